@@ -1,0 +1,27 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "model/params/param_ids.h"
+
+class ParamValues;
+
+/// What the text of a value depends on besides the value.
+struct ParamTextContext {
+  /// A few displays follow a switch, as a macro follows its bipolar switch.
+  const ParamValues& values;
+  /// The wavetable library's name of an entry; empty outside the library. Without it the built-in names are shown.
+  std::function<std::string(int index)> waveName = nullptr;
+};
+
+// Any thread but the audio thread.
+
+/// The text shown for a plain value, without ParamInfo::label.
+std::string ParamDisplayText(ParamId id, double value, const ParamTextContext& context);
+
+/// The constrained plain value that a typed text asks for: a value's name, a plain number, or a number with a unit
+/// ("1.5 s", "2 kHz", "-6 dB", "50 %"). Nothing if the text means none of these; the parameter then stays as it is.
+std::optional<double> ParamValueFromText(ParamId id, std::string_view text, const ParamTextContext& context);
