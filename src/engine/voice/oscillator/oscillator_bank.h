@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "engine/voice/lane_inputs.h"
+
+namespace kvnode {
+
+/// The three oscillators of the eight voices of one group, from the table read to the oscillator's equalizer.
+/// `lane_inputs.h` gives the order of the calls.
+class OscillatorBank {
+ public:
+  // Set-up thread, audio stopped.
+  void Prepare(double sampleRate, std::uint32_t groupSeed);
+
+  // Audio thread.
+  /// Silences all lanes and forgets the bound tables.
+  void Reset();
+  /// After every lane was stopped by a panic: returns phases and random generators to their start values.
+  void ResetForKillAll();
+  /// The engine's oversampling factor (1, 2, 4 or 8), for the waveshapers.
+  void SetOversampling(int factor);
+
+  /// Takes over what all lanes share: sources, tables, warps, cross-modulation, sub oscillators, shapers.
+  void UpdateParams(const GroupContext& context);
+  /// Takes over one sounding lane's pitch and modulated settings.
+  void UpdateLane(const GroupContext& context, int lane, const LaneNote& note);
+  /// Sets the lane up for a new note, including all that `UpdateLane` does and the unison start phases.
+  void StartNote(const GroupContext& context, int lane, const LaneNote& note, const NoteStartInfo& start);
+  void StopLane(int lane);
+  /// The last lane has ended: lets go of tables and samples, so that their owners may rewrite or free them.
+  void ReleaseSources();
+
+  // Audio thread or a helper thread; touches only this bank and read-only tables.
+  /// Writes each oscillator's output before the filters and the amplitude envelope, with level, velocity and pan
+  /// applied and silent lanes at exactly 0, or clears `audible` for an oscillator that is silent in this chunk.
+  void Render(const VoiceChunk& chunk, std::span<SourceRun, kVoiceOscillators> out);
+};
+
+}  // namespace kvnode

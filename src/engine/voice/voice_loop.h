@@ -1,0 +1,64 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "engine/voice/lanes.h"
+#include "engine/voice/poly_test_voice.h"
+
+namespace kvnode {
+
+struct TestParams;
+
+/// Left and right of oscillators 1, 2 and 3 and of the noise, in this order, each positioned at the chunk.
+using VoiceOutputs = std::array<float*, 2 * kVoiceSourceRows>;
+
+/// Owns an engine's voices and the groups that render them: voice i is lane i % 8 of group i / 8.
+///
+///   const int groups = loop.BeginChunk(frames);
+///   ParallelFor(groups, [&](int i) { loop.RenderGroup(i); });
+///   loop.MixChunk(outputs);
+class VoiceLoop {
+ public:
+  /// `params` must outlive the loop.
+  VoiceLoop(int voiceCount, const TestParams& params);
+  ~VoiceLoop();
+
+  // Set-up thread, audio stopped.
+  /// Prepares every voice and group, which leaves them silent.
+  void Prepare(double sampleRate);
+
+  // Audio thread.
+  /// The voices stay where they are for the life of the loop.
+  std::span<PolyTestVoice> Voices();
+
+  /// Updates the groups and lanes that sound for a chunk of 1 to `kMaxVoiceChunk` frames; returns how many groups.
+  int BeginChunk(int frames);
+  /// Renders one of those groups. Any thread; calls for different indices may run at the same time.
+  void RenderGroup(int index);
+  /// Adds the groups to the outputs in a fixed order and moves each voice's state on. Returns the rows that received
+  /// sound: bit 0 for oscillator 1 to bit 3 for the noise.
+  unsigned MixChunk(const VoiceOutputs& outputs);
+
+  /// After every voice was killed: returns note counters, glide memory, random generators and LFOs to their start.
+  void ResetForKillAll();
+  /// Makes every group take its oscillators' tables and settings anew.
+  void RefreshOscillators();
+
+  // Audio thread: settings that the engine passes on to every group. Cheap to repeat.
+  void SetOversampling(int factor);  // 1, 2, 4 or 8
+  /// Per-sample coefficient of the routes' smoothing; anything outside (0, 1) switches it off.
+  void SetModSmoothing(float coefficient);
+  /// A locked LFO follows the transport through `SyncLfo`, and notes do not restart it.
+  void SetLfoLocked(int lfo, bool locked);
+  void SyncLfo(int lfo, double phase, int cycle, double cyclesPerSample);
+
+  /// The frequency that the newest ordinary note sounds at, for the filters of the sampler and the noise sample to
+  /// track and for displays; 0 before the first note.
+  float LastNoteFrequency() const;
+};
+
+}  // namespace kvnode
