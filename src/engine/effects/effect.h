@@ -1,0 +1,85 @@
+#pragma once
+
+#include "dsp/stereo_span.h"
+#include "engine/effects/fx_context.h"
+#include "engine/effects/fx_params.h"
+
+namespace kvnode {
+
+/// No effect is handed more samples at once; settings are smoothed once per such chunk.
+inline constexpr int kFxChunkSize = 64;
+
+/// An effect whose mix, wanted and smoothed, lies below this rests.
+inline constexpr float kSilentMix = 0.001f;
+
+/// The tail of an effect that is frozen or holding.
+inline constexpr float kEndlessTailSeconds = 1e6f;
+
+/// How an effect takes up its work.
+enum class FxStart {
+  FadeIn,   ///< Sound is passing: the mix rises from 0.
+  Instant,  ///< After a reset or out of silence: the first sample already has the full effect.
+};
+
+/// A crossfade from the dry signal that the rack lays over an effect which starts with FxStart::FadeIn. The fade
+/// waits until the effect's latency has passed.
+struct EntryFade {
+  float seconds = 0;  ///< 0: none, the effect's own mix does the fading.
+};
+
+/// One effect of the rack. The rack runs its life cycle (see EffectRunner):
+///
+///   resting --IsEnabled--> Start, then Process for each chunk --neither IsEnabled nor IsSounding, or bypassed--> Stop
+///
+/// and sees to bypass, onset and entry fades, to delaying the dry signal by Latency while they run, and to non-finite
+/// samples: an effect is never given one, and is started afresh if it ever produces one.
+class Effect {
+ public:
+  virtual ~Effect() = default;
+
+  // Set-up thread, audio stopped.
+
+  /// Sizes every buffer. Start is called before the next Process.
+  virtual void Prepare(double sampleRate) = 0;
+  /// The most that Latency can return at the prepared rate.
+  virtual int MaxLatency() const { return 0; }
+
+  // Audio thread: questions, asked whether or not the effect runs.
+
+  /// Whether the settings ask for the effect; as a rule, that its mix is at least kSilentMix.
+  virtual bool IsEnabled(const FxParams& params) const = 0;
+  /// Whether a running effect is still to be heard; as a rule, that its smoothed mix is at least kSilentMix.
+  virtual bool IsSounding() const = 0;
+  /// The samples by which the effect, when it runs with these settings, delays its output, dry part included.
+  virtual int Latency(const FxParams&) const { return 0; }
+  /// The time the output takes to fall by 120 dB after the input stops, where that exceeds a quarter of a second.
+  virtual float TailSeconds(const FxParams&, const FxContext&) const { return 0; }
+  virtual EntryFade Entry() const { return {}; }
+
+  // Audio thread: running.
+
+  /// Clears the signal state and takes the settings without gliding. It leaves the modulation clocks alone.
+  virtual void Start(const FxParams& params, const FxContext& context, FxStart start) = 0;
+  /// Processes 1 to kFxChunkSize samples in place.
+  virtual void Process(const FxParams& params, const FxContext& context, StereoSpan audio) = 0;
+  /// The effect comes to rest: its meters should fall to zero.
+  virtual void Stop() {}
+
+  // Audio thread: modulation clocks (LFO phases and random generators), which keep time while the bus sleeps.
+
+  /// Returns the clocks to their origin. It precedes every Start but one that ends a sleep.
+  virtual void RestartModulation() {}
+  /// Moves the clocks of an enabled effect by 1 to kFxChunkSize samples of sleep.
+  virtual void Advance(const FxParams&, const FxContext&, int /*count*/) {}
+  /// Moves the clocks in one step by the part of a sleep during which the effect was off. It follows Start.
+  virtual void CatchUp(const FxParams&, const FxContext&, double /*seconds*/) {}
+
+  // Audio thread: for an effect that needs to know the signal from before its start.
+
+  /// Receives the slot's input, at most kFxChunkSize samples at a time, while the effect rests or is bypassed.
+  virtual void Listen(const FxParams&, StereoSpan /*input*/) {}
+  /// Forgets what Listen and Process recorded and Start would keep. Called when the rack is cleared.
+  virtual void Forget() {}
+};
+
+}  // namespace kvnode

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+
+namespace kvnode {
+
+/// What the effects need to know of the engine besides their settings. It describes the first sample of the audio it
+/// comes with.
+struct FxContext {
+  std::int64_t samplePosition = 0;
+  /// The start of the latest phrase on the same clock: it times onsets, rotor delays and the tremolo's retrigger.
+  std::int64_t phraseStart = -(std::int64_t{1} << 40);
+  float tempoBpm = 120;    ///< 1..999
+  float trackingHz = 440;  ///< The pitch that the ring modulator can follow; at least 20.
+  bool analysing = false;  ///< An editor is open, so spectra and band meters are wanted.
+  /// The compressor's external side-chain, as long as the audio; both null for internal detection.
+  const float* keyLeft = nullptr;
+  const float* keyRight = nullptr;
+
+  /// The context `offset` samples later.
+  FxContext At(int offset) const {
+    FxContext later = *this;
+    later.samplePosition += offset;
+    if (HasKey()) {
+      later.keyLeft += offset;
+      later.keyRight += offset;
+    }
+    return later;
+  }
+
+  bool HasKey() const { return keyLeft != nullptr && keyRight != nullptr; }
+};
+
+}  // namespace kvnode
