@@ -62,7 +62,13 @@ consteval int Named(std::string_view name) {
 // choice per note.
 constexpr int kRandomSyncWholeNote = 1;
 constexpr double kWholeNoteBeats = 4;
-constexpr std::array kRandomSyncDivisions = {Named("Free"), Named("Free"), Named("1/2"), Named("1/4"), Named("1/8"), Named("1/16"), Named("1/4T"), Named("1/8T"), Named("Free"), Named("8 Bar"), Named("4 Bar"), Named("2 Bar"), Named("1 Bar"), Named("1/2D"), Named("1/2T"), Named("1/4D"), Named("1/8D"), Named("1/16D"), Named("1/16T"), Named("1/32D"), Named("1/32"), Named("1/32T"), Named("1/64"), Named("1/128"), Named("8 BarD"), Named("8 BarT"), Named("4 BarD"), Named("4 BarT"), Named("2 BarD"), Named("2 BarT"), Named("1 BarD"), Named("1 BarT"), Named("1/64D"), Named("1/64T")};
+constexpr std::array kRandomSyncDivisions = {
+    Named("Free"),   Named("Free"),   Named("1/2"),    Named("1/4"),    Named("1/8"),    Named("1/16"),
+    Named("1/4T"),   Named("1/8T"),   Named("Free"),   Named("8 Bar"),  Named("4 Bar"),  Named("2 Bar"),
+    Named("1 Bar"),  Named("1/2D"),   Named("1/2T"),   Named("1/4D"),   Named("1/8D"),   Named("1/16D"),
+    Named("1/16T"),  Named("1/32D"),  Named("1/32"),   Named("1/32T"),  Named("1/64"),   Named("1/128"),
+    Named("8 BarD"), Named("8 BarT"), Named("4 BarD"), Named("4 BarT"), Named("2 BarD"), Named("2 BarT"),
+    Named("1 BarD"), Named("1 BarT"), Named("1/64D"),  Named("1/64T")};
 
 const Division& DivisionAt(int index) { return kDivisions[std::clamp(index, 0, kNumTempoDivisions - 1)]; }
 
