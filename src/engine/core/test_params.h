@@ -10,8 +10,10 @@
 #include "engine/core/settings/osc_settings.h"
 #include "engine/core/settings/performance_state.h"
 #include "engine/core/settings/sampler_settings.h"
+#include "engine/core/settings/sound_data.h"
 #include "engine/core/settings/source_settings.h"
 #include "engine/core/settings/voice_settings.h"
+#include "model/effects/fx_id.h"
 #include "model/routes/mod_route.h"
 #include "model/tempo_divisions.h"
 
@@ -30,14 +32,12 @@ struct BeatClock {
   }
 };
 
-/// Which sources pass through which effects, by FxId, with the effects' on and master switches already resolved.
+/// Which sources pass through which effects, with the effects' on and master switches already resolved.
 struct BusSends {
-  using PerEffect = std::array<bool, 19>;
-
-  PerEffect master{};  ///< The effect processes the whole mix; it then takes no sends.
-  std::array<PerEffect, kNumOscs> osc{};
-  PerEffect mini{};
-  PerEffect sampler{};
+  FxSet master{};  ///< The effect processes the whole mix; it then takes no sends.
+  std::array<FxSet, kNumOscs> osc{};
+  FxSet mini{};
+  FxSet sampler{};
   bool samplerMasterFxBypass = false;
 };
 
@@ -78,6 +78,7 @@ struct TestParams {
 
   // Written by the engine and the block shell.
   int filterOversampling = 2;  ///< 1, 2, 4 or 8.
+  SoundData data;
   ModRouteSnapshot routes;
   ModOffsets modOffset;
   NoteTables notes;

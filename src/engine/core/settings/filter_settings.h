@@ -5,7 +5,6 @@
 namespace kvnode {
 
 inline constexpr int kNumFilters = 3;
-inline constexpr float kMiddleCHz = 261.6256f;
 
 /// The envelope of one voice filter, with the global modulation applied.
 struct FilterEnvelopeSettings {
@@ -51,8 +50,8 @@ struct VoiceFilterSettings : FilterTone {
 struct FilterUnitSettings {
   std::array<bool, kNumFilters> send{};
   std::array<FilterTone, kNumFilters> filter;
-  int routing = 0;                     ///< Serial, Parallel, Split.
-  float baseFrequencyHz = kMiddleCHz;  ///< The pitch at which key tracking leaves the cutoff alone.
+  int routing = 0;                    ///< Serial, Parallel, Split.
+  float baseFrequencyHz = 261.6256f;  ///< The pitch at which key tracking leaves the cutoff alone.
 };
 
 }  // namespace kvnode

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+
+enum class LfoShape : uint8_t;
 
 namespace kvnode {
 
@@ -23,9 +26,8 @@ struct LfoKnobs {
 struct LfoSettings {
   // Written by the mapping.
   LfoKnobs plain;
-  int shape = 0;  ///< The engine's shape id, not the menu's: sine, triangle, saw up, saw down, square, sample and hold,
-                  ///< smoothed random, user table, user steps.
-  int sync = 0;   ///< Tempo division; 0 is free.
+  LfoShape shape{};
+  int sync = 0;  ///< Tempo division; 0 is free.
   bool retrig = false;
   bool oneShot = false;
   bool unipolar = false;

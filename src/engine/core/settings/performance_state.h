@@ -12,6 +12,7 @@ inline constexpr int kRandomHistoryLength = 16;
 
 /// The pitch and the marks of each MIDI note.
 struct NoteTables {
+  // These two are written by the mapping.
   bool tuningTableActive = false;
   std::array<float, kNumMidiNotes> noteFrequencyTable{};  ///< Hz; 1 or less leaves a note in equal temperament.
 
