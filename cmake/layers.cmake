@@ -1,0 +1,21 @@
+# Lists the sources below a folder, without those of the other system's `linux/` or `windows/` folders.
+function(ostralune_glob_sources result folder)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS RELATIVE ${folder} ${folder}/*.cpp)
+  if(WIN32)
+    list(FILTER sources EXCLUDE REGEX "(^|/)linux/")
+  else()
+    list(FILTER sources EXCLUDE REGEX "(^|/)windows/")
+  endif()
+  list(TRANSFORM sources PREPEND ${folder}/)
+  set(${result} ${sources} PARENT_SCOPE)
+endfunction()
+
+# Makes the current folder one library that sees the layers named after it.
+function(ostralune_layer name)
+  ostralune_glob_sources(sources ${CMAKE_CURRENT_SOURCE_DIR})
+  add_library(${name} STATIC ${sources} ${CMAKE_CURRENT_LIST_FILE})
+  set_target_properties(${name} PROPERTIES LINKER_LANGUAGE CXX)
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(${name} PUBLIC ${ARGN})
+  ostralune_warnings(${name})
+endfunction()

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstdint>
+
+namespace kvnode {
+
+/// One step of the (13, 17, 5) generator, for a `std::uint32_t` or an `Int8`. A state of 0 stays 0.
+template <class T>
+constexpr T XorshiftStep(T state) {
+  state = state ^ (state << 13);
+  state = state ^ (state >> 17);
+  return state ^ (state << 5);
+}
+
+/// A repeatable stream of random numbers.
+struct Xorshift32 {
+  std::uint32_t state = 0x9E3779B9;
+
+  constexpr std::uint32_t Next() { return state = XorshiftStep(state); }
+  /// In 0..1, never 1; from the top 24 bits.
+  constexpr float NextUnit() { return static_cast<float>(Next() >> 8) * 0x1p-24f; }
+  /// In -1..1; the state read as a signed number.
+  constexpr float NextBipolar() { return static_cast<float>(static_cast<std::int32_t>(Next())) * 0x1p-31f; }
+};
+
+}  // namespace kvnode

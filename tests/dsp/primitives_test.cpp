@@ -1,0 +1,118 @@
+#include <gtest/gtest.h>
+
+#include "dsp/biquad.h"
+#include "dsp/delay_line.h"
+#include "dsp/fast_math.h"
+#include "dsp/fft.h"
+#include "dsp/float8.h"
+#include "dsp/half_band.h"
+#include "dsp/smoothed.h"
+#include "dsp/xorshift.h"
+#include "support/measure.h"
+
+namespace kvnode {
+namespace {
+
+using namespace test;
+
+TEST(FastMath, FollowsTheExactFunctionsInFloatsAndLanes) {
+  for (float x = -3.1f; x < 3.1f; x += 0.0137f) {
+    EXPECT_NEAR(Cents(FastExp2(x), std::exp2(x)), 0, 7);
+    EXPECT_NEAR(Exp2(10 * x) / std::exp2(10 * x), 1, 3e-7);
+    EXPECT_NEAR(FastLog2(std::exp2(x)), x, 2e-4);
+    EXPECT_NEAR(FastSin(x), std::sin(x), 2e-3);
+    EXPECT_NEAR(SinCycles(x), std::sin(2 * std::numbers::pi * x), 1e-6);
+    EXPECT_NEAR(FastTanh(2 * x), std::tanh(2 * x), 2e-4);
+    EXPECT_NEAR(TanhAdaa(x + 0.01f, x - 0.01f), std::tanh(x), 1e-4);
+    EXPECT_FLOAT_EQ(FastExp2(Float8(x))[3], FastExp2(x));
+    EXPECT_NEAR(SinCycles(Float8(x))[5], SinCycles(x), 1e-6);
+  }
+  EXPECT_EQ(FastExp2(0.0f), 1);
+  EXPECT_EQ(FastExp2(20.0f), 1024);
+  EXPECT_EQ(SoftClipCubic(5.0f), 1);
+  EXPECT_EQ(Clamp01(NAN), 0);
+  EXPECT_EQ(Clamp01(Float8(NAN))[0], 0);
+}
+
+TEST(Lanes, KeepTheirOrderThroughTapsMasksAndNoise) {
+  float table[40];
+  for (int i = 0; i < 40; ++i) table[i] = i;
+  const Taps8 taps = LoadTaps([&](int lane) { return table + 4 * lane; });
+  const Float8 read = CubicRead(taps.a, taps.b, taps.c, taps.d, 0.25f);
+  for (int lane = 0; lane < kLanes; ++lane) EXPECT_FLOAT_EQ(read[lane], 4 * lane + 1.25f);
+  EXPECT_EQ(HorizontalSum(Select(Mask8::FromBits(0b10000100), Float8::LaneIndex(), 0.0f)), 9);
+  EXPECT_EQ(HorizontalMax(Float8::LaneIndex()), 7);
+  EXPECT_EQ(static_cast<std::uint32_t>(XorshiftStep(Int8(-5))[2]), XorshiftStep(static_cast<std::uint32_t>(-5)));
+}
+
+TEST(Biquad, DesignsReachTheirGainsAndSurviveNaN) {
+  using enum BiquadType;
+  const struct {
+    BiquadType type;
+    double probeHz, expectedDb;
+  } cases[] = {{LowPass, 1000, -3.01}, {HighPass, 1000, -3.01}, {BandPass, 1000, 0},    {BiquadType::Peak, 1000, 12},
+               {LowShelf, 1000, 6},    {LowShelf, 20, 12},      {HighShelf, 20000, 12}, {HighShelf, 20, 0},
+               {AllPass, 300, 0},      {Notch, 20, 0}};
+  for (const auto& c : cases) {
+    Biquad filter;
+    filter.Set(c.type, 1000, 0.7071f, 12);
+    filter.Process(NAN);
+    Signal response = Impulse(4096);
+    for (float& sample : response) sample = filter.Process(sample);
+    EXPECT_NEAR(ResponseDb(response, c.probeHz), c.expectedDb, 0.05) << static_cast<int>(c.type);
+  }
+}
+
+TEST(HalfBand, DesignerGivesTheSteepSetAndStagesRejectImages) {
+  double designed[12];
+  DesignHalfBand(designed, 0.01);
+  for (int i = 0; i < 12; ++i) EXPECT_NEAR(designed[i], HalfbandCoefs12[i], 1e-6);
+
+  Signal doubled(16384), halved(8192);
+  HalfBandUp<>().ProcessBlock(Sine(15000, 8192).data(), doubled.data(), 8192);
+  EXPECT_NEAR(Amplitude(doubled, 15000, 2 * kRate), 1, 1e-3);
+  EXPECT_LT(Db(Amplitude(doubled, 33000, 2 * kRate)), -96);
+  HalfBandDown<>().ProcessBlock(Sine(30000, 16384, 1, 2 * kRate).data(), halved.data(), 8192);
+  EXPECT_LT(Db(Amplitude(halved, 18000)), -96);
+}
+
+TEST(Fft, ScalesAHarmonicToHalfItsAmplitudeAndInverts) {
+  const Fft fft(2048);
+  std::vector<Fft::Bin> bins(fft.BinCount());
+  fft.Forward(Sine(5, 2048, 0.8, 2048).data(), bins.data(), 1.0f / 2048);
+  EXPECT_NEAR(bins[5].imag(), -0.4, 1e-5);
+  Signal shorter(256);
+  Fft(256).Inverse(bins.data(), shorter.data());
+  EXPECT_LT(LargestDifference(shorter, Sine(5, 256, 0.8, 256)), 1e-5);
+
+  const Signal noise = WhiteNoise(2048);
+  Signal back(2048);
+  fft.Forward(noise.data(), bins.data());
+  fft.Inverse(bins.data(), back.data(), 1.0f / 2048);
+  EXPECT_LT(LargestDifference(noise, back), 1e-5);
+}
+
+TEST(DelayLine, ReadsBetweenSamplesAndForgetsOnReset) {
+  DelayLine line;
+  line.Prepare(100);
+  for (int i = 0; i <= 300; ++i) line.Write(i);
+  EXPECT_EQ(line.Read(100), 200);
+  EXPECT_FLOAT_EQ(line.ReadLinear(2.25f), 297.75f);
+  EXPECT_FLOAT_EQ(line.ReadCubic(99.5f), 200.5f);
+  line.Reset();
+  for (int delay = 0; delay <= 100; ++delay) EXPECT_EQ(line.Read(delay), 0);
+}
+
+TEST(Smoothed, StartsAtItsTargetAndLandsOnLargeOnes) {
+  Smoothed value;
+  value.Prepare(0.01, kRate);
+  value.SetTarget(10000);
+  EXPECT_EQ(value.Next(), 10000);
+  value.SetTarget(20000);
+  EXPECT_NEAR(value.Advance(480), 16321, 1);
+  for (int i = 0; i < 9600; ++i) value.Next();
+  EXPECT_TRUE(value.Settled());
+}
+
+}  // namespace
+}  // namespace kvnode
