@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "base/bytes.h"
+#include "base/result.h"
+
+// Paths are UTF-8 texts on every system. None of this is for the audio thread.
+namespace platform {
+
+/// For `std::filesystem`, which would take a plain string to be in the system's code page.
+std::filesystem::path ToPath(std::string_view path);
+std::string FromPath(const std::filesystem::path& path);
+
+/// A regular file that is open for reading. Others may still replace or delete it.
+class InputFile {
+ public:
+  static Result<InputFile> Open(const std::string& path);
+  InputFile(InputFile&& other) noexcept : handle_(std::exchange(other.handle_, kClosed)) {}
+  InputFile& operator=(InputFile&& other) noexcept {
+    std::swap(handle_, other.handle_);
+    return *this;
+  }
+  ~InputFile();
+
+  // Any number of threads at once.
+  std::uint64_t Size() const;
+  /// The number of bytes read: fewer than asked for at the end of the file or after an error.
+  std::size_t ReadAt(std::uint64_t offset, std::span<std::uint8_t> target) const;
+
+ private:
+  static constexpr std::intptr_t kClosed = -1;
+
+  explicit InputFile(std::intptr_t handle) : handle_(handle) {}
+
+  std::intptr_t handle_;
+};
+
+inline constexpr std::uint64_t kDefaultReadLimit = std::uint64_t{1} << 31;
+
+/// The whole file. One that is larger than `limit` bytes is an error.
+Result<Bytes> ReadFile(const std::string& path, std::uint64_t limit = kDefaultReadLimit);
+
+/// Writes to a ".tmp" file beside the target, flushes it to the disk and renames it. Whatever goes wrong, and whenever
+/// the process dies, the target is either the old file or the new one.
+Outcome WriteFileSafely(const std::string& path, ByteSpan bytes);
+
+}  // namespace platform
