@@ -53,6 +53,13 @@ T SinCycles(T phase) {
          ((((2.590488501e-6f * s - 1.980089776e-4f) * s + 8.332899823e-3f) * s - 1.666664763e-1f) * s + 0.99999998f);
 }
 
+/// The triangle that has the peaks and zeros of `SinCycles`.
+template <class T>
+T TriangleCycles(T phase) {
+  const T fromPeak = phase - 0.25f;
+  return 1.0f - 4.0f * Abs(fromPeak - RoundEven(fromPeak));
+}
+
 /// Slope 1 at 0; reaches ±1 at ±3.
 template <class T>
 T SoftClipCubic(T x) {
