@@ -53,7 +53,8 @@ Float8 Quantize(Float8 x, Float8 a) {
 
 Float8 Squeeze(Float8 x, Float8 a) {
   const Float8 width = SqueezeWidth(a), centred = Centred(x), distance = Abs(centred);
-  return CopySign(Select(distance <= 0.25f * width, distance / width, 0.5f - (0.5f - distance) / (2.0f - width)), centred);
+  return CopySign(Select(distance <= 0.25f * width, distance / width, 0.5f - (0.5f - distance) / (2.0f - width)),
+                  centred);
 }
 
 Float8 Pulse(Float8 x, Float8 a) {
@@ -176,7 +177,9 @@ float WarpPhase(WarpType type, float phase, float amount, float smoothing) {
   return WarpPhase8(type, phase, amount, smoothing)[0];
 }
 
-float WarpWindowGain(WarpType type, float phase, float amount) { return WarpWindowGain8(type, Fraction(phase), amount)[0]; }
+float WarpWindowGain(WarpType type, float phase, float amount) {
+  return WarpWindowGain8(type, Fraction(phase), amount)[0];
+}
 
 void WarpChain::SetStage(int index, WarpType type, float amount) {
   SetStage(index, {type, {Clamp01(amount), Clamp01(amount)}});

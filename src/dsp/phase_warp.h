@@ -82,7 +82,7 @@ class WarpChain {
   std::array<Stage, kStages> stages_{};
   std::array<int, kStages> active_{};  // Indices into `stages_`.
   int activeCount_ = 0;
-  int seamStage_ = -1;      // The last active stage of a seam type.
+  int seamStage_ = -1;        // The last active stage of a seam type.
   int lastCornerStage_ = -1;  // The last active stage that needs to know how fast its input runs.
 };
 

@@ -19,7 +19,9 @@ constexpr Series kPiDigits = {3, 1, 4, 1, 5, 9, 2, 6};
 constexpr Series kLucasNumbers = {2, 1, 3, 4, 7, 11, 18, 29};
 constexpr float kGoldenRatio = 1.618034f;
 
-float SumUpTo(const Series& series, int step) { return std::accumulate(series.begin(), series.begin() + step + 1, 0.f); }
+float SumUpTo(const Series& series, int step) {
+  return std::accumulate(series.begin(), series.begin() + step + 1, 0.f);
+}
 
 float UnisonSeriesValue(DetuneMode mode, int step) {
   switch (mode) {
@@ -55,7 +57,8 @@ UnisonRoleGains EqualPowerPanGains(float blend, int centreCount, int outerCount)
   if (outerCount < 1) return {std::sqrt(2.0f / static_cast<float>(std::max(1, centreCount))), 0};
   const float outer = 0.6f - 0.6f * (1 - blend) * (1 - blend);
   const float centre = 1 - 0.6f * blend;
-  const float power = static_cast<float>(outerCount) * outer * outer + static_cast<float>(centreCount) * centre * centre;
+  const float power =
+      static_cast<float>(outerCount) * outer * outer + static_cast<float>(centreCount) * centre * centre;
   const float scale = power > 1e-12f ? std::sqrt(2 / power) : 1;
   return {scale * centre, scale * outer};
 }
@@ -105,7 +108,8 @@ UnisonPattern ComputeUnisonPattern(const UnisonShape& shape) {
   return pattern;
 }
 
-UnisonPattern UnisonDisplayTable(const UnisonShape& shape, float detuneCents, float spread, const UnisonPattern& drawn) {
+UnisonPattern UnisonDisplayTable(const UnisonShape& shape, float detuneCents, float spread,
+                                 const UnisonPattern& drawn) {
   const bool custom = shape.mode == DetuneMode::Custom;
   const UnisonPattern pattern = custom ? drawn : ComputeUnisonPattern(shape);
   const float detuneScale = std::sqrt(Clamp01(detuneCents / 1200));

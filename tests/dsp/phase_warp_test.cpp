@@ -21,11 +21,11 @@ TEST(PhaseWarp, TypesMapPhases) {
   const struct {
     WarpType type;
     float amount, phase, warped;
-  } cases[] = {{PhaseDist, 1, 0.25f, 0.648f}, {Skew, 1, 0.025f, 0.25f},         {Skew, 1, 0.525f, 0.75f},
-               {Sync, 1, 0.3f, 0.5f},         {Bend, 1, 0.25f, 0.170313f},      {FibFold, 1, 0.25f, 0.690983f},
-               {Phi, 1, 0.125f, 0.501870f},   {Pi, 1, 0.25f, 0.20104f},         {Tesla369, 1, 1 / 12.f, 1 / 12.f},
-               {Formant, 0.625f, 0.6f, 0.7f}, {Quantize, 1, 0.25f, 0.5f},       {Quantize, 1, 0.76f, 0},
-               {Squeeze, 0, 0.01f, 0.2f},     {Squeeze, 0, 0.695f, 0.6f},       {Pulse, 0.5f, 0.2f, 0.4f},
+  } cases[] = {{PhaseDist, 1, 0.25f, 0.648f}, {Skew, 1, 0.025f, 0.25f},          {Skew, 1, 0.525f, 0.75f},
+               {Sync, 1, 0.3f, 0.5f},         {Bend, 1, 0.25f, 0.170313f},       {FibFold, 1, 0.25f, 0.690983f},
+               {Phi, 1, 0.125f, 0.501870f},   {Pi, 1, 0.25f, 0.20104f},          {Tesla369, 1, 1 / 12.f, 1 / 12.f},
+               {Formant, 0.625f, 0.6f, 0.7f}, {Quantize, 1, 0.25f, 0.5f},        {Quantize, 1, 0.76f, 0},
+               {Squeeze, 0, 0.01f, 0.2f},     {Squeeze, 0, 0.695f, 0.6f},        {Pulse, 0.5f, 0.2f, 0.4f},
                {Pulse, 0.5f, 0.3f, 0.3f},     {SyncBipolar, 0.375f, 0.1f, 0.3f}, {BendBipolar, 0, 0, 0.625f}};
   for (const auto& c : cases)
     EXPECT_LT(CycleDistance(ChainOf(c.type, c.amount).Apply(c.phase), c.warped), 1e-5) << int(c.type);

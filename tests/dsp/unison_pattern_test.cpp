@@ -28,7 +28,7 @@ TEST(UnisonPattern, ModesSpaceTheirCopies) {
   const struct {
     DetuneMode mode;
     float inner;  // Copy 2 of six.
-  } cases[] = {{Standard, 0.6f}, {Fibonacci, 0.618034f}, {Tesla369, 0.5f},   {Prime, 0.6f},
+  } cases[] = {{Standard, 0.6f}, {Fibonacci, 0.618034f}, {Tesla369, 0.5f},  {Prime, 0.6f},
                {Pi, 0.5f},       {Lucas, 0.5f},          {Wide, 0.774597f}, {DetHarm, 0.792481f}};
   for (const auto& c : cases) EXPECT_NEAR(UnisonVoiceOffset({c.mode, 6}, 2).detune, c.inner, 1e-5) << int(c.mode);
   EXPECT_NEAR(UnisonVoiceOffset({Standard, 6}, 3).pan, -0.6, 1e-6);

@@ -1,0 +1,33 @@
+#include "model/wavetable/frame_spectrum.h"
+
+#include <bit>
+#include <cmath>
+
+namespace {
+constexpr int kNyquistBin = kFrameBins - 1;
+}
+
+FrameTransform::FrameTransform() {
+  for (size_t halvings = 0; halvings < ffts_.size(); ++halvings)
+    ffts_[halvings] = kvnode::Fft(kWaveFrameSize >> halvings);
+}
+
+void FrameTransform::FrameSpectrum(const float* frame, FrameSpectrumBins& out) {
+  for (int i = 0; i < kWaveFrameSize; ++i) samples_[i] = std::isfinite(frame[i]) ? frame[i] / kWaveFrameSize : 0;
+  ffts_[0].Forward(samples_.data(), bins_.data());
+  for (int bin = 0; bin < kFrameBins; ++bin) {
+    out.re[bin] = bins_[bin].real();
+    out.im[bin] = bins_[bin].imag();
+  }
+  for (int bin : {0, kNyquistBin}) {
+    out.re[bin] /= 2;
+    out.im[bin] = 0;
+  }
+}
+
+void FrameTransform::InverseFrameSpectrum(const FrameSpectrumBins& spectrum, float* frame, int size) {
+  bins_[0] = 2 * spectrum.re[0];
+  for (int bin = 1; bin < size / 2; ++bin) bins_[bin] = {spectrum.re[bin], spectrum.im[bin]};
+  bins_[size / 2] = size == kWaveFrameSize ? 2 * spectrum.re[kNyquistBin] : 0;
+  ffts_[std::countr_zero(static_cast<unsigned>(kWaveFrameSize / size))].Inverse(bins_.data(), frame);
+}
