@@ -19,6 +19,9 @@ struct ParamTextContext {
 
 // Any thread but the audio thread.
 
+/// True for a macro whose bipolar switch is on: its 0 to 1 is then shown and typed as -1 to +1.
+bool IsBipolarMacro(ParamId id, const ParamValues& values);
+
 /// The text shown for a plain value, without ParamInfo::label.
 std::string ParamDisplayText(ParamId id, double value, const ParamTextContext& context);
 

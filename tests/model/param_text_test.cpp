@@ -1,0 +1,120 @@
+#include "model/params/param_text.h"
+
+#include <gtest/gtest.h>
+
+#include "model/params/param_info.h"
+#include "model/params/param_values.h"
+
+namespace {
+
+class ParamTextTest : public testing::Test {
+ protected:
+  std::string Shown(ParamId id, double value) const { return ParamDisplayText(id, value, context); }
+  std::optional<double> Typed(ParamId id, std::string_view text) const { return ParamValueFromText(id, text, context); }
+
+  ParamValues values;
+  ParamTextContext context{values};
+};
+
+TEST_F(ParamTextTest, ShowsValues) {
+  const struct {
+    ParamId id;
+    double value;
+    const char* text;
+  } cases[] = {{kGlide, 0, "0.00 ms"},
+               {kGlide, 9.99, "9.99 ms"},
+               {kGlide, 10, "0.010 s"},
+               {kGlide, 9999, "10.00 s"},
+               {kGlide, 10000, "10.0 s"},
+               {kVolume, 7, "+0.0 dB"},
+               {kVolume, 0, "-inf dB"},
+               {kVolume, 10, "+6.2 dB"},
+               {kFilterCutoff, 999.7, "1000"},
+               {kFilterRes, 0.5, "0.50"},
+               {kF2KeyTrk, 0, "+0%"},
+               {kF2KeyTrk, -1, "-100%"},
+               {kRevMidGain, 0.5, "-4.0 dB"},
+               {kEnv5Sustain, 0.7, "70.0 %"},
+               {kGateAttack, 0.5, "0.50"},
+               {kO1WtEnd, 1, "1.0000"},
+               {kShimmerPitch, 12, "12.0"},
+               {kBusHp, 2.5, "3"},
+               {kOsc1Semi, -7, "-7"},
+               {kOsc1KeyLo, 61, "C#4"},
+               {kEnv2Sync, 22, "×8 BarD"},
+               {kReserved39, 1, "1"},
+               {kArpOn, 1, "on"}};
+  for (const auto& c : cases) EXPECT_EQ(Shown(c.id, c.value), c.text) << GetParamInfo(c.id).name;
+}
+
+TEST_F(ParamTextTest, DisplaysFollowTheirSwitches) {
+  values.Set(kSolfeggioLock, 5);
+  values.Set(kPhiQLadder, 1);
+  values.Set(kMacro2Bipolar, 1);
+  EXPECT_EQ(Shown(kFilterCutoff, 1000), "1056");
+  EXPECT_EQ(Shown(kF2Cutoff, 1000), "1000");
+  EXPECT_EQ(Shown(kFilterRes, 0.45), "Q 1.618");
+  EXPECT_EQ(Shown(kSpace, 0.25), "-0.50");
+  EXPECT_EQ(Shown(kEnergy, 0.25), "0.25");
+  EXPECT_EQ(Typed(kSpace, "-0.50"), 0.25);
+  EXPECT_EQ(Typed(kFilterRes, "Q 1.618"), std::nullopt);
+}
+
+TEST_F(ParamTextTest, WavesAreNamedByTheLibraryFirst) {
+  context.waveName = [](int index) { return index == 2 || index == 100 ? "Mine " + std::to_string(index) : ""; };
+  EXPECT_EQ(Shown(kOsc2Wave, 2), "Mine 2");
+  EXPECT_EQ(Shown(kOsc2Wave, 70), "Genesis");
+  EXPECT_EQ(Shown(kOsc2Wave, 2047), "Slot 2047");
+  EXPECT_EQ(Typed(kOsc2Wave, "mine 100"), 100);
+  EXPECT_EQ(Typed(kOsc2Wave, "Saw"), 2);
+}
+
+TEST_F(ParamTextTest, ReadsTypedValues) {
+  const struct {
+    ParamId id;
+    const char* text;
+    double value, tolerance;
+  } cases[] = {{kAttack, "500", 500, 0},
+               {kAttack, " 250 MS ", 250, 0.01},
+               {kAttack, "1,5 sec", 1500, 0.1},
+               {kAttack, "99 s", 30000, 0},
+               {kAttack, "1e3", 1000, 0},
+               {kAttack, "5e", 5, 0},
+               {kVolume, "-6 dB", 4.956, 0.002},
+               {kVolume, "-inf dB", 0, 0},
+               {kVolume, "3", 3, 0},
+               {kF3KeyTrk, "-50%", -0.5, 1e-6},
+               {kEnv4Mix, "61.8", 0.618, 1e-9},
+               {kEnv4Mix, "61.8 %", 0.618, 1e-6},
+               {kFilterCutoff, "2 kHz", 2000, 0},
+               {kF1EnvAtk, "1.5 s", 1500, 0},
+               {kSustain, "40 %", 40, 0},
+               {kOsc1Semi, "6.6 st", 7, 0},
+               {kOsc1Fine, "+12 ct", 12, 0},
+               {kFilterModel, " ladder ", 1, 0},
+               {kPhaserStages, "4", 1, 0},
+               {kArpOn, "OFF", 0, 0}};
+  for (const auto& c : cases) EXPECT_NEAR(Typed(c.id, c.text).value_or(-999), c.value, c.tolerance) << c.text;
+}
+
+TEST_F(ParamTextTest, RefusesTextWithoutMeaning) {
+  EXPECT_EQ(Typed(kVolume, ""), std::nullopt);
+  EXPECT_EQ(Typed(kVolume, "loud"), std::nullopt);
+  EXPECT_EQ(Typed(kVolume, "nan"), std::nullopt);
+  EXPECT_EQ(Typed(kFilterModel, "3"), std::nullopt);
+}
+
+// Hosts do this when a value's text is opened for editing and confirmed unchanged.
+TEST_F(ParamTextTest, EveryDisplayReadsBackAsItself) {
+  for (int index = 0; index < kNumParams; ++index) {
+    const ParamInfo& info = GetParamInfo(static_cast<ParamId>(index));
+    for (double normalized : {0.0, 0.13, 0.5, 0.77, 1.0}) {
+      const std::string text = Shown(info.id, info.FromNormalized(normalized));
+      const std::optional<double> value = Typed(info.id, text);
+      ASSERT_TRUE(value) << info.name << ": " << text;
+      EXPECT_EQ(Shown(info.id, *value), text) << info.name;
+    }
+  }
+}
+
+}  // namespace
