@@ -1,13 +1,10 @@
 #pragma once
 
-#include "dsp/stereo_span.h"
 #include "engine/effects/fx_context.h"
 #include "engine/effects/fx_params.h"
+#include "engine/effects/stereo_chunk.h"
 
 namespace kvnode {
-
-/// No effect is handed more samples at once; settings are smoothed once per such chunk.
-inline constexpr int kFxChunkSize = 64;
 
 /// An effect whose mix, wanted and smoothed, lies below this rests.
 inline constexpr float kSilentMix = 0.001f;
@@ -21,18 +18,14 @@ enum class FxStart {
   Instant,  ///< After a reset or out of silence: the first sample already has the full effect.
 };
 
-/// A crossfade from the dry signal that the rack lays over an effect which starts with FxStart::FadeIn. The fade
-/// waits until the effect's latency has passed.
-struct EntryFade {
-  float seconds = 0;  ///< 0: none, the effect's own mix does the fading.
-};
-
-/// One effect of the rack. The rack runs its life cycle (see EffectRunner):
+/// One effect of the rack. The rack runs its life cycle (see EffectSlot):
 ///
 ///   resting --IsEnabled--> Start, then Process for each chunk --neither IsEnabled nor IsSounding, or bypassed--> Stop
 ///
-/// and sees to bypass, onset and entry fades, to delaying the dry signal by Latency while they run, and to non-finite
+/// and sees to bypass and onset fades, to delaying the dry signal by Latency while they run, and to non-finite
 /// samples: an effect is never given one, and is started afresh if it ever produces one.
+///
+/// A new effect is one such class and one row in effect_table.cpp.
 class Effect {
  public:
   virtual ~Effect() = default;
@@ -54,7 +47,9 @@ class Effect {
   virtual int Latency(const FxParams&) const { return 0; }
   /// The time the output takes to fall by 120 dB after the input stops, where that exceeds a quarter of a second.
   virtual float TailSeconds(const FxParams&, const FxContext&) const { return 0; }
-  virtual EntryFade Entry() const { return {}; }
+  /// The length of a crossfade with the dry signal that the rack adds when the effect fades in (once its latency has
+  /// passed) and before it stops. An effect whose own mix does all the fading needs none.
+  virtual float CrossfadeSeconds() const { return 0; }
 
   // Audio thread: running.
 

@@ -44,6 +44,7 @@ struct FxParams {
 
   float vintageJitter = 0;                   ///< 0..1: the wander of the chorus, flanger and phaser rates.
   float binauralHz = 0;                      ///< The shift of the master's right channel; 0 is off.
+  bool binauralOn = false;                   ///< Keeps the shifter in while modulation takes the shift through 0.
   std::array<OnsetSettings, kNumFx> onsets;  ///< By FxIndex.
 };
 

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <memory>
+
+#include "engine/effects/effect.h"
+
+namespace kvnode {
+
+/// Owns one effect and knows whether it runs, so that it is started, stopped and kept in time correctly.
+class EffectRunner {
+ public:
+  explicit EffectRunner(std::unique_ptr<Effect> effect) : effect_(std::move(effect)) {}
+
+  // Set-up thread, audio stopped.
+  void Prepare(double sampleRate);
+
+  // Audio thread.
+  bool IsRunning() const { return running_; }
+  bool HasWork(const FxParams& params) const {
+    return effect_->IsEnabled(params) || (running_ && effect_->IsSounding());
+  }
+
+  /// Processes a chunk; an effect that rested is first started in the given way.
+  void Run(const FxParams& params, const FxContext& context, FxStart start, StereoSpan audio);
+  /// Lets a chunk pass.
+  void Rest(const FxParams& params, StereoSpan audio);
+  /// Lets a chunk of sleep pass. The clocks of an effect that is `in` and enabled move on.
+  void Sleep(const FxParams& params, const FxContext& context, int frames, bool in);
+  /// Stops the effect; its next start also restarts its modulation.
+  void Stop();
+
+  Effect& Module() const { return *effect_; }
+
+ private:
+  void Start(const FxParams& params, const FxContext& context, FxStart start);
+
+  std::unique_ptr<Effect> effect_;
+  double sampleRate_ = 48000;
+  bool running_ = false;
+  bool clocksValid_ = false;  ///< The effect has run or slept without a break since its modulation was restarted.
+  std::int64_t missedSamples_ = 0;
+};
+
+}  // namespace kvnode

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <vector>
+
+#include "engine/effects/effect_runner.h"
+#include "engine/effects/latency_line.h"
+#include "engine/effects/onset_fade.h"
+
+namespace kvnode {
+
+/// One place in the rack: its effects in series (nearly always one) inside the fades that bring them in and out.
+///
+/// While the effects run, the dry signal they are faded against is delayed by their latency; it slides back to the
+/// live input once they have stopped.
+class EffectSlot {
+ public:
+  // Set-up thread, audio stopped.
+  void Add(std::unique_ptr<Effect> effect) { runners_.emplace_back(std::move(effect)); }
+  void Prepare(double sampleRate);
+  int MaxLatency() const;
+  Effect* FirstEffect() const { return runners_.empty() ? nullptr : &runners_.front().Module(); }
+
+  // Audio thread. Audio comes in finite and in chunks.
+  void SetBypassed(bool bypassed) { bypassed_ = bypassed; }
+  bool IsBypassed() const { return bypassed_; }
+
+  /// With FxStart::Instant, which is only for a stopped slot, every fade is skipped.
+  void Process(const FxParams& params, const OnsetSettings& onset, const FxContext& context, FxStart start,
+               StereoSpan audio);
+  void Listen(const FxParams& params, StereoSpan audio);
+  void Sleep(const FxParams& params, const FxContext& context, int frames);
+  /// Stops the effects at once and opens the onset.
+  void Stop();
+  /// Also drops all recorded input.
+  void Clear();
+
+  bool IsRunning() const { return running_; }
+  /// Whether Process would leave the audio untouched.
+  bool IsTransparent(const FxParams& params) const;
+  int Latency(const FxParams& params) const { return IsWanted(params) ? EffectLatency(params) : 0; }
+  float TailSeconds(const FxParams& params, const FxContext& context) const;
+
+ private:
+  bool HasWork(const FxParams& params) const;
+  bool IsWanted(const FxParams& params) const { return !bypassed_ && HasWork(params); }
+  bool MustRun(const FxParams& params) const;
+  int EffectLatency(const FxParams& params) const;
+
+  void Begin(const FxParams& params, FxStart start);
+  void Rest(const FxParams& params, StereoSpan audio);
+  void RunEffects(const FxParams& params, const OnsetSettings& onset, const FxContext& context, FxStart start,
+                  StereoSpan audio);
+  void FadeAgainstDry(bool hasWork, StereoSpan audio, StereoSpan dry);
+
+  std::vector<EffectRunner> runners_;
+  LatencyLine dryLine_;
+  OnsetFade onset_;
+  bool hasLatency_ = false;
+  float bypassStep_ = 1;
+  float crossfadeStep_ = 0;  ///< 0 when the effects need no crossfade to start and stop.
+
+  bool bypassed_ = true;
+  bool running_ = false;
+  float bypassGain_ = 0;  ///< 1 is fully in.
+  float crossfadeGain_ = 0;
+  int warmUpSamples_ = 0;
+};
+
+}  // namespace kvnode

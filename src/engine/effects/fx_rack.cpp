@@ -1,0 +1,212 @@
+#include "engine/effects/fx_rack.h"
+
+#include <optional>
+
+#include "base/fixed_vector.h"
+#include "engine/effects/effect_slot.h"
+#include "engine/effects/effect_table.h"
+#include "engine/effects/faded_switch.h"
+#include "engine/effects/output/output_stage.h"
+#include "engine/effects/spectrum_analyser.h"
+
+namespace kvnode {
+namespace {
+
+constexpr FadeShape kReorderFade = {.outSeconds = 0.002f, .inSeconds = 0.06f};
+
+/// No effect remembers further back, so listening to more silence than this changes nothing.
+constexpr double kLongestMemorySeconds = 12;
+
+/// A rough peak from about eight samples of a chunk.
+float MeterPeak(StereoSpan audio) {
+  constexpr int kProbes = 8;
+  float peak = 0;
+  for (int i = 0; i < audio.frames; i += std::max(1, audio.frames / kProbes))
+    peak = Max(peak, Abs(audio.left[i]) + Abs(audio.right[i]));
+  return 0.5f * peak;
+}
+
+/// What only the master bus has.
+struct MasterParts {
+  explicit MasterParts(FxMeters& meters) : analyser(meters.spectrum) {}
+
+  SpectrumAnalyser analyser;
+  OutputStage outputStage;
+};
+
+}  // namespace
+
+struct FxRack::Parts {
+  FxMeters meters;
+  std::array<EffectSlot, kNumFx> slots;
+  std::optional<MasterParts> master;
+  double sampleRate = 48000;
+
+  FxOrder wantedOrder;
+  FxOrder order;
+  SwitchFade reorderFade;
+
+  FxStart nextStart = FxStart::Instant;
+  bool hasSeenSound = false;  ///< Since the last clearing.
+  int silentFeedSamples = 0;
+
+  EffectSlot& Slot(FxId id) { return slots[FxIndex(id)]; }
+
+  FixedVector<FxId, kNumFx> RunningIn(const FxOrder& someOrder) {
+    FixedVector<FxId, kNumFx> running;
+    for (FxId id : someOrder)
+      if (Slot(id).IsRunning()) running.Add(id);
+    return running;
+  }
+
+  /// An order that moves one running effect past another is taken at the bottom of a fade, any other at once.
+  void FollowWantedOrder() {
+    if (order != wantedOrder &&
+        (reorderFade.IsAtBottom() || std::ranges::equal(RunningIn(order), RunningIn(wantedOrder))))
+      order = wantedOrder;
+    reorderFade.SetFalling(order != wantedOrder);
+  }
+
+  void RunMasterParts(FxId nextSlot, const FxParams& params, const FxContext& context, StereoSpan audio) {
+    if (nextSlot == FxId::Eq && !Slot(FxId::Eq).IsBypassed()) master->analyser.Push(audio, context.analysing);
+    if (nextSlot == FxId::Limiter) master->outputStage.Process(params, audio);
+  }
+
+  void ProcessChunk(const FxParams& params, const FxContext& context, StereoSpan audio) {
+    ZeroNonFinite(audio);
+    FollowWantedOrder();
+    for (FxId id : order) {
+      if (master) RunMasterParts(id, params, context, audio);
+      EffectSlot& slot = Slot(id);
+      slot.Process(params, params.onsets[FxIndex(id)], context, nextStart, audio);
+      meters.slotPeaks[FxIndex(id)] = slot.IsRunning() ? MeterPeak(audio) : 0;
+    }
+    nextStart = FxStart::FadeIn;
+    if (!reorderFade.IsAtRest()) ApplyGain(audio, [this](int) { return reorderFade.Next(); });
+  }
+
+  /// Every slot has been stopped from outside.
+  void NoteStopped() {
+    meters.slotPeaks.fill(0.0f);
+    reorderFade.Reset();
+  }
+};
+
+FxRack::FxRack(Role role) : parts_(std::make_unique<Parts>()) {
+  for (const EffectRow& row : EffectTable()) parts_->Slot(row.slot).Add(row.make(parts_->meters));
+  if (role == Role::Master) {
+    parts_->master.emplace(parts_->meters);
+    SetBypass(FxId::Stereo, false);
+    SetBypass(FxId::Limiter, false);
+  }
+}
+
+FxRack::~FxRack() = default;
+
+void FxRack::Prepare(double sampleRate) {
+  parts_->sampleRate = sampleRate;
+  for (EffectSlot& slot : parts_->slots) slot.Prepare(sampleRate);
+  parts_->reorderFade.Prepare(kReorderFade, sampleRate);
+  if (parts_->master) {
+    parts_->master->analyser.Prepare(sampleRate);
+    parts_->master->outputStage.Prepare(sampleRate);
+  }
+  parts_->hasSeenSound = false;
+  Reset(false);
+}
+
+int FxRack::MaxLatency() const {
+  int samples = 0;
+  for (const EffectSlot& slot : parts_->slots) samples += slot.MaxLatency();
+  return samples;
+}
+
+void FxRack::SetOrder(const FxOrder& order) { parts_->wantedOrder = order; }
+void FxRack::SetBypass(FxId id, bool bypassed) { parts_->Slot(id).SetBypassed(bypassed); }
+bool FxRack::IsBypassed(FxId id) const { return parts_->Slot(id).IsBypassed(); }
+
+void FxRack::SetEffects(FxSet effects) {
+  for (int index = 0; index < kNumFx; ++index) parts_->slots[index].SetBypassed(!effects[index]);
+}
+
+void FxRack::Process(const FxParams& params, const FxContext& context, StereoSpan audio) {
+  parts_->hasSeenSound = parts_->hasSeenSound || !IsAllZero(audio);
+  parts_->silentFeedSamples = 0;
+  ForEachChunk(audio, [&](StereoSpan chunk, int offset) { parts_->ProcessChunk(params, context.At(offset), chunk); });
+}
+
+void FxRack::Idle(const FxParams& params, const FxContext& context, int count) {
+  if (count < 1) return;
+  for (int offset = 0; offset < count; offset += kFxChunkSize) {
+    const int frames = std::min(kFxChunkSize, count - offset);
+    for (EffectSlot& slot : parts_->slots) slot.Sleep(params, context.At(offset), frames);
+  }
+  if (parts_->master) parts_->master->outputStage.Sleep(params, count);
+  parts_->NoteStopped();
+  parts_->nextStart = FxStart::Instant;
+  parts_->silentFeedSamples = 0;
+}
+
+void FxRack::IdleFeed(const FxParams& params, StereoSpan audio) {
+  if (!IsAllZero(audio)) {
+    parts_->hasSeenSound = true;
+    parts_->nextStart = FxStart::FadeIn;
+    parts_->silentFeedSamples = 0;
+  } else if (parts_->silentFeedSamples < kLongestMemorySeconds * parts_->sampleRate) {
+    parts_->silentFeedSamples += audio.frames;
+  } else {
+    return;
+  }
+  ForEachChunk(audio, [&](StereoSpan chunk, int) {
+    StereoChunk copy;
+    const StereoSpan input = copy.CopyOf(chunk);
+    ZeroNonFinite(input);
+    for (EffectSlot& slot : parts_->slots) slot.Listen(params, input);
+  });
+  parts_->NoteStopped();
+}
+
+void FxRack::Reset(bool full) {
+  const bool clears = full || parts_->hasSeenSound;
+  for (EffectSlot& slot : parts_->slots) clears ? slot.Clear() : slot.Stop();
+  if (parts_->master) {
+    parts_->master->outputStage.Reset();
+    if (clears) parts_->master->analyser.Reset();
+  }
+  parts_->NoteStopped();
+  parts_->nextStart = FxStart::Instant;
+  parts_->hasSeenSound = false;
+  parts_->silentFeedSamples = 0;
+}
+
+void FxRack::FeedSpectrum(const FxContext& context, StereoSpan audio) {
+  if (parts_->master && IsBypassed(FxId::Eq)) parts_->master->analyser.Push(audio, context.analysing);
+}
+
+int FxRack::TotalLatency(const FxParams& params) const {
+  int samples = 0;
+  for (const EffectSlot& slot : parts_->slots) samples += slot.Latency(params);
+  return samples;
+}
+
+float FxRack::TailSeconds(const FxParams& params, const FxContext& context) const {
+  float seconds = 0;
+  for (const EffectSlot& slot : parts_->slots) seconds = Max(seconds, slot.TailSeconds(params, context));
+  return seconds;
+}
+
+bool FxRack::IsHolding(const FxParams& params) const {
+  const bool frozen = params.granular.freeze && params.granular.mix > kSilentMix;
+  return (frozen && !IsBypassed(FxId::Granular)) || (params.reverb.hold && !IsBypassed(FxId::Reverb)) ||
+         (params.delay.hold && !IsBypassed(FxId::Delay));
+}
+
+bool FxRack::IsIdleForDirectPath(const FxParams& params) const {
+  return parts_->reorderFade.IsAtRest() &&
+         std::ranges::all_of(parts_->slots, [&](const EffectSlot& slot) { return slot.IsTransparent(params); });
+}
+
+FxMeters& FxRack::Meters() { return parts_->meters; }
+Effect* FxRack::FindEffect(FxId id) { return parts_->Slot(id).FirstEffect(); }
+
+}  // namespace kvnode

@@ -1,0 +1,52 @@
+#include "engine/effects/latency_line.h"
+
+namespace kvnode {
+
+void LatencyLine::Prepare(double sampleRate, int maxLatency) {
+  maxLatency_ = maxLatency;
+  left_.Prepare(maxLatency);
+  right_.Prepare(maxLatency);
+  fadeStep_ = static_cast<float>(1 / std::max(1.0, kLatencyFadeSeconds * sampleRate));
+  Reset();
+}
+
+void LatencyLine::Reset(int latency) {
+  left_.Reset();
+  right_.Reset();
+  filled_ = 0;
+  current_ = previous_ = std::clamp(latency, 0, maxLatency_);
+  previousShare_ = 0;
+}
+
+void LatencyLine::Process(StereoSpan audio, int latency) {
+  latency = std::clamp(latency, 0, maxLatency_);
+  if (latency == 0 && IsTransparent()) return Feed(audio);
+
+  for (int i = 0; i < audio.frames; ++i) {
+    if (latency != current_ && previousShare_ <= 0 && filled_ + i >= latency) {
+      previous_ = current_;
+      current_ = latency;
+      previousShare_ = 1;
+    }
+    audio.left[i] = left_.Process(audio.left[i], current_);
+    audio.right[i] = right_.Process(audio.right[i], current_);
+    if (previousShare_ > 0) {
+      audio.left[i] = Lerp(audio.left[i], left_.Read(previous_), previousShare_);
+      audio.right[i] = Lerp(audio.right[i], right_.Read(previous_), previousShare_);
+      previousShare_ -= fadeStep_;
+    }
+  }
+  filled_ = std::min(filled_ + audio.frames, maxLatency_);
+}
+
+void LatencyLine::Feed(StereoSpan audio) {
+  for (int i = 0; i < audio.frames; ++i) {
+    left_.Write(audio.left[i]);
+    right_.Write(audio.right[i]);
+  }
+  filled_ = std::min(filled_ + audio.frames, maxLatency_);
+  current_ = 0;
+  previousShare_ = 0;
+}
+
+}  // namespace kvnode

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "dsp/delay_line.h"
+#include "dsp/stereo_span.h"
+
+namespace kvnode {
+
+inline constexpr float kLatencyFadeSeconds = 0.005f;
+
+/// A stereo delay of whole samples whose length changes by a crossfade: a look-ahead, or a dry path kept in step
+/// with one.
+class LatencyLine {
+ public:
+  // Set-up thread, audio stopped.
+  void Prepare(double sampleRate, int maxLatency);
+
+  // Audio thread. Latencies are limited to 0..maxLatency.
+
+  /// Empties the line and takes a length at once.
+  void Reset(int latency = 0);
+  /// Delays finite samples in place. A new length is taken when no fade runs and the line holds that much.
+  void Process(StereoSpan audio, int latency);
+  /// Records input without delaying it; the length becomes 0 at once.
+  void Feed(StereoSpan audio);
+  bool IsTransparent() const { return current_ == 0 && previousShare_ <= 0; }
+
+ private:
+  DelayLine left_, right_;
+  int maxLatency_ = 0;
+  int filled_ = 0;
+  int current_ = 0, previous_ = 0;
+  float previousShare_ = 0;
+  float fadeStep_ = 1;
+};
+
+}  // namespace kvnode

@@ -1,0 +1,54 @@
+#include "engine/effects/output/output_stage.h"
+
+#include "dsp/fast_math.h"
+
+namespace kvnode {
+namespace {
+
+constexpr double kDcCornerHz = 5;
+
+Float8 SoftClip(Float8 x) {
+  constexpr float kBias = 0.03f, kDrive = 0.85f, kCeiling = 1.2f;
+  const float atRest = SoftClipCubic(kBias * kDrive);
+  // Rounding must not turn silence into a tiny offset.
+  return Select(x == 0.0f, 0.0f, kCeiling * (SoftClipCubic((x + kBias) * kDrive) - atRest));
+}
+
+}  // namespace
+
+void OutputStage::Prepare(double sampleRate) {
+  binaural_.Prepare(sampleRate);
+  dcPole_ = Clamp(static_cast<float>(1 - 2 * std::numbers::pi * kDcCornerHz / sampleRate), 0.9f, 0.99999f);
+  Reset();
+}
+
+void OutputStage::Reset() {
+  binaural_.Reset();
+  up_.Reset();
+  down_.Reset();
+  dcBlocker_.Reset();
+}
+
+void OutputStage::Process(const FxParams& params, StereoSpan audio) {
+  binaural_.Process(params.binauralHz, params.binauralOn, audio);
+  bool overflowed = false;
+  for (int i = 0; i < audio.frames; ++i) {
+    Float8 first, second;
+    up_.Process({audio.left[i], audio.right[i], 0, 0, 0, 0, 0, 0}, first, second);
+    overflowed |= !All(IsFinite(first + second));
+    const Float8 y = dcBlocker_.Process(down_.Process(SoftClip(first), SoftClip(second)), dcPole_);
+    audio.left[i] = y[0];
+    audio.right[i] = y[1];
+  }
+  if (overflowed) {
+    audio.Clear();
+    Reset();
+  }
+}
+
+void OutputStage::Sleep(const FxParams& params, int frames) {
+  binaural_.Advance(params.binauralHz, params.binauralOn, frames);
+  dcBlocker_.Reset();
+}
+
+}  // namespace kvnode

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "dsp/float8.h"
+#include "dsp/half_band.h"
+#include "dsp/one_pole.h"
+#include "engine/effects/fx_params.h"
+#include "engine/effects/output/binaural_shifter.h"
+
+namespace kvnode {
+
+/// What the master bus passes through ahead of the limiter: the binaural shift, a slightly lopsided soft clip at twice
+/// the sample rate, and a DC blocker. It delays the sound by about three samples.
+class OutputStage {
+ public:
+  // Set-up thread, audio stopped.
+  void Prepare(double sampleRate);
+
+  // Audio thread.
+  void Reset();
+  void Process(const FxParams& params, StereoSpan audio);
+  void Sleep(const FxParams& params, int frames);
+
+ private:
+  BinauralShifter binaural_;
+  float dcPole_ = 0;
+
+  // The two channels ride in the first two lanes.
+  HalfBandUp<Float8> up_;
+  HalfBandDown<Float8> down_;
+  DcBlocker<Float8> dcBlocker_;
+};
+
+}  // namespace kvnode

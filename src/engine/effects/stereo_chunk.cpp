@@ -1,0 +1,58 @@
+#include "engine/effects/stereo_chunk.h"
+
+#include "dsp/float8.h"
+#include "dsp/scalar.h"
+
+namespace kvnode {
+namespace {
+
+constexpr float kRmsFloor = 1e-9f;
+
+/// Whether `holds`, a test for floats and lanes alike, is true of every sample.
+template <class Test>
+bool AllSamples(StereoSpan audio, Test holds) {
+  constexpr int kLanes = 8;
+  int i = 0;
+  for (; i + kLanes <= audio.frames; i += kLanes)
+    if (!All(holds(Float8::Load(audio.left + i)) & holds(Float8::Load(audio.right + i)))) return false;
+  for (; i < audio.frames; ++i)
+    if (!holds(audio.left[i]) || !holds(audio.right[i])) return false;
+  return true;
+}
+
+void SumAndDifference(StereoSpan audio, float scale) {
+  for (int i = 0; i < audio.frames; ++i) {
+    const float a = audio.left[i], b = audio.right[i];
+    audio.left[i] = (a + b) * scale;
+    audio.right[i] = (a - b) * scale;
+  }
+}
+
+}  // namespace
+
+bool IsAllZero(StereoSpan audio) {
+  return AllSamples(audio, [](auto x) { return x == 0.0f; });
+}
+
+bool IsAllFinite(StereoSpan audio) {
+  return AllSamples(audio, [](auto x) { return IsFinite(x); });
+}
+
+void ZeroNonFinite(StereoSpan audio) {
+  if (IsAllFinite(audio)) return;
+  for (int i = 0; i < audio.frames; ++i) {
+    audio.left[i] = FiniteOrZero(audio.left[i]);
+    audio.right[i] = FiniteOrZero(audio.right[i]);
+  }
+}
+
+float StereoRms(StereoSpan audio) {
+  float sum = 0;
+  for (int i = 0; i < audio.frames; ++i) sum += audio.left[i] * audio.left[i] + audio.right[i] * audio.right[i];
+  return Sqrt(0.5f * sum / static_cast<float>(std::max(audio.frames, 1))) + kRmsFloor;
+}
+
+void ToMidSide(StereoSpan audio) { SumAndDifference(audio, 0.5f); }
+void FromMidSide(StereoSpan audio) { SumAndDifference(audio, 1); }
+
+}  // namespace kvnode
