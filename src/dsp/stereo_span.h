@@ -1,6 +1,8 @@
 #pragma once
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 
 namespace kvnode {
 
@@ -19,6 +21,23 @@ struct StereoSpan {
   void CopyFrom(StereoSpan source) const {
     std::copy_n(source.left, frames, left);
     std::copy_n(source.right, frames, right);
+  }
+  void Add(StereoSpan source) const {
+    for (int i = 0; i < frames; ++i) left[i] += source.left[i];
+    for (int i = 0; i < frames; ++i) right[i] += source.right[i];
+  }
+  void Scale(float gain) const {
+    for (int i = 0; i < frames; ++i) left[i] *= gain;
+    for (int i = 0; i < frames; ++i) right[i] *= gain;
+  }
+  /// The largest magnitude in either channel; not finite when any sample is not.
+  float Peak() const {
+    // Magnitudes order as their bit patterns do, with NaN on top, and integer maxima vectorise.
+    constexpr std::int32_t kMagnitude = 0x7FFFFFFF;
+    std::int32_t peak = 0;
+    for (int i = 0; i < frames; ++i) peak = std::max(peak, std::bit_cast<std::int32_t>(left[i]) & kMagnitude);
+    for (int i = 0; i < frames; ++i) peak = std::max(peak, std::bit_cast<std::int32_t>(right[i]) & kMagnitude);
+    return std::bit_cast<float>(peak);
   }
 };
 

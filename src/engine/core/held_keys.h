@@ -33,9 +33,9 @@ class HeldKeys {
   /// Channel bits of one note.
   struct Key {
     uint16_t held = 0;
-    uint16_t latched = 0;         ///< Down when the sostenuto pedal went down.
-    uint16_t sustained = 0;       ///< Released, waiting for the sustain pedal.
-    uint16_t sostenutoHeld = 0;   ///< Released, waiting for the sostenuto pedal.
+    uint16_t latched = 0;        ///< Down when the sostenuto pedal went down.
+    uint16_t sustained = 0;      ///< Released, waiting for the sustain pedal.
+    uint16_t sostenutoHeld = 0;  ///< Released, waiting for the sostenuto pedal.
   };
 
   void ReleaseOrSustain(Key& key, uint16_t channels);

@@ -51,14 +51,10 @@ bool MonoLine::IsSustained(int note) const {
 
 const MonoLine::HeldNote& MonoLine::Pick(NotePriority priority) const {
   switch (priority) {
-    case NotePriority::Lowest:
-      return *std::ranges::max_element(notes_, {}, &HeldNote::note);
-    case NotePriority::Highest:
-      return *std::ranges::min_element(notes_, {}, &HeldNote::note);
-    case NotePriority::Newest:
-      return notes_[0];
-    default:
-      return notes_.back();
+    case NotePriority::Lowest: return *std::ranges::max_element(notes_, {}, &HeldNote::note);
+    case NotePriority::Highest: return *std::ranges::min_element(notes_, {}, &HeldNote::note);
+    case NotePriority::Newest: return notes_[0];
+    default: return notes_.back();
   }
 }
 

@@ -30,7 +30,8 @@ class MultiCorePool {
 
   template <typename Function>
   static void ParallelFor(int count, Function function) {
-    ParallelFor(count, [](void* context, int item) { (*static_cast<Function*>(context))(item); }, &function);
+    ParallelFor(
+        count, [](void* context, int item) { (*static_cast<Function*>(context))(item); }, &function);
   }
 };
 

@@ -103,16 +103,11 @@ PolyTestVoice* VoiceAllocator::FindStealCandidate(Purpose purpose) {
   const auto isCandidate = [&](const PolyTestVoice& v) { return v.IsActive() && rank(v) == rank(*leader); };
 
   switch (priority_) {
-    case NotePriority::Lowest:
-      return Best(voices_, isCandidate, &PolyTestVoice::Note);
-    case NotePriority::Highest:
-      return Best(voices_, isCandidate, &PolyTestVoice::Note, std::greater{});
-    case NotePriority::Oldest:
-      return Oldest(voices_, isCandidate);
-    case NotePriority::Newest:
-      return Best(voices_, isCandidate, &PolyTestVoice::Age, std::greater{});
-    case NotePriority::RoundRobin:
-      break;
+    case NotePriority::Lowest: return Best(voices_, isCandidate, &PolyTestVoice::Note);
+    case NotePriority::Highest: return Best(voices_, isCandidate, &PolyTestVoice::Note, std::greater{});
+    case NotePriority::Oldest: return Oldest(voices_, isCandidate);
+    case NotePriority::Newest: return Best(voices_, isCandidate, &PolyTestVoice::Age, std::greater{});
+    case NotePriority::RoundRobin: break;
   }
   do {
     roundRobinCursor_ = (roundRobinCursor_ + 1) % static_cast<int>(voices_.size());

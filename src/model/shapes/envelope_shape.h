@@ -32,6 +32,9 @@ struct MultiPointEnvData {
   bool operator==(const MultiPointEnvData&) const = default;
 };
 
+/// The shape that a new sound starts with: a strike and its dying echoes.
+MultiPointEnvData DefaultEnvelopeCurve();
+
 /// The power to which a segment of this curve raises its progress.
 float EnvCurveExponent(float curve);
 

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "engine/core/settings/envelope_settings.h"
 #include "engine/core/settings/source_settings.h"
 
 namespace kvnode {
@@ -9,6 +10,9 @@ namespace kvnode {
 inline constexpr int kNumMidiNotes = 128;
 inline constexpr int kNumFixedNotes = 12;
 inline constexpr int kRandomHistoryLength = 16;
+/// The "Keytrack" source is 0 at the centre note and 1 a span above it.
+inline constexpr float kKeytrackCentre = 60, kKeytrackSpan = 67;
+inline constexpr int kNoteCounterPeriod = 16;
 
 /// The pitch and the marks of each MIDI note.
 struct NoteTables {
@@ -60,7 +64,8 @@ struct PerformanceState {
   float noteVelocity = 0, noteKeytrack = 0, noteRandom = 0, noteCounterValue = 0, noteLift = 0;
   int noteCounter = 0;
 
-  std::array<float, 8> arpModValues{};  ///< The four lanes of each arpeggiator.
+  std::array<float, 8> arpModValues{};                ///< The four lanes of each arpeggiator.
+  std::array<float, kNumEnvelopes> globalEnvValue{};  ///< 0..1, before polarity and mix; 0 while not in use.
   float chaosValue = 0;
   float beatPhaseAtBlockStart = 0;  ///< 0..1; runs on by itself while the host gives no position.
   std::array<RandomOutput, kNumRandomSources> random;

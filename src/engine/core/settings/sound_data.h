@@ -4,9 +4,11 @@
 
 #include "engine/core/settings/envelope_settings.h"
 #include "engine/core/settings/lfo_settings.h"
+#include "engine/core/settings/osc_settings.h"
 
 class NoiseSampleBuf;
 class OscillatorWavetables;
+class OscSampleSet;
 class RemapTables;
 struct LfoUserShape;
 struct MultiPointEnvData;
@@ -19,6 +21,7 @@ namespace kvnode {
 struct SoundData {
   const OscillatorWavetables* wavetables = nullptr;
   const NoiseSampleBuf* noiseSample = nullptr;
+  std::array<const OscSampleSet*, kNumOscs> oscSample{};
   const RemapTables* remapTables = nullptr;
   std::array<const LfoUserShape*, kNumLfos> lfoShape{};
 

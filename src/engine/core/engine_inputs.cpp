@@ -1,0 +1,55 @@
+#include "engine/core/engine_inputs.h"
+
+namespace kvnode {
+namespace {
+
+/// The readers look a sample up anew in every chunk, so the one before it can go at once.
+template <class Sample>
+const Sample* TakeSample(HandOff<Sample>& handOff) {
+  if (handOff.Update()) handOff.ReleasePrevious();
+  return handOff.Current();
+}
+
+}  // namespace
+
+EngineInputs::EngineInputs() {
+  for (auto& shape : envShapes) shape.Set(DefaultEnvelopeCurve());
+}
+
+void EngineInputs::Collect() {
+  for (int osc = 0; osc < kNumOscs; ++osc) {
+    wavetables.UserTable(osc).Collect();
+    oscSamples[osc].Collect();
+  }
+  noiseSample.Collect();
+}
+
+void EngineInputs::Take(TestParams& params) {
+  SoundData& data = params.data;
+  routes.Refresh(params.routes);
+  remapTables.Update();
+  data.remapTables = &remapTables.Current();
+  if (tuning.Update()) ++data.tuningVersion;
+  data.tuning = &tuning.Current();
+  data.wavetables = &wavetables;
+  data.noiseSample = TakeSample(noiseSample);
+
+  for (int env = 0; env < kNumEnvelopes; ++env) {
+    if (envShapes[env].Update()) ++data.envShapeVersion[env];
+    data.envShape[env] = &envShapes[env].Current();
+  }
+  for (int lfo = 0; lfo < kNumLfos; ++lfo) {
+    lfoShapes[lfo].Update();
+    data.lfoShape[lfo] = &lfoShapes[lfo].Current();
+  }
+  for (int osc = 0; osc < kNumOscs; ++osc) {
+    data.oscSample[osc] = TakeSample(oscSamples[osc]);
+    if (!customUnison[osc].Update()) continue;
+    CustomUnisonTable& table = params.osc[osc].unison.custom;
+    const int version = table.version + 1;
+    table = customUnison[osc].Current();
+    table.version = version;
+  }
+}
+
+}  // namespace kvnode

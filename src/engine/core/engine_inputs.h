@@ -1,0 +1,68 @@
+#pragma once
+
+#include <array>
+
+#include "base/hand_off.h"
+#include "engine/core/test_params.h"
+#include "model/effects/fx_order.h"
+#include "model/routes/mod_route_list.h"
+#include "model/shapes/envelope_shape.h"
+#include "model/shapes/lfo_shape.h"
+#include "model/shapes/remap_curve.h"
+#include "model/tuning.h"
+#include "model/wavetable/wavetable_source.h"
+
+namespace kvnode {
+
+/// A record that is small enough for the audio thread to copy. Its copy stays at one address, so pointers to it last.
+template <class T>
+class SharedRecord {
+ public:
+  explicit SharedRecord(const T& initial = T()) : current_(initial) { Set(initial); }
+
+  // Any thread but the audio thread.
+  void Set(const T& value) { handOff_.Publish(std::make_shared<const T>(value)); }
+  T Get() const { return *handOff_.Latest(); }
+
+  // Audio thread.
+  /// Takes the latest value; true when one was set since the last call.
+  bool Update() {
+    if (!handOff_.Update()) return false;
+    current_ = *handOff_.Current();
+    return true;
+  }
+  const T& Current() const { return current_; }
+
+ private:
+  HandOff<T> handOff_;
+  T current_;
+};
+
+/// The parts of a sound that are no parameters, as other threads give them to the engine. Any thread but the audio
+/// thread may write or read any of them at any time, without waiting for audio; a change sounds from the next
+/// sub-block on.
+struct EngineInputs {
+  EngineInputs();
+
+  ModRouteList routes;
+  SharedRecord<RemapTables> remapTables;
+  std::array<SharedRecord<MultiPointEnvData>, kNumEnvelopes> envShapes;
+  std::array<SharedRecord<LfoUserShape>, kNumLfos> lfoShapes;
+  SharedRecord<NoteTuning> tuning;
+  std::array<SharedRecord<CustomUnisonTable>, kNumOscs> customUnison;
+  SharedRecord<FxOrder> fxOrder;
+
+  /// The library, and each oscillator's own table.
+  OscillatorWavetables wavetables;
+  /// Publish null to take a sample away.
+  std::array<HandOff<OscSampleSet>, kNumOscs> oscSamples;
+  HandOff<NoiseSampleBuf> noiseSample;
+
+  /// Frees the tables and samples that were replaced and no longer sound. Call it now and then, off the audio thread.
+  void Collect();
+
+  /// Audio thread: brings the routes and the data of `params` up to date.
+  void Take(TestParams& params);
+};
+
+}  // namespace kvnode
