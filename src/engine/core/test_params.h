@@ -70,8 +70,6 @@ struct TestParams {
   std::array<XMorphSettings, kNumXMorphs> xmorph;
   std::array<RandomSettings, kNumRandomSources> random;
   float modSmoothingMs = 5;
-  float binauralHz = 0;  ///< In steps of 0.01 Hz.
-  bool binauralActive = false;
   BusSends sends;
   SamplerSettings sampler;
   BeatClock clock;

@@ -44,9 +44,9 @@ struct OrchestraSettings {
   int articulation = 0;          ///< Long, Stacc, Pizz, Trem, Accent.
   int articulationAuto = 0;      ///< 0..2.
   int cc1ArticulationBlend = 0;  ///< Off, or the articulation plus one.
-  float articulationCrossfadeMs = 0;
+  float articulationCrossfadeMs = 150;
   float articulationEnvelope = 0;
-  int divisi = 0;
+  bool divisi = false;
   int roundRobinMode = 0;  ///< 0..4.
   float roundRobinTail = 0;
   int lockVariation = 0;        ///< 0..63.
@@ -62,15 +62,15 @@ struct OrchestraSettings {
   // Legato and vibrato.
   int legatoMode = 0;  ///< 0..3.
   float legatoMs = 0;
-  float legatoIntervalScale = 0;
-  float legatoDipDb = 0;
+  float legatoIntervalScale = 0.5f;
+  float legatoDipDb = 1.5f;
   float autoVibrato = 0;
-  float vibratoDelayMs = 0;
-  float vibratoFadeMs = 50;
+  float vibratoDelayMs = 1500;
+  float vibratoFadeMs = 1500;
   float vibratoFromModWheel = 0;
 
   // Character.
-  float dynamics = 0, brightness = 0, panSpread = 0, air = 0, noteSpread = 0;
+  float dynamics = 0.5f, brightness = 0.5f, panSpread = 0.5f, air = 0, noteSpread = 0;
   float sympathetic = 0;
   bool sympatheticPedal = false;
   float bowAlternation = 0, attackNoise = 0, mechanicalNoise = 0;
@@ -81,11 +81,11 @@ struct OrchestraSettings {
   float impulseResponseMix = 0;
 
   // Controllers.
-  bool mpeMode = false;
+  bool mpeMode = true;
   int modWheelCurve = 0;  ///< Lin, Soft, Hard.
   float modWheelToCutoff = 0;
   float cc1ToVolume = 0;  ///< -1..1.
-  float aftertouchToFilter = 0, aftertouchToVolume = 0;
+  float aftertouchToFilter = 0, aftertouchToVolume = 1;
   float pressureToCutoffOct = 0;  ///< 0..1.5.
   float pressureToVibrato = 0;
   float pitchBendSmoothMs = 0;

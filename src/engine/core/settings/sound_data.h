@@ -20,6 +20,7 @@ namespace kvnode {
 /// sub-block; a pointer is null while there is nothing to point to.
 struct SoundData {
   const OscillatorWavetables* wavetables = nullptr;
+  std::array<float, kNumOscs> userTableHz{};  ///< The pitch of the sound each user table was made from; 0 for none.
   const NoiseSampleBuf* noiseSample = nullptr;
   std::array<const OscSampleSet*, kNumOscs> oscSample{};
   const RemapTables* remapTables = nullptr;
