@@ -105,9 +105,8 @@ TEST(RouteQueries, PolarityFollowsTheParameters) {
 }
 
 TEST(RouteQueries, DisplaysFindTheFirstSourceWithAMeter) {
-  const ModRoute routes[] = {{Source::Velocity, Dest::Env1Attack, 1},
-                             {Source::Lfo1, Dest::Env1Attack, 0},
-                             {Source::Lfo3, Dest::Env1Decay, 1}};
+  const ModRoute routes[] = {
+      {Source::Velocity, Dest::Env1Attack, 1}, {Source::Lfo1, Dest::Env1Attack, 0}, {Source::Lfo3, Dest::Env1Decay, 1}};
   const int params[] = {kAttack, kDecay, -1};
   EXPECT_EQ(FirstModRouteTargeting(routes, params), Source::Lfo3);
   EXPECT_EQ(FirstModRouteTargeting(std::span(routes).first(2), params), std::nullopt);

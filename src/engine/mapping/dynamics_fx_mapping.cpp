@@ -10,7 +10,8 @@ using enum MapRule;
 
 constexpr float kWidestKneeDb = 12;
 // By "Comp Ratio" choice. The first five came first, and saved sounds store the choice.
-constexpr float kRatios[] = {4, 3, 6, 9, 20, 1, 1.07f, 1.14f, 1.23f, 1.33f, 1.45f, 1.6f, 1.78f, 2, 2.3f, 2.7f, 5, 8, 13};
+constexpr float kRatios[] = {4,     3,    6,     9, 20,   1,    1.07f, 1.14f, 1.23f, 1.33f,
+                             1.45f, 1.6f, 1.78f, 2, 2.3f, 2.7f, 5,     8,     13};
 
 constexpr std::tuple kCompressorTable{
     MapRow{kSacredComp, Add, &CompressorSettings::mix},

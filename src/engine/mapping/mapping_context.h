@@ -1,12 +1,12 @@
 #pragma once
 
-#include "model/host_time_info.h"
+#include "model/time_info.h"
 
 namespace kvnode {
 
 /// What the mapping needs to know besides the parameters and the snapshot.
 struct MappingContext {
-  HostTimeInfo time;
+  TimeInfo time;
   double sampleRate = 44100;
   int engineQuality = 2;        ///< The preference, 0..2, which limits voices and unison.
   bool samplesLoading = false;  ///< A sample loader runs or the orchestral section is being switched.

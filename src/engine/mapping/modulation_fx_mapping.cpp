@@ -85,16 +85,11 @@ constexpr std::tuple kRotorTable{
 };
 
 constexpr std::tuple kRingModTable{
-    MapRow{kRingMix, Add, &RingModSettings::mix},
-    MapRow{kRingFreq, Mod, &RingModSettings::frequencyHz},
-    MapRow{kRingSacred, Plain, &RingModSettings::sacred},
-    MapRow{kRingShape, Plain, &RingModSettings::shape},
-    MapRow{kRingShifter, Plain, &RingModSettings::shifter},
-    MapRow{kRingHpHz, Mod, &RingModSettings::highPassHz},
-    MapRow{kRingStereo90, Mod, &RingModSettings::stereo90},
-    MapRow{kRingEnv, Add, &RingModSettings::envelope},
-    MapRow{kRingSub, Mod, &RingModSettings::sub},
-    MapRow{kRingBell, Mod, &RingModSettings::bell},
+    MapRow{kRingMix, Add, &RingModSettings::mix},           MapRow{kRingFreq, Mod, &RingModSettings::frequencyHz},
+    MapRow{kRingSacred, Plain, &RingModSettings::sacred},   MapRow{kRingShape, Plain, &RingModSettings::shape},
+    MapRow{kRingShifter, Plain, &RingModSettings::shifter}, MapRow{kRingHpHz, Mod, &RingModSettings::highPassHz},
+    MapRow{kRingStereo90, Mod, &RingModSettings::stereo90}, MapRow{kRingEnv, Add, &RingModSettings::envelope},
+    MapRow{kRingSub, Mod, &RingModSettings::sub},           MapRow{kRingBell, Mod, &RingModSettings::bell},
 };
 
 float FxSyncedRateHz(const ParamReader& in, ParamId rate, ParamId sync, float tempoBpm) {

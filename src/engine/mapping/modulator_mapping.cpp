@@ -60,12 +60,9 @@ constexpr std::tuple kLfoKnobTable{
 };
 
 constexpr std::tuple kLfoTable{
-    MapRow{kLfoIds.sync, Plain, &LfoSettings::sync},
-    MapRow{kLfoIds.retrig, Plain, &LfoSettings::retrig},
-    MapRow{kLfoIds.mode, Plain, &LfoSettings::oneShot},
-    MapRow{kLfoIds.polarity, Plain, &LfoSettings::unipolar},
-    MapRow{kLfoIds.transport, Plain, &LfoSettings::transport},
-    MapRow{kLfoIds.wtStart, Plain, &LfoSettings::wtStart},
+    MapRow{kLfoIds.sync, Plain, &LfoSettings::sync},           MapRow{kLfoIds.retrig, Plain, &LfoSettings::retrig},
+    MapRow{kLfoIds.mode, Plain, &LfoSettings::oneShot},        MapRow{kLfoIds.polarity, Plain, &LfoSettings::unipolar},
+    MapRow{kLfoIds.transport, Plain, &LfoSettings::transport}, MapRow{kLfoIds.wtStart, Plain, &LfoSettings::wtStart},
     MapRow{kLfoIds.wtEnd, Plain, &LfoSettings::wtEnd},
 };
 

@@ -126,10 +126,8 @@ constexpr std::tuple kSubTable{
 };
 
 constexpr std::tuple kEqTable{
-    MapRow{kOscIds.eqLow, Plain, &OscEqSettings::lowDb},
-    MapRow{kOscIds.eqMid, Plain, &OscEqSettings::midDb},
-    MapRow{kOscIds.eqHigh, Plain, &OscEqSettings::highDb},
-    MapRow{kOscIds.eqLoMid, Plain, &OscEqSettings::lowMidHz},
+    MapRow{kOscIds.eqLow, Plain, &OscEqSettings::lowDb},       MapRow{kOscIds.eqMid, Plain, &OscEqSettings::midDb},
+    MapRow{kOscIds.eqHigh, Plain, &OscEqSettings::highDb},     MapRow{kOscIds.eqLoMid, Plain, &OscEqSettings::lowMidHz},
     MapRow{kOscIds.eqMidHi, Plain, &OscEqSettings::midHighHz},
 };
 

@@ -40,12 +40,12 @@ ParamMapper::Result ParamMapper::Update(const MappingContext& context, int frame
 }
 
 void ParamMapper::UpdateBeatClock(const MappingContext& context) {
-  const HostTimeInfo& time = context.time;
+  const TimeInfo& time = context.time;
   BeatClock& clock = params_.clock;
-  clock.tempoBpm = static_cast<float>(time.TempoBpm());
-  clock.beatsPerBar = static_cast<float>(time.BarBeats());
-  clock.hostBeatPhase = time.HasSongPosition() ? static_cast<float>(time.position - std::floor(time.position)) : -1;
-  clock.beatPhaseIncrement = static_cast<float>(time.TempoBpm() / (60 * std::max(context.sampleRate, 1.0)));
+  clock.tempoBpm = static_cast<float>(TempoOrDefault(time.tempo));
+  clock.beatsPerBar = static_cast<float>(BeatsPerBar(time.numerator, time.denominator));
+  clock.hostBeatPhase = time.HasSongPosition() ? static_cast<float>(time.ppqPos - std::floor(time.ppqPos)) : -1;
+  clock.beatPhaseIncrement = static_cast<float>(TempoOrDefault(time.tempo) / (60 * std::max(context.sampleRate, 1.0)));
 }
 
 ParamMapper::Inputs ParamMapper::CurrentInputs(const MappingContext& context) const {

@@ -18,7 +18,8 @@ UnisonVoiceLayout DrawnCopy(const CustomUnisonTable& table, int copy) {
   return {table.pitch[copy], table.pan[copy], std::clamp(table.gain[copy], 0.f, 1.f)};
 }
 
-void LendUnison(const ParamReader& in, int osc, int engineQuality, const CustomUnisonTable& drawn, SamplerUnisonSettings& lent) {
+void LendUnison(const ParamReader& in, int osc, int engineQuality, const CustomUnisonTable& drawn,
+                SamplerUnisonSettings& lent) {
   OscUnisonSettings unison;
   MapUnison(in, osc, engineQuality, unison);
   const UnisonShape shape{.mode = static_cast<DetuneMode>(unison.detuneMode),

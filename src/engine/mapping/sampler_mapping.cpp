@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-
 #include "dsp/scalar.h"
 #include "engine/mapping/mapping_table.h"
 #include "engine/mapping/modulator_mapping.h"

@@ -12,18 +12,18 @@ namespace {
 
 constexpr double kBeatTolerance = 1e-9;
 
-double SyncedCycles(const HostTimeInfo& time, int division) {
-  const double bar = time.BarBeats();
+double SyncedCycles(const TimeInfo& time, int division) {
+  const double bar = BeatsPerBar(time.numerator, time.denominator);
   const double length = TempoDivisionBeats(division, bar);
   // A cycle of one bar keeps to the host's bar lines, which a change of time signature moves off the even grid.
-  const bool followsBars = std::abs(length - bar) < kBeatTolerance && time.lastBarStart >= 0;
-  if (!followsBars || time.position < time.lastBarStart) return time.position / length;
-  return std::floor(time.lastBarStart / bar) + std::fmod((time.position - time.lastBarStart) / bar, 1);
+  const bool followsBars = std::abs(length - bar) < kBeatTolerance && time.lastBar >= 0;
+  if (!followsBars || time.ppqPos < time.lastBar) return time.ppqPos / length;
+  return std::floor(time.lastBar / bar) + std::fmod((time.ppqPos - time.lastBar) / bar, 1);
 }
 
-double FreeCycles(const HostTimeInfo& time, int index, const TestParams& params) {
+double FreeCycles(const TimeInfo& time, int index, const TestParams& params) {
   const float offset = params.modOffset[ModDestForParam(kLfoIds.rate[index])];
-  return ModulatedLfoRate(params.lfo[index].plain.rateHz, offset) * time.position * 60 / time.TempoBpm();
+  return ModulatedLfoRate(params.lfo[index].plain.rateHz, offset) * time.ppqPos * 60 / TempoOrDefault(time.tempo);
 }
 
 void SetLock(LfoSettings& lfo, double cycles) {
@@ -34,16 +34,16 @@ void SetLock(LfoSettings& lfo, double cycles) {
 
 }  // namespace
 
-bool LfoTransportLock::IsContinuous(const HostTimeInfo& time) const {
-  const double error = std::abs(time.position - (lastPosition_ + lastBlockBeats_));
+bool LfoTransportLock::IsContinuous(const TimeInfo& time) const {
+  const double error = std::abs(time.ppqPos - (lastPosition_ + lastBlockBeats_));
   return lastPosition_ >= 0 && error <= std::max(lastBlockBeats_ / 2, kBeatTolerance);
 }
 
-void LfoTransportLock::Update(const HostTimeInfo& time, double sampleRate, int frames, TestParams& params) {
+void LfoTransportLock::Update(const TimeInfo& time, double sampleRate, int frames, TestParams& params) {
   const bool hasPosition = time.HasSongPosition();
   const bool continuous = IsContinuous(time);
-  lastPosition_ = hasPosition ? time.position : -1;
-  lastBlockBeats_ = frames * time.TempoBpm() / (60 * std::max(sampleRate, 1.0));
+  lastPosition_ = hasPosition ? time.ppqPos : -1;
+  lastBlockBeats_ = frames * TempoOrDefault(time.tempo) / (60 * std::max(sampleRate, 1.0));
 
   for (int i = 0; i < kNumLfos; ++i) {
     LfoSettings& lfo = params.lfo[i];

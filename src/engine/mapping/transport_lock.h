@@ -3,7 +3,7 @@
 #include <array>
 
 #include "engine/core/test_params.h"
-#include "model/host_time_info.h"
+#include "model/time_info.h"
 
 namespace kvnode {
 
@@ -13,10 +13,10 @@ namespace kvnode {
 class LfoTransportLock {
  public:
   /// Writes `lockPhase` and `lockCycles` of every LFO, for a sub-block of `frames`.
-  void Update(const HostTimeInfo& time, double sampleRate, int frames, TestParams& params);
+  void Update(const TimeInfo& time, double sampleRate, int frames, TestParams& params);
 
  private:
-  bool IsContinuous(const HostTimeInfo& time) const;
+  bool IsContinuous(const TimeInfo& time) const;
 
   double lastPosition_ = -1;  ///< -1 when the previous sub-block had none.
   double lastBlockBeats_ = 0;

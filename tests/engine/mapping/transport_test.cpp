@@ -15,15 +15,15 @@ double LockedCycles(const MappingRig& rig) { return rig.params.lfo[0].lockCycles
 TEST(Transport, SyncedLfosStandWhereTheSongIs) {
   const struct {
     int division;
-    HostTimeInfo time;
+    TimeInfo time;
     double rateHz, cycles;
   } cases[] = {
-      {kQuarter, {.position = 10.25, .running = true}, 2, 10.25},
-      {kQuarter, {.tempo = 0, .position = 10.25}, 2, -1},
-      {kQuarter, {.tempo = 90, .position = -2, .running = true}, 1.5, -1},
-      {kOneBar, {.position = 9, .lastBarStart = 8, .running = true}, 0.5, 2.25},
+      {kQuarter, {.ppqPos = 10.25, .running = true}, 2, 10.25},
+      {kQuarter, {.tempo = 0, .ppqPos = 10.25}, 2, -1},
+      {kQuarter, {.tempo = 90, .ppqPos = -2, .running = true}, 1.5, -1},
+      {kOneBar, {.ppqPos = 9, .lastBar = 8, .running = true}, 0.5, 2.25},
       // A bar of 6/8 after two of 4/4.
-      {kOneBar, {.position = 9.5, .lastBarStart = 8, .numerator = 6, .denominator = 8, .running = true}, 2. / 3, 2.5},
+      {kOneBar, {.ppqPos = 9.5, .lastBar = 8, .numerator = 6, .denominator = 8, .running = true}, 2. / 3, 2.5},
       {21, {.tempo = 10000}, 1000, -1},
   };
   for (const auto& c : cases) {
@@ -37,33 +37,33 @@ TEST(Transport, SyncedLfosStandWhereTheSongIs) {
 
 TEST(Transport, AFreeLfoIsPlacedAtAJumpAndThenFollowsItsOwnAdvance) {
   MappingRig rig;
-  HostTimeInfo& time = rig.context.time;
-  time = {.position = 3.25, .running = true};
+  TimeInfo& time = rig.context.time;
+  time = {.ppqPos = 3.25, .running = true};
   rig.Map({{kLfoRate, 2}});
   EXPECT_NEAR(LockedCycles(rig), 3.25, 1e-6);
 
   rig.params.lfo[0].cyclesAdvanced = 0.5;
   for (const double expected : {3.75, 4.25}) {
-    time.position += kBlockBeats;
+    time.ppqPos += kBlockBeats;
     rig.Map();
     EXPECT_NEAR(LockedCycles(rig), expected, 1e-6);
   }
 
-  time.position = 1.5;
+  time.ppqPos = 1.5;
   rig.Map();
   EXPECT_NEAR(LockedCycles(rig), 1.5, 1e-6);
 
   // After a spell in sync it has no advance of its own to go on from.
   for (const int sync : {kOneBar, 0}) {
-    time.position += kBlockBeats;
+    time.ppqPos += kBlockBeats;
     rig.Map({{kLfo1Sync, sync}});
   }
-  EXPECT_NEAR(LockedCycles(rig), time.position, 1e-6);
+  EXPECT_NEAR(LockedCycles(rig), time.ppqPos, 1e-6);
 }
 
 TEST(Transport, TheBeatClockRunsWhileTheEngineIdles) {
   MappingRig rig;
-  rig.context.time = {.tempo = 90, .position = 5.75, .running = true};
+  rig.context.time = {.tempo = 90, .ppqPos = 5.75, .running = true};
   rig.mapper.UpdateBeatClock(rig.context);
   EXPECT_FLOAT_EQ(rig.params.clock.hostBeatPhase, 0.75f);
   EXPECT_FLOAT_EQ(rig.params.clock.beatPhaseIncrement, 1.5f / 48000);

@@ -104,7 +104,10 @@ TEST(Mapping, Modulators) {
 TEST(Mapping, Sampler) {
   Check({
       {{{kSampPlayMode, 2}}, {}, FIELD(params.sampler.drumMode), 1},
-      {{{kSampPlayMode, 4}}, {}, FIELD(params.sampler.reverse && rig.params.sampler.loopMode == SamplerLoop::Forward), 1},
+      {{{kSampPlayMode, 4}},
+       {},
+       FIELD(params.sampler.reverse && rig.params.sampler.loopMode == SamplerLoop::Forward),
+       1},
       {{}, {{SamplerPitch, -0.1f}}, FIELD(params.sampler.pitchSemitones), -5},
       {{{kOctave, -1}, {kMasterTune, 10}}, {{MasterTune, 0.1f}}, FIELD(params.sampler.globalTuneCents), -1170},
       {{{kMicTree, -90}}, {}, FIELD(params.sampler.orchestra.micTreeGain), 0},

@@ -127,7 +127,7 @@ struct OscSettings {
   int specMorphMode = 0;  ///< 0..12, 0 is off.
   float specMorphAmount = 0.5f;
   bool specUnison = false;
-  float spectralBaseHz = 0;  ///< The source pitch of the user table while that is played; 0 for none.
+  float spectralBaseHz = 0;                    ///< The source pitch of the user table while that is played; 0 for none.
   std::array<int, kNumWarpStages> warpType{};  ///< 0..14, 0 is off.
   std::array<float, kNumWarpStages> warpAmount{};
 
