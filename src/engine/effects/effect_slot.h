@@ -37,7 +37,8 @@ class EffectSlot {
   bool IsRunning() const { return running_; }
   /// Whether Process would leave the audio untouched.
   bool IsTransparent(const FxParams& params) const;
-  int Latency(const FxParams& params) const { return IsWanted(params) ? EffectLatency(params) : 0; }
+  int Latency(const FxParams& params) const { return bypassed_ ? 0 : LatencyWhenIn(params); }
+  int LatencyWhenIn(const FxParams& params) const { return HasWork(params) ? EffectLatency(params) : 0; }
   float TailSeconds(const FxParams& params, const FxContext& context) const;
 
  private:

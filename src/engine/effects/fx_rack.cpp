@@ -189,6 +189,13 @@ int FxRack::TotalLatency(const FxParams& params) const {
   return samples;
 }
 
+int FxRack::LatencyWith(const FxParams& params, FxSet effects) const {
+  int samples = 0;
+  for (int index = 0; index < kNumFx; ++index)
+    if (effects[index]) samples += parts_->slots[index].LatencyWhenIn(params);
+  return samples;
+}
+
 float FxRack::TailSeconds(const FxParams& params, const FxContext& context) const {
   float seconds = 0;
   for (const EffectSlot& slot : parts_->slots) seconds = Max(seconds, slot.TailSeconds(params, context));

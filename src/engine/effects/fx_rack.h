@@ -61,6 +61,8 @@ class FxRack {
   // Audio thread: questions. They already reflect new settings and bypass switches that Process has not seen.
 
   int TotalLatency(const FxParams& params) const;
+  /// What that would be with these effects in.
+  int LatencyWith(const FxParams& params, FxSet effects) const;
   /// The longest tail among the effects that are in; kEndlessTailSeconds for a frozen one.
   float TailSeconds(const FxParams& params, const FxContext& context) const;
   /// Whether an effect that is in is told to hold or freeze its sound, so that the bus must not sleep.
