@@ -12,6 +12,13 @@ constexpr T XorshiftStep(T state) {
   return state ^ (state << 5);
 }
 
+/// Scatters the bits of a number, so that neighbouring numbers give unrelated results.
+constexpr std::uint32_t MixBits(std::uint32_t x) {
+  x = (x ^ (x >> 16)) * 0x7FEB352Du;
+  x = (x ^ (x >> 15)) * 0x846CA68Bu;
+  return x ^ (x >> 16);
+}
+
 /// A repeatable stream of random numbers.
 struct Xorshift32 {
   std::uint32_t state = 0x9E3779B9;

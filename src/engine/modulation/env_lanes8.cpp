@@ -1,0 +1,89 @@
+#include "engine/modulation/env_lanes8.h"
+
+#include "engine/modulation/exp_curve.h"
+
+namespace kvnode {
+
+void EnvLanes8::Prepare(double sampleRate) {
+  for (AdsrStages& lane : lanes_) lane.Prepare(sampleRate);
+  Reset();
+}
+
+void EnvLanes8::Reset() {
+  for (AdsrStages& lane : lanes_) {
+    lane.Clear();
+    lane.SetSpeed(1);
+  }
+}
+
+void EnvLanes8::SetShape(const AdsrShape& shape) {
+  for (AdsrStages& lane : lanes_) lane.SetShape(shape);
+}
+
+void EnvLanes8::RefreshCurves() {
+  for (AdsrStages& lane : lanes_) lane.Settle();
+}
+
+void EnvLanes8::Trigger(int lane, bool hard) {
+  lanes_[lane].Trigger(hard);
+  if (lanes_[lane].Level() > 0) lanes_[lane].DeclickAttack();
+}
+
+void EnvLanes8::Render(Float8* out, int samples) {
+  while (samples > 0) {
+    int run = samples;
+    for (const AdsrStages& lane : lanes_) run = lane.SamplesInSegment(run);
+    if (run > 0) {
+      RenderSegments(out, run);
+      Advance(run);
+    } else {
+      run = 1;
+      *out = Advance(1);
+    }
+    out += run;
+    samples -= run;
+  }
+}
+
+Float8 EnvLanes8::Advance(int samples) {
+  for (AdsrStages& lane : lanes_) lane.Advance(samples);
+  return Levels();
+}
+
+bool EnvLanes8::IsSteady() const { return std::ranges::all_of(lanes_, &AdsrStages::IsSteady); }
+
+Float8 EnvLanes8::Levels() const {
+  Float8 levels{};
+  for (int i = 0; i < kLanes; ++i) levels[i] = lanes_[i].Level();
+  return levels;
+}
+
+void EnvLanes8::RenderSegments(Float8* out, int samples) const {
+  Float8 from{}, to{}, start{}, step{}, curvature{}, sustain{}, sustainTarget{};
+  unsigned easedBits = 0;
+  for (int i = 0; i < kLanes; ++i) {
+    const AdsrSegment& segment = lanes_[i].Segment();
+    from[i] = segment.from;
+    to[i] = segment.to;
+    start[i] = static_cast<float>(lanes_[i].Position());
+    step[i] = static_cast<float>(segment.step);
+    curvature[i] = segment.curvature;
+    easedBits |= static_cast<unsigned>(segment.eased) << i;
+    sustain[i] = lanes_[i].Sustain();
+    sustainTarget[i] = lanes_[i].Shape().sustain;
+  }
+  const Mask8 fromSustain = from == AdsrSegment::kSustain, toSustain = to == AdsrSegment::kSustain;
+  const Mask8 eased = Mask8::FromBits(easedBits);
+  const bool anyCurved = Any(Abs(curvature) >= kStraightCurvature);
+  const float glide = lanes_[0].GlideCoefficient();
+
+  for (int n = 0; n < samples; ++n) {
+    sustain = Lerp(sustain, sustainTarget, glide);
+    Float8 progress = start + step * static_cast<float>(n + 1);
+    if (anyCurved) progress = ExpCurve(progress, curvature);
+    if (easedBits) progress = Select(eased, SmoothStep(progress), progress);
+    out[n] = Lerp(Select(fromSustain, sustain, from), Select(toSustain, sustain, to), Clamp01(progress));
+  }
+}
+
+}  // namespace kvnode

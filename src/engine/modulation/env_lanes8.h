@@ -1,0 +1,55 @@
+#pragma once
+
+#include <array>
+
+#include "dsp/float8.h"
+#include "engine/modulation/adsr_stages.h"
+
+namespace kvnode {
+
+/// One DAHDSR envelope for each of the eight lanes of a voice group. Lanes are 0..7.
+class EnvLanes8 {
+ public:
+  // Set-up thread, audio stopped.
+  void Prepare(double sampleRate);
+
+  // The thread that renders the group. The setters cost little when nothing changes.
+  void Reset();
+  void SetShape(const AdsrShape& shape);
+  void SetShape(int lane, const AdsrShape& shape) { lanes_[lane].SetShape(shape); }
+  /// A factor on the lane's speed, limited to 1/48..48.
+  void SetTimeScale(int lane, float speed) { lanes_[lane].SetSpeed(speed); }
+  /// Lets the sustain levels and curves take their settings at once instead of gliding there.
+  void RefreshCurves();
+
+  /// A soft trigger of a sounding lane attacks from its level, over at least 2 ms; any other starts from 0.
+  void Trigger(int lane, bool hard);
+  /// Makes the lane's coming or running attack last at least 2 ms.
+  void LegatoRefresh(int lane) { lanes_[lane].DeclickAttack(); }
+  void Release(int lane) { lanes_[lane].Release(); }
+  /// A smooth fade in place of the release stage, for a stolen voice.
+  void Release(int lane, float seconds) { lanes_[lane].ReleaseOver(seconds); }
+  void ClearLane(int lane) { lanes_[lane].Clear(); }
+  /// Continues another lane's run, of this envelope or of another group's.
+  void CopyLane(int lane, const EnvLanes8& source, int sourceLane) { lanes_[lane] = source.lanes_[sourceLane]; }
+
+  /// The next `samples` levels, 0..1.
+  void Render(Float8* out, int samples);
+  /// The same without the levels on the way, at little cost; returns the last.
+  Float8 Advance(int samples);
+  /// Every level stays as it is until a setting or a note changes.
+  bool IsSteady() const;
+
+  Float8 Levels() const;
+  float Level(int lane) const { return lanes_[lane].Level(); }
+  EnvStage Stage(int lane) const { return lanes_[lane].Stage(); }
+  /// How far the lane's stage has come, 0..1.
+  float Progress(int lane) const { return lanes_[lane].Progress(); }
+
+ private:
+  void RenderSegments(Float8* out, int samples) const;
+
+  std::array<AdsrStages, kLanes> lanes_;
+};
+
+}  // namespace kvnode

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "dsp/fast_math.h"
+#include "dsp/float8.h"
+
+namespace kvnode {
+
+/// Below this curvature a curve is a straight line.
+inline constexpr float kStraightCurvature = 0.01f;
+
+/// `Curve` at audio rate, for a float or for lanes, with `t` limited to 0..1.
+template <class T>
+T ExpCurve(T t, T curvature) {
+  t = Clamp01(t);
+  const auto straight = Abs(curvature) < kStraightCurvature;
+  const T bend = Select(straight, 1.0f, curvature);
+  return Select(straight, t, Clamp01<T>((Exp<T>(bend * t) - 1.0f) / (Exp(bend) - 1.0f)));
+}
+
+/// The `t` at which the curve reaches `level`.
+inline double CurvePhaseForLevel(float level, float curvature) {
+  const double y = Clamp01(level), k = curvature;
+  return Abs(curvature) < kStraightCurvature ? y : Clamp01(std::log1p(std::expm1(k) * y) / k);
+}
+
+}  // namespace kvnode

@@ -1,0 +1,127 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "engine/modulation/adsr_env.h"
+#include "engine/modulation/env_lanes8.h"
+
+namespace kvnode {
+namespace {
+
+constexpr double kRate = 48000;
+
+AdsrEnv Started(const AdsrShape& shape, float keyTrack = 0, float pitch = 60) {
+  AdsrEnv env;
+  env.Prepare(kRate);
+  env.SetShape(shape);
+  env.SetKeyTrack(keyTrack);
+  env.NoteOn(pitch);
+  return env;
+}
+
+int SamplesIn(AdsrEnv& env, EnvStage stage) {
+  int samples = 0;
+  for (; env.Stage() == stage && samples < 1e7; ++samples) env.Tick();
+  return samples;
+}
+
+TEST(AdsrEnv, StagesLastTheirTimesScaledByTheKey) {
+  for (const auto& [pitch, scale] : {std::pair{60.0f, 1.0}, {72.0f, 0.5}, {48.0f, 2.0}}) {
+    AdsrEnv env = Started({0.01f, 0.02f, 0.03f, 30, 0.5f, 0.05f}, 1, pitch);
+    EXPECT_EQ(SamplesIn(env, EnvStage::Delay), 480 * scale);
+    EXPECT_NEAR(SamplesIn(env, EnvStage::Attack), 960 * scale, 1);
+    EXPECT_EQ(env.Level(), 1);
+    EXPECT_EQ(SamplesIn(env, EnvStage::Hold), 1440 * scale);
+    EXPECT_NEAR(SamplesIn(env, EnvStage::Decay), 1440000 * scale, 1);
+    EXPECT_EQ(env.Advance(64), 0.5f);
+    env.NoteOff();
+    EXPECT_NEAR(SamplesIn(env, EnvStage::Release), 2400 * scale, 1);
+    EXPECT_EQ(env.Level(), 0);
+  }
+}
+
+TEST(AdsrEnv, CurvesFollowTheExponentialLawAndARetriggerContinuesFromTheLevel) {
+  const double slowHalf = std::expm1(2.5) / std::expm1(5.0);
+  AdsrEnv env = Started({.attackSeconds = 0.1f, .sustain = 0, .attackCurve = 0.25f, .decayCurve = 0.25f});
+  EXPECT_NEAR(env.Advance(2400), slowHalf, 1e-4);
+  EXPECT_NEAR(env.Advance(4800), slowHalf, 1e-3);
+  env.NoteOn(60);
+  EXPECT_NEAR(env.Tick(), slowHalf, 1e-3);
+  EXPECT_NEAR(SamplesIn(env, EnvStage::Attack), 2400, 3);
+  env.Advance(4801);
+  EXPECT_EQ(env.Stage(), EnvStage::Idle);
+}
+
+TEST(AdsrEnv, APartialLoopSwingsBetweenTheSustainAndItsPeakWithoutJumps) {
+  AdsrEnv env = Started({0.002f, 0.01f, 0.002f, 0.01f, 0.2f, 1, 0.1f, -0.1f, 0, true, 0.5f});
+  float previous = env.Advance(2000), low = 1, high = 0;
+  for (int i = 0; i < 10000; ++i) {
+    const float level = env.Tick();
+    ASSERT_NEAR(level, previous, 0.006);
+    low = std::min(low, level);
+    high = std::max(high, level);
+    previous = level;
+  }
+  EXPECT_NEAR(low, 0.2, 1e-4);
+  EXPECT_NEAR(high, 0.6, 1e-4);
+}
+
+TEST(EnvLanes8, EveryLaneMatchesASingleEnvelopeThroughNotesAndChangingSettings) {
+  EnvLanes8 rendered, skipped;
+  std::vector<AdsrEnv> singles(kLanes);
+  const auto apply = [&](auto action) {
+    for (int lane = 0; lane < kLanes; ++lane) action(lane);
+  };
+  const auto setShapes = [&](float sustain, float curve) {
+    apply([&](int lane) {
+      const float ms = 0.001f * lane;
+      const AdsrShape shape{ms, 3 * ms, ms, 9 * ms, sustain, 5 * ms, curve, -curve, curve * lane / 7, lane == 5, 0.7f};
+      rendered.SetShape(lane, shape);
+      skipped.SetShape(lane, shape);
+      singles[lane].SetShape(shape);
+    });
+  };
+  rendered.Prepare(kRate);
+  skipped.Prepare(kRate);
+  setShapes(0.4f, 0.3f);
+  apply([&](int lane) {
+    singles[lane].Prepare(kRate);
+    singles[lane].NoteOn(60);
+    rendered.Trigger(lane, true);
+    skipped.Trigger(lane, true);
+  });
+  for (int chunk = 0; chunk < 400; ++chunk) {
+    if (chunk == 20) setShapes(0.9f, 0.3f);
+    if (chunk == 40) setShapes(NAN, -0.2f);
+    if (chunk == 300) apply([&](int lane) { rendered.Release(lane), skipped.Release(lane), singles[lane].NoteOff(); });
+    Float8 out[61];
+    rendered.Render(out, 61);
+    const Float8 last = skipped.Advance(61);
+    apply([&](int lane) {
+      for (const Float8& levels : out) ASSERT_NEAR(levels[lane], singles[lane].Tick(), 1e-4) << chunk << " " << lane;
+      ASSERT_NEAR(last[lane], singles[lane].Level(), 5e-3) << chunk << " " << lane;
+    });
+  }
+  EXPECT_TRUE(rendered.IsSteady());
+  EXPECT_TRUE(All(rendered.Levels() == 0.0f));
+}
+
+TEST(EnvLanes8, AStolenLaneFadesSmoothlyAndASoftTriggerTakesTwoMilliseconds) {
+  EnvLanes8 env;
+  env.Prepare(kRate);
+  env.SetShape({.attackSeconds = 0, .decaySeconds = 0, .sustain = 0.5f, .releaseSeconds = 10, .releaseCurve = 1});
+  env.Trigger(0, true);
+  env.Advance(100);
+  env.CopyLane(1, env, 0);
+  env.Release(0, 0.01f);
+  env.Trigger(1, false);
+  Float8 out[481];
+  env.Render(out, 481);
+  EXPECT_NEAR(out[119][0], 0.5 * (1 - 0.15625), 1e-4);
+  EXPECT_EQ(out[480][0], 0);
+  EXPECT_NEAR(out[23][1], 0.75, 1e-4);
+}
+
+}  // namespace
+}  // namespace kvnode
