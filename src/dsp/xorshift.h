@@ -19,6 +19,9 @@ constexpr std::uint32_t MixBits(std::uint32_t x) {
   return x ^ (x >> 16);
 }
 
+/// In -1..1, from the low 24 bits of a generator's state.
+constexpr float BipolarFromLowBits(std::uint32_t bits) { return static_cast<float>(bits & 0xFFFFFF) * 0x1p-23f - 1; }
+
 /// A repeatable stream of random numbers.
 struct Xorshift32 {
   std::uint32_t state = 0x9E3779B9;

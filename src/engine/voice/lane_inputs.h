@@ -76,6 +76,9 @@ struct LaneNote {
   float octavesAboveRoot = 0.0f;
   /// The voice's tolerance, as a factor on every filter cutoff.
   float cutoffFactor = 1.0f;
+  /// The pitch in semitones that envelope times track, and the voice's tolerance as a factor on their speed.
+  float envelopePitch = 60.0f;
+  float envelopeSpeedFactor = 1.0f;
   /// A fixed tone (a tone pad), which has no noise.
   bool fixedTone = false;
   std::array<LaneOscillator, kVoiceOscillators> osc;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <bit>
 
@@ -39,10 +40,12 @@ class LaneSet {
   static constexpr LaneSet Only(int lane) { return LaneSet(1u << lane); }
 
   constexpr unsigned Bits() const { return bits_; }
+  Mask8 Mask() const { return Mask8::FromBits(bits_); }
   constexpr bool Any() const { return bits_ != 0; }
   constexpr int Count() const { return std::popcount(bits_); }
   constexpr bool Has(int lane) const { return (bits_ >> lane) & 1u; }
   constexpr LaneSet Without(int lane) const { return LaneSet(bits_ & ~(1u << lane)); }
+  constexpr LaneSet Others() const { return LaneSet(bits_ ^ All().bits_); }
   constexpr void Add(int lane) { bits_ |= 1u << lane; }
   constexpr void Remove(int lane) { bits_ &= ~(1u << lane); }
   constexpr bool operator==(const LaneSet&) const = default;
@@ -70,6 +73,17 @@ class LaneSignal {
   Float8* SetMoving() {
     indexMask_ = ~0;
     return values_.data();
+  }
+
+  /// Returns the signal as one vector a frame, to be changed in place.
+  Float8* Expand(int frames) {
+    if (IsSteady()) std::fill_n(values_.begin(), frames, Float8(values_[0]));
+    return SetMoving();
+  }
+
+  void CopyFrom(const LaneSignal& other, int frames) {
+    indexMask_ = other.indexMask_;
+    std::copy_n(other.values_.begin(), IsSteady() ? 1 : frames, values_.begin());
   }
 
  private:

@@ -2,16 +2,32 @@
 
 #include <cstdint>
 
+#include "engine/modulation/adsr_shape.h"
+#include "engine/voice/lane_inputs.h"
+#include "engine/voice/oscillator_gate.h"
 #include "engine/voice/voice.h"
+#include "engine/voice/voice_character.h"
+#include "engine/voice/voice_pitch.h"
 
 namespace kvnode {
 
 class VoiceGroup;
+struct VoiceShared;
+
+struct EnvelopeState {
+  EnvStage stage = EnvStage::Idle;
+  /// 0 to 1: within the stage, or within the whole of a drawn shape.
+  float progress = 0;
+  float level = 0;
+};
 
 /// The synthesizer's voice: the note, pitch and glide around one lane of a `VoiceGroup`, which renders it.
 /// `VoiceLoop` makes it and binds it to its lane. Audio thread, except `Prepare`.
 class PolyTestVoice final : public Voice {
  public:
+  /// Voice `index` of the engine plays in lane `index % 8` of `group`.
+  PolyTestVoice(VoiceShared& shared, VoiceGroup& group, int index);
+
   void Prepare(double sampleRate, int maxBlock) override;
   /// Resets the whole group that the voice is in.
   void Reset() override;
@@ -26,7 +42,7 @@ class PolyTestVoice final : public Voice {
   /// Neither idle nor finished.
   bool IsActive() const { return state_ != VoiceState::Idle && state_ != VoiceState::Finished; }
   /// -1 for none.
-  int Note() const { return note_; }
+  int Note() const { return note_.note; }
   bool IsFading() const { return fading_; }
   /// Larger is newer.
   std::uint64_t Age() const { return age_; }
@@ -44,19 +60,46 @@ class PolyTestVoice final : public Voice {
   void SetPressure(float pressure);  // 0 to 1
   void SetSlide(float slide);        // 0 to 1
 
+  /// Where one of the six envelopes stands, for displays.
+  EnvelopeState Envelope(int envelope) const;
+
   VoiceGroup* Group() const { return group_; }
   int Lane() const { return lane_; }
 
+  // For the voice loop.
+  /// Brings the lane up to date for the chunk that its group has just begun.
+  void UpdateLane();
+  /// Follows the lane's envelopes after a chunk, and stops the lane when the note has died away.
+  void UpdateState();
+  /// Returns drift and glide to their start.
+  void Rebind();
+
  private:
-  VoiceGroup* group_ = nullptr;
-  int lane_ = 0;
+  void StartGlide(const NotePitch& next);
+  void TakeNote(int note, float velocity);
+  void UpdateNote(float seconds);
+  void UpdateExpression();
+  float NoteBendCents() const;
+  /// An ordinary note, which the next one may glide from.
+  bool LeavesTrace() const { return role_ == VoiceRole::Normal && !preview_; }
+
+  VoiceShared* shared_;
+  VoiceGroup* group_;
+  int index_, lane_;
+
   VoiceState state_ = VoiceState::Idle;
   VoiceRole role_ = VoiceRole::Normal;
-  int note_ = -1;
   int mpeChannel_ = -1;
   std::uint64_t age_ = 0;
   bool preview_ = false;
   bool fading_ = false;
+  bool held_ = false;
+  float channelBend_ = 0;
+
+  VoicePitch pitch_;
+  VoiceCharacter character_;
+  OscillatorGate gate_;
+  LaneNote note_;
 };
 
 }  // namespace kvnode

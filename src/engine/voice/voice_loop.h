@@ -1,17 +1,15 @@
 #pragma once
 
 #include <array>
-#include <cstdint>
 #include <memory>
 #include <span>
 #include <vector>
 
 #include "engine/voice/lanes.h"
 #include "engine/voice/poly_test_voice.h"
+#include "engine/voice/voice_shared.h"
 
 namespace kvnode {
-
-struct TestParams;
 
 /// Left and right of oscillators 1, 2 and 3 and of the noise, in this order, each positioned at the chunk.
 using VoiceOutputs = std::array<float*, 2 * kVoiceSourceRows>;
@@ -26,6 +24,8 @@ class VoiceLoop {
   /// `params` must outlive the loop.
   VoiceLoop(int voiceCount, const TestParams& params);
   ~VoiceLoop();
+  VoiceLoop(const VoiceLoop&) = delete;
+  VoiceLoop& operator=(const VoiceLoop&) = delete;
 
   // Set-up thread, audio stopped.
   /// Prepares every voice and group, which leaves them silent.
@@ -33,7 +33,7 @@ class VoiceLoop {
 
   // Audio thread.
   /// The voices stay where they are for the life of the loop.
-  std::span<PolyTestVoice> Voices();
+  std::span<PolyTestVoice> Voices() { return voices_; }
 
   /// Updates the groups and lanes that sound for a chunk of 1 to `kMaxVoiceChunk` frames; returns how many groups.
   int BeginChunk(int frames);
@@ -45,20 +45,26 @@ class VoiceLoop {
 
   /// After every voice was killed: returns note counters, glide memory, random generators and LFOs to their start.
   void ResetForKillAll();
-  /// Makes every group take its oscillators' tables and settings anew.
-  void RefreshOscillators();
 
   // Audio thread: settings that the engine passes on to every group. Cheap to repeat.
   void SetOversampling(int factor);  // 1, 2, 4 or 8
   /// Per-sample coefficient of the routes' smoothing; anything outside (0, 1) switches it off.
   void SetModSmoothing(float coefficient);
-  /// A locked LFO follows the transport through `SyncLfo`, and notes do not restart it.
-  void SetLfoLocked(int lfo, bool locked);
+  /// Puts a locked LFO of every sounding lane at a place of the transport.
   void SyncLfo(int lfo, double phase, int cycle, double cyclesPerSample);
 
   /// The frequency that the newest ordinary note sounds at, for the filters of the sampler and the noise sample to
   /// track and for displays; 0 before the first note.
-  float LastNoteFrequency() const;
+  float LastNoteFrequency() const { return shared_.history.displayHz; }
+
+ private:
+  std::span<PolyTestVoice> VoicesOf(int group);
+
+  VoiceShared shared_;
+  std::vector<std::unique_ptr<VoiceGroup>> groups_;
+  std::vector<PolyTestVoice> voices_;
+  std::vector<int> soundingGroups_;
+  int frames_ = 0;
 };
 
 }  // namespace kvnode

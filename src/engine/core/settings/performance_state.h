@@ -58,6 +58,9 @@ struct PerformanceState {
   float mpePressure = 0;
   float mpeSlide = 0;  ///< -1..1.
 
+  /// Semitones of a full per-note bend, for MIDI channels 1 to 16; 0 stands for the usual 48.
+  std::array<int, 16> mpeBendRange{};
+
   // Of the latest note.
   int lastNote = -1;
   float lastVelocity = 1;  ///< Of the last key pressed.

@@ -1,0 +1,186 @@
+#include "engine/voice/poly_test_voice.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "engine/core/test_params.h"
+#include "engine/voice/voice_group.h"
+
+namespace kvnode {
+namespace {
+
+constexpr float kSilentVelocity = 0.001f, kFallbackVelocity = 0.75f;
+constexpr int kFirstMpeMemberChannel = 2;
+constexpr int kUsualMpeBendRange = 48;
+constexpr float kCentsPerSemitone = 100;
+
+}  // namespace
+
+PolyTestVoice::PolyTestVoice(VoiceShared& shared, VoiceGroup& group, int index)
+    : shared_(&shared), group_(&group), index_(index), lane_(index % kGroupLanes) {
+  Rebind();
+}
+
+void PolyTestVoice::Rebind() {
+  character_.Seed(index_);
+  pitch_.Forget();
+}
+
+void PolyTestVoice::Prepare(double /*sampleRate*/, int /*maxBlock*/) {
+  Kill();
+  Rebind();
+}
+
+void PolyTestVoice::Reset() {
+  Kill();
+  group_->Reset();
+  pitch_.Forget();
+}
+
+void PolyTestVoice::NoteOn(int note, float velocity) {
+  const TestParams& params = shared_->params;
+  const NoteRequest request{note, velocity, role_, preview_, !IsActive()};
+  mpeChannel_ = -1;
+  channelBend_ = 0;
+  fading_ = false;
+
+  StartGlide(NotePitch::Of(params, note));
+  TakeNote(note, velocity);
+  if (LeavesTrace()) {
+    shared_->history.glideReferenceHz = pitch_.Note().frequencyHz;
+    shared_->history.glideReferenceOctaveCents = params.voice.octaveCents;
+  }
+
+  group_->Performance().SetSlide(lane_, params.performance.mpeSlide);
+  const NoteStartInfo start = group_->StartModulators(lane_, request);
+  UpdateNote(0);
+  group_->StartSources(lane_, note_, start);
+  state_ = VoiceState::Attack;
+}
+
+void PolyTestVoice::StartGlide(const NotePitch& next) {
+  const TestParams& params = shared_->params;
+  const NoteHistory& history = shared_->history;
+  const bool isLayer = role_ != VoiceRole::Normal;
+  const bool legato = IsActive() && held_ && (isLayer || params.voice.voiceMode != 0);
+
+  // A layer is one line of its own, whereas an ordinary voice takes over from whichever voice played last.
+  if (pitch_.HasNote() && (legato || (isLayer && params.voice.glideAlways))) return pitch_.ContinueTo(params, next);
+  if (!LeavesTrace() || !params.voice.glideAlways || history.glideReferenceHz <= 0)
+    return pitch_.StartAt(next, next.frequencyHz);
+  const float octaveChange = next.fixedPitch ? 0 : params.voice.octaveCents - history.glideReferenceOctaveCents;
+  pitch_.StartAt(next, history.glideReferenceHz * SemitonesToRatio(octaveChange / kCentsPerSemitone));
+}
+
+void PolyTestVoice::TakeNote(int note, float velocity) {
+  held_ = true;
+  age_ = ++shared_->newestAge;
+  note_.note = note;
+  note_.velocity = Clamp01(velocity);
+  gate_.StartNote(shared_->params, note);
+  if (!LeavesTrace()) return;
+  shared_->history.displayVoice = index_;
+  shared_->history.displayHz = pitch_.SoundingHz(shared_->params);
+}
+
+void PolyTestVoice::Retrigger(int note, float velocity) {
+  if (!IsActive()) {
+    if (!(velocity > kSilentVelocity)) velocity = note_.velocity > kSilentVelocity ? note_.velocity : kFallbackVelocity;
+    return NoteOn(note, velocity);
+  }
+  if (role_ == VoiceRole::Normal) ++shared_->history.noteSerial;
+  fading_ = false;
+  pitch_.ContinueTo(shared_->params, NotePitch::Of(shared_->params, note));
+  TakeNote(note, velocity);
+  group_->RetuneLane(lane_, note, velocity);
+}
+
+void PolyTestVoice::NoteOff(float releaseVelocity) {
+  if (!std::exchange(held_, false) || !IsActive()) return;
+  group_->ReleaseLane(lane_, releaseVelocity);
+  state_ = VoiceState::Released;
+}
+
+void PolyTestVoice::Kill() {
+  group_->StopLane(lane_);
+  state_ = VoiceState::Idle;
+  held_ = false;
+  note_.note = -1;
+}
+
+void PolyTestVoice::ReleaseWithTime(float milliseconds) {
+  held_ = false;
+  if (!IsActive()) return;
+  group_->FadeLane(lane_, milliseconds * 0.001f);
+  state_ = VoiceState::Released;
+  fading_ = true;
+}
+
+float PolyTestVoice::GetLevel() const { return IsActive() ? group_->LaneLevel(lane_) : 0; }
+
+EnvelopeState PolyTestVoice::Envelope(int envelope) const {
+  const VoiceEnvelope& lanes = group_->Envelope(envelope);
+  return {lanes.Stage(lane_), lanes.Progress(lane_), lanes.Level(lane_)};
+}
+
+void PolyTestVoice::SetChannelBend(float bend) { channelBend_ = Clamp(FiniteOrZero(bend), -1, 1); }
+
+void PolyTestVoice::SetPressure(float pressure) { group_->Performance().SetPressure(lane_, Clamp01(pressure)); }
+
+void PolyTestVoice::SetSlide(float slide) { group_->Performance().SetSlide(lane_, 2 * Clamp01(slide) - 1); }
+
+void PolyTestVoice::UpdateLane() {
+  const TestParams& params = shared_->params;
+  const int frames = group_->Context().frames;
+  character_.AdvanceDrift(Clamp01(params.voice.drift), shared_->rates.For(frames));
+  UpdateExpression();
+  UpdateNote(static_cast<float>(frames / shared_->rates.SampleRate()));
+  group_->UpdateLane(lane_, note_);
+  if (shared_->history.displayVoice == index_ && LeavesTrace()) shared_->history.displayHz = pitch_.SoundingHz(params);
+}
+
+/// A note without an MPE channel of its own follows the controllers of the whole keyboard.
+void PolyTestVoice::UpdateExpression() {
+  const PerformanceState& live = shared_->params.performance;
+  if (mpeChannel_ < kFirstMpeMemberChannel) SetPressure(live.aftertouch);
+  if (mpeChannel_ < 1) group_->Performance().SetSlide(lane_, live.mpeSlide);
+}
+
+float PolyTestVoice::NoteBendCents() const {
+  if (mpeChannel_ < 1) return 0;
+  const auto& ranges = shared_->params.performance.mpeBendRange;
+  const int range = ranges[std::min<int>(mpeChannel_, std::ssize(ranges)) - 1];
+  return kCentsPerSemitone * channelBend_ * static_cast<float>(range > 0 ? range : kUsualMpeBendRange);
+}
+
+void PolyTestVoice::UpdateNote(float seconds) {
+  const TestParams& params = shared_->params;
+  pitch_.Update(group_->Context(), lane_, seconds, NoteBendCents(), note_);
+  gate_.Update(params, held_);
+
+  const float tolerance = Clamp01(params.voice.voiceTolerance);
+  const float level = character_.RandomLevelFactor(tolerance);
+  note_.cutoffFactor = character_.RandomCutoffFactor(tolerance);
+  note_.envelopeSpeedFactor = character_.RandomEnvTimeFactor(tolerance);
+
+  const int toneOsc = params.voice.chakraOsc;
+  const bool playsAll = !note_.fixedTone || toneOsc < 0 || toneOsc >= kVoiceOscillators;
+  for (int osc = 0; osc < kVoiceOscillators; ++osc) {
+    note_.osc[osc].driftRatio = character_.DriftRatio(osc, tolerance);
+    note_.osc[osc].levelFactor = gate_.Passes(params, osc, role_) ? level : 0;
+    note_.osc[osc].enabled = playsAll || osc == toneOsc;
+  }
+}
+
+void PolyTestVoice::UpdateState() {
+  if (!group_->ActiveLanes().Has(lane_)) {
+    state_ = VoiceState::Finished;
+  } else if (held_) {
+    state_ = group_->Envelope(0).Stage(lane_) == EnvStage::Attack ? VoiceState::Attack : VoiceState::Sounding;
+  } else if (!group_->IsLaneAudible(lane_)) {
+    group_->StopLane(lane_);
+    state_ = VoiceState::Finished;
+  }
+}
+
+}  // namespace kvnode

@@ -1,0 +1,108 @@
+#include "engine/voice/voice_envelope.h"
+
+#include <algorithm>
+
+namespace kvnode {
+namespace {
+
+constexpr double kModeFadeSeconds = 0.005;
+constexpr int kShortestModeFade = 16;
+
+}  // namespace
+
+void RenderEnvelopeSignal(EnvLanes8& envelope, int frames, bool eachSample, LaneSignal& out) {
+  if (eachSample && !envelope.IsSteady()) {
+    envelope.Render(out.SetMoving(), frames);
+  } else {
+    out.SetSteady(envelope.Advance(frames));
+  }
+}
+
+void VoiceEnvelope::Prepare(double sampleRate) {
+  stages_.Prepare(sampleRate);
+  for (LaneList& list : lists_) list.Prepare(sampleRate);
+  modeFade_.Prepare(std::max(kShortestModeFade, static_cast<int>(sampleRate * kModeFadeSeconds)),
+                    LaneCrossfade::Law::Eased);
+  Reset();
+}
+
+void VoiceEnvelope::Reset() {
+  stages_.Reset();
+  for (LaneList& list : lists_) list.Reset();
+  pointsSecondsPerUnit_ = 0;
+  signal_.SetSteady(0.0f);
+  lastLevels_ = 0.0f;
+  modeFade_.Stop();
+}
+
+void VoiceEnvelope::SetMultiPoint(bool multiPoint, bool fade) {
+  if (!fade) {
+    modeFade_.Stop();
+  } else if (multiPoint != multiPoint_) {
+    modeFade_.Start(lastLevels_);
+  }
+  multiPoint_ = multiPoint;
+}
+
+void VoiceEnvelope::SetPoints(const MultiPointEnvData* shape, int version, float secondsPerUnit) {
+  static constexpr MultiPointEnvData kDefaultShape;
+  if (shape == pointsSource_ && version == pointsVersion_ && secondsPerUnit == pointsSecondsPerUnit_) return;
+  pointsSource_ = shape;
+  pointsVersion_ = version;
+  pointsSecondsPerUnit_ = secondsPerUnit;
+  for (LaneList& list : lists_) list.SetPoints(shape ? *shape : kDefaultShape, secondsPerUnit);
+}
+
+void VoiceEnvelope::SetSpeed(int lane, float speed) {
+  stages_.SetTimeScale(lane, speed);
+  lists_[lane].SetTimeScale(speed);
+}
+
+void VoiceEnvelope::Trigger(int lane, bool hard) {
+  stages_.Trigger(lane, hard);
+  lists_[lane].Trigger(hard);
+}
+
+void VoiceEnvelope::CopyLane(int lane, const VoiceEnvelope& source, int sourceLane) {
+  stages_.CopyLane(lane, source.stages_, sourceLane);
+  lists_[lane] = source.lists_[sourceLane];
+}
+
+void VoiceEnvelope::Release(int lane) {
+  stages_.Release(lane);
+  lists_[lane].Release();
+}
+
+void VoiceEnvelope::Release(int lane, float seconds) {
+  stages_.Release(lane, seconds);
+  lists_[lane].Release(seconds);
+}
+
+void VoiceEnvelope::ClearLane(int lane) {
+  stages_.ClearLane(lane);
+  lists_[lane].Reset();
+}
+
+void VoiceEnvelope::Render(int frames, bool eachSample) {
+  if (multiPoint_) {
+    RenderLists(frames, eachSample);
+    stages_.Advance(frames);
+  } else {
+    RenderEnvelopeSignal(stages_, frames, eachSample, signal_);
+    for (LaneList& list : lists_) {
+      if (!list.IsSteady()) list.Advance(frames);
+    }
+  }
+  modeFade_.Apply(signal_, frames);
+  lastLevels_ = signal_[frames - 1];
+}
+
+void VoiceEnvelope::RenderLists(int frames, bool eachSample) {
+  if (eachSample && !std::ranges::all_of(lists_, &LaneList::IsSteady)) {
+    RenderLaneLists8(lists_, signal_.SetMoving(), frames);
+  } else {
+    signal_.SetSteady(EvaluateLaneLists8(lists_, frames));
+  }
+}
+
+}  // namespace kvnode

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "engine/modulation/env_lanes8.h"
+#include "engine/modulation/lane_list.h"
+#include "engine/voice/lane_crossfade.h"
+
+namespace kvnode {
+
+/// Moves eight envelopes on by a chunk: sample by sample if that is asked for and they move, else in one step.
+void RenderEnvelopeSignal(EnvLanes8& envelope, int frames, bool eachSample, LaneSignal& out);
+
+/// One of the six envelopes for the lanes of a group. Its stage form and its drawn form both keep running, so that the
+/// mode can be switched under a sounding note. The thread that renders the group calls everything but `Prepare`.
+class VoiceEnvelope {
+ public:
+  void Prepare(double sampleRate);
+  void Reset();
+
+  /// Crossfades to the other form when `fade` is set.
+  void SetMultiPoint(bool multiPoint, bool fade);
+  /// A null shape stands for the default one. Costs nothing while version and time unit stay the same.
+  void SetPoints(const MultiPointEnvData* shape, int version, float secondsPerUnit);
+  void SetShape(int lane, const AdsrShape& shape) { stages_.SetShape(lane, shape); }
+  void SetSpeed(int lane, float speed);
+  void RefreshCurves() { stages_.RefreshCurves(); }
+
+  void Trigger(int lane, bool hard);
+  void LegatoRefresh(int lane) { stages_.LegatoRefresh(lane); }
+  void CopyLane(int lane, const VoiceEnvelope& source, int sourceLane);
+  void Release(int lane);
+  void Release(int lane, float seconds);
+  void ClearLane(int lane);
+
+  void Render(int frames, bool eachSample);
+  /// The levels of the chunk rendered last.
+  const LaneSignal& Signal() const { return signal_; }
+
+  bool IsMultiPoint() const { return multiPoint_; }
+  EnvStage Stage(int lane) const { return multiPoint_ ? lists_[lane].Stage() : stages_.Stage(lane); }
+  float Level(int lane) const { return multiPoint_ ? lists_[lane].Level() : stages_.Level(lane); }
+  float Progress(int lane) const { return multiPoint_ ? lists_[lane].Progress() : stages_.Progress(lane); }
+
+ private:
+  void RenderLists(int frames, bool eachSample);
+
+  EnvLanes8 stages_;
+  LaneLists8 lists_;
+  bool multiPoint_ = false;
+
+  int pointsVersion_ = 0;
+  float pointsSecondsPerUnit_ = 0;                   ///< 0 until points were taken.
+  const MultiPointEnvData* pointsSource_ = nullptr;  ///< Only compared.
+
+  LaneSignal signal_;
+  Float8 lastLevels_{};
+  LaneCrossfade modeFade_;
+};
+
+}  // namespace kvnode

@@ -1,0 +1,187 @@
+#include "engine/voice/voice_envelopes.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/test_params.h"
+
+namespace kvnode {
+namespace {
+
+constexpr float kTriggerThreshold = 0.25f;
+constexpr float kSecondsPerMs = 0.001f;
+constexpr float kShortestFilterDecayMs = 1;
+
+/// The envelope that each filter takes its cross amount from.
+constexpr int kCrossEnvelopeOf[kVoiceFilters] = {1, 0, 1};
+
+AdsrShape FilterEnvelopeShape(const FilterEnvelopeSettings& settings) {
+  return {.delaySeconds = settings.delayMs * kSecondsPerMs,
+          .attackSeconds = settings.attackMs * kSecondsPerMs,
+          .holdSeconds = settings.holdMs * kSecondsPerMs,
+          .decaySeconds = std::max(settings.decayMs, kShortestFilterDecayMs) * kSecondsPerMs,
+          .sustain = settings.sustain,
+          .releaseSeconds = settings.releaseMs * kSecondsPerMs,
+          .attackCurve = settings.attackCurve,
+          .decayCurve = settings.decayCurve,
+          .releaseCurve = settings.releaseCurve};
+}
+
+/// A routed setting starts from its knob, since `setting` has the engine's own modulation in it.
+float LaneSetting(const LaneModSums& mod, int slot, int lane, const ModTarget& knob, float setting) {
+  return mod.IsRouted(slot) ? knob.At(mod.At(slot, lane)) : setting;
+}
+
+}  // namespace
+
+void VoiceEnvelopes::Prepare(double sampleRate) {
+  for (VoiceEnvelope& envelope : envelopes_) envelope.Prepare(sampleRate);
+  for (EnvLanes8& envelope : filterEnvelopes_) envelope.Prepare(sampleRate);
+  Reset();
+}
+
+void VoiceEnvelopes::Reset() {
+  for (VoiceEnvelope& envelope : envelopes_) envelope.Reset();
+  for (EnvLanes8& envelope : filterEnvelopes_) envelope.Reset();
+  triggerIsHigh_ = {};
+}
+
+void VoiceEnvelopes::UpdateParams(const GroupContext& context, const VoiceRoutes& routes) {
+  const TestParams& params = context.params;
+  for (int e = 0; e < kNumEnvelopes; ++e) {
+    syncFactor_[e] = params.clock.SyncDivisionSeconds(params.env[e].sync);
+    envelopes_[e].SetMultiPoint(params.env[e].multiPoint, context.active.Any());
+    envelopes_[e].SetPoints(params.data.envShape[e], params.data.envShapeVersion[e], syncFactor_[e]);
+  }
+  for (int f = 0; f < kVoiceFilters; ++f) {
+    const AdsrShape shape = FilterEnvelopeShape(params.filter[f].env);
+    for (int lane : context.active) filterEnvelopes_[f].SetShape(lane, shape);
+  }
+  UpdateUse(context, routes);
+}
+
+void VoiceEnvelopes::UpdateUse(const GroupContext& context, const VoiceRoutes& routes) {
+  const TestParams& params = context.params;
+  shapesSource_ = {true};
+  for (int row = 0; row < kVoiceSourceRows; ++row) shapesSource_[AmpEnvelopeOfRow(params, row)] = true;
+  for (int e = 0; e < kNumEnvelopes; ++e)
+    use_[e] = shapesSource_[e] ? SourceUse::EachSample : routes.Use(kEnvelopeSources[e]);
+
+  for (int f = 0; f < kVoiceFilters; ++f) {
+    filterEachSample_[f] = params.filter[f].envAmountRaw != 0 || context.mod.IsRouted(slot::kFilterEnvAmount + f) ||
+                           routes.Use(ModSourceId::Filter1Env + f) == SourceUse::EachSample;
+  }
+  for (int f = 0; f < kVoiceFilters; ++f) filterEachSample_[kCrossEnvelopeOf[f]] |= params.filter[f].crossFm != 0;
+}
+
+void VoiceEnvelopes::UpdateLane(const GroupContext& context, int lane, const LaneNote& note) {
+  for (int e = 0; e < kNumEnvelopes; ++e) {
+    if (use_[e] == SourceUse::None) continue;
+    SetShape(context, e, lane);
+    const EnvelopeSettings& settings = context.params.env[e];
+    const float keyTrack =
+        LaneSetting(context.mod, slot::kEnvKeytrack + e, lane, settings.targets.keyTrack, settings.keyTrack);
+    const float tracking = keyTrack == 0 ? 1 : KeytrackTimeScale(keyTrack, note.envelopePitch);
+    envelopes_[e].SetSpeed(lane, tracking * note.envelopeSpeedFactor);
+  }
+}
+
+void VoiceEnvelopes::SetShape(const GroupContext& context, int e, int lane) {
+  const EnvelopeSettings& settings = context.params.env[e];
+  const EnvelopeTargets& knobs = settings.targets;
+  const auto at = [&](int slot, const ModTarget& knob, float setting) {
+    return LaneSetting(context.mod, slot, lane, knob, setting);
+  };
+  const float sync = syncFactor_[e];
+  const AdsrShape shape{.delaySeconds = sync * at(slot::kEnvDelay[e], knobs.delaySec, settings.delaySec),
+                        .attackSeconds = sync * at(slot::kEnvAttack[e], knobs.attackSec, settings.attackSec),
+                        .holdSeconds = sync * at(slot::kEnvHold[e], knobs.holdSec, settings.holdSec),
+                        .decaySeconds = sync * at(slot::kEnvDecay[e], knobs.decaySec, settings.decaySec),
+                        .sustain = at(slot::kEnvSustain + e, knobs.sustain, settings.sustain),
+                        .releaseSeconds = sync * at(slot::kEnvRelease[e], knobs.releaseSec, settings.releaseSec),
+                        .attackCurve = at(slot::kEnvAttackCurve + e, knobs.attackCurve, settings.attackCurve),
+                        .decayCurve = at(slot::kEnvDecayCurve + e, knobs.decayCurve, settings.decayCurve),
+                        .releaseCurve = at(slot::kEnvReleaseCurve + e, knobs.releaseCurve, settings.releaseCurve),
+                        .loop = settings.loop,
+                        .loopAmount = at(slot::kEnvLoopAmount + e, knobs.loopAmount, settings.loopAmount)};
+  envelopes_[e].SetShape(lane, shape);
+}
+
+void VoiceEnvelopes::FollowTriggerInputs(const LaneModSums& mod, int lane, bool keyHeld) {
+  for (int e = 0; e < kNumEnvelopes; ++e) {
+    if (mod.At(slot::kEnvRetrigger + e, lane) < kTriggerThreshold) {
+      triggerIsHigh_[e].Remove(lane);
+      continue;
+    }
+    if (keyHeld && !triggerIsHigh_[e].Has(lane)) envelopes_[e].Trigger(lane, false);
+    triggerIsHigh_[e].Add(lane);
+  }
+}
+
+void VoiceEnvelopes::StartNote(const GroupContext& context, int lane, const NoteStartInfo& start, bool hard,
+                               Predecessor previous) {
+  for (int e = 0; e < kNumEnvelopes; ++e) {
+    SetShape(context, e, lane);
+    if (start.firstInGroup) envelopes_[e].RefreshCurves();
+    if (context.params.env[e].legato && ContinueLegato(e, lane, previous)) continue;
+    envelopes_[e].Trigger(lane, hard);
+    if (start.connected) envelopes_[e].LegatoRefresh(lane);
+  }
+  for (int f = 0; f < kVoiceFilters; ++f) {
+    filterEnvelopes_[f].SetShape(lane, FilterEnvelopeShape(context.params.filter[f].env));
+    if (start.firstInGroup) filterEnvelopes_[f].RefreshCurves();
+    filterEnvelopes_[f].Trigger(lane, hard);
+    if (start.connected) filterEnvelopes_[f].LegatoRefresh(lane);
+  }
+}
+
+bool VoiceEnvelopes::ContinueLegato(int e, int lane, Predecessor previous) {
+  if (!previous.envelopes) return false;
+  const VoiceEnvelope& source = previous.envelopes->envelopes_[e];
+  const EnvStage stage = source.Stage(previous.lane);
+  if (stage == EnvStage::Idle || stage == EnvStage::Release) return false;
+  if (previous.envelopes != this || previous.lane != lane) envelopes_[e].CopyLane(lane, source, previous.lane);
+  return true;
+}
+
+void VoiceEnvelopes::LegatoRefreshLane(const TestParams& params, int lane) {
+  for (int e = 0; e < kNumEnvelopes; ++e) {
+    if (params.env[e].legato) continue;
+    envelopes_[e].Trigger(lane, false);
+    envelopes_[e].LegatoRefresh(lane);
+  }
+}
+
+void VoiceEnvelopes::ReleaseLane(int lane) {
+  for (VoiceEnvelope& envelope : envelopes_) envelope.Release(lane);
+  for (EnvLanes8& envelope : filterEnvelopes_) envelope.Release(lane);
+}
+
+void VoiceEnvelopes::FadeLane(int lane, float seconds) {
+  for (VoiceEnvelope& envelope : envelopes_) envelope.Release(lane, seconds);
+  for (EnvLanes8& envelope : filterEnvelopes_) envelope.Release(lane, seconds);
+}
+
+void VoiceEnvelopes::StopLane(int lane) {
+  for (VoiceEnvelope& envelope : envelopes_) envelope.ClearLane(lane);
+  for (EnvLanes8& envelope : filterEnvelopes_) envelope.ClearLane(lane);
+}
+
+void VoiceEnvelopes::Render(VoiceChunk& chunk) {
+  for (int e = 0; e < kNumEnvelopes; ++e) envelopes_[e].Render(chunk.frames, use_[e] == SourceUse::EachSample);
+  for (int f = 0; f < kVoiceFilters; ++f)
+    RenderEnvelopeSignal(filterEnvelopes_[f], chunk.frames, filterEachSample_[f], chunk.filterEnvelope[f]);
+}
+
+bool VoiceEnvelopes::KeepsLaneOpen(int lane) const {
+  for (int e = 0; e < kNumEnvelopes; ++e) {
+    if (shapesSource_[e] && envelopes_[e].Stage(lane) != EnvStage::Idle) return true;
+  }
+  return false;
+}
+
+int AmpEnvelopeOfRow(const TestParams& params, int row) {
+  return std::clamp(row == kNoiseSourceRow ? params.noise.ampEnv : params.osc[row].ampEnv, 0, kNumEnvelopes - 1);
+}
+
+}  // namespace kvnode

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <array>
+
+#include "engine/core/settings/envelope_settings.h"
+#include "engine/voice/lane_inputs.h"
+#include "engine/voice/voice_envelope.h"
+#include "engine/voice/voice_routes.h"
+
+namespace kvnode {
+
+/// The envelope, 0 to 5, that shapes a source.
+int AmpEnvelopeOfRow(const TestParams& params, int row);
+
+/// The six envelopes and the three filter envelopes of a group's lanes. The thread that renders the group calls
+/// everything but `Prepare`.
+class VoiceEnvelopes {
+ public:
+  /// The lane whose legato envelopes a new note continues, in this or another group.
+  struct Predecessor {
+    const VoiceEnvelopes* envelopes = nullptr;
+    int lane = 0;
+  };
+
+  void Prepare(double sampleRate);
+  void Reset();
+
+  void UpdateParams(const GroupContext& context, const VoiceRoutes& routes);
+  /// The modulated times and key tracking of the envelopes in use.
+  void UpdateLane(const GroupContext& context, int lane, const LaneNote& note);
+  /// Retriggers each envelope whose trigger input has risen since the last chunk.
+  void FollowTriggerInputs(const LaneModSums& mod, int lane, bool keyHeld);
+
+  /// A hard start is from silence; a soft one goes on from the present levels.
+  void StartNote(const GroupContext& context, int lane, const NoteStartInfo& start, bool hard, Predecessor previous);
+  /// Restarts the envelopes that are not set to legato, softly.
+  void LegatoRefreshLane(const TestParams& params, int lane);
+  void ReleaseLane(int lane);
+  void FadeLane(int lane, float seconds);
+  void StopLane(int lane);
+
+  /// Writes the filter envelopes into the chunk.
+  void Render(VoiceChunk& chunk);
+
+  const VoiceEnvelope& operator[](int envelope) const { return envelopes_[envelope]; }
+  float FilterLevel(int filter, int lane) const { return filterEnvelopes_[filter].Level(lane); }
+  /// Whether the first envelope, or one that shapes a source, still runs.
+  bool KeepsLaneOpen(int lane) const;
+
+ private:
+  void UpdateUse(const GroupContext& context, const VoiceRoutes& routes);
+  void SetShape(const GroupContext& context, int envelope, int lane);
+  bool ContinueLegato(int envelope, int lane, Predecessor previous);
+
+  std::array<VoiceEnvelope, kNumEnvelopes> envelopes_;
+  std::array<float, kNumEnvelopes> syncFactor_{};
+  std::array<SourceUse, kNumEnvelopes> use_{};
+  std::array<bool, kNumEnvelopes> shapesSource_{};
+  std::array<LaneSet, kNumEnvelopes> triggerIsHigh_;
+
+  std::array<EnvLanes8, kVoiceFilters> filterEnvelopes_;
+  std::array<bool, kVoiceFilters> filterEachSample_{};
+};
+
+}  // namespace kvnode

@@ -1,0 +1,106 @@
+#pragma once
+
+#include <cstdint>
+
+#include "engine/voice/lane_performance.h"
+#include "engine/voice/noise/noise_generator.h"
+#include "engine/voice/oscillator/oscillator_bank.h"
+#include "engine/voice/voice.h"
+#include "engine/voice/voice_amplifier.h"
+#include "engine/voice/voice_envelopes.h"
+#include "engine/voice/voice_lfos.h"
+#include "engine/voice/voice_matrix.h"
+#include "engine/voice/voice_shared.h"
+
+namespace kvnode {
+
+/// A note as it arrives at a lane.
+struct NoteRequest {
+  int note = -1;
+  float velocity = 0;
+  VoiceRole role = VoiceRole::Normal;
+  bool preview = false;
+  bool voiceWasIdle = true;
+};
+
+/// Eight voices, rendered at once as the lanes of a vector. For each chunk the modulators run first, then the sources,
+/// the filters and the amplifier, each over the whole chunk. Large: keep it off the stack.
+class VoiceGroup {
+ public:
+  VoiceGroup(VoiceShared& shared, int index) : shared_(shared), index_(index) {}
+
+  // Set-up thread, audio stopped.
+  void Prepare(double sampleRate);
+
+  // Audio thread.
+  void Reset();
+  /// Returns the running state (generators, phases, pending fades) to its start, and keeps the settings.
+  void ResetForKillAll();
+  void SetOversampling(int factor);
+  void SetModSmoothing(float coefficient) { matrix_.SetSmoothing(coefficient); }
+  void SyncLfo(int lfo, double phase, int cycle, double cyclesPerSample) {
+    lfos_.SyncLfo(lfo, active_, phase, cycle, cyclesPerSample);
+  }
+
+  /// A note starts in two steps, since its pitch depends on its modulation: the modulators, then the sources.
+  NoteStartInfo StartModulators(int lane, const NoteRequest& request);
+  void StartSources(int lane, const LaneNote& note, const NoteStartInfo& start);
+  /// A legato change of note.
+  void RetuneLane(int lane, int note, float velocity);
+  void ReleaseLane(int lane, float releaseVelocity);
+  void FadeLane(int lane, float seconds);
+  void StopLane(int lane);
+  LanePerformance& Performance() { return performance_; }
+
+  /// Before each chunk: `UpdateParams`, then `UpdateLane` for every lane that sounds.
+  void UpdateParams(int frames);
+  void UpdateLane(int lane, const LaneNote& note);
+  /// The state of the group for the chunk being prepared.
+  GroupContext Context() const;
+
+  // Audio thread or a helper thread; touches only this group.
+  void Render();
+
+  // Audio thread, after a render.
+  const GroupMix& Mix() const { return mix_; }
+  LaneSet ActiveLanes() const { return active_; }
+  /// False once the envelopes that shape the lane's sources have ended and its gain has died away.
+  bool IsLaneAudible(int lane) const { return envelopes_.KeepsLaneOpen(lane) || amplifier_.OpenLanes().Has(lane); }
+  const VoiceEnvelope& Envelope(int envelope) const { return envelopes_[envelope]; }
+  float FilterEnvelopeLevel(int filter, int lane) const { return envelopes_.FilterLevel(filter, lane); }
+  float LaneLevel(int lane) const { return envelopes_[0].Level(lane); }
+  const LaneModSums& ModSums() const { return matrix_.Sums(); }
+
+ private:
+  void WakeUp();
+  void UpdateBend(float smoothing);
+  void UpdateModulatorParams();
+  void UpdateSourceParams(const GroupContext& context);
+  void StartPerformance(int lane, const NoteRequest& request, const NoteStartInfo& start);
+  void StartEnvelopes(int lane, const NoteRequest& request, const NoteStartInfo& start);
+  void EvaluateNoteStartRoutes(int lane, const NoteStartInfo& start);
+  void RenderModulators();
+  void RenderSources();
+  bool IsAnyLaneAudible() const;
+
+  VoiceShared& shared_;
+  const int index_;
+
+  LaneSet active_, held_;
+  int frames_ = kMaxVoiceChunk;
+  float bendSemitones_ = 0, bendRatio_ = 1;
+
+  LanePerformance performance_;
+  VoiceEnvelopes envelopes_;
+  VoiceLfos lfos_;
+  VoiceMatrix matrix_;
+  OscillatorBank oscillators_;
+  NoiseGenerator noise_;
+  VoiceAmplifier amplifier_;
+
+  VoiceChunk chunk_;
+  SourceRuns sources_;
+  GroupMix mix_;
+};
+
+}  // namespace kvnode

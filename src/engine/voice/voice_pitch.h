@@ -1,0 +1,37 @@
+#pragma once
+
+#include <array>
+
+#include "engine/voice/glide.h"
+#include "engine/voice/lane_inputs.h"
+#include "engine/voice/note_pitch.h"
+
+namespace kvnode {
+
+/// The pitch of a voice's three oscillators: its note, their glides, their settings and their modulation.
+class VoicePitch {
+ public:
+  /// Each oscillator glides to the new note from where it stands.
+  void ContinueTo(const TestParams& params, const NotePitch& next);
+  /// The oscillators glide to the new note from one frequency; from its own for no glide.
+  void StartAt(const NotePitch& next, float fromHz);
+  void Forget() { *this = {}; }
+
+  /// Moves the glides on by `seconds` and writes everything about pitch into `out`.
+  void Update(const GroupContext& context, int lane, float seconds, float noteBendCents, LaneNote& out);
+
+  const NotePitch& Note() const { return note_; }
+  bool HasNote() const { return note_.frequencyHz > 0; }
+  /// The note's frequency with the master tune and the present octave shift.
+  float SoundingHz(const TestParams& params) const;
+
+ private:
+  float TuneCents(const TestParams& params) const;
+  void AdvanceGlide(const GroupContext& context, int lane, int osc, float seconds);
+  void UpdateOscillator(const GroupContext& context, int lane, int osc, float commonCents, LaneNote& out) const;
+
+  NotePitch note_;
+  std::array<Glide, kVoiceOscillators> glides_;
+};
+
+}  // namespace kvnode

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdint>
+
+#include "engine/voice/chunk_rates.h"
+
+namespace kvnode {
+
+struct TestParams;
+class VoiceEnvelopes;
+
+/// What the last ordinary notes leave behind for the next one.
+struct NoteHistory {
+  /// Feeds the note counter source and what else is drawn for each note. Preview and layer notes do not count.
+  std::uint32_t noteCounter = 0;
+  /// Counts preview notes too.
+  std::uint64_t noteSerial = 0;
+
+  /// The note that the next one glides from, 0 for none, and the octave shift that it was played under.
+  float glideReferenceHz = 0;
+  float glideReferenceOctaveCents = 0;
+
+  /// The newest voice and the frequency that it sounds at.
+  int displayVoice = -1;
+  float displayHz = 0;
+
+  /// The lane whose legato envelopes the next note continues; null for none.
+  const VoiceEnvelopes* handOverEnvelopes = nullptr;
+  int handOverLane = 0;
+};
+
+/// What the voices and groups of one engine have in common. Only the audio thread writes it, never during a render.
+struct VoiceShared {
+  const TestParams& params;
+  ChunkRates rates;
+  NoteHistory history;
+  std::uint64_t newestAge = 0;
+};
+
+}  // namespace kvnode
