@@ -1,0 +1,66 @@
+#include "engine/core/global/global_modulation.h"
+
+#include "engine/core/global/global_offsets.h"
+#include "engine/core/test_params.h"
+#include "engine/voice/voice_loop.h"
+#include "model/engine_readouts.h"
+
+namespace kvnode {
+
+GlobalModulation::GlobalModulation(TestParams& params, VoiceLoop& voices, EngineReadouts& readouts)
+    : params_(params), voices_(voices), readouts_(readouts), lfos_(params, voices), envelopes_(params), matrix_(params) {}
+
+void GlobalModulation::Prepare(double sampleRate) {
+  sampleRate_ = sampleRate;
+  lfos_.Prepare(sampleRate);
+  envelopes_.Prepare(sampleRate);
+  chaos_.Prepare(sampleRate);
+}
+
+void GlobalModulation::Reset() {
+  lfos_.Reset();
+  envelopes_.Reset();
+  random_.Reset();
+  frame_.Reset();
+  matrix_.Reset();
+  params_.performance.random = {};
+}
+
+void GlobalModulation::SetUp() {
+  matrix_.SetUp(readouts_);
+  ApplyGlobalOffsets(params_);
+  lfos_.SetUp(matrix_.Usage());
+  envelopes_.SetUp(matrix_.Usage());
+  voices_.SetModSmoothing(matrix_.VoiceSmoothingCoefficient(sampleRate_));
+}
+
+void GlobalModulation::AdvanceChunk(int offset, int frames, const Activity& activity) {
+  AdvanceFreeRunning(frames);
+  lfos_.Advance(frames, activity.engineActive);
+  envelopes_.Advance(frames, activity.voicesSounding);
+  frame_.Build(params_, lfos_, offset, Seconds(frames));
+  matrix_.Evaluate(frame_, Seconds(frames));
+  envelopes_.RunTriggers(activity.keysHeld);
+  if (!matrix_.Usage().Destinations().empty()) ApplyGlobalOffsets(params_);
+}
+
+void GlobalModulation::AdvanceFreeRunning(int frames) {
+  params_.performance.chaosValue = chaos_.Advance(frames);
+  random_.Advance(Seconds(frames), params_);
+}
+
+void GlobalModulation::Publish() const {
+  lfos_.Publish(readouts_);
+  envelopes_.Publish(voices_.Voices(), readouts_);
+  matrix_.Publish(readouts_);
+  for (int i = 0; i < kNumModSources; ++i) readouts_.sourceMeter[i] = frame_.Value(ModSourceFromIndex(i));
+  for (int i = 0; i < kNumRandomSources; ++i) {
+    const RandomOutput& output = params_.performance.random[i];
+    RandomReadout& readout = readouts_.random[i];
+    readout.inUse = params_.random[i].inUse;
+    if (readout.historyCount.Exchange(output.historyCount) == output.historyCount) continue;
+    std::copy(output.history.begin(), output.history.end(), readout.history.begin());
+  }
+}
+
+}  // namespace kvnode

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "engine/core/global/global_envelopes.h"
+#include "engine/core/global/global_lfos.h"
+#include "engine/core/global/global_matrix.h"
+#include "engine/core/global/random_modulators.h"
+#include "engine/core/global/source_frame.h"
+#include "engine/modulation/chaos_source.h"
+
+namespace kvnode {
+
+/// The modulation that all voices share: its sources, the matrix, and their effect on the settings.
+class GlobalModulation {
+ public:
+  /// What is going on during a control chunk.
+  struct Activity {
+    bool engineActive = false;
+    bool voicesSounding = false;
+    bool keysHeld = false;
+  };
+
+  /// All three must outlive it.
+  GlobalModulation(TestParams& params, VoiceLoop& voices, EngineReadouts& readouts);
+
+  // Set-up thread, audio stopped.
+  void Prepare(double sampleRate);
+
+  // Audio thread.
+  void Reset();
+  /// Once per sub-block, before its first event.
+  void SetUp();
+  void AdvanceChunk(int offset, int frames, const Activity& activity);
+  /// The sources that run on while the engine sleeps.
+  void AdvanceFreeRunning(int frames);
+  void Publish() const;
+
+  GlobalLfos& Lfos() { return lfos_; }
+  GlobalEnvelopes& Envelopes() { return envelopes_; }
+  RandomModulators& Random() { return random_; }
+
+ private:
+  float Seconds(int frames) const { return static_cast<float>(frames / sampleRate_); }
+
+  TestParams& params_;
+  VoiceLoop& voices_;
+  EngineReadouts& readouts_;
+  GlobalLfos lfos_;
+  GlobalEnvelopes envelopes_;
+  RandomModulators random_;
+  ChaosSource chaos_;
+  SourceFrame frame_;
+  GlobalMatrix matrix_;
+  double sampleRate_ = 44100;
+};
+
+}  // namespace kvnode
