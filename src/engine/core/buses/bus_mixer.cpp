@@ -1,0 +1,126 @@
+#include "engine/core/buses/bus_mixer.h"
+
+#include <cmath>
+
+#include "engine/core/test_params.h"
+
+namespace kvnode {
+namespace {
+
+static_assert(kMaxSubBlock <= kFxChunkSize);
+
+constexpr int kSamplerBus = static_cast<int>(BusRow::Sampler);
+/// Of the oversampled soft clip that the master always runs.
+constexpr int kOutputStageLatency = 3;
+
+BusRouter::PerRow<FxSet> VoiceEffects(const BusSends& sends) {
+  return {sends.osc[0], sends.osc[1], sends.osc[2], sends.mini};
+}
+
+FxSet SamplerEffects(const BusSends& sends) { return sends.samplerMasterFxBypass ? FxSet{} : sends.sampler; }
+
+FxSet MasterEffects(const BusSends& sends) {
+  return FxSet(sends.master).set(FxIndex(FxId::Stereo)).set(FxIndex(FxId::Limiter));
+}
+
+}  // namespace
+
+void BusMixer::Prepare(double sampleRate) {
+  for (SourceBus& bus : buses_) bus.Prepare(sampleRate, kMaxSamplerLatency);
+  master_.Prepare(sampleRate);
+  router_.Prepare(sampleRate);
+}
+
+void BusMixer::Reset() {
+  for (SourceBus& bus : buses_) bus.Reset();
+  master_.Reset();
+  router_.Reset();
+  ClearSources(frames_);
+}
+
+void BusMixer::SetOrder(const FxOrder& order) {
+  for (SourceBus& bus : buses_) bus.Rack().SetOrder(order);
+  master_.Rack().SetOrder(order);
+}
+
+void BusMixer::ClearSources(int frames) {
+  frames_ = frames;
+  for (StereoChunk& source : sources_) source.Span(frames).Clear();
+}
+
+void BusMixer::DropBrokenSources() {
+  for (StereoChunk& chunk : sources_) {
+    const StereoSpan source = chunk.Span(frames_);
+    if (!std::isfinite(source.Peak())) source.Clear();
+  }
+}
+
+void BusMixer::MixSources(const BusSends& sends, const FxParams& params, const FxContext& context, StereoSpan mix) {
+  DropBrokenSources();
+  BusRouter::PerRow<StereoChunk> chunks;
+  BusRouter::PerRow<StereoSpan> inputs;
+  for (int bus = 0; bus < kVoiceBusRows; ++bus) {
+    inputs[bus] = chunks[bus].Span(frames_);
+    inputs[bus].Clear();
+  }
+
+  const BusRouter::PerRow<FxSet> effects = VoiceEffects(sends);
+  router_.Assign(effects);
+  for (int row = 0; row < kVoiceBusRows; ++row) router_.Distribute(row, sources_[row].Span(frames_), inputs);
+  for (int row = 0; row < kVoiceBusRows; ++row) {
+    const int bus = router_.BusOf(row);
+    if (router_.IsMerged(row)) {
+      buses_[bus].RingOut(params, context, inputs[bus]);
+    } else {
+      buses_[bus].Process(effects[row], params, context, inputs[bus]);
+    }
+  }
+  const StereoSpan sampler = Source(BusRow::Sampler);
+  buses_[kSamplerBus].Process(SamplerEffects(sends), params, context, sampler);
+  AlignAndAdd({inputs[0], inputs[1], inputs[2], inputs[3], sampler}, params, mix);
+}
+
+void BusMixer::AlignAndAdd(const BusAudio& audio, const FxParams& params, StereoSpan mix) {
+  std::array<int, kSourceBusRows> latencies;
+  for (int bus = 0; bus < kSourceBusRows; ++bus) latencies[bus] = buses_[bus].Latency(params);
+  latencies[kSamplerBus] += samplerLatency_;
+
+  // Nothing waits for a bus that only rings out.
+  int longest = latencies[kSamplerBus];
+  for (int row = 0; row < kVoiceBusRows; ++row) {
+    if (!router_.IsMerged(row)) longest = std::max(longest, latencies[router_.BusOf(row)]);
+  }
+
+  mix.Clear();
+  for (int bus = 0; bus < kSourceBusRows; ++bus) {
+    buses_[bus].Align(audio[bus], std::max(0, longest - latencies[bus]));
+    mix.Add(audio[bus]);
+  }
+}
+
+void BusMixer::RunMaster(const BusSends& sends, const FxParams& params, const FxContext& context, StereoSpan mix) {
+  master_.Rack().SetEffects(MasterEffects(sends));
+  if (context.analysing) master_.Rack().FeedSpectrum(context, mix);
+  master_.Run(params, context, mix);
+}
+
+void BusMixer::AdvanceIdleChains(const FxParams& params, const FxContext& context, int frames) {
+  for (SourceBus& bus : buses_) bus.Idle(params, context, frames);
+  master_.Rack().Idle(params, context, frames);
+}
+
+bool BusMixer::BusesSilent() const { return master_.IsAsleep() && std::ranges::all_of(buses_, &SourceBus::IsAsleep); }
+
+int BusMixer::FxLatency(const BusSends& sends, const FxParams& params) const {
+  // An effect's latency depends on its settings alone, so any rack can answer for all.
+  const FxRack& rack = master_.Rack();
+  int sources = rack.LatencyWith(params, SamplerEffects(sends)) + samplerLatency_;
+  for (const FxSet effects : VoiceEffects(sends)) sources = std::max(sources, rack.LatencyWith(params, effects));
+  return sources + rack.LatencyWith(params, MasterEffects(sends)) + kOutputStageLatency;
+}
+
+FxRack& BusMixer::Rack(BusRow row) {
+  return row == BusRow::Master ? master_.Rack() : buses_[static_cast<int>(row)].Rack();
+}
+
+}  // namespace kvnode

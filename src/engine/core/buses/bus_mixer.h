@@ -1,0 +1,60 @@
+#pragma once
+
+#include <array>
+
+#include "engine/core/buses/bus_router.h"
+#include "engine/core/buses/source_bus.h"
+#include "engine/effects/stereo_chunk.h"
+
+namespace kvnode {
+
+struct BusSends;
+
+/// The five sources' way through their effects into one mix, and the master's effects on that mix.
+class BusMixer {
+ public:
+  static constexpr int kMaxSamplerLatency = 512;
+
+  // Set-up thread, audio stopped.
+  void Prepare(double sampleRate);
+
+  // Audio thread.
+  /// Cuts every tail.
+  void Reset();
+  void SetOrder(const FxOrder& order);
+  /// The samples by which the sampler is late before its effects; the other sources wait for it.
+  void SetSamplerLatency(int samples) { samplerLatency_ = samples; }
+
+  /// Starts a sub-block with silent sources.
+  void ClearSources(int frames);
+  /// Where a source renders its sub-block.
+  StereoSpan Source(BusRow row) { return sources_[static_cast<int>(row)].Span(frames_); }
+  /// Overwrites `mix`. A source with a sample that is not finite is left out.
+  void MixSources(const BusSends& sends, const FxParams& params, const FxContext& context, StereoSpan mix);
+  void RunMaster(const BusSends& sends, const FxParams& params, const FxContext& context, StereoSpan mix);
+  /// In place of the three steps above, while every bus is asleep.
+  void AdvanceIdleChains(const FxParams& params, const FxContext& context, int frames);
+
+  bool BusesSilent() const;
+  /// From a source to the output.
+  int FxLatency(const BusSends& sends, const FxParams& params) const;
+  int Owner(int row) const { return router_.Owner(row); }
+
+  // Any thread.
+  FxRack& Rack(BusRow row);
+
+ private:
+  using BusAudio = std::array<StereoSpan, kSourceBusRows>;
+
+  void DropBrokenSources();
+  void AlignAndAdd(const BusAudio& audio, const FxParams& params, StereoSpan mix);
+
+  std::array<StereoChunk, kSourceBusRows> sources_;
+  std::array<SourceBus, kSourceBusRows> buses_;
+  FxBus master_{FxRack::Role::Master};
+  BusRouter router_;
+  int frames_ = 0;
+  int samplerLatency_ = 0;
+};
+
+}  // namespace kvnode

@@ -1,0 +1,75 @@
+#include "engine/core/buses/source_bus.h"
+
+#include <utility>
+
+#include "dsp/smoothed.h"
+#include "engine/effects/stereo_chunk.h"
+
+namespace kvnode {
+namespace {
+
+constexpr double kSwitchFadeSeconds = 0.09;
+
+}  // namespace
+
+void SourceBus::Prepare(double sampleRate, int extraLatency) {
+  bus_.Prepare(sampleRate);
+  dryLine_.Prepare(sampleRate, Rack().MaxLatency());
+  alignment_.Prepare(sampleRate, Rack().MaxLatency() + extraLatency);
+  wetStep_ = static_cast<float>(1 / std::max(1.0, kSwitchFadeSeconds * sampleRate));
+  Reset();
+}
+
+void SourceBus::Reset() {
+  SwitchOut();
+  dryLine_.Reset();
+  linesEmpty_ = true;
+}
+
+void SourceBus::SwitchOut() {
+  wet_ = 0;
+  bus_.Reset();
+  Rack().SetEffects({});
+}
+
+void SourceBus::Process(FxSet effects, const FxParams& params, const FxContext& context, StereoSpan audio) {
+  if (effects.none()) {
+    if (wet_ > 0 && bus_.IsAsleep()) SwitchOut();
+    return Run(0, params, context, audio);
+  }
+  Rack().SetEffects(effects);
+  // A rack that was out fades each effect in by itself; only one caught while fading out has to come back as a whole.
+  if (wet_ == 0) wet_ = 1;
+  Run(1, params, context, audio);
+}
+
+void SourceBus::RingOut(const FxParams& params, const FxContext& context, StereoSpan audio) {
+  if (wet_ > 0 && bus_.IsAsleep()) SwitchOut();
+  Run(wet_ < 1 ? 0 : 1, params, context, audio);
+}
+
+void SourceBus::Run(float wetTarget, const FxParams& params, const FxContext& context, StereoSpan audio) {
+  if (wet_ == 0) {
+    Rack().IdleFeed(params, audio);
+    return dryLine_.Process(audio, 0);
+  }
+
+  StereoChunk dryChunk;
+  const StereoSpan dry = dryChunk.CopyOf(audio);
+  dryLine_.Process(dry, Latency(params));
+  bus_.Run(params, context, audio);
+  if (wet_ == wetTarget) return;
+  BlendWithDry(audio, dry, [&](int) { return wet_ = MoveTowards(wet_, wetTarget, wetStep_); });
+  if (wet_ == 0) SwitchOut();
+}
+
+void SourceBus::Align(StereoSpan audio, int delay) {
+  if (std::exchange(linesEmpty_, false)) alignment_.Reset(delay);
+  alignment_.Process(audio, delay);
+}
+
+void SourceBus::Idle(const FxParams& params, const FxContext& context, int frames) {
+  if (wet_ > 0) Rack().Idle(params, context, frames);
+}
+
+}  // namespace kvnode

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "engine/core/buses/fx_bus.h"
+#include "engine/effects/latency_line.h"
+
+namespace kvnode {
+
+/// The path of a source to the mix: a rack that fades out when it loses its effects, and a delay that keeps the path
+/// in step with the others.
+class SourceBus {
+ public:
+  // Set-up thread, audio stopped.
+  /// `extraLatency` is the most that a source can be late by itself.
+  void Prepare(double sampleRate, int extraLatency);
+
+  // Audio thread. Each sub-block goes to Process or RingOut, and then to Align.
+  void Reset();
+  /// With no effects the rack fades out, tail and all, and the audio then passes dry.
+  void Process(FxSet effects, const FxParams& params, const FxContext& context, StereoSpan audio);
+  /// The source has moved to another bus: the rack keeps its effects until their tails have died away.
+  void RingOut(const FxParams& params, const FxContext& context, StereoSpan audio);
+  void Align(StereoSpan audio, int delay);
+  /// Keeps the rack's modulation in time while the engine sleeps.
+  void Idle(const FxParams& params, const FxContext& context, int frames);
+
+  int Latency(const FxParams& params) const { return wet_ > 0 ? bus_.Rack().TotalLatency(params) : 0; }
+  bool IsAsleep() const { return bus_.IsAsleep(); }
+  FxRack& Rack() { return bus_.Rack(); }
+
+ private:
+  void Run(float wetTarget, const FxParams& params, const FxContext& context, StereoSpan audio);
+  void SwitchOut();
+
+  FxBus bus_;
+  LatencyLine dryLine_, alignment_;
+  float wet_ = 0;  ///< 0 while the rack is out.
+  float wetStep_ = 1;
+  bool linesEmpty_ = true;
+};
+
+}  // namespace kvnode
