@@ -10,6 +10,7 @@
 #include "engine/core/event_queue.h"
 #include "engine/core/sub_block.h"
 #include "engine/core/test_params.h"
+#include "engine/effects/fx_meters.h"
 #include "engine/effects/fx_params.h"
 #include "model/engine_readouts.h"
 #include "model/impulse_response.h"
@@ -74,9 +75,6 @@ class Engine {
   void PostChannelSlide(int channel, float slide, int offset = 0);
   void PostResetChannelExpression(int offset = 0);
 
-  /// The oscillators take their tables and settings anew in the next sub-block.
-  void RequestVoiceGroupRefresh() { voiceGroupRefreshPending_ = true; }
-
   // Any thread; each of these says who may do what with it.
 
   EngineInputs& Inputs() { return inputs_; }
@@ -86,6 +84,7 @@ class Engine {
   const NoteLog& NoteHistory() const;
   /// One of the six racks, for its meters and displays. Which source a rack serves can change with the sends.
   FxRack& Rack(BusRow row);
+  FineSpectrum& SamplerSpectrum();
 
   // Any thread but the audio thread.
 
@@ -136,10 +135,13 @@ class Engine {
  private:
   struct Parts;
 
+  void LatchBeatPhase();
   void ApplyVoiceSettings();
   void RenderChunks(int frames);
+  void ModulateChunk(int offset, int frames);
   void RenderVoices(int offset, int frames);
-  FxContext EffectContext();
+  bool MixDown(StereoSpan output);
+  const FxContext& EffectContext();
   void AdvanceClocks(int frames);
   void PublishReadouts();
 
@@ -149,7 +151,6 @@ class Engine {
   EventQueue events_;
   EngineReadouts readouts_;
   OutputMonitors monitors_;
-  Relaxed<bool> voiceGroupRefreshPending_;
   int64_t samplePosition_ = 0;
   bool inputSounding_ = false;
   std::unique_ptr<Parts> parts_;

@@ -43,6 +43,7 @@ void EngineInputs::Take(TestParams& params) {
     data.lfoShape[lfo] = &lfoShapes[lfo].Current();
   }
   for (int osc = 0; osc < kNumOscs; ++osc) {
+    data.userTableHz[osc] = userTableHz[osc];
     data.oscSample[osc] = TakeSample(oscSamples[osc]);
     if (!customUnison[osc].Update()) continue;
     CustomUnisonTable& table = params.osc[osc].unison.custom;

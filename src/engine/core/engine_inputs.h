@@ -3,6 +3,7 @@
 #include <array>
 
 #include "base/hand_off.h"
+#include "base/relaxed.h"
 #include "engine/core/test_params.h"
 #include "model/effects/fx_order.h"
 #include "model/routes/mod_route_list.h"
@@ -54,6 +55,8 @@ struct EngineInputs {
 
   /// The library, and each oscillator's own table.
   OscillatorWavetables wavetables;
+  /// The pitch of the sound that each oscillator's own table was made from; 0 for none.
+  std::array<Relaxed<float>, kNumOscs> userTableHz;
   /// Publish null to take a sample away.
   std::array<HandOff<OscSampleSet>, kNumOscs> oscSamples;
   HandOff<NoiseSampleBuf> noiseSample;

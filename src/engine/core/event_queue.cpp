@@ -85,8 +85,7 @@ void EventQueue::DispatchRemaining(EventHandler& handler) {
   DispatchEvents(kNoEvent, handler);
   for (int word = 0; word < kPendingWords; ++word) RunPendingNoteOffs(word, noteOffs[word], handler);
   if (allSoundOff || allNotesOff) {
-    handler.Run(
-        {.type = allSoundOff ? EngineEventType::AllSoundOff : EngineEventType::AllNotesOff, .offset = kNoEvent});
+    handler.Run({.type = allSoundOff ? EngineEventType::AllSoundOff : EngineEventType::AllNotesOff});
   }
 }
 
@@ -97,7 +96,6 @@ void EventQueue::RunPendingNoteOffs(int word, uint64_t bits, EventHandler& handl
                  .data1 = word % kWordsPerKind * 64 + std::countr_zero(bits),
                  .value = kNoReleaseVelocity,
                  .data2 = kind == kPreviewNote ? kPreviewChannel : kAnyChannel,
-                 .offset = kNoEvent,
                  .origin = kind == kInternalNote ? NoteOrigin::Internal : NoteOrigin::Played});
   }
 }

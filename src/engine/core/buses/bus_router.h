@@ -36,8 +36,8 @@ class BusRouter {
     int bus = 0;
     int owner = kNoOwner;
     FxSet effects;
-    int target = 0;          ///< The bus that it feeds once its fade has ended.
-    PerRow<float> faded{};   ///< Its share in each bus when the fade began.
+    int target = 0;         ///< The bus that it feeds once its fade has ended.
+    PerRow<float> faded{};  ///< Its share in each bus when the fade began.
     float progress = 1;
     bool wasSilent = true;
   };

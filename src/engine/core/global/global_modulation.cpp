@@ -8,7 +8,12 @@
 namespace kvnode {
 
 GlobalModulation::GlobalModulation(TestParams& params, VoiceLoop& voices, EngineReadouts& readouts)
-    : params_(params), voices_(voices), readouts_(readouts), lfos_(params, voices), envelopes_(params), matrix_(params) {}
+    : params_(params),
+      voices_(voices),
+      readouts_(readouts),
+      lfos_(params, voices),
+      envelopes_(params),
+      matrix_(params) {}
 
 void GlobalModulation::Prepare(double sampleRate) {
   sampleRate_ = sampleRate;

@@ -55,8 +55,7 @@ void RandomModulators::Advance(float seconds, TestParams& params) {
 float RandomModulators::Draw(int mode, float previous, float chaos) {
   const float draw = random_.NextBipolar();
   switch (mode) {
-    case kLorenz:
-      return chaos;
+    case kLorenz: return chaos;
     case kGauss: {
       const float second = random_.NextBipolar();
       return Clamp((draw + second + random_.NextBipolar()) / 2, -1, 1);
@@ -65,11 +64,8 @@ float RandomModulators::Draw(int mode, float previous, float chaos) {
       const float value = previous + kLargestWalkStep * draw;
       return Abs(value) > 1 ? CopySign(2, value) - value : value;
     }
-    case kPhi:
-      golden_ = Fraction(golden_ + kGoldenStep);
-      return 2 * golden_ - 1;
-    default:
-      return draw;
+    case kPhi: golden_ = Fraction(golden_ + kGoldenStep); return 2 * golden_ - 1;
+    default: return draw;
   }
 }
 

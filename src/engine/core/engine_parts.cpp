@@ -1,0 +1,88 @@
+#include "engine/core/engine_parts.h"
+
+namespace kvnode {
+namespace {
+
+constexpr float kBendCentre = 8192;
+/// What the pitch of the audio input reads while there is none.
+constexpr float kRestingInputPitch = 0.5f;
+
+bool ReachesVoices(const EngineEvent& pedal) { return (pedal.data2 & kPedalVoices) != 0; }
+
+}  // namespace
+
+void Engine::Parts::Run(const EngineEvent& event) {
+  using enum EngineEventType;
+  PerformanceState& performance = params.performance;
+  ChannelExpression& expression = voiceManager.Expression();
+  switch (event.type) {
+    case NoteOn:
+    case NoteOff: return RunNote(event);
+    case ReleaseKey: return notes.ReleaseKey(event.data1);
+    case Sustain:
+      if (ReachesVoices(event)) notes.SetSustain(event.data1 != 0);
+      return;
+    case Sostenuto:
+      if (ReachesVoices(event)) notes.SetSostenuto(event.data1 != 0);
+      return;
+    case SoftPedal:
+    case SamplerController: return;  // These do not concern the voices.
+    case AllNotesOff: notes.ReleaseAllNotes(); return RecordNoteEvent(LoggedNote::kAllNotes, 0);
+    case AllSoundOff: SilenceAll(); return RecordNoteEvent(LoggedNote::kAllNotes, 0);
+
+    case NoteChannel: return expression.BindNoteChannel(event.data1, event.data2);
+    case ChannelBend: return expression.SetChannelBend(event.data1, Clamp(FiniteOrZero(event.value), -1, 1));
+    case ChannelPressure: return expression.SetChannelPressure(event.data1, Clamp01(event.value));
+    case ChannelSlide: return expression.SetChannelSlide(event.data1, Clamp01(event.value));
+    case ResetExpression: return expression.ResetChannelExpression();
+
+    case PitchBend: performance.pitchBend = Clamp(static_cast<float>(event.data1) / kBendCentre - 1, -1, 1); return;
+    case ModWheel: performance.modWheel = Clamp01(event.value); return;
+    case Expression: performance.expression = Clamp01(event.value); return;
+    case Aftertouch: performance.aftertouch = Clamp01(event.value); return;
+    case LastVelocity: performance.lastVelocity = Clamp01(event.value); return UpdateTonePadLevel();
+    case ArpModValue:
+      if (event.data1 < 0 || event.data1 >= std::ssize(performance.arpModValues)) return;
+      performance.arpModValues[event.data1] = FiniteOrZero(event.value);
+      return;
+  }
+}
+
+void Engine::Parts::RunNote(const EngineEvent& event) {
+  const int note = event.data1, channel = event.data2;
+  if (note < 0 || note >= kEngineNoteCount) return;
+  int midiVelocity = 0;
+  if (event.type == EngineEventType::NoteOn) {
+    const float velocity = Clamp01(event.value);
+    midiVelocity = std::max(1, static_cast<int>(std::lrint(velocity * 127)));
+    notes.NoteOn(note, velocity, channel, event.origin);
+  } else {
+    notes.NoteOff(note, channel, FiniteOrZero(event.value), event.origin);
+  }
+  // MIDI has no number for a higher note, and the readers of the log would take one for the end of all notes.
+  if (event.origin == NoteOrigin::Played && IsMidiNote(note)) RecordNoteEvent(note, midiVelocity);
+}
+
+void Engine::Parts::RecordNoteEvent(int note, int velocity) {
+  recorder.Record({.time = notes.Now(),
+                   .tempoBpm = params.clock.tempoBpm,
+                   .sampleRate = static_cast<float>(sampleRate),
+                   .note = static_cast<uint8_t>(note),
+                   .velocity = static_cast<uint8_t>(velocity)});
+}
+
+void Engine::Parts::SilenceAll() {
+  notes.KillAllNotes();
+  voices.ResetForKillAll();
+  modulation.Reset();
+  mixer.Reset();
+  panWidth.Reset();
+  finish.Reset();
+  params.performance.audioIn = {.pitch = kRestingInputPitch};
+}
+
+void Engine::Parts::UpdateTonePadLevel() {
+  params.notes.fixedNoteLevel = previewActive ? 1 : params.performance.lastVelocity;
+}
+
+}  // namespace kvnode

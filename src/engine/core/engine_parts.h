@@ -1,0 +1,56 @@
+#pragma once
+
+#include "base/hand_off.h"
+#include "engine/core/buses/bus_mixer.h"
+#include "engine/core/buses/master_finish.h"
+#include "engine/core/buses/master_pan_width.h"
+#include "engine/core/buses/sampler_feed.h"
+#include "engine/core/engine.h"
+#include "engine/core/global/global_modulation.h"
+#include "engine/core/multi_core_pool.h"
+#include "engine/core/note_handler.h"
+#include "engine/core/note_recorder.h"
+#include "engine/core/voice_manager.h"
+#include "engine/voice/voice_loop.h"
+
+namespace kvnode {
+
+/// What the engine is made of, and the way of each event to the parts it concerns. Only the engine's own sources
+/// include this.
+struct Engine::Parts final : EventHandler {
+  Parts(TestParams& sharedParams, EngineReadouts& readouts)
+      : params(sharedParams),
+        voices(VoiceManager::kVoiceCount, params),
+        voiceManager(voices.Voices()),
+        modulation(params, voices, readouts),
+        notes(params, voiceManager, modulation) {}
+
+  // Audio thread.
+  void Run(const EngineEvent& event) override;
+  void SilenceAll();
+  void UpdateTonePadLevel();
+
+  TestParams& params;
+  VoiceLoop voices;
+  VoiceManager voiceManager;
+  GlobalModulation modulation;
+  NoteHandler notes;
+  NoteRecorder recorder;
+  SamplerFeed samplerFeed;
+  BusMixer mixer;
+  MasterPanWidth panWidth;
+  MasterFinish finish;
+  HandOff<ImpulseResponse> impulse;
+  MultiCorePool::Registration poolRegistration;
+
+  double sampleRate = 0;  ///< 0 until the engine is prepared.
+  double beatPhase = 0;
+  FxContext fxContext;
+  bool previewActive = false;
+
+ private:
+  void RunNote(const EngineEvent& event);
+  void RecordNoteEvent(int note, int velocity);
+};
+
+}  // namespace kvnode
