@@ -68,7 +68,7 @@ void GlobalLfos::Advance(int frames, bool sounding) {
     settings.cyclesAdvanced += slot.lfo.CyclesPerSample() * frames;
     if (!sounding || !slot.inUse) continue;
     const float coefficient = LfoSmoothCoefficient(settings.modulated.smooth, sampleRate_, frames);
-    slot.smoothed = Lerp(slot.smoothed, slot.lfo.AdvanceBlock(frames), coefficient);
+    slot.smoothed = std::lerp(slot.smoothed, slot.lfo.AdvanceBlock(frames), coefficient);
   }
 }
 

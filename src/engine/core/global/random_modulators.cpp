@@ -46,7 +46,7 @@ void RandomModulators::Advance(float seconds, TestParams& params) {
     const bool stepped = perNote || settings.mode == kSampleAndHold;
     const float shaped =
         stepped ? generator.target : Lerp(generator.previous, generator.target, SmoothStep(generator.phase));
-    generator.smoothed = Lerp(generator.smoothed, shaped, SlewCoefficient(settings.smooth, seconds));
+    generator.smoothed = std::lerp(generator.smoothed, shaped, SlewCoefficient(settings.smooth, seconds));
     output.value = settings.unipolar ? generator.smoothed * 0.5f + 0.5f : generator.smoothed;
   }
   noteTriggered_ = false;
