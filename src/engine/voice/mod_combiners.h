@@ -32,19 +32,6 @@ inline float ModAddLog(float value, float mod, float low, float high) {
   return low * std::pow(high / low, std::clamp(travel + mod, 0.0f, 1.0f));
 }
 
-/// An LFO rate in Hz.
-inline float ModAddRate(float hz, float mod) {
-  constexpr float kSlowestHz = 0.01f, kFastestHz = 50.0f;
-  return IsModulating(mod) ? ModAddLog(std::min(hz, kFastestHz), mod, kSlowestHz, kFastestHz) : hz;
-}
-
-/// A phase in cycles, which wraps unless `clamps` is set.
-inline float ModAddPhase(float phase, float mod, bool clamps) {
-  if (!IsModulating(mod)) return phase;
-  const float sum = phase + mod;
-  return clamps ? std::clamp(sum, 0.0f, 1.0f) : sum - std::floor(sum);
-}
-
 /// A value from -1 to 1; the result is always within that range.
 inline float ModAddBipolar(float value, float mod) {
   return std::clamp(ModAddClamped(value, mod, -1.0f, 1.0f), -1.0f, 1.0f);

@@ -33,7 +33,7 @@ void PolyTestVoice::Prepare(double /*sampleRate*/, int /*maxBlock*/) {
 
 void PolyTestVoice::Reset() {
   Kill();
-  group_->Reset();
+  if (!group_->ActiveLanes().Any()) group_->Reset();
   pitch_.Forget();
 }
 
@@ -173,9 +173,8 @@ void PolyTestVoice::UpdateNote(float seconds) {
 }
 
 void PolyTestVoice::UpdateState() {
-  if (!group_->ActiveLanes().Has(lane_)) {
-    state_ = VoiceState::Finished;
-  } else if (held_) {
+  // A held note stays sounding after its envelopes have ended: a route may retrigger them, and its key is yet to rise.
+  if (held_) {
     state_ = group_->Envelope(0).Stage(lane_) == EnvStage::Attack ? VoiceState::Attack : VoiceState::Sounding;
   } else if (!group_->IsLaneAudible(lane_)) {
     group_->StopLane(lane_);

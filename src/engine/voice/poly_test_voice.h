@@ -29,7 +29,7 @@ class PolyTestVoice final : public Voice {
   PolyTestVoice(VoiceShared& shared, VoiceGroup& group, int index);
 
   void Prepare(double sampleRate, int maxBlock) override;
-  /// Resets the whole group that the voice is in.
+  /// Stops the voice, and resets its group unless another voice sounds in it.
   void Reset() override;
   void NoteOn(int note, float velocity) override;
   void Retrigger(int note, float velocity) override;

@@ -35,7 +35,6 @@ class VoiceEnvelope {
   /// The levels of the chunk rendered last.
   const LaneSignal& Signal() const { return signal_; }
 
-  bool IsMultiPoint() const { return multiPoint_; }
   EnvStage Stage(int lane) const { return multiPoint_ ? lists_[lane].Stage() : stages_.Stage(lane); }
   float Level(int lane) const { return multiPoint_ ? lists_[lane].Level() : stages_.Level(lane); }
   float Progress(int lane) const { return multiPoint_ ? lists_[lane].Progress() : stages_.Progress(lane); }

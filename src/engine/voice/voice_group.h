@@ -67,7 +67,6 @@ class VoiceGroup {
   /// False once the envelopes that shape the lane's sources have ended and its gain has died away.
   bool IsLaneAudible(int lane) const { return envelopes_.KeepsLaneOpen(lane) || amplifier_.OpenLanes().Has(lane); }
   const VoiceEnvelope& Envelope(int envelope) const { return envelopes_[envelope]; }
-  float FilterEnvelopeLevel(int filter, int lane) const { return envelopes_.FilterLevel(filter, lane); }
   float LaneLevel(int lane) const { return envelopes_[0].Level(lane); }
   const LaneModSums& ModSums() const { return matrix_.Sums(); }
 

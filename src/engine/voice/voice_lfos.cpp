@@ -72,8 +72,8 @@ void VoiceLfos::Configure(const GroupContext& context, int index, int lane) {
 
   slot.depth[lane] = ModAddUnit(knobs.depth, mod(slot::kLfoDepth));
   lfo.SetDepth(slot.depth[lane]);
-  lfo.SetRate(settings.sync > 0 ? knobs.rateHz : ModAddRate(knobs.rateHz, mod(slot::kLfoRate)));
-  lfo.SetPhaseOffset(ModAddPhase(knobs.phase, mod(slot::kLfoPhase), settings.oneShot));
+  lfo.SetRate(settings.sync > 0 ? knobs.rateHz : ModulatedLfoRate(knobs.rateHz, mod(slot::kLfoRate)));
+  lfo.SetPhaseOffset(ModulatedLfoPhase(knobs.phase, mod(slot::kLfoPhase), settings.oneShot));
   lfo.SetDelay(ModAddRange(knobs.delayMs, mod(slot::kLfoDelay), kLongestDelayMs) * kSecondsPerMs);
   lfo.SetFadeIn(ModAddRange(knobs.fadeInMs, mod(slot::kLfoFadeIn), kLongestFadeInMs) * kSecondsPerMs);
   slot.lanes.SetSmooth(lane, ModAddRange(knobs.smooth, mod(slot::kLfoSmooth), 1));

@@ -80,7 +80,7 @@ NoiseSampleReader::NoiseSampleReader(const NoiseSampleBuf& sample, NoiseReadQual
 }
 
 NoiseFrame NoiseSampleReader::At(double position) const {
-  const double place = std::clamp(position * positionScale_, 0.0, static_cast<double>(left_.size() - 1));
+  const double place = position > 0 ? std::min(position * positionScale_, static_cast<double>(left_.size() - 1)) : 0;
   const int frame = static_cast<int>(place);
   const float* taps = kernel_ + static_cast<int>((place - frame) * kPhases) * kTaps;
   const float left = Convolve(left_, frame - kTapsBefore, taps);
