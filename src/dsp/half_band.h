@@ -13,6 +13,9 @@ inline constexpr std::array<float, 12> HalfbandCoefs12 = {
     0.5610986978791953f,   0.6775400499741618f,  0.769741833863227f,   0.8398896248496389f,
     0.892260818003879f,    0.9315419599631839f,  0.9620945483780842f,  0.9878163707328959f};
 
+/// The short set of the effects: for a second stage, or where little delay matters more than a steep edge.
+inline constexpr std::array<float, 4> kShortHalfbandCoefs = {0.127704f, 0.40702799f, 0.679793f, 0.89799303f};
+
 /// Fills `coefficients` with the elliptic half-band of that many all-pass sections. `transition` is the width of the
 /// transition band as a share of the higher rate, in 0..0.5.
 void DesignHalfBand(std::span<double> coefficients, double transition);

@@ -1,5 +1,9 @@
 #include "engine/effects/effect_table.h"
 
+#include "engine/effects/drive/distortion_effect.h"
+#include "engine/effects/dynamics/compressor_effect.h"
+#include "engine/effects/equalizer/equalizer.h"
+
 namespace kvnode {
 namespace {
 
@@ -13,7 +17,11 @@ std::unique_ptr<Effect> Make([[maybe_unused]] FxMeters& meters) {
   }
 }
 
-constexpr std::array<EffectRow, 0> kEffects = {};
+constexpr EffectRow kEffects[] = {
+    {FxId::Eq, Make<Equalizer>},
+    {FxId::Distortion, Make<DistortionEffect>},
+    {FxId::Compressor, Make<CompressorEffect>},
+};
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "dsp/scalar.h"
+#include "dsp/stereo_span.h"
 
 namespace kvnode {
 
@@ -31,9 +32,12 @@ class SwitchFade {
   void Reset() {
     height_ = 1;
     falling_ = false;
+    heldSamples_ = 0;
   }
 
   void SetFalling(bool falling) { falling_ = falling; }
+  /// Keeps the gain where it is for a while: at the bottom, until the new state has something to play.
+  void Hold(int samples) { heldSamples_ = samples; }
   bool IsAtBottom() const { return height_ <= 0; }
   /// While true the gain is 1 and need not be applied.
   bool IsAtRest() const { return !falling_ && height_ >= 1; }
@@ -46,8 +50,10 @@ class SwitchFade {
   float Next() { return Advance(1); }
   /// Moves on by a run of samples and returns the gain at its end.
   float Advance(int samples) {
+    const int held = std::min(samples, heldSamples_);
+    heldSamples_ -= held;
     const float step = falling_ ? -1 / static_cast<float>(outSamples_) : inStep_;
-    height_ = Clamp01(height_ + step * static_cast<float>(samples));
+    height_ = Clamp01(height_ + step * static_cast<float>(samples - held));
     return Gain();
   }
   float Gain() const {
@@ -60,6 +66,7 @@ class SwitchFade {
   float inStep_ = 1;
   float height_ = 1;
   bool falling_ = false;
+  int heldSamples_ = 0;
 };
 
 /// A choice, or a struct of choices, that changes only at the bottom of a fade. Once a chunk the owner calls Follow,
@@ -82,8 +89,21 @@ class FadedSwitch {
     return switches;
   }
 
+  /// Follow to the very sample: calls `process(stretch, offset, switched)` for the audio before and after a switch.
+  /// It must advance the fade.
+  template <class Process>
+  void FollowThrough(const Choice& wanted, StereoSpan audio, Process process) {
+    for (int offset = 0; offset < audio.frames;) {
+      const bool switched = Follow(wanted);
+      const int frames = fade_.FramesUntilBottom(audio.frames - offset);
+      process(audio.Slice(offset, frames), offset, switched);
+      offset += frames;
+    }
+  }
+
   const Choice& Current() const { return current_; }
   SwitchFade& Fade() { return fade_; }
+  const SwitchFade& Fade() const { return fade_; }
 
  private:
   Choice current_{};

@@ -52,6 +52,12 @@ float StereoRms(StereoSpan audio) {
   return Sqrt(0.5f * sum / static_cast<float>(std::max(audio.frames, 1))) + kRmsFloor;
 }
 
+std::optional<float> LevelMatchingGain(float wantedRms, float actualRms) {
+  constexpr float kLeastRms = 1e-6f, kLeastGain = 0.05f, kMostGain = 8;
+  if (Min(wantedRms, actualRms) < kLeastRms || !IsFinite(wantedRms + actualRms)) return std::nullopt;
+  return Clamp(wantedRms / actualRms, kLeastGain, kMostGain);
+}
+
 void ToMidSide(StereoSpan audio) { SumAndDifference(audio, 0.5f); }
 void FromMidSide(StereoSpan audio) { SumAndDifference(audio, 1); }
 

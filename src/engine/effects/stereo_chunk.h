@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 
 #include "dsp/stereo_span.h"
 
@@ -58,6 +59,9 @@ void ZeroNonFinite(StereoSpan audio);
 
 /// The level of both channels together. It is never 0, so that it can be divided by.
 float StereoRms(StereoSpan audio);
+
+/// The gain, within 0.05..8, that brings one level to another; nothing when either says too little to go by.
+std::optional<float> LevelMatchingGain(float wantedRms, float actualRms);
 
 /// Puts (L + R) / 2 in the left channel and (L - R) / 2 in the right.
 void ToMidSide(StereoSpan audio);
