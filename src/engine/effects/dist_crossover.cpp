@@ -13,7 +13,8 @@ constexpr int LaneOf(int band, int channel) { return 2 * band + channel; }
 
 void BandChunks::SumInto(StereoSpan sum) {
   for (int channel = 0; channel < 2; ++channel) {
-    const float *low = (*this)[0].Channel(channel), *mid = (*this)[1].Channel(channel), *high = (*this)[2].Channel(channel);
+    const float *low = (*this)[0].Channel(channel), *mid = (*this)[1].Channel(channel),
+                *high = (*this)[2].Channel(channel);
     for (int i = 0; i < frames_; ++i) sum.Channel(channel)[i] = low[i] + mid[i] + high[i];
   }
 }

@@ -92,7 +92,8 @@ void MeanOverSteps(ClipType type, const float* input, float* output, int steps, 
       return EightStepsAtOnce(input, output, steps,
                               [terms = TanhTermsOf(type)](Float8 a, Float8 b) { return MeanSumOfTanh(terms, a, b); });
     case ClipType::Fold:
-      return EightStepsAtOnce(input, output, steps, [](Float8 a, Float8 b) { return MeanSine(0.5f * a, 0.5f * b) / kPi; });
+      return EightStepsAtOnce(input, output, steps,
+                              [](Float8 a, Float8 b) { return MeanSine(0.5f * a, 0.5f * b) / kPi; });
     case ClipType::SinFold:
       return EightStepsAtOnce(input, output, steps, [](Float8 a, Float8 b) { return MeanSine(0.25f * a, 0.25f * b); });
     case ClipType::SoftClip: return MeanFromArea<SoftClipArea>(type, input, output, steps);

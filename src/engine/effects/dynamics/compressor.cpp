@@ -48,7 +48,8 @@ void Compressor::Prepare(double sampleRate) {
   sampleRate_ = sampleRate;
   rmsRate_ = OnePoleCoefficient(kRmsSeconds, sampleRate);
   slowestGainRate_ = OnePoleCoefficient(kGainSmoothingSeconds, sampleRate);
-  for (Smoothed* value : {&thresholdDb_, &ratio_, &kneeDb_, &makeupDb_, &mix_}) value->Prepare(kGlideSeconds, sampleRate);
+  for (Smoothed* value : {&thresholdDb_, &ratio_, &kneeDb_, &makeupDb_, &mix_})
+    value->Prepare(kGlideSeconds, sampleRate);
 }
 
 void Compressor::Start(const CompressorTargets& targets, bool inMidSound) {
@@ -141,7 +142,8 @@ void Compressor::PrimeDetectors(const Chunk& chunk, StereoSpan key) {
     if (chunk.timing.detector == CompDetector::Rms) magnitudes[channel] = Sqrt(meanSquares[channel]);
   }
   Link(magnitudes, chunk.link);
-  for (int channel = 0; channel < 2; ++channel) channels_[channel].detector.Prime(magnitudes[channel], meanSquares[channel]);
+  for (int channel = 0; channel < 2; ++channel)
+    channels_[channel].detector.Prime(magnitudes[channel], meanSquares[channel]);
 }
 
 float Compressor::Compress(const Chunk& chunk, StereoSpan key, StereoSpan audio) {

@@ -24,8 +24,8 @@ double PolynomialPower(double c0, double c1, double c2, double warp) {
 double EqDesign::PowerAt(double warp) const {
   double power = 1;
   for (const BiquadCoefficients& c : sections)
-    power *= std::max(PolynomialPower(c.b0, c.b1, c.b2, warp), 0.0) /
-             std::max(PolynomialPower(1, c.a1, c.a2, warp), 1e-30);
+    power *=
+        std::max(PolynomialPower(c.b0, c.b1, c.b2, warp), 0.0) / std::max(PolynomialPower(1, c.a1, c.a2, warp), 1e-30);
   return power;
 }
 

@@ -21,7 +21,8 @@ void LinearPhaseFilter::Prepare(double sampleRate) {
   window_.resize(size_);
   for (int i = 0; i < size_; ++i) window_[i] = static_cast<float>(std::sin(std::numbers::pi * i / size_));
   binWarps_.resize(fft_.BinCount());
-  for (int bin = 0; bin < fft_.BinCount(); ++bin) binWarps_[bin] = std::pow(std::sin(std::numbers::pi * bin / size_), 2);
+  for (int bin = 0; bin < fft_.BinCount(); ++bin)
+    binWarps_[bin] = std::pow(std::sin(std::numbers::pi * bin / size_), 2);
 
   for (Path* path : {&mid_, &side_}) {
     path->input.Prepare(size_ + Hop());

@@ -42,41 +42,60 @@ struct Poles {
   double a1, a2;
 };
 
+/// Coefficients, kept in double precision until the design is finished.
+struct Section {
+  double b0, b1, b2, a1, a2;
+
+  Section Inverse() const { return {1 / b0, a1 / b0, a2 / b0, b1 / b0, b2 / b0}; }
+  BiquadCoefficients Rounded() const {
+    const auto round = [](double value) { return static_cast<float>(value); };
+    return {round(b0), round(b1), round(b2), round(a1), round(a2)};
+  }
+};
+
 /// The minimum-phase section with these poles and this numerator power.
-BiquadCoefficients Section(const Poles& poles, const Power& numerator) {
+Section WithNumerator(const Poles& poles, const Power& numerator) {
   const double atDc = std::sqrt(std::max(numerator.dc, 0.0)), atNyquist = std::sqrt(std::max(numerator.nyquist, 0.0));
   const double outerSum = (atDc + atNyquist) / 2;
   const double b0 = (outerSum + std::sqrt(std::max(Square(outerSum) + numerator.middle, 0.0))) / 2;
-  return {static_cast<float>(b0), static_cast<float>((atDc - atNyquist) / 2), static_cast<float>(outerSum - b0),
-          static_cast<float>(poles.a1), static_cast<float>(poles.a2)};
+  return {b0, (atDc - atNyquist) / 2, outerSum - b0, poles.a1, poles.a2};
 }
 
 /// Fits the zeros to `power(x)`, a squared magnitude with x = 1 at `angle`: there, at DC and at half the sample rate.
 template <class Prototype>
-BiquadCoefficients Fit(const Poles& poles, double angle, Prototype power) {
+Section Fit(const Poles& poles, double angle, Prototype power) {
   const Basis basis(angle);
   const Power denominator = poles.ToPower();
   Power numerator = {power(0.0) * denominator.dc, power(std::numbers::pi / angle) * denominator.nyquist, 0};
   numerator.middle = (power(1.0) * denominator.At(basis) - numerator.At(basis)) / basis.middle;
-  return Section(poles, numerator);
+  return WithNumerator(poles, numerator);
 }
 
 /// Fits `numerator(x)` over the resonant denominator that the pass filters share.
 template <class Numerator>
-BiquadCoefficients FitPass(double sampleRate, double hz, double q, Numerator numerator) {
-  const double angle = AngleOf(hz, sampleRate);
+Section FitPass(double angle, double q, Numerator numerator) {
   return Fit(Poles(angle, q), angle, [&](double x) { return numerator(x) / (Square(1 - x * x) + Square(x / q)); });
+}
+
+/// Both zeros stay at DC, or the slope would flatten below the corner; that leaves only the corner's gain to fit.
+Section HighPass(double angle, double q) {
+  const Basis basis(angle);
+  const Poles poles(angle, q);
+  const double gain = q * std::sqrt(poles.ToPower().At(basis)) / (4 * basis.nyquist);
+  return {gain, -2 * gain, gain, poles.a1, poles.a2};
 }
 
 }  // namespace
 
 BiquadCoefficients MatchedPassDesign(double sampleRate, bool highPass, double hz, double q) {
-  return FitPass(sampleRate, hz, std::max(kLowestQ, q), [=](double x) { return highPass ? Square(x * x) : 1.0; });
+  q = std::max(kLowestQ, q);
+  const double angle = AngleOf(hz, sampleRate);
+  return (highPass ? HighPass(angle, q) : FitPass(angle, q, [](double) { return 1.0; })).Rounded();
 }
 
 BiquadCoefficients MatchedBandPassDesign(double sampleRate, double hz, double q) {
   q = std::max(kLowestQ, q);
-  return FitPass(sampleRate, hz, q, [=](double x) { return Square(x / q); });
+  return FitPass(AngleOf(hz, sampleRate), q, [=](double x) { return Square(x / q); }).Rounded();
 }
 
 // In place of the gain at half the sample rate, the fit asks for the top of the peak to lie at its frequency.
@@ -91,19 +110,22 @@ BiquadCoefficients MatchedPeakDesign(double sampleRate, double hz, double q, dou
   const double value = peakPower * denominator.At(basis);
   const double slope = peakPower * (denominator.nyquist - denominator.dc + tilt * denominator.middle);
   const double middle = (value - slope * basis.nyquist - denominator.dc) / (4 * Square(basis.nyquist));
-  return Section(poles, {denominator.dc, slope + denominator.dc - tilt * middle, middle});
+  return WithNumerator(poles, {denominator.dc, slope + denominator.dc - tilt * middle, middle}).Rounded();
 }
 
+// A shelf that falls with frequency has its poles below `hz`. One that rises would have them above, where they may not
+// fit under half the sample rate, so it is made as the inverse of its falling mirror image.
 BiquadCoefficients MatchedShelfDesign(double sampleRate, bool high, double hz, double q, double gainDb) {
   if (std::fabs(gainDb) < kLeastGainDb) return {};
   q = std::max(kLowestQ, q);
-  const double angle = AngleOf(hz, sampleRate), halfGain = std::pow(10.0, gainDb / 40);
-  const double poleAngle = high ? angle * std::sqrt(halfGain) : angle / std::sqrt(halfGain);
-  return Fit(Poles(std::min(poleAngle, kHighestAngle), q), angle, [=](double x) {
-    const double width = halfGain * Square(x / q);
-    const double lowShelf = (Square(halfGain - x * x) + width) / (Square(1 - halfGain * x * x) + width);
-    return Square(halfGain) * (high ? 1 / lowShelf : lowShelf);
+  const double angle = AngleOf(hz, sampleRate), halfFall = std::pow(10.0, std::fabs(gainDb) / 40);
+  const double level = high ? 1 / Square(halfFall) : Square(halfFall);
+  const Section falling = Fit(Poles(angle / std::sqrt(halfFall), q), angle, [=](double x) {
+    const double width = halfFall * Square(x / q);
+    return level * (Square(halfFall - x * x) + width) / (Square(1 - halfFall * x * x) + width);
   });
+  const bool rises = high == (gainDb > 0);
+  return (rises ? falling.Inverse() : falling).Rounded();
 }
 
 }  // namespace kvnode

@@ -1,0 +1,244 @@
+#include <gtest/gtest.h>
+
+#include <numeric>
+
+#include "engine/effects/effect_slot.h"
+#include "engine/effects/spectrum_analyser.h"
+#include "support/fx_rig.h"
+
+namespace {
+
+using namespace kvnode;
+using namespace test;
+
+FxOrder OrderStartingWith(FxId first) {
+  std::array<int, kNumFx> ids = FxOrder().ToIds();
+  std::ranges::stable_partition(ids, [&](int id) { return id == FxIndex(first); });
+  return FxOrder::FromIds(ids);
+}
+
+TEST(FxOrder, EndsWithStereoAndLimiterAndFallsBackToTheDefault) {
+  std::vector<int> ids(kNumFx);
+  std::iota(ids.begin(), ids.end(), 0);
+  EXPECT_EQ(FxOrder::FromIds(ids).ToIds(),
+            (std::array{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 15, 16, 17, 18, 14, 13}));
+  EXPECT_EQ(FxOrder::FromIds(std::span(ids).first(18)), FxOrder());
+  for (int wrong : {0, -1, 19}) {
+    ids[3] = wrong;
+    EXPECT_EQ(FxOrder::FromIds(ids), FxOrder()) << wrong;
+  }
+}
+
+/// A low-pass and a hard clip: the harmonics show which comes first.
+struct FilterAndClip : FxRig {
+  FilterAndClip() : FxRig({FxId::Eq, FxId::Distortion}) {
+    params.eq.bands[0] = {.on = true, .type = EqBandType::LowPass, .frequencyHz = 300, .q = 1, .slope = EqSlope::Db48};
+    params.distortion = {.drive = 0.6f, .type = ClipType::HardClip};
+  }
+  double FifthHarmonicDb() { return Db(Amplitude(Steady(200, 0.4), 1000)); }
+};
+
+TEST(FxRack, RunsInTheChosenOrderAndChangesItWithoutAClick) {
+  FilterAndClip rig;
+  EXPECT_GT(rig.FifthHarmonicDb(), -25);
+  EXPECT_LT(rig.ClickRatio([&] { rig.rack.SetOrder(OrderStartingWith(FxId::Distortion)); }), 1.2);
+  EXPECT_LT(rig.FifthHarmonicDb(), -80);
+}
+
+TEST(FxRack, MovingARestingEffectDoesNotInterruptTheSound) {
+  FilterAndClip moved, untouched;
+  const Signal input = Sine(200, 4800, 0.4);
+  moved.Run(input);
+  untouched.Run(input);
+  moved.rack.SetOrder(OrderStartingWith(FxId::Compressor));
+  EXPECT_EQ(moved.Run(input), untouched.Run(input));
+}
+
+TEST(FxRack, BypassKeepsTheDrySignalInStepAndThenReturnsToTheLiveInput) {
+  FxRig rig({FxId::Eq});
+  rig.params.eq.phase = EqPhase::Linear;
+  const Signal input = WhiteNoise(12288, 0.5);
+  const auto part = [&](int from) { return Signal(input.begin() + from, input.begin() + from + 4096); };
+  const auto difference = [](const Signal& a, const Signal& b, double from, double to) {
+    return LargestDifference(Between(a, from, to), Between(b, from, to));
+  };
+  rig.Run(part(0));
+
+  rig.rack.SetBypass(FxId::Eq, true);
+  EXPECT_EQ(rig.Latency(), 0);
+  EXPECT_FALSE(rig.rack.IsIdleForDirectPath(rig.params));
+  const Signal leaving = rig.Run(part(4096));
+  EXPECT_LT(difference(leaving, part(4096 - 1024), 0, 0.02), 1e-5);
+  EXPECT_EQ(difference(leaving, part(4096), 0.027, 0.08), 0);
+
+  rig.rack.SetBypass(FxId::Eq, false);
+  EXPECT_LT(difference(rig.Run(part(8192)), part(8192 - 1024), 0.0051, 0.08), 1e-5);
+}
+
+TEST(FxRack, StartsAtOnceOutOfSleepButFadesInWhenSoundHasBeenPassing) {
+  for (bool soundPasses : {false, true}) {
+    FxRig rig({FxId::Eq});
+    rig.params.eq.bands[0] = {.on = true, .type = EqBandType::HighPass, .frequencyHz = 10000};
+    rig.Sleep(1000);
+    Signal passing(64, 0.5f);
+    if (soundPasses) rig.rack.IdleFeed(rig.params, {passing.data(), passing.data(), 64});
+    EXPECT_NEAR(rig.Run(Signal(64, 0.5f)).back(), soundPasses ? 0.5 : 0, 0.01);
+  }
+}
+
+/// Mutes what it is fed, and counts the time that its clock has seen.
+struct Probe : Effect {
+  void Prepare(double) override {}
+  bool IsEnabled(const FxParams& params) const override { return params.chorus.mix > 0; }
+  bool IsSounding() const override { return false; }
+  void Start(const FxParams&, const FxContext&, FxStart) override {}
+  void Process(const FxParams&, const FxContext&, StereoSpan audio) override {
+    clock += audio.frames;
+    audio.Scale(gain);
+  }
+  void RestartModulation() override { clock = 0; }
+  void Advance(const FxParams&, const FxContext&, int count) override { clock += count; }
+  void CatchUp(const FxParams&, const FxContext&, double seconds) override { clock += seconds * kRate; }
+
+  double clock = -1;
+  float gain = 0;
+};
+
+struct ProbeSlot {
+  ProbeSlot() {
+    slot.Add(std::unique_ptr<Effect>(probe));
+    slot.Prepare(kRate);
+    slot.SetBypassed(false);
+    params.chorus.mix = 1;
+  }
+
+  /// The output for an input of ones.
+  Signal Run(int frames) {
+    Signal left(frames, 1), right = left;
+    ForEachChunk({left.data(), right.data(), frames}, [&](StereoSpan chunk, int) {
+      slot.Process(params, onset, context, FxStart::Instant, chunk);
+      context.samplePosition += chunk.frames;
+    });
+    return left;
+  }
+
+  Probe* probe = new Probe;
+  EffectSlot slot;
+  FxParams params;
+  OnsetSettings onset;
+  FxContext context;
+};
+
+TEST(EffectSlot, ModulationKeepsTimeThroughSleepAndRestartsAfterARest) {
+  ProbeSlot rig;
+  rig.Run(100);
+  rig.slot.Sleep(rig.params, rig.context, 50);
+  rig.params.chorus.mix = 0;
+  rig.slot.Sleep(rig.params, rig.context, 30);
+  rig.params.chorus.mix = 1;
+  rig.Run(10);
+  EXPECT_NEAR(rig.probe->clock, 190, 1e-6);
+
+  rig.params.chorus.mix = 0;
+  rig.Run(10);
+  rig.params.chorus.mix = 1;
+  rig.Run(10);
+  EXPECT_EQ(rig.probe->clock, 10);
+}
+
+TEST(EffectSlot, OnsetPassesTheStartOfAPhraseDry) {
+  const struct {
+    OnsetSettings onset;
+    double ms, dryShare;
+  } cases[] = {{{100, 0, 0}, 99, 1},      {{100, 0, 0}, 105.1, 0},        {{20, 100, 0}, 70, 0.5},
+               {{0, 100, 1}, 50, 0.0625}, {{0, 100, -1}, 50, 1 - 0.0625}, {{0, 100, 0}, 25, 0.75}};
+  for (const auto& c : cases) {
+    ProbeSlot rig;
+    rig.onset = c.onset;
+    EXPECT_EQ(Peak(rig.Run(640)), 0);
+    rig.context.phraseStart = rig.context.samplePosition;
+    const Signal output = rig.Run(7200);
+    EXPECT_NEAR(output[static_cast<int>(c.ms * 48)], c.dryShare, 1e-3) << c.ms;
+    EXPECT_LT(std::max<double>(output[0], LargestStep(output)), 0.04) << c.ms;
+  }
+}
+
+TEST(EffectSlot, AnEffectThatBlowsUpIsSkippedAndStartedAfresh) {
+  ProbeSlot rig;
+  rig.probe->gain = NAN;
+  EXPECT_EQ(rig.Run(128), Signal(128, 1));
+  rig.probe->gain = 0;
+  EXPECT_EQ(Peak(rig.Run(64)), 0);
+  EXPECT_EQ(rig.probe->clock, 64);
+}
+
+TEST(OutputStage, IsNearlyClearForSmallSignalsAndBoundsLargeOnes) {
+  FxRig rig({}, kRate, FxRack::Role::Master);
+  EXPECT_EQ(Peak(rig.Run(Signal(1000))), 0);
+  EXPECT_NEAR(rig.GainDb(1000, 0.01), Db(1.02), 0.02);
+  EXPECT_NEAR(Peak(rig.Steady(100, 20)), 1.3, 0.15);
+  EXPECT_LT(InharmonicDb(rig.Steady(4321, 1), 4321), -80);
+  EXPECT_LT(std::abs(rig.Run(Signal(24000, 0.5f)).back()), 1e-4);
+
+  rig.Run(Signal(64, 3e38f));
+  rig.Run(Signal(4800));
+  EXPECT_NEAR(rig.GainDb(1000, 0.01), Db(1.02), 0.02);
+}
+
+TEST(OutputStage, BinauralShiftsOnlyTheRightChannelAndKeepsTheBass) {
+  for (double rate : {44100, 96000}) {
+    FxRig rig({}, rate, FxRack::Role::Master);
+    rig.params.binauralHz = 20;
+    const Signal tone = Sine(400, rig.Frames(1), 0.01, rate), bass = Sine(35, rig.Frames(1), 0.01, rate);
+    const Stereo output = rig.Run({tone, tone});
+    const auto levelDb = [&](const Signal& signal, double hz) { return Db(Amplitude(signal, hz, rate) / 0.0102); };
+    EXPECT_NEAR(levelDb(output.left, 400), 0, 0.1);
+    EXPECT_NEAR(levelDb(output.right, 420), 0, 0.1);
+    EXPECT_LT(std::max(levelDb(output.right, 400), levelDb(output.right, 380)), -40);
+    EXPECT_NEAR(levelDb(rig.Run({bass, bass}).right, 35), 0, 0.3);
+  }
+}
+
+int FineBandOf(double hz) { return static_cast<int>(kFineSpectrumBands * std::log(hz / 20) / std::log(1000)); }
+
+TEST(SpectrumAnalyser, ShowsPartialsWhileItIsRead) {
+  for (double rate : {8000, 48000}) {
+    FineSpectrum spectrum;
+    SpectrumAnalyser analyser(spectrum);
+    analyser.Prepare(rate);
+    const auto play = [&](double hz, int frames) {
+      Signal sine = Sine(hz, frames, 0.5, rate);
+      ForEachChunk({sine.data(), sine.data(), frames}, [&](StereoSpan chunk, int) {
+        if (frames < rate * 2) spectrum.Read(0);
+        analyser.Push(chunk, true);
+      });
+    };
+    for (double hz : {100, 500, 3000}) {
+      play(hz, 10240);
+      EXPECT_NEAR(spectrum.Read(FineBandOf(hz)), 0.47, 0.05) << hz;
+      EXPECT_LT(spectrum.Read(FineBandOf(hz / 2)), 0.005) << hz;
+    }
+    if (rate == 8000) {
+      EXPECT_EQ(spectrum.Read(FineBandOf(5000)), 0);
+    }
+
+    play(3000, static_cast<int>(2 * rate));
+    play(1000, static_cast<int>(2 * rate));
+    EXPECT_LT(spectrum.Read(FineBandOf(1000)), 0.005) << "nobody was reading";
+  }
+}
+
+TEST(FxRack, MetersShowWhatRuns) {
+  FxRig rig({FxId::Eq}, kRate, FxRack::Role::Master);
+  rig.context.analysing = true;
+  rig.params.eq.bands[0] = {.on = true, .frequencyHz = 3100, .gainDb = -6};
+  rig.Steady(3100, 0.5);
+  FxMeters& meters = rig.rack.Meters();
+  EXPECT_NEAR(meters.spectrum.Read(FineBandOf(3100)), 0.47, 0.05);
+  EXPECT_NEAR(meters.slotPeaks[FxIndex(FxId::Eq)], 0.15, 0.11);
+  EXPECT_EQ(meters.slotPeaks[FxIndex(FxId::Compressor)], 0);
+  rig.Sleep(64);
+  EXPECT_EQ(meters.slotPeaks[FxIndex(FxId::Eq)], 0);
+}
+
+}  // namespace
