@@ -1,0 +1,202 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/buses/bus_mixer.h"
+#include "engine/core/buses/master_finish.h"
+#include "engine/core/buses/master_pan_width.h"
+#include "engine/core/buses/sampler_feed.h"
+#include "engine/core/test_params.h"
+#include "support/measure.h"
+
+namespace kvnode {
+namespace {
+
+using namespace test;
+
+FxSet Only(FxId id) { return FxSet().set(FxIndex(id)); }
+
+/// One sub-block of constant levels.
+struct Block {
+  Block(float leftLevel, float rightLevel) {
+    left.fill(leftLevel);
+    right.fill(rightLevel);
+  }
+  StereoSpan Span() { return {left.data(), right.data(), kMaxSubBlock}; }
+
+  std::array<float, kMaxSubBlock> left, right;
+};
+
+TEST(BusRouter, SourcesShareABusWhichStaysWithItsEffects) {
+  BusRouter router;
+  router.Prepare(kRate);
+  const FxSet reverb = Only(FxId::Reverb), delay = Only(FxId::Delay);
+  // The first source is at 1 and the second at 10, so a bus's level tells who feeds it.
+  std::array<Signal, kVoiceBusRows> fed;
+  const auto run = [&](FxSet first, FxSet second) {
+    for (int block = 0; block < 20; ++block) {
+      std::array<Block, kVoiceBusRows> buses{{{0, 0}, {0, 0}, {0, 0}, {0, 0}}};
+      const std::array inputs{buses[0].Span(), buses[1].Span(), buses[2].Span(), buses[3].Span()};
+      router.Assign({first, second, {}, {}});
+      router.Distribute(0, Block(1, 1).Span(), inputs);
+      router.Distribute(1, Block(10, 10).Span(), inputs);
+      for (int bus = 0; bus < 2; ++bus) fed[bus].insert(fed[bus].end(), buses[bus].left.begin(), buses[bus].left.end());
+    }
+    return std::pair(fed[0].back(), fed[1].back());
+  };
+
+  EXPECT_EQ(run(reverb, reverb), std::pair(11.0f, 0.0f));
+  EXPECT_EQ(fed[0][0], 11) << "a source that was silent needs no fade";
+  EXPECT_EQ(run(delay, reverb), std::pair(10.0f, 1.0f));
+  EXPECT_EQ(router.BusOf(1), 0);
+  EXPECT_EQ(run(delay, delay), std::pair(0.0f, 11.0f));
+  EXPECT_EQ(run(delay, {}), std::pair(10.0f, 1.0f));
+  EXPECT_EQ(router.Owner(1), BusRouter::kNoOwner);
+  EXPECT_LT(LargestStep(fed[0]), 0.011);
+  for (size_t i = 0; i < fed[0].size(); ++i) ASSERT_NEAR(fed[0][i] + fed[1][i], 11, 1e-4);
+}
+
+class BusMixerTest : public testing::Test {
+ protected:
+  BusMixerTest() {
+    mixer_->Prepare(kRate);
+    // A compressor that only delays, by 240 samples.
+    params_.compressor.mix = 1;
+    params_.compressor.ratio = 1;
+    params_.compressor.autoMakeup = false;
+    params_.compressor.lookaheadMs = 5;
+  }
+
+  /// The mix of the same signal from each of the rows.
+  Signal Mix(std::initializer_list<BusRow> rows, SignalView input) {
+    Signal left(input.size()), right(input.size());
+    for (size_t start = 0; start < input.size(); start += kMaxSubBlock) {
+      mixer_->ClearSources(kMaxSubBlock);
+      for (const BusRow row : rows) std::copy_n(&input[start], kMaxSubBlock, mixer_->Source(row).left);
+      mixer_->MixSources(sends_, params_, {}, {&left[start], &right[start], kMaxSubBlock});
+    }
+    return left;
+  }
+
+  std::unique_ptr<BusMixer> mixer_ = std::make_unique<BusMixer>();
+  BusSends sends_;
+  FxParams params_;
+};
+
+TEST_F(BusMixerTest, AllSourcesArriveTogetherAtTheReportedLatency) {
+  EXPECT_EQ(mixer_->FxLatency(sends_, params_), 3);
+  sends_.osc[1] = Only(FxId::Compressor);
+  EXPECT_EQ(mixer_->FxLatency(sends_, params_), 243);
+  const Signal mix = Mix({BusRow::Osc1, BusRow::Osc2, BusRow::Mini, BusRow::Sampler}, Impulse(1024, 10));
+  EXPECT_EQ(FirstSound(mix, 1e-3), 250);
+  EXPECT_NEAR(mix[250], 4, 0.05);
+
+  mixer_->SetSamplerLatency(512);
+  sends_.master = Only(FxId::Compressor);
+  EXPECT_EQ(mixer_->FxLatency(sends_, params_), 512 + 240 + 3);
+}
+
+TEST_F(BusMixerTest, SendsSwitchWithoutAClickAndTheBusesFallAsleep) {
+  const Signal sine = Sine(100, 9600, 0.25);
+  const FxSet on = Only(FxId::Compressor), off;
+  Signal all;
+  for (const auto& [first, second] : {std::pair{off, off}, {on, off}, {on, on}, {off, on}, {off, off}, {off, on}}) {
+    sends_.osc = {first, second, off};
+    const Signal part = Mix({BusRow::Osc1, BusRow::Osc2}, sine);
+    EXPECT_NEAR(Peak(Between(part, 0.15, 0.2)), 0.5, 0.01);
+    all.insert(all.end(), part.begin(), part.end());
+  }
+  EXPECT_LT(LargestStep(all), 3 * 2 * LargestStep(sine));
+
+  Mix({}, Signal(9600));
+  EXPECT_FALSE(mixer_->BusesSilent());
+  Mix({}, Signal(9600));
+  EXPECT_TRUE(mixer_->BusesSilent());
+}
+
+TEST_F(BusMixerTest, ABrokenSourceIsLeftOutForItsBlock) {
+  Signal input(128, 0.5f);
+  input[40] = std::nanf("");
+  const Signal mix = Mix({BusRow::Osc3}, input);
+  EXPECT_EQ(FirstSound(mix), 64);
+  EXPECT_TRUE(AllFinite(mix));
+}
+
+TEST(TailWatchdog, FadesOnlyATailThatDoesNotDecay) {
+  for (const auto& [decayPerWindow, fires] : {std::pair{1.0, true}, {0.98, true}, {0.95, false}}) {
+    constexpr double kLowRate = 6400;
+    TailWatchdog watchdog;
+    watchdog.Prepare(kLowRate);
+    double seconds = 0;
+    for (; seconds < 35; seconds += kMaxSubBlock / kLowRate) {
+      const auto level = static_cast<float>(std::pow(decayPerWindow, seconds / 10));
+      Block block(level, level);
+      if (!watchdog.Watch(block.Span(), level)) continue;
+      EXPECT_EQ(block.left.back(), 0);
+      break;
+    }
+    EXPECT_NEAR(seconds, fires ? 20 : 35, 0.05) << decayPerWindow;
+  }
+}
+
+TEST(SamplerFeed, MutesASamplerThatTheArpeggiatorDoesNotPlay) {
+  const auto params = std::make_unique<TestParams>();
+  SamplerFeed feed;
+  feed.Prepare(kRate);
+  const auto levelOut = [&] {
+    Block block(1, 1);
+    feed.Process(*params, false, block.Span());
+    return block.left[0];
+  };
+  params->arp.anyActive = params->osc[0].toArp = true;
+  EXPECT_EQ(levelOut(), 0);
+  params->arp.samplerToArp = true;
+  EXPECT_FLOAT_EQ(levelOut(), 0.7f);
+  params->arp.anyActive = false;
+  EXPECT_TRUE(feed.Process(*params, false, Block(0, 0).Span()).leftArpeggiator);
+}
+
+TEST(MasterPanWidth, SettlesOnItsLaws) {
+  const struct {
+    MasterPanWidth::Controls controls;
+    float left, right;
+  } cases[] = {{{.pan = 0.00005f}, 1, 0.5f}, {{.pan = 1}, 0, 0.7071f},           {{.width = 0}, 0.75f, 0.75f},
+               {{.width = 2}, 1.25f, 0.25f}, {{.widthFactor = 0}, 0.75f, 0.75f}, {{}, 1, 0.5f}};
+  MasterPanWidth stage;
+  stage.Prepare(kRate);
+  for (auto c : cases) {
+    Block block(0, 0);
+    c.controls.frames = kMaxSubBlock;
+    for (int i = 0; i < 60; ++i) {
+      block = {1, 0.5f};
+      stage.AddChunk(c.controls);
+      stage.Process(block.Span());
+    }
+    EXPECT_NEAR(block.left.back(), c.left, 1e-4);
+    EXPECT_NEAR(block.right.back(), c.right, 1e-4);
+  }
+}
+
+TEST(MasterFinish, FadesInGlidesDuringSoundAndChecksTheWholeBlock) {
+  MasterFinish finish;
+  finish.Prepare(kRate, true);
+  const auto run = [&](float level, float gain, int blocks) {
+    Block block(0, 0);
+    for (int i = 0; i < blocks; ++i) finish.Process(gain, (block = {level, level}).Span());
+    return block.left.back();
+  };
+  EXPECT_NEAR(run(1, 1, 4), 0.549, 0.01);
+  EXPECT_EQ(run(1, 1, 4), 1);
+  EXPECT_NEAR(run(1, 0, 6), 0.368, 0.01) << "one time constant of 8 ms";
+  run(0, 0, 187);
+  EXPECT_TRUE(finish.IsTailActive());
+  run(0, 0, 1);
+  EXPECT_FALSE(finish.IsTailActive());
+  EXPECT_EQ(run(1, 0.5f, 1), 0.5f) << "no glide after silence";
+
+  Block broken(1, 1);
+  broken.right.back() = std::nanf("");
+  EXPECT_EQ(finish.Process(1, broken.Span()), MasterFinish::Result::Broken);
+  EXPECT_EQ(broken.Span().Peak(), 0);
+}
+
+}  // namespace
+}  // namespace kvnode
