@@ -1,0 +1,135 @@
+#include <cmath>
+
+#include "arp_rig.h"
+
+namespace kvnode {
+namespace {
+
+TEST(ArpTiming, StepsGatesAndRepeatsLandOnTheirSamplesAtAnyBlockSize) {
+  const struct {
+    std::initializer_list<std::pair<ParamId, double>> settings;
+    std::vector<ArpStep> steps;
+    Ints ons, offs;
+  } cases[] = {
+      {{{kArpSwing, 1}}, {{}}, {0, 9000, 12000}, {4500, 10500, 16500}},
+      {{{kArpGateCurve, 1}}, {{}}, {0, 6000, 12000}, {2550, 7950, 13200}},
+      {{}, {{.gate = 5}, {.gate = 200}, {.on = false}}, {0, 6000}, {300, 12000}},
+      {{}, {{.ratchet = 3}, {.tie = true}, {}}, {0, 2000, 4000, 12000}, {1000, 3000, 12000, 15000}},
+      {{{kArpReverse, 1}}, {{}, {.tie = true}, {}}, {0, 12000}, {12000, 15000}},
+      {{}, {{}, {.delay = -10}, {.delay = 20}}, {0, 5520, 12960}, {3000, 8520, 15960}},
+      {{{kArpPattern, 3}}, {{}}, {0, 12000}, {3000, 15000}},
+      {{{kArpSync, 0}, {kArpTempo, 40}, {kArpSpeed, 2}}, {{}}, {0, 9000}, {4500, 13500}},
+      {{{kArpStartDelay, 200}}, {{}}, {0, 9600, 15600}, {9600, 12600, -1}},
+  };
+  for (const auto& c : cases) {
+    for (const int block : {1, 37, 64}) {
+      ArpRig rig(c.settings);
+      rig.values->Set(kArpGate, 0.5);
+      rig.Write(0, c.steps);
+      rig.Press({60});
+      rig.Run(3 * kStep, block);
+      EXPECT_EQ(rig.Ons(), c.ons) << "case " << &c - cases << ", block " << block;
+      EXPECT_EQ(rig.Offs(), c.offs) << "case " << &c - cases << ", block " << block;
+    }
+  }
+}
+
+TEST(ArpTiming, RhythmsSilenceTheirSteps) {
+  for (const auto& [rhythm, steps] : {std::pair{1, Ints{0, 2, 3, 5, 6, 8, 10, 11, 13}}, {2, {0, 1, 2, 3, 5, 8, 13}}}) {
+    ArpRig rig({{kArpPattern, rhythm}});
+    rig.Press({60});
+    rig.Run(14 * kStep);
+    Ints heard = rig.Ons();
+    for (int& time : heard) time /= kStep;
+    EXPECT_EQ(heard, steps);
+  }
+}
+
+TEST(ArpTiming, AFreePhraseStartsWithItsKeyAndEndsWithIt) {
+  for (const bool restart : {false, true}) {
+    ArpRig rig({{kArpRestart, restart}, {kArpFixedNotes, 1}});
+    rig.Run(10000);
+    rig.Press({60, 64}, 17);
+    rig.Release({60, 64}, 40);
+    rig.Run(1000);
+    rig.Press({60, 64}, 5);
+    rig.Run(1000);
+    EXPECT_EQ(rig.Ons(), (Ints{10017, 11005}));
+    EXPECT_EQ(rig.played[0].off, 10040);
+    EXPECT_EQ(rig.played[1].note, restart ? 60 : 61);
+  }
+}
+
+TEST(ArpSync, TenMinutesUnderTheHostDoNotDriftByASample) {
+  for (const auto& [block, tempo] : {std::pair{64, 120.0}, {23, 133.7}}) {
+    ArpRig rig({}, 44100);
+    rig.StartHost(0, tempo);
+    rig.Press({60});
+    rig.Run(600 * 44100, block);
+    const double step = 44100 * 15 / tempo;
+    ASSERT_EQ(rig.played.size(), std::ceil(40 * tempo - 1e-6));
+    for (size_t i = 0; i < rig.played.size(); ++i) ASSERT_NEAR(rig.played[i].on, i * step, 0.502) << i;
+  }
+}
+
+TEST(ArpSync, ThePatternStandsWhereTheSongDoes) {
+  ArpRig rig({{kArpFixedNotes, 1}});
+  rig.WriteNotes(1, {1, 2, 3});
+  rig.WriteNotes(2, {7, 8});
+  rig.Track().bank.chain.Assign(std::array{1, 2});
+  rig.StartHost(0);
+  rig.Run(8 * kStep + 1000);
+  rig.Press({60});
+  rig.Run(kStep);
+  rig.StartHost(0.001);
+  rig.Run(kStep);
+  rig.StartHost(100.75);
+  rig.Run(100);
+  EXPECT_EQ(rig.Notes(), (Ints{68, 61, 62, 67}));
+  EXPECT_EQ(rig.Ons(), (Ints{54000, 55000, 60976, 61000}));
+}
+
+TEST(ArpSync, TheGridSurvivesMovingSwingRateAndTempo) {
+  ArpRig rig;
+  rig.Press({60});
+  double beats = 0;
+  for (int block = 0; block < 500; ++block) {
+    rig.offsets[ModDestId::ArpSwing] = 0.5f + 0.5f * std::sin(block * 0.3f);
+    rig.offsets[ModDestId::ArpRate] = block < 251 ? -0.4f : 0;
+    const double tempo = 70 + block * 0.1;
+    rig.StartHost(beats, tempo);
+    rig.Run(1024);
+    beats += 1024 * (tempo + 0.05) / 60 / 48000;
+  }
+  rig.offsets = {};
+  rig.StartHost(beats);
+  const int start = rig.now;
+  rig.Run(4 * kStep);
+  const double steps = (beats + (rig.played.back().on - start) / 24000.0) * 4;
+  EXPECT_NEAR(steps, std::round(steps), 1.0 / kStep);
+}
+
+TEST(ArpTransport, ARunWithoutLoopEndsUntilItIsRewoundAndAPauseKeepsItsPlace) {
+  ArpRig rig({{kArpLoop, 0}, {kArpFixedNotes, 1}});
+  ArpTransport& transport = rig.Track().transport;
+  rig.WriteNotes(0, {0, 1});
+  rig.Run(5 * kStep);
+  rig.Press({60});
+  rig.Run(4 * kStep);
+  EXPECT_EQ(transport.status, kArpEnded);
+  EXPECT_TRUE(transport.playEnded);
+  EXPECT_EQ(transport.playingStep, -1);
+
+  rig.Track().Rewind();
+  rig.Run(1000);
+  transport.paused = true;
+  rig.Run(20000);
+  transport.paused = false;
+  rig.Run(kStep);
+  EXPECT_EQ(rig.Notes(), (Ints{60, 61, 60, 61}));
+  EXPECT_EQ(rig.Ons(), (Ints{30000, 36000, 54000, 80000}));
+  EXPECT_EQ(rig.played[2].off, 55000);
+}
+
+}  // namespace
+}  // namespace kvnode

@@ -1,0 +1,79 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "model/arp/arp_track.h"
+#include "model/arp/euclid_pattern.h"
+#include "model/chords.h"
+#include "model/params/param_values.h"
+
+namespace {
+
+TEST(EuclidPattern, SpreadsItsPulsesEvenly) {
+  const struct {
+    int steps, pulses, rotation;
+    std::string expected;
+  } cases[] = {{8, 3, 0, "x..x..x."}, {8, 3, 1, "..x..x.x"}, {8, 3, -1, ".x..x..x"},     {8, 5, 0, "x.xx.xx."},
+               {4, 0, 0, "...."},     {4, 9, 0, "xxxx"},     {13, 5, 0, "x..x.x..x.x.."}};
+  for (const auto& c : cases) {
+    std::string drawn;
+    for (int i = 0; i < c.steps; ++i) drawn += EuclidPattern(c.steps, c.pulses, c.rotation)[i] ? 'x' : '.';
+    EXPECT_EQ(drawn, c.expected);
+  }
+}
+
+TEST(ArpPattern, TransposingMovesFixedNotesOrThePitchLaneWithinTheirRanges) {
+  ArpPattern pattern;
+  const uint32_t digest = pattern.Digest();
+  pattern.SetStep(127, {.note = 11, .octave = 4});
+  EXPECT_NE(pattern.Digest(), digest);
+  EXPECT_FALSE(pattern.IsDefault());
+  pattern.Transpose(1, true);
+  EXPECT_EQ(pattern.Step(127), (ArpStep{.note = 11, .octave = 4}));
+  pattern.Transpose(-2, true);
+  EXPECT_EQ(pattern.Step(0), (ArpStep{.note = 11, .octave = -1}));
+  pattern.Transpose(30, false);
+  EXPECT_EQ(pattern.Step(0).pitch, 24);
+}
+
+TEST(ArpTrack, EverythingThatNamesASlotFollowsItsMove) {
+  const auto track = std::make_unique<ArpTrack>();
+  ArpPatternBank& bank = track->bank;
+  bank.slots[3].pattern.SetLength(5);
+  bank.SetMuteMask(1 << 3);
+  bank.chain.Assign(std::array{0, 3, 99});
+  bank.songs[7].Assign(std::array{2, 4});
+  bank.soloPattern = 1;
+  track->MoveArpPattern(3, 0);
+  EXPECT_EQ(bank.slots[0].pattern.Length(), 5);
+  EXPECT_EQ(bank.MuteMask(), 1u);
+  EXPECT_EQ(bank.chain.Entries(), (std::vector{1, 0}));
+  EXPECT_EQ(bank.songs[7].Entries(), (std::vector{3, 4}));
+  EXPECT_EQ(bank.soloPattern, 2);
+  track->MoveArpPattern(0, 15);
+  EXPECT_EQ(bank.slots[15].pattern.Length(), 5);
+  EXPECT_EQ(bank.chain.Entries(), (std::vector{0, 15}));
+
+  EXPECT_FALSE(bank.SelectPattern(15));
+  EXPECT_TRUE(bank.SelectPattern(4));
+  EXPECT_TRUE(bank.chain.IsEmpty());
+  track->ResetArpPatterns();
+  EXPECT_TRUE(bank.slots[15].pattern.IsDefault());
+  EXPECT_EQ(bank.soloPattern, ArpPatternBank::kNone);
+}
+
+TEST(Chords, MyChordGoesBeforeTheChordTypeAndThatBeforeTheStack) {
+  ParamValues values;
+  values.Set(kChordStack, 2);
+  EXPECT_EQ(PlayedChordType(values), 2);
+  EXPECT_EQ(ArpChordType(values), 0);
+  values.Set(kChordType, 8);
+  EXPECT_EQ(PlayedChordType(values), 8);
+  values.Set(kMyChordOn, 1);
+  values.Set(kMyChordNote2, 10);
+  values.Set(kMyChordNote3, 0);
+  values.Set(kMyChordNote4, 5);
+  EXPECT_EQ(GetChordIntervals(PlayedChordType(values), MyChordIntervals(values)), (ChordCents{500, 1000}));
+}
+
+}  // namespace
