@@ -18,7 +18,10 @@ void Engine::Parts::Run(const EngineEvent& event) {
   switch (event.type) {
     case NoteOn:
     case NoteOff: return RunNote(event);
-    case ReleaseKey: return notes.ReleaseKey(event.data1);
+    case ReleaseKey:
+      // It answers a note-on, and the MIDI output ends a note only when every one has been answered.
+      if (IsMidiNote(event.data1)) RecordNoteEvent(event.data1, 0);
+      return notes.ReleaseKey(event.data1);
     case Sustain:
       if (ReachesVoices(event)) notes.SetSustain(event.data1 != 0);
       return;
