@@ -1,0 +1,7 @@
+#pragma once
+
+namespace platform {
+
+enum class PointerShape { Arrow, Text, Crosshair, Hand, LeftRight, UpDown, Diagonal, Move, Hidden };
+
+}  // namespace platform

@@ -1,0 +1,194 @@
+#include "platform/native_window.h"
+
+#include <utility>
+
+#include "base/scope_guard.h"
+#include "platform/windows/ole_drag.h"
+#include "platform/windows/wide_text.h"
+
+namespace platform {
+namespace {
+
+constexpr const wchar_t* kSelfProperty = L"OstraluneNativeWindow";
+// A window that never runs out of messages must not keep the frame from being drawn.
+constexpr int kMaxMessagesPerPoll = 256;
+
+HCURSOR SystemCursor(PointerShape shape) {
+  const LPCWSTR names[] = {IDC_ARROW,  IDC_IBEAM,  IDC_CROSS,    IDC_HAND,
+                           IDC_SIZEWE, IDC_SIZENS, IDC_SIZENWSE, IDC_SIZEALL};
+  return shape == PointerShape::Hidden ? nullptr : LoadCursorW(nullptr, names[static_cast<int>(shape)]);
+}
+
+bool IsKeyMessage(UINT id) { return id == WM_KEYDOWN || id == WM_KEYUP || id == WM_SYSKEYDOWN || id == WM_SYSKEYUP; }
+
+// Puts a window procedure of its own in front of the window's.
+class Win32Window final : public NativeWindow {
+ public:
+  Win32Window(const WindowHandles& handles, Listener listener)
+      : window_(reinterpret_cast<HWND>(handles.window)),
+        parent_(reinterpret_cast<HWND>(handles.parent)),
+        listener_(std::move(listener)),
+        dropTarget_(new KvxOleDropTarget(window_, listener_.onDrop)) {
+    SetPropW(window_, kSelfProperty, this);
+    innerProcedure_ = SetWindowLongPtrW(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(Procedure));
+    RegisterDragDrop(window_, dropTarget_.get());
+  }
+
+  ~Win32Window() override { Disconnect(); }
+
+  void Poll() override {
+    // Standing alone, nobody else serves the thread's messages.
+    MSG message;
+    for (int i = 0; i < kMaxMessagesPerPoll && PeekMessageW(&message, parent_ ? window_ : nullptr, 0, 0, PM_REMOVE);
+         ++i) {
+      if (message.message == WM_QUIT) return PostQuitMessage(static_cast<int>(message.wParam));
+      TranslateMessage(&message);
+      DispatchMessageW(&message);
+    }
+  }
+
+  void SetCursor(PointerShape shape) override {
+    cursor_ = shape;
+    POINT pointer;
+    if (GetCapture() == window_ || (GetCursorPos(&pointer) && WindowFromPoint(pointer) == window_))
+      ::SetCursor(SystemCursor(shape));
+  }
+
+  void WarpPointer(int x, int y) override {
+    POINT point{x, y};
+    if (ClientToScreen(window_, &point)) SetCursorPos(point.x, point.y);
+  }
+
+  std::optional<uint32_t> ScreenPixel(int x, int y) override {
+    POINT point{x, y};
+    const HDC screen = ClientToScreen(window_, &point) ? GetDC(nullptr) : nullptr;
+    if (!screen) return std::nullopt;
+    const COLORREF color = GetPixel(screen, point.x, point.y);
+    ReleaseDC(nullptr, screen);
+    if (color == CLR_INVALID) return std::nullopt;
+    return GetRValue(color) << 16 | GetGValue(color) << 8 | GetBValue(color);
+  }
+
+  std::optional<float> ScreenScale() const override {
+    const UINT dpi = GetDpiForWindow(window_);
+    return dpi > 0 ? std::optional(static_cast<float>(dpi) / USER_DEFAULT_SCREEN_DPI) : std::nullopt;
+  }
+
+  std::optional<int> DoubleClickMs() const override { return static_cast<int>(GetDoubleClickTime()); }
+
+  void TakeKeyboardFocus() override { SetFocus(window_); }
+
+  void CaptureKeyboard(bool capture) override {
+    if (keyHook_) UnhookWindowsHookEx(keyHook_);
+    keyHook_ = capture ? SetWindowsHookExW(WH_GETMESSAGE, InterceptKeys, nullptr, GetCurrentThreadId()) : nullptr;
+  }
+
+  void ForwardKey(const NativeKey&) override {
+    if (parent_)
+      PostMessageW(parent_, lastKey_.message, lastKey_.wParam, lastKey_.lParam);
+    else
+      DefWindowProcW(window_, lastKey_.message, lastKey_.wParam, lastKey_.lParam);
+  }
+
+  void SetClipboardText(const std::string& text) override {
+    if (!OpenClipboard(window_)) return;
+    EmptyClipboard();
+    const HGLOBAL memory = GlobalWideText(ToWide(text));
+    if (memory && !SetClipboardData(CF_UNICODETEXT, memory)) GlobalFree(memory);
+    CloseClipboard();
+  }
+
+  void RequestClipboardText(std::function<void(std::string)> done) override {
+    if (const std::string text = ClipboardText(); !text.empty()) done(text);
+  }
+
+  void DragFileOut(const std::string& path) override { RunFileDrag(path); }
+
+ private:
+  static Win32Window* Of(HWND window) { return static_cast<Win32Window*>(GetPropW(window, kSelfProperty)); }
+
+  static LRESULT CALLBACK Procedure(HWND window, UINT id, WPARAM wParam, LPARAM lParam) {
+    Win32Window* self = Of(window);
+    return self ? self->Handle(id, wParam, lParam) : DefWindowProcW(window, id, wParam, lParam);
+  }
+
+  // Delivers our keys before the host's message loop can turn them into shortcuts.
+  static LRESULT CALLBACK InterceptKeys(int code, WPARAM removal, LPARAM data) {
+    MSG& message = *reinterpret_cast<MSG*>(data);
+    const bool key = code == HC_ACTION && removal == PM_REMOVE &&
+                     (message.message == WM_KEYDOWN || message.message == WM_KEYUP || message.message == WM_CHAR);
+    if (const Win32Window* self = key ? Of(message.hwnd) : nullptr; self && self->keyHook_) {
+      TranslateMessage(&message);
+      SendMessageW(message.hwnd, std::exchange(message.message, WM_NULL), message.wParam, message.lParam);
+    }
+    return CallNextHookEx(nullptr, code, removal, data);
+  }
+
+  LRESULT Handle(UINT id, WPARAM wParam, LPARAM lParam) {
+    if (id == WM_SETCURSOR && LOWORD(lParam) == HTCLIENT) {
+      ::SetCursor(SystemCursor(cursor_));
+      return TRUE;
+    }
+    if (id == WM_GETDLGCODE) return DLGC_WANTALLKEYS;
+    if (id == WM_CHAR) {
+      HandleCharacter(static_cast<wchar_t>(wParam));
+      return 0;
+    }
+    if (IsKeyMessage(id)) lastKey_ = {.message = id, .wParam = wParam, .lParam = lParam};
+    // A release gives up the capture before it is reported.
+    if (id == WM_CAPTURECHANGED && !inRelease_ && reinterpret_cast<HWND>(lParam) != window_) listener_.onPointerLost();
+    const HWND window = window_;
+    if (id == WM_DESTROY) Disconnect();
+    const bool release = id == WM_LBUTTONUP || id == WM_RBUTTONUP || id == WM_MBUTTONUP;
+    const ScopedValue releasing(inRelease_, inRelease_ || release);
+    return CallWindowProcW(reinterpret_cast<WNDPROC>(innerProcedure_), window, id, wParam, lParam);
+  }
+
+  void HandleCharacter(wchar_t unit) {
+    typed_ += unit;
+    if (!IS_HIGH_SURROGATE(unit)) listener_.onText(FromWide(std::exchange(typed_, {})));
+  }
+
+  std::string ClipboardText() const {
+    if (!OpenClipboard(window_)) return {};
+    const ScopeGuard close([] { CloseClipboard(); });
+    const HANDLE memory = GetClipboardData(CF_UNICODETEXT);
+    const auto* units = memory ? static_cast<const wchar_t*>(GlobalLock(memory)) : nullptr;
+    if (!units) return {};
+    const ScopeGuard unlock([memory] { GlobalUnlock(memory); });
+    return FromWide({units, wcsnlen(units, GlobalSize(memory) / sizeof(wchar_t))});
+  }
+
+  // Also when the host destroys the parent, and this window with it.
+  void Disconnect() {
+    CaptureKeyboard(false);
+    dropTarget_->Disconnect();
+    if (Of(window_) != this) return;
+    RevokeDragDrop(window_);
+    SetWindowLongPtrW(window_, GWLP_WNDPROC, innerProcedure_);
+    RemovePropW(window_, kSelfProperty);
+  }
+
+  OleSession ole_;
+  HWND window_, parent_;
+  Listener listener_;
+  ComRef<KvxOleDropTarget> dropTarget_;
+  LONG_PTR innerProcedure_ = 0;
+  HHOOK keyHook_ = nullptr;
+  PointerShape cursor_ = PointerShape::Arrow;
+  MSG lastKey_{};
+  std::wstring typed_;
+  bool inRelease_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<NativeWindow> NativeWindow::Attach(const WindowHandles& handles, Listener listener) {
+  return std::make_unique<Win32Window>(handles, std::move(listener));
+}
+
+// Windows reports errors by return values.
+WindowErrorTrap::WindowErrorTrap() = default;
+WindowErrorTrap::~WindowErrorTrap() = default;
+
+}  // namespace platform

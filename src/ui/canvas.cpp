@@ -1,0 +1,177 @@
+#include "ui/canvas.h"
+
+#include <nanovg.h>
+
+#include "ui/gl/gl.h"
+#include "ui/gl/gpu.h"
+#include "ui/typeface.h"
+
+namespace ui {
+namespace {
+
+Rect Square(Point centre, float radius) { return Rect::Around(centre, 2 * radius, 2 * radius); }
+
+void TraceRect(NVGcontext* vg, const Rect& r, Corners radii) {
+  // Clamped here, because the library would squash a radius that is too large into an ellipse.
+  const auto fit = [&r](float radius) { return std::min({radius, r.Width() / 2, r.Height() / 2}); };
+  nvgBeginPath(vg);
+  nvgRoundedRectVarying(vg, r.left, r.top, r.Width(), r.Height(), fit(radii.topLeft), fit(radii.topRight),
+                        fit(radii.bottomRight), fit(radii.bottomLeft));
+}
+
+// The left end of the baseline.
+Point TextOrigin(std::string_view text, const Rect& box, const TextStyle& style, float size) {
+  const float across = style.align == Align::Left ? 0 : style.align == Align::Centre ? 0.5f : 1;
+  const float down = style.valign == VAlign::Top ? 0 : style.valign == VAlign::Middle ? 0.5f : 1;
+  const float width = across > 0 ? TextWidth(text, size, style.font) : 0;
+  return box.At(across, down) + Point(-across * width, (TextAscent() - down) * size);
+}
+
+}  // namespace
+
+Canvas::Canvas(Gpu& gpu, const RenderTarget& target, bool largeLabels)
+    : gpu_(gpu),
+      target_(target),
+      largeLabels_(largeLabels),
+      clip_(target.pixels.Moved(-target.origin.x, -target.origin.y).Scaled(1 / target.scale)) {
+  Resume();
+}
+
+Canvas::~Canvas() { Suspend(); }
+
+void Canvas::Suspend() { gpu_.Flush(); }
+
+void Canvas::Resume() {
+  // The viewport, unlike a clip, spares the graphics card the pixels outside it.
+  const Rect& pixels = target_.pixels;
+  gl::glBindFramebuffer(GL_FRAMEBUFFER, target_.framebuffer);
+  gl::glViewport(static_cast<int>(pixels.left), target_.height - static_cast<int>(pixels.bottom),
+                 static_cast<int>(pixels.Width()), static_cast<int>(pixels.Height()));
+  nvgBeginFrame(gpu_.Vg(), pixels.Width(), pixels.Height(), 1);
+  nvgTranslate(gpu_.Vg(), target_.origin.x - pixels.left, target_.origin.y - pixels.top);
+  nvgScale(gpu_.Vg(), target_.scale, target_.scale);
+  ApplyState();
+}
+
+void Canvas::ApplyState() {
+  nvgScissor(gpu_.Vg(), clip_.left, clip_.top, clip_.Width(), clip_.Height());
+  nvgGlobalAlpha(gpu_.Vg(), clip_.IsEmpty() ? 0 : opacity_);
+}
+
+Canvas::Scope::Scope(Canvas& canvas, const Rect& clip, float opacity)
+    : canvas_(canvas), outerClip_(canvas.clip_), outerOpacity_(canvas.opacity_) {
+  canvas_.clip_ = clip;
+  canvas_.opacity_ = opacity;
+  canvas_.ApplyState();
+}
+
+Canvas::Scope::~Scope() {
+  canvas_.clip_ = outerClip_;
+  canvas_.opacity_ = outerOpacity_;
+  canvas_.ApplyState();
+}
+
+void Canvas::Trace(const Path& path) {
+  NVGcontext* vg = gpu_.Vg();
+  nvgBeginPath(vg);
+  for (const Path::Contour& contour : path.Contours()) {
+    if (contour.points.size() < 2) continue;
+    nvgMoveTo(vg, contour.points[0].x, contour.points[0].y);
+    for (Point p : std::span(contour.points).subspan(1)) nvgLineTo(vg, p.x, p.y);
+    if (contour.closed) nvgClosePath(vg);
+    if (contour.hole) nvgPathWinding(vg, NVG_HOLE);
+  }
+}
+
+void Canvas::FillTraced(const Paint& paint) {
+  nvgFillPaint(gpu_.Vg(), gpu_.Paints().Convert(paint));
+  nvgFill(gpu_.Vg());
+}
+
+void Canvas::FillRoundRect(const Rect& rect, Corners radii, const Paint& paint) {
+  if (rect.IsEmpty()) return;
+  TraceRect(gpu_.Vg(), rect, radii);
+  FillTraced(paint);
+}
+
+void Canvas::FillCircle(Point centre, float radius, const Paint& paint) { FillEllipse(Square(centre, radius), paint); }
+
+void Canvas::FillEllipse(const Rect& rect, const Paint& paint) {
+  if (!rect.IsEmpty()) Fill(Path().AddEllipse(rect), paint);
+}
+
+void Canvas::FillTriangle(Point a, Point b, Point c, const Paint& paint) { FillPolygon(std::array{a, b, c}, paint); }
+
+void Canvas::FillPolygon(std::span<const Point> points, const Paint& paint) {
+  Fill(Path().LinesTo(points).Close(), paint);
+}
+
+void Canvas::Fill(const Path& path, const Paint& paint) {
+  Trace(path);
+  FillTraced(paint);
+}
+
+void Canvas::Line(Point from, Point to, const Paint& paint, const Pen& pen) {
+  Polyline(std::array{from, to}, paint, pen);
+}
+
+void Canvas::Polyline(std::span<const Point> points, const Paint& paint, const Pen& pen) {
+  Stroke(Path().LinesTo(points), paint, pen);
+}
+
+void Canvas::StrokeRoundRect(const Rect& rect, Corners radii, const Paint& paint, const Pen& pen) {
+  if (!rect.IsEmpty()) Stroke(Path().AddRect(rect, radii), paint, pen);
+}
+
+void Canvas::StrokeCircle(Point centre, float radius, const Paint& paint, const Pen& pen) {
+  StrokeEllipse(Square(centre, radius), paint, pen);
+}
+
+void Canvas::StrokeEllipse(const Rect& rect, const Paint& paint, const Pen& pen) {
+  if (!rect.IsEmpty()) Stroke(Path().AddEllipse(rect), paint, pen);
+}
+
+void Canvas::StrokeArc(Point centre, float radius, float from, float to, const Paint& paint, const Pen& pen) {
+  Stroke(Path().Arc(centre, radius, from, to), paint, pen);
+}
+
+void Canvas::Stroke(const Path& path, const Paint& paint, const Pen& pen) {
+  NVGcontext* vg = gpu_.Vg();
+  pen.dash > 0 ? Trace(path.Dashed(pen.dash, pen.gap)) : Trace(path);
+  nvgStrokeWidth(vg, pen.width);
+  nvgLineCap(vg, pen.roundCaps ? NVG_ROUND : NVG_BUTT);
+  nvgLineJoin(vg, pen.roundJoins ? NVG_ROUND : NVG_MITER);
+  nvgStrokePaint(vg, gpu_.Paints().Convert(paint));
+  nvgStroke(vg);
+}
+
+void Canvas::Shadow(const Rect& rect, float radius, float blur, Color color) {
+  if (rect.IsEmpty()) return;
+  NVGcontext* vg = gpu_.Vg();
+  TraceRect(vg, rect.Inset(-blur), 0);
+  nvgFillPaint(vg, nvgBoxGradient(vg, rect.left, rect.top, rect.Width(), rect.Height(), radius, blur, ToNvg(color),
+                                  ToNvg(kTransparent)));
+  nvgFill(vg);
+}
+
+void Canvas::FillWithTexture(const Rect& rect, int texture, float opacity, Corners radii) {
+  NVGcontext* vg = gpu_.Vg();
+  TraceRect(vg, rect, radii);
+  nvgFillPaint(vg, nvgImagePattern(vg, rect.left, rect.top, rect.Width(), rect.Height(), 0, texture, opacity));
+  nvgFill(vg);
+}
+
+void Canvas::Text(std::string_view text, const Rect& box, const TextStyle& style) {
+  if (text.empty() || clip_.IsEmpty()) return;
+  const float size = largeLabels_ ? EnlargedTextSize(text, style, box.Width()) : style.size;
+  const Point offset = target_.origin - target_.pixels.TopLeft();
+  gpu_.Glyphs().Draw({.text = text,
+                      .font = style.font,
+                      .size = size * target_.scale,
+                      .origin = TextOrigin(text, box, style, size) * target_.scale,
+                      .offset = offset,
+                      .clip = clip_.Scaled(target_.scale).Moved(offset.x, offset.y),
+                      .color = style.color.Faded(opacity_)});
+}
+
+}  // namespace ui

@@ -1,0 +1,100 @@
+#pragma once
+
+#include <span>
+#include <string_view>
+
+#include "ui/paint.h"
+#include "ui/path.h"
+#include "ui/text.h"
+
+namespace ui {
+
+class Gpu;
+
+/// Pixels to draw on: a framebuffer, the part of it to touch, and where the scene lies on it.
+struct RenderTarget {
+  unsigned framebuffer = 0;
+  int height = 0;   // of the framebuffer
+  Rect pixels;      // whole pixels, from the framebuffer's top left
+  Point origin;     // the pixel position of the scene's (0, 0)
+  float scale = 1;  // pixels per scene unit
+};
+
+/// Anti-aliased drawing in scene units. Strokes are centred on their outline, and empty rectangles draw nothing.
+/// Pictures and shaders are drawn by `Bitmap`, `Layer` and `GlSurface`.
+class Canvas {
+ public:
+  Canvas(Gpu& gpu, const RenderTarget& target, bool largeLabels);
+  ~Canvas();
+  Canvas(const Canvas&) = delete;
+  Canvas& operator=(const Canvas&) = delete;
+
+  void FillRect(const Rect& rect, const Paint& paint) { FillRoundRect(rect, 0, paint); }
+  void FillRoundRect(const Rect& rect, Corners radii, const Paint& paint);
+  void FillCircle(Point centre, float radius, const Paint& paint);
+  void FillEllipse(const Rect& rect, const Paint& paint);
+  void FillTriangle(Point a, Point b, Point c, const Paint& paint);
+  void FillPolygon(std::span<const Point> points, const Paint& paint);
+  void Fill(const Path& path, const Paint& paint);
+
+  void Line(Point from, Point to, const Paint& paint, const Pen& pen = {});
+  void Polyline(std::span<const Point> points, const Paint& paint, const Pen& pen = {});
+  void StrokeRect(const Rect& rect, const Paint& paint, const Pen& pen = {}) { StrokeRoundRect(rect, 0, paint, pen); }
+  void StrokeRoundRect(const Rect& rect, Corners radii, const Paint& paint, const Pen& pen = {});
+  void StrokeCircle(Point centre, float radius, const Paint& paint, const Pen& pen = {});
+  void StrokeEllipse(const Rect& rect, const Paint& paint, const Pen& pen = {});
+  /// Clockwise when `to` is the larger angle.
+  void StrokeArc(Point centre, float radius, float from, float to, const Paint& paint, const Pen& pen = {});
+  void Stroke(const Path& path, const Paint& paint, const Pen& pen = {});
+
+  /// A soft shadow of a rounded rectangle that fades out over `blur`.
+  void Shadow(const Rect& rect, float radius, float blur, Color color);
+
+  /// One line, aligned in `box` but not clipped to it. To align it at a point, pass a box of no size.
+  void Text(std::string_view text, const Rect& box, const TextStyle& style);
+
+  /// Undoes a clip or an opacity when it goes out of scope: `const auto clip = canvas.Clip(rect);`.
+  class [[nodiscard]] Scope {
+   public:
+    ~Scope();
+    Scope(const Scope&) = delete;
+    Scope& operator=(const Scope&) = delete;
+
+   private:
+    friend class Canvas;
+    Scope(Canvas& canvas, const Rect& clip, float opacity);
+
+    Canvas& canvas_;
+    Rect outerClip_;
+    float outerOpacity_;
+  };
+  Scope Clip(const Rect& rect) { return {*this, clip_.Intersection(rect), opacity_}; }
+  Scope Opacity(float opacity) { return {*this, clip_, opacity_ * opacity}; }
+
+  /// What can still be drawn on. A control with much to draw may skip what lies outside.
+  const Rect& ClipRect() const { return clip_; }
+  /// Pixels per scene unit.
+  float Scale() const { return target_.scale; }
+
+  // For the classes that keep pictures on the graphics card.
+  Gpu& GetGpu() const { return gpu_; }
+  const RenderTarget& Target() const { return target_; }
+  bool LargeLabels() const { return largeLabels_; }
+  void FillWithTexture(const Rect& rect, int texture, float opacity, Corners radii = 0);
+  /// Finishes the queued drawing, so that OpenGL may be used freely until `Resume`.
+  void Suspend();
+  void Resume();
+
+ private:
+  void ApplyState();
+  void Trace(const Path& path);
+  void FillTraced(const Paint& paint);
+
+  Gpu& gpu_;
+  const RenderTarget target_;
+  const bool largeLabels_;
+  Rect clip_;
+  float opacity_ = 1;
+};
+
+}  // namespace ui

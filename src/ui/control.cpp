@@ -1,0 +1,216 @@
+#include "ui/control.h"
+
+#include "ui/scene.h"
+
+namespace ui {
+namespace {
+
+// Handlers may add and remove controls, so loops that call them run over a copy.
+std::vector<Control*> ChildrenOf(const Control& parent) {
+  std::vector<Control*> children;
+  for (const auto& child : parent.Children()) children.push_back(child.get());
+  return children;
+}
+
+template <class Predicate>
+Control* FindFirst(Control& control, const Predicate& matches) {
+  if (matches(control)) return &control;
+  for (const auto& child : control.Children())
+    if (Control* found = FindFirst(*child, matches)) return found;
+  return nullptr;
+}
+
+}  // namespace
+
+ControlRef::ControlRef(Control* control) : target_(control ? control->self_ : nullptr) {}
+
+Control::Control(const Rect& bounds, int param)
+    : self_(std::make_shared<Control*>(this)), values_{{.param = param}}, bounds_(bounds) {}
+
+Control::~Control() { *self_ = nullptr; }
+
+Control& Control::AddChild(std::unique_ptr<Control> child) {
+  Control& added = *children_.emplace_back(std::move(child));
+  added.parent_ = this;
+  if (attached_) added.Attach(*scene_);
+  return added;
+}
+
+void Control::Attach(Scene& scene) {
+  scene_ = &scene;
+  attached_ = true;
+  ReadValues();
+  SetDirty();
+  for (Control* child : ChildrenOf(*this))
+    if (!child->attached_ && child->parent_ == this) child->Attach(scene);
+  OnAttached();
+}
+
+void Control::Detach() {
+  if (!attached_) return;
+  attached_ = false;
+  *self_ = nullptr;
+  for (Control* child : ChildrenOf(*this)) child->Detach();
+  OnDetached();
+}
+
+void Control::Remove() {
+  if (!parent_) return;
+  SetTreeDirty();
+  auto& siblings = parent_->children_;
+  const auto place = std::ranges::find(siblings, this, &std::unique_ptr<Control>::get);
+  std::unique_ptr<Control> self = std::move(*place);
+  siblings.erase(place);
+  Scene* scene = std::exchange(parent_, nullptr)->scene_;
+  if (scene) scene->removed_.push_back(std::move(self));
+  Detach();
+}
+
+void Control::RemoveChildren() {
+  while (!children_.empty()) children_.back()->Remove();
+}
+
+void Control::BringToFront() {
+  if (!parent_) return;
+  auto& siblings = parent_->children_;
+  const auto place = std::ranges::find(siblings, this, &std::unique_ptr<Control>::get);
+  if (place + 1 == siblings.end()) return;
+  std::rotate(place, place + 1, siblings.end());
+  SetTreeDirty();
+}
+
+void Control::Visit(const std::function<void(Control&)>& visit) {
+  visit(*this);
+  for (const auto& child : children_) child->Visit(visit);
+}
+
+Control* Control::FindByTag(int tag) {
+  return tag < 0 ? nullptr : FindFirst(*this, [tag](const Control& control) { return control.tag_ == tag; });
+}
+
+Control* Control::FindByParam(int param) {
+  return param < 0 ? nullptr : FindFirst(*this, [param](const Control& control) { return control.Param() == param; });
+}
+
+void Control::SetBounds(const Rect& bounds) {
+  if (bounds != bounds_) {
+    SetDirty();
+    bounds_ = bounds;
+    SetDirty();
+  }
+  OnResize();
+}
+
+bool Control::IsVisible() const { return attached_ && !hidden_ && (!parent_ || parent_->IsVisible()); }
+
+void Control::SetHidden(bool hidden) {
+  if (hidden == hidden_) return;
+  const bool wasVisible = IsVisible();
+  SetTreeDirty();
+  hidden_ = hidden;
+  SetTreeDirty();
+  if (IsVisible() != wasVisible) AnnounceVisibility(!wasVisible);
+}
+
+void Control::AnnounceVisibility(bool visible) {
+  OnVisibilityChanged(visible);
+  if (!visible) ReleaseFocus();
+  for (Control* child : ChildrenOf(*this))
+    if (child->attached_ && !child->hidden_) child->AnnounceVisibility(visible);
+}
+
+void Control::SetDisabled(bool disabled) {
+  if (std::exchange(disabled_, disabled) != disabled) SetTreeDirty();
+}
+
+void Control::SetInactive(bool inactive) {
+  if (std::exchange(inactive_, inactive) != inactive) SetDirty();
+}
+
+void Control::SetClipsChildren(bool clips) {
+  if (std::exchange(clipsChildren_, clips) != clips) SetTreeDirty();
+}
+
+void Control::SetDirty() {
+  if (IsVisible() && !bounds_.IsEmpty()) scene_->Invalidate(DrawArea());
+}
+
+void Control::SetTreeDirty() {
+  if (IsVisible()) Visit([](Control& control) { control.SetDirty(); });
+}
+
+bool Control::IsHovered() const { return attached_ && scene_->Input().Hovered() == this; }
+
+bool Control::IsPressed() const { return attached_ && scene_->Input().Pressed() == this; }
+
+bool Control::HasFocus() const { return attached_ && scene_->Input().Focused() == this; }
+
+void Control::TakeFocus() {
+  if (IsVisible()) scene_->Input().SetFocus(this);
+}
+
+void Control::ReleaseFocus() {
+  if (HasFocus()) scene_->Input().SetFocus(nullptr);
+}
+
+void Control::LockPointer() {
+  if (IsPressed()) scene_->Input().LockPointer();
+}
+
+void Control::Bind(int param, int index) {
+  values_.resize(std::max(values_.size(), static_cast<size_t>(index) + 1));
+  values_[static_cast<size_t>(index)].param = param;
+  if (attached_) ReadValues();
+  SetDirty();
+}
+
+double Control::Value(int index) const {
+  const BoundValue& bound = values_[static_cast<size_t>(index)];
+  if (bound.param < 0 || !scene_) return bound.value;
+  const double hostValue = scene_->Params().Value(bound.param);
+  return hostValue == bound.hostValue && IsPressed() ? bound.value : hostValue;
+}
+
+void Control::SetValue(double value, int index) {
+  if (std::isnan(value)) return;
+  value = std::clamp(value, 0.0, 1.0);
+  if (std::exchange(values_[static_cast<size_t>(index)].value, value) != value) SetDirty();
+}
+
+void Control::SetValueFromUser(double value, int index) {
+  if (std::isnan(value)) return;
+  SetValue(value, index);
+  if (const int param = Param(index); param >= 0 && scene_) {
+    GestureSet().Edit(*scene_, param, value);
+    values_[static_cast<size_t>(index)].hostValue = scene_->Params().Value(param);
+    SetDirty();
+  }
+  if (const auto callback = onChange) callback();  // a copy, since the callback may replace itself
+}
+
+void Control::ResetToDefault(int index) {
+  if (Param(index) >= 0 && scene_) SetValueFromUser(scene_->Params().DefaultValue(Param(index)), index);
+}
+
+void Control::ReadValues() {
+  for (BoundValue& bound : values_) {
+    if (bound.param < 0) continue;
+    const double shown = bound.value;
+    bound.value = bound.hostValue = scene_->Params().Value(bound.param);
+    if (bound.value != shown) SetDirty();
+  }
+}
+
+void Control::FollowValues() {
+  for (size_t i = 0; i < values_.size(); ++i) {
+    BoundValue& bound = values_[i];
+    if (bound.param < 0) continue;
+    const double hostValue = scene_->Params().Value(bound.param);
+    if (hostValue == bound.hostValue) continue;
+    bound.value = bound.hostValue = hostValue;
+    SetDirty();
+    OnValueChanged(static_cast<int>(i));
+  }
+}
+
+}  // namespace ui

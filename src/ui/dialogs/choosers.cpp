@@ -1,0 +1,98 @@
+#include "ui/dialogs/choosers.h"
+
+#include "base/product.h"
+#include "base/text.h"
+#include "platform/files.h"
+#include "ui/canvas.h"
+#include "ui/dialogs/dialog.h"
+#include "ui/dialogs/message.h"
+#include "ui/scene.h"
+
+namespace ui {
+namespace {
+
+using platform::ChooserKind;
+using platform::ChooserRequest;
+using platform::ChooserResult;
+using ResultCallback = std::function<void(const ChooserResult&)>;
+
+// Stands in the scene for the system's dialog, and takes that with it when it goes.
+class ChooserVeil : public Dialog {
+ public:
+  ChooserVeil(Control& owner, std::unique_ptr<platform::Chooser> chooser, ResultCallback done)
+      : Dialog(owner), chooser_(std::move(chooser)), done_(std::move(done)) {}
+
+  void Draw(Canvas& canvas) const override { canvas.FillRect(Bounds(), Style().veil); }
+  void OnDetached() override { chooser_.reset(); }
+
+  void Tick() override {
+    Dialog::Tick();
+    const auto result = chooser_ ? chooser_->Poll() : std::nullopt;
+    if (!result) return;
+    Close([&] {
+      if (result->accepted) done_(*result);
+    });
+  }
+
+  bool OnKeyDown(const KeyEvent& event) override {
+    if (event.key == Key::Escape) Close();
+    return true;
+  }
+
+ private:
+  std::unique_ptr<platform::Chooser> chooser_;
+  ResultCallback done_;
+};
+
+void Start(Control& owner, const ChooserRequest& request, ResultCallback done) {
+  if (!owner.IsAttached()) return;
+  if (auto chooser = owner.GetScene().GetDesktop().StartChooser(request))
+    Dialog::Open<ChooserVeil>(owner, std::move(chooser), std::move(done));
+  else
+    ShowMessage(owner, product::kName, platform::Chooser::UnavailableText());
+}
+
+void ChoosePath(Control& owner, ChooserKind kind, const FileChoice& choice, PathCallback done) {
+  Start(owner, {kind, choice.title, choice.folder, choice.name, choice.extensions},
+        [done = std::move(done)](const ChooserResult& result) { done(result.path); });
+}
+
+bool Exists(const std::string& path) {
+  std::error_code ignored;
+  return std::filesystem::exists(platform::ToPath(path), ignored);
+}
+
+// The system has asked about replacing the name as typed, not about the name with its extension added.
+void SaveWithExtension(Control& owner, const std::string& path, const PathCallback& done) {
+  if (!Exists(path)) return done(path);
+  ShowMessage(owner, product::kName, path + " already exists.\nDo you want to replace it?", Buttons::YesNo,
+              [path, done](Answer answer) {
+                if (answer == Answer::Yes) done(path);
+              });
+}
+
+}  // namespace
+
+void ChooseFileToOpen(Control& owner, const FileChoice& choice, PathCallback done) {
+  ChoosePath(owner, ChooserKind::OpenFile, choice, std::move(done));
+}
+
+void ChooseFileToSave(Control& owner, const FileChoice& choice, PathCallback done) {
+  const auto chosen = [&owner, extensions = choice.extensions, done = std::move(done)](const std::string& path) {
+    const auto endsPath = [&path](const std::string& extension) { return EndsWithIgnoreCase(path, "." + extension); };
+    if (extensions.empty() || std::ranges::any_of(extensions, endsPath)) return done(path);
+    SaveWithExtension(owner, path + "." + extensions.front(), done);
+  };
+  ChoosePath(owner, ChooserKind::SaveFile, choice, chosen);
+}
+
+void ChooseFolder(Control& owner, const FileChoice& choice, PathCallback done) {
+  ChoosePath(owner, ChooserKind::Folder, choice, std::move(done));
+}
+
+void ChooseColor(Control& owner, const std::string& title, Color initial, std::function<void(Color)> done) {
+  Start(owner, {.kind = ChooserKind::Color, .title = title, .rgb = initial.ToHex()},
+        [done = std::move(done)](const ChooserResult& result) { done(Hex(result.rgb)); });
+}
+
+}  // namespace ui

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "ui/geometry.h"
+
+namespace ui {
+
+class Control;
+
+struct LineEdit {
+  Rect box;
+  std::string text;  // selected at first, so that typing replaces it
+  /// On Enter, Tab or a click elsewhere; not on Escape.
+  std::function<void(const std::string&)> onCommit;
+  size_t maxBytes = 255;
+  float textSize = 13;
+  /// After every change, for a search field.
+  std::function<void(const std::string&)> onChange = {};
+  std::function<void()> onCancel = {};
+};
+
+/// Lays a text field over `edit.box` and returns at once. The callbacks run only while `owner` is still in its scene.
+void EditLine(Control& owner, LineEdit edit);
+
+}  // namespace ui

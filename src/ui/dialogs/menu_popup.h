@@ -1,0 +1,46 @@
+#pragma once
+
+#include <optional>
+
+#include "ui/dialogs/dialog.h"
+#include "ui/dialogs/menu_panel.h"
+
+namespace ui {
+
+/// An open menu with its open submenus. See `ShowMenu`.
+class MenuPopup : public Dialog {
+ public:
+  MenuPopup(Control& owner, Menu menu, const Rect& anchor);
+
+  /// The menu first, then each open submenu.
+  std::vector<MenuPanel>& Panels() { return panels_; }
+
+  void Draw(Canvas& canvas) const override;
+  Rect DrawArea() const override;
+  void Tick() override;
+  void OnMouseOver(const MouseEvent& event) override;
+  void OnMouseOut() override { pointer_.reset(); }
+  void OnMouseDown(const MouseEvent& event) override;
+  bool OnWheel(const WheelEvent& event) override;
+  bool OnKeyDown(const KeyEvent& event) override;
+  void OnText(std::string_view text) override;
+
+ private:
+  std::optional<size_t> LevelAt(Point pos) const;
+  Rect Area() const;
+  void KeepLevels(size_t count);
+  void Highlight(size_t level, int row);
+  void FollowPointer();
+  void Activate(size_t level);
+  void Scroll(size_t level, float distance);
+  void HighlightFromKeyboard(int row);
+  void EnterHighlighted();
+
+  const Menu menu_;
+  std::vector<MenuPanel> panels_;
+  std::optional<Point> pointer_;
+  std::optional<int64_t> followAtMs_;
+  int64_t lastTickMs_;
+};
+
+}  // namespace ui

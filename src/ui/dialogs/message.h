@@ -1,0 +1,18 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace ui {
+
+class Control;
+
+enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel };
+enum class Answer { Ok, Cancel, Yes, No };
+
+/// Shows a message box and returns at once. Enter gives the first button and Escape the last. `done` runs after the box
+/// has closed, and only while `owner` is still in its scene.
+void ShowMessage(Control& owner, std::string title, std::string text, Buttons buttons = Buttons::Ok,
+                 std::function<void(Answer)> done = {});
+
+}  // namespace ui

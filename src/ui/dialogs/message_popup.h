@@ -1,0 +1,34 @@
+#pragma once
+
+#include <optional>
+
+#include "ui/dialogs/dialog.h"
+#include "ui/dialogs/message.h"
+
+namespace ui {
+
+/// An open message box. See `ShowMessage`.
+class MessagePopup : public Dialog {
+ public:
+  MessagePopup(Control& owner, std::string title, std::string text, Buttons buttons, std::function<void(Answer)> done);
+
+  const std::string& Title() const { return title_; }
+  const std::string& Text() const { return text_; }
+  /// Null when the box has no such button.
+  const Control* ButtonFor(Answer answer) const;
+
+  void Draw(Canvas& canvas) const override;
+  void OnAttached() override;
+  bool OnKeyDown(const KeyEvent& event) override;
+
+ private:
+  void Finish(Answer answer);
+
+  std::string title_, text_;
+  std::vector<Answer> answers_;
+  std::function<void(Answer)> done_;
+  std::vector<std::string> lines_;
+  Rect box_;
+};
+
+}  // namespace ui

@@ -1,0 +1,83 @@
+#include "ui/gl/framebuffer.h"
+
+#include "ui/gl/gl.h"
+#include "ui/gl/gpu.h"
+#include "ui/gl/vector_backend.h"
+
+namespace ui {
+
+bool Framebuffer::SetSize(int width, int height) {
+  if (framebuffer_ && width == width_ && height == height_) return true;
+  Release();
+  if (width <= 0 || height <= 0) return false;
+
+  texture_ = nvgCreateImageRGBA(gpu_.Vg(), width, height, NVG_IMAGE_FLIPY | NVG_IMAGE_PREMULTIPLIED, nullptr);
+  if (!texture_) return false;
+  gl::glGenRenderbuffers(1, &depthAndStencil_);
+  gl::glBindRenderbuffer(GL_RENDERBUFFER, depthAndStencil_);
+  gl::glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
+  gl::glGenFramebuffers(1, &framebuffer_);
+  gl::glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+  gl::glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,
+                             gl::TextureOfImage(gpu_.Vg(), texture_), 0);
+  gl::glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depthAndStencil_);
+  if (gl::glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+    Release();
+    return false;
+  }
+  width_ = width;
+  height_ = height;
+  return true;
+}
+
+void Framebuffer::Release() {
+  if (!texture_) return;
+  gl::glDeleteFramebuffers(1, &framebuffer_);
+  gl::glDeleteRenderbuffers(1, &depthAndStencil_);
+  nvgDeleteImage(gpu_.Vg(), texture_);
+  framebuffer_ = depthAndStencil_ = 0;
+  texture_ = width_ = height_ = 0;
+}
+
+void Framebuffer::BindAndClear(Color color) {
+  const NVGcolor fill = ToNvg(Premultiplied(color));
+  gl::glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+  gl::glViewport(0, 0, width_, height_);
+  gl::glDisable(GL_SCISSOR_TEST);
+  gl::glDepthMask(GL_TRUE);
+  gl::glClearColor(fill.r, fill.g, fill.b, fill.a);
+  gl::glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+}
+
+void Framebuffer::GenerateMipmaps() {
+  gl::glActiveTexture(GL_TEXTURE0);
+  gl::glBindTexture(GL_TEXTURE_2D, gl::TextureOfImage(gpu_.Vg(), texture_));
+  // One halving, with the filter's own 2 x 2 taps on top, averages up to 4 x 4 texels without blurring.
+  gl::glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 1);
+  gl::glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
+  gl::glGenerateMipmap(GL_TEXTURE_2D);
+  gl::glBindTexture(GL_TEXTURE_2D, 0);
+}
+
+void Framebuffer::Present() {
+  gl::glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
+  gl::glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  gl::glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  gl::glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+Image Framebuffer::ReadPixels() {
+  Image image(width_, height_);
+  gl::glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
+  gl::glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, image.pixels.data());
+  // OpenGL's rows run from the bottom.
+  for (int y = 0; y < height_ / 2; ++y)
+    std::swap_ranges(&image.At(0, y), &image.At(0, y) + width_, &image.At(0, height_ - 1 - y));
+  return image;
+}
+
+RenderTarget Framebuffer::Target(Point origin, float scale) const {
+  return {framebuffer_, height_, Rect(0, 0, width_, height_), origin, scale};
+}
+
+}  // namespace ui

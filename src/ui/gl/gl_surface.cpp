@@ -1,0 +1,46 @@
+#include "ui/gl/gl_surface.h"
+
+#include "ui/gl/framebuffer.h"
+#include "ui/gl/gl.h"
+
+namespace ui {
+namespace {
+
+void SetPassState() {
+  gl::glDisable(GL_DEPTH_TEST);
+  gl::glDisable(GL_CULL_FACE);
+  gl::glDisable(GL_STENCIL_TEST);
+  gl::glEnable(GL_BLEND);
+  // Takes straight alpha from the shader and leaves premultiplied colours in the picture.
+  gl::glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+}
+
+}  // namespace
+
+struct GlSurface::Picture {
+  explicit Picture(Gpu& gpu) : framebuffer(gpu) {}
+
+  Framebuffer framebuffer;
+  uint64_t key = 0;
+};
+
+void GlSurface::Draw(Canvas& canvas, const Rect& rect, const GlPassSetup& setup, const Render& render) const {
+  const int factor = std::max(setup.supersampling, static_cast<int>(std::ceil(canvas.Scale())));
+  if (!rect.Intersects(canvas.ClipRect()) || rect.Width() < 1 || rect.Height() < 1) return;
+  const int width = factor * static_cast<int>(rect.Width()), height = factor * static_cast<int>(rect.Height());
+  Picture& picture = picture_.Get(canvas, canvas.GetGpu());
+  Framebuffer& framebuffer = picture.framebuffer;
+
+  if (setup.key != picture.key || width != framebuffer.Width() || height != framebuffer.Height()) {
+    const SuspendedCanvas suspended(canvas);
+    if (!framebuffer.SetSize(width, height)) return;
+    framebuffer.BindAndClear(setup.background);
+    SetPassState();
+    render(width, height);
+    if (factor > 2) framebuffer.GenerateMipmaps();
+    picture.key = setup.key;
+  }
+  canvas.FillWithTexture(rect, framebuffer.Texture(), 1, setup.cornerRadius);
+}
+
+}  // namespace ui

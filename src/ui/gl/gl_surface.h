@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "ui/color.h"
+#include "ui/geometry.h"
+#include "ui/gl/gl_object.h"
+
+namespace ui {
+
+struct GlPassSetup {
+  int supersampling = 2;  // texels per scene unit; raised where the window has more pixels than that
+  uint64_t key = 0;       // a version or a hash of the pass's inputs
+  Color background = kTransparent;
+  float cornerRadius = 0;
+};
+
+/// Raw OpenGL in the middle of a frame: renders into a picture of its own and shows that.
+class GlSurface {
+ public:
+  /// Called with the picture bound and cleared (colour and depth), the viewport set, depth test and culling off, and
+  /// ordinary alpha blending on. It need not restore any of these. Sizes are texels.
+  using Render = std::function<void(int width, int height)>;
+
+  /// `render` runs only when the key or the size differs from the last time.
+  void Draw(Canvas& canvas, const Rect& rect, const GlPassSetup& setup, const Render& render) const;
+
+ private:
+  struct Picture;
+  GlObject<Picture> picture_;
+};
+
+}  // namespace ui

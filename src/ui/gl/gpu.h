@@ -1,0 +1,42 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "ui/gl/gl_object.h"
+#include "ui/gl/glyph_atlas.h"
+#include "ui/gl/paint_converter.h"
+
+namespace ui {
+
+/// Everything that lives in one window's OpenGL context. The context must be current for every call, and for the
+/// destructor.
+class Gpu {
+ public:
+  /// Null when the context is not good enough.
+  static std::unique_ptr<Gpu> Create();
+  explicit Gpu(NVGcontext* vg);
+  ~Gpu();
+
+  NVGcontext* Vg() const { return vg_.get(); }
+  GlyphAtlas& Glyphs() { return glyphs_; }
+  PaintConverter& Paints() { return paints_; }
+
+  /// Carries out the queued vector drawing.
+  void Flush();
+
+  void Enrol(std::shared_ptr<GlCell>& cell);
+  GlCell& SharedCell(std::type_index type) { return shared_[type]; }
+  /// Destroys the objects whose handles have gone. No drawing may be queued.
+  void CollectGarbage();
+
+ private:
+  std::unique_ptr<NVGcontext, void (*)(NVGcontext*)> vg_;
+  GlyphAtlas glyphs_;
+  PaintConverter paints_;
+  std::map<std::type_index, GlCell> shared_;
+  std::vector<std::shared_ptr<GlCell>> cells_;
+};
+
+}  // namespace ui

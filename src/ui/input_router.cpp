@@ -1,0 +1,197 @@
+#include "ui/input_router.h"
+
+#include "ui/scene.h"
+
+namespace ui {
+namespace {
+
+constexpr float kDoubleClickReach = 4;
+
+bool Types(const KeyEvent& event) {
+  const bool prints = event.key >= Key::Space && event.key < Key::F1 && event.key != Key::Delete;
+  return prints && event.mods.ctrl == event.mods.alt;
+}
+
+}  // namespace
+
+void InputRouter::Track(Point pos, Modifiers mods) {
+  mouse_.delta = buttonDown_ ? pos - mouse_.pos : Point();
+  mouse_.pos = pos;
+  mouse_.mods = mods;
+  mouseInside_ = true;
+}
+
+void InputRouter::MouseDown(Point pos, Button button, Modifiers mods) {
+  if (buttonDown_ && button != mouse_.button) return;
+  CancelPress();  // the same button again: its release got lost
+  Track(pos, mods);
+  mouse_.button = button;
+  mouse_.pressPos = pos;
+  if (!scene_.TopPopup() && scene_.ControlAt(pos) != Focused()) SetFocus(nullptr);
+
+  UpdateHover(false);
+  Control* control = Hovered();
+  if (!control || OpenHostMenu(*control)) return;
+  BeginPress(*control);
+  const MouseEvent event = mouse_;
+  IsSecondClick(*control) ? control->OnDoubleClick(event) : control->OnMouseDown(event);
+  YieldToPopup();
+  UpdateCursor();
+}
+
+bool InputRouter::OpenHostMenu(const Control& control) {
+  if (!mouse_.IsRight() || control.HandlesRightClick()) return false;
+  const int param = control.Param(std::clamp(control.ValueIndexAt(mouse_.pos), 0, control.ValueCount() - 1));
+  if (param >= 0) scene_.Params().ShowHostMenu(param, mouse_.pos);
+  return param >= 0;
+}
+
+bool InputRouter::IsSecondClick(Control& control) {
+  const int64_t now = scene_.NowMs();
+  const bool second = mouse_.IsLeft() && lastClick_.control.Get() == &control &&
+                      now - lastClick_.timeMs <= scene_.GetDesktop().DoubleClickMs() &&
+                      Distance(mouse_.pos, lastClick_.pos) <= kDoubleClickReach;
+  lastClick_ = mouse_.IsLeft() && !second ? Click{&control, mouse_.pos, now} : Click{};
+  return second;
+}
+
+void InputRouter::BeginPress(Control& control) {
+  buttonDown_ = true;
+  pressed_ = &control;
+  popupAtPress_ = scene_.TopPopup();
+  control.FollowValues();
+  control.ReadValues();
+  for (int i = 0; i < control.ValueCount(); ++i) pressGestures_.Begin(scene_, control.Param(i));
+}
+
+void InputRouter::MouseMove(Point pos, Modifiers mods) {
+  Track(pos, mods);
+  if (!buttonDown_) return UpdateHover(true);
+  // A locked pointer comes back to where it was pressed; a quick new grip there is no double click.
+  if (Distance(pos, lastClick_.pos) > kDoubleClickReach) ForgetLastClick();
+  if (pressed_ && mouse_.delta != Point()) pressed_->OnMouseDrag(MouseEvent(mouse_));
+  YieldToPopup();
+  UpdateCursor();
+}
+
+void InputRouter::MouseUp(Point pos, Button button, Modifiers mods) {
+  if (!buttonDown_ || button != mouse_.button) return;
+  Track(pos, mods);
+  EndPress(false);
+}
+
+void InputRouter::CancelPress() {
+  if (buttonDown_) EndPress(true);
+}
+
+void InputRouter::EndPress(bool cancelled) {
+  buttonDown_ = false;
+  if (Control* control = Pressed()) {
+    MouseEvent event = mouse_;
+    event.cancelled = cancelled;
+    control->OnMouseUp(event);
+    control->FollowValues();
+    control->ReadValues();
+  }
+  pressed_ = {};
+  pressGestures_.EndAll();
+  if (lockedAt_) {
+    mouse_.pos = *std::exchange(lockedAt_, std::nullopt);
+    scene_.GetDesktop().SetPointerLocked(false);
+  }
+  UpdateHover(false);
+}
+
+void InputRouter::YieldToPopup() {
+  const Control* popup = scene_.TopPopup();
+  if (popup && popup != popupAtPress_.Get()) CancelPress();
+}
+
+void InputRouter::LockPointer() {
+  if (lockedAt_) return;
+  lockedAt_ = mouse_.pos;
+  scene_.GetDesktop().SetPointerLocked(true);
+}
+
+void InputRouter::MouseLeft() {
+  mouseInside_ = false;
+  UpdateHover(false);
+}
+
+void InputRouter::Refresh() {
+  YieldToPopup();
+  UpdateHover(false);
+}
+
+void InputRouter::UpdateHover(bool moved) {
+  if (buttonDown_) return;
+  Control* control = mouseInside_ ? scene_.ControlAt(mouse_.pos) : nullptr;
+  const bool changed = control != Hovered();
+  if (changed) SetHovered(control);
+  if (hovered_ && (moved || changed)) hovered_->OnMouseOver(MouseEvent(mouse_));
+  UpdateCursor();
+}
+
+void InputRouter::SetHovered(Control* control) {
+  Control* previous = std::exchange(hovered_, control).Get();
+  for (Control* affected : {previous, control})
+    if (affected && affected->redrawsOnHover_) affected->SetDirty();
+  if (previous) previous->OnMouseOut();
+}
+
+void InputRouter::UpdateCursor() {
+  const Cursor cursor = lockedAt_ ? Cursor::Hidden : hovered_ ? hovered_->CursorAt(mouse_.pos) : Cursor::Arrow;
+  if (std::exchange(cursor_, cursor) != cursor) scene_.GetDesktop().SetCursor(cursor);
+}
+
+void InputRouter::Wheel(const WheelEvent& event) {
+  if (!buttonDown_) Track(event.pos, event.mods);
+  Control* control = buttonDown_ ? Pressed() : scene_.ControlAt(event.pos);
+  while (control && !control->OnWheel(event)) control = control->Parent();
+  UpdateHover(true);
+}
+
+bool InputRouter::WantsKeyboard() const { return scene_.TopPopup() || focused_; }
+
+void InputRouter::SetFocus(Control* control) {
+  if (control == Focused()) return;
+  if (Control* previous = std::exchange(focused_, control).Get()) {
+    previous->SetDirty();
+    previous->OnFocusLost();
+  }
+  if (control) control->SetDirty();
+}
+
+bool InputRouter::OfferKey(const KeyEvent& event, KeyHandler handler) {
+  if (Control* popup = scene_.TopPopup()) {
+    (popup->*handler)(event);
+    return true;
+  }
+  Control* focused = Focused();
+  if (focused && ((focused->*handler)(event) || Types(event))) return true;
+  UpdateHover(false);
+  for (Control* control = Hovered(); control; control = control->Parent())
+    if (control != focused && (control->*handler)(event)) return true;
+  return false;
+}
+
+bool InputRouter::KeyDown(const KeyEvent& event) {
+  return OfferKey(event, &Control::OnKeyDown) || (scene_.onKeyDown && std::function(scene_.onKeyDown)(event));
+}
+
+bool InputRouter::KeyUp(const KeyEvent& event) {
+  return OfferKey(event, &Control::OnKeyUp) || (scene_.onKeyUp && std::function(scene_.onKeyUp)(event));
+}
+
+void InputRouter::Text(std::string_view text) {
+  const bool controlCharacter = text.empty() || static_cast<unsigned char>(text[0]) < ' ' || text[0] == '\x7F';
+  Control* control = scene_.TopPopup() ? scene_.TopPopup() : Focused();
+  if (control && !controlCharacter) control->OnText(text);
+}
+
+void InputRouter::Drop(std::span<const std::string> paths, Point pos) {
+  Control* control = scene_.ControlAt(pos);
+  if (control && !paths.empty()) control->OnDrop(paths, pos);
+}
+
+}  // namespace ui

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "ui/control.h"
+#include "ui/gestures.h"
+
+namespace ui {
+
+/// Takes a scene's raw input to its controls, and knows which of them is hovered, pressed and focused.
+class InputRouter {
+ public:
+  explicit InputRouter(Scene& scene) : scene_(scene) {}
+
+  // From the window or a test. Positions are the scene's.
+  void MouseDown(Point pos, Button button, Modifiers mods);
+  void MouseMove(Point pos, Modifiers mods);
+  void MouseUp(Point pos, Button button, Modifiers mods);
+  void MouseLeft();
+  void Wheel(const WheelEvent& event);
+  /// False when the key is the host's.
+  bool KeyDown(const KeyEvent& event);
+  bool KeyUp(const KeyEvent& event);
+  void Text(std::string_view text);
+  void Drop(std::span<const std::string> paths, Point pos);
+  /// Ends a press whose release will not come.
+  void CancelPress();
+  /// The next press is a first click, however soon it comes.
+  void ForgetLastClick() { lastClick_ = {}; }
+  /// Once a frame: controls may have moved, appeared or gone under a resting mouse.
+  void Refresh();
+
+  Control* Hovered() const { return hovered_.Get(); }
+  Control* Pressed() const { return pressed_.Get(); }
+  Control* Focused() const { return focused_.Get(); }
+  /// Where the mouse was last seen.
+  Point MousePos() const { return mouse_.pos; }
+  /// A pop-up is open or a control has the focus, so the host should keep its hands off the keys.
+  bool WantsKeyboard() const;
+
+  void SetFocus(Control* control);
+  void LockPointer();
+
+ private:
+  struct Click {
+    ControlRef control;
+    Point pos;
+    int64_t timeMs = 0;
+  };
+  using KeyHandler = bool (Control::*)(const KeyEvent&);
+
+  void Track(Point pos, Modifiers mods);
+  void BeginPress(Control& control);
+  void EndPress(bool cancelled);
+  void YieldToPopup();
+  bool IsSecondClick(Control& control);
+  bool OpenHostMenu(const Control& control);
+  void UpdateHover(bool moved);
+  void SetHovered(Control* control);
+  void UpdateCursor();
+  bool OfferKey(const KeyEvent& event, KeyHandler handler);
+
+  Scene& scene_;
+  MouseEvent mouse_;
+  bool mouseInside_ = false;
+  bool buttonDown_ = false;
+  std::optional<Point> lockedAt_;
+  ControlRef hovered_, pressed_, focused_;
+  ControlRef popupAtPress_;
+  GestureSet pressGestures_;
+  Click lastClick_;
+  Cursor cursor_ = Cursor::Arrow;
+};
+
+}  // namespace ui

@@ -1,0 +1,114 @@
+#include "ui/scene.h"
+
+#include <chrono>
+#include <ranges>
+
+#include "ui/canvas.h"
+
+namespace ui {
+namespace {
+
+constexpr float kDisabledOpacity = 0.25f;
+
+int64_t SteadyMs() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+}  // namespace
+
+Scene::Scene(float width, float height, ParamHost& params)
+    : params_(params), clock_(SteadyMs), gestures_(params), input_(*this), root_({0, 0, width, height}) {
+  root_.Attach(*this);
+  popups_.Attach(*this);
+}
+
+Scene::~Scene() {
+  input_.CancelPress();
+  popups_.Detach();
+  root_.Detach();
+}
+
+Control* Scene::TopPopup() const {
+  for (const auto& popup : popups_.Children() | std::views::reverse)
+    if (!popup->IsHidden()) return popup.get();
+  return nullptr;
+}
+
+Control* Scene::ControlAt(Point pos) {
+  Control* popup = TopPopup();
+  if (!popup) return Bounds().Contains(pos) ? HitTest(root_, pos) : nullptr;
+  Control* hit = HitTest(*popup, pos);
+  return hit ? hit : popup;
+}
+
+Control* Scene::HitTest(Control& control, Point pos) {
+  if (control.hidden_ || control.disabled_) return nullptr;
+  if (!control.clipsChildren_ || control.ChildClip().Contains(pos)) {
+    for (const auto& child : control.children_ | std::views::reverse)
+      if (Control* hit = HitTest(*child, pos)) return hit;
+  }
+  return !control.ignoresMouse_ && !control.bounds_.IsEmpty() && control.IsHit(pos) ? &control : nullptr;
+}
+
+void Scene::SetSize(float width, float height) {
+  if (Bounds() == Rect(0, 0, width, height)) return;
+  root_.SetBounds({0, 0, width, height});
+  desktop_->OnSceneResized();
+}
+
+void Scene::SetDrawScale(float scale) {
+  if (std::isnan(scale) || ClampDrawScale(scale) == drawScale_) return;
+  drawScale_ = ClampDrawScale(scale);
+  desktop_->OnSceneResized();
+}
+
+void Scene::SetDrawScaleLimits(float smallest, float largest) {
+  minDrawScale_ = smallest;
+  maxDrawScale_ = largest;
+  SetDrawScale(drawScale_);
+}
+
+void Scene::SetLargeLabels(bool large) {
+  if (std::exchange(largeLabels_, large) != large) InvalidateAll();
+}
+
+void Scene::Tick() {
+  removed_.clear();
+  ticking_.clear();
+  ListVisible(root_);
+  ListVisible(popups_);
+  for (Control* control : ticking_) {
+    if (control->IsVisible()) control->FollowValues();
+    if (control->IsVisible()) control->Tick();
+  }
+  input_.Refresh();
+}
+
+void Scene::ListVisible(Control& control) {
+  if (control.hidden_) return;
+  ticking_.push_back(&control);
+  for (const auto& child : control.children_) ListVisible(*child);
+}
+
+void Scene::Draw(Canvas& canvas) const {
+  const auto clip = canvas.Clip(Bounds());
+  DrawTree(root_, canvas);
+  DrawTree(popups_, canvas);
+}
+
+void Scene::DrawTree(const Control& control, Canvas& canvas) {
+  if (control.hidden_) return;
+  const bool inSight = !control.bounds_.IsEmpty() && control.DrawArea().Intersects(canvas.ClipRect());
+  if (!inSight && control.children_.empty()) return;
+
+  const auto opacity = canvas.Opacity(control.disabled_ ? kDisabledOpacity : 1);
+  if (inSight) {
+    const auto clip = canvas.Clip(control.DrawArea());
+    control.Draw(canvas);
+  }
+  const auto clip = canvas.Clip(control.clipsChildren_ ? control.ChildClip() : canvas.ClipRect());
+  for (const auto& child : control.children_) DrawTree(*child, canvas);
+}
+
+}  // namespace ui

@@ -1,0 +1,98 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <utility>
+
+#include "ui/control.h"
+#include "ui/desktop.h"
+#include "ui/dialog_style.h"
+#include "ui/dirty_region.h"
+#include "ui/gestures.h"
+#include "ui/input_router.h"
+
+namespace ui {
+
+/// The controls of one window with their input and their need for repainting. It works without a window, and is used
+/// on one thread only.
+class Scene {
+ public:
+  /// `params` outlives the scene.
+  Scene(float width, float height, ParamHost& params);
+  ~Scene();
+
+  /// Add controls here.
+  Control& Root() { return root_; }
+  template <class T = Control>
+  T* Find(int tag) {
+    return dynamic_cast<T*>(root_.FindByTag(tag));
+  }
+  /// Controls added here lie above all others. The topmost one takes all input, wherever the mouse is, until it
+  /// removes itself.
+  Control& Popups() { return popups_; }
+  Control* TopPopup() const;
+  /// The topmost control that takes the mouse there.
+  Control* ControlAt(Point pos);
+  /// The user is in the middle of something that rebuilding the controls would cut short.
+  bool IsBusy() const { return input_.Pressed() || input_.WantsKeyboard(); }
+
+  Rect Bounds() const { return root_.Bounds(); }
+  void SetSize(float width, float height);
+  /// The user's zoom. The window follows it.
+  float DrawScale() const { return drawScale_; }
+  void SetDrawScale(float scale);
+  void SetDrawScaleLimits(float smallest, float largest);
+  float ClampDrawScale(float scale) const { return std::clamp(scale, minDrawScale_, maxDrawScale_); }
+
+  bool LargeLabels() const { return largeLabels_; }
+  void SetLargeLabels(bool large);
+
+  ParamHost& Params() const { return params_; }
+  GestureCounter& Gestures() { return gestures_; }
+  InputRouter& Input() { return input_; }
+  Desktop& GetDesktop() const { return *desktop_; }
+
+  /// The steady clock, unless a test has set its own. Controls take their time from here.
+  int64_t NowMs() const { return clock_(); }
+  void SetClock(std::function<int64_t()> clock) { clock_ = std::move(clock); }
+
+  void Invalidate(const Rect& rect) { dirty_.Add(rect.Intersection(Bounds())); }
+  void InvalidateAll() { Invalidate(Bounds()); }
+
+  DialogStyle dialogStyle;
+  /// Keys that no control took; false leaves them to the host.
+  std::function<bool(const KeyEvent&)> onKeyDown, onKeyUp;
+
+  // For the window, or the test that stands in for it.
+
+  /// Null when there is none any more.
+  void SetDesktop(Desktop* desktop) { desktop_ = desktop ? desktop : &noDesktop_; }
+  /// Starts a frame. Never from inside a control's handler.
+  void Tick();
+  bool NeedsRepaint() const { return !dirty_.IsEmpty(); }
+  DirtyRegion TakeDirty() { return std::exchange(dirty_, {}); }
+  /// Draws the controls that reach into the canvas's clip.
+  void Draw(Canvas& canvas) const;
+
+ private:
+  friend class Control;
+
+  static Control* HitTest(Control& control, Point pos);
+  static void DrawTree(const Control& control, Canvas& canvas);
+  void ListVisible(Control& control);
+
+  ParamHost& params_;
+  std::function<int64_t()> clock_;
+  Desktop noDesktop_;
+  Desktop* desktop_ = &noDesktop_;
+  float drawScale_ = 1, minDrawScale_ = 0.25f, maxDrawScale_ = 4;
+  bool largeLabels_ = false;
+  DirtyRegion dirty_;
+  GestureCounter gestures_;  // before all that may hold a gesture
+  InputRouter input_;
+  Group root_, popups_;
+  std::vector<std::unique_ptr<Control>> removed_;
+  std::vector<Control*> ticking_;
+};
+
+}  // namespace ui

@@ -1,0 +1,67 @@
+#include "ui/text.h"
+
+#include "base/text.h"
+#include "ui/typeface.h"
+
+namespace ui {
+namespace {
+
+constexpr std::string_view kEllipsis = "…";
+
+// The length in bytes of the longest start of `text` that is no wider than `width`.
+size_t BytesThatFit(std::string_view text, float width, float size, Font font) {
+  GlyphRun run(text, font);
+  size_t bytes = 0;
+  while (run.Next() && run.Width() * size <= width) bytes = run.BytesRead();
+  return bytes;
+}
+
+size_t FirstCharacterBytes(std::string_view text) {
+  GlyphRun run(text, Font::Regular);
+  run.Next();
+  return run.BytesRead();
+}
+
+void WrapParagraph(std::string_view text, float width, float size, Font font, std::vector<std::string>& lines) {
+  do {
+    size_t end = std::max(BytesThatFit(text, width, size, font), FirstCharacterBytes(text));
+    const size_t space = text.rfind(' ', end);
+    if (end < text.size() && space != text.npos && space > 0) end = space;
+    lines.emplace_back(text.substr(0, end));
+    text.remove_prefix(std::min(text.find_first_not_of(' ', end), text.size()));
+  } while (!text.empty());
+}
+
+}  // namespace
+
+float TextWidth(std::string_view text, float size, Font font) {
+  GlyphRun run(text, font);
+  while (run.Next()) continue;
+  return run.Width() * size;
+}
+
+std::string Ellipsized(std::string_view text, float width, float size, Font font) {
+  if (TextWidth(text, size, font) <= width) return std::string(text);
+  const size_t kept = BytesThatFit(text, width - TextWidth(kEllipsis, size, font), size, font);
+  return std::string(text.substr(0, kept)).append(kEllipsis);
+}
+
+std::vector<std::string> WrapText(std::string_view text, float width, float size, Font font) {
+  std::vector<std::string> lines;
+  while (!text.empty()) {
+    const size_t end = std::min(text.find('\n'), text.size());
+    WrapParagraph(text.substr(0, end), width, size, font, lines);
+    text.remove_prefix(std::min(end + 1, text.size()));
+  }
+  return lines;
+}
+
+float EnlargedTextSize(std::string_view text, const TextStyle& style, float boxWidth) {
+  constexpr float kLargestSmallText = 11.5f, kMaxGrowth = 1.15f, kMargin = 2;
+  if (style.fixedSize || style.size > kLargestSmallText) return style.size;
+  const float width = TextWidth(text, style.size, style.font);
+  if (boxWidth <= 0 || width <= 0) return style.size * kMaxGrowth;
+  return style.size * std::clamp((boxWidth - kMargin) / width, 1.0f, kMaxGrowth);
+}
+
+}  // namespace ui

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ui/color.h"
+
+namespace ui {
+
+enum class Font { Regular, Bold };
+enum class Align { Left, Centre, Right };
+enum class VAlign { Top, Middle, Bottom };
+
+/// For example `{12, kWhite}` or `{10, color, Align::Left, VAlign::Top}`.
+struct TextStyle {
+  float size = 12;  // height of a line, ascender to descender, in scene units
+  Color color = kWhite;
+  Align align = Align::Centre;
+  VAlign valign = VAlign::Middle;
+  Font font = Font::Regular;
+  bool fixedSize = false;  // not enlarged when the user asks for large labels
+};
+
+// Measuring needs no window, and gives the same widths at every scale.
+
+float TextWidth(std::string_view text, float size, Font font = Font::Regular);
+/// `text`, or as much of it as fits into `width` with an ellipsis at its end.
+std::string Ellipsized(std::string_view text, float width, float size, Font font = Font::Regular);
+/// Breaks at line feeds, then at spaces, and inside a word only where that word alone is too wide.
+std::vector<std::string> WrapText(std::string_view text, float width, float size, Font font = Font::Regular);
+/// The size at which text is drawn into a box of `boxWidth` while large labels are on: small text grows by up to 15 %.
+float EnlargedTextSize(std::string_view text, const TextStyle& style, float boxWidth);
+
+}  // namespace ui

@@ -1,0 +1,237 @@
+#include "ui/window.h"
+
+#include <cstdio>
+
+#include "base/product.h"
+#include "base/scope_guard.h"
+#include "ui/gl/gpu.h"
+#include "ui/gl/renderer.h"
+#include "ui/scene.h"
+#include "ui/window_desktop.h"
+
+namespace ui {
+namespace {
+
+// Sizes are rounded to whole pixels; a scale worked out from them must not creep.
+constexpr float kScaleHysteresis = 0.004f;
+
+// Window classes belong to the process, which may hold several copies of this module.
+std::string WindowClassName() {
+  static const char kMarker = 0;
+  return product::kName + std::to_string(reinterpret_cast<uintptr_t>(&kMarker));
+}
+
+class CurrentContext {
+ public:
+  explicit CurrentContext(PuglView* view) : view_(view), entered_(puglEnterContext(view) == PUGL_SUCCESS) {}
+  ~CurrentContext() { puglLeaveContext(view_); }
+  explicit operator bool() const { return entered_; }
+
+ private:
+  PuglView* view_;
+  bool entered_;
+};
+
+// No exception may reach the system or the host.
+template <class Function>
+void Shielded(const Function& function) {
+  try {
+    function();
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "%s: error in the editor: %s\n", product::kName, error.what());
+  }
+}
+
+class PuglWindow final : public Window {
+ public:
+  PuglWindow(Scene& scene, WindowOptions options) : scene_(scene), options_(std::move(options)) {}
+  ~PuglWindow() override;
+  bool Create();
+
+  void Pump() override;
+  bool CloseRequested() const override { return closeRequested_; }
+  PixelSize Size() const override { return size_; }
+  void Resize(PixelSize size) override;
+  void SetScreenScale(float scale) override;
+  uintptr_t NativeHandle() const override { return puglGetNativeView(view_); }
+  Image Screenshot() override;
+
+ private:
+  static PuglStatus OnEvent(PuglView* view, const PuglEvent* event);
+  void Handle(const PuglEvent& event);
+  void ConfigureView(float screenScale);
+  PixelSize SizeAt(float scale) const;
+  void SetPixelSize(PixelSize size);
+  void FitScene(PixelSize size);
+  void FollowScene();
+  void ApplyScreenScale(float scale);
+  bool Paint() { return renderer_->Paint(scene_, viewport_, size_.width, size_.height); }
+
+  Scene& scene_;
+  WindowOptions options_;
+  PuglWorld* world_ = nullptr;
+  PuglView* view_ = nullptr;
+  std::unique_ptr<Renderer> renderer_;
+  std::unique_ptr<WindowDesktop> desktop_;
+  PixelSize size_;
+  Viewport viewport_;
+  bool busy_ = false;     // inside a handler, which may run a message loop of the system's that pumps again
+  bool fitting_ = false;  // the scene follows the window, not the other way round
+  bool closeRequested_ = false;
+};
+
+bool PuglWindow::Create() {
+  const platform::WindowErrorTrap trap;
+  world_ = puglNewWorld(PUGL_MODULE, 0);
+  view_ = world_ ? puglNewView(world_) : nullptr;
+  if (!view_) return false;
+  puglSetClassName(world_, WindowClassName().c_str());
+  puglSetParentWindow(view_, options_.parent);
+  const float screenScale =
+      options_.screenScale > 0 ? options_.screenScale : static_cast<float>(puglGetScaleFactor(view_));
+  ConfigureView(screenScale);
+  if (puglRealize(view_) != PUGL_SUCCESS) return false;
+
+  if (const CurrentContext context(view_); context) {
+    if (auto gpu = Gpu::Create()) renderer_ = std::make_unique<Renderer>(std::move(gpu));
+  }
+  if (!renderer_) return false;
+  const platform::WindowHandles handles{puglGetNativeWorld(world_), NativeHandle(), options_.parent};
+  desktop_ = std::make_unique<WindowDesktop>(scene_, viewport_, handles, [this] { FollowScene(); });
+  desktop_->SetScreenScale(screenScale);
+  if (options_.visible) puglShow(view_);
+  return true;
+}
+
+void PuglWindow::ConfigureView(float screenScale) {
+  size_ = SizeAt(scene_.DrawScale() * screenScale);
+  viewport_ = Viewport::Fit(scene_.Bounds(), size_.width, size_.height);
+  const auto setSizeHint = [this](PuglSizeHint hint, PixelSize size) {
+    puglSetSizeHint(view_, hint, static_cast<PuglSpan>(size.width), static_cast<PuglSpan>(size.height));
+  };
+  setSizeHint(PUGL_DEFAULT_SIZE, size_);
+  if (!options_.parent) {
+    setSizeHint(PUGL_MIN_SIZE, SizeAt(scene_.ClampDrawScale(0) * screenScale));
+    puglSetWindowTitle(view_, options_.title.c_str());
+  }
+  puglSetViewHint(view_, PUGL_RESIZABLE, PUGL_TRUE);
+  puglSetViewHint(view_, PUGL_USE_COMPAT_PROFILE, PUGL_FALSE);
+  puglSetViewHint(view_, PUGL_CONTEXT_VERSION_MAJOR, 3);
+  puglSetViewHint(view_, PUGL_CONTEXT_VERSION_MINOR, 3);
+  puglSetViewHint(view_, PUGL_ALPHA_BITS, 0);
+  puglSetViewHint(view_, PUGL_SWAP_INTERVAL, 0);  // waiting for the monitor would stall the host's thread
+  puglSetBackend(view_, puglGlBackend());
+  puglSetHandle(view_, this);
+  puglSetEventFunc(view_, OnEvent);
+}
+
+PuglWindow::~PuglWindow() {
+  // The host may have destroyed the parent, and this window with it.
+  const platform::WindowErrorTrap trap;
+  desktop_.reset();
+  if (renderer_) {
+    const CurrentContext context(view_);
+    renderer_.reset();
+  }
+  if (view_) puglFreeView(view_);
+  if (world_) puglFreeWorld(world_);
+}
+
+void PuglWindow::Pump() {
+  if (busy_) return;
+  std::optional<std::string> fileToDrag;
+  Shielded([&] {
+    const ScopedValue busy(busy_, true);
+    const platform::WindowErrorTrap trap;
+    const auto systemScale = desktop_->Native().ScreenScale();
+    if (systemScale && options_.screenScale <= 0) ApplyScreenScale(*systemScale);
+    desktop_->Poll();
+    puglUpdate(world_, 0);
+    if ((fileToDrag = desktop_->TakeFileToDrag())) scene_.Input().CancelPress();
+  });
+  // Last, because the system may keep the thread until the drop, and the window may be closed meanwhile.
+  if (fileToDrag) desktop_->Native().DragFileOut(*fileToDrag);
+}
+
+PuglStatus PuglWindow::OnEvent(PuglView* view, const PuglEvent* event) {
+  auto& window = *static_cast<PuglWindow*>(puglGetHandle(view));
+  if (window.desktop_) Shielded([&] { window.Handle(*event); });
+  return PUGL_SUCCESS;
+}
+
+void PuglWindow::Handle(const PuglEvent& event) {
+  const ScopedValue busy(busy_, true);
+  switch (event.type) {
+    case PUGL_UPDATE:
+      scene_.Tick();
+      if (scene_.NeedsRepaint()) puglPostRedisplay(view_);
+      break;
+    case PUGL_EXPOSE:
+      if (Paint()) renderer_->Picture().Present();
+      break;
+    case PUGL_CONFIGURE:
+      // An embedded window changes size only at our own word, and news of that may be stale.
+      if (!options_.parent) FitScene({event.configure.width, event.configure.height});
+      break;
+    case PUGL_CLOSE: closeRequested_ = true; break;
+    default: desktop_->HandleInput(event);
+  }
+}
+
+PixelSize PuglWindow::SizeAt(float scale) const {
+  const Rect pixels = scene_.Bounds().Scaled(scale);
+  return {static_cast<int>(std::lround(pixels.Width())), static_cast<int>(std::lround(pixels.Height()))};
+}
+
+void PuglWindow::SetPixelSize(PixelSize size) {
+  size_ = size;
+  viewport_ = Viewport::Fit(scene_.Bounds(), size.width, size.height);
+  scene_.InvalidateAll();
+}
+
+void PuglWindow::FitScene(PixelSize size) {
+  if (size == size_ || size.width <= 0 || size.height <= 0) return;
+  SetPixelSize(size);
+  const float drawScale = scene_.ClampDrawScale(viewport_.scale / desktop_->ScreenScale());
+  const ScopedValue fitting(fitting_, true);
+  if (std::abs(drawScale - scene_.DrawScale()) >= kScaleHysteresis) scene_.SetDrawScale(drawScale);
+}
+
+void PuglWindow::Resize(PixelSize size) {
+  if (size == size_) return;
+  FitScene(size);
+  puglSetSize(view_, static_cast<unsigned>(size_.width), static_cast<unsigned>(size_.height));
+}
+
+void PuglWindow::FollowScene() {
+  if (fitting_) return;
+  SetPixelSize(SizeAt(scene_.DrawScale() * desktop_->ScreenScale()));
+  puglSetSize(view_, static_cast<unsigned>(size_.width), static_cast<unsigned>(size_.height));
+  if (options_.onResize) options_.onResize(size_);
+}
+
+void PuglWindow::SetScreenScale(float scale) {
+  if (scale > 0) ApplyScreenScale(options_.screenScale = scale);
+}
+
+void PuglWindow::ApplyScreenScale(float scale) {
+  if (scale == desktop_->ScreenScale()) return;
+  desktop_->SetScreenScale(scale);
+  FollowScene();
+}
+
+Image PuglWindow::Screenshot() {
+  const CurrentContext context(view_);
+  if (!context || !Paint()) return {};
+  puglPostRedisplay(view_);
+  return renderer_->Picture().ReadPixels();
+}
+
+}  // namespace
+
+std::unique_ptr<Window> Window::Open(Scene& scene, WindowOptions options) {
+  auto window = std::make_unique<PuglWindow>(scene, std::move(options));
+  return window->Create() ? std::move(window) : nullptr;
+}
+
+}  // namespace ui

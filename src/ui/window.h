@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "ui/image.h"
+
+namespace ui {
+
+class Scene;
+
+struct PixelSize {
+  int width = 0, height = 0;
+  bool operator==(const PixelSize&) const = default;
+};
+
+struct WindowOptions {
+  uintptr_t parent = 0;  // the host's HWND or X11 window; 0 makes a window that stands alone
+  std::string title;
+  float screenScale = 0;  // 0 follows the system
+  bool visible = true;    // an unseen window still takes screenshots
+  /// The window has changed its own size, because the scene's size or scale did: the parent should follow.
+  std::function<void(PixelSize)> onResize;
+};
+
+/// Shows a scene in an OpenGL 3.3 window and feeds it the user's input. The scene outlives the window. Use it on one
+/// thread, and destroy it outside its scene's handlers.
+class Window {
+ public:
+  /// Null when there is no display or no OpenGL 3.3.
+  static std::unique_ptr<Window> Open(Scene& scene, WindowOptions options);
+  virtual ~Window() = default;
+
+  /// Call about 60 times a second: handles input, ticks the scene and repaints what has changed. It does not wait.
+  virtual void Pump() = 0;
+  /// The user has asked to close a window that stands alone.
+  virtual bool CloseRequested() const = 0;
+
+  virtual PixelSize Size() const = 0;
+  /// The size that the host has chosen. The scene is fitted into it, and its draw scale follows.
+  virtual void Resize(PixelSize size) = 0;
+  /// The host's word on the monitor's scale, from now on in place of the system's.
+  virtual void SetScreenScale(float scale) = 0;
+  virtual uintptr_t NativeHandle() const = 0;
+
+  /// The window's pixels, brought up to date first; empty on failure.
+  virtual Image Screenshot() = 0;
+};
+
+}  // namespace ui

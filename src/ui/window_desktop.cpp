@@ -1,0 +1,122 @@
+#include "ui/window_desktop.h"
+
+#include "ui/scene.h"
+
+namespace ui {
+namespace {
+
+static_assert(Key::F1 == Key(PUGL_KEY_F1) && Key::Left == Key(PUGL_KEY_LEFT) && Key::Insert == Key(PUGL_KEY_INSERT));
+
+Modifiers ToModifiers(PuglMods mods) {
+  return {
+      .shift = (mods & PUGL_MOD_SHIFT) != 0, .ctrl = (mods & PUGL_MOD_CTRL) != 0, .alt = (mods & PUGL_MOD_ALT) != 0};
+}
+
+int Whole(float pixel) { return static_cast<int>(std::lround(pixel)); }
+
+}  // namespace
+
+WindowDesktop::WindowDesktop(Scene& scene, const Viewport& viewport, const platform::WindowHandles& handles,
+                             std::function<void()> onSceneResized)
+    : scene_(scene), viewport_(viewport), onSceneResized_(std::move(onSceneResized)) {
+  const auto onDrop = [this](const std::vector<std::string>& paths, int x, int y) {
+    scene_.Input().Drop(paths, viewport_.ToScene(Point(x, y)));
+  };
+  const auto onText = [this](const std::string& text) { scene_.Input().Text(text); };
+  native_ = platform::NativeWindow::Attach(handles, {onDrop, onText, [this] { scene_.Input().CancelPress(); }});
+  scene_.SetDesktop(this);
+}
+
+WindowDesktop::~WindowDesktop() {
+  scene_.Input().CancelPress();
+  scene_.Input().MouseLeft();
+  scene_.Popups().RemoveChildren();
+  scene_.SetDesktop(nullptr);
+}
+
+void WindowDesktop::HandleInput(const PuglEvent& event) {
+  InputRouter& input = scene_.Input();
+  switch (event.type) {
+    case PUGL_BUTTON_PRESS:
+    case PUGL_BUTTON_RELEASE: HandleButton(event.button); break;
+    case PUGL_MOTION:
+      input.MouseMove(TrackPointer(event.motion.x, event.motion.y), ToModifiers(event.motion.state));
+      break;
+    case PUGL_POINTER_OUT: input.MouseLeft(); break;
+    case PUGL_SCROLL:
+      input.Wheel({TrackPointer(event.scroll.x, event.scroll.y), ToModifiers(event.scroll.state),
+                   static_cast<float>(event.scroll.dy), static_cast<float>(event.scroll.dx)});
+      break;
+    case PUGL_KEY_PRESS:
+    case PUGL_KEY_RELEASE: HandleKey(event.key); break;
+    case PUGL_TEXT: input.Text(event.text.string); break;
+    case PUGL_UNMAP: input.CancelPress(); break;
+    default: return;
+  }
+  UpdateKeyboardCapture();
+}
+
+void WindowDesktop::HandleButton(const PuglButtonEvent& event) {
+  constexpr Button kButtons[] = {Button::Left, Button::Right, Button::Middle};
+  if (event.button >= std::size(kButtons)) return;
+  const Point pos = TrackPointer(event.x, event.y);
+  if (event.type == PUGL_BUTTON_RELEASE)
+    return scene_.Input().MouseUp(pos, kButtons[event.button], ToModifiers(event.state));
+  native_->TakeKeyboardFocus();
+  scene_.Input().MouseDown(pos, kButtons[event.button], ToModifiers(event.state));
+}
+
+void WindowDesktop::HandleKey(const PuglKeyEvent& event) {
+  const KeyEvent key{Key(event.key), ToModifiers(event.state)};
+  const bool down = event.type == PUGL_KEY_PRESS;
+  // The host gets the release of exactly those keys whose press it got, or it would take them to be stuck.
+  bool forHost = false;
+  if (down) {
+    forHost = !scene_.Input().KeyDown(key);
+    if (forHost) keysOfHost_.insert(event.keycode);
+  } else {
+    scene_.Input().KeyUp(key);
+    forHost = keysOfHost_.erase(event.keycode) > 0;
+  }
+  if (forHost) native_->ForwardKey({event.keycode, down, key.mods.shift, key.mods.ctrl, key.mods.alt});
+}
+
+Point WindowDesktop::TrackPointer(double x, double y) {
+  pointer_ = Point(static_cast<float>(x), static_cast<float>(y));
+  if (!lock_) return viewport_.ToScene(pointer_);
+  if (lock_->Move(pointer_)) WarpTo(lock_->Anchor());
+  return viewport_.ToScene(lock_->Position());
+}
+
+void WindowDesktop::WarpTo(Point pixel) { native_->WarpPointer(Whole(pixel.x), Whole(pixel.y)); }
+
+void WindowDesktop::SetPointerLocked(bool locked) {
+  if (lock_) WarpTo(lock_->Anchor());
+  lock_ = locked ? std::optional(PointerLock(pointer_)) : std::nullopt;
+}
+
+void WindowDesktop::Poll() {
+  native_->Poll();
+  UpdateKeyboardCapture();
+}
+
+void WindowDesktop::UpdateKeyboardCapture() {
+  const bool wanted = scene_.Input().WantsKeyboard();
+  if (std::exchange(keyboardCaptured_, wanted) != wanted) native_->CaptureKeyboard(wanted);
+}
+
+void WindowDesktop::RequestClipboardText(std::function<void(std::string)> done) {
+  native_->RequestClipboardText(std::move(done));
+}
+
+std::optional<Color> WindowDesktop::ScreenColorAt(Point pos) {
+  const Point pixel = viewport_.ToPixels(pos);
+  const auto rgb = native_->ScreenPixel(Whole(pixel.x), Whole(pixel.y));
+  return rgb ? std::optional(Hex(*rgb)) : std::nullopt;
+}
+
+std::unique_ptr<platform::Chooser> WindowDesktop::StartChooser(const platform::ChooserRequest& request) {
+  return platform::Chooser::Start(request);
+}
+
+}  // namespace ui

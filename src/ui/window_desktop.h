@@ -1,0 +1,61 @@
+#pragma once
+
+#include <set>
+#include <utility>
+
+#include "platform/native_window.h"
+#include "ui/desktop.h"
+#include "ui/pointer_lock.h"
+#include "ui/pugl_api.h"
+#include "ui/viewport.h"
+
+namespace ui {
+
+class Scene;
+
+/// Joins a scene to the user: input from a window's events, and the system's services in return.
+class WindowDesktop : public Desktop {
+ public:
+  /// `viewport` is the window's, and outlives this.
+  WindowDesktop(Scene& scene, const Viewport& viewport, const platform::WindowHandles& handles,
+                std::function<void()> onSceneResized);
+  ~WindowDesktop() override;
+
+  void HandleInput(const PuglEvent& event);
+  void Poll();
+  /// The file to drag out, if a control has asked for that.
+  std::optional<std::string> TakeFileToDrag() { return std::exchange(fileToDrag_, std::nullopt); }
+  platform::NativeWindow& Native() { return *native_; }
+  void SetScreenScale(float scale) { screenScale_ = scale; }
+
+  void SetClipboardText(const std::string& text) override { native_->SetClipboardText(text); }
+  void RequestClipboardText(std::function<void(std::string)> done) override;
+  std::optional<Color> ScreenColorAt(Point pos) override;
+  void DragFileOut(const std::string& path) override { fileToDrag_ = path; }
+  float ScreenScale() const override { return screenScale_; }
+  int DoubleClickMs() const override { return native_->DoubleClickMs().value_or(Desktop::DoubleClickMs()); }
+  void SetCursor(Cursor cursor) override { native_->SetCursor(cursor); }
+  void SetPointerLocked(bool locked) override;
+  void OnSceneResized() override { onSceneResized_(); }
+  std::unique_ptr<platform::Chooser> StartChooser(const platform::ChooserRequest& request) override;
+
+ private:
+  Point TrackPointer(double x, double y);
+  void WarpTo(Point pixel);
+  void HandleButton(const PuglButtonEvent& event);
+  void HandleKey(const PuglKeyEvent& event);
+  void UpdateKeyboardCapture();
+
+  Scene& scene_;
+  const Viewport& viewport_;
+  std::function<void()> onSceneResized_;
+  std::unique_ptr<platform::NativeWindow> native_;
+  float screenScale_ = 1;
+  Point pointer_;  // pixels
+  std::optional<PointerLock> lock_;
+  std::optional<std::string> fileToDrag_;
+  bool keyboardCaptured_ = false;
+  std::set<uint32_t> keysOfHost_;
+};
+
+}  // namespace ui

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "support/ui/fake_desktop.h"
+#include "ui/dialogs/menu.h"
+#include "ui/dialogs/message.h"
+#include "ui/scene.h"
+#include "ui/window.h"
+
+namespace test {
+
+/// Plays the user, the clock and the desktop for a scene, which outlives it. Every action ends with a frame. Only
+/// screenshots need a display. A step that cannot be carried out fails the test.
+class UiDriver {
+ public:
+  static constexpr int kFrameMs = 16;
+
+  explicit UiDriver(ui::Scene& scene);
+  ~UiDriver();
+
+  /// Moves the clock on and ticks the scene.
+  void Frame(int elapsedMs = kFrameMs);
+  void Wait(int milliseconds);
+  /// Whether anything has asked to be redrawn since the last call or screenshot.
+  bool TakeRepaint();
+
+  void MoveTo(ui::Point pos, ui::Modifiers mods = {});
+  /// Never counts as the second half of a double click.
+  void Press(ui::Point pos, ui::Modifiers mods = {}, ui::Button button = ui::Button::Left);
+  void Release(ui::Modifiers mods = {});
+  void Click(ui::Point pos, ui::Modifiers mods = {}, ui::Button button = ui::Button::Left);
+  void Click(const ui::Control& control, ui::Modifiers mods = {}) { Click(control.Bounds().Centre(), mods); }
+  void RightClick(ui::Point pos) { Click(pos, {}, ui::Button::Right); }
+  void DoubleClick(ui::Point pos, ui::Modifiers mods = {});
+  /// Presses, moves in a few steps and releases.
+  void Drag(ui::Point from, ui::Point to, ui::Modifiers mods = {}, ui::Button button = ui::Button::Left);
+  void Wheel(ui::Point pos, float notches, ui::Modifiers mods = {});
+  void Drop(const std::vector<std::string>& paths, ui::Point pos);
+
+  /// Down and up. False when the key went to the host.
+  bool PressKey(ui::Key key, ui::Modifiers mods = {});
+  /// Key and text events for each character.
+  void Type(std::string_view text);
+
+  /// The menu that is open, or null.
+  const ui::Menu* OpenMenu() const;
+  /// Clicks through the open menu by the texts of its entries, such as `{"Gain", "+3 dB"}`.
+  void ChooseMenuItem(const std::vector<std::string>& path);
+  /// The text of the message box that is open, or an empty one.
+  std::string MessageText() const;
+  void AnswerMessage(ui::Answer answer);
+  /// What the open chooser was asked for.
+  std::optional<platform::ChooserRequest> OpenChooser() const;
+  void ChoosePath(const std::string& path) { AnswerChooser({.accepted = true, .path = path}); }
+  void ChooseColor(ui::Color color) { AnswerChooser({.accepted = true, .rgb = color.ToHex()}); }
+  void CancelChooser() { AnswerChooser({}); }
+
+  /// The scene at its draw scale. As in a real window, only what is dirty is repainted.
+  ui::Image Screenshot();
+  /// Takes a screenshot. When OSTRALUNE_SCREENSHOTS names a folder, also saves it there as `name`.png.
+  ui::Image Screenshot(const std::string& name);
+
+  FakeDesktop desktop;
+
+ private:
+  void AnswerChooser(const platform::ChooserResult& result);
+
+  ui::Scene& scene_;
+  std::shared_ptr<int64_t> nowMs_;
+  ui::Point pointer_;
+  ui::Button button_ = ui::Button::Left;
+  std::unique_ptr<ui::Window> window_;
+};
+
+}  // namespace test

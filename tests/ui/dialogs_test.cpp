@@ -1,0 +1,169 @@
+#include "rig.h"
+#include "support/temp_folder.h"
+#include "ui/dialogs/choosers.h"
+#include "ui/dialogs/line_editor.h"
+#include "ui/dialogs/menu_popup.h"
+
+namespace ui {
+namespace {
+
+struct Dialogs : SceneTest {
+  std::function<void()> Note(const std::string& text) {
+    return [this, text] { heard.push_back(text); };
+  }
+  PathCallback NoteText() {
+    return [this](const std::string& text) { heard.push_back(text); };
+  }
+
+  Menu SampleMenu() {
+    Menu presets;
+    for (int i = 0; i < 300; ++i) presets.Add("Preset " + std::to_string(i), Note(std::to_string(i))).Checked(i == 150);
+    Menu menu;
+    menu.AddTitle("Cutoff");
+    menu.Add("Paste", Note("paste")).Enabled(false);
+    menu.Add("Bipolar", Note("bipolar")).Checked();
+    menu.AddSeparator();
+    menu.AddSubmenu("Presets", presets);
+    menu.Add("LFO 1 → Cutoff ♪", Note("route"));
+    return menu;
+  }
+  std::vector<MenuPanel>& Panels() { return dynamic_cast<MenuPopup&>(*scene.TopPopup()).Panels(); }
+
+  Probe& owner = root.Add<Probe>(scene.Bounds());
+  Log heard;
+};
+
+TEST_F(Dialogs, EveryRowOfALongSubmenuCanBeReachedInsideTheScene) {
+  ShowMenu(owner, SampleMenu(), Point(590, 390));
+  user.ChooseMenuItem({"Presets"});
+  for (const MenuPanel& panel : Panels()) EXPECT_TRUE(scene.Bounds().Contains(panel.Box()));
+  const MenuPanel& list = Panels()[1];
+  EXPECT_TRUE(list.Box().Contains(list.RowRect(150)));
+
+  user.Wheel(list.Box().Centre(), 1000);
+  EXPECT_TRUE(list.Box().Contains(list.RowRect(0)));
+  user.MoveTo(list.Box().BottomStrip(8).Centre());
+  user.Wait(12000);
+  user.Click(list.RowRect(299).Centre());
+  EXPECT_EQ(heard, Log{"299"});
+  EXPECT_FALSE(user.OpenMenu());
+}
+
+TEST_F(Dialogs, AMenuIgnoresDeadRowsAndSwallowsTheClickThatClosesIt) {
+  ShowMenu(owner, SampleMenu(), Point(20, 20));
+  for (int row : {0, 1, 3}) user.Click(Panels()[0].RowRect(row).Centre());
+  ASSERT_TRUE(user.OpenMenu());
+  user.Click({500, 300});
+  EXPECT_FALSE(user.OpenMenu());
+  EXPECT_TRUE(heard.empty());
+  EXPECT_TRUE(owner.log.empty());
+}
+
+TEST_F(Dialogs, ASubmenuSurvivesTheWayToItButNotARest) {
+  ShowMenu(owner, SampleMenu(), Point(20, 20));
+  user.MoveTo(Panels()[0].RowRect(4).Centre());
+  user.MoveTo(Panels()[0].RowRect(5).At(0.8f, 0.5f));
+  EXPECT_EQ(Panels().size(), 2u);
+  user.Wait(300);
+  EXPECT_EQ(Panels().size(), 1u);
+}
+
+TEST_F(Dialogs, AMenuWorksByKeyboard) {
+  ShowMenu(owner, SampleMenu(), Point(20, 20));
+  for (Key key : {Key::Down, Key::Down, Key::Right, Key::Up, Key::Enter}) EXPECT_TRUE(user.PressKey(key));
+  ShowMenu(owner, SampleMenu(), Point(20, 20));
+  user.Type("l");
+  user.PressKey(Key::Enter);
+  EXPECT_EQ(heard, (Log{"299", "route"}));
+}
+
+TEST_F(Dialogs, AMessageBoxBlocksTheSceneUntilItIsAnswered) {
+  std::vector<Answer> answers;
+  const auto ask = [&] {
+    ShowMessage(owner, "Title", "Sure?", Buttons::YesNoCancel, [&](Answer a) { answers.push_back(a); });
+  };
+  ask();
+  user.Click({5, 5});
+  EXPECT_EQ(user.MessageText(), "Sure?");
+  user.AnswerMessage(Answer::No);
+  for (Key key : {Key::Enter, Key::Escape}) {
+    ask();
+    user.PressKey(key);
+  }
+  EXPECT_EQ(answers, (std::vector{Answer::No, Answer::Yes, Answer::Cancel}));
+  EXPECT_TRUE(owner.log.empty());
+}
+
+TEST_F(Dialogs, TheLineEditorEditsWholeCharacters) {
+  EditLine(owner, {.box = {10, 10, 200, 32}, .text = "old", .onCommit = NoteText(), .maxBytes = 12});
+  user.Type("süß pad");
+  user.PressKey(Key::Left, {.shift = true, .ctrl = true});
+  user.PressKey(Key('x'), kCtrl);
+  EXPECT_EQ(user.desktop.clipboard, "pad");
+  user.PressKey(Key::Backspace);
+  user.PressKey(Key::Backspace);
+  user.Click({11, 20});
+  user.desktop.clipboard = "♪♪♪♪\nsecond line";
+  user.PressKey(Key('v'), kCtrl);
+  user.Click({500, 300});
+  EXPECT_EQ(heard, Log{"♪♪♪sü"});
+
+  EditLine(owner, {.box = {10, 10, 200, 32}, .onCommit = NoteText(), .onCancel = Note("cancelled")});
+  user.Type("x");
+  user.PressKey(Key::Escape);
+  EXPECT_EQ(heard.back(), "cancelled");
+}
+
+TEST_F(Dialogs, SavingAddsTheExtensionAndAsksAboutTheRealName) {
+  const test::TempFolder folder;
+  folder.Write("taken.mid", "");
+  const auto save = [&](const std::string& name) {
+    ChooseFileToSave(owner, {.extensions = {"mid"}}, NoteText());
+    user.ChoosePath(folder / name);
+  };
+  save("new");
+  save("loud.MID");
+  save("taken");
+  user.AnswerMessage(Answer::No);
+  save("taken");
+  user.AnswerMessage(Answer::Yes);
+  ChooseFileToOpen(owner, {}, NoteText());
+  user.CancelChooser();
+  EXPECT_EQ(heard, (Log{folder / "new.mid", folder / "loud.MID", folder / "taken.mid"}));
+  EXPECT_FALSE(scene.IsBusy());
+}
+
+TEST_F(Dialogs, ADialogGoesUnansweredWithItsOwner) {
+  ChooseFolder(owner, {}, NoteText());
+  user.desktop.chooser.lock()->answer = {.accepted = true, .path = "/late"};
+  ShowMenu(owner, SampleMenu(), Point(20, 20));
+  owner.Remove();
+  user.Frame();
+  EXPECT_FALSE(scene.TopPopup());
+  EXPECT_FALSE(user.OpenChooser());
+  EXPECT_TRUE(heard.empty());
+}
+
+TEST_F(Dialogs, ClosingLeavesNoTraceOnTheScreen) {
+  AddFill(root, scene.Bounds(), Rgb(44, 48, 60));
+  const Image before = user.Screenshot();
+  const auto showAndClose = [&](const std::string& name) {
+    EXPECT_NE(user.Screenshot(name).pixels, before.pixels);
+    user.PressKey(Key::Escape);
+    EXPECT_TRUE(user.Screenshot().pixels == before.pixels) << name;
+  };
+  ShowMenu(owner, SampleMenu(), Point(40, 40));
+  user.ChooseMenuItem({"Presets"});
+  showAndClose("menu");
+  ShowMessage(owner, "Ostralune — Send Bug Report?",
+              "Ostralune appears to have closed unexpectedly last time.\nWould you like to send a bug report? A "
+              "diagnostic file will be saved to your Desktop and your email client will open.",
+              Buttons::YesNo);
+  showAndClose("message");
+  EditLine(owner, {.box = {40, 40, 240, 64}, .text = "Glass Pad für später"});
+  user.DoubleClick({50, 50});
+  showAndClose("line_editor");
+}
+
+}  // namespace
+}  // namespace ui

@@ -1,0 +1,191 @@
+#include "rig.h"
+#include "ui/bitmap.h"
+#include "ui/gl/gl_program.h"
+#include "ui/gl/gl_surface.h"
+#include "ui/layer.h"
+
+namespace ui {
+namespace {
+
+using Drawing = SceneTest;
+constexpr Color kRed = Rgb(255, 0, 0), kGreen = Rgb(0, 255, 0), kBlue = Rgb(0, 0, 255);
+
+int Difference(Color a, Color b) { return std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)}); }
+
+int Difference(const Image& a, const Image& b) {
+  int largest = 0;
+  for (size_t i = 0; i < a.pixels.size(); ++i) largest = std::max(largest, Difference(a.pixels[i], b.pixels.at(i)));
+  return largest;
+}
+
+struct TopRedProgram : QuadProgram {
+  TopRedProgram()
+      : QuadProgram(R"(#version 330 core
+in vec2 vUV; uniform vec3 uBottom; out vec4 color;
+void main() { color = vec4(vUV.y > 0.5 ? vec3(1, 0, 0) : uBottom, 1); })") {}
+};
+
+void DrawSampler(Canvas& canvas) {
+  const Color teal = Rgb(120, 230, 235), amber = Rgb(255, 190, 90);
+  canvas.FillRect({0, 0, 600, 400}, Rgb(22, 24, 30));
+  canvas.FillRect({10, 10, 310, 40},
+                  Paint::Linear({10, 0}, {310, 0}, {{0, kRed}, {0.25f, kGreen}, {0.5f, kBlue}, {1, kWhite}}));
+  canvas.FillCircle({360, 50}, 40, Paint::Radial({360, 50}, 40, {{0, kWhite}, {0.5f, kRed}, {1, kTransparent}}));
+  canvas.FillRoundRect({420, 10, 500, 90}, {0, 30, 0, 10}, Paint::Vertical({420, 10, 500, 90}, teal, kBlue));
+  canvas.Fill(Path().AddRect({510, 10, 590, 90}, 8).AddEllipse({530, 30, 570, 70}).AsHole(), amber);
+  canvas.StrokeArc({50, 100}, 30, 2.356f, 7.07f, teal, Pen::Round(4));
+  canvas.StrokeRoundRect({100.5f, 70.5f, 180.5f, 130.5f}, 9, amber, Pen::Dashed(1, 5, 4));
+  canvas.Stroke(Path().MoveTo({200, 130}).CubicTo({230, 20}, {260, 180}, {300, 70}), kWhite, 1.5f);
+  float top = 150;
+  for (float size : {7.0f, 8.0f, 9.5f, 10.0f, 12.0f, 14.0f, 24.0f}) {
+    const Rect line = Rect::Sized(10, top, 580, size + 6);
+    canvas.Text("Cutoff 12.5 kHz  Wavetable AVA → ▶ ♪ é", line, {size, Rgb(195, 188, 210), Align::Left});
+    canvas.Text("REVERB", line, {size, teal, Align::Right, VAlign::Middle, Font::Bold});
+    top = line.bottom;
+  }
+}
+
+TEST_F(Drawing, ShapesAndGradientsLandWhereTheyShould) {
+  root.Add<Sketch>(scene.Bounds(), DrawSampler);
+  const Image image = user.Screenshot("canvas");
+  const Color ground = Rgb(22, 24, 30);
+  const struct {
+    int x, y;
+    Color expected;
+  } probes[] = {{10, 20, kRed},
+                {85, 20, kGreen},
+                {160, 20, kBlue},
+                {235, 20, Rgb(128, 128, 255)},
+                {380, 50, kRed},
+                {498, 11, ground},
+                {421, 10, Rgb(120, 230, 235)},
+                {550, 50, ground},
+                {50, 130, ground},
+                {50, 70, Rgb(120, 230, 235)}};
+  for (const auto& p : probes) EXPECT_LE(Difference(image.At(p.x, p.y), p.expected), 12) << p.x << ", " << p.y;
+}
+
+TEST_F(Drawing, TextCoversItsMeasuredWidthAtEveryScale) {
+  const std::string text = "HHHHHHHHHHHHHHHHHHHHHHHHHHHHHHHHHHHHHHHH";
+  root.Add<Sketch>(scene.Bounds(), [&](Canvas& canvas) {
+    canvas.Text(text, {0, 0, 600, 20}, {10, kWhite, Align::Left});
+  });
+  for (float scale : {0.7f, 1.0f, 1.6f}) {
+    scene.SetDrawScale(scale);
+    const Image image = user.Screenshot();
+    int right = image.width - 1;
+    while (right > 0 && image.At(right, static_cast<int>(10 * scale)) == kBlack) --right;
+    EXPECT_NEAR(right, TextWidth(text, 10) * scale, 2.5) << scale;
+  }
+}
+
+TEST_F(Drawing, TextSurvivesAFullGlyphAtlas) {
+  bool flood = false;
+  auto& sketch = root.Add<Sketch>(scene.Bounds(), [&](Canvas& canvas) {
+    canvas.Text("before", {0, 0, 100, 20}, {14});
+    for (float size = 100; flood && size < 130; ++size)
+      canvas.Text("ABCDEFGHIJKLM", scene.Bounds(), {size, kTransparent});
+    canvas.Text("after", {0, 20, 100, 40}, {14});
+  });
+  const Image calm = user.Screenshot();
+  flood = true;
+  sketch.SetDirty();
+  EXPECT_EQ(Difference(user.Screenshot(), calm), 0);
+}
+
+TEST_F(Drawing, OnlyDirtyControlsAreRedrawnAndTheResultMatchesAFullRepaint) {
+  scene.SetDrawScale(1.37f);
+  root.Add<Sketch>(scene.Bounds(), DrawSampler);
+  auto& far = AddFill(root, {500, 350, 550, 390}, kRed);
+  auto& veil = AddFill(root, {40.3f, 20.7f, 200.1f, 190.4f}, kBlue.WithAlpha(100));
+  user.Screenshot();
+  veil.SetDirty();
+  user.Screenshot();
+  veil.SetHidden(true);
+  const Image patched = user.Screenshot();
+  EXPECT_EQ(far.draws, 1);
+  scene.InvalidateAll();
+  EXPECT_LE(Difference(user.Screenshot(), patched), 6);
+}
+
+TEST_F(Drawing, ControlsAreClippedAndFadedByTheirParents) {
+  auto& rack = root.Add<Group>(Rect(0, 0, 50, 50));
+  rack.SetClipsChildren(true);
+  rack.SetDisabled(true);
+  AddFill(rack, {0, 0, 100, 100}, kWhite);
+  root.Add<Sketch>(Rect(), [](Canvas& canvas) { canvas.FillRect({0, 0, 600, 400}, kRed); });
+  const Image image = user.Screenshot();
+  EXPECT_LE(Difference(image.At(49, 49), Rgb(64, 64, 64)), 1);
+  EXPECT_EQ(image.At(50, 49), kBlack);
+}
+
+TEST_F(Drawing, ALayerIsDrawnOnceAndLooksLikeDirectDrawing) {
+  scene.SetDrawScale(1.25f);
+  const Rect part(13.3f, 7.6f, 590, 300);
+  auto& sketch = root.Add<Sketch>(scene.Bounds(), [&](Canvas& canvas) {
+    const auto clip = canvas.Clip(part);
+    DrawSampler(canvas);
+  });
+  const Image direct = user.Screenshot();
+
+  Layer layer;
+  int renders = 0;
+  uint64_t key = 0;
+  sketch.draw = [&](Canvas& canvas) {
+    const auto clip = canvas.Clip(part.Inset(1));
+    layer.Draw(canvas, part, key, [&](Canvas& inner) {
+      ++renders;
+      DrawSampler(inner);
+    });
+  };
+  for (uint64_t next : {1, 1, 2}) {
+    key = next;
+    sketch.SetDirty();
+    const Image cached = user.Screenshot();
+    for (int x = 30; x < 700; ++x) ASSERT_LE(Difference(cached.At(x, x / 2), direct.At(x, x / 2)), 6) << x;
+  }
+  EXPECT_EQ(renders, 2);
+}
+
+TEST_F(Drawing, APassRunsBetweenVectorDrawingAndKeepsTheClip) {
+  GlSurface surface;
+  int renders = 0;
+  auto& sketch = root.Add<Sketch>(scene.Bounds(), [&](Canvas& canvas) {
+    canvas.FillRect({0, 0, 200, 200}, kWhite);
+    const auto clip = canvas.Clip({0, 0, 80, 200});
+    surface.Draw(canvas, {10, 10, 110, 110}, {.supersampling = 3}, [&](int width, int) {
+      ++renders;
+      EXPECT_EQ(width, 300);
+      const auto& program = SharedGlObject<TopRedProgram>(canvas);
+      ASSERT_TRUE(program.Use()) << program.Error();
+      program.SetRgb("uBottom", kBlue);
+      program.Draw();
+      EXPECT_FALSE(QuadProgram("nonsense").Use());
+    });
+    canvas.FillRect({60, 0, 200, 30}, kGreen);
+  });
+  const Image image = user.Screenshot();
+  EXPECT_EQ(image.At(30, 30), kRed);
+  EXPECT_EQ(image.At(30, 90), kBlue);
+  EXPECT_EQ(image.At(70, 20), kGreen);
+  EXPECT_EQ(image.At(90, 20), kWhite);
+  sketch.SetDirty();
+  EXPECT_EQ(Difference(user.Screenshot(), image), 0);
+  EXPECT_EQ(renders, 1);
+}
+
+TEST_F(Drawing, ABitmapComesFromAPngAndCanBeReplaced) {
+  Image source(2, 2, kBlue);
+  source.At(0, 0) = kRed;
+  EXPECT_FALSE(DecodeImage(std::vector<uint8_t>(40, 7)));
+  Bitmap bitmap(DecodeImage(EncodePng(source)).value());
+  auto& sketch = root.Add<Sketch>(scene.Bounds(), [&](Canvas& canvas) { bitmap.Draw(canvas, {0, 0, 100, 100}); });
+  EXPECT_EQ(user.Screenshot().At(10, 10), kRed);
+  EXPECT_EQ(user.Screenshot().At(10, 90), kBlue);
+  bitmap.SetImage(Image(1, 1, kGreen));
+  sketch.SetDirty();
+  EXPECT_EQ(user.Screenshot().At(10, 10), kGreen);
+}
+
+}  // namespace
+}  // namespace ui
