@@ -146,15 +146,19 @@ struct Taps8 {
   Float8 a, b, c, d;
 };
 
+/// Row k holds the four taps of lane k in its lower half and those of lane k + 4 in its upper half.
+[[gnu::always_inline]] inline Taps8 TransposeTaps(Float8 r0, Float8 r1, Float8 r2, Float8 r3) {
+  const __m256 ab0 = _mm256_unpacklo_ps(r0.v, r1.v), ab1 = _mm256_unpacklo_ps(r2.v, r3.v);
+  const __m256 cd0 = _mm256_unpackhi_ps(r0.v, r1.v), cd1 = _mm256_unpackhi_ps(r2.v, r3.v);
+  return {_mm256_shuffle_ps(ab0, ab1, 0x44), _mm256_shuffle_ps(ab0, ab1, 0xEE), _mm256_shuffle_ps(cd0, cd1, 0x44),
+          _mm256_shuffle_ps(cd0, cd1, 0xEE)};
+}
+
 /// Loads the four floats at `address(lane)` for every lane. Loading and transposing beats gathering fourfold.
 template <class AddressOfLane>
 [[gnu::always_inline]] inline Taps8 LoadTaps(AddressOfLane address) {
-  const __m256 r0 = _mm256_loadu2_m128(address(4), address(0)), r1 = _mm256_loadu2_m128(address(5), address(1));
-  const __m256 r2 = _mm256_loadu2_m128(address(6), address(2)), r3 = _mm256_loadu2_m128(address(7), address(3));
-  const __m256 ab0 = _mm256_unpacklo_ps(r0, r1), ab1 = _mm256_unpacklo_ps(r2, r3);
-  const __m256 cd0 = _mm256_unpackhi_ps(r0, r1), cd1 = _mm256_unpackhi_ps(r2, r3);
-  return {_mm256_shuffle_ps(ab0, ab1, 0x44), _mm256_shuffle_ps(ab0, ab1, 0xEE), _mm256_shuffle_ps(cd0, cd1, 0x44),
-          _mm256_shuffle_ps(cd0, cd1, 0xEE)};
+  return TransposeTaps(_mm256_loadu2_m128(address(4), address(0)), _mm256_loadu2_m128(address(5), address(1)),
+                       _mm256_loadu2_m128(address(6), address(2)), _mm256_loadu2_m128(address(7), address(3)));
 }
 
 }  // namespace kvnode

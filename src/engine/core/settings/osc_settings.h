@@ -79,6 +79,8 @@ struct OscSubSettings {
 struct OscEqSettings {
   float lowDb = 0, midDb = 0, highDb = 0;  ///< -18..18.
   float lowMidHz = 250, midHighHz = 2500;
+
+  bool operator==(const OscEqSettings&) const = default;
 };
 
 /// One oscillator. Of a pair `x`, `xRaw` the first includes the global modulation; the second is the bare knob, in

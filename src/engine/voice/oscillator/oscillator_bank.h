@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
 
 #include "engine/voice/lane_inputs.h"
@@ -11,6 +12,9 @@ namespace kvnode {
 /// `lane_inputs.h` gives the order of the calls.
 class OscillatorBank {
  public:
+  OscillatorBank();
+  ~OscillatorBank();
+
   // Set-up thread, audio stopped.
   void Prepare(double sampleRate, std::uint32_t groupSeed);
 
@@ -36,6 +40,11 @@ class OscillatorBank {
   /// Writes each oscillator's output before the filters and the amplitude envelope, with level, velocity and pan
   /// applied and silent lanes at exactly 0, or clears `audible` for an oscillator that is silent in this chunk.
   void Render(const VoiceChunk& chunk, std::span<SourceRun, kVoiceOscillators> out);
+
+ private:
+  struct Parts;
+
+  std::unique_ptr<Parts> parts_;
 };
 
 }  // namespace kvnode

@@ -1,0 +1,222 @@
+#include "engine/voice/oscillator/oscillator.h"
+
+#include "dsp/fast_math.h"
+#include "engine/core/test_params.h"
+#include "model/wavetable/wavetable_source.h"
+
+namespace kvnode {
+namespace {
+
+/// Feedback of 1 widens the spectrum as much as this index of phase modulation.
+constexpr float kFeedbackIndex = 2;
+
+StartPhases::Mode StartPhaseMode(const OscSettings& settings, const NoteStartInfo& start) {
+  if (!start.voiceWasIdle && !start.fresh) return StartPhases::Mode::Keep;
+  return settings.unison.freePhase ? StartPhases::Mode::Free : StartPhases::Mode::Retrigger;
+}
+
+template <class GainAt>
+void Scale(FrameSpan span, SourceRun& run, GainAt gainAt) {
+  for (int frame = span.begin; frame < span.end; ++frame) {
+    const Float8 gain = gainAt(span.Progress(frame));
+    run.left[frame] *= gain;
+    run.right[frame] *= gain;
+  }
+}
+
+}  // namespace
+
+void Oscillator::Prepare(int index, const OscillatorRates& rates) {
+  index_ = index;
+  rates_ = &rates;
+  eq_.Prepare(rates.sampleRate);
+}
+
+void Oscillator::Reset(std::uint32_t seed) {
+  for (int lane : LaneSet::All()) {
+    StopLane(lane);
+    lanes_[lane].stack.ResetPhases();
+  }
+  laneReader_.Seed(seed);
+  shaper_.Reset();
+}
+
+void Oscillator::UpdateParams(const GroupContext& context, bool atOnce) {
+  const OscSettings& settings = context.params.osc[index_];
+  const float smoothing = atOnce ? 1 : context.groupSmoothing;
+  const auto source =
+      static_cast<OscSource>(std::clamp(settings.source, 0, static_cast<int>(OscSource::FollowingSampleGrains)));
+  source_.Request(source);
+  dryShareTarget_ = Clamp01(settings.grain.wtDryMix);
+  feedbackTarget_ = Approach(feedbackTarget_, Clamp01(settings.feedback), smoothing);
+  upwardBend_ = (context.bendMask >> index_) & 1 ? Max(context.bendRatio, 1) : 1;
+  cubic_ = context.params.voice.wavetableInterpolation;
+  if (atOnce) {
+    source_.JumpTo(source);
+    dryShare_.JumpTo(dryShareTarget_);
+    phaseInputs_.feedback.JumpTo(feedbackTarget_);
+  }
+
+  if (const OscillatorWavetables* tables = context.params.data.wavetables)
+    table_.Offer(tables->ResolveOscillatorTable(index_, settings.wave), !atOnce);
+  warp_.Update(settings, smoothing, atOnce);
+  shaper_.Update(settings.shape, settings.shapeAmount, smoothing, atOnce);
+  sub_.Update(settings.sub, smoothing, atOnce);
+}
+
+void Oscillator::UpdateLane(const GroupContext& context, int lane, const LaneNote& note) {
+  lanes_[lane].controls.Update(PlaceOf(context, lane), note, false);
+  ApplyLaneSettings(context, lane, false);
+}
+
+void Oscillator::StartNote(const GroupContext& context, int lane, const LaneNote& note, const NoteStartInfo& start) {
+  const OscSettings& knobs = context.params.osc[index_];
+  const OscLaneControls::Place place = PlaceOf(context, lane);
+  auto& [controls, stack] = lanes_[lane];
+  controls.LatchUnisonCount(place);
+  controls.Update(place, note, start.Restarts());
+
+  const StackIdentity identity{lane, index_, note.note, static_cast<std::uint32_t>(start.noteSerial)};
+  stack.StartNote(identity, controls.Settings(), knobs.unison.custom, start.fresh);
+  ApplyLaneSettings(context, lane, start.fresh);
+  stack.SetStartPhases({StartPhaseMode(knobs, start), FiniteOrZero(knobs.phase), RandomPhaseAmount(place)},
+                       controls.Settings());
+
+  if (start.fresh) output_.StartFade(lane);
+  if (start.Restarts()) shaper_.StartLane(lane, context.mod.At(slot::kOscShapeAmount + index_, lane));
+}
+
+void Oscillator::ApplyLaneSettings(const GroupContext& context, int lane, bool atOnce) {
+  auto& [controls, stack] = lanes_[lane];
+  const OscLaneSettings& settings = controls.Settings();
+  stack.Update(settings, context.params.osc[index_].unison.custom, *rates_);
+  increments_[lane] = settings.increment;
+  sub_.SetLane(lane, settings.increment * settings.pitchRatio * settings.subRatio);
+  output_.SetLane(lane, settings, stack.StackGain(), atOnce);
+  eq_.SetBands(lane, settings.eq);
+}
+
+void Oscillator::StopLane(int lane) {
+  lanes_[lane].stack.ClearMixes();
+  laneReader_.ClearLane(lane);
+  shaper_.ClearLane(lane);
+  sub_.ClearLane(lane);
+  output_.ClearLane(lane);
+  eq_.ResetLane(lane);
+}
+
+void Oscillator::BeginChunk(const VoiceChunk& chunk, const OscillatorLinks& links, SourceRun& out) {
+  AdvanceSharedControls(chunk.frames, links.groupOversamples);
+  const LaneSet audible = output_.AudibleLanes();
+  running_ = links.isSource || links.wraps ? chunk.active : audible;
+  out.audible = audible.Any();
+
+  phaseInputs_.modLeft = links.phaseModulation ? links.phaseModulation->left.data() : nullptr;
+  phaseInputs_.modRight = links.phaseModulation ? links.phaseModulation->right.data() : nullptr;
+  phaseInputs_.master = links.master;
+  phaseInputs_.syncedLanes = audible;
+  phaseInputs_.wraps = links.wraps;
+
+  PlanStacks(chunk, links);
+  if (!IsRunning()) return;
+  usesLaneReader_ = NeedsLaneReader();
+  if (!usesLaneReader_) return ReadBlocks(chunk.frames, out);
+  laneReader_.Begin();
+  for (int lane : running_) laneReader_.Take(lane, lanes_[lane].stack.Plan());
+}
+
+void Oscillator::AdvanceSharedControls(int frames, bool groupOversamples) {
+  source_.BeginChunk(static_cast<float>(frames) / rates_->changeFade);
+  table_.BeginChunk(static_cast<float>(frames) / rates_->tableFade);
+  dryShare_.MoveTo(Approach(dryShare_.to, dryShareTarget_, rates_->For(frames).pan));
+  phaseInputs_.feedback.MoveTo(feedbackTarget_);
+  phaseInputs_.feedbackDcPole = rates_->modulatorDcPole;
+  warp_.BeginChunk(*rates_, frames);
+  shaper_.BeginChunk(*rates_, frames, groupOversamples);
+  output_.BeginChunk(*rates_);
+}
+
+bool Oscillator::ReadsTable() const {
+  const OscSource source = source_.Current();
+  const bool tableGrains = source == OscSource::TableGrains || source == OscSource::FollowingTableGrains;
+  return source == OscSource::Table || (tableGrains && (dryShare_.from > 0 || dryShare_.to > 0));
+}
+
+/// The factor on each lane's increment from which its mip level is chosen.
+Float8 Oscillator::Bandwidth(LaneSet lanes, const OscillatorLinks& links) const {
+  float warpSpread = 0;
+  for (int lane : lanes) warpSpread = Max(warpSpread, lanes_[lane].controls.Settings().unison.warpSpread);
+  const float scale = warp_.WarpSlopeBound(1 + warpSpread) * upwardBend_ * (1 + links.ringAmount);
+  const Float8 widening = (1.0f + kTwoPi * (kFeedbackIndex * phaseInputs_.feedback.to + links.modulationIndex)) * scale;
+  // Above 48 kHz the tables keep no more harmonics than they do there.
+  const float highRate = Max(rates_->rateRatio, 1);
+  return Select(widening <= 1.0f, widening * highRate, Max(widening * rates_->rateRatio, highRate));
+}
+
+void Oscillator::PlanStacks(const VoiceChunk& chunk, const OscillatorLinks& links) {
+  const Float8 bandwidth = Bandwidth(running_, links);
+  for (int lane : chunk.active) {
+    auto& [controls, stack] = lanes_[lane];
+    stack.BeginChunk(controls.Settings(), *rates_, chunk.frames);
+    if (running_.Has(lane) && ReadsTable())
+      stack.MixTable(table_, bandwidth[lane]);
+    else
+      stack.ClearMixes();
+    if (!running_.Has(lane)) stack.AdvancePhases(chunk.frames);
+  }
+}
+
+bool Oscillator::NeedsLaneReader() const {
+  const PhaseInputs& inputs = phaseInputs_;
+  if (inputs.modLeft || inputs.master || inputs.wraps || inputs.feedback.from > 0 || inputs.feedback.to > 0)
+    return true;
+  for (int lane : running_) {
+    if (lanes_[lane].stack.Plan().jitterOctaves > 0) return true;
+  }
+  return false;
+}
+
+void Oscillator::ReadBlocks(int frames, SourceRun& out) {
+  if (running_ != LaneSet::All()) {
+    std::fill_n(out.left.begin(), frames, 0.0f);
+    std::fill_n(out.right.begin(), frames, 0.0f);
+  }
+  for (int lane : running_) {
+    UnisonStack& stack = lanes_[lane].stack;
+    ReadStackBlock(stack.Plan(), {warp_.Chain(), cubic_}, frames, lane, out);
+    stack.AdvancePhases(frames);
+  }
+}
+
+void Oscillator::RenderRaw(const VoiceChunk& chunk, FrameSpan span, SourceRun& out) {
+  if (usesLaneReader_) laneReader_.Render(span, {warp_.Chain(), cubic_}, phaseInputs_, out);
+  output_.ShapeStack(span, out);
+  ApplyDryShare(span, out);
+  shaper_.Process(span, chunk.shapeAmountMod[index_], out);
+  ApplySourceFade(span, out);
+  output_.Narrow(span, out);
+}
+
+void Oscillator::ApplyDryShare(FrameSpan span, SourceRun& out) const {
+  if (IsGranular())
+    Scale(span, out, [this](float progress) { return SinCycles<Float8>(0.25f * dryShare_.At(progress)); });
+}
+
+void Oscillator::ApplySourceFade(FrameSpan span, SourceRun& out) const {
+  if (source_.IsFading()) Scale(span, out, [this](float progress) { return source_.Gain(progress); });
+}
+
+void Oscillator::Finish(const VoiceChunk& chunk, SourceRun& out) {
+  if (usesLaneReader_) {
+    for (int lane : running_) laneReader_.GiveBack(lane, lanes_[lane].stack.Plan());
+  }
+  // Warps and feedback shift a wave off its centre.
+  const bool makesDc =
+      source_.Current() == OscSource::Table && (warp_.Chain().AnyStageActive() || phaseInputs_.feedback.to > 0);
+  output_.BlockDc(makesDc ? running_ : LaneSet(), chunk.frames, out);
+  output_.ApplyStackGain(chunk.frames, out);
+  sub_.AddTo(chunk.frames, out);
+  output_.ApplyLevel(chunk, out);
+}
+
+}  // namespace kvnode

@@ -1,0 +1,210 @@
+#include "engine/voice/oscillator/unison_stack.h"
+
+#include <cstdlib>
+
+#include "dsp/fast_math.h"
+#include "dsp/smoothed.h"
+#include "dsp/xorshift.h"
+
+namespace kvnode {
+namespace {
+
+/// From half a cycle a sample a copy is silent. Its step stays just below, so that it is a positive signed number.
+constexpr float kNyquistIncrement = 0.5f, kLargestIncrement = 0.4999f;
+constexpr float kSlowestDriftHz = 0.1f, kFastestDriftHz = 1;
+constexpr std::int64_t kSamePhase = 0x1p32 * 1e-4;
+
+Xorshift32 StartPhaseGenerator(const StackIdentity& identity) {
+  const std::uint32_t seed = (1 - identity.noteSerial * 0x61C88647u) ^ static_cast<std::uint32_t>(identity.note + 1);
+  Xorshift32 random{seed != 0 ? seed : 0xA5A5A5A5};
+  for (int skipped = 0; skipped < identity.oscillator * kMaxUnisonCopies; ++skipped) random.Next();
+  return random;
+}
+
+}  // namespace
+
+void UnisonStack::StartNote(const StackIdentity& identity, const OscLaneSettings& settings,
+                            const CustomUnisonTable& drawn, bool fresh) {
+  identity_ = identity;
+  for (int copy = 0; copy < kMaxUnisonCopies; ++copy)
+    plan_.copies[copy].rightRestart = ToFixedPhase(UnisonPhaseHash(identity, copy));
+  if (!fresh) return;
+
+  layout_.StartNote(identity);
+  layout_.Update(settings.unison, drawn);
+  for (int copy = 0; copy < layout_.Count(); ++copy) {
+    if (copy < plan_.count)
+      PlaceCopy(copy, settings);
+    else
+      JoinCopy(copy, settings);
+    states_[copy].presence = 1;
+  }
+  plan_.count = layout_.Count();
+  phaseOffset_ = settings.phaseOffset;
+  relayoutFramesLeft_ = 0;
+  starting_ = true;
+}
+
+void UnisonStack::SetStartPhases(const StartPhases& start, const OscLaneSettings& settings) {
+  if (start.mode == StartPhases::Mode::Keep) return;
+  Xorshift32 random = StartPhaseGenerator(identity_);
+  for (int copy = 0; copy < layout_.Count(); ++copy) {
+    const float fanned = UnisonPhaseFan(settings.stackPhase, copy, layout_.Count());
+    const FixedPhase retriggered = ToFixedPhase(Lerp(fanned, random.NextUnit(), start.randomAmount) + start.phase);
+    SetPhase(copy, start.mode == StartPhases::Mode::Free ? plan_.copies[copy].phase : retriggered, settings.trueStereo);
+  }
+}
+
+void UnisonStack::Update(const OscLaneSettings& settings, const CustomUnisonTable& drawn,
+                         const OscillatorRates& rates) {
+  const int countBefore = layout_.Count();
+  layout_.Update(settings.unison, drawn);
+  if (layout_.Count() != countBefore) relayoutFramesLeft_ = static_cast<int>(rates.unisonFade);
+  for (; plan_.count < layout_.Count(); ++plan_.count) JoinCopy(plan_.count, settings);
+}
+
+void UnisonStack::ResetPhases() {
+  ClearMixes();
+  plan_.count = 0;
+  SetPhase(0, 0, false);
+}
+
+/// Puts a copy where the layout wants it, silent as yet.
+void UnisonStack::PlaceCopy(int copy, const OscLaneSettings& settings) {
+  const float driftSeed = UnisonDriftSeed(identity_, copy);
+  states_[copy] = {.ratio = layout_.Ratio()[copy],
+                   .leftGain = layout_.LeftGain()[copy],
+                   .rightGain = layout_.RightGain()[copy],
+                   .position = TargetPosition(copy, settings),
+                   .driftPhase = driftSeed,
+                   .driftHz = Lerp(kSlowestDriftHz, kFastestDriftHz, driftSeed),
+                   .mip = {}};
+  CopyPlan& plan = plan_.copies[copy];
+  plan.leftGain = plan.rightGain = {};
+  plan.mix.Clear();
+}
+
+/// A copy that has not been running takes its phase from the first one.
+void UnisonStack::JoinCopy(int copy, const OscLaneSettings& settings) {
+  PlaceCopy(copy, settings);
+  const float fanned = UnisonPhaseFan(settings.stackPhase, copy, layout_.Count());
+  SetPhase(copy, plan_.copies[0].phase + ToFixedPhase(fanned), settings.trueStereo);
+}
+
+void UnisonStack::SetPhase(int copy, FixedPhase phase, bool trueStereo) {
+  CopyPlan& plan = plan_.copies[copy];
+  plan.phase = phase;
+  plan.rightPhase = trueStereo ? plan.rightRestart : phase;
+}
+
+float UnisonStack::TargetPosition(int copy, const OscLaneSettings& settings) const {
+  return Clamp(settings.position + layout_.PositionOffset()[copy], settings.positionLow, settings.positionHigh);
+}
+
+void UnisonStack::BeginChunk(const OscLaneSettings& settings, const OscillatorRates& rates, int frames) {
+  FollowLayout(settings, rates, frames);
+  PlanCopies(settings, static_cast<float>(frames) / rates.sampleRate);
+  PlanPhaseOffsets(settings, rates.For(frames), frames);
+  centreIncrement_ = settings.increment;
+  plan_.cornerIncrement = settings.increment * states_[0].ratio * Max(rates.rateRatio, 1);
+  plan_.jitterOctaves = settings.jitterCents * Sqrt(rates.rateRatio) / 1200;
+}
+
+void UnisonStack::FollowLayout(const OscLaneSettings& settings, const OscillatorRates& rates, int frames) {
+  const int count = layout_.Count();
+  while (plan_.count > count && states_[plan_.count - 1].presence == 0) --plan_.count;
+
+  const OscillatorRates::Step& step = rates.For(frames);
+  const bool gliding = relayoutFramesLeft_ > 0;
+  if (gliding) relayoutFramesLeft_ -= frames;
+  const float gainShare = gliding ? step.relayout : step.quick;
+  const auto follow = [](float& value, float target, float share) {
+    if (value != target) value = Approach(value, target, share);
+  };
+  const float presenceStep = static_cast<float>(frames) / rates.unisonFade;
+
+  for (int copy = 0; copy < count; ++copy) {
+    CopyState& state = states_[copy];
+    follow(state.ratio, layout_.Ratio()[copy], gliding ? step.relayout : 1);
+    follow(state.leftGain, layout_.LeftGain()[copy], gainShare);
+    follow(state.rightGain, layout_.RightGain()[copy], gainShare);
+    follow(state.position, TargetPosition(copy, settings), step.quick);
+    state.presence = Min(state.presence + presenceStep, 1);
+    plan_.copies[copy].warpDepth = layout_.WarpDepth()[copy];
+  }
+  for (int copy = count; copy < plan_.count; ++copy)
+    states_[copy].presence = Max(states_[copy].presence - presenceStep, 0);
+}
+
+void UnisonStack::PlanCopies(const OscLaneSettings& settings, float seconds) {
+  const float centre = settings.increment * settings.pitchRatio;
+  const float driftOctaves = settings.driftCents / 1200;
+  for (int copy = 0; copy < plan_.count; ++copy) {
+    CopyState& state = states_[copy];
+    state.driftPhase = Fraction(state.driftPhase + state.driftHz * seconds);
+    const float triangle = 1 - 4 * Abs(state.driftPhase - 0.5f);
+    state.increment = centre * state.ratio * FastExp2(triangle * driftOctaves);
+
+    CopyPlan& plan = plan_.copies[copy];
+    plan.step = plan.rightStep = ToFixedPhase(Clamp(state.increment, 0, kLargestIncrement));
+    const float gain = state.increment < kNyquistIncrement ? SmoothStep(state.presence) : 0;
+    plan.leftGain.MoveTo(gain * state.leftGain);
+    plan.rightGain.MoveTo(gain * state.rightGain);
+    if (starting_) {
+      plan.leftGain.from = plan.leftGain.to;
+      plan.rightGain.from = plan.rightGain.to;
+    }
+  }
+  starting_ = false;
+}
+
+void UnisonStack::PlanPhaseOffsets(const OscLaneSettings& settings, const OscillatorRates::Step& step, int frames) {
+  plan_.offset = ToFixedPhase(phaseOffset_);
+  plan_.offsetStep = ToFixedPhase((settings.phaseOffset - phaseOffset_) / static_cast<float>(frames));
+  phaseOffset_ = settings.phaseOffset;
+
+  plan_.stereo = plan_.trueStereo = settings.trueStereo;
+  if (settings.trueStereo) return;
+  // A right phase that true stereo has left apart runs a little faster or slower until it has rejoined the left one.
+  for (CopyPlan& copy : plan_.Copies()) {
+    const std::int64_t lag = static_cast<std::int32_t>(copy.phase - copy.rightPhase);
+    if (std::abs(lag) < kSamePhase) {
+      copy.rightPhase = copy.phase;
+    } else {
+      copy.rightStep +=
+          ToFixedPhase(static_cast<float>(lag) * 0x1p-32f * step.phaseRejoin / static_cast<float>(frames));
+      plan_.stereo = true;
+    }
+  }
+}
+
+void UnisonStack::MixTable(const TableBinding& table, float bandwidth) {
+  for (int copy = 0; copy < plan_.count; ++copy) {
+    CopyState& state = states_[copy];
+    FrameMix& mix = plan_.copies[copy].mix;
+    const float increment = centreIncrement_ * state.ratio * bandwidth;
+    if (increment == state.mipIncrement && state.position == state.mixedPosition && !mix.IsEmpty() &&
+        !table.IsChanging()) {
+      mix.Hold();
+      continue;
+    }
+    state.mipIncrement = increment;
+    state.mixedPosition = state.position;
+    state.mip.Follow(increment);
+    mix.Begin();
+    table.AddFrames(mix, state.position, state.mip);
+  }
+}
+
+void UnisonStack::ClearMixes() {
+  for (CopyPlan& copy : plan_.Copies()) copy.mix.Clear();
+}
+
+void UnisonStack::AdvancePhases(int frames) {
+  for (CopyPlan& copy : plan_.Copies()) {
+    copy.phase += copy.step * frames;
+    copy.rightPhase += copy.rightStep * frames;
+  }
+}
+
+}  // namespace kvnode

@@ -1,0 +1,106 @@
+#pragma once
+
+#include <span>
+
+#include "engine/voice/oscillator/fixed_phase.h"
+#include "engine/voice/oscillator/lane_settings.h"
+#include "engine/voice/oscillator/table_binding.h"
+
+namespace kvnode {
+
+/// What a reader needs to render one unison copy through one chunk.
+struct CopyPlan {
+  FixedPhase phase = 0, rightPhase = 0;  ///< At the first frame.
+  FixedPhase step = 0, rightStep = 0;
+  /// Where hard sync puts the right phase in true stereo.
+  FixedPhase rightRestart = 0;
+  ChunkRamp<float> leftGain, rightGain;
+  float warpDepth = 1;
+  FrameMix mix;
+};
+
+/// The same for all copies of a stack.
+struct StackPlan {
+  int count = 0;
+  /// The right channel is read at a phase of its own.
+  bool stereo = false;
+  bool trueStereo = false;
+  /// Added to every phase that is read: `offset + frame * offsetStep`.
+  FixedPhase offset = 0, offsetStep = 0;
+  /// Cycles per sample by which the warps round their corners.
+  float cornerIncrement = 0;
+  /// The largest random change of pitch from one sample to the next.
+  float jitterOctaves = 0;
+  std::array<CopyPlan, kMaxUnisonCopies> copies;
+
+  std::span<CopyPlan> Copies() { return std::span(copies).first(count); }
+  std::span<const CopyPlan> Copies() const { return std::span(copies).first(count); }
+};
+
+/// How the copies of a stack take their phases at a note's start.
+struct StartPhases {
+  enum class Mode {
+    Keep,       ///< The note takes over a sounding voice.
+    Free,       ///< They run on from the lane's last note.
+    Retrigger,  ///< They start from `phase`, fanned out and drawn toward random phases.
+  };
+  Mode mode = Mode::Keep;
+  float phase = 0, randomAmount = 0;
+};
+
+/// The unison copies of one oscillator of one voice: where each stands, and how it moves through the next chunk.
+/// Audio thread.
+class UnisonStack {
+ public:
+  /// What is not part of a copy's plan.
+  struct CopyState {
+    float ratio = 1, leftGain = 0, rightGain = 0, position = 0;
+    /// 0..1: rises when the copy joins a sounding stack, falls when it leaves.
+    float presence = 0;
+    float driftPhase = 0, driftHz = 0;
+    /// Cycles per sample with drift and bend, whether or not that lies below half the sample rate.
+    float increment = 0;
+    MipChoice mip;
+    float mipIncrement = 0, mixedPosition = 0;
+  };
+
+  /// `settings` must be those of the new note. A `fresh` stack starts without any glide.
+  void StartNote(const StackIdentity& identity, const OscLaneSettings& settings, const CustomUnisonTable& drawn,
+                 bool fresh);
+  void SetStartPhases(const StartPhases& start, const OscLaneSettings& settings);
+  void Update(const OscLaneSettings& settings, const CustomUnisonTable& drawn, const OscillatorRates& rates);
+  void ResetPhases();
+
+  /// Plans the pitches and gains of a chunk. One of the next two follows.
+  void BeginChunk(const OscLaneSettings& settings, const OscillatorRates& rates, int frames);
+  /// Plans the waveforms. `bandwidth` is the factor by which warps and modulation widen the spectrum.
+  void MixTable(const TableBinding& table, float bandwidth);
+  /// For a chunk in which no table is read.
+  void ClearMixes();
+  /// Moves the phases to the end of a chunk that ran at the planned steps, heard or not.
+  void AdvancePhases(int frames);
+
+  StackPlan& Plan() { return plan_; }
+  const StackPlan& Plan() const { return plan_; }
+  const CopyState& State(int copy) const { return states_[copy]; }
+  float StackGain() const { return layout_.StackGain(); }
+
+ private:
+  void PlaceCopy(int copy, const OscLaneSettings& settings);
+  void JoinCopy(int copy, const OscLaneSettings& settings);
+  void SetPhase(int copy, FixedPhase phase, bool trueStereo);
+  float TargetPosition(int copy, const OscLaneSettings& settings) const;
+  void FollowLayout(const OscLaneSettings& settings, const OscillatorRates& rates, int frames);
+  void PlanCopies(const OscLaneSettings& settings, float seconds);
+  void PlanPhaseOffsets(const OscLaneSettings& settings, const OscillatorRates::Step& step, int frames);
+
+  StackIdentity identity_;
+  UnisonLayout layout_;
+  StackPlan plan_;
+  std::array<CopyState, kMaxUnisonCopies> states_;
+  float centreIncrement_ = 0, phaseOffset_ = 0;
+  int relayoutFramesLeft_ = 0;
+  bool starting_ = false;
+};
+
+}  // namespace kvnode

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "dsp/phase_warp.h"
+#include "engine/core/settings/osc_settings.h"
+#include "engine/voice/oscillator/change_fade.h"
+#include "engine/voice/oscillator/oscillator_rates.h"
+
+namespace kvnode {
+
+/// The warp chain of one oscillator as it follows its knobs: amounts glide, and a stage fades to neutral before it
+/// takes another type. Audio thread.
+class WarpStages {
+ public:
+  /// With `atOnce`, nothing glides or fades.
+  void Update(const OscSettings& settings, float smoothing, bool atOnce);
+  void BeginChunk(const OscillatorRates& rates, int frames);
+
+  const WarpChain& Chain() const { return chain_; }
+  /// How much faster than the plain phase the warped one can run, when copies scale the amounts by up to `depth`.
+  float WarpSlopeBound(float depth) const;
+
+ private:
+  struct Stage {
+    ChangeFade<WarpType> type;
+    WarpType knobType = WarpType::Off;
+    float target = 0;
+    ChunkRamp<float> amount;
+  };
+
+  std::array<Stage, WarpChain::kStages> stages_;
+  WarpChain chain_;
+};
+
+}  // namespace kvnode

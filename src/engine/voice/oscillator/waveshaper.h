@@ -1,0 +1,63 @@
+#pragma once
+
+#include "dsp/half_band.h"
+#include "engine/voice/oscillator/change_fade.h"
+#include "engine/voice/oscillator/oscillator_rates.h"
+
+namespace kvnode {
+
+/// In the order of the "Shape" parameters.
+enum class ShaperType { Off, Clip, Fold, Crush, Fm };
+
+/// The waveshaper of one oscillator, for all lanes. Audio thread.
+class Waveshaper {
+ public:
+  void Reset();
+  void ClearLane(int lane);
+  /// 2, 4 or 8; anything else counts as 1.
+  void SetOversampling(int factor);
+
+  /// With `atOnce`, nothing glides or fades.
+  void Update(int type, float amount, float smoothing, bool atOnce);
+  /// A note starts at its own amount instead of gliding there.
+  void StartLane(int lane, float amountMod);
+  /// While any oscillator's shaper is oversampled, the others take the same way round, to stay in phase with it.
+  bool WantsOversampling() const;
+
+  void BeginChunk(const OscillatorRates& rates, int frames, bool groupOversamples);
+  void Process(FrameSpan span, const LaneSignal& amountMod, SourceRun& run);
+
+ private:
+  static constexpr int kMostStages = 3;
+
+  struct Channel {
+    Float8 lastInput{};
+    Float8 lastOutput{}, olderOutput{};  // Of the curve itself, before the mix.
+    Float8 held{};
+    std::array<HalfBandUp<Float8>, kMostStages> up;
+    std::array<HalfBandDown<Float8>, kMostStages> down;
+  };
+
+  /// What both channels share in one frame.
+  struct Drive {
+    Float8 mix, gain, makeup;
+    Mask8 takesSample;
+  };
+
+  Drive NextDrive(Float8 amountMod, float progress);
+  Float8 ProcessSample(Channel& channel, const Drive& drive, Float8 x, Float8 oversampledShare);
+  Float8 Shape(Channel& channel, const Drive& drive, Float8 x) const;
+  Float8 Resample(Channel& channel, const Drive* drive, Float8 x, int stage = 0) const;
+  void ClearResamplers();
+
+  ChangeFade<ShaperType> type_;
+  ShaperType knobType_ = ShaperType::Off;
+  float setting_ = 0, amountCoefficient_ = 1, rateRatio_ = 1;
+  Float8 amount_{}, samplesHeld_{};
+  int stages_ = 0;
+  ChunkRamp<float> oversampled_;
+  bool snapsOversampling_ = true;
+  std::array<Channel, 2> channels_;
+};
+
+}  // namespace kvnode
