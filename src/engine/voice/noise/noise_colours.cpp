@@ -88,8 +88,6 @@ Float8 NoiseColours::Browned(Float8 uniform) {
 
 /// The band-pass output of a state-variable filter.
 Float8 NoiseColours::Resonate(Float8 input, float coefficient, float damping) {
-  // At very low sample rates the tuning would lie beyond the filter's limit of stability.
-  coefficient = Min(coefficient, 0.99f * (Sqrt(damping * damping + 4) - damping));
   state_.resonatorPosition += coefficient * state_.resonatorSpeed;
   return state_.resonatorSpeed += coefficient * (input - state_.resonatorPosition - damping * state_.resonatorSpeed);
 }
