@@ -1,0 +1,205 @@
+#include <gtest/gtest.h>
+
+#include "model/shapes/envelope_shape.h"
+#include "voice_rig.h"
+
+namespace test {
+namespace {
+
+using namespace kvnode;
+
+float At(const Signal& signal, double seconds) { return signal[static_cast<int>(seconds * kRate)]; }
+
+TEST(VoiceLife, FollowsItsEnvelopeFromStartToEnd) {
+  VoiceRig rig;
+  rig.ShowGain();
+  EnvelopeSettings& env = rig.params.env[0];
+  env.attackSec = env.decaySec = env.releaseSec = 0.1f;
+  env.sustain = 0.5f;
+
+  rig.Voice().NoteOn(60, 1);
+  EXPECT_NEAR(rig.Gain(0.05).back(), 0.5, 0.01);
+  EXPECT_EQ(rig.Voice().State(), VoiceState::Attack);
+  const Signal held = rig.Gain(0.25);
+  EXPECT_NEAR(At(held, 0.1), 0.75, 0.01);
+  EXPECT_NEAR(held.back(), 0.5, 0.001);
+  EXPECT_EQ(rig.Voice().State(), VoiceState::Sounding);
+
+  rig.Voice().NoteOff(-1);
+  EXPECT_NEAR(rig.Gain(0.05).back(), 0.25, 0.01);
+  EXPECT_EQ(rig.Voice().State(), VoiceState::Released);
+  rig.Gain(0.053);
+  EXPECT_EQ(rig.Voice().State(), VoiceState::Finished);
+  EXPECT_EQ(rig.loop.BeginChunk(64), 0);
+}
+
+TEST(VoiceLife, VoicesOfAllLanesAndGroupsAddUpWhateverTheChunkLength) {
+  Signal reference;
+  for (int chunk : {64, 1, 13}) {
+    VoiceRig rig;
+    rig.ShowGain();
+    rig.params.env[0].attackSec = 0.01f;
+    for (int voice = 0; voice < 11; ++voice) rig.Voice(voice).NoteOn(60 + voice, 0.5f);
+    const Signal out = rig.Render(0.03, chunk)[kNoiseLeft];
+    EXPECT_NEAR(out.back(), 11 * 0.5 * kVoiceGain, 0.001);
+    if (reference.empty()) reference = out;
+    EXPECT_LT(LargestDifference(out, reference), 0.001) << chunk;
+  }
+}
+
+TEST(VoiceLife, AHeldNoteWhoseSourceOutlastsTheFirstEnvelopeIsStillReleased) {
+  VoiceRig rig;
+  rig.ShowGain();
+  rig.params.noise.ampEnv = 2;
+  rig.params.env[0].decaySec = 0.01f;
+  rig.params.env[0].sustain = 0;
+  rig.params.env[2].releaseSec = 0.1f;
+
+  rig.Voice().NoteOn(60, 1);
+  EXPECT_NEAR(rig.Gain(0.1).back(), 1, 0.001);
+  EXPECT_EQ(rig.Voice().State(), VoiceState::Sounding);
+  rig.Voice().NoteOff(-1);
+  EXPECT_NEAR(rig.Gain(0.05).back(), 0.5, 0.01);
+  rig.Gain(0.06);
+  EXPECT_EQ(rig.Voice().State(), VoiceState::Finished);
+}
+
+TEST(VoiceLife, ChangesUnderASoundingNoteDoNotClick) {
+  const struct {
+    const char* name;
+    void (*change)(VoiceRig&);
+    double finalGain;
+  } cases[] = {
+      {"stolen",
+       [](VoiceRig& rig) {
+         rig.params.env[0].attackSec = 20;
+         rig.Voice().NoteOn(64, 1);
+       },
+       0},
+      {"faded", [](VoiceRig& rig) { rig.Voice().ReleaseWithTime(6); }, 0},
+      {"other envelope", [](VoiceRig& rig) { rig.params.noise.ampEnv = 1; }, 0.2},
+      {"drawn envelope", [](VoiceRig& rig) { rig.params.env[0].multiPoint = true; }, 0.7},
+      {"mono retrigger",
+       [](VoiceRig& rig) {
+         rig.params.voice.voiceMode = 1;
+         rig.Voice().NoteOn(64, 0.1f);
+       },
+       0.1},
+      {"legato", [](VoiceRig& rig) { rig.Voice().Retrigger(64, 0.3f); }, 0.3},
+      {"noise off", [](VoiceRig& rig) { rig.params.noise.level = 0; }, 0},
+  };
+  for (const auto& c : cases) {
+    VoiceRig rig;
+    rig.ShowGain();
+    rig.params.env[1].sustain = 0.2f;
+    rig.Voice().NoteOn(60, 1);
+    rig.Gain(0.3);
+    c.change(rig);
+    Signal gain = rig.Gain(0.1);
+    gain.insert(gain.begin(), 1.0f);
+    EXPECT_LT(LargestStep(gain), 0.035) << c.name;
+    EXPECT_NEAR(gain.back(), c.finalGain, 0.01) << c.name;
+  }
+}
+
+TEST(VoiceLife, ALegatoEnvelopeGoesOnInTheNextVoice) {
+  for (bool legato : {false, true}) {
+    VoiceRig rig;
+    rig.params.env[0].attackSec = 1;
+    rig.params.env[0].legato = legato;
+    rig.Voice(0).NoteOn(60, 1);
+    rig.Render(0.4);
+    rig.Voice(9).NoteOn(64, 1);
+    rig.Render(0.1);
+    EXPECT_NEAR(rig.Voice(9).GetLevel(), legato ? 0.5 : 0.1, 0.01);
+  }
+}
+
+TEST(VoiceLife, EnvelopeTimesFollowKeyTempoAndVelocity) {
+  const struct {
+    const char* name;
+    void (*setUp)(VoiceRig&);
+    double attackSeconds;
+  } cases[] = {
+      {"key", [](VoiceRig& rig) { rig.params.env[0].keyTrack = 1; }, 0.1},
+      {"a quarter at 120", [](VoiceRig& rig) { rig.params.env[0].sync = 9; }, 0.1},
+      {"velocity",
+       [](VoiceRig& rig) {
+         rig.params.env[0].targets.attackSec = {.base = 200, .minimum = 0, .range = 1000, .scale = 0.001f};
+         rig.AddRoute(ModSourceId::Velocity, ModDestId::Env1Attack, 0.3f);
+       },
+       0.5},
+  };
+  for (const auto& c : cases) {
+    VoiceRig rig;
+    rig.params.env[0].attackSec = 0.2f;
+    c.setUp(rig);
+    rig.Voice().NoteOn(72, 1);
+    rig.Render(c.attackSeconds / 2);
+    EXPECT_NEAR(rig.Voice().GetLevel(), 0.5, 0.01) << c.name;
+  }
+}
+
+TEST(VoiceLife, OnlyTheOscillatorsMeantForANoteSound) {
+  const struct {
+    const char* name;
+    void (*setUp)(VoiceRig&);
+    std::array<bool, 3> sounds;
+  } cases[] = {
+      {"all", [](VoiceRig&) {}, {true, true, true}},
+      {"off", [](VoiceRig& rig) { rig.params.osc[1].on = false; }, {true, false, true}},
+      {"solo", [](VoiceRig& rig) { rig.params.osc[2].solo = true; }, {false, false, true}},
+      {"key range", [](VoiceRig& rig) { rig.params.osc[0].keyLow = 6; }, {false, true, true}},
+      {"arpeggiator",
+       [](VoiceRig& rig) { rig.params.arp.anyActive = rig.params.osc[1].toArp = true; },
+       {false, true, false}},
+      {"chord note",
+       [](VoiceRig& rig) {
+         rig.params.notes.layerSkipNotes[5] = true;
+         rig.params.osc[0].chord = false;
+       },
+       {false, true, true}},
+      {"left to a layer", [](VoiceRig& rig) { rig.params.osc[2].voiceMode = 1; }, {true, true, false}},
+      {"layer",
+       [](VoiceRig& rig) {
+         rig.params.osc[2].voiceMode = 1;
+         rig.Voice().SetRole(VoiceRole::MonoLayer);
+       },
+       {false, false, true}},
+      {"fixed tone",
+       [](VoiceRig& rig) {
+         rig.params.notes.fixedNoteOn[5] = true;
+         rig.params.voice.chakraOsc = 1;
+       },
+       {false, true, false}},
+  };
+  for (const auto& c : cases) {
+    VoiceRig rig;
+    for (OscSettings& osc : rig.params.osc) osc.level = 0.7f, osc.levelRaw = 7;
+    c.setUp(rig);
+    rig.Voice().NoteOn(5, 1);
+    const VoiceChannels out = rig.Render(0.1);
+    for (int osc = 0; osc < 3; ++osc) EXPECT_EQ(Peak(out[2 * osc]) > 1e-4, c.sounds[osc]) << c.name << ' ' << osc;
+  }
+}
+
+TEST(VoiceLife, APanicMakesTheNextNotesRepeatExactly) {
+  VoiceRig rig;
+  rig.params.noise.level = rig.params.voice.drift = rig.params.voice.voiceTolerance = 1;
+  rig.params.noise.type = 7;
+  rig.params.lfo[0].shape = static_cast<LfoShape>(5);
+  rig.AddRoute(ModSourceId::Lfo1, ModDestId::Pitch, 0.1f);
+  rig.AddRoute(ModSourceId::RandomPerNote, ModDestId::Amp, -0.3f);
+  const auto play = [&] {
+    for (int voice : {0, 3, 8}) rig.Voice(voice).NoteOn(60 + voice, 1);
+    const VoiceChannels out = rig.Render(0.1);
+    for (PolyTestVoice& voice : rig.loop.Voices()) voice.Kill();
+    rig.loop.ResetForKillAll();
+    return out;
+  };
+  const VoiceChannels first = play(), second = play();
+  for (int channel : {0, kNoiseLeft}) EXPECT_LT(LargestDifference(first[channel], second[channel]), 1e-6) << channel;
+}
+
+}  // namespace
+}  // namespace test

@@ -1,0 +1,189 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+
+#include "engine/voice/mod_slots.h"
+#include "engine/voice/route_slots.h"
+#include "model/shapes/lfo_shape.h"
+#include "voice_rig.h"
+
+namespace test {
+namespace {
+
+using namespace kvnode;
+using enum ModSourceId;
+
+constexpr ModDestId kProbe = ModDestId::Osc3Pan;
+constexpr int kProbeSlot = slot::kOscPan + 2;
+
+TEST(VoiceMatrix, EverySlotHasExactlyOneDestination) {
+  std::multiset<int> slots;
+  for (int id = 0; id < kNumModDests; ++id) slots.insert(ModDestToEngineSlot(static_cast<ModDestId>(id)));
+  for (int slot = 1; slot < slot::kCount; ++slot) EXPECT_EQ(slots.count(slot), 1u) << slot;
+  EXPECT_EQ(slots.count(0), 0u);
+}
+
+TEST(VoiceMatrix, EverySourceReachesTheVoice) {
+  VoiceRig rig;
+  TestParams& params = rig.params;
+  PerformanceState& live = params.performance;
+  live.modWheel = live.aftertouch = live.pitchBend = live.mpeSlide = live.chaosValue = live.beatPhaseAtBlockStart =
+      0.3f;
+  live.arpModValues.fill(0.3f);
+  live.audioIn = {1, 1, 1, 1, 1, 1, 1, 1, {1, 1, 1, 1}};
+  for (auto& random : live.random) random.value = 0.3f;
+  for (auto& macro : params.macro) macro.value = 0.3f;
+  for (auto& morph : params.xmorph) morph = {.value = 0.3f, .on = true};
+  for (auto& lfo : params.lfo) lfo.shape = LfoShape::Square;
+  for (auto& env : params.env) env.releaseSec = 1;
+
+  rig.Voice(1).NoteOn(40, 1);
+  for (int source = 1; source < kNumModSources; ++source) {
+    params.routes.count = 0;
+    rig.AddRoute(ModSourceFromIndex(source), kProbe, 1);
+    rig.Voice().NoteOn(65, 0.5f);
+    rig.Render(0.003);
+    rig.Voice().NoteOff(0.4f);
+    rig.Render(0.003);
+    EXPECT_NE(rig.Sum(kProbeSlot), 0) << ModSourceName(ModSourceFromIndex(source));
+  }
+}
+
+TEST(VoiceMatrix, RoutesShapeAndScaleTheirSources) {
+  const struct {
+    const char* name;
+    ModRoute route;
+    void (*setUp)(TestParams&);
+    float sum;
+  } cases[] = {
+      {"velocity", {Velocity, kProbe, 0.5f}, nullptr, 0.375f},
+      {"key", {Keytrack, kProbe, 1}, nullptr, 7 / 67.0f},
+      {"pitch class", {OctaveNote, kProbe, 1}, nullptr, 7 / 12.0f},
+      {"bipolar", {Velocity, kProbe, 1, true}, nullptr, 0.25f},
+      {"already bipolar", {Keytrack, kProbe, 1, true}, nullptr, 7 / 67.0f},
+      {"curve", {Velocity, kProbe, 1, false, 1}, nullptr, 0.082f},
+      {"depth alone",
+       {.source = Velocity, .destination = kProbe, .depthSource = Expression, .depthAmount = 0.5f},
+       nullptr,
+       0.375f},
+      {"depth limited",
+       {.source = Velocity, .destination = kProbe, .amount = 0.8f, .depthSource = Expression, .depthAmount = 0.5f},
+       nullptr,
+       0.75f},
+      {"disabled", {.source = Velocity, .destination = kProbe, .amount = 1, .disabled = true}, nullptr, 0},
+      {"envelope mix, centred", {Env2, kProbe, 1, true}, [](TestParams& p) { p.env[1].mix = 0.5f; }, 0.25f},
+      {"global envelope",
+       {Env5, kProbe, 1},
+       [](TestParams& p) {
+         p.env[4].global = p.env[4].bipolar = true;
+         p.performance.globalEnvValue[4] = 0.25f;
+       },
+       -0.5f},
+      {"bipolar macro", {Macro2, kProbe, 1}, [](TestParams& p) { p.macro[1].bipolar = true; }, -1},
+  };
+  for (const auto& c : cases) {
+    VoiceRig rig;
+    if (c.setUp) c.setUp(rig.params);
+    rig.AddRoute(Off, kProbe, 0) = c.route;
+    rig.Voice(10).NoteOn(67, 0.75f);
+    rig.Voice(11).NoteOn(30, 0.1f);
+    rig.Render(0.01);
+    EXPECT_NEAR(rig.Sum(kProbeSlot, 10), c.sum, 0.002) << c.name;
+  }
+}
+
+TEST(VoiceMatrix, SmoothingSparesANewNoteAndSurvivesAnEdit) {
+  VoiceRig rig;
+  rig.loop.SetModSmoothing(1 / (0.01f * kRate));
+  rig.params.performance.modWheel = 1;
+  rig.AddRoute(ModWheel, kProbe, 1);
+  rig.Voice().NoteOn(60, 1);
+  EXPECT_EQ(rig.Sum(kProbeSlot), 1);
+
+  rig.params.routes.routes[0].amount = 0.5f;
+  ++rig.params.routes.revision;
+  rig.Render(0.01);
+  EXPECT_NEAR(rig.Sum(kProbeSlot), 0.5 + 0.5 / 2.718, 0.005);
+
+  rig.params.routes.count = 0;
+  ++rig.params.routes.revision;
+  rig.Render(0.001);
+  EXPECT_EQ(rig.Sum(kProbeSlot), 0);
+}
+
+TEST(VoiceMatrix, VolumeFollowsAnLfoSampleBySampleInEachChannel) {
+  const struct {
+    bool stereoRoute;
+    float lfoStereo;
+  } cases[] = {{false, 0}, {true, 0}, {false, 0.5f}};
+  for (const auto& c : cases) {
+    VoiceRig rig;
+    rig.ShowGain();
+    rig.params.lfo[0].plain.rateHz = 20;
+    rig.params.lfo[0].plain.stereo = c.lfoStereo;
+    rig.AddRoute(Lfo1, ModDestId::Amp, 0.14f).stereo = c.stereoRoute;
+    rig.Voice().NoteOn(60, 1);
+    rig.Render(0.05);
+    const VoiceChannels out = rig.Render(0.1);
+    const Signal &left = out[kNoiseLeft], &right = out[kNoiseRight];
+    // The knob stands at 0.7 of a square law.
+    EXPECT_NEAR(Peak(left) / kVoiceGain, 1.2 * 1.2, 0.005);
+    EXPECT_LT(LargestStep(left), 0.001);
+    const bool opposed = c.stereoRoute || c.lfoStereo != 0;
+    EXPECT_NEAR(right[PeakIndex(left)] / kVoiceGain, opposed ? 0.8 * 0.8 : 1.2 * 1.2, 0.005);
+  }
+}
+
+TEST(VoiceMatrix, AnLfoStartsWhereItsTriggerModeSays) {
+  const struct {
+    const char* name;
+    void (*setUp)(LfoSettings&);
+    float phase;
+  } cases[] = {
+      {"free", [](LfoSettings&) {}, 0.6f},
+      {"retriggered", [](LfoSettings& lfo) { lfo.retrig = true; }, 0},
+      {"locked", [](LfoSettings& lfo) { lfo.retrig = lfo.locked = true; }, 0.6f},
+      {"one-shot",
+       [](LfoSettings& lfo) {
+         lfo.oneShot = true;
+         lfo.plain.phase = lfo.modulated.phase = 0.25f;
+       },
+       0.25f},
+  };
+  for (const auto& c : cases) {
+    VoiceRig rig;
+    LfoSettings& lfo = rig.params.lfo[2];
+    lfo.shape = LfoShape::SawUp;
+    lfo.plain.rateHz = 1;
+    lfo.notePhase = 0.6f;
+    c.setUp(lfo);
+    rig.AddRoute(Lfo3, kProbe, 1);
+    rig.Voice().NoteOn(60, 1);
+    EXPECT_NEAR(rig.Sum(kProbeSlot), 2 * c.phase - 1, 0.001) << c.name;
+    rig.Render(0.1);
+    EXPECT_NEAR(rig.Sum(kProbeSlot), 2 * (c.phase + 0.1f) - 1, 0.001) << c.name;
+  }
+}
+
+TEST(VoiceMatrix, ARisingTriggerInputRestartsAnEnvelopeThatHasEnded) {
+  VoiceRig rig;
+  rig.ShowGain();
+  rig.params.env[0].decaySec = 0.01f;
+  rig.params.env[0].sustain = 0;
+  rig.params.performance.modWheel = 1;
+  rig.AddRoute(ModWheel, ModDestId::Env1Trigger, 1);
+  rig.Voice().NoteOn(60, 1);
+  rig.Render(0.02);
+  const struct {
+    float wheel;
+    bool restarts;
+  } moves[] = {{1, false}, {0.2f, false}, {0.25f, true}, {0.3f, false}};
+  for (const auto& move : moves) {
+    rig.params.performance.modWheel = move.wheel;
+    EXPECT_EQ(Peak(rig.Gain(0.03)) > 0.5, move.restarts) << move.wheel;
+  }
+}
+
+}  // namespace
+}  // namespace test

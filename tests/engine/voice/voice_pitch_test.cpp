@@ -1,0 +1,149 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/voice/glide.h"
+#include "voice_rig.h"
+
+namespace test {
+namespace {
+
+using namespace kvnode;
+
+TEST(VoicePitch, SettingsAndControllersMoveTheNote) {
+  const struct {
+    const char* name;
+    void (*before)(VoiceRig&);
+    void (*after)(VoiceRig&);
+    double cents;
+  } cases[] = {
+      {"plain", nullptr, nullptr, 0},
+      {"knobs",
+       [](VoiceRig& rig) {
+         rig.params.osc[0].semi = 7;
+         rig.params.osc[0].pitch12 = -2;
+         rig.params.osc[0].fine = 20;
+         rig.params.voice.masterTune = 10;
+       },
+       nullptr, 530},
+      {"no key tracking", [](VoiceRig& rig) { rig.params.osc[0].keyTrack = 0; }, nullptr, -900},
+      {"tuning table and note cents",
+       [](VoiceRig& rig) {
+         rig.params.notes.tuningTableActive = rig.params.notes.noteCentsOn[69] = true;
+         rig.params.notes.noteFrequencyTable[69] = 220;
+         rig.params.notes.noteCents[69] = 50;
+       },
+       nullptr, -1150},
+      {"octave moved under the note", nullptr, [](VoiceRig& rig) { rig.params.voice.octaveCents = 1200; }, 1200},
+      {"wheel", nullptr,
+       [](VoiceRig& rig) {
+         rig.params.voice.bendRangeDown = 12;
+         rig.params.performance.pitchBend = -0.5f;
+       },
+       -600},
+      {"per-note bend", nullptr,
+       [](VoiceRig& rig) {
+         rig.Voice().SetMpeChannel(3);
+         rig.Voice().SetChannelBend(0.25f);
+       },
+       1200},
+      {"routes",
+       [](VoiceRig& rig) {
+         rig.AddRoute(ModSourceId::Velocity, ModDestId::Pitch, 0.25f);
+         rig.AddRoute(ModSourceId::Velocity, ModDestId::Osc1Pitch, -1.0f / 96);
+       },
+       nullptr, 1100},
+  };
+  for (const auto& c : cases) {
+    VoiceRig rig;
+    if (c.before) c.before(rig);
+    rig.Voice().NoteOn(69, 1);
+    if (c.after) c.after(rig);
+    rig.Render(0.1);
+    EXPECT_NEAR(Cents(rig.PitchOf(), 440), c.cents, 1) << c.name;
+  }
+}
+
+TEST(VoicePitch, AFixedToneIgnoresTheTuningAndHasItsOwnLevel) {
+  VoiceRig rig;
+  rig.Voice(1).NoteOn(72, 1);
+  rig.Render(0.05);
+  const double usualLevel = Rms(rig.Render(0.2)[0]);
+  rig.Voice(1).Kill();
+
+  rig.params.notes.fixedNoteOn[2] = true;
+  rig.params.notes.fixedNoteHz[2] = 528;
+  rig.params.voice.masterTune = 50;
+  rig.params.voice.chakraVolume = 0.5f;
+  rig.params.noise.level = 1;
+  rig.Voice().NoteOn(2, 1);
+  rig.Render(0.05);
+  const VoiceChannels out = rig.Render(0.2);
+  EXPECT_NEAR(PitchHz(out[0]), 528, 0.2);
+  EXPECT_NEAR(Rms(out[0]) / usualLevel, 0.5, 0.01);
+  EXPECT_EQ(Peak(out[kNoiseLeft]), 0);
+}
+
+TEST(VoicePitch, GlidesOnlyWhereItsTriggerSays) {
+  const struct {
+    const char* name;
+    int voiceMode;
+    bool always, overlaps, preview, glides;
+  } cases[] = {
+      {"poly", 0, false, true, false, false},
+      {"poly, always", 0, true, false, false, true},
+      {"preview", 0, true, false, true, false},
+      {"mono, overlapping", 1, false, true, false, true},
+      {"mono, detached", 1, false, false, false, false},
+      {"mono, always", 1, true, false, false, true},
+  };
+  for (const auto& c : cases) {
+    VoiceRig rig;
+    rig.params.voice.glideMs = 4000;
+    rig.params.voice.voiceMode = c.voiceMode;
+    rig.params.voice.glideAlways = c.always;
+    rig.Voice().NoteOn(69, 1);
+    rig.Render(0.02);
+    if (!c.overlaps) rig.Voice().NoteOff(-1);
+    if (c.voiceMode == 0) rig.Voice().Kill();
+    PolyTestVoice& next = rig.Voice(c.voiceMode == 0 ? 8 : 0);
+    next.SetPreview(c.preview);
+    next.NoteOn(81, 1);
+    rig.Render(0.58);
+    // Half of the way is left after 4 s * ln(2) / ln(100), which is 0.6 s.
+    EXPECT_NEAR(Cents(rig.PitchOf(0, 0.04), 880), c.glides ? -600 : 0, 20) << c.name;
+  }
+}
+
+TEST(Glide, EveryCurveCoversItsWayInItsTime) {
+  for (int curve = 0; curve < 4; ++curve) {
+    Glide glide;
+    glide.StartFrom(-2);
+    for (int step = 0; step < 100; ++step) {
+      const float before = glide.Octaves();
+      glide.Advance(0.01f, 1000, curve);
+      EXPECT_GT(glide.Octaves(), before);
+    }
+    EXPECT_LT(std::fabs(glide.Octaves()), 0.0201) << curve;
+    glide.Advance(10, 1000, curve);
+    EXPECT_EQ(glide.Octaves(), 0);
+  }
+}
+
+TEST(VoicePitch, ToleranceAndDriftStayWithinTheirLimits) {
+  for (bool drifts : {false, true}) {
+    VoiceRig rig;
+    (drifts ? rig.params.voice.drift : rig.params.voice.voiceTolerance) = 1;
+    double furthest = 0;
+    for (int voice = 0; voice < 6; ++voice) {
+      rig.Voice(voice).NoteOn(81, 1);
+      furthest = std::max(furthest, std::fabs(Cents(rig.PitchOf(), 880)));
+      rig.Voice(voice).Kill();
+    }
+    EXPECT_GT(furthest, 2);
+    EXPECT_LT(furthest, drifts ? 25.5 : 6.5);
+  }
+}
+
+}  // namespace
+}  // namespace test
