@@ -1,0 +1,159 @@
+#include <gtest/gtest.h>
+
+#include <limits>
+
+#include "engine/core/multi_core_pool.h"
+#include "support/engine_rig.h"
+
+namespace kvnode {
+namespace {
+
+using namespace test;
+
+constexpr float kNan = std::numeric_limits<float>::quiet_NaN();
+
+TEST(Engine, APostedNoteSoundsAtItsPitchAtEveryRate) {
+  for (const double rate : {22050.0, 44100.0, 48000.0, 96000.0}) {
+    EngineRig rig({}, rate);
+    rig.engine->PostNoteOn(69, 1, 1);
+    const Signal left = rig.Render(0.6).left;
+    const SignalView steady = Between(left, 0.2, 0.6, rate);
+    EXPECT_GT(Rms(steady), 0.02) << rate;
+    EXPECT_NEAR(Cents(PitchHz(steady, rate), 440), 0, 10) << rate;
+  }
+}
+
+TEST(Engine, ANoteIsSilentBeforeItsOffset) {
+  EngineRig rig({{kAttack, 0.5}});
+  EXPECT_EQ(Peak(rig.Render(64 / kRate).left), 0);
+  rig.engine->PostNoteOn(60, 1, 1, 36);
+  const int first = FirstSound(rig.Render(0.01).left);
+  EXPECT_GE(first, 36);
+  EXPECT_LT(first, 44);
+}
+
+TEST(Engine, ReleasedNotesEndInExactZerosAndTheEngineRests) {
+  EngineRig rig;
+  for (const int note : {48, 60, 67}) rig.engine->PostNoteOn(note, 0.8f, 1);
+  EXPECT_FALSE(rig.engine->IsAtRest());
+  rig.Render(0.1);
+  EXPECT_EQ(rig.Readouts().soundingVoices, 3);
+  for (const int note : {48, 60, 67}) rig.engine->PostNoteOff(note, 1);
+  EXPECT_GT(Peak(rig.Render(1).left), 0.01);
+
+  const EngineRig::Output after = rig.Render(0.1);
+  EXPECT_EQ(Peak(after.left) + Peak(after.right), 0);
+  EXPECT_TRUE(rig.engine->IsAtRest());
+  EXPECT_FALSE(rig.engine->IsActive());
+}
+
+/// Three voice groups' worth of notes, with random sources, stealing and a release.
+EngineRig::Output PlayCluster(EngineRig& rig) {
+  for (int i = 0; i < 24; ++i) rig.engine->PostNoteOn(36 + 2 * i, 0.3f, 1, i * 2);
+  rig.Render(0.05);
+  for (int i = 0; i < 8; ++i) rig.engine->PostNoteOff(36 + 2 * i, 1, 0.5f, 7 * i);
+  rig.engine->PostNoteOn(100, 1, 1, 11);
+  return rig.Render(0.1);
+}
+
+TEST(Engine, TheSameNotesGiveTheSameSamplesWithOrWithoutHelpers) {
+  std::vector<EngineRig::Output> takes;
+  for (const int helpers : {0, 0, 3}) {
+    MultiCorePool::SetWorkerCount(helpers);
+    EngineRig rig({{kUnison, 3}, {kMaxVoices, 20}, {kRand1Rate, 30}});
+    rig.Route(ModSourceId::Random1, ModDestId::Pan, 0.5f);
+    rig.Route(ModSourceId::RandomPerNote, ModDestId::Pitch, 0.01f);
+    takes.push_back(PlayCluster(rig));
+    EXPECT_EQ(MultiCorePool::RunningHelpers(), helpers);
+  }
+  MultiCorePool::SetWorkerCount(0);
+  EXPECT_GT(Peak(takes[0].left), 0.01);
+  for (const EngineRig::Output& take : takes) EXPECT_TRUE(take.left == takes[0].left && take.right == takes[0].right);
+}
+
+TEST(Engine, NothingThatIsNotFiniteLeavesItAndItRecovers) {
+  EngineRig rig;
+  rig.Route(ModSourceId::Arp1Mod1, ModDestId::Pan, 1);
+  rig.Route(ModSourceId::AudioEnvelope, ModDestId::StereoWidth, 1);
+  rig.engine->PostNoteOn(60, 1, 2);
+  rig.engine->PostNoteChannel(60, 2);
+  rig.engine->PostNoteOn(62, kNan, 1);
+  rig.engine->PostNoteOn(-5, 1, 1);
+  rig.engine->PostNoteOn(9999, 1, 99);
+  rig.engine->PostChannelBend(2, kNan);
+  rig.engine->PostArpModValue(0, kNan);
+  rig.engine->PostArpModValue(8, 1);
+  rig.engine->Params().performance.audioIn.envelope = kNan;
+  EXPECT_TRUE(AllFinite(rig.Render(0.05).left));
+
+  float& gain = rig.engine->Params().voice.masterGain;
+  const float goodGain = std::exchange(gain, std::numeric_limits<float>::infinity());
+  EXPECT_EQ(Peak(rig.Render(0.01).left), 0);
+  gain = goodGain;
+  const Signal after = rig.Render(0.05).left;
+  EXPECT_TRUE(AllFinite(after));
+  EXPECT_GT(Rms(after), 0.01);
+}
+
+TEST(Engine, AllSoundOffCutsAtOnceAndLiftsThePedals) {
+  EngineRig rig({{kRelease, 5000}});
+  rig.engine->PostSustain(true);
+  rig.engine->PostNoteOn(60, 1, 1);
+  rig.Render(0.05);
+  rig.engine->PostAllSoundOff();
+  EXPECT_EQ(Peak(rig.Render(0.01).left), 0);
+
+  rig.engine->PostNoteOn(60, 1, 1);
+  rig.engine->PostNoteOff(60, 1, kNoReleaseVelocity, 30);
+  rig.Render(0.01);
+  EXPECT_EQ(rig.engine->HeldNoteCount(), 0);
+}
+
+TEST(Engine, AFloodOfEventsLeavesNoNoteStuck) {
+  EngineRig rig;
+  for (int i = 0; i < 700; ++i) rig.engine->PostNoteOn(i % 128, 0.2f, 1, 32);
+  for (int note = 0; note < 128; ++note) rig.engine->PostNoteOff(note, 1, 0, 40);
+  rig.Render(0.3);
+  EXPECT_EQ(rig.engine->HeldNoteCount(), 0);
+  EXPECT_EQ(rig.Readouts().soundingVoices, 0);
+}
+
+TEST(Engine, LogsPlayedNotesButNotItsOwnAndHoldsNoKeyForThem) {
+  EngineRig rig;
+  rig.Render(128 / kRate);
+  rig.engine->PostNoteOn(3, 1, kAnyChannel, 0, NoteOrigin::Internal);
+  rig.engine->PostNoteOn(64, 0.001f, 1, 20);
+  rig.engine->PostNoteOff(64, 1, 0.5f, 50);
+  rig.Render(0.1);
+  EXPECT_EQ(rig.Readouts().soundingVoices, 1);
+  EXPECT_EQ(rig.Readouts().playedVoices, 0);
+  EXPECT_EQ(rig.engine->HeldNoteCount(), 0);
+  EXPECT_TRUE(rig.engine->TakeNoteStartFlag());
+  EXPECT_FALSE(rig.engine->TakeNoteStartFlag());
+
+  const std::span<const LoggedNote> out = rig.engine->MidiOut();
+  ASSERT_EQ(out.size(), 2u);
+  EXPECT_EQ(std::tuple(out[0].time, out[0].note, out[0].velocity), std::tuple(148, 64, 1));
+  EXPECT_EQ(std::tuple(out[1].time, out[1].IsOn()), std::tuple(178, false));
+  EXPECT_EQ(rig.engine->NoteHistory().Copy().size(), 2u);
+}
+
+TEST(Engine, BendsTheWholeSoundAndSingleNotes) {
+  EngineRig rig({{kPitchBendUp, 12}});
+  rig.engine->PostNoteOn(57, 1, 5);
+  rig.engine->PostNoteChannel(57, 5);
+  const auto semitones = [&] { return Cents(PitchHz(Between(rig.Render(0.5).left, 0.2, 0.5)), 220) / 100; };
+
+  rig.engine->PostPitchBend(12288);
+  EXPECT_NEAR(semitones(), 6, 0.15);
+  EXPECT_NEAR(rig.engine->HighestSoundingPitch(), 63, 0.01);
+  rig.engine->PostPitchBend(8192);
+  rig.engine->PostChannelBend(5, 0.25f);
+  rig.engine->PostChannelBend(6, -1);
+  EXPECT_NEAR(semitones(), 12, 0.15);
+  rig.engine->PostResetChannelExpression();
+  EXPECT_NEAR(semitones(), 0, 0.15);
+}
+
+}  // namespace
+}  // namespace kvnode

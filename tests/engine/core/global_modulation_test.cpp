@@ -1,0 +1,154 @@
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "support/engine_rig.h"
+
+namespace kvnode {
+namespace {
+
+using namespace test;
+using Source = ModSourceId;
+
+constexpr double kBlockSeconds = kMaxSubBlock / kRate;
+/// Nothing in a voice reads it.
+constexpr ModDestId kProbe = ModDestId::ReverbSize;
+
+const ModDestReadout& Probe(const EngineRig& rig) { return rig.Readouts().destinations[Index(kProbe)]; }
+
+/// The source's value after each sub-block.
+Signal Trace(EngineRig& rig, Source source, double seconds) {
+  Signal values;
+  while (static_cast<double>(values.size()) * kBlockSeconds < seconds) {
+    rig.Render(kBlockSeconds / 2);
+    values.push_back(rig.Readouts().sourceMeter[Index(source)]);
+  }
+  return values;
+}
+
+TEST(GlobalMatrix, RoutesGiveTheirOffsetAndExtents) {
+  const struct {
+    ModRoute route;
+    float offset, low, high;
+  } cases[] = {
+      {{.source = Source::ModWheel, .amount = 0.4f}, 0.3f, 0, 0.4f},
+      {{.source = Source::ModWheel, .amount = -0.4f}, -0.3f, -0.4f, 0},
+      {{.source = Source::ModWheel, .amount = 0.4f, .bipolar = true}, 0.1f, -0.2f, 0.2f},
+      {{.source = Source::PitchBend, .amount = 0.4f, .bipolar = true}, -0.2f, -0.4f, 0.4f},
+      {{.source = Source::ModWheel, .amount = 0.8f, .depthSource = Source::Expression, .depthAmount = 1}, 0.75f, 0, 1},
+      {{.source = Source::ModWheel, .amount = 1, .disabled = true}, 0, 0, 0},
+      {{.source = Source::Filter1Env, .amount = 1}, 0, 0, 0},
+  };
+  EngineRig rig({{kModSmooth, 0}});
+  rig.engine->PostModWheel(0.75f);
+  rig.engine->PostPitchBend(4096);
+  for (auto c : cases) {
+    c.route.destination = kProbe;
+    rig.engine->Inputs().routes.Assign({&c.route, 1});
+    rig.Render(kBlockSeconds);
+    EXPECT_NEAR(Probe(rig).offset, c.offset, 1e-5);
+    EXPECT_NEAR(Probe(rig).low, c.low, 1e-5);
+    EXPECT_NEAR(Probe(rig).high, c.high, 1e-5);
+  }
+}
+
+TEST(GlobalMatrix, OffsetsAreSmoothedButVanishWithTheirLastRoute) {
+  EngineRig rig({{kModSmooth, 20}});
+  rig.Render(0.01);
+  rig.Route(Source::Expression, kProbe, 1);
+  rig.Route(Source::Expression, ModDestId::Env2Trigger, 1);
+  rig.Render(0.02);
+  EXPECT_NEAR(Probe(rig).offset, 0.632, 0.03);
+  EXPECT_EQ(rig.engine->Params().modOffset[ModDestId::Env2Trigger], 1);
+  rig.engine->Inputs().routes.ClearMatrix();
+  rig.Render(kBlockSeconds);
+  EXPECT_EQ(Probe(rig).offset, 0);
+  EXPECT_EQ(rig.engine->Params().modOffset[kProbe], 0);
+}
+
+TEST(GlobalLfos, RunAtTheirModulatedRateOnlyWhileUsed) {
+  EngineRig rig({{kLfoRate, 5}, {kLfoDepth, 1}, {kLfo1Sync, 0}, {kLfo1Transport, 0}});
+  rig.engine->PostNoteOn(60, 1, 1);
+  EXPECT_EQ(Peak(Trace(rig, Source::Lfo1, 0.1)), 0);
+  rig.Route(Source::Lfo1, kProbe, 1);
+  EXPECT_NEAR(StrongestHz(Trace(rig, Source::Lfo1, 1.5), 1 / kBlockSeconds), 5, 0.1);
+  rig.Route(Source::Expression, ModDestId::Lfo1Rate, 1);
+  EXPECT_NEAR(StrongestHz(Trace(rig, Source::Lfo1, 0.4), 1 / kBlockSeconds), 50, 1);
+}
+
+TEST(GlobalLfos, FollowTheSongPosition) {
+  const auto phaseAtBeat = [](double beat) {
+    EngineRig rig({{kLfo1Sync, 4}, {kLfo1Transport, 1}});
+    rig.context.time = {.ppqPos = beat, .running = true};
+    rig.Route(Source::Lfo1, kProbe, 1);
+    rig.engine->PostNoteOn(60, 1, 1);
+    rig.Render(kBlockSeconds);
+    EXPECT_TRUE(rig.Readouts().lfos[0].locked);
+    return rig.Readouts().lfos[0].phase.Get();
+  };
+  const double beats = TempoDivisionBeats(4);
+  EXPECT_NEAR(phaseAtBeat(7.25 * beats), 0.25, 0.01);
+  EXPECT_NEAR(phaseAtBeat(2.5 * beats), 0.5, 0.01);
+}
+
+TEST(GlobalEnvelopes, FollowKeysPedalAndTriggers) {
+  EngineRig rig({{kEnv2Attack, 1}, {kEnv2Decay, 20}, {kEnv2Sustain, 50}, {kEnv2Release, 20}, {kEnv2Mix, 100}});
+  rig.Route(Source::Env2, kProbe, 1);
+  rig.Route(Source::ModWheel, ModDestId::Env2Trigger, 1);
+  rig.engine->PostNoteOn(60, 1, 1);
+  EXPECT_GT(Peak(Trace(rig, Source::Env2, 0.2)), 0.9);
+  EXPECT_EQ(rig.Readouts().envelopes[1].stage, 4);
+
+  rig.engine->PostModWheel(1);
+  EXPECT_GT(Peak(Trace(rig, Source::Env2, 0.2)), 0.9);
+  rig.engine->PostSustain(true);
+  rig.engine->PostNoteOff(60, 1);
+  EXPECT_NEAR(Peak(Trace(rig, Source::Env2, 0.1)), 0.5, 0.01) << "a trigger that stays high fires once";
+  rig.engine->PostSustain(false);
+  EXPECT_EQ(Trace(rig, Source::Env2, 0.1).back(), 0);
+}
+
+TEST(GlobalEnvelopes, PlayTheShapeThatAnotherThreadHandsOver) {
+  EngineRig rig({{kEnv2Mode, 1}, {kEnv2Mix, 100}});
+  rig.Route(Source::Env2, kProbe, 1);
+  rig.engine->PostNoteOn(60, 1, 1);
+  for (const float level : {0.8f, 0.3f}) {
+    rig.engine->Inputs().envShapes[1].Set({.nodes = {{{0, 0}, {0.01f, level}, {1, 0}}}, .count = 3, .sustainIndex = 1});
+    EXPECT_NEAR(Trace(rig, Source::Env2, 0.1).back(), level, 1e-3);
+  }
+}
+
+TEST(RandomModulators, DrawAtTheirTempoOrWithEachNote) {
+  const auto distinct = [](const Signal& values) { return std::set(values.begin(), values.end()).size(); };
+  EngineRig rig({{kRand1Mode, 1}, {kRand1Sync, 5}, {kRand1Smooth, 0}});
+  EXPECT_EQ(Peak(Trace(rig, Source::Random1, 0.3)), 0) << "no route reads it";
+  rig.Route(Source::Random1, kProbe, 1);
+  EXPECT_EQ(distinct(Trace(rig, Source::Random1, 1.05)), 1u + 8) << "sixteenths at 120 beats a minute";
+
+  rig.Set({{kRand1Sync, kRandomSyncPerNote}});
+  const Signal before = Trace(rig, Source::Random1, 0.3);
+  rig.engine->PostNoteOn(60, 1, 1);
+  const Signal after = Trace(rig, Source::Random1, 0.3);
+  EXPECT_EQ(distinct(before) + distinct(after), 2u);
+  EXPECT_NE(before[0], after[0]);
+}
+
+TEST(GlobalModulation, RunsOnWhileTheEngineIdles) {
+  EngineRig rendered({{kRand1Rate, 20}}), idled({{kRand1Rate, 20}});
+  for (EngineRig* rig : {&rendered, &idled}) {
+    rig->Route(Source::Random1, kProbe, 1);
+    rig->Render(kBlockSeconds / 2);
+  }
+  for (int block = 0; block < 200; ++block) {
+    rendered.Render(kBlockSeconds / 2);
+    idled.engine->RenderIdleSubBlock(kMaxSubBlock);
+  }
+  for (const Source source : {Source::Random1, Source::Chaos, Source::BeatPhase}) {
+    const Signal expected = Trace(rendered, source, 0.01);
+    EXPECT_NE(expected[0], 0);
+    EXPECT_EQ(Trace(idled, source, 0.01), expected);
+  }
+}
+
+}  // namespace
+}  // namespace kvnode
