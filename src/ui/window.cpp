@@ -1,12 +1,11 @@
 #include "ui/window.h"
 
-#include <cstdio>
-
 #include "base/product.h"
 #include "base/scope_guard.h"
 #include "ui/gl/gpu.h"
 #include "ui/gl/renderer.h"
 #include "ui/scene.h"
+#include "ui/shielded.h"
 #include "ui/window_desktop.h"
 
 namespace ui {
@@ -31,16 +30,6 @@ class CurrentContext {
   PuglView* view_;
   bool entered_;
 };
-
-// No exception may reach the system or the host.
-template <class Function>
-void Shielded(const Function& function) {
-  try {
-    function();
-  } catch (const std::exception& error) {
-    std::fprintf(stderr, "%s: error in the editor: %s\n", product::kName, error.what());
-  }
-}
 
 class PuglWindow final : public Window {
  public:

@@ -1,6 +1,7 @@
 #include "ui/window_desktop.h"
 
 #include "ui/scene.h"
+#include "ui/shielded.h"
 
 namespace ui {
 namespace {
@@ -20,10 +21,11 @@ WindowDesktop::WindowDesktop(Scene& scene, const Viewport& viewport, const platf
                              std::function<void()> onSceneResized)
     : scene_(scene), viewport_(viewport), onSceneResized_(std::move(onSceneResized)) {
   const auto onDrop = [this](const std::vector<std::string>& paths, int x, int y) {
-    scene_.Input().Drop(paths, viewport_.ToScene(Point(x, y)));
+    Shielded([&] { scene_.Input().Drop(paths, viewport_.ToScene(Point(x, y))); });
   };
-  const auto onText = [this](const std::string& text) { scene_.Input().Text(text); };
-  native_ = platform::NativeWindow::Attach(handles, {onDrop, onText, [this] { scene_.Input().CancelPress(); }});
+  const auto onText = [this](const std::string& text) { Shielded([&] { scene_.Input().Text(text); }); };
+  const auto onPointerLost = [this] { Shielded([&] { scene_.Input().CancelPress(); }); };
+  native_ = platform::NativeWindow::Attach(handles, {onDrop, onText, onPointerLost});
   scene_.SetDesktop(this);
 }
 

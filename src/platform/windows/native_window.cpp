@@ -19,6 +19,18 @@ HCURSOR SystemCursor(PointerShape shape) {
   return shape == PointerShape::Hidden ? nullptr : LoadCursorW(nullptr, names[static_cast<int>(shape)]);
 }
 
+// Through a bitmap, because not every display driver lets GetPixel read the screen itself.
+COLORREF CopyPixel(HDC screen, POINT point) {
+  const HDC memory = CreateCompatibleDC(screen);
+  const HBITMAP bitmap = CreateCompatibleBitmap(screen, 1, 1);
+  SelectObject(memory, bitmap);
+  const bool copied = BitBlt(memory, 0, 0, 1, 1, screen, point.x, point.y, SRCCOPY);
+  const COLORREF color = copied ? GetPixel(memory, 0, 0) : CLR_INVALID;
+  DeleteDC(memory);
+  DeleteObject(bitmap);
+  return color;
+}
+
 bool IsKeyMessage(UINT id) { return id == WM_KEYDOWN || id == WM_KEYUP || id == WM_SYSKEYDOWN || id == WM_SYSKEYUP; }
 
 // Puts a window procedure of its own in front of the window's.
@@ -63,7 +75,7 @@ class Win32Window final : public NativeWindow {
     POINT point{x, y};
     const HDC screen = ClientToScreen(window_, &point) ? GetDC(nullptr) : nullptr;
     if (!screen) return std::nullopt;
-    const COLORREF color = GetPixel(screen, point.x, point.y);
+    const COLORREF color = CopyPixel(screen, point);
     ReleaseDC(nullptr, screen);
     if (color == CLR_INVALID) return std::nullopt;
     return GetRValue(color) << 16 | GetGValue(color) << 8 | GetBValue(color);

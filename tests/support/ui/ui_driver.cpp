@@ -6,6 +6,7 @@
 
 #include "base/text.h"
 #include "platform/files.h"
+#include "support/ui/display.h"
 #include "ui/dialogs/menu_popup.h"
 #include "ui/dialogs/message_popup.h"
 
@@ -157,6 +158,7 @@ void UiDriver::AnswerChooser(const platform::ChooserResult& result) {
 
 ui::Image UiDriver::Screenshot() {
   if (!window_) {
+    HoldDisplay();
     window_ = ui::Window::Open(scene_, {.screenScale = 1, .visible = false});
     scene_.SetDesktop(&desktop);
   }

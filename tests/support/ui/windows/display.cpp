@@ -1,0 +1,8 @@
+#include "support/ui/display.h"
+
+namespace test {
+
+// The desktop is always there.
+void HoldDisplay() {}
+
+}  // namespace test

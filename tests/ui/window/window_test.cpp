@@ -1,0 +1,206 @@
+#include <future>
+#include <thread>
+
+#include "../rig.h"
+#include "platform/files.h"
+#include "support/temp_folder.h"
+#include "support/ui/display.h"
+#include "system_user.h"
+#include "ui/dialogs/choosers.h"
+#include "ui/dialogs/line_editor.h"
+#include "ui/gl/gl_object.h"
+
+namespace ui {
+namespace {
+
+using namespace std::chrono_literals;
+constexpr Color kRed = Rgb(200, 10, 20), kBlue = Rgb(10, 20, 200);
+
+/// A scene of 100 x 100 at twice its size, inside a host's window.
+struct Editor {
+  Editor(int x, Color color) : host(x, 100, 200, 200), fill(AddFill(scene.Root(), scene.Bounds(), color)) {
+    window = Window::Open(
+        scene, {.parent = host.Handle(), .screenScale = 2, .onResize = [this](PixelSize size) { asked = size; }});
+    if (!window) throw std::runtime_error("no window");
+  }
+
+  test::HostWindow host;
+  test::FakeParams params;
+  Scene scene{100, 100, params};
+  Sketch& fill;
+  Probe& probe = scene.Root().Add<Probe>(scene.Bounds());
+  PixelSize asked;
+  std::unique_ptr<Window> window;
+};
+
+struct Windows : testing::Test {
+  static void SetUpTestSuite() { test::HoldDisplay(); }
+  void SetUp() override { Settle(); }
+
+  void Pump() {
+    for (Editor* editor : {&left, &right}) {
+      editor->host.Pump();
+      if (editor->window) editor->window->Pump();
+    }
+    std::this_thread::sleep_for(4ms);
+  }
+  void Settle() {
+    for (int i = 0; i < 8; ++i) Pump();
+  }
+  bool Eventually(const std::function<bool()>& holds) {
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (!holds() && std::chrono::steady_clock::now() < deadline) Pump();
+    return holds();
+  }
+  /// The user acts while the windows run.
+  void Act(const std::function<void()>& steps) {
+    auto acting = std::async(std::launch::async, steps);
+    while (acting.wait_for(0s) != std::future_status::ready) Pump();
+    acting.get();
+    Settle();
+  }
+  void PressAt(int x, int y) {
+    Act([=] { test::MovePointer(x, y); });
+    Act([] { test::SetLeftButton(true); });
+  }
+  void Release() {
+    Act([] { test::SetLeftButton(false); });
+  }
+
+  Editor left{50, kRed}, right{300, kBlue};
+};
+
+TEST_F(Windows, TwoShowAtOnceAndOneOutlivesTheOther) {
+  const auto shows = [&](Editor& editor, Color color) {
+    if (!test::ScreenShowsEmbeddedWindows()) return editor.window->Screenshot().At(100, 100) == color;
+    return Eventually([&] { return editor.scene.GetDesktop().ScreenColorAt({50, 50}) == color; });
+  };
+  EXPECT_TRUE(shows(left, kRed));
+  EXPECT_TRUE(shows(right, kBlue));
+
+  left.host.Destroy();
+  left.scene.InvalidateAll();
+  Settle();
+  left.window.reset();
+  right.fill.draw = [](Canvas& canvas) { canvas.FillRect({0, 0, 100, 100}, kWhite); };
+  right.fill.SetDirty();
+  EXPECT_TRUE(shows(right, kWhite));
+
+  const int draws = right.fill.draws;
+  Settle();
+  EXPECT_EQ(right.fill.draws, draws);
+}
+
+TEST_F(Windows, SizeAndScaleFollowEachOther) {
+  left.scene.SetDrawScale(0.75f);
+  EXPECT_EQ(left.asked, (PixelSize{150, 150}));
+  left.window->Resize({200, 100});
+  Settle();
+  EXPECT_EQ(left.scene.DrawScale(), 0.5f);
+  EXPECT_EQ(left.asked, (PixelSize{150, 150}));
+  const Image image = left.window->Screenshot();
+  EXPECT_EQ(image.At(49, 50), kBlack);
+  EXPECT_EQ(image.At(50, 50), kRed);
+  left.window->SetScreenScale(1);
+  EXPECT_EQ(left.asked, (PixelSize{50, 50}));
+}
+
+TEST_F(Windows, ALockedPointerTravelsFurtherThanTheScreenAndComesBack) {
+  Point pressed, travelled;
+  left.probe.onDown = [&](const MouseEvent& event) {
+    pressed = event.pos;
+    left.probe.LockPointer();
+  };
+  left.probe.onDrag = [&](const MouseEvent& event) { travelled = travelled + event.delta; };
+  PressAt(150, 160);
+  for (int i = 0; i < 6; ++i) Act([] { test::MovePointerBy(0, -50); });
+  Release();
+  Act(test::TurnWheelUp);
+  EXPECT_TRUE(Eventually([&] { return left.probe.log == Log{"down", "up", "wheel"}; }));
+  EXPECT_EQ(pressed, Point(50, 30));
+  EXPECT_LE(travelled.y, -150);  // Wine reports each scripted move twice
+  EXPECT_EQ(left.scene.Input().MousePos(), pressed);
+}
+
+TEST_F(Windows, KeysAreTheHostsExceptWhileTypingAndTheClipboardJoinsWindows) {
+  PressAt(150, 160);
+  Release();
+  Act([] { test::TapKey('q'); });
+  EXPECT_TRUE(Eventually([&] { return left.host.KeyPresses() == 1; }));
+
+  right.scene.GetDesktop().SetClipboardText("♪ pad");
+  std::string committed;
+  EditLine(left.probe, {.box = {0, 0, 100, 20}, .onCommit = [&](const std::string& text) { committed = text; }});
+  Act([] { test::TapKey('b'); });
+  Act(test::TypeUmlautA);
+  Act([] { test::TapKey('v', true); });
+  Act([] { test::TapKey('\r'); });
+  EXPECT_TRUE(Eventually([&] { return !committed.empty(); }));
+  EXPECT_EQ(committed, "bä♪ pad");
+  EXPECT_EQ(left.host.KeyPresses(), 1);
+}
+
+TEST_F(Windows, AFileDraggedOutOfOneIsDroppedOnTheOther) {
+  const test::TempFolder folder;
+  const std::string path = folder.Write("a phrase 100%.mid", "");
+  left.probe.onDrag = [&](const MouseEvent&) { left.scene.GetDesktop().DragFileOut(path); };
+  PressAt(150, 160);
+  Act([] {
+    for (int x : {170, 270, 330, 340}) {
+      test::MovePointer(x, 160);
+      std::this_thread::sleep_for(120ms);
+    }
+    test::SetLeftButton(false);
+  });
+  ASSERT_TRUE(Eventually([&] { return !right.probe.log.empty(); }));
+  EXPECT_EQ(platform::ToPath(right.probe.log.at(0)), platform::ToPath(path));
+  EXPECT_EQ(right.probe.dropPos, Point(20, 30));
+  EXPECT_EQ(left.probe.log, (Log{"down", "cancel"}));
+}
+
+TEST_F(Windows, ClosingEndsAnOpenChooserUnanswered) {
+  ChooseFileToOpen(left.probe, {.extensions = {"wav"}}, [](const std::string&) { ADD_FAILURE(); });
+  for (int i = 0; i < 10; ++i) Settle();
+  EXPECT_TRUE(left.scene.IsBusy());
+  left.window.reset();
+  EXPECT_FALSE(left.scene.IsBusy());
+}
+
+TEST(Window, OneThatStandsAloneReachesTheScreen) {
+  test::HoldDisplay();
+  test::FakeParams params;
+  Scene scene(100, 100, params);
+  AddFill(scene.Root(), scene.Bounds().TopStrip(50), kRed);
+  const auto window = Window::Open(scene, {.title = "Test"});
+  ASSERT_TRUE(window);
+  for (int i = 0; i < 500 && scene.GetDesktop().ScreenColorAt({20, 20}) != kRed; ++i) {
+    window->Pump();
+    std::this_thread::sleep_for(10ms);
+  }
+  EXPECT_EQ(scene.GetDesktop().ScreenColorAt({20, 20}), kRed);
+  EXPECT_EQ(scene.GetDesktop().ScreenColorAt({20, 80}), kBlack);
+}
+
+TEST(Window, GlObjectsDieWithTheirHandleOrTheirWindow) {
+  test::HoldDisplay();
+  const auto token = std::make_shared<int>();
+  test::FakeParams params;
+  Scene scene(100, 100, params);
+  GlObject<std::shared_ptr<int>> object;
+  auto& sketch = scene.Root().Add<Sketch>(scene.Bounds(), [&](Canvas& canvas) { object.Get(canvas, token); });
+  for (int round = 0; round < 3; ++round) {
+    auto window = Window::Open(scene, {.visible = false});
+    ASSERT_TRUE(window);
+    window->Screenshot();
+    EXPECT_EQ(token.use_count(), 2);
+    object.Reset();
+    sketch.SetDirty();
+    window->Screenshot();
+    EXPECT_EQ(token.use_count(), 2);
+    window.reset();
+    EXPECT_EQ(token.use_count(), 1);
+  }
+}
+
+}  // namespace
+}  // namespace ui
