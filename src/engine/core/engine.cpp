@@ -21,7 +21,7 @@ unsigned LayerMask(const TestParams& params) {
 
 }  // namespace
 
-Engine::Engine() : parts_(std::make_unique<Parts>(params_, readouts_)) { TakeInputs(); }
+Engine::Engine(WavetableSource* library) : inputs_(library), parts_(std::make_unique<Parts>(params_, readouts_)) { TakeInputs(); }
 
 Engine::~Engine() = default;
 

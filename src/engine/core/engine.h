@@ -32,7 +32,8 @@ struct FxContext;
 ///   engine.RenderBlock(output);  // or RenderIdleSubBlock(frames), once IsAtRest() and nothing is to be mapped
 class Engine {
  public:
-  Engine();
+  /// The wavetable library must outlive the engine. Without one it plays the built-in waves.
+  explicit Engine(WavetableSource* library = nullptr);
   ~Engine();
 
   // Set-up thread, audio stopped.

@@ -12,7 +12,7 @@ const Sample* TakeSample(HandOff<Sample>& handOff) {
 
 }  // namespace
 
-EngineInputs::EngineInputs() {
+EngineInputs::EngineInputs(WavetableSource* library) : wavetables(library) {
   for (auto& shape : envShapes) shape.Set(DefaultEnvelopeCurve());
 }
 

@@ -43,7 +43,7 @@ class SharedRecord {
 /// thread may write or read any of them at any time, without waiting for audio; a change sounds from the next
 /// sub-block on.
 struct EngineInputs {
-  EngineInputs();
+  explicit EngineInputs(WavetableSource* library = nullptr);
 
   ModRouteList routes;
   SharedRecord<RemapTables> remapTables;

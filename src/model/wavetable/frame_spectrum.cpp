@@ -8,8 +8,10 @@ constexpr int kNyquistBin = kFrameBins - 1;
 }
 
 FrameTransform::FrameTransform() {
-  for (size_t halvings = 0; halvings < ffts_.size(); ++halvings)
-    ffts_[halvings] = kvnode::Fft(kWaveFrameSize >> halvings);
+  // Kept, so that building one table after another does not work out the same twiddles each time.
+  static const std::array shared = {kvnode::Fft(kWaveFrameSize), kvnode::Fft(kWaveFrameSize / 2),
+                                    kvnode::Fft(kWaveFrameSize / 4), kvnode::Fft(kWaveFrameSize / 8)};
+  ffts_ = shared;
 }
 
 void FrameTransform::FrameSpectrum(const float* frame, FrameSpectrumBins& out) {

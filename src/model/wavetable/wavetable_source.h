@@ -25,11 +25,8 @@ class WavetableSource {
 /// stands in for the entry `kEditorLiveWave`. Must outlive the voices.
 class OscillatorWavetables {
  public:
-  /// Plays the built-in waves until it is given a library.
-  OscillatorWavetables();
-
-  // Set-up thread, audio stopped.
-  void SetLibrary(WavetableSource& library) { library_ = &library; }
+  /// Without a library it plays the built-in waves, which it then has to build all at once.
+  explicit OscillatorWavetables(WavetableSource* library = nullptr);
 
   // Any thread.
   WavetableSource& Library() const { return *library_; }

@@ -1,5 +1,7 @@
 #include "engine/voice/oscillator/block_reader.h"
 
+#include <new>
+
 namespace kvnode {
 namespace {
 
@@ -10,7 +12,7 @@ using Vectors = std::array<Float8, kMostVectors>;
 /// Phases at which to read, and how far through the chunk each lies.
 struct ReadPoints {
   int count = 0;
-  std::array<Int8, kMostVectors> phase;
+  std::array<Int8, kMostVectors> phase{};
   Vectors progress;
 };
 
@@ -19,8 +21,8 @@ template <int kLayers, bool kMoving>
 void AddLayers(const FrameLayer* layers, const ReadPoints& points, bool cubic, Vectors& sum) {
   const int shift = layers[0].indexShift;
   alignas(Int8) std::uint32_t indices[kMaxVoiceChunk];
-  for (int vector = 0; vector < points.count; ++vector)
-    (points.phase[vector] >> shift).Store(indices + vector * kLanes);
+#pragma GCC unroll 8
+  for (int vector = 0; vector < kMostVectors; ++vector) (points.phase[vector] >> shift).Store(indices + vector * kLanes);
 
   const float* firstTap[kLayers];
   Float8 weight[kLayers], weightChange[kLayers];
@@ -109,7 +111,8 @@ class StackBlock {
     const FixedPhase step = ownStep + stack_.offsetStep;
     const Int8 stride = static_cast<std::int32_t>(step * kLanes);
     Int8 phase = Int8::LaneIndex() * static_cast<std::int32_t>(step) + static_cast<std::int32_t>(start + stack_.offset);
-    for (int vector = 0; vector < points_.count; ++vector, phase += stride) points_.phase[vector] = phase;
+#pragma GCC unroll 8
+    for (int vector = 0; vector < kMostVectors; ++vector, phase += stride) points_.phase[vector] = phase;
     if (style_.warp.AnyStageActive())
       ReadWarped(copy, samples);
     else
@@ -117,38 +120,44 @@ class StackBlock {
   }
 
   void ReadWarped(const CopyPlan& copy, Vectors& samples) {
-    // Only the vectors that touch a seam are read a second time.
-    Vectors gain, seamGain, seamSamples;
-    std::array<int, kMostVectors> seamVector;
-    ReadPoints seams;
+    std::array<WarpedPhases, kMostVectors> warped;
     for (int vector = 0; vector < points_.count; ++vector) {
-      const Float8 progress = points_.progress[vector];
-      const WarpedPhases warped =
-          style_.warp.ApplyWithSeam(ToCycles(points_.phase[vector]), progress, copy.warpDepth, stack_.cornerIncrement);
-      points_.phase[vector] = ToFixedPhase(warped.phase);
-      gain[vector] = warped.gain;
-      if (!warped.hasSeam) continue;
-      seams.phase[seams.count] = ToFixedPhase(warped.seamPhase);
-      seams.progress[seams.count] = progress;
-      seamGain[seams.count] = warped.seamGain;
-      seamVector[seams.count++] = vector;
+      const Float8 phase = ToCycles(points_.phase[vector]), progress = points_.progress[vector];
+      // Built in place: a copy would wait for the result, and keep the vectors from overlapping.
+      new (&warped[vector]) WarpedPhases(style_.warp.ApplyWithSeam(phase, progress, copy.warpDepth, stack_.cornerIncrement));
     }
 
+    // Only the vectors that touch a seam are read a second time.
+    seams_.count = 0;
+    for (int vector = 0; vector < points_.count; ++vector) {
+      points_.phase[vector] = ToFixedPhase(warped[vector].phase);
+      if (!warped[vector].hasSeam) continue;
+      seams_.phase[seams_.count] = ToFixedPhase(warped[vector].seamPhase);
+      seams_.progress[seams_.count++] = points_.progress[vector];
+    }
+    Vectors seamSamples;
     ReadMix(copy.mix, points_, style_.cubic, samples);
-    for (int vector = 0; vector < points_.count; ++vector) samples[vector] *= gain[vector];
-    if (seams.count == 0) return;
-    ReadMix(copy.mix, seams, style_.cubic, seamSamples);
-    for (int seam = 0; seam < seams.count; ++seam) samples[seamVector[seam]] += seamSamples[seam] * seamGain[seam];
+    if (seams_.count > 0) ReadMix(copy.mix, seams_, style_.cubic, seamSamples);
+
+    for (int vector = 0, seam = 0; vector < points_.count; ++vector) {
+      samples[vector] *= warped[vector].gain;
+      if (warped[vector].hasSeam) samples[vector] += seamSamples[seam++] * warped[vector].seamGain;
+    }
   }
 
   void Accumulate(const Vectors& samples, ChunkRamp<float> gain, Vectors& sum) const {
+    if (gain.from == gain.to) {
+#pragma GCC unroll 8
+      for (int vector = 0; vector < kMostVectors; ++vector) sum[vector] += samples[vector] * gain.to;
+      return;
+    }
     for (int vector = 0; vector < points_.count; ++vector)
       sum[vector] += samples[vector] * gain.At(points_.progress[vector]);
   }
 
   const StackPlan& stack_;
   const ReadStyle& style_;
-  ReadPoints points_;
+  ReadPoints points_, seams_;
   Vectors left_{}, right_{};
 };
 
