@@ -21,7 +21,9 @@ unsigned LayerMask(const TestParams& params) {
 
 }  // namespace
 
-Engine::Engine(WavetableSource* library) : inputs_(library), parts_(std::make_unique<Parts>(params_, readouts_)) { TakeInputs(); }
+Engine::Engine(WavetableSource* library) : inputs_(library), parts_(std::make_unique<Parts>(params_, readouts_)) {
+  TakeInputs();
+}
 
 Engine::~Engine() = default;
 

@@ -2,7 +2,8 @@
 
 #include "model/wavetable/builtin_wavetables.h"
 
-OscillatorWavetables::OscillatorWavetables(WavetableSource* library) : library_(library ? library : &BuiltinWavetables::Instance()) {}
+OscillatorWavetables::OscillatorWavetables(WavetableSource* library)
+    : library_(library ? library : &BuiltinWavetables::Instance()) {}
 
 WavetableRef OscillatorWavetables::ResolveOscillatorTable(int oscillator, int index) const {
   if (index == kEditorLiveWave)

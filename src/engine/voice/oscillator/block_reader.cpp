@@ -22,7 +22,8 @@ void AddLayers(const FrameLayer* layers, const ReadPoints& points, bool cubic, V
   const int shift = layers[0].indexShift;
   alignas(Int8) std::uint32_t indices[kMaxVoiceChunk];
 #pragma GCC unroll 8
-  for (int vector = 0; vector < kMostVectors; ++vector) (points.phase[vector] >> shift).Store(indices + vector * kLanes);
+  for (int vector = 0; vector < kMostVectors; ++vector)
+    (points.phase[vector] >> shift).Store(indices + vector * kLanes);
 
   const float* firstTap[kLayers];
   Float8 weight[kLayers], weightChange[kLayers];
@@ -124,7 +125,8 @@ class StackBlock {
     for (int vector = 0; vector < points_.count; ++vector) {
       const Float8 phase = ToCycles(points_.phase[vector]), progress = points_.progress[vector];
       // Built in place: a copy would wait for the result, and keep the vectors from overlapping.
-      new (&warped[vector]) WarpedPhases(style_.warp.ApplyWithSeam(phase, progress, copy.warpDepth, stack_.cornerIncrement));
+      new (&warped[vector])
+          WarpedPhases(style_.warp.ApplyWithSeam(phase, progress, copy.warpDepth, stack_.cornerIncrement));
     }
 
     // Only the vectors that touch a seam are read a second time.

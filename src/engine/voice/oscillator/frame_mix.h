@@ -35,10 +35,10 @@ class FrameMix {
   }
 
   /// Starts a chunk that ends on the frames given to `Add`. A frame must stay valid through the first chunk that no
-  /// longer adds it.
-  void Begin() {
+  /// longer adds it. With `fadeIn`, an empty mix ramps up from silence too.
+  void Begin(bool fadeIn = false) {
     Hold();
-    moving_ = !layers_.empty();
+    moving_ = fadeIn || !layers_.empty();
     for (FrameLayer& layer : layers_) layer.weight.to = 0;
   }
 

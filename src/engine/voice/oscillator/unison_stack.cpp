@@ -191,7 +191,7 @@ void UnisonStack::MixTable(const TableBinding& table, float bandwidth) {
     state.mipIncrement = increment;
     state.mixedPosition = state.position;
     state.mip.Follow(increment);
-    mix.Begin();
+    mix.Begin(table.IsChanging());
     table.AddFrames(mix, state.position, state.mip);
   }
 }

@@ -25,8 +25,14 @@ struct BankRig {
   }
 
   kvnode::GroupContext Context() const {
-    return {.params = params, .mod = mod, .active = chunk.active, .frames = frames, .laneSmoothing = 0.3f,
-            .groupSmoothing = 0.2f, .bendRatio = bendRatio, .bendMask = bendMask};
+    return {.params = params,
+            .mod = mod,
+            .active = chunk.active,
+            .frames = frames,
+            .laneSmoothing = 0.3f,
+            .groupSmoothing = 0.2f,
+            .bendRatio = bendRatio,
+            .bendMask = bendMask};
   }
 
   void Start(float hz, int lane = 0) {

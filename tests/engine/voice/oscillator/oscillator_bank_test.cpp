@@ -26,7 +26,8 @@ Signal PlayWith(const Change& change, float hz, double seconds = 0.4) {
 
 WavetableRef TableOfSines(std::initializer_list<int> harmonics) {
   Signal frames;
-  for (int harmonic : harmonics) std::ranges::copy(test::Sine(harmonic, kWaveFrameSize, 1, kWaveFrameSize), std::back_inserter(frames));
+  for (int harmonic : harmonics)
+    std::ranges::copy(test::Sine(harmonic, kWaveFrameSize, 1, kWaveFrameSize), std::back_inserter(frames));
   return std::make_shared<const Wavetable>(frames);
 }
 
@@ -57,7 +58,8 @@ TEST(OscillatorBank, LevelPanAndVelocity) {
       {[](BankRig& r) { r.notes[0].osc[0].levelFactor = 0; }, 0, 0},
       {[](BankRig& r) { r.params.osc[1].levelRaw = -10; }, 0, 0},
       {[](BankRig& r) { r.params.osc[1].levelRaw = 10, r.params.osc[1].phase = 0.5f; }, 0, 0},
-      {[](BankRig& r) { r.params.osc[1].levelRaw = 10, r.mod.sums[slot::kOscPhase][0] = 0.25f; }, std::sqrt(2), std::sqrt(2)},
+      {[](BankRig& r) { r.params.osc[1].levelRaw = 10, r.mod.sums[slot::kOscPhase][0] = 0.25f; }, std::sqrt(2),
+       std::sqrt(2)},
   };
   for (const auto& c : cases) {
     BankRig rig;
@@ -89,7 +91,10 @@ TEST(OscillatorBank, PositionMorphsWithinItsRangeAndSpreadsOverTheStack) {
       {[](BankRig& r) { r.osc.wtPosRaw = 0.7f, r.mod.sums[slot::kOscWavePosition][0] = 1; }, {0, 0, 1}},
       {[](BankRig& r) { r.osc.wtPosRaw = 0.5f, r.osc.wtStart = 0.5f; }, {0, 0.5, 0.5}},
       {[](BankRig& r) { r.osc.wtPosRaw = NAN; }, {1, 0, 0}},
-      {[](BankRig& r) { r.osc.wtPosRaw = 0.5f, r.osc.unison = {.countRaw = 2, .detuneRaw = 0, .spreadRaw = 0, .wtSpreadRaw = 1, .custom = {}}; },
+      {[](BankRig& r) {
+         r.osc.wtPosRaw = 0.5f,
+         r.osc.unison = {.countRaw = 2, .detuneRaw = 0, .spreadRaw = 0, .wtSpreadRaw = 1, .custom = {}};
+       },
        {1, 0, 1}},
   };
   for (const auto& c : cases) {
@@ -147,7 +152,8 @@ TEST(OscillatorBank, NotesRestartTheirPhasesUnlessFreeOrRandom) {
     rig.Stop();
     return test::LargestDifference(first, rig.Play(333, 0.02)) > 1e-6;
   };
-  EXPECT_FALSE(secondNoteDiffers([](BankRig& r) { r.osc.feedback = 0.3f, r.osc.shape = 4, r.osc.shapeAmount = r.osc.sub.level = 1; }));
+  EXPECT_FALSE(secondNoteDiffers(
+      [](BankRig& r) { r.osc.feedback = 0.3f, r.osc.shape = 4, r.osc.shapeAmount = r.osc.sub.level = 1; }));
   EXPECT_TRUE(secondNoteDiffers([](BankRig& r) { r.osc.unison.freePhase = true; }));
   EXPECT_TRUE(secondNoteDiffers([](BankRig& r) { r.osc.randomPhaseRaw = 0.5f; }));
 }
@@ -197,23 +203,27 @@ TEST(OscillatorBank, WhatWidensTheSpectrumChoosesDullerLevels) {
 }
 
 TEST(OscillatorBank, RingModulationAddsSumAndDifference) {
-  const Signal sound = PlayWith([](BankRig& r) {
-    r.osc.levelRaw = 0;
-    r.notes[0].osc[1].pitchCents = -2400;
-    r.params.voice.rmAmount[0][1] = 0.5f;
-  }, 4000);
+  const Signal sound = PlayWith(
+      [](BankRig& r) {
+        r.osc.levelRaw = 0;
+        r.notes[0].osc[1].pitchCents = -2400;
+        r.params.voice.rmAmount[0][1] = 0.5f;
+      },
+      4000);
   EXPECT_NEAR(Amplitude(sound, 3000), 0.5, 5e-3);
   EXPECT_NEAR(Amplitude(sound, 5000), 0.5, 5e-3);
   EXPECT_NEAR(Amplitude(sound, 4000), 0, 1e-3);
 }
 
 TEST(OscillatorBank, HardSyncLocksToASilentMasterWithLittleAliasing) {
-  const Signal sound = PlayWith([](BankRig& r) {
-    r.osc.levelRaw = 0;
-    r.params.osc[1].levelRaw = 10;
-    r.params.osc[1].syncToOsc1 = true;
-    r.notes[0].osc[1].pitchCents = 1490;
-  }, 443, 0.8);
+  const Signal sound = PlayWith(
+      [](BankRig& r) {
+        r.osc.levelRaw = 0;
+        r.params.osc[1].levelRaw = 10;
+        r.params.osc[1].syncToOsc1 = true;
+        r.notes[0].osc[1].pitchCents = 1490;
+      },
+      443, 0.8);
   EXPECT_GT(Amplitude(sound, 2 * 443), 0.5);
   EXPECT_GT(Amplitude(sound, 3 * 443), 0.2);
   // The 105th harmonic folds down to 1485 Hz; a bare jump would leave it near -48 dB.
@@ -236,10 +246,12 @@ TEST(OscillatorBank, TheSubHasItsWaveAndInterval) {
                {2, 15, 1400, 2 / kPiD, 1 / kPiD, 2 / (3 * kPiD)},
                {3, 16, 350, 4 / kPiD, 0, 4 / (3 * kPiD)}};
   for (const auto& c : cases) {
-    const Signal sound = PlayWith([&](BankRig& r) {
-      r.osc.sub = {0.5f, c.pitch, 0, c.wave};
-      r.osc.source = 1;  // Without a sample, this leaves the sub alone.
-    }, 700);
+    const Signal sound = PlayWith(
+        [&](BankRig& r) {
+          r.osc.sub = {0.5f, c.pitch, 0, c.wave};
+          r.osc.source = 1;  // Without a sample, this leaves the sub alone.
+        },
+        700);
     EXPECT_NEAR(Amplitude(sound, c.hz), c.first / 2, 5e-3) << c.wave;
     EXPECT_NEAR(Amplitude(sound, 2 * c.hz), c.second / 2, 5e-3) << c.wave;
     EXPECT_NEAR(Amplitude(sound, 3 * c.hz), c.third / 2, 5e-3) << c.wave;
@@ -260,7 +272,8 @@ TEST(OscillatorBank, ShapersFollowTheirCurves) {
     Signal expected = test::Sine(10, 48000);
     for (float& x : expected) x = static_cast<float>(std::lerp(x, c.curve(x), c.amount));
     const Signal sound = PlayWith([&](BankRig& r) { r.osc.shape = c.type, r.osc.shapeAmount = c.amount; }, 10, 1);
-    for (int harmonic : {1, 3, 5, 7}) EXPECT_NEAR(Amplitude(sound, 10 * harmonic), Amplitude(expected, 10 * harmonic), 0.01) << c.type;
+    for (int harmonic : {1, 3, 5, 7})
+      EXPECT_NEAR(Amplitude(sound, 10 * harmonic), Amplitude(expected, 10 * harmonic), 0.01) << c.type;
   }
 }
 
@@ -280,7 +293,10 @@ TEST(OscillatorBank, TheEqReachesItsGainsInOneLaneOnly) {
     int slot;
     float hz;
     double db;
-  } cases[] = {{slot::kOscEqLow, 30, 9}, {slot::kOscEqLow, 250, 4.5}, {slot::kOscEqMid, 790.6f, 9}, {slot::kOscEqHigh, 2500, 4.5}};
+  } cases[] = {{slot::kOscEqLow, 30, 9},
+               {slot::kOscEqLow, 250, 4.5},
+               {slot::kOscEqMid, 790.6f, 9},
+               {slot::kOscEqHigh, 2500, 4.5}};
   for (const auto& c : cases) {
     BankRig rig;
     rig.mod.sums[c.slot][0] = 0.25f;
@@ -291,25 +307,26 @@ TEST(OscillatorBank, TheEqReachesItsGainsInOneLaneOnly) {
 }
 
 TEST(OscillatorBank, ChangesDuringANoteDoNotClick) {
-  const Change changes[] = {
-      [](BankRig& r) { r.osc.wave = 5; },
-      [](BankRig& r) { r.osc.wave = kEditorLiveWave, r.tables.UserTable(0).Publish(TableOfSines({2, 1})); },
-      [](BankRig& r) { r.osc.wtPosRaw = 1; },
-      [](BankRig& r) { r.osc.levelRaw = 0; },
-      [](BankRig& r) { r.osc.panRaw = -1; },
-      [](BankRig& r) { r.osc.unison.countRaw = 2; },
-      [](BankRig& r) { r.osc.unison.countRaw = 7; },
-      [](BankRig& r) { r.osc.unison.blendRaw = r.osc.unison.widthRaw = 0; },
-      [](BankRig& r) { r.osc.source = 1; },
-      [](BankRig& r) { r.osc.shape = 1, r.osc.shapeAmount = 0.2f; },
-      [](BankRig& r) { r.osc.warpType[1] = 9, r.osc.warpAmount[1] = 0.5f; },
-      [](BankRig& r) { r.osc.warpType[0] = 14; },
-      [](BankRig& r) { r.osc.trueStereo = false; },
-      [](BankRig& r) { r.osc.feedback = 0.1f; },
-      [](BankRig& r) { r.osc.sub.level = 1; },
-      [](BankRig& r) { r.params.voice.fmAmount[1][0] = 0.1f; },
-      [](BankRig& r) { r.params.voice.rmAmount[0][2] = 0.5f; },
-      [](BankRig& r) { r.mod.sums[slot::kOscPhase][0] = 0.5f; }};
+  const Change changes[] = {[](BankRig& r) { r.osc.wave = 5; },
+                            [](BankRig& r) {
+                              r.osc.wave = kEditorLiveWave, r.tables.UserTable(0).Publish(TableOfSines({2, 1}));
+                            },
+                            [](BankRig& r) { r.osc.wtPosRaw = 1; },
+                            [](BankRig& r) { r.osc.levelRaw = 0; },
+                            [](BankRig& r) { r.osc.panRaw = -1; },
+                            [](BankRig& r) { r.osc.unison.countRaw = 2; },
+                            [](BankRig& r) { r.osc.unison.countRaw = 7; },
+                            [](BankRig& r) { r.osc.unison.blendRaw = r.osc.unison.widthRaw = 0; },
+                            [](BankRig& r) { r.osc.source = 1; },
+                            [](BankRig& r) { r.osc.shape = 1, r.osc.shapeAmount = 0.2f; },
+                            [](BankRig& r) { r.osc.warpType[1] = 9, r.osc.warpAmount[1] = 0.5f; },
+                            [](BankRig& r) { r.osc.warpType[0] = 14; },
+                            [](BankRig& r) { r.osc.trueStereo = false; },
+                            [](BankRig& r) { r.osc.feedback = 0.1f; },
+                            [](BankRig& r) { r.osc.sub.level = 1; },
+                            [](BankRig& r) { r.params.voice.fmAmount[1][0] = 0.1f; },
+                            [](BankRig& r) { r.params.voice.rmAmount[0][2] = 0.5f; },
+                            [](BankRig& r) { r.mod.sums[slot::kOscPhase][0] = 0.5f; }};
   for (int frames : {64, 7}) {
     for (const Change& change : changes) {
       BankRig rig;
@@ -344,6 +361,25 @@ TEST(OscillatorBank, AReplacedTableIsKeptThroughItsFadeAndThenLetGo) {
   cell.Collect();
   EXPECT_TRUE(first.expired());
   EXPECT_NEAR(Amplitude(rig.Render(0.2).left, 400), 1, 1e-3);
+}
+
+TEST(OscillatorBank, WhileATableLoadsTheOldOnePlaysOnAndALateOneFadesIn) {
+  struct SlowLibrary : WavetableSource {
+    WavetableRef Find(int) override { return table; }
+    WavetableRef table;
+  } library;
+  const OscillatorWavetables tables(&library);
+  const WavetableRef sine = TableOfSines({1});
+  BankRig rig;
+  rig.params.data.wavetables = &tables;
+  rig.osc.phase = 0.25f;
+  Signal sound = rig.Play(50, 0.02);
+  EXPECT_EQ(test::Peak(sound), 0);
+  library.table = sine;
+  std::ranges::copy(rig.Render(0.02).left, std::back_inserter(sound));
+  EXPECT_LT(test::LargestStep(sound), 0.01);
+  library.table = nullptr;
+  EXPECT_NEAR(test::Peak(rig.Render(0.05).left), 1, 1e-3);
 }
 
 void Scramble(BankRig& rig, Xorshift32& random) {

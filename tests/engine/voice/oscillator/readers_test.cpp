@@ -27,8 +27,8 @@ class ReferenceStack {
       for (int frame = 0; frame < frames; ++frame) {
         const FixedPhase plain = ownPhase ? copy.rightPhase + frame * copy.rightStep : copy.phase + frame * copy.step;
         const double progress = (frame + 1.0) / frames;
-        const double phase = Cycles(plain + plan_.offset + frame * plan_.offsetStep) + modulation[frame] +
-                             feedback * (last + older) / 4;
+        const double phase =
+            Cycles(plain + plan_.offset + frame * plan_.offsetStep) + modulation[frame] + feedback * (last + older) / 4;
         older = last;
         last = ReadWarped(copy, phase - std::floor(phase), progress);
         out[frame] += static_cast<float>(last * At(right ? copy.rightGain : copy.leftGain, progress));
@@ -39,7 +39,8 @@ class ReferenceStack {
 
  private:
   double ReadWarped(const CopyPlan& copy, double phase, double progress) const {
-    const WarpedPhases warped = style_.warp.ApplyWithSeam(float(phase), float(progress), copy.warpDepth, plan_.cornerIncrement);
+    const WarpedPhases warped =
+        style_.warp.ApplyWithSeam(float(phase), float(progress), copy.warpDepth, plan_.cornerIncrement);
     return ReadMix(copy.mix, warped.phase[0], progress) * warped.gain[0] +
            ReadMix(copy.mix, warped.seamPhase[0], progress) * warped.seamGain[0];
   }
@@ -91,7 +92,8 @@ void ExpectLane(const SourceRun& run, int lane, const ReferenceStack& reference,
   for (bool right : {false, true}) {
     test::Signal got;
     for (int frame = 0; frame < frames; ++frame) got.push_back((right ? run.right : run.left)[frame][lane]);
-    EXPECT_LT(test::LargestDifference(got, reference.Render(right, frames, modulation, feedback)), 1e-4) << "lane " << lane;
+    EXPECT_LT(test::LargestDifference(got, reference.Render(right, frames, modulation, feedback)), 1e-4)
+        << "lane " << lane;
   }
 }
 
