@@ -1,0 +1,192 @@
+// The VST 3 layer on its own, around a plug-in that only records what it is given.
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "model/params/param_info.h"
+#include "support/host/test_host.h"
+
+namespace test {
+namespace {
+
+using vst3::Call;
+using vst3::kOk;
+
+/// Swaps the input's channels (or gives a constant without one) and sends its MIDI back in reverse order.
+struct Recorder : Plugin {
+  using Plugin::Plugin;
+
+  void OnParamChange(ParamId) override { ++paramChanges; }
+  void OnParamChangeUI(ParamId id, ParamSource) override { seenByEditor.push_back(id); }
+  void OnReset(const ProcessSetup& setup) override { SetLatency(setup.inputConnected ? 100 : 3); }
+  void OnIdle() override {
+    if (editOnIdle.Exchange(false)) EditParam(kVolume, 5, ParamSource::Delegate);
+  }
+  std::optional<Bytes> SerializeState() override { return state; }
+  bool UnserializeState(ByteSpan bytes) override {
+    if (bytes.empty()) throw std::bad_alloc();
+    state.emplace(bytes.begin(), bytes.end());
+    return true;
+  }
+  void ProcessBlock(const AudioBlock& block) override {
+    for (int i = 0; i < block.output.frames; ++i) {
+      block.output.left[i] = block.inputRight ? block.inputRight[i] : 0.5f;
+      block.output.right[i] = block.inputLeft ? block.inputLeft[i] : 0.5f;
+    }
+    midi.insert(midi.end(), block.midiIn.begin(), block.midiIn.end());
+    for (size_t i = block.midiIn.size(); i-- > 0;) block.midiOut->Add(block.midiIn[i]);
+    last = block;
+  }
+
+  int paramChanges = 0;
+  std::vector<ParamId> seenByEditor;
+  Relaxed<bool> editOnIdle;
+  std::optional<Bytes> state;
+  std::vector<MidiMessage> midi;
+  AudioBlock last;
+};
+
+std::unique_ptr<Plugin> MakeRecorder(Host& host) { return std::make_unique<Recorder>(host); }
+
+MidiMessage Cc(int number, int value, int offset) {
+  return MidiMessage::Make(MidiStatus::Controller, 2, number, value, offset);
+}
+
+TEST(Vst3, ExportsTheTableInOrderAndThenHiddenControllers) {
+  TestHost host(MakeRecorder);
+  EXPECT_EQ(host.Instance<Recorder>().paramChanges, 1532);
+  const auto& controller = host.EditController();
+  ASSERT_EQ(Call(controller, &v3_edit_controller::get_parameter_count), 1532 + 16 * 130);
+  for (int index = 0; index < 1532 + 16 * 130; ++index) {
+    v3_param_info info;
+    ASSERT_EQ(Call(controller, &v3_edit_controller::get_parameter_info, index, &info), kOk);
+    const bool hidden = index >= 1532 || vst3::ReadText(info.title).starts_with("Reserved");
+    EXPECT_EQ(info.param_id, static_cast<v3_param_id>(index));
+    EXPECT_EQ(info.flags & (V3_PARAM_IS_HIDDEN | V3_PARAM_CAN_AUTOMATE),
+              hidden ? V3_PARAM_IS_HIDDEN : V3_PARAM_CAN_AUTOMATE);
+    EXPECT_EQ(Call(controller, &v3_edit_controller::get_parameter_normalised, index), info.default_normalised_value)
+        << index;
+  }
+  v3_str_128 text;
+  double normalized = 0;
+  vst3::CopyText("2 kHz", text);
+  ASSERT_EQ(Call(controller, &v3_edit_controller::get_parameter_value_for_string, kFilterCutoff, text, &normalized),
+            kOk);
+  EXPECT_NEAR(GetParamInfo(kFilterCutoff).FromNormalized(normalized), 2000, 1e-6);
+  EXPECT_EQ(Call(host.Processor(), &v3_audio_processor::get_tail_samples), 4294967295u);
+}
+
+TEST(Vst3, ServesBothSampleSizesAliasedInputsAndLongBlocks) {
+  for (const bool doubles : {false, true}) {
+    TestHost host(MakeRecorder, {.blockFrames = 20000, .input = true, .doubles = doubles, .offline = true});
+    host.time.running = true;
+    host.NoteOn(60, 100, 17000);
+    const Signal left = WhiteNoise(20000, 1, 1), right = WhiteNoise(20000, 1, 2);
+    EXPECT_EQ(host.Render(20000, left, right), (StereoAudio{right, left}));
+    const Recorder& plugin = host.Instance<Recorder>();
+    EXPECT_EQ(plugin.midi.at(0).offset, 17000 - 16384);
+    EXPECT_EQ(host.midiOut.at(0).offset, 17000);
+    EXPECT_DOUBLE_EQ(plugin.last.time.ppqPos, 16384 / 24000.0);
+    EXPECT_TRUE(plugin.last.offline);
+  }
+}
+
+TEST(Vst3, SurvivesMissingBusesAndIsSilentBeforeSetUp) {
+  TestHost host(MakeRecorder, {.activate = false});
+  const Signal noise = WhiteNoise(64);
+  EXPECT_EQ(Peak(host.Render(64, noise).left), 0);
+  host.Restart({});
+  EXPECT_EQ(host.Render(64, noise).left, Signal(64, 0.5f)) << "an inactive input is no input";
+
+  host.Restart({.input = true});
+  float only[64];
+  float* half[] = {nullptr, only};
+  v3_audio_bus_buffers noChannels = {.num_channels = 2}, halfBus = {.num_channels = 2, .channel_buffers_32 = half};
+  for (v3_audio_bus_buffers* bus : {static_cast<v3_audio_bus_buffers*>(nullptr), &noChannels, &halfBus}) {
+    v3_process_data data = {.nframes = 64, .num_input_buses = 1, .num_output_buses = 1, .inputs = bus, .outputs = bus};
+    EXPECT_EQ(Call(host.Processor(), &v3_audio_processor::process, &data), kOk);
+  }
+  EXPECT_EQ(only[63], 0.5f);
+}
+
+TEST(Vst3, RebuildsTheOrderOfMidi) {
+  TestHost host(MakeRecorder);
+  const MidiMessage note = MidiMessage::Make(MidiStatus::NoteOn, 2, 60, 1, 9);
+  const MidiMessage bend = MidiMessage::Make(MidiStatus::PitchBend, 2, 0x01, 0x40, 9);
+  const std::vector<MidiMessage> played = {Cc(6, 1, 0),     Cc(101, 0, 5), Cc(100, 6, 5), Cc(6, 15, 5),
+                                           Cc(101, 0, 5),   Cc(100, 0, 5), Cc(6, 48, 5),  Cc(101, 127, 5),
+                                           Cc(100, 127, 5), Cc(123, 0, 9), bend,          note};
+  for (const MidiMessage& message : played) host.Send(message);
+  host.Render(64);
+  EXPECT_EQ(host.Instance<Recorder>().midi, played);
+  EXPECT_TRUE(std::ranges::is_sorted(host.midiOut, {}, &MidiMessage::offset));
+  EXPECT_EQ(host.midiOut.front(), Cc(6, 1, 0));
+}
+
+TEST(Vst3, KeepsNoteOffsInAFloodAndDeliversThemInAFlush) {
+  TestHost host(MakeRecorder);
+  for (int i = 0; i < 20000; ++i) host.Controller(1, i % 128);
+  host.NoteOff(60);
+  host.Flush();
+  EXPECT_EQ(host.Instance<Recorder>().midi.back().Kind(), MidiStatus::NoteOff);
+}
+
+TEST(Vst3, AutomationIsNotUndoneByALaggingControllerOrAnEcho) {
+  TestHost host(MakeRecorder);
+  Recorder& plugin = host.Instance<Recorder>();
+  host.Set(kVolume, 2);
+  host.Flush();
+  Call(host.EditController(), &v3_edit_controller::set_parameter_normalised, kVolume, 0.6);
+  host.Idle(20);
+  EXPECT_DOUBLE_EQ(host.Get(kVolume), 2);
+  EXPECT_EQ(plugin.seenByEditor, std::vector{kVolume});
+
+  plugin.BeginGesture(kVolume);
+  plugin.EditParam(kVolume, 1, ParamSource::Ui);
+  plugin.EndGesture(kVolume);
+  using enum HostEdit::Kind;
+  EXPECT_EQ(host.Context().edits,
+            (std::vector<HostEdit>{{kBegin, kVolume}, {kPerform, kVolume, 0.1}, {kEnd, kVolume}}));
+  Call(host.EditController(), &v3_edit_controller::set_parameter_normalised, kVolume, double{0.1f});
+  EXPECT_EQ(plugin.Params().Get(kVolume), 1);
+}
+
+TEST(Vst3, ReportsAChangeOfLatencyOnceAndLeavesNoTimer) {
+  TestHost host(MakeRecorder);
+  host.Restart({.input = true});
+  host.Idle();
+  EXPECT_EQ(host.Latency(), 100);
+  EXPECT_EQ(host.Context().restartFlags, 0) << "the host asked after the activation";
+  host.Instance().SetLatency(7);
+  host.Idle();
+  EXPECT_EQ(std::exchange(host.Context().restartFlags, 0), V3_RESTART_LATENCY_CHANGED);
+  host.Idle();
+  EXPECT_EQ(host.Context().restartFlags, 0);
+  v3_cpp_obj_terminate(host.Component().Get());
+  EXPECT_EQ(host.Context().TimerCount(), 0);
+}
+
+TEST(Vst3, PassesStateAndFailuresButNoException) {
+  TestHost host(MakeRecorder);
+  EXPECT_TRUE(host.Save().empty());
+  const Bytes state(200001, 7);
+  EXPECT_TRUE(host.Restore(state));
+  EXPECT_FALSE(host.Restore({}));
+  EXPECT_EQ(host.Save(), state);
+}
+
+#ifndef _WIN32
+TEST(Vst3, WithoutARunLoopEditsLeaveThroughTheProcessCall) {
+  TestHost host(MakeRecorder, {.runLoop = false});
+  host.Instance<Recorder>().editOnIdle = true;
+  for (int wait = 0; wait < 1000 && host.Context().edits.empty(); ++wait) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    host.Render(64);
+  }
+  EXPECT_EQ(host.Context().edits, (std::vector<HostEdit>{{HostEdit::kFromProcess, kVolume, 0.5}}));
+}
+#endif
+
+}  // namespace
+}  // namespace test
