@@ -24,12 +24,17 @@ bool HasPriority(EngineEventType type) {
 void EventQueue::PushEvent(const EngineEvent& event) {
   const uint32_t limit = HasPriority(event.type) ? kPriorityLimit : kOrdinaryLimit;
   uint32_t index = 0;
-  do {
+  for (;;) {
     // Read before the write index, so that the difference cannot come out negative.
     const uint32_t oldest = readIndex_.load(std::memory_order_acquire);
-    index = writeIndex_.load(std::memory_order_relaxed);
-    if (index - oldest >= limit) return KeepOverflow(event);
-  } while (!writeIndex_.compare_exchange_weak(index, index + 1, std::memory_order_relaxed));
+    index = writeIndex_.load(std::memory_order_acquire);
+    if (index - oldest < limit) {
+      if (writeIndex_.compare_exchange_weak(index, index + 1, std::memory_order_acq_rel)) break;
+    } else if (oldest == readIndex_.load(std::memory_order_acquire)) {
+      // A thread held up between the two reads sees a ring that only looks full; this one is.
+      return KeepOverflow(event);
+    }
+  }
 
   Entry& entry = ring_[index % kCapacity];
   entry.event = event;
