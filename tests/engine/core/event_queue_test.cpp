@@ -64,7 +64,8 @@ TEST(EventQueue, AFullRingLosesNoteOnsButNeverWhatEndsANote) {
 }
 
 TEST(EventQueue, KeepsEachProducersOrderUnderContention) {
-  constexpr int kProducers = 3, kEventsEach = 3000, kInFlight = 100;
+  // Events that have run keep their places until the end of their batch, so the ring must hold twice those in flight.
+  constexpr int kProducers = 3, kEventsEach = 3000, kInFlight = 80;
   EventQueue queue;
   struct Checker final : EventHandler {
     void Run(const EngineEvent& event) override { EXPECT_EQ(event.data1, received[event.data2]++); }
