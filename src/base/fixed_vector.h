@@ -24,6 +24,7 @@ class FixedVector {
   }
   void Clear() { size_ = 0; }
   bool Full() const { return size_ == kCapacity; }
+  bool operator==(const FixedVector& other) const { return std::equal(begin(), end(), other.begin(), other.end()); }
 
   // Named as in the standard containers, for their algorithms and for spans.
   int size() const { return size_; }

@@ -22,6 +22,7 @@ void EngineInputs::Collect() {
     oscSamples[osc].Collect();
   }
   noiseSample.Collect();
+  sampler.Collect();
 }
 
 void EngineInputs::Take(TestParams& params) {

@@ -7,6 +7,7 @@
 #include "engine/core/test_params.h"
 #include "model/effects/fx_order.h"
 #include "model/routes/mod_route_list.h"
+#include "model/sampler/sampler_content.h"
 #include "model/shapes/envelope_shape.h"
 #include "model/shapes/lfo_shape.h"
 #include "model/shapes/remap_curve.h"
@@ -60,6 +61,8 @@ struct EngineInputs {
   /// Publish null to take a sample away.
   std::array<HandOff<OscSampleSet>, kNumOscs> oscSamples;
   HandOff<NoiseSampleBuf> noiseSample;
+  /// The zones of the sampler.
+  SamplerContent sampler;
 
   /// Frees the tables and samples that were replaced and no longer sound. Call it now and then, off the audio thread.
   void Collect();
