@@ -35,6 +35,7 @@ void Engine::Prepare(double sampleRate, bool fadeIn) {
   parts.modulation.Prepare(sampleRate);
   parts.notes.Prepare(sampleRate);
   parts.samplerFeed.Prepare(sampleRate);
+  inputs_.reverbImpulse.Prepare(sampleRate);
   parts.mixer.Prepare(sampleRate);
   parts.panWidth.Prepare(sampleRate);
   parts.finish.Prepare(sampleRate, fadeIn);
@@ -161,6 +162,7 @@ const FxContext& Engine::EffectContext() {
   context.samplePosition = samplePosition_;
   context.phraseStart = parts_->notes.PhraseStartTime();
   context.tempoBpm = Min(static_cast<float>(TempoOrDefault(params_.clock.tempoBpm)), kFastestFxTempoBpm);
+  context.impulse = inputs_.reverbImpulse.Take();
   context.analysing = monitors_.outputCaptureOn;
   if (const float hz = parts_->voices.LastNoteFrequency(); hz > kLowestTrackingHz) context.trackingHz = hz;
   return context;

@@ -9,10 +9,10 @@ FxRack& Engine::Rack(BusRow row) { return parts_->mixer.Rack(row); }
 FineSpectrum& Engine::SamplerSpectrum() { return parts_->samplerFeed.Spectrum(); }
 
 void Engine::LoadImpulseResponse(std::shared_ptr<const ImpulseResponse> impulse) {
-  parts_->impulse.Publish(std::move(impulse));
+  inputs_.reverbImpulse.Load(std::move(impulse));
 }
 
-std::shared_ptr<const ImpulseResponse> Engine::StoredImpulseResponse() const { return parts_->impulse.Latest(); }
+std::shared_ptr<const ImpulseResponse> Engine::StoredImpulseResponse() const { return inputs_.reverbImpulse.Stored(); }
 
 void Engine::SetCompressorKey(const float* left, const float* right) {
   parts_->fxContext.keyLeft = left;

@@ -17,6 +17,7 @@ EngineInputs::EngineInputs(WavetableSource* library) : wavetables(library) {
 }
 
 void EngineInputs::Collect() {
+  reverbImpulse.Collect();
   for (int osc = 0; osc < kNumOscs; ++osc) {
     wavetables.UserTable(osc).Collect();
     oscSamples[osc].Collect();

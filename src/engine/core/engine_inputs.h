@@ -5,6 +5,7 @@
 #include "base/hand_off.h"
 #include "base/relaxed.h"
 #include "engine/core/test_params.h"
+#include "engine/effects/convolution/impulse_store.h"
 #include "model/effects/fx_order.h"
 #include "model/routes/mod_route_list.h"
 #include "model/sampler/sampler_content.h"
@@ -61,6 +62,8 @@ struct EngineInputs {
   /// Publish null to take a sample away.
   std::array<HandOff<OscSampleSet>, kNumOscs> oscSamples;
   HandOff<NoiseSampleBuf> noiseSample;
+  /// One for the reverbs of all racks.
+  ImpulseStore reverbImpulse;
   /// The zones of the sampler.
   SamplerContent sampler;
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "base/hand_off.h"
 #include "engine/core/buses/bus_mixer.h"
 #include "engine/core/buses/master_finish.h"
 #include "engine/core/buses/master_pan_width.h"
@@ -40,7 +39,6 @@ struct Engine::Parts final : EventHandler {
   BusMixer mixer;
   MasterPanWidth panWidth;
   MasterFinish finish;
-  HandOff<ImpulseResponse> impulse;
   MultiCorePool::Registration poolRegistration;
 
   double sampleRate = 0;  ///< 0 until the engine is prepared.

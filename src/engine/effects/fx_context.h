@@ -4,6 +4,8 @@
 
 namespace kvnode {
 
+class ImpulseSpectrum;
+
 /// What the effects need to know of the engine besides their settings. It describes the first sample of the audio it
 /// comes with.
 struct FxContext {
@@ -13,6 +15,8 @@ struct FxContext {
   float tempoBpm = 120;    ///< 1..999
   float trackingHz = 440;  ///< The pitch that the ring modulator can follow; at least 20.
   bool analysing = false;  ///< An editor is open, so spectra and band meters are wanted.
+  /// The room of the reverb's impulse layer, if one is loaded. It must not be kept.
+  const ImpulseSpectrum* impulse = nullptr;
   /// The compressor's external side-chain, as long as the audio; both null for internal detection.
   const float* keyLeft = nullptr;
   const float* keyRight = nullptr;
