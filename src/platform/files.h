@@ -49,4 +49,19 @@ Result<Bytes> ReadFile(const std::string& path, std::uint64_t limit = kDefaultRe
 /// the process dies, the target is either the old file or the new one.
 Outcome WriteFileSafely(const std::string& path, ByteSpan bytes);
 
+/// True when nothing has this path, as against something that cannot be reached or read.
+bool IsMissing(const std::string& path);
+bool RemoveFile(const std::string& path);
+
+struct ListedFile {
+  std::string path;
+  std::string relativePath;  ///< Below the listed folder, with '/' between its names.
+  std::uint64_t size;
+  std::int64_t modified;  ///< On the file system's own clock: only good for noticing a change.
+};
+
+/// The files at any depth below a folder whose names end in `extension`, in any letter case, sorted by relative path.
+/// What cannot be read is passed over.
+std::vector<ListedFile> ListFiles(const std::string& folder, std::string_view extension);
+
 }  // namespace platform

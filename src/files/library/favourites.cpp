@@ -1,0 +1,31 @@
+#include "files/library/favourites.h"
+
+#include "base/text.h"
+#include "files/library/user_data_folder.h"
+#include "platform/files.h"
+
+namespace {
+constexpr std::size_t kLargestFile = 64 << 20;
+}
+
+Outcome Favourites::Load() {
+  const Result<Bytes> bytes = platform::IsMissing(path_) ? Bytes() : platform::ReadFile(path_, kLargestFile);
+  if (!bytes) return bytes.GetError();
+  keys_.clear();
+  for (const std::string_view line : SplitLines(AsText(*bytes)))
+    if (!line.empty()) keys_.emplace(line);
+  return {};
+}
+
+Outcome Favourites::Set(const std::string& key, bool favourite) {
+  if (key.empty() || key.find_first_of("\r\n") != key.npos) return Error{"This name cannot be stored."};
+  if (Outcome loaded = Load(); !loaded || Contains(key) == favourite) return loaded;
+  std::set<std::string> changed = keys_;
+  if (!changed.erase(key)) changed.insert(key);
+  std::string text;
+  for (const std::string& line : changed) text += line + "\n";
+  EnsureFolder(platform::FromPath(platform::ToPath(path_).parent_path()));
+  Outcome written = platform::WriteFileSafely(path_, AsBytes(text));
+  if (written) keys_ = std::move(changed);
+  return written;
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+// Each folder is empty when the system does not say where it is; none need exist.
+namespace platform {
+
+std::optional<std::string> EnvironmentValue(const std::string& name);
+
+std::string DocumentsFolder();
+std::string DesktopFolder();
+/// Where an installer has placed the user's library: the registry value LibraryRoot. Always empty on Linux.
+std::string InstalledLibraryRoot();
+
+}  // namespace platform
