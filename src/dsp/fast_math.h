@@ -60,6 +60,13 @@ T TriangleCycles(T phase) {
   return 1.0f - 4.0f * Abs(fromPeak - RoundEven(fromPeak));
 }
 
+/// What takes the aliasing off an upward step of 2 at phase 0.
+template <class T>
+T PolyBlep(T increment, T phase) {
+  const T after = Max(1.0f - phase / increment, 0.0f), before = Max(1.0f - (1.0f - phase) / increment, 0.0f);
+  return before * before - after * after;
+}
+
 /// Slope 1 at 0; reaches ±1 at ±3.
 template <class T>
 T SoftClipCubic(T x) {
@@ -75,6 +82,14 @@ T FastTanh(T x) {
   const T ratio =
       x * (((s + 378.0f) * s + 17325.0f) * s + 135135.0f) / (((28.0f * s + 3150.0f) * s + 62370.0f) * s + 135135.0f);
   return Clamp(ratio, -1.0f, 1.0f);
+}
+
+/// Leaves ±0.66 alone and bends what lies beyond towards ±1.
+template <class T>
+T SoftKneeClip(T x) {
+  constexpr float kKnee = 0.66f, kRoom = 1 - kKnee;
+  const T straight = Clamp(x, -kKnee, kKnee);
+  return straight + kRoom * FastTanh<T>((x - straight) * (1 / kRoom));
 }
 
 /// The mean of tanh over the step from `previous` to `x`, which aliases far less than tanh itself.

@@ -24,6 +24,13 @@ struct OnePole {
   void Reset() { state = T{}; }
 };
 
+/// Follows a level, at one pace while it rises and at another while it falls.
+struct EnvelopeFollower {
+  float level = 0;
+
+  float Follow(float x, float attack, float release) { return level += (x - level) * (x > level ? attack : release); }
+};
+
 /// y = x - x1 + pole * y1, for floats or lanes.
 template <class T = float>
 struct DcBlocker {

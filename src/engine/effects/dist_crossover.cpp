@@ -3,7 +3,6 @@
 namespace kvnode {
 namespace {
 
-constexpr double kGlideSeconds = 0.05;
 constexpr float kLeastLowHz = 40, kMostLowHz = 1500, kLeastHighHz = 200, kMostHighHz = 16000, kLeastGapHz = 50;
 constexpr double kQ = 0.707;
 
@@ -19,10 +18,10 @@ void BandChunks::SumInto(StereoSpan sum) {
   }
 }
 
-void DistCrossover::Prepare(double sampleRate) {
+void DistCrossover::Prepare(double sampleRate, double glideSeconds) {
   sampleRate_ = sampleRate;
-  lowHz_.Prepare(kGlideSeconds, sampleRate);
-  highHz_.Prepare(kGlideSeconds, sampleRate);
+  lowHz_.Prepare(glideSeconds, sampleRate);
+  highHz_.Prepare(glideSeconds, sampleRate);
   Clear();
 }
 

@@ -26,7 +26,7 @@ class BandChunks {
 class DistCrossover {
  public:
   // Set-up thread, audio stopped.
-  void Prepare(double sampleRate);
+  void Prepare(double sampleRate, double glideSeconds = 0.05);
 
   // Audio thread.
   /// The next frequencies are taken at once; later ones glide.

@@ -1,8 +1,16 @@
 #include "engine/effects/effect_table.h"
 
+#include "engine/effects/drive/bitcrusher.h"
 #include "engine/effects/drive/distortion_effect.h"
 #include "engine/effects/dynamics/compressor_effect.h"
+#include "engine/effects/dynamics/gate.h"
+#include "engine/effects/dynamics/transient_shaper.h"
 #include "engine/effects/equalizer/equalizer.h"
+#include "engine/effects/filter/auto_wah.h"
+#include "engine/effects/modulation/ring_mod.h"
+#include "engine/effects/modulation/rotary.h"
+#include "engine/effects/modulation/tremolo.h"
+#include "engine/effects/space/stereo_tool.h"
 
 namespace kvnode {
 namespace {
@@ -21,6 +29,14 @@ constexpr EffectRow kEffects[] = {
     {FxId::Eq, Make<Equalizer>},
     {FxId::Distortion, Make<DistortionEffect>},
     {FxId::Compressor, Make<CompressorEffect>},
+    {FxId::Phaser, Make<Rotary>},
+    {FxId::Tremolo, Make<Tremolo>},
+    {FxId::Bitcrusher, Make<Bitcrusher>},
+    {FxId::RingMod, Make<RingMod>},
+    {FxId::Stereo, Make<StereoTool>},
+    {FxId::Transient, Make<TransientShaper>},
+    {FxId::AutoWah, Make<AutoWah>},
+    {FxId::Gate, Make<Gate>},
 };
 
 }  // namespace

@@ -54,6 +54,7 @@ struct FxMeters {
   CoarseSpectrum distortionSpectrum;  ///< Of its output.
   std::array<Relaxed<float>, 3> compressorReductionDb;
   CoarseSpectrum compressorSpectrum;  ///< Of its input.
+  Relaxed<float> gateReductionDb;     ///< 0..120
 };
 
 }  // namespace kvnode

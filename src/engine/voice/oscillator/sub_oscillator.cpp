@@ -11,12 +11,6 @@ constexpr float kMostFineCents = 50;
 /// The sub fades out over this stretch of cycles per sample, up to half the sample rate.
 constexpr float kNyquistFadeWidth = 0.05f;
 
-/// What takes the aliasing off an upward step of 2 at phase 0.
-Float8 PolyBlep(Float8 increment, Float8 phase) {
-  const Float8 after = Max(1.0f - phase / increment, 0.0f), before = Max(1.0f - (1.0f - phase) / increment, 0.0f);
-  return before * before - after * after;
-}
-
 }  // namespace
 
 void SubOscillator::Update(const OscSubSettings& settings, float smoothing, bool atOnce) {
