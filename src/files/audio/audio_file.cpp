@@ -1,0 +1,79 @@
+#include "files/audio/audio_file.h"
+
+#include "base/text.h"
+#include "dsp/scalar.h"
+#include "files/audio/aiff_layout.h"
+#include "platform/compressed_audio.h"
+
+namespace {
+
+constexpr std::int64_t kFramesPerRead = 1 << 15;
+
+Result<DecodedAudio> DecodeUncompressed(const ByteSource& file, const Result<PcmLayout>& layout) {
+  if (!layout) return layout.GetError();
+  if (layout->frames > kMaxDecodedFrames) return Error{"The sound is too long to load."};
+  const PcmFormat& format = layout->format;
+  DecodedAudio audio = {.tags = layout->tags};
+  if (layout->sampleRate > 0) audio.sampleRate = layout->sampleRate;
+  audio.left.resize(layout->frames);
+  if (format.channels > 1) audio.right.resize(layout->frames);
+  for (std::int64_t first = 0; first < layout->frames; first += kFramesPerRead) {
+    const std::size_t size = std::min(kFramesPerRead, layout->frames - first) * format.FrameBytes();
+    const Bytes bytes = file.Read(layout->dataOffset + first * format.FrameBytes(), size);
+    if (bytes.size() != size) return Error{"The file could not be read to its end."};
+    DecodePcm(format, bytes, &audio.left[first], audio.right.empty() ? nullptr : &audio.right[first]);
+  }
+  return audio;
+}
+
+Result<DecodedAudio> DecodeCompressed(const ByteSource& file) {
+  if (file.Size() > platform::kDefaultReadLimit) return Error{"The sound is too long to load."};
+  DecodedAudio audio;
+  const auto append = [&](std::span<const float> interleaved, int channels, double rate) {
+    if (PlausibleRate(rate) > 0) audio.sampleRate = rate;
+    for (std::size_t i = 0; i + channels <= interleaved.size(); i += channels) {
+      audio.left.push_back(kvnode::FiniteOrZero(interleaved[i]));
+      if (channels > 1) audio.right.push_back(kvnode::FiniteOrZero(interleaved[i + 1]));
+    }
+    return std::ssize(audio.left) <= kMaxDecodedFrames;
+  };
+  if (const Outcome decoded = platform::DecodeCompressedAudio(file.Read(0, file.Size()), append); !decoded)
+    return decoded.GetError();
+  if (std::ssize(audio.left) > kMaxDecodedFrames) return Error{"The sound is too long to load."};
+  if (audio.left.empty()) return Error{"The file holds no audio."};
+  if (!audio.right.empty()) audio.right.resize(audio.left.size());
+  return audio;
+}
+
+bool StartsMpegFrame(ByteSpan start) { return start.size() >= 2 && start[0] == 0xFF && (start[1] & 0xE0) == 0xE0; }
+
+}  // namespace
+
+std::vector<float> DecodedAudio::MonoMix() const {
+  std::vector<float> mono = left;
+  for (std::size_t i = 0; i < right.size(); ++i) mono[i] = 0.5f * left[i] + 0.5f * right[i];
+  return mono;
+}
+
+Result<DecodedAudio> DecodeAudio(const ByteSource& file) {
+  const Bytes start = file.Read(0, 4);
+  if (AsText(start) == "RIFF") return DecodeUncompressed(file, ReadWavLayout(file));
+  if (AsText(start) == "FORM") return DecodeUncompressed(file, ReadAiffLayout(file));
+  if (AsText(start) == "fLaC" || AsText(start).starts_with("ID3") || StartsMpegFrame(start))
+    return DecodeCompressed(file);
+  return Error{"This is not a WAV, AIFF, FLAC or MP3 file."};
+}
+
+Result<DecodedAudio> DecodeAudioFile(const std::string& path) {
+  const Result<platform::InputFile> file = platform::InputFile::Open(path);
+  if (!file) return file.GetError();
+  Result<DecodedAudio> audio = DecodeAudio(*file);
+  if (!audio) return Error{path + ": " + audio.GetError().message};
+  return audio;
+}
+
+bool HasAudioExtension(std::string_view path) {
+  constexpr std::string_view kExtensions[] = {".wav", ".aif", ".aiff", ".aifc", ".flac", ".mp3"};
+  return std::ranges::any_of(kExtensions,
+                             [&](std::string_view extension) { return EndsWithIgnoreCase(path, extension); });
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "base/result.h"
+#include "files/audio/byte_source.h"
+#include "files/audio/sample_tags.h"
+
+/// The first two channels of an audio file. There is at least one frame, and every frame is finite.
+struct DecodedAudio {
+  std::vector<float> left;
+  std::vector<float> right;  ///< Empty for a mono file.
+  double sampleRate = 44100;
+  SampleTags tags;
+
+  std::vector<float> MonoMix() const;
+};
+
+/// About 100 minutes at 44.1 kHz.
+inline constexpr std::int64_t kMaxDecodedFrames = 1 << 28;
+
+/// WAV, AIFF, AIFC, FLAC or MP3, told apart by their contents.
+Result<DecodedAudio> DecodeAudio(const ByteSource& file);
+Result<DecodedAudio> DecodeAudioFile(const std::string& path);
+
+bool HasAudioExtension(std::string_view path);
