@@ -1,0 +1,50 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "editor/editor_size.h"
+#include "ui/scene.h"
+#include "ui/window.h"
+
+class Plugin;
+
+/// The editor from one opening to its closing: its controls, their link to the parameters, and their window. It works
+/// without a window too, as tests use it. Main thread; the plug-in outlives it.
+class Editor final : private ui::ParamHost {
+ public:
+  explicit Editor(Plugin& plugin);
+  /// Not from inside a control's handler.
+  ~Editor() override;
+
+  /// Opens the window, alone or in a parent. False when there is no display or no OpenGL 3.3.
+  bool Open(ui::WindowOptions options);
+
+  ui::Scene& GetScene() { return scene_; }
+  /// After a successful `Open`. Its owner pumps it, and gives the plug-in its idle tick on the same thread.
+  ui::Window& GetWindow() { return *window_; }
+
+  /// The size to use in place of one that the host proposes.
+  ui::PixelSize ConstrainResize(ui::PixelSize proposed) const;
+  /// Takes the scale that fits the parent. The window follows, and reports that through its `onResize`.
+  void OnParentWindowResize(ui::PixelSize parent);
+  /// Toggles the about view. False when there is none, and the host should show a box of its own.
+  bool OnHostRequestingAboutBox();
+
+  /// Set by the about view.
+  std::function<void()> toggleAbout;
+
+ private:
+  void BuildLayout();
+  float ScreenScale() const { return scene_.GetDesktop().ScreenScale(); }
+
+  double Value(int param) const override;
+  double DefaultValue(int param) const override;
+  void BeginEdit(int param) override;
+  void Edit(int param, double value) override;
+  void EndEdit(int param) override;
+
+  Plugin& plugin_;
+  ui::Scene scene_;
+  std::unique_ptr<ui::Window> window_;
+};

@@ -1,0 +1,59 @@
+#include "editor/editor.h"
+
+#include <gtest/gtest.h>
+
+#include "plugin/make_plug.h"
+
+namespace {
+
+TEST(EditorSize, AProposedSizeGetsTheEditorsShapeWithinItsLimits) {
+  const struct {
+    ui::PixelSize proposed;
+    float screenScale;
+    ui::PixelSize expected;
+  } cases[] = {{{3180, 100}, 1, {1113, 634}},  {{0, 0}, 1, {1590, 906}},      {{9000, 9000}, 1, {2544, 1450}},
+               {{1400, 2000}, 1, {1400, 798}}, {{3000, 800}, 1, {1404, 800}}, {{3180, 1812}, 2, {3180, 1812}},
+               {{100, 100}, 2, {2226, 1268}}};
+  for (const auto& c : cases)
+    EXPECT_EQ(ConstrainEditorResize(c.proposed, c.screenScale), c.expected) << c.proposed.width;
+}
+
+TEST(EditorSize, RoundingNeverAddsUp) {
+  for (int width = 1113; width <= 2544; ++width) {
+    const ui::PixelSize size = ConstrainEditorResize({width, 5000});
+    ASSERT_EQ(ConstrainEditorResize(size), size) << width;
+    ASSERT_FALSE(DrawScaleForParent(size, static_cast<float>(width) / 1590)) << width;
+  }
+  EXPECT_EQ(DrawScaleForParent({4000, 2265}, 1, 2), 1.25f);
+  EXPECT_EQ(DrawScaleForParent({10, 10}, 1), 0.7f);
+}
+
+TEST(EditorSize, ThePreferenceCountsFrom70To160) {
+  for (const int percent : {0, 69, 161}) EXPECT_FALSE(DrawScaleForPreference(percent)) << percent;
+  EXPECT_EQ(DrawScaleForPreference(70), 0.7f);
+  EXPECT_EQ(DrawScaleForPreference(160), 1.6f);
+}
+
+TEST(Editor, ADragReachesTheHostAsOneGestureThatClosingEnds) {
+  struct RecordingHost : Host {
+    void BeginEdit(ParamId) override { calls += "begin "; }
+    void PerformEdit(ParamId, double) override { calls += "edit "; }
+    void EndEdit(ParamId) override { calls += "end"; }
+    std::string calls;
+  } host;
+  struct Fader : ui::Control {
+    using Control::Control;
+    void OnMouseDrag(const ui::MouseEvent& event) override { SetValueFromUser(event.pos.x / 100); }
+  };
+  const auto plugin = CreatePluginInstance(MakePlug, host);
+  {
+    Editor editor(*plugin);
+    editor.GetScene().Root().Add<Fader>(ui::Rect(0, 0, 100, 20), kAttack);
+    editor.GetScene().Input().MouseDown({10, 10}, ui::Button::Left, {});
+    editor.GetScene().Input().MouseMove({75, 10}, {});
+    EXPECT_NEAR(plugin->Params().GetNormalized(kAttack), 0.75, 1e-3);
+  }
+  EXPECT_EQ(host.calls, "begin edit end");
+}
+
+}  // namespace
