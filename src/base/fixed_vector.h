@@ -7,6 +7,8 @@
 template <class T, int kCapacity>
 class FixedVector {
  public:
+  static constexpr int kMaxSize = kCapacity;
+
   /// False when the list is full.
   bool Add(const T& item) {
     if (Full()) return false;

@@ -1,38 +1,26 @@
 #include "plugin/ostralune.h"
 
+#include "base/shared_service.h"
+#include "model/params/param_families.h"
 #include "plugin/make_plug.h"
 
+Ostralune::Ostralune(Host& host) : Plugin(host), runningMarker_(SharedService<platform::RunningMarker>()) {}
+
+// Nearly every parameter is read where it is used, and needs nothing here.
+void Ostralune::OnParamChange(ParamId id) {
+  renderer_.Wake();
+  links_.OnParamChange(id);
+  if (id == kReservedMorphAB) morph_.OnPositionChange(links_.IsRestoring());
+  if (std::ranges::count(kOscIds.wave, id) > 0) idle_.RequestWavetables();
+}
+
 void Ostralune::OnReset(const ProcessSetup& setup) {
-  sampleRate_ = setup.sampleRate;
-  controlTickPhase_ = 0;
-  engine_->Prepare(sampleRate_);
-  engine_->TakeInputs();
-  mapper_.Update({.time = {}, .sampleRate = sampleRate_}, 0);
-  SetLatency(engine_->FxLatency());
+  renderer_.Reset(setup);
+  idle_.ReportLatencyNow();
 }
 
-void Ostralune::ProcessBlock(const AudioBlock& block) {
-  auto message = block.midiIn.begin();
-  int start = 0;
-  do {
-    const int frames = std::min(block.output.frames - start, kvnode::kMaxSubBlock - controlTickPhase_);
-    for (; message != block.midiIn.end() && message->offset < start + std::max(frames, 1); ++message)
-      PlayNote(*message, message->offset - start);
-    if (frames == 0) return;
-    engine_->TakeInputs();
-    mapper_.Update({.time = block.time.After(start, sampleRate_), .sampleRate = sampleRate_}, frames);
-    engine_->RenderBlock(block.output.Slice(start, frames));
-    controlTickPhase_ = (controlTickPhase_ + frames) % kvnode::kMaxSubBlock;
-    start += frames;
-  } while (start < block.output.frames);
-}
-
-void Ostralune::PlayNote(const MidiMessage& message, int offset) {
-  if (message.Kind() == MidiStatus::NoteOn && message.data2 > 0) {
-    engine_->PostNoteOn(message.data1, message.data2 / 127.0f, message.Channel() + 1, offset);
-  } else if (message.Kind() == MidiStatus::NoteOn || message.Kind() == MidiStatus::NoteOff) {
-    engine_->PostNoteOff(message.data1, message.Channel() + 1, kvnode::kNoReleaseVelocity, offset);
-  }
+void Ostralune::OnActivate(bool active) {
+  if (active) idle_.PreTouchWavetables();
 }
 
 std::optional<Bytes> Ostralune::SerializeState() {
@@ -44,8 +32,11 @@ std::optional<Bytes> Ostralune::SerializeState() {
 bool Ostralune::UnserializeState(ByteSpan state) {
   const std::vector<double> values = ByteReader(state).ReadVector<double>(kNumParams);
   if (values.empty()) return false;
+  const UseCount::Use mute = renderer_.Mute().Hold(), restore = links_.BeginRestore();
   for (int index = 0; index < kNumParams; ++index) Params().Set(static_cast<ParamId>(index), values[index]);
   ApplyAllParams();
+  renderer_.Fade().Request();
+  idle_.PreTouchWavetables();
   return true;
 }
 

@@ -3,27 +3,46 @@
 #include <memory>
 
 #include "engine/core/engine.h"
-#include "engine/mapping/param_mapper.h"
+#include "platform/running_marker.h"
+#include "plugin/audio/renderer.h"
 #include "plugin/host/plugin.h"
+#include "plugin/idle_service.h"
+#include "plugin/midi/performance.h"
+#include "plugin/params/ab_morph.h"
+#include "plugin/params/param_links.h"
+#include "plugin/params/pending_params.h"
 
-/// One instance of the synthesizer.
+/// One instance of the synthesizer. It owns the parts and passes the host's calls on to them; whatever else the editor
+/// or a loader wants, it asks of a part. It is large: keep it on the heap.
 class Ostralune final : public Plugin {
  public:
-  explicit Ostralune(Host& host) : Plugin(host) {}
+  explicit Ostralune(Host& host);
 
-  kvnode::Engine& Engine() { return *engine_; }
+  // Any thread; each part says who may do what with it.
+  kvnode::Engine& Engine() { return engine_; }
+  Renderer& Audio() { return renderer_; }
+  Performance& GetPerformance() { return performance_; }
+  PendingParams& Pending() { return pendingParams_; }
+  ParamLinks& Links() { return links_; }
+  AbMorph& Morph() { return morph_; }
+  IdleService& Idle() { return idle_; }
 
-  void OnParamChange(ParamId) override {}
+  void OnParamChange(ParamId id) override;
   void OnReset(const ProcessSetup& setup) override;
-  void ProcessBlock(const AudioBlock& block) override;
+  void OnActivate(bool active) override;
+  void ProcessBlock(const AudioBlock& block) override { renderer_.ProcessBlock(block); }
+  void OnIdle() override { idle_.Tick(); }
   std::optional<Bytes> SerializeState() override;
   bool UnserializeState(ByteSpan state) override;
 
  private:
-  void PlayNote(const MidiMessage& message, int offset);
-
-  std::unique_ptr<kvnode::Engine> engine_ = std::make_unique<kvnode::Engine>();
-  kvnode::ParamMapper mapper_{Params(), engine_->Params(), engine_->EffectParams()};
-  double sampleRate_ = 44100;
-  int controlTickPhase_ = 0;
+  // A part may use those above it from its construction to its destruction.
+  std::shared_ptr<platform::RunningMarker> runningMarker_;
+  kvnode::Engine engine_;
+  PendingParams pendingParams_{*this};
+  ParamLinks links_{Params(), pendingParams_};
+  AbMorph morph_{*this};
+  Performance performance_{*this, engine_, pendingParams_};
+  Renderer renderer_{Params(), engine_, performance_};
+  IdleService idle_{*this};
 };

@@ -17,7 +17,7 @@ class WavetableSource {
   /// handed out until the caller has dropped it, as a `WavetableCell` does.
   virtual WavetableRef Find(int index) = 0;
 
-  /// Offline rendering only: as `Find`, but waits for a table that has to be loaded.
+  /// The main thread, and offline rendering: as `Find`, but waits for a table that has to be loaded.
   virtual WavetableRef Load(int index) { return Find(index); }
 };
 

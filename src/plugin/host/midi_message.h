@@ -28,6 +28,8 @@ struct MidiMessage {
   constexpr MidiStatus Kind() const { return static_cast<MidiStatus>(status & 0xF0); }
   /// 0..15.
   constexpr int Channel() const { return status & 0x0F; }
+  /// A note-on with velocity 0 is a release.
+  constexpr bool IsKeyDown() const { return Kind() == MidiStatus::NoteOn && data2 > 0; }
   /// Of a pitch bend: 0..16383, at rest on 8192.
   constexpr int BendValue() const { return data2 << 7 | data1; }
 

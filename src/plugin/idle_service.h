@@ -1,0 +1,36 @@
+#pragma once
+
+#include <atomic>
+
+#include "plugin/audio/stable_value_filter.h"
+
+class Ostralune;
+
+/// The main thread's recurring work: what the audio thread has asked for, and what it may not do itself. It runs every
+/// 20 ms, with or without an editor.
+class IdleService {
+ public:
+  explicit IdleService(Ostralune& plugin) : plugin_(plugin) {}
+
+  // Any thread.
+  void RequestWavetables() { wavetablesRequested_ = true; }
+
+  // Main thread.
+  void Tick();
+  /// Tells the host without waiting for the latency to settle.
+  void ReportLatencyNow();
+  /// Loads the oscillators' tables, so that the first note finds them.
+  void PreTouchWavetables();
+
+ private:
+  /// A host may interrupt its audio for each change of latency, so a knob that is being turned is not reported.
+  static constexpr int kLatencySettleTicks = 30, kLatencyLatestTicks = 90;
+
+  void FreeRetiredRecords();
+  void ReportSettledLatency();
+  void KeepWavetablesLoaded();
+
+  Ostralune& plugin_;
+  StableValueFilter latencyFilter_{kLatencySettleTicks, kLatencyLatestTicks};
+  std::atomic<bool> wavetablesRequested_{false};
+};

@@ -1,0 +1,20 @@
+#include "plugin/midi/capture_key.h"
+
+#include <cmath>
+
+void CaptureKey::Arm(double ratio, int64_t delayFrames) {
+  armed_ = false;
+  for (int64_t stale = 0; PopTap(stale);) continue;
+  claimedKey_ = kNone;
+  ratio_ = ratio;
+  delayFrames_ = delayFrames;
+  armed_ = true;
+}
+
+bool CaptureKey::FilterCaptureKey(int key, bool down, int offset, int64_t position) {
+  if (!armed_) return false;
+  if (down && claimedKey_ == kNone) claimedKey_ = key;
+  if (key != claimedKey_) return false;
+  if (down) taps_.Push(position < 0 ? kTapWhileStopped : position - delayFrames_ + std::llrint(offset * ratio_));
+  return true;
+}

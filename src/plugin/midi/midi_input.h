@@ -1,0 +1,44 @@
+#pragma once
+
+#include "base/fixed_vector.h"
+#include "base/lock_free_queue.h"
+#include "plugin/audio/preview_player.h"
+#include "plugin/audio/restore_fade.h"
+#include "plugin/midi/capture_key.h"
+#include "plugin/midi/performance.h"
+
+/// The way in for the host's and the editor's MIDI. It takes out the keys that have a job of their own, and holds the
+/// rest back while the voices are about to be cut.
+class MidiInput {
+ public:
+  MidiInput(Performance& performance, RestoreFade& fade, const PreviewPlayer& preview)
+      : performance_(performance), fade_(fade), preview_(preview) {}
+
+  // Any thread.
+  /// Plays the message at the start of the next sub-block.
+  void SendMidiMsgFromUI(const MidiMessage& message);
+  CaptureKey& Capture() { return capture_; }
+
+  // Set-up thread, audio stopped.
+  /// Drops all that waits.
+  void Reset();
+
+  // Audio thread.
+  /// Plays what was held back, once it may, and what the editor sent.
+  void BeginSubBlock();
+  /// Its offset counts from the start of the sub-block.
+  void ProcessMidiMsg(const MidiMessage& message);
+
+ private:
+  bool IsTakenOut(const MidiMessage& message);
+  void Play(const MidiMessage& message);
+  void PlayDeferred();
+
+  Performance& performance_;
+  RestoreFade& fade_;
+  const PreviewPlayer& preview_;
+  CaptureKey capture_;
+  LockFreeQueue<MidiMessage, 512> fromEditor_;
+  std::atomic<bool> editorMessageLost_{false};
+  FixedVector<MidiMessage, 2048> deferred_;
+};

@@ -1,0 +1,179 @@
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "model/scales.h"
+#include "plugin_rig.h"
+
+namespace test {
+namespace {
+
+constexpr int kFifth = 1, kMajor = 2, kPhiDuo = 6;
+
+void SwitchArpOn(PluginRig& rig) { rig.Set({{kArpOn, 1}, {kArpMode, 1}, {kOsc1ToArp, 1}}); }
+
+TEST(Scales, MoveANoteToTheNearestDegree) {
+  const struct {
+    int note, scale, root, expected;
+  } cases[] = {{61, 0, 5, 61}, {61, 1, 0, 60},  {66, 1, 0, 65}, {127, 1, 0, 127},
+               {60, 1, 2, 59}, {71, 11, 0, 72}, {0, 11, 11, 0}, {127, 11, 8, 127}};
+  for (const auto& c : cases) EXPECT_EQ(QuantizeNoteToScale(c.note, c.scale, c.root), c.expected) << c.note;
+}
+
+TEST(Notes, EndAsTheyBeganWhateverScaleAndChordBecame) {
+  PluginRig rig;
+  rig.Set({{kPitchQuantize, 1}, {kChordType, kMajor}});
+  rig.NoteOn(61, 100, 130);
+  EXPECT_EQ(rig.Sent(), "+60@130 +64@130 +67@130");
+  rig.Set({{kPitchQuantize, 0}, {kChordType, 0}});
+  rig.NoteOn(61, 0, 200);
+  EXPECT_EQ(rig.Sent(), "-60@200 -64@200 -67@200");
+}
+
+TEST(Notes, SharedByTwoChordsLastUntilBothKeysAreUp) {
+  for (const bool mpe : {false, true}) {
+    PluginRig rig;
+    rig.Set({{kChordType, kFifth}, {kMpe, mpe}});
+    rig.NoteOn(60, 100, 0, 1);
+    rig.NoteOn(67, 100, 1, 2);
+    rig.NoteOff(60, 2, 1);
+    EXPECT_EQ(rig.Sent(), "+60 +67 +74@1 -60@2");
+    rig.NoteOff(67, 0, 2);
+    EXPECT_EQ(rig.Sent(), "-67 -74");
+    rig.RingOut();
+    EXPECT_EQ(rig.Voices(), 0);
+  }
+}
+
+TEST(Notes, OfAGoldenChordLieBetweenTheKeys) {
+  PluginRig rig;
+  rig.Set({{kWaveform, 0}, {kChordType, kPhiDuo}});
+  const Signal audio = rig.Play(69, 1).left;
+  EXPECT_GT(Amplitude(audio, 440 * 1.618034), 0.5 * Amplitude(audio, 440));
+}
+
+TEST(Notes, NeverHangWhateverIsPlayedAndSwitched) {
+  PluginRig rig;
+  rig.Set(kMidiOut, 1);
+  rig.Player().Pads().SetChakraTone(3, true);
+  std::mt19937 random(7);
+  const auto pick = [&](int count) { return static_cast<int>(random() % count); };
+  const std::pair<ParamId, int> switches[] = {{kChordType, 9}, {kPitchQuantize, 4}, {kArpOn, 2},    {kArpMode, 3},
+                                              {kOsc1ToArp, 2}, {kMpe, 2},           {kVoiceMode, 3}};
+  for (int round = 0; round < 12; ++round) {
+    for (int step = 0; step < 150; ++step) {
+      const int key = 60 + pick(8), channel = pick(3);
+      pick(2) ? rig.NoteOn(key, 100, pick(100), channel) : rig.NoteOff(key, pick(100), channel);
+      const auto& [id, count] = switches[pick(std::size(switches))];
+      if (pick(4) == 0) rig.Set(id, pick(count));
+      if (pick(20) == 0) rig.Controller(64, 127 * pick(2));
+      if (pick(30) == 0) rig.Player().GetDrone().Toggle();
+      rig.Render(100);
+    }
+    for (int key = 60; key < 68; ++key)
+      for (int channel = 0; channel < 3; ++channel) rig.NoteOff(key, 0, channel);
+    rig.Controller(64, 0);
+    if (rig.Player().GetDrone().IsOn()) rig.Player().GetDrone().Toggle();
+    rig.RingOut();
+    EXPECT_EQ(rig.Voices(), 0) << round;
+    EXPECT_EQ(rig.Plug().Engine().Readouts().heldNoteCount, 0) << round;
+    KeySet sounding;
+    for (const MidiMessage& message : rig.midiOut) sounding[message.data1] = message.IsKeyDown();
+    EXPECT_TRUE(sounding.none()) << round;
+  }
+}
+
+TEST(Notes, FromTheEditorPlayAndTheLastChordIsRemembered) {
+  PluginRig rig;
+  for (const int key : {60, 100}) rig.Plug().Audio().Midi().SendMidiMsgFromUI({0, 0x90, uint8_t(key), 100});
+  EXPECT_EQ(rig.Sent(), "+60 +100");
+  rig.NoteOff(100);
+  rig.Render(64);
+  EXPECT_EQ(rig.Player().KeysToShow(), KeySet().set(60));
+  EXPECT_EQ(rig.Player().Keys().LastChord(), KeySet().set(60).set(100));
+}
+
+TEST(MidiOut, EndsItsNotesWhenSwitchedOff) {
+  PluginRig rig;
+  rig.NoteOn(60);
+  EXPECT_EQ(rig.Sent(), "+60");
+  rig.midiOut.clear();
+  rig.Set(kMidiOut, 0);
+  rig.NoteOn(62);
+  rig.Render(1024);
+  EXPECT_EQ(rig.midiOut, (std::vector{MidiMessage::Make(MidiStatus::NoteOff, 0, 60),
+                                      MidiMessage::Make(MidiStatus::Controller, 0, 123)}));
+}
+
+TEST(Arpeggiator, TakesOverHeldKeysAndPlaysThemOnTheGrid) {
+  PluginRig rig;
+  rig.NoteOn(60);
+  rig.NoteOn(64);
+  rig.Sent();
+  SwitchArpOn(rig);
+  rig.Set({{kArpGate, 0.5}, {kArpRate, *ParamValueFromText(kArpRate, "1/8", rig.Plug().TextContext())}});
+  EXPECT_EQ(rig.Sent(24001), "-60 -64 +60 -60@6000 +64@12000 -64@18000 +60@24000");
+  rig.Controller(123, 0);
+  EXPECT_EQ(rig.Sent(24000), "-60 cc123");
+}
+
+TEST(Arpeggiator, KeySwitchIsLearnedAndThenSelectsItsPatternInSilence) {
+  PluginRig rig;
+  ArpTrack& track = rig.Player().Arps().arp[1];
+  track.transport.keySwitchAssign = 3;
+  for (const int selected : {0, 3}) {
+    rig.NoteOn(24);
+    rig.NoteOff(24, 10);
+    EXPECT_EQ(rig.Sent(), "");
+    rig.Idle();
+    EXPECT_EQ(track.bank.currentPattern, selected);
+  }
+}
+
+TEST(Drone, HoldsTheLastNoteUntilItIsToggledOff) {
+  PluginRig rig;
+  rig.NoteOn(69);
+  rig.Render(256);
+  rig.Player().GetDrone().Toggle();
+  rig.NoteOff(69, 1000);
+  EXPECT_NEAR(PitchHz(Between(rig.RenderSeconds(1).left, 0.8, 1)), 440, 0.5);
+  EXPECT_EQ(rig.Voices(), 1);
+  EXPECT_TRUE(rig.Player().KeysToShow()[69]);
+  rig.Player().GetDrone().Toggle();
+  rig.RingOut();
+  EXPECT_EQ(rig.Voices(), 0);
+}
+
+TEST(ChakraTones, SoundWithTheKeysAndOutlastAPanicButNoRestore) {
+  PluginRig rig;
+  rig.Set(kWaveform, 0);
+  rig.Player().Pads().SetChakraTone(7, true);
+  EXPECT_EQ(Peak(rig.RenderSeconds(0.1).left), 0);
+  const auto toneLevel = [&] { return Amplitude(Between(rig.Play(36, 0.5, 1).left, 0.1, 0.5), 528); };
+  EXPECT_GT(toneLevel(), 0.01);
+  EXPECT_EQ(rig.Voices(), 0);
+  rig.Controller(120, 0);
+  EXPECT_GT(toneLevel(), 0.01);
+  rig.Plug().Audio().Fade().Request();
+  EXPECT_LT(toneLevel(), 0.002);
+}
+
+TEST(CaptureKey, TurnsTheFirstKeyIntoTapsOnTheAudition) {
+  PluginRig rig;
+  CaptureKey& capture = rig.Plug().Audio().Midi().Capture();
+  capture.Arm(0.5, 10);
+  rig.Plug().Audio().Preview().Start(std::make_shared<PreviewPCM>(PreviewPCM{Signal(1000), Signal(1000), kRate / 2}),
+                                     1);
+  rig.NoteOn(36, 100, 500);
+  rig.NoteOn(60, 100, 600);
+  rig.NoteOn(36, 100, 3000);
+  EXPECT_EQ(rig.Sent(4096), "+60@600");
+  for (const int64_t expected : {int64_t{240}, CaptureKey::kTapWhileStopped}) {
+    int64_t frame = 0;
+    ASSERT_TRUE(capture.PopTap(frame));
+    EXPECT_EQ(frame, expected);
+  }
+}
+
+}  // namespace
+}  // namespace test
