@@ -157,7 +157,8 @@ TEST(Restore, FadesOutCutsTheNotesAndPlaysThoseThatCameMeanwhile) {
 TEST(Restore, CostsTheFirstNoteNothingOfflineOrBeforeActivation) {
   const StereoAudio reference = PluginRig().Play(60, 0.05);
   PluginRig offline({.offline = true}), loaded;
-  offline.Plug().Audio().Fade().Request();
+  offline.Flush();
+  ASSERT_TRUE(offline.Restore(offline.Save()));
   EXPECT_LT(LargestDifference(offline.Play(60, 0.05).left, reference.left), 1e-6);
   ASSERT_TRUE(loaded.Restore(loaded.Save()));
   loaded.Restart({});

@@ -121,6 +121,7 @@ void Renderer::PlayEvents(const SubBlock& block) {
   // Nobody hears an offline render of silence being cut, and it should not lose the start of its first note.
   const bool needsNoFade = offline_ && !engine_.IsActive() && !conditions_.pendingLoadJobs.InUse();
   if (restoreFade_.BeginSubBlock(needsNoFade)) {
+    if (needsNoFade) Mute().CancelIfReleased();
     engine_.PostAllSoundOff();
     performance_.ForgetNotes(restoreFade_.TakeKeep() == RestoreFade::Keep::PedalsAndPads);
     performance_.PressHeldPedals();

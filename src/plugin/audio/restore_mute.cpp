@@ -28,6 +28,10 @@ void RestoreMute::Reset(double sampleRate) {
   level_ = 1;
 }
 
+void RestoreMute::CancelIfReleased() {
+  if (!holders_.InUse()) requested_ = false;
+}
+
 void RestoreMute::Process(kvnode::StereoSpan audio) {
   if (requested_ && requested_.Exchange(false)) Engage();
   if (state_ == State::Off) return;

@@ -15,6 +15,8 @@ class RestoreMute {
   void Reset(double sampleRate);
 
   // Audio thread.
+  /// Drops a request whose work is over already.
+  void CancelIfReleased();
   void Process(kvnode::StereoSpan audio);
 
  private:
