@@ -1,0 +1,163 @@
+#include "files/instruments/dspreset_reader.h"
+
+#include <cmath>
+
+#include "base/number_text.h"
+#include "base/text.h"
+#include "dsp/scalar.h"
+#include "files/xml_document.h"
+
+namespace {
+
+using kvnode::Zone;
+using kvnode::ZoneTrigger;
+
+constexpr double kLargestNumber = 2e9;
+constexpr float kMs = 1000;
+
+/// A sample element and the two around it, from which it takes the attributes that it lacks.
+struct SampleEntry {
+  std::array<const XmlElement*, 3> levels;  ///< Sample, group, groups.
+
+  std::string_view Text(std::string_view key) const {
+    for (const XmlElement* level : levels)
+      if (const std::string* value = level->Attribute(key)) return *value;
+    return {};
+  }
+  double Number(std::string_view key, double fallback) const {
+    return std::clamp(LeadingDouble(Text(key)).value_or(fallback), -kLargestNumber, kLargestNumber);
+  }
+  int Whole(std::string_view key, int fallback) const { return static_cast<int>(Number(key, fallback)); }
+  /// A time in milliseconds, or -1.
+  float Time(std::string_view key) const { return Text(key).empty() ? -1 : static_cast<float>(Number(key, 0)) * kMs; }
+  bool Flag(std::string_view key, bool fallback) const {
+    return Text(key).empty() ? fallback : Text(key) == "1" || EqualsIgnoreCase(Text(key), "true");
+  }
+};
+
+/// Volumes multiply through the levels; each is a factor, or in dB when it says so.
+float Gain(const SampleEntry& entry) {
+  float gain = 1;
+  for (const XmlElement* level : entry.levels) {
+    const std::string* text = level->Attribute("volume");
+    const std::optional<double> volume = text ? LeadingDouble(*text) : std::nullopt;
+    if (volume)
+      gain *=
+          ContainsIgnoreCase(*text, "db") ? kvnode::DbToGain(static_cast<float>(*volume)) : static_cast<float>(*volume);
+  }
+  return gain;
+}
+
+void SetConditions(const SampleEntry& entry, Zone& zone) {
+  zone.lowKey = entry.Whole("loNote", 0);
+  zone.highKey = entry.Whole("hiNote", 127);
+  SetVelocityRange(zone, entry.Whole("loVel", 0), entry.Whole("hiVel", 127));
+  const std::string_view trigger = entry.Text("trigger");
+  zone.trigger = trigger == "release"  ? ZoneTrigger::Release
+                 : trigger == "first"  ? ZoneTrigger::First
+                 : trigger == "legato" ? ZoneTrigger::Legato
+                                       : ZoneTrigger::Attack;
+  for (std::int16_t controller = 0; controller < kvnode::kSamplerControllers; ++controller) {
+    const auto bound = [&](const char* prefix, int fallback) {
+      return static_cast<std::int16_t>(std::clamp(entry.Whole(prefix + std::to_string(controller), fallback), 0, 127));
+    };
+    const kvnode::ControllerCondition condition = {controller, bound("loCC", 0), bound("hiCC", 127)};
+    if (condition.low > 0 || condition.high < 127) zone.controllerConditions.Add(condition);
+  }
+}
+
+void SetAlternation(const SampleEntry& entry, int longestSequence, Zone& zone) {
+  const std::string_view mode = entry.Text("seqMode");
+  const int position = entry.Whole("seqPosition", 1);
+  const int length = entry.Whole("seqLength", 0) > 0 ? entry.Whole("seqLength", 0) : longestSequence;
+  if (mode == "round_robin") {
+    zone.sequencePosition = position;
+    zone.sequenceLength = length;
+  } else if (mode.ends_with("random")) {
+    zone.randomLow = (position - 1.0f) / length;
+    zone.randomHigh = static_cast<float>(position) / length;
+  }
+}
+
+void SetSound(const SampleEntry& entry, const SampleTags& tags, Zone& zone) {
+  zone.rootKey = entry.Whole("rootNote", tags.rootKey >= 0 ? tags.rootKey : zone.rootKey);
+  zone.tuneCents = static_cast<float>(
+      100 * (entry.Number("tuning", 0) + entry.Number("groupTuning", 0) + entry.Number("globalTuning", 0)));
+  zone.pitchKeyTrackCents = static_cast<float>(100 * entry.Number("pitchKeyTrack", 1));
+  zone.gain = Gain(entry);
+  zone.pan = static_cast<float>(entry.Number("pan", 0) / 100);
+  zone.ampVelocityTrackPercent = static_cast<float>(100 * entry.Number("ampVelTrack", 1));
+  zone.attackMs = entry.Time("attack");
+  zone.decayMs = entry.Time("decay");
+  zone.sustain = static_cast<float>(entry.Number("sustain", zone.decayMs > 0 ? 1 : -1));
+  zone.releaseMs = entry.Time("release");
+  zone.sampleStart = entry.Whole("start", -1);
+  zone.sampleEnd = entry.Whole("end", 0) > 0 ? entry.Whole("end", 0) + 1 : -1;
+  zone.loopMode = 0;
+  if (!entry.Flag("loopEnabled", tags.loop.has_value())) return;
+  zone.loopStart = entry.Whole("loopStart", -1);
+  zone.loopEnd = entry.Whole("loopEnd", 0) > 0 ? entry.Whole("loopEnd", 0) + 1 : -1;
+  zone.loopCrossfadeFrames = std::max(entry.Whole("loopCrossfade", 0), 0);
+  EnableLoop(zone, tags, false);
+}
+
+/// Numbers the tags by which samples are silenced, as choke groups.
+class ChokeTags {
+ public:
+  explicit ChokeTags(const std::vector<SampleEntry>& entries) {
+    for (const SampleEntry& entry : entries) {
+      for (const std::string_view tag : Split(entry.Text("silencedByTags"), ','))
+        if (!Trim(tag).empty()) groups_.emplace(Trim(tag), groups_.size() + 1);
+    }
+  }
+  /// That of the first tag in the list that has one; else 0.
+  int GroupOf(std::string_view tags) const {
+    for (const std::string_view tag : Split(tags, ','))
+      if (const auto found = groups_.find(Trim(tag)); found != groups_.end()) return found->second;
+    return 0;
+  }
+
+ private:
+  std::map<std::string_view, int> groups_;
+};
+
+std::vector<SampleEntry> ListSamples(const XmlElement& root) {
+  std::vector<SampleEntry> entries;
+  for (const XmlElement& groups : root.children) {
+    for (const XmlElement& group : groups.children) {
+      for (const XmlElement& sample : group.children)
+        if (groups.name == "groups" && sample.name == "sample") entries.push_back({{&sample, &group, &groups}});
+    }
+  }
+  return entries;
+}
+
+}  // namespace
+
+Result<LoadedInstrument> ReadDspreset(std::string_view text, const InstrumentSources& sources) {
+  const Result<XmlElement> root = ParseXml(text);
+  if (!root) return root.GetError();
+  if (root->name != "DecentSampler") return Error{"This is not a DecentSampler preset."};
+  const std::vector<SampleEntry> entries = ListSamples(*root);
+  if (entries.size() > kMostRegions) return Error{"The preset has too many samples."};
+  const ChokeTags chokes(entries);
+  int longestSequence = 1;
+  for (const SampleEntry& entry : entries) longestSequence = std::max(longestSequence, entry.Whole("seqPosition", 1));
+
+  InstrumentBuilder builder(sources);
+  for (int region = 0; region < std::ssize(entries); ++region) {
+    const SampleEntry& entry = entries[region];
+    Zone zone = {.name = std::string(entry.Text("path"))};
+    const LoadedSample* sample = entry.Flag("enabled", true) ? builder.FindSample(zone.name) : nullptr;
+    if (!sample) continue;
+    sample->AssignTo(zone);
+    SetConditions(entry, zone);
+    SetAlternation(entry, longestSequence, zone);
+    SetSound(entry, sample->tags, zone);
+    zone.chokeGroup = chokes.GroupOf(entry.Text("tags"));
+    zone.offBy = chokes.GroupOf(entry.Text("silencedByTags"));
+    zone.offFast = entry.Text("silencingMode") != "normal";
+    builder.AddZone(std::move(zone), region);
+  }
+  return builder.Finish();
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <functional>
+#include <map>
+
+#include "files/audio/sample_cache.h"
+#include "model/sampler/instrument.h"
+
+/// What the readers of instrument files need from outside.
+struct InstrumentSources {
+  /// Relative paths in the file count from here.
+  std::string folder;
+  std::function<Result<LoadedSample>(const std::string& path)> loadSample;
+  /// Asked between samples; true gives the load up.
+  std::function<bool()> cancelled = [] { return false; };
+};
+
+struct LoadedInstrument {
+  kvnode::Instrument instrument;  ///< With at least one zone.
+  /// Why samples were left out, one line for each.
+  std::vector<std::string> warnings;
+  /// The names of all the instruments in a file that holds several.
+  std::vector<std::string> subInstruments;
+};
+
+/// No reader takes more regions from one file.
+inline constexpr int kMostRegions = 65536;
+
+/// Collects the zones of one file. A sample that fails costs only its own zones.
+class InstrumentBuilder {
+ public:
+  explicit InstrumentBuilder(const InstrumentSources& sources) : sources_(sources) {}
+
+  kvnode::Instrument& Settings() { return result_.instrument; }
+  /// Null when it cannot be loaded. `stored` is the path as the file gives it.
+  const LoadedSample* FindSample(const std::string& stored);
+  /// `region` counts every region of the file, loaded or not, so that it names the same one on every machine. Each
+  /// zone gets a round-robin group of its own: those that overlap sound together.
+  void AddZone(kvnode::Zone zone, int region);
+  Result<LoadedInstrument> Finish();
+
+ private:
+  const InstrumentSources& sources_;
+  LoadedInstrument result_;
+  std::map<std::string, Result<LoadedSample>> samples_;
+};
+
+// Conversions that the formats share.
+
+/// From MIDI velocities, both inclusive.
+void SetVelocityRange(kvnode::Zone& zone, int low, int high);
+/// A filter's peak in dB above its flat response as a zone's resonance.
+float ResonanceFromDb(float peakDb);
+/// Loops the zone between the points it has; for those it lacks, the sample's own or else its ends.
+void EnableLoop(kvnode::Zone& zone, const SampleTags& tags, bool backAndForth);

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "files/instruments/instrument_builder.h"
+
+struct InstrumentLoadOptions {
+  int subInstrument = 0;  ///< Of a SoundFont.
+  std::function<bool()> cancelled = [] { return false; };
+};
+
+/// Whether the path is that of an SFZ, SoundFont 2, DecentSampler or EXS file.
+bool HasInstrumentExtension(std::string_view path);
+
+/// Reads such a file, or makes any audio file into one zone over the whole keyboard. Touches nothing but the cache, so
+/// it may run on any thread while the sampler plays on.
+Result<LoadedInstrument> LoadInstrumentFile(const std::string& path, SampleCache& cache,
+                                            const InstrumentLoadOptions& options = {});

@@ -1,0 +1,137 @@
+#include "files/instruments/sfz_text.h"
+
+#include <map>
+
+#include "base/text.h"
+#include "files/instruments/stored_path.h"
+#include "platform/files.h"
+
+namespace {
+
+constexpr std::string_view kSpace = " \t";
+constexpr int kDeepestInclude = 16;
+constexpr std::size_t kLongestMacroName = 64;
+/// Counts all text that is read or made, and a fixed sum for each token and each included file.
+constexpr std::size_t kBudgetBytes = 192 << 20, kTokenCost = 64, kIncludeCost = 4096;
+
+bool IsNameCharacter(char c) {
+  return c == '_' || c == '$' || (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+std::string WithoutComments(std::string_view text) {
+  std::string kept;
+  while (!text.empty()) {
+    if (text.starts_with("//")) {
+      text.remove_prefix(std::min(text.find_first_of("\r\n"), text.size()));
+    } else if (text.starts_with("/*")) {
+      text.remove_prefix(std::min(text.find("*/", 2), text.size() - 2) + 2);
+      kept += ' ';
+    } else {
+      kept += text.front();
+      text.remove_prefix(1);
+    }
+  }
+  return kept;
+}
+
+std::string_view Take(std::string_view& text, std::size_t count) {
+  const std::string_view taken = text.substr(0, count);
+  text.remove_prefix(taken.size());
+  return taken;
+}
+
+std::string_view TakeWord(std::string_view& text) {
+  Take(text, text.find_first_not_of(kSpace));
+  return Take(text, text.find_first_of(kSpace));
+}
+
+/// A value may hold spaces, as file names do: it runs up to the next header, directive or opcode of its line.
+std::size_t ValueLength(std::string_view text) {
+  std::size_t word = text.npos;  // Where the last word began, while it could still be an opcode's name.
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const bool startsWord = i > 0 && kSpace.find(text[i - 1]) != kSpace.npos;
+    if (text[i] == '<' ||
+        (startsWord && (text.substr(i).starts_with("#include") || text.substr(i).starts_with("#define"))))
+      return i;
+    if (text[i] == '=' && word != text.npos) return word;
+    if (startsWord) word = i;
+    if (!IsNameCharacter(text[i])) word = text.npos;
+  }
+  return text.size();
+}
+
+class Tokenizer {
+ public:
+  explicit Tokenizer(const std::string& folder) : folder_(folder) {}
+
+  Outcome Read(std::string_view text, int depth) {
+    if (depth > kDeepestInclude) return Error{"The SFZ file includes itself."};
+    spent_ += text.size() + kIncludeCost;
+    const std::string plain = WithoutComments(text);
+    for (std::string_view line : SplitLines(plain)) {
+      while (!(line = Trim(line)).empty() && !Exhausted()) {
+        if (Outcome outcome = ReadItem(line, depth); !outcome) return outcome;
+      }
+    }
+    return Exhausted() ? Error{"The SFZ file is too large."} : Outcome();
+  }
+
+  std::vector<SfzToken> tokens;
+
+ private:
+  bool Exhausted() const { return spent_ > kBudgetBytes; }
+
+  Outcome ReadItem(std::string_view& line, int depth) {
+    spent_ += kTokenCost;
+    if (line.starts_with("#include")) return Include(line, depth);
+    if (line.starts_with("#define")) {
+      TakeWord(line);
+      const std::string name(TakeWord(line));
+      macros_[name] = Expand(Trim(Take(line, ValueLength(line))));
+    } else if (line.starts_with('<')) {
+      tokens.push_back({true, ToLower(Trim(Take(line, line.find('>')).substr(1)))});
+      Take(line, 1);
+    } else {
+      const std::string_view name = Take(line, std::max<std::size_t>(line.find_first_of("= \t<"), 1));
+      if (!line.starts_with('=')) return {};
+      Take(line, 1);
+      tokens.push_back({false, ToLower(Expand(name)), Expand(Trim(Take(line, ValueLength(line))))});
+    }
+    return {};
+  }
+
+  Outcome Include(std::string_view& line, int depth) {
+    Take(line, line.find('"'));
+    Take(line, 1);
+    const std::string name = Expand(Take(line, line.find('"')));
+    Take(line, 1);
+    const Result<Bytes> text = platform::ReadFile(ResolveStoredPath(folder_, name), kBudgetBytes);
+    return text ? Read(AsText(*text), depth + 1) : text.GetError();
+  }
+
+  /// Of two macros that fit, the one with the longer name is meant.
+  std::string Expand(std::string_view text) {
+    std::string expanded;
+    while (!text.empty() && !Exhausted()) {
+      std::string_view name = text.substr(0, text.starts_with('$') ? kLongestMacroName : 0);
+      while (!name.empty() && !macros_.contains(name)) name.remove_suffix(1);
+      const std::string_view piece = name.empty() ? text.substr(0, 1) : std::string_view(macros_.find(name)->second);
+      expanded += piece;
+      spent_ += piece.size() + (text.starts_with('$') ? kTokenCost : 0);
+      text.remove_prefix(std::max<std::size_t>(name.size(), 1));
+    }
+    return expanded;
+  }
+
+  const std::string& folder_;
+  std::map<std::string, std::string, std::less<>> macros_;
+  std::size_t spent_ = 0;
+};
+
+}  // namespace
+
+Result<std::vector<SfzToken>> TokenizeSfz(std::string_view text, const std::string& folder) {
+  Tokenizer tokenizer(folder);
+  if (const Outcome outcome = tokenizer.Read(text, 0); !outcome) return outcome.GetError();
+  return std::move(tokenizer.tokens);
+}

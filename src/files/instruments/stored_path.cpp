@@ -1,0 +1,36 @@
+#include "files/instruments/stored_path.h"
+
+#include <algorithm>
+
+#include "base/text.h"
+#include "platform/files.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path EntryInAnyCase(const fs::path& folder, const fs::path& name) {
+  std::error_code error;
+  if (fs::exists(folder / name, error)) return folder / name;
+  for (fs::directory_iterator entry(folder, error); !error && entry != fs::directory_iterator();
+       entry.increment(error)) {
+    if (EqualsIgnoreCase(platform::FromPath(entry->path().filename()), platform::FromPath(name))) return entry->path();
+  }
+  return folder / name;
+}
+
+}  // namespace
+
+std::string ResolveStoredPath(const std::string& folder, std::string_view stored) {
+  std::string forward(stored);
+  std::ranges::replace(forward, '\\', '/');
+  const fs::path joined = platform::ToPath(folder) / platform::ToPath(forward);
+  if (!platform::IsMissing(platform::FromPath(joined))) return platform::FromPath(joined);
+  fs::path found = joined.has_root_path() ? joined.root_path() : ".";
+  for (const fs::path& name : joined.relative_path()) found = EntryInAnyCase(found, name);
+  return platform::FromPath(found);
+}
+
+std::string FolderOf(const std::string& path) { return platform::FromPath(platform::ToPath(path).parent_path()); }
+
+std::string_view FileNameOf(std::string_view path) { return path.substr(path.find_last_of("/\\") + 1); }

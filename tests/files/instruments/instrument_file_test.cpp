@@ -1,0 +1,188 @@
+#include "files/instruments/instrument_file.h"
+
+#include <gtest/gtest.h>
+
+#include "files/audio/wav_writer.h"
+#include "support/measure.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+using namespace kvnode;
+using namespace std::string_literals;
+
+class InstrumentFile : public testing::Test {
+ protected:
+  InstrumentFile() {
+    AddSample("Samples/Soft C#4.wav", {});
+    AddSample("Samples/looped.wav", {48, SampleLoop{100, 900}});
+  }
+  void AddSample(const std::string& name, SampleTags tags) {
+    folder.Write(name, AsText(*EncodeWav({test::Sine(440, 1000), {}, 48000, tags}, WavDepth::Int16)));
+  }
+  Result<LoadedInstrument> Load(const std::string& name, const std::string& contents, int subInstrument = 0) {
+    return LoadInstrumentFile(folder.Write(name, contents), cache, {subInstrument});
+  }
+  std::vector<Zone> Zones(const std::string& name, const std::string& contents, int subInstrument = 0) {
+    const Result<LoadedInstrument> loaded = Load(name, contents, subInstrument);
+    EXPECT_TRUE(loaded) << loaded.GetError().message;
+    return loaded ? loaded->instrument.zones : std::vector<Zone>();
+  }
+
+  const test::TempFolder folder;
+  SampleCache cache;
+};
+
+TEST_F(InstrumentFile, SfzInheritsThroughHeadersMacrosAndIncludes) {
+  folder.Write("maps/more.sfzh", "<region> sample=LOOPED.WAV key=$KEY2 pitch_keycenter=sample");
+  const auto loaded = Load("a.SFZ", R"(/* <region> sample=no.wav */ <control> default_path=samples\ set_cc20=64
+      #define $KEY 30
+      #define $KEY2 eb3
+      <global> volume=-6 ampeg_release=0.5 <master> tune=10 <group> transpose=1 hivel=63 // pan=100
+      <region> sample=missing.wav
+      <region> sample=Soft C#4.wav lokey=$KEY hikey=c#4 unknown_thing=3<region>sample=Soft C#4.wav lovel=64 hivel=126
+      <master> group_volume=-6 #include "maps\more.sfzh"
+      <curve> curve_index=9 v064=1 v127=0)");
+  ASSERT_TRUE(loaded) << loaded.GetError().message;
+  const std::vector<Zone>& zones = loaded->instrument.zones;
+  ASSERT_EQ(zones.size(), 3u);
+  EXPECT_EQ(loaded->warnings.size(), 1u);
+  EXPECT_EQ(std::tuple(zones[0].regionIndex, zones[0].lowKey, zones[0].highKey), std::tuple(1, 30, 61));
+  EXPECT_EQ(std::tuple(zones[0].tuneCents, zones[0].releaseMs, zones[0].pan, zones[0].loopMode),
+            std::tuple(110, 500, 0, -1));
+  EXPECT_TRUE(zones[0].HoldsVelocity(63 / 127.0f) && !zones[0].HoldsVelocity(64 / 127.0f));
+  EXPECT_TRUE(zones[1].HoldsVelocity(64 / 127.0f) && zones[1].HoldsVelocity(126 / 127.0f) &&
+              !zones[1].HoldsVelocity(1));
+  EXPECT_EQ(zones[0].sample, zones[1].sample);
+  EXPECT_NE(zones[0].rrGroup, zones[1].rrGroup);
+  EXPECT_EQ(std::tuple(zones[2].lowKey, zones[2].rootKey, zones[2].tuneCents), std::tuple(51, 48, 0));
+  EXPECT_EQ(std::tuple(zones[2].loopMode, zones[2].loopStart, zones[2].loopEnd), std::tuple(1, 100, 900));
+  EXPECT_NEAR(test::Db(zones[2].gain), -12, 0.01);
+  EXPECT_EQ(loaded->instrument.controllerDefaults[20], 64);
+  EXPECT_NEAR(loaded->instrument.ApplyCurve(9, 32 / 127.0f), 0.5, 1e-4);
+}
+
+TEST_F(InstrumentFile, SfzModulationReachesTheZoneInAnySpelling) {
+  const Zone zone = Zones("a.sfz", R"(<group> cutoff_oncc74=100 <region> sample=Samples/looped.wav loopmode=one_shot
+      cutoff=500 filtype=hpf_4p cutoff_cc74=2400 cutoff_curvecc74=4 volume_oncc300=6 locc64=64 xfin_hicc1=100
+      fileg_depth=1200 fileg_decay=2 pitchlfo_freq=5 pitchlfo_depth=30 lfo01_freq=2 lfo01_pan=50 lfo01_wave=0
+      eq2_gain=-3 amp_velcurve_64=0.9 ampeg_vel2attack=-0.25 bend_down=-1200 end=499 trigger=first)")
+                        .at(0);
+  EXPECT_EQ(std::tuple(zone.oneShot, zone.loopMode, zone.filterType, zone.twoStageFilter),
+            std::tuple(true, 0, 2, true));
+  ASSERT_EQ(zone.controllerModulations.size(), 1);
+  EXPECT_EQ(zone.controllerModulations[0], (ControllerModulation{74, ControllerTarget::CutoffCents, 2400, 4}));
+  EXPECT_EQ(zone.controllerConditions[0], (ControllerCondition{64, 64, 127}));
+  EXPECT_EQ(zone.controllerCrossfades[0], (ControllerCrossfade{1, {0, 100}}));
+  EXPECT_EQ(zone.filterEnvelope, (ZoneEnvelope{.decayMs = 2000, .depthCents = 1200}));
+  EXPECT_EQ(zone.lfos[0], (ZoneLfo{.rateHz = 5, .pitchCents = 30}));
+  EXPECT_EQ(zone.lfos[3], (ZoneLfo{.rateHz = 2, .panPercent = 50, .wave = ZoneLfoWave::Triangle}));
+  EXPECT_EQ(zone.eq[1], (ZoneEqBand{500, -3}));
+  EXPECT_EQ(zone.velocityPoints[1], (VelocityPoint{64, 0.9f}));
+  EXPECT_EQ(std::tuple(zone.velocityToAttackMs, zone.bendDownCents, zone.sampleEnd), std::tuple(-250, 1200, 500));
+  EXPECT_EQ(zone.trigger, ZoneTrigger::First);
+}
+
+TEST_F(InstrumentFile, DecentSamplerCombinesItsThreeLevels) {
+  const std::vector<Zone> zones =
+      Zones("a.dspreset", R"(<?xml version="1.0"?><!-- <a> --><DecentSampler><ui note="a > b"/>
+      <groups volume="-6dB" globalTuning="1" release="0.25" seqMode="round_robin">
+        <group volume="0.5" tags="hat" silencedByTags="x, hat">
+          <sample path="Samples/Soft C#4.wav" rootNote="61" loNote="60" hiNote="62" tuning="-0.5" loCC64="64"/>
+          <sample path="Samples/looped.wav" seqPosition="2" loopEnd="499" trigger="release"/></group>
+        <group enabled="false"><sample path="Samples/looped.wav"/></group></groups></DecentSampler>)");
+  ASSERT_EQ(zones.size(), 2u);
+  EXPECT_NEAR(zones[0].gain, 0.25, 0.001);
+  EXPECT_EQ(std::tuple(zones[0].rootKey, zones[0].highKey, zones[0].tuneCents, zones[0].releaseMs),
+            std::tuple(61, 62, 50, 250));
+  EXPECT_EQ(zones[0].controllerConditions[0], (ControllerCondition{64, 64, 127}));
+  EXPECT_GT(zones[0].chokeGroup, 0);
+  EXPECT_EQ(std::tuple(zones[1].sequencePosition, zones[1].sequenceLength, zones[1].rootKey), std::tuple(2, 2, 48));
+  EXPECT_EQ(std::tuple(zones[1].loopStart, zones[1].loopEnd), std::tuple(100, 500));
+}
+
+std::string Words(std::initializer_list<std::uint16_t> words) {
+  ByteWriter out;
+  out.WriteArray<std::uint16_t>(words);
+  return std::string(AsText(out.View()));
+}
+std::string Padded(std::string text, size_t size) { return text.append(size - text.size(), '\0'); }
+std::string Chunk(const std::string& id, const std::string& body) {
+  return id + Words({std::uint16_t(body.size()), 0}) + body;
+}
+
+std::string SoundFont() {
+  const auto preset = [](const char* name, std::uint16_t program, std::uint16_t bag) {
+    return Padded(Padded(name, 20) + Words({program, 0, bag}), 38);
+  };
+  const std::string tables =
+      Chunk("phdr", preset("Second", 5, 0) + preset("First", 0, 1) + preset("EOP", 0, 2)) +
+      Chunk("pbag", Words({0, 0, 3, 0, 4, 0})) + Chunk("pgen", Words({43, 70 << 8 | 50, 51, 2, 41, 0, 41, 0, 0, 0})) +
+      Chunk("inst", Padded("I", 20) + Words({0}) + Padded("EOI", 20) + Words({3})) +
+      Chunk("ibag", Words({0, 0, 2, 0, 6, 0, 8, 0})) +
+      Chunk("igen", Words({38, 1200, 51, 1, 43, 60 << 8, 54, 1, 37, 200, 53, 0, 43, 127 << 8 | 80, 53, 0, 0, 0})) +
+      Chunk("shdr",
+            Padded("S", 20) + Words({2, 0, 6, 0, 3, 0, 5, 0, 22050, 0, 0xF6 << 8 | 57, 0, 1}) + Padded("EOS", 46));
+  return Chunk("RIFF", "sfbk" + Chunk("LIST", "sdta" + Chunk("smpl", Words({0, 0, 0x4000, 1, 2, 3, 0, 0}))) +
+                           Chunk("LIST", "pdta" + tables));
+}
+
+TEST_F(InstrumentFile, SoundFontPresetsNarrowAndAddToTheirInstruments) {
+  EXPECT_EQ(Load("a.sf2", SoundFont())->subInstruments, (std::vector{"First"s, "Second"s}));
+  EXPECT_EQ(Zones("a.sf2", SoundFont(), 99).size(), 2u);
+  const std::vector<Zone> zones = Zones("a.sf2", SoundFont(), 1);
+  ASSERT_EQ(zones.size(), 1u);
+  const Zone& zone = zones[0];
+  EXPECT_EQ(std::tuple(zone.lowKey, zone.highKey, zone.rootKey, zone.tuneCents), std::tuple(50, 60, 57, 290));
+  EXPECT_EQ(std::tuple(zone.FrameCount(), zone.loopMode, zone.loopStart, zone.loopEnd), std::tuple(4, 1, 1, 3));
+  EXPECT_EQ(std::tuple(zone.sample->Left()[0], zone.sampleRate, zone.releaseMs), std::tuple(0.5f, 22050, 2000));
+  EXPECT_NEAR(zone.sustain, 0.1, 1e-4);
+}
+
+std::string Exs() {
+  const auto block = [](char kind, const std::string& name, const std::string& body) {
+    return "\1\1\0"s + kind + Padded(Words({std::uint16_t(body.size())}), 12) + "TBOS" + Padded(name, 64) + body;
+  };
+  const std::string zone =
+      Padded("\x08\x39\xF6\0\xFA\0\x30\x40\0\x20\x7F\0"s + Words({0, 0, 800, 0, 10, 0, 700, 0, 0, 0, 0x100}), 88) +
+      Words({0xFFFF, 0xFFFF, 0, 0});
+  return block(0, "a", Padded("", 80)) + block(1, "z", zone) +
+         block(3, "LOOPED.wav", Padded(Padded("", 80) + "/Users/someone/Music", 336));
+}
+
+TEST_F(InstrumentFile, ExsFindsItsSamplesBelowItsFolder) {
+  const Zone zone = Zones("a.exs", Exs()).at(0);
+  EXPECT_EQ(std::tuple(zone.lowKey, zone.highKey, zone.rootKey, zone.tuneCents), std::tuple(48, 64, 57, -10));
+  EXPECT_EQ(std::tuple(zone.sampleEnd, zone.loopMode, zone.loopStart, zone.loopEnd), std::tuple(800, 1, 10, 700));
+  EXPECT_NEAR(test::Db(zone.gain), -6, 0.01);
+  EXPECT_FALSE(zone.HoldsVelocity(31 / 127.0f));
+}
+
+TEST_F(InstrumentFile, HostileFilesGetAClearError) {
+  std::string bomb = "#define $A0 xxxxxxxx\n", deep;
+  for (int i = 0; i < 40; ++i)
+    bomb += "#define $A" + std::to_string(i + 1) + " $A" + std::to_string(i) + "$A" + std::to_string(i) + "\n";
+  for (int i = 0; i < 200000; ++i) deep += "<a b='/>'>";
+  const std::tuple<std::string, std::string, const char*> cases[] = {
+      {"loop.sfz", "#include \"loop.sfz\"", "includes itself"},
+      {"bomb.sfz", bomb, "too large"},
+      {"none.sfz", "<region> sample=gone.wav", "gone.wav"},
+      {"empty.sfz", "<<=/*", "nothing to play"},
+      {"deep.dspreset", deep, "too deeply"},
+      {"cut.dspreset", "<DecentSampler><groups>", "damaged"},
+      {"cut.exs", Exs().substr(0, 300), "incomplete"},
+      {"cut.sf2", SoundFont().substr(0, 90), "incomplete"},
+      {"text.wav", "hello", "not a WAV"}};
+  for (const auto& [name, contents, cause] : cases)
+    EXPECT_NE(Load(name, contents).GetError().message.find(cause), std::string::npos) << name;
+}
+
+TEST_F(InstrumentFile, AChangedSampleIsDecodedAnew) {
+  const std::string path = folder / "Samples/looped.wav";
+  const LoadedSample first = *cache.Load(path);
+  EXPECT_EQ(cache.Load(path)->block, first.block);
+  AddSample("Samples/looped.wav", {});
+  EXPECT_NE(cache.Load(path)->block, first.block);
+}
+
+}  // namespace
