@@ -13,6 +13,7 @@
 #include "model/shapes/lfo_shape.h"
 #include "model/shapes/remap_curve.h"
 #include "model/tuning.h"
+#include "model/wavetable/sample_slots.h"
 #include "model/wavetable/wavetable_source.h"
 
 namespace kvnode {
@@ -57,6 +58,7 @@ struct EngineInputs {
 
   /// The library, and each oscillator's own table.
   OscillatorWavetables wavetables;
+  SampleSlots oscTables{wavetables};
   /// The pitch of the sound that each oscillator's own table was made from; 0 for none.
   std::array<Relaxed<float>, kNumOscs> userTableHz;
   /// Publish null to take a sample away.
