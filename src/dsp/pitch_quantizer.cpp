@@ -28,9 +28,9 @@ float PitchQuantizer::Quantize(float semitones) const {
     case Scale::WholeTone: return NearestDegree(semitones, {0, 2, 4, 6, 8, 10});
     case Scale::Fibonacci: return NearestDegree(semitones, {0, 1, 2, 3, 5, 8, 13});
     case Scale::Octaves: return NearestMultiple(semitones, kOctave);
-    case Scale::Diminished: return NearestDegree(semitones, {0, 3, 6, 9});
+    case Scale::Tesla: return NearestDegree(semitones, {0, 3, 6, 9});
     case Scale::Pi: return NearestDegree(semitones, {0, 3, 4, 8, 9});
-    case Scale::Phi: return NearestMultiple(semitones, kGoldenStep);
+    case Scale::PhiArc: return NearestMultiple(semitones, kGoldenStep);
     case Scale::Off: break;
   }
   return semitones;

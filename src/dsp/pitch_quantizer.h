@@ -15,9 +15,9 @@ struct PitchQuantizer {
     WholeTone,
     Fibonacci,
     Octaves,
-    Diminished,
+    Tesla,
     Pi,
-    Phi,
+    PhiArc,
   };
 
   Scale scale = Scale::Off;

@@ -32,7 +32,7 @@ TEST(PitchQuantizer, SnapsToTheNearestDegree) {
     PitchQuantizer::Scale scale;
     float in, out;
   } cases[] = {{Off, 1.4f, 1.4f},  {Chromatic, -2.5f, -3}, {Major, 1.4f, 2}, {Major, 13, 12},
-               {Minor, -1.5f, -2}, {Fibonacci, 11, 13},    {Octaves, 7, 12}, {Phi, 3, 3.236f}};
+               {Minor, -1.5f, -2}, {Fibonacci, 11, 13},    {Octaves, 7, 12}, {PhiArc, 3, 3.236f}};
   for (const auto& c : cases) EXPECT_FLOAT_EQ(PitchQuantizer{c.scale}.Quantize(c.in), c.out) << c.in;
 }
 

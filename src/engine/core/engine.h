@@ -13,6 +13,7 @@
 #include "engine/effects/fx_meters.h"
 #include "engine/effects/fx_params.h"
 #include "model/engine_readouts.h"
+#include "model/grain_display.h"
 #include "model/impulse_response.h"
 #include "model/note_log.h"
 #include "model/output_monitors.h"
@@ -83,6 +84,8 @@ class Engine {
   const EngineReadouts& Readouts() const { return readouts_; }
   OutputMonitors& Monitors() { return monitors_; }
   const NoteLog& NoteHistory() const;
+  /// The grains that one oscillator sounds in all voices.
+  GrainDots CollectOscGrains(int oscillator) const;
   /// One of the six racks, for its meters and displays. Which source a rack serves can change with the sends.
   FxRack& Rack(BusRow row);
   FineSpectrum& SamplerSpectrum();

@@ -4,6 +4,12 @@ namespace kvnode {
 
 const NoteLog& Engine::NoteHistory() const { return parts_->recorder.History(); }
 
+GrainDots Engine::CollectOscGrains(int oscillator) const {
+  GrainDots grains;
+  parts_->voices.CollectGrains(std::clamp(oscillator, 0, kNumOscs - 1), grains);
+  return grains;
+}
+
 FxRack& Engine::Rack(BusRow row) { return parts_->mixer.Rack(row); }
 
 FineSpectrum& Engine::SamplerSpectrum() { return parts_->samplerFeed.Spectrum(); }

@@ -70,6 +70,9 @@ class VoiceGroup {
   float LaneLevel(int lane) const { return envelopes_[0].Level(lane); }
   const LaneModSums& ModSums() const { return matrix_.Sums(); }
 
+  // Any thread.
+  const OscillatorBank& Oscillators() const { return oscillators_; }
+
  private:
   void WakeUp();
   void UpdateBend(float smoothing);

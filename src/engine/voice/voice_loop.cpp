@@ -85,4 +85,8 @@ void VoiceLoop::SyncLfo(int lfo, double phase, int cycle, double cyclesPerSample
   for (auto& group : groups_) group->SyncLfo(lfo, phase, cycle, cyclesPerSample);
 }
 
+void VoiceLoop::CollectGrains(int oscillator, GrainDots& grains) const {
+  for (const auto& group : groups_) group->Oscillators().CollectGrains(oscillator, grains);
+}
+
 }  // namespace kvnode

@@ -9,6 +9,8 @@
 #include "engine/voice/poly_test_voice.h"
 #include "engine/voice/voice_shared.h"
 
+struct GrainDots;
+
 namespace kvnode {
 
 /// Left and right of oscillators 1, 2 and 3 and of the noise, in this order, each positioned at the chunk.
@@ -56,6 +58,10 @@ class VoiceLoop {
   /// The frequency that the newest ordinary note sounds at, for the filters of the sampler and the noise sample to
   /// track and for displays; 0 before the first note.
   float LastNoteFrequency() const { return shared_.history.displayHz; }
+
+  // Any thread.
+  /// Adds the grains that one oscillator sounds in all voices.
+  void CollectGrains(int oscillator, GrainDots& grains) const;
 
  private:
   std::span<PolyTestVoice> VoicesOf(int group);

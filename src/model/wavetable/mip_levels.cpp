@@ -33,6 +33,11 @@ float MipLevelForIncrement(float increment) {
   return std::min(2 * PiecewiseLinearLog2(excess), static_cast<float>(kMipLevels - 1));
 }
 
+int HarmonicsForIncrement(float increment) {
+  const float harmonics = kUsableBandwidth / (increment * kQuarterOctave);
+  return harmonics > 1 ? static_cast<int>(std::min<float>(harmonics, kWaveFrameSize / 2)) : 1;
+}
+
 float HarmonicTaper::Weight(int harmonic) const {
   if (harmonic > last) return 0;
   if (harmonic <= start) return 1;

@@ -22,6 +22,9 @@ int MipLevelMaxHarmonic(int level);
 /// octave to spare. `increment` is in cycles per sample.
 float MipLevelForIncrement(float increment);
 
+/// How many harmonics that leaves, 1 to 1024.
+int HarmonicsForIncrement(float increment);
+
 /// The band limit of a level: full weight up to `start`, then a raised cosine that reaches 0 at `last`.
 struct HarmonicTaper {
   int last = 1;

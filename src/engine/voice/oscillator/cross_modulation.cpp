@@ -65,6 +65,12 @@ bool CrossModulation::IsCarrier(int oscillator) const {
   return std::ranges::any_of(fm_, [oscillator](const auto& toCarrier) { return IsOn(toCarrier[oscillator]); });
 }
 
+float CrossModulation::FmDepth(int carrier) const {
+  float sum = 0;
+  for (const auto& toCarrier : fm_) sum += toCarrier[carrier].to;
+  return sum;
+}
+
 bool CrossModulation::IsSource(int oscillator) const {
   return std::ranges::any_of(fm_[oscillator], IsOn) || RingAmount(oscillator) > 0;
 }

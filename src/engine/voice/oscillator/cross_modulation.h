@@ -23,6 +23,8 @@ class CrossModulation {
 
   bool Modulates(int modulator, int carrier) const { return IsOn(fm_[modulator][carrier]); }
   bool IsCarrier(int oscillator) const;
+  /// The sum of the amounts by which the others modulate it.
+  float FmDepth(int carrier) const;
   /// Its signal is needed, whether or not it is heard.
   bool IsSource(int oscillator) const;
   /// The largest ring modulation that the oscillator takes part in.

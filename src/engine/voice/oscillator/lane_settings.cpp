@@ -63,7 +63,7 @@ void OscLaneControls::LatchUnisonCount(const Place& place) { countMod_ = Reader(
 
 void OscLaneControls::Update(const Place& place, const LaneNote& note, bool atOnce) {
   const Reader in(place, atOnce);
-  UpdatePitch(in, note);
+  UpdatePitch(in, note, place.pitchFactor);
   UpdateUnisonShape(in);
   UpdatePosition(in);
   UpdateUnisonSpreads(in);
@@ -71,14 +71,14 @@ void OscLaneControls::Update(const Place& place, const LaneNote& note, bool atOn
   UpdateEq(in);
 }
 
-void OscLaneControls::UpdatePitch(const Reader& in, const LaneNote& note) {
+void OscLaneControls::UpdatePitch(const Reader& in, const LaneNote& note, float pitchFactor) {
   const LaneOscillator& voice = note.osc[in.oscillator];
   if (voice.pitchCents != pitchCents_) {
     pitchCents_ = voice.pitchCents;
     centsRatio_ = Exp2(pitchCents_ / 1200);
   }
   const bool bends = (in.context.bendMask >> in.oscillator) & 1;
-  settings_.increment = note.frequencyHz * centsRatio_ / in.sampleRate;
+  settings_.increment = note.frequencyHz * centsRatio_ * pitchFactor / in.sampleRate;
   settings_.pitchRatio = voice.driftRatio * (bends ? in.context.bendRatio : 1);
   settings_.subRatio = voice.subRatio;
 

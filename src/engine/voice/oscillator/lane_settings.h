@@ -38,6 +38,8 @@ class OscLaneControls {
     const GroupContext& context;
     const OscillatorRates& rates;
     int oscillator, lane;
+    /// What the spectral warp does to the pitch.
+    float pitchFactor = 1;
   };
 
   /// Takes the modulation of the unison count, which then holds for the whole note.
@@ -50,7 +52,7 @@ class OscLaneControls {
  private:
   class Reader;
 
-  void UpdatePitch(const Reader& in, const LaneNote& note);
+  void UpdatePitch(const Reader& in, const LaneNote& note, float pitchFactor);
   void UpdateUnisonShape(const Reader& in);
   void UpdateUnisonSpreads(const Reader& in);
   void UpdatePosition(const Reader& in);

@@ -29,6 +29,8 @@ void Scale(FrameSpan span, SourceRun& run, GainAt gainAt) {
 void Oscillator::Prepare(int index, const OscillatorRates& rates) {
   index_ = index;
   rates_ = &rates;
+  spectral_.Prepare(rates);
+  grains_.Prepare(rates.sampleRate);
   eq_.Prepare(rates.sampleRate);
 }
 
@@ -38,6 +40,8 @@ void Oscillator::Reset(std::uint32_t seed) {
     lanes_[lane].stack.ResetPhases();
   }
   laneReader_.Seed(seed);
+  samples_.Reset(seed);
+  grains_.Reset(seed);
   shaper_.Reset();
 }
 
@@ -59,14 +63,33 @@ void Oscillator::UpdateParams(const GroupContext& context, bool atOnce) {
 
   if (const OscillatorWavetables* tables = context.params.data.wavetables)
     table_.Offer(tables->ResolveOscillatorTable(index_, settings.wave), !atOnce);
+  sampleSet_ = context.params.data.oscSample[index_];
+  samples_.Update(settings.sample);
+  spectral_.Update(settings, smoothing, atOnce);
+  if (spectral_.OctaveJump() != 0) FollowOctaveJump(context.active);
   warp_.Update(settings, smoothing, atOnce);
   shaper_.Update(settings.shape, settings.shapeAmount, smoothing, atOnce);
   sub_.Update(settings.sub, smoothing, atOnce);
 }
 
+void Oscillator::FollowOctaveJump(LaneSet lanes) {
+  for (int lane : lanes) {
+    lanes_[lane].stack.ShiftPhasesByOctave(spectral_.OctaveJump() > 0);
+    lanes_[lane].stack.ClearMixes();
+    spectral_.ResetLane(lane);
+  }
+}
+
 void Oscillator::UpdateLane(const GroupContext& context, int lane, const LaneNote& note) {
   lanes_[lane].controls.Update(PlaceOf(context, lane), note, false);
   ApplyLaneSettings(context, lane, false);
+  UpdateGrains(context, lane, note);
+}
+
+void Oscillator::UpdateGrains(const GroupContext& context, int lane, const LaneNote& note) {
+  // A pending source can take over at the start of the chunk.
+  if (IsGranular() || source_.IsPending())
+    grains_.UpdateLane(PlaceOf(context, lane), note, lanes_[lane].controls.Settings().position);
 }
 
 void Oscillator::StartNote(const GroupContext& context, int lane, const LaneNote& note, const NoteStartInfo& start) {
@@ -82,6 +105,8 @@ void Oscillator::StartNote(const GroupContext& context, int lane, const LaneNote
   stack.SetStartPhases({StartPhaseMode(knobs, start), FiniteOrZero(knobs.phase), RandomPhaseAmount(place)},
                        controls.Settings());
 
+  samples_.StartNote(lane, knobs.sample, start.fresh);
+  grains_.StartNote(lane);
   if (start.fresh) output_.StartFade(lane);
   if (start.Restarts()) shaper_.StartLane(lane, context.mod.At(slot::kOscShapeAmount + index_, lane));
 }
@@ -98,11 +123,19 @@ void Oscillator::ApplyLaneSettings(const GroupContext& context, int lane, bool a
 
 void Oscillator::StopLane(int lane) {
   lanes_[lane].stack.ClearMixes();
+  spectral_.ResetLane(lane);
+  grains_.StopLane(lane);
   laneReader_.ClearLane(lane);
   shaper_.ClearLane(lane);
   sub_.ClearLane(lane);
   output_.ClearLane(lane);
   eq_.ResetLane(lane);
+}
+
+void Oscillator::ReleaseSources() {
+  spectral_.Release();
+  grains_.Release();
+  table_.Release();
 }
 
 void Oscillator::BeginChunk(const VoiceChunk& chunk, const OscillatorLinks& links, SourceRun& out) {
@@ -118,6 +151,9 @@ void Oscillator::BeginChunk(const VoiceChunk& chunk, const OscillatorLinks& link
   phaseInputs_.wraps = links.wraps;
 
   PlanStacks(chunk, links);
+  RenderGrains(chunk.frames);
+  usesLaneReader_ = false;
+  if (PlaysSample(source_.Current())) return PlanSamples(chunk, links);
   if (!IsRunning()) return;
   usesLaneReader_ = NeedsLaneReader();
   if (!usesLaneReader_) return ReadBlocks(chunk.frames, out);
@@ -128,18 +164,13 @@ void Oscillator::BeginChunk(const VoiceChunk& chunk, const OscillatorLinks& link
 void Oscillator::AdvanceSharedControls(int frames, bool groupOversamples) {
   source_.BeginChunk(static_cast<float>(frames) / rates_->changeFade);
   table_.BeginChunk(static_cast<float>(frames) / rates_->tableFade);
+  spectral_.BeginChunk(table_, frames);
   dryShare_.MoveTo(Approach(dryShare_.to, dryShareTarget_, rates_->For(frames).pan));
   phaseInputs_.feedback.MoveTo(feedbackTarget_);
   phaseInputs_.feedbackDcPole = rates_->modulatorDcPole;
   warp_.BeginChunk(*rates_, frames);
   shaper_.BeginChunk(*rates_, frames, groupOversamples);
   output_.BeginChunk(*rates_);
-}
-
-bool Oscillator::ReadsTable() const {
-  const OscSource source = source_.Current();
-  const bool tableGrains = source == OscSource::TableGrains || source == OscSource::FollowingTableGrains;
-  return source == OscSource::Table || (tableGrains && (dryShare_.from > 0 || dryShare_.to > 0));
 }
 
 /// The factor on each lane's increment from which its mip level is chosen.
@@ -158,12 +189,29 @@ void Oscillator::PlanStacks(const VoiceChunk& chunk, const OscillatorLinks& link
   for (int lane : chunk.active) {
     auto& [controls, stack] = lanes_[lane];
     stack.BeginChunk(controls.Settings(), *rates_, chunk.frames);
-    if (running_.Has(lane) && ReadsTable())
-      stack.MixTable(table_, bandwidth[lane]);
-    else
+    if (running_.Has(lane) && ReadsTable()) {
+      spectral_.Mix(lane, stack, table_, bandwidth[lane]);
+    } else {
       stack.ClearMixes();
+      spectral_.ResetLane(lane);
+    }
     if (!running_.Has(lane)) stack.AdvancePhases(chunk.frames);
   }
+}
+
+void Oscillator::PlanSamples(const VoiceChunk& chunk, const OscillatorLinks& links) {
+  sampleLanes_ = HasDrySound() || links.wraps ? running_ : LaneSet();
+  samples_.BeginChunk(*rates_, sampleSet_, IsGranular(), links.fmDepth);
+  for (int lane : chunk.active) {
+    const auto& [controls, stack] = lanes_[lane];
+    samples_.PlanLane(lane, stack, controls.Settings(), chunk.frames, sampleLanes_.Has(lane));
+  }
+}
+
+void Oscillator::RenderGrains(int frames) {
+  if (!IsGranular()) return grains_.Release();
+  grains_.SelectGrainSource(source_.Current(), table_.Table(), sampleSet_);
+  if (IsRunning()) grains_.Render(source_.Current(), running_, frames);
 }
 
 bool Oscillator::NeedsLaneReader() const {
@@ -188,18 +236,24 @@ void Oscillator::ReadBlocks(int frames, SourceRun& out) {
   }
 }
 
+void Oscillator::ReadSamples(FrameSpan span, SourceRun& out) {
+  for (int frame = span.begin; frame < span.end; ++frame) out.left[frame] = out.right[frame] = 0.0f;
+  for (int lane : sampleLanes_) samples_.RenderLane(lane, lanes_[lane].stack, phaseInputs_, span, out);
+}
+
 void Oscillator::RenderRaw(const VoiceChunk& chunk, FrameSpan span, SourceRun& out) {
   if (usesLaneReader_) laneReader_.Render(span, {warp_.Chain(), cubic_}, phaseInputs_, out);
+  if (PlaysSample(source_.Current())) ReadSamples(span, out);
   output_.ShapeStack(span, out);
-  ApplyDryShare(span, out);
+  if (IsGranular()) MixInGrains(span, out);
   shaper_.Process(span, chunk.shapeAmountMod[index_], out);
   ApplySourceFade(span, out);
   output_.Narrow(span, out);
 }
 
-void Oscillator::ApplyDryShare(FrameSpan span, SourceRun& out) const {
-  if (IsGranular())
-    Scale(span, out, [this](float progress) { return SinCycles<Float8>(0.25f * dryShare_.At(progress)); });
+void Oscillator::MixInGrains(FrameSpan span, SourceRun& out) const {
+  Scale(span, out, [this](float progress) { return SinCycles<Float8>(0.25f * dryShare_.At(progress)); });
+  grains_.AddTo(span, dryShare_, out);
 }
 
 void Oscillator::ApplySourceFade(FrameSpan span, SourceRun& out) const {

@@ -1,16 +1,16 @@
 #pragma once
 
+#include "engine/voice/oscillator/grain_source.h"
 #include "engine/voice/oscillator/lane_reader.h"
 #include "engine/voice/oscillator/osc_eq.h"
 #include "engine/voice/oscillator/oscillator_output.h"
+#include "engine/voice/oscillator/sample_source.h"
 #include "engine/voice/oscillator/sub_oscillator.h"
 #include "engine/voice/oscillator/warp_stages.h"
 #include "engine/voice/oscillator/waveshaper.h"
+#include "engine/voice/spectral/spectral_source.h"
 
 namespace kvnode {
-
-/// In the order of `OscSettings::source`.
-enum class OscSource { Table, Sample, TableGrains, SampleGrains, FollowingTableGrains, FollowingSampleGrains };
 
 /// How one oscillator is tied to the others in a chunk.
 struct OscillatorLinks {
@@ -22,7 +22,7 @@ struct OscillatorLinks {
   SyncWraps* wraps = nullptr;
   /// By how much the others widen its spectrum.
   Float8 modulationIndex{};
-  float ringAmount = 0;
+  float fmDepth = 0, ringAmount = 0;
   bool groupOversamples = false;
 };
 
@@ -40,11 +40,12 @@ class Oscillator {
   void UpdateLane(const GroupContext& context, int lane, const LaneNote& note);
   void StartNote(const GroupContext& context, int lane, const LaneNote& note, const NoteStartInfo& start);
   void StopLane(int lane);
-  void ReleaseSources() { table_.Release(); }
+  void ReleaseSources();
 
   /// Of each lane, in cycles per sample.
   Float8 Increments() const { return increments_; }
   bool WantsOversampling() const { return shaper_.WantsOversampling(); }
+  void CollectGrains(GrainDots& grains) const { grains_.CollectGrains(grains); }
 
   // A chunk is rendered by these four, in this order. The last three are for an oscillator that `IsRunning`.
   void BeginChunk(const VoiceChunk& chunk, const OscillatorLinks& links, SourceRun& out);
@@ -62,17 +63,23 @@ class Oscillator {
   };
 
   OscLaneControls::Place PlaceOf(const GroupContext& context, int lane) const {
-    return {context, *rates_, index_, lane};
+    return {context, *rates_, index_, lane, spectral_.PitchFactor()};
   }
   void ApplyLaneSettings(const GroupContext& context, int lane, bool atOnce);
   void AdvanceSharedControls(int frames, bool groupOversamples);
-  bool IsGranular() const { return source_.Current() >= OscSource::TableGrains; }
-  bool ReadsTable() const;
+  void FollowOctaveJump(LaneSet lanes);
+  void UpdateGrains(const GroupContext& context, int lane, const LaneNote& note);
+  bool IsGranular() const { return PlaysGrains(source_.Current()); }
+  bool HasDrySound() const { return !IsGranular() || dryShare_.from > 0 || dryShare_.to > 0; }
+  bool ReadsTable() const { return !PlaysSample(source_.Current()) && HasDrySound(); }
   Float8 Bandwidth(LaneSet lanes, const OscillatorLinks& links) const;
   void PlanStacks(const VoiceChunk& chunk, const OscillatorLinks& links);
+  void PlanSamples(const VoiceChunk& chunk, const OscillatorLinks& links);
+  void RenderGrains(int frames);
   bool NeedsLaneReader() const;
   void ReadBlocks(int frames, SourceRun& out);
-  void ApplyDryShare(FrameSpan span, SourceRun& out) const;
+  void ReadSamples(FrameSpan span, SourceRun& out);
+  void MixInGrains(FrameSpan span, SourceRun& out) const;
   void ApplySourceFade(FrameSpan span, SourceRun& out) const;
 
   int index_ = 0;
@@ -85,12 +92,17 @@ class Oscillator {
   bool cubic_ = true;
   TableBinding table_;
   WarpStages warp_;
+  SpectralSource spectral_;
+  /// Given anew for each chunk, and not to be read outside it; null for none.
+  const OscSampleSet* sampleSet_ = nullptr;
+  SampleSource samples_;
+  GrainSource grains_;
 
   std::array<Lane, kGroupLanes> lanes_;
   Float8 increments_{};
   LaneReader laneReader_;
   PhaseInputs phaseInputs_;
-  LaneSet running_;
+  LaneSet running_, sampleLanes_;
   bool usesLaneReader_ = false;
 
   Waveshaper shaper_;

@@ -94,6 +94,10 @@ void OscillatorBank::Render(const VoiceChunk& chunk, std::span<SourceRun, kVoice
   parts_->Finish(chunk, out);
 }
 
+void OscillatorBank::CollectGrains(int oscillator, GrainDots& grains) const {
+  parts_->oscillators[oscillator].CollectGrains(grains);
+}
+
 void OscillatorBank::Parts::BeginChunk(const VoiceChunk& chunk, Runs out) {
   cross.BeginChunk(rates, chunk.frames);
   std::ranges::transform(oscillators, increments.begin(), &Oscillator::Increments);
@@ -105,6 +109,7 @@ void OscillatorBank::Parts::BeginChunk(const VoiceChunk& chunk, Runs out) {
                                 .master = synced[index] ? &wraps : nullptr,
                                 .wraps = index == 0 && anySynced ? &wraps : nullptr,
                                 .modulationIndex = cross.ModulationIndex(index, increments),
+                                .fmDepth = cross.FmDepth(index),
                                 .ringAmount = cross.RingAmount(index),
                                 .groupOversamples = oversamples};
     oscillators[index].BeginChunk(chunk, links, out[index]);

@@ -6,6 +6,8 @@
 
 #include "engine/voice/lane_inputs.h"
 
+struct GrainDots;
+
 namespace kvnode {
 
 /// The three oscillators of the eight voices of one group, from the table read to the oscillator's equalizer.
@@ -40,6 +42,9 @@ class OscillatorBank {
   /// Writes each oscillator's output before the filters and the amplitude envelope, with level, velocity and pan
   /// applied and silent lanes at exactly 0, or clears `audible` for an oscillator that is silent in this chunk.
   void Render(const VoiceChunk& chunk, std::span<SourceRun, kVoiceOscillators> out);
+
+  // Any thread.
+  void CollectGrains(int oscillator, GrainDots& grains) const;
 
  private:
   struct Parts;

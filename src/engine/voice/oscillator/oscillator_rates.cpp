@@ -13,7 +13,7 @@ constexpr double kPanSeconds = 0.01043, kStereoSpreadSeconds = 0.016;
 constexpr double kPhaseRejoinKeep = 0.98;  // Of the distance, each sample.
 constexpr double kOutputDcHz = 5, kModulatorDcHz = 20;
 constexpr double kStartFadeSeconds = 0.001, kWarpFadeSeconds = 0.0015, kChangeFadeSeconds = 0.002;
-constexpr double kTableFadeSeconds = 0.007, kUnisonFadeSeconds = 0.08;
+constexpr double kTableFadeSeconds = 0.007, kUnisonFadeSeconds = 0.08, kSampleFadeSeconds = 0.005;
 constexpr double kShortestFade = 8;  // Samples.
 
 }  // namespace
@@ -30,6 +30,7 @@ void OscillatorRates::Prepare(double rate) {
   changeFade = samples(kChangeFadeSeconds);
   tableFade = samples(kTableFadeSeconds);
   unisonFade = samples(kUnisonFadeSeconds);
+  sampleFade = samples(kSampleFadeSeconds);
 
   for (int frames = 1; frames <= kMaxVoiceChunk; ++frames) {
     const auto share = [=](double seconds) { return OnePoleCoefficient(seconds, rate / frames); };

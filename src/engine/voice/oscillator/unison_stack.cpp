@@ -69,6 +69,12 @@ void UnisonStack::ResetPhases() {
   SetPhase(0, 0, false);
 }
 
+void UnisonStack::ShiftPhasesByOctave(bool up) {
+  for (CopyPlan& copy : plan_.Copies()) {
+    for (FixedPhase* phase : {&copy.phase, &copy.rightPhase}) *phase = up ? *phase << 1 : *phase >> 1;
+  }
+}
+
 /// Puts a copy where the layout wants it, silent as yet.
 void UnisonStack::PlaceCopy(int copy, const OscLaneSettings& settings) {
   const float driftSeed = UnisonDriftSeed(identity_, copy);
@@ -182,7 +188,7 @@ void UnisonStack::MixTable(const TableBinding& table, float bandwidth) {
   for (int copy = 0; copy < plan_.count; ++copy) {
     CopyState& state = states_[copy];
     FrameMix& mix = plan_.copies[copy].mix;
-    const float increment = centreIncrement_ * state.ratio * bandwidth;
+    const float increment = PlainIncrement(copy) * bandwidth;
     if (increment == state.mipIncrement && state.position == state.mixedPosition && !mix.IsEmpty() &&
         !table.IsChanging()) {
       mix.Hold();
@@ -194,6 +200,11 @@ void UnisonStack::MixTable(const TableBinding& table, float bandwidth) {
     mix.Begin(table.IsChanging());
     table.AddFrames(mix, state.position, state.mip);
   }
+}
+
+FrameMix& UnisonStack::TakeOverMix(int copy) {
+  states_[copy].mipIncrement = -1;  // No increment matches this, so `MixTable` will plan the copy anew.
+  return plan_.copies[copy].mix;
 }
 
 void UnisonStack::ClearMixes() {

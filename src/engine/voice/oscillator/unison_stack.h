@@ -70,11 +70,15 @@ class UnisonStack {
   void SetStartPhases(const StartPhases& start, const OscLaneSettings& settings);
   void Update(const OscLaneSettings& settings, const CustomUnisonTable& drawn, const OscillatorRates& rates);
   void ResetPhases();
+  /// Doubles or halves the phases, for a wave whose cycle has just become half or twice as long.
+  void ShiftPhasesByOctave(bool up);
 
-  /// Plans the pitches and gains of a chunk. One of the next two follows.
+  /// Plans the pitches and gains of a chunk. One of the next three follows.
   void BeginChunk(const OscLaneSettings& settings, const OscillatorRates& rates, int frames);
   /// Plans the waveforms. `bandwidth` is the factor by which warps and modulation widen the spectrum.
   void MixTable(const TableBinding& table, float bandwidth);
+  /// For a caller that plans a copy's waveform itself, in place of `MixTable`.
+  FrameMix& TakeOverMix(int copy);
   /// For a chunk in which no table is read.
   void ClearMixes();
   /// Moves the phases to the end of a chunk that ran at the planned steps, heard or not.
@@ -83,6 +87,8 @@ class UnisonStack {
   StackPlan& Plan() { return plan_; }
   const StackPlan& Plan() const { return plan_; }
   const CopyState& State(int copy) const { return states_[copy]; }
+  /// Cycles per sample without drift and bend.
+  float PlainIncrement(int copy) const { return centreIncrement_ * states_[copy].ratio; }
   float StackGain() const { return layout_.StackGain(); }
 
  private:
