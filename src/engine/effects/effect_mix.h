@@ -38,6 +38,7 @@ class GlidingSettings {
   void Reset() {
     for (Smoothed& value : values_) value.Reset();
   }
+  void Reset(Name name) { values_[Index(name)].Reset(); }
   ChunkRamp Next(Name name, float target, int frames) { return Glide(values_[Index(name)], target, frames); }
   void JumpTo(Name name, float value) { values_[Index(name)].JumpTo(value); }
 

@@ -7,6 +7,10 @@
 #include "engine/effects/dynamics/transient_shaper.h"
 #include "engine/effects/equalizer/equalizer.h"
 #include "engine/effects/filter/auto_wah.h"
+#include "engine/effects/filter/svf_stage.h"
+#include "engine/effects/modulation/chorus.h"
+#include "engine/effects/modulation/flanger.h"
+#include "engine/effects/modulation/phaser.h"
 #include "engine/effects/modulation/ring_mod.h"
 #include "engine/effects/modulation/rotary.h"
 #include "engine/effects/modulation/tremolo.h"
@@ -29,6 +33,9 @@ constexpr EffectRow kEffects[] = {
     {FxId::Eq, Make<Equalizer>},
     {FxId::Distortion, Make<DistortionEffect>},
     {FxId::Compressor, Make<CompressorEffect>},
+    {FxId::Chorus, Make<Chorus>},
+    {FxId::Flanger, Make<Flanger>},
+    {FxId::Phaser, Make<Phaser>},
     {FxId::Phaser, Make<Rotary>},
     {FxId::Tremolo, Make<Tremolo>},
     {FxId::Bitcrusher, Make<Bitcrusher>},
@@ -37,6 +44,7 @@ constexpr EffectRow kEffects[] = {
     {FxId::Transient, Make<TransientShaper>},
     {FxId::AutoWah, Make<AutoWah>},
     {FxId::Gate, Make<Gate>},
+    {FxId::Filter, Make<SvfStage>},
 };
 
 }  // namespace

@@ -36,6 +36,7 @@ class SwitchFade {
   }
 
   void SetFalling(bool falling) { falling_ = falling; }
+  void DropToBottom() { height_ = 0; }
   /// Keeps the gain where it is for a while: at the bottom, until the new state has something to play.
   void Hold(int samples) { heldSamples_ = samples; }
   bool IsAtBottom() const { return height_ <= 0; }

@@ -5,7 +5,7 @@ namespace {
 
 constexpr double kSoundMetresPerSecond = 343;
 constexpr float kSlowestHz = 0.01f, kFastestHz = 20, kMostLevelDb = 12;
-constexpr float kLeastDelay = 3, kMostDelayStep = 0.03f;
+constexpr float kLeastDelay = 3, kMostDopplerStep = 0.03f;
 /// The share of its level that a horn loses as it faces away.
 constexpr float kFarLoss = 0.9f;
 constexpr double kOnsetSeconds = 0.25;
@@ -55,7 +55,7 @@ void Rotor::Process(const RotorSettings& settings, const Cabinet& cabinet, const
     const float depth = fullDepth(i) * move(pose_.onset, OnsetGain(settings, cabinet.samplesIntoPhrase + i), onsetStep);
     const float distance = depth * (1 - move(pose_.nearness, lfo_.Value(settings.shape, rateHz(i)), turnStep));
     move(pose_.bearing, lfo_.Value(settings.shape, rateHz(i), 0.25f), turnStep);
-    move(pose_.delay, kLeastDelay + distance * diameterSamples_ * cabinet.doppler(i), kMostDelayStep);
+    move(pose_.delay, kLeastDelay + distance * diameterSamples_ * cabinet.doppler(i), kMostDopplerStep);
     isFresh_ = false;
 
     line_.Write(band[i]);
