@@ -18,7 +18,7 @@ Float8 PhasesPast(SampleCopyReader::Phases phases, double point) {
 
 }  // namespace
 
-SampleCopyReader::SampleCopyReader(const TableSampleSource& source, const PlayWindow& window, const SampleLoop& loop,
+SampleCopyReader::SampleCopyReader(const TableSampleSource& source, const PlayWindow& window, const OscSampleLoop& loop,
                                    float speed)
     : loop_(loop),
       firstFrame_(window.start * (source.FrameCount() - 1)),
@@ -31,7 +31,7 @@ SampleCopyReader::SampleCopyReader(const TableSampleSource& source, const PlayWi
 StereoFloat8 SampleCopyReader::Read(Phases phases) const {
   const StereoFloat8 plain = ReadPlain(phases);
   // A reversed sample falls silent at its end, where a one-shot holds its last frame.
-  if (loop_.GetMode() == SampleLoop::Mode::Reverse)
+  if (loop_.GetMode() == OscSampleLoop::Mode::Reverse)
     return Blend(plain, {}, Select(PhasesPast(phases, 1) >= 0.0f, 1.0f, 0.0f));
   if (loop_.Crossfade() == 0) return plain;
 

@@ -3,7 +3,7 @@
 #include <span>
 
 #include "engine/voice/grains/sample_level_reader.h"
-#include "engine/voice/oscillator/sample_loop.h"
+#include "engine/voice/oscillator/osc_sample_loop.h"
 
 namespace kvnode {
 
@@ -14,7 +14,7 @@ class SampleCopyReader {
   using Phases = std::span<const double, kLanes>;
 
   /// `speed` is in frames of the sample per output sample. `source` must be playable, and outlive the reader.
-  SampleCopyReader(const TableSampleSource& source, const PlayWindow& window, const SampleLoop& loop, float speed);
+  SampleCopyReader(const TableSampleSource& source, const PlayWindow& window, const OscSampleLoop& loop, float speed);
 
   /// Each phase must lie in 0..1.
   StereoFloat8 Read(Phases phases) const;
@@ -22,7 +22,7 @@ class SampleCopyReader {
  private:
   StereoFloat8 ReadPlain(Phases phases) const;
 
-  SampleLoop loop_;
+  OscSampleLoop loop_;
   double firstFrame_, frames_;
   const SampleLevel* level_;
   /// Toward the level after `level_`.

@@ -160,7 +160,7 @@ void SampleLane::FadeFromCurrent() {
   fade_ = 0;
 }
 
-void SampleLane::ChangeLoop(const SampleLoop& from, const SampleLoop& to) {
+void SampleLane::ChangeLoop(const OscSampleLoop& from, const OscSampleLoop& to) {
   for (Playback* playback : {&current_, &outgoing_}) {
     if (playback->sample == Playback::kNotStarted) continue;
     for (PerCopy* phases : {&playback->left, &playback->right}) {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/voice/oscillator/lane_reader.h"
-#include "engine/voice/oscillator/sample_loop.h"
+#include "engine/voice/oscillator/osc_sample_loop.h"
 #include "model/table_sample_source.h"
 
 namespace kvnode {
@@ -9,7 +9,7 @@ namespace kvnode {
 /// What the lanes of one sample oscillator share in a chunk.
 struct SampleChunk {
   std::span<const TableSampleSource> sources;
-  SampleLoop loop;
+  OscSampleLoop loop;
   /// The pitch at which a sample plays at its own speed.
   float rootHz = 440;
   /// By how much frequency modulation can speed the reading up.
@@ -26,7 +26,7 @@ class SampleLane {
   /// Starts all copies at a phase. Unless the lane is `fresh`, what it was playing fades out.
   void Start(const PlayWindow& window, double phase, bool fresh);
   /// Keeps every copy at its place in the sample.
-  void ChangeLoop(const SampleLoop& from, const SampleLoop& to);
+  void ChangeLoop(const OscSampleLoop& from, const OscSampleLoop& to);
 
   /// Each chunk: `BeginChunk`, then either `Skip` or `Render` for its spans in order.
   void BeginChunk(int sample, const UnisonStack& stack, const OscLaneSettings& settings, bool modulated);

@@ -20,7 +20,7 @@ void SampleSource::StartNote(int lane, const OscSampleSettings& settings, bool f
 
 void SampleSource::BeginChunk(const OscillatorRates& rates, const OscSampleSet* samples, bool besideGrains,
                               float fmDepth) {
-  const SampleLoop loop(besideGrains ? 0 : settings_.loopMode, settings_.loopXfade);
+  const OscSampleLoop loop(besideGrains ? 0 : settings_.loopMode, settings_.loopXfade);
   if (loop.GetMode() != chunk_.loop.GetMode()) {
     for (SampleLane& lane : lanes_) lane.ChangeLoop(chunk_.loop, loop);
   }

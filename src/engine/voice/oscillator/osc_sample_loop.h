@@ -20,14 +20,14 @@ struct PlayWindow {
 };
 
 /// How a phase, which only ever runs forward from 0 to 1, travels through the play window.
-class SampleLoop {
+class OscSampleLoop {
  public:
   /// In the order of the "Loop" parameters.
   enum class Mode { Loop, OneShot, Reverse, LoopReverse, PingPong };
 
-  SampleLoop() = default;
+  OscSampleLoop() = default;
   /// `crossfade` is a share of the window.
-  SampleLoop(int choice, float crossfade)
+  OscSampleLoop(int choice, float crossfade)
       : mode_(static_cast<Mode>(std::clamp(choice, 0, static_cast<int>(Mode::PingPong)))) {
     constexpr float kShortestCrossfade = 0.001f, kLongestCrossfade = 0.5f;
     const bool hasSeam = mode_ == Mode::Loop || mode_ == Mode::LoopReverse;
