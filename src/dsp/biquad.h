@@ -18,6 +18,12 @@ struct BiquadCoefficients {
 /// The audio-EQ cookbook's designs; the band-pass peaks at 0 dB. Frequency and Q are limited to what is stable.
 BiquadCoefficients DesignBiquad(BiquadType type, double sampleRate, double hz, double q, double gainDb = 0);
 
+/// A step on the way from one design to a nearby one; stable when both are.
+inline BiquadCoefficients BiquadBetween(const BiquadCoefficients& from, const BiquadCoefficients& to, float share) {
+  return {Lerp(from.b0, to.b0, share), Lerp(from.b1, to.b1, share), Lerp(from.b2, to.b2, share),
+          Lerp(from.a1, to.a1, share), Lerp(from.a2, to.a2, share)};
+}
+
 /// The memory of one section (transposed direct form II), for floats or lanes. A non-finite result clears it.
 template <class T = float>
 struct BiquadState {

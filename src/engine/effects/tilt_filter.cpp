@@ -6,11 +6,6 @@ namespace {
 constexpr float kShelfQ = 0.7f;
 constexpr float kLeastTilt = 0.001f;
 
-BiquadCoefficients Between(const BiquadCoefficients& from, const BiquadCoefficients& to, float share) {
-  return {Lerp(from.b0, to.b0, share), Lerp(from.b1, to.b1, share), Lerp(from.b2, to.b2, share),
-          Lerp(from.a1, to.a1, share), Lerp(from.a2, to.a2, share)};
-}
-
 }  // namespace
 
 void TiltFilter::Prepare(const Range& range, double sampleRate) {
@@ -36,7 +31,7 @@ void TiltFilter::Process(const ChunkRamp& tilt, StereoSpan audio) {
   const ChunkRamp share(0, 1, audio.frames);
   for (int i = 0; i < audio.frames; ++i) {
     for (std::size_t shelf = 0; shelf < to.size(); ++shelf) {
-      const BiquadCoefficients coefficients = Between(from[shelf], to[shelf], share(i));
+      const BiquadCoefficients coefficients = BiquadBetween(from[shelf], to[shelf], share(i));
       audio.left[i] = states_[shelf][0].Process(coefficients, audio.left[i]);
       audio.right[i] = states_[shelf][1].Process(coefficients, audio.right[i]);
     }

@@ -52,23 +52,34 @@ void MapSamples(StereoSpan audio, Map map) {
   }
 }
 
+std::optional<CrushFilterType> FilterTypeAt(CrushFilterType type, float hz, double sampleRate) {
+  const bool isOpen = type == CrushFilterType::HighPass
+                          ? hz <= kOpenHighPassHz
+                          : hz >= kOpenLowPassHz || hz >= kOpenLowPassShareOfRate * sampleRate;
+  return isOpen ? std::nullopt : std::optional(type);
+}
+
+float FilterHzOf(const BitcrusherSettings& settings) { return Clamp(settings.filterHz, kLowestFilterHz, kHighestFilterHz); }
 float AsymmetryOf(const BitcrusherSettings& settings) { return Clamp(settings.asymmetry, -1, 1); }
 float OffsetOf(const BitcrusherSettings& settings) { return Clamp(settings.dcOffset, -kMostDcOffset, kMostDcOffset); }
 
 }  // namespace
 
-void Bitcrusher::StereoFilter::Prepare(double sampleRate) {
-  sampleRate_ = sampleRate;
+void Bitcrusher::StereoFilter::Reset() {
+  states_ = {};
   hz_ = 0;
 }
 
 void Bitcrusher::StereoFilter::Process(BiquadType type, float hz, float q, StereoSpan audio) {
-  if (type != type_ || hz != hz_) coefficients_ = DesignBiquad(type, sampleRate_, hz, q);
-  type_ = type;
+  const BiquadCoefficients previous = coefficients_;
+  if (hz != hz_) coefficients_ = DesignBiquad(type, sampleRate_, hz, q);
+  const bool glides = hz != hz_ && hz_ > 0;
   hz_ = hz;
+  const ChunkRamp share(0, 1, audio.frames);
   for (int i = 0; i < audio.frames; ++i) {
-    audio.left[i] = states_[0].Process(coefficients_, audio.left[i]);
-    audio.right[i] = states_[1].Process(coefficients_, audio.right[i]);
+    const BiquadCoefficients now = glides ? BiquadBetween(previous, coefficients_, share(i)) : coefficients_;
+    audio.left[i] = states_[0].Process(now, audio.left[i]);
+    audio.right[i] = states_[1].Process(now, audio.right[i]);
   }
 }
 
@@ -81,6 +92,7 @@ void Bitcrusher::Prepare(double sampleRate) {
   hold_.Prepare(kShallowSwitchFade, sampleRate);
   for (StereoFilter& section : antiAlias_) section.Prepare(sampleRate);
   filter_.Prepare(sampleRate);
+  filterType_.Prepare(kDeepSwitchFade, sampleRate);
   tilt_.Prepare(kTiltRange, sampleRate);
   dcPole_ = Clamp(static_cast<float>(1 - kTwoPi * kDcBlockerHz / sampleRate), 0.9f, 0.99999f);
 }
@@ -95,6 +107,7 @@ void Bitcrusher::Start(const FxParams& params, const FxContext&, FxStart start) 
   for (StereoFilter& section : antiAlias_) section.Reset();
   quantiser_.Reset(DriveStage(Clamp01(settings.drive), AsymmetryOf(settings), OffsetOf(settings)).Resting());
   filter_.Reset();
+  filterType_.JumpTo(FilterTypeAt(settings.filterType, FilterHzOf(settings), sampleRate_));
   tilt_.Reset();
   dcBlockers_ = {};
 }
@@ -144,14 +157,21 @@ void Bitcrusher::Crush(const BitcrusherSettings& settings, StereoSpan audio) {
   MapSamples(audio, [&](float x) { return (x - resting) * makeup; });
 }
 
+/// The filter comes, goes and changes its type by way of the unfiltered signal.
+void Bitcrusher::Filter(const BitcrusherSettings& settings, StereoSpan audio) {
+  const float hz = Glide(filterHz_, FilterHzOf(settings), audio.frames).To();
+  if (filterType_.Follow(FilterTypeAt(settings.filterType, hz, sampleRate_))) filter_.Reset();
+  if (!filterType_.Current()) return filterType_.Fade().DropToBottom();
+
+  StereoChunk unfilteredChunk;
+  const StereoSpan unfiltered = unfilteredChunk.CopyOf(audio);
+  const bool highPass = filterType_.Current() == CrushFilterType::HighPass;
+  filter_.Process(highPass ? BiquadType::HighPass : BiquadType::LowPass, hz, kFilterQ, audio);
+  BlendWithDry(audio, unfiltered, [this](int) { return filterType_.Fade().Next(); });
+}
+
 void Bitcrusher::ShapeTone(const BitcrusherSettings& settings, StereoSpan audio) {
-  const float hz = Glide(filterHz_, Clamp(settings.filterHz, kLowestFilterHz, kHighestFilterHz), audio.frames).To();
-  const bool highPass = settings.filterType == CrushFilterType::HighPass;
-  if (highPass ? hz > kOpenHighPassHz : hz < kOpenLowPassHz && hz < kOpenLowPassShareOfRate * sampleRate_) {
-    filter_.Process(highPass ? BiquadType::HighPass : BiquadType::LowPass, hz, kFilterQ, audio);
-  } else {
-    filter_.Reset();
-  }
+  Filter(settings, audio);
   tilt_.Process(gliding_.Next(Gliding::Tilt, Clamp(settings.tilt, -1, 1), audio.frames), audio);
   for (int i = 0; i < audio.frames; ++i) {
     audio.left[i] = dcBlockers_[0].Process(audio.left[i], dcPole_);

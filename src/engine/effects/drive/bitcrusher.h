@@ -21,17 +21,16 @@ class Bitcrusher : public Effect {
  private:
   enum class Gliding { Drive, Asymmetry, DcOffset, Tilt, Count };
 
-  /// One biquad for both channels, designed anew only when it is asked for something else.
+  /// One biquad for both channels, which glides to each new design. Its type changes only after a reset.
   class StereoFilter {
    public:
-    void Prepare(double sampleRate);
-    void Reset() { states_ = {}; }
+    void Prepare(double sampleRate) { sampleRate_ = sampleRate; }
+    void Reset();
     void Process(BiquadType type, float hz, float q, StereoSpan audio);
 
    private:
     double sampleRate_ = 48000;
-    BiquadType type_ = BiquadType::LowPass;
-    float hz_ = 0;
+    float hz_ = 0;  ///< 0 after a reset.
     BiquadCoefficients coefficients_;
     std::array<BiquadState<float>, 2> states_{};
   };
@@ -40,6 +39,7 @@ class Bitcrusher : public Effect {
   float NextBits(const BitcrusherSettings& settings, int frames);
   void Crush(const BitcrusherSettings& settings, StereoSpan audio);
   void RemoveAliases(bool on, float period, StereoSpan audio);
+  void Filter(const BitcrusherSettings& settings, StereoSpan audio);
   void ShapeTone(const BitcrusherSettings& settings, StereoSpan audio);
 
   double sampleRate_ = 48000;
@@ -52,6 +52,7 @@ class Bitcrusher : public Effect {
   std::array<StereoFilter, 2> antiAlias_;
   CrushQuantiser quantiser_;
   StereoFilter filter_;
+  FadedSwitch<std::optional<CrushFilterType>> filterType_;  ///< None while the filter is wide open.
   TiltFilter tilt_;
   std::array<DcBlocker<>, 2> dcBlockers_;
   float dcPole_ = 0;

@@ -51,6 +51,7 @@ void Phaser::Start(const FxParams& params, const FxContext&, FxStart start) {
   gliding_.Reset();
   saturatedShare_.Reset();
   stages_.JumpTo(PhaserStageCount(params.phaser.stagesChoice));
+  for (Channel& channel : channels_) channel.loop.ApproachSpacing(params.phaser.sacred, 1);
   sweep_.Start();
   silence_.Reset();
   ClearMemory();
@@ -86,9 +87,10 @@ void Phaser::RunLoops(const FxParams& params, const ChunkRamp& drive, StereoSpan
   const ChunkRamp feedback = gliding_.Next(Gliding::Feedback, Clamp(settings.feedback, -1, 1), audio.frames);
   const float attack = OnePoleCoefficient(kGateAttackSeconds, sampleRate_);
   const float release = OnePoleCoefficient(kGateReleaseSeconds, sampleRate_);
+  const float glide = OnePoleCoefficient(kFxGlideSeconds, sampleRate_ / audio.frames);
   stages_.Follow(PhaserStageCount(settings.stagesChoice));
   for (Channel& channel : channels_) {
-    channel.loop.SetSpacing(settings.sacred);
+    channel.loop.ApproachSpacing(settings.sacred, glide);
     channel.loop.ClearFrom(std::max(stages_.Previous(), stages_.Current()));
   }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "dsp/fast_math.h"
+#include "dsp/smoothed.h"
 
 namespace kvnode {
 namespace {
@@ -37,10 +38,10 @@ void PhaserLoop::Reset() {
 
 void PhaserLoop::ClearFrom(int stage) { std::fill(states_.begin() + stage, states_.end(), 0.0f); }
 
-void PhaserLoop::SetSpacing(SweepSacred sacred) {
-  if (sacred == spacing_ && ratios_[0] > 0) return;
-  spacing_ = sacred;
-  for (int stage = 0; stage < kMostPhaserStages; ++stage) ratios_[stage] = PhaserStageRatio(sacred, stage);
+void PhaserLoop::ApproachSpacing(SweepSacred sacred, float share) {
+  for (int stage = 0; stage < kMostPhaserStages; ++stage)
+    ratios_[stage] = Approach(ratios_[stage], PhaserStageRatio(sacred, stage), share);
+  allAlike_ = std::ranges::count(ratios_, 1.0f) == kMostPhaserStages;
 }
 
 /// (t - 1) / (t + 1) with t = tan(pi f / rate), which is the tangent of an angle less by an eighth of a cycle.
@@ -76,8 +77,7 @@ float PhaserLoop::Process(float x, float hz, const Length& length, float feedbac
   const Float8 atSweep = CoefficientsFor(hz);
   Stages coefficients;
   for (int first = 0; first < std::max(length.previous, length.current); first += kLanes) {
-    const bool allAlike = spacing_ == SweepSacred::Classic;
-    (allAlike ? atSweep : CoefficientsFor(hz * Float8::Load(&ratios_[first]))).Store(&coefficients[first]);
+    (allAlike_ ? atSweep : CoefficientsFor(hz * Float8::Load(&ratios_[first]))).Store(&coefficients[first]);
   }
 
   const float sweepGain = 0.5f * (1 + atSweep[0]);

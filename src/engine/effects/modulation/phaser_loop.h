@@ -29,7 +29,8 @@ class PhaserLoop {
   void Reset();
   /// Empties the stages from this one on.
   void ClearFrom(int stage);
-  void SetSpacing(SweepSacred sacred);
+  /// Moves the stages this share of the way to their places in a mode.
+  void ApproachSpacing(SweepSacred sacred, float share);
   /// `drive` (1 or more) lowers the level at which the feedback is limited.
   float Process(float x, float hz, const Length& length, float feedback, float drive);
 
@@ -46,7 +47,7 @@ class PhaserLoop {
   float RunStages(const Stages& coefficients, const Length& length, float x);
 
   float halfCyclesPerHz_ = 0;
-  SweepSacred spacing_ = SweepSacred::Classic;
+  bool allAlike_ = true;  ///< Every ratio is 1.
   Stages ratios_{}, states_{};
   /// A wide band-pass around the sweep keeps the feedback from piling up at 0 Hz and at the Nyquist frequency.
   float guardLowPass_ = 0, guardHighPass_ = 0;

@@ -7,6 +7,8 @@ namespace {
 
 constexpr std::uint32_t kJitterSeed = 0xDEC0DE71, kRandomSeed = 0xC0CAC01A;
 constexpr double kStereoGlideSeconds = 1 / (kTwoPi * 10);
+/// A change to a smooth shape is made at the pace of an LFO of this rate.
+constexpr double kShapeChangeHz = 10;
 constexpr float kLowestCenterHz = 20, kHighestCenterHz = 16000;
 /// At full 3D the right channel's sweep reaches this much higher.
 constexpr float kThreeDReach = 0.25f;
@@ -72,11 +74,12 @@ float PhaserSweep::ShapeAt(SweepShape shape, Side& side, float phase) {
 
 void PhaserSweep::RenderLfo(SweepShape shape, double step, const ChunkRamp& leadCycles, StereoSpan values) {
   const bool hasEdges = shape == SweepShape::Square || shape == SweepShape::SampleAndHold;
+  const float slew = SweepSlewStep(hasEdges ? step : std::max(step, kShapeChangeHz / sampleRate_));
   for (int i = 0; i < values.frames; ++i) {
     for (int channel = 0; channel < 2; ++channel) {
       Side& side = sides_[channel];
       const float value = ShapeAt(shape, side, Fraction(phase_.Value() + (channel == 0 ? 0 : leadCycles(i))));
-      side.value = hasEdges && !isFresh_ ? MoveTowards(side.value, value, SweepSlewStep(step)) : value;
+      side.value = isFresh_ ? value : MoveTowards(side.value, value, slew);
       values.Channel(channel)[i] = side.value;
     }
     isFresh_ = false;
@@ -109,9 +112,10 @@ void PhaserSweep::Render(const PhaserSettings& settings, float jitter, StereoSpa
   const ChunkRamp depth = gliding_.Next(Gliding::Depth, Clamp01(settings.depth), frames);
   const float centerTarget = Clamp(settings.centerHz, kLowestCenterHz, kHighestCenterHz);
   const ChunkRamp centerHz = gliding_.Next(Gliding::CenterHz, centerTarget, frames);
+  const float ratio = gliding_.Next(Gliding::Ratio, PhaserSweepRatio(settings.sacred), frames).To();
   for (int channel = 0; channel < 2; ++channel) {
     const float reach = channel == 0 ? 1 : 1 + kThreeDReach * threeD.To();
-    const float lift = Sqrt(reach), octaves = 0.5f * std::log2(PhaserSweepRatio(settings.sacred) * reach);
+    const float lift = Sqrt(reach), octaves = 0.5f * std::log2(ratio * reach);
     float* values = hz.Channel(channel);
     for (int i = 0; i < frames; ++i) values[i] = lift * centerHz(i) * FastExp2(values[i] * depth(i) * octaves);
   }

@@ -25,7 +25,7 @@ class PhaserSweep {
   void CatchUp(const PhaserSettings& settings, double seconds) { phase_.Advance(Max(settings.rateHz, 0) * seconds); }
 
  private:
-  enum class Gliding { Depth, CenterHz, Manual, ThreeD, Count };
+  enum class Gliding { Depth, CenterHz, Manual, ThreeD, Ratio, Count };
 
   /// One channel's view of the LFO.
   struct Side {
