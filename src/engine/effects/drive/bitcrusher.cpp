@@ -59,7 +59,9 @@ std::optional<CrushFilterType> FilterTypeAt(CrushFilterType type, float hz, doub
   return isOpen ? std::nullopt : std::optional(type);
 }
 
-float FilterHzOf(const BitcrusherSettings& settings) { return Clamp(settings.filterHz, kLowestFilterHz, kHighestFilterHz); }
+float FilterHzOf(const BitcrusherSettings& settings) {
+  return Clamp(settings.filterHz, kLowestFilterHz, kHighestFilterHz);
+}
 float AsymmetryOf(const BitcrusherSettings& settings) { return Clamp(settings.asymmetry, -1, 1); }
 float OffsetOf(const BitcrusherSettings& settings) { return Clamp(settings.dcOffset, -kMostDcOffset, kMostDcOffset); }
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "sweep_probe.h"
+#include "delay_probe.h"
 
 namespace {
 

@@ -22,14 +22,14 @@ void TurnUp(FxParams& params) {
 }
 
 TEST(ModulationEffects, KeepTimeWhileTheBusSleeps) {
-  const Case cases[] = {
-      {"chorus", FxId::Chorus, [](FxParams& p) { p.chorus.wow = p.chorus.flutter = 1; }},
-      {"flanger", FxId::Flanger, [](FxParams& p) { p.flanger.barber = 0.7f; }},
-      {"phaser", FxId::Phaser, [](FxParams&) {}},
-      {"held phaser", FxId::Phaser, [](FxParams& p) { p.phaser = {.mix = 1, .rateHz = 4, .shape = SweepShape::SampleAndHold}; }},
-      {"rotary", FxId::Phaser, [](FxParams& p) { std::swap(p.phaser.mix, p.rotary.mix); }},
-      {"tremolo", FxId::Tremolo, [](FxParams& p) { p.tremolo.shape = TremoloShape::Random; }},
-      {"ring", FxId::RingMod, [](FxParams& p) { p.ringMod.sacred = RingSacred::Phi; }}};
+  const Case cases[] = {{"chorus", FxId::Chorus, [](FxParams& p) { p.chorus.wow = p.chorus.flutter = 1; }},
+                        {"flanger", FxId::Flanger, [](FxParams& p) { p.flanger.barber = 0.7f; }},
+                        {"phaser", FxId::Phaser, [](FxParams&) {}},
+                        {"held phaser", FxId::Phaser,
+                         [](FxParams& p) { p.phaser = {.mix = 1, .rateHz = 4, .shape = SweepShape::SampleAndHold}; }},
+                        {"rotary", FxId::Phaser, [](FxParams& p) { std::swap(p.phaser.mix, p.rotary.mix); }},
+                        {"tremolo", FxId::Tremolo, [](FxParams& p) { p.tremolo.shape = TremoloShape::Random; }},
+                        {"ring", FxId::RingMod, [](FxParams& p) { p.ringMod.sacred = RingSacred::Phi; }}};
   constexpr int kPause = 64 * 601;
   const Signal input = Sine(700, 9600, 0.3);
   for (const Case& c : cases) {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "sweep_probe.h"
+#include "delay_probe.h"
 
 namespace {
 
@@ -16,8 +16,11 @@ TEST(Flanger, SacredModesScaleTheirOwnDelayAndFullMixIsAnEqualBlend) {
   const struct {
     SweepSacred sacred;
     float knobMs, expectedMs;
-  } cases[] = {{SweepSacred::Classic, 7, 7},      {SweepSacred::Fib, 3.14159f, 5}, {SweepSacred::Pi, 3.14159f, 6.2832f},
-               {SweepSacred::Phi, 6.2832f, 1.236f}, {SweepSacred::Tesla, 0.5f, 1.44f}};
+  } cases[] = {{SweepSacred::Classic, 7, 7},
+               {SweepSacred::Fib, 3.14159f, 5},
+               {SweepSacred::Pi, 3.14159f, 6.2832f},
+               {SweepSacred::Phi, 6.2832f, 1.236f},
+               {SweepSacred::Tesla, 0.5f, 1.44f}};
   for (const auto& c : cases) {
     FlangerRig rig;
     rig.flanger.sacred = c.sacred;
@@ -34,7 +37,8 @@ TEST(Flanger, TheSweepHasItsShapeDepthAndStereoPhase) {
     FlangerRig rig;
     rig.flanger = {.mix = 1, .rateHz = 0.5f, .depth = 0.5f, .feedback = 0, .stereoCycles = 0.25f, .shape = shape};
     const auto expectedMs = [&](double cycles) {
-      const double sweep = shape == SweepShape::Sine ? SineAt(cycles) : std::asin(SineAt(cycles)) * 2 / std::numbers::pi;
+      const double sweep =
+          shape == SweepShape::Sine ? SineAt(cycles) : std::asin(SineAt(cycles)) * 2 / std::numbers::pi;
       return 3.14159 + 0.5 * 2.64159 * sweep;
     };
     for (int ping = 0; ping < 20; ++ping) {

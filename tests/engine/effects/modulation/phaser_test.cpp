@@ -2,7 +2,7 @@
 
 #include <complex>
 
-#include "sweep_probe.h"
+#include "support/fx_rig.h"
 
 namespace {
 

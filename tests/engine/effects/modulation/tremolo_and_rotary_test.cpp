@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "sweep_probe.h"
+#include "delay_probe.h"
 
 namespace {
 
@@ -8,7 +8,9 @@ using namespace kvnode;
 using namespace test;
 
 /// The gains of an effect, as its answer to a constant input.
-Stereo Gains(FxRig& rig, double seconds) { return rig.Run({Signal(rig.Frames(seconds), 1), Signal(rig.Frames(seconds), 1)}); }
+Stereo Gains(FxRig& rig, double seconds) {
+  return rig.Run({Signal(rig.Frames(seconds), 1), Signal(rig.Frames(seconds), 1)});
+}
 
 /// The furthest that the pitch of a sine strays, from the times of every fourth rising zero crossing.
 double DeviationCents(SignalView signal, double hz) {
@@ -25,9 +27,12 @@ TEST(Tremolo, ShapesHaveTheirValues) {
   const struct {
     TremoloShape shape;
     double atAnEighth, atThreeQuarters;
-  } cases[] = {{TremoloShape::Sine, 0.14645, 0.5},       {TremoloShape::Triangle, 0.25, 0.5},
-               {TremoloShape::Square, 1, 0},             {TremoloShape::SawUp, 0.13021, 0.78125},
-               {TremoloShape::SawDown, 0.86979, 0.21875}, {TremoloShape::Random, 0.34062, 0.78835}};
+  } cases[] = {{TremoloShape::Sine, 0.14645, 0.5},
+               {TremoloShape::Triangle, 0.25, 0.5},
+               {TremoloShape::Square, 1, 0},
+               {TremoloShape::SawUp, 0.13021, 0.78125},
+               {TremoloShape::SawDown, 0.86979, 0.21875},
+               {TremoloShape::Random, 0.34062, 0.78835}};
   for (const auto& c : cases) {
     FxRig rig({FxId::Tremolo});
     rig.params.tremolo = {.mix = 0.5f, .rateHz = 2, .depth = 0.8f, .shape = c.shape};

@@ -18,7 +18,8 @@ struct CrushRig : FxRig {
 std::vector<int> Steps(const Signal& signal) {
   std::vector<int> steps;
   for (int i = 1; i < std::ssize(signal); ++i)
-    if (std::abs(signal[i]) > std::abs(signal[i - 1]) || std::abs(signal[i] - signal[i - 1]) > 0.004f * std::abs(signal[i - 1]))
+    if (std::abs(signal[i]) > std::abs(signal[i - 1]) ||
+        std::abs(signal[i] - signal[i - 1]) > 0.004f * std::abs(signal[i - 1]))
       steps.push_back(i);
   return steps;
 }
@@ -77,13 +78,11 @@ TEST(Bitcrusher, TheFiltersHaveTheirResponses) {
   const struct {
     BitcrusherSettings settings;
     double hz, expectedDb;
-  } cases[] = {{{.filterHz = 1000}, 1000, -3},
-               {{.filterHz = 1000, .filterType = CrushFilterType::HighPass}, 250, -24.1},
-               {{.tilt = 1}, 100, -9.1},
-               {{.tilt = 1}, 15000, 9},
-               {{.rateAmount = 1}, 675, -3.1},
-               {{.rateAmount = 1, .antiAlias = true}, 675, -6.1},
-               {{.drive = 1}, 1000, 0}};
+  } cases[] = {
+      {{.filterHz = 1000}, 1000, -3}, {{.filterHz = 1000, .filterType = CrushFilterType::HighPass}, 250, -24.1},
+      {{.tilt = 1}, 100, -9.1},       {{.tilt = 1}, 15000, 9},
+      {{.rateAmount = 1}, 675, -3.1}, {{.rateAmount = 1, .antiAlias = true}, 675, -6.1},
+      {{.drive = 1}, 1000, 0}};
   for (const auto& c : cases) EXPECT_NEAR(CrushRig(c.settings).GainDb(c.hz, 0.01), c.expectedDb, 0.2) << c.hz;
 }
 

@@ -12,8 +12,9 @@ TEST(FilterEffect, EveryTypeHasItsResponseAtEitherRate) {
   const struct {
     FilterFxType type;
     double hz, expectedDb;
-  } cases[] = {{FilterFxType::LowPass, 50, 0},    {FilterFxType::LowPass, 500, 6.8},  {FilterFxType::LowPass, 2000, -23.7},
-               {FilterFxType::HighPass, 125, -23.6}, {FilterFxType::BandPass, 500, 6.8}, {FilterFxType::Notch, 250, -0.39}};
+  } cases[] = {{FilterFxType::LowPass, 50, 0},       {FilterFxType::LowPass, 500, 6.8},
+               {FilterFxType::LowPass, 2000, -23.7}, {FilterFxType::HighPass, 125, -23.6},
+               {FilterFxType::BandPass, 500, 6.8},   {FilterFxType::Notch, 250, -0.39}};
   for (const auto& c : cases) {
     for (float driveDb : {0.0f, 5.0f}) {
       FxRig rig({FxId::Filter});
