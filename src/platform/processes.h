@@ -30,6 +30,8 @@ class [[nodiscard]] CrossProcessLock {
 
 /// Opens an https or mailto address in the user's browser or mail program. Any other kind is refused.
 bool OpenAddress(const std::string& address);
+/// Opens a file of our own making, which has an absolute path, in the user's program for its kind.
+bool OpenDocument(const std::string& path);
 /// Opens the file manager at a file, which has an absolute path.
 bool RevealFile(const std::string& path);
 

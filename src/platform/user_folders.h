@@ -10,6 +10,8 @@ std::optional<std::string> EnvironmentValue(const std::string& name);
 
 std::string DocumentsFolder();
 std::string DesktopFolder();
+/// Where programs keep the settings that belong to this computer.
+std::string SettingsFolder();
 /// Where an installer has placed the user's library: the registry value LibraryRoot. Always empty on Linux.
 std::string InstalledLibraryRoot();
 

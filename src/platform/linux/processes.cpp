@@ -50,6 +50,8 @@ CrossProcessLock::~CrossProcessLock() {
 
 bool OpenAddress(const std::string& address) { return IsOpenableAddress(address) && StartOpener(address); }
 
+bool OpenDocument(const std::string& path) { return path.starts_with('/') && StartOpener(path); }
+
 bool RevealFile(const std::string& path) {
   return path.starts_with('/') && StartOpener(FromPath(ToPath(path).parent_path()));
 }

@@ -13,9 +13,8 @@ std::string UserFolder(std::string_view key, const std::string& usualName) {
   constexpr std::string_view kHome = "$HOME";
   const std::string home = EnvironmentValue("HOME").value_or("");
   if (home.empty()) return {};
-  const std::string configured = EnvironmentValue("XDG_CONFIG_HOME").value_or("");
   std::string folder = home + "/" + usualName;
-  const Result<Bytes> list = ReadFile((configured.empty() ? home + "/.config" : configured) + "/user-dirs.dirs");
+  const Result<Bytes> list = ReadFile(SettingsFolder() + "/user-dirs.dirs");
   if (!list) return folder;
   for (const std::string_view line : SplitLines(AsText(*list))) {
     const std::vector<std::string_view> pieces = Split(Trim(line), '"');
@@ -36,5 +35,12 @@ std::optional<std::string> EnvironmentValue(const std::string& name) {
 std::string DocumentsFolder() { return UserFolder("XDG_DOCUMENTS_DIR", "Documents"); }
 std::string DesktopFolder() { return UserFolder("XDG_DESKTOP_DIR", "Desktop"); }
 std::string InstalledLibraryRoot() { return {}; }
+
+std::string SettingsFolder() {
+  const std::string configured = EnvironmentValue("XDG_CONFIG_HOME").value_or("");
+  if (!configured.empty()) return configured;
+  const std::string home = EnvironmentValue("HOME").value_or("");
+  return home.empty() ? home : home + "/.config";
+}
 
 }  // namespace platform

@@ -42,6 +42,8 @@ CrossProcessLock::~CrossProcessLock() {
 
 bool OpenAddress(const std::string& address) { return IsOpenableAddress(address) && Open(ToWide(address), nullptr); }
 
+bool OpenDocument(const std::string& path) { return Open(ToPath(path).make_preferred().native(), nullptr); }
+
 bool RevealFile(const std::string& path) {
   wchar_t system[MAX_PATH];
   if (path.find('"') != path.npos || !GetWindowsDirectoryW(system, MAX_PATH)) return false;

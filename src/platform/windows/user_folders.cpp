@@ -31,6 +31,7 @@ std::optional<std::string> EnvironmentValue(const std::string& name) {
 
 std::string DocumentsFolder() { return KnownFolder(FOLDERID_Documents, "Documents"); }
 std::string DesktopFolder() { return KnownFolder(FOLDERID_Desktop, "Desktop"); }
+std::string SettingsFolder() { return KnownFolder(FOLDERID_LocalAppData, "AppData\\Local"); }
 
 std::string InstalledLibraryRoot() {
   std::wstring value(kLongestText, L'\0');

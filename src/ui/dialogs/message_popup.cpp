@@ -1,6 +1,7 @@
 #include "ui/dialogs/message_popup.h"
 
 #include "ui/canvas.h"
+#include "ui/dialogs/dialog_button.h"
 #include "ui/scene.h"
 
 namespace ui {
@@ -19,31 +20,10 @@ std::vector<Answer> AnswersOf(Buttons buttons) {
 
 float LineHeight(const DialogStyle& style) { return std::round(style.textSize * kLineSpacing); }
 
-class AnswerButton : public Control {
- public:
-  AnswerButton(const Rect& bounds, Answer answer, bool isDefault, std::function<void()> action)
-      : Control(bounds), answer_(answer), isDefault_(isDefault), action_(std::move(action)) {
-    SetRedrawsOnHover(true);
-  }
-
-  void Draw(Canvas& canvas) const override {
-    constexpr const char* kLabels[] = {"OK", "Cancel", "Yes", "No"};
-    const DialogStyle& style = GetScene().dialogStyle;
-    const Color fill = isDefault_ ? style.highlight : Mix(style.background, style.frame, 0.4f);
-    canvas.FillRoundRect(Bounds(), 4, IsHovered() ? Mix(fill, kWhite, 0.12f) : fill);
-    canvas.StrokeRoundRect(Bounds().Inset(0.5f), 4, isDefault_ ? style.accent.Faded(0.5f) : style.frame);
-    canvas.Text(kLabels[static_cast<int>(answer_)], Bounds(), {style.textSize, style.highlightText});
-  }
-
-  void OnMouseUp(const MouseEvent& event) override {
-    if (event.IsLeft() && !event.cancelled && Bounds().Contains(event.pos)) action_();
-  }
-
- private:
-  Answer answer_;
-  bool isDefault_;
-  std::function<void()> action_;
-};
+const char* LabelOf(Answer answer) {
+  constexpr const char* kLabels[] = {"OK", "Cancel", "Yes", "No"};
+  return kLabels[static_cast<int>(answer)];
+}
 
 }  // namespace
 
@@ -77,7 +57,8 @@ void MessagePopup::OnAttached() {
   const Rect row = box_.Inset(kPadding).BottomStrip(kButtonHeight).RightStrip(rowWidth);
   int column = 0;
   for (Answer answer : answers_) {
-    Add<AnswerButton>(row.Column(column, count, kButtonGap), answer, column == 0, [this, answer] { Finish(answer); });
+    Add<DialogButton>(row.Column(column, count, kButtonGap), LabelOf(answer), column == 0,
+                      [this, answer] { Finish(answer); });
     ++column;
   }
 }

@@ -1,0 +1,87 @@
+#include <csignal>
+#include <cstdio>
+
+#include "app/command_line.h"
+#include "app/linux/main_window.h"
+#include "app/screenshot.h"
+#include "app/system_devices.h"
+#include "files/library/session_lock.h"
+#include "platform/crash_notice.h"
+#include "plugin/make_plug.h"
+
+namespace app {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr std::chrono::microseconds kFrameInterval{1'000'000 / 60};
+
+std::atomic<bool> stopSignalled = false;
+
+/// Ctrl+C and logging out end the program as Quit does, so that they do not count as a crash. A second one kills it.
+void HandleSignals() {
+  struct sigaction action = {};
+  action.sa_handler = [](int) { stopSignalled = true; };
+  action.sa_flags = SA_RESTART | SA_RESETHAND;
+  for (const int number : {SIGINT, SIGTERM, SIGHUP}) sigaction(number, &action, nullptr);
+  // A sound server that dies leaves a broken socket behind.
+  std::signal(SIGPIPE, [](int) {});
+}
+
+/// Something to do at a steady rate. What is missed is not made up for.
+struct Beat {
+  Clock::duration interval;
+  Clock::time_point next = Clock::now();
+
+  bool IsDue() {
+    const Clock::time_point now = Clock::now();
+    if (now < next) return false;
+    next = std::max(next + interval, now);
+    return true;
+  }
+};
+
+void RunLoop(AppHost& host, MainWindow& window, Clock::time_point until = Clock::time_point::max()) {
+  Beat idle{kIdleInterval}, frame{kFrameInterval};
+  while (!window.QuitRequested() && !stopSignalled && Clock::now() < until) {
+    if (idle.IsDue()) host.Tick();
+    if (frame.IsDue()) window.Pump();
+    std::this_thread::sleep_until(std::min(idle.next, frame.next));
+  }
+}
+
+int Fail(const std::string& text) {
+  std::fprintf(stderr, "%s\n", text.c_str());
+  return 1;
+}
+
+int Run(const CommandLine& line) {
+  const platform::CrashNotice crashNotice(CrashReportPath());
+  SystemDevices devices;
+  AppHost host(devices, {MakePlug, DefaultSettingsPath(), line.noIo});
+  MainWindow window(host);
+  if (!window.Open()) return Fail(NoWindowNotice().text);
+  if (!line.screenshotPath.empty()) {
+    RunLoop(host, window, Clock::now() + kScreenshotDelay);
+    return window.Capture(line.screenshotPath) ? 0 : Fail(ScreenshotFailedNotice().text);
+  }
+  host.onNotice = [&](const Notice& notice) {
+    std::fprintf(stderr, "%s: %s\n", notice.title.c_str(), notice.text.c_str());
+    window.Show(notice);
+  };
+  host.TryToChangeAudio();
+  RunLoop(host, window);
+  return 0;
+}
+
+}  // namespace
+}  // namespace app
+
+int main(int count, char** arguments) {
+  app::HandleSignals();
+  try {
+    return app::Run(app::ParseCommandLine(std::vector<std::string>(arguments + std::min(count, 1), arguments + count)));
+  } catch (const std::exception& error) {
+    return app::Fail(error.what());
+  }
+}

@@ -1,0 +1,84 @@
+#include "app/linux/main_window.h"
+
+#include "app/preferences_panel.h"
+#include "app/screenshot.h"
+#include "base/product.h"
+#include "base/scope_guard.h"
+#include "platform/processes.h"
+#include "ui/dialogs/message.h"
+
+namespace app {
+
+MainWindow::MainWindow(AppHost& host)
+    : host_(host), bar_([this](Command command) { Run(command); }), editor_(host.GetPlugin()) {}
+
+bool MainWindow::Open() {
+  frame_ = FrameWindow::Open(product::kName, {.onResize = [this](ui::PixelSize size) { OnFrameResized(size); },
+                                              .onKey = [this](const ui::KeyEvent& event) { OnKey(event); },
+                                              .onClose = [this] { Run(Command::Quit); }});
+  if (!frame_ || !bar_.Open(frame_->Handle())) return false;
+  if (!editor_.Open({.parent = frame_->Handle(), .onResize = [this](ui::PixelSize size) { OnEditorResized(size); }}))
+    return false;
+  // The server must know both windows before the frame's connection speaks of them.
+  bar_.GetWindow().Pump();
+  editor_.GetWindow().Pump();
+  frame_->Adopt(bar_.GetWindow().NativeHandle(), bar_.GetWindow().Size().height, editor_.GetWindow().NativeHandle());
+  OnEditorResized(editor_.GetWindow().Size());
+  frame_->Show();
+  return true;
+}
+
+void MainWindow::Pump() {
+  frame_->Poll();
+  bar_.GetWindow().Pump();
+  editor_.GetWindow().Pump();
+}
+
+void MainWindow::OnFrameResized(ui::PixelSize size) {
+  // The frame is not made to fit in turn: the window manager has the last word on its size.
+  const ScopedValue following(followingFrame_, true);
+  bar_.SetWidth(size.width);
+  editor_.OnParentWindowResize(size);
+}
+
+void MainWindow::OnEditorResized(ui::PixelSize size) {
+  if (followingFrame_) return;
+  constexpr int kHuge = 1 << 15;
+  frame_->SetContentLimits(editor_.ConstrainResize({1, 1}), editor_.ConstrainResize({kHuge, kHuge}));
+  bar_.SetWidth(frame_->FitContent(size).width);
+}
+
+void MainWindow::OnKey(const ui::KeyEvent& event) {
+  if (const std::optional<Command> command = CommandBar::CommandOfKey(event)) Run(*command);
+}
+
+void MainWindow::Run(Command command) {
+  ui::Scene& scene = editor_.GetScene();
+  switch (command) {
+    case Command::Quit: quitRequested_ = true; break;
+    case Command::SaveScreenshot: SaveScreenshot(); break;
+    case Command::Preferences:
+      if (scene.Popups().All<PreferencesPanel>().empty()) ui::Dialog::Open<PreferencesPanel>(scene.Root(), host_);
+      break;
+    case Command::About:
+      if (!scene.TopPopup() && !editor_.OnHostRequestingAboutBox()) Show(AboutNotice());
+      break;
+  }
+}
+
+void MainWindow::Show(const Notice& notice) { ui::ShowMessage(editor_.GetScene().Root(), notice.title, notice.text); }
+
+bool MainWindow::Capture(const std::string& path) {
+  return CaptureWindowToPng(editor_.GetWindow(), editor_.GetWindow().Size(), path);
+}
+
+void MainWindow::SaveScreenshot() {
+  const std::string path = TimedScreenshotPath();
+  if (!Capture(path)) return Show(ScreenshotFailedNotice());
+  const Notice saved = ScreenshotSavedNotice(path);
+  ui::ShowMessage(editor_.GetScene().Root(), saved.title, saved.text, ui::Buttons::YesNo, [path](ui::Answer answer) {
+    if (answer == ui::Answer::Yes) platform::OpenDocument(path);
+  });
+}
+
+}  // namespace app

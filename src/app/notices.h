@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+
+namespace app {
+
+/// The contents of a message box.
+struct Notice {
+  std::string title, text;
+  bool warning = false;
+};
+
+Notice NoAudioDeviceNotice();
+Notice AudioStartFailedNotice();
+/// `cause` may be empty.
+Notice AudioStoppedNotice(const std::string& cause);
+Notice AboutNotice();
+/// A question.
+Notice ScreenshotSavedNotice(const std::string& path);
+Notice ScreenshotFailedNotice();
+Notice NoWindowNotice();
+
+}  // namespace app

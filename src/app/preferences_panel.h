@@ -1,0 +1,27 @@
+#pragma once
+
+#include "app/preferences_layout.h"
+#include "ui/dialogs/dialog.h"
+
+namespace app {
+
+/// The preferences dialog drawn with our own toolkit, for systems that have no dialogs of their own.
+class PreferencesPanel final : public ui::Dialog {
+ public:
+  PreferencesPanel(ui::Control& owner, AppHost& host) : Dialog(owner), form_(host) {}
+
+  void OnAttached() override;
+  void Draw(ui::Canvas& canvas) const override;
+  bool OnKeyDown(const ui::KeyEvent& event) override;
+
+  /// Where a box of the layout lies in the scene.
+  ui::Rect Place(const layout::Box& box) const;
+
+ private:
+  ui::Rect Panel() const;
+  void Run(layout::Action action);
+
+  PreferencesForm form_;
+};
+
+}  // namespace app

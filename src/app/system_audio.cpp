@@ -1,0 +1,216 @@
+// All that knows RtAudio 5, which numbers devices by their place in its list and reports errors in three ways: by an
+// exception, to a stream's error callback, or by quietly closing the stream.
+
+#include <RtAudio.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <mutex>
+
+#include "app/system_devices.h"
+#include "base/product.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
+namespace app {
+namespace {
+
+struct Backend {
+  AudioDriverInfo info;
+  RtAudio::Api api;
+};
+
+#ifdef _WIN32
+/// WASAPI resamples through it, and the N editions of Windows come without.
+bool IsMediaFoundationAvailable() {
+  static const bool available = [] {
+    const HMODULE library = LoadLibraryExW(L"mfplat.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+    if (!library) return false;
+    const bool complete = GetProcAddress(library, "MFStartup") != nullptr;
+    FreeLibrary(library);
+    return complete;
+  }();
+  return available;
+}
+
+std::vector<Backend> Backends() {
+  std::vector<Backend> backends = {{{0, "DirectSound"}, RtAudio::WINDOWS_DS}};
+  if (IsMediaFoundationAvailable()) backends.push_back({{2, "WASAPI"}, RtAudio::WINDOWS_WASAPI});
+  return backends;
+}
+
+RtAudio::StreamOptions OptionsFor(RtAudio::Api) {
+  RtAudio::StreamOptions options;
+  options.flags = RTAUDIO_NONINTERLEAVED;
+  return options;
+}
+#else
+std::vector<Backend> Backends() {
+  return {
+      {{0, "PulseAudio"}, RtAudio::LINUX_PULSE}, {{2, "JACK"}, RtAudio::UNIX_JACK}, {{3, "ALSA"}, RtAudio::LINUX_ALSA}};
+}
+
+RtAudio::StreamOptions OptionsFor(RtAudio::Api api) {
+  constexpr unsigned kPulseBuffers = 4;  // left to itself, PulseAudio buffers two seconds
+  RtAudio::StreamOptions options;
+  options.flags = RTAUDIO_NONINTERLEAVED | RTAUDIO_SCHEDULE_REALTIME;
+  options.numberOfBuffers = api == RtAudio::LINUX_PULSE ? kPulseBuffers : 0;
+  options.streamName = product::kName;
+  return options;
+}
+#endif
+
+void PrintError(const std::string& text) { std::fprintf(stderr, "\nerrorCallback: %s\n\n", text.c_str()); }
+
+/// A lost device or server counts as a mere warning, which the stream's thread then repeats without a pause.
+bool EndsTheStream(RtAudioError::Type type, const std::string& text) {
+  if (type != RtAudioError::WARNING && type != RtAudioError::DEBUG_WARNING) return true;
+  const auto has = [&](const char* part) { return text.find(part) != text.npos; };
+  return ((has("audio write error") || has("audio read error")) && !has("underrun") && !has("overrun")) ||
+         has("cannot process");
+}
+
+/// The first error of the open stream. Process-wide, because the error callback carries no context.
+class StreamError {
+ public:
+  static void Report(RtAudioError::Type type, const std::string& text) {
+    const std::lock_guard lock(mutex_);
+    if (text_) return;
+    PrintError(text);
+    if (EndsTheStream(type, text)) text_ = text;
+  }
+  static std::optional<std::string> Get() {
+    const std::lock_guard lock(mutex_);
+    return text_;
+  }
+  static void Clear() {
+    const std::lock_guard lock(mutex_);
+    text_.reset();
+  }
+
+ private:
+  static inline std::mutex mutex_;
+  static inline std::optional<std::string> text_;
+};
+
+/// Runs a call into the library. False when it threw.
+template <class Action>
+bool Attempt(Action action) {
+  try {
+    action();
+    return true;
+  } catch (const RtAudioError& error) {
+    PrintError(error.getMessage());
+    return false;
+  }
+}
+
+std::string DisplayName(const std::string& name) {
+  const size_t colon = name.find(':');
+  return colon == name.npos ? name : name.substr(colon + 1);
+}
+
+kvnode::StereoSpan AsStereo(void* buffer, unsigned frames) {
+  auto* samples = static_cast<float*>(buffer);
+  return {samples, samples ? samples + frames : nullptr, static_cast<int>(frames)};
+}
+
+RtAudio::StreamParameters ToParameters(const StreamRequest::End& end) {
+  RtAudio::StreamParameters parameters;
+  parameters.deviceId = end.device;
+  parameters.nChannels = 2;
+  parameters.firstChannel = static_cast<unsigned>(end.firstChannel);
+  return parameters;
+}
+
+class RtAudioDriver final : public AudioDriver {
+ public:
+  explicit RtAudioDriver(RtAudio::Api api) : api_(api), audio_(std::make_unique<RtAudio>(api)) {}
+  ~RtAudioDriver() override { CloseStream(); }
+
+  AudioDeviceLists ListDevices() override {
+    AudioDeviceLists lists;
+    Attempt([&] {
+      const unsigned count = audio_->getDeviceCount();
+      for (unsigned index = 0; index < count; ++index) Attempt([&] { AddDevice(index, lists); });
+    });
+    return lists;
+  }
+
+  std::optional<int> Open(const StreamRequest& request, AudioCallback callback) override {
+    callback_ = std::move(callback);
+    RtAudio::StreamParameters output = ToParameters(request.output);
+    RtAudio::StreamParameters input = ToParameters(request.input.value_or(request.output));
+    RtAudio::StreamOptions options = OptionsFor(api_);
+    auto frames = static_cast<unsigned>(request.bufferFrames);
+    StreamError::Clear();
+    const bool opened = Attempt([&] {
+      audio_->openStream(&output, request.input ? &input : nullptr, RTAUDIO_FLOAT32,
+                         static_cast<unsigned>(request.sampleRate), &frames, Render, this, &options,
+                         StreamError::Report);
+    });
+    return opened && audio_->isStreamOpen() ? std::optional(static_cast<int>(frames)) : std::nullopt;
+  }
+
+  bool Start() override {
+    return Attempt([&] { audio_->startStream(); }) && !Failure();
+  }
+
+  void Close() override {
+    CloseStream();
+    // The library would keep sending its errors to the callback of the closed stream.
+    Attempt([&] { audio_ = std::make_unique<RtAudio>(api_); });
+  }
+
+  std::optional<std::string> Failure() override {
+    if (auto text = StreamError::Get()) return text;
+    return audio_->isStreamRunning() ? std::nullopt : std::optional<std::string>("");
+  }
+
+ private:
+  static int Render(void* output, void* input, unsigned frames, double, RtAudioStreamStatus, void* self) {
+    static_cast<RtAudioDriver*>(self)->callback_(AsStereo(input, frames), AsStereo(output, frames));
+    return 0;
+  }
+
+  void AddDevice(unsigned index, AudioDeviceLists& lists) {
+    const RtAudio::DeviceInfo info = audio_->getDeviceInfo(index);
+    const bool jack = api_ == RtAudio::UNIX_JACK;
+    if (jack && info.name == product::kName) return;  // to JACK every client is a device, our own too
+    const auto add = [&](std::vector<AudioDevice>& list, unsigned channels, bool isDefault) {
+      if (channels == 0) return;
+      const std::vector<int> rates(info.sampleRates.begin(), info.sampleRates.end());
+      list.push_back({index, DisplayName(info.name), static_cast<int>(channels), isDefault, rates, jack});
+    };
+    add(lists.inputs, info.inputChannels, info.isDefaultInput);
+    add(lists.outputs, info.outputChannels, info.isDefaultOutput);
+  }
+
+  void CloseStream() {
+    if (audio_->isStreamRunning()) Attempt([&] { audio_->abortStream(); });
+    if (audio_->isStreamOpen()) Attempt([&] { audio_->closeStream(); });
+  }
+
+  RtAudio::Api api_;
+  AudioCallback callback_;
+  std::unique_ptr<RtAudio> audio_;
+};
+
+}  // namespace
+
+std::vector<AudioDriverInfo> SystemDevices::AudioDrivers() {
+  std::vector<AudioDriverInfo> drivers;
+  for (const Backend& backend : Backends()) drivers.push_back(backend.info);
+  return drivers;
+}
+
+std::unique_ptr<AudioDriver> SystemDevices::OpenAudioDriver(int id) {
+  std::unique_ptr<AudioDriver> driver;
+  for (const Backend& backend : Backends())
+    if (backend.info.id == id) Attempt([&] { driver = std::make_unique<RtAudioDriver>(backend.api); });
+  return driver;
+}
+
+}  // namespace app
