@@ -2,7 +2,9 @@
 
 #include <memory>
 
+#include "base/shared_service.h"
 #include "engine/core/engine.h"
+#include "files/library/session_lock.h"
 #include "platform/running_marker.h"
 #include "plugin/audio/renderer.h"
 #include "plugin/host/plugin.h"
@@ -11,6 +13,7 @@
 #include "plugin/params/ab_morph.h"
 #include "plugin/params/param_links.h"
 #include "plugin/params/pending_params.h"
+#include "plugin/preference_sync.h"
 
 /// One instance of the synthesizer. It owns the parts and passes the host's calls on to them; whatever else the editor
 /// or a loader wants, it asks of a part. It is large: keep it on the heap.
@@ -24,6 +27,7 @@ class Ostralune final : public Plugin {
   Performance& GetPerformance() { return performance_; }
   PendingParams& Pending() { return pendingParams_; }
   ParamLinks& Links() { return links_; }
+  PreferenceSync& UserPreferences() { return preferences_; }
   AbMorph& Morph() { return morph_; }
   IdleService& Idle() { return idle_; }
 
@@ -37,6 +41,7 @@ class Ostralune final : public Plugin {
 
  private:
   // A part may use those above it from its construction to its destruction.
+  std::shared_ptr<SessionLock> sessionLock_ = SharedService<SessionLock>();
   std::shared_ptr<platform::RunningMarker> runningMarker_;
   kvnode::Engine engine_;
   PendingParams pendingParams_{*this};
@@ -44,5 +49,6 @@ class Ostralune final : public Plugin {
   AbMorph morph_{*this};
   Performance performance_{*this, engine_, pendingParams_};
   Renderer renderer_{Params(), engine_, performance_};
+  PreferenceSync preferences_{performance_, renderer_.Conditions()};
   IdleService idle_{*this};
 };

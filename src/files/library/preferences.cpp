@@ -23,6 +23,14 @@ Preferences::Preferences(std::string dataFolder) : folder_(std::move(dataFolder)
   if (Result<Values> stored = ReadValues()) values_ = std::move(*stored);
 }
 
+void Preferences::Reload() {
+  const std::lock_guard lock(mutex_);
+  Result<Values> stored = ReadValues();
+  if (!stored) return;
+  values_ = std::move(*stored);
+  for (const auto& [key, value] : unsaved_) values_[key] = value;
+}
+
 bool Preferences::Get(const FlagPreference& flag) const {
   const std::string value = Find(flag.key);
   return value.empty() ? flag.fallback : value == "1";

@@ -25,6 +25,9 @@ class Preferences {
   /// The same without touching the disk.
   std::string Get(const FolderPreference& folder) const;
 
+  /// Takes up what other processes have stored. A file that cannot be read changes nothing.
+  void Reload();
+
   Outcome Set(const FlagPreference& flag, bool value);
   Outcome Set(const NumberPreference& number, int value);
   Outcome Set(const TextPreference& text, std::string_view value);
