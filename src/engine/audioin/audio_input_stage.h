@@ -29,6 +29,11 @@ class AudioInputStage {
   /// True when the input is heard in the output.
   bool AfterRender(StereoSpan output);
 
+
+  // Audio thread.
+  /// After all sound was cut: a pitch that is still heard starts its note anew.
+  void ForgetTrackedNote() { notes_.Prepare(sampleRate_); }
+
  private:
   InputMode* Processor(InputModeId mode) const { return modes_[static_cast<int>(mode)]; }
   void Listen(int frames, int droneNote);

@@ -5,20 +5,6 @@
 namespace kvnode {
 namespace {
 
-struct VowelFormant {
-  float hz, bandwidthHz;
-};
-
-constexpr VowelFormant kVowelFormants[KlattVowelFilter::kVowels][KlattVowelFilter::kFormants] = {
-    {{730, 90}, {1090, 110}, {2440, 130}, {3500, 200}, {4500, 250}},
-    {{530, 60}, {1840, 100}, {2480, 120}, {3500, 200}, {4500, 250}},
-    {{270, 40}, {2290, 90}, {3010, 110}, {3500, 200}, {4500, 250}},
-    {{570, 80}, {840, 100}, {2410, 120}, {3500, 200}, {4500, 250}},
-    {{300, 60}, {870, 100}, {2240, 120}, {3500, 200}, {4500, 250}},
-    {{660, 90}, {1720, 110}, {2410, 130}, {3500, 200}, {4500, 250}},
-    {{440, 70}, {1020, 100}, {2240, 120}, {3500, 200}, {4500, 250}},
-    {{490, 70}, {1350, 100}, {1690, 110}, {3500, 200}, {4500, 250}}};
-
 constexpr double kFormantGainDb = 12, kHighestPeakDb = 8;
 constexpr int kSamplesPerDesign = 8;
 
@@ -53,10 +39,8 @@ void KlattVowelFilter::Reset() {
 KlattVowelFilter::Cascade KlattVowelFilter::DesignVowel(float vowel) const {
   Cascade cascade;
   for (int i = 0; i < kFormants; ++i) {
-    const VowelFormant below = kVowelFormants[static_cast<int>(vowel)][i], above = kVowelFormants[VowelAbove(vowel)][i];
-    const float hz = Lerp(below.hz, above.hz, Fraction(vowel));
-    const float q = hz / Lerp(below.bandwidthHz, above.bandwidthHz, Fraction(vowel));
-    cascade[i] = DesignBiquad(BiquadType::Peak, sampleRate_, hz, q, kFormantGainDb);
+    const auto [hz, bandwidthHz] = FormantBetweenVowels(vowel, i);
+    cascade[i] = DesignBiquad(BiquadType::Peak, sampleRate_, hz, hz / bandwidthHz, kFormantGainDb);
   }
   return cascade;
 }

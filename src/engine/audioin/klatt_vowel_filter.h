@@ -4,6 +4,7 @@
 
 #include "dsp/biquad.h"
 #include "dsp/smoothed.h"
+#include "dsp/vowel_formants.h"
 #include "engine/audioin/input_mode.h"
 
 namespace kvnode {
@@ -11,7 +12,7 @@ namespace kvnode {
 /// Five peaks in a row at the formants of one of eight vowels, or of a place between two, at an even loudness.
 class KlattVowelFilter final : public InputMode {
  public:
-  static constexpr int kVowels = 8, kFormants = 5;
+  static constexpr int kVowels = kVowelCount, kFormants = kFormantsPerVowel;
 
   void Prepare(double sampleRate) override;
   void Reset() override;

@@ -27,6 +27,7 @@ Renderer::Renderer(const ParamValues& values, kvnode::Engine& engine, Performanc
       engine_(engine),
       performance_(performance),
       mapper_(values, engine.Params(), engine.EffectParams()),
+      audioIn_(values, engine),
       finish_(engine.Monitors()),
       midiIn_(performance, restoreFade_, finish_.Preview()) {}
 
@@ -37,6 +38,7 @@ void Renderer::Reset(const ProcessSetup& setup) {
   sampleRate_ = setup.sampleRate;
   preparedBlockFrames_ = setup.maxBlockFrames;
   controlTickPhase_ = 0;
+  inputConnected_ = setup.inputConnected;
 
   // The reset is as good a silence as the one that a restore was heading for, and spares the first note the fade.
   const bool restores = restoreFade_.Reset(setup.sampleRate);
@@ -46,6 +48,7 @@ void Renderer::Reset(const ProcessSetup& setup) {
   performance_.ForgetNotes(keepsPedalsAndPads);
   engine_.Reset();
   if (changed) engine_.Prepare(setup.sampleRate, cutsSound);
+  audioIn_.Prepare(setup.sampleRate);
   performance_.PressHeldPedals();
   engine_.ClearMidiOut();
   midiOut_.EndNotesInNextBlock();
@@ -93,6 +96,7 @@ void Renderer::RenderSubBlock(const SubBlock& block) {
   if (output.frames == 0) return;
   performance_.RunArpeggiators(output.frames, block.time);
 
+  audioIn_.BeforeRender(block.inputLeft, block.inputRight, output.frames, performance_.GetDrone().Note());
   silence_.BeginSubBlock();
   if (CanIdle()) {
     output.Clear();
@@ -101,6 +105,7 @@ void Renderer::RenderSubBlock(const SubBlock& block) {
   } else {
     RenderEngine(block);
   }
+  if (audioIn_.AfterRender(output)) silence_.AddSound();
   finish_.Process(output, silence_);
   load_.AddSubBlock(std::chrono::duration<double>(Clock::now() - began).count(), output.frames / sampleRate_);
 }
@@ -123,6 +128,7 @@ void Renderer::PlayEvents(const SubBlock& block) {
   if (restoreFade_.BeginSubBlock(needsNoFade)) {
     if (needsNoFade) Mute().CancelIfReleased();
     engine_.PostAllSoundOff();
+    audioIn_.ForgetTrackedNote();
     performance_.ForgetNotes(restoreFade_.TakeKeep() == RestoreFade::Keep::PedalsAndPads);
     performance_.PressHeldPedals();
   }
@@ -154,7 +160,7 @@ void Renderer::MapSettings(const TimeInfo& time, int frames) {
   mapper_.Update(Context(time), frames);
   int& oversampling = engine_.Params().filterOversampling;
   oversampling = FilterOversamplingFactor(values_.GetInt(kOversample), engine_.HighestSoundingPitch(), oversampling);
-  currentLatency_ = engine_.FxLatency();
+  currentLatency_ = engine_.FxLatency() + (inputConnected_ ? audioIn_.Latency() : 0);
 }
 
 kvnode::MappingContext Renderer::Context(const TimeInfo& time) const {

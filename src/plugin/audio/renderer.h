@@ -3,6 +3,7 @@
 #include <span>
 
 #include "base/use_count.h"
+#include "engine/audioin/audio_input_stage.h"
 #include "engine/core/engine.h"
 #include "engine/mapping/param_mapper.h"
 #include "plugin/audio/output_finish.h"
@@ -75,6 +76,7 @@ class Renderer {
   Performance& performance_;
   RenderConditions conditions_;
   kvnode::ParamMapper mapper_;
+  kvnode::AudioInputStage audioIn_;
   RestoreFade restoreFade_;
   Declick declick_;
   SilenceWatch silence_;
@@ -89,4 +91,5 @@ class Renderer {
   Relaxed<bool> offline_;
   int preparedBlockFrames_ = 0;  ///< 0 until the first reset.
   int controlTickPhase_ = 0;
+  bool inputConnected_ = false;
 };
