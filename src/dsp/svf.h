@@ -28,7 +28,9 @@ struct SvfSection {
 
   T bandState{}, lowState{};
 
-  Outputs Process(const SvfTuning& tuning, T x) {
+  /// `Tuning` is `SvfTuning` or a record of lanes with the same names.
+  template <class Tuning>
+  Outputs Process(const Tuning& tuning, T x) {
     const T high = (x - (tuning.damping + tuning.g) * bandState - lowState) * tuning.scale;
     const T band = tuning.g * high + bandState;
     const T low = tuning.g * band + lowState;

@@ -29,7 +29,6 @@ class AudioInputStage {
   /// True when the input is heard in the output.
   bool AfterRender(StereoSpan output);
 
-
   // Audio thread.
   /// After all sound was cut: a pitch that is still heard starts its note anew.
   void ForgetTrackedNote() { notes_.Prepare(sampleRate_); }

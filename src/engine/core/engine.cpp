@@ -37,6 +37,7 @@ void Engine::Prepare(double sampleRate, bool fadeIn) {
   parts.samplerFeed.Prepare(sampleRate);
   inputs_.reverbImpulse.Prepare(sampleRate);
   parts.mixer.Prepare(sampleRate);
+  parts.busFilters.Prepare(sampleRate);
   parts.panWidth.Prepare(sampleRate);
   parts.finish.Prepare(sampleRate, fadeIn);
   parts.SilenceAll();
@@ -112,6 +113,7 @@ void Engine::RenderChunks(int frames) {
     const int end = std::min({offset + chunkFrames, frames, events_.NextEventOffset(offset + 1)});
     ModulateChunk(offset, end - offset);
     RenderVoices(offset, end - offset);
+    parts.busFilters.Process(params_, parts.voices.LastNoteFrequency(), parts.mixer, offset, end - offset);
     offset = end;
   }
   parts.notes.SetTime(samplePosition_, frames);
@@ -153,7 +155,10 @@ bool Engine::MixDown(StereoSpan output) {
   SetCompressorKey(nullptr, nullptr);
 
   const MasterFinish::Result result = parts.finish.Process(params_.voice.masterGain, output);
-  if (result == MasterFinish::Result::Broken) parts.mixer.Reset();
+  if (result == MasterFinish::Result::Broken) {
+    parts.mixer.Reset();
+    parts.busFilters.Reset();
+  }
   return result != MasterFinish::Result::Audible;
 }
 

@@ -79,6 +79,7 @@ void Engine::Parts::SilenceAll() {
   voices.ResetForKillAll();
   modulation.Reset();
   mixer.Reset();
+  busFilters.Reset();
   panWidth.Reset();
   finish.Reset();
   params.performance.audioIn = {.pitch = kRestingInputPitch};

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/buses/bus_filters.h"
 #include "engine/core/buses/bus_mixer.h"
 #include "engine/core/buses/master_finish.h"
 #include "engine/core/buses/master_pan_width.h"
@@ -37,6 +38,7 @@ struct Engine::Parts final : EventHandler {
   NoteRecorder recorder;
   SamplerFeed samplerFeed;
   BusMixer mixer;
+  BusFilters busFilters;
   MasterPanWidth panWidth;
   MasterFinish finish;
   MultiCorePool::Registration poolRegistration;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/test_params.h"
+#include "engine/voice/filter_controls.h"
 
 namespace kvnode {
 namespace {
@@ -11,9 +12,6 @@ namespace {
 constexpr float kTriggerThreshold = 0.25f;
 constexpr float kSecondsPerMs = 0.001f;
 constexpr float kShortestFilterDecayMs = 1;
-
-/// The envelope that each filter takes its cross amount from.
-constexpr int kCrossEnvelopeOf[kVoiceFilters] = {1, 0, 1};
 
 AdsrShape FilterEnvelopeShape(const FilterEnvelopeSettings& settings) {
   return {.delaySeconds = settings.delayMs * kSecondsPerMs,

@@ -23,6 +23,7 @@ void VoiceGroup::Prepare(double sampleRate) {
   lfos_.Prepare(sampleRate, seed);
   oscillators_.Prepare(sampleRate, seed);
   noise_.Prepare(sampleRate, seed);
+  filters_.Prepare(sampleRate);
   amplifier_.Prepare(sampleRate);
   Reset();
 }
@@ -35,6 +36,7 @@ void VoiceGroup::Reset() {
   matrix_.Reset();
   oscillators_.Reset();
   noise_.Reset();
+  filters_.Reset();
   amplifier_.Reset();
 }
 
@@ -43,10 +45,14 @@ void VoiceGroup::ResetForKillAll() {
   matrix_.Reset();
   oscillators_.ResetForKillAll();
   noise_.Reset();
+  filters_.Reset();
   amplifier_.Reset();
 }
 
-void VoiceGroup::SetOversampling(int factor) { oscillators_.SetOversampling(factor); }
+void VoiceGroup::SetOversampling(int factor) {
+  oscillators_.SetOversampling(factor);
+  filters_.SetOversampling(factor);
+}
 
 GroupContext VoiceGroup::Context() const {
   const ChunkRates::Step& step = shared_.rates.For(frames_);
@@ -94,6 +100,7 @@ void VoiceGroup::UpdateModulatorParams() {
 void VoiceGroup::UpdateSourceParams(const GroupContext& context) {
   oscillators_.UpdateParams(context);
   noise_.UpdateParams(context);
+  filters_.UpdateParams(context);
   amplifier_.UpdateParams(context);
 }
 
@@ -104,6 +111,7 @@ void VoiceGroup::UpdateLane(int lane, const LaneNote& note) {
   envelopes_.FollowTriggerInputs(context.mod, lane, held_.Has(lane));
   oscillators_.UpdateLane(context, lane, note);
   noise_.UpdateLane(context, lane, note);
+  filters_.UpdateLane(context, lane, note);
   amplifier_.UpdateLane(context, lane, note);
 }
 
@@ -172,6 +180,7 @@ void VoiceGroup::StartSources(int lane, const LaneNote& note, const NoteStartInf
   const GroupContext context = Context();
   oscillators_.StartNote(context, lane, note, start);
   noise_.StartNote(context, lane, note, start);
+  filters_.StartNote(context, lane, note, start);
   amplifier_.StartNote(context, lane, note, start);
 }
 
@@ -218,6 +227,7 @@ void VoiceGroup::Render() {
     return;
   }
   RenderSources();
+  filters_.Render(chunk_, sources_);
   amplifier_.Mix(sources_, chunk_, mix_);
 }
 

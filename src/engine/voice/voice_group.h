@@ -8,6 +8,7 @@
 #include "engine/voice/voice.h"
 #include "engine/voice/voice_amplifier.h"
 #include "engine/voice/voice_envelopes.h"
+#include "engine/voice/voice_filters.h"
 #include "engine/voice/voice_lfos.h"
 #include "engine/voice/voice_matrix.h"
 #include "engine/voice/voice_shared.h"
@@ -98,6 +99,7 @@ class VoiceGroup {
   VoiceMatrix matrix_;
   OscillatorBank oscillators_;
   NoiseGenerator noise_;
+  VoiceFilters filters_;
   VoiceAmplifier amplifier_;
 
   VoiceChunk chunk_;

@@ -171,12 +171,11 @@ TEST(AudioInput, LpcPutsTheInputsResonanceOnEveryCarrier) {
 }
 
 TEST(AudioInput, VowelFilterPeaksAtItsFormants) {
-  const struct {
-    double vowel, firstHz, secondHz;
-  } cases[] = {{0, 730, 1090}, {2.5, 420, 1565}, {7, 490, 1350}};
+  const struct { double vowel, firstHz, secondHz; } cases[] = {{0, 730, 1090}, {2.5, 420, 1565}, {7, 490, 1350}};
   for (const auto& c : cases) {
     const Signal response = InputRig(kKlatt, {{kKlattVowel, c.vowel}}).Through(Impulse(8192, 100));
-    for (const double hz : {c.firstHz, c.secondHz}) EXPECT_NEAR(ResponseDb(response, hz) - ResponseDb(response, 30), 12, 1);
+    for (const double hz : {c.firstHz, c.secondHz})
+      EXPECT_NEAR(ResponseDb(response, hz) - ResponseDb(response, 30), 12, 1);
   }
 }
 

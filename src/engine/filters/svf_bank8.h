@@ -1,0 +1,62 @@
+#pragma once
+
+#include "engine/filters/biquad_bank8.h"
+#include "engine/filters/filter_shape.h"
+
+// Every model has this form. `Configure` takes what is fixed over a chunk, `Tune` makes the coefficients for a cutoff,
+// and `Process` takes one signal one sample on. A `State` holds only `Float8`s, and zeros are its rest.
+namespace kvnode {
+
+/// The state-variable models SVF, SVF2x, Smooth and Morph. They differ in the law of their Q and in how they mix the
+/// section's outputs. At 24 dB a Butterworth section follows; with drive, the first section's integrators saturate.
+class SvfBank8 {
+ public:
+  struct Coefficients {
+    BiquadBank8 first, second;
+  };
+  struct State {
+    BiquadBank8::State first, second;
+    TanhAdaa8 bandSaturator, lowSaturator;
+  };
+
+  void Configure(const FilterShape& shape);
+
+  Coefficients Tune(Float8 hz) const {
+    const Float8 g = Prewarp(hz, rate_, lowestHz_);
+    return {BiquadBank8::For(g, damping_), BiquadBank8::For(g, std::numbers::sqrt2_v<float>)};
+  }
+
+  Float8 Process(const Coefficients& c, State& state, Float8 x) const {
+    Float8 y = Mixed(c.first, state.first, x);
+    if (saturates_) {
+      Saturate(state.first.bandState, state.bandSaturator);
+      Saturate(state.first.lowState, state.lowSaturator);
+    }
+    if (slope24_) y = Mixed(c.second, state.second, y);
+    return softKnee_ ? SoftKneeClip(y) : y;
+  }
+
+ private:
+  struct Weights {
+    float low = 0, band = 0, high = 0;
+    float dampedBand = 0;
+  };
+
+  static Weights WeightsOf(const FilterShape& shape);
+
+  Float8 Mixed(const BiquadBank8& tuning, BiquadBank8::State& state, Float8 x) const {
+    const auto [low, band, high] = state.Process(tuning, x);
+    return weights_.low * low + (weights_.band + weights_.dampedBand * tuning.damping) * band + weights_.high * high;
+  }
+  void Saturate(Float8& integrator, TanhAdaa8& saturator) const {
+    integrator =
+        Lerp(integrator, saturationMakeUp_ * saturator.Process(saturationGain_ * integrator), saturationBlend_);
+  }
+
+  Float8 damping_{}, saturationGain_{}, saturationMakeUp_{}, saturationBlend_{};
+  Weights weights_;
+  float rate_ = 48000, lowestHz_ = kLowestFilterHz;
+  bool slope24_ = false, saturates_ = false, softKnee_ = false;
+};
+
+}  // namespace kvnode

@@ -1,0 +1,106 @@
+#include "engine/voice/filter_controls.h"
+
+#include "engine/core/test_params.h"
+#include "engine/filters/filter_laws.h"
+#include "engine/filters/filter_unit.h"
+#include "engine/voice/lane_smoothing.h"
+
+namespace kvnode {
+namespace {
+
+constexpr float kLowestCutoffHz = 20, kHighestCutoffHz = 20000;
+/// A modulation of 1 spans the cutoff's whole range, and no sum of modulations moves it further.
+constexpr float kOctavesPerModulation = 9.965784f, kFarthestOctaves = 10;
+constexpr float kEnvelopeOctaves = 4;
+constexpr double kCutoffGlideSeconds = 0.005, kResonanceGlideSeconds = 0.02, kDriveGlideSeconds = 0.017;
+constexpr float kLeastVowelMorph = 1e-4f;
+
+constexpr float FilterShape::*kSmoothedValues[] = {&FilterShape::bankMix,      &FilterShape::svfMorph,
+                                                   &FilterShape::combFeedback, &FilterShape::combDamp,
+                                                   &FilterShape::combCross,    &FilterShape::formantY};
+
+}  // namespace
+
+void FilterControls::Gliding::Set(int lane, float wanted, bool jump) {
+  target[lane] = wanted;
+  if (jump) value[lane] = wanted;
+}
+
+void FilterControls::Prepare(double sampleRate, int filter) {
+  *this = {};
+  sampleRate_ = sampleRate;
+  filter_ = filter;
+  cutoffGlide_ = OnePoleCoefficient(kCutoffGlideSeconds, sampleRate);
+}
+
+void FilterControls::UpdateParams(const GroupContext& context) {
+  const VoiceFilterSettings& settings = context.params.filter[filter_];
+  FilterShape wanted = ShapeOf(settings);
+  wanted.bankMix = Clamp01(settings.mix);
+  for (const auto value : kSmoothedValues)
+    wanted.*value = Approach(shape_.*value, wanted.*value, context.groupSmoothing);
+  vowelMorph_ = Approach(vowelMorph_, settings.vowelMorph, context.groupSmoothing);
+  if (vowelMorph_ > kLeastVowelMorph) wanted.vowel = vowelMorph_;
+  wanted.resonance = shape_.resonance;
+  wanted.drive = shape_.drive;
+  shape_ = wanted;
+}
+
+void FilterControls::UpdateLane(const GroupContext& context, int lane, const LaneNote& note, bool jump) {
+  const VoiceFilterSettings& settings = context.params.filter[filter_];
+  const auto modulation = [&](int slot) { return context.mod.At(slot, lane); };
+  const float keyTrack = Clamp(settings.keyTrackRaw + 2 * modulation(slot::kFilterKeytrack + filter_), -1, 1);
+  const float envelope = Clamp(settings.envAmountRaw + 2 * modulation(slot::kFilterEnvAmount + filter_), -1, 1);
+  const float resonance = Clamp01(settings.resonance + modulation(slot::kFilterResonance[filter_]));
+  const float drive = Clamp01(settings.driveRaw + modulation(slot::kFilterDrive + filter_));
+  const float octaves = std::log2(settings.cutoffHz * note.cutoffFactor) + keyTrack * note.octavesAboveRoot;
+
+  octaves_.Set(lane, Clamp(octaves, std::log2(kLowestCutoffHz), std::log2(kHighestCutoffHz)), jump);
+  envelopeOctaves_.Set(lane, kEnvelopeOctaves * envelope, jump);
+  crossOctaves_.Set(lane, kEnvelopeOctaves * settings.crossFm, jump);
+  q_.Set(lane, CurveToQ(resonance), jump);
+  drive_.Set(lane, FilterDriveCompensation(shape_.model, drive, resonance), jump);
+  if (jump) newestLane_ = lane;
+}
+
+const FilterShape& FilterControls::NextShape(int frames) {
+  const auto glide = [&](Gliding& gliding, double seconds) {
+    if (Any(gliding.value != gliding.target))
+      gliding.value = Approach(gliding.value, gliding.target, OnePoleCoefficient(seconds, sampleRate_ / frames));
+  };
+  glide(q_, kResonanceGlideSeconds);
+  glide(drive_, kDriveGlideSeconds);
+  if (Any(q_.value != shapedQ_))
+    EachLane(std::bit_cast<LaneValues>(shapedQ_ = q_.value), NormalizedResonance).Store(shape_.resonance.data());
+  drive_.value.Store(shape_.drive.data());
+  return shape_;
+}
+
+StereoCutoff FilterControls::NextCutoff(const VoiceChunk& chunk) {
+  GlideLanes(octaves_.value, octaves_.target, cutoffGlide_, chunk.frames, octavesCourse_);
+  GlideLanes(envelopeOctaves_.value, envelopeOctaves_.target, cutoffGlide_, chunk.frames, envelopeCourse_);
+  GlideLanes(crossOctaves_.value, crossOctaves_.target, cutoffGlide_, chunk.frames, crossCourse_);
+  RenderCutoff(chunk, chunk.cutoffModLeft[filter_], left_);
+  if (!chunk.stereoMod) return {left_, left_};
+  RenderCutoff(chunk, chunk.cutoffModRight[filter_], right_);
+  return {left_, right_};
+}
+
+void FilterControls::RenderCutoff(const VoiceChunk& chunk, const LaneSignal& modulation, LaneSignal& cutoff) const {
+  const LaneSignal &own = chunk.filterEnvelope[filter_], &cross = chunk.filterEnvelope[kCrossEnvelopeOf[filter_]];
+  const auto at = [&](int i) {
+    const Float8 moved =
+        modulation[i] * kOctavesPerModulation + envelopeCourse_[i] * own[i] + crossCourse_[i] * cross[i];
+    return Clamp(Exp2(octavesCourse_[i] + Clamp(moved, -kFarthestOctaves, kFarthestOctaves)), kLowestCutoffHz,
+                 kHighestCutoffHz);
+  };
+  const auto rests = [](const LaneSignal& amount, const LaneSignal& envelope) {
+    return amount.IsSteady() && (envelope.IsSteady() || All(amount[0] == 0.0f));
+  };
+  if (octavesCourse_.IsSteady() && modulation.IsSteady() && rests(envelopeCourse_, own) && rests(crossCourse_, cross))
+    return cutoff.SetSteady(at(0));
+  Float8* values = cutoff.SetMoving();
+  for (int i = 0; i < chunk.frames; ++i) values[i] = at(i);
+}
+
+}  // namespace kvnode

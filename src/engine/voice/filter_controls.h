@@ -1,0 +1,52 @@
+#pragma once
+
+#include "engine/core/settings/filter_settings.h"
+#include "engine/filters/filter_core.h"
+#include "engine/voice/lane_inputs.h"
+
+namespace kvnode {
+
+/// The filter whose envelope each filter takes its cross amount from.
+inline constexpr int kCrossEnvelopeOf[kVoiceFilters] = {1, 0, 1};
+
+/// Turns the settings of one of a voice's filters, each lane's note and its modulation into a shape and a cutoff.
+class FilterControls {
+ public:
+  // Set-up thread.
+  void Prepare(double sampleRate, int filter);
+
+  // Audio thread.
+  void UpdateParams(const GroupContext& context);
+  /// With `jump` the lane's values do not glide.
+  void UpdateLane(const GroupContext& context, int lane, const LaneNote& note, bool jump);
+
+  /// Each moves its values on by one chunk.
+  const FilterShape& NextShape(int frames);
+  StereoCutoff NextCutoff(const VoiceChunk& chunk);
+
+  FilterModel Model() const { return shape_.model; }
+  float Mix() const { return shape_.bankMix; }
+  /// That of the newest note, as far as it was rendered.
+  float CutoffHz() const { return left_[0][newestLane_]; }
+
+ private:
+  struct Gliding {
+    Float8 value{}, target{};
+
+    void Set(int lane, float wanted, bool jump);
+  };
+
+  void RenderCutoff(const VoiceChunk& chunk, const LaneSignal& modulation, LaneSignal& cutoff) const;
+
+  double sampleRate_ = 48000;
+  int filter_ = 0, newestLane_ = 0;
+  float cutoffGlide_ = 1;
+  FilterShape shape_;
+  float vowelMorph_ = 0;
+  Gliding octaves_;  ///< Of the cutoff above 1 Hz, before modulation.
+  Gliding envelopeOctaves_, crossOctaves_, q_, drive_;
+  Float8 shapedQ_{};
+  LaneSignal octavesCourse_, envelopeCourse_, crossCourse_, left_, right_;
+};
+
+}  // namespace kvnode

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "engine/filters/filter_unit.h"
+#include "engine/voice/filter_controls.h"
+#include "engine/voice/oscillator/change_fade.h"
+
+namespace kvnode {
+
+/// Takes each source of a voice group through the filters that it is bound to. A source dips for a moment when its
+/// way changes while it sounds. The group calls it in the order that "lane_inputs.h" gives.
+class VoiceFilters {
+ public:
+  // Set-up thread, audio stopped.
+  void Prepare(double sampleRate);
+
+  // Audio thread.
+  void Reset();
+  void SetOversampling(int factor) { oversampled_ = factor >= 2; }
+  void UpdateParams(const GroupContext& context);
+  void UpdateLane(const GroupContext& context, int lane, const LaneNote& note);
+  void StartNote(const GroupContext& context, int lane, const LaneNote& note, const NoteStartInfo& start);
+
+  // The thread that renders the group.
+  void Render(const VoiceChunk& chunk, SourceRuns& sources);
+
+ private:
+  /// The way of one source.
+  struct Path {
+    FilterBinding filters;
+    /// It passes no filter, but is to keep the phase of the sources that pass one at the doubled rate.
+    bool matchesPhase = false;
+
+    bool operator==(const Path&) const = default;
+  };
+  struct Row {
+    ChangeFade<Path> path;
+    StereoResampler8 phaseMatch;
+    int quietFrames = 0;
+  };
+
+  bool RunsDoubled(int filter, FilterRouting routing) const;
+  void AdvanceFades(int frames);
+  void ClearRow(int row, Mask8 lanes);
+  void ConfigureSlot(int filter, int frames);
+  bool KeepAwake(Row& row, SourceRun& run, int frames);
+  void ApplyFades(const Row& row, SourceRun& run, int frames) const;
+
+  double sampleRate_ = 48000;
+  bool oversampled_ = true;
+  bool waking_ = true;  ///< Nothing was rendered since the group fell silent, so no change needs a fade.
+  std::array<FilterControls, kVoiceFilters> controls_;
+  std::array<bool, kVoiceFilters> fed_{};
+  std::array<float, kVoiceFilters> gates_{};
+  ChangeFade<FilterRouting> routing_;
+  std::array<Row, kVoiceSourceRows> rows_;
+  FilterUnit unit_;
+};
+
+}  // namespace kvnode

@@ -1,0 +1,206 @@
+#include <gtest/gtest.h>
+
+#include <numeric>
+
+#include "engine/filters/stereo_filter_stage.h"
+#include "support/engine_rig.h"
+
+namespace kvnode {
+namespace {
+
+using namespace test;
+using enum FilterModel;
+using enum FilterResponse;
+
+template <class Choice>
+double Value(Choice choice) {
+  return static_cast<int>(choice);
+}
+
+/// The impulse response of the sampler bus's filters as real parameters set them, small enough to stay linear.
+Signal Response(EngineRig::Settings settings, double rate = kRate) {
+  constexpr float kLevel = 0.01f;
+  constexpr int kChunk = 16;
+  static const auto engine = std::make_unique<Engine>();
+  ParamValues values;
+  values.Set(kSampToF1, 1);
+  for (const auto& [id, value] : settings) values.Set(id, value);
+  ParamMapper(values, engine->Params(), engine->EffectParams()).Update({.time = {}, .sampleRate = rate}, kMaxSubBlock);
+
+  const auto stage = std::make_unique<StereoFilterStage>();
+  stage->Prepare(rate);
+  stage->Reset();
+  // The right side keeps the stage awake, and the impulse comes after its fades.
+  Signal left(20480), right(left.size(), kLevel);
+  left[4096] = kLevel;
+  for (size_t at = 0; at < left.size(); at += kChunk)
+    stage->Process(engine->Params().samplerFilterUnit, 0, {&left[at], &right[at], kChunk});
+  for (float& sample : left) sample /= kLevel;
+  return left;
+}
+
+Signal Response(FilterModel model, FilterResponse type, bool slope24, double resonance = 0, double rate = kRate) {
+  return Response({{kFilterModel, Value(model)},
+                   {kFilterType, Value(type)},
+                   {kFilterSlope, slope24},
+                   {kFilterCutoff, 500},
+                   {kFilterRes, resonance}},
+                  rate);
+}
+
+TEST(FilterResponse, LowPassesKeepTheirSlopeAtEveryRate) {
+  const struct {
+    FilterModel model;
+    bool slope24;
+    double dbPerOctave;
+  } cases[] = {{Svf, false, 12},    {Svf, true, 24},    {Svf2x, true, 24},
+               {Smooth, false, 12}, {Morph, false, 12}, {Ladder, true, 24}};
+  for (const auto& [model, slope24, dbPerOctave] : cases) {
+    for (const double rate : {44100.0, 192000.0}) {
+      const Signal response = Response(model, LowPass, slope24, 0, rate);
+      EXPECT_NEAR(ResponseDb(response, 2000, rate) - ResponseDb(response, 4000, rate), dbPerOctave, 1.5)
+          << Value(model) << ' ' << rate;
+      EXPECT_NEAR(ResponseDb(response, 30, rate), 0, 1.5) << Value(model) << ' ' << rate;
+    }
+  }
+}
+
+TEST(FilterResponse, EachTypePassesWhatItsNameSays) {
+  constexpr double kAny = 99;
+  const struct {
+    FilterResponse type;
+    std::array<double, 3> least, most;  // At a tenth of the cutoff, at it, and at ten times it.
+  } cases[] = {{LowPass, {-2, -6, -kAny}, {1, 9, -35}},
+               {HighPass, {-kAny, -6, -2}, {-35, 9, 1}},
+               {BandPass, {-kAny, -6, -kAny}, {-15, 9, -15}},
+               {Notch, {-2, -300, -2}, {1, -30, 1}},
+               {AllPass, {-2, -2, -2}, {1, 1, 1}}};
+  for (const auto& [type, least, most] : cases) {
+    const Signal response = Response(Svf, type, false, 0.3);
+    for (int i = 0; i < 3; ++i) {
+      const double db = ResponseDb(response, 50 * std::pow(10, i));
+      EXPECT_TRUE(db >= least[i] && db <= most[i]) << Value(type) << ' ' << i << ": " << db;
+    }
+  }
+}
+
+TEST(FilterResponse, ACombsTeethStandOnTheHarmonicsOrBetweenThem) {
+  for (const int negative : {0, 1}) {
+    const Signal response =
+        Response({{kFilterModel, Value(Comb)}, {kFilterCutoff, 500}, {kCombPolarity, negative}, {kCombDamp, 0}});
+    EXPECT_GT((ResponseDb(response, 1000) - ResponseDb(response, 750)) * (negative ? -1 : 1), 6) << negative;
+  }
+}
+
+TEST(FilterResponse, EachModelResonatesWhereItShouldAndNotBeside) {
+  const struct {
+    FilterModel model;
+    double peakHz, besideHz;
+  } cases[] = {{Svf, 500, 707},     {Ladder, 480, 707}, {Diode, 500, 707},   {Svf2x, 500, 707},  {Smooth, 500, 707},
+               {Acid, 480, 707},    {Scream, 480, 707}, {Morph, 500, 707},   {Fib, 1000, 750},   {FibPlus, 809, 1000},
+               {FibInv, 750, 1000}, {Phi, 809, 2000},   {PhiPow, 809, 2000}, {Pi, 500, 750},     {PiDig, 1000, 2000},
+               {Rt2, 500, 750},     {Rt3, 500, 750},    {Rt5, 500, 809},     {Lucas, 1000, 750}, {Prime, 1000, 2000},
+               {Phaser, 500, 1000}};
+  for (const auto& [model, peakHz, besideHz] : cases) {
+    const Signal response = Response(model, LowPass, false, 0.7);
+    EXPECT_GT(ResponseDb(response, peakHz), ResponseDb(response, besideHz) + 6) << Value(model);
+  }
+}
+
+TEST(FilterResponse, TheFormantFilterSpeaksItsVowel) {
+  const auto vowel = [](int index) {
+    return Response({{kFilterModel, Value(Formant)}, {kFilterCutoff, 2000}, {kFilterRes, 0.5}, {kFormantVowel, index}});
+  };
+  const Signal a = vowel(0), i = vowel(2);
+  EXPECT_GT(ResponseDb(a, 730), ResponseDb(a, 270) + 15);
+  EXPECT_GT(ResponseDb(i, 270), ResponseDb(i, 730) + 15);
+  EXPECT_NEAR(ResponseDb(a, 730), 0, 3);
+}
+
+TEST(FilterResponse, SerialFiltersNarrowABandThatParallelOnesLeaveOut) {
+  const auto response = [](FilterRouting routing) {
+    return Response({{kFilterRouting, Value(routing)},
+                     {kFilterCutoff, 200},
+                     {kSampToF2, 1},
+                     {kF2Type, Value(HighPass)},
+                     {kF2Cutoff, 5000}});
+  };
+  const Signal serial = response(FilterRouting::Serial), parallel = response(FilterRouting::Parallel);
+  for (const double hz : {50, 15000}) {
+    EXPECT_LT(ResponseDb(serial, hz), -50);
+    EXPECT_GT(ResponseDb(parallel, hz), -8);
+  }
+  EXPECT_LT(ResponseDb(parallel, 1000), -20);
+}
+
+TEST(VoiceFilters, NoModelBlowsUpUnderFullResonanceAndAFastSweep) {
+  for (const double rate : {8000.0, 44100.0, 384000.0}) {
+    EngineRig rig({{kFilterRes, 1},
+                   {kFilterDrive, 1},
+                   {kFilterSlope, 1},
+                   {kCombFeedback, 0.99},
+                   {kFilterCutoff, 2000},
+                   {kF1CrossFm, 1},
+                   {kFilterEnvAmt, 1}},
+                  rate);
+    for (int model = 0; model < kNumFilterModels; ++model) {
+      rig.Set({{kFilterModel, model}});
+      rig.engine->Reset();
+      rig.engine->PostNoteOn(45, 1, 1);
+      double peak = 0;
+      for (int step = 0; step < 40; ++step) {
+        rig.Set({{kFilterCutoff, step % 2 ? 20000 : 20}, {kFilterType, step / 7}});
+        const Signal left = rig.Render(0.004).left;
+        ASSERT_TRUE(AllFinite(left)) << model << ' ' << rate;
+        peak = std::max(peak, test::Peak(left));
+      }
+      EXPECT_GT(peak, 1e-3) << model << ' ' << rate;
+      // The engine empties a broken block, which would show as a gap.
+      rig.Set({{kFilterCutoff, 1000}, {kFilterType, 0}});
+      EXPECT_GT(test::Peak(Between(rig.Render(0.05).left, 0.045, 0.05, rate)), 1e-5) << model << ' ' << rate;
+    }
+  }
+}
+
+double Brightness(EngineRig::Settings settings, int note = 48, double from = 0.1, double to = 0.2) {
+  EngineRig rig({{kOsc1Level, 0}, {kNoiseLevel, 0.5}, {kFilterCutoff, 400}, {kFilterSlope, 1}});
+  rig.Set(settings);
+  rig.engine->PostNoteOn(note, 1, 1);
+  return CentroidHz(Between(rig.Render(to).left, from, to));
+}
+
+TEST(VoiceFilters, BindingKeyTrackingAndTheEnvelopeMoveTheSound) {
+  const double plain = Brightness({});
+  EXPECT_LT(plain, 500);
+  EXPECT_GT(Brightness({{kMiniPlusNzToF1, 0}}), 5000);
+  EXPECT_NEAR(Brightness({{kFilterKeytrack, 1}}, 84) / Brightness({{kFilterKeytrack, 1}}, 60), 4, 1.2);
+  const EngineRig::Settings swept = {{kFilterEnvAmt, 0.7}, {kFilterEnvDec, 200}};
+  EXPECT_GT(Brightness(swept, 48, 0.005, 0.03), 2 * plain);
+  EXPECT_LT(Brightness(swept, 48, 0.4, 0.5), 1.5 * plain);
+}
+
+TEST(VoiceFilters, ChangingModelRoutingOrBindingDoesNotClick) {
+  EngineRig rig({{kWaveform, 0}, {kFilterCutoff, 1500}});
+  rig.engine->PostNoteOn(45, 1, 1);
+  const double usual = LargestStep(Between(rig.Render(0.2).left, 0.1, 0.2));
+  const std::pair<ParamId, double> changes[] = {{kFilterModel, Value(Ladder)},
+                                                {kFilterType, Value(HighPass)},
+                                                {kFilterModel, Value(Smooth)},
+                                                {kFilterType, Value(LowPass)},
+                                                {kFilterSlope, 1},
+                                                {kOsc1F2Bind, 1},
+                                                {kFilterRouting, 1},
+                                                {kOsc1FiltBind, 0},
+                                                {kFilterRouting, 2}};
+  Signal heard = rig.Render(0.01).left;
+  for (const auto& change : changes) {
+    rig.Set({change});
+    const float last = heard.back();
+    heard = rig.Render(0.07).left;
+    heard.insert(heard.begin(), last);
+    EXPECT_LT(LargestStep(heard), 3 * usual) << change.first;
+  }
+}
+
+}  // namespace
+}  // namespace kvnode
