@@ -2,7 +2,7 @@
 VST3_DIR ?= $(HOME)/.vst3
 SOURCES = $(shell find src tests $(wildcard bench) -name '*.cpp' -o -name '*.h')
 
-.PHONY: all run test windows test-windows install format check-format clean
+.PHONY: all run test bench windows test-windows install format check-format clean
 
 all: build/linux/build.ninja
 	cmake --build --preset linux --target products
@@ -14,6 +14,10 @@ test: build/linux/build.ninja
 	scripts/install-packages test
 	cmake --build --preset linux
 	scripts/with-display ctest --preset linux --parallel $$(nproc)
+
+bench: build/linux/build.ninja
+	cmake --build --preset linux --target bench
+	build/linux/bench/bench
 
 windows: build/windows/build.ninja
 	cmake --build --preset windows --target products

@@ -1,0 +1,67 @@
+#include "workloads.h"
+
+#include "model/params/param_families.h"
+#include "model/wavetable/builtin_waves.h"
+#include "plugin/make_plug.h"
+#include "plugin/ostralune.h"
+#include "support/host/test_host.h"
+
+namespace {
+
+/// An instance of the linked code, in which a sound is made for the module to load.
+struct Workbench : test::TestHost {
+  Workbench() : TestHost(MakePlug) {}
+
+  void SetUnisonSaws(int unison) {
+    for (int osc = 0; osc < 3; ++osc) {
+      Set({{kOscIds.wave[osc], kSawWave},
+           {kOscIds.level[osc], 5},
+           {kOscIds.unison[osc], unison},
+           {kOscIds.filter1Bind[osc], 1}});
+    }
+    Set(kFilterCutoff, 2000);
+  }
+
+  Workload Finish(std::string name, int notes) {
+    Flush();
+    return {std::move(name), Save(), notes};
+  }
+};
+
+}  // namespace
+
+Workload IdleWorkload() { return Workbench().Finish("idle", 0); }
+
+Workload OneSawWorkload() {
+  Workbench sound;
+  sound.Set({{kWaveform, kSawWave}, {kOsc1FiltBind, 0}});
+  return sound.Finish("one saw", 1);
+}
+
+Workload UnisonWorkload(int unison, int notes) {
+  Workbench sound;
+  sound.SetUnisonSaws(unison);
+  return sound.Finish(std::to_string(notes) + " notes, 3 x " + std::to_string(unison) + " unison", notes);
+}
+
+Workload EffectsWorkload() {
+  Workbench sound;
+  sound.SetUnisonSaws(8);
+  for (const ParamId id : {kFxChorusOn, kFxDelayOn, kFxReverbOn, kMasterToChorus, kMasterToDelay, kMasterToReverb})
+    sound.Set(id, 1);
+  for (const ParamId id : {kChorusMix, kPiDelay, kFibReverb}) sound.Set(id, 0.3);
+  return sound.Finish("3 x 8 with chorus, delay, reverb", 16);
+}
+
+Workload ModulatedWorkload() {
+  using enum ModDestId;
+  Workbench sound;
+  sound.SetUnisonSaws(8);
+  sound.Set({{kOsc1Warp1Type, 1}, {kOsc1Warp1Amt, 0.3}});
+  auto& routes = sound.Instance<Ostralune>().Engine().Inputs().routes;
+  for (const ModDestId to : {Osc1WtPosition, Osc2WtPosition, Osc3WtPosition, Osc1SpectralWarp1})
+    routes.AddMatrixSlot(ModSourceId::Lfo1, to, 0.2f);
+  for (const ModDestId to : {Filter1Cutoff, Osc1Pitch, Osc2Pitch, Osc3Pitch})
+    routes.AddMatrixSlot(ModSourceId::Lfo2, to, 0.05f);
+  return sound.Finish("3 x 8 with eight routes", 16);
+}
