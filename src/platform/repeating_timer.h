@@ -10,7 +10,7 @@ namespace platform {
 /// the thread that made it. Linux has no such loop, so they come from a thread of the timer's own.
 class RepeatingTimer {
  public:
-  /// `tick` must not throw, nor destroy the timer.
+  /// `tick` must not throw. On Linux it must not destroy the timer either.
   RepeatingTimer(std::chrono::milliseconds interval, std::function<void()> tick);
   /// Waits for a call that is under way on the timer's thread.
   ~RepeatingTimer();

@@ -86,7 +86,7 @@ bool PuglWindow::Create() {
   }
   if (!renderer_) return false;
   const platform::WindowHandles handles{puglGetNativeWorld(world_), NativeHandle(), options_.parent};
-  desktop_ = std::make_unique<WindowDesktop>(scene_, viewport_, handles, [this] { FollowScene(); });
+  desktop_ = std::make_unique<WindowDesktop>(scene_, viewport_, handles, options_.mutex, [this] { FollowScene(); });
   desktop_->SetScreenScale(screenScale);
   if (options_.visible) puglShow(view_);
   return true;
@@ -129,7 +129,7 @@ PuglWindow::~PuglWindow() {
 void PuglWindow::Pump() {
   if (busy_) return;
   std::optional<std::string> fileToDrag;
-  Shielded([&] {
+  Shielded(options_.mutex, [&] {
     const ScopedValue busy(busy_, true);
     const platform::WindowErrorTrap trap;
     const auto systemScale = desktop_->Native().ScreenScale();
@@ -144,7 +144,7 @@ void PuglWindow::Pump() {
 
 PuglStatus PuglWindow::OnEvent(PuglView* view, const PuglEvent* event) {
   auto& window = *static_cast<PuglWindow*>(puglGetHandle(view));
-  if (window.desktop_) Shielded([&] { window.Handle(*event); });
+  if (window.desktop_) Shielded(window.options_.mutex, [&] { window.Handle(*event); });
   return PUGL_SUCCESS;
 }
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "ui/image.h"
@@ -23,6 +24,8 @@ struct WindowOptions {
   bool visible = true;    // an unseen window still takes screenshots
   /// The window has changed its own size, because the scene's size or scale did: the parent should follow.
   std::function<void(PixelSize)> onResize;
+  /// If set, held whenever the window runs controls' code. On Windows input also comes between calls of `Pump`.
+  std::recursive_mutex* mutex = nullptr;
 };
 
 /// Shows a scene in an OpenGL 3.3 window and feeds it the user's input. The scene outlives the window. Use it on one

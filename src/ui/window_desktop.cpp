@@ -18,13 +18,13 @@ int Whole(float pixel) { return static_cast<int>(std::lround(pixel)); }
 }  // namespace
 
 WindowDesktop::WindowDesktop(Scene& scene, const Viewport& viewport, const platform::WindowHandles& handles,
-                             std::function<void()> onSceneResized)
+                             std::recursive_mutex* mutex, std::function<void()> onSceneResized)
     : scene_(scene), viewport_(viewport), onSceneResized_(std::move(onSceneResized)) {
-  const auto onDrop = [this](const std::vector<std::string>& paths, int x, int y) {
-    Shielded([&] { scene_.Input().Drop(paths, viewport_.ToScene(Point(x, y))); });
+  const auto onDrop = [this, mutex](const std::vector<std::string>& paths, int x, int y) {
+    Shielded(mutex, [&] { scene_.Input().Drop(paths, viewport_.ToScene(Point(x, y))); });
   };
-  const auto onText = [this](const std::string& text) { Shielded([&] { scene_.Input().Text(text); }); };
-  const auto onPointerLost = [this] { Shielded([&] { scene_.Input().CancelPress(); }); };
+  const auto onText = [this, mutex](const std::string& text) { Shielded(mutex, [&] { scene_.Input().Text(text); }); };
+  const auto onPointerLost = [this, mutex] { Shielded(mutex, [&] { scene_.Input().CancelPress(); }); };
   native_ = platform::NativeWindow::Attach(handles, {onDrop, onText, onPointerLost});
   scene_.SetDesktop(this);
 }

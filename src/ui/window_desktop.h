@@ -1,5 +1,6 @@
 #pragma once
 
+#include <mutex>
 #include <set>
 #include <utility>
 
@@ -18,7 +19,7 @@ class WindowDesktop : public Desktop {
  public:
   /// `viewport` is the window's, and outlives this.
   WindowDesktop(Scene& scene, const Viewport& viewport, const platform::WindowHandles& handles,
-                std::function<void()> onSceneResized);
+                std::recursive_mutex* mutex, std::function<void()> onSceneResized);
   ~WindowDesktop() override;
 
   void HandleInput(const PuglEvent& event);

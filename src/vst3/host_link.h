@@ -29,6 +29,7 @@ class HostLink final : public Host {
   // Main thread.
   /// Held during every main-thread call into the plug-in, the editor's included.
   [[nodiscard]] std::unique_lock<std::recursive_mutex> LockMain() { return std::unique_lock(mainMutex_); }
+  std::recursive_mutex& MainMutex() { return mainMutex_; }
   /// Starts the idle tick, on the run loop of the first of the two contexts that offers one.
   void Connect(void* context, void* factoryContext);
   /// Not under the main lock, as it waits for the tick.

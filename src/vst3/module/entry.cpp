@@ -1,4 +1,5 @@
 #include "plugin/make_plug.h"
+#include "vst3/module/editor_view.h"
 #include "vst3/plugin_factory.h"
 
 #ifdef _WIN32
@@ -9,7 +10,7 @@
 
 OSTRALUNE_EXPORT void* GetPluginFactory() {
   try {
-    return vst3::CreateFactory(MakePlug);
+    return vst3::CreateFactory(MakePlug, vst3::MakeEditorView);
   } catch (...) {
     return nullptr;
   }

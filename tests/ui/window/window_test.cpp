@@ -5,6 +5,7 @@
 #include "platform/files.h"
 #include "support/temp_folder.h"
 #include "support/ui/display.h"
+#include "support/ui/host_window.h"
 #include "system_user.h"
 #include "ui/dialogs/choosers.h"
 #include "ui/dialogs/line_editor.h"

@@ -1,9 +1,8 @@
 #include "../system_user.h"
 
-#include <X11/Xlib.h>
-
 #include <cstdlib>
 #include <stdexcept>
+#include <string>
 
 namespace test {
 namespace {
@@ -32,26 +31,5 @@ void TapKey(char key, bool ctrl) {
 void TypeUmlautA() { Xdotool("key --delay 400 adiaeresis"); }
 
 bool ScreenShowsEmbeddedWindows() { return true; }
-
-HostWindow::HostWindow(int x, int y, int width, int height) {
-  Display* display = XOpenDisplay(nullptr);
-  if (!display) throw std::runtime_error("no display: run the test under xvfb-run -a");
-  display_ = display;
-  handle_ = XCreateSimpleWindow(display, DefaultRootWindow(display), x, y, width, height, 0, 0, 0);
-  XSelectInput(display, handle_, KeyPressMask);
-  XMapWindow(display, handle_);
-  XSync(display, False);
-}
-
-HostWindow::~HostWindow() { XCloseDisplay(static_cast<Display*>(display_)); }
-
-void HostWindow::Pump() {
-  for (XEvent event; XCheckTypedEvent(static_cast<Display*>(display_), KeyPress, &event);) ++keyPresses_;
-}
-
-void HostWindow::Destroy() {
-  XDestroyWindow(static_cast<Display*>(display_), handle_);
-  XSync(static_cast<Display*>(display_), False);
-}
 
 }  // namespace test

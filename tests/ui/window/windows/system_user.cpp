@@ -34,24 +34,4 @@ void TypeUmlautA() {
 
 bool ScreenShowsEmbeddedWindows() { return !GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version"); }
 
-HostWindow::HostWindow(int x, int y, int width, int height) {
-  const WNDCLASSW type{.lpfnWndProc = DefWindowProcW, .lpszClassName = L"TestHost"};
-  RegisterClassW(&type);
-  handle_ =
-      reinterpret_cast<uintptr_t>(CreateWindowExW(0, type.lpszClassName, L"", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN,
-                                                  x, y, width, height, nullptr, nullptr, nullptr, nullptr));
-}
-
-HostWindow::~HostWindow() { Destroy(); }
-
-void HostWindow::Pump() {
-  for (MSG message; PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE);) {
-    keyPresses_ += message.message == WM_KEYDOWN && reinterpret_cast<uintptr_t>(message.hwnd) == handle_;
-    TranslateMessage(&message);
-    DispatchMessageW(&message);
-  }
-}
-
-void HostWindow::Destroy() { DestroyWindow(reinterpret_cast<HWND>(handle_)); }
-
 }  // namespace test

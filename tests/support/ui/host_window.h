@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+#include <utility>
+
+namespace test {
+
+/// A window that stands in for a host's.
+class HostWindow {
+ public:
+  HostWindow(int x, int y, int width, int height);
+  ~HostWindow();
+
+  uintptr_t Handle() const { return handle_; }
+  /// Runs the host's event loop once.
+  void Pump();
+  int KeyPresses() const { return keyPresses_; }
+  /// The width and height of the window that is embedded in it; zeros when there is none.
+  std::pair<int, int> ChildSize() const;
+  /// Takes the embedded window with it, as a careless host does.
+  void Destroy();
+
+ private:
+  void* display_ = nullptr;
+  uintptr_t handle_ = 0;
+  int keyPresses_ = 0;
+};
+
+}  // namespace test

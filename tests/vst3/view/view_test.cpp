@@ -1,0 +1,140 @@
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "support/host/test_host.h"
+#include "support/ui/display.h"
+#include "support/ui/host_window.h"
+
+namespace vst3 {
+namespace {
+
+using Size = std::pair<int, int>;
+
+/// A host's window around a view of the built module. It lends the run loop of the host's context.
+class ViewFrame final : public Unknown {
+ public:
+  explicit ViewFrame(test::TestHost& host)
+      : view(Ref<v3_plugin_view>::Adopt(Call(host.EditController(), &v3_edit_controller::create_view, "editor"))),
+        context_(host.Context()) {
+    Call(view, &v3_plugin_view::set_frame, facet_.As<v3_plugin_frame>());
+  }
+  ~ViewFrame() override { view = {}; }
+
+  v3_result Attach(const char* type = V3_VIEW_PLATFORM_TYPE_NATIVE) {
+    return Call(view, &v3_plugin_view::attached, reinterpret_cast<void*>(window.Handle()), type);
+  }
+  void Frames(int count) {
+    for (int i = 0; i < count; ++i) {
+      context_.FireTimers();
+      window.Pump();
+      std::this_thread::sleep_for(std::chrono::milliseconds(16));
+    }
+  }
+  /// Whether the view and its window both come to have this size.
+  bool Reaches(Size size) {
+    for (int i = 0; i < 500 && window.ChildSize() != size; ++i) Frames(1);
+    return window.ChildSize() == size && ViewSize() == size;
+  }
+  Size ViewSize() {
+    v3_view_rect rect;
+    Call(view, &v3_plugin_view::get_size, &rect);
+    return {rect.right, rect.bottom};
+  }
+  /// As when the user drags the host's window.
+  void Drag(int width, int height) {
+    v3_view_rect rect = {0, 0, width, height};
+    Call(view, &v3_plugin_view::check_size_constraint, &rect);
+    Call(view, &v3_plugin_view::on_size, &rect);
+  }
+  void SetScale(float scale) {
+    Call(Ref<v3_plugin_view_content_scale>::Query(view.Get(), v3_plugin_view_content_scale_iid),
+         &v3_plugin_view_content_scale::set_content_scale_factor, scale);
+  }
+
+  test::HostWindow window{0, 0, 400, 300};
+  Ref<v3_plugin_view> view;
+  std::vector<Size> requests;
+  bool refusesResize = false;
+
+ private:
+  void* FindInterface(const v3_tuid iid) override {
+    void* found = nullptr;
+    context_.QueryInterface(iid, &found);
+    return found;
+  }
+  v3_result ResizeView(v3_plugin_view** resized, v3_view_rect* rect) {
+    requests.emplace_back(rect->right, rect->bottom);
+    return refusesResize ? kFalse : Call(resized, &v3_plugin_view::on_size, rect);
+  }
+
+  static constexpr Table<v3_plugin_frame> kTable = {kUnknownTable, {kThunk<&ViewFrame::ResizeView>}};
+  Facet facet_ = {&kTable, this, this};
+  test::HostContext& context_;
+};
+
+class EditorView : public testing::Test {
+ protected:
+  void SetUp() override { test::HoldDisplay(); }
+
+  test::TestHost host;
+};
+
+TEST_F(EditorView, OpensClosesAndReopensWhileANoteSounds) {
+  const int timers = host.Context().TimerCount();
+  host.NoteOn(57);
+  std::atomic<bool> done = false;
+  double quietest = 1;
+  std::thread audio([&] {
+    host.RenderSeconds(0.2);
+    for (; !done; std::this_thread::sleep_for(std::chrono::milliseconds(5)))
+      quietest = std::min(quietest, test::Rms(host.Render(1024).left));
+  });
+  for (int views = 0; views < 2; ++views) {
+    ViewFrame frame(host);
+    EXPECT_EQ(frame.Attach("NSView"), kFalse);
+    for (int openings = 0; openings < 2; ++openings) {
+      EXPECT_EQ(frame.Attach(), kOk);
+      frame.Frames(3);
+      EXPECT_TRUE(frame.Reaches({1590, 906}));
+      // The last time the host is careless, and only lets go of the view.
+      if (views + openings == 2) break;
+      EXPECT_EQ(Call(frame.view, &v3_plugin_view::removed), kOk);
+      EXPECT_EQ(frame.window.ChildSize(), Size(0, 0));
+    }
+    EXPECT_TRUE(frame.requests.empty());
+  }
+  done = true;
+  audio.join();
+  EXPECT_GT(quietest, 0.001);
+  EXPECT_EQ(host.Context().TimerCount(), timers);
+}
+
+TEST_F(EditorView, FollowsTheHostsSizeAndContentScale) {
+  ViewFrame frame(host);
+  frame.SetScale(1.25f);
+  EXPECT_EQ(frame.ViewSize(), Size(1988, 1133));
+  ASSERT_EQ(frame.Attach(), kOk);
+  EXPECT_TRUE(frame.Reaches({1988, 1133}));
+  frame.Drag(100, 100);
+  EXPECT_TRUE(frame.Reaches({1391, 793}));
+  EXPECT_TRUE(frame.requests.empty());
+
+  frame.SetScale(1);
+  EXPECT_TRUE(frame.Reaches({1113, 634}));
+  EXPECT_EQ(frame.requests, std::vector{Size(1113, 634)});
+
+  frame.refusesResize = true;
+  frame.SetScale(2);
+  EXPECT_TRUE(frame.Reaches({1113, 634}));
+}
+
+TEST_F(EditorView, OpensAtTheSizeThatTheHostRestored) {
+  ViewFrame frame(host);
+  frame.Drag(1272, 2000);
+  ASSERT_EQ(frame.Attach(), kOk);
+  EXPECT_TRUE(frame.Reaches({1272, 725}));
+}
+
+}  // namespace
+}  // namespace vst3
