@@ -13,7 +13,7 @@ run: all
 test: build/linux/build.ninja
 	scripts/install-packages test
 	cmake --build --preset linux
-	scripts/with-display ctest --preset linux --parallel $$(nproc)
+	scripts/with-display scripts/with-sound-server ctest --preset linux --parallel $$(nproc)
 
 bench: build/linux/build.ninja
 	cmake --build --preset linux --target bench
@@ -25,7 +25,7 @@ windows: build/windows/build.ninja
 test-windows: build/windows/build.ninja
 	scripts/install-packages test ci
 	cmake --build --preset windows
-	scripts/with-display scripts/test-windows
+	scripts/with-display scripts/with-sound-server scripts/test-windows
 
 install: all
 	mkdir -p "$(VST3_DIR)"

@@ -40,9 +40,10 @@ PreferencesForm::PreferencesForm(AppHost& host)
       midiInputs_(host.MidiPortNames(Direction::Input)),
       midiOutputs_(host.MidiPortNames(Direction::Output)) {
   host_.ProbeAudioIO();
-  // A port that has gone since it was opened is turned off.
-  if (Contents(FormList::MidiInput).selected < 0) host_.SelectMidiDevice(Direction::Input);
-  if (Contents(FormList::MidiOutput).selected < 0) host_.SelectMidiDevice(Direction::Output);
+  // A port that has gone is turned off. One that may have died with the stream, and come back, is opened anew.
+  const bool silent = !host_.AudioIsCurrent();
+  if (silent || Contents(FormList::MidiInput).selected < 0) host_.SelectMidiDevice(Direction::Input);
+  if (silent || Contents(FormList::MidiOutput).selected < 0) host_.SelectMidiDevice(Direction::Output);
   saved_ = settings_;
 }
 

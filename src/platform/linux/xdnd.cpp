@@ -38,13 +38,14 @@ void XdndTarget::HandleMessage(const XClientMessageEvent& message) {
   const auto sender = static_cast<Window>(message.data.l[0]);
   if (is("XdndEnter")) {
     source_ = sender;
+    addressed_ = message.window == link_.Mailbox() ? window_ : message.window;
     accepting_ = OffersFiles(message);
   }
   if (sender != source_) return;
   if (is("XdndPosition")) {
     rootX_ = static_cast<int16_t>(message.data.l[2] >> 16);
     rootY_ = static_cast<int16_t>(message.data.l[2]);
-    link_.Send(source_, source_, "XdndStatus", window_, {accepting_, 0, 0, accepting_ ? CopyAction(link_) : 0});
+    link_.Send(source_, source_, "XdndStatus", addressed_, {accepting_, 0, 0, accepting_ ? CopyAction(link_) : 0});
   } else if (is("XdndDrop")) {
     accepting_ ? link_.RequestSelection(kSelection, kFileList, static_cast<Time>(message.data.l[2])) : Finish({});
   } else if (is("XdndLeave")) {
@@ -61,7 +62,7 @@ bool XdndTarget::OffersFiles(const XClientMessageEvent& enter) const {
 
 void XdndTarget::Finish(const std::vector<std::string>& paths) {
   const bool taken = !paths.empty();
-  link_.Send(source_, source_, "XdndFinished", window_, {taken, taken ? CopyAction(link_) : 0});
+  link_.Send(source_, source_, "XdndFinished", addressed_, {taken, taken ? CopyAction(link_) : 0});
   source_ = None;
   Display* display = link_.GetDisplay();
   int x = 0, y = 0;

@@ -22,6 +22,7 @@ class XdndTarget {
   Window window_;
   decltype(NativeWindow::Listener::onDrop) onDrop_;
   Window source_ = None;
+  Window addressed_ = None;  // ours, or a frame around it that names the same proxy: answers come in its name
   bool accepting_ = false;
   int rootX_ = 0, rootY_ = 0;
 };

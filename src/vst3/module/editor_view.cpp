@@ -166,7 +166,8 @@ v3_result EditorView::OnSize(v3_view_rect* rect) {
 v3_result EditorView::CheckSizeConstraint(v3_view_rect* rect) {
   if (!rect) return kInvalidArgument;
   const ui::PixelSize proposed = SizeOf(*rect);
-  const ui::PixelSize size = editor_ ? editor_->ConstrainResize(proposed) : ConstrainEditorResize(proposed, ScreenScale());
+  const ui::PixelSize size =
+      editor_ ? editor_->ConstrainResize(proposed) : ConstrainEditorResize(proposed, ScreenScale());
   rect->right = rect->left + size.width;
   rect->bottom = rect->top + size.height;
   return kOk;
