@@ -84,12 +84,12 @@ T FastTanh(T x) {
   return Clamp(ratio, -1.0f, 1.0f);
 }
 
-/// Leaves ±0.66 alone and bends what lies beyond towards ±1.
-template <class T>
+/// Leaves ±0.66 alone and bends what lies beyond towards ±1, along `kBend`.
+template <class T, T kBend(T) = FastTanh<T>>
 T SoftKneeClip(T x) {
   constexpr float kKnee = 0.66f, kRoom = 1 - kKnee;
   const T straight = Clamp(x, -kKnee, kKnee);
-  return straight + kRoom * FastTanh<T>((x - straight) * (1 / kRoom));
+  return straight + kRoom * kBend((x - straight) * (1 / kRoom));
 }
 
 /// The mean of tanh over the step from `previous` to `x`, which aliases far less than tanh itself.

@@ -36,6 +36,11 @@ enum class FilterModel {
 };
 inline constexpr int kNumFilterModels = 25;
 
+/// At ordinary rates only the clean models may run without doubling.
+constexpr bool NeedsDoubling(FilterModel model) {
+  return model != FilterModel::Svf && model != FilterModel::Smooth && model != FilterModel::Morph;
+}
+
 /// The values of "Filter Type".
 enum class FilterResponse { LowPass, HighPass, BandPass, Notch, Peak, AllPass };
 

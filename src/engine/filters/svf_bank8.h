@@ -33,7 +33,7 @@ class SvfBank8 {
       Saturate(state.first.lowState, state.lowSaturator);
     }
     if (slope24_) y = Mixed(c.second, state.second, y);
-    return softKnee_ ? SoftKneeClip(y) : y;
+    return softKnee_ ? SoftKneeClip<Float8, SoftClipCubic>(y) : y;
   }
 
  private:

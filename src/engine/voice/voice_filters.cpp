@@ -56,8 +56,7 @@ void VoiceFilters::ClearRow(int row, Mask8 lanes) {
 // The clean models can do without doubling, unless a branch beside them cannot.
 bool VoiceFilters::RunsDoubled(int filter, FilterRouting routing) const {
   const auto needsDoubling = [&](const FilterControls& controls) {
-    const FilterModel model = controls.Model();
-    return oversampled_ || (model != FilterModel::Svf && model != FilterModel::Smooth && model != FilterModel::Morph);
+    return oversampled_ || NeedsDoubling(controls.Model());
   };
   if (IsHighFilterRate(sampleRate_)) return false;
   return routing == FilterRouting::Serial ? needsDoubling(controls_[filter])

@@ -1,0 +1,43 @@
+#include <gtest/gtest.h>
+
+#include "core_rig.h"
+#include "dsp/fast_math.h"
+
+namespace kvnode {
+namespace {
+
+using namespace test;
+
+// The output is limited and made finite in any case, so a runaway shows as a quiet input that reaches the ceiling.
+TEST(FilterModels, NoneRunsAwayAtFullResonanceUnderAudioRateSweeps) {
+  constexpr int kFrames = 8192;
+  const Signal input = WhiteNoise(kFrames, 1e-3);
+  const Float8 sweepHz = {0, 30, 110, 440, 1000, 1900, 3100, 3900};
+  // What the models run at when the host has 8, 44.1 and 384 kHz.
+  for (const float rate : {8000.0f, 16000.0f, 88200.0f, 384000.0f}) {
+    const auto cutoffAt = [&](int frame) {
+      return Clamp(632.0f * Exp2(5.0f * SinCycles(sweepHz * (frame / rate))), 20.0f, 20000.0f);
+    };
+    for (int model = 0; model < kNumFilterModels; ++model) {
+      if (rate == 8000 && NeedsDoubling(static_cast<FilterModel>(model))) continue;
+      for (const bool steepAndDriven : {false, true}) {
+        FilterShape shape = {.model = static_cast<FilterModel>(model),
+                             .slope24 = steepAndDriven,
+                             .sampleRate = rate,
+                             .emphasis = steepAndDriven ? 1.0f : 0.0f,
+                             .combFeedback = 0.99f,
+                             .combCross = 0.95f};
+        shape.resonance.fill(1);
+        shape.drive.fill(shape.emphasis);
+        for (int lane = 0; const Signal& output : RunFilterModel(shape, input, cutoffAt)) {
+          EXPECT_LT(test::Peak(output), kFilterCeiling) << model << ' ' << rate << ' ' << steepAndDriven << ' ' << lane;
+          EXPECT_GT(test::Peak(SignalView(output).last(kFrames / 8)), 0) << model << ' ' << rate << ' ' << lane;
+          ++lane;
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace kvnode
