@@ -6,7 +6,6 @@
 namespace {
 
 constexpr int kBaseNote = 60;
-constexpr double kMaxNoteCents = 120000;
 constexpr double kMaxOffsetCents = 12000;
 
 }  // namespace

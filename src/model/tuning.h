@@ -5,6 +5,7 @@
 
 inline constexpr int kTunedNotes = 128;
 inline constexpr int kMaxScaleDegrees = 1200;
+inline constexpr double kMaxNoteCents = 120000;
 inline constexpr size_t kMaxScaleDescriptionBytes = 63;
 inline constexpr double kMiddleCHz = 261.6255653005986;
 /// The value "Custom SCL" of the "KeySet" parameter. A loaded tuning sounds only while it is chosen.

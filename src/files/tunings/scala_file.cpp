@@ -1,0 +1,77 @@
+#include "files/tunings/scala_file.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "base/number_text.h"
+#include "base/text.h"
+
+namespace {
+
+constexpr std::size_t kLongestLine = 255;
+constexpr std::string_view kRejected = "Scala file rejected - no valid pitch lines; tuning reverted to 12-TET";
+
+bool IsDigits(std::string_view text) { return !text.empty() && text.find_first_not_of("0123456789") == text.npos; }
+std::string_view WithoutComment(std::string_view line) { return Trim(line.substr(0, line.find('!'))); }
+
+/// "3/2", "701.955", "-5.0" and "2" are pitches; "3/", "1.5/2", "3/-2" and "2e3" are not.
+bool IsScalaPitchToken(std::string_view token) {
+  if (token.starts_with('+') || token.starts_with('-')) token.remove_prefix(1);
+  if (const std::size_t slash = token.find('/'); slash != token.npos)
+    return IsDigits(token.substr(0, slash)) && IsDigits(token.substr(slash + 1));
+  std::string digits(token);
+  if (const std::size_t point = digits.find('.'); point != digits.npos) digits.erase(point, 1);
+  return IsDigits(digits);
+}
+
+/// A number with a point is in cents; any other is a ratio.
+std::optional<double> PitchCents(std::string_view token) {
+  if (!IsScalaPitchToken(token)) return std::nullopt;
+  if (token.find('.') != token.npos) return ParseDouble(token);
+  const std::vector<std::string_view> parts = Split(token, '/');
+  const double numerator = ParseDouble(parts[0]).value_or(0);
+  const double denominator = parts.size() > 1 ? ParseDouble(parts[1]).value_or(0) : 1;
+  if (numerator <= 0 || denominator <= 0) return std::nullopt;
+  return 1200 * std::log2(numerator / denominator);
+}
+
+/// The description, then the lines that are neither comments nor empty.
+std::vector<std::string_view> ContentLines(std::string_view text) {
+  std::vector<std::string_view> lines;
+  for (const std::string_view line : SplitLines(text))
+    if (!line.starts_with('!') && (lines.empty() || !line.empty())) lines.push_back(line.substr(0, kLongestLine));
+  return lines;
+}
+
+bool ReadDegrees(const std::vector<std::string_view>& lines, TuningState& tuning) {
+  if (lines.size() < 2 || !IsDigits(WithoutComment(lines[1]))) return false;
+  const int declared = LeadingInt(lines[1]).value_or(0);
+  if (declared < 1 || declared > kMaxScaleDegrees) return false;
+  for (std::size_t line = 2; line < lines.size() && tuning.scaleDegreeCount < declared; ++line) {
+    const std::string_view words = WithoutComment(lines[line]);
+    if (words.empty()) continue;
+    const std::optional<double> cents = PitchCents(words.substr(0, words.find_first_of(" \t")));
+    if (!cents) return false;
+    tuning.scaleDegreeCents[++tuning.scaleDegreeCount] = *cents;
+  }
+  const double period = tuning.scaleDegreeCents[tuning.scaleDegreeCount];
+  return std::isfinite(period) && period > 0;
+}
+
+}  // namespace
+
+Result<TuningState> ParseScala(std::string_view text) {
+  const std::vector<std::string_view> lines = ContentLines(text);
+  TuningState tuning;
+  if (!ReadDegrees(lines, tuning)) return Error{std::string(kRejected)};
+  tuning.scaleDescription = TruncateUtf8(lines[0], kMaxScaleDescriptionBytes);
+  tuning.notesPerOctave = tuning.scaleDegreeCount;
+  tuning.notes.customTuningActive = true;
+  BuildScalaNoteTable(tuning);
+  return tuning;
+}
+
+std::string ScalaLoadedNotice(const TuningState& tuning) {
+  const char* name = tuning.scaleDescription.empty() ? "(unnamed)" : tuning.scaleDescription.c_str();
+  return Format("Scala loaded: %s (%d degrees)", name, tuning.scaleDegreeCount);
+}
