@@ -18,6 +18,7 @@ void IdleService::Tick() {
 void IdleService::FreeRetiredRecords() {
   plugin_.Engine().Inputs().Collect();
   plugin_.Audio().Preview().Collect();
+  plugin_.Wavetables().EvictUnused();
 }
 
 void IdleService::ReportLatencyNow() {

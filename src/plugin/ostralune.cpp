@@ -6,6 +6,10 @@
 
 Ostralune::Ostralune(Host& host) : Plugin(host), runningMarker_(SharedService<platform::RunningMarker>()) {}
 
+ParamTextContext Ostralune::TextContext() const {
+  return {Params(), [this](int index) { return wavetables_->NameAt(index); }};
+}
+
 // Nearly every parameter is read where it is used, and needs nothing here.
 void Ostralune::OnParamChange(ParamId id) {
   renderer_.Wake();

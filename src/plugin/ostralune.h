@@ -5,6 +5,7 @@
 #include "base/shared_service.h"
 #include "engine/core/engine.h"
 #include "files/library/session_lock.h"
+#include "files/library/wavetable_library.h"
 #include "platform/running_marker.h"
 #include "plugin/audio/renderer.h"
 #include "plugin/host/plugin.h"
@@ -23,6 +24,7 @@ class Ostralune final : public Plugin {
 
   // Any thread; each part says who may do what with it.
   kvnode::Engine& Engine() { return engine_; }
+  WavetableLibrary& Wavetables() { return *wavetables_; }
   Renderer& Audio() { return renderer_; }
   Performance& GetPerformance() { return performance_; }
   PendingParams& Pending() { return pendingParams_; }
@@ -31,6 +33,7 @@ class Ostralune final : public Plugin {
   AbMorph& Morph() { return morph_; }
   IdleService& Idle() { return idle_; }
 
+  ParamTextContext TextContext() const override;
   void OnParamChange(ParamId id) override;
   void OnReset(const ProcessSetup& setup) override;
   void OnActivate(bool active) override;
@@ -43,7 +46,8 @@ class Ostralune final : public Plugin {
   // A part may use those above it from its construction to its destruction.
   std::shared_ptr<SessionLock> sessionLock_ = SharedService<SessionLock>();
   std::shared_ptr<platform::RunningMarker> runningMarker_;
-  kvnode::Engine engine_;
+  std::shared_ptr<WavetableLibrary> wavetables_ = SharedService<WavetableLibrary>();
+  kvnode::Engine engine_{wavetables_.get()};
   PendingParams pendingParams_{*this};
   ParamLinks links_{Params(), pendingParams_};
   AbMorph morph_{*this};

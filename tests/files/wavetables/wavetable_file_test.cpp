@@ -46,9 +46,9 @@ TEST(WavetableFile, EveryLayoutGivesTheSameFrames) {
     const char* name;
     Bytes file;
     int frames;
-  } cases[] = {{"float", Wt(2048, 2, 0, Cycles(2048, 2)), 2},  {"15 bits", Wt(64, 3, 4, Cycles(64, 3)), 3},
+  } cases[] = {{"float", Wt(2048, 2, 0, Cycles(2048, 2)), 2},    {"15 bits", Wt(64, 3, 4, Cycles(64, 3)), 3},
                {"16 bits", Wt(4096, 2, 12, Cycles(4096, 2)), 2}, {"tagged", Wav(Cycles(601, 4), 601), 4},
-               {"untagged", Wav(Cycles(2048, 3), -1), 3},      {"single cycle", Wav(Cycles(600, 1), -1), 1}};
+               {"untagged", Wav(Cycles(2048, 3), -1), 3},        {"single cycle", Wav(Cycles(600, 1), -1), 1}};
   for (const auto& c : cases) {
     const Result<WavetableFrames> frames = DecodeWavetable(c.file);
     ASSERT_TRUE(frames) << c.name;
