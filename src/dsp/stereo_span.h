@@ -30,6 +30,14 @@ struct StereoSpan {
     for (int i = 0; i < frames; ++i) left[i] *= gain;
     for (int i = 0; i < frames; ++i) right[i] *= gain;
   }
+  /// Scales the difference between the channels: 0 is mono, and 1 changes nothing.
+  void SetWidth(float width) const {
+    for (int i = 0; i < frames; ++i) {
+      const float mid = 0.5f * (left[i] + right[i]), side = 0.5f * (left[i] - right[i]) * width;
+      left[i] = mid + side;
+      right[i] = mid - side;
+    }
+  }
   /// The largest magnitude in either channel; not finite when any sample is not.
   float Peak() const {
     // Magnitudes order as their bit patterns do, with NaN on top, and integer maxima vectorise.

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "base/relaxed.h"
+#include "model/sampler/sampler_readouts.h"
 #include "model/routes/mod_dest_id.h"
 #include "model/routes/mod_sources.h"
 
@@ -63,6 +64,7 @@ struct EngineReadouts {
 
   /// For each oscillator and the mini sampler: the first of them that has the same effects, or -1 for no effects.
   std::array<Relaxed<int>, 4> busOwner{-1, -1, -1, -1};
+  kvnode::SamplerReadouts sampler;
   Relaxed<bool> active;                  ///< Something sounds: a voice, the sampler, the audio input or a tail.
   Relaxed<bool> tailActive;              ///< The output was loud within the last quarter second.
   Relaxed<uint64_t> renderedBlockCount;  ///< Stands still while the engine sleeps or the host sends no audio.

@@ -21,7 +21,7 @@ unsigned LayerMask(const TestParams& params) {
 
 }  // namespace
 
-Engine::Engine(WavetableSource* library) : inputs_(library), parts_(std::make_unique<Parts>(params_, readouts_)) {
+Engine::Engine(WavetableSource* library) : inputs_(library), parts_(std::make_unique<Parts>(params_, inputs_, readouts_)) {
   TakeInputs();
 }
 
@@ -34,6 +34,7 @@ void Engine::Prepare(double sampleRate, bool fadeIn) {
   parts.voices.Prepare(sampleRate);
   parts.modulation.Prepare(sampleRate);
   parts.notes.Prepare(sampleRate);
+  parts.sampler.SetSampleRate(sampleRate);
   parts.samplerFeed.Prepare(sampleRate);
   inputs_.reverbImpulse.Prepare(sampleRate);
   parts.mixer.Prepare(sampleRate);
@@ -54,6 +55,7 @@ void Engine::Reset() {
 
 void Engine::TakeInputs() {
   inputs_.Take(params_);
+  parts_->sampler.TakeInputs();
   if (inputs_.fxOrder.Update()) parts_->mixer.SetOrder(inputs_.fxOrder.Current());
 }
 
@@ -67,6 +69,7 @@ bool Engine::RenderBlock(StereoSpan output) {
   LatchBeatPhase();
   ApplyVoiceSettings();
   parts.modulation.SetUp();
+  parts.sampler.BeginBlock();
   parts.mixer.ClearSources(output.frames);
   RenderChunks(output.frames);
   const bool silent = MixDown(output);
@@ -84,6 +87,7 @@ void Engine::RenderIdleSubBlock(int frames) {
   const ScopedNoDenormals noDenormals;
   LatchBeatPhase();
   parts.mixer.AdvanceIdleChains(fxParams_, EffectContext(), frames);
+  parts.sampler.AdvanceIdle(frames);
   const int chunkFrames = ControlChunkFrames(parts.sampleRate);
   for (int offset = 0; offset < frames; offset += chunkFrames) {
     parts.modulation.AdvanceFreeRunning(std::min(chunkFrames, frames - offset));
@@ -113,6 +117,7 @@ void Engine::RenderChunks(int frames) {
     const int end = std::min({offset + chunkFrames, frames, events_.NextEventOffset(offset + 1)});
     ModulateChunk(offset, end - offset);
     RenderVoices(offset, end - offset);
+    parts.sampler.Process(parts.mixer.Source(BusRow::Sampler).Slice(offset, end - offset));
     parts.busFilters.Process(params_, parts.voices.LastNoteFrequency(), parts.mixer, offset, end - offset);
     offset = end;
   }
@@ -148,7 +153,10 @@ void Engine::RenderVoices(int offset, int frames) {
 bool Engine::MixDown(StereoSpan output) {
   Parts& parts = *parts_;
   const FxContext& context = EffectContext();
-  parts.samplerFeed.Process(params_, context.analysing, parts.mixer.Source(BusRow::Sampler));
+  const SamplerFeed::Outcome fed = parts.samplerFeed.Process(params_, context.analysing, parts.mixer.Source(BusRow::Sampler));
+  if (fed.dropped) parts.busFilters.ResetSampler();
+  if (fed.leftArpeggiator) parts.sampler.ReleaseAll();
+  parts.mixer.SetSamplerLatency(parts.sampler.Latency());
   parts.mixer.MixSources(params_.sends, fxParams_, context, output);
   parts.panWidth.Process(output);
   parts.mixer.RunMaster(params_.sends, fxParams_, context, output);

@@ -86,6 +86,7 @@ class Engine {
   const NoteLog& NoteHistory() const;
   /// The grains that one oscillator sounds in all voices.
   GrainDots CollectOscGrains(int oscillator) const;
+  GrainDots CollectSamplerGrains() const;
   /// One of the six racks, for its meters and displays. Which source a rack serves can change with the sends.
   FxRack& Rack(BusRow row);
   FineSpectrum& SamplerSpectrum();
@@ -104,6 +105,8 @@ class Engine {
   FxParams& EffectParams() { return fxParams_; }
   /// The compressor's side-chain for the next RenderBlock only, at least as long as that block.
   void SetCompressorKey(const float* left, const float* right);
+  /// The host waits for the render, so streamed samples are waited for instead of faded when the disk is late.
+  void SetOffline(bool offline);
   /// While the drone sounds, the tone pads play at full level instead of the last key's velocity.
   void SetPreviewActive(bool active);
   /// The audio input was heard in this sub-block, which keeps the global LFOs running.

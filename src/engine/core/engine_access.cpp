@@ -2,6 +2,12 @@
 
 namespace kvnode {
 
+GrainDots Engine::CollectSamplerGrains() const {
+  GrainDots grains;
+  for (int voice = 0; voice < kSamplerVoices; ++voice) parts_->sampler.Grains(voice).AddTo(grains);
+  return grains;
+}
+
 const NoteLog& Engine::NoteHistory() const { return parts_->recorder.History(); }
 
 GrainDots Engine::CollectOscGrains(int oscillator) const {
@@ -25,21 +31,26 @@ void Engine::SetCompressorKey(const float* left, const float* right) {
   parts_->fxContext.keyRight = right;
 }
 
+void Engine::SetOffline(bool offline) { parts_->sampler.SetOffline(offline); }
+
 void Engine::SetPreviewActive(bool active) {
   parts_->previewActive = active;
   parts_->UpdateTonePadLevel();
 }
 
 bool Engine::IsActive() const {
-  return inputSounding_ || parts_->finish.IsTailActive() || parts_->voiceManager.CountSoundingVoices() > 0;
+  return inputSounding_ || parts_->finish.IsTailActive() || parts_->voiceManager.CountSoundingVoices() > 0 || parts_->sampler.AnySlotSounding();
 }
 
 bool Engine::IsAtRest() const {
   return events_.Empty() && parts_->mixer.BusesSilent() && !parts_->finish.IsTailActive() &&
-         parts_->voiceManager.CountSoundingVoices() == 0;
+         parts_->voiceManager.CountSoundingVoices() == 0 && parts_->sampler.IsAtRest();
 }
 
-int Engine::FxLatency() const { return parts_->mixer.FxLatency(params_.sends, fxParams_); }
+int Engine::FxLatency() const {
+  parts_->mixer.SetSamplerLatency(parts_->sampler.Latency());
+  return parts_->mixer.FxLatency(params_.sends, fxParams_);
+}
 
 float Engine::HighestSoundingPitch() const {
   const int note = parts_->voiceManager.HighestSoundingNote();

@@ -24,6 +24,7 @@ void EngineInputs::Collect() {
   }
   noiseSample.Collect();
   sampler.Collect();
+  samplerImpulse.Collect();
 }
 
 void EngineInputs::Take(TestParams& params) {

@@ -68,6 +68,8 @@ struct EngineInputs {
   ImpulseStore reverbImpulse;
   /// The zones of the sampler.
   SamplerContent sampler;
+  /// The room of the sampler's own convolver.
+  ImpulseStore samplerImpulse;
 
   /// Frees the tables and samples that were replaced and no longer sound. Call it now and then, off the audio thread.
   void Collect();

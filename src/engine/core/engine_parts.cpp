@@ -8,6 +8,7 @@ constexpr float kBendCentre = 8192;
 constexpr float kRestingInputPitch = 0.5f;
 
 bool ReachesVoices(const EngineEvent& pedal) { return (pedal.data2 & kPedalVoices) != 0; }
+bool ReachesSampler(const EngineEvent& pedal) { return (pedal.data2 & kPedalSampler) != 0; }
 
 }  // namespace
 
@@ -24,20 +25,27 @@ void Engine::Parts::Run(const EngineEvent& event) {
       return notes.ReleaseKey(event.data1);
     case Sustain:
       if (ReachesVoices(event)) notes.SetSustain(event.data1 != 0);
+      if (ReachesSampler(event)) sampler.SetSustain(event.data1 != 0);
       return;
     case Sostenuto:
       if (ReachesVoices(event)) notes.SetSostenuto(event.data1 != 0);
+      if (ReachesSampler(event)) sampler.SetSostenuto(event.data1 != 0);
       return;
-    case SoftPedal:
-    case SamplerController: return;  // These do not concern the voices.
-    case AllNotesOff: notes.ReleaseAllNotes(); return RecordNoteEvent(LoggedNote::kAllNotes, 0);
+    case SoftPedal: return sampler.SetSoftPedal(event.data1 != 0);
+    case SamplerController: return sampler.SetControllerValue(event.data1, event.data2);
+    case AllNotesOff:
+      notes.ReleaseAllNotes();
+      sampler.ReleaseAll();
+      return RecordNoteEvent(LoggedNote::kAllNotes, 0);
     case AllSoundOff: SilenceAll(); return RecordNoteEvent(LoggedNote::kAllNotes, 0);
 
     case NoteChannel: return expression.BindNoteChannel(event.data1, event.data2);
-    case ChannelBend: return expression.SetChannelBend(event.data1, Clamp(FiniteOrZero(event.value), -1, 1));
-    case ChannelPressure: return expression.SetChannelPressure(event.data1, Clamp01(event.value));
-    case ChannelSlide: return expression.SetChannelSlide(event.data1, Clamp01(event.value));
-    case ResetExpression: return expression.ResetChannelExpression();
+    case ChannelBend:
+    case ChannelPressure:
+    case ChannelSlide: return RunChannelExpression(event);
+    case ResetExpression:
+      for (int channel = 1; channel <= kLastMidiChannel; ++channel) sampler.SetChannelExpression(channel, {});
+      return expression.ResetChannelExpression();
 
     case PitchBend: performance.pitchBend = Clamp(static_cast<float>(event.data1) / kBendCentre - 1, -1, 1); return;
     case ModWheel: performance.modWheel = Clamp01(event.value); return;
@@ -62,8 +70,27 @@ void Engine::Parts::RunNote(const EngineEvent& event) {
   } else {
     notes.NoteOff(note, channel, FiniteOrZero(event.value), event.origin);
   }
+  if (event.origin == NoteOrigin::Played) RunSamplerNote(event);
   // MIDI has no number for a higher note, and the readers of the log would take one for the end of all notes.
   if (event.origin == NoteOrigin::Played && IsMidiNote(note)) RecordNoteEvent(note, midiVelocity);
+}
+
+void Engine::Parts::RunSamplerNote(const EngineEvent& event) {
+  const int note = event.data1, channel = event.data2;
+  if (event.type == EngineEventType::NoteOff) return sampler.NoteOff(note, channel, FiniteOrZero(event.value));
+  const bool detuned = IsMidiNote(note) && params.notes.noteCentsOn[note];
+  sampler.NoteOn(note, event.value, channel, detuned ? params.notes.noteCents[note] : 0);
+  if (IsMemberChannel(channel)) sampler.SetChannelExpression(channel, voiceManager.Expression().Of(channel));
+}
+
+void Engine::Parts::RunChannelExpression(const EngineEvent& event) {
+  using enum EngineEventType;
+  ChannelExpression& expression = voiceManager.Expression();
+  const int channel = event.data1;
+  if (event.type == ChannelBend) expression.SetChannelBend(channel, Clamp(FiniteOrZero(event.value), -1, 1));
+  if (event.type == ChannelPressure) expression.SetChannelPressure(channel, Clamp01(event.value));
+  if (event.type == ChannelSlide) expression.SetChannelSlide(channel, Clamp01(event.value));
+  if (IsMidiChannel(channel)) sampler.SetChannelExpression(channel, expression.Of(channel));
 }
 
 void Engine::Parts::RecordNoteEvent(int note, int velocity) {
@@ -77,6 +104,7 @@ void Engine::Parts::RecordNoteEvent(int note, int velocity) {
 void Engine::Parts::SilenceAll() {
   notes.KillAllNotes();
   voices.ResetForKillAll();
+  sampler.Reset();
   modulation.Reset();
   mixer.Reset();
   busFilters.Reset();

@@ -11,6 +11,7 @@
 #include "engine/core/note_handler.h"
 #include "engine/core/note_recorder.h"
 #include "engine/core/voice_manager.h"
+#include "engine/sampler/poly_sampler_layer.h"
 #include "engine/voice/voice_loop.h"
 
 namespace kvnode {
@@ -18,12 +19,13 @@ namespace kvnode {
 /// What the engine is made of, and the way of each event to the parts it concerns. Only the engine's own sources
 /// include this.
 struct Engine::Parts final : EventHandler {
-  Parts(TestParams& sharedParams, EngineReadouts& readouts)
+  Parts(TestParams& sharedParams, EngineInputs& inputs, EngineReadouts& readouts)
       : params(sharedParams),
         voices(VoiceManager::kVoiceCount, params),
         voiceManager(voices.Voices()),
         modulation(params, voices, readouts),
-        notes(params, voiceManager, modulation) {}
+        notes(params, voiceManager, modulation),
+        sampler(params, inputs.sampler, inputs.samplerImpulse, readouts.sampler) {}
 
   // Audio thread.
   void Run(const EngineEvent& event) override;
@@ -36,6 +38,7 @@ struct Engine::Parts final : EventHandler {
   GlobalModulation modulation;
   NoteHandler notes;
   NoteRecorder recorder;
+  PolySamplerLayer sampler;
   SamplerFeed samplerFeed;
   BusMixer mixer;
   BusFilters busFilters;
@@ -50,6 +53,8 @@ struct Engine::Parts final : EventHandler {
 
  private:
   void RunNote(const EngineEvent& event);
+  void RunSamplerNote(const EngineEvent& event);
+  void RunChannelExpression(const EngineEvent& event);
   void RecordNoteEvent(int note, int velocity);
 };
 

@@ -6,6 +6,7 @@
 #include "engine/mapping/mapping_table.h"
 #include "engine/mapping/modulator_mapping.h"
 #include "engine/mapping/voice_mapping.h"
+#include "model/tuning.h"
 
 namespace kvnode {
 namespace {
@@ -28,6 +29,8 @@ constexpr std::tuple kSamplerTable{
     MapRow{kSampRoot, Mod, &SamplerSettings::rootNote},
     MapRow{kSampPitch, Mod, &SamplerSettings::pitchSemitones},
     MapRow{kSampFine, Mod, &SamplerSettings::fineCents},
+    MapRow{kPitchBendUp, Plain, &SamplerSettings::bendUpSemitones},
+    MapRow{kPitchBendDown, Plain, &SamplerSettings::bendDownSemitones},
     MapRow{kSampKeyExt, Plain, &SamplerSettings::keyExtend},
     MapRow{kSampTimeStretch, Mod, &SamplerSettings::timeStretch},
     MapRow{kSampStart, Add, &SamplerSettings::sampleStart},
@@ -167,6 +170,7 @@ void MapSampler(const ParamReader& in, const MappingContext& context, const Beat
   if (!context.samplesLoading) sampler.diskStreaming = in.Switch(kSampDiskStream);
   sampler.octaveCents = OctaveCents(in);
   sampler.globalTuneCents = sampler.octaveCents + in.Modulated(kMasterTune);
+  sampler.customTuning = in.Int(kKeySet) == kKeySetCustom;
   BorrowEnvelope(in, clock, sampler.env);
   MapPlayMode(in, sampler);
   MapOrchestra(in, sampler.orchestra);

@@ -9,6 +9,7 @@
 #include "base/hand_off.h"
 #include "base/relaxed.h"
 #include "model/sampler/instrument.h"
+#include "model/sampler/stream_overview.h"
 
 namespace kvnode {
 
@@ -45,6 +46,10 @@ class SamplerContent {
   int ZoneEditGeneration() { return Snapshot()->editGeneration; }
   /// The root key of the only zone; -1 unless there is exactly one.
   int SingleZoneRoot();
+  /// Like `Snapshot`, but it does not wait for an edit that is under way, and may lack a pushed root key.
+  std::shared_ptr<const ZoneSet> Published() const { return published_.Latest(); }
+  /// The outline of a streamed sample, which the streaming thread works out on request.
+  StreamOverview& Overview() { return overview_; }
   /// Frees the zone sets that no longer sound.
   void Collect() { published_.Collect(); }
 
@@ -73,6 +78,7 @@ class SamplerContent {
 
   std::mutex mutex_;
   HandOff<ZoneSet> published_;
+  StreamOverview overview_;
   std::uint32_t lastZoneId_ = 0;
   std::atomic<RootPush> rootPush_;
 };

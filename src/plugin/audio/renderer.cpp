@@ -64,6 +64,7 @@ void Renderer::ProcessBlock(const AudioBlock& block) {
   const kvnode::ScopedNoDenormals noDenormals;
   const int frames = block.output.frames;
   offline_ = block.offline;
+  engine_.SetOffline(block.offline);
   if (block.inputLeft && engine_.Monitors().outputCaptureOn)
     inputMeter_.Feed(block.inputLeft, block.inputRight, frames);
   midiOut_.BeginBlock(values_.GetBool(kMidiOut), *block.midiOut, frames);

@@ -114,6 +114,8 @@ struct SamplerSettings {
   float fineCents = 0;
   float globalTuneCents = 0;  ///< Octave and master tune.
   float octaveCents = 0;
+  bool customTuning = false;  ///< The keys follow the loaded tuning.
+  int bendUpSemitones = 2, bendDownSemitones = 2;
   bool keyExtend = true;
   float timeStretch = 1;  ///< 0.25..4.
 

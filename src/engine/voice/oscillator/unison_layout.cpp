@@ -37,12 +37,6 @@ std::uint32_t CopyKey(int lane, int oscillator, int copy) {
 
 float BipolarFromKey(std::uint32_t key) { return static_cast<float>(static_cast<int>(key % 2001) - 1000) * 0.001f; }
 
-float ChordRatio(int stack, int copy, int count) {
-  // The lone centre of an odd stack has the first ratio to itself.
-  const int pair = (copy + count % 2) / 2;
-  return kChordStacks[std::clamp<int>(stack, 0, std::size(kChordStacks) - 1)][pair];
-}
-
 /// Gaps that grow as the Fibonacci numbers do, from 0 for the first copy to 1 for the last.
 float FibonacciSpreadPosition(int copy, int count) {
   const auto centre = [](int index) {
@@ -52,6 +46,12 @@ float FibonacciSpreadPosition(int copy, int count) {
 }
 
 }  // namespace
+
+float UnisonStackRatio(int stack, int copy, int count) {
+  // The lone centre of an odd stack has the first ratio to itself.
+  const int pair = std::min(copy + count % 2, kMaxUnisonCopies - 1) / 2;
+  return kChordStacks[std::clamp<int>(stack, 0, std::size(kChordStacks) - 1)][pair];
+}
 
 void UnisonLayout::StartNote(const StackIdentity& identity) {
   for (int copy = 0; copy < kMaxUnisonCopies; ++copy) {
@@ -102,7 +102,7 @@ void UnisonLayout::PlacePitchesAndGains() {
     (gain * SinCycles<Float8>((1.0f + pan) / 8.0f)).Store(&rightGain_[first]);
     (1.0f + load(scatter_) * inputs_.warpSpread).Store(&warpDepth_[first]);
   }
-  for (int copy = 0; copy < Count(); ++copy) ratio_[copy] *= ChordRatio(inputs_.chordStack, copy, Count());
+  for (int copy = 0; copy < Count(); ++copy) ratio_[copy] *= UnisonStackRatio(inputs_.chordStack, copy, Count());
 }
 
 void UnisonLayout::PlacePositions() {

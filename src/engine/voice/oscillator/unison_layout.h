@@ -32,6 +32,9 @@ struct StackIdentity {
   std::uint32_t noteSerial = 0;
 };
 
+/// The ratio of frequencies that a "Unison Stack" choice gives one of `count` copies.
+float UnisonStackRatio(int stack, int copy, int count);
+
 struct CustomUnisonTable;
 
 /// The pitch, gains and table position of each copy of one oscillator of one voice.

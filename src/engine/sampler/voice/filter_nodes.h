@@ -1,0 +1,65 @@
+#pragma once
+
+#include <array>
+
+#include "dsp/half_band.h"
+#include "dsp/svf.h"
+
+// The filters of a sample voice, each for one channel. Their tunings are separate, so that two channels share one.
+namespace kvnode {
+
+/// Runs a step twice for each sample.
+class DoubledRate {
+ public:
+  template <class Step>
+  float Process(float x, Step step) {
+    float first, second;
+    up_.Process(x, first, second);
+    first = step(first);
+    return down_.Process(first, step(second));
+  }
+
+ private:
+  HalfBandUp<> up_;
+  HalfBandDown<> down_;
+};
+
+/// A state-variable filter of 12 dB an octave.
+class SvfZdf {
+ public:
+  enum class Mode { LowPass, HighPass, BandPass };
+
+  float ProcessSample(const SvfTuning& tuning, Mode mode, float x) {
+    const auto outputs = section_.Process(tuning, x);
+    return mode == Mode::LowPass ? outputs.low : mode == Mode::HighPass ? outputs.high : outputs.band;
+  }
+
+ private:
+  SvfSection<> section_;
+};
+
+/// A saturating low-pass ladder of 24 dB an octave.
+class TransistorLadder {
+ public:
+  struct Tuning {
+    float gain = 0;  ///< Of one stage.
+    float feedback = 0;
+    float inputGain = 1;
+  };
+
+  /// The tuning but for its cutoff. `resonance` and `drive` are 0..1.
+  static Tuning Resonating(float resonance, float drive);
+  static float StageGain(double cutoffHz, double sampleRate);
+  /// With this much feedback the saturation aliases.
+  static bool NeedsOversampling(const Tuning& tuning) { return tuning.feedback > 1.2f; }
+
+  float ProcessSample(const Tuning& tuning, float x);
+
+ private:
+  /// The output that the four stages are about to give.
+  float SolveFeedback(const Tuning& tuning, float x) const;
+
+  std::array<float, 4> stages_{};
+};
+
+}  // namespace kvnode

@@ -1,0 +1,64 @@
+#include "engine/sampler/voice/one_pole_envelope.h"
+
+namespace kvnode {
+namespace {
+
+constexpr float kSustainReach = 0.001f;
+
+}  // namespace
+
+OnePoleEnvelope::Shape OnePoleEnvelope::ShapeOf(const ZoneEnvelope& envelope, const SamplerContext& context) {
+  const auto coefficient = [&](float ms) { return context.DecayCoefficient(ms >= 0 ? Max(ms, 0.5f) : 1); };
+  return {.delaySamples = context.Samples(envelope.delayMs),
+          .holdSamples = context.Samples(envelope.holdMs),
+          .attack = coefficient(envelope.attackMs),
+          .decay = coefficient(envelope.decayMs),
+          .release = coefficient(envelope.releaseMs),
+          .sustain = envelope.sustain >= 0 ? Min(envelope.sustain, 1) : 1};
+}
+
+void OnePoleEnvelope::Start(const Shape& shape) {
+  shape_ = shape;
+  stage_ = shape.delaySamples > 0 ? EnvStage::Delay : EnvStage::Attack;
+  level_ = 0;
+}
+
+float OnePoleEnvelope::Tick() {
+  // A slow stage stalls short of its target in single precision; it has arrived then.
+  const float before = level_;
+  switch (stage_) {
+    case EnvStage::Idle: break;
+    case EnvStage::Delay:
+      if (--shape_.delaySamples <= 0) stage_ = EnvStage::Attack;
+      break;
+    case EnvStage::Attack:
+      level_ += (1 - level_) * shape_.attack;
+      if (level_ < kPeakLevel && level_ != before) break;
+      level_ = 1;
+      stage_ = EnvStage::Hold;
+      if (shape_.holdSamples <= 0) EndHold();
+      break;
+    case EnvStage::Hold:
+      if (--shape_.holdSamples <= 0) EndHold();
+      break;
+    case EnvStage::Decay:
+      level_ += (shape_.sustain - level_) * shape_.decay;
+      if (Abs(level_ - shape_.sustain) > kSustainReach && level_ != before) break;
+      stage_ = EnvStage::Sustain;
+      [[fallthrough]];
+    case EnvStage::Sustain: level_ = shape_.sustain; break;
+    case EnvStage::Release:
+      level_ -= level_ * shape_.release;
+      if (level_ <= kSilentLevel || level_ == before) Reset();
+      break;
+  }
+  return level_;
+}
+
+void OnePoleEnvelope::Advance(int samples) {
+  if (stage_ == EnvStage::Idle) return;
+  if (stage_ == EnvStage::Sustain) samples = 1;
+  for (int i = 0; i < samples; ++i) Tick();
+}
+
+}  // namespace kvnode

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "engine/modulation/adsr_shape.h"
+#include "engine/sampler/sampler_context.h"
+
+namespace kvnode {
+
+/// The envelope of a zone: delay, attack, hold, decay, sustain and release, with exponential stages. Audio thread.
+class OnePoleEnvelope {
+ public:
+  static constexpr float kSilentLevel = 1e-4f;
+
+  struct Shape {
+    int delaySamples = 0, holdSamples = 0;
+    float attack = 1, decay = 1, release = 1;  ///< Coefficients.
+    float sustain = 1;
+  };
+
+  /// For a filter or pitch envelope.
+  static Shape ShapeOf(const ZoneEnvelope& envelope, const SamplerContext& context);
+
+  void Start(const Shape& shape);
+  void Reset() { *this = {}; }
+  void Release() {
+    if (stage_ != EnvStage::Idle) stage_ = EnvStage::Release;
+  }
+  void SetRelease(float coefficient) { shape_.release = coefficient; }
+
+  float Tick();
+  void Advance(int samples);
+  EnvStage Stage() const { return stage_; }
+  float Level() const { return level_; }
+
+ private:
+  void EndHold() { stage_ = shape_.sustain >= kPeakLevel ? EnvStage::Sustain : EnvStage::Decay; }
+
+  static constexpr float kPeakLevel = 0.999f;
+
+  Shape shape_;  ///< Its delay and hold count down.
+  EnvStage stage_ = EnvStage::Idle;
+  float level_ = 0;
+};
+
+}  // namespace kvnode

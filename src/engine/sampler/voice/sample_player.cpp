@@ -1,0 +1,101 @@
+#include "engine/sampler/voice/sample_player.h"
+
+#include <algorithm>
+
+namespace kvnode {
+namespace {
+
+constexpr double kShortestCrossfadeFrames = 8;
+// Each head has a second cursor for its right channel.
+constexpr int kHeadCursor = 0, kTailCursor = 2;
+
+}  // namespace
+
+void SamplePlayer::Start(const Zone& zone, double offset, int rightDelay) {
+  const SamplerSettings& settings = context_.settings;
+  const FrameRange range = PlayRange(zone, settings.sampleStart, settings.sampleEnd);
+  const double last = std::max(range.start, range.end - 1);
+  const bool reverse = settings.reverse || zone.reverse;
+  head_ = {std::clamp(reverse ? last - offset : range.start + offset, range.start, last), reverse ? -1 : 1};
+  ended_ = false;
+  rightDelay_ = rightDelay;
+  tailShare_ = 0;
+
+  reader_.Start(zone, settings.interpolationMode == 1);
+  stretch_.Reset();
+  feed_.SetStreamTiming(context_.sampleRate);
+  feed_.Start();
+}
+
+int SamplePlayer::Render(const Zone& zone, float increment, StereoSpan audio) {
+  const PlayRegion region = PlayRegion::Of(zone, context_.settings);
+  reader_.BeginChunk(increment);
+  if (reader_.IsStreamed()) {
+    ring_.SetOffline(context_.offline);
+    feed_.Advance(Heads(), region, increment, audio.frames);
+  }
+
+  int endedAt;
+  if (const float stretch = context_.settings.timeStretch; TimeStretch::IsAudible(stretch)) {
+    tailShare_ = 0;
+    endedAt = stretch_.Render({region, context_.stretchWindow, increment, stretch}, reader_, head_, audio);
+  } else {
+    stretch_.Stop();
+    endedAt = RenderDirect(region, increment, audio);
+  }
+
+  if (reader_.IsStreamed()) feed_.ApplyUnderrunFade(audio);
+  return endedAt;
+}
+
+int SamplePlayer::RenderDirect(const PlayRegion& region, float increment, StereoSpan audio) {
+  const double rightLag = static_cast<double>(rightDelay_) * increment;
+  int endedAt = ended_ ? 0 : -1;
+  for (int i = 0; i < audio.frames; ++i) {
+    SampleFrame frame = ReadAt(kHeadCursor, head_.position, rightLag);
+    if (tailShare_ > 0) {
+      const SampleFrame tail = ReadAt(kTailCursor, tail_.position, rightLag);
+      frame = {Lerp(frame.left, tail.left, tailShare_), Lerp(frame.right, tail.right, tailShare_)};
+      tail_.position += tail_.direction * increment;
+      tailShare_ -= tailStep_;
+    }
+    audio.left[i] = frame.left;
+    audio.right[i] = frame.right;
+
+    // At its end the sample stays on its last frame while the voice is released, since a jump to 0 would click.
+    if (ended_) continue;
+    head_.position += head_.direction * increment;
+    if (!region.Passes(head_)) continue;
+    WrapAround(region, increment);
+    if (ended_) endedAt = i;
+  }
+  return endedAt;
+}
+
+void SamplePlayer::WrapAround(const PlayRegion& region, float increment) {
+  const double framesBeyond = head_.direction > 0 ? region.length - region.loopEnd : region.loopStart;
+  const double crossfade = std::min(region.crossfade, framesBeyond);
+  if (crossfade > kShortestCrossfadeFrames) {
+    tail_ = {head_.position, head_.direction, false};
+    tailShare_ = 1;
+    tailStep_ = static_cast<float>(increment / crossfade);
+  }
+  head_ = region.After(head_, 0);
+  ended_ = !region.Loops();
+}
+
+SampleFrame SamplePlayer::ReadAt(int cursor, double position, double rightLag) {
+  SampleFrame frame = reader_.Read(cursor, position);
+  if (rightLag > 0 && position >= rightLag) frame.right = reader_.Read(cursor + 1, position - rightLag).right;
+  return frame;
+}
+
+StreamFeed::Heads SamplePlayer::Heads() const {
+  StreamFeed::Heads heads;
+  heads.Add(head_);
+  if (tailShare_ > 0) heads.Add(tail_);
+  stretch_.AddHeads(heads);
+  return heads;
+}
+
+}  // namespace kvnode

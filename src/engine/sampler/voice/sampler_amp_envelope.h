@@ -1,0 +1,58 @@
+#pragma once
+
+#include <span>
+
+#include "engine/modulation/adsr_env.h"
+#include "engine/modulation/lane_list.h"
+#include "engine/sampler/voice/one_pole_envelope.h"
+#include "engine/sampler/voice/voice_start.h"
+
+namespace kvnode {
+
+/// A sample voice's amplitude envelope: the zone's own, or one of the synthesizer's in either of its forms. Which one
+/// is decided when the note starts. Audio thread.
+class SamplerAmpEnvelope {
+ public:
+  explicit SamplerAmpEnvelope(SamplerContext& context) : context_(context) {}
+
+  /// Set-up thread, audio stopped.
+  void Prepare(double sampleRate);
+
+  /// `pitch` is the note number that key tracking sees, without the octave switch.
+  void Start(const Zone& zone, const SamplerNote& note, float pitch);
+  /// Follows the key tracking and the octave switch; once a chunk.
+  void Retime();
+  /// The time that a release takes now. `offTime` is for a voice that another one chokes.
+  float ReleaseMs(const Zone& zone, const SamplerNote& note, bool offTime);
+  /// Releases over that time, divided by `speed`; a drawn shape plays its own release at that speed.
+  void Release(float ms, float speed);
+  void FadeOut(float ms);
+
+  void Render(std::span<float> levels);
+  EnvStage Stage() const;
+  float Level() const;
+
+ private:
+  enum class Kind { Own, Adsr, Drawn };
+  struct Times {
+    float delayMs = 0, attackMs = 0, holdMs = 0, decayMs = 0, sustain = 1;
+  };
+
+  Times BaseTimes(const Zone& zone) const;
+  void VaryTimes(const Zone& zone, const SamplerNote& note);
+  float KeyTimeScale() const;
+  void ApplyTimeScale();
+  bool UsesZoneEnvelope(const Zone& zone) const { return kind_ == Kind::Own && zone.DefinesEnvelope(); }
+
+  SamplerContext& context_;
+  Kind kind_ = Kind::Own;
+  Times times_;
+  float pitch_ = 60, timeScale_ = 1, speed_ = 1;
+
+  OnePoleEnvelope own_;
+  AdsrEnv adsr_;
+  AdsrShape adsrShape_;
+  LaneList drawn_;
+};
+
+}  // namespace kvnode

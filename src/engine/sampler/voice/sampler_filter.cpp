@@ -1,0 +1,88 @@
+#include "engine/sampler/voice/sampler_filter.h"
+
+#include <utility>
+
+#include "dsp/fast_math.h"
+#include "dsp/smoothed.h"
+
+namespace kvnode {
+namespace {
+
+constexpr int kNoFilter = 0, kLastFilterType = 3;
+constexpr float kLowestHz = 20, kHighestHz = 20000;
+constexpr float kEnvelopeOctaves = 4;
+constexpr float kFullDriveDb = 20, kMostDriveDb = 96;
+constexpr float kMixSeconds = 0.0046f, kMixSnap = 0.001f;
+/// A change of type dips the mix to this, which hides the jump.
+constexpr float kMixAtTypeChange = 0.35f;
+
+}  // namespace
+
+void SamplerFilter::Start() {
+  channels_ = {};
+  type_ = -1;
+  oversampled_ = false;
+}
+
+void SamplerFilter::Advance(const Zone& zone, const SamplerChunk& chunk, float cutoffOctaves, int frames) {
+  const int type = std::min(zone.filterType >= 0 ? zone.filterType : context_.settings.filterType, kLastFilterType);
+  AdvanceMix(type, frames);
+  if (type == kNoFilter) return;  // While it fades out, the filter stays as it was.
+
+  const float resonance = zone.resonance >= 0 ? Clamp01(zone.resonance) : chunk.Resonance();
+  const float driveDb = Clamp(zone.driveDb, 0, kMostDriveDb);
+  mode_ = static_cast<SvfZdf::Mode>(type - 1);
+  ladder_ = zone.ladderFilter;
+  twoStages_ = zone.twoStageFilter;
+  driveGain_ = driveDb > 0 ? DbToGain(driveDb) : 1;
+  cutoffHz_ = (zone.cutoffHz > 0 ? zone.cutoffHz : chunk.CutoffHz()) * std::exp2(cutoffOctaves);
+  damping_ = 1 / (0.5f + 6.5f * resonance);
+  if (ladder_) ladderTuning_ = TransistorLadder::Resonating(resonance, Clamp01(driveDb / kFullDriveDb));
+  oversampled_ |= ladder_ ? TransistorLadder::NeedsOversampling(ladderTuning_) : driveDb > 0;
+  tunedHz_ = 0;
+}
+
+void SamplerFilter::AdvanceMix(int type, int frames) {
+  const int before = std::exchange(type_, type);
+  const float target = type != kNoFilter ? 1 : 0;
+  if (before < 0) mix_ = target;
+  if (before >= 0 && type != before && type != kNoFilter) mix_ = Min(mix_, kMixAtTypeChange);
+  if (mix_ != target) mix_ = Approach(mix_, target, context_.ChunkCoefficient(kMixSeconds, frames), kMixSnap);
+}
+
+void SamplerFilter::Tune(float cutoffHz) {
+  cutoffHz = Clamp(cutoffHz, kLowestHz, kHighestHz);
+  if (std::exchange(tunedHz_, cutoffHz) == cutoffHz) return;
+  const double rate = context_.sampleRate * (oversampled_ ? 2 : 1);
+  if (ladder_) {
+    ladderTuning_.gain = TransistorLadder::StageGain(cutoffHz, rate);
+    return;
+  }
+  firstTuning_ = SvfTuning::For(cutoffHz, damping_, rate);
+  if (twoStages_) secondTuning_ = SvfTuning::For(cutoffHz, std::numbers::sqrt2_v<float>, context_.sampleRate);
+}
+
+void SamplerFilter::Process(std::span<const float> levels, StereoSpan audio) {
+  if (mix_ == 0) return;
+  const float sweepOctaves = context_.settings.filterEnvAmount * kEnvelopeOctaves;
+  for (int i = 0; i < audio.frames; ++i) {
+    if (i == 0 || (sweepOctaves != 0 && levels[i] != levels[i - 1])) Tune(cutoffHz_ * std::exp2(sweepOctaves * levels[i]));
+    audio.left[i] = Lerp(audio.left[i], Filter(channels_[0], audio.left[i]), mix_);
+    audio.right[i] = Lerp(audio.right[i], Filter(channels_[1], audio.right[i]), mix_);
+  }
+  if (IsFinite(audio.Peak())) return;
+  audio.Clear();
+  channels_ = {};
+}
+
+float SamplerFilter::Filter(Channel& channel, float x) const {
+  if (driveGain_ > 1) x = FastTanh(driveGain_ * x) / driveGain_;
+  const auto step = [&](float input) {
+    return ladder_ ? channel.ladder.ProcessSample(ladderTuning_, input)
+                   : channel.first.ProcessSample(firstTuning_, mode_, input);
+  };
+  x = oversampled_ ? channel.doubled.Process(x, step) : step(x);
+  return twoStages_ && !ladder_ ? channel.second.ProcessSample(secondTuning_, mode_, x) : x;
+}
+
+}  // namespace kvnode

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <span>
+
+#include "dsp/stereo_span.h"
+#include "engine/sampler/sampler_chunk.h"
+#include "engine/sampler/voice/filter_nodes.h"
+
+namespace kvnode {
+
+/// The filter of a sample voice, with its drive: the zone's own or the sampler's. Audio thread.
+class SamplerFilter {
+ public:
+  explicit SamplerFilter(const SamplerContext& context) : context_(context) {}
+
+  void Start();
+  /// Before each chunk.
+  void Advance(const Zone& zone, const SamplerChunk& chunk, float cutoffOctaves, int frames);
+  /// `levels` are those of the amplitude envelope, which can sweep the cutoff.
+  void Process(std::span<const float> levels, StereoSpan audio);
+
+ private:
+  struct Channel {
+    DoubledRate doubled;
+    SvfZdf first, second;
+    TransistorLadder ladder;
+  };
+
+  void AdvanceMix(int type, int frames);
+  void Tune(float cutoffHz);
+  float Filter(Channel& channel, float x) const;
+
+  const SamplerContext& context_;
+  std::array<Channel, 2> channels_;
+
+  int type_ = -1;  ///< -1 before the first chunk.
+  float mix_ = 0;
+  SvfZdf::Mode mode_ = SvfZdf::Mode::LowPass;
+  bool ladder_ = false, twoStages_ = false;
+  bool oversampled_ = false;  ///< Once on it stays on for the note, since a change would click.
+  float driveGain_ = 1, cutoffHz_ = 0, damping_ = 1;
+
+  float tunedHz_ = 0;
+  SvfTuning firstTuning_, secondTuning_;
+  TransistorLadder::Tuning ladderTuning_;
+};
+
+}  // namespace kvnode

@@ -1,0 +1,183 @@
+#include "engine/sampler/voice/sampler_modulation.h"
+
+#include <algorithm>
+
+#include "dsp/smoothed.h"
+
+namespace kvnode {
+namespace {
+
+constexpr int kMiddleKey = 60;
+constexpr float kKeysToFullSpread = 30;
+constexpr float kMaxKeyTrackDb = 96;
+constexpr float kVelocityFilterOctaves = 4;
+constexpr float kModWheelCutoffCents = 2400, kSlideCutoffCents = 2400;
+constexpr float kCutoffSmoothingSeconds = 0.0037f;
+constexpr int kUsualNoteBendSemitones = 48;
+constexpr float kVibratoHz = 5, kVibratoCents = 15, kVibratoDb = 0.5f, kShortestVibratoFadeSeconds = 0.05f;
+/// Far beyond what can be heard; it keeps an absurd zone from running away.
+constexpr float kFastestIncrement = 4096;
+
+void StartEnvelope(OnePoleEnvelope& envelope, const ZoneEnvelope& settings, const SamplerContext& context) {
+  envelope.Reset();
+  if (settings.depthCents != 0) envelope.Start(OnePoleEnvelope::ShapeOf(settings, context));
+}
+
+}  // namespace
+
+void SamplerModulation::Start(const Zone& zone, const VoiceStart& start) {
+  note_ = start.note;
+  expression_ = {};
+  StartLevel(zone, start);
+  StartPitch(zone, start);
+  StartCutoff(zone);
+  StartEnvelope(filterEnvelope_, zone.filterEnvelope, context_);
+  StartEnvelope(pitchEnvelope_, zone.pitchEnvelope, context_);
+  lfos_.Start(zone, context_);
+  vibratoPhase_ = 0;
+  glideLeft_ = note_.legato.fromKey >= 0 ? note_.legato.samples : 0;
+  started_ = false;
+}
+
+void SamplerModulation::StartLevel(const Zone& zone, const VoiceStart& start) {
+  SamplerRandom& random = context_.random;
+  float db = 0;
+  if (zone.ampRandomDb > 0) db -= zone.ampRandomDb * random.NextUnit();
+  const float humanizeDb = context_.orchestra.gainHumanizeDb * TraitsOf(note_.articulation).humanize;
+  if (humanizeDb > 0) db += humanizeDb * random.NextBipolar();
+  const auto midiVelocity = static_cast<int>(std::lround(note_.velocity * 127));
+  noteGain_ = start.gain * DbToGain(db) * ZoneCrossfadeGain(zone.velocityCrossfade, midiVelocity) *
+              ZoneCrossfadeGain(zone.keyCrossfade, note_.key);
+
+  const float randomPan = zone.panRandomPercent > 0 ? zone.panRandomPercent / 100 * random.NextBipolar() : 0;
+  notePan_ = Clamp(start.pan + randomPan, -1, 1);
+}
+
+void SamplerModulation::StartPitch(const Zone& zone, const VoiceStart& start) {
+  rootKey_ = context_.RootOf(zone);
+  const bool fixedPitch = context_.Zones().zones.size() == 1 && !context_.settings.keyExtend;
+  const int key = fixedPitch ? rootKey_ : note_.key;
+  const float tracking = zone.pitchKeyTrackCents / 100;
+  const float keysAboveRoot = static_cast<float>(key - rootKey_) * tracking;
+
+  const float tuning = Lerp(context_.KeyTuning(rootKey_), context_.KeyTuning(key), tracking);
+  noteCents_ = 100 * keysAboveRoot + tuning + zone.tuneCents + start.detuneCents + note_.cents;
+  if (zone.pitchRandomCents > 0) noteCents_ += zone.pitchRandomCents * context_.random.NextBipolar();
+  const float humanizeCents = context_.orchestra.pitchHumanizeCents * TraitsOf(note_.articulation).pitchHumanize;
+  if (humanizeCents > 0) noteCents_ += humanizeCents * context_.random.NextBipolar();
+  rateRatio_ = zone.sampleRate > 0 ? static_cast<float>(zone.sampleRate / context_.sampleRate) : 1;
+
+  const float pitch = static_cast<float>(rootKey_) + keysAboveRoot;
+  const auto nearestKey = static_cast<int>(Clamp(pitch, 0, kSamplerKeys - 1) + 0.5f);
+  trackedPitch_ = pitch + (context_.KeyTuning(nearestKey) - context_.KeyTuning(kMiddleKey)) / 100;
+}
+
+void SamplerModulation::StartCutoff(const Zone& zone) {
+  float cents = zone.filterKeyTrackCents * static_cast<float>(note_.key - zone.filterKeyCentre) +
+                zone.filterVelocityCents * note_.velocity;
+  if (zone.filterRandomCents > 0) cents += zone.filterRandomCents * context_.random.NextBipolar();
+  noteCutoffOctaves_ = context_.settings.filterVelocity * kVelocityFilterOctaves * (note_.velocity - 0.5f) + cents / 1200;
+}
+
+void SamplerModulation::Release() {
+  filterEnvelope_.Release();
+  pitchEnvelope_.Release();
+}
+
+VoiceTargets SamplerModulation::Advance(const Zone& zone, const SamplerChunk& chunk, std::int64_t age, float driftCents,
+                                        int frames) {
+  ZoneOffsets sum = ZoneControllerOffsets(zone, context_);
+  sum += PerformanceOffsets(zone, chunk);
+  sum += AdvanceEnvelopes(zone, frames);
+  sum += lfos_.Advance(zone, context_, frames);
+  sum += AdvanceVibrato(chunk, age, frames);
+
+  VoiceTargets targets;
+  SetGains(zone, chunk, sum, targets);
+  const float cents = LayerCents() + sum.pitchCents + driftCents + AdvanceGlide(frames);
+  targets.increment = IncrementFor(cents);
+  targets.pitch = static_cast<float>(rootKey_) + FiniteOrZero(noteCents_ + cents) / 100;
+  targets.cutoffOctaves = SmoothCutoff(FiniteOrZero(sum.cutoffCents) / 1200, frames) + noteCutoffOctaves_ +
+                          NotePressure() * context_.orchestra.pressureToCutoffOct;
+  started_ = true;
+  return targets;
+}
+
+ZoneOffsets SamplerModulation::PerformanceOffsets(const Zone& zone, const SamplerChunk& chunk) const {
+  const OrchestraSettings& orchestra = context_.orchestra;
+  const PerformanceState& performance = context_.params.performance;
+  const float keyDb = static_cast<float>(note_.key - zone.ampKeyCentre) * zone.ampKeyTrackDb;
+  ZoneOffsets offsets{
+      .gain = 1 + NotePressure(),
+      .volumeDb = Clamp(keyDb, -kMaxKeyTrackDb, kMaxKeyTrackDb) + zone.modWheelVolumeDb * chunk.ModWheel(),
+      .pitchCents = chunk.BendCents(),
+      .cutoffCents = performance.aftertouch * orchestra.aftertouchToFilter * 1200 +
+                     chunk.ModWheel() * orchestra.modWheelToCutoff * kModWheelCutoffCents,
+      .pan = orchestra.noteSpread * Clamp(static_cast<float>(note_.key - kMiddleKey) / kKeysToFullSpread, -1, 1)};
+
+  if (zone.ownBendRange) {
+    const float bend = chunk.BendPosition();
+    offsets.pitchCents = bend * static_cast<float>(bend > 0 ? zone.bendUpCents : zone.bendDownCents);
+  }
+  if (IsMidiChannel(note_.channel)) {
+    const int range = performance.mpeBendRange[note_.channel - 1];
+    offsets.pitchCents += expression_.bend * 100 * static_cast<float>(range > 0 ? range : kUsualNoteBendSemitones);
+  }
+  if (IsPerNote()) offsets.cutoffCents += (expression_.slide - 0.5f) * kSlideCutoffCents;
+  return offsets;
+}
+
+ZoneOffsets SamplerModulation::AdvanceEnvelopes(const Zone& zone, int frames) {
+  const ZoneOffsets offsets{.pitchCents = zone.pitchEnvelope.depthCents * pitchEnvelope_.Level(),
+                            .cutoffCents = zone.filterEnvelope.depthCents * filterEnvelope_.Level()};
+  pitchEnvelope_.Advance(frames);
+  filterEnvelope_.Advance(frames);
+  return offsets;
+}
+
+ZoneOffsets SamplerModulation::AdvanceVibrato(const SamplerChunk& chunk, std::int64_t age, int frames) {
+  const OrchestraSettings& orchestra = context_.orchestra;
+  const float depth = Clamp01(chunk.ModWheel() * orchestra.vibratoFromModWheel + orchestra.autoVibrato +
+                              NotePressure() * orchestra.pressureToVibrato);
+  const float seconds = static_cast<float>(age) / context_.sampleRate - orchestra.vibratoDelayMs * 0.001f;
+  if (depth <= 0.005f || seconds <= 0) return {};
+
+  const float amount = depth * Min(seconds / Max(orchestra.vibratoFadeMs * 0.001f, kShortestVibratoFadeSeconds), 1);
+  vibratoPhase_ = Fraction(vibratoPhase_ + kVibratoHz * static_cast<float>(frames) / context_.sampleRate);
+  return {.volumeDb = std::cos(kTwoPi * vibratoPhase_) * kVibratoDb * amount,
+          .pitchCents = std::sin(kTwoPi * vibratoPhase_) * kVibratoCents * amount};
+}
+
+float SamplerModulation::AdvanceGlide(int frames) {
+  if (glideLeft_ <= 0) return 0;
+  const float share = static_cast<float>(glideLeft_) / static_cast<float>(note_.legato.samples);
+  glideLeft_ -= frames;
+  return static_cast<float>(note_.legato.fromKey - note_.key) * 100 * share;
+}
+
+float SamplerModulation::SmoothCutoff(float octaves, int frames) {
+  if (!started_ || octaves == cutoffOctaves_) return cutoffOctaves_ = octaves;
+  return cutoffOctaves_ = Approach(cutoffOctaves_, octaves, context_.ChunkCoefficient(kCutoffSmoothingSeconds, frames));
+}
+
+void SamplerModulation::SetGains(const Zone& zone, const SamplerChunk& chunk, const ZoneOffsets& sum,
+                                 VoiceTargets& targets) const {
+  if (context_.Zones().anySolo && !zone.solo) return;
+  const float gain = chunk.Gain() * noteGain_ * zone.gain * ZoneVelocityGain(zone, note_.velocity, context_) *
+                     ZoneMixerGain(zone, context_.orchestra) * sum.gain * DbToGain(sum.volumeDb);
+  const float angle = (Clamp(context_.settings.pan + zone.pan + notePan_ + sum.pan, -1, 1) + 1) * kPi / 4;
+  targets.leftGain = FiniteOrZero(gain) * std::cos(angle);
+  targets.rightGain = FiniteOrZero(gain) * std::sin(angle);
+}
+
+float SamplerModulation::LayerCents() const {
+  const SamplerSettings& settings = context_.settings;
+  return static_cast<float>(settings.pitchSemitones) * 100 + settings.fineCents + settings.globalTuneCents;
+}
+
+float SamplerModulation::IncrementFor(float cents) const {
+  const float increment = rateRatio_ * std::exp2((noteCents_ + cents) / 1200);
+  return increment > 0 ? Min(increment, kFastestIncrement) : 1;
+}
+
+}  // namespace kvnode

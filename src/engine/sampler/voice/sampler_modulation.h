@@ -1,0 +1,73 @@
+#pragma once
+
+#include <cstdint>
+
+#include "engine/core/channel_expression.h"
+#include "engine/sampler/sampler_chunk.h"
+#include "engine/sampler/voice/one_pole_envelope.h"
+#include "engine/sampler/voice/voice_start.h"
+#include "engine/sampler/voice/zone_lfos.h"
+
+namespace kvnode {
+
+/// Where a voice stands for one chunk.
+struct VoiceTargets {
+  float leftGain = 0, rightGain = 0;
+  float increment = 1;     ///< Frames a sample.
+  float pitch = 60;        ///< The same as a note number, at which the sample is unshifted on its root key.
+  float cutoffOctaves = 0;  ///< From the zone's or the sampler's cutoff.
+};
+
+/// Sums all that moves a sample voice's level, pan, pitch and cutoff. Audio thread.
+class SamplerModulation {
+ public:
+  explicit SamplerModulation(SamplerContext& context) : context_(context) {}
+
+  /// Makes the choices that last for the whole note.
+  void Start(const Zone& zone, const VoiceStart& start);
+  void Release();
+  ChannelExpression::Values& Expression() { return expression_; }
+
+  /// The note's place on the keyboard as the envelopes' key tracking sees it.
+  float TrackedPitch() const { return trackedPitch_; }
+  /// Frames a sample, before anything moves it.
+  float StartIncrement() const { return IncrementFor(LayerCents()); }
+
+  /// `age` is the samples for which the voice has been held; `driftCents` that of a unison voice.
+  VoiceTargets Advance(const Zone& zone, const SamplerChunk& chunk, std::int64_t age, float driftCents, int frames);
+
+ private:
+  void StartPitch(const Zone& zone, const VoiceStart& start);
+  void StartLevel(const Zone& zone, const VoiceStart& start);
+  void StartCutoff(const Zone& zone);
+
+  ZoneOffsets AdvanceEnvelopes(const Zone& zone, int frames);
+  ZoneOffsets AdvanceVibrato(const SamplerChunk& chunk, std::int64_t age, int frames);
+  ZoneOffsets PerformanceOffsets(const Zone& zone, const SamplerChunk& chunk) const;
+  float AdvanceGlide(int frames);
+  float SmoothCutoff(float octaves, int frames);
+  void SetGains(const Zone& zone, const SamplerChunk& chunk, const ZoneOffsets& sum, VoiceTargets& targets) const;
+
+  float LayerCents() const;
+  float IncrementFor(float cents) const;
+  bool IsPerNote() const { return context_.orchestra.mpeMode && IsMemberChannel(note_.channel); }
+  float NotePressure() const { return IsPerNote() ? expression_.pressure : 0; }
+
+  SamplerContext& context_;
+  SamplerNote note_;
+  ChannelExpression::Values expression_;
+
+  int rootKey_ = 60;
+  float noteCents_ = 0;  ///< Above the root key.
+  float rateRatio_ = 1, trackedPitch_ = 60;
+  float noteGain_ = 1, notePan_ = 0, noteCutoffOctaves_ = 0;
+
+  OnePoleEnvelope filterEnvelope_, pitchEnvelope_;
+  ZoneLfos lfos_;
+  float vibratoPhase_ = 0;
+  int glideLeft_ = 0;
+  float cutoffOctaves_ = 0;
+  bool started_ = false;
+};
+
+}  // namespace kvnode

@@ -1,0 +1,244 @@
+#include <functional>
+
+#include "sampler_rig.h"
+
+namespace test {
+namespace {
+
+/// A change to the zone and the settings, before the note.
+struct Case {
+  const char* name;
+  std::function<void(Zone&, SamplerRig&)> change;
+  double expected;
+};
+
+/// The settled left channel of a note on a 1 kHz zone.
+Signal Settled(const Case& c, int key, float velocity) {
+  SamplerRig rig;
+  Zone zone = ToneZone(1000);
+  c.change(zone, rig);
+  rig.content.AddZone(zone);
+  rig.Render(0);
+  rig.Play(key, 0.05, velocity);
+  return rig.Render(0.2).left;
+}
+
+#define CHANGE(...) []([[maybe_unused]] Zone& zone, [[maybe_unused]] SamplerRig& rig) { __VA_ARGS__; }
+
+TEST(SamplerVoice, PitchComesFromEverySource) {
+  static NoteTuning quarterTones{.customTuningActive = true};
+  for (int note = 0; note < kTunedNotes; ++note) quarterTones.noteCents[note] = (note - 60) * 50;
+  const Case cases[] = {
+      {"plain", CHANGE(), 1200},
+      {"rate", CHANGE(zone.sampleRate = kRate / 2), 0},
+      {"tune", CHANGE(zone.tuneCents = -30, rig.settings.fineCents = 5, rig.settings.pitchSemitones = 7), 1875},
+      {"master tune", CHANGE(rig.settings.globalTuneCents = -1210), -10},
+      {"key tracking", CHANGE(zone.pitchKeyTrackCents = 50), 600},
+      {"one fixed zone", CHANGE(rig.settings.keyExtend = false), 0},
+      {"bend", CHANGE(rig.params->performance.pitchBend = -0.5f, rig.settings.bendDownSemitones = 12), 600},
+      {"own bend", CHANGE(rig.params->performance.pitchBend = 1, zone.ownBendRange = true, zone.bendUpCents = 70), 1270},
+      {"controller", CHANGE(zone.controllerModulations.Add({7, ControllerTarget::PitchCents, 300})), 1500},
+      {"envelope", CHANGE(zone.pitchEnvelope = {.sustain = 0.5f, .depthCents = -400}), 1000},
+      {"lfo", CHANGE(zone.lfos[6] = {.rateHz = 1, .pitchCents = 100, .wave = ZoneLfoWave::Square}), 1300},
+      {"tuning", CHANGE(rig.settings.customTuning = true, rig.params->data.tuning = &quarterTones), 600},
+      {"sinc", CHANGE(rig.settings.interpolationMode = 1, zone.tuneCents = 33), 1233},
+      {"grains", CHANGE(rig.settings.grains.sourceOsc = 1, rig.settings.grains.grain.wtDryMix = 0), 1200},
+  };
+  for (const Case& c : cases) {
+    const double tolerance = c.name == std::string("grains") ? 20 : 0.5;
+    EXPECT_NEAR(Cents(StrongestHz(Settled(c, 72, 1)), 1000), c.expected, tolerance) << c.name;
+  }
+}
+
+TEST(SamplerVoice, LevelComesFromEverySource) {
+  const Case cases[] = {
+      {"plain", CHANGE(), 0},
+      {"sensitivity", CHANGE(rig.settings.velocitySensitivity = 1, rig.settings.velocityCurve = 2), -12.04},
+      {"tracking", CHANGE(rig.settings.followSfzVelocity = true, zone.ampVelocityTrackPercent = 50), -4.08},
+      {"points", CHANGE(rig.settings.followSfzVelocity = true, zone.velocityPoints.Add({0, 0}), zone.velocityPoints.Add({127, 0.5f})), -12.04},
+      {"velocity fade", CHANGE(zone.velocityCrossfade = {.inLow = 32, .inHigh = 96}), -3.01},
+      {"key fade", CHANGE(zone.keyCrossfade = {.outLow = 58, .outHigh = 61}), -6.02},
+      {"key tracking", CHANGE(zone.ampKeyCentre = 64, zone.ampKeyTrackDb = 1), -4},
+      {"controller fade", CHANGE(rig.layer->SetControllerValue(2, 10), zone.controllerCrossfades.Add({2, {0, 30}})), -6.02},
+      {"amplitude", CHANGE(rig.layer->SetControllerValue(2, 64), zone.controllerModulations.Add({2, ControllerTarget::AmplitudePercent, 100})), -11.9},
+      {"no such controller", CHANGE(zone.controllerModulations.Add({300, ControllerTarget::AmplitudePercent, 100})), 0},
+      {"expression", CHANGE(rig.layer->SetControllerValue(11, 64)), -5.95},
+      {"pressure", CHANGE(rig.params->performance.aftertouch = 1), 6.02},
+      {"wheel", CHANGE(rig.params->performance.modWheel = 0.5f, rig.orchestra.cc1ToVolume = -1, zone.modWheelVolumeDb = 2), -5},
+      {"dynamics", CHANGE(rig.orchestra.dynamics = 0.25f, rig.settings.makeupDb = 1), -5},
+      {"microphone", CHANGE(zone.micPosition = MicPosition::Wide, rig.orchestra.micWideGain = 0.5f), -6.02},
+      {"articulation", CHANGE(zone.articulationMask = 8, rig.orchestra.tremoloVolumeDb = -7), -7},
+      {"pan", CHANGE(zone.pan = -0.5f, rig.settings.pan = -0.5f), 3.01},
+      {"sustain", CHANGE(zone.sustain = 0.25f), -12.04},
+      {"equalizer", CHANGE(zone.eq[2] = {1000, -9, 1}), -9},
+      // At its cutoff a filter's gain is its Q.
+      {"low-pass", CHANGE(zone.filterType = 1, zone.cutoffHz = 1000, zone.resonance = 0), -6.02},
+      {"two stages", CHANGE(zone.filterType = 2, zone.cutoffHz = 1000, zone.resonance = 0, zone.twoStageFilter = true), -9.03},
+      {"ladder", CHANGE(zone.filterType = 1, zone.cutoffHz = 1000, zone.resonance = 0, zone.ladderFilter = true), -12.1},
+      {"filter envelopes", CHANGE(rig.settings.filterType = 3, rig.settings.filterCutoffHz = 2000, rig.settings.filterEnvAmount = -0.5f, rig.settings.filterResonance = 0.2f, zone.filterEnvelope.depthCents = 1200), 5.1},
+      {"bus high-pass", CHANGE(rig.orchestra.busHighPassHz = 400), -0.85},
+      {"dull", CHANGE(rig.orchestra.brightness = 0), -1.42},
+      {"soft pedal", CHANGE(rig.layer->SetSoftPedal(true)), -6.7},
+      {"auto level", CHANGE(rig.settings.autoNormalize = true), 9.6},
+  };
+  for (const Case& c : cases) EXPECT_NEAR(Db(Amplitude(Settled(c, 60, 0.5f), 1000) / kToneLevel), c.expected, 0.15) << c.name;
+}
+
+TEST(SamplerVoice, HighNotesDoNotAlias) {
+  Signal mixed = Sine(500, 96000, 0.2);
+  const Signal high = Sine(15100, 96000, 0.2);
+  for (std::size_t i = 0; i < mixed.size(); ++i) mixed[i] += high[i];
+  SamplerRig rig({ZoneOf(mixed)});
+  EXPECT_LT(InharmonicDb(rig.Play(84, 0.4), 2000), -60);
+}
+
+TEST(SamplerVoice, PlayModesMoveThroughTheSample) {
+  // After 0.3 s, in a sample of 0.25 s with its loop over 4800..9600.
+  const Case cases[] = {
+      {"off", CHANGE(), -1},
+      {"loop", CHANGE(rig.settings.loopMode = SamplerLoop::Forward), 4831},
+      {"back and forth", CHANGE(rig.settings.loopMode = SamplerLoop::BackAndForth), 4831},
+      {"on the way back", CHANGE(zone.loopMode = 2, zone.loopStart = 2000), 4769},
+      {"loop in reverse", CHANGE(rig.settings.loopMode = SamplerLoop::Forward, rig.settings.reverse = true), 7168},
+      {"reverse", CHANGE(zone.reverse = true, zone.loopMode = 1, zone.tuneCents = -1200), 4768},
+      {"range", CHANGE(zone.sampleStart = 2000, rig.settings.sampleStart = 0.1f, zone.tuneCents = -1200), 10231},
+      {"one-shot", CHANGE(zone.loopMode = 1, zone.oneShot = true), -1},
+      {"delay", CHANGE(zone.delayMs = 100), 9631},
+  };
+  for (const Case& c : cases) {
+    SamplerRig rig;
+    rig.settings.loopStart = 0.4f;
+    rig.settings.loopEnd = 0.8f;
+    Zone zone = ToneZone(1000, 0.25);
+    c.change(zone, rig);
+    rig.content.AddZone(zone);
+    rig.Render(0);
+    rig.Play(60, 0.2999);
+    const auto& voice = rig.readouts.voices[0];
+    EXPECT_NEAR(voice.zone < 0 ? -1 : voice.position.Get(), c.expected, 1) << c.name;
+  }
+}
+
+TEST(SamplerVoice, TheCrossfadeHidesTheLoopsSeamAndEndsWithTheNote) {
+  for (const float crossfade : {0.f, 0.9f}) {
+    // Half a cycle too long.
+    SamplerRig rig({ToneZoneWith([](Zone& zone) { zone.loopMode = 1, zone.loopStart = 120, zone.loopEnd = 24360; }, 100)});
+    rig.settings.loopCrossfade = crossfade;
+    const Signal sound = rig.Play(60, 0.55);
+    EXPECT_EQ(LargestStep(Between(sound, 0.01, 0.55)) < 0.004, crossfade > 0);
+    rig.Off(60);
+    EXPECT_EQ(rig.Sounding(), Zones{});
+  }
+}
+
+TEST(SamplerVoice, StretchChangesTheLengthAndNotThePitch) {
+  for (const float stretch : {0.5f, 3.f}) {
+    SamplerRig rig({ToneZone(1000, 1)});
+    rig.settings.timeStretch = stretch;
+    Signal sound = rig.Play(60, 4);
+    EXPECT_NEAR(StrongestHz(Between(sound, 0, 0.4)), 1000, 8);
+    EXPECT_GT(Peak(Between(sound, 0, 0.005)), 0.9 * kToneLevel);
+    std::ranges::reverse(sound);
+    EXPECT_NEAR(4 - FirstSound(sound, 0.01) / kRate, stretch, 0.15);
+    EXPECT_EQ(rig.Sounding(), Zones{});
+  }
+}
+
+TEST(SamplerVoice, EnvelopesKeepTheirTimes) {
+  SamplerRig own({ToneZoneWith([](Zone& zone) { zone.envDelayMs = 50, zone.attackMs = 100, zone.releaseMs = 300; })});
+  const Signal rise = own.Play(60, 0.3);
+  EXPECT_NEAR(FirstSound(rise), 2400, 2);
+  EXPECT_NEAR(Peak(Between(rise, 0.059, 0.06)) / kToneLevel, 0.5, 0.02);
+  own.Off(60);
+  EXPECT_NEAR(Db(Peak(Between(own.Render(0.2).left, 0.1, 0.101)) / kToneLevel), -20, 0.3);
+
+  // An octave up, full key tracking halves the times.
+  SamplerRig borrowed({ToneZone(1000)});
+  borrowed.settings.env = {.fromSource = true, .attackMs = 200, .releaseMs = 200, .sustain = 1, .keyTrack = 1};
+  EXPECT_NEAR(Peak(Between(borrowed.Play(72, 0.2), 0.049, 0.05)) / kToneLevel, 0.5, 0.02);
+  borrowed.Off(72);
+  EXPECT_EQ(borrowed.Sounding(0.09).size(), 1u);
+  EXPECT_EQ(borrowed.Sounding(0.02).size(), 0u);
+
+  const MultiPointEnvData drawing;
+  borrowed.params->data.envShape[0] = &drawing;
+  borrowed.settings.env.following = true;
+  EXPECT_NEAR(Peak(Between(borrowed.Play(60, 0.4), 0.3, 0.4)) / kToneLevel, 0.7, 0.01);
+  borrowed.Off(60);
+  EXPECT_EQ(borrowed.Sounding(0.28).size(), 1u);
+  EXPECT_EQ(borrowed.Sounding(0.04).size(), 0u);
+}
+
+TEST(SamplerVoice, LegatoGlidesFromTheOldNoteAndTakesOver) {
+  SamplerRig rig({ToneZone(1000)});
+  rig.orchestra.legatoMode = 2;
+  rig.orchestra.legatoMs = 200;
+  rig.Play(60, 0.1);
+  const Signal sound = rig.Play(72, 0.4);
+  EXPECT_NEAR(Cents(StrongestHz(Between(sound, 0.09, 0.112)), 1000), 600, 20);
+  EXPECT_NEAR(StrongestHz(Between(sound, 0.22, 0.4)), 2000, 1);
+  EXPECT_EQ(rig.Sounding().size(), 1u);
+}
+
+TEST(SamplerVoice, UnisonCopiesAreTunedAndPannedAndChannelsBendAlone) {
+  SamplerRig rig({ToneZone(1000)});
+  rig.settings.unison = {.enabled = true, .detune = {-0.5f, 0.5f}, .pan = {-1, 1}, .gain = {1, 1}};
+  rig.On(60, 1, 2);
+  rig.layer->SetChannelExpression(3, {.bend = 1});
+  rig.layer->SetChannelExpression(2, {.bend = 0.125f});
+  const auto sound = rig.Render(0.3);
+  EXPECT_NEAR(Cents(StrongestHz(sound.left), 1000), 0, 0.5);
+  EXPECT_NEAR(Cents(StrongestHz(sound.right), 1000), 1200, 3);
+  EXPECT_NEAR(Amplitude(sound.left, 1000), kToneLevel, 0.003);
+}
+
+TEST(SamplerBus, StringsRingInSympathyWithHeldKeys) {
+  // Silent but for one click.
+  SamplerRig rig({ZoneOf(Impulse(48000, 1000))});
+  rig.content.Edit([](Instrument& instrument) { instrument.zones[0].rootKey = 57; });
+  rig.orchestra.sympathetic = 1;
+  rig.orchestra.busHighPassHz = 100;
+  rig.Render(0);
+  EXPECT_NEAR(PitchHz(Between(rig.Play(57, 0.3), 0.1, 0.3)), 220, 2);
+  rig.orchestra.sympatheticPedal = true;
+  rig.layer->Reset();
+  EXPECT_LT(LargestStep(Between(rig.Play(57, 0.3), 0.1, 0.3)), 1e-6);
+}
+
+TEST(SamplerBus, TheRoomDelaysTheLayerAndKeepsItAwakeUntilItsLastEcho) {
+  SamplerRig rig({ZoneOf(Impulse(2000, 1031))});
+  rig.impulse.Load(std::make_shared<ImpulseResponse>(ImpulseResponse{Impulse(72001, 72000), {}, kRate}));
+  rig.orchestra.impulseResponseOn = true;
+  rig.orchestra.impulseResponseMix = 0.5f;
+  rig.Render(0);
+  EXPECT_EQ(rig.layer->Latency(), 512);
+  const Signal sound = rig.Play(60, 2);
+  EXPECT_EQ(FirstSound(sound, 0.1), 1000 + 512);
+  EXPECT_GT(Peak(Between(sound, 1.5, 1.6)), 0.01);
+  rig.Render(2.5);
+  EXPECT_TRUE(rig.layer->IsAtRest());
+}
+
+TEST(SamplerVoice, AbsurdZonesStayFinite) {
+  for (const float bad : {NAN, INFINITY, -INFINITY, 1e30f, -1e30f}) {
+    for (const int frames : {1, 3, 5, 70, 5000}) {
+      Zone zone = ZoneOf(WhiteNoise(frames));
+      zone.sampleRate = zone.tuneCents = zone.pitchKeyTrackCents = zone.widthPercent = zone.ampKeyTrackDb = bad;
+      zone.attackMs = zone.releaseMs = zone.cutoffHz = zone.driveDb = zone.filterRandomCents = bad;
+      zone.lfos[0] = {bad, bad, bad, bad, bad, bad, bad};
+      zone.eq[0] = {bad, bad, bad};
+      zone.filterType = zone.loopMode = 1;
+      zone.sampleStart = frames == 70 ? INT32_MAX : 0;
+      zone.loopEnd = zone.loopCrossfadeFrames = zone.offsetRandomFrames = INT32_MAX;
+      SamplerRig rig({zone});
+      rig.settings.timeStretch = frames == 5 ? 2 : 1;
+      for (const int key : {0, 60, 255}) {
+        EXPECT_TRUE(AllFinite(rig.Play(key, 0.01))) << bad << ' ' << frames;
+        rig.Off(key);
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace test
