@@ -4,9 +4,9 @@
 #include <cstdint>
 
 #include "base/relaxed.h"
-#include "model/sampler/sampler_readouts.h"
 #include "model/routes/mod_dest_id.h"
 #include "model/routes/mod_sources.h"
+#include "model/sampler/sampler_readouts.h"
 
 /// What the routes do to one destination, in fractions of its knob's travel. All 0 without a route.
 struct ModDestReadout {

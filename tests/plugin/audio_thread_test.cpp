@@ -30,6 +30,15 @@ void operator delete(void* memory, std::size_t) noexcept { operator delete(memor
 namespace test {
 namespace {
 
+kvnode::Instrument LoopedInstrument() {
+  kvnode::Zone zone;
+  zone.sample = std::make_shared<const kvnode::SampleBlock>(WhiteNoise(5000, 0.1));
+  zone.loopMode = 1;
+  kvnode::Instrument instrument;
+  instrument.AddZone(zone);
+  return instrument;
+}
+
 void UseFromMainThread(Ostralune& plugin, int round) {
   Performance& performance = plugin.GetPerformance();
   plugin.Audio().Preview().Start(std::make_shared<PreviewPCM>(PreviewPCM{Sine(440, 99), Sine(440, 99)}), 1);
@@ -38,6 +47,7 @@ void UseFromMainThread(Ostralune& plugin, int round) {
   performance.Pads().SetChakraTone(round % kNumChakraTones, round % 5 == 0);
   if (round % 7 == 0) performance.GetDrone().Toggle();
   if (round % 100 == 99) plugin.UnserializeState(*plugin.SerializeState());
+  if (round % 20 == 0) plugin.Engine().Inputs().sampler.InstallInstrument(LoopedInstrument());
   plugin.OnIdle();
 }
 
@@ -45,6 +55,7 @@ TEST(AudioThread, NeitherAllocatesNorFreesUnderRandomMidiAndAutomation) {
   Host host;
   const auto plugin = std::make_unique<Ostralune>(host);
   plugin->OnReset({kRate, 256, true});
+  plugin->Params().Set(kSamplerOn, 1);
   plugin->Engine().Monitors().outputCaptureOn = true;
   const std::jthread mainThread([&](std::stop_token stop) {
     for (int round = 0; !stop.stop_requested(); ++round) {

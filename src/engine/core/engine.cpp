@@ -21,7 +21,8 @@ unsigned LayerMask(const TestParams& params) {
 
 }  // namespace
 
-Engine::Engine(WavetableSource* library) : inputs_(library), parts_(std::make_unique<Parts>(params_, inputs_, readouts_)) {
+Engine::Engine(WavetableSource* library)
+    : inputs_(library), parts_(std::make_unique<Parts>(params_, inputs_, readouts_)) {
   TakeInputs();
 }
 
@@ -153,7 +154,8 @@ void Engine::RenderVoices(int offset, int frames) {
 bool Engine::MixDown(StereoSpan output) {
   Parts& parts = *parts_;
   const FxContext& context = EffectContext();
-  const SamplerFeed::Outcome fed = parts.samplerFeed.Process(params_, context.analysing, parts.mixer.Source(BusRow::Sampler));
+  const SamplerFeed::Outcome fed =
+      parts.samplerFeed.Process(params_, context.analysing, parts.mixer.Source(BusRow::Sampler));
   if (fed.dropped) parts.busFilters.ResetSampler();
   if (fed.leftArpeggiator) parts.sampler.ReleaseAll();
   parts.mixer.SetSamplerLatency(parts.sampler.Latency());

@@ -39,7 +39,8 @@ void Engine::SetPreviewActive(bool active) {
 }
 
 bool Engine::IsActive() const {
-  return inputSounding_ || parts_->finish.IsTailActive() || parts_->voiceManager.CountSoundingVoices() > 0 || parts_->sampler.AnySlotSounding();
+  return inputSounding_ || parts_->finish.IsTailActive() || parts_->voiceManager.CountSoundingVoices() > 0 ||
+         parts_->sampler.AnySlotSounding();
 }
 
 bool Engine::IsAtRest() const {

@@ -67,7 +67,8 @@ void PolySamplerLayer::ResetMidiState() {
   readouts_.lastKeySwitch = -1;
   softPedal_ = false;
   for (int i = 0; i < kSamplerControllers; ++i)
-    readouts_.controllers[i] = context_.controllers[i] = std::min<std::uint8_t>(context_.Zones().controllerDefaults[i], 127);
+    readouts_.controllers[i] = context_.controllers[i] =
+        std::min<std::uint8_t>(context_.Zones().controllerDefaults[i], 127);
 }
 
 void PolySamplerLayer::BeginBlock() {
@@ -124,7 +125,8 @@ void PolySamplerLayer::SetSostenuto(bool down) {
 
 void PolySamplerLayer::SetControllerValue(int controller, int value) {
   if (!SamplerContext::IsController(controller)) return;
-  readouts_.controllers[controller] = context_.controllers[controller] = static_cast<std::uint8_t>(std::clamp(value, 0, 127));
+  readouts_.controllers[controller] = context_.controllers[controller] =
+      static_cast<std::uint8_t>(std::clamp(value, 0, 127));
   const ZoneSet& zones = context_.Zones();
   if (controller == zones.sustainController && controller != kSustainController)
     notes_.SetSustain(value >= kPedalDownFrom);

@@ -34,7 +34,8 @@ int StreamSample::ReadFrames(std::int64_t first, int count, float* left, float* 
   if (first < 0 || first >= FrameCount() || count < 1) return 0;
   const auto file = OpenFile();
   if (!file) return 0;
-  const int read = Read(*file, first, static_cast<int>(std::min<std::int64_t>(count, FrameCount() - first)), left, right);
+  const int read =
+      Read(*file, first, static_cast<int>(std::min<std::int64_t>(count, FrameCount() - first)), left, right);
   StreamBytesRead.Add(static_cast<std::uint64_t>(read) * layout_.format.FrameBytes());
   return read;
 }
@@ -52,7 +53,8 @@ std::shared_ptr<const platform::InputFile> StreamSample::OpenFile() const {
   const std::lock_guard lock(mutex_);
   idleRounds_ = 0;
   if (file_) return file_;
-  if (auto file = platform::InputFile::Open(path_)) file_ = std::make_shared<const platform::InputFile>(std::move(*file));
+  if (auto file = platform::InputFile::Open(path_))
+    file_ = std::make_shared<const platform::InputFile>(std::move(*file));
   return file_;
 }
 

@@ -12,7 +12,7 @@ namespace kvnode {
 /// The outline of a stretch of a streamed sample, for drawing it.
 struct SampleOutline {
   StreamedSampleRef sample;
-  std::int64_t first = 0, end = 0;  ///< Frames; the end is exclusive.
+  std::int64_t first = 0, end = 0;      ///< Frames; the end is exclusive.
   std::vector<float> minimum, maximum;  ///< Of both channels, in equal steps.
 };
 

@@ -36,7 +36,8 @@ TEST(SamplerVoice, PitchComesFromEverySource) {
       {"key tracking", CHANGE(zone.pitchKeyTrackCents = 50), 600},
       {"one fixed zone", CHANGE(rig.settings.keyExtend = false), 0},
       {"bend", CHANGE(rig.params->performance.pitchBend = -0.5f, rig.settings.bendDownSemitones = 12), 600},
-      {"own bend", CHANGE(rig.params->performance.pitchBend = 1, zone.ownBendRange = true, zone.bendUpCents = 70), 1270},
+      {"own bend", CHANGE(rig.params->performance.pitchBend = 1, zone.ownBendRange = true, zone.bendUpCents = 70),
+       1270},
       {"controller", CHANGE(zone.controllerModulations.Add({7, ControllerTarget::PitchCents, 300})), 1500},
       {"envelope", CHANGE(zone.pitchEnvelope = {.sustain = 0.5f, .depthCents = -400}), 1000},
       {"lfo", CHANGE(zone.lfos[6] = {.rateHz = 1, .pitchCents = 100, .wave = ZoneLfoWave::Square}), 1300},
@@ -55,16 +56,24 @@ TEST(SamplerVoice, LevelComesFromEverySource) {
       {"plain", CHANGE(), 0},
       {"sensitivity", CHANGE(rig.settings.velocitySensitivity = 1, rig.settings.velocityCurve = 2), -12.04},
       {"tracking", CHANGE(rig.settings.followSfzVelocity = true, zone.ampVelocityTrackPercent = 50), -4.08},
-      {"points", CHANGE(rig.settings.followSfzVelocity = true, zone.velocityPoints.Add({0, 0}), zone.velocityPoints.Add({127, 0.5f})), -12.04},
+      {"points",
+       CHANGE(rig.settings.followSfzVelocity = true, zone.velocityPoints.Add({0, 0}),
+              zone.velocityPoints.Add({127, 0.5f})),
+       -12.04},
       {"velocity fade", CHANGE(zone.velocityCrossfade = {.inLow = 32, .inHigh = 96}), -3.01},
       {"key fade", CHANGE(zone.keyCrossfade = {.outLow = 58, .outHigh = 61}), -6.02},
       {"key tracking", CHANGE(zone.ampKeyCentre = 64, zone.ampKeyTrackDb = 1), -4},
-      {"controller fade", CHANGE(rig.layer->SetControllerValue(2, 10), zone.controllerCrossfades.Add({2, {0, 30}})), -6.02},
-      {"amplitude", CHANGE(rig.layer->SetControllerValue(2, 64), zone.controllerModulations.Add({2, ControllerTarget::AmplitudePercent, 100})), -11.9},
+      {"controller fade", CHANGE(rig.layer->SetControllerValue(2, 10), zone.controllerCrossfades.Add({2, {0, 30}})),
+       -6.02},
+      {"amplitude",
+       CHANGE(rig.layer->SetControllerValue(2, 64),
+              zone.controllerModulations.Add({2, ControllerTarget::AmplitudePercent, 100})),
+       -11.9},
       {"no such controller", CHANGE(zone.controllerModulations.Add({300, ControllerTarget::AmplitudePercent, 100})), 0},
       {"expression", CHANGE(rig.layer->SetControllerValue(11, 64)), -5.95},
       {"pressure", CHANGE(rig.params->performance.aftertouch = 1), 6.02},
-      {"wheel", CHANGE(rig.params->performance.modWheel = 0.5f, rig.orchestra.cc1ToVolume = -1, zone.modWheelVolumeDb = 2), -5},
+      {"wheel",
+       CHANGE(rig.params->performance.modWheel = 0.5f, rig.orchestra.cc1ToVolume = -1, zone.modWheelVolumeDb = 2), -5},
       {"dynamics", CHANGE(rig.orchestra.dynamics = 0.25f, rig.settings.makeupDb = 1), -5},
       {"microphone", CHANGE(zone.micPosition = MicPosition::Wide, rig.orchestra.micWideGain = 0.5f), -6.02},
       {"articulation", CHANGE(zone.articulationMask = 8, rig.orchestra.tremoloVolumeDb = -7), -7},
@@ -73,15 +82,21 @@ TEST(SamplerVoice, LevelComesFromEverySource) {
       {"equalizer", CHANGE(zone.eq[2] = {1000, -9, 1}), -9},
       // At its cutoff a filter's gain is its Q.
       {"low-pass", CHANGE(zone.filterType = 1, zone.cutoffHz = 1000, zone.resonance = 0), -6.02},
-      {"two stages", CHANGE(zone.filterType = 2, zone.cutoffHz = 1000, zone.resonance = 0, zone.twoStageFilter = true), -9.03},
-      {"ladder", CHANGE(zone.filterType = 1, zone.cutoffHz = 1000, zone.resonance = 0, zone.ladderFilter = true), -12.1},
-      {"filter envelopes", CHANGE(rig.settings.filterType = 3, rig.settings.filterCutoffHz = 2000, rig.settings.filterEnvAmount = -0.5f, rig.settings.filterResonance = 0.2f, zone.filterEnvelope.depthCents = 1200), 5.1},
+      {"two stages", CHANGE(zone.filterType = 2, zone.cutoffHz = 1000, zone.resonance = 0, zone.twoStageFilter = true),
+       -9.03},
+      {"ladder", CHANGE(zone.filterType = 1, zone.cutoffHz = 1000, zone.resonance = 0, zone.ladderFilter = true),
+       -12.1},
+      {"filter envelopes",
+       CHANGE(rig.settings.filterType = 3, rig.settings.filterCutoffHz = 2000, rig.settings.filterEnvAmount = -0.5f,
+              rig.settings.filterResonance = 0.2f, zone.filterEnvelope.depthCents = 1200),
+       5.1},
       {"bus high-pass", CHANGE(rig.orchestra.busHighPassHz = 400), -0.85},
       {"dull", CHANGE(rig.orchestra.brightness = 0), -1.42},
       {"soft pedal", CHANGE(rig.layer->SetSoftPedal(true)), -6.7},
       {"auto level", CHANGE(rig.settings.autoNormalize = true), 9.6},
   };
-  for (const Case& c : cases) EXPECT_NEAR(Db(Amplitude(Settled(c, 60, 0.5f), 1000) / kToneLevel), c.expected, 0.15) << c.name;
+  for (const Case& c : cases)
+    EXPECT_NEAR(Db(Amplitude(Settled(c, 60, 0.5f), 1000) / kToneLevel), c.expected, 0.15) << c.name;
 }
 
 TEST(SamplerVoice, HighNotesDoNotAlias) {
@@ -122,7 +137,8 @@ TEST(SamplerVoice, PlayModesMoveThroughTheSample) {
 TEST(SamplerVoice, TheCrossfadeHidesTheLoopsSeamAndEndsWithTheNote) {
   for (const float crossfade : {0.f, 0.9f}) {
     // Half a cycle too long.
-    SamplerRig rig({ToneZoneWith([](Zone& zone) { zone.loopMode = 1, zone.loopStart = 120, zone.loopEnd = 24360; }, 100)});
+    SamplerRig rig(
+        {ToneZoneWith([](Zone& zone) { zone.loopMode = 1, zone.loopStart = 120, zone.loopEnd = 24360; }, 100)});
     rig.settings.loopCrossfade = crossfade;
     const Signal sound = rig.Play(60, 0.55);
     EXPECT_EQ(LargestStep(Between(sound, 0.01, 0.55)) < 0.004, crossfade > 0);
@@ -207,14 +223,16 @@ TEST(SamplerBus, StringsRingInSympathyWithHeldKeys) {
 
 TEST(SamplerBus, TheRoomDelaysTheLayerAndKeepsItAwakeUntilItsLastEcho) {
   SamplerRig rig({ZoneOf(Impulse(2000, 1031))});
-  rig.impulse.Load(std::make_shared<ImpulseResponse>(ImpulseResponse{Impulse(72001, 72000), {}, kRate}));
+  Signal room = Impulse(50000);
+  room[48000] = 1;
+  rig.impulse.Load(std::make_shared<ImpulseResponse>(ImpulseResponse{room, {}, kRate}));
   rig.orchestra.impulseResponseOn = true;
   rig.orchestra.impulseResponseMix = 0.5f;
   rig.Render(0);
   EXPECT_EQ(rig.layer->Latency(), 512);
   const Signal sound = rig.Play(60, 2);
   EXPECT_EQ(FirstSound(sound, 0.1), 1000 + 512);
-  EXPECT_GT(Peak(Between(sound, 1.5, 1.6)), 0.01);
+  EXPECT_GT(Peak(Between(sound, 1, 1.1)), 0.01);
   rig.Render(2.5);
   EXPECT_TRUE(rig.layer->IsAtRest());
 }

@@ -69,7 +69,10 @@ const Mode kModes[] = {
     {"back and forth", 86, [](SamplerSettings& s) { s.loopMode = SamplerLoop::BackAndForth; }},
     {"short loop", 80, [](SamplerSettings& s) { s.loopMode = SamplerLoop::Forward, s.loopEnd = 0.21f; }},
     {"stretch", 72, [](SamplerSettings& s) { s.timeStretch = 0.5f, s.loopMode = SamplerLoop::Forward; }},
-    {"sinc unison", 65, [](SamplerSettings& s) { s.interpolationMode = 1, s.unison = {.enabled = true, .gain = {1, 1}}; }},
+    {"sinc unison", 65,
+     [](SamplerSettings& s) {
+       s.interpolationMode = 1, s.unison = {.enabled = true, .gain = {1, 1}};
+     }},
     // These two outrun the memory at once, so only an offline render has them whole.
     {"from the middle", 50, [](SamplerSettings& s) { s.sampleStart = 0.5f; }},
     {"five octaves up", 125, [](SamplerSettings& s) { s.loopMode = SamplerLoop::Forward; }},
@@ -163,7 +166,8 @@ TEST(Streaming, TheThreadDrawsOutlines) {
   const auto stream = Stream(zone);
   SamplerRig rig({zone});
   rig.content.Overview().Request(stream, 50000, 200000, 3);
-  for (int i = 0; i < 2000 && !rig.content.Overview().Read(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  for (int i = 0; i < 2000 && !rig.content.Overview().Read(); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
   const auto outline = rig.content.Overview().Read();
   ASSERT_TRUE(outline);
   EXPECT_EQ(outline->maximum, (Signal{0.5f, 0, 0}));

@@ -156,7 +156,8 @@ TEST(Sections, PlayAsChosenAndSeated) {
 
 TEST(ReleaseTriggers, AlternateDecayWithTheHeldTimeAndNeverLoop) {
   std::vector<Zone> zones{ToneZone(500), ToneZone(1000, 0.5), ToneZone(2000, 0.5)};
-  for (int i : {1, 2}) zones[i].trigger = ZoneTrigger::Release, zones[i].rrGroup = 1, zones[i].releaseDecayDbPerSecond = 12;
+  for (int i : {1, 2})
+    zones[i].trigger = ZoneTrigger::Release, zones[i].rrGroup = 1, zones[i].releaseDecayDbPerSecond = 12;
   SamplerRig rig(zones);
   rig.settings.loopMode = SamplerLoop::Forward;
   for (const double hz : {1000, 2000}) {
@@ -308,7 +309,8 @@ TEST(ZoneEdits, AddZonePutsValuesInRangeAndRefusesEmptySamples) {
   EXPECT_EQ(instrument.AddZone(ToneZoneWith([](Zone& zone) {
     zone.lowKey = 200, zone.highKey = 40, zone.velLow = 0.9f, zone.velHigh = 0.2f;
     zone.tuneCents = 6000, zone.gain = ZoneGainFromDb(30), zone.pan = NAN;
-  })), 0);
+  })),
+            0);
   const Zone& zone = instrument.zones[0];
   EXPECT_EQ(std::tuple(zone.lowKey, zone.highKey, zone.velLow, zone.velHigh), std::tuple(40, 127, 0.2f, 0.9f));
   EXPECT_EQ(std::tuple(zone.tuneCents, zone.gain, zone.pan), std::tuple(4800.f, 8.f, 0.f));

@@ -35,7 +35,7 @@ class RoundRobin {
     std::uint32_t sequenceSteps = 0;
     std::uint32_t picks = 0;
     std::int64_t lastPlayed = 0;
-    std::uint64_t bag = 0;                                  ///< The variations that the shuffle has yet to play.
+    std::uint64_t bag = 0;                                    ///< The variations that the shuffle has yet to play.
     std::array<std::int8_t, kRemembered> recent{-1, -1, -1};  ///< The latest first.
   };
 

@@ -74,12 +74,14 @@ void VoiceSlots::LimitPolyphony(int zoneIndex, int key) {
   const Zone& zone = context_.Zones().zones[zoneIndex];
   Limit(zone.polyphony, [&](const SamplerVoice& voice) {
     const Zone& other = voice.PlayedZone();
-    const bool together = other.polyphonyGroup < 0 || zone.polyphonyGroup < 0 || other.polyphonyGroup == zone.polyphonyGroup;
+    const bool together =
+        other.polyphonyGroup < 0 || zone.polyphonyGroup < 0 || other.polyphonyGroup == zone.polyphonyGroup;
     return other.polyphony == zone.polyphony && together;
   });
   Limit(zone.chokeGroup > 0 ? zone.groupPolyphony : 0,
         [&](const SamplerVoice& voice) { return voice.PlayedZone().chokeGroup == zone.chokeGroup; });
-  Limit(zone.notePolyphony, [&](const SamplerVoice& voice) { return &voice.PlayedZone() == &zone && voice.Key() == key; });
+  Limit(zone.notePolyphony,
+        [&](const SamplerVoice& voice) { return &voice.PlayedZone() == &zone && voice.Key() == key; });
 }
 
 void VoiceSlots::ChokeGroup(const Zone& zone) {

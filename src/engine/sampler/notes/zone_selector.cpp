@@ -11,7 +11,8 @@ constexpr int kMostStandIns = 32;
 
 bool TriggerFits(const Zone& zone, const ZoneSelector::Query& query) {
   if (zone.previousKey >= 0 && zone.previousKey != query.previousKey) return false;
-  return zone.trigger == ZoneTrigger::Attack || zone.trigger == (query.legato ? ZoneTrigger::Legato : ZoneTrigger::First);
+  return zone.trigger == ZoneTrigger::Attack ||
+         zone.trigger == (query.legato ? ZoneTrigger::Legato : ZoneTrigger::First);
 }
 
 int KeyDistance(const Zone& zone, int key) { return std::max({zone.lowKey - key, key - zone.highKey, 0}); }
@@ -100,7 +101,8 @@ int ZoneSelector::Nearest(const Query& query, bool locked) {
   });
   if (fitting.size() == 1) return fitting[0];
   if (!fitting.empty())
-    return fitting[locked ? context_.orchestra.lockVariation % fitting.size() : context_.random.NextIndex(fitting.size())];
+    return fitting[locked ? context_.orchestra.lockVariation % fitting.size()
+                          : context_.random.NextIndex(fitting.size())];
 
   // Any zone is better than silence, but not for one share of a blend, nor from a section that is muted.
   if (query.choice.required != 0 || query.choice.excluded != 0 || !query.choice.seating.Plays(query.choice.section))

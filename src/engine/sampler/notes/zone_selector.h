@@ -37,7 +37,8 @@ class ZoneSelector {
   bool TakeKeySwitch(int key);
   int LastKeySwitch() const { return lastKeySwitch_; }
 
-  /// The zones that a note-on may play, by round-robin group or, without `grouped`, as one list. Moves the sequences on.
+  /// The zones that a note-on may play, by round-robin group or, without `grouped`, as one list. Moves the sequences
+  /// on.
   Groups Candidates(const Query& query, bool grouped);
   /// The zone that stands in for a key that has none; -1 when there is none either.
   int Nearest(const Query& query, bool locked);

@@ -107,8 +107,8 @@ int StreamRing::Find(std::int64_t number) const {
 
 bool StreamRing::Withdraw(int slot) {
   Block& block = blocks_[slot];
-  const bool free =
-      block.Change(State::Requested, State::Free) || block.Change(State::Ready, State::Free) || block.state == State::Free;
+  const bool free = block.Change(State::Requested, State::Free) || block.Change(State::Ready, State::Free) ||
+                    block.state == State::Free;
   if (free) numbers_[slot] = kNoBlock;
   return free;
 }

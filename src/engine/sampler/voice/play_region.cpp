@@ -35,7 +35,8 @@ PlayRegion PlayRegion::Of(const Zone& zone, const SamplerSettings& settings) {
   region.loopStart = low;
   region.loopEnd = high;
   if (mode == SamplerLoop::Forward) {
-    const double wanted = zone.loopCrossfadeFrames >= 1 ? zone.loopCrossfadeFrames : settings.loopCrossfade * (high - low);
+    const double wanted =
+        zone.loopCrossfadeFrames >= 1 ? zone.loopCrossfadeFrames : settings.loopCrossfade * (high - low);
     region.crossfade = std::min(wanted, high - low);
   }
   return region;

@@ -116,8 +116,8 @@ SampleFrame SampleReader::ReadNearEdge(int cursor, double scaled) {
   const std::int64_t index = std::min(static_cast<std::int64_t>(scaled), last - 1);
 
   Window& window = windows_[cursor];
-  const bool covered = std::max<std::int64_t>(index - kTapsBefore, 0) >= window.first &&
-                       std::min(index + kTapsAfter, last) < window.end;
+  const bool covered =
+      std::max<std::int64_t>(index - kTapsBefore, 0) >= window.first && std::min(index + kTapsAfter, last) < window.end;
   if (!covered) MoveWindow(window, index);
 
   // The sinc repeats the edge frames; the cubic mirrors the sample at them.

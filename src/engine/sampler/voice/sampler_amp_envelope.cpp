@@ -53,7 +53,8 @@ void SamplerAmpEnvelope::Start(const Zone& zone, const SamplerNote& note, float 
       return adsr_.NoteOn(pitch);
     case Kind::Drawn:
       drawn_.Reset();
-      drawn_.SetPoints(*drawing, context_.params.clock.SyncDivisionSeconds(context_.params.env[source.sourceIndex].sync));
+      drawn_.SetPoints(*drawing,
+                       context_.params.clock.SyncDivisionSeconds(context_.params.env[source.sourceIndex].sync));
       ApplyTimeScale();
       return drawn_.Trigger(true);
   }
@@ -81,7 +82,8 @@ void SamplerAmpEnvelope::VaryTimes(const Zone& zone, const SamplerNote& note) {
   const auto upTo = [&](float ms) { return ms > 0 ? ms * context_.random.NextUnit() : 0; };
   float& attack = times_.attackMs;
   float& decay = times_.decayMs;
-  attack = Max(attack + note.velocity * zone.velocityToAttackMs, context_.orchestra.antiPopMs) + upTo(zone.attackRandomMs);
+  attack =
+      Max(attack + note.velocity * zone.velocityToAttackMs, context_.orchestra.antiPopMs) + upTo(zone.attackRandomMs);
   decay = Max(decay + note.velocity * zone.velocityToDecayMs, kShortestDecayMs) + upTo(zone.decayRandomMs);
   times_.delayMs += upTo(zone.delayRandomMs);
   if (zone.velocityShapesEnvelope) {

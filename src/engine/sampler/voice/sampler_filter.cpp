@@ -66,7 +66,8 @@ void SamplerFilter::Process(std::span<const float> levels, StereoSpan audio) {
   if (mix_ == 0) return;
   const float sweepOctaves = context_.settings.filterEnvAmount * kEnvelopeOctaves;
   for (int i = 0; i < audio.frames; ++i) {
-    if (i == 0 || (sweepOctaves != 0 && levels[i] != levels[i - 1])) Tune(cutoffHz_ * std::exp2(sweepOctaves * levels[i]));
+    if (i == 0 || (sweepOctaves != 0 && levels[i] != levels[i - 1]))
+      Tune(cutoffHz_ * std::exp2(sweepOctaves * levels[i]));
     audio.left[i] = Lerp(audio.left[i], Filter(channels_[0], audio.left[i]), mix_);
     audio.right[i] = Lerp(audio.right[i], Filter(channels_[1], audio.right[i]), mix_);
   }

@@ -76,7 +76,8 @@ void SamplerModulation::StartCutoff(const Zone& zone) {
   float cents = zone.filterKeyTrackCents * static_cast<float>(note_.key - zone.filterKeyCentre) +
                 zone.filterVelocityCents * note_.velocity;
   if (zone.filterRandomCents > 0) cents += zone.filterRandomCents * context_.random.NextBipolar();
-  noteCutoffOctaves_ = context_.settings.filterVelocity * kVelocityFilterOctaves * (note_.velocity - 0.5f) + cents / 1200;
+  noteCutoffOctaves_ =
+      context_.settings.filterVelocity * kVelocityFilterOctaves * (note_.velocity - 0.5f) + cents / 1200;
 }
 
 void SamplerModulation::Release() {

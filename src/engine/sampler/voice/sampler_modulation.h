@@ -13,8 +13,8 @@ namespace kvnode {
 /// Where a voice stands for one chunk.
 struct VoiceTargets {
   float leftGain = 0, rightGain = 0;
-  float increment = 1;     ///< Frames a sample.
-  float pitch = 60;        ///< The same as a note number, at which the sample is unshifted on its root key.
+  float increment = 1;      ///< Frames a sample.
+  float pitch = 60;         ///< The same as a note number, at which the sample is unshifted on its root key.
   float cutoffOctaves = 0;  ///< From the zone's or the sampler's cutoff.
 };
 

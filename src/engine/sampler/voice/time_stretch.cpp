@@ -46,7 +46,8 @@ void TimeStretch::AddHeads(StreamFeed::Heads& heads) const {
 
 TimeStretch::Grain TimeStretch::MakeGrain(const Settings& settings, bool streamed, const Playhead& source) const {
   const int window = static_cast<int>(settings.window.size());
-  const int fitting = std::max(kShortestWindow, static_cast<int>(kLongestStreamedGrainFrames / Max(settings.increment, 1)));
+  const int fitting =
+      std::max(kShortestWindow, static_cast<int>(kLongestStreamedGrainFrames / Max(settings.increment, 1)));
   const int length = (streamed ? std::min(window, fitting) : window) / 2 * 2;
   return {source, settings.increment, 0, length, static_cast<float>(window) / static_cast<float>(length)};
 }

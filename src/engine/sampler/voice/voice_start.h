@@ -6,8 +6,8 @@ namespace kvnode {
 
 /// How a note takes over from the one before it.
 struct LegatoTransition {
-  int samples = 0;     ///< 0 for a note that stands alone.
-  int fromKey = -1;    ///< The pitch glides from this key, unless it is -1.
+  int samples = 0;    ///< 0 for a note that stands alone.
+  int fromKey = -1;   ///< The pitch glides from this key, unless it is -1.
   float dipGain = 1;  ///< The level in the middle of the transition.
 };
 

@@ -33,7 +33,9 @@ void AddModulation(const ControllerModulation& modulation, const SamplerContext&
     case ControllerTarget::PitchCents: offsets.pitchCents += value() * depth; break;
     case ControllerTarget::CutoffCents: offsets.cutoffCents += value() * depth; break;
     case ControllerTarget::PanPercent: offsets.pan += value(kBipolarCurve) * depth / 100; break;
-    case ControllerTarget::AmplitudePercent: offsets.gain *= Lerp(1.f, value(kSquareCurve), Clamp01(depth / 100)); break;
+    case ControllerTarget::AmplitudePercent:
+      offsets.gain *= Lerp(1.f, value(kSquareCurve), Clamp01(depth / 100));
+      break;
   }
 }
 

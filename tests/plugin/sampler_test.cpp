@@ -1,0 +1,139 @@
+// The sampler as a host meets it, with samples that stream from real files.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <thread>
+
+#include "files/audio/stream_sample.h"
+#include "files/audio/wav_writer.h"
+#include "plugin_rig.h"
+#include "support/temp_folder.h"
+
+namespace test {
+namespace {
+
+using kvnode::Zone;
+
+struct SamplerPlugin : PluginRig {
+  explicit SamplerPlugin(Zone zone, HostOptions options = {}) : PluginRig(options) {
+    Set({{kSamplerOn, 1}, {kOsc1Level, 0}, {kSampLevel, 1}, {kSampFine, 0}});
+    zone.sampleRate = kRate;
+    // An envelope of its own, which holds.
+    zone.attackMs = 1;
+    Plug().Engine().Inputs().sampler.AddZone(std::move(zone));
+  }
+
+  /// At some 20 times real time, which leaves the streaming thread ample time.
+  Signal RenderLive(double seconds) {
+    Signal sound;
+    while (sound.size() < seconds * kRate) {
+      const Signal piece = Render(4096).left;
+      sound.insert(sound.end(), piece.begin(), piece.end());
+      std::this_thread::sleep_for(std::chrono::milliseconds(4));
+    }
+    return sound;
+  }
+};
+
+Zone MemoryZone(Signal left, Signal right = {}) {
+  Zone zone;
+  zone.sample = std::make_shared<const kvnode::SampleBlock>(std::move(left), std::move(right));
+  return zone;
+}
+
+Zone StreamedZone(const std::string& path, const Signal& left, const Signal& right = {}) {
+  EXPECT_TRUE(WriteWavFile(path, {left, right, kRate, {}}, WavDepth::Float32));
+  const auto stream = kvnode::StreamSample::Open(path);
+  Zone zone;
+  if (stream) zone.streamSample = *stream;
+  return zone;
+}
+
+TEST(SamplerInPlugin, AnswersMidiAndComesToRest) {
+  SamplerPlugin rig(MemoryZone(Sine(1000, 200000, 0.2)));
+  rig.RenderSeconds(0.5);
+  rig.NoteOn(72, 127, 100);
+  const Signal plain = rig.RenderSeconds(0.3).left;
+  EXPECT_NEAR(FirstSound(plain), 100, rig.Latency() + 1);
+  EXPECT_NEAR(StrongestHz(plain), 2000, 1);
+
+  rig.Controller(64, 127);
+  rig.NoteOff(72);
+  rig.Controller(11, 64);
+  EXPECT_NEAR(Db(Amplitude(rig.RenderSeconds(0.3).left, 2000) / Amplitude(plain, 2000)), -5.95, 0.1);
+  rig.Controller(64, 0);
+  rig.RenderSeconds(1.5);
+  EXPECT_EQ(Peak(rig.RenderSeconds(0.1).left), 0);
+  EXPECT_TRUE(rig.Plug().Engine().IsAtRest());
+
+  rig.NoteOn(60);
+  rig.RenderSeconds(0.1);
+  rig.Set(kSamplerOn, 0);
+  EXPECT_LT(Peak(Between(rig.RenderSeconds(0.3).left, 0.2, 0.3)), 1e-3);
+}
+
+TEST(SamplerInPlugin, ItsRoomAddsToTheLatency) {
+  SamplerPlugin rig(MemoryZone(Sine(1000, 4800)));
+  const int before = rig.Latency();
+  rig.Plug().Engine().Inputs().samplerImpulse.Load(
+      std::make_shared<ImpulseResponse>(ImpulseResponse{Impulse(99), {}, kRate}));
+  rig.Set({{kIr, 1}, {kIrMix, 0.5}});
+  rig.RenderSeconds(0.1);
+  EXPECT_EQ(rig.Plug().Engine().FxLatency(), before + 512);
+}
+
+TEST(SamplerInPlugin, AnOfflineRenderIsTheSameFromDisk) {
+  const TempFolder folder;
+  const Signal left = WhiteNoise(250000, 0.2, 1), right = WhiteNoise(250000, 0.2, 2);
+  const auto render = [](Zone zone) {
+    SamplerPlugin rig(std::move(zone), {.offline = true});
+    rig.Set({{kSampPlayMode, 1}, {kSampStart, 0.2}, {kLoopStart, 0.3}, {kLoopEnd, 0.9}});
+    for (const int key : {55, 71, 90}) rig.NoteOn(key);
+    return rig.RenderSeconds(3).right;
+  };
+  const Signal expected = render(MemoryZone(left, right));
+  EXPECT_GT(Rms(Between(expected, 2.5, 3)), 0.01);
+  EXPECT_LT(LargestDifference(render(StreamedZone(folder / "noise.wav", left, right)), expected), 1e-6);
+}
+
+TEST(SamplerInPlugin, AFileThatVanishesOrShrinksFadesOut) {
+  for (const bool vanishes : {true, false}) {
+    const TempFolder folder;
+    const std::string path = folder / "tone.wav";
+    SamplerPlugin rig(StreamedZone(path, Sine(100, 400000, 0.2)));
+    if (vanishes) std::filesystem::remove(platform::ToPath(path));
+    rig.NoteOn(60);
+    Signal sound = rig.RenderLive(0.1);
+    if (!vanishes) std::filesystem::resize_file(platform::ToPath(path), 800000);
+    const Signal rest = rig.RenderLive(5);
+    sound.insert(sound.end(), rest.begin(), rest.end());
+
+    const double level = Peak(Between(sound, 0.2, 0.3));
+    EXPECT_GT(level, 0.01);
+    EXPECT_LT(Peak(Between(sound, 4.8, 5)), 1e-4);
+    EXPECT_LT(LargestStep(Between(sound, 0.1, 5)), 0.05 * level);
+  }
+}
+
+TEST(StreamSample, KeepsOnlyItsEndsAndReopensItsFile) {
+  const TempFolder folder;
+  const Signal left = WhiteNoise(100000, 0.5, 1), right = WhiteNoise(100000, 0.5, 2);
+  const auto stream = StreamedZone(folder / "a.wav", left, right).streamSample;
+  ASSERT_TRUE(stream);
+  // 200 of these must fit into 100 MB.
+  EXPECT_EQ(stream->Head()->FrameCount() + stream->Tail()->FrameCount(), 32768);
+  EXPECT_EQ(stream->Head()->LevelCount() + stream->Tail()->LevelCount(), 2);
+
+  Signal frames(100);
+  for (int round = 0; round < 2; ++round) {
+    EXPECT_EQ(stream->ReadFrames(99990, 100, frames.data(), nullptr), 10);
+    EXPECT_EQ(frames[9], left.back());
+    for (int i = 0; i < 3; ++i) stream->TrimCache();
+  }
+  EXPECT_FALSE(kvnode::StreamSample::Open(folder.Write("b.wav", "RIFF")));
+  EXPECT_FALSE(kvnode::StreamSample::Open(folder / "c.wav"));
+}
+
+}  // namespace
+}  // namespace test
