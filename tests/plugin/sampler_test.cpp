@@ -7,6 +7,7 @@
 
 #include "files/audio/stream_sample.h"
 #include "files/audio/wav_writer.h"
+#include "files/instruments/instrument_file.h"
 #include "plugin_rig.h"
 #include "support/temp_folder.h"
 
@@ -48,6 +49,24 @@ Zone StreamedZone(const std::string& path, const Signal& left, const Signal& rig
   Zone zone;
   if (stream) zone.streamSample = *stream;
   return zone;
+}
+
+TEST(SamplerInPlugin, AnInstrumentFileSoundsTheSameWithItsLongSamplesLeftOnDisk) {
+  const TempFolder folder;
+  ASSERT_TRUE(WriteWavFile(folder / "long.wav", {WhiteNoise(100000, 0.2), {}, kRate, {}}, WavDepth::Int24));
+  ASSERT_TRUE(WriteWavFile(folder / "short.wav", {WhiteNoise(1000, 0.2), {}, kRate, {}}, WavDepth::Int24));
+  const std::string path = folder.Write("kit.sfz", "<region> sample=long.wav key=60 <region> sample=short.wav key=61");
+  std::vector<StereoAudio> takes;
+  for (const bool streams : {false, true}) {
+    SampleCache cache;
+    const auto loaded = LoadInstrumentFile(path, cache, {.streamFromDisk = streams});
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->instrument.zones[0].IsStreamed(), streams);
+    EXPECT_FALSE(loaded->instrument.zones[1].IsStreamed());
+    takes.push_back(SamplerPlugin(loaded->instrument.zones[0], {.offline = true}).Play(60, 1.5));
+  }
+  EXPECT_GT(Rms(Between(takes[0].left, 1, 1.5)), 0.001);
+  EXPECT_LT(LargestDifference(takes[0].left, takes[1].left), 1e-6);
 }
 
 TEST(SamplerInPlugin, AnswersMidiAndComesToRest) {

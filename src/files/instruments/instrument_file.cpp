@@ -1,6 +1,7 @@
 #include "files/instruments/instrument_file.h"
 
 #include "base/text.h"
+#include "files/audio/stream_sample.h"
 #include "files/instruments/dspreset_reader.h"
 #include "files/instruments/exs_reader.h"
 #include "files/instruments/sf2_reader.h"
@@ -20,6 +21,16 @@ constexpr struct {
 } kDescriptions[] = {{".sfz", [](ByteSpan file, Sources sources) { return ReadSfz(AsText(file), sources); }},
                      {".dspreset", [](ByteSpan file, Sources sources) { return ReadDspreset(AsText(file), sources); }},
                      {".exs", ReadExs}};
+
+/// Nothing for a file that cannot be streamed, or whose two ends in memory would be most of it.
+std::optional<LoadedSample> OpenToStream(const std::string& path) {
+  constexpr int kShortestStreamedFrames = 4 * kvnode::StreamedSample::kHeadFrames;
+  const auto opened = kvnode::StreamSample::Open(path);
+  if (!opened || (*opened)->FrameCount() < kShortestStreamedFrames) return std::nullopt;
+  const PcmLayout& layout = (*opened)->Layout();
+  if (layout.sampleRate == 0) return std::nullopt;
+  return LoadedSample{(*opened)->Head(), *opened, layout.sampleRate, layout.tags};
+}
 
 Result<LoadedInstrument> SingleSample(const std::string& path, Sources sources) {
   const Result<LoadedSample> sample = sources.loadSample(path);
@@ -42,8 +53,12 @@ bool HasInstrumentExtension(std::string_view path) {
 
 Result<LoadedInstrument> LoadInstrumentFile(const std::string& path, SampleCache& cache,
                                             const InstrumentLoadOptions& options) {
-  const InstrumentSources sources = {FolderOf(path), [&](const std::string& sample) { return cache.Load(sample); },
-                                     options.cancelled};
+  const bool streams = options.streamFromDisk && HasInstrumentExtension(path);
+  const auto loadSample = [&](const std::string& sample) -> Result<LoadedSample> {
+    const std::optional<LoadedSample> streamed = streams ? OpenToStream(sample) : std::nullopt;
+    return streamed ? *streamed : cache.Load(sample);
+  };
+  const InstrumentSources sources = {FolderOf(path), loadSample, options.cancelled};
   if (EndsWithIgnoreCase(path, ".sf2")) {
     const Result<platform::InputFile> file = platform::InputFile::Open(path);
     return file ? ReadSf2(*file, options.subInstrument, sources) : file.GetError();

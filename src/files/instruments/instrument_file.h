@@ -5,6 +5,8 @@
 struct InstrumentLoadOptions {
   int subInstrument = 0;  ///< Of a SoundFont.
   std::function<bool()> cancelled = [] { return false; };
+  /// Leaves the long WAV files of an SFZ, DecentSampler or EXS instrument on disk.
+  bool streamFromDisk = false;
 };
 
 /// Whether the path is that of an SFZ, SoundFont 2, DecentSampler or EXS file.
