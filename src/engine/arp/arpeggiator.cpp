@@ -60,6 +60,7 @@ void Arpeggiator::ApplyKey(const ArpInputEvent& event) {
   if (!settings_.enabled) return;
   const bool recorded = recorder_.Take(event, settings_, list_, run_.clock.ProgressAt(0));
   if (recorded && event.on) return;
+  run_.firstKeyWentDown |= event.on && !keys_.AnyDown();
   keys_.Apply(event);
   RebuildNoteList();
 }
@@ -132,6 +133,7 @@ void Arpeggiator::FollowHost() {
     clock.LeaveHost();
   }
   if (phraseBegins) BeginPhrase(locked);
+  if (std::exchange(run_.firstKeyWentDown, false) || phraseBegins) BeginStartDelay();
 }
 
 /// Under the host's transport a phrase waits for the grid; without it the first step falls with the first key.
@@ -146,10 +148,12 @@ void Arpeggiator::BeginPhrase(bool locked) {
     run_.rhythm = {};
   }
   run_.atStart = false;
-  if (settings_.startDelayMs > 0 && keys_.Any()) {
-    voice_.Stop();
-    startDelay_.Start(settings_.startDelayMs / 1000.0 * slice_.sampleRate);
-  }
+}
+
+void Arpeggiator::BeginStartDelay() {
+  if (settings_.startDelayMs <= 0 || !keys_.Any()) return;
+  voice_.Stop();
+  startDelay_.Start(settings_.startDelayMs / 1000.0 * slice_.sampleRate);
 }
 
 void Arpeggiator::FollowStrumFader() {

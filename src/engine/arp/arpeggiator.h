@@ -63,6 +63,8 @@ class Arpeggiator {
     ArpNoteChooser chooser;
     bool atStart = true;        ///< No note was played since the last reset or rewind.
     bool phraseBegins = false;  ///< The list was empty before this slice.
+    /// Under the latch and "Play" the list is never empty, yet a new chord has its start delay.
+    bool firstKeyWentDown = false;
     bool rateChanged = false;
     bool finished = false;
     std::optional<int> strumStep;
@@ -77,6 +79,7 @@ class Arpeggiator {
   void TakeRequests();
   void FollowHost();
   void BeginPhrase(bool locked);
+  void BeginStartDelay();
   void FollowStrumFader();
   void Rewind();
   void Finish();

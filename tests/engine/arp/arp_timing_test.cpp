@@ -34,6 +34,22 @@ TEST(ArpTiming, StepsGatesAndRepeatsLandOnTheirSamplesAtAnyBlockSize) {
   }
 }
 
+TEST(ArpTiming, ANewChordWaitsForTheStartDelayAlsoWhileTheLastOneRunsOn) {
+  for (const ParamId keepsRunning : {kArpLatch, kArpPlay}) {
+    ArpRig rig({{kArpStartDelay, 200}, {keepsRunning, 1}});
+    rig.Press({60});
+    rig.Run(2 * kStep);
+    rig.Release({60});
+    rig.Run(kStep);
+    rig.played.erase(rig.played.begin(), rig.played.end() - 1);
+    rig.Press({64});
+    rig.Run(2 * kStep);
+    EXPECT_EQ(rig.Notes(), (Ints{60, 64, 64})) << keepsRunning;
+    EXPECT_EQ(rig.Ons(), (Ints{15600, 18000, 27600})) << keepsRunning;
+    EXPECT_EQ(rig.played[1].off, 27600) << keepsRunning;
+  }
+}
+
 TEST(ArpTiming, RhythmsSilenceTheirSteps) {
   for (const auto& [rhythm, steps] : {std::pair{1, Ints{0, 2, 3, 5, 6, 8, 10, 11, 13}}, {2, {0, 1, 2, 3, 5, 8, 13}}}) {
     ArpRig rig({{kArpPattern, rhythm}});
