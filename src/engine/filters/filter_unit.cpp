@@ -3,8 +3,6 @@
 namespace kvnode {
 namespace {
 
-constexpr float kFullyWet = 0.9999f;
-
 void CopyRun(const SourceRun& from, SourceRun& to, int frames) {
   std::copy_n(from.left.begin(), frames, to.left.begin());
   std::copy_n(from.right.begin(), frames, to.right.begin());
@@ -70,7 +68,7 @@ void FilterUnit::Process(const FilterRowRuns& runs, const std::array<FilterBindi
 
 void FilterUnit::RunInSeries(int slot, const FilterRowRuns& runs, StereoCutoff cutoff, int frames) {
   const Wet wet = wet_[slot];
-  const bool mixes = Min(wet.from, wet.to) < kFullyWet;
+  const bool mixes = wet.Mixes();
   for (int row = 0; row < kFilterRows; ++row)
     if (runs[row] && mixes) CopyRun(*runs[row], copies_[slot][row], frames);
   slots_[slot].Process(runs, cutoff, frames);
@@ -101,7 +99,9 @@ void FilterUnit::AddBranches(int firstSlot, int row, const SlotRuns& runs, int f
   while (firstSlot < kNumFilters && !runs[firstSlot][row]) ++firstSlot;
   if (firstSlot == kNumFilters) return;
   SourceRun& run = *runs[firstSlot][row];
-  slots_[firstSlot].MatchPhase(row, run, frames);
+  bool mixes = false;
+  for (int slot = firstSlot; slot < kNumFilters; ++slot) mixes |= runs[slot][row] && wet_[slot].Mixes();
+  if (mixes) slots_[firstSlot].MatchPhase(row, run, frames);
   for (int i = 0; i < frames; ++i) {
     Float8 left = 0.0f, right = 0.0f;
     float weights = 0, dry = 0;

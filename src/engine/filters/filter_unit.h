@@ -39,8 +39,11 @@ class FilterUnit {
 
  private:
   struct Wet {
+    static constexpr float kFull = 0.9999f;
+
     float from = 0, to = 0;
 
+    bool Mixes() const { return Min(from, to) < kFull; }
     float At(int frame, int frames) const { return from + (to - from) * (frame + 1) / frames; }
   };
   using SlotRuns = std::array<FilterRowRuns, kNumFilters>;

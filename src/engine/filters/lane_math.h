@@ -21,7 +21,7 @@ inline Float8 Prewarp(Float8 hz, float rate, float lowestHz = kLowestFilterHz,
 inline Float8 LogOfRatio(Float8 u) {
   const Float8 s = u * u;
   return 2.0f * u *
-         (1.0f + s * (1 / 3.0f + s * (1 / 5.0f + s * (1 / 7.0f + s * (1 / 9.0f + s * (1 / 11.0f + s / 13.0f))))));
+         (1.0f + s * (1 / 3.0f + s * (1 / 5.0f + s * (1 / 7.0f + s * (1 / 9.0f + s * (1 / 11.0f + s * (1 / 13.0f)))))));
 }
 
 /// For normal numbers above 0.
@@ -32,9 +32,11 @@ inline Float8 Log2(Float8 x) {
 }
 
 inline Float8 LogCosh8(Float8 x) {
-  const Float8 a = Abs(x), s = x * x, tail = Exp(-2.0f * a);
+  const Float8 a = Abs(x), s = x * x;
   const Float8 near =
       s * (0.5f + s * (-0.083333336f + s * (0.022222223f + s * (-0.006746f + s * (0.0021869f - s * 4.4315e-4f)))));
+  if (All(a < 0.5f)) return near;
+  const Float8 tail = Exp(-2.0f * a);
   return Select(a < 0.5f, near, a - std::numbers::ln2_v<float> + LogOfRatio(tail / (tail + 2.0f)));
 }
 
@@ -48,7 +50,7 @@ struct TanhAdaa8 {
     const Float8 mean = (integral - previousIntegral) / Select(Abs(step) < kShortestStep, 1.0f, step);
     previous = x;
     previousIntegral = integral;
-    return Lerp(middle, mean, Clamp01(Abs(step) / kShortestStep - 1.0f));
+    return Lerp(middle, mean, Clamp01(Abs(step) * (1 / kShortestStep) - 1.0f));
   }
 };
 
