@@ -1,0 +1,53 @@
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "model/arp/arp_track.h"
+#include "model/effects/fx_order.h"
+#include "model/routes/mod_route.h"
+#include "model/shapes/envelope_shape.h"
+#include "model/shapes/lfo_nodes.h"
+#include "model/shapes/lfo_shape.h"
+#include "model/shapes/remap_curve.h"
+#include "model/tuning.h"
+
+inline constexpr int kSavedOscs = 3, kSavedEnvelopes = 6, kSavedLfos = 8, kSavedMacros = 4;
+
+/// One copy of a hand-drawn unison stack.
+struct UnisonPoint {
+  float pitch = 0, pan = 0;  ///< -1..1.
+  float gain = 0;            ///< 0..1.
+};
+using UnisonCurve = std::array<UnisonPoint, 16>;
+
+/// Pitch and pan run from -1 to 1 in equal steps, all at full gain.
+UnisonCurve InitLinearCurve16();
+
+using ArpBanks = std::array<ArpPatternBank, kNumArps>;
+
+/// What was drawn or typed, where the engine holds only what follows from it, or nothing.
+struct DrawnSources {
+  RemapCurves remapCurves;
+  TuningState tuning;
+  std::array<std::vector<kvlfo::Node>, kSavedLfos> lfoNodes;
+  std::array<std::string, kSavedMacros> macroNames;
+  UnisonCurve samplerUnison{{{.gain = 1}}};
+};
+
+/// The routes and all drawn or sequenced modulation of a sound; by default those of a new one. It is large: keep it
+/// on the heap.
+struct MatrixState {
+  MatrixState();
+
+  std::vector<ModRoute> routes;
+  std::array<MultiPointEnvData, kSavedEnvelopes> envShapes;
+  /// A copy of each envelope's "Mode" parameter, which rules.
+  std::array<bool, kSavedEnvelopes> envMultiPoint{};
+  std::array<UnisonCurve, kSavedOscs> oscUnison;
+  std::array<LfoUserShape, kSavedLfos> lfoShapes;
+  ArpBanks arps;
+  FxOrder fxOrder;
+  DrawnSources drawn;
+};

@@ -1,0 +1,34 @@
+#include "files/state/sampler_library_path.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "base/text.h"
+#include "files/instruments/stored_path.h"
+#include "files/library/user_data_folder.h"
+
+namespace {
+
+constexpr std::string_view kPlaceholder = "<SamplerLibrary>\\";
+constexpr std::string_view kLibraryFolder = "\\sampler library\\";
+constexpr const char* kSamplerLibraryCategories[] = {"factory",    "keys",    "mallets", "metals",
+                                                     "percussion", "strings", "voices",  "winds"};
+
+}  // namespace
+
+std::string MakeSamplerLibraryPath(const std::string& path) {
+  std::string backslashed = path;
+  std::ranges::replace(backslashed, '/', '\\');
+  const std::string folded = ToLower(backslashed);
+  std::optional<std::size_t> last;
+  for (const char* category : kSamplerLibraryCategories) {
+    const std::size_t at = folded.rfind(std::string(kLibraryFolder) + category + '\\');
+    if (at != std::string::npos) last = std::max(last.value_or(0), at);
+  }
+  return last ? std::string(kPlaceholder) + backslashed.substr(*last + kLibraryFolder.size()) : path;
+}
+
+std::string ResolveSavedPath(const std::string& saved) {
+  if (!saved.starts_with(kPlaceholder)) return ResolveStoredPath("", saved);
+  return ResolveStoredPath(UserDataPath("Sampler Library"), saved.substr(kPlaceholder.size()));
+}
