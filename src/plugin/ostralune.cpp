@@ -27,21 +27,8 @@ void Ostralune::OnActivate(bool active) {
   if (active) idle_.PreTouchWavetables();
 }
 
-std::optional<Bytes> Ostralune::SerializeState() {
-  ByteWriter writer;
-  for (int index = 0; index < kNumParams; ++index) writer.Write<double>(Params().Get(static_cast<ParamId>(index)));
-  return writer.Take();
-}
+std::optional<Bytes> Ostralune::SerializeState() { return WriteSavedState(*session_.Capture()); }
 
-bool Ostralune::UnserializeState(ByteSpan state) {
-  const std::vector<double> values = ByteReader(state).ReadVector<double>(kNumParams);
-  if (values.empty()) return false;
-  const UseCount::Use mute = renderer_.Mute().Hold(), restore = links_.BeginRestore();
-  for (int index = 0; index < kNumParams; ++index) Params().Set(static_cast<ParamId>(index), values[index]);
-  ApplyAllParams();
-  renderer_.Fade().Request();
-  idle_.PreTouchWavetables();
-  return true;
-}
+bool Ostralune::UnserializeState(ByteSpan state) { return static_cast<bool>(session_.Restore(state)); }
 
 std::unique_ptr<Plugin> MakePlug(Host& host) { return std::make_unique<Ostralune>(host); }

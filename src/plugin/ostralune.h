@@ -15,6 +15,7 @@
 #include "plugin/params/param_links.h"
 #include "plugin/params/pending_params.h"
 #include "plugin/preference_sync.h"
+#include "plugin/session/session.h"
 
 /// One instance of the synthesizer. It owns the parts and passes the host's calls on to them; whatever else the editor
 /// or a loader wants, it asks of a part. It is large: keep it on the heap.
@@ -32,6 +33,7 @@ class Ostralune final : public Plugin {
   PreferenceSync& UserPreferences() { return preferences_; }
   AbMorph& Morph() { return morph_; }
   IdleService& Idle() { return idle_; }
+  Session& Sound() { return session_; }
 
   ParamTextContext TextContext() const override;
   void OnParamChange(ParamId id) override;
@@ -55,4 +57,5 @@ class Ostralune final : public Plugin {
   Renderer renderer_{Params(), engine_, performance_};
   PreferenceSync preferences_{performance_, renderer_.Conditions()};
   IdleService idle_{*this};
+  Session session_{*this};
 };

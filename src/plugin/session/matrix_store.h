@@ -1,0 +1,31 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <mutex>
+
+#include "engine/core/engine_inputs.h"
+#include "files/state/matrix_state.h"
+#include "model/params/param_values.h"
+
+/// Gathers the modulation of a sound from where it lives, and puts it back. It is also the home of what the engine
+/// knows only in a derived form. Any thread but the audio thread; nothing waits for audio.
+class MatrixStore {
+ public:
+  MatrixStore(const ParamValues& values, kvnode::EngineInputs& inputs, ArpTracks& arps);
+
+  void Capture(MatrixState& matrix) const;
+  std::unique_ptr<MatrixState> Capture() const;
+  void Apply(const MatrixState& matrix);
+
+  DrawnSources Drawn() const;
+  /// The way to change a remap curve or the tuning, which then reach the engine. `edit` must not call back.
+  void EditDrawn(const std::function<void(DrawnSources&)>& edit);
+
+ private:
+  const ParamValues& values_;
+  kvnode::EngineInputs& inputs_;
+  ArpTracks& arps_;
+  mutable std::mutex mutex_;
+  DrawnSources drawn_;
+};

@@ -1,0 +1,115 @@
+#include "plugin/session/sampler_store.h"
+
+#include "files/instruments/instrument_file.h"
+
+namespace {
+
+void CopyFrames(const kvnode::SampleBlock& block, StoredSample& sample) {
+  sample.left.assign(block.Left().begin(), block.Left().end());
+  if (block.IsStereo()) sample.right.assign(block.Right().begin(), block.Right().end());
+}
+
+kvnode::SampleBlockRef TakeFrames(StoredSample& sample) {
+  if (sample.left.empty()) return nullptr;
+  return std::make_shared<const kvnode::SampleBlock>(std::exchange(sample.left, {}), std::exchange(sample.right, {}));
+}
+
+}  // namespace
+
+SamplerState SamplerStore::Capture() const {
+  const std::lock_guard lock(mutex_);
+  SamplerState sampler = restored_;
+  sampler.soloSections = content_.soloSections;
+  sampler.mutedSections = content_.mutedSections;
+  const auto set = content_.Snapshot();
+  if (incompleteAt_ != set->editGeneration) {
+    RecordZones(set->zones, sampler);
+    for (const ZoneRecord& missing : missingFileZones_) {
+      const auto isListed = [&](const ZoneRecord& listed) { return IsSamePlacement(listed, missing); };
+      if (std::ranges::none_of(sampler.fileZones, isListed)) sampler.fileZones.push_back(missing);
+    }
+  }
+
+  const auto playsSample = [](const kvnode::Zone& zone) { return zone.name.empty() && zone.sample; };
+  if (const auto zone = std::ranges::find_if(set->zones, playsSample); zone != set->zones.end()) {
+    CopyFrames(*zone->sample, sampler.sample);
+    sampler.sample.sampleRate = zone->sampleRate;
+  } else if (sample_ && (!sampler.sampleZones.empty() || !sampler.instrument.path.empty())) {
+    CopyFrames(*sample_, sampler.sample);
+  } else {
+    // A sample that is saved without zones would come back with one.
+    sampler.sample.sampleRate = 0;
+  }
+  return sampler;
+}
+
+void SamplerStore::Apply(SamplerState sampler, int rootKey) {
+  jobs_.Cancel(LoadTarget::Sampler);
+  const kvnode::SampleBlockRef sample = TakeFrames(sampler.sample);
+  if (sampler.sampleZones.size() == 1 && !NeedsFiles(sampler)) sampler.sampleZones[0].rootKey = rootKey;
+  content_.soloSections = sampler.soloSections;
+  content_.mutedSections = sampler.mutedSections;
+  {
+    const std::lock_guard lock(mutex_);
+    restored_ = sampler;
+    sample_ = sample;
+    missingFileZones_ = sampler.fileZones;
+    content_.InstallInstrument({});
+    incompleteAt_ = content_.ZoneEditGeneration();
+  }
+  if (!NeedsFiles(sampler)) {
+    RebuiltInstrument rebuilt = RebuildInstrument(sampler, sample, *cache_, [] { return false; });
+    if (rebuilt.instrument.zones.size() == 1) rebuilt.instrument.zones[0].rootKey = rootKey;
+    const std::lock_guard lock(mutex_);
+    return Install(std::move(rebuilt));
+  }
+  jobs_.Start(LoadTarget::Sampler, [this, sampler = std::move(sampler), sample](const JobRunner::Ticket& ticket) {
+    RebuiltInstrument rebuilt = RebuildInstrument(sampler, sample, *cache_, [&] { return ticket.IsStale(); });
+    const Outcome outcome = rebuilt.outcome;
+    ticket.Commit([&] {
+      const std::lock_guard lock(mutex_);
+      Install(std::move(rebuilt));
+    });
+    return outcome;
+  });
+}
+
+void SamplerStore::LoadInstrument(const std::string& path, int subInstrument) {
+  jobs_.Start(LoadTarget::Sampler, [this, path, subInstrument](const JobRunner::Ticket& ticket) -> Outcome {
+    const auto cancelled = [&] { return ticket.IsStale(); };
+    auto loaded = LoadInstrumentFile(path, *cache_, {.subInstrument = subInstrument, .cancelled = cancelled});
+    if (!loaded) return loaded.GetError();
+    ticket.Commit([&] {
+      const std::lock_guard lock(mutex_);
+      restored_ = {};
+      restored_.instrument.path = path;
+      if (!loaded->subInstruments.empty()) restored_.instrument.libraryIndex = subInstrument;
+      sample_ = nullptr;
+      Install({.instrument = std::move(loaded->instrument)});
+    });
+    return {};
+  });
+}
+
+InstrumentChoice SamplerStore::Instrument() const {
+  const std::lock_guard lock(mutex_);
+  return restored_.instrument;
+}
+
+std::vector<SampleSlice> SamplerStore::Slices() const {
+  const std::lock_guard lock(mutex_);
+  return restored_.slices;
+}
+
+void SamplerStore::SetSlices(std::vector<SampleSlice> slices) {
+  const std::lock_guard lock(mutex_);
+  restored_.slices = std::move(slices);
+}
+
+// With the mutex held.
+void SamplerStore::Install(RebuiltInstrument rebuilt) {
+  content_.InstallInstrument(std::move(rebuilt.instrument));
+  missingFileZones_ = std::move(rebuilt.missingFileZones);
+  incompleteAt_.reset();
+  if (rebuilt.instrumentMissing || !missingFileZones_.empty()) incompleteAt_ = content_.ZoneEditGeneration();
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <mutex>
+#include <optional>
+
+#include "base/shared_service.h"
+#include "model/sampler/sampler_content.h"
+#include "plugin/session/job_runner.h"
+#include "plugin/session/saved_zones.h"
+
+/// Knows where the sampler's zones came from, and so how to save and restore them. What is still loading, or could not
+/// be found, is saved again as it was read: a drive that is unplugged costs a project nothing.
+///
+/// Any thread but the audio thread. Zones are edited in `SamplerContent` itself.
+class SamplerStore {
+ public:
+  SamplerStore(kvnode::SamplerContent& content, JobRunner& jobs) : content_(content), jobs_(jobs) {}
+
+  SamplerState Capture() const;
+  /// Files follow in the background. A lone zone of the saved sample takes `rootKey`.
+  void Apply(SamplerState sampler, int rootKey);
+
+  /// Replaces all zones with those of an instrument or audio file, in the background. A failure changes nothing.
+  void LoadInstrument(const std::string& path, int subInstrument = 0);
+  InstrumentChoice Instrument() const;
+
+  std::vector<SampleSlice> Slices() const;
+  void SetSlices(std::vector<SampleSlice> slices);
+
+ private:
+  void Install(RebuiltInstrument rebuilt);
+
+  kvnode::SamplerContent& content_;
+  JobRunner& jobs_;
+  const std::shared_ptr<SampleCache> cache_ = SharedService<SampleCache>();
+
+  mutable std::mutex mutex_;
+  SamplerState restored_;  ///< Without the frames of its sample, which are in `sample_`.
+  kvnode::SampleBlockRef sample_;
+  std::vector<ZoneRecord> missingFileZones_;
+  /// While the zones have this edit generation, they are only a part of those in `restored_`.
+  std::optional<int> incompleteAt_;
+};

@@ -1,0 +1,214 @@
+#include "plugin/session/saved_zones.h"
+
+#include <cmath>
+#include <map>
+
+#include "files/instruments/instrument_file.h"
+#include "files/state/sampler_library_path.h"
+
+using kvnode::Instrument;
+using kvnode::Zone;
+using FoundBy = ZoneSettingsRecord::FoundBy;
+
+namespace {
+
+constexpr float kShortestStageMs = 0.5f, kLongestAttackMs = 20000, kLongestFallMs = 30000;
+constexpr float kLowestCutoffHz = 20, kHighestCutoffHz = 20000;
+constexpr int kLastFilterType = 3, kLastLoopMode = 2;
+
+ZoneRecord RecordOf(const Zone& zone) {
+  return {.name = zone.name,
+          .rootKey = zone.rootKey,
+          .lowKey = zone.lowKey,
+          .highKey = zone.highKey,
+          .noExtend = zone.noExtend,
+          .velLow = zone.velLow,
+          .velHigh = zone.velHigh,
+          .group = zone.rrGroup,
+          .gain = zone.gain,
+          .pan = zone.pan,
+          .tuneCents = zone.tuneCents,
+          .sampleStart = zone.sampleStart,
+          .sampleEnd = zone.sampleEnd,
+          .loopStart = zone.loopStart,
+          .loopEnd = zone.loopEnd,
+          .loopMode = zone.loopMode,
+          .regionIndex = zone.regionIndex};
+}
+
+Zone Placed(Zone zone, const ZoneRecord& record) {
+  zone.rootKey = record.rootKey;
+  zone.lowKey = record.lowKey;
+  zone.highKey = record.highKey;
+  zone.noExtend = record.noExtend;
+  zone.gain = record.gain;
+  zone.pan = record.pan;
+  zone.tuneCents = record.tuneCents;
+  if (!record.hasVelocities) return zone;
+  zone.velLow = record.velLow;
+  zone.velHigh = record.velHigh;
+  zone.rrGroup = record.group;
+  return zone;
+}
+
+ZoneSettingsRecord SettingsOf(const Zone& zone, FoundBy kind, int index) {
+  return {.kind = kind,
+          .index = index,
+          .rootKey = zone.rootKey,
+          .lowKey = zone.lowKey,
+          .highKey = zone.highKey,
+          .name = kind == FoundBy::Name ? zone.name : "",
+          .attackMs = zone.attackMs,
+          .decayMs = zone.decayMs,
+          .sustain = zone.sustain,
+          .releaseMs = zone.releaseMs,
+          .reverse = zone.reverse,
+          .oneShot = zone.oneShot,
+          .filterType = zone.filterType,
+          .cutoffHz = zone.cutoffHz,
+          .resonance = zone.resonance,
+          .chokeGroup = zone.chokeGroup,
+          .offBy = zone.offBy};
+}
+
+float WithinOrUnset(float value, float low, float high) {
+  return std::isfinite(value) && value >= 0 ? std::clamp(value, low, high) : -1;
+}
+
+void SetZoneSound(Zone& zone, const ZoneSettingsRecord& settings) {
+  zone.attackMs = WithinOrUnset(settings.attackMs, kShortestStageMs, kLongestAttackMs);
+  zone.decayMs = WithinOrUnset(settings.decayMs, kShortestStageMs, kLongestFallMs);
+  zone.sustain = WithinOrUnset(settings.sustain, 0, 1);
+  zone.releaseMs = WithinOrUnset(settings.releaseMs, kShortestStageMs, kLongestFallMs);
+  zone.reverse = settings.reverse;
+  zone.oneShot = settings.oneShot;
+  zone.filterType = std::clamp(settings.filterType, -1, kLastFilterType);
+  zone.cutoffHz = settings.cutoffHz > 0 ? WithinOrUnset(settings.cutoffHz, kLowestCutoffHz, kHighestCutoffHz) : -1;
+  zone.resonance = WithinOrUnset(settings.resonance, 0, 1);
+  zone.chokeGroup = settings.chokeGroup;
+  zone.offBy = settings.offBy;
+  zone.ownSoundSet = true;
+}
+
+/// Each record goes to the first zone that fits it and has none yet.
+void ApplyZoneSettings(std::vector<Zone>& zones, const std::vector<ZoneSettingsRecord>& records) {
+  for (const ZoneSettingsRecord& record : records) {
+    int unnamed = 0;
+    const auto fits = [&](const Zone& zone) {
+      if (record.kind == FoundBy::PlaceAmongUnnamed) return zone.name.empty() && unnamed++ == record.index;
+      const bool sameKeys =
+          zone.rootKey == record.rootKey && zone.lowKey == record.lowKey && zone.highKey == record.highKey;
+      if (zone.ownSoundSet || !sameKeys) return false;
+      if (record.kind == FoundBy::Name) return zone.ownSample && zone.name == record.name;
+      return !zone.ownSample && zone.regionIndex == record.index;
+    };
+    if (const auto zone = std::ranges::find_if(zones, fits); zone != zones.end()) SetZoneSound(*zone, record);
+  }
+}
+
+/// Leaves the file's zones as the user had them: edited, doubled or erased. A region may have several zones, which
+/// its records take in turn; records that name no region go by their place.
+void ArrangeInstrumentZones(Instrument& instrument, const std::vector<ZoneRecord>& records) {
+  const std::vector<Zone> loaded = std::exchange(instrument.zones, {});
+  std::map<int, std::vector<const Zone*>> regions;
+  for (const Zone& zone : loaded) regions[zone.regionIndex].push_back(&zone);
+  for (std::size_t place = 0; place < records.size(); ++place) {
+    const ZoneRecord& record = records[place];
+    if (record.regionIndex < 0) {
+      if (place < loaded.size()) instrument.AddZone(Placed(loaded[place], record));
+    } else if (std::vector<const Zone*>& zones = regions[record.regionIndex]; !zones.empty()) {
+      instrument.AddZone(Placed(*zones.front(), record));
+      if (zones.size() > 1) zones.erase(zones.begin());
+    }
+  }
+}
+
+void AddInstrumentFile(RebuiltInstrument& result, const SamplerState& sampler, SampleCache& cache,
+                       const std::function<bool()>& cancelled) {
+  const InstrumentChoice& choice = sampler.instrument;
+  auto loaded = LoadInstrumentFile(ResolveSavedPath(choice.path), cache,
+                                   {.subInstrument = std::max(choice.libraryIndex, 0), .cancelled = cancelled});
+  result.instrumentMissing = !loaded || !loaded->warnings.empty();
+  if (!loaded) {
+    result.outcome = loaded.GetError();
+    return;
+  }
+  if (result.instrumentMissing) result.outcome = Error{loaded->warnings.front()};
+  result.instrument = std::move(loaded->instrument);
+  if (sampler.instrumentZonesRule) ArrangeInstrumentZones(result.instrument, sampler.instrumentZones);
+}
+
+void AddSampleZones(Instrument& instrument, const SamplerState& sampler, const kvnode::SampleBlockRef& sample) {
+  Zone whole;
+  whole.sample = sample;
+  whole.sampleRate = sampler.sample.sampleRate;
+  if (sampler.sampleZones.empty()) instrument.AddZone(whole);
+  const auto within = [&](int frame) { return static_cast<int>(std::clamp<std::int64_t>(frame, -1, whole.FrameCount())); };
+  for (const ZoneRecord& record : sampler.sampleZones) {
+    Zone zone = Placed(whole, record);
+    zone.sampleStart = within(record.sampleStart);
+    zone.sampleEnd = within(record.sampleEnd);
+    zone.loopStart = within(record.loopStart);
+    zone.loopEnd = within(record.loopEnd);
+    zone.loopMode = std::clamp(record.loopMode, -1, kLastLoopMode);
+    instrument.AddZone(std::move(zone));
+  }
+}
+
+void AddFileZone(RebuiltInstrument& result, const ZoneRecord& record, SampleCache& cache) {
+  const Result<LoadedSample> loaded = cache.Load(ResolveSavedPath(record.name));
+  if (!loaded) {
+    result.outcome = loaded.GetError();
+    return result.missingFileZones.push_back(record);
+  }
+  Zone zone;
+  loaded->AssignTo(zone);
+  zone.name = record.name;
+  zone.ownSample = true;
+  result.instrument.AddZone(Placed(std::move(zone), record));
+}
+
+}  // namespace
+
+void RecordZones(const std::vector<Zone>& zones, SamplerState& sampler) {
+  const bool hasInstrument = !sampler.instrument.path.empty();
+  const bool singleFile = hasInstrument && sampler.instrument.libraryFolder.empty();
+  const auto isOrphan = [](const Zone& zone) { return zone.ownSample && zone.name.empty(); };
+  sampler.instrumentZonesRule = singleFile && std::ranges::none_of(zones, isOrphan);
+  for (auto* list : {&sampler.fileZones, &sampler.sampleZones, &sampler.instrumentZones}) list->clear();
+  sampler.zoneSettings.clear();
+
+  for (const Zone& zone : zones) {
+    const auto record = [&](std::vector<ZoneRecord>& list, FoundBy kind, int index) {
+      list.push_back(RecordOf(zone));
+      if (zone.ownSoundSet) sampler.zoneSettings.push_back(SettingsOf(zone, kind, index));
+    };
+    if (hasInstrument && !zone.ownSample) {
+      if (sampler.instrumentZonesRule) record(sampler.instrumentZones, FoundBy::Region, zone.regionIndex);
+    } else if (zone.name.empty()) {
+      if (!hasInstrument) record(sampler.sampleZones, FoundBy::PlaceAmongUnnamed, std::ssize(sampler.sampleZones));
+    } else if (hasInstrument || zone.section < 0) {
+      record(sampler.fileZones, FoundBy::Name, -1);
+    }
+  }
+}
+
+bool NeedsFiles(const SamplerState& sampler) { return !sampler.instrument.path.empty() || !sampler.fileZones.empty(); }
+
+RebuiltInstrument RebuildInstrument(const SamplerState& sampler, const kvnode::SampleBlockRef& sample,
+                                    SampleCache& cache, const std::function<bool()>& cancelled) {
+  RebuiltInstrument result;
+  if (!sampler.instrument.path.empty()) {
+    AddInstrumentFile(result, sampler, cache, cancelled);
+  } else if (sample) {
+    AddSampleZones(result.instrument, sampler, sample);
+  }
+  for (const ZoneRecord& record : sampler.fileZones)
+    if (!cancelled()) AddFileZone(result, record, cache);
+  ApplyZoneSettings(result.instrument.zones, sampler.zoneSettings);
+  return result;
+}
+
+bool IsSamePlacement(const ZoneRecord& a, const ZoneRecord& b) {
+  return a.name == b.name && a.rootKey == b.rootKey && a.lowKey == b.lowKey && a.highKey == b.highKey;
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <functional>
+
+#include "files/audio/sample_cache.h"
+#include "files/state/sampler_state.h"
+#include "model/sampler/instrument.h"
+
+/// Fills the lists of zones and of their settings in `sampler`, whose choice of instrument says where each belongs.
+void RecordZones(const std::vector<kvnode::Zone>& zones, SamplerState& sampler);
+
+struct RebuiltInstrument {
+  kvnode::Instrument instrument;
+  bool instrumentMissing = false;
+  std::vector<ZoneRecord> missingFileZones;
+  Outcome outcome;  ///< The last thing that could not be loaded.
+};
+
+/// Whether `RebuildInstrument` would have to read any.
+bool NeedsFiles(const SamplerState& sampler);
+
+/// The zones that were saved, as far as their files can be found. `sample` is the saved sample, or null.
+RebuiltInstrument RebuildInstrument(const SamplerState& sampler, const kvnode::SampleBlockRef& sample,
+                                    SampleCache& cache, const std::function<bool()>& cancelled);
+
+/// The same sample on the same keys.
+bool IsSamePlacement(const ZoneRecord& a, const ZoneRecord& b);

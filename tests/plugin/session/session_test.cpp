@@ -1,0 +1,247 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <random>
+
+#include "../plugin_rig.h"
+#include "files/audio/wav_writer.h"
+#include "files/state/matrix_block.h"
+#include "model/params/param_families.h"
+#include "model/wavetable/builtin_waves.h"
+#include "support/library_fixture.h"
+
+namespace {
+
+using test::PluginRig;
+using SessionTest = test::LibraryFixture;
+
+constexpr test::HostOptions kOffline{.offline = true};
+
+std::vector<float> Wave(int frames, float step) {
+  std::vector<float> wave(frames);
+  for (int i = 0; i < frames; ++i) wave[i] = 0.4f * std::sin(step * i) + 0.1f * std::sin(7 * step * i);
+  return wave;
+}
+
+void WriteWave(const std::string& path, float step) {
+  ASSERT_TRUE(WriteWavFile(path, {.left = Wave(20000, step)}, WavDepth::Float32));
+}
+
+void AwaitLoads(PluginRig& rig) {
+  while (rig.Plug().Audio().Conditions().pendingLoadJobs.InUse()) std::this_thread::yield();
+}
+
+void FillPatterns(ArpPatternBank& bank) {
+  const ArpStep step{false, 9, 0.5f, true, 3, -7, 150, 40, 6, {0, 0.25f, 0, 1}, true, -2, 11};
+  for (const int slot : {0, 7}) {
+    bank.slots[slot].pattern.SetLength(40);
+    for (const int index : {3, 100}) bank.slots[slot].pattern.SetStep(index, step);
+  }
+  bank.slots[2].muted = true;
+  bank.slots[3].patternShift = -12;
+  bank.slots[3].keySwitch = 128;
+  bank.slots[3].laneRanges[kArpRangeDelay] = ArpLaneRange{1, 2, 3, 4};
+  bank.currentPattern = 7;
+  bank.chain.Assign(std::array{7, 0});
+  bank.songs[5].Assign(std::array{1, 2, 3});
+  bank.currentSong = 5;
+}
+
+void FillModulation(Ostralune& plug) {
+  kvnode::EngineInputs& inputs = plug.Engine().Inputs();
+  inputs.routes.Assign(std::array{
+      ModRoute{ModSourceFromIndex(1), ModDestFromIndex(1), 0.5f, true, 0.3f, true, 2, ModSourceFromIndex(2), -0.4f}});
+  inputs.envShapes[0].Set({.loopStart = 1, .loopEnd = 2, .loopOn = true});
+  LfoUserShape shape;
+  shape.steps.value[4] = 0.75f;
+  shape.table = RenderStepSeq(shape.steps);
+  inputs.lfoShapes[7].Set(shape);
+  inputs.customUnison[1].Set({.pitch = {0.5f}, .pan = {-1}, .gain = {1, 0.5f}});
+  inputs.fxOrder.Set(FxOrder::FromIds(std::array{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18}));
+  FillPatterns(plug.GetPerformance().Arps().arp[1].bank);
+  plug.Sound().Matrix().EditDrawn([](DrawnSources& drawn) {
+    drawn.remapCurves[2].Set(std::array<CurvePoint, 3>{{{0, 1}, {0.3f, 0.2f}, {1, 0.6f}}});
+    drawn.tuning.notes.customTuningActive = true;
+    drawn.tuning.scaleDegreeCount = 2;
+    drawn.tuning.scaleDegreeCents = {0, 250, 700};
+    drawn.tuning.scaleDescription = "Two steps";
+    BuildScalaNoteTable(drawn.tuning);
+    drawn.lfoNodes[3] = {{0, -1}, {1, 1, 0.5f, kvlfo::SegmentType::Hold}};
+    drawn.macroNames[1] = "Glöw";
+  });
+}
+
+void FillAudio(Ostralune& plug) {
+  kvnode::EngineInputs& inputs = plug.Engine().Inputs();
+  inputs.oscTables.Store(0, Wave(2 * kWaveFrameSize, 0.0245f), {.keepDc = true, .rawLevel0 = true});
+  inputs.userTableHz[0] = 220;
+  const SampleBuffer stereo{Wave(3000, 0.05f), Wave(3000, 0.06f), 48000, 57};
+  inputs.oscSamples[1].Publish(std::make_shared<const OscSampleSet>(std::vector{stereo, stereo},
+                                                                    std::vector<std::string>{"a.wav", "b.wav"}));
+  inputs.noiseSample.Publish(std::make_shared<const NoiseSampleBuf>(stereo.left, stereo.right, 32000, "hiss.wav"));
+  inputs.samplerImpulse.Load(std::make_shared<const ImpulseResponse>(ImpulseResponse{Wave(300, 1), {}, 44100}));
+  plug.Engine().LoadImpulseResponse(std::make_shared<const ImpulseResponse>(ImpulseResponse{stereo.left, stereo.right}));
+
+  kvnode::Zone zone;
+  zone.sample = std::make_shared<const kvnode::SampleBlock>(Wave(30000, 0.03f));
+  zone.highKey = 59;
+  zone.gain = 0.37f;
+  inputs.sampler.AddZone(zone);
+  zone.lowKey = 60;
+  zone.highKey = 127;
+  zone.gain = 1;
+  zone.sampleStart = 500;
+  zone.ownSoundSet = zone.reverse = true;
+  zone.attackMs = 30;
+  inputs.sampler.AddZone(zone);
+  plug.Sound().Sampler().SetSlices({{0, 500}, {500, 30000}});
+}
+
+void FillEverything(PluginRig& rig) {
+  rig.Set({{kOscIds.wave[0], kEditorLiveWave}, {kKeySet, kKeySetCustom}, {kSamplerOn, 1}, {kEnv1Mode, 1}});
+  rig.Flush();
+  FillModulation(rig.Plug());
+  FillAudio(rig.Plug());
+  rig.Plug().Sound().EditDetails([](SoundDetails& details) {
+    details.presetName = "Everything";
+    details.meta = {.author = "Me", .further = {{"mood", "calm"}}};
+    details.tableNames[0] = "Drawn";
+    details.oscFirstFrames[2][9] = 0.5f;
+    details.furtherFrames[10] = Wave(2 * kLfoTableSize, 0.1f);
+    details.shortSample = {"short.wav", Wave(100, 1), {}, 22050};
+  });
+}
+
+/// From a reset, so that nothing that went before is heard.
+test::StereoAudio PlayNote(PluginRig& rig) {
+  rig.Restart(kOffline);
+  return rig.Play(64, 0.2, 0.1);
+}
+
+TEST_F(SessionTest, ANewInstanceGetsTheSameBytesAndTheSameSound) {
+  PluginRig first(kOffline), second(kOffline), plain(kOffline);
+  FillEverything(first);
+  first.Plug().Sound().EditDetails([](SoundDetails& details) { details.editorTables[1] = Wave(256 * 2048, 0.01f); });
+  const Bytes saved = first.Save();
+  second.Flush();
+  ASSERT_TRUE(second.Restore(saved));
+  EXPECT_TRUE(second.Save() == saved);
+
+  const ArpPatternBank &before = first.Player().Arps().arp[1].bank, &after = second.Player().Arps().arp[1].bank;
+  for (int slot = 0; slot < kNumArpPatterns; ++slot) EXPECT_TRUE(before.slots[slot].pattern == after.slots[slot].pattern);
+  EXPECT_EQ(after.PlayingSequence().Entries(), (std::vector{1, 2, 3}));
+  EXPECT_EQ(second.Plug().Engine().Inputs().routes.CopyModRoutes(), first.Plug().Engine().Inputs().routes.CopyModRoutes());
+
+  const test::StereoAudio sound = PlayNote(first);
+  EXPECT_TRUE(PlayNote(second) == sound);
+  EXPECT_FALSE(PlayNote(plain) == sound);
+}
+
+TEST_F(SessionTest, InitLeavesWhatANewInstanceHas) {
+  PluginRig rig;
+  const Bytes fresh = test::TestHost(MakePlug).Save();
+  FillEverything(rig);
+  rig.Plug().Sound().Init();
+  EXPECT_TRUE(rig.Save() == fresh);
+}
+
+TEST_F(SessionTest, TheMatrixBlockCarriesAllModulation) {
+  PluginRig first, second;
+  FillModulation(first.Plug());
+  MatrixStore& store = second.Plug().Sound().Matrix();
+  const Bytes block = WriteMatrixBlock(*first.Plug().Sound().Matrix().Capture());
+  EXPECT_TRUE(AsText(block).starts_with("EXAU"));
+  EXPECT_FALSE(ReadMatrixBlock(ByteSpan(block).first(5000), *store.Capture()));
+  const auto read = ReadMatrixBlock(block, *store.Capture());
+  ASSERT_TRUE(read);
+  store.Apply(**read);
+  EXPECT_TRUE(second.Save() == first.Save());
+}
+
+TEST_F(SessionTest, DamagedStateIsRefusedWholeOrPlaysSafely) {
+  PluginRig source, rig(kOffline);
+  FillEverything(source);
+  const Bytes saved = source.Save(), before = rig.Save();
+  const std::size_t footerEnd = AsText(saved).rfind("KVTR");
+  for (std::size_t size = 0; size < footerEnd; size += 4999) EXPECT_FALSE(rig.Restore(ByteSpan(saved).first(size)));
+  EXPECT_FALSE(rig.Restore(ByteSpan(saved).first(footerEnd - 1)));
+  EXPECT_TRUE(rig.Save() == before);
+
+  std::mt19937 random(1);
+  int accepted = 0;
+  for (int round = 0; round < 150; ++round) {
+    Bytes damaged = saved;
+    for (int hit = 0; hit < 200; ++hit) damaged[random() % damaged.size()] = static_cast<std::uint8_t>(random());
+    const Bytes held = rig.Save();
+    if (!rig.Restore(damaged)) {
+      ASSERT_TRUE(rig.Save() == held);
+      continue;
+    }
+    ++accepted;
+    AwaitLoads(rig);
+    ASSERT_TRUE(std::ranges::all_of(rig.Play(64, 0.03).left, [](float sample) { return std::isfinite(sample); }));
+  }
+  EXPECT_GT(accepted, 10);
+}
+
+TEST_F(SessionTest, AnEditedInstrumentComesBackAndSurvivesItsFilesBeingAway) {
+  const std::string sfz = library.Write("Sampler Library/Keys/Two.sfz",
+                                        "<region> sample=a.wav hikey=50 <region> sample=a.wav lokey=51 hikey=70");
+  WriteWave(library / "Sampler Library/Keys/a.wav", 0.03f);
+  WriteWave(library / "own.wav", 0.07f);
+  PluginRig first(kOffline), second(kOffline);
+  first.Set(kSamplerOn, 1);
+  first.Flush();
+  second.Flush();
+  first.Plug().Sound().Sampler().LoadInstrument(sfz);
+  AwaitLoads(first);
+  first.Plug().Engine().Inputs().sampler.Edit([&](kvnode::Instrument& instrument) {
+    ASSERT_EQ(instrument.zones.size(), 2u);
+    instrument.zones.erase(instrument.zones.begin());
+    instrument.zones[0].tuneCents = 30;
+    instrument.zones[0].ownSoundSet = instrument.zones[0].reverse = true;
+    kvnode::Zone own;
+    own.name = library / "own.wav";
+    own.ownSample = true;
+    SampleCache().Load(own.name)->AssignTo(own);
+    instrument.AddZone(own);
+  });
+  const Bytes saved = first.Save();
+  EXPECT_NE(AsText(saved).find("<SamplerLibrary>\\Keys\\Two.sfz"), std::string::npos);
+
+  ASSERT_TRUE(second.Restore(saved));
+  EXPECT_TRUE(second.Save() == saved) << "while it loads";
+  AwaitLoads(second);
+  EXPECT_EQ(second.Plug().Engine().Inputs().sampler.Snapshot()->zones.size(), 2u);
+  EXPECT_TRUE(second.Save() == saved);
+  EXPECT_TRUE(PlayNote(second) == PlayNote(first));
+
+  for (const std::string& path : {sfz, library / "own.wav"}) std::filesystem::remove(platform::ToPath(path));
+  ASSERT_TRUE(second.Restore(saved));
+  AwaitLoads(second);
+  EXPECT_EQ(second.Plug().Sound().Jobs().TakeFailures().size(), 1u);
+  EXPECT_TRUE(second.Save() == saved);
+}
+
+TEST_F(SessionTest, SamplesThatAreOnlyNamedAreLoadedUnlessANewerSoundCame) {
+  WriteWave(library / "big.wav", 0.03f);
+  const auto state = std::make_unique<SavedState>();
+  state->oscs[2].sampleFiles = {library / "big.wav"};
+  state->oscs[2].waveKey = "Gone/Wave.wav";
+  state->noise.path = library / "big.wav";
+  const Bytes saved = WriteSavedState(*state);
+  PluginRig rig;
+  kvnode::EngineInputs& inputs = rig.Plug().Engine().Inputs();
+  ASSERT_TRUE(rig.Restore(saved));
+  AwaitLoads(rig);
+  ASSERT_TRUE(inputs.oscSamples[2].Latest() && inputs.noiseSample.Latest());
+  EXPECT_EQ(inputs.oscSamples[2].Latest()->Name(), "big");
+  EXPECT_EQ(rig.Plug().Sound().Capture()->oscs[2].waveKey, "Gone/Wave.wav");
+
+  ASSERT_TRUE(rig.Restore(saved));
+  rig.Plug().Sound().Init();
+  AwaitLoads(rig);
+  EXPECT_FALSE(inputs.oscSamples[2].Latest() || inputs.noiseSample.Latest());
+}
+
+}  // namespace
