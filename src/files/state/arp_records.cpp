@@ -123,8 +123,8 @@ void ReadSlotRecords(ByteReader& in, ArpBanks& banks, Read read) {
 template <class Lane>
 bool WriteSlotLanes(ByteWriter& out, const ArpBanks& banks) {
   out.Write<u16>(kSteps);
-  return WriteSlotRecords(out, banks,
-                          [](ByteWriter& record, const ArpSlot& slot) { return WriteLane<Lane>(record, slot.pattern); });
+  return WriteSlotRecords(
+      out, banks, [](ByteWriter& record, const ArpSlot& slot) { return WriteLane<Lane>(record, slot.pattern); });
 }
 
 template <class Lane>

@@ -57,7 +57,8 @@ class BlockReader {
     if (Since("WK")) matrix_.drawn.samplerUnison = ReadSamplerUnisonCurve(in_);
     if (Since("WL")) state_.sampler.instrument = ReadInstrumentChoice(in_, version_);
     if (version_ == "WO") in_.Skip(kNumRemapCurves * sizeof(RemapTable));
-    if (Since("WP")) matrix_.drawn.remapCurves = ReadRemapCurves(in_, Since("X8") ? kNumRemapCurves : kEarlyRemapCurves);
+    if (Since("WP"))
+      matrix_.drawn.remapCurves = ReadRemapCurves(in_, Since("X8") ? kNumRemapCurves : kEarlyRemapCurves);
     if (Since("WQ")) ReadOscSamplePaths();
     if (Since("WR"))
       for (LfoUserShape& shape : StoredLfos()) shape.steps = ReadStepSeqRecord(in_);

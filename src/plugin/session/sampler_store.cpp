@@ -1,7 +1,5 @@
 #include "plugin/session/sampler_store.h"
 
-#include "files/instruments/instrument_file.h"
-
 namespace {
 
 void CopyFrames(const kvnode::SampleBlock& block, StoredSample& sample) {
@@ -43,10 +41,9 @@ SamplerState SamplerStore::Capture() const {
   return sampler;
 }
 
-void SamplerStore::Apply(SamplerState sampler, int rootKey) {
+void SamplerStore::Apply(SamplerState sampler) {
   jobs_.Cancel(LoadTarget::Sampler);
   const kvnode::SampleBlockRef sample = TakeFrames(sampler.sample);
-  if (sampler.sampleZones.size() == 1 && !NeedsFiles(sampler)) sampler.sampleZones[0].rootKey = rootKey;
   content_.soloSections = sampler.soloSections;
   content_.mutedSections = sampler.mutedSections;
   {
@@ -58,13 +55,13 @@ void SamplerStore::Apply(SamplerState sampler, int rootKey) {
     incompleteAt_ = content_.ZoneEditGeneration();
   }
   if (!NeedsFiles(sampler)) {
-    RebuiltInstrument rebuilt = RebuildInstrument(sampler, sample, *cache_, [] { return false; });
-    if (rebuilt.instrument.zones.size() == 1) rebuilt.instrument.zones[0].rootKey = rootKey;
+    RebuiltInstrument rebuilt = RebuildInstrument(sampler, sample, *cache_, {});
+    if (rebuilt.instrument.zones.size() == 1) rebuilt.instrument.zones[0].rootKey = values_.GetInt(kSampRoot);
     const std::lock_guard lock(mutex_);
     return Install(std::move(rebuilt));
   }
   jobs_.Start(LoadTarget::Sampler, [this, sampler = std::move(sampler), sample](const JobRunner::Ticket& ticket) {
-    RebuiltInstrument rebuilt = RebuildInstrument(sampler, sample, *cache_, [&] { return ticket.IsStale(); });
+    RebuiltInstrument rebuilt = RebuildInstrument(sampler, sample, *cache_, OptionsFor(ticket));
     const Outcome outcome = rebuilt.outcome;
     ticket.Commit([&] {
       const std::lock_guard lock(mutex_);
@@ -76,8 +73,9 @@ void SamplerStore::Apply(SamplerState sampler, int rootKey) {
 
 void SamplerStore::LoadInstrument(const std::string& path, int subInstrument) {
   jobs_.Start(LoadTarget::Sampler, [this, path, subInstrument](const JobRunner::Ticket& ticket) -> Outcome {
-    const auto cancelled = [&] { return ticket.IsStale(); };
-    auto loaded = LoadInstrumentFile(path, *cache_, {.subInstrument = subInstrument, .cancelled = cancelled});
+    InstrumentLoadOptions options = OptionsFor(ticket);
+    options.subInstrument = subInstrument;
+    auto loaded = LoadInstrumentFile(path, *cache_, options);
     if (!loaded) return loaded.GetError();
     ticket.Commit([&] {
       const std::lock_guard lock(mutex_);
@@ -104,6 +102,13 @@ std::vector<SampleSlice> SamplerStore::Slices() const {
 void SamplerStore::SetSlices(std::vector<SampleSlice> slices) {
   const std::lock_guard lock(mutex_);
   restored_.slices = std::move(slices);
+}
+
+InstrumentLoadOptions SamplerStore::OptionsFor(const JobRunner::Ticket& ticket) const {
+  InstrumentLoadOptions options;
+  options.streamFromDisk = values_.GetBool(kSampDiskStream);
+  options.cancelled = [&ticket] { return ticket.IsStale(); };
+  return options;
 }
 
 // With the mutex held.

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "base/shared_service.h"
+#include "model/params/param_values.h"
 #include "model/sampler/sampler_content.h"
 #include "plugin/session/job_runner.h"
 #include "plugin/session/saved_zones.h"
@@ -14,11 +15,12 @@
 /// Any thread but the audio thread. Zones are edited in `SamplerContent` itself.
 class SamplerStore {
  public:
-  SamplerStore(kvnode::SamplerContent& content, JobRunner& jobs) : content_(content), jobs_(jobs) {}
+  SamplerStore(const ParamValues& values, kvnode::SamplerContent& content, JobRunner& jobs)
+      : values_(values), content_(content), jobs_(jobs) {}
 
   SamplerState Capture() const;
-  /// Files follow in the background. A lone zone of the saved sample takes `rootKey`.
-  void Apply(SamplerState sampler, int rootKey);
+  /// Files follow in the background. A lone zone of the saved sample takes its root from the parameter.
+  void Apply(SamplerState sampler);
 
   /// Replaces all zones with those of an instrument or audio file, in the background. A failure changes nothing.
   void LoadInstrument(const std::string& path, int subInstrument = 0);
@@ -28,8 +30,10 @@ class SamplerStore {
   void SetSlices(std::vector<SampleSlice> slices);
 
  private:
+  InstrumentLoadOptions OptionsFor(const JobRunner::Ticket& ticket) const;
   void Install(RebuiltInstrument rebuilt);
 
+  const ParamValues& values_;
   kvnode::SamplerContent& content_;
   JobRunner& jobs_;
   const std::shared_ptr<SampleCache> cache_ = SharedService<SampleCache>();

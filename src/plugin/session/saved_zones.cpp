@@ -3,7 +3,6 @@
 #include <cmath>
 #include <map>
 
-#include "files/instruments/instrument_file.h"
 #include "files/state/sampler_library_path.h"
 
 using kvnode::Instrument;
@@ -124,10 +123,9 @@ void ArrangeInstrumentZones(Instrument& instrument, const std::vector<ZoneRecord
 }
 
 void AddInstrumentFile(RebuiltInstrument& result, const SamplerState& sampler, SampleCache& cache,
-                       const std::function<bool()>& cancelled) {
-  const InstrumentChoice& choice = sampler.instrument;
-  auto loaded = LoadInstrumentFile(ResolveSavedPath(choice.path), cache,
-                                   {.subInstrument = std::max(choice.libraryIndex, 0), .cancelled = cancelled});
+                       InstrumentLoadOptions options) {
+  options.subInstrument = std::max(sampler.instrument.libraryIndex, 0);
+  auto loaded = LoadInstrumentFile(ResolveSavedPath(sampler.instrument.path), cache, options);
   result.instrumentMissing = !loaded || !loaded->warnings.empty();
   if (!loaded) {
     result.outcome = loaded.GetError();
@@ -143,7 +141,9 @@ void AddSampleZones(Instrument& instrument, const SamplerState& sampler, const k
   whole.sample = sample;
   whole.sampleRate = sampler.sample.sampleRate;
   if (sampler.sampleZones.empty()) instrument.AddZone(whole);
-  const auto within = [&](int frame) { return static_cast<int>(std::clamp<std::int64_t>(frame, -1, whole.FrameCount())); };
+  const auto within = [&](int frame) {
+    return static_cast<int>(std::clamp<std::int64_t>(frame, -1, whole.FrameCount()));
+  };
   for (const ZoneRecord& record : sampler.sampleZones) {
     Zone zone = Placed(whole, record);
     zone.sampleStart = within(record.sampleStart);
@@ -196,15 +196,15 @@ void RecordZones(const std::vector<Zone>& zones, SamplerState& sampler) {
 bool NeedsFiles(const SamplerState& sampler) { return !sampler.instrument.path.empty() || !sampler.fileZones.empty(); }
 
 RebuiltInstrument RebuildInstrument(const SamplerState& sampler, const kvnode::SampleBlockRef& sample,
-                                    SampleCache& cache, const std::function<bool()>& cancelled) {
+                                    SampleCache& cache, const InstrumentLoadOptions& options) {
   RebuiltInstrument result;
   if (!sampler.instrument.path.empty()) {
-    AddInstrumentFile(result, sampler, cache, cancelled);
+    AddInstrumentFile(result, sampler, cache, options);
   } else if (sample) {
     AddSampleZones(result.instrument, sampler, sample);
   }
   for (const ZoneRecord& record : sampler.fileZones)
-    if (!cancelled()) AddFileZone(result, record, cache);
+    if (!options.cancelled()) AddFileZone(result, record, cache);
   ApplyZoneSettings(result.instrument.zones, sampler.zoneSettings);
   return result;
 }

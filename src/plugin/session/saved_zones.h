@@ -1,8 +1,7 @@
 #pragma once
 
-#include <functional>
-
 #include "files/audio/sample_cache.h"
+#include "files/instruments/instrument_file.h"
 #include "files/state/sampler_state.h"
 #include "model/sampler/instrument.h"
 
@@ -21,7 +20,7 @@ bool NeedsFiles(const SamplerState& sampler);
 
 /// The zones that were saved, as far as their files can be found. `sample` is the saved sample, or null.
 RebuiltInstrument RebuildInstrument(const SamplerState& sampler, const kvnode::SampleBlockRef& sample,
-                                    SampleCache& cache, const std::function<bool()>& cancelled);
+                                    SampleCache& cache, const InstrumentLoadOptions& options);
 
 /// The same sample on the same keys.
 bool IsSamePlacement(const ZoneRecord& a, const ZoneRecord& b);

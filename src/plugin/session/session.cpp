@@ -9,7 +9,7 @@ Session::Session(Ostralune& plugin)
       jobs_(std::make_unique<JobRunner>(plugin.Audio().Conditions().pendingLoadJobs,
                                         plugin.Audio().Conditions().samplesLoading)),
       matrix_(plugin.Params(), plugin.Engine().Inputs(), plugin.GetPerformance().Arps()),
-      sampler_(plugin.Engine().Inputs().sampler, *jobs_),
+      sampler_(plugin.Params(), plugin.Engine().Inputs().sampler, *jobs_),
       samples_(plugin.Engine().Inputs(), *jobs_) {}
 
 // The jobs use the other members, so they end first.
@@ -54,7 +54,7 @@ void Session::Apply(std::unique_ptr<SavedState> state) {
   EditDetails([&](SoundDetails& details) { details = std::move(state->details); });
   ApplyParams(*state);
   samples_.Apply(*state);
-  sampler_.Apply(std::move(state->sampler), plugin_.Params().GetInt(kSampRoot));
+  sampler_.Apply(std::move(state->sampler));
   plugin_.Audio().Fade().Request();
   plugin_.Idle().PreTouchWavetables();
 }

@@ -6,6 +6,7 @@
 #include "../plugin_rig.h"
 #include "files/audio/wav_writer.h"
 #include "files/state/matrix_block.h"
+#include "model/noise_sample.h"
 #include "model/params/param_families.h"
 #include "model/wavetable/builtin_waves.h"
 #include "support/library_fixture.h"
@@ -76,11 +77,12 @@ void FillAudio(Ostralune& plug) {
   inputs.oscTables.Store(0, Wave(2 * kWaveFrameSize, 0.0245f), {.keepDc = true, .rawLevel0 = true});
   inputs.userTableHz[0] = 220;
   const SampleBuffer stereo{Wave(3000, 0.05f), Wave(3000, 0.06f), 48000, 57};
-  inputs.oscSamples[1].Publish(std::make_shared<const OscSampleSet>(std::vector{stereo, stereo},
-                                                                    std::vector<std::string>{"a.wav", "b.wav"}));
+  inputs.oscSamples[1].Publish(
+      std::make_shared<const OscSampleSet>(std::vector{stereo, stereo}, std::vector<std::string>{"a.wav", "b.wav"}));
   inputs.noiseSample.Publish(std::make_shared<const NoiseSampleBuf>(stereo.left, stereo.right, 32000, "hiss.wav"));
   inputs.samplerImpulse.Load(std::make_shared<const ImpulseResponse>(ImpulseResponse{Wave(300, 1), {}, 44100}));
-  plug.Engine().LoadImpulseResponse(std::make_shared<const ImpulseResponse>(ImpulseResponse{stereo.left, stereo.right}));
+  plug.Engine().LoadImpulseResponse(
+      std::make_shared<const ImpulseResponse>(ImpulseResponse{stereo.left, stereo.right}));
 
   kvnode::Zone zone;
   zone.sample = std::make_shared<const kvnode::SampleBlock>(Wave(30000, 0.03f));
@@ -128,9 +130,11 @@ TEST_F(SessionTest, ANewInstanceGetsTheSameBytesAndTheSameSound) {
   EXPECT_TRUE(second.Save() == saved);
 
   const ArpPatternBank &before = first.Player().Arps().arp[1].bank, &after = second.Player().Arps().arp[1].bank;
-  for (int slot = 0; slot < kNumArpPatterns; ++slot) EXPECT_TRUE(before.slots[slot].pattern == after.slots[slot].pattern);
+  for (int slot = 0; slot < kNumArpPatterns; ++slot)
+    EXPECT_TRUE(before.slots[slot].pattern == after.slots[slot].pattern);
   EXPECT_EQ(after.PlayingSequence().Entries(), (std::vector{1, 2, 3}));
-  EXPECT_EQ(second.Plug().Engine().Inputs().routes.CopyModRoutes(), first.Plug().Engine().Inputs().routes.CopyModRoutes());
+  EXPECT_EQ(second.Plug().Engine().Inputs().routes.CopyModRoutes(),
+            first.Plug().Engine().Inputs().routes.CopyModRoutes());
 
   const test::StereoAudio sound = PlayNote(first);
   EXPECT_TRUE(PlayNote(second) == sound);
