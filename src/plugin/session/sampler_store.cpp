@@ -22,6 +22,11 @@ SamplerState SamplerStore::Capture() const {
   const auto set = content_.Snapshot();
   if (incompleteAt_ != set->editGeneration) {
     RecordZones(set->zones, sampler);
+    if (incompleteAt_ && sampler.instrumentZones.empty()) {
+      // The instrument file is away: its zones were not erased by the user.
+      sampler.instrumentZones = restored_.instrumentZones;
+      sampler.instrumentZonesRule = restored_.instrumentZonesRule;
+    }
     for (const ZoneRecord& missing : missingFileZones_) {
       const auto isListed = [&](const ZoneRecord& listed) { return IsSamePlacement(listed, missing); };
       if (std::ranges::none_of(sampler.fileZones, isListed)) sampler.fileZones.push_back(missing);

@@ -225,6 +225,10 @@ TEST_F(SessionTest, AnEditedInstrumentComesBackAndSurvivesItsFilesBeingAway) {
   AwaitLoads(second);
   EXPECT_EQ(second.Plug().Sound().Jobs().TakeFailures().size(), 1u);
   EXPECT_TRUE(second.Save() == saved);
+  second.Plug().Engine().Inputs().sampler.InstallZoneList({});
+  const SamplerState kept = second.Plug().Sound().Sampler().Capture();
+  EXPECT_EQ(kept.instrumentZones.size(), 1u);
+  EXPECT_EQ(kept.fileZones.size(), 1u);
 }
 
 TEST_F(SessionTest, SamplesThatAreOnlyNamedAreLoadedUnlessANewerSoundCame) {
@@ -246,6 +250,25 @@ TEST_F(SessionTest, SamplesThatAreOnlyNamedAreLoadedUnlessANewerSoundCame) {
   rig.Plug().Sound().Init();
   AwaitLoads(rig);
   EXPECT_FALSE(inputs.oscSamples[2].Latest() || inputs.noiseSample.Latest());
+}
+
+TEST_F(SessionTest, SavesAndRestoresWhileAudioRuns) {
+  PluginRig rig;
+  const Bytes plain = rig.Save();
+  FillEverything(rig);
+  const Bytes full = rig.Save();
+  std::atomic<bool> done = false;
+  std::thread host([&] {
+    for (int round = 0; round < 10; ++round) {
+      const Bytes& state = round % 2 == 0 ? plain : full;
+      EXPECT_TRUE(rig.Plug().UnserializeState(state));
+      EXPECT_TRUE(rig.Plug().SerializeState() == state);
+    }
+    done = true;
+  });
+  while (!done)
+    EXPECT_TRUE(std::ranges::all_of(rig.Play(64, 0.02).left, [](float sample) { return std::isfinite(sample); }));
+  host.join();
 }
 
 }  // namespace

@@ -1,0 +1,228 @@
+#include "files/state/saved_state.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+#include "files/presets/arp_lane_text.h"
+#include "files/state/audio_records.h"
+#include "files/state/packed_state.h"
+#include "files/state/sampler_library_path.h"
+#include "files/state/state_trailer.h"
+
+namespace {
+
+std::vector<double> Defaults() {
+  const auto state = std::make_unique<SavedState>();
+  return {state->params.begin(), state->params.end()};
+}
+
+/// The bytes that each version added to a chunk with one route and nothing else, or took from it.
+constexpr std::pair<std::string_view, int> kGrowthAfterRoutes[] = {
+    {"WB", 24},   {"WC", 48 - 24}, {"WD", 20},       {"WE", 20},    {"WF", 24 + 2048}, {"WG", 4096}, {"WI", 576},
+    {"WJ", 3528}, {"WK", 192},     {"WL", 8},        {"WM", 5},     {"WN", 7},         {"WO", 8192}, {"WP", 4 - 8192},
+    {"WQ", 12},   {"WR", 4 * 228}, {"WS", 72},       {"WT", -6144}, {"WU", 12},        {"WV", 4},    {"WW", 356},
+    {"WX", 356},  {"WY", 8},       {"WZ", 288 + 12}, {"X0", 4},     {"X1", 4 * 228},   {"X2", 3},    {"X3", 2},
+    {"X4", 2},    {"X5", 5},       {"X6", 4},        {"X7", 1},     {"X8", 12},        {"X9", 6},    {"XA", 6},
+    {"XB", 15},   {"XC", 1},       {"XD", 1},        {"XI", 4},     {"XJ", 1},         {"XK", 3},    {"XM", 8},
+    {"XP", 12},   {"XQ", 4}};
+
+/// Without `footer` the values are found only by a reader that has come to exactly the right place.
+Bytes Chunk(std::string_view version, const std::vector<double>& values, std::string_view footer = "", int slack = 0) {
+  ByteWriter out;
+  out.WriteText(std::string{version[1], version[0], 'V', 'K'});
+  const int slots = version >= "X1" ? 11 : 7;
+  out.WriteBytes(Bytes(slots * 2048 + (version >= "WH" ? slots * 4 + 15 : 0)));
+  if (version >= "W8") out.WriteBytes(Bytes(1105 + 8 * (version >= "XN" ? 1201 : 128)));
+  if (version >= "W9") {
+    out.WriteBytes(Bytes{1, 0, 0, 0, 1, 1, 0});
+    out.Write<float>(7.5f);
+  }
+  for (const auto& [since, bytes] : kGrowthAfterRoutes) slack += version >= since ? bytes : 0;
+  out.WriteBytes(Bytes(slack));
+  out.WriteText(footer);
+  if (!footer.empty()) out.Write<std::uint32_t>(values.size());
+  out.WriteArray<double>(values);
+  return out.Take();
+}
+
+TEST(SavedState, ReadsTheLayoutOfEveryVersion) {
+  std::vector<double> values = Defaults();
+  values[kSampRoot] = 71;
+  int known = 0;
+  for (const char high : {'V', 'W', 'X'}) {
+    for (char low = '0'; low <= 'Z'; ++low) {
+      const std::string version{high, low};
+      const auto state = ReadSavedState(Chunk(version, values));
+      if (!state) continue;
+      ++known;
+      EXPECT_EQ((*state)->params[kSampRoot], 71) << version;
+      ASSERT_EQ((*state)->matrix.routes.size(), version >= "W9" ? 1u : 0u) << version;
+      for (const ModRoute& route : (*state)->matrix.routes) EXPECT_EQ(route.amount, 4) << version;
+    }
+  }
+  EXPECT_EQ(known, 57);
+}
+
+TEST(SavedState, ANewSoundHasTheNewestLayoutAndNoTrailer) {
+  const Bytes chunk = WriteSavedState(*std::make_unique<SavedState>());
+  constexpr int kRoute = 20, kRemapPoints = 16 * 2 * 8, kName = 4, kEmptyMeta = 8;
+  EXPECT_EQ(chunk.size(), Chunk("XR", Defaults(), "PRT3").size() - kRoute + kRemapPoints + kName + kEmptyMeta);
+  EXPECT_TRUE(AsText(chunk).starts_with("RXVK"));
+  EXPECT_EQ(AsText(chunk).rfind("PRT3"), chunk.size() - 8 - 8 * 1532);
+}
+
+TEST(SavedState, OlderParametersGetTheMeaningOfToday) {
+  const struct {
+    const char *version, *footer;
+    std::vector<std::pair<ParamId, double>> saved;
+    ParamId id;
+    double expected;
+  } cases[] = {
+      {"XR", "PRT3", {{kArp2Play, 1}}, kArp2Play, 0},
+      {"XD", "PRT2", {{kO2SpecMorph, 3}}, kO2SpecMorph, 0},
+      {"XE", "PRT2", {{kO2SpecMorph, 3}}, kO2SpecMorph, 3},
+      {"XN", "PRT2", {{kSpecMorph, 9}, {kOsc1SpecMorphAmt, 0}}, kOsc1SpecMorphAmt, 0.5},
+      {"XO", "PRT2", {{kSpecMorph, 9}, {kOsc1SpecMorphAmt, 0}}, kOsc1SpecMorphAmt, 0},
+      {"XQ", "PRTF", {{kOsc2Source, 2}, {kOsc2GranularMix, 0.3}}, kOsc2GranularMix, 1},
+      {"XQ", "PRTF", {{kOsc2Source, 1}, {kOsc2GranularMix, 0.3}}, kOsc2GranularMix, 0},
+      {"XK", "PRT2", {{kTeslaDist, 0}, {kDistMix, 1}}, kDistMix, 0},
+      {"XL", "PRT2", {{kTeslaDist, 0}, {kDistMix, 1}}, kDistMix, 1},
+      {"XQ", "PRT2", {{kMaxVoices, 2}}, kMaxVoices, 16},
+      {"XR", "PRT3", {{kMaxVoices, 2}}, kMaxVoices, 2},
+      {"XR", "PRT3", {{kSampRoot, INFINITY}}, kSampRoot, Defaults()[kSampRoot]},
+  };
+  for (const auto& c : cases) {
+    std::vector<double> values = Defaults();
+    for (const auto& [id, value] : c.saved) values[id] = value;
+    const auto state = ReadSavedState(Chunk(c.version, values, c.footer));
+    ASSERT_TRUE(state) << c.version;
+    EXPECT_EQ((*state)->params[c.id], c.expected) << c.version << " " << c.id;
+  }
+}
+
+TEST(SavedState, ChecksTheFooter) {
+  std::vector<double> values = Defaults();
+  EXPECT_TRUE(ReadSavedState(Chunk("XR", values, "PRT3", 16)));
+  EXPECT_FALSE(ReadSavedState(Chunk("XR", values, "PRT3", 17)));
+  std::fill_n(values.begin(), 30, NAN);
+  EXPECT_TRUE(ReadSavedState(Chunk("XR", values, "PRT3")));
+  values[30] = 1e9;
+  EXPECT_FALSE(ReadSavedState(Chunk("XR", values, "PRT3")));
+}
+
+TEST(SavedState, FindsTheTrailerBehindFewerOrMoreParameters) {
+  const auto banks = std::make_unique<ArpBanks>();
+  (*banks)[1].slots[0].pattern.EditStep(2, [](ArpStep& step) { step.pitch = -5; });
+  for (const int count : {1500, 1600}) {
+    std::vector<double> values = Defaults();
+    values.resize(count);
+    ByteWriter out;
+    out.WriteBytes(Chunk("XR", values, "PRT3"));
+    WriteStateTrailer(out, *banks);
+    const auto state = ReadSavedState(out.View());
+    ASSERT_TRUE(state);
+    EXPECT_EQ((*state)->matrix.arps[1].slots[0].pattern.Step(2).pitch, -5);
+    EXPECT_TRUE(std::ranges::equal((*state)->params, Defaults()));
+  }
+}
+
+TEST(StateTrailer, WritesOnlyTheChunksThatAreNeeded) {
+  const struct {
+    int slot, index;
+    ArpStep step;
+    const char* tag;
+    std::size_t payload;
+  } cases[] = {{0, 0, {.pitch = 3}, "KVAS", 260},    {0, 0, {.chance = 3}, "KVAG", 516},
+               {0, 0, {.chord = 3}, "KVAC", 260},    {4, 0, {.note = 3}, "KVAB", 4 + 2 * 7 + 2 + 128 * 11},
+               {0, 0, {.mod = {0, 1}}, "KVAM", 520}, {0, 0, {.accent = true}, "KVAA", 260},
+               {0, 0, {.octave = 3}, "KVAO", 135},   {0, 0, {.delay = 3}, "KVAD", 135},
+               {0, 32, {.tie = true}, "KVA8", 2116}};
+  for (const auto& c : cases) {
+    const auto banks = std::make_unique<ArpBanks>(), read = std::make_unique<ArpBanks>();
+    (*banks)[0].slots[c.slot].pattern.SetStep(c.index, c.step);
+    ByteWriter out;
+    WriteStateTrailer(out, *banks);
+    EXPECT_EQ(AsText(out.View()).substr(8, 4), c.tag);
+    EXPECT_EQ(out.Size(), 16 + c.payload) << c.tag;
+
+    // A chunk that is a byte short changes nothing.
+    out.Patch<std::uint32_t>(12, c.payload - 1);
+    ReadStateTrailer(out.View(), *read);
+    EXPECT_TRUE((*read)[0].slots[c.slot].pattern.IsDefault()) << c.tag;
+    out.Patch<std::uint32_t>(12, c.payload);
+    ReadStateTrailer(out.View(), *read);
+    EXPECT_EQ((*read)[0].slots[c.slot].pattern.Step(c.index), c.step) << c.tag;
+  }
+}
+
+TEST(SavedState, OscillatorSamplesBeyondTheBudgetAreLeftToTheirFiles) {
+  const auto state = std::make_unique<SavedState>();
+  for (SavedOscillator& osc : state->oscs) osc = {.sampleFiles = {"a.wav"}, .samples = {{std::vector<float>(5 << 18)}}};
+  const auto read = ReadSavedState(WriteSavedState(*state));
+  ASSERT_TRUE(read);
+  EXPECT_EQ((*read)->oscs[1].samples.size(), 1u);
+  EXPECT_TRUE((*read)->oscs[2].samples.empty());
+  EXPECT_EQ((*read)->oscs[2].sampleFiles, state->oscs[2].sampleFiles);
+}
+
+TEST(SavedState, AnOldEditorTableKeepsItsWaveInLongerFrames) {
+  const auto wave = [](double phase) { return 0.2 + 0.5 * std::sin(2 * std::numbers::pi * 5 * phase); };
+  ByteWriter out;
+  out.Write<std::uint8_t>(1);
+  for (int i = 0; i < 256 * 512; ++i) out.Write<float>(wave(i / 512.0));
+  ByteReader in(out.View());
+  const std::vector<float> table = stored::ReadEditorTable(in);
+  ASSERT_EQ(table.size(), 256u * 2048);
+  for (std::size_t i = 0; i < table.size(); i += 997) ASSERT_NEAR(table[i], wave(i / 2048.0), 1e-4) << i;
+}
+
+TEST(SavedState, LibraryPathsUseTheLastCategoryFolder) {
+  EXPECT_EQ(MakeSamplerLibraryPath("D:/sampler library/winds/Sampler Library/Keys/P.sfz"),
+            "<SamplerLibrary>\\Keys\\P.sfz");
+  EXPECT_EQ(MakeSamplerLibraryPath("/Sampler Library/Mine/P.sfz"), "/Sampler Library/Mine/P.sfz");
+}
+
+TEST(PresetMeta, KeepsToItsLimits) {
+  PresetMeta meta{.desc = std::string(4095, 'x') + "é", .further = {{std::string(40, 'k'), "dropped"}}};
+  meta.further.resize(71, {"key", "value"});
+  Bytes block = WritePresetMeta(meta);
+  const auto read = ReadPresetMeta(block);
+  ASSERT_TRUE(read);
+  EXPECT_EQ(read->desc.size(), 4095u);
+  EXPECT_EQ(read->further, decltype(meta.further)(63, {"key", "value"}));
+  block.push_back(0);
+  EXPECT_FALSE(ReadPresetMeta(block));
+}
+
+TEST(PackedState, InflatesOnlyToTheLengthItClaims) {
+  const Bytes chunk = WriteSavedState(*std::make_unique<SavedState>());
+  const Bytes block = PackState(chunk).value();
+  EXPECT_TRUE(UnpackState(block) == chunk);
+  for (const int lengthByte : {4, 7, 11}) {
+    Bytes wrong = block;
+    ++wrong[lengthByte];
+    EXPECT_FALSE(UnpackState(wrong));
+  }
+}
+
+TEST(ArpLaneText, ReadsLooselyAndWritesEveryStep) {
+  const struct {
+    ArpTextLane lane;
+    const char *text, *written;
+  } cases[] = {{ArpTextLane::Gate, "5,,40", "\t10,10,40,100,"},
+               {ArpTextLane::On, "1,true,1", "\t1,0,1,1,"},
+               {ArpTextLane::Velocity, "0.3333333,1e-7,9", "\t0.333333,1e-07,1,"},
+               {ArpTextLane::Transpose, "-99,3x", "\t-24,3,0,"},
+               {ArpTextLane::Chord, "25,19", "\t0,19,0,"}};
+  for (const auto& c : cases) {
+    ArpPattern pattern;
+    ReadArpLaneText(c.text, c.lane, pattern);
+    const std::string text = WriteArpLaneText(pattern, c.lane);
+    EXPECT_TRUE(text.starts_with(c.written)) << text;
+    EXPECT_EQ(std::ranges::count(text, ','), 127);
+  }
+}
+
+}  // namespace
