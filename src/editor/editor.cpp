@@ -26,9 +26,20 @@ ParamId ToId(int param) { return static_cast<ParamId>(param); }
 Editor::Editor(Plugin& plugin) : plugin_(plugin), scene_(kEditorWidth, kEditorHeight, *this) {
   scene_.SetDrawScaleLimits(kMinEditorScale, kMaxEditorScale);
   BuildLayout();
+  scene_.onKeyDown = [this](const ui::KeyEvent& event) { return HandleEditorKey(event); };
+  plugin_.OnEditorOpen(true);
 }
 
-Editor::~Editor() = default;
+Editor::~Editor() { plugin_.OnEditorOpen(false); }
+
+bool Editor::HandleEditorKey(const ui::KeyEvent& event) {
+  if (!event.IsCtrl('z') && !event.IsCtrl('y')) return false;
+  if (event.IsCtrl('y') || event.mods.shift)
+    plugin_.Redo();
+  else
+    plugin_.Undo();
+  return true;
+}
 
 void Editor::BuildLayout() {
   scene_.Root().Add<Background>();

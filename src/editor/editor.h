@@ -36,6 +36,7 @@ class Editor final : private ui::ParamHost {
 
  private:
   void BuildLayout();
+  bool HandleEditorKey(const ui::KeyEvent& event);
   float ScreenScale() const { return scene_.GetDesktop().ScreenScale(); }
 
   double Value(int param) const override;

@@ -11,6 +11,7 @@ void IdleService::Tick() {
   ReportSettledLatency();
   plugin_.Pending().ForwardChangedParams();
   plugin_.GetPerformance().Actions().RunPosted();
+  plugin_.History().Tick();
   plugin_.UserPreferences().Tick();
   KeepWavetablesLoaded();
 }

@@ -27,6 +27,11 @@ void Ostralune::OnActivate(bool active) {
   if (active) idle_.PreTouchWavetables();
 }
 
+void Ostralune::OnEditorOpen(bool open) {
+  reactions_.SetEditorOpen(open);
+  if (open) history_.StartIfEmpty();
+}
+
 std::optional<Bytes> Ostralune::SerializeState() { return WriteSavedState(*session_.Capture()); }
 
 bool Ostralune::UnserializeState(ByteSpan state) { return static_cast<bool>(session_.Restore(state)); }

@@ -12,10 +12,12 @@
 #include "plugin/idle_service.h"
 #include "plugin/midi/performance.h"
 #include "plugin/params/ab_morph.h"
+#include "plugin/params/edit_reactions.h"
 #include "plugin/params/param_links.h"
 #include "plugin/params/pending_params.h"
 #include "plugin/preference_sync.h"
 #include "plugin/session/session.h"
+#include "plugin/undo/undo_history.h"
 
 /// One instance of the synthesizer. It owns the parts and passes the host's calls on to them; whatever else the editor
 /// or a loader wants, it asks of a part. It is large: keep it on the heap.
@@ -32,6 +34,7 @@ class Ostralune final : public Plugin {
   ParamLinks& Links() { return links_; }
   PreferenceSync& UserPreferences() { return preferences_; }
   AbMorph& Morph() { return morph_; }
+  UndoHistory& History() { return history_; }
   IdleService& Idle() { return idle_; }
   Session& Sound() { return session_; }
 
@@ -40,6 +43,10 @@ class Ostralune final : public Plugin {
   void OnReset(const ProcessSetup& setup) override;
   void OnActivate(bool active) override;
   void ProcessBlock(const AudioBlock& block) override { renderer_.ProcessBlock(block); }
+  void OnParamChangeUI(ParamId id, ParamSource source) override { reactions_.OnParamChangeUI(id, source); }
+  void OnEditorOpen(bool open) override;
+  void Undo() override { history_.Undo(); }
+  void Redo() override { history_.Redo(); }
   void OnIdle() override { idle_.Tick(); }
   std::optional<Bytes> SerializeState() override;
   bool UnserializeState(ByteSpan state) override;
@@ -56,6 +63,8 @@ class Ostralune final : public Plugin {
   Performance performance_{*this, engine_, pendingParams_};
   Renderer renderer_{Params(), engine_, performance_};
   PreferenceSync preferences_{performance_, renderer_.Conditions()};
+  UndoHistory history_{*this};
+  EditReactions reactions_{*this, engine_.Inputs().routes, history_};
   IdleService idle_{*this};
   Session session_{*this};
 };

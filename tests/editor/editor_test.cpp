@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "plugin/make_plug.h"
+#include "support/ui/ui_driver.h"
 
 namespace {
 
@@ -54,6 +55,27 @@ TEST(Editor, ADragReachesTheHostAsOneGestureThatClosingEnds) {
     EXPECT_NEAR(plugin->Params().GetNormalized(kAttack), 0.75, 1e-3);
   }
   EXPECT_EQ(host.calls, "begin edit end");
+}
+
+TEST(Editor, TheKeysUndoAndRedo) {
+  Host host;
+  const auto plugin = CreatePluginInstance(MakePlug, host);
+  Editor editor(*plugin);
+  test::UiDriver user(editor.GetScene());
+  plugin->EditParam(kUnison, 5, ParamSource::Ui);
+  const struct {
+    char key;
+    bool shift;
+    int unison;
+  } presses[] = {{'z', false, 1}, {'y', false, 5}, {'z', false, 1}, {'z', true, 5}};
+  for (const auto& press : presses) {
+    ui::Modifiers mods;
+    mods.ctrl = true;
+    mods.shift = press.shift;
+    EXPECT_TRUE(user.PressKey(ui::Key(press.key), mods));
+    EXPECT_EQ(plugin->Params().GetInt(kUnison), press.unison);
+  }
+  EXPECT_FALSE(user.PressKey(ui::Key('z')));
 }
 
 }  // namespace

@@ -8,7 +8,7 @@ void Plugin::ApplyAllParams() {
 
 void Plugin::BeginGesture(ParamId id) {
   if (gestureDepth_[id]++ > 0) return;
-  ++openGestures_;
+  if (openGestures_++ == 0) ++drags_;
   host_.BeginEdit(id);
 }
 
@@ -28,6 +28,12 @@ void Plugin::EditParam(ParamId id, double value, ParamSource source) {
   OnParamChange(id);
   EchoParamToHost(id);
   OnParamChangeUI(id, source);
+}
+
+void Plugin::SetParamAndNotify(ParamId id, double value) {
+  if (!params_.Set(id, value)) return;
+  OnParamChange(id);
+  OnParamChangeUI(id, ParamSource::Delegate);
 }
 
 void Plugin::EchoParamToHost(ParamId id) {

@@ -55,6 +55,9 @@ class Plugin {
   /// Follows `OnParamChange`; for the host's automation not before the next idle tick.
   virtual void OnParamChangeUI(ParamId, ParamSource) {}
   virtual void OnIdle() {}
+  virtual void OnEditorOpen(bool /*open*/) {}
+  virtual void Undo() {}
+  virtual void Redo() {}
   /// Nothing when the state could not be written.
   virtual std::optional<Bytes> SerializeState() = 0;
   /// Restores the state that the bytes begin with, and all that follows from it. A refused state changes nothing.
@@ -67,8 +70,12 @@ class Plugin {
   void EndGesture(ParamId id);
   void EndAllGestures();
   int OpenGestures() const { return openGestures_; }
+  /// While any gesture is open, a number that stays the same until all have ended.
+  std::optional<int> CurrentDrag() const { return openGestures_ > 0 ? std::optional(drags_) : std::nullopt; }
   /// Stores a value as the user's edit: tells the host (in a gesture of its own, if none is open) and runs both hooks.
   void EditParam(ParamId id, double value, ParamSource source);
+  /// Stores one of many values that change together, and runs both hooks if it differs. The host is not told.
+  void SetParamAndNotify(ParamId id, double value);
   /// Tells the host of the current value as an edit, and runs no hook.
   void EchoParamToHost(ParamId id);
 
@@ -78,6 +85,7 @@ class Plugin {
   Relaxed<int> latency_ = 0;
   std::array<int, kNumParams> gestureDepth_{};
   int openGestures_ = 0;
+  int drags_ = 0;
 };
 
 using PluginMaker = std::unique_ptr<Plugin> (*)(Host& host);

@@ -29,9 +29,7 @@ void AbMorph::ApplyMorphPosition(double position) {
   for (int index = 0; index < kNumParams; ++index) {
     const auto id = static_cast<ParamId>(index);
     if (id == kReservedMorphAB || GetParamInfo(id).IsStepped()) continue;
-    if (!plugin_.Params().Set(id, std::lerp(snapshots_[kA][id], snapshots_[kB][id], share))) continue;
-    plugin_.OnParamChange(id);
-    plugin_.OnParamChangeUI(id, ParamSource::Delegate);
+    plugin_.SetParamAndNotify(id, std::lerp(snapshots_[kA][id], snapshots_[kB][id], share));
   }
   plugin_.GetHost().AllParamsChanged();
 }

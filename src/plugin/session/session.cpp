@@ -44,7 +44,7 @@ std::unique_ptr<SavedState> Session::Capture() const {
   return state;
 }
 
-void Session::Apply(std::unique_ptr<SavedState> state) {
+void Session::Apply(std::unique_ptr<SavedState> state, std::string_view undoLabel) {
   const kvnode::ScopedNoDenormals noDenormals;
   const UseCount::Use mute = plugin_.Audio().Mute().Hold(), restore = plugin_.Links().BeginRestore();
   matrix_.Apply(state->matrix);
@@ -57,6 +57,7 @@ void Session::Apply(std::unique_ptr<SavedState> state) {
   sampler_.Apply(std::move(state->sampler));
   plugin_.Audio().Fade().Request();
   plugin_.Idle().PreTouchWavetables();
+  plugin_.History().ResetUndoHistory(undoLabel);
 }
 
 Outcome Session::Restore(ByteSpan chunk) {
@@ -95,6 +96,8 @@ void Session::ApplyParams(const SavedState& state) {
     plugin_.Params().Set(static_cast<ParamId>(index), state.params[index]);
   ChooseWavesByKey(state);
   plugin_.ApplyAllParams();
+  for (int index = 0; index < kNumParams; ++index)
+    plugin_.OnParamChangeUI(static_cast<ParamId>(index), ParamSource::PresetRecall);
 }
 
 void Session::ChooseWavesByKey(const SavedState& state) {

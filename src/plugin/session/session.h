@@ -28,12 +28,12 @@ class Session {
   // Main thread.
   std::unique_ptr<SavedState> Capture() const;
   /// Fades what sounds. Files that the sound names are loaded in the background. The host is not told of the
-  /// parameters.
-  void Apply(std::unique_ptr<SavedState> state);
+  /// parameters. The undo history starts again, with a step of that label.
+  void Apply(std::unique_ptr<SavedState> state, std::string_view undoLabel = "Restore");
   /// A chunk that is refused changes nothing.
   Outcome Restore(ByteSpan chunk);
   /// Back to the sound of a new instance.
-  void Init() { Apply(std::make_unique<SavedState>()); }
+  void Init() { Apply(std::make_unique<SavedState>(), "Init"); }
 
  private:
   /// A wave that the library does not have. It stays in the sound until another is chosen.

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "model/routes/mod_route_list.h"
+#include "plugin/host/plugin.h"
+#include "plugin/undo/undo_history.h"
+
+/// What follows from the user's edit of a parameter: its undo step, and the other settings that the choice implies.
+/// Automation and stored sounds imply nothing. Main thread.
+class EditReactions {
+ public:
+  EditReactions(Plugin& plugin, ModRouteList& routes, UndoHistory& history)
+      : plugin_(plugin), routes_(routes), history_(history) {}
+
+  void OnParamChangeUI(ParamId id, ParamSource source);
+  void SetEditorOpen(bool open) { editorOpen_ = open; }
+
+ private:
+  void AddXMorphRoutes();
+  void KeepSendsExclusive(ParamId switchedOn);
+  void ClearSubOctave(ParamId edited);
+  void OpenAudioInput();
+  void Imply(ParamId id, double value);
+
+  Plugin& plugin_;
+  ModRouteList& routes_;
+  UndoHistory& history_;
+  bool editorOpen_ = false;
+  int lastAudioInMode_ = 0;
+};

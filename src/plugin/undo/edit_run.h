@@ -1,0 +1,30 @@
+#pragma once
+
+#include <chrono>
+#include <optional>
+
+#include "model/params/param_ids.h"
+
+/// Decides which edits belong to one undo step: those of one parameter, of one drag or of the matrix, for as long as
+/// each follows the one before closely.
+class EditRun {
+ public:
+  using Clock = std::chrono::steady_clock;
+  static constexpr std::chrono::milliseconds kLongestPause{500};
+
+  struct Edit {
+    std::optional<ParamId> param;  ///< Nothing for the matrix and whatever else is no parameter.
+    std::optional<int> drag;       ///< See `Plugin::CurrentDrag`.
+    Clock::time_point time;
+  };
+
+  bool IsContinuedBy(const Edit& edit) const {
+    if (!last_ || edit.time - last_->time >= kLongestPause) return false;
+    return edit.param == last_->param || (edit.drag && edit.drag == last_->drag);
+  }
+  void Add(const Edit& edit) { last_ = edit; }
+  void End() { last_.reset(); }
+
+ private:
+  std::optional<Edit> last_;
+};

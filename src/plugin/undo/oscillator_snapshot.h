@@ -1,0 +1,29 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "model/osc_sample_set.h"
+#include "model/shapes/lfo_table.h"
+#include "model/wavetable/wavetable.h"
+
+class Ostralune;
+
+/// The audio that one oscillator has of its own: its table, its samples and what the wavetable editor works on.
+/// Main thread.
+class OscillatorSnapshot {
+ public:
+  OscillatorSnapshot(Ostralune& plugin, int osc);
+
+  /// To any of the oscillators.
+  void Apply(Ostralune& plugin, int osc) const;
+
+ private:
+  WavetableRef table_;
+  float tableHz_;
+  std::shared_ptr<const OscSampleSet> samples_;
+  std::string tableName_;
+  std::vector<float> editorTable_, furtherFrames_;
+  LfoTable firstFrame_{};
+};
