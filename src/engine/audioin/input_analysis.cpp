@@ -25,6 +25,8 @@ void InputAnalysis::Prepare(double sampleRate) {
 }
 
 void InputAnalysis::Analyse(const TrackerSettings& settings, StereoSpan input, AudioInFeatures& sources) {
+  // The note that was sung when the input went off must not sound again when it comes back.
+  if (!std::exchange(listening_, true)) tracker_.Reset();
   tracker_.Configure(settings);
   frameOffset_ = 0;
   for (int i = 0; i < input.frames; ++i) {
@@ -52,6 +54,7 @@ float InputAnalysis::PitchSource(int frames, float previous) {
 }
 
 void InputAnalysis::Decay(int frames, AudioInFeatures& sources) {
+  listening_ = false;
   holdSamplesLeft_ = 0;
   sources.pitch = TowardsRest(sources.pitch, kRestingPitch, frames);
   for (float* value : {&sources.confidence, &sources.envelope, &sources.centroid, &sources.flux, &sources.f1,

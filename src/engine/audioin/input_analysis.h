@@ -33,6 +33,7 @@ class InputAnalysis {
   int frameOffset_ = 0;
   float heldPitch_ = 0;
   int holdSamplesLeft_ = 0;
+  bool listening_ = false;
 };
 
 }  // namespace kvnode

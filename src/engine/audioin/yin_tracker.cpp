@@ -37,6 +37,15 @@ void YinTracker::Prepare(double analysisRate) {
   Configure({});
 }
 
+void YinTracker::Reset() {
+  std::ranges::fill(frame_, 0);
+  filled_ = 0;
+  envelope_ = pitchHz_ = lastVoicedHz_ = confidence_ = 0;
+  voiced_ = false;
+  recentHz_.Clear();
+  notes_ = {};
+}
+
 void YinTracker::Configure(const TrackerSettings& settings) {
   settings_ = settings;
   settings_.threshold = Clamp(settings.threshold, 0.02f, 0.5f);

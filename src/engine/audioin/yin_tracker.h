@@ -14,6 +14,8 @@ class YinTracker {
   void Prepare(double analysisRate);
 
   // Audio thread.
+  /// Forgets all that it has heard.
+  void Reset();
   void Configure(const TrackerSettings& settings);
   /// True when this sample completed an analysis frame.
   bool Push(float x);

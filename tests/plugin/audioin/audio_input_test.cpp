@@ -101,6 +101,15 @@ TEST(AudioInput, PitchTrackLeavesAPlayersKeyHeld) {
   EXPECT_GT(Rms(rig.Settled(Signal(48000))), 0.01);
 }
 
+TEST(AudioInput, PitchTrackForgetsTheNoteThatWasSungWhenItWentOff) {
+  InputRig rig(kPitchTrack);
+  rig.Through(Vowel(220));
+  rig.Set(kAudioInMode, kOff);
+  rig.RenderSeconds(2);
+  rig.Set(kAudioInMode, kPitchTrack);
+  EXPECT_EQ(Peak(rig.Through(Signal(9600))), 0);
+}
+
 TEST(AudioInput, VocoderGivesTheCarrierTheModulatorsSpectrum) {
   InputRig rig(kVocoder, {{kVocoderSib, 0}});
   rig.NoteOn(45);
