@@ -7,6 +7,7 @@
 #include "base/scope_guard.h"
 #include "platform/processes.h"
 #include "platform/windows/wide_text.h"
+#include "platform/windows/window_scale.h"
 
 namespace app {
 namespace {
@@ -115,8 +116,6 @@ ui::PixelSize MainWindow::FrameSize() const {
   return {SizeOf(whole).width - ClientSize().width, SizeOf(whole).height - ClientSize().height};
 }
 
-float MainWindow::WindowScale() const { return static_cast<float>(GetDpiForWindow(window_)) / USER_DEFAULT_SCREEN_DPI; }
-
 void MainWindow::CentreOnMonitor() {
   MONITORINFO monitor = {.cbSize = sizeof monitor};
   GetMonitorInfoW(MonitorFromWindow(window_, MONITOR_DEFAULTTOPRIMARY), &monitor);
@@ -153,7 +152,7 @@ void MainWindow::KeepAspectRatio(WPARAM edge, RECT& proposed) const {
 }
 
 void MainWindow::LimitTracking(MINMAXINFO& limits) const {
-  const auto scaled = [scale = WindowScale()](ui::PixelSize size) {
+  const auto scaled = [scale = platform::GetWindowScale(window_)](ui::PixelSize size) {
     return POINT{static_cast<LONG>(size.width * scale), static_cast<LONG>(size.height * scale)};
   };
   limits.ptMinTrackSize = scaled(kSmallestWindow);
@@ -173,7 +172,7 @@ void MainWindow::OnDpiChanged(const RECT& suggested) {
   {
     // One step for place and size: resizing in place could push the window back to the monitor that it came from.
     const ScopedValue fitting(fitting_, true);
-    editor_->GetWindow().SetScreenScale(WindowScale());
+    editor_->GetWindow().SetScreenScale(platform::GetWindowScale(window_));
     SetWindowPos(window_, nullptr, suggested.left, suggested.top, EditorSize().width + FrameSize().width,
                  EditorSize().height + FrameSize().height, 0);
   }

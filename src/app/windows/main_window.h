@@ -34,7 +34,6 @@ class MainWindow {
   ui::PixelSize ClientSize() const;
   /// What the window has around its client area.
   ui::PixelSize FrameSize() const;
-  float WindowScale() const;
   void CentreOnMonitor();
   void FitWindowToEditor();
   void FitEditorToWindow();

@@ -5,6 +5,7 @@
 #include "base/scope_guard.h"
 #include "platform/windows/ole_drag.h"
 #include "platform/windows/wide_text.h"
+#include "platform/windows/window_scale.h"
 
 namespace platform {
 namespace {
@@ -81,10 +82,7 @@ class Win32Window final : public NativeWindow {
     return GetRValue(color) << 16 | GetGValue(color) << 8 | GetBValue(color);
   }
 
-  std::optional<float> ScreenScale() const override {
-    const UINT dpi = GetDpiForWindow(window_);
-    return dpi > 0 ? std::optional(static_cast<float>(dpi) / USER_DEFAULT_SCREEN_DPI) : std::nullopt;
-  }
+  std::optional<float> ScreenScale() const override { return GetWindowScale(window_); }
 
   std::optional<int> DoubleClickMs() const override { return static_cast<int>(GetDoubleClickTime()); }
 
