@@ -7,8 +7,6 @@
 namespace kvnode {
 namespace {
 
-constexpr uint32_t kRandomOrderSeed = 0x2545F491;
-
 int LengthOf(const ArpScore& score, int slot) { return score.bank.slots[slot].pattern.Length(); }
 
 /// Holds each value of a step within its lane's window at `position` (0..1) along the pattern.
@@ -108,11 +106,12 @@ bool ArpCursor::IsInSequence(const ArpSequence& sequence) const {
   return chainPosition_ < sequence.Count() && sequence[chainPosition_] == pattern_;
 }
 
-int ArpCursor::StepIndex(int length, const ArpSettings& settings) const {
+int ArpCursor::StepIndex(int length, const ArpScore& score) const {
+  const ArpSettings& settings = score.settings;
   if (settings.randomOrder) {
     // A hash and not a stream, so that the same place always gives the same step.
     const uint32_t place = chainPosition_ * 0x85EBCA6Bu ^ static_cast<uint32_t>(stepsInPattern_) * 0x9E3779B9u;
-    return static_cast<int>(MixBits(MixBits(place) ^ kRandomOrderSeed) % length);
+    return static_cast<int>(MixBits(MixBits(place) ^ score.randomOrderSeed) % length);
   }
   const int forward = static_cast<int>(stepsInPattern_ % length);
   const bool backwards = settings.reverse != (settings.forwardReverse && oddPasses_[pattern_]);
@@ -123,7 +122,7 @@ ArpPlayedStep ArpCursor::ReadStep(const ArpScore& score) {
   const ArpSlot& slot = score.bank.slots[pattern_];
   const ArpPattern* source = &slot.pattern;
   int length = source->Length();
-  int index = StepIndex(length, score.settings);
+  int index = StepIndex(length, score);
   ++stepsInPattern_;
   if (score.morph.stepSource && StepInDensity(index, length, score.morph.fader)) {
     source = score.morph.stepSource;

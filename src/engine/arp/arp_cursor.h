@@ -13,6 +13,7 @@ struct ArpScore {
   const ArpPatternBank& bank;
   const ArpSettings& settings;
   const ArpMorph& morph;
+  uint32_t randomOrderSeed;
 };
 
 /// A step as it is played: within its lanes' windows, and off when its pattern is muted.
@@ -47,7 +48,7 @@ class ArpCursor {
   Place NextPlace(const ArpScore& score) const;
   bool IsInSequence(const ArpSequence& sequence) const;
   void SeekInSequence(int64_t step, const ArpScore& score);
-  int StepIndex(int length, const ArpSettings& settings) const;
+  int StepIndex(int length, const ArpScore& score) const;
   ArpPlayedStep ReadStep(const ArpScore& score);
 
   int pattern_ = 0;

@@ -10,6 +10,7 @@ namespace kvnode {
 /// left to chance. Its draws repeat from one reset to the next.
 class ArpNoteChooser {
  public:
+  void Seed(uint32_t seed) { random_ = {seed}; }
   /// Starts the walk again.
   void Restart();
   /// Call when the list has changed.
@@ -26,7 +27,7 @@ class ArpNoteChooser {
   void MoveOn(int count, const ArpSettings& settings);
   float DrawUnit();
 
-  Xorshift32 random_{0xACE5BEEF};
+  Xorshift32 random_;
   int index_ = 0;
   int direction_ = 1;
   int notesPlayed_ = 0;

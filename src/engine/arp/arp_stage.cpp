@@ -6,11 +6,15 @@ namespace kvnode {
 namespace {
 
 constexpr int kAnyOffset = std::numeric_limits<int>::max();
+/// With the same seeds two random arpeggiators would only double each other.
+constexpr ArpSeeds kSeeds[] = {{0xACE5BEEF, 0x2545F491}, {0x9E3779B9, 0x6A09E667}};
 
 }  // namespace
 
 ArpStage::ArpStage(ArpTracks& tracks, ArpSink& sink)
-    : tracks_(tracks), output_(sink), arps_{{{tracks.arp[0], output_, 0}, {tracks.arp[1], output_, kArpModLanes}}} {}
+    : tracks_(tracks),
+      output_(sink),
+      arps_{{{tracks.arp[0], output_, 0, kSeeds[0]}, {tracks.arp[1], output_, kArpModLanes, kSeeds[1]}}} {}
 
 void ArpStage::Reset(int offset) {
   queue_.Clear();

@@ -16,13 +16,16 @@ constexpr double kGateCurves[][4] = {{1, 1, 1, 1}, {1, 0.85, 0.65, 0.4}, {0.4, 0
 
 }  // namespace
 
-Arpeggiator::Arpeggiator(ArpTrack& track, ArpOutput& output, int firstModSource)
+Arpeggiator::Arpeggiator(ArpTrack& track, ArpOutput& output, int firstModSource, ArpSeeds seeds)
     : track_(track),
       output_(output),
       firstModSource_(firstModSource),
+      seeds_(seeds),
       voice_(output),
       startDelay_(output),
-      recorder_(track, output) {}
+      recorder_(track, output) {
+  run_.chooser.Seed(seeds_.notes);
+}
 
 void Arpeggiator::Reset() {
   Silence();
@@ -31,6 +34,7 @@ void Arpeggiator::Reset() {
   PublishNoPlace();
   track_.transport.status = 0;
   run_ = {};
+  run_.chooser.Seed(seeds_.notes);
   keys_ = {};
   keys_.SetLatch(settings_.latch);
   // Emptied first, so that "Play" begins a new phrase.

@@ -22,6 +22,11 @@ struct ArpSlice {
   bool soundsDelayedChord = true;  ///< During its start delay this arpeggiator is the one that plays the held chord.
 };
 
+/// Where an arpeggiator's random draws start after a reset.
+struct ArpSeeds {
+  uint32_t notes, stepOrder;
+};
+
 /// One arpeggiator. It plays a slice event by event, so that the events of two can be merged in time:
 ///
 ///   BeginSlice(slice);
@@ -32,7 +37,7 @@ struct ArpSlice {
 class Arpeggiator {
  public:
   /// `firstModSource` is the number of the first of its four modulation sources.
-  Arpeggiator(ArpTrack& track, ArpOutput& output, int firstModSource);
+  Arpeggiator(ArpTrack& track, ArpOutput& output, int firstModSource, ArpSeeds seeds);
 
   /// Ends its notes, lets go of its keys and goes back to the start, also of its random draws.
   void Reset();
@@ -71,7 +76,7 @@ class Arpeggiator {
     bool strumIsDue = false;
   };
 
-  ArpScore Score() const { return {track_.bank, settings_, slice_.morph}; }
+  ArpScore Score() const { return {track_.bank, settings_, slice_.morph, seeds_.stepOrder}; }
   bool IsClocked() const { return !halted_ && !slice_.morph.strums && !startDelay_.IsWaiting(); }
   int Transpose() const;
   void RebuildNoteList();
@@ -100,6 +105,7 @@ class Arpeggiator {
   ArpTrack& track_;
   ArpOutput& output_;
   int firstModSource_;
+  ArpSeeds seeds_;
   ArpSettings settings_;
   ArpKeys keys_;
   ArpNoteList list_;

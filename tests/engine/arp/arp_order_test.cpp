@@ -67,6 +67,22 @@ TEST(ArpOrder, TheRandomOrderIsTheSameEachTime) {
   EXPECT_EQ(shuffled, StepsPlayed({{kArpRandom, 1}}, Songs));
 }
 
+TEST(ArpOrder, TheTwoArpeggiatorsDrawDifferently) {
+  const auto played = [](int arp, int mode, bool randomOrder) {
+    ArpRig rig({{kArpOn, arp == 0}, {kArp2On, arp == 1}, {kArpMode, mode}, {kArp2Mode, mode}, {kArp2Rate, 1}});
+    for (const ParamId id : {kArpRandom, kArp2Random, kArpFixedNotes, kArp2FixedNotes})
+      rig.values->Set(id, randomOrder);
+    rig.WriteNotes(0, {0, 1, 2, 3}, arp);
+    rig.Press({48, 60, 72});
+    rig.Run(16 * kStep);
+    return rig.Notes();
+  };
+  constexpr int kUp = 1, kRandom = 4;
+  ASSERT_EQ(played(0, kUp, false), played(1, kUp, false));
+  EXPECT_NE(played(0, kRandom, false), played(1, kRandom, false));
+  EXPECT_NE(played(0, kUp, true), played(1, kUp, true));
+}
+
 TEST(ArpXMorph, TheFaderMixesStepsAndSelectsPatternsOrSongs) {
   const auto at = [](int target, double fader) {
     return StepsPlayed({{kArpXMorphTarget, target}, {kArpXMorph, fader}, {kArpXMorphA, 2}, {kArpXMorphB, 0}}, Songs);
