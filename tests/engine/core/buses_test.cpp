@@ -112,6 +112,15 @@ TEST_F(BusMixerTest, SendsSwitchWithoutAClickAndTheBusesFallAsleep) {
   EXPECT_TRUE(mixer_->BusesSilent());
 }
 
+TEST_F(BusMixerTest, ARowShowsTheRackThatItPlaysThroughAfterTakingOverASharedBus) {
+  sends_.osc[0] = sends_.osc[1] = Only(FxId::Compressor);
+  Mix({BusRow::Osc1, BusRow::Osc2}, Sine(100, 128));
+  sends_.osc[0] = Only(FxId::Eq);
+  Mix({BusRow::Osc1, BusRow::Osc2}, Sine(100, 128));
+  EXPECT_FALSE(mixer_->Rack(BusRow::Osc1).IsBypassed(FxId::Eq));
+  EXPECT_FALSE(mixer_->Rack(BusRow::Osc2).IsBypassed(FxId::Compressor));
+}
+
 TEST_F(BusMixerTest, ABrokenSourceIsLeftOutForItsBlock) {
   Signal input(128, 0.5f);
   input[40] = std::nanf("");

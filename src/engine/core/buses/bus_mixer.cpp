@@ -69,6 +69,7 @@ void BusMixer::MixSources(const BusSends& sends, const FxParams& params, const F
   for (int row = 0; row < kVoiceBusRows; ++row) router_.Distribute(row, sources_[row].Span(frames_), inputs);
   for (int row = 0; row < kVoiceBusRows; ++row) {
     const int bus = router_.BusOf(row);
+    publishedBus_[row] = bus;
     if (router_.IsMerged(row)) {
       buses_[bus].RingOut(params, context, inputs[bus]);
     } else {
@@ -120,7 +121,7 @@ int BusMixer::FxLatency(const BusSends& sends, const FxParams& params) const {
 }
 
 FxRack& BusMixer::Rack(BusRow row) {
-  return row == BusRow::Master ? master_.Rack() : buses_[static_cast<int>(row)].Rack();
+  return row == BusRow::Master ? master_.Rack() : buses_[publishedBus_[static_cast<int>(row)]].Rack();
 }
 
 }  // namespace kvnode

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "base/relaxed.h"
 #include "engine/core/buses/bus_router.h"
 #include "engine/core/buses/source_bus.h"
 #include "engine/effects/stereo_chunk.h"
@@ -41,6 +42,7 @@ class BusMixer {
   int Owner(int row) const { return router_.Owner(row); }
 
   // Any thread.
+  /// The rack that belongs to the row now.
   FxRack& Rack(BusRow row);
 
  private:
@@ -53,6 +55,7 @@ class BusMixer {
   std::array<SourceBus, kSourceBusRows> buses_;
   FxBus master_{FxRack::Role::Master};
   BusRouter router_;
+  std::array<Relaxed<int>, kSourceBusRows> publishedBus_{0, 1, 2, 3, 4};
   int frames_ = 0;
   int samplerLatency_ = 0;
 };
