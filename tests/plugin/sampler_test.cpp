@@ -92,14 +92,16 @@ TEST(SamplerInPlugin, AnswersMidiAndComesToRest) {
   EXPECT_LT(Peak(Between(rig.RenderSeconds(0.3).left, 0.2, 0.3)), 1e-3);
 }
 
-TEST(SamplerInPlugin, ItsRoomAddsToTheLatency) {
+TEST(SamplerInPlugin, ItsRoomAddsToTheLatencyEvenWhenLoadedAtRest) {
   SamplerPlugin rig(MemoryZone(Sine(1000, 4800)));
+  rig.Set({{kIr, 1}, {kIrMix, 0.5}});
+  rig.RingOut();
   const int before = rig.Latency();
   rig.Plug().Engine().Inputs().samplerImpulse.Load(
       std::make_shared<ImpulseResponse>(ImpulseResponse{Impulse(99), {}, kRate}));
-  rig.Set({{kIr, 1}, {kIrMix, 0.5}});
   rig.RenderSeconds(0.1);
-  EXPECT_EQ(rig.Plug().Engine().FxLatency(), before + 512);
+  rig.Idle(35);
+  EXPECT_EQ(rig.Latency(), before + 512);
 }
 
 TEST(SamplerInPlugin, AnOfflineRenderIsTheSameFromDisk) {

@@ -103,6 +103,8 @@ void Renderer::RenderSubBlock(const SubBlock& block) {
     output.Clear();
     mapper_.UpdateBeatClock(Context(block.time));
     engine_.RenderIdleSubBlock(output.frames);
+    // An impulse that comes or goes changes the latency, and the host should not first hear of it during a note.
+    currentLatency_ = engine_.FxLatency();
   } else {
     RenderEngine(block);
   }
