@@ -13,6 +13,15 @@ inline constexpr double kFxGlideSeconds = 0.05, kSlowerFxGlideSeconds = 0.052;
 inline float RisingPower(float share) { return SinCycles(0.25f * share); }
 inline float FadingPower(float share) { return RisingPower(1 - share); }
 
+/// Blends `wet` into `audio` at constant power.
+inline void MixAtEqualPower(const ChunkRamp& mix, StereoSpan wet, StereoSpan audio) {
+  const ChunkRamp wetGain = mix.Converted(RisingPower, audio.frames), dryGain = mix.Converted(FadingPower, audio.frames);
+  for (int i = 0; i < audio.frames; ++i) {
+    audio.left[i] = audio.left[i] * dryGain(i) + wet.left[i] * wetGain(i);
+    audio.right[i] = audio.right[i] * dryGain(i) + wet.right[i] * wetGain(i);
+  }
+}
+
 /// The dry/wet mix of an effect. It also tells when the effect has faded away.
 class EffectMix {
  public:

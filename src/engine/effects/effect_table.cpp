@@ -6,6 +6,10 @@
 #include "engine/effects/dynamics/gate.h"
 #include "engine/effects/dynamics/transient_shaper.h"
 #include "engine/effects/equalizer/equalizer.h"
+#include "engine/effects/dynamics/limiter.h"
+#include "engine/effects/delay/delay.h"
+#include "engine/effects/reverb/reverb.h"
+#include "engine/effects/granular/granular.h"
 #include "engine/effects/filter/auto_wah.h"
 #include "engine/effects/filter/svf_stage.h"
 #include "engine/effects/modulation/chorus.h"
@@ -33,6 +37,10 @@ constexpr EffectRow kEffects[] = {
     {FxId::Eq, Make<Equalizer>},
     {FxId::Distortion, Make<DistortionEffect>},
     {FxId::Compressor, Make<CompressorEffect>},
+    {FxId::Delay, Make<Delay>},
+    {FxId::Reverb, Make<Reverb>},
+    {FxId::Granular, Make<Granular>},
+    {FxId::Limiter, Make<Limiter>},
     {FxId::Chorus, Make<Chorus>},
     {FxId::Flanger, Make<Flanger>},
     {FxId::Phaser, Make<Phaser>},

@@ -22,6 +22,9 @@ class LatencyLine {
   void Process(StereoSpan audio, int latency);
   /// Records input without delaying it; the length becomes 0 at once.
   void Feed(StereoSpan audio);
+  int Length() const { return current_; }
+  /// The length that is being faded out; the same as Length while no fade runs.
+  int FadingLength() const { return previousShare_ > 0 ? previous_ : current_; }
   bool IsTransparent() const { return current_ == 0 && previousShare_ <= 0; }
 
  private:

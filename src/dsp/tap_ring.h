@@ -1,0 +1,66 @@
+#pragma once
+
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+
+#include "dsp/float8.h"
+#include "dsp/large_buffer.h"
+
+namespace kvnode {
+
+/// Rings of past samples for channels that are written together. Their starts are repeated past their ends, so that
+/// an interpolator can load its taps in one go from anywhere.
+template <int kChannels>
+class TapRing {
+ public:
+  // Set-up thread.
+  /// The size is the next power of two.
+  void Prepare(int leastSize) {
+    size_ = std::bit_ceil(static_cast<std::uint32_t>(std::max(leastSize, kLanes)));
+    samples_.Resize(kChannels * Stride());
+    written_ = 0;
+  }
+
+  // Audio thread.
+  /// Costs no more than what was written since the last reset.
+  void Reset() {
+    for (int channel = 0; channel < kChannels; ++channel) {
+      std::fill_n(Channel(channel), std::min<std::uint64_t>(written_, size_), 0.0f);
+      std::fill_n(Channel(channel) + size_, written_ > 0 ? kLanes : 0, 0.0f);
+    }
+    written_ = 0;
+  }
+
+  /// Takes one sample for each channel.
+  void Write(const float* frame) {
+    const std::uint32_t index = Head();
+    for (int channel = 0; channel < kChannels; ++channel) Channel(channel)[index] = frame[channel];
+    if (index < kLanes)
+      for (int channel = 0; channel < kChannels; ++channel) Channel(channel)[size_ + index] = frame[channel];
+    ++written_;
+  }
+
+  int Size() const { return static_cast<int>(size_); }
+  /// The index that is written next.
+  int Head() const { return static_cast<int>(written_ & (size_ - 1)); }
+  /// Eight samples from this index on, oldest first. Any index wraps into the ring.
+  const float* From(int channel, int index) const {
+    return samples_.data() + channel * Stride() + (static_cast<std::uint32_t>(index) & (size_ - 1));
+  }
+  /// The same from the sample that was written `age` writes ago; the latest has age 1.
+  const float* FromAge(int channel, int age) const { return From(channel, Head() - age); }
+
+ private:
+  /// More room than the repeat needs keeps the channels out of each other's cache sets.
+  static constexpr std::size_t kPadding = 48;
+
+  std::size_t Stride() const { return size_ + kPadding; }
+  float* Channel(int channel) { return samples_.data() + channel * Stride(); }
+
+  LargeBuffer samples_;
+  std::uint32_t size_ = 0;
+  std::uint64_t written_ = 0;
+};
+
+}  // namespace kvnode

@@ -1,0 +1,40 @@
+#include "engine/effects/reverb/reverb_impulse_layer.h"
+
+#include "engine/effects/reverb/reverb_voicing.h"
+
+namespace kvnode {
+namespace {
+
+constexpr double kMixSeconds = 0.005;
+
+}  // namespace
+
+void ReverbImpulseLayer::Prepare(double sampleRate) {
+  convolver_.Prepare(sampleRate);
+  const auto latency = static_cast<int>(std::lrint(kConvolverBlock * sampleRate / kReverbReferenceRate));
+  alignmentFrames_ = std::max(latency - kConvolverBlock, 0);
+  alignment_.Prepare(sampleRate, alignmentFrames_);
+  mix_.Prepare(sampleRate, kMixSeconds);
+}
+
+void ReverbImpulseLayer::Start(float mix, FxStart start) {
+  convolver_.Reset();
+  alignment_.Reset(alignmentFrames_);
+  mix_.Start(mix, start);
+}
+
+ChunkRamp ReverbImpulseLayer::Process(const ImpulseSpectrum* impulse, float mix, const ChunkRamp& freeze,
+                                      StereoSpan audio) {
+  if (!impulse) mix_.Start(0, FxStart::Instant);
+  const ChunkRamp gain = mix_.Next(impulse ? mix : 0, audio.frames);
+  if (impulse) {
+    ApplyGain(audio, [&](int i) { return 1 - freeze(i); });
+    alignment_.Process(audio, alignmentFrames_);
+  }
+  const bool sounds = !gain.IsAlways(0);
+  convolver_.Process(impulse, sounds ? 1 : 0, audio);
+  if (!sounds) audio.Clear();
+  return gain;
+}
+
+}  // namespace kvnode

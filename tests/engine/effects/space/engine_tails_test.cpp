@@ -1,0 +1,62 @@
+// The buses sleep through silence; no effect may lose sound to that.
+
+#include <gtest/gtest.h>
+
+#include "support/engine_rig.h"
+
+namespace {
+
+using namespace kvnode;
+using namespace test;
+
+void PlayShortNote(EngineRig& rig) {
+  rig.engine->PostNoteOn(69, 1, 1);
+  rig.Render(0.2);
+  rig.engine->PostNoteOff(69, 1);
+}
+
+TEST(EngineTails, EchoesSurviveLongSilencesAndThenTheEngineRests) {
+  for (ParamId send : {kMasterToDelay, kOsc1ToDelay}) {
+    EngineRig rig({{kFxDelayOn, 1}, {send, 1}, {kPiDelay, 1}, {kDelayTime, 3000}, {kDelayFeedback, 0.1}});
+    PlayShortNote(rig);
+    const double first = Rms(Between(rig.Render(5).left, 2.8, 3));
+    EXPECT_FALSE(rig.engine->IsAtRest());
+    EXPECT_GT(first, 0.01);
+    EXPECT_NEAR(Rms(Between(rig.Render(1.1).left, 0.8, 1)) / first, 0.1, 0.01);
+    rig.Render(40);
+    EXPECT_TRUE(rig.engine->IsAtRest());
+  }
+}
+
+TEST(EngineTails, AFrozenReverbHoldsItsLevelUntilItIsLetGo) {
+  EngineRig rig({{kFxReverbOn, 1}, {kOsc1ToReverb, 1}, {kFibReverb, 1}, {kRevGate, 1}, {kReverbMod, 0.3}});
+  PlayShortNote(rig);
+  rig.Set({{kReverbHold, 1}});
+  rig.Render(2);
+  const double held = Db(Rms(rig.Render(4).left));
+  rig.Render(30);
+  EXPECT_GT(held, -50);
+  EXPECT_NEAR(Db(Rms(rig.Render(4).left)), held, 0.5);
+  rig.Set({{kReverbHold, 0}});
+  rig.Render(9);
+  EXPECT_TRUE(rig.engine->IsAtRest());
+}
+
+TEST(EngineTails, GrainsOfANoteComeSecondsAfterIt) {
+  EngineRig rig({{kFxGranularOn, 1}, {kOsc1ToGran, 1}, {kGranMix, 1}, {kGranPos, 0.8}, {kGranJitter, 0}});
+  PlayShortNote(rig);
+  EXPECT_GT(Peak(Between(rig.Render(4.5).left, 3.7, 4.2)), 0.005);
+}
+
+TEST(EngineTails, ALoadedImpulseSoundsOnASourceBusAndOnTheMaster) {
+  Signal lateEcho(48000);
+  lateEcho.back() = 1;
+  for (ParamId send : {kMasterToReverb, kOsc1ToReverb}) {
+    EngineRig rig({{kFxReverbOn, 1}, {send, 1}, {kFibReverb, 1}, {kRevSize, 0}, {kRevIrMix, 1}});
+    rig.engine->LoadImpulseResponse(std::make_shared<ImpulseResponse>(ImpulseResponse{lateEcho, {}, 48000}));
+    PlayShortNote(rig);
+    EXPECT_GT(Rms(Between(rig.Render(1.1).left, 0.85, 1)), 0.01);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,167 @@
+#include <gtest/gtest.h>
+
+#include <numeric>
+
+#include "engine/effects/convolution/impulse_spectrum.h"
+#include "support/fx_rig.h"
+
+namespace {
+
+using namespace kvnode;
+using namespace test;
+
+struct ReverbRig : FxRig {
+  /// The tail falls by 60 dB a second.
+  explicit ReverbRig(double sampleRate = kRate) : FxRig({FxId::Reverb}, sampleRate) {
+    reverb = {.mix = 1, .size = 0.5f, .damp = 0, .preDelayMs = 0};
+  }
+
+  /// The response to a smooth 0.2 s of a sine.
+  Signal Burst(double hz, double seconds) {
+    Signal input = Sine(hz, Frames(0.2), 0.2, rate);
+    for (int i = 0; i < std::ssize(input); ++i) input[i] *= static_cast<float>(std::sin(3.14159 * i / input.size()));
+    input.resize(Frames(seconds));
+    return Run(input);
+  }
+
+  ReverbSettings& reverb = params.reverb;
+};
+
+double LevelDb(const Signal& signal, double from, double to) { return Db(Rms(Between(signal, from, to))); }
+
+using Change = void (*)(ReverbSettings&);
+
+TEST(Reverb, FirstSoundComesAfterThePreDelayAndTheShortestLine) {
+  const struct {
+    ReverbPattern pattern;
+    float room, preDelayMs;
+    int frames;
+  } cases[] = {{ReverbPattern::Gardner, 1, 0, 1307},
+               {ReverbPattern::Fibonacci, 1, 100, 4410 + 929},
+               {ReverbPattern::Bathroom, 2, 0, 443}};
+  for (const auto& c : cases) {
+    for (int factor : {1, 2}) {
+      ReverbRig rig(44100 * factor);
+      rig.reverb.pattern = c.pattern;
+      rig.reverb.room = c.room;
+      rig.reverb.preDelayMs = c.preDelayMs;
+      EXPECT_EQ(FirstSound(rig.Run(Impulse(12000)), 1e-4), c.frames * factor);
+    }
+  }
+}
+
+TEST(Reverb, EachBandDecaysInItsTime) {
+  const struct {
+    Change change;
+    double hz, seconds;
+  } cases[] = {{[](auto&) {}, 1000, 1},
+               {[](auto& r) { r.size = 7 / 12.0f; }, 1000, 2},
+               {[](auto& r) { r.matrix = ReverbMatrix::Householder; }, 1000, 1},
+               {[](auto& r) { r.modDepth = 0.5f; }, 1000, 1},
+               {[](auto& r) { r.algorithm = ReverbAlgorithm::Spring; }, 1000, 1.3},
+               {[](auto& r) { r.lowDecay = 2; }, 40, 2},
+               {[](auto& r) { r.highDecay = 2; }, 8000, 2},
+               {[](auto& r) { r.damp = 0.25f, r.size = 7 / 12.0f; }, 16000, 1.58}};
+  for (const auto& c : cases) {
+    ReverbRig rig;
+    c.change(rig.reverb);
+    const Signal tail = rig.Burst(c.hz, 2.5);
+    EXPECT_NEAR(60 * 1.5 / (LevelDb(tail, 0.5, 1) - LevelDb(tail, 2, 2.5)), c.seconds, 0.12 * c.seconds) << &c - cases;
+  }
+}
+
+TEST(Reverb, CutsAndTrimsActOnTheirBands) {
+  const struct {
+    Change change;
+    double hz, leastDb, mostDb;
+  } cases[] = {{[](auto& r) { r.postTiltDb = 12; }, 12000, 5.8, 6.2},   {[](auto& r) { r.postTiltDb = 12; }, 80, -6.2, -5.8},
+               {[](auto& r) { r.preLowCutHz = 1000; }, 100, -21, -20},  {[](auto& r) { r.preHighCutHz = 200; }, 2000, -20.5, -19.5},
+               {[](auto& r) { r.midGain = 0.5f; }, 800, -70, -25},      {[](auto& r) { r.midGain = 0.5f; }, 15000, -1, 0.5},
+               {[](auto& r) { r.dampLow = 1; }, 80, -120, -25}};
+  for (const auto& c : cases) {
+    ReverbRig plain, changed;
+    c.change(changed.reverb);
+    const double db = LevelDb(changed.Burst(c.hz, 0.8), 0.6, 0.8) - LevelDb(plain.Burst(c.hz, 0.8), 0.6, 0.8);
+    EXPECT_TRUE(db > c.leastDb && db < c.mostDb) << &c - cases << ": " << db;
+  }
+}
+
+TEST(Reverb, LongAndShortDecaysAreAboutEquallyLoud) {
+  ReverbRig small, large;
+  large.reverb.size = 0.7f;
+  const Signal noise = WhiteNoise(small.Frames(3), 0.2);
+  EXPECT_NEAR(LevelDb(small.Run(noise), 2, 3), LevelDb(large.Run(noise), 2, 3), 1);
+}
+
+TEST(Reverb, ModulationSpreadsATone) {
+  ReverbRig still, moving;
+  moving.reverb.modDepth = 1;
+  const auto toneShare = [](const Signal& tone) { return Amplitude(tone, 2000) / std::sqrt(2) / Rms(tone); };
+  EXPECT_GT(toneShare(still.Steady(2000, 0.1, 2)), 0.99);
+  EXPECT_LT(toneShare(moving.Steady(2000, 0.1, 2)), 0.5);
+}
+
+TEST(Reverb, ShimmerAddsItsIntervalAndBuildsUpNoOffset) {
+  for (auto [semitones, hz] : {std::pair{12.0f, 2000.0}, {-12.0f, 500.0}}) {
+    ReverbRig rig;
+    rig.reverb.shimmer = 1;
+    rig.reverb.shimmerSemitones = semitones;
+    const Signal sound = rig.Steady(1000, 0.01, 1);
+    double power = 0;
+    for (double offset = -80; offset <= 80; offset += 4) power += std::pow(Amplitude(sound, hz + offset), 2);
+    EXPECT_GT(Db(std::sqrt(power) / Amplitude(sound, 1000)), -30) << semitones;
+  }
+  ReverbRig rig;
+  rig.reverb.size = 0.62f;
+  rig.reverb.damp = 0.38f;
+  rig.reverb.shimmer = 1;
+  rig.Run(Signal(4800, 0.1f));
+  rig.Run(Signal(rig.Frames(5)));
+  const Signal late = rig.Run(Signal(48000));
+  EXPECT_LT(std::abs(std::accumulate(late.begin(), late.end(), 0.0)) / late.size(), 1e-3);
+}
+
+TEST(Reverb, GateDuckAndWidthShapeTheWetSound) {
+  Signal input = WhiteNoise(9600, 0.1);
+  input.resize(28800);
+  ReverbRig plain, gated, ducked, mono;
+  gated.reverb.gate = 1;
+  ducked.reverb.duck = 1;
+  mono.reverb.width = 0;
+  const Signal reference = plain.Run(input), gatedTail = gated.Run(input), duckedTail = ducked.Run(input);
+  EXPECT_NEAR(LevelDb(gatedTail, 0.398, 0.402) - LevelDb(reference, 0.398, 0.402), -61, 1);
+  EXPECT_LT(LevelDb(duckedTail, 0.1, 0.2), -120);
+  EXPECT_NEAR(LevelDb(duckedTail, 0.3, 0.4), LevelDb(reference, 0.3, 0.4), 0.01);
+  const Stereo narrow = mono.Run({input, input});
+  EXPECT_EQ(narrow.left, narrow.right);
+}
+
+TEST(Reverb, ImpulseLayerComesEquallyLateAtEveryRateAndIsReversedToo) {
+  for (auto [rate, frames] : {std::pair{44100, 512}, {48000, 557}, {96000, 1115}}) {
+    const ImpulseSpectrum room({{1}, {}, static_cast<double>(rate)}, rate);
+    ReverbRig rig(rate);
+    rig.context.impulse = &room;
+    rig.reverb.impulseMix = 0.5f;
+    EXPECT_NEAR(rig.Run(Impulse(1200))[frames], 0.5 * std::sqrt(48000.0 / rate), 1e-4);
+  }
+
+  // An event at 0.2 s is mirrored at the end of the first window of 0.4 s.
+  const ImpulseSpectrum room({{1}, {}, kRate}, kRate);
+  ReverbRig rig;
+  rig.context.impulse = &room;
+  rig.reverb = {.mix = 1, .size = 0, .impulseMix = 1, .reverse = true};
+  EXPECT_NEAR(rig.Run(Impulse(30000, 9600 - 557))[28799], 1, 0.02);
+}
+
+TEST(Reverb, SwitchesDoNotClick) {
+  const Change changes[] = {[](auto& r) { r.pattern = ReverbPattern::Garage; },    [](auto& r) { r.room = 2; },
+                            [](auto& r) { r.matrix = ReverbMatrix::Householder; }, [](auto& r) { r.hold = true; },
+                            [](auto& r) { r.algorithm = ReverbAlgorithm::Spring; }, [](auto& r) { r.reverse = true; }};
+  for (const Change& change : changes) {
+    ReverbRig rig;
+    rig.reverb.size = 0.7f;
+    EXPECT_LT(rig.ClickRatio([&] { change(rig.reverb); }), 2) << &change - changes;
+  }
+}
+
+}  // namespace
