@@ -15,7 +15,8 @@ inline float FadingPower(float share) { return RisingPower(1 - share); }
 
 /// Blends `wet` into `audio` at constant power.
 inline void MixAtEqualPower(const ChunkRamp& mix, StereoSpan wet, StereoSpan audio) {
-  const ChunkRamp wetGain = mix.Converted(RisingPower, audio.frames), dryGain = mix.Converted(FadingPower, audio.frames);
+  const ChunkRamp wetGain = mix.Converted(RisingPower, audio.frames),
+                  dryGain = mix.Converted(FadingPower, audio.frames);
   for (int i = 0; i < audio.frames; ++i) {
     audio.left[i] = audio.left[i] * dryGain(i) + wet.left[i] * wetGain(i);
     audio.right[i] = audio.right[i] * dryGain(i) + wet.right[i] * wetGain(i);

@@ -47,8 +47,8 @@ using CoarseSpectrum = PolledSpectrum<kCoarseSpectrumBands>;
 /// What one rack shows of itself. The audio thread writes, the editor reads; a resting effect reads 0.
 struct FxMeters {
   std::array<Relaxed<float>, kNumFx> slotPeaks;  ///< Linear, by FxIndex.
-  Relaxed<float> limiterReductionDb;  ///< 0 or more
-  GrainDisplay grains;  ///< Of the granular effect.
+  Relaxed<float> limiterReductionDb;             ///< 0 or more
+  GrainDisplay grains;                           ///< Of the granular effect.
   FineSpectrum spectrum;                         ///< Only the master rack fills it.
 
   // Of three values, a single-band effect uses the first.

@@ -119,8 +119,9 @@ Delay::Controls Delay::NextControls(const DelaySettings& settings, const FxConte
   const ChunkRamp drive = amount(Knob::Drive, settings.hold ? 0 : settings.drive);
   const ChunkRamp pingPong = amount(Knob::PingPong, settings.pingPong);
   const ChunkRamp flutter = amount(Knob::Flutter, settings.flutter);
-  const ChunkRamp cross = Combined(frames, [](float knob, float swap) { return Lerp(knob, 1, swap); },
-                                   amount(Knob::Cross, settings.crossFeedback), pingPong);
+  const ChunkRamp cross = Combined(
+      frames, [](float knob, float swap) { return Lerp(knob, 1, swap); }, amount(Knob::Cross, settings.crossFeedback),
+      pingPong);
 
   // The product glides, not the mode's factor: that of the steps is huge near 0 and would overshoot far beyond 1.
   const float wanted = FeedbackOf(settings);
@@ -165,7 +166,8 @@ void Delay::ShapeInput(const Controls& controls, StereoSpan input) {
   for (int i = 0; i < input.frames; ++i) {
     inputFade_ = Min(inputFade_ + inputFadeStep_, 1);
     const float pingPong = controls.pingPong(i);
-    const float gain = Lerp(1.0f, std::numbers::sqrt2_v<float>, pingPong) * inputFade_ * (1 - controls.feedback.hold(i));
+    const float gain =
+        Lerp(1.0f, std::numbers::sqrt2_v<float>, pingPong) * inputFade_ * (1 - controls.feedback.hold(i));
     const float left = sides_[0].inputTone.Process(controls.feedback.tone, i, input.left[i]);
     const float right = sides_[1].inputTone.Process(controls.feedback.tone, i, input.right[i]);
     input.left[i] = left * (1 - pingPong) * gain;

@@ -91,7 +91,8 @@ void Limiter::Process(const FxParams& params, const FxContext&, StereoSpan audio
       samples[i] = limited * mix(i) + samples[i] * (1 - mix(i));
     }
   }
-  meters_.limiterReductionDb = Abs(GainToDb(Max(*std::min_element(gains.begin(), gains.begin() + audio.frames), 1e-6f)));
+  meters_.limiterReductionDb =
+      Abs(GainToDb(Max(*std::min_element(gains.begin(), gains.begin() + audio.frames), 1e-6f)));
 }
 
 Limiter::Gains Limiter::FindGains(const FxParams& params, const ChunkRamp& ceiling, StereoSpan input) {

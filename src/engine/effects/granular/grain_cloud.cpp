@@ -52,14 +52,16 @@ void GrainCloud::Add(const PlannedGrain& grain, const Recording& recording, int 
   group.phase[lane] = 0;
   group.phaseStep[lane] = 1 / grain.frames;
   const float speed = Abs(grain.speed);
-  group.antiAliasCoefficient[lane] = speed > kLeastAliasingSpeed ? OnePoleCoefficientForHz(Min(0.5f / speed, 0.45f), 1) : 1;
+  group.antiAliasCoefficient[lane] =
+      speed > kLeastAliasingSpeed ? OnePoleCoefficientForHz(Min(0.5f / speed, 0.45f), 1) : 1;
 
   const float angle = (1 + grain.pan) * (kPi / 4);
   for (int channel = 0; channel < 2; ++channel) {
     Side& side = group.sides[channel];
     side.gain[lane] = std::numbers::sqrt2_v<float> * FastSin(channel == 0 ? angle + kPi / 2 : angle);
     const float first = *recording.From(channel, index);
-    side.antiAlias[0].state[lane] = side.antiAlias[1].state[lane] = side.lastInput[lane] = side.lastOutput[lane] = first;
+    side.antiAlias[0].state[lane] = side.antiAlias[1].state[lane] = side.lastInput[lane] = side.lastOutput[lane] =
+        first;
   }
 }
 
@@ -84,7 +86,8 @@ unsigned GrainCloud::RenderGroup(Group& group, unsigned sounding, const Voicing&
       const Taps8 taps = LoadTaps([&](int lane) { return recording.From(channel, indices[lane] - 1); });
       const Float8 read = CubicRead(taps.a, taps.b, taps.c, taps.d, group.fraction);
       const Float8 x = samples[channel] = Filtered(group.sides[channel], read, group.antiAliasCoefficient);
-      if (voicing.texture > 0) samples[channel] = Lerp(x, (Abs(x) + kTextureFloor * window) * NextNoise(), voicing.texture);
+      if (voicing.texture > 0)
+        samples[channel] = Lerp(x, (Abs(x) + kTextureFloor * window) * NextNoise(), voicing.texture);
     }
     const Float8 mid = 0.5f * (samples[0] + samples[1]);
     wet.left[i] += HorizontalSum(Lerp(samples[0], mid, voicing.monoShare(i)) * window * group.sides[0].gain);

@@ -97,7 +97,8 @@ void Reverb::Process(const FxParams& params, const FxContext& context, StereoSpa
   const ChunkRamp layerGain = layer_.Process(context.impulse, settings.impulseMix, controls.freeze, layer);
   input_.Process(settings, controls, wet);
   tank_.Process(settings, controls, wet);
-  output_.Process(settings, controls, audio, {wet, tank_.NextLevelCompensation(settings, audio.frames)}, {layer, layerGain});
+  output_.Process(settings, controls, audio, {wet, tank_.NextLevelCompensation(settings, audio.frames)},
+                  {layer, layerGain});
   MixAtEqualPower(mix_.Next(settings.mix, audio.frames), wet, audio);
 }
 

@@ -35,7 +35,8 @@ void ReverbInputFilter::Process(const ReverbSettings& settings, StereoSpan audio
   const ChunkRamp lowHz = knobs_.Next(Knob::LowCut, Clamp(settings.preLowCutHz, 20, 2000), audio.frames);
   const ChunkRamp highHz = knobs_.Next(Knob::HighCut, Clamp(settings.preHighCutHz, 200, 20000), audio.frames);
   const auto toCoefficient = [this](float hz) { return OnePoleCoefficientForHz(hz, sampleRate_); };
-  const ChunkRamp low = lowHz.Converted(toCoefficient, audio.frames), high = highHz.Converted(toCoefficient, audio.frames);
+  const ChunkRamp low = lowHz.Converted(toCoefficient, audio.frames),
+                  high = highHz.Converted(toCoefficient, audio.frames);
   const ChunkRamp cutsLow = lowHz.Converted([](float hz) { return hz > kOpenLowCutHz ? 1.0f : 0.0f; }, audio.frames);
   const bool cutsHigh = highHz.To() < kOpenHighCutHz;
 
@@ -106,7 +107,8 @@ ReverbInput::MonoChunk ReverbInput::DelayAndReflect(const ReverbSettings& settin
   return reflected;
 }
 
-void ReverbInput::Diffuse(const ReverbSettings& settings, const ReverbControls& controls, MonoChunk& samples, int frames) {
+void ReverbInput::Diffuse(const ReverbSettings& settings, const ReverbControls& controls, MonoChunk& samples,
+                          int frames) {
   constexpr float kLowestGain = 0.5f, kHighestGain = 0.95f, kGainSpan = 0.35f;
   const ReverbVoicing& voicing = VoicingOf(settings.algorithm);
   const float base = kLowestGain + voicing.diffusionOffset;

@@ -18,7 +18,8 @@ double WindowedSinc(double x) {
   if (std::abs(x) < 1e-12) return 1;
   const double edge = x / (kLanes / 2), angle = std::numbers::pi * x;
   if (std::abs(edge) >= 1) return 0;
-  const double window = std::cyl_bessel_i(0, kKaiserBeta * std::sqrt(1 - edge * edge)) / std::cyl_bessel_i(0, kKaiserBeta);
+  const double window =
+      std::cyl_bessel_i(0, kKaiserBeta * std::sqrt(1 - edge * edge)) / std::cyl_bessel_i(0, kKaiserBeta);
   return window * std::sin(angle) / angle;
 }
 
@@ -49,7 +50,8 @@ ReverbLines::SincTable ReverbLines::BuildSincTable() {
   SincTable table{};
   for (int step = 0; step <= kSincSteps / 2; ++step) {
     Kernel taps;
-    for (int tap = 0; tap < kLanes; ++tap) taps[tap] = WindowedSinc(tap - kTapsBefore - static_cast<double>(step) / kSincSteps);
+    for (int tap = 0; tap < kLanes; ++tap)
+      taps[tap] = WindowedSinc(tap - kTapsBefore - static_cast<double>(step) / kSincSteps);
     const double gain = HighestGain(taps);
     for (int tap = 0; tap < kLanes; ++tap)
       table[step][tap] = table[kSincSteps - step][kLanes - 1 - tap] = static_cast<float>(taps[tap] / gain);

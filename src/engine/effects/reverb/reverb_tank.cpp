@@ -46,7 +46,9 @@ Float8 Hadamard8(Float8 x) {
   return SwapHalves(x) + x * Float8(1, 1, 1, 1, -1, -1, -1, -1);
 }
 
-Float8 LoopGainsFor(Float8 lengths, double decayFrames) { return Min(GainForDecay(lengths, decayFrames), kHighestLoopGain); }
+Float8 LoopGainsFor(Float8 lengths, double decayFrames) {
+  return Min(GainForDecay(lengths, decayFrames), kHighestLoopGain);
+}
 
 }  // namespace
 
@@ -111,7 +113,8 @@ void ReverbTank::GlideLoopGains(const ReverbSettings& settings, int frames) {
 
 ReverbTank::Losses ReverbTank::NextLosses(const ReverbSettings& settings, int frames) {
   const auto coefficients = [&](const ChunkRamp& knob, float lowestHz, float highestHz) {
-    return knob.Converted([&](float x) { return OnePoleCoefficientForHz(Lerp(lowestHz, highestHz, x), sampleRate_); }, frames);
+    return knob.Converted([&](float x) { return OnePoleCoefficientForHz(Lerp(lowestHz, highestHz, x), sampleRate_); },
+                          frames);
   };
   const float wantedDamping = Clamp01(Clamp01(settings.damp) + VoicingOf(settings.algorithm).dampingOffset);
   const ChunkRamp lowDamping = knobs_.Next(Knob::LowDamping, Clamp01(settings.dampLow), frames);
@@ -152,7 +155,8 @@ inline Float8 ReverbTank::ReadLines(const ReverbControls& controls, int index) {
   const float depth = controls.modDepth(index);
   if (depth <= ReverbLines::kLeastDepth) return resting;
   const Float8 waves = lfos_.Next(controls.modCyclesPerFrame);
-  return lines_.Modulated(resting, 0.5f * (waves - SwapNeighbours(waves)) * Min(swingLimits_, fullSwing_ * depth), depth);
+  return lines_.Modulated(resting, 0.5f * (waves - SwapNeighbours(waves)) * Min(swingLimits_, fullSwing_ * depth),
+                          depth);
 }
 
 inline Float8 ReverbTank::Absorbed(Float8 x, const Losses& losses, float unfrozen, int index, int frames) {

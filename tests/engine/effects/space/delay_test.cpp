@@ -35,8 +35,8 @@ TEST(Delay, EchoesComeWhenTheTimeSettingsSay) {
     int sync, right;
     float haasMs;
     double leftSeconds, rightSeconds;
-  } cases[] = {{0, 0, 0, 0.1, 0.1},         {0, 1, 0, 0.1, 0.05},       {0, 4, 0, 0.1, 0.1618034}, {0, 6, 0, 0.1, 0.375},
-               {5, 0, 0, 0.63662, 0.63662}, {12, 2, 0, 0.375, 0.25},    {0, 0, 50, 0.075, 0.125}};
+  } cases[] = {{0, 0, 0, 0.1, 0.1},         {0, 1, 0, 0.1, 0.05},    {0, 4, 0, 0.1, 0.1618034}, {0, 6, 0, 0.1, 0.375},
+               {5, 0, 0, 0.63662, 0.63662}, {12, 2, 0, 0.375, 0.25}, {0, 0, 50, 0.075, 0.125}};
   for (double rate : {44100, 96000}) {
     for (const auto& c : cases) {
       DelayRig rig(rate);
@@ -55,8 +55,9 @@ TEST(Delay, EachRepeatFallsByTheFeedbackOfItsMode) {
   const struct {
     DelaySacred mode;
     float feedback, ratio;
-  } cases[] = {{DelaySacred::Free, 0.8f, 0.8f},    {DelaySacred::Free, -0.5f, 0.5f},   {DelaySacred::Phi, 0.8f, 0.4944f},
-               {DelaySacred::Pi, 0.8f, 0.2546f},   {DelaySacred::Steps, 0.3f, 0.2361f}, {DelaySacred::Tesla, 0.9f, 0.51f}};
+  } cases[] = {{DelaySacred::Free, 0.8f, 0.8f},     {DelaySacred::Free, -0.5f, 0.5f},
+               {DelaySacred::Phi, 0.8f, 0.4944f},   {DelaySacred::Pi, 0.8f, 0.2546f},
+               {DelaySacred::Steps, 0.3f, 0.2361f}, {DelaySacred::Tesla, 0.9f, 0.51f}};
   for (const auto& c : cases) {
     DelayRig rig;
     rig.delay.sacred = c.mode;
@@ -68,7 +69,9 @@ TEST(Delay, EachRepeatFallsByTheFeedbackOfItsMode) {
 }
 
 TEST(Delay, ToneFilterIsThreeDecibelsDownAtItsCutoffOrPeaksThere) {
-  for (auto [type, db] : {std::pair{DelayFilterType::LowPass, -3.0}, {DelayFilterType::HighPass, -3.3}, {DelayFilterType::BandPass, 0.0}}) {
+  for (auto [type, db] : {std::pair{DelayFilterType::LowPass, -3.0},
+                          {DelayFilterType::HighPass, -3.3},
+                          {DelayFilterType::BandPass, 0.0}}) {
     DelayRig rig;
     rig.delay.filterType = type;
     rig.delay.dampHz = 500;
@@ -143,7 +146,7 @@ TEST(Delay, PhiModBendsThePitchByItsDepth) {
 TEST(Delay, SwitchesDoNotClick) {
   using Change = void (*)(DelaySettings&);
   const Change changes[] = {[](auto& d) { d.syncChoice = 7; }, [](auto& d) { d.reverse = true; },
-                            [](auto& d) { d.hold = true; },    [](auto& d) { d.timeMs = 131; },
+                            [](auto& d) { d.hold = true; }, [](auto& d) { d.timeMs = 131; },
                             [](auto& d) { d.filterType = DelayFilterType::HighPass; }};
   for (const Change& change : changes) {
     DelayRig rig;

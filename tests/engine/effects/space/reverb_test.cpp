@@ -74,9 +74,12 @@ TEST(Reverb, CutsAndTrimsActOnTheirBands) {
   const struct {
     Change change;
     double hz, leastDb, mostDb;
-  } cases[] = {{[](auto& r) { r.postTiltDb = 12; }, 12000, 5.8, 6.2},   {[](auto& r) { r.postTiltDb = 12; }, 80, -6.2, -5.8},
-               {[](auto& r) { r.preLowCutHz = 1000; }, 100, -21, -20},  {[](auto& r) { r.preHighCutHz = 200; }, 2000, -20.5, -19.5},
-               {[](auto& r) { r.midGain = 0.5f; }, 800, -70, -25},      {[](auto& r) { r.midGain = 0.5f; }, 15000, -1, 0.5},
+  } cases[] = {{[](auto& r) { r.postTiltDb = 12; }, 12000, 5.8, 6.2},
+               {[](auto& r) { r.postTiltDb = 12; }, 80, -6.2, -5.8},
+               {[](auto& r) { r.preLowCutHz = 1000; }, 100, -21, -20},
+               {[](auto& r) { r.preHighCutHz = 200; }, 2000, -20.5, -19.5},
+               {[](auto& r) { r.midGain = 0.5f; }, 800, -70, -25},
+               {[](auto& r) { r.midGain = 0.5f; }, 15000, -1, 0.5},
                {[](auto& r) { r.dampLow = 1; }, 80, -120, -25}};
   for (const auto& c : cases) {
     ReverbRig plain, changed;
@@ -93,6 +96,17 @@ TEST(Reverb, LongAndShortDecaysAreAboutEquallyLoud) {
   EXPECT_NEAR(LevelDb(small.Run(noise), 2, 3), LevelDb(large.Run(noise), 2, 3), 1);
 }
 
+TEST(Reverb, FreezeNeitherLosesNorTakesInSound) {
+  ReverbRig rig;
+  rig.reverb.midGain = 0.5f;
+  rig.reverb.dampLow = rig.reverb.shimmer = 0.3f;
+  const Signal noise = WhiteNoise(rig.Frames(12), 0.2);
+  rig.Run(WhiteNoise(24000, 0.2));
+  rig.reverb.hold = true;
+  const Signal held = rig.Run(noise);
+  EXPECT_NEAR(LevelDb(held, 10, 12), LevelDb(held, 0.5, 2.5), 0.1);
+}
+
 TEST(Reverb, ModulationSpreadsATone) {
   ReverbRig still, moving;
   moving.reverb.modDepth = 1;
@@ -102,14 +116,13 @@ TEST(Reverb, ModulationSpreadsATone) {
 }
 
 TEST(Reverb, ShimmerAddsItsIntervalAndBuildsUpNoOffset) {
-  for (auto [semitones, hz] : {std::pair{12.0f, 2000.0}, {-12.0f, 500.0}}) {
+  // Grains start 160 times a second, so those of a multiple of 160 Hz add up in phase.
+  for (auto [semitones, hz] : {std::pair{12.0f, 1920.0}, {-12.0f, 480.0}}) {
     ReverbRig rig;
     rig.reverb.shimmer = 1;
     rig.reverb.shimmerSemitones = semitones;
-    const Signal sound = rig.Steady(1000, 0.01, 1);
-    double power = 0;
-    for (double offset = -80; offset <= 80; offset += 4) power += std::pow(Amplitude(sound, hz + offset), 2);
-    EXPECT_GT(Db(std::sqrt(power) / Amplitude(sound, 1000)), -30) << semitones;
+    const Signal sound = rig.Steady(960, 0.01, 1);
+    EXPECT_GT(Db(Amplitude(sound, hz) / Amplitude(sound, 960)), -15) << semitones;
   }
   ReverbRig rig;
   rig.reverb.size = 0.62f;
@@ -154,8 +167,8 @@ TEST(Reverb, ImpulseLayerComesEquallyLateAtEveryRateAndIsReversedToo) {
 }
 
 TEST(Reverb, SwitchesDoNotClick) {
-  const Change changes[] = {[](auto& r) { r.pattern = ReverbPattern::Garage; },    [](auto& r) { r.room = 2; },
-                            [](auto& r) { r.matrix = ReverbMatrix::Householder; }, [](auto& r) { r.hold = true; },
+  const Change changes[] = {[](auto& r) { r.pattern = ReverbPattern::Garage; },     [](auto& r) { r.room = 2; },
+                            [](auto& r) { r.matrix = ReverbMatrix::Householder; },  [](auto& r) { r.hold = true; },
                             [](auto& r) { r.algorithm = ReverbAlgorithm::Spring; }, [](auto& r) { r.reverse = true; }};
   for (const Change& change : changes) {
     ReverbRig rig;
