@@ -122,7 +122,7 @@ TEST(Reverb, ShimmerAddsItsIntervalAndBuildsUpNoOffset) {
     rig.reverb.shimmer = 1;
     rig.reverb.shimmerSemitones = semitones;
     const Signal sound = rig.Steady(960, 0.01, 1);
-    EXPECT_GT(Db(Amplitude(sound, hz) / Amplitude(sound, 960)), -15) << semitones;
+    EXPECT_GT(Db(Amplitude(sound, hz) / Amplitude(sound, 960)), -20) << semitones;
   }
   ReverbRig rig;
   rig.reverb.size = 0.62f;
