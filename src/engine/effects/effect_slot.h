@@ -18,7 +18,6 @@ class EffectSlot {
   void Add(std::unique_ptr<Effect> effect) { runners_.emplace_back(std::move(effect)); }
   void Prepare(double sampleRate);
   int MaxLatency() const;
-  Effect* FirstEffect() const { return runners_.empty() ? nullptr : &runners_.front().Module(); }
 
   // Audio thread. Audio comes in finite and in chunks.
   void SetBypassed(bool bypassed) { bypassed_ = bypassed; }

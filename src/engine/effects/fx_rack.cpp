@@ -198,7 +198,7 @@ int FxRack::LatencyWith(const FxParams& params, FxSet effects) const {
 
 float FxRack::TailSeconds(const FxParams& params, const FxContext& context) const {
   float seconds = 0;
-  for (const EffectSlot& slot : parts_->slots) seconds = Max(seconds, slot.TailSeconds(params, context));
+  for (const EffectSlot& slot : parts_->slots) seconds += slot.TailSeconds(params, context);
   return seconds;
 }
 
@@ -214,6 +214,5 @@ bool FxRack::IsIdleForDirectPath(const FxParams& params) const {
 }
 
 FxMeters& FxRack::Meters() { return parts_->meters; }
-Effect* FxRack::FindEffect(FxId id) { return parts_->Slot(id).FirstEffect(); }
 
 }  // namespace kvnode

@@ -9,7 +9,6 @@
 
 namespace kvnode {
 
-class Effect;
 struct FxMeters;
 
 /// The effect chain of one bus: every effect in a chosen order, each with a click-free bypass.
@@ -63,7 +62,8 @@ class FxRack {
   int TotalLatency(const FxParams& params) const;
   /// What that would be with these effects in.
   int LatencyWith(const FxParams& params, FxSet effects) const;
-  /// The longest tail among the effects that are in; kEndlessTailSeconds for a frozen one.
+  /// The sum of the tails of the effects that are in, since each feeds the next; at least kEndlessTailSeconds with a
+  /// frozen one.
   float TailSeconds(const FxParams& params, const FxContext& context) const;
   /// Whether an effect that is in is told to hold or freeze its sound, so that the bus must not sleep.
   bool IsHolding(const FxParams& params) const;
@@ -73,8 +73,6 @@ class FxRack {
   // Any thread.
 
   FxMeters& Meters();
-  /// The first effect of a slot, for handing it data that is no setting; null for an empty slot.
-  Effect* FindEffect(FxId id);
 
  private:
   struct Parts;

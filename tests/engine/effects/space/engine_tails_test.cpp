@@ -49,6 +49,21 @@ TEST(EngineTails, GrainsOfANoteComeSecondsAfterIt) {
   EXPECT_GT(Peak(Between(rig.Render(4.5).left, 3.7, 4.2)), 0.005);
 }
 
+TEST(EngineTails, TheWaitsOfEffectsInSeriesAddUp) {
+  EngineRig rig({{kFxDelayOn, 1},
+                 {kOsc1ToDelay, 1},
+                 {kPiDelay, 1},
+                 {kDelayTime, 3000},
+                 {kDelayFeedback, 0},
+                 {kFxGranularOn, 1},
+                 {kOsc1ToGran, 1},
+                 {kGranMix, 1},
+                 {kGranPos, 0.8},
+                 {kGranJitter, 0}});
+  PlayShortNote(rig);
+  EXPECT_GT(Peak(Between(rig.Render(7.5).left, 6.7, 7.2)), 0.005);
+}
+
 TEST(EngineTails, ALoadedImpulseSoundsOnASourceBusAndOnTheMaster) {
   Signal lateEcho(48000);
   lateEcho.back() = 1;
