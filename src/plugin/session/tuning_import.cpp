@@ -1,0 +1,42 @@
+#include "plugin/session/tuning_import.h"
+
+#include "files/tunings/scala_file.h"
+#include "files/tunings/tun_file.h"
+#include "platform/files.h"
+#include "plugin/ostralune.h"
+
+namespace {
+
+constexpr std::uint64_t kLargestFileBytes = 4 << 20;
+constexpr int kKeySetStandard = 0;
+
+void FollowWithKeySet(Ostralune& plugin, bool custom) {
+  if (custom == (plugin.Params().GetInt(kKeySet) == kKeySetCustom)) return;
+  const UseCount::Use partOfTheImport = plugin.History().Suppress();
+  plugin.EditParam(kKeySet, custom ? kKeySetCustom : kKeySetStandard, ParamSource::Ui);
+}
+
+void Install(Ostralune& plugin, const TuningState& tuning) {
+  plugin.History().StartIfEmpty();
+  plugin.Sound().Matrix().EditDrawn([&](DrawnSources& drawn) { drawn.tuning = tuning; });
+  FollowWithKeySet(plugin, tuning.notes.customTuningActive);
+  plugin.History().PushUndoStep("Scale / Tuning");
+}
+
+}  // namespace
+
+std::string LoadScalaFile(Ostralune& plugin, const std::string& path) {
+  const Result<Bytes> file = platform::ReadFile(path, kLargestFileBytes);
+  if (!file) return {};
+  const Result<TuningState> tuning = ParseScala(AsText(*file));
+  Install(plugin, tuning ? *tuning : TuningState());
+  return tuning ? ScalaLoadedNotice(*tuning) : tuning.GetError().message;
+}
+
+std::string ImportTunFile(Ostralune& plugin, const std::string& path) {
+  const Result<Bytes> file = platform::ReadFile(path, kLargestFileBytes);
+  const Result<TuningState> tuning = ParseTun(file ? AsText(*file) : "");
+  if (!tuning) return tuning.GetError().message;
+  Install(plugin, *tuning);
+  return {};
+}

@@ -1,0 +1,49 @@
+#include "plugin/session/tuning_import.h"
+
+#include "plugin_rig.h"
+#include "support/library_fixture.h"
+
+namespace test {
+namespace {
+
+class TuningImport : public LibraryFixture {
+ protected:
+  TuningImport() {
+    rig.Set(kWaveform, 0);
+    rig.Idle();
+  }
+
+  std::string File(std::string_view text) {
+    EXPECT_TRUE(platform::WriteFileSafely(library / "tuning", AsBytes(text)));
+    return library / "tuning";
+  }
+  static double HzOfNote61(PluginRig& host) { return StrongestHz(Between(host.Play(61, 0.4, 1).left, 0.1, 0.4)); }
+
+  PluginRig rig;
+};
+
+TEST_F(TuningImport, AScaleSoundsIsSavedAndIsOneUndoStep) {
+  EXPECT_EQ(LoadScalaFile(rig.Plug(), File("Fifths\n2\n3/2\n2/1\n")), "Scala loaded: Fifths (2 degrees)");
+  EXPECT_NEAR(HzOfNote61(rig), 392.44, 0.2);
+  PluginRig reopened({.offline = true});
+  ASSERT_TRUE(reopened.Restore(rig.Save()));
+  EXPECT_NEAR(HzOfNote61(reopened), 392.44, 0.2);
+
+  rig.Plug().Undo();
+  EXPECT_NEAR(HzOfNote61(rig), 277.18, 0.2);
+  EXPECT_EQ(rig.Get(kKeySet), 0);
+}
+
+TEST_F(TuningImport, ARejectedTunFileKeepsTheTuningAndARejectedScaleDropsIt) {
+  EXPECT_EQ(ImportTunFile(rig.Plug(), File("[Tuning]\nnote 61=6900\n")), "");
+  EXPECT_NE(ImportTunFile(rig.Plug(), File("junk")), "");
+  EXPECT_EQ(LoadScalaFile(rig.Plug(), library / "missing.scl"), "");
+  EXPECT_NEAR(HzOfNote61(rig), 440, 0.2);
+
+  EXPECT_NE(LoadScalaFile(rig.Plug(), File("junk")), "");
+  EXPECT_EQ(rig.Get(kKeySet), 0);
+  EXPECT_NEAR(HzOfNote61(rig), 277.18, 0.2);
+}
+
+}  // namespace
+}  // namespace test
