@@ -23,7 +23,9 @@ ModRoute ReadRoute(ByteReader& in, RouteLayout layout) {
   }
   if (layout >= RouteLayout::Depth) {
     route.depthSource = ModSourceFromIndex(in.Read<u8>());
-    route.depthAmount = in.Read<float>();
+    const auto depthAmount = in.Read<float>();
+    // Without its source the amount would make an idle route count as active, and use up one of the voices' routes.
+    if (route.depthSource != ModSourceId::Off) route.depthAmount = depthAmount;
   }
   if (layout >= RouteLayout::Switch) route.disabled = ReadFlag(in);
   return Checked(route);

@@ -7,6 +7,7 @@
 
 #include "files/presets/arp_lane_text.h"
 #include "files/state/audio_records.h"
+#include "files/state/modulation_records.h"
 #include "files/state/packed_state.h"
 #include "files/state/sampler_library_path.h"
 #include "files/state/state_trailer.h"
@@ -71,6 +72,24 @@ TEST(SavedState, ANewSoundHasTheNewestLayoutAndNoTrailer) {
   EXPECT_EQ(chunk.size(), Chunk("XR", Defaults(), "PRT3").size() - kRoute + kRemapPoints + kName + kEmptyMeta);
   EXPECT_TRUE(AsText(chunk).starts_with("RXVK"));
   EXPECT_EQ(AsText(chunk).rfind("PRT3"), chunk.size() - 8 - 8 * 1532);
+}
+
+TEST(SavedState, WhatARouteHoldsOutOfRangeReadsAsNone) {
+  const ModRoute sound = {.source = ModSourceId::Arp2Mod4,
+                          .destination = ModDestId::ArpXMorph,
+                          .remap = 15,
+                          .depthSource = ModSourceId::ModWheel,
+                          .depthAmount = -0.5f};
+  const ModRoute damaged = {.source = ModSourceId{70},
+                            .destination = ModDestId{789},
+                            .remap = 16,
+                            .depthSource = ModSourceId{200},
+                            .depthAmount = 0.5f};
+  ByteWriter out;
+  stored::WriteRoutes(out, {damaged, sound});
+  const Bytes bytes = out.Take();
+  ByteReader in(bytes);
+  EXPECT_EQ(stored::ReadRoutes(in, stored::RouteLayout::Switch), (std::vector<ModRoute>{{}, sound}));
 }
 
 TEST(SavedState, OlderParametersGetTheMeaningOfToday) {
