@@ -79,5 +79,18 @@ TEST(WholeSounds, RingOutThroughEveryEffectIntoExactZerosAndRest) {
   }
 }
 
+TEST(WholeSounds, AnEchoOutlastsItsSilentGapAndAHeldOneTheWatchdog) {
+  for (const ParamId route : {kMasterToDelay, kOsc1ToDelay}) {
+    PluginRig rig({.sampleRate = 22050});
+    rig.Set({{kFxDelayOn, 1}, {kMasterToDelay, 0}, {kPiDelay, 0.5}, {kDelayTime, 2000}, {kDelayTimeR, 2000}});
+    rig.Set(route, 1);
+    rig.Play(60, 0.1, 1.7);
+    EXPECT_GT(Peak(rig.RenderSeconds(0.5).left), 0.01) << route;
+    rig.Set(kDelayHold, 1);
+    rig.RenderSeconds(31);
+    EXPECT_GT(Peak(rig.RenderSeconds(2).left), 0.001) << route;
+  }
+}
+
 }  // namespace
 }  // namespace test
