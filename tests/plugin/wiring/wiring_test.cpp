@@ -33,9 +33,6 @@ const struct Silent {
       Dest::ReverbTap6Time, Dest::ReverbTap6Level}},
 };
 
-/// Families that should be heard, but whose effect the rack does not have. By the start of their names.
-constexpr std::string_view kNotBuilt[] = {"Delay", "Reverb", "Granular", "Limiter"};
-
 const Families& AllFamilies() {
   static const Families kFamilies = [] {
     Families families;
@@ -83,8 +80,6 @@ class Wiring : public testing::TestWithParam<size_t> {
 };
 
 TEST_P(Wiring, ParametersAndDestinationsAreHeard) {
-  for (const std::string_view effect : kNotBuilt)
-    if (Subject().name.starts_with(effect)) GTEST_SKIP() << "The effect is not built.";
   for (const ParamId id : Expand(Subject().params)) EXPECT_TRUE(IsHeard(id)) << "parameter " << GetParamInfo(id).name;
   // A source of the whole instrument and one of each voice take different ways.
   for (const Dest destination : DestinationsOf(Subject())) {
