@@ -143,6 +143,16 @@ TEST(Delay, PhiModBendsThePitchByItsDepth) {
   EXPECT_NEAR(StrongestHz(Between(output, 1.593, 1.643)), 2000 * 0.974, 3);
 }
 
+TEST(Delay, WowAndFlutterKeepTimeWhileTheBusSleeps) {
+  DelayRig awake, asleep, late;
+  awake.delay.flutter = asleep.delay.flutter = late.delay.flutter = 1;
+  awake.Run(Signal(20000));
+  asleep.Sleep(20000);
+  const Signal expected = awake.Burst(0.2).left;
+  EXPECT_LT(LargestDifference(asleep.Burst(0.2).left, expected), 1e-4);
+  EXPECT_GT(LargestDifference(late.Burst(0.2).left, expected), 0.01);
+}
+
 TEST(Delay, SwitchesDoNotClick) {
   using Change = void (*)(DelaySettings&);
   const Change changes[] = {[](auto& d) { d.syncChoice = 7; }, [](auto& d) { d.reverse = true; },

@@ -93,6 +93,41 @@ TEST(Granular, ReversedGrainsFallWhereTheInputRises) {
   EXPECT_GT(StrongestHz(Between(output, 0.42, 0.45)), StrongestHz(Between(output, 0.45, 0.48)) + 50);
 }
 
+TEST(Granular, StretchAndScrubCanHoldTheGrainsAtOneMoment) {
+  for (auto [stretch, scrub, hz] : {std::tuple{1.0f, 0.0f, 2000}, {0.0f, 0.0f, 500}, {1.0f, 1 / 5.4613f, 500}}) {
+    GranularRig rig;
+    rig.granular.mix = 0;
+    rig.Run(Sine(500, 48000, 0.3));
+    rig.granular.mix = 1;
+    rig.granular.position = 0.1f;
+    rig.granular.stretch = stretch;
+    rig.granular.scrub = scrub;
+    EXPECT_NEAR(StrongestHz(Between(rig.Run(Sine(2000, 96000, 0.3)), 1.8, 1.9)), hz, 10);
+  }
+}
+
+TEST(Granular, ShimmerLiftsGrainsByOctavesAndTextureMakesThemNoise) {
+  GranularRig shimmering, textured;
+  shimmering.granular.shimmer = textured.granular.texture = 1;
+  const Signal input = Sine(500, 48000 * 8, 0.3), output = shimmering.Run(input);
+  std::array<int, 3> counts{};
+  for (int grain = 10; grain < 80; ++grain)
+    ++counts.at(std::lround(std::log2(StrongestHz(Between(output, 0.1 * grain, 0.1 * grain + 0.1)) / 500)));
+  EXPECT_NEAR(counts[1], 35, 10);
+  EXPECT_NEAR(counts[2], 11, 7);
+  EXPECT_GT(CentroidHz(textured.Steady(500, 0.3)), 10000);
+}
+
+TEST(Granular, WobbleSwingsTheGrainsFromSideToSide) {
+  GranularRig rig;
+  rig.granular.wobbleHz = 0.5f;
+  rig.granular.wobbleDepth = 1;
+  const Signal input = Sine(500, 80000, 0.3);
+  const Stereo output = rig.Run({input, input});
+  EXPECT_LT(Rms(Between(output.left, 0.5, 0.59)), 0.01 * Rms(Between(output.right, 0.5, 0.59)));
+  EXPECT_LT(Rms(Between(output.right, 1.5, 1.59)), 0.01 * Rms(Between(output.left, 1.5, 1.59)));
+}
+
 TEST(Granular, LowPassIsThreeDecibelsDownAtItsCutoff) {
   GranularRig open, closed;
   closed.granular.lowPassHz = 5000;
