@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "plugin_rig.h"
+#include "support/library_fixture.h"
 
 namespace {
 
@@ -51,7 +52,10 @@ void UseFromMainThread(Ostralune& plugin, int round) {
   plugin.OnIdle();
 }
 
-TEST(AudioThread, NeitherAllocatesNorFreesUnderRandomMidiAndAutomation) {
+/// The controllers that it learns at random must not reach other tests through the preferences.
+using AudioThread = LibraryFixture;
+
+TEST_F(AudioThread, NeitherAllocatesNorFreesUnderRandomMidiAndAutomation) {
   Host host;
   const auto plugin = std::make_unique<Ostralune>(host);
   plugin->OnReset({kRate, 256, true});
