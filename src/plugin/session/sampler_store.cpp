@@ -12,6 +12,10 @@ kvnode::SampleBlockRef TakeFrames(StoredSample& sample) {
   return std::make_shared<const kvnode::SampleBlock>(std::exchange(sample.left, {}), std::exchange(sample.right, {}));
 }
 
+bool AnyStreamed(const std::vector<kvnode::Zone>& zones) {
+  return std::ranges::any_of(zones, &kvnode::Zone::IsStreamed);
+}
+
 }  // namespace
 
 SamplerState SamplerStore::Capture() const {
@@ -66,10 +70,12 @@ void SamplerStore::Apply(SamplerState sampler) {
     return Install(std::move(rebuilt));
   }
   jobs_.Start(LoadTarget::Sampler, [this, sampler = std::move(sampler), sample](const JobRunner::Ticket& ticket) {
-    RebuiltInstrument rebuilt = RebuildInstrument(sampler, sample, *cache_, OptionsFor(ticket));
+    const InstrumentLoadOptions options = OptionsFor(ticket);
+    RebuiltInstrument rebuilt = RebuildInstrument(sampler, sample, *cache_, options);
     const Outcome outcome = rebuilt.outcome;
     ticket.Commit([&] {
       const std::lock_guard lock(mutex_);
+      loadedForStreaming_ = options.streamFromDisk;
       Install(std::move(rebuilt));
     });
     return outcome;
@@ -88,6 +94,7 @@ void SamplerStore::LoadInstrument(const std::string& path, int subInstrument) {
       restored_.instrument.path = path;
       if (!loaded->subInstruments.empty()) restored_.instrument.libraryIndex = subInstrument;
       sample_ = nullptr;
+      loadedForStreaming_ = options.streamFromDisk;
       Install({.instrument = std::move(loaded->instrument)});
     });
     return {};
@@ -97,6 +104,38 @@ void SamplerStore::LoadInstrument(const std::string& path, int subInstrument) {
 InstrumentChoice SamplerStore::Instrument() const {
   const std::lock_guard lock(mutex_);
   return restored_.instrument;
+}
+
+void SamplerStore::FollowStreaming() {
+  const bool streams = WantsStreaming();
+  {
+    const std::lock_guard lock(mutex_);
+    if (restored_.instrument.path.empty() || std::exchange(loadedForStreaming_, streams) == streams) return;
+  }
+  const auto before = content_.Snapshot();
+  if (AnyStreamed(before->zones) == streams) return;
+
+  jobs_.Start(LoadTarget::Sampler, [this, streams, before, sampler = Capture()](const JobRunner::Ticket& ticket) {
+    InstrumentLoadOptions options = OptionsFor(ticket);
+    options.streamFromDisk = streams;
+    RebuiltInstrument rebuilt = RebuildInstrument(sampler, nullptr, *cache_, options);
+    const Outcome outcome = rebuilt.outcome;
+    // What plays is not given up for a part of itself, nor cut off for the same again.
+    if (!outcome || AnyStreamed(rebuilt.instrument.zones) != streams) return outcome;
+    ticket.Commit([&] {
+      const std::lock_guard lock(mutex_);
+      if (content_.ZoneEditGeneration() != before->editGeneration) {
+        // The zones were edited meanwhile, so the next call starts again from those.
+        loadedForStreaming_ = !streams;
+      } else if (incompleteAt_) {
+        Install(std::move(rebuilt));
+      } else {
+        // It is still the same instrument: its key switches and controllers stay, and so does the undo history.
+        content_.InstallZoneList(std::move(rebuilt.instrument.zones));
+      }
+    });
+    return outcome;
+  });
 }
 
 std::vector<SampleSlice> SamplerStore::Slices() const {
@@ -109,9 +148,14 @@ void SamplerStore::SetSlices(std::vector<SampleSlice> slices) {
   restored_.slices = std::move(slices);
 }
 
+// Grains are read from all over a sample, which must be in memory for that.
+bool SamplerStore::WantsStreaming() const {
+  return values_.GetBool(kSampDiskStream) && values_.GetInt(kSampGranularOsc) == 0;
+}
+
 InstrumentLoadOptions SamplerStore::OptionsFor(const JobRunner::Ticket& ticket) const {
   InstrumentLoadOptions options;
-  options.streamFromDisk = values_.GetBool(kSampDiskStream);
+  options.streamFromDisk = WantsStreaming();
   options.cancelled = [&ticket] { return ticket.IsStale(); };
   return options;
 }

@@ -25,11 +25,15 @@ class SamplerStore {
   /// Replaces all zones with those of an instrument or audio file, in the background. A failure changes nothing.
   void LoadInstrument(const std::string& path, int subInstrument = 0);
   InstrumentChoice Instrument() const;
+  /// Loads the instrument again, with its edits, if its samples should now stay on disk or come into memory. Call it
+  /// only while no load is under way, since it would overtake that one.
+  void FollowStreaming();
 
   std::vector<SampleSlice> Slices() const;
   void SetSlices(std::vector<SampleSlice> slices);
 
  private:
+  bool WantsStreaming() const;
   InstrumentLoadOptions OptionsFor(const JobRunner::Ticket& ticket) const;
   void Install(RebuiltInstrument rebuilt);
 
@@ -44,4 +48,5 @@ class SamplerStore {
   std::vector<ZoneRecord> missingFileZones_;
   /// While the zones have this edit generation, they are only a part of those in `restored_`.
   std::optional<int> incompleteAt_;
+  bool loadedForStreaming_ = false;  ///< What the last load of the instrument was asked for.
 };

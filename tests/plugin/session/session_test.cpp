@@ -231,6 +231,35 @@ TEST_F(SessionTest, AnEditedInstrumentComesBackAndSurvivesItsFilesBeingAway) {
   EXPECT_EQ(kept.fileZones.size(), 1u);
 }
 
+TEST_F(SessionTest, SamplesMoveBetweenDiskAndMemoryAsStreamingAndGrainsAsk) {
+  const std::string sfz = library.Write("Long.sfz", "<region> sample=long.wav");
+  ASSERT_TRUE(WriteWavFile(library / "long.wav", {.left = Wave(100000, 0.03f)}, WavDepth::Float32));
+  PluginRig rig(kOffline);
+  rig.Set({{kSamplerOn, 1}, {kSampDiskStream, 1}});
+  rig.Flush();
+  rig.Plug().Sound().Sampler().LoadInstrument(sfz);
+  AwaitLoads(rig);
+  kvnode::SamplerContent& content = rig.Plug().Engine().Inputs().sampler;
+  content.Edit([](kvnode::Instrument& instrument) { instrument.zones.at(0).tuneCents = 30; });
+
+  const auto streamsAfter = [&](ParamId id, double value) {
+    rig.Set(id, value);
+    rig.Flush();
+    rig.Idle(1);
+    AwaitLoads(rig);
+    const kvnode::Zone zone = content.Snapshot()->zones.at(0);
+    EXPECT_EQ(zone.tuneCents, 30);
+    return zone.IsStreamed();
+  };
+  EXPECT_TRUE(streamsAfter(kSampDiskStream, 1));
+  EXPECT_FALSE(streamsAfter(kSampGranularOsc, 2));
+  EXPECT_TRUE(streamsAfter(kSampGranularOsc, 0));
+  EXPECT_FALSE(streamsAfter(kSampDiskStream, 0));
+
+  std::filesystem::remove(platform::ToPath(sfz));
+  EXPECT_FALSE(streamsAfter(kSampDiskStream, 1)) << "what is loaded outlasts its file";
+}
+
 TEST_F(SessionTest, SamplesThatAreOnlyNamedAreLoadedUnlessANewerSoundCame) {
   WriteWave(library / "big.wav", 0.03f);
   const auto state = std::make_unique<SavedState>();
