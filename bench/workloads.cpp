@@ -34,7 +34,7 @@ Workload IdleWorkload() { return Workbench().Finish("idle", 0); }
 
 Workload OneSawWorkload() {
   Workbench sound;
-  sound.Set({{kWaveform, kSawWave}, {kOsc1FiltBind, 0}});
+  sound.Set({{kWaveform, kSawWave}, {kOsc1FiltBind, 0}, {kMiniPlusNzToF1, 0}});
   return sound.Finish("one saw", 1);
 }
 
