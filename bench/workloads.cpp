@@ -1,5 +1,6 @@
 #include "workloads.h"
 
+#include "files/audio/wav_writer.h"
 #include "model/params/param_families.h"
 #include "model/wavetable/builtin_waves.h"
 #include "plugin/make_plug.h"
@@ -10,7 +11,8 @@ namespace {
 
 /// An instance of the linked code, in which a sound is made for the module to load.
 struct Workbench : test::TestHost {
-  Workbench() : TestHost(MakePlug) {}
+  // Offline, so that rendering waits for files.
+  Workbench() : TestHost(MakePlug, {.offline = true}) {}
 
   void SetUnisonSaws(int unison) {
     for (int osc = 0; osc < 3; ++osc) {
@@ -64,4 +66,16 @@ Workload ModulatedWorkload() {
   for (const ModDestId to : {Filter1Cutoff, Osc1Pitch, Osc2Pitch, Osc3Pitch})
     routes.AddMatrixSlot(ModSourceId::Lfo2, to, 0.05f);
   return sound.Finish("3 x 8 with eight routes", 16);
+}
+
+Workload SamplerWorkload(const std::string& folder) {
+  constexpr int kFrames = 20 * static_cast<int>(test::kRate);
+  const std::string path = folder + "/sample.wav";
+  (void)WriteWavFile(path, {test::Sine(220, kFrames, 0.05), test::Sine(330, kFrames, 0.05), test::kRate, {}}, WavDepth::Int24);
+  Workbench sound;
+  sound.Set({{kSamplerOn, 1}, {kOsc1On, 0}, {kOsc2On, 0}, {kOsc3On, 0}});
+  sound.Flush();
+  sound.Instance<Ostralune>().Sound().Sampler().LoadInstrument(path);
+  sound.Render(1);
+  return sound.Finish("32 sampler voices", 32);
 }

@@ -18,3 +18,5 @@ Workload OneSawWorkload();
 Workload UnisonWorkload(int unison, int notes = 16);
 Workload EffectsWorkload();
 Workload ModulatedWorkload();
+/// Its sample is written into the folder.
+Workload SamplerWorkload(const std::string& folder);
