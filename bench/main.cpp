@@ -114,7 +114,8 @@ int main() {
 
   const Workload unison = UnisonWorkload(8), modulated = ModulatedWorkload();
   const std::pair<Workload, double> goals[] = {
-      {IdleWorkload(), 0.1}, {OneSawWorkload(), 0.8}, {unison, 9}, {UnisonWorkload(16), 12}, {EffectsWorkload(), 10.5}, {SamplerWorkload(library.Path()), 1.5}};
+      {IdleWorkload(), 0.1},    {OneSawWorkload(), 0.8},   {unison, 9},
+      {UnisonWorkload(16), 12}, {EffectsWorkload(), 10.5}, {SamplerWorkload(library.Path()), 1.5}};
   for (const auto& [workload, goal] : goals) Report(workload.name, Floors(workload), "floors", goal);
   Report(modulated.name, Floors(modulated) / Floors(unison), "x static", 2);
   Report("slowest block", SlowestBlockInMedians(unison), "x median", 3);

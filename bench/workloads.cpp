@@ -71,7 +71,8 @@ Workload ModulatedWorkload() {
 Workload SamplerWorkload(const std::string& folder) {
   constexpr int kFrames = 20 * static_cast<int>(test::kRate);
   const std::string path = folder + "/sample.wav";
-  (void)WriteWavFile(path, {test::Sine(220, kFrames, 0.05), test::Sine(330, kFrames, 0.05), test::kRate, {}}, WavDepth::Int24);
+  (void)WriteWavFile(path, {test::Sine(220, kFrames, 0.05), test::Sine(330, kFrames, 0.05), test::kRate, {}},
+                     WavDepth::Int24);
   Workbench sound;
   sound.Set({{kSamplerOn, 1}, {kOsc1On, 0}, {kOsc2On, 0}, {kOsc3On, 0}});
   sound.Flush();
