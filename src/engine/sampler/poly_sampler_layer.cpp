@@ -79,6 +79,12 @@ void PolySamplerLayer::BeginBlock() {
   if (notes_.FollowArticulation()) Wake();
 }
 
+void PolySamplerLayer::AdvanceIdle(int frames) {
+  context_.clock += frames;
+  // An edit made now must not be held against a later move of the root.
+  FollowRootNote();
+}
+
 // "Samp Root" rules the root of a single zone, but an edit of the zones goes before it.
 void PolySamplerLayer::FollowRootNote() {
   const ZoneSet& zones = context_.Zones();

@@ -35,7 +35,7 @@ class PolySamplerLayer {
   /// Renders into `audio`, which must be silent and hold at most `kMaxSubBlock` frames.
   void Process(StereoSpan audio);
   /// In place of `BeginBlock` and `Process`, while the layer is at rest.
-  void AdvanceIdle(int frames) { context_.clock += frames; }
+  void AdvanceIdle(int frames);
   /// Offline, a voice waits for the disk instead of fading.
   void SetOffline(bool offline) { context_.offline = offline; }
 

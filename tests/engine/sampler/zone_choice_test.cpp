@@ -302,6 +302,33 @@ TEST(ZoneEdits, TheRootParameterMovesASingleZoneUnlessThatWasJustEdited) {
   EXPECT_EQ(rig.content.SingleZoneRoot(), 72);
 }
 
+TEST(ZoneEdits, AnEditMadeAtRestDoesNotSwallowALaterMoveOfTheRoot) {
+  SamplerRig rig;
+  rig.content.AddZone(ToneZone(1000));
+  rig.layer->TakeInputs();
+  rig.layer->AdvanceIdle(64);
+  rig.settings.rootNote = 48;
+  rig.Render(0);
+  EXPECT_NEAR(StrongestHz(rig.Play(60, 0.3)), 2000, 1);
+}
+
+TEST(NoteRules, GrainsOutlastTheSampleOnlyWhenANoteOffCanEndThem) {
+  enum Kind { Held, Drum, OneShot, ReleaseTrigger };
+  for (const Kind kind : {Held, Drum, OneShot, ReleaseTrigger}) {
+    Zone zone = ToneZone(1000, 0.2);
+    zone.oneShot = kind == OneShot;
+    if (kind == ReleaseTrigger) zone.trigger = ZoneTrigger::Release;
+    SamplerRig rig({zone});
+    rig.settings.drumMode = kind == Drum;
+    rig.settings.grains.sourceOsc = 1;
+    rig.settings.grains.grain.wtDryMix = 0;
+    rig.On(60);
+    if (kind != Held) rig.Off(60);
+    EXPECT_EQ(rig.Sounding(0.1), Zones{0}) << kind;
+    EXPECT_EQ(rig.Sounding(0.5), kind == Held ? Zones{0} : Zones{}) << kind;
+  }
+}
+
 TEST(ZoneEdits, AddZonePutsValuesInRangeAndRefusesEmptySamples) {
   Instrument instrument;
   EXPECT_EQ(instrument.AddZone({}), -1);

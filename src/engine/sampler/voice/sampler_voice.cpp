@@ -17,6 +17,10 @@ struct VoiceBuffers {
   std::span<float> Levels(int frames) { return std::span(levels).first(frames); }
 };
 
+bool IgnoresNoteOff(const Zone& zone, const SamplerSettings& settings) {
+  return settings.drumMode || zone.oneShot || zone.trigger == ZoneTrigger::Release;
+}
+
 }  // namespace
 
 SamplerVoice::SamplerVoice(SamplerContext& context, StreamRing& ring)
@@ -174,13 +178,14 @@ void SamplerVoice::Render(const SamplerChunk& chunk, StereoSpan output) {
 
 // Returns the index at which the voice has nothing more to play, or -1.
 int SamplerVoice::RenderSource(StereoSpan audio) {
+  // Grains go on when the sample has ended, unless no note-off will come to end them.
+  const bool endsWithSample = !grains_.InUse() || IgnoresNoteOff(*zone_, context_.settings);
   int endedAt = 0;
-  if (grains_.AdvanceMix(audio.frames)) endedAt = player_.Render(*zone_, targets_.increment, audio);
-  // Grains go on when the sample has ended.
+  if (grains_.AdvanceMix(audio.frames) || endsWithSample) endedAt = player_.Render(*zone_, targets_.increment, audio);
   if (grains_.InUse() && endedAt >= 0) audio.Slice(endedAt, audio.frames - endedAt).Clear();
   ensemble_.Process(audio);
   grains_.MixInto(*zone_, targets_.pitch, audio);
-  return grains_.InUse() ? -1 : endedAt;
+  return endsWithSample ? endedAt : -1;
 }
 
 void SamplerVoice::RenderEnvelope(std::span<float> levels, int sampleEndedAt) {
