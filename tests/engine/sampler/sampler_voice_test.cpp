@@ -93,10 +93,67 @@ TEST(SamplerVoice, LevelComesFromEverySource) {
       {"bus high-pass", CHANGE(rig.orchestra.busHighPassHz = 400), -0.85},
       {"dull", CHANGE(rig.orchestra.brightness = 0), -1.42},
       {"soft pedal", CHANGE(rig.layer->SetSoftPedal(true)), -6.7},
+      {"up-bow", CHANGE(rig.orchestra.bowAlternation = 1), 0.6},
+      {"air", CHANGE(rig.orchestra.air = 1), 0.21},
+      {"divisi", CHANGE(rig.orchestra.divisi = true, rig.On(1), rig.On(2), rig.On(3)), -6.02},
+      {"width", CHANGE(zone = ZoneOf(Sine(1000, 48000, kToneLevel), Signal(48000)), zone.widthPercent = 0), -6.02},
+      {"drive", CHANGE(zone.filterType = 1, zone.cutoffHz = 20000, zone.driveDb = 20), -5.05},
       {"auto level", CHANGE(rig.settings.autoNormalize = true), 9.6},
   };
   for (const Case& c : cases)
     EXPECT_NEAR(Db(Amplitude(Settled(c, 60, 0.5f), 1000) / kToneLevel), c.expected, 0.15) << c.name;
+}
+
+TEST(SamplerVoice, HumanizingVariesShortNotesWithinItsAmounts) {
+  SamplerRig rig({ToneZone(1000)});
+  rig.orchestra.articulation = static_cast<int>(Articulation::Staccato);
+  rig.orchestra.pitchHumanizeCents = 20;
+  rig.orchestra.gainHumanizeDb = 3;
+  rig.orchestra.timingHumanizeMs = 10;
+  double cents = 0, db = 0, ms = 0;
+  for (int note = 0; note < 12; ++note) {
+    const Signal sound = rig.Play(60, 0.3);
+    cents = std::max(cents, std::abs(Cents(StrongestHz(Between(sound, 0.05, 0.3)), 1000)));
+    db = std::max(db, std::abs(Db(Peak(Between(sound, 0.1, 0.3)) / kToneLevel)));
+    ms = std::max(ms, FirstSound(sound, 0.01) * 1000 / kRate);
+    rig.Off(60);
+    rig.Render(0.3);
+  }
+  EXPECT_NEAR(cents, 15, 5.5);
+  EXPECT_NEAR(db, 2.25, 0.8);
+  EXPECT_NEAR(ms, 7.5, 2.7);
+}
+
+TEST(SamplerVoice, VibratoWaitsAndThenSwingsByFifteenCents) {
+  SamplerRig rig({ToneZone(4000)});
+  rig.orchestra.autoVibrato = 1;
+  rig.orchestra.vibratoDelayMs = 400;
+  rig.orchestra.vibratoFadeMs = 0;
+  const Signal sound = rig.Play(60, 0.8);
+  const auto centsAt = [&](double seconds) {
+    return Cents(StrongestHz(Between(sound, seconds - 0.02, seconds + 0.02)), 4000);
+  };
+  EXPECT_NEAR(centsAt(0.25), 0, 1);
+  EXPECT_NEAR(centsAt(0.65), 15, 1.5);
+  EXPECT_NEAR(centsAt(0.75), -15, 1.5);
+}
+
+TEST(SamplerVoice, AQuickLiftShortensTheReleaseAndPedalsThud) {
+  const auto levelAfterLift = [](float releaseVelocity) {
+    SamplerRig rig({ToneZoneWith([](Zone& zone) { zone.releaseMs = 600; })});
+    rig.orchestra.releaseVelocityMode = 1;
+    rig.Play(60, 0.1);
+    rig.Off(60, 1, releaseVelocity);
+    return Db(Amplitude(Between(rig.Render(0.2).left, 0.09, 0.11), 1000) / kToneLevel);
+  };
+  EXPECT_NEAR(levelAfterLift(0), -5, 0.5);
+  EXPECT_NEAR(levelAfterLift(1), -20, 0.5);
+
+  SamplerRig rig({ToneZone(1000)});
+  rig.orchestra.mechanicalNoise = 1;
+  rig.layer->SetSustain(true);
+  EXPECT_NEAR(Peak(rig.Render(0.5).left), 0.06, 0.03);
+  EXPECT_LT(Peak(rig.Render(0.1).left), 1e-5);
 }
 
 TEST(SamplerVoice, HighNotesDoNotAlias) {
