@@ -100,6 +100,18 @@ void Waveshaper::Process(FrameSpan span, const LaneSignal& amountMod, SourceRun&
     run.left[frame] = ProcessSample(channels_[0], drive, run.left[frame], share);
     run.right[frame] = ProcessSample(channels_[1], drive, run.right[frame], share);
   }
+  RecoverFromOverflow(span, run);
+}
+
+/// The resamplers are recursive, so a value that is not finite would stay in them for the rest of the note. For the
+/// same reason it shows in the span's last frame, wherever it entered.
+void Waveshaper::RecoverFromOverflow(FrameSpan span, SourceRun& run) {
+  const int last = span.end - 1;
+  const LaneSet broken = LaneSet(IsFinite(run.left[last] + run.right[last]).Bits()).Others();
+  for (int lane : broken) {
+    ClearLane(lane);
+    for (int frame = span.begin; frame < span.end; ++frame) run.left[frame][lane] = run.right[frame][lane] = 0;
+  }
 }
 
 Waveshaper::Drive Waveshaper::NextDrive(Float8 amountMod, float progress) {

@@ -49,6 +49,7 @@ class Waveshaper {
   Float8 Shape(Channel& channel, const Drive& drive, Float8 x) const;
   Float8 Resample(Channel& channel, const Drive* drive, Float8 x, int stage = 0) const;
   void ClearResamplers();
+  void RecoverFromOverflow(FrameSpan span, SourceRun& run);
 
   ChangeFade<ShaperType> type_;
   ShaperType knobType_ = ShaperType::Off;
