@@ -17,6 +17,11 @@ endif()
 # Never -ffast-math: the tests for NaN and infinity are behaviour.
 add_compile_options(-march=x86-64-v3 -fno-math-errno)
 
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  # At -O2 this compiler leaves every loop of unknown length scalar, which is each loop over a block.
+  add_compile_options(-fvect-cost-model=dynamic)
+endif()
+
 if(WIN32)
   # MinGW does not align the stack for AVX, so every vector move must tolerate any address.
   add_compile_options(-Wa,-muse-unaligned-vector-move)

@@ -26,6 +26,15 @@ class DelayLine {
     written_ = 0;
   }
   void Write(float x) { ring_[written_++ & mask_] = x; }
+  void Write(const float* samples, int count) {
+    while (count > 0) {
+      const std::size_t start = written_ & mask_, run = std::min<std::size_t>(count, ring_.size() - start);
+      std::copy_n(samples, run, ring_.data() + start);
+      written_ += run;
+      samples += run;
+      count -= static_cast<int>(run);
+    }
+  }
   float Read(int delay) const { return ring_[(written_ - 1 - delay) & mask_]; }
   float ReadLinear(float delay) const {
     const int whole = static_cast<int>(delay);

@@ -40,10 +40,8 @@ void LatencyLine::Process(StereoSpan audio, int latency) {
 }
 
 void LatencyLine::Feed(StereoSpan audio) {
-  for (int i = 0; i < audio.frames; ++i) {
-    left_.Write(audio.left[i]);
-    right_.Write(audio.right[i]);
-  }
+  left_.Write(audio.left, audio.frames);
+  right_.Write(audio.right, audio.frames);
   filled_ = std::min(filled_ + audio.frames, maxLatency_);
   current_ = 0;
   previousShare_ = 0;
