@@ -1,0 +1,44 @@
+#pragma once
+
+#include <array>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "base/result.h"
+#include "files/presets/lfo_shape_file.h"
+#include "model/params/param_ids.h"
+#include "model/shapes/lfo_nodes.h"
+
+class Ostralune;
+
+/// The drawn tables, breakpoints and step sequences of the eight LFOs, as the editor and shape files change them.
+/// Each edit reaches the audio thread whole, and records an undo step (merged with the edits just before it).
+/// Main thread. An LFO outside 0..7 changes nothing.
+class LfoShapes {
+ public:
+  explicit LfoShapes(Ostralune& plugin) : plugin_(plugin) {}
+
+  /// Up to 512 values (the rest are 0) become the LFO's table, in place of its breakpoints.
+  void PublishUserShape(int lfo, std::span<const float> values);
+  /// Keeps the first 128 breakpoints; fewer than two clear them. Set them after the table that is drawn from them.
+  void SetLfoShapeNodes(int lfo, std::span<const kvlfo::Node> nodes);
+  std::vector<kvlfo::Node> LfoShapeNodes(int lfo) const;
+  /// The steps, and the table drawn from them.
+  void SetLfoStepSeq(int lfo, const kvnode::StepSeq& steps);
+
+  /// Takes the file's settings, its steps and its table, if it has one. A file that is refused changes nothing.
+  Outcome ReadLfoShapeFile(int lfo, const std::string& path);
+  Outcome WriteLfoShapeFile(int lfo, const std::string& path) const;
+
+ private:
+  void StoreTable(int lfo, std::span<const float> values);
+  void StoreSteps(int lfo, const kvnode::StepSeq& steps, bool drawTable);
+  void ApplySettings(int lfo, const std::vector<double>& values);
+  void Edited(bool merge);
+
+  Ostralune& plugin_;
+};
+
+/// The settings of LFO 0..7 in the order of a shape file.
+std::array<ParamId, kLfoShapeFileValues> LfoParamSet(int lfo);
