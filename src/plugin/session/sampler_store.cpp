@@ -35,6 +35,7 @@ SamplerState SamplerStore::Capture() const {
       const auto isListed = [&](const ZoneRecord& listed) { return IsSamePlacement(listed, missing); };
       if (std::ranges::none_of(sampler.fileZones, isListed)) sampler.fileZones.push_back(missing);
     }
+    if (sampler.instrumentZonesRule) KeepMissingRegions(sampler);
   }
 
   const auto playsSample = [](const kvnode::Zone& zone) { return zone.name.empty() && zone.sample; };
@@ -48,6 +49,18 @@ SamplerState SamplerStore::Capture() const {
     sampler.sample.sampleRate = 0;
   }
   return sampler;
+}
+
+// With the mutex held. Regions whose samples are missing cannot have been edited, so they stay as they were.
+void SamplerStore::KeepMissingRegions(SamplerState& sampler) const {
+  std::vector<ZoneRecord>& listed = sampler.instrumentZones;
+  for (const ZoneRecord& missing : missingRegions_) {
+    if (std::ranges::any_of(listed, [&](const ZoneRecord& r) { return r.regionIndex == missing.regionIndex; }))
+      continue;
+    const auto later = [&](const ZoneRecord& r) { return r.regionIndex > missing.regionIndex; };
+    listed.insert(std::ranges::find_if(listed, later), missing);
+  }
+  sampler.zoneSettings.insert(sampler.zoneSettings.end(), missingRegionSettings_.begin(), missingRegionSettings_.end());
 }
 
 void SamplerStore::Apply(SamplerState sampler) {
@@ -95,7 +108,8 @@ void SamplerStore::LoadInstrument(const std::string& path, int subInstrument) {
       if (!loaded->subInstruments.empty()) restored_.instrument.libraryIndex = subInstrument;
       sample_ = nullptr;
       loadedForStreaming_ = options.streamFromDisk;
-      Install({.instrument = std::move(loaded->instrument)});
+      Install(
+          {.instrument = std::move(loaded->instrument), .missingRegions = MissingRegionRecords(loaded->missingZones)});
     });
     return {};
   });
@@ -164,6 +178,8 @@ InstrumentLoadOptions SamplerStore::OptionsFor(const JobRunner::Ticket& ticket) 
 void SamplerStore::Install(RebuiltInstrument rebuilt) {
   content_.InstallInstrument(std::move(rebuilt.instrument));
   missingFileZones_ = std::move(rebuilt.missingFileZones);
+  missingRegions_ = std::move(rebuilt.missingRegions);
+  missingRegionSettings_ = std::move(rebuilt.missingRegionSettings);
   incompleteAt_.reset();
   if (rebuilt.instrumentMissing || !missingFileZones_.empty()) incompleteAt_ = content_.ZoneEditGeneration();
 }

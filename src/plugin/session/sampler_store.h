@@ -36,6 +36,7 @@ class SamplerStore {
   bool WantsStreaming() const;
   InstrumentLoadOptions OptionsFor(const JobRunner::Ticket& ticket) const;
   void Install(RebuiltInstrument rebuilt);
+  void KeepMissingRegions(SamplerState& sampler) const;
 
   const ParamValues& values_;
   kvnode::SamplerContent& content_;
@@ -46,6 +47,8 @@ class SamplerStore {
   SamplerState restored_;  ///< Without the frames of its sample, which are in `sample_`.
   kvnode::SampleBlockRef sample_;
   std::vector<ZoneRecord> missingFileZones_;
+  std::vector<ZoneRecord> missingRegions_;
+  std::vector<ZoneSettingsRecord> missingRegionSettings_;
   /// While the zones have this edit generation, they are only a part of those in `restored_`.
   std::optional<int> incompleteAt_;
   bool loadedForStreaming_ = false;  ///< What the last load of the instrument was asked for.

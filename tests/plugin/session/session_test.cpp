@@ -231,6 +231,53 @@ TEST_F(SessionTest, AnEditedInstrumentComesBackAndSurvivesItsFilesBeingAway) {
   EXPECT_EQ(kept.fileZones.size(), 1u);
 }
 
+TEST_F(SessionTest, TheRegionsOfMissingSamplesOutliveEditsOfTheOthers) {
+  const std::string sfz = library.Write(
+      "Three.sfz",
+      "<region> sample=a.wav hikey=40 <region> sample=b.wav lokey=41 hikey=80 <region> sample=a.wav lokey=81");
+  const std::string b = library / "b.wav";
+  WriteWave(library / "a.wav", 0.03f);
+  const auto zones = [](PluginRig& rig) {
+    AwaitLoads(rig);
+    return rig.Plug().Engine().Inputs().sampler.Snapshot()->zones;
+  };
+  const auto tuneFirstZone = [](PluginRig& rig, float cents) {
+    rig.Plug().Engine().Inputs().sampler.Edit([&](kvnode::Instrument& i) { i.zones[0].tuneCents = cents; });
+  };
+  const auto reopen = [&](const Bytes& saved) {
+    auto rig = std::make_unique<PluginRig>(kOffline);
+    EXPECT_TRUE(rig->Restore(saved));
+    return rig;
+  };
+
+  // Loaded while b.wav is away, edited and saved: the region of b.wav comes back with its file.
+  PluginRig fresh(kOffline);
+  fresh.Plug().Sound().Sampler().LoadInstrument(sfz);
+  ASSERT_EQ(zones(fresh).size(), 2u);
+  tuneFirstZone(fresh, 10);
+  const Bytes savedWithoutB = fresh.Save();
+  WriteWave(b, 0.05f);
+  const auto whole = reopen(savedWithoutB);
+  ASSERT_EQ(zones(*whole).size(), 3u);
+  EXPECT_EQ(zones(*whole)[0].tuneCents, 10);
+  EXPECT_EQ(zones(*whole)[1].lowKey, 41);
+
+  // Its own edits outlive an edit made while its file was away.
+  whole->Plug().Engine().Inputs().sampler.Edit([](kvnode::Instrument& i) { i.zones[1].tuneCents = 20; });
+  const Bytes edited = whole->Save();
+  std::filesystem::remove(platform::ToPath(b));
+  const auto partial = reopen(edited);
+  ASSERT_EQ(zones(*partial).size(), 2u);
+  tuneFirstZone(*partial, 30);
+  const Bytes editedWithoutB = partial->Save();
+  WriteWave(b, 0.05f);
+  const auto back = reopen(editedWithoutB);
+  ASSERT_EQ(zones(*back).size(), 3u);
+  EXPECT_EQ(zones(*back)[0].tuneCents, 30);
+  EXPECT_EQ(zones(*back)[1].tuneCents, 20);
+  EXPECT_EQ(zones(*back)[1].lowKey, 41);
+}
+
 TEST_F(SessionTest, SamplesMoveBetweenDiskAndMemoryAsStreamingAndGrainsAsk) {
   const std::string sfz = library.Write("Long.sfz", "<region> sample=long.wav");
   ASSERT_TRUE(WriteWavFile(library / "long.wav", {.left = Wave(100000, 0.03f)}, WavDepth::Float32));
