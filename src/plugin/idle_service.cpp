@@ -1,8 +1,17 @@
 #include "plugin/idle_service.h"
 
 #include "dsp/denormals.h"
+#include "plugin/editor_listener.h"
 #include "plugin/ostralune.h"
 #include "plugin/params/chosen_wavetables.h"
+
+namespace {
+
+constexpr double kNoticeSeconds = 6;
+constexpr std::string_view kNoiseSampleFailedNotice =
+    "Noise sample could not be read - unsupported or corrupt file; the noise type was left unchanged";
+
+}  // namespace
 
 void IdleService::Tick() {
   const kvnode::ScopedNoDenormals noDenormals;
@@ -13,9 +22,37 @@ void IdleService::Tick() {
   plugin_.GetPerformance().Actions().RunPosted();
   const bool loading = plugin_.Links().IsRestoring() || plugin_.Audio().Conditions().pendingLoadJobs.InUse();
   if (!loading) plugin_.Sound().Sampler().FollowStreaming();
+  FollowImpulse();
   plugin_.History().Tick();
   plugin_.UserPreferences().Tick();
   KeepWavetablesLoaded();
+  ShowEditorWhatChanged();
+}
+
+// A new impulse is heard at once, as one undo step.
+void IdleService::FollowImpulse() {
+  constexpr double kInaudibleMix = 0.001, kFirstMix = 0.5;
+  const bool hasImpulse = plugin_.Engine().StoredImpulseResponse() != nullptr;
+  if (impulseLoaded_.exchange(false) && hasImpulse && plugin_.Params().Get(kRevIrMix) < kInaudibleMix) {
+    plugin_.EditParam(kRevIrMix, kFirstMix, ParamSource::Delegate);
+    plugin_.History().PushUndoStep("Load IR");
+  }
+  if (std::exchange(hadImpulse_, hasImpulse) != hasImpulse) plugin_.EditorView().ImpulseLoadedChanged(hasImpulse);
+}
+
+// What waits for the editor stays until one is open.
+void IdleService::ShowEditorWhatChanged() {
+  if (!plugin_.HasEditor()) return;
+  EditorListener& editor = plugin_.EditorView();
+  for (const FailedLoad& failed : plugin_.Sound().Jobs().TakeFailures()) {
+    if (failed.target == LoadTarget::Noise)
+      editor.ShowNotice(kNoiseSampleFailedNotice, kNoticeSeconds);
+    else
+      editor.ShowFailedLoad(failed.target, failed.error.message);
+  }
+  if (const int zones = plugin_.Engine().Inputs().sampler.ZoneEditGeneration();
+      std::exchange(zonesSeen_, zones) != zones)
+    editor.SamplerZonesChanged();
 }
 
 void IdleService::FreeRetiredRecords() {

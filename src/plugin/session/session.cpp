@@ -59,6 +59,7 @@ void Session::Apply(std::unique_ptr<SavedState> state, std::string_view undoLabe
   plugin_.Audio().Fade().Request();
   plugin_.Idle().PreTouchWavetables();
   plugin_.History().ResetUndoHistory(undoLabel);
+  plugin_.ShowReplacedSound();
 }
 
 Outcome Session::Restore(ByteSpan chunk) {
