@@ -23,6 +23,7 @@ void IdleService::Tick() {
   const bool loading = plugin_.Links().IsRestoring() || plugin_.Audio().Conditions().pendingLoadJobs.InUse();
   if (!loading) plugin_.Sound().Sampler().FollowStreaming();
   FollowImpulse();
+  FollowSampler();
   plugin_.History().Tick();
   plugin_.UserPreferences().Tick();
   KeepWavetablesLoaded();
@@ -38,6 +39,21 @@ void IdleService::FollowImpulse() {
     plugin_.History().PushUndoStep("Load IR");
   }
   if (std::exchange(hadImpulse_, hasImpulse) != hasImpulse) plugin_.EditorView().ImpulseLoadedChanged(hasImpulse);
+}
+
+// A loaded instrument is heard, and "Samp Root" shows the root of a lone zone after an edit of it.
+void IdleService::FollowSampler() {
+  if (plugin_.Sound().Sampler().TakeLoadedRequest() && !plugin_.Params().GetBool(kSamplerOn))
+    plugin_.EditParam(kSamplerOn, 1, ParamSource::Delegate);
+
+  kvnode::SamplerContent& sampler = plugin_.Engine().Inputs().sampler;
+  const int generation = sampler.ZoneEditGeneration();
+  if (generation == rootSeen_ || plugin_.Audio().Conditions().pendingLoadJobs.InUse()) return;
+  rootSeen_ = generation;
+  if (const int root = sampler.SingleZoneRoot(); root >= 0 && root != plugin_.Params().GetInt(kSampRoot)) {
+    plugin_.EditParam(kSampRoot, root, ParamSource::Delegate);
+    plugin_.History().RefreshUndoStepParam(kSampRoot);
+  }
 }
 
 // What waits for the editor stays until one is open.

@@ -32,6 +32,7 @@ class IdleService {
   void ReportSettledLatency();
   void KeepWavetablesLoaded();
   void FollowImpulse();
+  void FollowSampler();
   void ShowEditorWhatChanged();
 
   Ostralune& plugin_;
@@ -40,4 +41,5 @@ class IdleService {
   std::atomic<bool> impulseLoaded_{false};
   bool hadImpulse_ = false;
   int zonesSeen_ = -1;
+  int rootSeen_ = -1;
 };

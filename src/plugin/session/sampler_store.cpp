@@ -110,6 +110,7 @@ void SamplerStore::LoadInstrument(const std::string& path, int subInstrument) {
       loadedForStreaming_ = options.streamFromDisk;
       Install(
           {.instrument = std::move(loaded->instrument), .missingRegions = MissingRegionRecords(loaded->missingZones)});
+      loadedRequest_ = true;
     });
     return {};
   });

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <mutex>
 #include <optional>
 
@@ -28,6 +29,8 @@ class SamplerStore {
   /// Loads the instrument again, with its edits, if its samples should now stay on disk or come into memory. Call it
   /// only while no load is under way, since it would overtake that one.
   void FollowStreaming();
+  /// True once after the user's load of an instrument has been installed: the sampler should be heard.
+  bool TakeLoadedRequest() { return loadedRequest_.exchange(false); }
 
   std::vector<SampleSlice> Slices() const;
   void SetSlices(std::vector<SampleSlice> slices);
@@ -52,4 +55,5 @@ class SamplerStore {
   /// While the zones have this edit generation, they are only a part of those in `restored_`.
   std::optional<int> incompleteAt_;
   bool loadedForStreaming_ = false;  ///< What the last load of the instrument was asked for.
+  std::atomic<bool> loadedRequest_{false};
 };
