@@ -43,8 +43,10 @@ void IdleService::FollowImpulse() {
 
 // A loaded instrument is heard, and "Samp Root" shows the root of a lone zone after an edit of it.
 void IdleService::FollowSampler() {
-  if (plugin_.Sound().Sampler().TakeLoadedRequest() && !plugin_.Params().GetBool(kSamplerOn))
-    plugin_.EditParam(kSamplerOn, 1, ParamSource::Delegate);
+  if (plugin_.Sound().Sampler().TakeLoadedRequest()) {
+    if (!plugin_.Params().GetBool(kSamplerOn)) plugin_.EditParam(kSamplerOn, 1, ParamSource::Delegate);
+    plugin_.EditorView().InstrumentNameChanged();
+  }
 
   kvnode::SamplerContent& sampler = plugin_.Engine().Inputs().sampler;
   const int generation = sampler.ZoneEditGeneration();

@@ -3,14 +3,14 @@
 namespace {
 
 constexpr std::size_t kKeptFailures = 16;
+/// What a reader that throws tells the user; what it threw means nothing to them.
+constexpr std::string_view kUnreadableFile = "Could not read that file - unsupported or corrupt";
 
 Outcome RunGuarded(const JobRunner::Work& work, const JobRunner::Ticket& ticket) {
   try {
     return ticket.IsStale() ? Outcome() : work(ticket);
-  } catch (const std::exception& exception) {
-    return Error{exception.what()};
   } catch (...) {
-    return Error{"The file could not be loaded."};
+    return Error{std::string(kUnreadableFile)};
   }
 }
 
