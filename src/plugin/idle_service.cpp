@@ -20,10 +20,10 @@ void IdleService::Tick() {
   ReportSettledLatency();
   plugin_.Pending().ForwardChangedParams();
   plugin_.GetPerformance().Actions().RunPosted();
-  const bool loading = plugin_.Links().IsRestoring() || plugin_.Audio().Conditions().pendingLoadJobs.InUse();
-  if (!loading) plugin_.Sound().Sampler().FollowStreaming();
   FollowImpulse();
   FollowSampler();
+  const bool loading = plugin_.Links().IsRestoring() || plugin_.Audio().Conditions().pendingLoadJobs.InUse();
+  if (!loading) plugin_.Sound().Sampler().FollowStreaming();
   plugin_.History().Tick();
   plugin_.UserPreferences().Tick();
   KeepWavetablesLoaded();
