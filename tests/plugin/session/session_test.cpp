@@ -52,7 +52,10 @@ void FillModulation(Ostralune& plug) {
   kvnode::EngineInputs& inputs = plug.Engine().Inputs();
   inputs.routes.Assign(std::array{
       ModRoute{ModSourceFromIndex(1), ModDestFromIndex(1), 0.5f, true, 0.3f, true, 2, ModSourceFromIndex(2), -0.4f}});
-  inputs.envShapes[0].Set({.loopStart = 1, .loopEnd = 2, .loopOn = true});
+  MultiPointEnvData envelope{.loopStart = 1, .loopEnd = 2, .loopOn = true};
+  envelope.nodes[1].label = EnvStageLabel::A;
+  envelope.nodes[1].curve = -0.5f;
+  inputs.envShapes[0].Set(envelope);
   LfoUserShape shape;
   shape.steps.value[4] = 0.75f;
   shape.table = RenderStepSeq(shape.steps);
@@ -69,6 +72,7 @@ void FillModulation(Ostralune& plug) {
     BuildScalaNoteTable(drawn.tuning);
     drawn.lfoNodes[3] = {{0, -1}, {1, 1, 0.5f, kvlfo::SegmentType::Hold}};
     drawn.macroNames[1] = "Glöw";
+    drawn.samplerUnison[3] = {0.25f, -0.5f, 0.75f};
   });
 }
 
@@ -97,6 +101,8 @@ void FillAudio(Ostralune& plug) {
   zone.attackMs = 30;
   inputs.sampler.AddZone(zone);
   plug.Sound().Sampler().SetSlices({{0, 500}, {500, 30000}});
+  inputs.sampler.soloSections = 5;
+  inputs.sampler.mutedSections = 2;
 }
 
 void FillEverything(PluginRig& rig) {
