@@ -1,6 +1,7 @@
 #include "plugin/idle_service.h"
 
 #include "dsp/denormals.h"
+#include "model/params/param_families.h"
 #include "plugin/editor_listener.h"
 #include "plugin/ostralune.h"
 #include "plugin/params/chosen_wavetables.h"
@@ -41,11 +42,19 @@ void IdleService::FollowImpulse() {
   if (std::exchange(hadImpulse_, hasImpulse) != hasImpulse) plugin_.EditorView().ImpulseLoadedChanged(hasImpulse);
 }
 
-// A loaded instrument is heard, and "Samp Root" shows the root of a lone zone after an edit of it.
+// A loaded instrument is heard, an oscillator takes the root that its file names, and "Samp Root" shows the root of a
+// lone zone after an edit of it.
 void IdleService::FollowSampler() {
   if (plugin_.Sound().Sampler().TakeLoadedRequest()) {
     if (!plugin_.Params().GetBool(kSamplerOn)) plugin_.EditParam(kSamplerOn, 1, ParamSource::Delegate);
     plugin_.EditorView().InstrumentNameChanged();
+  }
+
+  for (int osc = 0; osc < kvnode::kNumOscs; ++osc) {
+    if (const int root = plugin_.Sound().Samples().TakeNamedRoot(osc); root >= 0) {
+      plugin_.EditParam(kOscIds.root[osc], root, ParamSource::Delegate);
+      plugin_.History().RefreshUndoStepParam(kOscIds.root[osc]);
+    }
   }
 
   kvnode::SamplerContent& sampler = plugin_.Engine().Inputs().sampler;

@@ -53,4 +53,24 @@ TEST_F(IdleSteps, ALoadedSampleIsHeardAndSampRootFollowsItsLoneZone) {
   EXPECT_EQ(reopened.Get(kSamplerOn), 0);
 }
 
+TEST_F(IdleSteps, AnOscillatorTakesTheRootThatItsFileNamesButARestoredSoundKeepsItsOwn) {
+  DecodedAudio audio{.left = std::vector<float>(4800, 0.5f)};
+  audio.tags.rootKey = 57;
+  ASSERT_TRUE(WriteWavFile(library / "b.wav", audio, WavDepth::Float32));
+  plug.Sound().Samples().LoadOscSamples(1, {library / "b.wav"});
+  AwaitLoads();
+  EXPECT_EQ(rig.Get(kOsc2Root), 57);
+
+  // A sound that names the file without holding its frames.
+  SavedState named;
+  named.params[kOsc2Root] = 40;
+  named.oscs[1].sampleFiles = {library / "b.wav"};
+  test::PluginRig reopened({.offline = true});
+  ASSERT_TRUE(reopened.Restore(WriteSavedState(named)));
+  while (reopened.Plug().Audio().Conditions().pendingLoadJobs.InUse()) std::this_thread::yield();
+  reopened.Idle();
+  ASSERT_EQ(reopened.Plug().Engine().Inputs().oscSamples[1].Latest()->Samples().size(), 1u);
+  EXPECT_EQ(reopened.Get(kOsc2Root), 40);
+}
+
 }  // namespace
