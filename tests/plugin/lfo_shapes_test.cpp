@@ -102,6 +102,14 @@ TEST_F(LfoShapesTest, ATableReplacesTheBreakpointsAndTheRestOfItIsSilent) {
   EXPECT_EQ(Shape(4).table[299], 0.25f);
   EXPECT_EQ(Shape(4).table[300], 0.0f);
   EXPECT_EQ(Shape(4).table[511], 0.0f);
+
+  shapes.PublishShapeSlot(7, std::vector<float>(10, -0.5f));
+  EXPECT_EQ(Shape(4).table[9], -0.5f);
+  shapes.PublishShapeSlot(2, std::vector<float>(600, 0.75f));
+  shapes.PublishShapeSlot(11, std::vector<float>(10, 1.0f));
+  test::PluginRig reopened({.offline = true});
+  ASSERT_TRUE(reopened.Restore(rig.Save()));
+  EXPECT_EQ(reopened.Plug().Sound().Details().oscFirstFrames[2][511], 0.75f);
 }
 
 }  // namespace

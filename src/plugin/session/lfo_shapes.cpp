@@ -28,6 +28,17 @@ void LfoShapes::PublishUserShape(int lfo, std::span<const float> values) {
   Edited(true);
 }
 
+void LfoShapes::PublishShapeSlot(int slot, std::span<const float> values) {
+  if (slot >= kSavedOscs) return PublishUserShape(slot - kSavedOscs, values);
+  if (slot < 0) return;
+  plugin_.Sound().EditDetails([&](SoundDetails& details) {
+    LfoTable& frame = details.oscFirstFrames[slot];
+    frame.fill(0);
+    std::copy_n(values.begin(), std::min<std::size_t>(values.size(), kLfoTableSize), frame.begin());
+  });
+  Edited(true);
+}
+
 void LfoShapes::SetLfoShapeNodes(int lfo, std::span<const kvlfo::Node> nodes) {
   if (!IsLfo(lfo)) return;
   const std::size_t kept = nodes.size() < 2 ? 0 : std::min<std::size_t>(nodes.size(), kvlfo::kMaxNodes);

@@ -21,6 +21,9 @@ class LfoShapes {
 
   /// Up to 512 values (the rest are 0) become the LFO's table, in place of its breakpoints.
   void PublishUserShape(int lfo, std::span<const float> values);
+  /// The same by the number of a shape slot: 0..2 are the first frames of the oscillators' drawn slots, which the wave
+  /// displays show, and 3..10 the tables of LFO 1..8. Other slots are ignored.
+  void PublishShapeSlot(int slot, std::span<const float> values);
   /// Keeps the first 128 breakpoints; fewer than two clear them. Set them after the table that is drawn from them.
   void SetLfoShapeNodes(int lfo, std::span<const kvlfo::Node> nodes);
   std::vector<kvlfo::Node> LfoShapeNodes(int lfo) const;
