@@ -2,9 +2,9 @@
 
 #include "files/state/saved_state.h"
 #include "plugin/session/job_runner.h"
-#include "plugin/session/lfo_shapes.h"
 #include "plugin/session/matrix_store.h"
 #include "plugin/session/sampler_store.h"
+#include "plugin/session/shape_edits.h"
 #include "plugin/session/voice_samples.h"
 
 class Ostralune;
@@ -20,7 +20,7 @@ class Session {
   MatrixStore& Matrix() { return matrix_; }
   SamplerStore& Sampler() { return sampler_; }
   VoiceSamples& Samples() { return samples_; }
-  LfoShapes& Shapes() { return shapes_; }
+  ShapeEdits& Shapes() { return shapes_; }
   JobRunner& Jobs() { return *jobs_; }
   SoundDetails Details() const;
   std::string PresetName() const;
@@ -54,7 +54,7 @@ class Session {
   MatrixStore matrix_;
   SamplerStore sampler_;
   VoiceSamples samples_;
-  LfoShapes shapes_;
+  ShapeEdits shapes_;
   std::array<LostWave, kSavedOscs> lostWaves_;
   mutable std::mutex detailsMutex_;
   SoundDetails details_;

@@ -9,15 +9,16 @@
 #include "files/presets/lfo_shape_file.h"
 #include "model/params/param_ids.h"
 #include "model/shapes/lfo_nodes.h"
+#include "model/shapes/monotone_spline.h"
 
 class Ostralune;
 
-/// The drawn tables, breakpoints and step sequences of the eight LFOs, as the editor and shape files change them.
-/// Each edit reaches the audio thread whole, and records an undo step (merged with the edits just before it).
-/// Main thread. An LFO outside 0..7 changes nothing.
-class LfoShapes {
+/// The editor's edits of what is drawn: the tables, breakpoints and step sequences of the eight LFOs, the shape slots
+/// and the remap curves, and LFO shape files. Each edit reaches the audio thread whole, and records an undo step
+/// (merged with the edits just before it). Main thread. An LFO or curve out of range changes nothing.
+class ShapeEdits {
  public:
-  explicit LfoShapes(Ostralune& plugin) : plugin_(plugin) {}
+  explicit ShapeEdits(Ostralune& plugin) : plugin_(plugin) {}
 
   /// Up to 512 values (the rest are 0) become the LFO's table, in place of its breakpoints.
   void PublishUserShape(int lfo, std::span<const float> values);
@@ -29,6 +30,8 @@ class LfoShapes {
   std::vector<kvlfo::Node> LfoShapeNodes(int lfo) const;
   /// The steps, and the table drawn from them.
   void SetLfoStepSeq(int lfo, const kvnode::StepSeq& steps);
+  /// Curve 0..15 takes the first 16 points, put in order from x = 0 to x = 1. Fewer than two change nothing.
+  void SetCurveRow(int curve, std::span<const CurvePoint> points);
 
   /// Takes the file's settings, its steps and its table, if it has one. A file that is refused changes nothing.
   Outcome ReadLfoShapeFile(int lfo, const std::string& path);

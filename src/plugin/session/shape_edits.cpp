@@ -1,4 +1,4 @@
-#include "plugin/session/lfo_shapes.h"
+#include "plugin/session/shape_edits.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,13 +22,13 @@ std::array<ParamId, kLfoShapeFileValues> LfoParamSet(int lfo) {
           ids.smooth[l], ids.fadeIn[l], ids.delay[l], ids.mode[l], ids.width[l],    ids.stereo[l], ids.transport[l]};
 }
 
-void LfoShapes::PublishUserShape(int lfo, std::span<const float> values) {
+void ShapeEdits::PublishUserShape(int lfo, std::span<const float> values) {
   if (!IsLfo(lfo)) return;
   StoreTable(lfo, values);
   Edited(true);
 }
 
-void LfoShapes::PublishShapeSlot(int slot, std::span<const float> values) {
+void ShapeEdits::PublishShapeSlot(int slot, std::span<const float> values) {
   if (slot >= kSavedOscs) return PublishUserShape(slot - kSavedOscs, values);
   if (slot < 0) return;
   plugin_.Sound().EditDetails([&](SoundDetails& details) {
@@ -39,7 +39,7 @@ void LfoShapes::PublishShapeSlot(int slot, std::span<const float> values) {
   Edited(true);
 }
 
-void LfoShapes::SetLfoShapeNodes(int lfo, std::span<const kvlfo::Node> nodes) {
+void ShapeEdits::SetLfoShapeNodes(int lfo, std::span<const kvlfo::Node> nodes) {
   if (!IsLfo(lfo)) return;
   const std::size_t kept = nodes.size() < 2 ? 0 : std::min<std::size_t>(nodes.size(), kvlfo::kMaxNodes);
   plugin_.Sound().Matrix().EditDrawn(
@@ -47,17 +47,23 @@ void LfoShapes::SetLfoShapeNodes(int lfo, std::span<const kvlfo::Node> nodes) {
   Edited(true);
 }
 
-std::vector<kvlfo::Node> LfoShapes::LfoShapeNodes(int lfo) const {
+std::vector<kvlfo::Node> ShapeEdits::LfoShapeNodes(int lfo) const {
   return IsLfo(lfo) ? plugin_.Sound().Matrix().Drawn().lfoNodes[lfo] : std::vector<kvlfo::Node>();
 }
 
-void LfoShapes::SetLfoStepSeq(int lfo, const kvnode::StepSeq& steps) {
+void ShapeEdits::SetLfoStepSeq(int lfo, const kvnode::StepSeq& steps) {
   if (!IsLfo(lfo)) return;
   StoreSteps(lfo, steps, true);
   Edited(true);
 }
 
-Outcome LfoShapes::ReadLfoShapeFile(int lfo, const std::string& path) {
+void ShapeEdits::SetCurveRow(int curve, std::span<const CurvePoint> points) {
+  if (curve < 0 || curve >= kNumRemapCurves || points.size() < 2) return;
+  plugin_.Sound().Matrix().EditDrawn([&](DrawnSources& drawn) { drawn.remapCurves[curve].Set(points); });
+  Edited(true);
+}
+
+Outcome ShapeEdits::ReadLfoShapeFile(int lfo, const std::string& path) {
   if (!IsLfo(lfo) || path.empty()) return Error{"No LFO shape file was given."};
   const Result<LfoShapeFile> file = ::ReadLfoShapeFile(path);
   if (!file) return file.GetError();
@@ -70,7 +76,7 @@ Outcome LfoShapes::ReadLfoShapeFile(int lfo, const std::string& path) {
   return {};
 }
 
-Outcome LfoShapes::WriteLfoShapeFile(int lfo, const std::string& path) const {
+Outcome ShapeEdits::WriteLfoShapeFile(int lfo, const std::string& path) const {
   if (!IsLfo(lfo)) return Error{"There is no such LFO."};
   LfoShapeFile file;
   file.lfoIndex = lfo;
@@ -81,7 +87,7 @@ Outcome LfoShapes::WriteLfoShapeFile(int lfo, const std::string& path) const {
   return ::WriteLfoShapeFile(path, file);
 }
 
-void LfoShapes::StoreTable(int lfo, std::span<const float> values) {
+void ShapeEdits::StoreTable(int lfo, std::span<const float> values) {
   LfoUserShape shape = plugin_.Engine().Inputs().lfoShapes[lfo].Get();
   shape.table.fill(0);
   const auto count = std::min<std::size_t>(values.size(), kLfoTableSize);
@@ -91,7 +97,7 @@ void LfoShapes::StoreTable(int lfo, std::span<const float> values) {
   plugin_.Sound().Matrix().EditDrawn([&](DrawnSources& drawn) { drawn.lfoNodes[lfo].clear(); });
 }
 
-void LfoShapes::StoreSteps(int lfo, const kvnode::StepSeq& steps, bool drawTable) {
+void ShapeEdits::StoreSteps(int lfo, const kvnode::StepSeq& steps, bool drawTable) {
   LfoUserShape shape = plugin_.Engine().Inputs().lfoShapes[lfo].Get();
   shape.steps = SanitizeStepSeq(steps);
   if (drawTable) shape.table = RenderStepSeq(shape.steps);
@@ -99,13 +105,13 @@ void LfoShapes::StoreSteps(int lfo, const kvnode::StepSeq& steps, bool drawTable
 }
 
 // Settings that the file leaves out take their defaults.
-void LfoShapes::ApplySettings(int lfo, const std::vector<double>& values) {
+void ShapeEdits::ApplySettings(int lfo, const std::vector<double>& values) {
   const auto ids = LfoParamSet(lfo);
   for (std::size_t i = 0; i < ids.size(); ++i)
     plugin_.EditParam(ids[i], i < values.size() ? values[i] : GetParamInfo(ids[i]).defaultValue, ParamSource::Delegate);
 }
 
-void LfoShapes::Edited(bool merge) {
+void ShapeEdits::Edited(bool merge) {
   plugin_.History().PushMatrixUndoStep(merge);
   plugin_.EditorView().ShapesChanged();
 }

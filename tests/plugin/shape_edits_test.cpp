@@ -1,4 +1,4 @@
-#include "plugin/session/lfo_shapes.h"
+#include "plugin/session/shape_edits.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,8 @@
 
 namespace {
 
-struct LfoShapesTest : testing::Test {
-  LfoShapesTest() {
+struct ShapeEditsTest : testing::Test {
+  ShapeEditsTest() {
     rig.Flush();
     plug.OnEditorOpen(true);
   }
@@ -24,7 +24,7 @@ struct LfoShapesTest : testing::Test {
 
   test::PluginRig rig;
   Ostralune& plug = rig.Plug();
-  LfoShapes& shapes = plug.Sound().Shapes();
+  ShapeEdits& shapes = plug.Sound().Shapes();
   const test::TempFolder folder;
 };
 
@@ -39,7 +39,7 @@ TEST(LfoParamSet, FollowsTheFileOrder) {
   EXPECT_EQ(LfoParamSet(6), seventh);
 }
 
-TEST_F(LfoShapesTest, AFileSetsTheLfoAsOneUndoStepAndIsSavedWithTheSound) {
+TEST_F(ShapeEditsTest, AFileSetsTheLfoAsOneUndoStepAndIsSavedWithTheSound) {
   LfoShapeFile file{.values = {3.5, 0.6, 5}};  // "Custom"; the settings left out take their defaults
   LfoTable table{};
   table[100] = 0.9f;
@@ -66,7 +66,7 @@ TEST_F(LfoShapesTest, AFileSetsTheLfoAsOneUndoStepAndIsSavedWithTheSound) {
   EXPECT_EQ(rig.Get(kLfo3Delay), 0.7);
 }
 
-TEST_F(LfoShapesTest, AStepFileDrawsItsStepsAndARefusedFileChangesNothing) {
+TEST_F(ShapeEditsTest, AStepFileDrawsItsStepsAndARefusedFileChangesNothing) {
   LfoShapeFile stepped{.values = {1, 1, 6}};
   stepped.steps.steps = 2;
   stepped.steps.value = {-1, 1};
@@ -89,7 +89,7 @@ TEST_F(LfoShapesTest, AStepFileDrawsItsStepsAndARefusedFileChangesNothing) {
   EXPECT_EQ(rig.Get(kLfoRate), rate);
 }
 
-TEST_F(LfoShapesTest, ATableReplacesTheBreakpointsAndTheRestOfItIsSilent) {
+TEST_F(ShapeEditsTest, ATableReplacesTheBreakpointsAndTheRestOfItIsSilent) {
   const std::vector<kvlfo::Node> nodes(200, kvlfo::Node{.y = 0.5f});
   shapes.SetLfoShapeNodes(4, nodes);
   EXPECT_EQ(shapes.LfoShapeNodes(4).size(), 128u);
@@ -110,6 +110,19 @@ TEST_F(LfoShapesTest, ATableReplacesTheBreakpointsAndTheRestOfItIsSilent) {
   test::PluginRig reopened({.offline = true});
   ASSERT_TRUE(reopened.Restore(rig.Save()));
   EXPECT_EQ(reopened.Plug().Sound().Details().oscFirstFrames[2][511], 0.75f);
+}
+
+TEST_F(ShapeEditsTest, ACurveRowIsPutInOrderAndIsOneUndoStep) {
+  const int steps = plug.History().Count();
+  shapes.SetCurveRow(3, std::array<CurvePoint, 2>{{{0.7f, 0.2f}, {0.1f, 0.9f}}});
+  EXPECT_TRUE(std::ranges::equal(plug.Sound().Matrix().Drawn().remapCurves[3].Points(),
+                                 std::array<CurvePoint, 2>{{{0, 0.9f}, {1, 0.2f}}}));
+  shapes.SetCurveRow(3, std::array<CurvePoint, 1>{{{0.5f, 0.5f}}});
+  shapes.SetCurveRow(16, std::array<CurvePoint, 2>{{{0, 1}, {1, 0}}});
+  EXPECT_EQ(plug.Sound().Matrix().Drawn().remapCurves[3].Points()[0].y, 0.9f);
+  EXPECT_EQ(plug.History().Count(), steps + 1);
+  plug.Undo();
+  EXPECT_EQ(plug.Sound().Matrix().Drawn().remapCurves[3], RemapPoints());
 }
 
 }  // namespace
