@@ -1,0 +1,9 @@
+#pragma once
+
+#include <string>
+
+/// A fragment or vertex shader of the passes: the version line and the functions that they share, then `body`.
+///
+/// `Smoothstep(edge0, edge1, x)` is GLSL's smoothstep written out, so that it also falls when edge0 > edge1, where
+/// GLSL leaves the result undefined. `hash21(p)` is a noise value 0..1 from the bits of p.
+std::string PassShader(const char* body);
