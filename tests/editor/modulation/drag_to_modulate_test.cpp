@@ -1,0 +1,101 @@
+#include "editor/modulation/drag_to_modulate.h"
+
+#include "modulation_rig.h"
+#include "support/ui/ui_driver.h"
+#include "ui/scene.h"
+
+namespace {
+
+using Rig = test::ModulationRig;
+using enum ModSourceId;
+
+/// A control that stands in for a knob, a label or a switch.
+struct Spot : ui::Control {
+  using Control::Control;
+};
+
+struct Drag : Rig {
+  ui::Scene& scene = editor.GetScene();
+  test::UiDriver user{scene};
+  kvmoddrag::DragState state;
+  std::vector<ModSourceId> cleared;
+  kvmoddrag::KVModSource& chip = scene.Root().Add<kvmoddrag::KVModSource>(
+      ui::Rect(10, 10, 40, 40), Lfo1, "L1", ui::Rgb(90, 200, 255), state, services.callbacks, [this](ModSourceId s) {
+        cleared.push_back(s);
+        Routes().RemoveRoutesFromSource(s);
+      });
+  Spot& knob = scene.Root().Add<Spot>(ui::Rect(100, 100, 160, 160), kFilterCutoff);
+
+  ui::Point OnKnob() const { return knob.Bounds().Centre(); }
+};
+
+TEST_F(Drag, ADropAddsOneRouteAndASecondChangesNothing) {
+  user.Press(chip.Bounds().Centre());
+  EXPECT_TRUE(state.active);
+  EXPECT_EQ(state.source, Lfo1);
+  user.MoveTo(OnKnob());
+  EXPECT_EQ(chip.DropTarget(), &knob);
+  user.Release();
+  EXPECT_FALSE(state.active);
+  ASSERT_EQ(Routes().ModRouteCount(), 1);
+  const ModRoute route = Routes().GetModRoute(0);
+  EXPECT_EQ(route.source, Lfo1);
+  EXPECT_EQ(route.destination, ModDestId::Filter1Cutoff);
+  EXPECT_EQ(route.amount, kvmoddrag::kDropAmount);
+
+  Routes().SetMatrixSlotRouting(0, Lfo1, ModDestId::Filter1Cutoff, -0.3f);
+  Routes().SetMatrixSlotDisabled(0, true);
+  user.Drag(chip.Bounds().Centre(), OnKnob());
+  user.Drag(chip.Bounds().Centre(), OnKnob());
+  ASSERT_EQ(Routes().ModRouteCount(), 1);
+  EXPECT_FALSE(Routes().GetModRoute(0).disabled);
+  EXPECT_EQ(Routes().GetModRoute(0).amount, -0.3f) << "re-enabled as it was";
+}
+
+TEST_F(Drag, WhatLiesAboveTheKnobDecidesWhetherTheDropReachesIt) {
+  const struct {
+    const char* what;
+    int param;
+    bool disabled;
+    int routes;
+  } cases[] = {{"a label", ui::kNoParam, false, 1},
+               {"a switch that cannot be modulated", kOsc1On, false, 0},
+               {"a greyed-out switch", kOsc1On, true, 1}};
+  for (const auto& c : cases) {
+    Routes().ClearMatrix();
+    Spot& cover = scene.Root().Add<Spot>(ui::Rect(90, 90, 170, 170), c.param);
+    cover.SetDisabled(c.disabled);
+    user.Drag(chip.Bounds().Centre(), OnKnob());
+    EXPECT_EQ(Routes().ModRouteCount(), c.routes) << c.what;
+    cover.Remove();
+    user.Frame();
+  }
+  Routes().ClearMatrix();
+  user.Drag(chip.Bounds().Centre(), {300, 300});
+  EXPECT_EQ(Routes().ModRouteCount(), 0) << "empty space";
+  EXPECT_FALSE(state.active);
+}
+
+TEST_F(Drag, ARightClickRemovesEveryRouteFromTheSource) {
+  Routes().AddMatrixSlot(Lfo1, ModDestId::Pitch, 0.2f);
+  const int off = Routes().AddMatrixSlot(Lfo1, ModDestId::Pan, 0.2f);
+  Routes().SetMatrixSlotDisabled(off, true);
+  Routes().AddMatrixSlot(Lfo2, ModDestId::Pan, 0.2f);
+  user.RightClick(chip.Bounds().Centre());
+  EXPECT_EQ(cleared, std::vector<ModSourceId>{Lfo1});
+  ASSERT_EQ(Routes().ModRouteCount(), 1);
+  EXPECT_EQ(Routes().GetModRoute(0).source, Lfo2);
+  EXPECT_FALSE(state.active);
+}
+
+TEST_F(Drag, TheChipIsDrawnOnlyWhenItHasRoom) {
+  auto& small = scene.Root().Add<kvmoddrag::KVModSource>(ui::Rect(200, 10, 260, 19), Lfo2, "L2", ui::Rgb(255, 0, 0),
+                                                         state, services.callbacks, nullptr);
+  const ui::Image image = user.Screenshot("mod_source_chips");
+  EXPECT_NE(image.At(25, 13).ToHex(), image.At(230, 14).ToHex()) << "the large chip's ring shows";
+  const ui::Color ground = image.At(300, 14);
+  EXPECT_EQ(image.At(230, 14), ground) << "a chip under 10 pixels draws nothing";
+  (void)small;
+}
+
+}  // namespace
