@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <ranges>
 
-#include "model/routes/param_dests.h"
 #include "ui/canvas.h"
 #include "ui/scene.h"
 
@@ -14,14 +13,6 @@ constexpr ui::Color kChipFace = ui::Rgb(20, 22, 28);
 constexpr int kHaloAlpha = 55, kHoveredHaloAlpha = 100;
 constexpr float kLabelSize = 10;
 
-bool IsEnabled(const ui::Control& control) {
-  for (const ui::Control* c = &control; c; c = c->Parent())
-    if (c->IsDisabled()) return false;
-  return true;
-}
-
-bool HasParam(const ui::Control& control) { return control.ValueCount() > 0 && control.Param() >= 0; }
-
 /// Every control of the window, topmost first.
 std::vector<ui::Control*> TopDown(ui::Control& root) {
   std::vector<ui::Control*> all = root.All();
@@ -29,39 +20,25 @@ std::vector<ui::Control*> TopDown(ui::Control& root) {
   return all;
 }
 
+void EndDrag(editor::EditorContext& context) {
+  context.modDrag.active = false;
+  context.modDrag.source = 0;
+  context.GetScene().InvalidateAll();
+}
+
 }  // namespace
 
-void StartDrag(DragState& state, ModSourceId source, ui::Point at) {
-  state = {.active = true, .source = source, .start = at, .current = at};
+void DropModSource(editor::EditorContext& context, ui::Point pos, const ui::Control* dragged) {
+  editor::DropModulation(context, context.modDrag.source, pos, dragged);
+  EndDrag(context);
 }
 
-ui::Control* DropReceiver(ui::Control& root, ui::Point pos, const ui::Control* dragging) {
-  for (ui::Control* control : TopDown(root)) {
-    if (control == dragging || control == &root || !control->IsVisible() || !IsEnabled(*control)) continue;
-    if (control->Bounds().Contains(pos) && HasParam(*control)) return control;
-  }
-  return nullptr;
-}
-
-void Drop(ui::Scene& scene, DragState& state, const RouteCallbacks& callbacks, ui::Point pos,
-          const ui::Control* dragging) {
-  if (const ui::Control* receiver = DropReceiver(scene.Root(), pos, dragging)) {
-    const ModDestId destination = ModDestForParam(receiver->Param());
-    if (destination != ModDestId::Off && callbacks.addRoute) callbacks.addRoute(state.source, destination, kDropAmount);
-  }
-  state.active = false;
-  state.source = ModSourceId::Off;
-  scene.InvalidateAll();
-}
-
-KVModSource::KVModSource(const ui::Rect& bounds, ModSourceId source, std::string label, ui::Color color,
-                         DragState& state, RouteCallbacks callbacks, std::function<void(ModSourceId)> onRightClick)
-    : Control(bounds),
+KVModSource::KVModSource(editor::EditorContext& context, const ui::Rect& bounds, ModSourceId source, std::string label,
+                         ui::Color color, std::function<void(ModSourceId)> onRightClick)
+    : Widget(context, bounds),
       source_(source),
       label_(std::move(label)),
       color_(color),
-      state_(state),
-      callbacks_(std::move(callbacks)),
       onRightClick_(std::move(onRightClick)) {}
 
 void KVModSource::Draw(ui::Canvas& canvas) const {
@@ -81,14 +58,15 @@ void KVModSource::OnMouseDown(const ui::MouseEvent& event) {
     GetScene().InvalidateAll();
     return;
   }
-  StartDrag(state_, source_, event.pos);
+  Context().modDrag = {
+      .active = true, .source = static_cast<uint8_t>(Index(source_)), .start = event.pos, .current = event.pos};
   dragging_ = true;
   SetDirty();
 }
 
 void KVModSource::OnMouseDrag(const ui::MouseEvent& event) {
   if (!dragging_) return;
-  MoveDrag(state_, event.pos);
+  Context().modDrag.current = event.pos;
   SetDirty();
   ui::Control& root = GetScene().Root();
   const ui::Control* background = root.Children().empty() ? nullptr : root.Children().front().get();
@@ -111,13 +89,8 @@ void KVModSource::OnMouseUp(const ui::MouseEvent& event) {
   dragging_ = false;
   if (ui::Control* target = dropTarget_.Get()) target->SetDirty();
   dropTarget_ = {};
-  if (event.cancelled) {
-    state_.active = false;
-    state_.source = ModSourceId::Off;
-    GetScene().InvalidateAll();
-    return;
-  }
-  Drop(GetScene(), state_, callbacks_, event.pos, this);
+  if (event.cancelled) return EndDrag(Context());
+  DropModSource(Context(), event.pos, this);
 }
 
 void KVModSource::OnMouseOver(const ui::MouseEvent&) {

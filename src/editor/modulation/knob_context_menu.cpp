@@ -12,7 +12,6 @@
 namespace kvmoddrag {
 namespace {
 
-constexpr float kDroppedAmount = 0.5f;
 constexpr size_t kMaxRouteText = 127;
 constexpr ParamId kFirstMacro = kEnergy, kLastMacro = kMove;
 
@@ -86,7 +85,7 @@ ui::Menu KnobContextMenu(int param, ui::ParamHost& params, const KnobMenuService
     if (listed) menu.AddSeparator();
     add(menu, listed ? "Remove All Modulation" : "Remove Modulation",
         [remove = services.callbacks.removeRoutesTo, destination] {
-          if (remove) remove(destination);
+          if (remove) remove(Index(destination));
         });
   }
   if (param >= kFirstMacro && param <= kLastMacro)
@@ -102,16 +101,11 @@ ui::Menu KnobContextMenu(int param, ui::ParamHost& params, const KnobMenuService
     ui::Menu submenu;
     for (const KnobMenuSection::Item& item : section.items)
       add(submenu, item.label, [addRoute = services.callbacks.addRoute, source = item.source, destination] {
-        if (addRoute) addRoute(source, destination, kDroppedAmount);
+        if (addRoute) addRoute(Index(source), Index(destination), editor::kDroppedRouteAmount);
       }).Checked(used[Index(item.source)]);
     menu.AddSubmenu(section.title, std::move(submenu));
   }
   return menu;
-}
-
-void ShowKnobContextMenu(ui::Control& control, const KnobMenuServices& services) {
-  if (control.ValueCount() == 0 || control.Param() < 0 || !control.IsAttached()) return;
-  ui::ShowMenu(control, KnobContextMenu(control.Param(), control.GetScene().Params(), services), control.Bounds());
 }
 
 }  // namespace kvmoddrag

@@ -11,7 +11,7 @@ namespace kvmoddrag {
 /// What the context menu of a parameter's control works on.
 struct KnobMenuServices {
   ModulationHost& host;
-  RouteCallbacks callbacks;
+  editor::RouteCallbacks callbacks;
   /// After every entry: the rings, tables and learn marks of all controls may have changed.
   std::function<void()> refreshAll;
 };
@@ -19,8 +19,5 @@ struct KnobMenuServices {
 /// The menu that a right click on a knob, slider, switch, fader or drop-down opens for its parameter: the routes
 /// that reach it, with their removal; its macro's polarity; MIDI learn; and the sources to modulate it with.
 ui::Menu KnobContextMenu(int param, ui::ParamHost& params, const KnobMenuServices& services);
-
-/// Opens that menu at the control's rectangle; nothing for a control without a parameter.
-void ShowKnobContextMenu(ui::Control& control, const KnobMenuServices& services);
 
 }  // namespace kvmoddrag

@@ -24,15 +24,18 @@ void PluginModulation::RoutesEdited() { plugin_.History().PushMatrixUndoStep(); 
 
 MidiLearn& PluginModulation::Learn() { return plugin_.GetPerformance().Learn(); }
 
-RouteCallbacks RouteCallbacksFor(ModulationHost& host) {
-  return {.addRoute =
-              [&host](ModSourceId source, ModDestId destination, float amount) {
-                if (AddOrEnableModRoute(host.Routes(), source, destination, amount)) host.RoutesEdited();
-              },
-          .removeRoutesTo =
-              [&host](ModDestId destination) {
-                if (host.Routes().RemoveModRoutesTo(destination) > 0) host.RoutesEdited();
-              }};
+editor::RouteCallbacks RouteCallbacksFor(ModulationHost& host) {
+  return {
+      .addRoute =
+          [&host](int source, int destination, float amount) {
+            if (AddOrEnableModRoute(host.Routes(), ModSourceFromIndex(source), ModDestFromIndex(destination), amount))
+              host.RoutesEdited();
+          },
+      .removeRoutesTo =
+          [&host](int destination) {
+            const ModDestId dest = ModDestFromIndex(destination);
+            if (dest != ModDestId::Off && host.Routes().RemoveModRoutesTo(dest) > 0) host.RoutesEdited();
+          }};
 }
 
 bool AddOrEnableModRoute(ModRouteList& routes, ModSourceId source, ModDestId destination, float amount) {

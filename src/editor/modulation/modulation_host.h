@@ -1,7 +1,6 @@
 #pragma once
 
-#include <functional>
-
+#include "editor/widgets/knob_hooks.h"
 #include "model/routes/mod_route_list.h"
 #include "plugin/midi/midi_learn.h"
 
@@ -33,16 +32,9 @@ class PluginModulation final : public ModulationHost {
   Ostralune& plugin_;
 };
 
-/// The route edits that every way of making a route shares: a drop, a menu entry, a tab strip.
-struct RouteCallbacks {
-  /// Adds a route, or switches on one that exists already; may be empty.
-  std::function<void(ModSourceId, ModDestId, float amount)> addRoute;
-  /// Removes every route into the destination; may be empty.
-  std::function<void(ModDestId)> removeRoutesTo;
-};
-
-/// Both edits on the host's routes, each followed by its undo step.
-RouteCallbacks RouteCallbacksFor(ModulationHost& host);
+/// The edits that every way of making a route shares (a drop, a menu entry, a tab strip) on the host's routes: adding
+/// a route or switching on the one that exists, and removing all into a destination. Each records its undo step.
+editor::RouteCallbacks RouteCallbacksFor(ModulationHost& host);
 
 /// Adds a route, unless one from the source to the destination exists: that is switched on and otherwise left as it
 /// is. Nothing for Off on either side. True when the routes changed.

@@ -17,13 +17,13 @@ struct Spot : ui::Control {
 struct Drag : Rig {
   ui::Scene& scene = editor.GetScene();
   test::UiDriver user{scene};
-  kvmoddrag::DragState state;
+  editor::ModDragState& state = context.modDrag;
   std::vector<ModSourceId> cleared;
-  kvmoddrag::KVModSource& chip = scene.Root().Add<kvmoddrag::KVModSource>(
-      ui::Rect(10, 10, 40, 40), Lfo1, "L1", ui::Rgb(90, 200, 255), state, services.callbacks, [this](ModSourceId s) {
-        cleared.push_back(s);
-        Routes().RemoveRoutesFromSource(s);
-      });
+  kvmoddrag::KVModSource& chip = scene.Root().Add<kvmoddrag::KVModSource>(context, ui::Rect(10, 10, 40, 40), Lfo1, "L1",
+                                                                          ui::Rgb(90, 200, 255), [this](ModSourceId s) {
+                                                                            cleared.push_back(s);
+                                                                            Routes().RemoveRoutesFromSource(s);
+                                                                          });
   Spot& knob = scene.Root().Add<Spot>(ui::Rect(100, 100, 160, 160), kFilterCutoff);
 
   ui::Point OnKnob() const { return knob.Bounds().Centre(); }
@@ -32,7 +32,7 @@ struct Drag : Rig {
 TEST_F(Drag, ADropAddsOneRouteAndASecondChangesNothing) {
   user.Press(chip.Bounds().Centre());
   EXPECT_TRUE(state.active);
-  EXPECT_EQ(state.source, Lfo1);
+  EXPECT_EQ(state.source, Index(Lfo1));
   user.MoveTo(OnKnob());
   EXPECT_EQ(chip.DropTarget(), &knob);
   user.Release();
@@ -41,7 +41,7 @@ TEST_F(Drag, ADropAddsOneRouteAndASecondChangesNothing) {
   const ModRoute route = Routes().GetModRoute(0);
   EXPECT_EQ(route.source, Lfo1);
   EXPECT_EQ(route.destination, ModDestId::Filter1Cutoff);
-  EXPECT_EQ(route.amount, kvmoddrag::kDropAmount);
+  EXPECT_EQ(route.amount, editor::kDroppedRouteAmount);
 
   Routes().SetMatrixSlotRouting(0, Lfo1, ModDestId::Filter1Cutoff, -0.3f);
   Routes().SetMatrixSlotDisabled(0, true);
@@ -88,9 +88,28 @@ TEST_F(Drag, ARightClickRemovesEveryRouteFromTheSource) {
   EXPECT_FALSE(state.active);
 }
 
+TEST_F(Drag, TheHooksOpenTheMenuOfAParameterAndPaceDisplays) {
+  context.Hooks().OpenContextMenu(knob, kFilterCutoff, OnKnob());
+  ASSERT_NE(user.OpenMenu(), nullptr);
+  EXPECT_EQ(user.OpenMenu()->items.front().text, "Modulate with");
+  user.ChooseMenuItem({"LFO", "LFO 5"});
+  ASSERT_EQ(Routes().ModRouteCount(), 1);
+  EXPECT_EQ(Routes().GetModRoute(0).source, Lfo5);
+
+  EXPECT_TRUE(context.Hooks().AnimTickDue(knob, 33));
+  EXPECT_FALSE(context.Hooks().AnimTickDue(knob, 33));
+  hooks.overlayTop = [] { return std::optional<float>(120); };
+  user.Wait(40);
+  EXPECT_TRUE(context.Hooks().IsCoveredByOverlay(knob));
+  EXPECT_FALSE(context.Hooks().AnimTickDue(knob, 33));
+  EXPECT_FALSE(context.Hooks().IsCoveredByOverlay(chip));
+  hooks.overlayTop = nullptr;
+  EXPECT_TRUE(context.Hooks().AnimTickDue(knob, 33));
+}
+
 TEST_F(Drag, TheChipIsDrawnOnlyWhenItHasRoom) {
-  auto& small = scene.Root().Add<kvmoddrag::KVModSource>(ui::Rect(200, 10, 260, 19), Lfo2, "L2", ui::Rgb(255, 0, 0),
-                                                         state, services.callbacks, nullptr);
+  auto& small = scene.Root().Add<kvmoddrag::KVModSource>(context, ui::Rect(200, 10, 260, 19), Lfo2, "L2",
+                                                         ui::Rgb(255, 0, 0), nullptr);
   const ui::Image image = user.Screenshot("mod_source_chips");
   EXPECT_NE(image.At(25, 13).ToHex(), image.At(230, 14).ToHex()) << "the large chip's ring shows";
   const ui::Color ground = image.At(300, 14);

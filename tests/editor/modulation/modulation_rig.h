@@ -3,12 +3,35 @@
 #include <gtest/gtest.h>
 
 #include "editor/editor.h"
+#include "editor/editor_context.h"
 #include "editor/modulation/knob_context_menu.h"
+#include "editor/modulation/modulation_hooks.h"
+#include "model/params/param_info.h"
+#include "model/routes/param_dests.h"
 #include "plugin/make_plug.h"
 #include "plugin/ostralune.h"
 #include "ui/dialogs/menu.h"
 
 namespace test {
+
+/// The parameter table, as the editor's controls see it.
+struct TableFacts : editor::ParamFacts {
+  static const ParamInfo& Info(int param) { return GetParamInfo(static_cast<ParamId>(param)); }
+  bool Exists(int param) const override { return IsParamId(param); }
+  Range GetRange(int param) const override {
+    return {Info(param).min, Info(param).max, Info(param).IsStepped() ? 1.0 : 0.0, Info(param).defaultValue};
+  }
+  std::string Name(int param) const override { return Info(param).name; }
+  std::string DisplayText(int, double plain) const override { return std::to_string(plain); }
+  std::string Unit(int param) const override { return Info(param).label; }
+  double ToPlain(int param, double normalized) const override { return Info(param).FromNormalized(normalized); }
+  double ToNormalized(int param, double plain) const override { return Info(param).ToNormalized(plain); }
+};
+
+/// Destinations from the route model.
+struct RouteDestinations : editor::LiveValues {
+  int ModDestFor(int param) const override { return Index(ModDestForParam(param)); }
+};
 
 /// The real plug-in with its editor, and the modulation services of its window.
 struct ModulationRig : testing::Test {
@@ -17,8 +40,14 @@ struct ModulationRig : testing::Test {
   Ostralune& plugin = static_cast<Ostralune&>(*instance);
   Editor editor{plugin};
   kvmoddrag::PluginModulation modulation{plugin};
+  TableFacts facts;
+  RouteDestinations destinations;
+  editor::EditorContext context{editor.GetScene(), facts};
+  kvmoddrag::ModulationHooks hooks{context, modulation};
   int refreshes = 0;
   kvmoddrag::KnobMenuServices services{modulation, kvmoddrag::RouteCallbacksFor(modulation), [this] { ++refreshes; }};
+
+  ModulationRig() { context.SetLive(destinations); }
 
   ModRouteList& Routes() { return plugin.Engine().Inputs().routes; }
   MidiLearn& Learn() { return plugin.GetPerformance().Learn(); }

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+
+#include "editor/editor_context.h"
+#include "editor/modulation/knob_context_menu.h"
+#include "editor/pacing/animation_pacing.h"
+
+namespace kvmoddrag {
+
+/// What a window's controls reach through their hooks: the shared context menu of a parameter, and the pacing of
+/// live displays. One for each window, made after its context and ended before it.
+class ModulationHooks final : public editor::ControlHooks {
+ public:
+  /// Installs itself and the host's route edits into the context.
+  ModulationHooks(editor::EditorContext& context, ModulationHost& host);
+  ~ModulationHooks() override;
+  ModulationHooks(const ModulationHooks&) = delete;
+  ModulationHooks& operator=(const ModulationHooks&) = delete;
+
+  void OpenContextMenu(ui::Control& control, int param, ui::Point pos) override;
+  bool AnimTickDue(const ui::Control& control, int periodMs) override;
+  bool IsCoveredByOverlay(const ui::Control& control) const override;
+
+  /// Set by the shell: the top edge below which its open overlays hide the editor, none while none is open.
+  std::function<std::optional<float>()> overlayTop;
+
+ private:
+  editor::EditorContext& context_;
+  KnobMenuServices services_;
+  AnimationPacer pacer_;
+};
+
+}  // namespace kvmoddrag
