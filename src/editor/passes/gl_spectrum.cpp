@@ -13,8 +13,6 @@ namespace {
 
 constexpr int kSupersampling = 3;
 constexpr int kHashStride = 4;
-/// The display colour that the ground was tuned for.
-constexpr ui::Color kDefaultGround = ui::Rgb(26, 31, 38);
 
 constexpr const char* kFragment = R"(
 in vec2 vUV;
@@ -185,8 +183,9 @@ void SetUniforms(const SpectrumProgram& program, const GLSpectrum::Inputs& in) {
   program.Set("uPlotRect", in.plot.left, in.plot.right, in.plot.top, in.plot.bottom);
   program.SetRgb("uAccent", in.accent);
   const auto shift = [](uint8_t channel, uint8_t tuned) { return (channel - tuned) / 255.0f; };
-  program.Set("uBgShift", shift(in.displayBackground.r, kDefaultGround.r),
-              shift(in.displayBackground.g, kDefaultGround.g), shift(in.displayBackground.b, kDefaultGround.b));
+  program.Set("uBgShift", shift(in.displayBackground.r, GLSpectrum::kTunedGround.r),
+              shift(in.displayBackground.g, GLSpectrum::kTunedGround.g),
+              shift(in.displayBackground.b, GLSpectrum::kTunedGround.b));
 }
 
 }  // namespace

@@ -17,6 +17,8 @@ class GLSpectrum {
   static constexpr int kBands = 8;
   static constexpr int kCurvePoints = 192;
   static constexpr int64_t kMinRenderIntervalMs = 66;
+  /// The display colour that the ground is tuned for: pass the skin's version of it as `displayBackground`.
+  static constexpr ui::Color kTunedGround = ui::Rgb(26, 31, 38);
 
   struct Band {
     bool enabled = false;

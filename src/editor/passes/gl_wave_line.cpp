@@ -10,8 +10,6 @@ namespace {
 
 constexpr int kSupersampling = 4;
 constexpr int kHashStride = 4;
-/// The display colour that the ground (0.105, 0.11, 0.13) was tuned for.
-constexpr ui::Color kDefaultGround = ui::Rgb(27, 28, 33);
 
 constexpr const char* kFragment = R"(
 in vec2 vUV;
@@ -83,8 +81,8 @@ void GLWaveLine::Draw(ui::Canvas& canvas, const ui::Rect& rect, const Inputs& in
     program.SetRgb("uWaveCol", inputs.waveColor);
     const auto channel = [](uint8_t value, uint8_t tuned, float ground) { return ground + (value - tuned) / 255.0f; };
     const ui::Color bg = inputs.displayBackground;
-    program.Set("uBg", channel(bg.r, kDefaultGround.r, 0.105f), channel(bg.g, kDefaultGround.g, 0.11f),
-                channel(bg.b, kDefaultGround.b, 0.13f));
+    program.Set("uBg", channel(bg.r, GLWaveLine::kTunedGround.r, 0.105f),
+                channel(bg.g, GLWaveLine::kTunedGround.g, 0.11f), channel(bg.b, GLWaveLine::kTunedGround.b, 0.13f));
     program.Draw();
   });
 }

@@ -9,6 +9,7 @@
 #include "editor/passes/gl_spectrum.h"
 #include "editor/passes/gl_waterfall.h"
 #include "editor/passes/gl_wave_line.h"
+#include "editor/theme/palette.h"
 #include "ui/control.h"
 #include "ui/scene.h"
 
@@ -41,12 +42,23 @@ struct PassInputs {
     bars.dimColor = ui::Rgb(90, 100, 130);
   }
 
+  /// The colours that the displays take from the window's palette.
+  void UsePalette(const editor::Palette& palette) {
+    using editor::Col;
+    backdrop = {palette[Col::Display10], palette[Col::Display11], palette[Col::Accent0]};
+    accent = palette[Col::Accent0];
+    waveColor = palette[Col::Osc1];
+    spectrumGround = palette.Skin(editor::SkinRole::Display, GLSpectrum::kTunedGround);
+    waveGround = palette.Skin(editor::SkinRole::Display, GLWaveLine::kTunedGround);
+    bars.barColor = palette[Col::Accent0];
+  }
+
   GLSpectrum::Inputs Spectrum() const {
     return {.spectrum = std::span<const float, GLSpectrum::kBins>(spectrum),
             .peaks = showPeaks ? std::optional(std::span<const float, GLSpectrum::kBins>(peaks)) : std::nullopt,
             .bands = bands,
             .accent = accent,
-            .displayBackground = ui::Rgb(26, 31, 38)};
+            .displayBackground = spectrumGround};
   }
   GLWaterfall::Inputs Waterfall() const {
     return {.frames = std::span<const float, GLWaterfall::kFrames * GLWaterfall::kSamples>(frames),
@@ -67,6 +79,9 @@ struct PassInputs {
   float zoom = 1;
   bool grid = true;
   ui::Color accent = ui::Rgb(90, 200, 255);
+  GLBackdrop::Colors backdrop{ui::Rgb(22, 24, 30), ui::Rgb(12, 13, 16), ui::Rgb(90, 200, 255)};
+  ui::Color waveColor = ui::Rgb(170, 120, 255);
+  ui::Color spectrumGround = GLSpectrum::kTunedGround, waveGround = GLWaveLine::kTunedGround;
 };
 
 /// The five passes side by side: backdrop, spectrum and wave line on top; bars and waterfall below.
@@ -79,12 +94,10 @@ class PassGallery : public ui::Control {
 
   void Draw(ui::Canvas& canvas) const override {
     canvas.FillRect(Bounds(), ui::Rgb(18, 19, 24));
-    backdrop_.Draw(canvas, kBackdrop, inputs_.zoom, inputs_.grid,
-                   {ui::Rgb(22, 24, 30), ui::Rgb(12, 13, 16), inputs_.accent});
+    backdrop_.Draw(canvas, kBackdrop, inputs_.zoom, inputs_.grid, inputs_.backdrop);
     spectrum_.Draw(canvas, kSpectrum, inputs_.Spectrum(), GetScene().NowMs());
-    wave_.Draw(
-        canvas, kWave,
-        {std::span<const float, GLWaveLine::kSamples>(inputs_.wave), ui::Rgb(170, 120, 255), ui::Rgb(27, 28, 33)});
+    wave_.Draw(canvas, kWave,
+               {std::span<const float, GLWaveLine::kSamples>(inputs_.wave), inputs_.waveColor, inputs_.waveGround});
     bars_.Draw(canvas, kBars, inputs_.bars);
     waterfall_.Draw(canvas, kWaterfall, inputs_.Waterfall());
   }

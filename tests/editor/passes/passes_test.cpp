@@ -46,6 +46,16 @@ TEST_F(PassTest, TheGalleryShowsEveryPass) {
   }
 }
 
+TEST_F(PassTest, ThePassesTakeEachThemesColours) {
+  std::vector<ui::Image> images;
+  for (int theme = 0; theme < editor::kThemeCount; ++theme) {
+    inputs.UsePalette(editor::Palette(editor::LookSettings{.theme = theme}));
+    images.push_back(Redraw());
+    user.Screenshot("passes_" + std::string(editor::ThemeName(theme)));
+  }
+  EXPECT_GT(Difference(images[0], images[2], PassGallery::kBars), 20) << "Dark and Solar";
+}
+
 TEST_F(PassTest, EachPassRendersAgainWhenWhatItShowsChanges) {
   const ui::Image before = user.Screenshot();
   const struct {
