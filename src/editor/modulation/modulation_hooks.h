@@ -32,4 +32,18 @@ class ModulationHooks final : public editor::ControlHooks {
   AnimationPacer pacer_;
 };
 
+/// All that one window of the synthesizer needs for modulation: the plug-in's routes and learned controllers behind
+/// the window's hooks. Made after the window's context and ended before it.
+class WindowModulation {
+ public:
+  WindowModulation(editor::EditorContext& context, Ostralune& plugin) : host_(plugin), hooks_(context, host_) {}
+
+  ModulationHost& Host() { return host_; }
+  ModulationHooks& Hooks() { return hooks_; }
+
+ private:
+  PluginModulation host_;
+  ModulationHooks hooks_;
+};
+
 }  // namespace kvmoddrag

@@ -39,11 +39,12 @@ struct ModulationRig : testing::Test {
   std::unique_ptr<Plugin> instance = CreatePluginInstance(MakePlug, host);
   Ostralune& plugin = static_cast<Ostralune&>(*instance);
   Editor editor{plugin};
-  kvmoddrag::PluginModulation modulation{plugin};
   TableFacts facts;
   RouteDestinations destinations;
   editor::EditorContext context{editor.GetScene(), facts};
-  kvmoddrag::ModulationHooks hooks{context, modulation};
+  kvmoddrag::WindowModulation window{context, plugin};
+  kvmoddrag::ModulationHost& modulation = window.Host();
+  kvmoddrag::ModulationHooks& hooks = window.Hooks();
   int refreshes = 0;
   kvmoddrag::KnobMenuServices services{modulation, kvmoddrag::RouteCallbacksFor(modulation), [this] { ++refreshes; }};
 
