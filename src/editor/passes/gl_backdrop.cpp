@@ -11,7 +11,7 @@ namespace {
 
 constexpr int kSupersampling = 2;
 
-constexpr const char* kFragment = R"(
+constexpr char kFragment[] = R"(
 in vec2 vUV;
 out vec4 outColor;
 uniform float uZoom;
@@ -44,9 +44,7 @@ void main() {
 }
 )";
 
-struct BackdropProgram : ui::QuadProgram {
-  BackdropProgram() : QuadProgram(PassShader(kFragment).c_str()) {}
-};
+using BackdropProgram = PassProgram<kFragment>;
 
 /// The default panel colours go in as the exact values that the shader was tuned with.
 std::array<float, 3> Channels(ui::Color color, ui::Color tunedDefault, std::array<float, 3> tunedValue) {

@@ -11,7 +11,7 @@ namespace {
 
 constexpr int kSupersampling = 3;
 
-constexpr const char* kFragment = R"(
+constexpr char kFragment[] = R"(
 in vec2 vUV;
 out vec4 outColor;
 uniform float uBars[16];
@@ -87,9 +87,7 @@ void main() {
 }
 )";
 
-struct BarsProgram : ui::QuadProgram {
-  BarsProgram() : QuadProgram(PassShader(kFragment).c_str()) {}
-};
+using BarsProgram = PassProgram<kFragment>;
 
 }  // namespace
 

@@ -14,7 +14,7 @@ namespace {
 constexpr int kSupersampling = 3;
 constexpr int kHashStride = 4;
 
-constexpr const char* kFragment = R"(
+constexpr char kFragment[] = R"(
 in vec2 vUV;
 out vec4 outColor;
 uniform vec4 uSpecMag[64];
@@ -138,9 +138,7 @@ void main() {
 }
 )";
 
-struct SpectrumProgram : ui::QuadProgram {
-  SpectrumProgram() : QuadProgram(PassShader(kFragment).c_str()) {}
-};
+using SpectrumProgram = PassProgram<kFragment>;
 
 /// A band's field for all eight bands, as two vec4.
 template <class Field>

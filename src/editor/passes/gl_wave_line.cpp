@@ -11,7 +11,7 @@ namespace {
 constexpr int kSupersampling = 4;
 constexpr int kHashStride = 4;
 
-constexpr const char* kFragment = R"(
+constexpr char kFragment[] = R"(
 in vec2 vUV;
 out vec4 outColor;
 uniform vec4 uSamples[64];
@@ -65,9 +65,7 @@ void main() {
 }
 )";
 
-struct WaveLineProgram : ui::QuadProgram {
-  WaveLineProgram() : QuadProgram(PassShader(kFragment).c_str()) {}
-};
+using WaveLineProgram = PassProgram<kFragment>;
 
 }  // namespace
 
