@@ -5,6 +5,7 @@
 
 #include "editor/editor_context.h"
 #include "editor/modulation/knob_context_menu.h"
+#include "editor/modulation/plugin_live_values.h"
 #include "editor/pacing/animation_pacing.h"
 
 namespace kvmoddrag {
@@ -33,17 +34,29 @@ class ModulationHooks final : public editor::ControlHooks {
 };
 
 /// All that one window of the synthesizer needs for modulation: the plug-in's routes and learned controllers behind
-/// the window's hooks. Made after the window's context and ended before it.
+/// the window's hooks, and its live values. Made after the window's context and ended before it.
 class WindowModulation {
  public:
-  WindowModulation(editor::EditorContext& context, Ostralune& plugin) : host_(plugin), hooks_(context, host_) {}
+  WindowModulation(editor::EditorContext& context, Ostralune& plugin)
+      : context_(context), host_(plugin), hooks_(context, host_), live_(plugin, context.GetScene()) {
+    context.SetLive(live_);
+  }
+  ~WindowModulation() {
+    static editor::LiveValues none;
+    context_.SetLive(none);
+  }
+  WindowModulation(const WindowModulation&) = delete;
+  WindowModulation& operator=(const WindowModulation&) = delete;
 
   ModulationHost& Host() { return host_; }
   ModulationHooks& Hooks() { return hooks_; }
+  PluginLiveValues& Live() { return live_; }
 
  private:
+  editor::EditorContext& context_;
   PluginModulation host_;
   ModulationHooks hooks_;
+  PluginLiveValues live_;
 };
 
 }  // namespace kvmoddrag

@@ -107,6 +107,20 @@ TEST_F(Drag, TheHooksOpenTheMenuOfAParameterAndPaceDisplays) {
   EXPECT_TRUE(context.Hooks().AnimTickDue(knob, 33));
 }
 
+TEST_F(Drag, TheWindowSeesTheSynthesizersDestinationsTempoAndMacros) {
+  editor::LiveValues& live = context.Live();
+  EXPECT_EQ(live.ModDestFor(kFilterCutoff), Index(ModDestId::Filter1Cutoff));
+  EXPECT_EQ(live.ModDestFor(kOsc1On), 0);
+  EXPECT_EQ(live.Modulation(Index(ModDestId::Filter1Cutoff)).depth, 0);
+  EXPECT_EQ(live.Modulation(100000).depth, 0);
+  EXPECT_NEAR(live.SyncDivisionSeconds(0), 1, 1e-9);
+  EXPECT_FALSE(live.EngineAudible()) << "nothing renders";
+  EXPECT_FALSE(live.IsSwitchedBipolar(kMove));
+  ParamsOf(editor).Edit(kMacro4Bipolar, 1);
+  EXPECT_TRUE(live.IsSwitchedBipolar(kMove));
+  EXPECT_FALSE(live.IsSwitchedBipolar(kAttack));
+}
+
 TEST_F(Drag, TheChipIsDrawnOnlyWhenItHasRoom) {
   auto& small = scene.Root().Add<kvmoddrag::KVModSource>(context, ui::Rect(200, 10, 260, 19), Lfo2, "L2",
                                                          ui::Rgb(255, 0, 0), nullptr);

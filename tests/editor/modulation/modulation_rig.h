@@ -28,11 +28,6 @@ struct TableFacts : editor::ParamFacts {
   double ToNormalized(int param, double plain) const override { return Info(param).ToNormalized(plain); }
 };
 
-/// Destinations from the route model.
-struct RouteDestinations : editor::LiveValues {
-  int ModDestFor(int param) const override { return Index(ModDestForParam(param)); }
-};
-
 /// The real plug-in with its editor, and the modulation services of its window.
 struct ModulationRig : testing::Test {
   Host host;
@@ -40,15 +35,12 @@ struct ModulationRig : testing::Test {
   Ostralune& plugin = static_cast<Ostralune&>(*instance);
   Editor editor{plugin};
   TableFacts facts;
-  RouteDestinations destinations;
   editor::EditorContext context{editor.GetScene(), facts};
   kvmoddrag::WindowModulation window{context, plugin};
   kvmoddrag::ModulationHost& modulation = window.Host();
   kvmoddrag::ModulationHooks& hooks = window.Hooks();
   int refreshes = 0;
   kvmoddrag::KnobMenuServices services{modulation, kvmoddrag::RouteCallbacksFor(modulation), [this] { ++refreshes; }};
-
-  ModulationRig() { context.SetLive(destinations); }
 
   ModRouteList& Routes() { return plugin.Engine().Inputs().routes; }
   MidiLearn& Learn() { return plugin.GetPerformance().Learn(); }
