@@ -351,3 +351,23 @@ void KVSkinEditor::DrawPanel(ui::Canvas& canvas) const {
 }
 
 }  // namespace editor
+
+namespace editor {
+
+void ShowSkinEditor(EditorContext& context, Preferences& preferences, bool shown,
+                    std::function<void(int page)> showPage, std::function<void()> closed) {
+  ui::Scene& scene = context.GetScene();
+  auto* open = scene.Find<KVSkinEditor>(KVSkinEditor::kTag);
+  if (!shown) {
+    if (open) open->Remove();
+    return;
+  }
+  if (open) return;
+  auto done = [&scene, closed = std::move(closed)] {
+    if (auto* editor = scene.Find<KVSkinEditor>(KVSkinEditor::kTag)) editor->Remove();
+    if (closed) closed();
+  };
+  scene.Root().Add<KVSkinEditor>(context, preferences, std::move(done), std::move(showPage));
+}
+
+}  // namespace editor

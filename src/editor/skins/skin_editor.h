@@ -78,4 +78,9 @@ class KVSkinEditor : public Widget {
   ui::Point mouse_{-1, -1};
 };
 
+/// Puts the skin editor over the whole window, above all else, or takes it away; nothing when it is so already.
+/// "Done" and Escape take it away and then call `closed`.
+void ShowSkinEditor(EditorContext& context, Preferences& preferences, bool shown,
+                    std::function<void(int page)> showPage, std::function<void()> closed);
+
 }  // namespace editor

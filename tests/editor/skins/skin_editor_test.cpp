@@ -145,5 +145,20 @@ TEST_F(SkinEditorTest, ThePanelSwitchesPagesResetsAndCloses) {
   EXPECT_EQ(panel, ui::Rect(30, 548, 1070, 592)) << "centred, 8 pixels above the bottom";
 }
 
+TEST_F(SkinEditorTest, TheEditorIsShownOnceAndDoneTakesItAway) {
+  overlay.Remove();
+  int closed = 0;
+  for (int i = 0; i < 2; ++i) ShowSkinEditor(context, preferences, true, nullptr, [&] { ++closed; });
+  user.Frame();
+  ASSERT_EQ(scene.Root().All<KVSkinEditor>().size(), 1u);
+  EXPECT_EQ(scene.Root().Children().back()->Tag(), KVSkinEditor::kTag) << "above all else";
+  user.Click(KVSkinEditor::ButtonRect(scene.Bounds(), 7).Centre());
+  EXPECT_EQ(closed, 1);
+  EXPECT_TRUE(scene.Root().All<KVSkinEditor>().empty());
+  ShowSkinEditor(context, preferences, true, nullptr, nullptr);
+  ShowSkinEditor(context, preferences, false, nullptr, nullptr);
+  EXPECT_TRUE(scene.Root().All<KVSkinEditor>().empty());
+}
+
 }  // namespace
 }  // namespace editor
