@@ -2,10 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-
 #include "editor/skins/skin_store.h"
 #include "files/library/preferences.h"
+#include "platform/files.h"
 #include "support/temp_folder.h"
 
 namespace editor {
@@ -99,8 +98,9 @@ TEST_F(SkinStore, SavingWritesTheCurrentSkinUnderTheFilesName) {
   const std::string path = WithSkinExtension(folder + "/Night");
   ASSERT_TRUE(EnsureFolder(folder));
   ASSERT_TRUE(SaveSkinFile(preferences, path));
-  std::ifstream file(path, std::ios::binary);
-  const std::string text((std::istreambuf_iterator<char>(file)), {});
+  const auto bytes = platform::ReadFile(path);
+  ASSERT_TRUE(bytes);
+  const std::string text(bytes->begin(), bytes->end());
   EXPECT_EQ(text, "Ostralune skin 1\nname=Night\ntheme=3\npanel=010203\ntext=0A0B0C\n");
   EXPECT_EQ(preferences.Get(preference::kSkinName), "Night");
   EXPECT_EQ(WithSkinExtension("Night.KVSKIN"), "Night.KVSKIN.kvskin");
