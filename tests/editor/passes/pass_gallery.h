@@ -61,6 +61,7 @@ struct PassInputs {
             .displayBackground = spectrumGround};
   }
   GLWaterfall::Inputs Waterfall() const {
+    if (!sendFrames) return {.waveColor = ui::Rgb(255, 150, 70), .view = view};
     return {.frames = std::span<const float, GLWaterfall::kFrames * GLWaterfall::kSamples>(frames),
             .waveColor = ui::Rgb(255, 150, 70),
             .view = view};
@@ -74,6 +75,7 @@ struct PassInputs {
                                          {true, 0, 4500, 5, 2.0f, 1},
                                          {true, 3, 14000, 0, 0.7f, 2}};
   std::vector<float> frames;
+  bool sendFrames = true;
   GLWaterfall::View view{.yaw = 0.6f, .pitch = 0.9f, .zoom = 1.1f, .focus = 0.3f};
   GLBars::Inputs bars;
   float zoom = 1;

@@ -82,6 +82,28 @@ TEST_F(PassTest, EachPassRendersAgainWhenWhatItShowsChanges) {
   }
 }
 
+TEST_F(PassTest, TheSpectrumFollowsItsInputsAtMostEvery66Milliseconds) {
+  const ui::Image before = user.Screenshot();
+  inputs.bands[1].gainDb = 9;
+  gallery.SetDirty();
+  user.Wait(10);
+  EXPECT_LE(Difference(user.Screenshot(), before, PassGallery::kSpectrum), 2) << "too soon";
+  gallery.SetDirty();
+  user.Wait(60);
+  EXPECT_GT(Difference(user.Screenshot(), before, PassGallery::kSpectrum), 40);
+}
+
+TEST_F(PassTest, TheWaterfallKeepsItsFramesWhenNoneAreGiven) {
+  const ui::Image before = user.Screenshot();
+  inputs.sendFrames = false;
+  const ui::Image same = Redraw();
+  EXPECT_LE(Difference(same, before, PassGallery::kWaterfall), 2);
+  inputs.view.yaw += 0.3f;
+  EXPECT_GT(Difference(Redraw(), before, PassGallery::kWaterfall), 40) << "turned, with the frames it had";
+  const ui::Point centre = PassGallery::kWaterfall.Centre();
+  EXPECT_NE(same.At(static_cast<int>(centre.x), static_cast<int>(centre.y)), ui::Rgb(10, 10, 19));
+}
+
 TEST_F(PassTest, InputsBeyondTheirRangesDrawAsTheirLimits) {
   const struct {
     const char* what;
