@@ -89,12 +89,14 @@ TEST_F(Drag, ARightClickRemovesEveryRouteFromTheSource) {
 }
 
 TEST_F(Drag, TheHooksOpenTheMenuOfAParameterAndPaceDisplays) {
+  Routes().AddMatrixSlot(Lfo2, ModDestId::Filter1Cutoff, -0.4f);
   context.Hooks().OpenContextMenu(knob, kFilterCutoff, OnKnob());
   ASSERT_NE(user.OpenMenu(), nullptr);
+  user.Screenshot("knob_context_menu");
   EXPECT_EQ(user.OpenMenu()->items.front().text, "Modulate with");
   user.ChooseMenuItem({"LFO", "LFO 5"});
-  ASSERT_EQ(Routes().ModRouteCount(), 1);
-  EXPECT_EQ(Routes().GetModRoute(0).source, Lfo5);
+  ASSERT_EQ(Routes().ModRouteCount(), 2);
+  EXPECT_EQ(Routes().GetModRoute(1).source, Lfo5);
 
   EXPECT_TRUE(context.Hooks().AnimTickDue(knob, 33));
   EXPECT_FALSE(context.Hooks().AnimTickDue(knob, 33));
