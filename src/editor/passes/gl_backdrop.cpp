@@ -12,8 +12,6 @@ namespace {
 constexpr int kSupersampling = 2;
 
 constexpr char kFragment[] = R"(
-in vec2 vUV;
-out vec4 outColor;
 uniform float uZoom;
 uniform float uShowGrid;
 uniform vec3 uAccent, uBgHi, uBgLo;

@@ -12,8 +12,6 @@ namespace {
 constexpr int kSupersampling = 3;
 
 constexpr char kFragment[] = R"(
-in vec2 vUV;
-out vec4 outColor;
 uniform float uBars[16];
 uniform int uActiveN;
 uniform int uAttrType;

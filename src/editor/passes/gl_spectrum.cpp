@@ -15,8 +15,6 @@ constexpr int kSupersampling = 3;
 constexpr int kHashStride = 4;
 
 constexpr char kFragment[] = R"(
-in vec2 vUV;
-out vec4 outColor;
 uniform vec4 uSpecMag[64];
 uniform vec4 uPeakMag[64];
 uniform vec4 uPlotRect;

@@ -12,8 +12,6 @@ constexpr int kSupersampling = 4;
 constexpr int kHashStride = 4;
 
 constexpr char kFragment[] = R"(
-in vec2 vUV;
-out vec4 outColor;
 uniform vec4 uSamples[64];
 uniform vec3 uWaveCol;
 uniform vec3 uBg;

@@ -11,8 +11,9 @@
 std::string PassShader(const char* body);
 
 /// The program of a pass that runs one fragment shader over its whole picture; one a window, as each pass has its own
-/// type of it.
+/// type of it. The shader reads `vUV` and writes `outColor`.
 template <const auto& kBody>
 struct PassProgram : ui::QuadProgram {
-  PassProgram() : QuadProgram(PassShader(kBody).c_str()) {}
+  PassProgram()
+      : QuadProgram(PassShader((std::string("in vec2 vUV;\nout vec4 outColor;\n") + kBody).c_str()).c_str()) {}
 };
