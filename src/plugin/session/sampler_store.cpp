@@ -65,6 +65,7 @@ void SamplerStore::KeepMissingRegions(SamplerState& sampler) const {
 
 void SamplerStore::Apply(SamplerState sampler) {
   jobs_.Cancel(LoadTarget::Sampler);
+  loadedRequest_ = false;
   const kvnode::SampleBlockRef sample = TakeFrames(sampler.sample);
   content_.soloSections = sampler.soloSections;
   content_.mutedSections = sampler.mutedSections;

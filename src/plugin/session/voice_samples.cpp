@@ -88,6 +88,7 @@ void VoiceSamples::LoadNoiseSample(std::string file) {
 
 void VoiceSamples::ApplyOsc(int osc, std::vector<SampleBuffer> samples, std::vector<std::string> files) {
   jobs_.Cancel(TargetOf(osc));
+  namedRoots_[osc] = -1;
   const auto set = MakeSet(std::move(samples), files);
   const std::lock_guard lock(mutex_);
   inputs_.oscSamples[osc].Publish(set);
