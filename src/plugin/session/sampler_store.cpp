@@ -1,5 +1,7 @@
 #include "plugin/session/sampler_store.h"
 
+#include "files/state/sampler_library_path.h"
+
 namespace {
 
 void CopyFrames(const kvnode::SampleBlock& block, StoredSample& sample) {
@@ -120,6 +122,13 @@ void SamplerStore::LoadInstrument(const std::string& path, int subInstrument) {
 InstrumentChoice SamplerStore::Instrument() const {
   const std::lock_guard lock(mutex_);
   return restored_.instrument;
+}
+
+bool SamplerStore::ReloadInstrument() {
+  const InstrumentChoice choice = Instrument();
+  if (choice.path.empty() || choice.orchestral) return false;
+  LoadInstrument(ResolveSavedPath(choice.path), std::max(choice.libraryIndex, 0));
+  return true;
 }
 
 void SamplerStore::FollowStreaming() {

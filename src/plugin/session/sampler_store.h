@@ -26,6 +26,8 @@ class SamplerStore {
   /// Replaces all zones with those of an instrument or audio file, in the background. A failure changes nothing.
   void LoadInstrument(const std::string& path, int subInstrument = 0);
   InstrumentChoice Instrument() const;
+  /// Reads the instrument's file again, as a new load: after it was changed on disk. False when there is none.
+  bool ReloadInstrument();
   /// Loads the instrument again, with its edits, if its samples should now stay on disk or come into memory. Call it
   /// only while no load is under way, since it would overtake that one.
   void FollowStreaming();

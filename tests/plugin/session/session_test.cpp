@@ -284,6 +284,22 @@ TEST_F(SessionTest, TheRegionsOfMissingSamplesOutliveEditsOfTheOthers) {
   EXPECT_EQ(zones(*back)[1].lowKey, 41);
 }
 
+TEST_F(SessionTest, AReloadReadsTheInstrumentAgainAsItIsNow) {
+  const std::string sfz = library.Write("Sampler Library/One.sfz", "<region> sample=a.wav");
+  WriteWave(library / "Sampler Library/a.wav", 0.03f);
+  PluginRig first(kOffline);
+  EXPECT_FALSE(first.Plug().Sound().Sampler().ReloadInstrument());
+  first.Plug().Sound().Sampler().LoadInstrument(sfz);
+  AwaitLoads(first);
+  PluginRig second(kOffline);
+  ASSERT_TRUE(second.Restore(first.Save()));
+  AwaitLoads(second);
+  library.Write("Sampler Library/One.sfz", "<region> sample=a.wav hikey=50 <region> sample=a.wav lokey=51");
+  ASSERT_TRUE(second.Plug().Sound().Sampler().ReloadInstrument());
+  AwaitLoads(second);
+  EXPECT_EQ(second.Plug().Engine().Inputs().sampler.Snapshot()->zones.size(), 2u);
+}
+
 TEST_F(SessionTest, SamplesMoveBetweenDiskAndMemoryAsStreamingAndGrainsAsk) {
   const std::string sfz = library.Write("Long.sfz", "<region> sample=long.wav");
   ASSERT_TRUE(WriteWavFile(library / "long.wav", {.left = Wave(100000, 0.03f)}, WavDepth::Float32));
