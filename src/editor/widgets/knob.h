@@ -64,6 +64,7 @@ class Knob : public Widget {
   void Draw(ui::Canvas& canvas) const override;
   ui::Rect DrawArea() const override;
   void Tick() override;
+  void OnAttached() override;
   void OnResize() override;
   void OnVisibilityChanged(bool visible) override;
   void OnMouseDown(const ui::MouseEvent& event) override;
@@ -112,6 +113,8 @@ class Knob : public Widget {
   bool labelPressPending_ = false, labelDragStarted_ = false;
   ui::Point pressPos_;
   int64_t tickBucket_ = 0;
+  bool tickBucketSet_ = false;
+  int textParam_ = -2;
 
   struct TextKey {
     double position = -1e9;

@@ -35,6 +35,17 @@ class Widget : public ui::Control {
   EditorContext& context_;
 };
 
+/// A container that scrolls its content with the wheel. Controls inside it that also take the wheel leave it to the
+/// container while it has something to scroll.
+class WheelScroller {
+ public:
+  virtual ~WheelScroller() = default;
+  virtual bool CanScroll() const = 0;
+};
+
+/// Whether a scrolling container around `control` wants the wheel.
+bool InsideScrollingContainer(const ui::Control& control);
+
 /// A control that only draws, under all others of its place: frames, panels, labels.
 class Decoration : public Widget {
  public:
