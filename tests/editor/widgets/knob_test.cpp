@@ -167,3 +167,49 @@ TEST(KnobCap, TheDomeIsOneMeshOf703VerticesAnd3888Indices) {
 
 }  // namespace
 }  // namespace editor
+
+namespace editor {
+namespace {
+
+TEST_F(KnobTest, LiveModulationRedrawsAtMostEightTimesASecond) {
+  rig.live.destinations[kCutoff] = 3;
+  int repaints = 0;
+  rig.user.TakeRepaint();
+  for (int frame = 0; frame < 60; ++frame) {
+    rig.live.readouts[3] = {.offset = 0.01f * static_cast<float>(frame % 2 ? frame : -frame), .depth = 0.3f};
+    rig.user.Frame();
+    repaints += rig.user.TakeRepaint() ? 1 : 0;
+  }
+  EXPECT_GE(repaints, 6);
+  EXPECT_LE(repaints, 9);
+}
+
+/// The brightness of the middle of a knob's cap.
+int CapBrightness(const ui::Image& image, const Knob& knob) {
+  const ui::Point c = KnobSquare(knob.Bounds(), knob.KnobSize()).Centre();
+  const ui::Color pixel = image.At(static_cast<int>(c.x), static_cast<int>(c.y));
+  return pixel.r + pixel.g + pixel.b;
+}
+
+TEST(KnobWindows, EachWindowDrawsItsCapsAndClosingOneLeavesTheOtherDrawing) {
+  auto first = std::make_unique<test::WidgetRig>(200, 200);
+  test::WidgetRig second(200, 200);
+  for (test::WidgetRig* rig : {first.get(), &second}) rig->AddParam(kCutoff, {}, 0.3);
+  const Knob& a = first->scene.Root().Add<Knob>(first->context, ui::Rect(20, 20, 100, 110), kCutoff, "A");
+  const Knob& b = second.scene.Root().Add<Knob>(second.context, ui::Rect(20, 20, 100, 110), kCutoff, "B");
+  EXPECT_GT(CapBrightness(first->user.Screenshot(), a), 60);
+  EXPECT_GT(CapBrightness(second.user.Screenshot(), b), 60);
+  for (int round = 0; round < 3; ++round) {
+    first.reset();
+    second.params.values[kCutoff] = 0.4 + 0.1 * round;  // the cap renders again
+    second.scene.InvalidateAll();
+    EXPECT_GT(CapBrightness(second.user.Screenshot(), b), 60) << round;
+    first = std::make_unique<test::WidgetRig>(200, 200);
+    first->AddParam(kCutoff, {}, 0.3);
+    const Knob& again = first->scene.Root().Add<Knob>(first->context, ui::Rect(20, 20, 100, 110), kCutoff, "A");
+    EXPECT_GT(CapBrightness(first->user.Screenshot(), again), 60) << round;
+  }
+}
+
+}  // namespace
+}  // namespace editor
