@@ -19,13 +19,6 @@ ui::Color TowardsWhite(ui::Color c, float amount) {
   return ui::Rgba(lift(c.r), lift(c.g), lift(c.b), c.a);
 }
 
-/// Redraws live modulation about eight times a second while the instrument sounds.
-bool ModulationFrameDue(Widget& widget) {
-  EditorContext& context = widget.Context();
-  return widget.ModDest() != 0 && context.Live().EngineAudible() &&
-         context.Hooks().AnimTickDue(widget, kModulationFrameMs);
-}
-
 }  // namespace
 
 ui::Color FaderPanelColor(const Palette& palette) { return palette.Skin(SkinRole::Panel, ui::Argb(255, 30, 28, 34)); }
@@ -33,11 +26,50 @@ ui::Color FaderFrameColor(const Palette& palette) {
   return palette.Skin(SkinRole::Frame, ui::Argb(255, 110, 105, 120));
 }
 
+// ---- Both
+
+Fader::Fader(EditorContext& context, const ui::Rect& bounds, int param, std::string label)
+    : Widget(context, bounds, param), label_(std::move(label)) {
+  SetRedrawsOnHover(true);
+}
+
+void Fader::Tick() {
+  // Live modulation redraws about eight times a second while the instrument sounds.
+  if (ModDest() != 0 && Context().Live().EngineAudible() && Context().Hooks().AnimTickDue(*this, kModulationFrameMs))
+    SetDirty();
+}
+
+void Fader::OnMouseDown(const ui::MouseEvent& event) {
+  if (event.IsRight()) return OpenParamMenu(event.pos);
+  dragging_ = true;
+  dragValue_ = Value();
+  SetDirty();
+}
+
+void Fader::OnMouseDrag(const ui::MouseEvent& event) {
+  if (!dragging_ || event.IsRight()) return;
+  dragValue_ = std::clamp(dragValue_ + DragAmount(event), 0.0, 1.0);
+  SetDragged(dragValue_);
+}
+
+void Fader::OnMouseUp(const ui::MouseEvent&) {
+  dragging_ = false;
+  SetDirty();
+}
+
+void Fader::OnDoubleClick(const ui::MouseEvent& event) {
+  if (event.IsRight()) return OnMouseDown(event);
+  if (HasParamFacts()) ResetToDefault();
+}
+
 // ---- The master fader
 
 LevelFader::LevelFader(EditorContext& context, const ui::Rect& bounds, int param, std::string label)
-    : Widget(context, bounds, param), label_(std::move(label)) {
-  SetRedrawsOnHover(true);
+    : Fader(context, bounds, param, std::move(label)) {}
+
+double LevelFader::DragAmount(const ui::MouseEvent& event) const {
+  const Track track = GetTrack();
+  return event.delta.x / std::max(1.0f, track.x1 - track.x0) * (event.mods.shift ? kFineLevelDrag : 1);
 }
 
 LevelFader::Track LevelFader::GetTrack() const {
@@ -49,7 +81,7 @@ void LevelFader::Draw(ui::Canvas& canvas) const {
   const ui::Rect r = Bounds().Inset(0.5f);
   const Track track = GetTrack();
   const float x0 = track.x0, x1 = track.x1, m = track.middle, tw = x1 - x0;
-  const bool lit = IsHovered() || dragging_;
+  const bool lit = IsHovered() || IsDragging();
   canvas.FillRoundRect(r, 3, FaderPanelColor(Pal()));
   canvas.StrokeRoundRect(r, 3, lit ? Skin(SkinRole::Frame, ui::Argb(255, 160, 155, 175)) : FaderFrameColor(Pal()),
                          ui::Pen(1.1f));
@@ -81,36 +113,6 @@ void LevelFader::Draw(ui::Canvas& canvas) const {
   canvas.Line({hx, m - hh + 3}, {hx, m + hh - 3}, kCapGrip, ui::Pen(1));
 }
 
-void LevelFader::Tick() {
-  if (ModulationFrameDue(*this)) SetDirty();
-}
-
-void LevelFader::OnMouseDown(const ui::MouseEvent& event) {
-  if (event.IsRight()) return OpenParamMenu(event.pos);
-  dragging_ = true;
-  dragValue_ = Value();
-  SetDirty();
-}
-
-void LevelFader::OnMouseDrag(const ui::MouseEvent& event) {
-  if (!dragging_ || event.IsRight()) return;
-  const Track track = GetTrack();
-  dragValue_ = std::clamp(
-      dragValue_ + event.delta.x / std::max(1.0f, track.x1 - track.x0) * (event.mods.shift ? kFineLevelDrag : 1), 0.0,
-      1.0);
-  SetValueFromUser(dragValue_);
-}
-
-void LevelFader::OnMouseUp(const ui::MouseEvent&) {
-  dragging_ = false;
-  SetDirty();
-}
-
-void LevelFader::OnDoubleClick(const ui::MouseEvent& event) {
-  if (event.IsRight()) return OnMouseDown(event);
-  if (HasParamFacts()) ResetToDefault();
-}
-
 bool LevelFader::OnWheel(const ui::WheelEvent& event) {
   if (onWheel) {
     onWheel(event.delta);
@@ -124,8 +126,10 @@ bool LevelFader::OnWheel(const ui::WheelEvent& event) {
 // ---- The small vertical fader
 
 MiniVFader::MiniVFader(EditorContext& context, const ui::Rect& bounds, int param, std::string label, bool bipolar)
-    : Widget(context, bounds, param), label_(std::move(label)), bipolar_(bipolar) {
-  SetRedrawsOnHover(true);
+    : Fader(context, bounds, param, std::move(label)), bipolar_(bipolar) {}
+
+double MiniVFader::DragAmount(const ui::MouseEvent& event) const {
+  return -event.delta.y / kMiniTravelPx * (event.mods.shift ? kFineMiniDrag : 1);
 }
 
 ui::Rect MiniVFader::TrackRect() const {
@@ -152,7 +156,7 @@ void MiniVFader::Draw(ui::Canvas& canvas) const {
   canvas.Text(ParamDisplayWithUnit(), {b.left - 8, b.bottom - 12, b.right + 8, b.bottom},
               {.size = 8, .color = Pal(Col::Text3)});
   canvas.FillRoundRect(track.Inset(-1), 3, TowardsWhite(Pal(Col::FaderTrack), 0.16f));
-  const bool lit = IsHovered() || dragging_;
+  const bool lit = IsHovered() || IsDragging();
   canvas.StrokeRoundRect(track.Inset(-1.5f), 3,
                          lit ? Skin(SkinRole::Frame, ui::Argb(255, 248, 250, 255)) : ui::Argb(215, 236, 240, 250),
                          ui::Pen(1.3f));
@@ -183,34 +187,6 @@ void MiniVFader::Draw(ui::Canvas& canvas) const {
   canvas.FillRoundRect(cap, 2, Pal(Col::FaderCap));
   canvas.StrokeRoundRect(cap, 2, kCapOutline, ui::Pen(1));
   canvas.Line({cap.left + 3, yv}, {cap.right - 3, yv}, kCapGrip, ui::Pen(1));
-}
-
-void MiniVFader::Tick() {
-  if (ModulationFrameDue(*this)) SetDirty();
-}
-
-void MiniVFader::OnMouseDown(const ui::MouseEvent& event) {
-  if (event.IsRight()) return OpenParamMenu(event.pos);
-  dragging_ = true;
-  dragValue_ = Value();
-  SetDirty();
-}
-
-void MiniVFader::OnMouseDrag(const ui::MouseEvent& event) {
-  if (!dragging_ || event.IsRight()) return;
-  dragValue_ =
-      std::clamp(dragValue_ - event.delta.y / kMiniTravelPx * (event.mods.shift ? kFineMiniDrag : 1), 0.0, 1.0);
-  SetValueFromUser(Snapped(dragValue_));
-}
-
-void MiniVFader::OnMouseUp(const ui::MouseEvent&) {
-  dragging_ = false;
-  SetDirty();
-}
-
-void MiniVFader::OnDoubleClick(const ui::MouseEvent& event) {
-  if (event.IsRight()) return OnMouseDown(event);
-  if (HasParamFacts()) ResetToDefault();
 }
 
 bool MiniVFader::OnWheel(const ui::WheelEvent& event) {
