@@ -65,7 +65,13 @@ void Fader::OnDoubleClick(const ui::MouseEvent& event) {
 // ---- The master fader
 
 LevelFader::LevelFader(EditorContext& context, const ui::Rect& bounds, int param, std::string label)
-    : Fader(context, bounds, param, std::move(label)) {}
+    : Fader(context, bounds, param, std::move(label)) {
+  SetTooltip(
+      "Master Volume: the synth's final output level, the same control as the Master Vol knob in the MASTER card (and "
+      "Mstr Vol on the VOICE page). Drag left / right (Shift = fine), double-click = 0 dB (default), right-click = "
+      "MIDI "
+      "Learn.");
+}
 
 double LevelFader::DragAmount(const ui::MouseEvent& event) const {
   const Track track = GetTrack();
