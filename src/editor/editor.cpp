@@ -50,7 +50,10 @@ Editor::Editor(Plugin& plugin)
             const Preferences* preferences = PreferencesOf(plugin);
             return preferences ? editor::ReadLookSettings(*preferences) : editor::LookSettings{};
           },
-          [this] { return scene_.IsBusy() || scene_.TopPopup() || context_.modDrag.active; }) {
+          [this] {
+            return scene_.IsBusy() || scene_.TopPopup() || context_.modDrag.active ||
+                   (context_.holdsLookChange && context_.holdsLookChange());
+          }) {
   scene_.SetDrawScaleLimits(kMinEditorScale, kMaxEditorScale);
   context_.SetLive(link_.live);
   context_.SetMacros(link_.macros);

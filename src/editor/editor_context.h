@@ -2,6 +2,7 @@
 
 #include <any>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -100,6 +101,9 @@ class EditorContext {
 
   ModDragState modDrag;
   RouteCallbacks routes;
+
+  /// While it answers true, a new theme or skin waits: an overlay is open that a rebuild would close.
+  std::function<bool()> holdsLookChange;
 
   /// Knobs hide their value text, except for semitones.
   bool hideKnobValues = false;

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "files/library/preference_keys.h"
 #include "plugin/make_plug.h"
+#include "plugin/ostralune.h"
+#include "support/library_fixture.h"
 #include "support/ui/ui_driver.h"
 
 namespace {
@@ -76,6 +79,31 @@ TEST(Editor, TheKeysUndoAndRedo) {
     EXPECT_EQ(plugin->Params().GetInt(kUnison), press.unison);
   }
   EXPECT_FALSE(user.PressKey(ui::Key('z')));
+}
+
+using EditorLook = test::LibraryFixture;
+
+TEST_F(EditorLook, TheThemeInThePreferencesColoursTheEditorAndAChangeRebuildsItOnceTheUserLetsGo) {
+  library.Write("preferences.cfg", "theme=2\n");
+  Host host;
+  const auto plugin = CreatePluginInstance(MakePlug, host);
+  Editor editor(*plugin);
+  test::UiDriver user(editor.GetScene());
+  EXPECT_EQ(editor.Context().GetPalette().GetTheme(), editor::Theme::Solar);
+  const ui::ControlRef before = editor.GetScene().Root().Children().front().get();
+
+  Preferences& preferences = dynamic_cast<Ostralune&>(*plugin).UserPreferences().Stored();
+  ASSERT_TRUE(preferences.Set(preference::kTheme, 5));
+  ASSERT_TRUE(preferences.Set(preference::kSkin, "accent=112233"));
+  user.Press({400, 400});
+  user.Wait(1300);
+  EXPECT_EQ(editor.Context().GetPalette().GetTheme(), editor::Theme::Solar) << "not in the middle of a press";
+  user.Release();
+  user.Wait(700);
+  EXPECT_EQ(editor.Context().GetPalette().GetTheme(), editor::Theme::Crimson);
+  EXPECT_TRUE(editor.Context().GetPalette().Override(editor::SkinRole::Accent).active);
+  EXPECT_FALSE(before) << "the layout is built again";
+  EXPECT_FALSE(editor.GetScene().Root().Children().empty());
 }
 
 }  // namespace
