@@ -39,6 +39,11 @@ bool IsLevelParam(int param) {
 
 }  // namespace
 
+bool IsModulatedParam(const EditorContext& context, int param) {
+  const int destination = param == ui::kNoParam ? 0 : context.Live().ModDestFor(param);
+  return destination > 0 && destination < kModDestLimit && context.Live().Modulation(destination).depth > 1e-4f;
+}
+
 // ---- Geometry and text rules
 
 ui::Rect KnobSquare(const ui::Rect& bounds, float knobSize) {
@@ -221,12 +226,10 @@ void Knob::Tick() {
   if (valueText_ != before) SetDirty();
 
   // Live modulation redraws at most eight times a second.
-  const int destination = ModDest();
-  if (destination > 0 && destination < kModDestLimit) {
-    const ModReadout readout = Context().Live().Modulation(destination);
-    if (readout.depth > 1e-4f && std::abs(readout.offset - lastModOffset_) >= kModulationRedrawStep &&
-        ModAnimationTick()) {
-      lastModOffset_ = readout.offset;
+  if (ValueCount() > 0 && IsModulatedParam(Context(), Param())) {
+    const float offset = Context().Live().Modulation(ModDest()).offset;
+    if (std::abs(offset - lastModOffset_) >= kModulationRedrawStep && ModAnimationTick()) {
+      lastModOffset_ = offset;
       SetDirty();
     }
   }
@@ -326,10 +329,8 @@ void Knob::DrawOverlay(ui::Canvas& canvas, const ui::Rect& square, double positi
 }
 
 void Knob::DrawModulationRing(ui::Canvas& canvas, ui::Point centre, float radius, float stroke, double position) const {
-  const int destination = ModDest();
-  if (destination <= 0 || destination >= kModDestLimit) return;
-  const ModReadout readout = Context().Live().Modulation(destination);
-  if (readout.depth <= 1e-4f) return;
+  if (!IsModulatedParam(Context(), Param())) return;
+  const ModReadout readout = Context().Live().Modulation(ModDest());
   float lo = readout.low, hi = readout.high;
   if (lo >= -1e-6f && hi <= 1e-6f) {
     lo = -readout.depth;

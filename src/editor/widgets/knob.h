@@ -10,6 +10,9 @@
 
 namespace editor {
 
+/// Whether routes reach the parameter just now: it has a destination and the engine shows a depth there.
+bool IsModulatedParam(const EditorContext& context, int param);
+
 /// The rotary control of the whole editor: a shaded cap rendered with OpenGL, with the value arc, a pointer, the live
 /// modulation ring, a label above and the value below. Drags vertically (Shift is fine), resets on a double click, may
 /// step through an enumeration in an order of its own, and, for a macro, takes a name and drags its source onto other
