@@ -323,6 +323,22 @@ TEST_F(Gallery, CloseUpsAtTwiceTheSize) {
     SaveCrop(image, section.area.Scaled(2), "gallery-closeup-" + std::to_string(part++));
 }
 
+TEST_F(Gallery, WhileTheUserWorks) {
+  rig.scene.SetDrawScale(2);
+  Build({});
+  // The cutoff knob is dragged, and shows its value in the middle.
+  const ui::Point cutoff(16 + 16 + 66 + 31, 16 + 22 + 13 + 26);
+  rig.user.Press(cutoff);
+  rig.user.MoveTo({cutoff.x, cutoff.y - 30});
+  const ui::Image dragging = rig.user.Screenshot();
+  SaveCrop(dragging, ui::Rect(16, 16, 620, 200).Scaled(2), "gallery-knob-dragged");
+  rig.user.Release();
+  // The macro's name is being typed.
+  rig.user.Click({16 + 16 + 7 * 66 + 31, 16 + 22 + 5});
+  rig.user.Type("Bloom");
+  SaveCrop(rig.user.Screenshot(), ui::Rect(16, 16, 620, 200).Scaled(2), "gallery-macro-named");
+}
+
 TEST_F(Gallery, SkinsAndABackgroundColour) {
   Build({.skin = ParseSkinColorList(SkinPresets()[5].colors)});
   rig.user.Screenshot("gallery-skin-synthwave");
