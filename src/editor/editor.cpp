@@ -42,7 +42,6 @@ ParamId ToId(int param) { return static_cast<ParamId>(param); }
 
 Editor::Editor(Plugin& plugin)
     : plugin_(plugin),
-      scene_(kEditorWidth, kEditorHeight, *this),
       link_(plugin, [this] { return scene_.NowMs(); }),
       context_(scene_, link_.params),
       look_(
@@ -53,7 +52,8 @@ Editor::Editor(Plugin& plugin)
           [this] {
             return scene_.IsBusy() || scene_.TopPopup() || context_.modDrag.active ||
                    (context_.holdsLookChange && context_.holdsLookChange());
-          }) {
+          }),
+      scene_(kEditorWidth, kEditorHeight, *this) {
   scene_.SetDrawScaleLimits(kMinEditorScale, kMaxEditorScale);
   context_.SetLive(link_.live);
   context_.SetMacros(link_.macros);

@@ -53,9 +53,10 @@ class Editor final : private ui::ParamHost {
   void EndEdit(int param) override;
 
   Plugin& plugin_;
-  ui::Scene scene_;
+  // The controls of the scene may use the context until they are gone.
   editor::InstrumentLink link_;
   editor::EditorContext context_;
   editor::LookPoll look_;
+  ui::Scene scene_;
   std::unique_ptr<ui::Window> window_;
 };

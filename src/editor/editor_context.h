@@ -80,7 +80,7 @@ class MacroNames {
 };
 
 /// One editor window's state outside its controls: the palette, the links to the instrument, the hooks, and what
-/// pages keep across a rebuild of the layout. Made before the controls and ended after them.
+/// pages keep across a rebuild of the layout. It may be made before its scene, and must end after the scene's controls.
 class EditorContext {
  public:
   EditorContext(ui::Scene& scene, const ParamFacts& params);

@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 #include "editor/widgets/knob_cap.h"
 #include "editor/widgets/knob_geometry.h"
@@ -93,6 +94,11 @@ Knob::Knob(EditorContext& context, const ui::Rect& bounds, int param, std::strin
 Knob::~Knob() = default;
 
 void Knob::OnAttached() { createdMs_ = GetScene().NowMs(); }
+
+void Knob::OnDetached() {
+  // A name being typed is dropped with the knob.
+  if (std::exchange(editingLabel_, false)) Context().Macros().SetTyping(false);
+}
 
 void Knob::SetKnobSize(float diameter) {
   knobSize_ = std::max(diameter, 0.0f);
@@ -486,6 +492,7 @@ void Knob::EndLabelEdit(bool commit) {
   if (!editingLabel_) return;
   editingLabel_ = false;
   Context().Macros().SetTyping(false);
+  if (!IsAttached()) return;
   if (HasFocus()) ReleaseFocus();
   SetDirty();
   if (!commit) return;

@@ -68,6 +68,7 @@ class Knob : public Widget {
   ui::Rect DrawArea() const override;
   void Tick() override;
   void OnAttached() override;
+  void OnDetached() override;
   void OnResize() override;
   void OnVisibilityChanged(bool visible) override;
   void OnMouseDown(const ui::MouseEvent& event) override;

@@ -75,7 +75,7 @@ class RecordingHooks : public ControlHooks {
 
 /// A window-less editor: parameters, their facts, the context and a user.
 struct WidgetRig {
-  explicit WidgetRig(float width = 600, float height = 400) : scene(width, height, params), context(scene, facts) {
+  explicit WidgetRig(float width = 600, float height = 400) : context(scene, facts), scene(width, height, params) {
     context.SetLive(live);
     context.SetHooks(hooks);
     context.routes.addRoute = [this](int source, int destination, float amount) {
@@ -102,8 +102,8 @@ struct WidgetRig {
   FakeLive live;
   RecordingHooks hooks;
   std::vector<Route> routes;
+  EditorContext context;  // outlives the controls of the scene
   ui::Scene scene;
-  EditorContext context;
   ::test::UiDriver user{scene};
 };
 
