@@ -191,8 +191,14 @@ std::vector<GallerySection> GallerySections(int& subTab) {
          auto& folded = parent.Add<MultiCheck>(c, R::Sized(in.left + 280, in.top + 76, 110, 26),
                                                std::vector<CheckItem>{{p.Add(0), "FX 1"}, {p.Add(1), "FX 2 (Delay)"}});
          folded.SetCompact("FX");
+         const int toFilter2 = p.Add(1);
+         p.rig.facts.help[toFilter2] = {
+             "Oscillator Filter Routing",
+             "Sends the oscillator through filter 2. With several filters on, the oscillator "
+             "feeds each of them and their outputs are mixed.",
+             5};
          auto& multi = parent.Add<MultiCheck>(c, R::Sized(in.left + 400, in.top + 76, 110, 26),
-                                              std::vector<CheckItem>{{p.Add(1), "Filter 1"}, {p.Add(1), "Filter 2"}});
+                                              std::vector<CheckItem>{{p.Add(1), "Filter 1"}, {toFilter2, "Filter 2"}});
          multi.SetCompact("Filter");
          parent.Add<MultiCheck>(c, R::Sized(in.left, in.top + 112, 130, 40),
                                 std::vector<CheckItem>{{p.Add(1), "Osc 1"}, {p.Add(0), "Osc 2"}}, 10, false);
@@ -357,6 +363,9 @@ TEST_F(Gallery, OpenListsAndPopUps) {
   rig.user.Screenshot("gallery-shape-list");
   rig.user.Click({5, 5});
   rig.user.Click({16 + 16 + 400 + 50, 216 + 22 + 76 + 13});
+  const auto* popup = dynamic_cast<const MultiSelectPopup*>(rig.scene.TopPopup());
+  ASSERT_TRUE(popup);
+  rig.user.MoveTo({popup->Panel().CentreX(), popup->Panel().top + 4 + 18 + 19 + 9});
   rig.user.Screenshot("gallery-multi-select");
 }
 
