@@ -246,7 +246,7 @@ DropdownList::DropdownList(EditorContext& context, Setup setup)
 void DropdownList::ScrollTo(int firstRow) {
   const int rows = static_cast<int>(setup_.labels.size());
   firstRow_ = std::clamp(firstRow, 0, std::max(0, rows - visibleRows_));
-  if (hoverRow_ >= 0) hoverRow_ = -1;
+  hover_.Set(-1);
   SetDirty();
 }
 
@@ -273,7 +273,7 @@ void DropdownList::Draw(ui::Canvas& canvas) const {
   const auto clip = canvas.Clip(box_);
   for (int i = firstRow_; i < firstRow_ + visibleRows_; ++i) {
     const ui::Rect row = RowRect(i);
-    const bool disabled = IsRowDisabled(i), current = i == setup_.current, hovered = i == hoverRow_ && !disabled;
+    const bool disabled = IsRowDisabled(i), current = i == setup_.current, hovered = hover_.Is(i) && !disabled;
     if (hovered)
       canvas.FillRect(row, Pal(Col::Button2));
     else if (current)
@@ -321,16 +321,11 @@ void DropdownList::OnMouseDown(const ui::MouseEvent& event) {
 }
 
 void DropdownList::OnMouseOver(const ui::MouseEvent& event) {
-  if (const int row = RowAt(event.pos.y); row != hoverRow_) {
-    hoverRow_ = row;
-    SetDirty();
-  }
+  if (hover_.Set(RowAt(event.pos.y))) SetDirty();
 }
 
 void DropdownList::OnMouseOut() {
-  if (hoverRow_ == -1) return;
-  hoverRow_ = -1;
-  SetDirty();
+  if (hover_.Set(-1)) SetDirty();
 }
 
 bool DropdownList::OnWheel(const ui::WheelEvent& event) {

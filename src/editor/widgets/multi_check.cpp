@@ -86,7 +86,7 @@ void MultiCheck::DrawExpanded(ui::Canvas& canvas) const {
     const float h = r.Height();
     const bool on = IsCheckItemOn(Context(), items_[static_cast<size_t>(i)]);
     ui::Color fill = Pal(on ? Col::Accent1 : Col::Button8);
-    if (i == hoverItem_) fill = Lighter(fill);
+    if (hover_.Is(i)) fill = Lighter(fill);
     const ui::Color border = Pal(on ? Col::Accent2 : Col::Frame5);
     const ui::Color ink = on ? kOnInk : Skin(SkinRole::Text, ui::Hex(0xC8CDD4));
     const float radius = std::max(0.0f, std::min(8.0f, h / 2 - 1));
@@ -111,7 +111,7 @@ void MultiCheck::DrawFolded(ui::Canvas& canvas) const {
   int on = 0;
   for (const CheckItem& item : items_) on += IsCheckItemOn(Context(), item) ? 1 : 0;
   ui::Color fill = on ? Pal(Col::Accent1) : Skin(SkinRole::Button, ui::Hex(0x14161A));
-  if (hoverItem_ >= 0) fill = Lighter(fill);
+  if (hover_.Get() >= 0) fill = Lighter(fill);
   const ui::Color border = on ? Pal(Col::Accent2) : Skin(SkinRole::Frame, ui::Hex(0x464B52));
   const ui::Color ink = on ? kOnInk : Skin(SkinRole::Text, ui::Hex(0xC8CDD4));
   const float radius = std::max(0.0f, std::min(8.0f, h / 2 - 1));
@@ -138,16 +138,11 @@ void MultiCheck::OnMouseDown(const ui::MouseEvent& event) {
 
 void MultiCheck::OnMouseOver(const ui::MouseEvent& event) {
   const int item = compact_ ? 0 : ItemAt(event.pos);
-  if (item != hoverItem_) {
-    hoverItem_ = item;
-    SetDirty();
-  }
+  if (hover_.Set(item)) SetDirty();
 }
 
 void MultiCheck::OnMouseOut() {
-  if (hoverItem_ == -1) return;
-  hoverItem_ = -1;
-  SetDirty();
+  if (hover_.Set(-1)) SetDirty();
 }
 
 // ---- The pop-up
@@ -200,7 +195,7 @@ void MultiSelectPopup::Draw(ui::Canvas& canvas) const {
   for (int i = 0; i < static_cast<int>(items_.size()); ++i) {
     const float y0 = panel_.top + kListInset + header_ + kRowHeight * static_cast<float>(i);
     const float middle = y0 + kRowHeight / 2;
-    if (i == hoverRow_)
+    if (hover_.Is(i))
       canvas.FillRoundRect({panel_.left + 5, y0 + 1, panel_.right - 5, y0 + kRowHeight - 1}, 4, Pal(Col::Button2));
     const ui::Rect box(panel_.left + 11, middle - 5.5f, panel_.left + 22, middle + 5.5f);
     canvas.StrokeRoundRect(box, 3, Skin(SkinRole::Frame, ui::Hex(0x5A5F66)), ui::Pen(1.2f));
@@ -220,8 +215,9 @@ void MultiSelectPopup::Draw(ui::Canvas& canvas) const {
 }
 
 void MultiSelectPopup::DrawHelpTip(ui::Canvas& canvas) const {
-  if (hoverRow_ < 0 || !Context().tooltipsOn) return;
-  const CheckItem& item = items_[static_cast<size_t>(hoverRow_)];
+  const int row = hover_.Get();
+  if (row < 0 || !Context().tooltipsOn) return;
+  const CheckItem& item = items_[static_cast<size_t>(row)];
   if (item.param == ui::kNoParam) return;
   const auto help = Context().Params().HelpFor(item.param);
   if (!help || help->text.empty()) return;
@@ -232,7 +228,7 @@ void MultiSelectPopup::DrawHelpTip(ui::Canvas& canvas) const {
   float left = panel_.right + 8;
   if (left + kTipWidth > editor.right - 4) left = panel_.left - 8 - kTipWidth;
   left = std::clamp(left, editor.left + 4, editor.right - 4 - kTipWidth);
-  const float top = std::clamp(panel_.top + kListInset + header_ + kRowHeight * static_cast<float>(hoverRow_) - 4,
+  const float top = std::clamp(panel_.top + kListInset + header_ + kRowHeight * static_cast<float>(row) - 4,
                                editor.top + 4, editor.bottom - 4 - height);
   const ui::Rect tip = ui::Rect::Sized(left, top, kTipWidth, height);
   const ui::Color accent = HelpCategoryColor(help->category);
@@ -261,16 +257,11 @@ void MultiSelectPopup::OnMouseDown(const ui::MouseEvent& event) {
 }
 
 void MultiSelectPopup::OnMouseOver(const ui::MouseEvent& event) {
-  if (const int row = RowAt(event.pos); row != hoverRow_) {
-    hoverRow_ = row;
-    SetDirty();
-  }
+  if (hover_.Set(RowAt(event.pos))) SetDirty();
 }
 
 void MultiSelectPopup::OnMouseOut() {
-  if (hoverRow_ == -1) return;
-  hoverRow_ = -1;
-  SetDirty();
+  if (hover_.Set(-1)) SetDirty();
 }
 
 bool MultiSelectPopup::OnKeyDown(const ui::KeyEvent& event) {

@@ -162,7 +162,7 @@ void GridSwitch::Draw(ui::Canvas& canvas) const {
       canvas.StrokeRoundRect(box, 6, Pal(Col::Accent5), ui::Pen(1.5f));
       text = ui::kWhite;
     } else {
-      canvas.FillRoundRect(box, 6, Pal(i == hoverCell_ ? Col::Button5 : Col::Button3));
+      canvas.FillRoundRect(box, 6, Pal(hover_.Is(i) ? Col::Button5 : Col::Button3));
       canvas.StrokeRoundRect(box, 6, Pal(Col::Button7), ui::Pen(1));
     }
     const std::string& label = labels_[static_cast<size_t>(i)];
@@ -182,16 +182,11 @@ void GridSwitch::OnMouseDown(const ui::MouseEvent& event) {
 void GridSwitch::OnMouseOver(const ui::MouseEvent& event) {
   int cell = CellAt(event.pos);
   if (cell >= static_cast<int>(labels_.size())) cell = -1;
-  if (cell != hoverCell_) {
-    hoverCell_ = cell;
-    SetDirty();
-  }
+  if (hover_.Set(cell)) SetDirty();
 }
 
 void GridSwitch::OnMouseOut() {
-  if (hoverCell_ == -1) return;
-  hoverCell_ = -1;
-  SetDirty();
+  if (hover_.Set(-1)) SetDirty();
 }
 
 // ---- Action button

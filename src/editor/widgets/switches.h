@@ -71,7 +71,7 @@ class GridSwitch : public Widget {
   int columns_;
   float textSize_;
   float maxCellSize_;
-  int hoverCell_ = -1;
+  HoverPart hover_;
 };
 
 /// A plain push button that runs an action.

@@ -83,7 +83,7 @@ void TabStrip::Draw(ui::Canvas& canvas) const {
   for (int i = 0; i < n; ++i) {
     const ui::Rect cell = TabCell(i);
     const ui::Rect inner = cell.Inset(0.5f), outline = cell.Inset(1);
-    const bool selected = i == selected_, hovered = i == hoverTab_ && !selected;
+    const bool selected = i == selected_, hovered = hover_.Is(i) && !selected;
     if (selected) {
       canvas.FillRoundRect(inner, 3, Pal(Col::KnobBody8));
       canvas.FillRoundRect(inner, 3, accent.WithAlpha(26));
@@ -162,16 +162,11 @@ void TabStrip::OnMouseUp(const ui::MouseEvent& event) {
 }
 
 void TabStrip::OnMouseOver(const ui::MouseEvent& event) {
-  if (const int tab = TabAt(event.pos.x); tab != hoverTab_) {
-    hoverTab_ = tab;
-    SetDirty();
-  }
+  if (hover_.Set(TabAt(event.pos.x))) SetDirty();
 }
 
 void TabStrip::OnMouseOut() {
-  if (hoverTab_ == -1) return;
-  hoverTab_ = -1;
-  SetDirty();
+  if (hover_.Set(-1)) SetDirty();
 }
 
 // ---- The frame around a selected page tab

@@ -64,7 +64,7 @@ class TabStrip : public Widget {
   int disabledBits_ = 0, activeBits_ = 0;
   int pressedTab_ = -1;
   bool draggingSource_ = false;
-  int hoverTab_ = -1;
+  HoverPart hover_;
   TabSpring underline_;
   int64_t lastTickMs_ = 0;
   bool hasTicked_ = false;
