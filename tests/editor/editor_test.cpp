@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "editor/widgets/knob.h"
 #include "files/library/preference_keys.h"
+#include "model/params/param_info.h"
+#include "model/params/param_text.h"
 #include "plugin/make_plug.h"
 #include "plugin/ostralune.h"
 #include "support/library_fixture.h"
@@ -104,6 +107,37 @@ TEST_F(EditorLook, TheThemeInThePreferencesColoursTheEditorAndAChangeRebuildsItO
   EXPECT_TRUE(editor.Context().GetPalette().Override(editor::SkinRole::Accent).active);
   EXPECT_FALSE(before) << "the layout is built again";
   EXPECT_FALSE(editor.GetScene().Root().Children().empty());
+}
+
+TEST(Editor, WidgetsShowTheParametersTextsAndNameTheMacrosOfTheSound) {
+  Host host;
+  const auto plugin = CreatePluginInstance(MakePlug, host);
+  auto& synth = dynamic_cast<Ostralune&>(*plugin);
+  Editor editor(*plugin);
+  test::UiDriver user(editor.GetScene());
+  plugin->EditParam(kAttack, GetParamInfo(kAttack).FromNormalized(0.4), ParamSource::Ui);
+  auto& attack =
+      editor.GetScene().Root().Add<editor::Knob>(editor.Context(), ui::Rect(10, 10, 70, 80), kAttack, "Attack");
+  user.Frame();
+  std::string expected = ParamDisplayText(kAttack, plugin->Params().Get(kAttack), plugin->TextContext());
+  if (const std::string& unit = GetParamInfo(kAttack).label; !unit.empty()) expected += " " + unit;
+  EXPECT_EQ(attack.ValueText(), expected);
+
+  auto& macro =
+      editor.GetScene().Root().Add<editor::Knob>(editor.Context(), ui::Rect(100, 10, 160, 80), kEnergy, "Macro 1");
+  macro.SetModSource(12);
+  macro.SetNameSlot(0);
+  const int steps = synth.History().Count();
+  user.Click({130, 15});
+  ASSERT_TRUE(macro.IsEditingLabel());
+  for (int i = 0; i < 7; ++i) user.PressKey(ui::Key::Backspace);
+  user.Type("Bloom");
+  user.PressKey(ui::Key::Enter);
+  EXPECT_EQ(synth.Sound().Matrix().Drawn().macroNames[0], "Bloom");
+  EXPECT_EQ(synth.History().Count(), steps + 1);
+  synth.History().Undo();
+  user.Frame();
+  EXPECT_EQ(macro.Label(), "Macro 1") << "the name follows the sound";
 }
 
 }  // namespace
