@@ -1,4 +1,4 @@
-#include "editor/theme/skin_preference.h"
+#include "editor/skins/skin_store.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,7 @@ TEST(SkinPreference, ABuiltInSkinSetsTheThemeAndIsStoredInRoleOrderUnderItsName)
   Preferences preferences(folder.Path());
   (void)preferences.Set(kTheme, 3);
   const SkinPreset preset{"Mixed", 0, "text=F6E3D3;background=0A1520"};
-  ChooseSkinPreset(preferences, preset);
+  ApplySkinPreset(preferences, preset);
   EXPECT_EQ(preferences.Get(kTheme), 0);
   EXPECT_EQ(preferences.Get(kSkin), "background=0A1520;text=F6E3D3");
   EXPECT_EQ(preferences.Get(kSkinName), "Mixed");
