@@ -16,6 +16,7 @@
 #include "plugin/params/param_links.h"
 #include "plugin/params/pending_params.h"
 #include "plugin/preference_sync.h"
+#include "plugin/session/preset_actions.h"
 #include "plugin/session/session.h"
 #include "plugin/undo/undo_history.h"
 
@@ -37,6 +38,7 @@ class Ostralune final : public Plugin {
   UndoHistory& History() { return history_; }
   IdleService& Idle() { return idle_; }
   Session& Sound() { return session_; }
+  PresetActions& Presets() { return presets_; }
 
   ParamTextContext TextContext() const override;
   void OnParamChange(ParamId id) override;
@@ -67,4 +69,5 @@ class Ostralune final : public Plugin {
   EditReactions reactions_{*this, engine_.Inputs().routes, history_};
   IdleService idle_{*this};
   Session session_{*this};
+  PresetActions presets_{*this};
 };

@@ -9,6 +9,7 @@
 #include "base/result.h"
 #include "files/presets/preset_index.h"
 #include "files/state/preset_meta.h"
+#include "files/state/saved_state.h"
 
 class Ostralune;
 
@@ -54,6 +55,8 @@ class PresetActions {
 
   Outcome Apply(FileAction action, const std::string& path, const std::string& name);
   Outcome LoadFile(const std::string& path);
+  /// Keeps "MIDI Out", and the user's A=432 unless the sound has a tuning of its own.
+  void ApplyKeepingChoices(std::unique_ptr<SavedState> state, const std::string& label);
   void RememberFailure(const std::string& path);
 
   Ostralune& plugin_;
