@@ -1,0 +1,108 @@
+#include <gtest/gtest.h>
+
+#include "../plugin_rig.h"
+#include "files/presets/preset_file.h"
+#include "model/params/param_families.h"
+#include "platform/files.h"
+#include "support/library_fixture.h"
+
+namespace {
+
+using test::PluginRig;
+using PresetsTest = test::LibraryFixture;
+
+const PresetMeta kMeta = {.author = "Ada", .category = "Lead", .tags = "bright"};
+
+std::string SaveLead(PluginRig& rig) {
+  rig.Set({{kVolume, 0.3}, {kOscIds.wave[1], 5}, {kRefFreq, 0}});
+  rig.Flush();
+  const Result<std::string> path = rig.Plug().Presets().Save("Leads", "Bright Lead", kMeta);
+  EXPECT_TRUE(path) << path.GetError().message;
+  return path ? *path : "";
+}
+
+TEST_F(PresetsTest, ASavedPresetGivesAFreshInstanceTheSameState) {
+  PluginRig first, second;
+  const std::string path = SaveLead(first);
+  EXPECT_EQ(path, library / "Presets/Leads/Bright Lead.kvxp");
+  EXPECT_EQ(first.Plug().Sound().PresetName(), "Bright Lead");
+
+  ASSERT_TRUE(second.Plug().Presets().Load(path));
+  EXPECT_TRUE(second.Save() == first.Save());
+  EXPECT_EQ(second.Plug().Sound().Details().meta.author, "Ada");
+  EXPECT_EQ(second.Plug().Presets().CurrentPath(), path);
+  EXPECT_EQ(second.Plug().History().UndoLabelAt(second.Plug().History().Cursor()), "Preset: Bright Lead");
+
+  // The browser finds it with its metadata.
+  PresetIndex& index = second.Plug().Presets().Index();
+  index.ScanNow();
+  const std::optional<PresetEntry> listed = index.Find(path);
+  ASSERT_TRUE(listed);
+  EXPECT_EQ(listed->bank, "Leads");
+  EXPECT_EQ(listed->meta.category, "Lead");
+  EXPECT_FALSE(listed->meta.modified.empty());
+}
+
+TEST_F(PresetsTest, ADamagedPresetChangesNothing) {
+  PluginRig first, second;
+  const std::string path = SaveLead(first);
+  Result<Bytes> file = platform::ReadFile(path);
+  ASSERT_TRUE(file);
+  second.Set(kVolume, 0.8);
+  second.Flush();
+  const Bytes before = second.Save();
+  const std::string damaged = library / "Presets/Damaged.kvxp", cut = library / "Presets/Cut.kvxp";
+  (*file)[file->size() / 2] ^= 1;
+  ASSERT_TRUE(platform::WriteFileSafely(damaged, *file));
+  ASSERT_TRUE(platform::WriteFileSafely(cut, ByteSpan(*file).first(40)));
+  for (const std::string& bad : {damaged, cut, library / "Presets/Missing.kvxp"}) {
+    const Outcome loaded = second.Plug().Presets().Load(bad);
+    ASSERT_FALSE(loaded) << bad;
+    EXPECT_EQ(loaded.GetError().message, kCorruptPresetMessage);
+    EXPECT_TRUE(second.Plug().Presets().HasFailed(bad));
+  }
+  EXPECT_TRUE(second.Save() == before);
+  EXPECT_EQ(second.Plug().Params().Get(kVolume), 0.8);
+}
+
+TEST_F(PresetsTest, LoadingKeepsMidiOutAndTheUsersA432) {
+  PluginRig first, second;
+  const std::string path = SaveLead(first);
+  second.Set({{kMidiOut, 1}, {kRefFreq, 1}});
+  second.Flush();
+  const double tuned = second.Plug().Params().Get(kMasterTune);
+  ASSERT_NE(tuned, 0);
+  ASSERT_TRUE(second.Plug().Presets().RequestFileAction(FileAction::LoadPreset, path, "Shown"));
+  EXPECT_EQ(second.Plug().Params().Get(kMidiOut), 1);
+  EXPECT_EQ(second.Plug().Params().GetInt(kRefFreq), 1);
+  EXPECT_EQ(second.Plug().Params().Get(kMasterTune), tuned);
+  EXPECT_EQ(second.Plug().Params().Get(kVolume), 0.3);
+  EXPECT_EQ(second.Plug().Sound().PresetName(), "Shown");
+
+  ASSERT_TRUE(second.Plug().Presets().RequestFileAction(FileAction::Init, "", "Init"));
+  EXPECT_EQ(second.Plug().Params().Get(kMidiOut), 1);
+  EXPECT_TRUE(second.Plug().Presets().CurrentPath().empty());
+  EXPECT_FALSE(second.Plug().Presets().RequestFileAction(FileAction::LoadPreset, "", ""));
+}
+
+TEST_F(PresetsTest, TheOlderFormsLoadToo) {
+  PluginRig first, second;
+  SaveLead(first);
+  const Bytes chunk = first.Save();
+  ByteWriter legacy;
+  legacy.WriteText("KVPR");
+  legacy.Write<std::uint32_t>(1);
+  legacy.Write<std::uint32_t>(0);
+  legacy.Write<std::uint32_t>(static_cast<std::uint32_t>(chunk.size()));
+  legacy.WriteBytes(chunk);
+  const std::string plain = library.Write("Presets/Plain.kvxp", AsText(chunk));
+  const std::string old = library.Write("Presets/Old.kvxp", AsText(legacy.Take()));
+  for (const std::string& path : {plain, old}) {
+    second.Plug().Presets().RequestFileAction(FileAction::Init, "", "Init");
+    ASSERT_TRUE(second.Plug().Presets().Load(path)) << path;
+    EXPECT_EQ(second.Plug().Params().Get(kVolume), 0.3) << path;
+  }
+  EXPECT_EQ(second.Plug().History().UndoLabelAt(second.Plug().History().Cursor()), "Preset Load");
+}
+
+}  // namespace
