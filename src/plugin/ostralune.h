@@ -5,6 +5,7 @@
 #include "base/shared_service.h"
 #include "engine/core/engine.h"
 #include "files/library/session_lock.h"
+#include "files/library/update_check.h"
 #include "files/library/wavetable_library.h"
 #include "platform/running_marker.h"
 #include "plugin/audio/renderer.h"
@@ -39,6 +40,8 @@ class Ostralune final : public Plugin {
   IdleService& Idle() { return idle_; }
   Session& Sound() { return session_; }
   PresetActions& Presets() { return presets_; }
+  /// Whether the maker offers a later version. It asks at most once a day, and never while no site is built in.
+  const UpdateCheck& Updates() const { return *updates_; }
 
   ParamTextContext TextContext() const override;
   void OnParamChange(ParamId id) override;
@@ -58,6 +61,7 @@ class Ostralune final : public Plugin {
   std::shared_ptr<SessionLock> sessionLock_ = SharedService<SessionLock>();
   std::shared_ptr<platform::RunningMarker> runningMarker_;
   std::shared_ptr<WavetableLibrary> wavetables_ = SharedService<WavetableLibrary>();
+  std::shared_ptr<UpdateCheck> updates_ = SharedService<UpdateCheck>();
   kvnode::Engine engine_{wavetables_.get()};
   PendingParams pendingParams_{*this};
   ParamLinks links_{Params(), pendingParams_};
