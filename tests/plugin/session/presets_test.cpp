@@ -106,3 +106,36 @@ TEST_F(PresetsTest, TheOlderFormsLoadToo) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PresetsTest, ARequestWhileFilesLoadWaitsAndOnlyTheLastRuns) {
+  PluginRig first, second;
+  const std::string lead = SaveLead(first);
+  first.Set(kVolume, 0.6);
+  first.Flush();
+  const std::string other = *first.Plug().Presets().Save("", "Other", {});
+
+  std::atomic<bool> release{false};
+  second.Plug().Sound().Jobs().Start(LoadTarget::Noise, [&](const JobRunner::Ticket&) -> Outcome {
+    while (!release) std::this_thread::yield();
+    return {};
+  });
+  PresetActions& presets = second.Plug().Presets();
+  ASSERT_TRUE(presets.RequestFileAction(FileAction::LoadPreset, lead, "Lead"));
+  ASSERT_TRUE(presets.RequestFileAction(FileAction::LoadPreset, other, "Other"));
+  std::string waiting;
+  EXPECT_EQ(presets.PendingAction(&waiting), FileAction::LoadPreset);
+  EXPECT_EQ(waiting, other);
+  second.Idle();
+  EXPECT_NE(second.Plug().Params().Get(kVolume), 0.6);
+
+  release = true;
+  while (second.Plug().Audio().Conditions().pendingLoadJobs.InUse()) std::this_thread::yield();
+  second.Idle();
+  EXPECT_EQ(presets.PendingAction(), FileAction::None);
+  EXPECT_EQ(second.Plug().Params().Get(kVolume), 0.6);
+  EXPECT_EQ(presets.CurrentPath(), other);
+}
+
+}  // namespace
