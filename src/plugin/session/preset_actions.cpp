@@ -25,7 +25,7 @@ std::string Timestamp() {
 
 }  // namespace
 
-PresetActions::PresetActions(Ostralune& plugin) : plugin_(plugin) {}
+PresetActions::PresetActions(Ostralune& plugin) : plugin_(plugin), preview_(plugin.Audio().Midi()) {}
 
 PresetActions::~PresetActions() = default;
 
@@ -126,13 +126,15 @@ bool PresetActions::RequestFileAction(FileAction action, std::string path, std::
 }
 
 void PresetActions::Tick() {
-  if (plugin_.Audio().Conditions().pendingLoadJobs.InUse()) return;
+  const bool loading = plugin_.Audio().Conditions().pendingLoadJobs.InUse();
   std::unique_lock lock(mutex_);
-  const FileAction action = std::exchange(pendingAction_, FileAction::None);
-  if (action == FileAction::None) return;
-  const std::string path = std::move(pendingPath_), name = std::move(pendingName_);
+  const FileAction action = loading ? FileAction::None : std::exchange(pendingAction_, FileAction::None);
+  std::string path, name;
+  if (action != FileAction::None) path = std::move(pendingPath_), name = std::move(pendingName_);
+  const bool waiting = pendingAction_ != FileAction::None;
   lock.unlock();
-  static_cast<void>(Apply(action, path, name));
+  if (action != FileAction::None) static_cast<void>(Apply(action, path, name));
+  preview_.Tick(waiting || plugin_.Audio().Conditions().pendingLoadJobs.InUse());
 }
 
 Outcome PresetActions::Apply(FileAction action, const std::string& path, const std::string& name) {

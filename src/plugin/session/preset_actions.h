@@ -10,6 +10,7 @@
 #include "files/presets/preset_index.h"
 #include "files/state/preset_meta.h"
 #include "files/state/saved_state.h"
+#include "plugin/session/preset_preview.h"
 
 class Ostralune;
 
@@ -39,8 +40,10 @@ class PresetActions {
   /// Loads a preset (`name` is shown) or goes back to Init, at once unless files are loading in the background; then
   /// when they are done, as the one request that waits. False for a request without a path, or a load that failed.
   bool RequestFileAction(FileAction action, std::string path, std::string name);
-  /// Runs the request that waits, once nothing loads. Idle tick.
+  /// Runs the request that waits, once nothing loads, and plays the preview note when its sound is ready. Idle tick.
   void Tick();
+  /// The browser's preview note.
+  PresetPreview& Preview() { return preview_; }
 
   // Any thread but the audio thread.
   /// Its path, empty for Init, and `None` when nothing waits.
@@ -65,4 +68,5 @@ class PresetActions {
   FileAction pendingAction_ = FileAction::None;
   std::string pendingPath_, pendingName_, currentPath_;
   std::set<std::string, std::less<>> failedPaths_;
+  PresetPreview preview_;
 };

@@ -139,3 +139,37 @@ TEST_F(PresetsTest, ARequestWhileFilesLoadWaitsAndOnlyTheLastRuns) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PresetsTest, ThePreviewNotePlaysOnceAllIsQuietAndEndsOnTime) {
+  PluginRig rig;
+  PresetPreview& preview = rig.Plug().Presets().Preview();
+  using Clock = PresetPreview::Clock;
+  const Clock::time_point start = Clock::now();
+  const auto at = [&](int ms) { return start + std::chrono::milliseconds(ms); };
+  preview.Queue(200, 50);  // Becomes note 127 for 100 ms.
+  preview.Tick(true, at(0));
+  preview.Tick(false, at(100));
+  preview.Tick(false, at(150));
+  EXPECT_FALSE(preview.IsSounding());
+  preview.Tick(false, at(160));
+  EXPECT_TRUE(preview.IsSounding());
+  rig.Render(64);
+  EXPECT_EQ(rig.Voices(), 1);
+  preview.Tick(false, at(259));
+  EXPECT_TRUE(preview.IsSounding());
+  preview.Tick(false, at(260));
+  EXPECT_FALSE(preview.IsSounding());
+  EXPECT_EQ(preview.MessagesSent(), 2);
+
+  preview.Queue(60, 5000);
+  preview.Tick(false, at(300));
+  preview.Tick(false, at(400));
+  EXPECT_TRUE(preview.IsSounding());
+  preview.Stop();
+  EXPECT_FALSE(preview.IsSounding());
+  EXPECT_EQ(preview.MessagesSent(), 4);
+}
+
+}  // namespace
