@@ -24,7 +24,8 @@ class PresetActions {
   explicit PresetActions(Ostralune& plugin);
   ~PresetActions();
 
-  /// The presets of the folder that the preferences name; made and first scanned, in the background, on first use.
+  /// The presets of the folder that the preferences name; made and scanned, in the background, on first use and
+  /// after the folder was changed. The reference holds until the next call.
   PresetIndex& Index();
 
   /// Loads a preset file of any form. "MIDI Out" and the user's A=432 stay as they were; the host is told of every
@@ -64,6 +65,7 @@ class PresetActions {
 
   Ostralune& plugin_;
   std::unique_ptr<PresetIndex> index_;
+  std::string indexSetting_;
   mutable std::mutex mutex_;
   FileAction pendingAction_ = FileAction::None;
   std::string pendingPath_, pendingName_, currentPath_;
