@@ -62,6 +62,12 @@ std::vector<IndexedPreset> ToIndexed(const std::vector<PresetEntry>& entries,
 
 }  // namespace
 
+bool IsWorldStyle(std::string_view style) {
+  constexpr std::string_view kWorldStyles[] = {"Africa",    "Afro",  "Anatolia", "Balkan",     "Celtic Folk",
+                                               "East Asia", "India", "Latin",    "Middle East"};
+  return std::ranges::find(kWorldStyles, style) != std::end(kWorldStyles);
+}
+
 bool PresetListLess(const PresetEntry& a, const PresetEntry& b) {
   if (a.bank != b.bank) return LessIgnoreCase(a.bank, b.bank);
   return LessIgnoreCase(a.name, b.name);

@@ -40,6 +40,9 @@ struct PresetQuery {
   bool favouritesOnly = false;
 };
 
+/// Whether a style is one of the world's regions, which the browser groups apart.
+bool IsWorldStyle(std::string_view style);
+
 /// By bank and then by name, byte by byte in lower case; a text before those that it begins.
 bool PresetListLess(const PresetEntry& a, const PresetEntry& b);
 

@@ -155,6 +155,11 @@ FileAction PresetActions::PendingAction(std::string* path) const {
   return pendingAction_;
 }
 
+void PresetActions::ForgetPath() {
+  const std::lock_guard lock(mutex_);
+  currentPath_.clear();
+}
+
 std::string PresetActions::CurrentPath() const {
   const std::lock_guard lock(mutex_);
   return currentPath_;

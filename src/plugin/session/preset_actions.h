@@ -41,6 +41,8 @@ class PresetActions {
   /// Loads a preset (`name` is shown) or goes back to Init, at once unless files are loading in the background; then
   /// when they are done, as the one request that waits. False for a request without a path, or a load that failed.
   bool RequestFileAction(FileAction action, std::string path, std::string name);
+  /// The host restored a sound of its own, which came from no preset file.
+  void ForgetPath();
   /// Runs the request that waits, once nothing loads, and plays the preview note when its sound is ready. Idle tick.
   void Tick();
   /// The browser's preview note.

@@ -134,6 +134,11 @@ TEST(PresetIndex, ASecondScanReadsOnlyWhatChanged) {
   EXPECT_EQ(index.Entries().size(), 2u);
 }
 
+TEST(PresetIndex, WorldStylesAreKnownByTheirExactNames) {
+  for (const std::string_view style : {"Africa", "Celtic Folk", "Middle East"}) EXPECT_TRUE(IsWorldStyle(style));
+  for (const std::string_view style : {"africa", "Celtic", "Lead", ""}) EXPECT_FALSE(IsWorldStyle(style));
+}
+
 TEST(PresetIndex, IndexFieldsSurviveEveryEscape) {
   const IndexedPreset odd = {"a\\b/\tc.kvxp",
                              12,

@@ -31,6 +31,9 @@ TEST_F(PresetsTest, ASavedPresetGivesAFreshInstanceTheSameState) {
   EXPECT_TRUE(second.Save() == first.Save());
   EXPECT_EQ(second.Plug().Sound().Details().meta.author, "Ada");
   EXPECT_EQ(second.Plug().Presets().CurrentPath(), path);
+  ASSERT_TRUE(second.Restore(test::TestHost(MakePlug).Save()));
+  EXPECT_TRUE(second.Plug().Presets().CurrentPath().empty());
+  ASSERT_TRUE(second.Plug().Presets().Load(path));
   EXPECT_EQ(second.Plug().History().UndoLabelAt(second.Plug().History().Cursor()), "Preset: Bright Lead");
 
   // The browser finds it with its metadata.
