@@ -134,7 +134,7 @@ bool PresetIndex::Scan(std::uint64_t request) {
   const std::string indexPath = dataFolder_.empty() ? "" : JoinPath(dataFolder_, kIndexFile);
   if (known.empty() && !indexPath.empty())
     if (const Result<Bytes> file = platform::ReadFile(indexPath, kLargestListFile))
-      for (IndexedPreset& preset : ReadPresetIndexFile(*file)) known[preset.relativePath] = std::move(preset);
+      for (IndexedPreset& preset : ReadPresetIndexFile(*file, folder_)) known[preset.relativePath] = std::move(preset);
 
   auto listing = std::make_shared<Listing>();
   bool readAny = false;
@@ -165,8 +165,8 @@ bool PresetIndex::Scan(std::uint64_t request) {
 
   const bool changed = sorted->entries != before->entries || sorted->stamps != before->stamps;
   if (!indexPath.empty() && (readAny || sorted->entries.size() != known.size()) && EnsureFolder(dataFolder_))
-    static_cast<void>(
-        platform::WriteFileSafely(indexPath, WritePresetIndexFile(ToIndexed(sorted->entries, sorted->stamps))));
+    static_cast<void>(platform::WriteFileSafely(
+        indexPath, WritePresetIndexFile(folder_, ToIndexed(sorted->entries, sorted->stamps))));
   if (changed) Publish(std::move(sorted));
   return true;
 }
@@ -320,4 +320,6 @@ void PresetIndex::Refresh(const std::string& path) {
     listing->entries.insert(at, entry);
   }
   Publish(std::move(listing));
+  // A scan that listed the folder before the change would undo it.
+  if (Scanning()) Rescan();
 }

@@ -52,9 +52,8 @@ std::string UnescapeIndexField(std::string_view text) {
   return plain;
 }
 
-Bytes WritePresetIndexFile(const std::vector<IndexedPreset>& presets) {
-  std::string text(kFirstLine);
-  text += '\n';
+Bytes WritePresetIndexFile(const std::string& folder, const std::vector<IndexedPreset>& presets) {
+  std::string text = std::string(kFirstLine) + '\t' + EscapeIndexField(folder) + '\n';
   for (const IndexedPreset& preset : presets) {
     text += EscapeIndexField(preset.relativePath) + '\t' + std::to_string(preset.size) + '\t' +
             std::to_string(preset.modified) + '\t' + (preset.readable ? "1" : "0");
@@ -66,10 +65,10 @@ Bytes WritePresetIndexFile(const std::vector<IndexedPreset>& presets) {
   return Bytes(text.begin(), text.end());
 }
 
-std::vector<IndexedPreset> ReadPresetIndexFile(ByteSpan file) {
+std::vector<IndexedPreset> ReadPresetIndexFile(ByteSpan file, const std::string& folder) {
   const std::vector<std::string_view> lines = SplitLines(AsText(file));
   std::vector<IndexedPreset> presets;
-  if (lines.empty() || lines.front() != kFirstLine) return presets;
+  if (lines.empty() || lines.front() != std::string(kFirstLine) + '\t' + EscapeIndexField(folder)) return presets;
   for (std::size_t line = 1; line < lines.size(); ++line) {
     const std::vector<std::string_view> fields = Split(lines[line], '\t');
     if (fields.size() < kFixedFields || (fields.size() - kFixedFields) % 2 != 0) continue;

@@ -19,10 +19,11 @@ struct IndexedPreset {
   bool operator==(const IndexedPreset&) const = default;
 };
 
-/// One line a preset, its fields separated by tabs.
-Bytes WritePresetIndexFile(const std::vector<IndexedPreset>& presets);
-/// Lines that cannot be read are passed over: the scan reads those files again.
-std::vector<IndexedPreset> ReadPresetIndexFile(ByteSpan file);
+/// One line a preset, its fields separated by tabs, after a line that names the presets folder.
+Bytes WritePresetIndexFile(const std::string& folder, const std::vector<IndexedPreset>& presets);
+/// Nothing when the file is of another folder. Lines that cannot be read are passed over: the scan reads those
+/// files again.
+std::vector<IndexedPreset> ReadPresetIndexFile(ByteSpan file, const std::string& folder);
 
 /// Tab, line feed, carriage return and backslash as "\t", "\n", "\r" and "\\".
 std::string EscapeIndexField(std::string_view text);

@@ -117,10 +117,12 @@ TEST(PresetIndex, ASecondScanReadsOnlyWhatChanged) {
   // size and time are the same, which a real change alters.
   Result<Bytes> file = platform::ReadFile(library.data + "/preset_index.dat");
   ASSERT_TRUE(file);
-  std::vector<IndexedPreset> cached = ReadPresetIndexFile(*file);
+  EXPECT_TRUE(ReadPresetIndexFile(*file, library.root / "Other").empty());
+  std::vector<IndexedPreset> cached = ReadPresetIndexFile(*file, library.presets);
   ASSERT_EQ(cached.size(), 2u);
   cached[1].meta.author = "from the cache";
-  ASSERT_TRUE(platform::WriteFileSafely(library.data + "/preset_index.dat", WritePresetIndexFile(cached)));
+  ASSERT_TRUE(
+      platform::WriteFileSafely(library.data + "/preset_index.dat", WritePresetIndexFile(library.presets, cached)));
   library.Add("A.kvxp", {.author = "new and longer"});
   library.Add("C.kvxp");
 
@@ -145,10 +147,10 @@ TEST(PresetIndex, IndexFieldsSurviveEveryEscape) {
                              -5,
                              false,
                              {.author = "line\nbreak\r", .desc = "back\\slash\\", .further = {{"k\t", "v\\n"}}}};
-  EXPECT_EQ(ReadPresetIndexFile(WritePresetIndexFile({odd})), std::vector{odd});
+  EXPECT_EQ(ReadPresetIndexFile(WritePresetIndexFile("f\t", {odd}), "f\t"), std::vector{odd});
   EXPECT_EQ(UnescapeIndexField("end\\"), "end\\");
   EXPECT_EQ(UnescapeIndexField("\\q\\t"), "q\t");
-  EXPECT_TRUE(ReadPresetIndexFile(AsBytes("KVXINDEX1\nonly\tthree\tfields\n")).empty());
+  EXPECT_TRUE(ReadPresetIndexFile(AsBytes("KVXINDEX1\tf\nonly\tthree\tfields\n"), "f").empty());
 }
 
 TEST(PresetIndex, FiveThousandPresetsAreListedWithoutHoldingUpTheCaller) {
@@ -169,8 +171,16 @@ TEST(PresetIndex, FiveThousandPresetsAreListedWithoutHoldingUpTheCaller) {
   EXPECT_EQ(index.Entries().size(), 5000u);
   const auto scanned = std::chrono::steady_clock::now() - start;
   EXPECT_LT(scanned, std::chrono::seconds(10));
-  std::printf("first scan of 5000: %lld ms\n",
-              static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(scanned).count()));
+  // The next instance takes the headers from the index file.
+  const auto again = std::chrono::steady_clock::now();
+  PresetIndex later(library.presets, library.data);
+  later.ScanNow();
+  EXPECT_EQ(later.Entries(), index.Entries());
+  const auto milliseconds = [](auto duration) {
+    return static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(duration).count());
+  };
+  std::printf("5000 presets: first scan %lld ms, with the index %lld ms\n", milliseconds(scanned),
+              milliseconds(std::chrono::steady_clock::now() - again));
 }
 
 }  // namespace
