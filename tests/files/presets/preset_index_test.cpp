@@ -102,7 +102,7 @@ TEST(PresetIndex, NamesCannotLeaveThePresetsFolder) {
     EXPECT_TRUE(parent == folder || parent.parent_path() == folder) << platform::FromPath(path);
     EXPECT_EQ(path.lexically_normal(), path) << platform::FromPath(path);
   }
-  EXPECT_EQ(index.PathFor("", ""), library.presets + "/New Preset.kvxp");
+  EXPECT_EQ(platform::ToPath(index.PathFor("", "")), folder / "New Preset.kvxp");
 }
 
 TEST(PresetIndex, ASecondScanReadsOnlyWhatChanged) {
