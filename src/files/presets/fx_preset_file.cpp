@@ -103,8 +103,8 @@ bool ReadLine(std::string_view line, FxPreset& preset) {
     const std::optional<int> index = ParseInt(rest.substr(0, split));
     const std::optional<double> value = split == rest.npos ? std::nullopt : ParseDouble(rest.substr(split + 1));
     if (!index || !value) return false;
+    if (*index < 0 || *index >= kNumParams || !InScope(static_cast<ParamId>(*index))) return true;
     const auto id = static_cast<ParamId>(*index);
-    if (*index < 0 || *index >= kNumParams || !InScope(id)) return true;
     std::erase_if(preset.params, [&](const auto& param) { return param.first == id; });
     preset.params.emplace_back(id, *value);
     return true;

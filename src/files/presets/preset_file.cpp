@@ -100,8 +100,9 @@ Result<PresetMeta> ReadPresetHeader(const std::string& path) {
   if (!file) return file.GetError();
   std::array<std::uint8_t, kSealHeaderBytes> header{};
   const std::size_t got = file->ReadAt(0, header);
-  if (got == 0) return Corrupt();
-  if (got < header.size() || AsText(header).substr(0, kSealTag.size()) != kSealTag) return PresetMeta();
+  const std::string_view start = AsText(header).substr(0, std::min(got, kSealTag.size()));
+  if (got == 0 || (got < header.size() && kSealTag.starts_with(start))) return Corrupt();
+  if (!start.starts_with(kSealTag)) return PresetMeta();
   ByteReader in(header);
   in.Skip(kSealTag.size());
   const auto metaBytes = in.Read<std::uint32_t>();

@@ -100,6 +100,7 @@ TEST(PresetFile, TheHeaderIsReadWithoutTheState) {
   EXPECT_TRUE(Header(plain) == PresetMeta());
   const std::string broken = folder.Write("broken.kvxp", AsText(ByteSpan(sealed).first(header - 1)));
   EXPECT_FALSE(ReadPresetHeader(broken));
+  EXPECT_FALSE(ReadPresetHeader(folder.Write("tag.kvxp", "KVXE1")));
   EXPECT_FALSE(ReadPresetHeader(folder / "missing.kvxp"));
 }
 
