@@ -24,7 +24,7 @@ std::string SaveLead(PluginRig& rig) {
 TEST_F(PresetsTest, ASavedPresetGivesAFreshInstanceTheSameState) {
   PluginRig first, second;
   const std::string path = SaveLead(first);
-  EXPECT_EQ(path, library / "Presets/Leads/Bright Lead.kvxp");
+  EXPECT_EQ(platform::ToPath(path), platform::ToPath(library / "Presets/Leads/Bright Lead.kvxp").lexically_normal());
   EXPECT_EQ(first.Plug().Sound().PresetName(), "Bright Lead");
 
   ASSERT_TRUE(second.Plug().Presets().Load(path));
