@@ -6,6 +6,7 @@
 #include "files/library/user_data_folder.h"
 #include "files/presets/preset_file.h"
 #include "platform/files.h"
+#include "plugin/editor_listener.h"
 #include "plugin/ostralune.h"
 
 namespace {
@@ -77,6 +78,9 @@ void PresetActions::ApplyKeepingChoices(std::unique_ptr<SavedState> state, const
   }
   plugin.GetHost().AllParamsChanged();
   plugin.GetHost().MarkProjectChanged();
+  plugin.EditorView().ReloadDocuments();
+  plugin.EditorView().RefreshAllControls();
+  plugin.EditorView().ShowPresetName(plugin_.Sound().PresetName());
 }
 
 Result<std::string> PresetActions::Save(std::string_view bank, std::string_view name, const PresetMeta& meta) {
@@ -112,6 +116,7 @@ Outcome PresetActions::SaveTo(const std::string& path, const PresetMeta& meta) {
     failedPaths_.erase(path);
   }
   if (index_) index_->Refresh(path);
+  plugin_.EditorView().ShowPresetName(details.presetName);
   return {};
 }
 
@@ -145,7 +150,10 @@ Outcome PresetActions::Apply(FileAction action, const std::string& path, const s
     return {};
   }
   Outcome loaded = Load(path);
-  if (loaded && !name.empty()) plugin_.Sound().EditDetails([&](SoundDetails& details) { details.presetName = name; });
+  if (loaded && !name.empty()) {
+    plugin_.Sound().EditDetails([&](SoundDetails& details) { details.presetName = name; });
+    plugin_.EditorView().ShowPresetName(name);
+  }
   return loaded;
 }
 

@@ -7,6 +7,7 @@
 #include "files/presets/matrix_file.h"
 #include "files/presets/midi_phrase_file.h"
 #include "platform/files.h"
+#include "plugin/editor_listener.h"
 #include "plugin/ostralune.h"
 
 namespace {
@@ -42,6 +43,8 @@ Outcome LoadMatrixFile(Ostralune& plugin, const std::string& path) {
     store.Apply(**matrix);
   }
   plugin.History().PushMatrixUndoStep(true);
+  plugin.EditorView().ReloadDocuments();
+  plugin.EditorView().RefreshAllControls();
   return {};
 }
 
@@ -67,6 +70,7 @@ Outcome ReadFxPresetFile(Ostralune& plugin, const std::string& path) {
   }
   plugin.GetHost().AllParamsChanged();
   plugin.History().PushUndoStep("FX Preset");
+  plugin.EditorView().RefreshAllControls();
   return {};
 }
 

@@ -4,6 +4,7 @@
 #include "files/presets/preset_file.h"
 #include "model/params/param_families.h"
 #include "platform/files.h"
+#include "plugin/editor_listener.h"
 #include "support/library_fixture.h"
 
 namespace {
@@ -12,6 +13,14 @@ using test::PluginRig;
 using PresetsTest = test::LibraryFixture;
 
 const PresetMeta kMeta = {.author = "Ada", .category = "Lead", .tags = "bright"};
+
+/// What an open editor was asked to show.
+struct ShownNames : EditorListener {
+  void RefreshAllControls() override { ++refreshes; }
+  void ShowPresetName(std::string_view name) override { names.emplace_back(name); }
+  int refreshes = 0;
+  std::vector<std::string> names;
+};
 
 std::string SaveLead(PluginRig& rig) {
   rig.Set({{kVolume, 0.3}, {kOscIds.wave[1], 5}, {kRefFreq, 0}});
@@ -69,7 +78,9 @@ TEST_F(PresetsTest, ADamagedPresetChangesNothing) {
 }
 
 TEST_F(PresetsTest, LoadingKeepsMidiOutAndTheUsersA432) {
+  ShownNames editor;
   PluginRig first, second;
+  second.Plug().SetEditorListener(&editor);
   const std::string path = SaveLead(first);
   second.Set({{kMidiOut, 1}, {kRefFreq, 1}});
   second.Flush();
@@ -81,11 +92,15 @@ TEST_F(PresetsTest, LoadingKeepsMidiOutAndTheUsersA432) {
   EXPECT_EQ(second.Plug().Params().Get(kMasterTune), tuned);
   EXPECT_EQ(second.Plug().Params().Get(kVolume), 0.3);
   EXPECT_EQ(second.Plug().Sound().PresetName(), "Shown");
+  EXPECT_EQ(editor.names.back(), "Shown");
+  EXPECT_GE(editor.refreshes, 1);
 
   ASSERT_TRUE(second.Plug().Presets().RequestFileAction(FileAction::Init, "", "Init"));
   EXPECT_EQ(second.Plug().Params().Get(kMidiOut), 1);
   EXPECT_TRUE(second.Plug().Presets().CurrentPath().empty());
   EXPECT_FALSE(second.Plug().Presets().RequestFileAction(FileAction::LoadPreset, "", ""));
+  EXPECT_EQ(editor.names.back(), "Init");
+  second.Plug().SetEditorListener(nullptr);
 }
 
 TEST_F(PresetsTest, TheOlderFormsLoadToo) {
