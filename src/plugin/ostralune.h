@@ -16,6 +16,7 @@
 #include "plugin/params/param_links.h"
 #include "plugin/params/pending_params.h"
 #include "plugin/preference_sync.h"
+#include "plugin/sampler_edit/sampler_editing.h"
 #include "plugin/session/session.h"
 #include "plugin/undo/undo_history.h"
 
@@ -37,6 +38,7 @@ class Ostralune final : public Plugin {
   UndoHistory& History() { return history_; }
   IdleService& Idle() { return idle_; }
   Session& Sound() { return session_; }
+  SamplerEditing& Editing() { return editing_; }
 
   ParamTextContext TextContext() const override;
   void OnParamChange(ParamId id) override;
@@ -66,5 +68,7 @@ class Ostralune final : public Plugin {
   UndoHistory history_{*this};
   EditReactions reactions_{*this, engine_.Inputs().routes, history_};
   IdleService idle_{*this};
+  // Its jobs run on the session's runner, which ends them before this part ends.
+  SamplerEditing editing_{*this};
   Session session_{*this};
 };

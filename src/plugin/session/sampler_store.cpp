@@ -95,7 +95,7 @@ void SamplerStore::LoadInstrument(const std::string& path, int subInstrument) {
       if (!loaded->subInstruments.empty()) restored_.instrument.libraryIndex = subInstrument;
       sample_ = nullptr;
       loadedForStreaming_ = options.streamFromDisk;
-      Install({.instrument = std::move(loaded->instrument)});
+      Install({.instrument = std::move(loaded->instrument), .subInstruments = std::move(loaded->subInstruments)});
     });
     return {};
   });
@@ -148,6 +148,27 @@ void SamplerStore::SetSlices(std::vector<SampleSlice> slices) {
   restored_.slices = std::move(slices);
 }
 
+void SamplerStore::AdoptSample(kvnode::SampleBlockRef sample, double sampleRate) {
+  const std::lock_guard lock(mutex_);
+  restored_.instrument = {};
+  restored_.instrumentZones.clear();
+  restored_.instrumentZonesRule = false;
+  restored_.sample = {.sampleRate = sampleRate};
+  sample_ = std::move(sample);
+  subInstruments_.clear();
+  incompleteAt_.reset();
+}
+
+std::string SamplerStore::SourcePath() const {
+  const std::lock_guard lock(mutex_);
+  return restored_.instrument.path.empty() ? restored_.sample.path : restored_.instrument.path;
+}
+
+std::vector<std::string> SamplerStore::SubInstruments() const {
+  const std::lock_guard lock(mutex_);
+  return restored_.instrument.path.empty() ? std::vector<std::string>() : subInstruments_;
+}
+
 // Grains are read from all over a sample, which must be in memory for that.
 bool SamplerStore::WantsStreaming() const {
   return values_.GetBool(kSampDiskStream) && values_.GetInt(kSampGranularOsc) == 0;
@@ -163,6 +184,7 @@ InstrumentLoadOptions SamplerStore::OptionsFor(const JobRunner::Ticket& ticket) 
 // With the mutex held.
 void SamplerStore::Install(RebuiltInstrument rebuilt) {
   content_.InstallInstrument(std::move(rebuilt.instrument));
+  subInstruments_ = std::move(rebuilt.subInstruments);
   missingFileZones_ = std::move(rebuilt.missingFileZones);
   incompleteAt_.reset();
   if (rebuilt.instrumentMissing || !missingFileZones_.empty()) incompleteAt_ = content_.ZoneEditGeneration();

@@ -32,6 +32,14 @@ class SamplerStore {
   std::vector<SampleSlice> Slices() const;
   void SetSlices(std::vector<SampleSlice> slices);
 
+  /// The zones now play the user's own sample, made from what was loaded: the files are forgotten, and a saved sound
+  /// holds the frames.
+  void AdoptSample(kvnode::SampleBlockRef sample, double sampleRate);
+  /// The instrument or audio file that was loaded last; empty when the sampler plays a sample of its own.
+  std::string SourcePath() const;
+  /// The instruments of the loaded file, when it holds several; empty otherwise.
+  std::vector<std::string> SubInstruments() const;
+
  private:
   bool WantsStreaming() const;
   InstrumentLoadOptions OptionsFor(const JobRunner::Ticket& ticket) const;
@@ -46,6 +54,7 @@ class SamplerStore {
   SamplerState restored_;  ///< Without the frames of its sample, which are in `sample_`.
   kvnode::SampleBlockRef sample_;
   std::vector<ZoneRecord> missingFileZones_;
+  std::vector<std::string> subInstruments_;  ///< Of `restored_.instrument.path`.
   /// While the zones have this edit generation, they are only a part of those in `restored_`.
   std::optional<int> incompleteAt_;
   bool loadedForStreaming_ = false;  ///< What the last load of the instrument was asked for.
