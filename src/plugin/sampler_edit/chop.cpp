@@ -107,6 +107,7 @@ std::vector<SampleSlice> CutIntoPieces(const std::vector<float>& mono, double sa
                                        const SliceSettings& settings) {
   const auto n = static_cast<std::int64_t>(mono.size());
   if (n < 2 || n > std::numeric_limits<int>::max() || !(sampleRate > 0)) return {};
+  if (!std::ranges::all_of(mono, [](float x) { return std::isfinite(x); })) return {};
   const double sensitivity = std::isfinite(settings.sensitivity) ? settings.sensitivity : 0;
   if (sensitivity > 0) return Hits(mono, sampleRate, sensitivity, settings.minGapMs);
   if (sensitivity <= -2) return Equal(n, static_cast<int>(std::min(-sensitivity, 1e6)));

@@ -50,8 +50,8 @@ int SampleExports::ExportChops(const std::string& folder) {
   for (const kvnode::Zone& zone : plugin_.Engine().Inputs().sampler.Snapshot()->zones)
     if (IsSingleKeyPiece(zone)) pieces.push_back(zone);
   std::ranges::stable_sort(pieces, {}, &kvnode::Zone::lowKey);
-  std::string stem = SafeFileName(LoadedSourceStem());
-  if (stem.empty()) stem = "Chop";
+  const std::string source = LoadedSourceStem();
+  const std::string stem = source.empty() ? "Chop" : SafeFileName(source);
   int written = 0;
   for (const kvnode::Zone& zone : pieces) {
     const std::optional<DecodedAudio> audio = PlayedAudio(zone);

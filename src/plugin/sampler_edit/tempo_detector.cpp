@@ -46,6 +46,7 @@ double Autocorrelation(const std::vector<double>& curve, double lag) {
 
 DetectedTempo DetectTempo(std::span<const float> mono, double sampleRate) {
   if (!(sampleRate > 0) || static_cast<double>(mono.size()) < kShortestSeconds * sampleRate) return {};
+  if (!std::ranges::all_of(mono, [](float x) { return std::isfinite(x); })) return {};
   const int step = std::max(1, static_cast<int>(std::round(sampleRate * kStepSeconds)));
   const std::vector<double> curve = OnsetCurve(mono, step);
   if (std::ssize(curve) < kFewestSteps) return {};
