@@ -36,7 +36,7 @@ Pieces Equal(std::int64_t n, int count) {
 
 Pieces Grid(std::int64_t n, double rate, double stepSeconds) {
   if (!std::isfinite(stepSeconds) || stepSeconds <= 0) return {};
-  const std::int64_t step = std::max<std::int64_t>(2, std::llround(rate * stepSeconds));
+  const std::int64_t step = std::max<std::int64_t>(2, std::llround(std::min(rate * stepSeconds, double(n))));
   Pieces pieces;
   for (std::int64_t start = 0; start < n && std::ssize(pieces) < kMostPieces; start += step)
     pieces.push_back({Frame(start), Frame(std::min(start + step, n))});

@@ -30,8 +30,9 @@ void Keep(EditedSample& sample, std::int64_t first, std::int64_t end) {
   if (stereo) sample.right = Channel(sample.right.begin() + first, sample.right.begin() + end);
 }
 
+/// A marker that is not a number counts as the start.
 std::int64_t FrameAt(std::int64_t frames, double fraction) {
-  return RoundFrames(static_cast<double>(frames) * std::clamp(fraction, 0.0, 1.0));
+  return RoundFrames(static_cast<double>(frames) * (std::isfinite(fraction) ? std::clamp(fraction, 0.0, 1.0) : 0.0));
 }
 
 void Normalize(EditedSample& sample) {
@@ -108,7 +109,8 @@ std::optional<SampleEditResult> TrimSilence(EditedSample sample, SampleMarkers r
 
 std::optional<SampleEditResult> Cut(EditedSample sample, double a, double b) {
   const std::int64_t n = sample.Frames();
-  const std::int64_t s = FrameAt(n, std::min(a, b)), e = FrameAt(n, std::max(a, b));
+  const std::int64_t first = FrameAt(n, a), second = FrameAt(n, b);
+  const std::int64_t s = std::min(first, second), e = std::max(first, second);
   if (e - s < kShortestSample || s + n - e < kShortestSample) return std::nullopt;
   ForEachChannel(sample, [&](Channel& channel) { channel.erase(channel.begin() + s, channel.begin() + e); });
   const double length = static_cast<double>(sample.Frames());

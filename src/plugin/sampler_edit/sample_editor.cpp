@@ -146,9 +146,9 @@ int SampleEditor::CopySampleRange(double a, double b) {
   if (set->zones.size() != 1) return 0;
   const std::optional<EditedSample> sample = WholeSampleOf(set->zones[0]);
   if (!sample || sample->Frames() < 2 || !std::isfinite(a) || !std::isfinite(b)) return 0;
-  const std::int64_t n = sample->Frames();
-  const std::int64_t s = RoundFrames(static_cast<double>(n) * std::clamp(std::min(a, b), 0.0, 1.0));
-  const std::int64_t e = RoundFrames(static_cast<double>(n) * std::clamp(std::max(a, b), 0.0, 1.0));
+  const auto n = static_cast<double>(sample->Frames());
+  const std::int64_t s = RoundFrames(n * std::clamp(std::min(a, b), 0.0, 1.0));
+  const std::int64_t e = RoundFrames(n * std::clamp(std::max(a, b), 0.0, 1.0));
   if (e - s < kShortestCopy || static_cast<double>(e - s) > sample->sampleRate * kLongestCopySeconds) return 0;
   SampleClipboard& clipboard = SharedClipboard();
   const std::lock_guard lock(clipboard.mutex);

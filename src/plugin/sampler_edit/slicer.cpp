@@ -238,8 +238,9 @@ bool Slicer::PlaceSliceOnKey(int i, int key, int* status) {
   return placed;
 }
 
-int Slicer::MapPiecesToPads() {
-  if (LoadsRun()) return -1;
+int Slicer::MapPiecesToPads(int* status) {
+  if (status) *status = LoadsRun() ? 1 : 0;
+  if (LoadsRun()) return 0;
   Source source;
   std::vector<SampleSlice> pieces;
   {

@@ -51,8 +51,9 @@ class Slicer {
 
   /// Piece i alone on the key. `status` is 1 while a load runs, 2 without such a piece.
   bool PlaceSliceOnKey(int i, int key, int* status = nullptr);
-  /// The pieces on the pads, in place of the zones that played pieces. The number placed; -1 while a load runs.
-  int MapPiecesToPads();
+  /// The pieces on the pads, in place of the zones that played pieces. The number placed; none, with `status` 1,
+  /// while a load runs.
+  int MapPiecesToPads(int* status = nullptr);
   /// One zone over the whole keyboard that plays a zone's sample (zone >= 0), a piece (slice >= 0) or the whole
   /// sample. The new zone's index; -1 while a load runs, -2 when not allowed, -3 for a zone that is not there.
   int MapSlicesToPads(int slice, int zone);

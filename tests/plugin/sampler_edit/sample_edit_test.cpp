@@ -120,6 +120,25 @@ TEST(SampleEdits, TrimsCutsAndPastesWithTheMarkersOnTheSameAudio) {
   EXPECT_FALSE(Edit(before, Kind::PasteAtStart, 0, 1, {}));
 }
 
+TEST(SampleEdits, MarkersOutOfRangeOrNotANumberAreHeldToTheSample) {
+  const EditedSample before = Ramp(1000);
+  const struct {
+    Kind kind;
+    double a, b;
+    std::int64_t frames;  // -1: refused
+  } cases[] = {{Kind::CutRange, NAN, 0.5, 500},     {Kind::CutRange, -1e300, 1e300, -1},
+               {Kind::TrimToRange, NAN, NAN, 1000}, {Kind::TrimToRange, 0.5, INFINITY, 500},
+               {Kind::Gain, NAN, 1, 1000},          {Kind::PasteAtStart, NAN, 1, 1100}};
+  for (const auto& c : cases) {
+    const auto edited = Edit(before, c.kind, c.a, c.b, Ramp(100));
+    EXPECT_EQ(edited ? edited->sample.Frames() : -1, c.frames) << static_cast<int>(c.kind) << " " << c.a;
+    if (edited) {
+      EXPECT_TRUE(AllFinite(edited->sample.left));
+    }
+  }
+  EXPECT_FALSE(Edit({}, Kind::Normalize));
+}
+
 TEST(SampleEdits, HistoryKeepsSixteenStepsWithinItsBudget) {
   SampleEditHistory history;
   for (int i = 0; i < 17; ++i) history.Record({Ramp(10 + i), {}, Kind::Gain});

@@ -79,6 +79,9 @@ TEST(Chopping, CutsByEveryRule) {
   ASSERT_EQ(hits.size(), 4u);
   EXPECT_LT(hits[0].end, hits[1].start);  // each ends soon after its sound fades
 
+  grid.request.stepSeconds = 1e300;
+  EXPECT_EQ(CutIntoPieces(sound, kRate, grid).size(), 1u);
+
   Signal broken = sound;
   broken[100] = NAN;
   EXPECT_TRUE(CutIntoPieces(broken, kRate, {-4, 0, {}}).empty());
