@@ -29,19 +29,7 @@ void CarrySettings(const kvnode::Zone& from, kvnode::Zone& to) {
   to.gain = from.gain;
   to.pan = from.pan;
   to.rrGroup = from.rrGroup;
-  if (!from.ownSoundSet) return;
-  to.ownSoundSet = true;
-  to.attackMs = from.attackMs;
-  to.decayMs = from.decayMs;
-  to.sustain = from.sustain;
-  to.releaseMs = from.releaseMs;
-  to.reverse = from.reverse;
-  to.oneShot = from.oneShot;
-  to.filterType = from.filterType;
-  to.cutoffHz = from.cutoffHz;
-  to.resonance = from.resonance;
-  to.chokeGroup = from.chokeGroup;
-  to.offBy = from.offBy;
+  CopyZoneSound(from, to);
 }
 
 }  // namespace

@@ -301,13 +301,7 @@ int Slicer::MapSlicesToPads(int slice, int zoneIndex) {
   whole.sampleStart = zone.sampleStart;
   whole.sampleEnd = zone.sampleEnd;
   whole.rootKey = std::clamp(plugin_.Params().GetInt(kSampRoot), 0, kvnode::kSamplerKeys - 1);
-  if (zone.ownSoundSet) {
-    whole.ownSoundSet = true;
-    whole.attackMs = zone.attackMs, whole.decayMs = zone.decayMs, whole.sustain = zone.sustain;
-    whole.releaseMs = zone.releaseMs, whole.reverse = zone.reverse, whole.oneShot = zone.oneShot;
-    whole.filterType = zone.filterType, whole.cutoffHz = zone.cutoffHz, whole.resonance = zone.resonance;
-    whole.chokeGroup = zone.chokeGroup, whole.offBy = zone.offBy;
-  }
+  CopyZoneSound(zone, whole);
   int index = -1;
   content.Edit([&](kvnode::Instrument& instrument) {
     instrument.zones.clear();

@@ -58,3 +58,19 @@ std::vector<float> MonoMix(const EditedSample& sample) {
   for (std::size_t i = 0; i < mono.size(); ++i) mono[i] = 0.5f * (sample.left[i] + sample.right[i]);
   return mono;
 }
+
+void CopyZoneSound(const kvnode::Zone& from, kvnode::Zone& to) {
+  if (!from.ownSoundSet) return;
+  to.ownSoundSet = true;
+  to.attackMs = from.attackMs;
+  to.decayMs = from.decayMs;
+  to.sustain = from.sustain;
+  to.releaseMs = from.releaseMs;
+  to.reverse = from.reverse;
+  to.oneShot = from.oneShot;
+  to.filterType = from.filterType;
+  to.cutoffHz = from.cutoffHz;
+  to.resonance = from.resonance;
+  to.chokeGroup = from.chokeGroup;
+  to.offBy = from.offBy;
+}

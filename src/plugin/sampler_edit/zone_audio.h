@@ -17,3 +17,6 @@ EditedSample FramesOf(const EditedSample& sample, std::int64_t first, std::int64
 
 /// Both channels averaged.
 std::vector<float> MonoMix(const EditedSample& sample);
+
+/// The envelope, filter and choke group that the user gave a zone, when there are any.
+void CopyZoneSound(const kvnode::Zone& from, kvnode::Zone& to);
