@@ -71,13 +71,17 @@ bool SampleExports::WriteZoneSampleWav(int zone, const std::string& path, int bi
   return audio && WriteWavFile(path, *audio, *depth);
 }
 
+std::string SampleExports::PadFileName(const std::string& padName) {
+  const std::string source = LoadedSourceStem();
+  return SafeFileName(source.empty() ? padName : source + " - " + padName) + ".wav";
+}
+
 std::string SampleExports::GetPadExportFolder() { return ExportsFolder(kPadsFolder); }
 
 std::string SampleExports::WritePadWav(int zone, const std::string& padName) {
   const std::string folder = GetPadExportFolder();
   if (folder.empty()) return "";
-  std::string name = SafeFileName(LoadedSourceStem() + " - " + padName);
-  const std::string path = JoinPath(folder, name + ".wav");
+  const std::string path = JoinPath(folder, PadFileName(padName));
   return WriteZoneSampleWav(zone, path, kPadBits) ? path : "";
 }
 
@@ -90,7 +94,7 @@ std::string SampleExports::ExportPadWavetables(int zone, const std::string& padN
   const Result<WavetableFrames> frames = ConvertAudioToWavetable(*audio, WavetableConversion::Wavetable);
   const std::string folder = JoinPath(library, kPadsFolder);
   if (!frames || !EnsureFolder(folder)) return "";
-  const std::string path = JoinPath(folder, SafeFileName(LoadedSourceStem() + " - " + padName) + ".wav");
+  const std::string path = JoinPath(folder, PadFileName(padName));
   if (!WriteWavetableWav(path, *frames)) return "";
   plugin_.Wavetables().RebuildEntries();
   return path;

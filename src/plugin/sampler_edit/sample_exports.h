@@ -30,7 +30,9 @@ class SampleExports {
   std::string LoadedSourceStem();
 
  private:
-  /// "<source> - <pad>.wav" in the pad folder, written; empty on failure.
+  /// "<source> - <pad>.wav", made safe.
+  std::string PadFileName(const std::string& padName);
+  /// That file in the pad folder, written; empty on failure.
   std::string WritePadWav(int zone, const std::string& padName);
 
   Ostralune& plugin_;

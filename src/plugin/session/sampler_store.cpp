@@ -150,10 +150,12 @@ void SamplerStore::SetSlices(std::vector<SampleSlice> slices) {
 
 void SamplerStore::AdoptSample(kvnode::SampleBlockRef sample, double sampleRate) {
   const std::lock_guard lock(mutex_);
+  // The file it came from still names it.
+  std::string origin = restored_.instrument.path.empty() ? restored_.sample.path : restored_.instrument.path;
   restored_.instrument = {};
   restored_.instrumentZones.clear();
   restored_.instrumentZonesRule = false;
-  restored_.sample = {.sampleRate = sampleRate};
+  restored_.sample = {.path = std::move(origin), .sampleRate = sampleRate};
   sample_ = std::move(sample);
   subInstruments_.clear();
   incompleteAt_.reset();

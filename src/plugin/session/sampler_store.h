@@ -35,7 +35,7 @@ class SamplerStore {
   /// The zones now play the user's own sample, made from what was loaded: the files are forgotten, and a saved sound
   /// holds the frames.
   void AdoptSample(kvnode::SampleBlockRef sample, double sampleRate);
-  /// The instrument or audio file that was loaded last; empty when the sampler plays a sample of its own.
+  /// The instrument or audio file that was loaded last, or that the user's own sample was made from.
   std::string SourcePath() const;
   /// The instruments of the loaded file, when it holds several; empty otherwise.
   std::vector<std::string> SubInstruments() const;

@@ -8,6 +8,7 @@
 
 #include "../plugin_rig.h"
 #include "files/audio/audio_file.h"
+#include "files/audio/wav_writer.h"
 #include "plugin/sampler_edit/chop.h"
 #include "plugin/sampler_edit/hit_detector.h"
 #include "plugin/sampler_edit/tempo_detector.h"
@@ -179,6 +180,19 @@ TEST(SlicingInPlugin, MapsOnePieceOrTheWholeSampleToTheKeyboard) {
   EXPECT_EQ(set->zones[0].highKey, 127);
   EXPECT_EQ(set->zones[0].sampleStart, static_cast<int>(Hits(2.2, {}).size() / 4));
   EXPECT_EQ(rig.Slices().MapSlicesToPads(-1, 5), -3);
+}
+
+TEST(SlicingInPlugin, ExportedPiecesAreNamedAfterTheLoadedFile) {
+  SliceRig rig;
+  const TempFolder folder;
+  ASSERT_TRUE(WriteWavFile(folder / "Break Beat.wav", {Hits(2.2, kFourHits), {}, kRate, {}}, WavDepth::Int24));
+  rig.Plug().Sound().Sampler().LoadInstrument(folder / "Break Beat.wav");
+  while (rig.Plug().Audio().Conditions().pendingLoadJobs.InUse()) std::this_thread::yield();
+  EXPECT_EQ(rig.Plug().Editing().Exports().LoadedSourceStem(), "Break Beat");
+  ASSERT_EQ(rig.Slice(0.6, 35), 4);
+  EXPECT_EQ(rig.Plug().Editing().Exports().ExportChops(folder.Path()), 4);
+  EXPECT_TRUE(DecodeAudioFile(folder / "Break Beat_004.wav"));
+  EXPECT_FALSE(DecodeAudioFile(folder / "Break Beat_005.wav"));
 }
 
 TEST(SlicingInPlugin, ExportsEachPieceUnderASafeName) {
