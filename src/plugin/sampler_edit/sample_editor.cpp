@@ -126,7 +126,10 @@ void SampleEditor::Install(const EditedSample& sample) {
   });
   if (!installed) return;
   known_ = block;
-  plugin_.Sound().Sampler().AdoptSample(block, sample.sampleRate);
+  // Pieces keep their places through an edit that keeps the length.
+  SamplerStore::OwnSample own = plugin_.Sound().Sampler().Own();
+  if (!own.sample || own.sample->FrameCount() != block->FrameCount()) own.slices.clear();
+  plugin_.Sound().Sampler().AdoptSample(block, sample.sampleRate, std::move(own.slices));
 }
 
 int SampleEditor::CopySampleRange(double a, double b) {

@@ -25,6 +25,12 @@ bool PlaysRangeOf(const kvnode::Zone& zone, const kvnode::SampleBlockRef& block)
 
 bool Slicer::LoadsRun() { return plugin_.Audio().Conditions().pendingLoadJobs.InUse(); }
 
+Slicer::Sliced Slicer::Current() {
+  SamplerStore::OwnSample own = plugin_.Sound().Sampler().Own();
+  if (!own.sample) return {};
+  return {{own.sample, own.sampleRate}, std::move(own.slices)};
+}
+
 void Slicer::SetChopRequest(ChopRequest request) {
   const std::lock_guard lock(mutex_);
   request_ = std::move(request);
@@ -62,8 +68,7 @@ void Slicer::Slice(const SliceSettings& settings) {
     sample = WholeSampleOf(first);
     source = {first.IsStreamed() ? nullptr : first.sample, UsableRate(first.sampleRate)};
   } else {
-    const std::lock_guard lock(mutex_);
-    source = source_;
+    source = Current().source;
     if (source.block) sample = SampleOfBlock(*source.block, source.sampleRate);
   }
   if (!sample || sample->Frames() < 2) return void(result_ = -2);
@@ -85,14 +90,9 @@ void Slicer::Slice(const SliceSettings& settings) {
     installed = true;
   });
   if (!installed) return void(result_ = -3);
-  {
-    const std::lock_guard lock(mutex_);
-    source_ = source;
-    pieces_ = pieces;
-  }
-  plugin_.Sound().Sampler().AdoptSample(source.block, source.sampleRate);
-  plugin_.Sound().Sampler().SetSlices(pieces);
-  result_ = static_cast<int>(pieces.size());
+  const auto count = static_cast<int>(pieces.size());
+  plugin_.Sound().Sampler().AdoptSample(source.block, source.sampleRate, std::move(pieces));
+  result_ = count;
 }
 
 kvnode::Zone Slicer::PieceZone(const Source& source, SampleSlice piece, int key) const {
@@ -106,50 +106,41 @@ kvnode::Zone Slicer::PieceZone(const Source& source, SampleSlice piece, int key)
   return zone;
 }
 
-int Slicer::SliceCount() {
-  const std::lock_guard lock(mutex_);
-  return source_.block ? static_cast<int>(pieces_.size()) : 0;
-}
+int Slicer::SliceCount() { return static_cast<int>(Current().pieces.size()); }
 
 bool Slicer::GetSlice(int i, int& start, int& end) {
-  const std::lock_guard lock(mutex_);
-  if (i < 0 || i >= std::ssize(pieces_)) return false;
-  start = pieces_[i].start;
-  end = pieces_[i].end;
+  const Sliced sliced = Current();
+  if (i < 0 || i >= std::ssize(sliced.pieces)) return false;
+  start = sliced.pieces[i].start;
+  end = sliced.pieces[i].end;
   return true;
 }
 
 std::int64_t Slicer::SampleFrameCount() {
-  const std::lock_guard lock(mutex_);
-  return source_.block ? source_.block->FrameCount() : 0;
+  const Sliced sliced = Current();
+  return sliced.source.block ? sliced.source.block->FrameCount() : 0;
 }
 
 bool Slicer::HasSlices() {
-  const std::lock_guard lock(mutex_);
-  return source_.block && source_.block->FrameCount() > 0 && !pieces_.empty();
+  const Sliced sliced = Current();
+  return sliced.source.block && sliced.source.block->FrameCount() > 0 && !sliced.pieces.empty();
 }
 
 std::optional<EditedSample> Slicer::SourceSample() {
-  {
-    const std::lock_guard lock(mutex_);
-    if (source_.block) return SampleOfBlock(*source_.block, source_.sampleRate);
-  }
+  if (const Source source = Current().source; source.block) return SampleOfBlock(*source.block, source.sampleRate);
   const auto set = plugin_.Engine().Inputs().sampler.Snapshot();
   if (set->zones.size() != 1) return std::nullopt;
   return WholeSampleOf(set->zones[0]);
 }
 
 bool Slicer::PreviewSlice(int i) {
-  std::shared_ptr<PreviewPCM> pcm;
-  {
-    const std::lock_guard lock(mutex_);
-    if (!source_.block || i < 0 || i >= std::ssize(pieces_)) return false;
-    const std::int64_t frames = source_.block->FrameCount();
-    const std::int64_t start = std::clamp<std::int64_t>(pieces_[i].start, 0, frames);
-    const std::int64_t end = std::clamp<std::int64_t>(pieces_[i].end, start, frames);
-    if (end - start < 2) return false;
-    pcm = SamplePreviews::PcmOf(FramesOf(SampleOfBlock(*source_.block, source_.sampleRate), start, end));
-  }
+  const Sliced sliced = Current();
+  if (!sliced.source.block || i < 0 || i >= std::ssize(sliced.pieces)) return false;
+  const std::int64_t frames = sliced.source.block->FrameCount();
+  const std::int64_t start = std::clamp<std::int64_t>(sliced.pieces[i].start, 0, frames);
+  const std::int64_t end = std::clamp<std::int64_t>(sliced.pieces[i].end, start, frames);
+  if (end - start < 2) return false;
+  auto pcm = SamplePreviews::PcmOf(FramesOf(SampleOfBlock(*sliced.source.block, sliced.source.sampleRate), start, end));
   return previews_.Play(std::move(pcm), SamplePreviews::kEditorGain, SamplePreviews::Kind::Piece);
 }
 
@@ -171,15 +162,12 @@ bool Slicer::StartSamplePreview(int kind) {
     EditedSample joined;
     joined.sampleRate = sample->sampleRate;
     std::vector<std::int64_t> starts;
-    {
-      const std::lock_guard lock(mutex_);
-      for (const SampleSlice& piece : pieces_) {
-        const EditedSample part = FramesOf(*sample, piece.start, piece.end);
-        starts.push_back(joined.Frames());
-        joined.left.insert(joined.left.end(), part.left.begin(), part.left.end());
-        const auto& right = part.IsStereo() ? part.right : part.left;
-        joined.right.insert(joined.right.end(), right.begin(), right.end());
-      }
+    for (const SampleSlice& piece : Current().pieces) {
+      const EditedSample part = FramesOf(*sample, piece.start, piece.end);
+      starts.push_back(joined.Frames());
+      joined.left.insert(joined.left.end(), part.left.begin(), part.left.end());
+      const auto& right = part.IsStereo() ? part.right : part.left;
+      joined.right.insert(joined.right.end(), right.begin(), right.end());
     }
     auto pcm = SamplePreviews::PcmOf(joined);
     pcm->loop = mode == kLoop || mode == kLoopReverse || mode == kLoopForwardReverse;
@@ -220,14 +208,10 @@ bool Slicer::PlaceSliceOnKey(int i, int key, int* status) {
     return false;
   };
   if (LoadsRun()) return fail(1);
-  Source source;
-  SampleSlice piece;
-  {
-    const std::lock_guard lock(mutex_);
-    if (!source_.block || i < 0 || i >= std::ssize(pieces_)) return fail(2);
-    source = source_;
-    piece = pieces_[i];
-  }
+  const Sliced sliced = Current();
+  if (!sliced.source.block || i < 0 || i >= std::ssize(sliced.pieces)) return fail(2);
+  const Source& source = sliced.source;
+  const SampleSlice piece = sliced.pieces[i];
   key = std::clamp(key, 0, kvnode::kSamplerKeys - 1);
   bool placed = false;
   plugin_.Engine().Inputs().sampler.Edit([&](kvnode::Instrument& instrument) {
@@ -241,13 +225,7 @@ bool Slicer::PlaceSliceOnKey(int i, int key, int* status) {
 int Slicer::MapPiecesToPads(int* status) {
   if (status) *status = LoadsRun() ? 1 : 0;
   if (LoadsRun()) return 0;
-  Source source;
-  std::vector<SampleSlice> pieces;
-  {
-    const std::lock_guard lock(mutex_);
-    source = source_;
-    pieces = pieces_;
-  }
+  const auto [source, pieces] = Current();
   if (!source.block || pieces.empty()) return 0;
   const int count = std::min<int>(std::ssize(pieces), kvnode::kSamplerKeys - kFirstPadKey);
   plugin_.Engine().Inputs().sampler.Edit([&](kvnode::Instrument& instrument) {
@@ -278,21 +256,18 @@ int Slicer::MapSlicesToPads(int slice, int zoneIndex) {
     const kvnode::Zone& from = set->zones[zoneIndex];
     if (!from.name.empty()) return -2;
     zone = from;
-  } else {
-    const std::lock_guard lock(mutex_);
-    if (source_.block) {
-      zone.sample = source_.block;
-      zone.sampleRate = source_.sampleRate;
-      if (slice >= 0 && slice < std::ssize(pieces_)) {
-        zone.sampleStart = pieces_[slice].start;
-        zone.sampleEnd = pieces_[slice].end;
-      }
-    } else if (set->zones.size() == 1) {
-      zone = set->zones[0];
-      zone.sampleStart = zone.sampleEnd = -1;
-    } else {
-      return -2;
+  } else if (const Sliced sliced = Current(); sliced.source.block) {
+    zone.sample = sliced.source.block;
+    zone.sampleRate = sliced.source.sampleRate;
+    if (slice >= 0 && slice < std::ssize(sliced.pieces)) {
+      zone.sampleStart = sliced.pieces[slice].start;
+      zone.sampleEnd = sliced.pieces[slice].end;
     }
+  } else if (set->zones.size() == 1) {
+    zone = set->zones[0];
+    zone.sampleStart = zone.sampleEnd = -1;
+  } else {
+    return -2;
   }
   kvnode::Zone whole;
   whole.sample = zone.sample;
@@ -313,11 +288,7 @@ int Slicer::MapSlicesToPads(int slice, int zoneIndex) {
 }
 
 DetectedTempo Slicer::DetectSampleTempo() {
-  std::shared_ptr<const void> identity;
-  {
-    const std::lock_guard lock(mutex_);
-    identity = source_.block;
-  }
+  std::shared_ptr<const void> identity = Current().source.block;
   if (!identity) {
     const auto set = plugin_.Engine().Inputs().sampler.Snapshot();
     if (set->zones.size() == 1) identity = SampleIdentity(set->zones[0]);

@@ -67,16 +67,20 @@ class Slicer {
     kvnode::SampleBlockRef block;
     double sampleRate = 44100;
   };
+  struct Sliced {
+    Source source;
+    std::vector<SampleSlice> pieces;
+  };
 
   void Slice(const SliceSettings& settings);
   bool LoadsRun();
+  /// The sample of the pieces, which the sampler's store keeps and saves.
+  Sliced Current();
   kvnode::Zone PieceZone(const Source& source, SampleSlice piece, int key) const;
 
   Ostralune& plugin_;
   SamplePreviews& previews_;
   std::mutex mutex_;  // Everything below.
-  Source source_;
-  std::vector<SampleSlice> pieces_;
   ChopRequest request_;
   std::shared_ptr<const void> tempoOf_;
   std::int64_t tempoLength_ = -1;

@@ -148,7 +148,7 @@ void SamplerStore::SetSlices(std::vector<SampleSlice> slices) {
   restored_.slices = std::move(slices);
 }
 
-void SamplerStore::AdoptSample(kvnode::SampleBlockRef sample, double sampleRate) {
+void SamplerStore::AdoptSample(kvnode::SampleBlockRef sample, double sampleRate, std::vector<SampleSlice> slices) {
   const std::lock_guard lock(mutex_);
   // The file it came from still names it.
   std::string origin = restored_.instrument.path.empty() ? restored_.sample.path : restored_.instrument.path;
@@ -156,9 +156,16 @@ void SamplerStore::AdoptSample(kvnode::SampleBlockRef sample, double sampleRate)
   restored_.instrumentZones.clear();
   restored_.instrumentZonesRule = false;
   restored_.sample = {.path = std::move(origin), .sampleRate = sampleRate};
+  restored_.slices = std::move(slices);
   sample_ = std::move(sample);
   subInstruments_.clear();
   incompleteAt_.reset();
+}
+
+SamplerStore::OwnSample SamplerStore::Own() const {
+  const std::lock_guard lock(mutex_);
+  if (!sample_) return {};
+  return {sample_, restored_.sample.sampleRate > 0 ? restored_.sample.sampleRate : 44100, restored_.slices};
 }
 
 std::string SamplerStore::SourcePath() const {

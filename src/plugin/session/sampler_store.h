@@ -32,9 +32,15 @@ class SamplerStore {
   std::vector<SampleSlice> Slices() const;
   void SetSlices(std::vector<SampleSlice> slices);
 
+  struct OwnSample {
+    kvnode::SampleBlockRef sample;  ///< Null while the sampler plays files.
+    double sampleRate = 44100;
+    std::vector<SampleSlice> slices;  ///< Pieces of it.
+  };
   /// The zones now play the user's own sample, made from what was loaded: the files are forgotten, and a saved sound
   /// holds the frames.
-  void AdoptSample(kvnode::SampleBlockRef sample, double sampleRate);
+  void AdoptSample(kvnode::SampleBlockRef sample, double sampleRate, std::vector<SampleSlice> slices);
+  OwnSample Own() const;
   /// The instrument or audio file that was loaded last, or that the user's own sample was made from.
   std::string SourcePath() const;
   /// The instruments of the loaded file, when it holds several; empty otherwise.

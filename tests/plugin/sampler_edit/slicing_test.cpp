@@ -150,6 +150,18 @@ TEST(SlicingInPlugin, PutsEachHitOnItsOwnPadAtItsOwnPitch) {
   const auto saved = rig.Plug().Sound().Capture();
   EXPECT_EQ(saved->sampler.slices.size(), 4u);
   EXPECT_EQ(saved->sampler.sampleZones.size(), 4u);
+
+  // And what a project brings back.
+  const auto chunk = rig.Plug().SerializeState();
+  ASSERT_TRUE(chunk);
+  SliceRig restored;
+  ASSERT_TRUE(restored.Plug().UnserializeState(*chunk));
+  while (restored.Plug().Audio().Conditions().pendingLoadJobs.InUse()) std::this_thread::yield();
+  EXPECT_EQ(restored.Slices().SliceCount(), 4);
+  EXPECT_NEAR(StrongestHz(Between(restored.Play(Slicer::kFirstPadKey + 1, 0.2).left, 0.01, 0.2)), 660, 3);
+  restored.Plug().Sound().Sampler().LoadInstrument("");
+  while (restored.Plug().Audio().Conditions().pendingLoadJobs.InUse()) std::this_thread::yield();
+  EXPECT_EQ(restored.Slices().SliceCount(), 4);  // a load that fails changes nothing
 }
 
 TEST(SlicingInPlugin, WithoutPiecesTheZonesStayAsTheyWere) {
