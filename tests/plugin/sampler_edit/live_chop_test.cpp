@@ -6,7 +6,9 @@
 #include <thread>
 
 #include "../plugin_rig.h"
+#include "files/audio/wav_writer.h"
 #include "support/measure.h"
+#include "support/temp_folder.h"
 
 namespace test {
 namespace {
@@ -117,6 +119,29 @@ TEST(PreviewsInPlugin, PlayTheWholeSampleOrOnePiece) {
   EXPECT_EQ(rig.Editing().Previews().PreviewSliceIndex(), 1);
 }
 
+TEST(PreviewsInPlugin, AFileIsDecodedInTheBackgroundUnlessAnotherPreviewCameFirst) {
+  ChopRig rig;
+  const TempFolder folder;
+  ASSERT_TRUE(WriteWavFile(folder / "a.wav", {Sine(600, 48000, 0.5), {}, kRate, {}}, WavDepth::Int16));
+  SamplePreviews& previews = rig.Editing().Previews();
+  previews.StartPreviewLoad(folder / "a.wav");
+  rig.Wait();
+  const Signal heard = rig.RenderSeconds(0.3).left;
+  EXPECT_NEAR(Peak(heard), 0.5 * SamplePreviews::kFileGain, 0.01);
+  EXPECT_NEAR(StrongestHz(heard), 600, 2);
+  previews.StopPreviewPcm();
+  EXPECT_LT(Peak(rig.RenderSeconds(0.1).left), 1e-6);
+
+  previews.StartPreviewLoad(folder / "a.wav");
+  previews.StopPreviewPcm();  // before the decode ends
+  rig.Wait();
+  EXPECT_LT(Peak(rig.RenderSeconds(0.1).left), 1e-6);
+  previews.StartPreviewLoad(folder.Write("b.wav", "RIFF"));
+  rig.Wait();
+  EXPECT_EQ(rig.Plug().Sound().Jobs().TakeFailures().size(), 1u);
+  EXPECT_LT(Peak(rig.RenderSeconds(0.1).left), 1e-6);
+}
+
 TEST(ZoneSetters, KeepValuesInRangeAndIgnoreZonesThatAreNotThere) {
   ChopRig rig;
   rig.Load(Steps({300}));
@@ -149,6 +174,8 @@ TEST(ZoneSetters, KeepValuesInRangeAndIgnoreZonesThatAreNotThere) {
   EXPECT_EQ(zone.rootKey, 0);
   EXPECT_EQ(rig.Content().Snapshot()->zones.size(), 1u);
 
+  EXPECT_TRUE(zones.ZoneMatchesNow(0));
+  EXPECT_FALSE(zones.ZoneMatchesNow(1));
   EXPECT_EQ(zones.FindZoneForNote(60, 100), 0);
   EXPECT_EQ(zones.FindZoneForNote(20, 100), -1);
   ZoneSettingsRecord sound{.attackMs = 0.1f, .releaseMs = 1e9f, .filterType = 7, .cutoffHz = 5};

@@ -201,6 +201,9 @@ TEST(SlicingInPlugin, ExportedPiecesAreNamedAfterTheLoadedFile) {
   rig.Plug().Sound().Sampler().LoadInstrument(folder / "Break Beat.wav");
   while (rig.Plug().Audio().Conditions().pendingLoadJobs.InUse()) std::this_thread::yield();
   EXPECT_EQ(rig.Plug().Editing().Exports().LoadedSourceStem(), "Break Beat");
+  EXPECT_EQ(rig.Plug().Editing().SubInstrumentCount(), 0);  // a plain sample holds no others
+  EXPECT_EQ(rig.Plug().Editing().CurrentSubInstrument(), -1);
+  EXPECT_FALSE(rig.Plug().Editing().LoadSubInstrument(0));
   ASSERT_EQ(rig.Slice(0.6, 35), 4);
   EXPECT_EQ(rig.Plug().Editing().Exports().ExportChops(folder.Path()), 4);
   EXPECT_TRUE(DecodeAudioFile(folder / "Break Beat_004.wav"));
