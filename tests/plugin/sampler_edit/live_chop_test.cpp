@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "../plugin_rig.h"
+#include "files/audio/stream_sample.h"
 #include "files/audio/wav_writer.h"
 #include "support/measure.h"
 #include "support/temp_folder.h"
@@ -71,6 +72,25 @@ TEST(LiveChopInPlugin, ClicksAndANoteMarkThePiecesWhereTheyAreHeard) {
   EXPECT_EQ(rig.Editing().Slices().TakeSliceResult(), 2);
   // The second piece begins where the third tone does.
   EXPECT_NEAR(StrongestHz(Between(rig.Play(Slicer::kFirstPadKey + 1, 0.3).left, 0.05, 0.25)), 700, 3);
+}
+
+TEST(LiveChopInPlugin, ReadsAStreamedSampleIntoMemory) {
+  ChopRig rig;
+  const TempFolder folder;
+  const Signal sound = Steps({300, 500, 700, 900});
+  ASSERT_TRUE(WriteWavFile(folder / "long.wav", {sound, {}, kRate, {}}, WavDepth::Int16));
+  const auto stream = kvnode::StreamSample::Open(folder / "long.wav");
+  ASSERT_TRUE(stream);
+  kvnode::Zone zone;
+  zone.streamSample = *stream;
+  zone.sample = (*stream)->Head();
+  zone.sampleRate = kRate;
+  rig.Content().AddZone(std::move(zone));
+  const std::uint64_t before = kvnode::StreamBytesRead;
+  ASSERT_TRUE(rig.Chop().StartLiveChop());
+  EXPECT_GE(kvnode::StreamBytesRead - before, (sound.size() - 2 * kvnode::StreamedSample::kHeadFrames) * 2);
+  rig.RenderSeconds(1.6);
+  EXPECT_NEAR(StrongestHz(Between(rig.RenderSeconds(0.3).left, 0, 0.3)), 900, 2);  // the end came from the disk
 }
 
 TEST(LiveChopInPlugin, LearnsOneComputerKeyAndLeavesTheOthers) {
