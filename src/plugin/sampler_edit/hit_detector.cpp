@@ -1,6 +1,7 @@
 #include "plugin/sampler_edit/hit_detector.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -36,27 +37,29 @@ Grid Magnitudes(std::span<const float> mono, int hop, std::int64_t windows) {
   return grid;
 }
 
-float Median(std::vector<float>& values) {
-  const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
-  std::nth_element(values.begin(), middle, values.end());
+/// The median of the `count` values from `first` on, `stride` apart.
+float MedianOf(const float* first, int count, std::ptrdiff_t stride) {
+  std::array<float, kMedianSpan> values;
+  for (int i = 0; i < count; ++i) values[i] = first[i * stride];
+  const auto middle = values.begin() + count / 2;
+  std::nth_element(values.begin(), middle, values.begin() + count);
   return *middle;
 }
 
 /// Median filters along time (the harmonic part) and along frequency (the percussive part).
 Grid PercussiveMask(const Grid& magnitudes, std::int64_t windows, double weight) {
-  Grid masked(magnitudes.size());
-  std::vector<float> values;
   constexpr int kHalf = kMedianSpan / 2;
+  // Bin by bin, so that a bin's neighbours in time lie side by side.
+  Grid byBin(magnitudes.size());
+  for (std::int64_t w = 0; w < windows; ++w)
+    for (int b = 0; b < kBins; ++b) byBin[b * windows + w] = magnitudes[w * kBins + b];
+  Grid masked(magnitudes.size());
   for (std::int64_t w = 0; w < windows; ++w) {
+    const std::int64_t from = std::max<std::int64_t>(0, w - kHalf), to = std::min(windows - 1, w + kHalf);
     for (int b = 0; b < kBins; ++b) {
-      values.clear();
-      for (std::int64_t t = std::max<std::int64_t>(0, w - kHalf); t <= std::min(windows - 1, w + kHalf); ++t)
-        values.push_back(magnitudes[t * kBins + b]);
-      const double harmonic = Median(values);
-      values.clear();
-      for (int f = std::max(0, b - kHalf); f <= std::min(kBins - 1, b + kHalf); ++f)
-        values.push_back(magnitudes[w * kBins + f]);
-      const double percussive = Median(values);
+      const double harmonic = MedianOf(&byBin[b * windows + from], static_cast<int>(to - from + 1), 1);
+      const int low = std::max(0, b - kHalf), high = std::min(kBins - 1, b + kHalf);
+      const double percussive = MedianOf(&magnitudes[w * kBins + low], high - low + 1, 1);
       const double p2 = percussive * percussive, denominator = p2 + weight * harmonic * harmonic;
       const double mask = denominator > 0 ? p2 / denominator : 0;
       masked[w * kBins + b] = std::log1p(kCompression * static_cast<float>(mask) * magnitudes[w * kBins + b]);
