@@ -1,5 +1,6 @@
 #include "plugin/sampler_edit/slicer.h"
 
+#include "base/scope_guard.h"
 #include "files/instruments/instrument_file.h"
 #include "plugin/ostralune.h"
 #include "plugin/sampler_edit/sample_editor.h"
@@ -48,8 +49,8 @@ int Slicer::StartSliceJob(double sensitivity, double minGapMs) {
   plugin_.Sound().Jobs().Start(
       LoadTarget::SampleEdit,
       [this, settings](const JobRunner::Ticket&) {
+        const ScopeGuard done([this] { slicing_ = false; });
         Slice(settings);
-        slicing_ = false;
         return Outcome();
       },
       JobOrder::Queues);
