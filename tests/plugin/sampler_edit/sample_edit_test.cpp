@@ -238,6 +238,25 @@ TEST(SampleEditsInPlugin, AnEditOfASampleThatWasReplacedMeanwhileIsDropped) {
   EXPECT_EQ(rig.Left(), other);
 }
 
+// A held note of the sample that an edit replaces ends, without a click; the next note plays the edit.
+TEST(SampleEditsInPlugin, EditsInstallWhileTheSampleSounds) {
+  EditRig rig;
+  rig.Load(Sine(480, 48000, 0.25));
+  rig.NoteOn(60);
+  Signal heard;
+  for (int round = 0; round < 8; ++round) {
+    rig.Edits().StartSampleEdit(round % 2 ? Kind::Reverse : Kind::Gain, 1, 1);
+    const Signal part = rig.Render(2048).left;
+    heard.insert(heard.end(), part.begin(), part.end());
+  }
+  rig.Wait();
+  EXPECT_TRUE(AllFinite(heard));
+  EXPECT_LT(LargestStep(heard), 0.1);
+  EXPECT_NEAR(Peak(rig.Left()), 0.25 * std::pow(10, 4 / 20.0), 1e-3);
+  rig.NoteOn(60);
+  EXPECT_GT(Rms(Between(rig.RenderSeconds(0.2).left, 0.1, 0.2)), 0.05);
+}
+
 TEST(SampleEditsInPlugin, CopyRefusesShortLongAndUndefinedRanges) {
   EditRig rig;
   rig.Load(WhiteNoise(1000, 0.3));
