@@ -126,6 +126,12 @@ TEST(PreviewsInPlugin, PlayTheWholeSampleOrOnePiece) {
   EXPECT_GE(rig.Editing().Slices().PreviewFrame(), 0);
   rig.Editing().Previews().StopPreviewPcm();
   EXPECT_EQ(rig.Editing().Previews().PreviewState(), 0);
+  rig.Set(kSampPlayMode, 3);  // "Reverse"
+  rig.Flush();
+  ASSERT_TRUE(rig.Editing().Slices().StartSamplePreview(1));
+  EXPECT_NEAR(StrongestHz(Between(rig.RenderSeconds(0.4).left, 0.1, 0.4)), 900, 2);
+  EXPECT_NEAR(rig.Editing().Slices().PreviewFrame(), 2 * kRate - 1 - 0.4 * kRate, 64);
+  rig.Editing().Previews().StopPreviewPcm();
   EXPECT_FALSE(rig.Editing().Slices().CanPreview(2));  // no pieces yet
 
   ASSERT_EQ(rig.Editing().Slices().StartSliceJob(-4, 0), 1);
