@@ -17,8 +17,8 @@
 #include "plugin/params/param_links.h"
 #include "plugin/params/pending_params.h"
 #include "plugin/preference_sync.h"
-#include "plugin/session/preset_actions.h"
 #include "plugin/sampler_edit/sampler_editing.h"
+#include "plugin/session/preset_actions.h"
 #include "plugin/session/session.h"
 #include "plugin/undo/undo_history.h"
 
