@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "model/noise_sample.h"
+#include "model/osc_sample_set.h"
 #include "model/params/param_families.h"
 #include "model/params/param_info.h"
 #include "plugin_rig.h"
@@ -28,7 +30,28 @@ struct ChoiceRow {
   bool pitched = true;  ///< Compared by its harmonics; else by the levels of octave bands.
   /// A change retunes the copies at once, as a change of pitch does: their phases go on, but not their slopes.
   bool retunes = false;
+  void (*load)(Ostralune&) = nullptr;
 };
+
+/// Two seconds of two tones that swap their levels, and a breath of noise: a sample with a place in it.
+Signal SampleOfTones() {
+  const Signal low = Sine(261.63, 2 * int(kRate)), high = Sine(784.9, 2 * int(kRate)),
+               breath = WhiteNoise(2 * int(kRate), 0.05);
+  Signal sample(low.size());
+  for (size_t i = 0; i < sample.size(); ++i) {
+    const double share = double(i) / double(sample.size());
+    sample[i] = float((1 - share) * low[i] + share * high[i] + breath[i]);
+  }
+  return sample;
+}
+
+void LoadSamples(Ostralune& plug) {
+  static const auto kSamples =
+      std::make_shared<const OscSampleSet>(std::vector<SampleBuffer>{{SampleOfTones(), {}, kRate}});
+  plug.Engine().Inputs().oscSamples[0].Publish(kSamples);
+  plug.Engine().Inputs().noiseSample.Publish(
+      std::make_shared<const NoiseSampleBuf>(SampleOfTones(), Signal(), kRate, ""));
+}
 
 const FilterParamIds& f = kFilterIds;
 const OscParamIds& o = kOscIds;
@@ -84,7 +107,11 @@ const std::vector<ChoiceRow>& Rows() {
        5,
        {{kWaveform, 2}, {kOsc1RndPh, 0}, {kUniDrift, 0}, {f.cutoff[0], 700}, {f.resonance[0], 0.3}}},
       {"filter routing", kFilterRouting, 0, 2, Filtered({})},
-      {"noise type", kNoiseType, 0, 10, {{kOsc1Level, 0}, {kNoiseLevel, 1}}, false},
+      // With any "Granular Mix", "Wavetable" and "Sample" play grains as "Gran WT" and "Gran Smp" do.
+      {"plain source", o.source[0], 0, 1, Plain({{o.wave[0], 70}}), false, false, LoadSamples},
+      {"granular source", o.source[0], 2, 5, Plain({{o.wave[0], 70}, {o.granularMix[0], 1}, {o.grainPos[0], 0.3}}),
+       false, false, LoadSamples},
+      {"noise type", kNoiseType, 0, 11, {{kOsc1Level, 0}, {kNoiseLevel, 1}}, false, false, LoadSamples},
   };
   return rows;
 }
@@ -120,6 +147,7 @@ double Distance(const std::vector<double>& a, const std::vector<double>& b) {
 
 Signal Play(const ChoiceRow& row, int value) {
   PluginRig rig;
+  if (row.load) row.load(rig.Plug());
   Apply(rig, row.base);
   rig.Set(row.id, value);
   rig.NoteOn(kNote, 100);
@@ -160,6 +188,7 @@ TEST(VoiceChoices, ChangingValueUnderANoteDoesNotClick) {
     if (row.retunes) continue;
     for (int value = row.first + 1; value <= row.last; ++value) {
       PluginRig rig;
+      if (row.load) row.load(rig.Plug());
       Apply(rig, row.base);
       rig.Set(row.id, value - 1);
       rig.NoteOn(kNote, 100);
