@@ -25,7 +25,7 @@ using Settings = std::vector<std::pair<ParamId, double>>;
 struct ChoiceRow {
   const char* name;
   ParamId id;
-  int first, last;
+  std::vector<int> values;
   Settings base;
   bool pitched = true;  ///< Compared by its harmonics; else by the levels of octave bands.
   /// A change retunes the copies at once, as a change of pitch does: their phases go on, but not their slopes.
@@ -72,29 +72,37 @@ Settings Filtered(Settings more) {
   return settings;
 }
 
+std::vector<int> Values(int first, int last) {
+  std::vector<int> values;
+  for (int value = first; value <= last; ++value) values.push_back(value);
+  return values;
+}
+
+void RouteLfoToPitch(Ostralune& plug) {
+  plug.Engine().Inputs().routes.AddMatrixSlot(ModSourceId::Lfo1, ModDestId::Osc1Pitch, 0.01f);
+}
+
 const std::vector<ChoiceRow>& Rows() {
   static const std::vector<ChoiceRow> rows = {
-      {"warp 1 type", o.warp1Type[0], 0, 14, Plain({{o.warp1Amount[0], 0.55}})},
-      {"warp 3 type", o.warp3Type[0], 0, 14, Plain({{o.warp3Amount[0], 0.55}})},
+      {"warp 1 type", o.warp1Type[0], Values(0, 14), Plain({{o.warp1Amount[0], 0.55}})},
+      {"warp 3 type", o.warp3Type[0], Values(0, 14), Plain({{o.warp3Amount[0], 0.55}})},
       {"spectral morph",
        o.specMorph[0],
-       0,
-       12,
+       Values(0, 12),
        {{kWaveform, 70},
         {o.wtPos[0], 0.5},
         {kOsc1RndPh, 0},
         {kUniDrift, 0},
         {kOsc1FiltBind, 0},
         {o.specMorphAmount[0], 0.35}}},
-      {"shaper", o.shape[0], 0, 4, Plain({{o.shapeAmount[0], 0.5}})},
-      {"sub wave", o.subWave[0], 0, 3, Plain({{o.sub[0], 0.8}})},
+      {"shaper", o.shape[0], Values(0, 4), Plain({{o.shapeAmount[0], 0.5}})},
+      {"sub wave", o.subWave[0], Values(0, 3), Plain({{o.sub[0], 0.8}})},
       // "Master" (10) follows the instrument's own stack, which is "Normal".
-      {"unison stack", o.uniStack[0], 0, 9, Plain({{kUnison, 16}, {o.uniDetune[0], 0}}), true, true},
-      {"detune mode", o.detuneMode[0], 0, 8, Plain({{kUnison, 9}, {o.uniDetune[0], 400}})},
+      {"unison stack", o.uniStack[0], Values(0, 9), Plain({{kUnison, 16}, {o.uniDetune[0], 0}}), true, true},
+      {"detune mode", o.detuneMode[0], Values(0, 8), Plain({{kUnison, 9}, {o.uniDetune[0], 400}})},
       {"filter model",
        f.model[0],
-       0,
-       24,
+       Values(0, 24),
        {{kWaveform, 2},
         {kOsc1RndPh, 0},
         {kUniDrift, 0},
@@ -103,15 +111,30 @@ const std::vector<ChoiceRow>& Rows() {
         {f.svfMorph[0], 0.3}}},
       {"filter type",
        f.type[0],
-       0,
-       5,
+       Values(0, 5),
        {{kWaveform, 2}, {kOsc1RndPh, 0}, {kUniDrift, 0}, {f.cutoff[0], 700}, {f.resonance[0], 0.3}}},
-      {"filter routing", kFilterRouting, 0, 2, Filtered({})},
+      {"filter routing", kFilterRouting, Values(0, 2), Filtered({})},
       // With any "Granular Mix", "Wavetable" and "Sample" play grains as "Gran WT" and "Gran Smp" do.
-      {"plain source", o.source[0], 0, 1, Plain({{o.wave[0], 70}}), false, false, LoadSamples},
-      {"granular source", o.source[0], 2, 5, Plain({{o.wave[0], 70}, {o.granularMix[0], 1}, {o.grainPos[0], 0.3}}),
-       false, false, LoadSamples},
-      {"noise type", kNoiseType, 0, 11, {{kOsc1Level, 0}, {kNoiseLevel, 1}}, false, false, LoadSamples},
+      {"plain source", o.source[0], Values(0, 1), Plain({{o.wave[0], 70}}), false, false, LoadSamples},
+      {"granular source", o.source[0], Values(2, 5),
+       Plain({{o.wave[0], 70}, {o.granularMix[0], 1}, {o.grainPos[0], 0.3}}), false, false, LoadSamples},
+      {"grain window", o.grainShape[0], Values(0, 4),
+       Plain({{o.source[0], 3}, {o.granularMix[0], 1}, {o.grainSize[0], 40}, {o.grainDensity[0], 40}}), false, false,
+       LoadSamples},
+      {"sample loop", o.loop[0], Values(0, 4),
+       Plain({{o.source[0], 1}, {o.sampleStart[0], 0.2}, {o.sampleEnd[0], 0.3}}), false, false, LoadSamples},
+      {"position spread", o.wtSpreadMode[0], Values(0, 2), Plain({{o.wave[0], 70}, {kUnison, 7}, {o.wtSpread[0], 60}})},
+      {"unison pan", kUniPan, Values(0, 1), Plain({{kUnison, 6}, {o.uniDetune[0], 30}})},
+      {"filter slope", f.slope[0], Values(0, 1), {{kWaveform, 2}, {kOsc1RndPh, 0}, {kUniDrift, 0}, {f.cutoff[0], 700}}},
+      // "Custom" and "Step" play the user's shape, and stand still without one.
+      {"voice lfo shape",
+       kLfoIds.shape[0],
+       {0, 1, 2, 3, 4, 7, 8},
+       Plain({{kLfoIds.rate[0], 7}}),
+       true,
+       false,
+       RouteLfoToPitch},
+      {"noise type", kNoiseType, Values(0, 11), {{kOsc1Level, 0}, {kNoiseLevel, 1}}, false, false, LoadSamples},
   };
   return rows;
 }
@@ -120,19 +143,24 @@ void Apply(PluginRig& rig, const Settings& settings) {
   for (const auto& [id, value] : settings) rig.Set(id, value);
 }
 
-/// Levels in dB on a grid of quarter tones, or of octave bands for what has no pitch; and the crest factor, which
-/// tells phases apart.
+/// Levels in dB on a grid of quarter tones, or of octave bands in four stretches of time for what has no pitch; and
+/// the crest factor, which tells phases apart.
 std::vector<double> Fingerprint(SignalView sound, bool pitched) {
   std::vector<double> levels;
+  const auto level = [&](SignalView part, double hz) { return std::max(Db(Amplitude(part, hz)), kFloorDb); };
   if (pitched) {
     for (int step = 0; step <= 5 * kStepsPerOctave; ++step)
-      levels.push_back(std::max(Db(Amplitude(sound, kNoteHz * std::exp2(double(step) / kStepsPerOctave))), kFloorDb));
+      levels.push_back(level(sound, kNoteHz * std::exp2(double(step) / kStepsPerOctave)));
   } else {
-    for (double hz = 55; hz < 16000; hz *= 2) {
-      double level = 0;
-      for (int step = 0; step < kStepsPerOctave; ++step)
-        level = std::hypot(level, Amplitude(sound, hz * std::exp2(double(step) / kStepsPerOctave)));
-      levels.push_back(std::max(Db(level), kFloorDb));
+    constexpr int kStretches = 4;
+    for (int stretch = 0; stretch < kStretches; ++stretch) {
+      const SignalView part = sound.subspan(stretch * sound.size() / kStretches, sound.size() / kStretches);
+      for (double hz = 110; hz < 16000; hz *= 2) {
+        double sum = 0;
+        for (int step = 0; step < kStepsPerOctave; step += 4)
+          sum += Db(Amplitude(part, hz * std::exp2(double(step) / kStepsPerOctave)) + 1e-6);
+        levels.push_back(std::max(sum / (kStepsPerOctave / 4), kFloorDb));
+      }
     }
   }
   levels.push_back(Db(Peak(sound) / Rms(sound)));
@@ -145,28 +173,32 @@ double Distance(const std::vector<double>& a, const std::vector<double>& b) {
   return largest;
 }
 
-Signal Play(const ChoiceRow& row, int value) {
+StereoAudio Play(const ChoiceRow& row, int value) {
   PluginRig rig;
   if (row.load) row.load(rig.Plug());
   Apply(rig, row.base);
   rig.Set(row.id, value);
   rig.NoteOn(kNote, 100);
-  return rig.RenderSeconds(0.9).left;
+  return rig.RenderSeconds(0.9);
 }
 
 TEST(VoiceChoices, EachValueSoundsAndSoundsOtherThanTheRest) {
   for (const ChoiceRow& row : Rows()) {
     std::vector<std::vector<double>> prints;
-    for (int value = row.first; value <= row.last; ++value) {
-      const Signal sound = Play(row, value);
-      const SignalView steady = Between(sound, 0.4, 0.9);
-      ASSERT_TRUE(AllFinite(sound)) << row.name << ' ' << value;
-      EXPECT_GT(Rms(steady), 0.003) << row.name << ' ' << value;
-      EXPECT_LT(Peak(sound), 4) << row.name << ' ' << value;
-      prints.push_back(Fingerprint(steady, row.pitched));
-      for (int other = row.first; other < value; ++other)
-        EXPECT_GT(Distance(prints.back(), prints[other - row.first]), 1)
-            << row.name << ' ' << value << " and " << other;
+    for (const int value : row.values) {
+      const StereoAudio sound = Play(row, value);
+      std::vector<double> print;
+      for (const Signal* channel : {&sound.left, &sound.right}) {
+        const SignalView steady = Between(*channel, 0.4, 0.9);
+        ASSERT_TRUE(AllFinite(*channel)) << row.name << ' ' << value;
+        EXPECT_GT(Rms(steady), 0.003) << row.name << ' ' << value;
+        EXPECT_LT(Peak(*channel), 4) << row.name << ' ' << value;
+        const std::vector<double> own = Fingerprint(steady, row.pitched);
+        print.insert(print.end(), own.begin(), own.end());
+      }
+      for (size_t other = 0; other < prints.size(); ++other)
+        EXPECT_GT(Distance(print, prints[other]), 1) << row.name << ' ' << value << " and " << row.values[other];
+      prints.push_back(std::move(print));
     }
   }
 }
@@ -186,11 +218,12 @@ TEST(VoiceChoices, ChangingValueUnderANoteDoesNotClick) {
   constexpr double kSwitchSeconds = 0.4, kSettledSeconds = 0.1;
   for (const ChoiceRow& row : Rows()) {
     if (row.retunes) continue;
-    for (int value = row.first + 1; value <= row.last; ++value) {
+    for (size_t index = 1; index < row.values.size(); ++index) {
+      const int value = row.values[index], previous = row.values[index - 1];
       PluginRig rig;
       if (row.load) row.load(rig.Plug());
       Apply(rig, row.base);
-      rig.Set(row.id, value - 1);
+      rig.Set(row.id, previous);
       rig.NoteOn(kNote, 100);
       Signal sound = rig.RenderSeconds(kSwitchSeconds).left;
       rig.Set(row.id, value);
@@ -200,7 +233,7 @@ TEST(VoiceChoices, ChangingValueUnderANoteDoesNotClick) {
       const double before = Roughness(sound, row.pitched, kSwitchSeconds - kSettledSeconds, kSwitchSeconds);
       const double settled = Roughness(sound, row.pitched, kSwitchSeconds + kSettledSeconds, kSwitchSeconds + 0.3);
       const double change = Roughness(sound, row.pitched, kSwitchSeconds, kSwitchSeconds + kSettledSeconds);
-      EXPECT_LT(change, 1.5 * std::max(before, settled) + 0.005) << row.name << ' ' << value - 1 << " to " << value;
+      EXPECT_LT(change, 1.5 * std::max(before, settled) + 0.005) << row.name << ' ' << previous << " to " << value;
     }
   }
 }
