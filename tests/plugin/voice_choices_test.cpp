@@ -16,7 +16,6 @@ namespace {
 
 constexpr int kNote = 45;
 constexpr double kNoteHz = 110;
-constexpr int kStepsPerOctave = 48;
 constexpr double kFloorDb = -70;
 
 using Settings = std::vector<std::pair<ParamId, double>>;
@@ -143,23 +142,25 @@ void Apply(PluginRig& rig, const Settings& settings) {
   for (const auto& [id, value] : settings) rig.Set(id, value);
 }
 
-/// Levels in dB on a grid of quarter tones, or of octave bands in four stretches of time for what has no pitch; and
-/// the crest factor, which tells phases apart.
+/// Levels in dB of the bins from the note up five octaves, or of octave bands in four stretches of time for what has
+/// no pitch; and the crest factor, which tells phases apart.
 std::vector<double> Fingerprint(SignalView sound, bool pitched) {
   std::vector<double> levels;
-  const auto level = [&](SignalView part, double hz) { return std::max(Db(Amplitude(part, hz)), kFloorDb); };
+  const auto binOf = [](size_t bins, double hz) { return static_cast<size_t>(hz / kRate * 2 * double(bins - 1)); };
   if (pitched) {
-    for (int step = 0; step <= 5 * kStepsPerOctave; ++step)
-      levels.push_back(level(sound, kNoteHz * std::exp2(double(step) / kStepsPerOctave)));
+    const std::vector<double> bins = Spectrum(sound);
+    for (size_t bin = binOf(bins.size(), kNoteHz / 2); bin <= binOf(bins.size(), 32 * kNoteHz); ++bin)
+      levels.push_back(std::max(Db(bins[bin] + 1e-9), kFloorDb));
   } else {
     constexpr int kStretches = 4;
     for (int stretch = 0; stretch < kStretches; ++stretch) {
-      const SignalView part = sound.subspan(stretch * sound.size() / kStretches, sound.size() / kStretches);
+      const std::vector<double> bins =
+          Spectrum(sound.subspan(stretch * sound.size() / kStretches, sound.size() / kStretches));
       for (double hz = 110; hz < 16000; hz *= 2) {
-        double sum = 0;
-        for (int step = 0; step < kStepsPerOctave; step += 4)
-          sum += Db(Amplitude(part, hz * std::exp2(double(step) / kStepsPerOctave)) + 1e-6);
-        levels.push_back(std::max(sum / (kStepsPerOctave / 4), kFloorDb));
+        double power = 0;
+        for (size_t bin = binOf(bins.size(), hz); bin < binOf(bins.size(), 2 * hz); ++bin)
+          power += bins[bin] * bins[bin];
+        levels.push_back(std::max(Db(std::sqrt(power) + 1e-9), kFloorDb));
       }
     }
   }
