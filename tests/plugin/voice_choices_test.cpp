@@ -62,6 +62,11 @@ Settings Plain(Settings more) {
   return settings;
 }
 
+Settings operator+(Settings settings, const Settings& more) {
+  settings.insert(settings.end(), more.begin(), more.end());
+  return settings;
+}
+
 Settings Filtered(Settings more) {
   Settings settings = {{kWaveform, 2},        {kOsc1RndPh, 0},       {kUniDrift, 0},   {kOsc1FiltBind, 1},
                        {f.cutoff[0], 600},    {f.resonance[0], 0.6}, {kOsc1F2Bind, 1}, {f.cutoff[1], 2500},
@@ -235,6 +240,54 @@ TEST(VoiceChoices, ChangingValueUnderANoteDoesNotClick) {
       const double settled = Roughness(sound, row.pitched, kSwitchSeconds + kSettledSeconds, kSwitchSeconds + 0.3);
       const double change = Roughness(sound, row.pitched, kSwitchSeconds, kSwitchSeconds + kSettledSeconds);
       EXPECT_LT(change, 1.5 * std::max(before, settled) + 0.005) << row.name << ' ' << previous << " to " << value;
+    }
+  }
+}
+
+TEST(VoiceKnobs, AJumpUnderANoteDoesNotClick) {
+  // Oscillator 2 sounds a fifth above, for the cross-modulations to act on.
+  const Settings twoSines = Plain({{o.wave[1], 0}, {o.level[1], 5}, {o.semi[1], 7}, {kOsc2RndPh, 0}});
+  const struct {
+    ParamId id;
+    double from, to;
+    Settings base;
+  } cases[] = {
+      {o.level[0], 10, 0, Plain({})},
+      {o.pan[0], -1, 1, Plain({})},
+      {o.wtPos[0], 0, 1, Plain({{o.wave[0], 70}})},
+      {o.fine[0], -100, 100, Plain({})},
+      {o.shapeAmount[0], 0, 1, Plain({{o.shape[0], 2}})},
+      {o.warp1Amount[0], 0, 1, Plain({{o.warp1Type[0], 5}})},
+      {o.specMorphAmount[0], 0, 1, Plain({{o.wave[0], 2}, {o.specMorph[0], 2}})},
+      {o.uniDetune[0], 0, 1200, Plain({{kUnison, 3}})},
+      {o.sub[0], 0, 1, Plain({})},
+      {o.eqMid[0], -18, 18, Plain({{o.wave[0], 2}})},
+      {o.feedback[0], 0, 1, Plain({})},
+      {kFm2To1, 0, 1, twoSines},
+      {kRingMod, 0, 1, twoSines},
+      {kRm1x3, 0, 1, twoSines + Settings{{o.wave[2], 0}, {o.level[2], 5}, {o.semi[2], 4}}},
+      {f.cutoff[0], 100, 20000, Plain({{kWaveform, 2}, {kOsc1FiltBind, 1}})},
+      {f.resonance[0], 0, 1, Plain({{kWaveform, 2}, {kOsc1FiltBind, 1}, {f.cutoff[0], 800}})},
+      {f.drive[0], 0, 1, Plain({{kWaveform, 2}, {kOsc1FiltBind, 1}, {f.cutoff[0], 800}})},
+      {f.mix[0], 0, 1, Plain({{kWaveform, 2}, {kOsc1FiltBind, 1}, {f.cutoff[0], 300}})},
+      {kNoiseLevel, 0, 1, Plain({{kNoiseColor, 1}})},
+  };
+  constexpr double kSwitchSeconds = 0.4, kSettledSeconds = 0.1;
+  for (const auto& c : cases) {
+    for (const auto& [from, to] : {std::pair{c.from, c.to}, std::pair{c.to, c.from}}) {
+      PluginRig rig;
+      Apply(rig, c.base);
+      rig.Set(c.id, from);
+      rig.NoteOn(kNote, 100);
+      Signal sound = rig.RenderSeconds(kSwitchSeconds).left;
+      rig.Set(c.id, to);
+      const Signal after = rig.RenderSeconds(0.3).left;
+      sound.insert(sound.end(), after.begin(), after.end());
+      const double before = Roughness(sound, true, kSwitchSeconds - kSettledSeconds, kSwitchSeconds);
+      const double settled = Roughness(sound, true, kSwitchSeconds + kSettledSeconds, kSwitchSeconds + 0.3);
+      const double change = Roughness(sound, true, kSwitchSeconds, kSwitchSeconds + kSettledSeconds);
+      EXPECT_LT(change, 1.5 * std::max(before, settled) + 0.005)
+          << GetParamInfo(c.id).name << " from " << from << " to " << to;
     }
   }
 }

@@ -26,6 +26,13 @@ class SvfBank8 {
     return {BiquadBank8::For(g, damping_), BiquadBank8::For(g, std::numbers::sqrt2_v<float>)};
   }
 
+  /// Before a chunk of `Process` calls.
+  void BeginChunk(State& state) const {
+    if (saturates_) return;
+    state.bandSaturator.Rest();
+    state.lowSaturator.Rest();
+  }
+
   Float8 Process(const Coefficients& c, State& state, Float8 x) const {
     Float8 y = Mixed(c.first, state.first, x);
     if (saturates_) {
@@ -49,8 +56,9 @@ class SvfBank8 {
     return weights_.low * low + (weights_.band + weights_.dampedBand * tuning.damping) * band + weights_.high * high;
   }
   void Saturate(Float8& integrator, TanhAdaa8& saturator) const {
-    integrator =
-        Lerp(integrator, saturationMakeUp_ * saturator.Process(saturationGain_ * integrator), saturationBlend_);
+    const Float8 x = saturationGain_ * integrator;
+    saturator.Warm(x);
+    integrator = Lerp(integrator, saturationMakeUp_ * saturator.Process(x), saturationBlend_);
   }
 
   Float8 damping_{}, saturationGain_{}, saturationMakeUp_{}, saturationBlend_{};
