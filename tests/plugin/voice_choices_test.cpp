@@ -251,6 +251,7 @@ TEST(VoiceKnobs, AJumpUnderANoteDoesNotClick) {
     ParamId id;
     double from, to;
     Settings base;
+    void (*load)(Ostralune&) = nullptr;
   } cases[] = {
       {o.level[0], 10, 0, Plain({})},
       {o.pan[0], -1, 1, Plain({})},
@@ -271,11 +272,40 @@ TEST(VoiceKnobs, AJumpUnderANoteDoesNotClick) {
       {f.drive[0], 0, 1, Plain({{kWaveform, 2}, {kOsc1FiltBind, 1}, {f.cutoff[0], 800}})},
       {f.mix[0], 0, 1, Plain({{kWaveform, 2}, {kOsc1FiltBind, 1}, {f.cutoff[0], 300}})},
       {kNoiseLevel, 0, 1, Plain({{kNoiseColor, 1}})},
+      {f.drive[0], 0, 1, Plain({{kWaveform, 2}, {kOsc1FiltBind, 1}, {f.cutoff[0], 800}, {f.model[0], 1}})},
+      {f.drive[0], 0, 1, Plain({{kWaveform, 2}, {kOsc1FiltBind, 1}, {f.cutoff[0], 800}, {f.model[0], 4}})},
+      {f.drive[0], 0, 1, Plain({{kWaveform, 2}, {kOsc1FiltBind, 1}, {f.cutoff[0], 800}, {f.model[0], 7}})},
+      {f.drive[0], 0, 1, Plain({{kWaveform, 2}, {kOsc1FiltBind, 1}, {f.cutoff[0], 800}, {f.model[0], 8}})},
+      {f.drive[0], 0, 1, Plain({{kWaveform, 2}, {kOsc1FiltBind, 1}, {f.cutoff[0], 800}, {f.model[0], 5}})},
+      {f.cutoff[0], 200, 5000, Plain({{kOsc1FiltBind, 1}, {f.model[0], 2}})},
+      {f.cutoff[0], 200, 5000, Plain({{kOsc1FiltBind, 1}, {f.model[0], 3}})},
+      {f.cutoff[0], 200, 5000, Plain({{kOsc1FiltBind, 1}, {f.model[0], 24}})},
+      {f.cutoff[0], 200, 5000, Plain({{kOsc1FiltBind, 1}, {f.model[0], 10}})},
+      {f.resonance[0], 0, 1, Plain({{kOsc1FiltBind, 1}, {f.cutoff[0], 600}, {f.model[0], 1}})},
+      {f.combFeedback[0], 0, 0.99, Plain({{kOsc1FiltBind, 1}, {f.model[0], 2}})},
+      {f.vowel[0], 0, 4, Plain({{kWaveform, 2}, {kOsc1FiltBind, 1}, {f.model[0], 3}})},
+      {f.vowelMorph[0], 0, 1, Plain({{kWaveform, 2}, {kOsc1FiltBind, 1}, {f.model[0], 3}})},
+      {f.svfMorph[0], 0, 1, Plain({{kWaveform, 2}, {kOsc1FiltBind, 1}, {f.cutoff[0], 600}, {f.model[0], 23}})},
+      {o.uniBlend[0], 0, 100, Plain({{kUnison, 4}})},
+      {o.uniSpread[0], 0, 100, Plain({{kUnison, 4}})},
+      {o.uniWidth[0], 0, 2, Plain({{kUnison, 4}})},
+      {o.stereo[0], 0, 1, Plain({{kUnison, 4}})},
+      {o.wtSpread[0], 0, 100, Plain({{o.wave[0], 70}, {kUnison, 4}})},
+      {o.eqLow[0], -18, 18, Plain({{o.wave[0], 2}})},
+      {o.eqHigh[0], -18, 18, Plain({{o.wave[0], 2}})},
+      {o.eqLoMid[0], 40, 1000, Plain({{o.wave[0], 2}, {o.eqLow[0], 12}})},
+      {o.subPitch[0], 0, 10, Plain({{o.sub[0], 1}})},
+      {kNoiseColor, 0, 1, Plain({{kNoiseLevel, 0.5}})},
+      {o.sampleStart[0], 0, 0.8, Plain({{o.source[0], 1}}), LoadSamples},
+      {o.grainSize[0], 5, 500, Plain({{o.source[0], 3}, {o.granularMix[0], 1}}), LoadSamples},
+      {o.grainPitch[0], -24, 24, Plain({{o.source[0], 3}, {o.granularMix[0], 1}}), LoadSamples},
+      {o.granularMix[0], 0, 1, Plain({{o.source[0], 2}})},
   };
   constexpr double kSwitchSeconds = 0.4, kSettledSeconds = 0.1;
   for (const auto& c : cases) {
     for (const auto& [from, to] : {std::pair{c.from, c.to}, std::pair{c.to, c.from}}) {
       PluginRig rig;
+      if (c.load) c.load(rig.Plug());
       Apply(rig, c.base);
       rig.Set(c.id, from);
       rig.NoteOn(kNote, 100);
