@@ -9,6 +9,7 @@
 #include "model/osc_sample_set.h"
 #include "model/params/param_families.h"
 #include "model/params/param_info.h"
+#include "model/routes/mod_dests.h"
 #include "plugin_rig.h"
 
 namespace test {
@@ -319,6 +320,37 @@ TEST(VoiceKnobs, AJumpUnderANoteDoesNotClick) {
       EXPECT_LT(change, 1.5 * std::max(before, settled) + 0.005)
           << GetParamInfo(c.id).name << " from " << from << " to " << to;
     }
+  }
+}
+
+TEST(VoiceRoutes, ARouteMadeUnderANoteDoesNotClick) {
+  const struct {
+    ModDestId destination;
+    float amount;
+    Settings base;
+  } cases[] = {
+      {ModDestId::Amp, -1, Plain({})},
+      {ModDestId::Osc1Level, -1, Plain({})},
+      {ModDestId::Osc1Pan, 1, Plain({})},
+      {ModDestId::Osc1WtPosition, 1, Plain({{o.wave[0], 70}})},
+      {ModDestId::Filter1Cutoff, -0.5f, Plain({{kWaveform, 2}, {kOsc1FiltBind, 1}, {f.cutoff[0], 4000}})},
+      {ModDestId::Filter1Resonance, 1, Plain({{kWaveform, 2}, {kOsc1FiltBind, 1}, {f.cutoff[0], 800}})},
+      {ModDestId::Osc1Phase, 0.5f, Plain({})},
+      {ModDestId::Detune, 1, Plain({{kUnison, 3}})},
+  };
+  constexpr double kSwitchSeconds = 0.4, kSettledSeconds = 0.1;
+  for (const auto& c : cases) {
+    PluginRig rig;
+    Apply(rig, c.base);
+    rig.NoteOn(kNote, 127);
+    Signal sound = rig.RenderSeconds(kSwitchSeconds).left;
+    rig.Plug().Engine().Inputs().routes.AddMatrixSlot(ModSourceId::Velocity, c.destination, c.amount);
+    const Signal after = rig.RenderSeconds(0.3).left;
+    sound.insert(sound.end(), after.begin(), after.end());
+    const double before = Roughness(sound, true, kSwitchSeconds - kSettledSeconds, kSwitchSeconds);
+    const double settled = Roughness(sound, true, kSwitchSeconds + kSettledSeconds, kSwitchSeconds + 0.3);
+    const double change = Roughness(sound, true, kSwitchSeconds, kSwitchSeconds + kSettledSeconds);
+    EXPECT_LT(change, 1.5 * std::max(before, settled) + 0.005) << ModDestName(c.destination);
   }
 }
 
