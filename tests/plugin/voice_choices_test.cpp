@@ -144,6 +144,9 @@ const std::vector<ChoiceRow>& Rows() {
   return rows;
 }
 
+/// Offline, so that every table that the sound needs is there from its first sample.
+PluginRig Offline() { return PluginRig({.offline = true}); }
+
 void Apply(PluginRig& rig, const Settings& settings) {
   for (const auto& [id, value] : settings) rig.Set(id, value);
 }
@@ -181,7 +184,7 @@ double Distance(const std::vector<double>& a, const std::vector<double>& b) {
 }
 
 StereoAudio Play(const ChoiceRow& row, int value) {
-  PluginRig rig;
+  PluginRig rig = Offline();
   if (row.load) row.load(rig.Plug());
   Apply(rig, row.base);
   rig.Set(row.id, value);
@@ -227,7 +230,7 @@ TEST(VoiceChoices, ChangingValueUnderANoteDoesNotClick) {
     if (row.retunes) continue;
     for (size_t index = 1; index < row.values.size(); ++index) {
       const int value = row.values[index], previous = row.values[index - 1];
-      PluginRig rig;
+      PluginRig rig = Offline();
       if (row.load) row.load(rig.Plug());
       Apply(rig, row.base);
       rig.Set(row.id, previous);
@@ -301,11 +304,18 @@ TEST(VoiceKnobs, AJumpUnderANoteDoesNotClick) {
       {o.grainSize[0], 5, 500, Plain({{o.source[0], 3}, {o.granularMix[0], 1}}), LoadSamples},
       {o.grainPitch[0], -24, 24, Plain({{o.source[0], 3}, {o.granularMix[0], 1}}), LoadSamples},
       {o.granularMix[0], 0, 1, Plain({{o.source[0], 2}})},
+      // With no filter in use, only the shaper changes its rate.
+      {kOversample, 0, 3, Plain({{o.shape[0], 1}, {o.shapeAmount[0], 0.6}, {kMiniPlusNzToF1, 0}})},
+      {kOversample, 1, 2, Plain({{o.shape[0], 2}, {o.shapeAmount[0], 0.6}, {kMiniPlusNzToF1, 0}})},
+      {kOversample, 0, 1, Plain({{kWaveform, 2}, {kOsc1FiltBind, 1}, {f.cutoff[0], 900}, {f.resonance[0], 0.5}})},
+      {kOversample, 0, 1,
+       Plain({{kWaveform, 2}, {o.wave[1], 2}, {o.level[1], 5}, {kOsc2FiltBind, 1}, {f.cutoff[0], 900}})},
+      {kWtInterp, 0, 1, Plain({{o.wave[0], 2}})},
   };
   constexpr double kSwitchSeconds = 0.4, kSettledSeconds = 0.1;
   for (const auto& c : cases) {
     for (const auto& [from, to] : {std::pair{c.from, c.to}, std::pair{c.to, c.from}}) {
-      PluginRig rig;
+      PluginRig rig = Offline();
       if (c.load) c.load(rig.Plug());
       Apply(rig, c.base);
       rig.Set(c.id, from);
@@ -340,7 +350,7 @@ TEST(VoiceRoutes, ARouteMadeUnderANoteDoesNotClick) {
   };
   constexpr double kSwitchSeconds = 0.4, kSettledSeconds = 0.1;
   for (const auto& c : cases) {
-    PluginRig rig;
+    PluginRig rig = Offline();
     Apply(rig, c.base);
     rig.NoteOn(kNote, 127);
     Signal sound = rig.RenderSeconds(kSwitchSeconds).left;
