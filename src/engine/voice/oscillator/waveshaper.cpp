@@ -1,5 +1,4 @@
 #include "engine/voice/oscillator/waveshaper.h"
-
 #include "dsp/fast_math.h"
 
 namespace kvnode {
