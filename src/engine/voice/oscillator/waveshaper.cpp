@@ -1,4 +1,5 @@
 #include "engine/voice/oscillator/waveshaper.h"
+
 #include "dsp/fast_math.h"
 
 namespace kvnode {
