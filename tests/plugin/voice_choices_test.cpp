@@ -87,6 +87,18 @@ void RouteLfoToPitch(Ostralune& plug) {
   plug.Engine().Inputs().routes.AddMatrixSlot(ModSourceId::Lfo1, ModDestId::Osc1Pitch, 0.01f);
 }
 
+/// Six envelopes that hold six levels: the first three count in percent, the others in fractions.
+Settings SixEnvelopes() {
+  const EnvParamIds& e = kEnvIds;
+  Settings settings;
+  const double sustains[] = {100, 75, 50, 0.35, 0.2, 0.1};
+  for (int env = 0; env < EnvParamIds::kCount; ++env) {
+    settings.push_back({e.decay[env], env < 3 ? 0.05 : 50});
+    settings.push_back({e.sustain[env], sustains[env]});
+  }
+  return settings;
+}
+
 const std::vector<ChoiceRow>& Rows() {
   static const std::vector<ChoiceRow> rows = {
       {"warp 1 type", o.warp1Type[0], Values(0, 14), Plain({{o.warp1Amount[0], 0.55}})},
@@ -139,6 +151,35 @@ const std::vector<ChoiceRow>& Rows() {
        true,
        false,
        RouteLfoToPitch},
+      {"vowel", f.vowel[0], Values(0, 4), {{kWaveform, 2}, {kOsc1RndPh, 0}, {kUniDrift, 0}, {f.model[0], 3}}},
+      {"comb polarity",
+       f.combPolarity[0],
+       Values(0, 1),
+       {{kWaveform, 2}, {kOsc1RndPh, 0}, {kUniDrift, 0}, {f.model[0], 2}}},
+      {"phaser polarity",
+       f.phaserPolarity[0],
+       Values(0, 1),
+       {{kWaveform, 2}, {kOsc1RndPh, 0}, {kUniDrift, 0}, {f.model[0], 24}, {f.resonance[0], 0.7}}},
+      {"sub octave", o.subOctave[0], Values(0, 1), Plain({{o.sub[0], 1}})},
+      {"amp envelope", o.ampEnv[0], Values(0, 5), Plain(SixEnvelopes())},
+      {"noise envelope", kMiniEnvSource, Values(0, 5), SixEnvelopes() + Settings{{kOsc1Level, 0}, {kNoiseLevel, 1}},
+       false},
+      // "Off" is silent. A region that ends within the stretch compared shows every way through it, and a shorter one,
+      // every loop.
+      {"noise sample play",
+       kNoiseSampleMode,
+       {1, 2, 3},
+       {{kOsc1Level, 0}, {kNoiseLevel, 1}, {kNoiseType, 11}, {kNoiseSampleEnd, 0.3}},
+       false,
+       false,
+       LoadSamples},
+      {"noise sample loop",
+       kNoiseSampleMode,
+       {1, 4, 5},
+       {{kOsc1Level, 0}, {kNoiseLevel, 1}, {kNoiseType, 11}, {kNoiseSampleStart, 0.3}, {kNoiseSampleEnd, 0.36}},
+       false,
+       false,
+       LoadSamples},
       {"noise type", kNoiseType, Values(0, 11), {{kOsc1Level, 0}, {kNoiseLevel, 1}}, false, false, LoadSamples},
   };
   return rows;
