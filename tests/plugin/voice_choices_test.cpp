@@ -405,5 +405,38 @@ TEST(VoiceRoutes, ARouteMadeUnderANoteDoesNotClick) {
   }
 }
 
+TEST(VoicePlaying, ANewNoteTakesOverWithoutAClick) {
+  constexpr int kSecond = kNote + 7;
+  const struct {
+    const char* name;
+    Settings settings;
+    void (*play)(PluginRig&);
+  } cases[] = {
+      {"legato glide", {{kVoiceMode, 2}, {kGlide, 60}}, [](PluginRig& rig) { rig.NoteOn(kSecond, 100); }},
+      {"mono retrigger", {{kVoiceMode, 1}, {kGlide, 60}}, [](PluginRig& rig) { rig.NoteOn(kSecond, 60); }},
+      {"the same key again",
+       {},
+       [](PluginRig& rig) {
+         rig.NoteOff(kNote);
+         rig.NoteOn(kNote, 70, 64);
+       }},
+      {"a chord", {}, [](PluginRig& rig) { rig.NoteOn(kSecond, 100); }},
+      {"a release", {{kRelease, 30}}, [](PluginRig& rig) { rig.NoteOff(kNote); }},
+  };
+  constexpr double kChangeSeconds = 0.4, kSettledSeconds = 0.1;
+  for (const auto& c : cases) {
+    PluginRig rig = Offline();
+    Apply(rig, Plain(c.settings));
+    rig.NoteOn(kNote, 100);
+    Signal sound = rig.RenderSeconds(kChangeSeconds).left;
+    c.play(rig);
+    const Signal after = rig.RenderSeconds(0.3).left;
+    sound.insert(sound.end(), after.begin(), after.end());
+    const double before = Roughness(sound, true, kChangeSeconds - kSettledSeconds, kChangeSeconds);
+    const double change = Roughness(sound, true, kChangeSeconds, kChangeSeconds + kSettledSeconds);
+    EXPECT_LT(change, 2 * before + 0.005) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace test
