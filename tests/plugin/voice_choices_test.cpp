@@ -352,6 +352,9 @@ TEST(VoiceKnobs, AJumpUnderANoteDoesNotClick) {
       {kOversample, 0, 1,
        Plain({{kWaveform, 2}, {o.wave[1], 2}, {o.level[1], 5}, {kOsc2FiltBind, 1}, {f.cutoff[0], 900}})},
       {kWtInterp, 0, 1, Plain({{o.wave[0], 2}})},
+      // At these intervals every reset of the synced oscillator is a jump, so the first one is no louder.
+      {kOsc2SyncToOsc1, 0, 1, Plain({{o.wave[1], 0}, {o.level[1], 8}, {o.semi[1], 5}, {kOsc2RndPh, 0}})},
+      {kOsc3SyncToOsc1, 0, 1, Plain({{o.wave[2], 0}, {o.level[2], 8}, {o.semi[2], 5}, {kOsc3RndPh, 0}})},
   };
   constexpr double kSwitchSeconds = 0.4, kSettledSeconds = 0.1;
   for (const auto& c : cases) {
