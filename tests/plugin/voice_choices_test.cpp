@@ -265,8 +265,29 @@ double Roughness(SignalView sound, bool pitched, double from, double to) {
   return largest;
 }
 
+/// The roughness of a held note before a change, while it settles and after.
+struct AroundAChange {
+  double before, change, settled;
+
+  /// A click stands out of both the sound before and the sound after.
+  bool Clicks() const { return change >= 1.5 * std::max(before, settled) + 0.005; }
+};
+
+/// Plays the note with `velocity` for a while, makes `change` and plays on.
+template <class Change>
+AroundAChange PlayAcross(PluginRig& rig, bool pitched, Change change, int velocity = 100) {
+  constexpr double kChangeSeconds = 0.4, kSettlingSeconds = 0.1, kAfterSeconds = 0.3;
+  rig.NoteOn(kNote, velocity);
+  Signal sound = rig.RenderSeconds(kChangeSeconds).left;
+  change(rig);
+  const Signal after = rig.RenderSeconds(kAfterSeconds).left;
+  sound.insert(sound.end(), after.begin(), after.end());
+  return {Roughness(sound, pitched, kChangeSeconds - kSettlingSeconds, kChangeSeconds),
+          Roughness(sound, pitched, kChangeSeconds, kChangeSeconds + kSettlingSeconds),
+          Roughness(sound, pitched, kChangeSeconds + kSettlingSeconds, kChangeSeconds + kAfterSeconds)};
+}
+
 TEST(VoiceChoices, ChangingValueUnderANoteDoesNotClick) {
-  constexpr double kSwitchSeconds = 0.4, kSettledSeconds = 0.1;
   for (const ChoiceRow& row : Rows()) {
     if (row.retunes) continue;
     for (size_t index = 1; index < row.values.size(); ++index) {
@@ -275,16 +296,8 @@ TEST(VoiceChoices, ChangingValueUnderANoteDoesNotClick) {
       if (row.load) row.load(rig.Plug());
       Apply(rig, row.base);
       rig.Set(row.id, previous);
-      rig.NoteOn(kNote, 100);
-      Signal sound = rig.RenderSeconds(kSwitchSeconds).left;
-      rig.Set(row.id, value);
-      const Signal after = rig.RenderSeconds(0.3).left;
-      sound.insert(sound.end(), after.begin(), after.end());
-
-      const double before = Roughness(sound, row.pitched, kSwitchSeconds - kSettledSeconds, kSwitchSeconds);
-      const double settled = Roughness(sound, row.pitched, kSwitchSeconds + kSettledSeconds, kSwitchSeconds + 0.3);
-      const double change = Roughness(sound, row.pitched, kSwitchSeconds, kSwitchSeconds + kSettledSeconds);
-      EXPECT_LT(change, 1.5 * std::max(before, settled) + 0.005) << row.name << ' ' << previous << " to " << value;
+      const auto set = [&](PluginRig& played) { played.Set(row.id, value); };
+      EXPECT_FALSE(PlayAcross(rig, row.pitched, set).Clicks()) << row.name << ' ' << previous << " to " << value;
     }
   }
 }
@@ -356,23 +369,14 @@ TEST(VoiceKnobs, AJumpUnderANoteDoesNotClick) {
       {kOsc2SyncToOsc1, 0, 1, Plain({{o.wave[1], 0}, {o.level[1], 8}, {o.semi[1], 5}, {kOsc2RndPh, 0}})},
       {kOsc3SyncToOsc1, 0, 1, Plain({{o.wave[2], 0}, {o.level[2], 8}, {o.semi[2], 5}, {kOsc3RndPh, 0}})},
   };
-  constexpr double kSwitchSeconds = 0.4, kSettledSeconds = 0.1;
   for (const auto& c : cases) {
     for (const auto& [from, to] : {std::pair{c.from, c.to}, std::pair{c.to, c.from}}) {
       PluginRig rig = Offline();
       if (c.load) c.load(rig.Plug());
       Apply(rig, c.base);
       rig.Set(c.id, from);
-      rig.NoteOn(kNote, 100);
-      Signal sound = rig.RenderSeconds(kSwitchSeconds).left;
-      rig.Set(c.id, to);
-      const Signal after = rig.RenderSeconds(0.3).left;
-      sound.insert(sound.end(), after.begin(), after.end());
-      const double before = Roughness(sound, true, kSwitchSeconds - kSettledSeconds, kSwitchSeconds);
-      const double settled = Roughness(sound, true, kSwitchSeconds + kSettledSeconds, kSwitchSeconds + 0.3);
-      const double change = Roughness(sound, true, kSwitchSeconds, kSwitchSeconds + kSettledSeconds);
-      EXPECT_LT(change, 1.5 * std::max(before, settled) + 0.005)
-          << GetParamInfo(c.id).name << " from " << from << " to " << to;
+      const auto set = [&](PluginRig& played) { played.Set(c.id, to); };
+      EXPECT_FALSE(PlayAcross(rig, true, set).Clicks()) << GetParamInfo(c.id).name << " from " << from << " to " << to;
     }
   }
 }
@@ -392,19 +396,13 @@ TEST(VoiceRoutes, ARouteMadeUnderANoteDoesNotClick) {
       {ModDestId::Osc1Phase, 0.5f, Plain({})},
       {ModDestId::Detune, 1, Plain({{kUnison, 3}})},
   };
-  constexpr double kSwitchSeconds = 0.4, kSettledSeconds = 0.1;
   for (const auto& c : cases) {
     PluginRig rig = Offline();
     Apply(rig, c.base);
-    rig.NoteOn(kNote, 127);
-    Signal sound = rig.RenderSeconds(kSwitchSeconds).left;
-    rig.Plug().Engine().Inputs().routes.AddMatrixSlot(ModSourceId::Velocity, c.destination, c.amount);
-    const Signal after = rig.RenderSeconds(0.3).left;
-    sound.insert(sound.end(), after.begin(), after.end());
-    const double before = Roughness(sound, true, kSwitchSeconds - kSettledSeconds, kSwitchSeconds);
-    const double settled = Roughness(sound, true, kSwitchSeconds + kSettledSeconds, kSwitchSeconds + 0.3);
-    const double change = Roughness(sound, true, kSwitchSeconds, kSwitchSeconds + kSettledSeconds);
-    EXPECT_LT(change, 1.5 * std::max(before, settled) + 0.005) << ModDestName(c.destination);
+    const auto route = [&](PluginRig& played) {
+      played.Plug().Engine().Inputs().routes.AddMatrixSlot(ModSourceId::Velocity, c.destination, c.amount);
+    };
+    EXPECT_FALSE(PlayAcross(rig, true, route, 127).Clicks()) << ModDestName(c.destination);
   }
 }
 
@@ -426,18 +424,12 @@ TEST(VoicePlaying, ANewNoteTakesOverWithoutAClick) {
       {"a chord", {}, [](PluginRig& rig) { rig.NoteOn(kSecond, 100); }},
       {"a release", {{kRelease, 30}}, [](PluginRig& rig) { rig.NoteOff(kNote); }},
   };
-  constexpr double kChangeSeconds = 0.4, kSettledSeconds = 0.1;
   for (const auto& c : cases) {
     PluginRig rig = Offline();
     Apply(rig, Plain(c.settings));
-    rig.NoteOn(kNote, 100);
-    Signal sound = rig.RenderSeconds(kChangeSeconds).left;
-    c.play(rig);
-    const Signal after = rig.RenderSeconds(0.3).left;
-    sound.insert(sound.end(), after.begin(), after.end());
-    const double before = Roughness(sound, true, kChangeSeconds - kSettledSeconds, kChangeSeconds);
-    const double change = Roughness(sound, true, kChangeSeconds, kChangeSeconds + kSettledSeconds);
-    EXPECT_LT(change, 2 * before + 0.005) << c.name;
+    // The new note may add its own sound, so only the sound before counts.
+    const AroundAChange heard = PlayAcross(rig, true, c.play);
+    EXPECT_LT(heard.change, 2 * heard.before + 0.005) << c.name;
   }
 }
 
