@@ -57,7 +57,7 @@ class ModelRunner {
           run.left[i] = Clamp(FiniteOrZero(left), -kFilterCeiling, kFilterCeiling);
           run.right[i] = Clamp(FiniteOrZero(right), -kFilterCeiling, kFilterCeiling);
         }
-        if constexpr (kIsComb) model_.Advance();
+        if constexpr (requires { model_.Advance(); }) model_.Advance();
       }
     }
     for (const FilterCoreRun& run : runs) {

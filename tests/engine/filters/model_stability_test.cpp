@@ -69,7 +69,7 @@ TEST(FilterModels, DriveThatStartsUnderASoundTakesItOnSmoothly) {
         last = run.left[i];
       }
     }
-    EXPECT_LT(largestStep[0], 0.03) << static_cast<int>(model);
+    EXPECT_LT(largestStep[0], 0.005) << static_cast<int>(model);
   }
 }
 
