@@ -18,6 +18,7 @@
 #include "plugin/preference_sync.h"
 #include "plugin/session/session.h"
 #include "plugin/undo/undo_history.h"
+#include "plugin/wavetables/osc_tables.h"
 
 /// One instance of the synthesizer. It owns the parts and passes the host's calls on to them; whatever else the editor
 /// or a loader wants, it asks of a part. It is large: keep it on the heap.
@@ -37,6 +38,7 @@ class Ostralune final : public Plugin {
   UndoHistory& History() { return history_; }
   IdleService& Idle() { return idle_; }
   Session& Sound() { return session_; }
+  OscTables& Tables() { return tables_; }
 
   ParamTextContext TextContext() const override;
   void OnParamChange(ParamId id) override;
@@ -67,4 +69,5 @@ class Ostralune final : public Plugin {
   EditReactions reactions_{*this, engine_.Inputs().routes, history_};
   IdleService idle_{*this};
   Session session_{*this};
+  OscTables tables_{*this};
 };

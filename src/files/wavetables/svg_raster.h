@@ -1,0 +1,16 @@
+#pragma once
+
+#include <vector>
+
+#include "files/wavetables/svg_drawing.h"
+
+/// A picture as planes of values 0..1, row by row from the top.
+struct RasterImage {
+  int width = 0, height = 0;
+  /// The colours are painted over black, so they already carry the coverage; `alpha` is the coverage alone.
+  std::vector<float> red, green, blue, alpha;
+};
+
+/// Fills the drawing's shapes, with their view box stretched over the picture, four rows of samples to a pixel row and
+/// exact coverage along each row. Both sizes must be 1 or more.
+RasterImage RasteriseSvg(const SvgDrawing& drawing, int width, int height);
