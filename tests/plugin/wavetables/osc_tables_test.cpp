@@ -7,6 +7,7 @@
 #include "files/wavetables/image_wavetable.h"
 #include "model/wavetable/builtin_waves.h"
 #include "plugin/params/oscillator_copy.h"
+#include "plugin/wavetables/svg_shapes.h"
 #include "support/temp_folder.h"
 
 namespace test {
@@ -113,6 +114,26 @@ TEST(OscTables, AudioIsConvertedAndACopiedOscillatorKeepsItsLiveTable) {
   EXPECT_TRUE(plug.Tables().IsEditorLive(1));
   EXPECT_EQ(plug.Tables().EditTable(1).size(), OscTables::kEditTableSamples);
   EXPECT_TRUE(plug.Tables().LastEditorNotice(1).keepLive);
+}
+
+TEST(SvgShapes, ThePathOfADrawingBecomesAnLfoCurve) {
+  const TempFolder folder;
+  TablePlugin rig;
+  Ostralune& plug = rig.Plug();
+  const std::string ramp = folder.Write("ramp.svg", "<svg viewBox='0 0 10 10'><path d='M0 10 L10 0'/></svg>");
+  folder.Write("deeper/other.svg", "<svg/>");
+  EXPECT_EQ(ListSvgFiles(folder.Path()), std::vector<std::string>{ramp});
+  EXPECT_TRUE(ListSvgFiles(folder / "missing").empty());
+
+  plug.Sound().Matrix().EditDrawn([](DrawnSources& drawn) { drawn.lfoNodes[1] = {kvlfo::Node{}}; });
+  ASSERT_TRUE(ImportSvgShape(plug, 4, ramp));
+  const LfoTable table = plug.Engine().Inputs().lfoShapes[1].Get().table;
+  EXPECT_NEAR(table.front(), -1, 1e-5);
+  EXPECT_NEAR(table.back(), 1, 1e-5);
+  EXPECT_NEAR(table[256], 0, 0.01);
+  EXPECT_TRUE(plug.Sound().Matrix().Drawn().lfoNodes[1].empty());
+  EXPECT_FALSE(ImportSvgShape(plug, 11, ramp));
+  EXPECT_FALSE(ImportSvgShape(plug, 4, folder / "deeper/other.svg"));
 }
 
 }  // namespace
