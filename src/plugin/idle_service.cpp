@@ -13,6 +13,7 @@ void IdleService::Tick() {
   plugin_.GetPerformance().Actions().RunPosted();
   const bool loading = plugin_.Links().IsRestoring() || plugin_.Audio().Conditions().pendingLoadJobs.InUse();
   if (!loading) plugin_.Sound().Sampler().FollowStreaming();
+  plugin_.Orchestral().Tick();
   plugin_.History().Tick();
   plugin_.UserPreferences().Tick();
   KeepWavetablesLoaded();

@@ -10,6 +10,8 @@
 #include "plugin/audio/renderer.h"
 #include "plugin/host/plugin.h"
 #include "plugin/idle_service.h"
+#include "plugin/instruments/instrument_files.h"
+#include "plugin/instruments/orchestra.h"
 #include "plugin/midi/performance.h"
 #include "plugin/params/ab_morph.h"
 #include "plugin/params/edit_reactions.h"
@@ -39,6 +41,8 @@ class Ostralune final : public Plugin {
   IdleService& Idle() { return idle_; }
   Session& Sound() { return session_; }
   OscTables& Tables() { return tables_; }
+  Orchestra& Orchestral() { return orchestra_; }
+  InstrumentFiles& Instruments() { return instruments_; }
 
   ParamTextContext TextContext() const override;
   void OnParamChange(ParamId id) override;
@@ -68,6 +72,9 @@ class Ostralune final : public Plugin {
   UndoHistory history_{*this};
   EditReactions reactions_{*this, engine_.Inputs().routes, history_};
   IdleService idle_{*this};
+  // Its loads run on the session's jobs, which end first.
+  Orchestra orchestra_{*this};
   Session session_{*this};
   OscTables tables_{*this};
+  InstrumentFiles instruments_{*this};
 };

@@ -24,17 +24,24 @@ class SamplerStore {
 
   /// Replaces all zones with those of an instrument or audio file, in the background. A failure changes nothing.
   void LoadInstrument(const std::string& path, int subInstrument = 0);
+  /// The same for a sampler preset (.kvp). A preset none of whose zones can be loaded changes nothing.
+  void LoadPreset(const std::string& path);
+  /// Puts zones of an orchestral library into the sampler: in place of all others, or beside those of the library's
+  /// other sections. Its sections are loaded again from the library when the sound is restored.
+  void InstallOrchestral(const std::string& folder, int articulation, bool replace, kvnode::Instrument zones);
   InstrumentChoice Instrument() const;
   /// Loads the instrument again, with its edits, if its samples should now stay on disk or come into memory. Call it
   /// only while no load is under way, since it would overtake that one.
   void FollowStreaming();
 
+  /// Whether long samples should stay on disk.
+  bool WantsStreaming() const;
+  InstrumentLoadOptions OptionsFor(const JobRunner::Ticket& ticket) const;
+
   std::vector<SampleSlice> Slices() const;
   void SetSlices(std::vector<SampleSlice> slices);
 
  private:
-  bool WantsStreaming() const;
-  InstrumentLoadOptions OptionsFor(const JobRunner::Ticket& ticket) const;
   void Install(RebuiltInstrument rebuilt);
 
   const ParamValues& values_;
