@@ -42,28 +42,41 @@ std::optional<int> NoteOfName(std::string_view word) {
   return std::clamp(12 * (*octave + 1) + static_cast<int>(natural) + accidental, 0, 127);
 }
 
-/// The root that a file's name gives, after its instrument's name: "Piano_C4", "Piano 60".
+/// The root that a file's name gives, after its instrument's name: "Piano_C4", "Piano 60", "Keys-V127-60-C3". A key
+/// number counts before a note's name, whose octaves are not named alike everywhere; a velocity word ("V127") is passed
+/// over.
 struct NamedFile {
   std::string instrument;
   std::optional<int> root;
 };
 
+bool IsVelocityWord(std::string_view word) {
+  const std::string lower = ToLower(word);
+  for (const std::string_view prefix : {"vel", "v"})
+    if (lower.size() > prefix.size() && lower.starts_with(prefix) && ParseInt(lower.substr(prefix.size()))) return true;
+  return false;
+}
+
 NamedFile SplitName(std::string_view stem) {
   std::vector<std::string_view> words;
-  for (std::string_view word : Split(stem, ' '))
-    for (std::string_view part : Split(word, '_'))
-      if (!part.empty()) words.push_back(part);
-  NamedFile named;
-  while (!words.empty()) {
-    if (const std::optional<int> note = NoteOfName(words.back())) {
-      named.root = named.root.value_or(*note);
-    } else if (const std::optional<int> number = ParseInt(words.back()); number && *number >= 0 && *number <= 127) {
-      named.root = named.root.value_or(*number);
-    } else {
+  std::size_t start = 0;
+  for (std::size_t i = 0; i <= stem.size(); ++i)
+    if (i == stem.size() || stem[i] == ' ' || stem[i] == '_' || stem[i] == '-') {
+      if (i > start) words.push_back(stem.substr(start, i - start));
+      start = i + 1;
+    }
+  std::optional<int> number, note;
+  while (words.size() > 1) {
+    if (const std::optional<int> named = NoteOfName(words.back())) {
+      note = note.value_or(*named);
+    } else if (const std::optional<int> key = ParseInt(words.back()); key && *key >= 0 && *key <= 127) {
+      number = number.value_or(*key);
+    } else if (!IsVelocityWord(words.back())) {
       break;
     }
     words.pop_back();
   }
+  NamedFile named{.root = number ? number : note};
   for (const std::string_view word : words)
     named.instrument += (named.instrument.empty() ? "" : " ") + std::string(word);
   return named;
