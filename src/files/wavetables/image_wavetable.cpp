@@ -24,7 +24,31 @@ constexpr int kMostPolarReads = 6;
 
 using Planes = std::vector<ImagePlane>;
 
-Result<Planes> RasteriseSvgFile(std::string_view text, bool rgb) {
+struct StbFree {
+  void operator()(stbi_uc* pixels) const { stbi_image_free(pixels); }
+};
+
+/// A decoded picture whose channels are made into planes one at a time, so that only one is held as floats.
+struct Picture {
+  Planes planes;  ///< Of a drawing.
+  std::unique_ptr<stbi_uc, StbFree> pixels;
+  int width = 0, height = 0, stride = 0, colours = 0;
+
+  int Channels() const { return pixels ? colours : static_cast<int>(planes.size()); }
+  /// Each colour times alpha.
+  ImagePlane Take(int channel) {
+    if (!pixels) return std::move(planes[channel]);
+    const std::size_t count = static_cast<std::size_t>(width) * height;
+    ImagePlane plane{width, height, std::vector<float>(count)};
+    for (std::size_t i = 0; i < count; ++i) {
+      const stbi_uc* pixel = pixels.get() + i * stride;
+      plane.pixels[i] = pixel[channel] / 255.0f * (pixel[colours] / 255.0f);
+    }
+    return plane;
+  }
+};
+
+Result<Picture> RasteriseSvgFile(std::string_view text, bool rgb) {
   const Result<SvgDrawing> drawing = ParseSvg(text);
   if (!drawing) return drawing.GetError();
   const double scale = std::min(kSvgRasterSide / drawing->width, kSvgRasterSide / drawing->height);
@@ -35,13 +59,15 @@ Result<Planes> RasteriseSvgFile(std::string_view text, bool rgb) {
   const auto plane = [&](std::vector<float>& pixels) {
     return ImagePlane{image.width, image.height, std::move(pixels)};
   };
-  if (!rgb) return Planes{plane(image.alpha)};
-  return Planes{plane(image.red), plane(image.green), plane(image.blue)};
+  Picture picture;
+  if (rgb) {
+    for (std::vector<float>* channel : {&image.red, &image.green, &image.blue})
+      picture.planes.push_back(plane(*channel));
+  } else {
+    picture.planes.push_back(plane(image.alpha));
+  }
+  return picture;
 }
-
-struct StbFree {
-  void operator()(stbi_uc* pixels) const { stbi_image_free(pixels); }
-};
 
 /// The BMP decoder reads a file that is cut short as if it went on in black; an uncompressed one is measured first.
 bool IsCutShortBmp(ByteSpan bytes, int width, int height) {
@@ -58,7 +84,7 @@ bool IsCutShortBmp(ByteSpan bytes, int width, int height) {
   return bytes.size() < dataAt + rowBytes * height;
 }
 
-Result<Planes> DecodePicture(ByteSpan bytes, bool rgb) {
+Result<Picture> DecodePicture(ByteSpan bytes, bool rgb) {
   const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
   const int length = static_cast<int>(std::min<std::size_t>(bytes.size(), INT32_MAX));
   int width = 0, height = 0, channels = 0;
@@ -69,21 +95,17 @@ Result<Planes> DecodePicture(ByteSpan bytes, bool rgb) {
   if (IsCutShortBmp(bytes, width, height)) return Error{"The image is cut short."};
 
   const int wanted = rgb ? 4 : 2;
-  const std::unique_ptr<stbi_uc, StbFree> pixels(
-      stbi_load_from_memory(data, length, &width, &height, &channels, wanted));
-  if (!pixels) return Error{"The image cannot be read: it is damaged."};
-  const std::size_t count = static_cast<std::size_t>(width) * height;
-  const int colours = wanted - 1;
-  Planes planes(colours, ImagePlane{width, height, std::vector<float>(count)});
-  for (std::size_t i = 0; i < count; ++i) {
-    const stbi_uc* pixel = pixels.get() + i * wanted;
-    const float alpha = pixel[colours] / 255.0f;
-    for (int c = 0; c < colours; ++c) planes[c].pixels[i] = pixel[c] / 255.0f * alpha;
-  }
-  return planes;
+  Picture picture;
+  picture.pixels.reset(stbi_load_from_memory(data, length, &width, &height, &channels, wanted));
+  if (!picture.pixels) return Error{"The image cannot be read: it is damaged."};
+  picture.width = width;
+  picture.height = height;
+  picture.stride = wanted;
+  picture.colours = wanted - 1;
+  return picture;
 }
 
-Result<Planes> LoadPicture(const std::string& path, bool rgb) {
+Result<Picture> LoadPicture(const std::string& path, bool rgb) {
   if (path.empty()) return Error{"No image was given."};
   const Result<Bytes> bytes = platform::ReadFile(path, kLargestImageFile);
   if (!bytes) return bytes.GetError();
@@ -128,31 +150,44 @@ void ResampleLine(int from, int to, Read at, Write put) {
 }
 
 Outcome FillTables(const std::string& path, bool rgb, bool polar, std::span<std::vector<float>* const> tables) {
-  Result<Planes> planes = LoadPicture(path, rgb);
-  if (!planes) return planes.GetError();
+  Result<Picture> picture = LoadPicture(path, rgb);
+  if (!picture) return picture.GetError();
   std::vector<std::vector<float>> filled;
-  for (const ImagePlane& plane : *planes) filled.push_back(TableFromPlane(plane, polar));
+  for (int channel = 0; channel < picture->Channels(); ++channel)
+    filled.push_back(TableFromPlane(picture->Take(channel), polar));
   for (std::size_t i = 0; i < tables.size(); ++i) *tables[i] = std::move(filled[i]);
   return {};
 }
 
-}  // namespace
-
-ImagePlane ResamplePlane(const ImagePlane& plane, int width, int height) {
-  ImagePlane across{width, plane.height, std::vector<float>(static_cast<std::size_t>(width) * plane.height)};
+/// Scales one axis; the other keeps its size.
+ImagePlane ResampleAcross(const ImagePlane& plane, int width) {
+  ImagePlane result{width, plane.height, std::vector<float>(static_cast<std::size_t>(width) * plane.height)};
   for (int y = 0; y < plane.height; ++y) {
     const float* source = plane.pixels.data() + static_cast<std::size_t>(y) * plane.width;
-    float* target = across.pixels.data() + static_cast<std::size_t>(y) * width;
+    float* target = result.pixels.data() + static_cast<std::size_t>(y) * width;
     ResampleLine(
         plane.width, width, [&](int i) { return source[i]; }, [&](int o, float v) { target[o] = v; });
   }
-  ImagePlane result{width, height, std::vector<float>(static_cast<std::size_t>(width) * height)};
-  for (int x = 0; x < width; ++x) {
-    ResampleLine(
-        plane.height, height, [&](int i) { return across.pixels[static_cast<std::size_t>(i) * width + x]; },
-        [&](int o, float v) { result.pixels[static_cast<std::size_t>(o) * width + x] = v; });
-  }
   return result;
+}
+
+ImagePlane ResampleDown(const ImagePlane& plane, int height) {
+  const int width = plane.width;
+  ImagePlane result{width, height, std::vector<float>(static_cast<std::size_t>(width) * height)};
+  for (int x = 0; x < width; ++x)
+    ResampleLine(
+        plane.height, height, [&](int i) { return plane.pixels[static_cast<std::size_t>(i) * width + x]; },
+        [&](int o, float v) { result.pixels[static_cast<std::size_t>(o) * width + x] = v; });
+  return result;
+}
+
+}  // namespace
+
+// The axis whose scaling leaves the smaller picture goes first: a tall, thin picture is never first made wide.
+ImagePlane ResamplePlane(const ImagePlane& plane, int width, int height) {
+  if (std::int64_t{width} * plane.height > std::int64_t{plane.width} * height)
+    return ResampleAcross(ResampleDown(plane, height), width);
+  return ResampleDown(ResampleAcross(plane, width), height);
 }
 
 std::vector<float> TableFromPlane(const ImagePlane& source, bool polar) {

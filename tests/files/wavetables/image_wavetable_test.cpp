@@ -141,6 +141,18 @@ TEST(ImageWavetable, BadPicturesFailAndLeaveTheTable) {
   EXPECT_FALSE(ImportImageAsWavetable(folder / "missing.png", table, true));
 }
 
+TEST(ImageWavetable, ATallThinPictureIsNeverMadeWideFirst) {
+  const TempFolder folder;
+  // Made 4096 wide before it is made 512 high, it would take 1.6 GB.
+  const std::string path = folder.Write("tall.bmp", Bmp(2, 100000, [](int, int y) {
+                                          return y < 50000 ? Rgb{255, 255, 255} : Rgb{0, 0, 0};
+                                        }));
+  std::vector<float> table;
+  ASSERT_TRUE(ImportImageAsWavetable(path, table, false));
+  EXPECT_NEAR(FrameMean(table, 255), 1, 1e-3);
+  EXPECT_NEAR(FrameMean(table, 0), 0, 1e-3);
+}
+
 TEST(ImageWavetable, ResamplingKeepsTheMeanAndEnlargesSmoothly) {
   ImagePlane plane{4, 2, {0, 1, 0, 1, 1, 1, 1, 1}};
   const ImagePlane halved = ResamplePlane(plane, 2, 1);
