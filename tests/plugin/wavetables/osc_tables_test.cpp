@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include "../plugin_rig.h"
 #include "files/audio/wav_writer.h"
 #include "files/wavetables/image_wavetable.h"
@@ -37,8 +40,12 @@ TEST(OscTables, AnImageBecomesATableThatSoundsAndIsOneUndoStep) {
 
   std::vector<float> table;
   ASSERT_TRUE(ImportImageAsWavetable(folder.Write("half.svg", kHalfSvg), table, false));
+  // A sample that is not finite plays as 0.
+  table[4000] = std::numeric_limits<float>::quiet_NaN();
   plug.Tables().SetEditTable(0, table);
   ASSERT_TRUE(plug.Tables().InstallOscEditTable(0));
+  const std::vector<float> installed = plug.Engine().Inputs().oscTables.Active(0)->CopyFrames();
+  EXPECT_TRUE(std::ranges::all_of(installed, [](float sample) { return std::isfinite(sample); }));
   EXPECT_EQ(plug.Params().GetInt(kWaveform), kEditorLiveWave);
   EXPECT_TRUE(plug.Tables().IsEditorLive(0));
   EXPECT_EQ(plug.History().UndoLabelAt(plug.History().Cursor()), "Wavetable Editor");
