@@ -185,7 +185,8 @@ TEST(Orchestra, SectionAndArticulationRequestsLoadTheirInstruments) {
   rig.WaitForLoads();
   // Sections in the order of their names: Cellos, Horn (a lone file plays long), Violins.
   EXPECT_EQ(players.SectionName(2), "Violins");
-  EXPECT_EQ(players.GetArticulationPath(2, 2), folder / "Strings/Violins/Violins Pizz.sfz");
+  EXPECT_EQ(platform::ToPath(players.GetArticulationPath(2, 2)),
+            platform::ToPath(folder / "Strings/Violins/Violins Pizz.sfz"));
   EXPECT_EQ(players.GetArticulationPath(2, 3), "");
   EXPECT_EQ(players.GetArticulationPath(3, 0), "");
   EXPECT_EQ(players.SectionArticulationMask(2), 0b101);

@@ -9,6 +9,7 @@
 #include "files/audio/wav_writer.h"
 #include "files/wavetables/image_wavetable.h"
 #include "model/wavetable/builtin_waves.h"
+#include "platform/files.h"
 #include "plugin/params/oscillator_copy.h"
 #include "plugin/wavetables/svg_shapes.h"
 #include "support/temp_folder.h"
@@ -129,7 +130,9 @@ TEST(SvgShapes, ThePathOfADrawingBecomesAnLfoCurve) {
   Ostralune& plug = rig.Plug();
   const std::string ramp = folder.Write("ramp.svg", "<svg viewBox='0 0 10 10'><path d='M0 10 L10 0'/></svg>");
   folder.Write("deeper/other.svg", "<svg/>");
-  EXPECT_EQ(ListSvgFiles(folder.Path()), std::vector<std::string>{ramp});
+  const std::vector<std::string> listed = ListSvgFiles(folder.Path());
+  ASSERT_EQ(listed.size(), 1u);
+  EXPECT_EQ(platform::ToPath(listed[0]), platform::ToPath(ramp));
   EXPECT_TRUE(ListSvgFiles(folder / "missing").empty());
 
   plug.Sound().Matrix().EditDrawn([](DrawnSources& drawn) { drawn.lfoNodes[1] = {kvlfo::Node{}}; });
