@@ -24,6 +24,7 @@ std::string StemOf(const std::string& path) { return platform::FromPath(platform
 Outcome OscTables::LoadWavetableFile(int osc, const std::string& path) {
   if (!IsOsc(osc)) return Error{"There is no such oscillator."};
   if (path.empty()) return Error{"No wavetable file was given."};
+  if (!IsWavetableFile(path)) return Error{"The file is no wavetable: convert it into one instead."};
   const Result<WavetableFrames> frames = ReadWavetableFile(path);
   if (!frames) return frames.GetError();
   Install(osc, *frames, StemOf(path), false);

@@ -28,7 +28,7 @@ class OscTables {
   explicit OscTables(Ostralune& plugin) : plugin_(plugin) {}
 
   /// A .wt file or a WAV file tagged as a wavetable becomes the oscillator's table, which it then plays. A file that
-  /// cannot be read changes nothing.
+  /// cannot be read, or any other audio file, changes nothing.
   Outcome LoadWavetableFile(int osc, const std::string& path);
   /// The same from any audio file.
   Outcome ConvertAudioToWavetable(int osc, const std::string& path, WavetableConversion conversion);

@@ -96,6 +96,8 @@ TEST(OscTables, AnEditedTableIsSavedAndLoadedAsAWavetableFile) {
   // What cannot be read changes nothing.
   const WavetableRef loaded = inputs.oscTables.Active(2);
   const std::string noise = folder.Write("noise.wav", "RIFF....WAVEjunk");
+  ASSERT_TRUE(WriteWavFile(folder / "plain.wav", {Sine(220, 8192, 0.5), {}, kRate, {}}, WavDepth::Int16));
+  EXPECT_FALSE(tables.LoadWavetableFile(2, folder / "plain.wav"));
   for (const std::string& path : {noise, folder / "missing.wt", std::string()}) {
     EXPECT_FALSE(tables.LoadWavetableFile(2, path)) << path;
     EXPECT_FALSE(tables.ConvertAudioToWavetable(2, path, WavetableConversion::Vocode)) << path;
