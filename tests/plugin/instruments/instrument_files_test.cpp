@@ -159,8 +159,9 @@ TEST(AutoMap, AFolderOfSamplesBecomesOneSfzFileAnInstrument) {
 }
 
 struct OrchestraRig : SamplerRig {
-  explicit OrchestraRig(const TempFolder& folder) {
-    WriteTone(folder / "tone.wav", 440);
+  /// Samples of 65536 frames or more can stay on disk.
+  explicit OrchestraRig(const TempFolder& folder, int frames = 24000) {
+    WriteTone(folder / "tone.wav", 440, frames);
     const std::string region = "<region> sample=../../tone.wav lokey=0 hikey=127 pitch_keycenter=";
     folder.Write("Strings/Cellos/Cellos Long.sfz", region + "60");
     folder.Write("Strings/Violins/Violins Sustain.sfz", region + "61");
@@ -169,6 +170,10 @@ struct OrchestraRig : SamplerRig {
   }
 
   Orchestra& Players() { return Plug().Orchestral(); }
+  bool AllStreamed() {
+    const auto zones = Plug().Engine().Inputs().sampler.Snapshot()->zones;
+    return !zones.empty() && std::ranges::all_of(zones, &kvnode::Zone::IsStreamed);
+  }
   std::vector<int> Roots() {
     std::vector<int> roots;
     for (const ZoneSummary& zone : Zones()) roots.push_back(zone.root);
@@ -258,6 +263,28 @@ TEST(Orchestra, TheLatestRequestWaitsForTheLoadBeforeIt) {
   rig.Flush();
   rig.WaitForLoads();
   EXPECT_EQ(rig.Roots(), (std::vector{60, 63, 61}));
+}
+
+TEST(Orchestra, SwitchingDiskStreamingLoadsTheSectionsAgain) {
+  const TempFolder folder;
+  OrchestraRig rig(folder, 70000);
+  ASSERT_EQ(rig.Files().LoadFolder(folder / "Strings"), 3);
+  rig.WaitForLoads();
+  rig.Set(kSampSection, 2);
+  rig.Flush();
+  rig.WaitForLoads();
+  ASSERT_EQ(rig.Roots(), (std::vector{60, 61}));
+  // Streaming is on by default.
+  EXPECT_TRUE(rig.AllStreamed());
+
+  for (const bool streams : {false, true}) {
+    rig.Set(kSampDiskStream, streams);
+    rig.Flush();
+    rig.WaitForLoads();
+    EXPECT_EQ(rig.Roots(), (std::vector{60, 61}));
+    EXPECT_EQ(rig.AllStreamed(), streams);
+  }
+  EXPECT_NEAR(PitchHz(rig.Play(61, 0.3).left), 440, 2);
 }
 
 }  // namespace
