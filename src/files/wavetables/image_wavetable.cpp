@@ -6,6 +6,7 @@
 #include <cmath>
 #include <memory>
 #include <numbers>
+#include <numeric>
 
 #include "base/text.h"
 #include "files/wavetables/svg_raster.h"
@@ -248,19 +249,34 @@ Outcome ImportSvgPathAsWaveform(const std::string& path, std::span<float> out) {
   const auto [left, right] = std::ranges::minmax(points, {}, &SvgPoint::x);
   if (!(right.x > left.x)) return Error{"The SVG path has no width."};
 
-  // Each value is where the path first crosses its column, in drawing order; a column that it skips takes the nearest
-  // point's height.
-  std::vector<double> values(out.size());
-  for (std::size_t i = 0; i < out.size(); ++i) {
-    const double x = left.x + (out.size() > 1 ? i / (out.size() - 1.0) : 0.5) * (right.x - left.x);
-    std::optional<double> y;
-    for (std::size_t p = 0; p + 1 < points.size() && !y; ++p) {
-      const SvgPoint a = points[p], b = points[p + 1];
-      if (x < std::min(a.x, b.x) || x > std::max(a.x, b.x)) continue;
-      y = a.x == b.x ? a.y : a.y + (x - a.x) / (b.x - a.x) * (b.y - a.y);
+  // Each value is where the path first crosses its column, in drawing order. Columns that are filled are skipped, so
+  // that a path of many points costs no more than their number.
+  const std::size_t columns = out.size();
+  if (columns < 2) {
+    std::ranges::fill(out, 0.0f);
+    return {};
+  }
+  const double perColumn = (right.x - left.x) / (columns - 1.0);
+  std::vector<double> values(columns);
+  std::vector<std::size_t> nextOpen(columns + 1);
+  std::iota(nextOpen.begin(), nextOpen.end(), 0);
+  const auto open = [&](std::size_t i) {
+    while (nextOpen[i] != i) i = nextOpen[i] = nextOpen[nextOpen[i]];
+    return i;
+  };
+  std::size_t unfilled = columns;
+  for (std::size_t p = 0; p + 1 < points.size() && unfilled > 0; ++p) {
+    const SvgPoint a = points[p], b = points[p + 1];
+    const double low = (std::min(a.x, b.x) - left.x) / perColumn, high = (std::max(a.x, b.x) - left.x) / perColumn;
+    const auto first = static_cast<std::size_t>(std::clamp(std::ceil(low - 1e-9), 0.0, columns - 1.0));
+    const auto last = static_cast<std::size_t>(std::clamp(std::floor(high + 1e-9), 0.0, columns - 1.0));
+    for (std::size_t i = open(first); i <= last; i = open(i + 1)) {
+      const double x = left.x + i * perColumn;
+      const double t = a.x == b.x ? 0 : std::clamp((x - a.x) / (b.x - a.x), 0.0, 1.0);
+      values[i] = -(a.y + t * (b.y - a.y));
+      nextOpen[i] = i + 1;
+      --unfilled;
     }
-    if (!y) y = std::ranges::min(points, {}, [&](const SvgPoint& p) { return std::abs(p.x - x); }).y;
-    values[i] = -*y;
   }
   const auto [low, high] = std::ranges::minmax(values);
   const double middle = (low + high) / 2, peak = (high - low) / 2;
