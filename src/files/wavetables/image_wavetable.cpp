@@ -56,7 +56,9 @@ Result<Picture> RasteriseSvgFile(std::string_view text, bool rgb) {
   const auto side = [&](float size) {
     return static_cast<int>(std::clamp<double>(std::round(size * scale), kSmallestSide, kSvgRasterSide));
   };
-  RasterImage image = RasteriseSvg(*drawing, side(drawing->width), side(drawing->height));
+  Result<RasterImage> raster = RasteriseSvg(*drawing, side(drawing->width), side(drawing->height));
+  if (!raster) return raster.GetError();
+  RasterImage& image = *raster;
   const auto plane = [&](std::vector<float>& pixels) {
     return ImagePlane{image.width, image.height, std::move(pixels)};
   };

@@ -111,8 +111,11 @@ TEST(ImageWavetable, BadPicturesFailAndLeaveTheTable) {
   std::string manyPoints = "<svg viewBox='0 0 1 1'><path d='M0 0";
   for (int i = 0; i < 200000; ++i) manyPoints += " C1 1 0 1 1 0";
   manyPoints += "'/></svg>";
-  std::string deep;
+  std::string deep, layers = "<svg viewBox='0 0 1 1'>";
   for (int i = 0; i < 100; ++i) deep += "<g>";
+  // Each covers the whole picture: far more painting than any real drawing asks.
+  for (int i = 0; i < 300; ++i) layers += "<rect width='1' height='1'/>";
+  layers += "</svg>";
   const struct {
     std::string name, contents;
   } cases[] = {
@@ -128,6 +131,7 @@ TEST(ImageWavetable, BadPicturesFailAndLeaveTheTable) {
                       .substr(0, 80)},
       {"many.svg", manyPoints},
       {"deep.svg", "<svg viewBox='0 0 1 1'>" + deep + "<rect width='1' height='1'/>"},
+      {"layers.svg", layers},
       {"sizeless.svg", "<svg><path d='M nan 0 L inf 1'/></svg>"},
       {"none.txt", ""},
   };
