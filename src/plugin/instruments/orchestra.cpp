@@ -88,7 +88,10 @@ void Orchestra::Tick() {
       return StartLoad(articulation, std::uint64_t{1} << section, articulation != currentArticulation_);
   }
   // Long samples were asked to stay on disk, or to come into memory.
-  if (plugin_.Sound().Sampler().WantsStreaming() != loadedStreaming_ && IsArticulation(currentArticulation_)) {
+  // A load that fails is not tried again for the same choice.
+  if (const bool streams = plugin_.Sound().Sampler().WantsStreaming();
+      streams != loadedStreaming_ && IsArticulation(currentArticulation_)) {
+    loadedStreaming_ = streams;
     std::uint64_t sections = 0;
     for (int section = 0; section < kSections; ++section)
       if (loaded_[section]) sections |= std::uint64_t{1} << section;

@@ -66,7 +66,8 @@ class Orchestra {
   std::atomic<bool> busy_{false};
   std::atomic<int> currentArticulation_{-1};
   std::array<std::atomic<bool>, kSections> loaded_{};
-  bool loadedStreaming_ = false;
+  /// Whether the loaded sections, or those being loaded, leave their long samples on disk.
+  std::atomic<bool> loadedStreaming_{false};
 
   // Requests; -1 is none.
   std::atomic<int> pendingSection_{-1}, pendingArticulation_{-1};
