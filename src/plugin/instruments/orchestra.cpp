@@ -124,7 +124,7 @@ bool Orchestra::IsActive() const {
 
 bool Orchestra::IsSectionLoaded(int section) const { return IsSection(section) && loaded_[section]; }
 
-bool Orchestra::IsReady() const { return !busy_ && !settingParams_ && IsActive(); }
+bool Orchestra::IsReady() const { return !IsBusy() && !settingParams_ && IsActive(); }
 
 void Orchestra::StartLoad(int articulation, std::uint64_t sections, bool replace) {
   if (!IsArticulation(articulation) || (sections & kAllSections) == 0) return;
@@ -139,12 +139,12 @@ void Orchestra::StartLoad(int articulation, std::uint64_t sections, bool replace
     const std::lock_guard lock(listMutex_);
     folder = library_.folder;
   }
-  busy_ = true;
+  ++loads_;
   SamplerStore& sampler = plugin_.Sound().Sampler();
   plugin_.Sound().Jobs().Start(LoadTarget::Sampler, [this, &sampler, articulation, replace, files = std::move(files),
                                                      folder = std::move(folder)](const JobRunner::Ticket& ticket) {
     const std::lock_guard load(loadMutex_);
-    const ScopeGuard done([this] { busy_ = false; });
+    const ScopeGuard done([this] { --loads_; });
     if (ticket.IsStale()) return Outcome();
     const InstrumentLoadOptions options = sampler.OptionsFor(ticket);
     kvnode::Instrument zones;
@@ -186,7 +186,7 @@ void Orchestra::StartLoad(int articulation, std::uint64_t sections, bool replace
 // A restored sound names its library and no zones: the library is read again and its articulation loaded.
 void Orchestra::FollowRestoredChoice() {
   const InstrumentChoice choice = plugin_.Sound().Sampler().Instrument();
-  if (!choice.orchestral || busy_) return;
+  if (!choice.orchestral || IsBusy()) return;
   const auto set = plugin_.Engine().Inputs().sampler.Snapshot();
   if (!set->zones.empty() || set->instrumentEpoch == followedEpoch_) return;
   followedEpoch_ = set->instrumentEpoch;

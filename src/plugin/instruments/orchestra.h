@@ -41,7 +41,7 @@ class Orchestra {
   /// The library's sections play in the sampler.
   bool IsActive() const;
   /// A load of the library is waiting or running.
-  bool IsBusy() const { return busy_; }
+  bool IsBusy() const { return loads_ > 0; }
   /// The articulation whose sections are in the sampler; -1 for none.
   int CurrentArticulation() const { return currentArticulation_; }
   bool IsSectionLoaded(int section) const;
@@ -63,7 +63,8 @@ class Orchestra {
 
   /// Held by a load for the whole of its run.
   std::mutex loadMutex_;
-  std::atomic<bool> busy_{false};
+  /// Loads started and not yet finished.
+  std::atomic<int> loads_{0};
   std::atomic<int> currentArticulation_{-1};
   std::array<std::atomic<bool>, kSections> loaded_{};
   /// Whether the loaded sections, or those being loaded, leave their long samples on disk.
