@@ -9,6 +9,7 @@
 #include "platform/running_marker.h"
 #include "plugin/audio/renderer.h"
 #include "plugin/host/plugin.h"
+#include "plugin/editor_settings.h"
 #include "plugin/idle_service.h"
 #include "plugin/midi/performance.h"
 #include "plugin/params/ab_morph.h"
@@ -37,6 +38,11 @@ class Ostralune final : public Plugin {
   UndoHistory& History() { return history_; }
   IdleService& Idle() { return idle_; }
   Session& Sound() { return session_; }
+
+  // Main thread.
+  EditorSettings& EditorState() { return editorSettings_; }
+  /// Plays the message at the start of the next sub-block, as if it came from the host. Any thread.
+  void SendMidiFromEditor(const MidiMessage& message) { renderer_.Midi().SendMidiMsgFromUI(message); }
 
   ParamTextContext TextContext() const override;
   void OnParamChange(ParamId id) override;
@@ -67,4 +73,5 @@ class Ostralune final : public Plugin {
   EditReactions reactions_{*this, engine_.Inputs().routes, history_};
   IdleService idle_{*this};
   Session session_{*this};
+  EditorSettings editorSettings_;
 };

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "ui/control.h"
+
+class Ostralune;
+class Preferences;
+class UpdateCheck;
+
+/// The product's name at the left of the header.
+class Logo final : public ui::Control {
+ public:
+  explicit Logo(const ui::Rect& bounds) : Control(bounds) { SetIgnoresMouse(true); }
+  void Draw(ui::Canvas& canvas) const override;
+};
+
+/// A small lit button such as PANIC: the accent kind glows red.
+class GlowButton final : public ui::Control {
+ public:
+  GlowButton(const ui::Rect& bounds, std::string label, bool accent, std::function<void()> action,
+             std::string tooltip);
+  void Draw(ui::Canvas& canvas) const override;
+  void OnMouseDown(const ui::MouseEvent& event) override;
+
+ private:
+  const std::string label_;
+  const bool accent_;
+  const std::function<void()> action_;
+};
+
+/// Lit while a binaural beat is set, which is easy to forget.
+class BinauralLamp final : public ui::Control {
+ public:
+  static constexpr double kLitAboveHz = 0.049;
+
+  BinauralLamp(const ui::Rect& bounds, Ostralune& plugin);
+  bool IsLit() const { return lit_; }
+  void Tick() override;
+  void Draw(ui::Canvas& canvas) const override;
+
+ private:
+  Ostralune& plugin_;
+  bool lit_ = false;
+};
+
+/// Switches the helper threads that all instances share on or off, and keeps the choice for this computer.
+class CoresButton final : public ui::Control {
+ public:
+  CoresButton(const ui::Rect& bounds, Preferences& preferences);
+  /// The helpers to start when they are off.
+  static int HelpersToStart(int hardwareThreads);
+  void Tick() override;
+  void Draw(ui::Canvas& canvas) const override;
+  void OnMouseDown(const ui::MouseEvent& event) override;
+
+ private:
+  void Follow(int helpers);
+
+  Preferences& preferences_;
+  int helpersSeen_ = -1;
+};
+
+/// Shows itself while a newer version is available, and offers its download page.
+class UpdatePill final : public ui::Control {
+ public:
+  UpdatePill(const ui::Rect& bounds, std::shared_ptr<const UpdateCheck> check);
+  void Tick() override;
+  void Draw(ui::Canvas& canvas) const override;
+  void OnMouseDown(const ui::MouseEvent& event) override;
+
+ private:
+  std::shared_ptr<const UpdateCheck> check_;
+  std::string version_, address_;
+};
