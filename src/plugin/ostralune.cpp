@@ -2,6 +2,7 @@
 
 #include "base/shared_service.h"
 #include "model/params/param_families.h"
+#include "plugin/editor_listener.h"
 #include "plugin/make_plug.h"
 
 Ostralune::Ostralune(Host& host) : Plugin(host), runningMarker_(SharedService<platform::RunningMarker>()) {
@@ -32,7 +33,13 @@ void Ostralune::OnActivate(bool active) {
   if (active) idle_.PreTouchWavetables();
 }
 
+void Ostralune::OnParamChangeUI(ParamId id, ParamSource source) {
+  reactions_.OnParamChangeUI(id, source);
+  EditorView().ParamChanged(id, source);
+}
+
 void Ostralune::OnEditorOpen(bool open) {
+  if (!open) SetEditorListener(nullptr);
   reactions_.SetEditorOpen(open);
   if (open) history_.StartIfEmpty();
 }

@@ -49,7 +49,7 @@ class Ostralune final : public Plugin {
   void OnReset(const ProcessSetup& setup) override;
   void OnActivate(bool active) override;
   void ProcessBlock(const AudioBlock& block) override { renderer_.ProcessBlock(block); }
-  void OnParamChangeUI(ParamId id, ParamSource source) override { reactions_.OnParamChangeUI(id, source); }
+  void OnParamChangeUI(ParamId id, ParamSource source) override;
   void OnEditorOpen(bool open) override;
   void Undo() override { history_.Undo(); }
   void Redo() override { history_.Redo(); }

@@ -2,8 +2,15 @@
 
 #include <mutex>
 
+#include "plugin/editor_listener.h"
+
 void Plugin::ApplyAllParams() {
   for (int index = 0; index < kNumParams; ++index) OnParamChange(static_cast<ParamId>(index));
+}
+
+EditorListener& Plugin::EditorView() const {
+  static EditorListener none;
+  return editorListener_ ? *editorListener_ : none;
 }
 
 void Plugin::BeginGesture(ParamId id) {

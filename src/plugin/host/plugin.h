@@ -13,6 +13,8 @@
 #include "plugin/host/audio_block.h"
 #include "plugin/host/host.h"
 
+class EditorListener;
+
 /// Where a change of a parameter came from.
 enum class ParamSource { Reset, Host, PresetRecall, Ui, Delegate };
 
@@ -56,6 +58,11 @@ class Plugin {
   virtual void OnParamChangeUI(ParamId, ParamSource) {}
   virtual void OnIdle() {}
   virtual void OnEditorOpen(bool /*open*/) {}
+  /// The open editor sets itself, and clears itself (nullptr) before it closes.
+  void SetEditorListener(EditorListener* listener) { editorListener_ = listener; }
+  bool HasEditor() const { return editorListener_ != nullptr; }
+  /// The open editor, or a listener that does nothing.
+  EditorListener& EditorView() const;
   virtual void Undo() {}
   virtual void Redo() {}
   /// Nothing when the state could not be written.
@@ -86,6 +93,7 @@ class Plugin {
   std::array<int, kNumParams> gestureDepth_{};
   int openGestures_ = 0;
   int drags_ = 0;
+  EditorListener* editorListener_ = nullptr;
 };
 
 using PluginMaker = std::unique_ptr<Plugin> (*)(Host& host);

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <string_view>
+
+#include "base/result.h"
+#include "files/presets/preset_index.h"
+#include "files/state/preset_meta.h"
+
+class Ostralune;
+
+/// What the editor asks of the instance's sound as a file. `None` asks for nothing.
+enum class FileAction { None = 0, LoadPreset = 1, Init = 3 };
+
+/// The instance's presets: its sound loaded from and saved to preset files, and the list that the browser and the
+/// selector show. Main thread, unless a member says otherwise.
+class PresetActions {
+ public:
+  explicit PresetActions(Ostralune& plugin);
+  ~PresetActions();
+
+  /// The presets of the folder that the preferences name; made and first scanned, in the background, on first use.
+  PresetIndex& Index();
+
+  /// Loads a preset file of any form. "MIDI Out" and the user's A=432 stay as they were; the host is told of every
+  /// parameter; the undo history starts again with "Preset: " and the file's stem. A file that cannot be used changes
+  /// nothing, and the error is the message for the user.
+  Outcome Load(const std::string& path);
+  /// Saves the sound with this metadata as the preset of that bank and name (`PresetIndex::PathFor`), over one that is
+  /// there. The sound takes the name and the metadata. Returns the path.
+  Result<std::string> Save(std::string_view bank, std::string_view name, const PresetMeta& meta);
+  /// The same to a path that the user chose.
+  Outcome SaveTo(const std::string& path, const PresetMeta& meta);
+
+  /// Loads a preset (`name` is shown) or goes back to Init, at once unless files are loading in the background; then
+  /// when they are done, as the one request that waits. False for a request without a path, or a load that failed.
+  bool RequestFileAction(FileAction action, std::string path, std::string name);
+  /// Runs the request that waits, once nothing loads. Idle tick.
+  void Tick();
+
+  // Any thread but the audio thread.
+  /// Its path, empty for Init, and `None` when nothing waits.
+  FileAction PendingAction(std::string* path = nullptr) const;
+  /// The file that the sound came from; empty after Init or a restored project.
+  std::string CurrentPath() const;
+  /// A preset whose load failed, which stepping through the list passes over.
+  bool HasFailed(std::string_view path) const;
+
+ private:
+  static constexpr std::size_t kMostFailedPaths = 512;
+
+  Outcome Apply(FileAction action, const std::string& path, const std::string& name);
+  Outcome LoadFile(const std::string& path);
+  void RememberFailure(const std::string& path);
+
+  Ostralune& plugin_;
+  std::unique_ptr<PresetIndex> index_;
+  mutable std::mutex mutex_;
+  FileAction pendingAction_ = FileAction::None;
+  std::string pendingPath_, pendingName_, currentPath_;
+  std::set<std::string, std::less<>> failedPaths_;
+};
