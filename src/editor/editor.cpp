@@ -1,49 +1,208 @@
 #include "editor/editor.h"
 
+#include <tuple>
+
+#include "base/shared_service.h"
+#include "editor/header/header_controls.h"
+#include "editor/header/history_button.h"
+#include "editor/header/main_menu.h"
+#include "editor/keys/mini_keys.h"
+#include "editor/keys/wheel.h"
+#include "editor/shell/about_overlay.h"
+#include "editor/shell/param_tooltips.h"
+#include "editor/shell/preferences_overlay.h"
+#include "editor/shell/shell_colors.h"
+#include "editor/shell/tooltip_overlay.h"
+#include "files/library/update_check.h"
 #include "model/params/param_info.h"
-#include "plugin/host/plugin.h"
+#include "plugin/ostralune.h"
 #include "ui/canvas.h"
+#include "ui/dialogs/message.h"
 #include "ui/resize_corner.h"
 
 namespace {
 
-constexpr ui::Color kBackgroundColor = ui::Hex(0x2B2B2B);
+constexpr float kCompactEditorHeight = 840;
 constexpr float kResizeCornerSize = 16;
 constexpr ui::ResizeCorner::Colors kResizeCornerColors = {ui::Rgba(100, 120, 180, 40), ui::Rgba(120, 160, 220, 80),
                                                           ui::Rgba(140, 180, 255, 120)};
 
 class Background final : public ui::Control {
  public:
-  void Draw(ui::Canvas& canvas) const override { canvas.FillRect(Bounds(), kBackgroundColor); }
+  void Draw(ui::Canvas& canvas) const override { canvas.FillRect(Bounds(), shell_color::kBackground); }
   void OnAttached() override { Tick(); }
   void Tick() override { SetBounds(GetScene().Bounds()); }
 };
 
 ParamId ToId(int param) { return static_cast<ParamId>(param); }
 
-}  // namespace
+using LookKey = std::tuple<int, int, std::string>;
 
-Editor::Editor(Plugin& plugin) : plugin_(plugin), scene_(kEditorWidth, kEditorHeight, *this) {
-  scene_.SetDrawScaleLimits(kMinEditorScale, kMaxEditorScale);
-  BuildLayout();
-  scene_.onKeyDown = [this](const ui::KeyEvent& event) { return HandleEditorKey(event); };
-  plugin_.OnEditorOpen(true);
+LookKey StoredLook(const Preferences& preferences) {
+  return {preferences.Get(preference::kTheme), preferences.Get(preference::kCustomBg),
+          preferences.Get(preference::kSkin)};
 }
 
-Editor::~Editor() { plugin_.OnEditorOpen(false); }
+}  // namespace
 
-bool Editor::HandleEditorKey(const ui::KeyEvent& event) {
-  if (!event.IsCtrl('z') && !event.IsCtrl('y')) return false;
-  if (event.IsCtrl('y') || event.mods.shift)
-    plugin_.Redo();
-  else
-    plugin_.Undo();
-  return true;
+/// Looks at the stored theme, background and skin as often as the plug-in takes up what other instances stored, and
+/// builds the editor again when one changed, unless the user is in the middle of something.
+class Editor::ThemeWatch final : public ui::Control {
+ public:
+  static constexpr int64_t kPollMs = 600;
+
+  ThemeWatch(Editor& editor, const Preferences& preferences)
+      : editor_(editor), preferences_(preferences), applied_(StoredLook(preferences)) {}
+
+  void Tick() override {
+    const int64_t now = GetScene().NowMs();
+    if (now < nextPollMs_) return;
+    nextPollMs_ = now + kPollMs;
+    if (StoredLook(preferences_) == applied_ || GetScene().IsBusy()) return;
+    editor_.Rebuild();  // which removes this watch
+  }
+
+ private:
+  Editor& editor_;
+  const Preferences& preferences_;
+  const LookKey applied_;
+  int64_t nextPollMs_ = 0;
+};
+
+Editor::Editor(Plugin& plugin)
+    : plugin_(plugin),
+      synth_(dynamic_cast<Ostralune*>(&plugin)),
+      updates_(synth_ ? SharedService<UpdateCheck>() : nullptr),
+      scene_(kEditorWidth, BaseHeight(), *this) {
+  scene_.SetDrawScaleLimits(kMinEditorScale, kMaxEditorScale);
+  if (synth_) {
+    const Preferences& preferences = synth_->UserPreferences().Stored();
+    if (const auto scale = DrawScaleForPreference(preferences.Get(preference::kGuiScalePct)))
+      scene_.SetDrawScale(*scale);
+    scene_.SetLargeLabels(preferences.Get(preference::kLargeLabels));
+  }
+  BuildLayout();
+  if (synth_) controls_.pages.Show(Pages::PageForLastTab(synth_->UserPreferences().Stored().Get(preference::kLastTab)));
+  scene_.onKeyDown = [this](const ui::KeyEvent& event) { return HandleEditorKey(event); };
+  scene_.onKeyUp = [this](const ui::KeyEvent& event) { return HandleEditorKeyUp(event); };
+  plugin_.OnEditorOpen(true);
+  if (synth_) plugin_.SetEditorListener(this);
+}
+
+Editor::~Editor() { OnClose(); }
+
+float Editor::BaseHeight() const {
+  return synth_ && synth_->EditorState().keyboardHidden ? kCompactEditorHeight : kEditorHeight;
+}
+
+// Everything that the editor holds down lets go before the controls go, so that no note hangs.
+void Editor::OnClose() {
+  if (synth_) {
+    plugin_.SetEditorListener(nullptr);
+    (void)synth_->UserPreferences().Stored().Set(preference::kLastTab, controls_.pages.Shown());
+    controls_.keyboard.ReleaseHeldInput();
+    modDrag_.active = false;
+    synth_->EditorState().piano.ReleaseQwertyNotes([this](const MidiMessage& m) { synth_->SendMidiFromEditor(m); });
+    synth_->GetPerformance().Learn().Arm(kNoLearnTarget);
+  }
+  plugin_.OnEditorOpen(false);
 }
 
 void Editor::BuildLayout() {
-  scene_.Root().Add<Background>();
-  scene_.Root().Add<ui::ResizeCorner>(kResizeCornerSize, kResizeCornerColors);
+  ui::Control& root = scene_.Root();
+  root.Add<Background>();
+  if (synth_) {
+    controls_.header = BuildHeader(root, {*synth_, [this] { return BuildMainMenu(); }, updates_});
+    controls_.keyboard = BuildKeyboardStrip(root, *synth_);
+    controls_.keyboard.panel->SetHidden(synth_->EditorState().keyboardHidden);
+    controls_.pages = Pages(root);
+  }
+  root.Add<ui::ResizeCorner>(kResizeCornerSize, kResizeCornerColors);
+  if (synth_) BuildOverlays();
+  FillParamTooltips(root);
+}
+
+void Editor::BuildOverlays() {
+  ui::Control& root = scene_.Root();
+  const ui::Rect full(0, 0, kEditorWidth, kEditorHeight);
+  ShellOverlays& overlays = controls_.overlays;
+  overlays.modDrag = &root.Add<ModDragOverlay>(full, modDrag_);
+  overlays.about = &root.Add<AboutOverlay>(full, overlays_);
+  overlays.preferences = &root.Add<PreferencesOverlay>(full, overlays_, synth_->UserPreferences().Stored());
+  root.Add<ThemeWatch>(*this, synth_->UserPreferences().Stored());
+  overlays.tooltips = &root.Add<TooltipOverlay>(full, *synth_, notices_);
+}
+
+void Editor::Rebuild() {
+  controls_.keyboard.ReleaseHeldInput();
+  modDrag_.active = false;
+  const int page = controls_.pages.Shown();
+  const bool preferencesOpen = controls_.overlays.preferences && controls_.overlays.preferences->IsShown();
+  scene_.Root().RemoveChildren();
+  controls_ = {};
+  BuildLayout();
+  controls_.pages.Show(page);
+  if (preferencesOpen) controls_.overlays.preferences->Show();
+  scene_.InvalidateAll();
+}
+
+ui::Menu Editor::BuildMainMenu() {
+  MainMenuTargets targets{.plugin = *synth_,
+                          .owner = *controls_.header.menu,
+                          .about = *controls_.overlays.about,
+                          .preferences = *controls_.overlays.preferences,
+                          .notices = notices_,
+                          .setKeyboardHidden = [this](bool hidden) { SetKeyboardHidden(hidden); },
+                          .relayoutPages = {},
+                          .initPreset = [this] { synth_->Sound().Init(); },
+                          .savePreset = {},
+                          .toggleBrowser = {},
+                          .loadPreset = {}};
+  return ::BuildMainMenu(targets);
+}
+
+void Editor::SetKeyboardHidden(bool hidden) {
+  controls_.keyboard.ReleaseHeldInput();
+  controls_.keyboard.panel->SetHidden(hidden);
+  scene_.SetSize(kEditorWidth, hidden ? kCompactEditorHeight : kEditorHeight);
+}
+
+bool Editor::HandleEditorKey(const ui::KeyEvent& event) {
+  if (event.IsCtrl('z') || event.IsCtrl('y')) {
+    if (event.IsCtrl('y') || event.mods.shift)
+      plugin_.Redo();
+    else
+      plugin_.Undo();
+    return true;
+  }
+  return synth_ && PlayQwertyKey(event);
+}
+
+bool Editor::PlayQwertyKey(const ui::KeyEvent& event) {
+  QwertyPiano& piano = synth_->EditorState().piano;
+  if (!piano.Enabled()) return false;
+  const auto send = [this](const MidiMessage& message) { synth_->SendMidiFromEditor(message); };
+  // Shortcuts never play.
+  if (event.mods.ctrl) {
+    piano.ReleaseQwertyKeys(send);
+    return false;
+  }
+  const auto is = [&event](ui::Key key) { return event.key == key; };
+  if (is(ui::Key::Up) || is(ui::Key::Right)) piano.ShiftOctave(+1);
+  if (is(ui::Key::Down) || is(ui::Key::Left)) piano.ShiftOctave(-1);
+  if (is(ui::Key('['))) piano.ShiftVelocity(-1);
+  if (is(ui::Key(']'))) piano.ShiftVelocity(+1);
+  if (is(ui::Key::Up) || is(ui::Key::Right) || is(ui::Key::Down) || is(ui::Key::Left) || is(ui::Key('[')) ||
+      is(ui::Key(']')))
+    return true;
+  if (event.mods.alt || event.mods.shift) return false;
+  return piano.Press(static_cast<char32_t>(event.key), send);
+}
+
+bool Editor::HandleEditorKeyUp(const ui::KeyEvent& event) {
+  if (!synth_ || !synth_->EditorState().piano.Enabled()) return false;
+  return synth_->EditorState().piano.Release(
+      static_cast<char32_t>(event.key), [this](const MidiMessage& message) { synth_->SendMidiFromEditor(message); });
 }
 
 bool Editor::Open(ui::WindowOptions options) {
@@ -61,8 +220,19 @@ void Editor::OnParentWindowResize(ui::PixelSize parent) {
 }
 
 bool Editor::OnHostRequestingAboutBox() {
-  if (toggleAbout) toggleAbout();
-  return toggleAbout != nullptr;
+  if (!controls_.overlays.about) return false;
+  controls_.overlays.about->Toggle();
+  return true;
+}
+
+void Editor::ShowNotice(std::string_view text, double seconds) {
+  notices_.Show(std::string(text), scene_.NowMs(), seconds);
+}
+
+void Editor::ShowMessage(std::string_view text) { ui::ShowMessage(scene_.Root(), product::kName, std::string(text)); }
+
+void Editor::ShowPresetName(std::string_view name) {
+  (void)name;  // shown by the preset selector
 }
 
 double Editor::Value(int param) const { return plugin_.Params().GetNormalized(ToId(param)); }

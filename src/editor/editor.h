@@ -4,14 +4,21 @@
 #include <memory>
 
 #include "editor/editor_size.h"
+#include "editor/shell/mod_drag_overlay.h"
+#include "editor/shell/modal_overlays.h"
+#include "editor/shell/notice_board.h"
+#include "editor/shell/shell_controls.h"
+#include "plugin/editor_listener.h"
 #include "ui/scene.h"
 #include "ui/window.h"
 
+class Ostralune;
 class Plugin;
+class UpdateCheck;
 
 /// The editor from one opening to its closing: its controls, their link to the parameters, and their window. It works
 /// without a window too, as tests use it. Main thread; the plug-in outlives it.
-class Editor final : private ui::ParamHost {
+class Editor final : private ui::ParamHost, private EditorListener {
  public:
   explicit Editor(Plugin& plugin);
   /// Not from inside a control's handler.
@@ -31,13 +38,28 @@ class Editor final : private ui::ParamHost {
   /// Toggles the about view. False when there is none, and the host should show a box of its own.
   bool OnHostRequestingAboutBox();
 
-  /// Set by the about view.
-  std::function<void()> toggleAbout;
+  /// The frame's controls; empty for a plug-in that is not the synthesizer.
+  const ShellControls& Controls() const { return controls_; }
+  const NoticeBoard& Notices() const { return notices_; }
+  const ModalOverlays& Overlays() const { return overlays_; }
+  /// Filled in by whichever control drags a modulation source.
+  ModDragState& ModDrag() { return modDrag_; }
+  /// Builds every control again, as after a change of theme, keeping the page and an open preferences panel.
+  void Rebuild();
 
  private:
+  class ThemeWatch;
+
   void BuildLayout();
+  void BuildOverlays();
+  ui::Menu BuildMainMenu();
+  void SetKeyboardHidden(bool hidden);
+  void OnClose();
   bool HandleEditorKey(const ui::KeyEvent& event);
+  bool HandleEditorKeyUp(const ui::KeyEvent& event);
+  bool PlayQwertyKey(const ui::KeyEvent& event);
   float ScreenScale() const { return scene_.GetDesktop().ScreenScale(); }
+  float BaseHeight() const;
 
   double Value(int param) const override;
   double DefaultValue(int param) const override;
@@ -45,7 +67,18 @@ class Editor final : private ui::ParamHost {
   void Edit(int param, double value) override;
   void EndEdit(int param) override;
 
+  void ShowNotice(std::string_view text, double seconds) override;
+  void ShowMessage(std::string_view text) override;
+  void ShowPresetName(std::string_view name) override;
+  void RefreshAllControls() override { scene_.InvalidateAll(); }
+
   Plugin& plugin_;
+  Ostralune* const synth_;
+  std::shared_ptr<const UpdateCheck> updates_;
+  ModalOverlays overlays_;
+  NoticeBoard notices_;
+  ModDragState modDrag_;
   ui::Scene scene_;
+  ShellControls controls_;
   std::unique_ptr<ui::Window> window_;
 };

@@ -75,10 +75,11 @@ void GlowButton::Draw(ui::Canvas& canvas) const {
   canvas.StrokeRoundRect(b, 3, ui::Argb(255, 195, 62, 68), 1);
   if (label_.empty()) return;
   const ui::TextStyle glow{kGlowButtonText, ui::Argb(70, 255, 64, 60)};
-  for (const auto [dx, dy] : {std::pair{-1, -1}, {-1, 1}, {1, -1}, {1, 1}})
-    canvas.Text(label_, b.Inset(static_cast<float>(dx), static_cast<float>(dy), static_cast<float>(-dx),
-                                static_cast<float>(-dy)),
-                glow);
+  for (const auto& [dx, dy] : {std::pair{-1, -1}, {-1, 1}, {1, -1}, {1, 1}})
+    canvas.Text(
+        label_,
+        b.Inset(static_cast<float>(dx), static_cast<float>(dy), static_cast<float>(-dx), static_cast<float>(-dy)),
+        glow);
   canvas.Text(label_, b, {kGlowButtonText, ui::Argb(255, 255, 130, 126)});
 }
 
@@ -107,7 +108,8 @@ void BinauralLamp::Draw(ui::Canvas& canvas) const {
   }
 }
 
-CoresButton::CoresButton(const ui::Rect& bounds, Preferences& preferences) : Control(bounds), preferences_(preferences) {
+CoresButton::CoresButton(const ui::Rect& bounds, Preferences& preferences)
+    : Control(bounds), preferences_(preferences) {
   SetRedrawsOnHover(true);
   Follow(kvnode::MultiCorePool::HelperThreadCount());
 }

@@ -20,8 +20,7 @@ class Logo final : public ui::Control {
 /// A small lit button such as PANIC: the accent kind glows red.
 class GlowButton final : public ui::Control {
  public:
-  GlowButton(const ui::Rect& bounds, std::string label, bool accent, std::function<void()> action,
-             std::string tooltip);
+  GlowButton(const ui::Rect& bounds, std::string label, bool accent, std::function<void()> action, std::string tooltip);
   void Draw(ui::Canvas& canvas) const override;
   void OnMouseDown(const ui::MouseEvent& event) override;
 

@@ -53,9 +53,7 @@ ui::Menu HeaderIconButton::HistoryMenu() const {
   return menu;
 }
 
-ui::Rect HeaderIconButton::MenuAnchor() const {
-  return ui::Rect::Sized(Bounds().left, Bounds().bottom + 2, 0, 0);
-}
+ui::Rect HeaderIconButton::MenuAnchor() const { return ui::Rect::Sized(Bounds().left, Bounds().bottom + 2, 0, 0); }
 
 void HeaderIconButton::Tick() {
   if (const bool enabled = IsEnabled(); enabled != enabledSeen_) {
@@ -93,9 +91,8 @@ void HeaderIconButton::Draw(ui::Canvas& canvas) const {
   if (kind_ != Kind::Menu) return DrawArrow(canvas, area, color);
   for (int i = -1; i <= 1; ++i) {
     const float y = area.CentreY() + static_cast<float>(i) * 0.26f * area.Height();
-    canvas.FillRoundRect({area.CentreX() - 0.43f * area.Width(), y - 1.1f, area.CentreX() + 0.43f * area.Width(),
-                          y + 1.1f},
-                         1, color);
+    canvas.FillRoundRect(
+        {area.CentreX() - 0.43f * area.Width(), y - 1.1f, area.CentreX() + 0.43f * area.Width(), y + 1.1f}, 1, color);
   }
 }
 
@@ -104,9 +101,7 @@ void HeaderIconButton::DrawArrow(ui::Canvas& canvas, const ui::Rect& area, ui::C
   const bool undo = kind_ == Kind::Undo;
   const ui::Point centre(area.CentreX(), area.CentreY() + 2);
   const float radius = 0.38f * area.Width();
-  const auto fromUp = [](float degrees) {
-    return static_cast<float>((degrees - 90) * std::numbers::pi / 180);
-  };
+  const auto fromUp = [](float degrees) { return static_cast<float>((degrees - 90) * std::numbers::pi / 180); };
   canvas.StrokeArc(centre, radius, fromUp(undo ? 80.f : 55.f), fromUp(undo ? 305.f : 280.f), color, kStroke);
   const float d = 0.7071f * radius, s = undo ? -1.f : 1.f;
   const float x0 = centre.x + s * d, y0 = centre.y - d;

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "ui/color.h"
 #include "ui/control.h"
 #include "ui/dialogs/menu.h"
 

@@ -33,7 +33,9 @@ std::vector<PianoKey> LayOutKeys(const ui::Rect& bounds, int first, int end) {
     if (IsBlackKey(note)) {
       const float left = bounds.left + (static_cast<float>(whitesBefore) - kBlackKeyOffset) * unit;
       blacks.push_back(
-          {note, true, {left, bounds.top, left + kBlackKeyWidth * unit, bounds.top + kBlackKeyDepth * bounds.Height()}});
+          {note,
+           true,
+           {left, bounds.top, left + kBlackKeyWidth * unit, bounds.top + kBlackKeyDepth * bounds.Height()}});
     } else {
       const float left = bounds.left + static_cast<float>(whitesBefore) * unit;
       keys.push_back({note, false, {left, bounds.top, left + unit, bounds.bottom}});

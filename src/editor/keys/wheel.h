@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "plugin/host/midi_message.h"
 #include "ui/control.h"
 
 class Ostralune;

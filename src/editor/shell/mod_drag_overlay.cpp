@@ -35,7 +35,8 @@ ui::Control* ModDragOverlay::TargetAt(ui::Point pos) const {
 }
 
 ui::Rect ModDragOverlay::LabelRect() const {
-  const float width = std::max(28.f, 6.f * static_cast<float>(std::strlen(mod_style::ModSourceShortName(drag_.source))));
+  const float width =
+      std::max(28.f, 6.f * static_cast<float>(std::strlen(mod_style::ModSourceShortName(drag_.source))));
   return {drag_.current.x + 8, drag_.current.y - 8, drag_.current.x + 8 + width + 12, drag_.current.y + 8};
 }
 

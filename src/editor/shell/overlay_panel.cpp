@@ -9,10 +9,7 @@
 namespace {
 
 constexpr float kPanelRadius = 10, kHeaderBand = 26;
-constexpr size_t kMaxShownPath = 60, kShownPathTail = 57;
 constexpr size_t kMaxSectionTitle = 27;
-
-bool IsContinuationByte(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
 
 }  // namespace
 
@@ -20,9 +17,9 @@ void DrawOverlayPanel(ui::Canvas& canvas, const ui::Rect& panel) {
   canvas.Shadow(panel, kPanelRadius, 18, ui::kBlack.WithAlpha(120));
   canvas.FillRoundRect(panel, kPanelRadius, shell_color::kPanel);
   const ui::Rect band(panel.left + 2, panel.top + 2, panel.right - 2, panel.top + kHeaderBand);
-  canvas.FillRoundRect(band, {kPanelRadius - 2, kPanelRadius - 2, 0, 0},
-                       ui::Paint::Vertical(band, shell_color::kHighlight0.WithAlpha(22),
-                                           shell_color::kHighlight0.WithAlpha(0)));
+  canvas.FillRoundRect(
+      band, {kPanelRadius - 2, kPanelRadius - 2, 0, 0},
+      ui::Paint::Vertical(band, shell_color::kHighlight0.WithAlpha(22), shell_color::kHighlight0.WithAlpha(0)));
   canvas.StrokeRoundRect(panel, kPanelRadius, shell_color::kHighlight0.WithAlpha(170), 1.4f);
 }
 
@@ -45,11 +42,4 @@ void DrawLabelBox(ui::Canvas& canvas, const ui::Rect& box, std::string_view text
   canvas.FillRoundRect(box, 4, hovered ? ui::Rgb(58, 64, 76) : ui::Rgb(42, 46, 54));
   canvas.StrokeRoundRect(box, 4, ui::Rgb(90, 96, 110), 1);
   if (!text.empty()) canvas.Text(text, box, {textSize, ui::Rgb(225, 228, 236)});
-}
-
-std::string ShortenPathForDisplay(std::string_view path) {
-  if (path.size() <= kMaxShownPath) return std::string(path);
-  size_t start = path.size() - kShownPathTail;
-  while (start < path.size() && IsContinuationByte(path[start])) ++start;
-  return "..." + std::string(path.substr(start));
 }

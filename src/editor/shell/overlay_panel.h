@@ -13,7 +13,3 @@ void DrawSectionBox(ui::Canvas& canvas, const ui::Rect& box, std::string_view ti
                     ui::Color background);
 /// A rounded box with a centred text, lighter while hovered.
 void DrawLabelBox(ui::Canvas& canvas, const ui::Rect& box, std::string_view text, bool hovered, float textSize);
-
-/// The path itself when it is at most 60 bytes long, else "..." and as much of its end as fits, from a whole
-/// character on.
-std::string ShortenPathForDisplay(std::string_view path);

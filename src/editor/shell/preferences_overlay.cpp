@@ -3,6 +3,7 @@
 #include "editor/shell/overlay_panel.h"
 #include "editor/shell/shell_colors.h"
 #include "files/library/preferences.h"
+#include "files/library/user_data_folder.h"
 #include "ui/dialogs/choosers.h"
 
 namespace {
@@ -12,7 +13,7 @@ struct FolderRow {
   const FolderPreference& folder;
 };
 
-const FolderRow kFolderRows[PreferencesOverlay::kFolderRows] = {
+const FolderRow kFolders[PreferencesOverlay::kFolderRows] = {
     {"Program Presets (.kvxp)", preference::kPresets},
     {"FX Presets (.kvfxp)", preference::kFxPresets},
     {"Sampler Presets (.kvp)", preference::kSamplerPresets},
@@ -61,11 +62,11 @@ int PreferencesOverlay::RowAt(ui::Point pos) const {
 }
 
 void PreferencesOverlay::Browse(int row) {
-  const FolderPreference& folder = kFolderRows[row].folder;
-  ui::ChooseFolder(*this, {.title = kFolderRows[row].label, .folder = preferences_.GetLibraryFolderPath(folder)},
+  const FolderPreference& folder = kFolders[row].folder;
+  ui::ChooseFolder(*this, {.title = kFolders[row].label, .folder = preferences_.GetLibraryFolderPath(folder)},
                    [this, &folder](const std::string& path) {
                      if (path.empty()) return;
-                     preferences_.Set(folder, path);
+                     (void)preferences_.Set(folder, path);
                      SetDirty();
                    });
 }
@@ -75,7 +76,7 @@ void PreferencesOverlay::OnMouseDown(const ui::MouseEvent& event) {
   if (!PanelRect().Contains(event.pos)) return Close();
   if (const int row = RowAt(event.pos); row >= 0) return Browse(row);
   if (ThemeRect().Contains(event.pos)) {
-    preferences_.Set(preference::kTheme, (preferences_.Get(preference::kTheme) + 1) % kThemeCount);
+    (void)preferences_.Set(preference::kTheme, (preferences_.Get(preference::kTheme) + 1) % kThemeCount);
     return SetDirty();
   }
   if (CloseRect().Contains(event.pos)) Close();
@@ -110,12 +111,12 @@ void PreferencesOverlay::Draw(ui::Canvas& canvas) const {
                  shell_color::kHighlight0, shell_color::kButton);
   for (int row = 0; row < kFolderRows; ++row) {
     const float top = RowTop(row);
-    canvas.Text(kFolderRows[row].label, {panel.left + 28, top, panel.left + 348, top + 17},
+    canvas.Text(kFolders[row].label, {panel.left + 28, top, panel.left + 348, top + 17},
                 {13, shell_color::kText10, Align::Left});
     const ui::Rect field(panel.left + 28, top + 19, panel.right - 132, top + 48);
     canvas.FillRoundRect(field, 4, shell_color::kButton);
     canvas.StrokeRoundRect(field, 4, shell_color::kMenuField, 1);
-    canvas.Text(ShortenPathForDisplay(preferences_.Get(kFolderRows[row].folder)), field.Inset(8, 0),
+    canvas.Text(ShortenPathForDisplay(preferences_.Get(kFolders[row].folder)), field.Inset(8, 0),
                 {12, ui::Rgb(222, 226, 234), Align::Left});
     DrawLabelBox(canvas, BrowseRect(row), "Browse\u2026", row == hoveredRow_, 12);
   }

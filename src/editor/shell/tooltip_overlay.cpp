@@ -175,8 +175,8 @@ void TooltipOverlay::DrawNoticeBanner(ui::Canvas& canvas) const {
   const std::string* notice = notices_.Current(GetScene().NowMs());
   if (!notice) return;
   const bool learning = plugin_.GetPerformance().Learn().ArmedTarget() >= 0;
-  DrawBanner(canvas, GetScene().Bounds().Width(), kNoticeBannerWidth,
-             kBannerTop + (learning ? kBannerBelowLearn : 0), *notice);
+  DrawBanner(canvas, GetScene().Bounds().Width(), kNoticeBannerWidth, kBannerTop + (learning ? kBannerBelowLearn : 0),
+             *notice);
 }
 
 void TooltipOverlay::DrawBox(ui::Canvas& canvas) const {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string_view>
+#include <utility>
 
 namespace {
 
@@ -23,7 +24,8 @@ bool IsNote(int note) { return note >= 0 && note <= 127; }
 int QwertyPiano::KeyIndex(char32_t character) {
   int index = 0;
   for (const PianoRow& row : kRows) {
-    if (const size_t at = row.keys.find(character); at != std::u32string_view::npos) return index + static_cast<int>(at);
+    if (const size_t at = row.keys.find(character); at != std::u32string_view::npos)
+      return index + static_cast<int>(at);
     index += static_cast<int>(row.keys.size());
   }
   return -1;

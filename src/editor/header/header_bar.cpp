@@ -1,0 +1,36 @@
+#include "editor/header/header_bar.h"
+
+#include "editor/header/header_controls.h"
+#include "editor/header/history_button.h"
+#include "plugin/midi/midi_cc.h"
+#include "plugin/ostralune.h"
+
+namespace {
+
+constexpr ui::Rect kLogoRect(86, 0, 516, 64);
+constexpr ui::Rect kUndoRect(930, 19, 956, 45), kRedoRect(962, 19, 988, 45), kMenuRect(994, 19, 1020, 45);
+constexpr ui::Rect kUpdateRect(1030, 19, 1126, 45);
+constexpr ui::Rect kPanicRect(1518, 9, 1580, 29), kDroneRect(1518, 35, 1580, 55);
+constexpr ui::Rect kBinauralRect(1450, 9, 1512, 29), kCoresRect(1450, 35, 1512, 55);
+
+}  // namespace
+
+HeaderBar BuildHeader(ui::Control& root, const HeaderParts& parts) {
+  Ostralune& plugin = parts.plugin;
+  HeaderBar header;
+  root.Add<Logo>(kLogoRect);
+  header.undo = &root.Add<HeaderIconButton>(kUndoRect, HeaderIconButton::Kind::Undo, plugin.History(), "Undo (Ctrl+Z)");
+  header.redo = &root.Add<HeaderIconButton>(kRedoRect, HeaderIconButton::Kind::Redo, plugin.History(), "Redo (Ctrl+Y)");
+  header.menu = &root.Add<HeaderIconButton>(
+      kMenuRect, parts.buildMainMenu, "Main menu: presets, tuning, keyboard, theme, preferences, feedback and more");
+  header.panic = &root.Add<GlowButton>(
+      kPanicRect, "PANIC", true,
+      [&plugin] { plugin.SendMidiFromEditor(MidiMessage::Make(MidiStatus::Controller, 0, kCcAllNotesOff, 0)); },
+      "All notes off (panic)");
+  header.drone = &root.Add<GlowButton>(
+      kDroneRect, "DRONE", false, [&plugin] { plugin.GetPerformance().GetDrone().Toggle(); }, "Drone hold toggle");
+  header.binaural = &root.Add<BinauralLamp>(kBinauralRect, plugin);
+  header.cores = &root.Add<CoresButton>(kCoresRect, plugin.UserPreferences().Stored());
+  header.update = &root.Add<UpdatePill>(kUpdateRect, parts.updates);
+  return header;
+}

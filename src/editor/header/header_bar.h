@@ -1,0 +1,37 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "ui/control.h"
+#include "ui/dialogs/menu.h"
+
+class BinauralLamp;
+class CoresButton;
+class GlowButton;
+class HeaderIconButton;
+class Ostralune;
+class PresetSelector;
+class UpdateCheck;
+class UpdatePill;
+
+/// The controls of the header bar that the rest of the editor speaks to.
+struct HeaderBar {
+  HeaderIconButton* undo = nullptr;
+  HeaderIconButton* redo = nullptr;
+  HeaderIconButton* menu = nullptr;
+  GlowButton* panic = nullptr;
+  GlowButton* drone = nullptr;
+  BinauralLamp* binaural = nullptr;
+  CoresButton* cores = nullptr;
+  UpdatePill* update = nullptr;
+  PresetSelector* presets = nullptr;
+};
+
+struct HeaderParts {
+  Ostralune& plugin;
+  std::function<ui::Menu()> buildMainMenu;
+  std::shared_ptr<const UpdateCheck> updates;
+};
+
+HeaderBar BuildHeader(ui::Control& root, const HeaderParts& parts);
