@@ -16,9 +16,11 @@ class ShellRig : public testing::Test {
  protected:
   Ostralune& Synth() { return host.Instance<Ostralune>(); }
   const ShellControls& Controls() { return editor->Controls(); }
+  /// Renders a block, in which the synthesizer plays what the editor has sent.
+  void Play() { host.Render(64); }
   /// The keys that the synthesizer holds once it has played what the editor sent.
   KeySet HeldKeys() {
-    host.Flush();
+    Play();
     return Synth().GetPerformance().KeysToShow();
   }
 
