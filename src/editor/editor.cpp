@@ -36,6 +36,19 @@ class Background final : public ui::Control {
 
 ParamId ToId(int param) { return static_cast<ParamId>(param); }
 
+// The computer keyboard's arrows move its octave, and its brackets its velocity.
+int OctaveStepOf(ui::Key key) {
+  if (key == ui::Key::Up || key == ui::Key::Right) return +1;
+  if (key == ui::Key::Down || key == ui::Key::Left) return -1;
+  return 0;
+}
+
+int VelocityStepOf(ui::Key key) {
+  if (key == ui::Key('[')) return -1;
+  if (key == ui::Key(']')) return +1;
+  return 0;
+}
+
 using LookKey = std::tuple<int, int, std::string>;
 
 LookKey StoredLook(const Preferences& preferences) {
@@ -168,6 +181,7 @@ void Editor::SetKeyboardHidden(bool hidden) {
 }
 
 bool Editor::HandleEditorKey(const ui::KeyEvent& event) {
+  const bool played = synth_ && PlayQwertyKey(event);
   if (event.IsCtrl('z') || event.IsCtrl('y')) {
     if (event.IsCtrl('y') || event.mods.shift)
       plugin_.Redo();
@@ -175,7 +189,7 @@ bool Editor::HandleEditorKey(const ui::KeyEvent& event) {
       plugin_.Undo();
     return true;
   }
-  return synth_ && PlayQwertyKey(event);
+  return played;
 }
 
 bool Editor::PlayQwertyKey(const ui::KeyEvent& event) {
@@ -187,14 +201,14 @@ bool Editor::PlayQwertyKey(const ui::KeyEvent& event) {
     piano.ReleaseQwertyKeys(send);
     return false;
   }
-  const auto is = [&event](ui::Key key) { return event.key == key; };
-  if (is(ui::Key::Up) || is(ui::Key::Right)) piano.ShiftOctave(+1);
-  if (is(ui::Key::Down) || is(ui::Key::Left)) piano.ShiftOctave(-1);
-  if (is(ui::Key('['))) piano.ShiftVelocity(-1);
-  if (is(ui::Key(']'))) piano.ShiftVelocity(+1);
-  if (is(ui::Key::Up) || is(ui::Key::Right) || is(ui::Key::Down) || is(ui::Key::Left) || is(ui::Key('[')) ||
-      is(ui::Key(']')))
+  if (const int octave = OctaveStepOf(event.key); octave != 0) {
+    piano.ShiftOctave(octave);
     return true;
+  }
+  if (const int velocity = VelocityStepOf(event.key); velocity != 0) {
+    piano.ShiftVelocity(velocity);
+    return true;
+  }
   if (event.mods.alt || event.mods.shift) return false;
   return piano.Press(static_cast<char32_t>(event.key), send);
 }
