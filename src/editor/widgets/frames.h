@@ -1,0 +1,129 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "editor/widgets/widget.h"
+
+namespace editor {
+
+/// A card behind a group of controls: background, a faint tint, a header sheen, a frame and a title that is marked
+/// off and dimmed while the card's unit is switched off.
+class Panel : public Widget {
+ public:
+  Panel(EditorContext& context, const ui::Rect& bounds, ui::Color background, ui::Color frame, float radius);
+
+  void SetTitle(std::string title, ui::Color color);
+  void SetOffPredicate(std::function<bool()> isOff) { isOff_ = std::move(isOff); }
+  void SetColors(ui::Color background, ui::Color frame);
+  void SetFrameWidth(float width) {
+    frameWidth_ = width;
+    SetDirty();
+  }
+  void SetRadius(float radius) {
+    radius_ = radius;
+    SetDirty();
+  }
+  /// A `PanelFrames` above the contents draws the frame instead.
+  void SetFramedByOverlay(bool framed) { framedByOverlay_ = framed; }
+  std::function<void(float delta)> onWheel;
+
+  const std::string& Title() const { return title_; }
+  bool IsOff() const { return isOff_ && isOff_(); }
+  /// Where the title plate is drawn, for hit tests; empty without a title.
+  ui::Rect TitlePlate() const;
+
+  void Draw(ui::Canvas& canvas) const override;
+  /// The frame and the title, also drawn by `PanelFrames`.
+  void DrawFrame(ui::Canvas& canvas) const;
+  bool OnWheel(const ui::WheelEvent& event) override;
+
+ private:
+  ui::Color background_, frameColor_;
+  float radius_;
+  float frameWidth_ = 2;
+  bool framedByOverlay_ = false;
+  std::string title_;
+  ui::Color titleColor_;
+  std::function<bool()> isOff_;
+};
+
+/// Draws the frames and titles of the panels that come before it in its parent, above their contents.
+class PanelFrames : public Decoration {
+ public:
+  explicit PanelFrames(EditorContext& context) : Decoration(context, {}) {}
+
+  void Draw(ui::Canvas& canvas) const override;
+  ui::Rect DrawArea() const override;
+  void OnAttached() override;
+  void Tick() override;
+
+ private:
+  void Collect();
+
+  std::vector<Panel*> panels_;
+  size_t seenCount_ = SIZE_MAX;
+};
+
+/// A rounded group outline with a glow and an optional title.
+class GroupBox : public Decoration {
+ public:
+  explicit GroupBox(EditorContext& context, const ui::Rect& bounds = {});
+
+  void SetTitle(std::string title, ui::Color color);
+  void SetFrameColor(ui::Color color) {
+    frameColor_ = color;
+    frameSet_ = true;
+    SetDirty();
+  }
+  void SetFillColor(ui::Color color) {
+    fillColor_ = color;
+    SetDirty();
+  }
+
+  void Draw(ui::Canvas& canvas) const override;
+
+ private:
+  ui::Color frameColor_;
+  bool frameSet_ = false;  // else the palette's frame colour
+  ui::Color fillColor_ = ui::kTransparent;
+  std::string title_;
+  ui::Color titleColor_ = ui::kTransparent;
+};
+
+/// Plain rounded outlines: around a group, around a pair, and around a single control.
+class GroupFrame : public Decoration {
+ public:
+  using Decoration::Decoration;
+  void Draw(ui::Canvas& canvas) const override;
+};
+class PairFrame : public Decoration {
+ public:
+  using Decoration::Decoration;
+  void Draw(ui::Canvas& canvas) const override;
+};
+class InsetFrame : public Decoration {
+ public:
+  InsetFrame(EditorContext& context, const ui::Rect& bounds, float radius)
+      : Decoration(context, bounds), radius_(radius) {}
+  void Draw(ui::Canvas& canvas) const override;
+
+ private:
+  float radius_;
+};
+
+/// A marker in a header that carries an icon number and a colour for the code that draws the header.
+class PanelIcon : public Decoration {
+ public:
+  PanelIcon(EditorContext& context, const ui::Rect& bounds, int icon, ui::Color color)
+      : Decoration(context, bounds), icon_(icon), color_(color) {}
+  int Icon() const { return icon_; }
+  ui::Color IconColor() const { return color_; }
+
+ private:
+  int icon_;
+  ui::Color color_;
+};
+
+}  // namespace editor

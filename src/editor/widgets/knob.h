@@ -1,0 +1,128 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "editor/widgets/widget.h"
+#include "ui/gl/gl_surface.h"
+
+namespace editor {
+
+/// The rotary control of the whole editor: a shaded cap rendered with OpenGL, with the value arc, a pointer, the live
+/// modulation ring, a label above and the value below. Drags vertically (Shift is fine), resets on a double click, may
+/// step through an enumeration in an order of its own, and, for a macro, takes a name and drags its source onto other
+/// controls.
+class Knob : public Widget {
+ public:
+  /// How the value text follows a linked parameter, such as a rhythm's pulses following its steps.
+  enum class LinkMode { AtMost, Modulo, AtLeastPlus50 };
+
+  Knob(EditorContext& context, const ui::Rect& bounds, int param, std::string label = {});
+  ~Knob() override;
+
+  /// The drawn diameter; 0 means 28.
+  void SetKnobSize(float diameter);
+  float KnobSize() const { return knobSize_; }
+  void SetLabel(std::string label);
+  const std::string& Label() const { return label_; }
+  /// 0..3: the label is that macro's name, or the current label while the name is empty; -1: a fixed label.
+  void SetNameSlot(int slot);
+  /// Display position to parameter value; accepted only as a permutation of 0..n-1, else the knob stops stepping.
+  void SetStepOrder(std::vector<int> order);
+  /// Supplies the plain value that the knob shows in place of the parameter's.
+  void SetIndexGetter(std::function<int()> getter);
+  /// Pixels of vertical motion per unit of the plain value; 0 for the default of 200 px over the range.
+  void SetDragSensitivity(float pixelsPerUnit) { dragSensitivity_ = pixelsPerUnit; }
+  /// While that parameter is above 0, the value text shows the plain value times its tempo division's length.
+  void SetSyncDivisionParam(int param) { syncDivisionParam_ = param; }
+  void SetLinkedParam(int param, LinkMode mode);
+  /// Non-zero makes the label a handle that drags this modulation source onto other controls.
+  void SetModSource(uint8_t source) { modSource_ = source; }
+
+  /// After every drag step that changed the value.
+  std::function<void()> afterDrag;
+  /// When set, the wheel goes here; the knob itself never changes its value by the wheel.
+  std::function<void(float delta)> onWheel;
+
+  bool IsStepped() const;
+  int StepCount() const { return static_cast<int>(stepOrder_.size()); }
+  int SelectedStep() const;
+  /// The position the knob shows, 0..1.
+  double DisplayValue() const;
+  /// The text under the knob, as last built.
+  const std::string& ValueText() const { return valueText_; }
+  bool ValueTextHidden() const;
+  bool IsBipolar() const;
+  bool IsDragging() const { return dragging_; }
+
+  bool IsEditingLabel() const { return editingLabel_; }
+  void BeginLabelEdit();
+  void EndLabelEdit(bool commit);
+
+  void Draw(ui::Canvas& canvas) const override;
+  ui::Rect DrawArea() const override;
+  void Tick() override;
+  void OnResize() override;
+  void OnVisibilityChanged(bool visible) override;
+  void OnMouseDown(const ui::MouseEvent& event) override;
+  void OnDoubleClick(const ui::MouseEvent& event) override;
+  void OnMouseDrag(const ui::MouseEvent& event) override;
+  void OnMouseUp(const ui::MouseEvent& event) override;
+  bool OnWheel(const ui::WheelEvent& event) override;
+  bool HandlesRightClick() const override { return true; }
+  bool OnKeyDown(const ui::KeyEvent& event) override;
+  void OnText(std::string_view text) override;
+  void OnFocusLost() override;
+
+ private:
+  void UpdateValueText();
+  void DrawCap(ui::Canvas& canvas, const ui::Rect& square, double position) const;
+  void DrawOverlay(ui::Canvas& canvas, const ui::Rect& square, double position) const;
+  void DrawModulationRing(ui::Canvas& canvas, ui::Point centre, float radius, float stroke, double position) const;
+  void DrawLabel(ui::Canvas& canvas, const ui::Rect& square) const;
+  void DrawValueText(ui::Canvas& canvas) const;
+  void DrawDragPill(ui::Canvas& canvas, ui::Point centre) const;
+  bool ModAnimationTick();
+  void DropLabelDrag(ui::Point pos);
+  void ApplyNewMacroName(const std::string& name);
+
+  std::function<int()> indexGetter_;
+  int lastPolledIndex_ = -2;
+  std::vector<int> stepOrder_, stepPosition_;
+  int dragStartPosition_ = 0;
+  double stepAccumulator_ = 0;
+  std::string label_, defaultLabel_;
+  float dragSensitivity_ = 0;
+  float lastModOffset_ = 0;
+  ui::Rect lastGoodBounds_;
+  bool hasGoodBounds_ = false;
+  float knobSize_ = 0;
+  int syncDivisionParam_ = ui::kNoParam;
+  int linkedParam_ = ui::kNoParam;
+  LinkMode linkMode_ = LinkMode::AtMost;
+  int64_t createdMs_ = 0;
+  bool dragging_ = false;
+  uint8_t modSource_ = 0;
+  int nameSlot_ = -1;
+  int nameVersionSeen_ = -1;
+  bool editingLabel_ = false;
+  std::string editBuffer_;
+  bool labelPressPending_ = false, labelDragStarted_ = false;
+  ui::Point pressPos_;
+  int64_t tickBucket_ = 0;
+
+  struct TextKey {
+    double position = -1e9;
+    int division = -1;
+    double multiplier = -1e9;
+    int linked = INT32_MIN;
+    bool operator==(const TextKey&) const = default;
+  };
+  TextKey textKey_;
+  std::string valueText_;
+  ui::GlSurface cap_;
+};
+
+}  // namespace editor

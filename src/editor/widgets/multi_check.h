@@ -1,0 +1,87 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "editor/widgets/widget.h"
+
+namespace editor {
+
+/// One on/off item of a multi-check, bound to a switch parameter of its own.
+struct CheckItem {
+  int param = ui::kNoParam;
+  std::string label;
+  std::function<void()> action;  ///< after a toggle; may be empty
+};
+
+/// A row or column of on/off items, or, folded, one summary button that opens a `MultiSelectPopup`.
+class MultiCheck : public Widget {
+ public:
+  MultiCheck(EditorContext& context, const ui::Rect& bounds, std::vector<CheckItem> items, float textSize = 10,
+             bool horizontal = true);
+
+  /// Folds it into a summary button titled `title`.
+  void SetCompact(std::string title);
+  bool IsCompact() const { return compact_; }
+  const std::vector<CheckItem>& Items() const { return items_; }
+  /// The item at a point of the expanded control, or -1.
+  int ItemAt(ui::Point pos) const;
+  ui::Rect ItemRect(int item) const;
+  /// What the folded button says.
+  std::string SummaryText() const;
+
+  void Draw(ui::Canvas& canvas) const override;
+  void OnMouseDown(const ui::MouseEvent& event) override;
+  void OnMouseOver(const ui::MouseEvent& event) override;
+  void OnMouseOut() override;
+
+ private:
+  void DrawExpanded(ui::Canvas& canvas) const;
+  void DrawFolded(ui::Canvas& canvas) const;
+
+  std::vector<CheckItem> items_;
+  float textSize_;
+  bool horizontal_;
+  bool compact_ = false;
+  std::string title_;
+  int hoverItem_ = -1;
+};
+
+/// The modal check list of a folded multi-check, with a help tip for the hovered row. Clicks inside toggle rows and
+/// keep it open; a click outside closes it.
+class MultiSelectPopup : public Widget {
+ public:
+  static MultiSelectPopup& Open(EditorContext& context, const ui::Rect& anchor, std::vector<CheckItem> items,
+                                std::string title);
+  MultiSelectPopup(EditorContext& context, const ui::Rect& anchor, std::vector<CheckItem> items, std::string title);
+
+  const ui::Rect& Panel() const { return panel_; }
+  int RowAt(ui::Point pos) const;
+  void Close();
+
+  void Draw(ui::Canvas& canvas) const override;
+  ui::Rect DrawArea() const override { return Bounds(); }
+  bool IsHit(ui::Point) const override { return true; }
+  void OnMouseDown(const ui::MouseEvent& event) override;
+  void OnDoubleClick(const ui::MouseEvent& event) override { OnMouseDown(event); }
+  void OnMouseOver(const ui::MouseEvent& event) override;
+  void OnMouseOut() override;
+  bool OnKeyDown(const ui::KeyEvent& event) override;
+
+ private:
+  void DrawHelpTip(ui::Canvas& canvas) const;
+
+  std::vector<CheckItem> items_;
+  std::string title_;
+  float header_;
+  ui::Rect panel_;
+  int hoverRow_ = -1;
+};
+
+/// Whether a check item's parameter is on.
+bool IsCheckItemOn(const EditorContext& context, const CheckItem& item);
+/// Switches an item's parameter in one gesture and runs its action.
+void ToggleCheckItem(EditorContext& context, const CheckItem& item);
+
+}  // namespace editor

@@ -1,0 +1,99 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "editor/widgets/widget.h"
+
+namespace editor {
+
+/// The power sign: an open ring with a stroke at its top.
+void DrawPowerGlyph(ui::Canvas& canvas, ui::Point centre, float radius, ui::Color color, float width);
+
+/// An on/off pill with a power sign, bound to a switch parameter or to one flag inside an integer parameter.
+class PowerPill : public Widget {
+ public:
+  PowerPill(EditorContext& context, const ui::Rect& bounds, int param, std::string onLabel, std::string offLabel,
+            ui::Color onColor);
+  /// The same label in both states, the usual colour.
+  PowerPill(EditorContext& context, const ui::Rect& bounds, int param, std::string label);
+
+  /// Shows on while the value is below 0.5.
+  void SetInverted(bool inverted) {
+    inverted_ = inverted;
+    SetDirty();
+  }
+  /// Tall, with the sign on top and the label one letter a row.
+  void SetVertical(bool vertical);
+  /// The pill shows and switches one flag of the parameter's integer value.
+  void SetBitAccessors(std::function<bool(int value)> getter, std::function<int(int value, bool on)> setter);
+  bool IsOn() const;
+
+  void Draw(ui::Canvas& canvas) const override;
+  void OnMouseDown(const ui::MouseEvent& event) override;
+  void OnDoubleClick(const ui::MouseEvent& event) override { OnMouseDown(event); }
+  bool HandlesRightClick() const override { return !bitGetter_; }
+
+ private:
+  int CurrentInt() const;
+
+  std::string onLabel_, offLabel_;
+  ui::Color onColor_;
+  bool inverted_ = false;
+  bool vertical_ = false;
+  std::function<bool(int)> bitGetter_;
+  std::function<int(int, bool)> bitSetter_;
+};
+
+/// A grid of labelled square cells that selects one value of an enumerated parameter.
+class GridSwitch : public Widget {
+ public:
+  GridSwitch(EditorContext& context, const ui::Rect& bounds, int param, std::vector<std::string> labels, int columns,
+             float textSize = 11, float maxCellSize = 0);
+
+  int CellAt(ui::Point pos) const;
+  ui::Rect CellBox(int cell) const;
+  int SelectedCell() const;
+
+  void Draw(ui::Canvas& canvas) const override;
+  void OnMouseDown(const ui::MouseEvent& event) override;
+  void OnDoubleClick(const ui::MouseEvent& event) override { OnMouseDown(event); }
+  void OnMouseOver(const ui::MouseEvent& event) override;
+  void OnMouseOut() override;
+  bool HandlesRightClick() const override { return true; }
+
+ private:
+  int Rows() const { return (static_cast<int>(labels_.size()) + columns_ - 1) / columns_; }
+
+  std::vector<std::string> labels_;
+  int columns_;
+  float textSize_;
+  float maxCellSize_;
+  int hoverCell_ = -1;
+};
+
+/// A plain push button that runs an action.
+class ActionButton : public Widget {
+ public:
+  ActionButton(EditorContext& context, const ui::Rect& bounds, std::string label, std::function<void()> action);
+
+  void SetLabel(std::string label) {
+    label_ = std::move(label);
+    SetDirty();
+  }
+  const std::string& Label() const { return label_; }
+
+  void Draw(ui::Canvas& canvas) const override;
+  void OnMouseDown(const ui::MouseEvent& event) override;
+  void OnMouseUp(const ui::MouseEvent& event) override;
+
+ private:
+  std::string label_;
+  std::function<void()> action_;
+};
+
+/// The size of a label of `count` characters in `width`: `size`, shrunk to fit but not below 7.5.
+float FitLabelSize(float size, size_t count, float width);
+
+}  // namespace editor

@@ -1,0 +1,30 @@
+#include "editor/widgets/widget.h"
+
+namespace editor {
+
+bool Widget::HasParamFacts(int index) const {
+  return index < ValueCount() && Param(index) != ui::kNoParam && context_.Params().Exists(Param(index));
+}
+
+ParamFacts::Range Widget::ParamRange(int index) const {
+  return HasParamFacts(index) ? context_.Params().GetRange(Param(index)) : ParamFacts::Range{};
+}
+
+std::string Widget::ParamDisplayWithUnit(int index) const {
+  if (!HasParamFacts(index)) return {};
+  const ParamFacts& params = context_.Params();
+  const int param = Param(index);
+  std::string text = params.DisplayText(param, params.ToPlain(param, Value(index)));
+  if (const std::string unit = params.Unit(param); !unit.empty()) text += " " + unit;
+  return text;
+}
+
+int Widget::ModDest() const {
+  return ValueCount() > 0 && Param() != ui::kNoParam ? context_.Live().ModDestFor(Param()) : 0;
+}
+
+void Widget::OpenParamMenu(ui::Point pos) {
+  if (ValueCount() > 0 && Param() != ui::kNoParam) context_.Hooks().OpenContextMenu(*this, Param(), pos);
+}
+
+}  // namespace editor

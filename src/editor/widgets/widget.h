@@ -1,0 +1,44 @@
+#pragma once
+
+#include <string>
+
+#include "editor/editor_context.h"
+#include "ui/canvas.h"
+#include "ui/control.h"
+
+namespace editor {
+
+/// A control of the editor's own: it draws in the window's palette and reaches the instrument through the context.
+class Widget : public ui::Control {
+ public:
+  Widget(EditorContext& context, const ui::Rect& bounds, int param = ui::kNoParam)
+      : Control(bounds, param), context_(context) {}
+
+  EditorContext& Context() const { return context_; }
+  const Palette& Pal() const { return context_.GetPalette(); }
+  ui::Color Pal(Col col) const { return context_.GetPalette()[col]; }
+  ui::Color Skin(SkinRole role, ui::Color fallback) const { return context_.GetPalette().Skin(role, fallback); }
+
+  /// The parameter's facts, for a bound parameter that exists.
+  bool HasParamFacts(int index = 0) const;
+  ParamFacts::Range ParamRange(int index = 0) const;
+  /// The parameter's text of its current value, with the unit after a space; empty without a parameter.
+  std::string ParamDisplayWithUnit(int index = 0) const;
+  /// The modulation destination of the first parameter; 0 when it has none.
+  int ModDest() const;
+
+ protected:
+  /// The shared right-click menu of the first parameter; nothing without one.
+  void OpenParamMenu(ui::Point pos);
+
+ private:
+  EditorContext& context_;
+};
+
+/// A control that only draws, under all others of its place: frames, panels, labels.
+class Decoration : public Widget {
+ public:
+  Decoration(EditorContext& context, const ui::Rect& bounds) : Widget(context, bounds) { SetIgnoresMouse(true); }
+};
+
+}  // namespace editor
