@@ -1,7 +1,5 @@
 #include "editor/editor.h"
 
-#include <tuple>
-
 #include "base/shared_service.h"
 #include "editor/header/header_controls.h"
 #include "editor/header/history_button.h"
@@ -9,10 +7,11 @@
 #include "editor/keys/mini_keys.h"
 #include "editor/keys/wheel.h"
 #include "editor/shell/about_overlay.h"
+#include "editor/shell/mod_drag_overlay.h"
 #include "editor/shell/param_tooltips.h"
 #include "editor/shell/preferences_overlay.h"
-#include "editor/shell/shell_colors.h"
 #include "editor/shell/tooltip_overlay.h"
+#include "editor/theme/palette.h"
 #include "files/library/update_check.h"
 #include "model/params/param_info.h"
 #include "plugin/ostralune.h"
@@ -27,9 +26,10 @@ constexpr float kResizeCornerSize = 16;
 constexpr ui::ResizeCorner::Colors kResizeCornerColors = {ui::Rgba(100, 120, 180, 40), ui::Rgba(120, 160, 220, 80),
                                                           ui::Rgba(140, 180, 255, 120)};
 
-class Background final : public ui::Control {
+class Background final : public editor::Widget {
  public:
-  void Draw(ui::Canvas& canvas) const override { canvas.FillRect(Bounds(), shell_color::kBackground); }
+  explicit Background(editor::EditorContext& context) : Widget(context, {}) {}
+  void Draw(ui::Canvas& canvas) const override { canvas.FillRect(Bounds(), Pal(editor::Col::Background0)); }
   void OnAttached() override { Tick(); }
   void Tick() override { SetBounds(GetScene().Bounds()); }
 };
@@ -49,11 +49,10 @@ int VelocityStepOf(ui::Key key) {
   return 0;
 }
 
-using LookKey = std::tuple<int, int, std::string>;
-
-LookKey StoredLook(const Preferences& preferences) {
-  return {preferences.Get(preference::kTheme), preferences.Get(preference::kCustomBg),
-          preferences.Get(preference::kSkin)};
+editor::LookSettings StoredLook(const Preferences& preferences) {
+  return {.theme = preferences.Get(preference::kTheme),
+          .customBackground = preferences.Get(preference::kCustomBg),
+          .skin = editor::ParseSkinColorList(preferences.Get(preference::kSkin))};
 }
 
 }  // namespace
@@ -64,8 +63,8 @@ class Editor::ThemeWatch final : public ui::Control {
  public:
   static constexpr int64_t kPollMs = 600;
 
-  ThemeWatch(Editor& editor, const Preferences& preferences)
-      : editor_(editor), preferences_(preferences), applied_(StoredLook(preferences)) {}
+  ThemeWatch(Editor& editor, const Preferences& preferences, editor::LookSettings applied)
+      : editor_(editor), preferences_(preferences), applied_(std::move(applied)) {}
 
   void Tick() override {
     const int64_t now = GetScene().NowMs();
@@ -78,7 +77,7 @@ class Editor::ThemeWatch final : public ui::Control {
  private:
   Editor& editor_;
   const Preferences& preferences_;
-  const LookKey applied_;
+  const editor::LookSettings applied_;
   int64_t nextPollMs_ = 0;
 };
 
@@ -86,10 +85,17 @@ Editor::Editor(Plugin& plugin)
     : plugin_(plugin),
       synth_(dynamic_cast<Ostralune*>(&plugin)),
       updates_(synth_ ? SharedService<UpdateCheck>() : nullptr),
-      scene_(kEditorWidth, BaseHeight(), *this) {
+      facts_(plugin),
+      scene_(kEditorWidth, BaseHeight(), *this),
+      context_(scene_, facts_),
+      live_(synth_ ? std::make_unique<SynthLiveValues>(*synth_, scene_) : nullptr),
+      hooks_(overlays_, scene_) {
   scene_.SetDrawScaleLimits(kMinEditorScale, kMaxEditorScale);
+  context_.SetHooks(hooks_);
   if (synth_) {
+    context_.SetLive(*live_);
     const Preferences& preferences = synth_->UserPreferences().Stored();
+    context_.SetPalette(editor::Palette(StoredLook(preferences)));
     if (const auto scale = DrawScaleForPreference(preferences.Get(preference::kGuiScalePct)))
       scene_.SetDrawScale(*scale);
     scene_.SetLargeLabels(preferences.Get(preference::kLargeLabels));
@@ -114,7 +120,7 @@ void Editor::OnClose() {
     plugin_.SetEditorListener(nullptr);
     (void)synth_->UserPreferences().Stored().Set(preference::kLastTab, controls_.pages.Shown());
     controls_.keyboard.ReleaseHeldInput();
-    modDrag_.active = false;
+    context_.modDrag.active = false;
     synth_->EditorState().piano.ReleaseQwertyNotes([this](const MidiMessage& m) { synth_->SendMidiFromEditor(m); });
     synth_->GetPerformance().Learn().Arm(kNoLearnTarget);
   }
@@ -123,10 +129,13 @@ void Editor::OnClose() {
 
 void Editor::BuildLayout() {
   ui::Control& root = scene_.Root();
-  root.Add<Background>();
+  root.Add<Background>(context_);
   if (synth_) {
-    controls_.header = BuildHeader(root, {*synth_, [this] { return BuildMainMenu(); }, updates_});
-    controls_.keyboard = BuildKeyboardStrip(root, *synth_);
+    const Preferences& preferences = synth_->UserPreferences().Stored();
+    context_.tooltipsOn = synth_->EditorState().tooltipsOn;
+    context_.hideKnobValues = preferences.Get(preference::kHideKnobValues);
+    controls_.header = BuildHeader(root, {context_, *synth_, [this] { return BuildMainMenu(); }, updates_});
+    controls_.keyboard = BuildKeyboardStrip(context_, root, *synth_);
     controls_.keyboard.panel->SetHidden(synth_->EditorState().keyboardHidden);
     controls_.pages = Pages(root);
   }
@@ -139,16 +148,18 @@ void Editor::BuildOverlays() {
   ui::Control& root = scene_.Root();
   const ui::Rect full(0, 0, kEditorWidth, kEditorHeight);
   ShellOverlays& overlays = controls_.overlays;
-  overlays.modDrag = &root.Add<ModDragOverlay>(full, modDrag_);
-  overlays.about = &root.Add<AboutOverlay>(full, overlays_);
-  overlays.preferences = &root.Add<PreferencesOverlay>(full, overlays_, synth_->UserPreferences().Stored());
-  root.Add<ThemeWatch>(*this, synth_->UserPreferences().Stored());
-  overlays.tooltips = &root.Add<TooltipOverlay>(full, *synth_, notices_);
+  Preferences& preferences = synth_->UserPreferences().Stored();
+  overlays.modDrag = &root.Add<ModDragOverlay>(full, context_.modDrag);
+  overlays.about = &root.Add<AboutOverlay>(context_, full, overlays_);
+  overlays.preferences = &root.Add<PreferencesOverlay>(context_, full, overlays_, preferences);
+  root.Add<ThemeWatch>(*this, preferences, context_.GetPalette().Look());
+  overlays.tooltips = &root.Add<TooltipOverlay>(context_, full, *synth_, notices_);
 }
 
 void Editor::Rebuild() {
   controls_.keyboard.ReleaseHeldInput();
-  modDrag_.active = false;
+  context_.modDrag.active = false;
+  if (synth_) context_.SetPalette(editor::Palette(StoredLook(synth_->UserPreferences().Stored())));
   const int page = controls_.pages.Shown();
   const bool preferencesOpen = controls_.overlays.preferences && controls_.overlays.preferences->IsShown();
   scene_.Root().RemoveChildren();
@@ -161,6 +172,7 @@ void Editor::Rebuild() {
 
 ui::Menu Editor::BuildMainMenu() {
   MainMenuTargets targets{.plugin = *synth_,
+                          .context = context_,
                           .owner = *controls_.header.menu,
                           .about = *controls_.overlays.about,
                           .preferences = *controls_.overlays.preferences,

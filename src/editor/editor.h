@@ -4,10 +4,10 @@
 #include <memory>
 
 #include "editor/editor_size.h"
-#include "editor/shell/mod_drag_overlay.h"
 #include "editor/shell/modal_overlays.h"
 #include "editor/shell/notice_board.h"
 #include "editor/shell/shell_controls.h"
+#include "editor/shell/synth_links.h"
 #include "plugin/editor_listener.h"
 #include "ui/scene.h"
 #include "ui/window.h"
@@ -42,8 +42,7 @@ class Editor final : private ui::ParamHost, private EditorListener {
   const ShellControls& Controls() const { return controls_; }
   const NoticeBoard& Notices() const { return notices_; }
   const ModalOverlays& Overlays() const { return overlays_; }
-  /// Filled in by whichever control drags a modulation source.
-  ModDragState& ModDrag() { return modDrag_; }
+  editor::EditorContext& Context() { return context_; }
   /// Builds every control again, as after a change of theme, keeping the page and an open preferences panel.
   void Rebuild();
 
@@ -77,8 +76,11 @@ class Editor final : private ui::ParamHost, private EditorListener {
   std::shared_ptr<const UpdateCheck> updates_;
   ModalOverlays overlays_;
   NoticeBoard notices_;
-  ModDragState modDrag_;
+  SynthParamFacts facts_;
   ui::Scene scene_;
+  editor::EditorContext context_;
+  std::unique_ptr<SynthLiveValues> live_;
+  ShellHooks hooks_;
   ShellControls controls_;
   std::unique_ptr<ui::Window> window_;
 };

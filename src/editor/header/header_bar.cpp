@@ -17,20 +17,25 @@ constexpr ui::Rect kBinauralRect(1450, 9, 1512, 29), kCoresRect(1450, 35, 1512, 
 
 HeaderBar BuildHeader(ui::Control& root, const HeaderParts& parts) {
   Ostralune& plugin = parts.plugin;
+  editor::EditorContext& context = parts.context;
   HeaderBar header;
   root.Add<Logo>(kLogoRect);
-  header.undo = &root.Add<HeaderIconButton>(kUndoRect, HeaderIconButton::Kind::Undo, plugin.History(), "Undo (Ctrl+Z)");
-  header.redo = &root.Add<HeaderIconButton>(kRedoRect, HeaderIconButton::Kind::Redo, plugin.History(), "Redo (Ctrl+Y)");
-  header.menu = &root.Add<HeaderIconButton>(
-      kMenuRect, parts.buildMainMenu, "Main menu: presets, tuning, keyboard, theme, preferences, feedback and more");
+  header.undo =
+      &root.Add<HeaderIconButton>(context, kUndoRect, HeaderIconButton::Kind::Undo, plugin.History(), "Undo (Ctrl+Z)");
+  header.redo =
+      &root.Add<HeaderIconButton>(context, kRedoRect, HeaderIconButton::Kind::Redo, plugin.History(), "Redo (Ctrl+Y)");
+  header.menu =
+      &root.Add<HeaderIconButton>(context, kMenuRect, parts.buildMainMenu,
+                                  "Main menu: presets, tuning, keyboard, theme, preferences, feedback and more");
   header.panic = &root.Add<GlowButton>(
-      kPanicRect, "PANIC", true,
+      context, kPanicRect, "PANIC", true,
       [&plugin] { plugin.SendMidiFromEditor(MidiMessage::Make(MidiStatus::Controller, 0, kCcAllNotesOff, 0)); },
       "All notes off (panic)");
   header.drone = &root.Add<GlowButton>(
-      kDroneRect, "DRONE", false, [&plugin] { plugin.GetPerformance().GetDrone().Toggle(); }, "Drone hold toggle");
+      context, kDroneRect, "DRONE", false, [&plugin] { plugin.GetPerformance().GetDrone().Toggle(); },
+      "Drone hold toggle");
   header.binaural = &root.Add<BinauralLamp>(kBinauralRect, plugin);
-  header.cores = &root.Add<CoresButton>(kCoresRect, plugin.UserPreferences().Stored());
+  header.cores = &root.Add<CoresButton>(context, kCoresRect, plugin.UserPreferences().Stored());
   header.update = &root.Add<UpdatePill>(kUpdateRect, parts.updates);
   return header;
 }

@@ -28,7 +28,12 @@ struct HeaderBar {
   PresetSelector* presets = nullptr;
 };
 
+namespace editor {
+class EditorContext;
+}
+
 struct HeaderParts {
+  editor::EditorContext& context;
   Ostralune& plugin;
   std::function<ui::Menu()> buildMainMenu;
   std::shared_ptr<const UpdateCheck> updates;

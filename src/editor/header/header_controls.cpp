@@ -16,9 +16,10 @@ namespace {
 
 constexpr float kGlowButtonText = 9.5f, kLampText = 8.5f, kPillText = 10;
 
-// The colours of a plain header button and of one that is lit.
+// The colours of a plain header button, which follow the skin, and of one that is lit.
 constexpr ui::Color kPlainHover = ui::Argb(255, 55, 50, 62), kPlainFill = ui::Argb(255, 30, 28, 34);
 constexpr ui::Color kPlainOutline = ui::Argb(255, 110, 105, 120), kPlainText = ui::Argb(255, 225, 225, 235);
+using editor::SkinRole;
 constexpr ui::Color kLitGlow = ui::Argb(70, 60, 200, 235), kLitOutline = ui::Argb(255, 110, 230, 255);
 constexpr ui::Color kLitHover = ui::Argb(245, 34, 110, 132), kLitFill = ui::Argb(235, 24, 90, 110);
 constexpr ui::Color kLitText = ui::Argb(255, 170, 245, 255);
@@ -27,10 +28,11 @@ void DrawGlow(ui::Canvas& canvas, const ui::Rect& bounds, ui::Color color) {
   canvas.FillRoundRect(bounds.Inset(-2), 4, color);
 }
 
-void DrawPlainButton(ui::Canvas& canvas, const ui::Rect& bounds, bool hovered, const std::string& label) {
-  canvas.FillRoundRect(bounds, 3, hovered ? kPlainHover : kPlainFill);
-  canvas.StrokeRoundRect(bounds, 3, kPlainOutline, 1);
-  if (!label.empty()) canvas.Text(label, bounds, {kGlowButtonText, kPlainText});
+void DrawPlainButton(ui::Canvas& canvas, const editor::Palette& palette, const ui::Rect& bounds, bool hovered,
+                     const std::string& label) {
+  canvas.FillRoundRect(bounds, 3, palette.Skin(SkinRole::Button, hovered ? kPlainHover : kPlainFill));
+  canvas.StrokeRoundRect(bounds, 3, palette.Skin(SkinRole::Frame, kPlainOutline), 1);
+  if (!label.empty()) canvas.Text(label, bounds, {kGlowButtonText, palette.Skin(SkinRole::Text, kPlainText)});
 }
 
 void DrawLitButton(ui::Canvas& canvas, const ui::Rect& bounds, bool hovered, const std::string& label) {
@@ -55,9 +57,9 @@ void Logo::Draw(ui::Canvas& canvas) const {
   canvas.Text(product::kName, {b.left, b.top, b.left + 300, b.bottom}, {28, ui::kWhite, ui::Align::Left});
 }
 
-GlowButton::GlowButton(const ui::Rect& bounds, std::string label, bool accent, std::function<void()> action,
-                       std::string tooltip)
-    : Control(bounds), label_(std::move(label)), accent_(accent), action_(std::move(action)) {
+GlowButton::GlowButton(editor::EditorContext& context, const ui::Rect& bounds, std::string label, bool accent,
+                       std::function<void()> action, std::string tooltip)
+    : Widget(context, bounds), label_(std::move(label)), accent_(accent), action_(std::move(action)) {
   SetTooltip(std::move(tooltip));
   SetRedrawsOnHover(true);
 }
@@ -70,7 +72,7 @@ void GlowButton::OnMouseDown(const ui::MouseEvent& event) {
 
 void GlowButton::Draw(ui::Canvas& canvas) const {
   const ui::Rect& b = Bounds();
-  if (!accent_) return DrawPlainButton(canvas, b, IsHovered(), label_);
+  if (!accent_) return DrawPlainButton(canvas, Pal(), b, IsHovered(), label_);
   canvas.FillRoundRect(b, 3, IsHovered() ? ui::Argb(255, 96, 26, 30) : ui::Argb(255, 70, 19, 23));
   canvas.StrokeRoundRect(b, 3, ui::Argb(255, 195, 62, 68), 1);
   if (label_.empty()) return;
@@ -108,8 +110,8 @@ void BinauralLamp::Draw(ui::Canvas& canvas) const {
   }
 }
 
-CoresButton::CoresButton(const ui::Rect& bounds, Preferences& preferences)
-    : Control(bounds), preferences_(preferences) {
+CoresButton::CoresButton(editor::EditorContext& context, const ui::Rect& bounds, Preferences& preferences)
+    : Widget(context, bounds), preferences_(preferences) {
   SetRedrawsOnHover(true);
   Follow(kvnode::MultiCorePool::HelperThreadCount());
 }
@@ -138,7 +140,7 @@ void CoresButton::OnMouseDown(const ui::MouseEvent& event) {
 }
 
 void CoresButton::Draw(ui::Canvas& canvas) const {
-  if (helpersSeen_ < 1) return DrawPlainButton(canvas, Bounds(), IsHovered(), "MULTI-CORE");
+  if (helpersSeen_ < 1) return DrawPlainButton(canvas, Pal(), Bounds(), IsHovered(), "MULTI-CORE");
   DrawLitButton(canvas, Bounds(), IsHovered(), "MULTI-CORE");
 }
 

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "ui/control.h"
+#include "editor/widgets/widget.h"
 
 class Ostralune;
 class Preferences;
@@ -18,9 +18,10 @@ class Logo final : public ui::Control {
 };
 
 /// A small lit button such as PANIC: the accent kind glows red.
-class GlowButton final : public ui::Control {
+class GlowButton final : public editor::Widget {
  public:
-  GlowButton(const ui::Rect& bounds, std::string label, bool accent, std::function<void()> action, std::string tooltip);
+  GlowButton(editor::EditorContext& context, const ui::Rect& bounds, std::string label, bool accent,
+             std::function<void()> action, std::string tooltip);
   void Draw(ui::Canvas& canvas) const override;
   void OnMouseDown(const ui::MouseEvent& event) override;
 
@@ -46,9 +47,9 @@ class BinauralLamp final : public ui::Control {
 };
 
 /// Switches the helper threads that all instances share on or off, and keeps the choice for this computer.
-class CoresButton final : public ui::Control {
+class CoresButton final : public editor::Widget {
  public:
-  CoresButton(const ui::Rect& bounds, Preferences& preferences);
+  CoresButton(editor::EditorContext& context, const ui::Rect& bounds, Preferences& preferences);
   /// The helpers to start when they are off.
   static int HelpersToStart(int hardwareThreads);
   void Tick() override;

@@ -20,14 +20,16 @@ std::string EntryText(const char* verb, int number, const std::string& label) {
 
 }  // namespace
 
-HeaderIconButton::HeaderIconButton(const ui::Rect& bounds, Kind kind, UndoHistory& history, std::string tooltip)
-    : Control(bounds), kind_(kind), history_(&history) {
+HeaderIconButton::HeaderIconButton(editor::EditorContext& context, const ui::Rect& bounds, Kind kind,
+                                   UndoHistory& history, std::string tooltip)
+    : Widget(context, bounds), kind_(kind), history_(&history) {
   SetTooltip(std::move(tooltip));
   SetRedrawsOnHover(true);
 }
 
-HeaderIconButton::HeaderIconButton(const ui::Rect& bounds, std::function<ui::Menu()> buildMenu, std::string tooltip)
-    : Control(bounds), kind_(Kind::Menu), buildMenu_(std::move(buildMenu)) {
+HeaderIconButton::HeaderIconButton(editor::EditorContext& context, const ui::Rect& bounds,
+                                   std::function<ui::Menu()> buildMenu, std::string tooltip)
+    : Widget(context, bounds), kind_(Kind::Menu), buildMenu_(std::move(buildMenu)) {
   SetTooltip(std::move(tooltip));
   SetRedrawsOnHover(true);
 }
@@ -84,9 +86,9 @@ void HeaderIconButton::OnMouseUp(const ui::MouseEvent& event) {
 }
 
 void HeaderIconButton::Draw(ui::Canvas& canvas) const {
-  const ui::Color color = !IsEnabled()  ? ui::Argb(70, 168, 172, 184)
-                          : IsHovered() ? ui::Argb(255, 235, 235, 245)
-                                        : ui::Argb(255, 168, 172, 184);
+  const ui::Color color = Skin(editor::SkinRole::Text, !IsEnabled()  ? ui::Argb(70, 168, 172, 184)
+                                                       : IsHovered() ? ui::Argb(255, 235, 235, 245)
+                                                                     : ui::Argb(255, 168, 172, 184));
   const ui::Rect area = Bounds().Inset(kIconInset);
   if (kind_ != Kind::Menu) return DrawArrow(canvas, area, color);
   for (int i = -1; i <= 1; ++i) {

@@ -3,24 +3,25 @@
 #include <cstdint>
 #include <functional>
 
-#include "ui/color.h"
-#include "ui/control.h"
+#include "editor/widgets/widget.h"
 #include "ui/dialogs/menu.h"
 
 class UndoHistory;
 
 /// The square icon buttons of the header. A click on undo or redo takes one step; holding it for 400 ms and letting go
 /// over it lists up to 16 steps to jump to. The menu button opens the menu that its builder makes.
-class HeaderIconButton final : public ui::Control {
+class HeaderIconButton final : public editor::Widget {
  public:
   enum class Kind { Undo, Redo, Menu };
   static constexpr int64_t kHoldMs = 400;
   static constexpr int kMaxHistoryEntries = 16;
 
   /// Undo or redo.
-  HeaderIconButton(const ui::Rect& bounds, Kind kind, UndoHistory& history, std::string tooltip);
+  HeaderIconButton(editor::EditorContext& context, const ui::Rect& bounds, Kind kind, UndoHistory& history,
+                   std::string tooltip);
   /// The main menu.
-  HeaderIconButton(const ui::Rect& bounds, std::function<ui::Menu()> buildMenu, std::string tooltip);
+  HeaderIconButton(editor::EditorContext& context, const ui::Rect& bounds, std::function<ui::Menu()> buildMenu,
+                   std::string tooltip);
 
   bool IsEnabled() const;
   /// The entries of the history menu that a long press opens; empty when there is nothing to jump to.

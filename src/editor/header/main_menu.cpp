@@ -2,9 +2,11 @@
 
 #include "base/product.h"
 #include "base/text.h"
+#include "editor/editor_context.h"
 #include "editor/shell/about_overlay.h"
 #include "editor/shell/notice_board.h"
 #include "editor/shell/preferences_overlay.h"
+#include "editor/theme/palette.h"
 #include "files/library/preferences.h"
 #include "model/tuning.h"
 #include "platform/processes.h"
@@ -17,7 +19,6 @@
 namespace {
 
 constexpr int kRefA440 = 0, kRefA432 = 1;
-constexpr int kThemeCount = 7;
 constexpr ui::Color kDefaultBackgroundStart = ui::Rgb(18, 16, 22);
 
 Preferences& Stored(Ostralune& plugin) { return plugin.UserPreferences().Stored(); }
@@ -96,8 +97,8 @@ void AddDisplayEntries(ui::Menu& menu, const MainMenuTargets& t) {
   Ostralune& plugin = t.plugin;
   EditorSettings& settings = plugin.EditorState();
   menu.Add("Tooltips",
-           [&plugin, &settings] {
-             settings.tooltipsOn = !settings.tooltipsOn;
+           [&plugin, &settings, &context = t.context] {
+             settings.tooltipsOn = context.tooltipsOn = !settings.tooltipsOn;
              (void)Stored(plugin).Set(preference::kTooltipsOn, settings.tooltipsOn);
            })
       .Checked(settings.tooltipsOn);
@@ -116,8 +117,9 @@ ui::Menu ThemeMenu(const MainMenuTargets& t) {
   ui::Control& owner = t.owner;
   ui::Menu menu;
   const int theme = preferences.Get(preference::kTheme);
-  for (int number = 0; number < kThemeCount; ++number)
-    menu.Add(ThemeName(number), [&preferences, number] { (void)preferences.Set(preference::kTheme, number); })
+  for (int number = 0; number < editor::kThemeCount; ++number)
+    menu.Add(std::string(editor::ThemeName(number)),
+             [&preferences, number] { (void)preferences.Set(preference::kTheme, number); })
         .Checked(theme == number);
   menu.AddSeparator();
   menu.Add("Larger labels",
@@ -151,8 +153,9 @@ ui::Menu ThemeMenu(const MainMenuTargets& t) {
       .Enabled(skinStored);
   menu.AddSeparator();
   menu.Add("Show values under knobs",
-           [&preferences, &owner] {
+           [&preferences, &owner, &context = t.context] {
              Toggle(preferences, preference::kHideKnobValues);
+             context.hideKnobValues = preferences.Get(preference::kHideKnobValues);
              RefreshAll(owner);
            })
       .Checked(!preferences.Get(preference::kHideKnobValues));

@@ -10,6 +10,9 @@ class NoticeBoard;
 class Ostralune;
 class PreferencesOverlay;
 
+namespace editor {
+class EditorContext;
+}
 namespace ui {
 class Control;
 }
@@ -17,6 +20,7 @@ class Control;
 /// What the main menu's entries act on. Everything outlives the menu.
 struct MainMenuTargets {
   Ostralune& plugin;
+  editor::EditorContext& context;
   /// The dialogs that entries open belong to it.
   ui::Control& owner;
   AboutOverlay& about;

@@ -15,7 +15,8 @@ PresetSelector::Entry InitEntry() { return {"Init", {}, {}}; }
 
 }  // namespace
 
-PresetSelector::PresetSelector(const ui::Rect& bounds, PresetActions& presets) : Control(bounds), presets_(presets) {
+PresetSelector::PresetSelector(editor::EditorContext& context, const ui::Rect& bounds, PresetActions& presets)
+    : Widget(context, bounds), presets_(presets) {
   SetTooltip(
       "List icon or right-click: open the preset browser. Click the name: presets by category. Mouse wheel: previous / "
       "next preset.");
@@ -141,13 +142,16 @@ void PresetSelector::OnMouseOut() {
 
 void PresetSelector::Draw(ui::Canvas& canvas) const {
   const ui::Rect& b = Bounds();
-  canvas.FillRoundRect(b, 3, ui::Argb(60, 20, 24, 35));
-  canvas.StrokeRoundRect(b, 3, ui::Argb(80, 60, 70, 100), 1);
+  using editor::SkinRole;
+  canvas.FillRoundRect(b, 3, Skin(SkinRole::Button, ui::Argb(60, 20, 24, 35)));
+  canvas.StrokeRoundRect(b, 3, Skin(SkinRole::Frame, ui::Argb(80, 60, 70, 100)), 1);
   const bool open = browserOpenSeen_, iconHover = iconHovered_;
   const ui::Rect icon = IconRect();
-  canvas.FillRoundRect(icon, 3, open ? ui::Hex(0x28A050, 210) : ui::Argb(255, 26, 32, 48));
-  canvas.StrokeRoundRect(icon, 3, ui::Argb(iconHover || open ? 220 : 150, 120, 150, 200), 1);
-  const ui::Color glyph = open ? ui::Argb(255, 12, 16, 26) : ui::Argb(iconHover ? 255 : 220, 180, 240, 220);
+  canvas.FillRoundRect(
+      icon, 3, open ? Pal(editor::Col::Accent0).WithAlpha(210) : Skin(SkinRole::Button, ui::Argb(255, 26, 32, 48)));
+  canvas.StrokeRoundRect(icon, 3, Skin(SkinRole::Frame, ui::Argb(iconHover || open ? 220 : 150, 120, 150, 200)), 1);
+  const ui::Color glyph =
+      open ? ui::Argb(255, 12, 16, 26) : Skin(SkinRole::Text, ui::Argb(iconHover ? 255 : 220, 180, 240, 220));
   for (int k = 0; k < 3; ++k) {
     const float y = icon.top + (0.3f + 0.2f * static_cast<float>(k)) * icon.Height();
     canvas.FillRect({icon.left + 0.22f * icon.Width(), y - 1, icon.left + 0.32f * icon.Width(), y + 1}, glyph);
@@ -155,5 +159,5 @@ void PresetSelector::Draw(ui::Canvas& canvas) const {
   }
   if (!name_.empty())
     canvas.Text(ui::Ellipsized(name_, b.right - icon.right - 6, kNameSize),
-                {icon.right + 2, b.top + 2, b.right, b.bottom - 2}, {kNameSize, ui::Hex(0xEBEBEB)});
+                {icon.right + 2, b.top + 2, b.right, b.bottom - 2}, {kNameSize, Pal(editor::Col::Text0)});
 }

@@ -5,21 +5,20 @@
 #include <string>
 #include <vector>
 
-#include "ui/control.h"
-#include "ui/text.h"
+#include "editor/widgets/widget.h"
 
 class PresetActions;
 
 /// The preset's name in the middle of the header. A click lists the presets by bank, the wheel and the arrows beside it
 /// step through them, and the list icon at its left opens the preset browser.
-class PresetSelector final : public ui::Control {
+class PresetSelector final : public editor::Widget {
  public:
   struct Entry {
     std::string name, path, bank;  // "Init" has neither path nor bank
   };
   static constexpr int64_t kListReuseMs = 750;
 
-  PresetSelector(const ui::Rect& bounds, PresetActions& presets);
+  PresetSelector(editor::EditorContext& context, const ui::Rect& bounds, PresetActions& presets);
 
   /// Opens and closes the preset browser; with none, the list icon does nothing.
   std::function<bool()> isBrowserOpen;

@@ -2,6 +2,10 @@
 
 #include "ui/control.h"
 
+namespace editor {
+class EditorContext;
+}
+
 class MiniKeys;
 class OctaveButton;
 class Ostralune;
@@ -21,4 +25,4 @@ struct KeyboardStrip {
   void ReleaseHeldInput() const;
 };
 
-KeyboardStrip BuildKeyboardStrip(ui::Control& root, Ostralune& plugin);
+KeyboardStrip BuildKeyboardStrip(editor::EditorContext& context, ui::Control& root, Ostralune& plugin);

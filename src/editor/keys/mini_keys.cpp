@@ -10,6 +10,7 @@ namespace {
 struct KeyColors {
   ui::Color top, bottom;
 };
+using editor::SkinRole;
 
 constexpr KeyColors kWhiteKey = {ui::Argb(255, 245, 250, 255), ui::Argb(255, 195, 210, 230)};
 constexpr KeyColors kBlackKey = {ui::Argb(255, 28, 32, 46), ui::Argb(255, 8, 10, 18)};
@@ -33,7 +34,8 @@ MidiMessage Key(MidiStatus kind, int note, int velocity) { return MidiMessage::M
 
 }  // namespace
 
-MiniKeys::MiniKeys(const ui::Rect& bounds, Ostralune& plugin) : Control(bounds), plugin_(plugin) {}
+MiniKeys::MiniKeys(editor::EditorContext& context, const ui::Rect& bounds, Ostralune& plugin)
+    : Widget(context, bounds), plugin_(plugin) {}
 
 void MiniKeys::SetKeyRange(int first, int end) {
   const KeyRange range = LimitKeyRange(first, end);
@@ -73,12 +75,15 @@ void MiniKeys::Draw(ui::Canvas& canvas) const {
 
 void MiniKeys::DrawKey(ui::Canvas& canvas, const PianoKey& key) const {
   const bool held = shownHeld_.test(static_cast<size_t>(key.note));
+  const SkinRole role = held ? SkinRole::PressedKeys : key.black ? SkinRole::BlackKeys : SkinRole::WhiteKeys;
   const KeyColors colors = held ? (key.black ? kHeldBlackKey : kHeldWhiteKey) : (key.black ? kBlackKey : kWhiteKey);
-  canvas.FillRoundRect(key.rect, kKeyRadius, ui::Paint::Vertical(key.rect, colors.top, colors.bottom));
+  canvas.FillRoundRect(key.rect, kKeyRadius,
+                       ui::Paint::Vertical(key.rect, Skin(role, colors.top), Skin(role, colors.bottom)));
   canvas.StrokeRoundRect(key.rect, kKeyRadius, kKeyOutline, 0.8f);
   if (held) {
     for (const GlowRing& ring : kGlowRings)
-      canvas.StrokeRoundRect(key.rect.Inset(-ring.outside), ring.radius, kGlow.WithAlpha(ring.alpha), ring.width);
+      canvas.StrokeRoundRect(key.rect.Inset(-ring.outside), ring.radius,
+                             Skin(SkinRole::PressedKeys, kGlow).WithAlpha(ring.alpha), ring.width);
     canvas.StrokeRoundRect(key.rect.Inset(1.2f), kKeyRadius, kInnerGlow, 1);
   }
   if (!key.black && key.note % 12 == 0) {

@@ -1,18 +1,18 @@
 #pragma once
 
 #include "editor/keys/key_layout.h"
+#include "editor/widgets/widget.h"
 #include "plugin/midi/key_state.h"
-#include "ui/control.h"
 
 class Ostralune;
 
 /// The on-screen keyboard at the foot of the editor. It shows the keys that the synthesizer holds, from whatever
 /// source, and plays a note for each click while the playable keyboard is switched on.
-class MiniKeys final : public ui::Control {
+class MiniKeys final : public editor::Widget {
  public:
   static constexpr int kVelocity = 100;
 
-  MiniKeys(const ui::Rect& bounds, Ostralune& plugin);
+  MiniKeys(editor::EditorContext& context, const ui::Rect& bounds, Ostralune& plugin);
 
   /// Keeps 13 to 97 keys within the full range. A change first lets go of the key that the mouse holds.
   void SetKeyRange(int first, int end);

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "ui/control.h"
+#include "editor/widgets/widget.h"
 
 class MiniKeys;
 
 /// Moves the on-screen keyboard's keys an octave down or up. Only a range narrower than the full one can move.
-class OctaveButton final : public ui::Control {
+class OctaveButton final : public editor::Widget {
  public:
-  OctaveButton(MiniKeys& keys, int direction);
+  OctaveButton(editor::EditorContext& context, MiniKeys& keys, int direction);
 
   void Draw(ui::Canvas& canvas) const override;
   void OnMouseDown(const ui::MouseEvent& event) override;

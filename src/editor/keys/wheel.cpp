@@ -30,8 +30,8 @@ constexpr float kLargeStyleHeight = 120;
 
 }  // namespace
 
-Wheel::Wheel(const ui::Rect& bounds, Kind kind, std::string label, Ostralune& plugin)
-    : Control(bounds), plugin_(plugin), kind_(kind), label_(std::move(label)), position_(RestingPosition()) {
+Wheel::Wheel(editor::EditorContext& context, const ui::Rect& bounds, Kind kind, std::string label, Ostralune& plugin)
+    : Widget(context, bounds), plugin_(plugin), kind_(kind), label_(std::move(label)), position_(RestingPosition()) {
   SetTooltip(kind == Kind::Pitch ? "Pitch bend. Right-click: bend range" : "Modulation wheel (controller 1)");
 }
 
@@ -120,7 +120,9 @@ void Wheel::Draw(ui::Canvas& canvas) const {
   const WheelStyle& style = b.Height() >= kLargeStyleHeight ? kLargeStyle : kSmallStyle;
   const ui::Color color = kind_ == Kind::Pitch ? kPitchColor : kModColor;
   const ui::Rect labelRow(b.left - 6, b.top, b.right + 6, b.top + style.labelRow);
-  canvas.Text(label_, labelRow, {style.labelSize, kLabelColor, ui::Align::Centre, ui::VAlign::Middle, ui::Font::Bold});
+  canvas.Text(label_, labelRow,
+              {style.labelSize, Skin(editor::SkinRole::Text, kLabelColor), ui::Align::Centre, ui::VAlign::Middle,
+               ui::Font::Bold});
 
   const ui::Rect body(b.left + style.marginX, labelRow.bottom + style.marginY, b.right - style.marginX, b.bottom);
   canvas.FillRoundRect(body, style.radius, kBodyColor);

@@ -2,18 +2,18 @@
 
 #include <string>
 
+#include "editor/widgets/widget.h"
 #include "plugin/host/midi_message.h"
-#include "ui/control.h"
 
 class Ostralune;
 
 /// A hardware-style wheel left of the keys. The pitch wheel sends pitch bend and springs back to the centre; the
 /// modulation wheel sends controller 1 and stays where it is left. Both follow what the synthesizer last received.
-class Wheel final : public ui::Control {
+class Wheel final : public editor::Widget {
  public:
   enum class Kind { Pitch, Modulation };
 
-  Wheel(const ui::Rect& bounds, Kind kind, std::string label, Ostralune& plugin);
+  Wheel(editor::EditorContext& context, const ui::Rect& bounds, Kind kind, std::string label, Ostralune& plugin);
 
   /// The marker from the top: 0 is full bend up and controller value 127, 1 the bottom.
   float Position() const { return position_; }

@@ -6,7 +6,6 @@
 
 #include "base/product.h"
 #include "editor/shell/overlay_panel.h"
-#include "editor/shell/shell_colors.h"
 
 namespace {
 
@@ -62,25 +61,26 @@ void DrawEmblem(ui::Canvas& canvas, ui::Point centre) {
 }  // namespace
 
 void AboutOverlay::Draw(ui::Canvas& canvas) const {
-  canvas.FillRect(Bounds(), shell_color::kOverlayShade);
+  canvas.FillRect(Bounds(), Pal(editor::Col::OverlayShade));
   const ui::Rect panel = PanelRect();
-  DrawOverlayPanel(canvas, panel);
+  DrawOverlayPanel(canvas, Pal(), panel);
   DrawEmblem(canvas, {panel.CentreX(), panel.top + kEmblemCentreBelowTop});
 
-  DrawPanelText(canvas, panel, 30, shell_color::kText9, product::kName, 96, 128);
+  DrawPanelText(canvas, panel, 30, Pal(editor::Col::Text9), product::kName, 96, 128);
   DrawPanelText(canvas, panel, 12, ui::Rgb(150, 220, 255), "Wavetable & Sampler Synthesizer", 130, 146);
-  DrawPanelText(canvas, panel, 13, shell_color::kText9, std::string("Version ") + product::kVersion, 156, 176);
-  DrawPanelText(canvas, panel, 11, shell_color::kText10, std::string("Made by ") + product::kMaker, 178, 196);
-  DrawPanelText(canvas, panel, 10, shell_color::kText10, std::string("Build: ") + __DATE__ + "  " + __TIME__, 198, 214);
+  DrawPanelText(canvas, panel, 13, Pal(editor::Col::Text9), std::string("Version ") + product::kVersion, 156, 176);
+  DrawPanelText(canvas, panel, 11, Pal(editor::Col::Text10), std::string("Made by ") + product::kMaker, 178, 196);
+  DrawPanelText(canvas, panel, 10, Pal(editor::Col::Text10), std::string("Build: ") + __DATE__ + "  " + __TIME__, 198,
+                214);
 
   DrawSectionBox(canvas, {panel.left + 16, panel.top + 240, panel.right - 16, panel.bottom - 40}, "Licenses",
-                 shell_color::kHighlight1, shell_color::kPanel);
+                 Pal(editor::Col::Highlight1), Skin(editor::SkinRole::Panel, ui::Rgb(30, 32, 38)));
   float rowTop = panel.top + kLicenceRowTop;
   for (const char* row : kLicenceRows) {
     const ui::Rect line(panel.left + 24, rowTop, panel.right - 24, rowTop + kLicenceRowHeight);
-    if (*row) canvas.Text(row, line, {9.5f, shell_color::kText10, ui::Align::Centre, ui::VAlign::Top});
+    if (*row) canvas.Text(row, line, {9.5f, Pal(editor::Col::Text10), ui::Align::Centre, ui::VAlign::Top});
     rowTop += kLicenceRowHeight;
   }
   canvas.Text("Click anywhere to close", {panel.left, panel.bottom - 26, panel.right, panel.bottom - 12},
-              {9, shell_color::kText11});
+              {9, Pal(editor::Col::Text11)});
 }

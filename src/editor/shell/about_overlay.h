@@ -5,7 +5,8 @@
 /// The product's name, version and build, and the components it is built with and their licences. Any click closes it.
 class AboutOverlay final : public ModalOverlay {
  public:
-  AboutOverlay(const ui::Rect& bounds, ModalOverlays& overlays) : ModalOverlay(bounds, overlays) {}
+  AboutOverlay(editor::EditorContext& context, const ui::Rect& bounds, ModalOverlays& overlays)
+      : ModalOverlay(context, bounds, overlays) {}
 
   void Draw(ui::Canvas& canvas) const override;
   void OnMouseDown(const ui::MouseEvent&) override { Close(); }

@@ -18,7 +18,8 @@ constexpr float kLabelSize = 11;
 
 }  // namespace
 
-ModDragOverlay::ModDragOverlay(const ui::Rect& bounds, const ModDragState& drag) : Control(bounds), drag_(drag) {
+ModDragOverlay::ModDragOverlay(const ui::Rect& bounds, const editor::ModDragState& drag)
+    : Control(bounds), drag_(drag) {
   SetIgnoresMouse(true);
 }
 
@@ -35,8 +36,7 @@ ui::Control* ModDragOverlay::TargetAt(ui::Point pos) const {
 }
 
 ui::Rect ModDragOverlay::LabelRect() const {
-  const float width =
-      std::max(28.f, 6.f * static_cast<float>(std::strlen(mod_style::ModSourceShortName(drag_.source))));
+  const float width = std::max(28.f, 6.f * static_cast<float>(std::strlen(mod_style::ModSourceShortName(Source()))));
   return {drag_.current.x + 8, drag_.current.y - 8, drag_.current.x + 8 + width + 12, drag_.current.y + 8};
 }
 
@@ -54,7 +54,7 @@ void ModDragOverlay::Tick() {
 
 void ModDragOverlay::Draw(ui::Canvas& canvas) const {
   if (!drag_.active) return;
-  const ui::Color color = mod_style::ModSourceColor(drag_.source);
+  const ui::Color color = mod_style::ModSourceColor(Source());
   if (const ui::Control* target = target_.Get()) {
     const float pulse = std::sin(phase_) * 0.5f + 0.5f, fade = pulse * 0.28f + 0.72f;
     const ui::Rect& r = target->Bounds();
@@ -71,5 +71,5 @@ void ModDragOverlay::Draw(ui::Canvas& canvas) const {
   canvas.FillRoundRect(label, 4, color.WithAlpha(220));
   canvas.StrokeRoundRect(label.Inset(-1.5f), 5, color.WithAlpha(70), 2);
   canvas.StrokeRoundRect(label, 4, ui::kWhite, 1);
-  canvas.Text(mod_style::ModSourceShortName(drag_.source), label, {kLabelSize, ui::Rgb(25, 25, 35)});
+  canvas.Text(mod_style::ModSourceShortName(Source()), label, {kLabelSize, ui::Rgb(25, 25, 35)});
 }

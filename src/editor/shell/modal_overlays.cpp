@@ -19,5 +19,8 @@ void ModalOverlay::Close() {
 void ModalOverlay::SetRegistered(bool registered) {
   if (registered_ == registered) return;
   registered_ = registered;
-  registered ? overlays_.Register() : overlays_.Unregister();
+  if (registered)
+    overlays_.Register(registeredTop_ = Bounds().top);
+  else
+    overlays_.Unregister(registeredTop_);
 }

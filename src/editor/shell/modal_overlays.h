@@ -1,24 +1,32 @@
 #pragma once
 
-#include "ui/control.h"
+#include <set>
 
-/// How many overlays that cover the editor are open in one window. Animated displays pause beneath them.
+#include "editor/widgets/widget.h"
+
+/// The overlays that cover the editor in one window while they are open. Animated displays pause beneath them.
 class ModalOverlays {
  public:
-  bool IsOpen() const { return open_ > 0; }
-  void Register() { ++open_; }
-  void Unregister() {
-    if (open_ > 0) --open_;
+  bool IsOpen() const { return !tops_.empty(); }
+  /// An overlay reaches over the control: its bottom lies below the top of one that is open.
+  bool Covers(const ui::Control& control) const {
+    return IsOpen() && control.Bounds().bottom > *tops_.begin() + kCoverTolerance;
+  }
+  void Register(float top) { tops_.insert(top); }
+  void Unregister(float top) {
+    if (const auto found = tops_.find(top); found != tops_.end()) tops_.erase(found);
   }
 
  private:
-  int open_ = 0;
+  static constexpr float kCoverTolerance = 0.5f;
+  std::multiset<float> tops_;
 };
 
-/// An overlay over the whole editor, hidden until it is toggled, and counted as open while it shows.
-class ModalOverlay : public ui::Control {
+/// An overlay over the editor, hidden until it is toggled, and counted as open while it shows.
+class ModalOverlay : public editor::Widget {
  public:
-  ModalOverlay(const ui::Rect& bounds, ModalOverlays& overlays) : Control(bounds), overlays_(overlays) {
+  ModalOverlay(editor::EditorContext& context, const ui::Rect& bounds, ModalOverlays& overlays)
+      : Widget(context, bounds), overlays_(overlays) {
     SetHidden(true);
   }
   ~ModalOverlay() override { SetRegistered(false); }
@@ -35,4 +43,5 @@ class ModalOverlay : public ui::Control {
 
   ModalOverlays& overlays_;
   bool shown_ = false, registered_ = false;
+  float registeredTop_ = 0;
 };

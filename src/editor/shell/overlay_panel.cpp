@@ -1,10 +1,8 @@
 #include "editor/shell/overlay_panel.h"
 
-#include <algorithm>
-#include <cctype>
 #include <string>
 
-#include "editor/shell/shell_colors.h"
+#include "base/text.h"
 
 namespace {
 
@@ -13,14 +11,14 @@ constexpr size_t kMaxSectionTitle = 27;
 
 }  // namespace
 
-void DrawOverlayPanel(ui::Canvas& canvas, const ui::Rect& panel) {
+void DrawOverlayPanel(ui::Canvas& canvas, const editor::Palette& palette, const ui::Rect& panel) {
+  const ui::Color highlight = palette[editor::Col::Highlight0];
   canvas.Shadow(panel, kPanelRadius, 18, ui::kBlack.WithAlpha(120));
-  canvas.FillRoundRect(panel, kPanelRadius, shell_color::kPanel);
+  canvas.FillRoundRect(panel, kPanelRadius, palette.Skin(editor::SkinRole::Panel, ui::Rgb(30, 32, 38)));
   const ui::Rect band(panel.left + 2, panel.top + 2, panel.right - 2, panel.top + kHeaderBand);
-  canvas.FillRoundRect(
-      band, {kPanelRadius - 2, kPanelRadius - 2, 0, 0},
-      ui::Paint::Vertical(band, shell_color::kHighlight0.WithAlpha(22), shell_color::kHighlight0.WithAlpha(0)));
-  canvas.StrokeRoundRect(panel, kPanelRadius, shell_color::kHighlight0.WithAlpha(170), 1.4f);
+  canvas.FillRoundRect(band, {kPanelRadius - 2, kPanelRadius - 2, 0, 0},
+                       ui::Paint::Vertical(band, highlight.WithAlpha(22), highlight.WithAlpha(0)));
+  canvas.StrokeRoundRect(panel, kPanelRadius, highlight.WithAlpha(170), 1.4f);
 }
 
 void DrawSectionBox(ui::Canvas& canvas, const ui::Rect& box, std::string_view title, ui::Color accent,
@@ -28,8 +26,7 @@ void DrawSectionBox(ui::Canvas& canvas, const ui::Rect& box, std::string_view ti
   canvas.FillRoundRect(box, 6, background);
   canvas.StrokeRoundRect(box, 6, accent.WithAlpha(70), 1);
   if (title.empty()) return;
-  std::string upper(title.substr(0, kMaxSectionTitle));
-  std::ranges::transform(upper, upper.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  const std::string upper = ToUpper(title.substr(0, kMaxSectionTitle));
   constexpr float kTitleSize = 9.5f;
   const float width = ui::TextWidth(upper, kTitleSize) + 14;
   const ui::Rect tab(box.left + 12, box.top - 8, box.left + 12 + width, box.top + 8);
@@ -38,8 +35,10 @@ void DrawSectionBox(ui::Canvas& canvas, const ui::Rect& box, std::string_view ti
   canvas.Text(upper, tab, {kTitleSize, accent});
 }
 
-void DrawLabelBox(ui::Canvas& canvas, const ui::Rect& box, std::string_view text, bool hovered, float textSize) {
-  canvas.FillRoundRect(box, 4, hovered ? ui::Rgb(58, 64, 76) : ui::Rgb(42, 46, 54));
-  canvas.StrokeRoundRect(box, 4, ui::Rgb(90, 96, 110), 1);
-  if (!text.empty()) canvas.Text(text, box, {textSize, ui::Rgb(225, 228, 236)});
+void DrawLabelBox(ui::Canvas& canvas, const editor::Palette& palette, const ui::Rect& box, std::string_view text,
+                  bool hovered, float textSize) {
+  using editor::SkinRole;
+  canvas.FillRoundRect(box, 4, palette.Skin(SkinRole::Button, hovered ? ui::Rgb(58, 64, 76) : ui::Rgb(42, 46, 54)));
+  canvas.StrokeRoundRect(box, 4, palette.Skin(SkinRole::Frame, ui::Rgb(90, 96, 110)), 1);
+  if (!text.empty()) canvas.Text(text, box, {textSize, palette.Skin(SkinRole::Text, ui::Rgb(225, 228, 236))});
 }

@@ -1,7 +1,6 @@
 #include "editor/shell/preferences_overlay.h"
 
 #include "editor/shell/overlay_panel.h"
-#include "editor/shell/shell_colors.h"
 #include "files/library/preferences.h"
 #include "files/library/user_data_folder.h"
 #include "ui/dialogs/choosers.h"
@@ -27,16 +26,13 @@ const FolderRow kFolders[PreferencesOverlay::kFolderRows] = {
     {"Tuning (.scl / .tun)", preference::kTuning},
 };
 
-constexpr const char* kThemeNames[] = {"Dark", "Midnight", "Solar", "Emerald", "Black", "Crimson", "Violet"};
-constexpr int kThemeCount = 7;
 constexpr float kFirstRow = 92, kRowPitch = 54;
 
 }  // namespace
 
-const char* ThemeName(int theme) { return theme >= 0 && theme < kThemeCount ? kThemeNames[theme] : kThemeNames[0]; }
-
-PreferencesOverlay::PreferencesOverlay(const ui::Rect& bounds, ModalOverlays& overlays, Preferences& preferences)
-    : ModalOverlay(bounds, overlays), preferences_(preferences) {}
+PreferencesOverlay::PreferencesOverlay(editor::EditorContext& context, const ui::Rect& bounds, ModalOverlays& overlays,
+                                       Preferences& preferences)
+    : ModalOverlay(context, bounds, overlays), preferences_(preferences) {}
 
 float PreferencesOverlay::RowTop(int row) const { return PanelRect().top + kFirstRow + kRowPitch * row; }
 
@@ -76,7 +72,7 @@ void PreferencesOverlay::OnMouseDown(const ui::MouseEvent& event) {
   if (!PanelRect().Contains(event.pos)) return Close();
   if (const int row = RowAt(event.pos); row >= 0) return Browse(row);
   if (ThemeRect().Contains(event.pos)) {
-    (void)preferences_.Set(preference::kTheme, (preferences_.Get(preference::kTheme) + 1) % kThemeCount);
+    (void)preferences_.Set(preference::kTheme, (preferences_.Get(preference::kTheme) + 1) % editor::kThemeCount);
     return SetDirty();
   }
   if (CloseRect().Contains(event.pos)) Close();
@@ -99,29 +95,29 @@ void PreferencesOverlay::OnMouseOut() {
 
 void PreferencesOverlay::Draw(ui::Canvas& canvas) const {
   using ui::Align, ui::VAlign;
-  canvas.FillRect(Bounds(), shell_color::kOverlayShade);
+  canvas.FillRect(Bounds(), Pal(editor::Col::OverlayShade));
   const ui::Rect panel = PanelRect();
-  DrawOverlayPanel(canvas, panel);
+  DrawOverlayPanel(canvas, Pal(), panel);
   const float left = panel.left + 24, right = panel.right - 24;
-  canvas.Text("Preferences", {left, panel.top + 16, right, panel.top + 42}, {22, shell_color::kText9, Align::Left});
+  canvas.Text("Preferences", {left, panel.top + 16, right, panel.top + 42}, {22, Pal(editor::Col::Text9), Align::Left});
   canvas.Text("Default folders for every Save / Load. Stored under Documents\\Ostralune.",
-              {left, panel.top + 44, right, panel.top + 62}, {12.5f, shell_color::kText10, Align::Left});
+              {left, panel.top + 44, right, panel.top + 62}, {12.5f, Pal(editor::Col::Text10), Align::Left});
   canvas.Text("\u00D7", CloseRect(), {18, ui::Rgb(150, 220, 255)});
   DrawSectionBox(canvas, {panel.left + 14, panel.top + 76, panel.right - 14, panel.bottom - 30}, "Folders",
-                 shell_color::kHighlight0, shell_color::kButton);
+                 Pal(editor::Col::Highlight0), Pal(editor::Col::Button0));
   for (int row = 0; row < kFolderRows; ++row) {
     const float top = RowTop(row);
     canvas.Text(kFolders[row].label, {panel.left + 28, top, panel.left + 348, top + 17},
-                {13, shell_color::kText10, Align::Left});
+                {13, Pal(editor::Col::Text10), Align::Left});
     const ui::Rect field(panel.left + 28, top + 19, panel.right - 132, top + 48);
-    canvas.FillRoundRect(field, 4, shell_color::kButton);
-    canvas.StrokeRoundRect(field, 4, shell_color::kMenuField, 1);
+    canvas.FillRoundRect(field, 4, Pal(editor::Col::Button0));
+    canvas.StrokeRoundRect(field, 4, Pal(editor::Col::MenuField), 1);
     canvas.Text(ShortenPathForDisplay(preferences_.Get(kFolders[row].folder)), field.Inset(8, 0),
                 {12, ui::Rgb(222, 226, 234), Align::Left});
-    DrawLabelBox(canvas, BrowseRect(row), "Browse\u2026", row == hoveredRow_, 12);
+    DrawLabelBox(canvas, Pal(), BrowseRect(row), "Browse\u2026", row == hoveredRow_, 12);
   }
-  DrawLabelBox(canvas, ThemeRect(), std::string("Theme: ") + ThemeName(preferences_.Get(preference::kTheme)),
-               themeHovered_, 12);
+  DrawLabelBox(canvas, Pal(), ThemeRect(),
+               "Theme: " + std::string(editor::ThemeName(preferences_.Get(preference::kTheme))), themeHovered_, 12);
   canvas.Text("Click outside to close", {panel.left, panel.bottom - 24, panel.right, panel.bottom - 10},
-              {11, shell_color::kText11});
+              {11, Pal(editor::Col::Text11)});
 }

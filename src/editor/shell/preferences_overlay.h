@@ -9,7 +9,8 @@ class PreferencesOverlay final : public ModalOverlay {
  public:
   static constexpr int kFolderRows = 11;
 
-  PreferencesOverlay(const ui::Rect& bounds, ModalOverlays& overlays, Preferences& preferences);
+  PreferencesOverlay(editor::EditorContext& context, const ui::Rect& bounds, ModalOverlays& overlays,
+                     Preferences& preferences);
 
   ui::Rect PanelRect() const { return ui::Rect::Around(Bounds().Centre(), 700, 726); }
   ui::Rect BrowseRect(int row) const;
@@ -31,6 +32,3 @@ class PreferencesOverlay final : public ModalOverlay {
   int hoveredRow_ = -1;
   bool themeHovered_ = false;
 };
-
-/// The names of the seven themes, by number.
-const char* ThemeName(int theme);

@@ -4,7 +4,6 @@
 #include <cstdio>
 
 #include "editor/shell/notice_board.h"
-#include "editor/shell/shell_colors.h"
 #include "model/params/param_info.h"
 #include "model/params/param_text.h"
 #include "plugin/ostralune.h"
@@ -20,8 +19,6 @@ constexpr size_t kMaxValueLine = 127, kMaxLearnBanner = 200;
 constexpr ui::Color kBannerFill = ui::Rgba(255, 196, 74, 235), kBannerFrame = ui::Rgb(120, 88, 20);
 constexpr ui::Color kBannerText = ui::Rgb(20, 22, 28);
 constexpr ui::Color kBodyColor = ui::Rgb(214, 218, 226);
-// The colour of help texts that belong to no category.
-constexpr ui::Color kCategoryColor = shell_color::kHighlight0;
 
 void DrawBanner(ui::Canvas& canvas, float editorWidth, float width, float top, const std::string& text) {
   const float bannerWidth = std::min(editorWidth - 24, width);
@@ -33,8 +30,9 @@ void DrawBanner(ui::Canvas& canvas, float editorWidth, float width, float top, c
 
 }  // namespace
 
-TooltipOverlay::TooltipOverlay(const ui::Rect& bounds, Ostralune& plugin, const NoticeBoard& notices)
-    : Control(bounds), plugin_(plugin), notices_(notices) {
+TooltipOverlay::TooltipOverlay(editor::EditorContext& context, const ui::Rect& bounds, Ostralune& plugin,
+                               const NoticeBoard& notices)
+    : Widget(context, bounds), plugin_(plugin), notices_(notices) {
   SetIgnoresMouse(true);
 }
 
@@ -47,14 +45,23 @@ bool TooltipOverlay::FillTexts() {
   const ui::Control* control = hovered_.Get();
   if (!control || !control->IsVisible()) return false;
   const int param = control->ValueCount() > 0 ? control->Param() : ui::kNoParam;
-  if (param >= 0 && param < kNumParams) {
-    title_ = GetParamInfo(static_cast<ParamId>(param)).name;
+  const editor::ParamFacts& params = Context().Params();
+  if (param >= 0 && params.Exists(param)) {
+    if (const auto help = params.HelpFor(param)) {
+      title_ = help->title;
+      text_ = help->text;
+      category_ = help->category;
+      return true;
+    }
+    title_ = params.Name(param);
     text_ = control->Tooltip();
+    category_ = 0;
     return !text_.empty();
   }
   if (control->Tooltip().empty()) return false;
   title_ = "Info";
   text_ = control->Tooltip();
+  category_ = 0;
   return true;
 }
 
@@ -180,6 +187,7 @@ void TooltipOverlay::DrawNoticeBanner(ui::Canvas& canvas) const {
 }
 
 void TooltipOverlay::DrawBox(ui::Canvas& canvas) const {
+  const ui::Color kCategoryColor = editor::HelpCategoryColor(category_);
   const ui::Rect box = BoxRect();
   canvas.FillRoundRect(box.Inset(3, 3, -3, -3), 6, ui::kBlack.WithAlpha(90));
   canvas.FillRoundRect(box, 6, ui::Rgba(22, 23, 30, 248));

@@ -3,20 +3,20 @@
 #include <cstdint>
 #include <string>
 
-#include "ui/control.h"
+#include "editor/widgets/widget.h"
 
 class NoticeBoard;
 class Ostralune;
 
 /// Lies above every other control and never takes the mouse. It draws the MIDI-learn banner, the notice banner and,
 /// after the mouse has rested on a control, a box with the control's help text and its parameter's value.
-class TooltipOverlay final : public ui::Control {
+class TooltipOverlay final : public editor::Widget {
  public:
   static constexpr int64_t kDelayMs = 450, kRefreshMs = 66;
   static constexpr float kBoxWidth = 300, kLineHeight = 13.5f;
   static constexpr int kMaxLines = 14;
 
-  TooltipOverlay(const ui::Rect& bounds, Ostralune& plugin, const NoticeBoard& notices);
+  TooltipOverlay(editor::EditorContext& context, const ui::Rect& bounds, Ostralune& plugin, const NoticeBoard& notices);
 
   bool IsBoxShown() const { return shown_; }
   /// Where the box is drawn, in scene units.
@@ -50,4 +50,5 @@ class TooltipOverlay final : public ui::Control {
   std::string valueSeen_;
   ui::Point anchor_;
   std::string title_, text_;
+  int category_ = 0;
 };

@@ -108,15 +108,16 @@ TEST_F(Overlays, ADraggedSourceRingsOnlyAControlThatCanTakeIt) {
   ModDragOverlay& overlay = *Controls().overlays.modDrag;
   ui::Control& cutoff = AddKnob({600, 400, 660, 460}, kFilterCutoff);
   AddKnob({600, 500, 660, 560}, kKeySet);
-  ModDragState& drag = editor->ModDrag();
-  drag = {.active = true, .source = ModSourceId::Lfo1, .start = {100, 100}, .current = {630, 430}};
+  editor::ModDragState& drag = editor->Context().modDrag;
+  drag = {
+      .active = true, .source = static_cast<uint8_t>(ModSourceId::Lfo1), .start = {100, 100}, .current = {630, 430}};
   user->Frame();
   EXPECT_EQ(overlay.TargetAt(drag.current), &cutoff);
   EXPECT_EQ(overlay.LabelRect().Width(), 42);  // "LFO 1": five letters of 6 px, and 12
   user->Screenshot("mod-drag");
   EXPECT_EQ(overlay.TargetAt({630, 530}), nullptr);
   EXPECT_EQ(overlay.TargetAt({10, 300}), nullptr);
-  drag.source = static_cast<ModSourceId>(45);
+  drag.source = 45;
   EXPECT_EQ(overlay.LabelRect().Width(), 40);
 }
 

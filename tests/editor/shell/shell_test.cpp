@@ -5,6 +5,7 @@
 #include "editor/keys/mini_keys.h"
 #include "editor/shell/about_overlay.h"
 #include "editor/shell/preferences_overlay.h"
+#include "editor/theme/palette.h"
 #include "files/library/preferences.h"
 #include "model/params/param_info.h"
 #include "model/tuning.h"
@@ -156,6 +157,8 @@ TEST_F(Shell, ChoosingAThemeBuildsTheEditorAgainOnTheSamePage) {
   user->Wait(700);
   EXPECT_NE(Controls().header.undo, undoBefore);
   EXPECT_EQ(editor->GetScene().Root().All<HeaderIconButton>().size(), 3u);
+  EXPECT_EQ(editor->Context().GetPalette().GetTheme(), editor::Theme::Solar);
+  user->Screenshot("theme-solar");
 }
 
 TEST_F(Shell, TheAboutPanelOpensFromTheMenuAndAnyClickClosesIt) {
