@@ -123,6 +123,7 @@ void Editor::OnClose() {
     context_.modDrag.active = false;
     synth_->EditorState().piano.ReleaseQwertyNotes([this](const MidiMessage& m) { synth_->SendMidiFromEditor(m); });
     synth_->GetPerformance().Learn().Arm(kNoLearnTarget);
+    synth_->Audio().Preview().Stop();
   }
   plugin_.OnEditorOpen(false);
 }

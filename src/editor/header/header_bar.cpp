@@ -2,6 +2,7 @@
 
 #include "editor/header/header_controls.h"
 #include "editor/header/history_button.h"
+#include "files/library/update_check.h"
 #include "plugin/midi/midi_cc.h"
 #include "plugin/ostralune.h"
 
@@ -36,6 +37,11 @@ HeaderBar BuildHeader(ui::Control& root, const HeaderParts& parts) {
       "Drone hold toggle");
   header.binaural = &root.Add<BinauralLamp>(kBinauralRect, plugin);
   header.cores = &root.Add<CoresButton>(context, kCoresRect, plugin.UserPreferences().Stored());
-  header.update = &root.Add<UpdatePill>(kUpdateRect, parts.updates);
+  // The update notice shares its place with the quality meter, and is attached after it: while it shows it takes the
+  // clicks there, and while it is hidden the meter does.
+  header.update = &root.Add<UpdatePill>(kUpdateRect, [updates = parts.updates]() -> std::optional<AvailableUpdate> {
+    if (!updates || !updates->Finished()) return std::nullopt;
+    return updates->Available();
+  });
   return header;
 }

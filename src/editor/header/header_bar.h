@@ -14,6 +14,7 @@ class Ostralune;
 class PresetSelector;
 class UpdateCheck;
 class UpdatePill;
+struct AvailableUpdate;
 
 /// The controls of the header bar that the rest of the editor speaks to.
 struct HeaderBar {

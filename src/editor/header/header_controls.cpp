@@ -144,21 +144,16 @@ void CoresButton::Draw(ui::Canvas& canvas) const {
   DrawLitButton(canvas, Bounds(), IsHovered(), "MULTI-CORE");
 }
 
-UpdatePill::UpdatePill(const ui::Rect& bounds, std::shared_ptr<const UpdateCheck> check)
-    : Control(bounds), check_(std::move(check)) {
-  SetHidden(true);
+UpdatePill::UpdatePill(const ui::Rect& bounds, Source available) : Control(bounds), available_(std::move(available)) {
   SetTooltip("A new Ostralune version is available \u2014 click to download.");
 }
 
-// Comes forward when it shows, so that nothing drawn beside it in the header takes its clicks.
 void UpdatePill::Tick() {
-  if (!IsHidden() || !check_ || !check_->Finished()) return;
-  const std::optional<AvailableUpdate> update = check_->Available();
-  if (!update) return;
+  if (IsShown() || !available_) return;
+  const std::optional<AvailableUpdate> update = available_();
+  if (!update || update->version.empty()) return;
   version_ = update->version;
   address_ = update->downloadAddress;
-  SetHidden(false);
-  BringToFront();
   SetDirty();
 }
 
@@ -172,6 +167,7 @@ void UpdatePill::OnMouseDown(const ui::MouseEvent& event) {
 }
 
 void UpdatePill::Draw(ui::Canvas& canvas) const {
+  if (!IsShown()) return;
   const ui::Rect& b = Bounds();
   canvas.FillRoundRect(b, 4, ui::Argb(235, 34, 110, 66));
   canvas.StrokeRoundRect(b, 4, ui::Argb(220, 120, 255, 170), 1);

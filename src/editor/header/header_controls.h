@@ -2,13 +2,14 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "editor/widgets/widget.h"
 
 class Ostralune;
 class Preferences;
-class UpdateCheck;
+struct AvailableUpdate;
 
 /// The product's name at the left of the header.
 class Logo final : public ui::Control {
@@ -66,12 +67,18 @@ class CoresButton final : public editor::Widget {
 /// Shows itself while a newer version is available, and offers its download page.
 class UpdatePill final : public ui::Control {
  public:
-  UpdatePill(const ui::Rect& bounds, std::shared_ptr<const UpdateCheck> check);
+  /// Nothing until the check has an answer.
+  using Source = std::function<std::optional<AvailableUpdate>()>;
+
+  UpdatePill(const ui::Rect& bounds, Source available);
+  bool IsShown() const { return !version_.empty(); }
+  /// Only while it shows, so that the clicks go to what lies beneath until then.
+  bool IsHit(ui::Point pos) const override { return IsShown() && Control::IsHit(pos); }
   void Tick() override;
   void Draw(ui::Canvas& canvas) const override;
   void OnMouseDown(const ui::MouseEvent& event) override;
 
  private:
-  std::shared_ptr<const UpdateCheck> check_;
+  Source available_;
   std::string version_, address_;
 };

@@ -7,11 +7,13 @@
 #include "editor/shell/preferences_overlay.h"
 #include "editor/theme/palette.h"
 #include "files/library/preferences.h"
+#include "files/library/update_check.h"
 #include "model/params/param_info.h"
 #include "model/tuning.h"
 #include "platform/files.h"
 #include "shell_rig.h"
 #include "support/temp_folder.h"
+#include "support/ui/fake_params.h"
 
 namespace test {
 namespace {
@@ -227,6 +229,23 @@ TEST_F(Shell, TheLampLightsForABinauralBeat) {
     user->Frame();
     EXPECT_EQ(Controls().header.binaural->IsLit(), lit) << hz;
   }
+}
+
+TEST(UpdatePill, TakesTheClicksOfTheMeterBeneathOnlyWhileThereIsAnUpdate) {
+  FakeParams params;
+  ui::Scene scene(1590, 906, params);
+  UiDriver user(scene);
+  const ui::Control& meter = scene.Root().Add<ui::Control>(ui::Rect(1024, 4, 1118, 60));
+  std::optional<AvailableUpdate> update;
+  const UpdatePill& pill = scene.Root().Add<UpdatePill>(ui::Rect(1030, 19, 1126, 45), [&] { return update; });
+  user.Frame();
+  EXPECT_EQ(scene.ControlAt({1050, 30}), &meter);
+  update = AvailableUpdate{"1.2.0", "https://downloads.invalid/ostralune"};
+  user.Frame();
+  EXPECT_EQ(scene.ControlAt({1050, 30}), &pill);
+  user.Click({1050, 30});
+  EXPECT_EQ(user.MessageText(), "Ostralune 1.2.0 is available. Open the download page?");
+  user.AnswerMessage(ui::Answer::No);
 }
 
 TEST(CoresButton, StartsHalfTheThreadsLessOneAndAtMostThree) {
