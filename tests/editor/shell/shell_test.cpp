@@ -273,6 +273,31 @@ TEST_F(Shell, TheComputerKeyboardPlaysWhileSwitchedOn) {
   EXPECT_TRUE(HeldKeys().none());
 }
 
+TEST_F(Shell, OpensAtTheScaleThatTheUserChose) {
+  for (const auto& [percent, scale] : {std::pair{125, 1.25f}, {70, 0.7f}, {0, 1.f}, {60, 1.f}}) {
+    (void)Stored().Set(preference::kGuiScalePct, percent);
+    user.reset();
+    editor = std::make_unique<Editor>(Synth());
+    user = std::make_unique<UiDriver>(editor->GetScene());
+    EXPECT_EQ(editor->GetScene().DrawScale(), scale) << percent;
+  }
+}
+
+TEST_F(Shell, AnOpenOverlayPausesTheDisplaysItCovers) {
+  editor::ControlHooks& hooks = editor->Context().Hooks();
+  const ui::Control& keys = *Controls().keyboard.keys;
+  EXPECT_TRUE(hooks.AnimTickDue(keys, 125));
+  EXPECT_FALSE(hooks.AnimTickDue(keys, 125));
+  user->Wait(130);
+  EXPECT_TRUE(hooks.AnimTickDue(keys, 125));
+  editor->OnHostRequestingAboutBox();
+  EXPECT_TRUE(hooks.IsCoveredByOverlay(keys));
+  user->Wait(130);
+  EXPECT_FALSE(hooks.AnimTickDue(keys, 125));
+  editor->OnHostRequestingAboutBox();
+  EXPECT_FALSE(hooks.IsCoveredByOverlay(keys));
+}
+
 TEST_F(Shell, ClosingRemembersThePageShown) {
   for (const auto& [last, page] : {std::pair{0, 0}, {1, 1}, {2, 2}, {3, 3}, {7, 3}}) {
     (void)Stored().Set(preference::kLastTab, last);
