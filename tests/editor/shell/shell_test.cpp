@@ -2,10 +2,12 @@
 
 #include "editor/header/header_controls.h"
 #include "editor/header/history_button.h"
+#include "editor/header/main_menu.h"
 #include "editor/keys/mini_keys.h"
 #include "editor/shell/about_overlay.h"
 #include "editor/shell/preferences_overlay.h"
 #include "editor/theme/palette.h"
+#include "editor/theme/skin_roles.h"
 #include "files/library/preferences.h"
 #include "files/library/update_check.h"
 #include "model/params/param_info.h"
@@ -161,6 +163,26 @@ TEST_F(Shell, ChoosingAThemeBuildsTheEditorAgainOnTheSamePage) {
   EXPECT_EQ(editor->GetScene().Root().All<HeaderIconButton>().size(), 3u);
   EXPECT_EQ(editor->Context().GetPalette().GetTheme(), editor::Theme::Solar);
   user->Screenshot("theme-solar");
+}
+
+TEST_F(Shell, AThemeDropsABuiltInSkinButNotOneTheUserEdited) {
+  const editor::SkinPreset& first = editor::SkinPresets().front();
+  ChooseFromMainMenu({"Theme", "Skins", std::string(first.name)});
+  EXPECT_EQ(Stored().Get(preference::kSkinName), first.name);
+  EXPECT_TRUE(IsBuiltInSkinActive(Stored()));
+  ChooseFromMainMenu({"Theme", "Midnight"});
+  EXPECT_TRUE(Stored().Get(preference::kSkin).empty());
+  user->Wait(700);
+
+  ChooseFromMainMenu({"Theme", "Skins", std::string(first.name)});
+  (void)Stored().Set(preference::kSkin, Stored().Get(preference::kSkin) + ";text=123456");
+  EXPECT_FALSE(IsBuiltInSkinActive(Stored()));
+  ChooseFromMainMenu({"Theme", "Dark"});
+  EXPECT_FALSE(Stored().Get(preference::kSkin).empty());
+  user->Wait(700);
+  user->Click(*Controls().header.menu);
+  user->ChooseMenuItem({"Theme", "Remove Skin (" + std::string(first.name) + ")"});
+  EXPECT_TRUE(Stored().Get(preference::kSkin).empty());
 }
 
 TEST_F(Shell, TheAboutPanelOpensFromTheMenuAndAnyClickClosesIt) {
