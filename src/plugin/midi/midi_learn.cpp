@@ -30,6 +30,18 @@ std::optional<int> MidiLearn::ControllerOf(int target) const {
   return std::nullopt;
 }
 
+LearnBinding MidiLearn::BindingOf(int controller) const {
+  if (controller < 0 || controller >= kMidiControllerCount) return {};
+  return entries_[controller].binding;
+}
+
+void MidiLearn::SetButton(int controller, bool button) {
+  if (controller < 0 || controller >= kMidiControllerCount) return;
+  LearnBinding binding = entries_[controller].binding;
+  binding.button = button;
+  Bind(entries_[controller], binding);
+}
+
 void MidiLearn::Forget(int target) {
   while (const std::optional<int> controller = ControllerOf(target)) Bind(entries_[*controller], {});
 }

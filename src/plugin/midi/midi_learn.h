@@ -20,6 +20,10 @@ class MidiLearn {
   void Arm(int target) { armed_ = IsLearnTarget(target) ? target : kNoLearnTarget; }
   int ArmedTarget() const { return armed_; }
   std::optional<int> ControllerOf(int target) const;
+  /// Unbound for a number outside 0..127.
+  LearnBinding BindingOf(int controller) const;
+  /// Whether each press of a controller bound to a switch flips it; ignored for a number outside 0..127.
+  void SetButton(int controller, bool button);
   void Forget(int target);
   void ResetMidiLearnMap();
 

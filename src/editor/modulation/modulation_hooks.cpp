@@ -1,0 +1,39 @@
+#include "editor/modulation/modulation_hooks.h"
+
+#include "ui/dialogs/menu.h"
+
+namespace kvmoddrag {
+namespace {
+
+editor::ControlHooks& NoHooks() {
+  static editor::ControlHooks none;
+  return none;
+}
+
+}  // namespace
+
+ModulationHooks::ModulationHooks(editor::EditorContext& context, ModulationHost& host)
+    : context_(context), services_{host, RouteCallbacksFor(host), [&context] { context.GetScene().InvalidateAll(); }} {
+  context.routes = services_.callbacks;
+  context.SetHooks(*this);
+}
+
+ModulationHooks::~ModulationHooks() {
+  context_.SetHooks(NoHooks());
+  context_.routes = {};
+}
+
+void ModulationHooks::OpenContextMenu(ui::Control& control, int param, ui::Point) {
+  if (param < 0 || !control.IsAttached()) return;
+  ui::ShowMenu(control, KnobContextMenu(param, control.GetScene().Params(), services_), control.Bounds());
+}
+
+bool ModulationHooks::AnimTickDue(const ui::Control& control, int periodMs) {
+  return pacer_.AnimTickDue(&control, periodMs, context_.GetScene().NowMs(), IsCoveredByOverlay(control));
+}
+
+bool ModulationHooks::IsCoveredByOverlay(const ui::Control& control) const {
+  return ::IsCoveredByOverlay(control.Bounds().bottom, overlayTop ? overlayTop() : std::nullopt);
+}
+
+}  // namespace kvmoddrag

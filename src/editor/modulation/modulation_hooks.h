@@ -1,0 +1,62 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+
+#include "editor/editor_context.h"
+#include "editor/modulation/knob_context_menu.h"
+#include "editor/modulation/plugin_live_values.h"
+#include "editor/pacing/animation_pacing.h"
+
+namespace kvmoddrag {
+
+/// What a window's controls reach through their hooks: the shared context menu of a parameter, and the pacing of
+/// live displays. One for each window, made after its context and ended before it.
+class ModulationHooks final : public editor::ControlHooks {
+ public:
+  /// Installs itself and the host's route edits into the context.
+  ModulationHooks(editor::EditorContext& context, ModulationHost& host);
+  ~ModulationHooks() override;
+  ModulationHooks(const ModulationHooks&) = delete;
+  ModulationHooks& operator=(const ModulationHooks&) = delete;
+
+  void OpenContextMenu(ui::Control& control, int param, ui::Point pos) override;
+  bool AnimTickDue(const ui::Control& control, int periodMs) override;
+  bool IsCoveredByOverlay(const ui::Control& control) const override;
+
+  /// Set by the shell: the top edge below which its open overlays hide the editor, none while none is open.
+  std::function<std::optional<float>()> overlayTop;
+
+ private:
+  editor::EditorContext& context_;
+  KnobMenuServices services_;
+  AnimationPacer pacer_;
+};
+
+/// All that one window of the synthesizer needs for modulation: the plug-in's routes and learned controllers behind
+/// the window's hooks, and its live values. Made after the window's context and ended before it.
+class WindowModulation {
+ public:
+  WindowModulation(editor::EditorContext& context, Ostralune& plugin)
+      : context_(context), host_(plugin), hooks_(context, host_), live_(plugin, context.GetScene()) {
+    context.SetLive(live_);
+  }
+  ~WindowModulation() {
+    static editor::LiveValues none;
+    context_.SetLive(none);
+  }
+  WindowModulation(const WindowModulation&) = delete;
+  WindowModulation& operator=(const WindowModulation&) = delete;
+
+  ModulationHost& Host() { return host_; }
+  ModulationHooks& Hooks() { return hooks_; }
+  PluginLiveValues& Live() { return live_; }
+
+ private:
+  editor::EditorContext& context_;
+  PluginModulation host_;
+  ModulationHooks hooks_;
+  PluginLiveValues live_;
+};
+
+}  // namespace kvmoddrag

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "ui/canvas.h"
+#include "ui/gl/gl_surface.h"
+
+/// The background of the envelope and LFO editors: a shaded panel with a faint spiral and an optional grid, which
+/// thickens as the view zooms in. The editor draws its curves over it.
+class GLBackdrop {
+ public:
+  struct Colors {
+    ui::Color high, low;  ///< Top and bottom of the panel.
+    ui::Color accent;     ///< Tints the spiral.
+  };
+
+  /// Renders again only when the zoom, the grid or the colours change.
+  void Draw(ui::Canvas& canvas, const ui::Rect& rect, float zoom, bool showGrid, const Colors& colors) const;
+
+ private:
+  ui::GlSurface surface_;
+};
