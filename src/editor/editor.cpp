@@ -11,6 +11,7 @@
 #include "editor/shell/param_tooltips.h"
 #include "editor/shell/preferences_overlay.h"
 #include "editor/shell/tooltip_overlay.h"
+#include "editor/skins/skin_editor.h"
 #include "editor/theme/palette.h"
 #include "files/library/update_check.h"
 #include "model/params/param_info.h"
@@ -57,27 +58,33 @@ editor::LookSettings StoredLook(const Preferences& preferences) {
 
 }  // namespace
 
-/// Looks at the stored theme, background and skin as often as the plug-in takes up what other instances stored, and
-/// builds the editor again when one changed, unless the user is in the middle of something.
-class Editor::ThemeWatch final : public ui::Control {
+/// Looks at the stored theme, background and skin as often as the plug-in takes up what other instances stored. A
+/// change shows at once in the new palette, and the editor is built again in it, unless the user is in the middle of
+/// something. While the skin editor is open, which changes the skin as the user works, only the palette follows; the
+/// editor is built again once it closes.
+class Editor::ThemeWatch final : public editor::Widget {
  public:
   static constexpr int64_t kPollMs = 600;
 
-  ThemeWatch(Editor& editor, const Preferences& preferences, editor::LookSettings applied)
-      : editor_(editor), preferences_(preferences), applied_(std::move(applied)) {}
+  ThemeWatch(editor::EditorContext& context, Editor& editor, const Preferences& preferences)
+      : Widget(context, {}), editor_(editor), preferences_(preferences), built_(context.GetPalette().Look()) {}
 
   void Tick() override {
     const int64_t now = GetScene().NowMs();
     if (now < nextPollMs_) return;
     nextPollMs_ = now + kPollMs;
-    if (StoredLook(preferences_) == applied_ || GetScene().IsBusy()) return;
+    ui::Scene& scene = GetScene();
+    if (scene.Input().Pressed() || scene.TopPopup()) return;
+    editor::LookSettings look = StoredLook(preferences_);
+    if (look != Pal().Look()) Context().SetPalette(editor::Palette(look));
+    if (look == built_ || GetScene().Find<editor::KVSkinEditor>(editor::KVSkinEditor::kTag)) return;
     editor_.Rebuild();  // which removes this watch
   }
 
  private:
   Editor& editor_;
   const Preferences& preferences_;
-  const editor::LookSettings applied_;
+  const editor::LookSettings built_;
   int64_t nextPollMs_ = 0;
 };
 
@@ -88,12 +95,10 @@ Editor::Editor(Plugin& plugin)
       facts_(plugin),
       scene_(kEditorWidth, BaseHeight(), *this),
       context_(scene_, facts_),
-      live_(synth_ ? std::make_unique<SynthLiveValues>(*synth_, scene_) : nullptr),
-      hooks_(overlays_, scene_) {
+      modulation_(synth_ ? std::make_unique<kvmoddrag::WindowModulation>(context_, *synth_) : nullptr) {
   scene_.SetDrawScaleLimits(kMinEditorScale, kMaxEditorScale);
-  context_.SetHooks(hooks_);
   if (synth_) {
-    context_.SetLive(*live_);
+    modulation_->Hooks().overlayTop = [this] { return overlays_.LowestTop(); };
     const Preferences& preferences = synth_->UserPreferences().Stored();
     context_.SetPalette(editor::Palette(StoredLook(preferences)));
     if (const auto scale = DrawScaleForPreference(preferences.Get(preference::kGuiScalePct)))
@@ -142,6 +147,7 @@ void Editor::BuildLayout() {
   }
   root.Add<ui::ResizeCorner>(kResizeCornerSize, kResizeCornerColors);
   if (synth_) BuildOverlays();
+  if (synth_ && synth_->EditorState().skinEditorShown) ShowSkinEditor(true);
   FillParamTooltips(root);
 }
 
@@ -153,7 +159,7 @@ void Editor::BuildOverlays() {
   overlays.modDrag = &root.Add<ModDragOverlay>(full, context_.modDrag);
   overlays.about = &root.Add<AboutOverlay>(context_, full, overlays_);
   overlays.preferences = &root.Add<PreferencesOverlay>(context_, full, overlays_, preferences);
-  root.Add<ThemeWatch>(*this, preferences, context_.GetPalette().Look());
+  root.Add<ThemeWatch>(context_, *this, preferences);
   overlays.tooltips = &root.Add<TooltipOverlay>(context_, full, *synth_, notices_);
 }
 
@@ -183,8 +189,17 @@ ui::Menu Editor::BuildMainMenu() {
                           .initPreset = [this] { synth_->Sound().Init(); },
                           .savePreset = {},
                           .toggleBrowser = {},
-                          .loadPreset = {}};
+                          .loadPreset = {},
+                          .skinEditorShown = synth_->EditorState().skinEditorShown,
+                          .toggleSkinEditor = [this] { ShowSkinEditor(!synth_->EditorState().skinEditorShown); }};
   return ::BuildMainMenu(targets);
+}
+
+void Editor::ShowSkinEditor(bool shown) {
+  synth_->EditorState().skinEditorShown = shown;
+  editor::ShowSkinEditor(
+      context_, synth_->UserPreferences().Stored(), shown, [this](int page) { controls_.pages.Show(page); },
+      [this] { synth_->EditorState().skinEditorShown = false; });
 }
 
 void Editor::SetKeyboardHidden(bool hidden) {

@@ -4,10 +4,11 @@
 #include <memory>
 
 #include "editor/editor_size.h"
+#include "editor/modulation/modulation_hooks.h"
 #include "editor/shell/modal_overlays.h"
 #include "editor/shell/notice_board.h"
 #include "editor/shell/shell_controls.h"
-#include "editor/shell/synth_links.h"
+#include "editor/shell/synth_param_facts.h"
 #include "plugin/editor_listener.h"
 #include "ui/scene.h"
 #include "ui/window.h"
@@ -53,6 +54,7 @@ class Editor final : private ui::ParamHost, private EditorListener {
   void BuildOverlays();
   ui::Menu BuildMainMenu();
   void SetKeyboardHidden(bool hidden);
+  void ShowSkinEditor(bool shown);
   void OnClose();
   bool HandleEditorKey(const ui::KeyEvent& event);
   bool HandleEditorKeyUp(const ui::KeyEvent& event);
@@ -79,8 +81,7 @@ class Editor final : private ui::ParamHost, private EditorListener {
   SynthParamFacts facts_;
   ui::Scene scene_;
   editor::EditorContext context_;
-  std::unique_ptr<SynthLiveValues> live_;
-  ShellHooks hooks_;
+  std::unique_ptr<kvmoddrag::WindowModulation> modulation_;
   ShellControls controls_;
   std::unique_ptr<ui::Window> window_;
 };

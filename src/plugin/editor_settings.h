@@ -9,4 +9,6 @@ struct EditorSettings {
   bool playableKeyboard = true;
   bool keyboardHidden = false;
   bool tooltipsOn = true;
+  /// It comes back when the editor is built again.
+  bool skinEditorShown = false;
 };

@@ -144,7 +144,7 @@ void CoresButton::Draw(ui::Canvas& canvas) const {
   DrawLitButton(canvas, Bounds(), IsHovered(), "MULTI-CORE");
 }
 
-UpdatePill::UpdatePill(const ui::Rect& bounds, Source available) : Control(bounds), available_(std::move(available)) {
+UpdatePill::UpdatePill(const ui::Rect& bounds, Source available) : place_(bounds), available_(std::move(available)) {
   SetTooltip("A new Ostralune version is available \u2014 click to download.");
 }
 
@@ -154,6 +154,7 @@ void UpdatePill::Tick() {
   if (!update || update->version.empty()) return;
   version_ = update->version;
   address_ = update->downloadAddress;
+  SetBounds(place_);
   SetDirty();
 }
 
@@ -167,7 +168,6 @@ void UpdatePill::OnMouseDown(const ui::MouseEvent& event) {
 }
 
 void UpdatePill::Draw(ui::Canvas& canvas) const {
-  if (!IsShown()) return;
   const ui::Rect& b = Bounds();
   canvas.FillRoundRect(b, 4, ui::Argb(235, 34, 110, 66));
   canvas.StrokeRoundRect(b, 4, ui::Argb(220, 120, 255, 170), 1);

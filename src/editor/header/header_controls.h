@@ -71,14 +71,14 @@ class UpdatePill final : public ui::Control {
   using Source = std::function<std::optional<AvailableUpdate>()>;
 
   UpdatePill(const ui::Rect& bounds, Source available);
+  /// Until then it has no size, and the clicks go to what lies beneath.
   bool IsShown() const { return !version_.empty(); }
-  /// Only while it shows, so that the clicks go to what lies beneath until then.
-  bool IsHit(ui::Point pos) const override { return IsShown() && Control::IsHit(pos); }
   void Tick() override;
   void Draw(ui::Canvas& canvas) const override;
   void OnMouseDown(const ui::MouseEvent& event) override;
 
  private:
+  const ui::Rect place_;
   Source available_;
   std::string version_, address_;
 };

@@ -6,8 +6,9 @@
 #include "editor/shell/about_overlay.h"
 #include "editor/shell/notice_board.h"
 #include "editor/shell/preferences_overlay.h"
+#include "editor/skins/skin_dialogs.h"
+#include "editor/skins/skin_store.h"
 #include "editor/theme/palette.h"
-#include "editor/theme/skin_roles.h"
 #include "files/library/preferences.h"
 #include "model/tuning.h"
 #include "platform/processes.h"
@@ -29,11 +30,6 @@ void Toggle(Preferences& preferences, const FlagPreference& flag) {
 }
 
 void RefreshAll(ui::Control& owner) { owner.GetScene().InvalidateAll(); }
-
-void RemoveSkin(Preferences& preferences) {
-  (void)preferences.Set(preference::kSkin, "");
-  (void)preferences.Set(preference::kSkinName, "");
-}
 
 void AddPresetEntries(ui::Menu& menu, const MainMenuTargets& t) {
   const auto entry = [&menu](const char* text, const std::function<void()>& action) {
@@ -117,22 +113,6 @@ void AddDisplayEntries(ui::Menu& menu, const MainMenuTargets& t) {
       .Checked(Stored(plugin).Get(preference::kShowAudioIn));
 }
 
-std::string CanonicalSkin(std::string_view text) {
-  return editor::FormatSkinColorList(editor::ParseSkinColorList(text));
-}
-
-ui::Menu SkinsMenu(Preferences& preferences) {
-  ui::Menu menu;
-  const bool stored = !preferences.Get(preference::kSkin).empty();
-  const std::string name = preferences.Get(preference::kSkinName);
-  const auto presets = editor::SkinPresets();
-  for (int index = 0; index < static_cast<int>(presets.size()); ++index)
-    menu.Add(std::string(presets[static_cast<size_t>(index)].name),
-             [&preferences, index] { ApplySkinPreset(preferences, index); })
-        .Checked(stored && name == presets[static_cast<size_t>(index)].name);
-  return menu;
-}
-
 ui::Menu ThemeMenu(const MainMenuTargets& t) {
   Ostralune& plugin = t.plugin;
   Preferences& preferences = Stored(plugin);
@@ -141,10 +121,7 @@ ui::Menu ThemeMenu(const MainMenuTargets& t) {
   const int theme = preferences.Get(preference::kTheme);
   for (int number = 0; number < editor::kThemeCount; ++number)
     menu.Add(std::string(editor::ThemeName(number)),
-             [&preferences, number] {
-               (void)preferences.Set(preference::kTheme, number);
-               if (IsBuiltInSkinActive(preferences)) RemoveSkin(preferences);
-             })
+             [&preferences, number] { editor::ChooseTheme(preferences, number); })
         .Checked(theme == number);
   menu.AddSeparator();
   menu.Add("Larger labels",
@@ -168,11 +145,7 @@ ui::Menu ThemeMenu(const MainMenuTargets& t) {
   menu.Add("Default background", [&preferences] { (void)preferences.Set(preference::kCustomBg, -1); })
       .Enabled(background >= 0);
   menu.AddSeparator();
-  const std::string skinName = preferences.Get(preference::kSkinName);
-  const bool skinStored = !preferences.Get(preference::kSkin).empty();
-  menu.Add(skinStored ? "Remove Skin (" + skinName + ")" : "Remove Skin", [&preferences] { RemoveSkin(preferences); })
-      .Enabled(skinStored);
-  menu.AddSubmenu("Skins", SkinsMenu(preferences));
+  editor::AppendSkinMenuEntries(menu, owner, preferences, t.skinEditorShown, t.toggleSkinEditor);
   menu.AddSeparator();
   menu.Add("Show values under knobs",
            [&preferences, &owner, &context = t.context] {
@@ -225,24 +198,6 @@ void SendFeedback(ui::Control& owner) {
 }
 
 }  // namespace
-
-void ApplySkinPreset(Preferences& preferences, int index) {
-  const auto presets = editor::SkinPresets();
-  if (index < 0 || index >= static_cast<int>(presets.size())) return;
-  const editor::SkinPreset& preset = presets[static_cast<size_t>(index)];
-  if (preset.theme >= 0 && preset.theme < editor::kThemeCount) (void)preferences.Set(preference::kTheme, preset.theme);
-  (void)preferences.Set(preference::kSkin, CanonicalSkin(preset.colors));
-  (void)preferences.Set(preference::kSkinName, preset.name);
-}
-
-bool IsBuiltInSkinActive(const Preferences& preferences) {
-  const std::string skin = preferences.Get(preference::kSkin);
-  if (skin.empty()) return false;
-  const std::string name = preferences.Get(preference::kSkinName);
-  return std::ranges::any_of(editor::SkinPresets(), [&](const editor::SkinPreset& preset) {
-    return preset.name == name && CanonicalSkin(preset.colors) == CanonicalSkin(skin);
-  });
-}
 
 bool ImportTuningFile(Ostralune& plugin, NoticeBoard& notices, const std::string& path, int64_t nowMs) {
   const std::string extension =

@@ -9,7 +9,6 @@ class AboutOverlay;
 class NoticeBoard;
 class Ostralune;
 class Preferences;
-class Preferences;
 class PreferencesOverlay;
 
 namespace editor {
@@ -35,23 +34,13 @@ struct MainMenuTargets {
   /// Null where there is nothing to do it with; the entry is then greyed.
   std::function<void()> initPreset, savePreset, toggleBrowser;
   std::function<void(const std::string& path)> loadPreset;
+  bool skinEditorShown = false;
+  std::function<void()> toggleSkinEditor;
 };
 
 /// The menu of presets, tuning, keyboard, theme and preferences, built anew at each opening so that it shows the
 /// current state. Each entry carries its action.
 ui::Menu BuildMainMenu(const MainMenuTargets& targets);
-
-/// Makes a built-in skin the user's, with its theme.
-void ApplySkinPreset(Preferences& preferences, int index);
-/// The stored skin is a built-in one as it came, which choosing a theme therefore drops. A skin that the user edited or
-/// loaded from a file stays.
-bool IsBuiltInSkinActive(const Preferences& preferences);
-
-/// Makes a built-in skin the user's, with its theme.
-void ApplySkinPreset(Preferences& preferences, int index);
-/// The stored skin is a built-in one as it came, which choosing a theme therefore drops. A skin that the user edited or
-/// loaded from a file stays.
-bool IsBuiltInSkinActive(const Preferences& preferences);
 
 /// The menu's tuning entries, for a file that the user chose or dropped: a Scala scale or a TUN table. False for
 /// another kind.

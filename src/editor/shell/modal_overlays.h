@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <set>
 
 #include "editor/widgets/widget.h"
@@ -8,17 +9,14 @@
 class ModalOverlays {
  public:
   bool IsOpen() const { return !tops_.empty(); }
-  /// An overlay reaches over the control: its bottom lies below the top of one that is open.
-  bool Covers(const ui::Control& control) const {
-    return IsOpen() && control.Bounds().bottom > *tops_.begin() + kCoverTolerance;
-  }
+  /// The top edge below which the open overlays hide the editor; none while none is open.
+  std::optional<float> LowestTop() const { return IsOpen() ? std::optional(*tops_.begin()) : std::nullopt; }
   void Register(float top) { tops_.insert(top); }
   void Unregister(float top) {
     if (const auto found = tops_.find(top); found != tops_.end()) tops_.erase(found);
   }
 
  private:
-  static constexpr float kCoverTolerance = 0.5f;
   std::multiset<float> tops_;
 };
 

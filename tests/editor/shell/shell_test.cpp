@@ -2,10 +2,10 @@
 
 #include "editor/header/header_controls.h"
 #include "editor/header/history_button.h"
-#include "editor/header/main_menu.h"
 #include "editor/keys/mini_keys.h"
 #include "editor/shell/about_overlay.h"
 #include "editor/shell/preferences_overlay.h"
+#include "editor/skins/skin_editor.h"
 #include "editor/theme/palette.h"
 #include "editor/theme/skin_roles.h"
 #include "files/library/preferences.h"
@@ -165,24 +165,30 @@ TEST_F(Shell, ChoosingAThemeBuildsTheEditorAgainOnTheSamePage) {
   user->Screenshot("theme-solar");
 }
 
-TEST_F(Shell, AThemeDropsABuiltInSkinButNotOneTheUserEdited) {
+TEST_F(Shell, TheThemeMenuChangesTheSkinAndItsEditorComesBackAfterARebuild) {
   const editor::SkinPreset& first = editor::SkinPresets().front();
   ChooseFromMainMenu({"Theme", "Skins", std::string(first.name)});
   EXPECT_EQ(Stored().Get(preference::kSkinName), first.name);
-  EXPECT_TRUE(IsBuiltInSkinActive(Stored()));
   ChooseFromMainMenu({"Theme", "Midnight"});
   EXPECT_TRUE(Stored().Get(preference::kSkin).empty());
+  ChooseFromMainMenu({"Theme", "Skin Editor..."});
+  const auto skinEditor = [&] { return editor->GetScene().Find<editor::KVSkinEditor>(editor::KVSkinEditor::kTag); };
+  ASSERT_TRUE(skinEditor());
   user->Wait(700);
+  // The palette follows at once; the controls are built again once the skin editor closes.
+  EXPECT_EQ(editor->Context().GetPalette().GetTheme(), editor::Theme::Midnight);
+  const ui::Control* undo = Controls().header.undo;
+  user->Screenshot("skin-editor");
+  user->PressKey(ui::Key::Escape);
+  EXPECT_FALSE(skinEditor());
+  EXPECT_FALSE(Synth().EditorState().skinEditorShown);
+  user->Wait(700);
+  EXPECT_NE(Controls().header.undo, undo);
 
-  ChooseFromMainMenu({"Theme", "Skins", std::string(first.name)});
-  (void)Stored().Set(preference::kSkin, Stored().Get(preference::kSkin) + ";text=123456");
-  EXPECT_FALSE(IsBuiltInSkinActive(Stored()));
-  ChooseFromMainMenu({"Theme", "Dark"});
-  EXPECT_FALSE(Stored().Get(preference::kSkin).empty());
-  user->Wait(700);
-  user->Click(*Controls().header.menu);
-  user->ChooseMenuItem({"Theme", "Remove Skin (" + std::string(first.name) + ")"});
-  EXPECT_TRUE(Stored().Get(preference::kSkin).empty());
+  // One that stays open comes back when the editor is built again.
+  ChooseFromMainMenu({"Theme", "Skin Editor..."});
+  editor->Rebuild();
+  EXPECT_TRUE(skinEditor());
 }
 
 TEST_F(Shell, TheAboutPanelOpensFromTheMenuAndAnyClickClosesIt) {
