@@ -31,9 +31,7 @@ constexpr float kLargeStyleHeight = 120;
 }  // namespace
 
 Wheel::Wheel(editor::EditorContext& context, const ui::Rect& bounds, Kind kind, std::string label, Ostralune& plugin)
-    : Widget(context, bounds), plugin_(plugin), kind_(kind), label_(std::move(label)), position_(RestingPosition()) {
-  SetTooltip(kind == Kind::Pitch ? "Pitch bend. Right-click: bend range" : "Modulation wheel (controller 1)");
-}
+    : Widget(context, bounds), plugin_(plugin), kind_(kind), label_(std::move(label)), position_(RestingPosition()) {}
 
 MidiMessage Wheel::MessageAt(Kind kind, float position) {
   if (kind == Kind::Pitch) {
