@@ -74,6 +74,30 @@ TEST_F(KeyboardStrip, ClosingTheEditorLetsGoOfAHeldKeyAndWheel) {
   EXPECT_TRUE(HeldKeys().none());
 }
 
+TEST_F(KeyboardStrip, RebuildingLetsGoOfTheKeysAndCentresAHeldPitchWheelOnly) {
+  user->Press(CentreOfKey(*Controls().keyboard.keys, 62));
+  ASSERT_TRUE(HeldKeys().test(62));
+  editor->Rebuild();
+  user->Release();
+  EXPECT_TRUE(HeldKeys().none());
+
+  const Controllers& played = Synth().GetPerformance().GetControllers();
+  for (Wheel* wheel : {Controls().keyboard.modulation, Controls().keyboard.pitch}) {
+    const ui::Point centre = wheel->Bounds().Centre();
+    user->Press(centre);
+    user->MoveTo({centre.x, centre.y - 10});
+    if (wheel == Controls().keyboard.modulation) user->Release();
+  }
+  Play();
+  ASSERT_GT(played.ShownBend(), 0.1f);
+  const float modulation = played.ShownModWheel();
+  editor->Rebuild();
+  user->Release();
+  Play();
+  EXPECT_NEAR(played.ShownBend(), 0, 1e-3);
+  EXPECT_EQ(played.ShownModWheel(), modulation);
+}
+
 TEST(Wheel, APositionSendsItsBendOrController) {
   const struct {
     Wheel::Kind kind;
