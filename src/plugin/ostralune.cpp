@@ -44,6 +44,14 @@ void Ostralune::OnEditorOpen(bool open) {
   if (open) history_.StartIfEmpty();
 }
 
+void Ostralune::ShowReplacedSound(bool documentsToo) {
+  EditorListener& editor = EditorView();
+  if (documentsToo) editor.ReloadDocuments();
+  editor.RefreshAllControls();
+  const std::string name = session_.PresetName();
+  editor.ShowPresetName(name.empty() ? "Init" : name);
+}
+
 std::optional<Bytes> Ostralune::SerializeState() { return WriteSavedState(*session_.Capture()); }
 
 bool Ostralune::UnserializeState(ByteSpan state) { return static_cast<bool>(session_.Restore(state)); }

@@ -55,6 +55,8 @@ class Ostralune final : public Plugin {
   void Redo() override { history_.Redo(); }
   void OnIdle() override { idle_.Tick(); }
   std::optional<Bytes> SerializeState() override;
+  /// Brings an open editor up to date with a sound that was replaced: restored, undone, redone or copied into.
+  void ShowReplacedSound(bool documentsToo = true);
   bool UnserializeState(ByteSpan state) override;
 
  private:
@@ -70,7 +72,7 @@ class Ostralune final : public Plugin {
   Renderer renderer_{Params(), engine_, performance_};
   PreferenceSync preferences_{performance_, renderer_.Conditions()};
   UndoHistory history_{*this};
-  EditReactions reactions_{*this, engine_.Inputs().routes, history_};
+  EditReactions reactions_{*this, engine_.Inputs().routes, history_, links_};
   IdleService idle_{*this};
   Session session_{*this};
   EditorSettings editorSettings_;

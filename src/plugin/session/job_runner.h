@@ -15,6 +15,11 @@
 /// What a background load fills. A new load of a target overtakes the one before it.
 enum class LoadTarget { Osc1Sample, Osc2Sample, Osc3Sample, Noise, Sampler, Count };
 
+struct FailedLoad {
+  LoadTarget target;
+  Error error;
+};
+
 /// Loads files in the background, one after the other, on a thread that lives only while there is work.
 /// Any thread but the audio thread.
 class JobRunner {
@@ -44,10 +49,11 @@ class JobRunner {
   /// From its return on, no earlier job of the target installs anything.
   void Cancel(LoadTarget target);
   /// Why jobs have failed since the last call, in words for the user.
-  std::vector<Error> TakeFailures();
+  std::vector<FailedLoad> TakeFailures();
 
  private:
   struct Job {
+    LoadTarget target;
     Ticket ticket;
     Work work;
     UseCount::Use pending;
@@ -62,7 +68,7 @@ class JobRunner {
 
   std::mutex queueMutex_;
   std::list<Job> queue_;
-  std::vector<Error> failures_;
+  std::vector<FailedLoad> failures_;
   bool running_ = false;
   std::thread worker_;
 };

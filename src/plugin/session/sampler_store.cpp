@@ -1,5 +1,7 @@
 #include "plugin/session/sampler_store.h"
 
+#include "files/state/sampler_library_path.h"
+
 namespace {
 
 void CopyFrames(const kvnode::SampleBlock& block, StoredSample& sample) {
@@ -35,6 +37,7 @@ SamplerState SamplerStore::Capture() const {
       const auto isListed = [&](const ZoneRecord& listed) { return IsSamePlacement(listed, missing); };
       if (std::ranges::none_of(sampler.fileZones, isListed)) sampler.fileZones.push_back(missing);
     }
+    if (sampler.instrumentZonesRule) KeepMissingRegions(sampler);
   }
 
   const auto playsSample = [](const kvnode::Zone& zone) { return zone.name.empty() && zone.sample; };
@@ -50,8 +53,21 @@ SamplerState SamplerStore::Capture() const {
   return sampler;
 }
 
+// With the mutex held. Regions whose samples are missing cannot have been edited, so they stay as they were.
+void SamplerStore::KeepMissingRegions(SamplerState& sampler) const {
+  std::vector<ZoneRecord>& listed = sampler.instrumentZones;
+  for (const ZoneRecord& missing : missingRegions_) {
+    if (std::ranges::any_of(listed, [&](const ZoneRecord& r) { return r.regionIndex == missing.regionIndex; }))
+      continue;
+    const auto later = [&](const ZoneRecord& r) { return r.regionIndex > missing.regionIndex; };
+    listed.insert(std::ranges::find_if(listed, later), missing);
+  }
+  sampler.zoneSettings.insert(sampler.zoneSettings.end(), missingRegionSettings_.begin(), missingRegionSettings_.end());
+}
+
 void SamplerStore::Apply(SamplerState sampler) {
   jobs_.Cancel(LoadTarget::Sampler);
+  loadedRequest_ = false;
   const kvnode::SampleBlockRef sample = TakeFrames(sampler.sample);
   content_.soloSections = sampler.soloSections;
   content_.mutedSections = sampler.mutedSections;
@@ -95,7 +111,9 @@ void SamplerStore::LoadInstrument(const std::string& path, int subInstrument) {
       if (!loaded->subInstruments.empty()) restored_.instrument.libraryIndex = subInstrument;
       sample_ = nullptr;
       loadedForStreaming_ = options.streamFromDisk;
-      Install({.instrument = std::move(loaded->instrument)});
+      Install(
+          {.instrument = std::move(loaded->instrument), .missingRegions = MissingRegionRecords(loaded->missingZones)});
+      loadedRequest_ = true;
     });
     return {};
   });
@@ -104,6 +122,13 @@ void SamplerStore::LoadInstrument(const std::string& path, int subInstrument) {
 InstrumentChoice SamplerStore::Instrument() const {
   const std::lock_guard lock(mutex_);
   return restored_.instrument;
+}
+
+bool SamplerStore::ReloadInstrument() {
+  const InstrumentChoice choice = Instrument();
+  if (choice.path.empty() || choice.orchestral) return false;
+  LoadInstrument(ResolveSavedPath(choice.path), std::max(choice.libraryIndex, 0));
+  return true;
 }
 
 void SamplerStore::FollowStreaming() {
@@ -164,6 +189,8 @@ InstrumentLoadOptions SamplerStore::OptionsFor(const JobRunner::Ticket& ticket) 
 void SamplerStore::Install(RebuiltInstrument rebuilt) {
   content_.InstallInstrument(std::move(rebuilt.instrument));
   missingFileZones_ = std::move(rebuilt.missingFileZones);
+  missingRegions_ = std::move(rebuilt.missingRegions);
+  missingRegionSettings_ = std::move(rebuilt.missingRegionSettings);
   incompleteAt_.reset();
   if (rebuilt.instrumentMissing || !missingFileZones_.empty()) incompleteAt_ = content_.ZoneEditGeneration();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <mutex>
 #include <optional>
 
@@ -25,9 +26,13 @@ class SamplerStore {
   /// Replaces all zones with those of an instrument or audio file, in the background. A failure changes nothing.
   void LoadInstrument(const std::string& path, int subInstrument = 0);
   InstrumentChoice Instrument() const;
+  /// Reads the instrument's file again, as a new load: after it was changed on disk. False when there is none.
+  bool ReloadInstrument();
   /// Loads the instrument again, with its edits, if its samples should now stay on disk or come into memory. Call it
   /// only while no load is under way, since it would overtake that one.
   void FollowStreaming();
+  /// True once after the user's load of an instrument has been installed: the sampler should be heard.
+  bool TakeLoadedRequest() { return loadedRequest_.exchange(false); }
 
   std::vector<SampleSlice> Slices() const;
   void SetSlices(std::vector<SampleSlice> slices);
@@ -36,6 +41,7 @@ class SamplerStore {
   bool WantsStreaming() const;
   InstrumentLoadOptions OptionsFor(const JobRunner::Ticket& ticket) const;
   void Install(RebuiltInstrument rebuilt);
+  void KeepMissingRegions(SamplerState& sampler) const;
 
   const ParamValues& values_;
   kvnode::SamplerContent& content_;
@@ -46,7 +52,10 @@ class SamplerStore {
   SamplerState restored_;  ///< Without the frames of its sample, which are in `sample_`.
   kvnode::SampleBlockRef sample_;
   std::vector<ZoneRecord> missingFileZones_;
+  std::vector<ZoneRecord> missingRegions_;
+  std::vector<ZoneSettingsRecord> missingRegionSettings_;
   /// While the zones have this edit generation, they are only a part of those in `restored_`.
   std::optional<int> incompleteAt_;
   bool loadedForStreaming_ = false;  ///< What the last load of the instrument was asked for.
+  std::atomic<bool> loadedRequest_{false};
 };

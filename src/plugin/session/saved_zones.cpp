@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <map>
+#include <set>
 
 #include "files/state/sampler_library_path.h"
 
@@ -122,6 +123,23 @@ void ArrangeInstrumentZones(Instrument& instrument, const std::vector<ZoneRecord
   }
 }
 
+/// The records of the regions that could not be loaded: the saved ones where the sound has them, else the file's.
+void KeepMissingRegions(RebuiltInstrument& result, const SamplerState& sampler, const std::vector<Zone>& missingZones) {
+  std::set<int> regions;
+  for (const Zone& zone : missingZones) {
+    if (!regions.insert(zone.regionIndex).second) continue;
+    const auto isOfRegion = [&](const ZoneRecord& record) { return record.regionIndex == zone.regionIndex; };
+    if (!sampler.instrumentZonesRule) {
+      result.missingRegions.push_back(RecordOf(zone));
+      continue;
+    }
+    std::ranges::copy_if(sampler.instrumentZones, std::back_inserter(result.missingRegions), isOfRegion);
+  }
+  for (const ZoneSettingsRecord& settings : sampler.zoneSettings)
+    if (settings.kind == FoundBy::Region && regions.contains(settings.index))
+      result.missingRegionSettings.push_back(settings);
+}
+
 void AddInstrumentFile(RebuiltInstrument& result, const SamplerState& sampler, SampleCache& cache,
                        InstrumentLoadOptions options) {
   options.subInstrument = std::max(sampler.instrument.libraryIndex, 0);
@@ -132,6 +150,7 @@ void AddInstrumentFile(RebuiltInstrument& result, const SamplerState& sampler, S
     return;
   }
   if (result.instrumentMissing) result.outcome = Error{loaded->warnings.front()};
+  KeepMissingRegions(result, sampler, loaded->missingZones);
   result.instrument = std::move(loaded->instrument);
   if (sampler.instrumentZonesRule) ArrangeInstrumentZones(result.instrument, sampler.instrumentZones);
 }
@@ -191,6 +210,12 @@ void RecordZones(const std::vector<Zone>& zones, SamplerState& sampler) {
       record(sampler.fileZones, FoundBy::Name, -1);
     }
   }
+}
+
+std::vector<ZoneRecord> MissingRegionRecords(const std::vector<Zone>& missingZones) {
+  std::vector<ZoneRecord> records;
+  for (const Zone& zone : missingZones) records.push_back(RecordOf(zone));
+  return records;
 }
 
 bool NeedsFiles(const SamplerState& sampler) { return !sampler.instrument.path.empty() || !sampler.fileZones.empty(); }

@@ -12,8 +12,15 @@ struct RebuiltInstrument {
   kvnode::Instrument instrument;
   bool instrumentMissing = false;
   std::vector<ZoneRecord> missingFileZones;
+  /// The instrument's regions whose samples are missing, as the sound had them; saved again with any edit of the
+  /// others.
+  std::vector<ZoneRecord> missingRegions;
+  std::vector<ZoneSettingsRecord> missingRegionSettings;
   Outcome outcome;  ///< The last thing that could not be loaded.
 };
+
+/// What is saved of the zones of a freshly loaded instrument whose samples are missing.
+std::vector<ZoneRecord> MissingRegionRecords(const std::vector<kvnode::Zone>& missingZones);
 
 /// Whether `RebuildInstrument` would have to read any.
 bool NeedsFiles(const SamplerState& sampler);
