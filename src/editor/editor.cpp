@@ -183,7 +183,6 @@ ui::Menu Editor::BuildMainMenu() {
                           .owner = *controls_.header.menu,
                           .about = *controls_.overlays.about,
                           .preferences = *controls_.overlays.preferences,
-                          .notices = notices_,
                           .setKeyboardHidden = [this](bool hidden) { SetKeyboardHidden(hidden); },
                           .relayoutPages = {},
                           .initPreset = [this] { synth_->Sound().Init(); },

@@ -4,7 +4,6 @@
 #include "base/text.h"
 #include "editor/editor_context.h"
 #include "editor/shell/about_overlay.h"
-#include "editor/shell/notice_board.h"
 #include "editor/shell/preferences_overlay.h"
 #include "editor/skins/skin_dialogs.h"
 #include "editor/skins/skin_store.h"
@@ -167,7 +166,6 @@ ui::Menu ThemeMenu(const MainMenuTargets& t) {
 ui::Menu EsotericMenu(const MainMenuTargets& t) {
   Ostralune& plugin = t.plugin;
   ui::Control& owner = t.owner;
-  NoticeBoard& notices = t.notices;
   ui::Menu menu;
   menu.Add("Show Chakra Panel",
            [&plugin, &owner, relayout = t.relayoutPages] {
@@ -176,13 +174,13 @@ ui::Menu EsotericMenu(const MainMenuTargets& t) {
              RefreshAll(owner);
            })
       .Checked(Stored(plugin).Get(preference::kShowChakra));
-  menu.Add("Import SCL / TUN\u2026", [&plugin, &owner, &notices] {
+  menu.Add("Import SCL / TUN\u2026", [&plugin, &owner] {
     ui::ChooseFileToOpen(owner,
                          {.title = "Import SCL / TUN",
                           .folder = Stored(plugin).GetLibraryFolderPath(preference::kTuning),
                           .extensions = {"scl", "tun"}},
-                         [&plugin, &owner, &notices](const std::string& path) {
-                           ImportTuningFile(plugin, notices, path, owner.GetScene().NowMs());
+                         [&plugin, &owner](const std::string& path) {
+                           ImportTuningFile(plugin, path);
                            RefreshAll(owner);
                          });
   });
@@ -199,20 +197,19 @@ void SendFeedback(ui::Control& owner) {
 
 }  // namespace
 
-bool ImportTuningFile(Ostralune& plugin, NoticeBoard& notices, const std::string& path, int64_t nowMs) {
+bool ImportTuningFile(Ostralune& plugin, const std::string& path) {
   const std::string extension =
       ToLower(path.substr(path.find_last_of('.') == std::string::npos ? path.size() : path.find_last_of('.') + 1));
-  std::string notice;
+  // Each importer shows its own notice.
   if (extension == "scl")
-    notice = LoadScalaFile(plugin, path);
+    LoadScalaFile(plugin, path);
   else if (extension == "tun")
-    notice = ImportTunFile(plugin, path);
+    ImportTunFile(plugin, path);
   else
     return false;
   // A tuning of its own replaces the A = 432 Hz reference.
   if (plugin.Params().GetInt(kKeySet) == kKeySetCustom && plugin.Params().GetInt(kRefFreq) != kRefA440)
     plugin.EditParam(kRefFreq, kRefA440, ParamSource::Ui);
-  if (!notice.empty()) notices.Show(notice, nowMs);
   return true;
 }
 

@@ -6,7 +6,6 @@
 #include "ui/dialogs/menu.h"
 
 class AboutOverlay;
-class NoticeBoard;
 class Ostralune;
 class Preferences;
 class PreferencesOverlay;
@@ -26,7 +25,6 @@ struct MainMenuTargets {
   ui::Control& owner;
   AboutOverlay& about;
   PreferencesOverlay& preferences;
-  NoticeBoard& notices;
   /// Shows or hides the keyboard strip, and sizes the editor to match.
   std::function<void(bool hidden)> setKeyboardHidden;
   /// The pages lay themselves out again, as after a change of what they show.
@@ -44,4 +42,4 @@ ui::Menu BuildMainMenu(const MainMenuTargets& targets);
 
 /// The menu's tuning entries, for a file that the user chose or dropped: a Scala scale or a TUN table. False for
 /// another kind.
-bool ImportTuningFile(Ostralune& plugin, NoticeBoard& notices, const std::string& path, int64_t nowMs);
+bool ImportTuningFile(Ostralune& plugin, const std::string& path);
