@@ -88,6 +88,16 @@ class Editor::ThemeWatch final : public editor::Widget {
   int64_t nextPollMs_ = 0;
 };
 
+/// Hands the editor what the plug-in asked of it, once a frame.
+class Editor::Inbox final : public ui::Control {
+ public:
+  explicit Inbox(Editor& editor) : editor_(editor) {}
+  void Tick() override { editor_.TakeListenerRequests(); }
+
+ private:
+  Editor& editor_;
+};
+
 Editor::Editor(Plugin& plugin)
     : plugin_(plugin),
       synth_(dynamic_cast<Ostralune*>(&plugin)),
@@ -160,6 +170,7 @@ void Editor::BuildOverlays() {
   overlays.about = &root.Add<AboutOverlay>(context_, full, overlays_);
   overlays.preferences = &root.Add<PreferencesOverlay>(context_, full, overlays_, preferences);
   root.Add<ThemeWatch>(context_, *this, preferences);
+  root.Add<Inbox>(*this);
   overlays.tooltips = &root.Add<TooltipOverlay>(context_, full, *synth_, notices_);
 }
 
@@ -267,13 +278,19 @@ bool Editor::OnHostRequestingAboutBox() {
 }
 
 void Editor::ShowNotice(std::string_view text, double seconds) {
-  notices_.Show(std::string(text), scene_.NowMs(), seconds);
+  pendingNotices_.push_back({std::string(text), seconds});
 }
 
-void Editor::ShowMessage(std::string_view text) { ui::ShowMessage(scene_.Root(), product::kName, std::string(text)); }
+void Editor::ShowMessage(std::string_view text) { pendingMessages_.emplace_back(text); }
 
-void Editor::ShowPresetName(std::string_view name) {
-  (void)name;  // shown by the preset selector
+void Editor::ShowFailedLoad(LoadTarget, std::string_view cause) { ShowNotice(cause, NoticeBoard::kUsualSeconds); }
+
+void Editor::TakeListenerRequests() {
+  for (PendingNotice& notice : std::exchange(pendingNotices_, {}))
+    notices_.Show(std::move(notice.text), scene_.NowMs(), notice.seconds);
+  for (std::string& message : std::exchange(pendingMessages_, {}))
+    ui::ShowMessage(scene_.Root(), product::kName, std::move(message));
+  if (std::exchange(refreshRequested_, false)) scene_.InvalidateAll();
 }
 
 double Editor::Value(int param) const { return plugin_.Params().GetNormalized(ToId(param)); }

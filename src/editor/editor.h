@@ -2,6 +2,8 @@
 
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "editor/editor_size.h"
 #include "editor/modulation/modulation_hooks.h"
@@ -49,6 +51,11 @@ class Editor final : private ui::ParamHost, private EditorListener {
 
  private:
   class ThemeWatch;
+  class Inbox;
+  struct PendingNotice {
+    std::string text;
+    double seconds;
+  };
 
   void BuildLayout();
   void BuildOverlays();
@@ -68,10 +75,15 @@ class Editor final : private ui::ParamHost, private EditorListener {
   void Edit(int param, double value) override;
   void EndEdit(int param) override;
 
+  // The plug-in's calls, which may come from another thread that holds the main lock while the window's waits: each is
+  // kept, and the window acts on it in its next frame.
   void ShowNotice(std::string_view text, double seconds) override;
   void ShowMessage(std::string_view text) override;
-  void ShowPresetName(std::string_view name) override;
-  void RefreshAllControls() override { scene_.InvalidateAll(); }
+  void ShowFailedLoad(LoadTarget target, std::string_view cause) override;
+  void ShowPresetName(std::string_view name) override { presetName_ = name.empty() ? "Init" : std::string(name); }
+  void RefreshAllControls() override { refreshRequested_ = true; }
+  /// What the plug-in asked for since the last frame.
+  void TakeListenerRequests();
 
   Plugin& plugin_;
   Ostralune* const synth_;
@@ -84,4 +96,8 @@ class Editor final : private ui::ParamHost, private EditorListener {
   std::unique_ptr<kvmoddrag::WindowModulation> modulation_;
   ShellControls controls_;
   std::unique_ptr<ui::Window> window_;
+  std::vector<PendingNotice> pendingNotices_;
+  std::vector<std::string> pendingMessages_;
+  std::string presetName_ = "Init";
+  bool refreshRequested_ = false;
 };

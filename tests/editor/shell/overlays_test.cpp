@@ -7,6 +7,7 @@
 #include "editor/shell/tooltip_overlay.h"
 #include "model/params/param_info.h"
 #include "plugin/editor_listener.h"
+#include "plugin/session/job_runner.h"
 #include "shell_rig.h"
 
 namespace test {
@@ -76,6 +77,17 @@ TEST_F(Overlays, TurningTooltipsOffHidesTheBoxButNotTheNotices) {
   user->Screenshot("notice");
   user->Wait(6000);
   EXPECT_EQ(editor->Notices().Current(editor->GetScene().NowMs()), nullptr);
+}
+
+TEST_F(Overlays, WhatThePluginAsksIsShownInTheNextFrame) {
+  Synth().EditorView().ShowMessage("The preset could not be read.");
+  Synth().EditorView().ShowFailedLoad(LoadTarget::Sampler, "The sample \"kick.wav\" is missing.");
+  EXPECT_EQ(user->MessageText(), "");
+  user->Frame();
+  EXPECT_EQ(user->MessageText(), "The preset could not be read.");
+  EXPECT_EQ(*editor->Notices().Current(editor->GetScene().NowMs()), "The sample \"kick.wav\" is missing.");
+  user->Screenshot("message");
+  user->AnswerMessage(ui::Answer::Ok);
 }
 
 TEST(ParamTooltips, TheFirstMatchingKeywordGivesTheDescription) {

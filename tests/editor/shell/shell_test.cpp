@@ -149,6 +149,7 @@ TEST_F(Shell, TheReferencePitchAndTheTuningComeFromTheMenu) {
   ASSERT_TRUE(user->OpenChooser());
   user->ChoosePath(scale);
   EXPECT_EQ(Synth().Params().GetInt(kKeySet), kKeySetCustom);
+  user->Frame();
   ASSERT_NE(editor->Notices().Current(editor->GetScene().NowMs()), nullptr);
   ChooseFromMainMenu({"Reset to 12-TET (Standard)"});
   EXPECT_EQ(Synth().Params().GetInt(kKeySet), 0);
