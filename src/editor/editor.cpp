@@ -50,42 +50,21 @@ int VelocityStepOf(ui::Key key) {
   return 0;
 }
 
-editor::LookSettings StoredLook(const Preferences& preferences) {
-  return {.theme = preferences.Get(preference::kTheme),
-          .customBackground = preferences.Get(preference::kCustomBg),
-          .skin = editor::ParseSkinColorList(preferences.Get(preference::kSkin))};
+Preferences* PreferencesOf(Plugin& plugin) {
+  auto* synth = dynamic_cast<Ostralune*>(&plugin);
+  return synth ? &synth->UserPreferences().Stored() : nullptr;
 }
 
 }  // namespace
 
-/// Looks at the stored theme, background and skin as often as the plug-in takes up what other instances stored. A
-/// change shows at once in the new palette, and the editor is built again in it, unless the user is in the middle of
-/// something. While the skin editor is open, which changes the skin as the user works, only the palette follows; the
-/// editor is built again once it closes.
-class Editor::ThemeWatch final : public editor::Widget {
+/// Lets the editor follow the look of the preferences, once a frame.
+class Editor::ThemeWatch final : public ui::Control {
  public:
-  static constexpr int64_t kPollMs = 600;
-
-  ThemeWatch(editor::EditorContext& context, Editor& editor, const Preferences& preferences)
-      : Widget(context, {}), editor_(editor), preferences_(preferences), built_(context.GetPalette().Look()) {}
-
-  void Tick() override {
-    const int64_t now = GetScene().NowMs();
-    if (now < nextPollMs_) return;
-    nextPollMs_ = now + kPollMs;
-    ui::Scene& scene = GetScene();
-    if (scene.Input().Pressed() || scene.TopPopup()) return;
-    editor::LookSettings look = StoredLook(preferences_);
-    if (look != Pal().Look()) Context().SetPalette(editor::Palette(look));
-    if (look == built_ || GetScene().Find<editor::KVSkinEditor>(editor::KVSkinEditor::kTag)) return;
-    editor_.Rebuild();  // which removes this watch
-  }
+  explicit ThemeWatch(Editor& editor) : editor_(editor) {}
+  void Tick() override { editor_.PollLook(); }  // which may remove this watch
 
  private:
   Editor& editor_;
-  const Preferences& preferences_;
-  const editor::LookSettings built_;
-  int64_t nextPollMs_ = 0;
 };
 
 /// Hands the editor what the plug-in asked of it, once a frame.
@@ -102,15 +81,26 @@ Editor::Editor(Plugin& plugin)
     : plugin_(plugin),
       synth_(dynamic_cast<Ostralune*>(&plugin)),
       updates_(synth_ ? SharedService<UpdateCheck>() : nullptr),
-      facts_(plugin),
-      scene_(kEditorWidth, BaseHeight(), *this),
-      context_(scene_, facts_),
-      modulation_(synth_ ? std::make_unique<kvmoddrag::WindowModulation>(context_, *synth_) : nullptr) {
+      link_(plugin, [this] { return scene_.NowMs(); }),
+      context_(scene_, link_.params),
+      modulation_(synth_ ? std::make_unique<kvmoddrag::WindowModulation>(context_, *synth_) : nullptr),
+      look_(
+          [&plugin] {
+            const Preferences* preferences = PreferencesOf(plugin);
+            return preferences ? editor::ReadLookSettings(*preferences) : editor::LookSettings{};
+          },
+          [this] {
+            return scene_.Input().Pressed() || scene_.TopPopup() || context_.modDrag.active ||
+                   (context_.holdsLookChange && context_.holdsLookChange());
+          }),
+      scene_(kEditorWidth, BaseHeight(), *this) {
   scene_.SetDrawScaleLimits(kMinEditorScale, kMaxEditorScale);
+  context_.SetMacros(link_.macros);
+  context_.SetPalette(look_.Current());
+  if (!synth_) context_.SetLive(link_.live);
   if (synth_) {
     modulation_->Hooks().overlayTop = [this] { return overlays_.LowestTop(); };
     const Preferences& preferences = synth_->UserPreferences().Stored();
-    context_.SetPalette(editor::Palette(StoredLook(preferences)));
     if (const auto scale = DrawScaleForPreference(preferences.Get(preference::kGuiScalePct)))
       scene_.SetDrawScale(*scale);
     scene_.SetLargeLabels(preferences.Get(preference::kLargeLabels));
@@ -169,7 +159,7 @@ void Editor::BuildOverlays() {
   overlays.modDrag = &root.Add<ModDragOverlay>(full, context_.modDrag);
   overlays.about = &root.Add<AboutOverlay>(context_, full, overlays_);
   overlays.preferences = &root.Add<PreferencesOverlay>(context_, full, overlays_, preferences);
-  root.Add<ThemeWatch>(context_, *this, preferences);
+  root.Add<ThemeWatch>(*this);
   root.Add<Inbox>(*this);
   overlays.tooltips = &root.Add<TooltipOverlay>(context_, full, *synth_, notices_);
 }
@@ -177,7 +167,6 @@ void Editor::BuildOverlays() {
 void Editor::Rebuild() {
   controls_.keyboard.ReleaseHeldInput();
   context_.modDrag.active = false;
-  if (synth_) context_.SetPalette(editor::Palette(StoredLook(synth_->UserPreferences().Stored())));
   const int page = controls_.pages.Shown();
   const bool preferencesOpen = controls_.overlays.preferences && controls_.overlays.preferences->IsShown();
   scene_.Root().RemoveChildren();
@@ -203,6 +192,18 @@ ui::Menu Editor::BuildMainMenu() {
                           .skinEditorShown = synth_->EditorState().skinEditorShown,
                           .toggleSkinEditor = [this] { ShowSkinEditor(!synth_->EditorState().skinEditorShown); }};
   return ::BuildMainMenu(targets);
+}
+
+// While the skin editor is open, which changes the skin as the user works, only the palette follows; the layout is
+// built again once it closes.
+void Editor::PollLook() {
+  if (auto palette = look_.Poll(scene_.NowMs())) {
+    context_.SetPalette(std::move(*palette));
+    rebuildPending_ = true;
+  }
+  if (!rebuildPending_ || scene_.Find<editor::KVSkinEditor>(editor::KVSkinEditor::kTag)) return;
+  rebuildPending_ = false;
+  Rebuild();
 }
 
 void Editor::ShowSkinEditor(bool shown) {

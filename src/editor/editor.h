@@ -10,7 +10,8 @@
 #include "editor/shell/modal_overlays.h"
 #include "editor/shell/notice_board.h"
 #include "editor/shell/shell_controls.h"
-#include "editor/shell/synth_param_facts.h"
+#include "editor/instrument_link.h"
+#include "editor/theme/look_poll.h"
 #include "plugin/editor_listener.h"
 #include "ui/scene.h"
 #include "ui/window.h"
@@ -62,6 +63,8 @@ class Editor final : private ui::ParamHost, private EditorListener {
   ui::Menu BuildMainMenu();
   void SetKeyboardHidden(bool hidden);
   void ShowSkinEditor(bool shown);
+  /// Follows the look that the preferences ask for: a new palette, and the layout built again in it.
+  void PollLook();
   void OnClose();
   bool HandleEditorKey(const ui::KeyEvent& event);
   bool HandleEditorKeyUp(const ui::KeyEvent& event);
@@ -90,14 +93,18 @@ class Editor final : private ui::ParamHost, private EditorListener {
   std::shared_ptr<const UpdateCheck> updates_;
   ModalOverlays overlays_;
   NoticeBoard notices_;
-  SynthParamFacts facts_;
-  ui::Scene scene_;
+  // The controls of the scene may use the context and what it links to until they are gone.
+  editor::InstrumentLink link_;
   editor::EditorContext context_;
   std::unique_ptr<kvmoddrag::WindowModulation> modulation_;
+  editor::LookPoll look_;
+  ui::Scene scene_;
   ShellControls controls_;
   std::unique_ptr<ui::Window> window_;
   std::vector<PendingNotice> pendingNotices_;
   std::vector<std::string> pendingMessages_;
   std::string presetName_ = "Init";
   bool refreshRequested_ = false;
+  /// A new look came while the skin editor was open; the layout is built in it once that closes.
+  bool rebuildPending_ = false;
 };

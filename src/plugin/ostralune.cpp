@@ -54,6 +54,10 @@ void Ostralune::ShowReplacedSound(bool documentsToo) {
 
 std::optional<Bytes> Ostralune::SerializeState() { return WriteSavedState(*session_.Capture()); }
 
-bool Ostralune::UnserializeState(ByteSpan state) { return static_cast<bool>(session_.Restore(state)); }
+bool Ostralune::UnserializeState(ByteSpan state) {
+  if (!session_.Restore(state)) return false;
+  presets_.ForgetPath();
+  return true;
+}
 
 std::unique_ptr<Plugin> MakePlug(Host& host) { return std::make_unique<Ostralune>(host); }

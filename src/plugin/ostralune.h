@@ -5,6 +5,7 @@
 #include "base/shared_service.h"
 #include "engine/core/engine.h"
 #include "files/library/session_lock.h"
+#include "files/library/update_check.h"
 #include "files/library/wavetable_library.h"
 #include "platform/running_marker.h"
 #include "plugin/audio/renderer.h"
@@ -17,6 +18,7 @@
 #include "plugin/params/param_links.h"
 #include "plugin/params/pending_params.h"
 #include "plugin/preference_sync.h"
+#include "plugin/session/preset_actions.h"
 #include "plugin/session/session.h"
 #include "plugin/undo/undo_history.h"
 
@@ -38,6 +40,9 @@ class Ostralune final : public Plugin {
   UndoHistory& History() { return history_; }
   IdleService& Idle() { return idle_; }
   Session& Sound() { return session_; }
+  PresetActions& Presets() { return presets_; }
+  /// Whether the maker offers a later version. It asks at most once a day, and never while no site is built in.
+  const UpdateCheck& Updates() const { return *updates_; }
 
   // Main thread.
   EditorSettings& EditorState() { return editorSettings_; }
@@ -64,6 +69,7 @@ class Ostralune final : public Plugin {
   std::shared_ptr<SessionLock> sessionLock_ = SharedService<SessionLock>();
   std::shared_ptr<platform::RunningMarker> runningMarker_;
   std::shared_ptr<WavetableLibrary> wavetables_ = SharedService<WavetableLibrary>();
+  std::shared_ptr<UpdateCheck> updates_ = SharedService<UpdateCheck>();
   kvnode::Engine engine_{wavetables_.get()};
   PendingParams pendingParams_{*this};
   ParamLinks links_{Params(), pendingParams_};
@@ -75,5 +81,6 @@ class Ostralune final : public Plugin {
   EditReactions reactions_{*this, engine_.Inputs().routes, history_, links_};
   IdleService idle_{*this};
   Session session_{*this};
+  PresetActions presets_{*this};
   EditorSettings editorSettings_;
 };
