@@ -143,7 +143,7 @@ void Editor::BuildLayout() {
     controls_.header = BuildHeader(root, {context_, *synth_, [this] { return BuildMainMenu(); }, updates_});
     controls_.keyboard = BuildKeyboardStrip(context_, root, *synth_);
     controls_.keyboard.panel->SetHidden(synth_->EditorState().keyboardHidden);
-    controls_.pages = Pages(root);
+    controls_.pages = Pages(context_, root);
   }
   root.Add<ui::ResizeCorner>(kResizeCornerSize, kResizeCornerColors);
   if (synth_) BuildOverlays();

@@ -8,6 +8,7 @@
 #include "editor/skins/skin_editor.h"
 #include "editor/theme/palette.h"
 #include "editor/theme/skin_roles.h"
+#include "editor/widgets/tab_strip.h"
 #include "files/library/preferences.h"
 #include "files/library/update_check.h"
 #include "model/params/param_info.h"
@@ -325,6 +326,21 @@ TEST_F(Shell, AnOpenOverlayPausesTheDisplaysItCovers) {
   EXPECT_FALSE(hooks.AnimTickDue(keys, 125));
   editor->OnHostRequestingAboutBox();
   EXPECT_FALSE(hooks.IsCoveredByOverlay(keys));
+}
+
+TEST_F(Shell, TheTabsShowOnePageAtATimeAndARebuildKeepsIt) {
+  const editor::TabStrip& tabs = Controls().pages.Tabs();
+  user->Click(tabs.TabCell(2).Centre());
+  EXPECT_EQ(Controls().pages.Shown(), 2);
+  for (int page = 0; page < Pages::kCount; ++page) EXPECT_EQ(Controls().pages.Page(page).IsHidden(), page != 2);
+  user->Screenshot("fx-page");
+  editor->Rebuild();
+  EXPECT_EQ(Controls().pages.Shown(), 2);
+  EXPECT_FALSE(Controls().pages.Page(2).IsHidden());
+  EXPECT_TRUE(Controls().pages.Page(0).IsHidden());
+  user.reset();
+  editor.reset();
+  EXPECT_EQ(Stored().Get(preference::kLastTab), 2);
 }
 
 TEST_F(Shell, ClosingRemembersThePageShown) {
