@@ -4,6 +4,7 @@
 #include "editor/header/header_controls.h"
 #include "editor/header/history_button.h"
 #include "editor/header/main_menu.h"
+#include "editor/header/preset_selector.h"
 #include "editor/keys/mini_keys.h"
 #include "editor/keys/wheel.h"
 #include "editor/shell/about_overlay.h"
@@ -13,9 +14,11 @@
 #include "editor/shell/tooltip_overlay.h"
 #include "editor/skins/skin_editor.h"
 #include "editor/theme/palette.h"
-#include "files/library/update_check.h"
 #include "model/params/param_info.h"
+#include "platform/files.h"
 #include "plugin/ostralune.h"
+#include "plugin/session/preset_actions.h"
+#include "plugin/session/support_requests.h"
 #include "ui/canvas.h"
 #include "ui/dialogs/message.h"
 #include "ui/resize_corner.h"
@@ -80,7 +83,6 @@ class Editor::Inbox final : public ui::Control {
 Editor::Editor(Plugin& plugin)
     : plugin_(plugin),
       synth_(dynamic_cast<Ostralune*>(&plugin)),
-      updates_(synth_ ? SharedService<UpdateCheck>() : nullptr),
       link_(plugin, [this] { return scene_.NowMs(); }),
       context_(scene_, link_.params),
       modulation_(synth_ ? std::make_unique<kvmoddrag::WindowModulation>(context_, *synth_) : nullptr),
@@ -110,7 +112,11 @@ Editor::Editor(Plugin& plugin)
   scene_.onKeyDown = [this](const ui::KeyEvent& event) { return HandleEditorKey(event); };
   scene_.onKeyUp = [this](const ui::KeyEvent& event) { return HandleEditorKeyUp(event); };
   plugin_.OnEditorOpen(true);
-  if (synth_) plugin_.SetEditorListener(this);
+  if (synth_) {
+    plugin_.SetEditorListener(this);
+    presetName_ = synth_->Sound().PresetName();
+    OfferBugReport();
+  }
 }
 
 Editor::~Editor() { OnClose(); }
@@ -140,7 +146,7 @@ void Editor::BuildLayout() {
     const Preferences& preferences = synth_->UserPreferences().Stored();
     context_.tooltipsOn = synth_->EditorState().tooltipsOn;
     context_.hideKnobValues = preferences.Get(preference::kHideKnobValues);
-    controls_.header = BuildHeader(root, {context_, *synth_, [this] { return BuildMainMenu(); }, updates_});
+    controls_.header = BuildHeader(root, {context_, *synth_, [this] { return BuildMainMenu(); }});
     controls_.keyboard = BuildKeyboardStrip(context_, root, *synth_);
     controls_.keyboard.panel->SetHidden(synth_->EditorState().keyboardHidden);
     controls_.pages = Pages(context_, root);
@@ -178,19 +184,22 @@ void Editor::Rebuild() {
 }
 
 ui::Menu Editor::BuildMainMenu() {
-  MainMenuTargets targets{.plugin = *synth_,
-                          .context = context_,
-                          .owner = *controls_.header.menu,
-                          .about = *controls_.overlays.about,
-                          .preferences = *controls_.overlays.preferences,
-                          .setKeyboardHidden = [this](bool hidden) { SetKeyboardHidden(hidden); },
-                          .relayoutPages = {},
-                          .initPreset = [this] { synth_->Sound().Init(); },
-                          .savePreset = {},
-                          .toggleBrowser = {},
-                          .loadPreset = {},
-                          .skinEditorShown = synth_->EditorState().skinEditorShown,
-                          .toggleSkinEditor = [this] { ShowSkinEditor(!synth_->EditorState().skinEditorShown); }};
+  MainMenuTargets targets{
+      .plugin = *synth_,
+      .context = context_,
+      .owner = *controls_.header.menu,
+      .about = *controls_.overlays.about,
+      .preferences = *controls_.overlays.preferences,
+      .setKeyboardHidden = [this](bool hidden) { SetKeyboardHidden(hidden); },
+      .relayoutPages = {},
+      .initPreset = [this] { synth_->Presets().RequestFileAction(FileAction::Init, {}, "Init"); },
+      .savePreset = {},
+      .toggleBrowser = {},
+      .loadPreset = [this](const std::string& path) { LoadPresetFile(path); },
+      .sendBugReport = [this] { SendBugReport(); },
+      .sendFeedback = [this] { ui::ShowMessage(scene_.Root(), "Ostralune Feedback", SendFeedbackMail()); },
+      .skinEditorShown = synth_->EditorState().skinEditorShown,
+      .toggleSkinEditor = [this] { ShowSkinEditor(!synth_->EditorState().skinEditorShown); }};
   return ::BuildMainMenu(targets);
 }
 
@@ -204,6 +213,26 @@ void Editor::PollLook() {
   if (!rebuildPending_ || scene_.Find<editor::KVSkinEditor>(editor::KVSkinEditor::kTag)) return;
   rebuildPending_ = false;
   Rebuild();
+}
+
+void Editor::LoadPresetFile(const std::string& path) {
+  if (!synth_->Presets().RequestFileAction(FileAction::LoadPreset, path,
+                                           platform::FromPath(platform::ToPath(path).stem())))
+    ui::ShowMessage(scene_.Root(), "Load Preset", "This file could not be loaded as an Ostralune preset.");
+}
+
+void Editor::SendBugReport() {
+  const Result<BugReportDone> report = WriteBugReport(*synth_);
+  if (!report) return ui::ShowMessage(scene_.Root(), "Send Bug Report", report.GetError().message);
+  scene_.GetDesktop().SetClipboardText(report->path);
+  ui::ShowMessage(scene_.Root(), "Send Bug Report", report->message);
+}
+
+// After a crash, the first editor that opens in the process asks once whether to report it.
+void Editor::OfferBugReport() {
+  if (!ShouldOfferBugReport()) return;
+  ui::ShowMessage(scene_.Root(), "Ostralune \u2014 Send Bug Report?", kCrashPromptMessage, ui::Buttons::YesNo,
+                  [this](ui::Answer answer) { answer == ui::Answer::Yes ? SendBugReport() : DeclineBugReport(); });
 }
 
 void Editor::ShowSkinEditor(bool shown) {
@@ -292,6 +321,8 @@ void Editor::TakeListenerRequests() {
   for (std::string& message : std::exchange(pendingMessages_, {}))
     ui::ShowMessage(scene_.Root(), product::kName, std::move(message));
   if (std::exchange(refreshRequested_, false)) scene_.InvalidateAll();
+  if (PresetSelector* presets = controls_.header.presets; presets && presets->ShownName() != presetName_)
+    presets->SetName(presetName_);
 }
 
 double Editor::Value(int param) const { return plugin_.Params().GetNormalized(ToId(param)); }

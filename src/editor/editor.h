@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "editor/editor_size.h"
+#include "editor/instrument_link.h"
 #include "editor/modulation/modulation_hooks.h"
 #include "editor/shell/modal_overlays.h"
 #include "editor/shell/notice_board.h"
 #include "editor/shell/shell_controls.h"
-#include "editor/instrument_link.h"
 #include "editor/theme/look_poll.h"
 #include "plugin/editor_listener.h"
 #include "ui/scene.h"
@@ -18,7 +18,6 @@
 
 class Ostralune;
 class Plugin;
-class UpdateCheck;
 
 /// The editor from one opening to its closing: its controls, their link to the parameters, and their window. It works
 /// without a window too, as tests use it. Main thread; the plug-in outlives it.
@@ -63,6 +62,9 @@ class Editor final : private ui::ParamHost, private EditorListener {
   ui::Menu BuildMainMenu();
   void SetKeyboardHidden(bool hidden);
   void ShowSkinEditor(bool shown);
+  void LoadPresetFile(const std::string& path);
+  void SendBugReport();
+  void OfferBugReport();
   /// Follows the look that the preferences ask for: a new palette, and the layout built again in it.
   void PollLook();
   void OnClose();
@@ -90,7 +92,6 @@ class Editor final : private ui::ParamHost, private EditorListener {
 
   Plugin& plugin_;
   Ostralune* const synth_;
-  std::shared_ptr<const UpdateCheck> updates_;
   ModalOverlays overlays_;
   NoticeBoard notices_;
   // The controls of the scene may use the context and what it links to until they are gone.

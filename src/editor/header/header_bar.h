@@ -1,7 +1,6 @@
 #pragma once
 
 #include <functional>
-#include <memory>
 
 #include "ui/control.h"
 #include "ui/dialogs/menu.h"
@@ -37,7 +36,6 @@ struct HeaderParts {
   editor::EditorContext& context;
   Ostralune& plugin;
   std::function<ui::Menu()> buildMainMenu;
-  std::shared_ptr<const UpdateCheck> updates;
 };
 
 HeaderBar BuildHeader(ui::Control& root, const HeaderParts& parts);

@@ -1,14 +1,13 @@
 #include "editor/header/header_controls.h"
 
 #include <algorithm>
-#include <thread>
 
 #include "base/product.h"
 #include "engine/core/multi_core_pool.h"
-#include "files/library/preferences.h"
 #include "files/library/update_check.h"
 #include "platform/processes.h"
 #include "plugin/ostralune.h"
+#include "plugin/preference_sync.h"
 #include "ui/canvas.h"
 #include "ui/dialogs/message.h"
 
@@ -110,13 +109,11 @@ void BinauralLamp::Draw(ui::Canvas& canvas) const {
   }
 }
 
-CoresButton::CoresButton(editor::EditorContext& context, const ui::Rect& bounds, Preferences& preferences)
+CoresButton::CoresButton(editor::EditorContext& context, const ui::Rect& bounds, PreferenceSync& preferences)
     : Widget(context, bounds), preferences_(preferences) {
   SetRedrawsOnHover(true);
   Follow(kvnode::MultiCorePool::HelperThreadCount());
 }
-
-int CoresButton::HelpersToStart(int hardwareThreads) { return std::clamp(hardwareThreads / 2 - 1, 1, 3); }
 
 void CoresButton::Follow(int helpers) {
   helpersSeen_ = helpers;
@@ -130,12 +127,7 @@ void CoresButton::Tick() {
 
 void CoresButton::OnMouseDown(const ui::MouseEvent& event) {
   if (!event.IsLeft()) return;
-  const int helpers = kvnode::MultiCorePool::HelperThreadCount() > 0
-                          ? 0
-                          : HelpersToStart(static_cast<int>(std::thread::hardware_concurrency()));
-  kvnode::MultiCorePool::SetWorkerCount(helpers);
-  if (preferences_.Get(preference::kMultiCoreWorkers) != helpers)
-    (void)preferences_.Set(preference::kMultiCoreWorkers, helpers);
+  preferences_.ToggleMultiCore();
   Follow(kvnode::MultiCorePool::HelperThreadCount());
 }
 

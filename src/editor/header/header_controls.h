@@ -8,7 +8,7 @@
 #include "editor/widgets/widget.h"
 
 class Ostralune;
-class Preferences;
+class PreferenceSync;
 struct AvailableUpdate;
 
 /// The product's name at the left of the header.
@@ -50,9 +50,7 @@ class BinauralLamp final : public ui::Control {
 /// Switches the helper threads that all instances share on or off, and keeps the choice for this computer.
 class CoresButton final : public editor::Widget {
  public:
-  CoresButton(editor::EditorContext& context, const ui::Rect& bounds, Preferences& preferences);
-  /// The helpers to start when they are off.
-  static int HelpersToStart(int hardwareThreads);
+  CoresButton(editor::EditorContext& context, const ui::Rect& bounds, PreferenceSync& preferences);
   void Tick() override;
   void Draw(ui::Canvas& canvas) const override;
   void OnMouseDown(const ui::MouseEvent& event) override;
@@ -60,7 +58,7 @@ class CoresButton final : public editor::Widget {
  private:
   void Follow(int helpers);
 
-  Preferences& preferences_;
+  PreferenceSync& preferences_;
   int helpersSeen_ = -1;
 };
 

@@ -187,14 +187,6 @@ ui::Menu EsotericMenu(const MainMenuTargets& t) {
   return menu;
 }
 
-void SendFeedback(ui::Control& owner) {
-  const std::string address = product::kSupportAddress;
-  platform::OpenAddress("mailto:" + address + "?subject=" + product::kName + "%20Feedback%20" + product::kVersion);
-  ui::ShowMessage(owner, "Ostralune Feedback",
-                  "Thank you for trying Ostralune!\n\nPlease send your feedback, ideas and questions to:\n\n    " +
-                      address + "\n\nWe read every message.");
-}
-
 }  // namespace
 
 bool ImportTuningFile(Ostralune& plugin, const std::string& path) {
@@ -226,8 +218,8 @@ ui::Menu BuildMainMenu(const MainMenuTargets& t) {
   PreferencesOverlay& preferences = t.preferences;
   AboutOverlay& about = t.about;
   menu.Add("Preferences\u2026", [&preferences] { preferences.Toggle(); });
+  menu.Add("Send Bug Report\u2026", t.sendBugReport).Enabled(static_cast<bool>(t.sendBugReport));
   menu.Add("About Ostralune\u2026", [&about] { about.Toggle(); });
-  menu.Add("Send Feedback\u2026", [&owner = t.owner] { SendFeedback(owner); })
-      .Enabled(*product::kSupportAddress != '\0');
+  menu.Add("Send Feedback\u2026", t.sendFeedback).Enabled(static_cast<bool>(t.sendFeedback));
   return menu;
 }

@@ -278,11 +278,6 @@ TEST(UpdatePill, TakesTheClicksOfTheMeterBeneathOnlyWhileThereIsAnUpdate) {
   user.AnswerMessage(ui::Answer::No);
 }
 
-TEST(CoresButton, StartsHalfTheThreadsLessOneAndAtMostThree) {
-  for (const auto& [threads, helpers] : {std::pair{8, 3}, {4, 1}, {2, 1}, {32, 3}, {6, 2}})
-    EXPECT_EQ(CoresButton::HelpersToStart(threads), helpers) << threads;
-}
-
 TEST_F(Shell, TheComputerKeyboardPlaysWhileSwitchedOn) {
   EXPECT_FALSE(user->PressKey(ui::Key('z')));
   Synth().EditorState().piano.SetEnabled(true, {});
