@@ -2,6 +2,8 @@
 
 #include "editor/keys/key_layout.h"
 #include "editor/keys/mini_keys.h"
+#include "editor/keys/octave_box.h"
+#include "editor/keys/octave_button.h"
 #include "editor/keys/wheel.h"
 #include "shell_rig.h"
 
@@ -96,6 +98,38 @@ TEST_F(KeyboardStrip, RebuildingLetsGoOfTheKeysAndCentresAHeldPitchWheelOnly) {
   Play();
   EXPECT_NEAR(played.ShownBend(), 0, 1e-3);
   EXPECT_EQ(played.ShownModWheel(), modulation);
+}
+
+TEST_F(KeyboardStrip, TheOctaveButtonsMoveANarrowerRangeOnly) {
+  MiniKeys& keys = *Controls().keyboard.keys;
+  OctaveButton& up = *Controls().keyboard.octaveUp;
+  up.SetBounds({400, 400, 440, 430});
+  up.SetHidden(false);
+  user->Click(up.Bounds().Centre());
+  EXPECT_EQ(keys.Range(), (KeyRange{12, 109}));
+  keys.SetKeyRange(48, 85);
+  user->Click(up.Bounds().Centre());
+  EXPECT_EQ(keys.Range(), (KeyRange{60, 97}));
+  user->Click(up.Bounds().Centre());
+  user->Click(up.Bounds().Centre());
+  EXPECT_EQ(keys.Range(), (KeyRange{72, 109}));
+}
+
+TEST_F(KeyboardStrip, AnOctaveBoxMovesThePitchByOctavesWithinItsRange) {
+  OctaveBox& box = Controls().pages.Page(0).Add<OctaveBox>(editor->Context(), ui::Rect(600, 300, 640, 380), kOsc1Semi);
+  const ui::Rect arrows = box.ArrowArea();
+  const auto click = [&](int arrow) {
+    user->Click({arrows.CentreX(), arrow > 0 ? arrows.top + 4 : arrows.bottom - 4});
+    return Synth().Params().GetInt(kOsc1Semi);
+  };
+  Synth().EditParam(kOsc1Semi, 40, ParamSource::Ui);
+  EXPECT_EQ(click(+1), 48);
+  EXPECT_EQ(click(+1), 48);
+  EXPECT_EQ(click(-1), 36);
+  Synth().EditParam(kOsc1Semi, -5, ParamSource::Ui);
+  EXPECT_EQ(click(-1), -17);
+  EXPECT_EQ(box.ArrowAt(arrows.bottom + 5), 0);
+  user->Screenshot("octave-box");
 }
 
 TEST(Wheel, APositionSendsItsBendOrController) {
