@@ -140,6 +140,7 @@ void Editor::OnClose() {
 }
 
 void Editor::BuildLayout() {
+  StyleMenus();
   ui::Control& root = scene_.Root();
   root.Add<Background>(context_);
   if (synth_) {
@@ -155,6 +156,17 @@ void Editor::BuildLayout() {
   if (synth_) BuildOverlays();
   if (synth_ && synth_->EditorState().skinEditorShown) ShowSkinEditor(true);
   FillParamTooltips(root);
+}
+
+// The pop-up menus and message boxes in the palette's colours; disabled entries keep the toolkit's own.
+void Editor::StyleMenus() {
+  const editor::Palette& palette = context_.GetPalette();
+  ui::DialogStyle& style = scene_.dialogStyle;
+  style.text = ui::Rgb(200, 205, 215);
+  style.background = palette[editor::Col::Panel0];
+  style.highlight = palette[editor::Col::Accent7];
+  style.highlightText = palette[editor::Col::Text0];
+  style.separator = ui::Rgba(100, 105, 120, 80);
 }
 
 void Editor::BuildOverlays() {

@@ -59,6 +59,7 @@ class Editor final : private ui::ParamHost, private EditorListener {
 
   void BuildLayout();
   void BuildOverlays();
+  void StyleMenus();
   ui::Menu BuildMainMenu();
   void SetKeyboardHidden(bool hidden);
   void ShowSkinEditor(bool shown);
