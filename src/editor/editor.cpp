@@ -50,7 +50,7 @@ Editor::Editor(Plugin& plugin)
             return preferences ? editor::ReadLookSettings(*preferences) : editor::LookSettings{};
           },
           [this] {
-            return scene_.IsBusy() || scene_.TopPopup() || context_.modDrag.active ||
+            return scene_.IsBusy() || scene_.TopPopup() || scene_.Gestures().IsActive() || context_.modDrag.active ||
                    (context_.holdsLookChange && context_.holdsLookChange());
           }),
       scene_(kEditorWidth, kEditorHeight, *this) {
