@@ -82,6 +82,8 @@ TEST(SkinText, ParsingSkipsWhatItCannotReadAndFormattingGivesItBack) {
   EXPECT_EQ(FormatSkinColorList({}), "");
   EXPECT_FALSE(FindSkinRole("Text"));
   EXPECT_EQ(FindSkinRole("arpPlaying"), SkinRole::ArpPlaying);
+  EXPECT_EQ(FormatHexColour(0xFF0a0b0c), "0A0B0C") << "alpha and other high bits are dropped";
+  EXPECT_EQ(FormatHexColour(0), "000000");
 }
 
 TEST(SkinRoles, EveryPaletteColourOfARoleBelongsToItAlone) {
