@@ -162,3 +162,55 @@ void InsetFrame::Draw(ui::Canvas& canvas) const {
 }
 
 }  // namespace editor
+
+namespace editor {
+namespace {
+
+constexpr float kOverlayRadius = 10, kOverlayHeaderRadius = 8, kOverlayOutline = 1.4f;
+constexpr size_t kCaptionChars = 27;
+constexpr float kCaptionSize = 9.5f, kCaptionReach = 7, kCaptionInset = 10, kCaptionPadding = 18;
+constexpr float kMarkerWidth = 3, kMarkerHeight = 8;
+
+}  // namespace
+
+ui::Rect OverlayHeaderBand(const ui::Rect& frame) {
+  return {frame.left + 2, frame.top + 2, frame.right - 2, frame.top + 26};
+}
+
+void DrawOverlayFrame(ui::Canvas& canvas, const ui::Rect& frame, const OverlayFrameColors& colors) {
+  canvas.FillRoundRect(frame, kOverlayRadius, colors.panel);
+  canvas.FillRoundRect(OverlayHeaderBand(frame), kOverlayHeaderRadius, colors.header);
+  canvas.StrokeRoundRect(frame, kOverlayRadius, colors.outline, ui::Pen(kOverlayOutline));
+}
+
+std::string SectionCaption(std::string_view caption) {
+  std::string text;
+  size_t chars = 0;
+  for (const char c : caption) {
+    const bool startsChar = (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    if (startsChar && ++chars > kCaptionChars) break;
+    text += c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+  }
+  return text;
+}
+
+ui::Rect SectionCaptionBox(const ui::Rect& section, std::string_view caption) {
+  const float left = section.left + kCaptionInset;
+  const float width = ui::TextWidth(SectionCaption(caption), kCaptionSize);
+  return {left, section.top - kCaptionReach, left + width + kCaptionPadding, section.top + kCaptionReach};
+}
+
+void DrawSectionHeader(ui::Canvas& canvas, const ui::Rect& section, std::string_view caption, ui::Color fill,
+                       ui::Color frame, ui::Color text, ui::Color marker) {
+  canvas.FillRect(section, fill);
+  canvas.StrokeRect(section, frame, ui::Pen(1));
+  if (caption.empty()) return;
+  const ui::Rect box = SectionCaptionBox(section, caption);
+  canvas.FillRect(box, fill);
+  canvas.StrokeRect(box, frame, ui::Pen(1));
+  canvas.FillRect(ui::Rect::Sized(box.left, box.CentreY() - kMarkerHeight / 2, kMarkerWidth, kMarkerHeight), marker);
+  canvas.Text(SectionCaption(caption), {box.left + kCaptionPadding / 2, box.top, box.right, box.bottom},
+              {.size = kCaptionSize, .color = text, .align = ui::Align::Left});
+}
+
+}  // namespace editor
