@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "editor/help/param_help.h"
+#include "editor/help/tooltip_text.h"
 #include "editor/widgets/knob.h"
 #include "files/library/preference_keys.h"
 #include "model/params/param_info.h"
@@ -82,6 +84,19 @@ TEST(Editor, TheKeysUndoAndRedo) {
     EXPECT_EQ(plugin->Params().GetInt(kUnison), press.unison);
   }
   EXPECT_FALSE(user.PressKey(ui::Key('z')));
+}
+
+TEST(Editor, TooltipsExplainTheInstrumentsParameters) {
+  Host host;
+  const auto plugin = CreatePluginInstance(MakePlug, host);
+  Editor editor(*plugin);
+  auto& attack = editor.GetScene().Root().Add<ui::Control>(ui::Rect(0, 0, 20, 20), kEnv4Attack);
+  const auto tip = editor::ResolveTooltip(editor.Context(), &attack);
+  ASSERT_TRUE(tip);
+  EXPECT_EQ(tip->title, "Envelope Attack") << "the fourth envelope shares the first one's help";
+  EXPECT_EQ(tip->category, static_cast<int>(editor::HelpCategory::Envelope));
+  EXPECT_FALSE(tip->text.empty());
+  EXPECT_FALSE(editor.Context().Params().HelpFor(kReserved7));
 }
 
 using EditorLook = test::LibraryFixture;
