@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "editor/help/param_help.h"
-#include "editor/help/tooltip_text.h"
 #include "editor/widgets/knob.h"
 #include "files/library/preference_keys.h"
 #include "model/params/param_info.h"
@@ -90,12 +89,11 @@ TEST(Editor, TooltipsExplainTheInstrumentsParameters) {
   Host host;
   const auto plugin = CreatePluginInstance(MakePlug, host);
   Editor editor(*plugin);
-  auto& attack = editor.GetScene().Root().Add<ui::Control>(ui::Rect(0, 0, 20, 20), kEnv4Attack);
-  const auto tip = editor::ResolveTooltip(editor.Context(), &attack);
-  ASSERT_TRUE(tip);
-  EXPECT_EQ(tip->title, "Envelope Attack") << "the fourth envelope shares the first one's help";
-  EXPECT_EQ(tip->category, static_cast<int>(editor::HelpCategory::Envelope));
-  EXPECT_FALSE(tip->text.empty());
+  const auto help = editor.Context().Params().HelpFor(kEnv4Attack);
+  ASSERT_TRUE(help);
+  EXPECT_EQ(help->title, "Envelope Attack") << "the fourth envelope shares the first one's help";
+  EXPECT_EQ(help->category, static_cast<int>(editor::HelpCategory::Envelope));
+  EXPECT_FALSE(help->text.empty());
   EXPECT_FALSE(editor.Context().Params().HelpFor(kReserved7));
 }
 

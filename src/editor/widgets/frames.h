@@ -2,7 +2,6 @@
 
 #include <functional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "editor/widgets/widget.h"
@@ -127,25 +126,5 @@ class PanelIcon : public Decoration {
   int icon_;
   ui::Color color_;
 };
-
-/// The colours of an overlay's frame: about box, preferences and the like.
-struct OverlayFrameColors {
-  ui::Color panel = ui::Argb(250, 24, 26, 34);
-  ui::Color header = ui::Argb(255, 34, 38, 50);
-  ui::Color outline = ui::Argb(200, 90, 100, 124);
-};
-
-/// The header band of an overlay's frame: 2 to 26 below the top, 2 in from the sides.
-ui::Rect OverlayHeaderBand(const ui::Rect& frame);
-/// A rounded panel with a header band and an outline.
-void DrawOverlayFrame(ui::Canvas& canvas, const ui::Rect& frame, const OverlayFrameColors& colors = {});
-
-/// The caption of a section header as drawn: its first 27 characters, in upper case.
-std::string SectionCaption(std::string_view caption);
-/// The caption box, which straddles the top edge of the section.
-ui::Rect SectionCaptionBox(const ui::Rect& section, std::string_view caption);
-/// A filled section with a 1 px frame, and a caption with a marker across its top edge when `caption` is not empty.
-void DrawSectionHeader(ui::Canvas& canvas, const ui::Rect& section, std::string_view caption, ui::Color fill,
-                       ui::Color frame, ui::Color text, ui::Color marker);
 
 }  // namespace editor

@@ -46,22 +46,3 @@ TEST(PanelFrames, TakesOverTheFramesOfThePanelsBeforeIt) {
 
 }  // namespace
 }  // namespace editor
-
-namespace editor {
-namespace {
-
-TEST(SectionHeader, TheCaptionIsCutUpperCasedAndStraddlesTheTopEdge) {
-  EXPECT_EQ(SectionCaption("Oscillator feedback and more words"), "OSCILLATOR FEEDBACK AND MOR");
-  EXPECT_EQ(SectionCaption("Größe"), "GRößE") << "27 characters, not bytes; only a-z change";
-  EXPECT_EQ(SectionCaption(""), "");
-  const ui::Rect section{100, 50, 400, 200};
-  const ui::Rect box = SectionCaptionBox(section, "mix");
-  EXPECT_EQ(box.left, 110);
-  EXPECT_EQ(box.top, 43);
-  EXPECT_EQ(box.bottom, 57);
-  EXPECT_FLOAT_EQ(box.Width(), ui::TextWidth("MIX", 9.5f) + 18);
-  EXPECT_EQ(OverlayHeaderBand(section), (ui::Rect{102, 52, 398, 76}));
-}
-
-}  // namespace
-}  // namespace editor
