@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/passes/pass_gallery.h"
 #include "editor/theme/palette.h"
 #include "editor/widgets/dropdown.h"
 #include "editor/widgets/faders.h"
@@ -26,7 +27,7 @@
 namespace editor {
 namespace {
 
-constexpr float kGalleryWidth = 1240, kGalleryHeight = 770;
+constexpr float kGalleryWidth = 1240, kGalleryHeight = 960;
 
 /// The gallery's parameters: each call gives a new one.
 struct GalleryParams {
@@ -97,6 +98,33 @@ class GlyphSheet : public Widget {
 
  private:
   int first_, last_;
+};
+
+/// The five displays side by side, in the colours of the window's palette: backdrop, spectrum, wave line, bars and
+/// waterfall.
+class Displays : public Widget {
+ public:
+  Displays(EditorContext& context, const ui::Rect& bounds) : Widget(context, bounds) {
+    inputs_.UsePalette(context.GetPalette());
+  }
+  void Draw(ui::Canvas& canvas) const override {
+    const ui::Rect all = Bounds();
+    auto cell = [&](int i) { return all.Column(i, 5).Inset(4, 0); };
+    backdrop_.Draw(canvas, cell(0), inputs_.zoom, inputs_.grid, inputs_.backdrop);
+    spectrum_.Draw(canvas, cell(1), inputs_.Spectrum(), GetScene().NowMs());
+    wave_.Draw(canvas, cell(2),
+               {std::span<const float, GLWaveLine::kSamples>(inputs_.wave), inputs_.waveColor, inputs_.waveGround});
+    bars_.Draw(canvas, cell(3), inputs_.bars);
+    waterfall_.Draw(canvas, cell(4), inputs_.Waterfall());
+  }
+
+ private:
+  ::test::PassInputs inputs_;
+  GLBackdrop backdrop_;
+  GLSpectrum spectrum_;
+  GLWaveLine wave_;
+  GLBars bars_;
+  GLWaterfall waterfall_;
 };
 
 std::vector<GallerySection> GallerySections(int& subTab) {
@@ -255,12 +283,14 @@ std::vector<GallerySection> GallerySections(int& subTab) {
          parent.Add<PanelFrames>(c);
          auto& group = parent.Add<GroupBox>(c, R::Sized(in.left + 380, in.top, 190, 60));
          group.SetTitle("UNISON", ui::Argb(255, 220, 160, 200));
-         parent.Add<GroupFrame>(c, R::Sized(in.left + 380, in.top + 68, 60, 32));
-         parent.Add<PairFrame>(c, R::Sized(in.left + 450, in.top + 68, 60, 32));
-         parent.Add<InsetFrame>(c, R::Sized(in.left + 520, in.top + 68, 50, 32), 4);
+         parent.Add<GroupFrame>(c, R::Sized(in.left + 380, in.top + 68, 56, 32));
+         parent.Add<PairFrame>(c, R::Sized(in.left + 446, in.top + 68, 56, 32));
+         parent.Add<InsetFrame>(c, R::Sized(in.left + 512, in.top + 68, 50, 32), 4);
        }},
       {"DROP-DOWN GLYPHS", R(16, 576, 1224, 754),
        [](EditorContext& c, GalleryParams&, const R& in, Control& parent) { parent.Add<GlyphSheet>(c, in, 1, 117); }},
+      {"DISPLAYS", R(16, 770, 1224, 944),
+       [](EditorContext& c, GalleryParams&, const R& in, Control& parent) { parent.Add<Displays>(c, in); }},
   };
 }
 
@@ -317,6 +347,18 @@ TEST_F(Gallery, EveryWidgetInEveryTheme) {
     // The knob caps are rendered: the centre of the cutoff knob is lit.
     const ui::Color cap = image.At(16 + 16 + 66 + 31, 16 + 22 + 13 + 26);
     EXPECT_GT(cap.r + cap.g + cap.b, 60) << ThemeName(theme);
+    // The displays are rendered: each of the five holds a bright pixel.
+    const ui::Rect displays = ui::Rect(16, 770, 1224, 944).Inset(16, 22, 16, 10);
+    for (int pass = 0; pass < 5; ++pass) {
+      const ui::Rect cell = displays.Column(pass, 5).Inset(4, 0);
+      int brightest = 0;
+      for (int y = static_cast<int>(cell.top); y < static_cast<int>(cell.bottom); y += 2)
+        for (int x = static_cast<int>(cell.left); x < static_cast<int>(cell.right); x += 2) {
+          const ui::Color p = image.At(x, y);
+          brightest = std::max(brightest, p.r + p.g + p.b);
+        }
+      EXPECT_GT(brightest, 150) << ThemeName(theme) << ", display " << pass;
+    }
   }
 }
 
