@@ -23,6 +23,7 @@
 #include "editor/widgets/tab_strip.h"
 #include "editor/widgets/widget_rig.h"
 #include "platform/files.h"
+#include "support/ui/display.h"
 
 namespace editor {
 namespace {
@@ -409,6 +410,58 @@ TEST_F(Gallery, OpenListsAndPopUps) {
   ASSERT_TRUE(popup);
   rig.user.MoveTo({popup->Panel().CentreX(), popup->Panel().top + 4 + 18 + 19 + 9});
   rig.user.Screenshot("gallery-multi-select");
+}
+
+/// The whole gallery in a window of its own, with its own parameters.
+struct GalleryWindow {
+  test::WidgetRig rig{kGalleryWidth, kGalleryHeight};
+  GalleryParams params{rig};
+  int subTab = 0;
+
+  explicit GalleryWindow(const LookSettings& look) {
+    rig.context.SetPalette(Palette(look));
+    rig.scene.Root().Add<Background>(rig.context, rig.scene.Bounds());
+    BuildGallery(rig.context, params, rig.scene.Root(), subTab);
+  }
+};
+
+int LargestDifference(const ui::Image& a, const ui::Image& b) {
+  int largest = 0;
+  for (int y = 0; y < a.height; ++y)
+    for (int x = 0; x < a.width; ++x) {
+      const ui::Color p = a.At(x, y), q = b.At(x, y);
+      largest = std::max({largest, std::abs(p.r - q.r), std::abs(p.g - q.g), std::abs(p.b - q.b)});
+    }
+  return largest;
+}
+
+// A second gallery opens beside the first and closes, a hundred times, each in another theme: the first keeps
+// drawing, and the process holds no more memory or handles at the end than after the first few.
+TEST(GalleryWindows, AHundredOpensAndClosesBesideAnOpenWindowLeaveNothingBehind) {
+  GalleryWindow first({.theme = 1});
+  const ui::Image before = first.rig.user.Screenshot();
+  constexpr int kWarmUp = 10, kCycles = 100;
+  ::test::ProcessUsage warm;
+  for (int cycle = 0; cycle < kCycles; ++cycle) {
+    if (cycle == kWarmUp) warm = ::test::MeasureProcessUsage();
+    auto second = std::make_unique<GalleryWindow>(LookSettings{.theme = cycle % kThemeCount});
+    const ui::Image shown = second->rig.user.Screenshot();
+    ASSERT_EQ(shown.width, static_cast<int>(kGalleryWidth)) << cycle;
+    if (cycle == 0) {
+      // Both draw while both are open.
+      first.rig.scene.InvalidateAll();
+      ASSERT_LE(LargestDifference(first.rig.user.Screenshot(), before), 2);
+    }
+  }
+  const ::test::ProcessUsage end = ::test::MeasureProcessUsage();
+  std::printf("resident %lld -> %lld kB, handles %d -> %d over %d cycles\n", warm.residentBytes / 1024,
+              end.residentBytes / 1024, warm.handles, end.handles, kCycles - kWarmUp);
+  EXPECT_LE(end.handles, warm.handles);
+  // Allocators and drivers keep some memory; a window that kept its context or its pictures would cost megabytes
+  // each time.
+  EXPECT_LT(end.residentBytes - warm.residentBytes, 8ll << 20);
+  first.rig.scene.InvalidateAll();
+  EXPECT_LE(LargestDifference(first.rig.user.Screenshot(), before), 2);
 }
 
 }  // namespace
