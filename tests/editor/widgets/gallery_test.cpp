@@ -363,6 +363,17 @@ TEST_F(Gallery, EveryWidgetInEveryTheme) {
   }
 }
 
+TEST_F(Gallery, AtRestNothingIsRedrawn) {
+  Build({});
+  rig.user.Screenshot();
+  rig.user.Wait(500);
+  rig.user.TakeRepaint();
+  for (int frame = 0; frame < 30; ++frame) {
+    rig.user.Frame();
+    EXPECT_FALSE(rig.user.TakeRepaint()) << frame;
+  }
+}
+
 TEST_F(Gallery, CloseUpsAtTwiceTheSize) {
   rig.scene.SetDrawScale(2);
   Build({});
