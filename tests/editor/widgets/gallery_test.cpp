@@ -374,6 +374,23 @@ TEST_F(Gallery, AtRestNothingIsRedrawn) {
   }
 }
 
+// As when the theme changes: every control is made again in the same window, and the old ones' pictures and
+// programs go.
+TEST_F(Gallery, ControlsMadeAgainInOneWindowLeaveNothingBehind) {
+  constexpr int kWarmUp = 10, kRebuilds = 60;
+  ::test::ProcessUsage warm;
+  for (int rebuild = 0; rebuild < kRebuilds; ++rebuild) {
+    if (rebuild == kWarmUp) warm = ::test::MeasureProcessUsage();
+    Build({.theme = rebuild % kThemeCount});
+    rig.user.Screenshot();
+  }
+  const ::test::ProcessUsage end = ::test::MeasureProcessUsage();
+  std::printf("resident %lld -> %lld kB over %d rebuilds\n", warm.residentBytes / 1024, end.residentBytes / 1024,
+              kRebuilds - kWarmUp);
+  EXPECT_LE(end.handles, warm.handles);
+  EXPECT_LT(end.residentBytes - warm.residentBytes, 32ll << 20);
+}
+
 TEST_F(Gallery, CloseUpsAtTwiceTheSize) {
   rig.scene.SetDrawScale(2);
   Build({});
