@@ -44,6 +44,7 @@ TEST_F(LiveDisplays, ModulatedSlidersAndFadersRedrawWhileTheSynthesizerSoundsAnd
   root.Add<editor::MiniVFader>(context, ui::Rect::Sized(60, 20, 34, 96), kFilterCutoff, "Cutoff");
   plugin.Engine().Inputs().routes.AddMatrixSlot(ModSourceId::Lfo1, ModDestId::Filter1Cutoff, 0.5f);
   user.TakeRepaint();
+  RepaintsInASecond(false);  // the new window's first frames
   EXPECT_EQ(RepaintsInASecond(false), 0) << "silent";
 
   host.NoteOn(60);
