@@ -55,6 +55,26 @@ TEST_F(PresetsTest, ASavedPresetGivesAFreshInstanceTheSameState) {
   EXPECT_FALSE(listed->meta.modified.empty());
 }
 
+TEST_F(PresetsTest, TheListFollowsThePresetsFolderToAnotherPlace) {
+  PluginRig rig;
+  const std::string path = SaveLead(rig);
+  PresetIndex& before = rig.Plug().Presets().Index();
+  before.ScanNow();
+  ASSERT_TRUE(before.Find(path));
+
+  const std::string moved = library.Write("Elsewhere/Pads/Warm.kvxp", AsText(*platform::ReadFile(path)));
+  ASSERT_TRUE(rig.Plug().UserPreferences().Stored().Set(preference::kPresets, library / "Elsewhere"));
+  PresetIndex& after = rig.Plug().Presets().Index();
+  after.ScanNow();
+  EXPECT_EQ(platform::ToPath(after.Folder()), platform::ToPath(library / "Elsewhere"));
+  EXPECT_FALSE(after.Find(path));
+  ASSERT_TRUE(after.Find(moved));
+  EXPECT_EQ(after.Find(moved)->bank, "Pads");
+  const Result<std::string> saved = rig.Plug().Presets().Save("Pads", "Cold", {});
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(platform::ToPath(*saved), platform::ToPath(library / "Elsewhere/Pads/Cold.kvxp").lexically_normal());
+}
+
 TEST_F(PresetsTest, ADamagedPresetChangesNothing) {
   PluginRig first, second;
   const std::string path = SaveLead(first);
