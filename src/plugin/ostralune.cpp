@@ -37,6 +37,8 @@ void Ostralune::OnParamChangeUI(ParamId id, ParamSource source) {
 void Ostralune::OnEditorOpen(bool open) {
   if (!open) SetEditorListener(nullptr);
   reactions_.SetEditorOpen(open);
+  // The meters, scopes and analysers draw from it; without an editor the audio thread spares the work.
+  Engine().Monitors().outputCaptureOn = open;
   if (open) history_.StartIfEmpty();
 }
 

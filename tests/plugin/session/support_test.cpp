@@ -5,6 +5,7 @@
 #include "files/library/session_lock.h"
 #include "platform/files.h"
 #include "plugin/session/support_requests.h"
+#include "support/crash_helpers.h"
 #include "support/library_fixture.h"
 
 namespace {
@@ -29,6 +30,20 @@ TEST_F(SupportTest, AReportTellsOfTheInstanceAndHoldsItsSound) {
   EXPECT_TRUE(fresh.Save() == rig.Save());
   // The notice goes into one report only.
   EXPECT_EQ(GatherBugReportFacts(rig.Plug()).lastCrash, "");
+}
+
+TEST_F(SupportTest, ACrashWhileAnInstanceLivesLeavesANoticeAndTheHandlerGoesWithTheLast) {
+  const test::EarlierHandler earlier;
+  {
+    PluginRig first;
+    { PluginRig second; }
+    test::Crash();
+    EXPECT_EQ(int{earlier.calls}, 1);
+    EXPECT_TRUE(ReadLastCrashInfo().starts_with("Exception 0x"));
+  }
+  test::Crash();
+  EXPECT_EQ(int{earlier.calls}, 2);
+  EXPECT_EQ(ReadLastCrashInfo(), "");
 }
 
 TEST_F(SupportTest, WithoutABuiltInSiteThereIsNoUpdateCheck) {
