@@ -208,6 +208,16 @@ TEST_F(PresetsTest, ThePreviewNotePlaysOnceAllIsQuietAndEndsOnTime) {
   preview.Stop();
   EXPECT_FALSE(preview.IsSounding());
   EXPECT_EQ(preview.MessagesSent(), 4);
+
+  // Closing the editor ends it too.
+  rig.Plug().OnEditorOpen(true);
+  preview.Queue(62, 5000);
+  preview.Tick(false, at(500));
+  preview.Tick(false, at(600));
+  ASSERT_TRUE(preview.IsSounding());
+  rig.Plug().OnEditorOpen(false);
+  EXPECT_FALSE(preview.IsSounding());
+  EXPECT_EQ(preview.MessagesSent(), 6);
 }
 
 }  // namespace
