@@ -3,10 +3,12 @@
 #include "../plugin_rig.h"
 #include "base/product.h"
 #include "files/library/session_lock.h"
+#include "files/library/update_check.h"
 #include "platform/files.h"
 #include "plugin/session/support_requests.h"
 #include "support/crash_helpers.h"
 #include "support/library_fixture.h"
+#include "support/measure.h"
 
 namespace {
 
@@ -44,6 +46,27 @@ TEST_F(SupportTest, ACrashWhileAnInstanceLivesLeavesANoticeAndTheHandlerGoesWith
   test::Crash();
   EXPECT_EQ(int{earlier.calls}, 2);
   EXPECT_EQ(ReadLastCrashInfo(), "");
+}
+
+TEST_F(SupportTest, WithoutAFolderThatCanBeWrittenTheSynthesizerStillPlays) {
+  // Nothing can be made below a file.
+  const std::string blocked = library.Write("blocked", "") + "/Ostralune";
+  test::SetEnvironment("KVX_LIBRARY_DIR", blocked);
+  {
+    PluginRig rig;
+    rig.NoteOn(60);
+    EXPECT_GT(test::Rms(rig.Render(4800).left), 0.01);
+    EXPECT_FALSE(rig.Plug().Presets().Save("", "Lost", {}));
+    rig.Plug().Presets().Index().ScanNow();
+    EXPECT_TRUE(rig.Plug().Presets().Index().Entries().empty());
+    rig.Plug().UserPreferences().SetEngineQuality(1);
+    EXPECT_EQ(rig.Plug().Audio().Conditions().engineQuality, 1);
+    EXPECT_TRUE(UpdateCheckDue(1000));
+    rig.Idle();
+    EXPECT_TRUE(rig.Restore(rig.Save()));
+  }
+  EXPECT_TRUE(platform::IsMissing(blocked));
+  test::SetEnvironment("KVX_LIBRARY_DIR", library.Path());
 }
 
 TEST_F(SupportTest, WithoutABuiltInSiteThereIsNoUpdateCheck) {
