@@ -5,6 +5,7 @@
 #include "files/library/session_lock.h"
 #include "files/library/update_check.h"
 #include "platform/files.h"
+#include "platform/user_folders.h"
 #include "plugin/session/support_requests.h"
 #include "support/crash_helpers.h"
 #include "support/library_fixture.h"
@@ -32,6 +33,23 @@ TEST_F(SupportTest, AReportTellsOfTheInstanceAndHoldsItsSound) {
   EXPECT_TRUE(fresh.Save() == rig.Save());
   // The notice goes into one report only.
   EXPECT_EQ(GatherBugReportFacts(rig.Plug()).lastCrash, "");
+}
+
+TEST_F(SupportTest, AReportThatCannotBeWrittenKeepsTheNoticeOfTheCrash) {
+#ifdef _WIN32
+  GTEST_SKIP() << "The Desktop is a known folder of the system's.";
+#endif
+  PluginRig rig;
+  const std::string settings = GetUserDataFolder() + "/settings";
+  library.Write("settings/user-dirs.dirs", "XDG_DESKTOP_DIR=\"" + library.Write("blocked", "") + "/Desktop\"\n");
+  const std::string before = platform::EnvironmentValue("XDG_CONFIG_HOME").value_or("");
+  test::SetEnvironment("XDG_CONFIG_HOME", settings);
+  ASSERT_TRUE(platform::WriteFileSafely(CrashReportPath(), AsBytes("crashed\n")));
+  const Result<BugReportDone> report = WriteBugReport(rig.Plug());
+  test::SetEnvironment("XDG_CONFIG_HOME", before);
+  ASSERT_FALSE(report);
+  EXPECT_EQ(report.GetError().message, kBugReportFailedMessage);
+  EXPECT_EQ(ReadLastCrashInfo(), "crashed\n");
 }
 
 TEST_F(SupportTest, ACrashWhileAnInstanceLivesLeavesANoticeAndTheHandlerGoesWithTheLast) {
