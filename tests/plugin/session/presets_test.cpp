@@ -62,14 +62,15 @@ TEST_F(PresetsTest, TheListFollowsThePresetsFolderToAnotherPlace) {
   before.ScanNow();
   ASSERT_TRUE(before.Find(path));
 
-  const std::string moved = library.Write("Elsewhere/Pads/Warm.kvxp", AsText(*platform::ReadFile(path)));
+  library.Write("Elsewhere/Pads/Warm.kvxp", AsText(*platform::ReadFile(path)));
   ASSERT_TRUE(rig.Plug().UserPreferences().Stored().Set(preference::kPresets, library / "Elsewhere"));
   PresetIndex& after = rig.Plug().Presets().Index();
   after.ScanNow();
   EXPECT_EQ(platform::ToPath(after.Folder()), platform::ToPath(library / "Elsewhere"));
-  EXPECT_FALSE(after.Find(path));
-  ASSERT_TRUE(after.Find(moved));
-  EXPECT_EQ(after.Find(moved)->bank, "Pads");
+  const std::vector<PresetEntry> listed = after.Entries();
+  ASSERT_EQ(listed.size(), 1u);
+  EXPECT_EQ(listed[0].relativePath, "Pads/Warm.kvxp");
+  EXPECT_EQ(listed[0].bank, "Pads");
   const Result<std::string> saved = rig.Plug().Presets().Save("Pads", "Cold", {});
   ASSERT_TRUE(saved);
   EXPECT_EQ(platform::ToPath(*saved), platform::ToPath(library / "Elsewhere/Pads/Cold.kvxp").lexically_normal());
