@@ -9,8 +9,11 @@
 #include "files/library/wavetable_library.h"
 #include "platform/running_marker.h"
 #include "plugin/audio/renderer.h"
+#include "plugin/editor_settings.h"
 #include "plugin/host/plugin.h"
 #include "plugin/idle_service.h"
+#include "plugin/instruments/instrument_files.h"
+#include "plugin/instruments/orchestra.h"
 #include "plugin/midi/performance.h"
 #include "plugin/params/ab_morph.h"
 #include "plugin/params/edit_reactions.h"
@@ -21,6 +24,7 @@
 #include "plugin/session/preset_actions.h"
 #include "plugin/session/session.h"
 #include "plugin/undo/undo_history.h"
+#include "plugin/wavetables/osc_tables.h"
 
 /// One instance of the synthesizer. It owns the parts and passes the host's calls on to them; whatever else the editor
 /// or a loader wants, it asks of a part. It is large: keep it on the heap.
@@ -44,6 +48,14 @@ class Ostralune final : public Plugin {
   /// Whether the maker offers a later version. It asks at most once a day, and never while no site is built in.
   const UpdateCheck& Updates() const { return *updates_; }
   SamplerEditing& Editing() { return editing_; }
+  OscTables& Tables() { return tables_; }
+  Orchestra& Orchestral() { return orchestra_; }
+  InstrumentFiles& Instruments() { return instruments_; }
+
+  // Main thread.
+  EditorSettings& EditorState() { return editorSettings_; }
+  /// Plays the message at the start of the next sub-block, as if it came from the host. Any thread.
+  void SendMidiFromEditor(const MidiMessage& message) { renderer_.Midi().SendMidiMsgFromUI(message); }
 
   ParamTextContext TextContext() const override;
   void OnParamChange(ParamId id) override;
@@ -76,8 +88,12 @@ class Ostralune final : public Plugin {
   UndoHistory history_{*this};
   EditReactions reactions_{*this, engine_.Inputs().routes, history_, links_};
   IdleService idle_{*this};
-  // Its jobs run on the session's runner, which ends them before this part ends.
+  // Their jobs run on the session's runner, which ends them before these parts end.
   SamplerEditing editing_{*this};
+  Orchestra orchestra_{*this};
   Session session_{*this};
   PresetActions presets_{*this};
+  OscTables tables_{*this};
+  InstrumentFiles instruments_{*this};
+  EditorSettings editorSettings_;
 };
