@@ -41,8 +41,13 @@ void Ostralune::OnParamChangeUI(ParamId id, ParamSource source) {
 }
 
 void Ostralune::OnEditorOpen(bool open) {
-  if (!open) SetEditorListener(nullptr);
+  if (!open) {
+    SetEditorListener(nullptr);
+    presets_.Preview().Stop();  // The browser that asked for it is gone.
+  }
   reactions_.SetEditorOpen(open);
+  // The meters, scopes and analysers draw from it; without an editor the audio thread spares the work.
+  Engine().Monitors().outputCaptureOn = open;
   if (open) history_.StartIfEmpty();
 }
 
