@@ -8,6 +8,7 @@
 #include "../plugin_rig.h"
 #include "files/audio/wav_writer.h"
 #include "platform/files.h"
+#include "support/instrument_fixtures.h"
 #include "support/temp_folder.h"
 
 namespace test {
@@ -180,6 +181,38 @@ struct OrchestraRig : SamplerRig {
     return roots;
   }
 };
+
+TEST(SoundFontInPlugin, APresetIsChosenAmongTheFilesInstrumentsAndComesBackWithTheSound) {
+  const TempFolder folder;
+  SamplerRig rig;
+  SamplerEditing& editing = rig.Plug().Editing();
+  EXPECT_FALSE(editing.LoadSubInstrument(0));  // nothing loaded
+  ASSERT_TRUE(rig.Files().StartInstrumentLoad(folder.Write("a.sf2", SoundFont())));
+  rig.WaitForLoads();
+  EXPECT_EQ(editing.SubInstrumentCount(), 2);
+  EXPECT_EQ(editing.SubInstrumentName(0), "First");
+  EXPECT_EQ(editing.SubInstrumentName(2), "");
+  EXPECT_EQ(editing.CurrentSubInstrument(), 0);
+  const std::vector<ZoneSummary> first = rig.Zones();
+
+  EXPECT_FALSE(editing.LoadSubInstrument(0));  // already playing
+  EXPECT_FALSE(editing.LoadSubInstrument(2));
+  ASSERT_TRUE(editing.LoadSubInstrument(1));
+  rig.WaitForLoads();
+  EXPECT_EQ(editing.CurrentSubInstrument(), 1);
+  const std::vector<ZoneSummary> second = rig.Zones();
+  EXPECT_NE(second, first);
+  ASSERT_FALSE(second.empty());
+
+  SamplerRig other;
+  ASSERT_TRUE(other.Restore(rig.Save()));
+  other.WaitForLoads();
+  EXPECT_EQ(other.Plug().Editing().CurrentSubInstrument(), 1);
+  EXPECT_EQ(other.Zones(), second);
+  ASSERT_TRUE(other.Plug().Editing().LoadSubInstrument(0));
+  other.WaitForLoads();
+  EXPECT_EQ(other.Zones(), first);
+}
 
 TEST(Orchestra, SectionAndArticulationRequestsLoadTheirInstruments) {
   const TempFolder folder;
