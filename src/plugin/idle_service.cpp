@@ -26,6 +26,7 @@ void IdleService::Tick() {
   const bool loading = plugin_.Links().IsRestoring() || plugin_.Audio().Conditions().pendingLoadJobs.InUse();
   if (!loading) plugin_.Sound().Sampler().FollowStreaming();
   plugin_.Presets().Tick();
+  plugin_.Editing().Tick();
   plugin_.History().Tick();
   plugin_.UserPreferences().Tick();
   KeepWavetablesLoaded();

@@ -21,6 +21,7 @@ void Ostralune::OnParamChange(ParamId id) {
 
 void Ostralune::OnReset(const ProcessSetup& setup) {
   renderer_.Reset(setup);
+  editing_.OnReset(setup.maxBlockFrames);
   idle_.ReportLatencyNow();
 }
 

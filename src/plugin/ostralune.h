@@ -17,6 +17,7 @@
 #include "plugin/params/param_links.h"
 #include "plugin/params/pending_params.h"
 #include "plugin/preference_sync.h"
+#include "plugin/sampler_edit/sampler_editing.h"
 #include "plugin/session/preset_actions.h"
 #include "plugin/session/session.h"
 #include "plugin/undo/undo_history.h"
@@ -42,6 +43,7 @@ class Ostralune final : public Plugin {
   PresetActions& Presets() { return presets_; }
   /// Whether the maker offers a later version. It asks at most once a day, and never while no site is built in.
   const UpdateCheck& Updates() const { return *updates_; }
+  SamplerEditing& Editing() { return editing_; }
 
   ParamTextContext TextContext() const override;
   void OnParamChange(ParamId id) override;
@@ -74,6 +76,8 @@ class Ostralune final : public Plugin {
   UndoHistory history_{*this};
   EditReactions reactions_{*this, engine_.Inputs().routes, history_, links_};
   IdleService idle_{*this};
+  // Its jobs run on the session's runner, which ends them before this part ends.
+  SamplerEditing editing_{*this};
   Session session_{*this};
   PresetActions presets_{*this};
 };

@@ -29,7 +29,7 @@ JobRunner::~JobRunner() {
   if (worker_.joinable()) worker_.join();
 }
 
-void JobRunner::Start(LoadTarget target, Work work) {
+void JobRunner::Start(LoadTarget target, Work work, JobOrder order) {
   const std::lock_guard lock(queueMutex_);
   if (!running_) {
     if (worker_.joinable()) worker_.join();
@@ -40,7 +40,7 @@ void JobRunner::Start(LoadTarget target, Work work) {
     }
     busy_ = running_ = true;
   }
-  Cancel(target);
+  if (order == JobOrder::Overtakes) Cancel(target);
   queue_.push_back({target, Ticket(*this, target), std::move(work), pendingJobs_.Begin()});
 }
 

@@ -13,7 +13,10 @@
 #include "base/use_count.h"
 
 /// What a background load fills. A new load of a target overtakes the one before it.
-enum class LoadTarget { Osc1Sample, Osc2Sample, Osc3Sample, Noise, Sampler, Count };
+enum class LoadTarget { Osc1Sample, Osc2Sample, Osc3Sample, Noise, Sampler, SampleEdit, Preview, Count };
+
+/// Whether a new job of a target overtakes the one before it, or waits for it.
+enum class JobOrder { Overtakes, Queues };
 
 struct FailedLoad {
   LoadTarget target;
@@ -45,7 +48,7 @@ class JobRunner {
   /// Cancels all jobs and waits for the running one.
   ~JobRunner();
 
-  void Start(LoadTarget target, Work work);
+  void Start(LoadTarget target, Work work, JobOrder order = JobOrder::Overtakes);
   /// From its return on, no earlier job of the target installs anything.
   void Cancel(LoadTarget target);
   /// Why jobs have failed since the last call, in words for the user.

@@ -111,8 +111,9 @@ void SamplerStore::LoadInstrument(const std::string& path, int subInstrument) {
       if (!loaded->subInstruments.empty()) restored_.instrument.libraryIndex = subInstrument;
       sample_ = nullptr;
       loadedForStreaming_ = options.streamFromDisk;
-      Install(
-          {.instrument = std::move(loaded->instrument), .missingRegions = MissingRegionRecords(loaded->missingZones)});
+      Install({.instrument = std::move(loaded->instrument),
+               .missingRegions = MissingRegionRecords(loaded->missingZones),
+               .subInstruments = std::move(loaded->subInstruments)});
       loadedRequest_ = true;
     });
     return {};
@@ -173,6 +174,36 @@ void SamplerStore::SetSlices(std::vector<SampleSlice> slices) {
   restored_.slices = std::move(slices);
 }
 
+void SamplerStore::AdoptSample(kvnode::SampleBlockRef sample, double sampleRate, std::vector<SampleSlice> slices) {
+  const std::lock_guard lock(mutex_);
+  // The file it came from still names it.
+  std::string origin = restored_.instrument.path.empty() ? restored_.sample.path : restored_.instrument.path;
+  restored_.instrument = {};
+  restored_.instrumentZones.clear();
+  restored_.instrumentZonesRule = false;
+  restored_.sample = {.path = std::move(origin), .sampleRate = sampleRate};
+  restored_.slices = std::move(slices);
+  sample_ = std::move(sample);
+  subInstruments_.clear();
+  incompleteAt_.reset();
+}
+
+SamplerStore::OwnSample SamplerStore::Own() const {
+  const std::lock_guard lock(mutex_);
+  if (!sample_) return {};
+  return {sample_, restored_.sample.sampleRate > 0 ? restored_.sample.sampleRate : 44100, restored_.slices};
+}
+
+std::string SamplerStore::SourcePath() const {
+  const std::lock_guard lock(mutex_);
+  return restored_.instrument.path.empty() ? restored_.sample.path : restored_.instrument.path;
+}
+
+std::vector<std::string> SamplerStore::SubInstruments() const {
+  const std::lock_guard lock(mutex_);
+  return restored_.instrument.path.empty() ? std::vector<std::string>() : subInstruments_;
+}
+
 // Grains are read from all over a sample, which must be in memory for that.
 bool SamplerStore::WantsStreaming() const {
   return values_.GetBool(kSampDiskStream) && values_.GetInt(kSampGranularOsc) == 0;
@@ -188,6 +219,7 @@ InstrumentLoadOptions SamplerStore::OptionsFor(const JobRunner::Ticket& ticket) 
 // With the mutex held.
 void SamplerStore::Install(RebuiltInstrument rebuilt) {
   content_.InstallInstrument(std::move(rebuilt.instrument));
+  subInstruments_ = std::move(rebuilt.subInstruments);
   missingFileZones_ = std::move(rebuilt.missingFileZones);
   missingRegions_ = std::move(rebuilt.missingRegions);
   missingRegionSettings_ = std::move(rebuilt.missingRegionSettings);

@@ -37,6 +37,20 @@ class SamplerStore {
   std::vector<SampleSlice> Slices() const;
   void SetSlices(std::vector<SampleSlice> slices);
 
+  struct OwnSample {
+    kvnode::SampleBlockRef sample;  ///< Null while the sampler plays files.
+    double sampleRate = 44100;
+    std::vector<SampleSlice> slices;  ///< Pieces of it.
+  };
+  /// The zones now play the user's own sample, made from what was loaded: the files are forgotten, and a saved sound
+  /// holds the frames.
+  void AdoptSample(kvnode::SampleBlockRef sample, double sampleRate, std::vector<SampleSlice> slices);
+  OwnSample Own() const;
+  /// The instrument or audio file that was loaded last, or that the user's own sample was made from.
+  std::string SourcePath() const;
+  /// The instruments of the loaded file, when it holds several; empty otherwise.
+  std::vector<std::string> SubInstruments() const;
+
  private:
   bool WantsStreaming() const;
   InstrumentLoadOptions OptionsFor(const JobRunner::Ticket& ticket) const;
@@ -54,6 +68,7 @@ class SamplerStore {
   std::vector<ZoneRecord> missingFileZones_;
   std::vector<ZoneRecord> missingRegions_;
   std::vector<ZoneSettingsRecord> missingRegionSettings_;
+  std::vector<std::string> subInstruments_;  ///< Of `restored_.instrument.path`.
   /// While the zones have this edit generation, they are only a part of those in `restored_`.
   std::optional<int> incompleteAt_;
   bool loadedForStreaming_ = false;  ///< What the last load of the instrument was asked for.

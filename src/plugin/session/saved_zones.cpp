@@ -75,21 +75,6 @@ float WithinOrUnset(float value, float low, float high) {
   return std::isfinite(value) && value >= 0 ? std::clamp(value, low, high) : -1;
 }
 
-void SetZoneSound(Zone& zone, const ZoneSettingsRecord& settings) {
-  zone.attackMs = WithinOrUnset(settings.attackMs, kShortestStageMs, kLongestAttackMs);
-  zone.decayMs = WithinOrUnset(settings.decayMs, kShortestStageMs, kLongestFallMs);
-  zone.sustain = WithinOrUnset(settings.sustain, 0, 1);
-  zone.releaseMs = WithinOrUnset(settings.releaseMs, kShortestStageMs, kLongestFallMs);
-  zone.reverse = settings.reverse;
-  zone.oneShot = settings.oneShot;
-  zone.filterType = std::clamp(settings.filterType, -1, kLastFilterType);
-  zone.cutoffHz = settings.cutoffHz > 0 ? WithinOrUnset(settings.cutoffHz, kLowestCutoffHz, kHighestCutoffHz) : -1;
-  zone.resonance = WithinOrUnset(settings.resonance, 0, 1);
-  zone.chokeGroup = settings.chokeGroup;
-  zone.offBy = settings.offBy;
-  zone.ownSoundSet = true;
-}
-
 /// Each record goes to the first zone that fits it and has none yet.
 void ApplyZoneSettings(std::vector<Zone>& zones, const std::vector<ZoneSettingsRecord>& records) {
   for (const ZoneSettingsRecord& record : records) {
@@ -152,6 +137,7 @@ void AddInstrumentFile(RebuiltInstrument& result, const SamplerState& sampler, S
   if (result.instrumentMissing) result.outcome = Error{loaded->warnings.front()};
   KeepMissingRegions(result, sampler, loaded->missingZones);
   result.instrument = std::move(loaded->instrument);
+  result.subInstruments = std::move(loaded->subInstruments);
   if (sampler.instrumentZonesRule) ArrangeInstrumentZones(result.instrument, sampler.instrumentZones);
 }
 
@@ -188,6 +174,21 @@ void AddFileZone(RebuiltInstrument& result, const ZoneRecord& record, SampleCach
 }
 
 }  // namespace
+
+void SetZoneSound(Zone& zone, const ZoneSettingsRecord& settings) {
+  zone.attackMs = WithinOrUnset(settings.attackMs, kShortestStageMs, kLongestAttackMs);
+  zone.decayMs = WithinOrUnset(settings.decayMs, kShortestStageMs, kLongestFallMs);
+  zone.sustain = WithinOrUnset(settings.sustain, 0, 1);
+  zone.releaseMs = WithinOrUnset(settings.releaseMs, kShortestStageMs, kLongestFallMs);
+  zone.reverse = settings.reverse;
+  zone.oneShot = settings.oneShot;
+  zone.filterType = std::clamp(settings.filterType, -1, kLastFilterType);
+  zone.cutoffHz = settings.cutoffHz > 0 ? WithinOrUnset(settings.cutoffHz, kLowestCutoffHz, kHighestCutoffHz) : -1;
+  zone.resonance = WithinOrUnset(settings.resonance, 0, 1);
+  zone.chokeGroup = settings.chokeGroup;
+  zone.offBy = settings.offBy;
+  zone.ownSoundSet = true;
+}
 
 void RecordZones(const std::vector<Zone>& zones, SamplerState& sampler) {
   const bool hasInstrument = !sampler.instrument.path.empty();
