@@ -205,7 +205,9 @@ int ModDestToParam(ModDestId destination) {
     constexpr std::pair<int, int> kShown[] = {{2, 5},   {11, 17}, {32, 49},   {54, 65},
                                               {69, 76}, {78, 82}, {696, 699}, {708, 788}};
     std::vector<int> byDest(789, -1);
+    // A retired parameter keeps its destination for old sounds, but moves nothing: it is never the one shown.
     for (int p = kNumParams - 1; p >= 0; --p) {
+      if (GetParamInfo(static_cast<ParamId>(p)).IsRetired()) continue;
       const int d = static_cast<int>(ModDestForParam(p));
       for (const auto& [low, high] : kShown)
         if (d >= low && d <= high) byDest[static_cast<size_t>(d)] = p;

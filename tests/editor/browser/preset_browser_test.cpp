@@ -173,3 +173,39 @@ TEST_F(PresetBrowserTest, ArrowKeysStepThroughTheListAndPlayTheNote) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PresetBrowserTest, LooksLikeTheRestOfTheEditorInEveryTheme) {
+  const struct {
+    const char* bank;
+    const char* name;
+    const char* category;
+    const char* author;
+  } presets[] = {{"Pads", "Glass Bloom", "Pad", "Ada"},    {"Pads", "Slow Tide", "Pad", "Ada"},
+                 {"Leads", "Copper Wire", "Lead", "Mika"}, {"Leads", "Night Drive", "Lead", "Mika"},
+                 {"Basses", "Deep Root", "Bass", "Ruth"},  {"User", "Sketch 1", "", ""},
+                 {"Basses", "Rubber Band", "Bass", "Ruth"}};
+  for (const auto& p : presets) {
+    PresetMeta meta;
+    meta.category = p.category;
+    meta.author = p.author;
+    meta.tags = "warm";
+    meta.desc = "A sound to try the browser with.";
+    ASSERT_TRUE(synth.Presets().Save(p.bank, p.name, meta));
+  }
+  browser.Open();
+  WaitForScan();
+  (void)synth.Presets().Index().SetFavourite(browser.Rows()[1].path, true);
+  user.MoveTo(RowPoint(3));
+  for (const editor::Theme theme : {editor::Theme::Dark, editor::Theme::Solar}) {
+    editor.Context().SetPalette(editor::Palette(editor::LookSettings{.theme = static_cast<int>(theme)}));
+    user.Frame();
+    user.Screenshot(std::string("preset-browser-") + std::string(editor::ThemeName(static_cast<int>(theme))));
+  }
+  browser.SavePreset();
+  user.Frame();
+  user.Screenshot("preset-browser-save");
+}
+
+}  // namespace

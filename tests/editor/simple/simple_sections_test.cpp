@@ -113,6 +113,10 @@ TEST(SimpleSections, LabelsAndGroups) {
   for (const auto& c : groups) EXPECT_EQ(editor::ParamGroupOf(c.name), c.group) << c.name;
   EXPECT_EQ(editor::ModDestToParam(ModDestId::Filter1Cutoff), 22);
   EXPECT_EQ(editor::ModDestToParam(ModDestId::Pitch), -1) << "not among the shown destinations";
+  for (int d = 0; d < 800; ++d)
+    if (const int p = editor::ModDestToParam(static_cast<ModDestId>(d)); p >= 0) {
+      EXPECT_FALSE(GetParamInfo(static_cast<ParamId>(p)).IsRetired()) << d;
+    }
   EXPECT_EQ(editor::SectionColour("FILTER 3"), ui::Argb(255, 150, 220, 255));
   EXPECT_EQ(editor::SectionColour("CHORUS"), ui::Argb(255, 200, 150, 255));
 }

@@ -162,3 +162,27 @@ TEST_F(SimpleViewTest, SwitchingRearrangesTheKeyboardStripAndPutsItBack) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SimpleViewTest, LooksLikeAFinishedInstrumentInEveryTheme) {
+  const auto set = [this](ParamId id, double plain) { synth.EditParam(id, plain, ParamSource::Ui); };
+  set(static_cast<ParamId>(1338), 1);  // a second oscillator
+  set(kUnison, 3);
+  set(static_cast<ParamId>(1345), 1);  // the reverb
+  set(kFibReverb, 0.4);
+  auto& routes = synth.Engine().Inputs().routes;
+  routes.AddMatrixSlot(ModSourceId::Lfo1, ModDestId::Filter1Cutoff, 0.4f);
+  routes.AddMatrixSlot(ModSourceId::Macro1, ModDestId::ReverbMix, 0.5f);
+  routes.AddMatrixSlot(ModSourceId::Macro2, ModDestId::Osc1WtPosition, 0.5f);
+  routes.AddMatrixSlot(ModSourceId::Env2, ModDestId::Filter1Resonance, 0.3f);
+  overlay.Show(true);
+  user.Frame();
+  for (const editor::Theme theme : {editor::Theme::Dark, editor::Theme::Emerald}) {
+    editor.Context().SetPalette(editor::Palette(editor::LookSettings{.theme = static_cast<int>(theme)}));
+    user.Wait(40);
+    user.Screenshot(std::string("simple-view-") + std::string(editor::ThemeName(static_cast<int>(theme))));
+  }
+}
+
+}  // namespace
