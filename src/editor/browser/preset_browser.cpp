@@ -232,10 +232,9 @@ void KVPresetBrowser::ClickList(ui::Point pos) {
 }
 
 void KVPresetBrowser::ClickSide(ui::Point pos) {
-  const PresetBrowserLayout layout = Layout();
   const int banks = static_cast<int>(banks_.size());
   for (int i = 0; i < SideEntryCount(); ++i) {
-    if (!layout.SideRow(i).Contains(pos)) continue;
+    if (!SideEntryRect(i).Contains(pos)) continue;
     if (i <= banks) {
       state_.bank = i == 0 ? std::string() : banks_[static_cast<size_t>(i - 1)];
     } else if (i >= banks + 2) {
@@ -359,8 +358,15 @@ void KVPresetBrowser::WriteForm() {
 
 bool KVPresetBrowser::OnWheel(const ui::WheelEvent& event) {
   if (!IsOpen() || state_.saving) return IsOpen();
-  const int most = std::max(0, static_cast<int>(rows_.size()) - Layout().VisibleRows());
-  state_.firstRow = std::clamp(state_.firstRow - static_cast<int>(event.delta * 3), 0, most);
+  const PresetBrowserLayout layout = Layout();
+  const int step = static_cast<int>(event.delta * 3);
+  if (layout.side.Contains(event.pos)) {
+    const int shown = static_cast<int>(layout.side.Height() / PresetBrowserLayout::kSideRowHeight) - 2;
+    state_.firstSide = std::clamp(state_.firstSide - step, 0, std::max(0, SideEntryCount() - shown));
+  } else {
+    const int most = std::max(0, static_cast<int>(rows_.size()) - layout.VisibleRows());
+    state_.firstRow = std::clamp(state_.firstRow - step, 0, most);
+  }
   SetDirty();
   return true;
 }

@@ -24,7 +24,8 @@ struct PresetBrowserState {
   bool favouritesOnly = false;
   std::string bank, category, search;  ///< Empty for all.
   std::string selectedPath;
-  int firstRow = 0;  ///< The row at the top of the list.
+  int firstRow = 0;   ///< The row at the top of the list.
+  int firstSide = 0;  ///< The same for the banks and categories at the side.
   bool saving = false;
   PresetSaveForm form;
 };
@@ -80,6 +81,8 @@ class KVPresetBrowser final : public Widget {
   PresetBrowserLayout Layout() const { return PresetBrowserLayout(Bounds()); }
   /// Side entries: "All", the banks, then "All" and the categories.
   int SideEntryCount() const;
+  /// Where a side entry is drawn as the side list is scrolled.
+  ui::Rect SideEntryRect(int index) const { return Layout().SideRow(index - state_.firstSide); }
 
   void Tick() override;
   void Draw(ui::Canvas& canvas) const override;

@@ -107,11 +107,11 @@ void KVPresetBrowser::DrawSide(ui::Canvas& canvas, const PresetBrowserLayout& la
   const auto clip = canvas.Clip(layout.side);
   const ui::Color text = Skin(SkinRole::Text, ui::Rgb(220, 224, 232)), accent = Pal(Col::Accent0);
   const auto heading = [&](std::string_view title, int before) {
-    const ui::Rect row = layout.SideRow(before).Moved(0, -PresetBrowserLayout::kSideRowHeight);
+    const ui::Rect row = SideEntryRect(before).Moved(0, -PresetBrowserLayout::kSideRowHeight);
     canvas.Text(title, row.Inset(10, 0), LeftText(10.5f, Pal(Col::Highlight0), ui::Font::Bold));
   };
   const auto entry = [&](int index, std::string_view label, bool selected) {
-    const ui::Rect row = layout.SideRow(index).Inset(4, 1);
+    const ui::Rect row = SideEntryRect(index).Inset(4, 1);
     if (selected)
       canvas.FillRoundRect(row, 4, accent.WithAlpha(70));
     else if (row.Contains(hover_) && !state_.saving)

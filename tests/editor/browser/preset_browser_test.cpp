@@ -140,6 +140,41 @@ TEST_F(PresetBrowserTest, SavingOverAPresetAsksFirst) {
   EXPECT_NE(user.MessageText().find("name"), std::string::npos) << "a name is needed";
 }
 
+TEST_F(PresetBrowserTest, BanksAndCategoriesFilterAndTheViewOutlivesARebuild) {
+  const struct {
+    const char* bank;
+    const char* name;
+    const char* category;
+  } presets[] = {{"Pads", "Slow Tide", "Pad"}, {"Leads", "Copper", "Lead"}, {"Leads", "Wire", "Pad"}};
+  for (const auto& p : presets) {
+    PresetMeta meta;
+    meta.category = p.category;
+    ASSERT_TRUE(synth.Presets().Save(p.bank, p.name, meta));
+  }
+  browser.Open();
+  WaitForScan();
+  // The side lists "All banks", Leads, Pads, then "All categories", Lead, Pad.
+  ASSERT_EQ(browser.SideEntryCount(), 7);
+  user.Click(browser.SideEntryRect(1).Centre());
+  EXPECT_EQ(browser.Rows().size(), 2u) << "the bank Leads";
+  user.Click(browser.SideEntryRect(6).Centre());
+  ASSERT_EQ(browser.Rows().size(), 1u) << "Leads and Pad";
+  EXPECT_EQ(browser.Rows()[0].name, "Wire");
+  user.Click(RowPoint(0));
+
+  browser.Remove();
+  user.Frame();
+  auto& rebuilt = editor.GetScene().Root().Add<KVPresetBrowser>(editor.Context(), ui::Rect(40, 70, 1550, 830), synth);
+  user.Frame();
+  EXPECT_TRUE(rebuilt.IsOpen());
+  EXPECT_FALSE(rebuilt.IsHidden());
+  ASSERT_EQ(rebuilt.Rows().size(), 1u);
+  EXPECT_EQ(rebuilt.SelectedRow(), 0);
+  user.Click(rebuilt.SideEntryRect(0).Centre());
+  user.Click(rebuilt.SideEntryRect(4).Centre());
+  EXPECT_EQ(rebuilt.Rows().size(), 3u) << "all again";
+}
+
 TEST_F(PresetBrowserTest, ArrowKeysStepThroughTheListAndPlayTheNote) {
   for (const char* name : {"Alpha", "Beta", "Gamma"}) {
     const double attack = name[0] == 'A' ? 0.2 : name[0] == 'B' ? 0.4 : 0.6;
