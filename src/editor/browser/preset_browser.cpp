@@ -11,7 +11,7 @@
 namespace editor {
 namespace {
 
-constexpr float kPad = 14, kHeaderHeight = 48, kSideWidth = 210, kFooterHeight = 64;
+constexpr float kCardInset = 10, kPad = 14, kHeaderHeight = 48, kSideWidth = 210, kFooterHeight = 64;
 constexpr float kFormWidth = 560, kFieldHeight = 30, kFieldGap = 12, kLabelWidth = 110;
 constexpr float kButtonWidth = 120, kButtonHeight = 32;
 constexpr size_t kMaxNameBytes = 120, kMaxFieldBytes = 240, kMaxDescriptionBytes = 1000;
@@ -42,7 +42,7 @@ std::string Trimmed(std::string_view text) {
 
 }  // namespace
 
-PresetBrowserLayout::PresetBrowserLayout(const ui::Rect& bounds) : card(bounds) {
+PresetBrowserLayout::PresetBrowserLayout(const ui::Rect& bounds) : card(bounds.Inset(kCardInset)) {
   const ui::Rect header = card.TopStrip(kHeaderHeight).Inset(kPad, 8);
   title = header.LeftStrip(kSideWidth - kPad);
   close = header.RightStrip(32);

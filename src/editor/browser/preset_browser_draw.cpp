@@ -41,6 +41,7 @@ void CellText(ui::Canvas& canvas, std::string_view text, const ui::Rect& cell, f
 void KVPresetBrowser::Draw(ui::Canvas& canvas) const {
   const PresetBrowserLayout layout = Layout();
   const ui::Color highlight = Pal(Col::Highlight0);
+  canvas.FillRect(Bounds(), Pal(Col::OverlayShade));
   canvas.Shadow(layout.card, kCardRadius, 22, ui::kBlack.WithAlpha(150));
   canvas.FillRoundRect(layout.card, kCardRadius, Skin(SkinRole::Panel, ui::Rgb(26, 29, 36)));
   const ui::Rect band = layout.card.TopStrip(44).Inset(2, 2, 2, 0);
