@@ -27,6 +27,7 @@ void IdleService::Tick() {
   if (!loading) plugin_.Sound().Sampler().FollowStreaming();
   plugin_.Presets().Tick();
   plugin_.Editing().Tick();
+  plugin_.Orchestral().Tick();
   plugin_.History().Tick();
   plugin_.UserPreferences().Tick();
   KeepWavetablesLoaded();

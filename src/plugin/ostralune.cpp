@@ -17,6 +17,7 @@ void Ostralune::OnParamChange(ParamId id) {
   links_.OnParamChange(id);
   if (id == kReservedMorphAB) morph_.OnPositionChange(links_.IsRestoring());
   if (std::ranges::count(kOscIds.wave, id) > 0) idle_.RequestWavetables();
+  if (id == kSampSection || id == kSampArticul) orchestra_.OnParamChange(id);
 }
 
 void Ostralune::OnReset(const ProcessSetup& setup) {

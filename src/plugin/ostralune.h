@@ -11,6 +11,8 @@
 #include "plugin/audio/renderer.h"
 #include "plugin/host/plugin.h"
 #include "plugin/idle_service.h"
+#include "plugin/instruments/instrument_files.h"
+#include "plugin/instruments/orchestra.h"
 #include "plugin/midi/performance.h"
 #include "plugin/params/ab_morph.h"
 #include "plugin/params/edit_reactions.h"
@@ -21,6 +23,7 @@
 #include "plugin/session/preset_actions.h"
 #include "plugin/session/session.h"
 #include "plugin/undo/undo_history.h"
+#include "plugin/wavetables/osc_tables.h"
 
 /// One instance of the synthesizer. It owns the parts and passes the host's calls on to them; whatever else the editor
 /// or a loader wants, it asks of a part. It is large: keep it on the heap.
@@ -44,6 +47,9 @@ class Ostralune final : public Plugin {
   /// Whether the maker offers a later version. It asks at most once a day, and never while no site is built in.
   const UpdateCheck& Updates() const { return *updates_; }
   SamplerEditing& Editing() { return editing_; }
+  OscTables& Tables() { return tables_; }
+  Orchestra& Orchestral() { return orchestra_; }
+  InstrumentFiles& Instruments() { return instruments_; }
 
   ParamTextContext TextContext() const override;
   void OnParamChange(ParamId id) override;
@@ -76,8 +82,11 @@ class Ostralune final : public Plugin {
   UndoHistory history_{*this};
   EditReactions reactions_{*this, engine_.Inputs().routes, history_, links_};
   IdleService idle_{*this};
-  // Its jobs run on the session's runner, which ends them before this part ends.
+  // Their jobs run on the session's runner, which ends them before these parts end.
   SamplerEditing editing_{*this};
+  Orchestra orchestra_{*this};
   Session session_{*this};
   PresetActions presets_{*this};
+  OscTables tables_{*this};
+  InstrumentFiles instruments_{*this};
 };

@@ -1,6 +1,8 @@
 #include "plugin/session/sampler_store.h"
 
 #include "files/state/sampler_library_path.h"
+#include "files/state/sampler_preset.h"
+#include "platform/files.h"
 
 namespace {
 
@@ -79,6 +81,8 @@ void SamplerStore::Apply(SamplerState sampler) {
     content_.InstallInstrument({});
     incompleteAt_ = content_.ZoneEditGeneration();
   }
+  // The orchestra loads its library again by itself.
+  if (sampler.instrument.orchestral) return;
   if (!NeedsFiles(sampler)) {
     RebuiltInstrument rebuilt = RebuildInstrument(sampler, sample, *cache_, {});
     if (rebuilt.instrument.zones.size() == 1) rebuilt.instrument.zones[0].rootKey = values_.GetInt(kSampRoot);
@@ -120,6 +124,63 @@ void SamplerStore::LoadInstrument(const std::string& path, int subInstrument) {
   });
 }
 
+void SamplerStore::LoadPreset(const std::string& path) {
+  jobs_.Start(LoadTarget::Sampler, [this, path](const JobRunner::Ticket& ticket) -> Outcome {
+    constexpr std::uint64_t kLargestPreset = std::uint64_t{1} << 30;
+    const Result<Bytes> bytes = platform::ReadFile(path, kLargestPreset);
+    if (!bytes) return bytes.GetError();
+    Result<SamplerState> sampler = ReadSamplerPreset(*bytes);
+    if (!sampler) return sampler.GetError();
+    if (sampler->instrument.orchestral) {
+      // The orchestra loads the library that it names.
+      ticket.Commit([&] {
+        const std::lock_guard lock(mutex_);
+        restored_ = std::move(*sampler);
+        sample_ = nullptr;
+        missingFileZones_.clear();
+        content_.InstallInstrument({});
+        incompleteAt_ = content_.ZoneEditGeneration();
+      });
+      return Outcome();
+    }
+    const kvnode::SampleBlockRef sample = TakeFrames(sampler->sample);
+    const InstrumentLoadOptions options = OptionsFor(ticket);
+    RebuiltInstrument rebuilt = RebuildInstrument(*sampler, sample, *cache_, options);
+    if (rebuilt.instrument.zones.empty())
+      return rebuilt.outcome ? Error{"The sampler preset holds no zones."} : rebuilt.outcome;
+    const Outcome outcome = rebuilt.outcome;
+    ticket.Commit([&] {
+      content_.soloSections = sampler->soloSections;
+      content_.mutedSections = sampler->mutedSections;
+      const std::lock_guard lock(mutex_);
+      restored_ = std::move(*sampler);
+      sample_ = sample;
+      loadedForStreaming_ = options.streamFromDisk;
+      Install(std::move(rebuilt));
+    });
+    return outcome;
+  });
+}
+
+void SamplerStore::InstallOrchestral(const std::string& folder, int articulation, bool replace,
+                                     kvnode::Instrument zones) {
+  const std::lock_guard lock(mutex_);
+  if (replace || !restored_.instrument.orchestral || restored_.instrument.libraryFolder != folder) {
+    restored_ = {};
+    restored_.instrument = {.path = folder, .libraryFolder = folder, .orchestral = true};
+    sample_ = nullptr;
+    missingFileZones_.clear();
+    incompleteAt_.reset();
+    content_.InstallInstrument(std::move(zones));
+  } else {
+    content_.Edit([&](kvnode::Instrument& instrument) {
+      for (kvnode::Zone& zone : zones.zones) instrument.AddZone(std::move(zone));
+    });
+  }
+  restored_.instrument.orchestralSelection = articulation;
+  loadedForStreaming_ = WantsStreaming();
+}
+
 InstrumentChoice SamplerStore::Instrument() const {
   const std::lock_guard lock(mutex_);
   return restored_.instrument;
@@ -136,7 +197,8 @@ void SamplerStore::FollowStreaming() {
   const bool streams = WantsStreaming();
   {
     const std::lock_guard lock(mutex_);
-    if (restored_.instrument.path.empty() || std::exchange(loadedForStreaming_, streams) == streams) return;
+    if (restored_.instrument.path.empty() || restored_.instrument.orchestral) return;
+    if (std::exchange(loadedForStreaming_, streams) == streams) return;
   }
   const auto before = content_.Snapshot();
   if (AnyStreamed(before->zones) == streams) return;

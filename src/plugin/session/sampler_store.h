@@ -25,6 +25,11 @@ class SamplerStore {
 
   /// Replaces all zones with those of an instrument or audio file, in the background. A failure changes nothing.
   void LoadInstrument(const std::string& path, int subInstrument = 0);
+  /// The same for a sampler preset (.kvp). A preset none of whose zones can be loaded changes nothing.
+  void LoadPreset(const std::string& path);
+  /// Puts zones of an orchestral library into the sampler: in place of all others, or beside those of the library's
+  /// other sections. Its sections are loaded again from the library when the sound is restored.
+  void InstallOrchestral(const std::string& folder, int articulation, bool replace, kvnode::Instrument zones);
   InstrumentChoice Instrument() const;
   /// Reads the instrument's file again, as a new load: after it was changed on disk. False when there is none.
   bool ReloadInstrument();
@@ -33,6 +38,10 @@ class SamplerStore {
   void FollowStreaming();
   /// True once after the user's load of an instrument has been installed: the sampler should be heard.
   bool TakeLoadedRequest() { return loadedRequest_.exchange(false); }
+
+  /// Whether long samples should stay on disk.
+  bool WantsStreaming() const;
+  InstrumentLoadOptions OptionsFor(const JobRunner::Ticket& ticket) const;
 
   std::vector<SampleSlice> Slices() const;
   void SetSlices(std::vector<SampleSlice> slices);
@@ -52,8 +61,6 @@ class SamplerStore {
   std::vector<std::string> SubInstruments() const;
 
  private:
-  bool WantsStreaming() const;
-  InstrumentLoadOptions OptionsFor(const JobRunner::Ticket& ticket) const;
   void Install(RebuiltInstrument rebuilt);
   void KeepMissingRegions(SamplerState& sampler) const;
 

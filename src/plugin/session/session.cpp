@@ -58,6 +58,7 @@ void Session::Apply(std::unique_ptr<SavedState> state, std::string_view undoLabe
   sampler_.Apply(std::move(state->sampler));
   plugin_.Audio().Fade().Request();
   plugin_.Idle().PreTouchWavetables();
+  plugin_.Tables().NotifyWtEditor(-1, true);
   plugin_.History().ResetUndoHistory(undoLabel);
   plugin_.ShowReplacedSound();
 }
