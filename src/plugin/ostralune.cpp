@@ -5,7 +5,12 @@
 #include "plugin/editor_listener.h"
 #include "plugin/make_plug.h"
 
-Ostralune::Ostralune(Host& host) : Plugin(host), runningMarker_(SharedService<platform::RunningMarker>()) {}
+Ostralune::Ostralune(Host& host) : Plugin(host), runningMarker_(SharedService<platform::RunningMarker>()) {
+  const Preferences& stored = preferences_.Stored();
+  editorSettings_.tooltipsOn = stored.Get(preference::kTooltipsOn);
+  editorSettings_.keyboardHidden = stored.Get(preference::kHideKeyboard);
+  editorSettings_.piano.SetEnabled(stored.Get(preference::kQwertyOn), {});
+}
 
 ParamTextContext Ostralune::TextContext() const {
   return {Params(), [this](int index) { return wavetables_->NameAt(index); }};
