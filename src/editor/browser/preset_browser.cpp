@@ -95,7 +95,6 @@ void KVPresetBrowser::Open() {
   Refilter();
   KeepSelectionInView();
   SetHidden(false);
-  BringToFront();
   TakeFocus();
   SetDirty();
   if (onOpenChanged) onOpenChanged(true);

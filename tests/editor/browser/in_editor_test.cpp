@@ -1,0 +1,119 @@
+#include <gtest/gtest.h>
+
+#include "editor/browser/preset_browser.h"
+#include "editor/editor.h"
+#include "editor/header/history_button.h"
+#include "editor/header/preset_selector.h"
+#include "editor/keys/mini_keys.h"
+#include "editor/simple/mode_button.h"
+#include "editor/simple/simple_overlay.h"
+#include "editor/simple/simple_strip.h"
+#include "editor/widgets/knob.h"
+#include "files/library/preference_keys.h"
+#include "model/params/param_info.h"
+#include "platform/files.h"
+#include "plugin/make_plug.h"
+#include "plugin/ostralune.h"
+#include "support/host/test_host.h"
+#include "support/library_fixture.h"
+#include "support/ui/ui_driver.h"
+
+namespace {
+
+using editor::KVModeBtn;
+using editor::KVPresetBrowser;
+
+/// The whole editor of a synthesizer, with a user data folder of its own.
+class InEditor : public test::LibraryFixture {
+ protected:
+  Ostralune& Synth() { return host.Instance<Ostralune>(); }
+  KVPresetBrowser& Browser() { return *editor->Controls().overlays.browser; }
+  editor::KVSimpleOverlay& Simple() { return *editor->SimpleView().Overlay(); }
+  KVModeBtn& ModeButton(int tag) { return *editor->GetScene().Find<KVModeBtn>(tag); }
+  void Reopen() {
+    user.reset();
+    editor = std::make_unique<Editor>(Synth());
+    user = std::make_unique<test::UiDriver>(editor->GetScene());
+  }
+
+  test::TestHost host{MakePlug};
+  std::unique_ptr<Editor> editor = std::make_unique<Editor>(Synth());
+  std::unique_ptr<test::UiDriver> user = std::make_unique<test::UiDriver>(editor->GetScene());
+};
+
+TEST_F(InEditor, TheSelectorAndTheMenuOpenTheBrowserAndItsSaveForm) {
+  PresetSelector& selector = *editor->Controls().header.presets;
+  user->Click(selector.IconRect().Centre());
+  ASSERT_TRUE(Browser().IsOpen());
+  EXPECT_TRUE(editor->Overlays().IsOpen()) << "the animated displays pause under it";
+  user->Click(selector.IconRect().Centre());
+  EXPECT_FALSE(Browser().IsOpen());
+  EXPECT_FALSE(editor->Overlays().IsOpen());
+
+  user->Click(*editor->Controls().header.menu);
+  user->ChooseMenuItem({"Save Preset"});
+  ASSERT_TRUE(Browser().IsOpen());
+  ASSERT_TRUE(Browser().State().saving);
+  EXPECT_EQ(Browser().State().form.name, "New Preset");
+  EXPECT_EQ(Browser().State().form.bank, "User");
+  user->Click(Browser().Layout().fields[0].Centre());
+  user->Type("Evening");
+  user->PressKey(ui::Key::Enter);
+  user->Click(Browser().Layout().saveConfirm.Centre());
+  EXPECT_FALSE(platform::IsMissing(Synth().Presets().Index().PathFor("User", "Evening")));
+  user->Frame();
+  EXPECT_EQ(selector.ShownName(), "Evening");
+
+  user->Click(*editor->Controls().header.menu);
+  user->ChooseMenuItem({"Preset Browser"});
+  EXPECT_FALSE(Browser().IsOpen());
+}
+
+TEST_F(InEditor, TheSimpleButtonSwitchesTheViewWhichTheNextEditorKeeps) {
+  user->Click(ModeButton(KVModeBtn::kSimpleTag));
+  ASSERT_TRUE(Simple().IsShown());
+  EXPECT_TRUE(Synth().UserPreferences().Stored().Get(preference::kSimpleView));
+  for (int i = 0; i < Pages::kCount; ++i) EXPECT_FALSE(editor->Controls().pages.Page(i).IsVisible()) << i;
+  EXPECT_EQ(editor->Controls().keyboard.keys->Range().end - editor->Controls().keyboard.keys->Range().first, 37);
+  user->Frame();
+  EXPECT_TRUE(ModeButton(KVModeBtn::kSimpleTag).IsSelected());
+
+  editor::Knob* attack = nullptr;
+  for (editor::Knob* knob : Simple().Knobs())
+    if (knob->IsVisible() && knob->Param() == kAttack) attack = knob;
+  ASSERT_TRUE(attack);
+  const double before = Synth().Params().GetNormalized(kAttack);
+  user->Drag(attack->Bounds().Centre(), attack->Bounds().Centre() + ui::Point{0, -50});
+  EXPECT_GT(Synth().Params().GetNormalized(kAttack), before + 0.1);
+
+  user->Click(Simple().Strip().Bounds().Centre());
+  EXPECT_TRUE(Browser().IsOpen()) << "the strip's name opens the browser";
+  user->PressKey(ui::Key::Escape);
+
+  Reopen();
+  ASSERT_TRUE(Simple().IsShown()) << "kept in the preferences";
+  user->Click(ModeButton(KVModeBtn::kFullTag));
+  EXPECT_FALSE(Simple().IsShown());
+  EXPECT_TRUE(editor->Controls().pages.Page(editor->Controls().pages.Shown()).IsVisible());
+  EXPECT_FALSE(Synth().UserPreferences().Stored().Get(preference::kSimpleView));
+}
+
+TEST_F(InEditor, ScreenshotsOfTheSimpleViewAndTheBrowser) {
+  for (const char* name : {"Warm Keys", "Night Drive", "Glass Bloom"}) {
+    PresetMeta meta;
+    meta.category = name[0] == 'N' ? "Lead" : "Keys";
+    meta.author = "Ada";
+    ASSERT_TRUE(Synth().Presets().Save(name[0] == 'N' ? "Leads" : "Keys", name, meta));
+  }
+  Synth().Engine().Inputs().routes.AddMatrixSlot(ModSourceId::Lfo1, ModDestId::Filter1Cutoff, 0.4f);
+  Synth().Engine().Inputs().routes.AddMatrixSlot(ModSourceId::Macro1, ModDestId::ReverbMix, 0.4f);
+  user->Click(ModeButton(KVModeBtn::kSimpleTag));
+  user->Wait(40);
+  user->Screenshot("editor-simple-view");
+  user->Click(Simple().Strip().Bounds().Centre());
+  while (Synth().Presets().Index().Scanning()) user->Wait(20);
+  user->Wait(40);
+  user->Screenshot("editor-preset-browser");
+}
+
+}  // namespace
