@@ -114,6 +114,19 @@ TEST_F(InEditor, ScreenshotsOfTheSimpleViewAndTheBrowser) {
   while (Synth().Presets().Index().Scanning()) user->Wait(20);
   user->Wait(40);
   user->Screenshot("editor-preset-browser");
+
+  // Another theme builds the layout again: the browser and the simple view stay as they were.
+  ASSERT_TRUE(Synth().UserPreferences().Stored().Set(preference::kTheme, 2));
+  user->Wait(1300);
+  ASSERT_EQ(editor->Context().GetPalette().GetTheme(), editor::Theme::Solar);
+  ASSERT_TRUE(Browser().IsOpen());
+  EXPECT_EQ(Browser().Rows().size(), 3u);
+  user->Screenshot("editor-preset-browser-Solar");
+  user->PressKey(ui::Key::Escape);
+  EXPECT_FALSE(editor->Overlays().IsOpen());
+  ASSERT_TRUE(Simple().IsShown());
+  user->Wait(40);
+  user->Screenshot("editor-simple-view-Solar");
 }
 
 }  // namespace
