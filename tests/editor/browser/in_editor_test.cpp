@@ -70,6 +70,7 @@ TEST_F(InEditor, TheSelectorAndTheMenuOpenTheBrowserAndItsSaveForm) {
 }
 
 TEST_F(InEditor, TheSimpleButtonSwitchesTheViewWhichTheNextEditorKeeps) {
+  for (const char* name : {"One", "Two"}) ASSERT_TRUE(Synth().Presets().Save("User", name, {}));
   user->Click(ModeButton(KVModeBtn::kSimpleTag));
   ASSERT_TRUE(Simple().IsShown());
   EXPECT_TRUE(Synth().UserPreferences().Stored().Get(preference::kSimpleView));
@@ -86,7 +87,14 @@ TEST_F(InEditor, TheSimpleButtonSwitchesTheViewWhichTheNextEditorKeeps) {
   user->Drag(attack->Bounds().Centre(), attack->Bounds().Centre() + ui::Point{0, -50});
   EXPECT_GT(Synth().Params().GetNormalized(kAttack), before + 0.1);
 
-  user->Click(Simple().Strip().Bounds().Centre());
+  const ui::Rect strip = Simple().Strip().Bounds();
+  user->Click({strip.right - 20, strip.CentreY()});
+  user->Frame();
+  EXPECT_EQ(Simple().Strip().ShownName(), "Init") << "after Two, around the end of the list";
+  user->Click({strip.left + 20, strip.CentreY()});
+  user->Frame();
+  EXPECT_EQ(Simple().Strip().ShownName(), "Two");
+  user->Click(strip.Centre());
   EXPECT_TRUE(Browser().IsOpen()) << "the strip's name opens the browser";
   user->PressKey(ui::Key::Escape);
 
