@@ -93,8 +93,8 @@ Editor::Editor(Plugin& plugin)
             return preferences ? editor::ReadLookSettings(*preferences) : editor::LookSettings{};
           },
           [this] {
-            return scene_.Input().Pressed() || scene_.TopPopup() || context_.modDrag.active ||
-                   (context_.holdsLookChange && context_.holdsLookChange());
+            return scene_.Input().Pressed() || scene_.TopPopup() || scene_.Gestures().IsActive() ||
+                   context_.modDrag.active || (context_.holdsLookChange && context_.holdsLookChange());
           }),
       scene_(kEditorWidth, BaseHeight(), *this) {
   scene_.SetDrawScaleLimits(kMinEditorScale, kMaxEditorScale);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "editor/help/param_help.h"
 #include "model/params/param_info.h"
 #include "model/params/param_text.h"
 #include "model/routes/param_dests.h"
@@ -40,6 +41,12 @@ double InstrumentParams::ToPlain(int param, double normalized) const {
 
 double InstrumentParams::ToNormalized(int param, double plain) const {
   return GetParamInfo(ToId(param)).ToNormalized(plain);
+}
+
+std::optional<ParamFacts::Help> InstrumentParams::HelpFor(int param) const {
+  const HelpEntry* entry = ParamHelpLookup(param);
+  if (!entry) return std::nullopt;
+  return Help{.title = entry->title, .text = entry->text, .category = static_cast<int>(entry->category)};
 }
 
 // ---- The engine

@@ -21,6 +21,7 @@ class InstrumentParams final : public ParamFacts {
   std::string Unit(int param) const override;
   double ToPlain(int param, double normalized) const override;
   double ToNormalized(int param, double plain) const override;
+  std::optional<Help> HelpFor(int param) const override;
 
  private:
   const Plugin& plugin_;

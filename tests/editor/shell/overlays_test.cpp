@@ -48,8 +48,9 @@ TEST_F(Overlays, AParametersTooltipShowsItsValueAndRange) {
   user->MoveTo({620, 420});
   user->Wait(500);
   ASSERT_TRUE(Tooltips().IsBoxShown());
-  EXPECT_EQ(Tooltips().Title(), GetParamInfo(kAttack).name);
-  EXPECT_EQ(Tooltips().Text().rfind("Time to rise from zero to full level.  (", 0), 0u) << Tooltips().Text();
+  // A parameter with a help entry shows the entry's title and text.
+  EXPECT_EQ(Tooltips().Title(), "Envelope Attack");
+  EXPECT_EQ(Tooltips().Text().rfind("How long the envelope takes to rise", 0), 0u) << Tooltips().Text();
   EXPECT_EQ(Tooltips().BoxRect().left, 620 + 14);
   const std::string before = Tooltips().ValueLine();
   EXPECT_NE(before.find("   ("), std::string::npos) << before;
