@@ -135,7 +135,14 @@ int KVPresetBrowser::SelectedRow() const {
     return found == rows_.end() ? -1 : static_cast<int>(found - rows_.begin());
   };
   const int selected = byPath(state_.selectedPath);
-  return selected >= 0 ? selected : byPath(presets_.CurrentPath());
+  if (selected >= 0) return selected;
+  const std::string current = presets_.CurrentPath();
+  if (current.empty()) return !rows_.empty() && IsInit(rows_.front()) ? 0 : -1;
+  return byPath(current);
+}
+
+bool KVPresetBrowser::Filtered() const {
+  return state_.favouritesOnly || !state_.bank.empty() || !state_.category.empty() || !state_.search.empty();
 }
 
 void KVPresetBrowser::Select(int row) {
@@ -143,8 +150,8 @@ void KVPresetBrowser::Select(int row) {
   const PresetEntry& entry = rows_[static_cast<size_t>(row)];
   state_.selectedPath = entry.path;
   KeepSelectionInView();
-  if (presets_.RequestFileAction(FileAction::LoadPreset, entry.path, entry.name))
-    presets_.Preview().Queue(kPreviewNote, kPreviewMs);
+  const FileAction action = IsInit(entry) ? FileAction::Init : FileAction::LoadPreset;
+  if (presets_.RequestFileAction(action, entry.path, entry.name)) presets_.Preview().Queue(kPreviewNote, kPreviewMs);
   SetDirty();
 }
 
@@ -161,6 +168,8 @@ void KVPresetBrowser::Refilter() {
                         .category = state_.category,
                         .text = state_.search,
                         .favouritesOnly = state_.favouritesOnly});
+  // The way back to a new sound heads the list while nothing filters it.
+  if (!Filtered()) rows_.insert(rows_.begin(), PresetEntry{.name = kInitName});
   const int most = std::max(0, static_cast<int>(rows_.size()) - Layout().VisibleRows());
   state_.firstRow = std::clamp(state_.firstRow, 0, most);
   SetDirty();
@@ -218,7 +227,7 @@ void KVPresetBrowser::ClickList(ui::Point pos) {
     if (!row.Contains(pos)) continue;
     const int index = state_.firstRow + visible;
     if (index >= static_cast<int>(rows_.size())) return;
-    if (layout.StarOf(row).Contains(pos)) {
+    if (layout.StarOf(row).Contains(pos) && !IsInit(rows_[static_cast<size_t>(index)])) {
       const PresetEntry& entry = rows_[static_cast<size_t>(index)];
       if (Outcome set = presets_.Index().SetFavourite(entry.path, !entry.favourite); !set)
         ui::ShowMessage(*this, "Favourites", set.GetError().message);

@@ -71,7 +71,11 @@ class KVPresetBrowser final : public Widget {
   /// Opens the browser first when it is closed.
   void SaveFromMenu();
 
-  /// The rows that the filters let through, in list order.
+  static constexpr const char* kInitName = "Init";
+  /// The row that loads a new sound, which has no file.
+  static bool IsInit(const PresetEntry& row) { return row.path.empty(); }
+
+  /// Init, while nothing filters the list, then the presets that the filters let through, in list order.
   const std::vector<PresetEntry>& Rows() const { return rows_; }
   /// The selection when it is a row, else the row of the current preset, else -1.
   int SelectedRow() const;
@@ -95,6 +99,7 @@ class KVPresetBrowser final : public Widget {
 
  private:
   void Refilter();
+  bool Filtered() const;
   void ClickList(ui::Point pos);
   void ClickSide(ui::Point pos);
   void ClickForm(ui::Point pos);

@@ -71,7 +71,8 @@ void KVPresetBrowser::DrawButton(ui::Canvas& canvas, const ui::Rect& box, std::s
 void KVPresetBrowser::DrawHeader(ui::Canvas& canvas, const PresetBrowserLayout& layout) const {
   const ui::Color text = Skin(SkinRole::Text, ui::Rgb(230, 233, 240));
   canvas.Text("PRESETS", layout.title, LeftText(17, Pal(Col::Highlight0), ui::Font::Bold));
-  const std::string count = std::to_string(rows_.size()) + (rows_.size() == 1 ? " preset" : " presets");
+  const size_t presets = rows_.size() - (!rows_.empty() && IsInit(rows_.front()) ? 1 : 0);
+  const std::string count = std::to_string(presets) + (presets == 1 ? " preset" : " presets");
   canvas.Text(count, layout.title.Inset(90, 0, 0, 0), LeftText(11, Pal(Col::Text4)));
 
   canvas.FillRoundRect(layout.search, kBoxRadius, Skin(SkinRole::Display, ui::Rgb(14, 16, 22)));
@@ -145,14 +146,14 @@ void KVPresetBrowser::DrawList(ui::Canvas& canvas, const PresetBrowserLayout& la
         std::pair{headColumns.category, "CATEGORY"}, std::pair{headColumns.author, "AUTHOR"}})
     CellText(canvas, title, cell, 10.5f, Pal(Col::Highlight0), ui::Font::Bold);
 
-  if (rows_.empty()) {
+  if (rows_.size() <= 1 && (rows_.empty() || IsInit(rows_.front()))) {
     const std::string why =
         presets_.Index().Scanning() ? "Reading the presets folder..."
         : state_.search.empty() && !state_.favouritesOnly && state_.bank.empty() && state_.category.empty()
             ? "No presets yet. Save the sound with \"Save As...\"."
             : "No preset matches.";
     canvas.Text(why, layout.list.Inset(0, 60, 0, 0).TopStrip(40), {14, dim});
-    return;
+    if (rows_.empty()) return;
   }
   const int selected = SelectedRow();
   const std::string current = presets_.CurrentPath();

@@ -128,7 +128,7 @@ TEST_F(InEditor, ScreenshotsOfTheSimpleViewAndTheBrowser) {
   user->Wait(1300);
   ASSERT_EQ(editor->Context().GetPalette().GetTheme(), editor::Theme::Solar);
   ASSERT_TRUE(Browser().IsOpen());
-  EXPECT_EQ(Browser().Rows().size(), 3u);
+  EXPECT_EQ(Browser().Rows().size(), 4u);
   user->Screenshot("editor-preset-browser-Solar");
   user->PressKey(ui::Key::Escape);
   EXPECT_FALSE(editor->Overlays().IsOpen());

@@ -91,7 +91,8 @@ TEST_F(PresetBrowserTest, ASavedPresetIsFoundBySearchLoadedAndStarred) {
   SaveAs("Other", "", "Lead");
   synth.EditParam(kAttack, GetParamInfo(kAttack).FromNormalized(0.1), ParamSource::Ui);
   WaitForScan();
-  ASSERT_EQ(browser.Rows().size(), 2u);
+  ASSERT_EQ(browser.Rows().size(), 3u) << "Init and the two";
+  EXPECT_TRUE(KVPresetBrowser::IsInit(browser.Rows()[0]));
 
   user.Click(Layout().search.Centre());
   user.Type("breathes");
@@ -172,7 +173,7 @@ TEST_F(PresetBrowserTest, BanksAndCategoriesFilterAndTheViewOutlivesARebuild) {
   EXPECT_EQ(rebuilt.SelectedRow(), 0);
   user.Click(rebuilt.SideEntryRect(0).Centre());
   user.Click(rebuilt.SideEntryRect(4).Centre());
-  EXPECT_EQ(rebuilt.Rows().size(), 3u) << "all again";
+  EXPECT_EQ(rebuilt.Rows().size(), 4u) << "all again, and Init";
 }
 
 TEST_F(PresetBrowserTest, ArrowKeysStepThroughTheListAndPlayTheNote) {
@@ -183,17 +184,18 @@ TEST_F(PresetBrowserTest, ArrowKeysStepThroughTheListAndPlayTheNote) {
   }
   browser.Open();
   WaitForScan();
-  ASSERT_EQ(browser.Rows().size(), 3u);
-  EXPECT_EQ(browser.SelectedRow(), 2) << "the current preset, Gamma";
+  ASSERT_EQ(browser.Rows().size(), 4u);
+  EXPECT_EQ(browser.SelectedRow(), 3) << "the current preset, Gamma";
 
-  user.Click(RowPoint(0));
+  user.Click(RowPoint(1));
   EXPECT_EQ(browser.Rows()[static_cast<size_t>(browser.SelectedRow())].name, "Alpha");
   user.PressKey(ui::Key::Down);
-  EXPECT_EQ(synth.Presets().CurrentPath(), browser.Rows()[1].path);
+  EXPECT_EQ(synth.Presets().CurrentPath(), browser.Rows()[2].path);
   EXPECT_NEAR(synth.Params().GetNormalized(kAttack), 0.4, 1e-3);
-  user.PressKey(ui::Key::Up);
-  user.PressKey(ui::Key::Up);
-  EXPECT_EQ(browser.SelectedRow(), 0) << "stops at the top";
+  for (int i = 0; i < 3; ++i) user.PressKey(ui::Key::Up);
+  EXPECT_EQ(browser.SelectedRow(), 0) << "stops at the top, Init";
+  EXPECT_EQ(synth.Presets().CurrentPath(), "");
+  EXPECT_NEAR(synth.Params().GetNormalized(kAttack), GetParamInfo(kAttack).DefaultNormalized(), 1e-6);
 
   const int before = synth.Presets().Preview().MessagesSent();
   for (int i = 0; i < 10; ++i) {
