@@ -171,10 +171,11 @@ void KVPresetBrowser::DrawList(ui::Canvas& canvas, const PresetBrowserLayout& la
     const Columns c = ColumnsOf(row);
     const bool starHover = c.star.Contains(hover_) && !state_.saving;
     const ui::Color gold = ui::Rgb(255, 204, 80);
-    canvas.Text(entry.favourite ? kStarOn : kStarOff, c.star,
-                {15, entry.favourite ? gold
-                     : starHover     ? text
-                                     : dim.WithAlpha(150)});
+    if (!IsInit(entry))
+      canvas.Text(entry.favourite ? kStarOn : kStarOff, c.star,
+                  {15, entry.favourite ? gold
+                       : starHover     ? text
+                                       : dim.WithAlpha(150)});
     const bool loaded = entry.path == current;
     CellText(canvas, entry.name, c.name, 13.5f, entry.readable ? (loaded ? ui::kWhite : text) : dim,
              loaded ? ui::Font::Bold : ui::Font::Regular);
