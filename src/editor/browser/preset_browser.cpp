@@ -90,6 +90,7 @@ KVPresetBrowser::KVPresetBrowser(EditorContext& context, const ui::Rect& bounds,
 void KVPresetBrowser::Open() {
   state_.open = true;
   state_.selectedPath = presets_.CurrentPath();
+  (void)presets_.Index().ReloadFavourites();  // another instance may have starred some
   presets_.Index().Rescan();
   generationSeen_ = UINT64_MAX;
   Refilter();

@@ -207,6 +207,16 @@ TEST_F(PresetBrowserTest, ArrowKeysStepThroughTheListAndPlayTheNote) {
   user.PressKey(ui::Key::Escape);
   EXPECT_FALSE(browser.IsOpen());
   EXPECT_TRUE(browser.IsHidden());
+
+  // A star given in another instance shows once the browser opens again.
+  Host otherHost;
+  const auto other = CreatePluginInstance(MakePlug, otherHost);
+  PresetIndex& otherIndex = dynamic_cast<Ostralune&>(*other).Presets().Index();
+  otherIndex.ScanNow();
+  ASSERT_TRUE(otherIndex.SetFavourite(browser.Rows()[2].path, true));
+  browser.Open();
+  WaitForScan();
+  EXPECT_TRUE(browser.Rows()[2].favourite);
 }
 
 }  // namespace
