@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "editor/browser/preset_browser.h"
 #include "editor/editor.h"
 #include "editor/header/history_button.h"
@@ -135,6 +138,30 @@ TEST_F(InEditor, ScreenshotsOfTheSimpleViewAndTheBrowser) {
   ASSERT_TRUE(Simple().IsShown());
   user->Wait(40);
   user->Screenshot("editor-simple-view-Solar");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(InEditor, ClosingTheEditorEndsThePreviewNote) {
+  ASSERT_TRUE(Synth().Presets().Save("User", "Bell", {}));
+  Browser().Open();
+  while (Synth().Presets().Index().Scanning()) user->Wait(20);
+  user->Frame();
+  Browser().Select(1);
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+  while (!Synth().Presets().Preview().IsSounding() && std::chrono::steady_clock::now() < until) {
+    Synth().OnIdle();
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_TRUE(Synth().Presets().Preview().IsSounding());
+  const int sent = Synth().Presets().Preview().MessagesSent();
+
+  user.reset();
+  editor.reset();
+  EXPECT_FALSE(Synth().Presets().Preview().IsSounding());
+  EXPECT_EQ(Synth().Presets().Preview().MessagesSent(), sent + 1) << "its note-off, so that no note hangs";
 }
 
 }  // namespace
