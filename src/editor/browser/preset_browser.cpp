@@ -261,7 +261,11 @@ void KVPresetBrowser::ClickSide(ui::Point pos) {
 void KVPresetBrowser::EditSearch() {
   ui::EditLine(*this, {.box = Layout().search.Inset(28, 2, 2, 2),
                        .text = state_.search,
-                       .onCommit = [this](const std::string& text) { state_.search = text, Refilter(); },
+                       .onCommit =
+                           [this](const std::string& text) {
+                             state_.search = text;
+                             Refilter();
+                           },
                        .maxBytes = kMaxFieldBytes,
                        .textSize = 14,
                        .onChange =
@@ -383,13 +387,19 @@ bool KVPresetBrowser::OnWheel(const ui::WheelEvent& event) {
 bool KVPresetBrowser::OnKeyDown(const ui::KeyEvent& event) {
   if (!IsOpen()) return false;
   if (event.key == ui::Key::Escape) {
-    if (state_.saving)
-      state_.saving = false, SetDirty();
-    else
+    if (!state_.saving) {
       Close();
+      return true;
+    }
+    state_.saving = false;
+    SetDirty();
     return true;
   }
-  if (state_.saving) return event.key == ui::Key::Enter ? (ConfirmSave(), true) : false;
+  if (state_.saving) {
+    if (event.key != ui::Key::Enter) return false;
+    ConfirmSave();
+    return true;
+  }
   const int count = static_cast<int>(rows_.size()), page = std::max(1, Layout().VisibleRows() - 1);
   if (count == 0) return false;
   const int row = SelectedRow();

@@ -56,7 +56,7 @@ void KVPresetBrowser::Draw(ui::Canvas& canvas) const {
 }
 
 void KVPresetBrowser::DrawButton(ui::Canvas& canvas, const ui::Rect& box, std::string_view label, bool accent) const {
-  const bool hovered = !state_.saving ? box.Contains(hover_) : box.Contains(hover_);
+  const bool hovered = box.Contains(hover_);
   const ui::Color accentColor = Pal(Col::Accent0);
   ui::Color fill = Skin(SkinRole::Button, ui::Rgb(42, 46, 56));
   if (accent) fill = ui::Mix(fill, accentColor, 0.45f);
