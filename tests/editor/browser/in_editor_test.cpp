@@ -70,6 +70,27 @@ TEST_F(InEditor, TheSelectorAndTheMenuOpenTheBrowserAndItsSaveForm) {
   user->Click(*editor->Controls().header.menu);
   user->ChooseMenuItem({"Preset Browser"});
   EXPECT_FALSE(Browser().IsOpen());
+
+  // After a restart, a new instance finds the preset by its name and loads it.
+  const double attack = Synth().Params().GetNormalized(kAttack);
+  user.reset();
+  editor.reset();
+  test::TestHost restarted{MakePlug};
+  auto& synth = restarted.Instance<Ostralune>();
+  synth.EditParam(kAttack, GetParamInfo(kAttack).FromNormalized(attack < 0.5 ? 0.9 : 0.1), ParamSource::Ui);
+  Editor next(synth);
+  test::UiDriver person(next.GetScene());
+  KVPresetBrowser& browser = *next.Controls().overlays.browser;
+  person.Click(next.Controls().header.presets->IconRect().Centre());
+  person.Click(browser.Layout().search.Centre());
+  person.Type("even");
+  person.PressKey(ui::Key::Enter);
+  while (synth.Presets().Index().Scanning()) person.Wait(20);
+  person.Frame();
+  ASSERT_EQ(browser.Rows().size(), 1u);
+  person.Click(browser.Layout().Row(0).Centre());
+  EXPECT_EQ(synth.Sound().PresetName(), "Evening");
+  EXPECT_NEAR(synth.Params().GetNormalized(kAttack), attack, 1e-3);
 }
 
 TEST_F(InEditor, TheSimpleButtonSwitchesTheViewWhichTheNextEditorKeeps) {
