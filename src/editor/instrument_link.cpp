@@ -60,14 +60,7 @@ ModReadout InstrumentLive::Modulation(int destination) const {
 }
 
 bool InstrumentLive::EngineAudible() {
-  if (!synth_) return false;
-  const EngineReadouts& readouts = synth_->Engine().Readouts();
-  const int64_t now = clockMs_();
-  if (const uint64_t blocks = readouts.renderedBlockCount; blocks != seenBlocks_) {
-    seenBlocks_ = blocks;
-    seenBlocksAtMs_ = now;
-  }
-  return readouts.active && now - seenBlocksAtMs_ < kAudibleMs;
+  return synth_ && audibility_.IsEngineAudible(synth_->Engine().Readouts(), clockMs_());
 }
 
 double InstrumentLive::SyncDivisionSeconds(int division) const {
