@@ -1,6 +1,7 @@
 #include "editor/editor.h"
 
 #include "base/shared_service.h"
+#include "editor/browser/preset_browser.h"
 #include "editor/header/header_controls.h"
 #include "editor/header/history_button.h"
 #include "editor/header/main_menu.h"
@@ -135,6 +136,7 @@ void Editor::OnClose() {
     synth_->EditorState().piano.ReleaseQwertyNotes([this](const MidiMessage& m) { synth_->SendMidiFromEditor(m); });
     synth_->GetPerformance().Learn().Arm(kNoLearnTarget);
     synth_->Audio().Preview().Stop();
+    synth_->Presets().Preview().Stop();
   }
   plugin_.OnEditorOpen(false);
 }
@@ -151,9 +153,13 @@ void Editor::BuildLayout() {
     controls_.keyboard = BuildKeyboardStrip(context_, root, *synth_);
     controls_.keyboard.panel->SetHidden(synth_->EditorState().keyboardHidden);
     controls_.pages = Pages(context_, root);
+    simple_.Build(context_, root, *synth_, controls_, [this] {
+      if (controls_.overlays.browser) controls_.overlays.browser->Open();
+    });
   }
   root.Add<ui::ResizeCorner>(kResizeCornerSize, kResizeCornerColors);
   if (synth_) BuildOverlays();
+  if (synth_) simple_.ApplyPreference();
   if (synth_ && synth_->EditorState().skinEditorShown) ShowSkinEditor(true);
   FillParamTooltips(root);
 }
@@ -174,12 +180,26 @@ void Editor::BuildOverlays() {
   const ui::Rect full(0, 0, kEditorWidth, kEditorHeight);
   ShellOverlays& overlays = controls_.overlays;
   Preferences& preferences = synth_->UserPreferences().Stored();
+  overlays.browser = &root.Add<editor::KVPresetBrowser>(
+      context_, ui::Rect(0, Pages::kPageRect.top, kEditorWidth, kEditorHeight), *synth_);
+  overlays.browser->onOpenChanged = [this](bool open) { NoteBrowserOpen(open); };
+  NoteBrowserOpen(overlays.browser->IsOpen());
+  controls_.header.presets->isBrowserOpen = [this] { return controls_.overlays.browser->IsOpen(); };
+  controls_.header.presets->showBrowser = [this](bool open) {
+    open ? controls_.overlays.browser->Open() : controls_.overlays.browser->Close();
+  };
   overlays.modDrag = &root.Add<ModDragOverlay>(full, context_.modDrag);
   overlays.about = &root.Add<AboutOverlay>(context_, full, overlays_);
   overlays.preferences = &root.Add<PreferencesOverlay>(context_, full, overlays_, preferences);
   root.Add<ThemeWatch>(*this);
   root.Add<Inbox>(*this);
   overlays.tooltips = &root.Add<TooltipOverlay>(context_, full, *synth_, notices_);
+}
+
+void Editor::NoteBrowserOpen(bool open) {
+  if (open == browserCounted_) return;
+  browserCounted_ = open;
+  open ? overlays_.Register(Pages::kPageRect.top) : overlays_.Unregister(Pages::kPageRect.top);
 }
 
 void Editor::Rebuild() {
@@ -205,8 +225,8 @@ ui::Menu Editor::BuildMainMenu() {
       .setKeyboardHidden = [this](bool hidden) { SetKeyboardHidden(hidden); },
       .relayoutPages = {},
       .initPreset = [this] { synth_->Presets().RequestFileAction(FileAction::Init, {}, "Init"); },
-      .savePreset = {},
-      .toggleBrowser = {},
+      .savePreset = [this] { controls_.overlays.browser->SaveFromMenu(); },
+      .toggleBrowser = [this] { controls_.overlays.browser->Toggle(); },
       .loadPreset = [this](const std::string& path) { LoadPresetFile(path); },
       .sendBugReport = [this] { SendBugReport(); },
       .sendFeedback = [this] { ui::ShowMessage(scene_.Root(), "Ostralune Feedback", SendFeedbackMail()); },

@@ -11,6 +11,7 @@
 #include "editor/shell/modal_overlays.h"
 #include "editor/shell/notice_board.h"
 #include "editor/shell/shell_controls.h"
+#include "editor/simple/simple_view_host.h"
 #include "editor/theme/look_poll.h"
 #include "plugin/editor_listener.h"
 #include "ui/scene.h"
@@ -43,6 +44,7 @@ class Editor final : private ui::ParamHost, private EditorListener {
 
   /// The frame's controls; empty for a plug-in that is not the synthesizer.
   const ShellControls& Controls() const { return controls_; }
+  editor::SimpleViewHost& SimpleView() { return simple_; }
   const NoticeBoard& Notices() const { return notices_; }
   const ModalOverlays& Overlays() const { return overlays_; }
   editor::EditorContext& Context() { return context_; }
@@ -59,6 +61,8 @@ class Editor final : private ui::ParamHost, private EditorListener {
 
   void BuildLayout();
   void BuildOverlays();
+  /// Counts the preset browser among the overlays that cover the editor while it is open.
+  void NoteBrowserOpen(bool open);
   void StyleMenus();
   ui::Menu BuildMainMenu();
   void SetKeyboardHidden(bool hidden);
@@ -102,6 +106,8 @@ class Editor final : private ui::ParamHost, private EditorListener {
   editor::LookPoll look_;
   ui::Scene scene_;
   ShellControls controls_;
+  editor::SimpleViewHost simple_;
+  bool browserCounted_ = false;
   std::unique_ptr<ui::Window> window_;
   std::vector<PendingNotice> pendingNotices_;
   std::vector<std::string> pendingMessages_;

@@ -4,6 +4,10 @@
 #include "editor/keys/keyboard_strip.h"
 #include "editor/shell/pages.h"
 
+namespace editor {
+class KVPresetBrowser;
+}  // namespace editor
+
 class AboutOverlay;
 class ModDragOverlay;
 class PreferencesOverlay;
@@ -11,6 +15,7 @@ class TooltipOverlay;
 
 /// The overlays over the whole editor, in drawing order.
 struct ShellOverlays {
+  editor::KVPresetBrowser* browser = nullptr;
   ModDragOverlay* modDrag = nullptr;
   AboutOverlay* about = nullptr;
   PreferencesOverlay* preferences = nullptr;
