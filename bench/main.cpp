@@ -125,6 +125,8 @@ std::vector<Workload> AllWorkloads(const test::TempFolder& library) {
 }
 
 int ProfileOnly(const std::string& part, const test::TempFolder& library) {
+  if (const char* helpers = std::getenv("BENCH_HELPERS"))
+    library.Write("preferences.cfg", std::string("multicoreWorkers=") + helpers + "\n");
   for (const Workload& workload : AllWorkloads(library)) {
     if (workload.name.find(part) == std::string::npos) continue;
     renderedHash = 14695981039346656037u;
@@ -132,6 +134,8 @@ int ProfileOnly(const std::string& part, const test::TempFolder& library) {
     std::printf("%s: %.3f s, sound %016llx", workload.name.c_str(), seconds,
                 static_cast<unsigned long long>(renderedHash));
     if (std::getenv("BENCH_FLOORS")) std::printf(", %.2f floors", Floors(workload));
+    if (std::getenv("BENCH_GAIN"))
+      std::printf(", %.2f x faster with three helpers", GainFromHelpers(workload, library));
     std::printf("\n");
   }
   return 0;
@@ -143,6 +147,7 @@ int ProfileOnly(const std::string& part, const test::TempFolder& library) {
 int main(int argc, char** argv) {
   const test::TempFolder library;
   test::SetEnvironment("KVX_LIBRARY_DIR", library.Path());
+  if (argc > 1 && std::string(argv[1]) == "first sound") return ReportFirstInstance(), 0;
   if (argc > 1) return ProfileOnly(argv[1], library);
   ReportFirstInstance();
   std::printf("one floor is %.2f %% of a core\n", 100 * Median(Repeat(FloorSeconds)) / kSeconds);
