@@ -136,7 +136,7 @@ bool SampleReader::ReadEight(const Window& window, const double* positions, floa
   const __m256d scale = _mm256_set1_pd(levelScale_), first = _mm256_set1_pd(static_cast<double>(window.first));
   const __m256d lowest = _mm256_set1_pd(static_cast<double>(window.first + kTapsBefore));
   const __m256d beyond = _mm256_set1_pd(static_cast<double>(window.end - kTapsAfter));
-  alignas(32) std::int32_t offsets[kLanes];
+  std::int32_t offsets[kLanes];
   __m128 fractions[2];
   for (int half = 0; half < 2; ++half) {
     const __m256d scaled = _mm256_mul_pd(_mm256_loadu_pd(positions + 4 * half), scale);
@@ -144,7 +144,7 @@ bool SampleReader::ReadEight(const Window& window, const double* positions, floa
     const __m256d outside =
         _mm256_or_pd(_mm256_cmp_pd(whole, lowest, _CMP_NGE_UQ), _mm256_cmp_pd(whole, beyond, _CMP_NLT_UQ));
     if (_mm256_movemask_pd(outside) != 0) return false;
-    _mm_store_si128(reinterpret_cast<__m128i*>(offsets + 4 * half), _mm256_cvtpd_epi32(_mm256_sub_pd(whole, first)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(offsets + 4 * half), _mm256_cvtpd_epi32(_mm256_sub_pd(whole, first)));
     fractions[half] = _mm256_cvtpd_ps(_mm256_sub_pd(scaled, whole));
   }
   const Float8 t = _mm256_set_m128(fractions[1], fractions[0]);
