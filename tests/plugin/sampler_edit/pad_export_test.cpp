@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <thread>
 
 #include "../plugin_rig.h"
@@ -33,22 +34,25 @@ class PadExport : public LibraryFixture {
   PluginRig rig;
 };
 
+/// The same file, whichever separators the system writes.
+std::string Normal(const std::string& path) { return std::filesystem::path(path).lexically_normal().string(); }
+
 TEST_F(PadExport, WritesWhatTheZonePlaysIntoThePadFolderUnderASafeName) {
-  EXPECT_EQ(Exports().GetPadExportFolder(), library / "Exports/Pads");
+  EXPECT_EQ(Normal(Exports().GetPadExportFolder()), Normal(library / "Exports/Pads"));
   ASSERT_TRUE(Exports().SendPadToMiniSampler(0, "../../Snare"));
   const std::string written = library / "Exports/Pads/_._.._Snare.wav";
   const auto audio = DecodeAudioFile(written);
   ASSERT_TRUE(audio);
   EXPECT_EQ(audio->left.size(), 6000u);
   Wait();
-  EXPECT_EQ(rig.Plug().Sound().Capture()->noise.path, written);
+  EXPECT_EQ(Normal(rig.Plug().Sound().Capture()->noise.path), Normal(written));
   EXPECT_FALSE(Exports().WriteZoneSampleWav(0, library / "x.wav", 12));
   EXPECT_FALSE(Exports().WriteZoneSampleWav(1, library / "x.wav", 24));
 }
 
 TEST_F(PadExport, AnOscillatorTakesThePadAsItsWavetable) {
   const std::string path = Exports().ExportPadWavetables(0, "Hat");
-  EXPECT_EQ(path, library / "Wavetables/Pads/Hat.wav");
+  EXPECT_EQ(Normal(path), Normal(library / "Wavetables/Pads/Hat.wav"));
   const auto frames = ReadWavetableFile(path);
   ASSERT_TRUE(frames);
   EXPECT_EQ(frames->size() % 2048, 0u);
