@@ -112,6 +112,7 @@ Editor::Editor(Plugin& plugin)
   if (synth_) controls_.pages.Show(Pages::PageForLastTab(synth_->UserPreferences().Stored().Get(preference::kLastTab)));
   scene_.onKeyDown = [this](const ui::KeyEvent& event) { return HandleEditorKey(event); };
   scene_.onKeyUp = [this](const ui::KeyEvent& event) { return HandleEditorKeyUp(event); };
+  scene_.onKeysLost = [this] { ReleaseQwertyNotes(); };
   plugin_.OnEditorOpen(true);
   if (synth_) {
     plugin_.SetEditorListener(this);
@@ -133,7 +134,7 @@ void Editor::OnClose() {
     (void)synth_->UserPreferences().Stored().Set(preference::kLastTab, controls_.pages.Shown());
     controls_.keyboard.ReleaseHeldInput();
     context_.modDrag.active = false;
-    synth_->EditorState().piano.ReleaseQwertyNotes([this](const MidiMessage& m) { synth_->SendMidiFromEditor(m); });
+    ReleaseQwertyNotes();
     synth_->GetPerformance().Learn().Arm(kNoLearnTarget);
     synth_->Audio().Preview().Stop();
     synth_->Presets().Preview().Stop();
@@ -311,6 +312,11 @@ bool Editor::PlayQwertyKey(const ui::KeyEvent& event) {
   }
   if (event.mods.alt || event.mods.shift) return false;
   return piano.Press(static_cast<char32_t>(event.key), send);
+}
+
+void Editor::ReleaseQwertyNotes() {
+  if (synth_)
+    synth_->EditorState().piano.ReleaseQwertyNotes([this](const MidiMessage& m) { synth_->SendMidiFromEditor(m); });
 }
 
 bool Editor::HandleEditorKeyUp(const ui::KeyEvent& event) {

@@ -76,6 +76,7 @@ class Editor final : private ui::ParamHost, private EditorListener {
   bool HandleEditorKey(const ui::KeyEvent& event);
   bool HandleEditorKeyUp(const ui::KeyEvent& event);
   bool PlayQwertyKey(const ui::KeyEvent& event);
+  void ReleaseQwertyNotes();
   float ScreenScale() const { return scene_.GetDesktop().ScreenScale(); }
   float BaseHeight() const;
 

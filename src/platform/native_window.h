@@ -33,6 +33,8 @@ class NativeWindow {
     std::function<void(const std::string&)> onText;
     /// A button that is down will not be seen to go up.
     std::function<void()> onPointerLost;
+    /// The keyboard went to another window: a key that is down will not be seen to go up.
+    std::function<void()> onKeyboardLost;
   };
 
   /// Never null. From now on the window takes dropped files.

@@ -84,6 +84,10 @@ void InputRouter::CancelPress() {
   if (buttonDown_) EndPress(true);
 }
 
+void InputRouter::KeysLost() {
+  if (scene_.onKeysLost) scene_.onKeysLost();
+}
+
 void InputRouter::EndPress(bool cancelled) {
   buttonDown_ = false;
   if (Control* control = Pressed()) {

@@ -26,6 +26,8 @@ class InputRouter {
   void Drop(std::span<const std::string> paths, Point pos);
   /// Ends a press whose release will not come.
   void CancelPress();
+  /// The window lost the keyboard: no key that is down now will be seen to go up.
+  void KeysLost();
   /// The next press is a first click, however soon it comes.
   void ForgetLastClick() { lastClick_ = {}; }
   /// Once a frame: controls may have moved, appeared or gone under a resting mouse.

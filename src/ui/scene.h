@@ -62,6 +62,8 @@ class Scene {
   DialogStyle dialogStyle;
   /// Keys that no control took; false leaves them to the host.
   std::function<bool(const KeyEvent&)> onKeyDown, onKeyUp;
+  /// The keys that are down will not be seen to go up: the window lost the keyboard or was hidden.
+  std::function<void()> onKeysLost;
 
   // For the window, or the test that stands in for it.
 

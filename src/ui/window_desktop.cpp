@@ -25,7 +25,8 @@ WindowDesktop::WindowDesktop(Scene& scene, const Viewport& viewport, const platf
   };
   const auto onText = [this, mutex](const std::string& text) { Shielded(mutex, [&] { scene_.Input().Text(text); }); };
   const auto onPointerLost = [this, mutex] { Shielded(mutex, [&] { scene_.Input().CancelPress(); }); };
-  native_ = platform::NativeWindow::Attach(handles, {onDrop, onText, onPointerLost});
+  const auto onKeyboardLost = [this, mutex] { Shielded(mutex, [&] { scene_.Input().KeysLost(); }); };
+  native_ = platform::NativeWindow::Attach(handles, {onDrop, onText, onPointerLost, onKeyboardLost});
   scene_.SetDesktop(this);
 }
 
@@ -52,7 +53,10 @@ void WindowDesktop::HandleInput(const PuglEvent& event) {
     case PUGL_KEY_PRESS:
     case PUGL_KEY_RELEASE: HandleKey(event.key); break;
     case PUGL_TEXT: input.Text(event.text.string); break;
-    case PUGL_UNMAP: input.CancelPress(); break;
+    case PUGL_UNMAP:
+      input.CancelPress();
+      input.KeysLost();
+      break;
     default: return;
   }
   UpdateKeyboardCapture();

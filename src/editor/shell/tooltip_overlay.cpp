@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "editor/shell/notice_board.h"
+#include "editor/widgets/multi_check.h"
 #include "model/params/param_info.h"
 #include "model/params/param_text.h"
 #include "plugin/ostralune.h"
@@ -58,10 +59,28 @@ bool TooltipOverlay::FillTexts() {
     category_ = 0;
     return !text_.empty();
   }
-  if (control->Tooltip().empty()) return false;
-  title_ = "Info";
-  text_ = control->Tooltip();
-  category_ = 0;
+  if (!control->Tooltip().empty()) {
+    title_ = "Info";
+    text_ = control->Tooltip();
+    category_ = 0;
+    return true;
+  }
+  return FillFromFirstChecked(*control);
+}
+
+// A group of check items explains the first one that is on.
+bool TooltipOverlay::FillFromFirstChecked(const ui::Control& control) {
+  const auto* multi = dynamic_cast<const editor::MultiCheck*>(&control);
+  if (!multi) return false;
+  const auto& items = multi->Items();
+  const auto on = std::find_if(items.begin(), items.end(),
+                               [this](const editor::CheckItem& item) { return IsCheckItemOn(Context(), item); });
+  if (on == items.end()) return false;
+  const auto help = Context().Params().HelpFor(on->param);
+  if (!help) return false;
+  title_ = help->title;
+  text_ = help->text;
+  category_ = help->category;
   return true;
 }
 

@@ -32,6 +32,7 @@ class TooltipOverlay final : public editor::Widget {
 
  private:
   bool FillTexts();
+  bool FillFromFirstChecked(const ui::Control& control);
   ui::Control* HoveredControl() const;
   std::vector<std::string> Lines() const;
   void DrawNoticeBanner(ui::Canvas& canvas) const;

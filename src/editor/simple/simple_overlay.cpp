@@ -137,7 +137,6 @@ void KVSimpleOverlay::LayOut() {
   strip_->SetBounds(SimpleStripRect(b));
   strip_->SetHidden(false);
 
-  // XY pads come with the performance controls; until then an XY section shows its two values as knobs.
   std::vector<SimpleSectionShape> shapes;
   for (const SimpleSection& s : sections_)
     shapes.push_back({s.name, static_cast<int>(s.params.size()), static_cast<int>(SectionDisplays(s).size()), false});

@@ -306,18 +306,8 @@ std::vector<SimpleSection> BuildSimpleSections(const NormalizedValue& value, std
     b.Add(s, kRandomTable[k].rate);
     push(s);
   }
-  if (sound.Used(ModSourceId::XyPad1X) || sound.Used(ModSourceId::XyPad1Y)) {
-    SimpleSection s{"XY 1", {}};
-    b.Add(s, 346);
-    b.Add(s, 347);
-    push(s);
-  }
-  if (sound.Used(ModSourceId::XyPad2X) || sound.Used(ModSourceId::XyPad2Y)) {
-    SimpleSection s{"XY 2", {}};
-    b.Add(s, 1176);
-    b.Add(s, 1177);
-    push(s);
-  }
+  // An XY section is a pad, which comes with the performance controls; two knobs would misstate it, so until then the
+  // used pads get no section.
   for (const EnvRow& env : kEnvTable) {
     if (!sound.Used(env.source)) continue;
     SimpleSection s{"ENV " + std::to_string(env.number), {}};

@@ -36,7 +36,13 @@ uint32_t Channel(unsigned long pixel, unsigned long mask) {
 // The clipboard and both directions of drag and drop.
 struct DataExchange {
   DataExchange(std::unique_ptr<X11Link> openLink, Window window, const NativeWindow::Listener& listener)
-      : link(std::move(openLink)), drops(*link, window, listener.onDrop), drag(*link) {}
+      : link(std::move(openLink)),
+        drops(*link, window, listener.onDrop),
+        drag(*link),
+        onKeyboardLost(listener.onKeyboardLost) {
+    // The toolkit that draws the window does not pass its focus changes on.
+    XSelectInput(link->GetDisplay(), window, FocusChangeMask);
+  }
 
   void Poll() {
     Display* display = link->GetDisplay();
@@ -46,6 +52,7 @@ struct DataExchange {
       drops.Handle(event);
       drag.Handle(event);
       HandleClipboard(event);
+      if (event.type == FocusOut && event.xfocus.detail != NotifyInferior && onKeyboardLost) onKeyboardLost();
     }
     drag.Poll();
     XFlush(display);
@@ -64,6 +71,7 @@ struct DataExchange {
   XdndSource drag;
   std::string copiedText;
   std::function<void(std::string)> onPasted;
+  std::function<void()> onKeyboardLost;
 };
 
 class X11Window final : public NativeWindow {

@@ -147,6 +147,7 @@ class Win32Window final : public NativeWindow {
     if (IsKeyMessage(id)) lastKey_ = {.message = id, .wParam = wParam, .lParam = lParam};
     // A release gives up the capture before it is reported.
     if (id == WM_CAPTURECHANGED && !inRelease_ && reinterpret_cast<HWND>(lParam) != window_) listener_.onPointerLost();
+    if (id == WM_KILLFOCUS && listener_.onKeyboardLost) listener_.onKeyboardLost();
     const HWND window = window_;
     if (id == WM_DESTROY) Disconnect();
     const bool release = id == WM_LBUTTONUP || id == WM_RBUTTONUP || id == WM_MBUTTONUP;

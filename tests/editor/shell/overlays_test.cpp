@@ -5,6 +5,7 @@
 #include "editor/shell/mod_source_style.h"
 #include "editor/shell/param_tooltips.h"
 #include "editor/shell/tooltip_overlay.h"
+#include "editor/widgets/multi_check.h"
 #include "model/params/param_info.h"
 #include "plugin/editor_listener.h"
 #include "plugin/session/job_runner.h"
@@ -63,6 +64,21 @@ TEST_F(Overlays, AParametersTooltipShowsItsValueAndRange) {
   user->Wait(500);
   // Near the bottom the box opens above the mouse.
   EXPECT_EQ(Tooltips().BoxRect().bottom, 880 - 14);
+}
+
+TEST_F(Overlays, AGroupOfCheckItemsExplainsItsFirstItemThatIsOn) {
+  Synth().EditParam(kAttack, GetParamInfo(kAttack).min, ParamSource::Ui);
+  Synth().EditParam(kUnison, GetParamInfo(kUnison).max, ParamSource::Ui);
+  Controls().pages.Page(0).Add<editor::MultiCheck>(
+      editor->Context(), ui::Rect(600, 400, 700, 420),
+      std::vector<editor::CheckItem>{{.param = kAttack, .label = "A"}, {.param = kUnison, .label = "U"}});
+  user->MoveTo({690, 410});
+  user->Wait(500);
+  ASSERT_TRUE(Tooltips().IsBoxShown());
+  const auto help = editor->Context().Params().HelpFor(kUnison);
+  ASSERT_TRUE(help);
+  EXPECT_EQ(Tooltips().Title(), help->title);
+  EXPECT_EQ(Tooltips().Text(), help->text);
 }
 
 TEST_F(Overlays, TurningTooltipsOffHidesTheBoxButNotTheNotices) {

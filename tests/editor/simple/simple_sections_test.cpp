@@ -71,6 +71,8 @@ TEST(SimpleSections, WhatTheSoundUsesMakesTheSections) {
        "OSC 1[66 ] AMP[3 6 ] MORE[22 ] MACROS[47 ] "},
       {"the amp envelope", Plain().Route(ModSourceId::Env1, ModDestId::Filter1Cutoff),
        "OSC 1[66 ] AMP[3 6 4 5 ] MORE[22 ] "},
+      {"an XY pad, which has no knobs", Plain().Route(ModSourceId::XyPad1X, ModDestId::Filter1Cutoff),
+       "OSC 1[66 ] AMP[3 6 ] MORE[22 ] "},
       {"a switched-off route", Plain().Route(ModSourceId::Macro2, ModDestId::Filter1Cutoff, 0.00005f),
        "OSC 1[66 ] AMP[3 6 ] "},
   };

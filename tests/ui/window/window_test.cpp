@@ -141,6 +141,20 @@ TEST_F(Windows, KeysAreTheHostsExceptWhileTypingAndTheClipboardJoinsWindows) {
   EXPECT_EQ(left.host.KeyPresses(), 1);
 }
 
+TEST_F(Windows, AKeyHeldWhileTheKeyboardMovesToAnotherWindowIsReportedLost) {
+  int lost = 0;
+  left.scene.onKeyDown = [](const KeyEvent&) { return true; };
+  left.scene.onKeysLost = [&] { ++lost; };
+  PressAt(150, 160);
+  Release();
+  Act([] { test::SetKey('z', true); });
+  EXPECT_EQ(lost, 0);
+  PressAt(400, 160);
+  Release();
+  EXPECT_TRUE(Eventually([&] { return lost > 0; }));
+  Act([] { test::SetKey('z', false); });
+}
+
 TEST_F(Windows, AFileDraggedOutOfOneIsDroppedOnTheOther) {
   const test::TempFolder folder;
   const std::string path = folder.Write("a phrase 100%.mid", "");
