@@ -31,6 +31,12 @@ ModRoute ReadRoute(ByteReader& in, RouteLayout layout) {
   return Checked(route);
 }
 
+constexpr int RouteBytes(RouteLayout layout) {
+  if (layout >= RouteLayout::Switch) return 20;
+  if (layout >= RouteLayout::Depth) return 19;
+  return layout >= RouteLayout::Shape ? 14 : 7;
+}
+
 UnisonPoint ReadUnisonPoint(ByteReader& in, float fallbackGain) {
   return {ReadWithin(in, -1, 1), ReadWithin(in, -1, 1), ReadWithin(in, 0, 1, fallbackGain)};
 }
@@ -62,7 +68,13 @@ void WriteRoutes(ByteWriter& out, const std::vector<ModRoute>& routes) {
 }
 
 std::vector<ModRoute> ReadRoutes(ByteReader& in, RouteLayout layout) {
-  std::vector<ModRoute> routes(ReadCount<u32>(in, kMostRoutesRead));
+  const u32 count = in.Read<u32>();
+  if (count > kMostRoutesRead) {
+    // Routes are all of one size, so the list can be stepped over whole and the blocks behind it still read.
+    in.Skip(std::int64_t{count} * RouteBytes(layout));
+    return {};
+  }
+  std::vector<ModRoute> routes(count);
   for (ModRoute& route : routes) route = ReadRoute(in, layout);
   return routes;
 }
@@ -185,7 +197,13 @@ void PackLfoNodes(ByteWriter& out, const std::vector<kvlfo::Node>& nodes) {
 }
 
 std::vector<kvlfo::Node> ReadLfoShapeNodes(ByteReader& in) {
-  std::vector<kvlfo::Node> nodes(ReadCount<u8>(in, kvlfo::kMaxNodes));
+  constexpr int kNodeBytes = 3 * sizeof(float) + 1;
+  const int count = in.Read<u8>();
+  if (count > kvlfo::kMaxNodes) {
+    in.Skip(count * kNodeBytes);
+    return {};
+  }
+  std::vector<kvlfo::Node> nodes(count);
   float x = 0;
   for (kvlfo::Node& node : nodes) {
     x = ReadWithin(in, x, 1, x);
@@ -229,10 +247,11 @@ void ReadMacroNames(ByteReader& in, DrawnSources& drawn) {
 void WriteRetiredList(ByteWriter& out) { out.Write<u16>(0); }
 
 void SkipRetiredList(ByteReader& in) {
-  constexpr int kLongestName = 8, kBytesAfterName = 16;
+  constexpr int kBytesAfterName = 16;
   for (int left = in.Read<u16>(); left > 0 && in.Ok(); --left) {
     in.Skip(1);
-    in.Skip(ReadCount<u8>(in, kLongestName) + kBytesAfterName);
+    // A longer name than any that was written still gives its length, so the list stays in step.
+    in.Skip(in.Read<u8>() + kBytesAfterName);
   }
 }
 

@@ -40,7 +40,11 @@ std::string ReadText(ByteReader& in, std::size_t maxBytes = std::numeric_limits<
 }
 
 inline void WritePath(ByteWriter& out, std::string_view path) { WriteText<u32>(out, path, kMaxPathBytes); }
-inline std::string ReadPath(ByteReader& in) { return ReadText<u32>(in, kMaxPathBytes); }
+/// A path too long to name a file reads as none; its length still says where the next field starts.
+inline std::string ReadPath(ByteReader& in) {
+  const std::string_view path = in.ReadText(in.Read<u32>());
+  return path.size() <= kMaxPathBytes ? std::string(path) : std::string();
+}
 
 inline bool ReadFlag(ByteReader& in) { return in.Read<u8>() != 0; }
 
