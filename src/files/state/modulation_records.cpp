@@ -68,13 +68,7 @@ void WriteRoutes(ByteWriter& out, const std::vector<ModRoute>& routes) {
 }
 
 std::vector<ModRoute> ReadRoutes(ByteReader& in, RouteLayout layout) {
-  const u32 count = in.Read<u32>();
-  if (count > kMostRoutesRead) {
-    // Routes are all of one size, so the list can be stepped over whole and the blocks behind it still read.
-    in.Skip(std::int64_t{count} * RouteBytes(layout));
-    return {};
-  }
-  std::vector<ModRoute> routes(count);
+  std::vector<ModRoute> routes(ReadCountOrSkip<u32>(in, kMostRoutesRead, RouteBytes(layout)));
   for (ModRoute& route : routes) route = ReadRoute(in, layout);
   return routes;
 }
@@ -198,12 +192,7 @@ void PackLfoNodes(ByteWriter& out, const std::vector<kvlfo::Node>& nodes) {
 
 std::vector<kvlfo::Node> ReadLfoShapeNodes(ByteReader& in) {
   constexpr int kNodeBytes = 3 * sizeof(float) + 1;
-  const int count = in.Read<u8>();
-  if (count > kvlfo::kMaxNodes) {
-    in.Skip(count * kNodeBytes);
-    return {};
-  }
-  std::vector<kvlfo::Node> nodes(count);
+  std::vector<kvlfo::Node> nodes(ReadCountOrSkip<u8>(in, kvlfo::kMaxNodes, kNodeBytes));
   float x = 0;
   for (kvlfo::Node& node : nodes) {
     x = ReadWithin(in, x, 1, x);
