@@ -353,6 +353,10 @@ void Editor::ShowMessage(std::string_view text) { pendingMessages_.emplace_back(
 
 void Editor::ShowFailedLoad(LoadTarget, std::string_view cause) { ShowNotice(cause, NoticeBoard::kUsualSeconds); }
 
+void Editor::ShowSamplerMessage(std::string_view text) {
+  if (!text.empty()) ShowNotice(text, NoticeBoard::kUsualSeconds);
+}
+
 void Editor::TakeListenerRequests() {
   for (PendingNotice& notice : std::exchange(pendingNotices_, {}))
     notices_.Show(std::move(notice.text), scene_.NowMs(), notice.seconds);

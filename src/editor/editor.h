@@ -91,6 +91,8 @@ class Editor final : private ui::ParamHost, private EditorListener {
   void ShowNotice(std::string_view text, double seconds) override;
   void ShowMessage(std::string_view text) override;
   void ShowFailedLoad(LoadTarget target, std::string_view cause) override;
+  /// Shown as a notice, as the sampler's page has no display of its own to carry it.
+  void ShowSamplerMessage(std::string_view text) override;
   void ShowPresetName(std::string_view name) override { presetName_ = name.empty() ? "Init" : std::string(name); }
   void RefreshAllControls() override { refreshRequested_ = true; }
   /// What the plug-in asked for since the last frame.

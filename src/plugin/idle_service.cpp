@@ -12,6 +12,17 @@ constexpr double kNoticeSeconds = 6;
 constexpr std::string_view kNoiseSampleFailedNotice =
     "Noise sample could not be read - unsupported or corrupt file; the noise type was left unchanged";
 
+/// What the sampler's display says of a finished slicing; nothing when pieces were placed.
+std::string_view SliceMessage(int result) {
+  switch (result) {
+    case -1: return "Sample is still loading - try Slice when the bar finishes";
+    case -2: return "Could not read the sample - nothing was changed";
+    case -3: return "The sample changed - live chop taps were dropped, nothing was changed";
+    case 0: return "Nothing to slice - load a sample first";
+    default: return "";
+  }
+}
+
 }  // namespace
 
 void IdleService::Tick() {
@@ -80,6 +91,8 @@ void IdleService::ShowEditorWhatChanged() {
     else
       editor.ShowFailedLoad(failed.target, failed.error.message);
   }
+  if (const int sliced = plugin_.Editing().Slices().TakeSliceResult(); sliced != Slicer::kNoResult)
+    editor.ShowSamplerMessage(SliceMessage(sliced));
   if (const int zones = plugin_.Engine().Inputs().sampler.ZoneEditGeneration();
       std::exchange(zonesSeen_, zones) != zones)
     editor.SamplerZonesChanged();

@@ -26,6 +26,7 @@ struct RecordingEditor final : EditorListener {
   void ShowAudioInputMode(int mode, bool fromOutside) override {
     Note("input " + std::to_string(mode) + (fromOutside ? " outside" : ""));
   }
+  void ShowSamplerMessage(std::string_view text) override { Note("sampler " + std::string(text)); }
   void SamplerZonesChanged() override { Note("zones"); }
   void ImpulseLoadedChanged(bool loaded) override { Note(loaded ? "impulse" : "no impulse"); }
   void ParamChanged(ParamId id, ParamSource) override { changed.push_back(id); }
@@ -106,6 +107,17 @@ TEST_F(EditorListenerTest, FailedLoadsWaitForAnEditor) {
   EXPECT_EQ(editor.Take(),
             "failed 4, notice Noise sample could not be read - unsupported or corrupt file; the noise type was left "
             "unchanged 6, zones");
+  rig.Idle();
+  EXPECT_EQ(editor.Take(), "");
+}
+
+TEST_F(EditorListenerTest, AFinishedSlicingIsToldOverTheSampler) {
+  rig.Idle();
+  editor.Take();
+  ASSERT_EQ(plug.Editing().Slices().StartSliceJob(0.5, 20), 1);
+  AwaitLoads();
+  rig.Idle();
+  EXPECT_EQ(editor.Take(), "sampler Could not read the sample - nothing was changed");
   rig.Idle();
   EXPECT_EQ(editor.Take(), "");
 }

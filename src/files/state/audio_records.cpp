@@ -178,8 +178,10 @@ void WriteOscTable(ByteWriter& out, const std::vector<float>& table) {
 }
 
 std::vector<float> ReadOscTable(ByteReader& in) {
-  if (ReadFlag(in)) return ReadSamples(in, ReadCount<u32>(in, kMaxSavedWaveFrames) * kWaveFrameSize);
-  in.Skip(sizeof(u32));
+  const bool present = ReadFlag(in);
+  const std::int64_t samples = std::int64_t{in.Read<u32>()} * kWaveFrameSize;
+  if (present && samples <= kMaxSavedWaveFrames * kWaveFrameSize) return ReadSamples(in, samples);
+  if (present) in.Skip(samples * std::int64_t{sizeof(float)});
   return {};
 }
 

@@ -31,6 +31,12 @@ ModRoute ReadRoute(ByteReader& in, RouteLayout layout) {
   return Checked(route);
 }
 
+constexpr int RouteBytes(RouteLayout layout) {
+  if (layout >= RouteLayout::Switch) return 20;
+  if (layout >= RouteLayout::Depth) return 19;
+  return layout >= RouteLayout::Shape ? 14 : 7;
+}
+
 UnisonPoint ReadUnisonPoint(ByteReader& in, float fallbackGain) {
   return {ReadWithin(in, -1, 1), ReadWithin(in, -1, 1), ReadWithin(in, 0, 1, fallbackGain)};
 }
@@ -62,7 +68,7 @@ void WriteRoutes(ByteWriter& out, const std::vector<ModRoute>& routes) {
 }
 
 std::vector<ModRoute> ReadRoutes(ByteReader& in, RouteLayout layout) {
-  std::vector<ModRoute> routes(ReadCount<u32>(in, kMostRoutesRead));
+  std::vector<ModRoute> routes(ReadCountOrSkip<u32>(in, kMostRoutesRead, RouteBytes(layout)));
   for (ModRoute& route : routes) route = ReadRoute(in, layout);
   return routes;
 }
@@ -185,7 +191,8 @@ void PackLfoNodes(ByteWriter& out, const std::vector<kvlfo::Node>& nodes) {
 }
 
 std::vector<kvlfo::Node> ReadLfoShapeNodes(ByteReader& in) {
-  std::vector<kvlfo::Node> nodes(ReadCount<u8>(in, kvlfo::kMaxNodes));
+  constexpr int kNodeBytes = 3 * sizeof(float) + 1;
+  std::vector<kvlfo::Node> nodes(ReadCountOrSkip<u8>(in, kvlfo::kMaxNodes, kNodeBytes));
   float x = 0;
   for (kvlfo::Node& node : nodes) {
     x = ReadWithin(in, x, 1, x);
@@ -229,10 +236,11 @@ void ReadMacroNames(ByteReader& in, DrawnSources& drawn) {
 void WriteRetiredList(ByteWriter& out) { out.Write<u16>(0); }
 
 void SkipRetiredList(ByteReader& in) {
-  constexpr int kLongestName = 8, kBytesAfterName = 16;
+  constexpr int kBytesAfterName = 16;
   for (int left = in.Read<u16>(); left > 0 && in.Ok(); --left) {
     in.Skip(1);
-    in.Skip(ReadCount<u8>(in, kLongestName) + kBytesAfterName);
+    // A longer name than any that was written still gives its length, so the list stays in step.
+    in.Skip(in.Read<u8>() + kBytesAfterName);
   }
 }
 

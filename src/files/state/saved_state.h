@@ -55,6 +55,8 @@ struct SavedState {
 /// The chunk that hosts and presets store, in the newest layout. What exceeds the layout's limits is cut or left out.
 Bytes WriteSavedState(const SavedState& state);
 
-/// Reads a chunk of any version and brings it up to date. Values are put in their ranges; a chunk that is cut short,
-/// whose counts cannot be true or whose parameters make no sense is refused.
+/// Reads a chunk of any version and brings it up to date. Values are put in their ranges. A block whose count is too
+/// large but whose length is still known (routes, shape nodes, a path, a table of fixed-size frames) is stepped over
+/// and takes its default, so the blocks behind it are read. A chunk that is cut short, whose counts cannot be true
+/// where they alone say where the next block starts, or whose parameters make no sense is refused.
 Result<std::unique_ptr<SavedState>> ReadSavedState(ByteSpan chunk);

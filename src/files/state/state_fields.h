@@ -34,13 +34,27 @@ int ReadCount(ByteReader& in, std::size_t limit = std::numeric_limits<Count>::ma
   return in.Ok() ? static_cast<int>(count) : 0;
 }
 
+/// The count of a list of records of one size. A list above the limit is stepped over and counts as empty, so that
+/// the fields behind it are still read.
+template <class Count>
+int ReadCountOrSkip(ByteReader& in, std::size_t limit, std::int64_t recordBytes) {
+  const Count count = in.Read<Count>();
+  if (count <= limit) return static_cast<int>(count);
+  in.Skip(std::int64_t{count} * recordBytes);
+  return 0;
+}
+
 template <class Length>
 std::string ReadText(ByteReader& in, std::size_t maxBytes = std::numeric_limits<Length>::max()) {
   return std::string(in.ReadText(ReadCount<Length>(in, maxBytes)));
 }
 
 inline void WritePath(ByteWriter& out, std::string_view path) { WriteText<u32>(out, path, kMaxPathBytes); }
-inline std::string ReadPath(ByteReader& in) { return ReadText<u32>(in, kMaxPathBytes); }
+/// A path too long to name a file reads as none; its length still says where the next field starts.
+inline std::string ReadPath(ByteReader& in) {
+  const std::string_view path = in.ReadText(in.Read<u32>());
+  return path.size() <= kMaxPathBytes ? std::string(path) : std::string();
+}
 
 inline bool ReadFlag(ByteReader& in) { return in.Read<u8>() != 0; }
 

@@ -27,14 +27,6 @@ std::vector<Record> ReadList(ByteReader& in, std::size_t count, Read read) {
   return records;
 }
 
-/// The count of a list of records of one size; a list above the limit is stepped over and counts as empty.
-std::size_t ReadCountOrSkip(ByteReader& in, std::size_t limit, std::int64_t recordBytes) {
-  const u32 count = in.Read<u32>();
-  if (count <= limit) return count;
-  in.Skip(count * recordBytes);
-  return 0;
-}
-
 }  // namespace
 
 void WriteInstrumentChoice(ByteWriter& out, const InstrumentChoice& choice) {
@@ -86,7 +78,7 @@ std::vector<ZoneRecord> ReadSampleZones(ByteReader& in, StateVersion version) {
   constexpr int kBytesWithLoop = 57, kBytesWithout = 45;
   constexpr float kHighestDb = 120;
   const bool hasLoop = version >= "XG";
-  const std::size_t count = ReadCountOrSkip(in, kMaxZones, hasLoop ? kBytesWithLoop : kBytesWithout);
+  const std::size_t count = ReadCountOrSkip<u32>(in, kMaxZones, hasLoop ? kBytesWithLoop : kBytesWithout);
   return ReadList<ZoneRecord>(in, count, [&](ZoneRecord& z) {
     ReadFields(in, z.rootKey, z.lowKey, z.highKey, z.velLow, z.velHigh, z.group);
     z.gain = static_cast<float>(std::pow(10.0, ReadWithin(in, -kHighestDb, kHighestDb) / 20.0));
@@ -125,7 +117,7 @@ void WriteSeatingAndSlices(ByteWriter& out, const SamplerState& sampler) {
 
 void ReadSeatingAndSlices(ByteReader& in, SamplerState& sampler) {
   ReadFields(in, sampler.soloSections, sampler.mutedSections);
-  sampler.slices = ReadList<SampleSlice>(in, ReadCountOrSkip(in, kMaxSlices, 2 * sizeof(i32)),
+  sampler.slices = ReadList<SampleSlice>(in, ReadCountOrSkip<u32>(in, kMaxSlices, 2 * sizeof(i32)),
                                          [&](SampleSlice& slice) { ReadFields(in, slice.start, slice.end); });
 }
 

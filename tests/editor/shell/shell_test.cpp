@@ -2,6 +2,7 @@
 
 #include "editor/header/header_controls.h"
 #include "editor/header/history_button.h"
+#include "editor/header/preset_selector.h"
 #include "editor/keys/mini_keys.h"
 #include "editor/shell/about_overlay.h"
 #include "editor/shell/preferences_overlay.h"
@@ -251,6 +252,18 @@ TEST_F(Shell, PanicEndsTheNotesAndDroneHoldsTheLast) {
   EXPECT_TRUE(HeldKeys().test(67));
   user->Click(*Controls().header.drone);
   EXPECT_TRUE(HeldKeys().none());
+}
+
+TEST_F(Shell, ARestoredSoundShowsItsNameInTheNextFrame) {
+  Synth().Sound().EditDetails([](SoundDetails& details) { details.presetName = "Bells"; });
+  const Bytes saved = host.Save();
+  Synth().Sound().Init();
+  user->Frame();
+  ASSERT_EQ(Controls().header.presets->ShownName(), "Init");
+  ASSERT_TRUE(host.Restore(saved));
+  user->Frame();
+  EXPECT_EQ(Controls().header.presets->ShownName(), "Bells");
+  user->Screenshot("restored-name");
 }
 
 TEST_F(Shell, TheLampLightsForABinauralBeat) {

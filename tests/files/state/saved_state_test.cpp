@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 #include "files/presets/arp_lane_text.h"
@@ -11,6 +12,7 @@
 #include "files/state/packed_state.h"
 #include "files/state/sampler_library_path.h"
 #include "files/state/state_trailer.h"
+#include "model/wavetable/mip_levels.h"
 
 namespace {
 
@@ -129,6 +131,95 @@ TEST(SavedState, ChecksTheFooter) {
   EXPECT_TRUE(ReadSavedState(Chunk("XR", values, "PRT3")));
   values[30] = 1e9;
   EXPECT_FALSE(ReadSavedState(Chunk("XR", values, "PRT3")));
+}
+
+TEST(SavedState, ABlockThatClaimsTooMuchButGivesItsLengthIsSteppedOver) {
+  constexpr std::uint32_t kNext = 0xC0FFEE;
+  const struct {
+    const char* name;
+    Bytes bytes;
+    void (*read)(ByteReader&);
+  } cases[] = {
+      {"routes",
+       [] {
+         ByteWriter out;
+         out.Write<std::uint32_t>(5000);
+         out.WriteBytes(Bytes(5000 * 20));
+         return out.Take();
+       }(),
+       [](ByteReader& in) { EXPECT_TRUE(stored::ReadRoutes(in, stored::RouteLayout::Switch).empty()); }},
+      {"oscillator table",
+       [] {
+         ByteWriter out;
+         out.Write<std::uint8_t>(1);
+         out.Write<std::uint32_t>(300);
+         out.WriteBytes(Bytes(300 * kWaveFrameSize * 4));
+         return out.Take();
+       }(),
+       [](ByteReader& in) { EXPECT_TRUE(stored::ReadOscTable(in).empty()); }},
+      {"shape nodes",
+       [] {
+         ByteWriter out;
+         out.Write<std::uint8_t>(200);
+         out.WriteBytes(Bytes(200 * 13));
+         return out.Take();
+       }(),
+       [](ByteReader& in) { EXPECT_TRUE(stored::ReadLfoShapeNodes(in).empty()); }},
+      {"path",
+       [] {
+         ByteWriter out;
+         out.Write<std::uint32_t>(5000);
+         out.WriteBytes(Bytes(5000, 'a'));
+         return out.Take();
+       }(),
+       [](ByteReader& in) { EXPECT_EQ(stored::ReadPath(in), ""); }},
+      {"retired list",
+       [] {
+         ByteWriter out;
+         out.Write<std::uint16_t>(2);
+         for (int length : {30, 2}) {
+           out.Write<std::uint8_t>(0);
+           out.Write<std::uint8_t>(length);
+           out.WriteBytes(Bytes(length + 16));
+         }
+         return out.Take();
+       }(),
+       [](ByteReader& in) { stored::SkipRetiredList(in); }},
+  };
+  for (const auto& c : cases) {
+    ByteWriter out;
+    out.WriteBytes(c.bytes);
+    out.Write<std::uint32_t>(kNext);
+    const Bytes whole = out.Take();
+    ByteReader in(whole);
+    c.read(in);
+    EXPECT_EQ(in.Read<std::uint32_t>(), kNext) << c.name;
+    EXPECT_TRUE(in.Ok()) << c.name;
+    // Cut inside the block, the reader cannot know where the rest would have been.
+    ByteReader cut(ByteSpan(whole).first(c.bytes.size() - 1));
+    c.read(cut);
+    EXPECT_FALSE(cut.Ok()) << c.name;
+  }
+}
+
+TEST(SavedState, AnOverlongRouteListLosesOnlyItsRoutes) {
+  std::vector<double> values = Defaults();
+  values[kSampRoot] = 71;
+  Bytes chunk = Chunk("XR", values);
+  constexpr std::size_t kRoutesAt = 4 + 11 * 2048 + 11 * 4 + 15 + 1105 + 8 * 1201, kRouteBytes = 20;
+  constexpr std::uint32_t kClaimed = 5000;
+  ASSERT_EQ(chunk[kRoutesAt], 1);
+  std::memcpy(&chunk[kRoutesAt], &kClaimed, sizeof kClaimed);
+  const std::size_t routesEnd = kRoutesAt + 4 + kRouteBytes;
+  Bytes damaged(chunk.begin(), chunk.begin() + routesEnd);
+  damaged.resize(routesEnd + (kClaimed - 1) * kRouteBytes, 0xFF);
+  damaged.insert(damaged.end(), chunk.begin() + routesEnd, chunk.end());
+  const auto state = ReadSavedState(damaged);
+  ASSERT_TRUE(state);
+  EXPECT_TRUE((*state)->matrix.routes.empty());
+  EXPECT_EQ((*state)->params[kSampRoot], 71);
+  // Claiming more routes than the chunk holds leaves nothing to go by.
+  EXPECT_FALSE(ReadSavedState(chunk));
 }
 
 TEST(SavedState, FindsTheTrailerBehindFewerOrMoreParameters) {

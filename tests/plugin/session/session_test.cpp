@@ -194,6 +194,28 @@ TEST_F(SessionTest, DamagedStateIsRefusedWholeOrPlaysSafely) {
   EXPECT_GT(accepted, 10);
 }
 
+TEST_F(SessionTest, ADamagedRouteListCostsAnOldProjectOnlyItsRoutes) {
+  PluginRig source, rig;
+  source.Set(kVolume, 3);
+  source.Plug().Sound().EditDetails([](SoundDetails& details) { details.presetName = "Kept"; });
+  const Bytes saved = source.Save();
+  // In a new sound the routes' count follows the wave slots, the oscillators' tables and the tuning.
+  constexpr std::size_t kRoutesAt = 4 + 11 * 2048 + 11 * 4 + 3 * 5 + 1105 + 8 * 1201, kRouteBytes = 20;
+  constexpr std::uint32_t kClaimed = 5000;
+  ASSERT_EQ(saved[kRoutesAt], 0);
+  Bytes damaged(saved.begin(), saved.begin() + kRoutesAt);
+  ByteWriter routes;
+  routes.Write<std::uint32_t>(kClaimed);
+  routes.WriteBytes(Bytes(kClaimed * kRouteBytes, 0x7F));
+  damaged.insert(damaged.end(), routes.View().begin(), routes.View().end());
+  damaged.insert(damaged.end(), saved.begin() + kRoutesAt + 4, saved.end());
+  ASSERT_TRUE(rig.Restore(damaged));
+  EXPECT_EQ(rig.Plug().Sound().PresetName(), "Kept");
+  EXPECT_EQ(rig.Get(kVolume), source.Get(kVolume));
+  EXPECT_EQ(rig.Plug().Engine().Inputs().routes.ModRouteCount(), 0);
+  EXPECT_TRUE(rig.Save() == saved);
+}
+
 TEST_F(SessionTest, AnEditedInstrumentComesBackAndSurvivesItsFilesBeingAway) {
   const std::string sfz = library.Write("Sampler Library/Keys/Two.sfz",
                                         "<region> sample=a.wav hikey=50 <region> sample=a.wav lokey=51 hikey=70");
