@@ -2,7 +2,7 @@
 VST3_DIR ?= $(HOME)/.vst3
 SOURCES = $(shell find src tests $(wildcard bench) -name '*.cpp' -o -name '*.h')
 
-.PHONY: all run test bench windows test-windows install format check-format clean
+.PHONY: all run test bench fuzz sanitize windows test-windows install format check-format clean
 
 all: build/linux/build.ninja
 	cmake --build --preset linux --target products
@@ -19,10 +19,24 @@ bench: build/linux/build.ninja
 	cmake --build --preset linux --target bench
 	build/linux/bench/bench
 
+# Builds the fuzz targets and runs each for FUZZ_SECONDS (see scripts/fuzz).
+fuzz:
+	scripts/install-packages build ci
+	cmake --preset fuzz
+	cmake --build --preset fuzz --target fuzzers
+	scripts/fuzz
+
 windows: build/windows/build.ninja
 	cmake --build --preset windows --target products
 
-test-windows: build/windows/build.ninja
+test-# Builds the fuzz targets and runs each for FUZZ_SECONDS (see scripts/fuzz).
+fuzz:
+	scripts/install-packages build ci
+	cmake --preset fuzz
+	cmake --build --preset fuzz --target fuzzers
+	scripts/fuzz
+
+windows: build/windows/build.ninja
 	scripts/install-packages test ci
 	cmake --build --preset windows
 	scripts/with-display scripts/with-sound-server scripts/test-windows

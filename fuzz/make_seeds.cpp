@@ -1,0 +1,146 @@
+// Writes a small valid file of each kind into <folder>/<target>/, made by our own writers or by hand, so that the
+// fuzzers start from files that get past the first checks.
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+
+#include "editor/skins/skin_file.h"
+#include "files/audio/wav_writer.h"
+#include "files/presets/arp_pattern_text.h"
+#include "files/state/matrix_block.h"
+#include "files/state/saved_state.h"
+
+namespace {
+
+using namespace std::string_literals;
+
+std::filesystem::path root;
+
+void Seed(const std::string& target, const std::string& name, std::string_view bytes) {
+  std::filesystem::create_directories(root / target);
+  std::ofstream(root / target / name, std::ios::binary).write(bytes.data(), bytes.size());
+}
+void Seed(const std::string& target, const std::string& name, const Bytes& bytes) { Seed(target, name, AsText(bytes)); }
+
+std::string Words(std::initializer_list<std::uint16_t> words) {
+  ByteWriter out;
+  out.WriteArray<std::uint16_t>(words);
+  return std::string(AsText(out.View()));
+}
+std::string Padded(std::string text, size_t size) { return text.append(size - text.size(), '\0'); }
+std::string Chunk(const std::string& id, const std::string& body, bool bigEndian = false) {
+  ByteWriter out;
+  out.WriteText(id);
+  bigEndian ? out.WriteBigEndian<std::uint32_t>(body.size()) : out.Write<std::uint32_t>(body.size());
+  return std::string(AsText(out.View())) + body + std::string(body.size() % 2, '\0');
+}
+
+void AudioSeeds() {
+  DecodedAudio audio;
+  for (int i = 0; i < 64; ++i) audio.left.push_back(0.5f * std::sin(i * 0.3f));
+  audio.right = audio.left;
+  audio.tags.rootKey = 60;
+  audio.tags.SetLoop(4, 40, false, 64);
+  for (const WavDepth depth : {WavDepth::Int16, WavDepth::Int24, WavDepth::Float32})
+    Seed("audio", "stereo" + std::to_string(int(depth)) + ".wav", *EncodeWav(audio, depth));
+  const std::string common = "\0\1\0\0\0\2\0\x10\x40\x0D\xAC\x44\0\0\0\0\0\0"s;
+  Seed("audio", "mono.aiff",
+       Chunk("FORM", "AIFF" + Chunk("COMM", common, true) + Chunk("SSND", std::string(8, '\0') + "\x40\0\x80\0"s, true),
+             true));
+  Seed(
+      "audio", "mono.aifc",
+      Chunk("FORM",
+            "AIFC" + Chunk("COMM", common + "sowt", true) + Chunk("SSND", std::string(8, '\0') + "\0\x40\0\x80"s, true),
+            true));
+
+  DecodedAudio table;
+  for (int i = 0; i < 4096; ++i) table.left.push_back(std::sin(i * 6.2831853f / 2048));
+  table.tags.tableFrameSize = 2048;
+  Seed("wavetable", "two-frames.wav", *EncodeWav(table, WavDepth::Float32));
+  ByteWriter wt;
+  wt.WriteText("vawt");
+  wt.Write<std::uint32_t>(256);
+  wt.Write<std::uint16_t>(2);
+  wt.Write<std::uint16_t>(0);
+  for (int i = 0; i < 512; ++i) wt.Write<float>(std::sin(i * 6.2831853f / 256));
+  Seed("wavetable", "two-frames.wt", AsText(wt.View()));
+}
+
+void InstrumentSeeds() {
+  Seed("sfz", "a.sfz",
+       "<control> default_path=s/\n<global> ampeg_release=0.3\n<group> lokey=40 hikey=70 loop_mode=loop_continuous\n"
+       "<region> sample=a.wav pitch_keycenter=60 lovel=1 hivel=64 tune=-10 // note\n"
+       "<region> sample=b.wav key=c4 seq_length=2 seq_position=2 cutoff=2000 resonance=6\n#define $X 12\n"
+       "<region> sample=c.wav transpose=$X offset=10 end=40 loop_start=5 loop_end=30\n");
+  Seed("dspreset", "a.dspreset",
+       "<?xml version=\"1.0\"?>\n<DecentSampler><groups attack=\"0.1\" release=\"0.5\">\n"
+       "<group volume=\"-3dB\"><sample path=\"a.wav\" rootNote=\"60\" loNote=\"40\" hiNote=\"70\" loVel=\"1\""
+       " hiVel=\"127\" loopEnabled=\"true\" loopStart=\"4\" loopEnd=\"40\"/>\n"
+       "<sample path=\"b.wav\" rootNote=\"C4\" seqPosition=\"1\" tuning=\"0.5\"/></group></groups>\n"
+       "<effects><effect type=\"lowpass\" frequency=\"2000\"/></effects></DecentSampler>\n");
+  const auto preset = [](const char* name, std::uint16_t program, std::uint16_t bag) {
+    return Padded(Padded(name, 20) + Words({program, 0, bag}), 38);
+  };
+  const std::string tables =
+      Chunk("phdr", preset("Second", 5, 0) + preset("First", 0, 1) + preset("EOP", 0, 2)) +
+      Chunk("pbag", Words({0, 0, 3, 0, 4, 0})) + Chunk("pgen", Words({43, 70 << 8 | 50, 51, 2, 41, 0, 41, 0, 0, 0})) +
+      Chunk("inst", Padded("I", 20) + Words({0}) + Padded("EOI", 20) + Words({3})) +
+      Chunk("ibag", Words({0, 0, 2, 0, 6, 0, 8, 0})) +
+      Chunk("igen", Words({38, 1200, 51, 1, 43, 60 << 8, 54, 1, 37, 200, 53, 0, 43, 127 << 8 | 80, 53, 0, 0, 0})) +
+      Chunk("shdr",
+            Padded("S", 20) + Words({2, 0, 6, 0, 3, 0, 5, 0, 22050, 0, 0xF6 << 8 | 57, 0, 1}) + Padded("EOS", 46));
+  for (const char first : {'\0', '\1'})
+    Seed("sf2", "preset"s + char('0' + first) + ".sf2",
+         first + Chunk("RIFF", "sfbk" + Chunk("LIST", "sdta" + Chunk("smpl", Words({0, 0, 0x4000, 1, 2, 3, 0, 0}))) +
+                                   Chunk("LIST", "pdta" + tables)));
+  const auto block = [](char kind, const std::string& name, const std::string& body) {
+    return "\1\1\0"s + kind + Padded(Words({std::uint16_t(body.size())}), 12) + "TBOS" + Padded(name, 64) + body;
+  };
+  const std::string zone =
+      Padded("\x08\x39\xF6\0\xFA\0\x30\x40\0\x20\x7F\0"s + Words({0, 0, 800, 0, 10, 0, 700, 0, 0, 0, 0x100}), 88) +
+      Words({0xFFFF, 0xFFFF, 0, 0});
+  Seed("exs", "a.exs",
+       block(0, "a", Padded("", 80)) + block(1, "z", zone) + block(2, "g", Padded("", 80)) +
+           block(3, "LOOPED.wav", Padded(Padded("", 80) + "/Users/someone/Music", 336)));
+}
+
+void TextSeeds() {
+  Seed("scala", "a.scl", "! a.scl\n!\nFive tones\n 5\n!\n 240.0\n 9/8\n 5/4 ignored\n700.000\n2/1\n");
+  Seed("tun", "a.tun",
+       "; a tuning\n[Tuning]\nnote 0=0\nnote 60=6000.5\nnote 61 = 6110\n[Exact Tuning]\nbasefreq=8.1757989\n"
+       "note 62=6190\n[Scale Begin]\nFormat = \"AnaMark-TUN\"\n[Functional Tuning]\nnote 1=\"#>-1 % 100.0 ~999\"\n"
+       "[Scale End]\n");
+  ArpPattern pattern;
+  pattern.SetLength(8);
+  Seed("pattern", "a.kvarp", FormatArpPattern(pattern));
+  Seed("pattern", "lane",
+       "\x02"
+       "60,62,64,,x,-3,127,0.5");
+  editor::SkinFile skin{.name = "Dusk", .theme = 2};
+  Seed("skin", "a.kvskin", WriteSkinFile(skin) + "accent=ff8800\nbackground=102030\n");
+  Seed("preferences", "preferences", "\0theme=3\ntooltipsOn=0\ncustomBg=16777215\r\nbroken\n=x\n"s);
+  Seed("preferences", "settings", "\1[audio]\ndriver=1\nrate=48000\nbuffer=256\n[midi]\ninput=Keys\n"s);
+  Seed("preferences", "learn",
+       "\2"
+       "cc=1 param=12 min=0 max=1\ncc=74 param=3\n"s);
+  Seed("xml", "a.svg",
+       "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 10 10\"><g><path d=\"M0 0L10 10z\"/>"
+       "<!-- c --><![CDATA[x]]><rect x=\"1\" width=\"2\" height='3'/></g></svg>");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::cerr << "make_seeds <folder>\n";
+    return 2;
+  }
+  root = argv[1];
+  SavedState state;
+  Seed("state", "default", WriteSavedState(state));
+  Seed("matrix", "default", WriteMatrixBlock(state.matrix));
+  AudioSeeds();
+  InstrumentSeeds();
+  TextSeeds();
+}
