@@ -26,6 +26,10 @@ fuzz:
 	cmake --build --preset fuzz --target fuzzers
 	scripts/fuzz
 
+# The tests that each sanitizer checks (see scripts/sanitize).
+sanitize:
+	scripts/sanitize
+
 windows: build/windows/build.ninja
 	cmake --build --preset windows --target products
 
