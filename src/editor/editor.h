@@ -3,7 +3,10 @@
 #include <functional>
 #include <memory>
 
+#include "editor/editor_context.h"
 #include "editor/editor_size.h"
+#include "editor/instrument_link.h"
+#include "editor/theme/look_poll.h"
 #include "ui/scene.h"
 #include "ui/window.h"
 
@@ -21,6 +24,8 @@ class Editor final : private ui::ParamHost {
   bool Open(ui::WindowOptions options);
 
   ui::Scene& GetScene() { return scene_; }
+  /// The window's palette, links to the instrument and state that outlives a rebuild of the layout.
+  editor::EditorContext& Context() { return context_; }
   /// After a successful `Open`. Its owner pumps it, and gives the plug-in its idle tick on the same thread.
   ui::Window& GetWindow() { return *window_; }
 
@@ -36,6 +41,8 @@ class Editor final : private ui::ParamHost {
 
  private:
   void BuildLayout();
+  /// Follows the look that the preferences ask for: a new palette and the layout built again with it.
+  void PollLook();
   bool HandleEditorKey(const ui::KeyEvent& event);
   float ScreenScale() const { return scene_.GetDesktop().ScreenScale(); }
 
@@ -46,6 +53,10 @@ class Editor final : private ui::ParamHost {
   void EndEdit(int param) override;
 
   Plugin& plugin_;
+  // The controls of the scene may use the context until they are gone.
+  editor::InstrumentLink link_;
+  editor::EditorContext context_;
+  editor::LookPoll look_;
   ui::Scene scene_;
   std::unique_ptr<ui::Window> window_;
 };

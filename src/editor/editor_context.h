@@ -2,6 +2,7 @@
 
 #include <any>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -79,7 +80,7 @@ class MacroNames {
 };
 
 /// One editor window's state outside its controls: the palette, the links to the instrument, the hooks, and what
-/// pages keep across a rebuild of the layout. Made before the controls and ended after them.
+/// pages keep across a rebuild of the layout. It may be made before its scene, and must end after the scene's controls.
 class EditorContext {
  public:
   EditorContext(ui::Scene& scene, const ParamFacts& params);
@@ -100,6 +101,9 @@ class EditorContext {
 
   ModDragState modDrag;
   RouteCallbacks routes;
+
+  /// While it answers true, a new theme or skin waits: an overlay is open that a rebuild would close.
+  std::function<bool()> holdsLookChange;
 
   /// Knobs hide their value text, except for semitones.
   bool hideKnobValues = false;

@@ -7,6 +7,8 @@ namespace {
 
 constexpr int kDeepestNesting = 64;
 constexpr std::size_t kLargestDocument = 32 << 20;
+/// Each element costs far more memory than its text, so a document of tiny elements is limited by their number.
+constexpr int kMostElements = 500'000;
 
 /// Takes the text up to and including `end` off the front; all of it when `end` never comes.
 void SkipPast(std::string_view& text, std::string_view end) {
@@ -31,13 +33,14 @@ bool CopyTag(std::string_view& text, std::string& tags) {
 /// where the count of the depth saw none.
 Result<std::string> BoundedTags(std::string_view text) {
   std::string tags;
-  int depth = 0;
+  int depth = 0, elements = 0;
   for (SkipPast(text, "<"); !text.empty(); SkipPast(text, "<")) {
     if (text.starts_with('!') || text.starts_with('?')) {
       SkipPast(text, text.starts_with("!--") ? "-->" : text.starts_with("![CDATA[") ? "]]>" : ">");
       continue;
     }
     const bool closes = text.starts_with('/');
+    if (!closes && ++elements > kMostElements) return Error{"The XML file has too many elements."};
     tags += '<';
     if (!CopyTag(text, tags)) return Error{"The XML file is damaged: a tag does not end."};
     depth += closes ? -1 : tags.ends_with("/>") ? 0 : 1;

@@ -36,6 +36,12 @@ struct EnvDisplayRecord {
   Relaxed<float> timeScale{1};  ///< What key tracking multiplies its times by.
 };
 
+/// One of the voices' filters as the newest note plays it, for the editor's curve. Updated while the engine renders.
+struct FilterReadout {
+  Relaxed<float> cutoffHz{1000};  ///< 20 to 20000, with key tracking, modulation and envelopes.
+  Relaxed<float> q{0.707f};       ///< 0 to 25.
+};
+
 struct RandomReadout {
   Relaxed<bool> inUse;
   std::array<Relaxed<float>, 16> history;  ///< A ring of the latest values, -1..1.
@@ -58,6 +64,7 @@ struct EngineReadouts {
   Relaxed<float> lastNoteFrequency;         ///< Hz; 0 before the first note.
   Relaxed<float> highestSoundingPitch{-1};  ///< On the MIDI note scale; -1 while no voice sounds.
   Relaxed<int> filterOversampling{2};
+  std::array<FilterReadout, 3> filters;  ///< F1 to F3.
 
   Relaxed<float> tempoBpm{120};
   Relaxed<float> beatsPerBar{4};

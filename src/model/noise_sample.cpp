@@ -2,13 +2,21 @@
 
 #include <utility>
 
-#include "dsp/decimate.h"
 #include "dsp/scalar.h"
+#include "model/sampler/sample_decimation.h"
 
 namespace {
 
 constexpr double kUsualRate = 48000;
 constexpr std::size_t kShortestLevelToHalve = 128;
+
+/// The sampler's half-band filter, keeping the last frame of an odd count: ceil(n / 2) frames, at least one.
+std::vector<float> Halved(const std::vector<float>& frames) {
+  if (frames.size() % 2 == 0) return kvnode::DecimateHalfBand(frames);
+  std::vector<float> even = frames;
+  even.push_back(frames.back());
+  return kvnode::DecimateHalfBand(even);
+}
 
 }  // namespace
 
@@ -24,6 +32,7 @@ NoiseSampleBuf::NoiseSampleBuf(std::vector<float> left, std::vector<float> right
 
 void NoiseSampleBuf::BuildDecimations() {
   do {
-    levels_.push_back({kvnode::DecimateByTwo(levels_.back().left), kvnode::DecimateByTwo(levels_.back().right)});
+    const Level& above = levels_.back();
+    levels_.push_back({Halved(above.left), above.right.empty() ? std::vector<float>() : Halved(above.right)});
   } while (LevelCount() < kMaxLevels && levels_.back().left.size() >= kShortestLevelToHalve);
 }

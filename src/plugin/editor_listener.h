@@ -10,6 +10,9 @@ enum class LoadTarget;
 /// What the plug-in asks of an open editor. The plug-in holds one while an editor is open and none otherwise, so
 /// everything it does works without a window. Each call has a default that does nothing, so that an editor answers
 /// only what its controls need. Main thread only; no call may set or clear the listener.
+///
+/// "Main thread" is whichever thread holds the plug-in's main lock: a host may restore a sound from a worker while the
+/// window's thread waits. So an answer keeps what it was told, and the window acts on it when it next draws.
 class EditorListener {
  public:
   virtual ~EditorListener() = default;

@@ -1,8 +1,18 @@
 #include "plugin/idle_service.h"
 
 #include "dsp/denormals.h"
+#include "model/params/param_families.h"
+#include "plugin/editor_listener.h"
 #include "plugin/ostralune.h"
 #include "plugin/params/chosen_wavetables.h"
+
+namespace {
+
+constexpr double kNoticeSeconds = 6;
+constexpr std::string_view kNoiseSampleFailedNotice =
+    "Noise sample could not be read - unsupported or corrupt file; the noise type was left unchanged";
+
+}  // namespace
 
 void IdleService::Tick() {
   const kvnode::ScopedNoDenormals noDenormals;
@@ -11,11 +21,68 @@ void IdleService::Tick() {
   ReportSettledLatency();
   plugin_.Pending().ForwardChangedParams();
   plugin_.GetPerformance().Actions().RunPosted();
+  FollowImpulse();
+  FollowSampler();
   const bool loading = plugin_.Links().IsRestoring() || plugin_.Audio().Conditions().pendingLoadJobs.InUse();
   if (!loading) plugin_.Sound().Sampler().FollowStreaming();
+  plugin_.Presets().Tick();
+  plugin_.Editing().Tick();
+  plugin_.Orchestral().Tick();
   plugin_.History().Tick();
   plugin_.UserPreferences().Tick();
   KeepWavetablesLoaded();
+  ShowEditorWhatChanged();
+}
+
+// A new impulse is heard at once, as one undo step.
+void IdleService::FollowImpulse() {
+  constexpr double kInaudibleMix = 0.001, kFirstMix = 0.5;
+  const bool hasImpulse = plugin_.Engine().StoredImpulseResponse() != nullptr;
+  if (impulseLoaded_.exchange(false) && hasImpulse && plugin_.Params().Get(kRevIrMix) < kInaudibleMix) {
+    plugin_.EditParam(kRevIrMix, kFirstMix, ParamSource::Delegate);
+    plugin_.History().PushUndoStep("Load IR");
+  }
+  if (std::exchange(hadImpulse_, hasImpulse) != hasImpulse) plugin_.EditorView().ImpulseLoadedChanged(hasImpulse);
+}
+
+// A loaded instrument is heard, an oscillator takes the root that its file names, and "Samp Root" shows the root of a
+// lone zone after an edit of it.
+void IdleService::FollowSampler() {
+  if (plugin_.Sound().Sampler().TakeLoadedRequest()) {
+    if (!plugin_.Params().GetBool(kSamplerOn)) plugin_.EditParam(kSamplerOn, 1, ParamSource::Delegate);
+    plugin_.EditorView().InstrumentNameChanged();
+  }
+
+  for (int osc = 0; osc < kvnode::kNumOscs; ++osc) {
+    if (const int root = plugin_.Sound().Samples().TakeNamedRoot(osc); root >= 0) {
+      plugin_.EditParam(kOscIds.root[osc], root, ParamSource::Delegate);
+      plugin_.History().RefreshUndoStepParam(kOscIds.root[osc]);
+    }
+  }
+
+  kvnode::SamplerContent& sampler = plugin_.Engine().Inputs().sampler;
+  const int generation = sampler.ZoneEditGeneration();
+  if (generation == rootSeen_ || plugin_.Audio().Conditions().pendingLoadJobs.InUse()) return;
+  rootSeen_ = generation;
+  if (const int root = sampler.SingleZoneRoot(); root >= 0 && root != plugin_.Params().GetInt(kSampRoot)) {
+    plugin_.EditParam(kSampRoot, root, ParamSource::Delegate);
+    plugin_.History().RefreshUndoStepParam(kSampRoot);
+  }
+}
+
+// What waits for the editor stays until one is open.
+void IdleService::ShowEditorWhatChanged() {
+  if (!plugin_.HasEditor()) return;
+  EditorListener& editor = plugin_.EditorView();
+  for (const FailedLoad& failed : plugin_.Sound().Jobs().TakeFailures()) {
+    if (failed.target == LoadTarget::Noise)
+      editor.ShowNotice(kNoiseSampleFailedNotice, kNoticeSeconds);
+    else
+      editor.ShowFailedLoad(failed.target, failed.error.message);
+  }
+  if (const int zones = plugin_.Engine().Inputs().sampler.ZoneEditGeneration();
+      std::exchange(zonesSeen_, zones) != zones)
+    editor.SamplerZonesChanged();
 }
 
 void IdleService::FreeRetiredRecords() {

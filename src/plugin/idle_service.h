@@ -14,6 +14,8 @@ class IdleService {
 
   // Any thread.
   void RequestWavetables() { wavetablesRequested_ = true; }
+  /// The user has loaded an impulse response into the reverb.
+  void ImpulseLoaded() { impulseLoaded_ = true; }
 
   // Main thread.
   void Tick();
@@ -29,8 +31,15 @@ class IdleService {
   void FreeRetiredRecords();
   void ReportSettledLatency();
   void KeepWavetablesLoaded();
+  void FollowImpulse();
+  void FollowSampler();
+  void ShowEditorWhatChanged();
 
   Ostralune& plugin_;
   StableValueFilter latencyFilter_{kLatencySettleTicks, kLatencyLatestTicks};
   std::atomic<bool> wavetablesRequested_{false};
+  std::atomic<bool> impulseLoaded_{false};
+  bool hadImpulse_ = false;
+  int zonesSeen_ = -1;
+  int rootSeen_ = -1;
 };

@@ -17,10 +17,12 @@ void Ostralune::OnParamChange(ParamId id) {
   links_.OnParamChange(id);
   if (id == kReservedMorphAB) morph_.OnPositionChange(links_.IsRestoring());
   if (std::ranges::count(kOscIds.wave, id) > 0) idle_.RequestWavetables();
+  if (id == kSampSection || id == kSampArticul) orchestra_.OnParamChange(id);
 }
 
 void Ostralune::OnReset(const ProcessSetup& setup) {
   renderer_.Reset(setup);
+  editing_.OnReset(setup.maxBlockFrames);
   idle_.ReportLatencyNow();
 }
 
@@ -39,8 +41,20 @@ void Ostralune::OnEditorOpen(bool open) {
   if (open) history_.StartIfEmpty();
 }
 
+void Ostralune::ShowReplacedSound(bool documentsToo) {
+  EditorListener& editor = EditorView();
+  if (documentsToo) editor.ReloadDocuments();
+  editor.RefreshAllControls();
+  const std::string name = session_.PresetName();
+  editor.ShowPresetName(name.empty() ? "Init" : name);
+}
+
 std::optional<Bytes> Ostralune::SerializeState() { return WriteSavedState(*session_.Capture()); }
 
-bool Ostralune::UnserializeState(ByteSpan state) { return static_cast<bool>(session_.Restore(state)); }
+bool Ostralune::UnserializeState(ByteSpan state) {
+  if (!session_.Restore(state)) return false;
+  presets_.ForgetPath();
+  return true;
+}
 
 std::unique_ptr<Plugin> MakePlug(Host& host) { return std::make_unique<Ostralune>(host); }

@@ -5,19 +5,25 @@
 #include "base/shared_service.h"
 #include "engine/core/engine.h"
 #include "files/library/session_lock.h"
+#include "files/library/update_check.h"
 #include "files/library/wavetable_library.h"
 #include "platform/running_marker.h"
 #include "plugin/audio/renderer.h"
 #include "plugin/host/plugin.h"
 #include "plugin/idle_service.h"
+#include "plugin/instruments/instrument_files.h"
+#include "plugin/instruments/orchestra.h"
 #include "plugin/midi/performance.h"
 #include "plugin/params/ab_morph.h"
 #include "plugin/params/edit_reactions.h"
 #include "plugin/params/param_links.h"
 #include "plugin/params/pending_params.h"
 #include "plugin/preference_sync.h"
+#include "plugin/sampler_edit/sampler_editing.h"
+#include "plugin/session/preset_actions.h"
 #include "plugin/session/session.h"
 #include "plugin/undo/undo_history.h"
+#include "plugin/wavetables/osc_tables.h"
 
 /// One instance of the synthesizer. It owns the parts and passes the host's calls on to them; whatever else the editor
 /// or a loader wants, it asks of a part. It is large: keep it on the heap.
@@ -37,6 +43,13 @@ class Ostralune final : public Plugin {
   UndoHistory& History() { return history_; }
   IdleService& Idle() { return idle_; }
   Session& Sound() { return session_; }
+  PresetActions& Presets() { return presets_; }
+  /// Whether the maker offers a later version. It asks at most once a day, and never while no site is built in.
+  const UpdateCheck& Updates() const { return *updates_; }
+  SamplerEditing& Editing() { return editing_; }
+  OscTables& Tables() { return tables_; }
+  Orchestra& Orchestral() { return orchestra_; }
+  InstrumentFiles& Instruments() { return instruments_; }
 
   ParamTextContext TextContext() const override;
   void OnParamChange(ParamId id) override;
@@ -49,6 +62,8 @@ class Ostralune final : public Plugin {
   void Redo() override { history_.Redo(); }
   void OnIdle() override { idle_.Tick(); }
   std::optional<Bytes> SerializeState() override;
+  /// Brings an open editor up to date with a sound that was replaced: restored, undone, redone or copied into.
+  void ShowReplacedSound(bool documentsToo = true);
   bool UnserializeState(ByteSpan state) override;
 
  private:
@@ -56,6 +71,7 @@ class Ostralune final : public Plugin {
   std::shared_ptr<SessionLock> sessionLock_ = SharedService<SessionLock>();
   std::shared_ptr<platform::RunningMarker> runningMarker_;
   std::shared_ptr<WavetableLibrary> wavetables_ = SharedService<WavetableLibrary>();
+  std::shared_ptr<UpdateCheck> updates_ = SharedService<UpdateCheck>();
   kvnode::Engine engine_{wavetables_.get()};
   PendingParams pendingParams_{*this};
   ParamLinks links_{Params(), pendingParams_};
@@ -64,7 +80,13 @@ class Ostralune final : public Plugin {
   Renderer renderer_{Params(), engine_, performance_};
   PreferenceSync preferences_{performance_, renderer_.Conditions()};
   UndoHistory history_{*this};
-  EditReactions reactions_{*this, engine_.Inputs().routes, history_};
+  EditReactions reactions_{*this, engine_.Inputs().routes, history_, links_};
   IdleService idle_{*this};
+  // Their jobs run on the session's runner, which ends them before these parts end.
+  SamplerEditing editing_{*this};
+  Orchestra orchestra_{*this};
   Session session_{*this};
+  PresetActions presets_{*this};
+  OscTables tables_{*this};
+  InstrumentFiles instruments_{*this};
 };

@@ -18,6 +18,11 @@ class PreferenceSync {
   Preferences& Stored() { return *preferences_; }
   void Tick();
 
+  /// 0 Eco, 1 Normal, 2 High: for this instance at once, for the others at their next look at the preferences.
+  void SetEngineQuality(int quality);
+  /// Stops the helper threads when they run, else starts as many as suit the machine; returns their number.
+  int ToggleMultiCore();
+
  private:
   static constexpr int kTicksBetweenPolls = 30;
 

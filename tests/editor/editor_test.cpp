@@ -2,7 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include "editor/widgets/knob.h"
+#include "files/library/preference_keys.h"
+#include "model/params/param_info.h"
+#include "model/params/param_text.h"
 #include "plugin/make_plug.h"
+#include "plugin/ostralune.h"
+#include "support/library_fixture.h"
 #include "support/ui/ui_driver.h"
 
 namespace {
@@ -76,6 +82,62 @@ TEST(Editor, TheKeysUndoAndRedo) {
     EXPECT_EQ(plugin->Params().GetInt(kUnison), press.unison);
   }
   EXPECT_FALSE(user.PressKey(ui::Key('z')));
+}
+
+using EditorLook = test::LibraryFixture;
+
+TEST_F(EditorLook, TheThemeInThePreferencesColoursTheEditorAndAChangeRebuildsItOnceTheUserLetsGo) {
+  library.Write("preferences.cfg", "theme=2\n");
+  Host host;
+  const auto plugin = CreatePluginInstance(MakePlug, host);
+  Editor editor(*plugin);
+  test::UiDriver user(editor.GetScene());
+  EXPECT_EQ(editor.Context().GetPalette().GetTheme(), editor::Theme::Solar);
+  const ui::ControlRef before = editor.GetScene().Root().Children().front().get();
+
+  Preferences& preferences = dynamic_cast<Ostralune&>(*plugin).UserPreferences().Stored();
+  ASSERT_TRUE(preferences.Set(preference::kTheme, 5));
+  ASSERT_TRUE(preferences.Set(preference::kSkin, "accent=112233"));
+  user.Press({400, 400});
+  user.Wait(1300);
+  EXPECT_EQ(editor.Context().GetPalette().GetTheme(), editor::Theme::Solar) << "not in the middle of a press";
+  user.Release();
+  user.Wait(700);
+  EXPECT_EQ(editor.Context().GetPalette().GetTheme(), editor::Theme::Crimson);
+  EXPECT_TRUE(editor.Context().GetPalette().Override(editor::SkinRole::Accent).active);
+  EXPECT_FALSE(before) << "the layout is built again";
+  EXPECT_FALSE(editor.GetScene().Root().Children().empty());
+}
+
+TEST(Editor, WidgetsShowTheParametersTextsAndNameTheMacrosOfTheSound) {
+  Host host;
+  const auto plugin = CreatePluginInstance(MakePlug, host);
+  auto& synth = dynamic_cast<Ostralune&>(*plugin);
+  Editor editor(*plugin);
+  test::UiDriver user(editor.GetScene());
+  plugin->EditParam(kAttack, GetParamInfo(kAttack).FromNormalized(0.4), ParamSource::Ui);
+  auto& attack =
+      editor.GetScene().Root().Add<editor::Knob>(editor.Context(), ui::Rect(10, 10, 70, 80), kAttack, "Attack");
+  user.Frame();
+  std::string expected = ParamDisplayText(kAttack, plugin->Params().Get(kAttack), plugin->TextContext());
+  if (const std::string& unit = GetParamInfo(kAttack).label; !unit.empty()) expected += " " + unit;
+  EXPECT_EQ(attack.ValueText(), expected);
+
+  auto& macro =
+      editor.GetScene().Root().Add<editor::Knob>(editor.Context(), ui::Rect(100, 10, 160, 80), kEnergy, "Macro 1");
+  macro.SetModSource(12);
+  macro.SetNameSlot(0);
+  const int steps = synth.History().Count();
+  user.Click({130, 15});
+  ASSERT_TRUE(macro.IsEditingLabel());
+  for (int i = 0; i < 7; ++i) user.PressKey(ui::Key::Backspace);
+  user.Type("Bloom");
+  user.PressKey(ui::Key::Enter);
+  EXPECT_EQ(synth.Sound().Matrix().Drawn().macroNames[0], "Bloom");
+  EXPECT_EQ(synth.History().Count(), steps + 1);
+  synth.History().Undo();
+  user.Frame();
+  EXPECT_EQ(macro.Label(), "Macro 1") << "the name follows the sound";
 }
 
 }  // namespace

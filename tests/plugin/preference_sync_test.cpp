@@ -42,3 +42,25 @@ TEST_F(PreferenceSyncTest, WhatAnotherProcessStoresIsTakenUp) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PreferenceSyncTest, QualityAndHelpersChosenInOneInstanceAreStoredForAll) {
+  PluginRig first, second;
+  first.Plug().UserPreferences().SetEngineQuality(7);
+  EXPECT_EQ(first.Plug().Audio().Conditions().engineQuality, 2);
+  first.Plug().UserPreferences().SetEngineQuality(0);
+  EXPECT_EQ(first.Plug().Audio().Conditions().engineQuality, 0);
+  EXPECT_NE(Contents("preferences.cfg").find("engineQuality=0"), std::string::npos);
+  Poll(second);
+  EXPECT_EQ(second.Plug().Audio().Conditions().engineQuality, 0);
+
+  const int started = first.Plug().UserPreferences().ToggleMultiCore();
+  EXPECT_GE(started, 1);
+  EXPECT_LE(started, 3);
+  EXPECT_NE(Contents("preferences.cfg").find("multicoreWorkers=" + std::to_string(started)), std::string::npos);
+  EXPECT_EQ(first.Plug().UserPreferences().ToggleMultiCore(), 0);
+  EXPECT_NE(Contents("preferences.cfg").find("multicoreWorkers=0"), std::string::npos);
+}
+
+}  // namespace

@@ -7,6 +7,7 @@
 #include "base/bytes.h"
 #include "base/text.h"
 #include "editor/theme/palette.h"
+#include "files/library/preference_keys.h"
 #include "files/library/preferences.h"
 #include "platform/files.h"
 
@@ -54,6 +55,10 @@ bool IsBuiltInSkinSet(const Preferences& preferences) {
   return std::ranges::any_of(SkinPresets(), [&](const SkinPreset& preset) {
     return preset.name == name && FormatSkinColorList(ParseSkinColorList(preset.colors)) == skin;
   });
+}
+
+bool IsSkinPresetChosen(const Preferences& preferences, const SkinPreset& preset) {
+  return !preferences.Get(preference::kSkin).empty() && preferences.Get(preference::kSkinName) == preset.name;
 }
 
 void ChooseTheme(Preferences& preferences, int theme) {

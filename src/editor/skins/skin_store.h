@@ -31,6 +31,8 @@ void ChooseTheme(Preferences& preferences, int theme);
 void ApplySkinPreset(Preferences& preferences, const SkinPreset& preset);
 /// The current skin is one of the built-in skins, unchanged.
 bool IsBuiltInSkinSet(const Preferences& preferences);
+/// Whether this built-in skin is the one in use, for the tick of its menu entry.
+bool IsSkinPresetChosen(const Preferences& preferences, const SkinPreset& preset);
 
 /// The Skins folder of the user's data; empty when there is none.
 std::string SkinFolder();

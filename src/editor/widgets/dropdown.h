@@ -127,7 +127,7 @@ class DropdownList : public Widget {
   Setup setup_;
   ui::Rect box_;
   int firstRow_ = 0, visibleRows_ = 0;
-  int hoverRow_ = -1;
+  HoverPart hover_;
 };
 
 /// The field box of drop-downs and steppers: filled in the button colour, outlined in the menu-field colour.

@@ -11,9 +11,36 @@ namespace editor {
 ui::Color FaderPanelColor(const Palette& palette);
 ui::Color FaderFrameColor(const Palette& palette);
 
+/// What both faders share: a relative drag from the value at the press, a reset on a double click, the shared menu on
+/// a right click, and a redraw for live modulation.
+class Fader : public Widget {
+ public:
+  Fader(EditorContext& context, const ui::Rect& bounds, int param, std::string label);
+
+  void Tick() override;
+  void OnMouseDown(const ui::MouseEvent& event) override;
+  void OnDoubleClick(const ui::MouseEvent& event) override;
+  void OnMouseDrag(const ui::MouseEvent& event) override;
+  void OnMouseUp(const ui::MouseEvent& event) override;
+  bool HandlesRightClick() const override { return true; }
+
+ protected:
+  /// The share of the range that a drag event moves.
+  virtual double DragAmount(const ui::MouseEvent& event) const = 0;
+  /// Sets a dragged value.
+  virtual void SetDragged(double value) { SetValueFromUser(value); }
+  bool IsDragging() const { return dragging_; }
+
+  std::string label_;
+
+ private:
+  bool dragging_ = false;
+  double dragValue_ = 0;
+};
+
 /// The horizontal master fader: caption, value text, a thin track with the default's ticks and a cap. Drags relative
 /// to the track's width (Shift is fine).
-class LevelFader : public Widget {
+class LevelFader : public Fader {
  public:
   LevelFader(EditorContext& context, const ui::Rect& bounds, int param, std::string label = "MASTER");
 
@@ -27,22 +54,14 @@ class LevelFader : public Widget {
   Track GetTrack() const;
 
   void Draw(ui::Canvas& canvas) const override;
-  void Tick() override;
-  void OnMouseDown(const ui::MouseEvent& event) override;
-  void OnDoubleClick(const ui::MouseEvent& event) override;
-  void OnMouseDrag(const ui::MouseEvent& event) override;
-  void OnMouseUp(const ui::MouseEvent& event) override;
   bool OnWheel(const ui::WheelEvent& event) override;
-  bool HandlesRightClick() const override { return true; }
 
  private:
-  std::string label_;
-  bool dragging_ = false;
-  double dragValue_ = 0;
+  double DragAmount(const ui::MouseEvent& event) const override;
 };
 
 /// A small vertical fader with a caption above and the value below, optionally growing from the middle.
-class MiniVFader : public Widget {
+class MiniVFader : public Fader {
  public:
   MiniVFader(EditorContext& context, const ui::Rect& bounds, int param, std::string label, bool bipolar = false);
 
@@ -50,22 +69,15 @@ class MiniVFader : public Widget {
   float ValueToY(double value) const;
 
   void Draw(ui::Canvas& canvas) const override;
-  void Tick() override;
-  void OnMouseDown(const ui::MouseEvent& event) override;
-  void OnDoubleClick(const ui::MouseEvent& event) override;
-  void OnMouseDrag(const ui::MouseEvent& event) override;
-  void OnMouseUp(const ui::MouseEvent& event) override;
   bool OnWheel(const ui::WheelEvent& event) override;
-  bool HandlesRightClick() const override { return true; }
 
  private:
+  double DragAmount(const ui::MouseEvent& event) const override;
+  void SetDragged(double value) override { SetValueFromUser(Snapped(value)); }
   /// The normalised value moved onto the parameter's steps.
   double Snapped(double normalized) const;
 
-  std::string label_;
   bool bipolar_;
-  bool dragging_ = false;
-  double dragValue_ = 0;
 };
 
 }  // namespace editor

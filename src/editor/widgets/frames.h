@@ -57,12 +57,13 @@ class PanelFrames : public Decoration {
   void Draw(ui::Canvas& canvas) const override;
   ui::Rect DrawArea() const override;
   void OnAttached() override;
+  void OnDetached() override;
   void Tick() override;
 
  private:
   void Collect();
 
-  std::vector<Panel*> panels_;
+  std::vector<ui::ControlRef> panels_;
   size_t seenCount_ = SIZE_MAX;
 };
 

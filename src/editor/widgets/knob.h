@@ -10,6 +10,9 @@
 
 namespace editor {
 
+/// Whether routes reach the parameter just now: it has a destination and the engine shows a depth there.
+bool IsModulatedParam(const EditorContext& context, int param);
+
 /// The rotary control of the whole editor: a shaded cap rendered with OpenGL, with the value arc, a pointer, the live
 /// modulation ring, a label above and the value below. Drags vertically (Shift is fine), resets on a double click, may
 /// step through an enumeration in an order of its own, and, for a macro, takes a name and drags its source onto other
@@ -64,6 +67,8 @@ class Knob : public Widget {
   void Draw(ui::Canvas& canvas) const override;
   ui::Rect DrawArea() const override;
   void Tick() override;
+  void OnAttached() override;
+  void OnDetached() override;
   void OnResize() override;
   void OnVisibilityChanged(bool visible) override;
   void OnMouseDown(const ui::MouseEvent& event) override;
@@ -112,6 +117,8 @@ class Knob : public Widget {
   bool labelPressPending_ = false, labelDragStarted_ = false;
   ui::Point pressPos_;
   int64_t tickBucket_ = 0;
+  bool tickBucketSet_ = false;
+  int textParam_ = -2;
 
   struct TextKey {
     double position = -1e9;

@@ -45,7 +45,7 @@ class MultiCheck : public Widget {
   bool horizontal_;
   bool compact_ = false;
   std::string title_;
-  int hoverItem_ = -1;
+  HoverPart hover_;
 };
 
 /// The modal check list of a folded multi-check, with a help tip for the hovered row. Clicks inside toggle rows and
@@ -76,7 +76,7 @@ class MultiSelectPopup : public Widget {
   std::string title_;
   float header_;
   ui::Rect panel_;
-  int hoverRow_ = -1;
+  HoverPart hover_;
 };
 
 /// Whether a check item's parameter is on.

@@ -40,6 +40,7 @@ class PowerPill : public Widget {
 
   std::string onLabel_, offLabel_;
   ui::Color onColor_;
+  bool followsAccent_ = false;  // the palette's accent rather than a colour of its own
   bool inverted_ = false;
   bool vertical_ = false;
   std::function<bool(int)> bitGetter_;
@@ -70,7 +71,7 @@ class GridSwitch : public Widget {
   int columns_;
   float textSize_;
   float maxCellSize_;
-  int hoverCell_ = -1;
+  HoverPart hover_;
 };
 
 /// A plain push button that runs an action.

@@ -64,13 +64,14 @@ class TabStrip : public Widget {
   int disabledBits_ = 0, activeBits_ = 0;
   int pressedTab_ = -1;
   bool draggingSource_ = false;
-  int hoverTab_ = -1;
+  HoverPart hover_;
   TabSpring underline_;
   int64_t lastTickMs_ = 0;
   bool hasTicked_ = false;
 };
 
-/// Outlines the selected one of `count` tabs in `row`, whose outer corners are rounded by `radius`.
+/// Outlines the selected one of `count` page tabs in `row`; the outer corners of the row are rounded as the tabs are,
+/// by `roundness` (0..1) of half a tab's smaller side.
 class TabSelFrame : public Decoration {
  public:
   TabSelFrame(EditorContext& context, const ui::Rect& row, int count, std::function<int()> selected, float radius = 6);
@@ -81,7 +82,7 @@ class TabSelFrame : public Decoration {
  private:
   int count_;
   std::function<int()> selected_;
-  float radius_;
+  float roundness_;
   int shown_ = -1;
 };
 

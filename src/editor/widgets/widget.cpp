@@ -27,4 +27,10 @@ void Widget::OpenParamMenu(ui::Point pos) {
   if (ValueCount() > 0 && Param() != ui::kNoParam) context_.Hooks().OpenContextMenu(*this, Param(), pos);
 }
 
+bool InsideScrollingContainer(const ui::Control& control) {
+  for (const ui::Control* parent = control.Parent(); parent; parent = parent->Parent())
+    if (const auto* scroller = dynamic_cast<const WheelScroller*>(parent)) return scroller->CanScroll();
+  return false;
+}
+
 }  // namespace editor

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 
 #include "editor/editor_context.h"
 #include "ui/canvas.h"
@@ -34,6 +35,29 @@ class Widget : public ui::Control {
  private:
   EditorContext& context_;
 };
+
+/// Which part of a control the pointer is over: a row, a cell, a tab; -1 for none.
+class HoverPart {
+ public:
+  int Get() const { return index_; }
+  bool Is(int index) const { return index_ == index; }
+  /// True when it changed, so that the control is drawn again.
+  bool Set(int index) { return std::exchange(index_, index) != index; }
+
+ private:
+  int index_ = -1;
+};
+
+/// A container that scrolls its content with the wheel. Controls inside it that also take the wheel leave it to the
+/// container while it has something to scroll.
+class WheelScroller {
+ public:
+  virtual ~WheelScroller() = default;
+  virtual bool CanScroll() const = 0;
+};
+
+/// Whether a scrolling container around `control` wants the wheel.
+bool InsideScrollingContainer(const ui::Control& control);
 
 /// A control that only draws, under all others of its place: frames, panels, labels.
 class Decoration : public Widget {

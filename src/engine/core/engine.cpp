@@ -1,5 +1,7 @@
 #include "engine/core/engine.h"
 
+#include <cmath>
+
 #include "dsp/denormals.h"
 #include "engine/core/engine_parts.h"
 
@@ -205,6 +207,11 @@ void Engine::PublishReadouts() {
   readouts_.lastNoteFrequency = parts.voices.LastNoteFrequency();
   readouts_.highestSoundingPitch = HighestSoundingPitch();
   readouts_.filterOversampling = params_.filterOversampling;
+  for (int filter = 0; filter < std::ssize(readouts_.filters); ++filter) {
+    const FilterDisplay display = parts.voices.FilterDisplayOf(filter);
+    if (std::isfinite(display.cutoffHz)) readouts_.filters[filter].cutoffHz = Clamp(display.cutoffHz, 20, 20000);
+    readouts_.filters[filter].q = Clamp(FiniteOrZero(display.q), 0, 25);
+  }
   for (int row = 0; row < kVoiceBusRows; ++row) readouts_.busOwner[row] = parts.mixer.Owner(row);
   readouts_.active = IsActive();
   readouts_.tailActive = parts.finish.IsTailActive();

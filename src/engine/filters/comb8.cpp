@@ -1,5 +1,7 @@
 #include "engine/filters/comb8.h"
 
+#include <utility>
+
 #include "dsp/one_pole.h"
 
 namespace kvnode {
@@ -8,7 +10,7 @@ namespace {
 constexpr float kMostFeedback = 0.995f, kMostDamping = 0.95f, kMostCross = 0.95f;
 /// The damping knob is the first filter's pole at this rate.
 constexpr float kDampingRate = 88200;
-constexpr double kHighCutHz = 5000, kDelayGlideSeconds = 0.002;
+constexpr double kHighCutHz = 5000, kDelayGlideSeconds = 0.002, kGainGlideSeconds = 0.002;
 constexpr float kLowestHz = 20, kShortestDelay = 4;
 
 }  // namespace
@@ -28,12 +30,18 @@ void Comb8::Configure(const FilterShape& shape) {
   const Float8 gain =
       Lerp(Float8(Clamp(shape.combFeedback, 0, kMostFeedback)), kMostFeedback, Float8::Load(shape.resonance.data()));
   const float sign = shape.combNegative ? -1 : 1;
-  feedback_ = sign * gain;
-  crossGain_ = sign * (1.0f - gain) * Clamp(shape.combCross, 0, kMostCross);
-  inputGain_ = 1.0f / (1.0f + gain * gain);
+  target_ = {.feedback = sign * gain,
+             .crossGain = sign * (1.0f - gain) * Clamp(shape.combCross, 0, kMostCross),
+             .inputGain = 1.0f / (1.0f + gain * gain)};
+  if (!std::exchange(configured_, true)) {
+    feedback_ = target_.feedback;
+    crossGain_ = target_.crossGain;
+    inputGain_ = target_.inputGain;
+  }
   firstCoefficient_ = 1 - std::pow(Clamp(shape.combDamp, 0, kMostDamping), kDampingRate / rate_);
   secondCoefficient_ = OnePoleCoefficientForHz(kHighCutHz, rate_);
   delayGlide_ = OnePoleCoefficient(kDelayGlideSeconds, rate_);
+  gainGlide_ = OnePoleCoefficient(kGainGlideSeconds, rate_);
 }
 
 Float8 Comb8::Tune(Float8 hz) const {

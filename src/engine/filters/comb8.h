@@ -29,8 +29,13 @@ class Comb8 {
   Coefficients Tune(Float8 hz) const;
   /// `line` has `MemoryFor` floats for this signal; `cross` is the other channel's `State::second`.
   Float8 Process(Float8 targetDelay, State& state, Float8 x, Float8 cross, float* line) const;
-  /// Once after each sample, when all signals have had it.
-  void Advance() { position_ = position_ + 1 < length_ ? position_ + 1 : 0; }
+  /// Once after each sample, when all signals have had it. The gains glide to their settings.
+  void Advance() {
+    position_ = position_ + 1 < length_ ? position_ + 1 : 0;
+    feedback_ = Lerp(feedback_, target_.feedback, gainGlide_);
+    crossGain_ = Lerp(crossGain_, target_.crossGain, gainGlide_);
+    inputGain_ = Lerp(inputGain_, target_.inputGain, gainGlide_);
+  }
 
  private:
   /// A line's first samples are repeated after its end, so that four neighbours always lie in a row.
@@ -40,8 +45,14 @@ class Comb8 {
   Float8 Read(const State& state, const float* line) const;
   void Write(Float8 value, float* line) const;
 
+  struct Gains {
+    Float8 feedback{}, crossGain{}, inputGain{};
+  };
+
   Float8 feedback_{}, crossGain_{}, inputGain_{};
-  float rate_ = 48000, firstCoefficient_ = 1, secondCoefficient_ = 1, delayGlide_ = 1;
+  Gains target_;
+  bool configured_ = false;
+  float rate_ = 48000, firstCoefficient_ = 1, secondCoefficient_ = 1, delayGlide_ = 1, gainGlide_ = 1;
   int length_ = 4, position_ = 0;
 };
 

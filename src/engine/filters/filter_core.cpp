@@ -41,6 +41,11 @@ class ModelRunner {
     const bool mono = &cutoff.left == &cutoff.right, steady = cutoff.left.IsSteady() && cutoff.right.IsSteady();
     const int framesPerTuning = steady ? frames : kIsComb ? kFramesPerCombTuning : 1;
     std::array<Float8, kFilterRows> zeroUnlessBroken{};
+    if constexpr (requires(typename Model::State & state) { model_.BeginChunk(state); }) {
+      for (const FilterCoreRun& run : runs) {
+        for (auto& state : states_[run.row]) model_.BeginChunk(state);
+      }
+    }
     for (int first = 0; first < frames; first += framesPerTuning) {
       Retune(0, cutoff.left[first], steady);
       if (!mono) Retune(1, cutoff.right[first], steady);
@@ -52,7 +57,7 @@ class ModelRunner {
           run.left[i] = Clamp(FiniteOrZero(left), -kFilterCeiling, kFilterCeiling);
           run.right[i] = Clamp(FiniteOrZero(right), -kFilterCeiling, kFilterCeiling);
         }
-        if constexpr (kIsComb) model_.Advance();
+        if constexpr (requires { model_.Advance(); }) model_.Advance();
       }
     }
     for (const FilterCoreRun& run : runs) {

@@ -86,7 +86,8 @@ void FilterSlot::MatchPhase(int row, SourceRun& dry, int frames) {
 }
 
 void FilterSlot::Saturate(TanhAdaa8& saturator, Float8* samples, int count) const {
-  if (!Any((drive_.blend > 0.0f) | (driveBefore_.blend > 0.0f))) return;
+  if (!Any((drive_.blend > 0.0f) | (driveBefore_.blend > 0.0f))) return saturator.Rest();
+  if (count > 0) saturator.Warm(samples[0] * Lerp(driveBefore_.gain, drive_.gain, 1.0f / count));
   for (int i = 0; i < count; ++i) {
     const float progress = (i + 1.0f) / count;
     const auto now = [&](Float8 Drive::*part) { return Lerp(driveBefore_.*part, drive_.*part, progress); };

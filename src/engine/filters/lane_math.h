@@ -44,6 +44,15 @@ inline Float8 LogCosh8(Float8 x) {
 struct TanhAdaa8 {
   Float8 previous{}, previousIntegral{};
 
+  /// While it is not used, its memory of the signal is stale: the next `Warm` takes the signal up where it stands.
+  void Rest() { previousIntegral = kResting; }
+  void Warm(Float8 x) {
+    const Mask8 resting = previousIntegral == kResting;
+    if (!Any(resting)) return;
+    previous = Select(resting, x, previous);
+    previousIntegral = Select(resting, LogCosh8(x), previousIntegral);
+  }
+
   Float8 Process(Float8 x) {
     constexpr float kShortestStep = 0.001f;
     const Float8 step = x - previous, integral = LogCosh8(x), middle = FastTanh(0.5f * (x + previous));
@@ -52,6 +61,10 @@ struct TanhAdaa8 {
     previousIntegral = integral;
     return Lerp(middle, mean, Clamp01(Abs(step) * (1 / kShortestStep) - 1.0f));
   }
+
+ private:
+  /// No log-cosh is negative.
+  static constexpr float kResting = -1;
 };
 
 /// Zeroes some lanes of a record that is made of nothing but `Float8`s.

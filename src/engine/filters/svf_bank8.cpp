@@ -1,11 +1,16 @@
 #include "engine/filters/svf_bank8.h"
 
+#include <utility>
+
+#include "dsp/one_pole.h"
 #include "engine/filters/filter_laws.h"
 
 namespace kvnode {
 namespace {
 
 constexpr float kLowestSmoothHz = 20, kLowestSmoothQ = 0.8f;
+/// The drive's saturation comes and goes as smoothly as the drive itself glides.
+constexpr double kBlendGlideSeconds = 0.002;
 
 float QOf(const FilterShape& shape, float resonance) {
   switch (shape.model) {
@@ -41,8 +46,11 @@ void SvfBank8::Configure(const FilterShape& shape) {
   const bool blends = shape.model == FilterModel::Svf || softKnee_;
   saturationGain_ = 0.65f * push;
   saturationMakeUp_ = 1.538f / push;
-  saturationBlend_ = blends ? DriveBlend(shape) : Select(drive > kLeastFilterDrive, 1.0f, 0.0f);
-  saturates_ = Any(saturationBlend_ > 0.0f);
+  blendTarget_ = blends ? DriveBlend(shape) : Select(drive > kLeastFilterDrive, 1.0f, 0.0f);
+  if (!std::exchange(configured_, true)) saturationBlend_ = blendTarget_;
+  blendGlide_ = OnePoleCoefficient(kBlendGlideSeconds, rate_);
+  blendMoves_ = Any(saturationBlend_ != blendTarget_);
+  saturates_ = Any((blendTarget_ > 0.0f) | (saturationBlend_ > 0.0f));
 }
 
 }  // namespace kvnode

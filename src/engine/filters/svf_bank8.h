@@ -26,6 +26,23 @@ class SvfBank8 {
     return {BiquadBank8::For(g, damping_), BiquadBank8::For(g, std::numbers::sqrt2_v<float>)};
   }
 
+  /// Once after each sample: the saturation glides in and out.
+  void Advance() {
+    if (!blendMoves_) return;
+    saturationBlend_ = Lerp(saturationBlend_, blendTarget_, blendGlide_);
+    if (Any(Abs(saturationBlend_ - blendTarget_) >= kCloseBlend)) return;
+    saturationBlend_ = blendTarget_;
+    blendMoves_ = false;
+    saturates_ = Any(saturationBlend_ > 0.0f);
+  }
+
+  /// Before a chunk of `Process` calls.
+  void BeginChunk(State& state) const {
+    if (saturates_) return;
+    state.bandSaturator.Rest();
+    state.lowSaturator.Rest();
+  }
+
   Float8 Process(const Coefficients& c, State& state, Float8 x) const {
     Float8 y = Mixed(c.first, state.first, x);
     if (saturates_) {
@@ -49,11 +66,16 @@ class SvfBank8 {
     return weights_.low * low + (weights_.band + weights_.dampedBand * tuning.damping) * band + weights_.high * high;
   }
   void Saturate(Float8& integrator, TanhAdaa8& saturator) const {
-    integrator =
-        Lerp(integrator, saturationMakeUp_ * saturator.Process(saturationGain_ * integrator), saturationBlend_);
+    const Float8 x = saturationGain_ * integrator;
+    saturator.Warm(x);
+    integrator = Lerp(integrator, saturationMakeUp_ * saturator.Process(x), saturationBlend_);
   }
 
-  Float8 damping_{}, saturationGain_{}, saturationMakeUp_{}, saturationBlend_{};
+  static constexpr float kCloseBlend = 1e-4f;
+
+  Float8 damping_{}, saturationGain_{}, saturationMakeUp_{}, saturationBlend_{}, blendTarget_{};
+  float blendGlide_ = 1;
+  bool configured_ = false, blendMoves_ = false;
   Weights weights_;
   float rate_ = 48000, lowestHz_ = kLowestFilterHz;
   bool slope24_ = false, saturates_ = false, softKnee_ = false;

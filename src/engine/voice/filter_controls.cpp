@@ -53,7 +53,9 @@ void FilterControls::UpdateLane(const GroupContext& context, int lane, const Lan
   const float envelope = Clamp(settings.envAmountRaw + 2 * modulation(slot::kFilterEnvAmount + filter_), -1, 1);
   const float resonance = Clamp01(settings.resonance + modulation(slot::kFilterResonance[filter_]));
   const float drive = Clamp01(settings.driveRaw + modulation(slot::kFilterDrive + filter_));
-  const float octaves = std::log2(settings.cutoffHz * note.cutoffFactor) + keyTrack * note.octavesAboveRoot;
+  const float tracked = std::log2(settings.cutoffHz) + keyTrack * note.octavesAboveRoot;
+  const float octaves = tracked + std::log2(note.cutoffFactor);
+  displayOctaves_[lane] = tracked + FiniteOrZero(modulation(slot::kFilterCutoff[filter_])) * kOctavesPerModulation;
 
   octaves_.Set(lane, Clamp(octaves, std::log2(kLowestCutoffHz), std::log2(kHighestCutoffHz)), jump);
   envelopeOctaves_.Set(lane, kEnvelopeOctaves * envelope, jump);
@@ -61,6 +63,13 @@ void FilterControls::UpdateLane(const GroupContext& context, int lane, const Lan
   q_.Set(lane, CurveToQ(resonance), jump);
   drive_.Set(lane, FilterDriveCompensation(shape_.model, drive, resonance), jump);
   if (jump) newestLane_ = lane;
+}
+
+FilterDisplay FilterControls::Display(int lane, const std::array<Float8, kVoiceFilters>& envelope) const {
+  const float moved = envelopeOctaves_.target[lane] * envelope[filter_][lane] +
+                      crossOctaves_.target[lane] * envelope[kCrossEnvelopeOf[filter_]][lane];
+  const float octaves = displayOctaves_[lane] + Clamp(moved, -kFarthestOctaves, kFarthestOctaves);
+  return {.cutoffHz = Clamp(std::exp2(octaves), kLowestCutoffHz, kHighestCutoffHz), .q = q_.target[lane]};
 }
 
 const FilterShape& FilterControls::NextShape(int frames) {

@@ -6,6 +6,13 @@
 
 namespace kvnode {
 
+/// What the editor shows of a filter for one voice: the cutoff with the voice's key tracking, modulation and
+/// envelopes, without its tolerance or glide; and the resonance as a Q.
+struct FilterDisplay {
+  float cutoffHz = 1000;
+  float q = 0.707f;
+};
+
 /// The filter whose envelope each filter takes its cross amount from.
 inline constexpr int kCrossEnvelopeOf[kVoiceFilters] = {1, 0, 1};
 
@@ -28,6 +35,8 @@ class FilterControls {
   float Mix() const { return shape_.bankMix; }
   /// That of the newest note, as far as it was rendered.
   float CutoffHz() const { return left_[0][newestLane_]; }
+  /// Of one lane, as its last update left it, with the filter envelopes `envelope` (by filter) at their last values.
+  FilterDisplay Display(int lane, const std::array<Float8, kVoiceFilters>& envelope) const;
 
  private:
   struct Gliding {
@@ -46,6 +55,7 @@ class FilterControls {
   Gliding octaves_;  ///< Of the cutoff above 1 Hz, before modulation.
   Gliding envelopeOctaves_, crossOctaves_, q_, drive_;
   Float8 shapedQ_{};
+  Float8 displayOctaves_{};  ///< Of the cutoff above 1 Hz, with modulation and without the lane's tolerance.
   LaneSignal octavesCourse_, envelopeCourse_, crossCourse_, left_, right_;
 };
 

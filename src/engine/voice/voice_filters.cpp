@@ -135,6 +135,8 @@ bool VoiceFilters::KeepAwake(Row& row, SourceRun& run, int frames) {
 
 void VoiceFilters::Render(const VoiceChunk& chunk, SourceRuns& sources) {
   const int frames = chunk.frames;
+  for (int filter = 0; filter < kVoiceFilters; ++filter)
+    lastEnvelope_[filter] = chunk.filterEnvelope[filter][frames - 1];
   AdvanceFades(frames);
   for (int filter = 0; filter < kVoiceFilters; ++filter) ConfigureSlot(filter, frames);
   waking_ = false;

@@ -23,6 +23,9 @@ class VoiceFilters {
   // The thread that renders the group.
   void Render(const VoiceChunk& chunk, SourceRuns& sources);
 
+  // Audio thread, after a render.
+  FilterDisplay Display(int filter, int lane) const { return controls_[filter].Display(lane, lastEnvelope_); }
+
  private:
   /// The way of one source.
   struct Path {
@@ -49,6 +52,7 @@ class VoiceFilters {
   bool oversampled_ = true;
   bool waking_ = true;  ///< Nothing was rendered since the group fell silent, so no change needs a fade.
   std::array<FilterControls, kVoiceFilters> controls_;
+  std::array<Float8, kVoiceFilters> lastEnvelope_{};  ///< The filter envelopes at the end of the last chunk.
   std::array<bool, kVoiceFilters> fed_{};
   std::array<float, kVoiceFilters> gates_{};
   ChangeFade<FilterRouting> routing_;

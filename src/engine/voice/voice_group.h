@@ -70,6 +70,7 @@ class VoiceGroup {
   const VoiceEnvelope& Envelope(int envelope) const { return envelopes_[envelope]; }
   float LaneLevel(int lane) const { return envelopes_[0].Level(lane); }
   const LaneModSums& ModSums() const { return matrix_.Sums(); }
+  FilterDisplay FilterDisplayOf(int filter, int lane) const { return filters_.Display(filter, lane); }
 
   // Any thread.
   const OscillatorBank& Oscillators() const { return oscillators_; }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/core/test_params.h"
+#include "engine/filters/filter_laws.h"
 #include "engine/voice/voice_group.h"
 
 namespace kvnode {
@@ -83,6 +85,14 @@ void VoiceLoop::SetModSmoothing(float coefficient) {
 
 void VoiceLoop::SyncLfo(int lfo, double phase, int cycle, double cyclesPerSample) {
   for (auto& group : groups_) group->SyncLfo(lfo, phase, cycle, cyclesPerSample);
+}
+
+FilterDisplay VoiceLoop::FilterDisplayOf(int filter) const {
+  const int voice = shared_.history.displayVoice;
+  if (voice >= 0 && voice < std::ssize(voices_))
+    return groups_[voice / kGroupLanes]->FilterDisplayOf(filter, voice % kGroupLanes);
+  const VoiceFilterSettings& settings = shared_.params.filter[filter];
+  return {.cutoffHz = settings.cutoffHz, .q = CurveToQ(settings.resonance)};
 }
 
 void VoiceLoop::CollectGrains(int oscillator, GrainDots& grains) const {

@@ -5,6 +5,7 @@
 #include <span>
 #include <vector>
 
+#include "engine/voice/filter_controls.h"
 #include "engine/voice/lanes.h"
 #include "engine/voice/poly_test_voice.h"
 #include "engine/voice/voice_shared.h"
@@ -58,6 +59,8 @@ class VoiceLoop {
   /// The frequency that the newest ordinary note sounds at, for the filters of the sampler and the noise sample to
   /// track and for displays; 0 before the first note.
   float LastNoteFrequency() const { return shared_.history.displayHz; }
+  /// What the newest ordinary note does with one of the filters; the filter's own settings before the first note.
+  FilterDisplay FilterDisplayOf(int filter) const;
 
   // Any thread.
   /// Adds the grains that one oscillator sounds in all voices.

@@ -12,13 +12,16 @@ const LoadedSample* InstrumentBuilder::FindSample(const std::string& stored) {
     found = samples_.emplace(stored, sources_.loadSample(ResolveStoredPath(sources_.folder, stored))).first;
     if (!found->second) result_.warnings.push_back(found->second.GetError().message);
   }
-  return found->second ? &*found->second : nullptr;
+  return found->second ? &*found->second : &missing_;
 }
 
 void InstrumentBuilder::AddZone(kvnode::Zone zone, int region) {
   zone.regionIndex = region;
   zone.rrGroup = region + 1;
-  result_.instrument.AddZone(std::move(zone));
+  if (!zone.sample && !zone.streamSample)
+    result_.missingZones.push_back(std::move(zone));
+  else
+    result_.instrument.AddZone(std::move(zone));
 }
 
 Result<LoadedInstrument> InstrumentBuilder::Finish() {

@@ -19,6 +19,8 @@ struct LoadedInstrument {
   kvnode::Instrument instrument;  ///< With at least one zone.
   /// Why samples were left out, one line for each.
   std::vector<std::string> warnings;
+  /// The zones of those samples, with no sample: what a saved sound needs to keep them until the files are back.
+  std::vector<kvnode::Zone> missingZones;
   /// The names of all the instruments in a file that holds several.
   std::vector<std::string> subInstruments;
 };
@@ -32,7 +34,8 @@ class InstrumentBuilder {
   explicit InstrumentBuilder(const InstrumentSources& sources) : sources_(sources) {}
 
   kvnode::Instrument& Settings() { return result_.instrument; }
-  /// Null when it cannot be loaded. `stored` is the path as the file gives it.
+  /// Null when the load was cancelled. A sample that cannot be loaded is one without audio, whose zones are kept
+  /// aside as missing. `stored` is the path as the file gives it.
   const LoadedSample* FindSample(const std::string& stored);
   /// `region` counts every region of the file, loaded or not, so that it names the same one on every machine. Each
   /// zone gets a round-robin group of its own: those that overlap sound together.
@@ -43,6 +46,7 @@ class InstrumentBuilder {
   const InstrumentSources& sources_;
   LoadedInstrument result_;
   std::map<std::string, Result<LoadedSample>> samples_;
+  const LoadedSample missing_;
 };
 
 // Conversions that the formats share.

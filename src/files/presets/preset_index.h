@@ -40,6 +40,9 @@ struct PresetQuery {
   bool favouritesOnly = false;
 };
 
+/// Whether a style is one of the world's regions, which the browser groups apart.
+bool IsWorldStyle(std::string_view style);
+
 /// By bank and then by name, byte by byte in lower case; a text before those that it begins.
 bool PresetListLess(const PresetEntry& a, const PresetEntry& b);
 
@@ -91,22 +94,29 @@ class PresetIndex {
   void Refresh(const std::string& path);
 
  private:
-  struct Listing;
-  class Cache;
+  /// What a scan found, whole; replaced, never changed.
+  struct Listing {
+    std::vector<PresetEntry> entries;  ///< Sorted; `favourite` is filled in as they are handed out.
+    std::vector<std::pair<std::uint64_t, std::int64_t>> stamps;  ///< Size and time of each entry's file.
+  };
 
   std::shared_ptr<const Listing> Current() const;
   void Publish(std::shared_ptr<const Listing> listing);
-  void Scan(std::uint64_t request);
-  void StartScan();
-  void JoinScan();
+  void RunScans();
+  /// False when a newer request or the end overtook it.
+  bool Scan(std::uint64_t request);
+  std::vector<PresetEntry> WithFavourites(std::vector<PresetEntry> entries) const;
+  std::string RelativeKey(std::string_view path) const;
+  Outcome SaveStyles(const std::vector<std::string>& styles);
 
   const std::string folder_, dataFolder_;
   mutable std::mutex mutex_;  ///< Guards the listing, the favourites and the styles.
   std::shared_ptr<const Listing> listing_;
   Favourites favourites_;
   std::vector<std::string> styles_;
+  bool stylesReadable_ = true;
   std::atomic<std::uint64_t> generation_{0}, scanRequest_{0};
-  std::atomic<bool> scanning_{false};
+  std::atomic<bool> scanning_{false}, ending_{false};
   std::mutex scanMutex_;
   std::thread scanThread_;
 };

@@ -2,8 +2,10 @@
 
 #include <cmath>
 
+#include "base/number_text.h"
 #include "model/params/param_families.h"
 #include "model/params/param_info.h"
+#include "platform/debug_output.h"
 
 namespace {
 
@@ -20,6 +22,8 @@ struct FooterHeader {
   std::size_t valuesAt = 0;
   int count = kNumParams;
   bool newest = false;
+  std::int32_t savedCount = kNumParams;  ///< As stored.
+  std::ptrdiff_t realignedBy = 0;        ///< Bytes from where the footer should have stood.
 };
 
 std::optional<FooterHeader> HeaderAt(ByteSpan chunk, std::size_t position) {
@@ -28,15 +32,32 @@ std::optional<FooterHeader> HeaderAt(ByteSpan chunk, std::size_t position) {
   const std::string_view tag = in.ReadText(kNewestTag.size());
   const int count = in.Read<std::int32_t>();
   if (!in.Ok() || (tag != kNewestTag && tag != "PRT2" && tag != "PRTF")) return std::nullopt;
-  return FooterHeader{position + kHeaderBytes, count > 0 ? count : kNumParams, tag == kNewestTag};
+  return FooterHeader{position + kHeaderBytes, count > 0 ? count : kNumParams, tag == kNewestTag, count};
 }
 
 /// Some early versions wrote a few bytes more or fewer than their tag says, and the earliest no header at all.
 FooterHeader FindHeader(ByteSpan chunk, std::size_t position) {
   if (const auto header = HeaderAt(chunk, position)) return *header;
-  for (std::size_t at = position - std::min(position, kSearchBytes); at <= position + kSearchBytes; ++at)
-    if (const auto header = HeaderAt(chunk, at); header && header->count <= kMostParamsFound) return *header;
+  for (std::size_t at = position - std::min(position, kSearchBytes); at <= position + kSearchBytes; ++at) {
+    auto header = HeaderAt(chunk, at);
+    if (!header || header->savedCount < 1 || header->savedCount > kMostParamsFound) continue;
+    header->realignedBy = static_cast<std::ptrdiff_t>(at) - static_cast<std::ptrdiff_t>(position);
+    return *header;
+  }
   return {.valuesAt = position};
+}
+
+// The prefixes are what support looks for in a user's debugger log.
+void ReportFooter(const FooterHeader& header) {
+  if (header.realignedBy != 0)
+    platform::WriteDebugLine(
+        Format("Ostralune FOOTER-REALIGN: %+d bytes (the layout was uncertain) - aligned by its anchor",
+               static_cast<int>(header.realignedBy)));
+  if (header.savedCount != kNumParams)
+    platform::WriteDebugLine(
+        Format("Ostralune FOOTER-DRIFT: savedNP=%u != NParams=%d - parameters may be misplaced "
+               "(the parameter count changed)",
+               static_cast<unsigned>(header.savedCount), static_cast<int>(kNumParams)));
 }
 
 bool IsPlausible(const ParamInfo& info, double value) {
@@ -90,6 +111,7 @@ void WriteParamFooter(ByteWriter& out, const SavedParams& params) {
 
 Result<std::size_t> ReadParamFooter(ByteSpan chunk, std::size_t position, StateVersion version, SavedParams& params) {
   const FooterHeader header = FindHeader(chunk, position);
+  ReportFooter(header);
   ByteReader in(chunk);
   in.Seek(header.valuesAt);
   const std::vector<double> saved = in.ReadVector<double>(std::min<int>(header.count, kNumParams));
@@ -102,6 +124,8 @@ Result<std::size_t> ReadParamFooter(ByteSpan chunk, std::size_t position, StateV
     params[index] = std::isfinite(saved[index]) ? info.Constrain(saved[index]) : info.defaultValue;
   }
   if (wrong * kValuesPerWrongOne > std::ssize(saved)) {
+    platform::WriteDebugLine(Format("Ostralune: parameter block corrupt: %d / %d values out of range - load rejected",
+                                    wrong, static_cast<int>(saved.size())));
     return Error{"parameter block corrupt: " + std::to_string(wrong) + " / " + std::to_string(saved.size()) +
                  " values out of range"};
   }

@@ -1,6 +1,7 @@
 #include "files/wavetables/wavetable_file.h"
 
 #include "base/text.h"
+#include "files/audio/chunk_list.h"
 #include "files/audio/wav_layout.h"
 #include "files/audio/wav_writer.h"
 #include "files/wavetables/cycle_harmonics.h"
@@ -86,11 +87,24 @@ Result<WavetableFrames> ReadWavetableFile(const std::string& path) {
   return DecodeWavetable(*file);
 }
 
+// Only the chunk headers before the audio are read, as far as the 64th.
 bool IsTaggedWavetableWav(const std::string& path) {
+  constexpr int kChunksLookedAt = 64, kChunkHeaderBytes = 8;
   const Result<platform::InputFile> file = platform::InputFile::Open(path);
   if (!file) return false;
-  const Result<PcmLayout> layout = ReadWavLayout(*file);
-  return layout && layout->tags.tableFrameSize >= 0;
+  const ByteSource source(*file);
+  if (!IsContainerOf(source, "RIFF", "WAVE")) return false;
+  std::uint64_t at = kContainerHeaderBytes;
+  for (int chunk = 0; chunk < kChunksLookedAt && at + kChunkHeaderBytes <= source.Size(); ++chunk) {
+    const Bytes header = source.Read(at, kChunkHeaderBytes);
+    ByteReader reader(header);
+    const std::string_view id = reader.ReadText(4);
+    const std::uint64_t size = reader.Read<std::uint32_t>();
+    if (id == "clm ") return true;
+    if (id == "data") return false;
+    at += kChunkHeaderBytes + size + (size & 1);
+  }
+  return false;
 }
 
 bool IsWavetableFile(const std::string& path) {

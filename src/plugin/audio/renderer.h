@@ -44,6 +44,7 @@ class Renderer {
   int CurrentLatency() const { return currentLatency_; }
   bool IsOffline() const { return offline_; }
   double SampleRate() const { return sampleRate_; }
+  int MaxBlockFrames() const { return preparedBlockFrames_; }
 
   // Set-up thread, audio stopped.
   void Reset(const ProcessSetup& setup);

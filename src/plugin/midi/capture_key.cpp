@@ -15,6 +15,9 @@ bool CaptureKey::FilterCaptureKey(int key, bool down, int offset, int64_t positi
   if (!armed_) return false;
   if (down && claimedKey_ == kNone) claimedKey_ = key;
   if (key != claimedKey_) return false;
-  if (down) taps_.Push(position < 0 ? kTapWhileStopped : position - delayFrames_ + std::llrint(offset * ratio_));
+  if (!down) return true;
+  const int64_t tap = position < 0 ? kTapWhileStopped : position - delayFrames_ + std::llrint(offset * ratio_);
+  // When the main thread falls behind, the newest taps count.
+  if (int64_t oldest = 0; !taps_.Push(tap) && taps_.Pop(oldest)) taps_.Push(tap);
   return true;
 }

@@ -4,6 +4,7 @@
 
 #include "base/scope_guard.h"
 #include "model/params/param_info.h"
+#include "plugin/editor_listener.h"
 
 void AbMorph::OnPositionChange(bool restoring) {
   constexpr float kSmallestMove = 1e-6f;
@@ -32,4 +33,5 @@ void AbMorph::ApplyMorphPosition(double position) {
     plugin_.SetParamAndNotify(id, std::lerp(snapshots_[kA][id], snapshots_[kB][id], share));
   }
   plugin_.GetHost().AllParamsChanged();
+  plugin_.EditorView().RefreshAllControls();
 }

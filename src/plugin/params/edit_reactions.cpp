@@ -5,11 +5,17 @@
 
 #include "model/effects/fx_sends.h"
 #include "model/params/param_families.h"
+#include "plugin/editor_listener.h"
 
 void EditReactions::OnParamChangeUI(ParamId id, ParamSource source) {
   const ParamValues& values = plugin_.Params();
-  const bool leftModeOff =
-      id == kAudioInMode && std::exchange(lastAudioInMode_, values.GetInt(id)) == 0 && values.GetInt(id) != 0;
+  bool leftModeOff = false;
+  if (id == kAudioInMode) {
+    const int mode = values.GetInt(id), before = std::exchange(lastAudioInMode_, mode);
+    leftModeOff = before == 0 && mode != 0;
+    const bool fromOutside = source != ParamSource::Ui && (mode != before || links_.IsRestoring());
+    plugin_.EditorView().ShowAudioInputMode(mode, fromOutside);
+  }
   if (source != ParamSource::Ui || history_.IsSuppressed()) return;
 
   history_.PushParamStep(id);

@@ -2,14 +2,15 @@
 
 #include "model/routes/mod_route_list.h"
 #include "plugin/host/plugin.h"
+#include "plugin/params/param_links.h"
 #include "plugin/undo/undo_history.h"
 
 /// What follows from the user's edit of a parameter: its undo step, and the other settings that the choice implies.
 /// Automation and stored sounds imply nothing. Main thread.
 class EditReactions {
  public:
-  EditReactions(Plugin& plugin, ModRouteList& routes, UndoHistory& history)
-      : plugin_(plugin), routes_(routes), history_(history) {}
+  EditReactions(Plugin& plugin, ModRouteList& routes, UndoHistory& history, const ParamLinks& links)
+      : plugin_(plugin), routes_(routes), history_(history), links_(links) {}
 
   void OnParamChangeUI(ParamId id, ParamSource source);
   void SetEditorOpen(bool open) { editorOpen_ = open; }
@@ -24,6 +25,7 @@ class EditReactions {
   Plugin& plugin_;
   ModRouteList& routes_;
   UndoHistory& history_;
+  const ParamLinks& links_;
   bool editorOpen_ = false;
   int lastAudioInMode_ = 0;
 };

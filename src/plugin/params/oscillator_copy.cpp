@@ -34,5 +34,6 @@ bool CopyOscillator(Ostralune& plugin, int source, int target) {
 
   const std::string label = "Copy OSC " + std::to_string(source + 1) + " to OSC " + std::to_string(target + 1);
   plugin.History().PushOscillatorStep(label, target, std::move(before));
+  plugin.ShowReplacedSound(false);
   return true;
 }

@@ -3,12 +3,14 @@
 namespace {
 
 constexpr std::size_t kKeptFailures = 16;
+/// What a reader that throws tells the user; what it threw means nothing to them.
+constexpr std::string_view kUnreadableFile = "Could not read that file - unsupported or corrupt";
 
 Outcome RunGuarded(const JobRunner::Work& work, const JobRunner::Ticket& ticket) {
   try {
     return ticket.IsStale() ? Outcome() : work(ticket);
-  } catch (const std::exception& exception) {
-    return Error{exception.what()};
+  } catch (...) {
+    return Error{std::string(kUnreadableFile)};
   }
 }
 
@@ -27,19 +29,19 @@ JobRunner::~JobRunner() {
   if (worker_.joinable()) worker_.join();
 }
 
-void JobRunner::Start(LoadTarget target, Work work) {
+void JobRunner::Start(LoadTarget target, Work work, JobOrder order) {
   const std::lock_guard lock(queueMutex_);
   if (!running_) {
     if (worker_.joinable()) worker_.join();
     try {
       worker_ = std::thread(&JobRunner::RunQueue, this);
     } catch (const std::system_error& error) {
-      return failures_.push_back({error.what()});
+      return failures_.push_back({target, {error.what()}});
     }
     busy_ = running_ = true;
   }
-  Cancel(target);
-  queue_.push_back({Ticket(*this, target), std::move(work), pendingJobs_.Begin()});
+  if (order == JobOrder::Overtakes) Cancel(target);
+  queue_.push_back({target, Ticket(*this, target), std::move(work), pendingJobs_.Begin()});
 }
 
 void JobRunner::Cancel(LoadTarget target) {
@@ -47,7 +49,7 @@ void JobRunner::Cancel(LoadTarget target) {
   ++generations_[static_cast<int>(target)];
 }
 
-std::vector<Error> JobRunner::TakeFailures() {
+std::vector<FailedLoad> JobRunner::TakeFailures() {
   const std::lock_guard lock(queueMutex_);
   return std::exchange(failures_, {});
 }
@@ -59,7 +61,8 @@ void JobRunner::RunQueue() {
     lock.unlock();
     const Outcome outcome = RunGuarded(job.work, job.ticket);
     lock.lock();
-    if (!outcome && !job.ticket.IsStale() && failures_.size() < kKeptFailures) failures_.push_back(outcome.GetError());
+    if (!outcome && !job.ticket.IsStale() && failures_.size() < kKeptFailures)
+      failures_.push_back({job.target, outcome.GetError()});
     busy_ = queue_.size() > 1;
     queue_.pop_front();
   }

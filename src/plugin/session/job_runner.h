@@ -13,7 +13,15 @@
 #include "base/use_count.h"
 
 /// What a background load fills. A new load of a target overtakes the one before it.
-enum class LoadTarget { Osc1Sample, Osc2Sample, Osc3Sample, Noise, Sampler, Count };
+enum class LoadTarget { Osc1Sample, Osc2Sample, Osc3Sample, Noise, Sampler, SampleEdit, Preview, Count };
+
+/// Whether a new job of a target overtakes the one before it, or waits for it.
+enum class JobOrder { Overtakes, Queues };
+
+struct FailedLoad {
+  LoadTarget target;
+  Error error;
+};
 
 /// Loads files in the background, one after the other, on a thread that lives only while there is work.
 /// Any thread but the audio thread.
@@ -40,14 +48,15 @@ class JobRunner {
   /// Cancels all jobs and waits for the running one.
   ~JobRunner();
 
-  void Start(LoadTarget target, Work work);
+  void Start(LoadTarget target, Work work, JobOrder order = JobOrder::Overtakes);
   /// From its return on, no earlier job of the target installs anything.
   void Cancel(LoadTarget target);
   /// Why jobs have failed since the last call, in words for the user.
-  std::vector<Error> TakeFailures();
+  std::vector<FailedLoad> TakeFailures();
 
  private:
   struct Job {
+    LoadTarget target;
     Ticket ticket;
     Work work;
     UseCount::Use pending;
@@ -62,7 +71,7 @@ class JobRunner {
 
   std::mutex queueMutex_;
   std::list<Job> queue_;
-  std::vector<Error> failures_;
+  std::vector<FailedLoad> failures_;
   bool running_ = false;
   std::thread worker_;
 };

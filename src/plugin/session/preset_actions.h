@@ -9,6 +9,8 @@
 #include "base/result.h"
 #include "files/presets/preset_index.h"
 #include "files/state/preset_meta.h"
+#include "files/state/saved_state.h"
+#include "plugin/session/preset_preview.h"
 
 class Ostralune;
 
@@ -22,7 +24,8 @@ class PresetActions {
   explicit PresetActions(Ostralune& plugin);
   ~PresetActions();
 
-  /// The presets of the folder that the preferences name; made and first scanned, in the background, on first use.
+  /// The presets of the folder that the preferences name; made and scanned, in the background, on first use and
+  /// after the folder was changed. The reference holds until the next call.
   PresetIndex& Index();
 
   /// Loads a preset file of any form. "MIDI Out" and the user's A=432 stay as they were; the host is told of every
@@ -38,8 +41,12 @@ class PresetActions {
   /// Loads a preset (`name` is shown) or goes back to Init, at once unless files are loading in the background; then
   /// when they are done, as the one request that waits. False for a request without a path, or a load that failed.
   bool RequestFileAction(FileAction action, std::string path, std::string name);
-  /// Runs the request that waits, once nothing loads. Idle tick.
+  /// The host restored a sound of its own, which came from no preset file.
+  void ForgetPath();
+  /// Runs the request that waits, once nothing loads, and plays the preview note when its sound is ready. Idle tick.
   void Tick();
+  /// The browser's preview note.
+  PresetPreview& Preview() { return preview_; }
 
   // Any thread but the audio thread.
   /// Its path, empty for Init, and `None` when nothing waits.
@@ -54,12 +61,16 @@ class PresetActions {
 
   Outcome Apply(FileAction action, const std::string& path, const std::string& name);
   Outcome LoadFile(const std::string& path);
+  /// Keeps "MIDI Out", and the user's A=432 unless the sound has a tuning of its own.
+  void ApplyKeepingChoices(std::unique_ptr<SavedState> state, const std::string& label);
   void RememberFailure(const std::string& path);
 
   Ostralune& plugin_;
   std::unique_ptr<PresetIndex> index_;
+  std::string indexSetting_;
   mutable std::mutex mutex_;
   FileAction pendingAction_ = FileAction::None;
   std::string pendingPath_, pendingName_, currentPath_;
   std::set<std::string, std::less<>> failedPaths_;
+  PresetPreview preview_;
 };

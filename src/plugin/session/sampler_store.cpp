@@ -1,5 +1,9 @@
 #include "plugin/session/sampler_store.h"
 
+#include "files/state/sampler_library_path.h"
+#include "files/state/sampler_preset.h"
+#include "platform/files.h"
+
 namespace {
 
 void CopyFrames(const kvnode::SampleBlock& block, StoredSample& sample) {
@@ -35,6 +39,7 @@ SamplerState SamplerStore::Capture() const {
       const auto isListed = [&](const ZoneRecord& listed) { return IsSamePlacement(listed, missing); };
       if (std::ranges::none_of(sampler.fileZones, isListed)) sampler.fileZones.push_back(missing);
     }
+    if (sampler.instrumentZonesRule) KeepMissingRegions(sampler);
   }
 
   const auto playsSample = [](const kvnode::Zone& zone) { return zone.name.empty() && zone.sample; };
@@ -50,8 +55,21 @@ SamplerState SamplerStore::Capture() const {
   return sampler;
 }
 
+// With the mutex held. Regions whose samples are missing cannot have been edited, so they stay as they were.
+void SamplerStore::KeepMissingRegions(SamplerState& sampler) const {
+  std::vector<ZoneRecord>& listed = sampler.instrumentZones;
+  for (const ZoneRecord& missing : missingRegions_) {
+    if (std::ranges::any_of(listed, [&](const ZoneRecord& r) { return r.regionIndex == missing.regionIndex; }))
+      continue;
+    const auto later = [&](const ZoneRecord& r) { return r.regionIndex > missing.regionIndex; };
+    listed.insert(std::ranges::find_if(listed, later), missing);
+  }
+  sampler.zoneSettings.insert(sampler.zoneSettings.end(), missingRegionSettings_.begin(), missingRegionSettings_.end());
+}
+
 void SamplerStore::Apply(SamplerState sampler) {
   jobs_.Cancel(LoadTarget::Sampler);
+  loadedRequest_ = false;
   const kvnode::SampleBlockRef sample = TakeFrames(sampler.sample);
   content_.soloSections = sampler.soloSections;
   content_.mutedSections = sampler.mutedSections;
@@ -63,6 +81,8 @@ void SamplerStore::Apply(SamplerState sampler) {
     content_.InstallInstrument({});
     incompleteAt_ = content_.ZoneEditGeneration();
   }
+  // The orchestra loads its library again by itself.
+  if (sampler.instrument.orchestral) return;
   if (!NeedsFiles(sampler)) {
     RebuiltInstrument rebuilt = RebuildInstrument(sampler, sample, *cache_, {});
     if (rebuilt.instrument.zones.size() == 1) rebuilt.instrument.zones[0].rootKey = values_.GetInt(kSampRoot);
@@ -95,10 +115,70 @@ void SamplerStore::LoadInstrument(const std::string& path, int subInstrument) {
       if (!loaded->subInstruments.empty()) restored_.instrument.libraryIndex = subInstrument;
       sample_ = nullptr;
       loadedForStreaming_ = options.streamFromDisk;
-      Install({.instrument = std::move(loaded->instrument)});
+      Install({.instrument = std::move(loaded->instrument),
+               .missingRegions = MissingRegionRecords(loaded->missingZones),
+               .subInstruments = std::move(loaded->subInstruments)});
+      loadedRequest_ = true;
     });
     return {};
   });
+}
+
+void SamplerStore::LoadPreset(const std::string& path) {
+  jobs_.Start(LoadTarget::Sampler, [this, path](const JobRunner::Ticket& ticket) -> Outcome {
+    constexpr std::uint64_t kLargestPreset = std::uint64_t{1} << 30;
+    const Result<Bytes> bytes = platform::ReadFile(path, kLargestPreset);
+    if (!bytes) return bytes.GetError();
+    Result<SamplerState> sampler = ReadSamplerPreset(*bytes);
+    if (!sampler) return sampler.GetError();
+    if (sampler->instrument.orchestral) {
+      // The orchestra loads the library that it names.
+      ticket.Commit([&] {
+        const std::lock_guard lock(mutex_);
+        restored_ = std::move(*sampler);
+        sample_ = nullptr;
+        missingFileZones_.clear();
+        content_.InstallInstrument({});
+        incompleteAt_ = content_.ZoneEditGeneration();
+      });
+      return Outcome();
+    }
+    const kvnode::SampleBlockRef sample = TakeFrames(sampler->sample);
+    const InstrumentLoadOptions options = OptionsFor(ticket);
+    RebuiltInstrument rebuilt = RebuildInstrument(*sampler, sample, *cache_, options);
+    if (rebuilt.instrument.zones.empty())
+      return rebuilt.outcome ? Error{"The sampler preset holds no zones."} : rebuilt.outcome;
+    const Outcome outcome = rebuilt.outcome;
+    ticket.Commit([&] {
+      content_.soloSections = sampler->soloSections;
+      content_.mutedSections = sampler->mutedSections;
+      const std::lock_guard lock(mutex_);
+      restored_ = std::move(*sampler);
+      sample_ = sample;
+      loadedForStreaming_ = options.streamFromDisk;
+      Install(std::move(rebuilt));
+    });
+    return outcome;
+  });
+}
+
+void SamplerStore::InstallOrchestral(const std::string& folder, int articulation, bool replace,
+                                     kvnode::Instrument zones) {
+  const std::lock_guard lock(mutex_);
+  if (replace || !restored_.instrument.orchestral || restored_.instrument.libraryFolder != folder) {
+    restored_ = {};
+    restored_.instrument = {.path = folder, .libraryFolder = folder, .orchestral = true};
+    sample_ = nullptr;
+    missingFileZones_.clear();
+    incompleteAt_.reset();
+    content_.InstallInstrument(std::move(zones));
+  } else {
+    content_.Edit([&](kvnode::Instrument& instrument) {
+      for (kvnode::Zone& zone : zones.zones) instrument.AddZone(std::move(zone));
+    });
+  }
+  restored_.instrument.orchestralSelection = articulation;
+  loadedForStreaming_ = WantsStreaming();
 }
 
 InstrumentChoice SamplerStore::Instrument() const {
@@ -106,11 +186,19 @@ InstrumentChoice SamplerStore::Instrument() const {
   return restored_.instrument;
 }
 
+bool SamplerStore::ReloadInstrument() {
+  const InstrumentChoice choice = Instrument();
+  if (choice.path.empty() || choice.orchestral) return false;
+  LoadInstrument(ResolveSavedPath(choice.path), std::max(choice.libraryIndex, 0));
+  return true;
+}
+
 void SamplerStore::FollowStreaming() {
   const bool streams = WantsStreaming();
   {
     const std::lock_guard lock(mutex_);
-    if (restored_.instrument.path.empty() || std::exchange(loadedForStreaming_, streams) == streams) return;
+    if (restored_.instrument.path.empty() || restored_.instrument.orchestral) return;
+    if (std::exchange(loadedForStreaming_, streams) == streams) return;
   }
   const auto before = content_.Snapshot();
   if (AnyStreamed(before->zones) == streams) return;
@@ -148,6 +236,36 @@ void SamplerStore::SetSlices(std::vector<SampleSlice> slices) {
   restored_.slices = std::move(slices);
 }
 
+void SamplerStore::AdoptSample(kvnode::SampleBlockRef sample, double sampleRate, std::vector<SampleSlice> slices) {
+  const std::lock_guard lock(mutex_);
+  // The file it came from still names it.
+  std::string origin = restored_.instrument.path.empty() ? restored_.sample.path : restored_.instrument.path;
+  restored_.instrument = {};
+  restored_.instrumentZones.clear();
+  restored_.instrumentZonesRule = false;
+  restored_.sample = {.path = std::move(origin), .sampleRate = sampleRate};
+  restored_.slices = std::move(slices);
+  sample_ = std::move(sample);
+  subInstruments_.clear();
+  incompleteAt_.reset();
+}
+
+SamplerStore::OwnSample SamplerStore::Own() const {
+  const std::lock_guard lock(mutex_);
+  if (!sample_) return {};
+  return {sample_, restored_.sample.sampleRate > 0 ? restored_.sample.sampleRate : 44100, restored_.slices};
+}
+
+std::string SamplerStore::SourcePath() const {
+  const std::lock_guard lock(mutex_);
+  return restored_.instrument.path.empty() ? restored_.sample.path : restored_.instrument.path;
+}
+
+std::vector<std::string> SamplerStore::SubInstruments() const {
+  const std::lock_guard lock(mutex_);
+  return restored_.instrument.path.empty() ? std::vector<std::string>() : subInstruments_;
+}
+
 // Grains are read from all over a sample, which must be in memory for that.
 bool SamplerStore::WantsStreaming() const {
   return values_.GetBool(kSampDiskStream) && values_.GetInt(kSampGranularOsc) == 0;
@@ -163,7 +281,10 @@ InstrumentLoadOptions SamplerStore::OptionsFor(const JobRunner::Ticket& ticket) 
 // With the mutex held.
 void SamplerStore::Install(RebuiltInstrument rebuilt) {
   content_.InstallInstrument(std::move(rebuilt.instrument));
+  subInstruments_ = std::move(rebuilt.subInstruments);
   missingFileZones_ = std::move(rebuilt.missingFileZones);
+  missingRegions_ = std::move(rebuilt.missingRegions);
+  missingRegionSettings_ = std::move(rebuilt.missingRegionSettings);
   incompleteAt_.reset();
   if (rebuilt.instrumentMissing || !missingFileZones_.empty()) incompleteAt_ = content_.ZoneEditGeneration();
 }

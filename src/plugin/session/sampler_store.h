@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <mutex>
 #include <optional>
 
@@ -24,18 +25,44 @@ class SamplerStore {
 
   /// Replaces all zones with those of an instrument or audio file, in the background. A failure changes nothing.
   void LoadInstrument(const std::string& path, int subInstrument = 0);
+  /// The same for a sampler preset (.kvp). A preset none of whose zones can be loaded changes nothing.
+  void LoadPreset(const std::string& path);
+  /// Puts zones of an orchestral library into the sampler: in place of all others, or beside those of the library's
+  /// other sections. Its sections are loaded again from the library when the sound is restored.
+  void InstallOrchestral(const std::string& folder, int articulation, bool replace, kvnode::Instrument zones);
   InstrumentChoice Instrument() const;
+  /// Reads the instrument's file again, as a new load: after it was changed on disk. False when there is none.
+  bool ReloadInstrument();
   /// Loads the instrument again, with its edits, if its samples should now stay on disk or come into memory. Call it
   /// only while no load is under way, since it would overtake that one.
   void FollowStreaming();
+  /// True once after the user's load of an instrument has been installed: the sampler should be heard.
+  bool TakeLoadedRequest() { return loadedRequest_.exchange(false); }
+
+  /// Whether long samples should stay on disk.
+  bool WantsStreaming() const;
+  InstrumentLoadOptions OptionsFor(const JobRunner::Ticket& ticket) const;
 
   std::vector<SampleSlice> Slices() const;
   void SetSlices(std::vector<SampleSlice> slices);
 
+  struct OwnSample {
+    kvnode::SampleBlockRef sample;  ///< Null while the sampler plays files.
+    double sampleRate = 44100;
+    std::vector<SampleSlice> slices;  ///< Pieces of it.
+  };
+  /// The zones now play the user's own sample, made from what was loaded: the files are forgotten, and a saved sound
+  /// holds the frames.
+  void AdoptSample(kvnode::SampleBlockRef sample, double sampleRate, std::vector<SampleSlice> slices);
+  OwnSample Own() const;
+  /// The instrument or audio file that was loaded last, or that the user's own sample was made from.
+  std::string SourcePath() const;
+  /// The instruments of the loaded file, when it holds several; empty otherwise.
+  std::vector<std::string> SubInstruments() const;
+
  private:
-  bool WantsStreaming() const;
-  InstrumentLoadOptions OptionsFor(const JobRunner::Ticket& ticket) const;
   void Install(RebuiltInstrument rebuilt);
+  void KeepMissingRegions(SamplerState& sampler) const;
 
   const ParamValues& values_;
   kvnode::SamplerContent& content_;
@@ -46,7 +73,11 @@ class SamplerStore {
   SamplerState restored_;  ///< Without the frames of its sample, which are in `sample_`.
   kvnode::SampleBlockRef sample_;
   std::vector<ZoneRecord> missingFileZones_;
+  std::vector<ZoneRecord> missingRegions_;
+  std::vector<ZoneSettingsRecord> missingRegionSettings_;
+  std::vector<std::string> subInstruments_;  ///< Of `restored_.instrument.path`.
   /// While the zones have this edit generation, they are only a part of those in `restored_`.
   std::optional<int> incompleteAt_;
   bool loadedForStreaming_ = false;  ///< What the last load of the instrument was asked for.
+  std::atomic<bool> loadedRequest_{false};
 };

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <map>
+#include <set>
 
 #include "files/state/sampler_library_path.h"
 
@@ -74,21 +75,6 @@ float WithinOrUnset(float value, float low, float high) {
   return std::isfinite(value) && value >= 0 ? std::clamp(value, low, high) : -1;
 }
 
-void SetZoneSound(Zone& zone, const ZoneSettingsRecord& settings) {
-  zone.attackMs = WithinOrUnset(settings.attackMs, kShortestStageMs, kLongestAttackMs);
-  zone.decayMs = WithinOrUnset(settings.decayMs, kShortestStageMs, kLongestFallMs);
-  zone.sustain = WithinOrUnset(settings.sustain, 0, 1);
-  zone.releaseMs = WithinOrUnset(settings.releaseMs, kShortestStageMs, kLongestFallMs);
-  zone.reverse = settings.reverse;
-  zone.oneShot = settings.oneShot;
-  zone.filterType = std::clamp(settings.filterType, -1, kLastFilterType);
-  zone.cutoffHz = settings.cutoffHz > 0 ? WithinOrUnset(settings.cutoffHz, kLowestCutoffHz, kHighestCutoffHz) : -1;
-  zone.resonance = WithinOrUnset(settings.resonance, 0, 1);
-  zone.chokeGroup = settings.chokeGroup;
-  zone.offBy = settings.offBy;
-  zone.ownSoundSet = true;
-}
-
 /// Each record goes to the first zone that fits it and has none yet.
 void ApplyZoneSettings(std::vector<Zone>& zones, const std::vector<ZoneSettingsRecord>& records) {
   for (const ZoneSettingsRecord& record : records) {
@@ -122,6 +108,23 @@ void ArrangeInstrumentZones(Instrument& instrument, const std::vector<ZoneRecord
   }
 }
 
+/// The records of the regions that could not be loaded: the saved ones where the sound has them, else the file's.
+void KeepMissingRegions(RebuiltInstrument& result, const SamplerState& sampler, const std::vector<Zone>& missingZones) {
+  std::set<int> regions;
+  for (const Zone& zone : missingZones) {
+    if (!regions.insert(zone.regionIndex).second) continue;
+    const auto isOfRegion = [&](const ZoneRecord& record) { return record.regionIndex == zone.regionIndex; };
+    if (!sampler.instrumentZonesRule) {
+      result.missingRegions.push_back(RecordOf(zone));
+      continue;
+    }
+    std::ranges::copy_if(sampler.instrumentZones, std::back_inserter(result.missingRegions), isOfRegion);
+  }
+  for (const ZoneSettingsRecord& settings : sampler.zoneSettings)
+    if (settings.kind == FoundBy::Region && regions.contains(settings.index))
+      result.missingRegionSettings.push_back(settings);
+}
+
 void AddInstrumentFile(RebuiltInstrument& result, const SamplerState& sampler, SampleCache& cache,
                        InstrumentLoadOptions options) {
   options.subInstrument = std::max(sampler.instrument.libraryIndex, 0);
@@ -132,7 +135,9 @@ void AddInstrumentFile(RebuiltInstrument& result, const SamplerState& sampler, S
     return;
   }
   if (result.instrumentMissing) result.outcome = Error{loaded->warnings.front()};
+  KeepMissingRegions(result, sampler, loaded->missingZones);
   result.instrument = std::move(loaded->instrument);
+  result.subInstruments = std::move(loaded->subInstruments);
   if (sampler.instrumentZonesRule) ArrangeInstrumentZones(result.instrument, sampler.instrumentZones);
 }
 
@@ -170,6 +175,21 @@ void AddFileZone(RebuiltInstrument& result, const ZoneRecord& record, SampleCach
 
 }  // namespace
 
+void SetZoneSound(Zone& zone, const ZoneSettingsRecord& settings) {
+  zone.attackMs = WithinOrUnset(settings.attackMs, kShortestStageMs, kLongestAttackMs);
+  zone.decayMs = WithinOrUnset(settings.decayMs, kShortestStageMs, kLongestFallMs);
+  zone.sustain = WithinOrUnset(settings.sustain, 0, 1);
+  zone.releaseMs = WithinOrUnset(settings.releaseMs, kShortestStageMs, kLongestFallMs);
+  zone.reverse = settings.reverse;
+  zone.oneShot = settings.oneShot;
+  zone.filterType = std::clamp(settings.filterType, -1, kLastFilterType);
+  zone.cutoffHz = settings.cutoffHz > 0 ? WithinOrUnset(settings.cutoffHz, kLowestCutoffHz, kHighestCutoffHz) : -1;
+  zone.resonance = WithinOrUnset(settings.resonance, 0, 1);
+  zone.chokeGroup = settings.chokeGroup;
+  zone.offBy = settings.offBy;
+  zone.ownSoundSet = true;
+}
+
 void RecordZones(const std::vector<Zone>& zones, SamplerState& sampler) {
   const bool hasInstrument = !sampler.instrument.path.empty();
   const bool singleFile = hasInstrument && sampler.instrument.libraryFolder.empty();
@@ -191,6 +211,12 @@ void RecordZones(const std::vector<Zone>& zones, SamplerState& sampler) {
       record(sampler.fileZones, FoundBy::Name, -1);
     }
   }
+}
+
+std::vector<ZoneRecord> MissingRegionRecords(const std::vector<Zone>& missingZones) {
+  std::vector<ZoneRecord> records;
+  for (const Zone& zone : missingZones) records.push_back(RecordOf(zone));
+  return records;
 }
 
 bool NeedsFiles(const SamplerState& sampler) { return !sampler.instrument.path.empty() || !sampler.fileZones.empty(); }

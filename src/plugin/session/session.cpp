@@ -10,7 +10,8 @@ Session::Session(Ostralune& plugin)
                                         plugin.Audio().Conditions().samplesLoading)),
       matrix_(plugin.Params(), plugin.Engine().Inputs(), plugin.GetPerformance().Arps()),
       sampler_(plugin.Params(), plugin.Engine().Inputs().sampler, *jobs_),
-      samples_(plugin.Engine().Inputs(), *jobs_) {}
+      samples_(plugin.Engine().Inputs(), *jobs_),
+      shapes_(plugin) {}
 
 // The jobs use the other members, so they end first.
 Session::~Session() { jobs_.reset(); }
@@ -57,7 +58,9 @@ void Session::Apply(std::unique_ptr<SavedState> state, std::string_view undoLabe
   sampler_.Apply(std::move(state->sampler));
   plugin_.Audio().Fade().Request();
   plugin_.Idle().PreTouchWavetables();
+  plugin_.Tables().NotifyWtEditor(-1, true);
   plugin_.History().ResetUndoHistory(undoLabel);
+  plugin_.ShowReplacedSound();
 }
 
 Outcome Session::Restore(ByteSpan chunk) {

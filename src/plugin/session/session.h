@@ -4,6 +4,7 @@
 #include "plugin/session/job_runner.h"
 #include "plugin/session/matrix_store.h"
 #include "plugin/session/sampler_store.h"
+#include "plugin/session/shape_edits.h"
 #include "plugin/session/voice_samples.h"
 
 class Ostralune;
@@ -19,6 +20,7 @@ class Session {
   MatrixStore& Matrix() { return matrix_; }
   SamplerStore& Sampler() { return sampler_; }
   VoiceSamples& Samples() { return samples_; }
+  ShapeEdits& Shapes() { return shapes_; }
   JobRunner& Jobs() { return *jobs_; }
   SoundDetails Details() const;
   std::string PresetName() const;
@@ -52,6 +54,7 @@ class Session {
   MatrixStore matrix_;
   SamplerStore sampler_;
   VoiceSamples samples_;
+  ShapeEdits shapes_;
   std::array<LostWave, kSavedOscs> lostWaves_;
   mutable std::mutex detailsMutex_;
   SoundDetails details_;

@@ -3,12 +3,19 @@
 #include "files/tunings/scala_file.h"
 #include "files/tunings/tun_file.h"
 #include "platform/files.h"
+#include "plugin/editor_listener.h"
 #include "plugin/ostralune.h"
 
 namespace {
 
 constexpr std::uint64_t kLargestFileBytes = 4 << 20;
 constexpr int kKeySetStandard = 0;
+constexpr double kNoticeSeconds = 6;
+
+std::string Noticed(Ostralune& plugin, std::string notice) {
+  if (!notice.empty()) plugin.EditorView().ShowNotice(notice, kNoticeSeconds);
+  return notice;
+}
 
 void FollowWithKeySet(Ostralune& plugin, bool custom) {
   if (custom == (plugin.Params().GetInt(kKeySet) == kKeySetCustom)) return;
@@ -30,13 +37,13 @@ std::string LoadScalaFile(Ostralune& plugin, const std::string& path) {
   if (!file) return {};
   const Result<TuningState> tuning = ParseScala(AsText(*file));
   Install(plugin, tuning ? *tuning : TuningState());
-  return tuning ? ScalaLoadedNotice(*tuning) : tuning.GetError().message;
+  return Noticed(plugin, tuning ? ScalaLoadedNotice(*tuning) : tuning.GetError().message);
 }
 
 std::string ImportTunFile(Ostralune& plugin, const std::string& path) {
   const Result<Bytes> file = platform::ReadFile(path, kLargestFileBytes);
   const Result<TuningState> tuning = ParseTun(file ? AsText(*file) : "");
-  if (!tuning) return tuning.GetError().message;
+  if (!tuning) return Noticed(plugin, tuning.GetError().message);
   Install(plugin, *tuning);
   return {};
 }

@@ -5,7 +5,7 @@
 class Ostralune;
 
 // Main thread. Each makes a file the instance's tuning, chooses "Custom SCL" and records an undo step. The result is
-// the notice for the user, or empty. A file that cannot be read changes nothing.
+// the notice for the user, or empty; an open editor shows it. A file that cannot be read changes nothing.
 
 /// A rejected scale brings back equal temperament.
 std::string LoadScalaFile(Ostralune& plugin, const std::string& path);

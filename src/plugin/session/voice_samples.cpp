@@ -44,27 +44,33 @@ void VoiceSamples::Apply(SavedState& state) {
     SavedOscillator& saved = state.oscs[osc];
     const bool needsFiles = saved.samples.empty() && !saved.sampleFiles.empty();
     ApplyOsc(osc, std::move(saved.samples), saved.sampleFiles);
-    if (needsFiles) LoadOscSamples(osc, saved.sampleFiles);
+    // The sound's own "Root" stays.
+    if (needsFiles) LoadOscFiles(osc, saved.sampleFiles, false);
   }
   const std::string noiseFile = state.noise.left.empty() ? state.noise.path : "";
   ApplyNoise(std::move(state.noise));
   if (!noiseFile.empty()) LoadNoiseSample(noiseFile);
 }
 
-void VoiceSamples::LoadOscSamples(int osc, std::vector<std::string> files) {
+void VoiceSamples::LoadOscFiles(int osc, std::vector<std::string> files, bool takeRoot) {
   if (files.empty()) return ApplyOsc(osc, {}, {});
   files.resize(std::min<std::size_t>(files.size(), OscSampleSet::kMaxSamples));
-  jobs_.Start(TargetOf(osc), [this, osc, files](const JobRunner::Ticket& ticket) -> Outcome {
+  jobs_.Start(TargetOf(osc), [this, osc, files, takeRoot](const JobRunner::Ticket& ticket) -> Outcome {
     std::vector<SampleBuffer> samples;
+    int namedRoot = -1;
     for (const std::string& file : files) {
       if (ticket.IsStale()) return {};
       Result<DecodedAudio> audio = DecodeAudioFile(ResolveSavedPath(file));
       if (!audio) return audio.GetError();
       samples.push_back({std::move(audio->left), std::move(audio->right), audio->sampleRate});
       if (audio->tags.rootKey >= 0) samples.back().rootNote = audio->tags.rootKey;
+      if (samples.size() == 1) namedRoot = audio->tags.rootKey;
     }
     const auto set = MakeSet(std::move(samples), files);
-    ticket.Commit([&] { inputs_.oscSamples[osc].Publish(set); });
+    ticket.Commit([&] {
+      inputs_.oscSamples[osc].Publish(set);
+      if (takeRoot && namedRoot >= 0) namedRoots_[osc] = std::min(namedRoot, 127);
+    });
     return {};
   });
 }
@@ -82,6 +88,7 @@ void VoiceSamples::LoadNoiseSample(std::string file) {
 
 void VoiceSamples::ApplyOsc(int osc, std::vector<SampleBuffer> samples, std::vector<std::string> files) {
   jobs_.Cancel(TargetOf(osc));
+  namedRoots_[osc] = -1;
   const auto set = MakeSet(std::move(samples), files);
   const std::lock_guard lock(mutex_);
   inputs_.oscSamples[osc].Publish(set);

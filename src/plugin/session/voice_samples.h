@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <mutex>
 
 #include "engine/core/engine_inputs.h"
@@ -17,10 +18,15 @@ class VoiceSamples {
   void Apply(SavedState& state);
 
   // In the background; a failure changes nothing. No file takes the sample away at once.
-  void LoadOscSamples(int osc, std::vector<std::string> files);
+  /// The user's choice: a root that the first file names becomes the oscillator's "Root" (`TakeNamedRoot`).
+  void LoadOscSamples(int osc, std::vector<std::string> files) { LoadOscFiles(osc, std::move(files), true); }
   void LoadNoiseSample(std::string file);
 
+  /// Once, the root key that a loaded file gave the oscillator; -1 for none.
+  int TakeNamedRoot(int osc) { return namedRoots_[osc].exchange(-1); }
+
  private:
+  void LoadOscFiles(int osc, std::vector<std::string> files, bool takeRoot);
   void ApplyOsc(int osc, std::vector<SampleBuffer> samples, std::vector<std::string> files);
   void ApplyNoise(StoredSample noise);
 
@@ -31,4 +37,5 @@ class VoiceSamples {
   mutable std::mutex mutex_;
   std::array<std::vector<std::string>, kSavedOscs> awaitedOscFiles_;
   std::string awaitedNoiseFile_;
+  std::array<std::atomic<int>, kSavedOscs> namedRoots_{-1, -1, -1};
 };

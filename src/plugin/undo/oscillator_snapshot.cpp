@@ -11,6 +11,7 @@ OscillatorSnapshot::OscillatorSnapshot(Ostralune& plugin, int osc)
   editorTable_ = std::move(details.editorTables[osc]);
   furtherFrames_ = std::move(details.furtherFrames[osc]);
   firstFrame_ = details.oscFirstFrames[osc];
+  editorLive_ = plugin.Tables().IsEditorLive(osc);
 }
 
 void OscillatorSnapshot::Apply(Ostralune& plugin, int osc) const {
@@ -24,4 +25,6 @@ void OscillatorSnapshot::Apply(Ostralune& plugin, int osc) const {
     details.furtherFrames[osc] = furtherFrames_;
     details.oscFirstFrames[osc] = firstFrame_;
   });
+  plugin.Tables().SetEditorLive(osc, editorLive_);
+  plugin.Tables().NotifyWtEditor(osc, true);
 }

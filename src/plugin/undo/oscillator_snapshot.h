@@ -16,7 +16,7 @@ class OscillatorSnapshot {
  public:
   OscillatorSnapshot(Ostralune& plugin, int osc);
 
-  /// To any of the oscillators.
+  /// To any of the oscillators. An open wavetable editor keeps the table that the oscillator plays.
   void Apply(Ostralune& plugin, int osc) const;
 
  private:
@@ -26,4 +26,5 @@ class OscillatorSnapshot {
   std::string tableName_;
   std::vector<float> editorTable_, furtherFrames_;
   LfoTable firstFrame_{};
+  bool editorLive_ = false;  ///< The oscillator played the editor's table.
 };

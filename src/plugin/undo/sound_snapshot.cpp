@@ -29,6 +29,7 @@ void SoundSnapshot::Apply(Ostralune& plugin) const {
   ApplyZones(plugin.Engine().Inputs().sampler);
   plugin.GetHost().AllParamsChanged();
   plugin.GetHost().MarkProjectChanged();
+  plugin.ShowReplacedSound();
 }
 
 // Installing zones stops every sampler voice.

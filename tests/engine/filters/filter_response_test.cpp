@@ -133,6 +133,36 @@ TEST(FilterResponse, SerialFiltersNarrowABandThatParallelOnesLeaveOut) {
   EXPECT_LT(ResponseDb(parallel, 1000), -20);
 }
 
+TEST(FilterResponse, ParallelBranchesAddAtEqualPowerAndShareTheDrySignal) {
+  // Low-passes at the top pass 1 kHz untouched, so only the routing's sums are heard. With wet shares w_i and gate
+  // weights g_i (1 from a share of 0.1 up): sum(w_i) / sqrt(sum(g_i)) + sum(g_i (1 - w_i)) / sum(g_i).
+  const struct {
+    FilterRouting routing;
+    int filters;
+    double secondMix;
+    double gain;
+  } cases[] = {
+      {FilterRouting::Serial, 3, 1, 1},
+      {FilterRouting::Parallel, 1, 1, 1},
+      {FilterRouting::Parallel, 2, 1, std::sqrt(2.0)},
+      {FilterRouting::Parallel, 3, 1, std::sqrt(3.0)},
+      {FilterRouting::Split, 3, 1, std::sqrt(2.0)},
+      {FilterRouting::Parallel, 2, 0.5, 1.5 / std::sqrt(2.0) + 0.25},
+      {FilterRouting::Parallel, 2, 0.05, 1.05 / std::sqrt(1.5) + 0.475 / 1.5},
+  };
+  for (const auto& c : cases) {
+    const Signal response = Response({{kFilterRouting, Value(c.routing)},
+                                      {kFilterCutoff, 20000},
+                                      {kSampToF2, c.filters >= 2},
+                                      {kF2Cutoff, 20000},
+                                      {kF2Mix, c.secondMix},
+                                      {kSampToF3, c.filters >= 3},
+                                      {kF3Cutoff, 20000}});
+    EXPECT_NEAR(ResponseDb(response, 1000), Db(c.gain), 0.1)
+        << int(c.routing) << ' ' << c.filters << ' ' << c.secondMix;
+  }
+}
+
 TEST(VoiceFilters, NoModelBlowsUpUnderFullResonanceAndAFastSweep) {
   for (const double rate : {8000.0, 44100.0, 384000.0}) {
     EngineRig rig({{kFilterRes, 1},

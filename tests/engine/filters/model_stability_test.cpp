@@ -41,3 +41,37 @@ TEST(FilterModels, NoneRunsAwayAtFullResonanceUnderAudioRateSweeps) {
 
 }  // namespace
 }  // namespace kvnode
+
+namespace kvnode {
+namespace {
+
+// A drive that starts under a held tone must take the integrators from where they stand, not from rest.
+TEST(FilterModels, DriveThatStartsUnderASoundTakesItOnSmoothly) {
+  for (const FilterModel model : {FilterModel::Svf, FilterModel::Svf2x}) {
+    FilterShape shape = {.model = model, .sampleRate = 96000};
+    FilterCore core;
+    core.Prepare(shape.sampleRate, 1);
+    core.Configure(shape);
+    LaneSignal cutoff;
+    cutoff.SetSteady(1000.0f);
+    Float8 last = 0.0f, largestStep = 0.0f;
+    for (int chunk = 0; chunk < 40; ++chunk) {
+      if (chunk == 30) {
+        shape.drive.fill(0.075f);
+        core.Configure(shape);
+      }
+      SourceRun run;
+      for (int i = 0; i < kMaxVoiceChunk; ++i) run.left[i] = run.right[i] = 0.5f;
+      const FilterCoreRun runs[] = {{0, run.left.data(), run.right.data()}};
+      core.Process(runs, {cutoff, cutoff}, kMaxVoiceChunk, 1);
+      for (int i = 0; i < kMaxVoiceChunk; ++i) {
+        if (chunk >= 30) largestStep = Max(largestStep, Abs(run.left[i] - last));
+        last = run.left[i];
+      }
+    }
+    EXPECT_LT(largestStep[0], 0.005) << static_cast<int>(model);
+  }
+}
+
+}  // namespace
+}  // namespace kvnode

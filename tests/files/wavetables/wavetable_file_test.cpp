@@ -89,4 +89,25 @@ TEST(WavetableFile, WhatIsWrittenIsTaggedAndComesBackExactly) {
   EXPECT_FALSE(IsWavetableFile(folder / "sample.wav"));
 }
 
+TEST(WavetableFile, ATagCountsOnlyBeforeTheAudio) {
+  const test::TempFolder folder;
+  const auto riff = [](std::initializer_list<std::string_view> ids) {
+    std::string bytes("RIFF\x40\0\0\0WAVE", 12);
+    // An odd size is padded to an even one.
+    for (const std::string_view id : ids) bytes += std::string(id) + std::string("\x03\0\0\0abc\0", 8);
+    return bytes;
+  };
+  const struct {
+    std::string bytes;
+    bool tagged;
+  } cases[] = {{riff({"fmt ", "clm ", "data"}), true},
+               {riff({"fmt ", "data", "clm "}), false},
+               {riff({"fmt ", "LIST"}), false},
+               {"RIFX" + riff({"clm "}).substr(4), false},
+               {"RIFF", false}};
+  for (const auto& c : cases)
+    EXPECT_EQ(IsTaggedWavetableWav(folder.Write("case.wav", c.bytes)), c.tagged) << &c - cases;
+  EXPECT_FALSE(IsTaggedWavetableWav(folder / "missing.wav"));
+}
+
 }  // namespace

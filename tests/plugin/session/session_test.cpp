@@ -52,7 +52,10 @@ void FillModulation(Ostralune& plug) {
   kvnode::EngineInputs& inputs = plug.Engine().Inputs();
   inputs.routes.Assign(std::array{
       ModRoute{ModSourceFromIndex(1), ModDestFromIndex(1), 0.5f, true, 0.3f, true, 2, ModSourceFromIndex(2), -0.4f}});
-  inputs.envShapes[0].Set({.loopStart = 1, .loopEnd = 2, .loopOn = true});
+  MultiPointEnvData envelope{.loopStart = 1, .loopEnd = 2, .loopOn = true};
+  envelope.nodes[1].label = EnvStageLabel::A;
+  envelope.nodes[1].curve = -0.5f;
+  inputs.envShapes[0].Set(envelope);
   LfoUserShape shape;
   shape.steps.value[4] = 0.75f;
   shape.table = RenderStepSeq(shape.steps);
@@ -69,6 +72,7 @@ void FillModulation(Ostralune& plug) {
     BuildScalaNoteTable(drawn.tuning);
     drawn.lfoNodes[3] = {{0, -1}, {1, 1, 0.5f, kvlfo::SegmentType::Hold}};
     drawn.macroNames[1] = "Glöw";
+    drawn.samplerUnison[3] = {0.25f, -0.5f, 0.75f};
   });
 }
 
@@ -97,6 +101,8 @@ void FillAudio(Ostralune& plug) {
   zone.attackMs = 30;
   inputs.sampler.AddZone(zone);
   plug.Sound().Sampler().SetSlices({{0, 500}, {500, 30000}});
+  inputs.sampler.soloSections = 5;
+  inputs.sampler.mutedSections = 2;
 }
 
 void FillEverything(PluginRig& rig) {
@@ -229,6 +235,69 @@ TEST_F(SessionTest, AnEditedInstrumentComesBackAndSurvivesItsFilesBeingAway) {
   const SamplerState kept = second.Plug().Sound().Sampler().Capture();
   EXPECT_EQ(kept.instrumentZones.size(), 1u);
   EXPECT_EQ(kept.fileZones.size(), 1u);
+}
+
+TEST_F(SessionTest, TheRegionsOfMissingSamplesOutliveEditsOfTheOthers) {
+  const std::string sfz = library.Write(
+      "Three.sfz",
+      "<region> sample=a.wav hikey=40 <region> sample=b.wav lokey=41 hikey=80 <region> sample=a.wav lokey=81");
+  const std::string b = library / "b.wav";
+  WriteWave(library / "a.wav", 0.03f);
+  const auto zones = [](PluginRig& rig) {
+    AwaitLoads(rig);
+    return rig.Plug().Engine().Inputs().sampler.Snapshot()->zones;
+  };
+  const auto tuneFirstZone = [](PluginRig& rig, float cents) {
+    rig.Plug().Engine().Inputs().sampler.Edit([&](kvnode::Instrument& i) { i.zones[0].tuneCents = cents; });
+  };
+  const auto reopen = [&](const Bytes& saved) {
+    auto rig = std::make_unique<PluginRig>(kOffline);
+    EXPECT_TRUE(rig->Restore(saved));
+    return rig;
+  };
+
+  // Loaded while b.wav is away, edited and saved: the region of b.wav comes back with its file.
+  PluginRig fresh(kOffline);
+  fresh.Plug().Sound().Sampler().LoadInstrument(sfz);
+  ASSERT_EQ(zones(fresh).size(), 2u);
+  tuneFirstZone(fresh, 10);
+  const Bytes savedWithoutB = fresh.Save();
+  WriteWave(b, 0.05f);
+  const auto whole = reopen(savedWithoutB);
+  ASSERT_EQ(zones(*whole).size(), 3u);
+  EXPECT_EQ(zones(*whole)[0].tuneCents, 10);
+  EXPECT_EQ(zones(*whole)[1].lowKey, 41);
+
+  // Its own edits outlive an edit made while its file was away.
+  whole->Plug().Engine().Inputs().sampler.Edit([](kvnode::Instrument& i) { i.zones[1].tuneCents = 20; });
+  const Bytes edited = whole->Save();
+  std::filesystem::remove(platform::ToPath(b));
+  const auto partial = reopen(edited);
+  ASSERT_EQ(zones(*partial).size(), 2u);
+  tuneFirstZone(*partial, 30);
+  const Bytes editedWithoutB = partial->Save();
+  WriteWave(b, 0.05f);
+  const auto back = reopen(editedWithoutB);
+  ASSERT_EQ(zones(*back).size(), 3u);
+  EXPECT_EQ(zones(*back)[0].tuneCents, 30);
+  EXPECT_EQ(zones(*back)[1].tuneCents, 20);
+  EXPECT_EQ(zones(*back)[1].lowKey, 41);
+}
+
+TEST_F(SessionTest, AReloadReadsTheInstrumentAgainAsItIsNow) {
+  const std::string sfz = library.Write("Sampler Library/One.sfz", "<region> sample=a.wav");
+  WriteWave(library / "Sampler Library/a.wav", 0.03f);
+  PluginRig first(kOffline);
+  EXPECT_FALSE(first.Plug().Sound().Sampler().ReloadInstrument());
+  first.Plug().Sound().Sampler().LoadInstrument(sfz);
+  AwaitLoads(first);
+  PluginRig second(kOffline);
+  ASSERT_TRUE(second.Restore(first.Save()));
+  AwaitLoads(second);
+  library.Write("Sampler Library/One.sfz", "<region> sample=a.wav hikey=50 <region> sample=a.wav lokey=51");
+  ASSERT_TRUE(second.Plug().Sound().Sampler().ReloadInstrument());
+  AwaitLoads(second);
+  EXPECT_EQ(second.Plug().Engine().Inputs().sampler.Snapshot()->zones.size(), 2u);
 }
 
 TEST_F(SessionTest, SamplesMoveBetweenDiskAndMemoryAsStreamingAndGrainsAsk) {

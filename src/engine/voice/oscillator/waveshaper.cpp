@@ -37,7 +37,8 @@ void Waveshaper::Reset() {
 void Waveshaper::ClearLane(int lane) {
   samplesHeld_[lane] = 0;
   for (Channel& channel : channels_) {
-    channel.lastInput[lane] = channel.lastOutput[lane] = channel.olderOutput[lane] = channel.held[lane] = 0;
+    for (CurveMemory* memory : {&channel.curve, &channel.topCurve})
+      memory->lastInput[lane] = memory->lastOutput[lane] = memory->olderOutput[lane] = memory->held[lane] = 0;
     for (int stage = 0; stage < stages_; ++stage) {
       for (Float8& word : channel.up[stage].Memory()) word[lane] = 0;
       for (Float8& word : channel.down[stage].Memory()) word[lane] = 0;
@@ -49,14 +50,12 @@ void Waveshaper::ClearResamplers() {
   for (Channel& channel : channels_) {
     channel.up = {};
     channel.down = {};
+    channel.topCurve = channel.curve;
   }
 }
 
 void Waveshaper::SetOversampling(int factor) {
-  const int stages = factor == 8 ? 3 : factor == 4 ? 2 : factor == 2 ? 1 : 0;
-  if (stages == stages_) return;
-  stages_ = stages;
-  oversampled_.JumpTo(0);
+  wantedStages_ = factor == 8 ? 3 : factor == 4 ? 2 : factor == 2 ? 1 : 0;
 }
 
 void Waveshaper::Update(int type, float amount, float smoothing, bool atOnce) {
@@ -81,8 +80,14 @@ void Waveshaper::BeginChunk(const OscillatorRates& rates, int frames, bool group
   amountCoefficient_ = rates.For(1).slow;
   rateRatio_ = rates.rateRatio;
 
+  // A resampled sound that is heard fades out before its stages change, and in again through the new ones.
+  const bool silent = oversampled_.from == 0 && oversampled_.to == 0;
+  if (stages_ != wantedStages_ && (silent || snapsOversampling_)) stages_ = wantedStages_;
   const ShaperType type = type_.Current();
-  const float wanted = stages_ > 0 && groupOversamples && type != ShaperType::Crush && type != ShaperType::Fm ? 1 : 0;
+  const float wanted =
+      stages_ == wantedStages_ && stages_ > 0 && groupOversamples && type != ShaperType::Crush && type != ShaperType::Fm
+          ? 1
+          : 0;
   if (wanted > 0 && oversampled_.to == 0) ClearResamplers();
   oversampled_.MoveTo(MoveTowards(oversampled_.to, wanted, share));
   if (snapsOversampling_) oversampled_.JumpTo(wanted);
@@ -138,15 +143,22 @@ Waveshaper::Drive Waveshaper::NextDrive(Float8 amountMod, float progress) {
 }
 
 Float8 Waveshaper::ProcessSample(Channel& channel, const Drive& drive, Float8 x, Float8 oversampledShare) {
-  if (oversampled_.from == 0 && oversampled_.to == 0) return Shape(channel, drive, x);
-  if (IsOversampled(type_.Current())) return Lerp(x, Resample(channel, &drive, x), oversampledShare);
-  const Float8 shaped = Shape(channel, drive, x);
+  if (oversampled_.from == 0 && oversampled_.to == 0) return Shape(channel.curve, drive, x);
+  if (IsOversampled(type_.Current())) {
+    const Float8 top = Resample(channel, &drive, x);
+    if (All(oversampledShare >= 1.0f)) {
+      channel.curve.lastInput = x;
+      return top;
+    }
+    return Lerp(Shape(channel.curve, drive, x), top, oversampledShare);
+  }
+  const Float8 shaped = Shape(channel.curve, drive, x);
   return Lerp(shaped, Resample(channel, nullptr, shaped), oversampledShare);
 }
 
 /// Up through the remaining stages and down again, through the curve at the top if there is a drive.
 Float8 Waveshaper::Resample(Channel& channel, const Drive* drive, Float8 x, int stage) const {
-  if (stage >= std::min(stages_, kMostStages)) return drive ? Shape(channel, *drive, x) : x;
+  if (stage >= std::min(stages_, kMostStages)) return drive ? Shape(channel.topCurve, *drive, x) : x;
   Float8 first, second;
   channel.up[stage].Process(x, first, second);
   first = Resample(channel, drive, first, stage + 1);
@@ -154,7 +166,7 @@ Float8 Waveshaper::Resample(Channel& channel, const Drive* drive, Float8 x, int 
   return channel.down[stage].Process(first, second);
 }
 
-Float8 Waveshaper::Shape(Channel& channel, const Drive& drive, Float8 x) const {
+Float8 Waveshaper::Shape(CurveMemory& channel, const Drive& drive, Float8 x) const {
   Float8 y = x;
   switch (type_.Current()) {
     case ShaperType::Off: break;

@@ -14,7 +14,7 @@ class Waveshaper {
  public:
   void Reset();
   void ClearLane(int lane);
-  /// 2, 4 or 8; anything else counts as 1.
+  /// 2, 4 or 8; anything else counts as 1. Cheap to repeat; a change is faded.
   void SetOversampling(int factor);
 
   /// With `atOnce`, nothing glides or fades.
@@ -30,10 +30,15 @@ class Waveshaper {
  private:
   static constexpr int kMostStages = 3;
 
-  struct Channel {
+  /// What the curve remembers of its signal.
+  struct CurveMemory {
     Float8 lastInput{};
     Float8 lastOutput{}, olderOutput{};  // Of the curve itself, before the mix.
     Float8 held{};
+  };
+  struct Channel {
+    /// The curve at the oscillator's rate, and at the top of the resamplers: while one fades into the other, both run.
+    CurveMemory curve, topCurve;
     std::array<HalfBandUp<Float8>, kMostStages> up;
     std::array<HalfBandDown<Float8>, kMostStages> down;
   };
@@ -46,7 +51,7 @@ class Waveshaper {
 
   Drive NextDrive(Float8 amountMod, float progress);
   Float8 ProcessSample(Channel& channel, const Drive& drive, Float8 x, Float8 oversampledShare);
-  Float8 Shape(Channel& channel, const Drive& drive, Float8 x) const;
+  Float8 Shape(CurveMemory& memory, const Drive& drive, Float8 x) const;
   Float8 Resample(Channel& channel, const Drive* drive, Float8 x, int stage = 0) const;
   void ClearResamplers();
   void RecoverFromOverflow(FrameSpan span, SourceRun& run);
@@ -55,7 +60,7 @@ class Waveshaper {
   ShaperType knobType_ = ShaperType::Off;
   float setting_ = 0, amountCoefficient_ = 1, rateRatio_ = 1;
   Float8 amount_{}, samplesHeld_{};
-  int stages_ = 0;
+  int stages_ = 0, wantedStages_ = 0;
   ChunkRamp<float> oversampled_;
   bool snapsOversampling_ = true;
   std::array<Channel, 2> channels_;

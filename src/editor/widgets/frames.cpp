@@ -1,0 +1,164 @@
+#include "editor/widgets/frames.h"
+
+#include <algorithm>
+
+namespace editor {
+namespace {
+
+constexpr float kTitleSize = 9.5f;
+constexpr const char* kOffMark = "  \u00B7  OFF";
+
+/// The plate that a title sits on, cutting the frame line at `lineY`.
+ui::Rect TitlePlateAt(float left, float lineY, const std::string& text) {
+  const float width = ui::TextWidth(text, kTitleSize);
+  return {left + 12, lineY - 7, left + 12 + width + 10, lineY + 7};
+}
+
+}  // namespace
+
+// ---- Panel
+
+Panel::Panel(EditorContext& context, const ui::Rect& bounds, ui::Color background, ui::Color frame, float radius)
+    : Widget(context, bounds), background_(background), frameColor_(frame), radius_(radius) {}
+
+void Panel::SetTitle(std::string title, ui::Color color) {
+  title_ = std::move(title);
+  titleColor_ = color;
+  SetDirty();
+}
+
+void Panel::SetColors(ui::Color background, ui::Color frame) {
+  background_ = background;
+  frameColor_ = frame;
+  SetDirty();
+}
+
+ui::Rect Panel::TitlePlate() const {
+  const ui::Rect& b = Bounds();
+  if (radius_ <= 0.5f || title_.empty() || b.Width() <= 40 || b.Height() <= 12) return {};
+  const float d = frameWidth_ / 2 + 2;
+  return TitlePlateAt(b.left, b.top + d, IsOff() ? title_ + kOffMark : title_);
+}
+
+void Panel::Draw(ui::Canvas& canvas) const {
+  const ui::Rect& b = Bounds();
+  canvas.FillRoundRect(b, radius_, background_);
+  if (radius_ > 0.5f) {
+    canvas.FillRoundRect(b, radius_, frameColor_.WithAlpha(9));
+    if (b.Height() > 30) {
+      const ui::Rect sheen(b.left + 2, b.top + 2, b.right - 2, b.top + 2 + std::min(22.0f, 0.26f * b.Height()));
+      canvas.FillRoundRect(sheen, 0.8f * radius_,
+                           ui::Paint::Vertical(sheen, frameColor_.WithAlpha(18), frameColor_.WithAlpha(0)));
+    }
+  }
+  if (!framedByOverlay_) DrawFrame(canvas);
+}
+
+void Panel::DrawFrame(ui::Canvas& canvas) const {
+  const ui::Rect& b = Bounds();
+  if (radius_ <= 0.5f) {
+    canvas.StrokeRect(b, frameColor_, ui::Pen(1));
+    return;
+  }
+  const bool off = IsOff();
+  const ui::Color frame = off ? frameColor_.Faded(0.45f) : frameColor_;
+  const float d = frameWidth_ / 2 + 2;
+  canvas.StrokeRoundRect(b.Inset(d), radius_, frame, ui::Pen(frameWidth_));
+  const ui::Rect plate = TitlePlate();
+  if (plate.IsEmpty()) return;
+  canvas.FillRect(plate, background_.a >= 200 ? background_ : Pal(Col::Button8));
+  canvas.Text(off ? title_ + kOffMark : title_, {plate.left + 4, plate.top, plate.right, plate.bottom},
+              {.size = kTitleSize, .color = titleColor_.WithAlpha(off ? 140 : 235), .align = ui::Align::Left});
+}
+
+bool Panel::OnWheel(const ui::WheelEvent& event) {
+  if (!onWheel) return false;
+  onWheel(event.delta);
+  return true;
+}
+
+// ---- Frames drawn over the contents
+
+void PanelFrames::OnAttached() { Collect(); }
+
+void PanelFrames::OnDetached() {
+  for (const ui::ControlRef& ref : panels_)
+    if (auto* panel = static_cast<Panel*>(ref.Get())) panel->SetFramedByOverlay(false);
+  panels_.clear();
+}
+
+void PanelFrames::Tick() {
+  if (Parent() && Parent()->Children().size() != seenCount_) Collect();
+  // It covers its panels, wherever the layout puts them.
+  ui::Rect area;
+  for (const ui::ControlRef& ref : panels_)
+    if (const ui::Control* panel = ref.Get()) area = area.Union(panel->Bounds());
+  if (area != Bounds()) {
+    SetDirty();
+    SetBounds(area);
+    SetDirty();
+  }
+}
+
+void PanelFrames::Collect() {
+  OnDetached();
+  if (!Parent()) return;
+  for (const auto& child : Parent()->Children()) {
+    if (child.get() == this) break;
+    if (auto* panel = dynamic_cast<Panel*>(child.get())) {
+      panel->SetFramedByOverlay(true);
+      panels_.emplace_back(panel);
+    }
+  }
+  seenCount_ = Parent()->Children().size();
+}
+
+ui::Rect PanelFrames::DrawArea() const { return Bounds().Inset(-2); }
+
+void PanelFrames::Draw(ui::Canvas& canvas) const {
+  for (const ui::ControlRef& ref : panels_)
+    if (const auto* panel = static_cast<const Panel*>(ref.Get()); panel && !panel->IsHidden()) panel->DrawFrame(canvas);
+}
+
+// ---- Outlines
+
+GroupBox::GroupBox(EditorContext& context, const ui::Rect& bounds) : Decoration(context, bounds) {}
+
+void GroupBox::SetTitle(std::string title, ui::Color color) {
+  title_ = std::move(title);
+  titleColor_ = color;
+  SetDirty();
+}
+
+void GroupBox::Draw(ui::Canvas& canvas) const {
+  if (Bounds().Width() <= 0 || Bounds().Height() <= 0) return;
+  const ui::Color frame = frameSet_ ? frameColor_ : Pal(Col::Frame0);
+  ui::Rect r = Bounds().Inset(1.5f);
+  if (!title_.empty()) r.top += 7;
+  if (fillColor_.a > 0) canvas.FillRoundRect(r, 6, fillColor_);
+  const ui::Rect sheen(r.left, r.top, r.right, r.top + std::min(26.0f, 0.3f * r.Height()));
+  canvas.FillRoundRect(sheen, 6, ui::Paint::Vertical(sheen, frame.WithAlpha(24), frame.WithAlpha(0)));
+  canvas.StrokeRoundRect(r.Inset(-1.6f), 8, frame.WithAlpha(34), ui::Pen(2.4f));
+  canvas.StrokeRoundRect(r, 6, frame.WithAlpha(200), ui::Pen(1.3f));
+  if (title_.empty()) return;
+  const ui::Rect plate = TitlePlateAt(r.left, r.top, title_);
+  canvas.FillRect(plate, Pal(Col::Button8));
+  canvas.Text(title_, {plate.left + 4, plate.top, plate.right, plate.bottom},
+              {.size = kTitleSize, .color = titleColor_.WithAlpha(235), .align = ui::Align::Left});
+}
+
+void GroupFrame::Draw(ui::Canvas& canvas) const {
+  if (Bounds().Width() < 4 || Bounds().Height() < 4) return;
+  canvas.StrokeRoundRect(Bounds().Inset(0.5f), 6, ui::Argb(210, 236, 240, 250), ui::Pen(1.4f));
+}
+
+void PairFrame::Draw(ui::Canvas& canvas) const {
+  if (Bounds().Width() < 4 || Bounds().Height() < 4) return;
+  canvas.StrokeRoundRect(Bounds().Inset(0.5f), 6, Pal(Col::Frame5), ui::Pen(1));
+}
+
+void InsetFrame::Draw(ui::Canvas& canvas) const {
+  canvas.StrokeRoundRect(Bounds(), radius_, Pal(Col::Frame0), ui::Pen(0.7f));
+}
+
+}  // namespace editor

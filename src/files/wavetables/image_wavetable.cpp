@@ -1,0 +1,288 @@
+#include "files/wavetables/image_wavetable.h"
+
+#include <stb_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <numbers>
+#include <numeric>
+
+#include "base/text.h"
+#include "files/wavetables/svg_raster.h"
+#include "platform/files.h"
+
+namespace {
+
+constexpr std::int64_t kMostPixels = 33'554'432;
+constexpr int kSmallestSide = 2;
+constexpr std::uint64_t kLargestImageFile = 256 << 20, kLargestSvgFile = 32 << 20;
+/// The picture that a table is read from without `polar`.
+constexpr int kRowsWidth = 4096, kRowsHeight = 512;
+/// An SVG drawing is painted to fit this square.
+constexpr int kSvgRasterSide = 2048;
+constexpr int kMostPolarReads = 6;
+
+using Planes = std::vector<ImagePlane>;
+
+struct StbFree {
+  void operator()(stbi_uc* pixels) const { stbi_image_free(pixels); }
+};
+
+/// A decoded picture whose channels are made into planes one at a time, so that only one is held as floats.
+struct Picture {
+  Planes planes;  ///< Of a drawing.
+  std::unique_ptr<stbi_uc, StbFree> pixels;
+  int width = 0, height = 0, stride = 0, colours = 0;
+
+  int Channels() const { return pixels ? colours : static_cast<int>(planes.size()); }
+  /// Each colour times alpha.
+  ImagePlane Take(int channel) {
+    if (!pixels) return std::move(planes[channel]);
+    const std::size_t count = static_cast<std::size_t>(width) * height;
+    ImagePlane plane{width, height, std::vector<float>(count)};
+    for (std::size_t i = 0; i < count; ++i) {
+      const stbi_uc* pixel = pixels.get() + i * stride;
+      plane.pixels[i] = pixel[channel] / 255.0f * (pixel[colours] / 255.0f);
+    }
+    return plane;
+  }
+};
+
+Result<Picture> RasteriseSvgFile(std::string_view text, bool rgb) {
+  const Result<SvgDrawing> drawing = ParseSvg(text);
+  if (!drawing) return drawing.GetError();
+  const double scale = std::min(kSvgRasterSide / drawing->width, kSvgRasterSide / drawing->height);
+  const auto side = [&](float size) {
+    return static_cast<int>(std::clamp<double>(std::round(size * scale), kSmallestSide, kSvgRasterSide));
+  };
+  Result<RasterImage> raster = RasteriseSvg(*drawing, side(drawing->width), side(drawing->height));
+  if (!raster) return raster.GetError();
+  RasterImage& image = *raster;
+  const auto plane = [&](std::vector<float>& pixels) {
+    return ImagePlane{image.width, image.height, std::move(pixels)};
+  };
+  Picture picture;
+  if (rgb) {
+    for (std::vector<float>* channel : {&image.red, &image.green, &image.blue})
+      picture.planes.push_back(plane(*channel));
+  } else {
+    picture.planes.push_back(plane(image.alpha));
+  }
+  return picture;
+}
+
+/// The BMP decoder reads a file that is cut short as if it went on in black; an uncompressed one is measured first.
+bool IsCutShortBmp(ByteSpan bytes, int width, int height) {
+  ByteReader reader(bytes);
+  if (!reader.Accept("BM")) return false;
+  reader.Skip(8);
+  const std::uint32_t dataAt = reader.Read<std::uint32_t>();
+  reader.Skip(14);  // The header's size, the picture's size and its planes.
+  const std::uint16_t bitsPerPixel = reader.Read<std::uint16_t>();
+  const std::uint32_t compression = reader.Read<std::uint32_t>();
+  constexpr std::uint32_t kPlain = 0, kBitFields = 3;
+  if (!reader.Ok() || (compression != kPlain && compression != kBitFields)) return false;
+  const std::uint64_t rowBytes = (std::uint64_t{bitsPerPixel} * width + 31) / 32 * 4;
+  return bytes.size() < dataAt + rowBytes * height;
+}
+
+Result<Picture> DecodePicture(ByteSpan bytes, bool rgb) {
+  const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
+  const int length = static_cast<int>(std::min<std::size_t>(bytes.size(), INT32_MAX));
+  int width = 0, height = 0, channels = 0;
+  if (!stbi_info_from_memory(data, length, &width, &height, &channels))
+    return Error{"The image cannot be read: it is damaged or of a kind that is not supported."};
+  if (width < kSmallestSide || height < kSmallestSide) return Error{"The image is too small for a wavetable."};
+  if (std::int64_t{width} * height > kMostPixels) return Error{"The image has too many pixels for a wavetable."};
+  if (IsCutShortBmp(bytes, width, height)) return Error{"The image is cut short."};
+
+  const int wanted = rgb ? 4 : 2;
+  Picture picture;
+  picture.pixels.reset(stbi_load_from_memory(data, length, &width, &height, &channels, wanted));
+  if (!picture.pixels) return Error{"The image cannot be read: it is damaged."};
+  picture.width = width;
+  picture.height = height;
+  picture.stride = wanted;
+  picture.colours = wanted - 1;
+  return picture;
+}
+
+Result<Picture> LoadPicture(const std::string& path, bool rgb) {
+  if (path.empty()) return Error{"No image was given."};
+  const Result<Bytes> bytes = platform::ReadFile(path, kLargestImageFile);
+  if (!bytes) return bytes.GetError();
+  const std::string_view text = AsText(*bytes);
+  if (IsSvgFile(path, text.substr(0, 1024))) {
+    if (bytes->size() > kLargestSvgFile) return Error{"The SVG drawing is too large."};
+    return RasteriseSvgFile(text, rgb);
+  }
+  return DecodePicture(*bytes, rgb);
+}
+
+float ReadBetween(const ImagePlane& plane, double x, double y) {
+  x = std::clamp(x, 0.0, plane.width - 1.0);
+  y = std::clamp(y, 0.0, plane.height - 1.0);
+  const int x0 = std::min(static_cast<int>(x), plane.width - 2), y0 = std::min(static_cast<int>(y), plane.height - 2);
+  const double fx = x - x0, fy = y - y0;
+  const float* row = plane.pixels.data() + static_cast<std::size_t>(y0) * plane.width + x0;
+  const double top = row[0] + fx * (row[1] - row[0]);
+  const double bottom = row[plane.width] + fx * (row[plane.width + 1] - row[plane.width]);
+  return static_cast<float>(top + fy * (bottom - top));
+}
+
+/// One line of samples scaled from `from` to `to` values; `at(i)` reads source value i.
+template <class Read, class Write>
+void ResampleLine(int from, int to, Read at, Write put) {
+  const double scale = static_cast<double>(from) / to;
+  for (int o = 0; o < to; ++o) {
+    if (scale <= 1) {
+      const double x = std::clamp((o + 0.5) * scale - 0.5, 0.0, from - 1.0);
+      const int i = std::min(static_cast<int>(x), from - 1), j = std::min(i + 1, from - 1);
+      put(o, static_cast<float>(at(i) + (x - i) * (at(j) - at(i))));
+      continue;
+    }
+    const double begin = o * scale, end = (o + 1) * scale;
+    double sum = 0;
+    for (int i = static_cast<int>(begin); i < std::min(static_cast<double>(from), end); ++i) {
+      const double weight = std::min<double>(i + 1, end) - std::max<double>(i, begin);
+      sum += weight * at(i);
+    }
+    put(o, static_cast<float>(sum / scale));
+  }
+}
+
+Outcome FillTables(const std::string& path, bool rgb, bool polar, std::span<std::vector<float>* const> tables) {
+  Result<Picture> picture = LoadPicture(path, rgb);
+  if (!picture) return picture.GetError();
+  std::vector<std::vector<float>> filled;
+  for (int channel = 0; channel < picture->Channels(); ++channel)
+    filled.push_back(TableFromPlane(picture->Take(channel), polar));
+  for (std::size_t i = 0; i < tables.size(); ++i) *tables[i] = std::move(filled[i]);
+  return {};
+}
+
+/// Scales one axis; the other keeps its size.
+ImagePlane ResampleAcross(const ImagePlane& plane, int width) {
+  ImagePlane result{width, plane.height, std::vector<float>(static_cast<std::size_t>(width) * plane.height)};
+  for (int y = 0; y < plane.height; ++y) {
+    const float* source = plane.pixels.data() + static_cast<std::size_t>(y) * plane.width;
+    float* target = result.pixels.data() + static_cast<std::size_t>(y) * width;
+    ResampleLine(
+        plane.width, width, [&](int i) { return source[i]; }, [&](int o, float v) { target[o] = v; });
+  }
+  return result;
+}
+
+ImagePlane ResampleDown(const ImagePlane& plane, int height) {
+  const int width = plane.width;
+  ImagePlane result{width, height, std::vector<float>(static_cast<std::size_t>(width) * height)};
+  for (int x = 0; x < width; ++x)
+    ResampleLine(
+        plane.height, height, [&](int i) { return plane.pixels[static_cast<std::size_t>(i) * width + x]; },
+        [&](int o, float v) { result.pixels[static_cast<std::size_t>(o) * width + x] = v; });
+  return result;
+}
+
+}  // namespace
+
+// The axis whose scaling leaves the smaller picture goes first: a tall, thin picture is never first made wide.
+ImagePlane ResamplePlane(const ImagePlane& plane, int width, int height) {
+  if (std::int64_t{width} * plane.height > std::int64_t{plane.width} * height)
+    return ResampleAcross(ResampleDown(plane, height), width);
+  return ResampleDown(ResampleAcross(plane, width), height);
+}
+
+std::vector<float> TableFromPlane(const ImagePlane& source, bool polar) {
+  std::vector<float> table(kImageTableSamples);
+  if (!polar) {
+    const ImagePlane plane = ResamplePlane(source, kRowsWidth, kRowsHeight);
+    for (int frame = 0; frame < kImageTableFrames; ++frame) {
+      const double y = (1 - frame / (kImageTableFrames - 1.0)) * (plane.height - 1);
+      for (int j = 0; j < kImageTableFrameSize; ++j)
+        table[frame * kImageTableFrameSize + j] =
+            ReadBetween(plane, j / (kImageTableFrameSize - 1.0) * (plane.width - 1), y);
+    }
+  } else {
+    const double factor = std::min(
+        {static_cast<double>(kRowsHeight) / source.height, static_cast<double>(kRowsWidth) / source.width, 1.0});
+    const auto side = [&](int size) { return std::max(kSmallestSide, static_cast<int>(std::lround(size * factor))); };
+    const ImagePlane plane = factor < 1 ? ResamplePlane(source, side(source.width), side(source.height)) : source;
+    const double cx = (plane.width - 1) / 2.0, cy = (plane.height - 1) / 2.0;
+    const double largest = std::max(std::min(plane.width, plane.height) / 2.0 - 1, 1.0);
+    for (int frame = 0; frame < kImageTableFrames; ++frame) {
+      const double radius = (frame + 1.0) / kImageTableFrames * largest;
+      const int reads = std::clamp(static_cast<int>(std::ceil(2 * std::numbers::pi * radius / kImageTableFrameSize)), 1,
+                                   kMostPolarReads);
+      for (int j = 0; j < kImageTableFrameSize; ++j) {
+        double sum = 0;
+        for (int k = 0; k < reads; ++k) {
+          const double angle = 2 * std::numbers::pi * (j - 0.5 + (k + 0.5) / reads) / kImageTableFrameSize;
+          sum += ReadBetween(plane, cx + radius * std::cos(angle), cy - radius * std::sin(angle));
+        }
+        table[frame * kImageTableFrameSize + j] = static_cast<float>(sum / reads);
+      }
+    }
+  }
+  for (float& value : table) value = std::isfinite(value) ? std::clamp(value, 0.0f, 1.0f) : 0.0f;
+  return table;
+}
+
+Outcome ImportImageAsWavetable(const std::string& path, std::vector<float>& table, bool polar) {
+  std::vector<float>* const tables[] = {&table};
+  return FillTables(path, false, polar, tables);
+}
+
+Outcome ImportImageAsWavetableRgb(const std::string& path, std::vector<float>& red, std::vector<float>& green,
+                                  std::vector<float>& blue, bool polar) {
+  std::vector<float>* const tables[] = {&red, &green, &blue};
+  return FillTables(path, true, polar, tables);
+}
+
+Outcome ImportSvgPathAsWaveform(const std::string& path, std::span<float> out) {
+  if (path.empty() || out.empty()) return Error{"No drawing was given."};
+  const Result<Bytes> bytes = platform::ReadFile(path, kLargestSvgFile);
+  if (!bytes) return bytes.GetError();
+  const Result<SvgDrawing> drawing = ParseSvg(AsText(*bytes));
+  if (!drawing) return drawing.GetError();
+  std::vector<SvgPoint> points;
+  for (const auto& contour : drawing->firstPath) points.insert(points.end(), contour.begin(), contour.end());
+  if (points.size() < 2) return Error{"The SVG drawing has no path."};
+  const auto [left, right] = std::ranges::minmax(points, {}, &SvgPoint::x);
+  if (!(right.x > left.x)) return Error{"The SVG path has no width."};
+
+  // Each value is where the path first crosses its column, in drawing order. Columns that are filled are skipped, so
+  // that a path of many points costs no more than their number.
+  const std::size_t columns = out.size();
+  if (columns < 2) {
+    std::ranges::fill(out, 0.0f);
+    return {};
+  }
+  const double perColumn = (right.x - left.x) / (columns - 1.0);
+  std::vector<double> values(columns);
+  std::vector<std::size_t> nextOpen(columns + 1);
+  std::iota(nextOpen.begin(), nextOpen.end(), 0);
+  const auto open = [&](std::size_t i) {
+    while (nextOpen[i] != i) i = nextOpen[i] = nextOpen[nextOpen[i]];
+    return i;
+  };
+  std::size_t unfilled = columns;
+  for (std::size_t p = 0; p + 1 < points.size() && unfilled > 0; ++p) {
+    const SvgPoint a = points[p], b = points[p + 1];
+    const double low = (std::min(a.x, b.x) - left.x) / perColumn, high = (std::max(a.x, b.x) - left.x) / perColumn;
+    const auto first = static_cast<std::size_t>(std::clamp(std::ceil(low - 1e-9), 0.0, columns - 1.0));
+    const auto last = static_cast<std::size_t>(std::clamp(std::floor(high + 1e-9), 0.0, columns - 1.0));
+    for (std::size_t i = open(first); i <= last; i = open(i + 1)) {
+      const double x = left.x + i * perColumn;
+      const double t = a.x == b.x ? 0 : std::clamp((x - a.x) / (b.x - a.x), 0.0, 1.0);
+      values[i] = -(a.y + t * (b.y - a.y));
+      nextOpen[i] = i + 1;
+      --unfilled;
+    }
+  }
+  const auto [low, high] = std::ranges::minmax(values);
+  const double middle = (low + high) / 2, peak = (high - low) / 2;
+  for (std::size_t i = 0; i < out.size(); ++i)
+    out[i] = peak > 0 ? static_cast<float>((values[i] - middle) / peak) : 0.0f;
+  return {};
+}

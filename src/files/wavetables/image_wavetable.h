@@ -1,0 +1,36 @@
+#pragma once
+
+#include <span>
+#include <string>
+#include <vector>
+
+#include "base/result.h"
+
+/// 256 frames of 2048 samples, which an image fills.
+inline constexpr int kImageTableFrames = 256, kImageTableFrameSize = 2048;
+inline constexpr std::size_t kImageTableSamples = std::size_t{kImageTableFrames} * kImageTableFrameSize;
+
+/// A picture of one channel, 0..1, row by row from the top.
+struct ImagePlane {
+  int width = 0, height = 0;
+  std::vector<float> pixels;
+};
+
+/// Reads the brightness of an image into 256 frames: an SVG drawing's coverage, or any other picture's grey times its
+/// alpha. Without `polar`, each frame is a row (the bottom row is frame 0); with it, each frame is a circle around the
+/// centre, the smallest first. `table` gets 524,288 values of 0..1; it is left as it was on failure.
+Outcome ImportImageAsWavetable(const std::string& path, std::vector<float>& table, bool polar);
+/// The same for each colour channel times its alpha (an SVG drawing's colours painted over black).
+Outcome ImportImageAsWavetableRgb(const std::string& path, std::vector<float>& red, std::vector<float>& green,
+                                  std::vector<float>& blue, bool polar);
+
+// The steps, for tests.
+
+/// A plane scaled to another size: each pixel the mean of what it covers, or read between pixels when enlarging.
+ImagePlane ResamplePlane(const ImagePlane& plane, int width, int height);
+/// Reads a picture into the table as described above.
+std::vector<float> TableFromPlane(const ImagePlane& plane, bool polar);
+
+/// The first path of an SVG file as one cycle of `out.size()` values, read from left to right and scaled so that its
+/// peak is 1 (y upwards, centred between its highest and lowest point).
+Outcome ImportSvgPathAsWaveform(const std::string& path, std::span<float> out);

@@ -1,0 +1,286 @@
+#include "plugin/instruments/instrument_files.h"
+
+#include <cmath>
+#include <map>
+
+#include "base/number_text.h"
+#include "base/text.h"
+#include "files/audio/audio_file.h"
+#include "files/audio/sample_cache.h"
+#include "files/audio/wav_writer.h"
+#include "files/instruments/instrument_file.h"
+#include "files/library/user_data_folder.h"
+#include "files/state/sampler_preset.h"
+#include "files/wavetables/period_finder.h"
+#include "platform/files.h"
+#include "plugin/ostralune.h"
+
+namespace {
+
+constexpr std::string_view kAudioExtensions[] = {".wav", ".aif", ".aiff", ".aifc", ".flac", ".mp3"};
+constexpr std::string_view kMappedHeader = "// Mapped by Ostralune from the samples beside this file.";
+constexpr int kMiddleC = 60;
+constexpr int kMostMappedFiles = 4096;
+
+std::string StemOf(std::string_view path) { return platform::FromPath(platform::ToPath(path).stem()); }
+
+int NoteOfHz(double hz) { return std::clamp(static_cast<int>(std::lround(69 + 12 * std::log2(hz / 440))), 0, 127); }
+
+/// "C4" is 60; nothing unless the whole word is a note's name.
+std::optional<int> NoteOfName(std::string_view word) {
+  const std::string name = ToLower(word);
+  const std::size_t natural = name.empty() ? name.npos : std::string_view("c d ef g a b").find(name.front());
+  if (natural == name.npos || name.front() == ' ') return std::nullopt;
+  std::string_view rest = std::string_view(name).substr(1);
+  int accidental = 0;
+  if (rest.starts_with('#') || rest.starts_with('b')) {
+    accidental = rest.front() == '#' ? 1 : -1;
+    rest.remove_prefix(1);
+  }
+  const std::optional<int> octave = ParseInt(rest);
+  if (!octave || *octave < -1 || *octave > 9) return std::nullopt;
+  return std::clamp(12 * (*octave + 1) + static_cast<int>(natural) + accidental, 0, 127);
+}
+
+/// The root that a file's name gives, after its instrument's name: "Piano_C4", "Piano 60", "Keys-V127-60-C3". A key
+/// number counts before a note's name, whose octaves are not named alike everywhere; a velocity word ("V127") is passed
+/// over.
+struct NamedFile {
+  std::string instrument;
+  std::optional<int> root;
+};
+
+bool IsVelocityWord(std::string_view word) {
+  const std::string lower = ToLower(word);
+  for (const std::string_view prefix : {"vel", "v"})
+    if (lower.size() > prefix.size() && lower.starts_with(prefix) && ParseInt(lower.substr(prefix.size()))) return true;
+  return false;
+}
+
+NamedFile SplitName(std::string_view stem) {
+  std::vector<std::string_view> words;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i <= stem.size(); ++i)
+    if (i == stem.size() || stem[i] == ' ' || stem[i] == '_' || stem[i] == '-') {
+      if (i > start) words.push_back(stem.substr(start, i - start));
+      start = i + 1;
+    }
+  std::optional<int> number, note;
+  while (words.size() > 1) {
+    if (const std::optional<int> named = NoteOfName(words.back())) {
+      note = note.value_or(*named);
+    } else if (const std::optional<int> key = ParseInt(words.back()); key && *key >= 0 && *key <= 127) {
+      number = number.value_or(*key);
+    } else if (!IsVelocityWord(words.back())) {
+      break;
+    }
+    words.pop_back();
+  }
+  NamedFile named{.root = number ? number : note};
+  for (const std::string_view word : words)
+    named.instrument += (named.instrument.empty() ? "" : " ") + std::string(word);
+  return named;
+}
+
+/// Where the sample says it is rooted, else the pitch it plays, else middle C.
+int RootOf(const LoadedSample& sample) {
+  if (sample.tags.rootKey >= 0 && sample.tags.rootKey <= 127) return sample.tags.rootKey;
+  if (sample.block && sample.block->FrameCount() > 0) {
+    const std::span<const float> left = sample.block->Left();
+    PeriodFinder finder(left, sample.sampleRate);
+    if (const std::optional<double> period = finder.PeriodAround(left.size() / 2); period && *period > 0)
+      return NoteOfHz(sample.sampleRate / *period);
+  }
+  return kMiddleC;
+}
+
+/// Each root takes the keys up to half way to its neighbours; samples of one root share its keys in velocity layers.
+void SpreadOverKeys(std::vector<ZoneRecord>& zones) {
+  std::ranges::stable_sort(zones, {}, &ZoneRecord::rootKey);
+  std::vector<int> roots;
+  for (const ZoneRecord& zone : zones)
+    if (roots.empty() || roots.back() != zone.rootKey) roots.push_back(zone.rootKey);
+  for (std::size_t r = 0; r < roots.size(); ++r) {
+    const int low = r == 0 ? 0 : (roots[r - 1] + roots[r]) / 2 + 1;
+    const int high = r + 1 == roots.size() ? 127 : (roots[r] + roots[r + 1]) / 2;
+    const auto layer = std::ranges::equal_range(zones, roots[r], {}, &ZoneRecord::rootKey);
+    const auto layers = static_cast<float>(std::ranges::distance(layer));
+    int index = 0;
+    for (ZoneRecord& zone : layer) {
+      zone.lowKey = low;
+      zone.highKey = high;
+      zone.velLow = index / layers;
+      zone.velHigh = (index + 1) / layers;
+      ++index;
+    }
+  }
+}
+
+std::vector<std::string> AudioFilesIn(const std::string& folder) {
+  std::vector<std::string> paths;
+  for (const std::string_view extension : kAudioExtensions)
+    for (const platform::ListedFile& file : platform::ListFiles(folder, extension))
+      if (std::ranges::count(file.relativePath, '/') <= 1 && std::ssize(paths) < kMostMappedFiles)
+        paths.push_back(file.relativePath);
+  std::ranges::sort(paths);
+  return paths;
+}
+
+/// A file of ours is written again; another one is never replaced.
+std::string MappedSfzPath(const std::string& folder, const std::string& instrument) {
+  const std::string name = SafeFileName(instrument.empty() ? StemOf(folder) : instrument);
+  for (const std::string_view suffix : {"", " (mapped)", " (mapped 2)", " (mapped 3)"}) {
+    const std::string path = JoinPath(folder, name + std::string(suffix) + ".sfz");
+    if (platform::IsMissing(path)) return path;
+    const Result<Bytes> bytes = platform::ReadFile(path, 1 << 20);
+    if (bytes && AsText(*bytes).starts_with(kMappedHeader)) return path;
+  }
+  return {};
+}
+
+int UnitToMidi127(float x) { return x >= 1 ? 127 : std::clamp(static_cast<int>(std::lround(x * 127)) - 1, 0, 127); }
+
+/// The frames that a zone plays, read into memory.
+std::optional<DecodedAudio> PlayedAudio(const kvnode::Zone& zone) {
+  const std::int64_t frames = zone.FrameCount();
+  const std::int64_t start = std::clamp<std::int64_t>(zone.sampleStart, 0, frames);
+  const std::int64_t end = zone.sampleEnd > start ? std::min<std::int64_t>(zone.sampleEnd, frames) : frames;
+  if (end - start < 1) return std::nullopt;
+  DecodedAudio audio;
+  audio.sampleRate = zone.sampleRate > 0 ? zone.sampleRate : 44100;
+  const bool stereo = zone.streamSample ? zone.streamSample->ChannelCount() > 1 : zone.sample->IsStereo();
+  audio.left.resize(end - start);
+  if (stereo) audio.right.resize(end - start);
+  if (zone.streamSample) {
+    constexpr int kPiece = 1 << 16;
+    for (std::int64_t at = start; at < end; at += kPiece) {
+      const int count = static_cast<int>(std::min<std::int64_t>(kPiece, end - at));
+      if (zone.streamSample->ReadFrames(at, count, audio.left.data() + (at - start),
+                                        stereo ? audio.right.data() + (at - start) : nullptr) != count)
+        return std::nullopt;
+    }
+  } else {
+    std::ranges::copy(zone.sample->Left().subspan(start, end - start), audio.left.begin());
+    if (stereo) std::ranges::copy(zone.sample->Right().subspan(start, end - start), audio.right.begin());
+  }
+  if (zone.loopMode > 0 && zone.loopStart >= start && zone.loopEnd > zone.loopStart)
+    audio.tags.SetLoop(zone.loopStart - start, zone.loopEnd - start, zone.loopMode == 2, end - start);
+  audio.tags.rootKey = zone.rootKey;
+  return audio;
+}
+
+std::string RegionLine(const kvnode::Zone& zone, const std::string& sample) {
+  std::string line = "<region> sample=" + sample;
+  line += Format(" lokey=%d hikey=%d pitch_keycenter=%d", zone.lowKey, zone.highKey, zone.rootKey);
+  line += Format(" lovel=%d hivel=%d", std::clamp(static_cast<int>(std::lround(zone.velLow * 127)), 0, 127),
+                 UnitToMidi127(zone.velHigh));
+  if (zone.tuneCents != 0) line += Format(" tune=%d", static_cast<int>(std::lround(zone.tuneCents)));
+  if (zone.gain != 1) line += Format(" volume=%.2f", 20 * std::log10(std::max(zone.gain, 1e-6f)));
+  if (zone.pan != 0) line += Format(" pan=%.1f", zone.pan * 100);
+  if (zone.loopMode > 0)
+    line += zone.loopMode == 2 ? " loop_mode=loop_continuous loop_type=alternate" : " loop_mode=loop_continuous";
+  if (zone.loopMode == 0) line += " loop_mode=no_loop";
+  return line + "\n";
+}
+
+}  // namespace
+
+Outcome InstrumentFiles::SaveInstrumentAsPreset(const std::string& path) {
+  if (path.empty()) return Error{"No file was given."};
+  if (plugin_.Engine().Inputs().sampler.Snapshot()->zones.empty() && !plugin_.Orchestral().IsActive())
+    return Error{"The sampler holds nothing to save."};
+  return platform::WriteFileSafely(path, WriteSamplerPreset(plugin_.Sound().Sampler().Capture()));
+}
+
+bool InstrumentFiles::StartInstrumentLoad(const std::string& path) {
+  if (path.empty()) return false;
+  if (HasSamplerPresetExtension(path)) {
+    plugin_.Sound().Sampler().LoadPreset(path);
+  } else if (HasInstrumentExtension(path) || HasAudioExtension(path)) {
+    plugin_.Sound().Sampler().LoadInstrument(path);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+int InstrumentFiles::LoadFolder(const std::string& folder) {
+  if (const int sections = plugin_.Orchestral().LoadFolder(folder); sections > 0) return sections;
+  return AutoMapFolderToSfz(folder, true);
+}
+
+int InstrumentFiles::BuildMultisampleFromFiles(const std::vector<std::string>& paths) {
+  const std::shared_ptr<SampleCache> cache = SharedService<SampleCache>();
+  SamplerState sampler;
+  for (const std::string& path : paths) {
+    const Result<LoadedSample> sample = cache->Load(path);
+    if (!sample) continue;
+    ZoneRecord zone;
+    zone.name = path;
+    zone.rootKey = RootOf(*sample);
+    sampler.fileZones.push_back(std::move(zone));
+  }
+  if (sampler.fileZones.empty()) return 0;
+  SpreadOverKeys(sampler.fileZones);
+  const int count = static_cast<int>(sampler.fileZones.size());
+  plugin_.Sound().Sampler().Apply(std::move(sampler));
+  return count;
+}
+
+int InstrumentFiles::AutoMapFolderToSfz(const std::string& folder, bool load) {
+  const std::shared_ptr<SampleCache> cache = SharedService<SampleCache>();
+  std::map<std::string, std::vector<ZoneRecord>> instruments;
+  for (const std::string& relative : AudioFilesIn(folder)) {
+    const NamedFile named = SplitName(StemOf(relative));
+    ZoneRecord zone;
+    zone.name = relative;
+    if (named.root) {
+      zone.rootKey = *named.root;
+    } else if (const Result<LoadedSample> sample = cache->Load(JoinPath(folder, relative))) {
+      zone.rootKey = RootOf(*sample);
+    } else {
+      continue;
+    }
+    instruments[named.instrument].push_back(std::move(zone));
+  }
+  std::vector<std::string> written;
+  for (auto& [instrument, zones] : instruments) {
+    SpreadOverKeys(zones);
+    std::string text = std::string(kMappedHeader) + "\n";
+    for (const ZoneRecord& zone : zones) {
+      text += "<region> sample=" + zone.name;
+      text += Format(" lokey=%d hikey=%d pitch_keycenter=%d", zone.lowKey, zone.highKey, zone.rootKey);
+      text +=
+          Format(" lovel=%d hivel=%d\n", static_cast<int>(std::lround(zone.velLow * 127)), UnitToMidi127(zone.velHigh));
+    }
+    const std::string path = MappedSfzPath(folder, instrument);
+    if (!path.empty() && platform::WriteFileSafely(path, AsBytes(text))) written.push_back(path);
+  }
+  if (load && !written.empty()) StartInstrumentLoad(written.front());
+  return static_cast<int>(written.size());
+}
+
+std::string InstrumentFiles::ExportSfzKit(const std::string& path) {
+  if (path.empty()) return "Failed: no path";
+  const auto set = plugin_.Engine().Inputs().sampler.Snapshot();
+  std::vector<const kvnode::Zone*> zones;
+  for (const kvnode::Zone& zone : set->zones)
+    if ((zone.sample || zone.streamSample) && zone.FrameCount() > 0) zones.push_back(&zone);
+  if (zones.empty()) return "Empty: keyboard has no samples";
+
+  const std::string kitName = SafeFileName(StemOf(path) + " samples");
+  const std::string kitFolder = JoinPath(platform::FromPath(platform::ToPath(path).parent_path()), kitName);
+  if (!EnsureFolder(kitFolder)) return "Failed: could not write samples";
+  std::string text = "// Exported by Ostralune.\n";
+  for (std::size_t i = 0; i < zones.size(); ++i) {
+    const kvnode::Zone& zone = *zones[i];
+    const std::optional<DecodedAudio> audio = PlayedAudio(zone);
+    const std::string stem = zone.name.empty() ? "zone" : StemOf(zone.name);
+    const std::string file = SafeFileName(stem + Format("_%03d.wav", static_cast<int>(i + 1)));
+    if (!audio || !WriteWavFile(JoinPath(kitFolder, file), *audio, WavDepth::Int24))
+      return "Failed: could not write samples";
+    text += RegionLine(zone, kitName + "/" + file);
+  }
+  if (!platform::WriteFileSafely(path, AsBytes(text))) return "Failed: cannot write .sfz";
+  return "Saved kit (" + std::to_string(zones.size()) + " samples)";
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "base/result.h"
+
+class Ostralune;
+
+/// Instruments as the user makes them from files: sampler presets, multisamples, mapped folders and exported kits.
+/// Main thread.
+class InstrumentFiles {
+ public:
+  explicit InstrumentFiles(Ostralune& plugin) : plugin_(plugin) {}
+
+  /// Writes what the sampler holds as a sampler preset (.kvp). Fails for an empty sampler.
+  Outcome SaveInstrumentAsPreset(const std::string& path);
+  /// Loads a sampler preset, an instrument file or an audio file into the sampler in the background; false when no
+  /// load was started. A file that fails changes nothing.
+  bool StartInstrumentLoad(const std::string& path);
+  /// Scans a folder: an orchestral library is loaded as such, any other folder of samples is mapped to SFZ files and
+  /// the first of them is loaded. The number of instruments found.
+  int LoadFolder(const std::string& folder);
+
+  /// One zone for each audio file, rooted where the file says or at the pitch it plays, spread over the keyboard in
+  /// the background. The number of zones, 0 when no file could be read.
+  int BuildMultisampleFromFiles(const std::vector<std::string>& paths);
+  /// Writes an SFZ file beside the samples of the folder for each instrument among them (files named like
+  /// "Piano_C4.wav" or "Piano 60.wav" belong together), and with `load` loads the first. The number written.
+  int AutoMapFolderToSfz(const std::string& folder, bool load);
+  /// The zones' samples, each as far as it plays, in a folder beside the SFZ file that maps them. The result is the
+  /// status shown to the user.
+  std::string ExportSfzKit(const std::string& path);
+
+ private:
+  Ostralune& plugin_;
+};

@@ -1,0 +1,184 @@
+#include "plugin/sampler_edit/sample_editor.h"
+
+#include "plugin/ostralune.h"
+#include "plugin/sampler_edit/zone_audio.h"
+
+namespace {
+
+constexpr int kShortestCopy = 16;
+
+struct SampleClipboard {
+  std::mutex mutex;
+  EditedSample sample;
+};
+
+SampleClipboard& SharedClipboard() {
+  static SampleClipboard clipboard;
+  return clipboard;
+}
+
+/// What a new single zone keeps of the one it replaces.
+void CarrySettings(const kvnode::Zone& from, kvnode::Zone& to) {
+  to.lowKey = from.lowKey;
+  to.highKey = from.highKey;
+  to.rootKey = from.rootKey;
+  to.velLow = from.velLow;
+  to.velHigh = from.velHigh;
+  to.noExtend = from.noExtend;
+  to.tuneCents = from.tuneCents;
+  to.gain = from.gain;
+  to.pan = from.pan;
+  to.rrGroup = from.rrGroup;
+  CopyZoneSound(from, to);
+}
+
+}  // namespace
+
+std::shared_ptr<const void> SampleIdentity(const kvnode::Zone& zone) {
+  if (zone.IsStreamed()) return zone.streamSample;
+  return zone.sample;
+}
+
+bool SampleEditor::HasSampleData() {
+  const auto set = plugin_.Engine().Inputs().sampler.Snapshot();
+  return set->zones.size() == 1 && set->zones[0].FrameCount() > 0;
+}
+
+bool SampleEditor::CanEdit() { return HasSampleData() && !plugin_.Audio().Conditions().samplesLoading; }
+
+void SampleEditor::StartSampleEdit(SampleEditKind kind, double a, double b) {
+  const ParamValues& values = plugin_.Params();
+  Job job{{kind, a, b}, {values.Get(kSampStart), values.Get(kSampEnd)}, 0};
+  {
+    const std::lock_guard lock(mutex_);
+    const auto set = plugin_.Engine().Inputs().sampler.Snapshot();
+    if (set->zones.size() <= 1 && (set->zones.empty() ? nullptr : SampleIdentity(set->zones[0])) != known_) {
+      known_ = set->zones.empty() ? nullptr : SampleIdentity(set->zones[0]);
+      history_.Clear();
+      ++generation_;
+    }
+    job.generation = generation_;
+  }
+  // One after the other, so that each edits the result of the one before.
+  plugin_.Sound().Jobs().Start(
+      LoadTarget::SampleEdit,
+      [this, job](const JobRunner::Ticket&) {
+        Run(job);
+        return Outcome();
+      },
+      JobOrder::Queues);
+}
+
+std::optional<EditedSample> SampleEditor::CurrentSample() {
+  const auto set = plugin_.Engine().Inputs().sampler.Snapshot();
+  if (set->zones.size() > 1) return std::nullopt;
+  const std::shared_ptr<const void> identity = set->zones.empty() ? nullptr : SampleIdentity(set->zones[0]);
+  if (identity != known_) {
+    known_ = identity;
+    history_.Clear();
+    ++generation_;
+  }
+  if (set->zones.empty()) return EditedSample();
+  return WholeSampleOf(set->zones[0]);
+}
+
+void SampleEditor::Run(const Job& job) {
+  const std::lock_guard lock(mutex_);
+  std::optional<EditedSample> current = CurrentSample();
+  if (!current || job.generation != generation_) return;
+  const SampleEditKind kind = job.request.kind;
+  EditedSample result;
+  std::optional<SampleMarkers> markers;
+  if (kind == SampleEditKind::Undo || kind == SampleEditKind::Redo) {
+    std::optional<SampleEditSnapshot> popped =
+        history_.Step(kind == SampleEditKind::Undo, std::move(*current), job.markers);
+    if (!popped) return;
+    if (MovesMarkers(popped->kind)) markers = popped->markers;
+    result = std::move(popped->sample);
+  } else {
+    std::optional<SampleEditResult> edited = EditSample(*current, job.request, job.markers, Clipboard());
+    if (!edited) return;
+    history_.Record({std::move(*current), job.markers, kind});
+    result = std::move(edited->sample);
+    markers = edited->markers;
+  }
+  Install(result);
+  if (markers) {
+    pendingMarkers_ = markers;
+    markersPending_ = true;
+  }
+}
+
+void SampleEditor::Install(const EditedSample& sample) {
+  const auto block = std::make_shared<const kvnode::SampleBlock>(sample.left, sample.right);
+  const int root = plugin_.Params().GetInt(kSampRoot);
+  bool installed = false;
+  plugin_.Engine().Inputs().sampler.Edit([&](kvnode::Instrument& instrument) {
+    if (instrument.zones.size() > 1) return;
+    if ((instrument.zones.empty() ? nullptr : SampleIdentity(instrument.zones[0])) != known_) return;
+    kvnode::Zone zone;
+    zone.sample = block;
+    zone.sampleRate = sample.sampleRate;
+    zone.rootKey = root;
+    if (!instrument.zones.empty()) CarrySettings(instrument.zones[0], zone);
+    instrument.zones.clear();
+    installed = instrument.AddZone(std::move(zone)) >= 0;
+  });
+  if (!installed) return;
+  known_ = block;
+  // Pieces keep their places through an edit that keeps the length.
+  SamplerStore::OwnSample own = plugin_.Sound().Sampler().Own();
+  if (!own.sample || own.sample->FrameCount() != block->FrameCount()) own.slices.clear();
+  plugin_.Sound().Sampler().AdoptSample(block, sample.sampleRate, std::move(own.slices));
+}
+
+int SampleEditor::CopySampleRange(double a, double b) {
+  const auto set = plugin_.Engine().Inputs().sampler.Snapshot();
+  if (set->zones.size() != 1) return 0;
+  const std::optional<EditedSample> sample = WholeSampleOf(set->zones[0]);
+  if (!sample || sample->Frames() < 2 || !std::isfinite(a) || !std::isfinite(b)) return 0;
+  const auto n = static_cast<double>(sample->Frames());
+  const std::int64_t s = RoundFrames(n * std::clamp(std::min(a, b), 0.0, 1.0));
+  const std::int64_t e = RoundFrames(n * std::clamp(std::max(a, b), 0.0, 1.0));
+  if (e - s < kShortestCopy || static_cast<double>(e - s) > sample->sampleRate * kLongestCopySeconds) return 0;
+  SampleClipboard& clipboard = SharedClipboard();
+  const std::lock_guard lock(clipboard.mutex);
+  clipboard.sample = FramesOf(*sample, s, e);
+  return static_cast<int>(e - s);
+}
+
+bool SampleEditor::CanUndoSampleEdit() {
+  const std::lock_guard lock(mutex_);
+  return history_.CanUndo();
+}
+
+bool SampleEditor::CanRedoSampleEdit() {
+  const std::lock_guard lock(mutex_);
+  return history_.CanRedo();
+}
+
+bool SampleEditor::HasSampleClipboard() {
+  SampleClipboard& clipboard = SharedClipboard();
+  const std::lock_guard lock(clipboard.mutex);
+  return !clipboard.sample.left.empty();
+}
+
+EditedSample SampleEditor::Clipboard() {
+  SampleClipboard& clipboard = SharedClipboard();
+  const std::lock_guard lock(clipboard.mutex);
+  return clipboard.sample;
+}
+
+void SampleEditor::ApplyPendingMarkers() {
+  if (!markersPending_) return;
+  std::optional<SampleMarkers> markers;
+  {
+    const std::lock_guard lock(mutex_);
+    markers = std::exchange(pendingMarkers_, std::nullopt);
+    markersPending_ = false;
+  }
+  if (!markers) return;
+  const auto quiet = plugin_.History().Suppress();
+  plugin_.EditParam(kSampStart, markers->start, ParamSource::Delegate);
+  plugin_.EditParam(kSampEnd, markers->end, ParamSource::Delegate);
+}

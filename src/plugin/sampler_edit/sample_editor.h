@@ -1,0 +1,65 @@
+#pragma once
+
+#include <memory>
+#include <mutex>
+#include <optional>
+
+#include "base/relaxed.h"
+#include "plugin/sampler_edit/sample_edit_history.h"
+
+class Ostralune;
+namespace kvnode {
+struct Zone;
+}
+
+/// The destructive edits of the sampler's single sample, with their undo and redo. Each edit runs in the background,
+/// after those asked for before it, and installs its result as the sampler's only zone.
+class SampleEditor {
+ public:
+  static constexpr double kLongestCopySeconds = 120;
+
+  explicit SampleEditor(Ostralune& plugin) : plugin_(plugin) {}
+
+  // Main thread.
+  /// The sampler plays one sample that can be edited.
+  bool HasSampleData();
+  /// Edits are offered: a single sample, and no load under way.
+  bool CanEdit();
+  /// Takes the markers now; the edit follows in the background. Undo and redo are kinds of edit.
+  void StartSampleEdit(SampleEditKind kind, double a, double b);
+  /// Copies the frames between the markers `a` and `b` to the clipboard that all instances share; returns their
+  /// number, or 0 when the range is under 16 frames or over two minutes.
+  int CopySampleRange(double a, double b);
+  bool CanUndoSampleEdit();
+  bool CanRedoSampleEdit();
+  static bool HasSampleClipboard();
+  /// At every idle tick: moves the markers where the last edit put them.
+  void ApplyPendingMarkers();
+
+  /// Any thread. The process-wide clipboard.
+  static EditedSample Clipboard();
+
+ private:
+  struct Job {
+    SampleEditRequest request;
+    SampleMarkers markers;
+    int generation = 0;
+  };
+
+  void Run(const Job& job);
+  /// With `mutex_` held. The sample as the sampler plays it now; a change that is not ours starts the history again.
+  std::optional<EditedSample> CurrentSample();
+  void Install(const EditedSample& sample);
+
+  Ostralune& plugin_;
+  std::mutex mutex_;  // Everything below.
+  SampleEditHistory history_;
+  /// The sample that the history belongs to, as the sampler holds it; kept alive so that it cannot be mistaken.
+  std::shared_ptr<const void> known_;
+  int generation_ = 0;
+  std::optional<SampleMarkers> pendingMarkers_;
+  Relaxed<bool> markersPending_;
+};
+
+/// The sample that a single zone plays, as it identifies itself; null for none.
+std::shared_ptr<const void> SampleIdentity(const kvnode::Zone& zone);

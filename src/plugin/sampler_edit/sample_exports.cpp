@@ -1,0 +1,127 @@
+#include "plugin/sampler_edit/sample_exports.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "files/audio/wav_writer.h"
+#include "files/library/preference_keys.h"
+#include "files/library/user_data_folder.h"
+#include "files/wavetables/audio_conversion.h"
+#include "model/params/param_families.h"
+#include "plugin/ostralune.h"
+#include "plugin/sampler_edit/zone_audio.h"
+
+namespace {
+
+constexpr std::string_view kPadsFolder = "Pads";
+
+std::optional<DecodedAudio> PlayedAudio(const kvnode::Zone& zone) {
+  const std::optional<EditedSample> whole = WholeSampleOf(zone);
+  if (!whole) return std::nullopt;
+  const std::int64_t end = zone.sampleEnd > 0 ? zone.sampleEnd : whole->Frames();
+  const EditedSample played = FramesOf(*whole, std::max(zone.sampleStart, 0), end);
+  if (played.Frames() < 1) return std::nullopt;
+  return DecodedAudio{played.left, played.right, played.sampleRate, {}};
+}
+
+std::optional<WavDepth> DepthOf(int bits) {
+  switch (bits) {
+    case 16: return WavDepth::Int16;
+    case 24: return WavDepth::Int24;
+    case 32: return WavDepth::Float32;
+    default: return std::nullopt;
+  }
+}
+
+bool IsSingleKeyPiece(const kvnode::Zone& zone) {
+  return zone.lowKey == zone.highKey && zone.sampleStart >= 0 && zone.sampleEnd > zone.sampleStart + 1;
+}
+
+}  // namespace
+
+std::string SampleExports::LoadedSourceStem() {
+  const std::string path = plugin_.Sound().Sampler().SourcePath();
+  return path.empty() ? "" : platform::FromPath(platform::ToPath(path).stem());
+}
+
+int SampleExports::ExportChops(const std::string& folder) {
+  if (folder.empty()) return 0;
+  std::vector<kvnode::Zone> pieces;
+  for (const kvnode::Zone& zone : plugin_.Engine().Inputs().sampler.Snapshot()->zones)
+    if (IsSingleKeyPiece(zone)) pieces.push_back(zone);
+  std::ranges::stable_sort(pieces, {}, &kvnode::Zone::lowKey);
+  const std::string source = LoadedSourceStem();
+  const std::string stem = source.empty() ? "Chop" : SafeFileName(source);
+  int written = 0;
+  for (const kvnode::Zone& zone : pieces) {
+    const std::optional<DecodedAudio> audio = PlayedAudio(zone);
+    char number[16];
+    std::snprintf(number, sizeof number, "_%03d.wav", written + 1);
+    if (!audio || !WriteWavFile(JoinPath(folder, stem + number), *audio, WavDepth::Int24)) continue;
+    ++written;
+  }
+  return written;
+}
+
+bool SampleExports::WriteZoneSampleWav(int zone, const std::string& path, int bits) {
+  const std::optional<WavDepth> depth = DepthOf(bits);
+  const auto set = plugin_.Engine().Inputs().sampler.Snapshot();
+  if (!depth || path.empty() || zone < 0 || zone >= std::ssize(set->zones)) return false;
+  const std::optional<DecodedAudio> audio = PlayedAudio(set->zones[zone]);
+  return audio && WriteWavFile(path, *audio, *depth);
+}
+
+std::string SampleExports::PadFileName(const std::string& padName) {
+  const std::string source = LoadedSourceStem();
+  return SafeFileName(source.empty() ? padName : source + " - " + padName) + ".wav";
+}
+
+std::string SampleExports::GetPadExportFolder() { return ExportsFolder(kPadsFolder); }
+
+std::string SampleExports::WritePadWav(int zone, const std::string& padName) {
+  const std::string folder = GetPadExportFolder();
+  if (folder.empty()) return "";
+  const std::string path = JoinPath(folder, PadFileName(padName));
+  return WriteZoneSampleWav(zone, path, kPadBits) ? path : "";
+}
+
+std::string SampleExports::ExportPadWavetables(int zone, const std::string& padName) {
+  const auto set = plugin_.Engine().Inputs().sampler.Snapshot();
+  const std::string library = SharedService<Preferences>()->Get(preference::kWavetables);
+  if (zone < 0 || zone >= std::ssize(set->zones) || library.empty()) return "";
+  const std::optional<DecodedAudio> audio = PlayedAudio(set->zones[zone]);
+  if (!audio) return "";
+  const Result<WavetableFrames> frames = ConvertAudioToWavetable(*audio, WavetableConversion::Wavetable);
+  const std::string folder = JoinPath(library, kPadsFolder);
+  if (!frames || !EnsureFolder(folder)) return "";
+  const std::string path = JoinPath(folder, PadFileName(padName));
+  if (!WriteWavetableWav(path, *frames)) return "";
+  plugin_.Wavetables().RebuildEntries();
+  return path;
+}
+
+bool SampleExports::SendPadToMiniSampler(int zone, const std::string& padName) {
+  const std::string path = WritePadWav(zone, padName);
+  if (path.empty()) return false;
+  plugin_.Sound().Samples().LoadNoiseSample(path);
+  return true;
+}
+
+bool SampleExports::SendPadToOscillator(int zone, int osc, bool asWavetable, const std::string& padName) {
+  if (osc < 0 || osc >= static_cast<int>(kOscIds.wave.size())) return false;
+  if (!asWavetable) {
+    const std::string path = WritePadWav(zone, padName);
+    if (path.empty()) return false;
+    plugin_.Sound().Samples().LoadOscSamples(osc, {path});
+    return true;
+  }
+  const std::string path = ExportPadWavetables(zone, padName);
+  if (path.empty()) return false;
+  const std::string library = SharedService<Preferences>()->Get(preference::kWavetables);
+  std::string key = platform::FromPath(platform::ToPath(path).lexically_relative(platform::ToPath(library)));
+  std::ranges::replace(key, '\\', '/');
+  const int index = plugin_.Wavetables().FindByKey(key);
+  if (index < 0) return false;
+  plugin_.EditParam(kOscIds.wave[osc], index, ParamSource::Delegate);
+  return true;
+}

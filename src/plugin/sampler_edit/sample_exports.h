@@ -1,0 +1,39 @@
+#pragma once
+
+#include <string>
+
+class Ostralune;
+
+/// Writes the sampler's zones and pieces as files, and hands a pad's sound to the oscillators and the noise
+/// generator. Every file goes through a ".tmp" file that is then renamed; names taken from files are made safe, so
+/// they never steer where a file goes.
+class SampleExports {
+ public:
+  static constexpr int kPadBits = 24;
+
+  explicit SampleExports(Ostralune& plugin) : plugin_(plugin) {}
+
+  // Main thread, or a worker.
+  /// Every piece that sits alone on one key, by key, as "<source>_001.wav" and on. The number written.
+  int ExportChops(const std::string& folder);
+  /// What zone n plays of its sample, at 16, 24 or 32 (float) bits.
+  bool WriteZoneSampleWav(int zone, const std::string& path, int bits);
+  /// "Exports/Pads" in the user data folder, made when missing; empty without that folder.
+  std::string GetPadExportFolder();
+  /// The zone's sound as a wavetable in the library's "Pads" folder; the path written, or empty.
+  std::string ExportPadWavetables(int zone, const std::string& padName);
+  /// The zone's sound as the noise generator's sample.
+  bool SendPadToMiniSampler(int zone, const std::string& padName);
+  /// The zone's sound as the oscillator's wavetable, or as its sample.
+  bool SendPadToOscillator(int zone, int osc, bool asWavetable, const std::string& padName);
+  /// The file name, without its extension, of the loaded instrument or sample; empty when none.
+  std::string LoadedSourceStem();
+
+ private:
+  /// "<source> - <pad>.wav", made safe.
+  std::string PadFileName(const std::string& padName);
+  /// That file in the pad folder, written; empty on failure.
+  std::string WritePadWav(int zone, const std::string& padName);
+
+  Ostralune& plugin_;
+};

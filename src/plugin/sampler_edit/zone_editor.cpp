@@ -1,0 +1,146 @@
+#include "plugin/sampler_edit/zone_editor.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "model/sampler/zone_match.h"
+#include "plugin/ostralune.h"
+#include "plugin/session/saved_zones.h"
+
+namespace {
+
+constexpr int kMostGroups = 1048576;
+constexpr double kMostTuneCents = 4800, kMostGain = 8;
+constexpr double kStep = 1.0 / 127;
+
+double Finite(double x, double otherwise = 0) { return std::isfinite(x) ? x : otherwise; }
+
+}  // namespace
+
+int UnitToMidi127(double x) {
+  if (x >= 1) return 127;
+  return std::clamp(static_cast<int>(std::round(Finite(x) * 127)) - 1, 0, 127);
+}
+
+void ZoneEditor::Change(int zone, const std::function<void(kvnode::Zone&)>& change) {
+  if (zone < 0) return;
+  plugin_.Engine().Inputs().sampler.Edit([&](kvnode::Instrument& instrument) {
+    if (zone < std::ssize(instrument.zones)) change(instrument.zones[zone]);
+  });
+}
+
+void ZoneEditor::SetZoneKeyRange(int zone, int a, int b) {
+  a = std::clamp(a, 0, 127), b = std::clamp(b, 0, 127);
+  Change(zone, [&](kvnode::Zone& z) {
+    z.lowKey = std::min(a, b);
+    z.highKey = std::max(a, b);
+  });
+}
+
+void ZoneEditor::SetZoneVelocityRange(int zone, double a, double b) {
+  a = std::clamp(Finite(a), 0.0, 1.0), b = std::clamp(Finite(b, 1), 0.0, 1.0);
+  double low = std::round(std::min(a, b) * 127) / 127;
+  const double top = std::round(std::max(a, b) * 127);
+  double high = std::min(1.0, (top + 1) / 127);
+  // Below 127 the top stays exclusive, just short of 1.
+  if (top < 127 && high >= 1) high = std::nextafter(1.0f, 0.0f);
+  if (low >= high) high = std::min(low + kStep, 1.0);
+  low = std::min(low, high);
+  Change(zone, [&](kvnode::Zone& z) {
+    z.velLow = static_cast<float>(low);
+    z.velHigh = static_cast<float>(high);
+  });
+}
+
+void ZoneEditor::SetZoneRoot(int zone, int key) {
+  Change(zone, [&](kvnode::Zone& z) { z.rootKey = std::clamp(key, 0, 127); });
+}
+
+void ZoneEditor::SetZoneRoundRobin(int zone, int group) {
+  Change(zone, [&](kvnode::Zone& z) { z.rrGroup = std::clamp(group, 0, kMostGroups); });
+}
+
+void ZoneEditor::SetZoneTune(int zone, double cents) {
+  Change(zone, [&](kvnode::Zone& z) {
+    z.tuneCents = static_cast<float>(std::clamp(Finite(cents), -kMostTuneCents, kMostTuneCents));
+  });
+}
+
+void ZoneEditor::SetZoneGain(int zone, double gain) {
+  Change(zone, [&](kvnode::Zone& z) { z.gain = static_cast<float>(std::clamp(Finite(gain, 1), 0.0, kMostGain)); });
+}
+
+void ZoneEditor::SetZonePan(int zone, double pan) {
+  Change(zone, [&](kvnode::Zone& z) { z.pan = static_cast<float>(std::clamp(Finite(pan), -1.0, 1.0)); });
+}
+
+void ZoneEditor::SetZoneNoExtend(int zone, bool on) {
+  Change(zone, [&](kvnode::Zone& z) { z.noExtend = on; });
+}
+
+void ZoneEditor::SetZoneName(int zone, std::string name) {
+  Change(zone, [&](kvnode::Zone& z) { z.name = std::move(name); });
+}
+
+void ZoneEditor::SetZoneSound(int zone, const ZoneSettingsRecord& sound) {
+  Change(zone, [&](kvnode::Zone& z) { ::SetZoneSound(z, sound); });
+}
+
+bool ZoneEditor::EraseSamplerZone(int zone) {
+  bool erased = false;
+  if (zone < 0) return false;
+  plugin_.Engine().Inputs().sampler.Edit([&](kvnode::Instrument& instrument) {
+    if (zone >= std::ssize(instrument.zones)) return;
+    instrument.zones.erase(instrument.zones.begin() + zone);
+    erased = true;
+  });
+  return erased;
+}
+
+bool ZoneEditor::TryCopyZones(std::vector<kvnode::Zone>& zones) {
+  zones = plugin_.Engine().Inputs().sampler.Published()->zones;
+  return true;
+}
+
+bool ZoneEditor::ZoneMatchesNow(int zone) {
+  const auto set = plugin_.Engine().Inputs().sampler.Published();
+  if (zone < 0 || zone >= std::ssize(set->zones)) return false;
+  kvnode::SamplerContent& content = plugin_.Engine().Inputs().sampler;
+  const int section = plugin_.Params().GetInt(kSampSection);
+  const kvnode::ZoneChoice choice{
+      .section = section,
+      .articulations = kvnode::PickArticulationMask(set->zones, section, plugin_.Params().GetInt(kSampArticul), true),
+      .seating = {content.soloSections, content.mutedSections}};
+  return kvnode::ZoneMatches(set->zones[zone], choice);
+}
+
+int ZoneEditor::FindZoneForNote(int note, int velocity) {
+  if (IsBusy()) return -1;
+  const float unit = static_cast<float>(std::clamp(velocity, 1, 127)) / 127;
+  const auto set = plugin_.Engine().Inputs().sampler.Published();
+  int best = -1;
+  for (int i = 0; i < std::ssize(set->zones); ++i) {
+    const kvnode::Zone& zone = set->zones[i];
+    if (!zone.HoldsKey(note) || !zone.HoldsVelocity(unit) || zone.FrameCount() < 1) continue;
+    const auto span = [&](int index) { return set->zones[index].highKey - set->zones[index].lowKey; };
+    if (best < 0 || zone.highKey - zone.lowKey < span(best)) best = i;
+  }
+  return best;
+}
+
+bool ZoneEditor::IsBusy() { return plugin_.Audio().Conditions().samplesLoading; }
+
+bool ZoneEditor::ReadStreamOverview(int zone, std::vector<float>& minimum, std::vector<float>& maximum,
+                                    std::int64_t& length, std::int64_t& first, std::int64_t& last) {
+  kvnode::SamplerContent& content = plugin_.Engine().Inputs().sampler;
+  const auto set = content.Published();
+  if (zone < 0 || zone >= std::ssize(set->zones) || !set->zones[zone].IsStreamed()) return false;
+  const std::optional<kvnode::SampleOutline> outline = content.Overview().Read();
+  if (!outline || outline->sample != set->zones[zone].streamSample) return false;
+  minimum = outline->minimum;
+  maximum = outline->maximum;
+  first = outline->first;
+  last = outline->end;
+  length = outline->sample->FrameCount();
+  return true;
+}

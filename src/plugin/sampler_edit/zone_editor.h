@@ -1,0 +1,53 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "files/state/sampler_state.h"
+#include "model/sampler/zone.h"
+
+class Ostralune;
+
+/// The user's changes of single zones, by index. An index that is not there changes nothing; no setter adds or
+/// removes a zone but `EraseSamplerZone`.
+class ZoneEditor {
+ public:
+  explicit ZoneEditor(Ostralune& plugin) : plugin_(plugin) {}
+
+  // Main thread.
+  void SetZoneKeyRange(int zone, int a, int b);
+  /// 0..1, on steps of 1/127; the top is exclusive unless it is 1, and the range is never empty.
+  void SetZoneVelocityRange(int zone, double a, double b);
+  void SetZoneRoot(int zone, int key);
+  void SetZoneRoundRobin(int zone, int group);
+  void SetZoneTune(int zone, double cents);
+  void SetZoneGain(int zone, double gain);
+  void SetZonePan(int zone, double pan);
+  void SetZoneNoExtend(int zone, bool on);
+  void SetZoneName(int zone, std::string name);
+  /// The zone's own envelope, filter and choke group (the fields of `sound` beyond those are not read).
+  void SetZoneSound(int zone, const ZoneSettingsRecord& sound);
+  bool EraseSamplerZone(int zone);
+
+  /// Any thread but the audio thread.
+  bool TryCopyZones(std::vector<kvnode::Zone>& zones);
+  /// Whether the zone may play now, with the section and articulation chosen.
+  bool ZoneMatchesNow(int zone);
+  /// The zone with the narrowest keys that plays this note and velocity (1..127); -1 for none.
+  int FindZoneForNote(int note, int velocity);
+  /// A load or edit is under way: what the zones are now may change at any moment.
+  bool IsBusy();
+  /// The outline of a streamed zone's sample, once it is worked out; false until then, and for other zones.
+  bool ReadStreamOverview(int zone, std::vector<float>& minimum, std::vector<float>& maximum, std::int64_t& length,
+                          std::int64_t& first, std::int64_t& last);
+
+ private:
+  /// Runs `change` on zone n, if there is one.
+  void Change(int zone, const std::function<void(kvnode::Zone&)>& change);
+
+  Ostralune& plugin_;
+};
+
+/// An exclusive velocity top of 0..1 as the highest MIDI velocity that it lets through.
+int UnitToMidi127(double x);

@@ -1,0 +1,183 @@
+#include "plugin/session/preset_actions.h"
+
+#include <ctime>
+
+#include "base/product.h"
+#include "files/library/user_data_folder.h"
+#include "files/presets/preset_file.h"
+#include "platform/files.h"
+#include "plugin/editor_listener.h"
+#include "plugin/ostralune.h"
+
+namespace {
+
+constexpr int kReferenceA432 = 1;
+constexpr char kLegacyLoadLabel[] = "Preset Load";
+
+std::string StemOf(const std::string& path) { return platform::FromPath(platform::ToPath(path).stem()); }
+
+/// Now, as the metadata's dates are written.
+std::string Timestamp() {
+  const std::time_t now = std::time(nullptr);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", std::gmtime(&now));
+  return text;
+}
+
+}  // namespace
+
+PresetActions::PresetActions(Ostralune& plugin) : plugin_(plugin), preview_(plugin.Audio().Midi()) {}
+
+PresetActions::~PresetActions() = default;
+
+PresetIndex& PresetActions::Index() {
+  if (!index_) {
+    index_ = std::make_unique<PresetIndex>(
+        plugin_.UserPreferences().Stored().GetLibraryFolderPath(preference::kPresets), GetUserDataFolder());
+    index_->Rescan();
+  }
+  return *index_;
+}
+
+Outcome PresetActions::Load(const std::string& path) {
+  Outcome loaded = LoadFile(path);
+  const std::lock_guard lock(mutex_);
+  if (!loaded) {
+    RememberFailure(path);
+    return loaded;
+  }
+  failedPaths_.erase(path);
+  currentPath_ = path;
+  return loaded;
+}
+
+Outcome PresetActions::LoadFile(const std::string& path) {
+  Result<PresetContents> contents = ReadPresetFile(path);
+  if (!contents) return Error{kCorruptPresetMessage};
+  Result<std::unique_ptr<SavedState>> state = ReadSavedState(contents->chunk);
+  if (!state) return Error{kCorruptPresetMessage};
+  if (contents->form == PresetForm::Sealed) (*state)->details.meta = std::move(contents->meta);
+  (*state)->details.presetName = StemOf(path);
+  ApplyKeepingChoices(std::move(*state),
+                      contents->form == PresetForm::Legacy ? kLegacyLoadLabel : "Preset: " + StemOf(path));
+  return {};
+}
+
+void PresetActions::ApplyKeepingChoices(std::unique_ptr<SavedState> state, const std::string& label) {
+  Plugin& plugin = plugin_;
+  const bool keepA432 = plugin_.Links().UserChoseA432() && !state->matrix.drawn.tuning.notes.customTuningActive;
+  state->params[kMidiOut] = plugin.Params().Get(kMidiOut);
+  const UseCount::Use presetLoad = plugin_.Links().BeginPresetLoad();
+  plugin_.Sound().Apply(std::move(state), label);
+  if (keepA432 && plugin.Params().GetInt(kRefFreq) != kReferenceA432) {
+    {
+      const UseCount::Use partOfTheLoad = plugin_.History().Suppress();
+      plugin.SetParamAndNotify(kRefFreq, kReferenceA432);
+    }
+    plugin_.History().ResetUndoHistory(label);
+  }
+  plugin.GetHost().AllParamsChanged();
+  plugin.GetHost().MarkProjectChanged();
+  plugin.EditorView().ReloadDocuments();
+  plugin.EditorView().RefreshAllControls();
+  plugin.EditorView().ShowPresetName(plugin_.Sound().PresetName());
+}
+
+Result<std::string> PresetActions::Save(std::string_view bank, std::string_view name, const PresetMeta& meta) {
+  const std::string path = Index().PathFor(bank, name);
+  if (path.empty()) return Error{"There is no presets folder."};
+  if (!EnsureFolder(platform::FromPath(platform::ToPath(path).parent_path())))
+    return Error{"The presets folder cannot be made."};
+  Outcome saved = SaveTo(path, meta);
+  if (!saved) return saved.GetError();
+  return path;
+}
+
+Outcome PresetActions::SaveTo(const std::string& path, const PresetMeta& meta) {
+  if (path.empty()) return Error{"There is no file name."};
+  std::unique_ptr<SavedState> state = plugin_.Sound().Capture();
+  SoundDetails& details = state->details;
+  details.presetName = StemOf(path);
+  details.meta = meta;
+  details.meta.modified = Timestamp();
+  if (details.meta.created.empty()) details.meta.created = details.meta.modified;
+  if (details.meta.engine.empty()) details.meta.engine = std::string(product::kName) + " " + product::kVersion;
+  const Result<Bytes> file = SealPreset(WriteSavedState(*state), details.meta);
+  if (!file) return file.GetError();
+  if (Outcome written = platform::WriteFileSafely(path, *file); !written) return written;
+
+  plugin_.Sound().EditDetails([&](SoundDetails& current) {
+    current.presetName = details.presetName;
+    current.meta = details.meta;
+  });
+  {
+    const std::lock_guard lock(mutex_);
+    currentPath_ = path;
+    failedPaths_.erase(path);
+  }
+  if (index_) index_->Refresh(path);
+  plugin_.EditorView().ShowPresetName(details.presetName);
+  return {};
+}
+
+bool PresetActions::RequestFileAction(FileAction action, std::string path, std::string name) {
+  if (action == FileAction::None || (action != FileAction::Init && path.empty())) return false;
+  if (!plugin_.Audio().Conditions().pendingLoadJobs.InUse()) return static_cast<bool>(Apply(action, path, name));
+  const std::lock_guard lock(mutex_);
+  pendingAction_ = action;
+  pendingPath_ = std::move(path);
+  pendingName_ = std::move(name);
+  return true;
+}
+
+void PresetActions::Tick() {
+  const bool loading = plugin_.Audio().Conditions().pendingLoadJobs.InUse();
+  std::unique_lock lock(mutex_);
+  const FileAction action = loading ? FileAction::None : std::exchange(pendingAction_, FileAction::None);
+  std::string path, name;
+  if (action != FileAction::None) path = std::move(pendingPath_), name = std::move(pendingName_);
+  const bool waiting = pendingAction_ != FileAction::None;
+  lock.unlock();
+  if (action != FileAction::None) static_cast<void>(Apply(action, path, name));
+  preview_.Tick(waiting || plugin_.Audio().Conditions().pendingLoadJobs.InUse());
+}
+
+Outcome PresetActions::Apply(FileAction action, const std::string& path, const std::string& name) {
+  if (action == FileAction::Init) {
+    ApplyKeepingChoices(std::make_unique<SavedState>(), "Init");
+    const std::lock_guard lock(mutex_);
+    currentPath_.clear();
+    return {};
+  }
+  Outcome loaded = Load(path);
+  if (loaded && !name.empty()) {
+    plugin_.Sound().EditDetails([&](SoundDetails& details) { details.presetName = name; });
+    plugin_.EditorView().ShowPresetName(name);
+  }
+  return loaded;
+}
+
+FileAction PresetActions::PendingAction(std::string* path) const {
+  const std::lock_guard lock(mutex_);
+  if (path) *path = pendingPath_;
+  return pendingAction_;
+}
+
+void PresetActions::ForgetPath() {
+  const std::lock_guard lock(mutex_);
+  currentPath_.clear();
+}
+
+std::string PresetActions::CurrentPath() const {
+  const std::lock_guard lock(mutex_);
+  return currentPath_;
+}
+
+bool PresetActions::HasFailed(std::string_view path) const {
+  const std::lock_guard lock(mutex_);
+  return failedPaths_.contains(path);
+}
+
+void PresetActions::RememberFailure(const std::string& path) {
+  if (!path.empty() && failedPaths_.size() < kMostFailedPaths) failedPaths_.insert(path);
+}

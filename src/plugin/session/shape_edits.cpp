@@ -1,0 +1,117 @@
+#include "plugin/session/shape_edits.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "model/params/param_families.h"
+#include "model/params/param_info.h"
+#include "model/shapes/lfo_shape.h"
+#include "plugin/editor_listener.h"
+#include "plugin/ostralune.h"
+
+namespace {
+
+bool IsLfo(int lfo) { return lfo >= 0 && lfo < kvnode::kNumLfos; }
+
+}  // namespace
+
+std::array<ParamId, kLfoShapeFileValues> LfoParamSet(int lfo) {
+  const LfoParamIds& ids = kLfoIds;
+  const auto l = static_cast<std::size_t>(std::clamp(lfo, 0, kvnode::kNumLfos - 1));
+  return {ids.rate[l],   ids.depth[l],  ids.shape[l], ids.sync[l], ids.polarity[l], ids.retrig[l], ids.phase[l],
+          ids.smooth[l], ids.fadeIn[l], ids.delay[l], ids.mode[l], ids.width[l],    ids.stereo[l], ids.transport[l]};
+}
+
+void ShapeEdits::PublishUserShape(int lfo, std::span<const float> values) {
+  if (!IsLfo(lfo)) return;
+  StoreTable(lfo, values);
+  Edited(true);
+}
+
+void ShapeEdits::PublishShapeSlot(int slot, std::span<const float> values) {
+  if (slot >= kSavedOscs) return PublishUserShape(slot - kSavedOscs, values);
+  if (slot < 0) return;
+  plugin_.Sound().EditDetails([&](SoundDetails& details) {
+    LfoTable& frame = details.oscFirstFrames[slot];
+    frame.fill(0);
+    std::copy_n(values.begin(), std::min<std::size_t>(values.size(), kLfoTableSize), frame.begin());
+  });
+  Edited(true);
+}
+
+void ShapeEdits::SetLfoShapeNodes(int lfo, std::span<const kvlfo::Node> nodes) {
+  if (!IsLfo(lfo)) return;
+  const std::size_t kept = nodes.size() < 2 ? 0 : std::min<std::size_t>(nodes.size(), kvlfo::kMaxNodes);
+  plugin_.Sound().Matrix().EditDrawn(
+      [&](DrawnSources& drawn) { drawn.lfoNodes[lfo].assign(nodes.begin(), nodes.begin() + kept); });
+  Edited(true);
+}
+
+std::vector<kvlfo::Node> ShapeEdits::LfoShapeNodes(int lfo) const {
+  return IsLfo(lfo) ? plugin_.Sound().Matrix().Drawn().lfoNodes[lfo] : std::vector<kvlfo::Node>();
+}
+
+void ShapeEdits::SetLfoStepSeq(int lfo, const kvnode::StepSeq& steps) {
+  if (!IsLfo(lfo)) return;
+  StoreSteps(lfo, steps, true);
+  Edited(true);
+}
+
+void ShapeEdits::SetCurveRow(int curve, std::span<const CurvePoint> points) {
+  if (curve < 0 || curve >= kNumRemapCurves || points.size() < 2) return;
+  plugin_.Sound().Matrix().EditDrawn([&](DrawnSources& drawn) { drawn.remapCurves[curve].Set(points); });
+  Edited(true);
+}
+
+Outcome ShapeEdits::ReadLfoShapeFile(int lfo, const std::string& path) {
+  if (!IsLfo(lfo) || path.empty()) return Error{"No LFO shape file was given."};
+  const Result<LfoShapeFile> file = ::ReadLfoShapeFile(path);
+  if (!file) return file.GetError();
+  ApplySettings(lfo, file->values);
+  if (file->table) StoreTable(lfo, *file->table);
+  // A stepped LFO plays the table drawn from its steps.
+  const bool stepped = LfoShapeFromMenu(plugin_.Params().GetInt(kLfoIds.shape[lfo])) == LfoShape::StepSequence;
+  StoreSteps(lfo, file->steps, stepped);
+  Edited(false);
+  return {};
+}
+
+Outcome ShapeEdits::WriteLfoShapeFile(int lfo, const std::string& path) const {
+  if (!IsLfo(lfo)) return Error{"There is no such LFO."};
+  LfoShapeFile file;
+  file.lfoIndex = lfo;
+  for (const ParamId id : LfoParamSet(lfo)) file.values.push_back(plugin_.Params().Get(id));
+  const LfoUserShape shape = plugin_.Engine().Inputs().lfoShapes[lfo].Get();
+  file.table = shape.table;
+  file.steps = shape.steps;
+  return ::WriteLfoShapeFile(path, file);
+}
+
+void ShapeEdits::StoreTable(int lfo, std::span<const float> values) {
+  LfoUserShape shape = plugin_.Engine().Inputs().lfoShapes[lfo].Get();
+  shape.table.fill(0);
+  const auto count = std::min<std::size_t>(values.size(), kLfoTableSize);
+  std::transform(values.begin(), values.begin() + count, shape.table.begin(),
+                 [](float v) { return std::isfinite(v) ? v : 0.0f; });
+  plugin_.Engine().Inputs().lfoShapes[lfo].Set(shape);
+  plugin_.Sound().Matrix().EditDrawn([&](DrawnSources& drawn) { drawn.lfoNodes[lfo].clear(); });
+}
+
+void ShapeEdits::StoreSteps(int lfo, const kvnode::StepSeq& steps, bool drawTable) {
+  LfoUserShape shape = plugin_.Engine().Inputs().lfoShapes[lfo].Get();
+  shape.steps = SanitizeStepSeq(steps);
+  if (drawTable) shape.table = RenderStepSeq(shape.steps);
+  plugin_.Engine().Inputs().lfoShapes[lfo].Set(shape);
+}
+
+// Settings that the file leaves out take their defaults.
+void ShapeEdits::ApplySettings(int lfo, const std::vector<double>& values) {
+  const auto ids = LfoParamSet(lfo);
+  for (std::size_t i = 0; i < ids.size(); ++i)
+    plugin_.EditParam(ids[i], i < values.size() ? values[i] : GetParamInfo(ids[i]).defaultValue, ParamSource::Delegate);
+}
+
+void ShapeEdits::Edited(bool merge) {
+  plugin_.History().PushMatrixUndoStep(merge);
+  plugin_.EditorView().ShapesChanged();
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <array>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "base/result.h"
+#include "files/presets/lfo_shape_file.h"
+#include "model/params/param_ids.h"
+#include "model/shapes/lfo_nodes.h"
+#include "model/shapes/monotone_spline.h"
+
+class Ostralune;
+
+/// The editor's edits of what is drawn: the tables, breakpoints and step sequences of the eight LFOs, the shape slots
+/// and the remap curves, and LFO shape files. Each edit reaches the audio thread whole, and records an undo step
+/// (merged with the edits just before it). Main thread. An LFO or curve out of range changes nothing.
+class ShapeEdits {
+ public:
+  explicit ShapeEdits(Ostralune& plugin) : plugin_(plugin) {}
+
+  /// Up to 512 values (the rest are 0) become the LFO's table, in place of its breakpoints.
+  void PublishUserShape(int lfo, std::span<const float> values);
+  /// The same by the number of a shape slot: 0..2 are the first frames of the oscillators' drawn slots, which the wave
+  /// displays show, and 3..10 the tables of LFO 1..8. Other slots are ignored.
+  void PublishShapeSlot(int slot, std::span<const float> values);
+  /// Keeps the first 128 breakpoints; fewer than two clear them. Set them after the table that is drawn from them.
+  void SetLfoShapeNodes(int lfo, std::span<const kvlfo::Node> nodes);
+  std::vector<kvlfo::Node> LfoShapeNodes(int lfo) const;
+  /// The steps, and the table drawn from them.
+  void SetLfoStepSeq(int lfo, const kvnode::StepSeq& steps);
+  /// Curve 0..15 takes the first 16 points, put in order from x = 0 to x = 1. Fewer than two change nothing.
+  void SetCurveRow(int curve, std::span<const CurvePoint> points);
+
+  /// Takes the file's settings, its steps and its table, if it has one. A file that is refused changes nothing.
+  Outcome ReadLfoShapeFile(int lfo, const std::string& path);
+  Outcome WriteLfoShapeFile(int lfo, const std::string& path) const;
+
+ private:
+  void StoreTable(int lfo, std::span<const float> values);
+  void StoreSteps(int lfo, const kvnode::StepSeq& steps, bool drawTable);
+  void ApplySettings(int lfo, const std::vector<double>& values);
+  void Edited(bool merge);
+
+  Ostralune& plugin_;
+};
+
+/// The settings of LFO 0..7 in the order of a shape file.
+std::array<ParamId, kLfoShapeFileValues> LfoParamSet(int lfo);

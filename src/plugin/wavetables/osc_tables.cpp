@@ -1,0 +1,155 @@
+#include "plugin/wavetables/osc_tables.h"
+
+#include <cmath>
+#include <filesystem>
+#include <numeric>
+
+#include "model/params/param_families.h"
+#include "model/wavetable/builtin_waves.h"
+#include "plugin/ostralune.h"
+#include "plugin/undo/oscillator_snapshot.h"
+
+namespace {
+
+constexpr int kSourceWavetable = 0, kSourceGranularFollow = 4, kSourceGranularSampleFollow = 5;
+/// The displays draw the frames of the level that keeps no harmonic above this.
+constexpr int kPreviewHarmonics = 255;
+
+bool IsOsc(int osc) { return osc >= 0 && osc < OscTables::kOscs; }
+
+std::string StemOf(const std::string& path) { return platform::FromPath(platform::ToPath(path).stem()); }
+
+}  // namespace
+
+Outcome OscTables::LoadWavetableFile(int osc, const std::string& path) {
+  if (!IsOsc(osc)) return Error{"There is no such oscillator."};
+  if (path.empty()) return Error{"No wavetable file was given."};
+  if (!IsWavetableFile(path)) return Error{"The file is no wavetable: convert it into one instead."};
+  const Result<WavetableFrames> frames = ReadWavetableFile(path);
+  if (!frames) return frames.GetError();
+  Install(osc, *frames, StemOf(path), false);
+  return {};
+}
+
+Outcome OscTables::ConvertAudioToWavetable(int osc, const std::string& path, WavetableConversion conversion) {
+  if (!IsOsc(osc)) return Error{"There is no such oscillator."};
+  if (path.empty()) return Error{"No audio file was given."};
+  const Result<WavetableFrames> frames = ::ConvertAudioToWavetable(path, conversion);
+  if (!frames) return frames.GetError();
+  Install(osc, *frames, StemOf(path), false);
+  return {};
+}
+
+std::vector<float> OscTables::EditTable(int osc) const {
+  if (!IsOsc(osc)) return {};
+  return std::move(plugin_.Sound().Details().editorTables[osc]);
+}
+
+void OscTables::SetEditTable(int osc, std::vector<float> table) {
+  if (!IsOsc(osc)) return;
+  plugin_.Sound().EditDetails([&](SoundDetails& details) { details.editorTables[osc] = std::move(table); });
+}
+
+bool OscTables::IsEditorLive(int osc) const {
+  const std::lock_guard lock(mutex_);
+  return IsOsc(osc) && live_[osc];
+}
+
+void OscTables::SetEditorLive(int osc, bool live) {
+  const std::lock_guard lock(mutex_);
+  if (IsOsc(osc)) live_[osc] = live;
+}
+
+bool OscTables::InstallOscEditTable(int osc) {
+  std::vector<float> table = EditTable(osc);
+  if (table.size() != kEditTableSamples) return false;
+  for (float& sample : table)
+    if (!std::isfinite(sample)) sample = 0;
+  for (int frame = 0; frame < kEditFrames; ++frame) {
+    const std::span<float> samples(table.data() + std::size_t{kEditFrameSize} * frame, kEditFrameSize);
+    const double mean = std::accumulate(samples.begin(), samples.end(), 0.0) / kEditFrameSize;
+    for (float& sample : samples) sample = static_cast<float>(sample - mean);
+  }
+  Install(osc, table, {}, true);
+  return true;
+}
+
+Outcome OscTables::WriteWavetableWav(int osc, const std::string& path) const {
+  if (!IsOsc(osc)) return Error{"There is no such oscillator."};
+  if (path.empty()) return Error{"No file was given."};
+  const std::vector<float> table = EditTable(osc);
+  if (table.size() != kEditTableSamples) return Error{"The oscillator has no edited wavetable to save."};
+  return ::WriteWavetableWav(path, table);
+}
+
+void OscTables::PublishOscPreview(int osc, std::span<const float> frames) {
+  if (!IsOsc(osc)) return;
+  const std::size_t count = std::min<std::size_t>(frames.size() / kPreviewFrameSize, kMaxPreviewFrames);
+  const std::lock_guard lock(mutex_);
+  PreviewBuffer& buffer = previews_[osc];
+  std::vector<float>& inactive = buffer.halves[1 - buffer.active];
+  inactive.assign(frames.begin(), frames.begin() + static_cast<std::ptrdiff_t>(count * kPreviewFrameSize));
+  buffer.active = 1 - buffer.active;
+}
+
+std::vector<float> OscTables::OscPreview(int osc) const {
+  if (!IsOsc(osc)) return {};
+  const std::lock_guard lock(mutex_);
+  return previews_[osc].halves[previews_[osc].active];
+}
+
+void OscTables::NotifyWtEditor(int osc, bool keepLive) {
+  const std::lock_guard lock(mutex_);
+  for (int n = 0; n < kOscs; ++n)
+    if (osc < 0 || n == osc) notices_[n] = {notices_[n].count + 1, keepLive};
+}
+
+OscTables::EditorNotice OscTables::LastEditorNotice(int osc) const {
+  const std::lock_guard lock(mutex_);
+  return IsOsc(osc) ? notices_[osc] : EditorNotice{};
+}
+
+void OscTables::Install(int osc, std::span<const float> frames, std::string name, bool asEdited) {
+  OscillatorSnapshot before(plugin_, osc);
+  kvnode::EngineInputs& inputs = plugin_.Engine().Inputs();
+  // An edited table plays as it was drawn, with every harmonic; a file's table is band-limited as the library's are.
+  inputs.oscTables.Store(osc, frames, asEdited ? WavetableOptions{.rawLevel0 = true} : WavetableOptions{});
+  inputs.userTableHz[osc] = 0;
+  plugin_.Sound().EditDetails([&](SoundDetails& details) { details.tableNames[osc] = std::move(name); });
+  PreviewTable(osc);
+  SetEditorLive(osc, asEdited);
+  if (!asEdited) NotifyWtEditor(osc, false);
+
+  const bool recording = !plugin_.History().IsSuppressed();
+  {
+    const UseCount::Use internal = plugin_.History().Suppress();
+    ChooseOwnTable(osc);
+  }
+  if (recording) plugin_.History().PushOscillatorStep(asEdited ? "Wavetable Editor" : "Load Wavetable", osc, before);
+}
+
+// The frames of the level that the displays draw, at their size: every 4th sample of a full frame.
+void OscTables::PreviewTable(int osc) {
+  const WavetableRef table = plugin_.Engine().Inputs().oscTables.Active(osc);
+  if (!table) return;
+  int level = 0;
+  while (level + 1 < kMipLevels && MipLevelMaxHarmonic(level) > kPreviewHarmonics) ++level;
+  const MipLevelView view = table->GetMipLevel(level);
+  const int frames = std::min(view.frameCount, kMaxPreviewFrames);
+  std::vector<float> preview(std::size_t{kPreviewFrameSize} * frames);
+  for (int frame = 0; frame < frames; ++frame)
+    for (int i = 0; i < kPreviewFrameSize; ++i)
+      preview[std::size_t{kPreviewFrameSize} * frame + i] =
+          view.Frame(frame)[static_cast<std::size_t>(i) * view.frameSize / kPreviewFrameSize];
+  PublishOscPreview(osc, preview);
+}
+
+// Through host edits, so that the host's automation lanes follow.
+void OscTables::ChooseOwnTable(int osc) {
+  const ParamId wave = kOscIds.wave[osc], source = kOscIds.source[osc];
+  const int current = plugin_.Params().GetInt(source);
+  const int target = current == kSourceGranularFollow || current == kSourceGranularSampleFollow ? kSourceGranularFollow
+                                                                                                : kSourceWavetable;
+  if (plugin_.Params().GetInt(wave) != kEditorLiveWave) plugin_.EditParam(wave, kEditorLiveWave, ParamSource::Delegate);
+  if (current != target) plugin_.EditParam(source, target, ParamSource::Delegate);
+}

@@ -1,0 +1,186 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+
+#include "files/presets/preset_file.h"
+#include "files/presets/preset_index.h"
+#include "files/presets/preset_index_file.h"
+#include "platform/files.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+struct Library {
+  test::TempFolder root;
+  std::string presets = root / "Presets", data = root / "Data";
+
+  std::string Add(std::string_view relative, const PresetMeta& meta = {}) const {
+    const Bytes chunk(64, 1);
+    return root.Write("Presets/" + std::string(relative), AsText(*SealPreset(chunk, meta)));
+  }
+};
+
+std::vector<std::string> Names(const std::vector<PresetEntry>& entries) {
+  std::vector<std::string> names;
+  for (const PresetEntry& entry : entries) names.push_back(entry.name + " (" + entry.bank + ")");
+  return names;
+}
+
+TEST(PresetIndex, ListsByBankAndNameWithTheirHeaders) {
+  const Library library;
+  library.Add("b/Zeta.kvxp");
+  library.Add("a/beta.kvxp");
+  library.Add("a/deeper/Alpha.KVXP", {.author = "Ada", .category = "Pad"});
+  library.Add("root.kvxp");
+  library.Add("a/skipped.kvxp.bak");
+  library.root.Write("Presets/a/broken.kvxp", "KVXE1\xff\xff\xff\xff");
+  PresetIndex index(library.presets, library.data);
+  index.ScanNow();
+  EXPECT_EQ(Names(index.Entries()),
+            (std::vector<std::string>{"Alpha (a)", "beta (a)", "broken (a)", "Zeta (b)", "root (User)"}));
+  const std::vector<PresetEntry> entries = index.Entries();
+  EXPECT_EQ(entries[0].meta.author, "Ada");
+  EXPECT_EQ(entries[0].relativePath, "a/deeper/Alpha.KVXP");
+  EXPECT_FALSE(entries[2].readable);
+  EXPECT_EQ(index.Banks(), (std::vector<std::string>{"a", "b", "User"}));
+}
+
+TEST(PresetIndex, SearchesByBankCategoryWordsAndFavourites) {
+  const Library library;
+  const std::string warm = library.Add("Pads/Warm Glow.kvxp", {.author = "Ada", .category = "Pad", .tags = "Ambient"});
+  library.Add("Pads/Cold.kvxp", {.category = "pad", .desc = "glassy and bright"});
+  library.Add("Bass/Sub.kvxp", {.category = "Bass", .tags = "dark, ambient"});
+  PresetIndex index(library.presets, library.data);
+  index.ScanNow();
+  ASSERT_TRUE(index.AddStyle("Cinematic"));
+  ASSERT_TRUE(index.SetFavourite(warm, true));
+  const struct {
+    PresetQuery query;
+    std::vector<std::string> expected;
+  } cases[] = {
+      {{.bank = "Pads"}, {"Cold (Pads)", "Warm Glow (Pads)"}},
+      {{.category = "PAD"}, {"Cold (Pads)", "Warm Glow (Pads)"}},
+      {{.category = "ambient"}, {"Sub (Bass)", "Warm Glow (Pads)"}},
+      {{.text = "GLASSY bri"}, {"Cold (Pads)"}},
+      {{.text = "ada glow"}, {"Warm Glow (Pads)"}},
+      {{.text = "ada cold"}, {}},
+      {{.favouritesOnly = true}, {"Warm Glow (Pads)"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Names(index.Search(c.query)), c.expected) << c.query.text;
+  EXPECT_EQ(index.Categories(), (std::vector<std::string>{"Bass", "Cinematic", "pad"}));
+
+  // Favourites and styles are there for the next instance.
+  PresetIndex later(library.presets, library.data);
+  later.ScanNow();
+  EXPECT_TRUE(later.IsFavourite(warm));
+  EXPECT_EQ(later.Styles(), std::vector<std::string>{"Cinematic"});
+  ASSERT_TRUE(later.RemoveStyle("cinematic"));
+  EXPECT_TRUE(PresetIndex(library.presets, library.data).Styles().empty());
+}
+
+TEST(PresetIndex, AFavouritesFileThatCannotBeReadIsNotWrittenOver) {
+  const Library library;
+  const std::string preset = library.Add("One.kvxp");
+  std::filesystem::create_directories(platform::ToPath(library.data + "/favorites.cfg"));
+  PresetIndex index(library.presets, library.data);
+  index.ScanNow();
+  EXPECT_FALSE(index.SetFavourite(preset, true));
+  EXPECT_FALSE(index.IsFavourite(preset));
+  EXPECT_FALSE(index.SetFavourite(library.root / "Elsewhere/Two.kvxp", true));
+}
+
+TEST(PresetIndex, NamesCannotLeaveThePresetsFolder) {
+  const Library library;
+  const PresetIndex index(library.presets, library.data);
+  const std::filesystem::path folder = platform::ToPath(library.presets);
+  for (const auto& [bank, name] : std::vector<std::pair<std::string, std::string>>{
+           {"..", "x"}, {"../..", "../../etc/passwd"}, {"a/b", "c\\d"}, {"", ".."}, {"User", "/abs"}, {"C:", "CON"}}) {
+    const std::filesystem::path path = platform::ToPath(index.PathFor(bank, name));
+    EXPECT_EQ(path.extension(), ".kvxp") << bank << " " << name;
+    const std::filesystem::path parent = path.parent_path();
+    EXPECT_TRUE(parent == folder || parent.parent_path() == folder) << platform::FromPath(path);
+    EXPECT_EQ(path.lexically_normal(), path) << platform::FromPath(path);
+  }
+  EXPECT_EQ(platform::ToPath(index.PathFor("", "")), folder / "New Preset.kvxp");
+}
+
+TEST(PresetIndex, ASecondScanReadsOnlyWhatChanged) {
+  const Library library;
+  const std::string changed = library.Add("A.kvxp", {.author = "old"});
+  library.Add("B.kvxp", {.author = "kept"});
+  {
+    PresetIndex index(library.presets, library.data);
+    index.ScanNow();
+  }
+  // The cache holds B's header: a header that it remembers wins over what the file now says only while the file's
+  // size and time are the same, which a real change alters.
+  Result<Bytes> file = platform::ReadFile(library.data + "/preset_index.dat");
+  ASSERT_TRUE(file);
+  EXPECT_TRUE(ReadPresetIndexFile(*file, library.root / "Other").empty());
+  std::vector<IndexedPreset> cached = ReadPresetIndexFile(*file, library.presets);
+  ASSERT_EQ(cached.size(), 2u);
+  cached[1].meta.author = "from the cache";
+  ASSERT_TRUE(
+      platform::WriteFileSafely(library.data + "/preset_index.dat", WritePresetIndexFile(library.presets, cached)));
+  library.Add("A.kvxp", {.author = "new and longer"});
+  library.Add("C.kvxp");
+
+  PresetIndex index(library.presets, library.data);
+  index.ScanNow();
+  std::vector<std::string> authors;
+  for (const PresetEntry& entry : index.Entries()) authors.push_back(entry.meta.author);
+  EXPECT_EQ(authors, (std::vector<std::string>{"new and longer", "from the cache", ""}));
+  EXPECT_TRUE(platform::RemoveFile(changed));
+  index.Refresh(changed);
+  EXPECT_EQ(index.Entries().size(), 2u);
+}
+
+TEST(PresetIndex, WorldStylesAreKnownByTheirExactNames) {
+  for (const std::string_view style : {"Africa", "Celtic Folk", "Middle East"}) EXPECT_TRUE(IsWorldStyle(style));
+  for (const std::string_view style : {"africa", "Celtic", "Lead", ""}) EXPECT_FALSE(IsWorldStyle(style));
+}
+
+TEST(PresetIndex, IndexFieldsSurviveEveryEscape) {
+  const IndexedPreset odd = {"a\\b/\tc.kvxp",
+                             12,
+                             -5,
+                             false,
+                             {.author = "line\nbreak\r", .desc = "back\\slash\\", .further = {{"k\t", "v\\n"}}}};
+  EXPECT_EQ(ReadPresetIndexFile(WritePresetIndexFile("f\t", {odd}), "f\t"), std::vector{odd});
+  EXPECT_EQ(UnescapeIndexField("end\\"), "end\\");
+  EXPECT_EQ(UnescapeIndexField("\\q\\t"), "q\t");
+  EXPECT_TRUE(ReadPresetIndexFile(AsBytes("KVXINDEX1\tf\nonly\tthree\tfields\n"), "f").empty());
+}
+
+TEST(PresetIndex, FiveThousandPresetsAreListedWithoutHoldingUpTheCaller) {
+  const Library library;
+  for (int i = 0; i < 5000; ++i)
+    library.Add("Bank" + std::to_string(i % 10) + "/P" + std::to_string(i) + ".kvxp", {.category = "Lead"});
+  PresetIndex index(library.presets, library.data);
+  const auto start = std::chrono::steady_clock::now();
+  index.Rescan();
+  const auto returned = std::chrono::steady_clock::now() - start;
+  EXPECT_LT(returned, std::chrono::milliseconds(20));
+  // While it scans, what the caller reads is whole: nothing, or the complete list.
+  while (index.Scanning()) {
+    const std::size_t seen = index.Entries().size();
+    ASSERT_TRUE(seen == 0 || seen == 5000) << seen;
+  }
+  index.ScanNow();
+  EXPECT_EQ(index.Entries().size(), 5000u);
+  const auto scanned = std::chrono::steady_clock::now() - start;
+  EXPECT_LT(scanned, std::chrono::seconds(10));
+  // The next instance takes the headers from the index file.
+  const auto again = std::chrono::steady_clock::now();
+  PresetIndex later(library.presets, library.data);
+  later.ScanNow();
+  EXPECT_EQ(later.Entries(), index.Entries());
+  const auto milliseconds = [](auto duration) {
+    return static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(duration).count());
+  };
+  std::printf("5000 presets: first scan %lld ms, with the index %lld ms\n", milliseconds(scanned),
+              milliseconds(std::chrono::steady_clock::now() - again));
+}
+
+}  // namespace

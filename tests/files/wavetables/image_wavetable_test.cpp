@@ -1,0 +1,184 @@
+// Images and drawings as wavetables, and a drawn path as one cycle.
+
+#include "files/wavetables/image_wavetable.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <numeric>
+
+#include "base/bytes.h"
+#include "files/wavetables/svg_drawing.h"
+#include "support/temp_folder.h"
+
+namespace test {
+namespace {
+
+struct Rgb {
+  std::uint8_t r, g, b;
+};
+
+/// A 24-bit BMP file, whose pixels `colour(x, y)` gives with y = 0 at the top.
+std::string Bmp(int width, int height, const std::function<Rgb(int, int)>& colour) {
+  const int rowBytes = (width * 3 + 3) / 4 * 4;
+  ByteWriter out;
+  out.WriteText("BM");
+  out.Write<std::uint32_t>(54 + rowBytes * height);
+  out.Write<std::uint32_t>(0);
+  out.Write<std::uint32_t>(54);
+  out.Write<std::uint32_t>(40);
+  out.Write<std::int32_t>(width);
+  out.Write<std::int32_t>(height);
+  out.Write<std::uint16_t>(1);
+  out.Write<std::uint16_t>(24);
+  for (int i = 0; i < 6; ++i) out.Write<std::uint32_t>(0);
+  for (int y = height - 1; y >= 0; --y) {
+    for (int x = 0; x < width; ++x) {
+      const Rgb c = colour(x, y);
+      out.Write<std::uint8_t>(c.b);
+      out.Write<std::uint8_t>(c.g);
+      out.Write<std::uint8_t>(c.r);
+    }
+    for (int pad = width * 3; pad < rowBytes; ++pad) out.Write<std::uint8_t>(0);
+  }
+  return std::string(AsText(out.View()));
+}
+
+double FrameMean(const std::vector<float>& table, int frame, int from = 0, int to = kImageTableFrameSize) {
+  const float* start = table.data() + static_cast<std::size_t>(frame) * kImageTableFrameSize;
+  return std::accumulate(start + from, start + to, 0.0) / (to - from);
+}
+
+TEST(ImageWavetable, RowsBecomeFramesFromTheBottomUpAndColumnsTheCycle) {
+  const TempFolder folder;
+  // Dark at the top, bright at the bottom; the left half of the picture is red only.
+  const std::string path = folder.Write("ramp.bmp", Bmp(64, 32, [](int x, int y) {
+                                          const auto level = static_cast<std::uint8_t>(255 * y / 31);
+                                          return x < 32 ? Rgb{level, 0, 0} : Rgb{level, level, level};
+                                        }));
+  std::vector<float> grey, red, green, blue;
+  ASSERT_TRUE(ImportImageAsWavetable(path, grey, false));
+  ASSERT_EQ(grey.size(), kImageTableSamples);
+  EXPECT_NEAR(FrameMean(grey, 0, 1100, 2048), 1, 0.02);
+  EXPECT_NEAR(FrameMean(grey, 255, 1100, 2048), 0, 0.02);
+  EXPECT_NEAR(FrameMean(grey, 128, 1100, 2048), 0.5, 0.05);
+
+  ASSERT_TRUE(ImportImageAsWavetableRgb(path, red, green, blue, false));
+  EXPECT_NEAR(FrameMean(red, 0, 0, 900), 1, 0.02);
+  EXPECT_NEAR(FrameMean(green, 0, 0, 900), 0, 0.02);
+  EXPECT_NEAR(FrameMean(green, 0, 1100, 2048), 1, 0.02);
+}
+
+TEST(ImageWavetable, PolarFramesAreCirclesFromTheCentreOut) {
+  const TempFolder folder;
+  const std::string path = folder.Write("disc.bmp", Bmp(100, 100, [](int x, int y) {
+                                          const double r = std::hypot(x - 49.5, y - 49.5);
+                                          return r < 25 ? Rgb{255, 255, 255} : Rgb{0, 0, 0};
+                                        }));
+  std::vector<float> table;
+  ASSERT_TRUE(ImportImageAsWavetable(path, table, true));
+  EXPECT_NEAR(FrameMean(table, 10), 1, 0.01);
+  EXPECT_NEAR(FrameMean(table, 250), 0, 0.01);
+  // Radius 25 of 49 falls near frame 130.
+  EXPECT_GT(FrameMean(table, 120), 0.9);
+  EXPECT_LT(FrameMean(table, 140), 0.1);
+}
+
+TEST(ImageWavetable, AnSvgDrawingIsPaintedWithItsViewBoxAndColours) {
+  const TempFolder folder;
+  const std::string path = folder.Write(
+      "half.svg",
+      R"svg(<?xml version="1.0"?><svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 200 100" width="2e30">
+         <g transform="translate(100,0)"><rect x="0" y="0" width="100" height="50" style="fill:#ff0000"/></g>
+         <path d="M0,100 h100 v-50 z" fill="none"/><circle cx="50" cy="75" r="10" fill="blue" opacity="0.5"/>
+       </svg>)svg");
+  std::vector<float> grey, red, green, blue;
+  ASSERT_TRUE(ImportImageAsWavetable(path, grey, false));
+  // The upper right quarter is painted: the upper frames' second half.
+  EXPECT_NEAR(FrameMean(grey, 250, 1100, 2048), 1, 0.02);
+  EXPECT_NEAR(FrameMean(grey, 250, 0, 900), 0, 0.02);
+  EXPECT_NEAR(FrameMean(grey, 100, 1100, 2048), 0, 0.02);
+  ASSERT_TRUE(ImportImageAsWavetableRgb(path, red, green, blue, false));
+  EXPECT_NEAR(FrameMean(red, 250, 1100, 2048), 1, 0.02);
+  EXPECT_NEAR(FrameMean(green, 250, 1100, 2048), 0, 0.02);
+  // The half-transparent circle's middle, at frame 63 and sample 512.
+  EXPECT_NEAR(blue[63 * kImageTableFrameSize + 512], 0.5, 0.02);
+}
+
+TEST(ImageWavetable, BadPicturesFailAndLeaveTheTable) {
+  const TempFolder folder;
+  std::string manyPoints = "<svg viewBox='0 0 1 1'><path d='M0 0";
+  for (int i = 0; i < 200000; ++i) manyPoints += " C1 1 0 1 1 0";
+  manyPoints += "'/></svg>";
+  std::string deep, layers = "<svg viewBox='0 0 1 1'>";
+  for (int i = 0; i < 100; ++i) deep += "<g>";
+  // Each covers the whole picture: far more painting than any real drawing asks.
+  for (int i = 0; i < 300; ++i) layers += "<rect width='1' height='1'/>";
+  layers += "</svg>";
+  const struct {
+    std::string name, contents;
+  } cases[] = {
+      {"tiny.bmp", Bmp(1, 1,
+                       [](int, int) {
+                         return Rgb{255, 255, 255};
+                       })},
+      {"noise.png", "\x89PNG\r\n\x1a\nnot really a picture"},
+      {"cut.bmp", Bmp(64, 64,
+                      [](int, int) {
+                        return Rgb{9, 9, 9};
+                      })
+                      .substr(0, 80)},
+      {"many.svg", manyPoints},
+      {"deep.svg", "<svg viewBox='0 0 1 1'>" + deep + "<rect width='1' height='1'/>"},
+      {"layers.svg", layers},
+      {"sizeless.svg", "<svg><path d='M nan 0 L inf 1'/></svg>"},
+      {"none.txt", ""},
+  };
+  for (const auto& c : cases) {
+    std::vector<float> table = {0.25f};
+    EXPECT_FALSE(ImportImageAsWavetable(folder.Write(c.name, c.contents), table, false)) << c.name;
+    EXPECT_EQ(table, std::vector<float>{0.25f}) << c.name;
+  }
+  std::vector<float> table;
+  EXPECT_FALSE(ImportImageAsWavetable("", table, false));
+  EXPECT_FALSE(ImportImageAsWavetable(folder / "missing.png", table, true));
+}
+
+TEST(ImageWavetable, ATallThinPictureIsNeverMadeWideFirst) {
+  const TempFolder folder;
+  // Made 4096 wide before it is made 512 high, it would take 1.6 GB.
+  const std::string path = folder.Write("tall.bmp", Bmp(2, 100000, [](int, int y) {
+                                          return y < 50000 ? Rgb{255, 255, 255} : Rgb{0, 0, 0};
+                                        }));
+  std::vector<float> table;
+  ASSERT_TRUE(ImportImageAsWavetable(path, table, false));
+  EXPECT_NEAR(FrameMean(table, 255), 1, 1e-3);
+  EXPECT_NEAR(FrameMean(table, 0), 0, 1e-3);
+}
+
+TEST(ImageWavetable, ResamplingKeepsTheMeanAndEnlargesSmoothly) {
+  ImagePlane plane{4, 2, {0, 1, 0, 1, 1, 1, 1, 1}};
+  const ImagePlane halved = ResamplePlane(plane, 2, 1);
+  EXPECT_EQ(halved.pixels, (std::vector<float>{0.75f, 0.75f}));
+  const ImagePlane doubled = ResamplePlane({2, 1, {0, 1}}, 4, 1);
+  EXPECT_EQ(doubled.pixels, (std::vector<float>{0, 0.25f, 0.75f, 1}));
+}
+
+TEST(SvgWaveform, TheFirstPathIsReadLeftToRightWithItsPeakAtOne) {
+  const TempFolder folder;
+  // A rise and a fall; SVG's y grows downwards. The second path is not read.
+  const std::string path = folder.Write(
+      "peak.svg", "<svg viewBox='0 0 100 100'><path d='M0 80 Q 50 -60 100 80'/><path d='M0 0 L100 100'/></svg>");
+  std::vector<float> cycle(512);
+  ASSERT_TRUE(ImportSvgPathAsWaveform(path, cycle));
+  EXPECT_NEAR(cycle[0], -1, 1e-5);
+  EXPECT_NEAR(cycle[511], -1, 1e-5);
+  EXPECT_NEAR(*std::ranges::max_element(cycle), 1, 1e-3);
+  EXPECT_GT(cycle[256], 0.99);
+
+  EXPECT_FALSE(ImportSvgPathAsWaveform(folder.Write("none.svg", "<svg width='5' height='5'><rect/></svg>"), cycle));
+}
+
+}  // namespace
+}  // namespace test

@@ -1,0 +1,291 @@
+// Sampler presets, multisamples, mapped folders, exported kits and orchestral libraries, through the plug-in.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include "../plugin_rig.h"
+#include "files/audio/wav_writer.h"
+#include "platform/files.h"
+#include "support/temp_folder.h"
+
+namespace test {
+namespace {
+
+struct ZoneSummary {
+  int low, high, root, tune;
+  std::int64_t frames;
+  int section;
+  bool operator==(const ZoneSummary&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const ZoneSummary& z) {
+  return out << z.low << ".." << z.high << " root " << z.root << " tune " << z.tune << " frames " << z.frames
+             << " section " << z.section;
+}
+
+struct SamplerRig : PluginRig {
+  SamplerRig() { Set({{kSamplerOn, 1}, {kOsc1Level, 0}, {kSampLevel, 1}}); }
+
+  Ostralune& Plug() { return PluginRig::Plug(); }
+  InstrumentFiles& Files() { return Plug().Instruments(); }
+
+  void WaitForLoads() {
+    for (int tick = 0; tick < 50; ++tick) {
+      while (Plug().Audio().Conditions().pendingLoadJobs.InUse()) std::this_thread::yield();
+      Idle();
+      if (!Plug().Audio().Conditions().pendingLoadJobs.InUse() && !Plug().Orchestral().IsBusy()) return;
+    }
+  }
+
+  std::vector<ZoneSummary> Zones() {
+    std::vector<ZoneSummary> zones;
+    for (const kvnode::Zone& z : Plug().Engine().Inputs().sampler.Snapshot()->zones)
+      zones.push_back({z.lowKey, z.highKey, z.rootKey, static_cast<int>(z.tuneCents), z.FrameCount(), z.section});
+    return zones;
+  }
+};
+
+void WriteTone(const std::string& path, double hz, int frames = 24000) {
+  ASSERT_TRUE(WriteWavFile(path, {Sine(hz, frames, 0.5), {}, kRate, {}}, WavDepth::Int16));
+}
+
+TEST(SamplerPreset, SavedAndLoadedGivesTheSameZones) {
+  const TempFolder folder;
+  SamplerRig rig;
+  WriteTone(folder / "a.wav", 440);
+  WriteTone(folder / "b.wav", 660, 12000);
+  const std::string sfz = folder.Write(
+      "kit.sfz", "<region> sample=a.wav key=60 <region> sample=b.wav lokey=61 hikey=70 pitch_keycenter=65");
+  EXPECT_FALSE(rig.Files().SaveInstrumentAsPreset(folder / "empty.kvp"));
+
+  ASSERT_TRUE(rig.Files().StartInstrumentLoad(sfz));
+  rig.WaitForLoads();
+  rig.Plug().Engine().Inputs().sampler.Edit([](kvnode::Instrument& instrument) {
+    instrument.zones[1].tuneCents = 25;
+    instrument.zones[1].highKey = 72;
+  });
+  const std::vector<ZoneSummary> saved = rig.Zones();
+  ASSERT_EQ(saved.size(), 2u);
+  ASSERT_TRUE(rig.Files().SaveInstrumentAsPreset(folder / "kit.kvp"));
+  EXPECT_FALSE(rig.Files().SaveInstrumentAsPreset(""));
+
+  ASSERT_TRUE(rig.Files().StartInstrumentLoad(folder / "a.wav"));
+  rig.WaitForLoads();
+  ASSERT_EQ(rig.Zones().size(), 1u);
+  ASSERT_TRUE(rig.Files().StartInstrumentLoad(folder / "kit.kvp"));
+  rig.WaitForLoads();
+  EXPECT_EQ(rig.Zones(), saved);
+  EXPECT_GT(Rms(rig.Play(60, 0.2).left), 0.01);
+
+  // Another instance gets the same from the file alone.
+  SamplerRig other;
+  ASSERT_TRUE(other.Files().StartInstrumentLoad(folder / "kit.kvp"));
+  other.WaitForLoads();
+  EXPECT_EQ(other.Zones(), saved);
+
+  // A damaged preset, or one whose samples are gone, changes nothing.
+  const Result<Bytes> bytes = platform::ReadFile(folder / "kit.kvp");
+  ASSERT_TRUE(bytes);
+  const std::string cut = folder.Write("cut.kvp", AsText(*bytes).substr(0, bytes->size() / 2));
+  std::filesystem::rename(platform::ToPath(folder / "a.wav"), platform::ToPath(folder / "gone.wav"));
+  std::filesystem::rename(platform::ToPath(folder / "b.wav"), platform::ToPath(folder / "gone2.wav"));
+  for (const std::string& path : {cut, folder.Write("text.kvp", "KVPS but not really"), folder / "kit.kvp"}) {
+    ASSERT_TRUE(other.Files().StartInstrumentLoad(path));
+    other.WaitForLoads();
+    EXPECT_EQ(other.Zones(), saved) << path;
+    EXPECT_FALSE(other.Plug().Sound().Jobs().TakeFailures().empty()) << path;
+  }
+  EXPECT_FALSE(other.Files().StartInstrumentLoad(folder.Write("notes.txt", "")));
+  EXPECT_FALSE(other.Files().StartInstrumentLoad(""));
+}
+
+TEST(Multisample, FilesAreRootedAtTheirPitchAndSpreadOverTheKeyboard) {
+  const TempFolder folder;
+  SamplerRig rig;
+  WriteTone(folder / "low.wav", 220);
+  WriteTone(folder / "high.wav", 880);
+  WriteTone(folder / "mid.wav", 440);
+  ASSERT_TRUE(
+      WriteWavFile(folder / "tagged.wav", {Sine(300, 24000, 0.5), {}, kRate, {.rootKey = 40}}, WavDepth::Int16));
+  EXPECT_EQ(rig.Files().BuildMultisampleFromFiles({folder / "missing.wav"}), 0);
+  EXPECT_EQ(rig.Files().BuildMultisampleFromFiles({folder / "high.wav", folder / "low.wav", folder / "missing.wav",
+                                                   folder / "mid.wav", folder / "tagged.wav"}),
+            4);
+  rig.WaitForLoads();
+  const std::vector<ZoneSummary> expected = {
+      {0, 48, 40, 0, 24000, -1}, {49, 63, 57, 0, 24000, -1}, {64, 75, 69, 0, 24000, -1}, {76, 127, 81, 0, 24000, -1}};
+  EXPECT_EQ(rig.Zones(), expected);
+  EXPECT_NEAR(PitchHz(rig.Play(69, 0.3).left), 440, 2);
+  EXPECT_NEAR(PitchHz(rig.Play(62, 0.3).left), 220 * std::pow(2, 5 / 12.0), 2);
+
+  // A kit of the same zones loads as they were.
+  EXPECT_EQ(rig.Files().ExportSfzKit(folder / "export/kit.sfz"), "Saved kit (4 samples)");
+  EXPECT_EQ(rig.Files().ExportSfzKit(""), "Failed: no path");
+  ASSERT_TRUE(rig.Files().StartInstrumentLoad(folder / "export/kit.sfz"));
+  rig.WaitForLoads();
+  EXPECT_EQ(rig.Zones(), expected);
+
+  SamplerRig empty;
+  EXPECT_EQ(empty.Files().ExportSfzKit(folder / "none.sfz"), "Empty: keyboard has no samples");
+}
+
+TEST(AutoMap, AFolderOfSamplesBecomesOneSfzFileAnInstrument) {
+  const TempFolder folder;
+  SamplerRig rig;
+  WriteTone(folder / "Flute_C4.wav", 261.63);
+  WriteTone(folder / "Flute_C5.wav", 523.25);
+  std::filesystem::create_directories(platform::ToPath(folder / "more"));
+  WriteTone(folder / "more/Bell 67.wav", 392);
+  WriteTone(folder / "Hum.wav", 110);
+  // Someone else's file is not replaced.
+  folder.Write("Flute.sfz", "<region> sample=Flute_C4.wav");
+
+  EXPECT_EQ(rig.Files().LoadFolder(folder.Path()), 3);
+  rig.WaitForLoads();
+  const Result<Bytes> flute = platform::ReadFile(folder / "Flute (mapped).sfz");
+  ASSERT_TRUE(flute);
+  EXPECT_NE(AsText(*flute).find("sample=Flute_C4.wav lokey=0 hikey=66 pitch_keycenter=60"), std::string::npos);
+  EXPECT_NE(AsText(*flute).find("sample=Flute_C5.wav lokey=67 hikey=127 pitch_keycenter=72"), std::string::npos);
+  EXPECT_FALSE(platform::IsMissing(folder / "Hum.sfz"));
+  EXPECT_EQ(AsText(*platform::ReadFile(folder / "Flute.sfz")), "<region> sample=Flute_C4.wav");
+  // "Bell" comes first.
+  EXPECT_EQ(rig.Zones(), (std::vector<ZoneSummary>{{0, 127, 67, 0, 24000, -1}}));
+
+  // Mapping again writes the same files of ours again.
+  EXPECT_EQ(rig.Files().AutoMapFolderToSfz(folder.Path(), false), 3);
+  EXPECT_TRUE(platform::IsMissing(folder / "Flute (mapped 2).sfz"));
+}
+
+struct OrchestraRig : SamplerRig {
+  /// Samples of 65536 frames or more can stay on disk.
+  explicit OrchestraRig(const TempFolder& folder, int frames = 24000) {
+    WriteTone(folder / "tone.wav", 440, frames);
+    const std::string region = "<region> sample=../../tone.wav lokey=0 hikey=127 pitch_keycenter=";
+    folder.Write("Strings/Cellos/Cellos Long.sfz", region + "60");
+    folder.Write("Strings/Violins/Violins Sustain.sfz", region + "61");
+    folder.Write("Strings/Violins/Violins Pizz.sfz", region + "62");
+    folder.Write("Strings/Horn/horn.sfz", region + "63");
+  }
+
+  Orchestra& Players() { return Plug().Orchestral(); }
+  bool AllStreamed() {
+    const auto zones = Plug().Engine().Inputs().sampler.Snapshot()->zones;
+    return !zones.empty() && std::ranges::all_of(zones, &kvnode::Zone::IsStreamed);
+  }
+  std::vector<int> Roots() {
+    std::vector<int> roots;
+    for (const ZoneSummary& zone : Zones()) roots.push_back(zone.root);
+    return roots;
+  }
+};
+
+TEST(Orchestra, SectionAndArticulationRequestsLoadTheirInstruments) {
+  const TempFolder folder;
+  OrchestraRig rig(folder);
+  Orchestra& players = rig.Players();
+  const std::string library = folder / "Strings";
+  EXPECT_EQ(rig.Files().LoadFolder(library), 3);
+  rig.WaitForLoads();
+  // Sections in the order of their names: Cellos, Horn (a lone file plays long), Violins.
+  EXPECT_EQ(players.SectionName(2), "Violins");
+  EXPECT_EQ(platform::ToPath(players.GetArticulationPath(2, 2)),
+            platform::ToPath(folder / "Strings/Violins/Violins Pizz.sfz"));
+  EXPECT_EQ(players.GetArticulationPath(2, 3), "");
+  EXPECT_EQ(players.GetArticulationPath(3, 0), "");
+  EXPECT_EQ(players.SectionArticulationMask(2), 0b101);
+  EXPECT_EQ(players.SectionArticulationMask(-1), 0);
+  EXPECT_EQ(players.SectionArticulationMask(3), 0);
+  EXPECT_TRUE(players.IsActive());
+  EXPECT_EQ(rig.Zones(), (std::vector<ZoneSummary>{{0, 127, 60, 0, 24000, 0}}));
+
+  // A section of the current articulation is added, and it is the one that plays.
+  rig.Set(kSampSection, 2);
+  rig.Flush();
+  rig.WaitForLoads();
+  EXPECT_EQ(rig.Roots(), (std::vector{60, 61}));
+  EXPECT_NEAR(PitchHz(rig.Play(61, 0.3).left), 440, 2);
+  EXPECT_NEAR(PitchHz(rig.Play(60, 0.3).left), 440 * std::pow(2, -1 / 12.0), 2);
+
+  // Another articulation replaces everything with all its sections.
+  rig.Set(kSampArticul, 2);
+  rig.Flush();
+  rig.WaitForLoads();
+  EXPECT_EQ(rig.Roots(), (std::vector{62}));
+  EXPECT_EQ(players.CurrentArticulation(), 2);
+  EXPECT_TRUE(players.IsSectionLoaded(2));
+  EXPECT_FALSE(players.IsSectionLoaded(0));
+
+  // The cellos have no pizzicato: the articulation goes back to the first they have, and its sections are loaded.
+  rig.Set(kSampSection, 0);
+  rig.Flush();
+  rig.WaitForLoads();
+  EXPECT_EQ(rig.Plug().Params().GetInt(kSampArticul), 0);
+  EXPECT_EQ(rig.Roots(), (std::vector{60, 63, 61}));
+
+  // A restored sound loads its library again.
+  const Bytes saved = rig.Save();
+  OrchestraRig other(folder);
+  ASSERT_TRUE(other.Restore(saved));
+  other.WaitForLoads();
+  EXPECT_EQ(other.Roots(), (std::vector{60, 63, 61}));
+  EXPECT_NEAR(PitchHz(other.Play(60, 0.3).left), 440, 2);
+  other.Set(kSampSection, 2);
+  EXPECT_NEAR(PitchHz(other.Play(60, 0.3).left), 440 * std::pow(2, -1 / 12.0), 2);
+}
+
+TEST(Orchestra, TheLatestRequestWaitsForTheLoadBeforeIt) {
+  const TempFolder folder;
+  OrchestraRig rig(folder);
+  ASSERT_EQ(rig.Files().LoadFolder(folder / "Strings"), 3);
+  rig.WaitForLoads();
+
+  // A job that holds up the queue, as a long load would.
+  std::atomic<bool> release = false;
+  rig.Plug().Sound().Jobs().Start(LoadTarget::Noise, [&](const JobRunner::Ticket&) {
+    while (!release) std::this_thread::yield();
+    return Outcome();
+  });
+  rig.Set(kSampSection, 1);
+  rig.Flush();
+  rig.Idle();
+  ASSERT_TRUE(rig.Players().IsBusy());
+  for (const int section : {0, 2, 1}) {
+    rig.Set(kSampSection, section);
+    rig.Flush();
+    rig.Idle();
+  }
+  release = true;
+  rig.WaitForLoads();
+  EXPECT_EQ(rig.Roots(), (std::vector{60, 63}));
+  rig.Set(kSampSection, 2);
+  rig.Flush();
+  rig.WaitForLoads();
+  EXPECT_EQ(rig.Roots(), (std::vector{60, 63, 61}));
+}
+
+TEST(Orchestra, SwitchingDiskStreamingLoadsTheSectionsAgain) {
+  const TempFolder folder;
+  OrchestraRig rig(folder, 70000);
+  ASSERT_EQ(rig.Files().LoadFolder(folder / "Strings"), 3);
+  rig.WaitForLoads();
+  rig.Set(kSampSection, 2);
+  rig.Flush();
+  rig.WaitForLoads();
+  ASSERT_EQ(rig.Roots(), (std::vector{60, 61}));
+  // Streaming is on by default.
+  EXPECT_TRUE(rig.AllStreamed());
+
+  for (const bool streams : {false, true}) {
+    rig.Set(kSampDiskStream, streams);
+    rig.Flush();
+    rig.WaitForLoads();
+    EXPECT_EQ(rig.Roots(), (std::vector{60, 61}));
+    EXPECT_EQ(rig.AllStreamed(), streams);
+  }
+  EXPECT_NEAR(PitchHz(rig.Play(61, 0.3).left), 440, 2);
+}
+
+}  // namespace
+}  // namespace test

@@ -1,0 +1,226 @@
+// Cutting the sampler's sample into pieces, and playing them from keys.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <thread>
+
+#include "../plugin_rig.h"
+#include "files/audio/audio_file.h"
+#include "files/audio/wav_writer.h"
+#include "plugin/sampler_edit/chop.h"
+#include "plugin/sampler_edit/hit_detector.h"
+#include "plugin/sampler_edit/tempo_detector.h"
+#include "plugin/sampler_edit/zone_editor.h"
+#include "support/measure.h"
+#include "support/temp_folder.h"
+
+namespace test {
+namespace {
+
+/// Decaying tones that start at the given seconds, one frequency each.
+Signal Hits(double seconds, const std::vector<std::pair<double, double>>& hits, double rate = kRate) {
+  Signal sound(static_cast<std::size_t>(seconds * rate), 0);
+  for (const auto& [start, hz] : hits) {
+    const auto first = static_cast<std::size_t>(start * rate);
+    for (std::size_t i = first; i < sound.size(); ++i) {
+      const double t = static_cast<double>(i - first) / rate;
+      sound[i] += static_cast<float>(0.6 * std::exp(-t * 12) * std::sin(2 * std::numbers::pi * hz * t));
+    }
+  }
+  return sound;
+}
+
+const std::vector<std::pair<double, double>> kFourHits = {{0.1, 440}, {0.6, 660}, {1.1, 880}, {1.6, 550}};
+
+TEST(HitDetector, FindsEachHitJustBeforeItStarts) {
+  const Signal sound = Hits(2.2, kFourHits);
+  const std::vector<std::int64_t> hits = DetectHits(sound, kRate, 0.6, 35);
+  ASSERT_EQ(hits.size(), 4u);
+  for (std::size_t i = 0; i < hits.size(); ++i) {
+    const double at = kFourHits[i].first * kRate;
+    EXPECT_LE(hits[i], at) << i;
+    EXPECT_GT(hits[i], at - 600) << i;  // within the window's hop and a half
+  }
+  EXPECT_TRUE(DetectHits(Signal(1279, 0.5f), kRate, 0.6, 35).empty());
+  EXPECT_TRUE(DetectHits(Signal(48000, 0), kRate, 0.6, 35).empty());
+}
+
+TEST(Chopping, CutsByEveryRule) {
+  const Signal sound = Hits(2.2, kFourHits);
+  const auto n = static_cast<int>(sound.size());
+  const auto starts = [](const std::vector<SampleSlice>& pieces) {
+    std::vector<int> result;
+    for (const SampleSlice& piece : pieces) result.push_back(piece.start);
+    return result;
+  };
+  EXPECT_EQ(starts(CutIntoPieces(sound, kRate, {-4, 0, {}})), (std::vector<int>{0, n / 4, n / 2, 3 * n / 4}));
+  EXPECT_EQ(CutIntoPieces(sound, kRate, {-400, 0, {}}).size(), 128u);
+
+  SliceSettings grid{-1, 0, {.kind = ChopRequest::Kind::TempoGrid, .stepSeconds = 0.52}};
+  const auto bars = CutIntoPieces(sound, kRate, grid);
+  ASSERT_EQ(bars.size(), 4u);  // the last 0.12 s join the last piece
+  EXPECT_EQ(bars.back().end, n);
+
+  SliceSettings taps{-1, 0, {.kind = ChopRequest::Kind::Taps, .taps = {29000, 5000, 100, 5010}, .tapsLength = n}};
+  const auto tapped = CutIntoPieces(sound, kRate, taps);
+  // Each tap moves to the hit within 40 ms; the one at 100 frames has none near it.
+  ASSERT_EQ(tapped.size(), 3u);
+  EXPECT_EQ(tapped[0].start, 100);
+  EXPECT_NEAR(tapped[1].start, 4800, 600);
+  EXPECT_NEAR(tapped[2].start, 28800, 600);
+
+  SliceSettings random{-1, 0, {.kind = ChopRequest::Kind::Random, .count = 8, .seed = 7}};
+  const auto shuffled = CutIntoPieces(sound, kRate, random);
+  EXPECT_EQ(shuffled.size(), 8u);
+  EXPECT_EQ(starts(shuffled), starts(CutIntoPieces(sound, kRate, random)));  // the same seed, the same cuts
+
+  const auto hits = CutIntoPieces(sound, kRate, {0.6, 35, {}});
+  ASSERT_EQ(hits.size(), 4u);
+  EXPECT_LT(hits[0].end, hits[1].start);  // each ends soon after its sound fades
+
+  grid.request.stepSeconds = 1e300;
+  EXPECT_EQ(CutIntoPieces(sound, kRate, grid).size(), 1u);
+
+  Signal broken = sound;
+  broken[100] = NAN;
+  EXPECT_TRUE(CutIntoPieces(broken, kRate, {-4, 0, {}}).empty());
+  EXPECT_TRUE(CutIntoPieces({}, kRate, {-4, 0, {}}).empty());
+}
+
+TEST(TempoDetector, FindsTheBeatOfRegularHits) {
+  std::vector<std::pair<double, double>> beats;
+  for (int i = 0; i < 16; ++i) beats.push_back({i * 0.5, 300});  // 120 BPM, 8 s: exactly 16 beats
+  const DetectedTempo tempo = DetectTempo(Hits(8, beats), kRate);
+  EXPECT_NEAR(tempo.bpm, 120, 1e-9);
+  EXPECT_GT(tempo.confidence, 1.3);
+  EXPECT_EQ(DetectTempo(Signal(48000), kRate).bpm, 0);  // under 1.5 s
+}
+
+TEST(ZoneValues, VelocitiesRoundToMidiSteps) {
+  const struct {
+    double x;
+    int midi;
+  } cases[] = {{1, 127}, {2, 127}, {0, 0}, {64.0 / 127, 63}, {0.004, 0}, {NAN, 0}};
+  for (const auto& c : cases) EXPECT_EQ(UnitToMidi127(c.x), c.midi) << c.x;
+}
+
+struct SliceRig : PluginRig {
+  SliceRig() { Set({{kSamplerOn, 1}, {kOsc1Level, 0}, {kSampLevel, 1}, {kSampFine, 0}}); }
+  kvnode::SamplerContent& Content() { return Plug().Engine().Inputs().sampler; }
+  Slicer& Slices() { return Plug().Editing().Slices(); }
+  void Load(Signal left) {
+    kvnode::Zone zone;
+    zone.sample = std::make_shared<const kvnode::SampleBlock>(std::move(left));
+    zone.sampleRate = kRate;
+    Content().AddZone(std::move(zone));
+  }
+  int Slice(double sensitivity, double gapMs) {
+    EXPECT_EQ(Slices().StartSliceJob(sensitivity, gapMs), 1);
+    while (Plug().Audio().Conditions().pendingLoadJobs.InUse()) std::this_thread::yield();
+    return Slices().TakeSliceResult();
+  }
+};
+
+TEST(SlicingInPlugin, PutsEachHitOnItsOwnPadAtItsOwnPitch) {
+  SliceRig rig;
+  rig.Load(Hits(2.2, kFourHits));
+  ASSERT_EQ(rig.Slice(0.6, 35), 4);
+  const auto set = rig.Content().Snapshot();
+  ASSERT_EQ(set->zones.size(), 4u);
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(set->zones[i].lowKey, Slicer::kFirstPadKey + i);
+    EXPECT_EQ(set->zones[i].highKey, Slicer::kFirstPadKey + i);
+  }
+  for (int i = 0; i < 4; ++i) {
+    const StereoAudio piece = rig.Play(Slicer::kFirstPadKey + i, 0.2, 0.3);
+    EXPECT_NEAR(StrongestHz(Between(piece.left, 0.01, 0.2)), kFourHits[i].second, 3) << i;
+  }
+  // A key without a piece stays silent: pieces never stand in for other keys.
+  EXPECT_LT(Peak(rig.Play(Slicer::kFirstPadKey + 10, 0.2).left), 1e-6);
+
+  // A piece moved to another key plays there.
+  ASSERT_TRUE(rig.Slices().PlaceSliceOnKey(2, 72));
+  EXPECT_NEAR(StrongestHz(Between(rig.Play(72, 0.2).left, 0.01, 0.2)), 880, 3);
+  EXPECT_EQ(rig.Slices().MapPiecesToPads(), 4);
+  EXPECT_EQ(rig.Content().Snapshot()->zones.size(), 4u);
+
+  // The pieces are what a saved sound holds.
+  const auto saved = rig.Plug().Sound().Capture();
+  EXPECT_EQ(saved->sampler.slices.size(), 4u);
+  EXPECT_EQ(saved->sampler.sampleZones.size(), 4u);
+
+  // And what a project brings back.
+  const auto chunk = rig.Plug().SerializeState();
+  ASSERT_TRUE(chunk);
+  SliceRig restored;
+  ASSERT_TRUE(restored.Plug().UnserializeState(*chunk));
+  while (restored.Plug().Audio().Conditions().pendingLoadJobs.InUse()) std::this_thread::yield();
+  EXPECT_EQ(restored.Slices().SliceCount(), 4);
+  EXPECT_NEAR(StrongestHz(Between(restored.Play(Slicer::kFirstPadKey + 1, 0.2).left, 0.01, 0.2)), 660, 3);
+  restored.Plug().Sound().Sampler().LoadInstrument("");
+  while (restored.Plug().Audio().Conditions().pendingLoadJobs.InUse()) std::this_thread::yield();
+  EXPECT_EQ(restored.Slices().SliceCount(), 4);  // a load that fails changes nothing
+}
+
+TEST(SlicingInPlugin, WithoutPiecesTheZonesStayAsTheyWere) {
+  SliceRig rig;
+  rig.Load(Signal(48000, 0));  // silence: no hits
+  const auto before = rig.Content().Snapshot();
+  EXPECT_EQ(rig.Slice(0.6, 35), 0);
+  EXPECT_EQ(rig.Content().Snapshot()->zones, before->zones);
+
+  SliceRig empty;
+  EXPECT_EQ(empty.Slice(0.6, 35), -2);
+
+  SliceRig stale;
+  stale.Load(Hits(1, {{0.1, 440}}));
+  stale.Slices().SetChopRequest({.kind = ChopRequest::Kind::Taps, .taps = {10}, .tapsLength = 5});
+  EXPECT_EQ(stale.Slice(-1, 0), -3);
+  EXPECT_EQ(stale.Content().Snapshot()->zones.size(), 1u);
+}
+
+TEST(SlicingInPlugin, MapsOnePieceOrTheWholeSampleToTheKeyboard) {
+  SliceRig rig;
+  rig.Load(Hits(2.2, kFourHits));
+  ASSERT_EQ(rig.Slice(-4, 0), 4);
+  EXPECT_EQ(rig.Slices().MapSlicesToPads(1, -1), 0);
+  const auto set = rig.Content().Snapshot();
+  ASSERT_EQ(set->zones.size(), 1u);
+  EXPECT_EQ(set->zones[0].lowKey, 0);
+  EXPECT_EQ(set->zones[0].highKey, 127);
+  EXPECT_EQ(set->zones[0].sampleStart, static_cast<int>(Hits(2.2, {}).size() / 4));
+  EXPECT_EQ(rig.Slices().MapSlicesToPads(-1, 5), -3);
+}
+
+TEST(SlicingInPlugin, ExportedPiecesAreNamedAfterTheLoadedFile) {
+  SliceRig rig;
+  const TempFolder folder;
+  ASSERT_TRUE(WriteWavFile(folder / "Break Beat.wav", {Hits(2.2, kFourHits), {}, kRate, {}}, WavDepth::Int24));
+  rig.Plug().Sound().Sampler().LoadInstrument(folder / "Break Beat.wav");
+  while (rig.Plug().Audio().Conditions().pendingLoadJobs.InUse()) std::this_thread::yield();
+  EXPECT_EQ(rig.Plug().Editing().Exports().LoadedSourceStem(), "Break Beat");
+  EXPECT_EQ(rig.Plug().Editing().SubInstrumentCount(), 0);  // a plain sample holds no others
+  EXPECT_EQ(rig.Plug().Editing().CurrentSubInstrument(), -1);
+  EXPECT_FALSE(rig.Plug().Editing().LoadSubInstrument(0));
+  ASSERT_EQ(rig.Slice(0.6, 35), 4);
+  EXPECT_EQ(rig.Plug().Editing().Exports().ExportChops(folder.Path()), 4);
+  EXPECT_TRUE(DecodeAudioFile(folder / "Break Beat_004.wav"));
+  EXPECT_FALSE(DecodeAudioFile(folder / "Break Beat_005.wav"));
+}
+
+TEST(SlicingInPlugin, ExportsEachPieceUnderASafeName) {
+  SliceRig rig;
+  rig.Load(Hits(2.2, kFourHits));
+  ASSERT_EQ(rig.Slice(-4, 0), 4);
+  const TempFolder folder;
+  EXPECT_EQ(rig.Plug().Editing().Exports().ExportChops(folder.Path()), 4);
+  const auto third = DecodeAudioFile(folder / "Chop_003.wav");
+  ASSERT_TRUE(third);
+  EXPECT_EQ(third->left.size(), Hits(2.2, {}).size() / 4);
+  EXPECT_EQ(rig.Plug().Editing().Exports().ExportChops(""), 0);
+}
+
+}  // namespace
+}  // namespace test

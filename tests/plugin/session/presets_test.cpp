@@ -1,0 +1,193 @@
+#include <gtest/gtest.h>
+
+#include "../plugin_rig.h"
+#include "files/presets/preset_file.h"
+#include "model/params/param_families.h"
+#include "platform/files.h"
+#include "plugin/editor_listener.h"
+#include "support/library_fixture.h"
+
+namespace {
+
+using test::PluginRig;
+using PresetsTest = test::LibraryFixture;
+
+const PresetMeta kMeta = {.author = "Ada", .category = "Lead", .tags = "bright"};
+
+/// What an open editor was asked to show.
+struct ShownNames : EditorListener {
+  void RefreshAllControls() override { ++refreshes; }
+  void ShowPresetName(std::string_view name) override { names.emplace_back(name); }
+  int refreshes = 0;
+  std::vector<std::string> names;
+};
+
+std::string SaveLead(PluginRig& rig) {
+  rig.Set({{kVolume, 0.3}, {kOscIds.wave[1], 5}, {kRefFreq, 0}});
+  rig.Flush();
+  const Result<std::string> path = rig.Plug().Presets().Save("Leads", "Bright Lead", kMeta);
+  EXPECT_TRUE(path) << path.GetError().message;
+  return path ? *path : "";
+}
+
+TEST_F(PresetsTest, ASavedPresetGivesAFreshInstanceTheSameState) {
+  PluginRig first, second;
+  const std::string path = SaveLead(first);
+  EXPECT_EQ(platform::ToPath(path), platform::ToPath(library / "Presets/Leads/Bright Lead.kvxp").lexically_normal());
+  EXPECT_EQ(first.Plug().Sound().PresetName(), "Bright Lead");
+
+  ASSERT_TRUE(second.Plug().Presets().Load(path));
+  EXPECT_TRUE(second.Save() == first.Save());
+  EXPECT_EQ(second.Plug().Sound().Details().meta.author, "Ada");
+  EXPECT_EQ(second.Plug().Presets().CurrentPath(), path);
+  ASSERT_TRUE(second.Restore(test::TestHost(MakePlug).Save()));
+  EXPECT_TRUE(second.Plug().Presets().CurrentPath().empty());
+  ASSERT_TRUE(second.Plug().Presets().Load(path));
+  EXPECT_EQ(second.Plug().History().UndoLabelAt(second.Plug().History().Cursor()), "Preset: Bright Lead");
+
+  // The browser finds it with its metadata.
+  PresetIndex& index = second.Plug().Presets().Index();
+  index.ScanNow();
+  const std::optional<PresetEntry> listed = index.Find(path);
+  ASSERT_TRUE(listed);
+  EXPECT_EQ(listed->bank, "Leads");
+  EXPECT_EQ(listed->meta.category, "Lead");
+  EXPECT_FALSE(listed->meta.modified.empty());
+}
+
+TEST_F(PresetsTest, ADamagedPresetChangesNothing) {
+  PluginRig first, second;
+  const std::string path = SaveLead(first);
+  Result<Bytes> file = platform::ReadFile(path);
+  ASSERT_TRUE(file);
+  second.Set(kVolume, 0.8);
+  second.Flush();
+  const Bytes before = second.Save();
+  const std::string damaged = library / "Presets/Damaged.kvxp", cut = library / "Presets/Cut.kvxp";
+  (*file)[file->size() / 2] ^= 1;
+  ASSERT_TRUE(platform::WriteFileSafely(damaged, *file));
+  ASSERT_TRUE(platform::WriteFileSafely(cut, ByteSpan(*file).first(40)));
+  for (const std::string& bad : {damaged, cut, library / "Presets/Missing.kvxp"}) {
+    const Outcome loaded = second.Plug().Presets().Load(bad);
+    ASSERT_FALSE(loaded) << bad;
+    EXPECT_EQ(loaded.GetError().message, kCorruptPresetMessage);
+    EXPECT_TRUE(second.Plug().Presets().HasFailed(bad));
+  }
+  EXPECT_TRUE(second.Save() == before);
+  EXPECT_EQ(second.Plug().Params().Get(kVolume), 0.8);
+}
+
+TEST_F(PresetsTest, LoadingKeepsMidiOutAndTheUsersA432) {
+  ShownNames editor;
+  PluginRig first, second;
+  second.Plug().SetEditorListener(&editor);
+  const std::string path = SaveLead(first);
+  second.Set({{kMidiOut, 1}, {kRefFreq, 1}});
+  second.Flush();
+  const double tuned = second.Plug().Params().Get(kMasterTune);
+  ASSERT_NE(tuned, 0);
+  ASSERT_TRUE(second.Plug().Presets().RequestFileAction(FileAction::LoadPreset, path, "Shown"));
+  EXPECT_EQ(second.Plug().Params().Get(kMidiOut), 1);
+  EXPECT_EQ(second.Plug().Params().GetInt(kRefFreq), 1);
+  EXPECT_EQ(second.Plug().Params().Get(kMasterTune), tuned);
+  EXPECT_EQ(second.Plug().Params().Get(kVolume), 0.3);
+  EXPECT_EQ(second.Plug().Sound().PresetName(), "Shown");
+  EXPECT_EQ(editor.names.back(), "Shown");
+  EXPECT_GE(editor.refreshes, 1);
+
+  ASSERT_TRUE(second.Plug().Presets().RequestFileAction(FileAction::Init, "", "Init"));
+  EXPECT_EQ(second.Plug().Params().Get(kMidiOut), 1);
+  EXPECT_TRUE(second.Plug().Presets().CurrentPath().empty());
+  EXPECT_FALSE(second.Plug().Presets().RequestFileAction(FileAction::LoadPreset, "", ""));
+  EXPECT_EQ(editor.names.back(), "Init");
+  second.Plug().SetEditorListener(nullptr);
+}
+
+TEST_F(PresetsTest, TheOlderFormsLoadToo) {
+  PluginRig first, second;
+  SaveLead(first);
+  const Bytes chunk = first.Save();
+  ByteWriter legacy;
+  legacy.WriteText("KVPR");
+  legacy.Write<std::uint32_t>(1);
+  legacy.Write<std::uint32_t>(0);
+  legacy.Write<std::uint32_t>(static_cast<std::uint32_t>(chunk.size()));
+  legacy.WriteBytes(chunk);
+  const std::string plain = library.Write("Presets/Plain.kvxp", AsText(chunk));
+  const std::string old = library.Write("Presets/Old.kvxp", AsText(legacy.Take()));
+  for (const std::string& path : {plain, old}) {
+    second.Plug().Presets().RequestFileAction(FileAction::Init, "", "Init");
+    ASSERT_TRUE(second.Plug().Presets().Load(path)) << path;
+    EXPECT_EQ(second.Plug().Params().Get(kVolume), 0.3) << path;
+  }
+  EXPECT_EQ(second.Plug().History().UndoLabelAt(second.Plug().History().Cursor()), "Preset Load");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PresetsTest, ARequestWhileFilesLoadWaitsAndOnlyTheLastRuns) {
+  PluginRig first, second;
+  const std::string lead = SaveLead(first);
+  first.Set(kVolume, 0.6);
+  first.Flush();
+  const std::string other = *first.Plug().Presets().Save("", "Other", {});
+
+  std::atomic<bool> release{false};
+  second.Plug().Sound().Jobs().Start(LoadTarget::Noise, [&](const JobRunner::Ticket&) -> Outcome {
+    while (!release) std::this_thread::yield();
+    return {};
+  });
+  PresetActions& presets = second.Plug().Presets();
+  ASSERT_TRUE(presets.RequestFileAction(FileAction::LoadPreset, lead, "Lead"));
+  ASSERT_TRUE(presets.RequestFileAction(FileAction::LoadPreset, other, "Other"));
+  std::string waiting;
+  EXPECT_EQ(presets.PendingAction(&waiting), FileAction::LoadPreset);
+  EXPECT_EQ(waiting, other);
+  second.Idle();
+  EXPECT_NE(second.Plug().Params().Get(kVolume), 0.6);
+
+  release = true;
+  while (second.Plug().Audio().Conditions().pendingLoadJobs.InUse()) std::this_thread::yield();
+  second.Idle();
+  EXPECT_EQ(presets.PendingAction(), FileAction::None);
+  EXPECT_EQ(second.Plug().Params().Get(kVolume), 0.6);
+  EXPECT_EQ(presets.CurrentPath(), other);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PresetsTest, ThePreviewNotePlaysOnceAllIsQuietAndEndsOnTime) {
+  PluginRig rig;
+  PresetPreview& preview = rig.Plug().Presets().Preview();
+  using Clock = PresetPreview::Clock;
+  const Clock::time_point start = Clock::now();
+  const auto at = [&](int ms) { return start + std::chrono::milliseconds(ms); };
+  preview.Queue(200, 50);  // Becomes note 127 for 100 ms.
+  preview.Tick(true, at(0));
+  preview.Tick(false, at(100));
+  preview.Tick(false, at(150));
+  EXPECT_FALSE(preview.IsSounding());
+  preview.Tick(false, at(160));
+  EXPECT_TRUE(preview.IsSounding());
+  rig.Render(64);
+  EXPECT_EQ(rig.Voices(), 1);
+  preview.Tick(false, at(259));
+  EXPECT_TRUE(preview.IsSounding());
+  preview.Tick(false, at(260));
+  EXPECT_FALSE(preview.IsSounding());
+  EXPECT_EQ(preview.MessagesSent(), 2);
+
+  preview.Queue(60, 5000);
+  preview.Tick(false, at(300));
+  preview.Tick(false, at(400));
+  EXPECT_TRUE(preview.IsSounding());
+  preview.Stop();
+  EXPECT_FALSE(preview.IsSounding());
+  EXPECT_EQ(preview.MessagesSent(), 4);
+}
+
+}  // namespace

@@ -1,0 +1,128 @@
+#include "plugin/session/shape_edits.h"
+
+#include <gtest/gtest.h>
+
+#include "model/params/param_families.h"
+#include "model/params/param_info.h"
+#include "platform/files.h"
+#include "plugin_rig.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+struct ShapeEditsTest : testing::Test {
+  ShapeEditsTest() {
+    rig.Flush();
+    plug.OnEditorOpen(true);
+  }
+
+  LfoUserShape Shape(int lfo) { return plug.Engine().Inputs().lfoShapes[lfo].Get(); }
+  std::string Write(const std::string& name, const LfoShapeFile& file) {
+    EXPECT_TRUE(WriteLfoShapeFile(folder / name, file));
+    return folder / name;
+  }
+
+  test::PluginRig rig;
+  Ostralune& plug = rig.Plug();
+  ShapeEdits& shapes = plug.Sound().Shapes();
+  const test::TempFolder folder;
+};
+
+TEST(LfoParamSet, FollowsTheFileOrder) {
+  const std::array<ParamId, 14> second = {ParamId(50),   ParamId(51),  ParamId(199),  ParamId(254), ParamId(1094),
+                                          ParamId(922),  ParamId(926), ParamId(930),  ParamId(998), ParamId(1002),
+                                          ParamId(1006), ParamId(240), ParamId(1098), ParamId(1111)};
+  EXPECT_EQ(LfoParamSet(1), second);
+  const std::array<ParamId, 14> seventh = {ParamId(1241), ParamId(1242), ParamId(1243), ParamId(1245), ParamId(1252),
+                                           ParamId(1246), ParamId(1247), ParamId(1248), ParamId(1249), ParamId(1250),
+                                           ParamId(1251), ParamId(1244), ParamId(1253), ParamId(1254)};
+  EXPECT_EQ(LfoParamSet(6), seventh);
+}
+
+TEST_F(ShapeEditsTest, AFileSetsTheLfoAsOneUndoStepAndIsSavedWithTheSound) {
+  LfoShapeFile file{.values = {3.5, 0.6, 5}};  // "Custom"; the settings left out take their defaults
+  LfoTable table{};
+  table[100] = 0.9f;
+  file.table = table;
+  file.steps.steps = 5;
+  plug.EditParam(kLfo3Delay, 0.7, ParamSource::Ui);
+  const int stepsBefore = plug.History().Count();
+
+  ASSERT_TRUE(shapes.ReadLfoShapeFile(2, Write("a.kvlfo", file)));
+  EXPECT_EQ(rig.Get(kLfo3Rate), 3.5);
+  EXPECT_EQ(rig.Get(kLfo3Shape), 5);
+  EXPECT_EQ(rig.Get(kLfo3Delay), GetParamInfo(kLfo3Delay).defaultValue);
+  EXPECT_EQ(Shape(2).table, table);
+  EXPECT_EQ(Shape(2).steps.steps, 5);
+  EXPECT_EQ(plug.History().Count(), stepsBefore + 1);
+  EXPECT_EQ(plug.History().UndoLabelAt(plug.History().Cursor()), "Matrix / Editor");
+
+  test::PluginRig reopened({.offline = true});
+  ASSERT_TRUE(reopened.Restore(rig.Save()));
+  EXPECT_EQ(reopened.Plug().Engine().Inputs().lfoShapes[2].Get(), Shape(2));
+
+  plug.Undo();
+  EXPECT_EQ(Shape(2).table, LfoUserShape().table);
+  EXPECT_EQ(rig.Get(kLfo3Delay), 0.7);
+}
+
+TEST_F(ShapeEditsTest, AStepFileDrawsItsStepsAndARefusedFileChangesNothing) {
+  LfoShapeFile stepped{.values = {1, 1, 6}};
+  stepped.steps.steps = 2;
+  stepped.steps.value = {-1, 1};
+  ASSERT_TRUE(shapes.ReadLfoShapeFile(0, Write("s.kvlfo", stepped)));
+  EXPECT_EQ(Shape(0).table, RenderStepSeq(Shape(0).steps));
+
+  const LfoUserShape before = Shape(0);
+  const double rate = rig.Get(kLfoRate);
+  const Bytes bytes = FormatLfoShapeFile({.values = {9, 0.5}, .table = LfoTable{}});
+  Bytes damaged = bytes;
+  damaged[damaged.size() - 228 - 4] = 0xFF;  // the last table value becomes NaN
+  damaged[damaged.size() - 228 - 3] = 0xFF;
+  damaged[damaged.size() - 228 - 2] = 0xFF;
+  damaged[damaged.size() - 228 - 1] = 0x7F;
+  ASSERT_TRUE(platform::WriteFileSafely(folder / "bad.kvlfo", damaged));
+  EXPECT_FALSE(shapes.ReadLfoShapeFile(0, folder / "bad.kvlfo"));
+  EXPECT_FALSE(shapes.ReadLfoShapeFile(0, folder / "missing.kvlfo"));
+  EXPECT_FALSE(shapes.ReadLfoShapeFile(8, folder / "s.kvlfo"));
+  EXPECT_EQ(Shape(0), before);
+  EXPECT_EQ(rig.Get(kLfoRate), rate);
+}
+
+TEST_F(ShapeEditsTest, ATableReplacesTheBreakpointsAndTheRestOfItIsSilent) {
+  const std::vector<kvlfo::Node> nodes(200, kvlfo::Node{.y = 0.5f});
+  shapes.SetLfoShapeNodes(4, nodes);
+  EXPECT_EQ(shapes.LfoShapeNodes(4).size(), 128u);
+  shapes.SetLfoShapeNodes(4, std::span(nodes).first(1));
+  EXPECT_TRUE(shapes.LfoShapeNodes(4).empty());
+
+  shapes.SetLfoShapeNodes(4, nodes);
+  shapes.PublishUserShape(4, std::vector<float>(300, 0.25f));
+  EXPECT_TRUE(shapes.LfoShapeNodes(4).empty());
+  EXPECT_EQ(Shape(4).table[299], 0.25f);
+  EXPECT_EQ(Shape(4).table[300], 0.0f);
+  EXPECT_EQ(Shape(4).table[511], 0.0f);
+
+  shapes.PublishShapeSlot(7, std::vector<float>(10, -0.5f));
+  EXPECT_EQ(Shape(4).table[9], -0.5f);
+  shapes.PublishShapeSlot(2, std::vector<float>(600, 0.75f));
+  shapes.PublishShapeSlot(11, std::vector<float>(10, 1.0f));
+  test::PluginRig reopened({.offline = true});
+  ASSERT_TRUE(reopened.Restore(rig.Save()));
+  EXPECT_EQ(reopened.Plug().Sound().Details().oscFirstFrames[2][511], 0.75f);
+}
+
+TEST_F(ShapeEditsTest, ACurveRowIsPutInOrderAndIsOneUndoStep) {
+  const int steps = plug.History().Count();
+  shapes.SetCurveRow(3, std::array<CurvePoint, 2>{{{0.7f, 0.2f}, {0.1f, 0.9f}}});
+  EXPECT_TRUE(std::ranges::equal(plug.Sound().Matrix().Drawn().remapCurves[3].Points(),
+                                 std::array<CurvePoint, 2>{{{0, 0.9f}, {1, 0.2f}}}));
+  shapes.SetCurveRow(3, std::array<CurvePoint, 1>{{{0.5f, 0.5f}}});
+  shapes.SetCurveRow(16, std::array<CurvePoint, 2>{{{0, 1}, {1, 0}}});
+  EXPECT_EQ(plug.Sound().Matrix().Drawn().remapCurves[3].Points()[0].y, 0.9f);
+  EXPECT_EQ(plug.History().Count(), steps + 1);
+  plug.Undo();
+  EXPECT_EQ(plug.Sound().Matrix().Drawn().remapCurves[3], RemapPoints());
+}
+
+}  // namespace
