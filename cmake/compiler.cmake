@@ -57,6 +57,10 @@ if(OSTRALUNE_SANITIZE)
   endif()
   add_compile_options(-fsanitize=${sanitize_compile} -fno-omit-frame-pointer -g)
   add_link_options(-fsanitize=${sanitize_link})
+  if(OSTRALUNE_SANITIZE STREQUAL "realtime")
+    # The checks happen as the tests run; the compiler's own proof would need every callee marked.
+    add_compile_options(-Wno-function-effects -Wno-perf-constraint-implies-noexcept)
+  endif()
   if(OSTRALUNE_SANITIZE MATCHES "undefined|fuzzer")
     # A fault stops the program, so that the test or the fuzzer sees it.
     add_compile_options(-fno-sanitize-recover=undefined -fno-sanitize=vptr)
