@@ -8,7 +8,13 @@
 #include "editor/skins/skin_file.h"
 #include "files/audio/wav_writer.h"
 #include "files/presets/arp_pattern_text.h"
+#include "files/presets/fx_preset_file.h"
+#include "files/presets/lfo_shape_file.h"
+#include "files/presets/matrix_file.h"
+#include "files/presets/preset_file.h"
+#include "files/presets/preset_index_file.h"
 #include "files/state/matrix_block.h"
+#include "files/state/sampler_preset.h"
 #include "files/state/saved_state.h"
 
 namespace {
@@ -124,6 +130,15 @@ void TextSeeds() {
   Seed("preferences", "learn",
        "\2"
        "cc=1 param=12 min=0 max=1\ncc=74 param=3\n"s);
+  const std::string svg =
+      "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 100 50\"><g transform=\"translate(5 5) scale(0.9)\">"
+      "<path d=\"M0 25 C 20 0, 40 0, 50 25 S 80 50, 100 25 Q 90 10 80 5 T 60 5 L 10 40 H 5 V 45 A 10 10 0 0 1 0 25 Z\" "
+      "fill=\"#fff\"/><rect x=\"10\" y=\"10\" width=\"20\" height=\"10\" rx=\"2\"/>"
+      "<circle cx=\"70\" cy=\"20\" r=\"8\"/><ellipse cx=\"30\" cy=\"40\" rx=\"9\" ry=\"4\"/>"
+      "<polygon points=\"1,1 9,1 5,8\"/><polyline points=\"0,0 10,10 20,0\" stroke=\"black\"/>"
+      "<line x1=\"0\" y1=\"0\" x2=\"9\" y2=\"9\"/></g></svg>";
+  Seed("svg", "a.svg", svg);
+  Seed("image", "a.svg", "\1" + svg);
   Seed("xml", "a.svg",
        "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 10 10\"><g><path d=\"M0 0L10 10z\"/>"
        "<!-- c --><![CDATA[x]]><rect x=\"1\" width=\"2\" height='3'/></g></svg>");
@@ -138,8 +153,19 @@ int main(int argc, char** argv) {
   }
   root = argv[1];
   SavedState state;
-  Seed("state", "default", WriteSavedState(state));
-  Seed("matrix", "default", WriteMatrixBlock(state.matrix));
+  const Bytes chunk = WriteSavedState(state);
+  Seed("state", "default", chunk);
+  Seed("preset", "plain", chunk);
+  Seed("preset", "sealed", *SealPreset(chunk, PresetMeta{}));
+  Seed("matrix", "block", "\0" + std::string(AsText(WriteMatrixBlock(state.matrix))));
+  Seed("matrix", "file", "\1" + std::string(AsText(WriteMatrixFile(state.matrix))));
+  Seed("sampler_preset", "default", WriteSamplerPreset(state.sampler));
+  const FxPreset fx;
+  Seed("fx_preset", "default", WriteFxPreset(fx));
+  Seed("shape", "default", FormatLfoShapeFile(LfoShapeFile{}));
+  Seed("preset_index", "two",
+       WritePresetIndexFile("/presets", {{.relativePath = "Bass/One.kvp", .size = 100, .modified = 5},
+                                         {.relativePath = "Keys/Two.kvp", .size = 7, .modified = 9}}));
   AudioSeeds();
   InstrumentSeeds();
   TextSeeds();
