@@ -180,5 +180,14 @@ TEST(SvgWaveform, TheFirstPathIsReadLeftToRightWithItsPeakAtOne) {
   EXPECT_FALSE(ImportSvgPathAsWaveform(folder.Write("none.svg", "<svg width='5' height='5'><rect/></svg>"), cycle));
 }
 
+TEST(SvgDrawing, PathDataEndsAtWhatFollowsAClosedPathThatIsNoCommand) {
+  // Each of these once kept the reader closing the same path for ever.
+  for (const std::string_view data : {"M0 0 L5 5 L0 5Z\xff", "M0 0 L5 5 H1 z 7 7", "m1 1 h4 v4 Z#"}) {
+    const auto drawing = ParseSvg("<svg viewBox='0 0 10 10'><path d='" + std::string(data) + "'/></svg>");
+    ASSERT_TRUE(drawing) << data;
+    EXPECT_EQ(drawing->firstPath.size(), 1u) << data;
+  }
+}
+
 }  // namespace
 }  // namespace test
