@@ -26,7 +26,8 @@ TEST(Threads, PlayingGoesOnWhileTheOtherThreadsChangeEverything) {
   ASSERT_TRUE(WriteWavFile(folder / "a.wav", wave, WavDepth::Int16));
   const std::string sfz = folder.Write("keys.sfz", "<region> sample=a.wav hikey=60 <region> sample=a.wav lokey=61");
 
-  TestHost host(MakePlug, {.runLoop = false});
+  // The host's run loop ticks the plug-in on this, the main thread.
+  TestHost host(MakePlug);
   Ostralune& plug = host.Instance<Ostralune>();
   host.Set(kSamplerOn, 1);
   const Bytes fresh = host.Save();
@@ -52,6 +53,7 @@ TEST(Threads, PlayingGoesOnWhileTheOtherThreadsChangeEverything) {
       case 0: {
         Editor editor(plug);
         for (int tick = 0; tick < 3; ++tick) {
+          host.Context().FireTimers();
           editor.GetScene().Tick();
           std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
@@ -72,6 +74,7 @@ TEST(Threads, PlayingGoesOnWhileTheOtherThreadsChangeEverything) {
       case 4: plug.Sound().Sampler().LoadInstrument(sfz); break;
       default: EXPECT_TRUE(host.Restore(fresh)); break;
     }
+    host.Context().FireTimers();
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   while (plug.Audio().Conditions().pendingLoadJobs.InUse()) std::this_thread::yield();
