@@ -10,6 +10,7 @@
 
 #include "base/bytes.h"
 #include "files/wavetables/svg_drawing.h"
+#include "files/wavetables/svg_raster.h"
 #include "support/temp_folder.h"
 
 namespace test {
@@ -186,6 +187,18 @@ TEST(SvgDrawing, PathDataEndsAtWhatFollowsAClosedPathThatIsNoCommand) {
     const auto drawing = ParseSvg("<svg viewBox='0 0 10 10'><path d='" + std::string(data) + "'/></svg>");
     ASSERT_TRUE(drawing) << data;
     EXPECT_EQ(drawing->firstPath.size(), 1u) << data;
+  }
+}
+
+TEST(SvgDrawing, AShapeThatReachesFarBeyondThePictureStillCoversIt) {
+  // Its box once became whole numbers before it was clamped, and the far corner overflowed them.
+  for (const char* path :
+       {"M-1 -1 H1e12 V11 H-1 Z", "M-1e12 -1 H11 V11 H-1e12 Z", "M-1 -1 H11 V1e12 H-1 Z", "M-1 -1e12 H11 V11 H-1 Z"}) {
+    const auto drawing = ParseSvg("<svg viewBox='0 0 10 10'><path d='" + std::string(path) + "'/></svg>");
+    ASSERT_TRUE(drawing) << path;
+    const auto image = RasteriseSvg(*drawing, 8, 8);
+    ASSERT_TRUE(image) << path;
+    EXPECT_NEAR(image->alpha[4 * 8 + 4], 1, 1e-3) << path;
   }
 }
 
