@@ -1,6 +1,6 @@
 # A thin front to the CMake presets.
 VST3_DIR ?= $(HOME)/.vst3
-SOURCES = $(shell find src tests $(wildcard bench) -name '*.cpp' -o -name '*.h')
+SOURCES = $(shell find src tests $(wildcard bench fuzz) -name '*.cpp' -o -name '*.h')
 
 .PHONY: all run test bench fuzz sanitize windows test-windows install format check-format clean
 
@@ -33,14 +33,7 @@ sanitize:
 windows: build/windows/build.ninja
 	cmake --build --preset windows --target products
 
-test-# Builds the fuzz targets and runs each for FUZZ_SECONDS (see scripts/fuzz).
-fuzz:
-	scripts/install-packages build ci
-	cmake --preset fuzz
-	cmake --build --preset fuzz --target fuzzers
-	scripts/fuzz
-
-windows: build/windows/build.ninja
+test-windows: build/windows/build.ninja
 	scripts/install-packages test ci
 	cmake --build --preset windows
 	scripts/with-display scripts/with-sound-server scripts/test-windows
