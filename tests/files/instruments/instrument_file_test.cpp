@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "files/audio/wav_writer.h"
+#include "support/instrument_bytes.h"
 #include "support/measure.h"
 #include "support/temp_folder.h"
 
@@ -10,6 +11,8 @@ namespace {
 
 using namespace kvnode;
 using namespace std::string_literals;
+using test::Exs;
+using test::SoundFont;
 
 class InstrumentFile : public testing::Test {
  protected:
@@ -101,32 +104,6 @@ TEST_F(InstrumentFile, DecentSamplerCombinesItsThreeLevels) {
   EXPECT_EQ(std::tuple(zones[1].loopStart, zones[1].loopEnd), std::tuple(100, 500));
 }
 
-std::string Words(std::initializer_list<std::uint16_t> words) {
-  ByteWriter out;
-  out.WriteArray<std::uint16_t>(words);
-  return std::string(AsText(out.View()));
-}
-std::string Padded(std::string text, size_t size) { return text.append(size - text.size(), '\0'); }
-std::string Chunk(const std::string& id, const std::string& body) {
-  return id + Words({std::uint16_t(body.size()), 0}) + body;
-}
-
-std::string SoundFont() {
-  const auto preset = [](const char* name, std::uint16_t program, std::uint16_t bag) {
-    return Padded(Padded(name, 20) + Words({program, 0, bag}), 38);
-  };
-  const std::string tables =
-      Chunk("phdr", preset("Second", 5, 0) + preset("First", 0, 1) + preset("EOP", 0, 2)) +
-      Chunk("pbag", Words({0, 0, 3, 0, 4, 0})) + Chunk("pgen", Words({43, 70 << 8 | 50, 51, 2, 41, 0, 41, 0, 0, 0})) +
-      Chunk("inst", Padded("I", 20) + Words({0}) + Padded("EOI", 20) + Words({3})) +
-      Chunk("ibag", Words({0, 0, 2, 0, 6, 0, 8, 0})) +
-      Chunk("igen", Words({38, 1200, 51, 1, 43, 60 << 8, 54, 1, 37, 200, 53, 0, 43, 127 << 8 | 80, 53, 0, 0, 0})) +
-      Chunk("shdr",
-            Padded("S", 20) + Words({2, 0, 6, 0, 3, 0, 5, 0, 22050, 0, 0xF6 << 8 | 57, 0, 1}) + Padded("EOS", 46));
-  return Chunk("RIFF", "sfbk" + Chunk("LIST", "sdta" + Chunk("smpl", Words({0, 0, 0x4000, 1, 2, 3, 0, 0}))) +
-                           Chunk("LIST", "pdta" + tables));
-}
-
 TEST_F(InstrumentFile, SoundFontPresetsNarrowAndAddToTheirInstruments) {
   EXPECT_EQ(Load("a.sf2", SoundFont())->subInstruments, (std::vector{"First"s, "Second"s}));
   EXPECT_EQ(Zones("a.sf2", SoundFont(), 99).size(), 2u);
@@ -137,17 +114,6 @@ TEST_F(InstrumentFile, SoundFontPresetsNarrowAndAddToTheirInstruments) {
   EXPECT_EQ(std::tuple(zone.FrameCount(), zone.loopMode, zone.loopStart, zone.loopEnd), std::tuple(4, 1, 1, 3));
   EXPECT_EQ(std::tuple(zone.sample->Left()[0], zone.sampleRate, zone.releaseMs), std::tuple(0.5f, 22050, 2000));
   EXPECT_NEAR(zone.sustain, 0.1, 1e-4);
-}
-
-std::string Exs() {
-  const auto block = [](char kind, const std::string& name, const std::string& body) {
-    return "\1\1\0"s + kind + Padded(Words({std::uint16_t(body.size())}), 12) + "TBOS" + Padded(name, 64) + body;
-  };
-  const std::string zone =
-      Padded("\x08\x39\xF6\0\xFA\0\x30\x40\0\x20\x7F\0"s + Words({0, 0, 800, 0, 10, 0, 700, 0, 0, 0, 0x100}), 88) +
-      Words({0xFFFF, 0xFFFF, 0, 0});
-  return block(0, "a", Padded("", 80)) + block(1, "z", zone) +
-         block(3, "LOOPED.wav", Padded(Padded("", 80) + "/Users/someone/Music", 336));
 }
 
 TEST_F(InstrumentFile, ExsFindsItsSamplesBelowItsFolder) {

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+
+#include "base/bytes.h"
+
+// Small instrument files of the binary formats, written byte by byte: for the readers' tests and the fuzzers' seeds.
+namespace test {
+
+namespace instrument_bytes {
+
+using namespace std::string_literals;
+
+inline std::string Words(std::initializer_list<std::uint16_t> words) {
+  ByteWriter out;
+  out.WriteArray<std::uint16_t>(words);
+  return std::string(AsText(out.View()));
+}
+inline std::string Padded(std::string text, size_t size) { return text.append(size - text.size(), '\0'); }
+inline std::string Chunk(const std::string& id, const std::string& body) {
+  return id + Words({std::uint16_t(body.size()), 0}) + body;
+}
+
+}  // namespace instrument_bytes
+
+/// A SoundFont 2 file of two presets over one instrument of two zones, with four frames of audio.
+inline std::string SoundFont() {
+  using namespace instrument_bytes;
+  const auto preset = [](const char* name, std::uint16_t program, std::uint16_t bag) {
+    return Padded(Padded(name, 20) + Words({program, 0, bag}), 38);
+  };
+  const std::string tables =
+      Chunk("phdr", preset("Second", 5, 0) + preset("First", 0, 1) + preset("EOP", 0, 2)) +
+      Chunk("pbag", Words({0, 0, 3, 0, 4, 0})) + Chunk("pgen", Words({43, 70 << 8 | 50, 51, 2, 41, 0, 41, 0, 0, 0})) +
+      Chunk("inst", Padded("I", 20) + Words({0}) + Padded("EOI", 20) + Words({3})) +
+      Chunk("ibag", Words({0, 0, 2, 0, 6, 0, 8, 0})) +
+      Chunk("igen", Words({38, 1200, 51, 1, 43, 60 << 8, 54, 1, 37, 200, 53, 0, 43, 127 << 8 | 80, 53, 0, 0, 0})) +
+      Chunk("shdr",
+            Padded("S", 20) + Words({2, 0, 6, 0, 3, 0, 5, 0, 22050, 0, 0xF6 << 8 | 57, 0, 1}) + Padded("EOS", 46));
+  return Chunk("RIFF", "sfbk" + Chunk("LIST", "sdta" + Chunk("smpl", Words({0, 0, 0x4000, 1, 2, 3, 0, 0}))) +
+                           Chunk("LIST", "pdta" + tables));
+}
+
+/// An EXS instrument of one zone, whose sample "LOOPED.wav" lies in a folder of another machine.
+inline std::string Exs() {
+  using namespace instrument_bytes;
+  const auto block = [](char kind, const std::string& name, const std::string& body) {
+    return "\1\1\0"s + kind + Padded(Words({std::uint16_t(body.size())}), 12) + "TBOS" + Padded(name, 64) + body;
+  };
+  const std::string zone =
+      Padded("\x08\x39\xF6\0\xFA\0\x30\x40\0\x20\x7F\0"s + Words({0, 0, 800, 0, 10, 0, 700, 0, 0, 0, 0x100}), 88) +
+      Words({0xFFFF, 0xFFFF, 0, 0});
+  return block(0, "a", Padded("", 80)) + block(1, "z", zone) +
+         block(3, "LOOPED.wav", Padded(Padded("", 80) + "/Users/someone/Music", 336));
+}
+
+}  // namespace test
