@@ -3,7 +3,10 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <fstream>
 
@@ -40,6 +43,14 @@ double FloorSeconds() {
   return Now(CLOCK_THREAD_CPUTIME_ID) - start;
 }
 
+/// A fingerprint of everything rendered, to show that a change keeps the sound bit for bit.
+std::uint64_t renderedHash = 14695981039346656037u;
+
+void AddToHash(std::span<const float> samples) {
+  for (const float sample : samples)
+    renderedHash = (renderedHash ^ std::bit_cast<std::uint32_t>(sample)) * 1099511628211u;
+}
+
 /// The time of each block, from the one with the note-ons on.
 std::vector<double> BlockSeconds(const Workload& workload, clockid_t clock) {
   test::TestHost host({.blockFrames = kBlockFrames, .offline = true});
@@ -53,6 +64,8 @@ std::vector<double> BlockSeconds(const Workload& workload, clockid_t clock) {
     const double start = Now(clock);
     audio = host.Render(kBlockFrames);
     time = Now(clock) - start;
+    AddToHash(audio.left);
+    AddToHash(audio.right);
   }
   if ((test::Peak(audio.left) > 1e-4) != (workload.notes > 0)) std::printf("%s: WRONG SOUND\n", workload.name.c_str());
   return times;
@@ -104,11 +117,38 @@ void ReportFirstInstance() {
   Report("resident memory", ResidentMegabytes() - megabytes, "MB", 100);
 }
 
+std::vector<Workload> AllWorkloads(const test::TempFolder& library) {
+  std::vector<Workload> all = {IdleWorkload(),      OneSawWorkload(),     UnisonWorkload(8),
+                               UnisonWorkload(16),  EffectsWorkload(),    SamplerWorkload(library.Path()),
+                               ModulatedWorkload(), UnisonWorkload(8, 32)};
+  return all;
+}
+
+int ProfileOnly(const std::string& part, const test::TempFolder& library) {
+  if (const char* helpers = std::getenv("BENCH_HELPERS"))
+    library.Write("preferences.cfg", std::string("multicoreWorkers=") + helpers + "\n");
+  for (const Workload& workload : AllWorkloads(library)) {
+    if (workload.name.find(part) == std::string::npos) continue;
+    renderedHash = 14695981039346656037u;
+    const double seconds = TotalSeconds(workload, CLOCK_THREAD_CPUTIME_ID);
+    std::printf("%s: %.3f s, sound %016llx", workload.name.c_str(), seconds,
+                static_cast<unsigned long long>(renderedHash));
+    if (std::getenv("BENCH_FLOORS")) std::printf(", %.2f floors", Floors(workload));
+    if (std::getenv("BENCH_GAIN"))
+      std::printf(", %.2f x faster with three helpers", GainFromHelpers(workload, library));
+    std::printf("\n");
+  }
+  return 0;
+}
+
 }  // namespace
 
-int main() {
+/// With an argument, renders once each workload whose name holds it, for a profiler.
+int main(int argc, char** argv) {
   const test::TempFolder library;
   test::SetEnvironment("KVX_LIBRARY_DIR", library.Path());
+  if (argc > 1 && std::string(argv[1]) == "first sound") return ReportFirstInstance(), 0;
+  if (argc > 1) return ProfileOnly(argv[1], library);
   ReportFirstInstance();
   std::printf("one floor is %.2f %% of a core\n", 100 * Median(Repeat(FloorSeconds)) / kSeconds);
 

@@ -39,8 +39,11 @@ function(ostralune_warnings target)
     # GCC 12 raises these from inside the standard library's own strings and vectors.
     target_compile_options(${target} PRIVATE -Wno-restrict -Wno-stringop-overread -Wno-stringop-overflow)
   elseif(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
-    # Newer clang finds GCC 12's standard library using its own deprecated temporary buffers in stable sorts.
-    target_compile_options(${target} PRIVATE -Wno-deprecated-declarations)
+    # Newer clang finds GCC 12's standard library using its own deprecated temporary buffers in stable sorts. The
+    # checked builds leave unused names to GCC's build, which does not flag a constant or a field that one system
+    # needs and the other not.
+    target_compile_options(${target} PRIVATE -Wno-deprecated-declarations -Wno-unused-const-variable
+                                             -Wno-unused-private-field)
   endif()
 endfunction()
 

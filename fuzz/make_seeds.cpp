@@ -16,7 +16,7 @@
 #include "files/state/matrix_block.h"
 #include "files/state/sampler_preset.h"
 #include "files/state/saved_state.h"
-#include "support/instrument_bytes.h"
+#include "support/instrument_fixtures.h"
 
 namespace {
 
@@ -81,7 +81,14 @@ void InstrumentSeeds() {
        "<sample path=\"b.wav\" rootNote=\"C4\" seqPosition=\"1\" tuning=\"0.5\"/></group></groups>\n"
        "<effects><effect type=\"lowpass\" frequency=\"2000\"/></effects></DecentSampler>\n");
   for (const char first : {'\0', '\1'}) Seed("sf2", "preset"s + char('0' + first) + ".sf2", first + test::SoundFont());
-  Seed("exs", "a.exs", test::Exs());
+  const auto exsBlock = [](char kind, const std::string& name, const std::string& body) {
+    return "\1\1\0"s + kind + test::Padded(test::Words({std::uint16_t(body.size())}), 12) + "TBOS" +
+           test::Padded(name, 64) + body;
+  };
+  Seed("exs", "a.exs",
+       exsBlock(0, "seed", std::string(80, '\0')) +
+           exsBlock(1, "zone", test::Padded("\x08\x3C\0\0\0\0\x30\x48\0\x01\x7F\0"s, 104)) +
+           exsBlock(2, "group", std::string(80, '\0')) + exsBlock(3, "a.wav", std::string(336, '\0')));
 }
 
 void TextSeeds() {

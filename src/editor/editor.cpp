@@ -1,95 +1,322 @@
 #include "editor/editor.h"
 
-#include "files/library/preference_keys.h"
+#include "base/shared_service.h"
+#include "editor/browser/preset_browser.h"
+#include "editor/header/header_controls.h"
+#include "editor/header/history_button.h"
+#include "editor/header/main_menu.h"
+#include "editor/header/preset_selector.h"
+#include "editor/keys/mini_keys.h"
+#include "editor/keys/wheel.h"
+#include "editor/shell/about_overlay.h"
+#include "editor/shell/mod_drag_overlay.h"
+#include "editor/shell/param_tooltips.h"
+#include "editor/shell/preferences_overlay.h"
+#include "editor/shell/tooltip_overlay.h"
+#include "editor/skins/skin_editor.h"
+#include "editor/theme/palette.h"
 #include "model/params/param_info.h"
-#include "plugin/host/plugin.h"
+#include "platform/files.h"
 #include "plugin/ostralune.h"
+#include "plugin/session/preset_actions.h"
+#include "plugin/session/support_requests.h"
 #include "ui/canvas.h"
+#include "ui/dialogs/message.h"
 #include "ui/resize_corner.h"
 
 namespace {
 
+constexpr float kCompactEditorHeight = 840;
 constexpr float kResizeCornerSize = 16;
 constexpr ui::ResizeCorner::Colors kResizeCornerColors = {ui::Rgba(100, 120, 180, 40), ui::Rgba(120, 160, 220, 80),
                                                           ui::Rgba(140, 180, 255, 120)};
 
-class Background final : public ui::Control {
+class Background final : public editor::Widget {
  public:
-  Background(const editor::EditorContext& context, std::function<void()> poll)
-      : context_(context), poll_(std::move(poll)) {}
-  void Draw(ui::Canvas& canvas) const override {
-    canvas.FillRect(Bounds(), context_.GetPalette()[editor::Col::Background0]);
-  }
-  void OnAttached() override { SetBounds(GetScene().Bounds()); }
-  void Tick() override {
-    SetBounds(GetScene().Bounds());
-    poll_();
-  }
-
- private:
-  const editor::EditorContext& context_;
-  std::function<void()> poll_;
+  explicit Background(editor::EditorContext& context) : Widget(context, {}) {}
+  void Draw(ui::Canvas& canvas) const override { canvas.FillRect(Bounds(), Pal(editor::Col::Background0)); }
+  void OnAttached() override { Tick(); }
+  void Tick() override { SetBounds(GetScene().Bounds()); }
 };
+
+ParamId ToId(int param) { return static_cast<ParamId>(param); }
+
+// The computer keyboard's arrows move its octave, and its brackets its velocity.
+int OctaveStepOf(ui::Key key) {
+  if (key == ui::Key::Up || key == ui::Key::Right) return +1;
+  if (key == ui::Key::Down || key == ui::Key::Left) return -1;
+  return 0;
+}
+
+int VelocityStepOf(ui::Key key) {
+  if (key == ui::Key('[')) return -1;
+  if (key == ui::Key(']')) return +1;
+  return 0;
+}
 
 Preferences* PreferencesOf(Plugin& plugin) {
   auto* synth = dynamic_cast<Ostralune*>(&plugin);
   return synth ? &synth->UserPreferences().Stored() : nullptr;
 }
 
-ParamId ToId(int param) { return static_cast<ParamId>(param); }
-
 }  // namespace
+
+/// Lets the editor follow the look of the preferences, once a frame.
+class Editor::ThemeWatch final : public ui::Control {
+ public:
+  explicit ThemeWatch(Editor& editor) : editor_(editor) {}
+  void Tick() override { editor_.PollLook(); }  // which may remove this watch
+
+ private:
+  Editor& editor_;
+};
+
+/// Hands the editor what the plug-in asked of it, once a frame.
+class Editor::Inbox final : public ui::Control {
+ public:
+  explicit Inbox(Editor& editor) : editor_(editor) {}
+  void Tick() override { editor_.TakeListenerRequests(); }
+
+ private:
+  Editor& editor_;
+};
 
 Editor::Editor(Plugin& plugin)
     : plugin_(plugin),
+      synth_(dynamic_cast<Ostralune*>(&plugin)),
       link_(plugin, [this] { return scene_.NowMs(); }),
       context_(scene_, link_.params),
+      modulation_(synth_ ? std::make_unique<kvmoddrag::WindowModulation>(context_, *synth_) : nullptr),
       look_(
           [&plugin] {
             const Preferences* preferences = PreferencesOf(plugin);
             return preferences ? editor::ReadLookSettings(*preferences) : editor::LookSettings{};
           },
           [this] {
-            return scene_.IsBusy() || scene_.TopPopup() || context_.modDrag.active ||
-                   (context_.holdsLookChange && context_.holdsLookChange());
+            return scene_.Input().Pressed() || scene_.TopPopup() || scene_.Gestures().IsActive() ||
+                   context_.modDrag.active || (context_.holdsLookChange && context_.holdsLookChange());
           }),
-      scene_(kEditorWidth, kEditorHeight, *this) {
+      scene_(kEditorWidth, BaseHeight(), *this) {
   scene_.SetDrawScaleLimits(kMinEditorScale, kMaxEditorScale);
-  context_.SetLive(link_.live);
   context_.SetMacros(link_.macros);
   context_.SetPalette(look_.Current());
+  if (!synth_) context_.SetLive(link_.live);
+  if (synth_) {
+    modulation_->Hooks().overlayTop = [this] { return overlays_.LowestTop(); };
+    const Preferences& preferences = synth_->UserPreferences().Stored();
+    if (const auto scale = DrawScaleForPreference(preferences.Get(preference::kGuiScalePct)))
+      scene_.SetDrawScale(*scale);
+    scene_.SetLargeLabels(preferences.Get(preference::kLargeLabels));
+  }
   BuildLayout();
+  if (synth_) controls_.pages.Show(Pages::PageForLastTab(synth_->UserPreferences().Stored().Get(preference::kLastTab)));
   scene_.onKeyDown = [this](const ui::KeyEvent& event) { return HandleEditorKey(event); };
+  scene_.onKeyUp = [this](const ui::KeyEvent& event) { return HandleEditorKeyUp(event); };
   plugin_.OnEditorOpen(true);
+  if (synth_) {
+    plugin_.SetEditorListener(this);
+    presetName_ = synth_->Sound().PresetName();
+    OfferBugReport();
+  }
 }
 
-Editor::~Editor() { plugin_.OnEditorOpen(false); }
+Editor::~Editor() { OnClose(); }
 
-bool Editor::HandleEditorKey(const ui::KeyEvent& event) {
-  if (!event.IsCtrl('z') && !event.IsCtrl('y')) return false;
-  if (event.IsCtrl('y') || event.mods.shift)
-    plugin_.Redo();
-  else
-    plugin_.Undo();
-  return true;
+float Editor::BaseHeight() const {
+  return synth_ && synth_->EditorState().keyboardHidden ? kCompactEditorHeight : kEditorHeight;
+}
+
+// Everything that the editor holds down lets go before the controls go, so that no note hangs.
+void Editor::OnClose() {
+  if (synth_) {
+    plugin_.SetEditorListener(nullptr);
+    (void)synth_->UserPreferences().Stored().Set(preference::kLastTab, controls_.pages.Shown());
+    controls_.keyboard.ReleaseHeldInput();
+    context_.modDrag.active = false;
+    synth_->EditorState().piano.ReleaseQwertyNotes([this](const MidiMessage& m) { synth_->SendMidiFromEditor(m); });
+    synth_->GetPerformance().Learn().Arm(kNoLearnTarget);
+    synth_->Audio().Preview().Stop();
+    synth_->Presets().Preview().Stop();
+  }
+  plugin_.OnEditorOpen(false);
 }
 
 void Editor::BuildLayout() {
-  if (const Preferences* preferences = PreferencesOf(plugin_)) {
-    context_.hideKnobValues = preferences->Get(preference::kHideKnobValues);
-    context_.tooltipsOn = preferences->Get(preference::kTooltipsOn);
+  StyleMenus();
+  ui::Control& root = scene_.Root();
+  root.Add<Background>(context_);
+  if (synth_) {
+    const Preferences& preferences = synth_->UserPreferences().Stored();
+    context_.tooltipsOn = synth_->EditorState().tooltipsOn;
+    context_.hideKnobValues = preferences.Get(preference::kHideKnobValues);
+    controls_.header = BuildHeader(root, {context_, *synth_, [this] { return BuildMainMenu(); }});
+    controls_.keyboard = BuildKeyboardStrip(context_, root, *synth_);
+    controls_.keyboard.panel->SetHidden(synth_->EditorState().keyboardHidden);
+    controls_.pages = Pages(context_, root);
+    simple_.Build(context_, root, *synth_, controls_, [this] {
+      if (controls_.overlays.browser) controls_.overlays.browser->Open();
+    });
   }
-  scene_.Root().Add<Background>(context_, [this] { PollLook(); });
-  scene_.Root().Add<ui::ResizeCorner>(kResizeCornerSize, kResizeCornerColors);
+  root.Add<ui::ResizeCorner>(kResizeCornerSize, kResizeCornerColors);
+  if (synth_) BuildOverlays();
+  if (synth_) simple_.ApplyPreference();
+  if (synth_ && synth_->EditorState().skinEditorShown) ShowSkinEditor(true);
+  FillParamTooltips(root);
 }
 
-void Editor::PollLook() {
-  auto palette = look_.Poll(scene_.NowMs());
-  if (!palette) return;
-  context_.SetPalette(std::move(*palette));
-  // Controls that took colours from the palette when they were made take the new ones.
+// The pop-up menus and message boxes in the palette's colours; disabled entries keep the toolkit's own.
+void Editor::StyleMenus() {
+  const editor::Palette& palette = context_.GetPalette();
+  ui::DialogStyle& style = scene_.dialogStyle;
+  style.text = ui::Rgb(200, 205, 215);
+  style.background = palette[editor::Col::Panel0];
+  style.highlight = palette[editor::Col::Accent7];
+  style.highlightText = palette[editor::Col::Text0];
+  style.separator = ui::Rgba(100, 105, 120, 80);
+}
+
+void Editor::BuildOverlays() {
+  ui::Control& root = scene_.Root();
+  const ui::Rect full(0, 0, kEditorWidth, kEditorHeight);
+  ShellOverlays& overlays = controls_.overlays;
+  Preferences& preferences = synth_->UserPreferences().Stored();
+  overlays.browser = &root.Add<editor::KVPresetBrowser>(
+      context_, ui::Rect(0, Pages::kPageRect.top, kEditorWidth, kEditorHeight), *synth_);
+  overlays.browser->onOpenChanged = [this](bool open) { NoteBrowserOpen(open); };
+  NoteBrowserOpen(overlays.browser->IsOpen());
+  controls_.header.presets->isBrowserOpen = [this] { return controls_.overlays.browser->IsOpen(); };
+  controls_.header.presets->showBrowser = [this](bool open) {
+    open ? controls_.overlays.browser->Open() : controls_.overlays.browser->Close();
+  };
+  overlays.modDrag = &root.Add<ModDragOverlay>(full, context_.modDrag);
+  overlays.about = &root.Add<AboutOverlay>(context_, full, overlays_);
+  overlays.preferences = &root.Add<PreferencesOverlay>(context_, full, overlays_, preferences);
+  root.Add<ThemeWatch>(*this);
+  root.Add<Inbox>(*this);
+  overlays.tooltips = &root.Add<TooltipOverlay>(context_, full, *synth_, notices_);
+}
+
+void Editor::NoteBrowserOpen(bool open) {
+  if (open == browserCounted_) return;
+  browserCounted_ = open;
+  open ? overlays_.Register(Pages::kPageRect.top) : overlays_.Unregister(Pages::kPageRect.top);
+}
+
+void Editor::Rebuild() {
+  controls_.keyboard.ReleaseHeldInput();
+  context_.modDrag.active = false;
+  const int page = controls_.pages.Shown();
+  const bool preferencesOpen = controls_.overlays.preferences && controls_.overlays.preferences->IsShown();
   scene_.Root().RemoveChildren();
+  controls_ = {};
   BuildLayout();
+  controls_.pages.Show(page);
+  if (preferencesOpen) controls_.overlays.preferences->Show();
+  scene_.InvalidateAll();
+}
+
+ui::Menu Editor::BuildMainMenu() {
+  MainMenuTargets targets{
+      .plugin = *synth_,
+      .context = context_,
+      .owner = *controls_.header.menu,
+      .about = *controls_.overlays.about,
+      .preferences = *controls_.overlays.preferences,
+      .setKeyboardHidden = [this](bool hidden) { SetKeyboardHidden(hidden); },
+      .relayoutPages = {},
+      .initPreset = [this] { synth_->Presets().RequestFileAction(FileAction::Init, {}, "Init"); },
+      .savePreset = [this] { controls_.overlays.browser->SaveFromMenu(); },
+      .toggleBrowser = [this] { controls_.overlays.browser->Toggle(); },
+      .loadPreset = [this](const std::string& path) { LoadPresetFile(path); },
+      .sendBugReport = [this] { SendBugReport(); },
+      .sendFeedback = [this] { ui::ShowMessage(scene_.Root(), "Ostralune Feedback", SendFeedbackMail()); },
+      .skinEditorShown = synth_->EditorState().skinEditorShown,
+      .toggleSkinEditor = [this] { ShowSkinEditor(!synth_->EditorState().skinEditorShown); }};
+  return ::BuildMainMenu(targets);
+}
+
+// While the skin editor is open, which changes the skin as the user works, only the palette follows; the layout is
+// built again once it closes.
+void Editor::PollLook() {
+  if (auto palette = look_.Poll(scene_.NowMs())) {
+    context_.SetPalette(std::move(*palette));
+    rebuildPending_ = true;
+  }
+  if (!rebuildPending_ || scene_.Find<editor::KVSkinEditor>(editor::KVSkinEditor::kTag)) return;
+  rebuildPending_ = false;
+  Rebuild();
+}
+
+void Editor::LoadPresetFile(const std::string& path) {
+  if (!synth_->Presets().RequestFileAction(FileAction::LoadPreset, path,
+                                           platform::FromPath(platform::ToPath(path).stem())))
+    ui::ShowMessage(scene_.Root(), "Load Preset", "This file could not be loaded as an Ostralune preset.");
+}
+
+void Editor::SendBugReport() {
+  const Result<BugReportDone> report = WriteBugReport(*synth_);
+  if (!report) return ui::ShowMessage(scene_.Root(), "Send Bug Report", report.GetError().message);
+  scene_.GetDesktop().SetClipboardText(report->path);
+  ui::ShowMessage(scene_.Root(), "Send Bug Report", report->message);
+}
+
+// After a crash, the first editor that opens in the process asks once whether to report it.
+void Editor::OfferBugReport() {
+  if (!ShouldOfferBugReport()) return;
+  ui::ShowMessage(scene_.Root(), "Ostralune \u2014 Send Bug Report?", kCrashPromptMessage, ui::Buttons::YesNo,
+                  [this](ui::Answer answer) { answer == ui::Answer::Yes ? SendBugReport() : DeclineBugReport(); });
+}
+
+void Editor::ShowSkinEditor(bool shown) {
+  synth_->EditorState().skinEditorShown = shown;
+  editor::ShowSkinEditor(
+      context_, synth_->UserPreferences().Stored(), shown, [this](int page) { controls_.pages.Show(page); },
+      [this] { synth_->EditorState().skinEditorShown = false; });
+}
+
+void Editor::SetKeyboardHidden(bool hidden) {
+  controls_.keyboard.ReleaseHeldInput();
+  controls_.keyboard.panel->SetHidden(hidden);
+  scene_.SetSize(kEditorWidth, hidden ? kCompactEditorHeight : kEditorHeight);
+}
+
+bool Editor::HandleEditorKey(const ui::KeyEvent& event) {
+  const bool played = synth_ && PlayQwertyKey(event);
+  if (event.IsCtrl('z') || event.IsCtrl('y')) {
+    if (event.IsCtrl('y') || event.mods.shift)
+      plugin_.Redo();
+    else
+      plugin_.Undo();
+    return true;
+  }
+  return played;
+}
+
+bool Editor::PlayQwertyKey(const ui::KeyEvent& event) {
+  QwertyPiano& piano = synth_->EditorState().piano;
+  if (!piano.Enabled()) return false;
+  const auto send = [this](const MidiMessage& message) { synth_->SendMidiFromEditor(message); };
+  // Shortcuts never play.
+  if (event.mods.ctrl) {
+    piano.ReleaseQwertyKeys(send);
+    return false;
+  }
+  if (const int octave = OctaveStepOf(event.key); octave != 0) {
+    piano.ShiftOctave(octave);
+    return true;
+  }
+  if (const int velocity = VelocityStepOf(event.key); velocity != 0) {
+    piano.ShiftVelocity(velocity);
+    return true;
+  }
+  if (event.mods.alt || event.mods.shift) return false;
+  return piano.Press(static_cast<char32_t>(event.key), send);
+}
+
+bool Editor::HandleEditorKeyUp(const ui::KeyEvent& event) {
+  if (!synth_ || !synth_->EditorState().piano.Enabled()) return false;
+  return synth_->EditorState().piano.Release(
+      static_cast<char32_t>(event.key), [this](const MidiMessage& message) { synth_->SendMidiFromEditor(message); });
 }
 
 bool Editor::Open(ui::WindowOptions options) {
@@ -107,8 +334,27 @@ void Editor::OnParentWindowResize(ui::PixelSize parent) {
 }
 
 bool Editor::OnHostRequestingAboutBox() {
-  if (toggleAbout) toggleAbout();
-  return toggleAbout != nullptr;
+  if (!controls_.overlays.about) return false;
+  controls_.overlays.about->Toggle();
+  return true;
+}
+
+void Editor::ShowNotice(std::string_view text, double seconds) {
+  pendingNotices_.push_back({std::string(text), seconds});
+}
+
+void Editor::ShowMessage(std::string_view text) { pendingMessages_.emplace_back(text); }
+
+void Editor::ShowFailedLoad(LoadTarget, std::string_view cause) { ShowNotice(cause, NoticeBoard::kUsualSeconds); }
+
+void Editor::TakeListenerRequests() {
+  for (PendingNotice& notice : std::exchange(pendingNotices_, {}))
+    notices_.Show(std::move(notice.text), scene_.NowMs(), notice.seconds);
+  for (std::string& message : std::exchange(pendingMessages_, {}))
+    ui::ShowMessage(scene_.Root(), product::kName, std::move(message));
+  if (std::exchange(refreshRequested_, false)) scene_.InvalidateAll();
+  if (PresetSelector* presets = controls_.header.presets; presets && presets->ShownName() != presetName_)
+    presets->SetName(presetName_);
 }
 
 double Editor::Value(int param) const { return plugin_.Params().GetNormalized(ToId(param)); }

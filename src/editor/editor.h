@@ -2,19 +2,27 @@
 
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
-#include "editor/editor_context.h"
 #include "editor/editor_size.h"
 #include "editor/instrument_link.h"
+#include "editor/modulation/modulation_hooks.h"
+#include "editor/shell/modal_overlays.h"
+#include "editor/shell/notice_board.h"
+#include "editor/shell/shell_controls.h"
+#include "editor/simple/simple_view_host.h"
 #include "editor/theme/look_poll.h"
+#include "plugin/editor_listener.h"
 #include "ui/scene.h"
 #include "ui/window.h"
 
+class Ostralune;
 class Plugin;
 
 /// The editor from one opening to its closing: its controls, their link to the parameters, and their window. It works
 /// without a window too, as tests use it. Main thread; the plug-in outlives it.
-class Editor final : private ui::ParamHost {
+class Editor final : private ui::ParamHost, private EditorListener {
  public:
   explicit Editor(Plugin& plugin);
   /// Not from inside a control's handler.
@@ -24,8 +32,6 @@ class Editor final : private ui::ParamHost {
   bool Open(ui::WindowOptions options);
 
   ui::Scene& GetScene() { return scene_; }
-  /// The window's palette, links to the instrument and state that outlives a rebuild of the layout.
-  editor::EditorContext& Context() { return context_; }
   /// After a successful `Open`. Its owner pumps it, and gives the plug-in its idle tick on the same thread.
   ui::Window& GetWindow() { return *window_; }
 
@@ -36,15 +42,42 @@ class Editor final : private ui::ParamHost {
   /// Toggles the about view. False when there is none, and the host should show a box of its own.
   bool OnHostRequestingAboutBox();
 
-  /// Set by the about view.
-  std::function<void()> toggleAbout;
+  /// The frame's controls; empty for a plug-in that is not the synthesizer.
+  const ShellControls& Controls() const { return controls_; }
+  editor::SimpleViewHost& SimpleView() { return simple_; }
+  const NoticeBoard& Notices() const { return notices_; }
+  const ModalOverlays& Overlays() const { return overlays_; }
+  editor::EditorContext& Context() { return context_; }
+  /// Builds every control again, as after a change of theme, keeping the page and an open preferences panel.
+  void Rebuild();
 
  private:
+  class ThemeWatch;
+  class Inbox;
+  struct PendingNotice {
+    std::string text;
+    double seconds;
+  };
+
   void BuildLayout();
-  /// Follows the look that the preferences ask for: a new palette and the layout built again with it.
+  void BuildOverlays();
+  /// Counts the preset browser among the overlays that cover the editor while it is open.
+  void NoteBrowserOpen(bool open);
+  void StyleMenus();
+  ui::Menu BuildMainMenu();
+  void SetKeyboardHidden(bool hidden);
+  void ShowSkinEditor(bool shown);
+  void LoadPresetFile(const std::string& path);
+  void SendBugReport();
+  void OfferBugReport();
+  /// Follows the look that the preferences ask for: a new palette, and the layout built again in it.
   void PollLook();
+  void OnClose();
   bool HandleEditorKey(const ui::KeyEvent& event);
+  bool HandleEditorKeyUp(const ui::KeyEvent& event);
+  bool PlayQwertyKey(const ui::KeyEvent& event);
   float ScreenScale() const { return scene_.GetDesktop().ScreenScale(); }
+  float BaseHeight() const;
 
   double Value(int param) const override;
   double DefaultValue(int param) const override;
@@ -52,11 +85,34 @@ class Editor final : private ui::ParamHost {
   void Edit(int param, double value) override;
   void EndEdit(int param) override;
 
+  // The plug-in's calls, which may come from another thread that holds the main lock while the window's waits: each is
+  // kept, and the window acts on it in its next frame.
+  void ShowNotice(std::string_view text, double seconds) override;
+  void ShowMessage(std::string_view text) override;
+  void ShowFailedLoad(LoadTarget target, std::string_view cause) override;
+  void ShowPresetName(std::string_view name) override { presetName_ = name.empty() ? "Init" : std::string(name); }
+  void RefreshAllControls() override { refreshRequested_ = true; }
+  /// What the plug-in asked for since the last frame.
+  void TakeListenerRequests();
+
   Plugin& plugin_;
-  // The controls of the scene may use the context until they are gone.
+  Ostralune* const synth_;
+  ModalOverlays overlays_;
+  NoticeBoard notices_;
+  // The controls of the scene may use the context and what it links to until they are gone.
   editor::InstrumentLink link_;
   editor::EditorContext context_;
+  std::unique_ptr<kvmoddrag::WindowModulation> modulation_;
   editor::LookPoll look_;
   ui::Scene scene_;
+  ShellControls controls_;
+  editor::SimpleViewHost simple_;
+  bool browserCounted_ = false;
   std::unique_ptr<ui::Window> window_;
+  std::vector<PendingNotice> pendingNotices_;
+  std::vector<std::string> pendingMessages_;
+  std::string presetName_ = "Init";
+  bool refreshRequested_ = false;
+  /// A new look came while the skin editor was open; the layout is built in it once that closes.
+  bool rebuildPending_ = false;
 };

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "editor/help/param_help.h"
 #include "model/params/param_info.h"
 #include "model/params/param_text.h"
 #include "model/routes/param_dests.h"
@@ -42,6 +43,12 @@ double InstrumentParams::ToNormalized(int param, double plain) const {
   return GetParamInfo(ToId(param)).ToNormalized(plain);
 }
 
+std::optional<ParamFacts::Help> InstrumentParams::HelpFor(int param) const {
+  const HelpEntry* entry = ParamHelpLookup(param);
+  if (!entry) return std::nullopt;
+  return Help{.title = entry->title, .text = entry->text, .category = static_cast<int>(entry->category)};
+}
+
 // ---- The engine
 
 int InstrumentLive::ModDestFor(int param) const { return synth_ ? static_cast<int>(ModDestForParam(param)) : 0; }
@@ -53,14 +60,7 @@ ModReadout InstrumentLive::Modulation(int destination) const {
 }
 
 bool InstrumentLive::EngineAudible() {
-  if (!synth_) return false;
-  const EngineReadouts& readouts = synth_->Engine().Readouts();
-  const int64_t now = clockMs_();
-  if (const uint64_t blocks = readouts.renderedBlockCount; blocks != seenBlocks_) {
-    seenBlocks_ = blocks;
-    seenBlocksAtMs_ = now;
-  }
-  return readouts.active && now - seenBlocksAtMs_ < kAudibleMs;
+  return synth_ && audibility_.IsEngineAudible(synth_->Engine().Readouts(), clockMs_());
 }
 
 double InstrumentLive::SyncDivisionSeconds(int division) const {

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "editor/editor_context.h"
+#include "editor/pacing/animation_pacing.h"
 
 class Plugin;
 class Ostralune;
@@ -21,6 +22,7 @@ class InstrumentParams final : public ParamFacts {
   std::string Unit(int param) const override;
   double ToPlain(int param, double normalized) const override;
   double ToNormalized(int param, double plain) const override;
+  std::optional<Help> HelpFor(int param) const override;
 
  private:
   const Plugin& plugin_;
@@ -40,14 +42,10 @@ class InstrumentLive final : public LiveValues {
   bool IsSwitchedBipolar(int param) const override;
 
  private:
-  /// The engine stands still for this long before its displays stop.
-  static constexpr int64_t kAudibleMs = 400;
-
   const Plugin& plugin_;
   Ostralune* synth_;
   std::function<int64_t()> clockMs_;
-  uint64_t seenBlocks_ = 0;
-  int64_t seenBlocksAtMs_ = 0;
+  EngineAudibility audibility_;
 };
 
 /// The names that the user gives the macros, kept with the sound.

@@ -5,7 +5,12 @@
 #include "plugin/editor_listener.h"
 #include "plugin/make_plug.h"
 
-Ostralune::Ostralune(Host& host) : Plugin(host), runningMarker_(SharedService<platform::RunningMarker>()) {}
+Ostralune::Ostralune(Host& host) : Plugin(host), runningMarker_(SharedService<platform::RunningMarker>()) {
+  const Preferences& stored = preferences_.Stored();
+  editorSettings_.tooltipsOn = stored.Get(preference::kTooltipsOn);
+  editorSettings_.keyboardHidden = stored.Get(preference::kHideKeyboard);
+  editorSettings_.piano.SetEnabled(stored.Get(preference::kQwertyOn), {});
+}
 
 ParamTextContext Ostralune::TextContext() const {
   return {Params(), [this](int index) { return wavetables_->NameAt(index); }};
@@ -36,8 +41,13 @@ void Ostralune::OnParamChangeUI(ParamId id, ParamSource source) {
 }
 
 void Ostralune::OnEditorOpen(bool open) {
-  if (!open) SetEditorListener(nullptr);
+  if (!open) {
+    SetEditorListener(nullptr);
+    presets_.Preview().Stop();  // The browser that asked for it is gone.
+  }
   reactions_.SetEditorOpen(open);
+  // The meters, scopes and analysers draw from it; without an editor the audio thread spares the work.
+  Engine().Monitors().outputCaptureOn = open;
   if (open) history_.StartIfEmpty();
 }
 

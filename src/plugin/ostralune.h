@@ -9,6 +9,7 @@
 #include "files/library/wavetable_library.h"
 #include "platform/running_marker.h"
 #include "plugin/audio/renderer.h"
+#include "plugin/editor_settings.h"
 #include "plugin/host/plugin.h"
 #include "plugin/idle_service.h"
 #include "plugin/instruments/instrument_files.h"
@@ -51,6 +52,11 @@ class Ostralune final : public Plugin {
   Orchestra& Orchestral() { return orchestra_; }
   InstrumentFiles& Instruments() { return instruments_; }
 
+  // Main thread.
+  EditorSettings& EditorState() { return editorSettings_; }
+  /// Plays the message at the start of the next sub-block, as if it came from the host. Any thread.
+  void SendMidiFromEditor(const MidiMessage& message) { renderer_.Midi().SendMidiMsgFromUI(message); }
+
   ParamTextContext TextContext() const override;
   void OnParamChange(ParamId id) override;
   void OnReset(const ProcessSetup& setup) override;
@@ -89,4 +95,5 @@ class Ostralune final : public Plugin {
   PresetActions presets_{*this};
   OscTables tables_{*this};
   InstrumentFiles instruments_{*this};
+  EditorSettings editorSettings_;
 };

@@ -14,6 +14,8 @@ class GestureCounter {
 
   void Begin(int param);
   void End(int param);
+  /// Some parameter of this window is being edited.
+  bool IsActive() const { return !counts_.empty(); }
 
  private:
   ParamHost& host_;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "editor/help/param_help.h"
 #include "editor/widgets/knob.h"
 #include "files/library/preference_keys.h"
 #include "model/params/param_info.h"
@@ -82,6 +83,18 @@ TEST(Editor, TheKeysUndoAndRedo) {
     EXPECT_EQ(plugin->Params().GetInt(kUnison), press.unison);
   }
   EXPECT_FALSE(user.PressKey(ui::Key('z')));
+}
+
+TEST(Editor, TooltipsExplainTheInstrumentsParameters) {
+  Host host;
+  const auto plugin = CreatePluginInstance(MakePlug, host);
+  Editor editor(*plugin);
+  const auto help = editor.Context().Params().HelpFor(kEnv4Attack);
+  ASSERT_TRUE(help);
+  EXPECT_EQ(help->title, "Envelope Attack") << "the fourth envelope shares the first one's help";
+  EXPECT_EQ(help->category, static_cast<int>(editor::HelpCategory::Envelope));
+  EXPECT_FALSE(help->text.empty());
+  EXPECT_FALSE(editor.Context().Params().HelpFor(kReserved7));
 }
 
 using EditorLook = test::LibraryFixture;

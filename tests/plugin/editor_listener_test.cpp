@@ -79,6 +79,20 @@ TEST_F(EditorListenerTest, AReplacedSoundIsShownWhole) {
   EXPECT_EQ(editor.Take(), "");
 }
 
+TEST_F(EditorListenerTest, TheOutputIsWatchedOnlyWhileTheEditorIsOpen) {
+  const OutputMonitors& monitors = plug.Engine().Monitors();
+  rig.NoteOn(60);
+  rig.Render(1024);
+  const int64_t written = monitors.capture.LastWritten();
+  EXPECT_GE(written, 1024);
+  plug.OnEditorOpen(false);
+  rig.Render(1024);
+  EXPECT_EQ(monitors.capture.LastWritten(), written);
+  Open();
+  rig.Render(1024);
+  EXPECT_EQ(monitors.capture.LastWritten(), written + 1024);
+}
+
 TEST_F(EditorListenerTest, FailedLoadsWaitForAnEditor) {
   plug.OnEditorOpen(false);
   plug.Sound().Sampler().LoadInstrument(library / "missing.sfz");

@@ -57,9 +57,12 @@ TEST_F(Input, APressIsOneGestureForEachBoundValueHoweverEditsNest) {
     pad.SetValueFromUser(2.0);
     GestureSet().Edit(scene, 2, 0.25);
   };
+  EXPECT_FALSE(scene.Gestures().IsActive());
   user.Press(kInside);
   user.MoveTo({500, 300});
+  EXPECT_TRUE(scene.Gestures().IsActive()) << "the window is busy while a press holds its gestures";
   user.Release();
+  EXPECT_FALSE(scene.Gestures().IsActive());
   EXPECT_EQ(params.log, (Log{"begin 1", "begin 2", "edit 1", "edit 2", "end 1", "end 2"}));
   EXPECT_EQ(pad.Value(0), 1.0);
   EXPECT_EQ(pad.Value(1), 0.25);

@@ -1,5 +1,6 @@
 #include "editor/modulation/modulation_hooks.h"
 
+#include "plugin/ostralune.h"
 #include "ui/dialogs/menu.h"
 
 namespace kvmoddrag {
@@ -34,6 +35,14 @@ bool ModulationHooks::AnimTickDue(const ui::Control& control, int periodMs) {
 
 bool ModulationHooks::IsCoveredByOverlay(const ui::Control& control) const {
   return ::IsCoveredByOverlay(control.Bounds().bottom, overlayTop ? overlayTop() : std::nullopt);
+}
+
+WindowModulation::WindowModulation(editor::EditorContext& context, Ostralune& plugin)
+    : context_(context),
+      host_(plugin),
+      hooks_(context, host_),
+      live_(plugin, &plugin, [&scene = context.GetScene()] { return scene.NowMs(); }) {
+  context.SetLive(live_);
 }
 
 }  // namespace kvmoddrag

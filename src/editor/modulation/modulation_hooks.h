@@ -4,8 +4,9 @@
 #include <optional>
 
 #include "editor/editor_context.h"
+#include "editor/instrument_link.h"
 #include "editor/modulation/knob_context_menu.h"
-#include "editor/modulation/plugin_live_values.h"
+#include "editor/modulation/modulation_host.h"
 #include "editor/pacing/animation_pacing.h"
 
 namespace kvmoddrag {
@@ -37,10 +38,7 @@ class ModulationHooks final : public editor::ControlHooks {
 /// the window's hooks, and its live values. Made after the window's context and ended before it.
 class WindowModulation {
  public:
-  WindowModulation(editor::EditorContext& context, Ostralune& plugin)
-      : context_(context), host_(plugin), hooks_(context, host_), live_(plugin, context.GetScene()) {
-    context.SetLive(live_);
-  }
+  WindowModulation(editor::EditorContext& context, Ostralune& plugin);
   ~WindowModulation() {
     static editor::LiveValues none;
     context_.SetLive(none);
@@ -50,13 +48,13 @@ class WindowModulation {
 
   ModulationHost& Host() { return host_; }
   ModulationHooks& Hooks() { return hooks_; }
-  PluginLiveValues& Live() { return live_; }
+  editor::InstrumentLive& Live() { return live_; }
 
  private:
   editor::EditorContext& context_;
   PluginModulation host_;
   ModulationHooks hooks_;
-  PluginLiveValues live_;
+  editor::InstrumentLive live_;
 };
 
 }  // namespace kvmoddrag

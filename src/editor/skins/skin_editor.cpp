@@ -307,8 +307,7 @@ void KVSkinEditor::DrawEyedropper(ui::Canvas& canvas) const {
   const ui::Rect swatch = ui::Rect::Sized(box.left + 6, box.top + 6, 28, box.Height() - 12);
   canvas.FillRect(swatch, preview_ ? preview_->WithAlpha(255) : ui::Hex(0x282830));
   canvas.StrokeRect(swatch, ui::kWhite.WithAlpha(220), 1);
-  char value[16] = "--";
-  if (preview_) std::snprintf(value, sizeof value, "#%06X", preview_->ToHex());
+  const std::string value = preview_ ? "#" + FormatHexColour(preview_->ToHex()) : "--";
   canvas.Text(value, {swatch.right + 8, box.top, box.right - 4, box.bottom},
               {.size = 12, .color = kLabelText, .align = ui::Align::Left});
 

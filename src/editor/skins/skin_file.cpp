@@ -61,9 +61,7 @@ std::string WriteSkinFile(const SkinFile& skin) {
   std::string text =
       std::string(kWrittenHeader) + "\nname=" + skin.name + "\ntheme=" + std::to_string(skin.theme) + "\n";
   for (const auto& [role, rgb] : skin.colors) {
-    char value[8];
-    std::snprintf(value, sizeof value, "%06X", rgb & 0xFFFFFF);
-    text += std::string(RoleInfo(role).key) + "=" + value + "\n";
+    text += std::string(RoleInfo(role).key) + "=" + FormatHexColour(rgb) + "\n";
   }
   return text;
 }

@@ -178,15 +178,19 @@ SkinColorMap ParseSkinColorList(std::string_view text) {
   return skin;
 }
 
+std::string FormatHexColour(uint32_t rgb) {
+  char digits[8];
+  std::snprintf(digits, sizeof digits, "%06X", rgb & 0xFFFFFFu);
+  return digits;
+}
+
 std::string FormatSkinColorList(const SkinColorMap& skin) {
   std::string text;
   for (const auto& [role, rgb] : skin) {
     if (!text.empty()) text += ';';
-    char digits[8];
-    std::snprintf(digits, sizeof digits, "%06X", rgb & 0xFFFFFFu);
     text += RoleInfo(role).key;
     text += '=';
-    text += digits;
+    text += FormatHexColour(rgb);
   }
   return text;
 }

@@ -76,6 +76,8 @@ using SkinColorMap = std::map<SkinRole, uint32_t>;
 SkinColorMap ParseSkinColorList(std::string_view text);
 /// Upper-case digits, in role order.
 std::string FormatSkinColorList(const SkinColorMap& skin);
+/// The low 24 bits as six upper-case hexadecimal digits, as skins store and show colours.
+std::string FormatHexColour(uint32_t rgb);
 
 /// What a skin does to one role.
 struct SkinOverride {

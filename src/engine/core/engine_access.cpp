@@ -39,13 +39,13 @@ void Engine::SetPreviewActive(bool active) {
 }
 
 bool Engine::IsActive() const {
-  return inputSounding_ || parts_->finish.IsTailActive() || parts_->voiceManager.CountSoundingVoices() > 0 ||
+  return inputSounding_ || parts_->finish.IsTailActive() || parts_->voiceManager.AnyVoiceSounding() ||
          parts_->sampler.AnySlotSounding();
 }
 
 bool Engine::IsAtRest() const {
   return events_.Empty() && parts_->mixer.BusesSilent() && !parts_->finish.IsTailActive() &&
-         parts_->voiceManager.CountSoundingVoices() == 0 && parts_->sampler.IsAtRest();
+         !parts_->voiceManager.AnyVoiceSounding() && parts_->sampler.IsAtRest();
 }
 
 int Engine::FxLatency() const {

@@ -205,6 +205,8 @@ int VoiceManager::CountSoundingVoices() const {
   return static_cast<int>(std::ranges::count_if(voices_, &PolyTestVoice::IsActive));
 }
 
+bool VoiceManager::AnyVoiceSounding() const { return std::ranges::any_of(voices_, &PolyTestVoice::IsActive); }
+
 int VoiceManager::CountPlayedVoices() const { return static_cast<int>(std::ranges::count_if(voices_, IsPlayedVoice)); }
 
 int VoiceManager::HighestSoundingNote() const {

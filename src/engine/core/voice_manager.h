@@ -46,6 +46,7 @@ class VoiceManager {
   void KillAll();
 
   int CountSoundingVoices() const;
+  bool AnyVoiceSounding() const;
   /// Without the preview voices.
   int CountPlayedVoices() const;
   /// -1 when no voice sounds.

@@ -48,13 +48,18 @@ int VoiceLoop::BeginChunk(int frames) {
     VoiceGroup& group = *groups_[index];
     if (!group.ActiveLanes().Any()) continue;
     soundingGroups_.push_back(index);
-    group.UpdateParams(frames);
-    for (int lane : group.ActiveLanes()) VoicesOf(index)[lane].UpdateLane();
   }
   return static_cast<int>(soundingGroups_.size());
 }
 
-void VoiceLoop::RenderGroup(int index) { groups_[soundingGroups_[index]]->Render(); }
+// A group's controls depend on no other group, so they are worked out on the thread that renders it.
+void VoiceLoop::RenderGroup(int index) {
+  const int sounding = soundingGroups_[index];
+  VoiceGroup& group = *groups_[sounding];
+  group.UpdateParams(frames_);
+  for (int lane : group.ActiveLanes()) VoicesOf(sounding)[lane].UpdateLane();
+  group.Render();
+}
 
 unsigned VoiceLoop::MixChunk(const VoiceOutputs& outputs) {
   unsigned audibleRows = 0;

@@ -38,9 +38,10 @@ class VoiceLoop {
   /// The voices stay where they are for the life of the loop.
   std::span<PolyTestVoice> Voices() { return voices_; }
 
-  /// Updates the groups and lanes that sound for a chunk of 1 to `kMaxVoiceChunk` frames; returns how many groups.
+  /// Lists the groups that sound for a chunk of 1 to `kMaxVoiceChunk` frames; returns how many.
   int BeginChunk(int frames);
-  /// Renders one of those groups. Any thread; calls for different indices may run at the same time.
+  /// Updates one of those groups and its lanes for the chunk, then renders it. Any thread; calls for different indices
+  /// may run at the same time.
   void RenderGroup(int index);
   /// Adds the groups to the outputs in a fixed order and moves each voice's state on. Returns the rows that received
   /// sound: bit 0 for oscillator 1 to bit 3 for the noise.

@@ -2,8 +2,16 @@
 
 #include <string>
 
-/// A file that says that this process is using the synthesizer; one that outlives its process tells of a crash.
-/// Instances share one through `SharedService`. Without a writable folder there is simply none.
+#include "platform/crash_notice.h"
+
+/// Where a crash leaves its notice.
+std::string CrashReportPath();
+/// The notice of the last crash, which is then deleted; empty when there is none.
+std::string ReadLastCrashInfo();
+
+/// A file that says that this process is using the synthesizer; one that outlives its process tells of a crash. While
+/// it lives, a crash also leaves its notice. Instances share one through `SharedService`. Without a writable folder
+/// there is simply no file.
 class SessionLock {
  public:
   SessionLock();
@@ -13,12 +21,8 @@ class SessionLock {
 
  private:
   std::string path_;
+  const platform::CrashNotice crashNotice_{CrashReportPath()};
 };
 
 /// Whether a process ended without removing its lock file. Such files are removed, so each is reported once.
 bool ScanStaleSessionLocks();
-
-/// Where a crash leaves its notice.
-std::string CrashReportPath();
-/// The notice of the last crash, which is then deleted; empty when there is none.
-std::string ReadLastCrashInfo();

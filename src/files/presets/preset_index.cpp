@@ -253,6 +253,17 @@ Outcome PresetIndex::SetFavourite(std::string_view path, bool favourite) {
   return outcome;
 }
 
+Outcome PresetIndex::ReloadFavourites() {
+  if (dataFolder_.empty()) return {};
+  Outcome outcome;
+  {
+    const std::lock_guard lock(mutex_);
+    outcome = favourites_.Load();
+  }
+  ++generation_;
+  return outcome;
+}
+
 std::vector<std::string> PresetIndex::Styles() const {
   const std::lock_guard lock(mutex_);
   return styles_;

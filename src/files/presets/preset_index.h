@@ -81,6 +81,8 @@ class PresetIndex {
   bool IsFavourite(std::string_view path) const;
   /// Kept in favorites.cfg. A file that could not be read is not written over, and the change is refused.
   Outcome SetFavourite(std::string_view path, bool favourite);
+  /// Reads favorites.cfg again, which another instance may have changed.
+  Outcome ReloadFavourites();
 
   /// Category names that the user added, kept in user_styles.txt, in the order added.
   std::vector<std::string> Styles() const;

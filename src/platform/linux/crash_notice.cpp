@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstdint>
 #include <iterator>
+#include <mutex>
 
 namespace platform {
 namespace {
@@ -15,6 +16,8 @@ constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT};
 
 char gPath[PATH_MAX];
 struct sigaction gPrevious[std::size(kCrashSignals)];
+std::mutex gMutex;
+int gHolders = 0;
 
 void RestorePreviousHandlers() {
   for (std::size_t i = 0; i < std::size(kCrashSignals); ++i) sigaction(kCrashSignals[i], &gPrevious[i], nullptr);
@@ -40,6 +43,8 @@ void CrashNoticeFilter(int signal, siginfo_t* info, void*) {
 }  // namespace
 
 CrashNotice::CrashNotice(const std::string& path) {
+  const std::lock_guard lock(gMutex);
+  if (gHolders++ > 0) return;
   gPath[path.size() < sizeof gPath ? path.copy(gPath, path.size()) : 0] = '\0';
   struct sigaction action = {};
   action.sa_sigaction = CrashNoticeFilter;
@@ -47,6 +52,16 @@ CrashNotice::CrashNotice(const std::string& path) {
   for (std::size_t i = 0; i < std::size(kCrashSignals); ++i) sigaction(kCrashSignals[i], &action, &gPrevious[i]);
 }
 
-CrashNotice::~CrashNotice() { RestorePreviousHandlers(); }
+CrashNotice::~CrashNotice() {
+  const std::lock_guard lock(gMutex);
+  if (--gHolders > 0) return;
+  // A handler that came after ours stays in place.
+  for (std::size_t i = 0; i < std::size(kCrashSignals); ++i) {
+    struct sigaction current = {};
+    sigaction(kCrashSignals[i], nullptr, &current);
+    if ((current.sa_flags & SA_SIGINFO) && current.sa_sigaction == CrashNoticeFilter)
+      sigaction(kCrashSignals[i], &gPrevious[i], nullptr);
+  }
+}
 
 }  // namespace platform

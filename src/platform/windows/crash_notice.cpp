@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <mutex>
+
 #include "platform/windows/wide_text.h"
 
 namespace platform {
@@ -9,6 +11,8 @@ namespace {
 
 wchar_t gPath[MAX_PATH];
 LPTOP_LEVEL_EXCEPTION_FILTER gPrevious;
+std::mutex gMutex;
+int gHolders = 0;
 
 LONG WINAPI CrashNoticeFilter(EXCEPTION_POINTERS* exception) {
   const HANDLE file = CreateFileW(gPath, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -26,12 +30,16 @@ LONG WINAPI CrashNoticeFilter(EXCEPTION_POINTERS* exception) {
 }  // namespace
 
 CrashNotice::CrashNotice(const std::string& path) {
+  const std::lock_guard lock(gMutex);
+  if (gHolders++ > 0) return;
   const std::wstring wide = ToWide(path);
   gPath[wide.size() < MAX_PATH ? wide.copy(gPath, wide.size()) : 0] = L'\0';
   gPrevious = SetUnhandledExceptionFilter(CrashNoticeFilter);
 }
 
 CrashNotice::~CrashNotice() {
+  const std::lock_guard lock(gMutex);
+  if (--gHolders > 0) return;
   // A filter that came after ours stays in place.
   const LPTOP_LEVEL_EXCEPTION_FILTER current = SetUnhandledExceptionFilter(gPrevious);
   if (current != CrashNoticeFilter) SetUnhandledExceptionFilter(current);

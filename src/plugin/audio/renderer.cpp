@@ -87,6 +87,8 @@ void Renderer::ProcessBlock(const AudioBlock& block) {
     controlTickPhase_ = (controlTickPhase_ + length) % kvnode::kMaxSubBlock;
     start += length;
   } while (start < frames);
+  if (idleLatencyDue_) currentLatency_ = engine_.FxLatency();
+  idleLatencyDue_ = false;
 }
 
 void Renderer::RenderSubBlock(const SubBlock& block) {
@@ -105,7 +107,7 @@ void Renderer::RenderSubBlock(const SubBlock& block) {
     mapper_.UpdateBeatClock(Context(block.time));
     engine_.RenderIdleSubBlock(output.frames);
     // An impulse that comes or goes changes the latency, and the host should not first hear of it during a note.
-    currentLatency_ = engine_.FxLatency();
+    idleLatencyDue_ = true;
   } else {
     RenderEngine(block);
   }
@@ -166,6 +168,7 @@ void Renderer::MapSettings(const TimeInfo& time, int frames) {
   int& oversampling = engine_.Params().filterOversampling;
   oversampling = FilterOversamplingFactor(values_.GetInt(kOversample), engine_.HighestSoundingPitch(), oversampling);
   currentLatency_ = engine_.FxLatency() + (inputConnected_ ? audioIn_.Latency() : 0);
+  idleLatencyDue_ = false;
 }
 
 kvnode::MappingContext Renderer::Context(const TimeInfo& time) const {

@@ -89,6 +89,8 @@ class Renderer {
 
   Relaxed<double> sampleRate_{44100};
   Relaxed<int> currentLatency_;
+  /// An idle sub-block has passed since the latency was last worked out; it is, once at the end of the block.
+  bool idleLatencyDue_ = false;
   Relaxed<bool> offline_;
   int preparedBlockFrames_ = 0;  ///< 0 until the first reset.
   int controlTickPhase_ = 0;

@@ -170,9 +170,10 @@ void Orchestra::StartLoad(int articulation, std::uint64_t sections, bool replace
       read.push_back(section);
     }
     if (read.empty()) return outcome;
+    RebuiltInstrument userZones = sampler.RestoredUserZones(options);
     ticket.Commit([&] {
       const bool replacing = replace || articulation != currentArticulation_;
-      sampler.InstallOrchestral(folder, articulation, replacing, std::move(zones));
+      sampler.InstallOrchestral(folder, articulation, replacing, std::move(zones), std::move(userZones));
       if (replacing)
         for (std::atomic<bool>& flag : loaded_) flag = false;
       for (const int section : read) loaded_[section] = true;

@@ -20,7 +20,9 @@ void Controllers::HandleController(const MidiMessage& message, double seconds) {
 
 void Controllers::RunFunction(int controller, int value, int offset) {
   switch (controller) {
-    case kCcModWheel: return engine_.PostModWheel(MidiFraction(invertWheels_ ? kMidiDataMax - value : value), offset);
+    case kCcModWheel:
+      shownModWheel_ = MidiFraction(value);
+      return engine_.PostModWheel(MidiFraction(invertWheels_ ? kMidiDataMax - value : value), offset);
     case kCcExpression: return engine_.PostExpression(MidiFraction(value), offset);
     case kCcSustain: return pedals_.SetSustain(IsControllerOn(value), offset);
     case kCcSostenuto: return pedals_.SetSostenuto(IsControllerOn(value), offset);
@@ -33,6 +35,8 @@ void Controllers::ResetAll(int offset) {
   engine_.PostModWheel(0, offset);
   engine_.PostExpression(1, offset);
   engine_.PostPitchBend(kBendCentre, offset);
+  shownModWheel_ = 0;
+  shownBend_ = 0;
   ClearPressure(offset);
   engine_.PostResetChannelExpression(offset);
   engine_.Params().performance.mpePressure = engine_.Params().performance.mpeSlide = 0;
@@ -46,6 +50,7 @@ void Controllers::HandlePitchBend(const MidiMessage& message) {
   if (channels_.IsMpeMemberChannel(channel)) {
     engine_.PostChannelBend(channel, static_cast<float>(bend - kBendCentre) / kBendCentre, message.offset);
   } else {
+    shownBend_ = static_cast<float>(bend - kBendCentre) / kBendCentre;
     engine_.PostPitchBend(invertWheels_ ? std::min(2 * kBendCentre - bend, kBendMax) : bend, message.offset);
   }
 }

@@ -18,6 +18,9 @@ class Controllers {
   /// Mirrors the mod wheel and the pitch bend.
   void SetInvertWheels(bool invert) { invertWheels_ = invert; }
   bool InvertsWheels() const { return invertWheels_; }
+  /// The wheels as last played, before any inversion, for the editor's wheels to show: -1..1 and 0..1.
+  float ShownBend() const { return shownBend_; }
+  float ShownModWheel() const { return shownModWheel_; }
 
   // Audio thread.
   /// `seconds` is on any steady clock.
@@ -43,4 +46,5 @@ class Controllers {
   Pedals pedals_;
   std::array<uint8_t, kvnode::kMidiNoteCount> keyPressure_{};
   Relaxed<bool> invertWheels_;
+  Relaxed<float> shownBend_{0}, shownModWheel_{0};
 };

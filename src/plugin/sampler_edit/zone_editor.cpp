@@ -111,7 +111,24 @@ bool ZoneEditor::ZoneMatchesNow(int zone) {
       .section = section,
       .articulations = kvnode::PickArticulationMask(set->zones, section, plugin_.Params().GetInt(kSampArticul), true),
       .seating = {content.soloSections, content.mutedSections}};
-  return kvnode::ZoneMatches(set->zones[zone], choice);
+  const kvnode::Zone& candidate = set->zones[zone];
+  return kvnode::ZoneMatches(candidate, choice) && PlaysWithLiveSwitches(*set, candidate);
+}
+
+// The key switch and the controllers as the audio thread last saw them, so that a zone behind another switch or
+// outside its controller range does not count as playing.
+bool ZoneEditor::PlaysWithLiveSwitches(const kvnode::Instrument& instrument, const kvnode::Zone& zone) {
+  const kvnode::SamplerReadouts& live = plugin_.Engine().Readouts().sampler;
+  for (const kvnode::ControllerCondition& condition : zone.controllerConditions) {
+    if (condition.controller < 0 || condition.controller >= kvnode::kSamplerControllers) continue;
+    const int value = live.controllers[condition.controller];
+    if (value < condition.low || value > condition.high) return false;
+  }
+  if (zone.keySwitch < 0) return true;
+  const kvnode::KeySwitchSet& switches = instrument.KeySwitchesOf(zone.section);
+  const int last = live.lastKeySwitch;
+  const int current = last >= 0 && last < kvnode::kSamplerKeys && switches.keys[last] ? last : switches.defaultKey;
+  return zone.keySwitch == current;
 }
 
 int ZoneEditor::FindZoneForNote(int note, int velocity) {

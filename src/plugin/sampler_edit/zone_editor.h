@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "files/state/sampler_state.h"
+#include "model/sampler/instrument.h"
 #include "model/sampler/zone.h"
 
 class Ostralune;
@@ -32,7 +33,8 @@ class ZoneEditor {
 
   /// Any thread but the audio thread.
   bool TryCopyZones(std::vector<kvnode::Zone>& zones);
-  /// Whether the zone may play now, with the section and articulation chosen.
+  /// Whether the zone may play now: with the section and articulation chosen, the key switch last played and the
+  /// controllers where they stand.
   bool ZoneMatchesNow(int zone);
   /// The zone with the narrowest keys that plays this note and velocity (1..127); -1 for none.
   int FindZoneForNote(int note, int velocity);
@@ -45,6 +47,7 @@ class ZoneEditor {
  private:
   /// Runs `change` on zone n, if there is one.
   void Change(int zone, const std::function<void(kvnode::Zone&)>& change);
+  bool PlaysWithLiveSwitches(const kvnode::Instrument& instrument, const kvnode::Zone& zone);
 
   Ostralune& plugin_;
 };

@@ -31,9 +31,11 @@ PresetActions::PresetActions(Ostralune& plugin) : plugin_(plugin), preview_(plug
 PresetActions::~PresetActions() = default;
 
 PresetIndex& PresetActions::Index() {
-  if (!index_) {
-    index_ = std::make_unique<PresetIndex>(
-        plugin_.UserPreferences().Stored().GetLibraryFolderPath(preference::kPresets), GetUserDataFolder());
+  Preferences& preferences = plugin_.UserPreferences().Stored();
+  // Another instance or process may have moved the folder; the comparison does not touch the disk.
+  if (!index_ || index_->Folder() != preferences.Get(preference::kPresets)) {
+    index_.reset();  // Its scan ends before the next begins.
+    index_ = std::make_unique<PresetIndex>(preferences.GetLibraryFolderPath(preference::kPresets), GetUserDataFolder());
     index_->Rescan();
   }
   return *index_;

@@ -67,7 +67,6 @@ class PresetActions {
 
   Ostralune& plugin_;
   std::unique_ptr<PresetIndex> index_;
-  std::string indexSetting_;
   mutable std::mutex mutex_;
   FileAction pendingAction_ = FileAction::None;
   std::string pendingPath_, pendingName_, currentPath_;

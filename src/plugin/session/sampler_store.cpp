@@ -82,7 +82,10 @@ void SamplerStore::Apply(SamplerState sampler) {
     incompleteAt_ = content_.ZoneEditGeneration();
   }
   // The orchestra loads its library again by itself.
-  if (sampler.instrument.orchestral) return;
+  if (sampler.instrument.orchestral) {
+    const std::lock_guard lock(mutex_);
+    return AwaitOrchestra(sampler);
+  }
   if (!NeedsFiles(sampler)) {
     RebuiltInstrument rebuilt = RebuildInstrument(sampler, sample, *cache_, {});
     if (rebuilt.instrument.zones.size() == 1) rebuilt.instrument.zones[0].rootKey = values_.GetInt(kSampRoot);
@@ -140,6 +143,7 @@ void SamplerStore::LoadPreset(const std::string& path) {
         missingFileZones_.clear();
         content_.InstallInstrument({});
         incompleteAt_ = content_.ZoneEditGeneration();
+        AwaitOrchestra(restored_);
       });
       return Outcome();
     }
@@ -162,21 +166,53 @@ void SamplerStore::LoadPreset(const std::string& path) {
   });
 }
 
+// With the mutex held. The library's zones are not saved, but those that the user added to them are.
+void SamplerStore::AwaitOrchestra(const SamplerState& sampler) {
+  orchestralUserZones_ = sampler.fileZones;
+  orchestralUserSettings_.clear();
+  std::ranges::copy_if(
+      sampler.zoneSettings, std::back_inserter(orchestralUserSettings_),
+      [](const ZoneSettingsRecord& settings) { return settings.kind == ZoneSettingsRecord::FoundBy::Name; });
+}
+
+RebuiltInstrument SamplerStore::RestoredUserZones(const InstrumentLoadOptions& options) const {
+  SamplerState own;
+  {
+    const std::lock_guard lock(mutex_);
+    own.fileZones = orchestralUserZones_;
+    own.zoneSettings = orchestralUserSettings_;
+  }
+  if (own.fileZones.empty()) return {};
+  return RebuildInstrument(own, nullptr, *cache_, options);
+}
+
 void SamplerStore::InstallOrchestral(const std::string& folder, int articulation, bool replace,
-                                     kvnode::Instrument zones) {
+                                     kvnode::Instrument zones, RebuiltInstrument userZones) {
   const std::lock_guard lock(mutex_);
   if (replace || !restored_.instrument.orchestral || restored_.instrument.libraryFolder != folder) {
+    const bool restoring = restored_.instrument.orchestral && restored_.instrument.libraryFolder == folder &&
+                           !orchestralUserZones_.empty();
     restored_ = {};
     restored_.instrument = {.path = folder, .libraryFolder = folder, .orchestral = true};
     sample_ = nullptr;
     missingFileZones_.clear();
     incompleteAt_.reset();
+    if (restoring) {
+      for (kvnode::Zone& zone : userZones.instrument.zones) zones.AddZone(std::move(zone));
+      // Those whose files are away are saved again as they were, until the user edits the zones.
+      restored_.fileZones = orchestralUserZones_;
+      restored_.zoneSettings = orchestralUserSettings_;
+      missingFileZones_ = std::move(userZones.missingFileZones);
+    }
     content_.InstallInstrument(std::move(zones));
+    if (!missingFileZones_.empty()) incompleteAt_ = content_.ZoneEditGeneration();
   } else {
     content_.Edit([&](kvnode::Instrument& instrument) {
       for (kvnode::Zone& zone : zones.zones) instrument.AddZone(std::move(zone));
     });
   }
+  orchestralUserZones_.clear();
+  orchestralUserSettings_.clear();
   restored_.instrument.orchestralSelection = articulation;
   loadedForStreaming_ = WantsStreaming();
 }

@@ -28,8 +28,12 @@ class SamplerStore {
   /// The same for a sampler preset (.kvp). A preset none of whose zones can be loaded changes nothing.
   void LoadPreset(const std::string& path);
   /// Puts zones of an orchestral library into the sampler: in place of all others, or beside those of the library's
-  /// other sections. Its sections are loaded again from the library when the sound is restored.
-  void InstallOrchestral(const std::string& folder, int articulation, bool replace, kvnode::Instrument zones);
+  /// other sections. Its sections are loaded again from the library when the sound is restored; the zones that the
+  /// user had added to them come back with the first, as `RestoredUserZones` rebuilt them.
+  void InstallOrchestral(const std::string& folder, int articulation, bool replace, kvnode::Instrument zones,
+                         RebuiltInstrument userZones = {});
+  /// The user's own zones of a restored orchestral sound, read from their files: none once the library was installed.
+  RebuiltInstrument RestoredUserZones(const InstrumentLoadOptions& options) const;
   InstrumentChoice Instrument() const;
   /// Reads the instrument's file again, as a new load: after it was changed on disk. False when there is none.
   bool ReloadInstrument();
@@ -63,6 +67,7 @@ class SamplerStore {
  private:
   void Install(RebuiltInstrument rebuilt);
   void KeepMissingRegions(SamplerState& sampler) const;
+  void AwaitOrchestra(const SamplerState& sampler);
 
   const ParamValues& values_;
   kvnode::SamplerContent& content_;
@@ -73,6 +78,9 @@ class SamplerStore {
   SamplerState restored_;  ///< Without the frames of its sample, which are in `sample_`.
   kvnode::SampleBlockRef sample_;
   std::vector<ZoneRecord> missingFileZones_;
+  /// Of a restored orchestral sound, until its library is installed.
+  std::vector<ZoneRecord> orchestralUserZones_;
+  std::vector<ZoneSettingsRecord> orchestralUserSettings_;
   std::vector<ZoneRecord> missingRegions_;
   std::vector<ZoneSettingsRecord> missingRegionSettings_;
   std::vector<std::string> subInstruments_;  ///< Of `restored_.instrument.path`.

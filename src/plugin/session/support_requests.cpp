@@ -6,6 +6,7 @@
 #include "base/product.h"
 #include "files/library/bug_report.h"
 #include "files/library/session_lock.h"
+#include "platform/files.h"
 #include "platform/processes.h"
 #include "platform/user_folders.h"
 #include "plugin/ostralune.h"
@@ -35,9 +36,16 @@ bool ShouldOfferBugReport() {
 void DeclineBugReport() { static_cast<void>(ReadLastCrashInfo()); }
 
 Result<BugReportDone> WriteBugReport(Ostralune& plugin) {
-  const Result<WrittenBugReport> report =
-      WriteBugReport(GatherBugReportFacts(plugin), platform::DesktopFolder(), std::time(nullptr));
-  if (!report) return report.GetError();
+  const std::string desktop = platform::DesktopFolder();
+  if (desktop.empty()) return Error{kBugReportFailedMessage};
+  const BugReportFacts facts = GatherBugReportFacts(plugin);
+  const Result<WrittenBugReport> report = WriteBugReport(facts, desktop, std::time(nullptr));
+  if (!report) {
+    // The notice of the crash waits for the next report.
+    if (!facts.lastCrash.empty())
+      static_cast<void>(platform::WriteFileSafely(CrashReportPath(), AsBytes(facts.lastCrash)));
+    return report.GetError();
+  }
   platform::RevealFile(report->path);
   if (const std::string mail = BugReportMailAddress(product::kSupportAddress, report->fileName); !mail.empty())
     platform::OpenAddress(mail);

@@ -47,3 +47,5 @@ std::string ImportTunFile(Ostralune& plugin, const std::string& path) {
   Install(plugin, *tuning);
   return {};
 }
+
+void ResetTuning(Ostralune& plugin) { Install(plugin, TuningState()); }

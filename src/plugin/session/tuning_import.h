@@ -11,3 +11,6 @@ class Ostralune;
 std::string LoadScalaFile(Ostralune& plugin, const std::string& path);
 /// A rejected file leaves the tuning as it was.
 std::string ImportTunFile(Ostralune& plugin, const std::string& path);
+
+/// Back to equal temperament with the standard key set, as one undo step.
+void ResetTuning(Ostralune& plugin);

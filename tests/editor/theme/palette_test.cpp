@@ -72,6 +72,20 @@ TEST(Palette, ABackgroundColourTintsOnlyItsColours) {
   EXPECT_EQ(tinted[Col::Accent0], plain[Col::Accent0]);
 }
 
+TEST(BackgroundTint, WorkedValues) {
+  const struct {
+    int background;
+    uint32_t colour, tinted;
+  } cases[] = {
+      {0x000000, 0x404040, 0x282828},  // no hue: grey stays grey, lowered by the least brightness, 0.6
+      {0x2040A0, 0x2B2B2B, 0x2E3A5E},  // blue, pulled back toward the level where it overshoots the ceiling
+      {0x2040A0, 0xF0F0F0, 0xE4EBFF},  // a bright colour keeps its level, at most 235, and takes the hue
+      {0xFF0000, 0x202020, 0x4B2020},  // a saturated background lifts dark colours by the most brightness, 1.4
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(Rgb(BackgroundTint(c.background).Apply(ui::Hex(c.colour))), c.tinted) << std::hex << c.background;
+}
+
 TEST(SkinText, ParsingSkipsWhatItCannotReadAndFormattingGivesItBack) {
   const SkinColorMap skin = ParseSkinColorList("background=0A1520;bogus=FFFFFF;text=12345;panel=0f1e2c;;frame");
   EXPECT_EQ(skin, (SkinColorMap{{SkinRole::Background, 0x0A1520}, {SkinRole::Panel, 0x0F1E2C}}));
@@ -82,6 +96,8 @@ TEST(SkinText, ParsingSkipsWhatItCannotReadAndFormattingGivesItBack) {
   EXPECT_EQ(FormatSkinColorList({}), "");
   EXPECT_FALSE(FindSkinRole("Text"));
   EXPECT_EQ(FindSkinRole("arpPlaying"), SkinRole::ArpPlaying);
+  EXPECT_EQ(FormatHexColour(0xFF0a0b0c), "0A0B0C") << "alpha and other high bits are dropped";
+  EXPECT_EQ(FormatHexColour(0), "000000");
 }
 
 TEST(SkinRoles, EveryPaletteColourOfARoleBelongsToItAlone) {

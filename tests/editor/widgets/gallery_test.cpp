@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/passes/pass_gallery.h"
 #include "editor/theme/palette.h"
 #include "editor/widgets/dropdown.h"
 #include "editor/widgets/faders.h"
@@ -22,11 +23,12 @@
 #include "editor/widgets/tab_strip.h"
 #include "editor/widgets/widget_rig.h"
 #include "platform/files.h"
+#include "support/ui/display.h"
 
 namespace editor {
 namespace {
 
-constexpr float kGalleryWidth = 1240, kGalleryHeight = 770;
+constexpr float kGalleryWidth = 1240, kGalleryHeight = 960;
 
 /// The gallery's parameters: each call gives a new one.
 struct GalleryParams {
@@ -97,6 +99,33 @@ class GlyphSheet : public Widget {
 
  private:
   int first_, last_;
+};
+
+/// The five displays side by side, in the colours of the window's palette: backdrop, spectrum, wave line, bars and
+/// waterfall.
+class Displays : public Widget {
+ public:
+  Displays(EditorContext& context, const ui::Rect& bounds) : Widget(context, bounds) {
+    inputs_.UsePalette(context.GetPalette());
+  }
+  void Draw(ui::Canvas& canvas) const override {
+    const ui::Rect all = Bounds();
+    auto cell = [&](int i) { return all.Column(i, 5).Inset(4, 0); };
+    backdrop_.Draw(canvas, cell(0), inputs_.zoom, inputs_.grid, inputs_.backdrop);
+    spectrum_.Draw(canvas, cell(1), inputs_.Spectrum(), GetScene().NowMs());
+    wave_.Draw(canvas, cell(2),
+               {std::span<const float, GLWaveLine::kSamples>(inputs_.wave), inputs_.waveColor, inputs_.waveGround});
+    bars_.Draw(canvas, cell(3), inputs_.bars);
+    waterfall_.Draw(canvas, cell(4), inputs_.Waterfall());
+  }
+
+ private:
+  ::test::PassInputs inputs_;
+  GLBackdrop backdrop_;
+  GLSpectrum spectrum_;
+  GLWaveLine wave_;
+  GLBars bars_;
+  GLWaterfall waterfall_;
 };
 
 std::vector<GallerySection> GallerySections(int& subTab) {
@@ -255,12 +284,14 @@ std::vector<GallerySection> GallerySections(int& subTab) {
          parent.Add<PanelFrames>(c);
          auto& group = parent.Add<GroupBox>(c, R::Sized(in.left + 380, in.top, 190, 60));
          group.SetTitle("UNISON", ui::Argb(255, 220, 160, 200));
-         parent.Add<GroupFrame>(c, R::Sized(in.left + 380, in.top + 68, 60, 32));
-         parent.Add<PairFrame>(c, R::Sized(in.left + 450, in.top + 68, 60, 32));
-         parent.Add<InsetFrame>(c, R::Sized(in.left + 520, in.top + 68, 50, 32), 4);
+         parent.Add<GroupFrame>(c, R::Sized(in.left + 380, in.top + 68, 56, 32));
+         parent.Add<PairFrame>(c, R::Sized(in.left + 446, in.top + 68, 56, 32));
+         parent.Add<InsetFrame>(c, R::Sized(in.left + 512, in.top + 68, 50, 32), 4);
        }},
       {"DROP-DOWN GLYPHS", R(16, 576, 1224, 754),
        [](EditorContext& c, GalleryParams&, const R& in, Control& parent) { parent.Add<GlyphSheet>(c, in, 1, 117); }},
+      {"DISPLAYS", R(16, 770, 1224, 944),
+       [](EditorContext& c, GalleryParams&, const R& in, Control& parent) { parent.Add<Displays>(c, in); }},
   };
 }
 
@@ -317,7 +348,47 @@ TEST_F(Gallery, EveryWidgetInEveryTheme) {
     // The knob caps are rendered: the centre of the cutoff knob is lit.
     const ui::Color cap = image.At(16 + 16 + 66 + 31, 16 + 22 + 13 + 26);
     EXPECT_GT(cap.r + cap.g + cap.b, 60) << ThemeName(theme);
+    // The displays are rendered: each of the five holds a bright pixel.
+    const ui::Rect displays = ui::Rect(16, 770, 1224, 944).Inset(16, 22, 16, 10);
+    for (int pass = 0; pass < 5; ++pass) {
+      const ui::Rect cell = displays.Column(pass, 5).Inset(4, 0);
+      int brightest = 0;
+      for (int y = static_cast<int>(cell.top); y < static_cast<int>(cell.bottom); y += 2)
+        for (int x = static_cast<int>(cell.left); x < static_cast<int>(cell.right); x += 2) {
+          const ui::Color p = image.At(x, y);
+          brightest = std::max(brightest, p.r + p.g + p.b);
+        }
+      EXPECT_GT(brightest, 150) << ThemeName(theme) << ", display " << pass;
+    }
   }
+}
+
+TEST_F(Gallery, AtRestNothingIsRedrawn) {
+  Build({});
+  rig.user.Screenshot();
+  rig.user.Wait(500);
+  rig.user.TakeRepaint();
+  for (int frame = 0; frame < 30; ++frame) {
+    rig.user.Frame();
+    EXPECT_FALSE(rig.user.TakeRepaint()) << frame;
+  }
+}
+
+// As when the theme changes: every control is made again in the same window, and the old ones' pictures and
+// programs go.
+TEST_F(Gallery, ControlsMadeAgainInOneWindowLeaveNothingBehind) {
+  constexpr int kWarmUp = 10, kRebuilds = 60;
+  ::test::ProcessUsage warm;
+  for (int rebuild = 0; rebuild < kRebuilds; ++rebuild) {
+    if (rebuild == kWarmUp) warm = ::test::MeasureProcessUsage();
+    Build({.theme = rebuild % kThemeCount});
+    rig.user.Screenshot();
+  }
+  const ::test::ProcessUsage end = ::test::MeasureProcessUsage();
+  std::printf("resident %lld -> %lld kB over %d rebuilds\n", warm.residentBytes / 1024, end.residentBytes / 1024,
+              kRebuilds - kWarmUp);
+  EXPECT_LE(end.handles, warm.handles);
+  EXPECT_LT(end.residentBytes - warm.residentBytes, 32ll << 20);
 }
 
 TEST_F(Gallery, CloseUpsAtTwiceTheSize) {
@@ -367,6 +438,58 @@ TEST_F(Gallery, OpenListsAndPopUps) {
   ASSERT_TRUE(popup);
   rig.user.MoveTo({popup->Panel().CentreX(), popup->Panel().top + 4 + 18 + 19 + 9});
   rig.user.Screenshot("gallery-multi-select");
+}
+
+/// The whole gallery in a window of its own, with its own parameters.
+struct GalleryWindow {
+  test::WidgetRig rig{kGalleryWidth, kGalleryHeight};
+  GalleryParams params{rig};
+  int subTab = 0;
+
+  explicit GalleryWindow(const LookSettings& look) {
+    rig.context.SetPalette(Palette(look));
+    rig.scene.Root().Add<Background>(rig.context, rig.scene.Bounds());
+    BuildGallery(rig.context, params, rig.scene.Root(), subTab);
+  }
+};
+
+int LargestDifference(const ui::Image& a, const ui::Image& b) {
+  int largest = 0;
+  for (int y = 0; y < a.height; ++y)
+    for (int x = 0; x < a.width; ++x) {
+      const ui::Color p = a.At(x, y), q = b.At(x, y);
+      largest = std::max({largest, std::abs(p.r - q.r), std::abs(p.g - q.g), std::abs(p.b - q.b)});
+    }
+  return largest;
+}
+
+// A second gallery opens beside the first and closes, a hundred times, each in another theme: the first keeps
+// drawing, and the process holds no more memory or handles at the end than after the first few.
+TEST(GalleryWindows, AHundredOpensAndClosesBesideAnOpenWindowLeaveNothingBehind) {
+  GalleryWindow first({.theme = 1});
+  const ui::Image before = first.rig.user.Screenshot();
+  constexpr int kWarmUp = 10, kCycles = 100;
+  ::test::ProcessUsage warm;
+  for (int cycle = 0; cycle < kCycles; ++cycle) {
+    if (cycle == kWarmUp) warm = ::test::MeasureProcessUsage();
+    auto second = std::make_unique<GalleryWindow>(LookSettings{.theme = cycle % kThemeCount});
+    const ui::Image shown = second->rig.user.Screenshot();
+    ASSERT_EQ(shown.width, static_cast<int>(kGalleryWidth)) << cycle;
+    if (cycle == 0) {
+      // Both draw while both are open.
+      first.rig.scene.InvalidateAll();
+      ASSERT_LE(LargestDifference(first.rig.user.Screenshot(), before), 2);
+    }
+  }
+  const ::test::ProcessUsage end = ::test::MeasureProcessUsage();
+  std::printf("resident %lld -> %lld kB, handles %d -> %d over %d cycles\n", warm.residentBytes / 1024,
+              end.residentBytes / 1024, warm.handles, end.handles, kCycles - kWarmUp);
+  EXPECT_LE(end.handles, warm.handles);
+  // Allocators and drivers grow in steps of a few megabytes and then stay; a window that kept its context or its
+  // pictures would cost more than its 5 MB framebuffer each time, hundreds of megabytes in all.
+  EXPECT_LT(end.residentBytes - warm.residentBytes, 32ll << 20);
+  first.rig.scene.InvalidateAll();
+  EXPECT_LE(LargestDifference(first.rig.user.Screenshot(), before), 2);
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "files/audio/wav_writer.h"
-#include "support/instrument_bytes.h"
+#include "support/instrument_fixtures.h"
 #include "support/measure.h"
 #include "support/temp_folder.h"
 
@@ -11,8 +11,10 @@ namespace {
 
 using namespace kvnode;
 using namespace std::string_literals;
-using test::Exs;
+using test::Chunk;
+using test::Padded;
 using test::SoundFont;
+using test::Words;
 
 class InstrumentFile : public testing::Test {
  protected:
@@ -114,6 +116,17 @@ TEST_F(InstrumentFile, SoundFontPresetsNarrowAndAddToTheirInstruments) {
   EXPECT_EQ(std::tuple(zone.FrameCount(), zone.loopMode, zone.loopStart, zone.loopEnd), std::tuple(4, 1, 1, 3));
   EXPECT_EQ(std::tuple(zone.sample->Left()[0], zone.sampleRate, zone.releaseMs), std::tuple(0.5f, 22050, 2000));
   EXPECT_NEAR(zone.sustain, 0.1, 1e-4);
+}
+
+std::string Exs() {
+  const auto block = [](char kind, const std::string& name, const std::string& body) {
+    return "\1\1\0"s + kind + Padded(Words({std::uint16_t(body.size())}), 12) + "TBOS" + Padded(name, 64) + body;
+  };
+  const std::string zone =
+      Padded("\x08\x39\xF6\0\xFA\0\x30\x40\0\x20\x7F\0"s + Words({0, 0, 800, 0, 10, 0, 700, 0, 0, 0, 0x100}), 88) +
+      Words({0xFFFF, 0xFFFF, 0, 0});
+  return block(0, "a", Padded("", 80)) + block(1, "z", zone) +
+         block(3, "LOOPED.wav", Padded(Padded("", 80) + "/Users/someone/Music", 336));
 }
 
 TEST_F(InstrumentFile, ExsFindsItsSamplesBelowItsFolder) {

@@ -14,6 +14,8 @@
 #include <unistd.h>
 #endif
 
+#include "support/crash_helpers.h"
+
 namespace {
 
 using Services = test::LibraryFixture;
@@ -101,38 +103,22 @@ TEST_F(Services, OnlyTheLockOfADeadProcessIsStaleAndOnlyOnce) {
   EXPECT_TRUE(platform::IsMissing(library / own));
 }
 
-#ifdef _WIN32
-void Crash() {
-  if (const auto filter = SetUnhandledExceptionFilter(nullptr); SetUnhandledExceptionFilter(filter), filter)
-    filter(nullptr);
-}
-struct EarlierHandler {
-  static LONG WINAPI Count(EXCEPTION_POINTERS*) { return ++calls; }
-  ~EarlierHandler() { SetUnhandledExceptionFilter(before); }
-  LPTOP_LEVEL_EXCEPTION_FILTER before = SetUnhandledExceptionFilter(Count);
-  static inline int calls = 0;
-};
-#else
-void Crash() { std::raise(SIGILL); }
-struct EarlierHandler {
-  ~EarlierHandler() { std::signal(SIGILL, before); }
-  void (*before)(int) = std::signal(SIGILL, [](int) { calls = calls + 1; });
-  static inline volatile std::sig_atomic_t calls = 0;
-};
-#endif
-
 TEST_F(Services, ACrashLeavesOneNoticeAndReachesTheEarlierHandler) {
-  const EarlierHandler earlier;
+  using test::Crash;
+  const test::EarlierHandler earlier;
   { const platform::CrashNotice removed(CrashReportPath()); }
   Crash();
   EXPECT_EQ(ReadLastCrashInfo(), "");
 
   const platform::CrashNotice notice(CrashReportPath());
+  // The plug-in's, inside the program's: the first one's path holds, and the handler stays until the last one ends.
+  { const platform::CrashNotice nested(library / "other.txt"); }
   Crash();
   EXPECT_EQ(int{earlier.calls}, 2);
   const std::string line = ReadLastCrashInfo();
   EXPECT_TRUE(line.starts_with("Exception 0x") && line.ends_with(" (Ostralune standalone)\r\n")) << line;
   EXPECT_EQ(ReadLastCrashInfo(), "");
+  EXPECT_TRUE(platform::IsMissing(library / "other.txt"));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "../plugin_rig.h"
 #include "files/audio/wav_writer.h"
 #include "platform/files.h"
+#include "support/instrument_fixtures.h"
 #include "support/temp_folder.h"
 
 namespace test {
@@ -181,6 +182,38 @@ struct OrchestraRig : SamplerRig {
   }
 };
 
+TEST(SoundFontInPlugin, APresetIsChosenAmongTheFilesInstrumentsAndComesBackWithTheSound) {
+  const TempFolder folder;
+  SamplerRig rig;
+  SamplerEditing& editing = rig.Plug().Editing();
+  EXPECT_FALSE(editing.LoadSubInstrument(0));  // nothing loaded
+  ASSERT_TRUE(rig.Files().StartInstrumentLoad(folder.Write("a.sf2", SoundFont())));
+  rig.WaitForLoads();
+  EXPECT_EQ(editing.SubInstrumentCount(), 2);
+  EXPECT_EQ(editing.SubInstrumentName(0), "First");
+  EXPECT_EQ(editing.SubInstrumentName(2), "");
+  EXPECT_EQ(editing.CurrentSubInstrument(), 0);
+  const std::vector<ZoneSummary> first = rig.Zones();
+
+  EXPECT_FALSE(editing.LoadSubInstrument(0));  // already playing
+  EXPECT_FALSE(editing.LoadSubInstrument(2));
+  ASSERT_TRUE(editing.LoadSubInstrument(1));
+  rig.WaitForLoads();
+  EXPECT_EQ(editing.CurrentSubInstrument(), 1);
+  const std::vector<ZoneSummary> second = rig.Zones();
+  EXPECT_NE(second, first);
+  ASSERT_FALSE(second.empty());
+
+  SamplerRig other;
+  ASSERT_TRUE(other.Restore(rig.Save()));
+  other.WaitForLoads();
+  EXPECT_EQ(other.Plug().Editing().CurrentSubInstrument(), 1);
+  EXPECT_EQ(other.Zones(), second);
+  ASSERT_TRUE(other.Plug().Editing().LoadSubInstrument(0));
+  other.WaitForLoads();
+  EXPECT_EQ(other.Zones(), first);
+}
+
 TEST(Orchestra, SectionAndArticulationRequestsLoadTheirInstruments) {
   const TempFolder folder;
   OrchestraRig rig(folder);
@@ -285,6 +318,54 @@ TEST(Orchestra, SwitchingDiskStreamingLoadsTheSectionsAgain) {
     EXPECT_EQ(rig.AllStreamed(), streams);
   }
   EXPECT_NEAR(PitchHz(rig.Play(61, 0.3).left), 440, 2);
+}
+
+TEST(Orchestra, ZonesTheUserAddedComeBackWithTheRestoredLibrary) {
+  const TempFolder folder;
+  OrchestraRig rig(folder);
+  ASSERT_EQ(rig.Files().LoadFolder(folder / "Strings"), 3);
+  rig.WaitForLoads();
+  WriteTone(folder / "bell.wav", 880);
+  SampleCache cache;
+  const Result<LoadedSample> bell = cache.Load(folder / "bell.wav");
+  ASSERT_TRUE(bell);
+  kvnode::Zone added;
+  bell->AssignTo(added);
+  added.name = folder / "bell.wav";
+  added.ownSample = true;
+  added.lowKey = added.highKey = added.rootKey = 100;
+  rig.Plug().Engine().Inputs().sampler.AddZone(std::move(added));
+  const auto own = [](std::vector<ZoneSummary> zones) {
+    std::erase_if(zones, [](const ZoneSummary& zone) { return zone.section >= 0; });
+    return zones;
+  };
+  const std::vector<ZoneSummary> played = own(rig.Zones());
+  ASSERT_EQ(played.size(), 1u);
+
+  OrchestraRig other(folder);
+  ASSERT_TRUE(other.Restore(rig.Save()));
+  other.WaitForLoads();
+  EXPECT_EQ(own(other.Zones()), played);
+  EXPECT_NEAR(PitchHz(other.Play(100, 0.3).left), 880, 2);
+  // Saved again, it keeps the zone as well.
+  OrchestraRig third(folder);
+  ASSERT_TRUE(third.Restore(other.Save()));
+  third.WaitForLoads();
+  EXPECT_EQ(own(third.Zones()), played);
+  EXPECT_EQ(third.Zones().size(), other.Zones().size());
+
+  // A sound saved while the zone's file is away keeps it for when the file is back.
+  std::filesystem::rename(platform::ToPath(folder / "bell.wav"), platform::ToPath(folder / "away.wav"));
+  OrchestraRig without(folder);
+  ASSERT_TRUE(without.Restore(rig.Save()));
+  without.WaitForLoads();
+  EXPECT_TRUE(own(without.Zones()).empty());
+  const Bytes kept = without.Save();
+  std::filesystem::rename(platform::ToPath(folder / "away.wav"), platform::ToPath(folder / "bell.wav"));
+  OrchestraRig back(folder);
+  ASSERT_TRUE(back.Restore(kept));
+  back.WaitForLoads();
+  EXPECT_EQ(own(back.Zones()), played);
 }
 
 }  // namespace

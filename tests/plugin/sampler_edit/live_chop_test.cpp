@@ -218,5 +218,30 @@ TEST(ZoneSetters, KeepValuesInRangeAndIgnoreZonesThatAreNotThere) {
   EXPECT_TRUE(rig.Content().Snapshot()->zones.empty());
 }
 
+TEST(ZoneSetters, AZoneMatchesTheKeySwitchAndControllersAsTheyArePlayed) {
+  ChopRig rig;
+  const TempFolder folder;
+  ASSERT_TRUE(WriteWavFile(folder / "a.wav", {Sine(440, 4800, 0.5), {}, kRate, {}}, WavDepth::Int16));
+  rig.Plug().Sound().Sampler().LoadInstrument(folder.Write("switched.sfz",
+                                                           "<group> sw_lokey=24 sw_hikey=25 sw_default=24\n"
+                                                           "<region> sample=a.wav key=60 sw_last=24\n"
+                                                           "<region> sample=a.wav key=61 sw_last=25\n"
+                                                           "<region> sample=a.wav key=62 locc1=64\n"));
+  rig.Wait();
+  ASSERT_EQ(rig.Content().Snapshot()->zones.size(), 3u);
+  ZoneEditor& zones = rig.Editing().Zones();
+  const auto matching = [&] {
+    rig.Render(256);
+    return std::vector<bool>{zones.ZoneMatchesNow(0), zones.ZoneMatchesNow(1), zones.ZoneMatchesNow(2)};
+  };
+  EXPECT_EQ(matching(), (std::vector<bool>{true, false, false}));
+  rig.NoteOn(25);
+  rig.Controller(1, 100);
+  EXPECT_EQ(matching(), (std::vector<bool>{false, true, true}));
+  rig.NoteOn(24);
+  rig.Controller(1, 10);
+  EXPECT_EQ(matching(), (std::vector<bool>{true, false, false}));
+}
+
 }  // namespace
 }  // namespace test

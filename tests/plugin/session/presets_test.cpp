@@ -55,6 +55,27 @@ TEST_F(PresetsTest, ASavedPresetGivesAFreshInstanceTheSameState) {
   EXPECT_FALSE(listed->meta.modified.empty());
 }
 
+TEST_F(PresetsTest, TheListFollowsThePresetsFolderToAnotherPlace) {
+  PluginRig rig;
+  const std::string path = SaveLead(rig);
+  PresetIndex& before = rig.Plug().Presets().Index();
+  before.ScanNow();
+  ASSERT_TRUE(before.Find(path));
+
+  library.Write("Elsewhere/Pads/Warm.kvxp", AsText(*platform::ReadFile(path)));
+  ASSERT_TRUE(rig.Plug().UserPreferences().Stored().Set(preference::kPresets, library / "Elsewhere"));
+  PresetIndex& after = rig.Plug().Presets().Index();
+  after.ScanNow();
+  EXPECT_EQ(platform::ToPath(after.Folder()), platform::ToPath(library / "Elsewhere"));
+  const std::vector<PresetEntry> listed = after.Entries();
+  ASSERT_EQ(listed.size(), 1u);
+  EXPECT_EQ(listed[0].relativePath, "Pads/Warm.kvxp");
+  EXPECT_EQ(listed[0].bank, "Pads");
+  const Result<std::string> saved = rig.Plug().Presets().Save("Pads", "Cold", {});
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(platform::ToPath(*saved), platform::ToPath(library / "Elsewhere/Pads/Cold.kvxp").lexically_normal());
+}
+
 TEST_F(PresetsTest, ADamagedPresetChangesNothing) {
   PluginRig first, second;
   const std::string path = SaveLead(first);
@@ -188,6 +209,16 @@ TEST_F(PresetsTest, ThePreviewNotePlaysOnceAllIsQuietAndEndsOnTime) {
   preview.Stop();
   EXPECT_FALSE(preview.IsSounding());
   EXPECT_EQ(preview.MessagesSent(), 4);
+
+  // Closing the editor ends it too.
+  rig.Plug().OnEditorOpen(true);
+  preview.Queue(62, 5000);
+  preview.Tick(false, at(500));
+  preview.Tick(false, at(600));
+  ASSERT_TRUE(preview.IsSounding());
+  rig.Plug().OnEditorOpen(false);
+  EXPECT_FALSE(preview.IsSounding());
+  EXPECT_EQ(preview.MessagesSent(), 6);
 }
 
 }  // namespace

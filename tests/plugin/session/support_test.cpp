@@ -3,9 +3,13 @@
 #include "../plugin_rig.h"
 #include "base/product.h"
 #include "files/library/session_lock.h"
+#include "files/library/update_check.h"
 #include "platform/files.h"
+#include "platform/user_folders.h"
 #include "plugin/session/support_requests.h"
+#include "support/crash_helpers.h"
 #include "support/library_fixture.h"
+#include "support/measure.h"
 
 namespace {
 
@@ -29,6 +33,58 @@ TEST_F(SupportTest, AReportTellsOfTheInstanceAndHoldsItsSound) {
   EXPECT_TRUE(fresh.Save() == rig.Save());
   // The notice goes into one report only.
   EXPECT_EQ(GatherBugReportFacts(rig.Plug()).lastCrash, "");
+}
+
+TEST_F(SupportTest, AReportThatCannotBeWrittenKeepsTheNoticeOfTheCrash) {
+#ifdef _WIN32
+  GTEST_SKIP() << "The Desktop is a known folder of the system's.";
+#endif
+  PluginRig rig;
+  const std::string settings = GetUserDataFolder() + "/settings";
+  library.Write("settings/user-dirs.dirs", "XDG_DESKTOP_DIR=\"" + library.Write("blocked", "") + "/Desktop\"\n");
+  const std::string before = platform::EnvironmentValue("XDG_CONFIG_HOME").value_or("");
+  test::SetEnvironment("XDG_CONFIG_HOME", settings);
+  ASSERT_TRUE(platform::WriteFileSafely(CrashReportPath(), AsBytes("crashed\n")));
+  const Result<BugReportDone> report = WriteBugReport(rig.Plug());
+  test::SetEnvironment("XDG_CONFIG_HOME", before);
+  ASSERT_FALSE(report);
+  EXPECT_EQ(report.GetError().message, kBugReportFailedMessage);
+  EXPECT_EQ(ReadLastCrashInfo(), "crashed\n");
+}
+
+TEST_F(SupportTest, ACrashWhileAnInstanceLivesLeavesANoticeAndTheHandlerGoesWithTheLast) {
+  const test::EarlierHandler earlier;
+  {
+    PluginRig first;
+    { PluginRig second; }
+    test::Crash();
+    EXPECT_EQ(int{earlier.calls}, 1);
+    EXPECT_TRUE(ReadLastCrashInfo().starts_with("Exception 0x"));
+  }
+  test::Crash();
+  EXPECT_EQ(int{earlier.calls}, 2);
+  EXPECT_EQ(ReadLastCrashInfo(), "");
+}
+
+TEST_F(SupportTest, WithoutAFolderThatCanBeWrittenTheSynthesizerStillPlays) {
+  // Nothing can be made below a file.
+  const std::string blocked = library.Write("blocked", "") + "/Ostralune";
+  test::SetEnvironment("KVX_LIBRARY_DIR", blocked);
+  {
+    PluginRig rig;
+    rig.NoteOn(60);
+    EXPECT_GT(test::Rms(rig.Render(4800).left), 0.01);
+    EXPECT_FALSE(rig.Plug().Presets().Save("", "Lost", {}));
+    rig.Plug().Presets().Index().ScanNow();
+    EXPECT_TRUE(rig.Plug().Presets().Index().Entries().empty());
+    rig.Plug().UserPreferences().SetEngineQuality(1);
+    EXPECT_EQ(rig.Plug().Audio().Conditions().engineQuality, 1);
+    EXPECT_TRUE(UpdateCheckDue(1000));
+    rig.Idle();
+    EXPECT_TRUE(rig.Restore(rig.Save()));
+  }
+  EXPECT_TRUE(platform::IsMissing(blocked));
+  test::SetEnvironment("KVX_LIBRARY_DIR", library.Path());
 }
 
 TEST_F(SupportTest, WithoutABuiltInSiteThereIsNoUpdateCheck) {

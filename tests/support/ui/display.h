@@ -6,4 +6,11 @@ namespace test {
 /// waits for it and then keeps one connection until the process ends.
 void HoldDisplay();
 
+/// What the process holds of the system: its resident memory and its open files or handles.
+struct ProcessUsage {
+  long long residentBytes = 0;
+  int handles = 0;
+};
+ProcessUsage MeasureProcessUsage();
+
 }  // namespace test

@@ -6,7 +6,7 @@
 #include "support/temp_folder.h"
 #include "support/ui/display.h"
 #include "support/ui/host_window.h"
-#include "system_user.h"
+#include "support/ui/system_user.h"
 #include "ui/dialogs/choosers.h"
 #include "ui/dialogs/line_editor.h"
 #include "ui/gl/gl_object.h"

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <future>
 #include <thread>
 
+#include "files/library/user_data_folder.h"
+#include "platform/files.h"
 #include "support/host/test_host.h"
 #include "support/ui/display.h"
 #include "support/ui/host_window.h"
+#include "support/ui/system_user.h"
 
 namespace vst3 {
 namespace {
@@ -14,8 +18,9 @@ using Size = std::pair<int, int>;
 /// A host's window around a view of the built module. It lends the run loop of the host's context.
 class ViewFrame final : public Unknown {
  public:
-  explicit ViewFrame(test::TestHost& host)
-      : view(Ref<v3_plugin_view>::Adopt(Call(host.EditController(), &v3_edit_controller::create_view, "editor"))),
+  explicit ViewFrame(test::TestHost& host, int width = 400, int height = 300)
+      : window(0, 0, width, height),
+        view(Ref<v3_plugin_view>::Adopt(Call(host.EditController(), &v3_edit_controller::create_view, "editor"))),
         context_(host.Context()) {
     Call(view, &v3_plugin_view::set_frame, facet_.As<v3_plugin_frame>());
   }
@@ -52,7 +57,7 @@ class ViewFrame final : public Unknown {
          &v3_plugin_view_content_scale::set_content_scale_factor, scale);
   }
 
-  test::HostWindow window{0, 0, 400, 300};
+  test::HostWindow window;
   Ref<v3_plugin_view> view;
   std::vector<Size> requests;
   bool refusesResize = false;
@@ -134,6 +139,85 @@ TEST_F(EditorView, OpensAtTheSizeThatTheHostRestored) {
   frame.Drag(1272, 2000);
   ASSERT_EQ(frame.Attach(), kOk);
   EXPECT_TRUE(frame.Reaches({1272, 725}));
+}
+
+/// The loudest block that the host has rendered since the last look, on a thread of its own as a host's audio runs.
+class RunningAudio {
+ public:
+  explicit RunningAudio(test::TestHost& host)
+      : thread_([this, &host] {
+          for (; !done_; std::this_thread::sleep_for(std::chrono::milliseconds(2)))
+            Raise(test::Rms(host.Render(256).left));
+        }) {}
+  ~RunningAudio() {
+    done_ = true;
+    thread_.join();
+  }
+  float TakeLoudest() { return loudest_.exchange(0); }
+
+ private:
+  void Raise(float rms) {
+    for (float seen = loudest_; rms > seen && !loudest_.compare_exchange_weak(seen, rms);) {
+    }
+  }
+  std::atomic<bool> done_ = false;
+  std::atomic<float> loudest_ = 0;
+  std::thread thread_;
+};
+
+// The editor's own keys, played with the real pointer and keyboard: the lower row's Z is C3, and the on-screen key of
+// middle C lies at the 29th of its 57 white keys.
+TEST(EditorInHost, PlaysFromItsKeysAndLeavesNoNoteBehindWhenItCloses) {
+  test::HoldDisplay();
+  ASSERT_TRUE(platform::WriteFileSafely(GetUserDataFolder() + "/preferences.cfg", AsBytes("qwertyOn=1\n")));
+  test::TestHost host;
+  ViewFrame frame(host, 1600, 920);
+  RunningAudio audio(host);
+  const auto act = [&](const std::function<void()>& steps) {
+    auto acting = std::async(std::launch::async, steps);
+    while (acting.wait_for(std::chrono::seconds(0)) != std::future_status::ready) frame.Frames(1);
+    acting.get();
+    frame.Frames(10);
+  };
+  const auto quietAfter = [&](int frames) {
+    frame.Frames(frames);
+    audio.TakeLoudest();
+    frame.Frames(20);
+    return audio.TakeLoudest() < 1e-5f;
+  };
+  ASSERT_EQ(frame.Attach(), kOk);
+  ASSERT_TRUE(frame.Reaches({1590, 906}));
+  const int middleC = static_cast<int>(70 + 28.5 * (1518.0 / 57)), keyY = 890;
+
+  EXPECT_TRUE(quietAfter(0));
+  act([&] { test::MovePointer(middleC, keyY); });
+  act([] { test::SetLeftButton(true); });
+  frame.Frames(10);
+  EXPECT_GT(audio.TakeLoudest(), 1e-3f) << "the key does not sound";
+  act([] { test::SetLeftButton(false); });
+  EXPECT_TRUE(quietAfter(150)) << "the key hangs";
+
+  act([] { test::MovePointer(800, 400); });
+  act([] { test::SetLeftButton(true); });
+  act([] { test::SetLeftButton(false); });
+  audio.TakeLoudest();
+  act([] { test::SetKey('z', true); });
+  frame.Frames(10);
+  EXPECT_GT(audio.TakeLoudest(), 1e-3f) << "the computer keyboard does not sound";
+  act([] { test::SetKey('z', false); });
+  EXPECT_TRUE(quietAfter(150));
+
+  // Closing while a key is held ends its note; the editor opens again.
+  act([&] { test::MovePointer(middleC, keyY); });
+  act([] { test::SetLeftButton(true); });
+  frame.Frames(10);
+  EXPECT_GT(audio.TakeLoudest(), 1e-3f);
+  EXPECT_EQ(Call(frame.view, &v3_plugin_view::removed), kOk);
+  act([] { test::SetLeftButton(false); });
+  EXPECT_TRUE(quietAfter(150)) << "closing leaves the note hanging";
+  ASSERT_EQ(frame.Attach(), kOk);
+  EXPECT_TRUE(frame.Reaches({1590, 906}));
+  EXPECT_TRUE(quietAfter(10));
 }
 
 }  // namespace

@@ -1,6 +1,11 @@
 #include "engine/sampler/voice/sample_player.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+
+#include "engine/core/sub_block.h"
 
 namespace kvnode {
 namespace {
@@ -8,6 +13,25 @@ namespace {
 constexpr double kShortestCrossfadeFrames = 8;
 // Each head has a second cursor for its right channel.
 constexpr int kHeadCursor = 0, kTailCursor = 2;
+
+/// `region.Passes(head)` as two bounds, for a head that moves on without a jump: it passes at `high` or above, and
+/// below `low`.
+struct PassBounds {
+  double low = -std::numeric_limits<double>::infinity(), high = std::numeric_limits<double>::infinity();
+
+  PassBounds(const PlayRegion& region, const Playhead& head) {
+    if (!head.loops) return;
+    if (!region.Loops()) {
+      low = region.start;
+      high = region.end;
+    } else if (head.direction > 0) {
+      high = region.loopEnd;
+    } else {
+      low = std::nextafter(region.loopStart, high);
+    }
+  }
+  bool Passes(double position) const { return position >= high || position < low; }
+};
 
 }  // namespace
 
@@ -51,7 +75,11 @@ int SamplePlayer::Render(const Zone& zone, float increment, StereoSpan audio) {
 int SamplePlayer::RenderDirect(const PlayRegion& region, float increment, StereoSpan audio) {
   const double rightLag = static_cast<double>(rightDelay_) * increment;
   int endedAt = ended_ ? 0 : -1;
-  for (int i = 0; i < audio.frames; ++i) {
+  for (int i = 0; i < audio.frames;) {
+    if (tailShare_ <= 0 && rightLag <= 0) {
+      i = RenderPlain(region, increment, audio, i, endedAt);
+      continue;
+    }
     SampleFrame frame = ReadAt(kHeadCursor, head_.position, rightLag);
     if (tailShare_ > 0) {
       const SampleFrame tail = ReadAt(kTailCursor, tail_.position, rightLag);
@@ -61,15 +89,54 @@ int SamplePlayer::RenderDirect(const PlayRegion& region, float increment, Stereo
     }
     audio.left[i] = frame.left;
     audio.right[i] = frame.right;
-
-    // At its end the sample stays on its last frame while the voice is released, since a jump to 0 would click.
-    if (ended_) continue;
-    head_.position += head_.direction * increment;
-    if (!region.Passes(head_)) continue;
-    WrapAround(region, increment);
-    if (ended_) endedAt = i;
+    if (Advance(region, increment)) endedAt = i;
+    ++i;
   }
   return endedAt;
+}
+
+/// From frame `from` on, while no loop tail sounds and both channels read one place: first the places, then the
+/// frames, several at a time. Returns the frame at which it stopped.
+int SamplePlayer::RenderPlain(const PlayRegion& region, float increment, StereoSpan audio, int from, int& endedAt) {
+  std::array<double, kMaxSubBlock> positions;
+  const int end = std::min(audio.frames, from + kMaxSubBlock);
+  int frame = from;
+  if (ended_) {
+    std::fill(positions.begin(), positions.begin() + (end - from), head_.position);
+    frame = end;
+  }
+  while (frame < end && tailShare_ <= 0) {
+    // The head is kept in a local between the jumps round the loop, which are rare.
+    Playhead head = head_;
+    const float step = static_cast<float>(head.direction) * increment;
+    const PassBounds bounds(region, head);
+    bool passes = false;
+    while (frame < end && !passes) {
+      positions[frame++ - from] = head.position;
+      head.position += step;
+      passes = bounds.Passes(head.position);
+    }
+    head_ = head;
+    if (!passes) break;
+    WrapAround(region, increment);
+    if (ended_) endedAt = frame - 1;
+    if (ended_ && tailShare_ <= 0) {
+      std::fill(positions.begin() + (frame - from), positions.begin() + (end - from), head_.position);
+      frame = end;
+    }
+  }
+  reader_.ReadRun(kHeadCursor, std::span(positions).first(frame - from), audio.Slice(from, frame - from));
+  return frame;
+}
+
+// Moves the head on by one sample. True when that ends the sample.
+bool SamplePlayer::Advance(const PlayRegion& region, float increment) {
+  // At its end the sample stays on its last frame while the voice is released, since a jump to 0 would click.
+  if (ended_) return false;
+  head_.position += head_.direction * increment;
+  if (!region.Passes(head_)) return false;
+  WrapAround(region, increment);
+  return ended_;
 }
 
 void SamplePlayer::WrapAround(const PlayRegion& region, float increment) {

@@ -26,6 +26,8 @@ class SamplePlayer {
 
  private:
   int RenderDirect(const PlayRegion& region, float increment, StereoSpan audio);
+  int RenderPlain(const PlayRegion& region, float increment, StereoSpan audio, int from, int& endedAt);
+  bool Advance(const PlayRegion& region, float increment);
   void WrapAround(const PlayRegion& region, float increment);
   SampleFrame ReadAt(int cursor, double position, double rightLag);
   StreamFeed::Heads Heads() const;

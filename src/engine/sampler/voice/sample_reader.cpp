@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numeric>
 
+#include "dsp/float8.h"
 #include "model/sampler/sample_decimation.h"
 
 namespace kvnode {
@@ -32,6 +34,18 @@ const SincRows& SincTable() {
     return rows;
   }();
   return table;
+}
+
+/// The cubic between each lane's second and third tap: each lane's four taps are loaded at once and transposed, which
+/// is much faster than gathering them.
+Float8 CubicAt(const float* frames, const std::int32_t* offsets, Float8 t) {
+  __m256 taps[4];
+  for (int lane = 0; lane < 4; ++lane)
+    taps[lane] = _mm256_loadu2_m128(frames + offsets[lane + 4] - 1, frames + offsets[lane] - 1);
+  const __m256 ab0 = _mm256_unpacklo_ps(taps[0], taps[1]), ab1 = _mm256_unpacklo_ps(taps[2], taps[3]);
+  const __m256 cd0 = _mm256_unpackhi_ps(taps[0], taps[1]), cd1 = _mm256_unpackhi_ps(taps[2], taps[3]);
+  return CubicRead<Float8>(_mm256_shuffle_ps(ab0, ab1, 0x44), _mm256_shuffle_ps(ab0, ab1, 0xee),
+                           _mm256_shuffle_ps(cd0, cd1, 0x44), _mm256_shuffle_ps(cd0, cd1, 0xee), t);
 }
 
 /// One channel of a streamed sample, at any level.
@@ -98,6 +112,46 @@ void SampleReader::SetLevel(int level) {
     window.end = streamed_ ? 0 : frameCount_ >> level;
     window.complete = true;
   }
+}
+
+void SampleReader::ReadRun(int cursor, std::span<const double> positions, StereoSpan out) {
+  const int count = static_cast<int>(positions.size());
+  for (int start = 0; start < count; start += kLanes) {
+    const int frames = std::min(kLanes, count - start);
+    if (frames == kLanes && !sinc_ &&
+        ReadEight(windows_[cursor], &positions[start], out.left + start, out.right + start))
+      continue;
+    for (int i = start; i < start + frames; ++i) {
+      const SampleFrame frame = Read(cursor, positions[i]);
+      out.left[i] = frame.left;
+      out.right[i] = frame.right;
+    }
+  }
+}
+
+// False, having written nothing, when a tap lies beyond the window. Whole frames and fractions come out as the
+// scalar read makes them: truncated, then the rest rounded to a float.
+bool SampleReader::ReadEight(const Window& window, const double* positions, float* left, float* right) const {
+  if (window.end - window.first > std::numeric_limits<std::int32_t>::max()) return false;
+  const __m256d scale = _mm256_set1_pd(levelScale_), first = _mm256_set1_pd(static_cast<double>(window.first));
+  const __m256d lowest = _mm256_set1_pd(static_cast<double>(window.first + kTapsBefore));
+  const __m256d beyond = _mm256_set1_pd(static_cast<double>(window.end - kTapsAfter));
+  std::int32_t offsets[kLanes];
+  __m128 fractions[2];
+  for (int half = 0; half < 2; ++half) {
+    const __m256d scaled = _mm256_mul_pd(_mm256_loadu_pd(positions + 4 * half), scale);
+    const __m256d whole = _mm256_round_pd(scaled, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
+    const __m256d outside =
+        _mm256_or_pd(_mm256_cmp_pd(whole, lowest, _CMP_NGE_UQ), _mm256_cmp_pd(whole, beyond, _CMP_NLT_UQ));
+    if (_mm256_movemask_pd(outside) != 0) return false;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(offsets + 4 * half), _mm256_cvtpd_epi32(_mm256_sub_pd(whole, first)));
+    fractions[half] = _mm256_cvtpd_ps(_mm256_sub_pd(scaled, whole));
+  }
+  const Float8 t = _mm256_set_m128(fractions[1], fractions[0]);
+  const Float8 firstChannel = CubicAt(window.left, offsets, t);
+  firstChannel.Store(left);
+  (stereo_ ? CubicAt(window.right, offsets, t) : firstChannel).Store(right);
+  return true;
 }
 
 SampleFrame SampleReader::InterpolateSinc(const float* left, const float* right, float t) const {

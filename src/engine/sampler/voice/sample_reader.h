@@ -2,8 +2,10 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 
 #include "dsp/scalar.h"
+#include "dsp/stereo_span.h"
 #include "engine/sampler/stream/stream_ring.h"
 #include "model/sampler/zone.h"
 
@@ -38,6 +40,9 @@ class SampleReader {
     return Interpolate(window.left + offset, window.right + offset, static_cast<float>(scaled - index));
   }
 
+  /// Reads each of `positions` in turn, as `Read` does, eight at a time where their taps are at hand.
+  void ReadRun(int cursor, std::span<const double> positions, StereoSpan out);
+
  private:
   static constexpr int kTapsBefore = 3, kTapsAfter = 4, kTaps = kTapsBefore + 1 + kTapsAfter;
   static constexpr int kWindowFrames = 128;
@@ -55,6 +60,7 @@ class SampleReader {
     const float first = CubicRead(left[-1], left[0], left[1], left[2], t);
     return {first, stereo_ ? CubicRead(right[-1], right[0], right[1], right[2], t) : first};
   }
+  bool ReadEight(const Window& window, const double* positions, float* left, float* right) const;
   SampleFrame InterpolateSinc(const float* left, const float* right, float t) const;
   SampleFrame ReadNearEdge(int cursor, double scaled);
   void SetLevel(int level);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "dsp/float8.h"
 #include "engine/core/sub_block.h"
 
 namespace kvnode {
@@ -216,7 +217,15 @@ void SamplerVoice::Mix(const VoiceTargets& from, std::span<const float> gains, S
                        StereoSpan output) const {
   const float leftStep = (targets_.leftGain - from.leftGain) / static_cast<float>(audio.frames);
   const float rightStep = (targets_.rightGain - from.rightGain) / static_cast<float>(audio.frames);
-  for (int i = 0; i < audio.frames; ++i) {
+  int i = 0;
+  for (; i + kLanes <= audio.frames; i += kLanes) {
+    const Float8 steps = Float8::LaneIndex() + static_cast<float>(i + 1), gain = Float8::Load(&gains[i]);
+    (Float8::Load(output.left + i) + Float8::Load(audio.left + i) * gain * (from.leftGain + leftStep * steps))
+        .Store(output.left + i);
+    (Float8::Load(output.right + i) + Float8::Load(audio.right + i) * gain * (from.rightGain + rightStep * steps))
+        .Store(output.right + i);
+  }
+  for (; i < audio.frames; ++i) {
     const auto steps = static_cast<float>(i + 1);
     output.left[i] += audio.left[i] * gains[i] * (from.leftGain + leftStep * steps);
     output.right[i] += audio.right[i] * gains[i] * (from.rightGain + rightStep * steps);

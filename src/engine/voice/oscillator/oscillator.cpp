@@ -70,6 +70,8 @@ void Oscillator::UpdateParams(const GroupContext& context, bool atOnce) {
   warp_.Update(settings, smoothing, atOnce);
   shaper_.Update(settings.shape, settings.shapeAmount, smoothing, atOnce);
   sub_.Update(settings.sub, smoothing, atOnce);
+  // One switched off feeds no other, so once silent it has no work.
+  dormant_ = !settings.on && !output_.AudibleLanes().Any();
 }
 
 void Oscillator::FollowOctaveJump(LaneSet lanes) {
@@ -81,6 +83,7 @@ void Oscillator::FollowOctaveJump(LaneSet lanes) {
 }
 
 void Oscillator::UpdateLane(const GroupContext& context, int lane, const LaneNote& note) {
+  if (dormant_) return;
   lanes_[lane].controls.Update(PlaceOf(context, lane), note, false);
   ApplyLaneSettings(context, lane, false);
   UpdateGrains(context, lane, note);
@@ -140,6 +143,12 @@ void Oscillator::ReleaseSources() {
 
 void Oscillator::BeginChunk(const VoiceChunk& chunk, const OscillatorLinks& links, SourceRun& out) {
   AdvanceSharedControls(chunk.frames, links.groupOversamples);
+  usesLaneReader_ = false;
+  if (dormant_) {
+    running_ = {};
+    out.audible = false;
+    return;
+  }
   const LaneSet audible = output_.AudibleLanes();
   running_ = links.isSource || links.wraps ? chunk.active : audible;
   out.audible = audible.Any();

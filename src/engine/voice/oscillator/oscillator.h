@@ -104,6 +104,9 @@ class Oscillator {
   PhaseInputs phaseInputs_;
   LaneSet running_, sampleLanes_;
   bool usesLaneReader_ = false;
+  /// Switched off, and faded out in every lane: its lanes are neither updated nor planned until it is let through
+  /// again.
+  bool dormant_ = false;
 
   Waveshaper shaper_;
   SubOscillator sub_;

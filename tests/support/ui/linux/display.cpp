@@ -2,7 +2,11 @@
 
 #include <X11/Xlib.h>
 
+#include <unistd.h>
+
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <thread>
 
 namespace test {
@@ -14,6 +18,18 @@ void HoldDisplay() {
     held = XOpenDisplay(nullptr);
     if (!held) std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
+}
+
+ProcessUsage MeasureProcessUsage() {
+  ProcessUsage usage;
+  long long pages = 0, residentPages = 0;
+  if (std::ifstream("/proc/self/statm") >> pages >> residentPages)
+    usage.residentBytes = residentPages * sysconf(_SC_PAGESIZE);
+  std::error_code error;
+  for (auto it = std::filesystem::directory_iterator("/proc/self/fd", error);
+       !error && it != std::filesystem::directory_iterator(); it.increment(error))
+    ++usage.handles;
+  return usage;
 }
 
 }  // namespace test

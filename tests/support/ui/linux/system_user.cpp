@@ -1,4 +1,4 @@
-#include "../system_user.h"
+#include "support/ui/system_user.h"
 
 #include <cstdlib>
 #include <stdexcept>
@@ -26,6 +26,8 @@ void TurnWheelUp() { Xdotool("click 4"); }
 void TapKey(char key, bool ctrl) {
   Xdotool(std::string(ctrl ? "key ctrl+" : "key ") + (key == '\r' ? "Return" : std::string(1, key)));
 }
+
+void SetKey(char key, bool down) { Xdotool(std::string(down ? "keydown " : "keyup ") + key); }
 
 // The key is mapped only for the moment, so it is held long enough to be looked up.
 void TypeUmlautA() { Xdotool("key --delay 400 adiaeresis"); }

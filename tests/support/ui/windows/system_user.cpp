@@ -1,4 +1,4 @@
-#include "../system_user.h"
+#include "support/ui/system_user.h"
 
 #include <windows.h>
 
@@ -24,6 +24,11 @@ void TapKey(char key, bool ctrl) {
   send(std::toupper(key), 0);
   send(std::toupper(key), KEYEVENTF_KEYUP);
   if (ctrl) send(VK_CONTROL, KEYEVENTF_KEYUP);
+}
+
+void SetKey(char key, bool down) {
+  const int code = std::toupper(key);
+  keybd_event(code, MapVirtualKeyW(code, MAPVK_VK_TO_VSC), down ? 0 : KEYEVENTF_KEYUP, 0);
 }
 
 void TypeUmlautA() {

@@ -10,6 +10,8 @@ void SetLeftButton(bool down);
 void TurnWheelUp();
 /// A lower-case letter, or '\r'.
 void TapKey(char key, bool ctrl = false);
+/// Holds a lower-case letter down, or lets it go.
+void SetKey(char key, bool down);
 void TypeUmlautA();
 
 /// False under Wine, which on a virtual display never shows what OpenGL draws in a child window.

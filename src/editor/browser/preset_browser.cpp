@@ -1,0 +1,431 @@
+#include "editor/browser/preset_browser.h"
+
+#include <algorithm>
+
+#include "platform/files.h"
+#include "plugin/ostralune.h"
+#include "ui/dialogs/line_editor.h"
+#include "ui/dialogs/menu.h"
+#include "ui/dialogs/message.h"
+
+namespace editor {
+namespace {
+
+constexpr float kCardInset = 10, kPad = 14, kHeaderHeight = 48, kSideWidth = 210, kFooterHeight = 64;
+constexpr float kFormWidth = 560, kFieldHeight = 30, kFieldGap = 12, kLabelWidth = 110;
+constexpr float kButtonWidth = 120, kButtonHeight = 32;
+constexpr size_t kMaxNameBytes = 120, kMaxFieldBytes = 240, kMaxDescriptionBytes = 1000;
+constexpr const char* kNewPresetName = "New Preset";
+constexpr const char* kAll = "All";
+
+struct FieldRow {
+  const char* label;
+  std::string PresetSaveForm::*member;
+  size_t maxBytes;
+  bool offersChoices;
+};
+constexpr FieldRow kFields[PresetBrowserLayout::kFieldCount] = {
+    {"Name", &PresetSaveForm::name, kMaxNameBytes, false},
+    {"Bank", &PresetSaveForm::bank, kMaxNameBytes, true},
+    {"Author", &PresetSaveForm::author, kMaxFieldBytes, false},
+    {"Category", &PresetSaveForm::category, kMaxFieldBytes, true},
+    {"Tags", &PresetSaveForm::tags, kMaxFieldBytes, false},
+    {"Description", &PresetSaveForm::description, kMaxDescriptionBytes, false},
+};
+
+std::string Trimmed(std::string_view text) {
+  const auto first = text.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return {};
+  const auto last = text.find_last_not_of(" \t");
+  return std::string(text.substr(first, last - first + 1));
+}
+
+}  // namespace
+
+PresetBrowserLayout::PresetBrowserLayout(const ui::Rect& bounds) : card(bounds.Inset(kCardInset)) {
+  const ui::Rect header = card.TopStrip(kHeaderHeight).Inset(kPad, 8);
+  title = header.LeftStrip(kSideWidth - kPad);
+  close = header.RightStrip(32);
+  favourites = ui::Rect(close.left - 140, header.top, close.left - 12, header.bottom);
+  search = ui::Rect(title.right + kPad, header.top, favourites.left - kPad, header.bottom);
+  const ui::Rect body = card.Inset(kPad, kHeaderHeight, kPad, kFooterHeight);
+  side = body.LeftStrip(kSideWidth - kPad);
+  list = ui::Rect(side.right + kPad, body.top, body.right, body.bottom);
+  footer = card.BottomStrip(kFooterHeight).Inset(kPad, 12);
+  closeButton = footer.RightStrip(kButtonWidth);
+  saveButton = closeButton.Moved(-(kButtonWidth + 10), 0);
+  description = ui::Rect(footer.left, footer.top, saveButton.left - kPad, footer.bottom);
+
+  const float formHeight = 70 + kFieldCount * (kFieldHeight + kFieldGap) + kButtonHeight + 20;
+  form = card.Centred(kFormWidth, formHeight);
+  for (int i = 0; i < kFieldCount; ++i) {
+    const float top = form.top + 56 + static_cast<float>(i) * (kFieldHeight + kFieldGap);
+    fields[i] = ui::Rect(form.left + 24 + kLabelWidth, top, form.right - 24, top + kFieldHeight);
+  }
+  saveCancel =
+      ui::Rect(form.right - 24 - kButtonWidth, form.bottom - 20 - kButtonHeight, form.right - 24, form.bottom - 20);
+  saveConfirm = saveCancel.Moved(-(kButtonWidth + 10), 0);
+}
+
+ui::Rect PresetBrowserLayout::Row(int visible) const {
+  const float top = list.top + kRowHeight * static_cast<float>(visible + 1);
+  return {list.left, top, list.right, top + kRowHeight};
+}
+
+ui::Rect PresetBrowserLayout::SideRow(int index) const {
+  // A heading stands before the banks and another before the categories.
+  const float top = side.top + 4 + kSideRowHeight * static_cast<float>(index + 1);
+  return {side.left, top, side.right, top + kSideRowHeight};
+}
+
+KVPresetBrowser::KVPresetBrowser(EditorContext& context, const ui::Rect& bounds, Ostralune& plugin)
+    : Widget(context, bounds),
+      plugin_(plugin),
+      presets_(plugin.Presets()),
+      state_(context.State<PresetBrowserState>()) {
+  SetTag(kTag);
+  SetHidden(!state_.open);
+}
+
+void KVPresetBrowser::Open() {
+  state_.open = true;
+  state_.selectedPath = presets_.CurrentPath();
+  (void)presets_.Index().ReloadFavourites();  // another instance may have starred some
+  presets_.Index().Rescan();
+  generationSeen_ = UINT64_MAX;
+  Refilter();
+  KeepSelectionInView();
+  SetHidden(false);
+  TakeFocus();
+  SetDirty();
+  if (onOpenChanged) onOpenChanged(true);
+}
+
+void KVPresetBrowser::Close() {
+  const bool wasOpen = state_.open;
+  state_.open = false;
+  state_.saving = false;
+  SetHidden(true);
+  SetDirty();
+  if (wasOpen && onOpenChanged) onOpenChanged(false);
+}
+
+void KVPresetBrowser::SavePreset() {
+  const SoundDetails details = plugin_.Sound().Details();
+  PresetSaveForm& form = state_.form;
+  form.name = details.presetName.empty() || details.presetName == "Init" ? kNewPresetName : details.presetName;
+  const std::optional<PresetEntry> current = presets_.Index().Find(presets_.CurrentPath());
+  form.bank = current ? current->bank : kUserBank;
+  form.author = details.meta.author;
+  form.category = details.meta.category;
+  form.tags = details.meta.tags;
+  form.description = details.meta.desc;
+  state_.saving = true;
+  SetDirty();
+}
+
+void KVPresetBrowser::SaveFromMenu() {
+  if (!IsOpen()) Open();
+  SavePreset();
+}
+
+int KVPresetBrowser::SelectedRow() const {
+  const auto byPath = [this](std::string_view path) {
+    if (path.empty()) return -1;
+    const auto found = std::find_if(rows_.begin(), rows_.end(), [&](const PresetEntry& e) { return e.path == path; });
+    return found == rows_.end() ? -1 : static_cast<int>(found - rows_.begin());
+  };
+  const int selected = byPath(state_.selectedPath);
+  if (selected >= 0) return selected;
+  const std::string current = presets_.CurrentPath();
+  if (current.empty()) return !rows_.empty() && IsInit(rows_.front()) ? 0 : -1;
+  return byPath(current);
+}
+
+bool KVPresetBrowser::Filtered() const {
+  return state_.favouritesOnly || !state_.bank.empty() || !state_.category.empty() || !state_.search.empty();
+}
+
+void KVPresetBrowser::Select(int row) {
+  if (row < 0 || row >= static_cast<int>(rows_.size())) return;
+  const PresetEntry& entry = rows_[static_cast<size_t>(row)];
+  state_.selectedPath = entry.path;
+  KeepSelectionInView();
+  const FileAction action = IsInit(entry) ? FileAction::Init : FileAction::LoadPreset;
+  if (presets_.RequestFileAction(action, entry.path, entry.name)) presets_.Preview().Queue(kPreviewNote, kPreviewMs);
+  SetDirty();
+}
+
+int KVPresetBrowser::SideEntryCount() const {
+  return static_cast<int>(banks_.size() + categories_.size()) + 3;  // "All" twice and the categories' heading
+}
+
+void KVPresetBrowser::Refilter() {
+  PresetIndex& index = presets_.Index();
+  generationSeen_ = index.Generation();
+  banks_ = index.Banks();
+  categories_ = index.Categories();
+  rows_ = index.Search({.bank = state_.bank,
+                        .category = state_.category,
+                        .text = state_.search,
+                        .favouritesOnly = state_.favouritesOnly});
+  // The way back to a new sound heads the list while nothing filters it.
+  if (!Filtered()) rows_.insert(rows_.begin(), PresetEntry{.name = kInitName});
+  const int most = std::max(0, static_cast<int>(rows_.size()) - Layout().VisibleRows());
+  state_.firstRow = std::clamp(state_.firstRow, 0, most);
+  SetDirty();
+}
+
+void KVPresetBrowser::KeepSelectionInView() {
+  const int row = SelectedRow(), visible = Layout().VisibleRows();
+  if (row < 0) return;
+  if (row < state_.firstRow) state_.firstRow = row;
+  if (row >= state_.firstRow + visible) state_.firstRow = row - visible + 1;
+}
+
+void KVPresetBrowser::Tick() {
+  if (!IsOpen()) return;
+  if (presets_.Index().Generation() != generationSeen_) Refilter();
+  if (std::string current = presets_.CurrentPath(); current != currentPathSeen_) {
+    currentPathSeen_ = std::move(current);
+    SetDirty();
+  }
+}
+
+const char* KVPresetBrowser::FieldLabel(int field) { return kFields[field].label; }
+bool KVPresetBrowser::FieldOffersChoices(int field) { return kFields[field].offersChoices; }
+
+std::string& KVPresetBrowser::Field(int field) { return state_.form.*kFields[field].member; }
+const std::string& KVPresetBrowser::Field(int field) const { return state_.form.*kFields[field].member; }
+
+void KVPresetBrowser::OnMouseDown(const ui::MouseEvent& event) {
+  if (!IsOpen()) return;
+  TakeFocus();
+  const PresetBrowserLayout layout = Layout();
+  const ui::Point pos = event.pos;
+  if (state_.saving) {
+    ClickForm(pos);
+  } else if (layout.close.Contains(pos) || layout.closeButton.Contains(pos)) {
+    Close();
+  } else if (layout.saveButton.Contains(pos)) {
+    SavePreset();
+  } else if (layout.search.Contains(pos)) {
+    EditSearch();
+  } else if (layout.favourites.Contains(pos)) {
+    state_.favouritesOnly = !state_.favouritesOnly;
+    Refilter();
+  } else if (layout.side.Contains(pos)) {
+    ClickSide(pos);
+  } else if (layout.list.Contains(pos)) {
+    ClickList(pos);
+  }
+}
+
+void KVPresetBrowser::ClickList(ui::Point pos) {
+  const PresetBrowserLayout layout = Layout();
+  for (int visible = 0; visible < layout.VisibleRows(); ++visible) {
+    const ui::Rect row = layout.Row(visible);
+    if (!row.Contains(pos)) continue;
+    const int index = state_.firstRow + visible;
+    if (index >= static_cast<int>(rows_.size())) return;
+    if (layout.StarOf(row).Contains(pos) && !IsInit(rows_[static_cast<size_t>(index)])) {
+      const PresetEntry& entry = rows_[static_cast<size_t>(index)];
+      if (Outcome set = presets_.Index().SetFavourite(entry.path, !entry.favourite); !set)
+        ui::ShowMessage(*this, "Favourites", set.GetError().message);
+      Refilter();
+      return;
+    }
+    Select(index);
+    return;
+  }
+}
+
+void KVPresetBrowser::ClickSide(ui::Point pos) {
+  const int banks = static_cast<int>(banks_.size());
+  for (int i = 0; i < SideEntryCount(); ++i) {
+    if (!SideEntryRect(i).Contains(pos)) continue;
+    if (i <= banks) {
+      state_.bank = i == 0 ? std::string() : banks_[static_cast<size_t>(i - 1)];
+    } else if (i >= banks + 2) {
+      const int c = i - banks - 2;
+      state_.category = c == 0 ? std::string() : categories_[static_cast<size_t>(c - 1)];
+    } else {
+      return;  // the heading
+    }
+    state_.firstRow = 0;
+    Refilter();
+    return;
+  }
+}
+
+void KVPresetBrowser::EditSearch() {
+  ui::EditLine(*this, {.box = Layout().search.Inset(28, 2, 2, 2),
+                       .text = state_.search,
+                       .onCommit =
+                           [this](const std::string& text) {
+                             state_.search = text;
+                             Refilter();
+                           },
+                       .maxBytes = kMaxFieldBytes,
+                       .textSize = 14,
+                       .onChange =
+                           [this](const std::string& text) {
+                             state_.search = text;
+                             state_.firstRow = 0;
+                             Refilter();
+                           }});
+}
+
+void KVPresetBrowser::ClickForm(ui::Point pos) {
+  const PresetBrowserLayout layout = Layout();
+  if (layout.saveCancel.Contains(pos)) {
+    state_.saving = false;
+    SetDirty();
+    return;
+  }
+  if (layout.saveConfirm.Contains(pos)) {
+    ConfirmSave();
+    return;
+  }
+  for (int i = 0; i < PresetBrowserLayout::kFieldCount; ++i) {
+    if (!layout.fields[i].Contains(pos)) continue;
+    if (kFields[i].offersChoices && layout.ChoiceOf(i).Contains(pos))
+      OfferChoices(i);
+    else
+      EditField(i);
+    return;
+  }
+}
+
+void KVPresetBrowser::EditField(int field) {
+  ui::EditLine(*this, {.box = Layout().fields[field].Inset(6, 2, kFields[field].offersChoices ? 26 : 6, 2),
+                       .text = Field(field),
+                       .onCommit =
+                           [this, field](const std::string& text) {
+                             Field(field) = text;
+                             SetDirty();
+                           },
+                       .maxBytes = kFields[field].maxBytes,
+                       .textSize = 14});
+}
+
+void KVPresetBrowser::OfferChoices(int field) {
+  std::vector<std::string> choices = field == 1 ? banks_ : categories_;
+  if (field == 1 && std::find(choices.begin(), choices.end(), kUserBank) == choices.end())
+    choices.insert(choices.begin(), kUserBank);
+  if (choices.empty()) return EditField(field);
+  ui::Menu menu;
+  for (const std::string& choice : choices)
+    menu.Add(choice,
+             [this, field, choice] {
+               Field(field) = choice;
+               SetDirty();
+             })
+        .Checked(choice == Field(field));
+  ui::ShowMenu(*this, std::move(menu), Layout().fields[field]);
+}
+
+// Asks before it replaces a preset of the same bank and name.
+void KVPresetBrowser::ConfirmSave() {
+  PresetSaveForm& form = state_.form;
+  form.name = Trimmed(form.name);
+  form.bank = Trimmed(form.bank);
+  if (form.name.empty()) {
+    ui::ShowMessage(*this, "Save Preset", "Please give the preset a name.");
+    return;
+  }
+  const std::string path = presets_.Index().PathFor(form.bank, form.name);
+  if (path.empty()) {
+    ui::ShowMessage(*this, "Save Preset", "There is no presets folder.");
+    return;
+  }
+  if (platform::IsMissing(path)) {
+    WriteForm();
+    return;
+  }
+  const std::string bank = form.bank.empty() ? kUserBank : form.bank;
+  ui::ShowMessage(*this, "Save Preset",
+                  "\"" + form.name + "\" already exists in the bank \"" + bank + "\". Replace it?", ui::Buttons::YesNo,
+                  [this](ui::Answer answer) {
+                    if (answer == ui::Answer::Yes) WriteForm();
+                  });
+}
+
+void KVPresetBrowser::WriteForm() {
+  const PresetSaveForm& form = state_.form;
+  PresetMeta meta = plugin_.Sound().Details().meta;
+  meta.author = Trimmed(form.author);
+  meta.category = Trimmed(form.category);
+  meta.tags = Trimmed(form.tags);
+  meta.desc = form.description;
+  Result<std::string> saved = presets_.Save(form.bank, form.name, meta);
+  if (!saved) {
+    ui::ShowMessage(*this, "Save Preset", "The preset could not be saved. " + saved.GetError().message);
+    return;
+  }
+  state_.saving = false;
+  state_.selectedPath = *saved;
+  Refilter();
+  KeepSelectionInView();
+}
+
+bool KVPresetBrowser::OnWheel(const ui::WheelEvent& event) {
+  if (!IsOpen() || state_.saving) return IsOpen();
+  const PresetBrowserLayout layout = Layout();
+  const int step = static_cast<int>(event.delta * 3);
+  if (layout.side.Contains(event.pos)) {
+    const int shown = static_cast<int>(layout.side.Height() / PresetBrowserLayout::kSideRowHeight) - 2;
+    state_.firstSide = std::clamp(state_.firstSide - step, 0, std::max(0, SideEntryCount() - shown));
+  } else {
+    const int most = std::max(0, static_cast<int>(rows_.size()) - layout.VisibleRows());
+    state_.firstRow = std::clamp(state_.firstRow - step, 0, most);
+  }
+  SetDirty();
+  return true;
+}
+
+bool KVPresetBrowser::OnKeyDown(const ui::KeyEvent& event) {
+  if (!IsOpen()) return false;
+  if (event.key == ui::Key::Escape) {
+    if (!state_.saving) {
+      Close();
+      return true;
+    }
+    state_.saving = false;
+    SetDirty();
+    return true;
+  }
+  if (state_.saving) {
+    if (event.key != ui::Key::Enter) return false;
+    ConfirmSave();
+    return true;
+  }
+  const int count = static_cast<int>(rows_.size()), page = std::max(1, Layout().VisibleRows() - 1);
+  if (count == 0) return false;
+  const int row = SelectedRow();
+  int next = row;
+  switch (event.key) {
+    case ui::Key::Down: next = row < 0 ? 0 : row + 1; break;
+    case ui::Key::Up: next = row < 0 ? count - 1 : row - 1; break;
+    case ui::Key::PageDown: next = row + page; break;
+    case ui::Key::PageUp: next = row - page; break;
+    case ui::Key::Home: next = 0; break;
+    case ui::Key::End: next = count - 1; break;
+    default: return false;
+  }
+  next = std::clamp(next, 0, count - 1);
+  if (next != row) Select(next);
+  return true;
+}
+
+void KVPresetBrowser::OnMouseOver(const ui::MouseEvent& event) {
+  hover_ = event.pos;
+  SetDirty();
+}
+
+void KVPresetBrowser::OnMouseOut() {
+  hover_ = {-1, -1};
+  SetDirty();
+}
+
+}  // namespace editor

@@ -1,0 +1,134 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "editor/widgets/widget.h"
+#include "files/presets/preset_index.h"
+
+class Ostralune;
+class PresetActions;
+
+namespace editor {
+
+/// The fields of the save form, in their order on screen.
+struct PresetSaveForm {
+  std::string name, bank, author, category, tags, description;
+};
+
+/// What the browser keeps of itself across a rebuild of the layout: one per window, in the editor's context.
+struct PresetBrowserState {
+  bool open = false;
+  bool favouritesOnly = false;
+  std::string bank, category, search;  ///< Empty for all.
+  std::string selectedPath;
+  int firstRow = 0;   ///< The row at the top of the list.
+  int firstSide = 0;  ///< The same for the banks and categories at the side.
+  bool saving = false;
+  PresetSaveForm form;
+};
+
+/// Where the browser's parts lie inside its bounds. Plain geometry, so that tests can aim at them.
+struct PresetBrowserLayout {
+  static constexpr float kRowHeight = 26, kSideRowHeight = 22;
+  static constexpr int kFieldCount = 6;
+
+  explicit PresetBrowserLayout(const ui::Rect& bounds);
+
+  ui::Rect card, title, search, favourites, close, side, list, footer, description, saveButton, closeButton;
+  ui::Rect form, fields[kFieldCount], saveConfirm, saveCancel;
+
+  int VisibleRows() const { return static_cast<int>(list.Height() / kRowHeight) - 1; }
+  /// The list's row `visible` places below the top, under the column heads.
+  ui::Rect Row(int visible) const;
+  ui::Rect StarOf(const ui::Rect& row) const { return row.LeftStrip(28); }
+  ui::Rect SideRow(int index) const;
+  /// The little arrow of a field that offers a choice of existing names.
+  ui::Rect ChoiceOf(int field) const { return fields[field].RightStrip(24); }
+};
+
+/// The user's presets over the editor's pages: banks and categories at the side, a search, favourites, the list, and
+/// the form that saves the sound as a preset. A click or the arrow keys load a preset and play a note of it.
+class KVPresetBrowser final : public Widget {
+ public:
+  static constexpr int kTag = 12;
+  static constexpr int kPreviewNote = 60;
+  static constexpr int kPreviewMs = 700;
+
+  KVPresetBrowser(EditorContext& context, const ui::Rect& bounds, Ostralune& plugin);
+
+  bool IsOpen() const { return state_.open; }
+  /// Shows it with the favourites and the folder read again, and the current preset selected.
+  void Open();
+  void Close();
+  /// After it opened or closed, so that the shell can count it among the overlays that cover the editor.
+  std::function<void(bool open)> onOpenChanged;
+  void Toggle() { IsOpen() ? Close() : Open(); }
+  /// Opens the save form, filled from the current sound ("New Preset" for one without a name, bank "User").
+  void SavePreset();
+  /// Opens the browser first when it is closed.
+  void SaveFromMenu();
+
+  static constexpr const char* kInitName = "Init";
+  /// The row that loads a new sound, which has no file.
+  static bool IsInit(const PresetEntry& row) { return row.path.empty(); }
+
+  /// Init, while nothing filters the list, then the presets that the filters let through, in list order.
+  const std::vector<PresetEntry>& Rows() const { return rows_; }
+  /// The selection when it is a row, else the row of the current preset, else -1.
+  int SelectedRow() const;
+  /// Moves the selection, loads that preset and plays its note.
+  void Select(int row);
+  const PresetBrowserState& State() const { return state_; }
+  PresetBrowserLayout Layout() const { return PresetBrowserLayout(Bounds()); }
+  /// Side entries: "All", the banks, then "All" and the categories.
+  int SideEntryCount() const;
+  /// Where a side entry is drawn as the side list is scrolled.
+  ui::Rect SideEntryRect(int index) const { return Layout().SideRow(index - state_.firstSide); }
+
+  void Tick() override;
+  void Draw(ui::Canvas& canvas) const override;
+  void OnMouseDown(const ui::MouseEvent& event) override;
+  void OnDoubleClick(const ui::MouseEvent& event) override { OnMouseDown(event); }
+  void OnMouseOver(const ui::MouseEvent& event) override;
+  void OnMouseOut() override;
+  bool OnWheel(const ui::WheelEvent& event) override;
+  bool OnKeyDown(const ui::KeyEvent& event) override;
+
+ private:
+  void Refilter();
+  bool Filtered() const;
+  void ClickList(ui::Point pos);
+  void ClickSide(ui::Point pos);
+  void ClickForm(ui::Point pos);
+  void EditField(int field);
+  void OfferChoices(int field);
+  void EditSearch();
+  void ConfirmSave();
+  void WriteForm();
+  void KeepSelectionInView();
+  static const char* FieldLabel(int field);
+  static bool FieldOffersChoices(int field);
+  std::string& Field(int field);
+  const std::string& Field(int field) const;
+
+  void DrawHeader(ui::Canvas& canvas, const PresetBrowserLayout& layout) const;
+  void DrawSide(ui::Canvas& canvas, const PresetBrowserLayout& layout) const;
+  void DrawList(ui::Canvas& canvas, const PresetBrowserLayout& layout) const;
+  void DrawFooter(ui::Canvas& canvas, const PresetBrowserLayout& layout) const;
+  void DrawForm(ui::Canvas& canvas, const PresetBrowserLayout& layout) const;
+  void DrawButton(ui::Canvas& canvas, const ui::Rect& box, std::string_view label, bool accent) const;
+
+  Ostralune& plugin_;
+  PresetActions& presets_;
+  PresetBrowserState& state_;
+  std::vector<PresetEntry> rows_;
+  std::vector<std::string> banks_, categories_;
+  std::uint64_t generationSeen_ = UINT64_MAX;
+  std::string currentPathSeen_;
+  ui::Point hover_{-1, -1};
+};
+
+}  // namespace editor

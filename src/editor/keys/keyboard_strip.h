@@ -1,0 +1,28 @@
+#pragma once
+
+#include "ui/control.h"
+
+namespace editor {
+class EditorContext;
+}
+
+class MiniKeys;
+class OctaveButton;
+class Ostralune;
+class Wheel;
+
+/// The strip at the foot of the editor: the two wheels and the keys, and the octave buttons that only the simple view
+/// shows.
+struct KeyboardStrip {
+  ui::Control* panel = nullptr;
+  Wheel* pitch = nullptr;
+  Wheel* modulation = nullptr;
+  MiniKeys* keys = nullptr;
+  OctaveButton* octaveDown = nullptr;
+  OctaveButton* octaveUp = nullptr;
+
+  /// Every key, pad and wheel lets go, and no note or bend is left behind.
+  void ReleaseHeldInput() const;
+};
+
+KeyboardStrip BuildKeyboardStrip(editor::EditorContext& context, ui::Control& root, Ostralune& plugin);

@@ -1,0 +1,93 @@
+#include "editor/keys/mini_keys.h"
+
+#include <string>
+
+#include "plugin/ostralune.h"
+#include "ui/canvas.h"
+
+namespace {
+
+struct KeyColors {
+  ui::Color top, bottom;
+};
+using editor::SkinRole;
+
+constexpr KeyColors kWhiteKey = {ui::Argb(255, 245, 250, 255), ui::Argb(255, 195, 210, 230)};
+constexpr KeyColors kBlackKey = {ui::Argb(255, 28, 32, 46), ui::Argb(255, 8, 10, 18)};
+constexpr KeyColors kHeldWhiteKey = {ui::Argb(255, 235, 200, 255), ui::Argb(255, 165, 30, 255)};
+constexpr KeyColors kHeldBlackKey = {ui::Argb(255, 215, 175, 255), ui::Argb(255, 140, 20, 255)};
+constexpr ui::Color kKeyOutline = ui::Argb(200, 55, 80, 120);
+constexpr ui::Color kGlow = ui::Argb(255, 180, 60, 255);
+constexpr ui::Color kInnerGlow = ui::Argb(255, 230, 240, 215);
+constexpr ui::Color kOctaveLabel = ui::Argb(200, 80, 40, 60);
+constexpr float kKeyRadius = 2;
+constexpr float kLabelHeight = 10, kLabelSize = 8;
+
+// Rings around a held key, from the outermost in: how far outside it, how wide, its corner and its alpha.
+struct GlowRing {
+  float outside, width, radius;
+  int alpha;
+};
+constexpr GlowRing kGlowRings[] = {{4, 3.4f, 6, 55}, {2, 2.4f, 4, 130}, {0.3f, 1.5f, 3, 245}};
+
+MidiMessage Key(MidiStatus kind, int note, int velocity) { return MidiMessage::Make(kind, 0, note, velocity); }
+
+}  // namespace
+
+MiniKeys::MiniKeys(editor::EditorContext& context, const ui::Rect& bounds, Ostralune& plugin)
+    : Widget(context, bounds), plugin_(plugin) {}
+
+void MiniKeys::SetKeyRange(int first, int end) {
+  const KeyRange range = LimitKeyRange(first, end);
+  if (range == range_) return;
+  ReleaseAll();
+  range_ = range;
+  SetDirty();
+}
+
+void MiniKeys::ReleaseAll() {
+  if (mouseNote_ < 0) return;
+  plugin_.SendMidiFromEditor(Key(MidiStatus::NoteOff, std::exchange(mouseNote_, -1), 0));
+  SetDirty();
+}
+
+void MiniKeys::Tick() {
+  const KeySet held = plugin_.GetPerformance().KeysToShow();
+  if (held == shownHeld_) return;
+  shownHeld_ = held;
+  SetDirty();
+}
+
+void MiniKeys::OnMouseDown(const ui::MouseEvent& event) {
+  if (!event.IsLeft() || !plugin_.EditorState().playableKeyboard) return;
+  const int note = KeyAt(event.pos);
+  if (note < 0) return;
+  ReleaseAll();
+  mouseNote_ = note;
+  plugin_.SendMidiFromEditor(Key(MidiStatus::NoteOn, note, kVelocity));
+}
+
+void MiniKeys::OnMouseUp(const ui::MouseEvent&) { ReleaseAll(); }
+
+void MiniKeys::Draw(ui::Canvas& canvas) const {
+  for (const PianoKey& key : LayOutKeys(Bounds(), range_.first, range_.end)) DrawKey(canvas, key);
+}
+
+void MiniKeys::DrawKey(ui::Canvas& canvas, const PianoKey& key) const {
+  const bool held = shownHeld_.test(static_cast<size_t>(key.note));
+  const SkinRole role = held ? SkinRole::PressedKeys : key.black ? SkinRole::BlackKeys : SkinRole::WhiteKeys;
+  const KeyColors colors = held ? (key.black ? kHeldBlackKey : kHeldWhiteKey) : (key.black ? kBlackKey : kWhiteKey);
+  canvas.FillRoundRect(key.rect, kKeyRadius,
+                       ui::Paint::Vertical(key.rect, Skin(role, colors.top), Skin(role, colors.bottom)));
+  canvas.StrokeRoundRect(key.rect, kKeyRadius, kKeyOutline, 0.8f);
+  if (held) {
+    for (const GlowRing& ring : kGlowRings)
+      canvas.StrokeRoundRect(key.rect.Inset(-ring.outside), ring.radius,
+                             Skin(SkinRole::PressedKeys, kGlow).WithAlpha(ring.alpha), ring.width);
+    canvas.StrokeRoundRect(key.rect.Inset(1.2f), kKeyRadius, kInnerGlow, 1);
+  }
+  if (!key.black && key.note % 12 == 0) {
+    const ui::Rect label(key.rect.left, key.rect.bottom - kLabelHeight, key.rect.right, key.rect.bottom);
+    canvas.Text("C" + std::to_string(key.note / 12 - 1), label, {kLabelSize, kOctaveLabel});
+  }
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "editor/keys/key_layout.h"
+#include "editor/widgets/widget.h"
+#include "plugin/midi/key_state.h"
+
+class Ostralune;
+
+/// The on-screen keyboard at the foot of the editor. It shows the keys that the synthesizer holds, from whatever
+/// source, and plays a note for each click while the playable keyboard is switched on.
+class MiniKeys final : public editor::Widget {
+ public:
+  static constexpr int kVelocity = 100;
+
+  MiniKeys(editor::EditorContext& context, const ui::Rect& bounds, Ostralune& plugin);
+
+  /// Keeps 13 to 97 keys within the full range. A change first lets go of the key that the mouse holds.
+  void SetKeyRange(int first, int end);
+  KeyRange Range() const { return range_; }
+  /// Ends the note that the mouse holds.
+  void ReleaseAll();
+  int KeyAt(ui::Point pos) const { return KeyAtPoint(LayOutKeys(Bounds(), range_.first, range_.end), pos); }
+
+  void Draw(ui::Canvas& canvas) const override;
+  void Tick() override;
+  void OnMouseDown(const ui::MouseEvent& event) override;
+  void OnMouseUp(const ui::MouseEvent& event) override;
+  void OnDetached() override { ReleaseAll(); }
+
+ private:
+  void DrawKey(ui::Canvas& canvas, const PianoKey& key) const;
+
+  Ostralune& plugin_;
+  KeyRange range_;
+  KeySet shownHeld_;
+  int mouseNote_ = -1;
+};

@@ -1,0 +1,75 @@
+#include "editor/shell/mod_drag_overlay.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "editor/shell/mod_source_style.h"
+#include "model/routes/param_dests.h"
+#include "ui/canvas.h"
+#include "ui/scene.h"
+
+namespace {
+
+constexpr float kPhaseStep = 0.09f;
+constexpr float kFullTurn = 6.28318f;
+constexpr int kRingAlphas[] = {64, 46, 32, 20, 11};
+constexpr float kLabelSize = 11;
+
+}  // namespace
+
+ModDragOverlay::ModDragOverlay(const ui::Rect& bounds, const editor::ModDragState& drag)
+    : Control(bounds), drag_(drag) {
+  SetIgnoresMouse(true);
+}
+
+ui::Control* ModDragOverlay::TargetAt(ui::Point pos) const {
+  const std::vector<ui::Control*> controls = GetScene().Root().All();
+  for (auto it = controls.rbegin(); it != controls.rend(); ++it) {
+    ui::Control* control = *it;
+    if (control == this || !control->IsVisible() || control->IsDisabled() || control->ValueCount() == 0) continue;
+    if (control->Param() < 0 || !control->Bounds().Contains(pos)) continue;
+    if (ModDestForParam(control->Param()) == ModDestId::Off) continue;
+    return control;
+  }
+  return nullptr;
+}
+
+ui::Rect ModDragOverlay::LabelRect() const {
+  const float width = std::max(28.f, 6.f * static_cast<float>(std::strlen(mod_style::ModSourceShortName(Source()))));
+  return {drag_.current.x + 8, drag_.current.y - 8, drag_.current.x + 8 + width + 12, drag_.current.y + 8};
+}
+
+// Redraws every frame of a drag, and once more when it ends.
+void ModDragOverlay::Tick() {
+  ui::Control* target = drag_.active ? TargetAt(drag_.current) : nullptr;
+  if (target) {
+    phase_ += kPhaseStep;
+    if (phase_ > kFullTurn) phase_ -= kFullTurn;
+  }
+  if (drag_.active || wasActive_) GetScene().InvalidateAll();
+  wasActive_ = drag_.active;
+  target_ = target;
+}
+
+void ModDragOverlay::Draw(ui::Canvas& canvas) const {
+  if (!drag_.active) return;
+  const ui::Color color = mod_style::ModSourceColor(Source());
+  if (const ui::Control* target = target_.Get()) {
+    const float pulse = std::sin(phase_) * 0.5f + 0.5f, fade = pulse * 0.28f + 0.72f;
+    const ui::Rect& r = target->Bounds();
+    const float radius = std::min(0.18f * r.Height(), 9.f);
+    for (int i = 0; i < 5; ++i) {
+      const float grow = static_cast<float>(i) * 2.1f + 1.5f;
+      canvas.StrokeRoundRect(r.Inset(-grow), radius + static_cast<float>(i) * 1.3f,
+                             color.WithAlpha(static_cast<int>(static_cast<float>(kRingAlphas[i]) * fade)), 3.4f);
+    }
+    canvas.FillRoundRect(r.Inset(-1), radius, color.WithAlpha(22));
+    canvas.StrokeRoundRect(r.Inset(-1), radius, color.WithAlpha(static_cast<int>(pulse * 70 + 165)), 1.4f);
+  }
+  const ui::Rect label = LabelRect();
+  canvas.FillRoundRect(label, 4, color.WithAlpha(220));
+  canvas.StrokeRoundRect(label.Inset(-1.5f), 5, color.WithAlpha(70), 2);
+  canvas.StrokeRoundRect(label, 4, ui::kWhite, 1);
+  canvas.Text(mod_style::ModSourceShortName(Source()), label, {kLabelSize, ui::Rgb(25, 25, 35)});
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "editor/widgets/knob_hooks.h"
+#include "model/routes/mod_sources.h"
+#include "ui/control.h"
+
+/// While a source is dragged, rings the control under the pointer that can take it and labels the pointer with the
+/// source. It only draws: the control that receives the drop makes the route.
+class ModDragOverlay final : public ui::Control {
+ public:
+  /// The control that starts a drag fills in the state, and clears it when the drag ends.
+  ModDragOverlay(const ui::Rect& bounds, const editor::ModDragState& drag);
+
+  /// The topmost visible control under the point whose parameter can be modulated, or null.
+  ui::Control* TargetAt(ui::Point pos) const;
+  ui::Rect LabelRect() const;
+
+  void Tick() override;
+  void Draw(ui::Canvas& canvas) const override;
+
+ private:
+  const editor::ModDragState& drag_;
+  ModSourceId Source() const { return static_cast<ModSourceId>(drag_.source); }
+  float phase_ = 0;
+  bool wasActive_ = false;
+  ui::ControlRef target_;
+};

@@ -1,0 +1,44 @@
+#include "editor/shell/overlay_panel.h"
+
+#include <string>
+
+#include "base/text.h"
+
+namespace {
+
+constexpr float kPanelRadius = 10, kHeaderBand = 26;
+constexpr size_t kMaxSectionTitle = 27;
+
+}  // namespace
+
+void DrawOverlayPanel(ui::Canvas& canvas, const editor::Palette& palette, const ui::Rect& panel) {
+  const ui::Color highlight = palette[editor::Col::Highlight0];
+  canvas.Shadow(panel, kPanelRadius, 18, ui::kBlack.WithAlpha(120));
+  canvas.FillRoundRect(panel, kPanelRadius, palette.Skin(editor::SkinRole::Panel, ui::Rgb(30, 32, 38)));
+  const ui::Rect band(panel.left + 2, panel.top + 2, panel.right - 2, panel.top + kHeaderBand);
+  canvas.FillRoundRect(band, {kPanelRadius - 2, kPanelRadius - 2, 0, 0},
+                       ui::Paint::Vertical(band, highlight.WithAlpha(22), highlight.WithAlpha(0)));
+  canvas.StrokeRoundRect(panel, kPanelRadius, highlight.WithAlpha(170), 1.4f);
+}
+
+void DrawSectionBox(ui::Canvas& canvas, const ui::Rect& box, std::string_view title, ui::Color accent,
+                    ui::Color background) {
+  canvas.FillRoundRect(box, 6, background);
+  canvas.StrokeRoundRect(box, 6, accent.WithAlpha(70), 1);
+  if (title.empty()) return;
+  const std::string upper = ToUpper(title.substr(0, kMaxSectionTitle));
+  constexpr float kTitleSize = 9.5f;
+  const float width = ui::TextWidth(upper, kTitleSize) + 14;
+  const ui::Rect tab(box.left + 12, box.top - 8, box.left + 12 + width, box.top + 8);
+  canvas.FillRoundRect(tab, 4, background);
+  canvas.StrokeRoundRect(tab, 4, accent.WithAlpha(120), 1);
+  canvas.Text(upper, tab, {kTitleSize, accent});
+}
+
+void DrawLabelBox(ui::Canvas& canvas, const editor::Palette& palette, const ui::Rect& box, std::string_view text,
+                  bool hovered, float textSize) {
+  using editor::SkinRole;
+  canvas.FillRoundRect(box, 4, palette.Skin(SkinRole::Button, hovered ? ui::Rgb(58, 64, 76) : ui::Rgb(42, 46, 54)));
+  canvas.StrokeRoundRect(box, 4, palette.Skin(SkinRole::Frame, ui::Rgb(90, 96, 110)), 1);
+  if (!text.empty()) canvas.Text(text, box, {textSize, palette.Skin(SkinRole::Text, ui::Rgb(225, 228, 236))});
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "editor/widgets/widget.h"
+
+class NoticeBoard;
+class Ostralune;
+
+/// Lies above every other control and never takes the mouse. It draws the MIDI-learn banner, the notice banner and,
+/// after the mouse has rested on a control, a box with the control's help text and its parameter's value.
+class TooltipOverlay final : public editor::Widget {
+ public:
+  static constexpr int64_t kDelayMs = 450, kRefreshMs = 66;
+  static constexpr float kBoxWidth = 300, kLineHeight = 13.5f;
+  static constexpr int kMaxLines = 14;
+
+  TooltipOverlay(editor::EditorContext& context, const ui::Rect& bounds, Ostralune& plugin, const NoticeBoard& notices);
+
+  bool IsBoxShown() const { return shown_; }
+  /// Where the box is drawn, in scene units.
+  ui::Rect BoxRect() const;
+  const std::string& Title() const { return title_; }
+  const std::string& Text() const { return text_; }
+  /// Empty for a control without a parameter.
+  std::string ValueLine() const;
+
+  void Tick() override;
+  ui::Rect DrawArea() const override;
+  void Draw(ui::Canvas& canvas) const override;
+
+ private:
+  bool FillTexts();
+  ui::Control* HoveredControl() const;
+  std::vector<std::string> Lines() const;
+  void DrawNoticeBanner(ui::Canvas& canvas) const;
+  void DrawMidiLearnBanner(ui::Canvas& canvas) const;
+  void DrawBox(ui::Canvas& canvas) const;
+  bool Poll();
+
+  Ostralune& plugin_;
+  const NoticeBoard& notices_;
+  ui::ControlRef hovered_;
+  int64_t hoverSinceMs_ = 0, lastRefreshMs_ = 0;
+  bool shown_ = false;
+  bool noticeSeen_ = false;
+  int noticeSerialSeen_ = 0;
+  int learnTargetSeen_ = -1;
+  std::string valueSeen_;
+  ui::Point anchor_;
+  std::string title_, text_;
+  int category_ = 0;
+};

@@ -1,0 +1,205 @@
+#include "editor/simple/simple_overlay.h"
+
+#include <charconv>
+
+#include "editor/simple/simple_layout.h"
+#include "editor/simple/simple_strip.h"
+#include "editor/widgets/frames.h"
+#include "editor/widgets/knob.h"
+#include "model/params/param_info.h"
+#include "plugin/ostralune.h"
+
+namespace editor {
+namespace {
+
+constexpr float kPanelRadius = 9, kPanelFrameWidth = 1.5f;
+constexpr int kPanelFrameAlpha = 170;
+constexpr int kFirstMacroParam = 46, kLastMacroParam = 49;
+constexpr int kKindOscillator = 0, kKindFilter = 1, kKindEnvelope = 2, kKindLfo = 3;
+constexpr int kLfoRates[] = {28, 50, 164, 167, 1213, 1227, 1241, 1255};
+
+/// The number after a section name's prefix, such as 2 for "FILTER 2"; 0 when there is none.
+int NumberAfter(std::string_view name, std::string_view prefix) {
+  if (!name.starts_with(prefix)) return 0;
+  int n = 0;
+  const std::string_view digits = name.substr(prefix.size());
+  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), n);
+  return error == std::errc() && end == digits.data() + digits.size() ? n : 0;
+}
+
+std::string KeyOf(const std::vector<SimpleSection>& sections) {
+  std::string key;
+  for (const SimpleSection& s : sections) {
+    key += s.name + ":";
+    for (int p : s.params) key += std::to_string(p) + ",";
+    key += ";";
+  }
+  return key;
+}
+
+}  // namespace
+
+KVSimpleOverlay::KVSimpleOverlay(EditorContext& context, const ui::Rect& bounds, Ostralune& plugin,
+                                 ControlFactory factory)
+    : Widget(context, bounds), plugin_(plugin), factory_(std::move(factory)), home_(bounds) {
+  SetTag(kTag);
+  SetHidden(true);
+}
+
+KVSimpleOverlay::~KVSimpleOverlay() = default;
+
+void KVSimpleOverlay::OnAttached() {
+  if (strip_) return;
+  strip_ = &Add<KVSimpleStrip>(Context(), [this] { return plugin_.Sound().PresetName(); });
+  for (int i = 0; i < kPanelCount; ++i) {
+    Panel& panel = Add<Panel>(Context(), ui::Rect{}, Pal(Col::Panel0), Pal(Col::Frame0), kPanelRadius);
+    panel.SetIgnoresMouse(true);
+    panels_.push_back(&panel);
+  }
+  for (int i = 0; i < kKnobCount; ++i) knobs_.push_back(&Add<Knob>(Context(), ui::Rect{}, kVolume, ""));
+  for (int kind = 0; kind < static_cast<int>(kDisplayCounts.size()); ++kind)
+    for (int index = 0; index < kDisplayCounts[static_cast<size_t>(kind)]; ++index) {
+      std::unique_ptr<ui::Control> display = factory_ ? factory_(kind, index) : nullptr;
+      displays_[static_cast<size_t>(kind)].push_back(display ? &Add(std::move(display)) : nullptr);
+    }
+  layoutKey_.clear();
+  Park();
+}
+
+void KVSimpleOverlay::Show(bool shown) {
+  SetHidden(!shown);
+  SetDirty();
+  if (!shown) {
+    Park();
+    layoutKey_.clear();
+  }
+}
+
+void KVSimpleOverlay::ClearLayout() {
+  layoutKey_.clear();
+  SetDirty();
+}
+
+void KVSimpleOverlay::Tick() {
+  if (IsHidden()) return;
+  if (whileShown) whileShown();
+  const int64_t now = GetScene().NowMs();
+  if (layoutKey_.empty() || now - lastEvaluationMs_ >= kEvaluateEveryMs) {
+    lastEvaluationMs_ = now;
+    Evaluate();
+  }
+}
+
+void KVSimpleOverlay::Evaluate() {
+  auto& params = plugin_.Params();
+  const std::vector<ModRoute> routes = plugin_.Engine().Inputs().routes.CopyModRoutes();
+  std::vector<SimpleSection> sections = BuildSimpleSections(
+      [&params](int p) { return params.GetNormalized(static_cast<ParamId>(p)); }, routes, kSimpleKnobLimit);
+  std::string key = KeyOf(sections);
+  if (key == layoutKey_) return;
+  layoutKey_ = std::move(key);
+  sections_ = std::move(sections);
+  LayOut();
+}
+
+std::vector<std::pair<int, int>> KVSimpleOverlay::SectionDisplays(const SimpleSection& section) const {
+  std::vector<std::pair<int, int>> wanted;
+  const std::string_view name = section.name;
+  if (const int n = NumberAfter(name, "OSC "); n > 0) wanted.emplace_back(kKindOscillator, n - 1);
+  if (const int n = NumberAfter(name, "FILTER "); n > 0) wanted.emplace_back(kKindFilter, n - 1);
+  if (name == "AMP") wanted.emplace_back(kKindEnvelope, 0);
+  if (const int n = NumberAfter(name, "ENV "); n > 0) wanted.emplace_back(kKindEnvelope, n - 1);
+  if (name == "MOTION")
+    for (int p : section.params)
+      for (int lfo = 0; lfo < static_cast<int>(std::size(kLfoRates)); ++lfo)
+        if (kLfoRates[lfo] == p) wanted.emplace_back(kKindLfo, lfo);
+  std::vector<std::pair<int, int>> present;
+  for (const auto& [kind, index] : wanted) {
+    const auto& list = displays_[static_cast<size_t>(kind)];
+    if (index >= 0 && index < static_cast<int>(list.size()) && list[static_cast<size_t>(index)])
+      present.emplace_back(kind, index);
+  }
+  return present;
+}
+
+void KVSimpleOverlay::Park() {
+  for (Panel* panel : panels_) panel->SetBounds({}), panel->SetHidden(true);
+  for (Knob* knob : knobs_) knob->SetBounds({}), knob->SetHidden(true);
+  for (const auto& kind : displays_)
+    for (ui::Control* display : kind)
+      if (display) display->SetBounds({}), display->SetHidden(true);
+  if (strip_) strip_->SetHidden(true);
+}
+
+void KVSimpleOverlay::LayOut() {
+  Park();
+  const ui::Rect b = Bounds();
+  strip_->SetBounds(SimpleStripRect(b));
+  strip_->SetHidden(false);
+
+  // XY pads come with the performance controls; until then an XY section shows its two values as knobs.
+  std::vector<SimpleSectionShape> shapes;
+  for (const SimpleSection& s : sections_)
+    shapes.push_back({s.name, static_cast<int>(s.params.size()), static_cast<int>(SectionDisplays(s).size()), false});
+  const SimplePlan plan = PlanSimpleSections(shapes, b);
+  const SimpleVariant& v = plan.variant;
+
+  size_t nextPanel = 0, nextKnob = 0;
+  for (size_t i = 0; i < sections_.size(); ++i) {
+    const SimpleSection& section = sections_[i];
+    const ui::Rect box = plan.boxes[i];
+    const ui::Color colour = SectionColour(section.name);
+    if (nextPanel < panels_.size()) {
+      Panel& panel = *panels_[nextPanel++];
+      panel.SetColors(Pal(Col::Panel0), colour.WithAlpha(kPanelFrameAlpha));
+      panel.SetRadius(kPanelRadius);
+      panel.SetFrameWidth(kPanelFrameWidth);
+      panel.SetTitle(section.name, colour);
+      panel.SetBounds(box);
+      panel.SetHidden(false);
+    }
+    const auto displays = SectionDisplays(section);
+    const int d = static_cast<int>(displays.size());
+    std::vector<float> displayCentres;
+    float contentTop = box.top + kSimpleTitleHeight;
+    if (d > 0) {
+      const float width = (box.Width() - 2 * kSimpleSectionMargin - static_cast<float>(d - 1) * kSimpleDisplayGap) /
+                          static_cast<float>(d);
+      for (int k = 0; k < d; ++k) {
+        const float left = box.left + kSimpleSectionMargin + static_cast<float>(k) * (width + kSimpleDisplayGap);
+        ui::Control* display = displays_[static_cast<size_t>(displays[static_cast<size_t>(k)].first)]
+                                        [static_cast<size_t>(displays[static_cast<size_t>(k)].second)];
+        display->SetBounds({left, box.top + 18, left + width, box.top + 18 + v.displayHeight});
+        display->SetHidden(false);
+        display->SetDirty();
+        displayCentres.push_back(left + width / 2);
+      }
+      contentTop = box.top + kSimpleTitleHeight + v.displayHeight + kSimpleSectionMargin;
+    }
+    const int knobs = static_cast<int>(section.params.size());
+    const bool underDisplays = knobs == d && knobs >= 2;
+    const float firstCell =
+        box.left + std::max(kSimpleSectionMargin, (box.Width() - static_cast<float>(knobs) * v.cellWidth) / 2);
+    for (int k = 0; k < knobs && nextKnob < knobs_.size(); ++k) {
+      const int param = section.params[static_cast<size_t>(k)];
+      Knob& knob = *knobs_[nextKnob++];
+      knob.Bind(param);
+      knob.SetNameSlot(-1);
+      const std::string& name = GetParamInfo(static_cast<ParamId>(param)).name;
+      knob.SetLabel(section.name == "MORE" ? name : SimpleKnobLabel(param, name));
+      if (param >= kFirstMacroParam && param <= kLastMacroParam) knob.SetNameSlot(param - kFirstMacroParam);
+      knob.SetKnobSize(v.knobDiameter);
+      const float left = underDisplays ? displayCentres[static_cast<size_t>(k)] - v.cellWidth / 2
+                                       : firstCell + static_cast<float>(k) * v.cellWidth;
+      knob.SetBounds({left, contentTop, left + v.cellWidth, contentTop + v.cellHeight});
+      knob.SetHidden(false);
+    }
+  }
+  GetScene().InvalidateAll();
+}
+
+void KVSimpleOverlay::Draw(ui::Canvas& canvas) const {
+  canvas.FillRect(Bounds(), Skin(SkinRole::Display, ui::Argb(255, 12, 14, 20)));
+}
+
+}  // namespace editor

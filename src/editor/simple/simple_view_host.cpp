@@ -1,0 +1,84 @@
+#include "editor/simple/simple_view_host.h"
+
+#include "editor/header/preset_selector.h"
+#include "editor/keys/mini_keys.h"
+#include "editor/keys/octave_button.h"
+#include "editor/keys/wheel.h"
+#include "editor/shell/shell_controls.h"
+#include "editor/simple/mode_button.h"
+#include "editor/simple/simple_overlay.h"
+#include "editor/simple/simple_strip.h"
+#include "editor/widgets/tab_strip.h"
+#include "files/library/preference_keys.h"
+#include "plugin/ostralune.h"
+
+namespace editor {
+
+void SimpleViewHost::Build(EditorContext& context, ui::Control& root, Ostralune& plugin, const ShellControls& shell,
+                           std::function<void()> openBrowser) {
+  plugin_ = &plugin;
+  shell_ = &shell;
+  root_ = &root;
+  const int firstKey = memory_.simpleFirstKey;
+  memory_ = {};
+  memory_.simpleFirstKey = firstKey;
+  overlay_ = &root.Add<KVSimpleOverlay>(context, Pages::kPageRect, plugin);
+  overlay_->whileShown = [this] {
+    for (int i = 0; i < Pages::kCount; ++i)
+      if (!shell_->pages.Page(i).IsHidden()) return ShowPages(false);
+  };
+  overlay_->Strip().step = [this](int direction) {
+    if (shell_->header.presets) shell_->header.presets->Step(direction);
+  };
+  overlay_->Strip().openBrowser = std::move(openBrowser);
+  const auto shown = [this] { return IsOn(); };
+  const auto choose = [this](bool simple) { Set(simple, true); };
+  root.Add<KVModeBtn>(context, kSimpleButtonRect, KVModeBtn::kSimple, shown, choose);
+  root.Add<KVModeBtn>(context, kFullButtonRect, KVModeBtn::kFull, shown, choose);
+}
+
+void SimpleViewHost::ApplyPreference() {
+  if (plugin_ && plugin_->UserPreferences().Stored().Get(preference::kSimpleView)) Set(true, false);
+}
+
+bool SimpleViewHost::IsOn() const { return overlay_ && overlay_->IsShown(); }
+
+void SimpleViewHost::Set(bool on, bool save) {
+  if (!overlay_) return;
+  SetSimpleView(Frame(), memory_, on, save ? &plugin_->UserPreferences().Stored() : nullptr);
+}
+
+void SimpleViewHost::ShowPages(bool shown) const {
+  const Pages& pages = shell_->pages;
+  if (shown) {
+    pages.Show(pages.Shown());
+  } else {
+    for (int i = 0; i < Pages::kCount; ++i) pages.Page(i).SetHidden(true);
+  }
+  pages.Tabs().SetHidden(!shown);
+  for (TabSelFrame* frame : root_->All<TabSelFrame>()) frame->SetHidden(!shown);
+}
+
+SimpleViewFrame SimpleViewHost::Frame() const {
+  const KeyboardStrip& keys = shell_->keyboard;
+  MiniKeys* mini = keys.keys;
+  SimpleViewFrame frame{.overlay = overlay_,
+                        .showPages = [this](bool shown) { ShowPages(shown); },
+                        .keyboardPanel = keys.panel,
+                        .pitchWheel = keys.pitch,
+                        .modWheel = keys.modulation,
+                        .keys = mini,
+                        .octaveDown = keys.octaveDown,
+                        .octaveUp = keys.octaveUp,
+                        .setKeyRange = {},
+                        .firstKey = {},
+                        .editorWidth = overlay_->GetScene().Bounds().Width(),
+                        .editorHeight = overlay_->GetScene().Bounds().Height()};
+  if (mini) {
+    frame.setKeyRange = [mini](int first, int end) { mini->SetKeyRange(first, end); };
+    frame.firstKey = [mini] { return mini->Range().first; };
+  }
+  return frame;
+}
+
+}  // namespace editor

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "plugin/midi/qwerty_piano.h"
+
+/// What the editor's switches hold for one instance, so that it outlives each opening of the editor. Main thread.
+struct EditorSettings {
+  QwertyPiano piano;
+  /// Clicks on the on-screen keys play notes. Not stored.
+  bool playableKeyboard = true;
+  bool keyboardHidden = false;
+  bool tooltipsOn = true;
+  /// It comes back when the editor is built again.
+  bool skinEditorShown = false;
+};

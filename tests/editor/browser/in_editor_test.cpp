@@ -1,0 +1,188 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "editor/browser/preset_browser.h"
+#include "editor/editor.h"
+#include "editor/header/history_button.h"
+#include "editor/header/preset_selector.h"
+#include "editor/keys/mini_keys.h"
+#include "editor/simple/mode_button.h"
+#include "editor/simple/simple_overlay.h"
+#include "editor/simple/simple_strip.h"
+#include "editor/widgets/knob.h"
+#include "files/library/preference_keys.h"
+#include "model/params/param_info.h"
+#include "platform/files.h"
+#include "plugin/make_plug.h"
+#include "plugin/ostralune.h"
+#include "support/host/test_host.h"
+#include "support/library_fixture.h"
+#include "support/ui/ui_driver.h"
+
+namespace {
+
+using editor::KVModeBtn;
+using editor::KVPresetBrowser;
+
+/// The whole editor of a synthesizer, with a user data folder of its own.
+class InEditor : public test::LibraryFixture {
+ protected:
+  Ostralune& Synth() { return host.Instance<Ostralune>(); }
+  KVPresetBrowser& Browser() { return *editor->Controls().overlays.browser; }
+  editor::KVSimpleOverlay& Simple() { return *editor->SimpleView().Overlay(); }
+  KVModeBtn& ModeButton(int tag) { return *editor->GetScene().Find<KVModeBtn>(tag); }
+  void Reopen() {
+    user.reset();
+    editor = std::make_unique<Editor>(Synth());
+    user = std::make_unique<test::UiDriver>(editor->GetScene());
+  }
+
+  test::TestHost host{MakePlug};
+  std::unique_ptr<Editor> editor = std::make_unique<Editor>(Synth());
+  std::unique_ptr<test::UiDriver> user = std::make_unique<test::UiDriver>(editor->GetScene());
+};
+
+TEST_F(InEditor, TheSelectorAndTheMenuOpenTheBrowserAndItsSaveForm) {
+  PresetSelector& selector = *editor->Controls().header.presets;
+  user->Click(selector.IconRect().Centre());
+  ASSERT_TRUE(Browser().IsOpen());
+  EXPECT_TRUE(editor->Overlays().IsOpen()) << "the animated displays pause under it";
+  user->Click(selector.IconRect().Centre());
+  EXPECT_FALSE(Browser().IsOpen());
+  EXPECT_FALSE(editor->Overlays().IsOpen());
+
+  user->Click(*editor->Controls().header.menu);
+  user->ChooseMenuItem({"Save Preset"});
+  ASSERT_TRUE(Browser().IsOpen());
+  ASSERT_TRUE(Browser().State().saving);
+  EXPECT_EQ(Browser().State().form.name, "New Preset");
+  EXPECT_EQ(Browser().State().form.bank, "User");
+  user->Click(Browser().Layout().fields[0].Centre());
+  user->Type("Evening");
+  user->PressKey(ui::Key::Enter);
+  user->Click(Browser().Layout().saveConfirm.Centre());
+  EXPECT_FALSE(platform::IsMissing(Synth().Presets().Index().PathFor("User", "Evening")));
+  user->Frame();
+  EXPECT_EQ(selector.ShownName(), "Evening");
+
+  user->Click(*editor->Controls().header.menu);
+  user->ChooseMenuItem({"Preset Browser"});
+  EXPECT_FALSE(Browser().IsOpen());
+
+  // After a restart, a new instance finds the preset by its name and loads it.
+  const double attack = Synth().Params().GetNormalized(kAttack);
+  user.reset();
+  editor.reset();
+  test::TestHost restarted{MakePlug};
+  auto& synth = restarted.Instance<Ostralune>();
+  synth.EditParam(kAttack, GetParamInfo(kAttack).FromNormalized(attack < 0.5 ? 0.9 : 0.1), ParamSource::Ui);
+  Editor next(synth);
+  test::UiDriver person(next.GetScene());
+  KVPresetBrowser& browser = *next.Controls().overlays.browser;
+  person.Click(next.Controls().header.presets->IconRect().Centre());
+  person.Click(browser.Layout().search.Centre());
+  person.Type("even");
+  person.PressKey(ui::Key::Enter);
+  while (synth.Presets().Index().Scanning()) person.Wait(20);
+  person.Frame();
+  ASSERT_EQ(browser.Rows().size(), 1u);
+  person.Click(browser.Layout().Row(0).Centre());
+  EXPECT_EQ(synth.Sound().PresetName(), "Evening");
+  EXPECT_NEAR(synth.Params().GetNormalized(kAttack), attack, 1e-3);
+}
+
+TEST_F(InEditor, TheSimpleButtonSwitchesTheViewWhichTheNextEditorKeeps) {
+  for (const char* name : {"One", "Two"}) ASSERT_TRUE(Synth().Presets().Save("User", name, {}));
+  user->Click(ModeButton(KVModeBtn::kSimpleTag));
+  ASSERT_TRUE(Simple().IsShown());
+  EXPECT_TRUE(Synth().UserPreferences().Stored().Get(preference::kSimpleView));
+  for (int i = 0; i < Pages::kCount; ++i) EXPECT_FALSE(editor->Controls().pages.Page(i).IsVisible()) << i;
+  EXPECT_EQ(editor->Controls().keyboard.keys->Range().end - editor->Controls().keyboard.keys->Range().first, 37);
+  user->Frame();
+  EXPECT_TRUE(ModeButton(KVModeBtn::kSimpleTag).IsSelected());
+
+  editor::Knob* attack = nullptr;
+  for (editor::Knob* knob : Simple().Knobs())
+    if (knob->IsVisible() && knob->Param() == kAttack) attack = knob;
+  ASSERT_TRUE(attack);
+  const double before = Synth().Params().GetNormalized(kAttack);
+  user->Drag(attack->Bounds().Centre(), attack->Bounds().Centre() + ui::Point{0, -50});
+  EXPECT_GT(Synth().Params().GetNormalized(kAttack), before + 0.1);
+
+  const ui::Rect strip = Simple().Strip().Bounds();
+  user->Click({strip.right - 20, strip.CentreY()});
+  user->Frame();
+  EXPECT_EQ(Simple().Strip().ShownName(), "Init") << "after Two, around the end of the list";
+  user->Click({strip.left + 20, strip.CentreY()});
+  user->Frame();
+  EXPECT_EQ(Simple().Strip().ShownName(), "Two");
+  user->Click(strip.Centre());
+  EXPECT_TRUE(Browser().IsOpen()) << "the strip's name opens the browser";
+  user->PressKey(ui::Key::Escape);
+
+  Reopen();
+  ASSERT_TRUE(Simple().IsShown()) << "kept in the preferences";
+  user->Click(ModeButton(KVModeBtn::kFullTag));
+  EXPECT_FALSE(Simple().IsShown());
+  EXPECT_TRUE(editor->Controls().pages.Page(editor->Controls().pages.Shown()).IsVisible());
+  EXPECT_FALSE(Synth().UserPreferences().Stored().Get(preference::kSimpleView));
+}
+
+TEST_F(InEditor, ScreenshotsOfTheSimpleViewAndTheBrowser) {
+  for (const char* name : {"Warm Keys", "Night Drive", "Glass Bloom"}) {
+    PresetMeta meta;
+    meta.category = name[0] == 'N' ? "Lead" : "Keys";
+    meta.author = "Ada";
+    ASSERT_TRUE(Synth().Presets().Save(name[0] == 'N' ? "Leads" : "Keys", name, meta));
+  }
+  Synth().Engine().Inputs().routes.AddMatrixSlot(ModSourceId::Lfo1, ModDestId::Filter1Cutoff, 0.4f);
+  Synth().Engine().Inputs().routes.AddMatrixSlot(ModSourceId::Macro1, ModDestId::ReverbMix, 0.4f);
+  user->Click(ModeButton(KVModeBtn::kSimpleTag));
+  user->Wait(40);
+  user->Screenshot("editor-simple-view");
+  user->Click(Simple().Strip().Bounds().Centre());
+  while (Synth().Presets().Index().Scanning()) user->Wait(20);
+  user->Wait(40);
+  user->Screenshot("editor-preset-browser");
+
+  // Another theme builds the layout again: the browser and the simple view stay as they were.
+  ASSERT_TRUE(Synth().UserPreferences().Stored().Set(preference::kTheme, 2));
+  user->Wait(1300);
+  ASSERT_EQ(editor->Context().GetPalette().GetTheme(), editor::Theme::Solar);
+  ASSERT_TRUE(Browser().IsOpen());
+  EXPECT_EQ(Browser().Rows().size(), 4u);
+  user->Screenshot("editor-preset-browser-Solar");
+  user->PressKey(ui::Key::Escape);
+  EXPECT_FALSE(editor->Overlays().IsOpen());
+  ASSERT_TRUE(Simple().IsShown());
+  user->Wait(40);
+  user->Screenshot("editor-simple-view-Solar");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(InEditor, ClosingTheEditorEndsThePreviewNote) {
+  ASSERT_TRUE(Synth().Presets().Save("User", "Bell", {}));
+  Browser().Open();
+  while (Synth().Presets().Index().Scanning()) user->Wait(20);
+  user->Frame();
+  Browser().Select(1);
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+  while (!Synth().Presets().Preview().IsSounding() && std::chrono::steady_clock::now() < until) {
+    Synth().OnIdle();
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_TRUE(Synth().Presets().Preview().IsSounding());
+  const int sent = Synth().Presets().Preview().MessagesSent();
+
+  user.reset();
+  editor.reset();
+  EXPECT_FALSE(Synth().Presets().Preview().IsSounding());
+  EXPECT_EQ(Synth().Presets().Preview().MessagesSent(), sent + 1) << "its note-off, so that no note hangs";
+}
+
+}  // namespace

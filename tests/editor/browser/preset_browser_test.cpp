@@ -1,0 +1,258 @@
+#include "editor/browser/preset_browser.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "editor/editor.h"
+#include "files/library/preference_keys.h"
+#include "model/params/param_info.h"
+#include "platform/files.h"
+#include "plugin/make_plug.h"
+#include "plugin/ostralune.h"
+#include "support/library_fixture.h"
+#include "support/ui/ui_driver.h"
+
+namespace {
+
+using editor::KVPresetBrowser;
+using editor::PresetBrowserLayout;
+
+class PresetBrowserTest : public test::LibraryFixture {
+ protected:
+  PresetBrowserTest()
+      : plugin_(CreatePluginInstance(MakePlug, host_)),
+        synth(dynamic_cast<Ostralune&>(*plugin_)),
+        editor(*plugin_),
+        user(editor.GetScene()),
+        browser(editor.GetScene().Root().Add<KVPresetBrowser>(editor.Context(), ui::Rect(40, 70, 1550, 830), synth)) {
+    synth.Presets().Index().ScanNow();
+  }
+
+  PresetBrowserLayout Layout() const { return browser.Layout(); }
+
+  /// Clicks a field of the save form and types over what it holds.
+  void Fill(int field, std::string_view text) {
+    user.Click(Layout().fields[field].Inset(8, 0, 40, 0).Centre());
+    for (int i = 0; i < 40; ++i) user.PressKey(ui::Key::Backspace);
+    user.Type(text);
+    user.PressKey(ui::Key::Enter);
+  }
+
+  /// Saves the sound through the form, as a user would.
+  void SaveAs(std::string_view name, std::string_view bank, std::string_view category,
+              std::string_view description = "") {
+    user.Click(Layout().saveButton.Centre());
+    ASSERT_TRUE(browser.State().saving);
+    Fill(0, name);
+    Fill(1, bank);
+    Fill(2, "Ada");
+    Fill(3, category);
+    Fill(4, "warm, slow");
+    Fill(5, description);
+    user.Click(Layout().saveConfirm.Centre());
+  }
+
+  void WaitForScan() {
+    while (synth.Presets().Index().Scanning()) user.Wait(20);
+    user.Frame();
+  }
+
+  int RowNamed(std::string_view name) const {
+    for (size_t i = 0; i < browser.Rows().size(); ++i)
+      if (browser.Rows()[i].name == name) return static_cast<int>(i);
+    return -1;
+  }
+  ui::Point RowPoint(int row, float x = 200) const {
+    const ui::Rect box = Layout().Row(row - browser.State().firstRow);
+    return {box.left + x, box.CentreY()};
+  }
+
+  Host host_;
+  std::unique_ptr<Plugin> plugin_;
+  Ostralune& synth;
+  Editor editor;
+  test::UiDriver user;
+  KVPresetBrowser& browser;
+};
+
+TEST_F(PresetBrowserTest, ASavedPresetIsFoundBySearchLoadedAndStarred) {
+  browser.Open();
+  user.Frame();
+  synth.EditParam(kAttack, GetParamInfo(kAttack).FromNormalized(0.62), ParamSource::Ui);
+  SaveAs("Glass Bloom", "Pads", "Pad", "A pad that breathes.");
+  const std::string path = synth.Presets().Index().PathFor("Pads", "Glass Bloom");
+  ASSERT_FALSE(platform::IsMissing(path));
+  EXPECT_FALSE(browser.State().saving);
+  EXPECT_EQ(synth.Presets().CurrentPath(), path);
+  EXPECT_EQ(synth.Sound().Details().meta.author, "Ada");
+
+  SaveAs("Other", "", "Lead");
+  synth.EditParam(kAttack, GetParamInfo(kAttack).FromNormalized(0.1), ParamSource::Ui);
+  WaitForScan();
+  ASSERT_EQ(browser.Rows().size(), 3u) << "Init and the two";
+  EXPECT_TRUE(KVPresetBrowser::IsInit(browser.Rows()[0]));
+
+  user.Click(Layout().search.Centre());
+  user.Type("breathes");
+  user.PressKey(ui::Key::Enter);
+  ASSERT_EQ(browser.Rows().size(), 1u) << "the description is searched";
+  EXPECT_EQ(browser.Rows()[0].name, "Glass Bloom");
+  EXPECT_EQ(browser.Rows()[0].meta.category, "Pad");
+
+  user.Click(RowPoint(0));
+  EXPECT_EQ(synth.Presets().CurrentPath(), path);
+  EXPECT_NEAR(synth.Params().GetNormalized(kAttack), 0.62, 1e-3) << "the preset's sound is back";
+  EXPECT_EQ(browser.SelectedRow(), 0);
+
+  user.Click(RowPoint(0, 10));
+  EXPECT_TRUE(synth.Presets().Index().IsFavourite(path));
+  user.Click(Layout().search.Centre());
+  for (int i = 0; i < 10; ++i) user.PressKey(ui::Key::Backspace);
+  user.PressKey(ui::Key::Enter);
+  user.Click(Layout().favourites.Centre());
+  ASSERT_EQ(browser.Rows().size(), 1u) << "only the starred one";
+  EXPECT_TRUE(browser.Rows()[0].favourite);
+}
+
+TEST_F(PresetBrowserTest, SavingOverAPresetAsksFirst) {
+  browser.Open();
+  SaveAs("Keep Me", "User", "");
+  const std::string path = synth.Presets().Index().PathFor("User", "Keep Me");
+  const Result<Bytes> first = platform::ReadFile(path);
+  ASSERT_TRUE(first);
+
+  synth.EditParam(kAttack, GetParamInfo(kAttack).FromNormalized(0.9), ParamSource::Ui);
+  SaveAs("Keep Me", "User", "");
+  EXPECT_NE(user.MessageText().find("Replace"), std::string::npos) << user.MessageText();
+  user.AnswerMessage(ui::Answer::No);
+  EXPECT_EQ(*platform::ReadFile(path), *first) << "left as it was";
+  EXPECT_TRUE(browser.State().saving) << "the form stays for another name";
+
+  user.Click(Layout().saveConfirm.Centre());
+  user.AnswerMessage(ui::Answer::Yes);
+  EXPECT_NE(*platform::ReadFile(path), *first);
+  EXPECT_FALSE(browser.State().saving);
+
+  user.Click(Layout().saveButton.Centre());
+  Fill(0, "   ");
+  user.Click(Layout().saveConfirm.Centre());
+  EXPECT_NE(user.MessageText().find("name"), std::string::npos) << "a name is needed";
+}
+
+TEST_F(PresetBrowserTest, BanksAndCategoriesFilterAndTheViewOutlivesARebuild) {
+  const struct {
+    const char* bank;
+    const char* name;
+    const char* category;
+  } presets[] = {{"Pads", "Slow Tide", "Pad"}, {"Leads", "Copper", "Lead"}, {"Leads", "Wire", "Pad"}};
+  for (const auto& p : presets) {
+    PresetMeta meta;
+    meta.category = p.category;
+    ASSERT_TRUE(synth.Presets().Save(p.bank, p.name, meta));
+  }
+  browser.Open();
+  WaitForScan();
+  // The side lists "All banks", Leads, Pads, then "All categories", Lead, Pad.
+  ASSERT_EQ(browser.SideEntryCount(), 7);
+  user.Click(browser.SideEntryRect(1).Centre());
+  EXPECT_EQ(browser.Rows().size(), 2u) << "the bank Leads";
+  user.Click(browser.SideEntryRect(6).Centre());
+  ASSERT_EQ(browser.Rows().size(), 1u) << "Leads and Pad";
+  EXPECT_EQ(browser.Rows()[0].name, "Wire");
+  user.Click(RowPoint(0));
+
+  browser.Remove();
+  user.Frame();
+  auto& rebuilt = editor.GetScene().Root().Add<KVPresetBrowser>(editor.Context(), ui::Rect(40, 70, 1550, 830), synth);
+  user.Frame();
+  EXPECT_TRUE(rebuilt.IsOpen());
+  EXPECT_FALSE(rebuilt.IsHidden());
+  ASSERT_EQ(rebuilt.Rows().size(), 1u);
+  EXPECT_EQ(rebuilt.SelectedRow(), 0);
+  user.Click(rebuilt.SideEntryRect(0).Centre());
+  user.Click(rebuilt.SideEntryRect(4).Centre());
+  EXPECT_EQ(rebuilt.Rows().size(), 4u) << "all again, and Init";
+}
+
+TEST_F(PresetBrowserTest, ArrowKeysStepThroughTheListAndPlayTheNote) {
+  for (const char* name : {"Alpha", "Beta", "Gamma"}) {
+    const double attack = name[0] == 'A' ? 0.2 : name[0] == 'B' ? 0.4 : 0.6;
+    synth.EditParam(kAttack, GetParamInfo(kAttack).FromNormalized(attack), ParamSource::Ui);
+    ASSERT_TRUE(synth.Presets().Save("User", name, {}));
+  }
+  browser.Open();
+  WaitForScan();
+  ASSERT_EQ(browser.Rows().size(), 4u);
+  EXPECT_EQ(browser.SelectedRow(), 3) << "the current preset, Gamma";
+
+  user.Click(RowPoint(1));
+  EXPECT_EQ(browser.Rows()[static_cast<size_t>(browser.SelectedRow())].name, "Alpha");
+  user.PressKey(ui::Key::Down);
+  EXPECT_EQ(synth.Presets().CurrentPath(), browser.Rows()[2].path);
+  EXPECT_NEAR(synth.Params().GetNormalized(kAttack), 0.4, 1e-3);
+  for (int i = 0; i < 3; ++i) user.PressKey(ui::Key::Up);
+  EXPECT_EQ(browser.SelectedRow(), 0) << "stops at the top, Init";
+  EXPECT_EQ(synth.Presets().CurrentPath(), "");
+  EXPECT_NEAR(synth.Params().GetNormalized(kAttack), GetParamInfo(kAttack).DefaultNormalized(), 1e-6);
+
+  const int before = synth.Presets().Preview().MessagesSent();
+  for (int i = 0; i < 10; ++i) {
+    synth.OnIdle();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));  // the note waits for a quiet spell of real time
+  }
+  EXPECT_GT(synth.Presets().Preview().MessagesSent(), before) << "the preview note plays";
+
+  user.PressKey(ui::Key::Escape);
+  EXPECT_FALSE(browser.IsOpen());
+  EXPECT_TRUE(browser.IsHidden());
+
+  // A star given in another instance shows once the browser opens again.
+  Host otherHost;
+  const auto other = CreatePluginInstance(MakePlug, otherHost);
+  PresetIndex& otherIndex = dynamic_cast<Ostralune&>(*other).Presets().Index();
+  otherIndex.ScanNow();
+  ASSERT_TRUE(otherIndex.SetFavourite(browser.Rows()[2].path, true));
+  browser.Open();
+  WaitForScan();
+  EXPECT_TRUE(browser.Rows()[2].favourite);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PresetBrowserTest, LooksLikeTheRestOfTheEditorInEveryTheme) {
+  const struct {
+    const char* bank;
+    const char* name;
+    const char* category;
+    const char* author;
+  } presets[] = {{"Pads", "Glass Bloom", "Pad", "Ada"},    {"Pads", "Slow Tide", "Pad", "Ada"},
+                 {"Leads", "Copper Wire", "Lead", "Mika"}, {"Leads", "Night Drive", "Lead", "Mika"},
+                 {"Basses", "Deep Root", "Bass", "Ruth"},  {"User", "Sketch 1", "", ""},
+                 {"Basses", "Rubber Band", "Bass", "Ruth"}};
+  for (const auto& p : presets) {
+    PresetMeta meta;
+    meta.category = p.category;
+    meta.author = p.author;
+    meta.tags = "warm";
+    meta.desc = "A sound to try the browser with.";
+    ASSERT_TRUE(synth.Presets().Save(p.bank, p.name, meta));
+  }
+  browser.Open();
+  WaitForScan();
+  (void)synth.Presets().Index().SetFavourite(browser.Rows()[1].path, true);
+  user.MoveTo(RowPoint(3));
+  for (const editor::Theme theme : {editor::Theme::Dark, editor::Theme::Solar}) {
+    editor.Context().SetPalette(editor::Palette(editor::LookSettings{.theme = static_cast<int>(theme)}));
+    user.Frame();
+    user.Screenshot(std::string("preset-browser-") + std::string(editor::ThemeName(static_cast<int>(theme))));
+  }
+  browser.SavePreset();
+  user.Frame();
+  user.Screenshot("preset-browser-save");
+}
+
+}  // namespace

@@ -1,0 +1,138 @@
+#include <gtest/gtest.h>
+
+#include "editor/header/header_controls.h"
+#include "editor/shell/mod_drag_overlay.h"
+#include "editor/shell/mod_source_style.h"
+#include "editor/shell/param_tooltips.h"
+#include "editor/shell/tooltip_overlay.h"
+#include "model/params/param_info.h"
+#include "plugin/editor_listener.h"
+#include "plugin/session/job_runner.h"
+#include "shell_rig.h"
+
+namespace test {
+namespace {
+
+class Overlays : public ShellRig {
+ protected:
+  TooltipOverlay& Tooltips() { return *Controls().overlays.tooltips; }
+  /// A control bound to a parameter, as the pages will hold.
+  ui::Control& AddKnob(const ui::Rect& bounds, ParamId id) {
+    ui::Control& knob = Controls().pages.Page(0).Add<ui::Control>(bounds, id);
+    knob.SetTooltip(ParamTooltip(id));
+    return knob;
+  }
+};
+
+TEST_F(Overlays, ATooltipAppearsAfterTheMouseHasRestedFor450Ms) {
+  const ui::Control& panic = *Controls().header.panic;
+  const ui::Point at = panic.Bounds().Centre();
+  // The overlay sees the mouse arrive in the next frame, and counts from there.
+  user->MoveTo(at);
+  user->Wait(440);
+  EXPECT_FALSE(Tooltips().IsBoxShown());
+  user->Wait(20);
+  ASSERT_TRUE(Tooltips().IsBoxShown());
+  EXPECT_EQ(Tooltips().Title(), "Info");
+  EXPECT_EQ(Tooltips().Text(), "All notes off (panic)");
+  // Near the right edge the box moves left, to 306 from the edge.
+  EXPECT_EQ(Tooltips().BoxRect().left, 1590 - 306);
+  EXPECT_EQ(Tooltips().BoxRect().top, at.y + 20);
+  user->Screenshot("tooltip");
+  user->MoveTo({700, 400});
+  EXPECT_FALSE(Tooltips().IsBoxShown());
+}
+
+TEST_F(Overlays, AParametersTooltipShowsItsValueAndRange) {
+  AddKnob({600, 400, 640, 440}, kAttack);
+  user->MoveTo({620, 420});
+  user->Wait(500);
+  ASSERT_TRUE(Tooltips().IsBoxShown());
+  // A parameter with a help entry shows the entry's title and text.
+  EXPECT_EQ(Tooltips().Title(), "Envelope Attack");
+  EXPECT_EQ(Tooltips().Text().rfind("How long the envelope takes to rise", 0), 0u) << Tooltips().Text();
+  EXPECT_EQ(Tooltips().BoxRect().left, 620 + 14);
+  const std::string before = Tooltips().ValueLine();
+  EXPECT_NE(before.find("   ("), std::string::npos) << before;
+  Synth().EditParam(kAttack, GetParamInfo(kAttack).max, ParamSource::Ui);
+  user->Wait(100);
+  EXPECT_NE(Tooltips().ValueLine(), before);
+  user->Screenshot("tooltip-parameter");
+  AddKnob({600, 860, 640, 900}, kUnison);
+  user->MoveTo({620, 880});
+  user->Wait(500);
+  // Near the bottom the box opens above the mouse.
+  EXPECT_EQ(Tooltips().BoxRect().bottom, 880 - 14);
+}
+
+TEST_F(Overlays, TurningTooltipsOffHidesTheBoxButNotTheNotices) {
+  user->MoveTo(Controls().header.drone->Bounds().Centre());
+  user->Wait(500);
+  ASSERT_TRUE(Tooltips().IsBoxShown());
+  Synth().EditorState().tooltipsOn = false;
+  Synth().EditorView().ShowNotice("Scala loaded: five (5 degrees)", 6);
+  user->Frame();
+  user->Frame();
+  EXPECT_FALSE(Tooltips().IsBoxShown());
+  EXPECT_EQ(*editor->Notices().Current(editor->GetScene().NowMs()), "Scala loaded: five (5 degrees)");
+  user->Screenshot("notice");
+  user->Wait(6000);
+  EXPECT_EQ(editor->Notices().Current(editor->GetScene().NowMs()), nullptr);
+}
+
+TEST_F(Overlays, WhatThePluginAsksIsShownInTheNextFrame) {
+  Synth().EditorView().ShowMessage("The preset could not be read.");
+  Synth().EditorView().ShowFailedLoad(LoadTarget::Sampler, "The sample \"kick.wav\" is missing.");
+  EXPECT_EQ(user->MessageText(), "");
+  user->Frame();
+  EXPECT_EQ(user->MessageText(), "The preset could not be read.");
+  EXPECT_EQ(*editor->Notices().Current(editor->GetScene().NowMs()), "The sample \"kick.wav\" is missing.");
+  user->Screenshot("message");
+  user->AnswerMessage(ui::Answer::Ok);
+}
+
+TEST(ParamTooltips, TheFirstMatchingKeywordGivesTheDescription) {
+  const auto withName = [](std::string_view name) {
+    for (int id = 0; id < kNumParams; ++id)
+      if (GetParamInfo(static_cast<ParamId>(id)).name == name) return id;
+    ADD_FAILURE() << name;
+    return 0;
+  };
+  EXPECT_EQ(ParamTooltip(kAttack).rfind("Time to rise from zero to full level.  (", 0), 0u);
+  for (int id = 0; id < kNumParams; ++id) {
+    const std::string& name = GetParamInfo(static_cast<ParamId>(id)).name;
+    if (name.find("Sub Oct") == std::string::npos) continue;
+    EXPECT_EQ(ParamTooltip(id).rfind("Octave of the sub-oscillator.", 0), 0u) << name;
+  }
+  const int keySet = withName("KeySet");
+  EXPECT_EQ(ParamTooltip(keySet).rfind("KeySet  (0.00-", 0), 0u) << ParamTooltip(keySet);
+}
+
+TEST(ModSourceStyle, SourcesWithoutAStyleOfTheirOwnShareOne) {
+  EXPECT_EQ(mod_style::ModSourceColor(ModSourceId::Off).a, 0);
+  EXPECT_EQ(mod_style::ModSourceColor(ModSourceId::Lfo1), ui::Rgb(120, 220, 255));
+  EXPECT_STREQ(mod_style::ModSourceShortName(ModSourceId::Env1), "ENV 1");
+  const auto unlisted = static_cast<ModSourceId>(45);
+  EXPECT_EQ(mod_style::ModSourceColor(unlisted), ui::Rgb(200, 200, 220));
+  EXPECT_STREQ(mod_style::ModSourceShortName(unlisted), "Mod");
+}
+
+TEST_F(Overlays, ADraggedSourceRingsOnlyAControlThatCanTakeIt) {
+  ModDragOverlay& overlay = *Controls().overlays.modDrag;
+  ui::Control& cutoff = AddKnob({600, 400, 660, 460}, kFilterCutoff);
+  AddKnob({600, 500, 660, 560}, kKeySet);
+  editor::ModDragState& drag = editor->Context().modDrag;
+  drag = {
+      .active = true, .source = static_cast<uint8_t>(ModSourceId::Lfo1), .start = {100, 100}, .current = {630, 430}};
+  user->Frame();
+  EXPECT_EQ(overlay.TargetAt(drag.current), &cutoff);
+  EXPECT_EQ(overlay.LabelRect().Width(), 42);  // "LFO 1": five letters of 6 px, and 12
+  user->Screenshot("mod-drag");
+  EXPECT_EQ(overlay.TargetAt({630, 530}), nullptr);
+  EXPECT_EQ(overlay.TargetAt({10, 300}), nullptr);
+  drag.source = 45;
+  EXPECT_EQ(overlay.LabelRect().Width(), 40);
+}
+
+}  // namespace
+}  // namespace test

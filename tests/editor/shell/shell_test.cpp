@@ -1,0 +1,355 @@
+#include <gtest/gtest.h>
+
+#include "editor/header/header_controls.h"
+#include "editor/header/history_button.h"
+#include "editor/keys/mini_keys.h"
+#include "editor/shell/about_overlay.h"
+#include "editor/shell/preferences_overlay.h"
+#include "editor/skins/skin_editor.h"
+#include "editor/theme/palette.h"
+#include "editor/theme/skin_roles.h"
+#include "editor/widgets/tab_strip.h"
+#include "files/library/preferences.h"
+#include "files/library/update_check.h"
+#include "model/params/param_info.h"
+#include "model/tuning.h"
+#include "platform/files.h"
+#include "shell_rig.h"
+#include "support/temp_folder.h"
+#include "support/ui/fake_params.h"
+
+namespace test {
+namespace {
+
+class Shell : public ShellRig {
+ protected:
+  Preferences& Stored() { return Synth().UserPreferences().Stored(); }
+  UndoHistory& History() { return Synth().History(); }
+  void ChooseFromMainMenu(const std::vector<std::string>& path) {
+    user->Click(*Controls().header.menu);
+    user->ChooseMenuItem(path);
+  }
+  static double StepValue(int step) { return GetParamInfo(kAttack).FromNormalized(step / 32.0); }
+  double Attack() { return Synth().Params().Get(kAttack); }
+  /// Steps whose labels are their numbers, after the base, each with an attack of its own.
+  void RecordSteps(int count) {
+    for (int step = 1; step <= count; ++step) {
+      Synth().Params().Set(kAttack, StepValue(step));
+      History().PushUndoStep(std::to_string(step));
+    }
+  }
+};
+
+TEST_F(Shell, OpensWithItsFrame) {
+  EXPECT_EQ(editor->GetScene().Bounds(), ui::Rect(0, 0, 1590, 906));
+  EXPECT_EQ(History().Count(), 1);
+  user->Screenshot("editor");
+}
+
+TEST_F(Shell, AClickOnUndoOrRedoTakesOneStep) {
+  RecordSteps(2);
+  HeaderIconButton& undo = *Controls().header.undo;
+  HeaderIconButton& redo = *Controls().header.redo;
+  EXPECT_FALSE(redo.IsEnabled());
+  user->Click(undo);
+  EXPECT_EQ(History().Cursor(), 1);
+  EXPECT_EQ(Attack(), StepValue(1));
+  user->Click(undo);
+  EXPECT_EQ(History().Cursor(), 0);
+  EXPECT_FALSE(undo.IsEnabled());
+  user->Click(undo);
+  EXPECT_EQ(History().Cursor(), 0);
+  user->Click(redo);
+  EXPECT_EQ(Attack(), StepValue(1));
+}
+
+TEST_F(Shell, HoldingUndoListsTheStepsToJumpTo) {
+  RecordSteps(20);
+  HeaderIconButton& undo = *Controls().header.undo;
+  user->Press(undo.Bounds().Centre());
+  user->Wait(399 - UiDriver::kFrameMs);
+  user->Release();
+  EXPECT_EQ(History().Cursor(), 19);
+  EXPECT_FALSE(user->OpenMenu());
+
+  user->Press(undo.Bounds().Centre());
+  user->Wait(400);
+  user->Release();
+  ASSERT_TRUE(user->OpenMenu());
+  const auto& entries = user->OpenMenu()->items;
+  ASSERT_EQ(entries.size(), 16u);
+  EXPECT_EQ(entries.front().text, "Undo 1  \u2014  19");
+  EXPECT_EQ(entries.back().text, "Undo 16  \u2014  4");
+  user->Screenshot("history-menu");
+  user->ChooseMenuItem({"Undo 3  \u2014  17"});
+  EXPECT_EQ(History().Cursor(), 16);
+  EXPECT_EQ(Attack(), StepValue(16));
+}
+
+TEST_F(Shell, ALongPressReleasedOutsideDoesNothing) {
+  RecordSteps(1);
+  const int cursor = History().Cursor();
+  user->Press(Controls().header.undo->Bounds().Centre());
+  user->Wait(500);
+  user->MoveTo({500, 400});
+  user->Release();
+  EXPECT_FALSE(user->OpenMenu());
+  EXPECT_EQ(History().Cursor(), cursor);
+}
+
+TEST_F(Shell, TheMainMenuSwitchesTheKeyboardAndTooltipsAndKeepsTheChoice) {
+  user->Click(*Controls().header.menu);
+  user->Screenshot("main-menu");
+  user->ChooseMenuItem({"Tooltips"});
+  EXPECT_FALSE(Synth().EditorState().tooltipsOn);
+  EXPECT_FALSE(Stored().Get(preference::kTooltipsOn));
+  ChooseFromMainMenu({"Computer Keyboard"});
+  EXPECT_TRUE(Synth().EditorState().piano.Enabled());
+  EXPECT_TRUE(Stored().Get(preference::kQwertyOn));
+  ChooseFromMainMenu({"Invert Mod Wheel / Pitch Bend"});
+  EXPECT_TRUE(Synth().GetPerformance().GetControllers().InvertsWheels());
+  ChooseFromMainMenu({"Playable On-Screen Keyboard"});
+  EXPECT_FALSE(Synth().EditorState().playableKeyboard);
+  user->Click(*Controls().header.menu);
+  const auto& entries = user->OpenMenu()->items;
+  const auto checked = [&](const std::string& text) {
+    return std::ranges::find(entries, text, &ui::MenuItem::text)->checked;
+  };
+  EXPECT_TRUE(checked("Computer Keyboard"));
+  EXPECT_FALSE(checked("Tooltips"));
+  EXPECT_FALSE(checked("Playable On-Screen Keyboard"));
+}
+
+TEST_F(Shell, HidingTheKeyboardShortensTheEditorAndTheNextOpeningToo) {
+  ChooseFromMainMenu({"Hide Keyboard"});
+  EXPECT_EQ(editor->GetScene().Bounds().Height(), 840);
+  EXPECT_TRUE(Controls().keyboard.panel->IsHidden());
+  EXPECT_TRUE(Stored().Get(preference::kHideKeyboard));
+  user->Screenshot("keyboard-hidden");
+  user.reset();
+  editor = std::make_unique<Editor>(Synth());
+  user = std::make_unique<UiDriver>(editor->GetScene());
+  EXPECT_EQ(editor->GetScene().Bounds().Height(), 840);
+  ChooseFromMainMenu({"Hide Keyboard"});
+  EXPECT_EQ(editor->GetScene().Bounds().Height(), 906);
+  EXPECT_EQ(editor->ConstrainResize({0, 0}), ui::PixelSize(1590, 906));
+}
+
+TEST_F(Shell, TheReferencePitchAndTheTuningComeFromTheMenu) {
+  ChooseFromMainMenu({"Reference A = 432 Hz"});
+  EXPECT_EQ(Synth().Params().GetInt(kRefFreq), 1);
+  user->Click(*Controls().header.menu);
+  EXPECT_TRUE(std::ranges::find(user->OpenMenu()->items, "Reference A = 432 Hz", &ui::MenuItem::text)->checked);
+  user->ChooseMenuItem({"Reference A = 440 Hz"});
+  EXPECT_EQ(Synth().Params().GetInt(kRefFreq), 0);
+
+  const TempFolder folder;
+  const std::string scale = folder / "FIVE.SCL";
+  ASSERT_TRUE(platform::WriteFileSafely(scale, AsBytes("! five\nFive\n5\n240.\n480.\n720.\n960.\n2/1\n")));
+  ChooseFromMainMenu({"Esoteric", "Import SCL / TUN\u2026"});
+  ASSERT_TRUE(user->OpenChooser());
+  user->ChoosePath(scale);
+  EXPECT_EQ(Synth().Params().GetInt(kKeySet), kKeySetCustom);
+  user->Frame();
+  ASSERT_NE(editor->Notices().Current(editor->GetScene().NowMs()), nullptr);
+  ChooseFromMainMenu({"Reset to 12-TET (Standard)"});
+  EXPECT_EQ(Synth().Params().GetInt(kKeySet), 0);
+}
+
+TEST_F(Shell, ChoosingAThemeBuildsTheEditorAgainOnTheSamePage) {
+  const ui::Control* undoBefore = Controls().header.undo;
+  ChooseFromMainMenu({"Theme", "Solar"});
+  EXPECT_EQ(Stored().Get(preference::kTheme), 2);
+  user->Wait(700);
+  EXPECT_NE(Controls().header.undo, undoBefore);
+  EXPECT_EQ(editor->GetScene().Root().All<HeaderIconButton>().size(), 3u);
+  EXPECT_EQ(editor->Context().GetPalette().GetTheme(), editor::Theme::Solar);
+  user->Screenshot("theme-solar");
+}
+
+TEST_F(Shell, TheThemeMenuChangesTheSkinAndItsEditorComesBackAfterARebuild) {
+  const editor::SkinPreset& first = editor::SkinPresets().front();
+  ChooseFromMainMenu({"Theme", "Skins", std::string(first.name)});
+  EXPECT_EQ(Stored().Get(preference::kSkinName), first.name);
+  ChooseFromMainMenu({"Theme", "Midnight"});
+  EXPECT_TRUE(Stored().Get(preference::kSkin).empty());
+  ChooseFromMainMenu({"Theme", "Skin Editor..."});
+  const auto skinEditor = [&] { return editor->GetScene().Find<editor::KVSkinEditor>(editor::KVSkinEditor::kTag); };
+  ASSERT_TRUE(skinEditor());
+  user->Wait(700);
+  // The palette follows at once; the controls are built again once the skin editor closes.
+  EXPECT_EQ(editor->Context().GetPalette().GetTheme(), editor::Theme::Midnight);
+  const ui::Control* undo = Controls().header.undo;
+  user->Screenshot("skin-editor");
+  user->PressKey(ui::Key::Escape);
+  EXPECT_FALSE(skinEditor());
+  EXPECT_FALSE(Synth().EditorState().skinEditorShown);
+  user->Wait(700);
+  EXPECT_NE(Controls().header.undo, undo);
+
+  // One that stays open comes back when the editor is built again.
+  ChooseFromMainMenu({"Theme", "Skin Editor..."});
+  editor->Rebuild();
+  EXPECT_TRUE(skinEditor());
+}
+
+TEST_F(Shell, TheAboutPanelOpensFromTheMenuAndAnyClickClosesIt) {
+  ChooseFromMainMenu({"About Ostralune\u2026"});
+  AboutOverlay& about = *Controls().overlays.about;
+  EXPECT_TRUE(about.IsShown());
+  EXPECT_TRUE(editor->Overlays().IsOpen());
+  user->Screenshot("about");
+  user->Click(about.PanelRect().Centre());
+  EXPECT_FALSE(about.IsShown());
+  EXPECT_FALSE(editor->Overlays().IsOpen());
+  EXPECT_TRUE(editor->OnHostRequestingAboutBox());
+  EXPECT_TRUE(about.IsShown());
+  user->Click({5, 5});
+  EXPECT_FALSE(about.IsShown());
+}
+
+TEST_F(Shell, ThePreferencesChangeTheThemeAndTheFolders) {
+  ChooseFromMainMenu({"Preferences\u2026"});
+  PreferencesOverlay& preferences = *Controls().overlays.preferences;
+  ASSERT_TRUE(preferences.IsShown());
+  user->Screenshot("preferences");
+  for (int click = 1; click <= 7; ++click) {
+    user->Click(preferences.ThemeRect().Centre());
+    EXPECT_EQ(Stored().Get(preference::kTheme), click % 7);
+  }
+  const TempFolder folder;
+  user->Click(preferences.BrowseRect(10).Centre());
+  ASSERT_TRUE(user->OpenChooser());
+  user->ChoosePath(folder.Path());
+  EXPECT_EQ(Stored().Get(preference::kTuning), folder.Path());
+  user->Click(preferences.BrowseRect(0).Centre());
+  user->CancelChooser();
+  // Inside the panel but on nothing, it stays; outside, it closes.
+  user->Click(preferences.PanelRect().At(0.5f, 0.98f));
+  EXPECT_TRUE(preferences.IsShown());
+  user->Click({5, 5});
+  EXPECT_FALSE(preferences.IsShown());
+}
+
+TEST_F(Shell, ThePreferencesStayOpenWhenTheirThemeRebuildsTheEditor) {
+  ChooseFromMainMenu({"Preferences\u2026"});
+  user->Click(Controls().overlays.preferences->ThemeRect().Centre());
+  user->Wait(700);
+  EXPECT_TRUE(Controls().overlays.preferences->IsShown());
+}
+
+TEST_F(Shell, PanicEndsTheNotesAndDroneHoldsTheLast) {
+  host.NoteOn(60);
+  host.NoteOn(64);
+  ASSERT_EQ(HeldKeys().count(), 2u);
+  user->Click(*Controls().header.panic);
+  EXPECT_TRUE(HeldKeys().none());
+  host.NoteOn(67);
+  Play();
+  host.NoteOff(67);
+  user->Click(*Controls().header.drone);
+  EXPECT_TRUE(HeldKeys().test(67));
+  user->Click(*Controls().header.drone);
+  EXPECT_TRUE(HeldKeys().none());
+}
+
+TEST_F(Shell, TheLampLightsForABinauralBeat) {
+  for (const auto& [hz, lit] : {std::pair{0.05, true}, {0.04, false}}) {
+    Synth().EditParam(kBinaural, hz, ParamSource::Ui);
+    user->Frame();
+    EXPECT_EQ(Controls().header.binaural->IsLit(), lit) << hz;
+  }
+}
+
+TEST(UpdatePill, TakesTheClicksOfTheMeterBeneathOnlyWhileThereIsAnUpdate) {
+  FakeParams params;
+  ui::Scene scene(1590, 906, params);
+  UiDriver user(scene);
+  const ui::Control& meter = scene.Root().Add<ui::Control>(ui::Rect(1024, 4, 1118, 60));
+  std::optional<AvailableUpdate> update;
+  const UpdatePill& pill = scene.Root().Add<UpdatePill>(ui::Rect(1030, 19, 1126, 45), [&] { return update; });
+  user.Frame();
+  EXPECT_EQ(scene.ControlAt({1050, 30}), &meter);
+  update = AvailableUpdate{"1.2.0", "https://downloads.invalid/ostralune"};
+  user.Frame();
+  EXPECT_EQ(scene.ControlAt({1050, 30}), &pill);
+  user.Click({1050, 30});
+  EXPECT_EQ(user.MessageText(), "Ostralune 1.2.0 is available. Open the download page?");
+  user.AnswerMessage(ui::Answer::No);
+}
+
+TEST_F(Shell, TheComputerKeyboardPlaysWhileSwitchedOn) {
+  EXPECT_FALSE(user->PressKey(ui::Key('z')));
+  Synth().EditorState().piano.SetEnabled(true, {});
+  ui::InputRouter& input = editor->GetScene().Input();
+  EXPECT_TRUE(input.KeyDown({ui::Key('z')}));
+  EXPECT_TRUE(HeldKeys().test(48));
+  EXPECT_TRUE(input.KeyUp({ui::Key('z')}));
+  EXPECT_TRUE(HeldKeys().none());
+  // Ctrl lets go, and takes nothing from the shortcuts.
+  input.KeyDown({ui::Key('q')});
+  EXPECT_TRUE(HeldKeys().test(60));
+  EXPECT_TRUE(user->PressKey(ui::Key('z'), ui::kCtrl));
+  EXPECT_TRUE(HeldKeys().none());
+  input.KeyDown({ui::Key('x')});
+  ASSERT_TRUE(HeldKeys().test(50));
+  user.reset();
+  editor.reset();
+  EXPECT_TRUE(HeldKeys().none());
+}
+
+TEST_F(Shell, OpensAtTheScaleThatTheUserChose) {
+  for (const auto& [percent, scale] : {std::pair{125, 1.25f}, {70, 0.7f}, {0, 1.f}, {60, 1.f}}) {
+    (void)Stored().Set(preference::kGuiScalePct, percent);
+    user.reset();
+    editor = std::make_unique<Editor>(Synth());
+    user = std::make_unique<UiDriver>(editor->GetScene());
+    EXPECT_EQ(editor->GetScene().DrawScale(), scale) << percent;
+  }
+}
+
+TEST_F(Shell, AnOpenOverlayPausesTheDisplaysItCovers) {
+  editor::ControlHooks& hooks = editor->Context().Hooks();
+  const ui::Control& keys = *Controls().keyboard.keys;
+  EXPECT_TRUE(hooks.AnimTickDue(keys, 125));
+  EXPECT_FALSE(hooks.AnimTickDue(keys, 125));
+  user->Wait(130);
+  EXPECT_TRUE(hooks.AnimTickDue(keys, 125));
+  editor->OnHostRequestingAboutBox();
+  EXPECT_TRUE(hooks.IsCoveredByOverlay(keys));
+  user->Wait(130);
+  EXPECT_FALSE(hooks.AnimTickDue(keys, 125));
+  editor->OnHostRequestingAboutBox();
+  EXPECT_FALSE(hooks.IsCoveredByOverlay(keys));
+}
+
+TEST_F(Shell, TheTabsShowOnePageAtATimeAndARebuildKeepsIt) {
+  const editor::TabStrip& tabs = Controls().pages.Tabs();
+  user->Click(tabs.TabCell(2).Centre());
+  EXPECT_EQ(Controls().pages.Shown(), 2);
+  for (int page = 0; page < Pages::kCount; ++page) EXPECT_EQ(Controls().pages.Page(page).IsHidden(), page != 2);
+  user->Screenshot("fx-page");
+  editor->Rebuild();
+  EXPECT_EQ(Controls().pages.Shown(), 2);
+  EXPECT_FALSE(Controls().pages.Page(2).IsHidden());
+  EXPECT_TRUE(Controls().pages.Page(0).IsHidden());
+  user.reset();
+  editor.reset();
+  EXPECT_EQ(Stored().Get(preference::kLastTab), 2);
+}
+
+TEST_F(Shell, ClosingRemembersThePageShown) {
+  for (const auto& [last, page] : {std::pair{0, 0}, {1, 1}, {2, 2}, {3, 3}, {7, 3}}) {
+    (void)Stored().Set(preference::kLastTab, last);
+    user.reset();
+    editor = std::make_unique<Editor>(Synth());
+    user = std::make_unique<UiDriver>(editor->GetScene());
+    EXPECT_EQ(Controls().pages.Shown(), page) << last;
+  }
+  user.reset();
+  editor.reset();
+  EXPECT_EQ(Stored().Get(preference::kLastTab), 3);
+}
+
+}  // namespace
+}  // namespace test

@@ -1,0 +1,188 @@
+#include <gtest/gtest.h>
+
+#include "editor/editor.h"
+#include "editor/simple/simple_layout.h"
+#include "editor/simple/simple_overlay.h"
+#include "editor/simple/simple_strip.h"
+#include "editor/simple/simple_view.h"
+#include "editor/widgets/frames.h"
+#include "editor/widgets/knob.h"
+#include "files/library/preference_keys.h"
+#include "model/params/param_info.h"
+#include "plugin/make_plug.h"
+#include "plugin/ostralune.h"
+#include "support/library_fixture.h"
+#include "support/ui/ui_driver.h"
+
+namespace {
+
+using editor::KVSimpleOverlay;
+using editor::SimpleSectionShape;
+
+constexpr ui::Rect kHome(4, 64, 1588, 838);
+
+TEST(SimpleLayout, SectionsFitTheOverlayInRowsAndShrinkWhenThereAreMany) {
+  const std::vector<SimpleSectionShape> few = {{"OSC 1", 1, 1}, {"AMP", 2, 1}};
+  const editor::SimplePlan roomy = editor::PlanSimpleSections(few, kHome);
+  EXPECT_EQ(roomy.variant.knobDiameter, 78) << "the largest sizes when they fit";
+  EXPECT_EQ(roomy.boxes[0].top, roomy.boxes[1].top) << "one row";
+  EXPECT_NEAR(roomy.boxes[0].left - kHome.left - 16, kHome.right - 16 - roomy.boxes[1].right, 0.5) << "centred";
+
+  std::vector<SimpleSectionShape> many;
+  for (int i = 0; i < 16; ++i) many.push_back({"DELAY", 3, 0});
+  const editor::SimplePlan tight = editor::PlanSimpleSections(many, kHome);
+  EXPECT_LT(tight.variant.knobDiameter, 78);
+  for (size_t i = 0; i < many.size(); ++i) {
+    EXPECT_TRUE(kHome.Inset(16, 98, 16, 12).Contains(tight.boxes[i])) << i;
+    for (size_t j = 0; j < i; ++j) EXPECT_FALSE(tight.boxes[i].Intersects(tight.boxes[j])) << i << " " << j;
+  }
+  EXPECT_EQ(editor::SimpleSectionWidth({"COMPRESSOR", 1, 0}, editor::kSimpleVariants[6]), 10 * 7.5f + 48)
+      << "a long title widens its section";
+}
+
+class SimpleViewTest : public test::LibraryFixture {
+ protected:
+  SimpleViewTest()
+      : plugin_(CreatePluginInstance(MakePlug, host_)),
+        synth(dynamic_cast<Ostralune&>(*plugin_)),
+        editor(*plugin_),
+        user(editor.GetScene()),
+        overlay(editor.GetScene().Root().Add<KVSimpleOverlay>(editor.Context(), kHome, synth)) {}
+
+  std::vector<editor::Knob*> ShownKnobs() const {
+    std::vector<editor::Knob*> shown;
+    for (editor::Knob* knob : overlay.Knobs())
+      if (knob->IsVisible()) shown.push_back(knob);
+    return shown;
+  }
+  editor::Knob* KnobOf(int param) const {
+    for (editor::Knob* knob : ShownKnobs())
+      if (knob->Param() == param) return knob;
+    return nullptr;
+  }
+
+  Host host_;
+  std::unique_ptr<Plugin> plugin_;
+  Ostralune& synth;
+  Editor editor;
+  test::UiDriver user;
+  KVSimpleOverlay& overlay;
+};
+
+TEST_F(SimpleViewTest, ItShowsWhatTheSoundUsesAndItsKnobsMoveTheirParameters) {
+  overlay.Show(true);
+  user.Frame();
+  ASSERT_FALSE(overlay.Sections().empty());
+  editor::Knob* attack = KnobOf(kAttack);
+  ASSERT_TRUE(attack);
+  EXPECT_EQ(attack->Label(), "Attack");
+  const double before = synth.Params().GetNormalized(kAttack);
+  user.Drag(attack->Bounds().Centre(), attack->Bounds().Centre() + ui::Point{0, -60});
+  EXPECT_GT(synth.Params().GetNormalized(kAttack), before + 0.1);
+
+  // A route from a macro brings the macros in at the next look, 300 ms on.
+  ASSERT_FALSE(KnobOf(kEnergy));
+  synth.Engine().Inputs().routes.AddMatrixSlot(ModSourceId::Macro1, ModDestId::Filter1Cutoff, 0.5f);
+  user.Wait(320);
+  editor::Knob* energy = KnobOf(kEnergy);
+  ASSERT_TRUE(energy);
+  EXPECT_EQ(overlay.Sections().back().name, "MACROS");
+  user.Drag(energy->Bounds().Centre(), energy->Bounds().Centre() + ui::Point{0, -40});
+  EXPECT_GT(synth.Params().GetNormalized(kEnergy), 0.1);
+
+  size_t shownPanels = 0;
+  for (editor::Panel* panel : overlay.Panels()) shownPanels += panel->IsVisible();
+  EXPECT_EQ(shownPanels, overlay.Sections().size());
+  overlay.Show(false);
+  EXPECT_TRUE(ShownKnobs().empty());
+}
+
+TEST_F(SimpleViewTest, TheStripStepsThroughPresetsAndOpensTheBrowser) {
+  std::vector<std::string> calls;
+  overlay.Strip().step = [&](int direction) { calls.push_back(direction < 0 ? "previous" : "next"); };
+  overlay.Strip().openBrowser = [&] { calls.push_back("browser"); };
+  overlay.Show(true);
+  user.Frame();
+  const ui::Rect strip = overlay.Strip().Bounds();
+  user.Click({strip.left + 20, strip.CentreY()});
+  user.Click({strip.right - 20, strip.CentreY()});
+  user.Click(strip.Centre());
+  EXPECT_EQ(calls, (std::vector<std::string>{"previous", "next", "browser"}));
+  EXPECT_EQ(overlay.Strip().ShownName(), "Init");
+}
+
+TEST_F(SimpleViewTest, SwitchingRearrangesTheKeyboardStripAndPutsItBack) {
+  ui::Control& root = editor.GetScene().Root();
+  auto& panel = root.Add<ui::Group>(ui::Rect(0, 840, 1590, 906));
+  auto& pitch = root.Add<ui::Group>(ui::Rect(10, 850, 40, 900));
+  auto& mod = root.Add<ui::Group>(ui::Rect(50, 850, 80, 900));
+  auto& keys = root.Add<ui::Group>(ui::Rect(90, 850, 1580, 900));
+  auto& down = root.Add<ui::Group>();
+  auto& up = root.Add<ui::Group>();
+  bool pagesShown = true;
+  std::pair<int, int> range{12, 109};
+  const editor::SimpleViewFrame frame{.overlay = &overlay,
+                                      .showPages = [&](bool shown) { pagesShown = shown; },
+                                      .keyboardPanel = &panel,
+                                      .pitchWheel = &pitch,
+                                      .modWheel = &mod,
+                                      .keys = &keys,
+                                      .octaveDown = &down,
+                                      .octaveUp = &up,
+                                      .setKeyRange =
+                                          [&](int first, int end) {
+                                            range = {first, end};
+                                          },
+                                      .firstKey = [&] { return range.first; },
+                                      .editorWidth = 1590,
+                                      .editorHeight = 906};
+  editor::SimpleViewMemory memory;
+  Preferences& preferences = synth.UserPreferences().Stored();
+
+  editor::SetSimpleView(frame, memory, true, &preferences);
+  EXPECT_TRUE(preferences.Get(preference::kSimpleView));
+  EXPECT_FALSE(pagesShown);
+  EXPECT_TRUE(overlay.IsShown());
+  EXPECT_EQ(keys.Bounds(), ui::Rect(158, 742, 1584, 902));
+  EXPECT_EQ(range, (std::pair{48, 85})) << "37 keys";
+  EXPECT_FALSE(up.IsHidden());
+  EXPECT_EQ(overlay.Bounds().bottom, 734) << "above the keyboard strip";
+  range.first = 60;  // the user moved an octave up
+
+  editor::SetSimpleView(frame, memory, false, &preferences);
+  EXPECT_FALSE(preferences.Get(preference::kSimpleView));
+  EXPECT_TRUE(pagesShown);
+  EXPECT_FALSE(overlay.IsShown());
+  EXPECT_EQ(keys.Bounds(), ui::Rect(90, 850, 1580, 900));
+  EXPECT_EQ(range, (std::pair{12, 109}));
+  EXPECT_TRUE(up.IsHidden());
+  EXPECT_EQ(overlay.Bounds(), kHome);
+  editor::SetSimpleView(frame, memory, true, nullptr);
+  EXPECT_EQ(range, (std::pair{60, 97})) << "the simple view keeps its own octave";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SimpleViewTest, LooksLikeAFinishedInstrumentInEveryTheme) {
+  const auto set = [this](ParamId id, double plain) { synth.EditParam(id, plain, ParamSource::Ui); };
+  set(static_cast<ParamId>(1338), 1);  // a second oscillator
+  set(kUnison, 3);
+  set(static_cast<ParamId>(1345), 1);  // the reverb
+  set(kFibReverb, 0.4);
+  auto& routes = synth.Engine().Inputs().routes;
+  routes.AddMatrixSlot(ModSourceId::Lfo1, ModDestId::Filter1Cutoff, 0.4f);
+  routes.AddMatrixSlot(ModSourceId::Macro1, ModDestId::ReverbMix, 0.5f);
+  routes.AddMatrixSlot(ModSourceId::Macro2, ModDestId::Osc1WtPosition, 0.5f);
+  routes.AddMatrixSlot(ModSourceId::Env2, ModDestId::Filter1Resonance, 0.3f);
+  overlay.Show(true);
+  user.Frame();
+  for (const editor::Theme theme : {editor::Theme::Dark, editor::Theme::Emerald}) {
+    editor.Context().SetPalette(editor::Palette(editor::LookSettings{.theme = static_cast<int>(theme)}));
+    user.Wait(40);
+    user.Screenshot(std::string("simple-view-") + std::string(editor::ThemeName(static_cast<int>(theme))));
+  }
+}
+
+}  // namespace
