@@ -1,8 +1,8 @@
 # A thin front to the CMake presets.
 VST3_DIR ?= $(HOME)/.vst3
-SOURCES = $(shell find src tests $(wildcard bench) -name '*.cpp' -o -name '*.h')
+SOURCES = $(shell find src tests $(wildcard bench fuzz) -name '*.cpp' -o -name '*.h')
 
-.PHONY: all run test bench windows test-windows install format check-format clean
+.PHONY: all run test bench fuzz sanitize windows test-windows install format check-format clean
 
 all: build/linux/build.ninja
 	cmake --build --preset linux --target products
@@ -18,6 +18,17 @@ test: build/linux/build.ninja
 bench: build/linux/build.ninja
 	cmake --build --preset linux --target bench
 	build/linux/bench/bench
+
+# Builds the fuzz targets and runs each for FUZZ_SECONDS (see scripts/fuzz).
+fuzz:
+	scripts/install-packages build ci
+	cmake --preset fuzz
+	cmake --build --preset fuzz --target fuzzers
+	scripts/fuzz
+
+# The tests that each sanitizer checks (see scripts/sanitize).
+sanitize:
+	scripts/sanitize
 
 windows: build/windows/build.ninja
 	cmake --build --preset windows --target products

@@ -38,5 +38,34 @@ function(ostralune_warnings target)
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     # GCC 12 raises these from inside the standard library's own strings and vectors.
     target_compile_options(${target} PRIVATE -Wno-restrict -Wno-stringop-overread -Wno-stringop-overflow)
+  elseif(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    # Newer clang finds GCC 12's standard library using its own deprecated temporary buffers in stable sorts. The
+    # checked builds leave unused names to GCC's build, which does not flag a constant or a field that one system
+    # needs and the other not.
+    target_compile_options(${target} PRIVATE -Wno-deprecated-declarations -Wno-unused-const-variable
+                                             -Wno-unused-private-field)
   endif()
 endfunction()
+
+# Checked builds, with clang: "address,undefined", "thread" or "realtime" for the tests, "fuzzer" for the fuzz targets
+# (which also checks addresses and undefined behaviour).
+set(OSTRALUNE_SANITIZE "" CACHE STRING "Sanitizers to build with")
+if(OSTRALUNE_SANITIZE)
+  if(OSTRALUNE_SANITIZE STREQUAL "fuzzer")
+    set(sanitize_compile fuzzer-no-link,address,undefined)
+    set(sanitize_link address,undefined)
+  else()
+    set(sanitize_compile ${OSTRALUNE_SANITIZE})
+    set(sanitize_link ${OSTRALUNE_SANITIZE})
+  endif()
+  add_compile_options(-fsanitize=${sanitize_compile} -fno-omit-frame-pointer -g)
+  add_link_options(-fsanitize=${sanitize_link})
+  if(OSTRALUNE_SANITIZE STREQUAL "realtime")
+    # The checks happen as the tests run; the compiler's own proof would need every callee marked.
+    add_compile_options(-Wno-function-effects -Wno-perf-constraint-implies-noexcept)
+  endif()
+  if(OSTRALUNE_SANITIZE MATCHES "undefined|fuzzer")
+    # A fault stops the program, so that the test or the fuzzer sees it.
+    add_compile_options(-fno-sanitize-recover=undefined -fno-sanitize=vptr)
+  endif()
+endif()

@@ -11,7 +11,7 @@ class RealTimePriority {
   RealTimePriority& operator=(const RealTimePriority&) = delete;
 
  private:
-  void* task_ = nullptr;  ///< The scheduler's handle, where the system has one.
+  [[maybe_unused]] void* task_ = nullptr;  ///< The scheduler's handle, where the system has one.
   int previousPolicy_ = 0;
   int previousPriority_ = 0;
 };

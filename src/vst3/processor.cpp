@@ -138,6 +138,11 @@ v3_result Processor::SetProcessing(v3_bool processing) {
 
 v3_result Processor::Process(v3_process_data* data) {
   if (!data || data->nframes < 0) return kInvalidArgument;
+  return ProcessInTime(*data);
+}
+
+v3_result Processor::ProcessInTime(v3_process_data& processData) OSTRALUNE_NONBLOCKING {
+  v3_process_data* data = &processData;
   const kvnode::ScopedNoDenormals noDenormals;
   const bool doubles = data->symbolic_sample_size == V3_SAMPLE_64;
   midiIn_.Begin(data->nframes);
@@ -145,7 +150,7 @@ v3_result Processor::Process(v3_process_data* data) {
   midiIn_.AddEvents(data->input_events);
   const std::span<MidiMessage> midi = midiIn_.Finish();
 
-  if (const std::unique_lock lock(resetMutex_, std::try_to_lock); !lock || !ready_) {
+  if (const AudioTryLock lock(resetMutex_); !lock || !ready_) {
     doubles ? Silence<double>(*data) : Silence<float>(*data);
   } else if (data->nframes > 0 || !midi.empty()) {
     doubles ? Render<double>(*data, midi) : Render<float>(*data, midi);

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "base/realtime_checks.h"
 #include "vst3/host_link.h"
 #include "vst3/midi_input.h"
 
@@ -29,6 +30,8 @@ class Processor {
   v3_result SetupProcessing(v3_process_setup* setup);
   v3_result SetProcessing(v3_bool processing);
   v3_result Process(v3_process_data* data);
+  /// The process call's work, which the real-time sanitizer watches.
+  v3_result ProcessInTime(v3_process_data& data) OSTRALUNE_NONBLOCKING;
 
   void Reset();
   bool HasInput() const { return inputActive_ && inputArranged_; }

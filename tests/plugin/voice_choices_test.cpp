@@ -208,8 +208,9 @@ std::vector<double> Fingerprint(SignalView sound, bool pitched) {
           Spectrum(sound.subspan(stretch * sound.size() / kStretches, sound.size() / kStretches));
       for (double hz = 110; hz < 16000; hz *= 2) {
         double power = 0;
-        for (size_t bin = binOf(bins.size(), hz); bin < binOf(bins.size(), 2 * hz); ++bin)
-          power += bins[bin] * bins[bin];
+        // The top band reaches past the highest bin.
+        const size_t end = std::min(binOf(bins.size(), 2 * hz), bins.size());
+        for (size_t bin = binOf(bins.size(), hz); bin < end; ++bin) power += bins[bin] * bins[bin];
         levels.push_back(std::max(Db(std::sqrt(power) + 1e-9), kFloorDb));
       }
     }

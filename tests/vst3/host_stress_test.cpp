@@ -9,6 +9,7 @@
 namespace {
 
 using namespace test;
+using vst3::Call;
 
 class Abuse {
  public:
@@ -100,6 +101,53 @@ TEST(HostStress, InstancesComeAndGoWithoutTouchingEachOther) {
     if (round % 5 != 0) abuse.Play(*host, 5, 256);
   }
   EXPECT_TRUE(TestHost().Play(60, 0.1) == alone);
+}
+
+TEST(HostStress, ActivationAndTerminationInAnyOrderLeaveAWorkingInstance) {
+  Abuse abuse(6);
+  TestHost host;
+  const auto& component = host.Component();
+  const auto& processor = host.Processor();
+  for (int step = 0; step < 300; ++step) {
+    switch (abuse.Below(8)) {
+      case 0: Call(component, &v3_component::set_active, abuse.Below(2) == 0); break;
+      case 1: Call(processor, &v3_audio_processor::set_processing, abuse.Below(2) == 0); break;
+      case 2: {
+        const int blocks[] = {256, 4096, 16384};
+        v3_process_setup setup = {abuse.Below(2) ? V3_REALTIME : V3_OFFLINE,
+                                  abuse.Below(2) ? V3_SAMPLE_32 : V3_SAMPLE_64, blocks[abuse.Below(3)],
+                                  1234.5678 + abuse.Below(1000) * 1233.333};
+        Call(processor, &v3_audio_processor::setup_processing, &setup);
+        break;
+      }
+      case 3:
+        v3_cpp_obj_terminate(component.Get());
+        v3_cpp_obj_initialize(component.Get(), host.Context().Get());
+        break;
+      case 4: Call(component, &v3_component::activate_bus, V3_AUDIO, V3_INPUT, 0, abuse.Below(2) == 0); break;
+      default: {
+        abuse.SendMidi(host, 64);
+        const StereoAudio audio = host.Render(abuse.Below(257));
+        ASSERT_TRUE(AllFinite(audio.left) && AllFinite(audio.right)) << step;
+        ASSERT_LE(std::max(Peak(audio.left), Peak(audio.right)), 4) << step;
+      }
+    }
+  }
+  host.Restart({});
+  for (int channel = 0; channel < 16; ++channel) host.Controller(123, 0, 0, channel);
+  host.RenderSeconds(1.5);
+  EXPECT_EQ(Peak(host.RenderSeconds(0.1).left), 0) << "a note sticks";
+  EXPECT_GT(Rms(host.Play(60, 0.3).left), 0.005);
+}
+
+TEST(HostStress, TheModuleLoadsAndUnloadsOverAndOver) {
+  for (int round = 0; round < 12; ++round) {
+    {
+      TestHost host({.blockFrames = 1 + round * 97});
+      EXPECT_GT(Rms(host.Play(48 + round, 0.05).left), 0.001) << round;
+    }
+    ASSERT_FALSE(Module::IsLoaded()) << "the module stays in memory after round " << round;
+  }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <thread>
 
+#include "base/realtime_checks.h"
 #include "model/params/param_info.h"
 #include "support/host/test_host.h"
 
@@ -30,6 +31,10 @@ struct Recorder : Plugin {
     return true;
   }
   void ProcessBlock(const AudioBlock& block) override {
+    if (midi.capacity() - midi.size() < block.midiIn.size()) {
+      OSTRALUNE_MAY_BLOCK("a test's record of what came in");
+      midi.reserve(2 * midi.size() + block.midiIn.size());
+    }
     for (int i = 0; i < block.output.frames; ++i) {
       block.output.left[i] = block.inputRight ? block.inputRight[i] : 0.5f;
       block.output.right[i] = block.inputLeft ? block.inputLeft[i] : 0.5f;

@@ -7,7 +7,6 @@ namespace {
 
 /// The words of the actions 0..5, as the transport's buttons name them.
 constexpr const char* kActionWords[] = {"Stop", "Pause", "Rewind", "Record", "Live / Step", "Rest"};
-constexpr int kPatternCount = kArpActionFirstSong - kArpActionFirstPattern;
 
 std::string ActionName(int code) {
   if (code >= kArpActionStop && code <= kArpActionRest) return kActionWords[code];

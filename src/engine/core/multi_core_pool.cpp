@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "base/realtime_checks.h"
 #include "dsp/denormals.h"
 #include "platform/semaphore.h"
 #include "platform/thread_priority.h"
@@ -110,7 +111,10 @@ class HelperPool {
     for (HelperJobSlot& slot : slots_) {
       if (!slot.TryPublish(count, job, context)) continue;
       ++jobSequence_;
-      wake_.Release(std::min(count - 1, sleepers_.load()));
+      {
+        OSTRALUNE_MAY_BLOCK("waking helper threads");
+        wake_.Release(std::min(count - 1, sleepers_.load()));
+      }
       slot.Finish();
       return true;
     }

@@ -11,8 +11,6 @@ constexpr std::string_view kSealTag = "KVXE1", kCompressedTag = "KVZ1", kLegacyT
 constexpr std::size_t kSealHeaderBytes = kSealTag.size() + sizeof(std::uint32_t);
 constexpr std::size_t kChecksumBytes = sizeof(std::uint32_t);
 constexpr std::size_t kShortestMeta = 8;
-/// A legacy name longer than this was never shown, and is passed over.
-constexpr std::uint32_t kLongestLegacyName = 4096;
 constexpr std::uint32_t kLargestChunk = 512u << 20;
 /// A file larger than the largest chunk and its header cannot be one of ours.
 constexpr std::uint64_t kLargestFile = std::uint64_t{kLargestChunk} + (1 << 20);

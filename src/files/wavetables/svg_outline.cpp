@@ -131,7 +131,9 @@ void TracePathData(std::string_view data, Outliner& out) {
     double v[6];
     if (kind == 'Z') {
       out.ClosePath();
+      // It takes no numbers, so it cannot repeat: what follows must be another command.
       lastCommand = 'Z';
+      command = 0;
       continue;
     }
     bool ok = true;

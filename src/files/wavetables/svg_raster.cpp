@@ -48,10 +48,14 @@ ShapeEdges EdgesOf(const SvgShape& shape, const SvgDrawing& drawing, int width, 
       result.crossings += (to - from) * kRowSamples;
     }
   if (result.edges.empty()) return result;
-  result.left = std::clamp(static_cast<int>(std::floor(left)), 0, width);
-  result.right = std::clamp(static_cast<int>(std::ceil(right)) + 1, 0, width);
-  result.top = std::clamp(static_cast<int>(std::floor(top)), 0, height);
-  result.bottom = std::clamp(static_cast<int>(std::ceil(bottom)) + 1, 0, height);
+  // Clamped before they become whole numbers, which a shape far outside the picture would overflow.
+  const auto pixel = [](float position, int limit) {
+    return static_cast<int>(std::clamp(position, 0.0f, static_cast<float>(limit)));
+  };
+  result.left = pixel(std::floor(left), width);
+  result.right = pixel(std::ceil(right) + 1, width);
+  result.top = pixel(std::floor(top), height);
+  result.bottom = pixel(std::ceil(bottom) + 1, height);
   std::ranges::sort(result.edges, {}, &Edge::y0);
   return result;
 }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "base/realtime_checks.h"
+
 template <typename Change>
 auto ModRouteList::Edit(Change change) {
   const std::lock_guard lock(mutex_);
@@ -100,7 +102,7 @@ void ModRouteList::Assign(std::span<const ModRoute> routes) {
 
 bool ModRouteList::Refresh(ModRouteSnapshot& snapshot) const {
   if (snapshot.revision == Revision()) return false;
-  const std::unique_lock lock(mutex_, std::try_to_lock);
+  const AudioTryLock lock(mutex_);
   if (!lock) return false;
   std::ranges::copy(routes_, snapshot.routes.begin());
   snapshot.count = static_cast<int>(routes_.size());

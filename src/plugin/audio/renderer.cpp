@@ -3,6 +3,7 @@
 #include <chrono>
 #include <thread>
 
+#include "base/realtime_checks.h"
 #include "dsp/denormals.h"
 #include "plugin/audio/filter_oversampling.h"
 #include "plugin/params/chosen_wavetables.h"
@@ -116,6 +117,7 @@ void Renderer::RenderSubBlock(const SubBlock& block) {
 }
 
 void Renderer::WaitForLoads() {
+  OSTRALUNE_MAY_BLOCK("waiting for loads in an offline render, which must not leave them out");
   for (int waited = 0; waited < kLongestOfflineWaitMs && conditions_.pendingLoadJobs.InUse(); ++waited)
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   LoadChosenWavetables(values_, engine_.Inputs().wavetables.Library());

@@ -10,6 +10,7 @@
 
 #include "base/bytes.h"
 #include "files/wavetables/svg_drawing.h"
+#include "files/wavetables/svg_raster.h"
 #include "support/temp_folder.h"
 
 namespace test {
@@ -178,6 +179,27 @@ TEST(SvgWaveform, TheFirstPathIsReadLeftToRightWithItsPeakAtOne) {
   EXPECT_GT(cycle[256], 0.99);
 
   EXPECT_FALSE(ImportSvgPathAsWaveform(folder.Write("none.svg", "<svg width='5' height='5'><rect/></svg>"), cycle));
+}
+
+TEST(SvgDrawing, PathDataEndsAtWhatFollowsAClosedPathThatIsNoCommand) {
+  // Each of these once kept the reader closing the same path for ever.
+  for (const std::string_view data : {"M0 0 L5 5 L0 5Z\xff", "M0 0 L5 5 H1 z 7 7", "m1 1 h4 v4 Z#"}) {
+    const auto drawing = ParseSvg("<svg viewBox='0 0 10 10'><path d='" + std::string(data) + "'/></svg>");
+    ASSERT_TRUE(drawing) << data;
+    EXPECT_EQ(drawing->firstPath.size(), 1u) << data;
+  }
+}
+
+TEST(SvgDrawing, AShapeThatReachesFarBeyondThePictureStillCoversIt) {
+  // Its box once became whole numbers before it was clamped, and the far corner overflowed them.
+  for (const char* path :
+       {"M-1 -1 H1e12 V11 H-1 Z", "M-1e12 -1 H11 V11 H-1e12 Z", "M-1 -1 H11 V1e12 H-1 Z", "M-1 -1e12 H11 V11 H-1 Z"}) {
+    const auto drawing = ParseSvg("<svg viewBox='0 0 10 10'><path d='" + std::string(path) + "'/></svg>");
+    ASSERT_TRUE(drawing) << path;
+    const auto image = RasteriseSvg(*drawing, 8, 8);
+    ASSERT_TRUE(image) << path;
+    EXPECT_NEAR(image->alpha[4 * 8 + 4], 1, 1e-3) << path;
+  }
 }
 
 }  // namespace

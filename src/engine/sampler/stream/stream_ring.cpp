@@ -4,6 +4,8 @@
 #include <new>
 #include <thread>
 
+#include "base/realtime_checks.h"
+
 namespace kvnode {
 namespace {
 
@@ -135,6 +137,7 @@ const StreamRing::Block* StreamRing::ReadyBlock(std::int64_t number) {
   if (slot < 0) return nullptr;
   Block& block = blocks_[slot];
   while (offline_ && block.state != State::Ready) {
+    OSTRALUNE_MAY_BLOCK("an offline render reads or waits for the frames that it needs");
     if (block.Change(State::Requested, State::Loading)) return block.Load() ? &block : nullptr;
     std::this_thread::yield();
   }

@@ -1,0 +1,7 @@
+#include "files/tunings/scala_file.h"
+#include "fuzz_input.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  (void)ParseScala(fuzz::Text(data, size));
+  return 0;
+}

@@ -1,0 +1,7 @@
+#include "files/instruments/sfz_reader.h"
+#include "fuzz_input.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  (void)ReadSfz(fuzz::Text(data, size), fuzz::FakeSources());
+  return 0;
+}

@@ -1,0 +1,21 @@
+-- Makes a session with one MIDI track that plays the plug-in, with its filter at 1200 Hz so that the saved state
+-- shows in the sound. Arguments: the session's folder and name.
+local folder, name = arg[1], arg[2]
+assert(AudioEngine:set_backend("None (Dummy)", "", ""), "no dummy audio back end")
+local session = assert(create_session(folder, name, 48000), "the session was not made")
+local info = ARDOUR.LuaAPI.new_plugin_info("Ostralune", ARDOUR.PluginType.VST3)
+assert(not info:isnil(), "Ardour does not know the plug-in")
+local tracks = session:new_midi_track(ARDOUR.ChanCount(ARDOUR.DataType("midi"), 1),
+                                      ARDOUR.ChanCount(ARDOUR.DataType("audio"), 2), true, info, nil, nil, 1, "Synth",
+                                      ARDOUR.PresentationInfo.max_order, ARDOUR.TrackMode.Normal, true, false)
+assert(tracks:size() == 1, "no track")
+local insert = tracks:front():nth_plugin(0)
+assert(not insert:isnil(), "the track has no plug-in")
+local plugin = insert:to_insert():plugin(0)
+for i = 0, plugin:parameter_count() - 1 do
+  if plugin:parameter_label(i) == "Filter Cutoff" then
+    assert(ARDOUR.LuaAPI.set_processor_param(insert, i, 1200), "the filter cannot be set")
+  end
+end
+assert(session:save_state("", false, false, false, false, false) == 0, "the session was not saved")
+close_session()

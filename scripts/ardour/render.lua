@@ -1,0 +1,27 @@
+-- Opens the session, exports its range as a WAV file into a folder, saves it and closes it. Arguments: the session's
+-- folder and name, and the folder for the file.
+local folder, name, out = arg[1], arg[2], arg[3]
+assert(AudioEngine:set_backend("None (Dummy)", "", ""), "no dummy audio back end")
+local session = assert(load_session(folder, name), "the session did not open")
+Session = session
+-- The filter setting that the session was made with must have come back with the plug-in's state.
+local track = session:route_by_name("Synth")
+assert(not track:isnil(), "the session has no track")
+local insert = track:nth_plugin(0)
+assert(not insert:isnil(), "the track lost its plug-in")
+local plugin = insert:to_insert():plugin(0)
+for i = 0, plugin:parameter_count() - 1 do
+  if plugin:parameter_label(i) == "Filter Cutoff" then
+    local value = ARDOUR.LuaAPI.get_processor_param(insert, i)
+    assert(math.abs(value - 1200) < 1, "the filter came back at " .. value)
+  end
+end
+local export = session:simple_export()
+export:set_folder(out)
+export:set_name("render")
+export:set_preset("75969a1c-3133-4694-864b-a1fa50e43348") -- WAV at the session's rate
+export:set_range(session:current_start_sample(), session:current_end_sample())
+assert(export:check_outputs(), "the master bus has no outputs to export")
+assert(export:run_export(), "the export failed")
+assert(session:save_state("", false, false, false, false, false) == 0, "the session was not saved")
+close_session()
