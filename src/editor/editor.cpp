@@ -204,10 +204,11 @@ void Editor::NoteBrowserOpen(bool open) {
   open ? overlays_.Register(Pages::kPageRect.top) : overlays_.Unregister(Pages::kPageRect.top);
 }
 
-// The preferences overlay, where the look is chosen, comes back after a rebuild; any other would be lost.
+// The preferences overlay, where the look is chosen, and the preset browser come back after a rebuild; any other
+// overlay would be lost.
 bool Editor::OverlayHoldsLook() const {
   const bool preferencesOpen = controls_.overlays.preferences && controls_.overlays.preferences->IsShown();
-  return overlays_.OpenCount() > (preferencesOpen ? 1u : 0u);
+  return overlays_.OpenCount() > (preferencesOpen ? 1u : 0u) + (browserCounted_ ? 1u : 0u);
 }
 
 void Editor::Rebuild() {
