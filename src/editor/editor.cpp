@@ -94,7 +94,8 @@ Editor::Editor(Plugin& plugin)
           },
           [this] {
             return scene_.Input().Pressed() || scene_.TopPopup() || scene_.Gestures().IsActive() ||
-                   context_.modDrag.active || (context_.holdsLookChange && context_.holdsLookChange());
+                   context_.modDrag.active || (context_.holdsLookChange && context_.holdsLookChange()) ||
+                   OverlayHoldsLook();
           }),
       scene_(kEditorWidth, BaseHeight(), *this) {
   scene_.SetDrawScaleLimits(kMinEditorScale, kMaxEditorScale);
@@ -203,9 +204,20 @@ void Editor::NoteBrowserOpen(bool open) {
   open ? overlays_.Register(Pages::kPageRect.top) : overlays_.Unregister(Pages::kPageRect.top);
 }
 
+// The preferences overlay, where the look is chosen, and the preset browser come back after a rebuild; any other
+// overlay would be lost.
+bool Editor::OverlayHoldsLook() const {
+  const bool preferencesOpen = controls_.overlays.preferences && controls_.overlays.preferences->IsShown();
+  return overlays_.OpenCount() > (preferencesOpen ? 1u : 0u) + (browserCounted_ ? 1u : 0u);
+}
+
 void Editor::Rebuild() {
   controls_.keyboard.ReleaseHeldInput();
   context_.modDrag.active = false;
+  if (synth_) {
+    synth_->GetPerformance().Learn().Arm(kNoLearnTarget);
+    synth_->Presets().Preview().Stop();
+  }
   const int page = controls_.pages.Shown();
   const bool preferencesOpen = controls_.overlays.preferences && controls_.overlays.preferences->IsShown();
   scene_.Root().RemoveChildren();

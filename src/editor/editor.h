@@ -72,6 +72,7 @@ class Editor final : private ui::ParamHost, private EditorListener {
   void OfferBugReport();
   /// Follows the look that the preferences ask for: a new palette, and the layout built again in it.
   void PollLook();
+  bool OverlayHoldsLook() const;
   void OnClose();
   bool HandleEditorKey(const ui::KeyEvent& event);
   bool HandleEditorKeyUp(const ui::KeyEvent& event);

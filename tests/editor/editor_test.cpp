@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "editor/help/param_help.h"
+#include "editor/shell/about_overlay.h"
 #include "editor/widgets/knob.h"
 #include "files/library/preference_keys.h"
 #include "model/params/param_info.h"
@@ -120,6 +121,27 @@ TEST_F(EditorLook, TheThemeInThePreferencesColoursTheEditorAndAChangeRebuildsItO
   EXPECT_TRUE(editor.Context().GetPalette().Override(editor::SkinRole::Accent).active);
   EXPECT_FALSE(before) << "the layout is built again";
   EXPECT_FALSE(editor.GetScene().Root().Children().empty());
+}
+
+TEST_F(EditorLook, AnOpenOverlayOtherThanThePreferencesHoldsTheRebuildBackAndTheRebuildCancelsLearning) {
+  Host host;
+  const auto plugin = CreatePluginInstance(MakePlug, host);
+  auto& synth = dynamic_cast<Ostralune&>(*plugin);
+  Editor editor(*plugin);
+  test::UiDriver user(editor.GetScene());
+  ASSERT_TRUE(editor.OnHostRequestingAboutBox());
+  synth.GetPerformance().Learn().Arm(kFilterCutoff);
+
+  ASSERT_TRUE(synth.UserPreferences().Stored().Set(preference::kTheme, 5));
+  user.Wait(1300);
+  EXPECT_NE(editor.Context().GetPalette().GetTheme(), editor::Theme::Crimson) << "the about box would be lost";
+  ASSERT_TRUE(editor.Controls().overlays.about->IsShown());
+  EXPECT_EQ(synth.GetPerformance().Learn().ArmedTarget(), kFilterCutoff);
+
+  editor.OnHostRequestingAboutBox();
+  user.Wait(700);
+  EXPECT_EQ(editor.Context().GetPalette().GetTheme(), editor::Theme::Crimson);
+  EXPECT_EQ(synth.GetPerformance().Learn().ArmedTarget(), kNoLearnTarget) << "a rebuild drops an armed learn";
 }
 
 TEST(Editor, WidgetsShowTheParametersTextsAndNameTheMacrosOfTheSound) {

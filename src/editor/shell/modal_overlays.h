@@ -9,6 +9,7 @@
 class ModalOverlays {
  public:
   bool IsOpen() const { return !tops_.empty(); }
+  size_t OpenCount() const { return tops_.size(); }
   /// The top edge below which the open overlays hide the editor; none while none is open.
   std::optional<float> LowestTop() const { return IsOpen() ? std::optional(*tops_.begin()) : std::nullopt; }
   void Register(float top) { tops_.insert(top); }

@@ -1,5 +1,6 @@
 #include "editor/modulation/drag_to_modulate.h"
 
+#include "editor/widgets/knob.h"
 #include "modulation_rig.h"
 #include "support/ui/ui_driver.h"
 #include "ui/scene.h"
@@ -50,6 +51,35 @@ TEST_F(Drag, ADropAddsOneRouteAndASecondChangesNothing) {
   ASSERT_EQ(Routes().ModRouteCount(), 1);
   EXPECT_FALSE(Routes().GetModRoute(0).disabled);
   EXPECT_EQ(Routes().GetModRoute(0).amount, -0.3f) << "re-enabled as it was";
+}
+
+// The editor's own window, not a second context beside it: a chip dropped on a knob and the knob's menu reach the
+// plug-in.
+TEST_F(Rig, InTheEditorsWindowADropAndTheKnobsMenuReachThePlugin) {
+  ui::Scene& scene = editor.GetScene();
+  editor::EditorContext& own = editor.Context();
+  auto& knob = scene.Root().Add<editor::Knob>(own, ui::Rect::Sized(300, 300, 60, 60), kFilterCutoff, "Cutoff");
+  auto& chip = scene.Root().Add<kvmoddrag::KVModSource>(own, ui::Rect::Sized(200, 300, 30, 30), Lfo1, "L1",
+                                                        ui::Rgb(90, 200, 255), nullptr);
+  test::UiDriver user{scene};
+  user.Drag(chip.Bounds().Centre(), knob.Bounds().Centre());
+  ASSERT_EQ(Routes().ModRouteCount(), 1);
+  EXPECT_EQ(Routes().GetModRoute(0).source, Lfo1);
+  EXPECT_EQ(Routes().GetModRoute(0).destination, ModDestId::Filter1Cutoff);
+  EXPECT_FALSE(own.modDrag.active);
+
+  user.RightClick(knob.Bounds().Centre());
+  ASSERT_TRUE(scene.TopPopup()) << "the knob's menu opens";
+  user.ChooseMenuItem({"MIDI Learn"});
+  EXPECT_EQ(Learn().ArmedTarget(), kFilterCutoff);
+
+  user.RightClick(knob.Bounds().Centre());
+  user.ChooseMenuItem({"Cancel MIDI Learn"});
+  EXPECT_EQ(Learn().ArmedTarget(), kNoLearnTarget);
+
+  user.RightClick(knob.Bounds().Centre());
+  user.ChooseMenuItem({"Remove All Modulation"});
+  EXPECT_EQ(Routes().ModRouteCount(), 0);
 }
 
 TEST_F(Drag, WhatLiesAboveTheKnobDecidesWhetherTheDropReachesIt) {
