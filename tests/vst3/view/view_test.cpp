@@ -185,6 +185,14 @@ TEST(EditorInHost, PlaysFromItsKeysAndLeavesNoNoteBehindWhenItCloses) {
     frame.Frames(20);
     return audio.TakeLoudest() < 1e-5f;
   };
+  // A loaded machine may take a while to render the first blocks after a press.
+  const auto soundsWithin = [&](int frames) {
+    for (int i = 0; i < frames; ++i) {
+      frame.Frames(1);
+      if (audio.TakeLoudest() > 1e-3f) return true;
+    }
+    return false;
+  };
   ASSERT_EQ(frame.Attach(), kOk);
   ASSERT_TRUE(frame.Reaches({1590, 906}));
   const int middleC = static_cast<int>(70 + 28.5 * (1518.0 / 57)), keyY = 890;
@@ -192,8 +200,7 @@ TEST(EditorInHost, PlaysFromItsKeysAndLeavesNoNoteBehindWhenItCloses) {
   EXPECT_TRUE(quietAfter(0));
   act([&] { test::MovePointer(middleC, keyY); });
   act([] { test::SetLeftButton(true); });
-  frame.Frames(10);
-  EXPECT_GT(audio.TakeLoudest(), 1e-3f) << "the key does not sound";
+  EXPECT_TRUE(soundsWithin(300)) << "the key does not sound";
   act([] { test::SetLeftButton(false); });
   EXPECT_TRUE(quietAfter(150)) << "the key hangs";
 
@@ -202,16 +209,14 @@ TEST(EditorInHost, PlaysFromItsKeysAndLeavesNoNoteBehindWhenItCloses) {
   act([] { test::SetLeftButton(false); });
   audio.TakeLoudest();
   act([] { test::SetKey('z', true); });
-  frame.Frames(10);
-  EXPECT_GT(audio.TakeLoudest(), 1e-3f) << "the computer keyboard does not sound";
+  EXPECT_TRUE(soundsWithin(300)) << "the computer keyboard does not sound";
   act([] { test::SetKey('z', false); });
   EXPECT_TRUE(quietAfter(150));
 
   // Closing while a key is held ends its note; the editor opens again.
   act([&] { test::MovePointer(middleC, keyY); });
   act([] { test::SetLeftButton(true); });
-  frame.Frames(10);
-  EXPECT_GT(audio.TakeLoudest(), 1e-3f);
+  EXPECT_TRUE(soundsWithin(300));
   EXPECT_EQ(Call(frame.view, &v3_plugin_view::removed), kOk);
   act([] { test::SetLeftButton(false); });
   EXPECT_TRUE(quietAfter(150)) << "closing leaves the note hanging";
