@@ -105,11 +105,11 @@ void EffectSlot::FadeAgainstDry(bool hasWork, StereoSpan audio, StereoSpan dry) 
   });
 }
 
-void EffectSlot::Listen(const FxParams& params, StereoSpan audio) {
+void EffectSlot::Listen(const FxParams& params, StereoSpan audio, bool allZeros) {
   running_ = false;
   bypassGain_ = 0;
   for (EffectRunner& runner : runners_) runner.Rest(params, audio);
-  if (hasLatency_) dryLine_.Feed(audio);
+  if (hasLatency_) allZeros ? dryLine_.FeedZeros(audio) : dryLine_.Feed(audio);
 }
 
 void EffectSlot::Sleep(const FxParams& params, const FxContext& context, int frames) {

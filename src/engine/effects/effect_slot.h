@@ -26,7 +26,8 @@ class EffectSlot {
   /// With FxStart::Instant, which is only for a stopped slot, every fade is skipped.
   void Process(const FxParams& params, const OnsetSettings& onset, const FxContext& context, FxStart start,
                StereoSpan audio);
-  void Listen(const FxParams& params, StereoSpan audio);
+  /// Records input while the slot is out; `allZeros` says that every sample is +0.
+  void Listen(const FxParams& params, StereoSpan audio, bool allZeros);
   void Sleep(const FxParams& params, const FxContext& context, int frames);
   /// Stops the effects at once and opens the onset.
   void Stop();
