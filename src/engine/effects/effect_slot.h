@@ -65,6 +65,8 @@ class EffectSlot {
   float bypassGain_ = 0;  ///< 1 is fully in.
   float crossfadeGain_ = 0;
   int warmUpSamples_ = 0;
+  /// Out, and nothing but sleep has happened since the last sleep, so that a further sleep only counts time.
+  bool dozing_ = false;
 };
 
 }  // namespace kvnode
