@@ -26,6 +26,8 @@ class EffectRunner {
   void Rest(const FxParams& params, StereoSpan audio);
   /// Lets a chunk of sleep pass. The clocks of an effect that is `in` and enabled move on.
   void Sleep(const FxParams& params, const FxContext& context, int frames, bool in);
+  /// A further chunk of sleep for an effect that is out and slept through the last one.
+  void SleepOut(int frames) { missedSamples_ += frames; }
   /// Stops the effect; its next start also restarts its modulation.
   void Stop();
 

@@ -34,6 +34,7 @@ int EffectSlot::MaxLatency() const {
 
 void EffectSlot::Process(const FxParams& params, const OnsetSettings& onset, const FxContext& context, FxStart start,
                          StereoSpan audio) {
+  dozing_ = false;
   if (!MustRun(params)) return Rest(params, audio);
   if (!running_) Begin(params, start);
 
@@ -105,21 +106,28 @@ void EffectSlot::FadeAgainstDry(bool hasWork, StereoSpan audio, StereoSpan dry) 
   });
 }
 
-void EffectSlot::Listen(const FxParams& params, StereoSpan audio) {
+void EffectSlot::Listen(const FxParams& params, StereoSpan audio, bool allZeros) {
+  dozing_ = false;
   running_ = false;
   bypassGain_ = 0;
   for (EffectRunner& runner : runners_) runner.Rest(params, audio);
-  if (hasLatency_) dryLine_.Feed(audio);
+  if (hasLatency_) allZeros ? dryLine_.FeedZeros(audio) : dryLine_.Feed(audio);
 }
 
 void EffectSlot::Sleep(const FxParams& params, const FxContext& context, int frames) {
+  if (dozing_ && bypassed_) {
+    for (EffectRunner& runner : runners_) runner.SleepOut(frames);
+    return;
+  }
   running_ = false;
   bypassGain_ = 0;
   if (hasLatency_) dryLine_.Reset();
   for (EffectRunner& runner : runners_) runner.Sleep(params, context, frames, !bypassed_);
+  dozing_ = bypassed_;
 }
 
 void EffectSlot::Stop() {
+  dozing_ = false;
   running_ = false;
   bypassGain_ = 0;
   onset_.Reset();

@@ -26,7 +26,8 @@ class EffectSlot {
   /// With FxStart::Instant, which is only for a stopped slot, every fade is skipped.
   void Process(const FxParams& params, const OnsetSettings& onset, const FxContext& context, FxStart start,
                StereoSpan audio);
-  void Listen(const FxParams& params, StereoSpan audio);
+  /// Records input while the slot is out; `allZeros` says that every sample is +0.
+  void Listen(const FxParams& params, StereoSpan audio, bool allZeros);
   void Sleep(const FxParams& params, const FxContext& context, int frames);
   /// Stops the effects at once and opens the onset.
   void Stop();
@@ -64,6 +65,8 @@ class EffectSlot {
   float bypassGain_ = 0;  ///< 1 is fully in.
   float crossfadeGain_ = 0;
   int warmUpSamples_ = 0;
+  /// Out, and nothing but sleep has happened since the last sleep, so that a further sleep only counts time.
+  bool dozing_ = false;
 };
 
 }  // namespace kvnode

@@ -1,5 +1,7 @@
 #include "engine/effects/fx_rack.h"
 
+#include <bit>
+#include <cstdint>
 #include <optional>
 
 #include "base/fixed_vector.h"
@@ -24,6 +26,14 @@ float MeterPeak(StereoSpan audio) {
   for (int i = 0; i < audio.frames; i += std::max(1, audio.frames / kProbes))
     peak = Max(peak, Abs(audio.left[i]) + Abs(audio.right[i]));
   return 0.5f * peak;
+}
+
+/// Whether every sample is +0, which a line of zeros can leave out without changing what it reads.
+bool IsAllPositiveZero(StereoSpan audio) {
+  std::uint32_t bits = 0;
+  for (int i = 0; i < audio.frames; ++i)
+    bits |= std::bit_cast<std::uint32_t>(audio.left[i]) | std::bit_cast<std::uint32_t>(audio.right[i]);
+  return bits == 0;
 }
 
 /// What only the master bus has.
@@ -157,11 +167,12 @@ void FxRack::IdleFeed(const FxParams& params, StereoSpan audio) {
   } else {
     return;
   }
+  const bool allZeros = IsAllPositiveZero(audio);
   ForEachChunk(audio, [&](StereoSpan chunk, int) {
     StereoChunk copy;
     const StereoSpan input = copy.CopyOf(chunk);
     ZeroNonFinite(input);
-    for (EffectSlot& slot : parts_->slots) slot.Listen(params, input);
+    for (EffectSlot& slot : parts_->slots) slot.Listen(params, input, allZeros);
   });
   parts_->NoteStopped();
 }

@@ -16,9 +16,11 @@ void LatencyLine::Reset(int latency) {
   filled_ = 0;
   current_ = previous_ = std::clamp(latency, 0, maxLatency_);
   previousShare_ = 0;
+  zeroRun_ = maxLatency_ + 1;
 }
 
 void LatencyLine::Process(StereoSpan audio, int latency) {
+  zeroRun_ = 0;
   latency = std::clamp(latency, 0, maxLatency_);
   if (latency == 0 && IsTransparent()) return Feed(audio);
 
@@ -43,6 +45,20 @@ void LatencyLine::Feed(StereoSpan audio) {
   left_.Write(audio.left, audio.frames);
   right_.Write(audio.right, audio.frames);
   filled_ = std::min(filled_ + audio.frames, maxLatency_);
+  current_ = 0;
+  previousShare_ = 0;
+  zeroRun_ = 0;
+}
+
+void LatencyLine::FeedZeros(StereoSpan zeros) {
+  const int reach = maxLatency_ + 1;
+  if (zeroRun_ < reach) {
+    const int run = zeroRun_;
+    Feed(zeros);
+    zeroRun_ = std::min(run + zeros.frames, reach);
+    return;
+  }
+  filled_ = std::min(filled_ + zeros.frames, maxLatency_);
   current_ = 0;
   previousShare_ = 0;
 }

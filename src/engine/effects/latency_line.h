@@ -22,6 +22,9 @@ class LatencyLine {
   void Process(StereoSpan audio, int latency);
   /// Records input without delaying it; the length becomes 0 at once.
   void Feed(StereoSpan audio);
+  /// Feed for input whose every sample is +0. A line that holds only such zeros as far back as it reads is left as
+  /// it is, which reads the same.
+  void FeedZeros(StereoSpan zeros);
   int Length() const { return current_; }
   /// The length that is being faded out; the same as Length while no fade runs.
   int FadingLength() const { return previousShare_ > 0 ? previous_ : current_; }
@@ -34,6 +37,8 @@ class LatencyLine {
   int current_ = 0, previous_ = 0;
   float previousShare_ = 0;
   float fadeStep_ = 1;
+  /// How many of the latest samples written are +0, counted up to one more than the longest delay.
+  int zeroRun_ = 0;
 };
 
 }  // namespace kvnode

@@ -58,6 +58,8 @@ void AdsrStages::Clear() {
 }
 
 void AdsrStages::SetShape(const AdsrShape& shape) {
+  if (asked_ == shape) return;
+  asked_ = shape;
   AdsrShape limited = shape;
   for (const auto& [field, low, high] : kLimits)
     limited.*field = IsFinite(shape.*field) ? Clamp(shape.*field, low, high) : shape_.*field;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "engine/modulation/adsr_shape.h"
 
 namespace kvnode {
@@ -85,6 +87,8 @@ class AdsrStages {
   double sampleRate_ = 44100;
   float glide_ = 1;
   AdsrShape shape_;
+  /// The shape last asked for, before limiting: asked again, it changes nothing.
+  std::optional<AdsrShape> asked_;
   float speed_ = 1;
   float sustain_ = shape_.sustain;
   Curvatures curves_;

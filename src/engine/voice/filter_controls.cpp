@@ -53,8 +53,8 @@ void FilterControls::UpdateLane(const GroupContext& context, int lane, const Lan
   const float envelope = Clamp(settings.envAmountRaw + 2 * modulation(slot::kFilterEnvAmount + filter_), -1, 1);
   const float resonance = Clamp01(settings.resonance + modulation(slot::kFilterResonance[filter_]));
   const float drive = Clamp01(settings.driveRaw + modulation(slot::kFilterDrive + filter_));
-  const float tracked = std::log2(settings.cutoffHz) + keyTrack * note.octavesAboveRoot;
-  const float octaves = tracked + std::log2(note.cutoffFactor);
+  const float tracked = cutoffOctaves_.Of(settings.cutoffHz) + keyTrack * note.octavesAboveRoot;
+  const float octaves = tracked + toleranceOctaves_[lane].Of(note.cutoffFactor);
   displayOctaves_[lane] = tracked + FiniteOrZero(modulation(slot::kFilterCutoff[filter_])) * kOctavesPerModulation;
 
   octaves_.Set(lane, Clamp(octaves, std::log2(kLowestCutoffHz), std::log2(kHighestCutoffHz)), jump);

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <array>
+#include <cmath>
+#include <limits>
+
 #include "engine/core/settings/filter_settings.h"
 #include "engine/filters/filter_core.h"
 #include "engine/voice/lane_inputs.h"
@@ -45,6 +49,16 @@ class FilterControls {
     void Set(int lane, float wanted, bool jump);
   };
 
+  /// A logarithm kept with the value it was taken of, and taken again only when that changes.
+  struct Log2Memo {
+    float of = 0, log2 = -std::numeric_limits<float>::infinity();
+
+    float Of(float x) {
+      if (x != of) log2 = std::log2(of = x);
+      return log2;
+    }
+  };
+
   void RenderCutoff(const VoiceChunk& chunk, const LaneSignal& modulation, LaneSignal& cutoff) const;
 
   double sampleRate_ = 48000;
@@ -56,6 +70,8 @@ class FilterControls {
   Gliding envelopeOctaves_, crossOctaves_, q_, drive_;
   Float8 shapedQ_{};
   Float8 displayOctaves_{};  ///< Of the cutoff above 1 Hz, with modulation and without the lane's tolerance.
+  Log2Memo cutoffOctaves_;
+  std::array<Log2Memo, kLanes> toleranceOctaves_;
   LaneSignal octavesCourse_, envelopeCourse_, crossCourse_, left_, right_;
 };
 

@@ -146,6 +146,16 @@ TEST(EffectSlot, ModulationKeepsTimeThroughSleepAndRestartsAfterARest) {
   EXPECT_EQ(rig.probe->clock, 10);
 }
 
+TEST(EffectSlot, AnEffectThatSleepsOutCatchesUpWithEverySleep) {
+  ProbeSlot rig;
+  rig.Run(100);
+  rig.slot.SetBypassed(true);
+  for (int chunk = 0; chunk < 3; ++chunk) rig.slot.Sleep(rig.params, rig.context, 64);
+  rig.slot.SetBypassed(false);
+  rig.Run(10);
+  EXPECT_NEAR(rig.probe->clock, 100 + 3 * 64 + 10, 1e-6);
+}
+
 TEST(EffectSlot, OnsetPassesTheStartOfAPhraseDry) {
   const struct {
     OnsetSettings onset;
