@@ -192,16 +192,19 @@ ui::Menu EsotericMenu(const MainMenuTargets& t) {
 bool ImportTuningFile(Ostralune& plugin, const std::string& path) {
   const std::string extension =
       ToLower(path.substr(path.find_last_of('.') == std::string::npos ? path.size() : path.find_last_of('.') + 1));
-  // Each importer shows its own notice.
-  if (extension == "scl")
+  // Each importer shows its own notice. A rejected scale brings back the standard key set; a rejected TUN file
+  // changes nothing and says why.
+  bool installed = false;
+  if (extension == "scl") {
     LoadScalaFile(plugin, path);
-  else if (extension == "tun")
-    ImportTunFile(plugin, path);
-  else
+    installed = plugin.Params().GetInt(kKeySet) == kKeySetCustom;
+  } else if (extension == "tun") {
+    installed = ImportTunFile(plugin, path).empty();
+  } else {
     return false;
-  // A tuning of its own replaces the A = 432 Hz reference.
-  if (plugin.Params().GetInt(kKeySet) == kKeySetCustom && plugin.Params().GetInt(kRefFreq) != kRefA440)
-    plugin.EditParam(kRefFreq, kRefA440, ParamSource::Ui);
+  }
+  // A tuning of its own replaces the A = 432 Hz reference; a file that was not taken leaves the reference alone.
+  if (installed && plugin.Params().GetInt(kRefFreq) != kRefA440) plugin.EditParam(kRefFreq, kRefA440, ParamSource::Ui);
   return true;
 }
 

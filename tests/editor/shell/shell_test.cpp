@@ -153,6 +153,18 @@ TEST_F(Shell, TheReferencePitchAndTheTuningComeFromTheMenu) {
   EXPECT_EQ(Synth().Params().GetInt(kKeySet), kKeySetCustom);
   user->Frame();
   ASSERT_NE(editor->Notices().Current(editor->GetScene().NowMs()), nullptr);
+
+  // A file that is not taken keeps the reference pitch; one that is taken brings back A = 440 Hz.
+  ChooseFromMainMenu({"Reference A = 432 Hz"});
+  const std::string broken = folder / "broken.tun";
+  ASSERT_TRUE(platform::WriteFileSafely(broken, AsBytes("not a tuning table\n")));
+  for (const auto& [path, reference] : {std::pair{broken, 1}, {scale, 0}}) {
+    ChooseFromMainMenu({"Esoteric", "Import SCL / TUN\u2026"});
+    ASSERT_TRUE(user->OpenChooser());
+    user->ChoosePath(path);
+    EXPECT_EQ(Synth().Params().GetInt(kKeySet), kKeySetCustom) << path;
+    EXPECT_EQ(Synth().Params().GetInt(kRefFreq), reference) << path;
+  }
   ChooseFromMainMenu({"Reset to 12-TET (Standard)"});
   EXPECT_EQ(Synth().Params().GetInt(kKeySet), 0);
 }
