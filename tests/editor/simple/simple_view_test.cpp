@@ -1,12 +1,18 @@
 #include <gtest/gtest.h>
 
 #include "editor/editor.h"
+#include "editor/keys/mini_keys.h"
+#include "editor/keys/octave_button.h"
+#include "editor/keys/wheel.h"
+#include "editor/shell/shell_rig.h"
+#include "editor/simple/mode_button.h"
 #include "editor/simple/simple_layout.h"
 #include "editor/simple/simple_overlay.h"
 #include "editor/simple/simple_strip.h"
 #include "editor/simple/simple_view.h"
 #include "editor/widgets/frames.h"
 #include "editor/widgets/knob.h"
+#include "editor/widgets/tab_strip.h"
 #include "files/library/preference_keys.h"
 #include "model/params/param_info.h"
 #include "plugin/make_plug.h"
@@ -186,3 +192,59 @@ TEST_F(SimpleViewTest, LooksLikeAFinishedInstrumentInEveryTheme) {
 }
 
 }  // namespace
+
+namespace test {
+namespace {
+
+class SimpleViewInEditor : public ShellRig {
+ protected:
+  void Choose(int buttonTag) { user->Click(*editor->GetScene().Find<editor::KVModeBtn>(buttonTag)); }
+  KVSimpleOverlay& Overlay() { return *editor->GetScene().Find<KVSimpleOverlay>(KVSimpleOverlay::kTag); }
+  MiniKeys& Keys() { return *Controls().keyboard.keys; }
+  std::vector<ui::Rect> StripPlaces() {
+    const KeyboardStrip& strip = Controls().keyboard;
+    return {strip.panel->Bounds(), strip.pitch->Bounds(), strip.modulation->Bounds(), strip.keys->Bounds()};
+  }
+};
+
+TEST_F(SimpleViewInEditor, TheHeaderSwitchesTheWindowBetweenThePagesAndTheSimpleView) {
+  const std::vector<ui::Rect> fullPlaces = StripPlaces();
+  Choose(editor::KVModeBtn::kSimpleTag);
+  EXPECT_TRUE(Overlay().IsShown());
+  EXPECT_TRUE(Controls().pages.Tabs().IsHidden());
+  for (int page = 0; page < Pages::kCount; ++page) EXPECT_TRUE(Controls().pages.Page(page).IsHidden()) << page;
+  EXPECT_EQ(Keys().Bounds(), ui::Rect(158, 742, 1584, 902));
+  EXPECT_EQ(Keys().Range(), (KeyRange{48, 85}));
+  EXPECT_FALSE(Controls().keyboard.octaveUp->IsHidden());
+  EXPECT_EQ(Overlay().Bounds(), ui::Rect(4, 64, 1588, 734));
+  EXPECT_FALSE(Overlay().Knobs().front()->IsHidden()) << "the sections are laid out";
+
+  // The octave that the user chose outlives a new look, which builds the layout anew.
+  user->Click(*Controls().keyboard.octaveUp);
+  ASSERT_EQ(Keys().Range().first, 60);
+  editor->Rebuild();
+  user->Frame();
+  EXPECT_TRUE(Overlay().IsShown());
+  EXPECT_EQ(Keys().Range().first, 60);
+  EXPECT_TRUE(Controls().pages.Page(Controls().pages.Shown()).IsHidden());
+
+  Choose(editor::KVModeBtn::kFullTag);
+  EXPECT_FALSE(Overlay().IsShown());
+  EXPECT_FALSE(Controls().pages.Page(Controls().pages.Shown()).IsHidden());
+  EXPECT_EQ(StripPlaces(), fullPlaces);
+  EXPECT_EQ(Keys().Range(), (KeyRange{12, 109}));
+  EXPECT_TRUE(Controls().keyboard.octaveUp->IsHidden());
+
+  // The choice is kept: the next editor opens as the last one was left.
+  Choose(editor::KVModeBtn::kSimpleTag);
+  user.reset();
+  editor = std::make_unique<Editor>(Synth());
+  user = std::make_unique<UiDriver>(editor->GetScene());
+  user->Frame();
+  EXPECT_TRUE(Overlay().IsShown());
+  EXPECT_TRUE(Controls().pages.Page(Controls().pages.Shown()).IsHidden());
+  Choose(editor::KVModeBtn::kFullTag);
+}
+
+}  // namespace
+}  // namespace test
