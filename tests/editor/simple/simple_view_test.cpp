@@ -4,7 +4,9 @@
 #include "editor/keys/mini_keys.h"
 #include "editor/keys/octave_button.h"
 #include "editor/keys/wheel.h"
+#include "editor/shell/param_tooltips.h"
 #include "editor/shell/shell_rig.h"
+#include "editor/shell/tooltip_overlay.h"
 #include "editor/simple/mode_button.h"
 #include "editor/simple/simple_layout.h"
 #include "editor/simple/simple_overlay.h"
@@ -244,6 +246,21 @@ TEST_F(SimpleViewInEditor, TheHeaderSwitchesTheWindowBetweenThePagesAndTheSimple
   EXPECT_TRUE(Overlay().IsShown());
   EXPECT_TRUE(Controls().pages.Page(Controls().pages.Shown()).IsHidden());
   Choose(editor::KVModeBtn::kFullTag);
+}
+
+TEST_F(SimpleViewInEditor, AKnobExplainsTheParameterItShowsNow) {
+  // A parameter without a help entry of its own, so that the tooltip is the knob's.
+  Synth().Engine().Inputs().routes.AddMatrixSlot(ModSourceId::Lfo1, ModDestId::CompMidUpThreshold, 0.5f);
+  Choose(editor::KVModeBtn::kSimpleTag);
+  const auto shown = std::find_if(Overlay().Knobs().begin(), Overlay().Knobs().end(), [](const editor::Knob* knob) {
+    return knob->IsVisible() && knob->Param() == kCompMidUpThr;
+  });
+  ASSERT_NE(shown, Overlay().Knobs().end());
+  user->MoveTo((*shown)->Bounds().Centre());
+  user->Wait(500);
+  ASSERT_TRUE(Controls().overlays.tooltips->IsBoxShown());
+  EXPECT_EQ(Controls().overlays.tooltips->Title(), GetParamInfo(kCompMidUpThr).name);
+  EXPECT_EQ(Controls().overlays.tooltips->Text(), ParamTooltip(kCompMidUpThr));
 }
 
 }  // namespace
