@@ -48,6 +48,13 @@ TEST(SimpleLayout, SectionsFitTheOverlayInRowsAndShrinkWhenThereAreMany) {
       << "a long title widens its section";
 }
 
+TEST(SimpleLayout, ASectionOfManyKnobsStaysInsideTheWindow) {
+  for (const int knobs : {12, 25}) {
+    const editor::SimplePlan plan = editor::PlanSimpleSections({{"OSC 1", 1, 0}, {"MORE", knobs, 0}}, kHome);
+    for (const ui::Rect& box : plan.boxes) EXPECT_TRUE(kHome.Inset(16, 98, 16, 12).Contains(box)) << knobs;
+  }
+}
+
 class SimpleViewTest : public test::LibraryFixture {
  protected:
   SimpleViewTest()
