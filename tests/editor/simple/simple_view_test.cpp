@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "editor/editor.h"
+#include "editor/help/param_help.h"
 #include "editor/keys/mini_keys.h"
 #include "editor/keys/octave_button.h"
 #include "editor/keys/wheel.h"
@@ -257,6 +258,7 @@ TEST_F(SimpleViewInEditor, TheHeaderSwitchesTheWindowBetweenThePagesAndTheSimple
 
 TEST_F(SimpleViewInEditor, AKnobExplainsTheParameterItShowsNow) {
   // A parameter without a help entry of its own, so that the tooltip is the knob's.
+  ASSERT_FALSE(editor::ParamHelpLookup(kCompMidUpThr));
   Synth().Engine().Inputs().routes.AddMatrixSlot(ModSourceId::Lfo1, ModDestId::CompMidUpThreshold, 0.5f);
   Choose(editor::KVModeBtn::kSimpleTag);
   const auto shown = std::find_if(Overlay().Knobs().begin(), Overlay().Knobs().end(), [](const editor::Knob* knob) {
