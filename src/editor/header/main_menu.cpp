@@ -4,6 +4,8 @@
 #include "base/text.h"
 #include "editor/editor_context.h"
 #include "editor/shell/about_overlay.h"
+#include "editor/shell/audio_in_panel.h"
+#include "editor/shell/layout_state.h"
 #include "editor/shell/preferences_overlay.h"
 #include "editor/skins/skin_dialogs.h"
 #include "editor/skins/skin_store.h"
@@ -103,13 +105,14 @@ void AddDisplayEntries(ui::Menu& menu, const MainMenuTargets& t) {
              (void)Stored(plugin).Set(preference::kTooltipsOn, settings.tooltipsOn);
            })
       .Checked(settings.tooltipsOn);
+  LayoutState& layout = LayoutStateFor(t.context);
   menu.Add("Show Audio In Panel",
-           [&plugin, &owner = t.owner, relayout = t.relayoutPages] {
-             Toggle(Stored(plugin), preference::kShowAudioIn);
+           [&plugin, &layout, &owner = t.owner, relayout = t.relayoutPages] {
+             ToggleAudioInPanel(&layout, Stored(plugin), plugin.Params().GetInt(kAudioInMode));
              if (relayout) relayout();
              RefreshAll(owner);
            })
-      .Checked(Stored(plugin).Get(preference::kShowAudioIn));
+      .Checked(IsAudioInPanelShown(&layout, Stored(plugin), plugin.Params().GetInt(kAudioInMode)));
 }
 
 ui::Menu ThemeMenu(const MainMenuTargets& t) {
