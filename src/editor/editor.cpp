@@ -216,6 +216,7 @@ bool Editor::OverlayHoldsLook() const {
 void Editor::Rebuild() {
   controls_.keyboard.ReleaseHeldInput();
   context_.modDrag.active = false;
+  context_.modDrag.source = 0;
   if (synth_) {
     synth_->GetPerformance().Learn().Arm(kNoLearnTarget);
     synth_->Presets().Preview().Stop();

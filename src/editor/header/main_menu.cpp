@@ -62,7 +62,11 @@ void AddTuningEntries(ui::Menu& menu, const MainMenuTargets& t) {
   menu.Add("Reset to 12-TET (Standard)", [&plugin, &owner = t.owner] { ResetTo12Tet(plugin, owner); });
   const int reference = plugin.Params().GetInt(kRefFreq);
   for (const auto& [text, value] : {std::pair{"Reference A = 440 Hz", kRefA440}, {"Reference A = 432 Hz", kRefA432}})
-    menu.Add(text, [&plugin, value] { plugin.EditParam(kRefFreq, value, ParamSource::Ui); })
+    menu.Add(text,
+             [&plugin, value] {
+               plugin.Links().ReapplyReferenceOnNextChange();
+               plugin.EditParam(kRefFreq, value, ParamSource::Ui);
+             })
         .Checked(reference == value);
   menu.AddSeparator();
 }
@@ -86,7 +90,7 @@ void AddKeyboardEntries(ui::Menu& menu, const MainMenuTargets& t) {
              if (hide) hide(settings.keyboardHidden);
            })
       .Checked(settings.keyboardHidden);
-  const bool inverted = Stored(plugin).Get(preference::kInvertWheels);
+  const bool inverted = plugin.GetPerformance().GetControllers().InvertsWheels();
   menu.Add("Invert Mod Wheel / Pitch Bend",
            [&plugin, inverted] {
              (void)Stored(plugin).Set(preference::kInvertWheels, !inverted);
