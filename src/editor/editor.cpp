@@ -366,7 +366,11 @@ void Editor::ShowNotice(std::string_view text, double seconds) {
 
 void Editor::ShowMessage(std::string_view text) { pendingMessages_.emplace_back(text); }
 
-void Editor::ShowAudioInputMode(int mode, bool fromOutside) { pendingAudioInModes_.emplace_back(mode, fromOutside); }
+// A host that automates the mode while the window draws nothing repeats itself; the same change twice does nothing.
+void Editor::ShowAudioInputMode(int mode, bool fromOutside) {
+  const std::pair change(mode, fromOutside);
+  if (pendingAudioInModes_.empty() || pendingAudioInModes_.back() != change) pendingAudioInModes_.push_back(change);
+}
 
 // A mode that a preset or the host sets shows the voice page's audio-input panel, unless the user hid it there.
 void Editor::FollowAudioInMode(int mode, bool fromOutside) {

@@ -170,7 +170,7 @@ TEST_F(AudioInPanel, AModeFromAPresetShowsThePanelUntilTheUserHidesIt) {
   EXPECT_FALSE(Checked());
   SetModeFromOutside(kOff);
   SetModeFromOutside(kVocoder);
-  EXPECT_TRUE(Checked());
+  EXPECT_TRUE(MenuEntry().checked);
   user->Screenshot("audio-in-menu");
 }
 
