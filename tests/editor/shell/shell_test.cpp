@@ -10,8 +10,11 @@
 #include "editor/theme/palette.h"
 #include "editor/theme/skin_roles.h"
 #include "editor/widgets/tab_strip.h"
+#include "files/library/bug_report.h"
 #include "files/library/preferences.h"
+#include "files/library/session_lock.h"
 #include "files/library/update_check.h"
+#include "files/library/user_data_folder.h"
 #include "model/params/param_info.h"
 #include "model/tuning.h"
 #include "platform/files.h"
@@ -366,6 +369,29 @@ TEST_F(Shell, TheTabsShowOnePageAtATimeAndARebuildKeepsIt) {
   user.reset();
   editor.reset();
   EXPECT_EQ(Stored().Get(preference::kLastTab), 2);
+}
+
+TEST_F(Shell, AfterACrashTheFirstEditorToOpenAsksOnceWhetherToReportIt) {
+  const auto reopen = [this] {
+    user.reset();
+    editor = std::make_unique<Editor>(Synth());
+    user = std::make_unique<UiDriver>(editor->GetScene());
+  };
+  const auto crash = [](std::string_view pid) {
+    ASSERT_TRUE(EnsureFolder(UserDataPath("Sessions")));
+    ASSERT_TRUE(platform::WriteFileSafely(UserDataPath("Sessions/kv_" + std::string(pid) + ".lock"), AsBytes("1\n")));
+    ASSERT_TRUE(platform::WriteFileSafely(CrashReportPath(), AsBytes("access violation")));
+  };
+  // The editor that this test began with found no crash; one that happens later is still asked about.
+  EXPECT_EQ(user->MessageText(), "");
+  crash("2000000004");
+  reopen();
+  EXPECT_EQ(user->MessageText(), kCrashPromptMessage);
+  user->AnswerMessage(ui::Answer::No);
+  EXPECT_TRUE(platform::IsMissing(CrashReportPath())) << "declined, so not asked again for it";
+  crash("2000000005");
+  reopen();
+  EXPECT_EQ(user->MessageText(), "") << "once in a process";
 }
 
 TEST_F(Shell, ClosingRemembersThePageShown) {
