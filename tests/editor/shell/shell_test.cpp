@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "editor/browser/preset_browser.h"
 #include "editor/header/header_controls.h"
 #include "editor/header/history_button.h"
 #include "editor/header/preset_selector.h"
@@ -137,6 +138,27 @@ TEST_F(Shell, HidingTheKeyboardShortensTheEditorAndTheNextOpeningToo) {
   ChooseFromMainMenu({"Hide Keyboard"});
   EXPECT_EQ(editor->GetScene().Bounds().Height(), 906);
   EXPECT_EQ(editor->ConstrainResize({0, 0}), ui::PixelSize(1590, 906));
+}
+
+TEST_F(Shell, ThePresetBrowserKeepsItsButtonsInsideTheEditorWithTheKeyboardHiddenOrShown) {
+  const auto closeByItsButton = [this](const char* when, const char* screenshot = nullptr) {
+    editor::KVPresetBrowser& browser = *Controls().overlays.browser;
+    user->Click(Controls().header.presets->IconRect().Centre());
+    ASSERT_TRUE(browser.IsOpen()) << when;
+    EXPECT_LE(browser.Layout().closeButton.bottom, editor->GetScene().Bounds().bottom - 4) << when;
+    EXPECT_GT(browser.Layout().closeButton.bottom, editor->GetScene().Bounds().bottom - 40) << when;
+    if (screenshot) user->Screenshot(screenshot);
+    user->Click(browser.Layout().closeButton.Centre());
+    EXPECT_FALSE(browser.IsOpen()) << when;
+  };
+  ChooseFromMainMenu({"Hide Keyboard"});
+  closeByItsButton("hidden", "preset-browser-keyboard-hidden");
+  user.reset();
+  editor = std::make_unique<Editor>(Synth());
+  user = std::make_unique<UiDriver>(editor->GetScene());
+  closeByItsButton("hidden when the editor opened");
+  ChooseFromMainMenu({"Hide Keyboard"});
+  closeByItsButton("shown again");
 }
 
 TEST_F(Shell, TheReferencePitchAndTheTuningComeFromTheMenu) {
