@@ -43,6 +43,11 @@ class Background final : public editor::Widget {
 
 ParamId ToId(int param) { return static_cast<ParamId>(param); }
 
+// The preset browser covers the pages and the keyboard, down to the editor's foot at either of its heights.
+ui::Rect BrowserBounds(const ui::Scene& scene) {
+  return {0, Pages::kPageRect.top, kEditorWidth, scene.Bounds().bottom};
+}
+
 // The computer keyboard's arrows move its octave, and its brackets its velocity.
 int OctaveStepOf(ui::Key key) {
   if (key == ui::Key::Up || key == ui::Key::Right) return +1;
@@ -184,8 +189,7 @@ void Editor::BuildOverlays() {
   const ui::Rect full(0, 0, kEditorWidth, kEditorHeight);
   ShellOverlays& overlays = controls_.overlays;
   Preferences& preferences = synth_->UserPreferences().Stored();
-  overlays.browser = &root.Add<editor::KVPresetBrowser>(
-      context_, ui::Rect(0, Pages::kPageRect.top, kEditorWidth, kEditorHeight), *synth_);
+  overlays.browser = &root.Add<editor::KVPresetBrowser>(context_, BrowserBounds(scene_), *synth_);
   overlays.browser->onOpenChanged = [this](bool open) { NoteBrowserOpen(open); };
   NoteBrowserOpen(overlays.browser->IsOpen());
   controls_.header.presets->isBrowserOpen = [this] { return controls_.overlays.browser->IsOpen(); };
@@ -294,6 +298,7 @@ void Editor::SetKeyboardHidden(bool hidden) {
   controls_.keyboard.ReleaseHeldInput();
   controls_.keyboard.panel->SetHidden(hidden);
   scene_.SetSize(kEditorWidth, hidden ? kCompactEditorHeight : kEditorHeight);
+  if (controls_.overlays.browser) controls_.overlays.browser->SetBounds(BrowserBounds(scene_));
 }
 
 bool Editor::HandleEditorKey(const ui::KeyEvent& event) {

@@ -16,6 +16,8 @@ constexpr KeyColors kWhiteKey = {ui::Argb(255, 245, 250, 255), ui::Argb(255, 195
 constexpr KeyColors kBlackKey = {ui::Argb(255, 28, 32, 46), ui::Argb(255, 8, 10, 18)};
 constexpr KeyColors kHeldWhiteKey = {ui::Argb(255, 235, 200, 255), ui::Argb(255, 165, 30, 255)};
 constexpr KeyColors kHeldBlackKey = {ui::Argb(255, 215, 175, 255), ui::Argb(255, 140, 20, 255)};
+constexpr ui::Color kUnmappedWhiteKey = ui::Argb(255, 96, 82, 80), kUnmappedBlackKey = ui::Argb(255, 52, 34, 32);
+constexpr ui::Color kUnmappedOutline = ui::Argb(210, 190, 120, 80);
 constexpr ui::Color kKeyOutline = ui::Argb(200, 55, 80, 120);
 constexpr ui::Color kGlow = ui::Argb(255, 180, 60, 255);
 constexpr ui::Color kInnerGlow = ui::Argb(255, 230, 240, 215);
@@ -53,15 +55,18 @@ void MiniKeys::ReleaseAll() {
 
 void MiniKeys::Tick() {
   const KeySet held = plugin_.GetPerformance().KeysToShow();
-  if (held == shownHeld_) return;
+  std::optional<KeySet> mapped = plugin_.Editing().Zones().MappedKeys();
+  if (held == shownHeld_ && mapped == mapped_) return;
   shownHeld_ = held;
+  mapped_ = std::move(mapped);
   SetDirty();
 }
 
 void MiniKeys::OnMouseDown(const ui::MouseEvent& event) {
-  if (!event.IsLeft() || !plugin_.EditorState().playableKeyboard) return;
   const int note = KeyAt(event.pos);
   if (note < 0) return;
+  if (event.IsRight()) return EraseZonesOf(note);
+  if (!event.IsLeft() || !plugin_.EditorState().playableKeyboard) return;
   ReleaseAll();
   mouseNote_ = note;
   plugin_.SendMidiFromEditor(Key(MidiStatus::NoteOn, note, kVelocity));
@@ -69,17 +74,27 @@ void MiniKeys::OnMouseDown(const ui::MouseEvent& event) {
 
 void MiniKeys::OnMouseUp(const ui::MouseEvent&) { ReleaseAll(); }
 
+void MiniKeys::EraseZonesOf(int note) {
+  if (plugin_.Editing().Zones().EraseMatchingZones(note) > 0) plugin_.History().PushMatrixUndoStep();
+  GetScene().InvalidateAll();
+}
+
 void MiniKeys::Draw(ui::Canvas& canvas) const {
   for (const PianoKey& key : LayOutKeys(Bounds(), range_.first, range_.end)) DrawKey(canvas, key);
 }
 
 void MiniKeys::DrawKey(ui::Canvas& canvas, const PianoKey& key) const {
-  const bool held = shownHeld_.test(static_cast<size_t>(key.note));
+  const bool unmapped = IsUnmapped(key.note);
+  const bool held = shownHeld_.test(static_cast<size_t>(key.note)) && !unmapped;
   const SkinRole role = held ? SkinRole::PressedKeys : key.black ? SkinRole::BlackKeys : SkinRole::WhiteKeys;
   const KeyColors colors = held ? (key.black ? kHeldBlackKey : kHeldWhiteKey) : (key.black ? kBlackKey : kWhiteKey);
-  canvas.FillRoundRect(key.rect, kKeyRadius,
-                       ui::Paint::Vertical(key.rect, Skin(role, colors.top), Skin(role, colors.bottom)));
+  if (unmapped)
+    canvas.FillRoundRect(key.rect, kKeyRadius, key.black ? kUnmappedBlackKey : kUnmappedWhiteKey);
+  else
+    canvas.FillRoundRect(key.rect, kKeyRadius,
+                         ui::Paint::Vertical(key.rect, Skin(role, colors.top), Skin(role, colors.bottom)));
   canvas.StrokeRoundRect(key.rect, kKeyRadius, kKeyOutline, 0.8f);
+  if (unmapped) canvas.StrokeRoundRect(key.rect.Inset(0.6f), kKeyRadius, kUnmappedOutline, 1.2f);
   if (held) {
     for (const GlowRing& ring : kGlowRings)
       canvas.StrokeRoundRect(key.rect.Inset(-ring.outside), ring.radius,

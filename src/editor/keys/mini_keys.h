@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "editor/keys/key_layout.h"
 #include "editor/widgets/widget.h"
 #include "plugin/midi/key_state.h"
@@ -7,7 +9,8 @@
 class Ostralune;
 
 /// The on-screen keyboard at the foot of the editor. It shows the keys that the synthesizer holds, from whatever
-/// source, and plays a note for each click while the playable keyboard is switched on.
+/// source, and plays a note for each click while the playable keyboard is switched on. While the sampler holds zones it
+/// shades the keys that none of them plays now, and a right click erases the zones that play a key.
 class MiniKeys final : public editor::Widget {
  public:
   static constexpr int kVelocity = 100;
@@ -26,12 +29,18 @@ class MiniKeys final : public editor::Widget {
   void OnMouseDown(const ui::MouseEvent& event) override;
   void OnMouseUp(const ui::MouseEvent& event) override;
   void OnDetached() override { ReleaseAll(); }
+  bool HandlesRightClick() const override { return true; }
 
  private:
   void DrawKey(ui::Canvas& canvas, const PianoKey& key) const;
+  bool IsUnmapped(int note) const { return mapped_ && !mapped_->test(static_cast<size_t>(note)); }
+  /// As one step of the history.
+  void EraseZonesOf(int note);
 
   Ostralune& plugin_;
   KeyRange range_;
   KeySet shownHeld_;
+  /// Nothing while the sampler is empty or busy, when no key is shaded.
+  std::optional<KeySet> mapped_;
   int mouseNote_ = -1;
 };

@@ -27,6 +27,7 @@ struct WheelStyle {
 };
 constexpr WheelStyle kLargeStyle = {15, 12, 2, 3, 7, 10}, kSmallStyle = {10, 8, 1, 1.5f, 5, 5};
 constexpr float kLargeStyleHeight = 120;
+constexpr float kWellRadius = 5;
 
 }  // namespace
 
@@ -131,8 +132,10 @@ void Wheel::Draw(ui::Canvas& canvas) const {
     const auto clip = canvas.Clip(well);
     const ui::Rect leftHalf(well.left, well.top, well.CentreX(), well.bottom);
     const ui::Rect rightHalf(well.CentreX(), well.top, well.right, well.bottom);
-    canvas.FillRoundRect(leftHalf, 0, ui::Paint::Horizontal(leftHalf, kWellEdge, kWellCentre));
-    canvas.FillRoundRect(rightHalf, 0, ui::Paint::Horizontal(rightHalf, kWellCentre, kWellEdge));
+    canvas.FillRoundRect(leftHalf, {kWellRadius, 0, 0, kWellRadius},
+                         ui::Paint::Horizontal(leftHalf, kWellEdge, kWellCentre));
+    canvas.FillRoundRect(rightHalf, {0, kWellRadius, kWellRadius, 0},
+                         ui::Paint::Horizontal(rightHalf, kWellCentre, kWellEdge));
     // Ridges that roll with the position.
     const float k = kind_ == Kind::Pitch ? 1 - 2 * position_ : 2 * (1 - position_) - 1;
     const float phase = std::fmod(0.9f * k, 0.16f);

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "model/sampler/zone_match.h"
 #include "plugin/ostralune.h"
 #include "plugin/session/saved_zones.h"
 
@@ -102,17 +101,44 @@ bool ZoneEditor::TryCopyZones(std::vector<kvnode::Zone>& zones) {
   return true;
 }
 
+kvnode::ZoneChoice ZoneEditor::ChoiceNow(const std::vector<kvnode::Zone>& zones) {
+  kvnode::SamplerContent& content = plugin_.Engine().Inputs().sampler;
+  const int section = plugin_.Params().GetInt(kSampSection);
+  return {.section = section,
+          .articulations = kvnode::PickArticulationMask(zones, section, plugin_.Params().GetInt(kSampArticul), true),
+          .seating = {content.soloSections, content.mutedSections}};
+}
+
 bool ZoneEditor::ZoneMatchesNow(int zone) {
   const auto set = plugin_.Engine().Inputs().sampler.Published();
   if (zone < 0 || zone >= std::ssize(set->zones)) return false;
-  kvnode::SamplerContent& content = plugin_.Engine().Inputs().sampler;
-  const int section = plugin_.Params().GetInt(kSampSection);
-  const kvnode::ZoneChoice choice{
-      .section = section,
-      .articulations = kvnode::PickArticulationMask(set->zones, section, plugin_.Params().GetInt(kSampArticul), true),
-      .seating = {content.soloSections, content.mutedSections}};
   const kvnode::Zone& candidate = set->zones[zone];
-  return kvnode::ZoneMatches(candidate, choice) && PlaysWithLiveSwitches(*set, candidate);
+  return kvnode::ZoneMatches(candidate, ChoiceNow(set->zones)) && PlaysWithLiveSwitches(*set, candidate);
+}
+
+std::optional<KeySet> ZoneEditor::MappedKeys() {
+  const auto set = plugin_.Engine().Inputs().sampler.Published();
+  if (set->zones.empty() || IsBusy()) return std::nullopt;
+  const kvnode::ZoneChoice choice = ChoiceNow(set->zones);
+  KeySet keys;
+  for (const kvnode::Zone& zone : set->zones) {
+    if (!kvnode::ZoneMatches(zone, choice) || !PlaysWithLiveSwitches(*set, zone)) continue;
+    const int low = std::clamp(zone.lowKey, 0, 127), high = std::clamp(zone.highKey, 0, 127);
+    if (low <= high) keys |= ~KeySet() >> static_cast<size_t>(127 - (high - low)) << static_cast<size_t>(low);
+  }
+  return keys;
+}
+
+int ZoneEditor::EraseMatchingZones(int key) {
+  if (IsBusy()) return 0;
+  int erased = 0;
+  plugin_.Engine().Inputs().sampler.Edit([&](kvnode::Instrument& instrument) {
+    const kvnode::ZoneChoice choice = ChoiceNow(instrument.zones);
+    erased = static_cast<int>(std::erase_if(instrument.zones, [&](const kvnode::Zone& zone) {
+      return zone.HoldsKey(key) && kvnode::ZoneMatches(zone, choice) && PlaysWithLiveSwitches(instrument, zone);
+    }));
+  });
+  return erased;
 }
 
 // The key switch and the controllers as the audio thread last saw them, so that a zone behind another switch or

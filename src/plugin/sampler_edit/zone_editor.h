@@ -1,12 +1,15 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "files/state/sampler_state.h"
 #include "model/sampler/instrument.h"
 #include "model/sampler/zone.h"
+#include "model/sampler/zone_match.h"
+#include "plugin/midi/key_state.h"
 
 class Ostralune;
 
@@ -30,12 +33,16 @@ class ZoneEditor {
   /// The zone's own envelope, filter and choke group (the fields of `sound` beyond those are not read).
   void SetZoneSound(int zone, const ZoneSettingsRecord& sound);
   bool EraseSamplerZone(int zone);
+  /// Erases the zones over this key that may play now; none while a load or edit is under way. Returns how many.
+  int EraseMatchingZones(int key);
 
   /// Any thread but the audio thread.
   bool TryCopyZones(std::vector<kvnode::Zone>& zones);
   /// Whether the zone may play now: with the section and articulation chosen, the key switch last played and the
   /// controllers where they stand.
   bool ZoneMatchesNow(int zone);
+  /// The keys that a zone which may play now covers; nothing while the sampler is empty or busy.
+  std::optional<KeySet> MappedKeys();
   /// The zone with the narrowest keys that plays this note and velocity (1..127); -1 for none.
   int FindZoneForNote(int note, int velocity);
   /// A load or edit is under way: what the zones are now may change at any moment.
@@ -48,6 +55,8 @@ class ZoneEditor {
   /// Runs `change` on zone n, if there is one.
   void Change(int zone, const std::function<void(kvnode::Zone&)>& change);
   bool PlaysWithLiveSwitches(const kvnode::Instrument& instrument, const kvnode::Zone& zone);
+  /// The section, articulations and seating that choose among these zones now.
+  kvnode::ZoneChoice ChoiceNow(const std::vector<kvnode::Zone>& zones);
 
   Ostralune& plugin_;
 };

@@ -13,6 +13,7 @@ namespace {
 
 constexpr int kReferenceA432 = 1;
 constexpr char kLegacyLoadLabel[] = "Preset Load";
+constexpr double kFailedLoadSeconds = 6;
 
 std::string StemOf(const std::string& path) { return platform::FromPath(platform::ToPath(path).stem()); }
 
@@ -25,6 +26,10 @@ std::string Timestamp() {
 }
 
 }  // namespace
+
+std::string FailedPresetLoadNotice(std::string_view name) {
+  return "\"" + std::string(name) + "\": " + kCorruptPresetMessage;
+}
 
 PresetActions::PresetActions(Ostralune& plugin) : plugin_(plugin), preview_(plugin.Audio().Midi()) {}
 
@@ -140,7 +145,10 @@ void PresetActions::Tick() {
   if (action != FileAction::None) path = std::move(pendingPath_), name = std::move(pendingName_);
   const bool waiting = pendingAction_ != FileAction::None;
   lock.unlock();
-  if (action != FileAction::None) static_cast<void>(Apply(action, path, name));
+  if (action != FileAction::None && !Apply(action, path, name)) {
+    preview_.Stop();
+    plugin_.EditorView().ShowNotice(FailedPresetLoadNotice(name.empty() ? StemOf(path) : name), kFailedLoadSeconds);
+  }
   preview_.Tick(waiting || plugin_.Audio().Conditions().pendingLoadJobs.InUse());
 }
 

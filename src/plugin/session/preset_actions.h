@@ -14,6 +14,9 @@
 
 class Ostralune;
 
+/// What the user is told of a preset that could not be loaded.
+std::string FailedPresetLoadNotice(std::string_view name);
+
 /// What the editor asks of the instance's sound as a file. `None` asks for nothing.
 enum class FileAction { None = 0, LoadPreset = 1, Init = 3 };
 
@@ -44,6 +47,7 @@ class PresetActions {
   /// The host restored a sound of its own, which came from no preset file.
   void ForgetPath();
   /// Runs the request that waits, once nothing loads, and plays the preview note when its sound is ready. Idle tick.
+  /// A request that fails there plays no note, and the editor shows a notice.
   void Tick();
   /// The browser's preview note.
   PresetPreview& Preview() { return preview_; }

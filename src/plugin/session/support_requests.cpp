@@ -28,9 +28,11 @@ BugReportFacts GatherBugReportFacts(Ostralune& plugin) {
   return facts;
 }
 
+// Until a crash is found, each opening looks again: another process may have ended badly meanwhile.
 bool ShouldOfferBugReport() {
   static std::atomic<bool> asked{false};
-  return !asked.exchange(true) && ScanStaleSessionLocks();
+  if (asked.load() || !ScanStaleSessionLocks()) return false;
+  return !asked.exchange(true);
 }
 
 void DeclineBugReport() { static_cast<void>(ReadLastCrashInfo()); }

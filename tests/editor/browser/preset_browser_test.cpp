@@ -141,6 +141,39 @@ TEST_F(PresetBrowserTest, SavingOverAPresetAsksFirst) {
   EXPECT_NE(user.MessageText().find("name"), std::string::npos) << "a name is needed";
 }
 
+TEST_F(PresetBrowserTest, APresetThatCannotBeLoadedSaysSoAndPlaysNoNote) {
+  ASSERT_TRUE(synth.Presets().Save("User", "Good", {}));
+  const std::string good = synth.Presets().CurrentPath();
+  ASSERT_TRUE(platform::WriteFileSafely(synth.Presets().Index().PathFor("User", "Broken"), AsBytes("no preset here")));
+  browser.Open();
+  WaitForScan();
+  const int sent = synth.Presets().Preview().MessagesSent();
+  const auto notice = [this] {
+    user.Frame();
+    const std::string* text = editor.Notices().Current(editor.GetScene().NowMs());
+    return text ? *text : std::string();
+  };
+  const auto idleAWhile = [this] {
+    for (int i = 0; i < 10; ++i) {
+      synth.OnIdle();
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  };
+
+  // At once, and when the load had to wait for a job of the sampler.
+  for (const bool waits : {false, true}) {
+    auto job = waits ? std::make_unique<UseCount::Use>(synth.Audio().Conditions().pendingLoadJobs) : nullptr;
+    const int serial = editor.Notices().Serial();
+    user.Click(RowPoint(RowNamed("Broken")));
+    job.reset();
+    idleAWhile();
+    EXPECT_NE(notice().find("\"Broken\""), std::string::npos) << waits;
+    EXPECT_GT(editor.Notices().Serial(), serial) << waits;
+    EXPECT_EQ(synth.Presets().CurrentPath(), good) << waits;
+    EXPECT_EQ(synth.Presets().Preview().MessagesSent(), sent) << waits;
+  }
+}
+
 TEST_F(PresetBrowserTest, BanksAndCategoriesFilterAndTheViewOutlivesARebuild) {
   const struct {
     const char* bank;

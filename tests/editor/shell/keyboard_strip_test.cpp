@@ -100,6 +100,45 @@ TEST_F(KeyboardStrip, RebuildingLetsGoOfTheKeysAndCentresAHeldPitchWheelOnly) {
   EXPECT_EQ(played.ShownModWheel(), modulation);
 }
 
+TEST_F(KeyboardStrip, KeysThatNoZonePlaysAreShadedAndARightClickErasesAKeysZones) {
+  kvnode::SamplerContent& sampler = Synth().Engine().Inputs().sampler;
+  const auto zone = [](int low, int high, int section) {
+    kvnode::Zone z;
+    z.sample = std::make_shared<const kvnode::SampleBlock>(std::vector<float>(64, 0.25f));
+    z.lowKey = low, z.highKey = high, z.section = section;
+    return z;
+  };
+  // The second zone belongs to a section that is not chosen: it does not play, and its keys count as unmapped.
+  sampler.AddZone(zone(40, 50, -1));
+  sampler.AddZone(zone(60, 62, 3));
+  host.Idle();
+  Synth().EditorState().playableKeyboard = false;
+  MiniKeys& keys = *Controls().keyboard.keys;
+  user->Frame();
+  const auto looksUnmapped = [&](const ui::Image& shot, int note) {
+    const ui::Point at = CentreOfKey(keys, note);
+    const ui::Color pixel = shot.At(static_cast<int>(at.x), static_cast<int>(at.y) - 12);
+    return std::abs(pixel.r - 96) < 6 && std::abs(pixel.g - 82) < 6 && std::abs(pixel.b - 80) < 6;
+  };
+  const ui::Image shot = user->Screenshot("keys-unmapped");
+  for (const auto& [note, unmapped] : {std::pair{28, true}, {45, false}, {50, false}, {52, true}, {60, true}})
+    EXPECT_EQ(looksUnmapped(shot, note), unmapped) << note;
+
+  // Right clicks erase even while the keys do not play, but only zones that play the key now.
+  const int steps = Synth().History().Count();
+  user->RightClick(CentreOfKey(keys, 60));
+  EXPECT_EQ(sampler.Snapshot()->zones.size(), 2u);
+  EXPECT_EQ(Synth().History().Count(), steps) << "nothing erased, nothing to undo";
+  user->RightClick(CentreOfKey(keys, 45));
+  ASSERT_EQ(sampler.Snapshot()->zones.size(), 1u);
+  EXPECT_EQ(sampler.Snapshot()->zones[0].lowKey, 60);
+  EXPECT_TRUE(HeldKeys().none());
+  user->Frame();
+  EXPECT_TRUE(looksUnmapped(user->Screenshot(), 45));
+  Synth().Undo();
+  EXPECT_EQ(sampler.Snapshot()->zones.size(), 2u) << "one step of the history";
+}
+
 TEST_F(KeyboardStrip, TheOctaveButtonsMoveANarrowerRangeOnly) {
   MiniKeys& keys = *Controls().keyboard.keys;
   OctaveButton& up = *Controls().keyboard.octaveUp;

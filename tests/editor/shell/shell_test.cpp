@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "editor/browser/preset_browser.h"
 #include "editor/header/header_controls.h"
 #include "editor/header/history_button.h"
 #include "editor/header/preset_selector.h"
@@ -10,8 +11,11 @@
 #include "editor/theme/palette.h"
 #include "editor/theme/skin_roles.h"
 #include "editor/widgets/tab_strip.h"
+#include "files/library/bug_report.h"
 #include "files/library/preferences.h"
+#include "files/library/session_lock.h"
 #include "files/library/update_check.h"
+#include "files/library/user_data_folder.h"
 #include "model/params/param_info.h"
 #include "model/tuning.h"
 #include "platform/files.h"
@@ -148,6 +152,27 @@ TEST_F(Shell, HidingTheKeyboardShortensTheEditorAndTheNextOpeningToo) {
   ChooseFromMainMenu({"Hide Keyboard"});
   EXPECT_EQ(editor->GetScene().Bounds().Height(), 906);
   EXPECT_EQ(editor->ConstrainResize({0, 0}), ui::PixelSize(1590, 906));
+}
+
+TEST_F(Shell, ThePresetBrowserKeepsItsButtonsInsideTheEditorWithTheKeyboardHiddenOrShown) {
+  const auto closeByItsButton = [this](const char* when, const char* screenshot = nullptr) {
+    editor::KVPresetBrowser& browser = *Controls().overlays.browser;
+    user->Click(Controls().header.presets->IconRect().Centre());
+    ASSERT_TRUE(browser.IsOpen()) << when;
+    EXPECT_LE(browser.Layout().closeButton.bottom, editor->GetScene().Bounds().bottom - 4) << when;
+    EXPECT_GT(browser.Layout().closeButton.bottom, editor->GetScene().Bounds().bottom - 40) << when;
+    if (screenshot) user->Screenshot(screenshot);
+    user->Click(browser.Layout().closeButton.Centre());
+    EXPECT_FALSE(browser.IsOpen()) << when;
+  };
+  ChooseFromMainMenu({"Hide Keyboard"});
+  closeByItsButton("hidden", "preset-browser-keyboard-hidden");
+  user.reset();
+  editor = std::make_unique<Editor>(Synth());
+  user = std::make_unique<UiDriver>(editor->GetScene());
+  closeByItsButton("hidden when the editor opened");
+  ChooseFromMainMenu({"Hide Keyboard"});
+  closeByItsButton("shown again");
 }
 
 TEST_F(Shell, TheReferencePitchAndTheTuningComeFromTheMenu) {
@@ -393,6 +418,29 @@ TEST_F(Shell, TheTabsShowOnePageAtATimeAndARebuildKeepsIt) {
   user.reset();
   editor.reset();
   EXPECT_EQ(Stored().Get(preference::kLastTab), 2);
+}
+
+TEST_F(Shell, AfterACrashTheFirstEditorToOpenAsksOnceWhetherToReportIt) {
+  const auto reopen = [this] {
+    user.reset();
+    editor = std::make_unique<Editor>(Synth());
+    user = std::make_unique<UiDriver>(editor->GetScene());
+  };
+  const auto crash = [](std::string_view pid) {
+    ASSERT_TRUE(EnsureFolder(UserDataPath("Sessions")));
+    ASSERT_TRUE(platform::WriteFileSafely(UserDataPath("Sessions/kv_" + std::string(pid) + ".lock"), AsBytes("1\n")));
+    ASSERT_TRUE(platform::WriteFileSafely(CrashReportPath(), AsBytes("access violation")));
+  };
+  // The editor that this test began with found no crash; one that happens later is still asked about.
+  EXPECT_EQ(user->MessageText(), "");
+  crash("2000000004");
+  reopen();
+  EXPECT_EQ(user->MessageText(), kCrashPromptMessage);
+  user->AnswerMessage(ui::Answer::No);
+  EXPECT_TRUE(platform::IsMissing(CrashReportPath())) << "declined, so not asked again for it";
+  crash("2000000005");
+  reopen();
+  EXPECT_EQ(user->MessageText(), "") << "once in a process";
 }
 
 TEST_F(Shell, ClosingRemembersThePageShown) {
