@@ -312,8 +312,8 @@ bool Editor::PlayQwertyKey(const ui::KeyEvent& event) {
   QwertyPiano& piano = synth_->EditorState().piano;
   if (!piano.Enabled()) return false;
   const auto send = [this](const MidiMessage& message) { synth_->SendMidiFromEditor(message); };
-  // Shortcuts never play.
-  if (event.mods.ctrl) {
+  // Shortcuts never play, and the Control key itself lets go of what is held.
+  if (event.mods.ctrl || event.key == ui::Key::CtrlLeft || event.key == ui::Key::CtrlRight) {
     piano.ReleaseQwertyKeys(send);
     return false;
   }

@@ -317,6 +317,11 @@ TEST_F(Shell, TheComputerKeyboardPlaysWhileSwitchedOn) {
   EXPECT_TRUE(HeldKeys().test(60));
   EXPECT_TRUE(user->PressKey(ui::Key('z'), ui::kCtrl));
   EXPECT_TRUE(HeldKeys().none());
+  input.KeyDown({ui::Key('q')});
+  ASSERT_TRUE(HeldKeys().test(60));
+  EXPECT_FALSE(input.KeyDown({ui::Key::CtrlLeft}));
+  EXPECT_TRUE(HeldKeys().none());
+  input.KeyUp({ui::Key('q')});
   // Another application takes the keyboard: the release would go to it, so the held note ends now.
   input.KeyDown({ui::Key('c')});
   ASSERT_TRUE(HeldKeys().test(52));
