@@ -82,7 +82,10 @@ class Editor::ThemeWatch final : public ui::Control {
 class Editor::Inbox final : public ui::Control {
  public:
   explicit Inbox(Editor& editor) : editor_(editor) {}
-  void Tick() override { editor_.TakeListenerRequests(); }
+  void Tick() override {
+    editor_.TakeListenerRequests();
+    editor_.FollowKeyboardOwner();
+  }
 
  private:
   Editor& editor_;
@@ -317,12 +320,14 @@ bool Editor::PlayQwertyKey(const ui::KeyEvent& event) {
   QwertyPiano& piano = synth_->EditorState().piano;
   if (!piano.Enabled()) return false;
   const auto send = [this](const MidiMessage& message) { synth_->SendMidiFromEditor(message); };
-  // Shortcuts never play.
-  if (event.mods.ctrl) {
+  // Shortcuts never play, and the Control key itself lets go of what is held.
+  if (event.mods.ctrl || event.key == ui::Key::CtrlLeft || event.key == ui::Key::CtrlRight) {
     piano.ReleaseQwertyKeys(send);
     return false;
   }
-  if (const int octave = OctaveStepOf(event.key); octave != 0) {
+  // The browser's list takes the arrows while it is open.
+  const bool browserOpen = controls_.overlays.browser && controls_.overlays.browser->IsOpen();
+  if (const int octave = OctaveStepOf(event.key); octave != 0 && !browserOpen) {
     piano.ShiftOctave(octave);
     return true;
   }
@@ -332,6 +337,14 @@ bool Editor::PlayQwertyKey(const ui::KeyEvent& event) {
   }
   if (event.mods.alt || event.mods.shift) return false;
   return piano.Press(static_cast<char32_t>(event.key), send);
+}
+
+// A menu or a text field that takes the keyboard also takes the releases of the keys that are down, so the computer
+// keyboard lets go of its notes as soon as one does.
+void Editor::FollowKeyboardOwner() {
+  const bool taken = scene_.Input().WantsKeyboard();
+  if (taken && !keyboardTaken_) ReleaseQwertyNotes();
+  keyboardTaken_ = taken;
 }
 
 void Editor::ReleaseQwertyNotes() {

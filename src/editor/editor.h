@@ -79,6 +79,7 @@ class Editor final : private ui::ParamHost, private EditorListener {
   bool HandleEditorKeyUp(const ui::KeyEvent& event);
   bool PlayQwertyKey(const ui::KeyEvent& event);
   void ReleaseQwertyNotes();
+  void FollowKeyboardOwner();
   float ScreenScale() const { return scene_.GetDesktop().ScreenScale(); }
   float BaseHeight() const;
 
@@ -115,6 +116,8 @@ class Editor final : private ui::ParamHost, private EditorListener {
   ShellControls controls_;
   editor::SimpleViewHost simple_;
   bool browserCounted_ = false;
+  /// A popup or a focused control had the keyboard at the last frame.
+  bool keyboardTaken_ = false;
   std::unique_ptr<ui::Window> window_;
   std::vector<PendingNotice> pendingNotices_;
   std::vector<std::string> pendingMessages_;

@@ -65,6 +65,10 @@ enum class Key : char32_t {
   Home,
   End,
   Insert,
+  ShiftLeft,
+  ShiftRight,
+  CtrlLeft,
+  CtrlRight,
 };
 
 struct KeyEvent {

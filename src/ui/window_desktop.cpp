@@ -7,6 +7,7 @@ namespace ui {
 namespace {
 
 static_assert(Key::F1 == Key(PUGL_KEY_F1) && Key::Left == Key(PUGL_KEY_LEFT) && Key::Insert == Key(PUGL_KEY_INSERT));
+static_assert(Key::ShiftLeft == Key(PUGL_KEY_SHIFT_L) && Key::CtrlRight == Key(PUGL_KEY_CTRL_R));
 
 Modifiers ToModifiers(PuglMods mods) {
   return {

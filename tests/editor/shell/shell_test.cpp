@@ -368,6 +368,11 @@ TEST_F(Shell, TheComputerKeyboardPlaysWhileSwitchedOn) {
   EXPECT_TRUE(HeldKeys().test(60));
   EXPECT_TRUE(user->PressKey(ui::Key('z'), ui::kCtrl));
   EXPECT_TRUE(HeldKeys().none());
+  input.KeyDown({ui::Key('q')});
+  ASSERT_TRUE(HeldKeys().test(60));
+  EXPECT_FALSE(input.KeyDown({ui::Key::CtrlLeft}));
+  EXPECT_TRUE(HeldKeys().none());
+  input.KeyUp({ui::Key('q')});
   // Another application takes the keyboard: the release would go to it, so the held note ends now.
   input.KeyDown({ui::Key('c')});
   ASSERT_TRUE(HeldKeys().test(52));
@@ -378,6 +383,45 @@ TEST_F(Shell, TheComputerKeyboardPlaysWhileSwitchedOn) {
   user.reset();
   editor.reset();
   EXPECT_TRUE(HeldKeys().none());
+}
+
+// A menu or a text field that takes the keyboard gets the release too, so the notes end when it takes it.
+TEST_F(Shell, TheComputerKeyboardLetsGoWhenAnotherControlTakesTheKeys) {
+  Synth().EditorState().piano.SetEnabled(true, {});
+  ui::InputRouter& input = editor->GetScene().Input();
+  input.KeyDown({ui::Key('z')});
+  ASSERT_TRUE(HeldKeys().test(48));
+  user->Click(*Controls().header.menu);
+  ASSERT_TRUE(user->OpenMenu());
+  EXPECT_TRUE(HeldKeys().none());
+  input.KeyUp({ui::Key('z')});
+  input.KeyDown({ui::Key::Escape});
+  input.KeyUp({ui::Key::Escape});
+  user->Frame();
+  ASSERT_FALSE(user->OpenMenu());
+  input.KeyDown({ui::Key('x')});
+  EXPECT_TRUE(HeldKeys().test(50)) << "plays again once the menu has gone";
+  input.KeyUp({ui::Key('x')});
+  EXPECT_TRUE(HeldKeys().none());
+}
+
+TEST_F(Shell, TheArrowsMoveTheComputerKeyboardsOctaveOnlyWhileTheBrowserIsClosed) {
+  QwertyPiano& piano = Synth().EditorState().piano;
+  piano.SetEnabled(true, {});
+  ui::InputRouter& input = editor->GetScene().Input();
+  input.KeyDown({ui::Key::Right});
+  EXPECT_EQ(piano.Octave(), 4);
+  Controls().overlays.browser->Open();
+  user->Frame();
+  for (ui::Key key : {ui::Key::Right, ui::Key::Up, ui::Key::Left, ui::Key::Down}) {
+    input.KeyDown({key});
+    input.KeyUp({key});
+    EXPECT_EQ(piano.Octave(), 4) << static_cast<int>(key);
+  }
+  Controls().overlays.browser->Close();
+  user->Frame();
+  input.KeyDown({ui::Key::Left});
+  EXPECT_EQ(piano.Octave(), 3);
 }
 
 TEST_F(Shell, OpensAtTheScaleThatTheUserChose) {

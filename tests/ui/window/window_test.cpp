@@ -67,6 +67,18 @@ struct Windows : testing::Test {
   void Release() {
     Act([] { test::SetLeftButton(false); });
   }
+  /// Drags the file out of the left window, from its probe, and lets go over the right one.
+  void DragFromLeftToRight(const std::string& path) {
+    left.probe.onDrag = [this, path](const MouseEvent&) { left.scene.GetDesktop().DragFileOut(path); };
+    PressAt(150, 160);
+    Act([] {
+      for (int x : {170, 270, 330, 340}) {
+        test::MovePointer(x, 160);
+        std::this_thread::sleep_for(120ms);
+      }
+      test::SetLeftButton(false);
+    });
+  }
 
   Editor left{50, kRed}, right{300, kBlue};
 };
@@ -158,19 +170,21 @@ TEST_F(Windows, AKeyHeldWhileTheKeyboardMovesToAnotherWindowIsReportedLost) {
 TEST_F(Windows, AFileDraggedOutOfOneIsDroppedOnTheOther) {
   const test::TempFolder folder;
   const std::string path = folder.Write("a phrase 100%.mid", "");
-  left.probe.onDrag = [&](const MouseEvent&) { left.scene.GetDesktop().DragFileOut(path); };
-  PressAt(150, 160);
-  Act([] {
-    for (int x : {170, 270, 330, 340}) {
-      test::MovePointer(x, 160);
-      std::this_thread::sleep_for(120ms);
-    }
-    test::SetLeftButton(false);
-  });
+  DragFromLeftToRight(path);
   ASSERT_TRUE(Eventually([&] { return !right.probe.log.empty(); }));
   EXPECT_EQ(platform::ToPath(right.probe.log.at(0)), platform::ToPath(path));
   EXPECT_EQ(right.probe.dropPos, Point(20, 30));
   EXPECT_EQ(left.probe.log, (Log{"down", "cancel"}));
+}
+
+TEST_F(Windows, ADroppedPathArrivesWholeHoweverLong) {
+  const test::TempFolder folder;
+  std::string path = folder.Path();
+  while (path.size() < 1500) path += "/Klangfl\u00E4che f\u00FCr Pads 100% \u266A";
+  path += ".wav";
+  DragFromLeftToRight(path);
+  ASSERT_TRUE(Eventually([&] { return !right.probe.log.empty(); }));
+  EXPECT_EQ(platform::ToPath(right.probe.log.at(0)), platform::ToPath(path));
 }
 
 TEST_F(Windows, ClosingEndsAnOpenChooserUnanswered) {
