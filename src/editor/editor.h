@@ -8,6 +8,7 @@
 #include "editor/editor_size.h"
 #include "editor/instrument_link.h"
 #include "editor/modulation/modulation_hooks.h"
+#include "editor/scale_watch.h"
 #include "editor/shell/modal_overlays.h"
 #include "editor/shell/notice_board.h"
 #include "editor/shell/shell_controls.h"
@@ -22,7 +23,7 @@ class Plugin;
 
 /// The editor from one opening to its closing: its controls, their link to the parameters, and their window. It works
 /// without a window too, as tests use it. Main thread; the plug-in outlives it.
-class Editor final : private ui::ParamHost, private EditorListener {
+class Editor final : private ui::ParamHost, private EditorListener, private editor::ScaledWindow {
  public:
   explicit Editor(Plugin& plugin);
   /// Not from inside a control's handler.
@@ -30,6 +31,8 @@ class Editor final : private ui::ParamHost, private EditorListener {
 
   /// Opens the window, alone or in a parent. False when there is no display or no OpenGL 3.3.
   bool Open(ui::WindowOptions options);
+  /// For a program's own window, which moves back onto the monitor when it reaches past it.
+  void KeepWindowOnMonitor() { scaleWatch_.KeepFrameOnMonitor(); }
 
   ui::Scene& GetScene() { return scene_; }
   /// After a successful `Open`. Its owner pumps it, and gives the plug-in its idle tick on the same thread.
@@ -78,7 +81,11 @@ class Editor final : private ui::ParamHost, private EditorListener {
   bool HandleEditorKeyUp(const ui::KeyEvent& event);
   bool PlayQwertyKey(const ui::KeyEvent& event);
   void ReleaseQwertyNotes();
-  float ScreenScale() const { return scene_.GetDesktop().ScreenScale(); }
+  float ScreenScale() const override { return scene_.GetDesktop().ScreenScale(); }
+  float DrawScale() const override { return scene_.DrawScale(); }
+  void SetDrawScale(float scale) override { scene_.SetDrawScale(scale); }
+  std::optional<platform::WindowPlace> Place() const override;
+  void MoveFrame(int left, int top) override;
   float BaseHeight() const;
 
   double Value(int param) const override;
@@ -96,6 +103,7 @@ class Editor final : private ui::ParamHost, private EditorListener {
   void ShowSamplerMessage(std::string_view text) override;
   void ShowPresetName(std::string_view name) override { presetName_ = name.empty() ? "Init" : std::string(name); }
   void RefreshAllControls() override { refreshRequested_ = true; }
+  void IdleTick() override { scaleWatch_.Tick(); }
   /// What the plug-in asked for since the last frame.
   void TakeListenerRequests();
 
@@ -113,6 +121,7 @@ class Editor final : private ui::ParamHost, private EditorListener {
   editor::SimpleViewHost simple_;
   bool browserCounted_ = false;
   std::unique_ptr<ui::Window> window_;
+  editor::ScaleWatch scaleWatch_;
   std::vector<PendingNotice> pendingNotices_;
   std::vector<std::string> pendingMessages_;
   std::string presetName_ = "Init";
