@@ -9,6 +9,8 @@
 #include "editor/keys/mini_keys.h"
 #include "editor/keys/wheel.h"
 #include "editor/shell/about_overlay.h"
+#include "editor/shell/audio_in_panel.h"
+#include "editor/shell/layout_state.h"
 #include "editor/shell/mod_drag_overlay.h"
 #include "editor/shell/param_tooltips.h"
 #include "editor/shell/preferences_overlay.h"
@@ -220,6 +222,7 @@ bool Editor::OverlayHoldsLook() const {
 void Editor::Rebuild() {
   controls_.keyboard.ReleaseHeldInput();
   context_.modDrag.active = false;
+  context_.modDrag.source = 0;
   if (synth_) {
     synth_->GetPerformance().Learn().Arm(kNoLearnTarget);
     synth_->Presets().Preview().Stop();
@@ -242,7 +245,7 @@ ui::Menu Editor::BuildMainMenu() {
       .about = *controls_.overlays.about,
       .preferences = *controls_.overlays.preferences,
       .setKeyboardHidden = [this](bool hidden) { SetKeyboardHidden(hidden); },
-      .relayoutPages = {},
+      .relayoutPages = [this] { controls_.pages.RelayoutAll(); },
       .initPreset = [this] { synth_->Presets().RequestFileAction(FileAction::Init, {}, "Init"); },
       .savePreset = [this] { controls_.overlays.browser->SaveFromMenu(); },
       .toggleBrowser = [this] { controls_.overlays.browser->Toggle(); },
@@ -377,6 +380,21 @@ void Editor::ShowNotice(std::string_view text, double seconds) {
 
 void Editor::ShowMessage(std::string_view text) { pendingMessages_.emplace_back(text); }
 
+// A host that automates the mode while the window draws nothing repeats itself; the same change twice does nothing.
+void Editor::ShowAudioInputMode(int mode, bool fromOutside) {
+  const std::pair change(mode, fromOutside);
+  if (pendingAudioInModes_.empty() || pendingAudioInModes_.back() != change) pendingAudioInModes_.push_back(change);
+}
+
+// A mode that a preset or the host sets shows the voice page's audio-input panel, unless the user hid it there.
+void Editor::FollowAudioInMode(int mode, bool fromOutside) {
+  if (!synth_ ||
+      !SyncAudioInPanel(LayoutStateFor(context_), synth_->UserPreferences().Stored(), mode != 0, fromOutside))
+    return;
+  controls_.pages.VoicePage().RelayoutNowOrWhenShown();
+  scene_.InvalidateAll();
+}
+
 void Editor::ShowFailedLoad(LoadTarget, std::string_view cause) { ShowNotice(cause, NoticeBoard::kUsualSeconds); }
 
 void Editor::ShowSamplerMessage(std::string_view text) {
@@ -386,6 +404,7 @@ void Editor::ShowSamplerMessage(std::string_view text) {
 void Editor::TakeListenerRequests() {
   for (PendingNotice& notice : std::exchange(pendingNotices_, {}))
     notices_.Show(std::move(notice.text), scene_.NowMs(), notice.seconds);
+  for (const auto& [mode, fromOutside] : std::exchange(pendingAudioInModes_, {})) FollowAudioInMode(mode, fromOutside);
   for (std::string& message : std::exchange(pendingMessages_, {}))
     ui::ShowMessage(scene_.Root(), product::kName, std::move(message));
   if (std::exchange(refreshRequested_, false)) scene_.InvalidateAll();

@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "editor/editor_size.h"
@@ -98,6 +99,8 @@ class Editor final : private ui::ParamHost, private EditorListener, private edit
   // kept, and the window acts on it in its next frame.
   void ShowNotice(std::string_view text, double seconds) override;
   void ShowMessage(std::string_view text) override;
+  void ShowAudioInputMode(int mode, bool fromOutside) override;
+  void FollowAudioInMode(int mode, bool fromOutside);
   void ShowFailedLoad(LoadTarget target, std::string_view cause) override;
   /// Shown as a notice, as the sampler's page has no display of its own to carry it.
   void ShowSamplerMessage(std::string_view text) override;
@@ -124,6 +127,7 @@ class Editor final : private ui::ParamHost, private EditorListener, private edit
   editor::ScaleWatch scaleWatch_;
   std::vector<PendingNotice> pendingNotices_;
   std::vector<std::string> pendingMessages_;
+  std::vector<std::pair<int, bool>> pendingAudioInModes_;
   std::string presetName_ = "Init";
   bool refreshRequested_ = false;
   /// A new look came while the skin editor was open; the layout is built in it once that closes.

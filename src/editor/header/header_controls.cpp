@@ -14,6 +14,7 @@
 namespace {
 
 constexpr float kGlowButtonText = 9.5f, kLampText = 8.5f, kPillText = 10;
+constexpr float kGlowReach = 2, kGlowRadius = 4;
 
 // The colours of a plain header button, which follow the skin, and of one that is lit.
 constexpr ui::Color kPlainHover = ui::Argb(255, 55, 50, 62), kPlainFill = ui::Argb(255, 30, 28, 34);
@@ -22,10 +23,6 @@ using editor::SkinRole;
 constexpr ui::Color kLitGlow = ui::Argb(70, 60, 200, 235), kLitOutline = ui::Argb(255, 110, 230, 255);
 constexpr ui::Color kLitHover = ui::Argb(245, 34, 110, 132), kLitFill = ui::Argb(235, 24, 90, 110);
 constexpr ui::Color kLitText = ui::Argb(255, 170, 245, 255);
-
-void DrawGlow(ui::Canvas& canvas, const ui::Rect& bounds, ui::Color color) {
-  canvas.FillRoundRect(bounds.Inset(-2), 4, color);
-}
 
 void DrawPlainButton(ui::Canvas& canvas, const editor::Palette& palette, const ui::Rect& bounds, bool hovered,
                      const std::string& label) {
@@ -50,6 +47,12 @@ std::string CoresTooltip(int helpers) {
 }
 
 }  // namespace
+
+void DrawGlow(ui::Canvas& canvas, const ui::Rect& bounds, ui::Color color) {
+  canvas.FillRoundRect(bounds.Inset(-kGlowReach), kGlowRadius, color);
+}
+
+ui::Rect GlowDrawArea(const ui::Rect& bounds) { return bounds.Inset(-kGlowReach - 1); }
 
 void Logo::Draw(ui::Canvas& canvas) const {
   const ui::Rect& b = Bounds();

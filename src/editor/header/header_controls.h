@@ -11,6 +11,11 @@ class Ostralune;
 class PreferenceSync;
 struct AvailableUpdate;
 
+/// The halo of a lit header control: a rounded rectangle that reaches 2 px past its bounds.
+void DrawGlow(ui::Canvas& canvas, const ui::Rect& bounds, ui::Color color);
+/// What a control with a glow draws on, the glow's edge included.
+ui::Rect GlowDrawArea(const ui::Rect& bounds);
+
 /// The product's name at the left of the header.
 class Logo final : public ui::Control {
  public:
@@ -41,6 +46,7 @@ class BinauralLamp final : public ui::Control {
   bool IsLit() const { return lit_; }
   void Tick() override;
   void Draw(ui::Canvas& canvas) const override;
+  ui::Rect DrawArea() const override { return GlowDrawArea(Bounds()); }
 
  private:
   Ostralune& plugin_;
@@ -53,6 +59,7 @@ class CoresButton final : public editor::Widget {
   CoresButton(editor::EditorContext& context, const ui::Rect& bounds, PreferenceSync& preferences);
   void Tick() override;
   void Draw(ui::Canvas& canvas) const override;
+  ui::Rect DrawArea() const override { return GlowDrawArea(Bounds()); }
   void OnMouseDown(const ui::MouseEvent& event) override;
 
  private:

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "base/text.h"
 #include "plugin/undo/undo_history.h"
 #include "ui/canvas.h"
 #include "ui/scene.h"
@@ -14,8 +15,8 @@ constexpr float kIconInset = 4, kStroke = 2.2f;
 
 std::string EntryText(const char* verb, int number, const std::string& label) {
   std::string text = std::string(verb) + " " + std::to_string(number) + "  \u2014  " + (label.empty() ? "edit" : label);
-  if (text.size() > kMaxEntryBytes) text.resize(kMaxEntryBytes);
-  return text;
+  // Cut where a character begins, as labels may hold any.
+  return std::string(TruncateUtf8(text, kMaxEntryBytes));
 }
 
 }  // namespace

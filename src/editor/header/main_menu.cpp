@@ -4,6 +4,8 @@
 #include "base/text.h"
 #include "editor/editor_context.h"
 #include "editor/shell/about_overlay.h"
+#include "editor/shell/audio_in_panel.h"
+#include "editor/shell/layout_state.h"
 #include "editor/shell/preferences_overlay.h"
 #include "editor/skins/skin_dialogs.h"
 #include "editor/skins/skin_store.h"
@@ -60,7 +62,11 @@ void AddTuningEntries(ui::Menu& menu, const MainMenuTargets& t) {
   menu.Add("Reset to 12-TET (Standard)", [&plugin, &owner = t.owner] { ResetTo12Tet(plugin, owner); });
   const int reference = plugin.Params().GetInt(kRefFreq);
   for (const auto& [text, value] : {std::pair{"Reference A = 440 Hz", kRefA440}, {"Reference A = 432 Hz", kRefA432}})
-    menu.Add(text, [&plugin, value] { plugin.EditParam(kRefFreq, value, ParamSource::Ui); })
+    menu.Add(text,
+             [&plugin, value] {
+               plugin.Links().ReapplyReferenceOnNextChange();
+               plugin.EditParam(kRefFreq, value, ParamSource::Ui);
+             })
         .Checked(reference == value);
   menu.AddSeparator();
 }
@@ -84,7 +90,7 @@ void AddKeyboardEntries(ui::Menu& menu, const MainMenuTargets& t) {
              if (hide) hide(settings.keyboardHidden);
            })
       .Checked(settings.keyboardHidden);
-  const bool inverted = Stored(plugin).Get(preference::kInvertWheels);
+  const bool inverted = plugin.GetPerformance().GetControllers().InvertsWheels();
   menu.Add("Invert Mod Wheel / Pitch Bend",
            [&plugin, inverted] {
              (void)Stored(plugin).Set(preference::kInvertWheels, !inverted);
@@ -103,13 +109,14 @@ void AddDisplayEntries(ui::Menu& menu, const MainMenuTargets& t) {
              (void)Stored(plugin).Set(preference::kTooltipsOn, settings.tooltipsOn);
            })
       .Checked(settings.tooltipsOn);
+  LayoutState& layout = LayoutStateFor(t.context);
   menu.Add("Show Audio In Panel",
-           [&plugin, &owner = t.owner, relayout = t.relayoutPages] {
-             Toggle(Stored(plugin), preference::kShowAudioIn);
+           [&plugin, &layout, &owner = t.owner, relayout = t.relayoutPages] {
+             ToggleAudioInPanel(&layout, Stored(plugin), plugin.Params().GetInt(kAudioInMode));
              if (relayout) relayout();
              RefreshAll(owner);
            })
-      .Checked(Stored(plugin).Get(preference::kShowAudioIn));
+      .Checked(IsAudioInPanelShown(&layout, Stored(plugin), plugin.Params().GetInt(kAudioInMode)));
 }
 
 ui::Menu ThemeMenu(const MainMenuTargets& t) {

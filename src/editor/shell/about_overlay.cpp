@@ -74,7 +74,7 @@ void AboutOverlay::Draw(ui::Canvas& canvas) const {
                 214);
 
   DrawSectionBox(canvas, {panel.left + 16, panel.top + 240, panel.right - 16, panel.bottom - 40}, "Licenses",
-                 Pal(editor::Col::Highlight1), Skin(editor::SkinRole::Panel, ui::Rgb(30, 32, 38)));
+                 Pal(editor::Col::Highlight1), ui::Rgb(30, 32, 38));
   float rowTop = panel.top + kLicenceRowTop;
   for (const char* row : kLicenceRows) {
     const ui::Rect line(panel.left + 24, rowTop, panel.right - 24, rowTop + kLicenceRowHeight);

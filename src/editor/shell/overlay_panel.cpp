@@ -9,11 +9,19 @@ namespace {
 constexpr float kPanelRadius = 10, kHeaderBand = 26;
 constexpr size_t kMaxSectionTitle = 27;
 
+bool StartsCharacter(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) != 0x80; }
+
 }  // namespace
+
+std::string SectionTitle(std::string_view title) {
+  size_t characters = 0, end = 0;
+  for (; end < title.size(); ++end)
+    if (StartsCharacter(title[end]) && characters++ == kMaxSectionTitle) break;
+  return ToUpper(title.substr(0, end));
+}
 
 void DrawOverlayPanel(ui::Canvas& canvas, const editor::Palette& palette, const ui::Rect& panel) {
   const ui::Color highlight = palette[editor::Col::Highlight0];
-  canvas.Shadow(panel, kPanelRadius, 18, ui::kBlack.WithAlpha(120));
   canvas.FillRoundRect(panel, kPanelRadius, palette.Skin(editor::SkinRole::Panel, ui::Rgb(30, 32, 38)));
   const ui::Rect band(panel.left + 2, panel.top + 2, panel.right - 2, panel.top + kHeaderBand);
   canvas.FillRoundRect(band, {kPanelRadius - 2, kPanelRadius - 2, 0, 0},
@@ -26,7 +34,7 @@ void DrawSectionBox(ui::Canvas& canvas, const ui::Rect& box, std::string_view ti
   canvas.FillRoundRect(box, 6, background);
   canvas.StrokeRoundRect(box, 6, accent.WithAlpha(70), 1);
   if (title.empty()) return;
-  const std::string upper = ToUpper(title.substr(0, kMaxSectionTitle));
+  const std::string upper = SectionTitle(title);
   constexpr float kTitleSize = 9.5f;
   const float width = ui::TextWidth(upper, kTitleSize) + 14;
   const ui::Rect tab(box.left + 12, box.top - 8, box.left + 12 + width, box.top + 8);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "editor/theme/palette.h"
@@ -12,6 +13,8 @@ void DrawOverlayPanel(ui::Canvas& canvas, const editor::Palette& palette, const 
 /// A filled box with its title, upper-cased, on a tab on its top edge.
 void DrawSectionBox(ui::Canvas& canvas, const ui::Rect& box, std::string_view title, ui::Color accent,
                     ui::Color background);
+/// The title as a section box shows it: upper-cased, and at most 27 characters long.
+std::string SectionTitle(std::string_view title);
 /// A rounded box with a centred text, lighter while hovered.
 void DrawLabelBox(ui::Canvas& canvas, const editor::Palette& palette, const ui::Rect& box, std::string_view text,
                   bool hovered, float textSize);

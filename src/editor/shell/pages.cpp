@@ -1,7 +1,9 @@
 #include "editor/shell/pages.h"
 
 #include <algorithm>
+#include <utility>
 
+#include "editor/shell/layout_state.h"
 #include "editor/widgets/tab_strip.h"
 
 namespace {
@@ -17,8 +19,27 @@ struct PageSelection {
 
 }  // namespace
 
+void TabPage::OnResize() {
+  if (layout_ && !Children().empty()) layout_(*this, Bounds());
+}
+
+void VoiceTabPage::RelayoutNowOrWhenShown() {
+  if (IsHidden()) {
+    state_.voicePageNeedsLayout = true;
+    return;
+  }
+  state_.voicePageNeedsLayout = false;
+  Relayout();
+}
+
+void VoiceTabPage::OnVisibilityChanged(bool visible) {
+  if (visible && std::exchange(state_.voicePageNeedsLayout, false)) Relayout();
+}
+
 Pages::Pages(editor::EditorContext& context, ui::Control& root) : selected_(&context.State<PageSelection>().index) {
-  for (ui::Control*& page : pages_) page = &root.Add<ui::Group>(kPageRect);
+  voice_ = &root.Add<VoiceTabPage>(kPageRect, LayoutStateFor(context));
+  pages_[0] = voice_;
+  for (size_t i = 1; i < kCount; ++i) pages_[i] = &root.Add<TabPage>(kPageRect);
   tabs_ = &root.Add<editor::TabStrip>(context, kTabBarRect, std::vector<std::string>(kNames, kNames + kCount),
                                       *selected_, [pages = pages_](int tab) { ShowOnly(pages, tab); });
   root.Add<editor::TabSelFrame>(
@@ -35,6 +56,11 @@ void Pages::Show(int index) const {
 
 void Pages::ShowOnly(const PageList& pages, int shown) {
   for (int i = 0; i < kCount; ++i) pages[static_cast<size_t>(i)]->SetHidden(i != shown);
+}
+
+void Pages::RelayoutAll() const {
+  for (TabPage* page : pages_)
+    if (page) page->Relayout();
 }
 
 int Pages::PageForLastTab(int lastTab) {

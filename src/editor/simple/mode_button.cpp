@@ -1,5 +1,8 @@
 #include "editor/simple/mode_button.h"
 
+#include "editor/header/header_controls.h"
+#include "ui/canvas.h"
+
 namespace editor {
 namespace {
 
@@ -30,11 +33,13 @@ void KVModeBtn::OnMouseDown(const ui::MouseEvent&) {
   SetDirty();
 }
 
+ui::Rect KVModeBtn::DrawArea() const { return GlowDrawArea(Bounds()); }
+
 void KVModeBtn::Draw(ui::Canvas& canvas) const {
   const ui::Rect b = Bounds();
   const char* label = kind_ == kSimple ? "SIMPLE" : "FULL";
   if (selected_) {
-    canvas.Shadow(b, kRadius, 6, ui::Argb(70, 60, 200, 235));
+    DrawGlow(canvas, b, ui::Argb(70, 60, 200, 235));
     canvas.FillRoundRect(b, kRadius, IsHovered() ? ui::Argb(245, 34, 110, 132) : ui::Argb(235, 24, 90, 110));
     canvas.StrokeRoundRect(b, kRadius, ui::Argb(255, 110, 230, 255), 1);
     canvas.Text(label, b, {kTextSize, ui::Argb(255, 220, 250, 255)});

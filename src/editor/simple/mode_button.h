@@ -20,6 +20,7 @@ class KVModeBtn final : public Widget {
 
   void Tick() override;
   void Draw(ui::Canvas& canvas) const override;
+  ui::Rect DrawArea() const override;
   void OnMouseDown(const ui::MouseEvent& event) override;
 
  private:

@@ -56,7 +56,11 @@ ui::Rect SimpleStripRect(const ui::Rect& overlay) {
 SimplePlan PlanSimpleSections(const std::vector<SimpleSectionShape>& shapes, const ui::Rect& overlay) {
   const float left = overlay.left + kSideInset, width = overlay.Width() - 2 * kSideInset;
   const float top = overlay.top + kContentTop, bottom = overlay.bottom - kContentBottomInset;
-  const auto fits = [&](const SimpleVariant& v) { return top + TotalHeight(RowsFor(shapes, v, width)) <= bottom; };
+  // A section wider than the window would leave knobs out of reach, so it counts as not fitting.
+  const auto fits = [&](const SimpleVariant& v) {
+    const auto narrow = [&](const SimpleSectionShape& shape) { return SimpleSectionWidth(shape, v) <= width; };
+    return top + TotalHeight(RowsFor(shapes, v, width)) <= bottom && std::ranges::all_of(shapes, narrow);
+  };
 
   std::optional<SimpleVariant> chosen;
   for (const SimpleVariant& v : kSimpleVariants)

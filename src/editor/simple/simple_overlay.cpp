@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "editor/shell/param_tooltips.h"
 #include "editor/simple/simple_layout.h"
 #include "editor/simple/simple_strip.h"
 #include "editor/widgets/frames.h"
@@ -183,6 +184,8 @@ void KVSimpleOverlay::LayOut() {
       const int param = section.params[static_cast<size_t>(k)];
       Knob& knob = *knobs_[nextKnob++];
       knob.Bind(param);
+      // The layout gave every knob the tooltip of the parameter it was made with.
+      knob.SetTooltip(ParamTooltip(param));
       knob.SetNameSlot(-1);
       const std::string& name = GetParamInfo(static_cast<ParamId>(param)).name;
       knob.SetLabel(section.name == "MORE" ? name : SimpleKnobLabel(param, name));

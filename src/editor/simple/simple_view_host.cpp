@@ -24,6 +24,9 @@ void SimpleViewHost::Build(EditorContext& context, ui::Control& root, Ostralune&
   memory_.simpleFirstKey = firstKey;
   overlay_ = &root.Add<KVSimpleOverlay>(context, Pages::kPageRect, plugin);
   overlay_->whileShown = [this] {
+    // Kept as the user moves it, so that a layout built anew shows the same octave.
+    if (const MiniKeys* keys = shell_->keyboard.keys; keys && memory_.saved)
+      memory_.simpleFirstKey = keys->Range().first;
     for (int i = 0; i < Pages::kCount; ++i)
       if (!shell_->pages.Page(i).IsHidden()) return ShowPages(false);
   };

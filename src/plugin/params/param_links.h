@@ -20,11 +20,15 @@ class ParamLinks {
 
   /// "Ref Freq" was put on A=432 by the user or by the project, and not by a preset.
   bool UserChoseA432() const { return userChoseA432_; }
+  /// The next change of "Ref Freq" sets "Master Tune" to its reference even when the choice stays the same, as a
+  /// choice from the menu does.
+  void ReapplyReferenceOnNextChange() { reference_ = kNoReference; }
   /// While the result lives, changes of "Ref Freq" are a preset's.
   UseCount::Use BeginPresetLoad() { return presetLoads_.Begin(); }
 
  private:
   static constexpr int kLinkedAmounts = 12;
+  static constexpr int kNoReference = -2;
 
   void FollowType(int link);
   void FollowReference();

@@ -87,6 +87,20 @@ TEST_F(Shell, HoldingUndoListsTheStepsToJumpTo) {
   EXPECT_EQ(Attack(), StepValue(16));
 }
 
+TEST_F(Shell, AHistoryEntryIsCutWhereALetterBegins) {
+  std::string label = "x";
+  for (int i = 0; i < 60; ++i) label += "\u00e9";
+  History().PushUndoStep(label);
+  user->Press(Controls().header.undo->Bounds().Centre());
+  user->Wait(400);
+  user->Release();
+  ASSERT_TRUE(user->OpenMenu());
+  const std::string& text = user->OpenMenu()->items.front().text;
+  // The 96-byte line holds 94 bytes: the last letter that fits whole.
+  EXPECT_EQ(text.size(), 94u);
+  EXPECT_TRUE(text.ends_with("\u00e9")) << text;
+}
+
 TEST_F(Shell, ALongPressReleasedOutsideDoesNothing) {
   RecordSteps(1);
   const int cursor = History().Cursor();
@@ -167,6 +181,19 @@ TEST_F(Shell, TheReferencePitchAndTheTuningComeFromTheMenu) {
   }
   ChooseFromMainMenu({"Reset to 12-TET (Standard)"});
   EXPECT_EQ(Synth().Params().GetInt(kKeySet), 0);
+}
+
+TEST_F(Shell, ChoosingTheReferenceThatIsSetBringsBackItsTuning) {
+  for (const auto& [entry, cents] : {std::pair{"Reference A = 440 Hz", 0.0}, {"Reference A = 432 Hz", -31.766}}) {
+    ChooseFromMainMenu({entry});
+    host.Set(kMasterTune, 20);
+    Play();
+    ASSERT_NEAR(Synth().Params().Get(kMasterTune), 20, 0.01) << entry;
+    ChooseFromMainMenu({entry});
+    Play();
+    host.Idle();
+    EXPECT_NEAR(Synth().Params().Get(kMasterTune), cents, 0.01) << entry;
+  }
 }
 
 TEST_F(Shell, ChoosingAThemeBuildsTheEditorAgainOnTheSamePage) {

@@ -1,12 +1,21 @@
 #include <gtest/gtest.h>
 
 #include "editor/editor.h"
+#include "editor/help/param_help.h"
+#include "editor/keys/mini_keys.h"
+#include "editor/keys/octave_button.h"
+#include "editor/keys/wheel.h"
+#include "editor/shell/param_tooltips.h"
+#include "editor/shell/shell_rig.h"
+#include "editor/shell/tooltip_overlay.h"
+#include "editor/simple/mode_button.h"
 #include "editor/simple/simple_layout.h"
 #include "editor/simple/simple_overlay.h"
 #include "editor/simple/simple_strip.h"
 #include "editor/simple/simple_view.h"
 #include "editor/widgets/frames.h"
 #include "editor/widgets/knob.h"
+#include "editor/widgets/tab_strip.h"
 #include "files/library/preference_keys.h"
 #include "model/params/param_info.h"
 #include "plugin/make_plug.h"
@@ -38,6 +47,13 @@ TEST(SimpleLayout, SectionsFitTheOverlayInRowsAndShrinkWhenThereAreMany) {
   }
   EXPECT_EQ(editor::SimpleSectionWidth({"COMPRESSOR", 1, 0}, editor::kSimpleVariants[6]), 10 * 7.5f + 48)
       << "a long title widens its section";
+}
+
+TEST(SimpleLayout, ASectionOfManyKnobsStaysInsideTheWindow) {
+  for (const int knobs : {12, 25}) {
+    const editor::SimplePlan plan = editor::PlanSimpleSections({{"OSC 1", 1, 0}, {"MORE", knobs, 0}}, kHome);
+    for (const ui::Rect& box : plan.boxes) EXPECT_TRUE(kHome.Inset(16, 98, 16, 12).Contains(box)) << knobs;
+  }
 }
 
 class SimpleViewTest : public test::LibraryFixture {
@@ -186,3 +202,75 @@ TEST_F(SimpleViewTest, LooksLikeAFinishedInstrumentInEveryTheme) {
 }
 
 }  // namespace
+
+namespace test {
+namespace {
+
+class SimpleViewInEditor : public ShellRig {
+ protected:
+  void Choose(int buttonTag) { user->Click(*editor->GetScene().Find<editor::KVModeBtn>(buttonTag)); }
+  KVSimpleOverlay& Overlay() { return *editor->GetScene().Find<KVSimpleOverlay>(KVSimpleOverlay::kTag); }
+  MiniKeys& Keys() { return *Controls().keyboard.keys; }
+  std::vector<ui::Rect> StripPlaces() {
+    const KeyboardStrip& strip = Controls().keyboard;
+    return {strip.panel->Bounds(), strip.pitch->Bounds(), strip.modulation->Bounds(), strip.keys->Bounds()};
+  }
+};
+
+TEST_F(SimpleViewInEditor, TheHeaderSwitchesTheWindowBetweenThePagesAndTheSimpleView) {
+  const std::vector<ui::Rect> fullPlaces = StripPlaces();
+  Choose(editor::KVModeBtn::kSimpleTag);
+  EXPECT_TRUE(Overlay().IsShown());
+  EXPECT_TRUE(Controls().pages.Tabs().IsHidden());
+  for (int page = 0; page < Pages::kCount; ++page) EXPECT_TRUE(Controls().pages.Page(page).IsHidden()) << page;
+  EXPECT_EQ(Keys().Bounds(), ui::Rect(158, 742, 1584, 902));
+  EXPECT_EQ(Keys().Range(), (KeyRange{48, 85}));
+  EXPECT_FALSE(Controls().keyboard.octaveUp->IsHidden());
+  EXPECT_EQ(Overlay().Bounds(), ui::Rect(4, 64, 1588, 734));
+  EXPECT_FALSE(Overlay().Knobs().front()->IsHidden()) << "the sections are laid out";
+
+  // The octave that the user chose outlives a new look, which builds the layout anew.
+  user->Click(*Controls().keyboard.octaveUp);
+  ASSERT_EQ(Keys().Range().first, 60);
+  editor->Rebuild();
+  user->Frame();
+  EXPECT_TRUE(Overlay().IsShown());
+  EXPECT_EQ(Keys().Range().first, 60);
+  EXPECT_TRUE(Controls().pages.Page(Controls().pages.Shown()).IsHidden());
+
+  Choose(editor::KVModeBtn::kFullTag);
+  EXPECT_FALSE(Overlay().IsShown());
+  EXPECT_FALSE(Controls().pages.Page(Controls().pages.Shown()).IsHidden());
+  EXPECT_EQ(StripPlaces(), fullPlaces);
+  EXPECT_EQ(Keys().Range(), (KeyRange{12, 109}));
+  EXPECT_TRUE(Controls().keyboard.octaveUp->IsHidden());
+
+  // The choice is kept: the next editor opens as the last one was left.
+  Choose(editor::KVModeBtn::kSimpleTag);
+  user.reset();
+  editor = std::make_unique<Editor>(Synth());
+  user = std::make_unique<UiDriver>(editor->GetScene());
+  user->Frame();
+  EXPECT_TRUE(Overlay().IsShown());
+  EXPECT_TRUE(Controls().pages.Page(Controls().pages.Shown()).IsHidden());
+  Choose(editor::KVModeBtn::kFullTag);
+}
+
+TEST_F(SimpleViewInEditor, AKnobExplainsTheParameterItShowsNow) {
+  // A parameter without a help entry of its own, so that the tooltip is the knob's.
+  ASSERT_FALSE(editor::ParamHelpLookup(kCompMidUpThr));
+  Synth().Engine().Inputs().routes.AddMatrixSlot(ModSourceId::Lfo1, ModDestId::CompMidUpThreshold, 0.5f);
+  Choose(editor::KVModeBtn::kSimpleTag);
+  const auto shown = std::find_if(Overlay().Knobs().begin(), Overlay().Knobs().end(), [](const editor::Knob* knob) {
+    return knob->IsVisible() && knob->Param() == kCompMidUpThr;
+  });
+  ASSERT_NE(shown, Overlay().Knobs().end());
+  user->MoveTo((*shown)->Bounds().Centre());
+  user->Wait(500);
+  ASSERT_TRUE(Controls().overlays.tooltips->IsBoxShown());
+  EXPECT_EQ(Controls().overlays.tooltips->Title(), GetParamInfo(kCompMidUpThr).name);
+  EXPECT_EQ(Controls().overlays.tooltips->Text(), ParamTooltip(kCompMidUpThr));
+}
+
+}  // namespace
+}  // namespace test

@@ -121,4 +121,15 @@ TEST_F(Services, ACrashLeavesOneNoticeAndReachesTheEarlierHandler) {
   EXPECT_TRUE(platform::IsMissing(library / "other.txt"));
 }
 
+TEST_F(Services, APathTooLongForTheNoticeStillLetsTheCrashReachTheEarlierHandler) {
+  const test::EarlierHandler earlier;
+  const int before = earlier.calls;
+  {
+    const platform::CrashNotice notice(library / std::string(5000, 'n'));
+    test::Crash();
+  }
+  EXPECT_EQ(earlier.calls, before + 1);
+  EXPECT_EQ(ReadLastCrashInfo(), "");
+}
+
 }  // namespace

@@ -1,0 +1,34 @@
+#include <gtest/gtest.h>
+
+#include "editor/header/header_controls.h"
+#include "shell_rig.h"
+
+namespace test {
+namespace {
+
+using HeaderLook = ShellRig;
+
+// A lit control's halo is a hard-edged rounded rectangle 2 px past its bounds, not a blur that fades further out.
+TEST_F(HeaderLook, ALitControlsGlowEndsTwoPixelsPastItsEdge) {
+  host.Set(kBinaural, 1);
+  Play();
+  user->Frame();
+  ASSERT_TRUE(Controls().header.binaural->IsLit());
+  const ui::Image image = user->Screenshot();
+  const ui::Color ground = image.At(1300, 45);
+  const struct {
+    const char* control;
+    ui::Point inside, outside;  // the glow's outermost pixel, and the next one out
+  } cases[] = {
+      {"FULL, on its left", {1380, 45}, {1379, 45}},
+      {"BINAURAL, above it", {1481, 7}, {1481, 6}},
+  };
+  for (const auto& c : cases) {
+    const auto at = [&image](ui::Point p) { return image.At(static_cast<int>(p.x), static_cast<int>(p.y)); };
+    EXPECT_NE(at(c.inside).ToHex(), ground.ToHex()) << c.control;
+    EXPECT_EQ(at(c.outside).ToHex(), ground.ToHex()) << c.control;
+  }
+}
+
+}  // namespace
+}  // namespace test
