@@ -107,7 +107,11 @@ Editor::Editor(Plugin& plugin)
                    context_.modDrag.active || (context_.holdsLookChange && context_.holdsLookChange()) ||
                    OverlayHoldsLook();
           }),
-      scene_(kEditorWidth, BaseHeight(), *this) {
+      scene_(kEditorWidth, BaseHeight(), *this),
+      scaleWatch_(*this, [this](int percent) {
+        if (Preferences* preferences = PreferencesOf(plugin_))
+          (void)preferences->Set(preference::kGuiScalePct, percent);
+      }) {
   scene_.SetDrawScaleLimits(kMinEditorScale, kMaxEditorScale);
   context_.SetMacros(link_.macros);
   context_.SetPalette(look_.Current());
@@ -119,6 +123,7 @@ Editor::Editor(Plugin& plugin)
       scene_.SetDrawScale(*scale);
     scene_.SetLargeLabels(preferences.Get(preference::kLargeLabels));
   }
+  scaleWatch_.Opened();
   BuildLayout();
   if (synth_) controls_.pages.Show(Pages::PageForLastTab(synth_->UserPreferences().Stored().Get(preference::kLastTab)));
   scene_.onKeyDown = [this](const ui::KeyEvent& event) { return HandleEditorKey(event); };
@@ -140,6 +145,7 @@ float Editor::BaseHeight() const {
 
 // Everything that the editor holds down lets go before the controls go, so that no note hangs.
 void Editor::OnClose() {
+  scaleWatch_.Closed();
   if (synth_) {
     plugin_.SetEditorListener(nullptr);
     (void)synth_->UserPreferences().Stored().Set(preference::kLastTab, controls_.pages.Shown());
@@ -360,7 +366,15 @@ bool Editor::HandleEditorKeyUp(const ui::KeyEvent& event) {
 
 bool Editor::Open(ui::WindowOptions options) {
   window_ = ui::Window::Open(scene_, std::move(options));
-  return window_ != nullptr;
+  if (!window_) return false;
+  scaleWatch_.Opened();
+  return true;
+}
+
+std::optional<platform::WindowPlace> Editor::Place() const { return window_ ? window_->Place() : std::nullopt; }
+
+void Editor::MoveFrame(int left, int top) {
+  if (window_) window_->MoveFrame(left, top);
 }
 
 ui::PixelSize Editor::ConstrainResize(ui::PixelSize proposed) const {

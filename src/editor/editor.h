@@ -9,6 +9,7 @@
 #include "editor/editor_size.h"
 #include "editor/instrument_link.h"
 #include "editor/modulation/modulation_hooks.h"
+#include "editor/scale_watch.h"
 #include "editor/shell/modal_overlays.h"
 #include "editor/shell/notice_board.h"
 #include "editor/shell/shell_controls.h"
@@ -23,7 +24,7 @@ class Plugin;
 
 /// The editor from one opening to its closing: its controls, their link to the parameters, and their window. It works
 /// without a window too, as tests use it. Main thread; the plug-in outlives it.
-class Editor final : private ui::ParamHost, private EditorListener {
+class Editor final : private ui::ParamHost, private EditorListener, private editor::ScaledWindow {
  public:
   explicit Editor(Plugin& plugin);
   /// Not from inside a control's handler.
@@ -31,6 +32,8 @@ class Editor final : private ui::ParamHost, private EditorListener {
 
   /// Opens the window, alone or in a parent. False when there is no display or no OpenGL 3.3.
   bool Open(ui::WindowOptions options);
+  /// For a program's own window, which moves back onto the monitor when it reaches past it.
+  void KeepWindowOnMonitor() { scaleWatch_.KeepFrameOnMonitor(); }
 
   ui::Scene& GetScene() { return scene_; }
   /// After a successful `Open`. Its owner pumps it, and gives the plug-in its idle tick on the same thread.
@@ -80,7 +83,11 @@ class Editor final : private ui::ParamHost, private EditorListener {
   bool PlayQwertyKey(const ui::KeyEvent& event);
   void ReleaseQwertyNotes();
   void FollowKeyboardOwner();
-  float ScreenScale() const { return scene_.GetDesktop().ScreenScale(); }
+  float ScreenScale() const override { return scene_.GetDesktop().ScreenScale(); }
+  float DrawScale() const override { return scene_.DrawScale(); }
+  void SetDrawScale(float scale) override { scene_.SetDrawScale(scale); }
+  std::optional<platform::WindowPlace> Place() const override;
+  void MoveFrame(int left, int top) override;
   float BaseHeight() const;
 
   double Value(int param) const override;
@@ -100,6 +107,7 @@ class Editor final : private ui::ParamHost, private EditorListener {
   void ShowSamplerMessage(std::string_view text) override;
   void ShowPresetName(std::string_view name) override { presetName_ = name.empty() ? "Init" : std::string(name); }
   void RefreshAllControls() override { refreshRequested_ = true; }
+  void IdleTick() override { scaleWatch_.Tick(); }
   /// What the plug-in asked for since the last frame.
   void TakeListenerRequests();
 
@@ -119,6 +127,7 @@ class Editor final : private ui::ParamHost, private EditorListener {
   /// A popup or a focused control had the keyboard at the last frame.
   bool keyboardTaken_ = false;
   std::unique_ptr<ui::Window> window_;
+  editor::ScaleWatch scaleWatch_;
   std::vector<PendingNotice> pendingNotices_;
   std::vector<std::string> pendingMessages_;
   std::vector<std::pair<int, bool>> pendingAudioInModes_;

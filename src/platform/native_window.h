@@ -17,6 +17,22 @@ struct WindowHandles {
   uintptr_t parent = 0;  // 0 when the window stands alone
 };
 
+struct ScreenRect {
+  int left = 0, top = 0, width = 0, height = 0;
+  bool operator==(const ScreenRect&) const = default;
+};
+
+/// Where a window stands on its monitor, in pixels.
+struct WindowPlace {
+  int width = 0, height = 0;  // the window's own
+  /// The window that carries the title bar around this one, or this one itself (on X11 the outermost one below the
+  /// root, which holds the window manager's decorations); nothing when there is none.
+  std::optional<ScreenRect> frame;
+  bool frameMaximised = false, frameMinimised = false;
+  /// Of the monitor nearest the window; the whole screen where the system names no work area.
+  ScreenRect workArea;
+};
+
 struct NativeKey {
   uint32_t code = 0;  // the system's number for the key's place on the keyboard
   bool down = false;
@@ -51,6 +67,11 @@ class NativeWindow {
   // Nothing where the system has no such setting.
   virtual std::optional<float> ScreenScale() const = 0;
   virtual std::optional<int> DoubleClickMs() const = 0;
+  /// Nothing when the system cannot tell.
+  virtual std::optional<WindowPlace> Place() const = 0;
+  /// Moves the top-level window that holds this one, so that its frame's top left lies there. It is neither resized
+  /// nor activated.
+  virtual void MoveFrame(int left, int top) = 0;
 
   virtual void TakeKeyboardFocus() = 0;
   /// While on, keys reach the window even in a host that would use them as shortcuts.

@@ -17,6 +17,9 @@ class EditorListener {
  public:
   virtual ~EditorListener() = default;
 
+  /// Every idle tick while the editor is open; then the tick comes from the editor's own thread.
+  virtual void IdleTick() {}
+
   /// A short notice that goes away by itself after the given time.
   virtual void ShowNotice(std::string_view /*text*/, double /*seconds*/) {}
   /// A message that waits for the user to close it.

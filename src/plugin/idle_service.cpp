@@ -27,6 +27,7 @@ std::string_view SliceMessage(int result) {
 
 void IdleService::Tick() {
   const kvnode::ScopedNoDenormals noDenormals;
+  if (plugin_.HasEditor()) plugin_.EditorView().IdleTick();
   FreeRetiredRecords();
   plugin_.Morph().ApplyPending();
   ReportSettledLatency();

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <string>
 
+#include "platform/native_window.h"
 #include "ui/image.h"
 
 namespace ui {
@@ -47,6 +48,10 @@ class Window {
   /// The host's word on the monitor's scale, from now on in place of the system's.
   virtual void SetScreenScale(float scale) = 0;
   virtual uintptr_t NativeHandle() const = 0;
+  /// Where the window and the frame around it stand on the monitor; nothing when the system cannot tell.
+  virtual std::optional<platform::WindowPlace> Place() const = 0;
+  /// Moves the top-level window around this one, without resizing or activating it.
+  virtual void MoveFrame(int left, int top) = 0;
 
   /// The window's pixels, brought up to date first; empty on failure.
   virtual Image Screenshot() = 0;

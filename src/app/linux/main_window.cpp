@@ -24,6 +24,7 @@ bool MainWindow::Open() {
   editor_.GetWindow().Pump();
   frame_->Adopt(bar_.GetWindow().NativeHandle(), bar_.GetWindow().Size().height, editor_.GetWindow().NativeHandle());
   OnEditorResized(editor_.GetWindow().Size());
+  editor_.KeepWindowOnMonitor();
   frame_->Show();
   return true;
 }

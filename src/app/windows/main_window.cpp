@@ -6,6 +6,7 @@
 #include "app/windows/resource_ids.h"
 #include "base/scope_guard.h"
 #include "platform/processes.h"
+#include "platform/window_icon.h"
 #include "platform/windows/wide_text.h"
 #include "platform/windows/window_scale.h"
 
@@ -41,6 +42,8 @@ bool MainWindow::Open() {
   const auto onResize = [this](ui::PixelSize) { FitWindowToEditor(); };
   if (!window_ || !editor->Open({.parent = reinterpret_cast<uintptr_t>(window_), .onResize = onResize})) return false;
   editor_ = std::move(editor);
+  editor_->KeepWindowOnMonitor();
+  platform::SetProgramWindowIcon(editor_->GetWindow().NativeHandle(), IDI_PROGRAM);
   SetWindowPos(reinterpret_cast<HWND>(editor_->GetWindow().NativeHandle()), nullptr, 0, 0, 0, 0,
                SWP_NOSIZE | SWP_NOZORDER);
   CentreOnMonitor();

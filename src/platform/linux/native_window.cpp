@@ -6,6 +6,7 @@
 #include <bit>
 #include <utility>
 
+#include "platform/linux/window_place.h"
 #include "platform/linux/xdnd.h"
 
 namespace platform {
@@ -122,6 +123,17 @@ class X11Window final : public NativeWindow {
 
   std::optional<float> ScreenScale() const override { return std::nullopt; }
   std::optional<int> DoubleClickMs() const override { return std::nullopt; }
+
+  std::optional<WindowPlace> Place() const override {
+    const WindowErrorTrap trap;
+    return FindWindowPlace(display_, window_);
+  }
+
+  void MoveFrame(int left, int top) override {
+    const WindowErrorTrap trap;
+    MoveFrameOf(display_, window_, left, top);
+    XSync(display_, False);
+  }
 
   void TakeKeyboardFocus() override {
     // Fails while the window is not viewable, which cannot be ruled out beforehand.

@@ -5,6 +5,7 @@
 #include "base/scope_guard.h"
 #include "platform/windows/ole_drag.h"
 #include "platform/windows/wide_text.h"
+#include "platform/windows/window_place.h"
 #include "platform/windows/window_scale.h"
 
 namespace platform {
@@ -85,6 +86,9 @@ class Win32Window final : public NativeWindow {
   std::optional<float> ScreenScale() const override { return GetWindowScale(window_); }
 
   std::optional<int> DoubleClickMs() const override { return static_cast<int>(GetDoubleClickTime()); }
+
+  std::optional<WindowPlace> Place() const override { return FindWindowPlace(window_); }
+  void MoveFrame(int left, int top) override { MoveFrameOf(window_, left, top); }
 
   void TakeKeyboardFocus() override { SetFocus(window_); }
 

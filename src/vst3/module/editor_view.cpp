@@ -2,6 +2,7 @@
 
 #include "base/scope_guard.h"
 #include "editor/editor.h"
+#include "platform/window_icon.h"
 
 namespace vst3 {
 namespace {
@@ -74,6 +75,7 @@ class EditorView final : public Unknown {
   ui::PixelSize size_ = EditorSizeAt(1);
   bool sizedByHost_ = false;
   std::shared_ptr<Editor> editor_;
+  std::unique_ptr<platform::HostWindowIcon> hostIcon_;
   std::unique_ptr<WindowTimer> frameTimer_, idleTimer_;
 };
 
@@ -112,6 +114,7 @@ v3_result EditorView::Attached(void* parent, const char* type) {
   frameTimer_ = std::move(frameTimer);
   idleTimer_ = std::move(idleTimer);
   link_.SetEditorTicks(true);
+  hostIcon_ = platform::HostWindowIcon::Install(editor_->GetWindow().NativeHandle());
   if (sizedByHost_) editor_->GetWindow().Resize(size_);
   OnEditorResized(editor_->GetWindow().Size());
   return kOk;
@@ -122,6 +125,7 @@ v3_result EditorView::Removed() {
   const auto lock = link_.LockMain();
   frameTimer_.reset();
   idleTimer_.reset();
+  hostIcon_.reset();
   editor_.reset();
   link_.SetEditorTicks(false);
   return kOk;

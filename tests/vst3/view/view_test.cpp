@@ -141,6 +141,40 @@ TEST_F(EditorView, OpensAtTheSizeThatTheHostRestored) {
   EXPECT_TRUE(frame.Reaches({1272, 725}));
 }
 
+std::string StoredPreferences() {
+  const Result<Bytes> file = platform::ReadFile(GetUserDataFolder() + "/preferences.cfg");
+  return file ? std::string(file->begin(), file->end()) : std::string();
+}
+
+// The user's scale makes the editor larger than the screen: a moment after it opens it shrinks to fit, and the fit is
+// not taken for the user's choice. A resize by the user is, once it has held for a moment.
+TEST(EditorOnScreen, ShrinksToFitAndStoresOnlyTheUsersOwnScale) {
+  test::HoldDisplay();
+  const auto [workWidth, workHeight] = test::WorkAreaSize();
+  ASSERT_LT(workHeight, 1450) << "the screen holds the largest editor";
+  ASSERT_TRUE(platform::WriteFileSafely(GetUserDataFolder() + "/preferences.cfg", AsBytes("guiScalePct=160\n")));
+  test::TestHost host;
+  ViewFrame frame(host);
+  ASSERT_EQ(frame.Attach(), kOk);
+  EXPECT_EQ(frame.ViewSize(), Size(2544, 1450));
+  for (int i = 0; i < 200 && frame.ViewSize().second == 1450; ++i) frame.Frames(1);
+  const auto [width, height] = frame.ViewSize();
+  EXPECT_LE(height, workHeight);
+  EXPECT_GE(height, workHeight - 2);
+  EXPECT_LE(width, workWidth);
+  EXPECT_NEAR(width, height * 1590.0 / 906, 2);
+  EXPECT_EQ(frame.requests.back(), Size(width, height));
+  EXPECT_TRUE(frame.Reaches({width, height}));
+  frame.Frames(60);
+  EXPECT_EQ(frame.ViewSize(), Size(width, height)) << "fitted once only";
+  EXPECT_NE(StoredPreferences().find("guiScalePct=160"), std::string::npos);
+
+  frame.Drag(1590, 906);
+  EXPECT_TRUE(frame.Reaches({1590, 906}));
+  for (int i = 0; i < 300 && StoredPreferences().find("guiScalePct=100") == std::string::npos; ++i) frame.Frames(1);
+  EXPECT_NE(StoredPreferences().find("guiScalePct=100"), std::string::npos);
+}
+
 /// The loudest block that the host has rendered since the last look, on a thread of its own as a host's audio runs.
 class RunningAudio {
  public:

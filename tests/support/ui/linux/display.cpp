@@ -20,6 +20,15 @@ void HoldDisplay() {
   }
 }
 
+// The virtual screen has no window manager to leave room for panels.
+std::pair<int, int> WorkAreaSize() {
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) return {0, 0};
+  const std::pair size(DisplayWidth(display, DefaultScreen(display)), DisplayHeight(display, DefaultScreen(display)));
+  XCloseDisplay(display);
+  return size;
+}
+
 ProcessUsage MeasureProcessUsage() {
   ProcessUsage usage;
   long long pages = 0, residentPages = 0;

@@ -9,6 +9,12 @@ namespace test {
 // The desktop is always there.
 void HoldDisplay() {}
 
+std::pair<int, int> WorkAreaSize() {
+  RECT work = {};
+  SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+  return {static_cast<int>(work.right - work.left), static_cast<int>(work.bottom - work.top)};
+}
+
 ProcessUsage MeasureProcessUsage() {
   ProcessUsage usage;
   PROCESS_MEMORY_COUNTERS counters{};

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <X11/Xlib.h>
+
+#include "platform/native_window.h"
+
+namespace platform {
+
+/// Nothing when the window has gone. Call it with a `WindowErrorTrap` alive.
+std::optional<WindowPlace> FindWindowPlace(Display* display, Window window);
+/// Moves the top-level window that holds `window`: with a window manager the one that it manages, which places the
+/// frame's top left at the position.
+void MoveFrameOf(Display* display, Window window, int left, int top);
+
+}  // namespace platform
