@@ -307,6 +307,7 @@ void Editor::SetKeyboardHidden(bool hidden) {
   controls_.keyboard.ReleaseHeldInput();
   controls_.keyboard.panel->SetHidden(hidden);
   scene_.SetSize(kEditorWidth, hidden ? kCompactEditorHeight : kEditorHeight);
+  simple_.FollowKeyboardStrip();
   if (controls_.overlays.browser) controls_.overlays.browser->SetBounds(BrowserBounds(scene_));
 }
 

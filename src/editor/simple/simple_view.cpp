@@ -1,5 +1,6 @@
 #include "editor/simple/simple_view.h"
 
+#include "editor/editor_size.h"
 #include "editor/simple/simple_overlay.h"
 #include "files/library/preference_keys.h"
 #include "files/library/preferences.h"
@@ -9,10 +10,10 @@ namespace {
 
 constexpr float kStripHeight = 160, kFootInset = 4, kOverlayGap = 8;
 
-void Place(ui::Control* control, const ui::Rect& rect) {
+void Place(ui::Control* control, const ui::Rect& rect, bool shown = true) {
   if (!control) return;
   control->SetBounds(rect);
-  control->SetHidden(false);
+  control->SetHidden(!shown);
 }
 
 }  // namespace
@@ -23,24 +24,29 @@ void SetSimpleView(const SimpleViewFrame& frame, SimpleViewMemory& memory, bool 
   KVSimpleOverlay* overlay = frame.overlay;
   const bool strip = overlay && frame.pitchWheel && frame.modWheel && frame.keys && frame.keyboardPanel;
   if (strip && on) {
-    if (!memory.saved) {
+    if (memory.saved) {
+      if (frame.firstKey) memory.simpleFirstKey = frame.firstKey();
+    } else {
       memory.pitchWheel = frame.pitchWheel->Bounds();
       memory.modWheel = frame.modWheel->Bounds();
       memory.keys = frame.keys->Bounds();
       memory.keyboardPanel = frame.keyboardPanel->Bounds();
       memory.saved = true;
     }
-    const float w = frame.editorWidth, o = frame.editorHeight - kFootInset, t = o - kStripHeight;
-    Place(frame.keyboardPanel, {2, t - 4, w - 2, o + 2});
-    Place(frame.octaveUp, {8, t, 64, t + 76});
-    Place(frame.octaveDown, {8, t + 84, 64, o});
+    // A hidden strip is placed as it will show, at the foot of the editor at its full height.
+    const float height = frame.keyboardHidden ? kEditorHeight : frame.editorHeight;
+    const float w = frame.editorWidth, o = height - kFootInset, t = o - kStripHeight;
+    const bool shown = !frame.keyboardHidden;
+    Place(frame.keyboardPanel, {2, t - 4, w - 2, o + 2}, shown);
+    Place(frame.octaveUp, {8, t, 64, t + 76}, shown);
+    Place(frame.octaveDown, {8, t + 84, 64, o}, shown);
     Place(frame.pitchWheel, {74, t, 108, o});
     Place(frame.modWheel, {114, t, 148, o});
     Place(frame.keys, {158, t, w - 6, o});
     if (frame.setKeyRange)
       frame.setKeyRange(memory.simpleFirstKey, memory.simpleFirstKey + SimpleViewMemory::kSimpleKeyCount);
     const ui::Rect home = overlay->HomeRect();
-    overlay->SetBounds({home.left, home.top, home.right, t - kOverlayGap});
+    overlay->SetBounds(shown ? ui::Rect(home.left, home.top, home.right, t - kOverlayGap) : home);
     overlay->ClearLayout();
   } else if (strip && !on && memory.saved) {
     frame.pitchWheel->SetBounds(memory.pitchWheel);
@@ -54,7 +60,7 @@ void SetSimpleView(const SimpleViewFrame& frame, SimpleViewMemory& memory, bool 
     memory.saved = false;
   }
   for (ui::Control* button : {frame.octaveDown, frame.octaveUp})
-    if (button) button->SetHidden(!on);
+    if (button) button->SetHidden(!on || frame.keyboardHidden);
   if (overlay) {
     overlay->Show(on);
     if (overlay->IsAttached()) overlay->GetScene().InvalidateAll();

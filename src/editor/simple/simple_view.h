@@ -25,6 +25,8 @@ struct SimpleViewFrame {
   std::function<void(int first, int end)> setKeyRange;
   std::function<int()> firstKey;
   float editorWidth = 0, editorHeight = 0;
+  /// The strip is hidden, and the editor is only as tall as the rest: the view keeps the whole height of its place.
+  bool keyboardHidden = false;
 };
 
 /// What the simple view keeps of the full view while it shows: the places of the keyboard strip's parts, and the
@@ -39,7 +41,8 @@ struct SimpleViewMemory {
 };
 
 /// Switches between the pages and the simple view, and rearranges the keyboard strip for it: octave buttons, both
-/// wheels and 37 keys. With `preferences`, also stores the choice.
+/// wheels and 37 keys. With `preferences`, also stores the choice. Switching it on again while it shows lays it out
+/// anew, as after the editor changed its height, and keeps the octave that the keys show.
 void SetSimpleView(const SimpleViewFrame& frame, SimpleViewMemory& memory, bool on, Preferences* preferences);
 
 }  // namespace editor

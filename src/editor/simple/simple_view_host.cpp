@@ -51,6 +51,10 @@ void SimpleViewHost::Set(bool on, bool save) {
   SetSimpleView(Frame(), memory_, on, save ? &plugin_->UserPreferences().Stored() : nullptr);
 }
 
+void SimpleViewHost::FollowKeyboardStrip() {
+  if (IsOn()) Set(true, false);
+}
+
 void SimpleViewHost::ShowPages(bool shown) const {
   const Pages& pages = shell_->pages;
   if (shown) {
@@ -76,7 +80,8 @@ SimpleViewFrame SimpleViewHost::Frame() const {
                         .setKeyRange = {},
                         .firstKey = {},
                         .editorWidth = overlay_->GetScene().Bounds().Width(),
-                        .editorHeight = overlay_->GetScene().Bounds().Height()};
+                        .editorHeight = overlay_->GetScene().Bounds().Height(),
+                        .keyboardHidden = plugin_->EditorState().keyboardHidden};
   if (mini) {
     frame.setKeyRange = [mini](int first, int end) { mini->SetKeyRange(first, end); };
     frame.firstKey = [mini] { return mini->Range().first; };

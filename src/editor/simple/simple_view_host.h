@@ -25,6 +25,8 @@ class SimpleViewHost {
   void ApplyPreference();
   /// With `save`, the choice is kept in the preferences.
   void Set(bool on, bool save);
+  /// Lays the simple view out anew for the keyboard strip hidden or shown, and the editor's height that goes with it.
+  void FollowKeyboardStrip();
   bool IsOn() const;
   KVSimpleOverlay* Overlay() const { return overlay_; }
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "editor/editor.h"
+#include "editor/header/header_controls.h"
+#include "editor/header/history_button.h"
 #include "editor/help/param_help.h"
 #include "editor/keys/mini_keys.h"
 #include "editor/keys/octave_button.h"
@@ -215,6 +217,45 @@ class SimpleViewInEditor : public ShellRig {
     const KeyboardStrip& strip = Controls().keyboard;
     return {strip.panel->Bounds(), strip.pitch->Bounds(), strip.modulation->Bounds(), strip.keys->Bounds()};
   }
+  void ToggleKeyboard() {
+    user->Click(*Controls().header.menu);
+    user->ChooseMenuItem({"Hide Keyboard"});
+  }
+  void Reopen() {
+    user.reset();
+    editor = std::make_unique<Editor>(Synth());
+    user = std::make_unique<UiDriver>(editor->GetScene());
+    user->Frame();
+  }
+  /// The white keys drawn along a line near the foot of the keyboard.
+  int WhiteKeysDrawn(const ui::Image& shot) {
+    const ui::Rect keys = Keys().Bounds();
+    const int y = static_cast<int>(keys.bottom) - 24;
+    int runs = 0;
+    bool inKey = false;
+    for (int x = static_cast<int>(keys.left); x < static_cast<int>(keys.right); ++x) {
+      const ui::Color pixel = shot.At(x, y);
+      const bool white = pixel.r > 170 && pixel.g > 170 && pixel.b > 170;
+      runs += white && !inKey;
+      inKey = white;
+    }
+    return runs;
+  }
+  /// Octave buttons, both wheels and three octaves of keys at the foot, the overlay above them; and so it is drawn.
+  void ExpectNarrowStrip(const std::string& way) {
+    const KeyboardStrip& strip = Controls().keyboard;
+    EXPECT_EQ(editor->GetScene().Bounds().Height(), 906) << way;
+    EXPECT_FALSE(strip.panel->IsHidden()) << way;
+    EXPECT_EQ(strip.panel->Bounds(), ui::Rect(2, 738, 1588, 904)) << way;
+    EXPECT_EQ(strip.pitch->Bounds(), ui::Rect(74, 742, 108, 902)) << way;
+    EXPECT_EQ(Keys().Bounds(), ui::Rect(158, 742, 1584, 902)) << way;
+    EXPECT_EQ(Keys().Range().end - Keys().Range().first, 37) << way;
+    EXPECT_FALSE(strip.octaveUp->IsHidden()) << way;
+    EXPECT_FALSE(strip.octaveDown->IsHidden()) << way;
+    EXPECT_EQ(Overlay().Bounds(), ui::Rect(4, 64, 1588, 734)) << way;
+    user->Frame();
+    EXPECT_EQ(WhiteKeysDrawn(user->Screenshot("simple-view-" + way)), 22) << way;
+  }
 };
 
 TEST_F(SimpleViewInEditor, TheHeaderSwitchesTheWindowBetweenThePagesAndTheSimpleView) {
@@ -270,6 +311,59 @@ TEST_F(SimpleViewInEditor, AKnobExplainsTheParameterItShowsNow) {
   ASSERT_TRUE(Controls().overlays.tooltips->IsBoxShown());
   EXPECT_EQ(Controls().overlays.tooltips->Title(), GetParamInfo(kCompMidUpThr).name);
   EXPECT_EQ(Controls().overlays.tooltips->Text(), ParamTooltip(kCompMidUpThr));
+}
+
+}  // namespace
+}  // namespace test
+
+namespace test {
+namespace {
+
+TEST_F(SimpleViewInEditor, EveryWayIntoTheSimpleViewShowsItsOwnKeyboardStrip) {
+  Choose(editor::KVModeBtn::kSimpleTag);
+  ExpectNarrowStrip("chosen");
+  editor->Rebuild();
+  ExpectNarrowStrip("rebuilt");
+  Reopen();
+  ExpectNarrowStrip("opened");
+  // The editor that follows a new theme builds its layout anew.
+  ASSERT_TRUE(Synth().UserPreferences().Stored().Set(preference::kTheme, 3));
+  user->Wait(1000);
+  ExpectNarrowStrip("new-theme");
+}
+
+TEST_F(SimpleViewInEditor, HidingTheKeyboardGivesTheSimpleViewTheWholeHeightAndShowingItBringsTheStripBack) {
+  Choose(editor::KVModeBtn::kSimpleTag);
+  user->Click(*Controls().keyboard.octaveUp);
+  ASSERT_EQ(Keys().Range().first, 60);
+  const auto expectWithoutStrip = [this](const char* way) {
+    EXPECT_EQ(editor->GetScene().Bounds().Height(), 840) << way;
+    EXPECT_TRUE(Controls().keyboard.panel->IsHidden()) << way;
+    EXPECT_TRUE(Controls().keyboard.octaveUp->IsHidden()) << way;
+    EXPECT_TRUE(Controls().keyboard.octaveDown->IsHidden()) << way;
+    EXPECT_EQ(Overlay().Bounds(), ui::Rect(4, 64, 1588, 838)) << way;
+    user->Frame();
+    EXPECT_TRUE(Overlay().Knobs().front()->IsVisible()) << way;
+    EXPECT_LE(Overlay().Panels().front()->Bounds().bottom, 838) << way;
+  };
+  ToggleKeyboard();
+  expectWithoutStrip("hidden");
+  user->Screenshot("simple-view-keyboard-hidden");
+  ToggleKeyboard();
+  ExpectNarrowStrip("keyboard-shown-again");
+  EXPECT_EQ(Keys().Range().first, 60) << "the octave that the user chose";
+
+  // An editor that opens so, and the full view from there.
+  ToggleKeyboard();
+  Reopen();
+  expectWithoutStrip("opened hidden");
+  Choose(editor::KVModeBtn::kFullTag);
+  ToggleKeyboard();
+  EXPECT_EQ(StripPlaces(),
+            (std::vector<ui::Rect>{{2, 840, 1588, 904}, {4, 842, 30, 902}, {34, 842, 60, 902}, {70, 842, 1588, 902}}));
+  EXPECT_EQ(Keys().Range(), (KeyRange{12, 109}));
+  EXPECT_TRUE(Controls().keyboard.octaveUp->IsHidden());
+  EXPECT_FALSE(Controls().keyboard.panel->IsHidden());
 }
 
 }  // namespace
