@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "editor/shell/notice_board.h"
 #include "platform/files.h"
 #include "plugin/editor_listener.h"
 #include "plugin/ostralune.h"
@@ -154,10 +153,7 @@ void KVPresetBrowser::Select(int row) {
   state_.selectedPath = entry.path;
   KeepSelectionInView();
   const FileAction action = IsInit(entry) ? FileAction::Init : FileAction::LoadPreset;
-  if (presets_.RequestFileAction(action, entry.path, entry.name))
-    presets_.Preview().Queue(kPreviewNote, kPreviewMs);
-  else
-    plugin_.EditorView().ShowNotice(FailedPresetLoadNotice(entry.name), NoticeBoard::kUsualSeconds);
+  if (presets_.ChooseFromList(action, entry.path, entry.name)) presets_.Preview().Queue(kPreviewNote, kPreviewMs);
   SetDirty();
 }
 

@@ -52,10 +52,7 @@ int PresetSelector::CurrentIndex() const {
 void PresetSelector::LoadEntry(int index) {
   if (index < 0 || index >= static_cast<int>(entries_.size())) return;
   const Entry& entry = entries_[static_cast<size_t>(index)];
-  if (entry.path.empty())
-    presets_.RequestFileAction(FileAction::Init, {}, entry.name);
-  else
-    presets_.RequestFileAction(FileAction::LoadPreset, entry.path, entry.name);
+  (void)presets_.ChooseFromList(entry.path.empty() ? FileAction::Init : FileAction::LoadPreset, entry.path, entry.name);
 }
 
 void PresetSelector::Step(int direction) {

@@ -145,11 +145,20 @@ void PresetActions::Tick() {
   if (action != FileAction::None) path = std::move(pendingPath_), name = std::move(pendingName_);
   const bool waiting = pendingAction_ != FileAction::None;
   lock.unlock();
-  if (action != FileAction::None && !Apply(action, path, name)) {
-    preview_.Stop();
-    plugin_.EditorView().ShowNotice(FailedPresetLoadNotice(name.empty() ? StemOf(path) : name), kFailedLoadSeconds);
-  }
+  if (action != FileAction::None && !Apply(action, path, name)) ReportFailedChoice(path, name);
   preview_.Tick(waiting || plugin_.Audio().Conditions().pendingLoadJobs.InUse());
+}
+
+bool PresetActions::ChooseFromList(FileAction action, std::string path, std::string name) {
+  const std::string shownPath = path, shownName = name;
+  if (RequestFileAction(action, std::move(path), std::move(name))) return true;
+  ReportFailedChoice(shownPath, shownName);
+  return false;
+}
+
+void PresetActions::ReportFailedChoice(const std::string& path, const std::string& name) {
+  preview_.Stop();
+  plugin_.EditorView().ShowNotice(FailedPresetLoadNotice(name.empty() ? StemOf(path) : name), kFailedLoadSeconds);
 }
 
 Outcome PresetActions::Apply(FileAction action, const std::string& path, const std::string& name) {

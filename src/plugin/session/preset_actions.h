@@ -44,6 +44,9 @@ class PresetActions {
   /// Loads a preset (`name` is shown) or goes back to Init, at once unless files are loading in the background; then
   /// when they are done, as the one request that waits. False for a request without a path, or a load that failed.
   bool RequestFileAction(FileAction action, std::string path, std::string name);
+  /// The same for a preset that the user chose from a list. One that cannot be loaded, at once or when it had to wait,
+  /// plays no preview note, and the editor shows a notice that names it.
+  bool ChooseFromList(FileAction action, std::string path, std::string name);
   /// The host restored a sound of its own, which came from no preset file.
   void ForgetPath();
   /// Runs the request that waits, once nothing loads, and plays the preview note when its sound is ready. Idle tick.
@@ -68,6 +71,7 @@ class PresetActions {
   /// Keeps "MIDI Out", and the user's A=432 unless the sound has a tuning of its own.
   void ApplyKeepingChoices(std::unique_ptr<SavedState> state, const std::string& label);
   void RememberFailure(const std::string& path);
+  void ReportFailedChoice(const std::string& path, const std::string& name);
 
   Ostralune& plugin_;
   std::unique_ptr<PresetIndex> index_;

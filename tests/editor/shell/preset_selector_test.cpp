@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "editor/header/history_button.h"
 #include "editor/header/preset_selector.h"
 #include "files/library/preferences.h"
 #include "model/params/param_info.h"
+#include "platform/files.h"
 #include "plugin/session/preset_actions.h"
 #include "shell_rig.h"
 #include "support/temp_folder.h"
@@ -106,6 +110,43 @@ TEST_F(PresetSelectorTest, TheMainMenuLoadsAPresetFileAndGoesBackToInit) {
   user->ChooseMenuItem({"Load Preset"});
   user->ChoosePath(path + ".missing");
   EXPECT_EQ(user->MessageText(), "This file could not be loaded as an Ostralune preset.");
+}
+
+TEST_F(PresetSelectorTest, APresetThatCannotBeLoadedSaysSoAndKeepsTheSound) {
+  const std::string good = SavePreset("a", "Good", 11);
+  ASSERT_TRUE(platform::WriteFileSafely(Synth().Presets().Index().PathFor("a", "Broken"), AsBytes("no preset here")));
+  ASSERT_TRUE(Synth().Presets().RequestFileAction(FileAction::LoadPreset, good, "Good"));
+  user->Frame();
+  const int sent = Synth().Presets().Preview().MessagesSent();
+  const struct {
+    const char* way;
+    bool waits;
+  } ways[] = {{"previous", false}, {"menu", false}, {"menu while a sample loads", true}};
+  for (const auto& w : ways) {
+    const int serial = editor->Notices().Serial();
+    auto job = w.waits ? std::make_unique<UseCount::Use>(Synth().Audio().Conditions().pendingLoadJobs) : nullptr;
+    if (std::string_view(w.way) == "previous") {
+      user->Click({693, 32});
+    } else {
+      user->Click(Selector().Bounds().Centre());
+      user->ChooseMenuItem({"a", "Broken"});
+    }
+    job.reset();
+    for (int i = 0; i < 5; ++i) {
+      Synth().OnIdle();
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    user->Frame();
+    const std::string* notice = editor->Notices().Current(editor->GetScene().NowMs());
+    ASSERT_TRUE(notice) << w.way;
+    EXPECT_EQ(*notice, FailedPresetLoadNotice("Broken")) << w.way;
+    EXPECT_GT(editor->Notices().Serial(), serial) << w.way;
+    EXPECT_EQ(Synth().Presets().CurrentPath(), good) << w.way;
+    EXPECT_NEAR(Attack(), 11, 1e-6) << w.way;
+    EXPECT_EQ(Selector().ShownName(), "Good") << w.way;
+    EXPECT_EQ(Synth().Presets().Preview().MessagesSent(), sent) << w.way;
+  }
+  user->Screenshot("preset-selector-failed-load");
 }
 
 }  // namespace
