@@ -69,8 +69,16 @@ bool IsWorldStyle(std::string_view style) {
 }
 
 bool PresetListLess(const PresetEntry& a, const PresetEntry& b) {
-  if (a.bank != b.bank) return LessIgnoreCase(a.bank, b.bank);
-  return LessIgnoreCase(a.name, b.name);
+  // Without case first, then byte by byte, so that two banks or names that differ only in case keep one order, and
+  // the banks stay together.
+  const auto order = [](std::string_view x, std::string_view y) {
+    if (LessIgnoreCase(x, y)) return -1;
+    if (LessIgnoreCase(y, x)) return +1;
+    return x < y ? -1 : x > y ? +1 : 0;
+  };
+  if (const int bank = order(a.bank, b.bank)) return bank < 0;
+  if (const int name = order(a.name, b.name)) return name < 0;
+  return a.path < b.path;
 }
 
 PresetIndex::PresetIndex(std::string presetsFolder, std::string dataFolder)

@@ -43,7 +43,8 @@ struct PresetQuery {
 /// Whether a style is one of the world's regions, which the browser groups apart.
 bool IsWorldStyle(std::string_view style);
 
-/// By bank and then by name, byte by byte in lower case; a text before those that it begins.
+/// By bank and then by name, byte by byte in lower case and then as they stand; a text before those that it begins.
+/// Entries of the same bank and name follow their paths, so that no two are equal.
 bool PresetListLess(const PresetEntry& a, const PresetEntry& b);
 
 /// The user's presets: the files below the presets folder with their headers, the favourites and the user's own styles.

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
 #include <filesystem>
+#include <numeric>
 
 #include "files/presets/preset_file.h"
 #include "files/presets/preset_index.h"
@@ -44,6 +46,25 @@ TEST(PresetIndex, ListsByBankAndNameWithTheirHeaders) {
   EXPECT_EQ(entries[0].relativePath, "a/deeper/Alpha.KVXP");
   EXPECT_FALSE(entries[2].readable);
   EXPECT_EQ(index.Banks(), (std::vector<std::string>{"a", "b", "User"}));
+}
+
+TEST(PresetIndex, TheListHasOneOrderWhateverOrderThePresetsComeIn) {
+  // Banks and names that differ only in case, and one name in two folders of its bank; listed in their order.
+  const std::vector<std::array<const char*, 3>> listed = {
+      {"Leads", "x", "/p/Leads/x.kvxp"},       {"Pads", "Zeta", "/p/Pads/Zeta.kvxp"},
+      {"pads", "Alpha", "/p/pads/Alpha.kvxp"}, {"pads", "Alpha", "/p/pads/old/Alpha.kvxp"},
+      {"pads", "alpha", "/p/pads/alpha.kvxp"}, {"pads", "beta", "/p/pads/beta.kvxp"}};
+  std::vector<PresetEntry> expected;
+  for (const auto& [bank, name, path] : listed) expected.push_back({.name = name, .path = path, .bank = bank});
+  std::vector<size_t> order(expected.size());
+  std::iota(order.begin(), order.end(), 0);
+  do {
+    std::vector<PresetEntry> entries;
+    for (const size_t i : order) entries.push_back(expected[i]);
+    std::ranges::sort(entries, PresetListLess);
+    ASSERT_EQ(Names(entries), Names(expected));
+    for (size_t i = 0; i < entries.size(); ++i) ASSERT_EQ(entries[i].path, expected[i].path) << i;
+  } while (std::ranges::next_permutation(order).found);
 }
 
 TEST(PresetIndex, SearchesByBankCategoryWordsAndFavourites) {
