@@ -8,6 +8,11 @@ namespace {
 
 constexpr float kPanelRadius = 10, kHeaderBand = 26;
 constexpr size_t kMaxSectionTitle = 27;
+constexpr float kSectionRadius = 6, kSectionTitleSize = 9.5f;
+// The caption: its left end from the box's left edge, its reach above and below the top edge, and how far past the
+// text it ends; the marker's place in it and its size; the gap between marker and text.
+constexpr float kCaptionInset = 10, kCaptionHalfHeight = 7, kCaptionTail = 18, kCaptionRadius = 4;
+constexpr float kMarkerInset = 5, kMarkerWidth = 3, kMarkerHeight = 8, kMarkerGap = 6;
 
 bool StartsCharacter(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) != 0x80; }
 
@@ -29,18 +34,27 @@ void DrawOverlayPanel(ui::Canvas& canvas, const editor::Palette& palette, const 
   canvas.StrokeRoundRect(panel, kPanelRadius, highlight.WithAlpha(170), 1.4f);
 }
 
+SectionCaption LayOutSectionCaption(const ui::Rect& box, float titleWidth) {
+  const float left = box.left + kCaptionInset, edge = box.top;
+  const ui::Rect marker(left + kMarkerInset, edge - kMarkerHeight / 2, left + kMarkerInset + kMarkerWidth,
+                        edge + kMarkerHeight / 2);
+  const float textLeft = marker.right + kMarkerGap, textRight = textLeft + titleWidth;
+  return {.box = {left, edge - kCaptionHalfHeight, textRight + kCaptionTail, edge + kCaptionHalfHeight},
+          .marker = marker,
+          .text = {textLeft, edge - kCaptionHalfHeight, textRight, edge + kCaptionHalfHeight}};
+}
+
 void DrawSectionBox(ui::Canvas& canvas, const ui::Rect& box, std::string_view title, ui::Color accent,
                     ui::Color background) {
-  canvas.FillRoundRect(box, 6, background);
-  canvas.StrokeRoundRect(box, 6, accent.WithAlpha(70), 1);
+  canvas.FillRoundRect(box, kSectionRadius, background);
+  canvas.StrokeRoundRect(box, kSectionRadius, accent.WithAlpha(70), 1);
   if (title.empty()) return;
   const std::string upper = SectionTitle(title);
-  constexpr float kTitleSize = 9.5f;
-  const float width = ui::TextWidth(upper, kTitleSize) + 14;
-  const ui::Rect tab(box.left + 12, box.top - 8, box.left + 12 + width, box.top + 8);
-  canvas.FillRoundRect(tab, 4, background);
-  canvas.StrokeRoundRect(tab, 4, accent.WithAlpha(120), 1);
-  canvas.Text(upper, tab, {kTitleSize, accent});
+  const SectionCaption caption = LayOutSectionCaption(box, ui::TextWidth(upper, kSectionTitleSize));
+  canvas.FillRoundRect(caption.box, kCaptionRadius, background);
+  canvas.StrokeRoundRect(caption.box, kCaptionRadius, accent.WithAlpha(120), 1);
+  canvas.FillRect(caption.marker, accent);
+  canvas.Text(upper, caption.text, {.size = kSectionTitleSize, .color = accent, .align = ui::Align::Left});
 }
 
 void DrawLabelBox(ui::Canvas& canvas, const editor::Palette& palette, const ui::Rect& box, std::string_view text,

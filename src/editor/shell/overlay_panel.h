@@ -10,9 +10,15 @@
 
 /// A rounded panel with a lit band along its top.
 void DrawOverlayPanel(ui::Canvas& canvas, const editor::Palette& palette, const ui::Rect& panel);
-/// A filled box with its title, upper-cased, on a tab on its top edge.
+/// A filled and framed box with its title, upper-cased, in a caption astride its top edge.
 void DrawSectionBox(ui::Canvas& canvas, const ui::Rect& box, std::string_view title, ui::Color accent,
                     ui::Color background);
+/// Where a section box's caption lies for a title of that width: the caption's box, the marker at its left end, and
+/// the text.
+struct SectionCaption {
+  ui::Rect box, marker, text;
+};
+SectionCaption LayOutSectionCaption(const ui::Rect& box, float titleWidth);
 /// The title as a section box shows it: upper-cased, and at most 27 characters long.
 std::string SectionTitle(std::string_view title);
 /// A rounded box with a centred text, lighter while hovered.

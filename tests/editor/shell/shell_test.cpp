@@ -34,6 +34,14 @@ class Shell : public ShellRig {
     user->Click(*Controls().header.menu);
     user->ChooseMenuItem(path);
   }
+  /// The marker at the left end of the caption on a section box's top edge, in the accent colour.
+  void ExpectSectionCaption(const ui::Image& shot, float boxLeft, float boxTop, editor::Col accent) {
+    const ui::Color expected = editor->Context().GetPalette()[accent];
+    const ui::Color marker = shot.At(static_cast<int>(boxLeft + 16), static_cast<int>(boxTop));
+    for (const auto& [drawn, wanted] :
+         {std::pair{marker.r, expected.r}, {marker.g, expected.g}, {marker.b, expected.b}})
+      EXPECT_NEAR(drawn, wanted, 8) << boxLeft << "," << boxTop;
+  }
   static double StepValue(int step) { return GetParamInfo(kAttack).FromNormalized(step / 32.0); }
   double Attack() { return Synth().Params().Get(kAttack); }
   /// Steps whose labels are their numbers, after the base, each with an attack of its own.
@@ -263,7 +271,8 @@ TEST_F(Shell, TheAboutPanelOpensFromTheMenuAndAnyClickClosesIt) {
   AboutOverlay& about = *Controls().overlays.about;
   EXPECT_TRUE(about.IsShown());
   EXPECT_TRUE(editor->Overlays().IsOpen());
-  user->Screenshot("about");
+  ExpectSectionCaption(user->Screenshot("about"), about.PanelRect().left + 16, about.PanelRect().top + 240,
+                       editor::Col::Highlight1);
   user->Click(about.PanelRect().Centre());
   EXPECT_FALSE(about.IsShown());
   EXPECT_FALSE(editor->Overlays().IsOpen());
@@ -277,7 +286,8 @@ TEST_F(Shell, ThePreferencesChangeTheThemeAndTheFolders) {
   ChooseFromMainMenu({"Preferences\u2026"});
   PreferencesOverlay& preferences = *Controls().overlays.preferences;
   ASSERT_TRUE(preferences.IsShown());
-  user->Screenshot("preferences");
+  ExpectSectionCaption(user->Screenshot("preferences"), preferences.PanelRect().left + 14,
+                       preferences.PanelRect().top + 76, editor::Col::Highlight0);
   for (int click = 1; click <= 7; ++click) {
     user->Click(preferences.ThemeRect().Centre());
     EXPECT_EQ(Stored().Get(preference::kTheme), click % 7);
