@@ -353,17 +353,24 @@ TEST_F(SimpleViewInEditor, HidingTheKeyboardGivesTheSimpleViewTheWholeHeightAndS
   ExpectNarrowStrip("keyboard-shown-again");
   EXPECT_EQ(Keys().Range().first, 60) << "the octave that the user chose";
 
-  // An editor that opens so, and the full view from there.
+  // An editor that opens so; and the ways out of the simple view and into it while the strip is hidden.
   ToggleKeyboard();
   Reopen();
   expectWithoutStrip("opened hidden");
+  ToggleKeyboard();
+  ExpectNarrowStrip("shown after opening hidden");
+  ToggleKeyboard();
   Choose(editor::KVModeBtn::kFullTag);
   ToggleKeyboard();
   EXPECT_EQ(StripPlaces(),
             (std::vector<ui::Rect>{{2, 840, 1588, 904}, {4, 842, 30, 902}, {34, 842, 60, 902}, {70, 842, 1588, 902}}));
   EXPECT_EQ(Keys().Range(), (KeyRange{12, 109}));
   EXPECT_TRUE(Controls().keyboard.octaveUp->IsHidden());
-  EXPECT_FALSE(Controls().keyboard.panel->IsHidden());
+  ToggleKeyboard();
+  Choose(editor::KVModeBtn::kSimpleTag);
+  expectWithoutStrip("chosen while hidden");
+  ToggleKeyboard();
+  ExpectNarrowStrip("shown after choosing while hidden");
 }
 
 }  // namespace
