@@ -41,11 +41,15 @@ struct Beat {
   }
 };
 
-void RunLoop(AppHost& host, MainWindow& window, Clock::time_point until = Clock::time_point::max()) {
+/// Until the window closes, or until both the time and the number of frames are reached.
+void RunLoop(AppHost& host, MainWindow& window, Clock::time_point until = Clock::time_point::max(), int frames = 0) {
   Beat idle{kIdleInterval}, frame{kFrameInterval};
-  while (!window.QuitRequested() && !stopSignalled && Clock::now() < until) {
+  while (!window.QuitRequested() && !stopSignalled && (Clock::now() < until || frames > 0)) {
     if (idle.IsDue()) host.Tick();
-    if (frame.IsDue()) window.Pump();
+    if (frame.IsDue()) {
+      window.Pump();
+      --frames;
+    }
     std::this_thread::sleep_until(std::min(idle.next, frame.next));
   }
 }
@@ -62,7 +66,7 @@ int Run(const CommandLine& line) {
   MainWindow window(host);
   if (!window.Open()) return Fail(NoWindowNotice().text);
   if (!line.screenshotPath.empty()) {
-    RunLoop(host, window, Clock::now() + kScreenshotDelay);
+    RunLoop(host, window, Clock::now() + kScreenshotDelay, kScreenshotFrames);
     return window.Capture(line.screenshotPath) ? 0 : Fail(ScreenshotFailedNotice().text);
   }
   host.onNotice = [&](const Notice& notice) {

@@ -80,11 +80,19 @@ bool MainWindow::HandleMessage(HWND window, UINT id, WPARAM wParam, LPARAM lPara
 }
 
 void MainWindow::OnTimer(UINT_PTR timer) {
-  if (timer == kFrameTimer) editor_->GetWindow().Pump();
+  if (timer == kFrameTimer) {
+    editor_->GetWindow().Pump();
+    ++framesShown_;
+  }
   if (timer == kIdleTimer) host_.Tick();
-  if (timer != kScreenshotTimer) return;
-  KillTimer(window_, kScreenshotTimer);
-  PostQuitMessage(Capture(screenshotPath_) ? 0 : 1);
+  if (timer == kScreenshotTimer) {
+    KillTimer(window_, kScreenshotTimer);
+    screenshotDue_ = true;
+  }
+  if (screenshotDue_ && framesShown_ >= kScreenshotFrames) {
+    screenshotDue_ = false;
+    PostQuitMessage(Capture(screenshotPath_) ? 0 : 1);
+  }
 }
 
 void MainWindow::OnCommand(int command) {

@@ -47,6 +47,8 @@ class MainWindow {
   HWND window_ = nullptr;
   std::unique_ptr<Editor> editor_;
   bool dragging_ = false, fitting_ = false;
+  int framesShown_ = 0;
+  bool screenshotDue_ = false;
 };
 
 }  // namespace app

@@ -1,14 +1,21 @@
 #include <gtest/gtest.h>
 
 #include <numbers>
+#include <set>
 
 #include "app/app_host.h"
 #include "app/system_devices.h"
 #include "child_process.h"
+#include "editor/editor.h"
+#include "editor/simple/simple_overlay.h"
+#include "editor/widgets/knob.h"
+#include "files/library/user_data_folder.h"
 #include "platform/files.h"
 #include "platform/user_folders.h"
+#include "plugin/make_plug.h"
 #include "support/temp_folder.h"
 #include "support/ui/display.h"
+#include "support/ui/ui_driver.h"
 #include "ui/image.h"
 
 namespace app {
@@ -32,6 +39,37 @@ TEST(Program, SavesAScreenshotOrSaysThatItCouldNot) {
   EXPECT_NEAR(image.height, image.width * 906.0 / 1590, 1);
   EXPECT_TRUE(std::ranges::all_of(image.pixels, [](ui::Color pixel) { return pixel == pixel.WithAlpha(255); }));
   EXPECT_TRUE(std::ranges::any_of(image.pixels, [](ui::Color pixel) { return pixel != ui::kBlack; }));
+}
+
+// The picture waits until the editor has filled in: the knobs of the simple view show their values.
+TEST(Program, TakesItsScreenshotOnceTheKnobsShowTheirValues) {
+  test::HoldDisplay();
+  const test::TempFolder folder;
+  test::SetEnvironment("XDG_CONFIG_HOME", folder.Path());
+  ASSERT_TRUE(platform::WriteFileSafely(GetUserDataFolder() + "/preferences.cfg", AsBytes("simpleView=1\n")));
+  ui::Rect pill;
+  {
+    SystemDevices devices;
+    AppHost host(devices, {.makePlugin = MakePlug, .noIo = true});
+    Editor editor(host.GetPlugin());
+    test::UiDriver user(editor.GetScene());
+    user.Frame();
+    for (const editor::Knob* knob : editor.SimpleView().Overlay()->Knobs())
+      if (knob->IsVisible() && knob->Param() == kAttack)
+        pill = {knob->Bounds().CentreX() - 12, knob->Bounds().bottom - 10, knob->Bounds().CentreX() + 12,
+                knob->Bounds().bottom - 3};
+  }
+  ASSERT_GT(pill.Width(), 0);
+  ASSERT_EQ(test::ChildProcess({OSTRALUNE_PROGRAM, "--screenshot", folder / "shot.png"}, folder / "log").Wait(), 0);
+  const Result<Bytes> file = platform::ReadFile(folder / "shot.png");
+  ASSERT_TRUE(file);
+  const ui::Image image = ui::DecodeImage(*file).value();
+  const float scale = static_cast<float>(image.width) / 1590;
+  std::set<uint32_t> shades;
+  for (int y = static_cast<int>(pill.top * scale); y < static_cast<int>(pill.bottom * scale); ++y)
+    for (int x = static_cast<int>(pill.left * scale); x < static_cast<int>(pill.right * scale); ++x)
+      shades.insert(image.At(x, y).ToHex());
+  EXPECT_GT(shades.size(), 3u) << "no value under the attack knob";
 }
 
 /// Plays a tone on the left only, and counts the blocks in which it hears just that.

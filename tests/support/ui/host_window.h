@@ -17,6 +17,8 @@ class HostWindow {
   int KeyPresses() const { return keyPresses_; }
   /// The width and height of the window that is embedded in it; zeros when there is none.
   std::pair<int, int> ChildSize() const;
+  /// The colour that the screen shows at a point of the window, with what is embedded in it, as 0xRRGGBB.
+  uint32_t ColorAt(int x, int y) const;
   /// Takes the embedded window with it, as a careless host does.
   void Destroy();
 

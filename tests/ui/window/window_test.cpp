@@ -138,6 +138,9 @@ TEST_F(Windows, ALockedPointerTravelsFurtherThanTheScreenAndComesBack) {
 TEST_F(Windows, KeysAreTheHostsExceptWhileTypingAndTheClipboardJoinsWindows) {
   PressAt(150, 160);
   Release();
+  // A loaded machine may take a while to hand the window the click, and with it the keyboard.
+  ASSERT_TRUE(Eventually([&] { return left.probe.log == Log{"down", "up"}; }));
+  Settle();
   Act([] { test::TapKey('q'); });
   EXPECT_TRUE(Eventually([&] { return left.host.KeyPresses() == 1; }));
 

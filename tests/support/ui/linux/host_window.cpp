@@ -1,6 +1,7 @@
 #include "support/ui/host_window.h"
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 #include <stdexcept>
 
@@ -31,6 +32,19 @@ std::pair<int, int> HostWindow::ChildSize() const {
     XGetWindowAttributes(display, children[0], &child);
   XFree(children);
   return {child.width, child.height};
+}
+
+uint32_t HostWindow::ColorAt(int x, int y) const {
+  auto* display = static_cast<Display*>(display_);
+  // The root's pixels, as the embedded window may have a visual of its own.
+  int rootX = 0, rootY = 0;
+  Window child;
+  XTranslateCoordinates(display, handle_, DefaultRootWindow(display), x, y, &rootX, &rootY, &child);
+  XImage* image = XGetImage(display, DefaultRootWindow(display), rootX, rootY, 1, 1, AllPlanes, ZPixmap);
+  if (!image) return 0;
+  const auto pixel = static_cast<uint32_t>(XGetPixel(image, 0, 0) & 0xFFFFFF);
+  XDestroyImage(image);
+  return pixel;
 }
 
 void HostWindow::Destroy() {

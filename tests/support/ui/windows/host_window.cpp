@@ -28,6 +28,16 @@ std::pair<int, int> HostWindow::ChildSize() const {
   return {child.right, child.bottom};
 }
 
+uint32_t HostWindow::ColorAt(int x, int y) const {
+  const auto window = reinterpret_cast<HWND>(handle_);
+  HDC screen = GetDC(nullptr);
+  POINT point = {x, y};
+  ClientToScreen(window, &point);
+  const COLORREF color = GetPixel(screen, point.x, point.y);
+  ReleaseDC(nullptr, screen);
+  return color == CLR_INVALID ? 0 : (GetRValue(color) << 16 | GetGValue(color) << 8 | GetBValue(color));
+}
+
 void HostWindow::Destroy() { DestroyWindow(reinterpret_cast<HWND>(handle_)); }
 
 }  // namespace test
