@@ -2,7 +2,7 @@
 
 namespace platform {
 
-// Window managers take a program's icon from its desktop entry.
+// A Linux host's window is its own; the program's frame window carries the program's icon itself.
 std::unique_ptr<HostWindowIcon> HostWindowIcon::Install(uintptr_t) { return nullptr; }
 
 void SetProgramWindowIcon(uintptr_t, int) {}
