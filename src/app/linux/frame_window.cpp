@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/linux/program_icon.h"
 #include "base/product.h"
+#include "platform/linux/icon_words.h"
 #include "platform/native_window.h"
 
 namespace app {
@@ -55,7 +55,7 @@ FrameWindow::FrameWindow(Display* display, const char* title, Listener listener)
   XSetWMHints(display_, window_, &hints);
   Atom close = Intern("WM_DELETE_WINDOW");
   XSetWMProtocols(display_, window_, &close, 1);
-  if (const std::vector<unsigned long> icon = ProgramIconWords(); !icon.empty())
+  if (const std::vector<unsigned long> icon = platform::ProductIconWords(); !icon.empty())
     XChangeProperty(display_, window_, Intern("_NET_WM_ICON"), XA_CARDINAL, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(icon.data()), static_cast<int>(icon.size()));
   // Its children are made on other connections.

@@ -1,10 +1,10 @@
-#include "app/linux/program_icon.h"
+#include "platform/linux/icon_words.h"
 
 #include <cstdint>
 
-extern "C" const unsigned char kProgramIconFile[];
+extern "C" const unsigned char kProductIconFile[];
 
-namespace app {
+namespace platform {
 namespace {
 
 constexpr std::uint16_t kIconType = 1;
@@ -64,6 +64,6 @@ std::vector<unsigned long> NetWmIconWords(ByteSpan iconFile) {
   return words;
 }
 
-std::vector<unsigned long> ProgramIconWords() { return NetWmIconWords({kProgramIconFile, OSTRALUNE_ICON_BYTES}); }
+std::vector<unsigned long> ProductIconWords() { return NetWmIconWords({kProductIconFile, OSTRALUNE_ICON_BYTES}); }
 
-}  // namespace app
+}  // namespace platform
