@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/product.h"
+#include "platform/linux/icon_words.h"
 #include "platform/native_window.h"
 
 namespace app {
@@ -54,6 +55,9 @@ FrameWindow::FrameWindow(Display* display, const char* title, Listener listener)
   XSetWMHints(display_, window_, &hints);
   Atom close = Intern("WM_DELETE_WINDOW");
   XSetWMProtocols(display_, window_, &close, 1);
+  if (const std::vector<unsigned long> icon = platform::ProductIconWords(); !icon.empty())
+    XChangeProperty(display_, window_, Intern("_NET_WM_ICON"), XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(icon.data()), static_cast<int>(icon.size()));
   // Its children are made on other connections.
   XSync(display_, False);
 }

@@ -91,10 +91,15 @@ std::optional<WindowPlace> FindWindowPlace(Display* display, Window window) {
 }
 
 void MoveFrameOf(Display* display, Window window, int left, int top) {
-  const std::vector<Window> chain = Ancestry(display, window);
-  if (chain.empty()) return;
-  XMoveWindow(display, ManagedTopLevel(display, chain), left, top);
+  const Window topLevel = ManagedTopLevelOf(display, window);
+  if (topLevel == None) return;
+  XMoveWindow(display, topLevel, left, top);
   XFlush(display);
+}
+
+Window ManagedTopLevelOf(Display* display, Window window) {
+  const std::vector<Window> chain = Ancestry(display, window);
+  return chain.empty() ? None : ManagedTopLevel(display, chain);
 }
 
 }  // namespace platform

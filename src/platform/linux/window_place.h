@@ -11,5 +11,8 @@ std::optional<WindowPlace> FindWindowPlace(Display* display, Window window);
 /// Moves the top-level window that holds `window`: with a window manager the one that it manages, which places the
 /// frame's top left at the position.
 void MoveFrameOf(Display* display, Window window, int left, int top);
+/// The top-level window that holds `window`, or `window` itself: with a window manager the one that it manages, else
+/// the outermost below the root. None when the window has gone.
+Window ManagedTopLevelOf(Display* display, Window window);
 
 }  // namespace platform

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 // After the test framework, whose names its macros would take.
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <thread>
 
 #include "../child_process.h"
@@ -18,30 +20,83 @@ struct Sizes {
   XWindowAttributes frame = {}, editor = {};
 };
 
-/// The program's shown window and the largest of its children, which is the editor.
-std::optional<Sizes> ProgramWindow(Display* display) {
-  const auto children = [display](Window window) {
-    Window root, parent, *list = nullptr;
-    unsigned count = 0;
-    XQueryTree(display, window, &root, &parent, &list, &count);
-    std::vector<Window> found(list, list + count);
-    XFree(list);
-    return found;
-  };
-  for (const Window window : children(DefaultRootWindow(display))) {
+std::vector<Window> ChildrenOf(Display* display, Window window) {
+  Window root, parent, *list = nullptr;
+  unsigned count = 0;
+  XQueryTree(display, window, &root, &parent, &list, &count);
+  std::vector<Window> found(list, list + count);
+  XFree(list);
+  return found;
+}
+
+/// The program's shown window.
+std::optional<Window> ShownProgramWindow(Display* display) {
+  for (const Window window : ChildrenOf(display, DefaultRootWindow(display))) {
     char* name = nullptr;
     const bool ours = XFetchName(display, window, &name) && std::strcmp(name, "Ostralune") == 0;
     XFree(name);
-    Sizes sizes;
-    if (!ours || !XGetWindowAttributes(display, window, &sizes.frame) || sizes.frame.map_state != IsViewable) continue;
-    for (const Window child : children(window)) {
-      XWindowAttributes attributes = {};
-      if (XGetWindowAttributes(display, child, &attributes) && attributes.height > sizes.editor.height)
-        sizes.editor = attributes;
-    }
-    return sizes;
+    XWindowAttributes attributes = {};
+    if (ours && XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable) return window;
   }
   return std::nullopt;
+}
+
+/// The program's shown window and the largest of its children, which is the editor.
+std::optional<Sizes> ProgramWindow(Display* display) {
+  const std::optional<Window> window = ShownProgramWindow(display);
+  Sizes sizes;
+  if (!window || !XGetWindowAttributes(display, *window, &sizes.frame)) return std::nullopt;
+  for (const Window child : ChildrenOf(display, *window)) {
+    XWindowAttributes attributes = {};
+    if (XGetWindowAttributes(display, child, &attributes) && attributes.height > sizes.editor.height)
+      sizes.editor = attributes;
+  }
+  return sizes;
+}
+
+/// The images of a window's icon by their width, each as ARGB pixels from the top row down. Xlib hands out the 32-bit
+/// words as longs, extending their sign.
+std::map<unsigned long, std::vector<unsigned long>> IconImagesOf(Display* display, Window window) {
+  Atom type;
+  int format = 0;
+  unsigned long count = 0, left = 0;
+  unsigned char* data = nullptr;
+  XGetWindowProperty(display, window, XInternAtom(display, "_NET_WM_ICON", False), 0, 1 << 16, False, XA_CARDINAL,
+                     &type, &format, &count, &left, &data);
+  const auto* words = reinterpret_cast<const unsigned long*>(data);
+  std::map<unsigned long, std::vector<unsigned long>> images;
+  for (unsigned long at = 0; data && format == 32 && at + 2 <= count;) {
+    const unsigned long width = words[at], height = words[at + 1];
+    if (count - at - 2 < width * height) break;
+    std::vector<unsigned long>& pixels = images[width];
+    for (unsigned long i = 0; i < width * height; ++i) pixels.push_back(words[at + 2 + i] & 0xFFFFFFFFu);
+    at += 2 + width * height;
+  }
+  XFree(data);
+  return images;
+}
+
+// The window manager finds the program's picture on its window: the crescent on a dark rounded square, its lit side
+// below.
+TEST(Program, ItsWindowCarriesTheProgramsIcon) {
+  test::HoldDisplay();
+  const test::TempFolder folder;
+  Display* display = XOpenDisplay(nullptr);
+  ASSERT_NE(display, nullptr);
+  test::ChildProcess program({"env", "XDG_CONFIG_HOME=" + folder.Path(), OSTRALUNE_PROGRAM, "--no-io"}, folder / "log");
+  std::optional<Window> window;
+  ASSERT_TRUE(test::Eventually([&] { return (window = ShownProgramWindow(display)).has_value(); }));
+  const auto images = IconImagesOf(display, *window);
+  EXPECT_EQ(images.size(), 3u);
+  for (const unsigned long side : {16, 32, 48}) EXPECT_EQ(images.count(side), 1u) << side;
+  if (images.count(48)) {
+    const auto pixel = [&](int x, int y) { return images.at(48)[static_cast<size_t>(y * 48 + x)]; };
+    EXPECT_EQ(pixel(0, 0) >> 24, 0u) << "a rounded corner";
+    EXPECT_EQ(pixel(24, 12), 0xFF1A2030u) << "the square, in the crescent's hollow";
+    EXPECT_EQ(pixel(24, 36), 0xFF7FE0D4u) << "the crescent";
+  }
+  EXPECT_EQ(program.Stop(), 0);
+  XCloseDisplay(display);
 }
 
 // The user's scale makes the editor taller than the screen: it shrinks, with the bar above it, to fit, and that is not
