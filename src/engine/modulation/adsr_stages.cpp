@@ -110,7 +110,7 @@ void AdsrStages::ReleaseOver(float seconds) {
 }
 
 float AdsrStages::Advance(int samples) {
-  if (samples <= 0) return level_;
+  if (samples <= 0 || RestsSettled()) return level_;
   if (std::exchange(isFresh_, false)) Settle();
   while (samples > 0) {
     const int run = std::max(1, SamplesBeforeEnd(samples));
@@ -124,6 +124,13 @@ float AdsrStages::Advance(int samples) {
     }
   }
   return level_;
+}
+
+// A sustain or idle stage moves nothing once its glides have ended and its level was taken: stepping through it would
+// only work out the same level again.
+bool AdsrStages::RestsSettled() const {
+  if (isFresh_ || segment_.step != 0 || !SustainIsSettled() || curves_ != CurveTargets()) return false;
+  return level_ == (stage_ == EnvStage::Sustain ? sustain_ : 0);
 }
 
 float AdsrStages::Progress() const { return stage_ == EnvStage::Sustain ? 1 : static_cast<float>(Clamp01(position_)); }

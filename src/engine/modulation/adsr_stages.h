@@ -67,6 +67,7 @@ class AdsrStages {
   };
 
   bool SustainIsSettled() const { return sustain_ == shape_.sustain; }
+  bool RestsSettled() const;
   Curvatures CurveTargets() const;
   void Glide(int samples);
   int SamplesBeforeEnd(int limit) const;
