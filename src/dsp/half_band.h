@@ -3,6 +3,8 @@
 #include <array>
 #include <span>
 
+#include "dsp/float8.h"
+
 // Polyphase IIR half-band stages for floats or lanes. A stage takes its coefficient set as a template argument:
 // `HalfBandUp<Float8, HalfbandCoefs12>`.
 namespace kvnode {
@@ -76,6 +78,59 @@ class HalfBandDown : public HalfBandChains<T, kCoefficients> {
   void ProcessBlock(const T* input, T* output, int count) {
     for (int i = 0; i < count; ++i) output[i] = Process(input[2 * i], input[2 * i + 1]);
   }
+};
+
+/// A stereo `HalfBandUp` followed by a `HalfBandDown`, with the two all-pass chains of each side by side in one
+/// vector: the even chain's left and right in lanes 0 and 1, the odd chain's in lanes 2 and 3. Each lane takes the
+/// same steps as in the separate stages, so the results are the same, for half the work.
+template <const auto& kCoefficients = HalfbandCoefs12>
+class PairedHalfBand {
+ public:
+  void Reset() {
+    up_ = {};
+    down_ = {};
+  }
+
+  /// One sample of each channel in; the first of the two out in lanes 0 and 1, the second in lanes 2 and 3.
+  Float8 Up(float left, float right) { return Run(_mm256_setr_ps(left, right, left, right, 0, 0, 0, 0), up_); }
+  /// The pair that `Up` gives, or one shaped lane by lane from it; one sample of each channel out, in lanes 0 and 1,
+  /// and 0 in the others.
+  Float8 Down(Float8 pair) {
+    // The second sample takes the even chain on the way down.
+    const Float8 chains = Run(SwapChains(pair), down_);
+    return _mm256_blend_ps(_mm256_setzero_ps(), (0.5f * (SwapChains(chains) + chains)).v, 0b11);
+  }
+  /// The sum of the two samples of each channel of a pair, in lanes 0 and 1.
+  static Float8 SumOfPair(Float8 pair) { return pair + SwapChains(pair); }
+
+ private:
+  static constexpr std::size_t kSections = std::size(kCoefficients) / 2;
+  using Memory = std::array<Float8, kSections + 1>;
+
+  /// Each section's coefficient for the lanes of both chains.
+  static constexpr auto kPaired = [] {
+    std::array<std::array<float, kLanes>, kSections> paired{};
+    for (std::size_t i = 0; i < kSections; ++i) {
+      const float even = kCoefficients[2 * i], odd = kCoefficients[2 * i + 1];
+      paired[i] = {even, even, odd, odd, 0, 0, 0, 0};
+    }
+    return paired;
+  }();
+
+  static Float8 SwapChains(Float8 x) { return _mm256_permute_ps(x.v, _MM_SHUFFLE(1, 0, 3, 2)); }
+
+  static Float8 Run(Float8 paths, Memory& memory) {
+#pragma GCC unroll 16
+    for (std::size_t i = 0; i < kSections; ++i) {
+      const Float8 input = paths;
+      paths = (input - memory[i + 1]) * Float8::Load(kPaired[i].data()) + memory[i];
+      memory[i] = input;
+    }
+    memory[kSections] = paths;
+    return paths;
+  }
+
+  Memory up_{}, down_{};
 };
 
 }  // namespace kvnode

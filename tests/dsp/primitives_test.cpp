@@ -76,6 +76,26 @@ TEST(HalfBand, DesignerGivesTheSteepSetAndStagesRejectImages) {
   EXPECT_LT(Db(Amplitude(halved, 18000)), -96);
 }
 
+// The paired form is to give the separate stages' results bit for bit, with the pair shaped in between.
+TEST(HalfBand, PairedStagesMatchTheSeparateOnes) {
+  HalfBandUp<Float8> up;
+  HalfBandDown<Float8> down;
+  PairedHalfBand<> paired;
+  Xorshift32 noise{12345};
+  const auto shape = [](Float8 x) { return x * x * x * 0.25f + x * 0.9f; };
+  for (int i = 0; i < 4096; ++i) {
+    const float left = 2 * noise.NextBipolar(), right = i % 512 < 256 ? 0 : noise.NextBipolar();
+    Float8 first, second;
+    up.Process({left, right, 0, 0, 0, 0, 0, 0}, first, second);
+    const Float8 separate = down.Process(shape(first), shape(second));
+    const Float8 pair = paired.Up(left, right);
+    ASSERT_EQ(PairedHalfBand<>::SumOfPair(pair)[0], (first + second)[0]) << i;
+    const Float8 together = paired.Down(shape(pair));
+    for (int lane = 0; lane < 2; ++lane) ASSERT_EQ(together[lane], separate[lane]) << i << " " << lane;
+    for (int lane = 2; lane < kLanes; ++lane) ASSERT_EQ(together[lane], 0.0f) << i;
+  }
+}
+
 TEST(Fft, ScalesAHarmonicToHalfItsAmplitudeAndInverts) {
   const Fft fft(2048);
   std::vector<Fft::Bin> bins(fft.BinCount());

@@ -21,11 +21,6 @@ void EffectRunner::Start(const FxParams& params, const FxContext& context, FxSta
   running_ = clocksValid_ = true;
 }
 
-void EffectRunner::Rest(const FxParams& params, StereoSpan audio) {
-  Stop();
-  effect_->Listen(params, audio);
-}
-
 void EffectRunner::Sleep(const FxParams& params, const FxContext& context, int frames, bool in) {
   if (running_) effect_->Stop();
   if (!clocksValid_) effect_->RestartModulation();
@@ -36,12 +31,6 @@ void EffectRunner::Sleep(const FxParams& params, const FxContext& context, int f
   } else {
     missedSamples_ += frames;
   }
-}
-
-void EffectRunner::Stop() {
-  if (running_) effect_->Stop();
-  running_ = clocksValid_ = false;
-  missedSamples_ = 0;
 }
 
 }  // namespace kvnode

@@ -22,14 +22,21 @@ class EffectRunner {
 
   /// Processes a chunk; an effect that rested is first started in the given way.
   void Run(const FxParams& params, const FxContext& context, FxStart start, StereoSpan audio);
-  /// Lets a chunk pass.
-  void Rest(const FxParams& params, StereoSpan audio);
+  /// Lets a chunk pass. Every slot of every bus does this for each chunk, so it is kept inline.
+  void Rest(const FxParams& params, StereoSpan audio) {
+    Stop();
+    effect_->Listen(params, audio);
+  }
   /// Lets a chunk of sleep pass. The clocks of an effect that is `in` and enabled move on.
   void Sleep(const FxParams& params, const FxContext& context, int frames, bool in);
   /// A further chunk of sleep for an effect that is out and slept through the last one.
   void SleepOut(int frames) { missedSamples_ += frames; }
   /// Stops the effect; its next start also restarts its modulation.
-  void Stop();
+  void Stop() {
+    if (running_) effect_->Stop();
+    running_ = clocksValid_ = false;
+    missedSamples_ = 0;
+  }
 
   Effect& Module() const { return *effect_; }
 

@@ -12,7 +12,6 @@ constexpr float kShortestRampSeconds = 0.0005f;
 constexpr float kLongestSeconds = 1e6f;
 constexpr double kGlideSeconds = 0.02;
 constexpr double kDeclickSeconds = 0.002;
-constexpr float kCurvaturePerCurve = 20;
 /// Above this level a retrigger continues from it.
 constexpr float kSoundingLevel = 0.001f;
 /// A sustain below this level ends the envelope, and a release starts from at least it.
@@ -109,8 +108,7 @@ void AdsrStages::ReleaseOver(float seconds) {
   Release();
 }
 
-float AdsrStages::Advance(int samples) {
-  if (samples <= 0) return level_;
+float AdsrStages::Step(int samples) {
   if (std::exchange(isFresh_, false)) Settle();
   while (samples > 0) {
     const int run = std::max(1, SamplesBeforeEnd(samples));
@@ -123,6 +121,7 @@ float AdsrStages::Advance(int samples) {
       level_ = SegmentLevel();
     }
   }
+  resting_ = RestsSettled();
   return level_;
 }
 
@@ -131,11 +130,6 @@ float AdsrStages::Progress() const { return stage_ == EnvStage::Sustain ? 1 : st
 int AdsrStages::SamplesInSegment(int limit) const {
   const bool curveMoves = segment_.step > 0 && curves_ != CurveTargets();
   return isFresh_ || curveMoves ? 0 : SamplesBeforeEnd(limit);
-}
-
-AdsrStages::Curvatures AdsrStages::CurveTargets() const {
-  return {shape_.attackCurve * kCurvaturePerCurve, -shape_.decayCurve * kCurvaturePerCurve,
-          -shape_.releaseCurve * kCurvaturePerCurve};
 }
 
 void AdsrStages::Glide(int samples) {
@@ -222,7 +216,10 @@ AdsrSegment AdsrStages::DescribeStage() const {
   }
 }
 
-void AdsrStages::UpdateSegment() { segment_ = DescribeStage(); }
+void AdsrStages::UpdateSegment() {
+  segment_ = DescribeStage();
+  resting_ = false;
+}
 
 float AdsrStages::SegmentLevel() const {
   const auto resolve = [&](float level) { return level == AdsrSegment::kSustain ? sustain_ : level; };

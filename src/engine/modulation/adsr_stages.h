@@ -42,7 +42,7 @@ class AdsrStages {
   void ReleaseOver(float seconds);
 
   /// Moves on by any number of samples at little cost, and returns the level at the last of them.
-  float Advance(int samples);
+  float Advance(int samples) { return resting_ || samples <= 0 ? level_ : Step(samples); }
 
   const AdsrShape& Shape() const { return shape_; }
   EnvStage Stage() const { return stage_; }
@@ -66,8 +66,20 @@ class AdsrStages {
     bool operator==(const Curvatures&) const = default;
   };
 
+  static constexpr float kCurvaturePerCurve = 20;
+
   bool SustainIsSettled() const { return sustain_ == shape_.sustain; }
-  Curvatures CurveTargets() const;
+  Curvatures CurveTargets() const {
+    return {shape_.attackCurve * kCurvaturePerCurve, -shape_.decayCurve * kCurvaturePerCurve,
+            -shape_.releaseCurve * kCurvaturePerCurve};
+  }
+  float Step(int samples);
+  /// A sustain or idle stage moves nothing once its glides have ended and its level was taken: stepping through it
+  /// would only work out the same level again.
+  bool RestsSettled() const {
+    return segment_.step == 0 && !isFresh_ && SustainIsSettled() &&
+           level_ == (stage_ == EnvStage::Sustain ? sustain_ : 0) && curves_ == CurveTargets();
+  }
   void Glide(int samples);
   int SamplesBeforeEnd(int limit) const;
   double Samples(float seconds) const { return seconds * sampleRate_ / speed_; }
@@ -103,6 +115,9 @@ class AdsrStages {
   bool declick_ = false;
   bool isFresh_ = false;  ///< Started from silence: the settings found at the first sample apply without a glide.
   double fadeStep_ = 0;   ///< Above 0 during `ReleaseOver`.
+  /// The last step left it `RestsSettled`, and nothing has changed since: every change of stage, shape, speed or
+  /// glide goes through `UpdateSegment`.
+  bool resting_ = false;
 };
 
 }  // namespace kvnode

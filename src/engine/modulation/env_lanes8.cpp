@@ -17,7 +17,21 @@ void EnvLanes8::Reset() {
 }
 
 void EnvLanes8::SetShape(const AdsrShape& shape) {
+  sharedLanes_ = 0;
   for (AdsrStages& lane : lanes_) lane.SetShape(shape);
+}
+
+// A shape with a value that is not a number never equals itself, so its lanes take it each time, as before.
+void EnvLanes8::OfferSharedShape(const AdsrShape& shape) {
+  if (shape == shared_) return;
+  shared_ = shape;
+  sharedLanes_ = 0;
+}
+
+void EnvLanes8::TakeSharedShape(int lane) {
+  if (sharedLanes_ >> lane & 1) return;
+  lanes_[lane].SetShape(shared_);
+  sharedLanes_ |= 1u << lane;
 }
 
 void EnvLanes8::RefreshCurves() {

@@ -16,7 +16,13 @@ class EnvLanes8 {
   // The thread that renders the group. The setters cost little when nothing changes.
   void Reset();
   void SetShape(const AdsrShape& shape);
-  void SetShape(int lane, const AdsrShape& shape) { lanes_[lane].SetShape(shape); }
+  void SetShape(int lane, const AdsrShape& shape) {
+    sharedLanes_ &= ~(1u << lane);
+    lanes_[lane].SetShape(shape);
+  }
+  /// A shape that lanes may take with `TakeSharedShape`, which then costs nothing while it stays the same.
+  void OfferSharedShape(const AdsrShape& shape);
+  void TakeSharedShape(int lane);
   /// A factor on the lane's speed, limited to 1/48..48.
   void SetTimeScale(int lane, float speed) { lanes_[lane].SetSpeed(speed); }
   /// Lets the sustain levels and curves take their settings at once instead of gliding there.
@@ -31,7 +37,10 @@ class EnvLanes8 {
   void Release(int lane, float seconds) { lanes_[lane].ReleaseOver(seconds); }
   void ClearLane(int lane) { lanes_[lane].Clear(); }
   /// Continues another lane's run, of this envelope or of another group's.
-  void CopyLane(int lane, const EnvLanes8& source, int sourceLane) { lanes_[lane] = source.lanes_[sourceLane]; }
+  void CopyLane(int lane, const EnvLanes8& source, int sourceLane) {
+    sharedLanes_ &= ~(1u << lane);
+    lanes_[lane] = source.lanes_[sourceLane];
+  }
 
   /// The next `samples` levels, 0..1.
   void Render(Float8* out, int samples);
@@ -50,6 +59,9 @@ class EnvLanes8 {
   void RenderSegments(Float8* out, int samples) const;
 
   std::array<AdsrStages, kLanes> lanes_;
+  AdsrShape shared_;
+  /// A bit for each lane that was last given `shared_`, and so would not change if given it again.
+  unsigned sharedLanes_ = 0;
 };
 
 }  // namespace kvnode

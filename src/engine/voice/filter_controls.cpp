@@ -1,5 +1,8 @@
 #include "engine/voice/filter_controls.h"
 
+#include <algorithm>
+#include <bit>
+
 #include "engine/core/test_params.h"
 #include "engine/filters/filter_laws.h"
 #include "engine/filters/filter_unit.h"
@@ -46,7 +49,35 @@ void FilterControls::UpdateParams(const GroupContext& context) {
   shape_ = wanted;
 }
 
+FilterControls::LaneInputs FilterControls::InputsOf(const GroupContext& context, int lane, const LaneNote& note) const {
+  const VoiceFilterSettings& settings = context.params.filter[filter_];
+  const auto modulation = [&](int slot) { return context.mod.At(slot, lane); };
+  const float values[] = {settings.cutoffHz,
+                          settings.keyTrackRaw,
+                          settings.envAmountRaw,
+                          settings.resonance,
+                          settings.driveRaw,
+                          settings.crossFm,
+                          modulation(slot::kFilterKeytrack + filter_),
+                          modulation(slot::kFilterEnvAmount + filter_),
+                          modulation(slot::kFilterResonance[filter_]),
+                          modulation(slot::kFilterDrive + filter_),
+                          modulation(slot::kFilterCutoff[filter_]),
+                          note.octavesAboveRoot,
+                          note.cutoffFactor};
+  LaneInputs inputs;
+  std::ranges::transform(values, inputs.bits.begin(), [](float value) { return std::bit_cast<std::uint32_t>(value); });
+  inputs.bits[std::size(values)] = static_cast<std::uint32_t>(shape_.model);
+  return inputs;
+}
+
+// Values that glide are only given new targets here, so the same inputs leave a lane as it is.
 void FilterControls::UpdateLane(const GroupContext& context, int lane, const LaneNote& note, bool jump) {
+  const LaneInputs inputs = InputsOf(context, lane, note);
+  if (!jump && (knownLanes_ >> lane & 1) && inputs == lastInputs_[lane]) return;
+  lastInputs_[lane] = inputs;
+  knownLanes_ |= 1u << lane;
+
   const VoiceFilterSettings& settings = context.params.filter[filter_];
   const auto modulation = [&](int slot) { return context.mod.At(slot, lane); };
   const float keyTrack = Clamp(settings.keyTrackRaw + 2 * modulation(slot::kFilterKeytrack + filter_), -1, 1);

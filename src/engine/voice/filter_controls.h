@@ -2,6 +2,8 @@
 
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 
 #include "engine/core/settings/filter_settings.h"
@@ -59,6 +61,14 @@ class FilterControls {
     }
   };
 
+  /// Everything that a lane's values are worked out from, bit for bit: while it stays the same, so do they.
+  struct LaneInputs {
+    std::array<std::uint32_t, 16> bits{};  ///< Thirteen values and the model, in a size that compares at once.
+
+    bool operator==(const LaneInputs& other) const { return std::memcmp(&bits, &other.bits, sizeof bits) == 0; }
+  };
+
+  LaneInputs InputsOf(const GroupContext& context, int lane, const LaneNote& note) const;
   void RenderCutoff(const VoiceChunk& chunk, const LaneSignal& modulation, LaneSignal& cutoff) const;
 
   double sampleRate_ = 48000;
@@ -72,6 +82,8 @@ class FilterControls {
   Float8 displayOctaves_{};  ///< Of the cutoff above 1 Hz, with modulation and without the lane's tolerance.
   Log2Memo cutoffOctaves_;
   std::array<Log2Memo, kLanes> toleranceOctaves_;
+  std::array<LaneInputs, kLanes> lastInputs_{};
+  unsigned knownLanes_ = 0;  ///< A bit for each lane whose values were worked out from `lastInputs_`.
   LaneSignal octavesCourse_, envelopeCourse_, crossCourse_, left_, right_;
 };
 

@@ -53,7 +53,7 @@ void PolyTestVoice::NoteOn(int note, float velocity) {
 
   group_->Performance().SetSlide(lane_, params.performance.mpeSlide);
   const NoteStartInfo start = group_->StartModulators(lane_, request);
-  UpdateNote(0);
+  UpdateNote(0, false);
   group_->StartSources(lane_, note_, start);
   state_ = VoiceState::Attack;
 }
@@ -134,7 +134,7 @@ void PolyTestVoice::UpdateLane() {
   const int frames = group_->Context().frames;
   character_.AdvanceDrift(Clamp01(params.voice.drift), shared_->rates.For(frames));
   UpdateExpression();
-  UpdateNote(static_cast<float>(frames / shared_->rates.SampleRate()));
+  UpdateNote(static_cast<float>(frames / shared_->rates.SampleRate()), true);
   group_->UpdateLane(lane_, note_);
   if (shared_->history.displayVoice == index_ && LeavesTrace()) shared_->history.displayHz = pitch_.SoundingHz(params);
 }
@@ -153,9 +153,14 @@ float PolyTestVoice::NoteBendCents() const {
   return kCentsPerSemitone * channelBend_ * static_cast<float>(range > 0 ? range : kUsualMpeBendRange);
 }
 
-void PolyTestVoice::UpdateNote(float seconds) {
+// A dormant oscillator reads nothing that is worked out for it alone here, so it is left out while the lanes are
+// updated; all but its pitch is worked out anew each chunk. A note's start sets up every oscillator.
+void PolyTestVoice::UpdateNote(float seconds, bool skipDormant) {
   const TestParams& params = shared_->params;
-  pitch_.Update(group_->Context(), lane_, seconds, NoteBendCents(), note_);
+  unsigned dormant = 0;
+  for (int osc = 0; osc < kVoiceOscillators; ++osc)
+    if (skipDormant && group_->Oscillators().IsDormant(osc)) dormant |= 1u << osc;
+  pitch_.Update(group_->Context(), lane_, seconds, NoteBendCents(), note_, dormant);
   gate_.Update(params, held_);
 
   const float tolerance = Clamp01(params.voice.voiceTolerance);
@@ -166,6 +171,7 @@ void PolyTestVoice::UpdateNote(float seconds) {
   const int toneOsc = params.voice.chakraOsc;
   const bool playsAll = !note_.fixedTone || toneOsc < 0 || toneOsc >= kVoiceOscillators;
   for (int osc = 0; osc < kVoiceOscillators; ++osc) {
+    if (dormant >> osc & 1) continue;
     note_.osc[osc].driftRatio = character_.DriftRatio(osc, tolerance);
     note_.osc[osc].levelFactor = gate_.Passes(params, osc, role_) ? level : 0;
     note_.osc[osc].enabled = playsAll || osc == toneOsc;

@@ -77,7 +77,7 @@ class PolyTestVoice final : public Voice {
  private:
   void StartGlide(const NotePitch& next);
   void TakeNote(int note, float velocity);
-  void UpdateNote(float seconds);
+  void UpdateNote(float seconds, bool skipDormant);
   void UpdateExpression();
   float NoteBendCents() const;
   /// An ordinary note, which the next one may glide from.

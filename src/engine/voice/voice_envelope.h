@@ -21,6 +21,8 @@ class VoiceEnvelope {
   /// A null shape stands for the default one. Costs nothing while version and time unit stay the same.
   void SetPoints(const MultiPointEnvData* shape, int version, float secondsPerUnit);
   void SetShape(int lane, const AdsrShape& shape) { stages_.SetShape(lane, shape); }
+  void OfferSharedShape(const AdsrShape& shape) { stages_.OfferSharedShape(shape); }
+  void TakeSharedShape(int lane) { stages_.TakeSharedShape(lane); }
   void SetSpeed(int lane, float speed);
   void RefreshCurves() { stages_.RefreshCurves(); }
 

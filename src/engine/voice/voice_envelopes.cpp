@@ -25,6 +25,13 @@ AdsrShape FilterEnvelopeShape(const FilterEnvelopeSettings& settings) {
           .releaseCurve = settings.releaseCurve};
 }
 
+/// The slots that move the shape of envelope `e`.
+std::array<int, 10> ShapeSlots(int e) {
+  return {slot::kEnvDelay[e],         slot::kEnvAttack[e],     slot::kEnvHold[e],         slot::kEnvDecay[e],
+          slot::kEnvSustain + e,      slot::kEnvRelease[e],    slot::kEnvAttackCurve + e, slot::kEnvDecayCurve + e,
+          slot::kEnvReleaseCurve + e, slot::kEnvLoopAmount + e};
+}
+
 /// A routed setting starts from its knob, since `setting` has the engine's own modulation in it.
 float LaneSetting(const LaneModSums& mod, int slot, int lane, const ModTarget& knob, float setting) {
   return mod.IsRouted(slot) ? knob.At(mod.At(slot, lane)) : setting;
@@ -52,10 +59,16 @@ void VoiceEnvelopes::UpdateParams(const GroupContext& context, const VoiceRoutes
     envelopes_[e].SetPoints(params.data.envShape[e], params.data.envShapeVersion[e], syncFactor_[e]);
   }
   for (int f = 0; f < kVoiceFilters; ++f) {
-    const AdsrShape shape = FilterEnvelopeShape(params.filter[f].env);
-    for (int lane : context.active) filterEnvelopes_[f].SetShape(lane, shape);
+    filterEnvelopes_[f].OfferSharedShape(FilterEnvelopeShape(params.filter[f].env));
+    for (int lane : context.active) filterEnvelopes_[f].TakeSharedShape(lane);
   }
   UpdateUse(context, routes);
+  // Without a route to its shape an envelope has one shape for all lanes, worked out once.
+  for (int e = 0; e < kNumEnvelopes; ++e) {
+    if (use_[e] == SourceUse::None) continue;
+    lanesAlike_[e] = std::ranges::none_of(ShapeSlots(e), [&](int slot) { return context.mod.IsRouted(slot); });
+    if (lanesAlike_[e]) envelopes_[e].OfferSharedShape(ShapeOf(context, e, 0));
+  }
 }
 
 void VoiceEnvelopes::UpdateUse(const GroupContext& context, const VoiceRoutes& routes) {
@@ -75,7 +88,7 @@ void VoiceEnvelopes::UpdateUse(const GroupContext& context, const VoiceRoutes& r
 void VoiceEnvelopes::UpdateLane(const GroupContext& context, int lane, const LaneNote& note) {
   for (int e = 0; e < kNumEnvelopes; ++e) {
     if (use_[e] == SourceUse::None) continue;
-    SetShape(context, e, lane);
+    lanesAlike_[e] ? envelopes_[e].TakeSharedShape(lane) : SetShape(context, e, lane);
     const EnvelopeSettings& settings = context.params.env[e];
     const float keyTrack =
         LaneSetting(context.mod, slot::kEnvKeytrack + e, lane, settings.targets.keyTrack, settings.keyTrack);
@@ -85,24 +98,27 @@ void VoiceEnvelopes::UpdateLane(const GroupContext& context, int lane, const Lan
 }
 
 void VoiceEnvelopes::SetShape(const GroupContext& context, int e, int lane) {
+  envelopes_[e].SetShape(lane, ShapeOf(context, e, lane));
+}
+
+AdsrShape VoiceEnvelopes::ShapeOf(const GroupContext& context, int e, int lane) const {
   const EnvelopeSettings& settings = context.params.env[e];
   const EnvelopeTargets& knobs = settings.targets;
   const auto at = [&](int slot, const ModTarget& knob, float setting) {
     return LaneSetting(context.mod, slot, lane, knob, setting);
   };
   const float sync = syncFactor_[e];
-  const AdsrShape shape{.delaySeconds = sync * at(slot::kEnvDelay[e], knobs.delaySec, settings.delaySec),
-                        .attackSeconds = sync * at(slot::kEnvAttack[e], knobs.attackSec, settings.attackSec),
-                        .holdSeconds = sync * at(slot::kEnvHold[e], knobs.holdSec, settings.holdSec),
-                        .decaySeconds = sync * at(slot::kEnvDecay[e], knobs.decaySec, settings.decaySec),
-                        .sustain = at(slot::kEnvSustain + e, knobs.sustain, settings.sustain),
-                        .releaseSeconds = sync * at(slot::kEnvRelease[e], knobs.releaseSec, settings.releaseSec),
-                        .attackCurve = at(slot::kEnvAttackCurve + e, knobs.attackCurve, settings.attackCurve),
-                        .decayCurve = at(slot::kEnvDecayCurve + e, knobs.decayCurve, settings.decayCurve),
-                        .releaseCurve = at(slot::kEnvReleaseCurve + e, knobs.releaseCurve, settings.releaseCurve),
-                        .loop = settings.loop,
-                        .loopAmount = at(slot::kEnvLoopAmount + e, knobs.loopAmount, settings.loopAmount)};
-  envelopes_[e].SetShape(lane, shape);
+  return {.delaySeconds = sync * at(slot::kEnvDelay[e], knobs.delaySec, settings.delaySec),
+          .attackSeconds = sync * at(slot::kEnvAttack[e], knobs.attackSec, settings.attackSec),
+          .holdSeconds = sync * at(slot::kEnvHold[e], knobs.holdSec, settings.holdSec),
+          .decaySeconds = sync * at(slot::kEnvDecay[e], knobs.decaySec, settings.decaySec),
+          .sustain = at(slot::kEnvSustain + e, knobs.sustain, settings.sustain),
+          .releaseSeconds = sync * at(slot::kEnvRelease[e], knobs.releaseSec, settings.releaseSec),
+          .attackCurve = at(slot::kEnvAttackCurve + e, knobs.attackCurve, settings.attackCurve),
+          .decayCurve = at(slot::kEnvDecayCurve + e, knobs.decayCurve, settings.decayCurve),
+          .releaseCurve = at(slot::kEnvReleaseCurve + e, knobs.releaseCurve, settings.releaseCurve),
+          .loop = settings.loop,
+          .loopAmount = at(slot::kEnvLoopAmount + e, knobs.loopAmount, settings.loopAmount)};
 }
 
 void VoiceEnvelopes::FollowTriggerInputs(const LaneModSums& mod, int lane, bool keyHeld) {

@@ -50,12 +50,14 @@ class VoiceEnvelopes {
  private:
   void UpdateUse(const GroupContext& context, const VoiceRoutes& routes);
   void SetShape(const GroupContext& context, int envelope, int lane);
+  AdsrShape ShapeOf(const GroupContext& context, int envelope, int lane) const;
   bool ContinueLegato(int envelope, int lane, Predecessor previous);
 
   std::array<VoiceEnvelope, kNumEnvelopes> envelopes_;
   std::array<float, kNumEnvelopes> syncFactor_{};
   std::array<SourceUse, kNumEnvelopes> use_{};
   std::array<bool, kNumEnvelopes> shapesSource_{};
+  std::array<bool, kNumEnvelopes> lanesAlike_{};  ///< No route moves the envelope's shape.
   std::array<LaneSet, kNumEnvelopes> triggerIsHigh_;
 
   std::array<EnvLanes8, kVoiceFilters> filterEnvelopes_;

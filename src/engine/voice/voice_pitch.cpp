@@ -44,7 +44,8 @@ float VoicePitch::SoundingHz(const TestParams& params) const {
   return note_.frequencyHz * std::exp2(TuneCents(params) / kCentsPerOctave);
 }
 
-void VoicePitch::Update(const GroupContext& context, int lane, float seconds, float noteBendCents, LaneNote& out) {
+void VoicePitch::Update(const GroupContext& context, int lane, float seconds, float noteBendCents, LaneNote& out,
+                        unsigned skipped) {
   const TestParams& params = context.params;
   for (int osc = 0; osc < kVoiceOscillators; ++osc) AdvanceGlide(context, lane, osc, seconds);
 
@@ -62,7 +63,8 @@ void VoicePitch::Update(const GroupContext& context, int lane, float seconds, fl
   out.octavesAboveRoot = targetAboveRoot + (note_.fixedPitch ? 0 : glides_[0].Octaves());
 
   const float commonCents = TuneCents(params) + context.mod.At(slot::kPitch, lane) * kPitchModCents + noteBendCents;
-  for (int osc = 0; osc < kVoiceOscillators; ++osc) UpdateOscillator(context, lane, osc, commonCents, out);
+  for (int osc = 0; osc < kVoiceOscillators; ++osc)
+    if (!(skipped >> osc & 1)) UpdateOscillator(context, lane, osc, commonCents, out);
 }
 
 void VoicePitch::AdvanceGlide(const GroupContext& context, int lane, int osc, float seconds) {

@@ -17,8 +17,11 @@ class VoicePitch {
   void StartAt(const NotePitch& next, float fromHz);
   void Forget() { *this = {}; }
 
-  /// Moves the glides on by `seconds` and writes everything about pitch into `out`.
-  void Update(const GroupContext& context, int lane, float seconds, float noteBendCents, LaneNote& out);
+  /// Moves the glides on by `seconds` and writes everything about pitch into `out`, but for the oscillators in the
+  /// bits of `skipped`, which keep what they had. An oscillator's pitch changes only by more than 0.01 cent, so one
+  /// that was skipped and is taken up again keeps its old pitch if it is still that close.
+  void Update(const GroupContext& context, int lane, float seconds, float noteBendCents, LaneNote& out,
+              unsigned skipped = 0);
 
   const NotePitch& Note() const { return note_; }
   bool HasNote() const { return note_.frequencyHz > 0; }

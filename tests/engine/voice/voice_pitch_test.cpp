@@ -64,6 +64,35 @@ TEST(VoicePitch, SettingsAndControllersMoveTheNote) {
   }
 }
 
+// A switched-off oscillator that has faded out is not brought up to date; once on again it must sound where one that
+// ran all along would.
+TEST(VoicePitch, AnOscillatorSwitchedOnMidNoteHasThePitchOfOneThatRanAllAlong) {
+  const struct {
+    const char* name;
+    void (*whileOff)(VoiceRig&);
+  } cases[] = {
+      {"nothing moved", [](VoiceRig&) {}},
+      {"wheel", [](VoiceRig& rig) { rig.params.performance.pitchBend = 0.5f; }},
+      {"its semitones", [](VoiceRig& rig) { rig.params.osc[1].semi = 5; }},
+      {"the tuning", [](VoiceRig& rig) { rig.params.voice.masterTune = -30; }},
+  };
+  for (const auto& c : cases) {
+    const auto pitchCents = [&](bool switchedOff) {
+      VoiceRig rig;
+      rig.params.osc[1].levelRaw = rig.params.osc[0].levelRaw;
+      rig.params.osc[1].on = !switchedOff;
+      rig.Voice().NoteOn(69, 1);
+      rig.Render(0.1);
+      c.whileOff(rig);
+      rig.Render(0.05);
+      rig.params.osc[1].on = true;
+      rig.Render(0.05);
+      return Cents(rig.PitchOf(1), 440);
+    };
+    EXPECT_NEAR(pitchCents(true), pitchCents(false), 0.05) << c.name;
+  }
+}
+
 TEST(VoicePitch, AFixedToneIgnoresTheTuningAndHasItsOwnLevel) {
   VoiceRig rig;
   rig.Voice(1).NoteOn(72, 1);

@@ -24,8 +24,7 @@ void OutputStage::Prepare(double sampleRate) {
 
 void OutputStage::Reset() {
   binaural_.Reset();
-  up_.Reset();
-  down_.Reset();
+  doubled_.Reset();
   dcBlocker_.Reset();
 }
 
@@ -33,10 +32,9 @@ void OutputStage::Process(const FxParams& params, StereoSpan audio) {
   binaural_.Process(params.binauralHz, params.binauralOn, audio);
   bool overflowed = false;
   for (int i = 0; i < audio.frames; ++i) {
-    Float8 first, second;
-    up_.Process({audio.left[i], audio.right[i], 0, 0, 0, 0, 0, 0}, first, second);
-    overflowed |= !All(IsFinite(first + second));
-    const Float8 y = dcBlocker_.Process(down_.Process(SoftClip(first), SoftClip(second)), dcPole_);
+    const Float8 pair = doubled_.Up(audio.left[i], audio.right[i]);
+    overflowed |= !All(IsFinite(PairedHalfBand<>::SumOfPair(pair)));
+    const Float8 y = dcBlocker_.Process(doubled_.Down(SoftClip(pair)), dcPole_);
     audio.left[i] = y[0];
     audio.right[i] = y[1];
   }

@@ -24,9 +24,8 @@ class OutputStage {
   BinauralShifter binaural_;
   float dcPole_ = 0;
 
+  PairedHalfBand<> doubled_;
   // The two channels ride in the first two lanes.
-  HalfBandUp<Float8> up_;
-  HalfBandDown<Float8> down_;
   DcBlocker<Float8> dcBlocker_;
 };
 

@@ -33,6 +33,9 @@ struct PassBounds {
   bool Passes(double position) const { return position >= high || position < low; }
 };
 
+/// The places worked out before the bounds are checked.
+constexpr int kRunFrames = 8;
+
 }  // namespace
 
 void SamplePlayer::Start(const Zone& zone, double offset, int rightDelay) {
@@ -98,7 +101,7 @@ int SamplePlayer::RenderDirect(const PlayRegion& region, float increment, Stereo
 /// From frame `from` on, while no loop tail sounds and both channels read one place: first the places, then the
 /// frames, several at a time. Returns the frame at which it stopped.
 int SamplePlayer::RenderPlain(const PlayRegion& region, float increment, StereoSpan audio, int from, int& endedAt) {
-  std::array<double, kMaxSubBlock> positions;
+  std::array<double, kMaxSubBlock + 1> positions;
   const int end = std::min(audio.frames, from + kMaxSubBlock);
   int frame = from;
   if (ended_) {
@@ -111,6 +114,17 @@ int SamplePlayer::RenderPlain(const PlayRegion& region, float increment, StereoS
     const float step = static_cast<float>(head.direction) * increment;
     const PassBounds bounds(region, head);
     bool passes = false;
+    // The places move one way, so a run of them that starts and ends within the bounds lies within them throughout.
+    // Each is written one place ahead, where the next run or the frame-by-frame loop overwrites it if need be.
+    while (frame + kRunFrames <= end) {
+      double* run = &positions[frame - from];
+      run[0] = head.position;
+#pragma GCC unroll 8
+      for (int i = 1; i <= kRunFrames; ++i) run[i] = run[i - 1] + step;
+      if (bounds.Passes(run[1]) || bounds.Passes(run[kRunFrames])) break;
+      head.position = run[kRunFrames];
+      frame += kRunFrames;
+    }
     while (frame < end && !passes) {
       positions[frame++ - from] = head.position;
       head.position += step;

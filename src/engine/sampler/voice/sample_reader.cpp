@@ -38,7 +38,7 @@ const SincRows& SincTable() {
 
 /// The cubic between each lane's second and third tap: each lane's four taps are loaded at once and transposed, which
 /// is much faster than gathering them.
-Float8 CubicAt(const float* frames, const std::int32_t* offsets, Float8 t) {
+[[gnu::always_inline]] inline Float8 CubicAt(const float* frames, const std::int32_t* offsets, Float8 t) {
   __m256 taps[4];
   for (int lane = 0; lane < 4; ++lane)
     taps[lane] = _mm256_loadu2_m128(frames + offsets[lane + 4] - 1, frames + offsets[lane] - 1);

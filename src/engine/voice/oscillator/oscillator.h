@@ -50,6 +50,8 @@ class Oscillator {
   // A chunk is rendered by these four, in this order. The last three are for an oscillator that `IsRunning`.
   void BeginChunk(const VoiceChunk& chunk, const OscillatorLinks& links, SourceRun& out);
   bool IsRunning() const { return running_.Any(); }
+  /// Switched off and faded out: it reads none of its lanes' settings.
+  bool IsDormant() const { return dormant_; }
   /// Renders a span as the other oscillators hear it: up to the shaper and the stereo setting.
   void RenderRaw(const VoiceChunk& chunk, FrameSpan span, SourceRun& out);
   /// Adds the sub oscillator and applies level, velocity and pan.

@@ -98,6 +98,8 @@ void OscillatorBank::CollectGrains(int oscillator, GrainDots& grains) const {
   parts_->oscillators[oscillator].CollectGrains(grains);
 }
 
+bool OscillatorBank::IsDormant(int oscillator) const { return parts_->oscillators[oscillator].IsDormant(); }
+
 void OscillatorBank::Parts::BeginChunk(const VoiceChunk& chunk, Runs out) {
   cross.BeginChunk(rates, chunk.frames);
   std::ranges::transform(oscillators, increments.begin(), &Oscillator::Increments);

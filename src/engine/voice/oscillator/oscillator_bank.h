@@ -45,6 +45,8 @@ class OscillatorBank {
 
   // Any thread.
   void CollectGrains(int oscillator, GrainDots& grains) const;
+  /// Until the next `UpdateParams`: the oscillator reads nothing of its lanes' notes.
+  bool IsDormant(int oscillator) const;
 
  private:
   struct Parts;
