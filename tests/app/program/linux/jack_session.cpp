@@ -2,7 +2,12 @@
 #include <jack/jack.h>
 #include <jack/midiport.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <filesystem>
 
 #include "../child_process.h"
 #include "app/system_devices.h"
@@ -77,7 +82,14 @@ TEST(Program, FindsJackPlaysANoteFromItAndOutlivesItsServer) {
   const auto text = [&](const char* name) { return std::string(AsText(*platform::ReadFile(folder / name))); };
   folder.Write("log", "");
   folder.Write("Ostralune/settings.ini", "[audio]\noutdev=Default Device\n[midi]\nindev=studio:keys\noutdev=off\n");
-  const std::string name = "ostralune-test-" + std::to_string(getpid());
+  // JACK keeps a short machine-wide list of servers and takes back only an entry whose name comes again, so every run
+  // uses the same name, one run at a time.
+  const int lock = open((std::filesystem::temp_directory_path() / "ostralune-jack-test.lock").c_str(),
+                        O_CREAT | O_RDWR | O_CLOEXEC, 0600);
+  ASSERT_GE(lock, 0);
+  const ScopeGuard unlock([&] { close(lock); });
+  ASSERT_EQ(flock(lock, LOCK_EX), 0);
+  const std::string name = "ostralune-test";
   test::SetEnvironment("JACK_DEFAULT_SERVER", name);
   const ScopeGuard tidy([&] { RemoveSemaphoresOf(name); });
   // In synchronous mode with a long timeout the server waits for late clients, so a busy machine loses no samples.
