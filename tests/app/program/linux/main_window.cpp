@@ -13,6 +13,7 @@
 #include "platform/user_folders.h"
 #include "support/temp_folder.h"
 #include "support/ui/display.h"
+#include "support/ui/linux/monitors.h"
 
 namespace {
 
@@ -128,6 +129,34 @@ TEST(Program, ItsWindowShrinksToFitTheScreen) {
   const Result<Bytes> stored = platform::ReadFile(preferences);
   ASSERT_TRUE(stored);
   EXPECT_NE(std::string(stored->begin(), stored->end()).find("guiScalePct=160"), std::string::npos);
+}
+
+// The window opens in the middle of a screen of two monitors, its own middle on the lower one, to the right: it shrinks
+// to fit that monitor and moves to its middle.
+TEST(Program, ItsWindowFitsAndMovesOntoTheMonitorThatHoldsIt) {
+  test::HoldDisplay();
+  const platform::ScreenRect lower = {860, 0, 1700, 900};
+  const test::SplitScreen screen({lower, {0, 0, 860, 1440}});
+  const test::TempFolder folder;
+  const std::string preferences = platform::EnvironmentValue("KVX_LIBRARY_DIR").value() + "/preferences.cfg";
+  ASSERT_TRUE(platform::WriteFileSafely(preferences, AsBytes("guiScalePct=160\n")));
+  Display* display = XOpenDisplay(nullptr);
+  ASSERT_NE(display, nullptr);
+  test::ChildProcess program({"env", "XDG_CONFIG_HOME=" + folder.Path(), OSTRALUNE_PROGRAM, "--no-io"}, folder / "log");
+
+  std::optional<Sizes> sizes;
+  EXPECT_TRUE(test::Eventually([&] {
+    sizes = ProgramWindow(display);
+    return sizes && sizes->frame.height <= lower.height && sizes->frame.x >= lower.left;
+  }));
+  ASSERT_TRUE(sizes);
+  const XWindowAttributes& frame = sizes->frame;
+  EXPECT_GT(frame.height, lower.height - 100);
+  EXPECT_NEAR(frame.x, lower.left + (lower.width - frame.width) / 2, 1);
+  EXPECT_EQ(frame.y, lower.top);
+  EXPECT_NEAR(sizes->editor.width, sizes->editor.height * 1590.0 / 906, 2);
+  EXPECT_EQ(program.Stop(), 0);
+  XCloseDisplay(display);
 }
 
 }  // namespace
