@@ -94,6 +94,8 @@ void ScaleWatch::FitToMonitor() {
   if (!keepsFrame_) return;
   std::optional<platform::WindowPlace> after = window_.Place();
   if (!after) return;
+  // Shrunk, its middle may have crossed onto another monitor; it stays on the one it was fitted to.
+  after->workArea = before->workArea;
   // A window manager may not have framed the new size yet.
   if (before->frame && after->frame) {
     after->frame->left = before->frame->left;

@@ -85,7 +85,7 @@ class FakeWindow final : public ScaledWindow {
     return WindowPlace{.width = width,
                        .height = height,
                        .frame = ScreenRect{frameLeft, frameTop, width + 16, height + 40},
-                       .workArea = workArea};
+                       .workArea = resizes > 0 && workAreaOnceResized ? *workAreaOnceResized : workArea};
   }
   void MoveFrame(int left, int top) override {
     frameLeft = left;
@@ -96,6 +96,7 @@ class FakeWindow final : public ScaledWindow {
   bool shown = true;
   float screenScale = 1, drawScale = 1;
   ScreenRect workArea = {0, 0, 2560, 1400};
+  std::optional<ScreenRect> workAreaOnceResized;  // that of the monitor which its new middle lies on
   int frameLeft = 0, frameTop = 0;
   int resizes = 0, moves = 0;
 };
@@ -188,6 +189,22 @@ TEST_F(ScaleWatchTest, OnlyAProgramsOwnWindowMovesBackOntoTheMonitor) {
   ASSERT_EQ(window.moves, 2);
   EXPECT_EQ(window.frameTop, 0);
   EXPECT_EQ(window.frameLeft, (2560 - window.Place()->frame->width) / 2);
+}
+
+// Shrunk, the window's middle lies on the taller monitor to the left; it is centred on the one it was fitted to.
+TEST_F(ScaleWatchTest, AShrunkFrameIsCentredOnTheMonitorItWasFittedTo) {
+  window.workArea = {860, 0, 1700, 900};
+  window.workAreaOnceResized = ScreenRect{0, 0, 860, 1440};
+  window.drawScale = 1.6f;
+  watch.KeepFrameOnMonitor();
+  watch.Opened();
+  Ticks(10);
+  ASSERT_EQ(window.resizes, 1);
+  ASSERT_EQ(window.moves, 1);
+  const ScreenRect frame = *window.Place()->frame;
+  EXPECT_EQ(frame.height, 900);
+  EXPECT_EQ(frame.top, 0);
+  EXPECT_EQ(frame.left, 860 + (1700 - frame.width) / 2);
 }
 
 }  // namespace

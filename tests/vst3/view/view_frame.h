@@ -36,6 +36,12 @@ class ViewFrame final : public Unknown {
     for (int i = 0; i < 500 && window.ChildSize() != size; ++i) Frames(1);
     return window.ChildSize() == size && ViewSize() == size;
   }
+  /// Runs frames while the view keeps the size it has, for a few seconds at most; the size it then has.
+  Size FramesWhileUnchanged() {
+    const Size start = ViewSize();
+    for (int i = 0; i < 200 && ViewSize() == start; ++i) Frames(1);
+    return ViewSize();
+  }
   Size ViewSize() {
     v3_view_rect rect;
     Call(view, &v3_plugin_view::get_size, &rect);

@@ -91,8 +91,7 @@ TEST(EditorOnScreen, ShrinksToFitAndStoresOnlyTheUsersOwnScale) {
   ViewFrame frame(host);
   ASSERT_EQ(frame.Attach(), kOk);
   EXPECT_EQ(frame.ViewSize(), Size(2544, 1450));
-  for (int i = 0; i < 200 && frame.ViewSize().second == 1450; ++i) frame.Frames(1);
-  const auto [width, height] = frame.ViewSize();
+  const auto [width, height] = frame.FramesWhileUnchanged();
   EXPECT_LE(height, workHeight);
   EXPECT_GE(height, workHeight - 2);
   EXPECT_LE(width, workWidth);

@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <map>
+#include <optional>
 #include <thread>
 
 #include "../child_process.h"
@@ -13,6 +15,7 @@
 #include "platform/user_folders.h"
 #include "support/temp_folder.h"
 #include "support/ui/display.h"
+#include "support/ui/linux/monitors.h"
 
 namespace {
 
@@ -99,35 +102,69 @@ TEST(Program, ItsWindowCarriesTheProgramsIcon) {
   XCloseDisplay(display);
 }
 
-// The user's scale makes the editor taller than the screen: it shrinks, with the bar above it, to fit, and that is not
-// stored as the user's scale.
-TEST(Program, ItsWindowShrinksToFitTheScreen) {
-  test::HoldDisplay();
-  const auto [workWidth, workHeight] = test::WorkAreaSize();
-  ASSERT_LT(workHeight, 1450) << "the screen holds the largest editor";
+/// The program at the user's largest scale, which makes its editor taller than the screen, and a connection to watch
+/// its window.
+class LargeProgram : public testing::Test {
+ protected:
+  void SetUp() override {
+    test::HoldDisplay();
+    ASSERT_TRUE(platform::WriteFileSafely(preferences, AsBytes("guiScalePct=160\n")));
+    display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+  }
+  void TearDown() override {
+    if (program) {
+      EXPECT_EQ(program->Stop(), 0);
+    }
+    if (display) XCloseDisplay(display);
+  }
+
+  /// Starts it; its window's sizes once `settled` holds for them, or the last seen.
+  std::optional<Sizes> StartAndWatch(const std::function<bool(const Sizes&)>& settled) {
+    program.emplace(std::vector<std::string>{"env", "XDG_CONFIG_HOME=" + folder.Path(), OSTRALUNE_PROGRAM, "--no-io"},
+                    folder / "log");
+    std::optional<Sizes> sizes;
+    EXPECT_TRUE(test::Eventually([&] { return (sizes = ProgramWindow(display)) && settled(*sizes); }));
+    return sizes;
+  }
+
   const test::TempFolder folder;
   const std::string preferences = platform::EnvironmentValue("KVX_LIBRARY_DIR").value() + "/preferences.cfg";
-  ASSERT_TRUE(platform::WriteFileSafely(preferences, AsBytes("guiScalePct=160\n")));
-  Display* display = XOpenDisplay(nullptr);
-  ASSERT_NE(display, nullptr);
-  test::ChildProcess program({"env", "XDG_CONFIG_HOME=" + folder.Path(), OSTRALUNE_PROGRAM, "--no-io"}, folder / "log");
+  Display* display = nullptr;
+  std::optional<test::ChildProcess> program;
+};
 
-  std::optional<Sizes> sizes;
-  EXPECT_TRUE(test::Eventually([&] {
-    sizes = ProgramWindow(display);
-    return sizes && sizes->frame.height <= workHeight;
-  }));
+// It shrinks, with the bar above it, to fit, and that is not stored as the user's scale.
+TEST_F(LargeProgram, ItsWindowShrinksToFitTheScreen) {
+  const auto [workWidth, workHeight] = test::WorkAreaSize();
+  ASSERT_LT(workHeight, 1450) << "the screen holds the largest editor";
+  const std::optional<Sizes> sizes = StartAndWatch([&](const Sizes& now) { return now.frame.height <= workHeight; });
   ASSERT_TRUE(sizes);
   EXPECT_LE(sizes->frame.width, workWidth);
   EXPECT_GT(sizes->frame.height, workHeight - 100);
   EXPECT_LT(sizes->editor.height, sizes->frame.height);
   EXPECT_NEAR(sizes->editor.width, sizes->editor.height * 1590.0 / 906, 2);
   std::this_thread::sleep_for(std::chrono::seconds(1));
-  EXPECT_EQ(program.Stop(), 0);
-  XCloseDisplay(display);
+  EXPECT_EQ(program->Stop(), 0);
+  program.reset();
   const Result<Bytes> stored = platform::ReadFile(preferences);
   ASSERT_TRUE(stored);
   EXPECT_NE(std::string(stored->begin(), stored->end()).find("guiScalePct=160"), std::string::npos);
+}
+
+// The window opens in the middle of a screen of two monitors, its own middle on the lower one, to the right: it shrinks
+// to fit that monitor and moves to its middle.
+TEST_F(LargeProgram, ItsWindowFitsAndMovesOntoTheMonitorThatHoldsIt) {
+  const platform::ScreenRect lower = {860, 0, 1700, 900};
+  const test::SplitScreen screen({lower, {0, 0, 860, 1440}});
+  const std::optional<Sizes> sizes =
+      StartAndWatch([&](const Sizes& now) { return now.frame.height <= lower.height && now.frame.x >= lower.left; });
+  ASSERT_TRUE(sizes);
+  const XWindowAttributes& frame = sizes->frame;
+  EXPECT_GT(frame.height, lower.height - 100);
+  EXPECT_NEAR(frame.x, lower.left + (lower.width - frame.width) / 2, 1);
+  EXPECT_EQ(frame.y, lower.top);
+  EXPECT_NEAR(sizes->editor.width, sizes->editor.height * 1590.0 / 906, 2);
 }
 
 }  // namespace
