@@ -227,8 +227,12 @@ TEST_F(FirstSession, PlaysShapesSavesAndFindsASound) {
     })) << Contents("preferences.cfg");
     // Wine on a virtual screen shows nothing of what OpenGL draws in a child window.
     if (test::ScreenShowsEmbeddedWindows()) {
-      EXPECT_TRUE(user.Eventually([&] { return Differences(before, Pixels(frame.window)) > 50; }))
-          << "the theme does not show";
+      // The editor takes up the new look at its next look at the preferences, some thirty ticks on; reading the
+      // screen is slow, so it is read every tenth frame.
+      EXPECT_TRUE(user.Eventually([&] {
+        frame.Frames(9);
+        return Differences(before, Pixels(frame.window)) > 50;
+      })) << "the theme does not show";
     }
 
     // The strip's name opens the browser, whose form saves the sound under the name typed.
