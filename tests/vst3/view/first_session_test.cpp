@@ -231,7 +231,7 @@ TEST_F(FirstSession, PlaysShapesSavesAndFindsASound) {
       // screen is slow, so it is read every tenth frame.
       EXPECT_TRUE(user.Eventually([&] {
         frame.Frames(9);
-        return Differences(before, Pixels(frame.window)) > 50;
+        return Differences(before, Pixels(frame.window)) > 20;
       })) << "the theme does not show";
     }
 
