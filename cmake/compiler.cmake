@@ -58,7 +58,8 @@ if(OSTRALUNE_SANITIZE)
     set(sanitize_compile ${OSTRALUNE_SANITIZE})
     set(sanitize_link ${OSTRALUNE_SANITIZE})
   endif()
-  add_compile_options(-fsanitize=${sanitize_compile} -fno-omit-frame-pointer -g)
+  # Line tables are all that the reports read, and build in less time and space than full debug information.
+  add_compile_options(-fsanitize=${sanitize_compile} -fno-omit-frame-pointer -gline-tables-only)
   add_link_options(-fsanitize=${sanitize_link})
   if(OSTRALUNE_SANITIZE STREQUAL "realtime")
     # The checks happen as the tests run; the compiler's own proof would need every callee marked.

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <memory>
-#include <typeindex>
 #include <utility>
 
 namespace ui {
@@ -16,7 +15,13 @@ struct GlCell {
 
 /// Makes sure that `cell` is one of the cells of the canvas's window, replacing it if it is not.
 void EnrolGlCell(Canvas& canvas, std::shared_ptr<GlCell>& cell);
-GlCell& SharedGlCell(Canvas& canvas, std::type_index type);
+/// `key` is the address of `kSharedGlKey<T>`.
+GlCell& SharedGlCell(Canvas& canvas, const void* key);
+
+/// One address per type, also for types of unnamed namespaces: two files may each hold one of the same name, and with
+/// some compilers `typeid` does not tell those apart.
+template <class T>
+inline constexpr char kSharedGlKey = 0;
 
 /// A control's hold on a `T` whose constructor and destructor call OpenGL. The window destroys the `T` with its
 /// context current: some time after this handle has gone, or when the window closes, whichever comes first.
@@ -47,7 +52,7 @@ class GlObject {
 /// The window's one `T`, such as the program that all knobs share. It lives until the window closes.
 template <class T>
 T& SharedGlObject(Canvas& canvas) {
-  GlCell& cell = SharedGlCell(canvas, typeid(T));
+  GlCell& cell = SharedGlCell(canvas, &kSharedGlKey<T>);
   if (!cell.object) cell.object = std::make_shared<T>();
   return *static_cast<T*>(cell.object.get());
 }

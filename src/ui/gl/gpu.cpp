@@ -34,6 +34,6 @@ void Gpu::CollectGarbage() {
 
 void EnrolGlCell(Canvas& canvas, std::shared_ptr<GlCell>& cell) { canvas.GetGpu().Enrol(cell); }
 
-GlCell& SharedGlCell(Canvas& canvas, std::type_index type) { return canvas.GetGpu().SharedCell(type); }
+GlCell& SharedGlCell(Canvas& canvas, const void* key) { return canvas.GetGpu().SharedCell(key); }
 
 }  // namespace ui

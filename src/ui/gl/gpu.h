@@ -27,7 +27,7 @@ class Gpu {
   void Flush();
 
   void Enrol(std::shared_ptr<GlCell>& cell);
-  GlCell& SharedCell(std::type_index type) { return shared_[type]; }
+  GlCell& SharedCell(const void* key) { return shared_[key]; }
   /// Destroys the objects whose handles have gone. No drawing may be queued.
   void CollectGarbage();
 
@@ -35,7 +35,7 @@ class Gpu {
   std::unique_ptr<NVGcontext, void (*)(NVGcontext*)> vg_;
   GlyphAtlas glyphs_;
   PaintConverter paints_;
-  std::map<std::type_index, GlCell> shared_;
+  std::map<const void*, GlCell> shared_;
   std::vector<std::shared_ptr<GlCell>> cells_;
 };
 

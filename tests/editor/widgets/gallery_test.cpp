@@ -388,7 +388,9 @@ TEST_F(Gallery, ControlsMadeAgainInOneWindowLeaveNothingBehind) {
   std::printf("resident %lld -> %lld kB over %d rebuilds\n", warm.residentBytes / 1024, end.residentBytes / 1024,
               kRebuilds - kWarmUp);
   EXPECT_LE(end.handles, warm.handles);
-  EXPECT_LT(end.residentBytes - warm.residentBytes, 32ll << 20);
+  if (::test::kResidentMemoryShowsLeaks) {
+    EXPECT_LT(end.residentBytes - warm.residentBytes, 32ll << 20);
+  }
 }
 
 TEST_F(Gallery, CloseUpsAtTwiceTheSize) {
@@ -487,7 +489,9 @@ TEST(GalleryWindows, AHundredOpensAndClosesBesideAnOpenWindowLeaveNothingBehind)
   EXPECT_LE(end.handles, warm.handles);
   // Allocators and drivers grow in steps of a few megabytes and then stay; a window that kept its context or its
   // pictures would cost more than its 5 MB framebuffer each time, hundreds of megabytes in all.
-  EXPECT_LT(end.residentBytes - warm.residentBytes, 32ll << 20);
+  if (::test::kResidentMemoryShowsLeaks) {
+    EXPECT_LT(end.residentBytes - warm.residentBytes, 32ll << 20);
+  }
   first.rig.scene.InvalidateAll();
   EXPECT_LE(LargestDifference(first.rig.user.Screenshot(), before), 2);
 }

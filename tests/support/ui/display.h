@@ -18,4 +18,19 @@ struct ProcessUsage {
 };
 ProcessUsage MeasureProcessUsage();
 
+#if defined(__SANITIZE_ADDRESS__)
+#define OSTRALUNE_TEST_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define OSTRALUNE_TEST_ADDRESS_SANITIZER 1
+#endif
+#endif
+/// False under AddressSanitizer, which keeps freed blocks in a quarantine of a few hundred megabytes before it reuses
+/// them, so that resident memory grows with no leak. Its leak check at the end stands in there.
+#ifdef OSTRALUNE_TEST_ADDRESS_SANITIZER
+constexpr bool kResidentMemoryShowsLeaks = false;
+#else
+constexpr bool kResidentMemoryShowsLeaks = true;
+#endif
+
 }  // namespace test
