@@ -6,7 +6,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <typeindex>
 #include <unordered_map>
 
 #include "editor/theme/palette.h"
@@ -121,7 +120,7 @@ class EditorContext {
   /// The window's one `T`, made on first use; such as the selected tab of a page.
   template <class T>
   T& State() {
-    auto& slot = states_[typeid(T)];
+    auto& slot = states_[&kStateKey<T>];
     if (!slot) slot = std::make_shared<T>();
     return *std::static_pointer_cast<T>(slot);
   }
@@ -133,7 +132,11 @@ class EditorContext {
   LiveValues* live_;
   MacroNames* macros_;
   ControlHooks* hooks_;
-  std::unordered_map<std::type_index, std::shared_ptr<void>> states_;
+  // One address per type keys the states: with some compilers `typeid` does not tell apart two types of the same name
+  // in the unnamed namespaces of two files.
+  template <class T>
+  static constexpr char kStateKey = 0;
+  std::unordered_map<const void*, std::shared_ptr<void>> states_;
 };
 
 /// Finds the control that a modulation source dropped at `pos` lands on: the topmost visible, enabled control bound to
