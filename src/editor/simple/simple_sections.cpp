@@ -5,6 +5,7 @@
 #include <optional>
 #include <set>
 
+#include "model/params/param_families.h"
 #include "model/params/param_ids.h"
 #include "model/params/param_info.h"
 #include "model/params/param_units.h"
@@ -40,34 +41,14 @@ constexpr FxRow kSimpleFxTable[] = {
     {"EQ", ParamUnit::Eq, kFxEqOn, kNone},
 };
 
-constexpr int kSlotCount = 32;
-struct OscRow {
-  int onSwitch, level;
-  std::array<int, kSlotCount> slots;
+/// What one oscillator does to the others, which the per-oscillator tables cannot name.
+struct CrossModRow {
+  std::array<int, 2> fm, ring;
 };
-
-constexpr OscRow kOscTable[] = {
-    {kOsc1On,
-     kOsc1Level,
-     {kOsc1Semi,      kOsc1Pitch12,  kOsc1Fine,      kOsc1Sub,      kOsc1SubPitch,  kOsc1SubFine,  kOsc1Pan,
-      kOsc1Glide,     kOsc1KeyTrk,   kO1VelSens,     kOsc1Shape,    kOsc1ShapeAmt,  kSpecMorph,    kOsc1SpecMorphAmt,
-      kOsc1Warp1Type, kOsc1Warp1Amt, kOsc1Warp2Type, kOsc1Warp2Amt, kOsc1Warp3Type, kOsc1Warp3Amt, kFmDepth,
-      kFm1To3,        kRingMod,      kRm1x3,         kOsc1Feedback, kOsc1Phase,     kOsc1RndPh,    kUnison,
-      kO1UniDet,      kO1UniBln,     kO1UniSprd,     kOsc1WtPos}},
-    {kOsc2On,
-     kOsc2Level,
-     {kOsc2Semi,      kOsc2Pitch12,  kOsc2Fine,      kOsc2Sub,      kOsc2SubPitch,  kOsc2SubFine,  kOsc2Pan,
-      kOsc2Glide,     kOsc2KeyTrk,   kO2VelSens,     kOsc2Shape,    kOsc2ShapeAmt,  kO2SpecMorph,  kOsc2SpecMorphAmt,
-      kOsc2Warp1Type, kOsc2Warp1Amt, kOsc2Warp2Type, kOsc2Warp2Amt, kOsc2Warp3Type, kOsc2Warp3Amt, kFm2To1,
-      kFm2To3,        kRm2x3,        kNone,          kOsc2Feedback, kOsc2Phase,     kOsc2RndPh,    kOsc2Unison,
-      kO2UniDet,      kO2UniBln,     kO2UniSprd,     kOsc2WtPos}},
-    {kOsc3On,
-     kOsc3Level,
-     {kOsc3Semi,      kOsc3Pitch12,  kOsc3Fine,      kOsc3Sub,      kOsc3SubPitch,  kOsc3SubFine,  kOsc3Pan,
-      kOsc3Glide,     kOsc3KeyTrk,   kO3VelSens,     kOsc3Shape,    kOsc3ShapeAmt,  kO3SpecMorph,  kOsc3SpecMorphAmt,
-      kOsc3Warp1Type, kOsc3Warp1Amt, kOsc3Warp2Type, kOsc3Warp2Amt, kOsc3Warp3Type, kOsc3Warp3Amt, kFm3To1,
-      kFm3To2,        kNone,         kNone,          kOsc3Feedback, kOsc3Phase,     kOsc3RndPh,    kOsc3Unison,
-      kO3UniDet,      kO3UniBln,     kO3UniSprd,     kOsc3WtPos}},
+constexpr CrossModRow kCrossMods[] = {
+    {{kFmDepth, kFm1To3}, {kRingMod, kRm1x3}},
+    {{kFm2To1, kFm2To3}, {kRm2x3, kNone}},
+    {{kFm3To1, kFm3To2}, {kNone, kNone}},
 };
 
 struct FilterRow {
@@ -205,24 +186,29 @@ class Builder {
   KnobBudget& budget_;
 };
 
-void BuildOscillator(const SoundView& sound, Builder& b, int n, SimpleSection& s) {
-  const OscRow& row = kOscTable[n - 1];
-  const auto& t = row.slots;
-  b.Add(s, row.level);
-  b.AddCandidates(s, OscUnit(n - 1));
-  for (int slot : {0, 1, 2, 3}) b.AddIfChanged(s, t[slot]);
-  if (sound.Plain(t[3]) > 0.001)
-    for (int slot : {4, 5}) b.AddIfChanged(s, t[slot]);
-  for (int slot : {6, 7, 8, 9}) b.AddIfChanged(s, t[slot]);
-  for (int pair : {10, 12})
-    if (sound.On(t[pair]) && (sound.Changed(t[pair]) || sound.Changed(t[pair + 1]))) b.Add(s, t[pair + 1]);
-  for (int warp : {14, 16, 18})
-    if (sound.On(t[warp])) b.Add(s, t[warp + 1]);
-  for (int slot = 20; slot <= 27; ++slot)
-    if (t[slot] != kNone) b.AddIfChanged(s, t[slot]);
-  if (sound.Plain(t[27]) > 1.5)
-    for (int slot : {28, 29, 30}) b.AddIfChanged(s, t[slot]);
-  b.AddIfChanged(s, t[31]);
+void BuildOscillator(const SoundView& sound, Builder& b, int osc, SimpleSection& s) {
+  const auto at = [osc](const OscParamIds::Ids& ids) { return ids[static_cast<size_t>(osc)]; };
+  const OscParamIds& ids = kOscIds;
+  b.Add(s, at(ids.level));
+  b.AddCandidates(s, OscUnit(osc));
+  for (const auto* unit : {&ids.semi, &ids.pitch12, &ids.fine, &ids.sub}) b.AddIfChanged(s, at(*unit));
+  if (sound.Plain(at(ids.sub)) > 0.001)
+    for (const auto* unit : {&ids.subPitch, &ids.subFine}) b.AddIfChanged(s, at(*unit));
+  for (const auto* unit : {&ids.pan, &ids.glide, &ids.keyTrack, &ids.velSens}) b.AddIfChanged(s, at(*unit));
+  // A shape or a spectral morph shows its amount once it is chosen and moved.
+  for (const auto& [kind, amount] : {std::pair{&ids.shape, &ids.shapeAmount}, {&ids.specMorph, &ids.specMorphAmount}})
+    if (sound.On(at(*kind)) && (sound.Changed(at(*kind)) || sound.Changed(at(*amount)))) b.Add(s, at(*amount));
+  for (const auto& [kind, amount] : {std::pair{&ids.warp1Type, &ids.warp1Amount},
+                                     {&ids.warp2Type, &ids.warp2Amount},
+                                     {&ids.warp3Type, &ids.warp3Amount}})
+    if (sound.On(at(*kind))) b.Add(s, at(*amount));
+  const CrossModRow& cross = kCrossMods[osc];
+  for (const int p : {cross.fm[0], cross.fm[1], cross.ring[0], cross.ring[1]})
+    if (p != kNone) b.AddIfChanged(s, p);
+  for (const auto* unit : {&ids.feedback, &ids.phase, &ids.randomPhase, &ids.unison}) b.AddIfChanged(s, at(*unit));
+  if (sound.Plain(at(ids.unison)) > 1.5)
+    for (const auto* unit : {&ids.uniDetune, &ids.uniBlend, &ids.uniSpread}) b.AddIfChanged(s, at(*unit));
+  b.AddIfChanged(s, at(ids.wtPos));
 }
 
 }  // namespace
@@ -272,13 +258,14 @@ std::vector<SimpleSection> BuildSimpleSections(const NormalizedValue& value, std
 
   bool oscActive[3];
   for (int n = 0; n < 3; ++n)
-    oscActive[n] = sound.Plain(kOscTable[n].onSwitch) >= 0.5 && sound.Plain(kOscTable[n].level) > 0.001;
+    oscActive[n] = sound.Plain(kOscIds.on[static_cast<size_t>(n)]) >= 0.5 &&
+                   sound.Plain(kOscIds.level[static_cast<size_t>(n)]) > 0.001;
   const bool samplerActive = sound.Plain(kSamplerOn) >= 0.5 && sound.Plain(kSampLevel) > 0.001;
 
   for (int n = 1; n <= 3; ++n) {
     if (!oscActive[n - 1]) continue;
     SimpleSection s{"OSC " + std::to_string(n), {}, SimpleSectionKind::Oscillator};
-    BuildOscillator(sound, b, n, s);
+    BuildOscillator(sound, b, n - 1, s);
     push(s);
   }
   if (samplerActive) {
