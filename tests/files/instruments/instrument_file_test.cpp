@@ -88,6 +88,39 @@ TEST_F(InstrumentFile, SfzModulationReachesTheZoneInAnySpelling) {
   EXPECT_EQ(zone.trigger, ZoneTrigger::First);
 }
 
+TEST_F(InstrumentFile, SfzControllersMoveFromTheFilesOwnValues) {
+  const Result<LoadedInstrument> loaded = Load("a.sfz", R"(<control> set_cc10=64 set_cc103=127 set_hdcc20=0.5
+      <global> sample=Samples/looped.wav pan=-100 pan_oncc10=200 ampeg_sustain=0 ampeg_sustain_oncc103=100
+      <region> ampeg_release_oncc20=2 ampeg_hold_oncc21=1 width_oncc20=-100 <region> pan_curvecc10=1 pan_oncc10=50)");
+  ASSERT_TRUE(loaded);
+  const Instrument& instrument = loaded->instrument;
+  const auto panAtDefaults = [&](const Zone& zone) {
+    EXPECT_EQ(zone.controllerModulations.size(), 1);
+    const ControllerModulation& pan = zone.controllerModulations[0];
+    EXPECT_EQ(pan.target, ControllerTarget::PanPercent);
+    return zone.pan + pan.depth / 100 * instrument.ApplyCurve(pan.curve, instrument.controllerDefaults[10] / 127.0f);
+  };
+  ASSERT_EQ(instrument.zones.size(), 2u);
+  const Zone& zone = instrument.zones[0];
+  EXPECT_NEAR(panAtDefaults(zone), 0, 0.01);
+  EXPECT_NEAR(panAtDefaults(instrument.zones[1]), -1.0, 0.01);          // Its own curve runs from -1.
+  EXPECT_EQ(std::tuple(zone.sustain, zone.holdMs), std::tuple(1, -1));  // Controller 21 is at 0.
+  EXPECT_NEAR(zone.releaseMs, 1000, 10);
+  EXPECT_NEAR(zone.widthPercent, 50, 1);
+}
+
+TEST_F(InstrumentFile, SfzNamesOnceWhatTheSamplerCannotPlay) {
+  const Result<LoadedInstrument> loaded = Load("a.sfz", R"(<region> sample=Samples/looped.wav phase=invert
+      loop_mode=loop_continuous direction=reverse <region> sample=*sine <region> sample=Samples/looped.wav
+      loop_type=backward loop_count=3 count=2 phase=invert count=1 position=20)");
+  ASSERT_TRUE(loaded);
+  EXPECT_EQ(loaded->instrument.zones.size(), 2u);
+  EXPECT_TRUE(loaded->warnings.empty());
+  EXPECT_EQ(loaded->ignoredOpcodes,
+            (std::vector<std::string>{"phase=invert", "loop_mode with direction=reverse", "sample=*sine",
+                                      "loop_type=backward", "loop_count", "count", "position"}));
+}
+
 TEST_F(InstrumentFile, DecentSamplerCombinesItsThreeLevels) {
   const std::vector<Zone> zones =
       Zones("a.dspreset", R"(<?xml version="1.0"?><!-- <a> --><DecentSampler><ui note="a > b"/>
