@@ -32,6 +32,9 @@ std::optional<LoadedSample> OpenToStream(const std::string& path) {
   return LoadedSample{(*opened)->Head(), *opened, layout.sampleRate, layout.tags};
 }
 
+/// Compressed SoundFonts are named so, and refused by the SoundFont reader with a message that says why.
+bool IsSoundFont(std::string_view path) { return EndsWithIgnoreCase(path, ".sf2") || EndsWithIgnoreCase(path, ".sf3"); }
+
 Result<LoadedInstrument> SingleSample(const std::string& path, Sources sources) {
   const Result<LoadedSample> sample = sources.loadSample(path);
   if (!sample) return sample.GetError();
@@ -46,7 +49,7 @@ Result<LoadedInstrument> SingleSample(const std::string& path, Sources sources) 
 }  // namespace
 
 bool HasInstrumentExtension(std::string_view path) {
-  return EndsWithIgnoreCase(path, ".sf2") || std::ranges::any_of(kDescriptions, [&](const auto& format) {
+  return IsSoundFont(path) || std::ranges::any_of(kDescriptions, [&](const auto& format) {
            return EndsWithIgnoreCase(path, format.extension);
          });
 }
@@ -59,7 +62,7 @@ Result<LoadedInstrument> LoadInstrumentFile(const std::string& path, SampleCache
     return streamed ? *streamed : cache.Load(sample);
   };
   const InstrumentSources sources = {FolderOf(path), loadSample, options.cancelled};
-  if (EndsWithIgnoreCase(path, ".sf2")) {
+  if (IsSoundFont(path)) {
     const Result<platform::InputFile> file = platform::InputFile::Open(path);
     return file ? ReadSf2(*file, options.subInstrument, sources) : file.GetError();
   }

@@ -9,7 +9,7 @@ struct InstrumentLoadOptions {
   bool streamFromDisk = false;
 };
 
-/// Whether the path is that of an SFZ, SoundFont 2, DecentSampler or EXS file.
+/// Whether the path is that of an SFZ, SoundFont (compressed ones only to be refused), DecentSampler or EXS file.
 bool HasInstrumentExtension(std::string_view path);
 
 /// Reads such a file, or makes any audio file into one zone over the whole keyboard. Touches nothing but the cache, so

@@ -175,6 +175,8 @@ TEST_F(InstrumentFile, HostileFilesGetAClearError) {
   for (int i = 0; i < 40; ++i)
     bomb += "#define $A" + std::to_string(i + 1) + " $A" + std::to_string(i) + "$A" + std::to_string(i) + "\n";
   for (int i = 0; i < 200000; ++i) deep += "<a b='/>'>";
+  std::string compressed = SoundFont();
+  compressed[compressed.find("EOS") - 2] = 0x11;  // Its one sample, as Ogg Vorbis.
   const std::tuple<std::string, std::string, const char*> cases[] = {
       {"loop.sfz", "#include \"loop.sfz\"", "includes itself"},
       {"bomb.sfz", bomb, "too large"},
@@ -184,6 +186,7 @@ TEST_F(InstrumentFile, HostileFilesGetAClearError) {
       {"cut.dspreset", "<DecentSampler><groups>", "damaged"},
       {"cut.exs", Exs().substr(0, 300), "incomplete"},
       {"cut.sf2", SoundFont().substr(0, 90), "incomplete"},
+      {"font.sf3", compressed, "Compressed SoundFonts (SF3) are not supported."},
       {"text.wav", "hello", "not a WAV"}};
   for (const auto& [name, contents, cause] : cases)
     EXPECT_NE(Load(name, contents).GetError().message.find(cause), std::string::npos) << name;
