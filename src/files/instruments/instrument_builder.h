@@ -11,6 +11,8 @@ struct InstrumentSources {
   /// Relative paths in the file count from here.
   std::string folder;
   std::function<Result<LoadedSample>(const std::string& path)> loadSample;
+  /// Besides `folder`, the folders in which a sample that has moved may be looked for.
+  std::vector<std::string> searchRoots;
   /// Asked between samples; true gives the load up.
   std::function<bool()> cancelled = [] { return false; };
 };

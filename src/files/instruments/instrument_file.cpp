@@ -1,5 +1,6 @@
 #include "files/instruments/instrument_file.h"
 
+#include "base/number_text.h"
 #include "base/text.h"
 #include "files/audio/stream_sample.h"
 #include "files/instruments/dspreset_reader.h"
@@ -7,6 +8,8 @@
 #include "files/instruments/sf2_reader.h"
 #include "files/instruments/sfz_reader.h"
 #include "files/instruments/stored_path.h"
+
+using namespace std::string_literals;
 
 namespace {
 
@@ -61,7 +64,7 @@ Result<LoadedInstrument> LoadInstrumentFile(const std::string& path, SampleCache
     const std::optional<LoadedSample> streamed = streams ? OpenToStream(sample) : std::nullopt;
     return streamed ? *streamed : cache.Load(sample);
   };
-  const InstrumentSources sources = {FolderOf(path), loadSample, options.cancelled};
+  const InstrumentSources sources = {FolderOf(path), loadSample, options.searchRoots, options.cancelled};
   if (IsSoundFont(path)) {
     const Result<platform::InputFile> file = platform::InputFile::Open(path);
     return file ? ReadSf2(*file, options.subInstrument, sources) : file.GetError();
@@ -72,4 +75,23 @@ Result<LoadedInstrument> LoadInstrumentFile(const std::string& path, SampleCache
     return file ? format.read(*file, sources) : file.GetError();
   }
   return SingleSample(path, sources);
+}
+
+std::string LeftOutNotice(const LoadedInstrument& loaded) {
+  constexpr std::size_t kMostNamed = 3;
+  std::vector<std::string> missing;
+  for (const kvnode::Zone& zone : loaded.missingZones) {
+    const std::string name(FileNameOf(zone.name));
+    if (std::ranges::find(missing, name) == missing.end()) missing.push_back(name);
+  }
+  std::string notice;
+  if (!missing.empty()) {
+    notice = "Missing samples: " + Join(std::span(missing).first(std::min(missing.size(), kMostNamed)), ", ");
+    if (missing.size() > kMostNamed) notice += Format(" and %zu more", missing.size() - kMostNamed);
+    notice += ".";
+  }
+  if (!loaded.ignoredOpcodes.empty())
+    notice += (notice.empty() ? "" : " ") + "Ignored what the sampler cannot play: "s +
+              Join(loaded.ignoredOpcodes, ", ") + ".";
+  return notice;
 }

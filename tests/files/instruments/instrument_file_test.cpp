@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "files/audio/wav_writer.h"
+#include "files/instruments/stored_path.h"
 #include "support/instrument_fixtures.h"
 #include "support/measure.h"
 #include "support/temp_folder.h"
@@ -110,6 +111,8 @@ TEST_F(InstrumentFile, SfzControllersMoveFromTheFilesOwnValues) {
 }
 
 TEST_F(InstrumentFile, SfzNamesOnceWhatTheSamplerCannotPlay) {
+  std::string manyMissing;
+  for (int i = 0; i < 5; ++i) manyMissing += "<region> sample=" + std::to_string(i) + ".wav ";
   const Result<LoadedInstrument> loaded = Load("a.sfz", R"(<region> sample=Samples/looped.wav phase=invert
       loop_mode=loop_continuous direction=reverse <region> sample=*sine <region> sample=Samples/looped.wav
       loop_type=backward loop_count=3 count=2 phase=invert count=1 position=20)");
@@ -151,16 +154,23 @@ TEST_F(InstrumentFile, SoundFontPresetsNarrowAndAddToTheirInstruments) {
   EXPECT_NEAR(zone.sustain, 0.1, 1e-4);
 }
 
-std::string Exs() {
+/// One zone for each sample, whose stored folder and file name are given.
+std::string ExsOf(const std::vector<std::pair<std::string, std::string>>& samples) {
   const auto block = [](char kind, const std::string& name, const std::string& body) {
     return "\1\1\0"s + kind + Padded(Words({std::uint16_t(body.size())}), 12) + "TBOS" + Padded(name, 64) + body;
   };
-  const std::string zone =
-      Padded("\x08\x39\xF6\0\xFA\0\x30\x40\0\x20\x7F\0"s + Words({0, 0, 800, 0, 10, 0, 700, 0, 0, 0, 0x100}), 88) +
-      Words({0xFFFF, 0xFFFF, 0, 0});
-  return block(0, "a", Padded("", 80)) + block(1, "z", zone) +
-         block(3, "LOOPED.wav", Padded(Padded("", 80) + "/Users/someone/Music", 336));
+  std::string exs = block(0, "a", Padded("", 80));
+  for (std::uint16_t index = 0; index < samples.size(); ++index) {
+    const std::string zone =
+        Padded("\x08\x39\xF6\0\xFA\0\x30\x40\0\x20\x7F\0"s + Words({0, 0, 800, 0, 10, 0, 700, 0, 0, 0, 0x100}), 88) +
+        Words({0xFFFF, 0xFFFF, index, 0});
+    exs += block(1, "z", zone);
+  }
+  for (const auto& [folder, file] : samples) exs += block(3, file, Padded(Padded("", 80) + folder, 336));
+  return exs;
 }
+
+std::string Exs() { return ExsOf({{"/Users/someone/Music", "LOOPED.wav"}}); }
 
 TEST_F(InstrumentFile, ExsFindsItsSamplesBelowItsFolder) {
   const Zone zone = Zones("a.exs", Exs()).at(0);
@@ -168,6 +178,25 @@ TEST_F(InstrumentFile, ExsFindsItsSamplesBelowItsFolder) {
   EXPECT_EQ(std::tuple(zone.sampleEnd, zone.loopMode, zone.loopStart, zone.loopEnd), std::tuple(800, 1, 10, 700));
   EXPECT_NEAR(test::Db(zone.gain), -6, 0.01);
   EXPECT_FALSE(zone.HoldsVelocity(31 / 127.0f));
+}
+
+TEST_F(InstrumentFile, ExsFindsSamplesThatMovedWithTheirFoldersButNotOutsideItsRoots) {
+  const std::string stored = "/Users/someone/Music/Audio Music Apps/Samples/Strings";
+  for (const char* place : {"Pack/Strings/a.wav", "Pack/Samples/Strings/b.wav", "Pack/Extra/Deep/c.wav", "d.wav"})
+    AddSample(place, {});
+  const std::string path =
+      folder.Write("Pack/Instruments/Strings.exs",
+                   ExsOf({{stored, "a.wav"}, {stored, "b.wav"}, {stored, "c.wav"}, {stored, "d.wav"}}));
+  InstrumentLoadOptions options = {.searchRoots = {folder.Path()}};
+  const Result<LoadedInstrument> loaded = LoadInstrumentFile(path, cache, options);
+  ASSERT_TRUE(loaded);
+  std::vector<std::string> found;
+  for (const Zone& zone : loaded->instrument.zones) found.emplace_back(FileNameOf(zone.name));
+  EXPECT_EQ(found, (std::vector<std::string>{"a.wav", "b.wav", "c.wav"}));
+  EXPECT_EQ(LeftOutNotice(*loaded), "Missing samples: d.wav.");
+
+  options.searchRoots.clear();
+  EXPECT_FALSE(LoadInstrumentFile(path, cache, options));
 }
 
 TEST_F(InstrumentFile, HostileFilesGetAClearError) {
