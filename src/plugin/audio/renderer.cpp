@@ -118,6 +118,7 @@ void Renderer::RenderSubBlock(const SubBlock& block) {
 
 void Renderer::WaitForLoads() {
   OSTRALUNE_MAY_BLOCK("waiting for loads in an offline render, which must not leave them out");
+  if (conditions_.startRequestedLoads) conditions_.startRequestedLoads();
   for (int waited = 0; waited < kLongestOfflineWaitMs && conditions_.pendingLoadJobs.InUse(); ++waited)
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   LoadChosenWavetables(values_, engine_.Inputs().wavetables.Library());
@@ -172,8 +173,5 @@ void Renderer::MapSettings(const TimeInfo& time, int frames) {
 }
 
 kvnode::MappingContext Renderer::Context(const TimeInfo& time) const {
-  return {.time = time,
-          .sampleRate = sampleRate_,
-          .engineQuality = conditions_.engineQuality,
-          .samplesLoading = conditions_.samplesLoading};
+  return {.time = time, .sampleRate = sampleRate_, .engineQuality = conditions_.engineQuality};
 }

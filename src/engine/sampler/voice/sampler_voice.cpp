@@ -18,6 +18,13 @@ struct VoiceBuffers {
   std::span<float> Levels(int frames) { return std::span(levels).first(frames); }
 };
 
+/// The same zone, whose sample has come from the disk into memory whole: a voice can read on from there.
+bool CanTakeOver(const Zone& from, const Zone& to) {
+  return to.id == from.id && from.IsStreamed() && !to.IsStreamed() && to.sample &&
+         to.sample->FrameCount() == from.FrameCount() &&
+         to.sample->IsStereo() == (from.streamSample->ChannelCount() > 1);
+}
+
 bool IgnoresNoteOff(const Zone& zone, const SamplerSettings& settings) {
   return settings.drumMode || zone.oneShot || zone.trigger == ZoneTrigger::Release;
 }
@@ -124,8 +131,15 @@ void SamplerVoice::FollowZones() {
   };
   if (start_.zoneIndex >= std::ssize(zones) || !isMine(zones[start_.zoneIndex]))
     start_.zoneIndex = static_cast<int>(std::ranges::find_if(zones, isMine) - zones.begin());
+  if (start_.zoneIndex < std::ssize(zones)) {
+    zone_ = &zones[start_.zoneIndex];
+    return;
+  }
+  const auto takesOver = [this](const Zone& zone) { return CanTakeOver(*zone_, zone); };
+  start_.zoneIndex = static_cast<int>(std::ranges::find_if(zones, takesOver) - zones.begin());
   if (start_.zoneIndex == std::ssize(zones)) return Abandon();
   zone_ = &zones[start_.zoneIndex];
+  player_.TakeOver(*zone_);
 }
 
 void SamplerVoice::Abandon() {

@@ -44,7 +44,8 @@ class SamplerVoice {
   void Release(ReleaseCause cause, float speed = 1);
   /// Releases over exactly that time.
   void FadeOut(float ms);
-  /// The zone set has changed, and the one before is still alive: finds the zone again, or stops.
+  /// The zone set has changed, and the one before is still alive: finds the zone again, or stops. A streamed zone that
+  /// is now in memory whole is read on from memory.
   void FollowZones();
   /// Lets go of its zone at once, and leaves a short tail.
   void Abandon();
