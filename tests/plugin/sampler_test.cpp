@@ -139,6 +139,24 @@ TEST(SamplerInPlugin, AFileThatVanishesOrShrinksFadesOut) {
   }
 }
 
+TEST(SamplerInPlugin, AHeldNotePlaysOnAtItsPitchAcrossARateChange) {
+  for (const double rate : {96000.0, 44100.0}) {
+    SamplerPlugin rig(MemoryZone(Sine(1000, static_cast<int>(10 * kRate), 0.2)));
+    rig.NoteOn(72);
+    const double before = Rms(Between(rig.RenderSeconds(0.3).left, 0.1, 0.3));
+    rig.Restart({.sampleRate = rate});
+    const Signal after = rig.RenderSeconds(0.5).left;
+    EXPECT_NEAR(Rms(Between(after, 0.05, 0.5, rate)) / before, 1, 0.02) << rate;
+    EXPECT_NEAR(PitchHz(Between(after, 0.05, 0.5, rate), rate), 2000, 1) << rate;
+
+    // Its key is still down, and lets go of it.
+    rig.NoteOff(72);
+    const Signal released = rig.RenderSeconds(2).left;
+    EXPECT_LT(Rms(Between(released, 0.1, 0.2, rate)), 0.9 * before);
+    EXPECT_EQ(Peak(Between(released, 1.8, 2, rate)), 0) << rate;
+  }
+}
+
 void AwaitLoads(PluginRig& rig) {
   while (rig.Plug().Audio().Conditions().pendingLoadJobs.InUse()) std::this_thread::yield();
 }

@@ -36,6 +36,8 @@ void Renderer::Reset(const ProcessSetup& setup) {
   const kvnode::ScopedNoDenormals noDenormals;
   const bool changed = setup.sampleRate != sampleRate_ || setup.maxBlockFrames != preparedBlockFrames_;
   const bool cutsSound = changed && engine_.IsActive();
+  // The sampler's voices play on at a new rate, and their keys are still down.
+  const bool keepsKeys = sampleRate_ > 0 && setup.sampleRate != sampleRate_;
   sampleRate_ = setup.sampleRate;
   preparedBlockFrames_ = setup.maxBlockFrames;
   controlTickPhase_ = 0;
@@ -46,8 +48,8 @@ void Renderer::Reset(const ProcessSetup& setup) {
   const bool keepsPedalsAndPads = restoreFade_.TakeKeep() == RestoreFade::Keep::PedalsAndPads || !restores;
   midiIn_.Reset();
   performance_.Prepare(setup.sampleRate);
-  performance_.ForgetNotes(keepsPedalsAndPads);
-  engine_.Reset();
+  if (!keepsKeys) performance_.ForgetNotes(keepsPedalsAndPads);
+  engine_.Reset(changed);
   if (changed) engine_.Prepare(setup.sampleRate, cutsSound);
   audioIn_.Prepare(setup.sampleRate);
   performance_.PressHeldPedals();

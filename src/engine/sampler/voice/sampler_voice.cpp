@@ -45,6 +45,26 @@ void SamplerVoice::Prepare(double sampleRate) {
   Reset();
 }
 
+void SamplerVoice::ChangeRate(double sampleRate, float ratio) {
+  if (!IsSounding()) return Prepare(sampleRate);
+  const auto rescaled = [ratio](auto samples) {
+    return static_cast<decltype(samples)>(std::llround(static_cast<double>(samples) / ratio));
+  };
+  envelope_.ChangeRate(sampleRate, ratio);
+  modulation_.Rescale(ratio);
+  player_.ChangeRate(sampleRate);
+  equalizer_.ChangeRate(*zone_, static_cast<float>(sampleRate));
+  age_ = rescaled(age_);
+  startDelay_ = rescaled(startDelay_);
+  if (untilRelease_ > 0) untilRelease_ = std::max(rescaled(untilRelease_), 1);
+  // The grains start again from the voice's place.
+  const bool grains = grains_.InUse();
+  grains_.Prepare(sampleRate);
+  if (grains) grains_.Start(*zone_);
+  if (grains && released_) grains_.Release();
+  tail_.Reset();
+}
+
 void SamplerVoice::Reset() {
   Stop();
   tail_.Reset();

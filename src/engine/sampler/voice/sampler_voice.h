@@ -34,6 +34,9 @@ class SamplerVoice {
 
   /// Set-up thread, audio stopped.
   void Prepare(double sampleRate);
+  /// The same, but a sounding voice plays on at its pitch, with its envelopes keeping their times. The context already
+  /// has the new rate; `ratio` is the old rate over the new one.
+  void ChangeRate(double sampleRate, float ratio);
 
   /// Silent at once, tail included.
   void Reset();
