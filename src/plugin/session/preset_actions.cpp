@@ -182,9 +182,9 @@ FileAction PresetActions::PendingAction(std::string* path) const {
   return pendingAction_;
 }
 
-void PresetActions::ForgetPath() {
+void PresetActions::RestorePath(std::string path) {
   const std::lock_guard lock(mutex_);
-  currentPath_.clear();
+  currentPath_ = std::move(path);
 }
 
 std::string PresetActions::CurrentPath() const {

@@ -55,6 +55,29 @@ TEST_F(PresetsTest, ASavedPresetGivesAFreshInstanceTheSameState) {
   EXPECT_FALSE(listed->meta.modified.empty());
 }
 
+TEST_F(PresetsTest, UndoShowsThePresetThatIsBack) {
+  PluginRig rig;
+  const std::string lead = SaveLead(rig);
+  Ostralune& plug = rig.Plug();
+  ShownNames shown;
+  plug.SetEditorListener(&shown);
+  ASSERT_TRUE(plug.Presets().Load(lead));
+  plug.EditParam(kVolume, 0.2, ParamSource::Ui);
+  ASSERT_TRUE(plug.Presets().Save("Pads", "Warm Pad", {}));
+  const std::string pad = plug.Presets().CurrentPath();
+  plug.EditParam(kVolume, 0.4, ParamSource::Ui);
+
+  plug.History().Undo();
+  EXPECT_EQ(plug.Sound().PresetName(), "Bright Lead");
+  EXPECT_EQ(plug.Presets().CurrentPath(), lead);
+  EXPECT_EQ(shown.names.back(), "Bright Lead");
+  plug.History().Redo();
+  EXPECT_EQ(plug.Sound().PresetName(), "Warm Pad");
+  EXPECT_EQ(plug.Presets().CurrentPath(), pad);
+  EXPECT_EQ(shown.names.back(), "Warm Pad");
+  plug.SetEditorListener(nullptr);
+}
+
 TEST_F(PresetsTest, TheListFollowsThePresetsFolderToAnotherPlace) {
   PluginRig rig;
   const std::string path = SaveLead(rig);
