@@ -55,6 +55,19 @@ std::vector<float> WtEditSession::CopyTable() const {
   return copy;
 }
 
+void WtEditSession::Open(int osc) {
+  FollowPluginResets();
+  SetEditOsc(osc);
+  bool filled = false;
+  tables_.EditEditTable(editOsc_, [&](std::vector<float>& table) { filled = !table.empty(); });
+  if (filled && !tables_.IsEditorLive(editOsc_) && Doc().layers.empty()) {
+    std::vector<float> playing = tables_.ReadPlayingTable(editOsc_);
+    tables_.EditEditTable(editOsc_, [&](std::vector<float>& table) { table = std::move(playing); });
+  }
+  EnsureOscTable();
+  Changed();
+}
+
 void WtEditSession::EnsureOscTable() {
   bool whole = false;
   tables_.EditEditTable(editOsc_, [&](std::vector<float>& table) { whole = IsWhole(table); });

@@ -48,6 +48,8 @@ class WtEditSession {
 
   explicit WtEditSession(OscTables& tables);
 
+  /// The editor opens on an oscillator: a table that the oscillator no longer plays is read from it again.
+  void Open(int osc);
   int EditOsc() const { return editOsc_; }
   /// Closes an open edit first.
   void SetEditOsc(int osc);
@@ -136,6 +138,7 @@ class WtEditSession {
   WtNotice Notice() const { return notice_; }
   std::string NoticeText() const;
   void ClearNotice() { notice_ = WtNotice::None; }
+  void ShowNotice(WtNotice notice) { SetNotice(notice); }
   /// True once after an operation that wants the LAYERS page shown.
   bool TakeLayersPageRequest() { return std::exchange(layersPageRequest_, false); }
 

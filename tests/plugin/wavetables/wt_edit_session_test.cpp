@@ -9,6 +9,7 @@
 #include "model/params/param_families.h"
 #include "model/wavetable/builtin_waves.h"
 #include "model/wavetable/wt_compositor.h"
+#include "plugin/wavetables/wt_commands.h"
 
 namespace test {
 namespace {
@@ -319,6 +320,37 @@ TEST(WtEditSession, AnImportedTableIsOneStepBack) {
   session.Undo();
   EXPECT_EQ(session.Layers().size(), 1u);
   EXPECT_NEAR(At(session.Table(), 0, 512), 0.5f, 1e-6);
+}
+
+TEST(WtCommands, OneRowEachRunAndRefusedFromTheTable) {
+  for (int i = 0; i <= static_cast<int>(WtCommand::LoadFromOsc); ++i)
+    EXPECT_EQ(WtCommandRowOf(static_cast<WtCommand>(i)).command, static_cast<WtCommand>(i)) << i;
+  EXPECT_EQ(WtCommandTable().size(), static_cast<std::size_t>(WtCommand::LoadFromOsc) + 1);
+
+  OpenEditor rig;
+  WtEditSession& session = rig.session;
+  EXPECT_FALSE(RunWtCommand(WtCommand::Paste, session));
+  EXPECT_EQ(session.Notice(), WtNotice::NothingToPaste);
+  EXPECT_FALSE(WtCommandAvailable(WtCommand::Undo, session));
+  EXPECT_TRUE(RunWtCommand(WtCommand::Invert, session));
+  EXPECT_NEAR(rig.Playing(), -0.25f, 1e-6);
+  EXPECT_TRUE(WtCommandAvailable(WtCommand::Undo, session));
+  session.Scope().rangeStart = 250;
+  EXPECT_TRUE(RunWtCommand(WtCommand::CopyRange, session));
+  EXPECT_EQ(WtCommandText(WtCommand::Paste, session), "Paste (6)");
+
+  rig.AddConstantLayer(0.5f);
+  EXPECT_EQ(WtCommandText(WtCommand::ToggleLock, session), "Lock Layer");
+  RunWtCommand(WtCommand::ToggleLock, session);
+  EXPECT_EQ(WtCommandText(WtCommand::ToggleLock, session), "Unlock Layer");
+  EXPECT_FALSE(WtCommandAvailable(WtCommand::MaskFromRange, session));
+  while (session.Layers().size() < kMaxWtLayers) rig.AddConstantLayer(0.1f);
+  session.ClearNotice();
+  EXPECT_FALSE(RunWtCommand(WtCommand::DuplicateLayer, session));
+  EXPECT_EQ(session.Notice(), WtNotice::LayerLimit);
+  EXPECT_TRUE(RunWtCommand(WtCommand::Flatten, session));
+  EXPECT_TRUE(session.Layers().empty());
+  EXPECT_NEAR(rig.Playing(), 0.1f, 1e-6);
 }
 
 }  // namespace
