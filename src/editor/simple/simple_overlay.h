@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/pages/control_tags.h"
 #include "editor/simple/simple_sections.h"
 #include "editor/widgets/widget.h"
 
@@ -23,7 +24,7 @@ class Panel;
 /// changed.
 class KVSimpleOverlay final : public Widget {
  public:
-  static constexpr int kTag = 231;
+  static constexpr int kTag = TagOf(ControlTag::SimpleOverlay);
   static constexpr int kPanelCount = 24, kKnobCount = 48;
   /// Display kinds: oscillator wave, filter, envelope, LFO; and how many of each there are.
   static constexpr std::array<int, 4> kDisplayCounts = {3, 3, 6, 8};

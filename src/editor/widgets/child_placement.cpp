@@ -3,12 +3,6 @@
 #include "editor/widgets/knob.h"
 
 namespace editor {
-namespace {
-
-constexpr float kCellWidth = 72, kCellHeight = 76;
-
-}  // namespace
-
 ui::Control* FindChildByParam(ui::Control* parent, int param) {
   if (!parent || param < 0) return nullptr;
   for (const auto& child : parent->Children())
@@ -33,13 +27,6 @@ void PlaceChildByParam(ui::Control* parent, int param, const ui::Rect& rect) {
   if (!child) return;
   child->SetBounds(rect);
   if (auto* knob = dynamic_cast<Knob*>(child)) knob->SetKnobSize(kCellKnobDiameter);
-}
-
-ui::Rect CentreRectInside(const ui::Rect& rect, float width, float height) { return rect.Centred(width, height); }
-
-ui::Rect ColumnCellRect(float left, float columnWidth, float top, float height, int index) {
-  const float x = left + static_cast<float>(index) * columnWidth;
-  return CentreRectInside({x, top, x + columnWidth, top + height}, kCellWidth, kCellHeight);
 }
 
 }  // namespace editor

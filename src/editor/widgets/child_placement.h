@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/pages/page_frame.h"
 #include "ui/control.h"
 
 namespace editor {
@@ -13,13 +14,5 @@ int ChildIndexOfParam(const ui::Control* parent, int param);
 void HideChildByParam(ui::Control* parent, int param, bool hide);
 /// Gives the child bound to `param` its rectangle; a knob gets the fixed diameter of a page's knob cells.
 void PlaceChildByParam(ui::Control* parent, int param, const ui::Rect& rect);
-
-/// The diameter of a knob in a page's knob cell.
-inline constexpr float kCellKnobDiameter = 42;
-
-/// A rectangle of at most `width` x `height`, centred in `rect`.
-ui::Rect CentreRectInside(const ui::Rect& rect, float width, float height);
-/// The knob cell of column `index` in a row of columns of `columnWidth` from `left`.
-ui::Rect ColumnCellRect(float left, float columnWidth, float top, float height, int index);
 
 }  // namespace editor
