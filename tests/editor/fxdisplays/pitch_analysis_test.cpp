@@ -3,8 +3,8 @@
 #include <cmath>
 #include <numbers>
 
-#include "editor/meters/pitch_watch.h"
-#include "editor/meters/sacred_ratios.h"
+#include "editor/fxdisplays/pitch_watch.h"
+#include "editor/fxdisplays/sacred_ratios.h"
 #include "support/engine_rig.h"
 
 namespace {

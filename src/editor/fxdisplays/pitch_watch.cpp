@@ -1,4 +1,4 @@
-#include "editor/meters/pitch_watch.h"
+#include "editor/fxdisplays/pitch_watch.h"
 
 #include <algorithm>
 

@@ -1,10 +1,10 @@
-#include "editor/meters/pitch_tracker.h"
+#include "editor/fxdisplays/pitch_tracker.h"
 
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
-#include "editor/meters/sacred_ratios.h"
+#include "editor/fxdisplays/sacred_ratios.h"
 
 namespace {
 

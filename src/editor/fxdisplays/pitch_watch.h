@@ -2,7 +2,7 @@
 
 #include <span>
 
-#include "editor/meters/pitch_tracker.h"
+#include "editor/fxdisplays/pitch_tracker.h"
 
 /// One step of the Lissajous view's analysis: the newest output through the analyser, with the tracker's notes as
 /// hints, into the tracker. Editor thread.

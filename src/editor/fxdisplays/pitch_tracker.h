@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "editor/meters/pitch_analyser.h"
+#include "editor/fxdisplays/pitch_analyser.h"
 
 /// What one analysis shows: no pitch, one to three pitches, or the two channels apart.
 struct PitchDisplay {

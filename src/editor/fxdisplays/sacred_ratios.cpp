@@ -1,4 +1,4 @@
-#include "editor/meters/sacred_ratios.h"
+#include "editor/fxdisplays/sacred_ratios.h"
 
 #include <cmath>
 #include <limits>

@@ -1,4 +1,4 @@
-#include "editor/meters/pitch_analyser.h"
+#include "editor/fxdisplays/pitch_analyser.h"
 
 #include <algorithm>
 #include <cmath>
