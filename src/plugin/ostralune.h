@@ -101,7 +101,7 @@ class Ostralune final : public Plugin, private UndoTargets {
   EditReactions reactions_{*this, engine_.Inputs().routes, history_, links_};
   IdleService idle_{*this};
   // Their jobs run on the session's runner, which ends them before these parts end.
-  SamplerEditing editing_{*this};
+  SamplerEditing editing_{{*this, engine_, renderer_, session_, history_, *wavetables_}};
   Orchestra orchestra_{*this};
   Session session_{{*this, engine_, renderer_, links_, performance_, *wavetables_,
                     [this](std::string_view undoLabel) { FollowAppliedSound(undoLabel); }}};
