@@ -12,7 +12,7 @@ PageLinks LinksTo(Ostralune& synth, ParamEdits& params, LiveValues& live, kvmodd
           .sendMidi = [&synth](const MidiMessage& message) { synth.SendMidiFromEditor(message); },
           .modulation = modulation,
           .routes = &synth.Engine().Inputs().routes,
-          .shapes = &sound.Shapes(),
+          .shapes = &synth.Shapes(),
           .matrix = &sound.Matrix(),
           .tables = &synth.Tables(),
           .wavetables = &synth.Wavetables(),
