@@ -82,4 +82,15 @@ TEST(LoadingLimits, ASmallFileThatGrowsWithoutEndIsRefusedEarly) {
   }
 }
 
+TEST(LoadingLimits, ALargeInstrumentIsNotTakenForOne) {
+  const test::TempFolder folder;
+  folder.Write("a.wav", AsText(*EncodeWav({std::vector<float>(100), {}, 48000, {}}, WavDepth::Int16)));
+  std::string regions;
+  for (int i = 0; i < 60000; ++i) regions += "<region> sample=a.wav lokey=60 hikey=62 lovel=1 hivel=9 seq_position=2\n";
+  SampleCache cache;
+  const Result<LoadedInstrument> loaded = LoadInstrumentFile(folder.Write("large.sfz", regions), cache);
+  ASSERT_TRUE(loaded) << loaded.GetError().message;
+  EXPECT_EQ(loaded->instrument.zones.size(), 60000u);
+}
+
 }  // namespace
