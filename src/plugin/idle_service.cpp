@@ -99,6 +99,8 @@ void IdleService::ShowEditorWhatChanged() {
   }
   if (const int sliced = plugin_.Editing().Slices().TakeSliceResult(); sliced != Slicer::kNoResult)
     editor.ShowSamplerMessage(SliceMessage(sliced));
+  if (const std::string leftOut = plugin_.Sound().Sampler().TakeLeftOutNotice(); !leftOut.empty())
+    editor.ShowSamplerMessage(leftOut);
   if (const int zones = plugin_.Engine().Inputs().sampler.ZoneEditGeneration();
       std::exchange(zonesSeen_, zones) != zones)
     editor.SamplerZonesChanged();

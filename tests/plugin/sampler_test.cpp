@@ -71,6 +71,26 @@ TEST(SamplerInPlugin, AnInstrumentFileSoundsTheSameWithItsLongSamplesLeftOnDisk)
   EXPECT_LT(LargestDifference(takes[0].left, takes[1].left), 1e-6);
 }
 
+TEST(SamplerInPlugin, SfzInstrumentsSoundAtTheirOwnControllerValues) {
+  const TempFolder folder;
+  ASSERT_TRUE(WriteWavFile(folder / "tone.wav", {Sine(1000, 2 * kRate, 0.2), {}, kRate, {}}, WavDepth::Float32));
+  const std::string path = folder.Write("a.sfz", R"(<control> set_cc10=64 set_cc103=127
+      <region> sample=tone.wav key=60 pan=-100 pan_oncc10=200
+      <region> sample=tone.wav key=62 ampeg_attack=0.01 ampeg_decay=0.05 ampeg_sustain=0 ampeg_sustain_oncc103=100)");
+  SampleCache cache;
+  Result<LoadedInstrument> loaded = LoadInstrumentFile(path, cache);
+  ASSERT_TRUE(loaded);
+  PluginRig rig;
+  rig.Set({{kSamplerOn, 1}, {kOsc1Level, 0}, {kSampLevel, 1}, {kSampFine, 0}});
+  rig.Plug().Engine().Inputs().sampler.InstallInstrument(std::move(loaded->instrument));
+
+  const StereoAudio panned = rig.Play(60, 0.5);
+  EXPECT_NEAR(Db(Rms(Between(panned.left, 0.2, 0.5)) / Rms(Between(panned.right, 0.2, 0.5))), 0, 0.5);
+  rig.RingOut();
+  const Signal held = rig.Play(62, 1).left;
+  EXPECT_NEAR(Db(Rms(Between(held, 0.7, 1)) / Rms(Between(held, 0.1, 0.2))), 0, 0.5);
+}
+
 TEST(SamplerInPlugin, AnswersMidiAndComesToRest) {
   SamplerPlugin rig(MemoryZone(Sine(1000, 200000, 0.2)));
   rig.RenderSeconds(0.5);

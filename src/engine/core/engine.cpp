@@ -34,6 +34,7 @@ void Engine::Prepare(double sampleRate, bool fadeIn) {
   const ScopedNoDenormals noDenormals;
   Parts& parts = *parts_;
   parts.sampleRate = sampleRate;
+  readouts_.sampleRate = static_cast<float>(sampleRate);
   parts.voices.Prepare(sampleRate);
   parts.modulation.Prepare(sampleRate);
   parts.notes.Prepare(sampleRate);

@@ -26,6 +26,13 @@ std::string Timestamp() {
   return text;
 }
 
+// A preset keeps the time it was first written through every later save over it; the sound that it was saved from,
+// which may have been loaded from another preset, has no say.
+std::string CreatedTimeFor(const std::string& path, const std::string& now) {
+  const Result<PresetMeta> replaced = ReadPresetHeader(path);
+  return replaced && !replaced->created.empty() ? replaced->created : now;
+}
+
 }  // namespace
 
 std::string FailedPresetLoadNotice(std::string_view name) {
@@ -108,7 +115,7 @@ Outcome PresetActions::SaveTo(const std::string& path, const PresetMeta& meta) {
   details.presetName = StemOf(path);
   details.meta = meta;
   details.meta.modified = Timestamp();
-  if (details.meta.created.empty()) details.meta.created = details.meta.modified;
+  details.meta.created = CreatedTimeFor(path, details.meta.modified);
   if (details.meta.engine.empty()) details.meta.engine = std::string(product::kName) + " " + product::kVersion;
   const Result<Bytes> file = SealPreset(WriteSavedState(*state), details.meta);
   if (!file) return file.GetError();

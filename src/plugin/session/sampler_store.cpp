@@ -1,10 +1,18 @@
 #include "plugin/session/sampler_store.h"
 
+#include "files/library/preferences.h"
 #include "files/state/sampler_library_path.h"
 #include "files/state/sampler_preset.h"
 #include "platform/files.h"
+#include "platform/user_folders.h"
 
 namespace {
+
+/// Where a sample that is not where its instrument says may be looked for: the user's own folders, the library and
+/// the sampler's folder wherever the user has put it.
+std::vector<std::string> SampleSearchRoots() {
+  return {platform::HomeFolder(), GetUserDataFolder(), SharedService<Preferences>()->Get(preference::kSampler)};
+}
 
 void CopyFrames(const kvnode::SampleBlock& block, StoredSample& sample) {
   sample.left.assign(block.Left().begin(), block.Left().end());
@@ -135,6 +143,7 @@ void SamplerStore::LoadInstrument(const std::string& path, int subInstrument) {
       const std::lock_guard lock(mutex_);
       restored_ = {};
       restored_.instrument.path = path;
+      leftOutNotice_ = LeftOutNotice(*loaded);
       if (!loaded->subInstruments.empty()) restored_.instrument.libraryIndex = subInstrument;
       sample_ = nullptr;
       loadedForStreaming_ = options.streamFromDisk;
@@ -330,9 +339,15 @@ bool SamplerStore::WantsStreaming() const {
   return values_.GetBool(kSampDiskStream) && values_.GetInt(kSampGranularOsc) == 0;
 }
 
+std::string SamplerStore::TakeLeftOutNotice() {
+  const std::lock_guard lock(mutex_);
+  return std::exchange(leftOutNotice_, {});
+}
+
 InstrumentLoadOptions SamplerStore::OptionsFor(const JobRunner::Ticket& ticket) const {
   InstrumentLoadOptions options;
   options.streamFromDisk = WantsStreaming();
+  options.searchRoots = SampleSearchRoots();
   options.cancelled = [&ticket] { return ticket.IsStale(); };
   return options;
 }

@@ -44,6 +44,8 @@ class SamplerStore {
   void FollowStreaming(const kvnode::SamplerReadouts& voices);
   /// True once after the user's load of an instrument has been installed: the sampler should be heard.
   bool TakeLoadedRequest() { return loadedRequest_.exchange(false); }
+  /// What the last loaded instrument file lacks, once; empty when nothing is new.
+  std::string TakeLeftOutNotice();
 
   /// Whether long samples should stay on disk.
   bool WantsStreaming() const;
@@ -90,4 +92,5 @@ class SamplerStore {
   std::optional<int> incompleteAt_;
   bool loadedForStreaming_ = false;  ///< What the last load of the instrument was asked for.
   std::atomic<bool> loadedRequest_{false};
+  std::string leftOutNotice_;  ///< Under the mutex.
 };

@@ -3,6 +3,7 @@
 #include "../plugin_rig.h"
 #include "files/presets/preset_bank.h"
 #include "files/presets/preset_file.h"
+#include "files/state/saved_state.h"
 #include "model/params/param_families.h"
 #include "platform/files.h"
 #include "plugin/editor_listener.h"
@@ -99,6 +100,28 @@ TEST_F(PresetsTest, ABankCarriesItsPresetsToAnotherLibrary) {
   const Result<std::string> none = second.Plug().Presets().ImportBank(lead);
   ASSERT_FALSE(none);
   EXPECT_EQ(none.GetError().message, kCorruptBankMessage);
+}
+
+TEST_F(PresetsTest, ANewPresetIsCreatedNowAndOneSavedOverKeepsItsCreationTime) {
+  PluginRig rig;
+  PresetActions& presets = rig.Plug().Presets();
+  const PresetMeta loaded = {.created = "2010-05-05T10:00:00Z", .modified = "2010-05-06T10:00:00Z"};
+  const Result<std::string> fresh = presets.Save("User", "Fresh", loaded);
+  ASSERT_TRUE(fresh);
+  const Result<PresetMeta> freshMeta = ReadPresetHeader(*fresh);
+  ASSERT_TRUE(freshMeta);
+  EXPECT_NE(freshMeta->created, loaded.created) << "not the time of the preset that the sound came from";
+  EXPECT_EQ(freshMeta->created, freshMeta->modified);
+
+  const std::string older = presets.Index().PathFor("User", "Older");
+  const PresetMeta olderMeta = {.created = "2001-01-01T00:00:00Z", .modified = "2001-01-01T00:00:00Z"};
+  const Result<Bytes> olderFile = SealPreset(WriteSavedState(*rig.Plug().Sound().Capture()), olderMeta);
+  ASSERT_TRUE(olderFile && platform::WriteFileSafely(older, *olderFile));
+  ASSERT_TRUE(presets.Save("User", "Older", loaded));
+  const Result<PresetMeta> replaced = ReadPresetHeader(older);
+  ASSERT_TRUE(replaced);
+  EXPECT_EQ(replaced->created, olderMeta.created);
+  EXPECT_NE(replaced->modified, olderMeta.modified);
 }
 
 TEST_F(PresetsTest, TheListFollowsThePresetsFolderToAnotherPlace) {
