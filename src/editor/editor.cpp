@@ -29,6 +29,8 @@
 namespace {
 
 constexpr float kCompactEditorHeight = 840;
+/// How often the shown page's sections and the greying rules follow what changes without a call from the plug-in.
+constexpr int64_t kSlowTickMs = 250;
 constexpr float kResizeCornerSize = 16;
 constexpr ui::ResizeCorner::Colors kResizeCornerColors = {ui::Rgba(100, 120, 180, 40), ui::Rgba(120, 160, 220, 80),
                                                           ui::Rgba(140, 180, 255, 120)};
@@ -95,6 +97,7 @@ Editor::Editor(Plugin& plugin)
     : plugin_(plugin),
       synth_(dynamic_cast<Ostralune*>(&plugin)),
       link_(plugin, [this] { return scene_.NowMs(); }),
+      paramEdits_(*this, link_.params),
       context_(scene_, link_.params),
       modulation_(synth_ ? std::make_unique<kvmoddrag::WindowModulation>(context_, *synth_) : nullptr),
       look_(
@@ -116,6 +119,7 @@ Editor::Editor(Plugin& plugin)
   context_.SetMacros(link_.macros);
   context_.SetPalette(look_.Current());
   if (!synth_) context_.SetLive(link_.live);
+  if (synth_) context_.SetLinks(editor::LinksTo(*synth_, paramEdits_, context_.Live(), &modulation_->Host()));
   if (synth_) {
     modulation_->Hooks().overlayTop = [this] { return overlays_.LowestTop(); };
     const Preferences& preferences = synth_->UserPreferences().Stored();
@@ -180,6 +184,8 @@ void Editor::BuildLayout() {
   if (synth_) simple_.ApplyPreference();
   if (synth_ && synth_->EditorState().skinEditorShown) ShowSkinEditor(true);
   FillParamTooltips(root);
+  context_.Greying().Forget();
+  if (synth_) context_.Greying().Apply(root, paramEdits_);
 }
 
 // The pop-up menus and message boxes in the palette's colours; disabled entries keep the toolkit's own.
@@ -199,7 +205,10 @@ void Editor::BuildOverlays() {
   ShellOverlays& overlays = controls_.overlays;
   Preferences& preferences = synth_->UserPreferences().Stored();
   overlays.browser = &root.Add<editor::KVPresetBrowser>(context_, BrowserBounds(scene_), *synth_);
-  overlays.browser->onOpenChanged = [this](bool open) { NoteBrowserOpen(open); };
+  overlays.browser->onOpenChanged = [this](bool open) {
+    NoteBrowserOpen(open);
+    if (open && synth_->EditorState().skinEditorShown) ShowSkinEditor(false);
+  };
   NoteBrowserOpen(overlays.browser->IsOpen());
   controls_.header.presets->isBrowserOpen = [this] { return controls_.overlays.browser->IsOpen(); };
   controls_.header.presets->showBrowser = [this](bool open) {
@@ -296,7 +305,9 @@ void Editor::OfferBugReport() {
                   [this](ui::Answer answer) { answer == ui::Answer::Yes ? SendBugReport() : DeclineBugReport(); });
 }
 
+// The skin editor outlines the controls of the page under it, so it and the preset browser take turns.
 void Editor::ShowSkinEditor(bool shown) {
+  if (shown && controls_.overlays.browser) controls_.overlays.browser->Close();
   synth_->EditorState().skinEditorShown = shown;
   editor::ShowSkinEditor(
       context_, synth_->UserPreferences().Stored(), shown, [this](int page) { controls_.pages.Show(page); },
@@ -311,13 +322,14 @@ void Editor::SetKeyboardHidden(bool hidden) {
   if (controls_.overlays.browser) controls_.overlays.browser->SetBounds(BrowserBounds(scene_));
 }
 
+// The open instrument browser, a wavetable name being typed and the sample view's tap keys come before the piano; the
+// undo shortcuts step the open wavetable editor's own history in place of the sound's.
 bool Editor::HandleEditorKey(const ui::KeyEvent& event) {
+  if (context_.Keys().Offer(event)) return true;
   const bool played = synth_ && PlayQwertyKey(event);
   if (event.IsCtrl('z') || event.IsCtrl('y')) {
-    if (event.IsCtrl('y') || event.mods.shift)
-      plugin_.Redo();
-    else
-      plugin_.Undo();
+    const bool redo = event.IsCtrl('y') || event.mods.shift;
+    if (!context_.Keys().Undo(redo)) redo ? plugin_.Redo() : plugin_.Undo();
     return true;
   }
   return played;
@@ -426,9 +438,43 @@ void Editor::TakeListenerRequests() {
   for (const auto& [mode, fromOutside] : std::exchange(pendingAudioInModes_, {})) FollowAudioInMode(mode, fromOutside);
   for (std::string& message : std::exchange(pendingMessages_, {}))
     ui::ShowMessage(scene_.Root(), product::kName, std::move(message));
-  if (std::exchange(refreshRequested_, false)) scene_.InvalidateAll();
+  const bool refresh = std::exchange(refreshRequested_, false);
+  if (refresh) scene_.InvalidateAll();
+  ForwardToPages();
+  if (refresh) controls_.pages.ForEachSection([](editor::Section& section) { section.Sync(); });
   if (PresetSelector* presets = controls_.header.presets; presets && presets->ShownName() != presetName_)
     presets->SetName(presetName_);
+}
+
+void Editor::ParamChanged(ParamId id, ParamSource) {
+  if (!IsParamId(id) || pendingPageCalls_.paramListed[static_cast<size_t>(id)]) return;
+  pendingPageCalls_.paramListed[static_cast<size_t>(id)] = true;
+  pendingPageCalls_.params.push_back(id);
+}
+
+void Editor::ForwardToPages() {
+  PendingPageCalls& calls = pendingPageCalls_;
+  const Pages& pages = controls_.pages;
+  const bool paramsChanged = !calls.params.empty();
+  for (const ParamId id : calls.params) {
+    calls.paramListed[static_cast<size_t>(id)] = false;
+    pages.ForEachSection([id](editor::Section& section) { section.ParamChanged(id); });
+  }
+  calls.params.clear();
+  if (std::exchange(calls.documents, false)) pages.ForEachSection([](editor::Section& s) { s.DocumentsReloaded(); });
+  if (std::exchange(calls.zones, false)) pages.ForEachSection([](editor::Section& s) { s.SamplerZonesChanged(); });
+  if (std::exchange(calls.instrumentName, false))
+    pages.ForEachSection([](editor::Section& s) { s.InstrumentNameChanged(); });
+  if (std::exchange(calls.shapes, false)) pages.ForEachSection([](editor::Section& s) { s.ShapesChanged(); });
+  if (const std::optional<bool> loaded = std::exchange(calls.impulse, std::nullopt))
+    pages.ForEachSection([loaded = *loaded](editor::Section& s) { s.ImpulseLoadedChanged(loaded); });
+  const int64_t now = scene_.NowMs();
+  const bool slowTick = now - lastSlowTickMs_ >= kSlowTickMs;
+  if (slowTick) {
+    lastSlowTickMs_ = now;
+    pages.SlowTick();
+  }
+  if (synth_ && (paramsChanged || slowTick)) context_.Greying().Apply(scene_.Root(), paramEdits_);
 }
 
 double Editor::Value(int param) const { return plugin_.Params().GetNormalized(ToId(param)); }

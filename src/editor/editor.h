@@ -8,6 +8,7 @@
 
 #include "editor/editor_size.h"
 #include "editor/instrument_link.h"
+#include "editor/links/param_edits.h"
 #include "editor/modulation/modulation_hooks.h"
 #include "editor/scale_watch.h"
 #include "editor/shell/modal_overlays.h"
@@ -108,8 +109,16 @@ class Editor final : private ui::ParamHost, private EditorListener, private edit
   void ShowPresetName(std::string_view name) override { presetName_ = name.empty() ? "Init" : std::string(name); }
   void RefreshAllControls() override { refreshRequested_ = true; }
   void IdleTick() override { scaleWatch_.Tick(); }
+  void ReloadDocuments() override { pendingPageCalls_.documents = true; }
+  void ParamChanged(ParamId id, ParamSource source) override;
+  void SamplerZonesChanged() override { pendingPageCalls_.zones = true; }
+  void InstrumentNameChanged() override { pendingPageCalls_.instrumentName = true; }
+  void ShapesChanged() override { pendingPageCalls_.shapes = true; }
+  void ImpulseLoadedChanged(bool loaded) override { pendingPageCalls_.impulse = loaded; }
   /// What the plug-in asked for since the last frame.
   void TakeListenerRequests();
+  /// Hands the pages' sections what the plug-in told since the last frame, and greys what the parameters say.
+  void ForwardToPages();
 
   Plugin& plugin_;
   Ostralune* const synth_;
@@ -117,6 +126,7 @@ class Editor final : private ui::ParamHost, private EditorListener, private edit
   NoticeBoard notices_;
   // The controls of the scene may use the context and what it links to until they are gone.
   editor::InstrumentLink link_;
+  editor::ParamEdits paramEdits_;
   editor::EditorContext context_;
   std::unique_ptr<kvmoddrag::WindowModulation> modulation_;
   editor::LookPoll look_;
@@ -133,6 +143,15 @@ class Editor final : private ui::ParamHost, private EditorListener, private edit
   std::vector<std::pair<int, bool>> pendingAudioInModes_;
   std::string presetName_ = "Init";
   bool refreshRequested_ = false;
+  /// The calls for the pages' sections, kept until the next frame; each parameter once, in the order it first came.
+  struct PendingPageCalls {
+    std::vector<ParamId> params;
+    std::vector<bool> paramListed = std::vector<bool>(kNumParams);
+    bool documents = false, zones = false, instrumentName = false, shapes = false;
+    std::optional<bool> impulse;
+  };
+  PendingPageCalls pendingPageCalls_;
+  int64_t lastSlowTickMs_ = INT64_MIN / 2;
   /// A new look came while the skin editor was open; the layout is built in it once that closes.
   bool rebuildPending_ = false;
 };

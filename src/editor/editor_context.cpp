@@ -29,7 +29,10 @@ ui::Control* TopmostBoundAt(ui::Control& control, ui::Point pos, const ui::Contr
 }  // namespace
 
 EditorContext::EditorContext(ui::Scene& scene, const ParamFacts& params)
-    : scene_(scene), params_(params), live_(&NoLiveValues()), macros_(&NoMacroNames()), hooks_(&NoHooks()) {}
+    : scene_(scene), params_(params), live_(&NoLiveValues()), macros_(&NoMacroNames()), hooks_(&NoHooks()) {
+  RegisterAllDisplays(displays_);
+  RegisterAllGreying(greying_);
+}
 
 void EditorContext::SetPalette(Palette palette) {
   palette_ = std::move(palette);

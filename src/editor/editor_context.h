@@ -8,6 +8,10 @@
 #include <string>
 #include <unordered_map>
 
+#include "editor/keys/key_chain.h"
+#include "editor/links/page_links.h"
+#include "editor/pages/display_registry.h"
+#include "editor/pages/greying.h"
 #include "editor/theme/palette.h"
 #include "editor/widgets/knob_hooks.h"
 #include "ui/bitmap.h"
@@ -98,6 +102,16 @@ class EditorContext {
   ControlHooks& Hooks() const { return *hooks_; }
   void SetHooks(ControlHooks& hooks) { hooks_ = &hooks; }
 
+  /// The parts of the instrument that pages and displays reach; all null without one.
+  PageLinks& Links() { return links_; }
+  void SetLinks(PageLinks links) { links_ = std::move(links); }
+  /// Every family's displays, registered when the context is made.
+  const DisplayRegistry& Displays() const { return displays_; }
+  DisplayRegistry& Displays() { return displays_; }
+  /// Every page's greying rows, registered when the context is made.
+  GreyingTable& Greying() { return greying_; }
+  KeyChain& Keys() { return keys_; }
+
   ModDragState modDrag;
   RouteCallbacks routes;
 
@@ -132,6 +146,10 @@ class EditorContext {
   LiveValues* live_;
   MacroNames* macros_;
   ControlHooks* hooks_;
+  PageLinks links_;
+  DisplayRegistry displays_;
+  GreyingTable greying_;
+  KeyChain keys_;
   // One address per type keys the states: with some compilers `typeid` does not tell apart two types of the same name
   // in the unnamed namespaces of two files.
   template <class T>

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/pages/control_tags.h"
 #include "editor/widgets/widget.h"
 #include "files/presets/preset_index.h"
 
@@ -53,7 +54,7 @@ struct PresetBrowserLayout {
 /// the form that saves the sound as a preset. A click or the arrow keys load a preset and play a note of it.
 class KVPresetBrowser final : public Widget {
  public:
-  static constexpr int kTag = 12;
+  static constexpr int kTag = TagOf(ControlTag::PresetBrowser);
   static constexpr int kPreviewNote = 60;
   static constexpr int kPreviewMs = 700;
 

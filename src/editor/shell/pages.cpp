@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "editor/pages/page_builders.h"
 #include "editor/shell/layout_state.h"
 #include "editor/widgets/tab_strip.h"
 
@@ -20,7 +21,25 @@ struct PageSelection {
 }  // namespace
 
 void TabPage::OnResize() {
-  if (layout_ && !Children().empty()) layout_(*this, Bounds());
+  if (Children().empty()) return;
+  layout_ ? layout_(*this, Bounds()) : LayoutSections(Bounds());
+  SyncSections();
+}
+
+void TabPage::OnVisibilityChanged(bool visible) {
+  if (visible) SyncSections();
+}
+
+void TabPage::LayoutSections(const ui::Rect& area) const {
+  for (const auto& section : sections_) section->Layout(area);
+}
+
+void TabPage::SyncSections() const {
+  for (const auto& section : sections_) section->Sync();
+}
+
+void TabPage::SlowTick() const {
+  for (const auto& section : sections_) section->SlowTick();
 }
 
 void VoiceTabPage::RelayoutNowOrWhenShown() {
@@ -33,13 +52,23 @@ void VoiceTabPage::RelayoutNowOrWhenShown() {
 }
 
 void VoiceTabPage::OnVisibilityChanged(bool visible) {
-  if (visible && std::exchange(state_.voicePageNeedsLayout, false)) Relayout();
+  if (visible && std::exchange(state_.voicePageNeedsLayout, false))
+    Relayout();
+  else
+    TabPage::OnVisibilityChanged(visible);
 }
 
 Pages::Pages(editor::EditorContext& context, ui::Control& root) : selected_(&context.State<PageSelection>().index) {
-  voice_ = &root.Add<VoiceTabPage>(kPageRect, LayoutStateFor(context));
+  using editor::PageKind;
+  voice_ = &root.Add<VoiceTabPage>(context, kPageRect, LayoutStateFor(context));
   pages_[0] = voice_;
-  for (size_t i = 1; i < kCount; ++i) pages_[i] = &root.Add<TabPage>(kPageRect);
+  for (const PageKind kind : {PageKind::Sampler, PageKind::Fx, PageKind::Matrix})
+    pages_[static_cast<size_t>(editor::PageIndex(kind))] = &root.Add<TabPage>(context, kind, kPageRect);
+  editor::BuildVoicePage(Page(PageKind::Voice));
+  editor::BuildSamplerPage(Page(PageKind::Sampler));
+  editor::BuildFxPage(Page(PageKind::Fx));
+  editor::BuildMatrixPage(Page(PageKind::Matrix));
+  RelayoutAll();
   tabs_ = &root.Add<editor::TabStrip>(context, kTabBarRect, std::vector<std::string>(kNames, kNames + kCount),
                                       *selected_, [pages = pages_](int tab) { ShowOnly(pages, tab); });
   root.Add<editor::TabSelFrame>(
@@ -61,6 +90,16 @@ void Pages::ShowOnly(const PageList& pages, int shown) {
 void Pages::RelayoutAll() const {
   for (TabPage* page : pages_)
     if (page) page->Relayout();
+}
+
+void Pages::ForEachSection(const std::function<void(editor::Section&)>& visit) const {
+  for (TabPage* page : pages_)
+    if (page)
+      for (const auto& section : page->Sections()) visit(*section);
+}
+
+void Pages::SlowTick() const {
+  if (selected_) pages_[static_cast<size_t>(*selected_)]->SlowTick();
 }
 
 int Pages::PageForLastTab(int lastTab) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/pages/control_tags.h"
 #include "editor/simple/simple_sections.h"
 #include "editor/widgets/widget.h"
 
@@ -20,10 +21,10 @@ class Panel;
 
 /// The simple view: in place of the pages, only what the current sound uses, as titled sections of knobs and
 /// displays under a preset strip. It looks at the sound again every 300 ms and lays itself out anew when the sections
-/// changed.
+/// changed, but never while a mouse button is held.
 class KVSimpleOverlay final : public Widget {
  public:
-  static constexpr int kTag = 231;
+  static constexpr int kTag = TagOf(ControlTag::SimpleOverlay);
   static constexpr int kPanelCount = 24, kKnobCount = 48;
   /// Display kinds: oscillator wave, filter, envelope, LFO; and how many of each there are.
   static constexpr std::array<int, 4> kDisplayCounts = {3, 3, 6, 8};

@@ -1,9 +1,12 @@
 #include "editor/simple/simple_view_host.h"
 
+#include <array>
+
 #include "editor/header/preset_selector.h"
 #include "editor/keys/mini_keys.h"
 #include "editor/keys/octave_button.h"
 #include "editor/keys/wheel.h"
+#include "editor/pages/display_registry.h"
 #include "editor/shell/shell_controls.h"
 #include "editor/simple/mode_button.h"
 #include "editor/simple/simple_overlay.h"
@@ -13,6 +16,20 @@
 #include "plugin/ostralune.h"
 
 namespace editor {
+namespace {
+
+/// The simple view's displays by its own numbering: oscillator wave, filter, envelope, LFO.
+constexpr std::array<DisplayKind, KVSimpleOverlay::kDisplayCounts.size()> kSimpleDisplayKinds = {
+    DisplayKind::OscWave, DisplayKind::FilterPopup, DisplayKind::EnvelopeEditor, DisplayKind::LfoDisplay};
+
+KVSimpleOverlay::ControlFactory DisplaysFrom(EditorContext& context) {
+  return [&context](int kind, int index) -> std::unique_ptr<ui::Control> {
+    if (kind < 0 || kind >= static_cast<int>(kSimpleDisplayKinds.size())) return nullptr;
+    return context.Displays().Make(context, kSimpleDisplayKinds[static_cast<size_t>(kind)], index);
+  };
+}
+
+}  // namespace
 
 void SimpleViewHost::Build(EditorContext& context, ui::Control& root, Ostralune& plugin, const ShellControls& shell,
                            std::function<void()> openBrowser) {
@@ -22,7 +39,7 @@ void SimpleViewHost::Build(EditorContext& context, ui::Control& root, Ostralune&
   const int firstKey = memory_.simpleFirstKey;
   memory_ = {};
   memory_.simpleFirstKey = firstKey;
-  overlay_ = &root.Add<KVSimpleOverlay>(context, Pages::kPageRect, plugin);
+  overlay_ = &root.Add<KVSimpleOverlay>(context, Pages::kPageRect, plugin, DisplaysFrom(context));
   overlay_->whileShown = [this] {
     // Kept as the user moves it, so that a layout built anew shows the same octave.
     if (const MiniKeys* keys = shell_->keyboard.keys; keys && memory_.saved)

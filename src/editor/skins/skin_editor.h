@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/pages/control_tags.h"
 #include "editor/widgets/widget.h"
 
 class Preferences;
@@ -27,7 +28,7 @@ SkinPick SkinKeyMap(const ui::Control* control);
 /// screen with an eyedropper. Every edit is stored straight into the current skin.
 class KVSkinEditor : public Widget {
  public:
-  static constexpr int kTag = 167;
+  static constexpr int kTag = TagOf(ControlTag::SkinEditor);
 
   /// `done` for "Done" and Escape; `showPage` selects page 0 voice, 1 sampler, 2 effects, 3 matrix.
   KVSkinEditor(EditorContext& context, Preferences& preferences, std::function<void()> done,

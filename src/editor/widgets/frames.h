@@ -17,6 +17,11 @@ class Panel : public Widget {
   void SetTitle(std::string title, ui::Color color);
   void SetOffPredicate(std::function<bool()> isOff) { isOff_ = std::move(isOff); }
   void SetColors(ui::Color background, ui::Color frame);
+  void SetFrameColor(ui::Color frame) { SetColors(background_, frame); }
+  ui::Color FrameColor() const { return frameColor_; }
+  ui::Color TitleColor() const { return titleColor_; }
+  float FrameWidth() const { return frameWidth_; }
+  float Radius() const { return radius_; }
   void SetFrameWidth(float width) {
     frameWidth_ = width;
     SetDirty();

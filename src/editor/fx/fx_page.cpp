@@ -1,0 +1,10 @@
+#include "editor/pages/page_builders.h"
+#include "editor/shell/pages.h"
+
+namespace editor {
+
+void BuildFxPage(TabPage& page) { page.SetLayout(LayoutFxPage); }
+
+void LayoutFxPage(TabPage& page, const ui::Rect& area) { page.LayoutSections(area); }
+
+}  // namespace editor

@@ -1,0 +1,28 @@
+#include "editor/links/page_links.h"
+
+#include "plugin/ostralune.h"
+
+namespace editor {
+
+PageLinks LinksTo(Ostralune& synth, ParamEdits& params, LiveValues& live, kvmoddrag::ModulationHost* modulation) {
+  Session& sound = synth.Sound();
+  return {.params = &params,
+          .live = &live,
+          .engine = &synth.Engine().Readouts(),
+          .sendMidi = [&synth](const MidiMessage& message) { synth.SendMidiFromEditor(message); },
+          .modulation = modulation,
+          .routes = &synth.Engine().Inputs().routes,
+          .shapes = &sound.Shapes(),
+          .matrix = &sound.Matrix(),
+          .tables = &synth.Tables(),
+          .wavetables = &synth.Wavetables(),
+          .sampler = &synth.Editing(),
+          .samplerStore = &sound.Sampler(),
+          .instruments = &synth.Instruments(),
+          .orchestra = &synth.Orchestral(),
+          .jobs = &sound.Jobs(),
+          .presets = &synth.Presets(),
+          .history = &synth.History()};
+}
+
+}  // namespace editor

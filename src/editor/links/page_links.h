@@ -1,0 +1,71 @@
+#pragma once
+
+#include <functional>
+
+class InstrumentFiles;
+class JobRunner;
+class MatrixStore;
+class ModRouteList;
+class Orchestra;
+class Ostralune;
+class OscTables;
+class PresetActions;
+class SamplerEditing;
+class SamplerStore;
+class ShapeEdits;
+class UndoHistory;
+class WavetableLibrary;
+struct EngineReadouts;
+struct MidiMessage;
+
+namespace kvmoddrag {
+class ModulationHost;
+}
+
+namespace editor {
+
+class LiveValues;
+class ParamEdits;
+
+/// The parts of the instrument that the pages and displays of one window reach. A section or a display takes from it
+/// only the few it uses and hands those on to its controls, which never see the plug-in as a whole. Each is null in
+/// an editor without an instrument, as in tests that supply only what they exercise.
+///
+/// Each part says which thread may do what with it; page code runs on the editor thread. When a page needs something
+/// of the instrument that no part offers, it adds one pointer here, at the end of its group.
+struct PageLinks {
+  // Parameters and gestures; live engine values.
+  ParamEdits* params = nullptr;
+  LiveValues* live = nullptr;
+  /// The engine's read-outs: envelope and LFO positions, filter and random states, levels. Relaxed atomics.
+  const EngineReadouts* engine = nullptr;
+  /// Plays a message at the start of the next block, as if the host sent it.
+  std::function<void(const MidiMessage&)> sendMidi;
+
+  // Routes, shapes and the modulation sources that the user draws.
+  /// The routes, their undo steps and the learned controllers.
+  kvmoddrag::ModulationHost* modulation = nullptr;
+  ModRouteList* routes = nullptr;
+  ShapeEdits* shapes = nullptr;
+  MatrixStore* matrix = nullptr;
+
+  // Oscillator tables and the wavetable library.
+  OscTables* tables = nullptr;
+  WavetableLibrary* wavetables = nullptr;
+
+  // Samples, zones and instruments.
+  SamplerEditing* sampler = nullptr;
+  SamplerStore* samplerStore = nullptr;
+  InstrumentFiles* instruments = nullptr;
+  Orchestra* orchestra = nullptr;
+
+  // Background jobs, presets and the undo history.
+  JobRunner* jobs = nullptr;
+  PresetActions* presets = nullptr;
+  UndoHistory* history = nullptr;
+};
+
+/// The links of an editor over its instrument. `params`, `live` and `modulation` belong to the editor.
+PageLinks LinksTo(Ostralune& synth, ParamEdits& params, LiveValues& live, kvmoddrag::ModulationHost* modulation);
+
+}  // namespace editor

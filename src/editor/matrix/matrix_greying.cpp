@@ -1,0 +1,7 @@
+#include "editor/pages/greying.h"
+
+namespace editor {
+
+void RegisterMatrixGreying(GreyingTable& /*table*/) {}
+
+}  // namespace editor

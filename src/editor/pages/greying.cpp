@@ -1,0 +1,50 @@
+#include "editor/pages/greying.h"
+
+namespace editor {
+namespace {
+
+void GreyBelow(ui::Control& control, const std::unordered_map<int, bool>& changes) {
+  for (int value = 0; value < control.ValueCount(); ++value) {
+    const auto change = changes.find(control.Param(value));
+    if (change != changes.end()) {
+      control.SetInactive(change->second);
+      break;
+    }
+  }
+  for (const auto& child : control.Children()) GreyBelow(*child, changes);
+}
+
+}  // namespace
+
+void GreyingTable::Add(std::initializer_list<ParamId> params, Rule greyed) {
+  Add(std::vector<ParamId>(params), std::move(greyed));
+}
+
+void GreyingTable::Add(std::vector<ParamId> params, Rule greyed) {
+  if (greyed && !params.empty()) rows_.push_back({std::move(params), std::move(greyed)});
+}
+
+void GreyingTable::Apply(ui::Control& root, const ParamEdits& params) {
+  if (rows_.empty()) return;
+  std::unordered_map<int, bool> now;
+  for (const Row& row : rows_) {
+    const bool greyed = row.greyed(params);
+    for (const ParamId id : row.params) now[id] = now[id] || greyed;
+  }
+  std::unordered_map<int, bool> changes;
+  for (const auto& [param, greyed] : now) {
+    const auto last = greyed_.find(param);
+    if (last == greyed_.end() || last->second != greyed) changes.emplace(param, greyed);
+  }
+  greyed_ = std::move(now);
+  if (!changes.empty()) GreyBelow(root, changes);
+}
+
+void RegisterAllGreying(GreyingTable& table) {
+  RegisterVoiceGreying(table);
+  RegisterSamplerGreying(table);
+  RegisterFxGreying(table);
+  RegisterMatrixGreying(table);
+}
+
+}  // namespace editor

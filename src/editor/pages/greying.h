@@ -1,0 +1,47 @@
+#pragma once
+
+#include <functional>
+#include <initializer_list>
+#include <unordered_map>
+#include <vector>
+
+#include "model/params/param_ids.h"
+#include "ui/control.h"
+
+namespace editor {
+
+class ParamEdits;
+
+/// Which controls are greyed, as rules over the parameters: each row names the parameters whose controls it greys and
+/// the rule that says when. A control is greyed while any row that names its parameter says so; greyed controls still
+/// work (`ui::Control::SetInactive`). Each page registers its rows from its own folder. Editor thread.
+class GreyingTable {
+ public:
+  using Rule = std::function<bool(const ParamEdits& params)>;
+
+  void Add(std::initializer_list<ParamId> params, Rule greyed);
+  void Add(std::vector<ParamId> params, Rule greyed);
+  bool Empty() const { return rows_.empty(); }
+
+  /// Runs every rule, and greys or ungreys the controls below `root` whose state changed since the last run. After
+  /// `Forget`, as for controls built anew, every named control takes its state.
+  void Apply(ui::Control& root, const ParamEdits& params);
+  void Forget() { greyed_.clear(); }
+
+ private:
+  struct Row {
+    std::vector<ParamId> params;
+    Rule greyed;
+  };
+  std::vector<Row> rows_;
+  std::unordered_map<int, bool> greyed_;
+};
+
+/// Every page's rows; each function lives in its page's folder.
+void RegisterAllGreying(GreyingTable& table);
+void RegisterVoiceGreying(GreyingTable& table);    // voice/
+void RegisterSamplerGreying(GreyingTable& table);  // sampler/
+void RegisterFxGreying(GreyingTable& table);       // fx/
+void RegisterMatrixGreying(GreyingTable& table);   // matrix/
+
+}  // namespace editor

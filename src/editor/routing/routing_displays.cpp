@@ -1,0 +1,8 @@
+#include "editor/pages/display_families.h"
+#include "editor/pages/display_registry.h"
+
+namespace editor {
+
+void RegisterRoutingDisplays(DisplayRegistry& /*registry*/) {}
+
+}  // namespace editor

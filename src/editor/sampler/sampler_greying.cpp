@@ -1,0 +1,7 @@
+#include "editor/pages/greying.h"
+
+namespace editor {
+
+void RegisterSamplerGreying(GreyingTable& /*table*/) {}
+
+}  // namespace editor
