@@ -117,6 +117,12 @@ class WtEditSession {
   // strength, which Smooth Frm uses.
   void RunTool(WtTool tool, float strength = 0.5f);
   static bool IsBakingTool(WtTool tool) { return tool == WtTool::SpectralMorph; }
+  /// Blends a table of values 0..1 into the frames in scope, times a carrier wave (0..3, or none): added on top, or
+  /// cross-faded by `strength` (at least 0.05). On a layer, through the layer's gain.
+  void ApplyTableWithCarrier(std::span<const float> source, bool add, int carrier, float strength, bool autoSeam);
+  /// One cycle of a basic wave (type 0 sine, 1 saw, 2 triangle, 3 square) repeated `repeat` times per frame, added
+  /// or cross-faded into the frames in scope.
+  void ApplyShapeToTable(bool add, int waveType, int repeat, float strength, bool autoSeam);
   void CopyRange();
   int CopyFrameCount() const { return copyFrameCount_; }
 
@@ -166,6 +172,9 @@ class WtEditSession {
   bool PrepareSelectedLayer();
   void RunToolOn(WtTool tool, std::span<float> table, const FrameScope& scope, float strength, float layerGain);
   void RunToolOnLayer(WtTool tool, float strength);
+  /// Runs an edit of a whole table on the edit table, or on the selected layer's with its gain and scope; baking puts
+  /// the layer's carrier and gain into its table first.
+  void EditTableOrLayer(bool baking, const std::function<void(std::span<float>, const FrameScope&, float gain)>& edit);
   void Changed() { ++editCounter_; }
 
   OscTables& tables_;
