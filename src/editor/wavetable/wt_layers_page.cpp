@@ -66,7 +66,11 @@ WtRegions WtLayersPage::Regions(const WtPageContext& page) {
   for (int row = 0; row < count; ++row) {
     const int index = count - 1 - row;
     const ui::Rect rect = RowRect(page, row);
-    regions.push_back({rect, {}, kHelpRow, [&session, index] { session.SelectLayer(index); }, WtRegionLook::Plain});
+    regions.push_back({{rect.left + 36, rect.top, rect.right, rect.bottom},
+                       {},
+                       kHelpRow,
+                       [&session, index] { session.SelectLayer(index); },
+                       WtRegionLook::Plain});
     regions.push_back({{rect.left + 3, rect.top, rect.left + 18, rect.bottom},
                        {},
                        kHelpVisible,

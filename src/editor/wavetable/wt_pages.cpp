@@ -236,7 +236,7 @@ WtRegions WtGeneratePage::Regions(const WtPageContext& page) {
     const ui::Rect track = RowCell(left + 6, right - 6, rowTop, rowTop + 16, 2, k % 2, 20);
     regions.push_back({track, {}, {}, {}, WtRegionLook::Plain, false, true, 4 + k});
   }
-  y += 104;
+  y += 82;
   if (gen.generator != WtGenerator::Julia)
     for (int i = 0; i < 2; ++i) {
       const auto scan = static_cast<GenScan>(i);
@@ -272,7 +272,7 @@ void WtGeneratePage::Draw(ui::Canvas& canvas, const WtPageContext& page) {
                    std::to_string(static_cast<int>(value * 100 + 0.5f)));
   }
   if (gen.generator == WtGenerator::Julia)
-    canvas.Text("Full-square Julia set. Frames scan the fractal.", {left, top + 224, right, top + 246},
+    canvas.Text("Full-square Julia set. Frames scan the fractal.", {left, top + 202, right, top + 222},
                 {9.5f, ui::Rgb(150, 156, 168)});
   canvas.Text("Blend = Brush Strength. Uses Frame Range.", {left, page.PagesTop() + 402, right, page.PagesTop() + 418},
               {9.5f, ui::Rgb(120, 126, 138)});

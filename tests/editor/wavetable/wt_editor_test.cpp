@@ -1,0 +1,101 @@
+// The wavetable editor in a whole editor, driven through the scene's own event path.
+
+#include "editor/wavetable/wt_editor.h"
+
+#include <gtest/gtest.h>
+
+#include "editor/editor.h"
+#include "plugin/make_plug.h"
+#include "plugin/ostralune.h"
+#include "support/host/test_host.h"
+#include "support/library_fixture.h"
+#include "support/ui/ui_driver.h"
+
+namespace {
+
+using editor::KVWtEditor;
+using editor::WtEditorPage;
+
+class WtEditorWindow : public test::LibraryFixture {
+ protected:
+  Ostralune& Synth() { return host.Instance<Ostralune>(); }
+  KVWtEditor& Wt() { return *editor->Controls().overlays.wavetables; }
+  WtEditSession& Session() { return *Wt().Session(); }
+  /// The centre of the region with this label.
+  ui::Point At(std::string_view label) {
+    for (const editor::WtRegion& region : Wt().Regions())
+      if (region.label == label) return region.rect.Centre();
+    ADD_FAILURE() << "no region " << label;
+    return {};
+  }
+
+  test::TestHost host{MakePlug};
+  std::unique_ptr<Editor> editor = std::make_unique<Editor>(Synth());
+  test::UiDriver user{editor->GetScene()};
+};
+
+TEST_F(WtEditorWindow, NoTwoElementsOfAPageOverlapAndEachTakesItsOwnClick) {
+  Wt().Open(0);
+  user.Frame();
+  ASSERT_TRUE(Wt().IsOpen());
+  // Two layers, one selected, so that the LAYERS page shows all it has.
+  Session().AddLayer(std::vector<float>(kWtTableSamples, 0.5f), LayerKind::Generate, 4, false, {}, 1);
+  Session().AddLayer(std::vector<float>(kWtTableSamples, 0.2f), LayerKind::Shape, 1, false, {}, 1);
+  for (const WtEditorPage page : {WtEditorPage::Sculpt, WtEditorPage::Generate, WtEditorPage::Layers}) {
+    Wt().SetPage(page);
+    const editor::WtRegions regions = Wt().Regions();
+    for (std::size_t i = 0; i < regions.size(); ++i) {
+      EXPECT_TRUE(KVWtEditor::kBounds.Contains(regions[i].rect)) << regions[i].label;
+      EXPECT_EQ(editor::HitRegion(regions, regions[i].rect.Centre()), &regions[i]) << regions[i].label;
+      for (std::size_t j = i + 1; j < regions.size(); ++j)
+        EXPECT_FALSE(regions[i].rect.Intersects(regions[j].rect))
+            << static_cast<int>(page) << ": " << regions[i].label << " / " << regions[j].label << " " << i << " " << j;
+    }
+  }
+}
+
+TEST_F(WtEditorWindow, BuildsATableFromTheWindowAndUndoesItStepByStep) {
+  Wt().Open(0);
+  user.Frame();
+  user.Click(At("GENERATE"));
+  user.Click(At("Layer"));
+  user.Click(At("Generate"));
+  user.Frame();
+  ASSERT_EQ(Session().Layers().size(), 1u);
+  EXPECT_EQ(Wt().Settings().page, WtEditorPage::Layers);
+  EXPECT_EQ(Synth().Params().GetInt(kWaveform), kEditorLiveWave);
+
+  user.Click(At("Saw"));
+  user.Click(At("Add Layer"));
+  ASSERT_EQ(Session().Layers().size(), 2u);
+  EXPECT_EQ(LayerDisplayName(Session().Layers()[1]), "Saw 2");
+
+  // Ctrl+Z is the editor's while it is open, one step at a time.
+  user.PressKey(ui::Key('z'), {.ctrl = true});
+  EXPECT_EQ(Session().Layers().size(), 1u);
+  user.Click(At("\u21B6"));
+  EXPECT_TRUE(Session().Layers().empty());
+  user.Click(At("\u21B7"));
+  EXPECT_EQ(Session().Layers().size(), 1u);
+
+  // The header is out of reach while the editor covers the window; closing gives it back.
+  user.Click(At("\u00D7"));
+  EXPECT_FALSE(Wt().IsOpen());
+  EXPECT_EQ(Synth().Tables().Doc(0).layers.size(), 1u);
+}
+
+TEST_F(WtEditorWindow, AnotherSoundShowsItsOwnTableWithNoOldLayers) {
+  Wt().Open(1);
+  Session().AddLayer(std::vector<float>(kWtTableSamples, 0.5f), LayerKind::Generate, 0, false, {}, 1);
+  user.Click(At("\u00D7"));
+  Synth().Presets().RequestFileAction(FileAction::Init, {}, "Init");
+  host.Idle(3);
+  user.Frame();
+  Wt().Open(1);
+  user.Frame();
+  EXPECT_TRUE(Session().Layers().empty());
+  EXPECT_FALSE(Session().CanUndo());
+  EXPECT_EQ(Session().Table().size(), kWtTableSamples);
+}
+
+}  // namespace
