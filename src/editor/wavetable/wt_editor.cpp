@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 
@@ -18,7 +19,9 @@ namespace editor {
 namespace {
 
 constexpr int kTag = 126;
-constexpr int kBrushStrengthSlider = 1, kRangeSlider = 2, kRangeEndSlider = 3, kFirstGenSlider = 4;
+constexpr int64_t kLiveAnnounceMs = 50;
+constexpr int kBrushSizeSlider = 0, kBrushStrengthSlider = 1, kRangeSlider = 2, kRangeEndSlider = 3,
+              kFirstGenSlider = 4;
 constexpr int kFirstLayerSlider = 20, kOpacitySlider = 24;
 constexpr int kParamCount = kWtGenerators * kGenParamsPerGenerator;
 constexpr std::string_view kTitle = "Ostralune";
@@ -44,6 +47,11 @@ bool IsImagePath(const std::string& path) {
 bool IsAudioPath(const std::string& path) {
   const std::string e = LowerExtension(path);
   return e == ".wav" || e == ".wt" || e == ".flac" || e == ".mp3";
+}
+
+int64_t NowMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
 }
 
 }  // namespace
@@ -77,6 +85,7 @@ void KVWtEditor::Open(int osc) {
 void KVWtEditor::Close() {
   if (!open_) return;
   dragHold_.reset();
+  stroke_.reset();
   slider_ = -1;
   if (session_) {
     session_->ClearNotice();
@@ -315,6 +324,7 @@ void KVWtEditor::SetSliderFromX(int slider, const ui::Rect& rect, float x) {
   const float t = std::clamp((x - rect.left) / std::max(1.0f, rect.Width()), 0.0f, 1.0f);
   FrameScope& scope = session_->Scope();
   const int frame = static_cast<int>(t * 255 + 0.5f);
+  if (slider == kBrushSizeSlider) settings_.brushSize = t;
   if (slider == kBrushStrengthSlider) settings_.brushStrength = t;
   if (slider == kRangeSlider) scope.rangeStart = std::min(scope.rangeEnd, frame);
   if (slider == kRangeEndSlider) scope.rangeEnd = std::max(scope.rangeStart, frame);
@@ -343,6 +353,13 @@ void KVWtEditor::OnMouseDown(const ui::MouseEvent& event) {
   if (!open_ || !session_) return;
   session_->ClearNotice();
   const WtViewLayout views(Bounds());
+  // The brush paints in the top view; a right drag there, or any drag along the side view, picks the frame.
+  if (views.top.Contains(event.pos) && event.IsLeft()) {
+    stroke_ = std::make_unique<WtEditSession::Stroke>(*session_);
+    lastLiveMs_ = NowMs();
+    DabAt(event.pos, event.mods.shift);
+    return FollowSession();
+  }
   if (views.top.Contains(event.pos) || views.overview.Contains(event.pos)) {
     scrubbing_ = true;
     return OnMouseDrag(event);
@@ -370,13 +387,32 @@ void KVWtEditor::OnMouseDown(const ui::MouseEvent& event) {
 void KVWtEditor::OnMouseDrag(const ui::MouseEvent& event) {
   if (!open_ || !session_) return;
   if (slider_ >= 0) return SetSliderFromX(slider_, sliderRect_, event.pos.x);
+  if (stroke_) {
+    DabAt(event.pos, event.mods.shift);
+    // The oscillator follows the stroke now and then; the stroke stays one edit until the release.
+    if (const int64_t now = NowMs(); now - lastLiveMs_ >= kLiveAnnounceMs && stroke_->Active()) {
+      lastLiveMs_ = now;
+      session_->AnnounceLive();
+    }
+    return FollowSession();
+  }
   if (!scrubbing_) return;
   const WtViewLayout views(Bounds());
   if (views.top.Contains(event.pressPos)) SelectFrame(WtTopView::FrameAt(views.top, event.pos.y));
   if (views.overview.Contains(event.pressPos)) SelectFrame(WtOverview::FrameAt(views.overview, event.pos.x));
 }
 
+void KVWtEditor::DabAt(ui::Point pos, bool invert) {
+  if (!stroke_ || !stroke_->Active()) return;
+  const ui::Rect inner = WtViewLayout(Bounds()).top.Inset(10);
+  const float across = std::clamp((pos.x - inner.left) / inner.Width(), 0.0f, 1.0f);
+  const int frame = WtTopView::FrameAt(WtViewLayout(Bounds()).top, pos.y);
+  stroke_->Dab(frame, static_cast<int>(across * (kWtFrameSize - 1) + 0.5f),
+               {settings_.brushMode, settings_.brushSize, settings_.brushStrength, invert});
+}
+
 void KVWtEditor::OnMouseUp(const ui::MouseEvent&) {
+  stroke_.reset();
   slider_ = -1;
   scrubbing_ = false;
   dragHold_.reset();
@@ -451,6 +487,21 @@ void KVWtEditor::Draw(ui::Canvas& canvas) const {
   }
   WtTablePanel::Draw(canvas, page, page.PagesTop() + PageHeight(settings_.page));
   for (const WtRegion& region : regions) DrawRegion(canvas, region, region.rect.Contains(hover_));
+  DrawBrushCursor(canvas);
+}
+
+// Where a dab would land and how far it would reach.
+void KVWtEditor::DrawBrushCursor(ui::Canvas& canvas) const {
+  const ui::Rect top = WtViewLayout(Bounds()).top;
+  if (!top.Contains(hover_) || scrubbing_) return;
+  const ui::Rect inner = top.Inset(10);
+  const float halfWidth = std::max(4.0f, inner.Width() * BrushSampleRadius(settings_.brushSize) / kWtFrameSize);
+  const float halfHeight = std::max(3.0f, inner.Height() * BrushFrameRadius(settings_.brushSize) / kWtFrames);
+  const ui::Rect spot = ui::Rect::Around(hover_, 2 * halfWidth, 2 * halfHeight);
+  const auto alpha = static_cast<uint8_t>(settings_.brushStrength * 110 + 30);
+  canvas.FillEllipse(spot, ui::Rgba(255, 255, 255, alpha / 3));
+  canvas.StrokeEllipse(spot, ui::Rgba(255, 255, 255, alpha), 1.4f);
+  canvas.FillRect(ui::Rect::Around(hover_, 3, 3), ui::Rgb(255, 255, 255));
 }
 
 }  // namespace editor

@@ -69,9 +69,11 @@ class KVWtEditor final : public Widget {
  private:
   void FollowSession();
   void SetSliderFromX(int slider, const ui::Rect& rect, float x);
+  void DabAt(ui::Point pos, bool invert);
   void StartSlider(int slider, const ui::Rect& rect, float x);
   std::string StatusText() const;
   void DrawHeader(ui::Canvas& canvas, const WtRegions& regions) const;
+  void DrawBrushCursor(ui::Canvas& canvas) const;
 
   std::unique_ptr<WtEditSession> session_;
   OscTables* tables_;
@@ -86,6 +88,8 @@ class KVWtEditor final : public Widget {
   ui::Rect sliderRect_;
   bool scrubbing_ = false;
   std::unique_ptr<WtEditSession::InstallHold> dragHold_;
+  std::unique_ptr<WtEditSession::Stroke> stroke_;
+  int64_t lastLiveMs_ = 0;
   KeyChain::Hold undoHold_;
 };
 

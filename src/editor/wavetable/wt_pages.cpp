@@ -14,6 +14,11 @@ constexpr std::array<std::string_view, 4> kStampNames = {"Sine", "Saw", "Triangl
 constexpr std::array<std::string_view, 5> kShapeNames = {"Sine", "Saw", "Square", "Triangle", "Flat"};
 constexpr std::array<std::string_view, 4> kMandalaShapes = {"Star", "Circle", "Triangle", "Square"};
 constexpr std::array<std::string_view, 3> kTargets = {"Replace", "Overlay", "Layer"};
+constexpr std::array<std::string_view, kBrushModes> kBrushNames = {"Raise",   "Lower", "Smooth",
+                                                                   "Flatten", "Erase", "Noise"};
+constexpr std::string_view kHelpBrushes =
+    "Shaping brushes: Raise, Lower, Smooth, Flatten, Erase and Noise. The brush works in the 3D views and spreads into "
+    "neighboring frames according to Brush Radius, so use Frame Range if you want to protect the rest of the table.";
 
 constexpr std::string_view kHelpOscTabs =
     "Selects which oscillator's table you are editing. Each oscillator keeps its own 256-frame table.";
@@ -200,9 +205,12 @@ void WtSculptPage::Draw(ui::Canvas& canvas, const WtPageContext& page) {
               {9.5f, ui::Rgb(170, 176, 188), ui::Align::Left});
   canvas.Text("Repeats per cycle", {page.ColumnLeft() + 4, top + 58, page.ColumnRight(), top + 72},
               {9.5f, ui::Rgb(170, 176, 188), ui::Align::Left});
-  const float strength = page.settings.brushStrength;
-  DrawMiniSlider(canvas, {page.ColumnLeft() + 10, top + 172, page.ColumnRight() - 10, top + 188}, strength,
-                 "Brush Strength", std::to_string(static_cast<int>(strength * 100 + 0.5f)) + "%");
+  const float strength = page.settings.brushStrength, size = page.settings.brushSize;
+  DrawMiniSlider(canvas, RowCell(page.ColumnLeft() + 6, page.ColumnRight() - 6, top + 172, top + 188, 2, 0, 24), size,
+                 "Brush Radius", std::to_string(static_cast<int>(size * 100 + 0.5f)) + "%");
+  DrawMiniSlider(canvas, RowCell(page.ColumnLeft() + 6, page.ColumnRight() - 6, top + 172, top + 188, 2, 1, 24),
+                 strength, "Brush Strength", std::to_string(static_cast<int>(strength * 100 + 0.5f)) + "%");
+  DrawHeading(canvas, {page.ColumnLeft() - 4, top + 234, page.ColumnRight() + 4, top + 302}, "Brush");
   canvas.Text("Amount = Brush Strength. Uses Frame Range.",
               {page.ColumnLeft(), top + 204, page.ColumnRight(), top + 220}, {9.5f, ui::Rgb(120, 126, 138)});
 }

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "editor/wavetable/wt_regions.h"
+#include "model/wavetable/wt_brush.h"
 #include "model/wavetable/wt_generators.h"
 #include "ui/canvas.h"
 
@@ -23,6 +24,8 @@ struct WtEditorSettings {
   std::array<int, 3> carrierShape{};  ///< Per oscillator: 0..3 a carrier, 4 Flat.
   bool autoSeam = true, autoAlign = false;
   float brushStrength = 0.55f;
+  float brushSize = 0.35f;
+  BrushMode brushMode = BrushMode::Raise;
   int stampWave = 0;  ///< `BasicWaveSample` type.
   int stampRepeat = 1;
   WtGeneratorSettings generator;

@@ -229,6 +229,34 @@ void WtEditSession::FlattenLayers() {
   MarkTableChanged();
 }
 
+WtEditSession::Stroke::Stroke(WtEditSession& session) : session_(session), hold_(session) {
+  session_.EnsureOscTable();
+  onLayer_ = !session_.Doc().layers.empty();
+  if (onLayer_ && !session_.PrepareSelectedLayer()) return;
+  onLayer_ ? session_.BeginLayerEdit() : session_.BeginEdit();
+  active_ = true;
+}
+
+void WtEditSession::Stroke::Dab(int frame, int sample, const BrushSettings& brush) {
+  if (!active_) return;
+  if (!onLayer_) {
+    session_.tables_.EditEditTable(session_.editOsc_, [&](std::vector<float>& table) {
+      BrushDab(table, session_.scope_, frame, sample, brush, session_.noiseSeed_);
+    });
+    session_.installPending_ = true;
+    session_.Changed();
+    return;
+  }
+  WtLayer& layer = session_.Doc().layers[session_.Doc().selectedLayer];
+  const std::optional<LayerPoint> point = MapToLayer(layer.transform, frame, sample);
+  if (!point || !session_.scope_.Contains(frame)) return;
+  // The layer shows at its opacity, so the brush works harder on it.
+  BrushSettings scaled = brush;
+  scaled.strength = std::min(1.0f, brush.strength / std::max(layer.opacity, 0.05f));
+  BrushDab(layer.table, session_.scope_, point->frame, point->sample, scaled, session_.noiseSeed_, true);
+  session_.RenderLayersToOsc();
+}
+
 // ---- Layers
 
 void WtEditSession::SetNotice(WtNotice notice) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "model/wavetable/wt_brush.h"
 #include "model/wavetable/wt_table_tools.h"
 #include "plugin/wavetables/osc_tables.h"
 #include "plugin/wavetables/wt_edit_history.h"
@@ -88,6 +89,20 @@ class WtEditSession {
 
    private:
     WtEditSession& session_;
+  };
+
+  /// A brush stroke from press to release: one undo step, installed when it ends. With layers it paints the selected
+  /// layer, through the layer's transform; a locked or hidden layer refuses the stroke with a notice.
+  class Stroke {
+   public:
+    explicit Stroke(WtEditSession& session);
+    bool Active() const { return active_; }
+    void Dab(int frame, int sample, const BrushSettings& brush);
+
+   private:
+    WtEditSession& session_;
+    InstallHold hold_;
+    bool onLayer_ = false, active_ = false;
   };
 
   // The layer stack of the edited oscillator.
@@ -192,4 +207,5 @@ class WtEditSession {
   bool layersPageRequest_ = false;
   int editCounter_ = 0;
   std::array<int, kOscs> seenResets_{};
+  std::uint32_t noiseSeed_ = 2654435769u;
 };

@@ -84,6 +84,23 @@ TEST_F(WtEditorWindow, BuildsATableFromTheWindowAndUndoesItStepByStep) {
   EXPECT_EQ(Synth().Tables().Doc(0).layers.size(), 1u);
 }
 
+TEST_F(WtEditorWindow, ABrushStrokeInTheTopViewIsOneStep) {
+  Wt().Open(0);
+  user.Frame();
+  const std::vector<float> before = Session().Table();
+  const ui::Rect top = editor::WtViewLayout(KVWtEditor::kBounds).top;
+  user.Drag(top.At(0.3f, 0.5f), top.At(0.7f, 0.5f));
+  const std::vector<float> after = Session().Table();
+  // Frame 127 or 128 lies under the middle of the view; the brush raised it there.
+  const std::size_t middle = std::size_t{kWtFrameSize} * 128 + 1024;
+  EXPECT_GT(after[middle], before[middle] + 0.02f);
+  EXPECT_EQ(after[0], before[0]);
+  EXPECT_EQ(Synth().Engine().Inputs().oscTables.Active(0)->CopyFrames().size(), kWtTableSamples);
+  user.PressKey(ui::Key('z'), {.ctrl = true});
+  EXPECT_EQ(Session().Table(), before);
+  EXPECT_FALSE(Session().CanUndo());
+}
+
 TEST_F(WtEditorWindow, AnotherSoundShowsItsOwnTableWithNoOldLayers) {
   Wt().Open(1);
   Session().AddLayer(std::vector<float>(kWtTableSamples, 0.5f), LayerKind::Generate, 0, false, {}, 1);

@@ -322,6 +322,31 @@ TEST(WtEditSession, AnImportedTableIsOneStepBack) {
   EXPECT_NEAR(At(session.Table(), 0, 512), 0.5f, 1e-6);
 }
 
+TEST(WtEditSession, ABrushStrokeIsHeardWhenItEndsAndIsOneStep) {
+  OpenEditor rig;
+  WtEditSession& session = rig.session;
+  ASSERT_TRUE(rig.Tables().InstallOscEditTable(0));
+  const float before = rig.Playing(0, 100, 512);
+  {
+    WtEditSession::Stroke stroke(session);
+    ASSERT_TRUE(stroke.Active());
+    for (int frame = 90; frame <= 110; frame += 5) stroke.Dab(frame, 512, {.mode = BrushMode::Raise, .strength = 1});
+    EXPECT_GT(At(session.Table(), 100, 512), 0.25f + 0.1f);
+    EXPECT_NEAR(rig.Playing(0, 100, 512), before, 1e-6);
+  }
+  EXPECT_GT(rig.Playing(0, 100, 512), before);
+  session.Undo();
+  EXPECT_NEAR(rig.Playing(0, 100, 512), before, 1e-6);
+  EXPECT_FALSE(session.CanUndo());
+
+  // On a locked layer the stroke is refused.
+  rig.AddConstantLayer(0.5f);
+  session.ToggleLayerLock(0);
+  WtEditSession::Stroke refused(session);
+  EXPECT_FALSE(refused.Active());
+  EXPECT_EQ(session.Notice(), WtNotice::LayerLocked);
+}
+
 TEST(WtCommands, OneRowEachRunAndRefusedFromTheTable) {
   for (int i = 0; i <= static_cast<int>(WtCommand::LoadFromOsc); ++i)
     EXPECT_EQ(WtCommandRowOf(static_cast<WtCommand>(i)).command, static_cast<WtCommand>(i)) << i;
