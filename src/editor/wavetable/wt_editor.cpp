@@ -386,6 +386,7 @@ void KVWtEditor::OnMouseDown(const ui::MouseEvent& event) {
 
 void KVWtEditor::OnMouseDrag(const ui::MouseEvent& event) {
   if (!open_ || !session_) return;
+  hover_ = event.pos;
   if (slider_ >= 0) return SetSliderFromX(slider_, sliderRect_, event.pos.x);
   if (stroke_) {
     DabAt(event.pos, event.mods.shift);

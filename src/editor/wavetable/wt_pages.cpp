@@ -187,14 +187,29 @@ WtRegions WtSculptPage::Regions(const WtPageContext& page) {
       {RowCell(page.ColumnLeft(), page.ColumnRight(), top + 112, top + 136, 2, 0, 8), "Add", kHelpAdd, apply(true)});
   regions.push_back({RowCell(page.ColumnLeft(), page.ColumnRight(), top + 112, top + 136, 2, 1, 8), "Combine",
                      kHelpCombine, apply(false)});
-  regions.push_back({{page.ColumnLeft() + 10, top + 172, page.ColumnRight() - 10, top + 188},
+  regions.push_back({RowCell(page.ColumnLeft() + 6, page.ColumnRight() - 6, top + 172, top + 188, 2, 0, 24),
                      {},
-                     "Brush Strength: the amount of Add, Combine, the generators and Smooth Frm.",
+                     "Brush Radius: how far a dab reaches along the samples and into neighbouring frames.",
+                     {},
+                     WtRegionLook::Plain,
+                     false,
+                     true,
+                     0});
+  regions.push_back({RowCell(page.ColumnLeft() + 6, page.ColumnRight() - 6, top + 172, top + 188, 2, 1, 24),
+                     {},
+                     "Brush Strength: the amount of the brush, Add, Combine, the generators and Smooth Frm.",
                      {},
                      WtRegionLook::Plain,
                      false,
                      true,
                      1});
+  for (int i = 0; i < kBrushModes; ++i) {
+    const auto mode = static_cast<BrushMode>(i);
+    const float rowTop = top + 250 + 23.0f * static_cast<float>(i / 3);
+    regions.push_back({Third(page, rowTop, rowTop + 20, i % 3), std::string(kBrushNames[i]), kHelpBrushes,
+                       [&settings, mode] { settings.brushMode = mode; }, WtRegionLook::Toggle,
+                       settings.brushMode == mode});
+  }
   return regions;
 }
 
@@ -210,7 +225,7 @@ void WtSculptPage::Draw(ui::Canvas& canvas, const WtPageContext& page) {
                  "Brush Radius", std::to_string(static_cast<int>(size * 100 + 0.5f)) + "%");
   DrawMiniSlider(canvas, RowCell(page.ColumnLeft() + 6, page.ColumnRight() - 6, top + 172, top + 188, 2, 1, 24),
                  strength, "Brush Strength", std::to_string(static_cast<int>(strength * 100 + 0.5f)) + "%");
-  DrawHeading(canvas, {page.ColumnLeft() - 4, top + 234, page.ColumnRight() + 4, top + 302}, "Brush");
+  DrawHeading(canvas, {page.ColumnLeft() - 4, top + 232, page.ColumnRight() + 4, top + 296}, "Brush");
   canvas.Text("Amount = Brush Strength. Uses Frame Range.",
               {page.ColumnLeft(), top + 204, page.ColumnRight(), top + 220}, {9.5f, ui::Rgb(120, 126, 138)});
 }
