@@ -6,12 +6,17 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "editor/links/param_edits.h"
 #include "editor/widgets/dropdown.h"
+#include "files/library/wavetable_library.h"
 #include "files/wavetables/image_wavetable.h"
 #include "files/wavetables/wavetable_file.h"
+#include "model/params/param_families.h"
+#include "model/wavetable/builtin_waves.h"
 #include "plugin/wavetables/osc_tables.h"
 #include "plugin/wavetables/wt_commands.h"
 #include "ui/dialogs/choosers.h"
+#include "ui/dialogs/line_editor.h"
 #include "ui/dialogs/menu.h"
 #include "ui/dialogs/message.h"
 
@@ -23,6 +28,7 @@ constexpr int64_t kLiveAnnounceMs = 50;
 constexpr int kBrushSizeSlider = 0, kBrushStrengthSlider = 1, kRangeSlider = 2, kRangeEndSlider = 3,
               kFirstGenSlider = 4;
 constexpr int kFirstLayerSlider = 20, kOpacitySlider = 24;
+constexpr std::size_t kMaxLayerNameBytes = 28;
 constexpr int kParamCount = kWtGenerators * kGenParamsPerGenerator;
 constexpr std::string_view kTitle = "Ostralune";
 constexpr std::string_view kLoadError =
@@ -236,6 +242,7 @@ void KVWtEditor::ShowLayerMenu(ui::Point at) {
         .Enabled(always || WtCommandAvailable(command, session));
   };
   add("Duplicate Layer", WtCommand::DuplicateLayer, false);
+  menu.Add("Rename Layer...", [this] { BeginRename(session_->SelectedLayer()); });
   const ui::Rect blend{Bounds().right - 300, Bounds().top + 130, Bounds().right - 188, Bounds().top + 150};
   menu.Add("Blend Mode...", [this, blend] { OpenBlendList(blend); });
   add(WtCommandText(WtCommand::ToggleLock, session), WtCommand::ToggleLock, true);
@@ -247,6 +254,25 @@ void KVWtEditor::ShowLayerMenu(ui::Point at) {
   add("Flatten", WtCommand::Flatten, true);
   add("Delete Layer", WtCommand::DeleteLayer, true);
   ui::ShowMenu(*this, std::move(menu), at);
+}
+
+void KVWtEditor::BeginRename(int layer) {
+  if (!session_ || layer < 0 || layer >= static_cast<int>(session_->Layers().size())) return;
+  const int row = static_cast<int>(session_->Layers().size()) - 1 - layer;
+  const float top = Bounds().top + 50 + 106 + 18.0f * static_cast<float>(row);
+  const int id = session_->Layers()[static_cast<std::size_t>(layer)].id;
+  ui::EditLine(*this, {.box = {Bounds().right - 260, top - 2, Bounds().right - 90, top + 19},
+                       .text = LayerDisplayName(session_->Layers()[static_cast<std::size_t>(layer)]),
+                       .onCommit =
+                           [this, id](const std::string& text) {
+                             // The layer may have moved while its name was typed.
+                             const std::vector<WtLayer>& layers = session_->Layers();
+                             for (std::size_t i = 0; i < layers.size(); ++i)
+                               if (layers[i].id == id) session_->RenameLayer(static_cast<int>(i), text);
+                             FollowSession();
+                           },
+                       .maxBytes = kMaxLayerNameBytes,
+                       .textSize = 10});
 }
 
 void KVWtEditor::OpenBlendList(const ui::Rect& anchor) {
@@ -380,8 +406,17 @@ void KVWtEditor::OnMouseDown(const ui::MouseEvent& event) {
   if (!region->enabled || !region->action) return FollowSession();
   region->action();
   // A right click on a layer row selects the layer and opens its menu.
-  if (event.IsRight() && region->help.starts_with("Selects the layer")) ShowLayerMenu(event.pos);
+  if (event.IsRight() && region->layer >= 0) ShowLayerMenu(event.pos);
   FollowSession();
+}
+
+void KVWtEditor::OnDoubleClick(const ui::MouseEvent& event) {
+  if (!open_ || !session_) return;
+  const WtRegions regions = Regions();
+  const WtRegion* region = HitRegion(regions, event.pos);
+  if (!region || region->layer < 0) return OnMouseDown(event);
+  region->action();
+  BeginRename(session_->SelectedLayer());
 }
 
 void KVWtEditor::OnMouseDrag(const ui::MouseEvent& event) {
@@ -450,7 +485,18 @@ void KVWtEditor::OnDrop(std::span<const std::string> paths, ui::Point) {
 std::string KVWtEditor::StatusText() const {
   if (!session_) return {};
   if (session_->Notice() != WtNotice::None) return "\u2022 " + session_->NoticeText();
-  return {};
+  // The table is edited, but the oscillator plays something else.
+  const int osc = session_->EditOsc();
+  const ParamEdits* params = Context().Links().params;
+  if (!params || !tables_->IsEditorLive(osc)) return {};
+  const int source = params->Index(kOscIds.source[osc]), wave = params->Index(kOscIds.wave[osc]);
+  const std::string name = "Not playing: OSC " + std::to_string(osc + 1);
+  constexpr std::string_view kHint = ". Edit to play this table, or Load from OSC.";
+  if (source == 1 || source == 3 || source == 5) return "\u2022 " + name + " plays a sample" + std::string(kHint);
+  if (wave == kEditorLiveWave) return {};
+  WavetableLibrary* library = Context().Links().wavetables;
+  const std::string waveName = library ? library->NameAt(wave) : "Wave " + std::to_string(wave);
+  return "\u2022 " + name + " is set to " + waveName + std::string(kHint);
 }
 
 void KVWtEditor::DrawHeader(ui::Canvas& canvas, const WtRegions& regions) const {

@@ -46,6 +46,8 @@ class KVWtEditor final : public Widget {
   void PromptLoadWavetable();
   void PromptSaveWavetable();
   void ShowLayerMenu(ui::Point at);
+  /// Types a new name into the layer's row; Enter keeps it, Escape drops it.
+  void BeginRename(int layer);
   void OpenBlendList(const ui::Rect& anchor);
   void ShowRangeModeList(const ui::Rect& anchor);
   void ApplyGenerator();
@@ -59,7 +61,7 @@ class KVWtEditor final : public Widget {
   bool HandlesRightClick() const override { return true; }
   void Tick() override;
   void OnMouseDown(const ui::MouseEvent& event) override;
-  void OnDoubleClick(const ui::MouseEvent& event) override { OnMouseDown(event); }
+  void OnDoubleClick(const ui::MouseEvent& event) override;
   void OnMouseDrag(const ui::MouseEvent& event) override;
   void OnMouseUp(const ui::MouseEvent& event) override;
   void OnMouseOver(const ui::MouseEvent& event) override;

@@ -70,7 +70,11 @@ WtRegions WtLayersPage::Regions(const WtPageContext& page) {
                        {},
                        kHelpRow,
                        [&session, index] { session.SelectLayer(index); },
-                       WtRegionLook::Plain});
+                       WtRegionLook::Plain,
+                       false,
+                       true,
+                       -1,
+                       index});
     regions.push_back({{rect.left + 3, rect.top, rect.left + 18, rect.bottom},
                        {},
                        kHelpVisible,

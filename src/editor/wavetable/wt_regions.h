@@ -24,6 +24,8 @@ struct WtRegion {
   bool enabled = true;
   /// A slider that a press starts dragging; -1 for a plain button.
   int slider = -1;
+  /// The layer whose row this is: a right click opens its menu, a double click renames it. -1 for other regions.
+  int layer = -1;
 };
 
 using WtRegions = std::vector<WtRegion>;

@@ -78,6 +78,19 @@ TEST_F(WtEditorWindow, BuildsATableFromTheWindowAndUndoesItStepByStep) {
   user.Click(At("\u21B7"));
   EXPECT_EQ(Session().Layers().size(), 1u);
 
+  // A double click on the row types a new name.
+  const ui::Rect row = {KVWtEditor::kBounds.right - 264, KVWtEditor::kBounds.top + 156, KVWtEditor::kBounds.right - 20,
+                        KVWtEditor::kBounds.top + 173};
+  user.DoubleClick(row.Centre());
+  user.Frame();
+  user.PressKey(ui::Key::Backspace);
+  user.Type("Fractal");
+  user.PressKey(ui::Key::Enter);
+  user.Frame();
+  EXPECT_EQ(LayerDisplayName(Session().Layers()[0]), "Fractal");
+  user.PressKey(ui::Key('z'), {.ctrl = true});
+  EXPECT_EQ(LayerDisplayName(Session().Layers()[0]), "Generate 1");
+
   // The header is out of reach while the editor covers the window; closing gives it back.
   user.Click(At("\u00D7"));
   EXPECT_FALSE(Wt().IsOpen());
