@@ -337,7 +337,7 @@ WtRegions WtTablePanel::Regions(const WtPageContext& page, float s) {
                        settings.carrierShape[session.EditOsc()] == i});
   }
   regions.push_back(
-      {{page.ColumnLeft() + 5 * (d + 4), bottom - 74, page.ColumnLeft() + 5 * (d + 4) + 1.5f * d + 20, bottom - 52},
+      {{page.ColumnLeft() + 5 * (d + 4), bottom - 74, page.ColumnLeft() + 5 * (d + 4) + 1.5f * d, bottom - 52},
        "Add Layer",
        "Adds a layer of the selected shape on top of the stack.",
        [&session, &settings] {

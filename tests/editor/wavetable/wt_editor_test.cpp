@@ -45,7 +45,10 @@ TEST_F(WtEditorWindow, NoTwoElementsOfAPageOverlapAndEachTakesItsOwnClick) {
     Wt().SetPage(page);
     const editor::WtRegions regions = Wt().Regions();
     for (std::size_t i = 0; i < regions.size(); ++i) {
-      EXPECT_TRUE(KVWtEditor::kBounds.Contains(regions[i].rect)) << regions[i].label;
+      // Inside the header band, the views or the panel's column, which ends 10 px before the right edge.
+      const ui::Rect inside{KVWtEditor::kBounds.left, KVWtEditor::kBounds.top, KVWtEditor::kBounds.right - 10,
+                            KVWtEditor::kBounds.bottom - 10};
+      EXPECT_TRUE(inside.Contains(regions[i].rect)) << regions[i].label;
       EXPECT_EQ(editor::HitRegion(regions, regions[i].rect.Centre()), &regions[i]) << regions[i].label;
       for (std::size_t j = i + 1; j < regions.size(); ++j)
         EXPECT_FALSE(regions[i].rect.Intersects(regions[j].rect))
