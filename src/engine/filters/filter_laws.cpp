@@ -1,7 +1,5 @@
 #include "engine/filters/filter_laws.h"
 
-#include <complex>
-
 #include "dsp/scalar.h"
 
 namespace kvnode {
@@ -40,21 +38,6 @@ Float8 DriveBlend(const FilterShape& shape) {
   const Float8 drive = Float8::Load(shape.drive.data());
   return Select(drive > kLeastFilterDrive, shape.driveFadesIn ? SmoothStep(Clamp01(drive / kDriveFadeRange)) : 1.0f,
                 0.0f);
-}
-
-float FilterResponseDb(float hz, float cutoffHz, float resonance, FilterResponse response, float sampleRate, float q) {
-  using enum FilterResponse;
-  constexpr float kFloorDb = -60;
-  const double g = std::tan(kPi * Clamp(cutoffHz, 10.0f, 0.45f * sampleRate) / sampleRate);
-  const double damping = 1 / Max(q < 0 ? SmoothQ(resonance) : q, 0.01f);
-  const std::complex<double> z = std::polar(1.0, -std::min<double>(kTwoPi * hz / sampleRate, std::numbers::pi));
-  const auto high = (1.0 - z) * (1.0 - z), band = g * (1.0 - z * z), low = g * g * (1.0 + z) * (1.0 + z);
-  const auto passed = response == LowPass                        ? low
-                      : response == HighPass                     ? high
-                      : response == BandPass || response == Peak ? band
-                                                                 : high + low;
-  const double gain = std::abs(passed / (high + damping * band + low));
-  return gain >= 1e-6 ? GainToDb(static_cast<float>(gain)) : kFloorDb;
 }
 
 }  // namespace kvnode

@@ -23,8 +23,4 @@ float FilterDriveCompensation(FilterModel model, float drive, float resonance);
 /// How much of the driven signal is heard in each lane, 0..1.
 Float8 DriveBlend(const FilterShape& shape);
 
-/// For the display: the gain of a 12 dB state-variable filter. A negative `q` is taken from the resonance.
-float FilterResponseDb(float hz, float cutoffHz, float resonance, FilterResponse response, float sampleRate,
-                       float q = -1);
-
 }  // namespace kvnode

@@ -42,12 +42,15 @@ FeedbackLoop8 Acid8::Tune(Float8 hz) const {
   return FeedbackLoop8::For(gain, Lerp(cube * gain, cube, kThirdStageShare), feedback_);
 }
 
+std::array<float, 3> ScreamWeights(FilterResponse response) {
+  constexpr std::array<float, 3> kWeights[] = {{0, 0, 1}, {1, -2, 1}, {0, 1, -1}, {1, -2, 2}, {0, 1, -1}, {1, -2, 2}};
+  return kWeights[static_cast<int>(response)];
+}
+
 void Scream8::Configure(const FilterShape& shape) {
   constexpr double kOffsetHz = 30;
-  // By response: its peak is a band-pass, and its all-pass a notch.
-  constexpr std::array<float, 3> kWeights[] = {{0, 0, 1}, {1, -2, 1}, {0, 1, -1}, {1, -2, 2}, {0, 1, -1}, {1, -2, 2}};
   feedback_ = 2.05f * Float8::Load(shape.resonance.data());
-  weights_ = kWeights[static_cast<int>(shape.response)];
+  weights_ = ScreamWeights(shape.response);
   rate_ = shape.sampleRate;
   offsetCoefficient_ = OnePoleCoefficientForHz(kOffsetHz, rate_);
   slope24_ = shape.slope24;

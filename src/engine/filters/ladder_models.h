@@ -84,6 +84,10 @@ class Acid8 {
   float rate_ = 48000;
 };
 
+/// How the scream model weighs its input and its two stages, by response: its peak is a band-pass, and its all-pass a
+/// notch.
+std::array<float, 3> ScreamWeights(FilterResponse response);
+
 /// Two stages with saturating positive feedback of their band-pass; at 24 dB two plain stages follow.
 class Scream8 {
  public:

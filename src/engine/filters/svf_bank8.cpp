@@ -12,7 +12,9 @@ constexpr float kLowestSmoothHz = 20, kLowestSmoothQ = 0.8f;
 /// The drive's saturation comes and goes as smoothly as the drive itself glides.
 constexpr double kBlendGlideSeconds = 0.002;
 
-float QOf(const FilterShape& shape, float resonance) {
+}  // namespace
+
+float SvfQOf(const FilterShape& shape, float resonance) {
   switch (shape.model) {
     case FilterModel::Svf2x: return CurveToRange(resonance);
     case FilterModel::Smooth: return Max(SmoothQ(resonance), kLowestSmoothQ);
@@ -21,16 +23,14 @@ float QOf(const FilterShape& shape, float resonance) {
   }
 }
 
-}  // namespace
-
-SvfBank8::Weights SvfBank8::WeightsOf(const FilterShape& shape) {
+SvfWeights SvfWeightsOf(const FilterShape& shape) {
   if (shape.model == FilterModel::Morph) {
     const float side = 2 * Clamp01(shape.svfMorph) - 1;
     return {Max(-side, 0), Sqrt(1 - side * side), Max(side, 0)};
   }
   // By response. The Smooth model has a band-pass for its peak, and a notch for its all-pass.
-  constexpr Weights kPlain[] = {{1, 0, 0}, {0, 0, 1}, {0, 1, 0}, {1, 0, 1}, {-1, 0, 1}, {1, 0, 1, -1}};
-  constexpr Weights kSmooth[] = {{1, 0, 0}, {0, 0, 1}, {0, 1, 0}, {1, 0, 1}, {0, 1, 0}, {1, 0, 1}};
+  constexpr SvfWeights kPlain[] = {{1, 0, 0}, {0, 0, 1}, {0, 1, 0}, {1, 0, 1}, {-1, 0, 1}, {1, 0, 1, -1}};
+  constexpr SvfWeights kSmooth[] = {{1, 0, 0}, {0, 0, 1}, {0, 1, 0}, {1, 0, 1}, {0, 1, 0}, {1, 0, 1}};
   return (shape.model == FilterModel::Smooth ? kSmooth : kPlain)[static_cast<int>(shape.response)];
 }
 
@@ -39,8 +39,8 @@ void SvfBank8::Configure(const FilterShape& shape) {
   lowestHz_ = shape.model == FilterModel::Smooth ? kLowestSmoothHz : kLowestFilterHz;
   softKnee_ = shape.model == FilterModel::Svf2x;
   slope24_ = shape.slope24 || softKnee_;
-  weights_ = WeightsOf(shape);
-  damping_ = EachLane(shape.resonance, [&](float resonance) { return 1 / QOf(shape, resonance); });
+  weights_ = SvfWeightsOf(shape);
+  damping_ = EachLane(shape.resonance, [&](float resonance) { return 1 / SvfQOf(shape, resonance); });
 
   const Float8 drive = Float8::Load(shape.drive.data()), push = 1.0f + 2.0f * drive;
   const bool blends = shape.model == FilterModel::Svf || softKnee_;

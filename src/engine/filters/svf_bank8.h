@@ -7,6 +7,15 @@
 // and `Process` takes one signal one sample on. A `State` holds only `Float8`s, and zeros are its rest.
 namespace kvnode {
 
+/// How a state-variable model mixes its section's outputs; `dampedBand` weighs the band times the damping.
+struct SvfWeights {
+  float low = 0, band = 0, high = 0;
+  float dampedBand = 0;
+};
+SvfWeights SvfWeightsOf(const FilterShape& shape);
+/// The Q of the state-variable models at a resonance.
+float SvfQOf(const FilterShape& shape, float resonance);
+
 /// The state-variable models SVF, SVF2x, Smooth and Morph. They differ in the law of their Q and in how they mix the
 /// section's outputs. At 24 dB a Butterworth section follows; with drive, the first section's integrators saturate.
 class SvfBank8 {
@@ -54,13 +63,6 @@ class SvfBank8 {
   }
 
  private:
-  struct Weights {
-    float low = 0, band = 0, high = 0;
-    float dampedBand = 0;
-  };
-
-  static Weights WeightsOf(const FilterShape& shape);
-
   Float8 Mixed(const BiquadBank8& tuning, BiquadBank8::State& state, Float8 x) const {
     const auto [low, band, high] = state.Process(tuning, x);
     return weights_.low * low + (weights_.band + weights_.dampedBand * tuning.damping) * band + weights_.high * high;
@@ -76,7 +78,7 @@ class SvfBank8 {
   Float8 damping_{}, saturationGain_{}, saturationMakeUp_{}, saturationBlend_{}, blendTarget_{};
   float blendGlide_ = 1;
   bool configured_ = false, blendMoves_ = false;
-  Weights weights_;
+  SvfWeights weights_;
   float rate_ = 48000, lowestHz_ = kLowestFilterHz;
   bool slope24_ = false, saturates_ = false, softKnee_ = false;
 };

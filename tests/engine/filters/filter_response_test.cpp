@@ -2,8 +2,7 @@
 
 #include <numeric>
 
-#include "engine/filters/stereo_filter_stage.h"
-#include "support/engine_rig.h"
+#include "stage_rig.h"
 
 namespace kvnode {
 namespace {
@@ -17,26 +16,8 @@ double Value(Choice choice) {
   return static_cast<int>(choice);
 }
 
-/// The impulse response of the sampler bus's filters as real parameters set them, small enough to stay linear.
 Signal Response(EngineRig::Settings settings, double rate = kRate) {
-  constexpr float kLevel = 0.01f;
-  constexpr int kChunk = 16;
-  static const auto engine = std::make_unique<Engine>();
-  ParamValues values;
-  values.Set(kSampToF1, 1);
-  for (const auto& [id, value] : settings) values.Set(id, value);
-  ParamMapper(values, engine->Params(), engine->EffectParams()).Update({.time = {}, .sampleRate = rate}, kMaxSubBlock);
-
-  const auto stage = std::make_unique<StereoFilterStage>();
-  stage->Prepare(rate);
-  stage->Reset();
-  // The right side keeps the stage awake, and the impulse comes after its fades.
-  Signal left(20480), right(left.size(), kLevel);
-  left[4096] = kLevel;
-  for (size_t at = 0; at < left.size(); at += kChunk)
-    stage->Process(engine->Params().samplerFilterUnit, 0, {&left[at], &right[at], kChunk});
-  for (float& sample : left) sample /= kLevel;
-  return left;
+  return RunFilterStage(settings, rate, 16384).response;
 }
 
 Signal Response(FilterModel model, FilterResponse type, bool slope24, double resonance = 0, double rate = kRate) {

@@ -1,0 +1,226 @@
+#include "editor/fxdisplays/filter_plot.h"
+
+#include <bit>
+#include <cmath>
+#include <vector>
+
+#include "editor/links/param_edits.h"
+#include "model/engine_readouts.h"
+#include "model/params/param_families.h"
+#include "model/params/param_laws.h"
+
+namespace editor {
+namespace {
+
+constexpr int kLastPoint = 256;
+/// A modulation of 1 moves the cutoff by this many octaves either way.
+constexpr double kOctavesPerModulation = 9.965784;
+constexpr float kLeastVowelMorph = 1e-4f, kVowelStep = 0.25f;
+
+struct FilterColours {
+  ui::Color fill, line;
+};
+constexpr FilterColours kColours[] = {{ui::Rgb(120, 180, 255), ui::Rgb(120, 180, 255)},
+                                      {ui::Rgb(255, 200, 100), ui::Rgb(255, 200, 100)},
+                                      {ui::Rgb(140, 220, 180), ui::Rgb(180, 255, 200)}};
+/// Drawn last, so on top: F2, F3, then F1.
+constexpr int kDrawOrder[] = {1, 2, 0};
+
+uint64_t Fold(uint64_t hash, double value) {
+  constexpr uint64_t kPrime = 1099511628211ull;
+  return (hash ^ std::bit_cast<uint32_t>(static_cast<float>(value))) * kPrime;
+}
+
+}  // namespace
+
+float ResponsePlotGeometry::X(double hz) const {
+  const double share = std::log(std::clamp(hz, kLowestHz, kHighestHz) / kLowestHz) / std::log(kHighestHz / kLowestHz);
+  return area.left + static_cast<float>(share) * area.Width();
+}
+
+float ResponsePlotGeometry::Y(double db) const {
+  const double share = (std::clamp(db, kLowestDb, kHighestDb) - kLowestDb) / (kHighestDb - kLowestDb);
+  return area.top + static_cast<float>(1 - share) * area.Height();
+}
+
+double ResponsePlotGeometry::PointHz(int j, int last) {
+  return kLowestHz * std::pow(kHighestHz / kLowestHz, static_cast<double>(j) / last);
+}
+
+bool FilterIsBound(const ParamEdits& params, int filter) {
+  static constexpr std::array kOscBinds = {kOscIds.filter1Bind, kOscIds.filter2Bind, kOscIds.filter3Bind};
+  const auto& oscBinds = kOscBinds[filter];
+  for (const ParamId id : oscBinds)
+    if (params.IsOn(id)) return true;
+  return params.IsOn(kFilterIds.samplerBind[filter]) || params.IsOn(kFilterIds.miniAndNoiseBind[filter]);
+}
+
+kvnode::FilterCurveSettings FilterPlotSettings(const ParamEdits& params, const LiveValues& live,
+                                               const EngineReadouts* readouts, int filter) {
+  const auto& ids = kFilterIds;
+  const auto modulation = [&](ParamId id) {
+    const int destination = live.ModDestFor(id);
+    return destination ? std::clamp(live.Modulation(destination).offset, -1.0f, 1.0f) : 0.0f;
+  };
+  const auto plain = [&](const FilterParamIds::Ids& family) {
+    return static_cast<float>(params.Plain(family[filter]));
+  };
+  const auto modulated = [&](const FilterParamIds::Ids& family) {
+    return std::clamp(plain(family) + modulation(family[filter]), 0.0f, 1.0f);
+  };
+
+  kvnode::FilterTone tone;
+  tone.model = params.Index(ids.model[filter]);
+  tone.type = params.Index(ids.type[filter]);
+  tone.slope24 = params.IsOn(ids.slope[filter]);
+  float cutoff = plain(ids.cutoff), resonance = plain(ids.resonance);
+  if (filter == 0) {
+    cutoff = SnapToSolfeggio(cutoff, params.Index(kSolfeggioLock));
+    resonance = SnapToPhiLadder(resonance, params.Index(kPhiQLadder));
+  }
+  const bool playing = readouts && readouts->heldNoteCount.Get() > 0;
+  tone.cutoffHz = playing
+                      ? readouts->filters[filter].cutoffHz.Get()
+                      : static_cast<float>(cutoff * std::exp2(modulation(ids.cutoff[filter]) * kOctavesPerModulation));
+  tone.resonance = std::clamp(resonance + modulation(ids.resonance[filter]), 0.0f, 1.0f);
+  tone.drive = modulated(ids.drive);
+  tone.mix = modulated(ids.mix);
+  tone.svfMorph = modulated(ids.svfMorph);
+  tone.combFeedback = plain(ids.combFeedback);
+  tone.combDamp = plain(ids.combDamp);
+  tone.combCross = plain(ids.combCross);
+  tone.combNegative = params.IsOn(ids.combPolarity[filter]);
+  tone.phaserNegative = params.Index(ids.phaserPolarity[filter]) == 1;
+  const float morph = plain(ids.vowelMorph) + modulation(ids.vowelMorph[filter]);
+  tone.vowelPosition = morph > kLeastVowelMorph ? std::min(morph, 1.0f) : kVowelStep * params.Index(ids.vowel[filter]);
+  tone.formantY = modulated(ids.formantY);
+
+  const double rate = readouts ? readouts->sampleRate.Get() : 48000;
+  const bool oversampled = !readouts || readouts->filterOversampling.Get() >= 2;
+  return {.tone = tone,
+          .modelRate = kvnode::FilterModelRate(static_cast<kvnode::FilterModel>(std::clamp(tone.model, 0, 24)),
+                                               rate > 100 ? rate : 48000, oversampled),
+          .bankMix = tone.mix};
+}
+
+FilterResponsePlot::FilterResponsePlot(EditorContext& context, const ui::Rect& bounds, int filter, bool titled)
+    : Widget(context, bounds), filter_(filter), titled_(titled) {
+  SetIgnoresMouse(true);
+}
+
+void FilterResponsePlot::Tick() {
+  if (IsHidden()) return;
+  const uint64_t before = hash_;
+  Refresh();
+  if (hash_ != before) SetDirty();
+}
+
+void FilterResponsePlot::Refresh() {
+  const PageLinks& links = Context().Links();
+  uint64_t hash = 14695981039346656037ull;
+  shown_ = {};
+  if (links.params) {
+    for (int filter = 0; filter < 3; ++filter) {
+      if ((filter_ >= 0 && filter != filter_) || !FilterIsBound(*links.params, filter)) continue;
+      const kvnode::FilterCurveSettings settings =
+          FilterPlotSettings(*links.params, Context().Live(), links.engine, filter);
+      shown_[filter] = settings;
+      const kvnode::FilterTone& t = settings.tone;
+      for (const double value :
+           {double(filter), double(t.model), double(t.type), double(t.slope24), double(t.cutoffHz), double(t.resonance),
+            double(t.drive), double(t.mix), double(t.svfMorph), double(t.combFeedback), double(t.combDamp),
+            double(t.combCross), double(t.combNegative), double(t.phaserNegative), double(t.vowelPosition),
+            double(t.formantY), double(settings.modelRate)})
+        hash = Fold(hash, value);
+    }
+  }
+  const bool playing = links.engine && links.engine->heldNoteCount.Get() > 0;
+  noteHz_ = playing ? links.engine->lastNoteFrequency.Get() : 0;
+  hash_ = Fold(Fold(hash, noteHz_), Bounds().Width() + 7 * Bounds().Height());
+}
+
+void FilterResponsePlot::Draw(ui::Canvas& canvas) const {
+  const ui::Rect r = Bounds();
+  const ui::Color display = Skin(SkinRole::Display, ui::Rgb(14, 16, 24));
+  canvas.FillRoundRect(r, 5, ui::Paint::Vertical(r, display, Skin(SkinRole::Display, ui::Rgb(8, 10, 14))));
+  const ResponsePlotGeometry plot{{r.left + 4, r.top + 14, r.right - 4, r.bottom - 14}};
+  DrawGrid(canvas, plot);
+  for (const int filter : kDrawOrder)
+    if (shown_[filter]) DrawCurve(canvas, plot, filter);
+  if (noteHz_ > 1) {
+    const float x = plot.X(std::max(noteHz_, 20.0f));
+    canvas.Line({x, plot.area.top}, {x, plot.area.bottom}, ui::Argb(120, 255, 220, 80), 3);
+    canvas.Line({x, plot.area.top}, {x, plot.area.bottom}, ui::Rgb(255, 80, 230), 1.2f);
+  }
+  canvas.StrokeRoundRect(r, 5, Skin(SkinRole::Frame, ui::Argb(50, 80, 120, 180)), 0.8f);
+}
+
+void FilterResponsePlot::DrawGrid(ui::Canvas& canvas, const ResponsePlotGeometry& plot) const {
+  const ui::Rect& a = plot.area;
+  const ui::Rect r = Bounds();
+  if (titled_)
+    canvas.Text("FILTER RESPONSE", {r.left + 6, r.top + 2, r.right, r.top + 12},
+                {.size = 9, .color = ui::Argb(170, 140, 180, 220), .align = ui::Align::Left});
+  for (int db = -48; db <= 36; db += 12) {
+    const float y = plot.Y(db);
+    const bool zero = db == 0;
+    canvas.Line({a.left, y}, {r.right - 4, y}, zero ? ui::Argb(70, 150, 190, 210) : ui::Argb(26, 120, 150, 180),
+                zero ? 1.0f : 0.5f);
+    char label[8];
+    std::snprintf(label, sizeof label, zero ? "0 dB" : "%+d", db);
+    canvas.Text(label, {a.left + 2, y - 6, a.left + 34, y + 6},
+                {.size = 8, .color = ui::Argb(zero ? 130 : 80, 140, 180, 220), .align = ui::Align::Left});
+  }
+  for (int decade = 10; decade <= 1000; decade *= 10) {
+    for (int step = 2; step <= 9; ++step) {
+      const int hz = decade * step;
+      if (hz < 30) continue;
+      const float x = plot.X(hz);
+      canvas.Line({x, a.top}, {x, a.bottom}, ui::Argb(12, 100, 140, 180), 0.3f);
+    }
+  }
+  constexpr struct {
+    int hz;
+    const char* label;
+  } kMajor[] = {{50, "50"},   {100, "100"}, {200, "200"}, {500, "500"},
+                {1000, "1K"}, {2000, "2K"}, {5000, "5K"}, {10000, "10K"}};
+  for (const auto& [hz, label] : kMajor) {
+    const float x = plot.X(hz);
+    canvas.Line({x, a.top}, {x, a.bottom}, ui::Argb(30, 110, 150, 190), 0.5f);
+    canvas.Text(label, {x - 16, a.bottom + 1, x + 16, a.bottom + 11},
+                {.size = 8, .color = ui::Argb(110, 150, 170, 190)});
+  }
+}
+
+void FilterResponsePlot::DrawCurve(ui::Canvas& canvas, const ResponsePlotGeometry& plot, int filter) const {
+  const kvnode::FilterCurveSettings& settings = *shown_[filter];
+  const kvnode::FilterCurve curve(settings);
+  const double cutoff = std::clamp<double>(settings.tone.cutoffHz, 20, 20000);
+  const long cutoffPoint = std::lround(std::log(cutoff / 20) / std::log(1000.0) * kLastPoint);
+  std::vector<ui::Point> points;
+  points.reserve(kLastPoint + 3);
+  int peak = 1;
+  for (int j = 0; j <= kLastPoint; ++j) {
+    const double hz = j == cutoffPoint ? cutoff : ResponsePlotGeometry::PointHz(j, kLastPoint);
+    points.push_back({plot.area.left + plot.area.Width() * j / kLastPoint, plot.Y(std::min(curve.Db(hz), 48.0f))});
+    if (j >= 1 && points[j].y < points[peak].y) peak = j;
+  }
+  const FilterColours& colours = kColours[filter];
+  std::vector<ui::Point> outline = points;
+  outline.push_back({points.back().x, plot.area.bottom});
+  outline.push_back({points.front().x, plot.area.bottom});
+  canvas.FillPolygon(outline, ui::Paint::Linear({0, plot.area.top}, {0, plot.area.bottom},
+                                                {{0, colours.fill.WithAlpha(230)},
+                                                 {0.5f, colours.fill.WithAlpha(110)},
+                                                 {1, colours.fill.WithAlpha(6)}}));
+  for (int n = 4; n >= 1; --n) canvas.Polyline(points, colours.line.WithAlpha(36 / n), ui::Pen::Round(1.6f * n + 1.5f));
+  if (points[peak].y < plot.Y(0) - 1) {
+    canvas.FillCircle(points[peak], 4.5f, colours.line.WithAlpha(110));
+    canvas.FillCircle(points[peak], 2, colours.line);
+  }
+  canvas.Polyline(points, colours.line, ui::Pen::Round(1.9f));
+  const float x = plot.X(cutoff);
+  canvas.Line({x, plot.area.top}, {x, plot.area.bottom}, colours.line.WithAlpha(60), 0.5f);
+}
+
+}  // namespace editor

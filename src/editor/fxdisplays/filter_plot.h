@@ -1,0 +1,63 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+
+#include "editor/widgets/widget.h"
+#include "engine/filters/filter_curve.h"
+
+struct EngineReadouts;
+
+namespace editor {
+
+class ParamEdits;
+
+/// Where frequencies and levels lie on a response plot: 20 Hz to 20 kHz across, -60 dB to +48 dB up.
+struct ResponsePlotGeometry {
+  static constexpr double kLowestHz = 20, kHighestHz = 20000, kLowestDb = -60, kHighestDb = 48;
+
+  ui::Rect area;
+
+  float X(double hz) const;
+  float Y(double db) const;
+  /// The frequency of point `j` of `last` + 1 points evenly spaced in pitch.
+  static double PointHz(int j, int last);
+};
+
+/// Whether any source passes through a voice filter.
+bool FilterIsBound(const ParamEdits& params, int filter);
+
+/// One voice filter as it sounds: the parameters with their live modulation, and the cutoff that the engine
+/// publishes for the newest note while notes are held. `readouts` may be null.
+kvnode::FilterCurveSettings FilterPlotSettings(const ParamEdits& params, const LiveValues& live,
+                                               const EngineReadouts* readouts, int filter);
+
+/// The response of the voice filters that sources pass through, drawn as the engine runs them. It draws again only
+/// when what it shows changes, so it rests while the sound and the settings do.
+class FilterResponsePlot : public Widget {
+ public:
+  static constexpr int kAllFilters = -1;
+
+  /// `filter` 0..2 draws that one alone, `kAllFilters` all three; `titled` adds the plot's name.
+  FilterResponsePlot(EditorContext& context, const ui::Rect& bounds, int filter, bool titled);
+
+  void Tick() override;
+  void Draw(ui::Canvas& canvas) const override;
+
+  /// What it drew last, by filter; empty for a filter that it does not show.
+  const std::optional<kvnode::FilterCurveSettings>& Shown(int filter) const { return shown_[filter]; }
+
+ private:
+  void Refresh();
+  void DrawGrid(ui::Canvas& canvas, const ResponsePlotGeometry& plot) const;
+  void DrawCurve(ui::Canvas& canvas, const ResponsePlotGeometry& plot, int filter) const;
+
+  int filter_;
+  bool titled_;
+  std::array<std::optional<kvnode::FilterCurveSettings>, 3> shown_;
+  float noteHz_ = 0;
+  uint64_t hash_ = 0;
+};
+
+}  // namespace editor

@@ -1,0 +1,82 @@
+#include <gtest/gtest.h>
+
+#include "editor/editor.h"
+#include "editor/fxdisplays/filter_plot.h"
+#include "editor/pages/display_registry.h"
+#include "plugin/make_plug.h"
+#include "plugin/ostralune.h"
+#include "support/host/test_host.h"
+#include "support/library_fixture.h"
+#include "support/ui/ui_driver.h"
+
+namespace {
+
+using editor::DisplayKind;
+using editor::FilterResponsePlot;
+
+TEST(ResponsePlotGeometry, SpansTheDecadesAndTheLevelsEvenly) {
+  const editor::ResponsePlotGeometry plot{{0, 0, 300, 108}};
+  EXPECT_FLOAT_EQ(plot.X(20), 0);
+  EXPECT_FLOAT_EQ(plot.X(200), 100);
+  EXPECT_FLOAT_EQ(plot.X(20000), 300);
+  EXPECT_FLOAT_EQ(plot.X(5), 0);
+  EXPECT_FLOAT_EQ(plot.Y(48), 0);
+  EXPECT_FLOAT_EQ(plot.Y(0), 48);
+  EXPECT_FLOAT_EQ(plot.Y(-100), 108);
+  EXPECT_NEAR(editor::ResponsePlotGeometry::PointHz(128, 256), std::sqrt(20.0 * 20000), 1e-6);
+}
+
+class FilterPlot : public test::LibraryFixture {
+ protected:
+  Ostralune& Synth() { return host.Instance<Ostralune>(); }
+  void Set(ParamId id, double plain) {
+    Synth().EditParam(id, plain, ParamSource::Host);
+    Synth().OnParamChangeUI(id, ParamSource::Host);
+  }
+  FilterResponsePlot& Plot(DisplayKind kind, int filter) {
+    ui::Control* control = editor::AddDisplay(editor->Context(), editor->Controls().pages.Page(0), kind, filter);
+    EXPECT_NE(control, nullptr);
+    control->SetBounds({100, 100, 400, 260});
+    return dynamic_cast<FilterResponsePlot&>(*control);
+  }
+
+  test::TestHost host{MakePlug};
+  std::unique_ptr<Editor> editor = std::make_unique<Editor>(Synth());
+  test::UiDriver user{editor->GetScene()};
+};
+
+TEST_F(FilterPlot, ShowsTheBoundFiltersAsTheirParametersSetThem) {
+  FilterResponsePlot& all = Plot(DisplayKind::FilterResponse, FilterResponsePlot::kAllFilters);
+  FilterResponsePlot& second = Plot(DisplayKind::FilterPopup, 1);
+  Set(kOsc1FiltBind, 1);
+  Set(kOsc1F2Bind, 0);
+  Set(kOsc2F2Bind, 0);
+  Set(kOsc3F2Bind, 0);
+  Set(kMiniPlusNzToF2, 0);
+  Set(kSampToF2, 0);
+  Set(kFilterModel, 1);
+  Set(kFilterCutoff, 1234);
+  Set(kFilterRes, 0.6);
+  user.Frame();
+  ASSERT_TRUE(all.Shown(0));
+  EXPECT_EQ(all.Shown(0)->tone.model, 1);
+  EXPECT_NEAR(all.Shown(0)->tone.cutoffHz, 1234, 0.5);
+  EXPECT_NEAR(all.Shown(0)->tone.resonance, 0.6, 1e-4);
+  EXPECT_FALSE(all.Shown(1));
+  EXPECT_FALSE(second.Shown(1));
+
+  Set(kSampToF2, 1);
+  Set(kF2Type, 1);
+  user.Frame();
+  ASSERT_TRUE(second.Shown(1));
+  EXPECT_EQ(second.Shown(1)->tone.type, 1);
+  EXPECT_FALSE(second.Shown(0)) << "a single filter's plot shows that filter alone";
+  EXPECT_TRUE(all.Shown(1));
+}
+
+TEST_F(FilterPlot, TheRegistryMakesNoPlotForAFilterThatIsNotThere) {
+  EXPECT_EQ(editor::AddDisplay(editor->Context(), editor->Controls().pages.Page(0), DisplayKind::FilterResponse, 5),
+            nullptr);
+}
+
+}  // namespace
