@@ -306,7 +306,20 @@ void KVWtEditor::ApplyGenerator() {
   const FrameScope& scope = session_->Scope();
   WtGeneratorSettings generator = settings_.generator;
   generator.framePositions = GenFramePositions(scope.mode == FrameRangeMode::Inside, scope.rangeStart, scope.rangeEnd);
-  std::vector<float> table = GenerateWavetable(generator);
+  std::vector<float> table;
+  if (generator.generator == WtGenerator::Mesh) {
+    MeshRec& mesh = settings_.useObjMesh && !meshes_[kBuiltinMeshes].IsEmpty() ? meshes_[kBuiltinMeshes]
+                                                                               : meshes_[settings_.meshIndex];
+    if (mesh.IsEmpty() && !settings_.useObjMesh) mesh = BuildBuiltinMesh(settings_.meshIndex);
+    // A mesh without triangles makes nothing, and no undo step.
+    if (mesh.IsEmpty()) return;
+    MeshView view{};
+    for (int k = 0; k < kGenParamsPerGenerator; ++k) view[static_cast<std::size_t>(k)] = generator.Param(k);
+    table = RenderMeshToTable(mesh, view, generator.scan == GenScan::Polar ? MeshMode::Slice : MeshMode::Depth,
+                              generator.framePositions);
+  } else {
+    table = GenerateWavetable(generator);
+  }
   const int carrier = settings_.carrierShape[session_->EditOsc()];
   if (settings_.genTarget == GenTarget::Layer) {
     std::vector<std::uint8_t> mask = scope.mode == FrameRangeMode::All ? std::vector<std::uint8_t>{} : scope.Flags();
@@ -317,6 +330,36 @@ void KVWtEditor::ApplyGenerator() {
   }
   if (settings_.autoAlign) session_->RunTool(WtTool::PhaseAlign);
   FollowSession();
+}
+
+std::string KVWtEditor::MeshLabel() const {
+  if (settings_.useObjMesh && !meshes_[kBuiltinMeshes].IsEmpty()) return "OBJ: " + objName_;
+  return std::string(BuiltinMeshName(settings_.meshIndex));
+}
+
+void KVWtEditor::ShowMeshList(const ui::Rect& anchor) {
+  std::vector<std::string> labels;
+  for (int i = 0; i < kBuiltinMeshes; ++i) labels.emplace_back(BuiltinMeshName(i));
+  if (!meshes_[kBuiltinMeshes].IsEmpty()) labels.push_back("OBJ: " + objName_);
+  DropdownList::Open(Context(), {.anchor = anchor,
+                                 .labels = std::move(labels),
+                                 .current = settings_.useObjMesh ? kBuiltinMeshes : settings_.meshIndex,
+                                 .choose = [this](int row) {
+                                   settings_.useObjMesh = row == kBuiltinMeshes;
+                                   if (row < kBuiltinMeshes) settings_.meshIndex = row;
+                                   SetDirty();
+                                 }});
+}
+
+void KVWtEditor::PromptLoadObj() {
+  ui::ChooseFileToOpen(*this, {.title = "Load OBJ", .extensions = {"obj"}}, [this](const std::string& path) {
+    MeshRec mesh = LoadObjMesh(path);
+    if (mesh.IsEmpty()) return ui::ShowMessage(*this, "3D Mesh", "Unable to load this OBJ file.");
+    meshes_[kBuiltinMeshes] = std::move(mesh);
+    objName_ = std::filesystem::path(path).filename().string().substr(0, 59);
+    settings_.useObjMesh = true;
+    SetDirty();
+  });
 }
 
 void KVWtEditor::RandomizeGenerator() {

@@ -9,6 +9,7 @@
 #include "editor/wavetable/wt_pages.h"
 #include "editor/wavetable/wt_views.h"
 #include "editor/widgets/widget.h"
+#include "model/wavetable/wt_mesh.h"
 #include "plugin/wavetables/wt_edit_session.h"
 
 class OscTables;
@@ -51,6 +52,10 @@ class KVWtEditor final : public Widget {
   void OpenBlendList(const ui::Rect& anchor);
   void ShowRangeModeList(const ui::Rect& anchor);
   void ApplyGenerator();
+  // The 3D Mesh generator's meshes: built on first use, and the one OBJ file loaded.
+  std::string MeshLabel() const;
+  void ShowMeshList(const ui::Rect& anchor);
+  void PromptLoadObj();
   void RandomizeGenerator();
 
   /// Every region of the shown page, the header and the panel, topmost last.
@@ -93,6 +98,8 @@ class KVWtEditor final : public Widget {
   std::unique_ptr<WtEditSession::Stroke> stroke_;
   int64_t lastLiveMs_ = 0;
   KeyChain::Hold undoHold_;
+  std::array<MeshRec, kBuiltinMeshes + 1> meshes_;
+  std::string objName_;
 };
 
 /// Lies over the header and swallows its clicks while the wavetable editor covers the window, so that the sound cannot

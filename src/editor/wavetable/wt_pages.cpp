@@ -64,6 +64,10 @@ constexpr std::string_view kHelpRandom = "Randomizes generator parameters for in
 constexpr std::string_view kHelpClear =
     "Clears the wavetable to silence. Respects the Frame Range selection, so you can wipe just the frames you picked "
     "instead of the whole table.";
+constexpr std::string_view kHelpMeshes =
+    "3D meshes: seven built-in golden-ratio shapes, or a Wavefront OBJ file; Slice reads each frame as a "
+    "cross-section, "
+    "Depth as a row of a depth image.";
 constexpr std::string_view kHelpMapping = "Mapping mode: how the generated field is scanned into waveform frames.";
 constexpr std::string_view kHelpTargets =
     "Replace blends the generated table into the frame range at Brush Strength, Overlay adds it on top of the existing "
@@ -239,9 +243,9 @@ WtRegions WtGeneratePage::Regions(const WtPageContext& page) {
   const float top = page.PagesTop() + 68, left = page.ColumnLeft(), right = page.ColumnRight();
   WtRegions regions;
   // The mesh generator reads meshes and OBJ files, which this editor does not offer.
-  for (int i = 0; i < 4; ++i) {
+  for (int i = 0; i < kWtGenerators; ++i) {
     const auto kind = static_cast<WtGenerator>(i);
-    regions.push_back({RowCell(left, right, top + 20 + 26.0f * (i / 2), top + 42 + 26.0f * (i / 2), 2, i % 2, 4),
+    regions.push_back({RowCell(left, right, top + 20 + 26.0f * (i / 3), top + 42 + 26.0f * (i / 3), 3, i % 3, 4),
                        std::string(GeneratorName(kind)), kHelpGenerators, [&gen, kind] { gen.generator = kind; },
                        WtRegionLook::Toggle, gen.generator == kind});
   }
@@ -253,9 +257,16 @@ WtRegions WtGeneratePage::Regions(const WtPageContext& page) {
                          [&gen, shape] { gen.mandalaShape = shape; }, WtRegionLook::Toggle, gen.mandalaShape == shape});
     }
   }
+  if (gen.generator == WtGenerator::Mesh) {
+    const ui::Rect list = RowCell(left, right, y, y + 20, 3, 0, 4).Union(RowCell(left, right, y, y + 20, 3, 1, 4));
+    regions.push_back({list, page.editor.MeshLabel(), kHelpMeshes, [&editor, list] { editor.ShowMeshList(list); }});
+    regions.push_back({RowCell(left, right, y, y + 20, 3, 2, 4), "Load OBJ...", kHelpMeshes,
+                       [&editor] { editor.PromptLoadObj(); }, WtRegionLook::Toggle, settings.useObjMesh});
+  }
   y += 40;
+  const float pitch = gen.generator == WtGenerator::Mesh ? 30 : 32;
   for (int k = 0; k < GenParamCount(gen.generator); ++k) {
-    const float rowTop = y + 32.0f * (k / 2);
+    const float rowTop = y + pitch * static_cast<float>(k / 2);
     const ui::Rect track = RowCell(left + 6, right - 6, rowTop, rowTop + 16, 2, k % 2, 20);
     regions.push_back({track, {}, {}, {}, WtRegionLook::Plain, false, true, 4 + k});
   }
@@ -263,7 +274,9 @@ WtRegions WtGeneratePage::Regions(const WtPageContext& page) {
   if (gen.generator != WtGenerator::Julia)
     for (int i = 0; i < 2; ++i) {
       const auto scan = static_cast<GenScan>(i);
-      regions.push_back({RowCell(left, right, y, y + 22, 2, i, 4), i == 0 ? "Polar" : "Direct", kHelpMapping,
+      const bool mesh = gen.generator == WtGenerator::Mesh;
+      regions.push_back({RowCell(left, right, y, y + 22, 2, i, 4),
+                         i == 0 ? (mesh ? "Slice" : "Polar") : (mesh ? "Depth" : "Direct"), kHelpMapping,
                          [&gen, scan] { gen.scan = scan; }, WtRegionLook::Toggle, gen.scan == scan});
     }
   const float output = page.PagesTop() + 302 + 20;
@@ -286,9 +299,9 @@ void WtGeneratePage::Draw(ui::Canvas& canvas, const WtPageContext& page) {
   const float top = page.PagesTop() + 68, left = page.ColumnLeft(), right = page.ColumnRight();
   DrawHeading(canvas, {left - 4, top, right + 4, page.PagesTop() + 292}, "Geometry");
   DrawHeading(canvas, {left - 4, page.PagesTop() + 302, right + 4, page.PagesTop() + 428}, "Output");
-  const float y = top + 120;
+  const float y = top + 120, pitch = gen.generator == WtGenerator::Mesh ? 30 : 32;
   for (int k = 0; k < GenParamCount(gen.generator); ++k) {
-    const float rowTop = y + 32.0f * (k / 2);
+    const float rowTop = y + pitch * static_cast<float>(k / 2);
     const ui::Rect track = RowCell(left + 6, right - 6, rowTop, rowTop + 16, 2, k % 2, 20);
     const float value = gen.Param(k);
     DrawMiniSlider(canvas, track, value, GenParamLabel(gen.generator, k),

@@ -30,6 +30,8 @@ struct WtEditorSettings {
   int stampRepeat = 1;
   WtGeneratorSettings generator;
   GenTarget genTarget = GenTarget::Replace;
+  int meshIndex = 0;        ///< Built-in mesh 0..6.
+  bool useObjMesh = false;  ///< The loaded OBJ mesh in place of the built-in one.
 };
 
 /// What a page reads and changes.

@@ -41,8 +41,17 @@ TEST_F(WtEditorWindow, NoTwoElementsOfAPageOverlapAndEachTakesItsOwnClick) {
   // Two layers, one selected, so that the LAYERS page shows all it has.
   Session().AddLayer(std::vector<float>(kWtTableSamples, 0.5f), LayerKind::Generate, 4, false, {}, 1);
   Session().AddLayer(std::vector<float>(kWtTableSamples, 0.2f), LayerKind::Shape, 1, false, {}, 1);
-  for (const WtEditorPage page : {WtEditorPage::Sculpt, WtEditorPage::Generate, WtEditorPage::Layers}) {
+  const struct {
+    WtEditorPage page;
+    WtGenerator generator;
+  } views[] = {{WtEditorPage::Sculpt, WtGenerator::Julia},
+               {WtEditorPage::Generate, WtGenerator::Julia},
+               {WtEditorPage::Generate, WtGenerator::Mandala},
+               {WtEditorPage::Generate, WtGenerator::Mesh},
+               {WtEditorPage::Layers, WtGenerator::Julia}};
+  for (const auto& [page, generator] : views) {
     Wt().SetPage(page);
+    Wt().Settings().generator.generator = generator;
     const editor::WtRegions regions = Wt().Regions();
     for (std::size_t i = 0; i < regions.size(); ++i) {
       // Inside the header band, the views or the panel's column, which ends 10 px before the right edge.
@@ -98,6 +107,18 @@ TEST_F(WtEditorWindow, BuildsATableFromTheWindowAndUndoesItStepByStep) {
   user.Click(At("\u00D7"));
   EXPECT_FALSE(Wt().IsOpen());
   EXPECT_EQ(Synth().Tables().Doc(0).layers.size(), 1u);
+}
+
+TEST_F(WtEditorWindow, AMeshBecomesALayer) {
+  Wt().Open(0);
+  user.Frame();
+  user.Click(At("GENERATE"));
+  user.Click(At("3D Mesh"));
+  user.Click(At("Layer"));
+  user.Click(At("Generate"));
+  ASSERT_EQ(Session().Layers().size(), 1u);
+  const std::vector<float>& layer = Session().Layers()[0].table;
+  EXPECT_GT(*std::ranges::max_element(layer), 0.1f);
 }
 
 TEST_F(WtEditorWindow, ABrushStrokeInTheTopViewIsOneStep) {
