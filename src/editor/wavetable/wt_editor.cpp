@@ -128,7 +128,9 @@ void KVWtEditor::FollowSession() {
 
 void KVWtEditor::Tick() {
   if (!open_ || !session_) return;
+  // A sound restored from the host lands between frames: the editor shows its table at once.
   session_->FollowPluginResets();
+  session_->EnsureOscTable();
   if (session_->EditCounter() != seenCounter_) FollowSession();
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "editor/editor.h"
+#include "files/wavetables/wavetable_file.h"
 #include "plugin/make_plug.h"
 #include "plugin/ostralune.h"
 #include "support/host/test_host.h"
@@ -107,6 +108,35 @@ TEST_F(WtEditorWindow, BuildsATableFromTheWindowAndUndoesItStepByStep) {
   user.Click(At("\u00D7"));
   EXPECT_FALSE(Wt().IsOpen());
   EXPECT_EQ(Synth().Tables().Doc(0).layers.size(), 1u);
+}
+
+TEST_F(WtEditorWindow, ASavedTableLoadsIntoAnotherOscillatorAndPlaysTheSame) {
+  Wt().Open(0);
+  user.Frame();
+  user.Click(At("GENERATE"));
+  user.Click(At("Spiral"));
+  user.Click(At("Generate"));
+  const std::string path = library / "spiral.wav";
+  user.Click(At("Save Wavetable"));
+  user.ChoosePath(path);
+  user.Frame();
+  ASSERT_TRUE(IsTaggedWavetableWav(path));
+
+  user.Click(At("OSC 2"));
+  EXPECT_EQ(Session().EditOsc(), 1);
+  user.Click(At("Load Wavetable"));
+  user.ChoosePath(path);
+  user.Frame();
+  EXPECT_EQ(Synth().Params().GetInt(kOsc2Wave), kEditorLiveWave);
+  const std::vector<float> first = Synth().Engine().Inputs().oscTables.Active(0)->CopyFrames();
+  const std::vector<float> second = Synth().Engine().Inputs().oscTables.Active(1)->CopyFrames();
+  ASSERT_EQ(first.size(), second.size());
+  double largest = 0;
+  for (std::size_t i = 0; i < first.size(); ++i) largest = std::max(largest, double{std::abs(first[i] - second[i])});
+  EXPECT_LT(largest, 1e-4);
+  // One undo brings back what oscillator 2 had before.
+  user.Click(At("\u21B6"));
+  EXPECT_NE(Session().Table(), Synth().Tables().EditTable(0));
 }
 
 TEST_F(WtEditorWindow, AMeshBecomesALayer) {
