@@ -1,5 +1,6 @@
 #include "editor/links/page_links.h"
 
+#include "engine/effects/fx_rack.h"
 #include "plugin/ostralune.h"
 
 namespace editor {
@@ -10,6 +11,9 @@ PageLinks LinksTo(Ostralune& synth, ParamEdits& params, LiveValues& live, kvmodd
           .live = &live,
           .engine = &synth.Engine().Readouts(),
           .sendMidi = [&synth](const MidiMessage& message) { synth.SendMidiFromEditor(message); },
+          .outputLevels = &synth.Audio().OutputLevels(),
+          .output = &synth.Engine().Monitors(),
+          .masterMeters = &synth.Engine().Rack(kvnode::BusRow::Master).Meters(),
           .modulation = modulation,
           .routes = &synth.Engine().Inputs().routes,
           .shapes = &sound.Shapes(),

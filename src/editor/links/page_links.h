@@ -15,11 +15,16 @@ class SamplerStore;
 class ShapeEdits;
 class UndoHistory;
 class WavetableLibrary;
+class OutputMeter;
 struct EngineReadouts;
 struct MidiMessage;
+struct OutputMonitors;
 
 namespace kvmoddrag {
 class ModulationHost;
+}
+namespace kvnode {
+struct FxMeters;
 }
 
 namespace editor {
@@ -41,6 +46,11 @@ struct PageLinks {
   const EngineReadouts* engine = nullptr;
   /// Plays a message at the start of the next block, as if the host sent it.
   std::function<void(const MidiMessage&)> sendMidi;
+  /// The finished output's peaks and sums since they were last taken, and its latest samples.
+  OutputMeter* outputLevels = nullptr;
+  const OutputMonitors* output = nullptr;
+  /// What the master rack's effects show of themselves: the limiter's reduction, the spectrum.
+  kvnode::FxMeters* masterMeters = nullptr;
 
   // Routes, shapes and the modulation sources that the user draws.
   /// The routes, their undo steps and the learned controllers.
