@@ -1,6 +1,8 @@
 #include "editor/fxdisplays/filter_plot.h"
+#include "editor/fxdisplays/master_meter.h"
 #include "editor/pages/display_families.h"
 #include "editor/pages/display_registry.h"
+#include "engine/effects/fx_meters.h"
 
 namespace editor {
 
@@ -15,6 +17,17 @@ void RegisterFxDisplays(DisplayRegistry& registry) {
   };
   registry.Register(DisplayKind::FilterResponse, plot(true));
   registry.Register(DisplayKind::FilterPopup, plot(false));
+
+  constexpr int kMasterOutput = -1;
+  registry.Register(DisplayKind::LevelMeter, [](EditorContext& context, int index) -> std::unique_ptr<ui::Control> {
+    if (index != kMasterOutput) return nullptr;
+    const PageLinks& links = context.Links();
+    return std::make_unique<MasterMeter>(context, ui::Rect{}, [&links] {
+      KVMeterFrame frame = links.outputLevels ? links.outputLevels->TakeFrame() : KVMeterFrame{};
+      if (links.masterMeters) frame.limiterGrDb = links.masterMeters->limiterReductionDb.Get();
+      return frame;
+    });
+  });
 }
 
 }  // namespace editor
