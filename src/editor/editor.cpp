@@ -8,6 +8,7 @@
 #include "editor/header/preset_selector.h"
 #include "editor/keys/mini_keys.h"
 #include "editor/keys/wheel.h"
+#include "editor/pages/display_registry.h"
 #include "editor/shell/about_overlay.h"
 #include "editor/shell/audio_in_panel.h"
 #include "editor/shell/layout_state.h"
@@ -211,6 +212,7 @@ void Editor::BuildOverlays() {
   controls_.header.presets->showBrowser = [this](bool open) {
     open ? controls_.overlays.browser->Open() : controls_.overlays.browser->Close();
   };
+  overlays.lissajous = editor::AddDisplay(context_, root, editor::DisplayKind::LissajousPopup);
   overlays.modDrag = &root.Add<ModDragOverlay>(full, context_.modDrag);
   overlays.about = &root.Add<AboutOverlay>(context_, full, overlays_);
   overlays.preferences = &root.Add<PreferencesOverlay>(context_, full, overlays_, preferences);

@@ -1,5 +1,8 @@
 #include "editor/fxdisplays/filter_plot.h"
+#include "editor/fxdisplays/lissajous_popup.h"
 #include "editor/fxdisplays/master_meter.h"
+#include "editor/fxdisplays/vectoroscope.h"
+#include "editor/pages/control_tags.h"
 #include "editor/pages/display_families.h"
 #include "editor/pages/display_registry.h"
 #include "engine/effects/fx_meters.h"
@@ -27,6 +30,21 @@ void RegisterFxDisplays(DisplayRegistry& registry) {
       if (links.masterMeters) frame.limiterGrDb = links.masterMeters->limiterReductionDb.Get();
       return frame;
     });
+  });
+
+  // The vectoroscope opens the Lissajous view wherever the layout put it, found by its tag.
+  registry.Register(DisplayKind::Vectoroscope, [](EditorContext& context, int) -> std::unique_ptr<ui::Control> {
+    auto scope = std::make_unique<Vectoroscope>(context, ui::Rect{});
+    scope->onClick = [&context] {
+      ui::Control* found = context.GetScene().Root().FindByTag(static_cast<int>(ControlTag::LissajousPopup));
+      if (auto* popup = dynamic_cast<LissajousPopup*>(found)) popup->Toggle();
+    };
+    return scope;
+  });
+  registry.Register(DisplayKind::LissajousPopup, [](EditorContext& context, int) -> std::unique_ptr<ui::Control> {
+    auto popup = std::make_unique<LissajousPopup>(context);
+    popup->SetTag(static_cast<int>(ControlTag::LissajousPopup));
+    return popup;
   });
 }
 

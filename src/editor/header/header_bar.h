@@ -26,6 +26,8 @@ struct HeaderBar {
   CoresButton* cores = nullptr;
   UpdatePill* update = nullptr;
   PresetSelector* presets = nullptr;
+  /// Null until a family registers it.
+  ui::Control* vectoroscope = nullptr;
 };
 
 namespace editor {
