@@ -191,13 +191,7 @@ void LissajousPopup::Draw(ui::Canvas& canvas) const {
 }
 
 void LissajousPopup::DrawFigure(ui::Canvas& canvas, ui::Point c, float radius) const {
-  canvas.FillCircle(c, radius, ui::Rgb(6, 4, 10));
-  const ui::Color cross = ui::Argb(120, 80, 95, 130);
-  canvas.Line({c.x, c.y - radius}, {c.x, c.y + radius}, cross, 0.6f);
-  canvas.Line({c.x - radius, c.y}, {c.x + radius, c.y}, cross, 0.6f);
-  const float d = 0.7071f * radius;
-  canvas.Line({c.x - d, c.y - d}, {c.x + d, c.y + d}, cross, 0.4f);
-  canvas.Line({c.x - d, c.y + d}, {c.x + d, c.y - d}, cross, 0.4f);
+  DrawGoniometerDisc(canvas, c, radius, ui::Rgb(6, 4, 10), ui::Argb(120, 80, 95, 130));
   const OutputMonitors* output = Context().Links().output;
   if (output && written_ >= kFigureSamples) {
     const MidSideMap map(c, radius, envelope_);

@@ -41,3 +41,12 @@ bool IsFreshOutput(const OutputMonitors& output, int64_t written, int64_t lastSe
   return static_cast<uint32_t>(written) != static_cast<uint32_t>(lastSeen) &&
          written - output.capture.LastAudible() < kFreshSamples;
 }
+
+void DrawGoniometerDisc(ui::Canvas& canvas, ui::Point centre, float radius, ui::Color disc, ui::Color cross) {
+  canvas.FillCircle(centre, radius, disc);
+  canvas.Line({centre.x, centre.y - radius}, {centre.x, centre.y + radius}, cross, 0.6f);
+  canvas.Line({centre.x - radius, centre.y}, {centre.x + radius, centre.y}, cross, 0.6f);
+  const float d = kHalfRoot2 * radius;
+  canvas.Line({centre.x - d, centre.y - d}, {centre.x + d, centre.y + d}, cross, 0.4f);
+  canvas.Line({centre.x - d, centre.y + d}, {centre.x + d, centre.y - d}, cross, 0.4f);
+}

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <span>
 
+#include "ui/canvas.h"
 #include "ui/geometry.h"
 
 struct OutputMonitors;
@@ -27,3 +28,6 @@ bool CopyNewestOutput(const OutputMonitors& output, int64_t written, std::span<f
 
 /// Whether the output was loud within the last 12000 samples and something new was written since `lastSeen`.
 bool IsFreshOutput(const OutputMonitors& output, int64_t written, int64_t lastSeen);
+
+/// The disc behind a figure, with its two diameters and its two diagonals.
+void DrawGoniometerDisc(ui::Canvas& canvas, ui::Point centre, float radius, ui::Color disc, ui::Color cross);

@@ -52,13 +52,8 @@ void Vectoroscope::Draw(ui::Canvas& canvas) const {
   const float radius = std::min(r.Height(), r.Width()) / 2 - 2;
   if (radius <= 4) return;
   const ui::Point centre = r.Centre();
-  canvas.FillCircle(centre, radius, Skin(SkinRole::Display, ui::Rgb(6, 8, 12)));
-  const ui::Color cross = Skin(SkinRole::Frame, ui::Argb(110, 80, 95, 130));
-  canvas.Line({centre.x, centre.y - radius}, {centre.x, centre.y + radius}, cross, 0.6f);
-  canvas.Line({centre.x - radius, centre.y}, {centre.x + radius, centre.y}, cross, 0.6f);
-  const float d = 0.7071f * radius;
-  canvas.Line({centre.x - d, centre.y - d}, {centre.x + d, centre.y + d}, cross, 0.4f);
-  canvas.Line({centre.x - d, centre.y + d}, {centre.x + d, centre.y - d}, cross, 0.4f);
+  DrawGoniometerDisc(canvas, centre, radius, Skin(SkinRole::Display, ui::Rgb(6, 8, 12)),
+                     Skin(SkinRole::Frame, ui::Argb(110, 80, 95, 130)));
   const OutputMonitors* output = Context().Links().output;
   if (!idleDrawn_ && output && written_ >= kShownSamples) {
     const MidSideMap map(centre, radius, envelope_);
