@@ -4,6 +4,16 @@
 #include "plugin/ostralune.h"
 
 namespace editor {
+namespace {
+
+std::array<kvnode::FxMeters*, 6> RackMeters(kvnode::Engine& engine) {
+  std::array<kvnode::FxMeters*, 6> meters;
+  for (int row = 0; row < static_cast<int>(meters.size()); ++row)
+    meters[row] = &engine.Rack(static_cast<kvnode::BusRow>(row)).Meters();
+  return meters;
+}
+
+}  // namespace
 
 PageLinks LinksTo(Ostralune& synth, ParamEdits& params, LiveValues& live, kvmoddrag::ModulationHost* modulation) {
   Session& sound = synth.Sound();
@@ -13,7 +23,7 @@ PageLinks LinksTo(Ostralune& synth, ParamEdits& params, LiveValues& live, kvmodd
           .sendMidi = [&synth](const MidiMessage& message) { synth.SendMidiFromEditor(message); },
           .outputLevels = &synth.Audio().OutputLevels(),
           .output = &synth.Engine().Monitors(),
-          .masterMeters = &synth.Engine().Rack(kvnode::BusRow::Master).Meters(),
+          .rackMeters = RackMeters(synth.Engine()),
           .modulation = modulation,
           .routes = &synth.Engine().Inputs().routes,
           .shapes = &sound.Shapes(),

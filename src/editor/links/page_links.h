@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <functional>
 
 class InstrumentFiles;
@@ -49,8 +50,8 @@ struct PageLinks {
   /// The finished output's peaks and sums since they were last taken, and its latest samples.
   OutputMeter* outputLevels = nullptr;
   const OutputMonitors* output = nullptr;
-  /// What the master rack's effects show of themselves: the limiter's reduction, the spectrum.
-  kvnode::FxMeters* masterMeters = nullptr;
+  /// What each bus's effects show of themselves (gain reductions, spectra), by `kvnode::BusRow`; the master's last.
+  std::array<kvnode::FxMeters*, 6> rackMeters{};
 
   // Routes, shapes and the modulation sources that the user draws.
   /// The routes, their undo steps and the learned controllers.
