@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "editor_rig.h"
+
 #include "editor/editor.h"
 #include "editor/fxdisplays/gr_meter.h"
 #include "editor/pages/display_registry.h"
@@ -35,23 +37,11 @@ TEST(GrBand, FillsFallsAndHoldsByTheFrame) {
   EXPECT_NEAR(band.Hold(), 0.49f, 1e-6) << "the 37th frame lowers the hold";
 }
 
-class GrMeters : public test::LibraryFixture {
+class GrMeters : public test::EditorRig {
  protected:
-  Ostralune& Synth() { return host.Instance<Ostralune>(); }
-  void Set(ParamId id, double plain) {
-    Synth().EditParam(id, plain, ParamSource::Host);
-    Synth().OnParamChangeUI(id, ParamSource::Host);
-  }
   ui::Control* Meter(FxId fx) {
-    ui::Control* meter = editor::AddDisplay(editor->Context(), editor->Controls().pages.Page(0),
-                                            editor::DisplayKind::GainReductionMeter, FxIndex(fx));
-    if (meter) meter->SetBounds({10, 100, 60, 200});
-    return meter;
+    return Display(editor::DisplayKind::GainReductionMeter, FxIndex(fx), {10, 100, 60, 200});
   }
-
-  test::TestHost host{MakePlug};
-  std::unique_ptr<Editor> editor = std::make_unique<Editor>(Synth());
-  test::UiDriver user{editor->GetScene()};
 };
 
 TEST_F(GrMeters, EachBandSplitMeterFollowsItsOwnEffectsBandMode) {

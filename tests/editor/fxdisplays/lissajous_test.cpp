@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "editor_rig.h"
+
 #include "editor/editor.h"
 #include "editor/fxdisplays/lissajous_popup.h"
 #include "editor/fxdisplays/vectoroscope.h"
@@ -14,25 +16,13 @@ namespace {
 
 using editor::LissajousPopup;
 
-class Lissajous : public test::LibraryFixture {
+class Lissajous : public test::EditorRig {
  protected:
-  Ostralune& Synth() { return host.Instance<Ostralune>(); }
   LissajousPopup& Popup() {
     return dynamic_cast<LissajousPopup&>(
         *editor->GetScene().Root().FindByTag(static_cast<int>(editor::ControlTag::LissajousPopup)));
   }
   editor::Vectoroscope& Scope() { return dynamic_cast<editor::Vectoroscope&>(*editor->Controls().header.vectoroscope); }
-  /// Plays on while the window draws, a frame of 33 ms at a time.
-  void PlayFrames(int frames) {
-    for (int i = 0; i < frames; ++i) {
-      host.Render(1600);
-      user.Frame(33);
-    }
-  }
-
-  test::TestHost host{MakePlug};
-  std::unique_ptr<Editor> editor = std::make_unique<Editor>(Synth());
-  test::UiDriver user{editor->GetScene()};
 };
 
 TEST_F(Lissajous, TheVectoroscopeOpensThePopupWhichIsDraggedInsideTheWindowAndClosed) {

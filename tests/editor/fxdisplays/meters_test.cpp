@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "editor_rig.h"
+
 #include "editor/editor.h"
 #include "editor/fxdisplays/master_meter.h"
 #include "editor/pages/display_registry.h"
@@ -49,20 +51,11 @@ TEST(MeterBallistics, TheScaleAndTheClock) {
   EXPECT_FLOAT_EQ(clock.Step(9'000'000'000), 0.25f) << "after a pause";
 }
 
-class Meters : public test::LibraryFixture {
- protected:
-  Ostralune& Synth() { return host.Instance<Ostralune>(); }
-
-  test::TestHost host{MakePlug};
-  std::unique_ptr<Editor> editor = std::make_unique<Editor>(Synth());
-  test::UiDriver user{editor->GetScene()};
-};
+using Meters = test::EditorRig;
 
 TEST_F(Meters, TheMasterMeterShowsTheOutputsPeakAndComesToRestInSilence) {
-  ui::Control* control =
-      editor::AddDisplay(editor->Context(), editor->Controls().pages.Page(0), editor::DisplayKind::LevelMeter, -1);
+  ui::Control* control = Display(editor::DisplayKind::LevelMeter, -1, {10, 100, 150, 260});
   ASSERT_NE(control, nullptr);
-  control->SetBounds({10, 100, 150, 260});
   auto& meter = dynamic_cast<editor::MasterMeter&>(*control);
 
   host.NoteOn(60, 110);
