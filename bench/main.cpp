@@ -4,20 +4,32 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
+#include <numbers>
+#include <optional>
 
 #include "floor.h"
+#include "model/params/param_ids.h"
 #include "support/host/test_host.h"
+#include "support/measure.h"
 #include "support/temp_folder.h"
 #include "workloads.h"
 
 namespace {
 
-constexpr int kRuns = 5, kSeconds = 2, kBlockFrames = 256, kLowestNote = 48;
+/// Each run starts the workload's notes once, so that every figure covers this many note-ons.
+constexpr int kRuns = 10, kSeconds = 2, kBlockFrames = 256, kLowestNote = 48;
+constexpr int kBlocksPerRun = static_cast<int>(kSeconds * test::kRate) / kBlockFrames;
+/// The note counts at which each workload is also measured, in fewer runs.
+constexpr std::array kNoteCounts = {1, 4, 16, 32};
+constexpr int kCountRuns = 3;
+/// A slowest block within this many medians keeps the audio thread's load even.
+constexpr double kWorstBlockGoal = 2;
 
 double Now(clockid_t clock) {
   timespec now;
@@ -31,8 +43,8 @@ double Median(std::vector<double> values) {
 }
 
 template <class Measure>
-std::vector<double> Repeat(Measure measure) {
-  std::vector<double> results(kRuns);
+std::vector<double> Repeat(Measure measure, int runs = kRuns) {
+  std::vector<double> results(runs);
   std::ranges::generate(results, measure);
   return results;
 }
@@ -51,23 +63,27 @@ void AddToHash(std::span<const float> samples) {
     renderedHash = (renderedHash ^ std::bit_cast<std::uint32_t>(sample)) * 1099511628211u;
 }
 
+/// The block with the note-ons, on its own so that a profiler can count it alone.
+[[gnu::noinline]] test::StereoAudio RenderNoteOnBlock(test::TestHost& host) { return host.Render(kBlockFrames); }
+
 /// The time of each block, from the one with the note-ons on.
-std::vector<double> BlockSeconds(const Workload& workload, clockid_t clock) {
+std::vector<double> BlockSeconds(const Workload& workload, clockid_t clock, std::optional<int> notes = {}) {
+  const int keys = notes.value_or(workload.notes);
   test::TestHost host({.blockFrames = kBlockFrames, .offline = true});
   host.Restore(workload.state);
   host.Idle(2);
   host.RenderSeconds(1);
-  for (int key = 0; key < workload.notes; ++key) host.NoteOn(kLowestNote + key);
-  std::vector<double> times(static_cast<int>(kSeconds * test::kRate) / kBlockFrames);
+  for (int key = 0; key < keys; ++key) host.NoteOn(kLowestNote + key);
+  std::vector<double> times(kBlocksPerRun);
   test::StereoAudio audio;
   for (double& time : times) {
     const double start = Now(clock);
-    audio = host.Render(kBlockFrames);
+    audio = &time == times.data() ? RenderNoteOnBlock(host) : host.Render(kBlockFrames);
     time = Now(clock) - start;
     AddToHash(audio.left);
     AddToHash(audio.right);
   }
-  if ((test::Peak(audio.left) > 1e-4) != (workload.notes > 0)) std::printf("%s: WRONG SOUND\n", workload.name.c_str());
+  if ((test::Peak(audio.left) > 1e-4) != (keys > 0)) std::printf("%s: WRONG SOUND\n", workload.name.c_str());
   return times;
 }
 
@@ -77,21 +93,32 @@ double TotalSeconds(const Workload& workload, clockid_t clock) {
   return sum;
 }
 
-double Floors(const Workload& workload) {
-  return Median(Repeat([&] { return TotalSeconds(workload, CLOCK_THREAD_CPUTIME_ID) / FloorSeconds(); }));
-}
+/// Every block of every run, each in floors: what a whole run would cost if all its blocks cost as much. Each run is
+/// set against a floor measured right after it, so that a change of load between runs matters less.
+struct BlockFloors {
+  std::vector<double> blocks;
+  std::vector<double> noteOnBlocks;
 
-double SlowestBlockInMedians(const Workload& workload) {
-  return std::ranges::min(Repeat([&] {
-    const std::vector<double> times = BlockSeconds(workload, CLOCK_THREAD_CPUTIME_ID);
-    return std::ranges::max(times) / Median(times);
-  }));
+  double Cost() const { return Median(blocks); }
+  double WorstInMedians() const { return std::ranges::max(blocks) / Cost(); }
+  double NoteOnInMedians() const { return Median(noteOnBlocks) / Cost(); }
+};
+
+BlockFloors MeasureBlocks(const Workload& workload, int runs, std::optional<int> notes = {}) {
+  BlockFloors figures;
+  for (int run = 0; run < runs; ++run) {
+    const std::vector<double> times = BlockSeconds(workload, CLOCK_THREAD_CPUTIME_ID, notes);
+    const double floorPerBlock = FloorSeconds() / kBlocksPerRun;
+    for (const double time : times) figures.blocks.push_back(time / floorPerBlock);
+    figures.noteOnBlocks.push_back(times.front() / floorPerBlock);
+  }
+  return figures;
 }
 
 double GainFromHelpers(const Workload& workload, const test::TempFolder& library) {
   const auto wallSeconds = [&](const std::string& helpers) {
     library.Write("preferences.cfg", "multicoreWorkers=" + helpers + "\n");
-    return Median(Repeat([&] { return TotalSeconds(workload, CLOCK_MONOTONIC); }));
+    return Median(Repeat([&] { return TotalSeconds(workload, CLOCK_MONOTONIC); }, 5));
   };
   const double withHelpers = wallSeconds("3");
   return wallSeconds("0") / withHelpers;
@@ -117,6 +144,76 @@ void ReportFirstInstance() {
   Report("resident memory", ResidentMegabytes() - megabytes, "MB", 100);
 }
 
+/// One line of the table: the cost and its worst and note-on blocks over all runs, then the cost at other note counts.
+double ReportWorkload(const Workload& workload, double goal) {
+  const BlockFloors figures = MeasureBlocks(workload, kRuns);
+  char noteOn[16] = "-";
+  if (workload.notes > 0) std::snprintf(noteOn, sizeof noteOn, "%.2f x", figures.NoteOnInMedians());
+  std::printf("%-34s %6.2f %7.2f x %7s  ", workload.name.c_str(), figures.Cost(), figures.WorstInMedians(), noteOn);
+  for (const int notes : kNoteCounts) {
+    if (workload.notes == 0) {
+      std::printf("%7s ", "-");
+    } else {
+      std::printf("%7.2f ",
+                  notes == workload.notes ? figures.Cost() : MeasureBlocks(workload, kCountRuns, notes).Cost());
+    }
+    std::fflush(stdout);
+  }
+  const bool met = figures.Cost() <= goal && figures.WorstInMedians() <= kWorstBlockGoal;
+  std::printf(" (goal %g, worst %g x)%s\n", goal, kWorstBlockGoal, met ? "" : " NOT MET");
+  std::fflush(stdout);
+  return figures.Cost();
+}
+
+// Brightness and aliasing of a lone saw, as the listener gets it: the whole instance, voice filter off.
+
+constexpr double kBrightestHz = 18000, kBrightnessFromHz = 12000, kBrightnessGoalDb = 1, kAliasingGoalDb = -100;
+constexpr double kSettleSeconds = 0.3, kListenSeconds = 1;
+
+double NoteHz(int note) { return 440 * std::exp2((note - 69) / 12.0); }
+
+struct SawFigures {
+  double brightnessDb = 0;  ///< The harmonic from 12 kHz to 18 kHz furthest from the 1/n law, against the fundamental.
+  double aliasingDb = 0;    ///< The strongest partial that is no harmonic, against the fundamental.
+};
+
+SawFigures MeasureSaw(const Workload& saw, double rate, int note) {
+  test::TestHost host({.sampleRate = rate, .blockFrames = kBlockFrames, .offline = true});
+  host.Restore(saw.state);
+  host.Set(kUniDrift, 0);
+  host.Idle(2);
+  host.NoteOn(note);
+  host.RenderSeconds(kSettleSeconds);
+  const test::Signal sound = host.RenderSeconds(kListenSeconds).left;
+  const double hz = NoteHz(note), fundamental = test::Amplitude(sound, hz, rate);
+  SawFigures figures{.aliasingDb = test::InharmonicDb(sound, hz, rate)};
+  for (int harmonic = 2; harmonic * hz <= kBrightestHz; ++harmonic) {
+    if (harmonic * hz < kBrightnessFromHz) continue;
+    const double db = test::Db(test::Amplitude(sound, harmonic * hz, rate) * harmonic / fundamental);
+    if (std::fabs(db) > std::fabs(figures.brightnessDb)) figures.brightnessDb = db;
+  }
+  return figures;
+}
+
+void ReportSaw(const Workload& saw) {
+  std::printf(
+      "\na lone saw, voice filter off, \"Uni Drift\" 0: harmonics from 12 to 18 kHz against 1/n (goal within %g dB),"
+      " aliasing against the fundamental (goal %g dB)\n",
+      kBrightnessGoalDb, kAliasingGoalDb);
+  for (const double rate : {48000.0, 44100.0}) {
+    std::printf("%.1f kHz  note:      ", rate / 1000);
+    for (int note = 24; note <= 108; note += 12) std::printf("%7d", note);
+    std::vector<SawFigures> figures;
+    for (int note = 24; note <= 108; note += 12) figures.push_back(MeasureSaw(saw, rate, note));
+    std::printf("\n          brightness dB:");
+    for (const SawFigures& each : figures) std::printf("%7.1f", each.brightnessDb);
+    std::printf("\n          aliasing dB:  ");
+    for (const SawFigures& each : figures) std::printf("%7.1f", each.aliasingDb);
+    std::printf("\n");
+    std::fflush(stdout);
+  }
+}
+
 std::vector<Workload> AllWorkloads(const test::TempFolder& library) {
   std::vector<Workload> all = {IdleWorkload(),      OneSawWorkload(),     UnisonWorkload(8),
                                UnisonWorkload(16),  EffectsWorkload(),    SamplerWorkload(library.Path()),
@@ -133,7 +230,7 @@ int ProfileOnly(const std::string& part, const test::TempFolder& library) {
     const double seconds = TotalSeconds(workload, CLOCK_THREAD_CPUTIME_ID);
     std::printf("%s: %.3f s, sound %016llx", workload.name.c_str(), seconds,
                 static_cast<unsigned long long>(renderedHash));
-    if (std::getenv("BENCH_FLOORS")) std::printf(", %.2f floors", Floors(workload));
+    if (std::getenv("BENCH_FLOORS")) std::printf(", %.2f floors", MeasureBlocks(workload, kRuns).Cost());
     if (std::getenv("BENCH_GAIN"))
       std::printf(", %.2f x faster with three helpers", GainFromHelpers(workload, library));
     std::printf("\n");
@@ -148,16 +245,24 @@ int main(int argc, char** argv) {
   const test::TempFolder library;
   test::SetEnvironment("KVX_LIBRARY_DIR", library.Path());
   if (argc > 1 && std::string(argv[1]) == "first sound") return ReportFirstInstance(), 0;
+  if (argc > 1 && std::string(argv[1]) == "saw") return ReportSaw(OneSawWorkload()), 0;
   if (argc > 1) return ProfileOnly(argv[1], library);
   ReportFirstInstance();
-  std::printf("one floor is %.2f %% of a core\n", 100 * Median(Repeat(FloorSeconds)) / kSeconds);
+  std::printf("one floor is %.2f %% of a core\n\n", 100 * Median(Repeat(FloorSeconds)) / kSeconds);
 
+  std::printf("%-34s %6s %9s %7s  %7s %7s %7s %7s\n", "floors, median block of all runs", "cost", "worst", "note-on",
+              "1 note", "4", "16", "32");
   const Workload unison = UnisonWorkload(8), modulated = ModulatedWorkload();
   const std::pair<Workload, double> goals[] = {
-      {IdleWorkload(), 0.1},    {OneSawWorkload(), 0.8},   {unison, 9},
-      {UnisonWorkload(16), 12}, {EffectsWorkload(), 10.5}, {SamplerWorkload(library.Path()), 1.5}};
-  for (const auto& [workload, goal] : goals) Report(workload.name, Floors(workload), "floors", goal);
-  Report(modulated.name, Floors(modulated) / Floors(unison), "x static", 2);
-  Report("slowest block", SlowestBlockInMedians(unison), "x median", 3);
+      {IdleWorkload(), 0.08},   {OneSawWorkload(), 0.6},   {unison, 7},
+      {UnisonWorkload(16), 12}, {EffectsWorkload(), 10.5}, {SamplerWorkload(library.Path()), 1.3}};
+  std::optional<double> unisonCost;
+  for (const auto& [workload, goal] : goals) {
+    const double cost = ReportWorkload(workload, goal);
+    if (workload.name == unison.name) unisonCost = cost;
+  }
+  const double modulatedCost = ReportWorkload(modulated, std::round(20 * unisonCost.value_or(1)) / 10);
+  Report(modulated.name, modulatedCost / unisonCost.value_or(1), "x static", 2);
   Report("three helpers, 32 notes", GainFromHelpers(UnisonWorkload(8, 32), library), "x faster", 2);
+  ReportSaw(OneSawWorkload());
 }

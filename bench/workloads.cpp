@@ -9,6 +9,9 @@
 
 namespace {
 
+/// The low-pass of the sound that the peers are compared with.
+constexpr double kComparedCutoffHz = 2093, kComparedResonance = 0.5;
+
 /// An instance of the linked code, in which a sound is made for the module to load.
 struct Workbench : test::TestHost {
   // Offline, so that rendering waits for files.
@@ -21,7 +24,7 @@ struct Workbench : test::TestHost {
            {kOscIds.unison[osc], unison},
            {kOscIds.filter1Bind[osc], 1}});
     }
-    Set(kFilterCutoff, 2000);
+    Set({{kFilterCutoff, kComparedCutoffHz}, {kFilterRes, kComparedResonance}});
   }
 
   Workload Finish(std::string name, int notes) {

@@ -9,6 +9,8 @@
 namespace app {
 namespace {
 
+constexpr char kLastSoundFile[] = "last-sound.state";
+
 /// The device of that name or else the default one, whose name then becomes the current one; null when there is
 /// neither.
 const AudioDevice* ResolveDevice(const std::vector<AudioDevice>& devices, DeviceChoice& choice, bool& usedDefault) {
@@ -37,6 +39,11 @@ std::string DefaultSettingsPath() {
   return folder.empty() ? folder : folder + "/" + product::kName + "/settings.ini";
 }
 
+std::string DefaultSoundPath() {
+  const std::string folder = platform::SettingsFolder();
+  return folder.empty() ? folder : folder + "/" + product::kName + "/" + kLastSoundFile;
+}
+
 AppHost::AppHost(DeviceSystem& devices, Options options)
     : devices_(devices),
       options_(std::move(options)),
@@ -53,9 +60,11 @@ AppHost::AppHost(DeviceSystem& devices, Options options)
   // The editor needs a prepared synthesizer even if no stream ever starts.
   player_.Prepare(settings_.sampleRate, false);
   plugin_->OnActivate(true);
+  RestoreSound();
 }
 
 AppHost::~AppHost() {
+  KeepSound();
   stream_.Close();
   plugin_->OnActivate(false);
 }
@@ -69,7 +78,24 @@ void AppHost::Tick() {
       // Not worth the user's unsaved sound; the next tick carries on with what is left.
     }
   }
+  if (pendingNotice_) onNotice(*std::exchange(pendingNotice_, std::nullopt));
   if (const auto cause = stream_.TakeFailure()) onNotice(AudioStoppedNotice(*cause));
+}
+
+// A sound that cannot be read leaves the synthesizer as it was made: Init.
+void AppHost::RestoreSound() {
+  if (options_.soundPath.empty() || platform::IsMissing(options_.soundPath)) return;
+  const Result<Bytes> file = platform::ReadFile(options_.soundPath);
+  if (!file || !plugin_->UnserializeState(*file)) pendingNotice_ = SoundNotRestoredNotice();
+}
+
+void AppHost::KeepSound() {
+  if (options_.soundPath.empty()) return;
+  const std::optional<Bytes> state = plugin_->SerializeState();
+  if (!state) return;
+  std::error_code ignored;
+  std::filesystem::create_directories(platform::ToPath(options_.soundPath).parent_path(), ignored);
+  (void)platform::WriteFileSafely(options_.soundPath, *state);
 }
 
 void AppHost::ReadSettings() {

@@ -16,6 +16,8 @@ class AppHost final : public Host {
     std::string settingsPath;
     /// No device is listed or opened.
     bool noIo = false;
+    /// The sound is restored from here at the start and kept here at the end; empty for neither.
+    std::string soundPath = {};
   };
 
   /// Reads the settings and opens the MIDI ports; the sound starts with `TryToChangeAudio`. `devices` outlives it.
@@ -55,6 +57,8 @@ class AppHost final : public Host {
 
  private:
   void ReadSettings();
+  void RestoreSound();
+  void KeepSound();
   void ChooseFirstWorkingDriver();
   std::optional<StreamRequest> ResolveDevices();
 
@@ -63,6 +67,7 @@ class AppHost final : public Host {
   const std::vector<AudioDriverInfo> drivers_;
   AppSettings settings_, streamSettings_;
   bool ticking_ = false;
+  std::optional<Notice> pendingNotice_;  // from before anyone could be told
   // Each ends before those it calls into.
   std::unique_ptr<Plugin> plugin_;
   MidiReceiver midiIn_;
@@ -76,5 +81,7 @@ int IndexOfDevice(const std::vector<AudioDevice>& devices, const std::string& na
 
 /// settings.ini in the user's folder for such files; empty when there is no such folder.
 std::string DefaultSettingsPath();
+/// The file beside it that keeps the sound from one run of the program to the next.
+std::string DefaultSoundPath();
 
 }  // namespace app

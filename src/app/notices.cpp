@@ -38,4 +38,9 @@ Notice NoWindowNotice() {
   return {product::kName, "Could not open the window. Ostralune needs a display with OpenGL 3.3.", true};
 }
 
+Notice SoundNotRestoredNotice() {
+  return {product::kName, "The sound from the last session could not be read, so Ostralune starts with the Init sound.",
+          true};
+}
+
 }  // namespace app

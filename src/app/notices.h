@@ -19,5 +19,6 @@ Notice AboutNotice();
 Notice ScreenshotSavedNotice(const std::string& path);
 Notice ScreenshotFailedNotice();
 Notice NoWindowNotice();
+Notice SoundNotRestoredNotice();
 
 }  // namespace app

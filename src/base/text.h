@@ -1,5 +1,6 @@
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,6 +18,8 @@ bool LessIgnoreCase(std::string_view a, std::string_view b);
 
 /// The pieces between separators, empty ones included.
 std::vector<std::string_view> Split(std::string_view text, char separator);
+/// The pieces with the separator between each two.
+std::string Join(std::span<const std::string> pieces, std::string_view separator);
 /// The lines of a text file without their endings (LF, CR LF or CR) and without a byte-order mark.
 std::vector<std::string_view> SplitLines(std::string_view text);
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstdint>
 
@@ -39,6 +40,24 @@ class TapRing {
     if (index < kLanes)
       for (int channel = 0; channel < kChannels; ++channel) Channel(channel)[size_ + index] = frame[channel];
     ++written_;
+  }
+
+  /// Takes `frames` samples of each channel, as that many calls of Write would.
+  void WriteBlock(const std::array<const float*, kChannels>& channels, int frames) {
+    for (int done = 0; done < frames;) {
+      const std::uint32_t index = Head();
+      const int run = std::min(frames - done, static_cast<int>(size_ - index));
+      for (int channel = 0; channel < kChannels; ++channel) {
+        std::copy_n(channels[channel] + done, run, Channel(channel) + index);
+        // The first samples are repeated past the end.
+        if (index < kLanes) {
+          const int repeated = std::min(run, static_cast<int>(kLanes - index));
+          std::copy_n(channels[channel] + done, repeated, Channel(channel) + size_ + index);
+        }
+      }
+      done += run;
+      written_ += static_cast<std::uint64_t>(run);
+    }
   }
 
   int Size() const { return static_cast<int>(size_); }

@@ -206,7 +206,10 @@ void Editor::BuildOverlays() {
   ShellOverlays& overlays = controls_.overlays;
   Preferences& preferences = synth_->UserPreferences().Stored();
   overlays.browser = &root.Add<editor::KVPresetBrowser>(context_, BrowserBounds(scene_), *synth_);
-  overlays.browser->onOpenChanged = [this](bool open) { NoteBrowserOpen(open); };
+  overlays.browser->onOpenChanged = [this](bool open) {
+    NoteBrowserOpen(open);
+    if (open && synth_->EditorState().skinEditorShown) ShowSkinEditor(false);
+  };
   NoteBrowserOpen(overlays.browser->IsOpen());
   controls_.header.presets->isBrowserOpen = [this] { return controls_.overlays.browser->IsOpen(); };
   controls_.header.presets->showBrowser = [this](bool open) {
@@ -304,7 +307,9 @@ void Editor::OfferBugReport() {
                   [this](ui::Answer answer) { answer == ui::Answer::Yes ? SendBugReport() : DeclineBugReport(); });
 }
 
+// The skin editor outlines the controls of the page under it, so it and the preset browser take turns.
 void Editor::ShowSkinEditor(bool shown) {
+  if (shown && controls_.overlays.browser) controls_.overlays.browser->Close();
   synth_->EditorState().skinEditorShown = shown;
   editor::ShowSkinEditor(
       context_, synth_->UserPreferences().Stored(), shown, [this](int page) { controls_.pages.Show(page); },

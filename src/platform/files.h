@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -45,9 +46,18 @@ inline constexpr std::uint64_t kDefaultReadLimit = std::uint64_t{1} << 31;
 /// The whole file. One that is larger than `limit` bytes is an error.
 Result<Bytes> ReadFile(const std::string& path, std::uint64_t limit = kDefaultReadLimit);
 
-/// Writes to a ".tmp" file beside the target, flushes it to the disk and renames it. Whatever goes wrong, and whenever
-/// the process dies, the target is either the old file or the new one.
+/// Writes to a ".tmp" file beside the target, flushes it to the disk, renames it and flushes the folder. Whatever goes
+/// wrong, and whenever the process dies or the power fails, the target is either the old file or the new one.
 Outcome WriteFileSafely(const std::string& path, ByteSpan bytes);
+
+/// The temporary file that `WriteFileSafely` writes first: "<path>.<process id>.<thread id>.tmp".
+std::string TemporaryPathFor(const std::string& path);
+/// The process that wrote a temporary file of that naming, or the thread for the "<path>.<thread id>.tmp" of earlier
+/// versions; nothing for any other name.
+std::optional<std::uint32_t> TemporaryFileOwner(std::string_view fileName);
+/// Removes the temporary files at any depth below a folder whose writing process has ended, as a save that was killed
+/// leaves them. Returns how many were removed.
+int RemoveStaleTemporaryFiles(const std::string& folder);
 
 /// True when nothing has this path, as against something that cannot be reached or read.
 bool IsMissing(const std::string& path);

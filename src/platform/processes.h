@@ -7,6 +7,7 @@
 namespace platform {
 
 std::uint32_t CurrentProcessId();
+std::uint32_t CurrentThreadId();
 bool IsProcessRunning(std::uint32_t id);
 
 /// Keeps the user's other processes out until the scope ends. A holder that dies lets go.

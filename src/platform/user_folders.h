@@ -8,6 +8,8 @@ namespace platform {
 
 std::optional<std::string> EnvironmentValue(const std::string& name);
 
+/// The user's own folder, which holds the others.
+std::string HomeFolder();
 std::string DocumentsFolder();
 std::string DesktopFolder();
 /// Where programs keep the settings that belong to this computer.

@@ -35,8 +35,7 @@ void IdleService::Tick() {
   plugin_.GetPerformance().Actions().RunPosted();
   FollowImpulse();
   FollowSampler();
-  const bool loading = plugin_.Links().IsRestoring() || plugin_.Audio().Conditions().pendingLoadJobs.InUse();
-  if (!loading) plugin_.Sound().Sampler().FollowStreaming();
+  FollowStreaming();
   plugin_.Presets().Tick();
   plugin_.Editing().Tick();
   plugin_.Orchestral().Tick();
@@ -55,6 +54,12 @@ void IdleService::FollowImpulse() {
     plugin_.History().PushUndoStep("Load IR");
   }
   if (std::exchange(hadImpulse_, hasImpulse) != hasImpulse) plugin_.EditorView().ImpulseLoadedChanged(hasImpulse);
+}
+
+// A running load would be overtaken; one that is about to be restored has its own wish.
+void IdleService::FollowStreaming() {
+  const bool loading = plugin_.Links().IsRestoring() || plugin_.Audio().Conditions().pendingLoadJobs.InUse();
+  if (!loading) plugin_.Sound().Sampler().FollowStreaming(plugin_.Engine().Readouts().sampler);
 }
 
 // A loaded instrument is heard, an oscillator takes the root that its file names, and "Samp Root" shows the root of a
@@ -94,6 +99,8 @@ void IdleService::ShowEditorWhatChanged() {
   }
   if (const int sliced = plugin_.Editing().Slices().TakeSliceResult(); sliced != Slicer::kNoResult)
     editor.ShowSamplerMessage(SliceMessage(sliced));
+  if (const std::string leftOut = plugin_.Sound().Sampler().TakeLeftOutNotice(); !leftOut.empty())
+    editor.ShowSamplerMessage(leftOut);
   if (const int zones = plugin_.Engine().Inputs().sampler.ZoneEditGeneration();
       std::exchange(zonesSeen_, zones) != zones)
     editor.SamplerZonesChanged();

@@ -24,6 +24,10 @@ class IdleService {
   /// Loads the oscillators' tables, so that the first note finds them.
   void PreTouchWavetables();
 
+  // Main thread, or the audio thread of an offline render.
+  /// Starts moving the sampler's samples to disk or into memory, when the settings ask for it.
+  void FollowStreaming();
+
  private:
   /// A host may interrupt its audio for each change of latency, so a knob that is being turned is not reported.
   static constexpr int kLatencySettleTicks = 30, kLatencyLatestTicks = 90;

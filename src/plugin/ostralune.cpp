@@ -10,6 +10,7 @@ Ostralune::Ostralune(Host& host) : Plugin(host), runningMarker_(SharedService<pl
   editorSettings_.tooltipsOn = stored.Get(preference::kTooltipsOn);
   editorSettings_.keyboardHidden = stored.Get(preference::kHideKeyboard);
   editorSettings_.piano.SetEnabled(stored.Get(preference::kQwertyOn), {});
+  renderer_.Conditions().startRequestedLoads = [this] { idle_.FollowStreaming(); };
 }
 
 ParamTextContext Ostralune::TextContext() const {

@@ -35,8 +35,17 @@ void InputRouter::MouseDown(Point pos, Button button, Modifiers mods) {
   BeginPress(*control);
   const MouseEvent event = mouse_;
   IsSecondClick(*control) ? control->OnDoubleClick(event) : control->OnMouseDown(event);
+  if (std::exchange(passPressOn_, false)) return PassOn(pos, button, mods);
   YieldToPopup();
   UpdateCursor();
+}
+
+// The pop-up that took the press has let go of it unreleased, so it is begun afresh under the pointer.
+void InputRouter::PassOn(Point pos, Button button, Modifiers mods) {
+  buttonDown_ = false;
+  pressed_ = {};
+  pressGestures_.EndAll();
+  MouseDown(pos, button, mods);
 }
 
 bool InputRouter::OpenHostMenu(const Control& control) {

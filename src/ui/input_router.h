@@ -43,6 +43,8 @@ class InputRouter {
 
   void SetFocus(Control* control);
   void LockPointer();
+  /// From a pop-up that closes on a press outside it: once it has gone, the press goes to what lay beneath it.
+  void PassPressOn() { passPressOn_ = true; }
 
  private:
   struct Click {
@@ -54,6 +56,7 @@ class InputRouter {
 
   void Track(Point pos, Modifiers mods);
   void BeginPress(Control& control);
+  void PassOn(Point pos, Button button, Modifiers mods);
   void EndPress(bool cancelled);
   void YieldToPopup();
   bool IsSecondClick(Control& control);
@@ -67,6 +70,7 @@ class InputRouter {
   MouseEvent mouse_;
   bool mouseInside_ = false;
   bool buttonDown_ = false;
+  bool passPressOn_ = false;
   std::optional<Point> lockedAt_;
   ControlRef hovered_, pressed_, focused_;
   ControlRef popupAtPress_;

@@ -56,6 +56,7 @@ class PuglWindow final : public Window {
   void FitScene(PixelSize size);
   void FollowScene();
   void ApplyScreenScale(float scale);
+  void FollowKeyRepeat();
   bool Paint() { return renderer_->Paint(scene_, viewport_, size_.width, size_.height); }
 
   Scene& scene_;
@@ -137,6 +138,7 @@ void PuglWindow::Pump() {
     const auto systemScale = desktop_->Native().ScreenScale();
     if (systemScale && options_.screenScale <= 0) ApplyScreenScale(*systemScale);
     desktop_->Poll();
+    FollowKeyRepeat();
     puglUpdate(world_, 0);
     if ((fileToDrag = desktop_->TakeFileToDrag())) scene_.Input().CancelPress();
   });
@@ -165,8 +167,14 @@ void PuglWindow::Handle(const PuglEvent& event) {
       if (!options_.parent) FitScene({event.configure.width, event.configure.height});
       break;
     case PUGL_CLOSE: closeRequested_ = true; break;
-    default: desktop_->HandleInput(event);
+    default: desktop_->HandleInput(event); FollowKeyRepeat();
   }
+}
+
+// A held key that plays a note must not play it again when the system repeats it, which X11 does with a release and a
+// press; while a text field or a menu has the keyboard, a held key repeats as it does everywhere else.
+void PuglWindow::FollowKeyRepeat() {
+  puglSetViewHint(view_, PUGL_IGNORE_KEY_REPEAT, scene_.Input().WantsKeyboard() ? PUGL_FALSE : PUGL_TRUE);
 }
 
 PixelSize PuglWindow::SizeAt(float scale) const {

@@ -1,6 +1,7 @@
 #include "vst3/processor.h"
 
 #include <cmath>
+#include <utility>
 
 #include "dsp/denormals.h"
 #include "vst3/midi_output.h"
@@ -112,13 +113,16 @@ v3_result Processor::SetupProcessing(v3_process_setup* setup) {
   setup_.maxBlockFrames = std::clamp(setup->max_block_size, 1, kMaxBlockFrames);
   offline_ = setup->process_mode == V3_OFFLINE;
   Reset();
+  setUpSinceActive_ = true;
   return kOk;
 }
 
 void Processor::SetActive(bool active) {
   const auto lock = link_.LockMain();
   const std::lock_guard resetLock(resetMutex_);
-  if (active) Reset();
+  // A reset right after a set-up would only silence what a new rate lets play on.
+  const bool setUp = std::exchange(setUpSinceActive_, false) && setup_.inputConnected == HasInput();
+  if (active && !setUp) Reset();
   link_.SetProcessing(false);
   link_.GetPlugin().OnActivate(active);
 }

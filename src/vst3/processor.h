@@ -48,6 +48,8 @@ class Processor {
   /// Held by a reset, so that a host that processes meanwhile gets silence.
   std::mutex resetMutex_;
   bool ready_ = false;
+  /// The set-up was reset since the last activation, for the inputs that it knew.
+  bool setUpSinceActive_ = false;
   MidiInput midiIn_;
   MidiOutput midiOut_;
   std::array<Channel, 2> input_, output_;

@@ -7,6 +7,7 @@
 #include "dsp/float8.h"
 #include "dsp/half_band.h"
 #include "dsp/smoothed.h"
+#include "dsp/tap_ring.h"
 #include "dsp/xorshift.h"
 #include "support/measure.h"
 
@@ -121,6 +122,27 @@ TEST(DelayLine, ReadsBetweenSamplesAndForgetsOnReset) {
   EXPECT_FLOAT_EQ(line.ReadCubic(99.5f), 200.5f);
   line.Reset();
   for (int delay = 0; delay <= 100; ++delay) EXPECT_EQ(line.Read(delay), 0);
+}
+
+// Runs of any length, across the end of the ring and its repeated start, land where frame by frame writes put them.
+TEST(TapRing, WritesARunAsFrameByFrame) {
+  const test::Signal left = test::WhiteNoise(300, 1, 3), right = test::WhiteNoise(300, 1, 4);
+  TapRing<2> byFrame, byRun;
+  byFrame.Prepare(64);
+  byRun.Prepare(64);
+  for (int start = 0, run = 1; start + run <= std::ssize(left); start += run, run = run % 70 + 13) {
+    for (int i = start; i < start + run; ++i) {
+      const float frame[] = {left[i], right[i]};
+      byFrame.Write(frame);
+    }
+    byRun.WriteBlock({left.data() + start, right.data() + start}, run);
+    ASSERT_EQ(byRun.Head(), byFrame.Head());
+    for (int channel = 0; channel < 2; ++channel)
+      for (int index = 0; index < byRun.Size(); ++index)
+        ASSERT_EQ(std::vector<float>(byRun.From(channel, index), byRun.From(channel, index) + kLanes),
+                  std::vector<float>(byFrame.From(channel, index), byFrame.From(channel, index) + kLanes))
+            << start << " " << channel << " " << index;
+  }
 }
 
 TEST(Smoothed, StartsAtItsTargetAndLandsOnLargeOnes) {

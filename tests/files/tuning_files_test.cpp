@@ -18,11 +18,11 @@ TEST(ScalaFile, RatiosAndCentsRepeatFromMiddleC) {
   EXPECT_NEAR(Hz(*tuning, 59), kMiddleCHz * 2 / 3, 1e-9);
 }
 
-TEST(ScalaFile, AShortScaleEndsOnItsLastPitch) {
+TEST(ScalaFile, AScaleThatHoldsFewerPitchesThanItDeclaresIsRefusedSaying) {
   const Result<TuningState> tuning = ParseScala("\n5\n.5\n5/4\n2/1\n");
-  ASSERT_TRUE(tuning);
-  EXPECT_EQ(ScalaLoadedNotice(*tuning), "Scala loaded: (unnamed) (3 degrees)");
-  EXPECT_EQ(tuning->notes.noteCents[63], 1200);
+  ASSERT_FALSE(tuning);
+  EXPECT_EQ(tuning.GetError().message,
+            "Scala file rejected - it declares 5 pitches but holds 3; tuning reverted to 12-TET");
 }
 
 TEST(ScalaFile, AnyFaultRejectsTheWholeFile) {

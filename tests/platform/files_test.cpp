@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/processes.h"
 #include "support/temp_folder.h"
 
 namespace platform {
@@ -31,6 +32,27 @@ TEST(Files, ReportFailuresAndLeaveNothingBehind) {
   EXPECT_EQ(EntriesIn(folder), 1);
   EXPECT_FALSE(ReadFile(folder / "taken"));
   EXPECT_NE(ReadFile(folder / "missing").GetError().message.find("missing"), std::string::npos);
+}
+
+TEST(Files, KnowTheWriterOfTheirOwnTemporariesOnly) {
+  const struct {
+    const char* name;
+    std::optional<std::uint32_t> owner;
+  } cases[] = {{"Bass.kvp.4711.4712.tmp", 4711},
+               {"Folder/Bass.kvp.88.tmp", 88},
+               {"settings.ini.1.2.tmp", 1},
+               {"notes.tmp", {}},
+               {".12.34.tmp", {}},
+               {"Folder/.5.tmp", {}},
+               {"a.-3.4.tmp", 4},
+               {"a.12x.tmp", {}},
+               {"a.0.tmp", {}},
+               {"a.5.tmp.bak", {}}};
+  for (const auto& c : cases) EXPECT_EQ(TemporaryFileOwner(c.name), c.owner) << c.name;
+
+  const std::string own = TemporaryPathFor("/any/Bass.kvp");
+  EXPECT_TRUE(own.starts_with("/any/Bass.kvp."));
+  EXPECT_EQ(TemporaryFileOwner(own), CurrentProcessId());
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <thread>
 
+#include "files/audio/wav_writer.h"
 #include "model/params/param_info.h"
 #include "plugin/params/oscillator_copy.h"
 #include "plugin/session/tuning_import.h"
@@ -109,6 +110,22 @@ TEST_F(EditorListenerTest, FailedLoadsWaitForAnEditor) {
             "unchanged 6, zones");
   rig.Idle();
   EXPECT_EQ(editor.Take(), "");
+}
+
+TEST_F(EditorListenerTest, AnInstrumentNamesOnceOverTheSamplerWhatItLacks) {
+  ASSERT_TRUE(WriteWavFile(library / "tone.wav", {test::Sine(440, 4800), {}, 48000, {}}, WavDepth::Int16));
+  ASSERT_TRUE(platform::WriteFileSafely(
+      library / "lacking.sfz", AsBytes("<region> sample=tone.wav phase=invert <region> sample=gone.wav key=70")));
+  rig.Idle();
+  editor.Take();
+  plug.Sound().Sampler().LoadInstrument(library / "lacking.sfz");
+  AwaitLoads();
+  rig.Idle();
+  EXPECT_NE(
+      editor.Take().find("sampler Missing samples: gone.wav. Ignored what the sampler cannot play: phase=invert."),
+      std::string::npos);
+  rig.Idle();
+  EXPECT_EQ(editor.Take().find("sampler"), std::string::npos);
 }
 
 TEST_F(EditorListenerTest, AFinishedSlicingIsToldOverTheSampler) {

@@ -17,8 +17,10 @@ namespace {
 using kvnode::Zone;
 
 struct SamplerPlugin : PluginRig {
-  explicit SamplerPlugin(Zone zone, HostOptions options = {}) : PluginRig(options) {
+  explicit SamplerPlugin(HostOptions options = {}) : PluginRig(options) {
     Set({{kSamplerOn, 1}, {kOsc1Level, 0}, {kSampLevel, 1}, {kSampFine, 0}});
+  }
+  explicit SamplerPlugin(Zone zone, HostOptions options = {}) : SamplerPlugin(options) {
     zone.sampleRate = kRate;
     // An envelope of its own, which holds.
     zone.attackMs = 1;
@@ -67,6 +69,26 @@ TEST(SamplerInPlugin, AnInstrumentFileSoundsTheSameWithItsLongSamplesLeftOnDisk)
   }
   EXPECT_GT(Rms(Between(takes[0].left, 1, 1.5)), 0.001);
   EXPECT_LT(LargestDifference(takes[0].left, takes[1].left), 1e-6);
+}
+
+TEST(SamplerInPlugin, SfzInstrumentsSoundAtTheirOwnControllerValues) {
+  const TempFolder folder;
+  ASSERT_TRUE(WriteWavFile(folder / "tone.wav", {Sine(1000, 2 * kRate, 0.2), {}, kRate, {}}, WavDepth::Float32));
+  const std::string path = folder.Write("a.sfz", R"(<control> set_cc10=64 set_cc103=127
+      <region> sample=tone.wav key=60 pan=-100 pan_oncc10=200
+      <region> sample=tone.wav key=62 ampeg_attack=0.01 ampeg_decay=0.05 ampeg_sustain=0 ampeg_sustain_oncc103=100)");
+  SampleCache cache;
+  Result<LoadedInstrument> loaded = LoadInstrumentFile(path, cache);
+  ASSERT_TRUE(loaded);
+  PluginRig rig;
+  rig.Set({{kSamplerOn, 1}, {kOsc1Level, 0}, {kSampLevel, 1}, {kSampFine, 0}});
+  rig.Plug().Engine().Inputs().sampler.InstallInstrument(std::move(loaded->instrument));
+
+  const StereoAudio panned = rig.Play(60, 0.5);
+  EXPECT_NEAR(Db(Rms(Between(panned.left, 0.2, 0.5)) / Rms(Between(panned.right, 0.2, 0.5))), 0, 0.5);
+  rig.RingOut();
+  const Signal held = rig.Play(62, 1).left;
+  EXPECT_NEAR(Db(Rms(Between(held, 0.7, 1)) / Rms(Between(held, 0.1, 0.2))), 0, 0.5);
 }
 
 TEST(SamplerInPlugin, AnswersMidiAndComesToRest) {
@@ -134,6 +156,93 @@ TEST(SamplerInPlugin, AFileThatVanishesOrShrinksFadesOut) {
     EXPECT_GT(level, 0.01);
     EXPECT_LT(Peak(Between(sound, 4.8, 5)), 1e-4);
     EXPECT_LT(LargestStep(Between(sound, 0.1, 5)), 0.05 * level);
+  }
+}
+
+TEST(SamplerInPlugin, AHeldNotePlaysOnAtItsPitchAcrossARateChange) {
+  for (const double rate : {96000.0, 44100.0}) {
+    SamplerPlugin rig(MemoryZone(Sine(1000, static_cast<int>(10 * kRate), 0.2)));
+    rig.NoteOn(72);
+    const double before = Rms(Between(rig.RenderSeconds(0.3).left, 0.1, 0.3));
+    rig.Restart({.sampleRate = rate});
+    const Signal after = rig.RenderSeconds(0.5).left;
+    EXPECT_NEAR(Rms(Between(after, 0.05, 0.5, rate)) / before, 1, 0.02) << rate;
+    EXPECT_NEAR(PitchHz(Between(after, 0.05, 0.5, rate), rate), 2000, 1) << rate;
+
+    // Its key is still down, and lets go of it.
+    rig.NoteOff(72);
+    const Signal released = rig.RenderSeconds(2).left;
+    EXPECT_LT(Rms(Between(released, 0.1, 0.2, rate)), 0.9 * before);
+    EXPECT_EQ(Peak(Between(released, 1.8, 2, rate)), 0) << rate;
+  }
+}
+
+void AwaitLoads(PluginRig& rig) {
+  while (rig.Plug().Audio().Conditions().pendingLoadJobs.InUse()) std::this_thread::yield();
+}
+
+/// The lowest level of a tenth of a second within the stretch, relative to the level at its start.
+double LowestLevel(SignalView sound, double from, double to) {
+  double lowest = 1e9;
+  for (double at = from; at + 0.1 <= to; at += 0.1) lowest = std::min(lowest, Rms(Between(sound, at, at + 0.1)));
+  return lowest / Rms(Between(sound, from, from + 0.1));
+}
+
+TEST(SamplerInPlugin, ANoteAfterTheStreamingSwitchPlaysWhole) {
+  const TempFolder folder;
+  constexpr double kSampleSeconds = 4;
+  ASSERT_TRUE(WriteWavFile(folder / "long.wav",
+                           {Sine(220, static_cast<int>(kSampleSeconds * kRate), 0.2), {}, kRate, {}},
+                           WavDepth::Float32));
+  const std::string path = folder.Write("long.sfz", "<region> sample=long.wav pitch_keycenter=60");
+  for (const bool offline : {true, false}) {
+    SCOPED_TRACE(offline ? "offline" : "live");
+    SamplerPlugin rig({.offline = offline});
+    rig.Set(kSampDiskStream, 1);
+    rig.Flush();
+    rig.Plug().Sound().Sampler().LoadInstrument(path);
+    AwaitLoads(rig);
+    kvnode::SamplerContent& content = rig.Plug().Engine().Inputs().sampler;
+    ASSERT_TRUE(content.Snapshot()->zones.at(0).IsStreamed());
+    rig.Idle(1);
+
+    // Off: the note begins on the disk, and goes on from memory.
+    rig.Set(kSampDiskStream, 0);
+    rig.NoteOn(60);
+    Signal sound;
+    if (offline) {
+      sound = rig.RenderSeconds(kSampleSeconds + 0.5).left;
+    } else {
+      sound = rig.RenderLive(0.3);
+      rig.Idle(1);
+      const Signal rest = rig.RenderLive(kSampleSeconds + 0.2);
+      sound.insert(sound.end(), rest.begin(), rest.end());
+    }
+    EXPECT_FALSE(content.Snapshot()->zones.at(0).IsStreamed());
+    EXPECT_GT(LowestLevel(sound, 0.1, kSampleSeconds - 0.05), 0.9);
+    EXPECT_LT(Peak(Between(sound, kSampleSeconds + 0.1, kSampleSeconds + 0.2)), 1e-4) << "it ends with its sample";
+    rig.NoteOff(60);
+    rig.RingOut();
+    if (offline) continue;
+
+    // On: the voice that plays from memory keeps it until it ends.
+    rig.NoteOn(60);
+    sound = rig.RenderLive(0.3);
+    rig.Set(kSampDiskStream, 1);
+    rig.Flush();
+    for (int tick = 0; tick < 5; ++tick) {
+      rig.Idle(1);
+      AwaitLoads(rig);
+      const Signal piece = rig.RenderLive(0.5);
+      sound.insert(sound.end(), piece.begin(), piece.end());
+    }
+    EXPECT_GT(LowestLevel(sound, 0.1, 2.7), 0.9);
+    EXPECT_FALSE(content.Snapshot()->zones.at(0).IsStreamed());
+    rig.NoteOff(60);
+    rig.RingOut();
+    rig.Idle(1);
+    AwaitLoads(rig);
+    EXPECT_TRUE(content.Snapshot()->zones.at(0).IsStreamed());
   }
 }
 

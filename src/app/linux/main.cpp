@@ -62,7 +62,9 @@ int Fail(const std::string& text) {
 int Run(const CommandLine& line) {
   const platform::CrashNotice crashNotice(CrashReportPath());
   SystemDevices devices;
-  AppHost host(devices, {MakePlug, DefaultSettingsPath(), line.noIo});
+  // A screenshot shows the program as it first starts, and changes nothing for the next run.
+  const std::string soundPath = line.screenshotPath.empty() ? DefaultSoundPath() : std::string();
+  AppHost host(devices, {MakePlug, DefaultSettingsPath(), line.noIo, soundPath});
   MainWindow window(host);
   if (!window.Open()) return Fail(NoWindowNotice().text);
   if (!line.screenshotPath.empty()) {

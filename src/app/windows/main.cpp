@@ -52,7 +52,9 @@ int RunMessageLoop(HWND window) {
 int Run(const CommandLine& line) {
   const platform::CrashNotice crashNotice(CrashReportPath());
   SystemDevices devices;
-  AppHost host(devices, {MakePlug, DefaultSettingsPath(), line.noIo});
+  // A screenshot shows the program as it first starts, and changes nothing for the next run.
+  const std::string soundPath = line.screenshotPath.empty() ? DefaultSoundPath() : std::string();
+  AppHost host(devices, {MakePlug, DefaultSettingsPath(), line.noIo, soundPath});
   MainWindow window(host, line.screenshotPath);
   if (!window.Open()) {
     if (line.screenshotPath.empty()) ShowNotice(nullptr, NoWindowNotice());

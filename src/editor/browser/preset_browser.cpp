@@ -34,6 +34,13 @@ constexpr FieldRow kFields[PresetBrowserLayout::kFieldCount] = {
     {"Description", &PresetSaveForm::description, kMaxDescriptionBytes, false},
 };
 
+// The field that Tab (+1) or Shift+Tab (-1) goes to, round the form; from -1, the first or the last.
+int NextField(int field, int step) {
+  constexpr int kCount = PresetBrowserLayout::kFieldCount;
+  if (field < 0) return step > 0 ? 0 : kCount - 1;
+  return (field + step + kCount) % kCount;
+}
+
 std::string Trimmed(std::string_view text) {
   const auto first = text.find_first_not_of(" \t");
   if (first == std::string_view::npos) return {};
@@ -307,7 +314,8 @@ void KVPresetBrowser::EditField(int field) {
                              SetDirty();
                            },
                        .maxBytes = kFields[field].maxBytes,
-                       .textSize = 14});
+                       .textSize = 14,
+                       .onTab = [this, field](int step) { EditField(NextField(field, step)); }});
 }
 
 void KVPresetBrowser::OfferChoices(int field) {
@@ -397,6 +405,10 @@ bool KVPresetBrowser::OnKeyDown(const ui::KeyEvent& event) {
     return true;
   }
   if (state_.saving) {
+    if (event.key == ui::Key::Tab) {
+      EditField(NextField(-1, event.mods.shift ? -1 : 1));
+      return true;
+    }
     if (event.key != ui::Key::Enter) return false;
     ConfirmSave();
     return true;

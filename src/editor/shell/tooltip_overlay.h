@@ -1,12 +1,20 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "editor/widgets/widget.h"
 
 class NoticeBoard;
 class Ostralune;
+
+/// Where a tooltip box of that size goes inside the editor: next to the pointer, below the control that it explains or
+/// else above it or beside it, wherever it covers the fewest of the control's neighbours; over the control only when
+/// there is no room anywhere else.
+ui::Rect PlaceTooltip(const ui::Rect& control, ui::Point pointer, float width, float height, const ui::Rect& editor,
+                      std::span<const ui::Rect> neighbours = {});
 
 /// Lies above every other control and never takes the mouse. It draws the MIDI-learn banner, the notice banner and,
 /// after the mouse has rested on a control, a box with the control's help text and its parameter's value.
@@ -34,6 +42,7 @@ class TooltipOverlay final : public editor::Widget {
   bool FillTexts();
   bool FillFromFirstChecked(const ui::Control& control);
   ui::Control* HoveredControl() const;
+  std::vector<ui::Rect> NeighboursOf(const ui::Control& control) const;
   std::vector<std::string> Lines() const;
   void DrawNoticeBanner(ui::Canvas& canvas) const;
   void DrawMidiLearnBanner(ui::Canvas& canvas) const;

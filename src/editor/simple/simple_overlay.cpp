@@ -84,6 +84,9 @@ void KVSimpleOverlay::ClearLayout() {
 void KVSimpleOverlay::Tick() {
   if (IsHidden()) return;
   if (whileShown) whileShown();
+  // A knob that is laid out again under the pointer would take the rest of its drag to another parameter, so a new
+  // layout waits for the button to be released; a view with no layout yet holds no gesture.
+  if (!layoutKey_.empty() && GetScene().Input().Pressed()) return;
   const int64_t now = GetScene().NowMs();
   if (layoutKey_.empty() || now - lastEvaluationMs_ >= kEvaluateEveryMs) {
     lastEvaluationMs_ = now;

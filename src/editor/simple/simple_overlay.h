@@ -21,7 +21,7 @@ class Panel;
 
 /// The simple view: in place of the pages, only what the current sound uses, as titled sections of knobs and
 /// displays under a preset strip. It looks at the sound again every 300 ms and lays itself out anew when the sections
-/// changed.
+/// changed, but never while a mouse button is held.
 class KVSimpleOverlay final : public Widget {
  public:
   static constexpr int kTag = TagOf(ControlTag::SimpleOverlay);

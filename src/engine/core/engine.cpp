@@ -45,13 +45,14 @@ void Engine::Prepare(double sampleRate, bool fadeIn) {
   parts.busFilters.Prepare(sampleRate);
   parts.panWidth.Prepare(sampleRate);
   parts.finish.Prepare(sampleRate, fadeIn);
-  parts.SilenceAll();
+  // The sampler's voices play on at the new rate.
+  parts.SilenceAllButSampler();
 }
 
-void Engine::Reset() {
+void Engine::Reset(bool forNewRate) {
   if (parts_->sampleRate == 0) return;
   const ScopedNoDenormals noDenormals;
-  PostAllSoundOff();
+  if (!forNewRate) PostAllSoundOff();
   parts_->notes.SetTime(samplePosition_, 0);
   events_.DispatchRemaining(*parts_);
   PublishReadouts();

@@ -39,11 +39,12 @@ class Engine {
 
   // Set-up thread, audio stopped.
 
-  /// Sizes everything for the rate and leaves the engine silent, with no key or pedal down. With `fadeIn` the next
-  /// 10 ms of output rise from silence.
+  /// Sizes everything for the rate and leaves the engine silent, with no key or pedal down, but for the sampler's
+  /// voices, which play on at a new rate. With `fadeIn` the next 10 ms of output rise from silence.
   void Prepare(double sampleRate, bool fadeIn = false);
-  /// Runs what is queued, then silences the engine at once.
-  void Reset();
+  /// Runs what is queued, then silences the engine at once, unless `forNewRate`: then `Prepare` follows, which leaves
+  /// the sampler's voices playing.
+  void Reset(bool forNewRate = false);
 
   // Any thread; never waits. `offset` counts samples from the start of the next sub-block that is rendered, and an
   // event beyond its end runs after its last sample.

@@ -102,9 +102,13 @@ void Engine::Parts::RecordNoteEvent(int note, int velocity) {
 }
 
 void Engine::Parts::SilenceAll() {
+  sampler.Reset();
+  SilenceAllButSampler();
+}
+
+void Engine::Parts::SilenceAllButSampler() {
   notes.KillAllNotes();
   voices.ResetForKillAll();
-  sampler.Reset();
   modulation.Reset();
   mixer.Reset();
   busFilters.Reset();

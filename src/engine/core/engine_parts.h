@@ -30,6 +30,8 @@ struct Engine::Parts final : EventHandler {
   // Audio thread.
   void Run(const EngineEvent& event) override;
   void SilenceAll();
+  /// A change of sample rate leaves the sampler's voices to the sampler.
+  void SilenceAllButSampler();
   void UpdateTonePadLevel();
 
   TestParams& params;

@@ -38,6 +38,9 @@ class EffectRunner {
     missedSamples_ = 0;
   }
 
+  /// Whether Rest, given only +0 samples, would change nothing: stopped, and the effect ignores silence.
+  bool IgnoresSilence() const { return !running_ && !clocksValid_ && missedSamples_ == 0 && effect_->IgnoresSilence(); }
+
   Effect& Module() const { return *effect_; }
 
  private:

@@ -114,6 +114,11 @@ void EffectSlot::Listen(const FxParams& params, StereoSpan audio, bool allZeros)
   if (hasLatency_) allZeros ? dryLine_.FeedZeros(audio) : dryLine_.Feed(audio);
 }
 
+bool EffectSlot::IgnoresSilence() const {
+  return !dozing_ && !running_ && bypassGain_ == 0 && (!hasLatency_ || dryLine_.HoldsOnlyZeros()) &&
+         std::ranges::all_of(runners_, &EffectRunner::IgnoresSilence);
+}
+
 void EffectSlot::Sleep(const FxParams& params, const FxContext& context, int frames) {
   if (dozing_ && bypassed_) {
     for (EffectRunner& runner : runners_) runner.SleepOut(frames);

@@ -28,6 +28,8 @@ class EffectSlot {
                StereoSpan audio);
   /// Records input while the slot is out; `allZeros` says that every sample is +0.
   void Listen(const FxParams& params, StereoSpan audio, bool allZeros);
+  /// Whether Listen, given only +0 samples, would change nothing.
+  bool IgnoresSilence() const;
   void Sleep(const FxParams& params, const FxContext& context, int frames);
   /// Stops the effects at once and opens the onset.
   void Stop();

@@ -1,7 +1,5 @@
 #include "engine/effects/fx_rack.h"
 
-#include <bit>
-#include <cstdint>
 #include <optional>
 
 #include "base/fixed_vector.h"
@@ -28,14 +26,6 @@ float MeterPeak(StereoSpan audio) {
   return 0.5f * peak;
 }
 
-/// Whether every sample is +0, which a line of zeros can leave out without changing what it reads.
-bool IsAllPositiveZero(StereoSpan audio) {
-  std::uint32_t bits = 0;
-  for (int i = 0; i < audio.frames; ++i)
-    bits |= std::bit_cast<std::uint32_t>(audio.left[i]) | std::bit_cast<std::uint32_t>(audio.right[i]);
-  return bits == 0;
-}
-
 /// What only the master bus has.
 struct MasterParts {
   explicit MasterParts(FxMeters& meters) : analyser(meters.spectrum) {}
@@ -59,6 +49,8 @@ struct FxRack::Parts {
   FxStart nextStart = FxStart::Instant;
   bool hasSeenSound = false;  ///< Since the last clearing.
   int silentFeedSamples = 0;
+  /// Listening to further +0 samples would change no slot, until anything but IdleFeed reaches them.
+  bool ignoresSilence = false;
 
   EffectSlot& Slot(FxId id) { return slots[FxIndex(id)]; }
 
@@ -142,6 +134,7 @@ void FxRack::SetEffects(FxSet effects) {
 void FxRack::Process(const FxParams& params, const FxContext& context, StereoSpan audio) {
   parts_->hasSeenSound = parts_->hasSeenSound || !IsAllZero(audio);
   parts_->silentFeedSamples = 0;
+  parts_->ignoresSilence = false;
   ForEachChunk(audio, [&](StereoSpan chunk, int offset) { parts_->ProcessChunk(params, context.At(offset), chunk); });
 }
 
@@ -155,9 +148,13 @@ void FxRack::Idle(const FxParams& params, const FxContext& context, int count) {
   parts_->NoteStopped();
   parts_->nextStart = FxStart::Instant;
   parts_->silentFeedSamples = 0;
+  parts_->ignoresSilence = false;
 }
 
 void FxRack::IdleFeed(const FxParams& params, StereoSpan audio) {
+  // A silent source's bus, while a note sounds elsewhere, mostly takes this path.
+  const bool allZeros = IsAllPositiveZero(audio);
+  if (allZeros && parts_->ignoresSilence) return;
   if (!IsAllZero(audio)) {
     parts_->hasSeenSound = true;
     parts_->nextStart = FxStart::FadeIn;
@@ -167,7 +164,6 @@ void FxRack::IdleFeed(const FxParams& params, StereoSpan audio) {
   } else {
     return;
   }
-  const bool allZeros = IsAllPositiveZero(audio);
   ForEachChunk(audio, [&](StereoSpan chunk, int) {
     StereoChunk copy;
     const StereoSpan input = copy.CopyOf(chunk);
@@ -175,6 +171,7 @@ void FxRack::IdleFeed(const FxParams& params, StereoSpan audio) {
     for (EffectSlot& slot : parts_->slots) slot.Listen(params, input, allZeros);
   });
   parts_->NoteStopped();
+  parts_->ignoresSilence = allZeros && std::ranges::all_of(parts_->slots, &EffectSlot::IgnoresSilence);
 }
 
 void FxRack::Reset(bool full) {
@@ -188,6 +185,7 @@ void FxRack::Reset(bool full) {
   parts_->nextStart = FxStart::Instant;
   parts_->hasSeenSound = false;
   parts_->silentFeedSamples = 0;
+  parts_->ignoresSilence = false;
 }
 
 void FxRack::FeedSpectrum(const FxContext& context, StereoSpan audio) {

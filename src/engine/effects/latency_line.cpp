@@ -63,4 +63,10 @@ void LatencyLine::FeedZeros(StereoSpan zeros) {
   previousShare_ = 0;
 }
 
+void LatencyLine::ProcessZeros(StereoSpan zeros, int latency) {
+  // Without a delay to take or leave, Process only records its input.
+  if (std::clamp(latency, 0, maxLatency_) == 0 && IsTransparent()) return FeedZeros(zeros);
+  Process(zeros, latency);
+}
+
 }  // namespace kvnode

@@ -25,6 +25,12 @@ class LatencyLine {
   /// Feed for input whose every sample is +0. A line that holds only such zeros as far back as it reads is left as
   /// it is, which reads the same.
   void FeedZeros(StereoSpan zeros);
+  /// Process for input whose every sample is +0.
+  void ProcessZeros(StereoSpan zeros, int latency);
+  /// Whether FeedZeros would change nothing: the line holds only +0 as far back as it reads, and is full.
+  bool HoldsOnlyZeros() const {
+    return zeroRun_ > maxLatency_ && filled_ == maxLatency_ && current_ == 0 && previousShare_ == 0;
+  }
   int Length() const { return current_; }
   /// The length that is being faded out; the same as Length while no fade runs.
   int FadingLength() const { return previousShare_ > 0 ? previous_ : current_; }

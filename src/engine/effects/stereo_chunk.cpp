@@ -1,5 +1,8 @@
 #include "engine/effects/stereo_chunk.h"
 
+#include <bit>
+#include <cstdint>
+
 #include "dsp/float8.h"
 #include "dsp/scalar.h"
 
@@ -32,6 +35,13 @@ void SumAndDifference(StereoSpan audio, float scale) {
 
 bool IsAllZero(StereoSpan audio) {
   return AllSamples(audio, [](auto x) { return x == 0.0f; });
+}
+
+bool IsAllPositiveZero(StereoSpan audio) {
+  std::uint32_t bits = 0;
+  for (int i = 0; i < audio.frames; ++i)
+    bits |= std::bit_cast<std::uint32_t>(audio.left[i]) | std::bit_cast<std::uint32_t>(audio.right[i]);
+  return bits == 0;
 }
 
 bool IsAllFinite(StereoSpan audio) {

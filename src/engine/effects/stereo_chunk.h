@@ -54,6 +54,8 @@ void BlendWithDry(StereoSpan wet, StereoSpan dry, Share wetShare) {
 
 /// Whether every sample is exactly 0.
 bool IsAllZero(StereoSpan audio);
+/// Whether every sample is +0, which a line of zeros can leave out without changing what it reads.
+bool IsAllPositiveZero(StereoSpan audio);
 bool IsAllFinite(StereoSpan audio);
 void ZeroNonFinite(StereoSpan audio);
 

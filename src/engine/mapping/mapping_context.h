@@ -8,8 +8,7 @@ namespace kvnode {
 struct MappingContext {
   TimeInfo time;
   double sampleRate = 44100;
-  int engineQuality = 2;        ///< The preference, 0..2, which limits voices and unison.
-  bool samplesLoading = false;  ///< A sample loader runs or the orchestral section is being switched.
+  int engineQuality = 2;  ///< The preference, 0..2, which limits voices and unison.
 };
 
 constexpr int MaxUnisonVoicesForQuality(int quality) { return quality <= 0 ? 4 : quality == 1 ? 8 : 16; }

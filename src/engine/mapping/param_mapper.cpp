@@ -57,7 +57,6 @@ ParamMapper::Inputs ParamMapper::CurrentInputs(const MappingContext& context) co
           .tempoBpm = params_.clock.tempoBpm,
           .beatsPerBar = params_.clock.beatsPerBar,
           .engineQuality = context.engineQuality,
-          .samplesLoading = context.samplesLoading,
           .customUnisonVersions = {customVersion(0), customVersion(1), customVersion(2)},
           .userTableHz = data.userTableHz,
           .tuning = {values_.GetInt(kKeySet), values_.GetInt(kOctave), data.tuning, data.tuningVersion,
@@ -110,7 +109,7 @@ void ParamMapper::UpdateModulationParams(const ParamReader& in, const MappingCon
 }
 
 void ParamMapper::UpdateSamplerAndMacroParams(const ParamReader& in, const MappingContext& context) {
-  MapSampler(in, context, params_.clock, params_.sampler);
+  MapSampler(in, params_.clock, params_.sampler);
   MapSamplerLoans(in, context.engineQuality, params_.osc, params_.sampler);
   MapPerformanceSources(in, params_);
 }

@@ -51,7 +51,6 @@ class ParamMapper {
     uint32_t paramRevision, routeRevision;
     float tempoBpm, beatsPerBar;
     int engineQuality;
-    bool samplesLoading;
     std::array<int, kNumOscs> customUnisonVersions;
     std::array<float, kNumOscs> userTableHz;
     TuningInputs tuning;

@@ -164,10 +164,8 @@ void BorrowEnvelope(const ParamReader& in, const BeatClock& clock, SamplerEnvelo
 
 }  // namespace
 
-void MapSampler(const ParamReader& in, const MappingContext& context, const BeatClock& clock,
-                SamplerSettings& sampler) {
+void MapSampler(const ParamReader& in, const BeatClock& clock, SamplerSettings& sampler) {
   ApplyTable(kSamplerTable, in, sampler);
-  if (!context.samplesLoading) sampler.diskStreaming = in.Switch(kSampDiskStream);
   sampler.octaveCents = OctaveCents(in);
   sampler.globalTuneCents = sampler.octaveCents + in.Modulated(kMasterTune);
   sampler.customTuning = in.Int(kKeySet) == kKeySetCustom;

@@ -7,7 +7,7 @@
 namespace kvnode {
 
 /// The sampler layer's own parameters and the envelope it borrows.
-void MapSampler(const ParamReader& in, const MappingContext& context, const BeatClock& clock, SamplerSettings& sampler);
+void MapSampler(const ParamReader& in, const BeatClock& clock, SamplerSettings& sampler);
 
 /// The unison stack and the grain settings that it borrows from the oscillators. Of `oscs` only the stacks drawn by
 /// hand are read.

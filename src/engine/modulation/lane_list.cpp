@@ -15,9 +15,13 @@ constexpr float kSilentLevel = 1e-4f;
 }  // namespace
 
 void LaneList::Prepare(double sampleRate) {
+  ChangeRate(sampleRate);
+  Reset();
+}
+
+void LaneList::ChangeRate(double sampleRate) {
   sampleRate_ = sampleRate;
   SetTimeScale(speed_);
-  Reset();
 }
 
 void LaneList::Reset() { Finish(); }

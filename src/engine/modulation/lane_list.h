@@ -14,6 +14,8 @@ class LaneList {
  public:
   // Set-up thread, audio stopped.
   void Prepare(double sampleRate);
+  /// Goes on where it is, at another rate.
+  void ChangeRate(double sampleRate);
 
   // The thread that renders its owner.
   /// Idle and silent; the nodes stay.

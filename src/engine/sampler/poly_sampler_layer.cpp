@@ -24,14 +24,21 @@ PolySamplerLayer::PolySamplerLayer(const TestParams& params, SamplerContent& con
 }
 
 void PolySamplerLayer::SetSampleRate(double sampleRate) {
+  const double before = context_.sampleRate;
+  const bool rescales = before > 0 && sampleRate > 0 && before != sampleRate && !asleep_;
   context_.sampleRate = static_cast<float>(sampleRate);
   context_.stretchWindow = MakeStretchWindow(sampleRate);
-  for (SamplerVoice& voice : slots_.All()) voice.Prepare(sampleRate);
+  const auto ratio = static_cast<float>(before / sampleRate);
+  for (SamplerVoice& voice : slots_.All()) rescales ? voice.ChangeRate(sampleRate, ratio) : voice.Prepare(sampleRate);
   impulse_.Prepare(sampleRate);
   impulse_.Take();
   bus_.Prepare(sampleRate);
   streams_.StartStreamThread();
-  Reset();
+  if (!rescales) return Reset();
+  // The sounding voices play on, and so the keys that hold them stay held.
+  bus_.Reset();
+  snap_ = true;
+  PublishVoices();
 }
 
 void PolySamplerLayer::Reset() {

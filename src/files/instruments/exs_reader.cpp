@@ -3,7 +3,7 @@
 #include <climits>
 
 #include "base/text.h"
-#include "files/instruments/stored_path.h"
+#include "files/instruments/sample_search.h"
 
 namespace {
 
@@ -76,27 +76,6 @@ Result<Blocks> SplitBlocks(ByteSpan file) {
   return blocks;
 }
 
-class SampleFinder {
- public:
-  explicit SampleFinder(const std::string& folder) : folder_(folder) {}
-
-  std::string Locate(const SampleName& sample) {
-    const std::string name(FileNameOf(sample.file));
-    // A network path would make the system log in to whatever server the file names.
-    const bool local = sample.folder.size() > 1 && sample.folder.find_first_not_of("/\\") < 2;
-    if (local && !platform::IsMissing(sample.folder + "/" + name)) return sample.folder + "/" + name;
-    if (!platform::IsMissing(ResolveStoredPath(folder_, name))) return name;
-    if (below_.empty()) below_ = platform::ListFiles(folder_, "");
-    for (const platform::ListedFile& file : below_)
-      if (EqualsIgnoreCase(FileNameOf(file.relativePath), name)) return file.relativePath;
-    return name;
-  }
-
- private:
-  const std::string& folder_;
-  std::vector<platform::ListedFile> below_;
-};
-
 void SetRanges(const Fields& own, const Fields& group, Zone& zone) {
   zone.lowKey = own.Byte(zone_at::kLowKey);
   zone.highKey = own.Byte(zone_at::kHighKey);
@@ -132,13 +111,14 @@ void SetSound(const Fields& own, const Fields& group, Zone& zone) {
 Result<LoadedInstrument> ReadExs(ByteSpan file, const InstrumentSources& sources) {
   const Result<Blocks> blocks = SplitBlocks(file);
   if (!blocks) return blocks.GetError();
-  SampleFinder finder(sources.folder);
+  SampleSearch search(sources.folder, sources.searchRoots);
   InstrumentBuilder builder(sources);
   for (int region = 0; region < std::ssize(blocks->zones); ++region) {
     const Fields& own = blocks->zones[region];
     const std::size_t sampleIndex = own.Word(zone_at::kSample), groupIndex = own.Word(zone_at::kGroup);
     if (sampleIndex >= blocks->samples.size()) continue;
-    Zone zone = {.name = finder.Locate(blocks->samples[sampleIndex])};
+    const SampleName& stored = blocks->samples[sampleIndex];
+    Zone zone = {.name = search.Locate(stored.folder, stored.file)};
     const LoadedSample* sample = builder.FindSample(zone.name);
     if (!sample) continue;
     sample->AssignTo(zone);

@@ -2,6 +2,7 @@
 
 #include <climits>
 
+#include "base/text.h"
 #include "dsp/scalar.h"
 #include "files/instruments/stored_path.h"
 
@@ -24,9 +25,17 @@ void InstrumentBuilder::AddZone(kvnode::Zone zone, int region) {
     result_.instrument.AddZone(std::move(zone));
 }
 
+void InstrumentBuilder::NoteIgnored(const std::string& opcode) {
+  if (std::ranges::find(result_.ignoredOpcodes, opcode) == result_.ignoredOpcodes.end())
+    result_.ignoredOpcodes.push_back(opcode);
+}
+
 Result<LoadedInstrument> InstrumentBuilder::Finish() {
   if (sources_.cancelled()) return Error{"The load was cancelled."};
   if (!result_.instrument.zones.empty()) return std::move(result_);
+  if (result_.warnings.empty() && !result_.ignoredOpcodes.empty())
+    return Error{"The instrument has nothing that the sampler can play. It asks for " +
+                 Join(result_.ignoredOpcodes, ", ") + "."};
   if (result_.warnings.empty()) return Error{"The instrument has nothing to play."};
   return Error{"None of the instrument's samples could be loaded. " + result_.warnings.front()};
 }

@@ -11,6 +11,8 @@ struct InstrumentSources {
   /// Relative paths in the file count from here.
   std::string folder;
   std::function<Result<LoadedSample>(const std::string& path)> loadSample;
+  /// Besides `folder`, the folders in which a sample that has moved may be looked for.
+  std::vector<std::string> searchRoots;
   /// Asked between samples; true gives the load up.
   std::function<bool()> cancelled = [] { return false; };
 };
@@ -23,6 +25,8 @@ struct LoadedInstrument {
   std::vector<kvnode::Zone> missingZones;
   /// The names of all the instruments in a file that holds several.
   std::vector<std::string> subInstruments;
+  /// What the file asks for that the sampler cannot play, each once, as the file spells it.
+  std::vector<std::string> ignoredOpcodes;
 };
 
 /// No reader takes more regions from one file.
@@ -40,6 +44,8 @@ class InstrumentBuilder {
   /// `region` counts every region of the file, loaded or not, so that it names the same one on every machine. Each
   /// zone gets a round-robin group of its own: those that overlap sound together.
   void AddZone(kvnode::Zone zone, int region);
+  /// Names, once, what the file asks for and the sampler leaves out.
+  void NoteIgnored(const std::string& opcode);
   Result<LoadedInstrument> Finish();
 
  private:

@@ -1,5 +1,6 @@
 #include "files/instruments/instrument_file.h"
 
+#include "base/number_text.h"
 #include "base/text.h"
 #include "files/audio/stream_sample.h"
 #include "files/instruments/dspreset_reader.h"
@@ -7,6 +8,8 @@
 #include "files/instruments/sf2_reader.h"
 #include "files/instruments/sfz_reader.h"
 #include "files/instruments/stored_path.h"
+
+using namespace std::string_literals;
 
 namespace {
 
@@ -32,6 +35,9 @@ std::optional<LoadedSample> OpenToStream(const std::string& path) {
   return LoadedSample{(*opened)->Head(), *opened, layout.sampleRate, layout.tags};
 }
 
+/// Compressed SoundFonts are named so, and refused by the SoundFont reader with a message that says why.
+bool IsSoundFont(std::string_view path) { return EndsWithIgnoreCase(path, ".sf2") || EndsWithIgnoreCase(path, ".sf3"); }
+
 Result<LoadedInstrument> SingleSample(const std::string& path, Sources sources) {
   const Result<LoadedSample> sample = sources.loadSample(path);
   if (!sample) return sample.GetError();
@@ -46,7 +52,7 @@ Result<LoadedInstrument> SingleSample(const std::string& path, Sources sources) 
 }  // namespace
 
 bool HasInstrumentExtension(std::string_view path) {
-  return EndsWithIgnoreCase(path, ".sf2") || std::ranges::any_of(kDescriptions, [&](const auto& format) {
+  return IsSoundFont(path) || std::ranges::any_of(kDescriptions, [&](const auto& format) {
            return EndsWithIgnoreCase(path, format.extension);
          });
 }
@@ -58,8 +64,8 @@ Result<LoadedInstrument> LoadInstrumentFile(const std::string& path, SampleCache
     const std::optional<LoadedSample> streamed = streams ? OpenToStream(sample) : std::nullopt;
     return streamed ? *streamed : cache.Load(sample);
   };
-  const InstrumentSources sources = {FolderOf(path), loadSample, options.cancelled};
-  if (EndsWithIgnoreCase(path, ".sf2")) {
+  const InstrumentSources sources = {FolderOf(path), loadSample, options.searchRoots, options.cancelled};
+  if (IsSoundFont(path)) {
     const Result<platform::InputFile> file = platform::InputFile::Open(path);
     return file ? ReadSf2(*file, options.subInstrument, sources) : file.GetError();
   }
@@ -69,4 +75,23 @@ Result<LoadedInstrument> LoadInstrumentFile(const std::string& path, SampleCache
     return file ? format.read(*file, sources) : file.GetError();
   }
   return SingleSample(path, sources);
+}
+
+std::string LeftOutNotice(const LoadedInstrument& loaded) {
+  constexpr std::size_t kMostNamed = 3;
+  std::vector<std::string> missing;
+  for (const kvnode::Zone& zone : loaded.missingZones) {
+    const std::string name(FileNameOf(zone.name));
+    if (std::ranges::find(missing, name) == missing.end()) missing.push_back(name);
+  }
+  std::string notice;
+  if (!missing.empty()) {
+    notice = "Missing samples: " + Join(std::span(missing).first(std::min(missing.size(), kMostNamed)), ", ");
+    if (missing.size() > kMostNamed) notice += Format(" and %zu more", missing.size() - kMostNamed);
+    notice += ".";
+  }
+  if (!loaded.ignoredOpcodes.empty())
+    notice += (notice.empty() ? "" : " ") + "Ignored what the sampler cannot play: "s +
+              Join(loaded.ignoredOpcodes, ", ") + ".";
+  return notice;
 }

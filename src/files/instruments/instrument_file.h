@@ -7,12 +7,18 @@ struct InstrumentLoadOptions {
   std::function<bool()> cancelled = [] { return false; };
   /// Leaves the long WAV files of an SFZ, DecentSampler or EXS instrument on disk.
   bool streamFromDisk = false;
+  /// The user's own folders, in which samples that are not where an instrument says may be looked for.
+  std::vector<std::string> searchRoots;
 };
 
-/// Whether the path is that of an SFZ, SoundFont 2, DecentSampler or EXS file.
+/// Whether the path is that of an SFZ, SoundFont (compressed ones only to be refused), DecentSampler or EXS file.
 bool HasInstrumentExtension(std::string_view path);
 
 /// Reads such a file, or makes any audio file into one zone over the whole keyboard. Touches nothing but the cache, so
 /// it may run on any thread while the sampler plays on.
 Result<LoadedInstrument> LoadInstrumentFile(const std::string& path, SampleCache& cache,
                                             const InstrumentLoadOptions& options = {});
+
+/// One line for the user on what a loaded instrument lacks: the samples that were not found, and what it asks for
+/// that the sampler cannot play. Empty when it lacks nothing.
+std::string LeftOutNotice(const LoadedInstrument& loaded);

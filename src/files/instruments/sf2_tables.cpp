@@ -8,7 +8,8 @@ namespace {
 constexpr int kNameBytes = 20, kPresetBytes = 38, kInstrumentBytes = 22, kSampleBytes = 46, kPairBytes = 4;
 /// Every index has 16 bits, so no table can use more.
 constexpr std::uint64_t kLargestTable = 65536 * kSampleBytes;
-constexpr int kRomOrCompressed = 0x8010;
+constexpr int kRomOrCompressed = 0x8010, kCompressed = 0x10;
+constexpr std::string_view kCompressedFont = "Compressed SoundFonts (SF3) are not supported.";
 
 std::string ReadName(ByteReader& reader) {
   const std::string_view field = reader.ReadText(kNameBytes);
@@ -97,7 +98,9 @@ std::vector<Sf2Sample> ReadSamples(const Bytes& headers) {
     if (const int root = reader.Read<std::uint8_t>(); root <= 127) sample.rootKey = root;
     sample.correctionCents = reader.Read<std::int8_t>();
     reader.Skip(sizeof(std::uint16_t));  // Its stereo partner, which has a zone of its own.
-    sample.inFile = !(reader.Read<std::uint16_t>() & kRomOrCompressed);
+    const int type = reader.Read<std::uint16_t>();
+    sample.inFile = !(type & kRomOrCompressed);
+    sample.compressed = type & kCompressed;
     samples.push_back(std::move(sample));
   }
   return samples;
@@ -114,6 +117,7 @@ Result<Sf2Tables> ReadSf2Tables(const ByteSource& file) {
       .presets = ReadLists(table("phdr"), kPresetBytes, {table("pbag"), table("pgen"), Sf2Generator::Instrument}),
       .instruments = ReadLists(table("inst"), kInstrumentBytes, {table("ibag"), table("igen"), Sf2Generator::SampleId}),
       .samples = ReadSamples(table("shdr"))};
+  if (std::ranges::any_of(font.samples, &Sf2Sample::compressed)) return Error{std::string(kCompressedFont)};
   if (font.presets.empty() || !audio.Find("smpl")) return Error{"The SoundFont is damaged or incomplete."};
   font.sampleData = *audio.Find("smpl");
   std::ranges::stable_sort(font.presets, {},

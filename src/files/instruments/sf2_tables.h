@@ -75,6 +75,7 @@ struct Sf2Sample {
   double sampleRate = 0;
   int rootKey = 60, correctionCents = 0;
   bool inFile = true;  ///< False for one in a sound card's ROM, or compressed.
+  bool compressed = false;
 };
 
 /// All of a SoundFont 2 file but its audio. Indices from one table into another are not checked.

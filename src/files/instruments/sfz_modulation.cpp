@@ -45,6 +45,10 @@ constexpr std::pair<std::string_view, ControllerTarget> kTargets[] = {
     {"cutoff", ControllerTarget::CutoffCents},        {"pan", ControllerTarget::PanPercent},
     {"amplitude", ControllerTarget::AmplitudePercent}};
 
+/// SFZ moves pan from its value by 0..depth as the controller goes from 0 to 127, where the sampler's own default
+/// curve would move it by -depth..depth.
+constexpr std::int16_t kSfzUnipolarCurve = 0;
+
 constexpr std::pair<std::string_view, std::int16_t ZoneCrossfade::*> kCrossfadePoints[] = {
     {"xfinloccN", &ZoneCrossfade::inLow},
     {"xfinhiccN", &ZoneCrossfade::inHigh},
@@ -133,8 +137,10 @@ bool ApplyController(const SfzOpcode& opcode, Zone& zone) {
   for (const auto& row : kTargets) {
     const std::string_view name = After(row.first, opcode);
     if (name != "ccN" && name != "curveccN") continue;
+    const bool unipolar = row.second == ControllerTarget::PanPercent;
     ChangeEntry(
-        zone.controllerModulations, ControllerModulation{controller, row.second},
+        zone.controllerModulations,
+        ControllerModulation{controller, row.second, 0, unipolar ? kSfzUnipolarCurve : std::int16_t{-1}},
         [&](const ControllerModulation& entry) { return sameController(entry) && entry.target == row.second; },
         [&](ControllerModulation& entry) {
           if (name == "ccN") entry.depth = opcode.Number();

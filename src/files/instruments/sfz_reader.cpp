@@ -21,6 +21,9 @@ class SfzReader {
   explicit SfzReader(const InstrumentSources& sources) : builder_(sources) {}
 
   Result<LoadedInstrument> Read(Tokens tokens) {
+    // Regions take the controllers' first values wherever the file sets them.
+    for (const SfzToken& token : tokens)
+      if (!token.isHeader) SetController(SfzOpcode(token));
     for (auto header = std::ranges::find_if(tokens, &SfzToken::isHeader); header != tokens.end();) {
       const auto next = std::ranges::find_if(header + 1, tokens.end(), &SfzToken::isHeader);
       ReadSection(header->name, {header + 1, next});
@@ -39,6 +42,8 @@ class SfzReader {
     for (const SfzToken& token : opcodes) {
       const SfzOpcode opcode(token);
       ApplyToInstrument(opcode);
+      if (const std::string unplayable = UnplayableSfzOpcode(opcode); !unplayable.empty())
+        builder_.NoteIgnored(unplayable);
       region.Apply(opcode, noteOffset_ + 12 * octaveOffset_);
       if (opcode.pattern == "sample")
         region.sample = opcode.value.starts_with('*') ? opcode.value : defaultPath_ + opcode.value;
@@ -57,8 +62,13 @@ class SfzReader {
     if (opcode.pattern == "sostenutocc") settings.sostenutoController = level;
     if (opcode.pattern == "swdefault" && opcode.Key())
       settings.KeySwitchesOf(0).defaultKey = std::clamp(*opcode.Key() + noteOffset_ + 12 * octaveOffset_, 0, 127);
+  }
+
+  void SetController(const SfzOpcode& opcode) {
+    Instrument& settings = builder_.Settings();
     if (opcode.LastIndex() >= kvnode::kSamplerControllers) return;
-    if (opcode.pattern == "setccN") settings.controllerDefaults[opcode.LastIndex()] = level;
+    if (opcode.pattern == "setccN")
+      settings.controllerDefaults[opcode.LastIndex()] = std::clamp(opcode.Whole(), 0, 127);
     if (opcode.pattern == "sethdccN")
       settings.controllerDefaults[opcode.LastIndex()] = std::lround(127 * std::clamp(opcode.Number(), 0.0f, 1.0f));
   }
@@ -85,9 +95,12 @@ class SfzReader {
   void AddRegion(const SfzRegion& region) {
     const int index = regions_++;
     if (!region.IsPlayable()) return;
-    const LoadedSample* sample =
-        EqualsIgnoreCase(region.sample, "*silence") ? &silence_ : builder_.FindSample(region.sample);
-    if (sample) builder_.AddZone(region.MakeZone(*sample), index);
+    const bool silent = EqualsIgnoreCase(region.sample, "*silence");
+    if (region.sample.starts_with('*') && !silent) return builder_.NoteIgnored("sample=" + ToLower(region.sample));
+    if (region.zone.reverse && region.loop == SfzRegion::Loop::On)
+      builder_.NoteIgnored("loop_mode with direction=reverse");
+    const LoadedSample* sample = silent ? &silence_ : builder_.FindSample(region.sample);
+    if (sample) builder_.AddZone(region.MakeZone(*sample, builder_.Settings().controllerDefaults), index);
   }
 
   InstrumentBuilder builder_;

@@ -151,6 +151,51 @@ constexpr SpecialRow kSpecials[] = {
     {"filtype", SetFilterType},
     {"resonance", [](SfzRegion& r, Opcode o) { r.resonanceDb = o.Number(); }}};
 
+/// Settings that a controller moves in SFZ but that a zone holds as one value. `unset` stands in for a value that is
+/// not given.
+struct ControlledRow {
+  std::string_view pattern;
+  float Zone::*field;
+  float scale, unset, low, high;
+};
+
+constexpr float kLongestStageMs = 100000, kWidestPercent = 100;
+
+constexpr ControlledRow kControlled[] = {{"ampegdelayccN", &Zone::envDelayMs, kMs, 0, 0, kLongestStageMs},
+                                         {"ampegholdccN", &Zone::holdMs, kMs, 0, 0, kLongestStageMs},
+                                         {"ampegdecayccN", &Zone::decayMs, kMs, 0, 0, kLongestStageMs},
+                                         {"ampegsustainccN", &Zone::sustain, kPercent, 1, 0, 1},
+                                         {"ampegreleaseccN", &Zone::releaseMs, kMs, 0, 0, kLongestStageMs},
+                                         {"widthccN", &Zone::widthPercent, 1, 100, -kWidestPercent, kWidestPercent}};
+
+bool AddControlledValue(SfzRegion& region, Opcode opcode) {
+  const auto* row = std::ranges::find(kControlled, opcode.pattern, &ControlledRow::pattern);
+  if (row == std::end(kControlled)) return false;
+  if (opcode.LastIndex() >= kvnode::kSamplerControllers) return true;
+  const SfzRegion::ControlledValue fresh = {static_cast<int>(row - kControlled), opcode.LastIndex(), opcode.Number()};
+  auto& values = region.controlledValues;
+  auto* same = std::ranges::find_if(values, [&](const SfzRegion::ControlledValue& value) {
+    return value.setting == fresh.setting && value.controller == fresh.controller;
+  });
+  if (same != values.end())
+    *same = fresh;
+  else
+    values.Add(fresh);
+  return true;
+}
+
+/// A value that is not given keeps the sampler's own unless the controller moves it.
+void FixControlledValues(const SfzRegion& region, std::span<const std::uint8_t> controllers, Zone& zone) {
+  for (const SfzRegion::ControlledValue& value : region.controlledValues) {
+    const ControlledRow& row = kControlled[value.setting];
+    const float share = value.depth * row.scale * controllers[value.controller] / 127.0f;
+    if (share == 0) continue;
+    float& field = zone.*row.field;
+    const float base = field < 0 && row.unset >= 0 ? row.unset : field;
+    field = kvnode::Clamp(base + share, row.low, row.high);
+  }
+}
+
 /// A fade that is given by one point only starts at 0, or ends at 127.
 void CompleteCrossfade(ZoneCrossfade& fade) {
   if (fade.inHigh >= 0 && fade.inLow < 0) fade.inLow = 0;
@@ -159,8 +204,19 @@ void CompleteCrossfade(ZoneCrossfade& fade) {
 
 }  // namespace
 
+std::string UnplayableSfzOpcode(Opcode opcode) {
+  const std::string value = ToLower(opcode.value);
+  if (opcode.pattern == "looptype" && value == "backward") return "loop_type=backward";
+  if (opcode.pattern == "loopcount") return "loop_count";
+  if (opcode.pattern == "count" && opcode.Whole() > 1) return "count";
+  if (opcode.pattern == "phase" && value == "invert") return "phase=invert";
+  if (opcode.pattern == "position" || opcode.pattern == "positionccN") return "position";
+  if (opcode.pattern == "onloccN" || opcode.pattern == "onhiccN") return "on_locc and on_hicc";
+  return {};
+}
+
 void SfzRegion::Apply(const SfzOpcode& opcode, int keyOffset) {
-  if (ApplySfzModulation(opcode, zone)) return;
+  if (AddControlledValue(*this, opcode) || ApplySfzModulation(opcode, zone)) return;
   const auto each = [&](const auto& rows, auto action) {
     for (const auto& row : rows)
       if (row.pattern == opcode.pattern) action(row);
@@ -182,8 +238,9 @@ void SfzRegion::Apply(const SfzOpcode& opcode, int keyOffset) {
   }
 }
 
-Zone SfzRegion::MakeZone(const LoadedSample& loaded) const {
+Zone SfzRegion::MakeZone(const LoadedSample& loaded, std::span<const std::uint8_t> controllers) const {
   Zone made = zone;
+  FixControlledValues(*this, controllers, made);
   loaded.AssignTo(made);
   made.name = sample;
   SetVelocityRange(made, lowVelocity, highVelocity);

@@ -11,7 +11,8 @@ struct SfzRegion {
   void Apply(const SfzOpcode& opcode, int keyOffset);
   /// False for a region that no key can play.
   bool IsPlayable() const { return !sample.empty() && zone.highKey >= std::max(zone.lowKey, 0) && zone.lowKey <= 127; }
-  kvnode::Zone MakeZone(const LoadedSample& loaded) const;
+  /// `controllers` are the instrument's values at the start, at which the file's controlled stages are fixed.
+  kvnode::Zone MakeZone(const LoadedSample& loaded, std::span<const std::uint8_t> controllers) const;
 
   kvnode::Zone zone;
   std::string sample;
@@ -25,7 +26,18 @@ struct SfzRegion {
   float loopCrossfadeSeconds = 0;
   float resonanceDb = 0;
   int filterType = 1;
+
+  /// A controller's share of a setting that the zone holds only as a fixed value, as "ampeg_decay_oncc1".
+  struct ControlledValue {
+    int setting = 0;  ///< A row of the table in the source.
+    int controller = 0;
+    float depth = 0;
+  };
+  FixedVector<ControlledValue, 16> controlledValues;
 };
+
+/// The opcode's name, or its name and value, when the sampler cannot play what it asks for; else empty.
+std::string UnplayableSfzOpcode(const SfzOpcode& opcode);
 
 /// The opcodes for envelopes, LFOs, equalizer bands and controllers. False for any other.
 bool ApplySfzModulation(const SfzOpcode& opcode, kvnode::Zone& zone);

@@ -1,8 +1,10 @@
 #include "files/instruments/sfz_text.h"
 
 #include <map>
+#include <set>
 
 #include "base/text.h"
+#include "files/instruments/instrument_builder.h"
 #include "files/instruments/stored_path.h"
 #include "platform/files.h"
 
@@ -11,8 +13,12 @@ namespace {
 constexpr std::string_view kSpace = " \t";
 constexpr int kDeepestInclude = 16;
 constexpr std::size_t kLongestMacroName = 64;
-/// Counts all text that is read or made, and a fixed sum for each token and each included file.
-constexpr std::size_t kBudgetBytes = 192 << 20, kTokenCost = 64, kIncludeCost = 4096;
+/// What the text may cost, counted as all text that is read or made and a fixed sum for each token and each included
+/// file: the sums are near the memory they take. A file that makes far more than it holds is refused early, so that
+/// a small one cannot fill the memory; each file that is read raises the limit by a share of its size, once.
+constexpr std::size_t kBaseBudgetBytes = 8 << 20, kBudgetPerFileByte = 16;
+constexpr std::size_t kLargestFileBytes = 192 << 20;
+constexpr std::size_t kTokenCost = 3 * sizeof(SfzToken), kIncludeCost = 4096;
 
 bool IsNameCharacter(char c) {
   return c == '_' || c == '$' || (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
@@ -64,8 +70,10 @@ class Tokenizer {
  public:
   explicit Tokenizer(const std::string& folder) : folder_(folder) {}
 
-  Outcome Read(std::string_view text, int depth) {
+  /// `path` names the file that holds the text.
+  Outcome Read(std::string_view text, const std::string& path, int depth) {
     if (depth > kDeepestInclude) return Error{"The SFZ file includes itself."};
+    if (read_.insert(path).second) budget_ += kBudgetPerFileByte * text.size();
     spent_ += text.size() + kIncludeCost;
     const std::string plain = WithoutComments(text);
     for (std::string_view line : SplitLines(plain)) {
@@ -73,13 +81,14 @@ class Tokenizer {
         if (Outcome outcome = ReadItem(line, depth); !outcome) return outcome;
       }
     }
+    if (regions_ > kMostRegions) return Error{"The SFZ file has too many regions."};
     return Exhausted() ? Error{"The SFZ file is too large."} : Outcome();
   }
 
   std::vector<SfzToken> tokens;
 
  private:
-  bool Exhausted() const { return spent_ > kBudgetBytes; }
+  bool Exhausted() const { return spent_ > budget_ || regions_ > kMostRegions; }
 
   Outcome ReadItem(std::string_view& line, int depth) {
     spent_ += kTokenCost;
@@ -90,6 +99,7 @@ class Tokenizer {
       macros_[name] = Expand(Trim(Take(line, ValueLength(line))));
     } else if (line.starts_with('<')) {
       tokens.push_back({true, ToLower(Trim(Take(line, line.find('>')).substr(1)))});
+      regions_ += tokens.back().name == "region";
       Take(line, 1);
     } else {
       const std::string_view name = Take(line, std::max<std::size_t>(line.find_first_of("= \t<"), 1));
@@ -105,8 +115,9 @@ class Tokenizer {
     Take(line, 1);
     const std::string name = Expand(Take(line, line.find('"')));
     Take(line, 1);
-    const Result<Bytes> text = platform::ReadFile(ResolveStoredPath(folder_, name), kBudgetBytes);
-    return text ? Read(AsText(*text), depth + 1) : text.GetError();
+    const std::string path = ResolveStoredPath(folder_, name);
+    const Result<Bytes> text = platform::ReadFile(path, kLargestFileBytes);
+    return text ? Read(AsText(*text), path, depth + 1) : text.GetError();
   }
 
   /// Of two macros that fit, the one with the longer name is meant.
@@ -116,8 +127,10 @@ class Tokenizer {
       std::string_view name = text.substr(0, text.starts_with('$') ? kLongestMacroName : 0);
       while (!name.empty() && !macros_.contains(name)) name.remove_suffix(1);
       const std::string_view piece = name.empty() ? text.substr(0, 1) : std::string_view(macros_.find(name)->second);
+      // Counted before it is made, and as the room that the text takes with it.
+      spent_ += 2 * piece.size() + (text.starts_with('$') ? kTokenCost : 0);
+      if (Exhausted()) break;
       expanded += piece;
-      spent_ += piece.size() + (text.starts_with('$') ? kTokenCost : 0);
       text.remove_prefix(std::max<std::size_t>(name.size(), 1));
     }
     return expanded;
@@ -125,13 +138,15 @@ class Tokenizer {
 
   const std::string& folder_;
   std::map<std::string, std::string, std::less<>> macros_;
-  std::size_t spent_ = 0;
+  std::set<std::string> read_;
+  std::size_t spent_ = 0, budget_ = kBaseBudgetBytes;
+  int regions_ = 0;
 };
 
 }  // namespace
 
 Result<std::vector<SfzToken>> TokenizeSfz(std::string_view text, const std::string& folder) {
   Tokenizer tokenizer(folder);
-  if (const Outcome outcome = tokenizer.Read(text, 0); !outcome) return outcome.GetError();
+  if (const Outcome outcome = tokenizer.Read(text, {}, 0); !outcome) return outcome.GetError();
   return std::move(tokenizer.tokens);
 }

@@ -7,6 +7,7 @@
 #include "files/library/user_data_folder.h"
 #include "files/state/packed_state.h"
 #include "platform/files.h"
+#include "platform/user_folders.h"
 
 namespace {
 
@@ -87,17 +88,30 @@ Result<WrittenBugReport> WriteBugReport(const BugReportFacts& facts, const std::
   return report;
 }
 
-std::string BugReportMailAddress(std::string_view support, std::string_view fileName) {
+// A desktop that is not there yet is made, as the system's own file manager would; one that cannot be made gives way
+// to the user data folder, which is named in what the user is told.
+Result<WrittenBugReport> WriteBugReportForUser(const BugReportFacts& facts, std::time_t now) {
+  const std::string desktop = platform::DesktopFolder();
+  if (!desktop.empty() && EnsureFolder(desktop))
+    if (Result<WrittenBugReport> report = WriteBugReport(facts, desktop, now)) return report;
+  const std::string data = GetUserDataFolder();
+  if (data.empty() || !EnsureFolder(data)) return Error{kBugReportFailedMessage};
+  Result<WrittenBugReport> report = WriteBugReport(facts, data, now);
+  if (report) report->place = "the folder " + data;
+  return report;
+}
+
+std::string BugReportMailAddress(std::string_view support, const WrittenBugReport& report) {
   if (!IsPlainAddress(support)) return {};
   return "mailto:" + std::string(support) + "?subject=Ostralune%20Bug%20Report%20" + product::kVersion +
-         "&body=The%20report%20file%20" + Escaped(fileName) +
-         "%20was%20saved%20to%20your%20Desktop%20(a%20window%20just%20opened%20showing%20it).%0APlease%20ATTACH%20"
+         "&body=The%20report%20file%20" + Escaped(report.fileName) + "%20was%20saved%20to%20" + Escaped(report.place) +
+         "%20(a%20window%20just%20opened%20showing%20it).%0APlease%20ATTACH%20"
          "that%20file%20to%20this%20email%20and%20describe%20the%20problem.%0A%0AWhat%20happened%3A%0A%0ASteps%20to%"
          "20reproduce%3A%0A";
 }
 
 std::string BugReportSavedMessage(std::string_view support, const WrittenBugReport& report) {
-  std::string text = "Bug report saved to your Desktop:\n\n    " + report.fileName +
+  std::string text = "Bug report saved to " + report.place + ":\n\n    " + report.fileName +
                      "\n\nThe file path was copied to your clipboard and a window opened with the file selected.\n\n";
   text += IsPlainAddress(support) ? "Please email it to " + std::string(support) + " - open" : "Please open";
   text += " the report first and describe what happened under USER NOTES.";

@@ -34,16 +34,21 @@ std::string Base64Encode(ByteSpan bytes);
 /// The report's text. `embedded` tells whether the state is in it.
 std::string BugReportText(const BugReportFacts& facts, bool& embedded);
 
+inline constexpr char kDesktopPlace[] = "your Desktop";
+
 struct WrittenBugReport {
   std::string path, fileName;
   bool stateEmbedded = false;
+  std::string place = kDesktopPlace;  ///< Where the report went, as the user is told.
 };
 
 /// Writes the report into the folder under a name from the local time `now`; two in one second share the name.
 Result<WrittenBugReport> WriteBugReport(const BugReportFacts& facts, const std::string& folder, std::time_t now);
+/// Writes it into the user's desktop folder, made when it is missing, else into the user data folder.
+Result<WrittenBugReport> WriteBugReportForUser(const BugReportFacts& facts, std::time_t now);
 
 /// The mail to the support address about a report, and what to tell the user; empty addresses when there is none.
-std::string BugReportMailAddress(std::string_view support, std::string_view fileName);
+std::string BugReportMailAddress(std::string_view support, const WrittenBugReport& report);
 std::string BugReportSavedMessage(std::string_view support, const WrittenBugReport& report);
 std::string FeedbackMailAddress(std::string_view support);
 std::string FeedbackMessage(std::string_view support);

@@ -21,6 +21,8 @@ std::optional<int> OwnerOfLock(std::string_view name) {
 }  // namespace
 
 SessionLock::SessionLock() {
+  // Once a process, before this one saves anything.
+  if (const std::string folder = GetUserDataFolder(); !folder.empty()) platform::RemoveStaleTemporaryFiles(folder);
   if (!EnsureFolder(SessionsFolder())) return;
   const std::string name = std::string(kPrefix) + std::to_string(platform::CurrentProcessId()) + std::string(kSuffix);
   const std::string path = JoinPath(SessionsFolder(), name);

@@ -11,7 +11,7 @@ std::string ReadLastCrashInfo();
 
 /// A file that says that this process is using the synthesizer; one that outlives its process tells of a crash. While
 /// it lives, a crash also leaves its notice. Instances share one through `SharedService`. Without a writable folder
-/// there is simply no file.
+/// there is simply no file. Its making also clears the user data folder of what saves that were killed left behind.
 class SessionLock {
  public:
   SessionLock();

@@ -43,19 +43,25 @@ std::vector<std::string_view> ContentLines(std::string_view text) {
   return lines;
 }
 
-bool ReadDegrees(const std::vector<std::string_view>& lines, TuningState& tuning) {
-  if (lines.size() < 2 || !IsDigits(WithoutComment(lines[1]))) return false;
+/// Fills the degrees, or names what is wrong with them.
+Outcome ReadDegrees(const std::vector<std::string_view>& lines, TuningState& tuning) {
+  if (lines.size() < 2 || !IsDigits(WithoutComment(lines[1]))) return Error{std::string(kRejected)};
   const int declared = LeadingInt(lines[1]).value_or(0);
-  if (declared < 1 || declared > kMaxScaleDegrees) return false;
+  if (declared < 1 || declared > kMaxScaleDegrees) return Error{std::string(kRejected)};
   for (std::size_t line = 2; line < lines.size() && tuning.scaleDegreeCount < declared; ++line) {
     const std::string_view words = WithoutComment(lines[line]);
     if (words.empty()) continue;
     const std::optional<double> cents = PitchCents(words.substr(0, words.find_first_of(" \t")));
-    if (!cents) return false;
+    if (!cents) return Error{std::string(kRejected)};
     tuning.scaleDegreeCents[++tuning.scaleDegreeCount] = *cents;
   }
+  // A file that was cut short would take its last pitch for the period, and so play out of tune everywhere.
+  if (tuning.scaleDegreeCount < declared)
+    return Error{Format("Scala file rejected - it declares %d pitches but holds %d; tuning reverted to 12-TET",
+                        declared, tuning.scaleDegreeCount)};
   const double period = tuning.scaleDegreeCents[tuning.scaleDegreeCount];
-  return std::isfinite(period) && period > 0;
+  if (!std::isfinite(period) || period <= 0) return Error{std::string(kRejected)};
+  return {};
 }
 
 }  // namespace
@@ -63,7 +69,7 @@ bool ReadDegrees(const std::vector<std::string_view>& lines, TuningState& tuning
 Result<TuningState> ParseScala(std::string_view text) {
   const std::vector<std::string_view> lines = ContentLines(text);
   TuningState tuning;
-  if (!ReadDegrees(lines, tuning)) return Error{std::string(kRejected)};
+  if (const Outcome degrees = ReadDegrees(lines, tuning); !degrees) return degrees.GetError();
   tuning.scaleDescription = TruncateUtf8(lines[0], kMaxScaleDescriptionBytes);
   tuning.notesPerOctave = tuning.scaleDegreeCount;
   tuning.notes.customTuningActive = true;

@@ -22,6 +22,16 @@ bool WriteAll(int file, ByteSpan bytes) {
   return true;
 }
 
+/// A rename is only lasting once the folder that holds the name is on the disk.
+void SyncFolderOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  const int handle = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (handle < 0) return;
+  fsync(handle);
+  close(handle);
+}
+
 }  // namespace
 
 std::filesystem::path ToPath(std::string_view path) { return path; }
@@ -57,12 +67,15 @@ std::size_t InputFile::ReadAt(std::uint64_t offset, std::span<std::uint8_t> targ
 }
 
 Outcome WriteFileSafely(const std::string& path, ByteSpan bytes) {
-  // The thread's id keeps two writers of one file out of each other's way.
-  const std::string temporary = path + "." + std::to_string(gettid()) + ".tmp";
+  // The ids of process and thread keep two writers of one file out of each other's way.
+  const std::string temporary = TemporaryPathFor(path);
   const int file = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
   if (file < 0) return LastError("Could not write " + path);
   const bool written = WriteAll(file, bytes) && fsync(file) == 0;
-  if (close(file) == 0 && written && std::rename(temporary.c_str(), path.c_str()) == 0) return {};
+  if (close(file) == 0 && written && std::rename(temporary.c_str(), path.c_str()) == 0) {
+    SyncFolderOf(path);
+    return {};
+  }
   const Error error = LastError("Could not write " + path);
   unlink(temporary.c_str());
   return error;

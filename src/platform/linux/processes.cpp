@@ -32,6 +32,7 @@ bool StartOpener(const std::string& target) {
 }  // namespace
 
 std::uint32_t CurrentProcessId() { return getpid(); }
+std::uint32_t CurrentThreadId() { return gettid(); }
 
 bool IsProcessRunning(std::uint32_t id) { return static_cast<pid_t>(id) > 0 && (kill(id, 0) == 0 || errno == EPERM); }
 

@@ -32,6 +32,7 @@ std::optional<std::string> EnvironmentValue(const std::string& name) {
   return value ? std::optional<std::string>(value) : std::nullopt;
 }
 
+std::string HomeFolder() { return EnvironmentValue("HOME").value_or(""); }
 std::string DocumentsFolder() { return UserFolder("XDG_DOCUMENTS_DIR", "Documents"); }
 std::string DesktopFolder() { return UserFolder("XDG_DESKTOP_DIR", "Desktop"); }
 std::string InstalledLibraryRoot() { return {}; }

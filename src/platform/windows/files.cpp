@@ -71,8 +71,8 @@ std::size_t InputFile::ReadAt(std::uint64_t offset, std::span<std::uint8_t> targ
 }
 
 Outcome WriteFileSafely(const std::string& path, ByteSpan bytes) {
-  // The thread's id keeps two writers of one file out of each other's way.
-  const std::wstring temporary = ToWide(path + "." + std::to_string(GetCurrentThreadId()) + ".tmp");
+  // The ids of process and thread keep two writers of one file out of each other's way.
+  const std::wstring temporary = ToWide(TemporaryPathFor(path));
   const HANDLE file =
       CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return LastError("Could not write " + path);

@@ -19,6 +19,7 @@ bool Open(const std::wstring& target, const wchar_t* parameters) {
 }  // namespace
 
 std::uint32_t CurrentProcessId() { return GetCurrentProcessId(); }
+std::uint32_t CurrentThreadId() { return GetCurrentThreadId(); }
 
 bool IsProcessRunning(std::uint32_t id) {
   const HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, id);

@@ -29,6 +29,10 @@ std::optional<std::string> EnvironmentValue(const std::string& name) {
   return GetLastError() == ERROR_ENVVAR_NOT_FOUND ? std::nullopt : std::optional(FromWide(value));
 }
 
+std::string HomeFolder() {
+  const std::string profile = KnownFolder(FOLDERID_Profile, "");
+  return profile.ends_with('\\') ? profile.substr(0, profile.size() - 1) : profile;
+}
 std::string DocumentsFolder() { return KnownFolder(FOLDERID_Documents, "Documents"); }
 std::string DesktopFolder() { return KnownFolder(FOLDERID_Desktop, "Desktop"); }
 std::string SettingsFolder() { return KnownFolder(FOLDERID_LocalAppData, "AppData\\Local"); }

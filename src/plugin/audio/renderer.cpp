@@ -36,6 +36,8 @@ void Renderer::Reset(const ProcessSetup& setup) {
   const kvnode::ScopedNoDenormals noDenormals;
   const bool changed = setup.sampleRate != sampleRate_ || setup.maxBlockFrames != preparedBlockFrames_;
   const bool cutsSound = changed && engine_.IsActive();
+  // The sampler's voices play on at a new rate, and their keys are still down.
+  const bool keepsKeys = sampleRate_ > 0 && setup.sampleRate != sampleRate_;
   sampleRate_ = setup.sampleRate;
   preparedBlockFrames_ = setup.maxBlockFrames;
   controlTickPhase_ = 0;
@@ -46,8 +48,8 @@ void Renderer::Reset(const ProcessSetup& setup) {
   const bool keepsPedalsAndPads = restoreFade_.TakeKeep() == RestoreFade::Keep::PedalsAndPads || !restores;
   midiIn_.Reset();
   performance_.Prepare(setup.sampleRate);
-  performance_.ForgetNotes(keepsPedalsAndPads);
-  engine_.Reset();
+  if (!keepsKeys) performance_.ForgetNotes(keepsPedalsAndPads);
+  engine_.Reset(changed);
   if (changed) engine_.Prepare(setup.sampleRate, cutsSound);
   audioIn_.Prepare(setup.sampleRate);
   performance_.PressHeldPedals();
@@ -118,6 +120,7 @@ void Renderer::RenderSubBlock(const SubBlock& block) {
 
 void Renderer::WaitForLoads() {
   OSTRALUNE_MAY_BLOCK("waiting for loads in an offline render, which must not leave them out");
+  if (conditions_.startRequestedLoads) conditions_.startRequestedLoads();
   for (int waited = 0; waited < kLongestOfflineWaitMs && conditions_.pendingLoadJobs.InUse(); ++waited)
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   LoadChosenWavetables(values_, engine_.Inputs().wavetables.Library());
@@ -172,8 +175,5 @@ void Renderer::MapSettings(const TimeInfo& time, int frames) {
 }
 
 kvnode::MappingContext Renderer::Context(const TimeInfo& time) const {
-  return {.time = time,
-          .sampleRate = sampleRate_,
-          .engineQuality = conditions_.engineQuality,
-          .samplesLoading = conditions_.samplesLoading};
+  return {.time = time, .sampleRate = sampleRate_, .engineQuality = conditions_.engineQuality};
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <span>
 
 #include "base/use_count.h"
@@ -16,6 +17,9 @@
 /// What the rest of the plug-in tells the audio thread about its own work and settings. Any thread.
 struct RenderConditions {
   UseCount pendingLoadJobs;  ///< Offline rendering waits for these.
+  /// Offline, before each sub-block: starts the loads that the settings ask for, which would wait for an idle tick.
+  /// Set before the audio starts.
+  std::function<void()> startRequestedLoads;
   Relaxed<bool> samplesLoading;
   Relaxed<int> engineQuality{2};
 };

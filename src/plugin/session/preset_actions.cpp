@@ -25,6 +25,13 @@ std::string Timestamp() {
   return text;
 }
 
+// A preset keeps the time it was first written through every later save over it; the sound that it was saved from,
+// which may have been loaded from another preset, has no say.
+std::string CreatedTimeFor(const std::string& path, const std::string& now) {
+  const Result<PresetMeta> replaced = ReadPresetHeader(path);
+  return replaced && !replaced->created.empty() ? replaced->created : now;
+}
+
 }  // namespace
 
 std::string FailedPresetLoadNotice(std::string_view name) {
@@ -107,7 +114,7 @@ Outcome PresetActions::SaveTo(const std::string& path, const PresetMeta& meta) {
   details.presetName = StemOf(path);
   details.meta = meta;
   details.meta.modified = Timestamp();
-  if (details.meta.created.empty()) details.meta.created = details.meta.modified;
+  details.meta.created = CreatedTimeFor(path, details.meta.modified);
   if (details.meta.engine.empty()) details.meta.engine = std::string(product::kName) + " " + product::kVersion;
   const Result<Bytes> file = SealPreset(WriteSavedState(*state), details.meta);
   if (!file) return file.GetError();
@@ -182,9 +189,9 @@ FileAction PresetActions::PendingAction(std::string* path) const {
   return pendingAction_;
 }
 
-void PresetActions::ForgetPath() {
+void PresetActions::RestorePath(std::string path) {
   const std::lock_guard lock(mutex_);
-  currentPath_.clear();
+  currentPath_ = std::move(path);
 }
 
 std::string PresetActions::CurrentPath() const {

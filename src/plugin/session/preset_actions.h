@@ -48,7 +48,9 @@ class PresetActions {
   /// plays no preview note, and the editor shows a notice that names it.
   bool ChooseFromList(FileAction action, std::string path, std::string name);
   /// The host restored a sound of its own, which came from no preset file.
-  void ForgetPath();
+  void ForgetPath() { RestorePath({}); }
+  /// Undo brought back the sound of that file.
+  void RestorePath(std::string path);
   /// Runs the request that waits, once nothing loads, and plays the preview note when its sound is ready. Idle tick.
   /// A request that fails there plays no note, and the editor shows a notice.
   void Tick();

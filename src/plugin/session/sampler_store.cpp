@@ -1,10 +1,18 @@
 #include "plugin/session/sampler_store.h"
 
+#include "files/library/preferences.h"
 #include "files/state/sampler_library_path.h"
 #include "files/state/sampler_preset.h"
 #include "platform/files.h"
+#include "platform/user_folders.h"
 
 namespace {
+
+/// Where a sample that is not where its instrument says may be looked for: the user's own folders, the library and
+/// the sampler's folder wherever the user has put it.
+std::vector<std::string> SampleSearchRoots() {
+  return {platform::HomeFolder(), GetUserDataFolder(), SharedService<Preferences>()->Get(preference::kSampler)};
+}
 
 void CopyFrames(const kvnode::SampleBlock& block, StoredSample& sample) {
   sample.left.assign(block.Left().begin(), block.Left().end());
@@ -18,6 +26,26 @@ kvnode::SampleBlockRef TakeFrames(StoredSample& sample) {
 
 bool AnyStreamed(const std::vector<kvnode::Zone>& zones) {
   return std::ranges::any_of(zones, &kvnode::Zone::IsStreamed);
+}
+
+bool AnySounding(const kvnode::SamplerReadouts& readouts) {
+  return std::ranges::any_of(readouts.voices,
+                             [](const kvnode::SamplerReadouts::Voice& voice) { return voice.zone >= 0; });
+}
+
+/// Gives the zones of `before` the samples of `zones`, read from the same files into memory or for the disk, so that
+/// the voices that play them find them again. Other zones replace them.
+void MoveSamples(kvnode::SamplerContent& content, const kvnode::ZoneSet& before, std::vector<kvnode::Zone> zones) {
+  const auto sameZone = [](const kvnode::Zone& a, const kvnode::Zone& b) {
+    return a.name == b.name && a.FrameCount() == b.FrameCount();
+  };
+  if (!std::ranges::equal(before.zones, zones, sameZone)) return content.InstallZoneList(std::move(zones));
+  content.Edit([&](kvnode::Instrument& instrument) {
+    for (std::size_t i = 0; i < zones.size() && i < instrument.zones.size(); ++i) {
+      instrument.zones[i].sample = std::move(zones[i].sample);
+      instrument.zones[i].streamSample = std::move(zones[i].streamSample);
+    }
+  });
 }
 
 }  // namespace
@@ -115,6 +143,7 @@ void SamplerStore::LoadInstrument(const std::string& path, int subInstrument) {
       const std::lock_guard lock(mutex_);
       restored_ = {};
       restored_.instrument.path = path;
+      leftOutNotice_ = LeftOutNotice(*loaded);
       if (!loaded->subInstruments.empty()) restored_.instrument.libraryIndex = subInstrument;
       sample_ = nullptr;
       loadedForStreaming_ = options.streamFromDisk;
@@ -229,8 +258,9 @@ bool SamplerStore::ReloadInstrument() {
   return true;
 }
 
-void SamplerStore::FollowStreaming() {
+void SamplerStore::FollowStreaming(const kvnode::SamplerReadouts& voices) {
   const bool streams = WantsStreaming();
+  if (streams && AnySounding(voices)) return;
   {
     const std::lock_guard lock(mutex_);
     if (restored_.instrument.path.empty() || restored_.instrument.orchestral) return;
@@ -239,27 +269,29 @@ void SamplerStore::FollowStreaming() {
   const auto before = content_.Snapshot();
   if (AnyStreamed(before->zones) == streams) return;
 
-  jobs_.Start(LoadTarget::Sampler, [this, streams, before, sampler = Capture()](const JobRunner::Ticket& ticket) {
-    InstrumentLoadOptions options = OptionsFor(ticket);
-    options.streamFromDisk = streams;
-    RebuiltInstrument rebuilt = RebuildInstrument(sampler, nullptr, *cache_, options);
-    const Outcome outcome = rebuilt.outcome;
-    // What plays is not given up for a part of itself, nor cut off for the same again.
-    if (!outcome || AnyStreamed(rebuilt.instrument.zones) != streams) return outcome;
-    ticket.Commit([&] {
-      const std::lock_guard lock(mutex_);
-      if (content_.ZoneEditGeneration() != before->editGeneration) {
-        // The zones were edited meanwhile, so the next call starts again from those.
-        loadedForStreaming_ = !streams;
-      } else if (incompleteAt_) {
-        Install(std::move(rebuilt));
-      } else {
-        // It is still the same instrument: its key switches and controllers stay, and so does the undo history.
-        content_.InstallZoneList(std::move(rebuilt.instrument.zones));
-      }
-    });
-    return outcome;
-  });
+  jobs_.Start(LoadTarget::Sampler,
+              [this, streams, before, &voices, sampler = Capture()](const JobRunner::Ticket& ticket) {
+                InstrumentLoadOptions options = OptionsFor(ticket);
+                options.streamFromDisk = streams;
+                RebuiltInstrument rebuilt = RebuildInstrument(sampler, nullptr, *cache_, options);
+                const Outcome outcome = rebuilt.outcome;
+                // What plays is not given up for a part of itself, nor cut off for the same again.
+                if (!outcome || AnyStreamed(rebuilt.instrument.zones) != streams) return outcome;
+                ticket.Commit([&] {
+                  const std::lock_guard lock(mutex_);
+                  if (content_.ZoneEditGeneration() != before->editGeneration || (streams && AnySounding(voices))) {
+                    // The zones were edited or played meanwhile, so the next call starts again.
+                    loadedForStreaming_ = !streams;
+                  } else if (incompleteAt_) {
+                    Install(std::move(rebuilt));
+                  } else {
+                    // It is still the same instrument: its key switches and controllers stay, and so does the undo
+                    // history.
+                    MoveSamples(content_, *before, std::move(rebuilt.instrument.zones));
+                  }
+                });
+                return outcome;
+              });
 }
 
 std::vector<SampleSlice> SamplerStore::Slices() const {
@@ -307,9 +339,15 @@ bool SamplerStore::WantsStreaming() const {
   return values_.GetBool(kSampDiskStream) && values_.GetInt(kSampGranularOsc) == 0;
 }
 
+std::string SamplerStore::TakeLeftOutNotice() {
+  const std::lock_guard lock(mutex_);
+  return std::exchange(leftOutNotice_, {});
+}
+
 InstrumentLoadOptions SamplerStore::OptionsFor(const JobRunner::Ticket& ticket) const {
   InstrumentLoadOptions options;
   options.streamFromDisk = WantsStreaming();
+  options.searchRoots = SampleSearchRoots();
   options.cancelled = [&ticket] { return ticket.IsStale(); };
   return options;
 }

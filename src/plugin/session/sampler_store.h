@@ -7,6 +7,7 @@
 #include "base/shared_service.h"
 #include "model/params/param_values.h"
 #include "model/sampler/sampler_content.h"
+#include "model/sampler/sampler_readouts.h"
 #include "plugin/session/job_runner.h"
 #include "plugin/session/saved_zones.h"
 
@@ -38,10 +39,13 @@ class SamplerStore {
   /// Reads the instrument's file again, as a new load: after it was changed on disk. False when there is none.
   bool ReloadInstrument();
   /// Loads the instrument again, with its edits, if its samples should now stay on disk or come into memory. Call it
-  /// only while no load is under way, since it would overtake that one.
-  void FollowStreaming();
+  /// only while no load is under way, since it would overtake that one. Voices that play from the disk go on from
+  /// memory; while any sounds, the samples do not go to the disk, which could not take them over.
+  void FollowStreaming(const kvnode::SamplerReadouts& voices);
   /// True once after the user's load of an instrument has been installed: the sampler should be heard.
   bool TakeLoadedRequest() { return loadedRequest_.exchange(false); }
+  /// What the last loaded instrument file lacks, once; empty when nothing is new.
+  std::string TakeLeftOutNotice();
 
   /// Whether long samples should stay on disk.
   bool WantsStreaming() const;
@@ -88,4 +92,5 @@ class SamplerStore {
   std::optional<int> incompleteAt_;
   bool loadedForStreaming_ = false;  ///< What the last load of the instrument was asked for.
   std::atomic<bool> loadedRequest_{false};
+  std::string leftOutNotice_;  ///< Under the mutex.
 };

@@ -58,7 +58,7 @@ void Session::Apply(std::unique_ptr<SavedState> state, std::string_view undoLabe
   sampler_.Apply(std::move(state->sampler));
   plugin_.Audio().Fade().Request();
   plugin_.Idle().PreTouchWavetables();
-  plugin_.Tables().NotifyWtEditor(-1, true);
+  ResetEditorDocuments();
   plugin_.History().ResetUndoHistory(undoLabel);
   plugin_.ShowReplacedSound();
 }
@@ -68,6 +68,13 @@ Outcome Session::Restore(ByteSpan chunk) {
   if (!state) return state.GetError();
   Apply(std::move(*state));
   return {};
+}
+
+// The sound plays the edit tables that it brought, and none of the layers of the sound before it.
+void Session::ResetEditorDocuments() {
+  const SoundDetails details = Details();
+  for (int osc = 0; osc < kSavedOscs; ++osc) plugin_.Tables().SetEditorLive(osc, !details.editorTables[osc].empty());
+  plugin_.Tables().ResetOscDocs(-1, true);
 }
 
 void Session::CaptureTables(SavedState& state) const {

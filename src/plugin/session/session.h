@@ -46,6 +46,7 @@ class Session {
 
   void CaptureTables(SavedState& state) const;
   void ApplyTables(const SavedState& state);
+  void ResetEditorDocuments();
   void ApplyParams(const SavedState& state);
   void ChooseWavesByKey(const SavedState& state);
 

@@ -38,10 +38,8 @@ bool ShouldOfferBugReport() {
 void DeclineBugReport() { static_cast<void>(ReadLastCrashInfo()); }
 
 Result<BugReportDone> WriteBugReport(Ostralune& plugin) {
-  const std::string desktop = platform::DesktopFolder();
-  if (desktop.empty()) return Error{kBugReportFailedMessage};
   const BugReportFacts facts = GatherBugReportFacts(plugin);
-  const Result<WrittenBugReport> report = WriteBugReport(facts, desktop, std::time(nullptr));
+  const Result<WrittenBugReport> report = WriteBugReportForUser(facts, std::time(nullptr));
   if (!report) {
     // The notice of the crash waits for the next report.
     if (!facts.lastCrash.empty())
@@ -49,7 +47,7 @@ Result<BugReportDone> WriteBugReport(Ostralune& plugin) {
     return report.GetError();
   }
   platform::RevealFile(report->path);
-  if (const std::string mail = BugReportMailAddress(product::kSupportAddress, report->fileName); !mail.empty())
+  if (const std::string mail = BugReportMailAddress(product::kSupportAddress, *report); !mail.empty())
     platform::OpenAddress(mail);
   return BugReportDone{report->path, BugReportSavedMessage(product::kSupportAddress, *report)};
 }

@@ -22,8 +22,8 @@ void DeclineBugReport();
 
 /// What a report tells of the instance. Takes the notice of the last crash, which only one report holds.
 BugReportFacts GatherBugReportFacts(Ostralune& plugin);
-/// Writes a report of the instance and its sound to the Desktop, shows it in the file manager and opens a mail to
-/// the support address. Main thread.
+/// Writes a report of the instance and its sound to the Desktop, else to the user data folder, shows it in the file
+/// manager and opens a mail to the support address. Main thread.
 Result<BugReportDone> WriteBugReport(Ostralune& plugin);
 /// Opens the feedback mail; returns the thanks to show.
 std::string SendFeedbackMail();

@@ -26,5 +26,5 @@ void OscillatorSnapshot::Apply(Ostralune& plugin, int osc) const {
     details.oscFirstFrames[osc] = firstFrame_;
   });
   plugin.Tables().SetEditorLive(osc, editorLive_);
-  plugin.Tables().NotifyWtEditor(osc, true);
+  plugin.Tables().ResetOscDocs(osc, true);
 }

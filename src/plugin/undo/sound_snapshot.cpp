@@ -4,7 +4,9 @@
 #include "plugin/ostralune.h"
 
 SoundSnapshot::SoundSnapshot(Ostralune& plugin)
-    : matrixBlock_(WriteMatrixBlock(*plugin.Sound().Matrix().Capture())), presetName_(plugin.Sound().PresetName()) {
+    : matrixBlock_(WriteMatrixBlock(*plugin.Sound().Matrix().Capture())),
+      presetName_(plugin.Sound().PresetName()),
+      presetPath_(plugin.Presets().CurrentPath()) {
   for (int index = 0; index < kNumParams; ++index) RefreshParam(plugin.Params(), static_cast<ParamId>(index));
   RefreshZones(plugin);
 }
@@ -26,6 +28,7 @@ void SoundSnapshot::Apply(Ostralune& plugin) const {
   MatrixStore& store = plugin.Sound().Matrix();
   if (auto matrix = ReadMatrixBlock(matrixBlock_, *store.Capture())) store.Apply(**matrix);
   plugin.Sound().EditDetails([this](SoundDetails& details) { details.presetName = presetName_; });
+  plugin.Presets().RestorePath(presetPath_);
   ApplyZones(plugin.Engine().Inputs().sampler);
   plugin.GetHost().AllParamsChanged();
   plugin.GetHost().MarkProjectChanged();

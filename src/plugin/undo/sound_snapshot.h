@@ -10,8 +10,8 @@
 
 class Ostralune;
 
-/// What an undo step holds of the sound: the parameters and all that is drawn or sequenced. Samples, wavetables and
-/// impulses are too large, and stay as they are. Main thread.
+/// What an undo step holds of the sound: the parameters and all that is drawn or sequenced, and the preset that it is.
+/// Samples, wavetables and impulses are too large, and stay as they are. Main thread.
 class SoundSnapshot {
  public:
   explicit SoundSnapshot(Ostralune& plugin);
@@ -30,6 +30,6 @@ class SoundSnapshot {
 
   std::array<double, kNumParams> params_;
   Bytes matrixBlock_;
-  std::string presetName_;
+  std::string presetName_, presetPath_;
   std::shared_ptr<const kvnode::ZoneSet> zones_;  // Null when it was taken during a load.
 };

@@ -19,6 +19,27 @@ bool IsOsc(int osc) { return osc >= 0 && osc < OscTables::kOscs; }
 
 std::string StemOf(const std::string& path) { return platform::FromPath(platform::ToPath(path).stem()); }
 
+// Table position 0..255 spread over the table's frames, between two neighbours; frames of another size resampled
+// straight.
+void ReadFrame(const MipLevelView& view, int position, std::span<float> out) {
+  const int last = view.frameCount - 1;
+  const int a = std::min(last, position * last / 255), b = std::min(last, a + 1);
+  const float t = static_cast<float>((position * last) % 255) / 255;
+  const int size = view.frameSize;
+  const auto read = [&](int frame, int i) {
+    if (size == OscTables::kEditFrameSize) return view.Frame(frame)[i];
+    const long q = static_cast<long>(i) * size;
+    const int k = static_cast<int>(q / OscTables::kEditFrameSize);
+    const float fraction = static_cast<float>(q % OscTables::kEditFrameSize) / OscTables::kEditFrameSize;
+    const float* samples = view.Frame(frame);
+    return samples[k] + fraction * (samples[(k + 1) % size] - samples[k]);
+  };
+  for (int i = 0; i < OscTables::kEditFrameSize; ++i) {
+    const float from = read(a, i);
+    out[i] = t == 0 ? from : from + t * (read(b, i) - from);
+  }
+}
+
 }  // namespace
 
 Outcome OscTables::LoadWavetableFile(int osc, const std::string& path) {
@@ -41,13 +62,49 @@ Outcome OscTables::ConvertAudioToWavetable(int osc, const std::string& path, Wav
 }
 
 std::vector<float> OscTables::EditTable(int osc) const {
-  if (!IsOsc(osc)) return {};
-  return std::move(plugin_.Sound().Details().editorTables[osc]);
+  std::vector<float> copy;
+  EditEditTable(osc, [&](std::vector<float>& table) { copy = table; });
+  return copy;
 }
 
 void OscTables::SetEditTable(int osc, std::vector<float> table) {
+  EditEditTable(osc, [&](std::vector<float>& edit) { edit = std::move(table); });
+}
+
+void OscTables::EditEditTable(int osc, const std::function<void(std::vector<float>& table)>& edit) const {
   if (!IsOsc(osc)) return;
-  plugin_.Sound().EditDetails([&](SoundDetails& details) { details.editorTables[osc] = std::move(table); });
+  plugin_.Sound().EditDetails([&](SoundDetails& details) { edit(details.editorTables[osc]); });
+}
+
+void OscTables::DropEditTable(int osc) {
+  if (!IsOsc(osc)) return;
+  EditEditTable(osc, [](std::vector<float>& table) { table = {}; });
+  SetEditorLive(osc, false);
+}
+
+std::vector<float> OscTables::ReadPlayingTable(int osc) const {
+  std::vector<float> table(kEditTableSamples, 0.0f);
+  if (!IsOsc(osc)) return table;
+  kvnode::EngineInputs& inputs = plugin_.Engine().Inputs();
+  const int wave = plugin_.Params().GetInt(kOscIds.wave[osc]);
+  WavetableRef source = wave == kEditorLiveWave ? inputs.oscTables.Active(osc) : nullptr;
+  if (!source) source = inputs.wavetables.Library().Load(wave);
+  const MipLevelView view = source ? source->GetMipLevel(0) : MipLevelView{};
+  if (view.IsEmpty() || view.frameSize <= 0) return table;
+  for (int position = 0; position < kEditFrames; ++position)
+    ReadFrame(view, position, std::span(table).subspan(std::size_t{kEditFrameSize} * position, kEditFrameSize));
+  for (float& sample : table)
+    if (!std::isfinite(sample)) sample = 0;
+  return table;
+}
+
+void OscTables::ResetOscDocs(int osc, bool keepLive) {
+  for (int n = 0; n < kOscs; ++n) {
+    if (osc >= 0 && n != osc) continue;
+    docs_[n].Reset();
+    if (!keepLive || !IsEditorLive(n)) DropEditTable(n);
+  }
+  NotifyWtEditor(osc, keepLive);
 }
 
 bool OscTables::IsEditorLive(int osc) const {
@@ -118,14 +175,17 @@ void OscTables::Install(int osc, std::span<const float> frames, std::string name
   plugin_.Sound().EditDetails([&](SoundDetails& details) { details.tableNames[osc] = std::move(name); });
   PreviewTable(osc);
   SetEditorLive(osc, asEdited);
-  if (!asEdited) NotifyWtEditor(osc, false);
+  if (!asEdited) ResetOscDocs(osc, false);
 
   const bool recording = !plugin_.History().IsSuppressed();
+  bool switched = false;
   {
     const UseCount::Use internal = plugin_.History().Suppress();
-    ChooseOwnTable(osc);
+    switched = ChooseOwnTable(osc);
   }
-  if (recording) plugin_.History().PushOscillatorStep(asEdited ? "Wavetable Editor" : "Load Wavetable", osc, before);
+  // Drawing on a table that the oscillator already plays is the editor's to undo.
+  if (recording && (switched || !asEdited))
+    plugin_.History().PushOscillatorStep(asEdited ? "Wavetable Editor" : "Load Wavetable", osc, before);
 }
 
 // The frames of the level that the displays draw, at their size: every 4th sample of a full frame.
@@ -145,11 +205,13 @@ void OscTables::PreviewTable(int osc) {
 }
 
 // Through host edits, so that the host's automation lanes follow.
-void OscTables::ChooseOwnTable(int osc) {
+bool OscTables::ChooseOwnTable(int osc) {
   const ParamId wave = kOscIds.wave[osc], source = kOscIds.source[osc];
   const int current = plugin_.Params().GetInt(source);
   const int target = current == kSourceGranularFollow || current == kSourceGranularSampleFollow ? kSourceGranularFollow
                                                                                                 : kSourceWavetable;
-  if (plugin_.Params().GetInt(wave) != kEditorLiveWave) plugin_.EditParam(wave, kEditorLiveWave, ParamSource::Delegate);
+  const bool waveDiffers = plugin_.Params().GetInt(wave) != kEditorLiveWave;
+  if (waveDiffers) plugin_.EditParam(wave, kEditorLiveWave, ParamSource::Delegate);
   if (current != target) plugin_.EditParam(source, target, ParamSource::Delegate);
+  return waveDiffers || current != target;
 }

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <span>
@@ -10,6 +12,7 @@
 
 #include "base/result.h"
 #include "files/wavetables/audio_conversion.h"
+#include "plugin/wavetables/wt_edit_doc.h"
 
 class Ostralune;
 class OscillatorSnapshot;
@@ -36,6 +39,22 @@ class OscTables {
   /// What the wavetable editor works on: 256 frames of 2048 samples, or nothing.
   std::vector<float> EditTable(int osc) const;
   void SetEditTable(int osc, std::vector<float> table);
+  /// Changes the edit table in place, holding the lock of the sound's documents; `edit` takes no other lock.
+  void EditEditTable(int osc, const std::function<void(std::vector<float>& table)>& edit) const;
+  /// Empties the edit table; the oscillator keeps playing what was installed last.
+  void DropEditTable(int osc);
+  /// What the oscillator plays now, read at 256 positions as whole frames of 2048 samples; samples that are not
+  /// finite become 0. The library's table may be loaded for it.
+  std::vector<float> ReadPlayingTable(int osc) const;
+
+  /// The layers and base table of the oscillator's editor document (clamped to 0..2).
+  WtEditDoc& Doc(int osc) { return docs_[static_cast<std::size_t>(std::clamp(osc, 0, kOscs - 1))]; }
+  const WtEditDoc& Doc(int osc) const { return docs_[static_cast<std::size_t>(std::clamp(osc, 0, kOscs - 1))]; }
+  /// An id for a new layer; shared by the three oscillators.
+  int TakeLayerId() { return nextLayerId_++; }
+  /// Drops the oscillators' layers (all three for a negative `osc`) and, unless `keepLive` and the oscillator plays
+  /// its edit table, the edit table too; an open editor is told, and forgets their history.
+  void ResetOscDocs(int osc, bool keepLive);
   /// The oscillator plays the edit table as it was last installed.
   bool IsEditorLive(int osc) const;
   void SetEditorLive(int osc, bool live);
@@ -68,11 +87,14 @@ class OscTables {
   /// Makes the frames the oscillator's table and the wave that it plays.
   void Install(int osc, std::span<const float> frames, std::string name, bool asEdited);
   void PreviewTable(int osc);
-  void ChooseOwnTable(int osc);
+  /// True when it changed the wave or the source.
+  bool ChooseOwnTable(int osc);
 
   Ostralune& plugin_;
   mutable std::mutex mutex_;
   std::array<bool, kOscs> live_{};
   std::array<PreviewBuffer, kOscs> previews_;
   std::array<EditorNotice, kOscs> notices_;
+  std::array<WtEditDoc, kOscs> docs_;
+  int nextLayerId_ = 1;
 };

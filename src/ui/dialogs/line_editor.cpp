@@ -45,7 +45,10 @@ class LineEditor : public Dialog {
   }
 
   void OnMouseDown(const MouseEvent& event) override {
-    if (!edit_.box.Contains(event.pos)) return Commit();
+    if (!edit_.box.Contains(event.pos)) {
+      GetScene().Input().PassPressOn();
+      return Commit();
+    }
     buffer_.MoveCaret(PositionAt(event.pos.x), event.mods.shift);
     Refresh();
   }
@@ -66,7 +69,9 @@ class LineEditor : public Dialog {
   }
 
   bool OnKeyDown(const KeyEvent& event) override {
-    if (event.key == Key::Enter || event.key == Key::Tab) {
+    if (event.key == Key::Tab) {
+      Commit(event.mods.shift ? -1 : 1);
+    } else if (event.key == Key::Enter) {
       Commit();
     } else if (event.key == Key::Escape) {
       Close(edit_.onCancel);
@@ -117,9 +122,10 @@ class LineEditor : public Dialog {
     if (edit_.onChange && Owner()) edit_.onChange(edit_.text);
   }
 
-  void Commit() {
-    Close([this] {
+  void Commit(int tabStep = 0) {
+    Close([this, tabStep] {
       if (edit_.onCommit) edit_.onCommit(buffer_.Text());
+      if (tabStep != 0 && edit_.onTab) edit_.onTab(tabStep);
     });
   }
 

@@ -12,13 +12,15 @@ class Control;
 struct LineEdit {
   Rect box;
   std::string text;  // selected at first, so that typing replaces it
-  /// On Enter, Tab or a click elsewhere; not on Escape.
+  /// On Enter, Tab or a click elsewhere, which then goes to what it lands on; not on Escape.
   std::function<void(const std::string&)> onCommit;
   size_t maxBytes = 255;
   float textSize = 13;
   /// After every change, for a search field.
   std::function<void(const std::string&)> onChange = {};
   std::function<void()> onCancel = {};
+  /// After the commit on Tab (+1) or Shift+Tab (-1), for a form to edit its next or previous field.
+  std::function<void(int step)> onTab = {};
 };
 
 /// Lays a text field over `edit.box` and returns at once. The callbacks run only while `owner` is still in its scene.

@@ -11,6 +11,7 @@
 #include "editor/simple/mode_button.h"
 #include "editor/simple/simple_overlay.h"
 #include "editor/simple/simple_strip.h"
+#include "editor/skins/skin_editor.h"
 #include "editor/widgets/knob.h"
 #include "files/library/preference_keys.h"
 #include "model/params/param_info.h"
@@ -91,6 +92,24 @@ TEST_F(InEditor, TheSelectorAndTheMenuOpenTheBrowserAndItsSaveForm) {
   person.Click(browser.Layout().Row(0).Centre());
   EXPECT_EQ(synth.Sound().PresetName(), "Evening");
   EXPECT_NEAR(synth.Params().GetNormalized(kAttack), attack, 1e-3);
+}
+
+TEST_F(InEditor, TheSkinEditorAndTheBrowserTakeTurns) {
+  const auto skinEditorOpen = [&] { return editor->GetScene().Find<editor::KVSkinEditor>(editor::KVSkinEditor::kTag); };
+  const auto chooseSkinEditor = [&] {
+    user->Click(*editor->Controls().header.menu);
+    user->ChooseMenuItem({"Theme", "Skin Editor..."});
+  };
+  user->Click(editor->Controls().header.presets->IconRect().Centre());
+  ASSERT_TRUE(Browser().IsOpen());
+  chooseSkinEditor();
+  ASSERT_TRUE(skinEditorOpen());
+  EXPECT_FALSE(Browser().IsOpen());
+
+  Browser().Open();  // as the host's own menu may, past the skin editor that covers the editor
+  user->Frame();
+  EXPECT_FALSE(skinEditorOpen());
+  EXPECT_FALSE(Synth().EditorState().skinEditorShown);
 }
 
 TEST_F(InEditor, TheSimpleButtonSwitchesTheViewWhichTheNextEditorKeeps) {

@@ -141,6 +141,36 @@ TEST_F(PresetBrowserTest, SavingOverAPresetAsksFirst) {
   EXPECT_NE(user.MessageText().find("name"), std::string::npos) << "a name is needed";
 }
 
+TEST_F(PresetBrowserTest, AClickGoesToTheFieldItLandsOnAndTabMovesBetweenFields) {
+  browser.Open();
+  user.Click(Layout().saveButton.Centre());
+  const auto clickField = [&](int field) { user.Click(Layout().fields[field].Inset(8, 0, 40, 0).Centre()); };
+  clickField(0);
+  user.Type("Dusk");
+  clickField(2);  // commits the name, and starts on the author
+  user.Type("Ada");
+  user.PressKey(ui::Key::Tab);
+  user.Type("Pad");
+  user.PressKey(ui::Key::Tab, {.shift = true});
+  user.Type("Bo");
+  user.PressKey(ui::Key::Tab, {.shift = true});
+  user.PressKey(ui::Key::Tab, {.shift = true});
+  user.PressKey(ui::Key::Tab, {.shift = true});
+  user.Type("Zed");  // round the form from the name to the description
+  user.PressKey(ui::Key::Enter);
+  const editor::PresetSaveForm& form = browser.State().form;
+  EXPECT_EQ(form.name, "Dusk");
+  EXPECT_EQ(form.author, "Bo");
+  EXPECT_EQ(form.category, "Pad");
+  EXPECT_EQ(form.description, "Zed");
+
+  user.PressKey(ui::Key::Tab);  // from no field, to the first
+  user.Type("Dawn");
+  user.Click(Layout().saveConfirm.Centre());
+  EXPECT_FALSE(platform::IsMissing(synth.Presets().Index().PathFor("User", "Dawn")));
+  EXPECT_FALSE(browser.State().saving);
+}
+
 TEST_F(PresetBrowserTest, APresetThatCannotBeLoadedSaysSoAndPlaysNoNote) {
   ASSERT_TRUE(synth.Presets().Save("User", "Good", {}));
   const std::string good = synth.Presets().CurrentPath();

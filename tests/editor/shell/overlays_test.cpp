@@ -5,6 +5,7 @@
 #include "editor/shell/mod_source_style.h"
 #include "editor/shell/param_tooltips.h"
 #include "editor/shell/tooltip_overlay.h"
+#include "editor/simple/mode_button.h"
 #include "editor/widgets/multi_check.h"
 #include "model/params/param_info.h"
 #include "plugin/editor_listener.h"
@@ -38,7 +39,8 @@ TEST_F(Overlays, ATooltipAppearsAfterTheMouseHasRestedFor450Ms) {
   EXPECT_EQ(Tooltips().Text(), "All notes off (panic)");
   // Near the right edge the box moves left, to 306 from the edge.
   EXPECT_EQ(Tooltips().BoxRect().left, 1590 - 306);
-  EXPECT_EQ(Tooltips().BoxRect().top, at.y + 20);
+  EXPECT_GE(Tooltips().BoxRect().top, at.y + 20) << "below the pointer's arrow";
+  EXPECT_FALSE(Tooltips().BoxRect().Intersects(panic.Bounds()));
   user->Screenshot("tooltip");
   user->MoveTo({700, 400});
   EXPECT_FALSE(Tooltips().IsBoxShown());
@@ -62,8 +64,46 @@ TEST_F(Overlays, AParametersTooltipShowsItsValueAndRange) {
   AddKnob({600, 860, 640, 900}, kUnison);
   user->MoveTo({620, 880});
   user->Wait(500);
-  // Near the bottom the box opens above the mouse.
-  EXPECT_EQ(Tooltips().BoxRect().bottom, 880 - 14);
+  // Near the bottom the box opens above the control.
+  EXPECT_EQ(Tooltips().BoxRect().bottom, 860 - 6);
+}
+
+// The box leaves the control in use and its neighbours in sight: beside the pointer, below or above the control.
+TEST_F(Overlays, ATooltipCoversNeitherItsControlNorTheButtonBesideIt) {
+  const ui::Control& simple = *editor->GetScene().Find<editor::KVModeBtn>(editor::KVModeBtn::kSimpleTag);
+  const ui::Control& full = *editor->GetScene().Find<editor::KVModeBtn>(editor::KVModeBtn::kFullTag);
+  for (const ui::Control* button : {&simple, &full}) {
+    user->MoveTo({700, 400});
+    user->MoveTo(button->Bounds().Centre());
+    user->Wait(500);
+    ASSERT_TRUE(Tooltips().IsBoxShown());
+    EXPECT_FALSE(Tooltips().BoxRect().Intersects(simple.Bounds()));
+    EXPECT_FALSE(Tooltips().BoxRect().Intersects(full.Bounds()));
+    user->Screenshot(button == &simple ? "tooltip-simple-button" : "tooltip-full-button");
+  }
+
+  // A knob as large as the simple view's, whose value shows at its foot, held and turned.
+  const ui::Control& knob = AddKnob({600, 300, 700, 420}, kAttack);
+  user->MoveTo({700, 600});
+  user->MoveTo(knob.Bounds().Centre());
+  user->Wait(500);
+  ASSERT_TRUE(Tooltips().IsBoxShown());
+  user->Press(knob.Bounds().Centre());
+  user->MoveTo(knob.Bounds().Centre() + ui::Point{0, -30});
+  EXPECT_FALSE(Tooltips().BoxRect().Intersects(knob.Bounds()));
+  user->Screenshot("tooltip-held-knob");
+
+  const ui::Rect editorBounds(0, 0, 1590, 906);
+  const struct {
+    ui::Rect control;
+    ui::Point pointer;
+  } cases[] = {{{600, 800, 700, 900}, {650, 850}}, {{1400, 0, 1590, 906}, {1500, 450}}, {{0, 0, 200, 906}, {100, 450}}};
+  for (const auto& c : cases) {
+    const ui::Rect box = PlaceTooltip(c.control, c.pointer, 300, 120, editorBounds);
+    EXPECT_FALSE(box.Intersects(c.control)) << c.control.left;
+    EXPECT_TRUE(editorBounds.Contains(box)) << c.control.left;
+  }
+  user->Release();
 }
 
 TEST_F(Overlays, AGroupOfCheckItemsExplainsItsFirstItemThatIsOn) {

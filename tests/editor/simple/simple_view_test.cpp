@@ -115,6 +115,29 @@ TEST_F(SimpleViewTest, ItShowsWhatTheSoundUsesAndItsKnobsMoveTheirParameters) {
   EXPECT_TRUE(ShownKnobs().empty());
 }
 
+// Turned down to nothing, OSC 1 leaves the view, but not under the hand that turns it.
+TEST_F(SimpleViewTest, ADragThatEmptiesItsSectionStaysWithItsKnobUntilTheRelease) {
+  overlay.Show(true);
+  user.Frame();
+  editor::Knob* level = KnobOf(kOsc1Level);
+  ASSERT_TRUE(level);
+  const double attack = synth.Params().GetNormalized(kAttack);
+  const ui::Point grip = level->Bounds().Centre();
+  user.Press(grip);
+  user.MoveTo(grip + ui::Point{0, 300});
+  user.MoveTo(grip + ui::Point{0, 600});
+  ASSERT_EQ(synth.Params().GetNormalized(kOsc1Level), 0);
+  user.Wait(700);
+  user.MoveTo(grip + ui::Point{0, 560});
+  EXPECT_EQ(level->Param(), kOsc1Level);
+  EXPECT_GT(synth.Params().GetNormalized(kOsc1Level), 0);
+  EXPECT_EQ(synth.Params().GetNormalized(kAttack), attack) << "never touched";
+  user.MoveTo(grip + ui::Point{0, 600});
+  user.Release();
+  user.Wait(320);
+  EXPECT_FALSE(KnobOf(kOsc1Level)) << "laid out again once the drag is over";
+}
+
 TEST_F(SimpleViewTest, TheStripStepsThroughPresetsAndOpensTheBrowser) {
   std::vector<std::string> calls;
   overlay.Strip().step = [&](int direction) { calls.push_back(direction < 0 ? "previous" : "next"); };

@@ -3,6 +3,7 @@
 #include <numeric>
 
 #include "engine/effects/effect_slot.h"
+#include "engine/effects/granular/grain_planner.h"
 #include "engine/effects/spectrum_analyser.h"
 #include "support/fx_rig.h"
 
@@ -84,6 +85,30 @@ TEST(FxRack, StartsAtOnceOutOfSleepButFadesInWhenSoundHasBeenPassing) {
     if (soundPasses) rig.rack.IdleFeed(rig.params, {passing.data(), passing.data(), 64});
     EXPECT_NEAR(rig.Run(Signal(64, 0.5f)).back(), soundPasses ? 0.5 : 0, 0.01);
   }
+}
+
+// A rack that is out listens to what passes. Once it has heard only +0 for longer than any slot remembers, it skips
+// further +0, which must leave it as if it had listened: -0, which it cannot skip, shows what listening gives.
+TEST(FxRack, ARackThatSkipsSilenceStillHearsWhatFollowsIt) {
+  const auto heardAfterSilence = [](float zero) {
+    FxRig rig({});
+    rig.params.granular = {.mix = 1, .density = 40, .sizeMs = 30};
+    rig.params.eq.phase = EqPhase::Linear;
+    rig.params.eq.bands[0] = {.on = true, .type = EqBandType::HighPass, .frequencyHz = 2000};
+    const auto feed = [&](Signal audio) {
+      for (int start = 0; start + 64 <= std::ssize(audio); start += 64)
+        rig.rack.IdleFeed(rig.params, {audio.data() + start, audio.data() + start, 64});
+    };
+    feed(WhiteNoise(4800, 0.5));
+    feed(Signal(rig.Frames(kGranularMemorySeconds + 0.5), zero));
+    feed(Sine(700, 4800, 0.5));
+    rig.rack.SetBypass(FxId::Granular, false);
+    rig.rack.SetBypass(FxId::Eq, false);
+    return rig.Run(Signal(9600));
+  };
+  const Signal skipped = heardAfterSilence(0.0f), listened = heardAfterSilence(-0.0f);
+  EXPECT_GT(Rms(skipped), 0.01);
+  EXPECT_LT(LargestDifference(skipped, listened), 1e-6);
 }
 
 /// Mutes what it is fed, and counts the time that its clock has seen.

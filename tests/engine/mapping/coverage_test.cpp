@@ -58,6 +58,8 @@ bool IsReadElsewhere(const ParamInfo& info) {
       {kYinJitter, kKlattMix},
       {kOversample},
       {kCompKey},
+      // The sampler's store reads its samples again for the streaming switch.
+      {kSampDiskStream},
       // MIDI handling.
       {kChordStack},
       {kChordType},

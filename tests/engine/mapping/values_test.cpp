@@ -176,13 +176,6 @@ TEST(Mapping, FollowsWhatIsNoParameter) {
   rig.Map();
   EXPECT_EQ(params.sampler.unison.pan[2], -0.5f);
 
-  rig.context.samplesLoading = true;
-  rig.Map({{kSampDiskStream, 0}});
-  EXPECT_TRUE(params.sampler.diskStreaming);
-  rig.context.samplesLoading = false;
-  rig.Map();
-  EXPECT_FALSE(params.sampler.diskStreaming);
-
   ModRouteList routes;
   routes.SetMatrixSlotDepth(routes.AddMatrixSlot(ModSourceId::Random2, BinauralBeat, 0), ModSourceId::Random4, 0.5f);
   routes.Refresh(rig.params.routes);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "files/audio/wav_writer.h"
+#include "files/instruments/stored_path.h"
 #include "support/instrument_fixtures.h"
 #include "support/measure.h"
 #include "support/temp_folder.h"
@@ -88,6 +89,41 @@ TEST_F(InstrumentFile, SfzModulationReachesTheZoneInAnySpelling) {
   EXPECT_EQ(zone.trigger, ZoneTrigger::First);
 }
 
+TEST_F(InstrumentFile, SfzControllersMoveFromTheFilesOwnValues) {
+  const Result<LoadedInstrument> loaded = Load("a.sfz", R"(<control> set_cc10=64 set_cc103=127 set_hdcc20=0.5
+      <global> sample=Samples/looped.wav pan=-100 pan_oncc10=200 ampeg_sustain=0 ampeg_sustain_oncc103=100
+      <region> ampeg_release_oncc20=2 ampeg_hold_oncc21=1 width_oncc20=-100 <region> pan_curvecc10=1 pan_oncc10=50)");
+  ASSERT_TRUE(loaded);
+  const Instrument& instrument = loaded->instrument;
+  const auto panAtDefaults = [&](const Zone& zone) {
+    EXPECT_EQ(zone.controllerModulations.size(), 1);
+    const ControllerModulation& pan = zone.controllerModulations[0];
+    EXPECT_EQ(pan.target, ControllerTarget::PanPercent);
+    return zone.pan + pan.depth / 100 * instrument.ApplyCurve(pan.curve, instrument.controllerDefaults[10] / 127.0f);
+  };
+  ASSERT_EQ(instrument.zones.size(), 2u);
+  const Zone& zone = instrument.zones[0];
+  EXPECT_NEAR(panAtDefaults(zone), 0, 0.01);
+  EXPECT_NEAR(panAtDefaults(instrument.zones[1]), -1.0, 0.01);          // Its own curve runs from -1.
+  EXPECT_EQ(std::tuple(zone.sustain, zone.holdMs), std::tuple(1, -1));  // Controller 21 is at 0.
+  EXPECT_NEAR(zone.releaseMs, 1000, 10);
+  EXPECT_NEAR(zone.widthPercent, 50, 1);
+}
+
+TEST_F(InstrumentFile, SfzNamesOnceWhatTheSamplerCannotPlay) {
+  std::string manyMissing;
+  for (int i = 0; i < 5; ++i) manyMissing += "<region> sample=" + std::to_string(i) + ".wav ";
+  const Result<LoadedInstrument> loaded = Load("a.sfz", R"(<region> sample=Samples/looped.wav phase=invert
+      loop_mode=loop_continuous direction=reverse <region> sample=*sine <region> sample=Samples/looped.wav
+      loop_type=backward loop_count=3 count=2 phase=invert count=1 position=20)");
+  ASSERT_TRUE(loaded);
+  EXPECT_EQ(loaded->instrument.zones.size(), 2u);
+  EXPECT_TRUE(loaded->warnings.empty());
+  EXPECT_EQ(loaded->ignoredOpcodes,
+            (std::vector<std::string>{"phase=invert", "loop_mode with direction=reverse", "sample=*sine",
+                                      "loop_type=backward", "loop_count", "count", "position"}));
+}
+
 TEST_F(InstrumentFile, DecentSamplerCombinesItsThreeLevels) {
   const std::vector<Zone> zones =
       Zones("a.dspreset", R"(<?xml version="1.0"?><!-- <a> --><DecentSampler><ui note="a > b"/>
@@ -118,16 +154,23 @@ TEST_F(InstrumentFile, SoundFontPresetsNarrowAndAddToTheirInstruments) {
   EXPECT_NEAR(zone.sustain, 0.1, 1e-4);
 }
 
-std::string Exs() {
+/// One zone for each sample, whose stored folder and file name are given.
+std::string ExsOf(const std::vector<std::pair<std::string, std::string>>& samples) {
   const auto block = [](char kind, const std::string& name, const std::string& body) {
     return "\1\1\0"s + kind + Padded(Words({std::uint16_t(body.size())}), 12) + "TBOS" + Padded(name, 64) + body;
   };
-  const std::string zone =
-      Padded("\x08\x39\xF6\0\xFA\0\x30\x40\0\x20\x7F\0"s + Words({0, 0, 800, 0, 10, 0, 700, 0, 0, 0, 0x100}), 88) +
-      Words({0xFFFF, 0xFFFF, 0, 0});
-  return block(0, "a", Padded("", 80)) + block(1, "z", zone) +
-         block(3, "LOOPED.wav", Padded(Padded("", 80) + "/Users/someone/Music", 336));
+  std::string exs = block(0, "a", Padded("", 80));
+  for (std::uint16_t index = 0; index < samples.size(); ++index) {
+    const std::string zone =
+        Padded("\x08\x39\xF6\0\xFA\0\x30\x40\0\x20\x7F\0"s + Words({0, 0, 800, 0, 10, 0, 700, 0, 0, 0, 0x100}), 88) +
+        Words({0xFFFF, 0xFFFF, index, 0});
+    exs += block(1, "z", zone);
+  }
+  for (const auto& [folder, file] : samples) exs += block(3, file, Padded(Padded("", 80) + folder, 336));
+  return exs;
 }
+
+std::string Exs() { return ExsOf({{"/Users/someone/Music", "LOOPED.wav"}}); }
 
 TEST_F(InstrumentFile, ExsFindsItsSamplesBelowItsFolder) {
   const Zone zone = Zones("a.exs", Exs()).at(0);
@@ -137,11 +180,32 @@ TEST_F(InstrumentFile, ExsFindsItsSamplesBelowItsFolder) {
   EXPECT_FALSE(zone.HoldsVelocity(31 / 127.0f));
 }
 
+TEST_F(InstrumentFile, ExsFindsSamplesThatMovedWithTheirFoldersButNotOutsideItsRoots) {
+  const std::string stored = "/Users/someone/Music/Audio Music Apps/Samples/Strings";
+  for (const char* place : {"Pack/Strings/a.wav", "Pack/Samples/Strings/b.wav", "Pack/Extra/Deep/c.wav", "d.wav"})
+    AddSample(place, {});
+  const std::string path =
+      folder.Write("Pack/Instruments/Strings.exs",
+                   ExsOf({{stored, "a.wav"}, {stored, "b.wav"}, {stored, "c.wav"}, {stored, "d.wav"}}));
+  InstrumentLoadOptions options = {.searchRoots = {folder.Path()}};
+  const Result<LoadedInstrument> loaded = LoadInstrumentFile(path, cache, options);
+  ASSERT_TRUE(loaded);
+  std::vector<std::string> found;
+  for (const Zone& zone : loaded->instrument.zones) found.emplace_back(FileNameOf(zone.name));
+  EXPECT_EQ(found, (std::vector<std::string>{"a.wav", "b.wav", "c.wav"}));
+  EXPECT_EQ(LeftOutNotice(*loaded), "Missing samples: d.wav.");
+
+  options.searchRoots.clear();
+  EXPECT_FALSE(LoadInstrumentFile(path, cache, options));
+}
+
 TEST_F(InstrumentFile, HostileFilesGetAClearError) {
   std::string bomb = "#define $A0 xxxxxxxx\n", deep;
   for (int i = 0; i < 40; ++i)
     bomb += "#define $A" + std::to_string(i + 1) + " $A" + std::to_string(i) + "$A" + std::to_string(i) + "\n";
   for (int i = 0; i < 200000; ++i) deep += "<a b='/>'>";
+  std::string compressed = SoundFont();
+  compressed[compressed.find("EOS") - 2] = 0x11;  // Its one sample, as Ogg Vorbis.
   const std::tuple<std::string, std::string, const char*> cases[] = {
       {"loop.sfz", "#include \"loop.sfz\"", "includes itself"},
       {"bomb.sfz", bomb, "too large"},
@@ -151,6 +215,7 @@ TEST_F(InstrumentFile, HostileFilesGetAClearError) {
       {"cut.dspreset", "<DecentSampler><groups>", "damaged"},
       {"cut.exs", Exs().substr(0, 300), "incomplete"},
       {"cut.sf2", SoundFont().substr(0, 90), "incomplete"},
+      {"font.sf3", compressed, "Compressed SoundFonts (SF3) are not supported."},
       {"text.wav", "hello", "not a WAV"}};
   for (const auto& [name, contents, cause] : cases)
     EXPECT_NE(Load(name, contents).GetError().message.find(cause), std::string::npos) << name;

@@ -86,12 +86,12 @@ TEST(BugReport, EmbedsTheStateSoThatItCanBeRestored) {
 
 TEST(BugReport, MailIsOnlyForAPlainAddress) {
   EXPECT_EQ(FeedbackMailAddress("help@example.com"), "mailto:help@example.com?subject=Ostralune%20Feedback%201.1.1");
-  EXPECT_TRUE(BugReportMailAddress("help@example.com", "a b.txt")
+  EXPECT_TRUE(BugReportMailAddress("help@example.com", {"p", "a b.txt"})
                   .starts_with("mailto:help@example.com?subject=Ostralune%20Bug%20Report%201.1.1&body=The%20report%"
                                "20file%20a%20b.txt%20was"));
   for (const std::string_view odd : {"", "nobody", "a@b.com?cc=x@y.com", "a@b.com&body=x", "a@b c.com"}) {
     EXPECT_EQ(FeedbackMailAddress(odd), "") << odd;
-    EXPECT_EQ(BugReportMailAddress(odd, "f.txt"), "") << odd;
+    EXPECT_EQ(BugReportMailAddress(odd, {"p", "f.txt"}), "") << odd;
   }
   EXPECT_EQ(FeedbackMessage(""), "Thank you for trying Ostralune!");
 }

@@ -1,4 +1,5 @@
 #include <csignal>
+#include <filesystem>
 #include <thread>
 
 #include "files/library/session_lock.h"
@@ -10,7 +11,9 @@
 #ifdef _WIN32
 #include <winsock2.h>
 #else
+#include <fcntl.h>
 #include <netinet/in.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #endif
 
@@ -101,6 +104,34 @@ TEST_F(Services, OnlyTheLockOfADeadProcessIsStaleAndOnlyOnce) {
     EXPECT_FALSE(ScanStaleSessionLocks());
   }
   EXPECT_TRUE(platform::IsMissing(library / own));
+}
+
+TEST_F(Services, TheNextStartRemovesWhatKilledSavesLeftAndNothingElse) {
+  const std::string own = std::to_string(platform::CurrentProcessId());
+  const std::string kept[] = {library.Write("Presets/Pad.kvp." + own + ".9.tmp", "a save under way"),
+                              library.Write("Presets/notes.tmp", "the user's"),
+                              library.Write("Presets/Pad.kvp.x.tmp", "the user's")};
+  const std::string removed[] = {library.Write("Presets/Deep/Pad.kvp.2000000004.7.tmp", "killed"),
+                                 library.Write("preferences.txt.2000000004.tmp", "killed")};
+#ifndef _WIN32
+  // A save that is killed between opening its temporary file and renaming it.
+  const std::string target = library / "Presets/Lead.kvp";
+  const pid_t child = fork();
+  if (child == 0) {
+    const int file = open(platform::TemporaryPathFor(target).c_str(), O_WRONLY | O_CREAT, 0666);
+    static_cast<void>(write(file, "half", 4));
+    raise(SIGKILL);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  ASSERT_EQ(std::distance(std::filesystem::directory_iterator(platform::ToPath(library / "Presets")), {}), 5);
+#endif
+  { const SessionLock nextStart; }
+  for (const std::string& path : kept) EXPECT_FALSE(platform::IsMissing(path)) << path;
+  for (const std::string& path : removed) EXPECT_TRUE(platform::IsMissing(path)) << path;
+  // Only the deep folder, the save under way and the user's two files are left.
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(platform::ToPath(library / "Presets")), {}), 4);
 }
 
 TEST_F(Services, ACrashLeavesOneNoticeAndReachesTheEarlierHandler) {

@@ -2,6 +2,7 @@
 
 #include "../plugin_rig.h"
 #include "files/presets/preset_file.h"
+#include "files/state/saved_state.h"
 #include "model/params/param_families.h"
 #include "platform/files.h"
 #include "plugin/editor_listener.h"
@@ -53,6 +54,51 @@ TEST_F(PresetsTest, ASavedPresetGivesAFreshInstanceTheSameState) {
   EXPECT_EQ(listed->bank, "Leads");
   EXPECT_EQ(listed->meta.category, "Lead");
   EXPECT_FALSE(listed->meta.modified.empty());
+}
+
+TEST_F(PresetsTest, UndoShowsThePresetThatIsBack) {
+  PluginRig rig;
+  const std::string lead = SaveLead(rig);
+  Ostralune& plug = rig.Plug();
+  ShownNames shown;
+  plug.SetEditorListener(&shown);
+  ASSERT_TRUE(plug.Presets().Load(lead));
+  plug.EditParam(kVolume, 0.2, ParamSource::Ui);
+  ASSERT_TRUE(plug.Presets().Save("Pads", "Warm Pad", {}));
+  const std::string pad = plug.Presets().CurrentPath();
+  plug.EditParam(kVolume, 0.4, ParamSource::Ui);
+
+  plug.History().Undo();
+  EXPECT_EQ(plug.Sound().PresetName(), "Bright Lead");
+  EXPECT_EQ(plug.Presets().CurrentPath(), lead);
+  EXPECT_EQ(shown.names.back(), "Bright Lead");
+  plug.History().Redo();
+  EXPECT_EQ(plug.Sound().PresetName(), "Warm Pad");
+  EXPECT_EQ(plug.Presets().CurrentPath(), pad);
+  EXPECT_EQ(shown.names.back(), "Warm Pad");
+  plug.SetEditorListener(nullptr);
+}
+
+TEST_F(PresetsTest, ANewPresetIsCreatedNowAndOneSavedOverKeepsItsCreationTime) {
+  PluginRig rig;
+  PresetActions& presets = rig.Plug().Presets();
+  const PresetMeta loaded = {.created = "2010-05-05T10:00:00Z", .modified = "2010-05-06T10:00:00Z"};
+  const Result<std::string> fresh = presets.Save("User", "Fresh", loaded);
+  ASSERT_TRUE(fresh);
+  const Result<PresetMeta> freshMeta = ReadPresetHeader(*fresh);
+  ASSERT_TRUE(freshMeta);
+  EXPECT_NE(freshMeta->created, loaded.created) << "not the time of the preset that the sound came from";
+  EXPECT_EQ(freshMeta->created, freshMeta->modified);
+
+  const std::string older = presets.Index().PathFor("User", "Older");
+  const PresetMeta olderMeta = {.created = "2001-01-01T00:00:00Z", .modified = "2001-01-01T00:00:00Z"};
+  const Result<Bytes> olderFile = SealPreset(WriteSavedState(*rig.Plug().Sound().Capture()), olderMeta);
+  ASSERT_TRUE(olderFile && platform::WriteFileSafely(older, *olderFile));
+  ASSERT_TRUE(presets.Save("User", "Older", loaded));
+  const Result<PresetMeta> replaced = ReadPresetHeader(older);
+  ASSERT_TRUE(replaced);
+  EXPECT_EQ(replaced->created, olderMeta.created);
+  EXPECT_NE(replaced->modified, olderMeta.modified);
 }
 
 TEST_F(PresetsTest, TheListFollowsThePresetsFolderToAnotherPlace) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <numbers>
 #include <random>
 
 #include "../plugin_rig.h"
@@ -304,6 +305,48 @@ TEST_F(SessionTest, TheRegionsOfMissingSamplesOutliveEditsOfTheOthers) {
   EXPECT_EQ(zones(*back)[0].tuneCents, 30);
   EXPECT_EQ(zones(*back)[1].tuneCents, 20);
   EXPECT_EQ(zones(*back)[1].lowKey, 41);
+}
+
+TEST_F(SessionTest, TheRegionOfAMissingSampleOutlivesUndoAndPlaysOnceItIsBack) {
+  const std::string sfz = library.Write("Three.sfz",
+                                        "<region> sample=a.wav hikey=40 <region> sample=b.wav lokey=41 hikey=80 "
+                                        "<region> sample=a.wav lokey=81");
+  WriteWave(library / "a.wav", 0.03f);
+  PluginRig rig(kOffline);
+  rig.Set({{kSamplerOn, 1}, {kOsc1Level, 0}});
+  rig.Flush();
+  Ostralune& plug = rig.Plug();
+  plug.OnEditorOpen(true);
+  plug.Sound().Sampler().LoadInstrument(sfz);
+  AwaitLoads(rig);
+  rig.Idle(1);
+  ASSERT_EQ(plug.Engine().Inputs().sampler.Snapshot()->zones.size(), 2u);
+
+  // Edited, one zone erased and the erasure undone, while b.wav is away.
+  ZoneEditor& zones = plug.Editing().Zones();
+  zones.SetZoneTune(0, 30);
+  plug.History().PushUndoStep("Zone Tune");
+  ASSERT_TRUE(zones.EraseSamplerZone(1));
+  plug.History().PushUndoStep("Erase Zone");
+  plug.History().Undo();
+  ASSERT_EQ(plug.Engine().Inputs().sampler.Snapshot()->zones.size(), 2u);
+  const Bytes edited = rig.Save();
+
+  // Saved again by an instance that restored it without the file.
+  PluginRig again(kOffline);
+  ASSERT_TRUE(again.Restore(edited));
+  AwaitLoads(again);
+  const Bytes savedAgain = again.Save();
+
+  WriteWave(library / "b.wav", 0.05f);
+  PluginRig back(kOffline);
+  ASSERT_TRUE(back.Restore(savedAgain));
+  AwaitLoads(back);
+  const auto set = back.Plug().Engine().Inputs().sampler.Snapshot();
+  ASSERT_EQ(set->zones.size(), 3u);
+  EXPECT_EQ(set->zones[0].tuneCents, 30);
+  const test::StereoAudio sound = back.Play(60, 0.3);
+  EXPECT_NEAR(test::PitchHz(test::Between(sound.left, 0.05, 0.3)), 0.05 * 44100 / (2 * std::numbers::pi), 2);
 }
 
 TEST_F(SessionTest, AReloadReadsTheInstrumentAgainAsItIsNow) {

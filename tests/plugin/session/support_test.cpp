@@ -35,21 +35,61 @@ TEST_F(SupportTest, AReportTellsOfTheInstanceAndHoldsItsSound) {
   EXPECT_EQ(GatherBugReportFacts(rig.Plug()).lastCrash, "");
 }
 
-TEST_F(SupportTest, AReportThatCannotBeWrittenKeepsTheNoticeOfTheCrash) {
+/// The user's own list of folders names the desktop, in a settings folder of the test's.
+class UserDesktop {
+ public:
+  UserDesktop(const test::TempFolder& library, const std::string& desktop)
+      : library_(library), before_(platform::EnvironmentValue("XDG_CONFIG_HOME").value_or("")) {
+    test::SetEnvironment("XDG_CONFIG_HOME", library / "settings");
+    Move(desktop);
+  }
+  ~UserDesktop() { test::SetEnvironment("XDG_CONFIG_HOME", before_); }
+  void Move(const std::string& desktop) {
+    library_.Write("settings/user-dirs.dirs", "XDG_DESKTOP_DIR=\"" + desktop + "\"\n");
+  }
+
+ private:
+  const test::TempFolder& library_;
+  const std::string before_;
+};
+
+TEST_F(SupportTest, AReportGoesToTheDesktopMadeWhenMissingElseToTheUserDataFolder) {
 #ifdef _WIN32
   GTEST_SKIP() << "The Desktop is a known folder of the system's.";
 #endif
   PluginRig rig;
-  const std::string settings = GetUserDataFolder() + "/settings";
-  library.Write("settings/user-dirs.dirs", "XDG_DESKTOP_DIR=\"" + library.Write("blocked", "") + "/Desktop\"\n");
-  const std::string before = platform::EnvironmentValue("XDG_CONFIG_HOME").value_or("");
-  test::SetEnvironment("XDG_CONFIG_HOME", settings);
-  ASSERT_TRUE(platform::WriteFileSafely(CrashReportPath(), AsBytes("crashed\n")));
+  const BugReportFacts facts = GatherBugReportFacts(rig.Plug());
+  UserDesktop desktop(library, library / "Schreibtisch");
+  const Result<WrittenBugReport> onDesktop = WriteBugReportForUser(facts, 0);
+  ASSERT_TRUE(onDesktop) << onDesktop.GetError().message;
+  EXPECT_EQ(platform::ToPath(onDesktop->path).parent_path(), platform::ToPath(library / "Schreibtisch"));
+  EXPECT_FALSE(platform::IsMissing(onDesktop->path));
+  EXPECT_NE(BugReportSavedMessage("help@example.com", *onDesktop).find("saved to your Desktop"), std::string::npos);
+
+  // Nothing can be made below a file.
+  desktop.Move(library.Write("blocked", "") + "/Desktop");
+  const Result<WrittenBugReport> elsewhere = WriteBugReportForUser(facts, 0);
+  ASSERT_TRUE(elsewhere) << elsewhere.GetError().message;
+  EXPECT_EQ(platform::ToPath(elsewhere->path).parent_path(), platform::ToPath(GetUserDataFolder()));
+  EXPECT_FALSE(platform::IsMissing(elsewhere->path));
+  EXPECT_NE(BugReportSavedMessage("help@example.com", *elsewhere).find("saved to the folder " + GetUserDataFolder()),
+            std::string::npos);
+  EXPECT_NE(BugReportMailAddress("help@example.com", *elsewhere).find("saved%20to%20the%20folder%20"),
+            std::string::npos);
+}
+
+TEST_F(SupportTest, AReportWithNowhereToGoSaysSo) {
+#ifdef _WIN32
+  GTEST_SKIP() << "The Desktop is a known folder of the system's.";
+#endif
+  PluginRig rig;
+  const std::string blocked = library.Write("blocked", "");
+  const UserDesktop desktop(library, blocked + "/Desktop");
+  test::SetEnvironment("KVX_LIBRARY_DIR", blocked + "/Ostralune");
   const Result<BugReportDone> report = WriteBugReport(rig.Plug());
-  test::SetEnvironment("XDG_CONFIG_HOME", before);
+  test::SetEnvironment("KVX_LIBRARY_DIR", library.Path());
   ASSERT_FALSE(report);
   EXPECT_EQ(report.GetError().message, kBugReportFailedMessage);
-  EXPECT_EQ(ReadLastCrashInfo(), "crashed\n");
 }
 
 TEST_F(SupportTest, ACrashWhileAnInstanceLivesLeavesANoticeAndTheHandlerGoesWithTheLast) {

@@ -12,6 +12,8 @@ void TurnWheelUp();
 void TapKey(char key, bool ctrl = false);
 /// Holds a lower-case letter down, or lets it go.
 void SetKey(char key, bool down);
+/// Holds a lower-case letter down long enough for the system to repeat it several times, then lets it go.
+void HoldKey(char key);
 void TypeUmlautA();
 
 /// False under Wine, which on a virtual display never shows what OpenGL draws in a child window.

@@ -170,6 +170,27 @@ TEST_F(Windows, AKeyHeldWhileTheKeyboardMovesToAnotherWindowIsReportedLost) {
   Act([] { test::SetKey('z', false); });
 }
 
+TEST_F(Windows, AHeldKeyIsPressedOnceThoughTheSystemRepeatsItButRepeatsInATextField) {
+  int presses = 0, releases = 0;
+  left.scene.onKeyDown = [&](const KeyEvent& event) { return event.key == Key('z') && ++presses; };
+  left.scene.onKeyUp = [&](const KeyEvent& event) { return event.key == Key('z') && ++releases; };
+  PressAt(150, 160);
+  Release();
+  ASSERT_TRUE(Eventually([&] { return left.probe.log == Log{"down", "up"}; }));
+  Act([] { test::HoldKey('z'); });
+  EXPECT_TRUE(Eventually([&] { return releases == 1; }));
+  EXPECT_EQ(presses, 1);
+
+  // The same hold types the letter again and again, which shows that the system did repeat it.
+  std::string committed;
+  EditLine(left.probe, {.box = {0, 0, 100, 20}, .onCommit = [&](const std::string& text) { committed = text; }});
+  Act([] { test::HoldKey('z'); });
+  Act([] { test::TapKey('\r'); });
+  EXPECT_TRUE(Eventually([&] { return !committed.empty(); }));
+  EXPECT_GE(committed.size(), 4u) << committed;
+  EXPECT_EQ(presses, 1);
+}
+
 TEST_F(Windows, AFileDraggedOutOfOneIsDroppedOnTheOther) {
   const test::TempFolder folder;
   const std::string path = folder.Write("a phrase 100%.mid", "");

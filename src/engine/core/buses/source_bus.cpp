@@ -51,7 +51,7 @@ void SourceBus::RingOut(const FxParams& params, const FxContext& context, Stereo
 void SourceBus::Run(float wetTarget, const FxParams& params, const FxContext& context, StereoSpan audio) {
   if (wet_ == 0) {
     Rack().IdleFeed(params, audio);
-    return dryLine_.Process(audio, 0);
+    return IsAllPositiveZero(audio) ? dryLine_.ProcessZeros(audio, 0) : dryLine_.Process(audio, 0);
   }
 
   StereoChunk dryChunk;
@@ -65,7 +65,7 @@ void SourceBus::Run(float wetTarget, const FxParams& params, const FxContext& co
 
 void SourceBus::Align(StereoSpan audio, int delay) {
   if (std::exchange(linesEmpty_, false)) alignment_.Reset(delay);
-  alignment_.Process(audio, delay);
+  IsAllPositiveZero(audio) ? alignment_.ProcessZeros(audio, delay) : alignment_.Process(audio, delay);
 }
 
 void SourceBus::Idle(const FxParams& params, const FxContext& context, int frames) {

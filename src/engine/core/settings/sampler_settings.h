@@ -96,7 +96,6 @@ enum class SamplerLoop { Off, Forward, BackAndForth };
 /// The sampler layer, with the global modulation applied.
 struct SamplerSettings {
   bool enabled = false;
-  bool diskStreaming = true;  ///< Holds still while samples are loading.
   int interpolationMode = 0;  ///< 0 or 1.
 
   // Level.

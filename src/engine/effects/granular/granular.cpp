@@ -48,10 +48,7 @@ void Granular::Listen(const FxParams& params, StereoSpan input) {
   const bool silent = input.Peak() <= kSilentLevel;
   if (silent && HoldsOnlySilence()) return;
   silentFrames_ = silent ? silentFrames_ + input.frames : 0;
-  for (int i = 0; i < input.frames; ++i) {
-    const float frame[] = {input.left[i], input.right[i]};
-    recording_.Write(frame);
-  }
+  recording_.WriteBlock({input.left, input.right}, input.frames);
 }
 
 void Granular::Forget() {

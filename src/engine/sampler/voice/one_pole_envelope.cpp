@@ -1,11 +1,25 @@
 #include "engine/sampler/voice/one_pole_envelope.h"
 
+#include <cmath>
+
 namespace kvnode {
 namespace {
 
 constexpr float kSustainReach = 0.001f;
 
 }  // namespace
+
+float RescaleOnePole(float coefficient, float ratio) {
+  if (coefficient <= 0 || coefficient >= 1) return coefficient;
+  return 1 - std::pow(1 - coefficient, ratio);
+}
+
+void OnePoleEnvelope::Rescale(float ratio) {
+  for (float* coefficient : {&shape_.attack, &shape_.decay, &shape_.release})
+    *coefficient = RescaleOnePole(*coefficient, ratio);
+  for (int* samples : {&shape_.delaySamples, &shape_.holdSamples})
+    *samples = static_cast<int>(std::lround(*samples / ratio));
+}
 
 OnePoleEnvelope::Shape OnePoleEnvelope::ShapeOf(const ZoneEnvelope& envelope, const SamplerContext& context) {
   const auto coefficient = [&](float ms) { return context.DecayCoefficient(ms >= 0 ? Max(ms, 0.5f) : 1); };

@@ -5,6 +5,10 @@
 
 namespace kvnode {
 
+/// The coefficient of a one-pole step that covers in one sample at a new rate what `coefficient` covered at the old
+/// one; `ratio` is the old rate over the new.
+float RescaleOnePole(float coefficient, float ratio);
+
 /// The envelope of a zone: delay, attack, hold, decay, sustain and release, with exponential stages. Audio thread.
 class OnePoleEnvelope {
  public:
@@ -25,6 +29,8 @@ class OnePoleEnvelope {
     if (stage_ != EnvStage::Idle) stage_ = EnvStage::Release;
   }
   void SetRelease(float coefficient) { shape_.release = coefficient; }
+  /// Goes on at another sample rate, with the same times: `ratio` is the old rate over the new one.
+  void Rescale(float ratio);
 
   float Tick();
   void Advance(int samples);

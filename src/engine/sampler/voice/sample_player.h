@@ -19,6 +19,13 @@ class SamplePlayer {
   /// Starts `offset` frames into the region. The right channel lags by `rightDelay` samples.
   void Start(const Zone& zone, double offset, int rightDelay);
   void Stop() { reader_.Stop(); }
+  /// Goes on at another rate: a stretch begins anew, since its windows change.
+  void ChangeRate(double sampleRate) {
+    feed_.SetStreamTiming(sampleRate);
+    stretch_.Stop();
+  }
+  /// Reads on at the same place from the same sample, which `zone` holds in memory.
+  void TakeOver(const Zone& zone) { reader_.Start(zone, context_.settings.interpolationMode == 1); }
 
   /// Overwrites `audio`, moving `increment` frames a sample. Returns the index from which the sample has ended, or -1.
   int Render(const Zone& zone, float increment, StereoSpan audio);

@@ -21,6 +21,12 @@ void SamplerAmpEnvelope::Prepare(double sampleRate) {
   drawn_.Prepare(sampleRate);
 }
 
+void SamplerAmpEnvelope::ChangeRate(double sampleRate, float ratio) {
+  own_.Rescale(ratio);
+  adsr_.Prepare(sampleRate);
+  drawn_.ChangeRate(sampleRate);
+}
+
 void SamplerAmpEnvelope::Start(const Zone& zone, const SamplerNote& note, float pitch) {
   const SamplerEnvelopeSettings& source = context_.settings.env;
   const MultiPointEnvData* drawing = source.following ? context_.params.data.envShape[source.sourceIndex] : nullptr;

@@ -17,6 +17,8 @@ class SamplerAmpEnvelope {
 
   /// Set-up thread, audio stopped.
   void Prepare(double sampleRate);
+  /// Goes on where it is, at another rate; `ratio` is the old rate over the new one.
+  void ChangeRate(double sampleRate, float ratio);
 
   /// `pitch` is the note number that key tracking sees, without the octave switch.
   void Start(const Zone& zone, const SamplerNote& note, float pitch);

@@ -85,6 +85,12 @@ void SamplerModulation::Release() {
   pitchEnvelope_.Release();
 }
 
+void SamplerModulation::Rescale(float ratio) {
+  rateRatio_ *= ratio;
+  filterEnvelope_.Rescale(ratio);
+  pitchEnvelope_.Rescale(ratio);
+}
+
 VoiceTargets SamplerModulation::Advance(const Zone& zone, const SamplerChunk& chunk, std::int64_t age, float driftCents,
                                         int frames) {
   ZoneOffsets sum = ZoneControllerOffsets(zone, context_);

@@ -26,6 +26,8 @@ class SamplerModulation {
   /// Makes the choices that last for the whole note.
   void Start(const Zone& zone, const VoiceStart& start);
   void Release();
+  /// Goes on at another sample rate; `ratio` is the old rate over the new one.
+  void Rescale(float ratio);
   ChannelExpression::Values& Expression() { return expression_; }
 
   /// The note's place on the keyboard as the envelopes' key tracking sees it.

@@ -18,6 +18,13 @@ struct VoiceBuffers {
   std::span<float> Levels(int frames) { return std::span(levels).first(frames); }
 };
 
+/// The same zone, whose sample has come from the disk into memory whole: a voice can read on from there.
+bool CanTakeOver(const Zone& from, const Zone& to) {
+  return to.id == from.id && from.IsStreamed() && !to.IsStreamed() && to.sample &&
+         to.sample->FrameCount() == from.FrameCount() &&
+         to.sample->IsStereo() == (from.streamSample->ChannelCount() > 1);
+}
+
 bool IgnoresNoteOff(const Zone& zone, const SamplerSettings& settings) {
   return settings.drumMode || zone.oneShot || zone.trigger == ZoneTrigger::Release;
 }
@@ -36,6 +43,26 @@ void SamplerVoice::Prepare(double sampleRate) {
   envelope_.Prepare(sampleRate);
   grains_.Prepare(sampleRate);
   Reset();
+}
+
+void SamplerVoice::ChangeRate(double sampleRate, float ratio) {
+  if (!IsSounding()) return Prepare(sampleRate);
+  const auto rescaled = [ratio](auto samples) {
+    return static_cast<decltype(samples)>(std::llround(static_cast<double>(samples) / ratio));
+  };
+  envelope_.ChangeRate(sampleRate, ratio);
+  modulation_.Rescale(ratio);
+  player_.ChangeRate(sampleRate);
+  equalizer_.ChangeRate(*zone_, static_cast<float>(sampleRate));
+  age_ = rescaled(age_);
+  startDelay_ = rescaled(startDelay_);
+  if (untilRelease_ > 0) untilRelease_ = std::max(rescaled(untilRelease_), 1);
+  // The grains start again from the voice's place.
+  const bool grains = grains_.InUse();
+  grains_.Prepare(sampleRate);
+  if (grains) grains_.Start(*zone_);
+  if (grains && released_) grains_.Release();
+  tail_.Reset();
 }
 
 void SamplerVoice::Reset() {
@@ -124,8 +151,15 @@ void SamplerVoice::FollowZones() {
   };
   if (start_.zoneIndex >= std::ssize(zones) || !isMine(zones[start_.zoneIndex]))
     start_.zoneIndex = static_cast<int>(std::ranges::find_if(zones, isMine) - zones.begin());
+  if (start_.zoneIndex < std::ssize(zones)) {
+    zone_ = &zones[start_.zoneIndex];
+    return;
+  }
+  const auto takesOver = [this](const Zone& zone) { return CanTakeOver(*zone_, zone); };
+  start_.zoneIndex = static_cast<int>(std::ranges::find_if(zones, takesOver) - zones.begin());
   if (start_.zoneIndex == std::ssize(zones)) return Abandon();
   zone_ = &zones[start_.zoneIndex];
+  player_.TakeOver(*zone_);
 }
 
 void SamplerVoice::Abandon() {

@@ -34,6 +34,9 @@ class SamplerVoice {
 
   /// Set-up thread, audio stopped.
   void Prepare(double sampleRate);
+  /// The same, but a sounding voice plays on at its pitch, with its envelopes keeping their times. The context already
+  /// has the new rate; `ratio` is the old rate over the new one.
+  void ChangeRate(double sampleRate, float ratio);
 
   /// Silent at once, tail included.
   void Reset();
@@ -44,7 +47,8 @@ class SamplerVoice {
   void Release(ReleaseCause cause, float speed = 1);
   /// Releases over exactly that time.
   void FadeOut(float ms);
-  /// The zone set has changed, and the one before is still alive: finds the zone again, or stops.
+  /// The zone set has changed, and the one before is still alive: finds the zone again, or stops. A streamed zone that
+  /// is now in memory whole is read on from memory.
   void FollowZones();
   /// Lets go of its zone at once, and leaves a short tail.
   void Abandon();

@@ -17,11 +17,26 @@ BiquadCoefficients DesignBand(const ZoneEqBand& band, float sampleRate) {
 
 void ZoneEqualizer::Start(const Zone& zone, float sampleRate) {
   bands_.Clear();
-  for (const ZoneEqBand& band : zone.eq) {
-    if (!(Abs(band.gainDb) >= kFlatDb)) continue;
-    const BiquadCoefficients c = DesignBand(band, sampleRate);
-    if (IsFinite(c.b0 + c.b1 + c.b2 + c.a1 + c.a2)) bands_.Add({c, {}, {}});
+  for (const ZoneEqBand& band : zone.eq)
+    if (const auto c = Design(band, sampleRate)) bands_.Add({*c, {}, {}});
+}
+
+void ZoneEqualizer::ChangeRate(const Zone& zone, float sampleRate) {
+  const FixedVector<Band, Zone::kEqBands> before = bands_;
+  Start(zone, sampleRate);
+  // A band that is now out of reach goes; the others keep what they hold.
+  if (bands_.size() != before.size()) return;
+  for (int i = 0; i < bands_.size(); ++i) {
+    bands_[i].left = before[i].left;
+    bands_[i].right = before[i].right;
   }
+}
+
+std::optional<BiquadCoefficients> ZoneEqualizer::Design(const ZoneEqBand& band, float sampleRate) {
+  if (!(Abs(band.gainDb) >= kFlatDb)) return std::nullopt;
+  const BiquadCoefficients c = DesignBand(band, sampleRate);
+  if (!IsFinite(c.b0 + c.b1 + c.b2 + c.a1 + c.a2)) return std::nullopt;
+  return c;
 }
 
 void ZoneEqualizer::Process(StereoSpan audio) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 
 #include "base/fixed_vector.h"
 #include "dsp/biquad.h"
@@ -13,6 +14,8 @@ namespace kvnode {
 class ZoneEqualizer {
  public:
   void Start(const Zone& zone, float sampleRate);
+  /// The same bands of the same zone, at another rate.
+  void ChangeRate(const Zone& zone, float sampleRate);
   void Process(StereoSpan audio);
 
  private:
@@ -20,6 +23,8 @@ class ZoneEqualizer {
     BiquadCoefficients coefficients;
     BiquadState<float> left, right;
   };
+
+  static std::optional<BiquadCoefficients> Design(const ZoneEqBand& band, float sampleRate);
 
   FixedVector<Band, Zone::kEqBands> bands_;
 };

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
-// After the test framework, whose names its macros would take.
+
+#include "app/app_host.h"
+#include "app/system_devices.h"
+#include "model/params/param_info.h"
+#include "plugin/make_plug.h"
+// After the test framework and the program's own headers, whose names its macros would take.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
@@ -99,6 +104,56 @@ TEST(Program, ItsWindowCarriesTheProgramsIcon) {
     EXPECT_EQ(pixel(24, 36), 0xFF7FE0D4u) << "the crescent";
   }
   EXPECT_EQ(program.Stop(), 0);
+  XCloseDisplay(display);
+}
+
+/// What the sound that the program keeps for its next run sets the attack to; nothing while it cannot be read.
+std::optional<double> KeptAttack(const std::string& path) {
+  const Result<Bytes> file = platform::ReadFile(path);
+  app::SystemDevices devices;
+  app::AppHost host(devices, {.makePlugin = MakePlug, .noIo = true});
+  if (!file || !host.GetPlugin().UnserializeState(*file)) return std::nullopt;
+  return host.GetPlugin().Params().GetNormalized(kAttack);
+}
+
+TEST(Program, KeepsItsSoundFromOneRunToTheNextAndSaysWhenItCannotReadIt) {
+  test::HoldDisplay();
+  const test::TempFolder folder;
+  const std::string kept = folder / "Ostralune/last-sound.state";
+  const auto log = [&] {
+    const Result<Bytes> file = platform::ReadFile(folder / "log");
+    return file ? std::string(AsText(*file)) : std::string();
+  };
+  Display* display = XOpenDisplay(nullptr);
+  ASSERT_NE(display, nullptr);
+  const auto run = [&](const std::function<void()>& whileShown) {
+    test::ChildProcess program({"env", "XDG_CONFIG_HOME=" + folder.Path(), OSTRALUNE_PROGRAM, "--no-io"},
+                               folder / "log");
+    ASSERT_TRUE(test::Eventually([&] { return ShownProgramWindow(display).has_value(); }));
+    whileShown();
+    EXPECT_EQ(program.Stop(), 0) << log();
+  };
+  const double initAttack = GetParamInfo(kAttack).DefaultNormalized();
+
+  run([] {});
+  ASSERT_NEAR(KeptAttack(kept).value_or(-1), initAttack, 1e-6) << "a first run keeps Init";
+
+  {
+    app::SystemDevices devices;
+    app::AppHost host(devices, {.makePlugin = MakePlug, .noIo = true});
+    host.GetPlugin().EditParam(kAttack, GetParamInfo(kAttack).FromNormalized(0.62), ParamSource::Ui);
+    ASSERT_TRUE(platform::WriteFileSafely(kept, host.GetPlugin().SerializeState().value()));
+  }
+  // Gone while the program runs, the file can only come back from the sound that the program restored.
+  run([&] { std::filesystem::remove(platform::ToPath(kept)); });
+  EXPECT_NEAR(KeptAttack(kept).value_or(-1), 0.62, 1e-3);
+  EXPECT_EQ(log().find("could not be read"), std::string::npos) << log();
+
+  ASSERT_TRUE(platform::WriteFileSafely(kept, AsBytes("not a sound")));
+  run([&] {
+    EXPECT_TRUE(test::Eventually([&]() -> bool { return log().find("could not be read") != std::string::npos; }));
+  });
+  EXPECT_NEAR(KeptAttack(kept).value_or(-1), initAttack, 1e-6) << "Init, after the damaged file";
   XCloseDisplay(display);
 }
 

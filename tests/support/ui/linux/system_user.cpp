@@ -1,8 +1,13 @@
 #include "support/ui/system_user.h"
 
+#include <X11/XKBlib.h>
+#include <X11/Xlib.h>
+
+#include <chrono>
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 namespace test {
 namespace {
@@ -28,6 +33,21 @@ void TapKey(char key, bool ctrl) {
 }
 
 void SetKey(char key, bool down) { Xdotool(std::string(down ? "keydown " : "keyup ") + key); }
+
+// The server repeats the key itself, as a release and a press at the same time, as it does for a person's hand.
+void HoldKey(char key) {
+  constexpr unsigned kDelayMs = 250, kIntervalMs = 40;
+  constexpr auto kHeld = std::chrono::milliseconds(900);
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) throw std::runtime_error("no display");
+  XAutoRepeatOn(display);
+  XkbSetAutoRepeatRate(display, XkbUseCoreKbd, kDelayMs, kIntervalMs);
+  XSync(display, False);
+  XCloseDisplay(display);
+  SetKey(key, true);
+  std::this_thread::sleep_for(kHeld);
+  SetKey(key, false);
+}
 
 // The key is mapped only for the moment, so it is held long enough to be looked up.
 void TypeUmlautA() { Xdotool("key --delay 400 adiaeresis"); }

@@ -31,6 +31,17 @@ void SetKey(char key, bool down) {
   keybd_event(code, MapVirtualKeyW(code, MAPVK_VK_TO_VSC), down ? 0 : KEYEVENTF_KEYUP, 0);
 }
 
+// The system repeats a held key as further presses with no release between them.
+void HoldKey(char key) {
+  constexpr int kPresses = 20;
+  constexpr DWORD kIntervalMs = 40;
+  for (int i = 0; i < kPresses; ++i) {
+    SetKey(key, true);
+    Sleep(kIntervalMs);
+  }
+  SetKey(key, false);
+}
+
 void TypeUmlautA() {
   GUITHREADINFO info{.cbSize = sizeof info};
   GetGUIThreadInfo(0, &info);

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+
+#include "model/wavetable/wt_layer.h"
+
+/// One cycle of a basic wave at sample i of 2048: type 0 sine, 1 saw, 2 triangle, any other square.
+float BasicWaveSample(int type, int i);
+/// The basic wave type of a layer carrier 0..3 (sine, saw, square, triangle).
+int CarrierWaveType(int carrier);
+
+/// Hides the loop seam of one 2048-sample frame: both ends meet at the mean of the old first and last samples over
+/// 102 samples each; the middle stays.
+void SmoothFrameSeam(std::span<float> frame);
+
+/// The blend of a layer value over a base value before opacity; `raw` is the value without the layer's gain.
+float BlendModeValue(LayerBlend mode, float base, float value, float raw);
+/// The blended result, clamped to -1..1.
+float BlendLayerSample(LayerBlend mode, float base, float value, float raw, float opacity);
+
+/// A point of a layer's own table.
+struct LayerPoint {
+  int frame, sample;
+};
+/// Where a table point (frame k, sample l) reads the layer, or nothing when it falls outside the layer.
+std::optional<LayerPoint> MapToLayer(const LayerTransform& transform, int frame, int sample);
+
+/// The layer's table sample that lands on table sample `sample` of frame `frame`, by the forward transform; clamped.
+int RotatedSampleIndex(int sample, int frame, float offsetX, float scale, float rotateDegrees);
+
+/// Composites layers `first` .. `end` - 1 (bounded by the stack), bottom to top, onto `destination`, which must hold
+/// `kWtTableSamples` samples or is left alone. Hidden, transparent and wrongly sized layers are skipped.
+void CompositeLayers(std::span<float> destination, std::span<const WtLayer> layers, int first, int end);
+
+/// 256 entries: 1 for each layer frame that a frame in `tableScope` reads through the layer's transform.
+std::vector<std::uint8_t> BuildLayerFrameMask(const LayerTransform& transform,
+                                              std::span<const std::uint8_t> tableScope);
