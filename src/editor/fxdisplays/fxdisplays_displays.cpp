@@ -2,6 +2,7 @@
 #include "editor/fxdisplays/gr_meter.h"
 #include "editor/fxdisplays/lissajous_popup.h"
 #include "editor/fxdisplays/master_meter.h"
+#include "editor/fxdisplays/output_scope.h"
 #include "editor/fxdisplays/vectoroscope.h"
 #include "editor/links/param_edits.h"
 #include "editor/pages/control_tags.h"
@@ -83,6 +84,11 @@ void RegisterFxDisplays(DisplayRegistry& registry) {
   });
 
   registry.Register(DisplayKind::GainReductionMeter, MakeGainReductionMeter);
+  registry.Register(DisplayKind::Scope, [](EditorContext& context, int) -> std::unique_ptr<ui::Control> {
+    auto scope = std::make_unique<OutputScope>(context, ui::Rect{});
+    scope->SetTag(static_cast<int>(ControlTag::Scope));
+    return scope;
+  });
 
   // The vectoroscope opens the Lissajous view wherever the layout put it, found by its tag.
   registry.Register(DisplayKind::Vectoroscope, [](EditorContext& context, int) -> std::unique_ptr<ui::Control> {

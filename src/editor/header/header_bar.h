@@ -28,6 +28,7 @@ struct HeaderBar {
   PresetSelector* presets = nullptr;
   /// Null until a family registers it.
   ui::Control* vectoroscope = nullptr;
+  ui::Control* scope = nullptr;
 };
 
 namespace editor {

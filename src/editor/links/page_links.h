@@ -49,7 +49,7 @@ struct PageLinks {
   std::function<void(const MidiMessage&)> sendMidi;
   /// The finished output's peaks and sums since they were last taken, and its latest samples.
   OutputMeter* outputLevels = nullptr;
-  const OutputMonitors* output = nullptr;
+  OutputMonitors* output = nullptr;
   /// What each bus's effects show of themselves (gain reductions, spectra), by `kvnode::BusRow`; the master's last.
   std::array<kvnode::FxMeters*, 6> rackMeters{};
 
