@@ -4,6 +4,7 @@
 
 #include "base/product.h"
 #include "files/library/user_data_folder.h"
+#include "files/presets/bank_library.h"
 #include "files/presets/preset_file.h"
 #include "platform/files.h"
 #include "plugin/audio/renderer.h"
@@ -145,6 +146,27 @@ Outcome PresetActions::SaveTo(const std::string& path, const PresetMeta& meta) {
   if (index_) index_->Refresh(path);
   plugin_.EditorView().ShowPresetName(details.presetName);
   return {};
+}
+
+Outcome PresetActions::ExportBank(std::string name, const std::vector<PresetEntry>& presets, const std::string& path) {
+  const Result<PresetBank> bank = GatherBank(std::move(name), presets);
+  if (!bank) return bank.GetError();
+  const Result<Bytes> file = WriteBank(*bank);
+  if (!file) return file.GetError();
+  return platform::WriteFileSafely(path, *file);
+}
+
+Result<std::string> PresetActions::ImportBank(const std::string& path) {
+  constexpr std::uint64_t kLargestBank = std::uint64_t{4} << 30;
+  const Result<Bytes> file = platform::ReadFile(path, kLargestBank);
+  if (!file) return file.GetError();
+  const Result<PresetBank> bank = ReadBank(*file);
+  if (!bank) return bank.GetError();
+  const Result<std::vector<std::string>> added = AddBankToLibrary(*bank, Index());
+  if (!added) return added.GetError();
+  const std::size_t count = added->size();
+  return "Added " + std::to_string(count) + (count == 1 ? " preset" : " presets") + " to the bank \"" + bank->name +
+         "\".";
 }
 
 bool PresetActions::RequestFileAction(FileAction action, std::string path, std::string name) {

@@ -5,6 +5,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/result.h"
 #include "files/presets/preset_index.h"
@@ -46,6 +47,12 @@ class PresetActions {
   Result<std::string> Save(std::string_view bank, std::string_view name, const PresetMeta& meta);
   /// The same to a path that the user chose.
   Outcome SaveTo(const std::string& path, const PresetMeta& meta);
+
+  /// Writes the presets as one bank file of that name. One that cannot be read fails the export.
+  Outcome ExportBank(std::string name, const std::vector<PresetEntry>& presets, const std::string& path);
+  /// Adds the presets of a bank file to the library, in the bank that the file names, and says so in words for the
+  /// user. A damaged file adds nothing.
+  Result<std::string> ImportBank(const std::string& path);
 
   /// Loads a preset (`name` is shown) or goes back to Init, at once unless files are loading in the background; then
   /// when they are done, as the one request that waits. False for a request without a path, or a load that failed.
