@@ -13,6 +13,7 @@
 #include "files/wavetables/wavetable_file.h"
 #include "model/params/param_families.h"
 #include "model/wavetable/builtin_waves.h"
+#include "model/wavetable/wt_image_spectrum.h"
 #include "plugin/wavetables/osc_tables.h"
 #include "plugin/wavetables/wt_commands.h"
 #include "ui/dialogs/choosers.h"
@@ -53,6 +54,17 @@ bool IsImagePath(const std::string& path) {
 bool IsAudioPath(const std::string& path) {
   const std::string e = LowerExtension(path);
   return e == ".wav" || e == ".wt" || e == ".flac" || e == ".mp3";
+}
+
+// The picture's brightness, its colours averaged in RGB mode; empty when it cannot be read.
+std::vector<float> ReadImageTable(const std::string& path, bool rgb, bool polar) {
+  std::vector<float> table;
+  if (!rgb) return ImportImageAsWavetable(path, table, polar) ? table : std::vector<float>{};
+  std::vector<float> r, g, b;
+  if (!ImportImageAsWavetableRgb(path, r, g, b, polar) || r.size() != kWtTableSamples) return {};
+  table.resize(kWtTableSamples);
+  for (std::size_t i = 0; i < table.size(); ++i) table[i] = (r[i] + g[i] + b[i]) * 0.33333334f;
+  return table;
 }
 
 int64_t NowMs() {
@@ -147,6 +159,7 @@ WtRegions KVWtEditor::Regions() {
     case WtEditorPage::Generate: append(WtGeneratePage::Regions(page)); break;
     case WtEditorPage::Layers: append(WtLayersPage::Regions(page)); break;
     case WtEditorPage::Sculpt: append(WtSculptPage::Regions(page)); break;
+    case WtEditorPage::Image: append(WtImagePage::Regions(page)); break;
     default: break;
   }
   append(WtTablePanel::Regions(page, page.PagesTop() + PageHeight(settings_.page)));
@@ -203,10 +216,8 @@ void KVWtEditor::ImportFile(const std::string& path) {
   const int osc = session_->EditOsc();
   const auto failed = [this] { ui::ShowMessage(*this, std::string(kTitle), std::string(kLoadError)); };
   if (IsImagePath(path)) {
-    // A picture becomes a layer: its brightness on the carrier of the shape row.
-    std::vector<float> table;
-    if (!ImportImageAsWavetable(path, table, false) || table.size() != kWtTableSamples) return failed();
-    session_->AddLayer(std::move(table), LayerKind::Image, settings_.carrierShape[osc], settings_.autoSeam, {}, 0.95f);
+    settings_.imagePath[static_cast<std::size_t>(osc)] = path;
+    settings_.page = WtEditorPage::Image;
     return FollowSession();
   }
   const std::string extension = LowerExtension(path);
@@ -362,6 +373,66 @@ void KVWtEditor::PromptLoadObj() {
     settings_.useObjMesh = true;
     SetDirty();
   });
+}
+
+// ---- Pictures
+
+void KVWtEditor::PromptLoadImage() {
+  ui::ChooseFileToOpen(*this, {.title = "Load Image", .extensions = {"png", "jpg", "jpeg", "bmp", "gif", "svg"}},
+                       [this](const std::string& path) {
+                         settings_.imagePath[static_cast<std::size_t>(session_->EditOsc())] = path;
+                         SetDirty();
+                       });
+}
+
+void KVWtEditor::ApplyImage() {
+  if (!session_) return;
+  const int osc = session_->EditOsc();
+  const std::string& path = settings_.imagePath[static_cast<std::size_t>(osc)];
+  if (path.empty()) return;
+  const int carrier = settings_.carrierShape[static_cast<std::size_t>(osc)];
+  if (settings_.spectrumImage) {
+    const std::vector<float> table = SpectrumImageToTable(ReadImageTable(path, settings_.imageColorMode == 1, false),
+                                                          static_cast<HarmonicPhaseRule>(settings_.spectrumPhase));
+    if (table.empty()) return;
+    session_->CrossfadeTable(table, settings_.brushStrength);
+  } else if (settings_.imageColorMode == 1) {
+    std::vector<float> r, g, b;
+    if (!ImportImageAsWavetableRgb(path, r, g, b, settings_.polarScan)) return;
+    session_->ApplyRgbImage(r, g, b, carrier, settings_.brushStrength, settings_.autoSeam);
+  } else {
+    const std::vector<float> table = ReadImageTable(path, false, settings_.polarScan);
+    if (table.size() != kWtTableSamples) return;
+    session_->ApplyTableWithCarrier(table, false, carrier, settings_.brushStrength, settings_.autoSeam);
+  }
+  if (settings_.autoAlign) session_->RunTool(WtTool::PhaseAlign);
+  FollowSession();
+}
+
+void KVWtEditor::AddLayerButton() {
+  if (!session_) return;
+  const int osc = session_->EditOsc();
+  const std::string& path = settings_.imagePath[static_cast<std::size_t>(osc)];
+  const int carrier = settings_.carrierShape[static_cast<std::size_t>(osc)];
+  if (settings_.page == WtEditorPage::Image && !path.empty()) {
+    const bool rgb = settings_.imageColorMode == 1;
+    if (settings_.spectrumImage) {
+      std::vector<float> table = SpectrumImageToTable(ReadImageTable(path, rgb, false),
+                                                      static_cast<HarmonicPhaseRule>(settings_.spectrumPhase));
+      if (table.empty()) return;
+      for (float& x : table) x /= 0.95f;
+      session_->AddLayer(std::move(table), LayerKind::Image, kNoCarrier, false, {}, 0.95f, "Spectrum");
+    } else {
+      std::vector<float> table = ReadImageTable(path, rgb, settings_.polarScan);
+      if (table.size() != kWtTableSamples) return;
+      session_->AddLayer(std::move(table), LayerKind::Image, carrier, settings_.autoSeam, {}, 0.95f);
+    }
+    return FollowSession();
+  }
+  // A silent layer for Flat, else ones that the carrier shapes.
+  std::vector<float> table(kWtTableSamples, carrier < kNoCarrier ? 1.0f : 0.0f);
+  session_->AddLayer(std::move(table), LayerKind::Shape, carrier, false, {}, 0.95f);
+  FollowSession();
 }
 
 void KVWtEditor::RandomizeGenerator() {
@@ -571,6 +642,7 @@ void KVWtEditor::Draw(ui::Canvas& canvas) const {
     case WtEditorPage::Generate: WtGeneratePage::Draw(canvas, page); break;
     case WtEditorPage::Layers: WtLayersPage::Draw(canvas, page); break;
     case WtEditorPage::Sculpt: WtSculptPage::Draw(canvas, page); break;
+    case WtEditorPage::Image: WtImagePage::Draw(canvas, page); break;
     default:
       canvas.Text("This page is not built yet.",
                   {page.ColumnLeft(), page.PagesTop() + 120, page.ColumnRight(), page.PagesTop() + 140},

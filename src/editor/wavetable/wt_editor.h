@@ -52,6 +52,11 @@ class KVWtEditor final : public Widget {
   void OpenBlendList(const ui::Rect& anchor);
   void ShowRangeModeList(const ui::Rect& anchor);
   void ApplyGenerator();
+  void PromptLoadImage();
+  /// Blends the edited oscillator's picture into the frames in scope, as the IMAGE page's settings read it.
+  void ApplyImage();
+  /// The picture as a layer on the IMAGE page, else a layer of the carrier shape.
+  void AddLayerButton();
   // The 3D Mesh generator's meshes: built on first use, and the one OBJ file loaded.
   std::string MeshLabel() const;
   void ShowMeshList(const ui::Rect& anchor);

@@ -68,6 +68,9 @@ constexpr std::string_view kHelpMeshes =
     "3D meshes: seven built-in golden-ratio shapes, or a Wavefront OBJ file; Slice reads each frame as a "
     "cross-section, "
     "Depth as a row of a depth image.";
+constexpr std::string_view kHelpImage =
+    "Loads a PNG, JPG, BMP, GIF or SVG image to convert into waves. 3D meshes (OBJ) are on the Generate tab.";
+constexpr std::string_view kHelpImageModes = "Grayscale uses brightness only; RGB maps colors to harmonics 1, 2 and 3.";
 constexpr std::string_view kHelpMapping = "Mapping mode: how the generated field is scanned into waveform frames.";
 constexpr std::string_view kHelpTargets =
     "Replace blends the generated table into the frame range at Brush Strength, Overlay adds it on top of the existing "
@@ -95,11 +98,70 @@ ui::Rect Third(const WtPageContext& page, float top, float bottom, int index) {
 
 }  // namespace
 
+// ---- IMAGE
+
+WtRegions WtImagePage::Regions(const WtPageContext& page) {
+  KVWtEditor& editor = page.editor;
+  WtEditorSettings& s = page.settings;
+  const float T = page.PagesTop(), left = page.ColumnLeft(), right = page.ColumnRight();
+  const bool hasImage = !s.imagePath[static_cast<std::size_t>(page.session.EditOsc())].empty();
+  WtRegions regions;
+  regions.push_back(
+      {{left, T + 80, right, T + 166}, {}, kHelpImage, [&editor] { editor.PromptLoadImage(); }, WtRegionLook::Plain});
+  regions.push_back({RowCell(left, right, T + 174, T + 196, 2, 0, 4), "Grayscale", kHelpImageModes,
+                     [&s] { s.imageColorMode = 0; }, WtRegionLook::Toggle, s.imageColorMode == 0});
+  regions.push_back({RowCell(left, right, T + 174, T + 196, 2, 1, 4), "RGB Harmonics", kHelpImageModes,
+                     [&s] { s.imageColorMode = 1; }, WtRegionLook::Toggle, s.imageColorMode == 1});
+  regions.push_back({RowCell(left, right, T + 202, T + 224, 2, 0, 4), "Polar Scan",
+                     "Reads rings around the centre instead of rows.", [&s] { s.polarScan = !s.polarScan; },
+                     WtRegionLook::Toggle, s.polarScan && !s.spectrumImage, !s.spectrumImage});
+  regions.push_back({RowCell(left, right, T + 202, T + 224, 2, 1, 4), "Spectrum",
+                     "Reads the picture as a spectrogram: columns are frames, rows are harmonics.",
+                     [&s] { s.spectrumImage = !s.spectrumImage; }, WtRegionLook::Toggle, s.spectrumImage});
+  constexpr std::array<std::string_view, 3> kPhases = {"Zero Phase", "Random Phase", "Smooth Phase"};
+  for (int i = 0; i < 3; ++i)
+    regions.push_back({Third(page, T + 230, T + 252, i), std::string(kPhases[i]), "How the harmonics start.",
+                       [&s, i] { s.spectrumPhase = i; }, WtRegionLook::Toggle, s.spectrumImage && s.spectrumPhase == i,
+                       s.spectrumImage});
+  regions.push_back({{left, T + 294, right, T + 318},
+                     "Apply Image",
+                     "Converts the loaded image into the frame range at Brush Strength.",
+                     [&editor] { editor.ApplyImage(); },
+                     WtRegionLook::Button,
+                     false,
+                     hasImage});
+  return regions;
+}
+
+void WtImagePage::Draw(ui::Canvas& canvas, const WtPageContext& page) {
+  const WtEditorSettings& s = page.settings;
+  const float T = page.PagesTop(), left = page.ColumnLeft(), right = page.ColumnRight();
+  DrawHeading(canvas, {left - 4, T + 62, right + 4, T + 262}, "Source");
+  DrawHeading(canvas, {left - 4, T + 274, right + 4, T + 342}, "Output");
+  const ui::Rect box{left, T + 80, right, T + 166};
+  canvas.FillRoundRect(box, 4, ui::Rgb(24, 27, 34));
+  canvas.StrokeRoundRect(box, 4, ui::Rgb(70, 76, 90), 1);
+  const std::string& path = s.imagePath[static_cast<std::size_t>(page.session.EditOsc())];
+  const ui::Color text = ui::Rgb(215, 220, 230), dim = ui::Rgb(120, 126, 138);
+  if (path.empty()) {
+    canvas.Text("Load Image", {box.left, box.top + 22, box.right, box.top + 42}, {12, text});
+    canvas.Text("PNG / JPG / BMP / GIF / SVG", {box.left, box.top + 46, box.right, box.top + 62}, {9.5f, dim});
+  } else {
+    const std::string name = path.substr(path.find_last_of("/\\") + 1);
+    canvas.Text(ui::Ellipsized(name, box.Width() - 12, 11), {box.left, box.top + 22, box.right, box.top + 42},
+                {11, text});
+    canvas.Text("Click to change image", {box.left, box.top + 46, box.right, box.top + 62}, {9.5f, dim});
+  }
+  canvas.Text(s.spectrumImage ? "Columns = frames, rows = harmonics, brightness = level."
+                              : "Blend = Brush Strength. Uses Frame Range.",
+              {left, T + 322, right, T + 338}, {9.5f, dim});
+}
+
 float PageHeight(WtEditorPage page) {
   switch (page) {
     case WtEditorPage::Generate: return WtGeneratePage::kHeight;
     case WtEditorPage::Layers: return WtLayersPage::kHeight;
-    case WtEditorPage::Image: return 350;
+    case WtEditorPage::Image: return WtImagePage::kHeight;
     default: return WtSculptPage::kHeight;
   }
 }
@@ -154,8 +216,8 @@ WtRegions WtPageTabs::Regions(const WtPageContext& page) {
   KVWtEditor& editor = page.editor;
   WtRegions regions;
   for (int i = 0; i < 5; ++i) {
-    // The HARMONICS and IMAGE pages are not offered: images arrive by drop, as layers.
-    if (i == 1 || i == 2) continue;
+    // The HARMONICS page is not offered.
+    if (i == 1) continue;
     const ui::Rect rect =
         i < 3 ? ui::Rect{b.right - 302 + 96.0f * i, b.top + 58, b.right - 210 + 96.0f * i, b.top + 80}
               : ui::Rect{b.right - 302 + 144.0f * (i - 3), b.top + 84, b.right - 162 + 144.0f * (i - 3), b.top + 106};
@@ -352,12 +414,8 @@ WtRegions WtTablePanel::Regions(const WtPageContext& page, float s) {
   regions.push_back(
       {{page.ColumnLeft() + 5 * (d + 4), bottom - 74, page.ColumnLeft() + 5 * (d + 4) + 1.5f * d, bottom - 52},
        "Add Layer",
-       "Adds a layer of the selected shape on top of the stack.",
-       [&session, &settings] {
-         const int shape = settings.carrierShape[session.EditOsc()];
-         std::vector<float> table(kWtTableSamples, 1.0f);
-         session.AddLayer(std::move(table), LayerKind::Shape, shape, false, {}, 0.95f);
-       }});
+       "Adds a layer: the picture on the IMAGE page, else the selected shape.",
+       [&editor] { editor.AddLayerButton(); }});
   return regions;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <string>
 
 #include "editor/wavetable/wt_regions.h"
 #include "model/wavetable/wt_brush.h"
@@ -30,6 +31,10 @@ struct WtEditorSettings {
   int stampRepeat = 1;
   WtGeneratorSettings generator;
   GenTarget genTarget = GenTarget::Replace;
+  std::array<std::string, 3> imagePath;  ///< The picture chosen for each oscillator; read when it is applied.
+  int imageColorMode = 0;                ///< 0 Grayscale, 1 RGB Harmonics.
+  bool polarScan = false, spectrumImage = false;
+  int spectrumPhase = 1;    ///< `HarmonicPhaseRule`.
   int meshIndex = 0;        ///< Built-in mesh 0..6.
   bool useObjMesh = false;  ///< The loaded OBJ mesh in place of the built-in one.
 };
@@ -66,6 +71,13 @@ struct WtSculptPage {
 /// GENERATE: the figures, their parameters, where the result goes.
 struct WtGeneratePage {
   static constexpr float kHeight = 436;
+  static WtRegions Regions(const WtPageContext& page);
+  static void Draw(ui::Canvas& canvas, const WtPageContext& page);
+};
+
+/// IMAGE: a picture read as waves, as colour harmonics or as a spectrogram.
+struct WtImagePage {
+  static constexpr float kHeight = 350;
   static WtRegions Regions(const WtPageContext& page);
   static void Draw(ui::Canvas& canvas, const WtPageContext& page);
 };

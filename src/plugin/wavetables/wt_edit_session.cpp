@@ -686,6 +686,46 @@ void WtEditSession::ApplyShapeToTable(bool add, int waveType, int repeat, float 
   });
 }
 
+void WtEditSession::CrossfadeTable(std::span<const float> source, float strength) {
+  if (source.size() != kWtTableSamples) return;
+  const float amount = std::max(0.05f, strength);
+  EditTableOrLayer(true, [&](std::span<float> table, const FrameScope& scope, float) {
+    for (int f = 0; f < kWtFrames; ++f)
+      if (scope.Contains(f))
+        for (int i = 0; i < kWtFrameSize; ++i) {
+          const std::size_t at = std::size_t{kWtFrameSize} * f + i;
+          table[at] = std::clamp(amount * source[at] + (1 - amount) * table[at], -1.0f, 1.0f);
+        }
+  });
+}
+
+void WtEditSession::ApplyRgbImage(std::span<const float> red, std::span<const float> green, std::span<const float> blue,
+                                  int carrier, float strength, bool autoSeam) {
+  if (red.size() != kWtTableSamples || green.size() != kWtTableSamples || blue.size() != kWtTableSamples) return;
+  const float amount = std::max(0.05f, strength);
+  const bool carried = carrier >= 0 && carrier < kNoCarrier;
+  const int type = CarrierWaveType(carrier);
+  EditTableOrLayer(false, [&](std::span<float> table, const FrameScope& scope, float gain) {
+    for (int f = 0; f < kWtFrames; ++f) {
+      if (!scope.Contains(f)) continue;
+      for (int k = 0; k < kWtFrameSize; ++k) {
+        const std::size_t at = std::size_t{kWtFrameSize} * f + k;
+        float o = 0;
+        if (!carried) {
+          o = (red[at] + green[at] + blue[at]) * kTargetPeak / 3;
+        } else {
+          const float t = BasicWaveSample(type, k), u = BasicWaveSample(type, (2 * k) % kWtFrameSize);
+          const float v = BasicWaveSample(type == 0 ? 0 : type, (3 * k) % kWtFrameSize);
+          o = (t * red[at] + u * green[at] + v * blue[at]) * 0.5f;
+        }
+        o /= gain;
+        table[at] = std::clamp(amount * o + (1 - amount) * table[at], -1.0f, 1.0f);
+      }
+      if (autoSeam) SmoothFrameSeam(table.subspan(std::size_t{kWtFrameSize} * f, kWtFrameSize));
+    }
+  });
+}
+
 void WtEditSession::CopyRange() {
   EnsureOscTable();
   copyFrames_ = CopyFrameRange(CopyTable(), scope_.rangeStart, scope_.rangeEnd);

@@ -138,6 +138,13 @@ class WtEditSession {
   /// One cycle of a basic wave (type 0 sine, 1 saw, 2 triangle, 3 square) repeated `repeat` times per frame, added
   /// or cross-faded into the frames in scope.
   void ApplyShapeToTable(bool add, int waveType, int repeat, float strength, bool autoSeam);
+  /// Cross-fades the frames in scope towards a whole table by `strength` (at least 0.05); on a layer, towards what the
+  /// layer finally adds.
+  void CrossfadeTable(std::span<const float> source, float strength);
+  /// A picture's three colour channels as the levels of a carrier at one, two and three times its pitch (or, with no
+  /// carrier, their mean as the wave), cross-faded into the frames in scope.
+  void ApplyRgbImage(std::span<const float> red, std::span<const float> green, std::span<const float> blue, int carrier,
+                     float strength, bool autoSeam);
   void CopyRange();
   int CopyFrameCount() const { return copyFrameCount_; }
 

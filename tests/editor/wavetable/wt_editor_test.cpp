@@ -45,11 +45,9 @@ TEST_F(WtEditorWindow, NoTwoElementsOfAPageOverlapAndEachTakesItsOwnClick) {
   const struct {
     WtEditorPage page;
     WtGenerator generator;
-  } views[] = {{WtEditorPage::Sculpt, WtGenerator::Julia},
-               {WtEditorPage::Generate, WtGenerator::Julia},
-               {WtEditorPage::Generate, WtGenerator::Mandala},
-               {WtEditorPage::Generate, WtGenerator::Mesh},
-               {WtEditorPage::Layers, WtGenerator::Julia}};
+  } views[] = {{WtEditorPage::Sculpt, WtGenerator::Julia},     {WtEditorPage::Generate, WtGenerator::Julia},
+               {WtEditorPage::Generate, WtGenerator::Mandala}, {WtEditorPage::Generate, WtGenerator::Mesh},
+               {WtEditorPage::Image, WtGenerator::Julia},      {WtEditorPage::Layers, WtGenerator::Julia}};
   for (const auto& [page, generator] : views) {
     Wt().SetPage(page);
     Wt().Settings().generator.generator = generator;
@@ -137,6 +135,29 @@ TEST_F(WtEditorWindow, ASavedTableLoadsIntoAnotherOscillatorAndPlaysTheSame) {
   // One undo brings back what oscillator 2 had before.
   user.Click(At("\u21B6"));
   EXPECT_NE(Session().Table(), Synth().Tables().EditTable(0));
+}
+
+TEST_F(WtEditorWindow, ADroppedPictureIsAppliedAndBecomesALayer) {
+  Wt().Open(0);
+  user.Frame();
+  // The left half painted: every frame becomes a square wave.
+  const std::string picture = library.Write("half.svg", "<svg viewBox='0 0 2 1'><rect width='1' height='1'/></svg>");
+  user.Drop({picture}, KVWtEditor::kBounds.Centre());
+  EXPECT_EQ(Wt().Settings().page, WtEditorPage::Image);
+  user.Click(At("Flat"));
+  const std::vector<float> before = Session().Table();
+  user.Click(At("Apply Image"));
+  EXPECT_NE(Session().Table(), before);
+  user.Click(At("Add Layer"));
+  ASSERT_EQ(Session().Layers().size(), 1u);
+  EXPECT_EQ(Session().Layers()[0].kind, LayerKind::Image);
+  // A new layer shows the LAYERS page; back on the IMAGE page the picture can be read as a spectrum.
+  EXPECT_EQ(Wt().Settings().page, WtEditorPage::Layers);
+  user.Click(At("IMAGE"));
+  user.Click(At("Spectrum"));
+  user.Click(At("Add Layer"));
+  ASSERT_EQ(Session().Layers().size(), 2u);
+  EXPECT_EQ(LayerDisplayName(Session().Layers()[1]), "Spectrum 2");
 }
 
 TEST_F(WtEditorWindow, AMeshBecomesALayer) {

@@ -99,3 +99,24 @@ TEST(Generators, FramePositionsFollowAnInsideRange) {
 }
 
 }  // namespace
+
+#include "model/wavetable/wt_image_spectrum.h"
+
+namespace {
+
+TEST(SpectrumImage, ABrightRowIsOneHarmonicAtThePeak) {
+  // Image frame 0 is harmonic 1 (ln 1 = 0); full brightness there, dark elsewhere.
+  std::vector<float> image(kWtTableSamples, 0.0f);
+  std::fill_n(image.begin(), kWtFrameSize, 1.0f);
+  const std::vector<float> table = SpectrumImageToTable(image, HarmonicPhaseRule::Zero);
+  ASSERT_EQ(table.size(), kWtTableSamples);
+  // A sine of peak 0.95 at phase 0, in every frame.
+  for (const int frame : {0, 100, 255})
+    for (const int k : {0, 256, 512, 1536})
+      EXPECT_NEAR(table[std::size_t{kWtFrameSize} * frame + k], 0.95 * std::sin(2 * M_PI * k / 2048), 1e-3) << k;
+  EXPECT_EQ(HarmonicPhase(HarmonicPhaseRule::Smooth, 1), 0);
+  EXPECT_NEAR(HarmonicPhase(HarmonicPhaseRule::Smooth, 3), M_PI * 6 / 512, 1e-6);
+  EXPECT_TRUE(SpectrumImageToTable(std::vector<float>(10), HarmonicPhaseRule::Zero).empty());
+}
+
+}  // namespace
