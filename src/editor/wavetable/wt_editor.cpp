@@ -13,6 +13,7 @@
 #include "files/wavetables/wavetable_file.h"
 #include "model/params/param_families.h"
 #include "model/wavetable/builtin_waves.h"
+#include "model/wavetable/wt_harmonics.h"
 #include "model/wavetable/wt_image_spectrum.h"
 #include "plugin/wavetables/osc_tables.h"
 #include "plugin/wavetables/wt_commands.h"
@@ -160,6 +161,7 @@ WtRegions KVWtEditor::Regions() {
     case WtEditorPage::Layers: append(WtLayersPage::Regions(page)); break;
     case WtEditorPage::Sculpt: append(WtSculptPage::Regions(page)); break;
     case WtEditorPage::Image: append(WtImagePage::Regions(page)); break;
+    case WtEditorPage::Harmonics: append(WtHarmonicsPage::Regions(page)); break;
     default: break;
   }
   append(WtTablePanel::Regions(page, page.PagesTop() + PageHeight(settings_.page)));
@@ -341,6 +343,7 @@ void KVWtEditor::ApplyGenerator() {
     session_->ApplyTableWithCarrier(table, settings_.genTarget == GenTarget::Overlay, carrier, settings_.brushStrength,
                                     settings_.autoSeam);
   }
+  if (settings_.addHarmonics) ApplyHarmonics();
   if (settings_.autoAlign) session_->RunTool(WtTool::PhaseAlign);
   FollowSession();
 }
@@ -435,6 +438,23 @@ void KVWtEditor::AddLayerButton() {
   FollowSession();
 }
 
+void KVWtEditor::ApplyHarmonics() {
+  if (!session_) return;
+  const std::vector<float> cycle = HarmonicCycle(settings_.harmLevels);
+  if (cycle.empty()) return;
+  session_->BlendCycle(cycle, settings_.brushStrength);
+  FollowSession();
+}
+
+void KVWtEditor::SetHarmonicBar(ui::Point pos) {
+  const ui::Rect box = WtHarmonicsPage::BarsBox({*this, *session_, settings_, Bounds()});
+  const int bar =
+      std::clamp(static_cast<int>((pos.x - box.left) / box.Width() * kPanelHarmonics), 0, kPanelHarmonics - 1);
+  settings_.harmLevels[static_cast<std::size_t>(bar)] = std::clamp((box.bottom - pos.y) / box.Height(), 0.0f, 1.0f);
+  settings_.harmPreset = HarmonicPreset::User;
+  SetDirty();
+}
+
 void KVWtEditor::RandomizeGenerator() {
   const int first = static_cast<int>(settings_.generator.generator) * kGenParamsPerGenerator;
   for (int k = 0; k < GenParamCount(settings_.generator.generator); ++k)
@@ -515,6 +535,10 @@ void KVWtEditor::OnMouseDown(const ui::MouseEvent& event) {
   const WtRegions regions = Regions();
   const WtRegion* region = HitRegion(regions, event.pos);
   if (!region) return FollowSession();
+  if (region->slider == WtHarmonicsPage::kBarsSlider && event.IsLeft()) {
+    drawingBars_ = true;
+    return SetHarmonicBar(event.pos);
+  }
   if (region->slider >= 0 && event.IsLeft()) {
     if (region->enabled) StartSlider(region->slider, region->rect, event.pos.x);
     return FollowSession();
@@ -539,6 +563,7 @@ void KVWtEditor::OnMouseDrag(const ui::MouseEvent& event) {
   if (!open_ || !session_) return;
   hover_ = event.pos;
   if (slider_ >= 0) return SetSliderFromX(slider_, sliderRect_, event.pos.x);
+  if (drawingBars_) return SetHarmonicBar(event.pos);
   if (stroke_) {
     DabAt(event.pos, event.mods.shift);
     // The oscillator follows the stroke now and then; the stroke stays one edit until the release.
@@ -566,7 +591,7 @@ void KVWtEditor::DabAt(ui::Point pos, bool invert) {
 void KVWtEditor::OnMouseUp(const ui::MouseEvent&) {
   stroke_.reset();
   slider_ = -1;
-  scrubbing_ = false;
+  scrubbing_ = drawingBars_ = false;
   dragHold_.reset();
   FollowSession();
 }
@@ -643,6 +668,7 @@ void KVWtEditor::Draw(ui::Canvas& canvas) const {
     case WtEditorPage::Layers: WtLayersPage::Draw(canvas, page); break;
     case WtEditorPage::Sculpt: WtSculptPage::Draw(canvas, page); break;
     case WtEditorPage::Image: WtImagePage::Draw(canvas, page); break;
+    case WtEditorPage::Harmonics: WtHarmonicsPage::Draw(canvas, page); break;
     default:
       canvas.Text("This page is not built yet.",
                   {page.ColumnLeft(), page.PagesTop() + 120, page.ColumnRight(), page.PagesTop() + 140},

@@ -52,6 +52,8 @@ class KVWtEditor final : public Widget {
   void OpenBlendList(const ui::Rect& anchor);
   void ShowRangeModeList(const ui::Rect& anchor);
   void ApplyGenerator();
+  /// Blends the HARMONICS page's spectrum into the frames in scope.
+  void ApplyHarmonics();
   void PromptLoadImage();
   /// Blends the edited oscillator's picture into the frames in scope, as the IMAGE page's settings read it.
   void ApplyImage();
@@ -82,6 +84,7 @@ class KVWtEditor final : public Widget {
   void FollowSession();
   void SetSliderFromX(int slider, const ui::Rect& rect, float x);
   void DabAt(ui::Point pos, bool invert);
+  void SetHarmonicBar(ui::Point pos);
   void StartSlider(int slider, const ui::Rect& rect, float x);
   std::string StatusText() const;
   void DrawHeader(ui::Canvas& canvas, const WtRegions& regions) const;
@@ -98,7 +101,7 @@ class KVWtEditor final : public Widget {
   // A drag that a press started.
   int slider_ = -1;
   ui::Rect sliderRect_;
-  bool scrubbing_ = false;
+  bool scrubbing_ = false, drawingBars_ = false;
   std::unique_ptr<WtEditSession::InstallHold> dragHold_;
   std::unique_ptr<WtEditSession::Stroke> stroke_;
   int64_t lastLiveMs_ = 0;

@@ -98,6 +98,66 @@ ui::Rect Third(const WtPageContext& page, float top, float bottom, int index) {
 
 }  // namespace
 
+// ---- HARMONICS
+
+ui::Rect WtHarmonicsPage::BarsBox(const WtPageContext& page) {
+  return {page.bounds.right - 300, page.bounds.top + 190, page.bounds.right - 20, page.bounds.top + 334};
+}
+
+WtRegions WtHarmonicsPage::Regions(const WtPageContext& page) {
+  KVWtEditor& editor = page.editor;
+  WtEditorSettings& s = page.settings;
+  const float T = page.PagesTop();
+  constexpr std::array<std::string_view, 4> kPresets = {"Tesla", "Fibonacci", "Pi", "User"};
+  WtRegions regions;
+  for (int i = 0; i < 4; ++i) {
+    const auto preset = static_cast<HarmonicPreset>(i);
+    regions.push_back({RowCell(page.ColumnLeft(), page.ColumnRight(), T + 84, T + 106, 4, i, 4),
+                       std::string(kPresets[i]), "Harmonic presets: draw the spectrum directly with the bars below.",
+                       [&s, preset] {
+                         s.harmPreset = preset;
+                         s.harmLevels = HarmonicPresetLevels(preset, s.harmLevels);
+                       },
+                       WtRegionLook::Toggle, s.harmPreset == preset});
+  }
+  regions.push_back({BarsBox(page),
+                     {},
+                     "Drag to draw the levels of harmonics 1 to 32.",
+                     {},
+                     WtRegionLook::Plain,
+                     false,
+                     true,
+                     kBarsSlider});
+  regions.push_back({{page.ColumnLeft(), T + 296, page.ColumnRight(), T + 320},
+                     "Apply Harmonics",
+                     "Renders the drawn harmonic spectrum into the frame range.",
+                     [&editor] { editor.ApplyHarmonics(); }});
+  return regions;
+}
+
+void WtHarmonicsPage::Draw(ui::Canvas& canvas, const WtPageContext& page) {
+  const float T = page.PagesTop(), left = page.ColumnLeft(), right = page.ColumnRight();
+  DrawHeading(canvas, {left - 4, T + 64, right + 4, T + 112}, "Presets");
+  DrawHeading(canvas, {left - 4, T + 120, right + 4, T + 360}, "Spectrum");
+  const ui::Rect box = BarsBox(page);
+  canvas.FillRect(box, ui::Rgb(18, 20, 26));
+  canvas.StrokeRect(box, ui::Rgb(70, 76, 90), 1);
+  const float bar = box.Width() / kPanelHarmonics;
+  for (int g = 8; g < kPanelHarmonics; g += 8)
+    canvas.Line({box.left + bar * g, box.top}, {box.left + bar * g, box.bottom}, ui::Rgb(50, 55, 66), 1);
+  for (int i = 0; i < kPanelHarmonics; ++i) {
+    const float level = page.settings.harmLevels[static_cast<std::size_t>(i)];
+    if (level <= 0.003f) continue;
+    const auto shade = static_cast<uint8_t>(120 + 135 * level);
+    canvas.FillRect(
+        {box.left + bar * i + 1, box.bottom - level * box.Height(), box.left + bar * (i + 1) - 1, box.bottom},
+        ui::Rgb(90, shade, 255));
+  }
+  const ui::Color dim = ui::Rgb(120, 126, 138);
+  canvas.Text("Blends into the wave. Amount = Brush Strength.", {left, T + 326, right, T + 340}, {9.5f, dim});
+  canvas.Text("Uses Frame Range.", {left, T + 340, right, T + 354}, {9.5f, dim});
+}
+
 // ---- IMAGE
 
 WtRegions WtImagePage::Regions(const WtPageContext& page) {
@@ -160,6 +220,7 @@ void WtImagePage::Draw(ui::Canvas& canvas, const WtPageContext& page) {
 float PageHeight(WtEditorPage page) {
   switch (page) {
     case WtEditorPage::Generate: return WtGeneratePage::kHeight;
+    case WtEditorPage::Harmonics: return WtHarmonicsPage::kHeight;
     case WtEditorPage::Layers: return WtLayersPage::kHeight;
     case WtEditorPage::Image: return WtImagePage::kHeight;
     default: return WtSculptPage::kHeight;
@@ -216,8 +277,6 @@ WtRegions WtPageTabs::Regions(const WtPageContext& page) {
   KVWtEditor& editor = page.editor;
   WtRegions regions;
   for (int i = 0; i < 5; ++i) {
-    // The HARMONICS page is not offered.
-    if (i == 1) continue;
     const ui::Rect rect =
         i < 3 ? ui::Rect{b.right - 302 + 96.0f * i, b.top + 58, b.right - 210 + 96.0f * i, b.top + 80}
               : ui::Rect{b.right - 302 + 144.0f * (i - 3), b.top + 84, b.right - 162 + 144.0f * (i - 3), b.top + 106};
@@ -353,6 +412,11 @@ WtRegions WtGeneratePage::Regions(const WtPageContext& page) {
                        [&settings, target] { settings.genTarget = target; }, WtRegionLook::Toggle,
                        settings.genTarget == target});
   }
+  regions.push_back({Third(page, output + 62, output + 84, 0), "+ Harmonics",
+                     "Mixes the spectrum drawn on the Harmonics tab into the generated table in the same step, in "
+                     "every Apply mode.",
+                     [&settings] { settings.addHarmonics = !settings.addHarmonics; }, WtRegionLook::Toggle,
+                     settings.addHarmonics});
   return regions;
 }
 
@@ -372,7 +436,7 @@ void WtGeneratePage::Draw(ui::Canvas& canvas, const WtPageContext& page) {
   if (gen.generator == WtGenerator::Julia)
     canvas.Text("Full-square Julia set. Frames scan the fractal.", {left, top + 202, right, top + 222},
                 {9.5f, ui::Rgb(150, 156, 168)});
-  canvas.Text("Blend = Brush Strength. Uses Frame Range.", {left, page.PagesTop() + 402, right, page.PagesTop() + 418},
+  canvas.Text("Blend = Brush Strength. Uses Frame Range.", {left, page.PagesTop() + 410, right, page.PagesTop() + 424},
               {9.5f, ui::Rgb(120, 126, 138)});
 }
 

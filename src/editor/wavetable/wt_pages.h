@@ -6,6 +6,7 @@
 #include "editor/wavetable/wt_regions.h"
 #include "model/wavetable/wt_brush.h"
 #include "model/wavetable/wt_generators.h"
+#include "model/wavetable/wt_harmonics.h"
 #include "ui/canvas.h"
 
 class WtEditSession;
@@ -34,9 +35,12 @@ struct WtEditorSettings {
   std::array<std::string, 3> imagePath;  ///< The picture chosen for each oscillator; read when it is applied.
   int imageColorMode = 0;                ///< 0 Grayscale, 1 RGB Harmonics.
   bool polarScan = false, spectrumImage = false;
-  int spectrumPhase = 1;    ///< `HarmonicPhaseRule`.
-  int meshIndex = 0;        ///< Built-in mesh 0..6.
-  bool useObjMesh = false;  ///< The loaded OBJ mesh in place of the built-in one.
+  int spectrumPhase = 1;  ///< `HarmonicPhaseRule`.
+  int meshIndex = 0;      ///< Built-in mesh 0..6.
+  HarmonicLevels harmLevels = {1};
+  HarmonicPreset harmPreset = HarmonicPreset::User;
+  bool addHarmonics = false;  ///< "+ Harmonics": the generator blends the spectrum in too.
+  bool useObjMesh = false;    ///< The loaded OBJ mesh in place of the built-in one.
 };
 
 /// What a page reads and changes.
@@ -78,6 +82,15 @@ struct WtGeneratePage {
 /// IMAGE: a picture read as waves, as colour harmonics or as a spectrogram.
 struct WtImagePage {
   static constexpr float kHeight = 350;
+  static WtRegions Regions(const WtPageContext& page);
+  static void Draw(ui::Canvas& canvas, const WtPageContext& page);
+};
+
+/// HARMONICS: a spectrum of 32 harmonics drawn as bars, blended into the frames in scope.
+struct WtHarmonicsPage {
+  static constexpr float kHeight = 368;
+  static constexpr int kBarsSlider = 30;
+  static ui::Rect BarsBox(const WtPageContext& page);
   static WtRegions Regions(const WtPageContext& page);
   static void Draw(ui::Canvas& canvas, const WtPageContext& page);
 };

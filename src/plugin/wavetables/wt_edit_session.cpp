@@ -726,6 +726,19 @@ void WtEditSession::ApplyRgbImage(std::span<const float> red, std::span<const fl
   });
 }
 
+void WtEditSession::BlendCycle(std::span<const float> cycle, float strength) {
+  if (cycle.size() != kWtFrameSize) return;
+  const float amount = std::max(0.05f, strength);
+  EditTableOrLayer(true, [&](std::span<float> table, const FrameScope& scope, float) {
+    for (int f = 0; f < kWtFrames; ++f)
+      if (scope.Contains(f))
+        for (int i = 0; i < kWtFrameSize; ++i) {
+          float& x = table[std::size_t{kWtFrameSize} * f + i];
+          x = std::clamp(cycle[i] * amount + (1 - amount) * x, -1.0f, 1.0f);
+        }
+  });
+}
+
 void WtEditSession::CopyRange() {
   EnsureOscTable();
   copyFrames_ = CopyFrameRange(CopyTable(), scope_.rangeStart, scope_.rangeEnd);

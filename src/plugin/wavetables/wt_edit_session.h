@@ -145,6 +145,9 @@ class WtEditSession {
   /// carrier, their mean as the wave), cross-faded into the frames in scope.
   void ApplyRgbImage(std::span<const float> red, std::span<const float> green, std::span<const float> blue, int carrier,
                      float strength, bool autoSeam);
+  /// Blends one cycle (2048 samples) into every frame in scope by `strength` (at least 0.05), on a layer as what the
+  /// layer finally adds.
+  void BlendCycle(std::span<const float> cycle, float strength);
   void CopyRange();
   int CopyFrameCount() const { return copyFrameCount_; }
 

@@ -47,7 +47,8 @@ TEST_F(WtEditorWindow, NoTwoElementsOfAPageOverlapAndEachTakesItsOwnClick) {
     WtGenerator generator;
   } views[] = {{WtEditorPage::Sculpt, WtGenerator::Julia},     {WtEditorPage::Generate, WtGenerator::Julia},
                {WtEditorPage::Generate, WtGenerator::Mandala}, {WtEditorPage::Generate, WtGenerator::Mesh},
-               {WtEditorPage::Image, WtGenerator::Julia},      {WtEditorPage::Layers, WtGenerator::Julia}};
+               {WtEditorPage::Image, WtGenerator::Julia},      {WtEditorPage::Harmonics, WtGenerator::Julia},
+               {WtEditorPage::Layers, WtGenerator::Julia}};
   for (const auto& [page, generator] : views) {
     Wt().SetPage(page);
     Wt().Settings().generator.generator = generator;
@@ -158,6 +159,24 @@ TEST_F(WtEditorWindow, ADroppedPictureIsAppliedAndBecomesALayer) {
   user.Click(At("Add Layer"));
   ASSERT_EQ(Session().Layers().size(), 2u);
   EXPECT_EQ(LayerDisplayName(Session().Layers()[1]), "Spectrum 2");
+}
+
+TEST_F(WtEditorWindow, DrawnHarmonicsBlendIntoTheTable) {
+  Wt().Open(0);
+  user.Frame();
+  user.Click(At("HARMONICS"));
+  user.Click(At("Tesla"));
+  EXPECT_EQ(Wt().Settings().harmLevels[0], 0);
+  // Drawing the first bar to the top gives back a fundamental.
+  const ui::Rect bars = editor::WtHarmonicsPage::BarsBox({Wt(), Session(), Wt().Settings(), KVWtEditor::kBounds});
+  user.Drag({bars.left + 2, bars.bottom - 4}, {bars.left + 2, bars.top});
+  EXPECT_GT(Wt().Settings().harmLevels[0], 0.95f);
+  EXPECT_EQ(Wt().Settings().harmPreset, HarmonicPreset::User);
+  const std::vector<float> before = Session().Table();
+  user.Click(At("Apply Harmonics"));
+  EXPECT_NE(Session().Table(), before);
+  user.PressKey(ui::Key('z'), {.ctrl = true});
+  EXPECT_EQ(Session().Table(), before);
 }
 
 TEST_F(WtEditorWindow, AMeshBecomesALayer) {

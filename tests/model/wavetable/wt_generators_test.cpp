@@ -120,3 +120,32 @@ TEST(SpectrumImage, ABrightRowIsOneHarmonicAtThePeak) {
 }
 
 }  // namespace
+
+#include "model/wavetable/wt_harmonics.h"
+
+namespace {
+
+TEST(HarmonicPanel, PresetsAndTheSummedCycle) {
+  const HarmonicLevels none{};
+  const HarmonicLevels tesla = HarmonicPresetLevels(HarmonicPreset::Tesla, none);
+  EXPECT_EQ(tesla[0], 0);  // no fundamental
+  EXPECT_FLOAT_EQ(tesla[2], 1);
+  EXPECT_FLOAT_EQ(tesla[5], 1 / std::pow(2.0f, 0.7f));
+  const HarmonicLevels fibonacci = HarmonicPresetLevels(HarmonicPreset::Fibonacci, none);
+  EXPECT_FLOAT_EQ(fibonacci[20], 1 / std::pow(7.0f, 0.6f));
+  EXPECT_EQ(fibonacci[3], 0);
+  EXPECT_FLOAT_EQ(HarmonicPresetLevels(HarmonicPreset::Pi, none)[5], 1);
+  HarmonicLevels user{};
+  user[1] = 0.5f;
+  EXPECT_EQ(HarmonicPresetLevels(HarmonicPreset::User, user), user);
+
+  // Harmonic 2 alone: a sine of two cycles at peak 0.9.
+  const std::vector<float> cycle = HarmonicCycle(user);
+  ASSERT_EQ(cycle.size(), 2048u);
+  EXPECT_NEAR(cycle[256], 0.9f, 1e-5);
+  HarmonicLevels quiet{};
+  quiet[4] = 0.003f;
+  EXPECT_TRUE(HarmonicCycle(quiet).empty());
+}
+
+}  // namespace
