@@ -526,6 +526,11 @@ void KVWtEditor::OnMouseDown(const ui::MouseEvent& event) {
     scrubbing_ = true;
     return OnMouseDrag(event);
   }
+  // The perspective view turns under a drag.
+  if (views.perspective.Contains(event.pos)) {
+    rotating_ = true;
+    return;
+  }
   if (views.stripLeft.Contains(event.pos)) return SelectFrame(session_->Scope().selFrame - WtViewLayout::kStripCells);
   if (views.stripRight.Contains(event.pos)) return SelectFrame(session_->Scope().selFrame + WtViewLayout::kStripCells);
   for (int k = 0; k < WtViewLayout::kStripCells; ++k)
@@ -564,6 +569,13 @@ void KVWtEditor::OnMouseDrag(const ui::MouseEvent& event) {
   hover_ = event.pos;
   if (slider_ >= 0) return SetSliderFromX(slider_, sliderRect_, event.pos.x);
   if (drawingBars_) return SetHarmonicBar(event.pos);
+  if (rotating_) {
+    constexpr float kRadiansPerPixel = 0.01f, kPi = 3.14159265f;
+    WtViewData& data = views_.Data();
+    data.viewYaw = std::remainder(data.viewYaw + event.delta.x * kRadiansPerPixel, 2 * kPi);
+    data.viewPitch = std::clamp(data.viewPitch + event.delta.y * kRadiansPerPixel, -kPi / 2, kPi / 2);
+    return SetDirty();
+  }
   if (stroke_) {
     DabAt(event.pos, event.mods.shift);
     // The oscillator follows the stroke now and then; the stroke stays one edit until the release.
@@ -591,7 +603,7 @@ void KVWtEditor::DabAt(ui::Point pos, bool invert) {
 void KVWtEditor::OnMouseUp(const ui::MouseEvent&) {
   stroke_.reset();
   slider_ = -1;
-  scrubbing_ = drawingBars_ = false;
+  scrubbing_ = drawingBars_ = rotating_ = false;
   dragHold_.reset();
   FollowSession();
 }
@@ -613,6 +625,15 @@ void KVWtEditor::OnMouseOut() {
   hover_ = {-1, -1};
   tooltipRegion_ = -1;
   SetDirty();
+}
+
+bool KVWtEditor::OnWheel(const ui::WheelEvent& event) {
+  if (!open_ || !WtViewLayout(Bounds()).perspective.Contains(event.pos)) return false;
+  constexpr float kZoomPerNotch = 1.1f, kMinZoom = 0.45f, kMaxZoom = 2.6f;
+  WtViewData& data = views_.Data();
+  data.viewZoom = std::clamp(data.viewZoom * std::pow(kZoomPerNotch, event.delta), kMinZoom, kMaxZoom);
+  SetDirty();
+  return true;
 }
 
 void KVWtEditor::OnDrop(std::span<const std::string> paths, ui::Point) {

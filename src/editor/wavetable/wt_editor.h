@@ -79,6 +79,7 @@ class KVWtEditor final : public Widget {
   void OnMouseOver(const ui::MouseEvent& event) override;
   void OnMouseOut() override;
   void OnDrop(std::span<const std::string> paths, ui::Point pos) override;
+  bool OnWheel(const ui::WheelEvent& event) override;
 
  private:
   void FollowSession();
@@ -101,7 +102,7 @@ class KVWtEditor final : public Widget {
   // A drag that a press started.
   int slider_ = -1;
   ui::Rect sliderRect_;
-  bool scrubbing_ = false, drawingBars_ = false;
+  bool scrubbing_ = false, drawingBars_ = false, rotating_ = false;
   std::unique_ptr<WtEditSession::InstallHold> dragHold_;
   std::unique_ptr<WtEditSession::Stroke> stroke_;
   int64_t lastLiveMs_ = 0;

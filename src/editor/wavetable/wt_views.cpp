@@ -10,7 +10,6 @@ namespace editor {
 namespace {
 
 constexpr int kTopCells = 64;
-constexpr float kViewPitch = 0.52f, kViewYaw = 0.62f;
 
 const ui::Color kViewFill = ui::Rgb(16, 18, 24), kViewFrame = ui::Rgb(60, 66, 80), kWave = ui::Rgb(110, 200, 255);
 const ui::Color kSelected = ui::Rgb(255, 200, 110), kRangeLine = ui::Rgba(255, 255, 255, 120);
@@ -165,7 +164,7 @@ void WtViews::Draw(ui::Canvas& canvas, const ui::Rect& bounds) const {
         surface_.data(), std::size_t{GLWaterfall::kFrames} * GLWaterfall::kSamples);
     inputs.framesVersion = version_;
     inputs.waveColor = kWave;
-    inputs.view = {kViewYaw, kViewPitch, 1, static_cast<float>(data_.selFrame) / 255};
+    inputs.view = {data_.viewYaw, data_.viewPitch, data_.viewZoom, static_cast<float>(data_.selFrame) / 255};
     waterfall_.Draw(canvas, layout.perspective.Inset(14), inputs);
   }
   WtTopView::Draw(canvas, layout.top, data_);

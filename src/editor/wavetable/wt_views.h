@@ -22,6 +22,8 @@ struct WtViewData {
   int selFrame = 0;
   int rangeStart = 0, rangeEnd = 255;
   bool rangeShown = false;
+  /// How the perspective view is turned: radians, and a zoom of 0.45..2.6.
+  float viewYaw = 0.62f, viewPitch = 0.52f, viewZoom = 1;
 };
 
 /// The table seen from above: 64 x 64 cells coloured by level, the range and the selected frame marked.
