@@ -217,6 +217,7 @@ void Editor::BuildOverlays() {
     open ? controls_.overlays.browser->Open() : controls_.overlays.browser->Close();
   };
   BuildWavetableEditor();
+  overlays.lissajous = editor::AddDisplay(context_, root, editor::DisplayKind::LissajousPopup);
   overlays.modDrag = &root.Add<ModDragOverlay>(full, context_.modDrag);
   overlays.about = &root.Add<AboutOverlay>(context_, full, overlays_);
   overlays.preferences = &root.Add<PreferencesOverlay>(context_, full, overlays_, preferences);

@@ -17,6 +17,8 @@ class TooltipOverlay;
 /// The overlays over the whole editor, in drawing order.
 struct ShellOverlays {
   editor::KVPresetBrowser* browser = nullptr;
+  /// Above the browser and below the others. Null until a family registers it.
+  ui::Control* lissajous = nullptr;
   ModDragOverlay* modDrag = nullptr;
   AboutOverlay* about = nullptr;
   PreferencesOverlay* preferences = nullptr;
