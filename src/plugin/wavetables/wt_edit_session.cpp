@@ -672,7 +672,10 @@ void WtEditSession::ApplyShapeToTable(bool add, int waveType, int repeat, float 
   const float amount = std::max(0.05f, strength);
   const int h = std::max(repeat, 1);
   std::vector<float> shape(kWtFrameSize);
-  for (int j = 0; j < kWtFrameSize; ++j) shape[j] = BasicWaveSample(waveType, (j * h) % kWtFrameSize);
+  // A repeat that does not divide the cycle would jump at its seam: those shapes are built from their harmonics.
+  const bool bandLimited = waveType != 0 && kWtFrameSize % h != 0;
+  for (int j = 0; j < kWtFrameSize; ++j)
+    shape[j] = bandLimited ? ShapeHarmonicTable(waveType, h)[j] : BasicWaveSample(waveType, (j * h) % kWtFrameSize);
   EditTableOrLayer(true, [&](std::span<float> table, const FrameScope& scope, float) {
     for (int f = 0; f < kWtFrames; ++f) {
       if (!scope.Contains(f)) continue;
@@ -715,7 +718,7 @@ void WtEditSession::ApplyRgbImage(std::span<const float> red, std::span<const fl
           o = (red[at] + green[at] + blue[at]) * kTargetPeak / 3;
         } else {
           const float t = BasicWaveSample(type, k), u = BasicWaveSample(type, (2 * k) % kWtFrameSize);
-          const float v = BasicWaveSample(type == 0 ? 0 : type, (3 * k) % kWtFrameSize);
+          const float v = type == 0 ? BasicWaveSample(0, (3 * k) % kWtFrameSize) : ShapeHarmonicTable(type, 3)[k];
           o = (t * red[at] + u * green[at] + v * blue[at]) * 0.5f;
         }
         o /= gain;
