@@ -336,6 +336,7 @@ void KVWtEditor::ApplyGenerator() {
     table = GenerateWavetable(generator);
   }
   const int carrier = settings_.carrierShape[session_->EditOsc()];
+  const WtEditSession::EditBracket oneStep(*session_);
   if (settings_.genTarget == GenTarget::Layer) {
     std::vector<std::uint8_t> mask = scope.mode == FrameRangeMode::All ? std::vector<std::uint8_t>{} : scope.Flags();
     session_->AddLayer(std::move(table), LayerKind::Generate, carrier, settings_.autoSeam, std::move(mask), 0.95f);
@@ -394,6 +395,7 @@ void KVWtEditor::ApplyImage() {
   const std::string& path = settings_.imagePath[static_cast<std::size_t>(osc)];
   if (path.empty()) return;
   const int carrier = settings_.carrierShape[static_cast<std::size_t>(osc)];
+  const WtEditSession::EditBracket oneStep(*session_);
   if (settings_.spectrumImage) {
     const std::vector<float> table = SpectrumImageToTable(ReadImageTable(path, settings_.imageColorMode == 1, false),
                                                           static_cast<HarmonicPhaseRule>(settings_.spectrumPhase));

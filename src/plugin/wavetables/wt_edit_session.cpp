@@ -133,7 +133,20 @@ void WtEditSession::RestoreSnapshot(int osc, const WtUndoStep& step) {
   history_.LastSnapshot(osc) = step;
 }
 
+WtEditSession::EditBracket::EditBracket(WtEditSession& session) : session_(session), outer_(!session.bracketHeld_) {
+  if (!outer_) return;
+  session_.BeginLayerEdit();
+  session_.bracketHeld_ = session_.commitHeld_ = true;
+}
+
+WtEditSession::EditBracket::~EditBracket() {
+  if (!outer_) return;
+  session_.bracketHeld_ = session_.commitHeld_ = false;
+  session_.EndEdit();
+}
+
 void WtEditSession::BeginEdit() {
+  if (bracketHeld_) return;
   EnsureOscTable();
   EndEdit();
   pendingBefore_ = TakeSnapshot(editOsc_);

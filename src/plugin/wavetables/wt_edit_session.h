@@ -105,6 +105,19 @@ class WtEditSession {
     bool onLayer_ = false, active_ = false;
   };
 
+  /// Makes the edits while it lives one undo step, as a generated table with its harmonics and its alignment.
+  class EditBracket {
+   public:
+    explicit EditBracket(WtEditSession& session);
+    ~EditBracket();
+    EditBracket(const EditBracket&) = delete;
+    EditBracket& operator=(const EditBracket&) = delete;
+
+   private:
+    WtEditSession& session_;
+    bool outer_;
+  };
+
   // The layer stack of the edited oscillator.
   bool AddLayer(std::vector<float> table, LayerKind kind, int shape, bool seamSmooth, std::vector<std::uint8_t> mask,
                 float gain, std::string name = {});
@@ -208,7 +221,7 @@ class WtEditSession {
   WtEditHistory history_;
   WtUndoStep pendingBefore_;
   int pendingOsc_ = -1;
-  bool suppressFlatten_ = false, commitHeld_ = false;
+  bool suppressFlatten_ = false, commitHeld_ = false, bracketHeld_ = false;
   int installHolds_ = 0;
   bool installPending_ = false;
   std::vector<float> copyFrames_;
