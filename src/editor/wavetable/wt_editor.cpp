@@ -135,6 +135,7 @@ void KVWtEditor::FollowSession() {
   data.rangeStart = scope.rangeStart;
   data.rangeEnd = scope.rangeEnd;
   data.rangeShown = scope.mode != FrameRangeMode::All;
+  data.frameInScope = scope.Contains(scope.selFrame);
   if (session_->TakeLayersPageRequest()) settings_.page = WtEditorPage::Layers;
   SetDirty();
 }
@@ -165,6 +166,21 @@ WtRegions KVWtEditor::Regions() {
     default: break;
   }
   append(WtTablePanel::Regions(page, page.PagesTop() + PageHeight(settings_.page)));
+  // The frame view's modes, over its top edge.
+  const WtViewLayout views(Bounds());
+  WtViewData& data = views_.Data();
+  for (int j = 0; j < 2; ++j) {
+    const float left = views.frame.left + 8 + 78.0f * static_cast<float>(j) + 60;
+    regions.push_back({{left, views.frame.top + 6, left + 74, views.frame.top + 24},
+                       j == 0 ? "Wave" : "Spectrum",
+                       "Shows the selected frame as a wave, or as harmonics to draw.",
+                       [this, &data, j] {
+                         data.spectrum = j == 1;
+                         SetDirty();
+                       },
+                       WtRegionLook::Toggle,
+                       data.spectrum == (j == 1)});
+  }
   return regions;
 }
 
@@ -528,6 +544,15 @@ void KVWtEditor::OnMouseDown(const ui::MouseEvent& event) {
     scrubbing_ = true;
     return OnMouseDrag(event);
   }
+  // In the Spectrum view a drag draws harmonic levels, or erases them with the right button.
+  if (views_.Data().spectrum && WtHarmonicView::Area(views.frame).Contains(event.pos)) {
+    stroke_ = std::make_unique<WtEditSession::Stroke>(*session_);
+    erasing_ = event.IsRight();
+    lastHarmonic_ = event.pos;
+    lastLiveMs_ = NowMs();
+    HarmonicSegment(event.pos, event.pos);
+    return FollowSession();
+  }
   // The perspective view turns under a drag.
   if (views.perspective.Contains(event.pos)) {
     rotating_ = true;
@@ -579,7 +604,12 @@ void KVWtEditor::OnMouseDrag(const ui::MouseEvent& event) {
     return SetDirty();
   }
   if (stroke_) {
-    DabAt(event.pos, event.mods.shift);
+    if (views_.Data().spectrum && WtHarmonicView::Area(WtViewLayout(Bounds()).frame).Contains(event.pressPos)) {
+      HarmonicSegment(lastHarmonic_, event.pos);
+      lastHarmonic_ = event.pos;
+    } else {
+      DabAt(event.pos, event.mods.shift);
+    }
     // The oscillator follows the stroke now and then; the stroke stays one edit until the release.
     if (const int64_t now = NowMs(); now - lastLiveMs_ >= kLiveAnnounceMs && stroke_->Active()) {
       lastLiveMs_ = now;
@@ -600,6 +630,14 @@ void KVWtEditor::DabAt(ui::Point pos, bool invert) {
   const int frame = WtTopView::FrameAt(WtViewLayout(Bounds()).top, pos.y);
   stroke_->Dab(frame, static_cast<int>(across * (kWtFrameSize - 1) + 0.5f),
                {settings_.brushMode, settings_.brushSize, settings_.brushStrength, invert});
+}
+
+void KVWtEditor::HarmonicSegment(ui::Point from, ui::Point to) {
+  if (!stroke_ || !stroke_->Active()) return;
+  const ui::Rect area = WtHarmonicView::Area(WtViewLayout(Bounds()).frame);
+  const auto harmonic = [&](ui::Point p) { return HarmonicAt((p.x - area.left) / std::max(area.Width(), 1.0f)); };
+  const auto db = [&](ui::Point p) { return HarmonicDbAt((p.y - area.top) / std::max(area.Height(), 1.0f)); };
+  stroke_->Harmonics(StrokeLevels(harmonic(from), db(from), harmonic(to), db(to), erasing_), settings_.brushSize);
 }
 
 void KVWtEditor::OnMouseUp(const ui::MouseEvent&) {

@@ -86,6 +86,7 @@ class KVWtEditor final : public Widget {
   void SetSliderFromX(int slider, const ui::Rect& rect, float x);
   void DabAt(ui::Point pos, bool invert);
   void SetHarmonicBar(ui::Point pos);
+  void HarmonicSegment(ui::Point from, ui::Point to);
   void StartSlider(int slider, const ui::Rect& rect, float x);
   std::string StatusText() const;
   void DrawHeader(ui::Canvas& canvas, const WtRegions& regions) const;
@@ -102,7 +103,8 @@ class KVWtEditor final : public Widget {
   // A drag that a press started.
   int slider_ = -1;
   ui::Rect sliderRect_;
-  bool scrubbing_ = false, drawingBars_ = false, rotating_ = false;
+  bool scrubbing_ = false, drawingBars_ = false, rotating_ = false, erasing_ = false;
+  ui::Point lastHarmonic_;
   std::unique_ptr<WtEditSession::InstallHold> dragHold_;
   std::unique_ptr<WtEditSession::Stroke> stroke_;
   int64_t lastLiveMs_ = 0;

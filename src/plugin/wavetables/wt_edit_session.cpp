@@ -270,6 +270,33 @@ void WtEditSession::Stroke::Dab(int frame, int sample, const BrushSettings& brus
   session_.RenderLayersToOsc();
 }
 
+void WtEditSession::Stroke::Harmonics(const HarmonicStrokeLevels& levels, float brushSize) {
+  if (!active_) return;
+  const int v = session_.scope_.selFrame;
+  if (!session_.scope_.Contains(v)) return;
+  const float radius = BrushFrameRadius(brushSize);
+  const int reach = static_cast<int>(2.5f * radius);
+  const auto spread = [&](std::vector<float>& table) {
+    if (table.size() != kWtTableSamples) return;
+    for (int f = std::max(v - reach, 0); f <= std::min(v + reach, kWtFrames - 1); ++f) {
+      if (!session_.scope_.Contains(f)) continue;
+      const float d = static_cast<float>(f - v) / radius;
+      const float weight = f == v ? 1 : std::exp(-d * d);
+      if (weight < 0.01f) continue;
+      SetFrameHarmonics(table.data() + std::size_t{kWtFrameSize} * f, levels.lo, levels.hi, levels.levels, weight);
+    }
+  };
+  if (!onLayer_) {
+    session_.tables_.EditEditTable(session_.editOsc_, spread);
+    session_.installPending_ = true;
+    session_.Changed();
+    return;
+  }
+  // On a layer the same frames of the layer's own table change.
+  spread(session_.Doc().layers[session_.Doc().selectedLayer].table);
+  session_.RenderLayersToOsc();
+}
+
 // ---- Layers
 
 void WtEditSession::SetNotice(WtNotice notice) {

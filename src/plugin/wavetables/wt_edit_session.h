@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "model/wavetable/wt_brush.h"
+#include "model/wavetable/wt_harmonics.h"
 #include "model/wavetable/wt_table_tools.h"
 #include "plugin/wavetables/osc_tables.h"
 #include "plugin/wavetables/wt_edit_history.h"
@@ -98,6 +99,8 @@ class WtEditSession {
     explicit Stroke(WtEditSession& session);
     bool Active() const { return active_; }
     void Dab(int frame, int sample, const BrushSettings& brush);
+    /// Sets harmonic levels on the selected frame and, fading over the brush's frame radius, its neighbours.
+    void Harmonics(const HarmonicStrokeLevels& levels, float brushSize);
 
    private:
     WtEditSession& session_;

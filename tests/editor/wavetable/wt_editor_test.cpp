@@ -6,6 +6,7 @@
 
 #include "editor/editor.h"
 #include "files/wavetables/wavetable_file.h"
+#include "model/wavetable/wt_harmonics.h"
 #include "plugin/make_plug.h"
 #include "plugin/ostralune.h"
 #include "support/host/test_host.h"
@@ -175,6 +176,26 @@ TEST_F(WtEditorWindow, DrawnHarmonicsBlendIntoTheTable) {
   const std::vector<float> before = Session().Table();
   user.Click(At("Apply Harmonics"));
   EXPECT_NE(Session().Table(), before);
+  user.PressKey(ui::Key('z'), {.ctrl = true});
+  EXPECT_EQ(Session().Table(), before);
+}
+
+TEST_F(WtEditorWindow, HarmonicsDrawnInTheSpectrumViewChangeTheFrameAndItsNeighbours) {
+  Wt().Open(0);
+  user.Frame();
+  Session().Scope().selFrame = 100;
+  user.Click(At("Spectrum"));
+  const std::vector<float> before = Session().Table();
+  const ui::Rect area = editor::WtHarmonicView::Area(editor::WtViewLayout(KVWtEditor::kBounds).frame);
+  // Harmonic 32 lies half way across; the top is +6 dB.
+  user.Drag(area.At(0.5f, 0.1f), area.At(0.52f, 0.1f));
+  const std::vector<float> after = Session().Table();
+  const auto level = [](const std::vector<float>& table, int frame, int h) {
+    return FrameHarmonicMagnitudes(table.data() + std::size_t{kWtFrameSize} * frame)[h];
+  };
+  EXPECT_NEAR(level(after, 100, 32), std::pow(10.0f, (6 - 96 * 0.1f) / 20), 0.02);
+  EXPECT_GT(level(after, 102, 32), level(before, 102, 32));
+  EXPECT_NEAR(level(after, 160, 32), level(before, 160, 32), 1e-5);
   user.PressKey(ui::Key('z'), {.ctrl = true});
   EXPECT_EQ(Session().Table(), before);
 }

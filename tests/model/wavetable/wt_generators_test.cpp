@@ -149,3 +149,36 @@ TEST(HarmonicPanel, PresetsAndTheSummedCycle) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(HarmonicView, MeasureAndSetHarmonicsKeepingPhases) {
+  std::vector<float> frame(2048);
+  for (int i = 0; i < 2048; ++i)
+    frame[i] = static_cast<float>(0.5 * std::cos(2 * M_PI * 3 * i / 2048) + 0.25 * std::sin(2 * M_PI * 7 * i / 2048));
+  const std::vector<float> m = FrameHarmonicMagnitudes(frame.data());
+  EXPECT_NEAR(m[3], 0.5f, 1e-4);
+  EXPECT_NEAR(m[7], 0.25f, 1e-4);
+  EXPECT_NEAR(m[5], 0, 1e-4);
+  // Harmonic 3 to 0.1 at full weight keeps its cosine phase; a silent harmonic 5 starts as a sine.
+  SetFrameHarmonics(frame.data(), 3, 5, {0.1f, 0.0f, 0.2f}, 1);
+  EXPECT_NEAR(frame[0], 0.1f, 1e-4);  // the cosine's peak; sines are 0 here
+  const std::vector<float> after = FrameHarmonicMagnitudes(frame.data());
+  EXPECT_NEAR(after[3], 0.1f, 1e-4);
+  EXPECT_NEAR(after[5], 0.2f, 1e-4);
+  EXPECT_NEAR(after[7], 0.25f, 1e-4);
+  // Half weight goes half way.
+  SetFrameHarmonics(frame.data(), 7, 7, {0.75f}, 0.5f);
+  EXPECT_NEAR(FrameHarmonicMagnitudes(frame.data())[7], 0.5f, 1e-4);
+
+  const HarmonicStrokeLevels dot = StrokeLevels(10.2f, -6, 10.2f, -6, false);
+  EXPECT_EQ(dot.lo, 10);
+  EXPECT_EQ(dot.hi, 10);
+  ASSERT_EQ(dot.levels.size(), 1u);
+  EXPECT_NEAR(dot.levels[0], std::pow(10.0f, -6 / 20.0f), 1e-6);
+  EXPECT_EQ(StrokeLevels(40, 0, 20, 0, true).levels, std::vector<float>(21, 0.0f));
+  EXPECT_NEAR(HarmonicAt(0.5f), 32, 1e-4);
+  EXPECT_EQ(HarmonicDbAt(1), -90);
+}
+
+}  // namespace
