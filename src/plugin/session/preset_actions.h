@@ -13,7 +13,12 @@
 #include "files/state/saved_state.h"
 #include "plugin/session/preset_preview.h"
 
-class Ostralune;
+class ParamLinks;
+class Plugin;
+class PreferenceSync;
+class Renderer;
+class Session;
+class UndoHistory;
 
 /// What the user is told of a preset that could not be loaded.
 std::string FailedPresetLoadNotice(std::string_view name);
@@ -25,7 +30,8 @@ enum class FileAction { None = 0, LoadPreset = 1, Init = 3 };
 /// selector show. Main thread, unless a member says otherwise.
 class PresetActions {
  public:
-  explicit PresetActions(Ostralune& plugin);
+  PresetActions(Plugin& plugin, Renderer& audio, ParamLinks& links, PreferenceSync& preferences, Session& sound,
+                UndoHistory& history);
   ~PresetActions();
 
   /// The presets of the folder that the preferences name; made and scanned, in the background, on first use and
@@ -82,7 +88,12 @@ class PresetActions {
   void RememberFailure(const std::string& path);
   void ReportFailedChoice(const std::string& path, const std::string& name);
 
-  Ostralune& plugin_;
+  Plugin& plugin_;
+  Renderer& audio_;
+  ParamLinks& links_;
+  PreferenceSync& preferences_;
+  Session& sound_;
+  UndoHistory& history_;
   std::unique_ptr<PresetIndex> index_;
   mutable std::mutex mutex_;
   FileAction pendingAction_ = FileAction::None;
