@@ -10,6 +10,7 @@ class ModRouteList;
 class Orchestra;
 class Ostralune;
 class OscTables;
+class Preferences;
 class PresetActions;
 class SamplerEditing;
 class SamplerStore;
@@ -74,6 +75,10 @@ struct PageLinks {
   JobRunner* jobs = nullptr;
   PresetActions* presets = nullptr;
   UndoHistory* history = nullptr;
+
+  // What the user chose for every window: the page layouts read "showChakra", "hideRoutingRail" and "showAudioIn",
+  // and the main menu writes them.
+  const Preferences* preferences = nullptr;
 };
 
 /// The links of an editor over its instrument. `params`, `live` and `modulation` belong to the editor.
