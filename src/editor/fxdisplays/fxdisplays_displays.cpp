@@ -1,3 +1,4 @@
+#include "editor/fxdisplays/eq_display.h"
 #include "editor/fxdisplays/filter_plot.h"
 #include "editor/fxdisplays/gr_meter.h"
 #include "editor/fxdisplays/lissajous_popup.h"
@@ -84,6 +85,9 @@ void RegisterFxDisplays(DisplayRegistry& registry) {
   });
 
   registry.Register(DisplayKind::GainReductionMeter, MakeGainReductionMeter);
+  registry.Register(DisplayKind::EqDisplay, [](EditorContext& context, int) -> std::unique_ptr<ui::Control> {
+    return std::make_unique<EqDisplay>(context, ui::Rect{});
+  });
   registry.Register(DisplayKind::Scope, [](EditorContext& context, int) -> std::unique_ptr<ui::Control> {
     auto scope = std::make_unique<OutputScope>(context, ui::Rect{});
     scope->SetTag(static_cast<int>(ControlTag::Scope));
