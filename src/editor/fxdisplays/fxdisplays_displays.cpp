@@ -1,3 +1,4 @@
+#include "editor/fxdisplays/eq_compare_buttons.h"
 #include "editor/fxdisplays/eq_display.h"
 #include "editor/fxdisplays/filter_plot.h"
 #include "editor/fxdisplays/gr_meter.h"
@@ -85,8 +86,10 @@ void RegisterFxDisplays(DisplayRegistry& registry) {
   });
 
   registry.Register(DisplayKind::GainReductionMeter, MakeGainReductionMeter);
-  registry.Register(DisplayKind::EqDisplay, [](EditorContext& context, int) -> std::unique_ptr<ui::Control> {
-    return std::make_unique<EqDisplay>(context, ui::Rect{});
+  // Index 0 is the band display, 1 its A/B compare buttons.
+  registry.Register(DisplayKind::EqDisplay, [](EditorContext& context, int index) -> std::unique_ptr<ui::Control> {
+    if (index == 1) return std::make_unique<EqCompareButtons>(context, ui::Rect{});
+    return index == 0 ? std::make_unique<EqDisplay>(context, ui::Rect{}) : nullptr;
   });
   registry.Register(DisplayKind::Scope, [](EditorContext& context, int) -> std::unique_ptr<ui::Control> {
     auto scope = std::make_unique<OutputScope>(context, ui::Rect{});

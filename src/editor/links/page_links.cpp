@@ -36,7 +36,8 @@ PageLinks LinksTo(Ostralune& synth, ParamEdits& params, LiveValues& live, kvmodd
           .orchestra = &synth.Orchestral(),
           .jobs = &sound.Jobs(),
           .presets = &synth.Presets(),
-          .history = &synth.History()};
+          .history = &synth.History(),
+          .eqCompare = &synth.EditorState().eqCompare};
 }
 
 }  // namespace editor

@@ -4,6 +4,7 @@
 #include <functional>
 
 class InstrumentFiles;
+struct EqCompare;
 class JobRunner;
 class MatrixStore;
 class ModRouteList;
@@ -74,6 +75,8 @@ struct PageLinks {
   JobRunner* jobs = nullptr;
   PresetActions* presets = nullptr;
   UndoHistory* history = nullptr;
+  /// The equalizer's two compared settings, which outlive the window.
+  EqCompare* eqCompare = nullptr;
 };
 
 /// The links of an editor over its instrument. `params`, `live` and `modulation` belong to the editor.
