@@ -26,7 +26,7 @@ PageLinks LinksTo(Ostralune& synth, ParamEdits& params, LiveValues& live, kvmodd
           .rackMeters = RackMeters(synth.Engine()),
           .modulation = modulation,
           .routes = &synth.Engine().Inputs().routes,
-          .shapes = &sound.Shapes(),
+          .shapes = &synth.Shapes(),
           .matrix = &sound.Matrix(),
           .tables = &synth.Tables(),
           .wavetables = &synth.Wavetables(),

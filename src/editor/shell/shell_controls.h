@@ -6,6 +6,7 @@
 
 namespace editor {
 class KVPresetBrowser;
+class KVWtEditor;
 }  // namespace editor
 
 class AboutOverlay;
@@ -22,6 +23,7 @@ struct ShellOverlays {
   AboutOverlay* about = nullptr;
   PreferencesOverlay* preferences = nullptr;
   TooltipOverlay* tooltips = nullptr;
+  editor::KVWtEditor* wavetables = nullptr;
 };
 
 /// The controls of the editor's frame that others speak to, from one build of the layout to the next.

@@ -201,11 +201,15 @@ void VoiceManager::KillAll() {
   for (PolyTestVoice& voice : voices_) voice.Kill();
 }
 
+// These run several times a sub-block over every voice, idle or not, so the test is written out to be inlined.
+
 int VoiceManager::CountSoundingVoices() const {
-  return static_cast<int>(std::ranges::count_if(voices_, &PolyTestVoice::IsActive));
+  return static_cast<int>(std::ranges::count_if(voices_, [](const PolyTestVoice& voice) { return voice.IsActive(); }));
 }
 
-bool VoiceManager::AnyVoiceSounding() const { return std::ranges::any_of(voices_, &PolyTestVoice::IsActive); }
+bool VoiceManager::AnyVoiceSounding() const {
+  return std::ranges::any_of(voices_, [](const PolyTestVoice& voice) { return voice.IsActive(); });
+}
 
 int VoiceManager::CountPlayedVoices() const { return static_cast<int>(std::ranges::count_if(voices_, IsPlayedVoice)); }
 

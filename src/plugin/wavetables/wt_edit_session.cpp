@@ -229,6 +229,34 @@ void WtEditSession::FlattenLayers() {
   MarkTableChanged();
 }
 
+WtEditSession::Stroke::Stroke(WtEditSession& session) : session_(session), hold_(session) {
+  session_.EnsureOscTable();
+  onLayer_ = !session_.Doc().layers.empty();
+  if (onLayer_ && !session_.PrepareSelectedLayer()) return;
+  onLayer_ ? session_.BeginLayerEdit() : session_.BeginEdit();
+  active_ = true;
+}
+
+void WtEditSession::Stroke::Dab(int frame, int sample, const BrushSettings& brush) {
+  if (!active_) return;
+  if (!onLayer_) {
+    session_.tables_.EditEditTable(session_.editOsc_, [&](std::vector<float>& table) {
+      BrushDab(table, session_.scope_, frame, sample, brush, session_.noiseSeed_);
+    });
+    session_.installPending_ = true;
+    session_.Changed();
+    return;
+  }
+  WtLayer& layer = session_.Doc().layers[session_.Doc().selectedLayer];
+  const std::optional<LayerPoint> point = MapToLayer(layer.transform, frame, sample);
+  if (!point || !session_.scope_.Contains(frame)) return;
+  // The layer shows at its opacity, so the brush works harder on it.
+  BrushSettings scaled = brush;
+  scaled.strength = std::min(1.0f, brush.strength / std::max(layer.opacity, 0.05f));
+  BrushDab(layer.table, session_.scope_, point->frame, point->sample, scaled, session_.noiseSeed_, true);
+  session_.RenderLayersToOsc();
+}
+
 // ---- Layers
 
 void WtEditSession::SetNotice(WtNotice notice) {
@@ -594,6 +622,68 @@ void WtEditSession::RunToolOnLayer(WtTool tool, float strength) {
   }
   RenderLayersToOsc();
   EndEdit();
+}
+
+void WtEditSession::EditTableOrLayer(bool baking,
+                                     const std::function<void(std::span<float>, const FrameScope&, float gain)>& edit) {
+  EnsureOscTable();
+  if (Doc().layers.empty()) {
+    BeginEdit();
+    tables_.EditEditTable(editOsc_, [&](std::vector<float>& table) { edit(table, scope_, 1.0f); });
+    MarkTableChanged();
+    return;
+  }
+  if (!PrepareSelectedLayer()) return;
+  BeginLayerEdit();
+  WtLayer& layer = Doc().layers[Doc().selectedLayer];
+  FrameScope scope = scope_;
+  if (scope_.mode != FrameRangeMode::All) scope.frameMask = BuildLayerFrameMask(layer.transform, scope_.Flags());
+  baking = baking && layer.gain > kMinBakeGain;
+  if (baking) BakeLayer(layer.table, layer);
+  edit(layer.table, scope, baking ? 1.0f : layer.gain);
+  if (baking) {
+    for (float& x : layer.table) x /= layer.gain;
+    layer.carrier = kNoCarrier;
+  }
+  RenderLayersToOsc();
+  EndEdit();
+}
+
+void WtEditSession::ApplyTableWithCarrier(std::span<const float> source, bool add, int carrier, float strength,
+                                          bool autoSeam) {
+  if (source.size() != kWtTableSamples) return;
+  const float amount = std::max(0.05f, strength);
+  EditTableOrLayer(false, [&](std::span<float> table, const FrameScope& scope, float gain) {
+    const float level = kTargetPeak / gain;
+    for (int f = 0; f < kWtFrames; ++f) {
+      if (!scope.Contains(f)) continue;
+      for (int i = 0; i < kWtFrameSize; ++i) {
+        const float row = carrier >= 0 && carrier < kNoCarrier ? BasicWaveSample(CarrierWaveType(carrier), i) : 1;
+        const std::size_t at = std::size_t{kWtFrameSize} * f + i;
+        const float v = row * source[at] * level * amount;
+        table[at] = std::clamp(add ? table[at] + v : (1 - amount) * table[at] + v, -1.0f, 1.0f);
+      }
+      if (autoSeam) SmoothFrameSeam(table.subspan(std::size_t{kWtFrameSize} * f, kWtFrameSize));
+    }
+  });
+}
+
+void WtEditSession::ApplyShapeToTable(bool add, int waveType, int repeat, float strength, bool autoSeam) {
+  const float amount = std::max(0.05f, strength);
+  const int h = std::max(repeat, 1);
+  std::vector<float> shape(kWtFrameSize);
+  for (int j = 0; j < kWtFrameSize; ++j) shape[j] = BasicWaveSample(waveType, (j * h) % kWtFrameSize);
+  EditTableOrLayer(true, [&](std::span<float> table, const FrameScope& scope, float) {
+    for (int f = 0; f < kWtFrames; ++f) {
+      if (!scope.Contains(f)) continue;
+      for (int j = 0; j < kWtFrameSize; ++j) {
+        float& x = table[std::size_t{kWtFrameSize} * f + j];
+        const float v = shape[j] * 0.9f * amount;
+        x = std::clamp(add ? x + v : (1 - amount) * x + v, -1.0f, 1.0f);
+      }
+      if (autoSeam) SmoothFrameSeam(table.subspan(std::size_t{kWtFrameSize} * f, kWtFrameSize));
+    }
+  });
 }
 
 void WtEditSession::CopyRange() {
