@@ -37,7 +37,11 @@ PageLinks LinksTo(Ostralune& synth, ParamEdits& params, LiveValues& live, kvmodd
           .jobs = &sound.Jobs(),
           .presets = &synth.Presets(),
           .history = &synth.History(),
-          .preferences = &synth.UserPreferences().Stored()};
+          .preferences = &synth.UserPreferences().Stored(),
+          .eqCompare = &synth.EditorState().eqCompare,
+          .quality = {.quality = [&synth] { return synth.Audio().Conditions().engineQuality.Get(); },
+                      .setQuality = [&synth](int quality) { synth.UserPreferences().SetEngineQuality(quality); },
+                      .loadPercent = [&synth] { return synth.Audio().Load().average.Get(); }}};
 }
 
 }  // namespace editor
