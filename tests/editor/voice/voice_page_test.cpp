@@ -1,0 +1,185 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "editor/editor.h"
+#include "editor/links/param_edits.h"
+#include "editor/voice/filter_section.h"
+#include "editor/voice/voice_controls.h"
+#include "editor/widgets/knob.h"
+#include "editor/widgets/tab_strip.h"
+#include "model/params/param_families.h"
+#include "plugin/make_plug.h"
+#include "plugin/ostralune.h"
+#include "support/host/test_host.h"
+#include "support/library_fixture.h"
+#include "support/ui/ui_driver.h"
+
+namespace {
+
+using editor::PageKind;
+
+class VoicePage : public test::LibraryFixture {
+ protected:
+  Ostralune& Synth() { return host.Instance<Ostralune>(); }
+  TabPage& Page() { return editor->Controls().pages.Page(PageKind::Voice); }
+  editor::VoiceTabs& Tabs() { return editor::VoiceTabsFor(editor->Context()); }
+  void SetFromHost(ParamId id, double plain) {
+    Synth().EditParam(id, plain, ParamSource::Host);
+    Synth().OnParamChangeUI(id, ParamSource::Host);
+    user.Frame();
+  }
+  void Relayout() {
+    Page().Relayout();
+    user.Frame();
+  }
+
+  /// The controls that a user can reach: shown, with an area, and bound to a parameter or choosing a tab.
+  std::vector<ui::Control*> Reachable() {
+    std::vector<ui::Control*> found;
+    for (const auto& child : Page().Children()) {
+      ui::Control* control = child.get();
+      if (control->IsHidden() || control->Bounds().IsEmpty()) continue;
+      if (control->Param() != ui::kNoParam || dynamic_cast<editor::TabStrip*>(control)) found.push_back(control);
+    }
+    return found;
+  }
+
+  /// No two reachable controls overlap, each lies in the page and takes a click at its centre.
+  void ExpectEachControlOwnsItsPlace(const std::string& state) {
+    const std::vector<ui::Control*> controls = Reachable();
+    ASSERT_GT(controls.size(), 20u) << state;
+    for (size_t i = 0; i < controls.size(); ++i) {
+      const ui::Rect a = controls[i]->Bounds();
+      EXPECT_TRUE(Page().Bounds().Contains(a)) << state << ": param " << controls[i]->Param();
+      EXPECT_EQ(editor->GetScene().ControlAt(a.Centre()), controls[i]) << state << ": param " << controls[i]->Param();
+      for (size_t j = i + 1; j < controls.size(); ++j)
+        EXPECT_FALSE(a.Intersects(controls[j]->Bounds()))
+            << state << ": params " << controls[i]->Param() << " and " << controls[j]->Param();
+    }
+  }
+
+  ui::Control* Shown(ParamId id) {
+    for (ui::Control* control : Reachable())
+      if (control->Param() == id) return control;
+    return nullptr;
+  }
+
+  test::TestHost host{MakePlug};
+  std::unique_ptr<Editor> editor = std::make_unique<Editor>(Synth());
+  test::UiDriver user{editor->GetScene()};
+};
+
+TEST_F(VoicePage, NoTwoControlsOverlapInAnyTabAndEachTakesItsOwnClick) {
+  for (int osc = 0; osc < 3; ++osc)
+    for (int sub = 0; sub < 4; ++sub) {
+      Tabs().osc = osc;
+      Tabs().oscSub = sub;
+      Relayout();
+      ExpectEachControlOwnsItsPlace("osc " + std::to_string(osc) + " sub " + std::to_string(sub));
+      if (osc == 1) user.Screenshot("voice-osc2-sub" + std::to_string(sub));
+    }
+  Tabs().oscSub = 0;
+  for (int env = 0; env < 6; ++env) {
+    Tabs().env = env;
+    Relayout();
+    ExpectEachControlOwnsItsPlace("env " + std::to_string(env));
+  }
+  for (int lfo = 0; lfo < 8; ++lfo) {
+    Tabs().lfo = lfo;
+    Relayout();
+    ExpectEachControlOwnsItsPlace("lfo " + std::to_string(lfo));
+  }
+  for (int random = 0; random < 6; ++random) {
+    Tabs().random = random;
+    Relayout();
+    ExpectEachControlOwnsItsPlace("random tab " + std::to_string(random));
+  }
+  for (int filter = 0; filter < 3; ++filter) {
+    Tabs().filter = filter;
+    for (int model : {0, 1, 2, 3, 23, 24}) {
+      SetFromHost(kFilterIds.model[static_cast<size_t>(filter)], model);
+      Relayout();
+      ExpectEachControlOwnsItsPlace("filter " + std::to_string(filter) + " model " + std::to_string(model));
+    }
+  }
+}
+
+TEST_F(VoicePage, TabsShowTheChosenUnitsOwnControls) {
+  user.Click(Shown(kOscIds.level[0])->Bounds().Centre());  // a focus click changes nothing
+  EXPECT_NE(Shown(kOscIds.level[0]), nullptr);
+  EXPECT_EQ(Shown(kOscIds.level[1]), nullptr);
+
+  auto tabStripWith = [&](const std::string& label) -> editor::TabStrip* {
+    for (ui::Control* control : Reachable())
+      if (auto* tabs = dynamic_cast<editor::TabStrip*>(control); tabs && tabs->TabCount() > 0)
+        if (tabs->TabCount() == (label == "OSC" ? 3 : label == "SUB" ? 4 : label == "ENV" ? 6 : 8)) return tabs;
+    return nullptr;
+  };
+  editor::TabStrip* oscTabs = tabStripWith("OSC");
+  ASSERT_NE(oscTabs, nullptr);
+  user.Click(oscTabs->TabCell(1).Centre());
+  EXPECT_EQ(Tabs().osc, 1);
+  EXPECT_NE(Shown(kOscIds.level[1]), nullptr);
+  EXPECT_EQ(Shown(kOscIds.level[0]), nullptr);
+
+  editor::TabStrip* subTabs = tabStripWith("SUB");
+  ASSERT_NE(subTabs, nullptr);
+  user.Click(subTabs->TabCell(2).Centre());
+  EXPECT_EQ(Tabs().oscSub, 2);
+  EXPECT_NE(Shown(kOscIds.uniDetune[1]), nullptr);
+  EXPECT_EQ(Shown(kOscIds.level[1]), nullptr);
+
+  editor::TabStrip* envTabs = tabStripWith("ENV");
+  ASSERT_NE(envTabs, nullptr);
+  user.Click(envTabs->TabCell(4).Centre());
+  EXPECT_NE(Shown(kEnvIds.attack[4]), nullptr);
+  EXPECT_EQ(Shown(kEnvIds.attack[0]), nullptr);
+}
+
+TEST_F(VoicePage, AKnobDragChangesItsOwnParameterInOneUndoStep) {
+  Tabs().osc = 2;
+  Relayout();
+  ui::Control* level = Shown(kOscIds.level[2]);
+  ASSERT_NE(level, nullptr);
+  const double before = Synth().Params().Get(kOscIds.level[2]);
+  const int steps = Synth().History().Count();
+  user.Drag(level->Bounds().Centre(), level->Bounds().Centre() + ui::Point{0, -40});
+  user.Wait(800);
+  EXPECT_NE(Synth().Params().Get(kOscIds.level[2]), before);
+  EXPECT_EQ(Synth().History().Count(), steps + 1);
+}
+
+TEST_F(VoicePage, AFilterModelFromTheHostShowsItsOwnSettings) {
+  Tabs().filter = 1;
+  Relayout();
+  EXPECT_EQ(Shown(kFilterIds.combFeedback[1]), nullptr);
+  SetFromHost(kFilterIds.model[1], 2);
+  EXPECT_NE(Shown(kFilterIds.combFeedback[1]), nullptr);
+  EXPECT_EQ(Shown(kFilterIds.type[1]), nullptr);
+  EXPECT_EQ(editor::FilterModelViewFor(1).typeCount, 3);
+  EXPECT_EQ(editor::FilterModelViewFor(6).typeCount, 4);
+  EXPECT_TRUE(editor::FilterModelViewFor(24).notchSlopes);
+}
+
+TEST_F(VoicePage, GreyedControlsFollowTheirRulesAsTheHostChangesParameters) {
+  auto control = [&](ParamId id) { return Page().FindByParam(id); };
+  for (ParamId phase : kOscIds.uniPhase) SetFromHost(phase, 1);
+  EXPECT_TRUE(control(kRandomPhase)->IsInactive()) << "all oscillators run freely";
+  EXPECT_TRUE(control(kOscIds.phase[0])->IsInactive());
+  SetFromHost(kOscIds.uniPhase[2], 0);
+  EXPECT_FALSE(control(kRandomPhase)->IsInactive()) << "oscillator 3 restarts its phases";
+  EXPECT_FALSE(control(kOscIds.phase[2])->IsInactive());
+
+  EXPECT_FALSE(control(kLfoIds.rate[5])->IsInactive());
+  SetFromHost(kLfoIds.sync[5], 3);
+  EXPECT_TRUE(control(kLfoIds.rate[5])->IsInactive());
+  SetFromHost(kEnvIds.mode[3], 1);
+  EXPECT_TRUE(control(kEnvIds.attack[3])->IsInactive());
+  EXPECT_TRUE(control(kEnvIds.loop[3])->IsInactive());
+  SetFromHost(kFilterIds.model[0], 2);
+  EXPECT_TRUE(control(kFilterIds.resonance[0])->IsInactive());
+}
+
+}  // namespace
