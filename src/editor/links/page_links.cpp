@@ -1,6 +1,7 @@
 #include "editor/links/page_links.h"
 
 #include "plugin/ostralune.h"
+#include "plugin/params/oscillator_copy.h"
 
 namespace editor {
 
@@ -22,7 +23,10 @@ PageLinks LinksTo(Ostralune& synth, ParamEdits& params, LiveValues& live, kvmodd
           .orchestra = &synth.Orchestral(),
           .jobs = &sound.Jobs(),
           .presets = &synth.Presets(),
-          .history = &synth.History()};
+          .history = &synth.History(),
+          .keys = &synth.GetPerformance().Keys(),
+          .copyOscillator = [&synth](int source, int target) { return CopyOscillator(synth, source, target); },
+          .preferences = &synth.UserPreferences().Stored()};
 }
 
 }  // namespace editor

@@ -3,6 +3,8 @@
 #include <functional>
 
 class InstrumentFiles;
+class KeyState;
+class Preferences;
 class JobRunner;
 class MatrixStore;
 class ModRouteList;
@@ -63,6 +65,13 @@ struct PageLinks {
   JobRunner* jobs = nullptr;
   PresetActions* presets = nullptr;
   UndoHistory* history = nullptr;
+
+  // The keys played, the copying of oscillators and the user's preferences.
+  /// Which keys are held, and the last chord played. Any thread reads.
+  const KeyState* keys = nullptr;
+  /// Makes oscillator `target` a copy of `source` in one undo step; false, changing nothing, while a load runs.
+  std::function<bool(int source, int target)> copyOscillator;
+  Preferences* preferences = nullptr;
 };
 
 /// The links of an editor over its instrument. `params`, `live` and `modulation` belong to the editor.
