@@ -7,10 +7,12 @@
 #include "editor/editor_context.h"
 #include "editor/pages/display_registry.h"
 #include "editor/pages/page_frame.h"
+#include "editor/voice/chord_capture.h"
 #include "editor/voice/voice_controls.h"
 #include "editor/widgets/frames.h"
 #include "editor/widgets/knob.h"
 #include "editor/widgets/stepper.h"
+#include "editor/widgets/switches.h"
 #include "editor/widgets/tab_strip.h"
 #include "model/params/param_families.h"
 
@@ -176,6 +178,9 @@ void GlobalSection::Build(ui::Control& page) {
   for (ParamId id : {kVoiceMode, kNotePriority, kGlideCurve, kGlideForce, kPitchQuantize, kQuantizeRoot, kVoiceOverride,
                      kUnisonStack, kChordType, kOctave})
     tuningChoices_.push_back(AddParamChoice(c, page, id));
+  capture_ = &page.Add<ActionButton>(c, ui::Rect{}, "Capture", [this] { CaptureMyChord(Links(), *capture_); });
+  tuningChoices_.push_back(capture_);
+  tuningChoices_.push_back(AddParamControl(c, page, kMyChordOn, "MY CHORD"));
 }
 
 void GlobalSection::Layout(const ui::Rect& area) {

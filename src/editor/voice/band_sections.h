@@ -66,6 +66,7 @@ class GlobalSection final : public VoiceSection {
   std::array<ui::Control*, 2> qualityKnobs_{};
   std::vector<ui::Control*> tuningKnobs_;
   std::vector<ui::Control*> tuningChoices_;
+  ui::Control* capture_ = nullptr;
 };
 
 }  // namespace editor

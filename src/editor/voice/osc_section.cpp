@@ -82,12 +82,26 @@ void OscSection::Build(ui::Control& page) {
         if (Links().params->IsOn(kOscIds.on[static_cast<size_t>(osc)])) bits |= 1 << osc;
     return bits;
   };
+  oscTabs_->menuBuilder = [this](int source, ui::Menu& menu) { FillOscCopyMenu(source, menu); };
   frame_ = &page.Add<GroupBox>(Context());
   subTabs_ = &page.Add<TabStrip>(Context(), ui::Rect{}, kSubTabNames, tabs.oscSub, [this](int) {
     // The sub-tab decides how wide the knob grid is.
     if (page_) page_->Relayout();
   });
+  subTabs_->suffix = [this] { return " " + std::to_string(VoiceTabsFor(Context()).osc + 1); };
   for (int osc = 0; osc < kOscCount; ++osc) BuildOscillator(page, osc);
+}
+
+void OscSection::FillOscCopyMenu(int source, ui::Menu& menu) {
+  const bool enabled = static_cast<bool>(Links().copyOscillator);
+  for (int target = 0; target < kOscCount; ++target) {
+    if (target == source) continue;
+    menu.Add("Copy OSC " + std::to_string(source + 1) + " to OSC " + std::to_string(target + 1),
+             [this, source, target] {
+               if (Links().copyOscillator) Links().copyOscillator(source, target);
+             })
+        .Enabled(enabled);
+  }
 }
 
 void OscSection::BuildOscillator(ui::Control& page, int osc) {

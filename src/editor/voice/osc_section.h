@@ -8,6 +8,10 @@
 
 class TabPage;
 
+namespace ui {
+struct Menu;
+}
+
 namespace editor {
 
 class Panel;
@@ -56,6 +60,7 @@ class OscSection final : public VoiceSection {
   void ParamChanged(ParamId id) override;
 
  private:
+  void FillOscCopyMenu(int source, ui::Menu& menu);
   void BuildOscillator(ui::Control& page, int osc);
   void LayoutOscillator(int osc);
   ui::Control* Add(ui::Control& page, int osc, int sub, ParamId id, const char* label = "");

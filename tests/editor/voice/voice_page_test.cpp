@@ -1,13 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <array>
+#include <bitset>
 #include <string>
 #include <vector>
 
 #include "editor/editor.h"
 #include "editor/links/param_edits.h"
+#include "editor/voice/chord_capture.h"
 #include "editor/voice/filter_section.h"
 #include "editor/voice/voice_controls.h"
 #include "editor/widgets/knob.h"
+#include "editor/widgets/switches.h"
 #include "editor/widgets/tab_strip.h"
 #include "model/params/param_families.h"
 #include "plugin/make_plug.h"
@@ -180,6 +184,58 @@ TEST_F(VoicePage, GreyedControlsFollowTheirRulesAsTheHostChangesParameters) {
   EXPECT_TRUE(control(kEnvIds.loop[3])->IsInactive());
   SetFromHost(kFilterIds.model[0], 2);
   EXPECT_TRUE(control(kFilterIds.resonance[0])->IsInactive());
+}
+
+TEST(ChordIntervals, TheLowestKeyIsTheRootAndKeysTooFarAboveItAreSkipped) {
+  const struct {
+    std::vector<int> keys;
+    std::array<int, 3> semitones;
+    int count;
+  } cases[] = {{{}, {0, 0, 0}, 0},
+               {{60}, {0, 0, 0}, 0},
+               {{60, 64, 67}, {4, 7, 0}, 2},
+               {{48, 52, 55, 58, 62}, {4, 7, 10}, 3},
+               {{40, 77, 76}, {36, 0, 0}, 1}};
+  for (const auto& c : cases) {
+    std::bitset<128> keys;
+    for (int key : c.keys) keys.set(static_cast<size_t>(key));
+    const editor::ChordIntervals chord = editor::ChordIntervalsFromKeys(keys);
+    EXPECT_EQ(chord.semitones, c.semitones) << c.keys.size();
+    EXPECT_EQ(chord.count, c.count) << c.keys.size();
+  }
+}
+
+TEST_F(VoicePage, CaptureTakesTheLastChordPlayedAndSwitchesMyChordOn) {
+  ui::Control* capture = nullptr;
+  for (const auto& child : Page().Children())
+    if (auto* button = dynamic_cast<editor::ActionButton*>(child.get()); button && button->Label() == "Capture")
+      capture = button;
+  ASSERT_NE(capture, nullptr);
+  user.Click(*capture);
+  EXPECT_NE(user.MessageText().find("Play or hold a chord"), std::string::npos);
+  user.AnswerMessage(ui::Answer::Ok);
+  EXPECT_EQ(Synth().Params().GetInt(kMyChordOn), 0);
+
+  for (int note : {57, 60, 64}) host.NoteOn(note);
+  host.RenderSeconds(0.01);
+  for (int note : {57, 60, 64}) host.NoteOff(note);
+  host.RenderSeconds(0.01);
+  user.Click(*capture);
+  EXPECT_EQ(Synth().Params().GetInt(kMyChordNote2), 3);
+  EXPECT_EQ(Synth().Params().GetInt(kMyChordNote3), 7);
+  EXPECT_EQ(Synth().Params().GetInt(kMyChordNote4), 0);
+  EXPECT_EQ(Synth().Params().GetInt(kMyChordOn), 1);
+}
+
+TEST_F(VoicePage, TheOscillatorTabsMenuCopiesOneOscillatorToAnother) {
+  Synth().Params().Set(kOscIds.level[0], 3.5);
+  editor::TabStrip* tabs = nullptr;
+  for (ui::Control* control : Reachable())
+    if (auto* strip = dynamic_cast<editor::TabStrip*>(control); strip && strip->TabCount() == 3 && !tabs) tabs = strip;
+  ASSERT_NE(tabs, nullptr);
+  user.RightClick(tabs->TabCell(0).Centre());
+  user.ChooseMenuItem({"Copy OSC 1 to OSC 3"});
+  EXPECT_DOUBLE_EQ(Synth().Params().Get(kOscIds.level[2]), 3.5);
 }
 
 }  // namespace
