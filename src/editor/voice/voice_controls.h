@@ -2,13 +2,13 @@
 
 #include <string>
 
+#include "editor/widgets/knob.h"
 #include "model/params/param_ids.h"
 #include "ui/control.h"
 
 namespace editor {
 
 class EditorContext;
-class Knob;
 
 /// The tabs of the VOICE page that one window keeps, across a rebuild of its controls and a close of the editor.
 struct VoiceTabs {

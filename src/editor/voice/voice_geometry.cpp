@@ -16,6 +16,7 @@ constexpr float kMinSideStrip = 60;
 
 VoiceFrame VoiceFrameFor(const ui::Rect& page, const VoiceFrameOptions& options) {
   VoiceFrame f;
+  f.options = options;
   f.L = page.left + kInset;
   f.T = page.top + kInset;
   f.R = page.right - kInset;

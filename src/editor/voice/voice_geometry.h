@@ -17,6 +17,7 @@ struct VoiceFrame {
   float L = 0, T = 0, R = 0, B = 0, W = 0, H = 0;
   float x0 = 0;  ///< left of column A
   float aRight = 0, bRight = 0, cLeft = 0, cRight = 0;
+  VoiceFrameOptions options;
   bool leftStrip = false;
   /// The side strip; empty when there is no room for it.
   ui::Rect side;

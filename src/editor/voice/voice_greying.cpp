@@ -73,12 +73,34 @@ void AddSourceRows(GreyingTable& table) {
   table.Add({kXMorph2}, [](const ParamEdits& p) { return !p.IsOn(kXMorph2On); });
 }
 
+// The audio input's modes that the rules name.
+constexpr int kModePitchTrack = 3, kModeVocoder = 4, kModeHardTune = 5, kModeLpc = 7;
+constexpr int kLpcCarrierBuzz = 2;
+
+/// The pitch tracker runs for these modes, or for a vocoder or an LPC voice that follows the input's pitch.
+bool TrackerFollowsPitch(const ParamEdits& p) {
+  const int mode = p.Index(kAudioInMode);
+  return mode == kModePitchTrack || (mode == kModeVocoder && p.Index(kVocReverse) == 0) ||
+         (mode == kModeLpc && p.Index(kLpcCarrier) == kLpcCarrierBuzz);
+}
+
+void AddAudioInputRows(GreyingTable& table) {
+  table.Add({kAudioIn}, [](const ParamEdits& p) {
+    const int mode = p.Index(kAudioInMode);
+    return mode == 0 || mode == kModePitchTrack;
+  });
+  table.Add({kYinThreshold, kYinEnvSmooth, kYinJitter, kYinVoicedGate},
+            [](const ParamEdits& p) { return !TrackerFollowsPitch(p) && p.Index(kAudioInMode) != kModeHardTune; });
+  table.Add({kYinPitchGlide}, [](const ParamEdits& p) { return !TrackerFollowsPitch(p); });
+}
+
 }  // namespace
 
 void RegisterVoiceGreying(GreyingTable& table) {
   AddOscillatorRows(table);
   AddModulatorRows(table);
   AddSourceRows(table);
+  AddAudioInputRows(table);
 }
 
 }  // namespace editor

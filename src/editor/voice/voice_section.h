@@ -10,6 +10,8 @@ class VoiceSection : public Section {
  public:
   /// Where in the page the section lays itself out.
   virtual ui::Rect AreaIn(const VoiceFrame& frame) const = 0;
+  /// Lays the section out in its area of `frame`.
+  virtual void LayoutIn(const VoiceFrame& frame) { Layout(AreaIn(frame)); }
 
  protected:
   using Section::Section;

@@ -13,6 +13,7 @@
 #include "editor/widgets/knob.h"
 #include "editor/widgets/switches.h"
 #include "editor/widgets/tab_strip.h"
+#include "files/library/preferences.h"
 #include "model/params/param_families.h"
 #include "plugin/make_plug.h"
 #include "plugin/ostralune.h"
@@ -184,6 +185,24 @@ TEST_F(VoicePage, GreyedControlsFollowTheirRulesAsTheHostChangesParameters) {
   EXPECT_TRUE(control(kEnvIds.loop[3])->IsInactive());
   SetFromHost(kFilterIds.model[0], 2);
   EXPECT_TRUE(control(kFilterIds.resonance[0])->IsInactive());
+}
+
+TEST_F(VoicePage, TheSideStripShowsTheAudioInputOfItsModeAboveTheChakra) {
+  EXPECT_EQ(Shown(kAudioIn), nullptr);
+  Preferences& preferences = *editor->Context().Links().preferences;
+  (void)preferences.Set(preference::kShowAudioIn, true);
+  (void)preferences.Set(preference::kShowChakra, true);
+  Relayout();
+  ASSERT_NE(Shown(kAudioIn), nullptr);
+  EXPECT_NE(Shown(kChakraVol), nullptr);
+  EXPECT_EQ(Shown(kVocoderMix), nullptr);
+  SetFromHost(kAudioInMode, 4);
+  Relayout();
+  EXPECT_NE(Shown(kVocoderMix), nullptr);
+  ExpectEachControlOwnsItsPlace("audio input and chakra");
+  user.Screenshot("voice-audio-in");
+  (void)preferences.Set(preference::kShowAudioIn, false);
+  (void)preferences.Set(preference::kShowChakra, false);
 }
 
 TEST(ChordIntervals, TheLowestKeyIsTheRootAndKeysTooFarAboveItAreSkipped) {
