@@ -111,6 +111,22 @@ TEST_F(VoicePage, NoTwoControlsOverlapInAnyTabAndEachTakesItsOwnClick) {
   }
 }
 
+TEST_F(VoicePage, AtTheSmallestAndLargestScaleAClickStillReachesItsOwnControl) {
+  ui::Scene& scene = editor->GetScene();
+  for (const float scale : {scene.ClampDrawScale(0), scene.ClampDrawScale(100)}) {
+    scene.SetDrawScale(scale);
+    Tabs().oscSub = 2;
+    Relayout();
+    ExpectEachControlOwnsItsPlace("scale " + std::to_string(scale));
+    ui::Control* detune = Shown(kOscIds.uniDetune[0]);
+    ASSERT_NE(detune, nullptr);
+    const double before = Synth().Params().Get(kOscIds.uniDetune[0]);
+    user.Drag(detune->Bounds().Centre(), detune->Bounds().Centre() + ui::Point{0, -30});
+    EXPECT_NE(Synth().Params().Get(kOscIds.uniDetune[0]), before) << scale;
+    user.Screenshot("voice-scale-" + std::to_string(static_cast<int>(scale * 100)));
+  }
+}
+
 TEST_F(VoicePage, TabsShowTheChosenUnitsOwnControls) {
   user.Click(Shown(kOscIds.level[0])->Bounds().Centre());  // a focus click changes nothing
   EXPECT_NE(Shown(kOscIds.level[0]), nullptr);
