@@ -17,6 +17,7 @@
 #include "files/state/sampler_preset.h"
 #include "files/state/saved_state.h"
 #include "support/instrument_fixtures.h"
+#include "ui/image.h"
 
 namespace {
 
@@ -124,6 +125,90 @@ void TextSeeds() {
        "<!-- c --><![CDATA[x]]><rect x=\"1\" width=\"2\" height='3'/></g></svg>");
 }
 
+/// A sampler that uses every part of its preset: a sample with slices, zones of the three kinds, an instrument and the
+/// user's settings for zones.
+SamplerState FullSampler() {
+  SamplerState sampler;
+  for (int i = 0; i < 96; ++i) sampler.sample.left.push_back(0.5f * std::sin(i * 0.2f));
+  sampler.sample.right = sampler.sample.left;
+  sampler.sample.sampleRate = 44100;
+  sampler.sample.path = "/samples/a.wav";
+  sampler.slices = {{0, 40}, {40, 96}};
+  sampler.instrument = {.path = "/instruments/a.sfz", .libraryFolder = "/instruments", .libraryIndex = 1};
+  const ZoneRecord zone{.name = "zone",
+                        .rootKey = 62,
+                        .lowKey = 40,
+                        .highKey = 80,
+                        .velLow = 0.2f,
+                        .group = 1,
+                        .gain = 0.5f,
+                        .pan = -0.3f,
+                        .tuneCents = 12,
+                        .sampleStart = 2,
+                        .sampleEnd = 90,
+                        .loopStart = 10,
+                        .loopEnd = 80,
+                        .loopMode = 1,
+                        .regionIndex = 0};
+  sampler.fileZones = {zone, {.name = "other", .noExtend = true, .hasVelocities = false}};
+  sampler.sampleZones = {zone};
+  sampler.instrumentZones = {zone, zone};
+  sampler.instrumentZonesRule = true;
+  sampler.zoneSettings = {{.kind = ZoneSettingsRecord::FoundBy::Name,
+                           .index = 0,
+                           .name = "zone",
+                           .attackMs = 5,
+                           .decayMs = 100,
+                           .sustain = 0.5f,
+                           .releaseMs = 200,
+                           .reverse = true,
+                           .filterType = 1,
+                           .cutoffHz = 1200,
+                           .resonance = 0.3f,
+                           .chokeGroup = 2,
+                           .offBy = 1},
+                          {.kind = ZoneSettingsRecord::FoundBy::Region, .index = 1, .oneShot = true}};
+  sampler.soloSections = 1;
+  sampler.mutedSections = 2;
+  return sampler;
+}
+
+void ShapeSeeds() {
+  Seed("shape", "default", FormatLfoShapeFile(LfoShapeFile{}));
+  LfoShapeFile drawn{.lfoIndex = 2, .values = {0.5, 1, 0.25, 3, 0}};
+  LfoTable table{};
+  for (std::size_t i = 0; i < table.size(); ++i) table[i] = std::sin(i * 0.05f);
+  drawn.table = table;
+  Seed("shape", "drawn", FormatLfoShapeFile(drawn));
+}
+
+void ImageSeeds() {
+  ui::Image picture(16, 12);
+  for (int y = 0; y < picture.height; ++y)
+    for (int x = 0; x < picture.width; ++x) picture.At(x, y) = ui::Rgba(x * 16, y * 20, 128, 255 - x * 8);
+  const std::vector<std::uint8_t> png = ui::EncodePng(picture);
+  Seed("image", "a.png", "\0" + std::string(AsText(png)));
+  Seed("image", "polar.png", "\2" + std::string(AsText(png)));
+  // A grey picture in the portable form, and a BMP of 4 by 4 pixels of 24 bits.
+  Seed("image", "a.pgm", "\0P5 8 8 255\n"s + std::string(64, '\x80'));
+  ByteWriter bmp;
+  bmp.WriteText("BM");
+  for (const std::uint32_t word : {54u + 48u, 0u, 54u, 40u, 4u, 4u}) bmp.Write<std::uint32_t>(word);
+  bmp.Write<std::uint16_t>(1);
+  bmp.Write<std::uint16_t>(24);
+  for (const std::uint32_t word : {0u, 48u, 2835u, 2835u, 0u, 0u}) bmp.Write<std::uint32_t>(word);
+  for (int i = 0; i < 48; ++i) bmp.Write<std::uint8_t>(static_cast<std::uint8_t>(i * 5));
+  Seed("image", "a.bmp", "\0" + std::string(AsText(bmp.View())));
+}
+
+void ServiceSeeds() {
+  Seed("update_answer", "later", "2.0.0\nhttps://downloads/a\n");
+  Seed("update_answer", "same", "1.1.1\r\n");
+  Seed("crash_info", "notice", "Signal 11 (SIGSEGV) at 0x0000000000001234\n#0 0x7f00 in Render\n#1 0x7f10\n");
+  Seed("command_line", "screenshot", "--screenshot\0/tmp/a.png\0--no-io"s);
+  Seed("command_line", "plain", "--no-io");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -136,17 +221,36 @@ int main(int argc, char** argv) {
   const Bytes chunk = WriteSavedState(state);
   Seed("state", "default", chunk);
   Seed("preset", "plain", chunk);
-  Seed("preset", "sealed", *SealPreset(chunk, PresetMeta{}));
+  const Bytes sealed = *SealPreset(chunk, PresetMeta{});
+  Seed("preset", "sealed", sealed);
+  SavedState full;
+  full.sampler = FullSampler();
+  const Bytes fullChunk = WriteSavedState(full);
+  Seed("state", "sampler", fullChunk);
+  const PresetMeta meta{.author = "me",
+                        .category = "Bass",
+                        .tags = "warm,dark",
+                        .desc = "a sound",
+                        .created = "2026",
+                        .modified = "2026",
+                        .engine = "1",
+                        .further = {{"mood", "calm"}}};
+  // The sealed files without their tag and checksum, which the target adds.
+  for (const auto& [name, file] : {std::pair{"default", sealed}, std::pair{"full", *SealPreset(fullChunk, meta)}})
+    Seed("sealed_preset", name, AsText(ByteSpan(file).subspan(5, file.size() - 9)));
   Seed("matrix", "block", "\0" + std::string(AsText(WriteMatrixBlock(state.matrix))));
   Seed("matrix", "file", "\1" + std::string(AsText(WriteMatrixFile(state.matrix))));
   Seed("sampler_preset", "default", WriteSamplerPreset(state.sampler));
+  Seed("sampler_preset", "full", WriteSamplerPreset(FullSampler()));
   const FxPreset fx;
   Seed("fx_preset", "default", WriteFxPreset(fx));
-  Seed("shape", "default", FormatLfoShapeFile(LfoShapeFile{}));
+  ShapeSeeds();
   Seed("preset_index", "two",
        WritePresetIndexFile("/presets", {{.relativePath = "Bass/One.kvp", .size = 100, .modified = 5},
                                          {.relativePath = "Keys/Two.kvp", .size = 7, .modified = 9}}));
   AudioSeeds();
   InstrumentSeeds();
   TextSeeds();
+  ImageSeeds();
+  ServiceSeeds();
 }

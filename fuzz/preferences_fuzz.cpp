@@ -1,9 +1,7 @@
-#include <unistd.h>
-
 #include <array>
-#include <fstream>
 
 #include "app/app_settings.h"
+#include "base/number_text.h"
 #include "files/library/preferences.h"
 #include "fuzz_input.h"
 #include "plugin/midi/midi_learn_text.h"
@@ -12,24 +10,11 @@
 // picks the file.
 namespace {
 
-const std::string& Folder() {
-  static const std::string folder = [] {
-    std::string name = "/tmp/preferences-fuzz-XXXXXX";
-    return std::string(mkdtemp(name.data()));
-  }();
-  return folder;
-}
-
 void ReadPreferences(std::string_view text) {
-  std::ofstream(Folder() + "/preferences.cfg", std::ios::binary | std::ios::trunc).write(text.data(), text.size());
-  const Preferences preferences(Folder());
-  (void)preferences.Get(preference::kTheme);
-  (void)preferences.Get(preference::kTooltipsOn);
-  (void)preferences.Get(preference::kCustomBg);
+  for (const auto& [key, value] : ParsePreferenceLines(text)) (void)ParseInt(value);
 }
 
 }  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
   const std::string_view text = fuzz::Text(data + 1, size - 1);

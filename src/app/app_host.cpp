@@ -10,6 +10,7 @@ namespace app {
 namespace {
 
 constexpr char kLastSoundFile[] = "last-sound.state";
+constexpr char kUnreadableSuffix[] = ".unreadable";
 
 /// The device of that name or else the default one, whose name then becomes the current one; null when there is
 /// neither.
@@ -86,7 +87,12 @@ void AppHost::Tick() {
 void AppHost::RestoreSound() {
   if (options_.soundPath.empty() || platform::IsMissing(options_.soundPath)) return;
   const Result<Bytes> file = platform::ReadFile(options_.soundPath);
-  if (!file || !plugin_->UnserializeState(*file)) pendingNotice_ = SoundNotRestoredNotice();
+  if (file && plugin_->UnserializeState(*file)) return;
+  // A newer version may read it, or the user mend it, so the end of this run does not write over it.
+  const std::string aside = options_.soundPath + kUnreadableSuffix;
+  std::error_code failed;
+  std::filesystem::rename(platform::ToPath(options_.soundPath), platform::ToPath(aside), failed);
+  pendingNotice_ = SoundNotRestoredNotice(failed ? std::string() : aside);
 }
 
 void AppHost::KeepSound() {

@@ -38,9 +38,10 @@ Notice NoWindowNotice() {
   return {product::kName, "Could not open the window. Ostralune needs a display with OpenGL 3.3.", true};
 }
 
-Notice SoundNotRestoredNotice() {
-  return {product::kName, "The sound from the last session could not be read, so Ostralune starts with the Init sound.",
-          true};
+Notice SoundNotRestoredNotice(const std::string& keptAs) {
+  std::string text = "The sound from the last session could not be read, so Ostralune starts with the Init sound.";
+  if (!keptAs.empty()) text += "\n\nThe file is kept as " + keptAs;
+  return {product::kName, text, true};
 }
 
 }  // namespace app

@@ -19,6 +19,7 @@ Notice AboutNotice();
 Notice ScreenshotSavedNotice(const std::string& path);
 Notice ScreenshotFailedNotice();
 Notice NoWindowNotice();
-Notice SoundNotRestoredNotice();
+/// `keptAs` is where the file that could not be read now lies; empty when it could not be moved.
+Notice SoundNotRestoredNotice(const std::string& keptAs);
 
 }  // namespace app

@@ -8,6 +8,7 @@
 #include "editor/header/preset_selector.h"
 #include "editor/keys/mini_keys.h"
 #include "editor/keys/wheel.h"
+#include "editor/pages/display_registry.h"
 #include "editor/shell/about_overlay.h"
 #include "editor/shell/audio_in_panel.h"
 #include "editor/shell/layout_state.h"
@@ -17,6 +18,7 @@
 #include "editor/shell/tooltip_overlay.h"
 #include "editor/skins/skin_editor.h"
 #include "editor/theme/palette.h"
+#include "editor/wavetable/wt_editor.h"
 #include "model/params/param_info.h"
 #include "platform/files.h"
 #include "plugin/ostralune.h"
@@ -214,12 +216,29 @@ void Editor::BuildOverlays() {
   controls_.header.presets->showBrowser = [this](bool open) {
     open ? controls_.overlays.browser->Open() : controls_.overlays.browser->Close();
   };
+  BuildWavetableEditor();
+  overlays.lissajous = editor::AddDisplay(context_, root, editor::DisplayKind::LissajousPopup);
   overlays.modDrag = &root.Add<ModDragOverlay>(full, context_.modDrag);
   overlays.about = &root.Add<AboutOverlay>(context_, full, overlays_);
   overlays.preferences = &root.Add<PreferencesOverlay>(context_, full, overlays_, preferences);
   root.Add<ThemeWatch>(*this);
   root.Add<Inbox>(*this);
   overlays.tooltips = &root.Add<TooltipOverlay>(context_, full, *synth_, notices_);
+}
+
+// Covers the window below the header while open, and then the header takes no clicks.
+void Editor::BuildWavetableEditor() {
+  ui::Control& root = scene_.Root();
+  auto* wavetables =
+      dynamic_cast<editor::KVWtEditor*>(editor::AddDisplay(context_, root, editor::DisplayKind::WavetableEditor, 0));
+  controls_.overlays.wavetables = wavetables;
+  if (!wavetables) return;
+  wavetables->SetBounds(editor::KVWtEditor::kBounds);
+  wavetables->onOpenChanged = [this](bool open) {
+    const float top = editor::KVWtEditor::kBounds.top;
+    open ? overlays_.Register(top) : overlays_.Unregister(top);
+  };
+  root.Add<editor::KVHeaderGuard>(ui::Rect(0, 0, kEditorWidth, editor::KVWtEditor::kBounds.top), *wavetables);
 }
 
 void Editor::NoteBrowserOpen(bool open) {
@@ -266,6 +285,10 @@ ui::Menu Editor::BuildMainMenu() {
       .savePreset = [this] { controls_.overlays.browser->SaveFromMenu(); },
       .toggleBrowser = [this] { controls_.overlays.browser->Toggle(); },
       .loadPreset = [this](const std::string& path) { LoadPresetFile(path); },
+      .openWavetableEditor =
+          [this] {
+            if (controls_.overlays.wavetables) controls_.overlays.wavetables->Open(0);
+          },
       .sendBugReport = [this] { SendBugReport(); },
       .sendFeedback = [this] { ui::ShowMessage(scene_.Root(), "Ostralune Feedback", SendFeedbackMail()); },
       .skinEditorShown = synth_->EditorState().skinEditorShown,
@@ -461,7 +484,10 @@ void Editor::ForwardToPages() {
     pages.ForEachSection([id](editor::Section& section) { section.ParamChanged(id); });
   }
   calls.params.clear();
-  if (std::exchange(calls.documents, false)) pages.ForEachSection([](editor::Section& s) { s.DocumentsReloaded(); });
+  if (std::exchange(calls.documents, false)) {
+    pages.ForEachSection([](editor::Section& s) { s.DocumentsReloaded(); });
+    if (controls_.overlays.wavetables) controls_.overlays.wavetables->ReloadDocuments();
+  }
   if (std::exchange(calls.zones, false)) pages.ForEachSection([](editor::Section& s) { s.SamplerZonesChanged(); });
   if (std::exchange(calls.instrumentName, false))
     pages.ForEachSection([](editor::Section& s) { s.InstrumentNameChanged(); });

@@ -34,6 +34,10 @@ EditorContext::EditorContext(ui::Scene& scene, const ParamFacts& params)
   RegisterAllGreying(greying_);
 }
 
+bool EditorContext::RedrawDue(const ui::Control& control, int periodMs) {
+  return pacer_.AnimTickDue(&control, periodMs, scene_.NowMs(), hooks_->IsCoveredByOverlay(control));
+}
+
 void EditorContext::SetPalette(Palette palette) {
   palette_ = std::move(palette);
   scene_.InvalidateAll();

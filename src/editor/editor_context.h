@@ -10,10 +10,12 @@
 
 #include "editor/keys/key_chain.h"
 #include "editor/links/page_links.h"
+#include "editor/pacing/animation_pacing.h"
 #include "editor/pages/display_registry.h"
 #include "editor/pages/greying.h"
 #include "editor/theme/palette.h"
 #include "editor/widgets/knob_hooks.h"
+#include "model/params/value_unit.h"
 #include "ui/bitmap.h"
 #include "ui/control.h"
 #include "ui/scene.h"
@@ -42,6 +44,8 @@ class ParamFacts {
   virtual std::string DisplayText(int param, double plain) const = 0;
   /// Such as "Hz" or "st"; empty where the display text holds its own.
   virtual std::string Unit(int param) const = 0;
+  /// The same as a value, for code that treats a unit apart.
+  virtual ValueUnit UnitKind(int param) const { return ValueUnitOfLabel(Unit(param)); }
   virtual double ToPlain(int param, double normalized) const = 0;
   virtual double ToNormalized(int param, double plain) const = 0;
   virtual std::optional<Help> HelpFor(int /*param*/) const { return std::nullopt; }
@@ -111,6 +115,9 @@ class EditorContext {
   /// Every page's greying rows, registered when the context is made.
   GreyingTable& Greying() { return greying_; }
   KeyChain& Keys() { return keys_; }
+  /// The one pacer of the window's live redraws: true at most once per `periodMs` for one control, and never while an
+  /// overlay covers it.
+  bool RedrawDue(const ui::Control& control, int periodMs);
 
   ModDragState modDrag;
   RouteCallbacks routes;
@@ -150,6 +157,7 @@ class EditorContext {
   DisplayRegistry displays_;
   GreyingTable greying_;
   KeyChain keys_;
+  AnimationPacer pacer_;
   // One address per type keys the states: with some compilers `typeid` does not tell apart two types of the same name
   // in the unnamed namespaces of two files.
   template <class T>

@@ -60,6 +60,27 @@ void Ostralune::ShowReplacedSound(bool documentsToo) {
   editor.ShowPresetName(name.empty() ? "Init" : name);
 }
 
+// The sound plays the edit tables that it brought, and none of the layers of the sound before it.
+void Ostralune::FollowAppliedSound(std::string_view undoLabel) {
+  idle_.PreTouchWavetables();
+  const SoundDetails details = session_.Details();
+  for (int osc = 0; osc < kSavedOscs; ++osc) tables_.SetEditorLive(osc, !details.editorTables[osc].empty());
+  tables_.ResetOscDocs(-1, true);
+  history_.ResetUndoHistory(undoLabel);
+  ShowReplacedSound();
+}
+
+std::string Ostralune::CurrentPresetPath() const { return presets_.CurrentPath(); }
+
+void Ostralune::RestorePresetPath(const std::string& path) { presets_.RestorePath(path); }
+
+bool Ostralune::IsEditorLive(int osc) const { return tables_.IsEditorLive(osc); }
+
+void Ostralune::RestoreEditorTable(int osc, bool live) {
+  tables_.SetEditorLive(osc, live);
+  tables_.ResetOscDocs(osc, true);
+}
+
 std::optional<Bytes> Ostralune::SerializeState() { return WriteSavedState(*session_.Capture()); }
 
 bool Ostralune::UnserializeState(ByteSpan state) {

@@ -23,12 +23,14 @@
 #include "plugin/sampler_edit/sampler_editing.h"
 #include "plugin/session/preset_actions.h"
 #include "plugin/session/session.h"
+#include "plugin/session/shape_edits.h"
 #include "plugin/undo/undo_history.h"
+#include "plugin/undo/undo_parts.h"
 #include "plugin/wavetables/osc_tables.h"
 
 /// One instance of the synthesizer. It owns the parts and passes the host's calls on to them; whatever else the editor
 /// or a loader wants, it asks of a part. It is large: keep it on the heap.
-class Ostralune final : public Plugin {
+class Ostralune final : public Plugin, private UndoTargets {
  public:
   explicit Ostralune(Host& host);
 
@@ -44,6 +46,7 @@ class Ostralune final : public Plugin {
   UndoHistory& History() { return history_; }
   IdleService& Idle() { return idle_; }
   Session& Sound() { return session_; }
+  ShapeEdits& Shapes() { return shapes_; }
   PresetActions& Presets() { return presets_; }
   /// Whether the maker offers a later version. It asks at most once a day, and never while no site is built in.
   const UpdateCheck& Updates() const { return *updates_; }
@@ -73,6 +76,15 @@ class Ostralune final : public Plugin {
   bool UnserializeState(ByteSpan state) override;
 
  private:
+  /// After the session applied a sound: the wavetables it names, the wavetable editor's documents, the undo history
+  /// and the window start again from it.
+  void FollowAppliedSound(std::string_view undoLabel);
+  std::string CurrentPresetPath() const override;
+  void RestorePresetPath(const std::string& path) override;
+  bool IsEditorLive(int osc) const override;
+  void RestoreEditorTable(int osc, bool live) override;
+  void ShowUndoneSound() override { ShowReplacedSound(); }
+
   // A part may use those above it from its construction to its destruction.
   std::shared_ptr<SessionLock> sessionLock_ = SharedService<SessionLock>();
   std::shared_ptr<platform::RunningMarker> runningMarker_;
@@ -85,14 +97,16 @@ class Ostralune final : public Plugin {
   Performance performance_{*this, engine_, pendingParams_};
   Renderer renderer_{Params(), engine_, performance_};
   PreferenceSync preferences_{performance_, renderer_.Conditions()};
-  UndoHistory history_{*this};
+  UndoHistory history_{{*this, engine_.Inputs(), renderer_, links_, morph_, performance_, session_, *this}};
   EditReactions reactions_{*this, engine_.Inputs().routes, history_, links_};
   IdleService idle_{*this};
   // Their jobs run on the session's runner, which ends them before these parts end.
   SamplerEditing editing_{*this};
   Orchestra orchestra_{*this};
-  Session session_{*this};
-  PresetActions presets_{*this};
+  Session session_{{*this, engine_, renderer_, links_, performance_, *wavetables_,
+                    [this](std::string_view undoLabel) { FollowAppliedSound(undoLabel); }}};
+  ShapeEdits shapes_{*this, engine_.Inputs(), session_, history_};
+  PresetActions presets_{*this, renderer_, links_, preferences_, session_, history_};
   OscTables tables_{*this};
   InstrumentFiles instruments_{*this};
   EditorSettings editorSettings_;

@@ -172,9 +172,9 @@ void PuglWindow::Handle(const PuglEvent& event) {
 }
 
 // A held key that plays a note must not play it again when the system repeats it, which X11 does with a release and a
-// press; while a text field or a menu has the keyboard, a held key repeats as it does everywhere else.
+// press; in a text field or a menu, and for the host's keys, a held key repeats as it does everywhere else.
 void PuglWindow::FollowKeyRepeat() {
-  puglSetViewHint(view_, PUGL_IGNORE_KEY_REPEAT, scene_.Input().WantsKeyboard() ? PUGL_FALSE : PUGL_TRUE);
+  puglSetViewHint(view_, PUGL_IGNORE_KEY_REPEAT, desktop_->WantsKeyRepeat() ? PUGL_FALSE : PUGL_TRUE);
 }
 
 PixelSize PuglWindow::SizeAt(float scale) const {

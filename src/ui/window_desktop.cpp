@@ -81,12 +81,15 @@ void WindowDesktop::HandleKey(const PuglKeyEvent& event) {
   if (down) {
     forHost = !scene_.Input().KeyDown(key);
     if (forHost) keysOfHost_.insert(event.keycode);
+    lastKeyWasHosts_ = forHost;
   } else {
     scene_.Input().KeyUp(key);
     forHost = keysOfHost_.erase(event.keycode) > 0;
   }
   if (forHost) native_->ForwardKey({event.keycode, down, key.mods.shift, key.mods.ctrl, key.mods.alt});
 }
+
+bool WindowDesktop::WantsKeyRepeat() const { return lastKeyWasHosts_ || scene_.Input().WantsKeyboard(); }
 
 Point WindowDesktop::TrackPointer(double x, double y) {
   pointer_ = Point(static_cast<float>(x), static_cast<float>(y));

@@ -28,6 +28,9 @@ class WindowDesktop : public Desktop {
   std::optional<std::string> TakeFileToDrag() { return std::exchange(fileToDrag_, std::nullopt); }
   platform::NativeWindow& Native() { return *native_; }
   void SetScreenScale(float scale) { screenScale_ = scale; }
+  /// A text field or a menu has the keyboard, or the key pressed last went to the host: either wants the system to
+  /// repeat a held key. A key that the scene played does not, as a repeat would play it again.
+  bool WantsKeyRepeat() const;
 
   void SetClipboardText(const std::string& text) override { native_->SetClipboardText(text); }
   void RequestClipboardText(std::function<void(std::string)> done) override;
@@ -57,6 +60,7 @@ class WindowDesktop : public Desktop {
   std::optional<std::string> fileToDrag_;
   bool keyboardCaptured_ = false;
   std::set<uint32_t> keysOfHost_;
+  bool lastKeyWasHosts_ = false;
 };
 
 }  // namespace ui

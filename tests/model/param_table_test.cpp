@@ -92,4 +92,14 @@ TEST(ParamValues, RevisionFollowsChanges) {
   EXPECT_EQ(values.Get(kSustain), 61.8);
 }
 
+TEST(ParamTable, EveryUnitLabelNamesAUnit) {
+  for (int p = 0; p < kNumParams; ++p) {
+    const ParamInfo& info = GetParamInfo(static_cast<ParamId>(p));
+    if (!info.label.empty()) {
+      EXPECT_NE(info.Unit(), ValueUnit::None) << info.name << " \"" << info.label << '"';
+    }
+  }
+  EXPECT_EQ(GetParamInfo(kSampPitch).Unit(), ValueUnit::Semitones);
+}
+
 }  // namespace

@@ -8,6 +8,7 @@
 #include "model/routes/mod_dests.h"
 #include "model/routes/mod_route_list.h"
 #include "model/routes/param_dests.h"
+#include "model/routes/route_groups.h"
 #include "model/routes/route_queries.h"
 #include "model/tempo_divisions.h"
 
@@ -129,6 +130,25 @@ TEST(TempoDivisions, LengthsAreThoseThatTheMenusName) {
   const auto& randomChoices = GetParamInfo(kRand1Sync).valueTexts;
   for (int i = 1; i < std::ssize(randomChoices); ++i)
     EXPECT_DOUBLE_EQ(RandomSyncBeats(i, 3), i == kRandomSyncPerNote ? 0 : BeatsNamed(randomChoices[i], 3)) << i;
+}
+
+// Only the first oscillator's unison voices stand twice, in "Global" as well.
+TEST(RouteGroups, EachSourceAndDestinationStandsInOneGroupAtMost) {
+  std::set<ModSourceId> sources;
+  for (const ModSourceGroup& group : ModSourceGroups())
+    for (const ModSourceId source : group.sources) {
+      EXPECT_NE(source, ModSourceId::Off) << group.title;
+      EXPECT_TRUE(sources.insert(source).second) << ModSourceName(source);
+    }
+  std::multiset<ModDestId> destinations;
+  for (const ModDestGroup& group : ModDestGroups()) {
+    EXPECT_FALSE(group.destinations.empty()) << group.title;
+    destinations.insert(group.destinations.begin(), group.destinations.end());
+  }
+  EXPECT_EQ(destinations.size(), 748u);
+  for (const ModDestId destination : destinations)
+    EXPECT_EQ(destinations.count(destination), destination == ModDestId::Osc1UnisonVoices ? 2u : 1u)
+        << ModDestName(destination);
 }
 
 }  // namespace

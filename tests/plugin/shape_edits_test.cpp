@@ -24,7 +24,7 @@ struct ShapeEditsTest : testing::Test {
 
   test::PluginRig rig;
   Ostralune& plug = rig.Plug();
-  ShapeEdits& shapes = plug.Sound().Shapes();
+  ShapeEdits& shapes = plug.Shapes();
   const test::TempFolder folder;
 };
 

@@ -5,6 +5,7 @@
 #include "platform/files.h"
 #include "plugin/editor_listener.h"
 #include "plugin/ostralune.h"
+#include "ui/dialogs/choosers.h"
 #include "ui/dialogs/line_editor.h"
 #include "ui/dialogs/menu.h"
 #include "ui/dialogs/message.h"
@@ -18,6 +19,9 @@ constexpr float kButtonWidth = 120, kButtonHeight = 32;
 constexpr size_t kMaxNameBytes = 120, kMaxFieldBytes = 240, kMaxDescriptionBytes = 1000;
 constexpr const char* kNewPresetName = "New Preset";
 constexpr const char* kAll = "All";
+constexpr const char* kBankExtension = "kvxbank";
+/// The name of a bank of all presets.
+constexpr const char* kAllPresetsBank = "Presets";
 
 struct FieldRow {
   const char* label;
@@ -62,7 +66,9 @@ PresetBrowserLayout::PresetBrowserLayout(const ui::Rect& bounds) : card(bounds.I
   footer = card.BottomStrip(kFooterHeight).Inset(kPad, 12);
   closeButton = footer.RightStrip(kButtonWidth);
   saveButton = closeButton.Moved(-(kButtonWidth + 10), 0);
-  description = ui::Rect(footer.left, footer.top, saveButton.left - kPad, footer.bottom);
+  importButton = saveButton.Moved(-(kButtonWidth + 10), 0);
+  exportButton = importButton.Moved(-(kButtonWidth + 10), 0);
+  description = ui::Rect(footer.left, footer.top, exportButton.left - kPad, footer.bottom);
 
   const float formHeight = 70 + kFieldCount * (kFieldHeight + kFieldGap) + kButtonHeight + 20;
   form = card.Centred(kFormWidth, formHeight);
@@ -206,6 +212,26 @@ bool KVPresetBrowser::FieldOffersChoices(int field) { return kFields[field].offe
 std::string& KVPresetBrowser::Field(int field) { return state_.form.*kFields[field].member; }
 const std::string& KVPresetBrowser::Field(int field) const { return state_.form.*kFields[field].member; }
 
+void KVPresetBrowser::ExportBank() {
+  std::vector<PresetEntry> presets;
+  std::ranges::copy_if(rows_, std::back_inserter(presets), [](const PresetEntry& row) { return !IsInit(row); });
+  if (presets.empty()) return ui::ShowMessage(*this, "Export Bank", "No presets are listed.");
+  const std::string name = state_.bank.empty() ? kAllPresetsBank : state_.bank;
+  ui::ChooseFileToSave(*this, {.title = "Export Bank", .name = name, .extensions = {kBankExtension}},
+                       [this, name, presets](const std::string& path) {
+                         if (Outcome exported = presets_.ExportBank(name, presets, path); !exported)
+                           ui::ShowMessage(*this, "Export Bank", exported.GetError().message);
+                       });
+}
+
+void KVPresetBrowser::ImportBank() {
+  ui::ChooseFileToOpen(*this, {.title = "Import Bank", .extensions = {kBankExtension}},
+                       [this](const std::string& path) {
+                         const Result<std::string> imported = presets_.ImportBank(path);
+                         ui::ShowMessage(*this, "Import Bank", imported ? *imported : imported.GetError().message);
+                       });
+}
+
 void KVPresetBrowser::OnMouseDown(const ui::MouseEvent& event) {
   if (!IsOpen()) return;
   TakeFocus();
@@ -217,6 +243,10 @@ void KVPresetBrowser::OnMouseDown(const ui::MouseEvent& event) {
     Close();
   } else if (layout.saveButton.Contains(pos)) {
     SavePreset();
+  } else if (layout.exportButton.Contains(pos)) {
+    ExportBank();
+  } else if (layout.importButton.Contains(pos)) {
+    ImportBank();
   } else if (layout.search.Contains(pos)) {
     EditSearch();
   } else if (layout.favourites.Contains(pos)) {

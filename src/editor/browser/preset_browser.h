@@ -39,6 +39,7 @@ struct PresetBrowserLayout {
   explicit PresetBrowserLayout(const ui::Rect& bounds);
 
   ui::Rect card, title, search, favourites, close, side, list, footer, description, saveButton, closeButton;
+  ui::Rect exportButton, importButton;
   ui::Rect form, fields[kFieldCount], saveConfirm, saveCancel;
 
   int VisibleRows() const { return static_cast<int>(list.Height() / kRowHeight) - 1; }
@@ -71,6 +72,10 @@ class KVPresetBrowser final : public Widget {
   void SavePreset();
   /// Opens the browser first when it is closed.
   void SaveFromMenu();
+  /// Asks where to write the listed presets as one bank file, named after the bank chosen at the side.
+  void ExportBank();
+  /// Asks for a bank file and adds its presets to the library.
+  void ImportBank();
 
   static constexpr const char* kInitName = "Init";
   /// The row that loads a new sound, which has no file.

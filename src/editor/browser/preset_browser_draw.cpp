@@ -207,6 +207,8 @@ void KVPresetBrowser::DrawFooter(ui::Canvas& canvas, const PresetBrowserLayout& 
     CellText(canvas, entry.meta.desc.empty() ? std::string("No description.") : entry.meta.desc, bottom, 12.5f,
              Pal(Col::Text4));
   }
+  DrawButton(canvas, layout.exportButton, "Export Bank...", false);
+  DrawButton(canvas, layout.importButton, "Import Bank...", false);
   DrawButton(canvas, layout.saveButton, "Save As...", true);
   DrawButton(canvas, layout.closeButton, "Close", false);
 }

@@ -1,8 +1,63 @@
 #include "editor/fxdisplays/filter_plot.h"
+#include "editor/fxdisplays/gr_meter.h"
+#include "editor/fxdisplays/lissajous_popup.h"
+#include "editor/fxdisplays/master_meter.h"
+#include "editor/fxdisplays/output_scope.h"
+#include "editor/fxdisplays/vectoroscope.h"
+#include "editor/links/param_edits.h"
+#include "editor/pages/control_tags.h"
 #include "editor/pages/display_families.h"
 #include "editor/pages/display_registry.h"
+#include "engine/effects/fx_meters.h"
 
 namespace editor {
+namespace {
+
+/// The largest that any bus's chain shows of one meter.
+GrSource Loudest(const PageLinks& links, float (*read)(const kvnode::FxMeters&)) {
+  return [&links, read] {
+    float most = 0;
+    for (const kvnode::FxMeters* meters : links.rackMeters)
+      if (meters) most = std::max(most, read(*meters));
+    return most;
+  };
+}
+
+/// Three meters for a choice of single or three bands.
+std::unique_ptr<ui::Control> BandMeters(EditorContext& context, ParamId bandMode,
+                                        const std::array<Relaxed<float>, 3> kvnode::FxMeters::*values) {
+  const PageLinks& links = context.Links();
+  std::array<GrSource, 3> sources;
+  for (int band = 0; band < 3; ++band)
+    sources[band] = [&links, values, band] {
+      float most = 0;
+      for (const kvnode::FxMeters* meters : links.rackMeters)
+        if (meters) most = std::max(most, (meters->*values)[band].Get());
+      return most;
+    };
+  return std::make_unique<GrMeter3Band>(context, ui::Rect{}, std::move(sources), [&links, bandMode] {
+    return links.params && links.params->Index(bandMode) == 0 ? 1 : 3;
+  });
+}
+
+std::unique_ptr<ui::Control> MakeGainReductionMeter(EditorContext& context, int fx) {
+  const PageLinks& links = context.Links();
+  switch (static_cast<FxId>(fx)) {
+    case FxId::Compressor: return BandMeters(context, kCompMultiband, &kvnode::FxMeters::compressorReductionDb);
+    // Its bands are the distortion's own, whatever the compressor's are.
+    case FxId::Distortion: return BandMeters(context, kDistMbMode, &kvnode::FxMeters::distortionGainDb);
+    case FxId::Gate:
+      return std::make_unique<GrMeter>(
+          context, ui::Rect{}, Loudest(links, [](const kvnode::FxMeters& m) { return m.gateReductionDb.Get(); }), "GR");
+    case FxId::Limiter:
+      return std::make_unique<GrMeter>(
+          context, ui::Rect{}, Loudest(links, [](const kvnode::FxMeters& m) { return m.limiterReductionDb.Get(); }),
+          "GR");
+    default: return nullptr;
+  }
+}
+
+}  // namespace
 
 void RegisterFxDisplays(DisplayRegistry& registry) {
   constexpr int kVoiceFilters = 3;
@@ -15,6 +70,40 @@ void RegisterFxDisplays(DisplayRegistry& registry) {
   };
   registry.Register(DisplayKind::FilterResponse, plot(true));
   registry.Register(DisplayKind::FilterPopup, plot(false));
+
+  constexpr int kMasterOutput = -1;
+  registry.Register(DisplayKind::LevelMeter, [](EditorContext& context, int index) -> std::unique_ptr<ui::Control> {
+    if (index != kMasterOutput) return nullptr;
+    const PageLinks& links = context.Links();
+    return std::make_unique<MasterMeter>(context, ui::Rect{}, [&links] {
+      KVMeterFrame frame = links.outputLevels ? links.outputLevels->TakeFrame() : KVMeterFrame{};
+      if (const kvnode::FxMeters* master = links.rackMeters.back())
+        frame.limiterGrDb = master->limiterReductionDb.Get();
+      return frame;
+    });
+  });
+
+  registry.Register(DisplayKind::GainReductionMeter, MakeGainReductionMeter);
+  registry.Register(DisplayKind::Scope, [](EditorContext& context, int) -> std::unique_ptr<ui::Control> {
+    auto scope = std::make_unique<OutputScope>(context, ui::Rect{});
+    scope->SetTag(static_cast<int>(ControlTag::Scope));
+    return scope;
+  });
+
+  // The vectoroscope opens the Lissajous view wherever the layout put it, found by its tag.
+  registry.Register(DisplayKind::Vectoroscope, [](EditorContext& context, int) -> std::unique_ptr<ui::Control> {
+    auto scope = std::make_unique<Vectoroscope>(context, ui::Rect{});
+    scope->onClick = [&context] {
+      ui::Control* found = context.GetScene().Root().FindByTag(static_cast<int>(ControlTag::LissajousPopup));
+      if (auto* popup = dynamic_cast<LissajousPopup*>(found)) popup->Toggle();
+    };
+    return scope;
+  });
+  registry.Register(DisplayKind::LissajousPopup, [](EditorContext& context, int) -> std::unique_ptr<ui::Control> {
+    auto popup = std::make_unique<LissajousPopup>(context);
+    popup->SetTag(static_cast<int>(ControlTag::LissajousPopup));
+    return popup;
+  });
 }
 
 }  // namespace editor

@@ -3,6 +3,8 @@
 #include "editor/header/header_controls.h"
 #include "editor/header/history_button.h"
 #include "editor/header/preset_selector.h"
+#include "editor/pages/display_registry.h"
+#include "editor/pages/page_frame.h"
 #include "editor/widgets/switches.h"
 #include "files/library/update_check.h"
 #include "plugin/midi/midi_cc.h"
@@ -17,6 +19,7 @@ constexpr ui::Rect kUndoRect(930, 19, 956, 45), kRedoRect(962, 19, 988, 45), kMe
 constexpr ui::Rect kUpdateRect(1030, 19, 1126, 45);
 constexpr ui::Rect kPanicRect(1518, 9, 1580, 29), kDroneRect(1518, 35, 1580, 55);
 constexpr ui::Rect kBinauralRect(1450, 9, 1512, 29), kCoresRect(1450, 35, 1512, 55);
+constexpr ui::Rect kVectoroscopeRect(275, 4, 331, 60), kScopeRect(1122, 6, 1372, 58);
 
 }  // namespace
 
@@ -25,6 +28,8 @@ HeaderBar BuildHeader(ui::Control& root, const HeaderParts& parts) {
   editor::EditorContext& context = parts.context;
   HeaderBar header;
   root.Add<Logo>(kLogoRect);
+  header.vectoroscope = editor::AddDisplay(context, root, editor::DisplayKind::Vectoroscope);
+  editor::Place(header.vectoroscope, kVectoroscopeRect);
   header.presets = &root.Add<PresetSelector>(context, kPresetRect, plugin.Presets());
   header.presets->SetName(plugin.Sound().PresetName());
   PresetSelector& presets = *header.presets;
@@ -46,6 +51,8 @@ HeaderBar BuildHeader(ui::Control& root, const HeaderParts& parts) {
       "Drone hold toggle");
   header.binaural = &root.Add<BinauralLamp>(kBinauralRect, plugin);
   header.cores = &root.Add<CoresButton>(context, kCoresRect, plugin.UserPreferences());
+  header.scope = editor::AddDisplay(context, root, editor::DisplayKind::Scope);
+  editor::Place(header.scope, kScopeRect);
   // The update notice shares its place with the quality meter, and is attached after it: while it shows it takes the
   // clicks there, and while it is hidden the meter does.
   header.update = &root.Add<UpdatePill>(kUpdateRect, [&updates = plugin.Updates()]() -> std::optional<AvailableUpdate> {

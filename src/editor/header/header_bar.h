@@ -26,6 +26,9 @@ struct HeaderBar {
   CoresButton* cores = nullptr;
   UpdatePill* update = nullptr;
   PresetSelector* presets = nullptr;
+  /// Null until a family registers it.
+  ui::Control* vectoroscope = nullptr;
+  ui::Control* scope = nullptr;
 };
 
 namespace editor {

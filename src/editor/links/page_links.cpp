@@ -1,9 +1,20 @@
 #include "editor/links/page_links.h"
 
+#include "engine/effects/fx_rack.h"
 #include "plugin/ostralune.h"
 #include "plugin/params/oscillator_copy.h"
 
 namespace editor {
+namespace {
+
+std::array<kvnode::FxMeters*, 6> RackMeters(kvnode::Engine& engine) {
+  std::array<kvnode::FxMeters*, 6> meters;
+  for (int row = 0; row < static_cast<int>(meters.size()); ++row)
+    meters[row] = &engine.Rack(static_cast<kvnode::BusRow>(row)).Meters();
+  return meters;
+}
+
+}  // namespace
 
 PageLinks LinksTo(Ostralune& synth, ParamEdits& params, LiveValues& live, kvmoddrag::ModulationHost* modulation) {
   Session& sound = synth.Sound();
@@ -11,9 +22,12 @@ PageLinks LinksTo(Ostralune& synth, ParamEdits& params, LiveValues& live, kvmodd
           .live = &live,
           .engine = &synth.Engine().Readouts(),
           .sendMidi = [&synth](const MidiMessage& message) { synth.SendMidiFromEditor(message); },
+          .outputLevels = &synth.Audio().OutputLevels(),
+          .output = &synth.Engine().Monitors(),
+          .rackMeters = RackMeters(synth.Engine()),
           .modulation = modulation,
           .routes = &synth.Engine().Inputs().routes,
-          .shapes = &sound.Shapes(),
+          .shapes = &synth.Shapes(),
           .matrix = &sound.Matrix(),
           .tables = &synth.Tables(),
           .wavetables = &synth.Wavetables(),

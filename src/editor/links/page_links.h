@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <functional>
 
 class InstrumentFiles;
@@ -17,11 +18,16 @@ class SamplerStore;
 class ShapeEdits;
 class UndoHistory;
 class WavetableLibrary;
+class OutputMeter;
 struct EngineReadouts;
 struct MidiMessage;
+struct OutputMonitors;
 
 namespace kvmoddrag {
 class ModulationHost;
+}
+namespace kvnode {
+struct FxMeters;
 }
 
 namespace editor {
@@ -43,6 +49,11 @@ struct PageLinks {
   const EngineReadouts* engine = nullptr;
   /// Plays a message at the start of the next block, as if the host sent it.
   std::function<void(const MidiMessage&)> sendMidi;
+  /// The finished output's peaks and sums since they were last taken, and its latest samples.
+  OutputMeter* outputLevels = nullptr;
+  OutputMonitors* output = nullptr;
+  /// What each bus's effects show of themselves (gain reductions, spectra), by `kvnode::BusRow`; the master's last.
+  std::array<kvnode::FxMeters*, 6> rackMeters{};
 
   // Routes, shapes and the modulation sources that the user draws.
   /// The routes, their undo steps and the learned controllers.

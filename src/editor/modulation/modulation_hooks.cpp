@@ -30,7 +30,7 @@ void ModulationHooks::OpenContextMenu(ui::Control& control, int param, ui::Point
 }
 
 bool ModulationHooks::AnimTickDue(const ui::Control& control, int periodMs) {
-  return pacer_.AnimTickDue(&control, periodMs, context_.GetScene().NowMs(), IsCoveredByOverlay(control));
+  return context_.RedrawDue(control, periodMs);
 }
 
 bool ModulationHooks::IsCoveredByOverlay(const ui::Control& control) const {

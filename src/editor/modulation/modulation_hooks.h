@@ -11,8 +11,9 @@
 
 namespace kvmoddrag {
 
-/// What a window's controls reach through their hooks: the shared context menu of a parameter, and the pacing of
-/// live displays. One for each window, made after its context and ended before it.
+/// What a window's controls reach through their hooks: the shared context menu of a parameter, and whether an
+/// overlay covers a live display, which the context's pacer asks. One for each window, made after its context and
+/// ended before it.
 class ModulationHooks final : public editor::ControlHooks {
  public:
   /// Installs itself and the host's route edits into the context.
@@ -31,7 +32,6 @@ class ModulationHooks final : public editor::ControlHooks {
  private:
   editor::EditorContext& context_;
   KnobMenuServices services_;
-  AnimationPacer pacer_;
 };
 
 /// All that one window of the synthesizer needs for modulation: the plug-in's routes and learned controllers behind

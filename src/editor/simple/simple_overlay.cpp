@@ -151,7 +151,7 @@ void KVSimpleOverlay::LayOut() {
   for (size_t i = 0; i < sections_.size(); ++i) {
     const SimpleSection& section = sections_[i];
     const ui::Rect box = plan.boxes[i];
-    const ui::Color colour = SectionColour(section.name);
+    const ui::Color colour = SectionColour(section.kind);
     if (nextPanel < panels_.size()) {
       Panel& panel = *panels_[nextPanel++];
       panel.SetColors(Pal(Col::Panel0), colour.WithAlpha(kPanelFrameAlpha));
@@ -191,7 +191,7 @@ void KVSimpleOverlay::LayOut() {
       knob.SetTooltip(ParamTooltip(param));
       knob.SetNameSlot(-1);
       const std::string& name = GetParamInfo(static_cast<ParamId>(param)).name;
-      knob.SetLabel(section.name == "MORE" ? name : SimpleKnobLabel(param, name));
+      knob.SetLabel(section.kind == SimpleSectionKind::More ? name : SimpleKnobLabel(param, name));
       if (param >= kFirstMacroParam && param <= kLastMacroParam) knob.SetNameSlot(param - kFirstMacroParam);
       knob.SetKnobSize(v.knobDiameter);
       const float left = underDisplays ? displayCentres[static_cast<size_t>(k)] - v.cellWidth / 2

@@ -5,8 +5,10 @@
 #include <optional>
 #include <set>
 
+#include "model/params/param_families.h"
 #include "model/params/param_ids.h"
 #include "model/params/param_info.h"
+#include "model/params/param_units.h"
 #include "model/routes/param_dests.h"
 
 namespace editor {
@@ -18,40 +20,35 @@ constexpr float kActiveAmount = 0.0001f;
 
 struct FxRow {
   const char* name;
-  std::array<const char*, 3> prefixes;
-  int onSwitch;
+  ParamUnit unit;
+  ParamId onSwitch;
   int main;
 };
 
 constexpr FxRow kSimpleFxTable[] = {
-    {"REVERB", {"Rev", "Fib Reverb", "Reverb"}, 1345, 13},
-    {"DELAY", {"Delay", "Pi Delay", "Del "}, 1344, 14},
-    {"CHORUS", {"Chorus", "Cho "}, 1343, 103},
-    {"FLANGER", {"Flanger"}, 1346, 107},
-    {"PHASER", {"Phaser", "Phs "}, 1347, 111},
-    {"DISTORTION", {"Dist", "Tesla Dist"}, 1341, 245},
-    {"BITCRUSH", {"Crush", "Bit Crush"}, 1348, 249},
-    {"RING MOD", {"Ring"}, 1349, 251},
-    {"COMPRESSOR", {"Comp"}, 1342, 17},
-    {"GRANULAR FX", {"Gran ", "Gran"}, 1350, 234},
-    {"TREMOLO", {"Tremolo", "Trem"}, 1410, 1398},
-    {"AUTO WAH", {"Wah"}, 1352, 1135},
-    {"EQ", {"EQ"}, 1340, kNone},
+    {"REVERB", ParamUnit::Reverb, kFxReverbOn, kFibReverb},
+    {"DELAY", ParamUnit::Delay, kFxDelayOn, kPiDelay},
+    {"CHORUS", ParamUnit::Chorus, kFxChorusOn, kChorusMix},
+    {"FLANGER", ParamUnit::Flanger, kFxFlangerOn, kFlangerMix},
+    {"PHASER", ParamUnit::Phaser, kFxPhaserOn, kPhaserMix},
+    {"DISTORTION", ParamUnit::Distortion, kFxDistortionOn, kDistMix},
+    {"BITCRUSH", ParamUnit::Bitcrusher, kFxBitcrusherOn, kCrushMix},
+    {"RING MOD", ParamUnit::RingMod, kFxRingModOn, kRingMix},
+    {"COMPRESSOR", ParamUnit::Compressor, kFxCompressorOn, kSacredComp},
+    {"GRANULAR FX", ParamUnit::GranularFx, kFxGranularOn, kGranMix},
+    {"TREMOLO", ParamUnit::Tremolo, kFxTremoloOn, kTremoloMix},
+    {"AUTO WAH", ParamUnit::AutoWah, kFxAutoWahOn, kWahMix},
+    {"EQ", ParamUnit::Eq, kFxEqOn, kNone},
 };
 
-constexpr int kSlotCount = 32;
-struct OscRow {
-  int onSwitch, level;
-  std::array<int, kSlotCount> slots;
+/// What one oscillator does to the others, which the per-oscillator tables cannot name.
+struct CrossModRow {
+  std::array<int, 2> fm, ring;
 };
-
-constexpr OscRow kOscTable[] = {
-    {1337, 66, {275, 1449, 276, 1066, 1423, 1426, 242, 755, 282,  859, 116, 117, 214, 760, 772, 763,
-                773, 764,  774, 765,  114,  170,  115, 175, 1063, 59,  285, 37,  383, 386, 389, 211}},
-    {1338, 61, {62,  1450, 63,  1067, 1424, 1427, 243, 756,   283,  860, 118, 119, 20,  761, 775, 766,
-                776, 767,  777, 768,  171,  172,  176, kNone, 1064, 65,  286, 64,  384, 387, 390, 212}},
-    {1339, 68, {69,  1451, 70,  1068, 1425, 1428, 244,   757,   284,  861, 120, 121, 21,  762, 778, 769,
-                779, 770,  780, 771,  173,  174,  kNone, kNone, 1065, 72,  287, 71,  385, 388, 391, 213}},
+constexpr CrossModRow kCrossMods[] = {
+    {{kFmDepth, kFm1To3}, {kRingMod, kRm1x3}},
+    {{kFm2To1, kFm2To3}, {kRm2x3, kNone}},
+    {{kFm3To1, kFm3To2}, {kNone, kNone}},
 };
 
 struct FilterRow {
@@ -62,9 +59,21 @@ struct FilterRow {
 };
 
 constexpr FilterRow kFilterTable[] = {
-    {823, {327, 328, 329}, 1009, 24, {22, 23, 238, 25, 178, 177, 311}},
-    {824, {330, 331, 332}, 1010, 307, {304, 305, 306, 325, 324, 322, 323}},
-    {825, {342, 343, 344}, 1011, 336, {333, 334, 335, 340, 339, 337, 338}},
+    {kSampToF1,
+     {kOsc1FiltBind, kOsc2FiltBind, kOsc3FiltBind},
+     kF1Mix,
+     kFilterType,
+     {kFilterCutoff, kFilterRes, kFilterDrive, kFilterEnvAmt, kFilterKeytrack, kFilterModel, kFilterSlope}},
+    {kSampToF2,
+     {kOsc1F2Bind, kOsc2F2Bind, kOsc3F2Bind},
+     kF2Mix,
+     kF2Type,
+     {kF2Cutoff, kF2Res, kF2Drive, kF2EnvAmt, kF2KeyTrk, kF2Model, kF2Slope}},
+    {kSampToF3,
+     {kOsc1F3Bind, kOsc2F3Bind, kOsc3F3Bind},
+     kF3Mix,
+     kF3Type,
+     {kF3Cutoff, kF3Res, kF3Drive, kF3EnvAmt, kF3KeyTrk, kF3Model, kF3Slope}},
 };
 
 struct LfoRow {
@@ -72,8 +81,9 @@ struct LfoRow {
   int rate;
 };
 constexpr LfoRow kLfoTable[] = {
-    {ModSourceId::Lfo1, 28},   {ModSourceId::Lfo2, 50},   {ModSourceId::Lfo3, 164},  {ModSourceId::Lfo4, 167},
-    {ModSourceId::Lfo5, 1213}, {ModSourceId::Lfo6, 1227}, {ModSourceId::Lfo7, 1241}, {ModSourceId::Lfo8, 1255},
+    {ModSourceId::Lfo1, kLfoRate},  {ModSourceId::Lfo2, kLfo2Rate}, {ModSourceId::Lfo3, kLfo3Rate},
+    {ModSourceId::Lfo4, kLfo4Rate}, {ModSourceId::Lfo5, kLfo5Rate}, {ModSourceId::Lfo6, kLfo6Rate},
+    {ModSourceId::Lfo7, kLfo7Rate}, {ModSourceId::Lfo8, kLfo8Rate},
 };
 
 struct EnvRow {
@@ -82,33 +92,31 @@ struct EnvRow {
   std::array<int, 4> params;
 };
 constexpr EnvRow kEnvTable[] = {
-    {ModSourceId::Env2, 2, {77, 79, 80, 81}},     {ModSourceId::Env3, 3, {84, 86, 87, 88}},
-    {ModSourceId::Env4, 4, {517, 519, 520, 521}}, {ModSourceId::Env5, 5, {534, 536, 537, 538}},
-    {ModSourceId::Env6, 6, {551, 553, 554, 555}},
+    {ModSourceId::Env2, 2, {kEnv2Attack, kEnv2Decay, kEnv2Sustain, kEnv2Release}},
+    {ModSourceId::Env3, 3, {kEnv3Attack, kEnv3Decay, kEnv3Sustain, kEnv3Release}},
+    {ModSourceId::Env4, 4, {kEnv4Attack, kEnv4Decay, kEnv4Sustain, kEnv4Release}},
+    {ModSourceId::Env5, 5, {kEnv5Attack, kEnv5Decay, kEnv5Sustain, kEnv5Release}},
+    {ModSourceId::Env6, 6, {kEnv6Attack, kEnv6Decay, kEnv6Sustain, kEnv6Release}},
 };
 
 struct RandomRow {
   ModSourceId source;
   int mode, rate;
 };
-constexpr RandomRow kRandomTable[] = {{ModSourceId::Random1, 1072, 1074},
-                                      {ModSourceId::Random2, 1073, 1075},
-                                      {ModSourceId::Random3, 1164, 1166},
-                                      {ModSourceId::Random4, 1165, 1167}};
+constexpr RandomRow kRandomTable[] = {{ModSourceId::Random1, kRand1Mode, kRand1Rate},
+                                      {ModSourceId::Random2, kRand2Mode, kRand2Rate},
+                                      {ModSourceId::Random3, kRand3Mode, kRand3Rate},
+                                      {ModSourceId::Random4, kRand4Mode, kRand4Rate}};
 
-constexpr int kMacroParams[] = {46, 47, 48, 49};
-constexpr int kSamplerOn = 292, kSamplerLevel = 293;
-constexpr int kArpFeeds[] = {883, 896, 909, 822};
-constexpr int kArpMode = 43;
-constexpr int kArpParams[] = {44, 222, 221};
-constexpr int kAmpAttack = 3, kAmpDecay = 4, kAmpSustain = 5, kAmpRelease = 6;
+constexpr ParamId kMacroParams[] = {kEnergy, kSpace, kSweep, kMove};
+constexpr ParamId kArpFeeds[] = {kOsc1ToArp, kOsc2ToArp, kOsc3ToArp, kSampToArp};
+constexpr ParamId kArpParams[] = {kArpRate, kArpGate, kArpSwing};
 
 bool Exists(int param) { return IsParamId(param); }
-const std::string& NameOf(int param) { return GetParamInfo(static_cast<ParamId>(param)).name; }
 
 struct Candidate {
   int param;
-  std::string group;
+  ParamUnit unit;
 };
 
 /// Reads the sound once for one build.
@@ -122,7 +130,7 @@ class SoundView {
       if (route.disabled || route.source == ModSourceId::Off || route.destination == ModDestId::Off || !moves) continue;
       used_.insert(route.source);
       if (hasSecond) used_.insert(route.depthSource);
-      if (const int p = ModDestToParam(route.destination); p >= 0) candidates_.push_back({p, ParamGroupOf(NameOf(p))});
+      if (const int p = ModDestToParam(route.destination); p >= 0) candidates_.push_back({p, UnitOfParam(p)});
     }
   }
 
@@ -168,9 +176,9 @@ class Builder {
   void AddIfChanged(SimpleSection& s, int p) {
     if (sound_.Changed(p)) Add(s, p);
   }
-  void AddCandidates(SimpleSection& s, std::string_view group) {
+  void AddCandidates(SimpleSection& s, ParamUnit unit) {
     for (const Candidate& c : sound_.Candidates())
-      if (c.group == group) Add(s, c.param);
+      if (c.unit == unit) Add(s, c.param);
   }
 
  private:
@@ -178,37 +186,50 @@ class Builder {
   KnobBudget& budget_;
 };
 
-void BuildOscillator(const SoundView& sound, Builder& b, int n, SimpleSection& s) {
-  const OscRow& row = kOscTable[n - 1];
-  const auto& t = row.slots;
-  b.Add(s, row.level);
-  b.AddCandidates(s, "OSC" + std::to_string(n));
-  for (int slot : {0, 1, 2, 3}) b.AddIfChanged(s, t[slot]);
-  if (sound.Plain(t[3]) > 0.001)
-    for (int slot : {4, 5}) b.AddIfChanged(s, t[slot]);
-  for (int slot : {6, 7, 8, 9}) b.AddIfChanged(s, t[slot]);
-  for (int pair : {10, 12})
-    if (sound.On(t[pair]) && (sound.Changed(t[pair]) || sound.Changed(t[pair + 1]))) b.Add(s, t[pair + 1]);
-  for (int warp : {14, 16, 18})
-    if (sound.On(t[warp])) b.Add(s, t[warp + 1]);
-  for (int slot = 20; slot <= 27; ++slot)
-    if (t[slot] != kNone) b.AddIfChanged(s, t[slot]);
-  if (sound.Plain(t[27]) > 1.5)
-    for (int slot : {28, 29, 30}) b.AddIfChanged(s, t[slot]);
-  b.AddIfChanged(s, t[31]);
+void BuildOscillator(const SoundView& sound, Builder& b, int osc, SimpleSection& s) {
+  const auto at = [osc](const OscParamIds::Ids& ids) { return ids[static_cast<size_t>(osc)]; };
+  const OscParamIds& ids = kOscIds;
+  b.Add(s, at(ids.level));
+  b.AddCandidates(s, OscUnit(osc));
+  for (const auto* unit : {&ids.semi, &ids.pitch12, &ids.fine, &ids.sub}) b.AddIfChanged(s, at(*unit));
+  if (sound.Plain(at(ids.sub)) > 0.001)
+    for (const auto* unit : {&ids.subPitch, &ids.subFine}) b.AddIfChanged(s, at(*unit));
+  for (const auto* unit : {&ids.pan, &ids.glide, &ids.keyTrack, &ids.velSens}) b.AddIfChanged(s, at(*unit));
+  // A shape or a spectral morph shows its amount once it is chosen and moved.
+  for (const auto& [kind, amount] : {std::pair{&ids.shape, &ids.shapeAmount}, {&ids.specMorph, &ids.specMorphAmount}})
+    if (sound.On(at(*kind)) && (sound.Changed(at(*kind)) || sound.Changed(at(*amount)))) b.Add(s, at(*amount));
+  for (const auto& [kind, amount] : {std::pair{&ids.warp1Type, &ids.warp1Amount},
+                                     {&ids.warp2Type, &ids.warp2Amount},
+                                     {&ids.warp3Type, &ids.warp3Amount}})
+    if (sound.On(at(*kind))) b.Add(s, at(*amount));
+  const CrossModRow& cross = kCrossMods[osc];
+  for (const int p : {cross.fm[0], cross.fm[1], cross.ring[0], cross.ring[1]})
+    if (p != kNone) b.AddIfChanged(s, p);
+  for (const auto* unit : {&ids.feedback, &ids.phase, &ids.randomPhase, &ids.unison}) b.AddIfChanged(s, at(*unit));
+  if (sound.Plain(at(ids.unison)) > 1.5)
+    for (const auto* unit : {&ids.uniDetune, &ids.uniBlend, &ids.uniSpread}) b.AddIfChanged(s, at(*unit));
+  b.AddIfChanged(s, at(ids.wtPos));
 }
 
 }  // namespace
 
 int ModDestToParam(ModDestId destination) {
   static const std::vector<int> table = [] {
-    constexpr std::pair<int, int> kShown[] = {{2, 5},   {11, 17}, {32, 49},   {54, 65},
-                                              {69, 76}, {78, 82}, {696, 699}, {708, 788}};
-    std::vector<int> byDest(789, -1);
+    using enum ModDestId;
+    // Runs of destinations whose parameters the simple view shows.
+    constexpr std::pair<ModDestId, ModDestId> kShown[] = {{Filter1Cutoff, Osc1WtPosition},
+                                                          {DelayMix, BinauralBeat},
+                                                          {Filter2Cutoff, Filter3EnvDecay},
+                                                          {DistortionDrive, ReverbPreDelay},
+                                                          {FlangerRate, PhaserMix},
+                                                          {BitcrushSampleRate, RingModMix},
+                                                          {Macro1, Macro4},
+                                                          {XMorph, ArpXMorph}};
+    std::vector<int> byDest(static_cast<size_t>(ArpXMorph) + 1, -1);
     // A retired parameter keeps its destination for old sounds, but moves nothing: it is never the one shown.
     for (int p = kNumParams - 1; p >= 0; --p) {
       if (GetParamInfo(static_cast<ParamId>(p)).IsRetired()) continue;
-      const int d = static_cast<int>(ModDestForParam(p));
+      const ModDestId d = ModDestForParam(p);
       for (const auto& [low, high] : kShown)
         if (d >= low && d <= high) byDest[static_cast<size_t>(d)] = p;
     }
@@ -216,22 +237,6 @@ int ModDestToParam(ModDestId destination) {
   }();
   const auto d = static_cast<size_t>(destination);
   return d < table.size() ? table[d] : -1;
-}
-
-std::string ParamGroupOf(std::string_view name) {
-  for (int n = 1; n <= 3; ++n) {
-    const std::string digit = std::to_string(n);
-    if (name.starts_with("OSC" + digit) || name.starts_with("O" + digit + " ") || name.starts_with("Osc" + digit))
-      return "OSC" + digit;
-  }
-  if (name.starts_with("Samp")) return "SAMP";
-  if (name.starts_with("F2 ") || name.starts_with("Filter2")) return "F2";
-  if (name.starts_with("F3 ") || name.starts_with("Filter3")) return "F3";
-  if (name.starts_with("Filter") || name.starts_with("F1 ")) return "F1";
-  for (const FxRow& row : kSimpleFxTable)
-    for (const char* prefix : row.prefixes)
-      if (prefix && name.starts_with(prefix)) return std::string("FX:") + row.name;
-  return {};
 }
 
 std::vector<SimpleSection> BuildSimpleSections(const NormalizedValue& value, std::span<const ModRoute> routes,
@@ -245,7 +250,7 @@ std::vector<SimpleSection> BuildSimpleSections(const NormalizedValue& value, std
     if (!s.params.empty()) result.push_back(std::move(s));
   };
 
-  SimpleSection macros{"MACROS", {}};
+  SimpleSection macros{"MACROS", {}, SimpleSectionKind::Macros};
   const ModSourceId macroSources[] = {ModSourceId::Macro1, ModSourceId::Macro2, ModSourceId::Macro3,
                                       ModSourceId::Macro4};
   for (int i = 0; i < 4; ++i)
@@ -253,25 +258,26 @@ std::vector<SimpleSection> BuildSimpleSections(const NormalizedValue& value, std
 
   bool oscActive[3];
   for (int n = 0; n < 3; ++n)
-    oscActive[n] = sound.Plain(kOscTable[n].onSwitch) >= 0.5 && sound.Plain(kOscTable[n].level) > 0.001;
-  const bool samplerActive = sound.Plain(kSamplerOn) >= 0.5 && sound.Plain(kSamplerLevel) > 0.001;
+    oscActive[n] = sound.Plain(kOscIds.on[static_cast<size_t>(n)]) >= 0.5 &&
+                   sound.Plain(kOscIds.level[static_cast<size_t>(n)]) > 0.001;
+  const bool samplerActive = sound.Plain(kSamplerOn) >= 0.5 && sound.Plain(kSampLevel) > 0.001;
 
   for (int n = 1; n <= 3; ++n) {
     if (!oscActive[n - 1]) continue;
-    SimpleSection s{"OSC " + std::to_string(n), {}};
-    BuildOscillator(sound, b, n, s);
+    SimpleSection s{"OSC " + std::to_string(n), {}, SimpleSectionKind::Oscillator};
+    BuildOscillator(sound, b, n - 1, s);
     push(s);
   }
   if (samplerActive) {
-    SimpleSection s{"SAMPLER", {}};
-    b.Add(s, kSamplerLevel);
-    b.AddCandidates(s, "SAMP");
+    SimpleSection s{"SAMPLER", {}, SimpleSectionKind::Sampler};
+    b.Add(s, kSampLevel);
+    b.AddCandidates(s, ParamUnit::Sampler);
     push(s);
   }
   bool arpFed = false;
   for (int feed : kArpFeeds) arpFed = arpFed || sound.Plain(feed) > 0.5;
   if (arpFed && sound.Plain(kArpMode) > 0.5) {
-    SimpleSection s{"ARP", {}};
+    SimpleSection s{"ARP", {}, SimpleSectionKind::Arp};
     for (int p : kArpParams) b.Add(s, p);
     push(s);
   }
@@ -280,28 +286,28 @@ std::vector<SimpleSection> BuildSimpleSections(const NormalizedValue& value, std
     bool fed = samplerActive && sound.Plain(row.fromSampler) >= 0.5;
     for (int n = 0; n < 3; ++n) fed = fed || (oscActive[n] && sound.Plain(row.fromOsc[n]) >= 0.5);
     if (!fed || sound.Plain(row.mix) <= 0.005) continue;
-    SimpleSection s{"FILTER " + std::to_string(j), {}};
+    SimpleSection s{"FILTER " + std::to_string(j), {}, SimpleSectionKind::Filter};
     b.Add(s, row.mix);
     b.Add(s, row.type);
-    b.AddCandidates(s, "F" + std::to_string(j));
+    b.AddCandidates(s, FilterUnit(j - 1));
     for (int p : row.details) b.AddIfChanged(s, p);
     push(s);
   }
   {
-    SimpleSection s{"AMP", {}};
-    b.Add(s, kAmpAttack);
-    b.Add(s, kAmpRelease);
+    SimpleSection s{"AMP", {}, SimpleSectionKind::Amp};
+    b.Add(s, kAttack);
+    b.Add(s, kRelease);
     push(s);
   }
   {
-    SimpleSection s{"MOTION", {}};
+    SimpleSection s{"MOTION", {}, SimpleSectionKind::Motion};
     for (const LfoRow& lfo : kLfoTable)
       if (sound.Used(lfo.source)) b.Add(s, lfo.rate);
     push(s);
   }
   for (size_t k = 0; k < std::size(kRandomTable); ++k) {
     if (!sound.Used(kRandomTable[k].source)) continue;
-    SimpleSection s{"RANDOM " + std::to_string(k + 1), {}};
+    SimpleSection s{"RANDOM " + std::to_string(k + 1), {}, SimpleSectionKind::Random};
     b.Add(s, kRandomTable[k].mode);
     b.Add(s, kRandomTable[k].rate);
     push(s);
@@ -310,27 +316,27 @@ std::vector<SimpleSection> BuildSimpleSections(const NormalizedValue& value, std
   // used pads get no section.
   for (const EnvRow& env : kEnvTable) {
     if (!sound.Used(env.source)) continue;
-    SimpleSection s{"ENV " + std::to_string(env.number), {}};
+    SimpleSection s{"ENV " + std::to_string(env.number), {}, SimpleSectionKind::Envelope};
     for (int p : env.params) b.Add(s, p);
     push(s);
   }
   if (sound.Used(ModSourceId::Env1))
     for (SimpleSection& s : result)
-      if (s.name == "AMP") {
-        b.Add(s, kAmpDecay);
-        b.Add(s, kAmpSustain);
+      if (s.kind == SimpleSectionKind::Amp) {
+        b.Add(s, kDecay);
+        b.Add(s, kSustain);
       }
 
   std::vector<SimpleSection> effects;
   for (const FxRow& row : kSimpleFxTable) {
     if (sound.Plain(row.onSwitch) < 0.5) continue;
     if (row.main != kNone && sound.Plain(row.main) <= 0.005) continue;
-    SimpleSection s{row.name, {}};
+    SimpleSection s{row.name, {}, SimpleSectionKind::Effect};
     if (row.main != kNone) b.Add(s, row.main);
-    b.AddCandidates(s, std::string("FX:") + row.name);
+    b.AddCandidates(s, row.unit);
     if (!s.params.empty()) effects.push_back(std::move(s));
   }
-  SimpleSection more{"MORE", {}};
+  SimpleSection more{"MORE", {}, SimpleSectionKind::More};
   for (const Candidate& c : sound.Candidates()) b.Add(more, c.param);
   push(more);
   for (SimpleSection& s : effects) result.push_back(std::move(s));
@@ -339,27 +345,73 @@ std::vector<SimpleSection> BuildSimpleSections(const NormalizedValue& value, std
 }
 
 std::string SimpleKnobLabel(int param, std::string_view name) {
+  // Runs of neighbouring parameters that share a label.
   struct Fixed {
-    int first, last;
+    ParamId first, last;
     const char* label;
   };
   static constexpr Fixed kFixed[] = {
-      {13, 14, "Mix"},          {17, 17, "Mix"},         {103, 103, "Mix"},         {107, 107, "Mix"},
-      {111, 111, "Mix"},        {234, 234, "Mix"},       {245, 245, "Mix"},         {249, 249, "Mix"},
-      {251, 251, "Mix"},        {1009, 1011, "Mix"},     {1135, 1135, "Mix"},       {1398, 1398, "Mix"},
-      {15, 15, "Drive"},        {28, 28, "LFO 1"},       {50, 50, "LFO 2"},         {164, 164, "LFO 3"},
-      {167, 167, "LFO 4"},      {1213, 1213, "LFO 5"},   {1227, 1227, "LFO 6"},     {1241, 1241, "LFO 7"},
-      {1255, 1255, "LFO 8"},    {37, 37, "Unison"},      {64, 64, "Unison"},        {71, 71, "Unison"},
-      {62, 62, "Pitch"},        {69, 69, "Pitch"},       {275, 275, "Pitch"},       {114, 114, "FM 1>2"},
-      {115, 115, "RM 1x2"},     {117, 117, "Shape"},     {119, 119, "Shape"},       {121, 121, "Shape"},
-      {170, 170, "FM 1>3"},     {171, 171, "FM 2>1"},    {172, 172, "FM 2>3"},      {173, 173, "FM 3>1"},
-      {174, 174, "FM 3>2"},     {175, 175, "RM 1x3"},    {176, 176, "RM 2x3"},      {211, 213, "WT Pos"},
-      {282, 284, "Keytrack"},   {285, 287, "Rnd Phase"}, {383, 385, "Detune"},      {386, 388, "Uni Mix"},
-      {389, 391, "Spread"},     {760, 762, "Morph"},     {763, 763, "Warp 1"},      {766, 766, "Warp 1"},
-      {769, 769, "Warp 1"},     {764, 764, "Warp 2"},    {767, 767, "Warp 2"},      {770, 770, "Warp 2"},
-      {765, 765, "Warp 3"},     {768, 768, "Warp 3"},    {771, 771, "Warp 3"},      {859, 861, "Vel Sens"},
-      {1063, 1065, "Feedback"}, {1066, 1068, "Sub"},     {1423, 1425, "Sub Pitch"}, {1426, 1428, "Sub Fine"},
-      {1449, 1451, "\u00B112"},
+      {kFibReverb, kPiDelay, "Mix"},
+      {kSacredComp, kSacredComp, "Mix"},
+      {kChorusMix, kChorusMix, "Mix"},
+      {kFlangerMix, kFlangerMix, "Mix"},
+      {kPhaserMix, kPhaserMix, "Mix"},
+      {kGranMix, kGranMix, "Mix"},
+      {kDistMix, kDistMix, "Mix"},
+      {kCrushMix, kCrushMix, "Mix"},
+      {kRingMix, kRingMix, "Mix"},
+      {kF1Mix, kF3Mix, "Mix"},
+      {kWahMix, kWahMix, "Mix"},
+      {kTremoloMix, kTremoloMix, "Mix"},
+      {kTeslaDist, kTeslaDist, "Drive"},
+      {kLfoRate, kLfoRate, "LFO 1"},
+      {kLfo2Rate, kLfo2Rate, "LFO 2"},
+      {kLfo3Rate, kLfo3Rate, "LFO 3"},
+      {kLfo4Rate, kLfo4Rate, "LFO 4"},
+      {kLfo5Rate, kLfo5Rate, "LFO 5"},
+      {kLfo6Rate, kLfo6Rate, "LFO 6"},
+      {kLfo7Rate, kLfo7Rate, "LFO 7"},
+      {kLfo8Rate, kLfo8Rate, "LFO 8"},
+      {kUnison, kUnison, "Unison"},
+      {kOsc2Unison, kOsc2Unison, "Unison"},
+      {kOsc3Unison, kOsc3Unison, "Unison"},
+      {kOsc2Semi, kOsc2Semi, "Pitch"},
+      {kOsc3Semi, kOsc3Semi, "Pitch"},
+      {kOsc1Semi, kOsc1Semi, "Pitch"},
+      {kFmDepth, kFmDepth, "FM 1>2"},
+      {kRingMod, kRingMod, "RM 1x2"},
+      {kOsc1ShapeAmt, kOsc1ShapeAmt, "Shape"},
+      {kOsc2ShapeAmt, kOsc2ShapeAmt, "Shape"},
+      {kOsc3ShapeAmt, kOsc3ShapeAmt, "Shape"},
+      {kFm1To3, kFm1To3, "FM 1>3"},
+      {kFm2To1, kFm2To1, "FM 2>1"},
+      {kFm2To3, kFm2To3, "FM 2>3"},
+      {kFm3To1, kFm3To1, "FM 3>1"},
+      {kFm3To2, kFm3To2, "FM 3>2"},
+      {kRm1x3, kRm1x3, "RM 1x3"},
+      {kRm2x3, kRm2x3, "RM 2x3"},
+      {kOsc1WtPos, kOsc3WtPos, "WT Pos"},
+      {kOsc1KeyTrk, kOsc3KeyTrk, "Keytrack"},
+      {kOsc1RndPh, kOsc3RndPh, "Rnd Phase"},
+      {kO1UniDet, kO3UniDet, "Detune"},
+      {kO1UniBln, kO3UniBln, "Uni Mix"},
+      {kO1UniSprd, kO3UniSprd, "Spread"},
+      {kOsc1SpecMorphAmt, kOsc3SpecMorphAmt, "Morph"},
+      {kOsc1Warp1Amt, kOsc1Warp1Amt, "Warp 1"},
+      {kOsc2Warp1Amt, kOsc2Warp1Amt, "Warp 1"},
+      {kOsc3Warp1Amt, kOsc3Warp1Amt, "Warp 1"},
+      {kOsc1Warp2Amt, kOsc1Warp2Amt, "Warp 2"},
+      {kOsc2Warp2Amt, kOsc2Warp2Amt, "Warp 2"},
+      {kOsc3Warp2Amt, kOsc3Warp2Amt, "Warp 2"},
+      {kOsc1Warp3Amt, kOsc1Warp3Amt, "Warp 3"},
+      {kOsc2Warp3Amt, kOsc2Warp3Amt, "Warp 3"},
+      {kOsc3Warp3Amt, kOsc3Warp3Amt, "Warp 3"},
+      {kO1VelSens, kO3VelSens, "Vel Sens"},
+      {kOsc1Feedback, kOsc3Feedback, "Feedback"},
+      {kOsc1Sub, kOsc3Sub, "Sub"},
+      {kOsc1SubPitch, kOsc3SubPitch, "Sub Pitch"},
+      {kOsc1SubFine, kOsc3SubFine, "Sub Fine"},
+      {kOsc1Pitch12, kOsc3Pitch12, "\u00B112"},
   };
   for (const Fixed& f : kFixed)
     if (param >= f.first && param <= f.last) return f.label;
@@ -373,14 +425,20 @@ std::string SimpleKnobLabel(int param, std::string_view name) {
   return std::string(name);
 }
 
-ui::Color SectionColour(std::string_view name) {
-  if (name == "MACROS") return ui::Argb(255, 120, 200, 255);
-  if (name.starts_with("OSC") || name == "SAMPLER") return ui::Argb(255, 120, 220, 255);
-  if (name == "ARP") return ui::Argb(255, 120, 230, 170);
-  if (name.starts_with("FILTER")) return ui::Argb(255, 150, 220, 255);
-  if (name == "AMP" || name.starts_with("ENV")) return ui::Argb(255, 255, 200, 120);
-  if (name == "MOTION" || name == "MORE" || name.starts_with("RANDOM") || name.starts_with("XY"))
-    return ui::Argb(255, 220, 130, 240);
+ui::Color SectionColour(SimpleSectionKind kind) {
+  switch (kind) {
+    case SimpleSectionKind::Macros: return ui::Argb(255, 120, 200, 255);
+    case SimpleSectionKind::Oscillator:
+    case SimpleSectionKind::Sampler: return ui::Argb(255, 120, 220, 255);
+    case SimpleSectionKind::Arp: return ui::Argb(255, 120, 230, 170);
+    case SimpleSectionKind::Filter: return ui::Argb(255, 150, 220, 255);
+    case SimpleSectionKind::Amp:
+    case SimpleSectionKind::Envelope: return ui::Argb(255, 255, 200, 120);
+    case SimpleSectionKind::Motion:
+    case SimpleSectionKind::Random:
+    case SimpleSectionKind::More: return ui::Argb(255, 220, 130, 240);
+    case SimpleSectionKind::Effect: break;
+  }
   return ui::Argb(255, 200, 150, 255);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <span>
 #include <string>
@@ -11,10 +12,26 @@
 
 namespace editor {
 
+/// What a section of the simple view shows, which sets its colour.
+enum class SimpleSectionKind : uint8_t {
+  Macros,
+  Oscillator,
+  Sampler,
+  Arp,
+  Filter,
+  Amp,
+  Envelope,
+  Motion,
+  Random,
+  More,
+  Effect
+};
+
 /// One titled group of the simple view and the parameters that it shows as knobs, in the order added.
 struct SimpleSection {
   std::string name;
   std::vector<int> params;
+  SimpleSectionKind kind = SimpleSectionKind::Effect;
 
   bool operator==(const SimpleSection&) const = default;
 };
@@ -33,12 +50,9 @@ std::vector<SimpleSection> BuildSimpleSections(const NormalizedValue& value, std
 
 /// The parameter that a modulation destination moves, or -1 for one that the simple view does not show.
 int ModDestToParam(ModDestId destination);
-/// The unit a parameter's display name belongs to: "OSC1".."OSC3", "SAMP", "F1".."F3", "FX:" and an effect's section
-/// name, or empty.
-std::string ParamGroupOf(std::string_view name);
 /// The short label of a knob of the simple view.
 std::string SimpleKnobLabel(int param, std::string_view name);
 /// The colour of a section's frame and title.
-ui::Color SectionColour(std::string_view name);
+ui::Color SectionColour(SimpleSectionKind kind);
 
 }  // namespace editor

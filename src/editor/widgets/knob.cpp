@@ -20,11 +20,9 @@ constexpr float kDefaultDiameter = 28;
 constexpr float kSupersampling = 4;
 constexpr double kDefaultDragGain = 0.005, kFineDragGain = 0.0008;
 constexpr double kFineStepFactor = 0.16;
-constexpr float kLabelDragStartPx = 6;
-constexpr int64_t kModulationFrameMs = 125;
+constexpr int kModulationFrameMs = 125;
 constexpr float kModulationRedrawStep = 0.0015f;
 constexpr int64_t kDoubleClickMs = 500;
-constexpr size_t kMaxEditBytes = 24;
 constexpr int kModDestLimit = kNumModDests;
 constexpr ui::Color kGreyVeil = ui::Argb(190, 8, 10, 16);
 constexpr ui::Color kDarkInk = ui::Rgba(8, 10, 16, 220);
@@ -97,7 +95,7 @@ void Knob::OnAttached() { createdMs_ = GetScene().NowMs(); }
 
 void Knob::OnDetached() {
   // A name being typed is dropped with the knob.
-  if (std::exchange(editingLabel_, false)) Context().Macros().SetTyping(false);
+  (void)name_.End(Context().Macros(), false);
 }
 
 void Knob::SetKnobSize(float diameter) {
@@ -110,13 +108,7 @@ void Knob::SetLabel(std::string label) {
   SetDirty();
 }
 
-void Knob::SetNameSlot(int slot) {
-  nameSlot_ = slot;
-  if (slot >= 0) {
-    defaultLabel_ = label_;
-    nameVersionSeen_ = -1;
-  }
-}
+void Knob::SetNameSlot(int slot) { name_.SetSlot(slot, label_); }
 
 void Knob::SetStepOrder(std::vector<int> order) {
   const int n = static_cast<int>(order.size());
@@ -165,7 +157,7 @@ double Knob::DisplayValue() const {
 }
 
 bool Knob::ValueTextHidden() const {
-  return Context().hideKnobValues && !(HasParamFacts() && Context().Params().Unit(Param()) == "st");
+  return Context().hideKnobValues && !(HasParamFacts() && Context().Params().UnitKind(Param()) == ValueUnit::Semitones);
 }
 
 bool Knob::IsBipolar() const {
@@ -200,10 +192,7 @@ void Knob::UpdateValueText() {
   const int param = Param();
   double plain = params.ToPlain(param, position);
   if (key.linked != INT32_MIN) {
-    const int x = static_cast<int>(plain), limit = std::max(key.linked, 1);
-    plain = linkMode_ == LinkMode::Modulo          ? x % limit
-            : linkMode_ == LinkMode::AtLeastPlus50 ? std::max(x, key.linked + 50)
-                                                   : std::min(x, limit);
+    plain = LinkedPlain(plain, key.linked, linkMode_);
   } else if (key.division > 0) {
     plain *= key.multiplier;
   } else if (IsStepped()) {
@@ -219,14 +208,7 @@ void Knob::Tick() {
       lastPolledIndex_ = index;
       SetDirty();
     }
-  if (nameSlot_ >= 0) {
-    const MacroNames& macros = Context().Macros();
-    if (const int version = macros.Version(); version != nameVersionSeen_) {
-      nameVersionSeen_ = version;
-      const std::string name = macros.Name(nameSlot_);
-      SetLabel(name.empty() ? defaultLabel_ : name);
-    }
-  }
+  if (std::optional<std::string> label = name_.Follow(Context().Macros())) SetLabel(std::move(*label));
   const std::string before = valueText_;
   UpdateValueText();
   if (valueText_ != before) SetDirty();
@@ -234,28 +216,11 @@ void Knob::Tick() {
   // Live modulation redraws at most eight times a second.
   if (ValueCount() > 0 && IsModulatedParam(Context(), Param())) {
     const float offset = Context().Live().Modulation(ModDest()).offset;
-    if (std::abs(offset - lastModOffset_) >= kModulationRedrawStep && ModAnimationTick()) {
+    if (std::abs(offset - lastModOffset_) >= kModulationRedrawStep && Context().RedrawDue(*this, kModulationFrameMs)) {
       lastModOffset_ = offset;
       SetDirty();
     }
   }
-}
-
-bool Knob::ModAnimationTick() {
-  if (Context().Hooks().IsCoveredByOverlay(*this)) return false;
-  const int64_t now = GetScene().NowMs();
-  if (!tickBucketSet_) {
-    // Knobs start in different buckets, so that they do not all redraw in the same frame.
-    const auto address = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(this));
-    tickBucket_ =
-        static_cast<int64_t>((address / 16 * 2654435761u / 65536) % kModulationFrameMs) + now - kModulationFrameMs;
-    tickBucket_ /= kModulationFrameMs;
-    tickBucketSet_ = true;
-  }
-  const int64_t bucket = now / kModulationFrameMs;
-  if (bucket == tickBucket_) return false;
-  tickBucket_ = bucket;
-  return true;
 }
 
 void Knob::OnResize() {
@@ -269,7 +234,7 @@ void Knob::OnResize() {
 }
 
 void Knob::OnVisibilityChanged(bool visible) {
-  if (!visible && editingLabel_) EndLabelEdit(false);
+  if (!visible && name_.IsEditing()) EndLabelEdit(false);
 }
 
 ui::Rect Knob::DrawArea() const {
@@ -360,11 +325,11 @@ void Knob::DrawLabel(ui::Canvas& canvas, const ui::Rect& square) const {
   const ui::Rect& b = Bounds();
   const float top = b.top + std::clamp(square.top - b.top - kKnobLabelHeight, 0.0f, 4.0f);
   const ui::Rect strip(b.left, top, b.right, top + kKnobLabelHeight);
-  if (editingLabel_) {
+  if (name_.IsEditing()) {
     const ui::Rect field = strip.Inset(-2, 0);
     canvas.FillRoundRect(field, 3, ui::Rgba(24, 28, 36, 235));
     canvas.StrokeRoundRect(field, 3, ui::Rgba(120, 200, 255, 255), ui::Pen(1.2f));
-    canvas.Text(editBuffer_ + "_", strip, {.size = 10, .color = ui::kWhite});
+    canvas.Text(name_.Buffer() + "_", strip, {.size = 10, .color = ui::kWhite});
     return;
   }
   if (!label_.empty()) canvas.Text(label_, strip, {.size = 10, .color = Pal(Col::Text4)});
@@ -397,13 +362,8 @@ void Knob::DrawDragPill(ui::Canvas& canvas, ui::Point centre) const {
 
 void Knob::OnMouseDown(const ui::MouseEvent& event) {
   if (event.IsRight()) return OpenParamMenu(event.pos);
-  if (editingLabel_) EndLabelEdit(true);
-  if (modSource_ != 0 && event.pos.y < Bounds().top + kKnobLabelHeight) {
-    pressPos_ = event.pos;
-    labelPressPending_ = true;
-    labelDragStarted_ = false;
-    return;
-  }
+  if (name_.IsEditing()) EndLabelEdit(true);
+  if (sourceHandle_.Press(event.pos, LabelStrip())) return;
   if (indexGetter_) SetValue(DisplayValue());
   if (IsStepped()) {
     dragStartPosition_ = stepPosition_[static_cast<size_t>(SelectedStep())];
@@ -415,18 +375,7 @@ void Knob::OnMouseDown(const ui::MouseEvent& event) {
 }
 
 void Knob::OnMouseDrag(const ui::MouseEvent& event) {
-  if (labelPressPending_) {
-    ModDragState& drag = Context().modDrag;
-    if (!labelDragStarted_) {
-      const ui::Point moved = event.pos - pressPos_;
-      if (moved.x * moved.x + moved.y * moved.y < kLabelDragStartPx * kLabelDragStartPx) return;
-      drag = {.active = true, .source = modSource_, .start = pressPos_, .current = pressPos_};
-      labelDragStarted_ = true;
-    }
-    drag.current = event.pos;
-    GetScene().InvalidateAll();
-    return;
-  }
+  if (sourceHandle_.IsHeld()) return sourceHandle_.Drag(Context(), event.pos);
   if (!dragging_ || event.IsRight()) return;
 
   const double dy = event.delta.y;
@@ -449,15 +398,9 @@ void Knob::OnMouseDrag(const ui::MouseEvent& event) {
 }
 
 void Knob::OnMouseUp(const ui::MouseEvent& event) {
-  if (labelPressPending_) {
-    if (labelDragStarted_) {
-      if (!event.cancelled) DropModulation(Context(), modSource_, event.pos, this);
-      Context().modDrag.active = false;
-      GetScene().InvalidateAll();
-    } else if (nameSlot_ >= 0 && !event.cancelled) {
-      BeginLabelEdit();
-    }
-    labelPressPending_ = labelDragStarted_ = false;
+  if (sourceHandle_.IsHeld()) {
+    const auto release = sourceHandle_.End(Context(), event.pos, event.cancelled, this);
+    if (release == SourceDragHandle::Release::Click && name_.HasSlot()) BeginLabelEdit();
     return;
   }
   if (dragging_) {
@@ -467,7 +410,7 @@ void Knob::OnMouseUp(const ui::MouseEvent& event) {
 }
 
 void Knob::OnDoubleClick(const ui::MouseEvent& event) {
-  if (event.IsRight() || (modSource_ != 0 && event.pos.y < Bounds().top + kKnobLabelHeight)) return OnMouseDown(event);
+  if (event.IsRight() || (sourceHandle_.Source() != 0 && LabelStrip().Contains(event.pos))) return OnMouseDown(event);
   if (Context().PopupClosedWithin(kDoubleClickMs)) return;
   if (Param() != ui::kNoParam && HasParamFacts()) ResetToDefault();
 }
@@ -480,53 +423,66 @@ bool Knob::OnWheel(const ui::WheelEvent& event) {
 
 // ---- The macro's name
 
+ui::Rect Knob::LabelStrip() const {
+  const ui::Rect& b = Bounds();
+  return {b.left, b.top, b.right, b.top + kKnobLabelHeight};
+}
+
 void Knob::BeginLabelEdit() {
-  editingLabel_ = true;
-  editBuffer_ = label_;
-  Context().Macros().SetTyping(true);
+  name_.Begin(Context().Macros(), label_);
   TakeFocus();
   SetDirty();
 }
 
 void Knob::EndLabelEdit(bool commit) {
-  if (!editingLabel_) return;
-  editingLabel_ = false;
-  Context().Macros().SetTyping(false);
+  if (!name_.IsEditing()) return;
+  // A knob that left the window stores nothing.
+  const std::optional<std::string> name = name_.End(Context().Macros(), commit && IsAttached());
   if (!IsAttached()) return;
   if (HasFocus()) ReleaseFocus();
   SetDirty();
-  if (!commit) return;
-  const std::string name = TrimMacroName(editBuffer_);
-  Context().Macros().SetName(nameSlot_, name);
+  if (!name) return;
   for (Knob* knob : GetScene().Root().All<Knob>())
-    if (knob->nameSlot_ == nameSlot_) {
-      knob->SetLabel(name.empty() ? knob->defaultLabel_ : name);
-      knob->nameVersionSeen_ = Context().Macros().Version();
+    if (knob->name_.Slot() == name_.Slot()) {
+      knob->SetLabel(knob->name_.LabelFor(*name));
+      knob->name_.MarkSeen(Context().Macros().Version());
     }
 }
 
 bool Knob::OnKeyDown(const ui::KeyEvent& event) {
-  if (!editingLabel_) return false;
-  if (event.key == ui::Key::Enter) {
-    EndLabelEdit(true);
-  } else if (event.key == ui::Key::Escape) {
-    EndLabelEdit(false);
-  } else if (event.key == ui::Key::Backspace) {
-    RemoveLastCharacter(editBuffer_);
-    SetDirty();
+  if (!name_.IsEditing()) return false;
+  switch (name_.Key(event)) {
+    case MacroNameField::KeyResult::Commit: EndLabelEdit(true); break;
+    case MacroNameField::KeyResult::Cancel: EndLabelEdit(false); break;
+    case MacroNameField::KeyResult::Edited: SetDirty(); break;
+    case MacroNameField::KeyResult::CommitAndNext: EditNextMacroName(+1); break;
+    case MacroNameField::KeyResult::CommitAndPrevious: EditNextMacroName(-1); break;
   }
   return true;
 }
 
+// The names of the macros that the window shows form one little form, gone round in the order of their macros.
+void Knob::EditNextMacroName(int step) {
+  const int slot = name_.Slot();
+  EndLabelEdit(true);
+  if (!IsAttached()) return;
+  std::vector<Knob*> shown;
+  for (Knob* knob : GetScene().Root().All<Knob>())
+    if (knob->name_.HasSlot() && knob->IsVisible()) shown.push_back(knob);
+  for (int offset = 1; offset <= MacroNameField::kSlots; ++offset) {
+    const int next =
+        ((slot + step * offset) % MacroNameField::kSlots + MacroNameField::kSlots) % MacroNameField::kSlots;
+    const auto found = std::ranges::find_if(shown, [next](const Knob* knob) { return knob->name_.Slot() == next; });
+    if (found != shown.end()) return (*found)->BeginLabelEdit();
+  }
+}
+
 void Knob::OnText(std::string_view text) {
-  if (!editingLabel_ || text.empty() || static_cast<unsigned char>(text[0]) < 0x20) return;
-  if (editBuffer_.size() >= kMaxEditBytes) return;
-  editBuffer_ += text;
-  SetDirty();
+  if (name_.Type(text)) SetDirty();
 }
 
 void Knob::OnFocusLost() {
-  if (editingLabel_) EndLabelEdit(true);
+  if (name_.IsEditing()) EndLabelEdit(true);
 }
 
 }  // namespace editor

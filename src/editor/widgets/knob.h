@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "editor/widgets/knob_link.h"
+#include "editor/widgets/macro_name_field.h"
+#include "editor/widgets/source_drag_handle.h"
 #include "editor/widgets/widget.h"
 #include "ui/gl/gl_surface.h"
 
@@ -14,13 +17,12 @@ namespace editor {
 bool IsModulatedParam(const EditorContext& context, int param);
 
 /// The rotary control of the whole editor: a shaded cap rendered with OpenGL, with the value arc, a pointer, the live
-/// modulation ring, a label above and the value below. Drags vertically (Shift is fine), resets on a double click, may
-/// step through an enumeration in an order of its own, and, for a macro, takes a name and drags its source onto other
-/// controls.
+/// modulation ring, a label above and the value below. Drags vertically (Shift is fine), resets on a double click and
+/// may step through an enumeration in an order of its own. For a macro, its label is a `MacroNameField` and a
+/// `SourceDragHandle`; a linked value text follows `KnobLinkMode`.
 class Knob : public Widget {
  public:
-  /// How the value text follows a linked parameter, such as a rhythm's pulses following its steps.
-  enum class LinkMode { AtMost, Modulo, AtLeastPlus50 };
+  using LinkMode = KnobLinkMode;
 
   Knob(EditorContext& context, const ui::Rect& bounds, int param, std::string label = {});
   ~Knob() override;
@@ -42,7 +44,7 @@ class Knob : public Widget {
   void SetSyncDivisionParam(int param) { syncDivisionParam_ = param; }
   void SetLinkedParam(int param, LinkMode mode);
   /// Non-zero makes the label a handle that drags this modulation source onto other controls.
-  void SetModSource(uint8_t source) { modSource_ = source; }
+  void SetModSource(uint8_t source) { sourceHandle_.SetSource(source); }
 
   /// After every drag step that changed the value.
   std::function<void()> afterDrag;
@@ -60,8 +62,10 @@ class Knob : public Widget {
   bool IsBipolar() const;
   bool IsDragging() const { return dragging_; }
 
-  bool IsEditingLabel() const { return editingLabel_; }
+  bool IsEditingLabel() const { return name_.IsEditing(); }
   void BeginLabelEdit();
+  /// Commits the name being typed and starts on the next (+1) or previous (-1) macro's that the window shows.
+  void EditNextMacroName(int step);
   void EndLabelEdit(bool commit);
 
   void Draw(ui::Canvas& canvas) const override;
@@ -89,16 +93,14 @@ class Knob : public Widget {
   void DrawLabel(ui::Canvas& canvas, const ui::Rect& square) const;
   void DrawValueText(ui::Canvas& canvas) const;
   void DrawDragPill(ui::Canvas& canvas, ui::Point centre) const;
-  bool ModAnimationTick();
-  void DropLabelDrag(ui::Point pos);
-  void ApplyNewMacroName(const std::string& name);
+  ui::Rect LabelStrip() const;
 
   std::function<int()> indexGetter_;
   int lastPolledIndex_ = -2;
   std::vector<int> stepOrder_, stepPosition_;
   int dragStartPosition_ = 0;
   double stepAccumulator_ = 0;
-  std::string label_, defaultLabel_;
+  std::string label_;
   float dragSensitivity_ = 0;
   float lastModOffset_ = 0;
   ui::Rect lastGoodBounds_;
@@ -109,15 +111,8 @@ class Knob : public Widget {
   LinkMode linkMode_ = LinkMode::AtMost;
   int64_t createdMs_ = 0;
   bool dragging_ = false;
-  uint8_t modSource_ = 0;
-  int nameSlot_ = -1;
-  int nameVersionSeen_ = -1;
-  bool editingLabel_ = false;
-  std::string editBuffer_;
-  bool labelPressPending_ = false, labelDragStarted_ = false;
-  ui::Point pressPos_;
-  int64_t tickBucket_ = 0;
-  bool tickBucketSet_ = false;
+  MacroNameField name_;
+  SourceDragHandle sourceHandle_;
   int textParam_ = -2;
 
   struct TextKey {

@@ -19,7 +19,8 @@ class ControlHooks {
   virtual void OpenContextMenu(ui::Control& /*control*/, int /*param*/, ui::Point /*pos*/) {}
 
   // Pacing of live displays.
-  /// True at most once per `periodMs` for one control, and never while an overlay covers it.
+  /// True at most once per `periodMs` for one control, and never while an overlay covers it; the editor's hooks ask
+  /// the context's pacer (`EditorContext::RedrawDue`), which controls may also ask themselves.
   virtual bool AnimTickDue(const ui::Control& /*control*/, int /*periodMs*/) { return false; }
   /// An open overlay reaches over the control.
   virtual bool IsCoveredByOverlay(const ui::Control& /*control*/) const { return false; }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cstdint>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -35,48 +36,64 @@ void SpinUntil(Condition condition) {
   }
 }
 
-/// One job under way. Only the thread that claimed the slot frees it, after the last helper has left.
+/// One job under way. Only the thread that claimed the slot frees it, once every item is done. Items are claimed
+/// through a ticket that holds the job's generation and item count beside the next item, so that a helper which looks
+/// at the slot late can neither take an item of a later job nor hold up the caller: the caller waits for the items
+/// under way alone.
 class alignas(kCacheLineBytes) HelperJobSlot {
  public:
+  static constexpr int kMostItems = 0xFFFF;
+
   bool TryPublish(int count, MultiCorePool::Job job, void* context) {
     State expected = State::Free;
     if (!state_.compare_exchange_strong(expected, State::Claimed)) return false;
-    job_ = job;
-    context_ = context;
-    count_ = count;
-    next_.store(0, std::memory_order_relaxed);
+    job_.store(job, std::memory_order_relaxed);
+    context_.store(context, std::memory_order_relaxed);
+    done_.store(0, std::memory_order_relaxed);
+    const Ticket last = ticket_.load(std::memory_order_relaxed);
+    ticket_.store(Ticket{.generation = last.generation + 1, .count = static_cast<std::uint16_t>(count)},
+                  std::memory_order_release);
     state_ = State::Published;
     return true;
   }
 
-  /// Every item is taken once RunItems returns, so the job is done when no helper is inside.
+  /// Every item has been claimed once RunItems returns, so the job is done when the claimed ones are.
   void Finish() {
-    RunItems();
-    state_ = State::Closing;
-    SpinUntil([this] { return inside_ == 0; });
+    const int count = RunItems();
+    SpinUntil([this, count] { return done_.load(std::memory_order_acquire) == count; });
     state_ = State::Free;
   }
 
   void Help() {
-    if (state_ != State::Published) return;
-    ++inside_;
     if (state_ == State::Published) RunItems();
-    --inside_;
   }
 
  private:
-  enum class State { Free, Claimed, Published, Closing };
+  enum class State { Free, Claimed, Published };
+  struct Ticket {
+    std::uint32_t generation = 0;
+    std::uint16_t count = 0, next = 0;
+  };
 
-  void RunItems() {
-    for (int item = next_++; item < count_; item = next_++) job_(context_, item);
+  /// Returns the count of the job whose items it ran.
+  int RunItems() {
+    for (Ticket ticket = ticket_.load(std::memory_order_acquire);;) {
+      if (ticket.next >= ticket.count) return ticket.count;
+      Ticket claimed = ticket;
+      ++claimed.next;
+      // Fails when another thread took the item, or the job is over and the slot serves another.
+      if (!ticket_.compare_exchange_weak(ticket, claimed, std::memory_order_acquire)) continue;
+      job_.load(std::memory_order_relaxed)(context_.load(std::memory_order_relaxed), ticket.next);
+      done_.fetch_add(1, std::memory_order_release);
+      ticket = ticket_.load(std::memory_order_acquire);
+    }
   }
 
   std::atomic<State> state_{State::Free};
-  std::atomic<int> inside_{0};
-  std::atomic<int> next_{0};
-  MultiCorePool::Job job_ = nullptr;
-  void* context_ = nullptr;
-  int count_ = 0;
+  std::atomic<Ticket> ticket_{};
+  std::atomic<int> done_{0};
+  std::atomic<MultiCorePool::Job> job_{nullptr};
+  std::atomic<void*> context_{nullptr};
 };
 
 class HelperPool {
@@ -106,8 +123,9 @@ class HelperPool {
 
   int Running() const { return running_.load(std::memory_order_relaxed); }
 
-  /// False when every slot is taken.
+  /// False when every slot is taken, or the job has too many items.
   bool Run(int count, MultiCorePool::Job job, void* context) {
+    if (count > HelperJobSlot::kMostItems) return false;
     for (HelperJobSlot& slot : slots_) {
       if (!slot.TryPublish(count, job, context)) continue;
       ++jobSequence_;

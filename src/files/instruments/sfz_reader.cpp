@@ -14,7 +14,7 @@ constexpr std::string_view kScopes[] = {"global", "master", "group", "region"};
 constexpr int kRegionScope = std::size(kScopes) - 1;
 constexpr int kSilenceFrames = 256;
 
-using Tokens = std::span<const SfzToken>;
+using Tokens = std::ranges::subrange<std::deque<SfzToken>::const_iterator>;
 
 class SfzReader {
  public:
@@ -23,7 +23,7 @@ class SfzReader {
   Result<LoadedInstrument> Read(Tokens tokens) {
     // Regions take the controllers' first values wherever the file sets them.
     for (const SfzToken& token : tokens)
-      if (!token.isHeader) SetController(SfzOpcode(token));
+      if (!token.isHeader && token.name.starts_with("set_")) SetController(SfzOpcode(token));
     for (auto header = std::ranges::find_if(tokens, &SfzToken::isHeader); header != tokens.end();) {
       const auto next = std::ranges::find_if(header + 1, tokens.end(), &SfzToken::isHeader);
       ReadSection(header->name, {header + 1, next});
@@ -113,7 +113,7 @@ class SfzReader {
 }  // namespace
 
 Result<LoadedInstrument> ReadSfz(std::string_view text, const InstrumentSources& sources) {
-  const Result<std::vector<SfzToken>> tokens = TokenizeSfz(text, sources.folder);
+  const Result<std::deque<SfzToken>> tokens = TokenizeSfz(text, sources.folder);
   if (!tokens) return tokens.GetError();
   return SfzReader(sources).Read(*tokens);
 }

@@ -151,8 +151,8 @@ constexpr SpecialRow kSpecials[] = {
     {"filtype", SetFilterType},
     {"resonance", [](SfzRegion& r, Opcode o) { r.resonanceDb = o.Number(); }}};
 
-/// Settings that a controller moves in SFZ but that a zone holds as one value. `unset` stands in for a value that is
-/// not given.
+/// Settings that a controller moves in SFZ but that a zone holds as one value. `unset` stands in for a negative value,
+/// which is not given; where it is negative itself the zone's value always counts.
 struct ControlledRow {
   std::string_view pattern;
   float Zone::*field;
@@ -166,7 +166,7 @@ constexpr ControlledRow kControlled[] = {{"ampegdelayccN", &Zone::envDelayMs, kM
                                          {"ampegdecayccN", &Zone::decayMs, kMs, 0, 0, kLongestStageMs},
                                          {"ampegsustainccN", &Zone::sustain, kPercent, 1, 0, 1},
                                          {"ampegreleaseccN", &Zone::releaseMs, kMs, 0, 0, kLongestStageMs},
-                                         {"widthccN", &Zone::widthPercent, 1, 100, -kWidestPercent, kWidestPercent}};
+                                         {"widthccN", &Zone::widthPercent, 1, -1, -kWidestPercent, kWidestPercent}};
 
 bool AddControlledValue(SfzRegion& region, Opcode opcode) {
   const auto* row = std::ranges::find(kControlled, opcode.pattern, &ControlledRow::pattern);

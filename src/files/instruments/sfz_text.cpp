@@ -1,5 +1,6 @@
 #include "files/instruments/sfz_text.h"
 
+#include <deque>
 #include <map>
 #include <set>
 
@@ -13,12 +14,18 @@ namespace {
 constexpr std::string_view kSpace = " \t";
 constexpr int kDeepestInclude = 16;
 constexpr std::size_t kLongestMacroName = 64;
-/// What the text may cost, counted as all text that is read or made and a fixed sum for each token and each included
-/// file: the sums are near the memory they take. A file that makes far more than it holds is refused early, so that
-/// a small one cannot fill the memory; each file that is read raises the limit by a share of its size, once.
+/// What the text may cost: the room that its tokens and macros take, the text that macros make as it is made, and a
+/// fixed sum for each macro looked up and each file included. Each file that is read raises the limit by a share of
+/// its size, once, so that a file which makes far more than it holds is refused while it grows.
 constexpr std::size_t kBaseBudgetBytes = 8 << 20, kBudgetPerFileByte = 16;
+constexpr std::size_t kLookupCost = 16, kIncludeCost = 4096;
 constexpr std::size_t kLargestFileBytes = 192 << 20;
-constexpr std::size_t kTokenCost = 3 * sizeof(SfzToken), kIncludeCost = 4096;
+
+/// What a text holds outside itself.
+std::size_t HeapBytes(const std::string& text) {
+  constexpr std::size_t kShortText = 15;
+  return text.capacity() > kShortText ? text.capacity() + 1 : 0;
+}
 
 bool IsNameCharacter(char c) {
   return c == '_' || c == '$' || (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
@@ -74,7 +81,7 @@ class Tokenizer {
   Outcome Read(std::string_view text, const std::string& path, int depth) {
     if (depth > kDeepestInclude) return Error{"The SFZ file includes itself."};
     if (read_.insert(path).second) budget_ += kBudgetPerFileByte * text.size();
-    spent_ += text.size() + kIncludeCost;
+    spent_ += kIncludeCost;
     const std::string plain = WithoutComments(text);
     for (std::string_view line : SplitLines(plain)) {
       while (!(line = Trim(line)).empty() && !Exhausted()) {
@@ -85,29 +92,34 @@ class Tokenizer {
     return Exhausted() ? Error{"The SFZ file is too large."} : Outcome();
   }
 
-  std::vector<SfzToken> tokens;
+  std::deque<SfzToken> tokens;  ///< Which takes no more than its tokens as it grows.
 
  private:
   bool Exhausted() const { return spent_ > budget_ || regions_ > kMostRegions; }
 
   Outcome ReadItem(std::string_view& line, int depth) {
-    spent_ += kTokenCost;
     if (line.starts_with("#include")) return Include(line, depth);
     if (line.starts_with("#define")) {
       TakeWord(line);
       const std::string name(TakeWord(line));
-      macros_[name] = Expand(Trim(Take(line, ValueLength(line))));
+      std::string& value = macros_[name] = Expand(Trim(Take(line, ValueLength(line))));
+      spent_ += sizeof(std::pair<std::string, std::string>) + HeapBytes(name) + HeapBytes(value);
     } else if (line.starts_with('<')) {
-      tokens.push_back({true, ToLower(Trim(Take(line, line.find('>')).substr(1)))});
+      Add({true, ToLower(Trim(Take(line, line.find('>')).substr(1)))});
       regions_ += tokens.back().name == "region";
       Take(line, 1);
     } else {
       const std::string_view name = Take(line, std::max<std::size_t>(line.find_first_of("= \t<"), 1));
       if (!line.starts_with('=')) return {};
       Take(line, 1);
-      tokens.push_back({false, ToLower(Expand(name)), Expand(Trim(Take(line, ValueLength(line))))});
+      Add({false, ToLower(Expand(name)), Expand(Trim(Take(line, ValueLength(line))))});
     }
     return {};
+  }
+
+  void Add(SfzToken token) {
+    spent_ += sizeof(SfzToken) + HeapBytes(token.name) + HeapBytes(token.value);
+    tokens.push_back(std::move(token));
   }
 
   Outcome Include(std::string_view& line, int depth) {
@@ -127,8 +139,8 @@ class Tokenizer {
       std::string_view name = text.substr(0, text.starts_with('$') ? kLongestMacroName : 0);
       while (!name.empty() && !macros_.contains(name)) name.remove_suffix(1);
       const std::string_view piece = name.empty() ? text.substr(0, 1) : std::string_view(macros_.find(name)->second);
-      // Counted before it is made, and as the room that the text takes with it.
-      spent_ += 2 * piece.size() + (text.starts_with('$') ? kTokenCost : 0);
+      // Counted before it is made: the text of the file itself is counted with the token that holds it.
+      spent_ += (name.empty() ? 0 : piece.size()) + (text.starts_with('$') ? kLookupCost : 0);
       if (Exhausted()) break;
       expanded += piece;
       text.remove_prefix(std::max<std::size_t>(name.size(), 1));
@@ -145,7 +157,7 @@ class Tokenizer {
 
 }  // namespace
 
-Result<std::vector<SfzToken>> TokenizeSfz(std::string_view text, const std::string& folder) {
+Result<std::deque<SfzToken>> TokenizeSfz(std::string_view text, const std::string& folder) {
   Tokenizer tokenizer(folder);
   if (const Outcome outcome = tokenizer.Read(text, {}, 0); !outcome) return outcome.GetError();
   return std::move(tokenizer.tokens);

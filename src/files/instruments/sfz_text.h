@@ -1,8 +1,8 @@
 #pragma once
 
+#include <deque>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "base/result.h"
 
@@ -15,4 +15,4 @@ struct SfzToken {
 
 /// The headers and opcodes of an SFZ text, with comments removed, `#define`s replaced and `#include`s read from
 /// `folder`. Includes that loop, and texts that would grow beyond all reason, are errors.
-Result<std::vector<SfzToken>> TokenizeSfz(std::string_view text, const std::string& folder);
+Result<std::deque<SfzToken>> TokenizeSfz(std::string_view text, const std::string& folder);

@@ -19,6 +19,16 @@ bool IsControlCharacter(unsigned char c) { return c < ' ' && c != '\t'; }
 
 }  // namespace
 
+PreferenceValues ParsePreferenceLines(std::string_view text) {
+  PreferenceValues values;
+  for (const std::string_view line : SplitLines(text)) {
+    const std::size_t equals = line.find('=');
+    if (equals == line.npos || std::ranges::any_of(line, IsControlCharacter)) continue;
+    values[std::string(Trim(line.substr(0, equals)))] = Trim(line.substr(equals + 1));
+  }
+  return values;
+}
+
 Preferences::Preferences(std::string dataFolder) : folder_(std::move(dataFolder)) {
   if (Result<Values> stored = ReadValues()) values_ = std::move(*stored);
 }
@@ -85,12 +95,7 @@ Result<Preferences::Values> Preferences::ReadValues() const {
   if (platform::IsMissing(path)) return values;
   const Result<Bytes> bytes = platform::ReadFile(path, kLargestFile);
   if (!bytes) return bytes.GetError();
-  for (const std::string_view line : SplitLines(AsText(*bytes))) {
-    const std::size_t equals = line.find('=');
-    if (equals == line.npos || std::ranges::any_of(line, IsControlCharacter)) continue;
-    values[std::string(Trim(line.substr(0, equals)))] = Trim(line.substr(equals + 1));
-  }
-  return values;
+  return ParsePreferenceLines(AsText(*bytes));
 }
 
 Outcome Preferences::Save() {

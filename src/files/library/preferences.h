@@ -8,6 +8,11 @@
 #include "files/library/preference_keys.h"
 #include "files/library/user_data_folder.h"
 
+using PreferenceValues = std::map<std::string, std::string, std::less<>>;
+
+/// The key=value lines of a preferences file. Lines without "=" or with control characters are passed over.
+PreferenceValues ParsePreferenceLines(std::string_view text);
+
 /// The user's settings, kept as key=value lines in preferences.cfg. Instances share one through `SharedService`. Any
 /// thread but the audio thread.
 ///
@@ -34,7 +39,7 @@ class Preferences {
   Outcome Set(const FolderPreference& folder, std::string_view path);
 
  private:
-  using Values = std::map<std::string, std::string, std::less<>>;
+  using Values = PreferenceValues;
 
   std::string Find(std::string_view key) const;
   Outcome Store(std::string_view key, std::string_view value);

@@ -42,8 +42,12 @@ bool ScanStaleSessionLocks() {
 
 std::string CrashReportPath() { return UserDataPath("crash_last.txt"); }
 
+std::string CrashInfoFromNotice(ByteSpan notice) {
+  return std::string(AsText(notice.first(std::min(notice.size(), kLargestNotice))));
+}
+
 std::string ReadLastCrashInfo() {
   const Result<Bytes> notice = platform::ReadFile(CrashReportPath(), kLargestNotice);
   platform::RemoveFile(CrashReportPath());
-  return notice ? std::string(AsText(*notice)) : "";
+  return notice ? CrashInfoFromNotice(*notice) : "";
 }

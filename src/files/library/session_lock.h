@@ -2,12 +2,15 @@
 
 #include <string>
 
+#include "base/bytes.h"
 #include "platform/crash_notice.h"
 
 /// Where a crash leaves its notice.
 std::string CrashReportPath();
 /// The notice of the last crash, which is then deleted; empty when there is none.
 std::string ReadLastCrashInfo();
+/// The text of a crash notice's bytes, cut to the longest that a notice may be.
+std::string CrashInfoFromNotice(ByteSpan notice);
 
 /// A file that says that this process is using the synthesizer; one that outlives its process tells of a crash. While
 /// it lives, a crash also leaves its notice. Instances share one through `SharedService`. Without a writable folder

@@ -17,17 +17,6 @@ constexpr std::uint64_t kLargestFile = std::uint64_t{kLargestChunk} + (1 << 20);
 
 Error Corrupt() { return Error{kCorruptPresetMessage}; }
 
-std::uint32_t Checksum(ByteSpan bytes) {
-  uLong crc = crc32(0, nullptr, 0);
-  // zlib takes lengths as 32 bits.
-  while (!bytes.empty()) {
-    const std::size_t piece = std::min<std::size_t>(bytes.size(), 1u << 30);
-    crc = crc32(crc, bytes.data(), static_cast<uInt>(piece));
-    bytes = bytes.subspan(piece);
-  }
-  return static_cast<std::uint32_t>(crc);
-}
-
 Result<PresetContents> OpenSealed(ByteSpan file) {
   if (file.size() < kSealHeaderBytes + kShortestMeta + kChecksumBytes) return Corrupt();
   const ByteSpan sealed = file.first(file.size() - kChecksumBytes);
@@ -55,6 +44,17 @@ Result<PresetContents> OpenLegacy(ByteSpan file) {
 }
 
 }  // namespace
+
+std::uint32_t Checksum(ByteSpan bytes) {
+  uLong crc = crc32(0, nullptr, 0);
+  // zlib takes lengths as 32 bits.
+  while (!bytes.empty()) {
+    const std::size_t piece = std::min<std::size_t>(bytes.size(), 1u << 30);
+    crc = crc32(crc, bytes.data(), static_cast<uInt>(piece));
+    bytes = bytes.subspan(piece);
+  }
+  return static_cast<std::uint32_t>(crc);
+}
 
 Result<Bytes> SealPreset(ByteSpan chunk, const PresetMeta& meta) {
   std::optional<Bytes> packed = PackState(chunk);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "base/bytes.h"
@@ -23,6 +24,9 @@ struct PresetContents {
 
 /// The message for a preset file that cannot be used.
 inline constexpr char kCorruptPresetMessage[] = "Unable to load: corrupted file.";
+
+/// zlib's CRC-32, which seals preset and bank files.
+std::uint32_t Checksum(ByteSpan bytes);
 
 /// A state chunk and its metadata as a sealed preset file. Fails only when the chunk cannot be compressed.
 Result<Bytes> SealPreset(ByteSpan chunk, const PresetMeta& meta);

@@ -108,16 +108,13 @@ Result<Picture> DecodePicture(ByteSpan bytes, bool rgb) {
   return picture;
 }
 
-Result<Picture> LoadPicture(const std::string& path, bool rgb) {
-  if (path.empty()) return Error{"No image was given."};
-  const Result<Bytes> bytes = platform::ReadFile(path, kLargestImageFile);
-  if (!bytes) return bytes.GetError();
-  const std::string_view text = AsText(*bytes);
-  if (IsSvgFile(path, text.substr(0, 1024))) {
-    if (bytes->size() > kLargestSvgFile) return Error{"The SVG drawing is too large."};
+Result<Picture> PictureFromBytes(ByteSpan bytes, std::string_view name, bool rgb) {
+  const std::string_view text = AsText(bytes);
+  if (IsSvgFile(name, text.substr(0, 1024))) {
+    if (bytes.size() > kLargestSvgFile) return Error{"The SVG drawing is too large."};
     return RasteriseSvgFile(text, rgb);
   }
-  return DecodePicture(*bytes, rgb);
+  return DecodePicture(bytes, rgb);
 }
 
 float ReadBetween(const ImagePlane& plane, double x, double y) {
@@ -152,14 +149,22 @@ void ResampleLine(int from, int to, Read at, Write put) {
   }
 }
 
-Outcome FillTables(const std::string& path, bool rgb, bool polar, std::span<std::vector<float>* const> tables) {
-  Result<Picture> picture = LoadPicture(path, rgb);
+Outcome FillTables(ByteSpan bytes, std::string_view name, bool rgb, bool polar,
+                   std::span<std::vector<float>* const> tables) {
+  Result<Picture> picture = PictureFromBytes(bytes, name, rgb);
   if (!picture) return picture.GetError();
   std::vector<std::vector<float>> filled;
   for (int channel = 0; channel < picture->Channels(); ++channel)
     filled.push_back(TableFromPlane(picture->Take(channel), polar));
   for (std::size_t i = 0; i < tables.size(); ++i) *tables[i] = std::move(filled[i]);
   return {};
+}
+
+Outcome FillTablesFromFile(const std::string& path, bool rgb, bool polar, std::span<std::vector<float>* const> tables) {
+  if (path.empty()) return Error{"No image was given."};
+  const Result<Bytes> bytes = platform::ReadFile(path, kLargestImageFile);
+  if (!bytes) return bytes.GetError();
+  return FillTables(*bytes, path, rgb, polar, tables);
 }
 
 /// Scales one axis; the other keeps its size.
@@ -230,13 +235,18 @@ std::vector<float> TableFromPlane(const ImagePlane& source, bool polar) {
 
 Outcome ImportImageAsWavetable(const std::string& path, std::vector<float>& table, bool polar) {
   std::vector<float>* const tables[] = {&table};
-  return FillTables(path, false, polar, tables);
+  return FillTablesFromFile(path, false, polar, tables);
 }
 
 Outcome ImportImageAsWavetableRgb(const std::string& path, std::vector<float>& red, std::vector<float>& green,
                                   std::vector<float>& blue, bool polar) {
   std::vector<float>* const tables[] = {&red, &green, &blue};
-  return FillTables(path, true, polar, tables);
+  return FillTablesFromFile(path, true, polar, tables);
+}
+
+Outcome ReadImageAsWavetable(ByteSpan bytes, std::string_view name, std::vector<float>& table, bool polar) {
+  std::vector<float>* const tables[] = {&table};
+  return FillTables(bytes, name, false, polar, tables);
 }
 
 Outcome ImportSvgPathAsWaveform(const std::string& path, std::span<float> out) {

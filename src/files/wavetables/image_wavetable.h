@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "base/bytes.h"
 #include "base/result.h"
 
 /// 256 frames of 2048 samples, which an image fills.
@@ -20,6 +21,8 @@ struct ImagePlane {
 /// alpha. Without `polar`, each frame is a row (the bottom row is frame 0); with it, each frame is a circle around the
 /// centre, the smallest first. `table` gets 524,288 values of 0..1; it is left as it was on failure.
 Outcome ImportImageAsWavetable(const std::string& path, std::vector<float>& table, bool polar);
+/// The same for a file's bytes; `name` is its file name, whose extension tells an SVG drawing from a picture.
+Outcome ReadImageAsWavetable(ByteSpan bytes, std::string_view name, std::vector<float>& table, bool polar);
 /// The same for each colour channel times its alpha (an SVG drawing's colours painted over black).
 Outcome ImportImageAsWavetableRgb(const std::string& path, std::vector<float>& red, std::vector<float>& green,
                                   std::vector<float>& blue, bool polar);

@@ -2,8 +2,16 @@
 
 #include <bit>
 
-ArpPattern::ArpPattern() {
+// Copied from one pattern built once, as a saved sound holds thousands of steps that start at their defaults.
+ArpPattern::ArpPattern() : ArpPattern(Defaults()) {}
+
+ArpPattern::ArpPattern(BuildDefaults) {
   for (int i = 0; i < kMaxSteps; ++i) SetStep(i, DefaultStep(i));
+}
+
+const ArpPattern& ArpPattern::Defaults() {
+  static const ArpPattern defaults{BuildDefaults{}};
+  return defaults;
 }
 
 ArpStep ArpPattern::Step(int index) const {

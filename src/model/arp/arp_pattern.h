@@ -18,6 +18,8 @@ class ArpPattern {
 
   /// Sixteen steps that climb through the first eight notes twice.
   ArpPattern();
+  ArpPattern(const ArpPattern&) = default;
+  ArpPattern& operator=(const ArpPattern&) = default;
   static ArpStep DefaultStep(int index) { return {.note = index % 8}; }
 
   int Length() const { return length_; }
@@ -39,12 +41,16 @@ class ArpPattern {
   /// Moves all 128 steps: their fixed notes, or else their pitch lane.
   void Transpose(int semitones, bool fixedNotes);
 
-  bool IsDefault() const { return *this == ArpPattern(); }
+  bool IsDefault() const { return *this == Defaults(); }
   /// Changes whenever the length or a step does.
   uint32_t Digest() const;
   bool operator==(const ArpPattern& other) const;
 
  private:
+  struct BuildDefaults {};
+  explicit ArpPattern(BuildDefaults);
+  static const ArpPattern& Defaults();
+
   struct StoredStep {
     Relaxed<bool> on, tie, accent;
     Relaxed<int16_t> note, ratchet, pitch, gate, chance, chord, octave, delay;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "model/params/param_ids.h"
+#include "model/params/value_unit.h"
 
 enum class ParamKind { Bool, Int, Enum, Double };
 
@@ -35,6 +36,7 @@ struct ParamInfo {
   std::vector<std::string> valueTexts;  ///< Of the values 0, 1, 2...; may end before `max`.
 
   bool IsStepped() const { return kind != ParamKind::Double; }
+  ValueUnit Unit() const { return ValueUnitOfLabel(label); }
   /// A retired parameter is still saved and restored, but hosts see it hidden, read-only and not automatable.
   bool IsRetired() const { return name.starts_with("Reserved"); }
 

@@ -25,8 +25,9 @@ bool CopyOscillator(Ostralune& plugin, int source, int target) {
   if (plugin.Audio().Conditions().pendingLoadJobs.InUse()) return false;
 
   const UseCount::Use mute = plugin.Audio().Mute().Hold();
-  OscillatorSnapshot before(plugin, target);
-  OscillatorSnapshot(plugin, source).Apply(plugin, target);
+  const UndoParts& parts = plugin.History().Parts();
+  OscillatorSnapshot before(parts, target);
+  OscillatorSnapshot(parts, source).Apply(parts, target);
   kvnode::EngineInputs& inputs = plugin.Engine().Inputs();
   inputs.customUnison[target].Set(inputs.customUnison[source].Get());
   inputs.routes.Assign(CopyOscillatorRoutes(inputs.routes.CopyModRoutes(), source, target));

@@ -4,10 +4,16 @@
 
 #include "base/product.h"
 #include "files/library/user_data_folder.h"
+#include "files/presets/bank_library.h"
 #include "files/presets/preset_file.h"
 #include "platform/files.h"
+#include "plugin/audio/renderer.h"
 #include "plugin/editor_listener.h"
-#include "plugin/ostralune.h"
+#include "plugin/host/plugin.h"
+#include "plugin/params/param_links.h"
+#include "plugin/preference_sync.h"
+#include "plugin/session/session.h"
+#include "plugin/undo/undo_history.h"
 
 namespace {
 
@@ -38,12 +44,20 @@ std::string FailedPresetLoadNotice(std::string_view name) {
   return "\"" + std::string(name) + "\": " + kCorruptPresetMessage;
 }
 
-PresetActions::PresetActions(Ostralune& plugin) : plugin_(plugin), preview_(plugin.Audio().Midi()) {}
+PresetActions::PresetActions(Plugin& plugin, Renderer& audio, ParamLinks& links, PreferenceSync& preferences,
+                             Session& sound, UndoHistory& history)
+    : plugin_(plugin),
+      audio_(audio),
+      links_(links),
+      preferences_(preferences),
+      sound_(sound),
+      history_(history),
+      preview_(audio.Midi()) {}
 
 PresetActions::~PresetActions() = default;
 
 PresetIndex& PresetActions::Index() {
-  Preferences& preferences = plugin_.UserPreferences().Stored();
+  Preferences& preferences = preferences_.Stored();
   // Another instance or process may have moved the folder; the comparison does not touch the disk.
   if (!index_ || index_->Folder() != preferences.Get(preference::kPresets)) {
     index_.reset();  // Its scan ends before the next begins.
@@ -79,22 +93,22 @@ Outcome PresetActions::LoadFile(const std::string& path) {
 
 void PresetActions::ApplyKeepingChoices(std::unique_ptr<SavedState> state, const std::string& label) {
   Plugin& plugin = plugin_;
-  const bool keepA432 = plugin_.Links().UserChoseA432() && !state->matrix.drawn.tuning.notes.customTuningActive;
+  const bool keepA432 = links_.UserChoseA432() && !state->matrix.drawn.tuning.notes.customTuningActive;
   state->params[kMidiOut] = plugin.Params().Get(kMidiOut);
-  const UseCount::Use presetLoad = plugin_.Links().BeginPresetLoad();
-  plugin_.Sound().Apply(std::move(state), label);
+  const UseCount::Use presetLoad = links_.BeginPresetLoad();
+  sound_.Apply(std::move(state), label);
   if (keepA432 && plugin.Params().GetInt(kRefFreq) != kReferenceA432) {
     {
-      const UseCount::Use partOfTheLoad = plugin_.History().Suppress();
+      const UseCount::Use partOfTheLoad = history_.Suppress();
       plugin.SetParamAndNotify(kRefFreq, kReferenceA432);
     }
-    plugin_.History().ResetUndoHistory(label);
+    history_.ResetUndoHistory(label);
   }
   plugin.GetHost().AllParamsChanged();
   plugin.GetHost().MarkProjectChanged();
   plugin.EditorView().ReloadDocuments();
   plugin.EditorView().RefreshAllControls();
-  plugin.EditorView().ShowPresetName(plugin_.Sound().PresetName());
+  plugin.EditorView().ShowPresetName(sound_.PresetName());
 }
 
 Result<std::string> PresetActions::Save(std::string_view bank, std::string_view name, const PresetMeta& meta) {
@@ -109,7 +123,7 @@ Result<std::string> PresetActions::Save(std::string_view bank, std::string_view 
 
 Outcome PresetActions::SaveTo(const std::string& path, const PresetMeta& meta) {
   if (path.empty()) return Error{"There is no file name."};
-  std::unique_ptr<SavedState> state = plugin_.Sound().Capture();
+  std::unique_ptr<SavedState> state = sound_.Capture();
   SoundDetails& details = state->details;
   details.presetName = StemOf(path);
   details.meta = meta;
@@ -120,7 +134,7 @@ Outcome PresetActions::SaveTo(const std::string& path, const PresetMeta& meta) {
   if (!file) return file.GetError();
   if (Outcome written = platform::WriteFileSafely(path, *file); !written) return written;
 
-  plugin_.Sound().EditDetails([&](SoundDetails& current) {
+  sound_.EditDetails([&](SoundDetails& current) {
     current.presetName = details.presetName;
     current.meta = details.meta;
   });
@@ -134,9 +148,30 @@ Outcome PresetActions::SaveTo(const std::string& path, const PresetMeta& meta) {
   return {};
 }
 
+Outcome PresetActions::ExportBank(std::string name, const std::vector<PresetEntry>& presets, const std::string& path) {
+  const Result<PresetBank> bank = GatherBank(std::move(name), presets);
+  if (!bank) return bank.GetError();
+  const Result<Bytes> file = WriteBank(*bank);
+  if (!file) return file.GetError();
+  return platform::WriteFileSafely(path, *file);
+}
+
+Result<std::string> PresetActions::ImportBank(const std::string& path) {
+  constexpr std::uint64_t kLargestBank = std::uint64_t{4} << 30;
+  const Result<Bytes> file = platform::ReadFile(path, kLargestBank);
+  if (!file) return file.GetError();
+  const Result<PresetBank> bank = ReadBank(*file);
+  if (!bank) return bank.GetError();
+  const Result<std::vector<std::string>> added = AddBankToLibrary(*bank, Index());
+  if (!added) return added.GetError();
+  const std::size_t count = added->size();
+  return "Added " + std::to_string(count) + (count == 1 ? " preset" : " presets") + " to the bank \"" + bank->name +
+         "\".";
+}
+
 bool PresetActions::RequestFileAction(FileAction action, std::string path, std::string name) {
   if (action == FileAction::None || (action != FileAction::Init && path.empty())) return false;
-  if (!plugin_.Audio().Conditions().pendingLoadJobs.InUse()) return static_cast<bool>(Apply(action, path, name));
+  if (!audio_.Conditions().pendingLoadJobs.InUse()) return static_cast<bool>(Apply(action, path, name));
   const std::lock_guard lock(mutex_);
   pendingAction_ = action;
   pendingPath_ = std::move(path);
@@ -145,7 +180,7 @@ bool PresetActions::RequestFileAction(FileAction action, std::string path, std::
 }
 
 void PresetActions::Tick() {
-  const bool loading = plugin_.Audio().Conditions().pendingLoadJobs.InUse();
+  const bool loading = audio_.Conditions().pendingLoadJobs.InUse();
   std::unique_lock lock(mutex_);
   const FileAction action = loading ? FileAction::None : std::exchange(pendingAction_, FileAction::None);
   std::string path, name;
@@ -153,7 +188,7 @@ void PresetActions::Tick() {
   const bool waiting = pendingAction_ != FileAction::None;
   lock.unlock();
   if (action != FileAction::None && !Apply(action, path, name)) ReportFailedChoice(path, name);
-  preview_.Tick(waiting || plugin_.Audio().Conditions().pendingLoadJobs.InUse());
+  preview_.Tick(waiting || audio_.Conditions().pendingLoadJobs.InUse());
 }
 
 bool PresetActions::ChooseFromList(FileAction action, std::string path, std::string name) {
@@ -177,7 +212,7 @@ Outcome PresetActions::Apply(FileAction action, const std::string& path, const s
   }
   Outcome loaded = Load(path);
   if (loaded && !name.empty()) {
-    plugin_.Sound().EditDetails([&](SoundDetails& details) { details.presetName = name; });
+    sound_.EditDetails([&](SoundDetails& details) { details.presetName = name; });
     plugin_.EditorView().ShowPresetName(name);
   }
   return loaded;

@@ -5,6 +5,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/result.h"
 #include "files/presets/preset_index.h"
@@ -12,7 +13,12 @@
 #include "files/state/saved_state.h"
 #include "plugin/session/preset_preview.h"
 
-class Ostralune;
+class ParamLinks;
+class Plugin;
+class PreferenceSync;
+class Renderer;
+class Session;
+class UndoHistory;
 
 /// What the user is told of a preset that could not be loaded.
 std::string FailedPresetLoadNotice(std::string_view name);
@@ -24,7 +30,8 @@ enum class FileAction { None = 0, LoadPreset = 1, Init = 3 };
 /// selector show. Main thread, unless a member says otherwise.
 class PresetActions {
  public:
-  explicit PresetActions(Ostralune& plugin);
+  PresetActions(Plugin& plugin, Renderer& audio, ParamLinks& links, PreferenceSync& preferences, Session& sound,
+                UndoHistory& history);
   ~PresetActions();
 
   /// The presets of the folder that the preferences name; made and scanned, in the background, on first use and
@@ -40,6 +47,12 @@ class PresetActions {
   Result<std::string> Save(std::string_view bank, std::string_view name, const PresetMeta& meta);
   /// The same to a path that the user chose.
   Outcome SaveTo(const std::string& path, const PresetMeta& meta);
+
+  /// Writes the presets as one bank file of that name. One that cannot be read fails the export.
+  Outcome ExportBank(std::string name, const std::vector<PresetEntry>& presets, const std::string& path);
+  /// Adds the presets of a bank file to the library, in the bank that the file names, and says so in words for the
+  /// user. A damaged file adds nothing.
+  Result<std::string> ImportBank(const std::string& path);
 
   /// Loads a preset (`name` is shown) or goes back to Init, at once unless files are loading in the background; then
   /// when they are done, as the one request that waits. False for a request without a path, or a load that failed.
@@ -75,7 +88,12 @@ class PresetActions {
   void RememberFailure(const std::string& path);
   void ReportFailedChoice(const std::string& path, const std::string& name);
 
-  Ostralune& plugin_;
+  Plugin& plugin_;
+  Renderer& audio_;
+  ParamLinks& links_;
+  PreferenceSync& preferences_;
+  Session& sound_;
+  UndoHistory& history_;
   std::unique_ptr<PresetIndex> index_;
   mutable std::mutex mutex_;
   FileAction pendingAction_ = FileAction::None;

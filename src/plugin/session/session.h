@@ -1,26 +1,46 @@
 #pragma once
 
+#include <functional>
+#include <string_view>
+
 #include "files/state/saved_state.h"
 #include "plugin/session/job_runner.h"
 #include "plugin/session/matrix_store.h"
 #include "plugin/session/sampler_store.h"
-#include "plugin/session/shape_edits.h"
 #include "plugin/session/voice_samples.h"
 
-class Ostralune;
+class ParamLinks;
+class Performance;
+class Plugin;
+class Renderer;
+class WavetableLibrary;
+namespace kvnode {
+class Engine;
+}
+
+/// What the sound of an instance is made of, and who follows when it is replaced.
+struct SessionParts {
+  Plugin& plugin;
+  kvnode::Engine& engine;
+  Renderer& audio;
+  ParamLinks& links;
+  Performance& performance;
+  WavetableLibrary& wavetables;
+  /// After a sound was applied, with its undo label: the parts above the session (the undo history, the wavetable
+  /// editor's documents, the window) start again from it.
+  std::function<void(std::string_view undoLabel)> applied;
+};
 
 /// The sound of one instance as a whole: gathers it for saving, and replaces it while audio runs.
 class Session {
  public:
-  /// Needs the plug-in's engine, performance and renderer.
-  explicit Session(Ostralune& plugin);
+  explicit Session(SessionParts parts);
   ~Session();
 
   // Any thread but the audio thread.
   MatrixStore& Matrix() { return matrix_; }
   SamplerStore& Sampler() { return sampler_; }
   VoiceSamples& Samples() { return samples_; }
-  ShapeEdits& Shapes() { return shapes_; }
   JobRunner& Jobs() { return *jobs_; }
   SoundDetails Details() const;
   std::string PresetName() const;
@@ -46,16 +66,14 @@ class Session {
 
   void CaptureTables(SavedState& state) const;
   void ApplyTables(const SavedState& state);
-  void ResetEditorDocuments();
   void ApplyParams(const SavedState& state);
   void ChooseWavesByKey(const SavedState& state);
 
-  Ostralune& plugin_;
+  SessionParts parts_;
   std::unique_ptr<JobRunner> jobs_;
   MatrixStore matrix_;
   SamplerStore sampler_;
   VoiceSamples samples_;
-  ShapeEdits shapes_;
   std::array<LostWave, kSavedOscs> lostWaves_;
   mutable std::mutex detailsMutex_;
   SoundDetails details_;

@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/engine_inputs.h"
 #include "model/params/param_families.h"
 #include "model/params/param_info.h"
 #include "model/shapes/lfo_shape.h"
 #include "plugin/editor_listener.h"
-#include "plugin/ostralune.h"
+#include "plugin/host/plugin.h"
+#include "plugin/session/session.h"
+#include "plugin/undo/undo_history.h"
 
 namespace {
 
@@ -31,7 +34,7 @@ void ShapeEdits::PublishUserShape(int lfo, std::span<const float> values) {
 void ShapeEdits::PublishShapeSlot(int slot, std::span<const float> values) {
   if (slot >= kSavedOscs) return PublishUserShape(slot - kSavedOscs, values);
   if (slot < 0) return;
-  plugin_.Sound().EditDetails([&](SoundDetails& details) {
+  sound_.EditDetails([&](SoundDetails& details) {
     LfoTable& frame = details.oscFirstFrames[slot];
     frame.fill(0);
     std::copy_n(values.begin(), std::min<std::size_t>(values.size(), kLfoTableSize), frame.begin());
@@ -42,13 +45,13 @@ void ShapeEdits::PublishShapeSlot(int slot, std::span<const float> values) {
 void ShapeEdits::SetLfoShapeNodes(int lfo, std::span<const kvlfo::Node> nodes) {
   if (!IsLfo(lfo)) return;
   const std::size_t kept = nodes.size() < 2 ? 0 : std::min<std::size_t>(nodes.size(), kvlfo::kMaxNodes);
-  plugin_.Sound().Matrix().EditDrawn(
+  sound_.Matrix().EditDrawn(
       [&](DrawnSources& drawn) { drawn.lfoNodes[lfo].assign(nodes.begin(), nodes.begin() + kept); });
   Edited(true);
 }
 
 std::vector<kvlfo::Node> ShapeEdits::LfoShapeNodes(int lfo) const {
-  return IsLfo(lfo) ? plugin_.Sound().Matrix().Drawn().lfoNodes[lfo] : std::vector<kvlfo::Node>();
+  return IsLfo(lfo) ? sound_.Matrix().Drawn().lfoNodes[lfo] : std::vector<kvlfo::Node>();
 }
 
 void ShapeEdits::SetLfoStepSeq(int lfo, const kvnode::StepSeq& steps) {
@@ -59,7 +62,7 @@ void ShapeEdits::SetLfoStepSeq(int lfo, const kvnode::StepSeq& steps) {
 
 void ShapeEdits::SetCurveRow(int curve, std::span<const CurvePoint> points) {
   if (curve < 0 || curve >= kNumRemapCurves || points.size() < 2) return;
-  plugin_.Sound().Matrix().EditDrawn([&](DrawnSources& drawn) { drawn.remapCurves[curve].Set(points); });
+  sound_.Matrix().EditDrawn([&](DrawnSources& drawn) { drawn.remapCurves[curve].Set(points); });
   Edited(true);
 }
 
@@ -81,27 +84,27 @@ Outcome ShapeEdits::WriteLfoShapeFile(int lfo, const std::string& path) const {
   LfoShapeFile file;
   file.lfoIndex = lfo;
   for (const ParamId id : LfoParamSet(lfo)) file.values.push_back(plugin_.Params().Get(id));
-  const LfoUserShape shape = plugin_.Engine().Inputs().lfoShapes[lfo].Get();
+  const LfoUserShape shape = inputs_.lfoShapes[lfo].Get();
   file.table = shape.table;
   file.steps = shape.steps;
   return ::WriteLfoShapeFile(path, file);
 }
 
 void ShapeEdits::StoreTable(int lfo, std::span<const float> values) {
-  LfoUserShape shape = plugin_.Engine().Inputs().lfoShapes[lfo].Get();
+  LfoUserShape shape = inputs_.lfoShapes[lfo].Get();
   shape.table.fill(0);
   const auto count = std::min<std::size_t>(values.size(), kLfoTableSize);
   std::transform(values.begin(), values.begin() + count, shape.table.begin(),
                  [](float v) { return std::isfinite(v) ? v : 0.0f; });
-  plugin_.Engine().Inputs().lfoShapes[lfo].Set(shape);
-  plugin_.Sound().Matrix().EditDrawn([&](DrawnSources& drawn) { drawn.lfoNodes[lfo].clear(); });
+  inputs_.lfoShapes[lfo].Set(shape);
+  sound_.Matrix().EditDrawn([&](DrawnSources& drawn) { drawn.lfoNodes[lfo].clear(); });
 }
 
 void ShapeEdits::StoreSteps(int lfo, const kvnode::StepSeq& steps, bool drawTable) {
-  LfoUserShape shape = plugin_.Engine().Inputs().lfoShapes[lfo].Get();
+  LfoUserShape shape = inputs_.lfoShapes[lfo].Get();
   shape.steps = SanitizeStepSeq(steps);
   if (drawTable) shape.table = RenderStepSeq(shape.steps);
-  plugin_.Engine().Inputs().lfoShapes[lfo].Set(shape);
+  inputs_.lfoShapes[lfo].Set(shape);
 }
 
 // Settings that the file leaves out take their defaults.
@@ -112,6 +115,6 @@ void ShapeEdits::ApplySettings(int lfo, const std::vector<double>& values) {
 }
 
 void ShapeEdits::Edited(bool merge) {
-  plugin_.History().PushMatrixUndoStep(merge);
+  history_.PushMatrixUndoStep(merge);
   plugin_.EditorView().ShapesChanged();
 }

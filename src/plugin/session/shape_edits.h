@@ -11,14 +11,20 @@
 #include "model/shapes/lfo_nodes.h"
 #include "model/shapes/monotone_spline.h"
 
-class Ostralune;
+class Plugin;
+class Session;
+class UndoHistory;
+namespace kvnode {
+struct EngineInputs;
+}
 
 /// The editor's edits of what is drawn: the tables, breakpoints and step sequences of the eight LFOs, the shape slots
 /// and the remap curves, and LFO shape files. Each edit reaches the audio thread whole, and records an undo step
 /// (merged with the edits just before it). Main thread. An LFO or curve out of range changes nothing.
 class ShapeEdits {
  public:
-  explicit ShapeEdits(Ostralune& plugin) : plugin_(plugin) {}
+  ShapeEdits(Plugin& plugin, kvnode::EngineInputs& inputs, Session& sound, UndoHistory& history)
+      : plugin_(plugin), inputs_(inputs), sound_(sound), history_(history) {}
 
   /// Up to 512 values (the rest are 0) become the LFO's table, in place of its breakpoints.
   void PublishUserShape(int lfo, std::span<const float> values);
@@ -43,7 +49,10 @@ class ShapeEdits {
   void ApplySettings(int lfo, const std::vector<double>& values);
   void Edited(bool merge);
 
-  Ostralune& plugin_;
+  Plugin& plugin_;
+  kvnode::EngineInputs& inputs_;
+  Session& sound_;
+  UndoHistory& history_;
 };
 
 /// The settings of LFO 0..7 in the order of a shape file.

@@ -8,16 +8,16 @@
 #include "model/shapes/lfo_table.h"
 #include "model/wavetable/wavetable.h"
 
-class Ostralune;
+struct UndoParts;
 
 /// The audio that one oscillator has of its own: its table, its samples and what the wavetable editor works on.
 /// Main thread.
 class OscillatorSnapshot {
  public:
-  OscillatorSnapshot(Ostralune& plugin, int osc);
+  OscillatorSnapshot(const UndoParts& parts, int osc);
 
   /// To any of the oscillators. An open wavetable editor keeps the table that the oscillator plays.
-  void Apply(Ostralune& plugin, int osc) const;
+  void Apply(const UndoParts& parts, int osc) const;
 
  private:
   WavetableRef table_;

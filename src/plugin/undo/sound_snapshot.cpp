@@ -1,38 +1,44 @@
 #include "plugin/undo/sound_snapshot.h"
 
+#include "engine/core/engine_inputs.h"
 #include "files/state/matrix_block.h"
-#include "plugin/ostralune.h"
+#include "plugin/audio/renderer.h"
+#include "plugin/host/plugin.h"
+#include "plugin/params/param_links.h"
+#include "plugin/session/session.h"
+#include "plugin/undo/undo_parts.h"
 
-SoundSnapshot::SoundSnapshot(Ostralune& plugin)
-    : matrixBlock_(WriteMatrixBlock(*plugin.Sound().Matrix().Capture())),
-      presetName_(plugin.Sound().PresetName()),
-      presetPath_(plugin.Presets().CurrentPath()) {
-  for (int index = 0; index < kNumParams; ++index) RefreshParam(plugin.Params(), static_cast<ParamId>(index));
-  RefreshZones(plugin);
+SoundSnapshot::SoundSnapshot(const UndoParts& parts)
+    : matrixBlock_(WriteMatrixBlock(*parts.sound.Matrix().Capture())),
+      presetName_(parts.sound.PresetName()),
+      presetPath_(parts.targets.CurrentPresetPath()) {
+  for (int index = 0; index < kNumParams; ++index) RefreshParam(parts.plugin.Params(), static_cast<ParamId>(index));
+  RefreshZones(parts);
 }
 
 bool SoundSnapshot::IsOfAnotherInstrument(kvnode::SamplerContent& sampler) const {
   return zones_ && zones_->instrumentEpoch != sampler.Snapshot()->instrumentEpoch;
 }
 
-void SoundSnapshot::RefreshZones(Ostralune& plugin) {
-  if (plugin.Audio().Conditions().pendingLoadJobs.InUse()) return;
-  auto latest = plugin.Engine().Inputs().sampler.Snapshot();
+void SoundSnapshot::RefreshZones(const UndoParts& parts) {
+  if (parts.audio.Conditions().pendingLoadJobs.InUse()) return;
+  auto latest = parts.inputs.sampler.Snapshot();
   if (!zones_ || zones_->listVersion != latest->listVersion) zones_ = std::move(latest);
 }
 
-void SoundSnapshot::Apply(Ostralune& plugin) const {
-  const UseCount::Use mute = plugin.Audio().Mute().Hold(), restore = plugin.Links().BeginRestore();
+void SoundSnapshot::Apply(const UndoParts& parts) const {
+  Plugin& plugin = parts.plugin;
+  const UseCount::Use mute = parts.audio.Mute().Hold(), restore = parts.links.BeginRestore();
   for (int index = 0; index < kNumParams; ++index)
     plugin.SetParamAndNotify(static_cast<ParamId>(index), params_[index]);
-  MatrixStore& store = plugin.Sound().Matrix();
+  MatrixStore& store = parts.sound.Matrix();
   if (auto matrix = ReadMatrixBlock(matrixBlock_, *store.Capture())) store.Apply(**matrix);
-  plugin.Sound().EditDetails([this](SoundDetails& details) { details.presetName = presetName_; });
-  plugin.Presets().RestorePath(presetPath_);
-  ApplyZones(plugin.Engine().Inputs().sampler);
+  parts.sound.EditDetails([this](SoundDetails& details) { details.presetName = presetName_; });
+  parts.targets.RestorePresetPath(presetPath_);
+  ApplyZones(parts.inputs.sampler);
   plugin.GetHost().AllParamsChanged();
   plugin.GetHost().MarkProjectChanged();
-  plugin.ShowReplacedSound();
+  parts.targets.ShowUndoneSound();
 }
 
 // Installing zones stops every sampler voice.

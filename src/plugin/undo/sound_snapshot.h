@@ -8,20 +8,20 @@
 #include "model/params/param_values.h"
 #include "model/sampler/sampler_content.h"
 
-class Ostralune;
+struct UndoParts;
 
 /// What an undo step holds of the sound: the parameters and all that is drawn or sequenced, and the preset that it is.
 /// Samples, wavetables and impulses are too large, and stay as they are. Main thread.
 class SoundSnapshot {
  public:
-  explicit SoundSnapshot(Ostralune& plugin);
+  explicit SoundSnapshot(const UndoParts& parts);
 
   /// Makes it the plug-in's sound, and tells the host. What is unchanged is left alone, so that notes play on.
-  void Apply(Ostralune& plugin) const;
+  void Apply(const UndoParts& parts) const;
 
   void RefreshParam(const ParamValues& values, ParamId id) { params_[id] = values.Get(id); }
   /// Takes the sampler's zones anew if they are missing or zones came or went, unless a load is under way.
-  void RefreshZones(Ostralune& plugin);
+  void RefreshZones(const UndoParts& parts);
   /// Its zones are those of another instrument than the sampler now holds.
   bool IsOfAnotherInstrument(kvnode::SamplerContent& sampler) const;
 

@@ -9,8 +9,8 @@
 #include "base/use_count.h"
 #include "plugin/undo/edit_run.h"
 #include "plugin/undo/oscillator_snapshot.h"
+#include "plugin/undo/undo_parts.h"
 
-class Ostralune;
 class SoundSnapshot;
 
 /// The last states of the sound. A step holds the sound as it was after the action that it is named for, so a step is
@@ -19,7 +19,9 @@ class UndoHistory {
  public:
   static constexpr int kMaxSteps = 64;
 
-  explicit UndoHistory(Ostralune& plugin);
+  explicit UndoHistory(UndoParts parts);
+  /// What the steps read and put back, for the edits that take an oscillator's snapshot before they change it.
+  const UndoParts& Parts() const { return parts_; }
   ~UndoHistory();
 
   /// Starts again from the sound as it is, even while recording is suppressed.
@@ -72,7 +74,7 @@ class UndoHistory {
   void Append(std::string_view label);
   void Record(const EditRun::Edit& edit, std::string_view label);
 
-  Ostralune& plugin_;
+  UndoParts parts_;
   std::deque<Step> steps_;
   int cursor_ = -1;
   EditRun run_;

@@ -167,7 +167,7 @@ OscTables::EditorNotice OscTables::LastEditorNotice(int osc) const {
 }
 
 void OscTables::Install(int osc, std::span<const float> frames, std::string name, bool asEdited) {
-  OscillatorSnapshot before(plugin_, osc);
+  OscillatorSnapshot before(plugin_.History().Parts(), osc);
   kvnode::EngineInputs& inputs = plugin_.Engine().Inputs();
   // An edited table plays as it was drawn, with every harmonic; a file's table is band-limited as the library's are.
   inputs.oscTables.Store(osc, frames, asEdited ? WavetableOptions{.rawLevel0 = true} : WavetableOptions{});

@@ -133,7 +133,20 @@ void WtEditSession::RestoreSnapshot(int osc, const WtUndoStep& step) {
   history_.LastSnapshot(osc) = step;
 }
 
+WtEditSession::EditBracket::EditBracket(WtEditSession& session) : session_(session), outer_(!session.bracketHeld_) {
+  if (!outer_) return;
+  session_.BeginLayerEdit();
+  session_.bracketHeld_ = session_.commitHeld_ = true;
+}
+
+WtEditSession::EditBracket::~EditBracket() {
+  if (!outer_) return;
+  session_.bracketHeld_ = session_.commitHeld_ = false;
+  session_.EndEdit();
+}
+
 void WtEditSession::BeginEdit() {
+  if (bracketHeld_) return;
   EnsureOscTable();
   EndEdit();
   pendingBefore_ = TakeSnapshot(editOsc_);
@@ -227,6 +240,61 @@ void WtEditSession::FlattenLayers() {
   doc.baseTable.clear();
   doc.selectedLayer = -1;
   MarkTableChanged();
+}
+
+WtEditSession::Stroke::Stroke(WtEditSession& session) : session_(session), hold_(session) {
+  session_.EnsureOscTable();
+  onLayer_ = !session_.Doc().layers.empty();
+  if (onLayer_ && !session_.PrepareSelectedLayer()) return;
+  onLayer_ ? session_.BeginLayerEdit() : session_.BeginEdit();
+  active_ = true;
+}
+
+void WtEditSession::Stroke::Dab(int frame, int sample, const BrushSettings& brush) {
+  if (!active_) return;
+  if (!onLayer_) {
+    session_.tables_.EditEditTable(session_.editOsc_, [&](std::vector<float>& table) {
+      BrushDab(table, session_.scope_, frame, sample, brush, session_.noiseSeed_);
+    });
+    session_.installPending_ = true;
+    session_.Changed();
+    return;
+  }
+  WtLayer& layer = session_.Doc().layers[session_.Doc().selectedLayer];
+  const std::optional<LayerPoint> point = MapToLayer(layer.transform, frame, sample);
+  if (!point || !session_.scope_.Contains(frame)) return;
+  // The layer shows at its opacity, so the brush works harder on it.
+  BrushSettings scaled = brush;
+  scaled.strength = std::min(1.0f, brush.strength / std::max(layer.opacity, 0.05f));
+  BrushDab(layer.table, session_.scope_, point->frame, point->sample, scaled, session_.noiseSeed_, true);
+  session_.RenderLayersToOsc();
+}
+
+void WtEditSession::Stroke::Harmonics(const HarmonicStrokeLevels& levels, float brushSize) {
+  if (!active_) return;
+  const int v = session_.scope_.selFrame;
+  if (!session_.scope_.Contains(v)) return;
+  const float radius = BrushFrameRadius(brushSize);
+  const int reach = static_cast<int>(2.5f * radius);
+  const auto spread = [&](std::vector<float>& table) {
+    if (table.size() != kWtTableSamples) return;
+    for (int f = std::max(v - reach, 0); f <= std::min(v + reach, kWtFrames - 1); ++f) {
+      if (!session_.scope_.Contains(f)) continue;
+      const float d = static_cast<float>(f - v) / radius;
+      const float weight = f == v ? 1 : std::exp(-d * d);
+      if (weight < 0.01f) continue;
+      SetFrameHarmonics(table.data() + std::size_t{kWtFrameSize} * f, levels.lo, levels.hi, levels.levels, weight);
+    }
+  };
+  if (!onLayer_) {
+    session_.tables_.EditEditTable(session_.editOsc_, spread);
+    session_.installPending_ = true;
+    session_.Changed();
+    return;
+  }
+  // On a layer the same frames of the layer's own table change.
+  spread(session_.Doc().layers[session_.Doc().selectedLayer].table);
+  session_.RenderLayersToOsc();
 }
 
 // ---- Layers
@@ -594,6 +662,124 @@ void WtEditSession::RunToolOnLayer(WtTool tool, float strength) {
   }
   RenderLayersToOsc();
   EndEdit();
+}
+
+void WtEditSession::EditTableOrLayer(bool baking,
+                                     const std::function<void(std::span<float>, const FrameScope&, float gain)>& edit) {
+  EnsureOscTable();
+  if (Doc().layers.empty()) {
+    BeginEdit();
+    tables_.EditEditTable(editOsc_, [&](std::vector<float>& table) { edit(table, scope_, 1.0f); });
+    MarkTableChanged();
+    return;
+  }
+  if (!PrepareSelectedLayer()) return;
+  BeginLayerEdit();
+  WtLayer& layer = Doc().layers[Doc().selectedLayer];
+  FrameScope scope = scope_;
+  if (scope_.mode != FrameRangeMode::All) scope.frameMask = BuildLayerFrameMask(layer.transform, scope_.Flags());
+  baking = baking && layer.gain > kMinBakeGain;
+  if (baking) BakeLayer(layer.table, layer);
+  edit(layer.table, scope, baking ? 1.0f : layer.gain);
+  if (baking) {
+    for (float& x : layer.table) x /= layer.gain;
+    layer.carrier = kNoCarrier;
+  }
+  RenderLayersToOsc();
+  EndEdit();
+}
+
+void WtEditSession::ApplyTableWithCarrier(std::span<const float> source, bool add, int carrier, float strength,
+                                          bool autoSeam) {
+  if (source.size() != kWtTableSamples) return;
+  const float amount = std::max(0.05f, strength);
+  EditTableOrLayer(false, [&](std::span<float> table, const FrameScope& scope, float gain) {
+    const float level = kTargetPeak / gain;
+    for (int f = 0; f < kWtFrames; ++f) {
+      if (!scope.Contains(f)) continue;
+      for (int i = 0; i < kWtFrameSize; ++i) {
+        const float row = carrier >= 0 && carrier < kNoCarrier ? BasicWaveSample(CarrierWaveType(carrier), i) : 1;
+        const std::size_t at = std::size_t{kWtFrameSize} * f + i;
+        const float v = row * source[at] * level * amount;
+        table[at] = std::clamp(add ? table[at] + v : (1 - amount) * table[at] + v, -1.0f, 1.0f);
+      }
+      if (autoSeam) SmoothFrameSeam(table.subspan(std::size_t{kWtFrameSize} * f, kWtFrameSize));
+    }
+  });
+}
+
+void WtEditSession::ApplyShapeToTable(bool add, int waveType, int repeat, float strength, bool autoSeam) {
+  const float amount = std::max(0.05f, strength);
+  const int h = std::max(repeat, 1);
+  std::vector<float> shape(kWtFrameSize);
+  // A repeat that does not divide the cycle would jump at its seam: those shapes are built from their harmonics.
+  const bool bandLimited = waveType != 0 && kWtFrameSize % h != 0;
+  for (int j = 0; j < kWtFrameSize; ++j)
+    shape[j] = bandLimited ? ShapeHarmonicTable(waveType, h)[j] : BasicWaveSample(waveType, (j * h) % kWtFrameSize);
+  EditTableOrLayer(true, [&](std::span<float> table, const FrameScope& scope, float) {
+    for (int f = 0; f < kWtFrames; ++f) {
+      if (!scope.Contains(f)) continue;
+      for (int j = 0; j < kWtFrameSize; ++j) {
+        float& x = table[std::size_t{kWtFrameSize} * f + j];
+        const float v = shape[j] * 0.9f * amount;
+        x = std::clamp(add ? x + v : (1 - amount) * x + v, -1.0f, 1.0f);
+      }
+      if (autoSeam) SmoothFrameSeam(table.subspan(std::size_t{kWtFrameSize} * f, kWtFrameSize));
+    }
+  });
+}
+
+void WtEditSession::CrossfadeTable(std::span<const float> source, float strength) {
+  if (source.size() != kWtTableSamples) return;
+  const float amount = std::max(0.05f, strength);
+  EditTableOrLayer(true, [&](std::span<float> table, const FrameScope& scope, float) {
+    for (int f = 0; f < kWtFrames; ++f)
+      if (scope.Contains(f))
+        for (int i = 0; i < kWtFrameSize; ++i) {
+          const std::size_t at = std::size_t{kWtFrameSize} * f + i;
+          table[at] = std::clamp(amount * source[at] + (1 - amount) * table[at], -1.0f, 1.0f);
+        }
+  });
+}
+
+void WtEditSession::ApplyRgbImage(std::span<const float> red, std::span<const float> green, std::span<const float> blue,
+                                  int carrier, float strength, bool autoSeam) {
+  if (red.size() != kWtTableSamples || green.size() != kWtTableSamples || blue.size() != kWtTableSamples) return;
+  const float amount = std::max(0.05f, strength);
+  const bool carried = carrier >= 0 && carrier < kNoCarrier;
+  const int type = CarrierWaveType(carrier);
+  EditTableOrLayer(false, [&](std::span<float> table, const FrameScope& scope, float gain) {
+    for (int f = 0; f < kWtFrames; ++f) {
+      if (!scope.Contains(f)) continue;
+      for (int k = 0; k < kWtFrameSize; ++k) {
+        const std::size_t at = std::size_t{kWtFrameSize} * f + k;
+        float o = 0;
+        if (!carried) {
+          o = (red[at] + green[at] + blue[at]) * kTargetPeak / 3;
+        } else {
+          const float t = BasicWaveSample(type, k), u = BasicWaveSample(type, (2 * k) % kWtFrameSize);
+          const float v = type == 0 ? BasicWaveSample(0, (3 * k) % kWtFrameSize) : ShapeHarmonicTable(type, 3)[k];
+          o = (t * red[at] + u * green[at] + v * blue[at]) * 0.5f;
+        }
+        o /= gain;
+        table[at] = std::clamp(amount * o + (1 - amount) * table[at], -1.0f, 1.0f);
+      }
+      if (autoSeam) SmoothFrameSeam(table.subspan(std::size_t{kWtFrameSize} * f, kWtFrameSize));
+    }
+  });
+}
+
+void WtEditSession::BlendCycle(std::span<const float> cycle, float strength) {
+  if (cycle.size() != kWtFrameSize) return;
+  const float amount = std::max(0.05f, strength);
+  EditTableOrLayer(true, [&](std::span<float> table, const FrameScope& scope, float) {
+    for (int f = 0; f < kWtFrames; ++f)
+      if (scope.Contains(f))
+        for (int i = 0; i < kWtFrameSize; ++i) {
+          float& x = table[std::size_t{kWtFrameSize} * f + i];
+          x = std::clamp(cycle[i] * amount + (1 - amount) * x, -1.0f, 1.0f);
+        }
+  });
 }
 
 void WtEditSession::CopyRange() {

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "model/wavetable/wt_brush.h"
+#include "model/wavetable/wt_harmonics.h"
 #include "model/wavetable/wt_table_tools.h"
 #include "plugin/wavetables/osc_tables.h"
 #include "plugin/wavetables/wt_edit_history.h"
@@ -90,6 +92,35 @@ class WtEditSession {
     WtEditSession& session_;
   };
 
+  /// A brush stroke from press to release: one undo step, installed when it ends. With layers it paints the selected
+  /// layer, through the layer's transform; a locked or hidden layer refuses the stroke with a notice.
+  class Stroke {
+   public:
+    explicit Stroke(WtEditSession& session);
+    bool Active() const { return active_; }
+    void Dab(int frame, int sample, const BrushSettings& brush);
+    /// Sets harmonic levels on the selected frame and, fading over the brush's frame radius, its neighbours.
+    void Harmonics(const HarmonicStrokeLevels& levels, float brushSize);
+
+   private:
+    WtEditSession& session_;
+    InstallHold hold_;
+    bool onLayer_ = false, active_ = false;
+  };
+
+  /// Makes the edits while it lives one undo step, as a generated table with its harmonics and its alignment.
+  class EditBracket {
+   public:
+    explicit EditBracket(WtEditSession& session);
+    ~EditBracket();
+    EditBracket(const EditBracket&) = delete;
+    EditBracket& operator=(const EditBracket&) = delete;
+
+   private:
+    WtEditSession& session_;
+    bool outer_;
+  };
+
   // The layer stack of the edited oscillator.
   bool AddLayer(std::vector<float> table, LayerKind kind, int shape, bool seamSmooth, std::vector<std::uint8_t> mask,
                 float gain, std::string name = {});
@@ -117,6 +148,22 @@ class WtEditSession {
   // strength, which Smooth Frm uses.
   void RunTool(WtTool tool, float strength = 0.5f);
   static bool IsBakingTool(WtTool tool) { return tool == WtTool::SpectralMorph; }
+  /// Blends a table of values 0..1 into the frames in scope, times a carrier wave (0..3, or none): added on top, or
+  /// cross-faded by `strength` (at least 0.05). On a layer, through the layer's gain.
+  void ApplyTableWithCarrier(std::span<const float> source, bool add, int carrier, float strength, bool autoSeam);
+  /// One cycle of a basic wave (type 0 sine, 1 saw, 2 triangle, 3 square) repeated `repeat` times per frame, added
+  /// or cross-faded into the frames in scope.
+  void ApplyShapeToTable(bool add, int waveType, int repeat, float strength, bool autoSeam);
+  /// Cross-fades the frames in scope towards a whole table by `strength` (at least 0.05); on a layer, towards what the
+  /// layer finally adds.
+  void CrossfadeTable(std::span<const float> source, float strength);
+  /// A picture's three colour channels as the levels of a carrier at one, two and three times its pitch (or, with no
+  /// carrier, their mean as the wave), cross-faded into the frames in scope.
+  void ApplyRgbImage(std::span<const float> red, std::span<const float> green, std::span<const float> blue, int carrier,
+                     float strength, bool autoSeam);
+  /// Blends one cycle (2048 samples) into every frame in scope by `strength` (at least 0.05), on a layer as what the
+  /// layer finally adds.
+  void BlendCycle(std::span<const float> cycle, float strength);
   void CopyRange();
   int CopyFrameCount() const { return copyFrameCount_; }
 
@@ -166,6 +213,9 @@ class WtEditSession {
   bool PrepareSelectedLayer();
   void RunToolOn(WtTool tool, std::span<float> table, const FrameScope& scope, float strength, float layerGain);
   void RunToolOnLayer(WtTool tool, float strength);
+  /// Runs an edit of a whole table on the edit table, or on the selected layer's with its gain and scope; baking puts
+  /// the layer's carrier and gain into its table first.
+  void EditTableOrLayer(bool baking, const std::function<void(std::span<float>, const FrameScope&, float gain)>& edit);
   void Changed() { ++editCounter_; }
 
   OscTables& tables_;
@@ -174,7 +224,7 @@ class WtEditSession {
   WtEditHistory history_;
   WtUndoStep pendingBefore_;
   int pendingOsc_ = -1;
-  bool suppressFlatten_ = false, commitHeld_ = false;
+  bool suppressFlatten_ = false, commitHeld_ = false, bracketHeld_ = false;
   int installHolds_ = 0;
   bool installPending_ = false;
   std::vector<float> copyFrames_;
@@ -183,4 +233,5 @@ class WtEditSession {
   bool layersPageRequest_ = false;
   int editCounter_ = 0;
   std::array<int, kOscs> seenResets_{};
+  std::uint32_t noiseSeed_ = 2654435769u;
 };

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <thread>
 
 #include "editor/editor.h"
 #include "files/library/preference_keys.h"
+#include "files/presets/preset_bank.h"
 #include "model/params/param_info.h"
 #include "platform/files.h"
 #include "plugin/make_plug.h"
@@ -237,6 +239,51 @@ TEST_F(PresetBrowserTest, BanksAndCategoriesFilterAndTheViewOutlivesARebuild) {
   user.Click(rebuilt.SideEntryRect(0).Centre());
   user.Click(rebuilt.SideEntryRect(4).Centre());
   EXPECT_EQ(rebuilt.Rows().size(), 4u) << "all again, and Init";
+}
+
+TEST_F(PresetBrowserTest, ABankGoesOutAsOneFileAndComesBackWholeOrNotAtAll) {
+  for (const char* name : {"Slow Tide", "Low Tide"}) ASSERT_TRUE(synth.Presets().Save("Pads", name, {.author = "Ada"}));
+  ASSERT_TRUE(synth.Presets().Save("Leads", "Wire", {}));
+  browser.Open();
+  WaitForScan();
+  user.Click(browser.SideEntryRect(2).Centre());
+  ASSERT_EQ(browser.State().bank, "Pads");
+
+  const std::string bankFile = library / "Pads.kvxbank";
+  user.Click(Layout().exportButton.Centre());
+  ASSERT_TRUE(user.OpenChooser());
+  EXPECT_EQ(user.OpenChooser()->kind, platform::ChooserKind::SaveFile);
+  EXPECT_EQ(user.OpenChooser()->name, "Pads");
+  user.ChoosePath(bankFile);
+  ASSERT_FALSE(platform::IsMissing(bankFile));
+
+  // Into a library that has lost the bank, and again beside it.
+  std::filesystem::remove_all(platform::ToPath(library / "Presets/Pads"));
+  const auto importBank = [&](const std::string& path) {
+    user.Click(Layout().importButton.Centre());
+    ASSERT_TRUE(user.OpenChooser());
+    EXPECT_EQ(user.OpenChooser()->extensions, std::vector<std::string>{"kvxbank"});
+    user.ChoosePath(path);
+  };
+  for (const char* added : {"Low Tide", "Low Tide 2"}) {
+    importBank(bankFile);
+    EXPECT_EQ(user.MessageText(), "Added 2 presets to the bank \"Pads\".");
+    user.AnswerMessage(ui::Answer::Ok);
+    WaitForScan();
+    EXPECT_GE(RowNamed(added), 0) << added;
+  }
+  const size_t listed = synth.Presets().Index().Entries().size();
+  EXPECT_EQ(listed, 5u);
+  EXPECT_EQ(synth.Presets().Index().Find(library / "Presets/Pads/Slow Tide 2.kvxp")->meta.author, "Ada");
+
+  Bytes damaged = *platform::ReadFile(bankFile);
+  damaged[damaged.size() / 2] ^= 1;
+  ASSERT_TRUE(platform::WriteFileSafely(library / "Damaged.kvxbank", damaged));
+  importBank(library / "Damaged.kvxbank");
+  EXPECT_EQ(user.MessageText(), kCorruptBankMessage);
+  user.AnswerMessage(ui::Answer::Ok);
+  synth.Presets().Index().ScanNow();
+  EXPECT_EQ(synth.Presets().Index().Entries().size(), listed);
 }
 
 TEST_F(PresetBrowserTest, ArrowKeysStepThroughTheListAndPlayTheNote) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "editor_rig.h"
+
 #include "editor/editor.h"
 #include "editor/fxdisplays/filter_plot.h"
 #include "editor/pages/display_registry.h"
@@ -26,23 +28,13 @@ TEST(ResponsePlotGeometry, SpansTheDecadesAndTheLevelsEvenly) {
   EXPECT_NEAR(editor::ResponsePlotGeometry::PointHz(128, 256), std::sqrt(20.0 * 20000), 1e-6);
 }
 
-class FilterPlot : public test::LibraryFixture {
+class FilterPlot : public test::EditorRig {
  protected:
-  Ostralune& Synth() { return host.Instance<Ostralune>(); }
-  void Set(ParamId id, double plain) {
-    Synth().EditParam(id, plain, ParamSource::Host);
-    Synth().OnParamChangeUI(id, ParamSource::Host);
-  }
   FilterResponsePlot& Plot(DisplayKind kind, int filter) {
-    ui::Control* control = editor::AddDisplay(editor->Context(), editor->Controls().pages.Page(0), kind, filter);
+    ui::Control* control = Display(kind, filter);
     EXPECT_NE(control, nullptr);
-    control->SetBounds({100, 100, 400, 260});
     return dynamic_cast<FilterResponsePlot&>(*control);
   }
-
-  test::TestHost host{MakePlug};
-  std::unique_ptr<Editor> editor = std::make_unique<Editor>(Synth());
-  test::UiDriver user{editor->GetScene()};
 };
 
 TEST_F(FilterPlot, ShowsTheBoundFiltersAsTheirParametersSetThem) {

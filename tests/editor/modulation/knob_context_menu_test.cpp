@@ -6,6 +6,7 @@
 #include "editor/modulation/mod_catalogue.h"
 #include "model/routes/mod_dests.h"
 #include "model/routes/param_dests.h"
+#include "model/routes/route_groups.h"
 #include "modulation_rig.h"
 
 namespace {
@@ -111,7 +112,7 @@ TEST(ModCatalogue, EverySourceStandsInOneSubmenuAndTheDestinationsAreGathered) {
           "Off", "Global",    "OSC 1",   "OSC 2",     "OSC 3",   "Macros", "Filters", "FM Matrix",          "RM Matrix",
           "LFO", "Envelopes", "FX",      "Granular",  "Sampler", "Noise",  "Unison",  "Spectral (All OSC)", "Audio In",
           "Arp", "Sacred",    "Vintage", "Random LFO"}));
-  for (const auto& section : kvmoddrag::ModDestinationSections()) count += static_cast<int>(section.ids.size());
+  for (const ModDestGroup& group : ModDestGroups()) count += static_cast<int>(group.destinations.size());
   EXPECT_EQ(count, 748);
   EXPECT_EQ(Texts(Entry(destinations, {"Filters"})->submenu),
             (std::vector<std::string>{"Filter 1", "Filter 2", "Filter 3", "Filter Misc"}));

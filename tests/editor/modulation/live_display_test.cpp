@@ -24,6 +24,11 @@ struct LiveDisplays : testing::Test {
   kvmoddrag::WindowModulation window{context, plugin};
   test::UiDriver user{editor.GetScene()};
 
+  /// Only the sliders below count: the editor's header and pages, whose displays follow the sound too, are hidden.
+  LiveDisplays() {
+    for (const auto& child : editor.GetScene().Root().Children()) child->SetHidden(true);
+  }
+
   /// How many frames repaint in a second of 16 ms frames, rendering a frame's worth of audio before each while
   /// `rendering`.
   int RepaintsInASecond(bool rendering) {

@@ -15,7 +15,8 @@ TEST_F(HeaderLook, ALitControlsGlowEndsTwoPixelsPastItsEdge) {
   user->Frame();
   ASSERT_TRUE(Controls().header.binaural->IsLit());
   const ui::Image image = user->Screenshot();
-  const ui::Color ground = image.At(1300, 45);
+  // Between the scope and the FULL button, where nothing draws.
+  const ui::Color ground = image.At(1376, 45);
   const struct {
     const char* control;
     ui::Point inside, outside;  // the glow's outermost pixel, and the next one out

@@ -145,6 +145,19 @@ TEST(KnobRules, MacroNamesAreTrimmedAndCutBetweenCharacters) {
   EXPECT_EQ(text, "ab");
 }
 
+TEST(KnobRules, ALinkedValueFollowsItsLink) {
+  const struct {
+    double plain;
+    int linked;
+    KnobLinkMode mode;
+    double shown;
+  } cases[] = {{9, 5, KnobLinkMode::AtMost, 5},         {3, 5, KnobLinkMode::AtMost, 3},
+               {4, 0, KnobLinkMode::AtMost, 1},         {7, 5, KnobLinkMode::Modulo, 2},
+               {7, 0, KnobLinkMode::Modulo, 0},         {10, 5, KnobLinkMode::AtLeastPlus50, 55},
+               {80, 5, KnobLinkMode::AtLeastPlus50, 80}};
+  for (const auto& c : cases) EXPECT_EQ(LinkedPlain(c.plain, c.linked, c.mode), c.shown) << c.plain << " " << c.linked;
+}
+
 TEST(KnobRules, TheModulationRingFollowsTheKnobsLaw) {
   EXPECT_DOUBLE_EQ(ModRingPosition(0.5, 0.2, 0, 0, false), 0.7);
   EXPECT_DOUBLE_EQ(ModRingPosition(0.9, 0.5, 0, 0, false), 1.0);

@@ -32,16 +32,18 @@ TEST(MultiCorePool, HelpersLiveAsLongAsAnEngineDoes) {
   MultiCorePool::SetWorkerCount(0);
 }
 
+// Jobs of changing size follow each other in the same slots, so a helper that looks at one late meets a later job.
 TEST(MultiCorePool, EveryItemRunsOnceForSeveralCallersWhileThePoolRestarts) {
-  constexpr int kRounds = 2000, kItems = 7;
+  constexpr int kRounds = 2000, kMostItems = 13;
   const MultiCorePool::Registration registration;
   std::vector<std::jthread> callers;
   for (int caller = 0; caller < 3; ++caller) {
-    callers.emplace_back([] {
-      std::array<int, kItems> runs{};
+    callers.emplace_back([caller] {
       for (int round = 1; round <= kRounds; ++round) {
-        MultiCorePool::ParallelFor(kItems, [&](int item) { ++runs[item]; });
-        for (const int count : runs) ASSERT_EQ(count, round);
+        const int items = 1 + (round * (caller + 1)) % kMostItems;
+        std::array<std::atomic<int>, kMostItems> runs{};
+        MultiCorePool::ParallelFor(items, [&](int item) { ++runs[item]; });
+        for (int item = 0; item < kMostItems; ++item) ASSERT_EQ(runs[item], item < items ? 1 : 0) << round;
       }
     });
     MultiCorePool::SetWorkerCount(caller + 2);

@@ -92,7 +92,7 @@ TEST_F(InstrumentFile, SfzModulationReachesTheZoneInAnySpelling) {
 TEST_F(InstrumentFile, SfzControllersMoveFromTheFilesOwnValues) {
   const Result<LoadedInstrument> loaded = Load("a.sfz", R"(<control> set_cc10=64 set_cc103=127 set_hdcc20=0.5
       <global> sample=Samples/looped.wav pan=-100 pan_oncc10=200 ampeg_sustain=0 ampeg_sustain_oncc103=100
-      <region> ampeg_release_oncc20=2 ampeg_hold_oncc21=1 width_oncc20=-100 <region> pan_curvecc10=1 pan_oncc10=50)");
+      <region> ampeg_release_oncc20=2 ampeg_hold_oncc21=1 width_oncc20=-100 <region> pan_curvecc10=1 pan_oncc10=50 width=-80 width_cc20=100)");
   ASSERT_TRUE(loaded);
   const Instrument& instrument = loaded->instrument;
   const auto panAtDefaults = [&](const Zone& zone) {

@@ -16,11 +16,9 @@ namespace {
 constexpr std::size_t kPrefixBytes = alignof(std::max_align_t);
 std::atomic<std::size_t> heapInUse = 0, heapPeak = 0;
 
-}  // namespace
-
-void* operator new(std::size_t size) {
+void* Take(std::size_t size) noexcept {
   auto* block = static_cast<unsigned char*>(std::malloc(size + kPrefixBytes));
-  if (!block) throw std::bad_alloc();
+  if (!block) return nullptr;
   *reinterpret_cast<std::size_t*>(block) = size;
   const std::size_t inUse = heapInUse += size;
   for (std::size_t peak = heapPeak; inUse > peak && !heapPeak.compare_exchange_weak(peak, inUse);) {
@@ -28,14 +26,31 @@ void* operator new(std::size_t size) {
   return block + kPrefixBytes;
 }
 
-void operator delete(void* memory) noexcept {
+void Give(void* memory) noexcept {
   if (!memory) return;
   auto* block = static_cast<unsigned char*>(memory) - kPrefixBytes;
   heapInUse -= *reinterpret_cast<std::size_t*>(block);
   std::free(block);
 }
 
-void operator delete(void* memory, std::size_t) noexcept { operator delete(memory); }
+void* TakeOrThrow(std::size_t size) {
+  if (void* memory = Take(size)) return memory;
+  throw std::bad_alloc();
+}
+
+}  // namespace
+
+// Every form but the aligned ones, which keep to themselves.
+void* operator new(std::size_t size) { return TakeOrThrow(size); }
+void* operator new[](std::size_t size) { return TakeOrThrow(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return Take(size); }
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return Take(size); }
+void operator delete(void* memory) noexcept { Give(memory); }
+void operator delete[](void* memory) noexcept { Give(memory); }
+void operator delete(void* memory, std::size_t) noexcept { Give(memory); }
+void operator delete[](void* memory, std::size_t) noexcept { Give(memory); }
+void operator delete(void* memory, const std::nothrow_t&) noexcept { Give(memory); }
+void operator delete[](void* memory, const std::nothrow_t&) noexcept { Give(memory); }
 
 namespace {
 
@@ -65,6 +80,17 @@ TEST(LoadingLimits, ASmallFileThatGrowsWithoutEndIsRefusedEarly) {
     ASSERT_LT(contents.size(), 1u << 20);
     EXPECT_LT(GrowthToRefuse(name, contents), kMostGrowthBytes) << name;
   }
+}
+
+TEST(LoadingLimits, ALargeInstrumentIsNotTakenForOne) {
+  const test::TempFolder folder;
+  folder.Write("a.wav", AsText(*EncodeWav({std::vector<float>(100), {}, 48000, {}}, WavDepth::Int16)));
+  std::string regions;
+  for (int i = 0; i < 60000; ++i) regions += "<region> sample=a.wav lokey=60 hikey=62 lovel=1 hivel=9 seq_position=2\n";
+  SampleCache cache;
+  const Result<LoadedInstrument> loaded = LoadInstrumentFile(folder.Write("large.sfz", regions), cache);
+  ASSERT_TRUE(loaded) << loaded.GetError().message;
+  EXPECT_EQ(loaded->instrument.zones.size(), 60000u);
 }
 
 }  // namespace

@@ -161,3 +161,50 @@ TEST(TableTools, CopyRangeAndClear) {
 }
 
 }  // namespace
+
+#include "model/wavetable/wt_brush.h"
+
+namespace {
+
+TEST(Brush, ARaiseDabReachesTwoAndAHalfRadii) {
+  std::vector<float> table(kWtTableSamples, 0.0f);
+  std::uint32_t seed = 1;
+  const BrushSettings raise{.mode = BrushMode::Raise, .size = 0.35f, .strength = 1};
+  BrushDab(table, {}, 128, 1024, raise, seed);
+  // Radii: 15 x 0.35 + 1 = 6.25 frames and 4 x (72 x 0.35 + 8) = 132.8 samples.
+  EXPECT_NEAR(At(table, 128, 1024), 0.1f, 1e-6);
+  const int edge = 1024 + static_cast<int>(2.5 * 132.8);
+  EXPECT_NEAR(At(table, 128, edge), 0.1 * std::exp(-std::pow((edge - 1024) / 132.8, 2)), 1e-6);
+  EXPECT_NEAR(At(table, 128, edge), 0.00019, 0.00003);
+  EXPECT_EQ(At(table, 128, edge + 1), 0);
+  EXPECT_EQ(At(table, 128 + 16, 1024), 0);  // trunc(2.5 x 6.25) = 15 frames
+  EXPECT_GT(At(table, 128 + 15, 1024), 0);
+
+  // Lower with Shift raises; a frame out of scope stays.
+  std::vector<float> scoped(kWtTableSamples, 0.0f);
+  BrushDab(scoped, {.mode = FrameRangeMode::Selected, .selFrame = 130}, 128, 1024,
+           {.mode = BrushMode::Lower, .strength = 1, .invert = true}, seed);
+  EXPECT_GT(At(scoped, 130, 1024), 0);
+  EXPECT_EQ(At(scoped, 128, 1024), 0);
+}
+
+TEST(Brush, FlattenAndEraseBlendTowardsTheirTarget) {
+  std::vector<float> table(kWtTableSamples, 0.0f);
+  for (int i = 0; i < kWtFrameSize; ++i) table[std::size_t{kWtFrameSize} * 50 + i] = 0.8f;
+  const std::vector<float> before = table;
+  std::uint32_t seed = 1;
+  BrushDab(table, {}, 50, 1000, {.mode = BrushMode::Erase, .strength = 1}, seed);
+  // At the centre the weight is 1: 0.8 + (0 - 0.8) x 0.45.
+  EXPECT_NEAR(At(table, 50, 1000), 0.8f * 0.55f, 1e-6);
+  std::vector<float> flat = before;
+  BrushDab(flat, {}, 50, 1000, {.mode = BrushMode::Flatten, .strength = 1}, seed);
+  EXPECT_LT(At(flat, 50, 1000), 0.8f);
+  EXPECT_GT(At(flat, 49, 1000), 0);
+  std::vector<float> noisy = before;
+  const std::uint32_t start = seed;
+  BrushDab(noisy, {}, 50, 1000, {.mode = BrushMode::Noise, .strength = 1}, seed);
+  EXPECT_NE(seed, start);
+  EXPECT_NE(noisy, before);
+}
+
+}  // namespace

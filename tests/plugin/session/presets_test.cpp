@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "../plugin_rig.h"
+#include "files/presets/preset_bank.h"
 #include "files/presets/preset_file.h"
 #include "files/state/saved_state.h"
 #include "model/params/param_families.h"
@@ -77,6 +78,28 @@ TEST_F(PresetsTest, UndoShowsThePresetThatIsBack) {
   EXPECT_EQ(plug.Presets().CurrentPath(), pad);
   EXPECT_EQ(shown.names.back(), "Warm Pad");
   plug.SetEditorListener(nullptr);
+}
+
+TEST_F(PresetsTest, ABankCarriesItsPresetsToAnotherLibrary) {
+  PluginRig first, second;
+  const std::string lead = SaveLead(first);
+  PresetIndex& index = first.Plug().Presets().Index();
+  index.ScanNow();
+  const std::string bankFile = library / "Leads.kvxbank";
+  ASSERT_TRUE(first.Plug().Presets().ExportBank("Leads", index.Search({.bank = "Leads"}), bankFile));
+
+  ASSERT_TRUE(second.Plug().UserPreferences().Stored().Set(preference::kPresets, library / "Elsewhere"));
+  const Result<std::string> added = second.Plug().Presets().ImportBank(bankFile);
+  ASSERT_TRUE(added) << added.GetError().message;
+  const std::string copy = second.Plug().Presets().Index().PathFor("Leads", "Bright Lead");
+  ASSERT_NE(copy, lead);
+  ASSERT_TRUE(second.Plug().Presets().Load(copy));
+  EXPECT_TRUE(second.Save() == first.Save());
+  EXPECT_EQ(second.Plug().Sound().Details().meta.author, "Ada");
+
+  const Result<std::string> none = second.Plug().Presets().ImportBank(lead);
+  ASSERT_FALSE(none);
+  EXPECT_EQ(none.GetError().message, kCorruptBankMessage);
 }
 
 TEST_F(PresetsTest, ANewPresetIsCreatedNowAndOneSavedOverKeepsItsCreationTime) {

@@ -349,6 +349,18 @@ TEST_F(SessionTest, TheRegionOfAMissingSampleOutlivesUndoAndPlaysOnceItIsBack) {
   EXPECT_NEAR(test::PitchHz(test::Between(sound.left, 0.05, 0.3)), 0.05 * 44100 / (2 * std::numbers::pi), 2);
 }
 
+TEST_F(SessionTest, ALongRoomIsKeptAsFarAsASavedSoundHoldsIt) {
+  const std::vector<float> left = Wave(300000, 0.01f), right = Wave(300000, 0.02f);
+  PluginRig first, second;
+  first.Plug().Engine().LoadImpulseResponse(std::make_shared<const ImpulseResponse>(ImpulseResponse{left, right}));
+  ASSERT_TRUE(second.Restore(first.Save()));
+  const auto kept = second.Plug().Engine().StoredImpulseResponse();
+  ASSERT_TRUE(kept);
+  ASSERT_EQ(kept->left.size(), 250000u);
+  EXPECT_TRUE(std::equal(kept->left.begin(), kept->left.end(), left.begin()));
+  EXPECT_TRUE(std::equal(kept->right.begin(), kept->right.end(), right.begin()));
+}
+
 TEST_F(SessionTest, AReloadReadsTheInstrumentAgainAsItIsNow) {
   const std::string sfz = library.Write("Sampler Library/One.sfz", "<region> sample=a.wav");
   WriteWave(library / "Sampler Library/a.wav", 0.03f);

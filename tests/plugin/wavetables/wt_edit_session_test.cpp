@@ -322,6 +322,75 @@ TEST(WtEditSession, AnImportedTableIsOneStepBack) {
   EXPECT_NEAR(At(session.Table(), 0, 512), 0.5f, 1e-6);
 }
 
+TEST(WtEditSession, ABrushStrokeIsHeardWhenItEndsAndIsOneStep) {
+  OpenEditor rig;
+  WtEditSession& session = rig.session;
+  ASSERT_TRUE(rig.Tables().InstallOscEditTable(0));
+  const float before = rig.Playing(0, 100, 512);
+  {
+    WtEditSession::Stroke stroke(session);
+    ASSERT_TRUE(stroke.Active());
+    for (int frame = 90; frame <= 110; frame += 5) stroke.Dab(frame, 512, {.mode = BrushMode::Raise, .strength = 1});
+    EXPECT_GT(At(session.Table(), 100, 512), 0.25f + 0.1f);
+    EXPECT_NEAR(rig.Playing(0, 100, 512), before, 1e-6);
+  }
+  EXPECT_GT(rig.Playing(0, 100, 512), before);
+  session.Undo();
+  EXPECT_NEAR(rig.Playing(0, 100, 512), before, 1e-6);
+  EXPECT_FALSE(session.CanUndo());
+
+  // On a locked layer the stroke is refused.
+  rig.AddConstantLayer(0.5f);
+  session.ToggleLayerLock(0);
+  WtEditSession::Stroke refused(session);
+  EXPECT_FALSE(refused.Active());
+  EXPECT_EQ(session.Notice(), WtNotice::LayerLocked);
+}
+
+TEST(WtEditSession, EachStepIsHeardOnAHeldNoteAndUndoneOneAtATime) {
+  EditorRig rig;
+  rig.Set({{kOsc2Level, 0}, {kOsc3Level, 0}, {kOsc1Level, 1}});
+  WtEditSession session(rig.Tables());
+  // A square in every frame: odd harmonics at 1 / n.
+  std::vector<float> square(kWtTableSamples);
+  for (std::size_t i = 0; i < square.size(); ++i) square[i] = BasicWaveSample(3, static_cast<int>(i % kWtFrameSize));
+  rig.Tables().SetEditTable(0, square);
+  session.EnsureOscTable();
+  const auto note = [&] {
+    rig.NoteOn(57);
+    const Signal sound = rig.RenderSeconds(0.3).left;
+    rig.NoteOff(57);
+    rig.RingOut();
+    return Signal(sound.begin() + 4800, sound.end());
+  };
+  session.RunTool(WtTool::Normalize);
+  const Signal squareNote = note();
+  EXPECT_NEAR(Amplitude(squareNote, 660) / Amplitude(squareNote, 220), 1.0 / 3, 0.08);
+  // Replacing the square with a sine leaves the fundamental alone.
+  std::vector<float> sine(kWtTableSamples);
+  for (std::size_t i = 0; i < sine.size(); ++i) sine[i] = BasicWaveSample(0, static_cast<int>(i % kWtFrameSize));
+  ASSERT_TRUE(session.AddLayer(std::move(sine), LayerKind::Generate, kNoCarrier, false, {}, 1));
+  const Signal sineNote = note();
+  EXPECT_LT(Amplitude(sineNote, 660) / Amplitude(sineNote, 220), 0.05);
+  session.Undo();
+  const Signal back = note();
+  EXPECT_NEAR(Amplitude(back, 660) / Amplitude(back, 220), 1.0 / 3, 0.08);
+}
+
+TEST(WtEditSession, ABracketMakesSeveralEditsOneStep) {
+  OpenEditor rig;
+  WtEditSession& session = rig.session;
+  {
+    const WtEditSession::EditBracket bracket(session);
+    session.RunTool(WtTool::Invert);
+    session.RunTool(WtTool::Normalize);
+  }
+  EXPECT_NEAR(rig.Playing(), -0.95f, 1e-6);
+  session.Undo();
+  EXPECT_NEAR(rig.Playing(), 0.25f, 1e-6);
+  EXPECT_FALSE(session.CanUndo());
+}
+
 TEST(WtCommands, OneRowEachRunAndRefusedFromTheTable) {
   for (int i = 0; i <= static_cast<int>(WtCommand::LoadFromOsc); ++i)
     EXPECT_EQ(WtCommandRowOf(static_cast<WtCommand>(i)).command, static_cast<WtCommand>(i)) << i;

@@ -189,6 +189,11 @@ TEST_F(Windows, AHeldKeyIsPressedOnceThoughTheSystemRepeatsItButRepeatsInATextFi
   EXPECT_TRUE(Eventually([&] { return !committed.empty(); }));
   EXPECT_GE(committed.size(), 4u) << committed;
   EXPECT_EQ(presses, 1);
+
+  // A key that is the host's repeats there as the system sends it.
+  const int hostPresses = left.host.KeyPresses();
+  Act([] { test::HoldKey('q'); });
+  EXPECT_TRUE(Eventually([&] { return left.host.KeyPresses() >= hostPresses + 4; })) << left.host.KeyPresses();
 }
 
 TEST_F(Windows, AFileDraggedOutOfOneIsDroppedOnTheOther) {

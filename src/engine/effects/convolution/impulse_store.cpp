@@ -11,7 +11,21 @@ void ImpulseStore::Prepare(double sampleRate) {
   if (std::exchange(sampleRate_, sampleRate) != sampleRate) PublishSpectrum();
 }
 
+namespace {
+
+std::shared_ptr<const ImpulseResponse> Shortened(std::shared_ptr<const ImpulseResponse> response) {
+  constexpr std::size_t kMost = ImpulseResponse::kMaxFrames;
+  if (!response || response->left.size() <= kMost) return response;
+  auto shortened = std::make_shared<ImpulseResponse>(*response);
+  shortened->left.resize(kMost);
+  if (!shortened->right.empty()) shortened->right.resize(kMost);
+  return shortened;
+}
+
+}  // namespace
+
 void ImpulseStore::Load(std::shared_ptr<const ImpulseResponse> response) {
+  response = Shortened(std::move(response));
   const std::lock_guard lock(mutex_);
   response_ = std::move(response);
   PublishSpectrum();

@@ -17,7 +17,8 @@ class ImpulseStore {
 
   /// Makes the spectrum anew when the rate is another than before.
   void Prepare(double sampleRate);
-  /// Null takes the response away.
+  /// Null takes the response away. Of a longer one the first `ImpulseResponse::kMaxFrames` are kept, which is all that
+  /// a saved sound holds.
   void Load(std::shared_ptr<const ImpulseResponse> response);
   std::shared_ptr<const ImpulseResponse> Stored() const;
   /// Frees the spectra that no longer sound.

@@ -154,6 +154,8 @@ TEST(Program, KeepsItsSoundFromOneRunToTheNextAndSaysWhenItCannotReadIt) {
     EXPECT_TRUE(test::Eventually([&]() -> bool { return log().find("could not be read") != std::string::npos; }));
   });
   EXPECT_NEAR(KeptAttack(kept).value_or(-1), initAttack, 1e-6) << "Init, after the damaged file";
+  const Result<Bytes> aside = platform::ReadFile(kept + ".unreadable");
+  EXPECT_TRUE(aside && AsText(*aside) == "not a sound") << "the damaged file is put aside, not written over";
   XCloseDisplay(display);
 }
 

@@ -34,19 +34,26 @@ void TapKey(char key, bool ctrl) {
 
 void SetKey(char key, bool down) { Xdotool(std::string(down ? "keydown " : "keyup ") + key); }
 
-// The server repeats the key itself, as a release and a press at the same time, as it does for a person's hand.
+// The server repeats the key itself, as a release and a press at the same time, as it does for a person's hand. The
+// server's own rate and setting come back afterwards.
 void HoldKey(char key) {
   constexpr unsigned kDelayMs = 250, kIntervalMs = 40;
   constexpr auto kHeld = std::chrono::milliseconds(900);
   Display* display = XOpenDisplay(nullptr);
   if (!display) throw std::runtime_error("no display");
+  XKeyboardState before = {};
+  XGetKeyboardControl(display, &before);
+  unsigned delayBefore = 0, intervalBefore = 0;
+  XkbGetAutoRepeatRate(display, XkbUseCoreKbd, &delayBefore, &intervalBefore);
   XAutoRepeatOn(display);
   XkbSetAutoRepeatRate(display, XkbUseCoreKbd, kDelayMs, kIntervalMs);
   XSync(display, False);
-  XCloseDisplay(display);
   SetKey(key, true);
   std::this_thread::sleep_for(kHeld);
   SetKey(key, false);
+  XkbSetAutoRepeatRate(display, XkbUseCoreKbd, delayBefore, intervalBefore);
+  if (before.global_auto_repeat == AutoRepeatModeOff) XAutoRepeatOff(display);
+  XCloseDisplay(display);
 }
 
 // The key is mapped only for the moment, so it is held long enough to be looked up.

@@ -1,0 +1,129 @@
+#include "editor/fxdisplays/gr_meter.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "editor/pacing/animation_pacing.h"
+
+namespace editor {
+namespace {
+
+constexpr float kFullScaleDb = 20, kFallPerFrame = 0.015f, kHoldFallPerFrame = 0.01f;
+constexpr int kHoldFrames = 36;
+constexpr float kBandGap = 3;
+
+ui::Paint ReductionGradient(const ui::Rect& r) {
+  return ui::Paint::Linear({r.left, r.top}, {r.left, r.bottom},
+                           {{0, ui::Rgb(0, 200, 160)},
+                            {0.3f, ui::Rgb(0, 200, 160)},
+                            {0.62f, ui::Rgb(235, 180, 70)},
+                            {1, ui::Rgb(240, 80, 70)}});
+}
+
+/// The track, the fill and the hold line of one band.
+void DrawBand(ui::Canvas& canvas, const ui::Rect& r, const GrBand& band, ui::Color track, ui::Color edge) {
+  const float radius = std::min(10.0f, r.Width()) / 2, height = r.Height() - 2;
+  canvas.FillRoundRect(r, radius, track);
+  canvas.StrokeRoundRect(r, radius, edge, 0.8f);
+  if (band.Level() > 0.004f)
+    canvas.FillRoundRect({r.left + 1, r.top + 1, r.right - 1, r.top + 1 + height * band.Level()},
+                         std::max(radius - 1, 0.0f), ReductionGradient(r));
+  if (band.Hold() > 0.01f) {
+    const float y = r.top + 1 + height * band.Hold();
+    canvas.Line({r.left + 1, y}, {r.right - 1, y}, ui::Argb(230, 250, 250, 255), 1.4f);
+  }
+}
+
+bool Due(Widget& widget) {
+  return widget.Context().Live().EngineAudible() && widget.Context().Hooks().AnimTickDue(widget, kLiveDisplayPeriodMs);
+}
+
+}  // namespace
+
+float GrBand::Share(float db) { return std::isfinite(db) ? std::clamp(db / kFullScaleDb, 0.0f, 1.0f) : 0; }
+
+void GrBand::Step(float db) {
+  const float share = Share(db);
+  level_ = std::max(level_ - kFallPerFrame, share);
+  if (share >= hold_) {
+    hold_ = share;
+    heldFrames_ = 0;
+  } else if (++heldFrames_ > kHoldFrames) {
+    hold_ = std::max(hold_ - kHoldFallPerFrame, 0.0f);
+  }
+}
+
+GrMeter::GrMeter(EditorContext& context, const ui::Rect& bounds, GrSource source, std::string label)
+    : Widget(context, bounds), source_(std::move(source)), label_(std::move(label)) {
+  SetIgnoresMouse(true);
+}
+
+void GrMeter::Tick() {
+  if (IsHidden()) return;
+  const float db = source_ ? source_() : 0;
+  if (db <= 0.01f && band_.Resting() && historyMost_ <= 0.001f) return;
+  if (!Due(*this)) return;
+  band_.Step(db);
+  history_[written_] = GrBand::Share(db);
+  written_ = (written_ + 1) % kHistory;
+  historyMost_ = *std::max_element(history_.begin(), history_.end());
+  SetDirty();
+}
+
+void GrMeter::Draw(ui::Canvas& canvas) const {
+  ui::Rect meter = Bounds().Inset(1, 1);
+  if (!label_.empty()) {
+    const float height = std::min(meter.Height() * 0.22f, 11.0f);
+    canvas.Text(label_, {meter.left, meter.top, meter.right, meter.top + height},
+                {.size = 9, .color = ui::Rgb(200, 205, 215)});
+    meter.top += height;
+  }
+  const ui::Rect inner{meter.left + 2, meter.top + 2, meter.right - 2, meter.bottom - 2};
+  DrawBand(canvas, meter, GrBand{}, ui::Rgb(14, 15, 19), ui::Rgb(52, 55, 66));
+  if (historyMost_ > 0.003f) {
+    std::array<ui::Point, kHistory> trace;
+    for (int i = 0; i < kHistory; ++i)
+      trace[i] = {inner.left + inner.Width() * i / (kHistory - 1),
+                  inner.top + inner.Height() * history_[(written_ + i) % kHistory]};
+    canvas.Polyline(trace, ui::Argb(70, 160, 220, 255), 1);
+  }
+  DrawBand(canvas, meter, band_, ui::kTransparent, ui::kTransparent);
+  for (const float db : {6.0f, 12.0f, 20.0f}) {
+    const float y = inner.top + inner.Height() * GrBand::Share(db);
+    canvas.Line({meter.right - 3, y}, {meter.right - 1, y}, ui::Argb(200, 180, 185, 200), 0.8f);
+  }
+}
+
+GrMeter3Band::GrMeter3Band(EditorContext& context, const ui::Rect& bounds, std::array<GrSource, 3> sources,
+                           std::function<int()> bands)
+    : Widget(context, bounds), sources_(std::move(sources)), countBands_(std::move(bands)) {
+  SetIgnoresMouse(true);
+}
+
+void GrMeter3Band::Tick() {
+  if (IsHidden()) return;
+  const int count = countBands_ ? std::clamp(countBands_(), 1, 3) : 3;
+  if (count != bandCount_) {
+    bandCount_ = count;
+    SetDirty();
+  }
+  if (!Due(*this)) return;
+  for (int band = 0; band < bandCount_; ++band) bands_[band].Step(sources_[band] ? sources_[band]() : 0);
+  SetDirty();
+}
+
+void GrMeter3Band::Draw(ui::Canvas& canvas) const {
+  const ui::Rect r = Bounds();
+  const ui::Rect area{r.left + 1, r.top + 1, r.right - 1, r.bottom - 12};
+  const float width = (area.Width() - (bandCount_ - 1) * kBandGap) / bandCount_;
+  constexpr const char* kLabels[] = {"LO", "MID", "HI"};
+  for (int band = 0; band < bandCount_; ++band) {
+    const float left = area.left + band * (width + kBandGap);
+    DrawBand(canvas, {left, area.top, left + width, area.bottom}, bands_[band],
+             Skin(SkinRole::Display, ui::Rgb(14, 15, 19)), Skin(SkinRole::Frame, ui::Rgb(52, 55, 66)));
+    canvas.Text(bandCount_ == 1 ? "GR" : kLabels[band], {left, r.bottom - 11, left + width, r.bottom - 1},
+                {.size = 9, .color = Skin(SkinRole::Text, ui::Argb(220, 200, 205, 215))});
+  }
+}
+
+}  // namespace editor

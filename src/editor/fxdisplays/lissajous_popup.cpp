@@ -1,0 +1,240 @@
+#include "editor/fxdisplays/lissajous_popup.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "editor/fxdisplays/sacred_ratios.h"
+#include "editor/fxdisplays/stereo_figure.h"
+#include "editor/links/param_edits.h"
+#include "editor/pacing/animation_pacing.h"
+#include "model/engine_readouts.h"
+#include "model/note_names.h"
+#include "model/output_monitors.h"
+
+namespace editor {
+namespace {
+
+constexpr int kFigureSamples = 1024;
+constexpr int64_t kResetAfterMs = 500, kTextHoldMs = 200;
+constexpr float kFlashSeconds = 0.35f;
+constexpr float kHeaderHeight = 18;
+constexpr ui::Color kDim = ui::Rgb(125, 135, 150);
+
+std::string Printed(const char* format, auto... values) {
+  char text[64];
+  std::snprintf(text, sizeof text, format, values...);
+  return text;
+}
+
+}  // namespace
+
+std::string FormatHzOrDash(float hz) { return hz > 0 ? Printed("%.1f", hz) : "\xe2\x80\x94"; }
+
+std::string FormatNoteName(int note, float cents) {
+  return Printed("%s%d %+d ct", kPitchClassNames[note % 12], note / 12 - 1, static_cast<int>(std::lround(cents)));
+}
+
+LissajousPopup::LissajousPopup(EditorContext& context) : Widget(context, context.State<LissajousPlace>().bounds) {
+  SetHidden(!context.State<LissajousPlace>().shown);
+  SetTooltip(
+      "Lissajous figure of the output with measured pitch and sacred ratios. Values light up when a stable tone or a "
+      "pure ratio is caught. Drag the header to move.");
+}
+
+void LissajousPopup::Toggle() {
+  SetHidden(!IsHidden());
+  SetDirty();
+  Remember();
+}
+
+void LissajousPopup::Remember() { Context().State<LissajousPlace>() = {Bounds(), !IsHidden()}; }
+
+void LissajousPopup::Tick() {
+  const PageLinks& links = Context().Links();
+  if (IsHidden() || !links.output) return;
+  const int64_t nowMs = Context().GetScene().NowMs();
+  const float seconds = lastTickMs_ < 0 ? 0 : std::clamp((nowMs - lastTickMs_) / 1000.0f, 0.0f, 0.25f);
+  lastTickMs_ = nowMs;
+  const float decay = std::exp(-seconds / kFlashSeconds);
+  pitchFlash_ *= decay;
+  ratioFlash_ *= decay;
+
+  if (!Context().Live().EngineAudible()) {
+    // One more picture once the sound stops, then none until it comes back.
+    if (std::exchange(redrawNeeded_, false)) {
+      UpdateTexts(nowMs);
+      SetDirty();
+    }
+    return;
+  }
+  redrawNeeded_ = true;
+  if (!Context().Hooks().AnimTickDue(*this, kLiveDisplayPeriodMs)) return;
+  written_ = links.output->capture.LastWritten();
+  if (written_ >= kFigureSamples) {
+    std::array<float, kFigureSamples> left, right;
+    float peak = 0;
+    CopyNewestOutput(*links.output, written_, left, right);
+    for (int i = 0; i < kFigureSamples; ++i) peak = std::max({peak, std::abs(left[i]), std::abs(right[i])});
+    envelope_ = LevelEnvelope(envelope_, peak);
+    if (written_ != lastAnalysed_) Analyse(written_, nowMs);
+  }
+  UpdateTexts(nowMs);
+  SetDirty();
+}
+
+void LissajousPopup::Analyse(int64_t written, int64_t nowMs) {
+  const PageLinks& links = Context().Links();
+  const double rate = links.engine ? links.engine->sampleRate.Get() : 48000;
+  const int size = PitchAnalysisSize(rate);
+  if (written < size) return;
+  if (nowMs - lastAnalysisMs_ > kResetAfterMs) watch_.Reset();
+  lastAnalysisMs_ = nowMs;
+  left_.resize(size);
+  right_.resize(size);
+  CopyNewestOutput(*links.output, written, left_, right_);
+  const float binaural = links.params ? static_cast<float>(std::round(links.params->Plain(kBinaural) * 100) / 100) : 0;
+  watch_.Analyse(left_, right_, rate, binaural);
+  lastAnalysed_ = written;
+}
+
+void LissajousPopup::UpdateTexts(int64_t nowMs) {
+  const PitchTracker& tracker = watch_.Tracker();
+  const bool silent = !Context().Live().EngineAudible() || written_ < kFigureSamples;
+  const bool pitchLocked = !silent && tracker.PitchLocked() && tracker.Mode() != PitchDisplay::kNone;
+  const int ratio = silent ? -1 : tracker.LockedRatio();
+  if (pitchLocked && !texts_.pitchLocked) pitchFlash_ = 1;
+  if (ratio >= 0 && (!texts_.ratioLocked || kSacredRatios[ratio].colour != texts_.ratioColour)) ratioFlash_ = 1;
+  if (nowMs - lastTextMs_ < kTextHoldMs && pitchLocked == texts_.pitchLocked && (ratio >= 0) == texts_.ratioLocked)
+    return;
+  lastTextMs_ = nowMs;
+
+  const ParamEdits* params = Context().Links().params;
+  const float binaural = params ? static_cast<float>(std::round(params->Plain(kBinaural) * 100) / 100) : 0;
+  const double a4 = 440 * std::exp2((params ? params->Plain(kMasterTune) : 0) / 1200);
+  const float f1 = tracker.Value(0), f2 = tracker.Value(1), f3 = tracker.Value(2);
+  switch (tracker.Mode()) {
+    case PitchDisplay::kOnePitch: {
+      const double exact = 12 * std::log2(f1 / a4) + 69;
+      const int note = static_cast<int>(std::lround(exact));
+      if (f1 > 0 && note >= 0 && note <= 127) {
+        const float cents = static_cast<float>((exact - note) * 100);
+        if (note != shownNote_ || std::abs(cents - shownCents_) >= 0.9f)
+          std::tie(shownNote_, shownCents_) = std::tuple(note, cents);
+        texts_.pitch = FormatHzOrDash(f1) + " Hz  \xc2\xb7  " + FormatNoteName(shownNote_, shownCents_);
+      } else {
+        texts_.pitch = FormatHzOrDash(f1) + " Hz";
+      }
+      break;
+    }
+    case PitchDisplay::kTwoPitches: texts_.pitch = FormatHzOrDash(f1) + " + " + FormatHzOrDash(f2) + " Hz"; break;
+    case PitchDisplay::kThreePitches:
+      texts_.pitch = FormatHzOrDash(f1) + " \xc2\xb7 " + FormatHzOrDash(f2) + " \xc2\xb7 " + FormatHzOrDash(f3) + " Hz";
+      break;
+    case PitchDisplay::kLeftRight:
+      texts_.pitch = "L " + FormatHzOrDash(f1) + " Hz   R " + FormatHzOrDash(f2) + " Hz";
+      break;
+    default: texts_.pitch = "\xe2\x80\x94 Hz";
+  }
+  texts_.pitchLocked = pitchLocked;
+  texts_.correlation = Printed("corr %+.2f", watch_.Correlation());
+  texts_.ratioLocked = ratio >= 0;
+  texts_.ratio = ratio >= 0 ? kSacredRatios[ratio].name : "\xe2\x80\x94";
+  texts_.ratioColour = RatioColour(ratio >= 0 ? ratio : -1);
+  if (ratio < 0) texts_.ratioColour = ui::Rgb(130, 140, 155);
+  texts_.binauralOn = binaural > PitchWatch::kLeastBinauralHz;
+  texts_.binaural = texts_.binauralOn ? Printed("Binaural %.1f Hz", binaural) : "Binaural off";
+  texts_.tunedTo432 = std::abs(a4 - 432) <= 0.05;
+  texts_.tuning = std::abs(a4 - std::round(a4)) <= 0.05 ? Printed("A = %d Hz", static_cast<int>(std::lround(a4)))
+                                                        : Printed("A = %.1f Hz", a4);
+}
+
+void LissajousPopup::OnMouseDown(const ui::MouseEvent& event) {
+  const ui::Rect r = Bounds();
+  if (CloseBox().Contains(event.pos)) {
+    SetHidden(true);
+    Remember();
+    return;
+  }
+  if (event.pos.y <= r.top + kHeaderHeight) {
+    dragging_ = true;
+    dragOffset_ = {event.pos.x - r.left, event.pos.y - r.top};
+  }
+}
+
+void LissajousPopup::OnMouseDrag(const ui::MouseEvent& event) {
+  if (!dragging_) return;
+  const ui::Rect r = Bounds(), editor = Context().GetScene().Root().Bounds();
+  const float left = std::clamp(event.pos.x - dragOffset_.x, 0.0f, std::max(editor.Width() - r.Width(), 0.0f));
+  const float top = std::clamp(event.pos.y - dragOffset_.y, 0.0f, std::max(editor.Height() - r.Height(), 0.0f));
+  SetBounds({left, top, left + r.Width(), top + r.Height()});
+  SetDirty();
+}
+
+void LissajousPopup::OnMouseUp(const ui::MouseEvent& /*event*/) {
+  dragging_ = false;
+  Remember();
+}
+
+void LissajousPopup::Draw(ui::Canvas& canvas) const {
+  const ui::Rect r = Bounds();
+  canvas.FillRoundRect(r, 3, Pal(Col::Panel0));
+  canvas.StrokeRoundRect(r, 3, Skin(SkinRole::Frame, ui::Rgb(70, 74, 90)), 0.7f);
+  canvas.FillRoundRect({r.left, r.top, r.right, r.top + kHeaderHeight}, 3, ui::Rgb(36, 36, 36));
+  canvas.Text("  LISSAJOUS  \xc2\xb7  drag", {r.left + 4, r.top, r.right - 18, r.top + kHeaderHeight},
+              {.size = 10, .color = ui::Rgb(220, 180, 255), .align = ui::Align::Left});
+  canvas.Text("x", CloseBox(), {.size = 11, .color = ui::Rgb(240, 200, 240)});
+
+  const float areaTop = r.top + 24, areaBottom = r.bottom - 58;
+  const float radius = std::min(areaBottom - areaTop, r.Width()) / 2 - 6;
+  if (radius >= 8) DrawFigure(canvas, {(r.left + r.right) / 2, (areaTop + areaBottom) / 2}, radius);
+  DrawTextPanel(canvas);
+}
+
+void LissajousPopup::DrawFigure(ui::Canvas& canvas, ui::Point c, float radius) const {
+  DrawGoniometerDisc(canvas, c, radius, ui::Rgb(6, 4, 10), ui::Argb(120, 80, 95, 130));
+  const OutputMonitors* output = Context().Links().output;
+  if (output && written_ >= kFigureSamples) {
+    const MidSideMap map(c, radius, envelope_);
+    const ui::Color trace = texts_.ratioLocked ? texts_.ratioColour : ui::Rgb(220, 220, 220);
+    ui::Point previous =
+        map(output->capture.Left(written_ - kFigureSamples), output->capture.Right(written_ - kFigureSamples));
+    for (int i = 1; i < kFigureSamples; ++i) {
+      const int64_t at = written_ - kFigureSamples + i;
+      const ui::Point point = map(output->capture.Left(at), output->capture.Right(at));
+      canvas.Line(previous, point, trace.WithAlpha(std::min(255, static_cast<int>(i / 1023.0f * 215 + 40))), 0.9f);
+      previous = point;
+    }
+    canvas.StrokeCircle(c, radius, ui::Argb(160, 60, 64, 80), 1);
+  }
+  const ui::TextStyle label{.size = 8, .color = ui::Argb(180, 200, 220, 230)};
+  canvas.Text("M", {c.x - 6, c.y - radius - 4, c.x + 6, c.y - radius + 8}, label);
+  canvas.Text("S", {c.x - 6, c.y + radius - 8, c.x + 6, c.y + radius + 4}, label);
+  canvas.Text("L", {c.x - radius - 6, c.y - 5, c.x - radius + 6, c.y + 5}, label);
+  canvas.Text("R", {c.x + radius - 6, c.y - 5, c.x + radius + 6, c.y + 5}, label);
+}
+
+void LissajousPopup::DrawTextPanel(ui::Canvas& canvas) const {
+  const ui::Rect r = Bounds();
+  const float L = r.left, R = r.right, B = r.bottom, middle = (L + R) / 2;
+  canvas.FillRoundRect({L + 4, B - 52, R - 4, B - 4}, 3, ui::Rgb(18, 16, 22));
+  const ui::Rect pitchRow{L + 6, B - 51, R - 6, B - 39};
+  if (texts_.pitchLocked)
+    canvas.FillRoundRect(pitchRow, 3, ui::Argb(static_cast<int>(90 * pitchFlash_ + 34), 255, 200, 90));
+  canvas.Text(texts_.pitch, pitchRow, {.size = 10.5f, .color = texts_.pitchLocked ? ui::Rgb(255, 238, 190) : kDim});
+  canvas.Text(texts_.correlation, {L + 10, B - 38, middle, B - 27},
+              {.size = 9, .color = ui::Rgb(170, 190, 215), .align = ui::Align::Left});
+  const ui::Rect ratioBox{middle + 6, B - 38, R - 8, B - 27};
+  if (texts_.ratioLocked) {
+    canvas.FillRoundRect(ratioBox, 5, texts_.ratioColour.WithAlpha(static_cast<int>(110 * ratioFlash_ + 70)));
+    canvas.StrokeRoundRect(ratioBox, 5, texts_.ratioColour, 1);
+  }
+  canvas.Text(texts_.ratio, ratioBox, {.size = 9.5f, .color = texts_.ratioLocked ? ui::kWhite : kDim});
+  canvas.Text(texts_.binaural, {L + 4, B - 26.5f, R - 4, B - 15.5f},
+              {.size = 9, .color = texts_.binauralOn ? ui::Rgb(120, 230, 255) : kDim});
+  canvas.Text(texts_.tuning, {L + 10, B - 15.5f, middle + 10, B - 4.5f},
+              {.size = 9,
+               .color = texts_.tunedTo432 ? ui::Rgb(205, 160, 255) : ui::Rgb(150, 160, 178),
+               .align = ui::Align::Left});
+}
+
+}  // namespace editor

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <optional>
+
+#include "ui/geometry.h"
+
+// How the level meters move: their scale, and bars that fall and peaks that hold between draws. Editor thread.
+
+inline constexpr float kMeterSilentDb = -48, kMeterFloorDb = -49, kMeterTopDb = 6;
+
+/// 20 log10, or -49 for anything at or below 1e-6.
+float MeterLinToDb(float gain);
+/// The share of a meter's length that a level fills: -48 dB to +6 dB along a power curve.
+float MeterFill(float db);
+/// Where a level lies in a vertical meter (0 dB near the top) or a horizontal one.
+float MeterDbToY(float db, const ui::Rect& meter);
+float MeterDbToX(float db, const ui::Rect& meter);
+
+/// The seconds between two draws: 0 on the first, and never more than a quarter of a second.
+class DrawClock {
+ public:
+  float Step(int64_t nowNs);
+
+ private:
+  std::optional<int64_t> last_;
+};
+
+/// One channel: the bar falls at 24 dB a second, the peak holds for 1.5 s and then falls at 20 dB a second, and the
+/// clip light stays on from a peak above full scale until it is cleared.
+class MeterChannel {
+ public:
+  void Update(float linearPeak, float seconds);
+  void ClearClip() { clipped_ = false; }
+
+  float Bar() const { return bar_; }
+  float Hold() const { return hold_; }
+  bool Clipped() const { return clipped_; }
+  /// Nothing to draw: bar and hold at or below the silent level.
+  bool Silent() const { return bar_ <= kMeterSilentDb && hold_ <= kMeterSilentDb; }
+
+ private:
+  float bar_ = kMeterFloorDb, hold_ = kMeterFloorDb, heldFor_ = 0;
+  bool clipped_ = false;
+};
+
+/// A level that follows its target over about 0.3 s.
+inline float Smoothed(float value, float target, float seconds) {
+  constexpr float kSeconds = 0.3f;
+  return value + (target - value) * std::min(seconds / kSeconds, 1.0f);
+}

@@ -1,0 +1,210 @@
+#include "editor/fxdisplays/output_scope.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "editor/pacing/animation_pacing.h"
+#include "engine/effects/fx_meters.h"
+#include "model/output_monitors.h"
+
+namespace editor {
+namespace {
+
+constexpr float kSpectrumShare = 0.46f;
+constexpr float kBarFall = 0.018f, kPeakFall = 0.003f, kRestingPeakFall = 0.006f;
+constexpr int kRefreshFrames = 8;
+constexpr float kWaveFill = 0.55f, kMostWaveGain = 10, kWaveGainFollow = 0.08f;
+constexpr float kLevelSeconds = 0.3f, kHoldSeconds = 1, kLongestStep = 0.5f;
+
+/// 0..1 over the 60 dB below full scale.
+float LevelFraction(float level) {
+  return level < 1e-6f ? 0 : std::clamp((20 * std::log10(level) + 60) / 60, 0.0f, 1.0f);
+}
+
+std::array<float, 2> PeakOf(const std::array<float, 256>& left, const std::array<float, 256>& right) {
+  std::array<float, 2> peak{};
+  for (int i = 0; i < 256; ++i) peak = {std::max(peak[0], std::abs(left[i])), std::max(peak[1], std::abs(right[i]))};
+  return peak;
+}
+
+void DrawLevelBar(ui::Canvas& canvas, const ui::Rect& r, float rms, float peak, ui::Color track, ui::Color edge) {
+  const float radius = r.Height() / 2;
+  canvas.FillRoundRect(r, radius, track);
+  canvas.StrokeRoundRect(r, radius, edge, 0.8f);
+  if (const float f = LevelFraction(rms); f > 0.004f)
+    canvas.FillRoundRect({r.left + 1, r.top + 1, r.left + 1 + (r.Width() - 2) * f, r.bottom - 1}, radius - 1,
+                         ui::Paint::Linear({r.left, 0}, {r.right, 0},
+                                           {{0, ui::Rgb(0, 200, 160)},
+                                            {0.66f, ui::Rgb(0, 200, 160)},
+                                            {0.86f, ui::Rgb(235, 180, 70)},
+                                            {1, ui::Rgb(240, 80, 70)}}));
+  if (const float f = LevelFraction(peak); f > 0.01f) {
+    const float x = r.left + 1 + (r.Width() - 2) * f;
+    canvas.Line({x, r.top + 1}, {x, r.bottom - 1}, ui::Argb(230, 250, 250, 255), 1.4f);
+  }
+}
+
+}  // namespace
+
+void SmoothSpectrumBins(std::span<const float, 256> input, std::span<float, 256> output) {
+  static const std::array<float, 15> kWeights = [] {
+    std::array<float, 15> weights;
+    for (int k = -7; k <= 7; ++k) weights[k + 7] = std::exp(-k * k / 12.5f);
+    return weights;
+  }();
+  for (int i = 0; i < 256; ++i) {
+    float sum = 0, weight = 0;
+    for (int k = std::max(-7, -i); k <= std::min(7, 255 - i); ++k) {
+      sum += kWeights[k + 7] * input[i + k];
+      weight += kWeights[k + 7];
+    }
+    output[i] = sum / weight;
+  }
+}
+
+void ScopeLevels::Update(std::array<float, 2> newPeak, std::array<float, 2> newRms, float seconds) {
+  const float k = seconds > 0 ? 1 - std::exp(-seconds / kLevelSeconds) : 0;
+  for (int c = 0; c < 2; ++c) {
+    rms[c] = newRms[c] > rms[c] ? newRms[c] : rms[c] + (newRms[c] - rms[c]) * k;
+    if (newPeak[c] > peak[c]) {
+      peak[c] = newPeak[c];
+      held[c] = kHoldSeconds;
+    } else if (held[c] > 0) {
+      held[c] -= seconds;
+    } else {
+      peak[c] *= std::pow(10.0f, -seconds);
+    }
+  }
+}
+
+OutputScope::OutputScope(EditorContext& context, const ui::Rect& bounds) : Widget(context, bounds) {}
+
+ui::Rect OutputScope::ClipBox() const {
+  const float x1 = Bounds().right - 4;
+  return {x1 - 30, Bounds().top + 4, x1, Bounds().top + 22};
+}
+
+void OutputScope::Tick() {
+  OutputMonitors* output = Context().Links().output;
+  if (!IsVisible() || !output) return;
+  const int64_t nowMs = Context().GetScene().NowMs();
+  const float seconds = lastTickMs_ < 0 ? 0 : (nowMs - lastTickMs_) / 1000.0f;
+  const bool fresh = Receive(seconds > kLongestStep ? 0 : seconds);
+  if (fresh) active_ = true;
+  const bool clipLit = output->clip.IsActive();
+  if (!active_ && !spectrum_.WantsAnotherFrame()) {
+    lastTickMs_ = nowMs;
+    return;
+  }
+  if (!Context().Hooks().AnimTickDue(*this, kLiveDisplayPeriodMs) && !clipLit) return;
+  lastTickMs_ = nowMs;
+  Animate(fresh, seconds > kLongestStep ? 0 : seconds);
+  SetDirty();
+}
+
+bool OutputScope::Receive(float seconds) {
+  OutputAnalyserFeed::Block block;
+  bool received = false;
+  while (Context().Links().output->scope.Pop(block)) received = true;
+  if (!received) return false;
+  std::copy(block.left.begin(), block.left.end(), left_.begin());
+  std::copy(block.right.begin(), block.right.end(), right_.begin());
+  const std::array<float, 2> peak = PeakOf(left_, right_);
+  std::array<float, 2> rms{};
+  for (int i = 0; i < kFrames; ++i) rms = {rms[0] + left_[i] * left_[i], rms[1] + right_[i] * right_[i]};
+  rms = {std::sqrt(rms[0] / kFrames), std::sqrt(rms[1] / kFrames)};
+  if (peak[0] * peak[0] + peak[1] * peak[1] < 1e-10f || !Context().Live().EngineAudible()) {
+    levels_.Decay(seconds);
+    return false;
+  }
+  levels_.Update(peak, rms, seconds);
+  return true;
+}
+
+void OutputScope::Animate(bool fresh, float seconds) {
+  framesSinceMessage_ = fresh ? 0 : std::min(framesSinceMessage_ + 1, 1000);
+  kvnode::FxMeters* master = Context().Links().rackMeters.back();
+  if (framesSinceMessage_ < kRefreshFrames && master) {
+    for (int i = 0; i < GLSpectrum::kBins; ++i) {
+      const float v = std::clamp((20 * std::log10(std::max(master->spectrum.Read(i), 1e-4f)) + 60) / 60, 0.0f, 1.0f);
+      bars_[i] = std::max(v, bars_[i] - kBarFall);
+      peaks_[i] = std::max(v, peaks_[i] - kPeakFall);
+    }
+  } else {
+    for (int i = 0; i < GLSpectrum::kBins; ++i) {
+      bars_[i] = std::max(bars_[i] - kBarFall, 0.0f);
+      peaks_[i] = std::max(peaks_[i] - kRestingPeakFall, 0.0f);
+    }
+    levels_.Decay(seconds);
+    for (int i = 0; i < kFrames; ++i) {
+      left_[i] *= 0.9f;
+      right_[i] *= 0.9f;
+    }
+    float most = 0, wave = 0;
+    for (int i = 0; i < GLSpectrum::kBins; ++i) most = std::max({most, bars_[i], peaks_[i]});
+    for (int i = 0; i < kFrames; ++i) wave = std::max(wave, std::abs(left_[i]) + std::abs(right_[i]));
+    active_ = most > 0.004f || std::max(levels_.rms[0], levels_.rms[1]) > 0.0006f ||
+              std::max(levels_.peak[0], levels_.peak[1]) > 0.002f || wave > 0.002f;
+  }
+  SmoothSpectrumBins(bars_, smoothBars_);
+  SmoothSpectrumBins(peaks_, smoothPeaks_);
+  float loudest = 0.001f;
+  for (int i = 0; i < kFrames; ++i) loudest = std::max(loudest, std::abs((left_[i] + right_[i]) / 2));
+  gain_ = (1 - kWaveGainFollow) * gain_ + kWaveGainFollow * std::clamp(kWaveFill / loudest, 1.0f, kMostWaveGain);
+}
+
+void OutputScope::OnMouseDown(const ui::MouseEvent& event) {
+  OutputMonitors* output = Context().Links().output;
+  if (!output || !output->clip.IsActive() || !ClipBox().Contains(event.pos)) return;
+  output->clip.Clear();
+  SetDirty();
+}
+
+void OutputScope::Draw(ui::Canvas& canvas) const {
+  const ui::Rect r = Bounds();
+  const float W = r.Width();
+  canvas.FillRoundRect(r, 3, Pal(Col::Panel0));
+  canvas.StrokeRoundRect(r, 3, Skin(SkinRole::Frame, ui::Argb(190, 72, 190, 165)), 0.7f);
+
+  const std::array<GLSpectrum::Band, GLSpectrum::kBands> bands{};
+  spectrum_.Draw(canvas, {r.left + 3, r.top + 3, r.left + kSpectrumShare * W, r.bottom - 3},
+                 {.spectrum = smoothBars_,
+                  .peaks = std::span<const float, GLSpectrum::kBins>(smoothPeaks_),
+                  .bands = bands,
+                  .plot = {.left = 0.01f, .right = 0.99f, .top = 0.05f, .bottom = 0.95f},
+                  .accent = Pal(Col::Accent0),
+                  .displayBackground = Skin(SkinRole::Display, GLSpectrum::kTunedGround)},
+                 Context().GetScene().NowMs());
+  const float divider = r.left + kSpectrumShare * W + 2;
+  canvas.Line({divider, r.top + 2}, {divider, r.bottom - 2}, ui::Argb(28, 170, 170, 170), 0.5f);
+
+  const float x0 = r.left + kSpectrumShare * W + 6, x1 = r.right - 4;
+  const ui::Color track = Skin(SkinRole::Display, ui::Rgb(14, 15, 19)),
+                  edge = Skin(SkinRole::Frame, ui::Rgb(52, 55, 66));
+  DrawLevelBar(canvas, {x0, r.top + 4, x1, r.top + 11.5f}, levels_.rms[0], levels_.peak[0], track, edge);
+  DrawLevelBar(canvas, {x0, r.top + 14.5f, x1, r.top + 22}, levels_.rms[1], levels_.peak[1], track, edge);
+  if (const OutputMonitors* output = Context().Links().output; output && output->clip.IsActive()) {
+    const ui::Rect box = ClipBox();
+    canvas.FillRoundRect(box, 2, ui::Argb(235, 240, 80, 70));
+    canvas.StrokeRoundRect(box, 2, ui::Rgb(255, 220, 210), 1);
+    canvas.Text("CLIP", box, {.size = 9, .color = ui::Rgb(20, 12, 12)});
+  }
+
+  const float y0 = r.top + 25, y1 = r.bottom - 3, ym = (y0 + y1) / 2, h = 0.44f * (y1 - y0);
+  std::array<ui::Point, kFrames + 2> fill;
+  fill.front() = {x0, ym};
+  for (int i = 0; i < kFrames; ++i) {
+    const float y = ym - std::clamp(gain_ * (left_[i] + right_[i]) / 2, -1.0f, 1.0f) * h;
+    fill[i + 1] = {x0 + (x1 - x0) * i / (kFrames - 1), std::clamp(y, y0 + 1, y1 - 1)};
+  }
+  fill.back() = {x1, ym};
+  const ui::Color trace = Pal(Col::Curve0), glow = Pal(Col::Curve1);
+  canvas.FillPolygon(fill, ui::Paint::Vertical({x0, y0, x1, y1}, trace.WithAlpha(0), trace.WithAlpha(110)));
+  const std::span<const ui::Point> line(fill.begin() + 1, kFrames);
+  canvas.Polyline(line, glow.WithAlpha(55), ui::Pen::Round(8));
+  canvas.Polyline(line, glow.WithAlpha(130), ui::Pen::Round(4.5f));
+  canvas.Polyline(line, trace, ui::Pen::Round(2.4f));
+  canvas.Polyline(line, ui::Rgb(240, 255, 255), ui::Pen::Round(1.1f));
+}
+
+}  // namespace editor

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <array>
+
+#include "editor/passes/gl_spectrum.h"
+#include "editor/widgets/widget.h"
+
+namespace editor {
+
+/// Each bin the mean of its neighbours within seven bins, weighed by a bell of 2.5 bins.
+void SmoothSpectrumBins(std::span<const float, 256> input, std::span<float, 256> output);
+
+/// The scope's level bars: RMS taken at once when it rises and followed over 0.3 s when it falls; peaks held for a
+/// second and then falling 20 dB a second.
+struct ScopeLevels {
+  std::array<float, 2> rms{}, peak{}, held{};
+
+  void Update(std::array<float, 2> newPeak, std::array<float, 2> newRms, float seconds);
+  void Decay(float seconds) { Update({}, {}, seconds); }
+};
+
+/// The header's live view of the output: its spectrum with falling bars and peak lines, the channels' levels, a CLIP
+/// light and the mid signal's waveform. It animates while the output sounds and for as long as its bars fall, then
+/// stops drawing.
+class OutputScope : public Widget {
+ public:
+  static constexpr int kFrames = 256;
+
+  OutputScope(EditorContext& context, const ui::Rect& bounds);
+
+  void Tick() override;
+  void Draw(ui::Canvas& canvas) const override;
+  void OnMouseDown(const ui::MouseEvent& event) override;
+
+  bool Active() const { return active_; }
+  const ScopeLevels& Levels() const { return levels_; }
+
+ private:
+  /// Takes the blocks that the audio thread queued; true when the newest one sounded.
+  bool Receive(float seconds);
+  void Animate(bool fresh, float seconds);
+  ui::Rect ClipBox() const;
+
+  std::array<float, kFrames> left_{}, right_{};
+  std::array<float, GLSpectrum::kBins> bars_{}, peaks_{}, smoothBars_{}, smoothPeaks_{};
+  ScopeLevels levels_;
+  float gain_ = 1;
+  int framesSinceMessage_ = 1000;
+  int64_t lastTickMs_ = -1;
+  bool active_ = false;
+  GLSpectrum spectrum_;
+};
+
+}  // namespace editor

@@ -1,0 +1,508 @@
+#include "editor/wavetable/wt_pages.h"
+
+#include <cstdlib>
+#include <string>
+
+#include "editor/wavetable/wt_editor.h"
+#include "plugin/wavetables/wt_commands.h"
+
+namespace editor {
+namespace {
+
+constexpr std::array<std::string_view, 5> kPageNames = {"SCULPT", "HARMONICS", "IMAGE", "GENERATE", "LAYERS"};
+constexpr std::array<std::string_view, 4> kStampNames = {"Sine", "Saw", "Triangle", "Square"};
+constexpr std::array<std::string_view, 5> kShapeNames = {"Sine", "Saw", "Square", "Triangle", "Flat"};
+constexpr std::array<std::string_view, 4> kMandalaShapes = {"Star", "Circle", "Triangle", "Square"};
+constexpr std::array<std::string_view, 3> kTargets = {"Replace", "Overlay", "Layer"};
+constexpr std::array<std::string_view, kBrushModes> kBrushNames = {"Raise",   "Lower", "Smooth",
+                                                                   "Flatten", "Erase", "Noise"};
+constexpr std::string_view kHelpBrushes =
+    "Shaping brushes: Raise, Lower, Smooth, Flatten, Erase and Noise. The brush works in the 3D views and spreads into "
+    "neighboring frames according to Brush Radius, so use Frame Range if you want to protect the rest of the table.";
+
+constexpr std::string_view kHelpOscTabs =
+    "Selects which oscillator's table you are editing. Each oscillator keeps its own 256-frame table.";
+constexpr std::string_view kHelpPageTabs =
+    "Tool pages: standard waves and table utilities, harmonics, image import, generator, and layers.";
+constexpr std::string_view kHelpClose = "Closes the wavetable editor. Your table stays live on the oscillator.";
+constexpr std::string_view kHelpUndo =
+    "Undo the last change to this oscillator's table, layers included (up to 32 steps per oscillator).";
+constexpr std::string_view kHelpRedo = "Redo the operation you just undid.";
+constexpr std::string_view kHelpSave = "Saves the current table to disk as a wavetable file.";
+constexpr std::string_view kHelpLoadOsc =
+    "Loads the table the oscillator is playing right now into the editor, at full resolution. The sound only changes "
+    "once you edit. With layers, it asks first: loading replaces the table and removes the layers (Undo brings them "
+    "back).";
+constexpr std::string_view kHelpLoad =
+    "Loads a wavetable (.wav with a frame-size tag, or .wt). A plain .wav, .flac or .mp3 is offered as Wavetable, "
+    "Vocode or Pitch Splice conversion.";
+constexpr std::string_view kHelpStamp = "Standard wave to stamp: sine, saw, triangle or square.";
+constexpr std::string_view kHelpAdd = "Adds the selected wave on top of the current frame content at Brush Strength.";
+constexpr std::string_view kHelpCombine =
+    "Crossfades the frame toward the selected wave — strength controls the blend.";
+constexpr std::string_view kHelpRepeat =
+    "Repeats the stamped wave multiple times per cycle for octave and fifth flavors.";
+constexpr std::string_view kHelpUtilities =
+    "Table utilities, between the two Frame Range handles. Interpolate crossfades the end frames; Spectral Morph "
+    "blends "
+    "their harmonics (levels and phases), so frames that are out of phase do not cancel in the middle. Normalize "
+    "scales "
+    "the table to full level. (Direct current offset is always removed when the table is committed to the "
+    "oscillator.)";
+constexpr std::string_view kHelpCopy =
+    "Copies the frames inside the Frame Range handles to the clipboard (not the selected frame onward).";
+constexpr std::string_view kHelpPaste =
+    "Pastes the copied frames as a new layer, starting at the selected frame (the layer covers only those frames). "
+    "Frames protected by the Frame Range are left out.";
+constexpr std::string_view kHelpRange = "Limits edits to a frame range — everything outside the range is protected.";
+constexpr std::string_view kHelpShapes =
+    "Carrier wave for image conversion — brightness rides on this shape. Flat uses pure brightness.";
+constexpr std::string_view kHelpGenerators =
+    "Generator families: mathematical, elemental, mesh and other algorithmic table builders.";
+constexpr std::string_view kHelpGenerate = "Runs the generator with the current settings.";
+constexpr std::string_view kHelpRandom = "Randomizes generator parameters for instant exploration.";
+constexpr std::string_view kHelpClear =
+    "Clears the wavetable to silence. Respects the Frame Range selection, so you can wipe just the frames you picked "
+    "instead of the whole table.";
+constexpr std::string_view kHelpMeshes =
+    "3D meshes: seven built-in golden-ratio shapes, or a Wavefront OBJ file; Slice reads each frame as a "
+    "cross-section, "
+    "Depth as a row of a depth image.";
+constexpr std::string_view kHelpImage =
+    "Loads a PNG, JPG, BMP, GIF or SVG image to convert into waves. 3D meshes (OBJ) are on the Generate tab.";
+constexpr std::string_view kHelpImageModes = "Grayscale uses brightness only; RGB maps colors to harmonics 1, 2 and 3.";
+constexpr std::string_view kHelpMapping = "Mapping mode: how the generated field is scanned into waveform frames.";
+constexpr std::string_view kHelpTargets =
+    "Replace blends the generated table into the frame range at Brush Strength, Overlay adds it on top of the existing "
+    "content, and Layer creates a new layer (a Frame Range other than All becomes the layer's mask).";
+constexpr std::string_view kHelpMandala =
+    "Symmetry of the mandala generator: Star, Circle, Triangle or Square — it sets how many corners the pattern folds "
+    "into.";
+
+WtRegion Command(const WtPageContext& page, WtCommand command, const ui::Rect& rect, std::string_view help) {
+  WtEditSession& session = page.session;
+  const float strength = page.settings.brushStrength;
+  return {rect,
+          WtCommandText(command, session),
+          help,
+          [&session, command, strength] { RunWtCommand(command, session, {.strength = strength}); },
+          WtRegionLook::Button,
+          false,
+          WtCommandAvailable(command, session)};
+}
+
+// The rows of the column at these heights, in three equal cells.
+ui::Rect Third(const WtPageContext& page, float top, float bottom, int index) {
+  return RowCell(page.ColumnLeft(), page.ColumnRight(), top, bottom, 3, index, 4);
+}
+
+}  // namespace
+
+// ---- HARMONICS
+
+ui::Rect WtHarmonicsPage::BarsBox(const WtPageContext& page) {
+  return {page.bounds.right - 300, page.bounds.top + 190, page.bounds.right - 20, page.bounds.top + 334};
+}
+
+WtRegions WtHarmonicsPage::Regions(const WtPageContext& page) {
+  KVWtEditor& editor = page.editor;
+  WtEditorSettings& s = page.settings;
+  const float T = page.PagesTop();
+  constexpr std::array<std::string_view, 4> kPresets = {"Tesla", "Fibonacci", "Pi", "User"};
+  WtRegions regions;
+  for (int i = 0; i < 4; ++i) {
+    const auto preset = static_cast<HarmonicPreset>(i);
+    regions.push_back({RowCell(page.ColumnLeft(), page.ColumnRight(), T + 84, T + 106, 4, i, 4),
+                       std::string(kPresets[i]), "Harmonic presets: draw the spectrum directly with the bars below.",
+                       [&s, preset] {
+                         s.harmPreset = preset;
+                         s.harmLevels = HarmonicPresetLevels(preset, s.harmLevels);
+                       },
+                       WtRegionLook::Toggle, s.harmPreset == preset});
+  }
+  regions.push_back({BarsBox(page),
+                     {},
+                     "Drag to draw the levels of harmonics 1 to 32.",
+                     {},
+                     WtRegionLook::Plain,
+                     false,
+                     true,
+                     kBarsSlider});
+  regions.push_back({{page.ColumnLeft(), T + 296, page.ColumnRight(), T + 320},
+                     "Apply Harmonics",
+                     "Renders the drawn harmonic spectrum into the frame range.",
+                     [&editor] { editor.ApplyHarmonics(); }});
+  return regions;
+}
+
+void WtHarmonicsPage::Draw(ui::Canvas& canvas, const WtPageContext& page) {
+  const float T = page.PagesTop(), left = page.ColumnLeft(), right = page.ColumnRight();
+  DrawHeading(canvas, {left - 4, T + 64, right + 4, T + 112}, "Presets");
+  DrawHeading(canvas, {left - 4, T + 120, right + 4, T + 360}, "Spectrum");
+  const ui::Rect box = BarsBox(page);
+  canvas.FillRect(box, ui::Rgb(18, 20, 26));
+  canvas.StrokeRect(box, ui::Rgb(70, 76, 90), 1);
+  const float bar = box.Width() / kPanelHarmonics;
+  for (int g = 8; g < kPanelHarmonics; g += 8)
+    canvas.Line({box.left + bar * g, box.top}, {box.left + bar * g, box.bottom}, ui::Rgb(50, 55, 66), 1);
+  for (int i = 0; i < kPanelHarmonics; ++i) {
+    const float level = page.settings.harmLevels[static_cast<std::size_t>(i)];
+    if (level <= 0.003f) continue;
+    const auto shade = static_cast<uint8_t>(120 + 135 * level);
+    canvas.FillRect(
+        {box.left + bar * i + 1, box.bottom - level * box.Height(), box.left + bar * (i + 1) - 1, box.bottom},
+        ui::Rgb(90, shade, 255));
+  }
+  const ui::Color dim = ui::Rgb(120, 126, 138);
+  canvas.Text("Blends into the wave. Amount = Brush Strength.", {left, T + 326, right, T + 340}, {9.5f, dim});
+  canvas.Text("Uses Frame Range.", {left, T + 340, right, T + 354}, {9.5f, dim});
+}
+
+// ---- IMAGE
+
+WtRegions WtImagePage::Regions(const WtPageContext& page) {
+  KVWtEditor& editor = page.editor;
+  WtEditorSettings& s = page.settings;
+  const float T = page.PagesTop(), left = page.ColumnLeft(), right = page.ColumnRight();
+  const bool hasImage = !s.imagePath[static_cast<std::size_t>(page.session.EditOsc())].empty();
+  WtRegions regions;
+  regions.push_back(
+      {{left, T + 80, right, T + 166}, {}, kHelpImage, [&editor] { editor.PromptLoadImage(); }, WtRegionLook::Plain});
+  regions.push_back({RowCell(left, right, T + 174, T + 196, 2, 0, 4), "Grayscale", kHelpImageModes,
+                     [&s] { s.imageColorMode = 0; }, WtRegionLook::Toggle, s.imageColorMode == 0});
+  regions.push_back({RowCell(left, right, T + 174, T + 196, 2, 1, 4), "RGB Harmonics", kHelpImageModes,
+                     [&s] { s.imageColorMode = 1; }, WtRegionLook::Toggle, s.imageColorMode == 1});
+  regions.push_back({RowCell(left, right, T + 202, T + 224, 2, 0, 4), "Polar Scan",
+                     "Reads rings around the centre instead of rows.", [&s] { s.polarScan = !s.polarScan; },
+                     WtRegionLook::Toggle, s.polarScan && !s.spectrumImage, !s.spectrumImage});
+  regions.push_back({RowCell(left, right, T + 202, T + 224, 2, 1, 4), "Spectrum",
+                     "Reads the picture as a spectrogram: columns are frames, rows are harmonics.",
+                     [&s] { s.spectrumImage = !s.spectrumImage; }, WtRegionLook::Toggle, s.spectrumImage});
+  constexpr std::array<std::string_view, 3> kPhases = {"Zero Phase", "Random Phase", "Smooth Phase"};
+  for (int i = 0; i < 3; ++i)
+    regions.push_back({Third(page, T + 230, T + 252, i), std::string(kPhases[i]), "How the harmonics start.",
+                       [&s, i] { s.spectrumPhase = i; }, WtRegionLook::Toggle, s.spectrumImage && s.spectrumPhase == i,
+                       s.spectrumImage});
+  regions.push_back({{left, T + 294, right, T + 318},
+                     "Apply Image",
+                     "Converts the loaded image into the frame range at Brush Strength.",
+                     [&editor] { editor.ApplyImage(); },
+                     WtRegionLook::Button,
+                     false,
+                     hasImage});
+  return regions;
+}
+
+void WtImagePage::Draw(ui::Canvas& canvas, const WtPageContext& page) {
+  const WtEditorSettings& s = page.settings;
+  const float T = page.PagesTop(), left = page.ColumnLeft(), right = page.ColumnRight();
+  DrawHeading(canvas, {left - 4, T + 62, right + 4, T + 262}, "Source");
+  DrawHeading(canvas, {left - 4, T + 274, right + 4, T + 342}, "Output");
+  const ui::Rect box{left, T + 80, right, T + 166};
+  canvas.FillRoundRect(box, 4, ui::Rgb(24, 27, 34));
+  canvas.StrokeRoundRect(box, 4, ui::Rgb(70, 76, 90), 1);
+  const std::string& path = s.imagePath[static_cast<std::size_t>(page.session.EditOsc())];
+  const ui::Color text = ui::Rgb(215, 220, 230), dim = ui::Rgb(120, 126, 138);
+  if (path.empty()) {
+    canvas.Text("Load Image", {box.left, box.top + 22, box.right, box.top + 42}, {12, text});
+    canvas.Text("PNG / JPG / BMP / GIF / SVG", {box.left, box.top + 46, box.right, box.top + 62}, {9.5f, dim});
+  } else {
+    const std::string name = path.substr(path.find_last_of("/\\") + 1);
+    canvas.Text(ui::Ellipsized(name, box.Width() - 12, 11), {box.left, box.top + 22, box.right, box.top + 42},
+                {11, text});
+    canvas.Text("Click to change image", {box.left, box.top + 46, box.right, box.top + 62}, {9.5f, dim});
+  }
+  canvas.Text(s.spectrumImage ? "Columns = frames, rows = harmonics, brightness = level."
+                              : "Blend = Brush Strength. Uses Frame Range.",
+              {left, T + 322, right, T + 338}, {9.5f, dim});
+}
+
+float PageHeight(WtEditorPage page) {
+  switch (page) {
+    case WtEditorPage::Generate: return WtGeneratePage::kHeight;
+    case WtEditorPage::Harmonics: return WtHarmonicsPage::kHeight;
+    case WtEditorPage::Layers: return WtLayersPage::kHeight;
+    case WtEditorPage::Image: return WtImagePage::kHeight;
+    default: return WtSculptPage::kHeight;
+  }
+}
+
+WtRegions WtHeaderBar::Regions(const WtPageContext& page) {
+  const ui::Rect b = page.bounds;
+  KVWtEditor& editor = page.editor;
+  WtEditSession& session = page.session;
+  WtEditorSettings& settings = page.settings;
+  const float top = b.top + 8, bottom = b.top + 32;
+  WtRegions regions;
+  for (int osc = 0; osc < 3; ++osc)
+    regions.push_back({{b.left + 170 + 62.0f * osc, top, b.left + 226 + 62.0f * osc, bottom},
+                       "OSC " + std::to_string(osc + 1),
+                       kHelpOscTabs,
+                       [&editor, osc] { editor.Open(osc); },
+                       WtRegionLook::Tab,
+                       session.EditOsc() == osc});
+  regions.push_back({{b.left + 364, top, b.left + 446, bottom},
+                     "Auto Seam",
+                     {},
+                     [&settings] { settings.autoSeam = !settings.autoSeam; },
+                     WtRegionLook::Toggle,
+                     settings.autoSeam});
+  regions.push_back({{b.left + 452, top, b.left + 552, bottom},
+                     "Auto Align*",
+                     {},
+                     [&settings] { settings.autoAlign = !settings.autoAlign; },
+                     WtRegionLook::Toggle,
+                     settings.autoAlign});
+  regions.push_back({{b.left + 560, top, b.left + 668, bottom}, "Load from OSC", kHelpLoadOsc, [&editor] {
+                       editor.AskLoadFromOsc();
+                     }});
+  regions.push_back({{b.right - 386, top, b.right - 256, bottom}, "Load Wavetable", kHelpLoad, [&editor] {
+                       editor.PromptLoadWavetable();
+                     }});
+  regions.push_back({{b.right - 248, top, b.right - 118, bottom}, "Save Wavetable", kHelpSave, [&editor] {
+                       editor.PromptSaveWavetable();
+                     }});
+  WtRegion undo = Command(page, WtCommand::Undo, {b.right - 108, top, b.right - 84, bottom}, kHelpUndo);
+  undo.label = "\u21B6";
+  WtRegion redo = Command(page, WtCommand::Redo, {b.right - 78, top, b.right - 54, bottom}, kHelpRedo);
+  redo.label = "\u21B7";
+  regions.push_back(std::move(undo));
+  regions.push_back(std::move(redo));
+  regions.push_back({{b.right - 36, top, b.right - 12, bottom}, "\u00D7", kHelpClose, [&editor] { editor.Close(); }});
+  return regions;
+}
+
+WtRegions WtPageTabs::Regions(const WtPageContext& page) {
+  const ui::Rect b = page.bounds;
+  KVWtEditor& editor = page.editor;
+  WtRegions regions;
+  for (int i = 0; i < 5; ++i) {
+    const ui::Rect rect =
+        i < 3 ? ui::Rect{b.right - 302 + 96.0f * i, b.top + 58, b.right - 210 + 96.0f * i, b.top + 80}
+              : ui::Rect{b.right - 302 + 144.0f * (i - 3), b.top + 84, b.right - 162 + 144.0f * (i - 3), b.top + 106};
+    const auto kind = static_cast<WtEditorPage>(i);
+    regions.push_back({rect, std::string(kPageNames[i]), kHelpPageTabs, [&editor, kind] { editor.SetPage(kind); },
+                       WtRegionLook::Tab, page.settings.page == kind});
+  }
+  return regions;
+}
+
+// ---- SCULPT
+
+WtRegions WtSculptPage::Regions(const WtPageContext& page) {
+  WtEditorSettings& settings = page.settings;
+  WtEditSession& session = page.session;
+  const float top = page.PagesTop() + 68;
+  WtRegions regions;
+  for (int i = 0; i < 4; ++i)
+    regions.push_back({RowCell(page.ColumnLeft(), page.ColumnRight(), top + 24, top + 46, 4, i, 4),
+                       std::string(kStampNames[i]), kHelpStamp, [&settings, i] { settings.stampWave = i; },
+                       WtRegionLook::Toggle, settings.stampWave == i});
+  for (int h = 1; h <= 5; ++h)
+    regions.push_back({RowCell(page.ColumnLeft(), page.ColumnRight(), top + 74, top + 96, 5, h - 1, 4),
+                       "x" + std::to_string(h), kHelpRepeat, [&settings, h] { settings.stampRepeat = h; },
+                       WtRegionLook::Toggle, settings.stampRepeat == h});
+  const auto apply = [&settings, &session](bool add) {
+    return [&settings, &session, add] {
+      session.ApplyShapeToTable(add, settings.stampWave, settings.stampRepeat, settings.brushStrength,
+                                settings.autoSeam);
+    };
+  };
+  regions.push_back(
+      {RowCell(page.ColumnLeft(), page.ColumnRight(), top + 112, top + 136, 2, 0, 8), "Add", kHelpAdd, apply(true)});
+  regions.push_back({RowCell(page.ColumnLeft(), page.ColumnRight(), top + 112, top + 136, 2, 1, 8), "Combine",
+                     kHelpCombine, apply(false)});
+  regions.push_back({RowCell(page.ColumnLeft() + 6, page.ColumnRight() - 6, top + 172, top + 188, 2, 0, 24),
+                     {},
+                     "Brush Radius: how far a dab reaches along the samples and into neighbouring frames.",
+                     {},
+                     WtRegionLook::Plain,
+                     false,
+                     true,
+                     0});
+  regions.push_back({RowCell(page.ColumnLeft() + 6, page.ColumnRight() - 6, top + 172, top + 188, 2, 1, 24),
+                     {},
+                     "Brush Strength: the amount of the brush, Add, Combine, the generators and Smooth Frm.",
+                     {},
+                     WtRegionLook::Plain,
+                     false,
+                     true,
+                     1});
+  for (int i = 0; i < kBrushModes; ++i) {
+    const auto mode = static_cast<BrushMode>(i);
+    const float rowTop = top + 250 + 23.0f * static_cast<float>(i / 3);
+    regions.push_back({Third(page, rowTop, rowTop + 20, i % 3), std::string(kBrushNames[i]), kHelpBrushes,
+                       [&settings, mode] { settings.brushMode = mode; }, WtRegionLook::Toggle,
+                       settings.brushMode == mode});
+  }
+  return regions;
+}
+
+void WtSculptPage::Draw(ui::Canvas& canvas, const WtPageContext& page) {
+  const float top = page.PagesTop() + 68;
+  DrawHeading(canvas, {page.ColumnLeft() - 4, top - 6, page.ColumnRight() + 4, top + 228}, "Standard Waves");
+  canvas.Text("Wave", {page.ColumnLeft() + 4, top + 16, page.ColumnRight(), top + 24},
+              {9.5f, ui::Rgb(170, 176, 188), ui::Align::Left});
+  canvas.Text("Repeats per cycle", {page.ColumnLeft() + 4, top + 58, page.ColumnRight(), top + 72},
+              {9.5f, ui::Rgb(170, 176, 188), ui::Align::Left});
+  const float strength = page.settings.brushStrength, size = page.settings.brushSize;
+  DrawMiniSlider(canvas, RowCell(page.ColumnLeft() + 6, page.ColumnRight() - 6, top + 172, top + 188, 2, 0, 24), size,
+                 "Brush Radius", std::to_string(static_cast<int>(size * 100 + 0.5f)) + "%");
+  DrawMiniSlider(canvas, RowCell(page.ColumnLeft() + 6, page.ColumnRight() - 6, top + 172, top + 188, 2, 1, 24),
+                 strength, "Brush Strength", std::to_string(static_cast<int>(strength * 100 + 0.5f)) + "%");
+  DrawHeading(canvas, {page.ColumnLeft() - 4, top + 232, page.ColumnRight() + 4, top + 296}, "Brush");
+  canvas.Text("Amount = Brush Strength. Uses Frame Range.",
+              {page.ColumnLeft(), top + 204, page.ColumnRight(), top + 220}, {9.5f, ui::Rgb(120, 126, 138)});
+}
+
+// ---- GENERATE
+
+WtRegions WtGeneratePage::Regions(const WtPageContext& page) {
+  KVWtEditor& editor = page.editor;
+  WtEditorSettings& settings = page.settings;
+  WtGeneratorSettings& gen = settings.generator;
+  const float top = page.PagesTop() + 68, left = page.ColumnLeft(), right = page.ColumnRight();
+  WtRegions regions;
+  // The mesh generator reads meshes and OBJ files, which this editor does not offer.
+  for (int i = 0; i < kWtGenerators; ++i) {
+    const auto kind = static_cast<WtGenerator>(i);
+    regions.push_back({RowCell(left, right, top + 20 + 26.0f * (i / 3), top + 42 + 26.0f * (i / 3), 3, i % 3, 4),
+                       std::string(GeneratorName(kind)), kHelpGenerators, [&gen, kind] { gen.generator = kind; },
+                       WtRegionLook::Toggle, gen.generator == kind});
+  }
+  float y = top + 80;
+  if (gen.generator == WtGenerator::Mandala) {
+    for (int i = 0; i < 4; ++i) {
+      const auto shape = static_cast<MandalaShape>(i);
+      regions.push_back({RowCell(left, right, y, y + 20, 4, i, 4), std::string(kMandalaShapes[i]), kHelpMandala,
+                         [&gen, shape] { gen.mandalaShape = shape; }, WtRegionLook::Toggle, gen.mandalaShape == shape});
+    }
+  }
+  if (gen.generator == WtGenerator::Mesh) {
+    const ui::Rect list = RowCell(left, right, y, y + 20, 3, 0, 4).Union(RowCell(left, right, y, y + 20, 3, 1, 4));
+    regions.push_back({list, page.editor.MeshLabel(), kHelpMeshes, [&editor, list] { editor.ShowMeshList(list); }});
+    regions.push_back({RowCell(left, right, y, y + 20, 3, 2, 4), "Load OBJ...", kHelpMeshes,
+                       [&editor] { editor.PromptLoadObj(); }, WtRegionLook::Toggle, settings.useObjMesh});
+  }
+  y += 40;
+  const float pitch = gen.generator == WtGenerator::Mesh ? 30 : 32;
+  for (int k = 0; k < GenParamCount(gen.generator); ++k) {
+    const float rowTop = y + pitch * static_cast<float>(k / 2);
+    const ui::Rect track = RowCell(left + 6, right - 6, rowTop, rowTop + 16, 2, k % 2, 20);
+    regions.push_back({track, {}, {}, {}, WtRegionLook::Plain, false, true, 4 + k});
+  }
+  y += 82;
+  if (gen.generator != WtGenerator::Julia)
+    for (int i = 0; i < 2; ++i) {
+      const auto scan = static_cast<GenScan>(i);
+      const bool mesh = gen.generator == WtGenerator::Mesh;
+      regions.push_back({RowCell(left, right, y, y + 22, 2, i, 4),
+                         i == 0 ? (mesh ? "Slice" : "Polar") : (mesh ? "Depth" : "Direct"), kHelpMapping,
+                         [&gen, scan] { gen.scan = scan; }, WtRegionLook::Toggle, gen.scan == scan});
+    }
+  const float output = page.PagesTop() + 302 + 20;
+  regions.push_back(
+      {Third(page, output, output + 26, 0), "Generate", kHelpGenerate, [&editor] { editor.ApplyGenerator(); }});
+  regions.push_back(
+      {Third(page, output, output + 26, 1), "Random", kHelpRandom, [&editor] { editor.RandomizeGenerator(); }});
+  regions.push_back(Command(page, WtCommand::ClearFrames, Third(page, output, output + 26, 2), kHelpClear));
+  for (int i = 0; i < 3; ++i) {
+    const auto target = static_cast<GenTarget>(i);
+    regions.push_back({Third(page, output + 34, output + 56, i), std::string(kTargets[i]), kHelpTargets,
+                       [&settings, target] { settings.genTarget = target; }, WtRegionLook::Toggle,
+                       settings.genTarget == target});
+  }
+  regions.push_back({Third(page, output + 62, output + 84, 0), "+ Harmonics",
+                     "Mixes the spectrum drawn on the Harmonics tab into the generated table in the same step, in "
+                     "every Apply mode.",
+                     [&settings] { settings.addHarmonics = !settings.addHarmonics; }, WtRegionLook::Toggle,
+                     settings.addHarmonics});
+  return regions;
+}
+
+void WtGeneratePage::Draw(ui::Canvas& canvas, const WtPageContext& page) {
+  const WtGeneratorSettings& gen = page.settings.generator;
+  const float top = page.PagesTop() + 68, left = page.ColumnLeft(), right = page.ColumnRight();
+  DrawHeading(canvas, {left - 4, top, right + 4, page.PagesTop() + 292}, "Geometry");
+  DrawHeading(canvas, {left - 4, page.PagesTop() + 302, right + 4, page.PagesTop() + 428}, "Output");
+  const float y = top + 120, pitch = gen.generator == WtGenerator::Mesh ? 30 : 32;
+  for (int k = 0; k < GenParamCount(gen.generator); ++k) {
+    const float rowTop = y + pitch * static_cast<float>(k / 2);
+    const ui::Rect track = RowCell(left + 6, right - 6, rowTop, rowTop + 16, 2, k % 2, 20);
+    const float value = gen.Param(k);
+    DrawMiniSlider(canvas, track, value, GenParamLabel(gen.generator, k),
+                   std::to_string(static_cast<int>(value * 100 + 0.5f)));
+  }
+  if (gen.generator == WtGenerator::Julia)
+    canvas.Text("Full-square Julia set. Frames scan the fractal.", {left, top + 202, right, top + 222},
+                {9.5f, ui::Rgb(150, 156, 168)});
+  canvas.Text("Blend = Brush Strength. Uses Frame Range.", {left, page.PagesTop() + 410, right, page.PagesTop() + 424},
+              {9.5f, ui::Rgb(120, 126, 138)});
+}
+
+// ---- The table utilities, the frame range and the shape row
+
+WtRegions WtTablePanel::Regions(const WtPageContext& page, float s) {
+  WtEditSession& session = page.session;
+  WtEditorSettings& settings = page.settings;
+  KVWtEditor& editor = page.editor;
+  WtRegions regions;
+  const WtCommand rows[4][3] = {{WtCommand::Interpolate, WtCommand::SpectralMorph, WtCommand::Normalize},
+                                {WtCommand::CopyRange, WtCommand::Paste, WtCommand::SmoothFrames},
+                                {WtCommand::ReverseFrames, WtCommand::Mirror, WtCommand::Invert},
+                                {WtCommand::LoopBlend, WtCommand::PhaseAlign, WtCommand::SeamBlend}};
+  for (int row = 0; row < 4; ++row)
+    for (int column = 0; column < 3; ++column) {
+      const WtCommand command = rows[row][column];
+      const std::string_view help = command == WtCommand::CopyRange ? kHelpCopy
+                                    : command == WtCommand::Paste   ? kHelpPaste
+                                                                    : kHelpUtilities;
+      regions.push_back(Command(page, command, Third(page, s + 12 + 28.0f * row, s + 34 + 28.0f * row, column), help));
+    }
+  const ui::Rect modeField{page.ColumnLeft(), s + 144, page.ColumnLeft() + 138, s + 168};
+  regions.push_back(
+      {modeField, {}, kHelpRange, [&editor, modeField] { editor.ShowRangeModeList(modeField); }, WtRegionLook::Plain});
+  const ui::Rect bar{page.bounds.right - 154, s + 146, page.ColumnRight(), s + 166};
+  regions.push_back({bar, {}, kHelpRange, {}, WtRegionLook::Plain, false, true, 2});
+  // The shape row and Add Layer at the foot of the column.
+  const float d = 40, bottom = page.bounds.bottom;
+  for (int i = 0; i < 5; ++i) {
+    const int osc = session.EditOsc();
+    regions.push_back({{page.ColumnLeft() + i * (d + 4), bottom - 74, page.ColumnLeft() + i * (d + 4) + d, bottom - 52},
+                       std::string(kShapeNames[i]),
+                       kHelpShapes,
+                       [&settings, osc, i] { settings.carrierShape[osc] = i; },
+                       WtRegionLook::Toggle,
+                       settings.carrierShape[session.EditOsc()] == i});
+  }
+  regions.push_back(
+      {{page.ColumnLeft() + 5 * (d + 4), bottom - 74, page.ColumnLeft() + 5 * (d + 4) + 1.5f * d, bottom - 52},
+       "Add Layer",
+       "Adds a layer: the picture on the IMAGE page, else the selected shape.",
+       [&editor] { editor.AddLayerButton(); }});
+  return regions;
+}
+
+void WtTablePanel::Draw(ui::Canvas& canvas, const WtPageContext& page, float s) {
+  const FrameScope& scope = page.session.Scope();
+  DrawHeading(canvas, {page.ColumnLeft() - 4, s - 2, page.ColumnRight() + 4, s + 124}, "Table");
+  canvas.Text("FRAME RANGE", {page.ColumnLeft(), s + 126, page.ColumnRight(), s + 142},
+              {9.5f, ui::Rgb(150, 190, 230), ui::Align::Left, ui::VAlign::Middle, ui::Font::Bold});
+  constexpr std::array<std::string_view, 4> kModes = {"All", "Inside", "Outside", "Selected"};
+  const ui::Rect field{page.ColumnLeft(), s + 144, page.ColumnLeft() + 138, s + 168};
+  canvas.FillRoundRect(field, 3, ui::Rgb(24, 27, 34));
+  canvas.StrokeRoundRect(field, 3, ui::Rgb(70, 76, 90), 1);
+  canvas.Text(std::string(kModes[static_cast<int>(scope.mode)]) + "  \u25BE", field.Inset(6),
+              {10.5f, ui::Rgb(215, 220, 230), ui::Align::Left});
+  const ui::Rect bar{page.bounds.right - 154, s + 150, page.ColumnRight(), s + 162};
+  canvas.FillRoundRect(bar, 3, ui::Rgb(18, 20, 26));
+  const float a = bar.left + bar.Width() * static_cast<float>(scope.rangeStart) / 255;
+  const float b = bar.left + bar.Width() * static_cast<float>(scope.rangeEnd) / 255;
+  canvas.FillRect({a, bar.top, b, bar.bottom},
+                  scope.mode == FrameRangeMode::All ? ui::Rgb(50, 70, 95) : ui::Rgb(90, 160, 230));
+  for (const float x : {a, b}) canvas.FillCircle({x, bar.CentreY()}, 6, ui::Rgb(220, 226, 236));
+  canvas.Text(std::to_string(scope.rangeStart + 1) + " - " + std::to_string(scope.rangeEnd + 1),
+              {bar.left, bar.top - 16, bar.right, bar.top - 2}, {9.5f, ui::Rgb(170, 176, 188)});
+}
+
+}  // namespace editor

@@ -1,0 +1,77 @@
+#include <gtest/gtest.h>
+
+#include "editor_rig.h"
+
+#include "editor/editor.h"
+#include "editor/fxdisplays/lissajous_popup.h"
+#include "editor/fxdisplays/vectoroscope.h"
+#include "editor/pages/control_tags.h"
+#include "plugin/make_plug.h"
+#include "plugin/ostralune.h"
+#include "support/host/test_host.h"
+#include "support/library_fixture.h"
+#include "support/ui/ui_driver.h"
+
+namespace {
+
+using editor::LissajousPopup;
+
+class Lissajous : public test::EditorRig {
+ protected:
+  LissajousPopup& Popup() {
+    return dynamic_cast<LissajousPopup&>(
+        *editor->GetScene().Root().FindByTag(static_cast<int>(editor::ControlTag::LissajousPopup)));
+  }
+  editor::Vectoroscope& Scope() { return dynamic_cast<editor::Vectoroscope&>(*editor->Controls().header.vectoroscope); }
+};
+
+TEST_F(Lissajous, TheVectoroscopeOpensThePopupWhichIsDraggedInsideTheWindowAndClosed) {
+  ASSERT_EQ(Scope().Bounds(), ui::Rect(275, 4, 331, 60));
+  EXPECT_TRUE(Popup().IsHidden());
+  user.Click(Scope());
+  ASSERT_FALSE(Popup().IsHidden());
+  const ui::Rect first = Popup().Bounds();
+  user.Drag({first.left + 40, first.top + 8}, {5000, 5000});
+  const ui::Rect root = editor->GetScene().Root().Bounds();
+  EXPECT_EQ(Popup().Bounds().right, root.right);
+  EXPECT_EQ(Popup().Bounds().bottom, root.bottom);
+  EXPECT_EQ(Popup().Bounds().Width(), first.Width());
+  const ui::Rect moved = Popup().Bounds();
+  user.Click({moved.right - 9, moved.top + 9});
+  EXPECT_TRUE(Popup().IsHidden());
+  user.Click(Scope());
+  EXPECT_EQ(Popup().Bounds(), moved) << "it opens again where it was";
+  editor->Rebuild();
+  EXPECT_FALSE(Popup().IsHidden()) << "and a new layout keeps it";
+  EXPECT_EQ(Popup().Bounds(), moved);
+}
+
+TEST_F(Lissajous, NamesAHeldChordAndADetunedPairsBeat) {
+  user.Click(Scope());
+  host.NoteOn(60);
+  host.NoteOn(64);
+  host.NoteOn(67);
+  PlayFrames(45);
+  EXPECT_FALSE(Scope().Idle());
+  const PitchTracker& chord = Popup().Watch().Tracker();
+  ASSERT_EQ(chord.Mode(), PitchDisplay::kThreePitches) << Popup().Texts().pitch;
+  EXPECT_NEAR(chord.Value(0), 261.6, 1.5);
+  EXPECT_NEAR(chord.Value(1), 329.6, 1.5);
+  EXPECT_NEAR(chord.Value(2), 392.0, 1.5);
+  EXPECT_NE(Popup().Texts().pitch.find(" \xc2\xb7 "), std::string::npos) << Popup().Texts().pitch;
+  for (const int note : {60, 64, 67}) host.NoteOff(note);
+  PlayFrames(90);
+  EXPECT_TRUE(Scope().Idle()) << "the vectoroscope comes to rest in silence";
+
+  host.Set(kBinaural, 3);
+  host.NoteOn(69);
+  PlayFrames(45);
+  const PitchTracker& pair = Popup().Watch().Tracker();
+  ASSERT_EQ(pair.Mode(), PitchDisplay::kLeftRight) << Popup().Texts().pitch;
+  EXPECT_NEAR(pair.Value(0), 440, 1);
+  EXPECT_NEAR(pair.Value(1), 443, 1);
+  EXPECT_EQ(Popup().Texts().binaural, "Binaural 3.0 Hz");
+  EXPECT_NE(Popup().Texts().pitch.find("L 44"), std::string::npos) << Popup().Texts().pitch;
+}
+
+}  // namespace

@@ -1,0 +1,50 @@
+#include <gtest/gtest.h>
+
+#include "editor/fxdisplays/output_scope.h"
+#include "editor_rig.h"
+#include "support/measure.h"
+
+namespace {
+
+using Scope = test::EditorRig;
+
+TEST(ScopeLevels, RiseAtOnceFollowAndHold) {
+  editor::ScopeLevels levels;
+  levels.Update({0.5f, 0.25f}, {0.3f, 0.1f}, 0);
+  EXPECT_FLOAT_EQ(levels.rms[0], 0.3f);
+  levels.Update({}, {}, 0.3f);
+  EXPECT_NEAR(levels.rms[0], 0.3f * std::exp(-1.0f), 1e-6);
+  EXPECT_FLOAT_EQ(levels.peak[0], 0.5f) << "held for a second";
+  levels.Update({}, {}, 0.8f);
+  levels.Update({}, {}, 0.5f);
+  EXPECT_NEAR(levels.peak[0], 0.5f * std::pow(10.0f, -0.5f), 1e-6) << "then 20 dB a second";
+}
+
+TEST(SpectrumSmoothing, KeepsAFlatSpectrumAndSpreadsALine) {
+  std::array<float, 256> flat, line{}, out;
+  flat.fill(0.5f);
+  line[100] = 1;
+  editor::SmoothSpectrumBins(flat, out);
+  for (const float v : out) EXPECT_NEAR(v, 0.5f, 1e-6);
+  editor::SmoothSpectrumBins(line, out);
+  EXPECT_GT(out[100], out[102]);
+  EXPECT_GT(out[102], 0);
+  EXPECT_EQ(out[108], 0);
+}
+
+TEST_F(Scope, MovesWithTheOutputAndStopsOnceItHasFallen) {
+  ui::Control* found = editor->Controls().header.scope;
+  ASSERT_NE(found, nullptr);
+  EXPECT_EQ(found->Bounds(), ui::Rect(1122, 6, 1372, 58));
+  EXPECT_EQ(editor->GetScene().Root().FindByTag(1), found);
+  auto& scope = dynamic_cast<editor::OutputScope&>(*found);
+  host.NoteOn(57);
+  PlayFrames(20);
+  EXPECT_TRUE(scope.Active());
+  EXPECT_GT(scope.Levels().rms[0], 0.01);
+  host.NoteOff(57);
+  PlayFrames(150);
+  EXPECT_FALSE(scope.Active());
+}
+
+}  // namespace

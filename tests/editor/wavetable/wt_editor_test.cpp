@@ -1,0 +1,246 @@
+// The wavetable editor in a whole editor, driven through the scene's own event path.
+
+#include "editor/wavetable/wt_editor.h"
+
+#include <gtest/gtest.h>
+
+#include "editor/editor.h"
+#include "files/wavetables/wavetable_file.h"
+#include "model/wavetable/wt_harmonics.h"
+#include "plugin/make_plug.h"
+#include "plugin/ostralune.h"
+#include "support/host/test_host.h"
+#include "support/library_fixture.h"
+#include "support/ui/ui_driver.h"
+
+namespace {
+
+using editor::KVWtEditor;
+using editor::WtEditorPage;
+
+class WtEditorWindow : public test::LibraryFixture {
+ protected:
+  Ostralune& Synth() { return host.Instance<Ostralune>(); }
+  KVWtEditor& Wt() { return *editor->Controls().overlays.wavetables; }
+  WtEditSession& Session() { return *Wt().Session(); }
+  /// The centre of the region with this label.
+  ui::Point At(std::string_view label) {
+    for (const editor::WtRegion& region : Wt().Regions())
+      if (region.label == label) return region.rect.Centre();
+    ADD_FAILURE() << "no region " << label;
+    return {};
+  }
+
+  test::TestHost host{MakePlug};
+  std::unique_ptr<Editor> editor = std::make_unique<Editor>(Synth());
+  test::UiDriver user{editor->GetScene()};
+};
+
+TEST_F(WtEditorWindow, NoTwoElementsOfAPageOverlapAndEachTakesItsOwnClick) {
+  Wt().Open(0);
+  user.Frame();
+  ASSERT_TRUE(Wt().IsOpen());
+  // Two layers, one selected, so that the LAYERS page shows all it has.
+  Session().AddLayer(std::vector<float>(kWtTableSamples, 0.5f), LayerKind::Generate, 4, false, {}, 1);
+  Session().AddLayer(std::vector<float>(kWtTableSamples, 0.2f), LayerKind::Shape, 1, false, {}, 1);
+  const struct {
+    WtEditorPage page;
+    WtGenerator generator;
+  } views[] = {{WtEditorPage::Sculpt, WtGenerator::Julia},     {WtEditorPage::Generate, WtGenerator::Julia},
+               {WtEditorPage::Generate, WtGenerator::Mandala}, {WtEditorPage::Generate, WtGenerator::Mesh},
+               {WtEditorPage::Image, WtGenerator::Julia},      {WtEditorPage::Harmonics, WtGenerator::Julia},
+               {WtEditorPage::Layers, WtGenerator::Julia}};
+  for (const auto& [page, generator] : views) {
+    Wt().SetPage(page);
+    Wt().Settings().generator.generator = generator;
+    const editor::WtRegions regions = Wt().Regions();
+    for (std::size_t i = 0; i < regions.size(); ++i) {
+      // Inside the header band, the views or the panel's column, which ends 10 px before the right edge.
+      const ui::Rect inside{KVWtEditor::kBounds.left, KVWtEditor::kBounds.top, KVWtEditor::kBounds.right - 10,
+                            KVWtEditor::kBounds.bottom - 10};
+      EXPECT_TRUE(inside.Contains(regions[i].rect)) << regions[i].label;
+      EXPECT_EQ(editor::HitRegion(regions, regions[i].rect.Centre()), &regions[i]) << regions[i].label;
+      for (std::size_t j = i + 1; j < regions.size(); ++j)
+        EXPECT_FALSE(regions[i].rect.Intersects(regions[j].rect))
+            << static_cast<int>(page) << ": " << regions[i].label << " / " << regions[j].label << " " << i << " " << j;
+    }
+  }
+}
+
+TEST_F(WtEditorWindow, BuildsATableFromTheWindowAndUndoesItStepByStep) {
+  Wt().Open(0);
+  user.Frame();
+  user.Click(At("GENERATE"));
+  user.Click(At("Layer"));
+  user.Click(At("Generate"));
+  user.Frame();
+  ASSERT_EQ(Session().Layers().size(), 1u);
+  EXPECT_EQ(Wt().Settings().page, WtEditorPage::Layers);
+  EXPECT_EQ(Synth().Params().GetInt(kWaveform), kEditorLiveWave);
+
+  user.Click(At("Saw"));
+  user.Click(At("Add Layer"));
+  ASSERT_EQ(Session().Layers().size(), 2u);
+  EXPECT_EQ(LayerDisplayName(Session().Layers()[1]), "Saw 2");
+
+  // Ctrl+Z is the editor's while it is open, one step at a time.
+  user.PressKey(ui::Key('z'), {.ctrl = true});
+  EXPECT_EQ(Session().Layers().size(), 1u);
+  user.Click(At("\u21B6"));
+  EXPECT_TRUE(Session().Layers().empty());
+  user.Click(At("\u21B7"));
+  EXPECT_EQ(Session().Layers().size(), 1u);
+
+  // A double click on the row types a new name.
+  const ui::Rect row = {KVWtEditor::kBounds.right - 264, KVWtEditor::kBounds.top + 156, KVWtEditor::kBounds.right - 20,
+                        KVWtEditor::kBounds.top + 173};
+  user.DoubleClick(row.Centre());
+  user.Frame();
+  user.PressKey(ui::Key::Backspace);
+  user.Type("Fractal");
+  user.PressKey(ui::Key::Enter);
+  user.Frame();
+  EXPECT_EQ(LayerDisplayName(Session().Layers()[0]), "Fractal");
+  user.PressKey(ui::Key('z'), {.ctrl = true});
+  EXPECT_EQ(LayerDisplayName(Session().Layers()[0]), "Generate 1");
+
+  // The header is out of reach while the editor covers the window; closing gives it back.
+  user.Click(At("\u00D7"));
+  EXPECT_FALSE(Wt().IsOpen());
+  EXPECT_EQ(Synth().Tables().Doc(0).layers.size(), 1u);
+}
+
+TEST_F(WtEditorWindow, ASavedTableLoadsIntoAnotherOscillatorAndPlaysTheSame) {
+  Wt().Open(0);
+  user.Frame();
+  user.Click(At("GENERATE"));
+  user.Click(At("Spiral"));
+  user.Click(At("Generate"));
+  const std::string path = library / "spiral.wav";
+  user.Click(At("Save Wavetable"));
+  user.ChoosePath(path);
+  user.Frame();
+  ASSERT_TRUE(IsTaggedWavetableWav(path));
+
+  user.Click(At("OSC 2"));
+  EXPECT_EQ(Session().EditOsc(), 1);
+  user.Click(At("Load Wavetable"));
+  user.ChoosePath(path);
+  user.Frame();
+  EXPECT_EQ(Synth().Params().GetInt(kOsc2Wave), kEditorLiveWave);
+  const std::vector<float> first = Synth().Engine().Inputs().oscTables.Active(0)->CopyFrames();
+  const std::vector<float> second = Synth().Engine().Inputs().oscTables.Active(1)->CopyFrames();
+  ASSERT_EQ(first.size(), second.size());
+  double largest = 0;
+  for (std::size_t i = 0; i < first.size(); ++i) largest = std::max(largest, double{std::abs(first[i] - second[i])});
+  EXPECT_LT(largest, 1e-4);
+  // One undo brings back what oscillator 2 had before.
+  user.Click(At("\u21B6"));
+  EXPECT_NE(Session().Table(), Synth().Tables().EditTable(0));
+}
+
+TEST_F(WtEditorWindow, ADroppedPictureIsAppliedAndBecomesALayer) {
+  Wt().Open(0);
+  user.Frame();
+  // The left half painted: every frame becomes a square wave.
+  const std::string picture = library.Write("half.svg", "<svg viewBox='0 0 2 1'><rect width='1' height='1'/></svg>");
+  user.Drop({picture}, KVWtEditor::kBounds.Centre());
+  EXPECT_EQ(Wt().Settings().page, WtEditorPage::Image);
+  user.Click(At("Flat"));
+  const std::vector<float> before = Session().Table();
+  user.Click(At("Apply Image"));
+  EXPECT_NE(Session().Table(), before);
+  user.Click(At("Add Layer"));
+  ASSERT_EQ(Session().Layers().size(), 1u);
+  EXPECT_EQ(Session().Layers()[0].kind, LayerKind::Image);
+  // A new layer shows the LAYERS page; back on the IMAGE page the picture can be read as a spectrum.
+  EXPECT_EQ(Wt().Settings().page, WtEditorPage::Layers);
+  user.Click(At("IMAGE"));
+  user.Click(At("Spectrum"));
+  user.Click(At("Add Layer"));
+  ASSERT_EQ(Session().Layers().size(), 2u);
+  EXPECT_EQ(LayerDisplayName(Session().Layers()[1]), "Spectrum 2");
+}
+
+TEST_F(WtEditorWindow, DrawnHarmonicsBlendIntoTheTable) {
+  Wt().Open(0);
+  user.Frame();
+  user.Click(At("HARMONICS"));
+  user.Click(At("Tesla"));
+  EXPECT_EQ(Wt().Settings().harmLevels[0], 0);
+  // Drawing the first bar to the top gives back a fundamental.
+  const ui::Rect bars = editor::WtHarmonicsPage::BarsBox({Wt(), Session(), Wt().Settings(), KVWtEditor::kBounds});
+  user.Drag({bars.left + 2, bars.bottom - 4}, {bars.left + 2, bars.top});
+  EXPECT_GT(Wt().Settings().harmLevels[0], 0.95f);
+  EXPECT_EQ(Wt().Settings().harmPreset, HarmonicPreset::User);
+  const std::vector<float> before = Session().Table();
+  user.Click(At("Apply Harmonics"));
+  EXPECT_NE(Session().Table(), before);
+  user.PressKey(ui::Key('z'), {.ctrl = true});
+  EXPECT_EQ(Session().Table(), before);
+}
+
+TEST_F(WtEditorWindow, HarmonicsDrawnInTheSpectrumViewChangeTheFrameAndItsNeighbours) {
+  Wt().Open(0);
+  user.Frame();
+  Session().Scope().selFrame = 100;
+  user.Click(At("Spectrum"));
+  const std::vector<float> before = Session().Table();
+  const ui::Rect area = editor::WtHarmonicView::Area(editor::WtViewLayout(KVWtEditor::kBounds).frame);
+  // Harmonic 32 lies half way across; the top is +6 dB.
+  user.Drag(area.At(0.5f, 0.1f), area.At(0.52f, 0.1f));
+  const std::vector<float> after = Session().Table();
+  const auto level = [](const std::vector<float>& table, int frame, int h) {
+    return FrameHarmonicMagnitudes(table.data() + std::size_t{kWtFrameSize} * frame)[h];
+  };
+  EXPECT_NEAR(level(after, 100, 32), std::pow(10.0f, (6 - 96 * 0.1f) / 20), 0.02);
+  EXPECT_GT(level(after, 102, 32), level(before, 102, 32));
+  EXPECT_NEAR(level(after, 160, 32), level(before, 160, 32), 1e-5);
+  user.PressKey(ui::Key('z'), {.ctrl = true});
+  EXPECT_EQ(Session().Table(), before);
+}
+
+TEST_F(WtEditorWindow, AMeshBecomesALayer) {
+  Wt().Open(0);
+  user.Frame();
+  user.Click(At("GENERATE"));
+  user.Click(At("3D Mesh"));
+  user.Click(At("Layer"));
+  user.Click(At("Generate"));
+  ASSERT_EQ(Session().Layers().size(), 1u);
+  const std::vector<float>& layer = Session().Layers()[0].table;
+  EXPECT_GT(*std::ranges::max_element(layer), 0.1f);
+}
+
+TEST_F(WtEditorWindow, ABrushStrokeInTheTopViewIsOneStep) {
+  Wt().Open(0);
+  user.Frame();
+  const std::vector<float> before = Session().Table();
+  const ui::Rect top = editor::WtViewLayout(KVWtEditor::kBounds).top;
+  user.Drag(top.At(0.3f, 0.5f), top.At(0.7f, 0.5f));
+  const std::vector<float> after = Session().Table();
+  // Frame 127 or 128 lies under the middle of the view; the brush raised it there.
+  const std::size_t middle = std::size_t{kWtFrameSize} * 128 + 1024;
+  EXPECT_GT(after[middle], before[middle] + 0.02f);
+  EXPECT_EQ(after[0], before[0]);
+  EXPECT_EQ(Synth().Engine().Inputs().oscTables.Active(0)->CopyFrames().size(), kWtTableSamples);
+  user.PressKey(ui::Key('z'), {.ctrl = true});
+  EXPECT_EQ(Session().Table(), before);
+  EXPECT_FALSE(Session().CanUndo());
+}
+
+TEST_F(WtEditorWindow, AnotherSoundShowsItsOwnTableWithNoOldLayers) {
+  Wt().Open(1);
+  Session().AddLayer(std::vector<float>(kWtTableSamples, 0.5f), LayerKind::Generate, 0, false, {}, 1);
+  user.Click(At("\u00D7"));
+  Synth().Presets().RequestFileAction(FileAction::Init, {}, "Init");
+  host.Idle(3);
+  user.Frame();
+  Wt().Open(1);
+  user.Frame();
+  EXPECT_TRUE(Session().Layers().empty());
+  EXPECT_FALSE(Session().CanUndo());
+  EXPECT_EQ(Session().Table().size(), kWtTableSamples);
+}
+
+}  // namespace
