@@ -165,7 +165,8 @@ TEST_F(Sections, AKindThatNobodyRegisteredMakesNothingAndTheSimpleViewAsksTheReg
     return std::make_unique<ui::Control>();
   });
   editor->Rebuild();
-  EXPECT_EQ(asked, (std::vector{0, 1, 2}));
+  // The VOICE page's three wave displays, then the simple view's.
+  EXPECT_EQ(asked, (std::vector{0, 1, 2, 0, 1, 2}));
   ui::Control* display = editor::AddDisplay(context, page, editor::DisplayKind::OscWave, 2);
   ASSERT_NE(display, nullptr);
   EXPECT_EQ(display->Parent(), &page);
