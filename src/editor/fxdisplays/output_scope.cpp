@@ -87,7 +87,7 @@ ui::Rect OutputScope::ClipBox() const {
 
 void OutputScope::Tick() {
   OutputMonitors* output = Context().Links().output;
-  if (IsHidden() || !output) return;
+  if (!IsVisible() || !output) return;
   const int64_t nowMs = Context().GetScene().NowMs();
   const float seconds = lastTickMs_ < 0 ? 0 : (nowMs - lastTickMs_) / 1000.0f;
   const bool fresh = Receive(seconds > kLongestStep ? 0 : seconds);

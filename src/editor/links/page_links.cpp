@@ -2,6 +2,7 @@
 
 #include "engine/effects/fx_rack.h"
 #include "plugin/ostralune.h"
+#include "plugin/params/oscillator_copy.h"
 
 namespace editor {
 namespace {
@@ -37,6 +38,9 @@ PageLinks LinksTo(Ostralune& synth, ParamEdits& params, LiveValues& live, kvmodd
           .jobs = &sound.Jobs(),
           .presets = &synth.Presets(),
           .history = &synth.History(),
+          .keys = &synth.GetPerformance().Keys(),
+          .copyOscillator = [&synth](int source, int target) { return CopyOscillator(synth, source, target); },
+          .preferences = &synth.UserPreferences().Stored(),
           .eqCompare = &synth.EditorState().eqCompare,
           .quality = {.quality = [&synth] { return synth.Audio().Conditions().engineQuality.Get(); },
                       .setQuality = [&synth](int quality) { synth.UserPreferences().SetEngineQuality(quality); },

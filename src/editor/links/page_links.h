@@ -5,12 +5,15 @@
 
 class InstrumentFiles;
 struct EqCompare;
+class KeyState;
+class Preferences;
 class JobRunner;
 class MatrixStore;
 class ModRouteList;
 class Orchestra;
 class Ostralune;
 class OscTables;
+class Preferences;
 class PresetActions;
 class SamplerEditing;
 class SamplerStore;
@@ -82,6 +85,16 @@ struct PageLinks {
   JobRunner* jobs = nullptr;
   PresetActions* presets = nullptr;
   UndoHistory* history = nullptr;
+
+  // The keys played, the copying of oscillators and the user's preferences.
+  /// Which keys are held, and the last chord played. Any thread reads.
+  const KeyState* keys = nullptr;
+  /// Makes oscillator `target` a copy of `source` in one undo step; false, changing nothing, while a load runs.
+  std::function<bool(int source, int target)> copyOscillator;
+  /// What the user chose for every window: the page layouts read "showChakra", "hideRoutingRail" and "showAudioIn",
+  /// and the main menu writes them.
+  Preferences* preferences = nullptr;
+
   /// The equalizer's two compared settings, which outlive the window.
   EqCompare* eqCompare = nullptr;
   EngineQualityLink quality;

@@ -13,6 +13,8 @@
 #include "files/wavetables/wavetable_file.h"
 #include "model/params/param_families.h"
 #include "model/wavetable/builtin_waves.h"
+#include "model/wavetable/wt_harmonics.h"
+#include "model/wavetable/wt_image_spectrum.h"
 #include "plugin/wavetables/osc_tables.h"
 #include "plugin/wavetables/wt_commands.h"
 #include "ui/dialogs/choosers.h"
@@ -53,6 +55,17 @@ bool IsImagePath(const std::string& path) {
 bool IsAudioPath(const std::string& path) {
   const std::string e = LowerExtension(path);
   return e == ".wav" || e == ".wt" || e == ".flac" || e == ".mp3";
+}
+
+// The picture's brightness, its colours averaged in RGB mode; empty when it cannot be read.
+std::vector<float> ReadImageTable(const std::string& path, bool rgb, bool polar) {
+  std::vector<float> table;
+  if (!rgb) return ImportImageAsWavetable(path, table, polar) ? table : std::vector<float>{};
+  std::vector<float> r, g, b;
+  if (!ImportImageAsWavetableRgb(path, r, g, b, polar) || r.size() != kWtTableSamples) return {};
+  table.resize(kWtTableSamples);
+  for (std::size_t i = 0; i < table.size(); ++i) table[i] = (r[i] + g[i] + b[i]) * 0.33333334f;
+  return table;
 }
 
 int64_t NowMs() {
@@ -122,6 +135,7 @@ void KVWtEditor::FollowSession() {
   data.rangeStart = scope.rangeStart;
   data.rangeEnd = scope.rangeEnd;
   data.rangeShown = scope.mode != FrameRangeMode::All;
+  data.frameInScope = scope.Contains(scope.selFrame);
   if (session_->TakeLayersPageRequest()) settings_.page = WtEditorPage::Layers;
   SetDirty();
 }
@@ -147,9 +161,26 @@ WtRegions KVWtEditor::Regions() {
     case WtEditorPage::Generate: append(WtGeneratePage::Regions(page)); break;
     case WtEditorPage::Layers: append(WtLayersPage::Regions(page)); break;
     case WtEditorPage::Sculpt: append(WtSculptPage::Regions(page)); break;
+    case WtEditorPage::Image: append(WtImagePage::Regions(page)); break;
+    case WtEditorPage::Harmonics: append(WtHarmonicsPage::Regions(page)); break;
     default: break;
   }
   append(WtTablePanel::Regions(page, page.PagesTop() + PageHeight(settings_.page)));
+  // The frame view's modes, over its top edge.
+  const WtViewLayout views(Bounds());
+  WtViewData& data = views_.Data();
+  for (int j = 0; j < 2; ++j) {
+    const float left = views.frame.left + 8 + 78.0f * static_cast<float>(j) + 60;
+    regions.push_back({{left, views.frame.top + 6, left + 74, views.frame.top + 24},
+                       j == 0 ? "Wave" : "Spectrum",
+                       "Shows the selected frame as a wave, or as harmonics to draw.",
+                       [this, &data, j] {
+                         data.spectrum = j == 1;
+                         SetDirty();
+                       },
+                       WtRegionLook::Toggle,
+                       data.spectrum == (j == 1)});
+  }
   return regions;
 }
 
@@ -203,10 +234,8 @@ void KVWtEditor::ImportFile(const std::string& path) {
   const int osc = session_->EditOsc();
   const auto failed = [this] { ui::ShowMessage(*this, std::string(kTitle), std::string(kLoadError)); };
   if (IsImagePath(path)) {
-    // A picture becomes a layer: its brightness on the carrier of the shape row.
-    std::vector<float> table;
-    if (!ImportImageAsWavetable(path, table, false) || table.size() != kWtTableSamples) return failed();
-    session_->AddLayer(std::move(table), LayerKind::Image, settings_.carrierShape[osc], settings_.autoSeam, {}, 0.95f);
+    settings_.imagePath[static_cast<std::size_t>(osc)] = path;
+    settings_.page = WtEditorPage::Image;
     return FollowSession();
   }
   const std::string extension = LowerExtension(path);
@@ -323,6 +352,7 @@ void KVWtEditor::ApplyGenerator() {
     table = GenerateWavetable(generator);
   }
   const int carrier = settings_.carrierShape[session_->EditOsc()];
+  const WtEditSession::EditBracket oneStep(*session_);
   if (settings_.genTarget == GenTarget::Layer) {
     std::vector<std::uint8_t> mask = scope.mode == FrameRangeMode::All ? std::vector<std::uint8_t>{} : scope.Flags();
     session_->AddLayer(std::move(table), LayerKind::Generate, carrier, settings_.autoSeam, std::move(mask), 0.95f);
@@ -330,6 +360,7 @@ void KVWtEditor::ApplyGenerator() {
     session_->ApplyTableWithCarrier(table, settings_.genTarget == GenTarget::Overlay, carrier, settings_.brushStrength,
                                     settings_.autoSeam);
   }
+  if (settings_.addHarmonics) ApplyHarmonics();
   if (settings_.autoAlign) session_->RunTool(WtTool::PhaseAlign);
   FollowSession();
 }
@@ -362,6 +393,84 @@ void KVWtEditor::PromptLoadObj() {
     settings_.useObjMesh = true;
     SetDirty();
   });
+}
+
+// ---- Pictures
+
+void KVWtEditor::PromptLoadImage() {
+  ui::ChooseFileToOpen(*this, {.title = "Load Image", .extensions = {"png", "jpg", "jpeg", "bmp", "gif", "svg"}},
+                       [this](const std::string& path) {
+                         settings_.imagePath[static_cast<std::size_t>(session_->EditOsc())] = path;
+                         SetDirty();
+                       });
+}
+
+void KVWtEditor::ApplyImage() {
+  if (!session_) return;
+  const int osc = session_->EditOsc();
+  const std::string& path = settings_.imagePath[static_cast<std::size_t>(osc)];
+  if (path.empty()) return;
+  const int carrier = settings_.carrierShape[static_cast<std::size_t>(osc)];
+  const WtEditSession::EditBracket oneStep(*session_);
+  if (settings_.spectrumImage) {
+    const std::vector<float> table = SpectrumImageToTable(ReadImageTable(path, settings_.imageColorMode == 1, false),
+                                                          static_cast<HarmonicPhaseRule>(settings_.spectrumPhase));
+    if (table.empty()) return;
+    session_->CrossfadeTable(table, settings_.brushStrength);
+  } else if (settings_.imageColorMode == 1) {
+    std::vector<float> r, g, b;
+    if (!ImportImageAsWavetableRgb(path, r, g, b, settings_.polarScan)) return;
+    session_->ApplyRgbImage(r, g, b, carrier, settings_.brushStrength, settings_.autoSeam);
+  } else {
+    const std::vector<float> table = ReadImageTable(path, false, settings_.polarScan);
+    if (table.size() != kWtTableSamples) return;
+    session_->ApplyTableWithCarrier(table, false, carrier, settings_.brushStrength, settings_.autoSeam);
+  }
+  if (settings_.autoAlign) session_->RunTool(WtTool::PhaseAlign);
+  FollowSession();
+}
+
+void KVWtEditor::AddLayerButton() {
+  if (!session_) return;
+  const int osc = session_->EditOsc();
+  const std::string& path = settings_.imagePath[static_cast<std::size_t>(osc)];
+  const int carrier = settings_.carrierShape[static_cast<std::size_t>(osc)];
+  if (settings_.page == WtEditorPage::Image && !path.empty()) {
+    const bool rgb = settings_.imageColorMode == 1;
+    if (settings_.spectrumImage) {
+      std::vector<float> table = SpectrumImageToTable(ReadImageTable(path, rgb, false),
+                                                      static_cast<HarmonicPhaseRule>(settings_.spectrumPhase));
+      if (table.empty()) return;
+      for (float& x : table) x /= 0.95f;
+      session_->AddLayer(std::move(table), LayerKind::Image, kNoCarrier, false, {}, 0.95f, "Spectrum");
+    } else {
+      std::vector<float> table = ReadImageTable(path, rgb, settings_.polarScan);
+      if (table.size() != kWtTableSamples) return;
+      session_->AddLayer(std::move(table), LayerKind::Image, carrier, settings_.autoSeam, {}, 0.95f);
+    }
+    return FollowSession();
+  }
+  // A silent layer for Flat, else ones that the carrier shapes.
+  std::vector<float> table(kWtTableSamples, carrier < kNoCarrier ? 1.0f : 0.0f);
+  session_->AddLayer(std::move(table), LayerKind::Shape, carrier, false, {}, 0.95f);
+  FollowSession();
+}
+
+void KVWtEditor::ApplyHarmonics() {
+  if (!session_) return;
+  const std::vector<float> cycle = HarmonicCycle(settings_.harmLevels);
+  if (cycle.empty()) return;
+  session_->BlendCycle(cycle, settings_.brushStrength);
+  FollowSession();
+}
+
+void KVWtEditor::SetHarmonicBar(ui::Point pos) {
+  const ui::Rect box = WtHarmonicsPage::BarsBox({*this, *session_, settings_, Bounds()});
+  const int bar =
+      std::clamp(static_cast<int>((pos.x - box.left) / box.Width() * kPanelHarmonics), 0, kPanelHarmonics - 1);
+  settings_.harmLevels[static_cast<std::size_t>(bar)] = std::clamp((box.bottom - pos.y) / box.Height(), 0.0f, 1.0f);
+  settings_.harmPreset = HarmonicPreset::User;
+  SetDirty();
 }
 
 void KVWtEditor::RandomizeGenerator() {
@@ -435,6 +544,20 @@ void KVWtEditor::OnMouseDown(const ui::MouseEvent& event) {
     scrubbing_ = true;
     return OnMouseDrag(event);
   }
+  // In the Spectrum view a drag draws harmonic levels, or erases them with the right button.
+  if (views_.Data().spectrum && WtHarmonicView::Area(views.frame).Contains(event.pos)) {
+    stroke_ = std::make_unique<WtEditSession::Stroke>(*session_);
+    erasing_ = event.IsRight();
+    lastHarmonic_ = event.pos;
+    lastLiveMs_ = NowMs();
+    HarmonicSegment(event.pos, event.pos);
+    return FollowSession();
+  }
+  // The perspective view turns under a drag.
+  if (views.perspective.Contains(event.pos)) {
+    rotating_ = true;
+    return;
+  }
   if (views.stripLeft.Contains(event.pos)) return SelectFrame(session_->Scope().selFrame - WtViewLayout::kStripCells);
   if (views.stripRight.Contains(event.pos)) return SelectFrame(session_->Scope().selFrame + WtViewLayout::kStripCells);
   for (int k = 0; k < WtViewLayout::kStripCells; ++k)
@@ -444,6 +567,10 @@ void KVWtEditor::OnMouseDown(const ui::MouseEvent& event) {
   const WtRegions regions = Regions();
   const WtRegion* region = HitRegion(regions, event.pos);
   if (!region) return FollowSession();
+  if (region->slider == WtHarmonicsPage::kBarsSlider && event.IsLeft()) {
+    drawingBars_ = true;
+    return SetHarmonicBar(event.pos);
+  }
   if (region->slider >= 0 && event.IsLeft()) {
     if (region->enabled) StartSlider(region->slider, region->rect, event.pos.x);
     return FollowSession();
@@ -468,8 +595,21 @@ void KVWtEditor::OnMouseDrag(const ui::MouseEvent& event) {
   if (!open_ || !session_) return;
   hover_ = event.pos;
   if (slider_ >= 0) return SetSliderFromX(slider_, sliderRect_, event.pos.x);
+  if (drawingBars_) return SetHarmonicBar(event.pos);
+  if (rotating_) {
+    constexpr float kRadiansPerPixel = 0.01f, kPi = 3.14159265f;
+    WtViewData& data = views_.Data();
+    data.viewYaw = std::remainder(data.viewYaw + event.delta.x * kRadiansPerPixel, 2 * kPi);
+    data.viewPitch = std::clamp(data.viewPitch + event.delta.y * kRadiansPerPixel, -kPi / 2, kPi / 2);
+    return SetDirty();
+  }
   if (stroke_) {
-    DabAt(event.pos, event.mods.shift);
+    if (views_.Data().spectrum && WtHarmonicView::Area(WtViewLayout(Bounds()).frame).Contains(event.pressPos)) {
+      HarmonicSegment(lastHarmonic_, event.pos);
+      lastHarmonic_ = event.pos;
+    } else {
+      DabAt(event.pos, event.mods.shift);
+    }
     // The oscillator follows the stroke now and then; the stroke stays one edit until the release.
     if (const int64_t now = NowMs(); now - lastLiveMs_ >= kLiveAnnounceMs && stroke_->Active()) {
       lastLiveMs_ = now;
@@ -492,10 +632,18 @@ void KVWtEditor::DabAt(ui::Point pos, bool invert) {
                {settings_.brushMode, settings_.brushSize, settings_.brushStrength, invert});
 }
 
+void KVWtEditor::HarmonicSegment(ui::Point from, ui::Point to) {
+  if (!stroke_ || !stroke_->Active()) return;
+  const ui::Rect area = WtHarmonicView::Area(WtViewLayout(Bounds()).frame);
+  const auto harmonic = [&](ui::Point p) { return HarmonicAt((p.x - area.left) / std::max(area.Width(), 1.0f)); };
+  const auto db = [&](ui::Point p) { return HarmonicDbAt((p.y - area.top) / std::max(area.Height(), 1.0f)); };
+  stroke_->Harmonics(StrokeLevels(harmonic(from), db(from), harmonic(to), db(to), erasing_), settings_.brushSize);
+}
+
 void KVWtEditor::OnMouseUp(const ui::MouseEvent&) {
   stroke_.reset();
   slider_ = -1;
-  scrubbing_ = false;
+  scrubbing_ = drawingBars_ = rotating_ = false;
   dragHold_.reset();
   FollowSession();
 }
@@ -517,6 +665,15 @@ void KVWtEditor::OnMouseOut() {
   hover_ = {-1, -1};
   tooltipRegion_ = -1;
   SetDirty();
+}
+
+bool KVWtEditor::OnWheel(const ui::WheelEvent& event) {
+  if (!open_ || !WtViewLayout(Bounds()).perspective.Contains(event.pos)) return false;
+  constexpr float kZoomPerNotch = 1.1f, kMinZoom = 0.45f, kMaxZoom = 2.6f;
+  WtViewData& data = views_.Data();
+  data.viewZoom = std::clamp(data.viewZoom * std::pow(kZoomPerNotch, event.delta), kMinZoom, kMaxZoom);
+  SetDirty();
+  return true;
 }
 
 void KVWtEditor::OnDrop(std::span<const std::string> paths, ui::Point) {
@@ -571,6 +728,8 @@ void KVWtEditor::Draw(ui::Canvas& canvas) const {
     case WtEditorPage::Generate: WtGeneratePage::Draw(canvas, page); break;
     case WtEditorPage::Layers: WtLayersPage::Draw(canvas, page); break;
     case WtEditorPage::Sculpt: WtSculptPage::Draw(canvas, page); break;
+    case WtEditorPage::Image: WtImagePage::Draw(canvas, page); break;
+    case WtEditorPage::Harmonics: WtHarmonicsPage::Draw(canvas, page); break;
     default:
       canvas.Text("This page is not built yet.",
                   {page.ColumnLeft(), page.PagesTop() + 120, page.ColumnRight(), page.PagesTop() + 140},

@@ -52,6 +52,13 @@ class KVWtEditor final : public Widget {
   void OpenBlendList(const ui::Rect& anchor);
   void ShowRangeModeList(const ui::Rect& anchor);
   void ApplyGenerator();
+  /// Blends the HARMONICS page's spectrum into the frames in scope.
+  void ApplyHarmonics();
+  void PromptLoadImage();
+  /// Blends the edited oscillator's picture into the frames in scope, as the IMAGE page's settings read it.
+  void ApplyImage();
+  /// The picture as a layer on the IMAGE page, else a layer of the carrier shape.
+  void AddLayerButton();
   // The 3D Mesh generator's meshes: built on first use, and the one OBJ file loaded.
   std::string MeshLabel() const;
   void ShowMeshList(const ui::Rect& anchor);
@@ -72,11 +79,14 @@ class KVWtEditor final : public Widget {
   void OnMouseOver(const ui::MouseEvent& event) override;
   void OnMouseOut() override;
   void OnDrop(std::span<const std::string> paths, ui::Point pos) override;
+  bool OnWheel(const ui::WheelEvent& event) override;
 
  private:
   void FollowSession();
   void SetSliderFromX(int slider, const ui::Rect& rect, float x);
   void DabAt(ui::Point pos, bool invert);
+  void SetHarmonicBar(ui::Point pos);
+  void HarmonicSegment(ui::Point from, ui::Point to);
   void StartSlider(int slider, const ui::Rect& rect, float x);
   std::string StatusText() const;
   void DrawHeader(ui::Canvas& canvas, const WtRegions& regions) const;
@@ -93,7 +103,8 @@ class KVWtEditor final : public Widget {
   // A drag that a press started.
   int slider_ = -1;
   ui::Rect sliderRect_;
-  bool scrubbing_ = false;
+  bool scrubbing_ = false, drawingBars_ = false, rotating_ = false, erasing_ = false;
+  ui::Point lastHarmonic_;
   std::unique_ptr<WtEditSession::InstallHold> dragHold_;
   std::unique_ptr<WtEditSession::Stroke> stroke_;
   int64_t lastLiveMs_ = 0;

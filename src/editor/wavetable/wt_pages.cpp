@@ -68,6 +68,9 @@ constexpr std::string_view kHelpMeshes =
     "3D meshes: seven built-in golden-ratio shapes, or a Wavefront OBJ file; Slice reads each frame as a "
     "cross-section, "
     "Depth as a row of a depth image.";
+constexpr std::string_view kHelpImage =
+    "Loads a PNG, JPG, BMP, GIF or SVG image to convert into waves. 3D meshes (OBJ) are on the Generate tab.";
+constexpr std::string_view kHelpImageModes = "Grayscale uses brightness only; RGB maps colors to harmonics 1, 2 and 3.";
 constexpr std::string_view kHelpMapping = "Mapping mode: how the generated field is scanned into waveform frames.";
 constexpr std::string_view kHelpTargets =
     "Replace blends the generated table into the frame range at Brush Strength, Overlay adds it on top of the existing "
@@ -95,11 +98,131 @@ ui::Rect Third(const WtPageContext& page, float top, float bottom, int index) {
 
 }  // namespace
 
+// ---- HARMONICS
+
+ui::Rect WtHarmonicsPage::BarsBox(const WtPageContext& page) {
+  return {page.bounds.right - 300, page.bounds.top + 190, page.bounds.right - 20, page.bounds.top + 334};
+}
+
+WtRegions WtHarmonicsPage::Regions(const WtPageContext& page) {
+  KVWtEditor& editor = page.editor;
+  WtEditorSettings& s = page.settings;
+  const float T = page.PagesTop();
+  constexpr std::array<std::string_view, 4> kPresets = {"Tesla", "Fibonacci", "Pi", "User"};
+  WtRegions regions;
+  for (int i = 0; i < 4; ++i) {
+    const auto preset = static_cast<HarmonicPreset>(i);
+    regions.push_back({RowCell(page.ColumnLeft(), page.ColumnRight(), T + 84, T + 106, 4, i, 4),
+                       std::string(kPresets[i]), "Harmonic presets: draw the spectrum directly with the bars below.",
+                       [&s, preset] {
+                         s.harmPreset = preset;
+                         s.harmLevels = HarmonicPresetLevels(preset, s.harmLevels);
+                       },
+                       WtRegionLook::Toggle, s.harmPreset == preset});
+  }
+  regions.push_back({BarsBox(page),
+                     {},
+                     "Drag to draw the levels of harmonics 1 to 32.",
+                     {},
+                     WtRegionLook::Plain,
+                     false,
+                     true,
+                     kBarsSlider});
+  regions.push_back({{page.ColumnLeft(), T + 296, page.ColumnRight(), T + 320},
+                     "Apply Harmonics",
+                     "Renders the drawn harmonic spectrum into the frame range.",
+                     [&editor] { editor.ApplyHarmonics(); }});
+  return regions;
+}
+
+void WtHarmonicsPage::Draw(ui::Canvas& canvas, const WtPageContext& page) {
+  const float T = page.PagesTop(), left = page.ColumnLeft(), right = page.ColumnRight();
+  DrawHeading(canvas, {left - 4, T + 64, right + 4, T + 112}, "Presets");
+  DrawHeading(canvas, {left - 4, T + 120, right + 4, T + 360}, "Spectrum");
+  const ui::Rect box = BarsBox(page);
+  canvas.FillRect(box, ui::Rgb(18, 20, 26));
+  canvas.StrokeRect(box, ui::Rgb(70, 76, 90), 1);
+  const float bar = box.Width() / kPanelHarmonics;
+  for (int g = 8; g < kPanelHarmonics; g += 8)
+    canvas.Line({box.left + bar * g, box.top}, {box.left + bar * g, box.bottom}, ui::Rgb(50, 55, 66), 1);
+  for (int i = 0; i < kPanelHarmonics; ++i) {
+    const float level = page.settings.harmLevels[static_cast<std::size_t>(i)];
+    if (level <= 0.003f) continue;
+    const auto shade = static_cast<uint8_t>(120 + 135 * level);
+    canvas.FillRect(
+        {box.left + bar * i + 1, box.bottom - level * box.Height(), box.left + bar * (i + 1) - 1, box.bottom},
+        ui::Rgb(90, shade, 255));
+  }
+  const ui::Color dim = ui::Rgb(120, 126, 138);
+  canvas.Text("Blends into the wave. Amount = Brush Strength.", {left, T + 326, right, T + 340}, {9.5f, dim});
+  canvas.Text("Uses Frame Range.", {left, T + 340, right, T + 354}, {9.5f, dim});
+}
+
+// ---- IMAGE
+
+WtRegions WtImagePage::Regions(const WtPageContext& page) {
+  KVWtEditor& editor = page.editor;
+  WtEditorSettings& s = page.settings;
+  const float T = page.PagesTop(), left = page.ColumnLeft(), right = page.ColumnRight();
+  const bool hasImage = !s.imagePath[static_cast<std::size_t>(page.session.EditOsc())].empty();
+  WtRegions regions;
+  regions.push_back(
+      {{left, T + 80, right, T + 166}, {}, kHelpImage, [&editor] { editor.PromptLoadImage(); }, WtRegionLook::Plain});
+  regions.push_back({RowCell(left, right, T + 174, T + 196, 2, 0, 4), "Grayscale", kHelpImageModes,
+                     [&s] { s.imageColorMode = 0; }, WtRegionLook::Toggle, s.imageColorMode == 0});
+  regions.push_back({RowCell(left, right, T + 174, T + 196, 2, 1, 4), "RGB Harmonics", kHelpImageModes,
+                     [&s] { s.imageColorMode = 1; }, WtRegionLook::Toggle, s.imageColorMode == 1});
+  regions.push_back({RowCell(left, right, T + 202, T + 224, 2, 0, 4), "Polar Scan",
+                     "Reads rings around the centre instead of rows.", [&s] { s.polarScan = !s.polarScan; },
+                     WtRegionLook::Toggle, s.polarScan && !s.spectrumImage, !s.spectrumImage});
+  regions.push_back({RowCell(left, right, T + 202, T + 224, 2, 1, 4), "Spectrum",
+                     "Reads the picture as a spectrogram: columns are frames, rows are harmonics.",
+                     [&s] { s.spectrumImage = !s.spectrumImage; }, WtRegionLook::Toggle, s.spectrumImage});
+  constexpr std::array<std::string_view, 3> kPhases = {"Zero Phase", "Random Phase", "Smooth Phase"};
+  for (int i = 0; i < 3; ++i)
+    regions.push_back({Third(page, T + 230, T + 252, i), std::string(kPhases[i]), "How the harmonics start.",
+                       [&s, i] { s.spectrumPhase = i; }, WtRegionLook::Toggle, s.spectrumImage && s.spectrumPhase == i,
+                       s.spectrumImage});
+  regions.push_back({{left, T + 294, right, T + 318},
+                     "Apply Image",
+                     "Converts the loaded image into the frame range at Brush Strength.",
+                     [&editor] { editor.ApplyImage(); },
+                     WtRegionLook::Button,
+                     false,
+                     hasImage});
+  return regions;
+}
+
+void WtImagePage::Draw(ui::Canvas& canvas, const WtPageContext& page) {
+  const WtEditorSettings& s = page.settings;
+  const float T = page.PagesTop(), left = page.ColumnLeft(), right = page.ColumnRight();
+  DrawHeading(canvas, {left - 4, T + 62, right + 4, T + 262}, "Source");
+  DrawHeading(canvas, {left - 4, T + 274, right + 4, T + 342}, "Output");
+  const ui::Rect box{left, T + 80, right, T + 166};
+  canvas.FillRoundRect(box, 4, ui::Rgb(24, 27, 34));
+  canvas.StrokeRoundRect(box, 4, ui::Rgb(70, 76, 90), 1);
+  const std::string& path = s.imagePath[static_cast<std::size_t>(page.session.EditOsc())];
+  const ui::Color text = ui::Rgb(215, 220, 230), dim = ui::Rgb(120, 126, 138);
+  if (path.empty()) {
+    canvas.Text("Load Image", {box.left, box.top + 22, box.right, box.top + 42}, {12, text});
+    canvas.Text("PNG / JPG / BMP / GIF / SVG", {box.left, box.top + 46, box.right, box.top + 62}, {9.5f, dim});
+  } else {
+    const std::string name = path.substr(path.find_last_of("/\\") + 1);
+    canvas.Text(ui::Ellipsized(name, box.Width() - 12, 11), {box.left, box.top + 22, box.right, box.top + 42},
+                {11, text});
+    canvas.Text("Click to change image", {box.left, box.top + 46, box.right, box.top + 62}, {9.5f, dim});
+  }
+  canvas.Text(s.spectrumImage ? "Columns = frames, rows = harmonics, brightness = level."
+                              : "Blend = Brush Strength. Uses Frame Range.",
+              {left, T + 322, right, T + 338}, {9.5f, dim});
+}
+
 float PageHeight(WtEditorPage page) {
   switch (page) {
     case WtEditorPage::Generate: return WtGeneratePage::kHeight;
+    case WtEditorPage::Harmonics: return WtHarmonicsPage::kHeight;
     case WtEditorPage::Layers: return WtLayersPage::kHeight;
-    case WtEditorPage::Image: return 350;
+    case WtEditorPage::Image: return WtImagePage::kHeight;
     default: return WtSculptPage::kHeight;
   }
 }
@@ -154,8 +277,6 @@ WtRegions WtPageTabs::Regions(const WtPageContext& page) {
   KVWtEditor& editor = page.editor;
   WtRegions regions;
   for (int i = 0; i < 5; ++i) {
-    // The HARMONICS and IMAGE pages are not offered: images arrive by drop, as layers.
-    if (i == 1 || i == 2) continue;
     const ui::Rect rect =
         i < 3 ? ui::Rect{b.right - 302 + 96.0f * i, b.top + 58, b.right - 210 + 96.0f * i, b.top + 80}
               : ui::Rect{b.right - 302 + 144.0f * (i - 3), b.top + 84, b.right - 162 + 144.0f * (i - 3), b.top + 106};
@@ -291,6 +412,11 @@ WtRegions WtGeneratePage::Regions(const WtPageContext& page) {
                        [&settings, target] { settings.genTarget = target; }, WtRegionLook::Toggle,
                        settings.genTarget == target});
   }
+  regions.push_back({Third(page, output + 62, output + 84, 0), "+ Harmonics",
+                     "Mixes the spectrum drawn on the Harmonics tab into the generated table in the same step, in "
+                     "every Apply mode.",
+                     [&settings] { settings.addHarmonics = !settings.addHarmonics; }, WtRegionLook::Toggle,
+                     settings.addHarmonics});
   return regions;
 }
 
@@ -310,7 +436,7 @@ void WtGeneratePage::Draw(ui::Canvas& canvas, const WtPageContext& page) {
   if (gen.generator == WtGenerator::Julia)
     canvas.Text("Full-square Julia set. Frames scan the fractal.", {left, top + 202, right, top + 222},
                 {9.5f, ui::Rgb(150, 156, 168)});
-  canvas.Text("Blend = Brush Strength. Uses Frame Range.", {left, page.PagesTop() + 402, right, page.PagesTop() + 418},
+  canvas.Text("Blend = Brush Strength. Uses Frame Range.", {left, page.PagesTop() + 410, right, page.PagesTop() + 424},
               {9.5f, ui::Rgb(120, 126, 138)});
 }
 
@@ -352,12 +478,8 @@ WtRegions WtTablePanel::Regions(const WtPageContext& page, float s) {
   regions.push_back(
       {{page.ColumnLeft() + 5 * (d + 4), bottom - 74, page.ColumnLeft() + 5 * (d + 4) + 1.5f * d, bottom - 52},
        "Add Layer",
-       "Adds a layer of the selected shape on top of the stack.",
-       [&session, &settings] {
-         const int shape = settings.carrierShape[session.EditOsc()];
-         std::vector<float> table(kWtTableSamples, 1.0f);
-         session.AddLayer(std::move(table), LayerKind::Shape, shape, false, {}, 0.95f);
-       }});
+       "Adds a layer: the picture on the IMAGE page, else the selected shape.",
+       [&editor] { editor.AddLayerButton(); }});
   return regions;
 }
 

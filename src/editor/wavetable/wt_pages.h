@@ -1,10 +1,12 @@
 #pragma once
 
 #include <array>
+#include <string>
 
 #include "editor/wavetable/wt_regions.h"
 #include "model/wavetable/wt_brush.h"
 #include "model/wavetable/wt_generators.h"
+#include "model/wavetable/wt_harmonics.h"
 #include "ui/canvas.h"
 
 class WtEditSession;
@@ -30,8 +32,15 @@ struct WtEditorSettings {
   int stampRepeat = 1;
   WtGeneratorSettings generator;
   GenTarget genTarget = GenTarget::Replace;
-  int meshIndex = 0;        ///< Built-in mesh 0..6.
-  bool useObjMesh = false;  ///< The loaded OBJ mesh in place of the built-in one.
+  std::array<std::string, 3> imagePath;  ///< The picture chosen for each oscillator; read when it is applied.
+  int imageColorMode = 0;                ///< 0 Grayscale, 1 RGB Harmonics.
+  bool polarScan = false, spectrumImage = false;
+  int spectrumPhase = 1;  ///< `HarmonicPhaseRule`.
+  int meshIndex = 0;      ///< Built-in mesh 0..6.
+  HarmonicLevels harmLevels = {1};
+  HarmonicPreset harmPreset = HarmonicPreset::User;
+  bool addHarmonics = false;  ///< "+ Harmonics": the generator blends the spectrum in too.
+  bool useObjMesh = false;    ///< The loaded OBJ mesh in place of the built-in one.
 };
 
 /// What a page reads and changes.
@@ -66,6 +75,22 @@ struct WtSculptPage {
 /// GENERATE: the figures, their parameters, where the result goes.
 struct WtGeneratePage {
   static constexpr float kHeight = 436;
+  static WtRegions Regions(const WtPageContext& page);
+  static void Draw(ui::Canvas& canvas, const WtPageContext& page);
+};
+
+/// IMAGE: a picture read as waves, as colour harmonics or as a spectrogram.
+struct WtImagePage {
+  static constexpr float kHeight = 350;
+  static WtRegions Regions(const WtPageContext& page);
+  static void Draw(ui::Canvas& canvas, const WtPageContext& page);
+};
+
+/// HARMONICS: a spectrum of 32 harmonics drawn as bars, blended into the frames in scope.
+struct WtHarmonicsPage {
+  static constexpr float kHeight = 368;
+  static constexpr int kBarsSlider = 30;
+  static ui::Rect BarsBox(const WtPageContext& page);
   static WtRegions Regions(const WtPageContext& page);
   static void Draw(ui::Canvas& canvas, const WtPageContext& page);
 };

@@ -4,13 +4,13 @@
 #include <cmath>
 #include <string>
 
+#include "model/wavetable/wt_harmonics.h"
 #include "model/wavetable/wt_layer.h"
 
 namespace editor {
 namespace {
 
 constexpr int kTopCells = 64;
-constexpr float kViewPitch = 0.52f, kViewYaw = 0.62f;
 
 const ui::Color kViewFill = ui::Rgb(16, 18, 24), kViewFrame = ui::Rgb(60, 66, 80), kWave = ui::Rgb(110, 200, 255);
 const ui::Color kSelected = ui::Rgb(255, 200, 110), kRangeLine = ui::Rgba(255, 255, 255, 120);
@@ -95,6 +95,52 @@ void WtFrameView::Draw(ui::Canvas& canvas, const ui::Rect& rect, const WtViewDat
   canvas.Polyline(points, kWave, 1.6f);
 }
 
+ui::Rect WtHarmonicView::Area(const ui::Rect& frameView) {
+  return {frameView.left + 12, frameView.top + 30, frameView.right - 12, frameView.bottom - 26};
+}
+
+void WtHarmonicView::Draw(ui::Canvas& canvas, const ui::Rect& rect, const WtViewData& data) {
+  Box(canvas, rect, "FRAME " + std::to_string(data.selFrame + 1));
+  const ui::Rect area = Area(rect);
+  const ui::TextStyle label{8, kLabel, ui::Align::Left};
+  for (int db = 0; db >= -84; db -= 12) {
+    const float y = area.top + area.Height() * (6 - static_cast<float>(db)) / 96;
+    canvas.Line({area.left, y}, {area.right, y}, db == 0 ? ui::Rgb(70, 78, 94) : ui::Rgb(40, 45, 56), 1);
+    canvas.Text(std::to_string(db), {area.left + 2, y - 10, area.left + 40, y}, label);
+  }
+  for (int h = 1; h <= 512; h *= 2) {
+    const float x = area.left + area.Width() * std::log(static_cast<float>(h)) / std::log(1024.0f);
+    canvas.Line({x, area.top}, {x, area.bottom}, ui::Rgb(40, 45, 56), 1);
+    canvas.Text(std::to_string(h), {x - 20, area.bottom + 2, x + 20, area.bottom + 14}, {8, kLabel});
+  }
+  if (data.table.size() == kWtTableSamples) {
+    const std::vector<float> m = FrameHarmonicMagnitudes(data.table.data() + std::size_t{kWtFrameSize} * data.selFrame);
+    std::vector<ui::Point> curve{{area.left, area.bottom}};
+    const int columns = static_cast<int>(area.Width());
+    for (int x = 0; x < columns; ++x) {
+      const int a =
+          std::clamp(static_cast<int>(HarmonicAt(static_cast<float>(x) / static_cast<float>(columns))), 1, 1023);
+      const int b = std::min(
+          std::max(static_cast<int>(HarmonicAt(static_cast<float>(x + 1) / static_cast<float>(columns)) - 0.0001f), a),
+          1023);
+      float peak = 0;
+      for (int h = a; h <= b; ++h) peak = std::max(peak, m[static_cast<std::size_t>(h)]);
+      const float y = peak > 1e-7f
+                          ? area.top + area.Height() * (6 - std::clamp(20 * std::log10(peak), -90.0f, 6.0f)) / 96
+                          : area.bottom;
+      curve.push_back({area.left + static_cast<float>(x), y});
+      curve.push_back({area.left + static_cast<float>(x + 1), y});
+    }
+    curve.push_back({area.right, area.bottom});
+    canvas.FillPolygon(curve, ui::Rgba(120, 180, 255, 150));
+  }
+  canvas.Text(data.frameInScope ? "LMB draw harmonic levels | RMB erase | Brush Radius spreads to nearby frames, Frame "
+                                  "Range limits"
+                                : "Frame is outside the edit range",
+              {area.left, rect.bottom - 16, area.right, rect.bottom - 4},
+              {8.5f, data.frameInScope ? kLabel : kSelected, ui::Align::Left});
+}
+
 void WtOverview::Draw(ui::Canvas& canvas, const ui::Rect& rect, const WtViewData& data) {
   Box(canvas, rect, "LEFT");
   const float left = rect.left + 12, width = rect.Width() - 24, middle = rect.CentreY();
@@ -165,11 +211,11 @@ void WtViews::Draw(ui::Canvas& canvas, const ui::Rect& bounds) const {
         surface_.data(), std::size_t{GLWaterfall::kFrames} * GLWaterfall::kSamples);
     inputs.framesVersion = version_;
     inputs.waveColor = kWave;
-    inputs.view = {kViewYaw, kViewPitch, 1, static_cast<float>(data_.selFrame) / 255};
+    inputs.view = {data_.viewYaw, data_.viewPitch, data_.viewZoom, static_cast<float>(data_.selFrame) / 255};
     waterfall_.Draw(canvas, layout.perspective.Inset(14), inputs);
   }
   WtTopView::Draw(canvas, layout.top, data_);
-  WtFrameView::Draw(canvas, layout.frame, data_);
+  data_.spectrum ? WtHarmonicView::Draw(canvas, layout.frame, data_) : WtFrameView::Draw(canvas, layout.frame, data_);
   WtOverview::Draw(canvas, layout.overview, data_);
   WtFrameStrip::Draw(canvas, layout, data_);
 }

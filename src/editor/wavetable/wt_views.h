@@ -22,6 +22,11 @@ struct WtViewData {
   int selFrame = 0;
   int rangeStart = 0, rangeEnd = 255;
   bool rangeShown = false;
+  /// How the perspective view is turned: radians, and a zoom of 0.45..2.6.
+  float viewYaw = 0.62f, viewPitch = 0.52f, viewZoom = 1;
+  /// The frame view shows the selected frame's spectrum instead of its wave.
+  bool spectrum = false;
+  bool frameInScope = true;
 };
 
 /// The table seen from above: 64 x 64 cells coloured by level, the range and the selected frame marked.
@@ -33,6 +38,13 @@ struct WtTopView {
 
 /// The selected frame as a wave.
 struct WtFrameView {
+  static void Draw(ui::Canvas& canvas, const ui::Rect& rect, const WtViewData& data);
+};
+
+/// The selected frame's harmonics 1..1023 on a logarithmic axis, +6 to -90 dB, for drawing levels into.
+struct WtHarmonicView {
+  /// Where the harmonics lie inside the frame view.
+  static ui::Rect Area(const ui::Rect& frameView);
   static void Draw(ui::Canvas& canvas, const ui::Rect& rect, const WtViewData& data);
 };
 

@@ -74,6 +74,44 @@ float BasicWaveSample(int type, int i) {
   }
 }
 
+std::vector<float> BandLimitedShape(int type, int repeats) {
+  const int m = std::max(repeats, 1), n = 1023 / m;
+  std::vector<double> sum(kWtFrameSize, 0.0);
+  for (int j = 1; j <= n; ++j) {
+    double c = 0;
+    bool cosine = false;
+    switch (type) {
+      case 0: c = j == 1 ? 1 : 0; break;
+      case 1: c = -2 / (j * std::numbers::pi); break;
+      case 2:
+        c = j % 2 == 1 ? -8 / (j * j * std::numbers::pi * std::numbers::pi) : 0;
+        cosine = true;
+        break;
+      default: c = j % 2 == 1 ? 4 / (j * std::numbers::pi) : 0; break;
+    }
+    if (c == 0) continue;
+    if (type != 0) {
+      const double s = j * std::numbers::pi / (n + 1);
+      c *= std::sin(s) / s;
+    }
+    for (int k = 0; k < kWtFrameSize; ++k) {
+      const double phase = 2 * std::numbers::pi * k * j * m / kWtFrameSize;
+      sum[k] += c * (cosine ? std::cos(phase) : std::sin(phase));
+    }
+  }
+  return {sum.begin(), sum.end()};
+}
+
+const std::vector<float>& ShapeHarmonicTable(int type, int repeats) {
+  static const auto tables = [] {
+    std::array<std::array<std::vector<float>, 5>, 4> all;
+    for (int t = 0; t < 4; ++t)
+      for (int h = 1; h <= 5; ++h) all[t][h - 1] = BandLimitedShape(t, h);
+    return all;
+  }();
+  return tables[std::clamp(type, 0, 3)][std::clamp(repeats, 1, 5) - 1];
+}
+
 int CarrierWaveType(int carrier) {
   constexpr std::array<int, kNoCarrier> kTypes = {0, 1, 3, 2};
   return kTypes[std::clamp(carrier, 0, kNoCarrier - 1)];

@@ -8,6 +8,11 @@
 
 /// One cycle of a basic wave at sample i of 2048: type 0 sine, 1 saw, 2 triangle, any other square.
 float BasicWaveSample(int type, int i);
+/// One cycle of 2048 samples of a basic wave (type as `BasicWaveSample`) repeated `repeats` times, keeping only the
+/// harmonics up to 1023 with Lanczos smoothing, so that a repeat that does not divide the cycle does not alias.
+std::vector<float> BandLimitedShape(int type, int repeats);
+/// `BandLimitedShape` for types 0..3 and repeats 1..5, built once for the process.
+const std::vector<float>& ShapeHarmonicTable(int type, int repeats);
 /// The basic wave type of a layer carrier 0..3 (sine, saw, square, triangle).
 int CarrierWaveType(int carrier);
 

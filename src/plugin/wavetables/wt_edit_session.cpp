@@ -133,7 +133,20 @@ void WtEditSession::RestoreSnapshot(int osc, const WtUndoStep& step) {
   history_.LastSnapshot(osc) = step;
 }
 
+WtEditSession::EditBracket::EditBracket(WtEditSession& session) : session_(session), outer_(!session.bracketHeld_) {
+  if (!outer_) return;
+  session_.BeginLayerEdit();
+  session_.bracketHeld_ = session_.commitHeld_ = true;
+}
+
+WtEditSession::EditBracket::~EditBracket() {
+  if (!outer_) return;
+  session_.bracketHeld_ = session_.commitHeld_ = false;
+  session_.EndEdit();
+}
+
 void WtEditSession::BeginEdit() {
+  if (bracketHeld_) return;
   EnsureOscTable();
   EndEdit();
   pendingBefore_ = TakeSnapshot(editOsc_);
@@ -254,6 +267,33 @@ void WtEditSession::Stroke::Dab(int frame, int sample, const BrushSettings& brus
   BrushSettings scaled = brush;
   scaled.strength = std::min(1.0f, brush.strength / std::max(layer.opacity, 0.05f));
   BrushDab(layer.table, session_.scope_, point->frame, point->sample, scaled, session_.noiseSeed_, true);
+  session_.RenderLayersToOsc();
+}
+
+void WtEditSession::Stroke::Harmonics(const HarmonicStrokeLevels& levels, float brushSize) {
+  if (!active_) return;
+  const int v = session_.scope_.selFrame;
+  if (!session_.scope_.Contains(v)) return;
+  const float radius = BrushFrameRadius(brushSize);
+  const int reach = static_cast<int>(2.5f * radius);
+  const auto spread = [&](std::vector<float>& table) {
+    if (table.size() != kWtTableSamples) return;
+    for (int f = std::max(v - reach, 0); f <= std::min(v + reach, kWtFrames - 1); ++f) {
+      if (!session_.scope_.Contains(f)) continue;
+      const float d = static_cast<float>(f - v) / radius;
+      const float weight = f == v ? 1 : std::exp(-d * d);
+      if (weight < 0.01f) continue;
+      SetFrameHarmonics(table.data() + std::size_t{kWtFrameSize} * f, levels.lo, levels.hi, levels.levels, weight);
+    }
+  };
+  if (!onLayer_) {
+    session_.tables_.EditEditTable(session_.editOsc_, spread);
+    session_.installPending_ = true;
+    session_.Changed();
+    return;
+  }
+  // On a layer the same frames of the layer's own table change.
+  spread(session_.Doc().layers[session_.Doc().selectedLayer].table);
   session_.RenderLayersToOsc();
 }
 
@@ -672,7 +712,10 @@ void WtEditSession::ApplyShapeToTable(bool add, int waveType, int repeat, float 
   const float amount = std::max(0.05f, strength);
   const int h = std::max(repeat, 1);
   std::vector<float> shape(kWtFrameSize);
-  for (int j = 0; j < kWtFrameSize; ++j) shape[j] = BasicWaveSample(waveType, (j * h) % kWtFrameSize);
+  // A repeat that does not divide the cycle would jump at its seam: those shapes are built from their harmonics.
+  const bool bandLimited = waveType != 0 && kWtFrameSize % h != 0;
+  for (int j = 0; j < kWtFrameSize; ++j)
+    shape[j] = bandLimited ? ShapeHarmonicTable(waveType, h)[j] : BasicWaveSample(waveType, (j * h) % kWtFrameSize);
   EditTableOrLayer(true, [&](std::span<float> table, const FrameScope& scope, float) {
     for (int f = 0; f < kWtFrames; ++f) {
       if (!scope.Contains(f)) continue;
@@ -683,6 +726,59 @@ void WtEditSession::ApplyShapeToTable(bool add, int waveType, int repeat, float 
       }
       if (autoSeam) SmoothFrameSeam(table.subspan(std::size_t{kWtFrameSize} * f, kWtFrameSize));
     }
+  });
+}
+
+void WtEditSession::CrossfadeTable(std::span<const float> source, float strength) {
+  if (source.size() != kWtTableSamples) return;
+  const float amount = std::max(0.05f, strength);
+  EditTableOrLayer(true, [&](std::span<float> table, const FrameScope& scope, float) {
+    for (int f = 0; f < kWtFrames; ++f)
+      if (scope.Contains(f))
+        for (int i = 0; i < kWtFrameSize; ++i) {
+          const std::size_t at = std::size_t{kWtFrameSize} * f + i;
+          table[at] = std::clamp(amount * source[at] + (1 - amount) * table[at], -1.0f, 1.0f);
+        }
+  });
+}
+
+void WtEditSession::ApplyRgbImage(std::span<const float> red, std::span<const float> green, std::span<const float> blue,
+                                  int carrier, float strength, bool autoSeam) {
+  if (red.size() != kWtTableSamples || green.size() != kWtTableSamples || blue.size() != kWtTableSamples) return;
+  const float amount = std::max(0.05f, strength);
+  const bool carried = carrier >= 0 && carrier < kNoCarrier;
+  const int type = CarrierWaveType(carrier);
+  EditTableOrLayer(false, [&](std::span<float> table, const FrameScope& scope, float gain) {
+    for (int f = 0; f < kWtFrames; ++f) {
+      if (!scope.Contains(f)) continue;
+      for (int k = 0; k < kWtFrameSize; ++k) {
+        const std::size_t at = std::size_t{kWtFrameSize} * f + k;
+        float o = 0;
+        if (!carried) {
+          o = (red[at] + green[at] + blue[at]) * kTargetPeak / 3;
+        } else {
+          const float t = BasicWaveSample(type, k), u = BasicWaveSample(type, (2 * k) % kWtFrameSize);
+          const float v = type == 0 ? BasicWaveSample(0, (3 * k) % kWtFrameSize) : ShapeHarmonicTable(type, 3)[k];
+          o = (t * red[at] + u * green[at] + v * blue[at]) * 0.5f;
+        }
+        o /= gain;
+        table[at] = std::clamp(amount * o + (1 - amount) * table[at], -1.0f, 1.0f);
+      }
+      if (autoSeam) SmoothFrameSeam(table.subspan(std::size_t{kWtFrameSize} * f, kWtFrameSize));
+    }
+  });
+}
+
+void WtEditSession::BlendCycle(std::span<const float> cycle, float strength) {
+  if (cycle.size() != kWtFrameSize) return;
+  const float amount = std::max(0.05f, strength);
+  EditTableOrLayer(true, [&](std::span<float> table, const FrameScope& scope, float) {
+    for (int f = 0; f < kWtFrames; ++f)
+      if (scope.Contains(f))
+        for (int i = 0; i < kWtFrameSize; ++i) {
+          float& x = table[std::size_t{kWtFrameSize} * f + i];
+          x = std::clamp(cycle[i] * amount + (1 - amount) * x, -1.0f, 1.0f);
+        }
   });
 }
 

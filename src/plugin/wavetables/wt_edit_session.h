@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "model/wavetable/wt_brush.h"
+#include "model/wavetable/wt_harmonics.h"
 #include "model/wavetable/wt_table_tools.h"
 #include "plugin/wavetables/osc_tables.h"
 #include "plugin/wavetables/wt_edit_history.h"
@@ -98,11 +99,26 @@ class WtEditSession {
     explicit Stroke(WtEditSession& session);
     bool Active() const { return active_; }
     void Dab(int frame, int sample, const BrushSettings& brush);
+    /// Sets harmonic levels on the selected frame and, fading over the brush's frame radius, its neighbours.
+    void Harmonics(const HarmonicStrokeLevels& levels, float brushSize);
 
    private:
     WtEditSession& session_;
     InstallHold hold_;
     bool onLayer_ = false, active_ = false;
+  };
+
+  /// Makes the edits while it lives one undo step, as a generated table with its harmonics and its alignment.
+  class EditBracket {
+   public:
+    explicit EditBracket(WtEditSession& session);
+    ~EditBracket();
+    EditBracket(const EditBracket&) = delete;
+    EditBracket& operator=(const EditBracket&) = delete;
+
+   private:
+    WtEditSession& session_;
+    bool outer_;
   };
 
   // The layer stack of the edited oscillator.
@@ -138,6 +154,16 @@ class WtEditSession {
   /// One cycle of a basic wave (type 0 sine, 1 saw, 2 triangle, 3 square) repeated `repeat` times per frame, added
   /// or cross-faded into the frames in scope.
   void ApplyShapeToTable(bool add, int waveType, int repeat, float strength, bool autoSeam);
+  /// Cross-fades the frames in scope towards a whole table by `strength` (at least 0.05); on a layer, towards what the
+  /// layer finally adds.
+  void CrossfadeTable(std::span<const float> source, float strength);
+  /// A picture's three colour channels as the levels of a carrier at one, two and three times its pitch (or, with no
+  /// carrier, their mean as the wave), cross-faded into the frames in scope.
+  void ApplyRgbImage(std::span<const float> red, std::span<const float> green, std::span<const float> blue, int carrier,
+                     float strength, bool autoSeam);
+  /// Blends one cycle (2048 samples) into every frame in scope by `strength` (at least 0.05), on a layer as what the
+  /// layer finally adds.
+  void BlendCycle(std::span<const float> cycle, float strength);
   void CopyRange();
   int CopyFrameCount() const { return copyFrameCount_; }
 
@@ -198,7 +224,7 @@ class WtEditSession {
   WtEditHistory history_;
   WtUndoStep pendingBefore_;
   int pendingOsc_ = -1;
-  bool suppressFlatten_ = false, commitHeld_ = false;
+  bool suppressFlatten_ = false, commitHeld_ = false, bracketHeld_ = false;
   int installHolds_ = 0;
   bool installPending_ = false;
   std::vector<float> copyFrames_;

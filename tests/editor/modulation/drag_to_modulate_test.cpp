@@ -101,6 +101,7 @@ TEST_F(Drag, WhatLiesAboveTheKnobDecidesWhetherTheDropReachesIt) {
     user.Frame();
   }
   Routes().ClearMatrix();
+  editor.Controls().pages.VoicePage().SetHidden(true);  // its knobs are no empty space
   user.Drag(chip.Bounds().Centre(), {300, 300});
   EXPECT_EQ(Routes().ModRouteCount(), 0) << "empty space";
   EXPECT_FALSE(state.active);

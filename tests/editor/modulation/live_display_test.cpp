@@ -24,6 +24,11 @@ struct LiveDisplays : testing::Test {
   kvmoddrag::WindowModulation window{context, plugin};
   test::UiDriver user{editor.GetScene()};
 
+  /// Only the sliders below count: the editor's header and pages, whose displays follow the sound too, are hidden.
+  LiveDisplays() {
+    for (const auto& child : editor.GetScene().Root().Children()) child->SetHidden(true);
+  }
+
   /// How many frames repaint in a second of 16 ms frames, rendering a frame's worth of audio before each while
   /// `rendering`.
   int RepaintsInASecond(bool rendering) {
@@ -39,6 +44,7 @@ struct LiveDisplays : testing::Test {
 
 TEST_F(LiveDisplays, ModulatedSlidersAndFadersRedrawWhileTheSynthesizerSoundsAndRestAfter) {
   auto& root = editor.GetScene().Root();
+  editor.Controls().pages.VoicePage().SetHidden(true);  // its filter knobs would redraw on their own beat
   root.Add<editor::Slider>(context, ui::Rect::Sized(20, 20, 24, 150), kFilterCutoff, "Cutoff",
                            editor::Slider::Direction::Vertical);
   root.Add<editor::MiniVFader>(context, ui::Rect::Sized(60, 20, 34, 96), kFilterCutoff, "Cutoff");

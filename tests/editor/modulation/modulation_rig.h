@@ -42,6 +42,12 @@ struct ModulationRig : testing::Test {
   int refreshes = 0;
   kvmoddrag::KnobMenuServices services{modulation, kvmoddrag::RouteCallbacksFor(modulation), [this] { ++refreshes; }};
 
+  /// The tests place their own controls in the editor's window: its header and pages, whose displays move with the
+  /// sound, are put out of the way.
+  ModulationRig() {
+    for (const auto& child : editor.GetScene().Root().Children()) child->SetHidden(true);
+  }
+
   ModRouteList& Routes() { return plugin.Engine().Inputs().routes; }
   MidiLearn& Learn() { return plugin.GetPerformance().Learn(); }
   ui::Menu MenuFor(int param) { return kvmoddrag::KnobContextMenu(param, ParamsOf(editor), services); }

@@ -6,6 +6,7 @@
 
 #include "editor/editor.h"
 #include "files/wavetables/wavetable_file.h"
+#include "model/wavetable/wt_harmonics.h"
 #include "plugin/make_plug.h"
 #include "plugin/ostralune.h"
 #include "support/host/test_host.h"
@@ -45,10 +46,9 @@ TEST_F(WtEditorWindow, NoTwoElementsOfAPageOverlapAndEachTakesItsOwnClick) {
   const struct {
     WtEditorPage page;
     WtGenerator generator;
-  } views[] = {{WtEditorPage::Sculpt, WtGenerator::Julia},
-               {WtEditorPage::Generate, WtGenerator::Julia},
-               {WtEditorPage::Generate, WtGenerator::Mandala},
-               {WtEditorPage::Generate, WtGenerator::Mesh},
+  } views[] = {{WtEditorPage::Sculpt, WtGenerator::Julia},     {WtEditorPage::Generate, WtGenerator::Julia},
+               {WtEditorPage::Generate, WtGenerator::Mandala}, {WtEditorPage::Generate, WtGenerator::Mesh},
+               {WtEditorPage::Image, WtGenerator::Julia},      {WtEditorPage::Harmonics, WtGenerator::Julia},
                {WtEditorPage::Layers, WtGenerator::Julia}};
   for (const auto& [page, generator] : views) {
     Wt().SetPage(page);
@@ -137,6 +137,67 @@ TEST_F(WtEditorWindow, ASavedTableLoadsIntoAnotherOscillatorAndPlaysTheSame) {
   // One undo brings back what oscillator 2 had before.
   user.Click(At("\u21B6"));
   EXPECT_NE(Session().Table(), Synth().Tables().EditTable(0));
+}
+
+TEST_F(WtEditorWindow, ADroppedPictureIsAppliedAndBecomesALayer) {
+  Wt().Open(0);
+  user.Frame();
+  // The left half painted: every frame becomes a square wave.
+  const std::string picture = library.Write("half.svg", "<svg viewBox='0 0 2 1'><rect width='1' height='1'/></svg>");
+  user.Drop({picture}, KVWtEditor::kBounds.Centre());
+  EXPECT_EQ(Wt().Settings().page, WtEditorPage::Image);
+  user.Click(At("Flat"));
+  const std::vector<float> before = Session().Table();
+  user.Click(At("Apply Image"));
+  EXPECT_NE(Session().Table(), before);
+  user.Click(At("Add Layer"));
+  ASSERT_EQ(Session().Layers().size(), 1u);
+  EXPECT_EQ(Session().Layers()[0].kind, LayerKind::Image);
+  // A new layer shows the LAYERS page; back on the IMAGE page the picture can be read as a spectrum.
+  EXPECT_EQ(Wt().Settings().page, WtEditorPage::Layers);
+  user.Click(At("IMAGE"));
+  user.Click(At("Spectrum"));
+  user.Click(At("Add Layer"));
+  ASSERT_EQ(Session().Layers().size(), 2u);
+  EXPECT_EQ(LayerDisplayName(Session().Layers()[1]), "Spectrum 2");
+}
+
+TEST_F(WtEditorWindow, DrawnHarmonicsBlendIntoTheTable) {
+  Wt().Open(0);
+  user.Frame();
+  user.Click(At("HARMONICS"));
+  user.Click(At("Tesla"));
+  EXPECT_EQ(Wt().Settings().harmLevels[0], 0);
+  // Drawing the first bar to the top gives back a fundamental.
+  const ui::Rect bars = editor::WtHarmonicsPage::BarsBox({Wt(), Session(), Wt().Settings(), KVWtEditor::kBounds});
+  user.Drag({bars.left + 2, bars.bottom - 4}, {bars.left + 2, bars.top});
+  EXPECT_GT(Wt().Settings().harmLevels[0], 0.95f);
+  EXPECT_EQ(Wt().Settings().harmPreset, HarmonicPreset::User);
+  const std::vector<float> before = Session().Table();
+  user.Click(At("Apply Harmonics"));
+  EXPECT_NE(Session().Table(), before);
+  user.PressKey(ui::Key('z'), {.ctrl = true});
+  EXPECT_EQ(Session().Table(), before);
+}
+
+TEST_F(WtEditorWindow, HarmonicsDrawnInTheSpectrumViewChangeTheFrameAndItsNeighbours) {
+  Wt().Open(0);
+  user.Frame();
+  Session().Scope().selFrame = 100;
+  user.Click(At("Spectrum"));
+  const std::vector<float> before = Session().Table();
+  const ui::Rect area = editor::WtHarmonicView::Area(editor::WtViewLayout(KVWtEditor::kBounds).frame);
+  // Harmonic 32 lies half way across; the top is +6 dB.
+  user.Drag(area.At(0.5f, 0.1f), area.At(0.52f, 0.1f));
+  const std::vector<float> after = Session().Table();
+  const auto level = [](const std::vector<float>& table, int frame, int h) {
+    return FrameHarmonicMagnitudes(table.data() + std::size_t{kWtFrameSize} * frame)[h];
+  };
+  EXPECT_NEAR(level(after, 100, 32), std::pow(10.0f, (6 - 96 * 0.1f) / 20), 0.02);
+  EXPECT_GT(level(after, 102, 32), level(before, 102, 32));
+  EXPECT_NEAR(level(after, 160, 32), level(before, 160, 32), 1e-5);
+  user.PressKey(ui::Key('z'), {.ctrl = true});
+  EXPECT_EQ(Session().Table(), before);
 }
 
 TEST_F(WtEditorWindow, AMeshBecomesALayer) {

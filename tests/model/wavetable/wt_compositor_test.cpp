@@ -173,3 +173,19 @@ TEST(LayerNames, KindShapeAndBlendNames) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(BandLimitedShape, RepeatsKeepTheShapeBelowNyquist) {
+  // The saw repeated 3 times: harmonics 3, 6, ... up to 3 x 341 = 1023, rising like the saw itself.
+  const std::vector<float> saw = BandLimitedShape(1, 3);
+  ASSERT_EQ(saw.size(), 2048u);
+  EXPECT_LT(saw[100], saw[600]);  // rising within the first third
+  EXPECT_NEAR(saw[0], 0, 1e-3);
+  // Multiplier 1 of the sine is the sine.
+  EXPECT_NEAR(BandLimitedShape(0, 1)[512], 1, 1e-6);
+  // The square starts high.
+  EXPECT_GT(ShapeHarmonicTable(3, 5)[100], 0.8f);
+}
+
+}  // namespace

@@ -99,3 +99,86 @@ TEST(Generators, FramePositionsFollowAnInsideRange) {
 }
 
 }  // namespace
+
+#include "model/wavetable/wt_image_spectrum.h"
+
+namespace {
+
+TEST(SpectrumImage, ABrightRowIsOneHarmonicAtThePeak) {
+  // Image frame 0 is harmonic 1 (ln 1 = 0); full brightness there, dark elsewhere.
+  std::vector<float> image(kWtTableSamples, 0.0f);
+  std::fill_n(image.begin(), kWtFrameSize, 1.0f);
+  const std::vector<float> table = SpectrumImageToTable(image, HarmonicPhaseRule::Zero);
+  ASSERT_EQ(table.size(), kWtTableSamples);
+  // A sine of peak 0.95 at phase 0, in every frame.
+  for (const int frame : {0, 100, 255})
+    for (const int k : {0, 256, 512, 1536})
+      EXPECT_NEAR(table[std::size_t{kWtFrameSize} * frame + k], 0.95 * std::sin(2 * M_PI * k / 2048), 1e-3) << k;
+  EXPECT_EQ(HarmonicPhase(HarmonicPhaseRule::Smooth, 1), 0);
+  EXPECT_NEAR(HarmonicPhase(HarmonicPhaseRule::Smooth, 3), M_PI * 6 / 512, 1e-6);
+  EXPECT_TRUE(SpectrumImageToTable(std::vector<float>(10), HarmonicPhaseRule::Zero).empty());
+}
+
+}  // namespace
+
+#include "model/wavetable/wt_harmonics.h"
+
+namespace {
+
+TEST(HarmonicPanel, PresetsAndTheSummedCycle) {
+  const HarmonicLevels none{};
+  const HarmonicLevels tesla = HarmonicPresetLevels(HarmonicPreset::Tesla, none);
+  EXPECT_EQ(tesla[0], 0);  // no fundamental
+  EXPECT_FLOAT_EQ(tesla[2], 1);
+  EXPECT_FLOAT_EQ(tesla[5], 1 / std::pow(2.0f, 0.7f));
+  const HarmonicLevels fibonacci = HarmonicPresetLevels(HarmonicPreset::Fibonacci, none);
+  EXPECT_FLOAT_EQ(fibonacci[20], 1 / std::pow(7.0f, 0.6f));
+  EXPECT_EQ(fibonacci[3], 0);
+  EXPECT_FLOAT_EQ(HarmonicPresetLevels(HarmonicPreset::Pi, none)[5], 1);
+  HarmonicLevels user{};
+  user[1] = 0.5f;
+  EXPECT_EQ(HarmonicPresetLevels(HarmonicPreset::User, user), user);
+
+  // Harmonic 2 alone: a sine of two cycles at peak 0.9.
+  const std::vector<float> cycle = HarmonicCycle(user);
+  ASSERT_EQ(cycle.size(), 2048u);
+  EXPECT_NEAR(cycle[256], 0.9f, 1e-5);
+  HarmonicLevels quiet{};
+  quiet[4] = 0.003f;
+  EXPECT_TRUE(HarmonicCycle(quiet).empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(HarmonicView, MeasureAndSetHarmonicsKeepingPhases) {
+  std::vector<float> frame(2048);
+  for (int i = 0; i < 2048; ++i)
+    frame[i] = static_cast<float>(0.5 * std::cos(2 * M_PI * 3 * i / 2048) + 0.25 * std::sin(2 * M_PI * 7 * i / 2048));
+  const std::vector<float> m = FrameHarmonicMagnitudes(frame.data());
+  EXPECT_NEAR(m[3], 0.5f, 1e-4);
+  EXPECT_NEAR(m[7], 0.25f, 1e-4);
+  EXPECT_NEAR(m[5], 0, 1e-4);
+  // Harmonic 3 to 0.1 at full weight keeps its cosine phase; a silent harmonic 5 starts as a sine.
+  SetFrameHarmonics(frame.data(), 3, 5, {0.1f, 0.0f, 0.2f}, 1);
+  EXPECT_NEAR(frame[0], 0.1f, 1e-4);  // the cosine's peak; sines are 0 here
+  const std::vector<float> after = FrameHarmonicMagnitudes(frame.data());
+  EXPECT_NEAR(after[3], 0.1f, 1e-4);
+  EXPECT_NEAR(after[5], 0.2f, 1e-4);
+  EXPECT_NEAR(after[7], 0.25f, 1e-4);
+  // Half weight goes half way.
+  SetFrameHarmonics(frame.data(), 7, 7, {0.75f}, 0.5f);
+  EXPECT_NEAR(FrameHarmonicMagnitudes(frame.data())[7], 0.5f, 1e-4);
+
+  const HarmonicStrokeLevels dot = StrokeLevels(10.2f, -6, 10.2f, -6, false);
+  EXPECT_EQ(dot.lo, 10);
+  EXPECT_EQ(dot.hi, 10);
+  ASSERT_EQ(dot.levels.size(), 1u);
+  EXPECT_NEAR(dot.levels[0], std::pow(10.0f, -6 / 20.0f), 1e-6);
+  EXPECT_EQ(StrokeLevels(40, 0, 20, 0, true).levels, std::vector<float>(21, 0.0f));
+  EXPECT_NEAR(HarmonicAt(0.5f), 32, 1e-4);
+  EXPECT_EQ(HarmonicDbAt(1), -90);
+}
+
+}  // namespace

@@ -377,6 +377,20 @@ TEST(WtEditSession, EachStepIsHeardOnAHeldNoteAndUndoneOneAtATime) {
   EXPECT_NEAR(Amplitude(back, 660) / Amplitude(back, 220), 1.0 / 3, 0.08);
 }
 
+TEST(WtEditSession, ABracketMakesSeveralEditsOneStep) {
+  OpenEditor rig;
+  WtEditSession& session = rig.session;
+  {
+    const WtEditSession::EditBracket bracket(session);
+    session.RunTool(WtTool::Invert);
+    session.RunTool(WtTool::Normalize);
+  }
+  EXPECT_NEAR(rig.Playing(), -0.95f, 1e-6);
+  session.Undo();
+  EXPECT_NEAR(rig.Playing(), 0.25f, 1e-6);
+  EXPECT_FALSE(session.CanUndo());
+}
+
 TEST(WtCommands, OneRowEachRunAndRefusedFromTheTable) {
   for (int i = 0; i <= static_cast<int>(WtCommand::LoadFromOsc); ++i)
     EXPECT_EQ(WtCommandRowOf(static_cast<WtCommand>(i)).command, static_cast<WtCommand>(i)) << i;
