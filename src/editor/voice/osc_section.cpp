@@ -72,9 +72,8 @@ void OscSection::Build(ui::Control& page) {
   panel_ = &page.Add<Panel>(Context(), ui::Rect{}, colours.voiceFill, colours.voiceFrame, kGroupRadius);
   StyleGroupPanel(panel_, kOscColours[0]);
   VoiceTabs& tabs = VoiceTabsFor(Context());
-  oscTabs_ = &page.Add<TabStrip>(
-      Context(), ui::Rect{}, kOscTabNames, tabs.osc, [this](int) { Sync(); },
-      std::vector<ui::Color>(kOscColours, kOscColours + kOscCount));
+  oscTabs_ = &page.Add<TabStrip>(Context(), ui::Rect{}, kOscTabNames, tabs.osc, [this](int) { Sync(); });
+  // A lit lamp on each oscillator that is on.
   oscTabs_->activeMask = [this] {
     int bits = 0;
     if (Links().params)

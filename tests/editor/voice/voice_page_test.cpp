@@ -24,6 +24,7 @@
 namespace {
 
 using editor::PageKind;
+using editor::ParamEdits;
 
 class VoicePage : public test::LibraryFixture {
  protected:
@@ -180,6 +181,11 @@ TEST_F(VoicePage, AFilterModelFromTheHostShowsItsOwnSettings) {
   EXPECT_NE(Shown(kFilterIds.combFeedback[1]), nullptr);
   EXPECT_EQ(Shown(kFilterIds.type[1]), nullptr);
   EXPECT_EQ(editor::FilterModelViewFor(1).typeCount, 3);
+  const ParamEdits& params = *editor->Context().Links().params;
+  for (ParamId bind : {kOsc1F2Bind, kOsc2F2Bind, kOsc3F2Bind, kMiniPlusNzToF2, kSampToF2}) SetFromHost(bind, 0);
+  EXPECT_EQ(editor::FiltersWithoutInput(params) & 2, 2);
+  SetFromHost(kSampToF2, 1);
+  EXPECT_EQ(editor::FiltersWithoutInput(params) & 2, 0);
   EXPECT_EQ(editor::FilterModelViewFor(6).typeCount, 4);
   EXPECT_TRUE(editor::FilterModelViewFor(24).notchSlopes);
 }
