@@ -2,6 +2,16 @@
 
 #include "plugin/midi/qwerty_piano.h"
 
+/// The tabs chosen on the VOICE page, which the next opening of the editor shows again.
+struct VoicePageTabs {
+  int env = 0;     ///< 0..5
+  int filter = 0;  ///< 0..2
+  int osc = 0;     ///< 0..2
+  int oscSub = 0;  ///< 0 MAIN, 1 SHAPE & MOD, 2 UNISON, 3 GRANULAR
+  int random = 0;  ///< 0..3 the random generators, 4 and 5 the XY pads
+  int lfo = 0;     ///< 0..7
+};
+
 /// What the editor's switches hold for one instance, so that it outlives each opening of the editor. Main thread.
 struct EditorSettings {
   QwertyPiano piano;
@@ -11,4 +21,5 @@ struct EditorSettings {
   bool tooltipsOn = true;
   /// It comes back when the editor is built again.
   bool skinEditorShown = false;
+  VoicePageTabs voiceTabs;
 };

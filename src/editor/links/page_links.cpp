@@ -40,7 +40,8 @@ PageLinks LinksTo(Ostralune& synth, ParamEdits& params, LiveValues& live, kvmodd
           .history = &synth.History(),
           .keys = &synth.GetPerformance().Keys(),
           .copyOscillator = [&synth](int source, int target) { return CopyOscillator(synth, source, target); },
-          .preferences = &synth.UserPreferences().Stored()};
+          .preferences = &synth.UserPreferences().Stored(),
+          .editorState = &synth.EditorState()};
 }
 
 }  // namespace editor

@@ -4,6 +4,7 @@
 #include <functional>
 
 class InstrumentFiles;
+struct EditorSettings;
 class KeyState;
 class Preferences;
 class JobRunner;
@@ -83,6 +84,8 @@ struct PageLinks {
   /// Makes oscillator `target` a copy of `source` in one undo step; false, changing nothing, while a load runs.
   std::function<bool(int source, int target)> copyOscillator;
   Preferences* preferences = nullptr;
+  /// What the editor's switches and tabs hold for the instance, across openings of the editor.
+  EditorSettings* editorState = nullptr;
 };
 
 /// The links of an editor over its instrument. `params`, `live` and `modulation` belong to the editor.
