@@ -4,6 +4,7 @@
 #include <string>
 
 #include "editor/editor_context.h"
+#include "editor/keys/octave_box.h"
 #include "editor/links/page_links.h"
 #include "editor/links/param_edits.h"
 #include "editor/pages/display_registry.h"
@@ -168,6 +169,8 @@ void OscSection::BuildOscillator(ui::Control& page, int osc) {
   h.items.push_back({h.row2[6], kOscSubMain});
   h.source = Add(page, osc, kOscSubMain, kOscIds.source[n], "");
   h.subOctave = Add(page, osc, kOscSubMain, kOscIds.subOctave[n], "");
+  h.octave = &page.Add<OctaveBox>(c, ui::Rect{}, kOscIds.semi[n]);
+  h.items.push_back({h.octave, kOscSubMain});
   h.subWave = AddDisplay(c, page, DisplayKind::SubWaveBox, osc);
   h.items.push_back({h.subWave, kOscSubMain});
   h.eqFaders = {&page.Add<MiniVFader>(c, ui::Rect{}, kOscIds.eqLoMid[n], "LoMid", true),
@@ -271,7 +274,8 @@ void OscSection::LayoutOscillator(int osc) {
   Place(h.source, {x0 + 9, q2 - 22, x0 + 57, q2 - 2});
   const ui::Rect r0 = GridCell(gridLeft, cw, row2, 0), r1 = GridCell(gridLeft, cw, row2, 1);
   Place(h.subWave, {r0.right + 1, r0.top + 10, r0.right + 27, r0.bottom - 10});
-  Place(h.subOctave, {r1.right + 1, r1.top + 22, r1.right + 27, r1.bottom - 22});
+  Place(h.octave, {r1.right + 1, r1.top + 12, r1.right + 27, r1.bottom - 12});
+  Place(h.subOctave, {x0 + 9, q2 + 2, x0 + 57, q2 + 22});
   const ui::Rect eq{gridLeft + 3 * cw + 4, t + 239, gridLeft + 5 * cw - 4, t + 308};
   Place(h.eqFaders[0], {eq.left + 3, t + 241, eq.left + 35, t + 305});
   Place(h.eqFaders[1], {eq.right - 35, t + 241, eq.right - 3, t + 305});
