@@ -44,7 +44,9 @@ PageLinks LinksTo(Ostralune& synth, ParamEdits& params, LiveValues& live, kvmodd
           .eqCompare = &synth.EditorState().eqCompare,
           .quality = {.quality = [&synth] { return synth.Audio().Conditions().engineQuality.Get(); },
                       .setQuality = [&synth](int quality) { synth.UserPreferences().SetEngineQuality(quality); },
-                      .loadPercent = [&synth] { return synth.Audio().Load().average.Get(); }}};
+                      .loadPercent = [&synth] { return synth.Audio().Load().average.Get(); }},
+
+          .editorState = &synth.EditorState()};
 }
 
 }  // namespace editor

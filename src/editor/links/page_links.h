@@ -5,6 +5,7 @@
 
 class InstrumentFiles;
 struct EqCompare;
+struct EditorSettings;
 class KeyState;
 class Preferences;
 class JobRunner;
@@ -98,6 +99,8 @@ struct PageLinks {
   /// The equalizer's two compared settings, which outlive the window.
   EqCompare* eqCompare = nullptr;
   EngineQualityLink quality;
+  /// What the editor's switches and tabs hold for the instance, across openings of the editor.
+  EditorSettings* editorState = nullptr;
 };
 
 /// The links of an editor over its instrument. `params`, `live` and `modulation` belong to the editor.
