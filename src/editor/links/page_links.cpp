@@ -45,7 +45,6 @@ PageLinks LinksTo(Ostralune& synth, ParamEdits& params, LiveValues& live, kvmodd
           .quality = {.quality = [&synth] { return synth.Audio().Conditions().engineQuality.Get(); },
                       .setQuality = [&synth](int quality) { synth.UserPreferences().SetEngineQuality(quality); },
                       .loadPercent = [&synth] { return synth.Audio().Load().average.Get(); }},
-
           .editorState = &synth.EditorState()};
 }
 
