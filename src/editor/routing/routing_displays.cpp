@@ -1,8 +1,12 @@
 #include "editor/pages/display_families.h"
 #include "editor/pages/display_registry.h"
+#include "editor/routing/route_list.h"
 
 namespace editor {
 
-void RegisterRoutingDisplays(DisplayRegistry& /*registry*/) {}
+void RegisterRoutingDisplays(DisplayRegistry& registry) {
+  registry.Register(DisplayKind::RouteList,
+                    [](EditorContext& context, int /*index*/) { return std::make_unique<RouteList>(context); });
+}
 
 }  // namespace editor
