@@ -1,12 +1,15 @@
 #include "editor/pages/display_families.h"
 #include "editor/pages/display_registry.h"
 #include "editor/routing/route_list.h"
+#include "editor/routing/routing_overview.h"
 
 namespace editor {
 
 void RegisterRoutingDisplays(DisplayRegistry& registry) {
   registry.Register(DisplayKind::RouteList,
                     [](EditorContext& context, int /*index*/) { return std::make_unique<RouteList>(context); });
+  registry.Register(DisplayKind::RoutingOverview,
+                    [](EditorContext& context, int /*index*/) { return std::make_unique<RoutingOverview>(context); });
 }
 
 }  // namespace editor
