@@ -4,6 +4,7 @@
 #include "editor/pages/page_builders.h"
 #include "editor/pages/page_frame.h"
 #include "editor/pages/section.h"
+#include "editor/routing/remap_editor.h"
 #include "editor/shell/pages.h"
 #include "editor/theme/palette.h"
 #include "editor/widgets/frames.h"
@@ -26,7 +27,7 @@ class MatrixSection final : public Section {
     overview_ = AddDisplay(Context(), page, DisplayKind::RoutingOverview);
     chainMap_ = AddDisplay(Context(), page, DisplayKind::ChainMap);
     meters_ = AddDisplay(Context(), page, DisplayKind::ModSourceMeters);
-    remap_ = AddDisplay(Context(), page, DisplayKind::RemapEditor);
+    remap_ = &page.Add<RemapEditor>(Context());
   }
 
   void Layout(const ui::Rect& area) override {
@@ -42,6 +43,8 @@ class MatrixSection final : public Section {
     Place(meters_, {x1, h2 + 4, x2, b - 2});
   }
 
+  void DocumentsReloaded() override { remap_->Refresh(); }
+
  private:
   static ui::Color RouteColour() { return ui::Rgb(120, 200, 220); }
 
@@ -50,7 +53,7 @@ class MatrixSection final : public Section {
   ui::Control* overview_ = nullptr;
   ui::Control* chainMap_ = nullptr;
   ui::Control* meters_ = nullptr;
-  ui::Control* remap_ = nullptr;
+  RemapEditor* remap_ = nullptr;
 };
 
 }  // namespace
