@@ -2,6 +2,7 @@
 #include "editor/pages/display_registry.h"
 #include "editor/routing/route_list.h"
 #include "editor/routing/routing_overview.h"
+#include "editor/routing/routing_rail.h"
 
 namespace editor {
 
@@ -10,6 +11,8 @@ void RegisterRoutingDisplays(DisplayRegistry& registry) {
                     [](EditorContext& context, int /*index*/) { return std::make_unique<RouteList>(context); });
   registry.Register(DisplayKind::RoutingOverview,
                     [](EditorContext& context, int /*index*/) { return std::make_unique<RoutingOverview>(context); });
+  registry.Register(DisplayKind::RoutingRail,
+                    [](EditorContext& context, int /*index*/) { return std::make_unique<RoutingRail>(context); });
 }
 
 }  // namespace editor
