@@ -3,6 +3,7 @@
 #include "engine/effects/fx_rack.h"
 #include "files/library/preference_keys.h"
 #include "plugin/ostralune.h"
+#include "plugin/params/oscillator_copy.h"
 #include "plugin/session/sound_files.h"
 
 namespace editor {
@@ -32,11 +33,12 @@ PageLinks LinksTo(Ostralune& synth, ParamEdits& params, LiveValues& live, kvmodd
       .routes = &synth.Engine().Inputs().routes,
       .shapes = &synth.Shapes(),
       .matrix = &sound.Matrix(),
-      .matrixFiles = {
-          .folder =
-              [&synth] { return synth.UserPreferences().Stored().GetLibraryFolderPath(preference::kMatrixPresets); },
-          .save = [&synth](const std::string& path) { return SaveMatrixFile(synth, path); },
-          .load = [&synth](const std::string& path) { return LoadMatrixFile(synth, path); }},
+      .matrixFiles = {.folder =
+                          [&synth] {
+                            return synth.UserPreferences().Stored().GetLibraryFolderPath(preference::kMatrixPresets);
+                          },
+                      .save = [&synth](const std::string& path) { return SaveMatrixFile(synth, path); },
+                      .load = [&synth](const std::string& path) { return LoadMatrixFile(synth, path); }},
       .tables = &synth.Tables(),
       .wavetables = &synth.Wavetables(),
       .sampler = &synth.Editing(),
@@ -45,7 +47,14 @@ PageLinks LinksTo(Ostralune& synth, ParamEdits& params, LiveValues& live, kvmodd
       .orchestra = &synth.Orchestral(),
       .jobs = &sound.Jobs(),
       .presets = &synth.Presets(),
-      .history = &synth.History()};
+      .history = &synth.History(),
+      .keys = &synth.GetPerformance().Keys(),
+      .copyOscillator = [&synth](int source, int target) { return CopyOscillator(synth, source, target); },
+      .preferences = &synth.UserPreferences().Stored(),
+      .eqCompare = &synth.EditorState().eqCompare,
+      .quality = {.quality = [&synth] { return synth.Audio().Conditions().engineQuality.Get(); },
+                  .setQuality = [&synth](int quality) { synth.UserPreferences().SetEngineQuality(quality); },
+                  .loadPercent = [&synth] { return synth.Audio().Load().average.Get(); }}};
 }
 
 }  // namespace editor
