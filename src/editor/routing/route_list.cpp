@@ -11,6 +11,7 @@
 #include "editor/shell/mod_source_style.h"
 #include "editor/theme/palette.h"
 #include "model/routes/mod_dests.h"
+#include "plugin/session/matrix_store.h"
 #include "ui/canvas.h"
 #include "ui/dialogs/choosers.h"
 #include "ui/dialogs/menu.h"
@@ -180,6 +181,17 @@ void RouteList::Tick() {
     revision_ = revision;
     binds_ = std::move(binds);
     Changed();
+  }
+  // The curves change in the remap editor and with loads; the cells follow a few times a second.
+  MatrixStore* store = context_.Links().matrix;
+  const bool remapped = std::ranges::any_of(shown_, [](const RouteRow& row) { return row.route.remap >= 0; });
+  if (store && remapped && context_.RedrawDue(*this, 250)) {
+    RemapCurves curves = store->Drawn().remapCurves;
+    if (curves != curves_) {
+      curves_ = std::move(curves);
+      tables_ = RemapTables(curves_);
+      SetDirty();
+    }
   }
 }
 
@@ -506,7 +518,11 @@ void RouteList::Draw(ui::Canvas& c) const {
         c.StrokeRoundRect(rc, 3, ui::Rgba(110, 112, 118, 140), ui::Pen(1));
       }
       std::array<ui::Point, 13> curve;
-      for (int p = 0; p < 13; ++p) curve[p] = {rc.left + 3 + p, (rc.bottom - 2) - p / 12.0f * (rc.Height() - 4)};
+      const RemapTable* table = remapped ? tables_.Find(route.remap) : nullptr;
+      for (int p = 0; p < 13; ++p) {
+        const float t = table ? InterpolateTable128(*table, p / 12.0f) : p / 12.0f;
+        curve[p] = {rc.left + 3 + p, (rc.bottom - 2) - t * (rc.Height() - 4)};
+      }
       c.Polyline(curve, remapped ? ui::Rgb(210, 170, 250) : ui::Rgba(150, 152, 158, 150), ui::Pen(1.1f));
       c.Text(remapped ? std::string(1, static_cast<char>('A' + route.remap)) : std::string("-"),
              {rc.left + 16, rc.top, rc.right - 1, rc.bottom},

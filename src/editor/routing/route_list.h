@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "editor/routing/route_rows.h"
+#include "model/shapes/remap_curve.h"
 #include "ui/control.h"
 
 namespace editor {
@@ -72,6 +73,8 @@ class RouteList : public ui::Control {
 
   RouteListGeometry Geometry() const;
   float Scroll() const { return scroll_; }
+  /// The remap curves as the cells draw them.
+  const RemapTables& Tables() const { return tables_; }
 
  private:
   void PressButton(RouteListGeometry::Button button);
@@ -85,6 +88,8 @@ class RouteList : public ui::Control {
   std::vector<RouteRow> shown_;  // as of the last tick
   uint32_t revision_ = 0;
   std::vector<FilterBind> binds_;
+  RemapCurves curves_;  // as the routes' remap cells draw them
+  RemapTables tables_;
   float scroll_ = 0;
   bool thumbDragging_ = false;
   float grab_ = 0;

@@ -5,6 +5,7 @@
 #include "model/routes/mod_dests.h"
 #include "plugin/make_plug.h"
 #include "plugin/ostralune.h"
+#include "plugin/session/matrix_store.h"
 #include "plugin/undo/undo_history.h"
 #include "support/host/test_host.h"
 #include "support/library_fixture.h"
@@ -155,6 +156,18 @@ TEST_F(RouteTable, TheRouteAfterTheLastASoundCanKeepIsRefusedWithAMessage) {
   user.Click(Button(G::AddRoute));
   EXPECT_EQ(Routes().ModRouteCount(), kMaxModRoutes);
   EXPECT_NE(user.MessageText().find("1024"), std::string::npos);
+}
+
+TEST_F(RouteTable, TheRemapCellDrawsTheCurveThatTheRouteNames) {
+  Routes().AddMatrixSlot(ModSourceId::Lfo1, ModDestId::Pitch, 0.5f);
+  Routes().SetMatrixSlotRemap(0, 3);
+  Synth().Sound().Matrix().EditDrawn([](DrawnSources& drawn) {
+    const std::vector<CurvePoint> low{{0, 0}, {0.5f, 0.1f}, {1, 1}};
+    drawn.remapCurves[3].Set(low);
+  });
+  user.Wait(600);
+  ASSERT_NE(list->Tables().Find(3), nullptr);
+  EXPECT_NEAR(InterpolateTable128(*list->Tables().Find(3), 0.5f), 0.1f, 0.02f);
 }
 
 TEST_F(RouteTable, ManyRoutesScrollByWheelAndThumbToTheLastRow) {
