@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <string>
 
 #include "editor/editor_context.h"
 #include "editor/links/page_links.h"
 #include "editor/modulation/modulation_host.h"
 #include "editor/theme/palette.h"
+#include "model/engine_readouts.h"
+#include "model/routes/route_queries.h"
 #include "plugin/session/matrix_store.h"
 #include "ui/canvas.h"
 
@@ -54,7 +57,52 @@ CurvePoint RemapGeometry::ToUnit(ui::Point point) const {
 
 RemapEditor::RemapEditor(EditorContext& context) : context_(context), store_(context.Links().matrix) { Refresh(); }
 
+std::optional<float> RemapEditor::Marker() const {
+  const EngineReadouts* engine = context_.Links().engine;
+  if (!engine || !markedRoute_) return std::nullopt;
+  const ModRoute& route = *markedRoute_;
+  const float v = engine->sourceMeter[Index(route.source)].Get();
+  // Sources that swing both ways are shown from -1..1 across the plot's width.
+  const bool swings = IsAlwaysBipolar(route.source) || LfoIndexOf(route.source) >= 0 ||
+                      route.source == ModSourceId::Chaos || RandomIndexOf(route.source) >= 0;
+  float b = std::clamp(swings ? v * 0.5f + 0.5f : v, 0.0f, 1.0f);
+  if (swings) b = 2 * b - 1;
+  const ParamValues* values = context_.Links().values;
+  if (route.bipolar && !(values && IsModSourceBipolar(*values, route.source)) && !swings) b = 2 * b - 1;
+  b = std::clamp(b, -1.0f, 1.0f);
+  if (route.curve != 0) {
+    const float k = 10 * std::clamp(route.curve, -1.0f, 1.0f), e = std::exp(k) - 1;
+    if (std::abs(e) > 1e-6f) b = std::copysign((std::exp(k * std::abs(b)) - 1) / e, b);
+  }
+  return std::min(std::abs(b), 1.0f);
+}
+
+void RemapEditor::Tick() {
+  kvmoddrag::ModulationHost* host = context_.Links().modulation;
+  if (!host) return;
+  if (const uint32_t revision = host->Routes().Revision(); revision != routesRevision_) {
+    routesRevision_ = revision;
+    markedRoute_.reset();
+    for (const ModRoute& stored : host->Routes().CopyModRoutes()) {
+      const ModRoute route = Checked(stored);
+      if (route.remap == curve_ && route.source != ModSourceId::Off && route.destination != ModDestId::Off &&
+          route.amount != 0) {
+        markedRoute_ = route;
+        break;
+      }
+    }
+    SetDirty();
+  }
+  if (!markedRoute_ || !context_.RedrawDue(*this, 125)) return;
+  const std::optional<float> marker = Marker();
+  if (marker != shownMarker_) {
+    shownMarker_ = marker;
+    SetDirty();
+  }
+}
+
 void RemapEditor::Refresh() {
+  routesRevision_ = ~0u;
   RemapPoints curve;
   if (store_) curve = store_->Drawn().remapCurves[curve_];
   points_.assign(curve.Points().begin(), curve.Points().end());
@@ -214,6 +262,32 @@ void RemapEditor::Draw(ui::Canvas& c) const {
     for (int i = 0; i < kRemapTableSize; ++i)
       curve[i] = {plot.left + plot.Width() * i / (kRemapTableSize - 1), plot.bottom - table_[i] * plot.Height()};
     c.Polyline(curve, ui::Rgb(230, 180, 255), ui::Pen(1.6f));
+  }
+  if (store_ && shownMarker_) {
+    const float u = *shownMarker_;
+    const ui::Point at{plot.left + u * plot.Width(), plot.bottom - InterpolateTable128(table_, u) * plot.Height()};
+    std::vector<ui::Point> area{{plot.left, plot.bottom}};
+    for (int i = 0; i <= static_cast<int>(u * (kRemapTableSize - 1)); ++i)
+      area.push_back({plot.left + plot.Width() * i / (kRemapTableSize - 1), plot.bottom - table_[i] * plot.Height()});
+    area.push_back(at);
+    area.push_back({at.x, plot.bottom});
+    c.FillPolygon(area, ui::Rgba(190, 150, 245, 150));
+    c.Line({at.x, plot.top}, {at.x, plot.bottom}, ui::Rgba(190, 150, 245, 180), ui::Pen(1));
+    c.FillCircle(at, 4.2f, ui::Rgba(255, 225, 255, 200));
+    c.FillCircle(at, 2.4f, ui::Rgb(190, 150, 245));
+  }
+  if (store_ && shownMarker_) {
+    const float u = *shownMarker_;
+    const ui::Point at{plot.left + u * plot.Width(), plot.bottom - InterpolateTable128(table_, u) * plot.Height()};
+    std::vector<ui::Point> area{{plot.left, plot.bottom}};
+    for (int i = 0; i <= static_cast<int>(u * (kRemapTableSize - 1)); ++i)
+      area.push_back({plot.left + plot.Width() * i / (kRemapTableSize - 1), plot.bottom - table_[i] * plot.Height()});
+    area.push_back(at);
+    area.push_back({at.x, plot.bottom});
+    c.FillPolygon(area, ui::Rgba(190, 150, 245, 150));
+    c.Line({at.x, plot.top}, {at.x, plot.bottom}, ui::Rgba(190, 150, 245, 180), ui::Pen(1));
+    c.FillCircle(at, 4.2f, ui::Rgba(255, 225, 255, 200));
+    c.FillCircle(at, 2.4f, ui::Rgb(190, 150, 245));
   }
   for (int i = 0; i < static_cast<int>(points_.size()); ++i) {
     const ui::Point at = g.ToScreen(points_[i]);

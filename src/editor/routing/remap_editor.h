@@ -1,7 +1,9 @@
 #pragma once
 
+#include <optional>
 #include <vector>
 
+#include "model/routes/mod_route.h"
 #include "model/shapes/remap_curve.h"
 #include "ui/control.h"
 
@@ -35,6 +37,7 @@ class RemapEditor : public ui::Control {
   void Refresh();
 
   void Draw(ui::Canvas& canvas) const override;
+  void Tick() override;
   void OnMouseDown(const ui::MouseEvent& event) override;
   void OnDoubleClick(const ui::MouseEvent& event) override;
   void OnMouseDrag(const ui::MouseEvent& event) override;
@@ -44,6 +47,8 @@ class RemapEditor : public ui::Control {
   bool HandlesRightClick() const override { return true; }
 
   RemapGeometry Geometry() const { return {Bounds()}; }
+  /// Where the live source value of the first route through the shown curve sits, 0..1 across; none without one.
+  std::optional<float> Marker() const;
   int Curve() const { return curve_; }
   const std::vector<CurvePoint>& Points() const { return points_; }
 
@@ -61,6 +66,9 @@ class RemapEditor : public ui::Control {
   int dragPoint_ = -1;
   bool dragged_ = false;
   int hoverPreset_ = -1;
+  uint32_t routesRevision_ = ~0u;
+  std::optional<ModRoute> markedRoute_;  // the first route through the shown curve
+  std::optional<float> shownMarker_;
 };
 
 }  // namespace editor

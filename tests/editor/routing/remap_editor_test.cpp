@@ -2,6 +2,7 @@
 
 #include "editor/editor.h"
 #include "editor/routing/remap_editor.h"
+#include "model/routes/mod_route_list.h"
 #include "plugin/make_plug.h"
 #include "plugin/ostralune.h"
 #include "plugin/undo/undo_history.h"
@@ -68,6 +69,23 @@ TEST_F(RemapCurves, APresetIsOneUndoStepAndUndoShowsTheCurveBefore) {
   user.Frame();
   EXPECT_EQ(Stored(0).size(), 2u);
   EXPECT_EQ(remap->Points().size(), 2u) << "the editor reads the curve again";
+}
+
+TEST_F(RemapCurves, TheMarkerFollowsTheSourceOfTheFirstRouteThroughTheShownCurve) {
+  ModRouteList& routes = Synth().Engine().Inputs().routes;
+  routes.AddMatrixSlot(ModSourceId::ModWheel, ModDestId::Pitch, 0.5f);
+  user.Frame();
+  EXPECT_FALSE(remap->Marker()) << "no route through curve A";
+  routes.SetMatrixSlotRemap(0, 0);
+  host.NoteOn(60);
+  host.Controller(1, 127);
+  host.RenderSeconds(0.2);
+  user.Frame();
+  ASSERT_TRUE(remap->Marker());
+  EXPECT_NEAR(*remap->Marker(), 1.0f, 0.02f);
+  user.Click(remap->Geometry().Tab(1).Centre());
+  user.Frame();
+  EXPECT_FALSE(remap->Marker()) << "curve B has no route";
 }
 
 }  // namespace
