@@ -204,6 +204,13 @@ bool InstrumentFiles::StartInstrumentLoad(const std::string& path) {
   return true;
 }
 
+bool InstrumentFiles::ClearSampler() {
+  // Tested first: a refused clear must not have erased the pieces already.
+  if (plugin_.Audio().Conditions().pendingLoadJobs.InUse()) return false;
+  plugin_.Sound().Sampler().Apply({});
+  return true;
+}
+
 int InstrumentFiles::LoadFolder(const std::string& folder) {
   if (const int sections = plugin_.Orchestral().LoadFolder(folder); sections > 0) return sections;
   return AutoMapFolderToSfz(folder, true);

@@ -21,6 +21,8 @@ class InstrumentFiles {
   /// Scans a folder: an orchestral library is loaded as such, any other folder of samples is mapped to SFZ files and
   /// the first of them is loaded. The number of instruments found.
   int LoadFolder(const std::string& folder);
+  /// Empties the sampler: its zones, its own sample and its pieces. Refused, changing nothing, while a load runs.
+  bool ClearSampler();
 
   /// One zone for each audio file, rooted where the file says or at the pitch it plays, spread over the keyboard in
   /// the background. The number of zones, 0 when no file could be read.

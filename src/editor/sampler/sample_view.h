@@ -1,0 +1,80 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "editor/widgets/widget.h"
+
+class InstrumentFiles;
+class SamplerEditing;
+struct EditedSample;
+
+namespace editor {
+
+class ParamEdits;
+
+/// The outline of a sample at a fixed resolution: the lowest and highest value of each bucket of frames, both
+/// channels together. A view of any width draws from it without touching the frames again.
+struct SampleOutline {
+  static constexpr int kBuckets = 4096;
+
+  std::vector<float> low, high;
+  std::int64_t frames = 0;
+
+  static SampleOutline Of(const EditedSample& sample);
+  bool Empty() const { return frames <= 0 || low.empty(); }
+  /// The extremes of the buckets that cover `from`..`to` (0..1 of the sample).
+  std::pair<float, float> Range(double from, double to) const;
+};
+
+/// The markers of the sample view, in the order of their parameters.
+enum class SampleMarker { Start, End, LoopStart, LoopEnd, None };
+
+/// The SAMPLER page's large waveform: the sample of the sampler with its start, end and loop markers, which the
+/// pointer drags. Files dropped on it are loaded into the sampler; what it reports shows on its own status line for a
+/// while. It reads the sample again only when told that the zones changed.
+class SampleView : public Widget {
+ public:
+  static constexpr float kGrabDistance = 7;
+  static constexpr std::int64_t kMessageMs = 2600;
+
+  SampleView(EditorContext& context, ParamEdits* params, SamplerEditing* editing, InstrumentFiles* instruments);
+
+  /// Reads the sample again, after a load or an edit.
+  void ZonesChanged();
+  /// A status line, shown for `kMessageMs`.
+  void ShowMessage(std::string text);
+  const std::string& Message() const { return message_; }
+  const SampleOutline& Outline() const { return outline_; }
+
+  /// Where a marker is drawn, and which of them a press at `x` takes.
+  float MarkerX(SampleMarker marker) const;
+  SampleMarker MarkerAt(float x) const;
+  SampleMarker Grabbed() const { return grabbed_; }
+  /// Loads one file, or makes a multisample of several audio files.
+  void OpenDroppedFiles(std::span<const std::string> paths);
+
+  void Draw(ui::Canvas& canvas) const override;
+  void Tick() override;
+  void OnMouseDown(const ui::MouseEvent& event) override;
+  void OnMouseDrag(const ui::MouseEvent& event) override;
+  void OnMouseUp(const ui::MouseEvent& event) override;
+  void OnDrop(std::span<const std::string> paths, ui::Point) override;
+  ui::Cursor CursorAt(ui::Point pos) const override;
+
+ private:
+  ui::Rect WaveArea() const;
+  double FractionAt(float x) const;
+
+  ParamEdits* params_;
+  SamplerEditing* editing_;
+  InstrumentFiles* instruments_;
+  SampleOutline outline_;
+  SampleMarker grabbed_ = SampleMarker::None;
+  std::string message_;
+  std::int64_t messageUntil_ = 0;
+};
+
+}  // namespace editor

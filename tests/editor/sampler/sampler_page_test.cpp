@@ -1,0 +1,163 @@
+// The SAMPLER page in a whole editor, driven through the scene's own event path.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <numbers>
+#include <thread>
+
+#include "editor/editor.h"
+#include "editor/links/param_edits.h"
+#include "editor/sampler/sample_view.h"
+#include "editor/sampler/sampler_section.h"
+#include "editor/widgets/switches.h"
+#include "files/audio/audio_file.h"
+#include "files/audio/wav_writer.h"
+#include "plugin/make_plug.h"
+#include "plugin/ostralune.h"
+#include "support/host/test_host.h"
+#include "support/library_fixture.h"
+#include "support/temp_folder.h"
+#include "support/ui/ui_driver.h"
+
+namespace {
+
+using editor::PageKind;
+using editor::SampleMarker;
+using editor::SampleSection;
+
+/// Four decaying tones, half a second apart after a short silence: a small drum loop of 2.2 s.
+DecodedAudio Loop() {
+  DecodedAudio audio;
+  audio.sampleRate = 44100;
+  audio.left.assign(97020, 0);
+  const double hz[] = {440, 660, 880, 550};
+  for (int hit = 0; hit < 4; ++hit) {
+    const int first = 4410 + hit * 22050;
+    for (int i = first; i < std::ssize(audio.left); ++i) {
+      const double t = (i - first) / 44100.0;
+      audio.left[i] += static_cast<float>(0.6 * std::exp(-t * 12) * std::sin(2 * std::numbers::pi * hz[hit] * t));
+    }
+  }
+  return audio;
+}
+
+class SamplerPage : public test::LibraryFixture {
+ protected:
+  SamplerPage() {
+    editor->Controls().pages.Show(editor::PageIndex(PageKind::Sampler));
+    user.Frame();
+  }
+  Ostralune& Synth() { return host.Instance<Ostralune>(); }
+  SampleSection& Section() {
+    for (const auto& section : editor->Controls().pages.Page(PageKind::Sampler).Sections())
+      if (auto* sample = dynamic_cast<SampleSection*>(section.get())) return *sample;
+    throw std::logic_error("no sample section");
+  }
+  editor::SampleView& View() { return *Section().View(); }
+  /// Runs the idle ticks and frames until the loads have ended and the window has heard of them.
+  void Settle() {
+    for (int i = 0; i < 400; ++i) {
+      host.Context().FireTimers();
+      user.Frame();
+      if (!Synth().Audio().Conditions().pendingLoadJobs.InUse() && i > 3) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    host.Context().FireTimers();
+    user.Frame();
+  }
+  std::string WriteLoop() {
+    const std::string path = folder / "loop.wav";
+    EXPECT_TRUE(WriteWavFile(path, Loop(), WavDepth::Float32));
+    return path;
+  }
+
+  test::TestHost host{MakePlug};
+  std::unique_ptr<Editor> editor = std::make_unique<Editor>(Synth());
+  test::UiDriver user{editor->GetScene()};
+  test::TempFolder folder;
+};
+
+TEST_F(SamplerPage, NoTwoControlsOverlapAndEachTakesItsOwnClickInBothModes) {
+  ui::Scene& scene = editor->GetScene();
+  for (const int mode : {editor::SamplerTabs::kEdit, editor::SamplerTabs::kPerform}) {
+    editor->Context().State<editor::SamplerTabs>().mode = mode;
+    Section().Sync();
+    user.Frame();
+    std::vector<ui::Control*> shown;
+    for (const auto& control : editor->Controls().pages.Page(PageKind::Sampler).Children())
+      if (!control->IsHidden() && !control->Bounds().IsEmpty()) shown.push_back(control.get());
+    ASSERT_GT(shown.size(), 20u);
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+      EXPECT_TRUE(editor::kPageRect.Contains(shown[i]->Bounds())) << i;
+      EXPECT_EQ(scene.ControlAt(shown[i]->Bounds().Centre()), shown[i]) << mode << ": " << i;
+      for (std::size_t j = i + 1; j < shown.size(); ++j)
+        EXPECT_FALSE(shown[i]->Bounds().Intersects(shown[j]->Bounds())) << mode << ": " << i << " / " << j;
+    }
+  }
+}
+
+TEST_F(SamplerPage, ADroppedSampleShowsAndItsMarkersAreDraggedOntoTheirParameters) {
+  EXPECT_TRUE(View().Outline().Empty());
+  user.Drop({WriteLoop()}, View().Bounds().Centre());
+  Settle();
+  ASSERT_FALSE(View().Outline().Empty());
+  EXPECT_EQ(View().Outline().frames, 97020);
+  EXPECT_TRUE(Synth().Params().GetBool(kSamplerOn)) << "a loaded sample is heard";
+
+  // The start marker sits at the left edge; dragged to the middle it moves "Samp Start" there.
+  const float startX = View().MarkerX(SampleMarker::Start);
+  const float middle = View().Bounds().Centre().x;
+  const float y = View().Bounds().Centre().y;
+  user.Drag({startX + 1, y}, {middle, y});
+  EXPECT_NEAR(Synth().Params().GetNormalized(kSampStart), 0.5, 0.02);
+  // The end cannot be dragged before the start.
+  user.Drag({View().MarkerX(SampleMarker::End) - 1, y}, {View().Bounds().left + 20, y});
+  EXPECT_NEAR(Synth().Params().GetNormalized(kSampEnd), Synth().Params().GetNormalized(kSampStart), 1e-6);
+  user.Click(*Section().Button("Undo"));
+  EXPECT_EQ(View().Message(), "Nothing to undo");
+}
+
+TEST_F(SamplerPage, EditsAndSlicesRunFromTheButtonsAndClearEmptiesTheSampler) {
+  user.Drop({WriteLoop()}, View().Bounds().Centre());
+  Settle();
+  ASSERT_FALSE(View().Outline().Empty());
+  const float before = View().Outline().high[0];
+  user.Click(*Section().Button("Normalize"));
+  Settle();
+  EXPECT_GT(View().Outline().Range(0, 1).second, 0.95f) << before;
+  user.Click(*Section().Button("Undo"));
+  Settle();
+  EXPECT_LT(View().Outline().Range(0, 1).second, 0.8f);
+
+  user.Click(*Section().Button("Slice Hits"));
+  Settle();
+  EXPECT_EQ(Synth().Editing().Slices().SliceCount(), 4);
+  user.Click(*Section().Button("Slice 16"));
+  Settle();
+  EXPECT_EQ(Synth().Editing().Slices().SliceCount(), editor::kEqualPieces);
+
+  user.Click(*Section().Button("CLEAR"));
+  Settle();
+  EXPECT_TRUE(View().Outline().Empty());
+  EXPECT_TRUE(Synth().Engine().Inputs().sampler.Snapshot()->zones.empty());
+}
+
+TEST_F(SamplerPage, AClearRefusedWhileALoadRunsChangesNothing) {
+  user.Drop({WriteLoop()}, View().Bounds().Centre());
+  Settle();
+  user.Click(*Section().Button("Slice Hits"));
+  Settle();
+  ASSERT_EQ(Synth().Editing().Slices().SliceCount(), 4);
+  {
+    const UseCount::Use load = Synth().Audio().Conditions().pendingLoadJobs.Begin();
+    user.Click(*Section().Button("CLEAR"));
+    EXPECT_EQ(View().Message(), "A load is under way: nothing was cleared");
+  }
+  Settle();
+  EXPECT_EQ(Synth().Editing().Slices().SliceCount(), 4);
+  EXPECT_FALSE(View().Outline().Empty());
+}
+
+}  // namespace
