@@ -79,6 +79,15 @@ void SampleView::ShowMessage(std::string text) {
 }
 
 void SampleView::Tick() {
+  if (editing_ && !outline_.Empty()) {
+    std::int64_t playing = editing_->Slices().PreviewFrame();
+    if (playing < 0) playing = editing_->Chop().LiveChopPlayhead();
+    // The line moves at the pace of live displays; it goes at once when the sound stops.
+    if (playing != playhead_ && (playing < 0 || Context().RedrawDue(*this, kPlayheadMs))) {
+      playhead_ = playing;
+      SetDirty();
+    }
+  }
   // The line goes once its time is up, even while nothing else changes.
   if (!message_.empty() && Context().GetScene().NowMs() >= messageUntil_) {
     message_.clear();

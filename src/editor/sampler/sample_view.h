@@ -39,6 +39,7 @@ class SampleView : public Widget {
  public:
   static constexpr float kGrabDistance = 7;
   static constexpr std::int64_t kMessageMs = 2600;
+  static constexpr int kPlayheadMs = 33;
 
   SampleView(EditorContext& context, ParamEdits* params, SamplerEditing* editing, InstrumentFiles* instruments);
 
@@ -48,6 +49,7 @@ class SampleView : public Widget {
   void ShowMessage(std::string text);
   const std::string& Message() const { return message_; }
   const SampleOutline& Outline() const { return outline_; }
+  std::int64_t Playhead() const { return playhead_; }
 
   /// Where a marker is drawn, and which of them a press at `x` takes.
   float MarkerX(SampleMarker marker) const;
@@ -73,6 +75,8 @@ class SampleView : public Widget {
   InstrumentFiles* instruments_;
   SampleOutline outline_;
   SampleMarker grabbed_ = SampleMarker::None;
+  /// The frame that the preview or live chop plays, as last drawn; -1 none.
+  std::int64_t playhead_ = -1;
   std::string message_;
   std::int64_t messageUntil_ = 0;
 };

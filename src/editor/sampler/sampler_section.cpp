@@ -80,7 +80,6 @@ ActionButton* SampleSection::Button(const std::string& label) const {
 
 void SampleSection::Build(ui::Control& page) {
   page_ = &page;
-  PageLinks& links = Links();
   SamplerTabs& tabs = Context().State<SamplerTabs>();
   tabs_ = &page.Add<TabStrip>(Context(), ui::Rect{}, std::vector<std::string>{"EDIT", "PERFORM"}, tabs.mode,
                               [this](int) { Sync(); });
@@ -98,7 +97,7 @@ void SampleSection::Build(ui::Control& page) {
   AddButton(page, toolbar_, "Undo", [this] { Edit(static_cast<int>(SampleEditKind::Undo)); });
   AddButton(page, toolbar_, "Redo", [this] { Edit(static_cast<int>(SampleEditKind::Redo)); });
 
-  view_ = &page.Add<SampleView>(Context(), links.params, links.sampler, links.instruments);
+  view_ = dynamic_cast<SampleView*>(AddDisplay(Context(), page, DisplayKind::SampleView));
 
   AddButton(page, playRow_, "Play", [this] {
     if (Links().sampler && !Links().sampler->Slices().StartSamplePreview(1)) Report("Nothing to play");
@@ -131,7 +130,10 @@ void SampleSection::Build(ui::Control& page) {
 
   chopKeys_ = Context().Keys().Set(KeyHook::LiveChop, [this](const ui::KeyEvent& event) {
     if (!Links().sampler || event.mods.ctrl || event.mods.alt) return false;
-    return Links().sampler->Chop().HandleLiveChopKey(static_cast<int>(event.key));
+    // Live chop learns keys by their key codes, which name letters in capitals.
+    auto code = static_cast<int>(event.key);
+    if (code >= 'a' && code <= 'z') code += 'A' - 'a';
+    return Links().sampler->Chop().HandleLiveChopKey(code);
   });
 }
 
@@ -188,6 +190,7 @@ void SampleSection::Report(const std::string& text) {
 }
 
 void SampleSection::ChooseAndLoad() {
+  if (!view_) return;
   ui::ChooseFileToOpen(*view_, {.title = "Load into the sampler", .extensions = kLoadExtensions},
                        [this](const std::string& path) {
                          const std::string paths[] = {path};
@@ -197,7 +200,7 @@ void SampleSection::ChooseAndLoad() {
 
 void SampleSection::SaveAs(bool sfzKit) {
   InstrumentFiles* files = Links().instruments;
-  if (!files) return;
+  if (!files || !view_) return;
   const ui::FileChoice choice{.title = sfzKit ? "Save an SFZ kit" : "Save a sampler preset",
                               .name = sfzKit ? "Kit.sfz" : "Sampler.kvp",
                               .extensions = {sfzKit ? "sfz" : "kvp"}};

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <filesystem>
 #include <numbers>
 #include <thread>
 
@@ -18,6 +19,7 @@
 #include "plugin/ostralune.h"
 #include "support/host/test_host.h"
 #include "support/library_fixture.h"
+#include "support/measure.h"
 #include "support/temp_folder.h"
 #include "support/ui/ui_driver.h"
 
@@ -46,6 +48,8 @@ DecodedAudio Loop() {
 class SamplerPage : public test::LibraryFixture {
  protected:
   SamplerPage() {
+    // Only the sampler is heard.
+    host.Set({{kOsc1Level, 0}, {kSampLevel, 1}, {kSampFine, 0}});
     editor->Controls().pages.Show(editor::PageIndex(PageKind::Sampler));
     user.Frame();
   }
@@ -158,6 +162,60 @@ TEST_F(SamplerPage, AClearRefusedWhileALoadRunsChangesNothing) {
   Settle();
   EXPECT_EQ(Synth().Editing().Slices().SliceCount(), 4);
   EXPECT_FALSE(View().Outline().Empty());
+}
+
+TEST_F(SamplerPage, TheStartMarkerIsHeardWhereItWasDraggedTo) {
+  user.Drop({WriteLoop()}, View().Bounds().Centre());
+  Settle();
+  ASSERT_FALSE(View().Outline().Empty());
+  EXPECT_NEAR(test::StrongestHz(host.Play(60, 0.2).left), 440, 3);
+  // The second hit begins 0.6 s into the 2.2 s loop.
+  const ui::Rect area = View().Bounds().Inset(4);
+  const float y = area.Centre().y;
+  user.Drag({View().MarkerX(SampleMarker::Start) + 1, y}, {area.left + 0.3f * area.Width(), y});
+  host.RenderSeconds(0.3);
+  EXPECT_NEAR(test::StrongestHz(host.Play(60, 0.2).left), 660, 3);
+}
+
+TEST_F(SamplerPage, ChopsLiveFromTheComputerKeyboard) {
+  user.Drop({WriteLoop()}, View().Bounds().Centre());
+  Settle();
+  user.Click(*Section().Button("Chop"));
+  ASSERT_TRUE(Synth().Editing().Chop().IsLiveChopActive()) << View().Message();
+  EXPECT_EQ(Section().Button("Chop Done"), Section().Button("Chop Done"));
+  for (int tap = 0; tap < 3; ++tap) {
+    host.RenderSeconds(0.5);
+    EXPECT_TRUE(user.PressKey(ui::Key('a'))) << tap;
+  }
+  EXPECT_EQ(Synth().Editing().Chop().Taps().size(), 3u);
+  ASSERT_NE(Section().Button("Chop Done"), nullptr);
+  user.Click(*Section().Button("Chop Done"));
+  Settle();
+  EXPECT_FALSE(Synth().Editing().Chop().IsLiveChopActive());
+  EXPECT_GE(Synth().Editing().Slices().SliceCount(), 3);
+  EXPECT_FALSE(user.PressKey(ui::Key('a'))) << "the key plays again once live chop ended";
+}
+
+TEST_F(SamplerPage, SavesAPresetAndAnSfzKitAndLoadsThemBackAfterAClear) {
+  user.Drop({WriteLoop()}, View().Bounds().Centre());
+  Settle();
+  const test::StereoAudio before = host.Play(60, 0.3);
+  ASSERT_GT(test::Peak(before.left), 0.1);
+  for (const std::string name : {"kit.kvp", "kit.sfz"}) {
+    user.Click(*Section().Button(name.ends_with(".kvp") ? "Save" : "Save SFZ"));
+    user.ChoosePath(folder / name);
+    ASSERT_TRUE(std::filesystem::exists(folder / name)) << View().Message();
+    user.Click(*Section().Button("CLEAR"));
+    Settle();
+    host.RenderSeconds(3);  // the effects' tails of the last note
+    EXPECT_LT(test::Peak(host.Play(60, 0.3).left), 1e-3) << name;
+    user.Click(*Section().Button("Load"));
+    user.ChoosePath(folder / name);
+    Settle();
+    const test::StereoAudio after = host.Play(60, 0.3);
+    EXPECT_NEAR(test::StrongestHz(after.left), 440, 3) << name;
+    EXPECT_NEAR(test::Peak(after.left), test::Peak(before.left), 0.02) << name;
+  }
 }
 
 }  // namespace
