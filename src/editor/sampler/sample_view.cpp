@@ -60,7 +60,6 @@ std::pair<float, float> SampleOutline::Range(double from, double to) const {
 SampleView::SampleView(EditorContext& context, ParamEdits* params, SamplerEditing* editing,
                        InstrumentFiles* instruments)
     : Widget(context, {}), params_(params), editing_(editing), instruments_(instruments) {
-  for (int i = 0; i < static_cast<int>(kMarkerParams.size()); ++i) Bind(kMarkerParams[i], i);
   ZonesChanged();
 }
 
@@ -70,6 +69,10 @@ void SampleView::ZonesChanged() {
     if (const std::optional<EditedSample> sample = editing_->Slices().SourceSample())
       outline_ = SampleOutline::Of(*sample);
   SetDirty();
+}
+
+void SampleView::ParamChanged(ParamId id) {
+  if (std::ranges::find(kMarkerParams, id) != kMarkerParams.end() || id == kSampSliceMode) SetDirty();
 }
 
 void SampleView::ShowMessage(std::string text) {
@@ -213,8 +216,10 @@ void SampleView::Draw(ui::Canvas& canvas) const {
       const bool held = grabbed_ == m.marker;
       canvas.Line({x, area.top}, {x, area.bottom}, m.color, ui::Pen(held ? 2.0f : 1.2f));
       const bool loop = m.marker == SampleMarker::LoopStart || m.marker == SampleMarker::LoopEnd;
-      const ui::Rect tag = loop ? ui::Rect{x - 5, area.bottom - 12, x + 5, area.bottom}
-                                : ui::Rect{x - 5, area.top, x + 5, area.top + 12};
+      // Inside the view at either edge.
+      const float tagLeft = std::clamp(x - 5, area.left, area.right - 10);
+      const ui::Rect tag = loop ? ui::Rect{tagLeft, area.bottom - 12, tagLeft + 10, area.bottom}
+                                : ui::Rect{tagLeft, area.top, tagLeft + 10, area.top + 12};
       canvas.FillRect(tag, m.color.Faded(0.85f));
       canvas.Text(m.name, tag, {.size = 9, .color = ui::Rgb(20, 20, 24)});
     }

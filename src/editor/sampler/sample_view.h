@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "editor/widgets/widget.h"
+#include "model/params/param_ids.h"
 
 class InstrumentFiles;
 class SamplerEditing;
@@ -45,6 +46,8 @@ class SampleView : public Widget {
 
   /// Reads the sample again, after a load or an edit.
   void ZonesChanged();
+  /// Redraws for a marker that moved.
+  void ParamChanged(ParamId id);
   /// A status line, shown for `kMessageMs`.
   void ShowMessage(std::string text);
   const std::string& Message() const { return message_; }

@@ -172,6 +172,10 @@ void SampleSection::Sync() {
   if (chop_) chop_->SetLabel(chopping ? "Chop Done" : "Chop");
 }
 
+void SampleSection::ParamChanged(ParamId id) {
+  if (view_) view_->ParamChanged(id);
+}
+
 void SampleSection::SamplerZonesChanged() {
   if (view_) view_->ZonesChanged();
 }

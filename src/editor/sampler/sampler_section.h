@@ -44,6 +44,7 @@ class SampleSection final : public Section {
   void Build(ui::Control& page) override;
   void Layout(const ui::Rect& area) override;
   void Sync() override;
+  void ParamChanged(ParamId id) override;
   void SamplerZonesChanged() override;
   void InstrumentNameChanged() override;
   void SlowTick() override;
