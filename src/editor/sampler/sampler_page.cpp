@@ -1,4 +1,5 @@
 #include "editor/pages/page_builders.h"
+#include "editor/sampler/expression_sections.h"
 #include "editor/sampler/sampler_section.h"
 #include "editor/shell/pages.h"
 
@@ -6,6 +7,7 @@ namespace editor {
 
 void BuildSamplerPage(TabPage& page) {
   page.AddSection<SampleSection>();
+  page.AddSection<ExpressionSections>();
   page.SetLayout(LayoutSamplerPage);
 }
 

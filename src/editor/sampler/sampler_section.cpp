@@ -8,6 +8,7 @@
 #include "editor/pages/display_registry.h"
 #include "editor/pages/page_frame.h"
 #include "editor/sampler/sample_view.h"
+#include "editor/shell/pages.h"
 #include "editor/widgets/dropdown.h"
 #include "editor/widgets/knob.h"
 #include "editor/widgets/switches.h"
@@ -81,8 +82,14 @@ ActionButton* SampleSection::Button(const std::string& label) const {
 void SampleSection::Build(ui::Control& page) {
   page_ = &page;
   SamplerTabs& tabs = Context().State<SamplerTabs>();
-  tabs_ = &page.Add<TabStrip>(Context(), ui::Rect{}, std::vector<std::string>{"EDIT", "PERFORM"}, tabs.mode,
-                              [this](int) { Sync(); });
+  tabs_ =
+      &page.Add<TabStrip>(Context(), ui::Rect{}, std::vector<std::string>{"EDIT", "PERFORM"}, tabs.mode, [this](int) {
+        // Both modes' sections follow the tab.
+        if (auto* tabPage = dynamic_cast<TabPage*>(page_))
+          tabPage->SyncSections();
+        else
+          Sync();
+      });
 
   AddButton(page, toolbar_, "Load", [this] { ChooseAndLoad(); });
   AddButton(page, toolbar_, "Save", [this] { SaveAs(false); });
@@ -166,7 +173,8 @@ void SampleSection::Sync() {
   for (ActionButton* button : playRow_) SetShown(button, edit);
   SetShown(chop_, edit);
   for (ui::Control* control : switches_) SetShown(control, edit);
-  Place(pads_, edit ? ui::Rect{} : main);
+  const ui::Rect lower{main.left, main.top + main.Height() * 0.62f + SamplerFrame::kGap, main.right, main.bottom};
+  Place(pads_, edit ? ui::Rect{} : lower);
   SetShown(pads_, !edit);
   const bool chopping = Links().sampler && Links().sampler->Chop().IsLiveChopActive();
   if (chop_) chop_->SetLabel(chopping ? "Chop Done" : "Chop");

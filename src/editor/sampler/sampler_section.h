@@ -50,6 +50,7 @@ class SampleSection final : public Section {
   void SlowTick() override;
 
   SampleView* View() const { return view_; }
+  TabStrip& Tabs() const { return *tabs_; }
   /// A toolbar or play-row button by its label; null for none.
   ActionButton* Button(const std::string& label) const;
 

@@ -12,7 +12,9 @@
 #include "editor/links/param_edits.h"
 #include "editor/sampler/sample_view.h"
 #include "editor/sampler/sampler_section.h"
+#include "editor/widgets/frames.h"
 #include "editor/widgets/switches.h"
+#include "editor/widgets/tab_strip.h"
 #include "files/audio/audio_file.h"
 #include "files/audio/wav_writer.h"
 #include "plugin/make_plug.h"
@@ -86,13 +88,13 @@ class SamplerPage : public test::LibraryFixture {
 TEST_F(SamplerPage, NoTwoControlsOverlapAndEachTakesItsOwnClickInBothModes) {
   ui::Scene& scene = editor->GetScene();
   for (const int mode : {editor::SamplerTabs::kEdit, editor::SamplerTabs::kPerform}) {
-    editor->Context().State<editor::SamplerTabs>().mode = mode;
-    Section().Sync();
-    user.Frame();
+    user.Click(Section().Tabs().TabCell(mode).Centre());
+    ASSERT_EQ(editor->Context().State<editor::SamplerTabs>().mode, mode);
     std::vector<ui::Control*> shown;
     for (const auto& control : editor->Controls().pages.Page(PageKind::Sampler).Children())
-      if (!control->IsHidden() && !control->Bounds().IsEmpty()) shown.push_back(control.get());
-    ASSERT_GT(shown.size(), 20u);
+      if (!control->IsHidden() && !control->Bounds().IsEmpty() && !dynamic_cast<editor::Panel*>(control.get()))
+        shown.push_back(control.get());
+    ASSERT_GT(shown.size(), mode == editor::SamplerTabs::kEdit ? 30u : 70u);
     for (std::size_t i = 0; i < shown.size(); ++i) {
       EXPECT_TRUE(editor::kPageRect.Contains(shown[i]->Bounds())) << i;
       EXPECT_EQ(scene.ControlAt(shown[i]->Bounds().Centre()), shown[i]) << mode << ": " << i;
