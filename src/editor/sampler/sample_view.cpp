@@ -65,6 +65,13 @@ SampleView::SampleView(EditorContext& context, ParamEdits* params, SamplerEditin
 
 void SampleView::ZonesChanged() {
   outline_ = {};
+  pieces_.clear();
+  if (editing_) {
+    Slicer& slicer = editing_->Slices();
+    for (int i = 0, start = 0, end = 0; i < slicer.SliceCount(); ++i)
+      if (slicer.GetSlice(i, start, end)) pieces_.emplace_back(start, end);
+  }
+  if (selectedPiece_ >= std::ssize(pieces_)) selectedPiece_ = -1;
   if (editing_)
     if (const std::optional<EditedSample> sample = editing_->Slices().SourceSample())
       outline_ = SampleOutline::Of(*sample);
@@ -115,7 +122,7 @@ float SampleView::MarkerX(SampleMarker marker) const {
 }
 
 SampleMarker SampleView::MarkerAt(float x) const {
-  if (outline_.Empty() || !params_) return SampleMarker::None;
+  if (outline_.Empty() || !params_ || ShowsPieces()) return SampleMarker::None;
   SampleMarker nearest = SampleMarker::None;
   float best = kGrabDistance;
   // The start and end first: where a loop marker sits on them, the sample's own edge is the one taken.
@@ -142,8 +149,26 @@ void SampleView::OpenDroppedFiles(std::span<const std::string> paths) {
 
 void SampleView::OnDrop(std::span<const std::string> paths, ui::Point) { OpenDroppedFiles(paths); }
 
+bool SampleView::ShowsPieces() const {
+  return !pieces_.empty() && !outline_.Empty() && params_ && params_->IsOn(kSampSliceMode);
+}
+
+int SampleView::PieceAt(float x) const {
+  if (!ShowsPieces()) return -1;
+  const double frame = FractionAt(x) * static_cast<double>(outline_.frames);
+  for (int i = 0; i < std::ssize(pieces_); ++i)
+    if (frame >= pieces_[i].first && frame < pieces_[i].second) return i;
+  return -1;
+}
+
 void SampleView::OnMouseDown(const ui::MouseEvent& event) {
   if (!event.IsLeft() || !params_) return;
+  if (ShowsPieces()) {
+    selectedPiece_ = PieceAt(event.pos.x);
+    if (selectedPiece_ >= 0 && editing_) editing_->Slices().PreviewSlice(selectedPiece_);
+    SetDirty();
+    return;
+  }
   grabbed_ = MarkerAt(event.pos.x);
   if (grabbed_ == SampleMarker::None) return;
   params_->Begin(kMarkerParams[static_cast<int>(grabbed_)]);
@@ -184,14 +209,20 @@ void SampleView::Draw(ui::Canvas& canvas) const {
   if (outline_.Empty()) {
     canvas.Text("Drop a sample or an instrument here", area, {.size = 13, .color = text.Faded(0.6f)});
   } else {
+    const bool pieces = ShowsPieces();
+    const double start = pieces ? 0 : params_ ? params_->Normalized(kSampStart) : 0;
+    const double end = pieces ? 1 : params_ ? params_->Normalized(kSampEnd) : 1;
+    if (!pieces) {
+      const auto x = [&](ParamId id) { return area.left + static_cast<float>(params_->Normalized(id)) * area.Width(); };
+      if (params_) canvas.FillRect({x(kLoopStart), area.top, x(kLoopEnd), area.bottom}, ui::Rgba(90, 160, 255, 26));
+    }
+    if (pieces && selectedPiece_ >= 0) {
+      const auto [first, last] = pieces_[selectedPiece_];
+      const float left = area.left + static_cast<float>(first) / outline_.frames * area.Width();
+      const float right = area.left + static_cast<float>(last) / outline_.frames * area.Width();
+      canvas.FillRect({left, area.top, right, area.bottom}, ui::Rgba(250, 200, 90, 34));
+    }
     const float mid = (area.top + area.bottom) / 2, half = area.Height() / 2 - 2;
-    const double start = params_ ? params_->Normalized(kSampStart) : 0;
-    const double end = params_ ? params_->Normalized(kSampEnd) : 1;
-    const double loopStart = params_ ? params_->Normalized(kLoopStart) : 0;
-    const double loopEnd = params_ ? params_->Normalized(kLoopEnd) : 1;
-    const float loopLeft = area.left + static_cast<float>(loopStart) * area.Width();
-    const float loopRight = area.left + static_cast<float>(loopEnd) * area.Width();
-    canvas.FillRect({loopLeft, area.top, loopRight, area.bottom}, ui::Rgba(90, 160, 255, 26));
     canvas.Line({area.left, mid}, {area.right, mid}, text.Faded(0.15f));
     const ui::Color played = ui::Rgb(110, 200, 240), muted = ui::Rgb(70, 90, 110);
     const int columns = std::max(1, static_cast<int>(area.Width()));
@@ -203,29 +234,52 @@ void SampleView::Draw(ui::Canvas& canvas) const {
       canvas.Line({x, mid - std::clamp(hi, -1.0f, 1.0f) * half}, {x, mid - std::clamp(lo, -1.0f, 1.0f) * half + 1},
                   inside ? played : muted);
     }
-    const struct {
-      SampleMarker marker;
-      ui::Color color;
-      const char* name;
-    } markers[] = {{SampleMarker::Start, ui::Rgb(120, 230, 140), "S"},
-                   {SampleMarker::End, ui::Rgb(240, 110, 100), "E"},
-                   {SampleMarker::LoopStart, ui::Rgb(250, 200, 90), "L"},
-                   {SampleMarker::LoopEnd, ui::Rgb(250, 200, 90), "L"}};
-    for (const auto& m : markers) {
-      const float x = std::round(MarkerX(m.marker)) + 0.5f;
-      const bool held = grabbed_ == m.marker;
-      canvas.Line({x, area.top}, {x, area.bottom}, m.color, ui::Pen(held ? 2.0f : 1.2f));
-      const bool loop = m.marker == SampleMarker::LoopStart || m.marker == SampleMarker::LoopEnd;
-      // Inside the view at either edge.
-      const float tagLeft = std::clamp(x - 5, area.left, area.right - 10);
-      const ui::Rect tag = loop ? ui::Rect{tagLeft, area.bottom - 12, tagLeft + 10, area.bottom}
-                                : ui::Rect{tagLeft, area.top, tagLeft + 10, area.top + 12};
-      canvas.FillRect(tag, m.color.Faded(0.85f));
-      canvas.Text(m.name, tag, {.size = 9, .color = ui::Rgb(20, 20, 24)});
-    }
+    if (pieces)
+      DrawPieces(canvas, area);
+    else
+      DrawMarkers(canvas, area);
+  }
+  if (playhead_ >= 0 && !outline_.Empty()) {
+    const float x = area.left + static_cast<float>(playhead_) / outline_.frames * area.Width();
+    canvas.Line({x, area.top}, {x, area.bottom}, ui::Rgb(255, 255, 255), ui::Pen(1.5f));
   }
   if (!message_.empty())
     canvas.Text(message_, status, {.size = 11, .color = ui::Rgb(235, 195, 120), .align = ui::Align::Left});
+}
+
+void SampleView::DrawPieces(ui::Canvas& canvas, const ui::Rect& area) const {
+  const ui::Color edge = ui::Rgb(250, 200, 90);
+  for (int i = 0; i < std::ssize(pieces_); ++i) {
+    const float x =
+        std::round(area.left + static_cast<float>(pieces_[i].first) / outline_.frames * area.Width()) + 0.5f;
+    canvas.Line({x, area.top}, {x, area.bottom}, edge.Faded(i == selectedPiece_ ? 1 : 0.7f), ui::Pen(1.2f));
+    const float tagLeft = std::clamp(x, area.left, area.right - 18);
+    canvas.Text(std::to_string(i + 1), {tagLeft + 2, area.top, tagLeft + 18, area.top + 12},
+                {.size = 9, .color = edge, .align = ui::Align::Left});
+  }
+}
+
+void SampleView::DrawMarkers(ui::Canvas& canvas, const ui::Rect& area) const {
+  const struct {
+    SampleMarker marker;
+    ui::Color color;
+    const char* name;
+  } markers[] = {{SampleMarker::Start, ui::Rgb(120, 230, 140), "S"},
+                 {SampleMarker::End, ui::Rgb(240, 110, 100), "E"},
+                 {SampleMarker::LoopStart, ui::Rgb(250, 200, 90), "L"},
+                 {SampleMarker::LoopEnd, ui::Rgb(250, 200, 90), "L"}};
+  for (const auto& m : markers) {
+    const float x = std::round(MarkerX(m.marker)) + 0.5f;
+    const bool held = grabbed_ == m.marker;
+    canvas.Line({x, area.top}, {x, area.bottom}, m.color, ui::Pen(held ? 2.0f : 1.2f));
+    const bool loop = m.marker == SampleMarker::LoopStart || m.marker == SampleMarker::LoopEnd;
+    // Inside the view at either edge.
+    const float tagLeft = std::clamp(x - 5, area.left, area.right - 10);
+    const ui::Rect tag = loop ? ui::Rect{tagLeft, area.bottom - 12, tagLeft + 10, area.bottom}
+                              : ui::Rect{tagLeft, area.top, tagLeft + 10, area.top + 12};
+    canvas.FillRect(tag, m.color.Faded(0.85f));
+    canvas.Text(m.name, tag, {.size = 9, .color = ui::Rgb(20, 20, 24)});
+  }
 }
 
 }  // namespace editor

@@ -58,6 +58,13 @@ class SampleView : public Widget {
   float MarkerX(SampleMarker marker) const;
   SampleMarker MarkerAt(float x) const;
   SampleMarker Grabbed() const { return grabbed_; }
+  /// The pieces view: the sample is sliced and "Samp Slice Mode" is on. A click plays the piece under it.
+  bool ShowsPieces() const;
+  /// The piece at `x`, -1 for none; the one last clicked.
+  int PieceAt(float x) const;
+  int SelectedPiece() const { return selectedPiece_; }
+  /// The pieces' first and last frames.
+  const std::vector<std::pair<int, int>>& Pieces() const { return pieces_; }
   /// Loads one file, or makes a multisample of several audio files.
   void OpenDroppedFiles(std::span<const std::string> paths);
 
@@ -71,12 +78,16 @@ class SampleView : public Widget {
 
  private:
   ui::Rect WaveArea() const;
+  void DrawPieces(ui::Canvas& canvas, const ui::Rect& area) const;
+  void DrawMarkers(ui::Canvas& canvas, const ui::Rect& area) const;
   double FractionAt(float x) const;
 
   ParamEdits* params_;
   SamplerEditing* editing_;
   InstrumentFiles* instruments_;
   SampleOutline outline_;
+  std::vector<std::pair<int, int>> pieces_;
+  int selectedPiece_ = -1;
   SampleMarker grabbed_ = SampleMarker::None;
   /// The frame that the preview or live chop plays, as last drawn; -1 none.
   std::int64_t playhead_ = -1;

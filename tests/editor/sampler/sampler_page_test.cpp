@@ -140,6 +140,18 @@ TEST_F(SamplerPage, EditsAndSlicesRunFromTheButtonsAndClearEmptiesTheSampler) {
   user.Click(*Section().Button("Slice Hits"));
   Settle();
   EXPECT_EQ(Synth().Editing().Slices().SliceCount(), 4);
+  // With "SLICE" on the view shows the pieces, and a click plays the one under it.
+  EXPECT_FALSE(View().ShowsPieces());
+  user.Click(*editor->Controls().pages.Page(PageKind::Sampler).FindByParam(kSampSliceMode));
+  user.Frame();
+  ASSERT_TRUE(View().ShowsPieces());
+  ASSERT_EQ(View().Pieces().size(), 4u);
+  const ui::Rect area = View().Bounds().Inset(4);
+  const float third = area.left + area.Width() * (View().Pieces()[2].first + 2000.0f) / View().Outline().frames;
+  user.Click({third, area.Centre().y});
+  EXPECT_EQ(View().SelectedPiece(), 2);
+  EXPECT_EQ(Synth().Editing().Previews().Playing(), SamplePreviews::Kind::Piece);
+  EXPECT_EQ(View().MarkerAt(View().MarkerX(SampleMarker::Start)), SampleMarker::None);
   user.Click(*Section().Button("Slice 16"));
   Settle();
   EXPECT_EQ(Synth().Editing().Slices().SliceCount(), editor::kEqualPieces);
