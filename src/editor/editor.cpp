@@ -453,7 +453,7 @@ void Editor::FollowAudioInMode(int mode, bool fromOutside) {
 }
 
 void Editor::ShowFailedLoad(LoadTarget target, std::string_view cause) {
-  if (target == LoadTarget::Sampler) return ShowSamplerMessage(cause);
+  if (target == LoadTarget::Sampler || target == LoadTarget::SamplerImpulse) return ShowSamplerMessage(cause);
   ShowNotice(cause, NoticeBoard::kUsualSeconds);
 }
 

@@ -5,6 +5,8 @@
 #include <string>
 
 #include "editor/editor_context.h"
+#include "editor/links/page_links.h"
+#include "editor/links/param_edits.h"
 #include "editor/pages/page_frame.h"
 #include "editor/sampler/sampler_section.h"
 #include "editor/widgets/dropdown.h"
@@ -12,6 +14,8 @@
 #include "editor/widgets/knob.h"
 #include "editor/widgets/switches.h"
 #include "model/params/param_info.h"
+#include "plugin/instruments/instrument_files.h"
+#include "ui/dialogs/choosers.h"
 
 namespace editor {
 namespace {
@@ -138,6 +142,20 @@ void ExpressionSections::Build(ui::Control& page) {
     boxes_[s]->SetIgnoresMouse(true);
     for (const Item& item : kSections[s].items) controls_[s].push_back(AddItem(Context(), page, item));
   }
+  controls_[kFilterAndFx].push_back(
+      &page.Add<ActionButton>(Context(), ui::Rect{}, "Load IR", [this] { LoadImpulse(); }));
+}
+
+void ExpressionSections::LoadImpulse() {
+  InstrumentFiles* files = Links().instruments;
+  ui::Control* button = controls_[kFilterAndFx].back();
+  if (!files) return;
+  const ui::FileChoice choice{.title = "Load an impulse response", .extensions = {"wav", "aif", "aiff", "flac"}};
+  ui::ChooseFileToOpen(*button, choice, [this, files](const std::string& path) {
+    files->StartImpulseLoad(path);
+    // The convolution is heard at once.
+    if (!Links().params->IsOn(kIr)) Links().params->SetPlain(kIr, 1);
+  });
 }
 
 void ExpressionSections::Layout(const ui::Rect& area) {

@@ -14,6 +14,8 @@ class Panel;
 class ExpressionSections final : public Section {
  public:
   static constexpr int kCount = 8;
+  /// The section that holds the impulse response's switch, mix and "Load IR" button.
+  static constexpr int kFilterAndFx = 6;
   static constexpr float kCellWidth = 58, kCellHeight = 62, kTitleHeight = 18;
 
   explicit ExpressionSections(EditorContext& context) : Section(context) {}
@@ -26,6 +28,8 @@ class ExpressionSections final : public Section {
   Panel* Box(int section) const { return boxes_[section]; }
 
  private:
+  void LoadImpulse();
+
   std::array<Panel*, kCount> boxes_{};
   std::array<std::vector<ui::Control*>, kCount> controls_;
   ui::Rect area_;

@@ -13,7 +13,17 @@
 #include "base/use_count.h"
 
 /// What a background load fills. A new load of a target overtakes the one before it.
-enum class LoadTarget { Osc1Sample, Osc2Sample, Osc3Sample, Noise, Sampler, SampleEdit, Preview, Count };
+enum class LoadTarget {
+  Osc1Sample,
+  Osc2Sample,
+  Osc3Sample,
+  Noise,
+  Sampler,
+  SampleEdit,
+  Preview,
+  SamplerImpulse,
+  Count
+};
 
 /// Whether a new job of a target overtakes the one before it, or waits for it.
 enum class JobOrder { Overtakes, Queues };

@@ -10,6 +10,7 @@
 
 #include "editor/editor.h"
 #include "editor/links/param_edits.h"
+#include "editor/sampler/expression_sections.h"
 #include "editor/sampler/sample_view.h"
 #include "editor/sampler/sampler_section.h"
 #include "editor/widgets/frames.h"
@@ -230,6 +231,33 @@ TEST_F(SamplerPage, SavesAPresetAndAnSfzKitAndLoadsThemBackAfterAClear) {
     EXPECT_NEAR(test::StrongestHz(after.left), 440, 3) << name;
     EXPECT_NEAR(test::Peak(after.left), test::Peak(before.left), 0.02) << name;
   }
+}
+
+TEST_F(SamplerPage, LoadsAnImpulseResponseForTheSamplerFromPerform) {
+  user.Click(Section().Tabs().TabCell(editor::SamplerTabs::kPerform).Centre());
+  editor::ExpressionSections* sections = nullptr;
+  for (const auto& section : editor->Controls().pages.Page(PageKind::Sampler).Sections())
+    if (auto* found = dynamic_cast<editor::ExpressionSections*>(section.get())) sections = found;
+  ASSERT_NE(sections, nullptr);
+  ui::Control& loadIr = *sections->Controls(editor::ExpressionSections::kFilterAndFx).back();
+  ASSERT_FALSE(loadIr.IsHidden());
+
+  user.Click(loadIr);
+  user.ChoosePath(folder.Write("junk.wav", "not a sound"));
+  Settle();
+  EXPECT_EQ(Synth().Engine().Inputs().samplerImpulse.Stored(), nullptr);
+
+  DecodedAudio room;
+  room.left.assign(300000, 0);
+  room.left[0] = 1;
+  ASSERT_TRUE(WriteWavFile(folder / "room.wav", room, WavDepth::Float32));
+  user.Click(loadIr);
+  user.ChoosePath(folder / "room.wav");
+  Settle();
+  const auto stored = Synth().Engine().Inputs().samplerImpulse.Stored();
+  ASSERT_NE(stored, nullptr);
+  EXPECT_EQ(stored->left.size(), std::size_t{ImpulseResponse::kMaxFrames});
+  EXPECT_TRUE(Synth().Params().GetBool(kIr));
 }
 
 }  // namespace
