@@ -2,6 +2,7 @@
 
 #include "engine/effects/fx_rack.h"
 #include "plugin/ostralune.h"
+#include "plugin/params/oscillator_copy.h"
 
 namespace editor {
 namespace {
@@ -36,7 +37,14 @@ PageLinks LinksTo(Ostralune& synth, ParamEdits& params, LiveValues& live, kvmodd
           .orchestra = &synth.Orchestral(),
           .jobs = &sound.Jobs(),
           .presets = &synth.Presets(),
-          .history = &synth.History()};
+          .history = &synth.History(),
+          .keys = &synth.GetPerformance().Keys(),
+          .copyOscillator = [&synth](int source, int target) { return CopyOscillator(synth, source, target); },
+          .preferences = &synth.UserPreferences().Stored(),
+          .eqCompare = &synth.EditorState().eqCompare,
+          .quality = {.quality = [&synth] { return synth.Audio().Conditions().engineQuality.Get(); },
+                      .setQuality = [&synth](int quality) { synth.UserPreferences().SetEngineQuality(quality); },
+                      .loadPercent = [&synth] { return synth.Audio().Load().average.Get(); }}};
 }
 
 }  // namespace editor

@@ -5,6 +5,7 @@
 
 #include "base/number_text.h"
 #include "base/text.h"
+#include "engine/core/engine_inputs.h"
 #include "files/audio/audio_file.h"
 #include "files/audio/sample_cache.h"
 #include "files/audio/wav_writer.h"
@@ -14,7 +15,8 @@
 #include "files/wavetables/period_finder.h"
 #include "model/impulse_response.h"
 #include "platform/files.h"
-#include "plugin/ostralune.h"
+#include "plugin/instruments/orchestra.h"
+#include "plugin/session/session.h"
 
 namespace {
 
@@ -188,17 +190,17 @@ std::string RegionLine(const kvnode::Zone& zone, const std::string& sample) {
 
 Outcome InstrumentFiles::SaveInstrumentAsPreset(const std::string& path) {
   if (path.empty()) return Error{"No file was given."};
-  if (plugin_.Engine().Inputs().sampler.Snapshot()->zones.empty() && !plugin_.Orchestral().IsActive())
+  if (inputs_.sampler.Snapshot()->zones.empty() && !orchestra_.IsActive())
     return Error{"The sampler holds nothing to save."};
-  return platform::WriteFileSafely(path, WriteSamplerPreset(plugin_.Sound().Sampler().Capture()));
+  return platform::WriteFileSafely(path, WriteSamplerPreset(sound_.Sampler().Capture()));
 }
 
 bool InstrumentFiles::StartInstrumentLoad(const std::string& path) {
   if (path.empty()) return false;
   if (HasSamplerPresetExtension(path)) {
-    plugin_.Sound().Sampler().LoadPreset(path);
+    sound_.Sampler().LoadPreset(path);
   } else if (HasInstrumentExtension(path) || HasAudioExtension(path)) {
-    plugin_.Sound().Sampler().LoadInstrument(path);
+    sound_.Sampler().LoadInstrument(path);
   } else {
     return false;
   }
@@ -206,8 +208,8 @@ bool InstrumentFiles::StartInstrumentLoad(const std::string& path) {
 }
 
 void InstrumentFiles::StartImpulseLoad(const std::string& path) {
-  kvnode::ImpulseStore& store = plugin_.Engine().Inputs().samplerImpulse;
-  plugin_.Sound().Jobs().Start(LoadTarget::SamplerImpulse, [&store, path](const JobRunner::Ticket& ticket) -> Outcome {
+  kvnode::ImpulseStore& store = inputs_.samplerImpulse;
+  sound_.Jobs().Start(LoadTarget::SamplerImpulse, [&store, path](const JobRunner::Ticket& ticket) -> Outcome {
     Result<DecodedAudio> audio = DecodeAudioFile(path);
     if (!audio) return audio.GetError();
     if (audio->left.empty()) return Error{"\"" + StemOf(path) + "\" holds no sound"};
@@ -224,13 +226,13 @@ void InstrumentFiles::StartImpulseLoad(const std::string& path) {
 
 bool InstrumentFiles::ClearSampler() {
   // Tested first: a refused clear must not have erased the pieces already.
-  if (plugin_.Audio().Conditions().pendingLoadJobs.InUse()) return false;
-  plugin_.Sound().Sampler().Apply({});
+  if (sound_.Jobs().AnyPending()) return false;
+  sound_.Sampler().Apply({});
   return true;
 }
 
 int InstrumentFiles::LoadFolder(const std::string& folder) {
-  if (const int sections = plugin_.Orchestral().LoadFolder(folder); sections > 0) return sections;
+  if (const int sections = orchestra_.LoadFolder(folder); sections > 0) return sections;
   return AutoMapFolderToSfz(folder, true);
 }
 
@@ -248,7 +250,7 @@ int InstrumentFiles::BuildMultisampleFromFiles(const std::vector<std::string>& p
   if (sampler.fileZones.empty()) return 0;
   SpreadOverKeys(sampler.fileZones);
   const int count = static_cast<int>(sampler.fileZones.size());
-  plugin_.Sound().Sampler().Apply(std::move(sampler));
+  sound_.Sampler().Apply(std::move(sampler));
   return count;
 }
 
@@ -287,7 +289,7 @@ int InstrumentFiles::AutoMapFolderToSfz(const std::string& folder, bool load) {
 
 std::string InstrumentFiles::ExportSfzKit(const std::string& path) {
   if (path.empty()) return "Failed: no path";
-  const auto set = plugin_.Engine().Inputs().sampler.Snapshot();
+  const auto set = inputs_.sampler.Snapshot();
   std::vector<const kvnode::Zone*> zones;
   for (const kvnode::Zone& zone : set->zones)
     if ((zone.sample || zone.streamSample) && zone.FrameCount() > 0) zones.push_back(&zone);

@@ -61,6 +61,8 @@ class JobRunner {
   void Start(LoadTarget target, Work work, JobOrder order = JobOrder::Overtakes);
   /// From its return on, no earlier job of the target installs anything.
   void Cancel(LoadTarget target);
+  /// Jobs of any target are waiting or running.
+  bool AnyPending() const { return pendingJobs_.InUse(); }
   /// Why jobs have failed since the last call, in words for the user.
   std::vector<FailedLoad> TakeFailures();
 
