@@ -21,6 +21,7 @@
 #include "plugin/make_plug.h"
 #include "plugin/ostralune.h"
 #include "support/host/test_host.h"
+#include "support/instrument_fixtures.h"
 #include "support/library_fixture.h"
 #include "support/measure.h"
 #include "support/temp_folder.h"
@@ -177,6 +178,29 @@ TEST_F(SamplerPage, AClearRefusedWhileALoadRunsChangesNothing) {
   Settle();
   EXPECT_EQ(Synth().Editing().Slices().SliceCount(), 4);
   EXPECT_FALSE(View().Outline().Empty());
+}
+
+TEST_F(SamplerPage, PlaysEachKindOfInstrumentDroppedOnTheView) {
+  const std::string wav = WriteLoop();
+  const struct {
+    std::string name, contents;
+  } files[] = {
+      {"kit.sfz", "<region> sample=loop.wav lokey=0 hikey=127 pitch_keycenter=60\n"},
+      {"kit.dspreset",
+       "<DecentSampler><groups><group><sample path=\"loop.wav\" rootNote=\"60\" loNote=\"0\" hiNote=\"127\"/>"
+       "</group></groups></DecentSampler>"},
+      {"kit.sf2", test::SoundFont()},
+  };
+  for (const auto& file : files) {
+    user.Drop({folder.Write(file.name, file.contents)}, View().Bounds().Centre());
+    Settle();
+    EXPECT_FALSE(Synth().Engine().Inputs().sampler.Snapshot()->zones.empty()) << file.name;
+    if (!file.name.ends_with(".sf2")) {
+      EXPECT_NEAR(test::StrongestHz(host.Play(60, 0.2).left), 440, 3) << file.name;
+      EXPECT_FALSE(View().Outline().Empty()) << file.name;
+    }
+    host.RenderSeconds(3);
+  }
 }
 
 TEST_F(SamplerPage, TheStartMarkerIsHeardWhereItWasDraggedTo) {
