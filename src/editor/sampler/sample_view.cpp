@@ -89,9 +89,11 @@ void SampleView::ShowMessage(std::string text) {
 }
 
 void SampleView::Tick() {
-  if (editing_ && !outline_.Empty()) {
+  if (followPlayhead_ && editing_) {
     std::int64_t playing = editing_->Slices().PreviewFrame();
     if (playing < 0) playing = editing_->Chop().LiveChopPlayhead();
+    quietTicks_ = playing < 0 ? quietTicks_ + 1 : 0;
+    if (quietTicks_ > kQuietTicks) followPlayhead_ = false;
     // The line moves at the pace of live displays; it goes at once when the sound stops.
     if (playing != playhead_ && (playing < 0 || Context().RedrawDue(*this, kPlayheadMs))) {
       playhead_ = playing;
@@ -165,7 +167,7 @@ void SampleView::OnMouseDown(const ui::MouseEvent& event) {
   if (!event.IsLeft() || !params_) return;
   if (ShowsPieces()) {
     selectedPiece_ = PieceAt(event.pos.x);
-    if (selectedPiece_ >= 0 && editing_) editing_->Slices().PreviewSlice(selectedPiece_);
+    if (selectedPiece_ >= 0 && editing_ && editing_->Slices().PreviewSlice(selectedPiece_)) FollowPlayhead();
     SetDirty();
     return;
   }

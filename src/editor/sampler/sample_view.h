@@ -40,7 +40,7 @@ class SampleView : public Widget {
  public:
   static constexpr float kGrabDistance = 7;
   static constexpr std::int64_t kMessageMs = 2600;
-  static constexpr int kPlayheadMs = 33;
+  static constexpr int kPlayheadMs = 33, kQuietTicks = 30;
 
   SampleView(EditorContext& context, ParamEdits* params, SamplerEditing* editing, InstrumentFiles* instruments);
 
@@ -53,6 +53,9 @@ class SampleView : public Widget {
   const std::string& Message() const { return message_; }
   const SampleOutline& Outline() const { return outline_; }
   std::int64_t Playhead() const { return playhead_; }
+  /// Shows where the preview or live chop plays, until it stops. Only the editor starts them, so nothing is asked of
+  /// the plug-in while none plays.
+  void FollowPlayhead() { followPlayhead_ = true; }
 
   /// Where a marker is drawn, and which of them a press at `x` takes.
   float MarkerX(SampleMarker marker) const;
@@ -91,6 +94,8 @@ class SampleView : public Widget {
   SampleMarker grabbed_ = SampleMarker::None;
   /// The frame that the preview or live chop plays, as last drawn; -1 none.
   std::int64_t playhead_ = -1;
+  bool followPlayhead_ = false;
+  int quietTicks_ = 0;  ///< Since the playhead was last seen; a preview takes a few frames to start.
   std::string message_;
   std::int64_t messageUntil_ = 0;
 };

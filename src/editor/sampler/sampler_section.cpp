@@ -107,10 +107,18 @@ void SampleSection::Build(ui::Control& page) {
   view_ = dynamic_cast<SampleView*>(AddDisplay(Context(), page, DisplayKind::SampleView));
 
   AddButton(page, playRow_, "Play", [this] {
-    if (Links().sampler && !Links().sampler->Slices().StartSamplePreview(1)) Report("Nothing to play");
+    if (!Links().sampler || !view_) return;
+    if (Links().sampler->Slices().StartSamplePreview(1))
+      view_->FollowPlayhead();
+    else
+      Report("Nothing to play");
   });
   AddButton(page, playRow_, "Pieces", [this] {
-    if (Links().sampler && !Links().sampler->Slices().StartSamplePreview(2)) Report("No pieces to play");
+    if (!Links().sampler || !view_) return;
+    if (Links().sampler->Slices().StartSamplePreview(2))
+      view_->FollowPlayhead();
+    else
+      Report("No pieces to play");
   });
   AddButton(page, playRow_, "Stop", [this] {
     if (Links().sampler) Links().sampler->Previews().StopPreviewPcm();
@@ -264,6 +272,7 @@ void SampleSection::ToggleChop() {
     }
   } else if (chop.StartLiveChop()) {
     chop.ArmLiveChopKeys(true);
+    if (view_) view_->FollowPlayhead();
     Report("Live chop: press a key on each hit, then Chop Done");
   } else {
     Report("Load a sample to chop it");

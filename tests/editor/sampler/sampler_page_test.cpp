@@ -125,6 +125,18 @@ TEST_F(SamplerPage, ADroppedSampleShowsAndItsMarkersAreDraggedOntoTheirParameter
   EXPECT_NEAR(Synth().Params().GetNormalized(kSampEnd), Synth().Params().GetNormalized(kSampStart), 1e-6);
   user.Click(*Section().Button("Undo"));
   EXPECT_EQ(View().Message(), "Nothing to undo");
+
+  // The preview's playhead moves while it plays and goes when it stops.
+  user.Click(*Section().Button("Play"));
+  host.RenderSeconds(0.3);
+  user.Frame();
+  user.Frame();
+  EXPECT_GT(View().Playhead(), 0);
+  user.Click(*Section().Button("Stop"));
+  host.RenderSeconds(0.05);
+  user.Frame();
+  user.Frame();
+  EXPECT_EQ(View().Playhead(), -1);
 }
 
 TEST_F(SamplerPage, EditsAndSlicesRunFromTheButtonsAndClearEmptiesTheSampler) {
