@@ -154,6 +154,12 @@ TEST_F(SamplerPage, EditsAndSlicesRunFromTheButtonsAndClearEmptiesTheSampler) {
   user.Click(*Section().Button("Slice Hits"));
   Settle();
   EXPECT_EQ(Synth().Editing().Slices().SliceCount(), 4);
+  // The pieces play from the keys, from C2 up.
+  const double heard[] = {440, 660, 880, 550};
+  for (int piece = 0; piece < 4; ++piece) {
+    EXPECT_NEAR(test::StrongestHz(host.Play(36 + piece, 0.2).left), heard[piece], 3) << piece;
+    host.RenderSeconds(2);
+  }
   // With "SLICE" on the view shows the pieces, and a click plays the one under it.
   EXPECT_FALSE(View().ShowsPieces());
   user.Click(*editor->Controls().pages.Page(PageKind::Sampler).FindByParam(kSampSliceMode));
