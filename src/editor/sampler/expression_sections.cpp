@@ -166,8 +166,8 @@ void ExpressionSections::Layout(const ui::Rect& area) {
 void ExpressionSections::Sync() {
   const bool perform = Context().State<SamplerTabs>().mode == SamplerTabs::kPerform;
   const SamplerFrame f = SamplerFrame::For(area_);
-  // Two rows of four boxes, each as wide as its controls need, over the room above the pads.
-  const ui::Rect room{f.view.left, f.view.top, f.view.right, f.view.top + (f.playRow.bottom - f.view.top) * 0.62f};
+  // Two rows of four boxes, each as wide as its controls need.
+  const ui::Rect room{f.view.left, f.view.top, f.view.right, f.playRow.bottom};
   const float rowHeight = (room.Height() - SamplerFrame::kGap) / 2;
   for (int row = 0; row < 2; ++row) {
     float needed = 0;

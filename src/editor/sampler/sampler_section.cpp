@@ -64,6 +64,9 @@ SamplerFrame SamplerFrame::For(const ui::Rect& page) {
   f.view = {x0, f.toolbar.bottom + kGap, xm, f.playRow.top - kGap};
   f.right = {xm + kEdge, y0, xr, yb};
   f.zoneBand = {x0, yb + kEdge, xr, page.bottom - kEdge};
+  f.inspector = {page.left + 66, yb + 19, page.right - 1, yb + 49};
+  f.zoneMatrix = {page.left + 66, yb + 51, page.right - 1, page.bottom - 10};
+  f.bandButtons = {page.left, yb + 51, page.left + 62, page.bottom - 10};
   return f;
 }
 
@@ -140,8 +143,11 @@ void SampleSection::Build(ui::Control& page) {
   for (const KnobSpec& spec : kKnobs) knobs_.push_back(&page.Add<Knob>(Context(), ui::Rect{}, spec.id, spec.label));
 
   inspector_ = AddDisplay(Context(), page, DisplayKind::ZoneInspector);
-  pads_ = AddDisplay(Context(), page, DisplayKind::PadGrid);
   zoneMatrix_ = AddDisplay(Context(), page, DisplayKind::ZoneMatrix);
+  browser_ = AddDisplay(Context(), page, DisplayKind::InstrumentBrowser);
+  orchestra_ = AddDisplay(Context(), page, DisplayKind::OrchestraGrid);
+  for (int card = 0; card < SamplerFrame::kArticulations; ++card)
+    if (ui::Control* made = AddDisplay(Context(), page, DisplayKind::ArticulationCard, card)) cards_.push_back(made);
 
   chopKeys_ = Context().Keys().Set(KeyHook::LiveChop, [this](const ui::KeyEvent& event) {
     if (!Links().sampler || event.mods.ctrl || event.mods.alt) return false;
@@ -166,8 +172,8 @@ void SampleSection::Layout(const ui::Rect& area) {
   for (int i = 0; i < count; ++i) Place(switches_[i], Cell(playRight, i, count, 96, 4));
   const int knobs = static_cast<int>(knobs_.size());
   for (int i = 0; i < knobs; ++i) PlaceKnob(knobs_[i], Cell(f.knobRow, i, knobs, 64, 2));
-  Place(inspector_, f.right);
-  Place(zoneMatrix_, f.zoneBand);
+  Place(inspector_, f.inspector);
+  Place(zoneMatrix_, f.zoneMatrix);
   Sync();
 }
 
@@ -181,9 +187,19 @@ void SampleSection::Sync() {
   for (ActionButton* button : playRow_) SetShown(button, edit);
   SetShown(chop_, edit);
   for (ui::Control* control : switches_) SetShown(control, edit);
-  const ui::Rect lower{main.left, main.top + main.Height() * 0.62f + SamplerFrame::kGap, main.right, main.bottom};
-  Place(pads_, edit ? ui::Rect{} : lower);
-  SetShown(pads_, !edit);
+  // The right column: the instrument browser, below the orchestra's pads and articulation cards in PERFORM.
+  const float orchestraHeight = edit ? 0 : 0.46f * f.right.Height();
+  const ui::Rect pads{f.right.left, f.right.top, f.right.right - 64, f.right.top + orchestraHeight};
+  Place(orchestra_, edit ? ui::Rect{} : pads);
+  SetShown(orchestra_, !edit);
+  const int cards = static_cast<int>(cards_.size());
+  const float cardHeight = cards ? (orchestraHeight - 4 * (cards - 1)) / cards : 0;
+  for (int i = 0; i < cards; ++i) {
+    const float top = f.right.top + i * (cardHeight + 4);
+    Place(cards_[i], edit ? ui::Rect{} : ui::Rect{f.right.right - 58, top, f.right.right, top + cardHeight});
+    SetShown(cards_[i], !edit);
+  }
+  Place(browser_, {f.right.left, f.right.top + (edit ? 0 : orchestraHeight + 6), f.right.right, f.right.bottom});
   const bool chopping = Links().sampler && Links().sampler->Chop().IsLiveChopActive();
   if (chop_) chop_->SetLabel(chopping ? "Chop Done" : "Chop");
 }

@@ -24,8 +24,11 @@ struct SamplerTabs {
 /// row; the right column; the band of the zone matrix along the bottom.
 struct SamplerFrame {
   static constexpr float kEdge = 6, kZoneBand = 170, kRow = 24, kKnobRow = 64, kGap = 4;
+  static constexpr int kArticulations = 5;
 
   ui::Rect tabs, name, toolbar, view, playRow, knobRow, right, zoneBand;
+  /// In the band: the zone inspector's strip, the zone matrix below it, and the strip of buttons left of both.
+  ui::Rect inspector, zoneMatrix, bandButtons;
 
   static SamplerFrame For(const ui::Rect& page);
 };
@@ -72,7 +75,9 @@ class SampleSection final : public Section {
   std::vector<Knob*> knobs_;
   ui::Control* zoneMatrix_ = nullptr;
   ui::Control* inspector_ = nullptr;
-  ui::Control* pads_ = nullptr;
+  ui::Control* browser_ = nullptr;
+  ui::Control* orchestra_ = nullptr;
+  std::vector<ui::Control*> cards_;  // the articulation cards
   ActionButton* chop_ = nullptr;
   KeyChain::Hold chopKeys_;
   ui::Rect area_;
