@@ -11,6 +11,7 @@
 #include "editor/shell/pages.h"
 #include "editor/widgets/dropdown.h"
 #include "editor/widgets/knob.h"
+#include "editor/widgets/multi_check.h"
 #include "editor/widgets/switches.h"
 #include "editor/widgets/tab_strip.h"
 #include "model/params/param_info.h"
@@ -61,7 +62,10 @@ SamplerFrame SamplerFrame::For(const ui::Rect& page) {
   f.toolbar = {x0, y0 + kRow + kGap, xm, y0 + 2 * kRow + kGap};
   f.knobRow = {x0, yb - kKnobRow, xm, yb};
   f.playRow = {x0, f.knobRow.top - kGap - kRow, xm, f.knobRow.top - kGap};
-  f.view = {x0, f.toolbar.bottom + kGap, xm, f.playRow.top - kGap};
+  const ui::Rect block{x0, f.toolbar.bottom + kGap, xm, f.playRow.top - kGap};
+  f.leftColumn = {block.left, block.top, block.left + kSideColumn, block.bottom};
+  f.rightColumn = {block.right - kSideColumn, block.top, block.right, block.bottom};
+  f.view = {f.leftColumn.right + kSideGap, block.top, f.rightColumn.left - kSideGap, block.bottom};
   f.right = {xm + kEdge, y0, xr, yb};
   f.zoneBand = {x0, yb + kEdge, xr, page.bottom - kEdge};
   f.inspector = {page.left + 66, yb + 19, page.right - 1, yb + 49};
@@ -130,15 +134,53 @@ void SampleSection::Build(ui::Control& page) {
   AddButton(page, playRow_, "Slice 16", [this] { Slice(-kEqualPieces); });
   chop_ = &page.Add<ActionButton>(Context(), ui::Rect{}, "Chop", [this] { ToggleChop(); });
 
-  switches_.push_back(&page.Add<PowerPill>(Context(), ui::Rect{}, kSamplerOn, "ON", "OFF", ui::Rgb(110, 200, 240)));
   switches_.push_back(&page.Add<PowerPill>(Context(), ui::Rect{}, kSampSliceMode, "SLICE"));
-  switches_.push_back(
-      &page.Add<PowerPill>(Context(), ui::Rect{}, kSampKeyExt, "KEYEXT", "STRICT", ui::Rgb(110, 200, 240)));
   switches_.push_back(&page.Add<Dropdown>(Context(), ui::Rect{}, kSampPlayMode, ValueTexts(kSampPlayMode)));
+
+  auto& fx = page.Add<MultiCheck>(Context(), ui::Rect{},
+                                  std::vector<CheckItem>{{kSampToArp, "Arpeggiator"},
+                                                         {kSampToWah, "Auto Wah"},
+                                                         {kSampToBitcrush, "Bitcrusher"},
+                                                         {kSampToChorus, "Chorus"},
+                                                         {kSampToComp, "Compressor"},
+                                                         {kSampToDelay, "Delay"},
+                                                         {kSampToDist, "Distortion"},
+                                                         {kSampToEq, "EQ"},
+                                                         {kSampToFilterFx, "Filter"},
+                                                         {kSampToFlanger, "Flanger"},
+                                                         {kSampToGate, "Gate"},
+                                                         {kSampToGran, "Granular"},
+                                                         {kSampToPhaser, "Phaser"},
+                                                         {kSampToReverb, "Reverb"},
+                                                         {kSampToRingMod, "Ring Mod"},
+                                                         {kSampToTransient, "Transient Shaper"},
+                                                         {kSampToTrem, "Tremolo / Auto-Pan"}});
+  fx.SetCompact("FX");
+  auto& filters = page.Add<MultiCheck>(
+      Context(), ui::Rect{},
+      std::vector<CheckItem>{{kSampToF1, "Filter 1"}, {kSampToF2, "Filter 2"}, {kSampToF3, "Filter 3"}});
+  filters.SetCompact("Filter");
+  // An oscillator is the sampler's granular or its unison target, not both: choosing one frees the other.
+  auto& unison = page.Add<Dropdown>(Context(), ui::Rect{}, kSampUnisonOsc,
+                                    std::vector<std::string>{"Off", "Unison 1", "Unison 2", "Unison 3"}, 9);
+  auto& granular = page.Add<Dropdown>(Context(), ui::Rect{}, kSampGranularOsc,
+                                      std::vector<std::string>{"Off", "Granular 1", "Granular 2", "Granular 3"}, 9);
+  const auto exclusive = [this](ParamId chosen, ParamId other) {
+    ParamEdits* params = Links().params;
+    if (!params) return;
+    const int target = params->Index(chosen);
+    if (target > 0 && target == params->Index(other)) params->SetPlain(other, 0);
+  };
+  unison.onSelect = [exclusive] { exclusive(kSampUnisonOsc, kSampGranularOsc); };
+  granular.onSelect = [exclusive] { exclusive(kSampGranularOsc, kSampUnisonOsc); };
+  leftColumn_ = {&fx, &filters, &unison, &granular};
+
   auto& env = page.Add<Dropdown>(Context(), ui::Rect{}, kSamplerEnvSource,
                                  std::vector<std::string>{"SFZ", "ENV 1", "ENV 2", "ENV 3", "ENV 4", "ENV 5", "ENV 6"});
   env.SetCaption("Env");
-  switches_.push_back(&env);
+  rightColumn_ = {&page.Add<PowerPill>(Context(), ui::Rect{}, kSamplerOn, "ON", "OFF", ui::Rgb(110, 200, 240)),
+                  &page.Add<PowerPill>(Context(), ui::Rect{}, kSampKeyExt, "KEYEXT", "STRICT", ui::Rgb(110, 200, 240)),
+                  &env};
 
   for (const KnobSpec& spec : kKnobs) knobs_.push_back(&page.Add<Knob>(Context(), ui::Rect{}, spec.id, spec.label));
 
@@ -187,6 +229,17 @@ void SampleSection::Sync() {
   for (ActionButton* button : playRow_) SetShown(button, edit);
   SetShown(chop_, edit);
   for (ui::Control* control : switches_) SetShown(control, edit);
+  // The columns beside the sample view: equal slots, each item at most 30 high in the middle of its own.
+  const auto column = [edit](const std::vector<ui::Control*>& items, const ui::Rect& rect, int slots) {
+    const float slot = (rect.Height() - 5 * (slots - 1)) / slots, height = std::min(30.0f, slot);
+    for (int k = 0; k < std::ssize(items); ++k) {
+      const float top = rect.top + k * (slot + 5) + (slot - height) / 2;
+      Place(items[k], edit ? ui::Rect{rect.left, top, rect.right, top + height} : ui::Rect{});
+      SetShown(items[k], edit);
+    }
+  };
+  column(leftColumn_, f.leftColumn, 5);
+  column(rightColumn_, f.rightColumn, 4);
   // The right column: the instrument browser, below the orchestra's pads and articulation cards in PERFORM.
   const float orchestraHeight = edit ? 0 : 0.46f * f.right.Height();
   const ui::Rect pads{f.right.left, f.right.top, f.right.right - 64, f.right.top + orchestraHeight};

@@ -25,10 +25,14 @@ struct SamplerTabs {
 struct SamplerFrame {
   static constexpr float kEdge = 6, kZoneBand = 170, kRow = 24, kKnobRow = 64, kGap = 4;
   static constexpr int kArticulations = 5;
+  /// The columns beside the sample view.
+  static constexpr float kSideColumn = 100, kSideGap = 6;
 
   ui::Rect tabs, name, toolbar, view, playRow, knobRow, right, zoneBand;
   /// In the band: the zone inspector's strip, the zone matrix below it, and the strip of buttons left of both.
   ui::Rect inspector, zoneMatrix, bandButtons;
+  /// Either side of the sample view.
+  ui::Rect leftColumn, rightColumn;
 
   static SamplerFrame For(const ui::Rect& page);
 };
@@ -71,7 +75,8 @@ class SampleSection final : public Section {
   TabStrip* tabs_ = nullptr;
   SampleView* view_ = nullptr;
   std::vector<ActionButton*> toolbar_, playRow_;
-  std::vector<ui::Control*> switches_;  // the pills and drop-downs of the play row
+  std::vector<ui::Control*> switches_;                  // the pills and drop-downs of the play row
+  std::vector<ui::Control*> leftColumn_, rightColumn_;  // beside the sample view: its sends and targets, its switches
   std::vector<Knob*> knobs_;
   ui::Control* zoneMatrix_ = nullptr;
   ui::Control* inspector_ = nullptr;

@@ -13,6 +13,7 @@
 #include "editor/sampler/expression_sections.h"
 #include "editor/sampler/sample_view.h"
 #include "editor/sampler/sampler_section.h"
+#include "editor/widgets/dropdown.h"
 #include "editor/widgets/frames.h"
 #include "editor/widgets/switches.h"
 #include "editor/widgets/tab_strip.h"
@@ -104,6 +105,23 @@ TEST_F(SamplerPage, NoTwoControlsOverlapAndEachTakesItsOwnClickInBothModes) {
         EXPECT_FALSE(shown[i]->Bounds().Intersects(shown[j]->Bounds())) << mode << ": " << i << " / " << j;
     }
   }
+}
+
+TEST_F(SamplerPage, AnOscillatorIsEitherTheGranularOrTheUnisonTarget) {
+  ui::Control& page = editor->Controls().pages.Page(PageKind::Sampler);
+  const auto choose = [&](ParamId id, int row) {
+    user.Click(*page.FindByParam(id));
+    auto* list = dynamic_cast<editor::DropdownList*>(editor->GetScene().TopPopup());
+    ASSERT_NE(list, nullptr);
+    user.Click(list->RowRect(row).Centre());
+  };
+  choose(kSampUnisonOsc, 2);
+  EXPECT_EQ(Synth().Params().GetInt(kSampUnisonOsc), 2);
+  choose(kSampGranularOsc, 2);
+  EXPECT_EQ(Synth().Params().GetInt(kSampGranularOsc), 2);
+  EXPECT_EQ(Synth().Params().GetInt(kSampUnisonOsc), 0) << "oscillator 2 went to the granular engine";
+  choose(kSampUnisonOsc, 0);
+  EXPECT_EQ(Synth().Params().GetInt(kSampGranularOsc), 2) << "Off frees nothing";
 }
 
 TEST_F(SamplerPage, ADroppedSampleShowsAndItsMarkersAreDraggedOntoTheirParameters) {
