@@ -171,6 +171,8 @@ void SampleSection::Build(ui::Control& page) {
     const int target = params->Index(chosen);
     if (target > 0 && target == params->Index(other)) params->SetPlain(other, 0);
   };
+  unison.SetCaption("Uni");
+  granular.SetCaption("Gran");
   unison.onSelect = [exclusive] { exclusive(kSampUnisonOsc, kSampGranularOsc); };
   granular.onSelect = [exclusive] { exclusive(kSampGranularOsc, kSampUnisonOsc); };
   leftColumn_ = {&fx, &filters, &unison, &granular};
