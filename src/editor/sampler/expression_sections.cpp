@@ -167,7 +167,7 @@ void ExpressionSections::Sync() {
   const bool perform = Context().State<SamplerTabs>().mode == SamplerTabs::kPerform;
   const SamplerFrame f = SamplerFrame::For(area_);
   // Two rows of four boxes, each as wide as its controls need.
-  const ui::Rect room{f.view.left, f.view.top, f.view.right, f.playRow.bottom};
+  const ui::Rect room{f.leftColumn.left, f.view.top, f.rightColumn.right, f.playRow.bottom};
   const float rowHeight = (room.Height() - SamplerFrame::kGap) / 2;
   for (int row = 0; row < 2; ++row) {
     float needed = 0;
