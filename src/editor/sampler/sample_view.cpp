@@ -78,6 +78,12 @@ void SampleView::ZonesChanged() {
   SetDirty();
 }
 
+void SampleView::SetName(std::string name) {
+  if (name == name_) return;
+  name_ = std::move(name);
+  SetDirty();
+}
+
 void SampleView::ParamChanged(ParamId id) {
   if (std::ranges::find(kMarkerParams, id) != kMarkerParams.end() || id == kSampSliceMode) SetDirty();
 }
@@ -245,6 +251,9 @@ void SampleView::Draw(ui::Canvas& canvas) const {
     const float x = area.left + static_cast<float>(playhead_) / outline_.frames * area.Width();
     canvas.Line({x, area.top}, {x, area.bottom}, ui::Rgb(255, 255, 255), ui::Pen(1.5f));
   }
+  if (!name_.empty())
+    canvas.Text(name_, {area.left + 110, area.top + 2, area.right - 12, area.top + 16},
+                {.size = 11, .color = ui::Rgb(235, 195, 120), .align = ui::Align::Right});
   if (!message_.empty())
     canvas.Text(message_, status, {.size = 11, .color = ui::Rgb(235, 195, 120), .align = ui::Align::Left});
 }

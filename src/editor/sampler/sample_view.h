@@ -46,6 +46,9 @@ class SampleView : public Widget {
 
   /// Reads the sample again, after a load or an edit.
   void ZonesChanged();
+  /// The name of what the sampler plays, shown at the view's top right.
+  void SetName(std::string name);
+  const std::string& Name() const { return name_; }
   /// Redraws for a marker that moved.
   void ParamChanged(ParamId id);
   /// A status line, shown for `kMessageMs`.
@@ -97,6 +100,7 @@ class SampleView : public Widget {
   bool followPlayhead_ = false;
   int quietTicks_ = 0;  ///< Since the playhead was last seen; a preview takes a few frames to start.
   std::string message_;
+  std::string name_;
   std::int64_t messageUntil_ = 0;
 };
 

@@ -15,8 +15,10 @@
 #include "editor/widgets/switches.h"
 #include "editor/widgets/tab_strip.h"
 #include "model/params/param_info.h"
+#include "platform/files.h"
 #include "plugin/instruments/instrument_files.h"
 #include "plugin/sampler_edit/sampler_editing.h"
+#include "plugin/session/sampler_store.h"
 #include "ui/dialogs/choosers.h"
 
 namespace editor {
@@ -193,6 +195,7 @@ void SampleSection::Build(ui::Control& page) {
   for (int card = 0; card < SamplerFrame::kArticulations; ++card)
     if (ui::Control* made = AddDisplay(Context(), page, DisplayKind::ArticulationCard, card)) cards_.push_back(made);
 
+  ShowName();
   chopKeys_ = Context().Keys().Set(KeyHook::LiveChop, [this](const ui::KeyEvent& event) {
     if (!Links().sampler || event.mods.ctrl || event.mods.alt) return false;
     // Live chop learns keys by their key codes, which name letters in capitals.
@@ -264,11 +267,18 @@ void SampleSection::ParamChanged(ParamId id) {
 }
 
 void SampleSection::SamplerZonesChanged() {
-  if (view_) view_->ZonesChanged();
+  if (!view_) return;
+  view_->ZonesChanged();
+  ShowName();
 }
 
-void SampleSection::InstrumentNameChanged() {
-  if (view_) view_->ZonesChanged();
+void SampleSection::InstrumentNameChanged() { ShowName(); }
+
+void SampleSection::ShowName() {
+  if (!view_ || !Links().samplerStore || !Links().sampler) return;
+  const bool empty = view_->Outline().Empty() && !Links().sampler->Zones().MappedKeys();
+  const std::string path = Links().samplerStore->SourcePath();
+  view_->SetName(empty || path.empty() ? "(no sample)" : platform::FromPath(platform::ToPath(path).filename()));
 }
 
 void SampleSection::SlowTick() {

@@ -70,6 +70,7 @@ class SampleSection final : public Section {
   void Slice(double sensitivity);
   void ToggleChop();
   void Report(const std::string& text);
+  void ShowName();
 
   ui::Control* page_ = nullptr;
   TabStrip* tabs_ = nullptr;

@@ -130,6 +130,7 @@ TEST_F(SamplerPage, ADroppedSampleShowsAndItsMarkersAreDraggedOntoTheirParameter
   Settle();
   ASSERT_FALSE(View().Outline().Empty());
   EXPECT_EQ(View().Outline().frames, 97020);
+  EXPECT_EQ(View().Name(), "loop.wav");
   EXPECT_TRUE(Synth().Params().GetBool(kSamplerOn)) << "a loaded sample is heard";
 
   // The start marker sits at the left edge; dragged to the middle it moves "Samp Start" there.
@@ -198,6 +199,7 @@ TEST_F(SamplerPage, EditsAndSlicesRunFromTheButtonsAndClearEmptiesTheSampler) {
   Settle();
   EXPECT_TRUE(View().Outline().Empty());
   EXPECT_TRUE(Synth().Engine().Inputs().sampler.Snapshot()->zones.empty());
+  EXPECT_EQ(View().Name(), "(no sample)");
 }
 
 TEST_F(SamplerPage, AClearRefusedWhileALoadRunsChangesNothing) {
