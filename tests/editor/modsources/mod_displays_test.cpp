@@ -1,0 +1,114 @@
+#include <gtest/gtest.h>
+
+#include "../fxdisplays/editor_rig.h"
+
+#include "editor/modsources/env_editor.h"
+#include "editor/modsources/lfo_display.h"
+#include "editor/modsources/xy_pad.h"
+#include "model/params/param_families.h"
+
+namespace {
+
+using editor::DisplayKind;
+using editor::EnvelopeBinding;
+using editor::EnvelopeGeometry;
+using Node = EnvelopeGeometry::Node;
+
+TEST(EnvelopeGeometry, LaysTheStagesOutInColumnsOfTheirTimes) {
+  // 600 wide: columns of 100; 100 high.
+  EnvelopeGeometry g{{0, 0, 600, 100}, {0.5, 0.25, 0, 1, 0.6, 0.5}};
+  const auto c = g.Corners();
+  EXPECT_FLOAT_EQ(c[1].x, 50);  // delay: half a column
+  EXPECT_FLOAT_EQ(c[2].x, 75);  // attack: a quarter more, at the top
+  EXPECT_FLOAT_EQ(c[2].y, 0);
+  EXPECT_FLOAT_EQ(c[3].x, 75);   // no hold
+  EXPECT_FLOAT_EQ(c[4].x, 175);  // a whole column of decay, down to the sustain
+  EXPECT_FLOAT_EQ(c[4].y, 40);
+  EXPECT_FLOAT_EQ(c[5].x, 500);  // the sustain holds to the fifth column's end
+  EXPECT_FLOAT_EQ(c[6].x, 550);
+  EXPECT_FLOAT_EQ(c[6].y, 100);
+
+  EXPECT_EQ(g.NodeAt({76, 2}, 10), Node::Attack);  // before a hold of no length
+  EXPECT_EQ(g.NodeAt({174, 41}, 10), Node::Decay);
+  EXPECT_EQ(g.NodeAt({300, 60}, 10), Node::None);
+  EXPECT_DOUBLE_EQ(g.TimeAt(Node::Attack, 100), 0.5);  // the attack starts at the delay's end, 50
+  EXPECT_NEAR(g.TimeAt(Node::Release, 580), 0.8, 1e-6);
+  EXPECT_DOUBLE_EQ(g.TimeAt(Node::Release, 900), 1.0);
+  EXPECT_DOUBLE_EQ(g.TimeAt(Node::Delay, -20), 0.0);
+  EXPECT_DOUBLE_EQ(g.SustainAt(25), 0.75);
+}
+
+TEST(FixedLfoValue, FollowsTheShapeMenu) {
+  EXPECT_NEAR(*editor::FixedLfoValue(0, 0.25f), 1, 1e-6);    // Sine
+  EXPECT_NEAR(*editor::FixedLfoValue(1, 0.75f), 0.5, 1e-6);  // Saw up
+  EXPECT_NEAR(*editor::FixedLfoValue(2, 0.75f), -1, 1e-6);   // Square
+  EXPECT_NEAR(*editor::FixedLfoValue(3, 0.25f), 0, 1e-6);    // Triangle from -1
+  EXPECT_NEAR(*editor::FixedLfoValue(7, 0.25f), 0.5, 1e-6);  // Saw down
+  EXPECT_FALSE(editor::FixedLfoValue(4, 0.5f));              // S&H
+  EXPECT_FALSE(editor::FixedLfoValue(6, 0.5f));              // Step
+}
+
+class ModDisplays : public test::EditorRig {};
+
+TEST_F(ModDisplays, DraggingAnEnvelopeCornerSetsItsStageAndUndoTakesItBack) {
+  auto& env = dynamic_cast<editor::EnvelopeEditor&>(*Display(DisplayKind::EnvelopeEditor, 2, {100, 100, 716, 260}));
+  user.Frame();
+  const EnvelopeBinding ids = EnvelopeBinding::Of(2);
+  const double sustainBefore = Synth().Params().Get(ids.ids[EnvelopeBinding::Sustain]);
+  const double attackBefore = Synth().Params().Get(ids.ids[EnvelopeBinding::Attack]);
+  const EnvelopeGeometry g = env.Geometry();
+  const ui::Point decay = g.Corners()[4];
+  user.Drag(decay, {decay.x + 20, g.LevelY(0.25)});
+  EXPECT_NEAR(env.Value(EnvelopeBinding::Sustain), 0.25, 0.01);
+  EXPECT_LT(Synth().Params().Get(ids.ids[EnvelopeBinding::Sustain]), sustainBefore);
+  EXPECT_EQ(Synth().Params().Get(ids.ids[EnvelopeBinding::Attack]), attackBefore);
+
+  const ui::Point peak = env.Geometry().Corners()[2];
+  user.Drag(peak, {peak.x + 40, peak.y});
+  user.Frame();
+  EXPECT_GT(Synth().Params().Get(ids.ids[EnvelopeBinding::Attack]), attackBefore);
+
+  EXPECT_TRUE(user.PressKey(ui::Key('z'), ui::kCtrl));
+  user.Frame();
+  EXPECT_EQ(Synth().Params().Get(ids.ids[EnvelopeBinding::Attack]), attackBefore);
+  EXPECT_LT(Synth().Params().Get(ids.ids[EnvelopeBinding::Sustain]), sustainBefore);
+  EXPECT_TRUE(user.PressKey(ui::Key('z'), ui::kCtrl));
+  user.Frame();
+  EXPECT_NEAR(Synth().Params().Get(ids.ids[EnvelopeBinding::Sustain]), sustainBefore, 1e-6);
+}
+
+TEST_F(ModDisplays, AnEnvelopeFollowsItsParametersSetElsewhere) {
+  auto& env = dynamic_cast<editor::EnvelopeEditor&>(*Display(DisplayKind::EnvelopeEditor, 0));
+  Set(kSustain, 20);  // percent
+  user.Frame();
+  EXPECT_NEAR(env.Geometry().values[EnvelopeBinding::Sustain], 0.2, 1e-6);
+}
+
+TEST_F(ModDisplays, XyPadsSetTheirOwnTwoAxes) {
+  for (const int pad : {0, 1}) {
+    auto& xy = dynamic_cast<editor::XyPadControl&>(*Display(DisplayKind::XyPad, pad, {100, 100, 300, 300}));
+    user.Frame();
+    const ui::Rect f = xy.Field();
+    user.Drag(f.Centre(), {f.left + f.Width() * 0.75f, f.top + f.Height() * 0.75f});
+    const editor::XyPadBinding ids = editor::XyPadBinding::Of(pad);
+    EXPECT_NEAR(xy.Value(0), 0.75, 0.01) << pad;
+    EXPECT_NEAR(xy.Value(1), 0.25, 0.01) << pad;
+    const editor::XyPadBinding other = editor::XyPadBinding::Of(1 - pad);
+    EXPECT_NE(xy.Param(0), other.x);
+    EXPECT_EQ(xy.Param(0), ids.x);
+    EXPECT_EQ(xy.Param(1), ids.y);
+    xy.SetHidden(true);
+  }
+}
+
+TEST_F(ModDisplays, TheWheelOnAnLfoStepsItsShape) {
+  ui::Control* lfo = Display(DisplayKind::LfoDisplay, 4);
+  user.Frame();
+  Set(kLfoIds.shape[4], 0);
+  user.Frame();
+  user.Wheel(lfo->Bounds().Centre(), 1);
+  EXPECT_EQ(Synth().Params().Get(kLfoIds.shape[4]), 1);
+  EXPECT_EQ(Display(DisplayKind::LfoDisplay, 8), nullptr);
+}
+
+}  // namespace
