@@ -6,6 +6,7 @@
 #include "editor/modsources/lfo_display.h"
 #include "editor/modsources/xy_pad.h"
 #include "model/params/param_families.h"
+#include "plugin/session/shape_edits.h"
 
 namespace {
 
@@ -109,6 +110,59 @@ TEST_F(ModDisplays, TheWheelOnAnLfoStepsItsShape) {
   user.Wheel(lfo->Bounds().Centre(), 1);
   EXPECT_EQ(Synth().Params().Get(kLfoIds.shape[4]), 1);
   EXPECT_EQ(Display(DisplayKind::LfoDisplay, 8), nullptr);
+}
+
+TEST(PaintTable, DrawsAStraightLineOverEveryEntryBetween) {
+  LfoTable table{};
+  editor::PaintTable(table, 1.0f, -1.0f, 0.0f, 1.0f);  // right to left
+  EXPECT_FLOAT_EQ(table[0], 1);
+  EXPECT_FLOAT_EQ(table[kLfoTableSize - 1], -1);
+  EXPECT_NEAR(table[kLfoTableSize / 2], 0, 0.01);
+  editor::PaintTable(table, 0.5f, 0.3f, 0.5f, 0.7f);  // a dot
+  EXPECT_FLOAT_EQ(table[std::lround(0.5 * (kLfoTableSize - 1))], 0.7f);
+}
+
+constexpr int kCustomMenu = 5, kStepMenu = 6;
+
+TEST_F(ModDisplays, ThePointerDrawsAnLfoTableAndUndoTakesTheStrokeBack) {
+  Set(kLfoIds.shape[3], kCustomMenu);
+  auto& lfo = dynamic_cast<editor::LfoDisplay&>(*Display(DisplayKind::LfoDisplay, 3, {100, 100, 612, 260}));
+  user.Frame();
+  ShapeEdits& shapes = *editor->Context().Links().shapes;
+  const LfoTable before = shapes.UserShape(3).table;
+  const editor::LfoPlot plot = lfo.Plot();
+  user.Drag({plot.X(0.1f), plot.Y(0.5f)}, {plot.X(0.9f), plot.Y(0.5f)});
+  const LfoTable drawn = shapes.UserShape(3).table;
+  EXPECT_NEAR(ReadLfoTable(drawn, 0.5f), 0.5, 0.02);
+  EXPECT_NEAR(ReadLfoTable(drawn, 0.02f), ReadLfoTable(before, 0.02f), 1e-6);  // outside the stroke
+  EXPECT_EQ(shapes.UserShape(2).table, LfoUserShape{}.table);                  // only its own LFO
+
+  EXPECT_TRUE(user.PressKey(ui::Key('z'), ui::kCtrl));
+  user.Frame();
+  EXPECT_EQ(shapes.UserShape(3).table, before);
+}
+
+TEST_F(ModDisplays, AStepSequenceIsTakenFromThePluginAndNeverPublishedByADraw) {
+  ShapeEdits& shapes = *editor->Context().Links().shapes;
+  kvnode::StepSeq steps;
+  steps.steps = 8;
+  for (int s = 0; s < 8; ++s) steps.value[static_cast<size_t>(s)] = s % 2 ? 0.75f : -0.5f;
+  shapes.SetLfoStepSeq(1, steps);
+  Set(kLfoIds.shape[1], kStepMenu);
+  const LfoUserShape stored = shapes.UserShape(1);
+  // A new display, as when the window opens, draws without touching what plays.
+  auto& lfo = dynamic_cast<editor::LfoDisplay&>(*Display(DisplayKind::LfoDisplay, 1, {100, 100, 612, 260}));
+  for (int i = 0; i < 3; ++i) user.Frame();
+  EXPECT_EQ(shapes.UserShape(1), stored);
+
+  // A click sets the value of the step under it alone.
+  const editor::LfoPlot plot = lfo.Plot();
+  user.Click({plot.X(2.5f / 8), plot.Y(0.25f)});
+  const kvnode::StepSeq after = shapes.UserShape(1).steps;
+  EXPECT_NEAR(after.value[2], 0.25, 0.02);
+  EXPECT_FLOAT_EQ(after.value[1], 0.75f);
+  EXPECT_FLOAT_EQ(after.value[3], 0.75f);
+  EXPECT_EQ(after.Count(), 8);
 }
 
 }  // namespace
