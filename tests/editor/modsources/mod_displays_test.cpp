@@ -7,6 +7,7 @@
 #include "editor/modsources/xy_pad.h"
 #include "model/params/param_families.h"
 #include "plugin/session/shape_edits.h"
+#include "support/measure.h"
 
 namespace {
 
@@ -76,6 +77,24 @@ TEST_F(ModDisplays, DraggingAnEnvelopeCornerSetsItsStageAndUndoTakesItBack) {
   EXPECT_TRUE(user.PressKey(ui::Key('z'), ui::kCtrl));
   user.Frame();
   EXPECT_NEAR(Synth().Params().Get(ids.ids[EnvelopeBinding::Sustain]), sustainBefore, 1e-6);
+}
+
+TEST_F(ModDisplays, ALongerAttackDrawnOnTheAmpEnvelopeIsHeard) {
+  auto& env = dynamic_cast<editor::EnvelopeEditor&>(*Display(DisplayKind::EnvelopeEditor, 0, {100, 100, 716, 260}));
+  user.Frame();
+  const test::StereoAudio quick = host.Play(60, 0.4, 2);
+  const double quickEarly = test::Rms(test::Between(quick.left, 0, 0.05));
+  ASSERT_GT(quickEarly, 1e-3);
+
+  const ui::Point peak = env.Geometry().Corners()[2];
+  user.Drag(peak, {peak.x + 60, peak.y});
+  user.Frame();
+  host.Flush();
+  const test::StereoAudio slow = host.Play(60, 0.4);
+  const double slowEarly = test::Rms(test::Between(slow.left, 0, 0.05));
+  const double slowLate = test::Rms(test::Between(slow.left, 0.3, 0.4));
+  EXPECT_LT(slowEarly, quickEarly / 4);  // still rising
+  EXPECT_GT(slowLate, slowEarly * 2);
 }
 
 TEST_F(ModDisplays, AnEnvelopeFollowsItsParametersSetElsewhere) {
