@@ -59,7 +59,7 @@ LfoPlot LfoDisplay::Plot() const {
 void LfoDisplay::Tick() {
   // Undo, a preset or a shape file may change a drawn shape at any time; the plug-in's is the one shown.
   const ShapeEdits* shapes = Context().Links().shapes;
-  if (IsHidden() || !shapes || !std::holds_alternative<Idle>(gesture_)) return;
+  if (!shapes || !std::holds_alternative<Idle>(gesture_) || !IsVisible()) return;
   const LfoShape shown = Shown();
   if (shown != LfoShape::UserTable && shown != LfoShape::StepSequence) return;
   const LfoUserShape now = shapes->UserShape(lfo_);

@@ -121,6 +121,15 @@ TEST_F(ModDisplays, XyPadsSetTheirOwnTwoAxes) {
   }
 }
 
+TEST_F(ModDisplays, AnLfoTriggerChoosesItsOwnRetrigger) {
+  ui::Control* trigger = Display(DisplayKind::LfoTrigger, 5, {100, 100, 190, 122});
+  ASSERT_NE(trigger, nullptr);
+  EXPECT_EQ(trigger->Param(), kLfoIds.retrig[5]);
+  Set(kLfoIds.retrig[5], 1);
+  user.Frame();
+  EXPECT_NEAR(trigger->Value(), Synth().Params().GetNormalized(kLfoIds.retrig[5]), 1e-9);
+}
+
 TEST_F(ModDisplays, TheWheelOnAnLfoStepsItsShape) {
   ui::Control* lfo = Display(DisplayKind::LfoDisplay, 4);
   user.Frame();
