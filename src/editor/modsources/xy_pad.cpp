@@ -1,12 +1,12 @@
 #include "editor/modsources/xy_pad.h"
 
 #include <algorithm>
-#include <string>
 
 namespace editor {
 
 XyPadBinding XyPadBinding::Of(int pad) {
-  return pad == 0 ? XyPadBinding{kXyPadX, kXyPadY} : XyPadBinding{kXyPad2X, kXyPad2Y};
+  return pad == 0 ? XyPadBinding{kXyPadX, kXyPadY, kXyPad1On, kXyPad1Return}
+                  : XyPadBinding{kXyPad2X, kXyPad2Y, kXyPad2On, kXyPad2Return};
 }
 
 XyPadControl::XyPadControl(EditorContext& context, const ui::Rect& bounds, int pad)
@@ -14,11 +14,13 @@ XyPadControl::XyPadControl(EditorContext& context, const ui::Rect& bounds, int p
   const XyPadBinding binding = XyPadBinding::Of(pad);
   Bind(binding.x, 0);
   Bind(binding.y, 1);
+  Bind(binding.on, 2);
+  Bind(binding.springBack, 3);
 }
 
 ui::Rect XyPadControl::Field() const {
   const ui::Rect r = Bounds();
-  return {r.left + 6, r.top + 16, r.right - 6, r.bottom - 6};
+  return {r.left + 2, r.top + 2, r.right - 2, r.bottom - 2};
 }
 
 ui::Point XyPadControl::PointOf(double x, double y) const {
@@ -33,30 +35,41 @@ void XyPadControl::OnMouseDrag(const ui::MouseEvent& event) {
   SetValueFromUser(std::clamp((f.bottom - event.pos.y) / f.Height(), 0.0f, 1.0f), 1);
 }
 
+void XyPadControl::OnMouseUp(const ui::MouseEvent& event) {
+  if (!event.IsLeft() || Value(3) < 0.5) return;
+  SetValueFromUser(0.5, 0);
+  SetValueFromUser(0.5, 1);
+}
+
 void XyPadControl::OnDoubleClick(const ui::MouseEvent&) {
-  ResetToDefault(0);
-  ResetToDefault(1);
+  SetValueFromUser(0.5, 0);
+  SetValueFromUser(0.5, 1);
 }
 
 void XyPadControl::Draw(ui::Canvas& canvas) const {
-  const ui::Rect r = Bounds();
-  canvas.FillRoundRect(r, 5, Pal(Col::XyPad));
-  canvas.Text("XY " + std::to_string(pad_ + 1), {r.left + 6, r.top + 2, r.right - 6, r.top + 14},
-              {.size = 9, .color = ui::Argb(170, 140, 180, 220), .align = ui::Align::Left});
   const ui::Rect f = Field();
+  canvas.FillRoundRect(f, 6, Pal(Col::XyPad));
+  canvas.StrokeRoundRect(f, 6, ui::Argb(255, 62, 66, 80), 1.2f);
   for (int i = 1; i < 4; ++i) {
     const float share = static_cast<float>(i) / 4;
     const float x = f.left + share * f.Width(), y = f.top + share * f.Height();
-    const ui::Color grid = ui::Argb(i == 2 ? 50 : 22, 120, 150, 190);
-    canvas.Line({x, f.top}, {x, f.bottom}, grid, 0.5f);
-    canvas.Line({f.left, y}, {f.right, y}, grid, 0.5f);
+    canvas.Line({x, f.top + 2}, {x, f.bottom - 2}, ui::Argb(60, 120, 130, 150), 1);
+    canvas.Line({f.left + 2, y}, {f.right - 2, y}, ui::Argb(60, 120, 130, 150), 1);
   }
   const ui::Point p = PointOf(Value(0), Value(1));
   const ui::Color stick = Pal(Col::XyStick);
-  canvas.Line({p.x, f.top}, {p.x, f.bottom}, ui::Argb(60, 0, 200, 160), 0.8f);
-  canvas.Line({f.left, p.y}, {f.right, p.y}, ui::Argb(60, 0, 200, 160), 0.8f);
-  canvas.FillCircle(p, IsPressed() ? 7.0f : 5.5f, stick);
-  canvas.StrokeRoundRect(r, 5, Skin(SkinRole::Frame, ui::Argb(50, 80, 120, 180)), 0.8f);
+  canvas.Line({p.x, f.top + 2}, {p.x, f.bottom - 2}, stick.WithAlpha(110), 1);
+  canvas.Line({f.left + 2, p.y}, {f.right - 2, p.y}, stick.WithAlpha(110), 1);
+  canvas.FillCircle(p, 11, stick.WithAlpha(70));
+  canvas.FillCircle(p, 6, stick);
+  canvas.FillCircle(p, 2.2f, ui::Argb(255, 240, 245, 250));
+  const ui::TextStyle letter{.size = 9, .color = ui::Argb(150, 160, 168, 180), .align = ui::Align::Left};
+  canvas.Text("X", {f.right - 12, f.bottom - 14, f.right - 2, f.bottom - 2}, letter);
+  canvas.Text("Y", {f.left + 4, f.top + 2, f.left + 14, f.top + 14}, letter);
+  if (Value(2) < 0.5) {
+    canvas.FillRoundRect(f, 6, ui::Argb(150, 8, 9, 12));
+    canvas.Text("OFF", f, {.size = 13, .color = ui::Argb(170, 170, 176, 190)});
+  }
 }
 
 }  // namespace editor

@@ -6,11 +6,12 @@ namespace editor {
 
 /// The parameters that an XY pad's two axes set.
 struct XyPadBinding {
-  ParamId x, y;
+  ParamId x, y, on, springBack;
   static XyPadBinding Of(int pad);
 };
 
-/// An XY pad: a press or drag puts its point under the pointer and sets both axes, a double click centres it.
+/// An XY pad: a press or drag puts its point under the pointer and sets both axes, a double click centres it, and
+/// with its return switch on it springs back to the centre on release. Switched off, it shows "OFF".
 class XyPadControl : public Widget {
  public:
   XyPadControl(EditorContext& context, const ui::Rect& bounds, int pad);
@@ -20,6 +21,7 @@ class XyPadControl : public Widget {
   void OnMouseDown(const ui::MouseEvent& event) override { OnMouseDrag(event); }
   void OnDoubleClick(const ui::MouseEvent& event) override;
   void OnMouseDrag(const ui::MouseEvent& event) override;
+  void OnMouseUp(const ui::MouseEvent& event) override;
   ui::Cursor CursorAt(ui::Point) const override { return ui::Cursor::Crosshair; }
 
   /// The pad's field, inside its frame and title.

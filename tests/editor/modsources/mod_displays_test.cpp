@@ -121,6 +121,19 @@ TEST_F(ModDisplays, XyPadsSetTheirOwnTwoAxes) {
   }
 }
 
+TEST_F(ModDisplays, AnXyPadWithItsReturnSwitchOnSpringsBackToTheCentre) {
+  auto& xy = dynamic_cast<editor::XyPadControl&>(*Display(DisplayKind::XyPad, 1, {100, 100, 300, 300}));
+  Set(kXyPad2Return, 1);
+  user.Frame();
+  const ui::Rect f = xy.Field();
+  user.Press({f.left + 10, f.top + 10});
+  user.MoveTo({f.left + 20, f.top + 20});
+  EXPECT_GT(Synth().Params().Get(kXyPad2Y), 0.8);
+  user.Release();
+  EXPECT_NEAR(Synth().Params().Get(kXyPad2X), 0.5, 1e-9);
+  EXPECT_NEAR(Synth().Params().Get(kXyPad2Y), 0.5, 1e-9);
+}
+
 TEST_F(ModDisplays, AnLfoTriggerChoosesItsOwnRetrigger) {
   ui::Control* trigger = Display(DisplayKind::LfoTrigger, 5, {100, 100, 190, 122});
   ASSERT_NE(trigger, nullptr);
