@@ -2,28 +2,33 @@
 #include <string>
 #include <vector>
 
+#include "editor/links/page_links.h"
 #include "editor/modsources/env_editor.h"
 #include "editor/modsources/lfo_display.h"
+#include "editor/modsources/lfo_trigger.h"
 #include "editor/modsources/xy_pad.h"
 #include "editor/pages/display_families.h"
 #include "editor/pages/display_registry.h"
 #include "editor/pages/handles.h"
 #include "editor/widgets/dropdown.h"
 #include "model/params/param_families.h"
-#include "model/params/param_info.h"
 
 namespace editor {
 namespace {
 
-/// The drop-down of an LFO's trigger: its texts as the parameter names its values.
+/// The LFO's trigger: bound to its Retrig switch for the menu and the host, shown and chosen over all three.
 std::unique_ptr<ui::Control> MakeLfoTrigger(EditorContext& context, int lfo) {
-  const ParamId id = kLfoIds.retrig[lfo];
-  const ParamInfo& info = GetParamInfo(id);
   std::vector<std::string> items;
-  for (int value = static_cast<int>(info.min); value <= static_cast<int>(info.max); ++value)
-    items.emplace_back(info.ValueText(value));
-  auto dropdown = std::make_unique<Dropdown>(context, ui::Rect{}, id, std::move(items));
+  for (const char* text : kLfoTriggerTexts) items.emplace_back(text);
+  auto dropdown = std::make_unique<Dropdown>(context, ui::Rect{}, kLfoIds.retrig[lfo], std::move(items));
   dropdown->SetCaption("Trig");
+  const PageLinks& links = context.Links();
+  dropdown->SetIndexGetter(
+      [&links, lfo] { return links.params ? static_cast<int>(LfoTriggerOf(*links.params, lfo)) : 0; });
+  dropdown->SetChooseFunc([&links, lfo](int index) {
+    if (links.params && index >= 0 && index < kLfoTriggerCount)
+      SetLfoTrigger(*links.params, lfo, static_cast<LfoTrigger>(index));
+  });
   return dropdown;
 }
 

@@ -4,7 +4,9 @@
 
 #include "editor/modsources/env_editor.h"
 #include "editor/modsources/lfo_display.h"
+#include "editor/modsources/lfo_trigger.h"
 #include "editor/modsources/xy_pad.h"
+#include "editor/widgets/dropdown.h"
 #include "model/params/param_families.h"
 #include "plugin/session/shape_edits.h"
 #include "support/measure.h"
@@ -134,13 +136,36 @@ TEST_F(ModDisplays, AnXyPadWithItsReturnSwitchOnSpringsBackToTheCentre) {
   EXPECT_NEAR(Synth().Params().Get(kXyPad2Y), 0.5, 1e-9);
 }
 
-TEST_F(ModDisplays, AnLfoTriggerChoosesItsOwnRetrigger) {
-  ui::Control* trigger = Display(DisplayKind::LfoTrigger, 5, {100, 100, 190, 122});
-  ASSERT_NE(trigger, nullptr);
-  EXPECT_EQ(trigger->Param(), kLfoIds.retrig[5]);
-  Set(kLfoIds.retrig[5], 1);
+TEST(LfoTrigger, TransportThenEnvelopeThenRetrigWin) {
+  using enum editor::LfoTrigger;
+  struct Case {
+    bool retrig, oneShot, transport;
+    editor::LfoTrigger shown;
+  };
+  for (const Case& c : {Case{0, 0, 0, Free}, Case{1, 0, 0, Retrig}, Case{0, 1, 0, Envelope}, Case{1, 1, 0, Envelope},
+                        Case{1, 0, 1, Transport}, Case{0, 1, 1, Transport}})
+    EXPECT_EQ(editor::LfoTriggerOf(c.retrig, c.oneShot, c.transport), c.shown) << c.retrig << c.oneShot << c.transport;
+}
+
+TEST_F(ModDisplays, AnLfoTriggerWritesItsThreeSwitchesAndShowsWhatTheyGive) {
+  auto& trigger = dynamic_cast<editor::Dropdown&>(*Display(DisplayKind::LfoTrigger, 5, {100, 100, 190, 122}));
+  const auto state = [&] {
+    return std::array<double, 3>{Synth().Params().Get(kLfoIds.retrig[5]), Synth().Params().Get(kLfoIds.mode[5]),
+                                 Synth().Params().Get(kLfoIds.transport[5])};
+  };
+  trigger.SelectIndex(2);  // Envelope
   user.Frame();
-  EXPECT_NEAR(trigger->Value(), Synth().Params().GetNormalized(kLfoIds.retrig[5]), 1e-9);
+  EXPECT_EQ(state(), (std::array<double, 3>{1, 1, 0}));
+  EXPECT_EQ(trigger.SelectedIndex(), 2);
+  user.Wheel(trigger.Bounds().Centre(), -1);  // towards Free
+  user.Frame();
+  EXPECT_EQ(state(), (std::array<double, 3>{1, 0, 0}));
+  Set(kLfoIds.transport[5], 1);
+  user.Frame();
+  EXPECT_EQ(trigger.SelectedIndex(), 3);
+  trigger.SelectIndex(0);
+  EXPECT_EQ(state(), (std::array<double, 3>{0, 0, 0}));
+  EXPECT_EQ(Synth().Params().Get(kLfoIds.retrig[4]), 0);
 }
 
 TEST_F(ModDisplays, TheWheelOnAnLfoStepsItsShape) {
