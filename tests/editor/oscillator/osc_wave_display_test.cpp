@@ -13,6 +13,7 @@
 #include "files/wavetables/wavetable_file.h"
 #include "model/params/param_families.h"
 #include "model/wavetable/builtin_waves.h"
+#include "support/measure.h"
 
 namespace {
 
@@ -137,6 +138,33 @@ TEST_F(WaveDisplay, ADroppedWavetablePlaysABadFileChangesNothingAndOneUndoTakesI
   user.Frame(33);
   EXPECT_EQ(Synth().Params().GetInt(kOscIds.wave[2]), kSawWave);
   std::filesystem::remove_all(bad.parent_path());
+}
+
+TEST_F(WaveDisplay, AHeldNoteChangesItsSpectrumAndTheDisplayMovesWithTheTablePosition) {
+  OscWaveDisplay& wave = Wave(0);
+  Set(kOscIds.wave[0], kGenesisWave);
+  Set(kOscIds.on[1], 0);
+  Set(kOscIds.on[2], 0);
+  Set(kOscIds.wtPos[0], 0);
+  host.NoteOn(57);
+  const auto harmonics = [&] {
+    const auto audio = host.RenderSeconds(0.4);
+    user.Frame(33);
+    std::vector<double> levels;
+    for (int h = 1; h <= 8; ++h)
+      levels.push_back(test::Db(test::Amplitude(test::Between(audio.left, 0.2, 0.4), 220.0 * h)));
+    return levels;
+  };
+  const std::vector<double> before = harmonics();
+  const double shownBefore = wave.Position();
+  // As the knob moves it.
+  editor->Context().Links().params->SetPlain(kOscIds.wtPos[0], 1);
+  const std::vector<double> after = harmonics();
+  double change = 0;
+  for (std::size_t h = 0; h < before.size(); ++h) change += std::abs(after[h] - before[h]);
+  EXPECT_GT(change, 6) << "the harmonics of the last frame differ from the first's";
+  EXPECT_NEAR(shownBefore, 0, 1e-6);
+  EXPECT_NEAR(wave.Position(), 1, 1e-6);
 }
 
 }  // namespace
