@@ -7,6 +7,7 @@
 
 #include "editor/links/page_links.h"
 #include "editor/links/param_edits.h"
+#include "editor/oscillator/osc_links.h"
 #include "editor/pages/control_tags.h"
 #include "editor/wavetable/wt_editor.h"
 #include "files/library/wavetable_library.h"
@@ -70,7 +71,9 @@ float WaveFrames::At(int frame, float phase) const {
 }
 
 OscWaveDisplay::OscWaveDisplay(EditorContext& context, int osc)
-    : Widget(context, {}, kOscIds.wave[std::clamp(osc, 0, 2)]), osc_(std::clamp(osc, 0, 2)) {}
+    : Widget(context, {}, kOscIds.wave[std::clamp(osc, 0, 2)]), osc_(std::clamp(osc, 0, 2)) {
+  links_.used = {true, true, true};
+}
 
 int OscWaveDisplay::Wave() const {
   const ParamEdits* params = Context().Links().params;
@@ -169,10 +172,22 @@ void OscWaveDisplay::Refresh() {
   const int shapeType = params ? params->Index(ids.shape[osc_]) : 0;
   const float shapeAmount = static_cast<float>(modulated(ids.shapeAmount[osc_]));
 
+  if (params) {
+    const LiveValues& live = Context().Live();
+    links_ = ComputeOscLinks([params](ParamId id) { return params->Plain(id); },
+                             [params, &live](ParamId id) {
+                               if (params->Plain(id) > 1e-9) return true;
+                               const int destination = live.ModDestFor(id);
+                               return destination != 0 && std::abs(live.Modulation(destination).depth) > 1e-9f;
+                             });
+  }
+  badge_ = OscLinkText(links_, osc_);
+
   uint64_t hash = 14695981039346656037ull;
-  for (const double value : {double(wave), double(framesWave_), double(framesVersion_), double(frames_.Count()),
-                             position_, phase, double(shapeType), double(shapeAmount), double(IsOn()),
-                             double(Bounds().Width() + 7 * Bounds().Height()), double(notice_.size())})
+  for (const double value :
+       {double(wave), double(framesWave_), double(framesVersion_), double(frames_.Count()), position_, phase,
+        double(shapeType), double(shapeAmount), double(IsOn()), double(Bounds().Width() + 7 * Bounds().Height()),
+        double(notice_.size()), double(links_.Signature())})
     hash = Fold(hash, value);
   if (hash == hash_) return;
   hash_ = hash;
@@ -298,6 +313,16 @@ void OscWaveDisplay::Draw(ui::Canvas& canvas) const {
   if (!on) {
     canvas.FillRoundRect({b.left + 1, b.top + 19, b.right - 1, b.bottom - 1}, 4, ui::Rgba(6, 8, 12, 205));
     canvas.Text("OFF", {b.left + 1, b.top + 19, b.right - 1, b.bottom - 1}, {13, ui::Rgba(170, 176, 190, 190)});
+  }
+  if (on && !links_.used[osc_])
+    canvas.FillRoundRect({b.left + 1, b.top + 19, b.right - 1, b.bottom - 1}, 4, ui::Rgba(6, 8, 12, 185));
+  if (on && !badge_.empty()) {
+    constexpr float kBadgeText = 9.5f;
+    const float width = ui::TextWidth(badge_, kBadgeText) + 12;
+    const ui::Rect box{b.right - 7 - width, b.top + 24, b.right - 7, b.top + 39};
+    canvas.FillRoundRect(box, 4, ui::Rgba(8, 12, 16, 210));
+    canvas.StrokeRoundRect(box, 4, ui::Rgba(120, 238, 205, 160), 1);
+    canvas.Text(badge_, box, {kBadgeText, ui::Rgb(120, 238, 205), ui::Align::Centre});
   }
   const ui::Rect power = PowerButton();
   canvas.FillRoundRect(power, 4, kButtonFill);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/oscillator/osc_links.h"
 #include "editor/widgets/widget.h"
 
 namespace editor {
@@ -52,6 +53,10 @@ class OscWaveDisplay : public Widget {
   const std::string& Title() const { return title_; }
   double Position() const { return position_; }
   int FrameCount() const { return frames_.Count(); }
+  /// "FM>2", "RMx3", "SYNC": how it feeds the others; empty when it feeds none.
+  const std::string& Badge() const { return badge_; }
+  /// Whether anything hears it: on and audible, or modulating one that is.
+  bool IsUsed() const { return links_.used[static_cast<std::size_t>(osc_)]; }
   /// The last file drop's failure; empty after a drop that worked.
   const std::string& Notice() const { return notice_; }
 
@@ -71,6 +76,8 @@ class OscWaveDisplay : public Widget {
   std::array<float, kPoints> curve_{};
   std::string title_;
   std::string notice_;
+  OscLinks links_;
+  std::string badge_;
   int64_t noticeUntilMs_ = 0;
   double position_ = 0;
   uint64_t hash_ = 0;
