@@ -5,6 +5,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "dsp/phase_warp.h"
 #include "editor/links/page_links.h"
 #include "editor/links/param_edits.h"
 #include "editor/oscillator/osc_links.h"
@@ -183,7 +184,21 @@ void OscWaveDisplay::Refresh() {
   }
   badge_ = OscLinkText(links_, osc_);
 
+  // The three phase-warp stages, each working on the phase that the one before left.
+  static constexpr std::array kWarpTypes = {ids.warp1Type, ids.warp2Type, ids.warp3Type};
+  static constexpr std::array kWarpAmounts = {ids.warp1Amount, ids.warp2Amount, ids.warp3Amount};
+  kvnode::WarpChain warps;
+  std::array<double, kvnode::WarpChain::kStages * 2> warpValues{};
+  for (int stage = 0; stage < kvnode::WarpChain::kStages && params; ++stage) {
+    const int type = params->Index(kWarpTypes[stage][osc_]);
+    const auto amount = static_cast<float>(modulated(kWarpAmounts[stage][osc_]));
+    warps.SetStage(stage, kvnode::WarpTypeFromInt(type), amount);
+    warpValues[static_cast<std::size_t>(2 * stage)] = type;
+    warpValues[static_cast<std::size_t>(2 * stage + 1)] = amount;
+  }
+
   uint64_t hash = 14695981039346656037ull;
+  for (const double value : warpValues) hash = Fold(hash, value);
   for (const double value :
        {double(wave), double(framesWave_), double(framesVersion_), double(frames_.Count()), position_, phase,
         double(shapeType), double(shapeAmount), double(IsOn()), double(Bounds().Width() + 7 * Bounds().Height()),
@@ -198,13 +213,18 @@ void OscWaveDisplay::Refresh() {
   const int lower = static_cast<int>(at);
   const float share = static_cast<float>(at - lower);
   for (int i = 0; i < kPoints; ++i) {
-    const float p = Frac(static_cast<double>(i) / (kPoints - 1) + phase);
+    float p = Frac(static_cast<double>(i) / (kPoints - 1) + phase);
+    float gain = 1;
+    if (warps.AnyStageActive()) {
+      gain = warps.WindowGain(p);
+      p = Frac(warps.Apply(p));
+    }
     float v = 0;
     if (count > 0)
       v = frames_.At(lower, p) + (frames_.At(lower + 1, p) - frames_.At(lower, p)) * share;
     else if (wave < 20)
       v = BuiltinWaveValue(wave, p);
-    curve_[static_cast<std::size_t>(i)] = std::clamp(ApplyOscShape(shapeType, shapeAmount, v), -1.0f, 1.0f);
+    curve_[static_cast<std::size_t>(i)] = std::clamp(ApplyOscShape(shapeType, shapeAmount, v * gain), -1.0f, 1.0f);
   }
 
   if (wave == kEditorLiveWave) {

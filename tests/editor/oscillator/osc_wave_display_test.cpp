@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <numbers>
 #include <vector>
 
+#include "dsp/phase_warp.h"
 #include "editor/fxdisplays/editor_rig.h"
 #include "files/wavetables/wavetable_file.h"
 #include "model/params/param_families.h"
@@ -79,6 +81,17 @@ TEST_F(WaveDisplay, FollowsTheTablePositionPhaseAndShaperAsTheHostMovesThem) {
   EXPECT_EQ(wave.Title(), "Sine");
   EXPECT_NEAR(wave.Curve()[0], 1.0f, 0.03f);
   Set(kOscIds.phase[0], 0);
+  user.Frame(33);
+  const auto plain = wave.Curve();
+  // A sync warp reads the cycle faster: the sine turns over sooner.
+  Set(kOscIds.warp2Type[0], static_cast<int>(kvnode::WarpType::Sync));
+  Set(kOscIds.warp2Amount[0], 1);
+  user.Frame(33);
+  const auto peakAt = [](const auto& curve) { return std::max_element(curve.begin(), curve.end()) - curve.begin(); };
+  EXPECT_LT(peakAt(wave.Curve()), peakAt(plain));
+  Set(kOscIds.warp2Type[0], 0);
+  user.Frame(33);
+  EXPECT_EQ(wave.Curve(), plain);
   Set(kOscIds.shape[0], 3);
   Set(kOscIds.shapeAmount[0], 1);
   user.Frame(33);
