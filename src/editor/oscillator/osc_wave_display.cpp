@@ -233,6 +233,10 @@ void OscWaveDisplay::Refresh() {
     title_ = links.wavetables ? links.wavetables->NameAt(wave) : BuiltinWaveName(wave);
   }
   if (title_.empty()) title_ = "Sine";
+  // The frames that the position sweeps, when it sweeps less than the whole table.
+  rangeText_.clear();
+  if ((start != 0 || end != 1) && count > 1)
+    rangeText_ = "Frm " + std::to_string(FrameNumberAt(count, start)) + "-" + std::to_string(FrameNumberAt(count, end));
 }
 
 void OscWaveDisplay::StepWave(int direction) {
@@ -323,7 +327,12 @@ void OscWaveDisplay::Draw(ui::Canvas& canvas) const {
       canvas.FillRoundRect(box, 3, ui::Rgba(0, 0, 0, 235));
       canvas.Text(counter, box, {10, ui::Rgb(220, 230, 240), ui::Align::Centre});
     }
-    canvas.Text(notice_.empty() ? std::string("Drop WAV \u2022 \u25C2 \u25B8 step") : notice_,
+    if (!rangeText_.empty()) {
+      const ui::Rect box{b.right - 122, b.bottom - 18, b.right - 58, b.bottom - 4};
+      canvas.FillRoundRect(box, 3, ui::Rgba(0, 0, 0, 235));
+      canvas.Text(rangeText_, box, {10, ui::Rgb(255, 190, 90), ui::Align::Centre});
+    }
+    canvas.Text(notice_.empty() ? std::string("Drop WAV \u2022 arrows: next wave") : notice_,
                 {b.left + 8, b.bottom - 16, b.right - 60, b.bottom - 2},
                 {8.5f, notice_.empty() ? ui::Rgba(165, 180, 205, 150) : ui::Rgb(255, 150, 120), ui::Align::Centre});
   }

@@ -57,6 +57,8 @@ class OscWaveDisplay : public Widget {
   const std::string& Badge() const { return badge_; }
   /// Whether anything hears it: on and audible, or modulating one that is.
   bool IsUsed() const { return links_.used[static_cast<std::size_t>(osc_)]; }
+  /// "Frm 9-24" while the position sweeps only part of the table; empty otherwise.
+  const std::string& RangeText() const { return rangeText_; }
   /// The last file drop's failure; empty after a drop that worked.
   const std::string& Notice() const { return notice_; }
 
@@ -76,6 +78,7 @@ class OscWaveDisplay : public Widget {
   std::array<float, kPoints> curve_{};
   std::string title_;
   std::string notice_;
+  std::string rangeText_;
   OscLinks links_;
   std::string badge_;
   int64_t noticeUntilMs_ = 0;

@@ -73,6 +73,12 @@ TEST_F(WaveDisplay, FollowsTheTablePositionPhaseAndShaperAsTheHostMovesThem) {
   double moved = 0;
   for (int i = 0; i < OscWaveDisplay::kPoints; ++i) moved += std::abs(wave.Curve()[i] - first[i]);
   EXPECT_GT(moved, 1.0) << "the last frame of a multi-frame table looks different from the first";
+  EXPECT_EQ(wave.RangeText(), "");
+  Set(kOscIds.wtEnd[0], 0.5);
+  user.Frame(33);
+  EXPECT_EQ(wave.RangeText(), "Frm 1-" + std::to_string(editor::FrameNumberAt(wave.FrameCount(), 0.5)));
+  EXPECT_NEAR(wave.Position(), 0.5, 1e-6) << "the position sweeps the range";
+  Set(kOscIds.wtEnd[0], 1);
 
   // A sine shifted by a quarter cycle starts at its top.
   Set(kOscIds.wave[0], 0);
