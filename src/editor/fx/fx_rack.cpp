@@ -1,0 +1,277 @@
+#include "editor/fx/fx_rack.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "editor/editor_context.h"
+#include "editor/links/page_links.h"
+#include "editor/links/param_edits.h"
+#include "editor/pages/page_frame.h"
+#include "editor/theme/palette.h"
+#include "editor/widgets/dropdown.h"
+#include "editor/widgets/frames.h"
+#include "editor/widgets/knob.h"
+#include "editor/widgets/multi_check.h"
+#include "editor/widgets/switches.h"
+#include "model/effects/fx_order.h"
+#include "ui/dialogs/menu.h"
+
+namespace editor {
+namespace {
+
+constexpr float kGap = 6, kCellWidth = 76, kCellHeight = 80, kBarHeight = 22, kBarPitch = 26, kChooserWidth = 120;
+constexpr float kWheelStep = 120;
+
+std::vector<std::string> SplitItems(std::string_view items) {
+  std::vector<std::string> out;
+  for (size_t start = 0;;) {
+    const size_t bar = items.find('|', start);
+    out.emplace_back(items.substr(start, bar == std::string_view::npos ? std::string_view::npos : bar - start));
+    if (bar == std::string_view::npos) return out;
+    start = bar + 1;
+  }
+}
+
+/// The scrolling part of the rack, which holds the cards: the wheel anywhere over it scrolls, and the choosers in it
+/// leave the wheel to it while there is something to scroll.
+class RackView final : public ui::Group, public WheelScroller {
+ public:
+  RackView(const FxScroller& scroller, std::function<void(float)> wheel)
+      : Group(ui::Rect{}), scroller_(scroller), wheel_(std::move(wheel)) {}
+  bool CanScroll() const override { return scroller_.MaxScroll() > 0; }
+  bool OnWheel(const ui::WheelEvent& event) override {
+    wheel_(event.delta);
+    return true;
+  }
+
+ private:
+  const FxScroller& scroller_;
+  std::function<void(float)> wheel_;
+};
+
+int KnobColumns(float width) { return std::max(1, static_cast<int>((width - 12) / kCellWidth)); }
+int ChooserColumns(float width) { return std::max(1, static_cast<int>((width - 12) / (kChooserWidth + 4))); }
+int RowsFor(size_t count, int columns) {
+  return static_cast<int>((count + columns - 1) / static_cast<size_t>(columns));
+}
+
+}  // namespace
+
+bool IsFxInUse(const ParamEdits& params, const FxSendInfo& sends) {
+  if (params.IsOn(sends.masterSwitch)) return true;
+  for (ParamId send : sends.oscSends)
+    if (params.IsOn(send)) return true;
+  return params.IsOn(sends.samplerSend) || params.IsOn(sends.miniSend);
+}
+
+std::vector<CheckItem> FxRoutingItems(const FxSendInfo& sends) {
+  return {{sends.oscSends[0], "OSC 1", {}},     {sends.oscSends[1], "OSC 2", {}},
+          {sends.oscSends[2], "OSC 3", {}},     {sends.samplerSend, "Sampler", {}},
+          {sends.miniSend, "Mini Sampler", {}}, {sends.masterSwitch, "Master (whole mix)", {}}};
+}
+
+void FxScroller::SetArea(const ui::Rect& viewport, float contentHeight) {
+  viewport_ = viewport;
+  contentHeight_ = contentHeight;
+  maxScroll_ = std::max(0.f, contentHeight - viewport.Height());
+  offset_ = std::clamp(offset_, 0.f, maxScroll_);
+}
+
+bool FxScroller::ScrollTo(float offset) {
+  offset = std::clamp(offset, 0.f, maxScroll_);
+  if (offset == offset_) return false;
+  offset_ = offset;
+  return true;
+}
+
+ui::Rect FxScroller::Shown(const ui::Rect& rect) const {
+  if (rect.IsEmpty()) return {};
+  const float top = rect.top - offset_, bottom = rect.bottom - offset_;
+  const float zoneTop = viewport_.top + kPinnedBand, zoneBottom = viewport_.bottom;
+  const bool small = rect.Height() <= kSmallHeight;
+  if (bottom < zoneTop - 0.5f || top > zoneBottom + 0.5f) return {};
+  if (small && (top < zoneTop - 0.5f || bottom > zoneBottom + 0.5f)) return {};
+  return {rect.left, std::max(top, zoneTop), rect.right, std::min(bottom, zoneBottom)};
+}
+
+void FxScroller::Apply() const {
+  for (const Slot& slot : slots_) {
+    const ui::Rect shown = Shown(slot.rect);
+    if (shown.IsEmpty())
+      Park(slot.control);
+    else
+      Place(slot.control, shown);
+  }
+}
+
+void FxRackSection::Build(ui::Control& page) {
+  page_ = &page;
+  const Palette& palette = Context().GetPalette();
+  const auto wheel = [this](float delta) { Wheel(delta); };
+
+  header_ = &page.Add<Panel>(Context(), ui::Rect{}, palette[Col::Panel0], palette[Col::Frame0], kGroupRadius);
+  StyleGroupPanel(header_, palette[Col::Accent1], "SIGNAL CHAIN");
+  allOn_ = &page.Add<PowerPill>(Context(), ui::Rect{}, kFxAllOn, "ALL FX ON", "ALL FX OFF", palette[Col::Accent1]);
+  addButton_ = &page.Add<ActionButton>(Context(), ui::Rect{}, "ADD FX", [this] { OpenAddMenu(); });
+  for (const FxCardInfo& info : FxCards()) {
+    const FxSendInfo* sends = FindFxSends(info.id);
+    chips_[info.id] = &page.Add<PowerPill>(Context(), ui::Rect{}, sends->onSwitch, std::string(info.chip),
+                                           std::string(info.chip), info.chipColour);
+  }
+
+  emptyState_ = &page.Add<Panel>(Context(), ui::Rect{}, palette[Col::Panel0], palette[Col::Frame0], kGroupRadius);
+  StyleGroupPanel(emptyState_, ui::Rgb(140, 200, 190), "No effects in the chain: route one with ADD FX above");
+
+  rack_ = &page.Add<RackView>(scroller_, wheel);
+  for (const FxCardInfo& info : FxCards()) BuildCard(*rack_, info);
+}
+
+void FxRackSection::BuildCard(ui::Control& page, const FxCardInfo& info) {
+  const Palette& palette = Context().GetPalette();
+  Card& card = cards_[info.id];
+  card.info = &info;
+  card.sends = FindFxSends(info.id);
+  card.panel = &page.Add<Panel>(Context(), ui::Rect{}, palette[Col::Panel0], palette[Col::Frame0], kGroupRadius);
+  StyleGroupPanel(card.panel, info.colour, info.title);
+  ParamEdits* params = Links().params;
+  const ParamId onSwitch = card.sends->onSwitch;
+  card.panel->SetOffPredicate(
+      [params, onSwitch] { return params && !(params->IsOn(kFxAllOn) && params->IsOn(onSwitch)); });
+  card.panel->onWheel = [this](float delta) { Wheel(delta); };
+  card.power = &page.Add<PowerPill>(Context(), ui::Rect{}, onSwitch, "ON", "OFF", info.colour);
+  card.routing = &page.Add<MultiCheck>(Context(), ui::Rect{}, FxRoutingItems(*card.sends));
+  card.routing->SetCompact("Sources");
+  for (const FxKnobRow& row : info.knobs) {
+    Knob& knob = page.Add<Knob>(Context(), ui::Rect{}, row.param, std::string(row.label));
+    knob.onWheel = [this](float delta) { Wheel(delta); };
+    card.knobs.push_back(&knob);
+  }
+  for (const FxChooserRow& row : info.choosers)
+    card.choosers.push_back(&page.Add<Dropdown>(Context(), ui::Rect{}, row.param, SplitItems(row.items), 9));
+}
+
+float FxRackSection::CardHeight(const Card& card, float width) const {
+  const float knobs = static_cast<float>(RowsFor(card.knobs.size(), KnobColumns(width))) * kCellHeight;
+  const float bars = static_cast<float>(RowsFor(card.choosers.size(), ChooserColumns(width))) * kBarPitch;
+  return std::max(card.info->height, 28 + knobs + bars + 8);
+}
+
+void FxRackSection::LayoutCard(Card& card, const ui::Rect& rect) {
+  card.rect = rect;
+  scroller_.Add(card.panel, rect);
+  scroller_.Add(card.power, {rect.right - 170, rect.top + 2, rect.right - 110, rect.top + 22});
+  scroller_.Add(card.routing, {rect.right - 104, rect.top + 2, rect.right - 4, rect.top + 24});
+  const float width = rect.Width();
+  const int columns = KnobColumns(width);
+  for (size_t i = 0; i < card.knobs.size(); ++i) {
+    const int column = static_cast<int>(i) % columns, row = static_cast<int>(i) / columns;
+    const float x = rect.left + 6 + static_cast<float>(column) * kCellWidth;
+    const float y = rect.top + 28 + static_cast<float>(row) * kCellHeight;
+    card.knobs[i]->SetKnobSize(kCellKnobDiameter);
+    scroller_.Add(card.knobs[i], CentreRectInside({x, y, x + kCellWidth, y + kCellHeight}, 72, 76));
+  }
+  const float barTop = rect.top + 28 + static_cast<float>(RowsFor(card.knobs.size(), columns)) * kCellHeight;
+  const int barColumns = ChooserColumns(width);
+  for (size_t i = 0; i < card.choosers.size(); ++i) {
+    const int column = static_cast<int>(i) % barColumns, row = static_cast<int>(i) / barColumns;
+    const float x = rect.left + 8 + static_cast<float>(column) * (kChooserWidth + 4);
+    const float y = barTop + static_cast<float>(row) * kBarPitch;
+    scroller_.Add(card.choosers[i], {x, y, x + kChooserWidth, y + kBarHeight});
+  }
+}
+
+void FxRackSection::Layout(const ui::Rect& area) {
+  area_ = area;
+  scroller_.Clear();
+  const ui::Rect content{area.left + kGap, area.top + kGap, area.right - 36, area.bottom - kGap};
+  const ui::Rect strip{content.left, content.top, content.right, content.top + 78};
+  Place(rack_, content);
+  Place(header_, strip);
+  const float x0 = strip.left + 8, row = strip.top + 50;
+  Place(addButton_, {x0 + 204, row, x0 + 298, row + 22});
+  Place(allOn_, {strip.right - 100, row, strip.right - 4, row + 22});
+
+  // The chain strip: the chips of the effects in the rack, in rack order.
+  ParamEdits* params = Links().params;
+  float chipX = strip.left + 130;
+  const FxOrder order;
+  for (FxId id : order) {
+    const FxCardInfo* info = FindFxCard(id);
+    if (!info) continue;
+    PowerPill* chip = chips_[id];
+    if (params && IsFxInUse(*params, *cards_[id].sends) && chipX + 58 < strip.right) {
+      Place(chip, {chipX, strip.top + 18, chipX + 54, strip.top + 40});
+      chipX += 60;
+    } else {
+      Park(chip);
+    }
+  }
+
+  float y = content.top + FxScroller::kPinnedBand;
+  int stacked = 0;
+  for (FxId id : order) {
+    if (!FindFxCard(id)) continue;
+    Card& card = cards_[id];
+    if (!params || !IsFxInUse(*params, *card.sends)) {
+      card.rect = {};
+      Park(card.panel);
+      Park(card.power);
+      Park(card.routing);
+      for (Knob* knob : card.knobs) Park(knob);
+      for (Dropdown* chooser : card.choosers) Park(chooser);
+      continue;
+    }
+    const float height = CardHeight(card, content.Width());
+    LayoutCard(card, {content.left, y, content.right, y + height});
+    y += height + kGap;
+    ++stacked;
+  }
+  if (stacked == 0)
+    Place(emptyState_, {content.left, content.top + 90, content.right, content.top + 160});
+  else
+    Park(emptyState_);
+  scroller_.SetArea(content, y - content.top);
+  scroller_.Apply();
+}
+
+void FxRackSection::Restack() {
+  if (!area_.IsEmpty()) Layout(area_);
+}
+
+void FxRackSection::Sync() {}
+
+void FxRackSection::ParamChanged(ParamId id) {
+  if (FxForSendParam(id)) return Restack();
+  for (const FxSendInfo& sends : kFxSends)
+    if (id == sends.masterSwitch) return Restack();
+}
+
+void FxRackSection::Wheel(float notches) {
+  if (scroller_.ScrollTo(scroller_.Offset() - notches * kWheelStep)) scroller_.Apply();
+}
+
+void FxRackSection::OpenAddMenu() {
+  ParamEdits* params = Links().params;
+  if (!params) return;
+  ui::Menu menu;
+  for (const FxSendInfo& sends : kFxSends) {
+    const bool inUse = IsFxInUse(*params, sends);
+    menu.Add(std::string(sends.title),
+             [this, &sends, inUse] {
+               const Card& card = cards_[sends.id];
+               if (inUse && !card.rect.IsEmpty()) {
+                 // Scroll so that the card's top sits just below the pinned band, and offer its sources.
+                 const float margin = FxScroller::kPinnedBand + 4;
+                 if (scroller_.ScrollTo(card.rect.top - scroller_.Viewport().top - margin)) scroller_.Apply();
+               }
+               MultiSelectPopup::Open(Context(), addButton_->Bounds(), FxRoutingItems(sends),
+                                      std::string(sends.title) + "  routing");
+             })
+        .Checked(inUse);
+  }
+  ui::ShowMenu(*addButton_, std::move(menu),
+               ui::Rect::Sized(addButton_->Bounds().left, addButton_->Bounds().bottom + 2, 0, 0));
+}
+
+}  // namespace editor

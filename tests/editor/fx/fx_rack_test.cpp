@@ -1,0 +1,137 @@
+#include "editor/fx/fx_rack.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
+#include <stdexcept>
+
+#include "editor/editor.h"
+#include "editor/links/param_edits.h"
+#include "editor/widgets/dropdown.h"
+#include "editor/widgets/frames.h"
+#include "editor/widgets/knob.h"
+#include "editor/widgets/multi_check.h"
+#include "editor/widgets/switches.h"
+#include "model/effects/fx_order.h"
+#include "plugin/make_plug.h"
+#include "plugin/ostralune.h"
+#include "support/host/test_host.h"
+#include "support/library_fixture.h"
+#include "support/ui/ui_driver.h"
+#include "ui/dialogs/menu_popup.h"
+
+namespace {
+
+using editor::FxRackSection;
+using editor::PageKind;
+
+class FxRack : public test::LibraryFixture {
+ protected:
+  void SetUp() override {
+    editor->Controls().pages.Show(editor::PageIndex(PageKind::Fx));
+    user.Frame();
+  }
+  Ostralune& Synth() { return host.Instance<Ostralune>(); }
+  void Set(ParamId id, double plain) {
+    Synth().EditParam(id, plain, ParamSource::Host);
+    Synth().OnParamChangeUI(id, ParamSource::Host);
+    user.Frame();
+  }
+  double Value(ParamId id) { return Synth().Params().Get(id); }
+  FxRackSection& Rack() {
+    for (const auto& section : editor->Controls().pages.Page(PageKind::Fx).Sections())
+      if (auto* rack = dynamic_cast<FxRackSection*>(section.get())) return *rack;
+    throw std::logic_error("no rack");
+  }
+  const FxRackSection::Card& Card(FxId id) { return Rack().Cards()[id]; }
+  /// Every control of the page that can be seen and clicked.
+  std::vector<const ui::Control*> Clickable() {
+    std::vector<const ui::Control*> out;
+    Collect(editor->Controls().pages.Page(PageKind::Fx), out);
+    return out;
+  }
+  static void Collect(const ui::Control& parent, std::vector<const ui::Control*>& out) {
+    for (const auto& child : parent.Children()) {
+      const ui::Control& control = *child;
+      if (control.IsHidden() || control.Bounds().IsEmpty()) continue;
+      if (dynamic_cast<const editor::Knob*>(&control) || dynamic_cast<const editor::Dropdown*>(&control) ||
+          dynamic_cast<const editor::PowerPill*>(&control) || dynamic_cast<const editor::MultiCheck*>(&control) ||
+          dynamic_cast<const editor::ActionButton*>(&control))
+        out.push_back(&control);
+      Collect(control, out);
+    }
+  }
+
+  test::TestHost host{MakePlug};
+  std::unique_ptr<Editor> editor = std::make_unique<Editor>(Synth());
+  test::UiDriver user{editor->GetScene()};
+};
+
+TEST_F(FxRack, AnEmptyRackShowsNoCardAndAddFxRoutesAnEffectSoItsCardAppears) {
+  for (const editor::FxCardInfo& info : editor::FxCards()) EXPECT_TRUE(Card(info.id).rect.IsEmpty()) << info.title;
+  user.Click(*Rack().AddButton());
+  user.ChooseMenuItem({"Reverb"});
+  user.Frame();
+  const editor::MultiSelectPopup* popup = nullptr;
+  for (const auto& child : editor->GetScene().Popups().Children())
+    if (auto* open = dynamic_cast<const editor::MultiSelectPopup*>(child.get())) popup = open;
+  ASSERT_NE(popup, nullptr);
+  std::optional<ui::Point> osc1;
+  const ui::Rect panel = popup->Panel();
+  for (float y = panel.top; y < panel.bottom && !osc1; ++y)
+    if (popup->RowAt({panel.CentreX(), y}) == 0) osc1 = ui::Point{panel.CentreX(), y + 4};
+  ASSERT_TRUE(osc1);
+  user.Click(*osc1);
+  user.Frame();
+  EXPECT_GE(Value(kOsc1ToReverb), 0.5);
+  EXPECT_FALSE(Card(FxId::Reverb).rect.IsEmpty());
+  EXPECT_FALSE(Card(FxId::Reverb).knobs.front()->Bounds().IsEmpty());
+}
+
+TEST_F(FxRack, CardsStackInRackOrderAndEachKnobTakesItsOwnParameter) {
+  Set(kOsc1ToEq, 1);
+  Set(kSampToReverb, 1);
+  Set(kMiniToFxGate, 1);
+  const auto& reverb = Card(FxId::Reverb);
+  std::vector<float> tops;
+  for (FxId id : FxOrder())
+    if (id == FxId::Eq || id == FxId::Reverb || id == FxId::Gate) tops.push_back(Card(id).rect.top);
+  ASSERT_EQ(tops.size(), 3u);
+  EXPECT_TRUE(std::ranges::is_sorted(tops));
+  for (FxId id : {FxId::Eq, FxId::Reverb, FxId::Gate}) EXPECT_FALSE(Card(id).rect.IsEmpty());
+  EXPECT_TRUE(Card(FxId::Delay).rect.IsEmpty());
+
+  for (editor::Knob* knob : reverb.knobs) {
+    if (knob->Bounds().IsEmpty()) continue;
+    const double before = Value(static_cast<ParamId>(knob->Param()));
+    const float up = Synth().Params().GetNormalized(static_cast<ParamId>(knob->Param())) < 0.5 ? -40 : 40;
+    user.Drag(knob->Bounds().Centre(), knob->Bounds().Centre() + ui::Point{0, up});
+    user.Frame();
+    EXPECT_NE(Value(static_cast<ParamId>(knob->Param())), before) << knob->Label();
+  }
+}
+
+TEST_F(FxRack, AFullRackScrollsByTheWheelWithoutTurningTheKnobUnderThePointer) {
+  for (const FxSendInfo& sends : kFxSends) Set(sends.oscSends[0], 1);
+  ASSERT_GT(Rack().Scroller().MaxScroll(), 0);
+  // No two shown controls overlap, and each takes its own click.
+  const auto shown = Clickable();
+  for (size_t i = 0; i < shown.size(); ++i)
+    for (size_t j = i + 1; j < shown.size(); ++j)
+      EXPECT_FALSE(shown[i]->Bounds().Intersects(shown[j]->Bounds()))
+          << shown[i]->Bounds().left << "," << shown[i]->Bounds().top << " vs " << shown[j]->Bounds().left << ","
+          << shown[j]->Bounds().top;
+  const editor::Knob* knob = Card(FxId::Eq).knobs.front();
+  const ui::Point under = knob->Bounds().Centre();
+  const double before = Value(static_cast<ParamId>(knob->Param()));
+  user.Wheel(under, -3);
+  user.Frame();
+  EXPECT_EQ(Value(static_cast<ParamId>(knob->Param())), before);
+  EXPECT_GT(Rack().Scroller().Offset(), 0);
+  user.Wheel(under, 100);
+  user.Frame();
+  EXPECT_EQ(Rack().Scroller().Offset(), 0);
+}
+
+}  // namespace
