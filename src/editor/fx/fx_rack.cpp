@@ -5,6 +5,7 @@
 #include <string>
 
 #include "editor/editor_context.h"
+#include "editor/fx/chain_strip.h"
 #include "editor/links/page_links.h"
 #include "editor/links/param_edits.h"
 #include "editor/pages/page_frame.h"
@@ -15,6 +16,7 @@
 #include "editor/widgets/multi_check.h"
 #include "editor/widgets/switches.h"
 #include "model/effects/fx_order.h"
+#include "plugin/session/matrix_store.h"
 #include "ui/dialogs/menu.h"
 
 namespace editor {
@@ -114,11 +116,8 @@ void FxRackSection::Build(ui::Control& page) {
   StyleGroupPanel(header_, palette[Col::Accent1], "SIGNAL CHAIN");
   allOn_ = &page.Add<PowerPill>(Context(), ui::Rect{}, kFxAllOn, "ALL FX ON", "ALL FX OFF", palette[Col::Accent1]);
   addButton_ = &page.Add<ActionButton>(Context(), ui::Rect{}, "ADD FX", [this] { OpenAddMenu(); });
-  for (const FxCardInfo& info : FxCards()) {
-    const FxSendInfo* sends = FindFxSends(info.id);
-    chips_[info.id] = &page.Add<PowerPill>(Context(), ui::Rect{}, sends->onSwitch, std::string(info.chip),
-                                           std::string(info.chip), info.chipColour);
-  }
+  chain_ = &page.Add<ChainStrip>(Context(), Links().params, Links().matrix, Links().history);
+  chain_->onOrderChanged = [this] { Restack(); };
 
   emptyState_ = &page.Add<Panel>(Context(), ui::Rect{}, palette[Col::Panel0], palette[Col::Frame0], kGroupRadius);
   StyleGroupPanel(emptyState_, ui::Rgb(140, 200, 190), "No effects in the chain: route one with ADD FX above");
@@ -192,22 +191,11 @@ void FxRackSection::Layout(const ui::Rect& area) {
   Place(addButton_, {x0 + 204, row, x0 + 298, row + 22});
   Place(allOn_, {strip.right - 100, row, strip.right - 4, row + 22});
 
-  // The chain strip: the chips of the effects in the rack, in rack order.
   ParamEdits* params = Links().params;
-  float chipX = strip.left + 130;
-  const FxOrder order;
-  for (FxId id : order) {
-    const FxCardInfo* info = FindFxCard(id);
-    if (!info) continue;
-    PowerPill* chip = chips_[id];
-    if (params && IsFxInUse(*params, *cards_[id].sends) && chipX + 58 < strip.right) {
-      Place(chip, {chipX, strip.top + 18, chipX + 54, strip.top + 40});
-      chipX += 60;
-    } else {
-      Park(chip);
-    }
-  }
+  Place(chain_, {strip.left + 8, strip.top + 16, strip.right - 8, strip.top + 44});
+  chain_->SetDirty();
 
+  const FxOrder order = Links().matrix ? Links().matrix->EffectOrder() : FxOrder();
   float y = content.top + FxScroller::kPinnedBand;
   int stacked = 0;
   for (FxId id : order) {
@@ -242,6 +230,9 @@ void FxRackSection::Restack() {
 void FxRackSection::Sync() {}
 
 void FxRackSection::ParamChanged(ParamId id) {
+  if (id == kFxAllOn) return chain_->SetDirty();
+  for (const FxSendInfo& sends : kFxSends)
+    if (id == sends.onSwitch) return chain_->SetDirty();
   if (FxForSendParam(id)) return Restack();
   for (const FxSendInfo& sends : kFxSends)
     if (id == sends.masterSwitch) return Restack();

@@ -10,6 +10,7 @@
 namespace editor {
 
 struct CheckItem;
+class ChainStrip;
 class Dropdown;
 class Knob;
 class MultiCheck;
@@ -81,8 +82,7 @@ class FxRackSection final : public Section {
     ui::Rect rect;  ///< Unscrolled; empty while not in the rack.
   };
   const PerFx<Card>& Cards() const { return cards_; }
-  /// The chip of each effect on the chain strip.
-  const PerFx<PowerPill*>& Chips() const { return chips_; }
+  ChainStrip* Chain() const { return chain_; }
   ui::Control* AddButton() const { return addButton_; }
   PowerPill* AllOn() const { return allOn_; }
 
@@ -101,7 +101,7 @@ class FxRackSection final : public Section {
   ui::Control* addButton_ = nullptr;
   Panel* emptyState_ = nullptr;
   PerFx<Card> cards_;
-  PerFx<PowerPill*> chips_{};
+  ChainStrip* chain_ = nullptr;
   FxScroller scroller_;
   ui::Rect area_;
 };

@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "editor/editor.h"
+#include "editor/fx/chain_strip.h"
 #include "editor/links/param_edits.h"
 #include "editor/widgets/dropdown.h"
 #include "editor/widgets/frames.h"
@@ -16,6 +17,7 @@
 #include "model/effects/fx_order.h"
 #include "plugin/make_plug.h"
 #include "plugin/ostralune.h"
+#include "plugin/session/matrix_store.h"
 #include "support/host/test_host.h"
 #include "support/library_fixture.h"
 #include "support/ui/ui_driver.h"
@@ -132,6 +134,35 @@ TEST_F(FxRack, AFullRackScrollsByTheWheelWithoutTurningTheKnobUnderThePointer) {
   user.Wheel(under, 100);
   user.Frame();
   EXPECT_EQ(Rack().Scroller().Offset(), 0);
+}
+
+TEST_F(FxRack, AChipSwitchesItsEffectAndDraggingItMovesTheEffectInTheOrder) {
+  Set(kOsc1ToDelay, 1);
+  Set(kOsc1ToReverb, 1);
+  Set(kOsc1ToChorus, 1);
+  const editor::ChainStrip& chain = *Rack().Chain();
+  std::vector<FxId> chips = chain.ChipOrder();
+  ASSERT_EQ(chips.size(), 3u);
+  const int count = 3;
+  const FxId first = chips[0], last = chips[2];
+
+  const ParamId firstOn = FindFxSends(first)->onSwitch;
+  const bool wasOn = Value(firstOn) >= 0.5;
+  user.Click(chain.ChipRect(0, count).Centre());
+  user.Frame();
+  EXPECT_EQ(Value(firstOn) >= 0.5, !wasOn);
+
+  // Dragged past the last chip, the first effect runs after the others, and its card follows them.
+  user.Drag(chain.ChipRect(0, count).Centre(), chain.ChipRect(2, count).Centre() + ui::Point{80, 0});
+  user.Frame();
+  chips = chain.ChipOrder();
+  ASSERT_EQ(chips.size(), 3u);
+  EXPECT_EQ(chips[2], first);
+  EXPECT_EQ(chips[1], last);
+  const FxOrder order = Synth().Sound().Matrix().EffectOrder();
+  EXPECT_GT(std::ranges::find(order, first) - order.begin(), std::ranges::find(order, last) - order.begin());
+  EXPECT_GT(Card(first).rect.top, Card(last).rect.top);
+  EXPECT_EQ(Value(firstOn) >= 0.5, !wasOn);  // a drag switches nothing
 }
 
 }  // namespace
