@@ -17,7 +17,9 @@
 #include "editor/widgets/switches.h"
 #include "model/effects/fx_order.h"
 #include "plugin/session/matrix_store.h"
+#include "ui/dialogs/choosers.h"
 #include "ui/dialogs/menu.h"
+#include "ui/dialogs/message.h"
 
 namespace editor {
 namespace {
@@ -116,6 +118,8 @@ void FxRackSection::Build(ui::Control& page) {
   StyleGroupPanel(header_, palette[Col::Accent1], "SIGNAL CHAIN");
   allOn_ = &page.Add<PowerPill>(Context(), ui::Rect{}, kFxAllOn, "ALL FX ON", "ALL FX OFF", palette[Col::Accent1]);
   addButton_ = &page.Add<ActionButton>(Context(), ui::Rect{}, "ADD FX", [this] { OpenAddMenu(); });
+  saveButton_ = &page.Add<ActionButton>(Context(), ui::Rect{}, "SAVE FX", [this] { SavePreset(); });
+  loadButton_ = &page.Add<ActionButton>(Context(), ui::Rect{}, "LOAD FX", [this] { LoadPreset(); });
   chain_ = &page.Add<ChainStrip>(Context(), Links().params, Links().matrix, Links().history);
   chain_->onOrderChanged = [this] { Restack(); };
 
@@ -188,6 +192,8 @@ void FxRackSection::Layout(const ui::Rect& area) {
   Place(rack_, content);
   Place(header_, strip);
   const float x0 = strip.left + 8, row = strip.top + 50;
+  Place(saveButton_, {x0, row, x0 + 94, row + 22});
+  Place(loadButton_, {x0 + 102, row, x0 + 196, row + 22});
   Place(addButton_, {x0 + 204, row, x0 + 298, row + 22});
   Place(allOn_, {strip.right - 100, row, strip.right - 4, row + 22});
 
@@ -240,6 +246,31 @@ void FxRackSection::ParamChanged(ParamId id) {
 
 void FxRackSection::Wheel(float notches) {
   if (scroller_.ScrollTo(scroller_.Offset() - notches * kWheelStep)) scroller_.Apply();
+}
+
+void FxRackSection::SavePreset() {
+  const FxPresetFiles& files = Links().fxPresets;
+  if (!files.save) return;
+  ui::ChooseFileToSave(
+      *saveButton_,
+      {.title = "Save FX Preset", .folder = files.folder(), .name = "FxPreset.kvfxp", .extensions = {"kvfxp"}},
+      [this, save = files.save](const std::string& path) {
+        if (!save(path))
+          ui::ShowMessage(*saveButton_, "Ostralune",
+                          "Unable to save.\n\nCheck that the folder is writable and there is free "
+                          "disk space.");
+      });
+}
+
+void FxRackSection::LoadPreset() {
+  const FxPresetFiles& files = Links().fxPresets;
+  if (!files.load) return;
+  ui::ChooseFileToOpen(*loadButton_, {.title = "Load FX Preset", .folder = files.folder(), .extensions = {"kvfxp"}},
+                       [this, load = files.load](const std::string& path) {
+                         if (!load(path))
+                           return ui::ShowMessage(*loadButton_, "Ostralune", "Unable to load: corrupted file.");
+                         Restack();
+                       });
 }
 
 void FxRackSection::OpenAddMenu() {

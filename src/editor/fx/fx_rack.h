@@ -84,6 +84,8 @@ class FxRackSection final : public Section {
   const PerFx<Card>& Cards() const { return cards_; }
   ChainStrip* Chain() const { return chain_; }
   ui::Control* AddButton() const { return addButton_; }
+  ui::Control* SaveButton() const { return saveButton_; }
+  ui::Control* LoadButton() const { return loadButton_; }
   PowerPill* AllOn() const { return allOn_; }
 
  private:
@@ -92,6 +94,8 @@ class FxRackSection final : public Section {
   void LayoutCard(Card& card, const ui::Rect& rect);
   float CardHeight(const Card& card, float width) const;
   void OpenAddMenu();
+  void SavePreset();
+  void LoadPreset();
   void Restack();
 
   ui::Control* page_ = nullptr;
@@ -99,6 +103,8 @@ class FxRackSection final : public Section {
   Panel* header_ = nullptr;
   PowerPill* allOn_ = nullptr;
   ui::Control* addButton_ = nullptr;
+  ui::Control* saveButton_ = nullptr;
+  ui::Control* loadButton_ = nullptr;
   Panel* emptyState_ = nullptr;
   PerFx<Card> cards_;
   ChainStrip* chain_ = nullptr;

@@ -1,7 +1,9 @@
 #include "editor/links/page_links.h"
 
 #include "engine/effects/fx_rack.h"
+#include "files/library/preference_keys.h"
 #include "plugin/ostralune.h"
+#include "plugin/session/sound_files.h"
 
 namespace editor {
 namespace {
@@ -17,26 +19,31 @@ std::array<kvnode::FxMeters*, 6> RackMeters(kvnode::Engine& engine) {
 
 PageLinks LinksTo(Ostralune& synth, ParamEdits& params, LiveValues& live, kvmoddrag::ModulationHost* modulation) {
   Session& sound = synth.Sound();
-  return {.params = &params,
-          .live = &live,
-          .engine = &synth.Engine().Readouts(),
-          .sendMidi = [&synth](const MidiMessage& message) { synth.SendMidiFromEditor(message); },
-          .outputLevels = &synth.Audio().OutputLevels(),
-          .output = &synth.Engine().Monitors(),
-          .rackMeters = RackMeters(synth.Engine()),
-          .modulation = modulation,
-          .routes = &synth.Engine().Inputs().routes,
-          .shapes = &synth.Shapes(),
-          .matrix = &sound.Matrix(),
-          .tables = &synth.Tables(),
-          .wavetables = &synth.Wavetables(),
-          .sampler = &synth.Editing(),
-          .samplerStore = &sound.Sampler(),
-          .instruments = &synth.Instruments(),
-          .orchestra = &synth.Orchestral(),
-          .jobs = &sound.Jobs(),
-          .presets = &synth.Presets(),
-          .history = &synth.History()};
+  return {
+      .params = &params,
+      .live = &live,
+      .engine = &synth.Engine().Readouts(),
+      .sendMidi = [&synth](const MidiMessage& message) { synth.SendMidiFromEditor(message); },
+      .outputLevels = &synth.Audio().OutputLevels(),
+      .output = &synth.Engine().Monitors(),
+      .rackMeters = RackMeters(synth.Engine()),
+      .modulation = modulation,
+      .routes = &synth.Engine().Inputs().routes,
+      .shapes = &synth.Shapes(),
+      .matrix = &sound.Matrix(),
+      .tables = &synth.Tables(),
+      .wavetables = &synth.Wavetables(),
+      .sampler = &synth.Editing(),
+      .samplerStore = &sound.Sampler(),
+      .instruments = &synth.Instruments(),
+      .orchestra = &synth.Orchestral(),
+      .jobs = &sound.Jobs(),
+      .presets = &synth.Presets(),
+      .history = &synth.History(),
+      .fxPresets = {
+          .folder = [&synth] { return synth.UserPreferences().Stored().GetLibraryFolderPath(preference::kFxPresets); },
+          .save = [&synth](const std::string& path) { return WriteFxPresetFile(synth, path); },
+          .load = [&synth](const std::string& path) { return ReadFxPresetFile(synth, path); }}};
 }
 
 }  // namespace editor

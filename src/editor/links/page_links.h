@@ -2,6 +2,9 @@
 
 #include <array>
 #include <functional>
+#include <string>
+
+#include "base/result.h"
 
 class InstrumentFiles;
 class JobRunner;
@@ -29,6 +32,13 @@ struct FxMeters;
 }
 
 namespace editor {
+
+/// The effects presets of the FX page: their library folder, and a file saved from or loaded into the instrument. A
+/// load is one undo step and changes nothing when the file cannot be used.
+struct FxPresetFiles {
+  std::function<std::string()> folder;
+  std::function<Outcome(const std::string&path)> save, load;
+};
 
 class LiveValues;
 class ParamEdits;
@@ -74,6 +84,7 @@ struct PageLinks {
   JobRunner* jobs = nullptr;
   PresetActions* presets = nullptr;
   UndoHistory* history = nullptr;
+  FxPresetFiles fxPresets;
 };
 
 /// The links of an editor over its instrument. `params`, `live` and `modulation` belong to the editor.

@@ -15,6 +15,7 @@
 #include "editor/widgets/multi_check.h"
 #include "editor/widgets/switches.h"
 #include "model/effects/fx_order.h"
+#include "platform/files.h"
 #include "plugin/make_plug.h"
 #include "plugin/ostralune.h"
 #include "plugin/session/matrix_store.h"
@@ -163,6 +164,39 @@ TEST_F(FxRack, AChipSwitchesItsEffectAndDraggingItMovesTheEffectInTheOrder) {
   EXPECT_GT(std::ranges::find(order, first) - order.begin(), std::ranges::find(order, last) - order.begin());
   EXPECT_GT(Card(first).rect.top, Card(last).rect.top);
   EXPECT_EQ(Value(firstOn) >= 0.5, !wasOn);  // a drag switches nothing
+}
+
+TEST_F(FxRack, AnFxPresetBringsBackTheRackAndLeavesTheVoiceAlone) {
+  Set(kOsc1ToReverb, 1);
+  Set(kRevSize, 0.8);
+  Set(kOsc1Level, 0.4);
+  const std::string path = library.Path() + "/rack.kvfxp";
+  user.Click(*Rack().SaveButton());
+  user.ChoosePath(path);
+  user.Frame();
+
+  Set(kOsc1ToReverb, 0);
+  Set(kOsc1ToDelay, 1);
+  Set(kRevSize, 0.2);
+  Set(kOsc1Level, 0.9);
+  ASSERT_TRUE(Card(FxId::Reverb).rect.IsEmpty());
+  user.Click(*Rack().LoadButton());
+  user.ChoosePath(path);
+  user.Frame();
+  EXPECT_NEAR(Value(kRevSize), 0.8, 1e-6);
+  EXPECT_GE(Value(kOsc1ToReverb), 0.5);
+  EXPECT_LT(Value(kOsc1ToDelay), 0.5);
+  EXPECT_NEAR(Value(kOsc1Level), 0.9, 1e-6);
+  EXPECT_FALSE(Card(FxId::Reverb).rect.IsEmpty());
+  EXPECT_TRUE(Card(FxId::Delay).rect.IsEmpty());
+
+  const std::string junk = library.Path() + "/junk.kvfxp";
+  ASSERT_TRUE(platform::WriteFileSafely(junk, AsBytes(std::string_view("not a preset"))));
+  user.Click(*Rack().LoadButton());
+  user.ChoosePath(junk);
+  user.Frame();
+  user.AnswerMessage(ui::Answer::Ok);
+  EXPECT_NEAR(Value(kRevSize), 0.8, 1e-6);
 }
 
 }  // namespace
