@@ -233,7 +233,13 @@ void FxRackSection::Restack() {
   if (!area_.IsEmpty()) Layout(area_);
 }
 
-void FxRackSection::Sync() {}
+void FxRackSection::Sync() { ImpulseLoadedChanged(impulseLoaded_); }
+
+void FxRackSection::ImpulseLoadedChanged(bool loaded) {
+  impulseLoaded_ = loaded;
+  for (Knob* knob : cards_[FxId::Reverb].knobs)
+    if (knob->Param() == kRevIrMix) knob->SetInactive(!loaded);
+}
 
 void FxRackSection::ParamChanged(ParamId id) {
   if (id == kFxAllOn) return chain_->SetDirty();

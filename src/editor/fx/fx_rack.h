@@ -66,6 +66,8 @@ class FxRackSection final : public Section {
   void Layout(const ui::Rect& area) override;
   void Sync() override;
   void ParamChanged(ParamId id) override;
+  /// "IR Mix" is greyed while no impulse response is loaded.
+  void ImpulseLoadedChanged(bool loaded) override;
 
   /// Scrolls by wheel notches, as the wheel does anywhere over the rack.
   void Wheel(float notches);
@@ -110,6 +112,7 @@ class FxRackSection final : public Section {
   ChainStrip* chain_ = nullptr;
   FxScroller scroller_;
   ui::Rect area_;
+  bool impulseLoaded_ = true;  // Until told otherwise: a window opened after a load hears of no change.
 };
 
 }  // namespace editor

@@ -199,4 +199,25 @@ TEST_F(FxRack, AnFxPresetBringsBackTheRackAndLeavesTheVoiceAlone) {
   EXPECT_NEAR(Value(kRevSize), 0.8, 1e-6);
 }
 
+TEST_F(FxRack, ControlsAreGreyedWhereTheirEffectsSettingsLeaveThemNoPart) {
+  Set(kOsc1ToComp, 1);
+  Set(kOsc1ToChorus, 1);
+  const auto knobFor = [this](FxId id, ParamId param) -> const editor::Knob* {
+    for (const editor::Knob* knob : Card(id).knobs)
+      if (knob->Param() == param) return knob;
+    return nullptr;
+  };
+  const editor::Knob* lowGain = knobFor(FxId::Compressor, kCompLowGain);
+  const editor::Knob* rate = knobFor(FxId::Chorus, kChorusRate);
+  ASSERT_TRUE(lowGain && rate);
+  user.Frame();
+  EXPECT_TRUE(lowGain->IsInactive());
+  EXPECT_FALSE(rate->IsInactive());
+  Set(kCompMultiband, 1);
+  Set(kChorusEnsemble, 2);
+  user.Frame();
+  EXPECT_FALSE(lowGain->IsInactive());
+  EXPECT_TRUE(rate->IsInactive());
+}
+
 }  // namespace
