@@ -8,6 +8,7 @@
 #include "editor/fx/chain_strip.h"
 #include "editor/links/page_links.h"
 #include "editor/links/param_edits.h"
+#include "editor/pages/display_registry.h"
 #include "editor/pages/page_frame.h"
 #include "editor/theme/palette.h"
 #include "editor/widgets/dropdown.h"
@@ -42,7 +43,9 @@ std::vector<std::string> SplitItems(std::string_view items) {
 class RackView final : public ui::Group, public WheelScroller {
  public:
   RackView(const FxScroller& scroller, std::function<void(float)> wheel)
-      : Group(ui::Rect{}), scroller_(scroller), wheel_(std::move(wheel)) {}
+      : Group(ui::Rect{}), scroller_(scroller), wheel_(std::move(wheel)) {
+    SetIgnoresMouse(false);
+  }
   bool CanScroll() const override { return scroller_.MaxScroll() > 0; }
   bool OnWheel(const ui::WheelEvent& event) override {
     wheel_(event.delta);
@@ -53,6 +56,20 @@ class RackView final : public ui::Group, public WheelScroller {
   const FxScroller& scroller_;
   std::function<void(float)> wheel_;
 };
+
+/// The display in the right part of an effect's card.
+std::pair<DisplayKind, int> DisplayOf(FxId id) {
+  switch (id) {
+    case FxId::Eq: return {DisplayKind::EqDisplay, 0};
+    case FxId::Distortion: return {DisplayKind::DistortionDisplay, 0};
+    case FxId::Compressor: return {DisplayKind::CompressorDisplay, 0};
+    case FxId::Filter: return {DisplayKind::FilterResponse, 3};
+    default: return {DisplayKind::EffectPreview, FxIndex(id)};
+  }
+}
+
+/// The width of a card's display: about a quarter of the card.
+float DisplayWidth(float cardWidth) { return 0.26f * cardWidth; }
 
 int KnobColumns(float width) { return std::max(1, static_cast<int>((width - 12) / kCellWidth)); }
 int ChooserColumns(float width) { return std::max(1, static_cast<int>((width - 12) / (kChooserWidth + 4))); }
@@ -152,9 +169,16 @@ void FxRackSection::BuildCard(ui::Control& page, const FxCardInfo& info) {
   }
   for (const FxChooserRow& row : info.choosers)
     card.choosers.push_back(&page.Add<Dropdown>(Context(), ui::Rect{}, row.param, SplitItems(row.items), 9));
+  const auto [kind, index] = DisplayOf(info.id);
+  card.display = AddDisplay(Context(), page, kind, index);
+  if (info.id == FxId::Compressor || info.id == FxId::Gate)
+    card.meter = AddDisplay(Context(), page, DisplayKind::GainReductionMeter, FxIndex(info.id));
+  for (ui::Control* shown : {card.display, card.meter})
+    if (shown) shown->SetIgnoresMouse(true);
 }
 
-float FxRackSection::CardHeight(const Card& card, float width) const {
+float FxRackSection::CardHeight(const Card& card, float cardWidth) const {
+  const float width = cardWidth - DisplayWidth(cardWidth) - 6;
   const float knobs = static_cast<float>(RowsFor(card.knobs.size(), KnobColumns(width))) * kCellHeight;
   const float bars = static_cast<float>(RowsFor(card.choosers.size(), ChooserColumns(width))) * kBarPitch;
   return std::max(card.info->height, 28 + knobs + bars + 8);
@@ -165,8 +189,15 @@ void FxRackSection::LayoutCard(Card& card, const ui::Rect& rect) {
   scroller_.Add(card.panel, rect);
   scroller_.Add(card.power, {rect.right - 170, rect.top + 2, rect.right - 110, rect.top + 22});
   scroller_.Add(card.routing, {rect.right - 104, rect.top + 2, rect.right - 4, rect.top + 24});
-  const float width = rect.Width();
+  const float width = rect.Width() - DisplayWidth(rect.Width()) - 6;
   const int columns = KnobColumns(width);
+  const ui::Rect preview{rect.right - DisplayWidth(rect.Width()) - 4, rect.top + 28, rect.right - 4, rect.bottom - 6};
+  if (card.meter) {
+    scroller_.Add(card.display, {preview.left, preview.top, preview.right, preview.bottom - 24});
+    scroller_.Add(card.meter, {preview.left, preview.bottom - 18, preview.right, preview.bottom});
+  } else {
+    scroller_.Add(card.display, preview);
+  }
   for (size_t i = 0; i < card.knobs.size(); ++i) {
     const int column = static_cast<int>(i) % columns, row = static_cast<int>(i) / columns;
     const float x = rect.left + 6 + static_cast<float>(column) * kCellWidth;
@@ -189,7 +220,7 @@ void FxRackSection::Layout(const ui::Rect& area) {
   scroller_.Clear();
   const ui::Rect content{area.left + kGap, area.top + kGap, area.right - 36, area.bottom - kGap};
   const ui::Rect strip{content.left, content.top, content.right, content.top + 78};
-  Place(rack_, content);
+  Place(rack_, {content.left, content.top + FxScroller::kPinnedBand, content.right, content.bottom});
   Place(header_, strip);
   const float x0 = strip.left + 8, row = strip.top + 50;
   Place(saveButton_, {x0, row, x0 + 94, row + 22});
@@ -214,6 +245,8 @@ void FxRackSection::Layout(const ui::Rect& area) {
       Park(card.routing);
       for (Knob* knob : card.knobs) Park(knob);
       for (Dropdown* chooser : card.choosers) Park(chooser);
+      Park(card.display);
+      Park(card.meter);
       continue;
     }
     const float height = CardHeight(card, content.Width());

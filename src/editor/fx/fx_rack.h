@@ -81,6 +81,9 @@ class FxRackSection final : public Section {
     MultiCheck* routing = nullptr;
     std::vector<Knob*> knobs;
     std::vector<Dropdown*> choosers;
+    /// The card's display and its gain-reduction meter, made by the effect displays; null until they exist.
+    ui::Control* display = nullptr;
+    ui::Control* meter = nullptr;
     ui::Rect rect;  ///< Unscrolled; empty while not in the rack.
   };
   const PerFx<Card>& Cards() const { return cards_; }

@@ -116,8 +116,10 @@ TEST_F(FxRack, CardsStackInRackOrderAndEachKnobTakesItsOwnParameter) {
 }
 
 TEST_F(FxRack, AFullRackScrollsByTheWheelWithoutTurningTheKnobUnderThePointer) {
+  user.Screenshot("fx_empty");
   for (const FxSendInfo& sends : kFxSends) Set(sends.oscSends[0], 1);
   ASSERT_GT(Rack().Scroller().MaxScroll(), 0);
+  user.Screenshot("fx_full");
   // No two shown controls overlap, and each takes its own click.
   const auto shown = Clickable();
   for (size_t i = 0; i < shown.size(); ++i)
@@ -132,9 +134,35 @@ TEST_F(FxRack, AFullRackScrollsByTheWheelWithoutTurningTheKnobUnderThePointer) {
   user.Frame();
   EXPECT_EQ(Value(static_cast<ParamId>(knob->Param())), before);
   EXPECT_GT(Rack().Scroller().Offset(), 0);
+  user.Screenshot("fx_full_scrolled");
+  for (float scale : {0.7f, 1.6f}) {
+    editor->GetScene().SetDrawScale(scale);
+    user.Frame();
+    user.Screenshot("fx_full_scale_" + std::to_string(static_cast<int>(scale * 100)));
+  }
+  editor->GetScene().SetDrawScale(1);
   user.Wheel(under, 100);
   user.Frame();
   EXPECT_EQ(Rack().Scroller().Offset(), 0);
+
+  // Over a chooser and over the gap between two cards the wheel scrolls too, and chooses nothing.
+  const editor::Dropdown* chooser = Card(FxId::Eq).choosers.front();
+  const double choice = Value(static_cast<ParamId>(chooser->Param()));
+  user.Wheel(chooser->Bounds().Centre(), -2);
+  user.Frame();
+  EXPECT_EQ(Value(static_cast<ParamId>(chooser->Param())), choice);
+  EXPECT_GT(Rack().Scroller().Offset(), 0);
+  const float offset = Rack().Scroller().Offset();
+  std::optional<ui::Point> gap;
+  for (const editor::FxCardInfo& info : editor::FxCards()) {
+    const ui::Rect shown = Rack().Scroller().Shown(Card(info.id).rect);
+    if (!shown.IsEmpty() && shown.bottom + 3 < Rack().Scroller().Viewport().bottom)
+      gap = {shown.CentreX(), shown.bottom + 3};
+  }
+  ASSERT_TRUE(gap);
+  user.Wheel(*gap, -1);
+  user.Frame();
+  EXPECT_GT(Rack().Scroller().Offset(), offset);
 }
 
 TEST_F(FxRack, AChipSwitchesItsEffectAndDraggingItMovesTheEffectInTheOrder) {
