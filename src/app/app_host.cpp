@@ -105,6 +105,9 @@ void AppHost::KeepSound() {
 }
 
 void AppHost::ReadSettings() {
+  // The folder is the program's own, where a save of the settings that was killed leaves its temporary file.
+  if (!options_.settingsPath.empty())
+    platform::RemoveStaleTemporaryFiles(platform::FromPath(platform::ToPath(options_.settingsPath).parent_path()));
   const Result<Bytes> file = platform::ReadFile(options_.settingsPath);
   if (file) {
     std::vector<int> ids;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/effects/eq_compare.h"
 #include "plugin/midi/qwerty_piano.h"
 
 /// What the editor's switches hold for one instance, so that it outlives each opening of the editor. Main thread.
@@ -11,4 +12,6 @@ struct EditorSettings {
   bool tooltipsOn = true;
   /// It comes back when the editor is built again.
   bool skinEditorShown = false;
+  /// Not stored, and dropped with the sound's documents.
+  EqCompare eqCompare;
 };

@@ -1,10 +1,23 @@
 #include "plugin/idle_service.h"
 
 #include "dsp/denormals.h"
+#include "engine/core/engine.h"
+#include "files/library/wavetable_library.h"
 #include "model/params/param_families.h"
+#include "plugin/audio/renderer.h"
 #include "plugin/editor_listener.h"
-#include "plugin/ostralune.h"
+#include "plugin/host/plugin.h"
+#include "plugin/instruments/orchestra.h"
+#include "plugin/midi/performance.h"
+#include "plugin/params/ab_morph.h"
 #include "plugin/params/chosen_wavetables.h"
+#include "plugin/params/param_links.h"
+#include "plugin/params/pending_params.h"
+#include "plugin/preference_sync.h"
+#include "plugin/sampler_edit/sampler_editing.h"
+#include "plugin/session/preset_actions.h"
+#include "plugin/session/session.h"
+#include "plugin/undo/undo_history.h"
 
 namespace {
 
@@ -27,20 +40,20 @@ std::string_view SliceMessage(int result) {
 
 void IdleService::Tick() {
   const kvnode::ScopedNoDenormals noDenormals;
-  if (plugin_.HasEditor()) plugin_.EditorView().IdleTick();
+  if (parts_.plugin.HasEditor()) parts_.plugin.EditorView().IdleTick();
   FreeRetiredRecords();
-  plugin_.Morph().ApplyPending();
+  parts_.morph.ApplyPending();
   ReportSettledLatency();
-  plugin_.Pending().ForwardChangedParams();
-  plugin_.GetPerformance().Actions().RunPosted();
+  parts_.pending.ForwardChangedParams();
+  parts_.performance.Actions().RunPosted();
   FollowImpulse();
   FollowSampler();
   FollowStreaming();
-  plugin_.Presets().Tick();
-  plugin_.Editing().Tick();
-  plugin_.Orchestral().Tick();
-  plugin_.History().Tick();
-  plugin_.UserPreferences().Tick();
+  parts_.presets.Tick();
+  parts_.editing.Tick();
+  parts_.orchestra.Tick();
+  parts_.history.Tick();
+  parts_.preferences.Tick();
   KeepWavetablesLoaded();
   ShowEditorWhatChanged();
 }
@@ -48,87 +61,86 @@ void IdleService::Tick() {
 // A new impulse is heard at once, as one undo step.
 void IdleService::FollowImpulse() {
   constexpr double kInaudibleMix = 0.001, kFirstMix = 0.5;
-  const bool hasImpulse = plugin_.Engine().StoredImpulseResponse() != nullptr;
-  if (impulseLoaded_.exchange(false) && hasImpulse && plugin_.Params().Get(kRevIrMix) < kInaudibleMix) {
-    plugin_.EditParam(kRevIrMix, kFirstMix, ParamSource::Delegate);
-    plugin_.History().PushUndoStep("Load IR");
+  const bool hasImpulse = parts_.engine.StoredImpulseResponse() != nullptr;
+  if (impulseLoaded_.exchange(false) && hasImpulse && parts_.plugin.Params().Get(kRevIrMix) < kInaudibleMix) {
+    parts_.plugin.EditParam(kRevIrMix, kFirstMix, ParamSource::Delegate);
+    parts_.history.PushUndoStep("Load IR");
   }
-  if (std::exchange(hadImpulse_, hasImpulse) != hasImpulse) plugin_.EditorView().ImpulseLoadedChanged(hasImpulse);
+  if (std::exchange(hadImpulse_, hasImpulse) != hasImpulse) parts_.plugin.EditorView().ImpulseLoadedChanged(hasImpulse);
 }
 
 // A running load would be overtaken; one that is about to be restored has its own wish.
 void IdleService::FollowStreaming() {
-  const bool loading = plugin_.Links().IsRestoring() || plugin_.Audio().Conditions().pendingLoadJobs.InUse();
-  if (!loading) plugin_.Sound().Sampler().FollowStreaming(plugin_.Engine().Readouts().sampler);
+  const bool loading = parts_.links.IsRestoring() || parts_.audio.Conditions().pendingLoadJobs.InUse();
+  if (!loading) parts_.sound.Sampler().FollowStreaming(parts_.engine.Readouts().sampler);
 }
 
 // A loaded instrument is heard, an oscillator takes the root that its file names, and "Samp Root" shows the root of a
 // lone zone after an edit of it.
 void IdleService::FollowSampler() {
-  if (plugin_.Sound().Sampler().TakeLoadedRequest()) {
-    if (!plugin_.Params().GetBool(kSamplerOn)) plugin_.EditParam(kSamplerOn, 1, ParamSource::Delegate);
-    plugin_.EditorView().InstrumentNameChanged();
+  if (parts_.sound.Sampler().TakeLoadedRequest()) {
+    if (!parts_.plugin.Params().GetBool(kSamplerOn)) parts_.plugin.EditParam(kSamplerOn, 1, ParamSource::Delegate);
+    parts_.plugin.EditorView().InstrumentNameChanged();
   }
 
   for (int osc = 0; osc < kvnode::kNumOscs; ++osc) {
-    if (const int root = plugin_.Sound().Samples().TakeNamedRoot(osc); root >= 0) {
-      plugin_.EditParam(kOscIds.root[osc], root, ParamSource::Delegate);
-      plugin_.History().RefreshUndoStepParam(kOscIds.root[osc]);
+    if (const int root = parts_.sound.Samples().TakeNamedRoot(osc); root >= 0) {
+      parts_.plugin.EditParam(kOscIds.root[osc], root, ParamSource::Delegate);
+      parts_.history.RefreshUndoStepParam(kOscIds.root[osc]);
     }
   }
 
-  kvnode::SamplerContent& sampler = plugin_.Engine().Inputs().sampler;
+  kvnode::SamplerContent& sampler = parts_.engine.Inputs().sampler;
   const int generation = sampler.ZoneEditGeneration();
-  if (generation == rootSeen_ || plugin_.Audio().Conditions().pendingLoadJobs.InUse()) return;
+  if (generation == rootSeen_ || parts_.audio.Conditions().pendingLoadJobs.InUse()) return;
   rootSeen_ = generation;
-  if (const int root = sampler.SingleZoneRoot(); root >= 0 && root != plugin_.Params().GetInt(kSampRoot)) {
-    plugin_.EditParam(kSampRoot, root, ParamSource::Delegate);
-    plugin_.History().RefreshUndoStepParam(kSampRoot);
+  if (const int root = sampler.SingleZoneRoot(); root >= 0 && root != parts_.plugin.Params().GetInt(kSampRoot)) {
+    parts_.plugin.EditParam(kSampRoot, root, ParamSource::Delegate);
+    parts_.history.RefreshUndoStepParam(kSampRoot);
   }
 }
 
 // What waits for the editor stays until one is open.
 void IdleService::ShowEditorWhatChanged() {
-  if (!plugin_.HasEditor()) return;
-  EditorListener& editor = plugin_.EditorView();
-  for (const FailedLoad& failed : plugin_.Sound().Jobs().TakeFailures()) {
+  if (!parts_.plugin.HasEditor()) return;
+  EditorListener& editor = parts_.plugin.EditorView();
+  for (const FailedLoad& failed : parts_.sound.Jobs().TakeFailures()) {
     if (failed.target == LoadTarget::Noise)
       editor.ShowNotice(kNoiseSampleFailedNotice, kNoticeSeconds);
     else
       editor.ShowFailedLoad(failed.target, failed.error.message);
   }
-  if (const int sliced = plugin_.Editing().Slices().TakeSliceResult(); sliced != Slicer::kNoResult)
+  if (const int sliced = parts_.editing.Slices().TakeSliceResult(); sliced != Slicer::kNoResult)
     editor.ShowSamplerMessage(SliceMessage(sliced));
-  if (const std::string leftOut = plugin_.Sound().Sampler().TakeLeftOutNotice(); !leftOut.empty())
+  if (const std::string leftOut = parts_.sound.Sampler().TakeLeftOutNotice(); !leftOut.empty())
     editor.ShowSamplerMessage(leftOut);
-  if (const int zones = plugin_.Engine().Inputs().sampler.ZoneEditGeneration();
-      std::exchange(zonesSeen_, zones) != zones)
+  if (const int zones = parts_.engine.Inputs().sampler.ZoneEditGeneration(); std::exchange(zonesSeen_, zones) != zones)
     editor.SamplerZonesChanged();
 }
 
 void IdleService::FreeRetiredRecords() {
-  plugin_.Engine().Inputs().Collect();
-  plugin_.Audio().Preview().Collect();
-  plugin_.Wavetables().EvictUnused();
+  parts_.engine.Inputs().Collect();
+  parts_.audio.Preview().Collect();
+  parts_.wavetables.EvictUnused();
 }
 
 void IdleService::ReportLatencyNow() {
-  const int latency = plugin_.Audio().CurrentLatency();
+  const int latency = parts_.audio.CurrentLatency();
   latencyFilter_.Reset(latency);
-  plugin_.SetLatency(latency);
+  parts_.plugin.SetLatency(latency);
 }
 
 void IdleService::ReportSettledLatency() {
-  const int latency = plugin_.Audio().CurrentLatency();
-  if (!plugin_.Audio().IsOffline() && latencyFilter_.Update(latency)) plugin_.SetLatency(latency);
+  const int latency = parts_.audio.CurrentLatency();
+  if (!parts_.audio.IsOffline() && latencyFilter_.Update(latency)) parts_.plugin.SetLatency(latency);
 }
 
 void IdleService::PreTouchWavetables() {
   wavetablesRequested_ = false;
-  LoadChosenWavetables(plugin_.Params(), plugin_.Engine().Inputs().wavetables.Library());
+  LoadChosenWavetables(parts_.plugin.Params(), parts_.engine.Inputs().wavetables.Library());
 }
 
 void IdleService::KeepWavetablesLoaded() {
   if (wavetablesRequested_) return PreTouchWavetables();
-  TouchChosenWavetables(plugin_.Params(), plugin_.Engine().Inputs().wavetables.Library());
+  TouchChosenWavetables(parts_.plugin.Params(), parts_.engine.Inputs().wavetables.Library());
 }

@@ -4,13 +4,46 @@
 
 #include "plugin/audio/stable_value_filter.h"
 
-class Ostralune;
+class AbMorph;
+class Orchestra;
+class ParamLinks;
+class PendingParams;
+class Performance;
+class Plugin;
+class PreferenceSync;
+class PresetActions;
+class Renderer;
+class SamplerEditing;
+class Session;
+class UndoHistory;
+class WavetableLibrary;
+namespace kvnode {
+class Engine;
+}
+
+/// Every part that the idle tick drives. They outlive the service.
+struct IdleParts {
+  Plugin& plugin;
+  kvnode::Engine& engine;
+  Renderer& audio;
+  AbMorph& morph;
+  PendingParams& pending;
+  Performance& performance;
+  PresetActions& presets;
+  SamplerEditing& editing;
+  Orchestra& orchestra;
+  UndoHistory& history;
+  PreferenceSync& preferences;
+  Session& sound;
+  WavetableLibrary& wavetables;
+  ParamLinks& links;
+};
 
 /// The main thread's recurring work: what the audio thread has asked for, and what it may not do itself. It runs every
 /// 20 ms, with or without an editor.
 class IdleService {
  public:
-  explicit IdleService(Ostralune& plugin) : plugin_(plugin) {}
+  explicit IdleService(IdleParts parts) : parts_(parts) {}
 
   // Any thread.
   void RequestWavetables() { wavetablesRequested_ = true; }
@@ -39,7 +72,7 @@ class IdleService {
   void FollowSampler();
   void ShowEditorWhatChanged();
 
-  Ostralune& plugin_;
+  IdleParts parts_;
   StableValueFilter latencyFilter_{kLatencySettleTicks, kLatencyLatestTicks};
   std::atomic<bool> wavetablesRequested_{false};
   std::atomic<bool> impulseLoaded_{false};

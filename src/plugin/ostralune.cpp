@@ -54,7 +54,10 @@ void Ostralune::OnEditorOpen(bool open) {
 
 void Ostralune::ShowReplacedSound(bool documentsToo) {
   EditorListener& editor = EditorView();
-  if (documentsToo) editor.ReloadDocuments();
+  if (documentsToo) {
+    editorSettings_.eqCompare.Reset();
+    editor.ReloadDocuments();
+  }
   editor.RefreshAllControls();
   const std::string name = session_.PresetName();
   editor.ShowPresetName(name.empty() ? "Init" : name);

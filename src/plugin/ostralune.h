@@ -99,15 +99,16 @@ class Ostralune final : public Plugin, private UndoTargets {
   PreferenceSync preferences_{performance_, renderer_.Conditions()};
   UndoHistory history_{{*this, engine_.Inputs(), renderer_, links_, morph_, performance_, session_, *this}};
   EditReactions reactions_{*this, engine_.Inputs().routes, history_, links_};
-  IdleService idle_{*this};
+  IdleService idle_{{*this, engine_, renderer_, morph_, pendingParams_, performance_, presets_, editing_, orchestra_,
+                     history_, preferences_, session_, *wavetables_, links_}};
   // Their jobs run on the session's runner, which ends them before these parts end.
-  SamplerEditing editing_{*this};
-  Orchestra orchestra_{*this};
+  SamplerEditing editing_{{*this, engine_, renderer_, session_, history_, *wavetables_}};
+  Orchestra orchestra_{*this, engine_.Inputs(), links_, session_};
   Session session_{{*this, engine_, renderer_, links_, performance_, *wavetables_,
                     [this](std::string_view undoLabel) { FollowAppliedSound(undoLabel); }}};
   ShapeEdits shapes_{*this, engine_.Inputs(), session_, history_};
   PresetActions presets_{*this, renderer_, links_, preferences_, session_, history_};
-  OscTables tables_{*this};
-  InstrumentFiles instruments_{*this};
+  OscTables tables_{*this, engine_.Inputs(), session_, history_};
+  InstrumentFiles instruments_{engine_.Inputs(), session_, orchestra_};
   EditorSettings editorSettings_;
 };

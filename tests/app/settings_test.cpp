@@ -63,5 +63,13 @@ TEST(Settings, AFirstStartWithoutDevicesWritesTheDefaultsAndOpensNothing) {
   EXPECT_TRUE(rig.notices.empty());
 }
 
+TEST(Settings, AStartRemovesWhatAKilledSaveOfThemLeft) {
+  test::AppRig rig;
+  const std::string left = rig.folder.Write("Ostralune/settings.ini.2000000004.9.tmp", "[audio]\n");
+  rig.Start({}, true);
+  EXPECT_TRUE(platform::IsMissing(left));
+  EXPECT_TRUE(rig.FileHas("driver=0"));
+}
+
 }  // namespace
 }  // namespace app

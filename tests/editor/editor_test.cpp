@@ -173,6 +173,30 @@ TEST(Editor, WidgetsShowTheParametersTextsAndNameTheMacrosOfTheSound) {
   synth.History().Undo();
   user.Frame();
   EXPECT_EQ(macro.Label(), "Macro 1") << "the name follows the sound";
+
+  // Tab and Shift+Tab go round the names of the macros in sight, the hidden third one left out.
+  std::vector<editor::Knob*> macros = {&macro};
+  for (int slot = 1; slot < 4; ++slot) {
+    const float left = 100 + 70 * static_cast<float>(slot);
+    auto& knob = editor.GetScene().Root().Add<editor::Knob>(editor.Context(), ui::Rect(left, 10, left + 60, 80),
+                                                            kEnergy, "Macro " + std::to_string(slot + 1));
+    knob.SetNameSlot(slot);
+    macros.push_back(&knob);
+  }
+  macros[2]->SetHidden(true);
+  user.Click({130, 15});
+  user.Type("A");
+  user.PressKey(ui::Key::Tab);
+  ASSERT_TRUE(macros[1]->IsEditingLabel());
+  user.Type("B");
+  user.PressKey(ui::Key::Tab);
+  ASSERT_TRUE(macros[3]->IsEditingLabel());
+  user.PressKey(ui::Key::Tab, {.shift = true});
+  EXPECT_TRUE(macros[1]->IsEditingLabel());
+  user.PressKey(ui::Key::Enter);
+  EXPECT_EQ(synth.Sound().Matrix().Drawn().macroNames[0], "Macro 1A");
+  EXPECT_EQ(synth.Sound().Matrix().Drawn().macroNames[1], "Macro 2B");
+  for (const editor::Knob* knob : macros) EXPECT_FALSE(knob->IsEditingLabel());
 }
 
 }  // namespace

@@ -160,11 +160,20 @@ TEST(SamplerInPlugin, AFileThatVanishesOrShrinksFadesOut) {
 }
 
 TEST(SamplerInPlugin, AHeldNotePlaysOnAtItsPitchAcrossARateChange) {
-  for (const double rate : {96000.0, 44100.0}) {
-    SamplerPlugin rig(MemoryZone(Sine(1000, static_cast<int>(10 * kRate), 0.2)));
+  const TempFolder folder;
+  const Signal tone = Sine(1000, static_cast<int>(10 * kRate), 0.2);
+  const struct {
+    double rate;
+    bool streamed;
+  } cases[] = {{96000, false}, {44100, false}, {96000, true}};
+  for (const auto& c : cases) {
+    const double rate = c.rate;
+    SCOPED_TRACE(c.streamed ? "from disk" : "from memory");
+    // Offline, so that the disk keeps up with a render faster than real time.
+    SamplerPlugin rig(c.streamed ? StreamedZone(folder / "tone.wav", tone) : MemoryZone(tone), {.offline = c.streamed});
     rig.NoteOn(72);
     const double before = Rms(Between(rig.RenderSeconds(0.3).left, 0.1, 0.3));
-    rig.Restart({.sampleRate = rate});
+    rig.Restart({.sampleRate = rate, .offline = c.streamed});
     const Signal after = rig.RenderSeconds(0.5).left;
     EXPECT_NEAR(Rms(Between(after, 0.05, 0.5, rate)) / before, 1, 0.02) << rate;
     EXPECT_NEAR(PitchHz(Between(after, 0.05, 0.5, rate), rate), 2000, 1) << rate;

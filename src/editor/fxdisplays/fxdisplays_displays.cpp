@@ -1,8 +1,11 @@
+#include "editor/fxdisplays/eq_compare_buttons.h"
+#include "editor/fxdisplays/eq_display.h"
 #include "editor/fxdisplays/filter_plot.h"
 #include "editor/fxdisplays/gr_meter.h"
 #include "editor/fxdisplays/lissajous_popup.h"
 #include "editor/fxdisplays/master_meter.h"
 #include "editor/fxdisplays/output_scope.h"
+#include "editor/fxdisplays/quality_meter.h"
 #include "editor/fxdisplays/vectoroscope.h"
 #include "editor/links/param_edits.h"
 #include "editor/pages/control_tags.h"
@@ -84,6 +87,14 @@ void RegisterFxDisplays(DisplayRegistry& registry) {
   });
 
   registry.Register(DisplayKind::GainReductionMeter, MakeGainReductionMeter);
+  // Index 0 is the band display, 1 its A/B compare buttons.
+  registry.Register(DisplayKind::QualityMeter, [](EditorContext& context, int) -> std::unique_ptr<ui::Control> {
+    return std::make_unique<QualityMeter>(context, ui::Rect{}, ui::Rgb(90, 200, 255));
+  });
+  registry.Register(DisplayKind::EqDisplay, [](EditorContext& context, int index) -> std::unique_ptr<ui::Control> {
+    if (index == 1) return std::make_unique<EqCompareButtons>(context, ui::Rect{});
+    return index == 0 ? std::make_unique<EqDisplay>(context, ui::Rect{}) : nullptr;
+  });
   registry.Register(DisplayKind::Scope, [](EditorContext& context, int) -> std::unique_ptr<ui::Control> {
     auto scope = std::make_unique<OutputScope>(context, ui::Rect{});
     scope->SetTag(static_cast<int>(ControlTag::Scope));

@@ -5,6 +5,7 @@
 
 #include "editor/pacing/animation_pacing.h"
 #include "engine/effects/fx_meters.h"
+#include "model/engine_readouts.h"
 #include "model/output_monitors.h"
 
 namespace editor {
@@ -92,7 +93,17 @@ void OutputScope::Tick() {
   const bool fresh = Receive(seconds > kLongestStep ? 0 : seconds);
   if (fresh) active_ = true;
   const bool clipLit = output->clip.IsActive();
-  if (!active_ && !spectrum_.WantsAnotherFrame()) {
+  // When the host stops processing while the synthesizer sounds, the picture stays as it is until it goes on. An
+  // engine that rests after its sound has ended renders no blocks either, and then the bars fall to rest.
+  bool hostStopped = false;
+  if (const EngineReadouts* engine = Context().Links().engine) {
+    if (const uint64_t blocks = engine->renderedBlockCount.Get(); blocks != seenBlocks_) {
+      seenBlocks_ = blocks;
+      blocksSeenAtMs_ = nowMs;
+    }
+    hostStopped = engine->active.Get() && nowMs - blocksSeenAtMs_ > EngineAudibility::kStaleMs;
+  }
+  if ((!active_ || hostStopped) && !spectrum_.WantsAnotherFrame()) {
     lastTickMs_ = nowMs;
     return;
   }

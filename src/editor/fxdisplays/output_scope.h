@@ -47,6 +47,8 @@ class OutputScope : public Widget {
   float gain_ = 1;
   int framesSinceMessage_ = 1000;
   int64_t lastTickMs_ = -1;
+  uint64_t seenBlocks_ = 0;
+  int64_t blocksSeenAtMs_ = 0;
   bool active_ = false;
   GLSpectrum spectrum_;
 };

@@ -19,7 +19,7 @@ constexpr ui::Rect kUndoRect(930, 19, 956, 45), kRedoRect(962, 19, 988, 45), kMe
 constexpr ui::Rect kUpdateRect(1030, 19, 1126, 45);
 constexpr ui::Rect kPanicRect(1518, 9, 1580, 29), kDroneRect(1518, 35, 1580, 55);
 constexpr ui::Rect kBinauralRect(1450, 9, 1512, 29), kCoresRect(1450, 35, 1512, 55);
-constexpr ui::Rect kVectoroscopeRect(275, 4, 331, 60), kScopeRect(1122, 6, 1372, 58);
+constexpr ui::Rect kVectoroscopeRect(275, 4, 331, 60), kScopeRect(1122, 6, 1372, 58), kQualityRect(1024, 4, 1118, 60);
 
 }  // namespace
 
@@ -51,6 +51,8 @@ HeaderBar BuildHeader(ui::Control& root, const HeaderParts& parts) {
       "Drone hold toggle");
   header.binaural = &root.Add<BinauralLamp>(kBinauralRect, plugin);
   header.cores = &root.Add<CoresButton>(context, kCoresRect, plugin.UserPreferences());
+  header.quality = editor::AddDisplay(context, root, editor::DisplayKind::QualityMeter);
+  editor::Place(header.quality, kQualityRect);
   header.scope = editor::AddDisplay(context, root, editor::DisplayKind::Scope);
   editor::Place(header.scope, kScopeRect);
   // The update notice shares its place with the quality meter, and is attached after it: while it shows it takes the

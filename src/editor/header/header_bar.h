@@ -29,6 +29,7 @@ struct HeaderBar {
   /// Null until a family registers it.
   ui::Control* vectoroscope = nullptr;
   ui::Control* scope = nullptr;
+  ui::Control* quality = nullptr;
 };
 
 namespace editor {

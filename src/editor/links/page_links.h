@@ -7,12 +7,16 @@
 #include "base/result.h"
 
 class InstrumentFiles;
+struct EqCompare;
+class KeyState;
+class Preferences;
 class JobRunner;
 class MatrixStore;
 class ModRouteList;
 class Orchestra;
 class Ostralune;
 class OscTables;
+class Preferences;
 class PresetActions;
 class SamplerEditing;
 class SamplerStore;
@@ -41,6 +45,13 @@ struct FxPresetFiles {
 };
 
 class LiveValues;
+
+/// The engine quality of this computer and the rendering's load, for the quality meter.
+struct EngineQualityLink {
+  std::function<int()> quality;         ///< 0 Eco, 1 Normal, 2 High.
+  std::function<void(int)> setQuality;  ///< For this instance at once, for the others soon after.
+  std::function<float()> loadPercent;   ///< Of one core.
+};
 class ParamEdits;
 
 /// The parts of the instrument that the pages and displays of one window reach. A section or a display takes from it
@@ -84,6 +95,19 @@ struct PageLinks {
   JobRunner* jobs = nullptr;
   PresetActions* presets = nullptr;
   UndoHistory* history = nullptr;
+
+  // The keys played, the copying of oscillators and the user's preferences.
+  /// Which keys are held, and the last chord played. Any thread reads.
+  const KeyState* keys = nullptr;
+  /// Makes oscillator `target` a copy of `source` in one undo step; false, changing nothing, while a load runs.
+  std::function<bool(int source, int target)> copyOscillator;
+  /// What the user chose for every window: the page layouts read "showChakra", "hideRoutingRail" and "showAudioIn",
+  /// and the main menu writes them.
+  Preferences* preferences = nullptr;
+
+  /// The equalizer's two compared settings, which outlive the window.
+  EqCompare* eqCompare = nullptr;
+  EngineQualityLink quality;
   FxPresetFiles fxPresets;
 };
 

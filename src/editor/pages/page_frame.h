@@ -58,6 +58,9 @@ struct RowColumn {
   ui::Rect RowRect(float x, float width, int row) const;
 };
 
+// The action buttons of the FX and SAMPLER pages (impulse responses, loading, saving, slicing) are
+// `editor::ActionButton`s, whose look is the pages' one button style.
+
 /// A coloured group panel behind a group of controls: the frame in the colour at alpha 150, radius 9, frame width
 /// 1.5, and the heading, when there is one, in the colour as it is. Without a heading the panel keeps its own.
 void StyleGroupPanel(Panel* panel, ui::Color colour, std::string_view heading = {});

@@ -1,12 +1,11 @@
 #include "editor/simple/simple_overlay.h"
 
-#include <charconv>
-
 #include "editor/shell/param_tooltips.h"
 #include "editor/simple/simple_layout.h"
 #include "editor/simple/simple_strip.h"
 #include "editor/widgets/frames.h"
 #include "editor/widgets/knob.h"
+#include "model/params/param_families.h"
 #include "model/params/param_info.h"
 #include "plugin/ostralune.h"
 
@@ -17,16 +16,8 @@ constexpr float kPanelRadius = 9, kPanelFrameWidth = 1.5f;
 constexpr int kPanelFrameAlpha = 170;
 constexpr int kFirstMacroParam = 46, kLastMacroParam = 49;
 constexpr int kKindOscillator = 0, kKindFilter = 1, kKindEnvelope = 2, kKindLfo = 3;
-constexpr int kLfoRates[] = {28, 50, 164, 167, 1213, 1227, 1241, 1255};
 
 /// The number after a section name's prefix, such as 2 for "FILTER 2"; 0 when there is none.
-int NumberAfter(std::string_view name, std::string_view prefix) {
-  if (!name.starts_with(prefix)) return 0;
-  int n = 0;
-  const std::string_view digits = name.substr(prefix.size());
-  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), n);
-  return error == std::errc() && end == digits.data() + digits.size() ? n : 0;
-}
 
 std::string KeyOf(const std::vector<SimpleSection>& sections) {
   std::string key;
@@ -108,15 +99,19 @@ void KVSimpleOverlay::Evaluate() {
 
 std::vector<std::pair<int, int>> KVSimpleOverlay::SectionDisplays(const SimpleSection& section) const {
   std::vector<std::pair<int, int>> wanted;
-  const std::string_view name = section.name;
-  if (const int n = NumberAfter(name, "OSC "); n > 0) wanted.emplace_back(kKindOscillator, n - 1);
-  if (const int n = NumberAfter(name, "FILTER "); n > 0) wanted.emplace_back(kKindFilter, n - 1);
-  if (name == "AMP") wanted.emplace_back(kKindEnvelope, 0);
-  if (const int n = NumberAfter(name, "ENV "); n > 0) wanted.emplace_back(kKindEnvelope, n - 1);
-  if (name == "MOTION")
-    for (int p : section.params)
-      for (int lfo = 0; lfo < static_cast<int>(std::size(kLfoRates)); ++lfo)
-        if (kLfoRates[lfo] == p) wanted.emplace_back(kKindLfo, lfo);
+  switch (section.kind) {
+    case SimpleSectionKind::Oscillator: wanted.emplace_back(kKindOscillator, section.unit); break;
+    case SimpleSectionKind::Filter: wanted.emplace_back(kKindFilter, section.unit); break;
+    case SimpleSectionKind::Amp: wanted.emplace_back(kKindEnvelope, 0); break;
+    case SimpleSectionKind::Envelope: wanted.emplace_back(kKindEnvelope, section.unit); break;
+    case SimpleSectionKind::Motion:
+      // Each LFO whose rate the section shows brings its display.
+      for (const int p : section.params)
+        for (size_t lfo = 0; lfo < kLfoIds.rate.size(); ++lfo)
+          if (kLfoIds.rate[lfo] == p) wanted.emplace_back(kKindLfo, static_cast<int>(lfo));
+      break;
+    default: break;
+  }
   std::vector<std::pair<int, int>> present;
   for (const auto& [kind, index] : wanted) {
     const auto& list = displays_[static_cast<size_t>(kind)];

@@ -264,7 +264,7 @@ std::vector<SimpleSection> BuildSimpleSections(const NormalizedValue& value, std
 
   for (int n = 1; n <= 3; ++n) {
     if (!oscActive[n - 1]) continue;
-    SimpleSection s{"OSC " + std::to_string(n), {}, SimpleSectionKind::Oscillator};
+    SimpleSection s{"OSC " + std::to_string(n), {}, SimpleSectionKind::Oscillator, n - 1};
     BuildOscillator(sound, b, n - 1, s);
     push(s);
   }
@@ -286,7 +286,7 @@ std::vector<SimpleSection> BuildSimpleSections(const NormalizedValue& value, std
     bool fed = samplerActive && sound.Plain(row.fromSampler) >= 0.5;
     for (int n = 0; n < 3; ++n) fed = fed || (oscActive[n] && sound.Plain(row.fromOsc[n]) >= 0.5);
     if (!fed || sound.Plain(row.mix) <= 0.005) continue;
-    SimpleSection s{"FILTER " + std::to_string(j), {}, SimpleSectionKind::Filter};
+    SimpleSection s{"FILTER " + std::to_string(j), {}, SimpleSectionKind::Filter, j - 1};
     b.Add(s, row.mix);
     b.Add(s, row.type);
     b.AddCandidates(s, FilterUnit(j - 1));
@@ -307,7 +307,7 @@ std::vector<SimpleSection> BuildSimpleSections(const NormalizedValue& value, std
   }
   for (size_t k = 0; k < std::size(kRandomTable); ++k) {
     if (!sound.Used(kRandomTable[k].source)) continue;
-    SimpleSection s{"RANDOM " + std::to_string(k + 1), {}, SimpleSectionKind::Random};
+    SimpleSection s{"RANDOM " + std::to_string(k + 1), {}, SimpleSectionKind::Random, static_cast<int>(k)};
     b.Add(s, kRandomTable[k].mode);
     b.Add(s, kRandomTable[k].rate);
     push(s);
@@ -316,7 +316,7 @@ std::vector<SimpleSection> BuildSimpleSections(const NormalizedValue& value, std
   // used pads get no section.
   for (const EnvRow& env : kEnvTable) {
     if (!sound.Used(env.source)) continue;
-    SimpleSection s{"ENV " + std::to_string(env.number), {}, SimpleSectionKind::Envelope};
+    SimpleSection s{"ENV " + std::to_string(env.number), {}, SimpleSectionKind::Envelope, env.number - 1};
     for (int p : env.params) b.Add(s, p);
     push(s);
   }

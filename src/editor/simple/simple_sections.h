@@ -32,6 +32,8 @@ struct SimpleSection {
   std::string name;
   std::vector<int> params;
   SimpleSectionKind kind = SimpleSectionKind::Effect;
+  /// Which oscillator, filter, envelope or random source it shows, from 0.
+  int unit = 0;
 
   bool operator==(const SimpleSection&) const = default;
 };

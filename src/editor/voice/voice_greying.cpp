@@ -1,7 +1,106 @@
+#include "editor/links/param_edits.h"
 #include "editor/pages/greying.h"
+#include "model/params/param_families.h"
 
 namespace editor {
+namespace {
 
-void RegisterVoiceGreying(GreyingTable& /*table*/) {}
+// Values that the rules name.
+constexpr int kUniPhaseFree = 1;
+constexpr int kEnvModeMultiPoint = 1;
+constexpr int kNoiseTypeSample = 11;
+constexpr int kFilterModelComb = 2;
+/// The LFO shapes whose start phase a stereo offset alone decides.
+constexpr int kLfoShapeRandom = 4, kLfoShapeNoise = 8;
+/// The oscillator sources: 0 wavetable, 1 sample, 2 and above grains over the wave or the sample.
+constexpr int kSourceSample = 1, kSourceGrains = 2;
+constexpr double kFullMix = 0.9999;
+
+/// The oscillator's phase means nothing while it plays a sample, or grains only.
+bool PhaseUnused(const ParamEdits& p, size_t osc) {
+  const int source = p.Index(kOscIds.source[osc]);
+  if (source == kSourceSample) return true;
+  return source >= kSourceGrains && p.Plain(kOscIds.granularMix[osc]) >= kFullMix;
+}
+
+void AddOscillatorRows(GreyingTable& table) {
+  for (size_t osc = 0; osc < OscParamIds::kCount; ++osc)
+    table.Add({kOscIds.phase[osc], kOscIds.randomPhase[osc]},
+              [osc](const ParamEdits& p) { return p.Index(kOscIds.uniPhase[osc]) != 0 || PhaseUnused(p, osc); });
+  // A random start phase matters while any oscillator restarts its phases.
+  table.Add({kRandomPhase, kStackPhase}, [](const ParamEdits& p) {
+    for (ParamId phase : kOscIds.uniPhase)
+      if (p.Index(phase) != kUniPhaseFree) return false;
+    return true;
+  });
+  for (size_t osc = 0; osc < OscParamIds::kCount; ++osc)
+    table.Add({kOscIds.voice[osc]}, [](const ParamEdits& p) { return p.Index(kVoiceMode) != 0; });
+  table.Add({kNotePriority},
+            [](const ParamEdits& p) { return p.Index(kVoiceMode) != 0 && p.Index(kNotePriority) == 4; });
+  table.Add({kQuantizeRoot}, [](const ParamEdits& p) { return p.Index(kPitchQuantize) == 0; });
+}
+
+void AddModulatorRows(GreyingTable& table) {
+  for (size_t lfo = 0; lfo < LfoParamIds::kCount; ++lfo) {
+    table.Add({kLfoIds.rate[lfo]}, [lfo](const ParamEdits& p) { return p.Index(kLfoIds.sync[lfo]) != 0; });
+    table.Add({kLfoIds.phase[lfo]}, [lfo](const ParamEdits& p) {
+      const int shape = p.Index(kLfoIds.shape[lfo]);
+      return (shape == kLfoShapeRandom || shape == kLfoShapeNoise) && p.Plain(kLfoIds.stereo[lfo]) == 0;
+    });
+  }
+  for (size_t r = 0; r < RandomParamIds::kCount; ++r)
+    table.Add({kRandomIds.rate[r]}, [r](const ParamEdits& p) { return p.Index(kRandomIds.sync[r]) != 0; });
+  for (size_t e = 0; e < EnvParamIds::kCount; ++e) {
+    table.Add({kEnvIds.loop[e], kEnvIds.loopAmount[e]},
+              [e](const ParamEdits& p) { return p.Index(kEnvIds.mode[e]) != 0; });
+    // A multi-point envelope is drawn, not set by its stage knobs.
+    table.Add({kEnvIds.delay[e], kEnvIds.attack[e], kEnvIds.hold[e], kEnvIds.decay[e], kEnvIds.sustain[e],
+               kEnvIds.release[e], kEnvIds.keyTrack[e]},
+              [e](const ParamEdits& p) { return p.Index(kEnvIds.mode[e]) == kEnvModeMultiPoint; });
+  }
+}
+
+void AddSourceRows(GreyingTable& table) {
+  const auto sample = [](const ParamEdits& p) { return p.Index(kNoiseType) == kNoiseTypeSample; };
+  table.Add({kNoiseSampleTune, kNzSmpRndStart, kNoiseSampleKeytrack},
+            [sample](const ParamEdits& p) { return !sample(p) || p.Index(kNoiseSampleMode) == 0; });
+  table.Add({kNoiseSampleMode}, [sample](const ParamEdits& p) { return !sample(p); });
+  table.Add({kMiniEnvSource}, [sample](const ParamEdits& p) { return sample(p) && p.Index(kNoiseSampleMode) == 0; });
+  for (size_t f = 0; f < FilterParamIds::kCount; ++f)
+    table.Add({kFilterIds.resonance[f]},
+              [f](const ParamEdits& p) { return p.Index(kFilterIds.model[f]) == kFilterModelComb; });
+  table.Add({kXMorph}, [](const ParamEdits& p) { return !p.IsOn(kXMorphOn); });
+  table.Add({kXMorph2}, [](const ParamEdits& p) { return !p.IsOn(kXMorph2On); });
+}
+
+// The audio input's modes that the rules name.
+constexpr int kModePitchTrack = 3, kModeVocoder = 4, kModeHardTune = 5, kModeLpc = 7;
+constexpr int kLpcCarrierBuzz = 2;
+
+/// The pitch tracker runs for these modes, or for a vocoder or an LPC voice that follows the input's pitch.
+bool TrackerFollowsPitch(const ParamEdits& p) {
+  const int mode = p.Index(kAudioInMode);
+  return mode == kModePitchTrack || (mode == kModeVocoder && p.Index(kVocReverse) == 0) ||
+         (mode == kModeLpc && p.Index(kLpcCarrier) == kLpcCarrierBuzz);
+}
+
+void AddAudioInputRows(GreyingTable& table) {
+  table.Add({kAudioIn}, [](const ParamEdits& p) {
+    const int mode = p.Index(kAudioInMode);
+    return mode == 0 || mode == kModePitchTrack;
+  });
+  table.Add({kYinThreshold, kYinEnvSmooth, kYinJitter, kYinVoicedGate},
+            [](const ParamEdits& p) { return !TrackerFollowsPitch(p) && p.Index(kAudioInMode) != kModeHardTune; });
+  table.Add({kYinPitchGlide}, [](const ParamEdits& p) { return !TrackerFollowsPitch(p); });
+}
+
+}  // namespace
+
+void RegisterVoiceGreying(GreyingTable& table) {
+  AddOscillatorRows(table);
+  AddModulatorRows(table);
+  AddSourceRows(table);
+  AddAudioInputRows(table);
+}
 
 }  // namespace editor

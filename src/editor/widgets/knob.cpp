@@ -451,12 +451,30 @@ void Knob::EndLabelEdit(bool commit) {
 
 bool Knob::OnKeyDown(const ui::KeyEvent& event) {
   if (!name_.IsEditing()) return false;
-  switch (name_.Key(event.key)) {
+  switch (name_.Key(event)) {
     case MacroNameField::KeyResult::Commit: EndLabelEdit(true); break;
     case MacroNameField::KeyResult::Cancel: EndLabelEdit(false); break;
     case MacroNameField::KeyResult::Edited: SetDirty(); break;
+    case MacroNameField::KeyResult::CommitAndNext: EditNextMacroName(+1); break;
+    case MacroNameField::KeyResult::CommitAndPrevious: EditNextMacroName(-1); break;
   }
   return true;
+}
+
+// The names of the macros that the window shows form one little form, gone round in the order of their macros.
+void Knob::EditNextMacroName(int step) {
+  const int slot = name_.Slot();
+  EndLabelEdit(true);
+  if (!IsAttached()) return;
+  std::vector<Knob*> shown;
+  for (Knob* knob : GetScene().Root().All<Knob>())
+    if (knob->name_.HasSlot() && knob->IsVisible()) shown.push_back(knob);
+  for (int offset = 1; offset <= MacroNameField::kSlots; ++offset) {
+    const int next =
+        ((slot + step * offset) % MacroNameField::kSlots + MacroNameField::kSlots) % MacroNameField::kSlots;
+    const auto found = std::ranges::find_if(shown, [next](const Knob* knob) { return knob->name_.Slot() == next; });
+    if (found != shown.end()) return (*found)->BeginLabelEdit();
+  }
 }
 
 void Knob::OnText(std::string_view text) {

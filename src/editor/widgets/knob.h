@@ -64,6 +64,8 @@ class Knob : public Widget {
 
   bool IsEditingLabel() const { return name_.IsEditing(); }
   void BeginLabelEdit();
+  /// Commits the name being typed and starts on the next (+1) or previous (-1) macro's that the window shows.
+  void EditNextMacroName(int step);
   void EndLabelEdit(bool commit);
 
   void Draw(ui::Canvas& canvas) const override;

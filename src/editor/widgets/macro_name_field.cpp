@@ -41,10 +41,11 @@ std::optional<std::string> MacroNameField::End(MacroNames& names, bool commit) {
   return name;
 }
 
-MacroNameField::KeyResult MacroNameField::Key(ui::Key key) {
-  if (key == ui::Key::Enter) return KeyResult::Commit;
-  if (key == ui::Key::Escape) return KeyResult::Cancel;
-  if (key == ui::Key::Backspace) RemoveLastCharacter(buffer_);
+MacroNameField::KeyResult MacroNameField::Key(const ui::KeyEvent& event) {
+  if (event.key == ui::Key::Enter) return KeyResult::Commit;
+  if (event.key == ui::Key::Tab) return event.mods.shift ? KeyResult::CommitAndPrevious : KeyResult::CommitAndNext;
+  if (event.key == ui::Key::Escape) return KeyResult::Cancel;
+  if (event.key == ui::Key::Backspace) RemoveLastCharacter(buffer_);
   return KeyResult::Edited;
 }
 

@@ -14,6 +14,8 @@ class MacroNames;
 /// Editor thread.
 class MacroNameField {
  public:
+  static constexpr int kSlots = 4;
+
   /// 0..3 names the macro; -1 leaves the label as it is.
   void SetSlot(int slot, std::string defaultLabel);
   int Slot() const { return slot_; }
@@ -32,9 +34,10 @@ class MacroNameField {
   /// Ends typing; on commit stores the trimmed name and gives it. Nothing while not typing.
   std::optional<std::string> End(MacroNames& names, bool commit);
 
-  enum class KeyResult { Edited, Commit, Cancel };
-  /// Enter commits, Escape cancels, Backspace removes a character; the field takes every key while typing.
-  KeyResult Key(ui::Key key);
+  enum class KeyResult { Edited, Commit, Cancel, CommitAndNext, CommitAndPrevious };
+  /// Enter commits, Tab and Shift+Tab commit and go on to the next or the previous macro's name, Escape cancels,
+  /// Backspace removes a character; the field takes every key while typing.
+  KeyResult Key(const ui::KeyEvent& event);
   /// Appends printable text up to the field's limit. True when it changed.
   bool Type(std::string_view text);
 

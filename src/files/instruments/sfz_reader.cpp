@@ -23,7 +23,7 @@ class SfzReader {
   Result<LoadedInstrument> Read(Tokens tokens) {
     // Regions take the controllers' first values wherever the file sets them.
     for (const SfzToken& token : tokens)
-      if (!token.isHeader) SetController(SfzOpcode(token));
+      if (!token.isHeader && token.name.starts_with("set_")) SetController(SfzOpcode(token));
     for (auto header = std::ranges::find_if(tokens, &SfzToken::isHeader); header != tokens.end();) {
       const auto next = std::ranges::find_if(header + 1, tokens.end(), &SfzToken::isHeader);
       ReadSection(header->name, {header + 1, next});

@@ -5,6 +5,7 @@
 
 #include "base/number_text.h"
 #include "base/text.h"
+#include "engine/core/engine_inputs.h"
 #include "files/audio/audio_file.h"
 #include "files/audio/sample_cache.h"
 #include "files/audio/wav_writer.h"
@@ -13,7 +14,8 @@
 #include "files/state/sampler_preset.h"
 #include "files/wavetables/period_finder.h"
 #include "platform/files.h"
-#include "plugin/ostralune.h"
+#include "plugin/instruments/orchestra.h"
+#include "plugin/session/session.h"
 
 namespace {
 
@@ -187,17 +189,17 @@ std::string RegionLine(const kvnode::Zone& zone, const std::string& sample) {
 
 Outcome InstrumentFiles::SaveInstrumentAsPreset(const std::string& path) {
   if (path.empty()) return Error{"No file was given."};
-  if (plugin_.Engine().Inputs().sampler.Snapshot()->zones.empty() && !plugin_.Orchestral().IsActive())
+  if (inputs_.sampler.Snapshot()->zones.empty() && !orchestra_.IsActive())
     return Error{"The sampler holds nothing to save."};
-  return platform::WriteFileSafely(path, WriteSamplerPreset(plugin_.Sound().Sampler().Capture()));
+  return platform::WriteFileSafely(path, WriteSamplerPreset(sound_.Sampler().Capture()));
 }
 
 bool InstrumentFiles::StartInstrumentLoad(const std::string& path) {
   if (path.empty()) return false;
   if (HasSamplerPresetExtension(path)) {
-    plugin_.Sound().Sampler().LoadPreset(path);
+    sound_.Sampler().LoadPreset(path);
   } else if (HasInstrumentExtension(path) || HasAudioExtension(path)) {
-    plugin_.Sound().Sampler().LoadInstrument(path);
+    sound_.Sampler().LoadInstrument(path);
   } else {
     return false;
   }
@@ -205,7 +207,7 @@ bool InstrumentFiles::StartInstrumentLoad(const std::string& path) {
 }
 
 int InstrumentFiles::LoadFolder(const std::string& folder) {
-  if (const int sections = plugin_.Orchestral().LoadFolder(folder); sections > 0) return sections;
+  if (const int sections = orchestra_.LoadFolder(folder); sections > 0) return sections;
   return AutoMapFolderToSfz(folder, true);
 }
 
@@ -223,7 +225,7 @@ int InstrumentFiles::BuildMultisampleFromFiles(const std::vector<std::string>& p
   if (sampler.fileZones.empty()) return 0;
   SpreadOverKeys(sampler.fileZones);
   const int count = static_cast<int>(sampler.fileZones.size());
-  plugin_.Sound().Sampler().Apply(std::move(sampler));
+  sound_.Sampler().Apply(std::move(sampler));
   return count;
 }
 
@@ -262,7 +264,7 @@ int InstrumentFiles::AutoMapFolderToSfz(const std::string& folder, bool load) {
 
 std::string InstrumentFiles::ExportSfzKit(const std::string& path) {
   if (path.empty()) return "Failed: no path";
-  const auto set = plugin_.Engine().Inputs().sampler.Snapshot();
+  const auto set = inputs_.sampler.Snapshot();
   std::vector<const kvnode::Zone*> zones;
   for (const kvnode::Zone& zone : set->zones)
     if ((zone.sample || zone.streamSample) && zone.FrameCount() > 0) zones.push_back(&zone);

@@ -5,13 +5,18 @@
 
 #include "base/result.h"
 
-class Ostralune;
+class Orchestra;
+class Session;
+namespace kvnode {
+struct EngineInputs;
+}
 
 /// Instruments as the user makes them from files: sampler presets, multisamples, mapped folders and exported kits.
 /// Main thread.
 class InstrumentFiles {
  public:
-  explicit InstrumentFiles(Ostralune& plugin) : plugin_(plugin) {}
+  InstrumentFiles(kvnode::EngineInputs& inputs, Session& sound, Orchestra& orchestra)
+      : inputs_(inputs), sound_(sound), orchestra_(orchestra) {}
 
   /// Writes what the sampler holds as a sampler preset (.kvp). Fails for an empty sampler.
   Outcome SaveInstrumentAsPreset(const std::string& path);
@@ -33,5 +38,7 @@ class InstrumentFiles {
   std::string ExportSfzKit(const std::string& path);
 
  private:
-  Ostralune& plugin_;
+  kvnode::EngineInputs& inputs_;
+  Session& sound_;
+  Orchestra& orchestra_;
 };

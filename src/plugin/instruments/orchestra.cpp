@@ -1,8 +1,11 @@
 #include "plugin/instruments/orchestra.h"
 
 #include "base/scope_guard.h"
+#include "engine/core/engine_inputs.h"
 #include "files/instruments/instrument_file.h"
-#include "plugin/ostralune.h"
+#include "plugin/host/plugin.h"
+#include "plugin/params/param_links.h"
+#include "plugin/session/session.h"
 
 namespace {
 
@@ -51,7 +54,7 @@ int Orchestra::LoadFolder(const std::string& folder) {
 }
 
 void Orchestra::OnParamChange(ParamId id) {
-  if (plugin_.Links().IsRestoring() || sectionCount_ == 0) return;
+  if (links_.IsRestoring() || sectionCount_ == 0) return;
   const int articulation = plugin_.Params().GetInt(kSampArticul);
   if (id == kSampSection) {
     const int section = plugin_.Params().GetInt(kSampSection);
@@ -89,7 +92,7 @@ void Orchestra::Tick() {
   }
   // Long samples were asked to stay on disk, or to come into memory.
   // A load that fails is not tried again for the same choice.
-  if (const bool streams = plugin_.Sound().Sampler().WantsStreaming();
+  if (const bool streams = sound_.Sampler().WantsStreaming();
       streams != loadedStreaming_ && IsArticulation(currentArticulation_)) {
     loadedStreaming_ = streams;
     std::uint64_t sections = 0;
@@ -117,7 +120,7 @@ std::string Orchestra::SectionName(int section) const {
 }
 
 bool Orchestra::IsActive() const {
-  const InstrumentChoice choice = plugin_.Sound().Sampler().Instrument();
+  const InstrumentChoice choice = sound_.Sampler().Instrument();
   const std::lock_guard lock(listMutex_);
   return !library_.sections.empty() && choice.orchestral && choice.libraryFolder == library_.folder;
 }
@@ -140,9 +143,9 @@ void Orchestra::StartLoad(int articulation, std::uint64_t sections, bool replace
     folder = library_.folder;
   }
   ++loads_;
-  SamplerStore& sampler = plugin_.Sound().Sampler();
-  plugin_.Sound().Jobs().Start(LoadTarget::Sampler, [this, &sampler, articulation, replace, files = std::move(files),
-                                                     folder = std::move(folder)](const JobRunner::Ticket& ticket) {
+  SamplerStore& sampler = sound_.Sampler();
+  sound_.Jobs().Start(LoadTarget::Sampler, [this, &sampler, articulation, replace, files = std::move(files),
+                                            folder = std::move(folder)](const JobRunner::Ticket& ticket) {
     const std::lock_guard load(loadMutex_);
     const ScopeGuard done([this] { --loads_; });
     if (ticket.IsStale()) return Outcome();
@@ -186,9 +189,9 @@ void Orchestra::StartLoad(int articulation, std::uint64_t sections, bool replace
 
 // A restored sound names its library and no zones: the library is read again and its articulation loaded.
 void Orchestra::FollowRestoredChoice() {
-  const InstrumentChoice choice = plugin_.Sound().Sampler().Instrument();
+  const InstrumentChoice choice = sound_.Sampler().Instrument();
   if (!choice.orchestral || IsBusy()) return;
-  const auto set = plugin_.Engine().Inputs().sampler.Snapshot();
+  const auto set = inputs_.sampler.Snapshot();
   if (!set->zones.empty() || set->instrumentEpoch == followedEpoch_) return;
   followedEpoch_ = set->instrumentEpoch;
   if (ScanInstrumentLibrary(choice.libraryFolder) == 0) return;

@@ -8,7 +8,12 @@
 #include "files/instruments/orchestra_library.h"
 #include "model/params/param_ids.h"
 
-class Ostralune;
+class ParamLinks;
+class Plugin;
+class Session;
+namespace kvnode {
+struct EngineInputs;
+}
 
 /// Plays an orchestral library: "Samp Section" adds a section's samples to the sampler, and "Samp Articul" loads every
 /// section of another articulation in place of what plays. Loads run one at a time in the background; a request made
@@ -17,7 +22,8 @@ class Orchestra {
  public:
   static constexpr int kSections = OrchestraLibrary::kMaxSections, kArticulations = OrchestraLibrary::kArticulations;
 
-  explicit Orchestra(Ostralune& plugin) : plugin_(plugin) {}
+  Orchestra(Plugin& plugin, kvnode::EngineInputs& inputs, ParamLinks& links, Session& sound)
+      : plugin_(plugin), inputs_(inputs), links_(links), sound_(sound) {}
 
   // Main thread.
   /// Reads the sections of a library, which the sampler's requests then load from; the sampler keeps what it plays.
@@ -53,7 +59,10 @@ class Orchestra {
   void StartLoad(int articulation, std::uint64_t sections, bool replace);
   void FollowRestoredChoice();
 
-  Ostralune& plugin_;
+  Plugin& plugin_;
+  kvnode::EngineInputs& inputs_;
+  ParamLinks& links_;
+  Session& sound_;
 
   mutable std::mutex listMutex_;
   OrchestraLibrary library_;

@@ -2,11 +2,16 @@
 
 #include <algorithm>
 
-#include "plugin/ostralune.h"
+#include "engine/core/engine.h"
+#include "files/library/wavetable_library.h"
+#include "plugin/audio/renderer.h"
+#include "plugin/host/plugin.h"
 #include "plugin/sampler_edit/sample_editor.h"
 #include "plugin/sampler_edit/sample_previews.h"
 #include "plugin/sampler_edit/slicer.h"
 #include "plugin/sampler_edit/zone_audio.h"
+#include "plugin/session/session.h"
+#include "plugin/undo/undo_history.h"
 
 namespace {
 
@@ -21,18 +26,18 @@ bool IsReservedKey(int code) {
 }  // namespace
 
 std::shared_ptr<const void> LiveChop::CurrentIdentity() {
-  const auto set = plugin_.Engine().Inputs().sampler.Snapshot();
+  const auto set = parts_.engine.Inputs().sampler.Snapshot();
   if (!set->zones.empty()) return SampleIdentity(set->zones[0]);
   return nullptr;
 }
 
 bool LiveChop::StartLiveChop() {
-  if (plugin_.Audio().Conditions().samplesLoading) return false;
-  const auto set = plugin_.Engine().Inputs().sampler.Snapshot();
+  if (parts_.audio.Conditions().samplesLoading) return false;
+  const auto set = parts_.engine.Inputs().sampler.Snapshot();
   std::optional<EditedSample> sample = set->zones.empty() ? slicer_.SourceSample() : WholeSampleOf(set->zones[0]);
   if (!sample || sample->Frames() < 2) return false;
   sample->sampleRate = UsableRate(sample->sampleRate);
-  const double engineRate = plugin_.Audio().SampleRate() > 0 ? plugin_.Audio().SampleRate() : 44100;
+  const double engineRate = parts_.audio.SampleRate() > 0 ? parts_.audio.SampleRate() : 44100;
   {
     const std::lock_guard lock(mutex_);
     sample_ = std::make_shared<const EditedSample>(std::move(*sample));
@@ -49,12 +54,12 @@ bool LiveChop::StartLiveChop() {
 
 void LiveChop::Arm() {
   const std::lock_guard lock(mutex_);
-  plugin_.Audio().Midi().Capture().Arm(ratio_, delayFrames_);
+  parts_.audio.Midi().Capture().Arm(ratio_, delayFrames_);
 }
 
 void LiveChop::EndLiveChop() {
   if (previews_.Playing() == SamplePreviews::Kind::LiveChop) previews_.StopPreviewPcm();
-  plugin_.Audio().Midi().Capture().Disarm();
+  parts_.audio.Midi().Capture().Disarm();
   const std::lock_guard lock(mutex_);
   sample_ = nullptr;
   identity_ = nullptr;
@@ -133,7 +138,7 @@ bool LiveChop::HandleLiveChopKey(int keyCode) {
 }
 
 int LiveChop::DrainLiveChopNotes() {
-  CaptureKey& capture = plugin_.Audio().Midi().Capture();
+  CaptureKey& capture = parts_.audio.Midi().Capture();
   int added = 0;
   for (std::int64_t frame = 0; capture.PopTap(frame);) {
     if (!IsLiveChopActive()) continue;
@@ -174,4 +179,4 @@ int LiveChop::LearnedKey() {
   return learnedKey_;
 }
 
-int LiveChop::LearnedNote() const { return plugin_.Audio().Midi().Capture().ClaimedKey(); }
+int LiveChop::LearnedNote() const { return parts_.audio.Midi().Capture().ClaimedKey(); }

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "plugin/sampler_edit/sample_edit.h"
+#include "plugin/sampler_edit/sampler_edit_parts.h"
 
-class Ostralune;
 class SamplePreviews;
 class Slicer;
 
@@ -16,8 +16,8 @@ class LiveChop {
  public:
   static constexpr int kMostTaps = 128;
 
-  LiveChop(Ostralune& plugin, SamplePreviews& previews, Slicer& slicer)
-      : plugin_(plugin), previews_(previews), slicer_(slicer) {}
+  LiveChop(const SamplerEditParts& parts, SamplePreviews& previews, Slicer& slicer)
+      : parts_(parts), previews_(previews), slicer_(slicer) {}
 
   // Main thread.
   /// Takes the sample to chop and plays it from its start; false when there is none or a load is under way.
@@ -51,7 +51,7 @@ class LiveChop {
   int AddTapAt(std::int64_t frame);
   void Arm();
 
-  Ostralune& plugin_;
+  SamplerEditParts parts_;
   SamplePreviews& previews_;
   Slicer& slicer_;
   int blockFrames_ = 512;

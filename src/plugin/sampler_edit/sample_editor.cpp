@@ -1,7 +1,12 @@
 #include "plugin/sampler_edit/sample_editor.h"
 
-#include "plugin/ostralune.h"
+#include "engine/core/engine.h"
+#include "files/library/wavetable_library.h"
+#include "plugin/audio/renderer.h"
+#include "plugin/host/plugin.h"
 #include "plugin/sampler_edit/zone_audio.h"
+#include "plugin/session/session.h"
+#include "plugin/undo/undo_history.h"
 
 namespace {
 
@@ -40,18 +45,18 @@ std::shared_ptr<const void> SampleIdentity(const kvnode::Zone& zone) {
 }
 
 bool SampleEditor::HasSampleData() {
-  const auto set = plugin_.Engine().Inputs().sampler.Snapshot();
+  const auto set = parts_.engine.Inputs().sampler.Snapshot();
   return set->zones.size() == 1 && set->zones[0].FrameCount() > 0;
 }
 
-bool SampleEditor::CanEdit() { return HasSampleData() && !plugin_.Audio().Conditions().samplesLoading; }
+bool SampleEditor::CanEdit() { return HasSampleData() && !parts_.audio.Conditions().samplesLoading; }
 
 void SampleEditor::StartSampleEdit(SampleEditKind kind, double a, double b) {
-  const ParamValues& values = plugin_.Params();
+  const ParamValues& values = parts_.plugin.Params();
   Job job{{kind, a, b}, {values.Get(kSampStart), values.Get(kSampEnd)}, 0};
   {
     const std::lock_guard lock(mutex_);
-    const auto set = plugin_.Engine().Inputs().sampler.Snapshot();
+    const auto set = parts_.engine.Inputs().sampler.Snapshot();
     if (set->zones.size() <= 1 && (set->zones.empty() ? nullptr : SampleIdentity(set->zones[0])) != known_) {
       known_ = set->zones.empty() ? nullptr : SampleIdentity(set->zones[0]);
       history_.Clear();
@@ -60,7 +65,7 @@ void SampleEditor::StartSampleEdit(SampleEditKind kind, double a, double b) {
     job.generation = generation_;
   }
   // One after the other, so that each edits the result of the one before.
-  plugin_.Sound().Jobs().Start(
+  parts_.sound.Jobs().Start(
       LoadTarget::SampleEdit,
       [this, job](const JobRunner::Ticket&) {
         Run(job);
@@ -70,7 +75,7 @@ void SampleEditor::StartSampleEdit(SampleEditKind kind, double a, double b) {
 }
 
 std::optional<EditedSample> SampleEditor::CurrentSample() {
-  const auto set = plugin_.Engine().Inputs().sampler.Snapshot();
+  const auto set = parts_.engine.Inputs().sampler.Snapshot();
   if (set->zones.size() > 1) return std::nullopt;
   const std::shared_ptr<const void> identity = set->zones.empty() ? nullptr : SampleIdentity(set->zones[0]);
   if (identity != known_) {
@@ -111,9 +116,9 @@ void SampleEditor::Run(const Job& job) {
 
 void SampleEditor::Install(const EditedSample& sample) {
   const auto block = std::make_shared<const kvnode::SampleBlock>(sample.left, sample.right);
-  const int root = plugin_.Params().GetInt(kSampRoot);
+  const int root = parts_.plugin.Params().GetInt(kSampRoot);
   bool installed = false;
-  plugin_.Engine().Inputs().sampler.Edit([&](kvnode::Instrument& instrument) {
+  parts_.engine.Inputs().sampler.Edit([&](kvnode::Instrument& instrument) {
     if (instrument.zones.size() > 1) return;
     if ((instrument.zones.empty() ? nullptr : SampleIdentity(instrument.zones[0])) != known_) return;
     kvnode::Zone zone;
@@ -127,13 +132,13 @@ void SampleEditor::Install(const EditedSample& sample) {
   if (!installed) return;
   known_ = block;
   // Pieces keep their places through an edit that keeps the length.
-  SamplerStore::OwnSample own = plugin_.Sound().Sampler().Own();
+  SamplerStore::OwnSample own = parts_.sound.Sampler().Own();
   if (!own.sample || own.sample->FrameCount() != block->FrameCount()) own.slices.clear();
-  plugin_.Sound().Sampler().AdoptSample(block, sample.sampleRate, std::move(own.slices));
+  parts_.sound.Sampler().AdoptSample(block, sample.sampleRate, std::move(own.slices));
 }
 
 int SampleEditor::CopySampleRange(double a, double b) {
-  const auto set = plugin_.Engine().Inputs().sampler.Snapshot();
+  const auto set = parts_.engine.Inputs().sampler.Snapshot();
   if (set->zones.size() != 1) return 0;
   const std::optional<EditedSample> sample = WholeSampleOf(set->zones[0]);
   if (!sample || sample->Frames() < 2 || !std::isfinite(a) || !std::isfinite(b)) return 0;
@@ -178,7 +183,7 @@ void SampleEditor::ApplyPendingMarkers() {
     markersPending_ = false;
   }
   if (!markers) return;
-  const auto quiet = plugin_.History().Suppress();
-  plugin_.EditParam(kSampStart, markers->start, ParamSource::Delegate);
-  plugin_.EditParam(kSampEnd, markers->end, ParamSource::Delegate);
+  const auto quiet = parts_.history.Suppress();
+  parts_.plugin.EditParam(kSampStart, markers->start, ParamSource::Delegate);
+  parts_.plugin.EditParam(kSampEnd, markers->end, ParamSource::Delegate);
 }

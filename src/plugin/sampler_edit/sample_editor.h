@@ -6,8 +6,8 @@
 
 #include "base/relaxed.h"
 #include "plugin/sampler_edit/sample_edit_history.h"
+#include "plugin/sampler_edit/sampler_edit_parts.h"
 
-class Ostralune;
 namespace kvnode {
 struct Zone;
 }
@@ -18,7 +18,7 @@ class SampleEditor {
  public:
   static constexpr double kLongestCopySeconds = 120;
 
-  explicit SampleEditor(Ostralune& plugin) : plugin_(plugin) {}
+  explicit SampleEditor(const SamplerEditParts& parts) : parts_(parts) {}
 
   // Main thread.
   /// The sampler plays one sample that can be edited.
@@ -51,7 +51,7 @@ class SampleEditor {
   std::optional<EditedSample> CurrentSample();
   void Install(const EditedSample& sample);
 
-  Ostralune& plugin_;
+  SamplerEditParts parts_;
   std::mutex mutex_;  // Everything below.
   SampleEditHistory history_;
   /// The sample that the history belongs to, as the sampler holds it; kept alive so that it cannot be mistaken.

@@ -3,13 +3,18 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "engine/core/engine.h"
 #include "files/audio/wav_writer.h"
 #include "files/library/preference_keys.h"
 #include "files/library/user_data_folder.h"
+#include "files/library/wavetable_library.h"
 #include "files/wavetables/audio_conversion.h"
 #include "model/params/param_families.h"
-#include "plugin/ostralune.h"
+#include "plugin/audio/renderer.h"
+#include "plugin/host/plugin.h"
 #include "plugin/sampler_edit/zone_audio.h"
+#include "plugin/session/session.h"
+#include "plugin/undo/undo_history.h"
 
 namespace {
 
@@ -40,14 +45,14 @@ bool IsSingleKeyPiece(const kvnode::Zone& zone) {
 }  // namespace
 
 std::string SampleExports::LoadedSourceStem() {
-  const std::string path = plugin_.Sound().Sampler().SourcePath();
+  const std::string path = parts_.sound.Sampler().SourcePath();
   return path.empty() ? "" : platform::FromPath(platform::ToPath(path).stem());
 }
 
 int SampleExports::ExportChops(const std::string& folder) {
   if (folder.empty()) return 0;
   std::vector<kvnode::Zone> pieces;
-  for (const kvnode::Zone& zone : plugin_.Engine().Inputs().sampler.Snapshot()->zones)
+  for (const kvnode::Zone& zone : parts_.engine.Inputs().sampler.Snapshot()->zones)
     if (IsSingleKeyPiece(zone)) pieces.push_back(zone);
   std::ranges::stable_sort(pieces, {}, &kvnode::Zone::lowKey);
   const std::string source = LoadedSourceStem();
@@ -65,7 +70,7 @@ int SampleExports::ExportChops(const std::string& folder) {
 
 bool SampleExports::WriteZoneSampleWav(int zone, const std::string& path, int bits) {
   const std::optional<WavDepth> depth = DepthOf(bits);
-  const auto set = plugin_.Engine().Inputs().sampler.Snapshot();
+  const auto set = parts_.engine.Inputs().sampler.Snapshot();
   if (!depth || path.empty() || zone < 0 || zone >= std::ssize(set->zones)) return false;
   const std::optional<DecodedAudio> audio = PlayedAudio(set->zones[zone]);
   return audio && WriteWavFile(path, *audio, *depth);
@@ -86,7 +91,7 @@ std::string SampleExports::WritePadWav(int zone, const std::string& padName) {
 }
 
 std::string SampleExports::ExportPadWavetables(int zone, const std::string& padName) {
-  const auto set = plugin_.Engine().Inputs().sampler.Snapshot();
+  const auto set = parts_.engine.Inputs().sampler.Snapshot();
   const std::string library = SharedService<Preferences>()->Get(preference::kWavetables);
   if (zone < 0 || zone >= std::ssize(set->zones) || library.empty()) return "";
   const std::optional<DecodedAudio> audio = PlayedAudio(set->zones[zone]);
@@ -96,14 +101,14 @@ std::string SampleExports::ExportPadWavetables(int zone, const std::string& padN
   if (!frames || !EnsureFolder(folder)) return "";
   const std::string path = JoinPath(folder, PadFileName(padName));
   if (!WriteWavetableWav(path, *frames)) return "";
-  plugin_.Wavetables().RebuildEntries();
+  parts_.wavetables.RebuildEntries();
   return path;
 }
 
 bool SampleExports::SendPadToMiniSampler(int zone, const std::string& padName) {
   const std::string path = WritePadWav(zone, padName);
   if (path.empty()) return false;
-  plugin_.Sound().Samples().LoadNoiseSample(path);
+  parts_.sound.Samples().LoadNoiseSample(path);
   return true;
 }
 
@@ -112,7 +117,7 @@ bool SampleExports::SendPadToOscillator(int zone, int osc, bool asWavetable, con
   if (!asWavetable) {
     const std::string path = WritePadWav(zone, padName);
     if (path.empty()) return false;
-    plugin_.Sound().Samples().LoadOscSamples(osc, {path});
+    parts_.sound.Samples().LoadOscSamples(osc, {path});
     return true;
   }
   const std::string path = ExportPadWavetables(zone, padName);
@@ -120,8 +125,8 @@ bool SampleExports::SendPadToOscillator(int zone, int osc, bool asWavetable, con
   const std::string library = SharedService<Preferences>()->Get(preference::kWavetables);
   std::string key = platform::FromPath(platform::ToPath(path).lexically_relative(platform::ToPath(library)));
   std::ranges::replace(key, '\\', '/');
-  const int index = plugin_.Wavetables().FindByKey(key);
+  const int index = parts_.wavetables.FindByKey(key);
   if (index < 0) return false;
-  plugin_.EditParam(kOscIds.wave[osc], index, ParamSource::Delegate);
+  parts_.plugin.EditParam(kOscIds.wave[osc], index, ParamSource::Delegate);
   return true;
 }

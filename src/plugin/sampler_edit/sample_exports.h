@@ -1,8 +1,8 @@
 #pragma once
 
-#include <string>
+#include "plugin/sampler_edit/sampler_edit_parts.h"
 
-class Ostralune;
+#include <string>
 
 /// Writes the sampler's zones and pieces as files, and hands a pad's sound to the oscillators and the noise
 /// generator. Every file goes through a ".tmp" file that is then renamed; names taken from files are made safe, so
@@ -11,7 +11,7 @@ class SampleExports {
  public:
   static constexpr int kPadBits = 24;
 
-  explicit SampleExports(Ostralune& plugin) : plugin_(plugin) {}
+  explicit SampleExports(const SamplerEditParts& parts) : parts_(parts) {}
 
   // Main thread, or a worker.
   /// Every piece that sits alone on one key, by key, as "<source>_001.wav" and on. The number written.
@@ -35,5 +35,5 @@ class SampleExports {
   /// That file in the pad folder, written; empty on failure.
   std::string WritePadWav(int zone, const std::string& padName);
 
-  Ostralune& plugin_;
+  SamplerEditParts parts_;
 };

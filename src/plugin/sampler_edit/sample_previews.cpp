@@ -2,10 +2,15 @@
 
 #include <algorithm>
 
+#include "engine/core/engine.h"
 #include "files/audio/audio_file.h"
-#include "plugin/ostralune.h"
+#include "files/library/wavetable_library.h"
+#include "plugin/audio/renderer.h"
+#include "plugin/host/plugin.h"
+#include "plugin/session/session.h"
+#include "plugin/undo/undo_history.h"
 
-SamplePreviews::SamplePreviews(Ostralune& plugin) : plugin_(plugin), player_(plugin.Audio().Preview()) {}
+SamplePreviews::SamplePreviews(const SamplerEditParts& parts) : parts_(parts), player_(parts.audio.Preview()) {}
 
 bool SamplePreviews::Play(std::shared_ptr<const PreviewPCM> pcm, float gain, Kind kind,
                           std::vector<std::int64_t> pieceStarts) {
@@ -34,7 +39,7 @@ void SamplePreviews::StopPreviewPcm() {
 void SamplePreviews::StartPreviewLoad(const std::string& path) {
   if (path.empty()) return;
   const unsigned request = ++requests_;
-  plugin_.Sound().Jobs().Start(LoadTarget::Preview, [this, path, request](const JobRunner::Ticket& ticket) -> Outcome {
+  parts_.sound.Jobs().Start(LoadTarget::Preview, [this, path, request](const JobRunner::Ticket& ticket) -> Outcome {
     Result<DecodedAudio> audio = DecodeAudioFile(path);
     if (!audio) return audio.GetError();
     auto pcm = std::make_shared<PreviewPCM>();

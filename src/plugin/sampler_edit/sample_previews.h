@@ -8,8 +8,7 @@
 
 #include "plugin/audio/preview_player.h"
 #include "plugin/sampler_edit/sample_edit.h"
-
-class Ostralune;
+#include "plugin/sampler_edit/sampler_edit_parts.h"
 
 /// What the preview voice plays for the sampler's editor and browser, and which of them plays now.
 class SamplePreviews {
@@ -17,7 +16,7 @@ class SamplePreviews {
   enum class Kind { None, WholeSample, Pieces, Piece, LiveChop, File };
   static constexpr float kEditorGain = 0.6f, kFileGain = 0.4f;
 
-  explicit SamplePreviews(Ostralune& plugin);
+  explicit SamplePreviews(const SamplerEditParts& parts);
 
   // Main thread.
   /// Stops what played. `pieceStarts` are the frames in `pcm` at which each piece of a pieces preview begins.
@@ -39,7 +38,7 @@ class SamplePreviews {
   static std::shared_ptr<PreviewPCM> PcmOf(const EditedSample& sample);
 
  private:
-  Ostralune& plugin_;
+  SamplerEditParts parts_;
   PreviewPlayer& player_;
   mutable std::mutex mutex_;
   Kind kind_ = Kind::None;

@@ -1,33 +1,38 @@
 #include "plugin/sampler_edit/sampler_editing.h"
 
-#include "plugin/ostralune.h"
+#include "engine/core/engine.h"
+#include "files/library/wavetable_library.h"
+#include "plugin/audio/renderer.h"
+#include "plugin/host/plugin.h"
+#include "plugin/session/session.h"
+#include "plugin/undo/undo_history.h"
 
-SamplerEditing::SamplerEditing(Ostralune& plugin)
-    : plugin_(plugin),
-      edits_(plugin),
-      previews_(plugin),
-      slicer_(plugin, previews_),
-      liveChop_(plugin, previews_, slicer_),
-      zones_(plugin),
-      exports_(plugin) {}
+SamplerEditing::SamplerEditing(const SamplerEditParts& parts)
+    : parts_(parts),
+      edits_(parts),
+      previews_(parts),
+      slicer_(parts, previews_, [this] { return liveChop_.IsLiveChopActive(); }),
+      liveChop_(parts, previews_, slicer_),
+      zones_(parts),
+      exports_(parts) {}
 
 void SamplerEditing::Tick() { edits_.ApplyPendingMarkers(); }
 
-int SamplerEditing::SubInstrumentCount() { return static_cast<int>(plugin_.Sound().Sampler().SubInstruments().size()); }
+int SamplerEditing::SubInstrumentCount() { return static_cast<int>(parts_.sound.Sampler().SubInstruments().size()); }
 
 std::string SamplerEditing::SubInstrumentName(int i) {
-  const std::vector<std::string> names = plugin_.Sound().Sampler().SubInstruments();
+  const std::vector<std::string> names = parts_.sound.Sampler().SubInstruments();
   return i >= 0 && i < std::ssize(names) ? names[i] : "";
 }
 
 int SamplerEditing::CurrentSubInstrument() {
   if (SubInstrumentCount() == 0) return -1;
-  return plugin_.Sound().Sampler().Instrument().libraryIndex;
+  return parts_.sound.Sampler().Instrument().libraryIndex;
 }
 
 bool SamplerEditing::LoadSubInstrument(int i) {
-  const InstrumentChoice choice = plugin_.Sound().Sampler().Instrument();
+  const InstrumentChoice choice = parts_.sound.Sampler().Instrument();
   if (i < 0 || i >= SubInstrumentCount() || i == choice.libraryIndex) return false;
-  plugin_.Sound().Sampler().LoadInstrument(choice.path, i);
+  parts_.sound.Sampler().LoadInstrument(choice.path, i);
   return true;
 }

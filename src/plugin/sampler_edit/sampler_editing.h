@@ -4,6 +4,7 @@
 #include "plugin/sampler_edit/sample_editor.h"
 #include "plugin/sampler_edit/sample_exports.h"
 #include "plugin/sampler_edit/sample_previews.h"
+#include "plugin/sampler_edit/sampler_edit_parts.h"
 #include "plugin/sampler_edit/slicer.h"
 #include "plugin/sampler_edit/zone_editor.h"
 
@@ -12,7 +13,7 @@
 class SamplerEditing {
  public:
   /// Touches nothing of the plug-in until it is used.
-  explicit SamplerEditing(Ostralune& plugin);
+  explicit SamplerEditing(const SamplerEditParts& parts);
 
   SampleEditor& Edits() { return edits_; }
   Slicer& Slices() { return slicer_; }
@@ -33,7 +34,7 @@ class SamplerEditing {
   bool LoadSubInstrument(int i);
 
  private:
-  Ostralune& plugin_;
+  SamplerEditParts parts_;
   SampleEditor edits_;
   SamplePreviews previews_;
   Slicer slicer_;

@@ -1,10 +1,15 @@
 #include "plugin/sampler_edit/slicer.h"
 
 #include "base/scope_guard.h"
+#include "engine/core/engine.h"
 #include "files/instruments/instrument_file.h"
-#include "plugin/ostralune.h"
+#include "files/library/wavetable_library.h"
+#include "plugin/audio/renderer.h"
+#include "plugin/host/plugin.h"
 #include "plugin/sampler_edit/sample_editor.h"
 #include "plugin/sampler_edit/zone_audio.h"
+#include "plugin/session/session.h"
+#include "plugin/undo/undo_history.h"
 
 namespace {
 
@@ -24,10 +29,10 @@ bool PlaysRangeOf(const kvnode::Zone& zone, const kvnode::SampleBlockRef& block)
 
 }  // namespace
 
-bool Slicer::LoadsRun() { return plugin_.Audio().Conditions().pendingLoadJobs.InUse(); }
+bool Slicer::LoadsRun() { return parts_.audio.Conditions().pendingLoadJobs.InUse(); }
 
 Slicer::Sliced Slicer::Current() {
-  SamplerStore::OwnSample own = plugin_.Sound().Sampler().Own();
+  SamplerStore::OwnSample own = parts_.sound.Sampler().Own();
   if (!own.sample) return {};
   return {{own.sample, own.sampleRate}, std::move(own.slices)};
 }
@@ -43,10 +48,10 @@ int Slicer::StartSliceJob(double sensitivity, double minGapMs) {
     const std::lock_guard lock(mutex_);
     settings.request = std::exchange(request_, ChopRequest());
   }
-  if (plugin_.Audio().Conditions().samplesLoading) return -1;
+  if (parts_.audio.Conditions().samplesLoading) return -1;
   if (slicing_.exchange(true)) return 0;
   started_ = started_ + 1;
-  plugin_.Sound().Jobs().Start(
+  parts_.sound.Jobs().Start(
       LoadTarget::SampleEdit,
       [this, settings](const JobRunner::Ticket&) {
         const ScopeGuard done([this] { slicing_ = false; });
@@ -58,7 +63,7 @@ int Slicer::StartSliceJob(double sensitivity, double minGapMs) {
 }
 
 void Slicer::Slice(const SliceSettings& settings) {
-  kvnode::SamplerContent& content = plugin_.Engine().Inputs().sampler;
+  kvnode::SamplerContent& content = parts_.engine.Inputs().sampler;
   const auto set = content.Snapshot();
   Source source;
   std::optional<EditedSample> sample;
@@ -92,7 +97,7 @@ void Slicer::Slice(const SliceSettings& settings) {
   });
   if (!installed) return void(result_ = -3);
   const auto count = static_cast<int>(pieces.size());
-  plugin_.Sound().Sampler().AdoptSample(source.block, source.sampleRate, std::move(pieces));
+  parts_.sound.Sampler().AdoptSample(source.block, source.sampleRate, std::move(pieces));
   result_ = count;
 }
 
@@ -129,7 +134,7 @@ bool Slicer::HasSlices() {
 
 std::optional<EditedSample> Slicer::SourceSample() {
   if (const Source source = Current().source; source.block) return SampleOfBlock(*source.block, source.sampleRate);
-  const auto set = plugin_.Engine().Inputs().sampler.Snapshot();
+  const auto set = parts_.engine.Inputs().sampler.Snapshot();
   if (set->zones.size() != 1) return std::nullopt;
   return WholeSampleOf(set->zones[0]);
 }
@@ -146,10 +151,10 @@ bool Slicer::PreviewSlice(int i) {
 }
 
 bool Slicer::CanPreview(int kind) {
-  if (plugin_.Editing().Chop().IsLiveChopActive() || plugin_.Audio().Conditions().samplesLoading) return false;
+  if ((liveChopActive_ && liveChopActive_()) || parts_.audio.Conditions().samplesLoading) return false;
   if (kind == 2) return HasSlices();
   if (kind != 1) return false;
-  if (plugin_.Engine().Inputs().sampler.Snapshot()->zones.size() == 1) return true;
+  if (parts_.engine.Inputs().sampler.Snapshot()->zones.size() == 1) return true;
   return SampleFrameCount() > 1;
 }
 
@@ -158,7 +163,7 @@ bool Slicer::StartSamplePreview(int kind) {
   if (!CanPreview(kind)) return false;
   const std::optional<EditedSample> sample = SourceSample();
   if (!sample || sample->Frames() < 2) return false;
-  const int mode = plugin_.Params().GetInt(kSampPlayMode);
+  const int mode = parts_.plugin.Params().GetInt(kSampPlayMode);
   if (kind == 2) {
     EditedSample joined;
     joined.sampleRate = sample->sampleRate;
@@ -215,7 +220,7 @@ bool Slicer::PlaceSliceOnKey(int i, int key, int* status) {
   const SampleSlice piece = sliced.pieces[i];
   key = std::clamp(key, 0, kvnode::kSamplerKeys - 1);
   bool placed = false;
-  plugin_.Engine().Inputs().sampler.Edit([&](kvnode::Instrument& instrument) {
+  parts_.engine.Inputs().sampler.Edit([&](kvnode::Instrument& instrument) {
     std::erase_if(instrument.zones, [&](const kvnode::Zone& zone) { return zone.HoldsKey(key); });
     placed = instrument.AddZone(PieceZone(source, piece, key)) >= 0;
   });
@@ -229,27 +234,27 @@ int Slicer::MapPiecesToPads(int* status) {
   const auto [source, pieces] = Current();
   if (!source.block || pieces.empty()) return 0;
   const int count = std::min<int>(std::ssize(pieces), kvnode::kSamplerKeys - kFirstPadKey);
-  plugin_.Engine().Inputs().sampler.Edit([&](kvnode::Instrument& instrument) {
+  parts_.engine.Inputs().sampler.Edit([&](kvnode::Instrument& instrument) {
     std::erase_if(instrument.zones, [&](const kvnode::Zone& zone) {
       return PlaysRangeOf(zone, source.block) || (zone.lowKey >= kFirstPadKey && zone.highKey < kFirstPadKey + count);
     });
     for (int i = 0; i < count; ++i) instrument.AddZone(PieceZone(source, pieces[i], kFirstPadKey + i));
   });
-  plugin_.History().PushMatrixUndoStep(false);
+  parts_.history.PushMatrixUndoStep(false);
   return count;
 }
 
 bool Slicer::CanMapWholeSample() {
   if (LoadsRun()) return false;
-  const std::string path = plugin_.Sound().Sampler().Instrument().path;
+  const std::string path = parts_.sound.Sampler().Instrument().path;
   if (!path.empty() && HasInstrumentExtension(path)) return false;
-  return SampleFrameCount() > 0 || plugin_.Engine().Inputs().sampler.Snapshot()->zones.size() == 1;
+  return SampleFrameCount() > 0 || parts_.engine.Inputs().sampler.Snapshot()->zones.size() == 1;
 }
 
 int Slicer::MapSlicesToPads(int slice, int zoneIndex) {
   if (LoadsRun()) return -1;
   if (!CanMapWholeSample()) return -2;
-  kvnode::SamplerContent& content = plugin_.Engine().Inputs().sampler;
+  kvnode::SamplerContent& content = parts_.engine.Inputs().sampler;
   const auto set = content.Snapshot();
   kvnode::Zone zone;
   if (zoneIndex >= 0) {
@@ -276,7 +281,7 @@ int Slicer::MapSlicesToPads(int slice, int zoneIndex) {
   whole.sampleRate = zone.sampleRate;
   whole.sampleStart = zone.sampleStart;
   whole.sampleEnd = zone.sampleEnd;
-  whole.rootKey = std::clamp(plugin_.Params().GetInt(kSampRoot), 0, kvnode::kSamplerKeys - 1);
+  whole.rootKey = std::clamp(parts_.plugin.Params().GetInt(kSampRoot), 0, kvnode::kSamplerKeys - 1);
   CopyZoneSound(zone, whole);
   int index = -1;
   content.Edit([&](kvnode::Instrument& instrument) {
@@ -284,14 +289,14 @@ int Slicer::MapSlicesToPads(int slice, int zoneIndex) {
     index = instrument.AddZone(whole);
   });
   if (index < 0) return -3;
-  plugin_.History().PushMatrixUndoStep(false);
+  parts_.history.PushMatrixUndoStep(false);
   return index;
 }
 
 DetectedTempo Slicer::DetectSampleTempo() {
   std::shared_ptr<const void> identity = Current().source.block;
   if (!identity) {
-    const auto set = plugin_.Engine().Inputs().sampler.Snapshot();
+    const auto set = parts_.engine.Inputs().sampler.Snapshot();
     if (set->zones.size() == 1) identity = SampleIdentity(set->zones[0]);
   }
   const std::optional<EditedSample> sample = SourceSample();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <atomic>
 #include <mutex>
 #include <optional>
@@ -8,9 +10,8 @@
 #include "model/sampler/zone.h"
 #include "plugin/sampler_edit/chop.h"
 #include "plugin/sampler_edit/sample_previews.h"
+#include "plugin/sampler_edit/sampler_edit_parts.h"
 #include "plugin/sampler_edit/tempo_detector.h"
-
-class Ostralune;
 
 /// The loaded sample cut into pieces, and the pieces on keys and pads.
 class Slicer {
@@ -19,7 +20,9 @@ class Slicer {
   static constexpr int kFirstPadKey = 36;
   static constexpr int kNoResult = -99;
 
-  Slicer(Ostralune& plugin, SamplePreviews& previews) : plugin_(plugin), previews_(previews) {}
+  /// `liveChopActive` tells whether live chop plays the pieces just now, when no preview may start.
+  Slicer(const SamplerEditParts& parts, SamplePreviews& previews, std::function<bool()> liveChopActive)
+      : parts_(parts), previews_(previews), liveChopActive_(std::move(liveChopActive)) {}
 
   // Main thread.
   /// Cuts the sampler's sample, in the background, and puts the pieces on the pads in place of all zones. Takes the
@@ -78,8 +81,9 @@ class Slicer {
   Sliced Current();
   kvnode::Zone PieceZone(const Source& source, SampleSlice piece, int key) const;
 
-  Ostralune& plugin_;
+  SamplerEditParts parts_;
   SamplePreviews& previews_;
+  std::function<bool()> liveChopActive_;
   std::mutex mutex_;  // Everything below.
   ChopRequest request_;
   std::shared_ptr<const void> tempoOf_;

@@ -3,8 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "plugin/ostralune.h"
+#include "engine/core/engine.h"
+#include "files/library/wavetable_library.h"
+#include "plugin/audio/renderer.h"
+#include "plugin/host/plugin.h"
 #include "plugin/session/saved_zones.h"
+#include "plugin/session/session.h"
+#include "plugin/undo/undo_history.h"
 
 namespace {
 
@@ -23,7 +28,7 @@ int UnitToMidi127(double x) {
 
 void ZoneEditor::Change(int zone, const std::function<void(kvnode::Zone&)>& change) {
   if (zone < 0) return;
-  plugin_.Engine().Inputs().sampler.Edit([&](kvnode::Instrument& instrument) {
+  parts_.engine.Inputs().sampler.Edit([&](kvnode::Instrument& instrument) {
     if (zone < std::ssize(instrument.zones)) change(instrument.zones[zone]);
   });
 }
@@ -88,7 +93,7 @@ void ZoneEditor::SetZoneSound(int zone, const ZoneSettingsRecord& sound) {
 bool ZoneEditor::EraseSamplerZone(int zone) {
   bool erased = false;
   if (zone < 0) return false;
-  plugin_.Engine().Inputs().sampler.Edit([&](kvnode::Instrument& instrument) {
+  parts_.engine.Inputs().sampler.Edit([&](kvnode::Instrument& instrument) {
     if (zone >= std::ssize(instrument.zones)) return;
     instrument.zones.erase(instrument.zones.begin() + zone);
     erased = true;
@@ -97,27 +102,28 @@ bool ZoneEditor::EraseSamplerZone(int zone) {
 }
 
 bool ZoneEditor::TryCopyZones(std::vector<kvnode::Zone>& zones) {
-  zones = plugin_.Engine().Inputs().sampler.Published()->zones;
+  zones = parts_.engine.Inputs().sampler.Published()->zones;
   return true;
 }
 
 kvnode::ZoneChoice ZoneEditor::ChoiceNow(const std::vector<kvnode::Zone>& zones) {
-  kvnode::SamplerContent& content = plugin_.Engine().Inputs().sampler;
-  const int section = plugin_.Params().GetInt(kSampSection);
-  return {.section = section,
-          .articulations = kvnode::PickArticulationMask(zones, section, plugin_.Params().GetInt(kSampArticul), true),
-          .seating = {content.soloSections, content.mutedSections}};
+  kvnode::SamplerContent& content = parts_.engine.Inputs().sampler;
+  const int section = parts_.plugin.Params().GetInt(kSampSection);
+  return {
+      .section = section,
+      .articulations = kvnode::PickArticulationMask(zones, section, parts_.plugin.Params().GetInt(kSampArticul), true),
+      .seating = {content.soloSections, content.mutedSections}};
 }
 
 bool ZoneEditor::ZoneMatchesNow(int zone) {
-  const auto set = plugin_.Engine().Inputs().sampler.Published();
+  const auto set = parts_.engine.Inputs().sampler.Published();
   if (zone < 0 || zone >= std::ssize(set->zones)) return false;
   const kvnode::Zone& candidate = set->zones[zone];
   return kvnode::ZoneMatches(candidate, ChoiceNow(set->zones)) && PlaysWithLiveSwitches(*set, candidate);
 }
 
 std::optional<KeySet> ZoneEditor::MappedKeys() {
-  const auto set = plugin_.Engine().Inputs().sampler.Published();
+  const auto set = parts_.engine.Inputs().sampler.Published();
   if (set->zones.empty() || IsBusy()) return std::nullopt;
   const kvnode::ZoneChoice choice = ChoiceNow(set->zones);
   KeySet keys;
@@ -132,7 +138,7 @@ std::optional<KeySet> ZoneEditor::MappedKeys() {
 int ZoneEditor::EraseMatchingZones(int key) {
   if (IsBusy()) return 0;
   int erased = 0;
-  plugin_.Engine().Inputs().sampler.Edit([&](kvnode::Instrument& instrument) {
+  parts_.engine.Inputs().sampler.Edit([&](kvnode::Instrument& instrument) {
     const kvnode::ZoneChoice choice = ChoiceNow(instrument.zones);
     erased = static_cast<int>(std::erase_if(instrument.zones, [&](const kvnode::Zone& zone) {
       return zone.HoldsKey(key) && kvnode::ZoneMatches(zone, choice) && PlaysWithLiveSwitches(instrument, zone);
@@ -144,7 +150,7 @@ int ZoneEditor::EraseMatchingZones(int key) {
 // The key switch and the controllers as the audio thread last saw them, so that a zone behind another switch or
 // outside its controller range does not count as playing.
 bool ZoneEditor::PlaysWithLiveSwitches(const kvnode::Instrument& instrument, const kvnode::Zone& zone) {
-  const kvnode::SamplerReadouts& live = plugin_.Engine().Readouts().sampler;
+  const kvnode::SamplerReadouts& live = parts_.engine.Readouts().sampler;
   for (const kvnode::ControllerCondition& condition : zone.controllerConditions) {
     if (condition.controller < 0 || condition.controller >= kvnode::kSamplerControllers) continue;
     const int value = live.controllers[condition.controller];
@@ -160,7 +166,7 @@ bool ZoneEditor::PlaysWithLiveSwitches(const kvnode::Instrument& instrument, con
 int ZoneEditor::FindZoneForNote(int note, int velocity) {
   if (IsBusy()) return -1;
   const float unit = static_cast<float>(std::clamp(velocity, 1, 127)) / 127;
-  const auto set = plugin_.Engine().Inputs().sampler.Published();
+  const auto set = parts_.engine.Inputs().sampler.Published();
   int best = -1;
   for (int i = 0; i < std::ssize(set->zones); ++i) {
     const kvnode::Zone& zone = set->zones[i];
@@ -171,11 +177,11 @@ int ZoneEditor::FindZoneForNote(int note, int velocity) {
   return best;
 }
 
-bool ZoneEditor::IsBusy() { return plugin_.Audio().Conditions().samplesLoading; }
+bool ZoneEditor::IsBusy() { return parts_.audio.Conditions().samplesLoading; }
 
 bool ZoneEditor::ReadStreamOverview(int zone, std::vector<float>& minimum, std::vector<float>& maximum,
                                     std::int64_t& length, std::int64_t& first, std::int64_t& last) {
-  kvnode::SamplerContent& content = plugin_.Engine().Inputs().sampler;
+  kvnode::SamplerContent& content = parts_.engine.Inputs().sampler;
   const auto set = content.Published();
   if (zone < 0 || zone >= std::ssize(set->zones) || !set->zones[zone].IsStreamed()) return false;
   const std::optional<kvnode::SampleOutline> outline = content.Overview().Read();

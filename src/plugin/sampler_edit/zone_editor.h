@@ -10,14 +10,13 @@
 #include "model/sampler/zone.h"
 #include "model/sampler/zone_match.h"
 #include "plugin/midi/key_state.h"
-
-class Ostralune;
+#include "plugin/sampler_edit/sampler_edit_parts.h"
 
 /// The user's changes of single zones, by index. An index that is not there changes nothing; no setter adds or
 /// removes a zone but `EraseSamplerZone`.
 class ZoneEditor {
  public:
-  explicit ZoneEditor(Ostralune& plugin) : plugin_(plugin) {}
+  explicit ZoneEditor(const SamplerEditParts& parts) : parts_(parts) {}
 
   // Main thread.
   void SetZoneKeyRange(int zone, int a, int b);
@@ -58,7 +57,7 @@ class ZoneEditor {
   /// The section, articulations and seating that choose among these zones now.
   kvnode::ZoneChoice ChoiceNow(const std::vector<kvnode::Zone>& zones);
 
-  Ostralune& plugin_;
+  SamplerEditParts parts_;
 };
 
 /// An exclusive velocity top of 0..1 as the highest MIDI velocity that it lets through.

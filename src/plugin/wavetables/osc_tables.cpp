@@ -4,10 +4,13 @@
 #include <filesystem>
 #include <numeric>
 
+#include "engine/core/engine_inputs.h"
 #include "model/params/param_families.h"
 #include "model/wavetable/builtin_waves.h"
-#include "plugin/ostralune.h"
+#include "plugin/host/plugin.h"
+#include "plugin/session/session.h"
 #include "plugin/undo/oscillator_snapshot.h"
+#include "plugin/undo/undo_history.h"
 
 namespace {
 
@@ -73,7 +76,7 @@ void OscTables::SetEditTable(int osc, std::vector<float> table) {
 
 void OscTables::EditEditTable(int osc, const std::function<void(std::vector<float>& table)>& edit) const {
   if (!IsOsc(osc)) return;
-  plugin_.Sound().EditDetails([&](SoundDetails& details) { edit(details.editorTables[osc]); });
+  sound_.EditDetails([&](SoundDetails& details) { edit(details.editorTables[osc]); });
 }
 
 void OscTables::DropEditTable(int osc) {
@@ -85,7 +88,7 @@ void OscTables::DropEditTable(int osc) {
 std::vector<float> OscTables::ReadPlayingTable(int osc) const {
   std::vector<float> table(kEditTableSamples, 0.0f);
   if (!IsOsc(osc)) return table;
-  kvnode::EngineInputs& inputs = plugin_.Engine().Inputs();
+  kvnode::EngineInputs& inputs = inputs_;
   const int wave = plugin_.Params().GetInt(kOscIds.wave[osc]);
   WavetableRef source = wave == kEditorLiveWave ? inputs.oscTables.Active(osc) : nullptr;
   if (!source) source = inputs.wavetables.Library().Load(wave);
@@ -167,30 +170,30 @@ OscTables::EditorNotice OscTables::LastEditorNotice(int osc) const {
 }
 
 void OscTables::Install(int osc, std::span<const float> frames, std::string name, bool asEdited) {
-  OscillatorSnapshot before(plugin_.History().Parts(), osc);
-  kvnode::EngineInputs& inputs = plugin_.Engine().Inputs();
+  OscillatorSnapshot before(history_.Parts(), osc);
+  kvnode::EngineInputs& inputs = inputs_;
   // An edited table plays as it was drawn, with every harmonic; a file's table is band-limited as the library's are.
   inputs.oscTables.Store(osc, frames, asEdited ? WavetableOptions{.rawLevel0 = true} : WavetableOptions{});
   inputs.userTableHz[osc] = 0;
-  plugin_.Sound().EditDetails([&](SoundDetails& details) { details.tableNames[osc] = std::move(name); });
+  sound_.EditDetails([&](SoundDetails& details) { details.tableNames[osc] = std::move(name); });
   PreviewTable(osc);
   SetEditorLive(osc, asEdited);
   if (!asEdited) ResetOscDocs(osc, false);
 
-  const bool recording = !plugin_.History().IsSuppressed();
+  const bool recording = !history_.IsSuppressed();
   bool switched = false;
   {
-    const UseCount::Use internal = plugin_.History().Suppress();
+    const UseCount::Use internal = history_.Suppress();
     switched = ChooseOwnTable(osc);
   }
   // Drawing on a table that the oscillator already plays is the editor's to undo.
   if (recording && (switched || !asEdited))
-    plugin_.History().PushOscillatorStep(asEdited ? "Wavetable Editor" : "Load Wavetable", osc, before);
+    history_.PushOscillatorStep(asEdited ? "Wavetable Editor" : "Load Wavetable", osc, before);
 }
 
 // The frames of the level that the displays draw, at their size: every 4th sample of a full frame.
 void OscTables::PreviewTable(int osc) {
-  const WavetableRef table = plugin_.Engine().Inputs().oscTables.Active(osc);
+  const WavetableRef table = inputs_.oscTables.Active(osc);
   if (!table) return;
   int level = 0;
   while (level + 1 < kMipLevels && MipLevelMaxHarmonic(level) > kPreviewHarmonics) ++level;

@@ -14,7 +14,12 @@
 #include "files/wavetables/audio_conversion.h"
 #include "plugin/wavetables/wt_edit_doc.h"
 
-class Ostralune;
+class Plugin;
+class Session;
+class UndoHistory;
+namespace kvnode {
+struct EngineInputs;
+}
 class OscillatorSnapshot;
 
 /// Puts wavetables into the oscillators: from files, from audio, and from the wavetable editor's edit table. Keeps the
@@ -28,7 +33,8 @@ class OscTables {
   static constexpr std::size_t kEditTableSamples = std::size_t{kEditFrames} * kEditFrameSize;
   static constexpr int kPreviewFrameSize = 512, kMaxPreviewFrames = 256;
 
-  explicit OscTables(Ostralune& plugin) : plugin_(plugin) {}
+  OscTables(Plugin& plugin, kvnode::EngineInputs& inputs, Session& sound, UndoHistory& history)
+      : plugin_(plugin), inputs_(inputs), sound_(sound), history_(history) {}
 
   /// A .wt file or a WAV file tagged as a wavetable becomes the oscillator's table, which it then plays. A file that
   /// cannot be read, or any other audio file, changes nothing.
@@ -90,7 +96,10 @@ class OscTables {
   /// True when it changed the wave or the source.
   bool ChooseOwnTable(int osc);
 
-  Ostralune& plugin_;
+  Plugin& plugin_;
+  kvnode::EngineInputs& inputs_;
+  Session& sound_;
+  UndoHistory& history_;
   mutable std::mutex mutex_;
   std::array<bool, kOscs> live_{};
   std::array<PreviewBuffer, kOscs> previews_;

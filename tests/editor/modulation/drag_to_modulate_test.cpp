@@ -101,6 +101,7 @@ TEST_F(Drag, WhatLiesAboveTheKnobDecidesWhetherTheDropReachesIt) {
     user.Frame();
   }
   Routes().ClearMatrix();
+  editor.Controls().pages.VoicePage().SetHidden(true);  // its knobs are no empty space
   user.Drag(chip.Bounds().Centre(), {300, 300});
   EXPECT_EQ(Routes().ModRouteCount(), 0) << "empty space";
   EXPECT_FALSE(state.active);
@@ -158,7 +159,8 @@ TEST_F(Drag, TheChipIsDrawnOnlyWhenItHasRoom) {
                                                          ui::Rgb(255, 0, 0), nullptr);
   const ui::Image image = user.Screenshot("mod_source_chips");
   EXPECT_NE(image.At(25, 13).ToHex(), image.At(230, 14).ToHex()) << "the large chip's ring shows";
-  const ui::Color ground = image.At(300, 14);
+  // Between the chip and the header's vectoroscope.
+  const ui::Color ground = image.At(268, 14);
   EXPECT_EQ(image.At(230, 14), ground) << "a chip under 10 pixels draws nothing";
   (void)small;
 }

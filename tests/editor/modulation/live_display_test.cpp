@@ -44,10 +44,15 @@ struct LiveDisplays : testing::Test {
 
 TEST_F(LiveDisplays, ModulatedSlidersAndFadersRedrawWhileTheSynthesizerSoundsAndRestAfter) {
   auto& root = editor.GetScene().Root();
+  editor.Controls().pages.VoicePage().SetHidden(true);  // its filter knobs would redraw on their own beat
   root.Add<editor::Slider>(context, ui::Rect::Sized(20, 20, 24, 150), kFilterCutoff, "Cutoff",
                            editor::Slider::Direction::Vertical);
   root.Add<editor::MiniVFader>(context, ui::Rect::Sized(60, 20, 34, 96), kFilterCutoff, "Cutoff");
   plugin.Engine().Inputs().routes.AddMatrixSlot(ModSourceId::Lfo1, ModDestId::Filter1Cutoff, 0.5f);
+  // The header's scopes and load meter follow the synthesizer while it sounds; only the sliders' redraws count here.
+  const HeaderBar& header = editor.Controls().header;
+  for (ui::Control* display : {header.scope, header.vectoroscope, header.quality})
+    if (display) display->SetHidden(true);
   user.TakeRepaint();
   RepaintsInASecond(false);  // the new window's first frames
   EXPECT_EQ(RepaintsInASecond(false), 0) << "silent";

@@ -95,6 +95,17 @@ TEST_F(Sections, VisibilityFollowsTheParameterWhateverShowsThePage) {
   EXPECT_TRUE(section.lamp->IsVisible());
 }
 
+TEST_F(Sections, AnEditorOfTheInstrumentLinksEveryPart) {
+  const editor::PageLinks& links = editor->Context().Links();
+  const void* parts[] = {links.params,       links.live,        links.engine,    links.modulation, links.routes,
+                         links.shapes,       links.matrix,      links.tables,    links.wavetables, links.sampler,
+                         links.samplerStore, links.instruments, links.orchestra, links.jobs,       links.presets,
+                         links.history,      links.preferences};
+  for (size_t i = 0; i < std::size(parts); ++i) EXPECT_NE(parts[i], nullptr) << i;
+  EXPECT_TRUE(links.sendMidi);
+  EXPECT_EQ(links.shapes, &Synth().Shapes());
+}
+
 TEST_F(Sections, GreyingRowsFollowTheirParameters) {
   ui::Control& knob = Page(PageKind::Voice).Add<ui::Control>(ui::Rect{10, 80, 40, 110}, kFilterCutoff);
   editor->Context().Greying().Add({kFilterCutoff}, [](const editor::ParamEdits& p) { return !p.IsOn(kSamplerOn); });
@@ -137,7 +148,8 @@ TEST_F(Sections, AKindThatNobodyRegisteredMakesNothingAndTheSimpleViewAsksTheReg
     return std::make_unique<ui::Control>();
   });
   editor->Rebuild();
-  EXPECT_EQ(asked, (std::vector{0, 1, 2}));
+  // The VOICE page's three wave displays, then the simple view's.
+  EXPECT_EQ(asked, (std::vector{0, 1, 2, 0, 1, 2}));
   ui::Control* display = editor::AddDisplay(context, page, editor::DisplayKind::OscWave, 2);
   ASSERT_NE(display, nullptr);
   EXPECT_EQ(display->Parent(), &page);

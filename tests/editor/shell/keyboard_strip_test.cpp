@@ -144,6 +144,7 @@ TEST_F(KeyboardStrip, TheOctaveButtonsMoveANarrowerRangeOnly) {
   OctaveButton& up = *Controls().keyboard.octaveUp;
   up.SetBounds({400, 400, 440, 430});
   up.SetHidden(false);
+  Controls().pages.VoicePage().SetHidden(true);  // out of the way of the page's controls
   user->Click(up.Bounds().Centre());
   EXPECT_EQ(keys.Range(), (KeyRange{12, 109}));
   keys.SetKeyRange(48, 85);

@@ -18,12 +18,16 @@ namespace {
 class Overlays : public ShellRig {
  protected:
   TooltipOverlay& Tooltips() { return *Controls().overlays.tooltips; }
-  /// A control bound to a parameter, as the pages will hold.
+  /// A control bound to a parameter, as the pages hold, in a group of its own so that the page's controls are not its
+  /// neighbours.
   ui::Control& AddKnob(const ui::Rect& bounds, ParamId id) {
-    ui::Control& knob = Controls().pages.Page(0).Add<ui::Control>(bounds, id);
+    if (!knobs_) knobs_ = &Controls().pages.Page(0).Add<ui::Group>(editor->GetScene().Bounds());
+    ui::Control& knob = knobs_->Add<ui::Control>(bounds, id);
     knob.SetTooltip(ParamTooltip(id));
     return knob;
   }
+
+  ui::Group* knobs_ = nullptr;
 };
 
 TEST_F(Overlays, ATooltipAppearsAfterTheMouseHasRestedFor450Ms) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "editor/editor.h"
 #include "editor/header/header_controls.h"
 #include "editor/header/history_button.h"
@@ -113,6 +115,23 @@ TEST_F(SimpleViewTest, ItShowsWhatTheSoundUsesAndItsKnobsMoveTheirParameters) {
   EXPECT_EQ(shownPanels, overlay.Sections().size());
   overlay.Show(false);
   EXPECT_TRUE(ShownKnobs().empty());
+}
+
+// Each section brings the displays of what it shows, which the window's registry makes.
+TEST_F(SimpleViewTest, SectionsBringTheDisplaysOfTheirUnits) {
+  auto& withDisplays = editor.GetScene().Root().Add<KVSimpleOverlay>(
+      editor.Context(), kHome, synth, [](int, int) { return std::make_unique<ui::Control>(); });
+  synth.Engine().Inputs().routes.AddMatrixSlot(ModSourceId::Lfo3, ModDestId::Filter1Cutoff, 0.5f);
+  synth.Engine().Inputs().routes.AddMatrixSlot(ModSourceId::Env2, ModDestId::Filter1Cutoff, 0.5f);
+  withDisplays.Show(true);
+  user.Frame();
+  std::map<std::string, std::vector<std::pair<int, int>>> displays;
+  for (const editor::SimpleSection& section : withDisplays.Sections())
+    displays[section.name] = withDisplays.SectionDisplays(section);
+  EXPECT_EQ(displays["OSC 1"], (std::vector<std::pair<int, int>>{{0, 0}}));
+  EXPECT_EQ(displays["AMP"], (std::vector<std::pair<int, int>>{{2, 0}}));
+  EXPECT_EQ(displays["ENV 2"], (std::vector<std::pair<int, int>>{{2, 1}}));
+  EXPECT_EQ(displays["MOTION"], (std::vector<std::pair<int, int>>{{3, 2}}));
 }
 
 // Turned down to nothing, OSC 1 leaves the view, but not under the hand that turns it.

@@ -19,6 +19,8 @@ class HostWindow {
   std::pair<int, int> ChildSize() const;
   /// The colour that the screen shows at a point of the window, with what is embedded in it, as 0xRRGGBB.
   uint32_t ColorAt(int x, int y) const;
+  /// As a host does when the view asks for another size.
+  void Resize(int width, int height);
   /// Takes the embedded window with it, as a careless host does.
   void Destroy();
 

@@ -47,6 +47,11 @@ uint32_t HostWindow::ColorAt(int x, int y) const {
   return pixel;
 }
 
+void HostWindow::Resize(int width, int height) {
+  XResizeWindow(static_cast<Display*>(display_), handle_, width, height);
+  XSync(static_cast<Display*>(display_), False);
+}
+
 void HostWindow::Destroy() {
   XDestroyWindow(static_cast<Display*>(display_), handle_);
   XSync(static_cast<Display*>(display_), False);

@@ -38,6 +38,10 @@ uint32_t HostWindow::ColorAt(int x, int y) const {
   return color == CLR_INVALID ? 0 : (GetRValue(color) << 16 | GetGValue(color) << 8 | GetBValue(color));
 }
 
+void HostWindow::Resize(int width, int height) {
+  SetWindowPos(reinterpret_cast<HWND>(handle_), nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER);
+}
+
 void HostWindow::Destroy() { DestroyWindow(reinterpret_cast<HWND>(handle_)); }
 
 }  // namespace test

@@ -170,10 +170,18 @@ class OpenEditor {
     EXPECT_EQ(Call(frame_->view, &v3_plugin_view::removed), kOk);
     ASSERT_EQ(frame_->Attach(), kOk);
   }
+  /// As a host does when the user drags its window's corner: the window, and then the view within it.
   void Rescale(float scale) {
     const ui::PixelSize size = EditorSizeAt(scale);
+    frame_->window.Resize(size.width, size.height);
     frame_->Drag(size.width, size.height);
     frame_->Frames(2);
+    FollowView();
+  }
+  /// Gives the view the room that it asked for, as from a scale chosen in its menu.
+  void FollowView() {
+    const auto [width, height] = frame_->ViewSize();
+    frame_->window.Resize(width, height);
   }
   /// Runs the host's loop while `steps` runs, as the input reaches the editor only through it.
   void Act(const std::function<void()>& steps, Tally& tally) {
@@ -237,6 +245,7 @@ TEST_F(EditorMonkey, ThousandsOfRandomActionsOverEveryPageLeaveAWorkingInstance)
       ++tally.pageSwitches;
       const std::string burst = monkey.Burst(editor.ViewSize());
       editor.Act([&] { Xdotool(burst); }, tally);
+      editor.FollowView();
       ++tally.bursts;
       ASSERT_LT(tally.longestFrame, kLongestFrame) << "the editor hangs in burst " << tally.bursts << ": " << burst;
       ASSERT_EQ(audio.NonFinite(), 0) << "in burst " << tally.bursts << ": " << burst;

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+
+#include "editor/widgets/widget.h"
+
+namespace editor {
+
+/// The header's box of the engine's quality: the filters' oversampling, the voices playing against their limit, the
+/// audio processing load and that of the whole machine, and the drift. A click chooses the engine quality of this
+/// computer. It draws again only when one of its readings changes.
+class QualityMeter : public Widget {
+ public:
+  QualityMeter(EditorContext& context, const ui::Rect& bounds, ui::Color accent);
+
+  void Tick() override;
+  void Draw(ui::Canvas& canvas) const override;
+  void OnMouseDown(const ui::MouseEvent& event) override;
+
+ private:
+  struct Readings {
+    int oversampling = 0, voiceSetting = 32, quality = 2, playing = 0, autoFactor = 2;
+    float drift = 0, load = 0;
+  };
+  Readings Read() const;
+
+  ui::Color accent_;
+  Readings shown_;
+  uint64_t hash_ = 0;
+};
+
+/// The voice limit that a quality allows: 8 at Eco, 16 at Normal, 32 at High.
+int VoiceLimitForQuality(int quality);
+
+}  // namespace editor

@@ -1,0 +1,215 @@
+#include "editor/voice/band_sections.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "editor/editor_context.h"
+#include "editor/pages/display_registry.h"
+#include "editor/pages/page_frame.h"
+#include "editor/voice/chord_capture.h"
+#include "editor/voice/voice_controls.h"
+#include "editor/widgets/frames.h"
+#include "editor/widgets/knob.h"
+#include "editor/widgets/stepper.h"
+#include "editor/widgets/switches.h"
+#include "editor/widgets/tab_strip.h"
+#include "model/params/param_families.h"
+
+namespace editor {
+namespace {
+
+constexpr float kSmallKnob = 34, kNarrowKnob = 36;
+/// Band-1 groups take these shares of the oscillator area's width, the macros the rest.
+constexpr float kNoiseShare = 0.47f, kBendShare = 0.11f, kSidechainShare = 0.165f;
+constexpr ParamId kMacros[kMacroCount] = {kEnergy, kSpace, kSweep, kMove};
+
+Panel* AddGroup(EditorContext& context, ui::Control& page, ui::Color colour, const char* heading) {
+  const PageColours colours = PageColoursFor(context.GetPalette());
+  Panel* panel = &page.Add<Panel>(context, ui::Rect{}, colours.voiceFill, colours.voiceFrame, kGroupRadius);
+  StyleGroupPanel(panel, colour, heading);
+  return panel;
+}
+
+/// The knobs of a group in one row of equal cells.
+template <size_t N>
+void PlaceGroupKnobRow(const std::array<ui::Control*, N>& knobs, const ui::Rect& group) {
+  const float x0 = group.left + 4;
+  const float d = (group.right - 3 - x0) / static_cast<float>(N), m = std::min(72.0f, d);
+  for (size_t i = 0; i < N; ++i) {
+    const float left = x0 + static_cast<float>(i) * d;
+    PlaceParamControl(knobs[i], CellBox({left, group.top + 1, left + d, group.bottom - 1}, m, 76),
+                      m < 64 ? kNarrowKnob : kCellKnobDiameter);
+  }
+}
+
+ui::Rect RandomGroupRect(const VoiceFrame& f) { return {f.x0, f.T + 595, f.x0 + 0.21f * f.W, f.B}; }
+
+}  // namespace
+
+void PerformanceBand::Build(ui::Control& page) {
+  EditorContext& c = Context();
+  noise_ = AddGroup(c, page, ui::Rgb(150, 220, 255), "NOISE & MINI SAMPLER");
+  bend_ = AddGroup(c, page, ui::Rgb(140, 180, 255), "PITCH BEND");
+  sidechain_ = AddGroup(c, page, ui::Rgb(120, 230, 200), "SIDECHAIN & SMOOTH");
+  macros_ = AddGroup(c, page, ui::Rgb(100, 180, 255), "MACROS");
+  noiseChoices_ = {AddParamControl(c, page, kNoiseType), AddParamControl(c, page, kNoiseSampleMode),
+                   AddParamControl(c, page, kMiniEnvSource)};
+  noiseKnobs_ = {AddParamKnob(c, page, kNoiseLevel, "N Lvl"), AddParamKnob(c, page, kNoiseColor, "N Color"),
+                 AddParamKnob(c, page, kNoisePan, "N Pan"), AddParamKnob(c, page, kNoiseSampleKeytrack, "N Key"),
+                 AddParamKnob(c, page, kNoiseSampleTune, "N Tune")};
+  noiseSample_ = AddDisplay(c, page, DisplayKind::NoiseSampleSlot, 0);
+  randomStart_ = AddParamControl(c, page, kNzSmpRndStart, "RND");
+  bendKnobs_ = {AddParamKnob(c, page, kPitchBendUp, "PB Up"), AddParamKnob(c, page, kPitchBendDown, "PB Down")};
+  compKey_ = AddParamControl(c, page, kCompKey);
+  modSmooth_ = AddParamKnob(c, page, kModSmooth, "ModSm");
+  for (int m = 0; m < kMacroCount; ++m) {
+    Knob* knob = AddParamKnob(c, page, kMacros[m], "Macro " + std::to_string(m + 1));
+    knob->SetNameSlot(m);
+    macroKnobs_[static_cast<size_t>(m)] = knob;
+  }
+}
+
+void PerformanceBand::Layout(const ui::Rect& area) {
+  const float gx = area.Width();
+  const float t = area.top - 317;  // the page's inset top
+  const ui::Rect n{area.left, area.top, area.left + kNoiseShare * gx, area.bottom};
+  const ui::Rect p{n.right + 3, area.top, n.right + 3 + kBendShare * gx, area.bottom};
+  const ui::Rect s{p.right + 3, area.top, p.right + 3 + kSidechainShare * gx, area.bottom};
+  const ui::Rect m{s.right + 3, area.top, area.right, area.bottom};
+  Place(noise_, n);
+  Place(bend_, p);
+  Place(sidechain_, s);
+  Place(macros_, m);
+
+  const float g = 74.0f / 3;
+  for (size_t i = 0; i < noiseChoices_.size(); ++i) {
+    const float top = t + 329 + static_cast<float>(i) * g;
+    Place(noiseChoices_[i], {n.left + 6, top, n.left + 92, top + 22});
+  }
+  const float k0 = n.right - 223;
+  for (size_t i = 0; i < noiseKnobs_.size(); ++i) {
+    const float left = k0 + 44 * static_cast<float>(i);
+    PlaceParamControl(noiseKnobs_[i], CellBox({left, t + 328, left + 44, t + 404}, 44, 76), kSmallKnob);
+  }
+  // The mini sampler only where it has room; never squeezed.
+  if ((k0 - 4) - (n.left + 96) > 40) {
+    Place(noiseSample_, {n.left + 96, t + 348, k0 - 4, t + 402});
+    Place(randomStart_, {k0 - 42, t + 330, k0 - 6, t + 345});
+  } else {
+    Park(noiseSample_);
+    Park(randomStart_);
+  }
+  const ui::Rect content{0, t + 327, 0, t + 405};
+  PlaceGroupKnobRow(bendKnobs_, {p.left, content.top, p.right, content.bottom});
+  Place(compKey_, {s.left + 6, t + 355, s.left + 92, t + 377});
+  PlaceParamControl(modSmooth_, CellBox({s.left + 100, t + 328, s.right - 3, t + 404}, 72, 76));
+  PlaceGroupKnobRow(macroKnobs_, {m.left, content.top, m.right, content.bottom});
+}
+
+ui::Rect RandomSection::AreaIn(const VoiceFrame& frame) const { return RandomGroupRect(frame); }
+
+void RandomSection::Build(ui::Control& page) {
+  EditorContext& c = Context();
+  group_ = AddGroup(c, page, ui::Rgb(220, 130, 240), "RAND / S&H");
+  tabs_ = &page.Add<TabStrip>(c, ui::Rect{}, std::vector<std::string>{"R1", "R2", "R3", "R4", "XY1", "XY2"},
+                              VoiceTabsFor(c).random, [this](int) { Sync(); });
+  for (size_t r = 0; r < kRandomCount; ++r) {
+    RandomHandles& h = random_[r];
+    h.panel = AddDisplay(c, page, DisplayKind::RandomPanel, static_cast<int>(r));
+    h.controls = {AddParamControl(c, page, kRandomIds.mode[r]),
+                  AddSyncDropdown(c, page, kRandomIds.sync[r], SyncList::RandomDivisions),
+                  AddParamControl(c, page, kRandomIds.polarity[r]),
+                  AddParamKnob(c, page, kRandomIds.rate[r], "Rate"),
+                  AddParamKnob(c, page, kRandomIds.smooth[r], "Smooth"),
+                  AddParamKnob(c, page, kRandomIds.stereo[r], "Stereo")};
+  }
+  for (int pad = 0; pad < kXyPadCount; ++pad)
+    pads_[static_cast<size_t>(pad)] = AddDisplay(c, page, DisplayKind::XyPad, pad);
+}
+
+void RandomSection::Layout(const ui::Rect& area) {
+  Place(group_, area);
+  Place(tabs_, {area.left + 96, area.top + 2, area.right - 6, area.top + 20});
+  const float x0 = area.left + 4, xr = area.right - 4, y0 = area.top + 24;
+  const float xq = x0 + 0.46f * (xr - x0) + 6, c = (xr - xq) / 3;
+  for (RandomHandles& h : random_) {
+    Place(h.panel, {x0, y0, x0 + 0.46f * (xr - x0), area.bottom - 4});
+    for (size_t i = 0; i < 3; ++i) {
+      const float left = xq + c * static_cast<float>(i);
+      Place(h.controls[i], {left, area.top + 26, i == 2 ? xr : left + c - 2, area.top + 48});
+    }
+    for (size_t i = 3; i < 6; ++i) {
+      const float left = xq + c * static_cast<float>(i - 3);
+      PlaceParamControl(h.controls[i], CellBox({left, area.top + 52, left + c, area.bottom - 5}, 72, 76));
+    }
+  }
+  const float q = std::min(area.bottom - 4 - y0, xr - x0);
+  const float left = x0 + (xr - x0 - q) / 2;
+  for (ui::Control* pad : pads_) Place(pad, {left, y0, left + q, y0 + q});
+}
+
+void RandomSection::Sync() {
+  const int shown = VoiceTabsFor(Context()).random;
+  for (int r = 0; r < kRandomCount; ++r) {
+    const RandomHandles& h = random_[static_cast<size_t>(r)];
+    SetShown(h.panel, r == shown);
+    for (ui::Control* control : h.controls) SetShown(control, r == shown);
+  }
+  for (int pad = 0; pad < kXyPadCount; ++pad) SetShown(pads_[static_cast<size_t>(pad)], shown == kRandomCount + pad);
+}
+
+ui::Rect GlobalSection::AreaIn(const VoiceFrame& frame) const {
+  const ui::Rect random = RandomGroupRect(frame);
+  return {random.right + 3, random.top, frame.bRight, frame.B};
+}
+
+void GlobalSection::Build(ui::Control& page) {
+  EditorContext& c = Context();
+  quality_ = AddGroup(c, page, ui::Rgb(235, 210, 120), "GLOBAL · QUALITY");
+  tuning_ = AddGroup(c, page, ui::Rgb(120, 230, 160), "GLOBAL · TUNING");
+  qualityOptions_ = {AddParamControl(c, page, kOversample), &page.Add<NumStepper>(c, ui::Rect{}, kMaxVoices, "Voices"),
+                     AddParamControl(c, page, kMpe, "MPE ON"), AddParamControl(c, page, kWtInterp)};
+  qualityKnobs_ = {AddParamKnob(c, page, kOscDrift, "Osc Drft"), AddParamKnob(c, page, kVoiceTolerance, "Tolerance")};
+  const std::pair<ParamId, const char*> knobs[] = {
+      {kMasterTune, "Mstr Tune"}, {kVelSens, "Vel Sens"},  {kStereoUnison, "Width"}, {kUniDrift, "Uni Drft"},
+      {kRandomPhase, "Rnd Ph"},   {kBinaural, "Binaural"}, {kGlide, "Glide"},        {kVolume, "Mstr Vol"}};
+  for (const auto& [id, label] : knobs) tuningKnobs_.push_back(AddParamKnob(c, page, id, label));
+  for (ParamId id : {kVoiceMode, kNotePriority, kGlideCurve, kGlideForce, kPitchQuantize, kQuantizeRoot, kVoiceOverride,
+                     kUnisonStack, kChordType, kOctave})
+    tuningChoices_.push_back(AddParamChoice(c, page, id));
+  capture_ = &page.Add<ActionButton>(c, ui::Rect{}, "Capture", [this] { CaptureMyChord(Links(), *capture_); });
+  tuningChoices_.push_back(capture_);
+  tuningChoices_.push_back(AddParamControl(c, page, kMyChordOn, "MY CHORD"));
+}
+
+void GlobalSection::Layout(const ui::Rect& area) {
+  const float bg = area.left, bh = bg + 0.28f * (area.right - bg);
+  const ui::Rect q{bg, area.top, bh, area.bottom}, tg{bh + 3, area.top, area.right, area.bottom};
+  Place(quality_, q);
+  Place(tuning_, tg);
+
+  const float x0 = bg + 4, y0 = area.top + 16, h = area.bottom - 4 - y0;
+  const float wq = std::min(104.0f, 0.58f * (bh - bg - 8)), r = (h - 12) / 4;
+  for (size_t i = 0; i < qualityOptions_.size(); ++i) {
+    const float top = y0 + static_cast<float>(i) * (r + 4);
+    Place(qualityOptions_[i], CellBox({x0, top, x0 + wq, top + r}, wq, std::min(22.0f, r)));
+  }
+  const ui::Rect knobs{x0 + wq + 4, y0, bh - 4, y0 + h};
+  PlaceParamControl(qualityKnobs_[0], CellBox({knobs.left, y0, knobs.right, y0 + h / 2}, 72, 76), kSmallKnob);
+  PlaceParamControl(qualityKnobs_[1], CellBox({knobs.left, y0 + h / 2, knobs.right, y0 + h}, 72, 76), kSmallKnob);
+
+  const float tx = bh + 7, w = (area.right - bh - 3 - 8 - 11) / 8;
+  for (size_t i = 0; i < tuningKnobs_.size(); ++i) {
+    const float left = tx + w * static_cast<float>(i);
+    PlaceParamControl(tuningKnobs_[i], CellBox({left, y0, left + w, area.bottom - 88}, 72, 76));
+  }
+  const float c = (area.right - bh - 11) / 4;
+  const float rows[3] = {area.bottom - 82, area.bottom - 56, area.bottom - 30};
+  for (size_t i = 0; i < tuningChoices_.size(); ++i) {
+    const float left = tx + c * static_cast<float>(i % 4) + 2, top = rows[i / 4];
+    Place(tuningChoices_[i], {left, top, left + c - 4, top + 22});
+  }
+}
+
+}  // namespace editor

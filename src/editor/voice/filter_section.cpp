@@ -1,0 +1,184 @@
+#include "editor/voice/filter_section.h"
+
+#include <string>
+#include <vector>
+
+#include "editor/editor_context.h"
+#include "editor/links/page_links.h"
+#include "editor/links/param_edits.h"
+#include "editor/pages/display_registry.h"
+#include "editor/pages/page_frame.h"
+#include "editor/voice/voice_controls.h"
+#include "editor/widgets/dropdown.h"
+#include "editor/widgets/frames.h"
+#include "editor/widgets/knob.h"
+#include "editor/widgets/slider.h"
+#include "editor/widgets/tab_strip.h"
+#include "model/params/param_families.h"
+
+namespace editor {
+namespace {
+
+// The filter models whose settings differ.
+constexpr int kLadder = 1, kComb = 2, kFormant = 3, kSvf2x = 5, kSmooth = 6, kScream = 8, kMorph = 23, kPhaser = 24;
+
+constexpr float kEnvKnob = 34;
+const ui::Color kFilterColour = ui::Rgb(120, 200, 255);
+
+const std::vector<std::string> kTypeNames{"LP", "HP", "BP", "Notch", "Peak", "AP"};
+const std::vector<std::string> kSlopeNames{"12dB", "24dB"}, kNotchNames{"2 Notch", "4 Notch"};
+
+std::vector<std::string> TypeItems(int count) { return {kTypeNames.begin(), kTypeNames.begin() + count}; }
+
+}  // namespace
+
+FilterModelView FilterModelViewFor(int model) {
+  FilterModelView view;
+  view.type = model == 0 || model == kLadder || model == kSvf2x || model == kSmooth || model == kScream;
+  view.slope =
+      model == 0 || model == kLadder || model == kSmooth || model == kScream || model == kMorph || model == kPhaser;
+  view.comb = model == kComb;
+  view.phaser = model == kPhaser;
+  view.svfMorph = model == kMorph;
+  view.formant = model == kFormant;
+  view.typeCount = model == kLadder ? 3 : (model == kSmooth || model == kScream) ? 4 : 6;
+  view.notchSlopes = model == kPhaser;
+  return view;
+}
+
+void FilterSection::Build(ui::Control& page) {
+  EditorContext& c = Context();
+  const PageColours colours = PageColoursFor(c.GetPalette());
+  panel_ = &page.Add<Panel>(c, ui::Rect{}, colours.voiceFill, colours.voiceFrame, kGroupRadius);
+  StyleGroupPanel(panel_, kFilterColour, "FILTERS");
+  for (int f = 0; f < kFilterCount; ++f)
+    popup_[static_cast<size_t>(f)] = AddDisplay(c, page, DisplayKind::FilterPopup, f);
+  tabs_ = &page.Add<TabStrip>(c, ui::Rect{}, std::vector<std::string>{"F1", "F2", "F3"}, VoiceTabsFor(c).filter,
+                              [this](int) { Sync(); });
+  routing_ = AddParamControl(c, page, kFilterRouting, "Route");
+  solfeggio_ = AddParamControl(c, page, kSolfeggioLock, "Solf");
+  morphLane_ =
+      &page.Add<TabStrip>(c, ui::Rect{}, std::vector<std::string>{"1", "2"}, shownMorphLane_, [this](int) { Sync(); });
+  const ParamId morphOn[2] = {kXMorphOn, kXMorph2On}, morphAmount[2] = {kXMorph, kXMorph2};
+  for (size_t lane = 0; lane < 2; ++lane) {
+    morphOn_[lane] = AddParamControl(c, page, morphOn[lane], lane == 0 ? "XMORPH" : "XMORPH 2");
+    morphAmount_[lane] = &page.Add<Slider>(c, ui::Rect{}, morphAmount[lane], "", Slider::Direction::Horizontal);
+  }
+  for (size_t f = 0; f < kFilterCount; ++f) {
+    FilterHandles& h = filter_[f];
+    h.main = {AddParamKnob(c, page, kFilterIds.cutoff[f], "Cutoff"),
+              AddParamKnob(c, page, kFilterIds.resonance[f], "Res"),
+              AddParamKnob(c, page, kFilterIds.drive[f], "Drive"), AddParamKnob(c, page, kFilterIds.crossFm[f], "X-FM"),
+              AddParamKnob(c, page, kFilterIds.mix[f], "Mix")};
+    h.model = AddParamControl(c, page, kFilterIds.model[f], "Model");
+    h.type = &page.Add<Dropdown>(c, ui::Rect{}, kFilterIds.type[f], kTypeNames);
+    h.slope = &page.Add<Dropdown>(c, ui::Rect{}, kFilterIds.slope[f], kSlopeNames);
+    h.combFeedback = AddParamKnob(c, page, kFilterIds.combFeedback[f], "Comb FB");
+    h.combDamp = AddParamKnob(c, page, kFilterIds.combDamp[f], "Damp");
+    h.combCross = AddParamKnob(c, page, kFilterIds.combCross[f], "Cross");
+    h.combPolarity = AddParamControl(c, page, kFilterIds.combPolarity[f], "Pol");
+    h.svfMorph = AddParamKnob(c, page, kFilterIds.svfMorph[f], "SVF Morph");
+    h.vowel = AddParamControl(c, page, kFilterIds.vowel[f], "Vowel");
+    h.vowelMorph = AddParamKnob(c, page, kFilterIds.vowelMorph[f], "Vwl Morph");
+    h.phaserPolarity = AddParamControl(c, page, kFilterIds.phaserPolarity[f], "Pol");
+    h.formantY = AddParamKnob(c, page, kFilterIds.formantY[f], "Formant Y");
+    h.envelope = {AddParamKnob(c, page, kFilterIds.keyTrack[f], "KT"),
+                  AddParamKnob(c, page, kFilterIds.envAmount[f], "Amt"),
+                  AddParamKnob(c, page, kFilterIds.envDelay[f], "Dly"),
+                  AddParamKnob(c, page, kFilterIds.envAttack[f], "Atk"),
+                  AddParamKnob(c, page, kFilterIds.envHold[f], "Hld"),
+                  AddParamKnob(c, page, kFilterIds.envDecay[f], "Dec"),
+                  AddParamKnob(c, page, kFilterIds.envSustain[f], "Sus"),
+                  AddParamKnob(c, page, kFilterIds.envRelease[f], "Rel"),
+                  AddParamKnob(c, page, kFilterIds.envAttackPower[f], "APw"),
+                  AddParamKnob(c, page, kFilterIds.envDecayPower[f], "DPw"),
+                  AddParamKnob(c, page, kFilterIds.envReleasePower[f], "RPw")};
+  }
+}
+
+void FilterSection::Layout(const ui::Rect& area) {
+  const float x0 = area.left, t = area.top - 408, right = area.right;  // t: the page's inset top
+  const float gx = right - x0;
+  const float u = right - 100, v = u - 0.27f * gx, a = v - 10;
+  Place(panel_, area);
+  for (ui::Control* popup : popup_) Place(popup, {v, t + 438, u, t + 588});
+  Place(tabs_, {x0 + 118, t + 414, x0 + 316, t + 434});
+  Place(routing_, {right - 92, t + 415, right - 6, t + 433});
+  Place(morphLane_, {x0 + 326, t + 415, x0 + 356, t + 433});
+  const float k = x0 + 360;
+  for (size_t lane = 0; lane < 2; ++lane) {
+    Place(morphOn_[lane], {k, t + 415, k + 70, t + 433});
+    Place(morphAmount_[lane], {k + 74, t + 415, a - 4, t + 433});
+  }
+
+  // Row 1: eight cells; row 2: eleven, in groups of 6, 3 and 2; a column of lists at the right.
+  const float cx = x0 + 9;
+  const float w1 = (a - cx) / 8, s = (a - cx - 24) / 11;
+  auto cell1 = [&](int i) {
+    const float left = cx + static_cast<float>(i) * w1;
+    return CellBox({left, t + 436, left + w1, t + 510}, 72, 74);
+  };
+  auto cell2 = [&](int i) {
+    const float left = cx + static_cast<float>(i) * s + (i >= 6 ? 12 : 0) + (i >= 9 ? 12 : 0);
+    return CellBox({left, t + 514, left + s, t + 584}, 72, 70);
+  };
+  const float pitch = 144.0f / 5;
+  auto listSlot = [&](int i) {
+    const float top = t + 436 + static_cast<float>(i) * (pitch + 2);
+    return CellBox({right - 92, top, right - 6, top + pitch}, 86, std::min(22.0f, pitch));
+  };
+  for (FilterHandles& h : filter_) {
+    for (int i = 0; i < 5; ++i) PlaceParamControl(h.main[static_cast<size_t>(i)], cell1(i));
+    PlaceParamControl(h.combFeedback, cell1(5));
+    PlaceParamControl(h.svfMorph, cell1(5));
+    PlaceParamControl(h.combDamp, cell1(6));
+    PlaceParamControl(h.formantY, cell1(6));
+    PlaceParamControl(h.combCross, cell1(7));
+    PlaceParamControl(h.vowelMorph, cell1(7));
+    for (int i = 0; i < 11; ++i) PlaceParamControl(h.envelope[static_cast<size_t>(i)], cell2(i), kEnvKnob);
+    Place(h.model, listSlot(0));
+    Place(h.type, listSlot(1));
+    Place(h.slope, listSlot(2));
+    Place(h.combPolarity, listSlot(3));
+    Place(h.phaserPolarity, listSlot(3));
+    Place(h.vowel, listSlot(3));
+  }
+  Place(solfeggio_, listSlot(4));
+}
+
+void FilterSection::Sync() {
+  const int shown = VoiceTabsFor(Context()).filter;
+  const ParamEdits* params = Links().params;
+  for (int f = 0; f < kFilterCount; ++f) {
+    FilterHandles& h = filter_[static_cast<size_t>(f)];
+    const bool on = f == shown;
+    const int model = params ? params->Index(kFilterIds.model[static_cast<size_t>(f)]) : 0;
+    const FilterModelView view = FilterModelViewFor(model);
+    SetShown(popup_[static_cast<size_t>(f)], on);
+    for (ui::Control* control : h.main) SetShown(control, on);
+    for (ui::Control* control : h.envelope) SetShown(control, on);
+    SetShown(h.model, on);
+    SetShown(h.type, on && view.type);
+    SetShown(h.slope, on && view.slope);
+    for (ui::Control* control : {h.combFeedback, h.combDamp, h.combCross, h.combPolarity})
+      SetShown(control, on && view.comb);
+    SetShown(h.phaserPolarity, on && view.phaser);
+    SetShown(h.svfMorph, on && view.svfMorph);
+    for (ui::Control* control : {h.vowel, h.vowelMorph, h.formantY}) SetShown(control, on && view.formant);
+    if (static_cast<int>(h.type->Items().size()) != view.typeCount) h.type->SetItems(TypeItems(view.typeCount));
+    const bool notch = h.slope->Items().front().starts_with('2');
+    if (notch != view.notchSlopes) h.slope->SetItems(view.notchSlopes ? kNotchNames : kSlopeNames);
+  }
+  SetShown(solfeggio_, shown == 0);
+  for (size_t lane = 0; lane < 2; ++lane) {
+    SetShown(morphOn_[lane], static_cast<int>(lane) == shownMorphLane_);
+    SetShown(morphAmount_[lane], static_cast<int>(lane) == shownMorphLane_);
+  }
+}
+
+void FilterSection::ParamChanged(ParamId id) {
+  for (ParamId model : kFilterIds.model)
+    if (id == model) Sync();
+}
+
+}  // namespace editor

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <array>
+
+#include "editor/pages/handles.h"
+#include "editor/voice/voice_section.h"
+
+namespace editor {
+
+class Dropdown;
+class Panel;
+class TabStrip;
+
+/// The controls of one voice filter, in the cells of the filter band.
+struct FilterHandles {
+  /// Cutoff, resonance, drive, cross FM and mix in the first row.
+  std::array<ui::Control*, 5> main{};
+  ui::Control* model = nullptr;
+  Dropdown *type = nullptr, *slope = nullptr;
+  ui::Control *combFeedback = nullptr, *combDamp = nullptr, *combCross = nullptr, *combPolarity = nullptr;
+  ui::Control *svfMorph = nullptr, *vowel = nullptr, *vowelMorph = nullptr, *phaserPolarity = nullptr;
+  ui::Control* formantY = nullptr;
+  /// The filter's envelope, in the second row.
+  std::array<ui::Control*, 11> envelope{};
+};
+
+/// Which model settings a filter model shows, and the items of its type and slope lists.
+struct FilterModelView {
+  bool type = false, slope = false, comb = false, phaser = false, svfMorph = false, formant = false;
+  int typeCount = 6;
+  bool notchSlopes = false;
+};
+FilterModelView FilterModelViewFor(int model);
+
+/// The filter band of the VOICE page: the F1 / F2 / F3 tabs, the chosen filter's controls with those of its model,
+/// the filter's panel, the routing of the three filters and the X-Morph strip.
+class FilterSection final : public VoiceSection {
+ public:
+  explicit FilterSection(EditorContext& context) : VoiceSection(context) {}
+
+  ui::Rect AreaIn(const VoiceFrame& frame) const override { return frame.FilterBand(); }
+  void Build(ui::Control& page) override;
+  void Layout(const ui::Rect& area) override;
+  void Sync() override;
+  void ParamChanged(ParamId id) override;
+
+ private:
+  Panel* panel_ = nullptr;
+  TabStrip* tabs_ = nullptr;
+  ui::Control* routing_ = nullptr;
+  ui::Control* solfeggio_ = nullptr;
+  TabStrip* morphLane_ = nullptr;
+  int shownMorphLane_ = 0;
+  std::array<ui::Control*, 2> morphOn_{}, morphAmount_{};
+  std::array<ui::Control*, kFilterCount> popup_{};
+  PerGroup<FilterHandles, kFilterCount> filter_{};
+};
+
+}  // namespace editor

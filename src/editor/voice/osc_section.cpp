@@ -1,0 +1,342 @@
+#include "editor/voice/osc_section.h"
+
+#include <algorithm>
+#include <string>
+
+#include "editor/editor_context.h"
+#include "editor/links/page_links.h"
+#include "editor/links/param_edits.h"
+#include "editor/pages/display_registry.h"
+#include "editor/pages/page_frame.h"
+#include "editor/shell/pages.h"
+#include "editor/theme/palette.h"
+#include "editor/voice/voice_controls.h"
+#include "editor/widgets/faders.h"
+#include "editor/widgets/frames.h"
+#include "editor/widgets/knob.h"
+#include "editor/widgets/slider.h"
+#include "editor/widgets/tab_strip.h"
+#include "model/params/param_families.h"
+
+namespace editor {
+namespace {
+
+constexpr int kAll = -1;
+constexpr float kCellHeight = 68, kCellWidth = 72;
+constexpr float kSmallKnob = 34;
+/// The option columns that the MAIN tab keeps free at the right.
+constexpr float kMainReserve = 214, kOtherReserve = 12;
+/// The width of the unison block's left part, knob grid and choice column, in the UNISON tab.
+constexpr float kUnisonLeft = 0.17f, kUnisonGrid = 0.68f, kUnisonChoices = 0.12f;
+
+const std::vector<std::string> kOscTabNames{"OSC 1", "OSC 2", "OSC 3"};
+const std::vector<std::string> kSubTabNames{"MAIN", "SHAPE & MOD", "UNISON", "GRANULAR"};
+
+/// The oscillators' colours: the wave headings and the panel's frame.
+const ui::Color kOscColours[kOscCount] = {ui::Rgb(120, 220, 255), ui::Rgb(255, 200, 90), ui::Rgb(200, 130, 255)};
+
+/// The frequency- and ring-modulation amounts that the SHAPE & MOD tab shows for each oscillator.
+const ParamId kModAmounts[kOscCount][4] = {{kFmDepth, kFm1To3, kRingMod, kRm1x3},
+                                           {kFm2To1, kFm2To3, kRm2x3, kNumParams},
+                                           {kFm3To1, kFm3To2, kNumParams, kNumParams}};
+
+ui::Rect GridCell(float left, float cw, float top, int k) {
+  const float x = left + static_cast<float>(k) * cw;
+  return CellBox({x, top, x + cw, top + kCellHeight}, kCellWidth, kCellHeight);
+}
+
+}  // namespace
+
+ui::Control* OscSection::Add(ui::Control& page, int osc, int sub, ParamId id, const char* label) {
+  if (id == kNumParams) return nullptr;
+  ui::Control* control = AddParamControl(Context(), page, id, label);
+  osc_[static_cast<size_t>(osc)].items.push_back({control, sub});
+  return control;
+}
+
+ui::Control* OscSection::AddChoice(ui::Control& page, int osc, int sub, ParamId id, const char* label) {
+  ui::Control* control = AddParamChoice(Context(), page, id, label);
+  osc_[static_cast<size_t>(osc)].items.push_back({control, sub});
+  return control;
+}
+
+ui::Control* OscSection::AddKnob(ui::Control& page, int osc, int sub, ParamId id, const char* label) {
+  ui::Control* control = AddParamKnob(Context(), page, id, label);
+  osc_[static_cast<size_t>(osc)].items.push_back({control, sub});
+  return control;
+}
+
+void OscSection::Build(ui::Control& page) {
+  page_ = dynamic_cast<TabPage*>(&page);
+  const PageColours colours = PageColoursFor(Context().GetPalette());
+  panel_ = &page.Add<Panel>(Context(), ui::Rect{}, colours.voiceFill, colours.voiceFrame, kGroupRadius);
+  StyleGroupPanel(panel_, kOscColours[0]);
+  VoiceTabs& tabs = VoiceTabsFor(Context());
+  oscTabs_ = &page.Add<TabStrip>(
+      Context(), ui::Rect{}, kOscTabNames, tabs.osc, [this](int) { Sync(); },
+      std::vector<ui::Color>(kOscColours, kOscColours + kOscCount));
+  oscTabs_->activeMask = [this] {
+    int bits = 0;
+    if (Links().params)
+      for (int osc = 0; osc < kOscCount; ++osc)
+        if (Links().params->IsOn(kOscIds.on[static_cast<size_t>(osc)])) bits |= 1 << osc;
+    return bits;
+  };
+  oscTabs_->menuBuilder = [this](int source, ui::Menu& menu) { FillOscCopyMenu(source, menu); };
+  frame_ = &page.Add<GroupBox>(Context());
+  subTabs_ = &page.Add<TabStrip>(Context(), ui::Rect{}, kSubTabNames, tabs.oscSub, [this](int) {
+    // The sub-tab decides how wide the knob grid is.
+    if (page_) page_->Relayout();
+  });
+  subTabs_->suffix = [this] { return " " + std::to_string(VoiceTabsFor(Context()).osc + 1); };
+  for (int osc = 0; osc < kOscCount; ++osc) BuildOscillator(page, osc);
+}
+
+void OscSection::FillOscCopyMenu(int source, ui::Menu& menu) {
+  const bool enabled = static_cast<bool>(Links().copyOscillator);
+  for (int target = 0; target < kOscCount; ++target) {
+    if (target == source) continue;
+    menu.Add("Copy OSC " + std::to_string(source + 1) + " to OSC " + std::to_string(target + 1),
+             [this, source, target] {
+               if (Links().copyOscillator) Links().copyOscillator(source, target);
+             })
+        .Enabled(enabled);
+  }
+}
+
+void OscSection::BuildOscillator(ui::Control& page, int osc) {
+  OscHandles& h = osc_[static_cast<size_t>(osc)];
+  const auto n = static_cast<size_t>(osc);
+  EditorContext& c = Context();
+
+  h.wave = AddDisplay(c, page, DisplayKind::OscWave, osc);
+  h.items.push_back({h.wave, kAll});
+  h.wtPos = &page.Add<Slider>(c, ui::Rect{}, kOscIds.wtPos[n], "WT Pos", Slider::Direction::Vertical);
+  h.items.push_back({h.wtPos, kAll});
+  h.on = Add(page, osc, kAll, kOscIds.on[n], "ON");
+
+  // MAIN.
+  h.row1 = {AddKnob(page, osc, kOscSubMain, kOscIds.level[n], "Level"),
+            AddKnob(page, osc, kOscSubMain, kOscIds.semi[n], "Pitch"),
+            AddKnob(page, osc, kOscSubMain, kOscIds.fine[n], "Fine"),
+            nullptr,
+            AddKnob(page, osc, kOscSubMain, kOscIds.keyTrack[n], "KeyTrk"),
+            AddKnob(page, osc, kOscSubMain, kOscIds.pan[n], "Pan"),
+            AddKnob(page, osc, kOscSubMain, kOscIds.uniWidth[n], "Width")};
+  h.solo = Add(page, osc, kOscSubMain, kOscIds.solo[n], "SOLO");
+  h.bend = Add(page, osc, kOscSubMain, kOscIds.bend[n], "PB");
+  h.pitch12 = &page.Add<MiniVFader>(c, ui::Rect{}, kOscIds.pitch12[n], "±12", true);
+  h.items.push_back({h.pitch12, kOscSubMain});
+  h.keyHi = Add(page, osc, kOscSubMain, kOscIds.keyHi[n], "Hi");
+  h.keyLo = Add(page, osc, kOscSubMain, kOscIds.keyLo[n], "Lo");
+  h.row2 = {AddKnob(page, osc, kOscSubMain, kOscIds.sub[n], "Sub"),
+            AddKnob(page, osc, kOscSubMain, kOscIds.subPitch[n], "Sub Pitch"),
+            AddKnob(page, osc, kOscSubMain, kOscIds.subFine[n], "Sub Fine"),
+            nullptr,
+            nullptr,
+            AddKnob(page, osc, kOscSubMain, kOscIds.glide[n], "Glide"),
+            nullptr};
+  h.row2[6] = &page.Add<MiniVFader>(c, ui::Rect{}, kOscIds.velSens[n], "Vel");
+  h.items.push_back({h.row2[6], kOscSubMain});
+  h.source = Add(page, osc, kOscSubMain, kOscIds.source[n], "");
+  h.subOctave = Add(page, osc, kOscSubMain, kOscIds.subOctave[n], "");
+  h.subWave = AddDisplay(c, page, DisplayKind::SubWaveBox, osc);
+  h.items.push_back({h.subWave, kOscSubMain});
+  h.eqFaders = {&page.Add<MiniVFader>(c, ui::Rect{}, kOscIds.eqLoMid[n], "LoMid", true),
+                &page.Add<MiniVFader>(c, ui::Rect{}, kOscIds.eqMidHi[n], "MidHi", true)};
+  for (ui::Control* fader : h.eqFaders) h.items.push_back({fader, kOscSubMain});
+  h.eqKnobs = {AddKnob(page, osc, kOscSubMain, kOscIds.eqLow[n], "Low"),
+               AddKnob(page, osc, kOscSubMain, kOscIds.eqMid[n], "Mid"),
+               AddKnob(page, osc, kOscSubMain, kOscIds.eqHigh[n], "High")};
+  h.optionsLeft = {AddChoice(page, osc, kOscSubMain, kOscIds.trueStereo[n], "STEREO"),
+                   AddChoice(page, osc, kOscSubMain, kOscIds.phaseReverse[n], "PH-INV"),
+                   AddChoice(page, osc, kOscSubMain, kOscIds.glideTo[n], "Glide"),
+                   AddChoice(page, osc, kOscSubMain, kOscIds.voice[n], "Voice")};
+  h.optionsRight = {AddChoice(page, osc, kOscSubMain, kOscIds.ampEnv[n], "Amp"),
+                    AddChoice(page, osc, kOscSubMain, kOscIds.filter1Bind[n], "F1"),
+                    AddChoice(page, osc, kOscSubMain, kOscIds.filter2Bind[n], "F2"),
+                    AddChoice(page, osc, kOscSubMain, kOscIds.filter3Bind[n], "F3"),
+                    AddChoice(page, osc, kOscSubMain, kOscIds.chord[n], "CHORD")};
+
+  // SHAPE & MOD.
+  h.shapeKnobs = {AddKnob(page, osc, kOscSubShape, kOscIds.shapeAmount[n], "Shape"),
+                  AddKnob(page, osc, kOscSubShape, kOscIds.specMorphAmount[n], "Morph Amt"),
+                  AddKnob(page, osc, kOscSubShape, kOscIds.warp1Amount[n], "Warp 1"),
+                  AddKnob(page, osc, kOscSubShape, kOscIds.warp2Amount[n], "Warp 2"),
+                  AddKnob(page, osc, kOscSubShape, kOscIds.warp3Amount[n], "Warp 3")};
+  h.shapeChoices = {AddChoice(page, osc, kOscSubShape, kOscIds.shape[n]),
+                    AddChoice(page, osc, kOscSubShape, kOscIds.specMorph[n], "Mrp"),
+                    AddChoice(page, osc, kOscSubShape, kOscIds.warp1Type[n]),
+                    AddChoice(page, osc, kOscSubShape, kOscIds.warp2Type[n]),
+                    AddChoice(page, osc, kOscSubShape, kOscIds.warp3Type[n])};
+  for (int k = 0; k < 4; ++k) {
+    const ParamId id = kModAmounts[osc][k];
+    if (id != kNumParams) h.modKnobs[static_cast<size_t>(k)] = AddKnob(page, osc, kOscSubShape, id, "");
+  }
+  h.modKnobs[4] = AddKnob(page, osc, kOscSubShape, kOscIds.phase[n], "Phase");
+  h.feedback = AddKnob(page, osc, kOscSubShape, kOscIds.feedback[n], "Feedback");
+  h.randomPhase = AddKnob(page, osc, kOscSubShape, kOscIds.randomPhase[n], "Rnd Ph");
+
+  // UNISON.
+  h.unisonEditor = AddDisplay(c, page, DisplayKind::UnisonEditor, osc);
+  h.items.push_back({h.unisonEditor, kOscSubUnison});
+  h.unisonRow1 = {AddKnob(page, osc, kOscSubUnison, kOscIds.unison[n], "Unison"),
+                  AddKnob(page, osc, kOscSubUnison, kOscIds.uniDetune[n], "Detune"),
+                  AddKnob(page, osc, kOscSubUnison, kOscIds.uniBlend[n], "Blend"),
+                  AddKnob(page, osc, kOscSubUnison, kOscIds.uniSpread[n], "Spread"),
+                  AddKnob(page, osc, kOscSubUnison, kOscIds.detunePower[n], "Det Pow"),
+                  AddKnob(page, osc, kOscSubUnison, kOscIds.distSpread[n], "Dist Spr"),
+                  AddKnob(page, osc, kOscSubUnison, kOscIds.wtSpread[n], "WT Spr")};
+  h.unisonRow2 = {AddKnob(page, osc, kOscSubUnison, kOscIds.uniRandom[n], "Random"),
+                  AddKnob(page, osc, kOscSubUnison, kOscIds.stereo[n], "Stereo"),
+                  AddKnob(page, osc, kOscSubUnison, kOscIds.uniDrift[n], "Drift"),
+                  AddKnob(page, osc, kOscSubUnison, kOscIds.uniJitter[n], "Jitter"),
+                  AddKnob(page, osc, kOscSubUnison, kOscIds.warpSpread[n], "Warp Spr"),
+                  AddKnob(page, osc, kOscSubUnison, kOscIds.uniWidth[n], "Uni Width"),
+                  AddKnob(page, osc, kOscSubUnison, kStackPhase, "Stack Ph")};
+  h.unisonChoices = {AddChoice(page, osc, kOscSubUnison, kOscIds.detuneMode[n]),
+                     AddChoice(page, osc, kOscSubUnison, kOscIds.wtSpreadMode[n], "WT"),
+                     AddChoice(page, osc, kOscSubUnison, kOscIds.specUnison[n], "SPEC"),
+                     AddChoice(page, osc, kOscSubUnison, kOscIds.uniPhase[n], "Phase"),
+                     AddChoice(page, osc, kOscSubUnison, kOscIds.uniStack[n], "Stack"),
+                     AddChoice(page, osc, kOscSubUnison, kUniPan, "Pan")};
+
+  // GRANULAR.
+  h.sourceSwitch = AddDisplay(c, page, DisplayKind::OscSourceSwitch, osc);
+  h.items.push_back({h.sourceSwitch, kOscSubGranular});
+  h.sourceMode = Add(page, osc, kOscSubGranular, kOscIds.source[n], "Source");
+  const std::pair<ParamId, const char*> grains[] = {
+      {kOscIds.granularMix[n], "Gran Mix"},  {kOscIds.grainDensity[n], "Density"}, {kOscIds.grainSize[n], "Size"},
+      {kOscIds.grainSpray[n], "Spray"},      {kOscIds.grainPos[n], "Position"},    {kOscIds.grainScan[n], "Scan"},
+      {kOscIds.grainPitch[n], "Gr Pitch"},   {kOscIds.grainJitter[n], "Jitter"},   {kOscIds.grainShimmer[n], "Shimmer"},
+      {kOscIds.grainReverse[n], "Reverse"},  {kOscIds.grainSpread[n], "Spread"},   {kOscIds.root[n], "Root"},
+      {kOscIds.loopCrossfade[n], "Loop XF"}, {kOscIds.startJitter[n], "St Jit"}};
+  for (const auto& [id, label] : grains) h.granularKnobs.push_back(Add(page, osc, kOscSubGranular, id, label));
+}
+
+void OscSection::Layout(const ui::Rect& area) {
+  area_ = area;
+  const float x0 = area.left, t = area.top, right = area.right;
+  Place(panel_, {x0, t, right, t + 311});
+  Place(oscTabs_, {x0, t, right, t + 26});
+  Place(frame_, {x0 + 3, t + 27, right - 3, t + 312});
+  Place(subTabs_, {x0 + 3, t + 147, right - 12, t + 165});
+  for (int osc = 0; osc < kOscCount; ++osc) LayoutOscillator(osc);
+}
+
+void OscSection::LayoutOscillator(int osc) {
+  OscHandles& h = osc_[static_cast<size_t>(osc)];
+  const float x0 = area_.left, t = area_.top, right = area_.right;
+  const int sub = VoiceTabsFor(Context()).oscSub;
+  const float third = (right - x0 - 6) / 3;
+  const float b = x0 + 3 + static_cast<float>(osc) * third;
+
+  Place(h.wave, {b + 2, t + 44, b + third - 24, t + 145});
+  Place(h.wtPos, {b + third - 22, t + 48, b + third - 4, t + 135});
+  Place(h.on, {b + 4, t + 28, b + 40, t + 42});
+
+  // MAIN: two rows of seven cells beside a strip of switches.
+  const float reserve = sub == kOscSubMain ? kMainReserve : kOtherReserve;
+  const float gw = std::max(40.0f, right - reserve - x0 - 3);
+  const float cw = (gw - 40) / 7;
+  const float row1 = t + 167, row2 = t + 239;
+  const float gridLeft = x0 + 43;
+  for (int k = 0; k < 7; ++k) {
+    PlaceParamControl(h.row1[static_cast<size_t>(k)], GridCell(gridLeft, cw, row1, k));
+    PlaceParamControl(h.row2[static_cast<size_t>(k)], GridCell(gridLeft, cw, row2, k));
+  }
+  const float mid = row1 + 13 + (kCellHeight - 25) / 2;
+  Place(h.solo, {x0 + 9, mid - 24, x0 + 57, mid - 2});
+  Place(h.bend, {x0 + 9, mid + 2, x0 + 57, mid + 24});
+  const ui::Rect c1 = GridCell(gridLeft, cw, row1, 1);
+  const ui::Rect c4 = GridCell(gridLeft, cw, row1, 4);
+  Place(h.pitch12, {c1.right + 1, c1.top, c1.right + 27, c1.bottom});
+  const float q = 13 + c4.top + (c4.Height() - 25) / 2;
+  const float k = std::min(c4.Height() - 25, 42.0f) / 2;
+  Place(h.keyHi, {c4.right + 1, q - k - 13, c4.right + 27, q - 1});
+  Place(h.keyLo, {c4.right + 1, q + 1, c4.right + 27, q + k});
+  const float q2 = 13 + row2 + (kCellHeight - 25) / 2;
+  Place(h.source, {x0 + 9, q2 - 22, x0 + 57, q2 - 2});
+  const ui::Rect r0 = GridCell(gridLeft, cw, row2, 0), r1 = GridCell(gridLeft, cw, row2, 1);
+  Place(h.subWave, {r0.right + 1, r0.top + 10, r0.right + 27, r0.bottom - 10});
+  Place(h.subOctave, {r1.right + 1, r1.top + 22, r1.right + 27, r1.bottom - 22});
+  const ui::Rect eq{gridLeft + 3 * cw + 4, t + 239, gridLeft + 5 * cw - 4, t + 308};
+  Place(h.eqFaders[0], {eq.left + 3, t + 241, eq.left + 35, t + 305});
+  Place(h.eqFaders[1], {eq.right - 35, t + 241, eq.right - 3, t + 305});
+  const float e = std::max(30.0f, (eq.Width() - 72) / 3);
+  for (int i = 0; i < 3; ++i) {
+    const float left = eq.left + 36 + static_cast<float>(i) * e;
+    PlaceParamControl(h.eqKnobs[static_cast<size_t>(i)],
+                      CellBox({left, row2, left + e, row2 + kCellHeight}, e, kCellHeight), kSmallKnob);
+  }
+  for (size_t i = 0; i < h.optionsLeft.size(); ++i)
+    Place(h.optionsLeft[i], {right - 207, row1 + 26 * static_cast<float>(i), right - 111, row1 + 26 * i + 22});
+  for (size_t i = 0; i < h.optionsRight.size(); ++i)
+    Place(h.optionsRight[i], {right - 105, row1 + 26 * static_cast<float>(i), right - 9, row1 + 26 * i + 22});
+
+  // SHAPE & MOD: five columns, each a knob and, in the first row, its choice beside it.
+  const float g5 = gw / 5;
+  auto cell5 = [&](float top, int col) {
+    const float left = x0 + 3 + static_cast<float>(col) * g5;
+    return CellBox({left, top, left + 76, top + kCellHeight}, kCellWidth, kCellHeight);
+  };
+  auto beside5 = [&](float top, int col, float height) {
+    const float left = x0 + 3 + static_cast<float>(col) * g5;
+    return CellBox({left + 78, top, left + g5 - 6, top + kCellHeight}, g5 - 84, height);
+  };
+  for (int col = 0; col < 5; ++col) {
+    PlaceParamControl(h.shapeKnobs[static_cast<size_t>(col)], cell5(row1, col));
+    Place(h.shapeChoices[static_cast<size_t>(col)], beside5(row1, col, 20));
+    PlaceParamControl(h.modKnobs[static_cast<size_t>(col)], cell5(row2, col));
+  }
+  PlaceParamControl(h.feedback, beside5(row2, 3, kCellHeight));
+  PlaceParamControl(h.randomPhase, beside5(row2, 4, kCellHeight));
+
+  // UNISON: the voices' picture, two rows of seven knobs and a column of choices.
+  const float u = right - reserve - x0 - 19;
+  const float a1 = x0 + 9 + kUnisonLeft * u;
+  Place(h.unisonEditor, {x0 + 9, t + 169, a1, t + 305});
+  const float uw = kUnisonGrid * u / 7;
+  for (int i = 0; i < 7; ++i) {
+    const float left = a1 + 4 + static_cast<float>(i) * uw;
+    PlaceParamControl(h.unisonRow1[static_cast<size_t>(i)], CellBox({left, t + 169, left + uw, t + 237}, 72, 72));
+    PlaceParamControl(h.unisonRow2[static_cast<size_t>(i)], CellBox({left, t + 237, left + uw, t + 305}, 72, 72));
+  }
+  const float cx = a1 + 4 + kUnisonGrid * u + 4;
+  for (size_t i = 0; i < h.unisonChoices.size(); ++i) {
+    const float top = t + 169 + 23 * static_cast<float>(i);
+    Place(h.unisonChoices[i], {cx, top, cx + kUnisonChoices * u, top + 21});
+  }
+
+  // GRANULAR: the source column, then the grain knobs in two rows.
+  const float g0 = x0 + 9, gRight = right - reserve - 10;
+  const float split = g0 + 0.19f * (gRight - g0);
+  Place(h.sourceMode, {g0, t + 169, split, t + 191});
+  Place(h.sourceSwitch, {g0, t + 195, split, t + 305});
+  const int perRow = static_cast<int>((h.granularKnobs.size() + 1) / 2);
+  const float gcw = (gRight - split - 8) / static_cast<float>(perRow);
+  for (size_t i = 0; i < h.granularKnobs.size(); ++i) {
+    const int col = static_cast<int>(i) % perRow;
+    const float top = i < static_cast<size_t>(perRow) ? t + 169 : t + 237;
+    const float left = split + 8 + static_cast<float>(col) * gcw;
+    PlaceParamControl(h.granularKnobs[i], CellBox({left, top, left + gcw, top + 68}, 72, 68));
+  }
+}
+
+void OscSection::Sync() {
+  const VoiceTabs& tabs = VoiceTabsFor(Context());
+  for (int osc = 0; osc < kOscCount; ++osc) {
+    for (const OscHandles::Item& item : osc_[static_cast<size_t>(osc)].items) {
+      const bool shown = item.sub == kAll || (osc == tabs.osc && item.sub == tabs.oscSub);
+      SetShown(item.control, shown);
+    }
+  }
+  if (panel_) StyleGroupPanel(panel_, kOscColours[tabs.osc]);
+}
+
+void OscSection::ParamChanged(ParamId id) {
+  for (ParamId on : kOscIds.on)
+    if (id == on && oscTabs_) oscTabs_->SetDirty();
+}
+
+}  // namespace editor

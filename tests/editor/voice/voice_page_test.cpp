@@ -1,0 +1,276 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <bitset>
+#include <string>
+#include <vector>
+
+#include "editor/editor.h"
+#include "editor/links/param_edits.h"
+#include "editor/voice/chord_capture.h"
+#include "editor/voice/filter_section.h"
+#include "editor/voice/voice_controls.h"
+#include "editor/widgets/knob.h"
+#include "editor/widgets/switches.h"
+#include "editor/widgets/tab_strip.h"
+#include "files/library/preferences.h"
+#include "model/params/param_families.h"
+#include "plugin/make_plug.h"
+#include "plugin/ostralune.h"
+#include "support/host/test_host.h"
+#include "support/library_fixture.h"
+#include "support/ui/ui_driver.h"
+
+namespace {
+
+using editor::PageKind;
+
+class VoicePage : public test::LibraryFixture {
+ protected:
+  Ostralune& Synth() { return host.Instance<Ostralune>(); }
+  TabPage& Page() { return editor->Controls().pages.Page(PageKind::Voice); }
+  editor::VoiceTabs& Tabs() { return editor::VoiceTabsFor(editor->Context()); }
+  void SetFromHost(ParamId id, double plain) {
+    Synth().EditParam(id, plain, ParamSource::Host);
+    Synth().OnParamChangeUI(id, ParamSource::Host);
+    user.Frame();
+  }
+  void Relayout() {
+    Page().Relayout();
+    user.Frame();
+  }
+
+  /// The controls that a user can reach: shown, with an area, and bound to a parameter or choosing a tab.
+  std::vector<ui::Control*> Reachable() {
+    std::vector<ui::Control*> found;
+    for (const auto& child : Page().Children()) {
+      ui::Control* control = child.get();
+      if (control->IsHidden() || control->Bounds().IsEmpty()) continue;
+      if (control->Param() != ui::kNoParam || dynamic_cast<editor::TabStrip*>(control)) found.push_back(control);
+    }
+    return found;
+  }
+
+  /// No two reachable controls overlap, each lies in the page and takes a click at its centre.
+  void ExpectEachControlOwnsItsPlace(const std::string& state) {
+    const std::vector<ui::Control*> controls = Reachable();
+    ASSERT_GT(controls.size(), 20u) << state;
+    for (size_t i = 0; i < controls.size(); ++i) {
+      const ui::Rect a = controls[i]->Bounds();
+      EXPECT_TRUE(Page().Bounds().Contains(a)) << state << ": param " << controls[i]->Param();
+      EXPECT_EQ(editor->GetScene().ControlAt(a.Centre()), controls[i]) << state << ": param " << controls[i]->Param();
+      for (size_t j = i + 1; j < controls.size(); ++j)
+        EXPECT_FALSE(a.Intersects(controls[j]->Bounds()))
+            << state << ": params " << controls[i]->Param() << " and " << controls[j]->Param();
+    }
+  }
+
+  ui::Control* Shown(ParamId id) {
+    for (ui::Control* control : Reachable())
+      if (control->Param() == id) return control;
+    return nullptr;
+  }
+
+  test::TestHost host{MakePlug};
+  std::unique_ptr<Editor> editor = std::make_unique<Editor>(Synth());
+  test::UiDriver user{editor->GetScene()};
+};
+
+TEST_F(VoicePage, NoTwoControlsOverlapInAnyTabAndEachTakesItsOwnClick) {
+  for (int osc = 0; osc < 3; ++osc)
+    for (int sub = 0; sub < 4; ++sub) {
+      Tabs().osc = osc;
+      Tabs().oscSub = sub;
+      Relayout();
+      ExpectEachControlOwnsItsPlace("osc " + std::to_string(osc) + " sub " + std::to_string(sub));
+      if (osc == 1) user.Screenshot("voice-osc2-sub" + std::to_string(sub));
+    }
+  Tabs().oscSub = 0;
+  for (int env = 0; env < 6; ++env) {
+    Tabs().env = env;
+    Relayout();
+    ExpectEachControlOwnsItsPlace("env " + std::to_string(env));
+  }
+  for (int lfo = 0; lfo < 8; ++lfo) {
+    Tabs().lfo = lfo;
+    Relayout();
+    ExpectEachControlOwnsItsPlace("lfo " + std::to_string(lfo));
+  }
+  for (int random = 0; random < 6; ++random) {
+    Tabs().random = random;
+    Relayout();
+    ExpectEachControlOwnsItsPlace("random tab " + std::to_string(random));
+  }
+  for (int filter = 0; filter < 3; ++filter) {
+    Tabs().filter = filter;
+    for (int model : {0, 1, 2, 3, 23, 24}) {
+      SetFromHost(kFilterIds.model[static_cast<size_t>(filter)], model);
+      Relayout();
+      ExpectEachControlOwnsItsPlace("filter " + std::to_string(filter) + " model " + std::to_string(model));
+    }
+  }
+}
+
+TEST_F(VoicePage, AtTheSmallestAndLargestScaleAClickStillReachesItsOwnControl) {
+  ui::Scene& scene = editor->GetScene();
+  for (const float scale : {scene.ClampDrawScale(0), scene.ClampDrawScale(100)}) {
+    scene.SetDrawScale(scale);
+    Tabs().oscSub = 2;
+    Relayout();
+    ExpectEachControlOwnsItsPlace("scale " + std::to_string(scale));
+    ui::Control* detune = Shown(kOscIds.uniDetune[0]);
+    ASSERT_NE(detune, nullptr);
+    const double before = Synth().Params().Get(kOscIds.uniDetune[0]);
+    user.Drag(detune->Bounds().Centre(), detune->Bounds().Centre() + ui::Point{0, -30});
+    EXPECT_NE(Synth().Params().Get(kOscIds.uniDetune[0]), before) << scale;
+    user.Screenshot("voice-scale-" + std::to_string(static_cast<int>(scale * 100)));
+  }
+}
+
+TEST_F(VoicePage, TabsShowTheChosenUnitsOwnControls) {
+  user.Click(Shown(kOscIds.level[0])->Bounds().Centre());  // a focus click changes nothing
+  EXPECT_NE(Shown(kOscIds.level[0]), nullptr);
+  EXPECT_EQ(Shown(kOscIds.level[1]), nullptr);
+
+  auto tabStripWith = [&](const std::string& label) -> editor::TabStrip* {
+    for (ui::Control* control : Reachable())
+      if (auto* tabs = dynamic_cast<editor::TabStrip*>(control); tabs && tabs->TabCount() > 0)
+        if (tabs->TabCount() == (label == "OSC" ? 3 : label == "SUB" ? 4 : label == "ENV" ? 6 : 8)) return tabs;
+    return nullptr;
+  };
+  editor::TabStrip* oscTabs = tabStripWith("OSC");
+  ASSERT_NE(oscTabs, nullptr);
+  user.Click(oscTabs->TabCell(1).Centre());
+  EXPECT_EQ(Tabs().osc, 1);
+  EXPECT_NE(Shown(kOscIds.level[1]), nullptr);
+  EXPECT_EQ(Shown(kOscIds.level[0]), nullptr);
+
+  editor::TabStrip* subTabs = tabStripWith("SUB");
+  ASSERT_NE(subTabs, nullptr);
+  user.Click(subTabs->TabCell(2).Centre());
+  EXPECT_EQ(Tabs().oscSub, 2);
+  EXPECT_NE(Shown(kOscIds.uniDetune[1]), nullptr);
+  EXPECT_EQ(Shown(kOscIds.level[1]), nullptr);
+
+  editor::TabStrip* envTabs = tabStripWith("ENV");
+  ASSERT_NE(envTabs, nullptr);
+  user.Click(envTabs->TabCell(4).Centre());
+  EXPECT_NE(Shown(kEnvIds.attack[4]), nullptr);
+  EXPECT_EQ(Shown(kEnvIds.attack[0]), nullptr);
+}
+
+TEST_F(VoicePage, AKnobDragChangesItsOwnParameterInOneUndoStep) {
+  Tabs().osc = 2;
+  Relayout();
+  ui::Control* level = Shown(kOscIds.level[2]);
+  ASSERT_NE(level, nullptr);
+  const double before = Synth().Params().Get(kOscIds.level[2]);
+  const int steps = Synth().History().Count();
+  user.Drag(level->Bounds().Centre(), level->Bounds().Centre() + ui::Point{0, -40});
+  user.Wait(800);
+  EXPECT_NE(Synth().Params().Get(kOscIds.level[2]), before);
+  EXPECT_EQ(Synth().History().Count(), steps + 1);
+}
+
+TEST_F(VoicePage, AFilterModelFromTheHostShowsItsOwnSettings) {
+  Tabs().filter = 1;
+  Relayout();
+  EXPECT_EQ(Shown(kFilterIds.combFeedback[1]), nullptr);
+  SetFromHost(kFilterIds.model[1], 2);
+  EXPECT_NE(Shown(kFilterIds.combFeedback[1]), nullptr);
+  EXPECT_EQ(Shown(kFilterIds.type[1]), nullptr);
+  EXPECT_EQ(editor::FilterModelViewFor(1).typeCount, 3);
+  EXPECT_EQ(editor::FilterModelViewFor(6).typeCount, 4);
+  EXPECT_TRUE(editor::FilterModelViewFor(24).notchSlopes);
+}
+
+TEST_F(VoicePage, GreyedControlsFollowTheirRulesAsTheHostChangesParameters) {
+  auto control = [&](ParamId id) { return Page().FindByParam(id); };
+  for (ParamId phase : kOscIds.uniPhase) SetFromHost(phase, 1);
+  EXPECT_TRUE(control(kRandomPhase)->IsInactive()) << "all oscillators run freely";
+  EXPECT_TRUE(control(kOscIds.phase[0])->IsInactive());
+  SetFromHost(kOscIds.uniPhase[2], 0);
+  EXPECT_FALSE(control(kRandomPhase)->IsInactive()) << "oscillator 3 restarts its phases";
+  EXPECT_FALSE(control(kOscIds.phase[2])->IsInactive());
+
+  EXPECT_FALSE(control(kLfoIds.rate[5])->IsInactive());
+  SetFromHost(kLfoIds.sync[5], 3);
+  EXPECT_TRUE(control(kLfoIds.rate[5])->IsInactive());
+  SetFromHost(kEnvIds.mode[3], 1);
+  EXPECT_TRUE(control(kEnvIds.attack[3])->IsInactive());
+  EXPECT_TRUE(control(kEnvIds.loop[3])->IsInactive());
+  SetFromHost(kFilterIds.model[0], 2);
+  EXPECT_TRUE(control(kFilterIds.resonance[0])->IsInactive());
+}
+
+TEST_F(VoicePage, TheSideStripShowsTheAudioInputOfItsModeAboveTheChakra) {
+  EXPECT_EQ(Shown(kAudioIn), nullptr);
+  Preferences& preferences = *editor->Context().Links().preferences;
+  (void)preferences.Set(preference::kShowAudioIn, true);
+  (void)preferences.Set(preference::kShowChakra, true);
+  Relayout();
+  ASSERT_NE(Shown(kAudioIn), nullptr);
+  EXPECT_NE(Shown(kChakraVol), nullptr);
+  EXPECT_EQ(Shown(kVocoderMix), nullptr);
+  SetFromHost(kAudioInMode, 4);
+  Relayout();
+  EXPECT_NE(Shown(kVocoderMix), nullptr);
+  ExpectEachControlOwnsItsPlace("audio input and chakra");
+  user.Screenshot("voice-audio-in");
+  (void)preferences.Set(preference::kShowAudioIn, false);
+  (void)preferences.Set(preference::kShowChakra, false);
+}
+
+TEST(ChordIntervals, TheLowestKeyIsTheRootAndKeysTooFarAboveItAreSkipped) {
+  const struct {
+    std::vector<int> keys;
+    std::array<int, 3> semitones;
+    int count;
+  } cases[] = {{{}, {0, 0, 0}, 0},
+               {{60}, {0, 0, 0}, 0},
+               {{60, 64, 67}, {4, 7, 0}, 2},
+               {{48, 52, 55, 58, 62}, {4, 7, 10}, 3},
+               {{40, 77, 76}, {36, 0, 0}, 1}};
+  for (const auto& c : cases) {
+    std::bitset<128> keys;
+    for (int key : c.keys) keys.set(static_cast<size_t>(key));
+    const editor::ChordIntervals chord = editor::ChordIntervalsFromKeys(keys);
+    EXPECT_EQ(chord.semitones, c.semitones) << c.keys.size();
+    EXPECT_EQ(chord.count, c.count) << c.keys.size();
+  }
+}
+
+TEST_F(VoicePage, CaptureTakesTheLastChordPlayedAndSwitchesMyChordOn) {
+  ui::Control* capture = nullptr;
+  for (const auto& child : Page().Children())
+    if (auto* button = dynamic_cast<editor::ActionButton*>(child.get()); button && button->Label() == "Capture")
+      capture = button;
+  ASSERT_NE(capture, nullptr);
+  user.Click(*capture);
+  EXPECT_NE(user.MessageText().find("Play or hold a chord"), std::string::npos);
+  user.AnswerMessage(ui::Answer::Ok);
+  EXPECT_EQ(Synth().Params().GetInt(kMyChordOn), 0);
+
+  for (int note : {57, 60, 64}) host.NoteOn(note);
+  host.RenderSeconds(0.01);
+  for (int note : {57, 60, 64}) host.NoteOff(note);
+  host.RenderSeconds(0.01);
+  user.Click(*capture);
+  EXPECT_EQ(Synth().Params().GetInt(kMyChordNote2), 3);
+  EXPECT_EQ(Synth().Params().GetInt(kMyChordNote3), 7);
+  EXPECT_EQ(Synth().Params().GetInt(kMyChordNote4), 0);
+  EXPECT_EQ(Synth().Params().GetInt(kMyChordOn), 1);
+}
+
+TEST_F(VoicePage, TheOscillatorTabsMenuCopiesOneOscillatorToAnother) {
+  Synth().Params().Set(kOscIds.level[0], 3.5);
+  editor::TabStrip* tabs = nullptr;
+  for (ui::Control* control : Reachable())
+    if (auto* strip = dynamic_cast<editor::TabStrip*>(control); strip && strip->TabCount() == 3 && !tabs) tabs = strip;
+  ASSERT_NE(tabs, nullptr);
+  user.RightClick(tabs->TabCell(0).Centre());
+  user.ChooseMenuItem({"Copy OSC 1 to OSC 3"});
+  EXPECT_DOUBLE_EQ(Synth().Params().Get(kOscIds.level[2]), 3.5);
+}
+
+}  // namespace
