@@ -35,6 +35,13 @@ struct FxCardInfo {
   std::span<const FxChooserRow> choosers;
 };
 
+/// The card of one arpeggiator, which the rack shows above the effects while a source is sent to the arpeggiators.
+struct ArpCardInfo {
+  FxCardInfo card;
+  ParamId onSwitch;
+};
+std::span<const ArpCardInfo> ArpCards();
+
 /// Every card that the rack can stack, in the order of `kFxSends`.
 std::span<const FxCardInfo> FxCards();
 /// The card of an effect; null for those that have none (the retired slot, the limiter and the stereo tool).

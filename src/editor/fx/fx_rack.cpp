@@ -92,6 +92,20 @@ std::vector<CheckItem> FxRoutingItems(const FxSendInfo& sends) {
           {sends.miniSend, "Mini Sampler", {}}, {sends.masterSwitch, "Master (whole mix)", {}}};
 }
 
+/// The sources that the arpeggiators play: the three oscillators and the sampler.
+std::vector<CheckItem> ArpRoutingItems() {
+  return {{kArpOscSends[0], "OSC 1", {}},
+          {kArpOscSends[1], "OSC 2", {}},
+          {kArpOscSends[2], "OSC 3", {}},
+          {kArpSamplerSend, "Sampler", {}}};
+}
+
+bool IsArpInUse(const ParamEdits& params) {
+  for (const CheckItem& item : ArpRoutingItems())
+    if (params.IsOn(static_cast<ParamId>(item.param))) return true;
+  return false;
+}
+
 void FxScroller::SetArea(const ui::Rect& viewport, float contentHeight) {
   viewport_ = viewport;
   contentHeight_ = contentHeight;
@@ -144,23 +158,26 @@ void FxRackSection::Build(ui::Control& page) {
   StyleGroupPanel(emptyState_, ui::Rgb(140, 200, 190), "No effects in the chain: route one with ADD FX above");
 
   rack_ = &page.Add<RackView>(scroller_, wheel);
+  for (int arp = 0; arp < kArpCount; ++arp) {
+    Card& card = arps_[static_cast<size_t>(arp)];
+    const ArpCardInfo& info = ArpCards()[static_cast<size_t>(arp)];
+    card.info = &info.card;
+    BuildControls(*rack_, card, info.onSwitch, ArpRoutingItems());
+    ParamEdits* params = Links().params;
+    card.panel->SetOffPredicate([params, on = info.onSwitch] { return params && !params->IsOn(on); });
+    card.display = AddDisplay(Context(), *rack_, DisplayKind::ArpPatternEditor, arp);
+  }
   for (const FxCardInfo& info : FxCards()) BuildCard(*rack_, info);
 }
 
-void FxRackSection::BuildCard(ui::Control& page, const FxCardInfo& info) {
+void FxRackSection::BuildControls(ui::Control& page, Card& card, ParamId onSwitch, std::vector<CheckItem> sources) {
   const Palette& palette = Context().GetPalette();
-  Card& card = cards_[info.id];
-  card.info = &info;
-  card.sends = FindFxSends(info.id);
+  const FxCardInfo& info = *card.info;
   card.panel = &page.Add<Panel>(Context(), ui::Rect{}, palette[Col::Panel0], palette[Col::Frame0], kGroupRadius);
   StyleGroupPanel(card.panel, info.colour, info.title);
-  ParamEdits* params = Links().params;
-  const ParamId onSwitch = card.sends->onSwitch;
-  card.panel->SetOffPredicate(
-      [params, onSwitch] { return params && !(params->IsOn(kFxAllOn) && params->IsOn(onSwitch)); });
   card.panel->onWheel = [this](float delta) { Wheel(delta); };
   card.power = &page.Add<PowerPill>(Context(), ui::Rect{}, onSwitch, "ON", "OFF", info.colour);
-  card.routing = &page.Add<MultiCheck>(Context(), ui::Rect{}, FxRoutingItems(*card.sends));
+  card.routing = &page.Add<MultiCheck>(Context(), ui::Rect{}, std::move(sources));
   card.routing->SetCompact("Sources");
   for (const FxKnobRow& row : info.knobs) {
     Knob& knob = page.Add<Knob>(Context(), ui::Rect{}, row.param, std::string(row.label));
@@ -169,12 +186,25 @@ void FxRackSection::BuildCard(ui::Control& page, const FxCardInfo& info) {
   }
   for (const FxChooserRow& row : info.choosers)
     card.choosers.push_back(&page.Add<Dropdown>(Context(), ui::Rect{}, row.param, SplitItems(row.items), 9));
+}
+
+void FxRackSection::BuildCard(ui::Control& page, const FxCardInfo& info) {
+  Card& card = cards_[info.id];
+  card.info = &info;
+  card.sends = FindFxSends(info.id);
+  const ParamId onSwitch = card.sends->onSwitch;
+  BuildControls(page, card, onSwitch, FxRoutingItems(*card.sends));
+  ParamEdits* params = Links().params;
+  card.panel->SetOffPredicate(
+      [params, onSwitch] { return params && !(params->IsOn(kFxAllOn) && params->IsOn(onSwitch)); });
   const auto [kind, index] = DisplayOf(info.id);
   card.display = AddDisplay(Context(), page, kind, index);
   if (info.id == FxId::Compressor || info.id == FxId::Gate)
     card.meter = AddDisplay(Context(), page, DisplayKind::GainReductionMeter, FxIndex(info.id));
-  for (ui::Control* shown : {card.display, card.meter})
-    if (shown) shown->SetIgnoresMouse(true);
+  // Previews and meters only show; the EQ's bands and the filter's response are edited where they are drawn.
+  if (card.display && kind != DisplayKind::EqDisplay && kind != DisplayKind::FilterResponse)
+    card.display->SetIgnoresMouse(true);
+  if (card.meter) card.meter->SetIgnoresMouse(true);
 }
 
 float FxRackSection::CardHeight(const Card& card, float cardWidth) const {
@@ -235,18 +265,22 @@ void FxRackSection::Layout(const ui::Rect& area) {
   const FxOrder order = Links().matrix ? Links().matrix->EffectOrder() : FxOrder();
   float y = content.top + FxScroller::kPinnedBand;
   int stacked = 0;
+  const bool arpsShown = params && IsArpInUse(*params);
+  for (Card& card : arps_) {
+    if (!arpsShown) {
+      ParkCard(card);
+      continue;
+    }
+    const float height = CardHeight(card, content.Width());
+    LayoutCard(card, {content.left, y, content.right, y + height});
+    y += height + kGap;
+    ++stacked;
+  }
   for (FxId id : order) {
     if (!FindFxCard(id)) continue;
     Card& card = cards_[id];
     if (!params || !IsFxInUse(*params, *card.sends)) {
-      card.rect = {};
-      Park(card.panel);
-      Park(card.power);
-      Park(card.routing);
-      for (Knob* knob : card.knobs) Park(knob);
-      for (Dropdown* chooser : card.choosers) Park(chooser);
-      Park(card.display);
-      Park(card.meter);
+      ParkCard(card);
       continue;
     }
     const float height = CardHeight(card, content.Width());
@@ -262,6 +296,15 @@ void FxRackSection::Layout(const ui::Rect& area) {
   scroller_.Apply();
 }
 
+void FxRackSection::ParkCard(Card& card) {
+  card.rect = {};
+  for (ui::Control* control : {static_cast<ui::Control*>(card.panel), static_cast<ui::Control*>(card.power),
+                               static_cast<ui::Control*>(card.routing), card.display, card.meter})
+    Park(control);
+  for (Knob* knob : card.knobs) Park(knob);
+  for (Dropdown* chooser : card.choosers) Park(chooser);
+}
+
 void FxRackSection::Restack() {
   if (!area_.IsEmpty()) Layout(area_);
 }
@@ -275,6 +318,7 @@ void FxRackSection::ImpulseLoadedChanged(bool loaded) {
 }
 
 void FxRackSection::ParamChanged(ParamId id) {
+  if (id == kArpSamplerSend || std::ranges::find(kArpOscSends, id) != kArpOscSends.end()) return Restack();
   if (id == kFxAllOn) return chain_->SetDirty();
   for (const FxSendInfo& sends : kFxSends)
     if (id == sends.onSwitch) return chain_->SetDirty();
@@ -331,6 +375,14 @@ void FxRackSection::OpenAddMenu() {
              })
         .Checked(inUse);
   }
+  const bool arpInUse = IsArpInUse(*params);
+  menu.Add(std::string(kArpSendTitle),
+           [this, arpInUse] {
+             if (arpInUse && scroller_.ScrollTo(0)) scroller_.Apply();
+             MultiSelectPopup::Open(Context(), addButton_->Bounds(), ArpRoutingItems(),
+                                    std::string(kArpSendTitle) + "  routing");
+           })
+      .Checked(arpInUse);
   ui::ShowMenu(*addButton_, std::move(menu),
                ui::Rect::Sized(addButton_->Bounds().left, addButton_->Bounds().bottom + 2, 0, 0));
 }

@@ -87,6 +87,8 @@ class FxRackSection final : public Section {
     ui::Rect rect;  ///< Unscrolled; empty while not in the rack.
   };
   const PerFx<Card>& Cards() const { return cards_; }
+  /// The two arpeggiators' cards, above the effects while a source is sent to the arpeggiators.
+  const PerGroup<Card, kArpCount>& Arps() const { return arps_; }
   ChainStrip* Chain() const { return chain_; }
   ui::Control* AddButton() const { return addButton_; }
   ui::Control* SaveButton() const { return saveButton_; }
@@ -95,6 +97,9 @@ class FxRackSection final : public Section {
 
  private:
   void BuildCard(ui::Control& page, const FxCardInfo& info);
+  /// The controls that every card has; the card's own on switch and sources.
+  void BuildControls(ui::Control& page, Card& card, ParamId onSwitch, std::vector<CheckItem> sources);
+  void ParkCard(Card& card);
   /// Lays the card's interior out in `rect` and hands its controls to the scroller.
   void LayoutCard(Card& card, const ui::Rect& rect);
   float CardHeight(const Card& card, float width) const;
@@ -112,6 +117,7 @@ class FxRackSection final : public Section {
   ui::Control* loadButton_ = nullptr;
   Panel* emptyState_ = nullptr;
   PerFx<Card> cards_;
+  PerGroup<Card, kArpCount> arps_;
   ChainStrip* chain_ = nullptr;
   FxScroller scroller_;
   ui::Rect area_;

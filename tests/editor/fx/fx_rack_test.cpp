@@ -165,6 +165,38 @@ TEST_F(FxRack, AFullRackScrollsByTheWheelWithoutTurningTheKnobUnderThePointer) {
   EXPECT_GT(Rack().Scroller().Offset(), offset);
 }
 
+TEST_F(FxRack, ASourceSentToTheArpeggiatorsShowsBothArpeggiatorCardsAboveTheEffects) {
+  Set(kOsc1ToReverb, 1);
+  for (const auto& arp : Rack().Arps()) EXPECT_TRUE(arp.rect.IsEmpty());
+  user.Click(*Rack().AddButton());
+  user.ChooseMenuItem({"Arpeggiator"});
+  user.Frame();
+  const editor::MultiSelectPopup* popup = nullptr;
+  for (const auto& child : editor->GetScene().Popups().Children())
+    if (auto* open = dynamic_cast<const editor::MultiSelectPopup*>(child.get())) popup = open;
+  ASSERT_NE(popup, nullptr);
+  const ui::Rect panel = popup->Panel();
+  for (float y = panel.top; y < panel.bottom; ++y)
+    if (popup->RowAt({panel.CentreX(), y}) == 3) {
+      user.Click({panel.CentreX(), y + 4});
+      break;
+    }
+  user.PressKey(ui::Key::Escape);
+  user.Frame();
+  EXPECT_GE(Value(kSampToArp), 0.5);
+  const auto& arps = Rack().Arps();
+  ASSERT_FALSE(arps[0].rect.IsEmpty());
+  EXPECT_LT(arps[0].rect.bottom, arps[1].rect.top);
+  EXPECT_LT(arps[1].rect.bottom, Card(FxId::Reverb).rect.top);
+  user.Screenshot("fx_arps");
+  const editor::Knob* octaves = arps[1].knobs[1];
+  EXPECT_EQ(octaves->Param(), kArp2Oct);
+  const double before = Value(kArp2Oct);
+  user.Drag(octaves->Bounds().Centre(), octaves->Bounds().Centre() + ui::Point{0, -150});
+  user.Frame();
+  EXPECT_NE(Value(kArp2Oct), before);
+}
+
 TEST_F(FxRack, AChipSwitchesItsEffectAndDraggingItMovesTheEffectInTheOrder) {
   Set(kOsc1ToDelay, 1);
   Set(kOsc1ToReverb, 1);
