@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 #include <stdexcept>
 
@@ -195,6 +196,29 @@ TEST_F(FxRack, ASourceSentToTheArpeggiatorsShowsBothArpeggiatorCardsAboveTheEffe
   user.Drag(octaves->Bounds().Centre(), octaves->Bounds().Centre() + ui::Point{0, -150});
   user.Frame();
   EXPECT_NE(Value(kArp2Oct), before);
+}
+
+TEST_F(FxRack, DraggingAChipChangesWhatIsHeard) {
+  // Distortion then a ring modulator sounds unlike the ring modulator then distortion.
+  host.Set({{kOsc1ToDist, 1}, {kOsc1ToRingMod, 1}, {kDistMix, 1}, {kTeslaDist, 1}, {kRingMix, 1}});
+  host.Set(kDistBias, host.Get(kDistBias) + 0.3);
+  user.Frame();
+  const auto rms = [](const test::StereoAudio& audio) {
+    double sum = 0;
+    for (float x : audio.left) sum += double(x) * x;
+    return std::sqrt(sum / double(std::max<size_t>(1, audio.left.size())));
+  };
+  const test::StereoAudio before = host.Play(57, 0.4, 0.1);
+  const test::StereoAudio again = host.Play(57, 0.4, 0.1);
+  const editor::ChainStrip& chain = *Rack().Chain();
+  ASSERT_EQ(chain.ChipOrder().size(), 2u);
+  user.Drag(chain.ChipRect(0, 2).Centre(), chain.ChipRect(1, 2).Centre() + ui::Point{40, 0});
+  user.Frame();
+  const test::StereoAudio after = host.Play(57, 0.4, 0.1);
+  ASSERT_GT(rms(before), 1e-3);
+  const double spread = std::abs(rms(before) - rms(again));
+  EXPECT_GT(std::abs(rms(before) - rms(after)), 5 * spread + 0.01)
+      << "rms " << rms(before) << " again " << rms(again) << " reordered " << rms(after);
 }
 
 TEST_F(FxRack, AChipSwitchesItsEffectAndDraggingItMovesTheEffectInTheOrder) {
