@@ -11,6 +11,7 @@
 #include "editor/pages/display_registry.h"
 #include "editor/pages/page_frame.h"
 #include "editor/theme/palette.h"
+#include "editor/theme/skin_roles.h"
 #include "editor/widgets/dropdown.h"
 #include "editor/widgets/frames.h"
 #include "editor/widgets/knob.h"
@@ -18,6 +19,7 @@
 #include "editor/widgets/switches.h"
 #include "model/effects/fx_order.h"
 #include "plugin/session/matrix_store.h"
+#include "ui/canvas.h"
 #include "ui/dialogs/choosers.h"
 #include "ui/dialogs/menu.h"
 #include "ui/dialogs/message.h"
@@ -70,6 +72,53 @@ std::pair<DisplayKind, int> DisplayOf(FxId id) {
 
 /// The width of a card's display: about a quarter of the card.
 float DisplayWidth(float cardWidth) { return 0.26f * cardWidth; }
+
+/// The rack's scroll bar at the right of the cards: a track with a thumb as long as the view is of the whole; a
+/// press on the track moves the thumb there, and dragging it scrolls.
+class RackScrollBar final : public Widget {
+ public:
+  RackScrollBar(EditorContext& context, const FxScroller& scroller, std::function<void(float)> scrollTo)
+      : Widget(context, {}), scroller_(scroller), scrollTo_(std::move(scrollTo)) {}
+
+  ui::Rect Thumb() const {
+    const ui::Rect track = Bounds();
+    const float view = scroller_.Viewport().Height() - FxScroller::kPinnedBand;
+    const float whole = view + scroller_.MaxScroll();
+    const float length = std::max(24.f, track.Height() * view / std::max(1.f, whole));
+    const float top = track.top + (track.Height() - length) * scroller_.Offset() / std::max(1.f, scroller_.MaxScroll());
+    return {track.left + 2, top, track.right - 2, top + length};
+  }
+  void Draw(ui::Canvas& canvas) const override {
+    if (scroller_.MaxScroll() <= 0.5f || Bounds().IsEmpty()) return;
+    canvas.FillRoundRect(Bounds(), 5, Skin(SkinRole::Panel, ui::Rgb(18, 18, 18)));
+    canvas.StrokeRoundRect(Bounds(), 5, Skin(SkinRole::Frame, ui::Argb(180, 60, 60, 60)), ui::Pen(1));
+    canvas.FillRoundRect(
+        Thumb(), 4, dragging_ ? ui::Argb(220, 150, 180, 230) : Skin(SkinRole::Button, ui::Argb(160, 120, 150, 200)));
+  }
+  void OnMouseDown(const ui::MouseEvent& event) override {
+    if (scroller_.MaxScroll() <= 0.5f) return;
+    const ui::Rect thumb = Thumb();
+    grab_ = thumb.Contains(event.pos) ? event.pos.y - thumb.top : thumb.Height() / 2;
+    dragging_ = true;
+    OnMouseDrag(event);
+  }
+  void OnMouseDrag(const ui::MouseEvent& event) override {
+    if (!dragging_) return;
+    const float length = Thumb().Height(), room = std::max(0.001f, Bounds().Height() - length);
+    scrollTo_(scroller_.MaxScroll() * std::clamp((event.pos.y - grab_ - Bounds().top) / room, 0.f, 1.f));
+    SetDirty();
+  }
+  void OnMouseUp(const ui::MouseEvent&) override {
+    dragging_ = false;
+    SetDirty();
+  }
+
+ private:
+  const FxScroller& scroller_;
+  std::function<void(float)> scrollTo_;
+  bool dragging_ = false;
+  float grab_ = 0;
+};
 
 int KnobColumns(float width) { return std::max(1, static_cast<int>((width - 12) / kCellWidth)); }
 int ChooserColumns(float width) { return std::max(1, static_cast<int>((width - 12) / (kChooserWidth + 4))); }
@@ -158,6 +207,9 @@ void FxRackSection::Build(ui::Control& page) {
   StyleGroupPanel(emptyState_, ui::Rgb(140, 200, 190), "No effects in the chain: route one with ADD FX above");
 
   rack_ = &page.Add<RackView>(scroller_, wheel);
+  scrollBar_ = &page.Add<RackScrollBar>(Context(), scroller_, [this](float offset) {
+    if (scroller_.ScrollTo(offset)) scroller_.Apply();
+  });
   for (int arp = 0; arp < kArpCount; ++arp) {
     Card& card = arps_[static_cast<size_t>(arp)];
     const ArpCardInfo& info = ArpCards()[static_cast<size_t>(arp)];
@@ -294,6 +346,9 @@ void FxRackSection::Layout(const ui::Rect& area) {
     Park(emptyState_);
   scroller_.SetArea(content, y - content.top);
   scroller_.Apply();
+  Place(scrollBar_,
+        {content.right + 4, content.top + FxScroller::kPinnedBand + 4, content.right + 28, content.bottom - 4});
+  scrollBar_->SetDirty();
 }
 
 void FxRackSection::ParkCard(Card& card) {
@@ -328,7 +383,10 @@ void FxRackSection::ParamChanged(ParamId id) {
 }
 
 void FxRackSection::Wheel(float notches) {
-  if (scroller_.ScrollTo(scroller_.Offset() - notches * kWheelStep)) scroller_.Apply();
+  if (scroller_.ScrollTo(scroller_.Offset() - notches * kWheelStep)) {
+    scroller_.Apply();
+    scrollBar_->SetDirty();
+  }
 }
 
 void FxRackSection::SavePreset() {

@@ -72,6 +72,7 @@ class FxRackSection final : public Section {
   /// Scrolls by wheel notches, as the wheel does anywhere over the rack.
   void Wheel(float notches);
   const FxScroller& Scroller() const { return scroller_; }
+  ui::Control* ScrollBar() const { return scrollBar_; }
 
   struct Card {
     const FxCardInfo* info = nullptr;
@@ -110,6 +111,7 @@ class FxRackSection final : public Section {
 
   ui::Control* page_ = nullptr;
   ui::Control* rack_ = nullptr;  ///< Holds the cards.
+  ui::Control* scrollBar_ = nullptr;
   Panel* header_ = nullptr;
   PowerPill* allOn_ = nullptr;
   ui::Control* addButton_ = nullptr;

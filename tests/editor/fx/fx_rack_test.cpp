@@ -164,6 +164,12 @@ TEST_F(FxRack, AFullRackScrollsByTheWheelWithoutTurningTheKnobUnderThePointer) {
   user.Wheel(*gap, -1);
   user.Frame();
   EXPECT_GT(Rack().Scroller().Offset(), offset);
+
+  // The scroll bar: a press at the bottom of its track scrolls to the end.
+  const ui::Rect track = Rack().ScrollBar()->Bounds();
+  user.Click({track.CentreX(), track.bottom - 2});
+  user.Frame();
+  EXPECT_EQ(Rack().Scroller().Offset(), Rack().Scroller().MaxScroll());
 }
 
 TEST_F(FxRack, ASourceSentToTheArpeggiatorsShowsBothArpeggiatorCardsAboveTheEffects) {
