@@ -315,6 +315,7 @@ void FxRackSection::Layout(const ui::Rect& area) {
   chain_->SetDirty();
 
   const FxOrder order = Links().matrix ? Links().matrix->EffectOrder() : FxOrder();
+  laidOutOrder_ = order;
   float y = content.top + FxScroller::kPinnedBand;
   int stacked = 0;
   const bool arpsShown = params && IsArpInUse(*params);
@@ -364,7 +365,15 @@ void FxRackSection::Restack() {
   if (!area_.IsEmpty()) Layout(area_);
 }
 
-void FxRackSection::Sync() { ImpulseLoadedChanged(impulseLoaded_); }
+void FxRackSection::Sync() {
+  ImpulseLoadedChanged(impulseLoaded_);
+  FollowOrder();
+}
+
+void FxRackSection::FollowOrder() {
+  if (Links().matrix && Links().matrix->EffectOrder() != laidOutOrder_) Restack();
+  chain_->SetDirty();
+}
 
 void FxRackSection::ImpulseLoadedChanged(bool loaded) {
   impulseLoaded_ = loaded;

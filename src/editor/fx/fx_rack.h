@@ -6,6 +6,7 @@
 #include "editor/fx/fx_cards.h"
 #include "editor/pages/handles.h"
 #include "editor/pages/section.h"
+#include "model/effects/fx_order.h"
 
 namespace editor {
 
@@ -68,6 +69,9 @@ class FxRackSection final : public Section {
   void ParamChanged(ParamId id) override;
   /// "IR Mix" is greyed while no impulse response is loaded.
   void ImpulseLoadedChanged(bool loaded) override;
+  /// An undo, a preset or the host may have put the effects in another order.
+  void DocumentsReloaded() override { FollowOrder(); }
+  void SlowTick() override { FollowOrder(); }
 
   /// Scrolls by wheel notches, as the wheel does anywhere over the rack.
   void Wheel(float notches);
@@ -108,6 +112,7 @@ class FxRackSection final : public Section {
   void SavePreset();
   void LoadPreset();
   void Restack();
+  void FollowOrder();
 
   ui::Control* page_ = nullptr;
   ui::Control* rack_ = nullptr;  ///< Holds the cards.
@@ -123,6 +128,7 @@ class FxRackSection final : public Section {
   ChainStrip* chain_ = nullptr;
   FxScroller scroller_;
   ui::Rect area_;
+  FxOrder laidOutOrder_;
   bool impulseLoaded_ = true;  // Until told otherwise: a window opened after a load hears of no change.
 };
 

@@ -254,6 +254,12 @@ TEST_F(FxRack, AChipSwitchesItsEffectAndDraggingItMovesTheEffectInTheOrder) {
   EXPECT_GT(std::ranges::find(order, first) - order.begin(), std::ranges::find(order, last) - order.begin());
   EXPECT_GT(Card(first).rect.top, Card(last).rect.top);
   EXPECT_EQ(Value(firstOn) >= 0.5, !wasOn);  // a drag switches nothing
+
+  // Undo puts the effect back, and the cards follow.
+  Synth().History().Undo();
+  for (int frame = 0; frame < 10; ++frame) user.Frame(50);
+  EXPECT_EQ(chain.ChipOrder()[0], first);
+  EXPECT_LT(Card(first).rect.top, Card(last).rect.top);
 }
 
 TEST_F(FxRack, AnFxPresetBringsBackTheRackAndLeavesTheVoiceAlone) {
