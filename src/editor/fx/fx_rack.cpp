@@ -16,6 +16,7 @@
 #include "editor/widgets/frames.h"
 #include "editor/widgets/knob.h"
 #include "editor/widgets/multi_check.h"
+#include "editor/widgets/slider.h"
 #include "editor/widgets/switches.h"
 #include "model/effects/fx_order.h"
 #include "plugin/session/matrix_store.h"
@@ -246,6 +247,11 @@ void FxRackSection::BuildCard(ui::Control& page, const FxCardInfo& info) {
   card.sends = FindFxSends(info.id);
   const ParamId onSwitch = card.sends->onSwitch;
   BuildControls(page, card, onSwitch, FxRoutingItems(*card.sends));
+  if (const std::optional<ParamId> onset = card.sends->onsetDelay) {
+    int next = *onset;
+    for (const char* label : {"Onset", "Attack", "Curve"})
+      card.onset.push_back(&page.Add<Slider>(Context(), ui::Rect{}, next++, label, Slider::Direction::Horizontal));
+  }
   ParamEdits* params = Links().params;
   card.panel->SetOffPredicate(
       [params, onSwitch] { return params && !(params->IsOn(kFxAllOn) && params->IsOn(onSwitch)); });
@@ -269,7 +275,13 @@ float FxRackSection::CardHeight(const Card& card, float cardWidth) const {
 void FxRackSection::LayoutCard(Card& card, const ui::Rect& rect) {
   card.rect = rect;
   scroller_.Add(card.panel, rect);
-  scroller_.Add(card.power, {rect.right - 170, rect.top + 2, rect.right - 110, rect.top + 22});
+  // The onset sliders sit left of the sources, each 84 wide; the on switch left of them.
+  const float onsetLeft = rect.right - 110 - 90 * static_cast<float>(card.onset.size());
+  for (size_t i = 0; i < card.onset.size(); ++i) {
+    const float x = onsetLeft + 90 * static_cast<float>(i);
+    scroller_.Add(card.onset[i], {x + 6, rect.top + 2, x + 90, rect.top + 24});
+  }
+  scroller_.Add(card.power, {onsetLeft - 60, rect.top + 2, onsetLeft, rect.top + 22});
   scroller_.Add(card.routing, {rect.right - 104, rect.top + 2, rect.right - 4, rect.top + 24});
   const float width = rect.Width() - DisplayWidth(rect.Width()) - 6;
   const int columns = KnobColumns(width);
@@ -359,6 +371,7 @@ void FxRackSection::ParkCard(Card& card) {
     Park(control);
   for (Knob* knob : card.knobs) Park(knob);
   for (Dropdown* chooser : card.choosers) Park(chooser);
+  for (ui::Control* slider : card.onset) Park(slider);
 }
 
 void FxRackSection::Restack() {

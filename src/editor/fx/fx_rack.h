@@ -86,6 +86,8 @@ class FxRackSection final : public Section {
     MultiCheck* routing = nullptr;
     std::vector<Knob*> knobs;
     std::vector<Dropdown*> choosers;
+    /// The onset's delay, attack and curve, for the effects that have an onset.
+    std::vector<ui::Control*> onset;
     /// The card's display and its gain-reduction meter, made by the effect displays; null until they exist.
     ui::Control* display = nullptr;
     ui::Control* meter = nullptr;

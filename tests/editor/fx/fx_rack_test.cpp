@@ -14,6 +14,7 @@
 #include "editor/widgets/frames.h"
 #include "editor/widgets/knob.h"
 #include "editor/widgets/multi_check.h"
+#include "editor/widgets/slider.h"
 #include "editor/widgets/switches.h"
 #include "model/effects/fx_order.h"
 #include "platform/files.h"
@@ -60,8 +61,8 @@ class FxRack : public test::LibraryFixture {
       const ui::Control& control = *child;
       if (control.IsHidden() || control.Bounds().IsEmpty()) continue;
       if (dynamic_cast<const editor::Knob*>(&control) || dynamic_cast<const editor::Dropdown*>(&control) ||
-          dynamic_cast<const editor::PowerPill*>(&control) || dynamic_cast<const editor::MultiCheck*>(&control) ||
-          dynamic_cast<const editor::ActionButton*>(&control))
+          dynamic_cast<const editor::Slider*>(&control) || dynamic_cast<const editor::PowerPill*>(&control) ||
+          dynamic_cast<const editor::MultiCheck*>(&control) || dynamic_cast<const editor::ActionButton*>(&control))
         out.push_back(&control);
       Collect(control, out);
     }
@@ -106,6 +107,14 @@ TEST_F(FxRack, CardsStackInRackOrderAndEachKnobTakesItsOwnParameter) {
   for (FxId id : {FxId::Eq, FxId::Reverb, FxId::Gate}) EXPECT_FALSE(Card(id).rect.IsEmpty());
   EXPECT_TRUE(Card(FxId::Delay).rect.IsEmpty());
 
+  // The onset sliders change their own parameters too.
+  for (ui::Control* slider : reverb.onset) {
+    const ParamId param = static_cast<ParamId>(slider->Param());
+    const double before = Value(param);
+    user.Drag(slider->Bounds().Centre(), slider->Bounds().Centre() + ui::Point{30, 0});
+    user.Frame();
+    EXPECT_NE(Value(param), before) << param;
+  }
   for (editor::Knob* knob : reverb.knobs) {
     if (knob->Bounds().IsEmpty()) continue;
     const double before = Value(static_cast<ParamId>(knob->Param()));
