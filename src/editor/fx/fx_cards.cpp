@@ -239,6 +239,19 @@ constexpr std::array<ArpCardInfo, 2> kArpCards = {{
     {{FxId::Retired, "ARPEGGIATOR 2", kArpColour, 206, "Arp 2", kArpColour, kArp2Knobs, kArp2Choosers}, kArp2On},
 }};
 
+constexpr FxKnobRow kMasterKnobs[] = {
+    {kLimMix, "Limiter Mix"},       {kLimCeiling, "Ceiling"}, {kLimRelease, "Release"}, {kLimLookahead, "Lookahead"},
+    {kStToolMix, "Stereo Mix"},     {kStToolWidth, "Width"},  {kStToolMid, "Mid Gain"}, {kStToolBalance, "Balance"},
+    {kStToolBassMono, "Bass Mono"}, {kVolume, "Master Vol"}};
+constexpr FxCardInfo kMasterCard = {FxId::Limiter,
+                                    "MASTER \xE2\x80\x94 LIMITER + STEREO",
+                                    ui::Rgb(235, 210, 120),
+                                    104,
+                                    "",
+                                    ui::Rgb(235, 210, 120),
+                                    kMasterKnobs,
+                                    {}};
+
 // clang-format off
 constexpr std::array<FxCardInfo, 16> kCards = {{
     {FxId::Eq, "EQUALIZER", ui::Rgb(100, 200, 255), 300, "EQ", ui::Rgb(100, 200, 255), kEqKnobs, kEqChoosers},
@@ -277,6 +290,8 @@ constexpr std::array<FxCardInfo, 16> kCards = {{
 std::span<const FxCardInfo> FxCards() { return kCards; }
 
 std::span<const ArpCardInfo> ArpCards() { return kArpCards; }
+
+const FxCardInfo& MasterCard() { return kMasterCard; }
 
 const FxCardInfo* FindFxCard(FxId id) {
   for (const FxCardInfo& card : kCards)

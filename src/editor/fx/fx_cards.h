@@ -42,6 +42,9 @@ struct ArpCardInfo {
 };
 std::span<const ArpCardInfo> ArpCards();
 
+/// The master section: the limiter, the stereo tool and the volume of the whole mix.
+const FxCardInfo& MasterCard();
+
 /// Every card that the rack can stack, in the order of `kFxSends`.
 std::span<const FxCardInfo> FxCards();
 /// The card of an effect; null for those that have none (the retired slot, the limiter and the stereo tool).

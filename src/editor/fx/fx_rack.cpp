@@ -221,6 +221,18 @@ void FxRackSection::Build(ui::Control& page) {
     card.display = AddDisplay(Context(), *rack_, DisplayKind::ArpPatternEditor, arp);
   }
   for (const FxCardInfo& info : FxCards()) BuildCard(*rack_, info);
+
+  master_.info = &MasterCard();
+  master_.panel = &rack_->Add<Panel>(Context(), ui::Rect{}, palette[Col::Panel0], palette[Col::Frame0], kGroupRadius);
+  StyleGroupPanel(master_.panel, master_.info->colour, master_.info->title);
+  master_.panel->onWheel = wheel;
+  for (const FxKnobRow& row : master_.info->knobs) {
+    Knob& knob = rack_->Add<Knob>(Context(), ui::Rect{}, row.param, std::string(row.label));
+    knob.onWheel = wheel;
+    master_.knobs.push_back(&knob);
+  }
+  master_.meter = AddDisplay(Context(), *rack_, DisplayKind::LevelMeter, -1);
+  if (master_.meter) master_.meter->SetIgnoresMouse(true);
 }
 
 void FxRackSection::BuildControls(ui::Control& page, Card& card, ParamId onSwitch, std::vector<CheckItem> sources) {
@@ -353,6 +365,21 @@ void FxRackSection::Layout(const ui::Rect& area) {
     y += height + kGap;
     ++stacked;
   }
+  // The master section follows the last card, and rests at the foot of the view while the cards leave room.
+  const float masterTop = std::max(y, content.bottom - MasterCard().height);
+  master_.rect = {content.left, masterTop, content.right, masterTop + MasterCard().height};
+  scroller_.Add(master_.panel, master_.rect);
+  for (size_t i = 0; i < master_.knobs.size(); ++i) {
+    const float x = content.left + 6 + static_cast<float>(i) * kCellWidth;
+    master_.knobs[i]->SetKnobSize(kCellKnobDiameter);
+    scroller_.Add(master_.knobs[i],
+                  CentreRectInside({x, masterTop + 22, x + kCellWidth, masterTop + 22 + kCellHeight}, 72, 76));
+  }
+  const float meterLeft = content.left + 12 + static_cast<float>(master_.knobs.size()) * kCellWidth;
+  scroller_.Add(master_.meter,
+                {meterLeft, masterTop + 30, std::min(meterLeft + 360, content.right - 8), masterTop + 90});
+  y = master_.rect.bottom;
+
   if (stacked == 0)
     Place(emptyState_, {content.left, content.top + 90, content.right, content.top + 160});
   else

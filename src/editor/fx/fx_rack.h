@@ -96,6 +96,8 @@ class FxRackSection final : public Section {
   const PerFx<Card>& Cards() const { return cards_; }
   /// The two arpeggiators' cards, above the effects while a source is sent to the arpeggiators.
   const PerGroup<Card, kArpCount>& Arps() const { return arps_; }
+  /// The master bus's limiter, stereo tool and volume, at the foot of the rack.
+  const Card& Master() const { return master_; }
   ChainStrip* Chain() const { return chain_; }
   ui::Control* AddButton() const { return addButton_; }
   ui::Control* SaveButton() const { return saveButton_; }
@@ -127,6 +129,7 @@ class FxRackSection final : public Section {
   Panel* emptyState_ = nullptr;
   PerFx<Card> cards_;
   PerGroup<Card, kArpCount> arps_;
+  Card master_;
   ChainStrip* chain_ = nullptr;
   FxScroller scroller_;
   ui::Rect area_;

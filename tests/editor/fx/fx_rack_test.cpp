@@ -75,6 +75,15 @@ class FxRack : public test::LibraryFixture {
 
 TEST_F(FxRack, AnEmptyRackShowsNoCardAndAddFxRoutesAnEffectSoItsCardAppears) {
   for (const editor::FxCardInfo& info : editor::FxCards()) EXPECT_TRUE(Card(info.id).rect.IsEmpty()) << info.title;
+  // The master section rests at the foot of an empty rack, which has nothing to scroll.
+  EXPECT_EQ(Rack().Scroller().MaxScroll(), 0);
+  EXPECT_EQ(Rack().Master().rect.bottom, Rack().Scroller().Viewport().bottom);
+  const editor::Knob* volume = Rack().Master().knobs.back();
+  EXPECT_EQ(volume->Param(), kVolume);
+  const double level = Value(kVolume);
+  user.Drag(volume->Bounds().Centre(), volume->Bounds().Centre() + ui::Point{0, 30});
+  user.Frame();
+  EXPECT_LT(Value(kVolume), level);
   user.Click(*Rack().AddButton());
   user.ChooseMenuItem({"Reverb"});
   user.Frame();
