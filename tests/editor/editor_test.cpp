@@ -150,6 +150,8 @@ TEST(Editor, WidgetsShowTheParametersTextsAndNameTheMacrosOfTheSound) {
   auto& synth = dynamic_cast<Ostralune&>(*plugin);
   Editor editor(*plugin);
   test::UiDriver user(editor.GetScene());
+  // The knobs below stand alone: the editor's own pages, whose macro knobs take Tab too, are put out of the way.
+  for (const auto& child : editor.GetScene().Root().Children()) child->SetHidden(true);
   plugin->EditParam(kAttack, GetParamInfo(kAttack).FromNormalized(0.4), ParamSource::Ui);
   auto& attack =
       editor.GetScene().Root().Add<editor::Knob>(editor.Context(), ui::Rect(10, 10, 70, 80), kAttack, "Attack");

@@ -59,7 +59,7 @@ EqBands EqDisplay::ReadBands() const {
 }
 
 void EqDisplay::Tick() {
-  if (IsHidden() || Context().Hooks().IsCoveredByOverlay(*this)) return;
+  if (!IsVisible() || Context().Hooks().IsCoveredByOverlay(*this)) return;
   const ParamEdits* params = Context().Links().params;
   bands_ = ReadBands();
   autoGain_ = params && params->IsOn(kEqAutoGain);

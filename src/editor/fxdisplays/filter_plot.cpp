@@ -109,7 +109,7 @@ FilterResponsePlot::FilterResponsePlot(EditorContext& context, const ui::Rect& b
 }
 
 void FilterResponsePlot::Tick() {
-  if (IsHidden()) return;
+  if (!IsVisible()) return;
   const uint64_t before = hash_;
   Refresh();
   if (hash_ != before) SetDirty();

@@ -59,7 +59,7 @@ GrMeter::GrMeter(EditorContext& context, const ui::Rect& bounds, GrSource source
 }
 
 void GrMeter::Tick() {
-  if (IsHidden()) return;
+  if (!IsVisible()) return;
   const float db = source_ ? source_() : 0;
   if (db <= 0.01f && band_.Resting() && historyMost_ <= 0.001f) return;
   if (!Due(*this)) return;
@@ -101,7 +101,7 @@ GrMeter3Band::GrMeter3Band(EditorContext& context, const ui::Rect& bounds, std::
 }
 
 void GrMeter3Band::Tick() {
-  if (IsHidden()) return;
+  if (!IsVisible()) return;
   const int count = countBands_ ? std::clamp(countBands_(), 1, 3) : 3;
   if (count != bandCount_) {
     bandCount_ = count;

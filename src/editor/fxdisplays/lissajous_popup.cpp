@@ -51,7 +51,7 @@ void LissajousPopup::Remember() { Context().State<LissajousPlace>() = {Bounds(),
 
 void LissajousPopup::Tick() {
   const PageLinks& links = Context().Links();
-  if (IsHidden() || !links.output) return;
+  if (!IsVisible() || !links.output) return;
   const int64_t nowMs = Context().GetScene().NowMs();
   const float seconds = lastTickMs_ < 0 ? 0 : std::clamp((nowMs - lastTickMs_) / 1000.0f, 0.0f, 0.25f);
   lastTickMs_ = nowMs;

@@ -56,7 +56,7 @@ bool MasterMeter::Resting() const {
 }
 
 void MasterMeter::Tick() {
-  if (IsHidden()) return;
+  if (!IsVisible()) return;
   if (Resting() && !Context().Live().EngineAudible()) {
     // The clock starts again with the sound, so that the first step after a rest is not a long one.
     clock_ = {};

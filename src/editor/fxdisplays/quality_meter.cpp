@@ -53,7 +53,7 @@ QualityMeter::Readings QualityMeter::Read() const {
 void QualityMeter::Tick() {
   // The load moves all the time: four looks a second are enough for a reading of whole percents.
   constexpr int kLookPeriodMs = 250;
-  if (IsHidden() || !Context().Hooks().AnimTickDue(*this, kLookPeriodMs)) return;
+  if (!IsVisible() || !Context().Hooks().AnimTickDue(*this, kLookPeriodMs)) return;
   const Readings now = Read();
   uint64_t hash = 14695981039346656037ull;
   for (const float value :

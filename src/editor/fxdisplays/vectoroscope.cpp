@@ -20,7 +20,7 @@ Vectoroscope::Vectoroscope(EditorContext& context, const ui::Rect& bounds) : Wid
 
 void Vectoroscope::Tick() {
   const OutputMonitors* output = Context().Links().output;
-  if (IsHidden() || !output || Context().Hooks().IsCoveredByOverlay(*this)) return;
+  if (!IsVisible() || !output || Context().Hooks().IsCoveredByOverlay(*this)) return;
   written_ = output->capture.LastWritten();
   if (IsFreshOutput(*output, written_, lastSeen_)) {
     framesSinceFresh_ = 0;

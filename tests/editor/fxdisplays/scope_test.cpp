@@ -48,3 +48,19 @@ TEST_F(Scope, MovesWithTheOutputAndStopsOnceItHasFallen) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Scope, TheHeadersDisplaysRestWhileTheHostPlaysSilence) {
+  PlayFrames(30);  // the new window's first frames
+  user.TakeRepaint();
+  int repaints = 0;
+  for (int frame = 0; frame < 30; ++frame) {
+    host.Render(1600);
+    user.Frame(33);
+    repaints += user.TakeRepaint();
+  }
+  EXPECT_LE(repaints, 1) << "a second of silence";
+}
+
+}  // namespace
