@@ -61,6 +61,12 @@ class RackView final : public ui::Group, public WheelScroller {
 };
 
 /// The display in the right part of an effect's card.
+/// Out of sight and at rest.
+void Hide(ui::Control* control) {
+  SetShown(control, false);
+  Park(control);
+}
+
 std::pair<DisplayKind, int> DisplayOf(FxId id) {
   switch (id) {
     case FxId::Eq: return {DisplayKind::EqDisplay, 0};
@@ -182,7 +188,9 @@ ui::Rect FxScroller::Shown(const ui::Rect& rect) const {
 
 void FxScroller::Apply() const {
   for (const Slot& slot : slots_) {
+    // Hidden as well as parked, so that a display out of view rests.
     const ui::Rect shown = Shown(slot.rect);
+    SetShown(slot.control, !shown.IsEmpty());
     if (shown.IsEmpty())
       Park(slot.control);
     else
@@ -395,10 +403,10 @@ void FxRackSection::ParkCard(Card& card) {
   card.rect = {};
   for (ui::Control* control : {static_cast<ui::Control*>(card.panel), static_cast<ui::Control*>(card.power),
                                static_cast<ui::Control*>(card.routing), card.display, card.meter})
-    Park(control);
-  for (Knob* knob : card.knobs) Park(knob);
-  for (Dropdown* chooser : card.choosers) Park(chooser);
-  for (ui::Control* slider : card.onset) Park(slider);
+    Hide(control);
+  for (Knob* knob : card.knobs) Hide(knob);
+  for (Dropdown* chooser : card.choosers) Hide(chooser);
+  for (ui::Control* slider : card.onset) Hide(slider);
 }
 
 void FxRackSection::Restack() {
@@ -408,11 +416,12 @@ void FxRackSection::Restack() {
 void FxRackSection::Sync() {
   ImpulseLoadedChanged(impulseLoaded_);
   FollowOrder();
+  chain_->SetDirty();
 }
 
 void FxRackSection::FollowOrder() {
+  // Read a few times a second: nothing is redrawn unless the order changed.
   if (Links().matrix && Links().matrix->EffectOrder() != laidOutOrder_) Restack();
-  chain_->SetDirty();
 }
 
 void FxRackSection::ImpulseLoadedChanged(bool loaded) {
