@@ -55,7 +55,13 @@ PageLinks LinksTo(Ostralune& synth, ParamEdits& params, LiveValues& live, kvmodd
       .quality = {.quality = [&synth] { return synth.Audio().Conditions().engineQuality.Get(); },
                   .setQuality = [&synth](int quality) { synth.UserPreferences().SetEngineQuality(quality); },
                   .loadPercent = [&synth] { return synth.Audio().Load().average.Get(); }},
-      .editorState = &synth.EditorState()};
+      .editorState = &synth.EditorState(),
+      .fxPresets = {.folder =
+                        [&synth] {
+                          return synth.UserPreferences().Stored().GetLibraryFolderPath(preference::kFxPresets);
+                        },
+                    .save = [&synth](const std::string& path) { return WriteFxPresetFile(synth, path); },
+                    .load = [&synth](const std::string& path) { return ReadFxPresetFile(synth, path); }}};
 }
 
 }  // namespace editor

@@ -39,6 +39,13 @@ struct FxMeters;
 
 namespace editor {
 
+/// The effects presets of the FX page: their library folder, and a file saved from or loaded into the instrument. A
+/// load is one undo step and changes nothing when the file cannot be used.
+struct FxPresetFiles {
+  std::function<std::string()> folder;
+  std::function<Outcome(const std::string&path)> save, load;
+};
+
 class LiveValues;
 
 /// The engine quality of this computer and the rendering's load, for the quality meter.
@@ -113,6 +120,7 @@ struct PageLinks {
   EngineQualityLink quality;
   /// What the editor's switches and tabs hold for the instance, across openings of the editor.
   EditorSettings* editorState = nullptr;
+  FxPresetFiles fxPresets;
 };
 
 /// The links of an editor over its instrument. `params`, `live` and `modulation` belong to the editor.

@@ -18,6 +18,10 @@ class MatrixStore {
   std::unique_ptr<MatrixState> Capture() const;
   void Apply(const MatrixState& matrix);
 
+  /// The order in which the effects run, as the engine takes it next.
+  FxOrder EffectOrder() const { return inputs_.fxOrder.Get(); }
+  void SetEffectOrder(const FxOrder& order) { inputs_.fxOrder.Set(order); }
+
   DrawnSources Drawn() const;
   /// The way to change a remap curve or the tuning, which then reach the engine. `edit` must not call back.
   void EditDrawn(const std::function<void(DrawnSources&)>& edit);

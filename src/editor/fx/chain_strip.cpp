@@ -1,0 +1,139 @@
+#include "editor/fx/chain_strip.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "editor/fx/fx_cards.h"
+#include "editor/fx/fx_rack.h"
+#include "editor/links/param_edits.h"
+#include "editor/theme/palette.h"
+#include "model/effects/fx_order.h"
+#include "plugin/session/matrix_store.h"
+#include "plugin/undo/undo_history.h"
+#include "ui/canvas.h"
+
+namespace editor {
+namespace {
+
+constexpr float kCaptionHeight = 11, kMaxChipWidth = 74, kDragSlop = 4;
+
+}  // namespace
+
+ChainStrip::ChainStrip(EditorContext& context, ParamEdits* params, MatrixStore* matrix, UndoHistory* history)
+    : Widget(context, {}), params_(params), matrix_(matrix), history_(history) {}
+
+std::vector<FxId> ChainStrip::InRack() const {
+  std::vector<FxId> chips;
+  if (!params_) return chips;
+  for (FxId id : matrix_ ? matrix_->EffectOrder() : FxOrder())
+    if (const FxSendInfo* sends = FindFxSends(id); sends && IsFxInUse(*params_, *sends)) chips.push_back(id);
+  return chips;
+}
+
+std::vector<FxId> ChainStrip::ChipOrder() const {
+  std::vector<FxId> chips = dragging_ ? captured_ : InRack();
+  const int count = static_cast<int>(chips.size());
+  if (dragging_ && dragFrom_ >= 0 && dragTo_ >= 0 && dragFrom_ < count && dragTo_ < count && dragFrom_ != dragTo_) {
+    const FxId moving = chips[static_cast<size_t>(dragFrom_)];
+    chips.erase(chips.begin() + dragFrom_);
+    chips.insert(chips.begin() + dragTo_, moving);
+  }
+  return chips;
+}
+
+ui::Rect ChainStrip::ChipRect(int index, int count) const {
+  const ui::Rect r = Bounds();
+  const float width = std::min(kMaxChipWidth, r.Width() / static_cast<float>(std::max(1, count)));
+  const float left = r.left + static_cast<float>(index) * width;
+  return {left + 1, r.top + kCaptionHeight, left + width - 1, r.bottom - 1};
+}
+
+int ChainStrip::ChipAt(float x, int count) const {
+  for (int i = 0; i < count; ++i) {
+    const ui::Rect chip = ChipRect(i, count);
+    if (x >= chip.left - 1 && x < chip.right + 1) return i;
+  }
+  return -1;
+}
+
+void ChainStrip::Draw(ui::Canvas& canvas) const {
+  const ui::Rect r = Bounds();
+  if (r.IsEmpty()) return;
+  const ui::Color text = Skin(SkinRole::Text, ui::Rgb(170, 175, 195));
+  canvas.Text("FX CHAIN  click: on / off  \xC2\xB7  drag: reorder",
+              {r.left + 2, r.top, r.right, r.top + kCaptionHeight},
+              {.size = 9, .color = text, .align = ui::Align::Left});
+  const std::vector<FxId> chips = ChipOrder();
+  const int count = static_cast<int>(chips.size());
+  for (int i = 0; i < count; ++i) {
+    const FxCardInfo* card = FindFxCard(chips[static_cast<size_t>(i)]);
+    const FxSendInfo* sends = FindFxSends(chips[static_cast<size_t>(i)]);
+    if (!card || !sends) continue;
+    const ui::Rect chip = ChipRect(i, count);
+    const bool lit = params_ && params_->IsOn(sends->onSwitch) && params_->IsOn(kFxAllOn);
+    const bool dragged = dragging_ && moved_ && i == dragTo_;
+    canvas.FillRoundRect(
+        chip, 3, lit ? Skin(SkinRole::Accent, ui::Rgb(30, 58, 48)) : Skin(SkinRole::Button, ui::Rgb(38, 40, 48)));
+    canvas.StrokeRoundRect(chip, 3, dragged ? ui::Rgb(130, 255, 200) : card->chipColour.WithAlpha(lit ? 230 : 90),
+                           ui::Pen(dragged ? 2.f : 1.f));
+    canvas.Text(std::string(card->chip), chip,
+                {.size = 10, .color = lit ? card->chipColour : card->chipColour.WithAlpha(120)});
+  }
+}
+
+void ChainStrip::OnMouseDown(const ui::MouseEvent& event) {
+  if (!event.IsLeft()) return;
+  captured_ = InRack();
+  const int chip = ChipAt(event.pos.x, static_cast<int>(captured_.size()));
+  if (chip < 0 || event.pos.y < Bounds().top + kCaptionHeight) return;
+  dragging_ = true;
+  moved_ = false;
+  dragFrom_ = dragTo_ = chip;
+  pressAt_ = event.pos;
+  SetDirty();
+}
+
+void ChainStrip::OnMouseDrag(const ui::MouseEvent& event) {
+  if (!dragging_) return;
+  if (std::abs(event.pos.x - pressAt_.x) > kDragSlop || std::abs(event.pos.y - pressAt_.y) > kDragSlop) moved_ = true;
+  const int count = static_cast<int>(captured_.size());
+  int target = ChipAt(event.pos.x, count);
+  if (event.pos.x >= ChipRect(count - 1, count).right) target = count - 1;
+  if (event.pos.x < ChipRect(0, count).left) target = 0;
+  if (target >= 0 && target != dragTo_) {
+    dragTo_ = target;
+    SetDirty();
+  }
+}
+
+void ChainStrip::OnMouseUp(const ui::MouseEvent&) {
+  if (dragging_) {
+    if (dragTo_ == dragFrom_ && !moved_) {
+      if (const FxSendInfo* sends = FindFxSends(captured_[static_cast<size_t>(dragFrom_)]); sends && params_) {
+        params_->Begin(sends->onSwitch);
+        params_->SetPlain(sends->onSwitch, params_->IsOn(sends->onSwitch) ? 0 : 1);
+        params_->End(sends->onSwitch);
+      }
+    } else if (dragTo_ != dragFrom_) {
+      const std::vector<FxId> preview = ChipOrder();
+      if (InRack() == captured_) Reorder(preview);
+    }
+  }
+  dragging_ = moved_ = false;
+  dragFrom_ = dragTo_ = -1;
+  SetDirty();
+}
+
+void ChainStrip::Reorder(const std::vector<FxId>& chips) {
+  if (!matrix_) return;
+  // The chips' effects take the chips' new order in the places they held; every other slot stays where it is.
+  std::array<int, kNumFx> ids = matrix_->EffectOrder().ToIds();
+  size_t next = 0;
+  for (int& id : ids)
+    if (std::ranges::find(captured_, static_cast<FxId>(id)) != captured_.end()) id = FxIndex(chips[next++]);
+  matrix_->SetEffectOrder(FxOrder::FromIds(ids));
+  if (history_) history_->PushMatrixUndoStep(true);
+  if (onOrderChanged) onOrderChanged();
+}
+
+}  // namespace editor

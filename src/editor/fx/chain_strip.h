@@ -1,0 +1,48 @@
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "editor/widgets/widget.h"
+#include "model/effects/fx_id.h"
+
+class MatrixStore;
+class UndoHistory;
+
+namespace editor {
+
+class ParamEdits;
+
+/// The signal chain strip of the FX page: one chip per effect in the rack, in the order they run. A click on a chip
+/// switches that effect on or off; dragging a chip sideways moves the effect in the order.
+class ChainStrip final : public Widget {
+ public:
+  ChainStrip(EditorContext& context, ParamEdits* params, MatrixStore* matrix, UndoHistory* history);
+
+  /// After the order changed here.
+  std::function<void()> onOrderChanged;
+
+  /// The chips as they are drawn, in order, with the effect each stands for; a drag shows its preview.
+  std::vector<FxId> ChipOrder() const;
+  ui::Rect ChipRect(int index, int count) const;
+
+  void Draw(ui::Canvas& canvas) const override;
+  void OnMouseDown(const ui::MouseEvent& event) override;
+  void OnMouseDrag(const ui::MouseEvent& event) override;
+  void OnMouseUp(const ui::MouseEvent& event) override;
+
+ private:
+  std::vector<FxId> InRack() const;
+  int ChipAt(float x, int count) const;
+  void Reorder(const std::vector<FxId>& chips);
+
+  ParamEdits* params_;
+  MatrixStore* matrix_;
+  UndoHistory* history_;
+  bool dragging_ = false, moved_ = false;
+  int dragFrom_ = -1, dragTo_ = -1;
+  ui::Point pressAt_;
+  std::vector<FxId> captured_;
+};
+
+}  // namespace editor

@@ -1,0 +1,302 @@
+#include "editor/fx/fx_cards.h"
+
+#include <array>
+
+namespace editor {
+namespace {
+
+constexpr std::string_view kSyncItems = "Free|1/16|1/8|1/4|1/2|1/1|2/1";
+constexpr std::string_view kLfoShapes = "Sine|Triangle|Square|Sample Hold";
+
+constexpr FxKnobRow kEqKnobs[] = {{kEqTilt, "Tilt"}, {kEqPivot, "Pivot"}};
+constexpr FxChooserRow kEqChoosers[] = {{kEqAutoGain, "Auto Gain Off|Auto Gain On"}, {kEqPhase, "Minimum|Linear"}};
+
+constexpr FxKnobRow kDistortionKnobs[] = {
+    {kDistMix, "Mix"},        {kTeslaDist, "Drive"},       {kDistTone, "Tone"},          {kDistBias, "Bias"},
+    {kDistFCutoff, "Cutoff"}, {kDistFRes, "Resonance"},    {kDistFBlend, "Blend"},       {kDistXLo, "Split Low"},
+    {kDistXHi, "Split High"}, {kDistLoDrive, "Low Drive"}, {kDistMidDrive, "Mid Drive"}, {kDistHiDrive, "High Drive"},
+    {kDistLoMix, "Low Mix"},  {kDistMidMix, "Mid Mix"},    {kDistHiMix, "High Mix"}};
+constexpr FxChooserRow kDistortionChoosers[] = {
+    {kDistType,
+     "Tanh|Soft Clip|Hard Clip|Cubic|Fold|Bitcrush|Fibonacci Tanh|Tesla 369|Tape|Fibonacci Stack|Sin Fold|Tri Fold"},
+    {kDistSacred, "Classic|Fibonacci|Pi|Phi|Tesla"},
+    {kDistOs, "1x|2x|4x|Auto"},
+    {kDistFilter, "None|Low Pass|High Pass|Band Pass"},
+    {kDistFPre, "Filter Post|Filter Pre"},
+    {kDistMode, "Stereo|Mid Side"},
+    {kDistMbMode, "Single|3-Band"},
+    {kDistAutoGain, "Auto Gain Off|Auto Gain On"},
+    {kDistSafePeak, "Safe Peak Off|Safe Peak On"}};
+
+constexpr FxKnobRow kCompressorKnobs[] = {
+    {kSacredComp, "Mix"},          {kCompThreshold, "Threshold"}, {kCompAttack, "Attack"},
+    {kCompRelease, "Release"},     {kCompKnee, "Knee"},           {kCompScHp, "Sidechain"},
+    {kCompMakeup, "Makeup"},       {kCompLookahead, "Lookahead"}, {kCompXoverLo, "Split Low"},
+    {kCompXoverHi, "Split High"},  {kCompLowGain, "Low Gain"},    {kCompMidGain, "Mid Gain"},
+    {kCompHighGain, "High Gain"},  {kCompStereoLink, "Link"},     {kCompRange, "Range"},
+    {kCompUpwardCap, "Upward Cap"}};
+constexpr FxChooserRow kCompressorChoosers[] = {
+    {kCompRatio,
+     "4:1|3:1|6:1|9:1|20:1|1:1|1.07:1|1.14:1|1.23:1|1.33:1|1.45:1|1.6:1|1.78:1|2:1|2.3:1|2.7:1|5:1|8:1|13:1"},
+    {kCompSacred, "Free|Phi|Phi 2|Pi|Tesla|Fibonacci"},
+    {kCompDetect, "Peak|RMS|True Peak|Power"},
+    {kCompAutoMakeup, "Manual|Auto"},
+    {kCompTopology, "Down|Parallel|Up|Up+Down"},
+    {kCompMultiband, "Single|3-Band"},
+    {kCompMode, "Stereo|Mid Side"},
+    {kCompAutoRel, "Manual Release|Auto Release"},
+    {kCompVintage, "Clean|Optical|FET|VCA"}};
+
+constexpr FxKnobRow kChorusKnobs[] = {{kChorusRate, "Rate"},
+                                      {kChorusDepth, "Depth"},
+                                      {kChorusMix, "Mix"},
+                                      {kChorusVoices, "Voices"},
+                                      {kChorusSpread, "Spread"},
+                                      {kChorusBbd, "BBD"},
+                                      {kChorusStereo, "Offset"},
+                                      {kChoTzf, "Through Zero"},
+                                      {kChoWidth, "Width"},
+                                      {kChoWow, "Wow"},
+                                      {kChoFlutter, "Flutter"},
+                                      {kChoTone, "Tone"},
+                                      {kChorusFeedback, "Feedback"},
+                                      {kChorusDelay, "Delay"},
+                                      {kChorusBrilliance, "Brilliance"}};
+constexpr FxChooserRow kChorusChoosers[] = {{kChorusSacred, "Linear|Fibonacci|Phi|Pi"},
+                                            {kChorusEnsemble, "Manual|Vintage I|Vintage II|Spatial|Ensemble"},
+                                            {kChoLfoShape, kLfoShapes},
+                                            {kChoSync, kSyncItems}};
+
+constexpr FxKnobRow kDelayKnobs[] = {{kPiDelay, "Mix"},
+                                     {kDelayTime, "Time"},
+                                     {kDelayFeedback, "Feedback"},
+                                     {kDelayDamp, "Damping"},
+                                     {kDelayDrive, "Drive"},
+                                     {kDelayFlutter, "Flutter"},
+                                     {kDelDiffusion, "Diffusion"},
+                                     {kDelCrossFb, "Cross Feedback"},
+                                     {kDelHaas, "Haas"},
+                                     {kDelDuck, "Ducking"},
+                                     {kDelayTimeR, "Time R"},
+                                     {kDelPhiMod, "Phi Mod"},
+                                     {kDelFibLattice, "Fib Lattice"}};
+constexpr FxChooserRow kDelayChoosers[] = {{kDelaySync, "Off|1/8|1/4|1/2|1/1|Pi|1/16|1/32|2/1|4/1|1/8T|1/4T|1/8D|1/4D"},
+                                           {kDelayPingPong, "Stereo|Ping Pong"},
+                                           {kDelaySacred, "Free|Phi|Pi|Steps|Tesla"},
+                                           {kDelayFilter, "Low Pass|High Pass|Band Pass"},
+                                           {kDelayHold, "Off|Hold"},
+                                           {kDelReverse, "Forward|Reverse"},
+                                           {kDelayRMode, "Link|1/2 L|2/3 L|3/2 L|Phi L|1/Pi L|Free"}};
+
+constexpr FxKnobRow kReverbKnobs[] = {{kFibReverb, "Mix"},
+                                      {kRevSize, "Size"},
+                                      {kRevDamp, "Damping"},
+                                      {kRevPreDelay, "Pre Delay"},
+                                      {kRevWidth, "Width"},
+                                      {kRevShimmer, "Shimmer"},
+                                      {kReverbMod, "Mod Depth"},
+                                      {kRevLowDecay, "Low Decay"},
+                                      {kRevMidGain, "Mid Gain"},
+                                      {kRevHighDecay, "High Decay"},
+                                      {kRevPreLowCut, "Low Cut"},
+                                      {kRevPreHighCut, "High Cut"},
+                                      {kRevPostTilt, "Tilt"},
+                                      {kRevDuck, "Ducking"},
+                                      {kRevDuckThr, "Duck Threshold"},
+                                      {kRevDampLo, "Damp Low"},
+                                      {kRevDiffusion, "Diffusion"},
+                                      {kRevGateThr, "Gate Threshold"},
+                                      {kRevGate, "Gate"},
+                                      {kRevGateMs, "Gate Time"},
+                                      {kRevRoom, "Room"},
+                                      {kRevModRate, "Mod Rate"},
+                                      {kRevIrMix, "IR Mix"},
+                                      {kShimmerPitch, "Shim Pitch"}};
+constexpr FxChooserRow kReverbChoosers[] = {
+    {kRevSacred, "Gardner|Fibonacci|Pi|Phi|Tesla|Primes|Cymatic|Cathedral|Garage|Bathroom"},
+    {kReverbHold, "Off|Hold"},
+    {kRevAlgorithm, "Custom|Plate|Hall|Room|Spring"},
+    {kRevReverse, "Forward|Reverse"},
+    {kRevMatrix, "Hadamard|Householder"}};
+
+constexpr FxKnobRow kFlangerKnobs[] = {
+    {kFlangerRate, "Rate"},    {kFlangerDepth, "Depth"},        {kFlangerFb, "Feedback"},  {kFlangerMix, "Mix"},
+    {kFlangerStereo, "Phase"}, {kFlangerBarber, "Barber Pole"}, {kFlangerCenter, "Center"}};
+constexpr FxChooserRow kFlangerChoosers[] = {{kFlangerSacred, "Classic|Fibonacci|Pi|Phi|Tesla"},
+                                             {kFlangerTzf, "Classic|Thru Zero"},
+                                             {kFlgSync, kSyncItems},
+                                             {kFlgLfoShape, "Sine|Tri"}};
+
+constexpr FxKnobRow kPhaserKnobs[] = {
+    {kPhaserRate, "Rate"},           {kPhaserDepth, "Depth"},  {kPhaserFb, "Feedback"},  {kPhaserMix, "Mix"},
+    {kPhaserStereo, "Stereo Phase"}, {kPhaser3D, "3D"},        {kPhsDrive, "Drive"},     {kPhsManual, "Manual"},
+    {kPhsWetPan, "Wet Pan"},         {kPhsHpHz, "High Pass"},  {kPhsMS, "Mid Side"},     {kPhaserCenter, "Center"},
+    {kRotaryMix, "Rotary Mix"},      {kRotaryLoX, "Lo / Mid"}, {kRotaryHiX, "Mid / Hi"}, {kRotaryWidth, "Width"},
+    {kRotaryDoppler, "Doppler"}};
+constexpr FxChooserRow kPhaserChoosers[] = {{kPhaserStages, "2|4|6|8|12|24"},
+                                            {kPhaserSacred, "Classic|Fibonacci|Pi|Phi|Tesla"},
+                                            {kPhsLfoShape, kLfoShapes},
+                                            {kPhsSync, kSyncItems}};
+
+constexpr FxKnobRow kTremoloKnobs[] = {{kTremoloMix, "Mix"},
+                                       {kTremoloRate, "Rate"},
+                                       {kTremoloDepth, "Depth"},
+                                       {kTremoloStereo, "Stereo"},
+                                       {kTremoloVibrato, "Vibrato"}};
+constexpr FxChooserRow kTremoloChoosers[] = {{kTremoloShape, "Sine|Triangle|Square|Saw Up|Saw Down|Random"},
+                                             {kTremoloSync, kSyncItems},
+                                             {kTremoloRetrig, "Free Run|Retrigger"}};
+
+constexpr FxKnobRow kBitcrusherKnobs[] = {{kCrushSr, "Downsample"}, {kBitCrush, "Crush"},
+                                          {kCrushMix, "Mix"},       {kCrushDrive, "Drive"},
+                                          {kCrushDither, "Dither"}, {kCrushFilterHz, "Filter"}};
+constexpr FxChooserRow kBitcrusherChoosers[] = {{kCrushSacred, "Free|Fibonacci Bits|Pi Rate|Phi Mix"},
+                                                {kCrushFiltType, "Low Pass|High Pass"},
+                                                {kCrushHold, "Hold|Linear"},
+                                                {kCrushAa, "Anti Alias Off|Anti Alias On"}};
+
+constexpr FxKnobRow kRingModKnobs[] = {{kRingFreq, "Frequency"},     {kRingMix, "Mix"},      {kRingHpHz, "High Pass"},
+                                       {kRingStereo90, "Stereo 90"}, {kRingEnv, "Envelope"}, {kRingSub, "Sub"},
+                                       {kRingBell, "Bell"}};
+constexpr FxChooserRow kRingModChoosers[] = {{kRingSacred, "Free|+Phi|+Pi|Fibonacci|Tesla 369|Tesla Track"},
+                                             {kRingShape, "Sine|Triangle|Square|Saw"},
+                                             {kRingShifter, "Ring|Shift Up|Shift Down"}};
+
+constexpr FxKnobRow kGranularKnobs[] = {
+    {kGranDensity, "Density"},   {kGranSize, "Size"},           {kGranPitch, "Pitch"},
+    {kGranSpread, "Spread"},     {kGranPos, "Position"},        {kGranJitter, "Jitter"},
+    {kGranMix, "Mix"},           {kGranReverse, "Reverse"},     {kGranStretch, "Stretch"},
+    {kGranWLfoHz, "Width Rate"}, {kGranWLfoDep, "Width Depth"}, {kGranLpHz, "Low Pass"},
+    {kGranSpray, "Spray"},       {kGranScrub, "Scrub"},         {kGranShimmer, "Shimmer"},
+    {kGranTexture, "Texture"}};
+constexpr FxChooserRow kGranularChoosers[] = {
+    {kGranFreeze, "Record|Freeze"},
+    {kGranPq, "Off|Chromatic|Major|Minor|Penta Major|Penta Minor|Whole Tone|Fibonacci|Octaves|Tesla|Pi|Phi"},
+    {kGranSpawn, "Even|Fibonacci|Phi|Pi"},
+    {kGranShape, "Hann|Gauss|Rectangle|Tukey|Triangle"}};
+
+constexpr FxKnobRow kTransientKnobs[] = {{kTransientMix, "Mix"},
+                                         {kTransientAttack, "Attack"},
+                                         {kTransientSustain, "Sustain"},
+                                         {kTransientSpeed, "Speed"},
+                                         {kTransientOutput, "Output"}};
+constexpr FxChooserRow kTransientChoosers[] = {{kTransientLink, "Stereo Link|Dual Mono"}};
+
+constexpr FxKnobRow kAutoWahKnobs[] = {{kWahMix, "Mix"},
+                                       {kWahSensitivity, "Sensitivity"},
+                                       {kWahFrequency, "Frequency"},
+                                       {kWahResonance, "Resonance"},
+                                       {kWahAttack, "Attack"},
+                                       {kWahRelease, "Release"}};
+constexpr FxChooserRow kAutoWahChoosers[] = {{kWahType, "Low Pass|Band Pass|High Pass"},
+                                             {kWahDirection, "Up|Down"},
+                                             {kWahSacred, "Free|Phi|Fibonacci|Tesla 369"}};
+
+constexpr FxKnobRow kGateKnobs[] = {{kGateMix, "Mix"},
+                                    {kGateThreshold, "Threshold"},
+                                    {kGateRange, "Range"},
+                                    {kGateAttack, "Attack"},
+                                    {kGateHold, "Hold"},
+                                    {kGateRelease, "Release"},
+                                    {kGateScHighPass, "SC High Pass"}};
+constexpr FxChooserRow kGateChoosers[] = {{kGateDetect, "Peak|RMS"}};
+
+constexpr FxKnobRow kFilterKnobs[] = {
+    {kFilterFxMix, "Mix"}, {kFilterFxCutoff, "Cutoff"}, {kFilterFxResonance, "Resonance"}, {kFilterFxDrive, "Drive"}};
+constexpr FxChooserRow kFilterChoosers[] = {{kFilterFxType, "Low Pass|High Pass|Band Pass|Notch"}};
+
+constexpr std::string_view kArpModes = "Off|Up|Down|Up Down|Random|Down Up|Converge|Diverge";
+constexpr std::string_view kArpPatterns = "Free|Euclid|Fibonacci|Skip 2|Skip 3|Stutter|Ping Pong|Spiral";
+constexpr std::string_view kArpVelocities = "Fixed|Accent|Ramp|Random|Fibonacci";
+
+constexpr FxKnobRow kArp1Knobs[] = {
+    {kArpRate, "Rate"},        {kArpOct, "Octaves"},           {kArpSwing, "Swing"},   {kArpGate, "Gate"},
+    {kEucSteps, "Steps"},      {kEucPulses, "Pulses"},         {kEucRotate, "Rotate"}, {kArpRest, "Rest"},
+    {kArpTransp, "Transpose"}, {kArpStartDelay, "Start Delay"}};
+constexpr FxChooserRow kArp1Choosers[] = {{kArpMode, kArpModes},
+                                          {kArpPattern, kArpPatterns},
+                                          {kArpVel, kArpVelocities},
+                                          {kArpLatch, "Free|Latch"},
+                                          {kArpOrder, "As Played|Pitch Up"},
+                                          {kArpGateCurve, "Even|Decay|Build|Pump"},
+                                          {kArpRestart, "Free Run|Restart"},
+                                          {kArpUnroutedOscs, "Unrouted: Mute|Unrouted: Play"}};
+constexpr FxKnobRow kArp2Knobs[] = {
+    {kArp2Rate, "Rate"},        {kArp2Oct, "Octaves"},           {kArp2Swing, "Swing"},      {kArp2Gate, "Gate"},
+    {kArp2EucSteps, "Steps"},   {kArp2EucPulses, "Pulses"},      {kArp2EucRotate, "Rotate"}, {kArp2Rest, "Rest"},
+    {kArp2Transp, "Transpose"}, {kArp2StartDelay, "Start Delay"}};
+constexpr FxChooserRow kArp2Choosers[] = {{kArp2Mode, kArpModes},
+                                          {kArp2Pattern, kArpPatterns},
+                                          {kArp2Vel, kArpVelocities},
+                                          {kArp2Latch, "Free|Latch"},
+                                          {kArp2Order, "As Played|Pitch Up"},
+                                          {kArp2GateCurve, "Even|Decay|Build|Pump"},
+                                          {kArp2Restart, "Free Run|Restart"}};
+
+constexpr ui::Color kArpColour = ui::Rgb(190, 150, 255);
+constexpr std::array<ArpCardInfo, 2> kArpCards = {{
+    {{FxId::Retired, "ARPEGGIATOR 1", kArpColour, 206, "Arp 1", kArpColour, kArp1Knobs, kArp1Choosers}, kArpOn},
+    {{FxId::Retired, "ARPEGGIATOR 2", kArpColour, 206, "Arp 2", kArpColour, kArp2Knobs, kArp2Choosers}, kArp2On},
+}};
+
+constexpr FxKnobRow kMasterKnobs[] = {
+    {kLimMix, "Limiter Mix"},       {kLimCeiling, "Ceiling"}, {kLimRelease, "Release"}, {kLimLookahead, "Lookahead"},
+    {kStToolMix, "Stereo Mix"},     {kStToolWidth, "Width"},  {kStToolMid, "Mid Gain"}, {kStToolBalance, "Balance"},
+    {kStToolBassMono, "Bass Mono"}, {kVolume, "Master Vol"}};
+constexpr FxCardInfo kMasterCard = {FxId::Limiter,
+                                    "MASTER \xE2\x80\x94 LIMITER + STEREO",
+                                    ui::Rgb(235, 210, 120),
+                                    104,
+                                    "",
+                                    ui::Rgb(235, 210, 120),
+                                    kMasterKnobs,
+                                    {}};
+
+// clang-format off
+constexpr std::array<FxCardInfo, 16> kCards = {{
+    {FxId::Eq, "EQUALIZER", ui::Rgb(100, 200, 255), 300, "EQ", ui::Rgb(100, 200, 255), kEqKnobs, kEqChoosers},
+    {FxId::Distortion, "DISTORTION", ui::Rgb(255, 130, 60), 250, "Dist", ui::Rgb(255, 130, 60), kDistortionKnobs,
+     kDistortionChoosers},
+    {FxId::Compressor, "COMPRESSOR", ui::Rgb(255, 140, 60), 290, "Comp", ui::Rgb(255, 140, 60), kCompressorKnobs,
+     kCompressorChoosers},
+    {FxId::Chorus, "CHORUS", ui::Rgb(100, 230, 180), 206, "Cho", ui::Rgb(100, 230, 180), kChorusKnobs, kChorusChoosers},
+    {FxId::Delay, "DELAY", ui::Rgb(140, 220, 180), 206, "Delay", ui::Rgb(140, 220, 180), kDelayKnobs, kDelayChoosers},
+    {FxId::Reverb, "REVERB", ui::Rgb(100, 180, 255), 206, "Rev", ui::Rgb(100, 180, 255), kReverbKnobs,
+     kReverbChoosers},
+    {FxId::Flanger, "FLANGER", ui::Rgb(180, 200, 255), 130, "Flg", ui::Rgb(120, 255, 220), kFlangerKnobs,
+     kFlangerChoosers},
+    {FxId::Phaser, "PHASER / ROTARY", ui::Rgb(200, 120, 255), 372, "Phs", ui::Rgb(180, 130, 255), kPhaserKnobs,
+     kPhaserChoosers},
+    {FxId::Tremolo, "TREM / VIB / AUTO-PAN", ui::Rgb(255, 170, 230), 130, "Trem", ui::Rgb(255, 170, 230),
+     kTremoloKnobs, kTremoloChoosers},
+    {FxId::Bitcrusher, "BITCRUSHER", ui::Rgb(255, 110, 140), 206, "Crush", ui::Rgb(200, 200, 100), kBitcrusherKnobs,
+     kBitcrusherChoosers},
+    {FxId::RingMod, "RING MOD", ui::Rgb(180, 255, 130), 130, "Ring", ui::Rgb(255, 100, 200), kRingModKnobs,
+     kRingModChoosers},
+    {FxId::Granular, "GRANULAR", ui::Rgb(80, 220, 255), 206, "Gran", ui::Rgb(180, 255, 140), kGranularKnobs,
+     kGranularChoosers},
+    {FxId::Transient, "TRANSIENT SHAPER", ui::Rgb(255, 190, 90), 130, "Trans", ui::Rgb(255, 190, 90), kTransientKnobs,
+     kTransientChoosers},
+    {FxId::AutoWah, "AUTO WAH", ui::Rgb(120, 255, 190), 130, "Wah", ui::Rgb(120, 255, 190), kAutoWahKnobs,
+     kAutoWahChoosers},
+    {FxId::Gate, "GATE", ui::Rgb(255, 120, 120), 130, "Gate", ui::Rgb(255, 120, 120), kGateKnobs, kGateChoosers},
+    {FxId::Filter, "FILTER", ui::Rgb(120, 200, 255), 130, "Filt", ui::Rgb(150, 200, 220), kFilterKnobs,
+     kFilterChoosers},
+}};
+// clang-format on
+
+}  // namespace
+
+std::span<const FxCardInfo> FxCards() { return kCards; }
+
+std::span<const ArpCardInfo> ArpCards() { return kArpCards; }
+
+const FxCardInfo& MasterCard() { return kMasterCard; }
+
+const FxCardInfo* FindFxCard(FxId id) {
+  for (const FxCardInfo& card : kCards)
+    if (card.id == id) return &card;
+  return nullptr;
+}
+
+}  // namespace editor

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <span>
+#include <string_view>
+
+#include "model/effects/fx_id.h"
+#include "model/effects/fx_sends.h"
+#include "model/params/param_ids.h"
+#include "ui/color.h"
+
+namespace editor {
+
+/// A knob of an effect card.
+struct FxKnobRow {
+  ParamId param;
+  std::string_view label;
+};
+
+/// A chooser of an effect card: its parameter and its items, separated by '|'.
+struct FxChooserRow {
+  ParamId param;
+  std::string_view items;
+};
+
+/// One card of the effects rack: what it is called and coloured, how tall it is in the stack, and the controls that
+/// it holds, in their order. The builder, the layout and the chain strip all read these rows.
+struct FxCardInfo {
+  FxId id;
+  std::string_view title;
+  ui::Color colour;
+  float height;
+  std::string_view chip;  ///< The name on the signal chain strip.
+  ui::Color chipColour;
+  std::span<const FxKnobRow> knobs;
+  std::span<const FxChooserRow> choosers;
+};
+
+/// The card of one arpeggiator, which the rack shows above the effects while a source is sent to the arpeggiators.
+struct ArpCardInfo {
+  FxCardInfo card;
+  ParamId onSwitch;
+};
+std::span<const ArpCardInfo> ArpCards();
+
+/// The master section: the limiter, the stereo tool and the volume of the whole mix.
+const FxCardInfo& MasterCard();
+
+/// Every card that the rack can stack, in the order of `kFxSends`.
+std::span<const FxCardInfo> FxCards();
+/// The card of an effect; null for those that have none (the retired slot, the limiter and the stereo tool).
+const FxCardInfo* FindFxCard(FxId id);
+
+}  // namespace editor

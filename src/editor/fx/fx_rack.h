@@ -1,0 +1,140 @@
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "editor/fx/fx_cards.h"
+#include "editor/pages/handles.h"
+#include "editor/pages/section.h"
+#include "model/effects/fx_order.h"
+
+namespace editor {
+
+struct CheckItem;
+class ChainStrip;
+class Dropdown;
+class Knob;
+class MultiCheck;
+class Panel;
+class ParamEdits;
+class PowerPill;
+
+/// Whether any source, or the master bus, feeds the effect: then its card is in the rack. Its on switch takes no
+/// part; a card that is routed but off shows itself as off.
+bool IsFxInUse(const ParamEdits& params, const FxSendInfo& sends);
+
+/// The rows of the routing chooser of an effect: the three oscillators, the sampler, the mini sampler and the master.
+std::vector<CheckItem> FxRoutingItems(const FxSendInfo& sends);
+
+/// The vertical scrolling of the rack: the unscrolled place of each control that scrolls, and the viewport below a
+/// pinned band at its top. A small control partly outside the view leaves it; a large one is cut to it.
+class FxScroller {
+ public:
+  static constexpr float kPinnedBand = 82;
+  static constexpr float kSmallHeight = 110;
+
+  void Clear() { slots_.clear(); }
+  void Add(ui::Control* control, const ui::Rect& rect) { slots_.push_back({control, rect}); }
+  /// The viewport and the height of all it holds; keeps the offset within range.
+  void SetArea(const ui::Rect& viewport, float contentHeight);
+  /// Moves to `offset`, clamped; false when it stays where it was.
+  bool ScrollTo(float offset);
+  float Offset() const { return offset_; }
+  float MaxScroll() const { return maxScroll_; }
+  const ui::Rect& Viewport() const { return viewport_; }
+  /// Places every control at its scrolled rectangle, or parks it when it is out of the view.
+  void Apply() const;
+  /// The scrolled rectangle that `Apply` gives; empty when out of view.
+  ui::Rect Shown(const ui::Rect& rect) const;
+
+ private:
+  struct Slot {
+    ui::Control* control;
+    ui::Rect rect;
+  };
+  std::vector<Slot> slots_;
+  ui::Rect viewport_;
+  float contentHeight_ = 0, offset_ = 0, maxScroll_ = 0;
+};
+
+/// The effects rack of the FX page: the header strip with the rack-wide switches and the signal chain, and one card
+/// per effect stacked in rack order when something feeds it, scrolled by the wheel.
+class FxRackSection final : public Section {
+ public:
+  explicit FxRackSection(EditorContext& context) : Section(context) {}
+
+  void Build(ui::Control& page) override;
+  void Layout(const ui::Rect& area) override;
+  void Sync() override;
+  void ParamChanged(ParamId id) override;
+  /// "IR Mix" is greyed while no impulse response is loaded.
+  void ImpulseLoadedChanged(bool loaded) override;
+  /// An undo, a preset or the host may have put the effects in another order.
+  void DocumentsReloaded() override { FollowOrder(); }
+  void SlowTick() override { FollowOrder(); }
+
+  /// Scrolls by wheel notches, as the wheel does anywhere over the rack.
+  void Wheel(float notches);
+  const FxScroller& Scroller() const { return scroller_; }
+  ui::Control* ScrollBar() const { return scrollBar_; }
+
+  struct Card {
+    const FxCardInfo* info = nullptr;
+    const FxSendInfo* sends = nullptr;
+    Panel* panel = nullptr;
+    PowerPill* power = nullptr;
+    MultiCheck* routing = nullptr;
+    std::vector<Knob*> knobs;
+    std::vector<Dropdown*> choosers;
+    /// The onset's delay, attack and curve, for the effects that have an onset.
+    std::vector<ui::Control*> onset;
+    /// The card's display and its gain-reduction meter, made by the effect displays; null until they exist.
+    ui::Control* display = nullptr;
+    ui::Control* meter = nullptr;
+    ui::Rect rect;  ///< Unscrolled; empty while not in the rack.
+  };
+  const PerFx<Card>& Cards() const { return cards_; }
+  /// The two arpeggiators' cards, above the effects while a source is sent to the arpeggiators.
+  const PerGroup<Card, kArpCount>& Arps() const { return arps_; }
+  /// The master bus's limiter, stereo tool and volume, at the foot of the rack.
+  const Card& Master() const { return master_; }
+  ChainStrip* Chain() const { return chain_; }
+  ui::Control* AddButton() const { return addButton_; }
+  ui::Control* SaveButton() const { return saveButton_; }
+  ui::Control* LoadButton() const { return loadButton_; }
+  PowerPill* AllOn() const { return allOn_; }
+
+ private:
+  void BuildCard(ui::Control& page, const FxCardInfo& info);
+  /// The controls that every card has; the card's own on switch and sources.
+  void BuildControls(ui::Control& page, Card& card, ParamId onSwitch, std::vector<CheckItem> sources);
+  void ParkCard(Card& card);
+  /// Lays the card's interior out in `rect` and hands its controls to the scroller.
+  void LayoutCard(Card& card, const ui::Rect& rect);
+  float CardHeight(const Card& card, float width) const;
+  void OpenAddMenu();
+  void SavePreset();
+  void LoadPreset();
+  void Restack();
+  void FollowOrder();
+
+  ui::Control* page_ = nullptr;
+  ui::Control* rack_ = nullptr;  ///< Holds the cards.
+  ui::Control* scrollBar_ = nullptr;
+  Panel* header_ = nullptr;
+  PowerPill* allOn_ = nullptr;
+  ui::Control* addButton_ = nullptr;
+  ui::Control* saveButton_ = nullptr;
+  ui::Control* loadButton_ = nullptr;
+  Panel* emptyState_ = nullptr;
+  PerFx<Card> cards_;
+  PerGroup<Card, kArpCount> arps_;
+  Card master_;
+  ChainStrip* chain_ = nullptr;
+  FxScroller scroller_;
+  ui::Rect area_;
+  FxOrder laidOutOrder_;
+  bool impulseLoaded_ = true;  // Until told otherwise: a window opened after a load hears of no change.
+};
+
+}  // namespace editor
