@@ -1,8 +1,14 @@
+#include <memory>
+
 #include "editor/pages/display_families.h"
 #include "editor/pages/display_registry.h"
+#include "editor/zones/zone_matrix.h"
 
 namespace editor {
 
-void RegisterZoneDisplays(DisplayRegistry& /*registry*/) {}
+void RegisterZoneDisplays(DisplayRegistry& registry) {
+  registry.Register(DisplayKind::ZoneMatrix,
+                    [](EditorContext& context, int) { return std::make_unique<ZoneMatrix>(context); });
+}
 
 }  // namespace editor

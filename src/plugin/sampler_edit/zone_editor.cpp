@@ -106,6 +106,10 @@ bool ZoneEditor::TryCopyZones(std::vector<kvnode::Zone>& zones) {
   return true;
 }
 
+int ZoneEditor::ListVersion() { return parts_.engine.Inputs().sampler.Published()->listVersion; }
+
+int ZoneEditor::EditGeneration() { return parts_.engine.Inputs().sampler.Published()->editGeneration; }
+
 kvnode::ZoneChoice ZoneEditor::ChoiceNow(const std::vector<kvnode::Zone>& zones) {
   kvnode::SamplerContent& content = parts_.engine.Inputs().sampler;
   const int section = parts_.plugin.Params().GetInt(kSampSection);

@@ -46,6 +46,11 @@ class ZoneEditor {
   int FindZoneForNote(int note, int velocity);
   /// A load or edit is under way: what the zones are now may change at any moment.
   bool IsBusy();
+  /// Rises whenever zones are added, erased or moved, or the list is replaced: a zone index taken under another
+  /// version is void.
+  int ListVersion();
+  /// Rises with every change of the zones.
+  int EditGeneration();
   /// The outline of a streamed zone's sample, once it is worked out; false until then, and for other zones.
   bool ReadStreamOverview(int zone, std::vector<float>& minimum, std::vector<float>& maximum, std::int64_t& length,
                           std::int64_t& first, std::int64_t& last);
