@@ -59,6 +59,7 @@ TEST_F(ZoneMatrixTest, RepeatedClicksWalkThroughTheZonesUnderThePointerAndAMoved
   // The narrowest velocity span first.
   user.Click(spot);
   EXPECT_EQ(matrix->SelectedZone(), 2);
+  user.Screenshot("zone-matrix-selected");
   user.Click(spot);
   EXPECT_EQ(matrix->SelectedZone(), 1);
   user.Click(spot);
