@@ -60,7 +60,8 @@ ZoneMatrix::ZoneMatrix(EditorContext& context)
     : Widget(context, {}),
       sampler_(context.Links().sampler),
       history_(context.Links().history),
-      params_(context.Links().params) {}
+      params_(context.Links().params),
+      selection_(context.State<ZoneSelection>()) {}
 
 ui::Rect ZoneMatrix::Plot() const {
   const ui::Rect b = Bounds();
@@ -95,14 +96,20 @@ bool ZoneMatrix::CopyZones(std::vector<kvnode::Zone>& zones) const {
   return sampler_ && !sampler_->Zones().IsBusy() && sampler_->Zones().TryCopyZones(zones);
 }
 
-int ZoneMatrix::SelectedZone() const {
-  if (!sampler_ || selected_ < 0 || selectedVersion_ != sampler_->Zones().ListVersion()) return -1;
-  return sampler_->Zones().ZoneMatchesNow(selected_) ? selected_ : -1;
+int ZoneSelection::Valid(SamplerEditing* sampler) const {
+  if (!sampler || zone < 0 || version != sampler->Zones().ListVersion()) return -1;
+  return sampler->Zones().ZoneMatchesNow(zone) ? zone : -1;
 }
 
+void ZoneSelection::Select(SamplerEditing* sampler, int n) {
+  zone = std::max(n, -1);
+  version = sampler ? sampler->Zones().ListVersion() : 0;
+}
+
+int ZoneMatrix::SelectedZone() const { return selection_.Valid(sampler_); }
+
 void ZoneMatrix::SelectZone(int zone) {
-  selected_ = std::max(zone, -1);
-  selectedVersion_ = sampler_ ? sampler_->Zones().ListVersion() : 0;
+  selection_.Select(sampler_, zone);
   SetDirty();
 }
 
@@ -142,8 +149,10 @@ void ZoneMatrix::Tick() {
   ZoneEditor& zones = sampler_->Zones();
   const bool busy = zones.IsBusy();
   const int generation = zones.EditGeneration(), version = zones.ListVersion();
-  if (busy == seenBusy_ && generation == seenGeneration_ && version == seenVersion_) return;
-  seenBusy_ = busy, seenGeneration_ = generation, seenVersion_ = version;
+  if (busy == seenBusy_ && generation == seenGeneration_ && version == seenVersion_ &&
+      selection_.zone == seenSelection_)
+    return;
+  seenBusy_ = busy, seenGeneration_ = generation, seenVersion_ = version, seenSelection_ = selection_.zone;
   SetDirty();
 }
 
@@ -277,9 +286,9 @@ void ZoneMatrix::OnMouseUp(const ui::MouseEvent& /*event*/) {
   }
   const bool sameList = sampler_ && sampler_->Zones().ListVersion() == versionAtPress_;
   if (pressedOnSelected_ && !changed && dragDistance_ <= kClickSlop && hitList_.size() >= 2 && sameList) {
-    const auto at = std::find(hitList_.begin(), hitList_.end(), selected_);
+    const auto at = std::find(hitList_.begin(), hitList_.end(), selection_.zone);
     const int next = at == hitList_.end() || at + 1 == hitList_.end() ? hitList_.front() : *(at + 1);
-    if (next != selected_) SelectZone(next);
+    if (next != selection_.zone) SelectZone(next);
   }
   pressedOnSelected_ = false, dragZone_ = -1, drag_ = Drag::None, panning_ = false;
   SetDirty();

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "editor/widgets/widget.h"
+#include "editor/zones/zone_selection.h"
 #include "model/sampler/zone.h"
 
 class SamplerEditing;
@@ -69,11 +70,12 @@ class ZoneMatrix : public Widget {
   ParamEdits* params_;
 
   ZoneView view_;
-  int selected_ = -1, selectedVersion_ = 0;
+  ZoneSelection& selection_;
   int hover_ = -1;
   // What the sampler was when the matrix last drew it.
   int seenGeneration_ = -1, seenVersion_ = -1;
   bool seenBusy_ = false;
+  int seenSelection_ = -2;
 
   // The press and its drag.
   std::vector<int> hitList_;

@@ -1,7 +1,9 @@
 #include "editor/zones/zone_matrix.h"
+#include "editor/zones/zone_inspector.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -12,6 +14,7 @@
 namespace {
 
 using editor::DisplayKind;
+using editor::ZoneInspector;
 using editor::ZoneMatrix;
 
 class ZoneMatrixTest : public test::EditorRig {
@@ -114,6 +117,103 @@ TEST_F(ZoneMatrixTest, TheWheelZoomsAboutThePointerAndADoubleClickOnEmptySpaceRe
   // At zoom 1 nothing scrolls.
   user.Wheel(at, 2, {.shift = true});
   EXPECT_EQ(matrix->View().keyOffset, 12);
+}
+
+class ZoneInspectorTest : public ZoneMatrixTest {
+ protected:
+  void SetUp() override {
+    ZoneMatrixTest::SetUp();
+    inspector = dynamic_cast<ZoneInspector*>(Display(DisplayKind::ZoneInspector, 0, {100, 150, 1152, 190}));
+    ASSERT_NE(inspector, nullptr);
+    AddZone(40, 50, 0, 1, 45);
+    user.Click({X(45), Y(0.5f)});
+    ASSERT_EQ(inspector->SelectedZone(), 0);
+  }
+  ui::Point Field(int field) const { return inspector->FieldRect(field).Centre(); }
+  void DragField(int field, float rise, ui::Modifiers mods = {}) {
+    const ui::Point at = Field(field);
+    user.Drag(at, {at.x, at.y - rise}, mods);
+  }
+
+  ZoneInspector* inspector = nullptr;
+};
+
+TEST_F(ZoneInspectorTest, DraggingAFieldEditsTheSelectedZoneWithinItsLimitsAndShiftIsFiner) {
+  const int steps = Synth().History().Count();
+  DragField(ZoneInspector::kVolume, 200);
+  EXPECT_NEAR(20 * std::log10(Zone(0).gain), 18, 0.01);
+  EXPECT_EQ(Synth().History().Count(), steps + 1);
+  DragField(ZoneInspector::kVolume, -400);
+  EXPECT_NEAR(20 * std::log10(Zone(0).gain), -36, 0.01);
+  EXPECT_EQ(ZoneInspector::FieldText(ZoneInspector::kVolume, Zone(0)), "-36.0 dB");
+
+  DragField(ZoneInspector::kRoot, 30);
+  EXPECT_EQ(Zone(0).rootKey, 55);
+  DragField(ZoneInspector::kRoot, 30, ui::kShift);
+  EXPECT_EQ(Zone(0).rootKey, 58);
+  DragField(ZoneInspector::kHighKey, 12);
+  EXPECT_EQ(Zone(0).highKey, 54);
+  DragField(ZoneInspector::kTune, 20, ui::kShift);
+  EXPECT_NEAR(Zone(0).tuneCents, 5, 1e-3);
+  DragField(ZoneInspector::kPan, -50);
+  EXPECT_NEAR(Zone(0).pan, -0.5, 1e-3);
+  DragField(ZoneInspector::kHighVel, -27);
+  EXPECT_EQ(UnitToMidi127(Zone(0).velHigh), 100);
+  user.Screenshot("zone-inspector");
+
+  // Undo walks the edits back one by one.
+  Synth().History().Undo();
+  host.Idle();
+  EXPECT_EQ(UnitToMidi127(Zone(0).velHigh), 127);
+}
+
+TEST_F(ZoneInspectorTest, TheOwnSoundFollowsClicksDragsAndDoubleClicks) {
+  // A first envelope drag gives the zone all four values of its own.
+  EXPECT_EQ(ZoneInspector::FieldText(ZoneInspector::kDecay, Zone(0)), "Global");
+  DragField(ZoneInspector::kAttack, 40);
+  EXPECT_NEAR(Zone(0).attackMs, 28, 0.01);
+  EXPECT_EQ(ZoneInspector::FieldText(ZoneInspector::kDecay, Zone(0)), "8.0 ms");
+  user.DoubleClick(Field(ZoneInspector::kSustain));
+  EXPECT_EQ(ZoneInspector::FieldText(ZoneInspector::kAttack, Zone(0)), "Global");
+
+  user.Click(Field(ZoneInspector::kReverse));
+  EXPECT_TRUE(Zone(0).reverse);
+  for (const char* type : {"LP", "HP", "BP", "Off", "Global"}) {
+    user.Click(Field(ZoneInspector::kFilter));
+    EXPECT_EQ(ZoneInspector::FieldText(ZoneInspector::kFilter, Zone(0)), type);
+  }
+  DragField(ZoneInspector::kChoke, 24);
+  EXPECT_EQ(Zone(0).chokeGroup, 3);
+  EXPECT_EQ(Zone(0).offBy, 3);
+  // A click opens the menu of groups.
+  user.Click(Field(ZoneInspector::kChoke));
+  user.Frame(500);
+  ASSERT_NE(user.OpenMenu(), nullptr);
+  user.ChooseMenuItem({"Group 5"});
+  EXPECT_EQ(Zone(0).chokeGroup, 5);
+  EXPECT_EQ(Zone(0).offBy, 5);
+  user.DoubleClick(Field(ZoneInspector::kChoke));
+  user.Frame(500);
+  EXPECT_EQ(ZoneInspector::FieldText(ZoneInspector::kChoke, Zone(0)), "Off");
+  EXPECT_EQ(user.OpenMenu(), nullptr);
+}
+
+TEST_F(ZoneInspectorTest, DeleteRemovesTheZoneAndUndoBringsItBack) {
+  AddZone(60, 70);
+  // Adding a zone voids what was selected.
+  EXPECT_EQ(inspector->SelectedZone(), -1);
+  user.Click({X(45), Y(0.5f)});
+  user.Click(Field(ZoneInspector::kDelete));
+  std::vector<kvnode::Zone> zones;
+  Synth().Editing().Zones().TryCopyZones(zones);
+  ASSERT_EQ(zones.size(), 1u);
+  EXPECT_EQ(zones[0].lowKey, 60);
+  EXPECT_EQ(inspector->SelectedZone(), -1);
+  EXPECT_EQ(matrix->SelectedZone(), -1);
+  Synth().History().Undo();
+  host.Idle();
+  Synth().Editing().Zones().TryCopyZones(zones);
+  EXPECT_EQ(zones.size(), 2u);
 }
 
 }  // namespace
