@@ -24,6 +24,15 @@ constexpr std::array<const char*, ZoneInspector::kFieldCount> kLabels{
 /// The order in which a click steps the filter: Global, LP, HP, BP, Off.
 constexpr std::array<int, 5> kFilterCycle{-1, 1, 2, 3, 0};
 constexpr float kMinDb = -36, kMaxDb = 18;
+constexpr int kMessageMs = 2600;
+constexpr const char* kTooltip =
+    "Selected Zone: drag a field up or down to edit it (Shift = fine). Attack to Choke set this zone's own sound; "
+    "Global = it follows the sampler envelope / filter. Double-click a field to set it back to Global. Click Reverse "
+    "or One-Shot to switch it, click Filter to step Global / LP / HP / BP / Off. Click Choke to pick a group: pads "
+    "with the same Choke group cut each other. Delete removes the zone.";
+constexpr const char* kKeyBTip =
+    "KEY/B: the selected zone plays on every key with standard Volume, Pan and Key Range (the other zones are "
+    "removed; Ctrl+Z brings them back)";
 
 int FilterTypeIndex(int type) {
   const auto at = std::find(kFilterCycle.begin(), kFilterCycle.end(), type);
@@ -79,17 +88,49 @@ ZoneInspector::ZoneInspector(EditorContext& context)
       history_(context.Links().history),
       params_(context.Links().params),
       selection_(context.State<ZoneSelection>()) {
-  SetTooltip(
-      "Selected Zone: drag a field up or down to edit it (Shift = fine). Attack to Choke set this zone's own sound; "
-      "Global = it follows the sampler envelope / filter. Double-click a field to set it back to Global. Click Reverse "
-      "or One-Shot to switch it, click Filter to step Global / LP / HP / BP / Off. Click Choke to pick a group: pads "
-      "with the same Choke group cut each other. Delete removes the zone.");
+  SetTooltip(kTooltip);
 }
 
 ui::Rect ZoneInspector::FieldRect(int field) const {
   const ui::Rect b = Bounds();
   const float w = (b.Width() - kTitleWidth) / static_cast<float>(kFieldCount), left = b.left + kTitleWidth + field * w;
   return {left, b.top + 1, left + w, b.bottom - 1};
+}
+
+ui::Rect ZoneInspector::KeyBRect() const {
+  const ui::Rect b = Bounds();
+  return {b.left + 102, b.top + 5, b.left + 146, b.bottom - 5};
+}
+
+bool ZoneInspector::KeyBEnabled() const {
+  kvnode::Zone z;
+  const int zone = SelectedZone();
+  return zone >= 0 && ReadZone(zone, z) && z.name.empty() && sampler_->Slices().CanMapWholeSample();
+}
+
+void ZoneInspector::ShowMessage(std::string text) {
+  message_ = std::move(text);
+  messageUntilMs_ = Context().GetScene().NowMs() + kMessageMs;
+  SetDirty();
+}
+
+void ZoneInspector::RunKeyB() {
+  const int zone = SelectedZone();
+  if (!sampler_ || zone < 0) {
+    ShowMessage("KEY/B: click a zone in the matrix first");
+    return;
+  }
+  const int result = sampler_->Slices().MapSlicesToPads(-1, zone);
+  if (result == -1) {
+    ShowMessage("Still loading - try KEY/B again in a moment");
+  } else if (result == -2) {
+    ShowMessage("KEY/B works on a single sample or its slices (not a multi-zone instrument)");
+  } else if (result < 0) {
+    ShowMessage("KEY/B: nothing to map here");
+  } else {
+    selection_.Select(sampler_, result);
+    ShowMessage("KEY/B: the selected zone now plays on every key (Ctrl+Z to undo)");
+  }
 }
 
 int ZoneInspector::FieldAt(ui::Point at) const {
@@ -165,6 +206,10 @@ void ZoneInspector::PushUndo(bool merge) {
 
 void ZoneInspector::Tick() {
   if (!sampler_ || !IsVisible()) return;
+  if (!message_.empty() && Context().GetScene().NowMs() >= messageUntilMs_) {
+    message_.clear();
+    SetDirty();
+  }
   if (chokeMenuDueMs_ >= 0 && Context().GetScene().NowMs() >= chokeMenuDueMs_) {
     chokeMenuDueMs_ = -1;
     OpenChokeMenu();
@@ -197,6 +242,11 @@ std::uint64_t ZoneInspector::ShownHash() const {
 
 void ZoneInspector::OnMouseDown(const ui::MouseEvent& event) {
   if (!event.IsLeft()) return;
+  if (KeyBRect().Contains(event.pos)) {
+    keyBPressed_ = true;
+    SetDirty();
+    return;
+  }
   const int field = FieldAt(event.pos), zone = SelectedZone();
   kvnode::Zone z;
   if (field < 0 || zone < 0 || !ReadZone(zone, z)) return;
@@ -219,6 +269,7 @@ void ZoneInspector::OnMouseDown(const ui::MouseEvent& event) {
 
 void ZoneInspector::OnDoubleClick(const ui::MouseEvent& event) {
   chokeMenuDueMs_ = -1;
+  if (KeyBRect().Contains(event.pos)) return;
   const int field = FieldAt(event.pos);
   if ((field >= kAttack && field <= kRelease) || (field >= kFilter && field <= kChoke)) {
     ResetToGlobal(field);
@@ -337,6 +388,12 @@ void ZoneInspector::DragTo(float rise, bool fine) {
 }
 
 void ZoneInspector::OnMouseUp(const ui::MouseEvent& event) {
+  if (keyBPressed_) {
+    keyBPressed_ = false;
+    SetDirty();
+    if (!event.cancelled && KeyBRect().Contains(event.pos)) RunKeyB();
+    return;
+  }
   if (rootGesture_ && params_) params_->End(kSampRoot);
   rootGesture_ = false;
   if (editField_ < 0 || event.cancelled) {
@@ -397,6 +454,11 @@ void ZoneInspector::DeleteZone(int zone) {
 }
 
 void ZoneInspector::OnMouseOver(const ui::MouseEvent& event) {
+  if (const bool over = KeyBRect().Contains(event.pos); over != keyBHover_) {
+    keyBHover_ = over;
+    SetTooltip(over ? kKeyBTip : kTooltip);
+    SetDirty();
+  }
   if (const int field = FieldAt(event.pos); field != hoverField_) {
     hoverField_ = field;
     SetDirty();
@@ -404,7 +466,9 @@ void ZoneInspector::OnMouseOver(const ui::MouseEvent& event) {
 }
 
 void ZoneInspector::OnMouseOut() {
-  if (hoverField_ < 0) return;
+  if (keyBHover_) SetTooltip(kTooltip);
+  if (hoverField_ < 0 && !keyBHover_ && !keyBPressed_) return;
+  keyBHover_ = keyBPressed_ = false;
   hoverField_ = -1;
   SetDirty();
 }
@@ -414,6 +478,18 @@ void ZoneInspector::Draw(ui::Canvas& canvas) const {
   canvas.FillRect(b, Pal(Col::Panel0));
   canvas.Text("SELECTED ZONE", {b.left + 5, b.top, b.left + 100, b.bottom},
               {.size = 11, .color = Pal(Col::Text0), .align = ui::Align::Left});
+  const ui::Rect keyB = KeyBRect();
+  const bool enabled = KeyBEnabled();
+  const ui::Color fill = keyBPressed_ ? Pal(Col::Accent0) : keyBHover_ ? Pal(Col::Button2) : Pal(Col::Button0);
+  canvas.FillRoundRect(keyB, 5, fill);
+  canvas.StrokeRoundRect(keyB, 5, enabled ? Pal(Col::Accent0) : Pal(Col::Frame0));
+  canvas.Text("KEY/B", keyB,
+              {.size = 10, .color = enabled ? Pal(Col::Text0) : Pal(Col::Text2), .font = ui::Font::Bold});
+  if (!message_.empty()) {
+    canvas.Text(message_, {b.left + 160, b.top, b.right, b.bottom},
+                {.size = 10, .color = Pal(Col::Text0), .align = ui::Align::Left});
+    return;
+  }
   const int selected = SelectedZone();
   kvnode::Zone z;
   if (selected < 0 || !ReadZone(selected, z)) {

@@ -51,6 +51,11 @@ class ZoneInspector : public Widget {
   /// The field under the point, or -1.
   int FieldAt(ui::Point at) const;
   ui::Rect FieldRect(int field) const;
+  ui::Rect KeyBRect() const;
+  /// The KEY/B button: the selected zone alone over the whole keyboard.
+  void RunKeyB();
+  /// What the last KEY/B did, while it shows.
+  const std::string& Message() const { return message_; }
   /// The text that the field shows for the zone.
   static std::string FieldText(int field, const kvnode::Zone& zone);
 
@@ -73,6 +78,8 @@ class ZoneInspector : public Widget {
   void OpenChokeMenu();
   void ResetToGlobal(int field);
   void PushUndo(bool merge);
+  void ShowMessage(std::string text);
+  bool KeyBEnabled() const;
   std::uint64_t ShownHash() const;
 
   SamplerEditing* sampler_;
@@ -88,6 +95,9 @@ class ZoneInspector : public Widget {
   kvnode::Zone atPress_;
   ZoneSettingsRecord soundAtPress_;
   std::uint64_t shownHash_ = 0;
+  bool keyBPressed_ = false, keyBHover_ = false;
+  std::string message_;
+  std::int64_t messageUntilMs_ = 0;
   /// A click on Choke opens its menu once it is clear that no double-click follows.
   std::int64_t chokeMenuDueMs_ = -1;
   int menuZone_ = -1, menuVersion_ = 0;

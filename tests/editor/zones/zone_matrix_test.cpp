@@ -216,4 +216,19 @@ TEST_F(ZoneInspectorTest, DeleteRemovesTheZoneAndUndoBringsItBack) {
   EXPECT_EQ(zones.size(), 2u);
 }
 
+TEST_F(ZoneInspectorTest, KeyBNeedsASelectedZoneOfASingleSampleAndSaysWhy) {
+  AddZone(60, 70);
+  user.Click(inspector->KeyBRect().Centre());
+  EXPECT_EQ(inspector->Message(), "KEY/B: click a zone in the matrix first");
+  // Zones that no single loaded sample made stay as they are.
+  user.Click({X(45), Y(0.5f)});
+  user.Click(inspector->KeyBRect().Centre());
+  EXPECT_EQ(inspector->Message(), "KEY/B works on a single sample or its slices (not a multi-zone instrument)");
+  std::vector<kvnode::Zone> zones;
+  Synth().Editing().Zones().TryCopyZones(zones);
+  EXPECT_EQ(zones.size(), 2u);
+  user.Frame(3000);
+  EXPECT_EQ(inspector->Message(), "");
+}
+
 }  // namespace
