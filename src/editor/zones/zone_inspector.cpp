@@ -176,11 +176,10 @@ std::string ZoneInspector::FieldText(int field, const kvnode::Zone& z) {
 }
 
 bool ZoneInspector::ReadZone(int zone, kvnode::Zone& out) const {
-  std::vector<kvnode::Zone> zones;
-  if (!sampler_ || zone < 0 || sampler_->Zones().IsBusy() || !sampler_->Zones().TryCopyZones(zones) ||
-      zone >= static_cast<int>(zones.size()))
-    return false;
-  out = zones[zone];
+  if (!sampler_ || zone < 0 || sampler_->Zones().IsBusy()) return false;
+  const auto set = sampler_->Zones().ZoneSnapshot();
+  if (zone >= static_cast<int>(set->zones.size())) return false;
+  out = set->zones[zone];
   return true;
 }
 
@@ -221,22 +220,15 @@ void ZoneInspector::Tick() {
 }
 
 std::uint64_t ZoneInspector::ShownHash() const {
+  // What the line shows changes only with these; reading them copies no zone.
   std::uint64_t hash = 1469598103934665603ull;
-  const auto fold = [&hash](double value) {
-    hash ^= static_cast<std::uint64_t>(static_cast<std::int64_t>(std::llround(value)));
+  ZoneEditor& zones = sampler_->Zones();
+  for (const std::int64_t value :
+       {std::int64_t{SelectedZone()}, std::int64_t{hoverField_}, std::int64_t{zones.EditGeneration()},
+        std::int64_t{zones.ListVersion()}, std::int64_t{zones.IsBusy()}, std::int64_t{message_.empty()}}) {
+    hash ^= static_cast<std::uint64_t>(value);
     hash *= 1099511628211ull;
-  };
-  const int selected = SelectedZone();
-  fold(selected);
-  fold(hoverField_);
-  kvnode::Zone z;
-  if (selected < 0 || !ReadZone(selected, z)) return hash;
-  for (const double value :
-       {double(z.rootKey), double(z.lowKey), double(z.highKey), z.velLow * 1000.0, z.velHigh * 1000.0, z.gain * 1000.0,
-        (z.pan + 1) * 1000.0, double(z.tuneCents), double(z.rrGroup), z.attackMs * 100.0, z.decayMs * 100.0,
-        z.releaseMs * 100.0, z.sustain * 1000.0, double(z.filterType * 4 + z.reverse * 2 + z.oneShot),
-        double(z.cutoffHz), z.resonance * 1000.0, double(z.chokeGroup), double(z.offBy)})
-    fold(value);
+  }
   return hash;
 }
 
@@ -317,9 +309,8 @@ void ZoneInspector::DragTo(float rise, bool fine) {
     case kRoot: {
       const int root = std::clamp(z.rootKey + steps(b / 3), 0, 127);
       zones.SetZoneRoot(editZone_, root);
-      std::vector<kvnode::Zone> all;
       // With a single zone its root is the sampler's own.
-      if (params_ && zones.TryCopyZones(all) && all.size() == 1) {
+      if (params_ && zones.ZoneSnapshot()->zones.size() == 1) {
         if (!rootGesture_) params_->Begin(kSampRoot);
         rootGesture_ = true;
         params_->SetPlain(kSampRoot, root);

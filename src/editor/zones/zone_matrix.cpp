@@ -91,9 +91,9 @@ float ZoneMatrix::VelocityAtY(float y) const {
   return std::clamp((p.bottom - y) / p.Height() / view_.zoomY + view_.velOffset, 0.0f, 1.0f);
 }
 
-bool ZoneMatrix::CopyZones(std::vector<kvnode::Zone>& zones) const {
-  zones.clear();
-  return sampler_ && !sampler_->Zones().IsBusy() && sampler_->Zones().TryCopyZones(zones);
+std::shared_ptr<const kvnode::ZoneSet> ZoneMatrix::Zones() const {
+  if (!sampler_ || sampler_->Zones().IsBusy()) return nullptr;
+  return sampler_->Zones().ZoneSnapshot();
 }
 
 int ZoneSelection::Valid(SamplerEditing* sampler) const {
@@ -115,8 +115,10 @@ void ZoneMatrix::SelectZone(int zone) {
 
 std::vector<int> ZoneMatrix::ZonesAt(ui::Point at) const {
   std::vector<int> hits;
-  std::vector<kvnode::Zone> zones;
-  if (!Plot().Contains(at) || !CopyZones(zones)) return hits;
+  const auto set = Plot().Contains(at) ? Zones() : nullptr;
+  if (!set) return hits;
+  const std::vector<kvnode::Zone>& zones = set->zones;
+  const std::vector<bool> matching = sampler_->Zones().MatchingNow(*set);
   struct Hit {
     int index;
     bool release;
@@ -125,7 +127,7 @@ std::vector<int> ZoneMatrix::ZonesAt(ui::Point at) const {
   std::vector<Hit> found;
   for (int i = static_cast<int>(zones.size()) - 1; i >= 0; --i) {
     const kvnode::Zone& z = zones[i];
-    if (!sampler_->Zones().ZoneMatchesNow(i)) continue;
+    if (!matching[i]) continue;
     const float left = XOfKey(static_cast<float>(z.lowKey)), right = XOfKey(static_cast<float>(z.highKey + 1));
     const float top = YOfVelocity(z.velHigh), bottom = YOfVelocity(z.velLow);
     if (at.x < left || at.x > right || at.y < top || at.y > bottom) continue;
@@ -178,9 +180,9 @@ void ZoneMatrix::Press(const ui::MouseEvent& event) {
     return;
   }
   SelectZone(target);
-  std::vector<kvnode::Zone> zones;
-  if (!CopyZones(zones) || target >= static_cast<int>(zones.size())) return;
-  const kvnode::Zone& z = zones[target];
+  const auto set = Zones();
+  if (!set || target >= static_cast<int>(set->zones.size())) return;
+  const kvnode::Zone& z = set->zones[target];
   const ui::Rect grip = Plot().Inset(-kEdgeGrip);
   const float xl = XOfKey(static_cast<float>(z.lowKey)), xr = XOfKey(static_cast<float>(z.highKey + 1));
   const float yt = YOfVelocity(z.velHigh), yb = YOfVelocity(z.velLow);
@@ -254,9 +256,8 @@ void ZoneMatrix::DragZoneTo(ui::Point at) {
       const int root = std::clamp(low + rootAtPress_ - lowAtPress_, 0, 127);
       zones.SetZoneKeyRange(dragZone_, low, high);
       zones.SetZoneRoot(dragZone_, root);
-      std::vector<kvnode::Zone> all;
       // With a single zone its root is the sampler's own.
-      if (params_ && zones.TryCopyZones(all) && all.size() == 1) {
+      if (params_ && zones.ZoneSnapshot()->zones.size() == 1) {
         if (!rootGesture_) params_->Begin(kSampRoot);
         rootGesture_ = true;
         params_->SetPlain(kSampRoot, root);
@@ -268,9 +269,9 @@ void ZoneMatrix::DragZoneTo(ui::Point at) {
 }
 
 bool ZoneMatrix::ZoneChangedSincePress() {
-  std::vector<kvnode::Zone> zones;
-  if (!sampler_ || !sampler_->Zones().TryCopyZones(zones) || dragZone_ >= static_cast<int>(zones.size())) return true;
-  const kvnode::Zone& z = zones[dragZone_];
+  const auto set = sampler_ ? sampler_->Zones().ZoneSnapshot() : nullptr;
+  if (!set || dragZone_ >= static_cast<int>(set->zones.size())) return true;
+  const kvnode::Zone& z = set->zones[dragZone_];
   return z.lowKey != lowAtPress_ || z.highKey != highAtPress_ || z.rootKey != rootAtPress_ ||
          z.velLow != velLowAtPress_ || z.velHigh != velHighAtPress_;
 }
@@ -362,12 +363,14 @@ void ZoneMatrix::Draw(ui::Canvas& canvas) const {
   }
   canvas.StrokeRect(p, strong);
 
-  std::vector<kvnode::Zone> zones;
-  if (!CopyZones(zones)) return;
+  const auto set = Zones();
+  if (!set) return;
+  const std::vector<kvnode::Zone>& zones = set->zones;
+  const std::vector<bool> matching = sampler_->Zones().MatchingNow(*set);
   const int selected = SelectedZone();
   for (int i = 0; i < static_cast<int>(zones.size()); ++i) {
     const kvnode::Zone& z = zones[i];
-    if (!sampler_->Zones().ZoneMatchesNow(i)) continue;
+    if (!matching[i]) continue;
     ui::Rect r{XOfKey(static_cast<float>(z.lowKey)), YOfVelocity(z.velHigh), XOfKey(static_cast<float>(z.highKey + 1)),
                YOfVelocity(z.velLow)};
     r = {std::max(r.left, p.left), std::max(r.top, p.top), std::min(r.right, p.right), std::min(r.bottom, p.bottom)};

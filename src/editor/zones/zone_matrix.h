@@ -1,9 +1,11 @@
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "editor/widgets/widget.h"
 #include "editor/zones/zone_selection.h"
+#include "model/sampler/sampler_content.h"
 #include "model/sampler/zone.h"
 
 class SamplerEditing;
@@ -59,8 +61,8 @@ class ZoneMatrix : public Widget {
   ui::Rect Plot() const;
   float XOfKey(float key) const;
   float YOfVelocity(float velocity) const;
-  /// The zones as they are now; empty while the sampler is busy.
-  bool CopyZones(std::vector<kvnode::Zone>& zones) const;
+  /// The zones as they are now; null while the sampler is busy.
+  std::shared_ptr<const kvnode::ZoneSet> Zones() const;
   void Press(const ui::MouseEvent& event);
   void DragZoneTo(ui::Point at);
   bool ZoneChangedSincePress();

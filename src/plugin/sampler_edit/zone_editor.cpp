@@ -119,6 +119,16 @@ kvnode::ZoneChoice ZoneEditor::ChoiceNow(const std::vector<kvnode::Zone>& zones)
       .seating = {content.soloSections, content.mutedSections}};
 }
 
+std::shared_ptr<const kvnode::ZoneSet> ZoneEditor::ZoneSnapshot() { return parts_.engine.Inputs().sampler.Published(); }
+
+std::vector<bool> ZoneEditor::MatchingNow(const kvnode::ZoneSet& set) {
+  const kvnode::ZoneChoice choice = ChoiceNow(set.zones);
+  std::vector<bool> matching(set.zones.size());
+  for (size_t i = 0; i < set.zones.size(); ++i)
+    matching[i] = kvnode::ZoneMatches(set.zones[i], choice) && PlaysWithLiveSwitches(set, set.zones[i]);
+  return matching;
+}
+
 bool ZoneEditor::ZoneMatchesNow(int zone) {
   const auto set = parts_.engine.Inputs().sampler.Published();
   if (zone < 0 || zone >= std::ssize(set->zones)) return false;
