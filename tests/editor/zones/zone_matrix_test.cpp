@@ -231,4 +231,18 @@ TEST_F(ZoneInspectorTest, KeyBNeedsASelectedZoneOfASingleSampleAndSaysWhy) {
   EXPECT_EQ(inspector->Message(), "");
 }
 
+TEST_F(ZoneInspectorTest, EveryFieldAndTheKeyBButtonHasItsOwnPlaceAndClick) {
+  for (const ui::Rect bounds : {ui::Rect{100, 150, 1152, 190}, ui::Rect{0, 0, 700, 30}, ui::Rect{0, 0, 2400, 60}}) {
+    inspector->SetBounds(bounds);
+    const ui::Rect keyB = inspector->KeyBRect();
+    EXPECT_EQ(inspector->FieldAt(keyB.Centre()), -1);
+    for (int field = 0; field < ZoneInspector::kFieldCount; ++field) {
+      const ui::Rect cell = inspector->FieldRect(field);
+      EXPECT_EQ(inspector->FieldAt(cell.Centre()), field);
+      EXPECT_GE(cell.left, keyB.right);
+      EXPECT_LE(cell.right, bounds.right + 0.01f);
+    }
+  }
+}
+
 }  // namespace
