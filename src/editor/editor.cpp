@@ -8,7 +8,9 @@
 #include "editor/header/preset_selector.h"
 #include "editor/keys/mini_keys.h"
 #include "editor/keys/wheel.h"
+#include "editor/pages/control_tags.h"
 #include "editor/pages/display_registry.h"
+#include "editor/sampler/sample_view.h"
 #include "editor/shell/about_overlay.h"
 #include "editor/shell/audio_in_panel.h"
 #include "editor/shell/layout_state.h"
@@ -22,6 +24,7 @@
 #include "model/params/param_info.h"
 #include "platform/files.h"
 #include "plugin/ostralune.h"
+#include "plugin/session/job_runner.h"
 #include "plugin/session/preset_actions.h"
 #include "plugin/session/support_requests.h"
 #include "ui/canvas.h"
@@ -449,10 +452,17 @@ void Editor::FollowAudioInMode(int mode, bool fromOutside) {
   scene_.InvalidateAll();
 }
 
-void Editor::ShowFailedLoad(LoadTarget, std::string_view cause) { ShowNotice(cause, NoticeBoard::kUsualSeconds); }
+void Editor::ShowFailedLoad(LoadTarget target, std::string_view cause) {
+  if (target == LoadTarget::Sampler || target == LoadTarget::SamplerImpulse) return ShowSamplerMessage(cause);
+  ShowNotice(cause, NoticeBoard::kUsualSeconds);
+}
 
+// On the sample view's own line while it is in sight; in the header otherwise.
 void Editor::ShowSamplerMessage(std::string_view text) {
-  if (!text.empty()) ShowNotice(text, NoticeBoard::kUsualSeconds);
+  if (text.empty()) return;
+  auto* view = scene_.Find<editor::SampleView>(static_cast<int>(editor::ControlTag::SampleView));
+  if (view && view->IsVisible()) return view->ShowMessage(std::string(text));
+  ShowNotice(text, NoticeBoard::kUsualSeconds);
 }
 
 void Editor::TakeListenerRequests() {

@@ -3,6 +3,16 @@
 #include "model/effects/eq_compare.h"
 #include "plugin/midi/qwerty_piano.h"
 
+/// The tabs chosen on the VOICE page, which the next opening of the editor shows again.
+struct VoicePageTabs {
+  int env = 0;     ///< 0..5
+  int filter = 0;  ///< 0..2
+  int osc = 0;     ///< 0..2
+  int oscSub = 0;  ///< 0 MAIN, 1 SHAPE & MOD, 2 UNISON, 3 GRANULAR
+  int random = 0;  ///< 0..3 the random generators, 4 and 5 the XY pads
+  int lfo = 0;     ///< 0..7
+};
+
 /// What the editor's switches hold for one instance, so that it outlives each opening of the editor. Main thread.
 struct EditorSettings {
   QwertyPiano piano;
@@ -14,4 +24,5 @@ struct EditorSettings {
   bool skinEditorShown = false;
   /// Not stored, and dropped with the sound's documents.
   EqCompare eqCompare;
+  VoicePageTabs voiceTabs;
 };

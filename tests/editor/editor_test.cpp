@@ -176,7 +176,9 @@ TEST(Editor, WidgetsShowTheParametersTextsAndNameTheMacrosOfTheSound) {
   user.Frame();
   EXPECT_EQ(macro.Label(), "Macro 1") << "the name follows the sound";
 
-  // Tab and Shift+Tab go round the names of the macros in sight, the hidden third one left out.
+  // Tab and Shift+Tab go round the names of the macros in sight, the hidden third one left out; the VOICE page's own
+  // macros are put out of sight.
+  editor.Controls().pages.VoicePage().SetHidden(true);
   std::vector<editor::Knob*> macros = {&macro};
   for (int slot = 1; slot < 4; ++slot) {
     const float left = 100 + 70 * static_cast<float>(slot);

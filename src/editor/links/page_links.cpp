@@ -1,8 +1,10 @@
 #include "editor/links/page_links.h"
 
 #include "engine/effects/fx_rack.h"
+#include "files/library/preference_keys.h"
 #include "plugin/ostralune.h"
 #include "plugin/params/oscillator_copy.h"
+#include "plugin/session/sound_files.h"
 
 namespace editor {
 namespace {
@@ -18,33 +20,42 @@ std::array<kvnode::FxMeters*, 6> RackMeters(kvnode::Engine& engine) {
 
 PageLinks LinksTo(Ostralune& synth, ParamEdits& params, LiveValues& live, kvmoddrag::ModulationHost* modulation) {
   Session& sound = synth.Sound();
-  return {.params = &params,
-          .live = &live,
-          .engine = &synth.Engine().Readouts(),
-          .sendMidi = [&synth](const MidiMessage& message) { synth.SendMidiFromEditor(message); },
-          .outputLevels = &synth.Audio().OutputLevels(),
-          .output = &synth.Engine().Monitors(),
-          .rackMeters = RackMeters(synth.Engine()),
-          .modulation = modulation,
-          .routes = &synth.Engine().Inputs().routes,
-          .shapes = &synth.Shapes(),
-          .matrix = &sound.Matrix(),
-          .tables = &synth.Tables(),
-          .wavetables = &synth.Wavetables(),
-          .sampler = &synth.Editing(),
-          .samplerStore = &sound.Sampler(),
-          .instruments = &synth.Instruments(),
-          .orchestra = &synth.Orchestral(),
-          .jobs = &sound.Jobs(),
-          .presets = &synth.Presets(),
-          .history = &synth.History(),
-          .keys = &synth.GetPerformance().Keys(),
-          .copyOscillator = [&synth](int source, int target) { return CopyOscillator(synth, source, target); },
-          .preferences = &synth.UserPreferences().Stored(),
-          .eqCompare = &synth.EditorState().eqCompare,
-          .quality = {.quality = [&synth] { return synth.Audio().Conditions().engineQuality.Get(); },
-                      .setQuality = [&synth](int quality) { synth.UserPreferences().SetEngineQuality(quality); },
-                      .loadPercent = [&synth] { return synth.Audio().Load().average.Get(); }}};
+  return {
+      .params = &params,
+      .live = &live,
+      .engine = &synth.Engine().Readouts(),
+      .sendMidi = [&synth](const MidiMessage& message) { synth.SendMidiFromEditor(message); },
+      .outputLevels = &synth.Audio().OutputLevels(),
+      .output = &synth.Engine().Monitors(),
+      .rackMeters = RackMeters(synth.Engine()),
+      .values = &synth.Params(),
+      .modulation = modulation,
+      .routes = &synth.Engine().Inputs().routes,
+      .shapes = &synth.Shapes(),
+      .matrix = &sound.Matrix(),
+      .matrixFiles = {.folder =
+                          [&synth] {
+                            return synth.UserPreferences().Stored().GetLibraryFolderPath(preference::kMatrixPresets);
+                          },
+                      .save = [&synth](const std::string& path) { return SaveMatrixFile(synth, path); },
+                      .load = [&synth](const std::string& path) { return LoadMatrixFile(synth, path); }},
+      .tables = &synth.Tables(),
+      .wavetables = &synth.Wavetables(),
+      .sampler = &synth.Editing(),
+      .samplerStore = &sound.Sampler(),
+      .instruments = &synth.Instruments(),
+      .orchestra = &synth.Orchestral(),
+      .jobs = &sound.Jobs(),
+      .presets = &synth.Presets(),
+      .history = &synth.History(),
+      .keys = &synth.GetPerformance().Keys(),
+      .copyOscillator = [&synth](int source, int target) { return CopyOscillator(synth, source, target); },
+      .preferences = &synth.UserPreferences().Stored(),
+      .eqCompare = &synth.EditorState().eqCompare,
+      .quality = {.quality = [&synth] { return synth.Audio().Conditions().engineQuality.Get(); },
+                  .setQuality = [&synth](int quality) { synth.UserPreferences().SetEngineQuality(quality); },
+                  .loadPercent = [&synth] { return synth.Audio().Load().average.Get(); }},
+      .editorState = &synth.EditorState()};
 }
 
 }  // namespace editor

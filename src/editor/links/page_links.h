@@ -2,9 +2,13 @@
 
 #include <array>
 #include <functional>
+#include <string>
+
+#include "base/result.h"
 
 class InstrumentFiles;
 struct EqCompare;
+struct EditorSettings;
 class KeyState;
 class Preferences;
 class JobRunner;
@@ -21,6 +25,7 @@ class ShapeEdits;
 class UndoHistory;
 class WavetableLibrary;
 class OutputMeter;
+class ParamValues;
 struct EngineReadouts;
 struct MidiMessage;
 struct OutputMonitors;
@@ -63,6 +68,8 @@ struct PageLinks {
   OutputMonitors* output = nullptr;
   /// What each bus's effects show of themselves (gain reductions, spectra), by `kvnode::BusRow`; the master's last.
   std::array<kvnode::FxMeters*, 6> rackMeters{};
+  /// The parameters as the engine reads them, for what follows from several at once (a source's polarity).
+  const ParamValues* values = nullptr;
 
   // Routes, shapes and the modulation sources that the user draws.
   /// The routes, their undo steps and the learned controllers.
@@ -70,6 +77,12 @@ struct PageLinks {
   ModRouteList* routes = nullptr;
   ShapeEdits* shapes = nullptr;
   MatrixStore* matrix = nullptr;
+  /// The matrix as a file of its own: the folder where the user keeps them, and saving and loading one (a load is
+  /// one undo step, and a refused file changes nothing). Main thread.
+  struct MatrixFiles {
+    std::function<std::string()> folder;
+    std::function<Outcome(const std::string&path)> save, load;
+  } matrixFiles;
 
   // Oscillator tables and the wavetable library.
   OscTables* tables = nullptr;
@@ -98,6 +111,8 @@ struct PageLinks {
   /// The equalizer's two compared settings, which outlive the window.
   EqCompare* eqCompare = nullptr;
   EngineQualityLink quality;
+  /// What the editor's switches and tabs hold for the instance, across openings of the editor.
+  EditorSettings* editorState = nullptr;
 };
 
 /// The links of an editor over its instrument. `params`, `live` and `modulation` belong to the editor.

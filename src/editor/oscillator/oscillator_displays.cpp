@@ -1,8 +1,19 @@
+#include "editor/oscillator/osc_wave_display.h"
+#include "editor/oscillator/unison_editor.h"
 #include "editor/pages/display_families.h"
 #include "editor/pages/display_registry.h"
 
 namespace editor {
 
-void RegisterOscillatorDisplays(DisplayRegistry& /*registry*/) {}
+void RegisterOscillatorDisplays(DisplayRegistry& registry) {
+  registry.Register(DisplayKind::OscWave, [](EditorContext& context, int osc) -> std::unique_ptr<ui::Control> {
+    if (osc < 0 || osc > 2) return nullptr;
+    return std::make_unique<OscWaveDisplay>(context, osc);
+  });
+  registry.Register(DisplayKind::UnisonEditor, [](EditorContext& context, int osc) -> std::unique_ptr<ui::Control> {
+    if (osc < 0 || osc > 2) return nullptr;
+    return std::make_unique<UnisonEditor>(context, osc);
+  });
+}
 
 }  // namespace editor

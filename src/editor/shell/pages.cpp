@@ -22,8 +22,24 @@ struct PageSelection {
 
 void TabPage::OnResize() {
   if (Children().empty()) return;
+  if (HoldsPress()) {
+    layoutPending_ = true;
+    return;
+  }
+  layoutPending_ = false;
   layout_ ? layout_(*this, Bounds()) : LayoutSections(Bounds());
   SyncSections();
+}
+
+void TabPage::Tick() {
+  if (layoutPending_ && !HoldsPress()) Relayout();
+}
+
+bool TabPage::HoldsPress() const {
+  if (!IsAttached()) return false;
+  for (const ui::Control* held = GetScene().Input().Pressed(); held; held = held->Parent())
+    if (held == this) return true;
+  return false;
 }
 
 void TabPage::OnVisibilityChanged(bool visible) {

@@ -47,14 +47,19 @@ class TabPage : public ui::Group {
   void SetLayout(Layout layout) { layout_ = std::move(layout); }
   /// Lays the children out again in the page's own rectangle.
   void Relayout() { SetBounds(Bounds()); }
-  /// A page without children has nothing to lay out.
+  /// A page without children has nothing to lay out. While one of its controls is held, the page waits for its
+  /// release: a gesture stays with the control that began it, where it began.
   void OnResize() override;
   void OnVisibilityChanged(bool visible) override;
+  void Tick() override;
 
  private:
+  bool HoldsPress() const;
+
   editor::EditorContext& context_;
   const editor::PageKind kind_;
   Layout layout_;
+  bool layoutPending_ = false;
   // Before the children in the page's life: sections end first, and touch no control as they do.
   std::vector<std::unique_ptr<editor::Section>> sections_;
 };

@@ -1,5 +1,7 @@
 #include "editor/voice/filter_section.h"
 
+#include <algorithm>
+#include <array>
 #include <string>
 #include <vector>
 
@@ -46,6 +48,19 @@ FilterModelView FilterModelViewFor(int model) {
   return view;
 }
 
+int FiltersWithoutInput(const ParamEdits& params) {
+  const std::array<ParamId, 5> inputs[kFilterCount] = {
+      {kOsc1FiltBind, kOsc2FiltBind, kOsc3FiltBind, kMiniPlusNzToF1, kSampToF1},
+      {kOsc1F2Bind, kOsc2F2Bind, kOsc3F2Bind, kMiniPlusNzToF2, kSampToF2},
+      {kOsc1F3Bind, kOsc2F3Bind, kOsc3F3Bind, kMiniPlusNzToF3, kSampToF3}};
+  int bits = 0;
+  for (int f = 0; f < kFilterCount; ++f) {
+    const auto& row = inputs[static_cast<size_t>(f)];
+    if (std::none_of(row.begin(), row.end(), [&](ParamId id) { return params.IsOn(id); })) bits |= 1 << f;
+  }
+  return bits;
+}
+
 void FilterSection::Build(ui::Control& page) {
   EditorContext& c = Context();
   const PageColours colours = PageColoursFor(c.GetPalette());
@@ -55,6 +70,8 @@ void FilterSection::Build(ui::Control& page) {
     popup_[static_cast<size_t>(f)] = AddDisplay(c, page, DisplayKind::FilterPopup, f);
   tabs_ = &page.Add<TabStrip>(c, ui::Rect{}, std::vector<std::string>{"F1", "F2", "F3"}, VoiceTabsFor(c).filter,
                               [this](int) { Sync(); });
+  // A lit lamp on each filter that something feeds.
+  tabs_->activeMask = [this] { return Links().params ? ~FiltersWithoutInput(*Links().params) & 7 : 0; };
   routing_ = AddParamControl(c, page, kFilterRouting, "Route");
   solfeggio_ = AddParamControl(c, page, kSolfeggioLock, "Solf");
   morphLane_ =

@@ -8,6 +8,7 @@
 namespace editor {
 
 class Dropdown;
+class ParamEdits;
 class Panel;
 class TabStrip;
 
@@ -31,6 +32,9 @@ struct FilterModelView {
   bool notchSlopes = false;
 };
 FilterModelView FilterModelViewFor(int model);
+
+/// Bit f is set for each filter f that no oscillator, noise, mini sampler or sampler feeds.
+int FiltersWithoutInput(const ParamEdits& params);
 
 /// The filter band of the VOICE page: the F1 / F2 / F3 tabs, the chosen filter's controls with those of its model,
 /// the filter's panel, the routing of the three filters and the X-Morph strip.

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "editor/editor_context.h"
+#include "editor/keys/octave_box.h"
 #include "editor/links/page_links.h"
 #include "editor/links/param_edits.h"
 #include "editor/pages/display_registry.h"
@@ -40,6 +41,35 @@ const ParamId kModAmounts[kOscCount][4] = {{kFmDepth, kFm1To3, kRingMod, kRm1x3}
                                            {kFm2To1, kFm2To3, kRm2x3, kNumParams},
                                            {kFm3To1, kFm3To2, kNumParams, kNumParams}};
 
+/// A control of an oscillator's tab: the member of `kOscIds` that names its three parameters, and its label.
+struct OscControl {
+  OscParamIds::Ids OscParamIds::*ids;
+  const char* label;
+};
+constexpr OscControl kShapeKnobs[] = {{&OscParamIds::shapeAmount, "Shape"},
+                                      {&OscParamIds::specMorphAmount, "Morph Amt"},
+                                      {&OscParamIds::warp1Amount, "Warp 1"},
+                                      {&OscParamIds::warp2Amount, "Warp 2"},
+                                      {&OscParamIds::warp3Amount, "Warp 3"}};
+constexpr OscControl kUnisonRow1[] = {{&OscParamIds::unison, "Unison"},       {&OscParamIds::uniDetune, "Detune"},
+                                      {&OscParamIds::uniBlend, "Blend"},      {&OscParamIds::uniSpread, "Spread"},
+                                      {&OscParamIds::detunePower, "Det Pow"}, {&OscParamIds::distSpread, "Dist Spr"},
+                                      {&OscParamIds::wtSpread, "WT Spr"}};
+constexpr OscControl kUnisonRow2[] = {{&OscParamIds::uniRandom, "Random"},    {&OscParamIds::stereo, "Stereo"},
+                                      {&OscParamIds::uniDrift, "Drift"},      {&OscParamIds::uniJitter, "Jitter"},
+                                      {&OscParamIds::warpSpread, "Warp Spr"}, {&OscParamIds::uniWidth, "Uni Width"}};
+constexpr OscControl kOptionsLeft[] = {{&OscParamIds::trueStereo, "STEREO"},
+                                       {&OscParamIds::phaseReverse, "PH-INV"},
+                                       {&OscParamIds::glideTo, "Glide"},
+                                       {&OscParamIds::voice, "Voice"}};
+constexpr OscControl kOptionsRight[] = {{&OscParamIds::ampEnv, "Amp"},
+                                        {&OscParamIds::filter1Bind, "F1"},
+                                        {&OscParamIds::filter2Bind, "F2"},
+                                        {&OscParamIds::filter3Bind, "F3"},
+                                        {&OscParamIds::chord, "CHORD"}};
+
+ParamId OscParam(const OscControl& control, int osc) { return (kOscIds.*control.ids)[static_cast<size_t>(osc)]; }
+
 ui::Rect GridCell(float left, float cw, float top, int k) {
   const float x = left + static_cast<float>(k) * cw;
   return CellBox({x, top, x + cw, top + kCellHeight}, kCellWidth, kCellHeight);
@@ -72,9 +102,8 @@ void OscSection::Build(ui::Control& page) {
   panel_ = &page.Add<Panel>(Context(), ui::Rect{}, colours.voiceFill, colours.voiceFrame, kGroupRadius);
   StyleGroupPanel(panel_, kOscColours[0]);
   VoiceTabs& tabs = VoiceTabsFor(Context());
-  oscTabs_ = &page.Add<TabStrip>(
-      Context(), ui::Rect{}, kOscTabNames, tabs.osc, [this](int) { Sync(); },
-      std::vector<ui::Color>(kOscColours, kOscColours + kOscCount));
+  oscTabs_ = &page.Add<TabStrip>(Context(), ui::Rect{}, kOscTabNames, tabs.osc, [this](int) { Sync(); });
+  // A lit lamp on each oscillator that is on.
   oscTabs_->activeMask = [this] {
     int bits = 0;
     if (Links().params)
@@ -140,6 +169,8 @@ void OscSection::BuildOscillator(ui::Control& page, int osc) {
   h.items.push_back({h.row2[6], kOscSubMain});
   h.source = Add(page, osc, kOscSubMain, kOscIds.source[n], "");
   h.subOctave = Add(page, osc, kOscSubMain, kOscIds.subOctave[n], "");
+  h.octave = &page.Add<OctaveBox>(c, ui::Rect{}, kOscIds.semi[n]);
+  h.items.push_back({h.octave, kOscSubMain});
   h.subWave = AddDisplay(c, page, DisplayKind::SubWaveBox, osc);
   h.items.push_back({h.subWave, kOscSubMain});
   h.eqFaders = {&page.Add<MiniVFader>(c, ui::Rect{}, kOscIds.eqLoMid[n], "LoMid", true),
@@ -148,22 +179,14 @@ void OscSection::BuildOscillator(ui::Control& page, int osc) {
   h.eqKnobs = {AddKnob(page, osc, kOscSubMain, kOscIds.eqLow[n], "Low"),
                AddKnob(page, osc, kOscSubMain, kOscIds.eqMid[n], "Mid"),
                AddKnob(page, osc, kOscSubMain, kOscIds.eqHigh[n], "High")};
-  h.optionsLeft = {AddChoice(page, osc, kOscSubMain, kOscIds.trueStereo[n], "STEREO"),
-                   AddChoice(page, osc, kOscSubMain, kOscIds.phaseReverse[n], "PH-INV"),
-                   AddChoice(page, osc, kOscSubMain, kOscIds.glideTo[n], "Glide"),
-                   AddChoice(page, osc, kOscSubMain, kOscIds.voice[n], "Voice")};
-  h.optionsRight = {AddChoice(page, osc, kOscSubMain, kOscIds.ampEnv[n], "Amp"),
-                    AddChoice(page, osc, kOscSubMain, kOscIds.filter1Bind[n], "F1"),
-                    AddChoice(page, osc, kOscSubMain, kOscIds.filter2Bind[n], "F2"),
-                    AddChoice(page, osc, kOscSubMain, kOscIds.filter3Bind[n], "F3"),
-                    AddChoice(page, osc, kOscSubMain, kOscIds.chord[n], "CHORD")};
+  for (const OscControl& option : kOptionsLeft)
+    h.optionsLeft.push_back(AddChoice(page, osc, kOscSubMain, OscParam(option, osc), option.label));
+  for (const OscControl& option : kOptionsRight)
+    h.optionsRight.push_back(AddChoice(page, osc, kOscSubMain, OscParam(option, osc), option.label));
 
   // SHAPE & MOD.
-  h.shapeKnobs = {AddKnob(page, osc, kOscSubShape, kOscIds.shapeAmount[n], "Shape"),
-                  AddKnob(page, osc, kOscSubShape, kOscIds.specMorphAmount[n], "Morph Amt"),
-                  AddKnob(page, osc, kOscSubShape, kOscIds.warp1Amount[n], "Warp 1"),
-                  AddKnob(page, osc, kOscSubShape, kOscIds.warp2Amount[n], "Warp 2"),
-                  AddKnob(page, osc, kOscSubShape, kOscIds.warp3Amount[n], "Warp 3")};
+  for (size_t k = 0; k < h.shapeKnobs.size(); ++k)
+    h.shapeKnobs[k] = AddKnob(page, osc, kOscSubShape, OscParam(kShapeKnobs[k], osc), kShapeKnobs[k].label);
   h.shapeChoices = {AddChoice(page, osc, kOscSubShape, kOscIds.shape[n]),
                     AddChoice(page, osc, kOscSubShape, kOscIds.specMorph[n], "Mrp"),
                     AddChoice(page, osc, kOscSubShape, kOscIds.warp1Type[n]),
@@ -180,20 +203,12 @@ void OscSection::BuildOscillator(ui::Control& page, int osc) {
   // UNISON.
   h.unisonEditor = AddDisplay(c, page, DisplayKind::UnisonEditor, osc);
   h.items.push_back({h.unisonEditor, kOscSubUnison});
-  h.unisonRow1 = {AddKnob(page, osc, kOscSubUnison, kOscIds.unison[n], "Unison"),
-                  AddKnob(page, osc, kOscSubUnison, kOscIds.uniDetune[n], "Detune"),
-                  AddKnob(page, osc, kOscSubUnison, kOscIds.uniBlend[n], "Blend"),
-                  AddKnob(page, osc, kOscSubUnison, kOscIds.uniSpread[n], "Spread"),
-                  AddKnob(page, osc, kOscSubUnison, kOscIds.detunePower[n], "Det Pow"),
-                  AddKnob(page, osc, kOscSubUnison, kOscIds.distSpread[n], "Dist Spr"),
-                  AddKnob(page, osc, kOscSubUnison, kOscIds.wtSpread[n], "WT Spr")};
-  h.unisonRow2 = {AddKnob(page, osc, kOscSubUnison, kOscIds.uniRandom[n], "Random"),
-                  AddKnob(page, osc, kOscSubUnison, kOscIds.stereo[n], "Stereo"),
-                  AddKnob(page, osc, kOscSubUnison, kOscIds.uniDrift[n], "Drift"),
-                  AddKnob(page, osc, kOscSubUnison, kOscIds.uniJitter[n], "Jitter"),
-                  AddKnob(page, osc, kOscSubUnison, kOscIds.warpSpread[n], "Warp Spr"),
-                  AddKnob(page, osc, kOscSubUnison, kOscIds.uniWidth[n], "Uni Width"),
-                  AddKnob(page, osc, kOscSubUnison, kStackPhase, "Stack Ph")};
+  for (size_t k = 0; k < h.unisonRow1.size(); ++k)
+    h.unisonRow1[k] = AddKnob(page, osc, kOscSubUnison, OscParam(kUnisonRow1[k], osc), kUnisonRow1[k].label);
+  for (size_t k = 0; k < std::size(kUnisonRow2); ++k)
+    h.unisonRow2[k] = AddKnob(page, osc, kOscSubUnison, OscParam(kUnisonRow2[k], osc), kUnisonRow2[k].label);
+  // One stacking phase serves all three oscillators.
+  h.unisonRow2[6] = AddKnob(page, osc, kOscSubUnison, kStackPhase, "Stack Ph");
   h.unisonChoices = {AddChoice(page, osc, kOscSubUnison, kOscIds.detuneMode[n]),
                      AddChoice(page, osc, kOscSubUnison, kOscIds.wtSpreadMode[n], "WT"),
                      AddChoice(page, osc, kOscSubUnison, kOscIds.specUnison[n], "SPEC"),
@@ -259,7 +274,8 @@ void OscSection::LayoutOscillator(int osc) {
   Place(h.source, {x0 + 9, q2 - 22, x0 + 57, q2 - 2});
   const ui::Rect r0 = GridCell(gridLeft, cw, row2, 0), r1 = GridCell(gridLeft, cw, row2, 1);
   Place(h.subWave, {r0.right + 1, r0.top + 10, r0.right + 27, r0.bottom - 10});
-  Place(h.subOctave, {r1.right + 1, r1.top + 22, r1.right + 27, r1.bottom - 22});
+  Place(h.octave, {r1.right + 1, r1.top + 12, r1.right + 27, r1.bottom - 12});
+  Place(h.subOctave, {x0 + 9, q2 + 2, x0 + 57, q2 + 22});
   const ui::Rect eq{gridLeft + 3 * cw + 4, t + 239, gridLeft + 5 * cw - 4, t + 308};
   Place(h.eqFaders[0], {eq.left + 3, t + 241, eq.left + 35, t + 305});
   Place(h.eqFaders[1], {eq.right - 35, t + 241, eq.right - 3, t + 305});

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "editor/editor_context.h"
+#include "editor/links/page_links.h"
 #include "editor/pages/page_frame.h"
 #include "editor/widgets/dropdown.h"
 #include "editor/widgets/knob.h"
@@ -36,7 +37,10 @@ bool IsList(const ParamInfo& info) {
 
 }  // namespace
 
-VoiceTabs& VoiceTabsFor(EditorContext& context) { return context.State<VoiceTabs>(); }
+VoiceTabs& VoiceTabsFor(EditorContext& context) {
+  EditorSettings* settings = context.Links().editorState;
+  return settings ? settings->voiceTabs : context.State<VoiceTabs>();
+}
 
 Knob* AddParamKnob(EditorContext& context, ui::Control& parent, ParamId id, std::string label) {
   if (label.empty()) label = GetParamInfo(id).name;

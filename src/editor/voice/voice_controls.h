@@ -4,23 +4,17 @@
 
 #include "editor/widgets/knob.h"
 #include "model/params/param_ids.h"
+#include "plugin/editor_settings.h"
 #include "ui/control.h"
 
 namespace editor {
 
 class EditorContext;
 
-/// The tabs of the VOICE page that one window keeps, across a rebuild of its controls and a close of the editor.
-struct VoiceTabs {
-  int env = 0;     ///< 0..5
-  int filter = 0;  ///< 0..2
-  int osc = 0;     ///< 0..2
-  int oscSub = 0;  ///< 0 MAIN, 1 SHAPE & MOD, 2 UNISON, 3 GRANULAR
-  int random = 0;  ///< 0..3, the RAND / S&H tab
-  int lfo = 0;     ///< 0..7
-};
+using VoiceTabs = VoicePageTabs;
 inline constexpr int kOscSubMain = 0, kOscSubShape = 1, kOscSubUnison = 2, kOscSubGranular = 3;
 
+/// The instance's tabs, which outlive the editor; a window without an instrument keeps its own.
 VoiceTabs& VoiceTabsFor(EditorContext& context);
 
 /// The control that suits the parameter: a pill for a switch, a drop-down of its value texts for a choice, a knob

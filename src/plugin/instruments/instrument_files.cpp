@@ -13,6 +13,7 @@
 #include "files/library/user_data_folder.h"
 #include "files/state/sampler_preset.h"
 #include "files/wavetables/period_finder.h"
+#include "model/impulse_response.h"
 #include "platform/files.h"
 #include "plugin/instruments/orchestra.h"
 #include "plugin/session/session.h"
@@ -203,6 +204,30 @@ bool InstrumentFiles::StartInstrumentLoad(const std::string& path) {
   } else {
     return false;
   }
+  return true;
+}
+
+void InstrumentFiles::StartImpulseLoad(const std::string& path) {
+  kvnode::ImpulseStore& store = inputs_.samplerImpulse;
+  sound_.Jobs().Start(LoadTarget::SamplerImpulse, [&store, path](const JobRunner::Ticket& ticket) -> Outcome {
+    Result<DecodedAudio> audio = DecodeAudioFile(path);
+    if (!audio) return audio.GetError();
+    if (audio->left.empty()) return Error{"\"" + StemOf(path) + "\" holds no sound"};
+    auto response = std::make_shared<ImpulseResponse>();
+    const std::size_t frames = std::min<std::size_t>(audio->left.size(), ImpulseResponse::kMaxFrames);
+    response->left.assign(audio->left.begin(), audio->left.begin() + frames);
+    if (audio->right.size() == audio->left.size())
+      response->right.assign(audio->right.begin(), audio->right.begin() + frames);
+    response->sampleRate = audio->sampleRate > 0 ? audio->sampleRate : 48000;
+    ticket.Commit([&] { store.Load(std::move(response)); });
+    return {};
+  });
+}
+
+bool InstrumentFiles::ClearSampler() {
+  // Tested first: a refused clear must not have erased the pieces already.
+  if (sound_.Jobs().AnyPending()) return false;
+  sound_.Sampler().Apply({});
   return true;
 }
 

@@ -26,6 +26,11 @@ class InstrumentFiles {
   /// Scans a folder: an orchestral library is loaded as such, any other folder of samples is mapped to SFZ files and
   /// the first of them is loaded. The number of instruments found.
   int LoadFolder(const std::string& folder);
+  /// Decodes an impulse response in the background and gives it to the sampler's own convolution, unless another was
+  /// asked for meanwhile or the sound was replaced. A file without sound is reported as a failed load.
+  void StartImpulseLoad(const std::string& path);
+  /// Empties the sampler: its zones, its own sample and its pieces. Refused, changing nothing, while a load runs.
+  bool ClearSampler();
 
   /// One zone for each audio file, rooted where the file says or at the pitch it plays, spread over the keyboard in
   /// the background. The number of zones, 0 when no file could be read.

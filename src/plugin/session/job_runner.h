@@ -13,7 +13,17 @@
 #include "base/use_count.h"
 
 /// What a background load fills. A new load of a target overtakes the one before it.
-enum class LoadTarget { Osc1Sample, Osc2Sample, Osc3Sample, Noise, Sampler, SampleEdit, Preview, Count };
+enum class LoadTarget {
+  Osc1Sample,
+  Osc2Sample,
+  Osc3Sample,
+  Noise,
+  Sampler,
+  SampleEdit,
+  Preview,
+  SamplerImpulse,
+  Count
+};
 
 /// Whether a new job of a target overtakes the one before it, or waits for it.
 enum class JobOrder { Overtakes, Queues };
@@ -51,6 +61,8 @@ class JobRunner {
   void Start(LoadTarget target, Work work, JobOrder order = JobOrder::Overtakes);
   /// From its return on, no earlier job of the target installs anything.
   void Cancel(LoadTarget target);
+  /// Jobs of any target are waiting or running.
+  bool AnyPending() const { return pendingJobs_.InUse(); }
   /// Why jobs have failed since the last call, in words for the user.
   std::vector<FailedLoad> TakeFailures();
 

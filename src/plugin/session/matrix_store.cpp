@@ -41,6 +41,14 @@ void MatrixStore::Capture(MatrixState& matrix) const {
   matrix.drawn = Drawn();
 }
 
+kvnode::CustomUnisonTable MatrixStore::CustomUnison(int osc) const {
+  return inputs_.customUnison[static_cast<std::size_t>(std::clamp(osc, 0, kSavedOscs - 1))].Get();
+}
+
+void MatrixStore::SetCustomUnison(int osc, const kvnode::CustomUnisonTable& table) {
+  inputs_.customUnison[static_cast<std::size_t>(std::clamp(osc, 0, kSavedOscs - 1))].Set(table);
+}
+
 std::unique_ptr<MatrixState> MatrixStore::Capture() const {
   auto matrix = std::make_unique<MatrixState>();
   Capture(*matrix);

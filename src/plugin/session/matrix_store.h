@@ -21,6 +21,9 @@ class MatrixStore {
   DrawnSources Drawn() const;
   /// The way to change a remap curve or the tuning, which then reach the engine. `edit` must not call back.
   void EditDrawn(const std::function<void(DrawnSources&)>& edit);
+  /// The unison copies that an oscillator's custom detune mode plays, as drawn in the unison editor.
+  kvnode::CustomUnisonTable CustomUnison(int osc) const;
+  void SetCustomUnison(int osc, const kvnode::CustomUnisonTable& table);
 
  private:
   const ParamValues& values_;

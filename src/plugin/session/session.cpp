@@ -53,6 +53,8 @@ void Session::Apply(std::unique_ptr<SavedState> state, std::string_view undoLabe
   const UseCount::Use mute = parts_.audio.Mute().Hold(), restore = parts_.links.BeginRestore();
   matrix_.Apply(state->matrix);
   ApplyTables(*state);
+  // An impulse still decoding for the sound before stays out of this one.
+  jobs_->Cancel(LoadTarget::SamplerImpulse);
   parts_.engine.Inputs().samplerImpulse.Load(state->samplerImpulse);
   parts_.engine.LoadImpulseResponse(state->reverbImpulse);
   EditDetails([&](SoundDetails& details) { details = std::move(state->details); });

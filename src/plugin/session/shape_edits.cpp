@@ -90,6 +90,8 @@ Outcome ShapeEdits::WriteLfoShapeFile(int lfo, const std::string& path) const {
   return ::WriteLfoShapeFile(path, file);
 }
 
+LfoUserShape ShapeEdits::UserShape(int lfo) const { return IsLfo(lfo) ? inputs_.lfoShapes[lfo].Get() : LfoUserShape{}; }
+
 void ShapeEdits::StoreTable(int lfo, std::span<const float> values) {
   LfoUserShape shape = inputs_.lfoShapes[lfo].Get();
   shape.table.fill(0);

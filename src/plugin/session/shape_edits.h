@@ -9,6 +9,7 @@
 #include "files/presets/lfo_shape_file.h"
 #include "model/params/param_ids.h"
 #include "model/shapes/lfo_nodes.h"
+#include "model/shapes/lfo_shape.h"
 #include "model/shapes/monotone_spline.h"
 
 class Plugin;
@@ -34,6 +35,8 @@ class ShapeEdits {
   /// Keeps the first 128 breakpoints; fewer than two clear them. Set them after the table that is drawn from them.
   void SetLfoShapeNodes(int lfo, std::span<const kvlfo::Node> nodes);
   std::vector<kvlfo::Node> LfoShapeNodes(int lfo) const;
+  /// What LFO 0..7 plays in its "Custom" and "Step" shapes; the default for another.
+  LfoUserShape UserShape(int lfo) const;
   /// The steps, and the table drawn from them.
   void SetLfoStepSeq(int lfo, const kvnode::StepSeq& steps);
   /// Curve 0..15 takes the first 16 points, put in order from x = 0 to x = 1. Fewer than two change nothing.

@@ -150,6 +150,13 @@ void OscTables::PublishOscPreview(int osc, std::span<const float> frames) {
   std::vector<float>& inactive = buffer.halves[1 - buffer.active];
   inactive.assign(frames.begin(), frames.begin() + static_cast<std::ptrdiff_t>(count * kPreviewFrameSize));
   buffer.active = 1 - buffer.active;
+  ++buffer.version;
+}
+
+int OscTables::OscPreviewVersion(int osc) const {
+  if (!IsOsc(osc)) return 0;
+  const std::lock_guard lock(mutex_);
+  return previews_[osc].version;
 }
 
 std::vector<float> OscTables::OscPreview(int osc) const {

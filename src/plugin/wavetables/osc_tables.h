@@ -74,6 +74,8 @@ class OscTables {
   void PublishOscPreview(int osc, std::span<const float> frames);
   /// The frames last published; empty before any.
   std::vector<float> OscPreview(int osc) const;
+  /// Rises with each publication, so that a display copies the frames only when they changed.
+  int OscPreviewVersion(int osc) const;
 
   /// Tells an open wavetable editor that the oscillator's table changed under it; with `keepLive`, an edit table that
   /// the oscillator plays stays. Any thread.
@@ -88,6 +90,7 @@ class OscTables {
   struct PreviewBuffer {
     std::array<std::vector<float>, 2> halves;
     int active = 0;
+    int version = 0;
   };
 
   /// Makes the frames the oscillator's table and the wave that it plays.

@@ -44,7 +44,6 @@ struct LiveDisplays : testing::Test {
 
 TEST_F(LiveDisplays, ModulatedSlidersAndFadersRedrawWhileTheSynthesizerSoundsAndRestAfter) {
   auto& root = editor.GetScene().Root();
-  editor.Controls().pages.VoicePage().SetHidden(true);  // its filter knobs would redraw on their own beat
   root.Add<editor::Slider>(context, ui::Rect::Sized(20, 20, 24, 150), kFilterCutoff, "Cutoff",
                            editor::Slider::Direction::Vertical);
   root.Add<editor::MiniVFader>(context, ui::Rect::Sized(60, 20, 34, 96), kFilterCutoff, "Cutoff");

@@ -82,6 +82,23 @@ TEST_F(Sections, ASectionIsLaidOutInItsPageAndHearsThePluginOncePerChangeInTheNe
   EXPECT_EQ(section.shapes, 1);
 }
 
+TEST_F(Sections, APageWaitsForAHeldControlToBeLetGoBeforeItLaysItselfOutAgain) {
+  editor->Controls().pages.Show(editor::PageIndex(PageKind::Fx));
+  SetFromHost(kSamplerOn, 1);
+  Recorder& section = Page(PageKind::Fx).AddSection<Recorder>();
+  Page(PageKind::Fx).Relayout();
+  ASSERT_TRUE(section.lamp->IsVisible());
+  const ui::Point on = section.lamp->Bounds().Centre();
+  user.Press(on);
+  section.laidOutIn = {};
+  Page(PageKind::Fx).Relayout();
+  user.Frame();
+  EXPECT_TRUE(section.laidOutIn.IsEmpty()) << "not under the held control";
+  user.Release();
+  user.Frame();
+  EXPECT_EQ(section.laidOutIn, editor::kPageRect);
+}
+
 TEST_F(Sections, VisibilityFollowsTheParameterWhateverShowsThePage) {
   Recorder& section = Page(PageKind::Sampler).AddSection<Recorder>();
   SetFromHost(kSamplerOn, 0);

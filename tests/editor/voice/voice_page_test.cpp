@@ -24,6 +24,7 @@
 namespace {
 
 using editor::PageKind;
+using editor::ParamEdits;
 
 class VoicePage : public test::LibraryFixture {
  protected:
@@ -33,11 +34,11 @@ class VoicePage : public test::LibraryFixture {
   void SetFromHost(ParamId id, double plain) {
     Synth().EditParam(id, plain, ParamSource::Host);
     Synth().OnParamChangeUI(id, ParamSource::Host);
-    user.Frame();
+    User().Frame();
   }
   void Relayout() {
     Page().Relayout();
-    user.Frame();
+    User().Frame();
   }
 
   /// The controls that a user can reach: shown, with an area, and bound to a parameter or choosing a tab.
@@ -73,7 +74,8 @@ class VoicePage : public test::LibraryFixture {
 
   test::TestHost host{MakePlug};
   std::unique_ptr<Editor> editor = std::make_unique<Editor>(Synth());
-  test::UiDriver user{editor->GetScene()};
+  std::unique_ptr<test::UiDriver> driver = std::make_unique<test::UiDriver>(editor->GetScene());
+  test::UiDriver& User() { return *driver; }
 };
 
 TEST_F(VoicePage, NoTwoControlsOverlapInAnyTabAndEachTakesItsOwnClick) {
@@ -83,7 +85,7 @@ TEST_F(VoicePage, NoTwoControlsOverlapInAnyTabAndEachTakesItsOwnClick) {
       Tabs().oscSub = sub;
       Relayout();
       ExpectEachControlOwnsItsPlace("osc " + std::to_string(osc) + " sub " + std::to_string(sub));
-      if (osc == 1) user.Screenshot("voice-osc2-sub" + std::to_string(sub));
+      if (osc == 1) User().Screenshot("voice-osc2-sub" + std::to_string(sub));
     }
   Tabs().oscSub = 0;
   for (int env = 0; env < 6; ++env) {
@@ -121,14 +123,14 @@ TEST_F(VoicePage, AtTheSmallestAndLargestScaleAClickStillReachesItsOwnControl) {
     ui::Control* detune = Shown(kOscIds.uniDetune[0]);
     ASSERT_NE(detune, nullptr);
     const double before = Synth().Params().Get(kOscIds.uniDetune[0]);
-    user.Drag(detune->Bounds().Centre(), detune->Bounds().Centre() + ui::Point{0, -30});
+    User().Drag(detune->Bounds().Centre(), detune->Bounds().Centre() + ui::Point{0, -30});
     EXPECT_NE(Synth().Params().Get(kOscIds.uniDetune[0]), before) << scale;
-    user.Screenshot("voice-scale-" + std::to_string(static_cast<int>(scale * 100)));
+    User().Screenshot("voice-scale-" + std::to_string(static_cast<int>(scale * 100)));
   }
 }
 
 TEST_F(VoicePage, TabsShowTheChosenUnitsOwnControls) {
-  user.Click(Shown(kOscIds.level[0])->Bounds().Centre());  // a focus click changes nothing
+  User().Click(Shown(kOscIds.level[0])->Bounds().Centre());  // a focus click changes nothing
   EXPECT_NE(Shown(kOscIds.level[0]), nullptr);
   EXPECT_EQ(Shown(kOscIds.level[1]), nullptr);
 
@@ -140,23 +142,37 @@ TEST_F(VoicePage, TabsShowTheChosenUnitsOwnControls) {
   };
   editor::TabStrip* oscTabs = tabStripWith("OSC");
   ASSERT_NE(oscTabs, nullptr);
-  user.Click(oscTabs->TabCell(1).Centre());
+  User().Click(oscTabs->TabCell(1).Centre());
   EXPECT_EQ(Tabs().osc, 1);
   EXPECT_NE(Shown(kOscIds.level[1]), nullptr);
   EXPECT_EQ(Shown(kOscIds.level[0]), nullptr);
 
   editor::TabStrip* subTabs = tabStripWith("SUB");
   ASSERT_NE(subTabs, nullptr);
-  user.Click(subTabs->TabCell(2).Centre());
+  User().Click(subTabs->TabCell(2).Centre());
   EXPECT_EQ(Tabs().oscSub, 2);
   EXPECT_NE(Shown(kOscIds.uniDetune[1]), nullptr);
   EXPECT_EQ(Shown(kOscIds.level[1]), nullptr);
 
   editor::TabStrip* envTabs = tabStripWith("ENV");
   ASSERT_NE(envTabs, nullptr);
-  user.Click(envTabs->TabCell(4).Centre());
+  User().Click(envTabs->TabCell(4).Centre());
   EXPECT_NE(Shown(kEnvIds.attack[4]), nullptr);
   EXPECT_EQ(Shown(kEnvIds.attack[0]), nullptr);
+}
+
+TEST_F(VoicePage, TheChosenTabsComeBackWhenTheEditorOpensAgain) {
+  Tabs().osc = 2;
+  Tabs().oscSub = 3;
+  Tabs().lfo = 6;
+  driver.reset();
+  editor.reset();
+  editor = std::make_unique<Editor>(Synth());
+  driver = std::make_unique<test::UiDriver>(editor->GetScene());
+  User().Frame();
+  EXPECT_EQ(Tabs().osc, 2);
+  EXPECT_NE(Shown(kOscIds.grainSize[2]), nullptr);
+  EXPECT_NE(Shown(kLfoIds.rate[6]), nullptr);
 }
 
 TEST_F(VoicePage, AKnobDragChangesItsOwnParameterInOneUndoStep) {
@@ -166,8 +182,8 @@ TEST_F(VoicePage, AKnobDragChangesItsOwnParameterInOneUndoStep) {
   ASSERT_NE(level, nullptr);
   const double before = Synth().Params().Get(kOscIds.level[2]);
   const int steps = Synth().History().Count();
-  user.Drag(level->Bounds().Centre(), level->Bounds().Centre() + ui::Point{0, -40});
-  user.Wait(800);
+  User().Drag(level->Bounds().Centre(), level->Bounds().Centre() + ui::Point{0, -40});
+  User().Wait(800);
   EXPECT_NE(Synth().Params().Get(kOscIds.level[2]), before);
   EXPECT_EQ(Synth().History().Count(), steps + 1);
 }
@@ -180,6 +196,11 @@ TEST_F(VoicePage, AFilterModelFromTheHostShowsItsOwnSettings) {
   EXPECT_NE(Shown(kFilterIds.combFeedback[1]), nullptr);
   EXPECT_EQ(Shown(kFilterIds.type[1]), nullptr);
   EXPECT_EQ(editor::FilterModelViewFor(1).typeCount, 3);
+  const ParamEdits& params = *editor->Context().Links().params;
+  for (ParamId bind : {kOsc1F2Bind, kOsc2F2Bind, kOsc3F2Bind, kMiniPlusNzToF2, kSampToF2}) SetFromHost(bind, 0);
+  EXPECT_EQ(editor::FiltersWithoutInput(params) & 2, 2);
+  SetFromHost(kSampToF2, 1);
+  EXPECT_EQ(editor::FiltersWithoutInput(params) & 2, 0);
   EXPECT_EQ(editor::FilterModelViewFor(6).typeCount, 4);
   EXPECT_TRUE(editor::FilterModelViewFor(24).notchSlopes);
 }
@@ -216,7 +237,7 @@ TEST_F(VoicePage, TheSideStripShowsTheAudioInputOfItsModeAboveTheChakra) {
   Relayout();
   EXPECT_NE(Shown(kVocoderMix), nullptr);
   ExpectEachControlOwnsItsPlace("audio input and chakra");
-  user.Screenshot("voice-audio-in");
+  User().Screenshot("voice-audio-in");
   (void)preferences.Set(preference::kShowAudioIn, false);
   (void)preferences.Set(preference::kShowChakra, false);
 }
@@ -246,16 +267,16 @@ TEST_F(VoicePage, CaptureTakesTheLastChordPlayedAndSwitchesMyChordOn) {
     if (auto* button = dynamic_cast<editor::ActionButton*>(child.get()); button && button->Label() == "Capture")
       capture = button;
   ASSERT_NE(capture, nullptr);
-  user.Click(*capture);
-  EXPECT_NE(user.MessageText().find("Play or hold a chord"), std::string::npos);
-  user.AnswerMessage(ui::Answer::Ok);
+  User().Click(*capture);
+  EXPECT_NE(User().MessageText().find("Play or hold a chord"), std::string::npos);
+  User().AnswerMessage(ui::Answer::Ok);
   EXPECT_EQ(Synth().Params().GetInt(kMyChordOn), 0);
 
   for (int note : {57, 60, 64}) host.NoteOn(note);
   host.RenderSeconds(0.01);
   for (int note : {57, 60, 64}) host.NoteOff(note);
   host.RenderSeconds(0.01);
-  user.Click(*capture);
+  User().Click(*capture);
   EXPECT_EQ(Synth().Params().GetInt(kMyChordNote2), 3);
   EXPECT_EQ(Synth().Params().GetInt(kMyChordNote3), 7);
   EXPECT_EQ(Synth().Params().GetInt(kMyChordNote4), 0);
@@ -268,8 +289,8 @@ TEST_F(VoicePage, TheOscillatorTabsMenuCopiesOneOscillatorToAnother) {
   for (ui::Control* control : Reachable())
     if (auto* strip = dynamic_cast<editor::TabStrip*>(control); strip && strip->TabCount() == 3 && !tabs) tabs = strip;
   ASSERT_NE(tabs, nullptr);
-  user.RightClick(tabs->TabCell(0).Centre());
-  user.ChooseMenuItem({"Copy OSC 1 to OSC 3"});
+  User().RightClick(tabs->TabCell(0).Centre());
+  User().ChooseMenuItem({"Copy OSC 1 to OSC 3"});
   EXPECT_DOUBLE_EQ(Synth().Params().Get(kOscIds.level[2]), 3.5);
 }
 

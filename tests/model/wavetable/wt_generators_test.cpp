@@ -6,8 +6,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace {
+
+constexpr double kPi = std::numbers::pi;
 
 WtGeneratorSettings With(WtGenerator generator, GenScan scan = GenScan::Polar) {
   WtGeneratorSettings settings;
@@ -55,7 +58,7 @@ TEST(Generators, JuliaLeavesTheCaughtPointsAtZero) {
   SetParam(julia, 2, 0);
   SetParam(julia, 3, 0.5f + 2.0f / 3 - 1.6f / 3);  // cx so that sample 2047 lies at x = 2
   const double mu = 2 - std::log(std::log(4.25)) / std::log(2.0);
-  const double expected = 0.45 * std::sqrt(mu / 165) + 0.55 * (0.5 - 0.5 * std::cos(mu * 2 * M_PI * 0.125));
+  const double expected = 0.45 * std::sqrt(mu / 165) + 0.55 * (0.5 - 0.5 * std::cos(mu * 2 * kPi * 0.125));
   const std::vector<float> far = GenerateWavetable(julia);
   EXPECT_NEAR(far[std::size_t{kWtFrameSize} * 127 + 2047], expected, 0.01);
 }
@@ -113,9 +116,9 @@ TEST(SpectrumImage, ABrightRowIsOneHarmonicAtThePeak) {
   // A sine of peak 0.95 at phase 0, in every frame.
   for (const int frame : {0, 100, 255})
     for (const int k : {0, 256, 512, 1536})
-      EXPECT_NEAR(table[std::size_t{kWtFrameSize} * frame + k], 0.95 * std::sin(2 * M_PI * k / 2048), 1e-3) << k;
+      EXPECT_NEAR(table[std::size_t{kWtFrameSize} * frame + k], 0.95 * std::sin(2 * kPi * k / 2048), 1e-3) << k;
   EXPECT_EQ(HarmonicPhase(HarmonicPhaseRule::Smooth, 1), 0);
-  EXPECT_NEAR(HarmonicPhase(HarmonicPhaseRule::Smooth, 3), M_PI * 6 / 512, 1e-6);
+  EXPECT_NEAR(HarmonicPhase(HarmonicPhaseRule::Smooth, 3), kPi * 6 / 512, 1e-6);
   EXPECT_TRUE(SpectrumImageToTable(std::vector<float>(10), HarmonicPhaseRule::Zero).empty());
 }
 
@@ -155,7 +158,7 @@ namespace {
 TEST(HarmonicView, MeasureAndSetHarmonicsKeepingPhases) {
   std::vector<float> frame(2048);
   for (int i = 0; i < 2048; ++i)
-    frame[i] = static_cast<float>(0.5 * std::cos(2 * M_PI * 3 * i / 2048) + 0.25 * std::sin(2 * M_PI * 7 * i / 2048));
+    frame[i] = static_cast<float>(0.5 * std::cos(2 * kPi * 3 * i / 2048) + 0.25 * std::sin(2 * kPi * 7 * i / 2048));
   const std::vector<float> m = FrameHarmonicMagnitudes(frame.data());
   EXPECT_NEAR(m[3], 0.5f, 1e-4);
   EXPECT_NEAR(m[7], 0.25f, 1e-4);

@@ -1,0 +1,366 @@
+#include "editor/oscillator/osc_wave_display.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <numbers>
+
+#include "dsp/phase_warp.h"
+#include "editor/links/page_links.h"
+#include "editor/links/param_edits.h"
+#include "editor/oscillator/osc_links.h"
+#include "editor/pages/control_tags.h"
+#include "editor/wavetable/wt_editor.h"
+#include "files/library/wavetable_library.h"
+#include "model/params/param_families.h"
+#include "model/wavetable/builtin_waves.h"
+#include "model/wavetable/mip_levels.h"
+#include "plugin/wavetables/osc_tables.h"
+
+namespace editor {
+namespace {
+
+constexpr ui::Color kWaveColours[] = {ui::Rgb(120, 238, 205), ui::Rgb(255, 190, 90), ui::Rgb(150, 170, 255)};
+constexpr ui::Color kButtonFill = ui::Rgba(0, 0, 0, 140);
+constexpr ui::Color kArrowColour = ui::Rgba(220, 230, 240, 230);
+/// The harmonics that the drawn frames keep: enough for the shape, few enough to draw smoothly.
+constexpr int kDrawnHarmonics = 255;
+constexpr int64_t kNoticeMs = 4000;
+
+uint64_t Fold(uint64_t hash, double value) {
+  constexpr uint64_t kPrime = 1099511628211ull;
+  return (hash ^ std::bit_cast<uint32_t>(static_cast<float>(value))) * kPrime;
+}
+
+float Frac(double x) { return static_cast<float>(x - std::floor(x)); }
+
+}  // namespace
+
+float ApplyOscShape(int type, float amount, float x) {
+  if (amount < 0.001f || type <= 0) return x;
+  const float c = std::clamp(amount, 0.0f, 1.0f);
+  switch (type) {
+    case 1: return std::tanh((9 * c + 1) * x) * c / std::tanh(9 * c + 1) + (1 - c) * x;
+    case 2: {
+      float h = std::fmod((5 * c + 1) * x + 1, 4.0f);
+      if (h < 0) h += 4;
+      return c * (h < 2 ? h - 1 : 3 - h) + (1 - c) * x;
+    }
+    case 3: {
+      const float q = std::exp2(12 - 10 * c);
+      return c * std::round(q * x) / q + (1 - c) * x;
+    }
+    case 4: return c * std::sin(std::numbers::pi_v<float> * x + 2 * c * x) + (1 - c) * x;
+    default: return x;
+  }
+}
+
+int FrameNumberAt(int count, double position) {
+  if (!std::isfinite(position)) return 1;
+  const double nearest = std::round((count - 1) * position);
+  return static_cast<int>(std::min<double>(count - 1, std::max(0.0, nearest))) + 1;
+}
+
+float WaveFrames::At(int frame, float phase) const {
+  const int count = Count();
+  if (count == 0) return 0;
+  const float* cycle = samples.data() + static_cast<std::size_t>(std::clamp(frame, 0, count - 1)) * kSize;
+  const float at = Frac(phase) * kSize;
+  const int i = std::min(static_cast<int>(at), kSize - 1);
+  const float share = at - static_cast<float>(i);
+  return cycle[i] + (cycle[(i + 1) % kSize] - cycle[i]) * share;
+}
+
+OscWaveDisplay::OscWaveDisplay(EditorContext& context, int osc)
+    : Widget(context, {}, kOscIds.wave[std::clamp(osc, 0, 2)]), osc_(std::clamp(osc, 0, 2)) {
+  links_.used = {true, true, true};
+}
+
+int OscWaveDisplay::Wave() const {
+  const ParamEdits* params = Context().Links().params;
+  return params ? params->Index(kOscIds.wave[osc_]) : 0;
+}
+
+bool OscWaveDisplay::IsOn() const {
+  const ParamEdits* params = Context().Links().params;
+  return !params || params->IsOn(kOscIds.on[osc_]);
+}
+
+ui::Rect OscWaveDisplay::PowerButton() const {
+  const ui::Rect b = Bounds();
+  return {b.left + 3, b.top + 2, b.left + 19, b.top + 18};
+}
+ui::Rect OscWaveDisplay::PreviousArrow() const {
+  const ui::Rect b = Bounds();
+  return {b.left + 21, b.top + 2, b.left + 39, b.top + 18};
+}
+ui::Rect OscWaveDisplay::NextArrow() const {
+  const ui::Rect b = Bounds();
+  return {b.right - 42, b.top + 2, b.right - 24, b.top + 18};
+}
+ui::Rect OscWaveDisplay::EditButton() const {
+  const ui::Rect b = Bounds();
+  return {b.right - 22, b.top + 2, b.right - 4, b.top + 18};
+}
+ui::Rect OscWaveDisplay::Body() const {
+  const ui::Rect b = Bounds();
+  return {b.left + 8, b.top + 20, b.right - 8, b.bottom - 6};
+}
+
+// The oscillator's own table comes from what the table installer published; a library wave from the library, at a
+// mip level with few enough harmonics to draw. A table that is still loading is asked for again at the next frame.
+void OscWaveDisplay::LoadFrames(int wave) {
+  const PageLinks& links = Context().Links();
+  if (wave == kEditorLiveWave) {
+    if (!links.tables) return;
+    frames_.samples = links.tables->OscPreview(osc_);
+    framesVersion_ = static_cast<std::size_t>(links.tables->OscPreviewVersion(osc_));
+    framesWave_ = wave;
+    return;
+  }
+  if (!links.wavetables) return;
+  const WavetableRef table = links.wavetables->Find(wave);
+  if (!table) return;
+  int level = 0;
+  while (level + 1 < kMipLevels && MipLevelMaxHarmonic(level) > kDrawnHarmonics) ++level;
+  const MipLevelView view = table->GetMipLevel(level);
+  frames_.samples.assign(static_cast<std::size_t>(std::max(view.frameCount, 0)) * WaveFrames::kSize, 0.0f);
+  for (int frame = 0; frame < view.frameCount; ++frame) {
+    const float* cycle = view.Frame(frame);
+    // A frame shorter than the drawn one is read with the step it has.
+    for (int i = 0; i < WaveFrames::kSize; ++i) {
+      const float at = static_cast<float>(i) * view.frameSize / WaveFrames::kSize;
+      const int k = static_cast<int>(at);
+      const float share = at - static_cast<float>(k);
+      const float value = cycle[k] + (cycle[k + 1] - cycle[k]) * share;
+      frames_.samples[static_cast<std::size_t>(frame) * WaveFrames::kSize + i] = std::isfinite(value) ? value : 0;
+    }
+  }
+  framesWave_ = wave;
+}
+
+void OscWaveDisplay::Tick() {
+  if (IsHidden()) return;
+  if (noticeUntilMs_ && Context().GetScene().NowMs() > noticeUntilMs_) {
+    noticeUntilMs_ = 0;
+    notice_.clear();
+    SetDirty();
+  }
+  const uint64_t before = hash_;
+  Refresh();
+  if (hash_ != before) SetDirty();
+}
+
+void OscWaveDisplay::Refresh() {
+  const PageLinks& links = Context().Links();
+  const ParamEdits* params = links.params;
+  const int wave = Wave();
+  const bool ownChanged = wave == kEditorLiveWave && links.tables &&
+                          static_cast<std::size_t>(links.tables->OscPreviewVersion(osc_)) != framesVersion_;
+  if (wave != framesWave_ || ownChanged) LoadFrames(wave);
+
+  const auto modulated = [&](ParamId id) {
+    if (!params) return 0.0;
+    const int destination = Context().Live().ModDestFor(id);
+    const double offset = destination ? Context().Live().Modulation(destination).offset : 0.0;
+    return std::clamp(params->Plain(id) + offset, 0.0, 1.0);
+  };
+  const auto& ids = kOscIds;
+  const double start = params ? params->Plain(ids.wtStart[osc_]) : 0.0;
+  const double end = params ? params->Plain(ids.wtEnd[osc_]) : 1.0;
+  position_ = start + (end - start) * modulated(ids.wtPos[osc_]);
+  const double phase = modulated(ids.phase[osc_]);
+  const int shapeType = params ? params->Index(ids.shape[osc_]) : 0;
+  const float shapeAmount = static_cast<float>(modulated(ids.shapeAmount[osc_]));
+
+  if (params) {
+    const LiveValues& live = Context().Live();
+    links_ = ComputeOscLinks([params](ParamId id) { return params->Plain(id); },
+                             [params, &live](ParamId id) {
+                               if (params->Plain(id) > 1e-9) return true;
+                               const int destination = live.ModDestFor(id);
+                               return destination != 0 && std::abs(live.Modulation(destination).depth) > 1e-9f;
+                             });
+  }
+  badge_ = OscLinkText(links_, osc_);
+
+  // The three phase-warp stages, each working on the phase that the one before left.
+  static constexpr std::array kWarpTypes = {ids.warp1Type, ids.warp2Type, ids.warp3Type};
+  static constexpr std::array kWarpAmounts = {ids.warp1Amount, ids.warp2Amount, ids.warp3Amount};
+  kvnode::WarpChain warps;
+  std::array<double, kvnode::WarpChain::kStages * 2> warpValues{};
+  for (int stage = 0; stage < kvnode::WarpChain::kStages && params; ++stage) {
+    const int type = params->Index(kWarpTypes[stage][osc_]);
+    const auto amount = static_cast<float>(modulated(kWarpAmounts[stage][osc_]));
+    warps.SetStage(stage, kvnode::WarpTypeFromInt(type), amount);
+    warpValues[static_cast<std::size_t>(2 * stage)] = type;
+    warpValues[static_cast<std::size_t>(2 * stage + 1)] = amount;
+  }
+
+  uint64_t hash = 14695981039346656037ull;
+  for (const double value : warpValues) hash = Fold(hash, value);
+  for (const double value :
+       {double(wave), double(framesWave_), double(framesVersion_), double(frames_.Count()), position_, phase,
+        double(shapeType), double(shapeAmount), double(IsOn()), double(Bounds().Width() + 7 * Bounds().Height()),
+        double(notice_.size()), double(links_.Signature())})
+    hash = Fold(hash, value);
+  if (hash == hash_) return;
+  hash_ = hash;
+
+  // Between two frames the oscillator crossfades; so does the curve.
+  const int count = frames_.Count();
+  const double at = std::clamp(position_, 0.0, 1.0) * std::max(count - 1, 0);
+  const int lower = static_cast<int>(at);
+  const float share = static_cast<float>(at - lower);
+  for (int i = 0; i < kPoints; ++i) {
+    float p = Frac(static_cast<double>(i) / (kPoints - 1) + phase);
+    float gain = 1;
+    if (warps.AnyStageActive()) {
+      gain = warps.WindowGain(p);
+      p = Frac(warps.Apply(p));
+    }
+    float v = 0;
+    if (count > 0)
+      v = frames_.At(lower, p) + (frames_.At(lower + 1, p) - frames_.At(lower, p)) * share;
+    else if (wave < 20)
+      v = BuiltinWaveValue(wave, p);
+    curve_[static_cast<std::size_t>(i)] = std::clamp(ApplyOscShape(shapeType, shapeAmount, v * gain), -1.0f, 1.0f);
+  }
+
+  if (wave == kEditorLiveWave) {
+    title_ = links.wavetables ? links.wavetables->NameAt(wave) : std::string{};
+  } else {
+    title_ = links.wavetables ? links.wavetables->NameAt(wave) : BuiltinWaveName(wave);
+  }
+  if (title_.empty()) title_ = "Sine";
+  // The frames that the position sweeps, when it sweeps less than the whole table.
+  rangeText_.clear();
+  if ((start != 0 || end != 1) && count > 1)
+    rangeText_ = "Frm " + std::to_string(FrameNumberAt(count, start)) + "-" + std::to_string(FrameNumberAt(count, end));
+}
+
+void OscWaveDisplay::StepWave(int direction) {
+  const PageLinks& links = Context().Links();
+  if (!links.params) return;
+  const int count = links.wavetables ? links.wavetables->Count() : kFirstFileWave;
+  if (count <= 0) return;
+  int wave = Wave();
+  for (int tries = 0; tries < count; ++tries) {
+    wave = ((wave + direction) % count + count) % count;
+    if (IsBuiltinWave(wave)) break;
+    if (wave >= kFirstFileWave && links.wavetables) {
+      const std::optional<WavetableEntry> entry = links.wavetables->EntryAt(wave);
+      if (entry && entry->IsUsable()) break;
+    }
+  }
+  const ParamId id = kOscIds.wave[osc_];
+  links.params->Begin(id);
+  links.params->SetPlain(id, wave);
+  links.params->End(id);
+}
+
+void OscWaveDisplay::OnMouseDown(const ui::MouseEvent& event) {
+  const PageLinks& links = Context().Links();
+  if (event.button != ui::Button::Left || !links.params) return;
+  const ui::Point at = event.pos;
+  if (PowerButton().Contains(at)) {
+    const ParamId id = kOscIds.on[osc_];
+    links.params->Begin(id);
+    links.params->SetPlain(id, IsOn() ? 0 : 1);
+    links.params->End(id);
+  } else if (PreviousArrow().Contains(at)) {
+    StepWave(-1);
+  } else if (NextArrow().Contains(at)) {
+    StepWave(+1);
+  } else if (EditButton().Contains(at)) {
+    ui::Control* found = Context().GetScene().Root().FindByTag(static_cast<int>(ControlTag::WavetableEditor));
+    if (auto* editor = dynamic_cast<KVWtEditor*>(found)) editor->Open(osc_);
+  }
+}
+
+void OscWaveDisplay::OnDrop(std::span<const std::string> paths, ui::Point) {
+  OscTables* tables = Context().Links().tables;
+  if (!tables || paths.empty()) return;
+  const Outcome loaded = tables->LoadWavetableFile(osc_, paths.front());
+  notice_ = loaded ? std::string{} : loaded.GetError().message;
+  noticeUntilMs_ = loaded ? 0 : Context().GetScene().NowMs() + kNoticeMs;
+  SetDirty();
+}
+
+void OscWaveDisplay::Draw(ui::Canvas& canvas) const {
+  const ui::Rect b = Bounds();
+  const ui::Color colour = kWaveColours[osc_];
+  canvas.FillRoundRect(b, 8, Skin(SkinRole::Display, ui::Rgb(10, 10, 10)));
+  canvas.StrokeRoundRect(b, 8, Skin(SkinRole::Frame, ui::Rgba(120, 120, 120, 120)), 1);
+  canvas.Text(title_, {b.left + 40, b.top + 2, b.right - 44, b.top + 18},
+              {12, ui::Rgba(220, 230, 255, 200), ui::Align::Centre});
+
+  // Arrows, power and edit buttons.
+  for (const auto& [box, left] : {std::pair{PreviousArrow(), true}, std::pair{NextArrow(), false}}) {
+    canvas.FillRoundRect(box, 4, kButtonFill);
+    const ui::Point c = box.Centre();
+    if (left)
+      canvas.FillTriangle({c.x - 4, c.y}, {c.x + 3, c.y - 5}, {c.x + 3, c.y + 5}, kArrowColour);
+    else
+      canvas.FillTriangle({c.x + 4, c.y}, {c.x - 3, c.y - 5}, {c.x - 3, c.y + 5}, kArrowColour);
+  }
+  const ui::Rect edit = EditButton();
+  canvas.FillRoundRect(edit, 4, kButtonFill);
+  const ui::Point e = edit.Centre();
+  canvas.Line({e.x - 4, e.y + 4}, {e.x + 4, e.y - 4}, ui::Rgba(220, 230, 240, 220), ui::Pen(2.4f));
+  canvas.FillCircle({e.x - 4.5f, e.y + 4.5f}, 1.5f, ui::Rgb(255, 230, 120));
+
+  const ui::Rect body = Body();
+  if (body.Width() >= 4 && body.Height() >= 4) {
+    const auto clip = canvas.Clip(body);
+    const float mid = (body.top + body.bottom) / 2, half = body.Height() * 0.45f;
+    canvas.Line({body.left, mid}, {body.right, mid}, ui::Rgba(255, 255, 255, 24), 1);
+    std::array<ui::Point, kPoints> points;
+    for (int i = 0; i < kPoints; ++i)
+      points[static_cast<std::size_t>(i)] = {body.left + body.Width() * i / (kPoints - 1),
+                                             mid - curve_[static_cast<std::size_t>(i)] * half};
+    canvas.Polyline(points, colour, ui::Pen::Round(1.6f));
+    if (frames_.Count() > 1) {
+      const std::string counter =
+          std::to_string(FrameNumberAt(frames_.Count(), position_)) + " / " + std::to_string(frames_.Count());
+      const ui::Rect box{b.right - 54, b.bottom - 18, b.right - 8, b.bottom - 4};
+      canvas.FillRoundRect(box, 3, ui::Rgba(0, 0, 0, 235));
+      canvas.Text(counter, box, {10, ui::Rgb(220, 230, 240), ui::Align::Centre});
+    }
+    if (!rangeText_.empty()) {
+      const ui::Rect box{b.right - 122, b.bottom - 18, b.right - 58, b.bottom - 4};
+      canvas.FillRoundRect(box, 3, ui::Rgba(0, 0, 0, 235));
+      canvas.Text(rangeText_, box, {10, ui::Rgb(255, 190, 90), ui::Align::Centre});
+    }
+    canvas.Text(notice_.empty() ? std::string("Drop WAV \u2022 arrows: next wave") : notice_,
+                {b.left + 8, b.bottom - 16, b.right - 60, b.bottom - 2},
+                {8.5f, notice_.empty() ? ui::Rgba(165, 180, 205, 150) : ui::Rgb(255, 150, 120), ui::Align::Centre});
+  }
+
+  // The power button, and the cover of an oscillator that is off.
+  const bool on = IsOn();
+  if (!on) {
+    canvas.FillRoundRect({b.left + 1, b.top + 19, b.right - 1, b.bottom - 1}, 4, ui::Rgba(6, 8, 12, 205));
+    canvas.Text("OFF", {b.left + 1, b.top + 19, b.right - 1, b.bottom - 1}, {13, ui::Rgba(170, 176, 190, 190)});
+  }
+  if (on && !links_.used[osc_])
+    canvas.FillRoundRect({b.left + 1, b.top + 19, b.right - 1, b.bottom - 1}, 4, ui::Rgba(6, 8, 12, 185));
+  if (on && !badge_.empty()) {
+    constexpr float kBadgeText = 9.5f;
+    const float width = ui::TextWidth(badge_, kBadgeText) + 12;
+    const ui::Rect box{b.right - 7 - width, b.top + 24, b.right - 7, b.top + 39};
+    canvas.FillRoundRect(box, 4, ui::Rgba(8, 12, 16, 210));
+    canvas.StrokeRoundRect(box, 4, ui::Rgba(120, 238, 205, 160), 1);
+    canvas.Text(badge_, box, {kBadgeText, ui::Rgb(120, 238, 205), ui::Align::Centre});
+  }
+  const ui::Rect power = PowerButton();
+  canvas.FillRoundRect(power, 4, kButtonFill);
+  const ui::Color symbol = on ? ui::Rgb(120, 238, 205) : ui::Rgba(150, 150, 160, 210);
+  const ui::Point p = power.Centre();
+  const float radius = power.Height() * 0.27f;
+  canvas.StrokeArc(p, radius, -std::numbers::pi_v<float> / 2 + 0.52f, 1.5f * std::numbers::pi_v<float> - 0.52f, symbol,
+                   ui::Pen(1.6f));
+  canvas.Line({p.x, p.y - radius - 1.5f}, {p.x, p.y}, symbol, ui::Pen(1.6f));
+}
+
+}  // namespace editor

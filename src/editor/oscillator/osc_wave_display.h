@@ -1,0 +1,89 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "editor/oscillator/osc_links.h"
+#include "editor/widgets/widget.h"
+
+namespace editor {
+
+/// The wave shaper as the oscillator runs it: 1 Clip, 2 Fold, 3 Crush, 4 FM; `x` unchanged for 0, other types or
+/// an amount below 0.001.
+float ApplyOscShape(int type, float amount, float x);
+
+/// The frame, 1..count, that a table position of 0..1 falls on.
+int FrameNumberAt(int count, double position);
+
+/// The frames of a wave as the displays draw them: whole cycles of `kSize` samples, back to back.
+struct WaveFrames {
+  static constexpr int kSize = 512;
+  std::vector<float> samples;
+  int Count() const { return static_cast<int>(samples.size() / kSize); }
+  /// Frame `frame` read at a phase of 0..1, linearly.
+  float At(int frame, float phase) const;
+};
+
+/// One oscillator's wave display: the cycle that the oscillator plays at its current (modulated) table position,
+/// with its phase offset and its shaper; the wave's name, arrows that step through the library, the power button
+/// and the button that opens the wavetable editor. A wavetable or audio file dropped on it becomes the oscillator's
+/// table; one that cannot be read changes nothing and says why.
+class OscWaveDisplay : public Widget {
+ public:
+  static constexpr int kPoints = 256;
+
+  OscWaveDisplay(EditorContext& context, int osc);
+
+  void Tick() override;
+  void Draw(ui::Canvas& canvas) const override;
+  void OnMouseDown(const ui::MouseEvent& event) override;
+  void OnDrop(std::span<const std::string> paths, ui::Point pos) override;
+
+  /// The places of its buttons, for the layout's own checks and for tests.
+  ui::Rect PowerButton() const;
+  ui::Rect PreviousArrow() const;
+  ui::Rect NextArrow() const;
+  ui::Rect EditButton() const;
+  ui::Rect Body() const;
+
+  /// What it shows: the curve of `kPoints` values of -1..1, the title, the table position.
+  const std::array<float, kPoints>& Curve() const { return curve_; }
+  const std::string& Title() const { return title_; }
+  double Position() const { return position_; }
+  int FrameCount() const { return frames_.Count(); }
+  /// "FM>2", "RMx3", "SYNC": how it feeds the others; empty when it feeds none.
+  const std::string& Badge() const { return badge_; }
+  /// Whether anything hears it: on and audible, or modulating one that is.
+  bool IsUsed() const { return links_.used[static_cast<std::size_t>(osc_)]; }
+  /// "Frm 9-24" while the position sweeps only part of the table; empty otherwise.
+  const std::string& RangeText() const { return rangeText_; }
+  /// The last file drop's failure; empty after a drop that worked.
+  const std::string& Notice() const { return notice_; }
+
+  /// Moves the oscillator's wave to the next (+1) or previous (-1) entry of the library that has a table.
+  void StepWave(int direction);
+
+ private:
+  int Wave() const;
+  bool IsOn() const;
+  void LoadFrames(int wave);
+  void Refresh();
+
+  int osc_;
+  WaveFrames frames_;
+  int framesWave_ = -1;
+  std::size_t framesVersion_ = 0;
+  std::array<float, kPoints> curve_{};
+  std::string title_;
+  std::string notice_;
+  std::string rangeText_;
+  OscLinks links_;
+  std::string badge_;
+  int64_t noticeUntilMs_ = 0;
+  double position_ = 0;
+  uint64_t hash_ = 0;
+};
+
+}  // namespace editor

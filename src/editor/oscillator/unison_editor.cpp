@@ -1,0 +1,214 @@
+#include "editor/oscillator/unison_editor.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdio>
+
+#include "dsp/unison_pattern.h"
+#include "editor/links/page_links.h"
+#include "editor/links/param_edits.h"
+#include "model/params/param_families.h"
+#include "plugin/session/matrix_store.h"
+#include "plugin/undo/undo_history.h"
+#include "ui/dialogs/menu.h"
+
+namespace editor {
+namespace {
+
+constexpr float kFromPercent = 0.01f;
+constexpr ui::Color kAttributeColours[] = {ui::Rgba(110, 220, 255, 255), ui::Rgba(255, 200, 100, 255),
+                                           ui::Rgba(130, 240, 200, 255)};
+
+/// An even spread from -1 to 1 for detune and pan, full level.
+float DefaultValue(int i, UnisonEditor::Attribute attribute) {
+  return attribute == UnisonEditor::kLevel ? 1.0f : (static_cast<float>(i) / 15 - 0.5f) * 2;
+}
+
+std::array<float, UnisonEditor::kBars>& Column(kvnode::CustomUnisonTable& table, UnisonEditor::Attribute attribute) {
+  return attribute == UnisonEditor::kCents ? table.pitch : attribute == UnisonEditor::kPan ? table.pan : table.gain;
+}
+
+uint64_t Fold(uint64_t hash, double value) {
+  constexpr uint64_t kPrime = 1099511628211ull;
+  return (hash ^ std::bit_cast<uint32_t>(static_cast<float>(value))) * kPrime;
+}
+
+}  // namespace
+
+UnisonEditor::UnisonEditor(EditorContext& context, int osc) : Widget(context, {}), osc_(std::clamp(osc, 0, 2)) {}
+
+bool UnisonEditor::IsCustom() const {
+  const ParamEdits* params = Context().Links().params;
+  return params && params->Index(kOscIds.detuneMode[osc_]) == kCustomMode;
+}
+
+void UnisonEditor::SetAttribute(Attribute attribute) {
+  attribute_ = attribute;
+  Refresh();
+  SetDirty();
+}
+
+void UnisonEditor::Tick() {
+  if (IsHidden()) return;
+  const uint64_t before = hash_;
+  Refresh();
+  if (hash_ != before) SetDirty();
+}
+
+void UnisonEditor::Refresh() {
+  const PageLinks& links = Context().Links();
+  const ParamEdits* params = links.params;
+  if (!params) return;
+  const auto& ids = kOscIds;
+  const kvnode::CustomUnisonTable drawn = links.matrix ? links.matrix->CustomUnison(osc_) : kvnode::CustomUnisonTable{};
+  count_ = std::clamp(params->Index(ids.unison[osc_]), 1, kBars);
+  detuneCents_ = static_cast<float>(params->Plain(ids.uniDetune[osc_]));
+  if (IsCustom()) {
+    kvnode::CustomUnisonTable copy = drawn;
+    values_ = Column(copy, attribute_);
+  } else {
+    const kvnode::UnisonShape shape{.mode = static_cast<kvnode::DetuneMode>(params->Index(ids.detuneMode[osc_])),
+                                    .count = count_,
+                                    .power = std::exp2(static_cast<float>(params->Plain(ids.detunePower[osc_]))),
+                                    .alternatePan = params->IsOn(kUniPan),
+                                    .blend = static_cast<float>(params->Plain(ids.uniBlend[osc_])) * kFromPercent};
+    const kvnode::UnisonPattern table = kvnode::UnisonDisplayTable(
+        shape, detuneCents_, static_cast<float>(params->Plain(ids.uniSpread[osc_])) * kFromPercent, {});
+    for (int i = 0; i < kBars; ++i) {
+      const kvnode::UnisonVoiceLayout& copy = table[static_cast<std::size_t>(i)];
+      values_[static_cast<std::size_t>(i)] = attribute_ == kCents ? copy.detune
+                                             : attribute_ == kPan ? copy.pan
+                                                                  : copy.gain;
+    }
+  }
+  uint64_t hash = 14695981039346656037ull;
+  for (const float value : values_) hash = Fold(hash, value);
+  for (const double value : {double(count_), double(attribute_), double(IsCustom()), double(dragged_),
+                             double(Bounds().Width() + 7 * Bounds().Height())})
+    hash = Fold(hash, value);
+  hash_ = hash;
+}
+
+ui::Rect UnisonEditor::BarRect(int bar) const {
+  const ui::Rect b = Bounds();
+  const float width = (b.Width() - 8 - 22.5f) / kBars, left = b.left + 4 + static_cast<float>(bar) * (width + 1.5f);
+  return {left, b.top + 14, left + width, b.bottom - 12};
+}
+
+int UnisonEditor::BarAt(float x) const {
+  const ui::Rect b = Bounds();
+  const float from = b.left + 0.018f * b.Width(), to = b.left + 0.982f * b.Width();
+  if (x < from || x >= to) return -1;
+  return std::clamp(static_cast<int>((x - from) / std::max(to - from, 1.0f) * kBars), 0, kBars - 1);
+}
+
+void UnisonEditor::EnsureCustomMode() {
+  const PageLinks& links = Context().Links();
+  if (!links.params || IsCustom()) return;
+  const ParamId id = kOscIds.detuneMode[osc_];
+  links.params->Begin(id);
+  links.params->SetPlain(id, kCustomMode);
+  links.params->End(id);
+}
+
+void UnisonEditor::DragTo(int bar, float y, bool snap) {
+  const PageLinks& links = Context().Links();
+  if (!links.matrix || bar < 0) return;
+  const ui::Rect b = Bounds();
+  const float top = b.top + 0.06f * b.Height(), height = std::max(1.0f, 0.88f * b.Height());
+  float v = attribute_ == kLevel ? std::clamp(1 - (y - top) / height, 0.0f, 1.0f)
+                                 : std::clamp(-(y - (top + height / 2)) / (height / 2), -1.0f, 1.0f);
+  if (snap) v = std::round(v * 4) / 4;
+  kvnode::CustomUnisonTable table = links.matrix->CustomUnison(osc_);
+  Column(table, attribute_)[static_cast<std::size_t>(bar)] = v;
+  links.matrix->SetCustomUnison(osc_, table);
+  Refresh();
+  SetDirty();
+}
+
+void UnisonEditor::Reset() {
+  const PageLinks& links = Context().Links();
+  if (!links.matrix) return;
+  kvnode::CustomUnisonTable table = links.matrix->CustomUnison(osc_);
+  for (int i = 0; i < kBars; ++i) Column(table, attribute_)[static_cast<std::size_t>(i)] = DefaultValue(i, attribute_);
+  links.matrix->SetCustomUnison(osc_, table);
+  EnsureCustomMode();
+  if (links.history) links.history->PushMatrixUndoStep();
+  Refresh();
+  SetDirty();
+}
+
+void UnisonEditor::OnMouseDown(const ui::MouseEvent& event) {
+  if (event.button == ui::Button::Right) {
+    ui::Menu menu;
+    constexpr const char* kNames[] = {"Edit \u00B7 Cents", "Edit \u00B7 Pan", "Edit \u00B7 Level"};
+    for (int a = kCents; a <= kLevel; ++a)
+      menu.Add(kNames[a], [this, a] { SetAttribute(static_cast<Attribute>(a)); }).Checked(attribute_ == a);
+    menu.AddSeparator();
+    menu.Add("Reset", [this] { Reset(); });
+    ui::ShowMenu(*this, std::move(menu), event.pos);
+    return;
+  }
+  if (event.button != ui::Button::Left || !IsCustom()) return;
+  dragged_ = BarAt(event.pos.x);
+  DragTo(dragged_, event.pos.y, event.mods.shift);
+}
+
+void UnisonEditor::OnMouseDrag(const ui::MouseEvent& event) {
+  if (dragged_ < 0) return;
+  if (const int bar = BarAt(event.pos.x); bar >= 0) dragged_ = bar;
+  DragTo(dragged_, event.pos.y, event.mods.shift);
+}
+
+void UnisonEditor::OnMouseUp(const ui::MouseEvent&) {
+  if (dragged_ < 0) return;
+  dragged_ = -1;
+  if (Context().Links().history) Context().Links().history->PushMatrixUndoStep();
+  SetDirty();
+}
+
+void UnisonEditor::Draw(ui::Canvas& canvas) const {
+  const ui::Rect b = Bounds();
+  if (b.Width() - 8 < 32 || b.Height() - 26 < 14) return;
+  canvas.FillRoundRect(b, 4, Skin(SkinRole::Display, ui::Rgb(12, 14, 22)));
+  ui::Color colour = kAttributeColours[attribute_];
+  if (!IsCustom()) colour = ui::Rgba((colour.r + 90) / 2, (colour.g + 90) / 2, (colour.b + 90) / 2, 255);
+  const float top = b.top + 14, bottom = b.bottom - 12, middle = (top + bottom) / 2;
+  if (attribute_ != kLevel) canvas.Line({b.left + 4, middle}, {b.right - 4, middle}, ui::Rgba(255, 255, 255, 30), 1);
+  for (int i = 0; i < kBars; ++i) {
+    const ui::Rect bar = BarRect(i);
+    const float v = values_[static_cast<std::size_t>(i)];
+    const bool sounds = i < count_;
+    const ui::Color fill = sounds ? colour : colour.WithAlpha(50);
+    if (attribute_ == kLevel)
+      canvas.FillRect({bar.left, bottom - v * (bottom - top), bar.right, bottom}, fill);
+    else
+      canvas.FillRect({bar.left, std::min(middle, middle - v * (middle - top)), bar.right,
+                       std::max(middle, middle - v * (middle - top))},
+                      fill);
+  }
+  canvas.StrokeRoundRect(b, 4, ui::Rgba(110, 90, 130, 160), 1);
+  constexpr const char* kTitles[] = {"UNISON \u00B7 CENTS", "UNISON \u00B7 PAN", "UNISON \u00B7 LEVEL"};
+  canvas.Text(IsCustom() ? kTitles[attribute_] : std::string(kTitles[attribute_]) + "  (Custom to draw)",
+              {b.left + 6, b.top + 1, b.right - 6, b.top + 13}, {9, ui::Rgba(210, 215, 230, 200), ui::Align::Left});
+  if (dragged_ >= 0) {
+    const float v = values_[static_cast<std::size_t>(dragged_)];
+    char text[32];
+    if (attribute_ == kCents)
+      std::snprintf(text, sizeof text, "%+.1f ct", v * detuneCents_);
+    else if (attribute_ == kPan)
+      std::snprintf(text, sizeof text, "Pan %+.2f", v);
+    else
+      std::snprintf(text, sizeof text, "Lvl %.2f", v);
+    const ui::Rect bar = BarRect(dragged_);
+    float left = std::max(b.left + 2, (bar.left + bar.right) / 2 - 44);
+    left = std::min(left, b.right - 2 - 88);
+    const ui::Rect box{left, std::max(top, middle - 25), left + 88, std::max(top, middle - 25) + 14};
+    canvas.FillRoundRect(box, 3, ui::Rgba(12, 14, 22, 220));
+    canvas.StrokeRoundRect(box, 3, colour, 1);
+    canvas.Text(text, box, {10, ui::Rgba(240, 240, 250, 255), ui::Align::Centre});
+  }
+}
+
+}  // namespace editor

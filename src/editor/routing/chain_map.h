@@ -1,0 +1,72 @@
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "model/params/param_ids.h"
+#include "ui/color.h"
+#include "ui/control.h"
+
+namespace editor {
+
+class EditorContext;
+class ParamEdits;
+
+/// What the signal chain map shows: the sources that send sound somewhere, the filters and effects that receive it,
+/// and one link per send. Pure, from the parameters.
+struct ChainMapModel {
+  static constexpr int kSources = 5;  // OSC 1..3, sampler, mini oscillator
+  static constexpr int kMaxTargets = 40, kMaxLinks = 200;
+
+  struct Target {
+    std::string label;
+    std::array<int, kSources> sends{};  ///< parameter per source; -1 for none
+    ui::Color colour;
+    bool on = true;
+  };
+  struct Link {
+    int source = 0, target = 0;
+    bool inactive = false;
+  };
+
+  std::vector<Target> targets;
+  std::vector<int> sources;  ///< source ids with a send, ascending
+  std::vector<Link> links;
+
+  static ChainMapModel Of(const ParamEdits& params);
+  int Rows() const { return std::max<int>({static_cast<int>(sources.size()), static_cast<int>(targets.size()), 2}); }
+  float NodeY(float contentTop, int index, int count) const;
+};
+
+/// The MATRIX page's map of where each source's sound goes: the sources on the left, every filter and effect that
+/// receives sound on the right, and one curve per send, dashed red while it is silent. Only hover and scroll.
+class ChainMap : public ui::Control {
+ public:
+  explicit ChainMap(EditorContext& context);
+
+  void Draw(ui::Canvas& canvas) const override;
+  void Tick() override;
+  bool OnWheel(const ui::WheelEvent& event) override;
+  void OnMouseDown(const ui::MouseEvent& event) override;
+  void OnMouseDrag(const ui::MouseEvent& event) override;
+  void OnMouseUp(const ui::MouseEvent& event) override;
+
+  const ChainMapModel& Model() const { return model_; }
+  float Scroll() const { return scroll_; }
+  float MaxScroll() const;
+
+ private:
+  ui::Rect Track() const;
+  ui::Rect Thumb() const;
+  void ScrollToThumb(float y);
+
+  EditorContext& context_;
+  ChainMapModel model_;
+  uint32_t hash_ = 0;
+  float scroll_ = 0;
+  bool thumbDragging_ = false;
+  float grab_ = 0;
+};
+
+}  // namespace editor

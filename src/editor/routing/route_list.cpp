@@ -1,0 +1,555 @@
+#include "editor/routing/route_list.h"
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "editor/editor_context.h"
+#include "editor/links/page_links.h"
+#include "editor/modulation/mod_catalogue.h"
+#include "editor/modulation/modulation_host.h"
+#include "editor/shell/mod_source_style.h"
+#include "editor/theme/palette.h"
+#include "model/routes/mod_dests.h"
+#include "plugin/session/matrix_store.h"
+#include "ui/canvas.h"
+#include "ui/dialogs/choosers.h"
+#include "ui/dialogs/menu.h"
+#include "ui/dialogs/message.h"
+
+namespace editor {
+namespace {
+
+using G = RouteListGeometry;
+
+constexpr std::array<const char*, G::kButtonCount> kButtonTexts{"ADD ROUTE", "SAVE MATRIX", "LOAD MATRIX", "CLEAR ALL"};
+constexpr std::array<float, 8> kDepthAmounts{-100, -50, -25, 25, 50, 75, 100};
+constexpr int kDepthAmountCount = 7;
+
+std::string Format(const char* format, auto... values) {
+  char text[64];
+  std::snprintf(text, sizeof text, format, values...);
+  return text;
+}
+
+ui::Color FilterColour(int filter) {
+  switch (filter) {
+    case 1: return ui::Rgb(220, 120, 200);
+    case 2: return ui::Rgb(200, 180, 80);
+    default: return ui::Rgb(80, 200, 220);
+  }
+}
+
+void DropCell(ui::Canvas& c, const ui::Rect& r, std::string_view text, bool set, bool hovered, bool active,
+              ui::Color accent) {
+  const ui::Color top = set ? ui::Rgb(78, 82, 88) : hovered ? ui::Rgb(50, 54, 60) : ui::Rgb(34, 38, 44);
+  const ui::Color bottom = set ? ui::Rgb(44, 48, 54) : ui::Rgb(20, 22, 26);
+  c.FillRoundRect(r, 3, ui::Paint::Vertical(r, top, bottom));
+  if (set) {
+    c.FillRoundRect(r, 3, accent.WithAlpha(active ? 40 : 14));
+    c.StrokeRoundRect(r, 3, accent.WithAlpha(active ? 235 : 110), ui::Pen(active ? 1.3f : 1));
+  } else {
+    c.StrokeRoundRect(r, 3, ui::Rgba(110, 112, 118, 140), ui::Pen(1));
+  }
+  const ui::Color ink = set ? ui::Rgb(236, 238, 242) : ui::Rgba(180, 182, 186, 220);
+  c.Text(text, {r.left + 2, r.top, r.right - 10, r.bottom}, {12, ink});
+  const float m = r.CentreY();
+  const std::array<ui::Point, 3> chevron{{{r.right - 8, m - 1}, {r.right - 5, m + 1.5f}, {r.right - 2, m - 1}}};
+  c.Polyline(chevron, ink, ui::Pen(1));
+}
+
+void AmountBar(ui::Canvas& c, const ui::Rect& r, float amount, ui::Color colour, const std::string& text) {
+  c.FillRoundRect(r, 2, ui::Rgb(12, 14, 22));
+  c.StrokeRoundRect(r, 2, ui::Rgba(60, 70, 90, 160), ui::Pen(0.8f));
+  const float centre = r.CentreX();
+  c.Line({centre, r.top + 1}, {centre, r.bottom - 1}, ui::Rgba(160, 160, 180, 120), ui::Pen(0.8f));
+  const float length = std::min(std::abs(amount), 1.0f) * (r.Width() / 2 - 2);
+  if (length > 0)
+    c.FillRect(amount > 0 ? ui::Rect{centre, r.top + 2, centre + length, r.bottom - 2}
+                          : ui::Rect{centre - length, r.top + 2, centre, r.bottom - 2},
+               colour.WithAlpha(220));
+  c.Text(text, r, {9, ui::Rgba(220, 220, 230, 220)});
+}
+
+void ToggleCell(ui::Canvas& c, const ui::Rect& r, bool on, bool hovered, bool unavailable, ui::Color onFill,
+                ui::Color onFrame) {
+  if (unavailable) {
+    c.FillRoundRect(r, 3, ui::Rgb(20, 21, 24));
+    c.StrokeRoundRect(r, 3, ui::Rgba(100, 102, 108, 60), ui::Pen(1));
+  } else if (on) {
+    c.FillRoundRect(r, 3, onFill);
+    c.StrokeRoundRect(r, 3, onFrame, ui::Pen(1));
+  } else {
+    c.FillRoundRect(r, 3, hovered ? ui::Rgb(40, 44, 50) : ui::Rgb(24, 26, 30));
+    c.StrokeRoundRect(r, 3, ui::Rgba(110, 112, 118, 140), ui::Pen(1));
+  }
+}
+
+// The amount's text, with the trigger destinations' own reading.
+std::string AmountText(const ModRoute& route) {
+  const int dest = Index(route.destination);
+  if ((dest >= 227 && dest <= 229) || (dest >= 705 && dest <= 707))
+    return Format("%+.2f  %s", route.amount, route.amount >= 0.25f ? "TRIG" : Format("ALONE <%.2f", 0.25).c_str());
+  if (route.depthSource != ModSourceId::Off) return Format("dyn %+.2f", route.amount);
+  return Format("%+.2f", route.amount);
+}
+
+}  // namespace
+
+// ---- Geometry
+
+ui::Rect G::ButtonRect(Button button) const {
+  static constexpr std::array<std::array<float, 2>, kButtonCount> kSpans{
+      {{6, 130}, {136, 232}, {238, 334}, {340, 436}}};
+  return {bounds.left + kSpans[button][0], bounds.top + 2, bounds.left + kSpans[button][1], bounds.top + 24};
+}
+
+ui::Rect G::Track() const {
+  return {bounds.right - 10, bounds.top + 42, bounds.right - 2, bounds.top + 42 + Visible()};
+}
+
+ui::Rect G::Thumb() const {
+  const ui::Rect track = Track();
+  const float v = Visible(), height = std::max(28.0f, v / Content() * v);
+  const float top = track.top + (Content() > v ? scroll / (Content() - v) * (v - height) : 0);
+  return {track.left, top, track.right, top + height};
+}
+
+ui::Rect G::RowRect(int row) const {
+  const float top = bounds.top + 42 + kRowPitch * row - scroll;
+  return {bounds.left + 4, top, bounds.right - 4, top + kRowHeight};
+}
+
+G::Cells G::RowCells(int row) const {
+  const ui::Rect r = RowRect(row);
+  const float x0 = r.left, x1 = HasScrollbar() ? r.right - 8 : r.right;
+  const float w = std::max(180.0f, (x1 - x0) - 166);
+  const float s1 = x0 + 22 + 0.37f * w, d1 = s1 + 4 + 0.37f * w;
+  const float t2 = r.top + 2, b2 = r.bottom - 2, t4 = r.top + 4, b4 = r.bottom - 4;
+  return {.number = {x0 + 2, t2, x0 + 20, b2},
+          .source = {x0 + 22, t2, s1, b2},
+          .destination = {s1 + 4, t2, d1, b2},
+          .bipolar = {d1 + 4, t4, d1 + 28, b4},
+          .stereo = {d1 + 32, t4, d1 + 56, b4},
+          .remap = {d1 + 60, t4, d1 + 104, b4},
+          .amount = {d1 + 108, t4, std::min(d1 + 108 + 0.26f * w, x1 - 30), b4},
+          .remove = {x1 - 24, t2, x1 - 4, b2}};
+}
+
+int G::RowAt(ui::Point p) const {
+  if (p.y < ListTop() || p.y >= bounds.bottom || p.x < bounds.left + 4 || p.x >= bounds.right - 4) return -1;
+  const int row = static_cast<int>(std::floor((p.y - (bounds.top + 42) + scroll) / kRowPitch));
+  return row >= 0 && row < rows && RowRect(row).Contains(p) ? row : -1;
+}
+
+G::Zone G::ZoneAt(int row, ui::Point p) const {
+  const Cells c = RowCells(row);
+  const std::array<std::pair<const ui::Rect*, Zone>, 8> order{{{&c.number, Number},
+                                                               {&c.source, Source},
+                                                               {&c.destination, Destination},
+                                                               {&c.bipolar, Bipolar},
+                                                               {&c.stereo, Stereo},
+                                                               {&c.remap, Remap},
+                                                               {&c.amount, Amount},
+                                                               {&c.remove, DeleteRow}}};
+  for (const auto& [rect, zone] : order)
+    if (rect->Contains(p)) return zone;
+  return None;
+}
+
+// ---- The control
+
+RouteList::RouteList(EditorContext& context)
+    : context_(context), rows_(context.Links().modulation, context.Links().params, context.Links().values) {
+  SetRedrawsOnHover(true);
+  shown_ = rows_.Rows();
+  binds_ = rows_.Binds();
+  if (context.Links().modulation) revision_ = context.Links().modulation->Routes().Revision();
+}
+
+RouteListGeometry RouteList::Geometry() const {
+  return {.bounds = Bounds(), .rows = static_cast<int>(shown_.size()), .scroll = scroll_};
+}
+
+void RouteList::Tick() {
+  const uint32_t revision = context_.Links().modulation ? context_.Links().modulation->Routes().Revision() : 0;
+  std::vector<FilterBind> binds = rows_.Binds();
+  const bool bindsChanged =
+      binds.size() != binds_.size() ||
+      !std::equal(binds.begin(), binds.end(), binds_.begin(), [](auto& a, auto& b) { return a.param == b.param; });
+  if (revision != revision_ || bindsChanged) {
+    revision_ = revision;
+    binds_ = std::move(binds);
+    Changed();
+  }
+  // The curves change in the remap editor and with loads; the cells follow a few times a second.
+  MatrixStore* store = context_.Links().matrix;
+  const bool remapped = std::ranges::any_of(shown_, [](const RouteRow& row) { return row.route.remap >= 0; });
+  if (store && remapped && context_.RedrawDue(*this, 250)) {
+    RemapCurves curves = store->Drawn().remapCurves;
+    if (curves != curves_) {
+      curves_ = std::move(curves);
+      tables_ = RemapTables(curves_);
+      SetDirty();
+    }
+  }
+}
+
+void RouteList::Changed() {
+  shown_ = rows_.Rows();
+  scroll_ = std::clamp(scroll_, 0.0f, Geometry().MaxScroll());
+  SetDirty();
+}
+
+void RouteList::PressButton(G::Button button) {
+  const PageLinks::MatrixFiles& files = context_.Links().matrixFiles;
+  switch (button) {
+    case G::AddRoute:
+      if (!rows_.HasRoutes()) return;
+      if (!rows_.AddEmptyRoute())
+        ui::ShowMessage(*this, "Ostralune",
+                        Format("The matrix already holds %d routes, as many as a sound can keep.", kMaxModRoutes));
+      break;
+    case G::SaveMatrix:
+      if (!files.save) return;
+      ui::ChooseFileToSave(*this,
+                           {.title = "Save Matrix",
+                            .folder = files.folder ? files.folder() : std::string(),
+                            .name = "Matrix.kvmx",
+                            .extensions = {"kvmx"}},
+                           [this, save = files.save](const std::string& path) {
+                             if (!save(path)) ui::ShowMessage(*this, "Ostralune", "Unable to save the matrix file.");
+                           });
+      return;
+    case G::LoadMatrix:
+      if (!files.load) return;
+      ui::ChooseFileToOpen(
+          *this,
+          {.title = "Load Matrix", .folder = files.folder ? files.folder() : std::string(), .extensions = {"kvmx"}},
+          [this, load = files.load](const std::string& path) {
+            if (path.empty()) return;
+            if (!load(path)) ui::ShowMessage(*this, "Ostralune", "Unable to load: corrupted or incompatible file.");
+            Changed();
+          });
+      return;
+    case G::ClearAll: rows_.ClearRoutes(); break;
+    default: return;
+  }
+  Changed();
+}
+
+void RouteList::SourceMenu(const RouteRow& row, bool destinations, const ui::Rect& anchor) {
+  ui::Menu menu;
+  menu.AddTitle(destinations ? "Destination" : "Source");
+  const int route = row.routeIndex;
+  kvmoddrag::ModSourceCatalogueMenu(menu, destinations, [this, route, destinations](int id) {
+    if (id < 0) return;
+    if (destinations)
+      rows_.SetDestination(route, ModDestFromIndex(id));
+    else
+      rows_.SetSource(route, ModSourceFromIndex(id));
+    Changed();
+  });
+  ui::ShowMenu(*this, std::move(menu), anchor);
+}
+
+void RouteList::DepthMenu(const RouteRow& row) {
+  ui::Menu menu;
+  const int route = row.routeIndex;
+  const ModRoute r = row.route;
+  menu.Add("Depth Mod: None",
+           [this, route] {
+             rows_.SetDepth(route, ModSourceId::Off, 0);
+             Changed();
+           })
+      .Checked(r.depthSource == ModSourceId::Off);
+  for (int id = 1; id < kNumModSources; ++id) {
+    const ModSourceId source = ModSourceFromIndex(id);
+    menu.Add(ModSourceShortName(source),
+             [this, route, source, r] {
+               rows_.SetDepth(route, source, std::abs(r.depthAmount) > 0.001f ? r.depthAmount : 0.5f);
+               Changed();
+             })
+        .Checked(r.depthSource == source);
+  }
+  menu.AddSeparator();
+  for (int i = 0; i < kDepthAmountCount; ++i) {
+    const float value = kDepthAmounts[i];
+    menu.Add(Format("Depth Amount %+d%%", static_cast<int>(value)),
+             [this, route, value, r] {
+               rows_.SetDepth(route, r.depthSource != ModSourceId::Off ? r.depthSource : ModSourceId::Lfo1,
+                              value / 100);
+               Changed();
+             })
+        .Checked(std::abs(r.depthAmount * 100 - value) < 12);
+  }
+  ui::ShowMenu(*this, std::move(menu), Bounds());
+}
+
+void RouteList::OnMouseDown(const ui::MouseEvent& event) {
+  const G g = Geometry();
+  if (g.HasScrollbar() && g.Track().Contains(event.pos)) {
+    const ui::Rect thumb = g.Thumb();
+    thumbDragging_ = true;
+    grab_ = thumb.Contains(event.pos) ? event.pos.y - thumb.top : thumb.Height() / 2;
+    ScrollToThumb(event.pos.y);
+    return;
+  }
+  for (int b = 0; b < G::kButtonCount; ++b)
+    if (g.ButtonRect(static_cast<G::Button>(b)).Contains(event.pos)) {
+      if (event.IsLeft()) PressButton(static_cast<G::Button>(b));
+      return;
+    }
+  const int rowIndex = g.RowAt(event.pos);
+  if (rowIndex < 0) return;
+  const RouteRow row = shown_[rowIndex];
+  const G::Zone zone = g.ZoneAt(rowIndex, event.pos);
+  const G::Cells cells = g.RowCells(rowIndex);
+  if (zone == G::DeleteRow) {
+    rows_.Delete(row);
+    Changed();
+    return;
+  }
+  if (row.bind) return;
+  const int route = row.routeIndex;
+  switch (zone) {
+    case G::Source:
+    case G::Destination:
+      SourceMenu(row, zone == G::Destination, zone == G::Source ? cells.source : cells.destination);
+      return;
+    case G::Amount:
+      if (event.IsRight()) {
+        DepthMenu(row);
+      } else {
+        dragRoute_ = route;
+        dragStart_ = row.route.amount;
+        dragMoved_ = false;
+      }
+      return;
+    case G::Bipolar:
+      if (!rows_.IsSourceBipolar(row.route.source)) rows_.SetBipolar(route, !row.route.bipolar);
+      break;
+    case G::Stereo:
+      if (IsStereoModDest(row.route.destination)) rows_.SetStereo(route, !row.route.stereo);
+      break;
+    case G::Remap: rows_.CycleRemap(route); break;
+    case G::Number: rows_.ToggleDisabled(route); break;
+    default: return;
+  }
+  Changed();
+}
+
+void RouteList::OnDoubleClick(const ui::MouseEvent& event) {
+  const G g = Geometry();
+  const int rowIndex = g.RowAt(event.pos);
+  if (rowIndex < 0 || shown_[rowIndex].bind || !event.IsLeft()) return OnMouseDown(event);
+  const int route = shown_[rowIndex].routeIndex;
+  switch (g.ZoneAt(rowIndex, event.pos)) {
+    case G::Amount: rows_.SetAmount(route, 0); break;
+    case G::Remap: rows_.SetRemap(route, kNoRemap); break;
+    default: return OnMouseDown(event);
+  }
+  Changed();
+}
+
+void RouteList::OnMouseDrag(const ui::MouseEvent& event) {
+  if (thumbDragging_) return ScrollToThumb(event.pos.y);
+  if (dragRoute_ < 0 || !context_.Links().modulation) return;
+  const float step = event.mods.shift ? 0.0015f : 0.0075f;
+  const float before = context_.Links().modulation->Routes().GetModRoute(dragRoute_).amount;
+  const float amount = std::clamp(dragStart_ + event.FromPress().x * step, -1.0f, 1.0f);
+  rows_.SetAmount(dragRoute_, amount, false);
+  const float after = context_.Links().modulation->Routes().GetModRoute(dragRoute_).amount;
+  if (std::abs(after - before) > 1e-6f) dragMoved_ = true;
+  Changed();
+}
+
+void RouteList::OnMouseUp(const ui::MouseEvent& /*event*/) {
+  thumbDragging_ = false;
+  if (dragRoute_ >= 0 && dragMoved_) rows_.RecordStep();
+  dragRoute_ = -1;
+  dragMoved_ = false;
+}
+
+bool RouteList::OnWheel(const ui::WheelEvent& event) {
+  const G g = Geometry();
+  scroll_ = g.Content() <= g.Visible() ? 0 : std::clamp(scroll_ - 72 * event.delta, 0.0f, g.MaxScroll());
+  SetDirty();
+  return true;
+}
+
+void RouteList::ScrollToThumb(float y) {
+  const G g = Geometry();
+  const ui::Rect track = g.Track(), thumb = g.Thumb();
+  const float span = std::max(0.001f, g.Visible() - thumb.Height());
+  scroll_ = std::clamp((y - grab_ - track.top) / span, 0.0f, 1.0f) * g.MaxScroll();
+  SetDirty();
+}
+
+void RouteList::OnMouseOver(const ui::MouseEvent& event) {
+  const G g = Geometry();
+  int button = -1;
+  for (int b = 0; b < G::kButtonCount; ++b)
+    if (g.ButtonRect(static_cast<G::Button>(b)).Contains(event.pos)) button = b;
+  const int row = g.RowAt(event.pos);
+  const G::Zone zone = row >= 0 ? g.ZoneAt(row, event.pos) : G::None;
+  if (button != hoverButton_ || row != hoverRow_ || zone != hoverZone_) {
+    hoverButton_ = button;
+    hoverRow_ = row;
+    hoverZone_ = zone;
+    SetDirty();
+  }
+}
+
+void RouteList::OnMouseOut() {
+  hoverButton_ = hoverRow_ = -1;
+  hoverZone_ = G::None;
+  SetDirty();
+}
+
+void RouteList::Draw(ui::Canvas& c) const {
+  const ui::Rect& b = Bounds();
+  if (b.Width() < 4 || b.Height() < 4) return;
+  const Palette& palette = context_.GetPalette();
+  const ui::Color accent = palette[Col::Accent0];
+  c.FillRect(b, palette.Skin(SkinRole::Panel, ui::Rgb(22, 24, 28)));
+  const G g = Geometry();
+
+  for (int i = 0; i < G::kButtonCount; ++i) {
+    const ui::Rect r = g.ButtonRect(static_cast<G::Button>(i));
+    const ui::Color top = hoverButton_ == i ? ui::Rgb(90, 94, 102) : ui::Rgb(62, 66, 72);
+    c.FillRoundRect(r, 4, ui::Paint::Vertical(r, top, ui::Rgb(36, 40, 46)));
+    c.StrokeRoundRect(r, 4, ui::Rgb(170, 174, 180), ui::Pen(1));
+    const ui::Color ink = ui::Rgb(230, 232, 236);
+    if (i == G::AddRoute) {
+      const ui::Point centre{b.left + 16, r.CentreY()};
+      c.Line({centre.x - 4, centre.y}, {centre.x + 4, centre.y}, ink, ui::Pen(1.8f));
+      c.Line({centre.x, centre.y - 4}, {centre.x, centre.y + 4}, ink, ui::Pen(1.8f));
+      c.Text(kButtonTexts[i], {b.left + 28, r.top, r.right, r.bottom}, {11, ink, ui::Align::Left});
+    } else {
+      c.Text(kButtonTexts[i], r, {10, ink});
+    }
+  }
+  c.Text(Format("%d routes", g.rows), {b.right - 130, b.top + 2, b.right - 6, b.top + 24},
+         {10, ui::Rgba(180, 182, 186, 220), ui::Align::Right});
+
+  const G::Cells head = g.RowCells(0);
+  const ui::Rect headings{b.left, b.top + 26, b.right, b.top + 40};
+  const auto heading = [&](const char* text, float left) {
+    c.Text(text, {left + 6, headings.top, left + 200, headings.bottom}, {9, accent.WithAlpha(220), ui::Align::Left});
+  };
+  heading("SOURCE", head.source.left);
+  heading("DESTINATION", head.destination.left);
+  heading("AMOUNT", head.amount.left);
+
+  const ui::Canvas::Scope clip = c.Clip({b.left, g.ListTop(), b.right, b.bottom});
+  for (int i = 0; i < g.rows; ++i) {
+    const ui::Rect r = g.RowRect(i);
+    if (r.bottom < g.ListTop() || r.top > b.bottom) continue;
+    const RouteRow& row = shown_[i];
+    const ModRoute& route = row.route;
+    const G::Cells cells = g.RowCells(i);
+    const bool hovered = hoverRow_ == i;
+    const bool inert =
+        !row.bind && route.source != ModSourceId::Off && route.destination != ModDestId::Off && IsModRouteInert(route);
+    const bool active = row.bind || (!inert && route.IsShownActive());
+    c.FillRoundRect(r, 4, hovered ? ui::Rgb(42, 44, 48) : row.bind ? ui::Rgb(24, 40, 46) : ui::Rgb(30, 32, 36));
+    c.FillRect({r.left, r.top, r.left + 2, r.bottom}, row.bind ? ui::Rgb(80, 200, 220) : ui::Rgb(170, 174, 180));
+
+    const ui::Point n = cells.number.Centre();
+    if (row.bind) {
+      const ui::Color colour = FilterColour(row.filterBind.filter);
+      c.StrokeCircle(n, 6, colour, ui::Pen(1));
+      c.FillCircle(n, 3, colour);
+      DropCell(c, cells.source, Format("OSC %d", row.filterBind.osc + 1), true, false, true, accent);
+      DropCell(c, cells.destination, Format("Filter %d", row.filterBind.filter), true, false, true, accent);
+      const ui::Rect bindCell{cells.bipolar.left, cells.amount.top, cells.amount.right, cells.amount.bottom};
+      c.FillRoundRect(bindCell, 2, ui::Rgb(18, 28, 34));
+      c.StrokeRoundRect(bindCell, 2, ui::Rgba(80, 200, 220, 200), ui::Pen(0.8f));
+      c.Text("BIND \xC2\xB7 pad on OSC panel", bindCell, {10, ui::Rgb(180, 230, 240)});
+    } else {
+      const ui::Color colour = mod_style::ModSourceColor(route.source);
+      const std::string number = Format("%d", row.routeIndex + 1);
+      if (route.disabled) {
+        c.StrokeCircle(n, 5, ui::Rgba(150, 115, 95, 230), ui::Pen(1.6f));
+        c.Text(number, cells.number, {9, ui::Rgba(120, 112, 102, 150)});
+      } else if (active) {
+        c.FillCircle(n, 7, colour.WithAlpha(70));
+        c.Text(number, cells.number, {9, colour});
+      } else {
+        c.Text(number, cells.number, {9, ui::Rgba(100, 90, 130, 180)});
+      }
+      const bool set = route.source != ModSourceId::Off, destSet = route.destination != ModDestId::Off;
+      DropCell(c, cells.source, set ? ModSourceName(route.source) : "Off", set, hovered && hoverZone_ == G::Source,
+               active, accent);
+      DropCell(c, cells.destination, destSet ? ModDestName(route.destination) : "Off", destSet,
+               hovered && hoverZone_ == G::Destination, active, accent);
+
+      const bool sourceBipolar = rows_.IsSourceBipolar(route.source);
+      ToggleCell(c, cells.bipolar, route.bipolar, hovered && hoverZone_ == G::Bipolar, sourceBipolar,
+                 ui::Rgb(30, 60, 66), ui::Rgb(80, 200, 220));
+      const ui::Point m = cells.bipolar.Centre();
+      const ui::Color arrow = sourceBipolar   ? ui::Rgba(130, 132, 138, 70)
+                              : route.bipolar ? ui::Rgb(120, 230, 245)
+                                              : ui::Rgba(150, 152, 158, 190);
+      c.Line({m.x - 5, m.y}, {m.x + 5, m.y}, arrow, ui::Pen(1.3f));
+      if (!sourceBipolar)
+        for (const float side : {-1.0f, 1.0f}) {
+          c.Line({m.x + 5 * side, m.y}, {m.x + 2 * side, m.y - 2.5f}, arrow, ui::Pen(1.3f));
+          c.Line({m.x + 5 * side, m.y}, {m.x + 2 * side, m.y + 2.5f}, arrow, ui::Pen(1.3f));
+        }
+
+      const bool stereoCapable = IsStereoModDest(route.destination);
+      const bool stereoOn = route.stereo && stereoCapable;
+      ToggleCell(c, cells.stereo, stereoOn, hovered && hoverZone_ == G::Stereo, !stereoCapable, ui::Rgb(60, 50, 24),
+                 ui::Rgb(230, 180, 80));
+      c.Text("L/R", cells.stereo,
+             {11, !stereoCapable ? ui::Rgba(130, 132, 138, 70)
+                  : stereoOn     ? ui::Rgb(245, 210, 130)
+                                 : ui::Rgba(150, 152, 158, 190)});
+
+      const bool remapped = route.remap >= 0 && route.remap < kNumRouteRemaps;
+      const ui::Rect& rc = cells.remap;
+      if (remapped) {
+        c.FillRoundRect(rc, 3, ui::Rgb(40, 30, 60));
+        c.StrokeRoundRect(rc, 3, ui::Rgb(180, 130, 240), ui::Pen(1));
+      } else {
+        c.FillRoundRect(rc, 3, hovered && hoverZone_ == G::Remap ? ui::Rgb(40, 44, 50) : ui::Rgb(20, 22, 28));
+        c.StrokeRoundRect(rc, 3, ui::Rgba(110, 112, 118, 140), ui::Pen(1));
+      }
+      std::array<ui::Point, 13> curve;
+      const RemapTable* table = remapped ? tables_.Find(route.remap) : nullptr;
+      for (int p = 0; p < 13; ++p) {
+        const float t = table ? InterpolateTable128(*table, p / 12.0f) : p / 12.0f;
+        curve[p] = {rc.left + 3 + p, (rc.bottom - 2) - t * (rc.Height() - 4)};
+      }
+      c.Polyline(curve, remapped ? ui::Rgb(210, 170, 250) : ui::Rgba(150, 152, 158, 150), ui::Pen(1.1f));
+      c.Text(remapped ? std::string(1, static_cast<char>('A' + route.remap)) : std::string("-"),
+             {rc.left + 16, rc.top, rc.right - 1, rc.bottom},
+             {9, remapped ? ui::Rgb(232, 210, 250) : ui::Rgba(150, 152, 158, 180)});
+
+      AmountBar(c, cells.amount, route.amount, active ? colour : ui::Rgb(120, 140, 180), AmountText(route));
+    }
+
+    const ui::Point x = cells.remove.Centre();
+    const ui::Color cross =
+        hovered && hoverZone_ == G::DeleteRow ? ui::Rgb(255, 120, 120) : ui::Rgba(200, 120, 140, 120);
+    c.Line({x.x - 4, x.y - 4}, {x.x + 4, x.y + 4}, cross, ui::Pen(1.4f));
+    c.Line({x.x - 4, x.y + 4}, {x.x + 4, x.y - 4}, cross, ui::Pen(1.4f));
+
+    if (!row.bind && route.disabled) {
+      c.FillRoundRect(r, 4, ui::Rgba(12, 13, 16, 150));
+    } else if (inert) {
+      c.FillRoundRect(r, 4, ui::Rgba(12, 13, 16, 120));
+      c.Line({cells.source.left, r.CentreY()}, {cells.destination.right, r.CentreY()}, ui::Rgba(225, 80, 80, 230),
+             ui::Pen(1.6f));
+    }
+  }
+
+  if (g.HasScrollbar()) {
+    c.FillRoundRect(g.Track(), 4, ui::Rgba(120, 150, 200, 70));
+    c.FillRoundRect(g.Thumb(), 4, thumbDragging_ ? ui::Rgb(165, 205, 245) : ui::Rgba(120, 165, 225, 215));
+  }
+}
+
+}  // namespace editor

@@ -1,0 +1,139 @@
+#include "editor/routing/route_rows.h"
+
+#include <algorithm>
+#include <array>
+
+#include "editor/links/param_edits.h"
+#include "editor/modulation/modulation_host.h"
+#include "model/routes/route_queries.h"
+
+namespace editor {
+namespace {
+
+// By oscillator, then filter.
+constexpr std::array<std::array<ParamId, 3>, 3> kBindParams{{
+    {kOsc1FiltBind, kOsc1F2Bind, kOsc1F3Bind},
+    {kOsc2FiltBind, kOsc2F2Bind, kOsc2F3Bind},
+    {kOsc3FiltBind, kOsc3F2Bind, kOsc3F3Bind},
+}};
+
+}  // namespace
+
+std::vector<FilterBind> RouteRows::Binds() const {
+  std::vector<FilterBind> binds;
+  if (!params_) return binds;
+  for (int osc = 0; osc < 3; ++osc)
+    for (int filter = 0; filter < 3; ++filter)
+      if (params_->IsOn(kBindParams[osc][filter])) binds.push_back({osc, filter + 1, kBindParams[osc][filter]});
+  return binds;
+}
+
+std::vector<RouteRow> RouteRows::Rows() const {
+  std::vector<RouteRow> rows;
+  for (const FilterBind& bind : Binds()) rows.push_back({.bind = true, .filterBind = bind, .route = {.amount = 1}});
+  if (!host_) return rows;
+  const std::vector<ModRoute> routes = host_->Routes().CopyModRoutes();
+  for (int index = 0; index < static_cast<int>(routes.size()); ++index)
+    rows.push_back({.routeIndex = index, .route = Checked(routes[index])});
+  return rows;
+}
+
+ModRoute RouteRows::Route(int route) const { return host_ ? host_->Routes().GetModRoute(route) : ModRoute{}; }
+
+bool RouteRows::AddEmptyRoute() {
+  if (!host_ || host_->Routes().AddMatrixSlot(ModSourceId::Off, ModDestId::Off, 0) < 0) return false;
+  host_->RoutesEdited();
+  return true;
+}
+
+void RouteRows::ClearRoutes() {
+  if (!host_ || host_->Routes().ModRouteCount() == 0) return;
+  host_->Routes().ClearMatrix();
+  host_->RoutesEdited();
+}
+
+void RouteRows::RecordStep() {
+  if (host_) host_->RoutesEdited();
+}
+
+void RouteRows::SetAmount(int route, float amount, bool recordStep) {
+  if (!host_) return;
+  const ModRoute r = Route(route);
+  host_->Routes().SetMatrixSlotRouting(route, r.source, r.destination, std::clamp(amount, -1.0f, 1.0f));
+  if (recordStep) RecordStep();
+}
+
+void RouteRows::SetSource(int route, ModSourceId source) {
+  if (!host_) return;
+  const ModRoute r = Route(route);
+  host_->Routes().SetMatrixSlotRouting(route, source, r.destination, r.amount);
+  if (r.bipolar && IsSourceBipolar(source)) host_->Routes().SetMatrixSlotShape(route, false, r.curve, r.stereo);
+  RecordStep();
+}
+
+void RouteRows::SetDestination(int route, ModDestId destination) {
+  if (!host_) return;
+  const ModRoute r = Route(route);
+  host_->Routes().SetMatrixSlotRouting(route, r.source, destination, r.amount);
+  RecordStep();
+}
+
+void RouteRows::SetBipolar(int route, bool bipolar) {
+  if (!host_) return;
+  const ModRoute r = Route(route);
+  host_->Routes().SetMatrixSlotShape(route, bipolar, r.curve, r.stereo);
+  RecordStep();
+}
+
+void RouteRows::SetStereo(int route, bool stereo) {
+  if (!host_) return;
+  const ModRoute r = Route(route);
+  host_->Routes().SetMatrixSlotShape(route, r.bipolar, r.curve, stereo);
+  RecordStep();
+}
+
+void RouteRows::SetCurve(int route, float curve) {
+  if (!host_) return;
+  const ModRoute r = Route(route);
+  host_->Routes().SetMatrixSlotShape(route, r.bipolar, curve, r.stereo);
+  RecordStep();
+}
+
+void RouteRows::CycleRemap(int route) {
+  const int remap = Checked(Route(route)).remap;
+  SetRemap(route, remap < kNumRouteRemaps - 1 ? remap + 1 : kNoRemap);
+}
+
+void RouteRows::SetRemap(int route, int remap) {
+  if (!host_) return;
+  host_->Routes().SetMatrixSlotRemap(route, remap);
+  RecordStep();
+}
+
+void RouteRows::ToggleDisabled(int route) {
+  if (!host_) return;
+  host_->Routes().SetMatrixSlotDisabled(route, !Route(route).disabled);
+  RecordStep();
+}
+
+void RouteRows::SetDepth(int route, ModSourceId source, float amount) {
+  if (!host_) return;
+  host_->Routes().SetMatrixSlotDepth(route, source, amount);
+  RecordStep();
+}
+
+void RouteRows::Delete(const RouteRow& row) {
+  if (row.bind) {
+    if (params_) params_->SetPlain(row.filterBind.param, 0);
+    return;
+  }
+  if (!host_) return;
+  host_->Routes().RemoveModRoute(row.routeIndex);
+  RecordStep();
+}
+
+bool RouteRows::IsSourceBipolar(ModSourceId source) const {
+  return values_ ? IsModSourceBipolar(*values_, source) : IsAlwaysBipolar(source);
+}
+
+}  // namespace editor

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <vector>
+
+#include "model/params/param_ids.h"
+#include "model/routes/mod_route.h"
+
+class ParamValues;
+
+namespace kvmoddrag {
+class ModulationHost;
+}
+
+namespace editor {
+
+class ParamEdits;
+
+/// A switched-on bind of an oscillator to a filter, shown as a row before the routes.
+struct FilterBind {
+  int osc = 0;     ///< 0..2
+  int filter = 1;  ///< 1..3
+  ParamId param{};
+};
+
+/// One row of the route table and the routing rail: a bind or a route, as it stands now.
+struct RouteRow {
+  bool bind = false;
+  int routeIndex = -1;  ///< -1 for a bind
+  FilterBind filterBind;
+  ModRoute route;  ///< for a bind: no ids and an amount of 1
+};
+
+/// The rows of the routing displays and the edits they make, written once for the table and the rail. Each edit reads
+/// the route again and writes it back, so an index that went stale changes nothing; each records its undo step. With
+/// neither host nor parameters there are no rows and no edits. Main thread.
+class RouteRows {
+ public:
+  RouteRows(kvmoddrag::ModulationHost* host, ParamEdits* params, const ParamValues* values)
+      : host_(host), params_(params), values_(values) {}
+
+  /// Binds by oscillator, then filter, then the routes in list order.
+  std::vector<RouteRow> Rows() const;
+  std::vector<FilterBind> Binds() const;
+  bool HasRoutes() const { return host_ != nullptr; }
+
+  /// False when the list is full.
+  bool AddEmptyRoute();
+  void ClearRoutes();
+
+  void SetAmount(int route, float amount, bool recordStep = true);
+  /// Clears `bipolar` when the new source delivers -1..1 already.
+  void SetSource(int route, ModSourceId source);
+  void SetDestination(int route, ModDestId destination);
+  void SetBipolar(int route, bool bipolar);
+  void SetStereo(int route, bool stereo);
+  void SetCurve(int route, float curve);
+  /// -1 (none), 0, ..., 15, -1.
+  void CycleRemap(int route);
+  void SetRemap(int route, int remap);
+  void ToggleDisabled(int route);
+  void SetDepth(int route, ModSourceId source, float amount);
+  /// A bind row switches its bind off; a route row removes the route.
+  void Delete(const RouteRow& row);
+  /// One undo step for the edits made without one (an amount drag).
+  void RecordStep();
+
+  bool IsSourceBipolar(ModSourceId source) const;
+
+ private:
+  ModRoute Route(int route) const;
+
+  kvmoddrag::ModulationHost* host_;
+  ParamEdits* params_;
+  const ParamValues* values_;
+};
+
+}  // namespace editor

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <vector>
+
+#include "model/routes/mod_route.h"
+#include "ui/control.h"
+
+namespace editor {
+
+class EditorContext;
+
+/// Where the routes of the overview lie: the distinct sources on the left, the distinct destinations on the right,
+/// and each drawn route between them. Pure, for the drawing and the hover alike.
+struct OverviewLayout {
+  static constexpr int kMaxDrawn = 64;
+  static constexpr float kNodePitch = 34;
+
+  struct Drawn {
+    ModSourceId source{};
+    ModDestId destination{};
+    float value = 0;
+    bool inert = false;
+  };
+  std::vector<Drawn> routes;  ///< at most kMaxDrawn, in list order
+  std::vector<ModSourceId> sources;
+  std::vector<ModDestId> destinations;
+  int active = 0;  ///< all active routes, drawn or not
+
+  static OverviewLayout Of(const std::vector<ModRoute>& routes);
+  int Rows() const {
+    return std::max<int>({static_cast<int>(sources.size()), static_cast<int>(destinations.size()), 2});
+  }
+  /// The centre of node `index` of a column of `count`, in a rectangle whose top is `top`.
+  float NodeY(float top, float scroll, int index, int count) const;
+  float Content() const { return Rows() * kNodePitch + 32; }
+};
+
+/// The "ROUTING" picture of the MATRIX page: every active route as a curve from its source to its destination,
+/// thicker and brighter with its amount, labelled with its percentage, with a dot that shows what it does now.
+/// Apart from hovering and scrolling it takes no input.
+class RoutingOverview : public ui::Control {
+ public:
+  explicit RoutingOverview(EditorContext& context);
+
+  void Draw(ui::Canvas& canvas) const override;
+  void Tick() override;
+  void OnMouseDown(const ui::MouseEvent& event) override;
+  void OnMouseDrag(const ui::MouseEvent& event) override;
+  void OnMouseUp(const ui::MouseEvent& event) override;
+  void OnMouseOver(const ui::MouseEvent& event) override;
+  void OnMouseOut() override;
+  bool OnWheel(const ui::WheelEvent& event) override;
+
+  const OverviewLayout& Layout() const { return layout_; }
+  float Scroll() const { return scroll_; }
+
+ private:
+  float Visible() const { return Bounds().Height() - 22; }
+  float MaxScroll() const { return std::max(0.0f, layout_.Content() - Visible()); }
+  bool HasScrollbar() const { return Visible() > 0 && layout_.Content() > Visible(); }
+  ui::Rect Track() const;
+  ui::Rect Thumb() const;
+  void ScrollToThumb(float y);
+  float Modulation(ModDestId destination) const;
+
+  EditorContext& context_;
+  OverviewLayout layout_;
+  uint32_t revision_ = ~0u;
+  uint64_t modulationDigest_ = 0;
+  float scroll_ = 0;
+  bool thumbDragging_ = false;
+  float grab_ = 0;
+  ModSourceId hoveredSource_{};
+  ModDestId hoveredDestination_{};
+};
+
+}  // namespace editor

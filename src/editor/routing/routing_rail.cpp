@@ -1,0 +1,322 @@
+#include "editor/routing/routing_rail.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "editor/editor_context.h"
+#include "editor/links/page_links.h"
+#include "editor/modulation/mod_catalogue.h"
+#include "editor/modulation/modulation_host.h"
+#include "editor/shell/mod_source_style.h"
+#include "editor/theme/palette.h"
+#include "model/engine_readouts.h"
+#include "model/routes/mod_dests.h"
+#include "ui/canvas.h"
+#include "ui/dialogs/menu.h"
+#include "ui/text.h"
+
+namespace editor {
+namespace {
+
+using G = RailGeometry;
+
+}  // namespace
+
+ui::Rect G::Row(int row) const {
+  const ui::Rect list = List();
+  const float top = list.top + kRowPitch * row - scroll;
+  return {list.left, top, list.right, top + kRowHeight};
+}
+
+ui::Rect G::SourceChip(int row) const {
+  const ui::Rect r = Row(row);
+  const float c = r.CentreY(), width = std::clamp(0.24f * r.Width(), 38.0f, 60.0f);
+  return {r.left + 2, c - 10, r.left + 2 + width, c + 10};
+}
+
+ui::Rect G::DestinationChip(int row) const {
+  const ui::Rect r = Row(row);
+  const float c = r.CentreY(), width = std::clamp(0.42f * r.Width(), 60.0f, 118.0f);
+  return {r.right - 2 - width, c - 10, r.right - 2, c + 10};
+}
+
+int G::RowAt(ui::Point p) const {
+  if (!List().Contains(p)) return -1;
+  const int row = static_cast<int>(std::floor((p.y - List().top + scroll) / kRowPitch));
+  return row >= 0 && row < rows ? row : -1;
+}
+
+G::Zone G::ZoneAt(int row, ui::Point p) const {
+  if (row < 0) return None;
+  if (SourceChip(row).Contains(p)) return OnSource;
+  if (DestinationChip(row).Contains(p)) return OnDestination;
+  return OnCable;
+}
+
+RoutingRail::RoutingRail(EditorContext& context)
+    : context_(context), rows_(context.Links().modulation, context.Links().params, context.Links().values) {}
+
+float RoutingRail::Modulation(ModDestId destination) const {
+  const EngineReadouts* engine = context_.Links().engine;
+  if (!engine || destination == ModDestId::Off) return 0;
+  return std::clamp(engine->destinations[Index(destination)].offset.Get(), -1.0f, 1.0f);
+}
+
+void RoutingRail::Tick() {
+  const uint32_t revision = context_.Links().modulation ? context_.Links().modulation->Routes().Revision() : 0;
+  std::vector<FilterBind> binds = rows_.Binds();
+  const bool bindsChanged = !std::ranges::equal(binds, binds_, {}, &FilterBind::param, &FilterBind::param);
+  if (revision != revision_ || bindsChanged) {
+    revision_ = revision;
+    binds_ = std::move(binds);
+    Changed();
+  }
+  uint64_t digest = 1469598103934665603ull;
+  for (const RouteRow& row : shown_)
+    if (!row.bind)
+      digest = (digest ^ static_cast<uint64_t>(std::lround(Modulation(row.route.destination) * 24) + 100)) *
+               1099511628211ull;
+  if (digest != modulationDigest_ && context_.RedrawDue(*this, 125)) {
+    modulationDigest_ = digest;
+    SetDirty();
+  }
+}
+
+void RoutingRail::Changed() {
+  shown_ = rows_.Rows();
+  scroll_ = std::clamp(scroll_, 0.0f, Geometry().MaxScroll());
+  SetDirty();
+}
+
+void RoutingRail::ChipMenu(const RouteRow& row, bool destinations, const ui::Rect& anchor) {
+  ui::Menu menu;
+  menu.AddTitle(destinations ? "Destination" : "Source");
+  const int route = row.routeIndex;
+  kvmoddrag::ModSourceCatalogueMenu(menu, destinations, [this, route, destinations](int id) {
+    if (id < 0) return;
+    if (destinations)
+      rows_.SetDestination(route, ModDestFromIndex(id));
+    else
+      rows_.SetSource(route, ModSourceFromIndex(id));
+    Changed();
+  });
+  ui::ShowMenu(*this, std::move(menu), anchor);
+}
+
+void RoutingRail::RowMenu(const RouteRow& row, ui::Point at) {
+  ui::Menu menu;
+  menu.AddTitle("Route");
+  if (row.bind) {
+    menu.Add("Disable Bind", [this, row] {
+      rows_.Delete(row);
+      Changed();
+    });
+  } else {
+    const int route = row.routeIndex;
+    const ModRoute r = row.route;
+    menu.Add("Delete Route", [this, row] {
+      rows_.Delete(row);
+      Changed();
+    });
+    const bool sourceBipolar = rows_.IsSourceBipolar(r.source);
+    menu.Add(sourceBipolar ? "Bipolar (source is already bipolar)" : "Bipolar",
+             [this, route, r, sourceBipolar] {
+               if (sourceBipolar) return;
+               rows_.SetBipolar(route, !r.bipolar);
+               Changed();
+             })
+        .Checked(r.bipolar);
+    menu.Add("Stereo",
+             [this, route, r] {
+               if (!IsStereoModDest(r.destination)) return;
+               rows_.SetStereo(route, !r.stereo);
+               Changed();
+             })
+        .Checked(r.stereo);
+    if (std::abs(r.curve) > 1e-4f) {
+      char text[48];
+      std::snprintf(text, sizeof text, "Curve: reset (now %+.2f)", r.curve);
+      menu.Add(text, [this, route] {
+        rows_.SetCurve(route, 0);
+        Changed();
+      });
+    }
+  }
+  ui::ShowMenu(*this, std::move(menu), at);
+}
+
+void RoutingRail::OnMouseDown(const ui::MouseEvent& event) {
+  const G g = Geometry();
+  if (!event.IsRight() && g.Plus().Contains(event.pos)) {
+    rows_.AddEmptyRoute();
+    Changed();
+    return;
+  }
+  const int index = g.RowAt(event.pos);
+  if (index < 0) return;
+  const RouteRow row = shown_[index];
+  if (event.IsRight()) return RowMenu(row, event.pos);
+  if (row.bind) return;
+  switch (g.ZoneAt(index, event.pos)) {
+    case G::OnSource: return ChipMenu(row, false, g.SourceChip(index));
+    case G::OnDestination: return ChipMenu(row, true, g.DestinationChip(index));
+    default:
+      dragRoute_ = row.routeIndex;
+      dragStartAmount_ = row.route.amount;
+      dragMoved_ = false;
+  }
+}
+
+void RoutingRail::OnMouseDrag(const ui::MouseEvent& event) {
+  if (dragRoute_ < 0 || !context_.Links().modulation) return;
+  const ModRouteList& routes = context_.Links().modulation->Routes();
+  const float before = routes.GetModRoute(dragRoute_).amount;
+  rows_.SetAmount(dragRoute_, std::clamp(dragStartAmount_ - event.FromPress().y * 0.006f, -1.0f, 1.0f), false);
+  if (std::abs(routes.GetModRoute(dragRoute_).amount - before) > 1e-6f) dragMoved_ = true;
+  Changed();
+}
+
+void RoutingRail::OnMouseUp(const ui::MouseEvent& /*event*/) {
+  if (dragRoute_ >= 0 && dragMoved_) rows_.RecordStep();
+  dragRoute_ = -1;
+  dragMoved_ = false;
+}
+
+bool RoutingRail::OnWheel(const ui::WheelEvent& event) {
+  scroll_ = std::clamp(scroll_ - 32 * event.delta, 0.0f, Geometry().MaxScroll());
+  SetDirty();
+  return true;
+}
+
+void RoutingRail::OnMouseOver(const ui::MouseEvent& event) {
+  const G g = Geometry();
+  const int row = g.RowAt(event.pos);
+  const G::Zone zone = g.ZoneAt(row, event.pos);
+  const bool plus = g.Plus().Contains(event.pos);
+  if (row != hoverRow_ || zone != hoverZone_ || plus != plusHovered_) {
+    hoverRow_ = row;
+    hoverZone_ = zone;
+    plusHovered_ = plus;
+    SetDirty();
+  }
+}
+
+void RoutingRail::OnMouseOut() {
+  if (hoverRow_ < 0 && !plusHovered_) return;
+  hoverRow_ = -1;
+  hoverZone_ = G::None;
+  plusHovered_ = false;
+  SetDirty();
+}
+
+void RoutingRail::Draw(ui::Canvas& c) const {
+  const ui::Rect& b = Bounds();
+  if (b.Width() < 8 || b.Height() < 8) return;
+  const Palette& palette = context_.GetPalette();
+  const ui::Color panel = palette.Skin(SkinRole::Panel, ui::Rgb(22, 24, 28));
+  const G g = Geometry();
+  c.FillRoundRect(b, 9, panel);
+  c.StrokeRoundRect(b, 9, ui::Rgba(16, 18, 22, 180), ui::Pen(1));
+  c.StrokeRoundRect(b.Inset(1), 8, ui::Rgba(120, 200, 255, 70), ui::Pen(1));
+
+  const ui::Color titleColour = ui::Rgba(120, 200, 220, 230);
+  const float width = ui::TextWidth("MOD ROUTING", 9.5f) + 18;
+  const ui::Rect pill{b.left + 10, b.top, b.left + 10 + width, b.top + 14};
+  c.FillRect(pill, panel);
+  c.FillRoundRect(ui::Rect::Around({pill.left + 3.5f, pill.CentreY()}, 3, 8), 1.5f, titleColour);
+  c.Text("MOD ROUTING", {pill.left + 10, pill.top, pill.right, pill.bottom}, {9.5f, titleColour, ui::Align::Left});
+  c.FillRoundRect(g.Plus(), 3, ui::Rgba(60, 140, 110, plusHovered_ ? 235 : 150));
+  c.Text("+", g.Plus(), {13, ui::Rgb(230, 255, 235)});
+  c.Line({b.left + 4, b.top + 29}, {b.right - 4, b.top + 29}, ui::Rgba(120, 150, 190, 70), ui::Pen(0.7f));
+
+  const ui::Rect list = g.List();
+  const ui::Canvas::Scope clip = c.Clip(list);
+  if (shown_.empty()) {
+    const ui::Color hint = ui::Rgba(150, 160, 175, 160);
+    c.Text("No routes yet \xE2\x80\x94 press + to add one,",
+           {list.left, list.CentreY() - 14, list.right, list.CentreY()}, {9.5f, hint});
+    c.Text("or drag a source onto any knob.", {list.left, list.CentreY(), list.right, list.CentreY() + 14},
+           {9.5f, hint});
+    return;
+  }
+  for (int i = 0; i < g.rows; ++i) {
+    const ui::Rect r = g.Row(i);
+    if (!r.Intersects(list)) continue;
+    const RouteRow& row = shown_[i];
+    const ModRoute& route = row.route;
+    if (hoverRow_ == i) c.FillRoundRect(r, 3, ui::Rgba(160, 190, 230, 26));
+    const ui::Color colour = row.bind ? ui::Rgb(255, 150, 45) : mod_style::ModSourceColor(route.source);
+    const float m = row.bind ? 0 : Modulation(route.destination);
+    const ui::Rect sc = g.SourceChip(i), dc = g.DestinationChip(i);
+    const ui::Point p0{sc.right + 3, sc.CentreY()}, p3{dc.left - 3, dc.CentreY()};
+    const float k = std::max(14.0f, 0.45f * (p3.x - p0.x));
+    std::array<ui::Point, 25> cable;
+    for (int t = 0; t < 25; ++t) {
+      const float s = t / 24.0f, u = 1 - s;
+      const float x = u * u * u * p0.x + 3 * u * u * s * (p0.x + k) + 3 * u * s * s * (p3.x - k) + s * s * s * p3.x;
+      const float y = u * u * u * p0.y + 3 * u * u * s * p0.y + 3 * u * s * s * p3.y + s * s * s * p3.y;
+      cable[t] = {x, y};
+    }
+    const float amount = std::min(std::abs(route.amount), 1.0f);
+    c.Polyline(cable, colour.WithAlpha(static_cast<int>(40 + 150 * std::abs(m))), ui::Pen(1.6f * amount + 4.2f));
+    const bool faint = !row.bind && route.source == ModSourceId::Off;
+    c.Polyline(cable, colour.WithAlpha(faint ? 90 : 210), ui::Pen(1.6f * amount + 1.2f));
+    c.FillCircle(p0, 2.6f, colour);
+    c.FillCircle(p3, 2.6f, colour);
+    if (std::abs(m) > 0.001f) {
+      const ui::Point dot = cable[static_cast<size_t>(std::lround((0.5f + 0.5f * m) * 24))];
+      c.FillCircle(dot, 4, ui::Rgba(255, 255, 255, 110));
+      c.FillCircle(dot, 2.2f, colour);
+    }
+    const auto chip = [&](const ui::Rect& rect, const std::string& label, bool hovered) {
+      c.FillRoundRect(rect, 3, hovered ? ui::Rgb(52, 48, 62) : ui::Rgb(30, 28, 36));
+      c.StrokeRoundRect(rect, 3, colour.WithAlpha(170), ui::Pen(1));
+      c.Text(label, rect.Inset(2), {8.5f, ui::Rgba(220, 225, 235, 235)});
+    };
+    char text[32];
+    if (row.bind) {
+      std::snprintf(text, sizeof text, "OSC %d", row.filterBind.osc + 1);
+      chip(sc, text, false);
+      std::snprintf(text, sizeof text, "Filter %d", row.filterBind.filter);
+      chip(dc, text, false);
+      continue;
+    }
+    chip(sc, route.source == ModSourceId::Off ? "Src?" : mod_style::ModSourceShortName(route.source),
+         hoverRow_ == i && hoverZone_ == G::OnSource);
+    chip(dc, route.destination == ModDestId::Off ? "Dest?" : ModDestName(route.destination),
+         hoverRow_ == i && hoverZone_ == G::OnDestination);
+    const bool dyn = route.depthSource != ModSourceId::Off;
+    std::snprintf(text, sizeof text, dyn ? "dyn %+d%%" : "%+d%%", static_cast<int>(std::lround(route.amount * 100)));
+    c.Text(
+        text, {sc.right, r.bottom - 12, dc.left, r.bottom - 1},
+        {8, dyn ? ui::Rgba(120, 225, 255, 230) : ui::Rgba(165, 200, 215, 200), ui::Align::Centre, ui::VAlign::Bottom});
+    const bool curved = std::abs(route.curve) > 1e-4f;
+    if (route.bipolar || route.stereo || curved) {
+      const bool struck = route.bipolar && rows_.IsSourceBipolar(route.source);
+      std::snprintf(text, sizeof text, "%s%s%s", route.bipolar ? "\xC2\xB1" : "", route.stereo ? "S" : "",
+                    curved ? "C" : "");
+      const ui::Rect flags{sc.right, r.top + 1, dc.left, r.top + 11};
+      c.Text(text, flags, {8, ui::Rgba(140, 220, 190, struck ? 95 : 170), ui::Align::Centre, ui::VAlign::Top});
+      if (struck)
+        c.Line({flags.CentreX() - 9, flags.top + 5.5f}, {flags.CentreX() + 9, flags.top + 5.5f},
+               ui::Rgba(235, 120, 120, 150), ui::Pen(1));
+    }
+    if (route.disabled) {
+      c.FillRect(r, ui::Rgba(8, 10, 16, 120));
+      c.Line({r.left + 3, r.CentreY()}, {r.right - 3, r.CentreY()}, ui::Rgba(255, 110, 120, 60), ui::Pen(3.2f));
+      c.Line({r.left + 3, r.CentreY()}, {r.right - 3, r.CentreY()}, ui::Rgba(235, 120, 120, 150), ui::Pen(1.3f));
+    }
+  }
+  const float content = g.rows * G::kRowPitch, h = list.Height();
+  if (content > h + 1) {
+    c.FillRoundRect({b.right - 4, list.top, b.right - 2, list.bottom}, 1, ui::Rgba(120, 140, 170, 50));
+    const float v = h / content, at = scroll_ / (content - h) * (1 - v);
+    c.FillRoundRect({b.right - 4, list.top + at * h, b.right - 2, list.top + (v + at) * h}, 1,
+                    ui::Rgba(150, 190, 230, 150));
+  }
+}
+
+}  // namespace editor

@@ -1,0 +1,189 @@
+#include "editor/oscillator/osc_wave_display.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <numbers>
+#include <vector>
+
+#include "dsp/phase_warp.h"
+#include "editor/fxdisplays/editor_rig.h"
+#include "files/wavetables/wavetable_file.h"
+#include "model/params/param_families.h"
+#include "model/wavetable/builtin_waves.h"
+#include "support/measure.h"
+
+namespace {
+
+using editor::ApplyOscShape;
+using editor::DisplayKind;
+using editor::OscWaveDisplay;
+
+TEST(OscShape, EachShaperBendsTheWaveAsTheOscillatorDoes) {
+  struct Case {
+    int type;
+    float amount, x, expected;
+  };
+  const Case cases[] = {
+      {0, 1, 0.5f, 0.5f},                                                 // off
+      {1, 0.0005f, 0.5f, 0.5f},                                           // too little to count
+      {1, 1, 0.5f, std::tanh(5.0f) / std::tanh(10.0f)},                   // clip
+      {2, 1, 0.5f, -1},                                                   // fold: 4 folds back to -1
+      {2, 1, 0.25f, 0.5f},                                                // fold: 2.5 folds to 0.5
+      {3, 1, 0.3f, std::round(4 * 0.3f) / 4},                             // crush to two bits
+      {4, 1, 0.25f, std::sin(std::numbers::pi_v<float> * 0.25f + 0.5f)},  // FM
+      {9, 1, 0.5f, 0.5f},                                                 // unknown types pass
+  };
+  for (const Case& c : cases) EXPECT_NEAR(ApplyOscShape(c.type, c.amount, c.x), c.expected, 1e-5f) << c.type;
+  EXPECT_EQ(editor::FrameNumberAt(256, 0), 1);
+  EXPECT_EQ(editor::FrameNumberAt(256, 1), 256);
+  EXPECT_EQ(editor::FrameNumberAt(32, 0.5), 17);
+  EXPECT_EQ(editor::FrameNumberAt(32, std::nan("")), 1);
+}
+
+class WaveDisplay : public test::EditorRig {
+ protected:
+  OscWaveDisplay& Wave(int osc) {
+    ui::Control* control = Display(DisplayKind::OscWave, osc);
+    EXPECT_NE(control, nullptr);
+    user.Frame(33);
+    return dynamic_cast<OscWaveDisplay&>(*control);
+  }
+  std::filesystem::path Temp(const std::string& name) {
+    const auto folder = std::filesystem::temp_directory_path() / ("osc_wave_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    return folder / name;
+  }
+};
+
+TEST_F(WaveDisplay, FollowsTheTablePositionPhaseAndShaperAsTheHostMovesThem) {
+  OscWaveDisplay& wave = Wave(0);
+  Set(kOscIds.wave[0], kGenesisWave);
+  Set(kOscIds.wtPos[0], 0);
+  user.Frame(33);
+  ASSERT_GT(wave.FrameCount(), 1);
+  const auto first = wave.Curve();
+  Set(kOscIds.wtPos[0], 1);
+  user.Frame(33);
+  EXPECT_EQ(editor::FrameNumberAt(wave.FrameCount(), wave.Position()), wave.FrameCount());
+  double moved = 0;
+  for (int i = 0; i < OscWaveDisplay::kPoints; ++i) moved += std::abs(wave.Curve()[i] - first[i]);
+  EXPECT_GT(moved, 1.0) << "the last frame of a multi-frame table looks different from the first";
+  EXPECT_EQ(wave.RangeText(), "");
+  Set(kOscIds.wtEnd[0], 0.5);
+  user.Frame(33);
+  EXPECT_EQ(wave.RangeText(), "Frm 1-" + std::to_string(editor::FrameNumberAt(wave.FrameCount(), 0.5)));
+  EXPECT_NEAR(wave.Position(), 0.5, 1e-6) << "the position sweeps the range";
+  Set(kOscIds.wtEnd[0], 1);
+
+  // A sine shifted by a quarter cycle starts at its top.
+  Set(kOscIds.wave[0], 0);
+  Set(kOscIds.phase[0], 0.25);
+  user.Frame(33);
+  EXPECT_EQ(wave.Title(), "Sine");
+  EXPECT_NEAR(wave.Curve()[0], 1.0f, 0.03f);
+  Set(kOscIds.phase[0], 0);
+  user.Frame(33);
+  const auto plain = wave.Curve();
+  // A sync warp reads the cycle faster: the sine turns over sooner.
+  Set(kOscIds.warp2Type[0], static_cast<int>(kvnode::WarpType::Sync));
+  Set(kOscIds.warp2Amount[0], 1);
+  user.Frame(33);
+  const auto peakAt = [](const auto& curve) { return std::max_element(curve.begin(), curve.end()) - curve.begin(); };
+  EXPECT_LT(peakAt(wave.Curve()), peakAt(plain));
+  Set(kOscIds.warp2Type[0], 0);
+  user.Frame(33);
+  EXPECT_EQ(wave.Curve(), plain);
+  Set(kOscIds.shape[0], 3);
+  Set(kOscIds.shapeAmount[0], 1);
+  user.Frame(33);
+  EXPECT_NEAR(wave.Curve()[10], std::round(4 * wave.Curve()[10]) / 4, 1e-5f) << "crushed to two bits";
+}
+
+TEST_F(WaveDisplay, ItsButtonsStepTheWaveAndSwitchTheOscillator) {
+  OscWaveDisplay& wave = Wave(1);
+  const std::vector<ui::Rect> buttons = {wave.PowerButton(), wave.PreviousArrow(), wave.NextArrow(), wave.EditButton()};
+  for (std::size_t a = 0; a < buttons.size(); ++a)
+    for (std::size_t b = a + 1; b < buttons.size(); ++b)
+      EXPECT_FALSE(buttons[a].Intersects(buttons[b])) << a << " " << b;
+
+  Set(kOscIds.wave[1], 0);
+  user.Click(wave.NextArrow().Centre());
+  EXPECT_EQ(Synth().Params().GetInt(kOscIds.wave[1]), 1);
+  user.Click(wave.PreviousArrow().Centre());
+  user.Click(wave.PreviousArrow().Centre());
+  const int last = Synth().Params().GetInt(kOscIds.wave[1]);
+  EXPECT_GT(last, 1) << "steps back round to the end of the library";
+  EXPECT_NE(last, kEditorLiveWave);
+
+  const bool on = Synth().Params().GetInt(kOscIds.on[1]) != 0;
+  user.Click(wave.PowerButton().Centre());
+  EXPECT_EQ(Synth().Params().GetInt(kOscIds.on[1]) != 0, !on);
+}
+
+TEST_F(WaveDisplay, ADroppedWavetablePlaysABadFileChangesNothingAndOneUndoTakesItBack) {
+  OscWaveDisplay& wave = Wave(2);
+  // As the user chooses it, so that it is a step of the history.
+  editor->Context().Links().params->SetPlain(kOscIds.wave[2], kSawWave);
+  user.Frame(33);
+
+  const auto bad = Temp("broken.wav");
+  std::ofstream(bad) << "not audio";
+  user.Drop({bad.string()}, wave.Body().Centre());
+  user.Frame(33);
+  EXPECT_EQ(Synth().Params().GetInt(kOscIds.wave[2]), kSawWave);
+  EXPECT_FALSE(wave.Notice().empty());
+
+  // Four frames of a pulse that narrows.
+  constexpr int kFrames = 4, kSize = 2048;
+  std::vector<float> table(std::size_t{kFrames} * kSize);
+  for (int f = 0; f < kFrames; ++f)
+    for (int i = 0; i < kSize; ++i) table[static_cast<std::size_t>(f * kSize + i)] = i < kSize / (2 + f) ? 0.8f : -0.8f;
+  const auto good = Temp("pulse.wav");
+  ASSERT_TRUE(WriteWavetableWav(good.string(), table));
+  user.Drop({good.string()}, wave.Body().Centre());
+  user.Frame(33);
+  EXPECT_TRUE(wave.Notice().empty()) << wave.Notice();
+  EXPECT_EQ(Synth().Params().GetInt(kOscIds.wave[2]), kEditorLiveWave);
+  EXPECT_EQ(wave.FrameCount(), kFrames);
+  EXPECT_GT(wave.Curve()[20], 0.5f);
+  EXPECT_LT(wave.Curve()[230], -0.5f);
+
+  Synth().History().Undo();
+  user.Frame(33);
+  EXPECT_EQ(Synth().Params().GetInt(kOscIds.wave[2]), kSawWave);
+  std::filesystem::remove_all(bad.parent_path());
+}
+
+TEST_F(WaveDisplay, AHeldNoteChangesItsSpectrumAndTheDisplayMovesWithTheTablePosition) {
+  OscWaveDisplay& wave = Wave(0);
+  Set(kOscIds.wave[0], kGenesisWave);
+  Set(kOscIds.on[1], 0);
+  Set(kOscIds.on[2], 0);
+  Set(kOscIds.wtPos[0], 0);
+  host.NoteOn(57);
+  const auto harmonics = [&] {
+    const auto audio = host.RenderSeconds(0.4);
+    user.Frame(33);
+    std::vector<double> levels;
+    for (int h = 1; h <= 8; ++h)
+      levels.push_back(test::Db(test::Amplitude(test::Between(audio.left, 0.2, 0.4), 220.0 * h)));
+    return levels;
+  };
+  const std::vector<double> before = harmonics();
+  const double shownBefore = wave.Position();
+  // As the knob moves it.
+  editor->Context().Links().params->SetPlain(kOscIds.wtPos[0], 1);
+  const std::vector<double> after = harmonics();
+  double change = 0;
+  for (std::size_t h = 0; h < before.size(); ++h) change += std::abs(after[h] - before[h]);
+  EXPECT_GT(change, 6) << "the harmonics of the last frame differ from the first's";
+  EXPECT_NEAR(shownBefore, 0, 1e-6);
+  EXPECT_NEAR(wave.Position(), 1, 1e-6);
+}
+
+}  // namespace

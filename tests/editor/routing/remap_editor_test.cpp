@@ -1,0 +1,91 @@
+#include <gtest/gtest.h>
+
+#include "editor/editor.h"
+#include "editor/routing/remap_editor.h"
+#include "model/routes/mod_route_list.h"
+#include "plugin/make_plug.h"
+#include "plugin/ostralune.h"
+#include "plugin/undo/undo_history.h"
+#include "support/host/test_host.h"
+#include "support/library_fixture.h"
+#include "support/ui/ui_driver.h"
+
+namespace {
+
+using editor::PageKind;
+using editor::RemapEditor;
+
+class RemapCurves : public test::LibraryFixture {
+ protected:
+  RemapCurves() {
+    editor->Controls().pages.Show(editor::PageIndex(PageKind::Matrix));
+    user.Frame();
+    auto found = editor->GetScene().Root().All<RemapEditor>();
+    EXPECT_EQ(found.size(), 1u);
+    remap = found.empty() ? nullptr : found.front();
+  }
+  Ostralune& Synth() { return host.Instance<Ostralune>(); }
+  std::vector<CurvePoint> Stored(int curve) {
+    const RemapPoints points = Synth().Sound().Matrix().Drawn().remapCurves[curve];
+    return {points.Points().begin(), points.Points().end()};
+  }
+  ui::Point At(float x, float y) { return remap->Geometry().ToScreen({x, y}); }
+
+  test::TestHost host{MakePlug};
+  std::unique_ptr<Editor> editor = std::make_unique<Editor>(Synth());
+  test::UiDriver user{editor->GetScene()};
+  RemapEditor* remap = nullptr;
+};
+
+TEST_F(RemapCurves, PointsAreAddedMovedWithinTheirNeighboursAndRemovedOnTheCurveOfTheChosenTab) {
+  ASSERT_TRUE(remap && remap->IsVisible());
+  EXPECT_EQ(remap->Curve(), 0);
+  user.Click(remap->Geometry().Tab(2).Centre());
+  EXPECT_EQ(remap->Curve(), 2);
+  user.Click(At(0.5f, 0.2f));
+  ASSERT_EQ(Stored(2).size(), 3u);
+  EXPECT_NEAR(Stored(2)[1].x, 0.5f, 0.01f);
+  EXPECT_NEAR(Stored(2)[1].y, 0.2f, 0.01f);
+  EXPECT_EQ(Stored(0).size(), 2u) << "other curves stay";
+
+  user.Drag(At(0.5f, 0.2f), At(1.2f, 0.9f));
+  EXPECT_NEAR(Stored(2)[1].x, 0.995f, 1e-4f) << "stops just before the last point";
+  EXPECT_EQ(Stored(2)[2].x, 1.0f);
+
+  user.RightClick(At(0, 0));
+  user.DoubleClick(At(1, 1));
+  EXPECT_EQ(Stored(2).size(), 3u) << "the ends stay";
+  user.RightClick(remap->Geometry().ToScreen(remap->Points()[1]));
+  EXPECT_EQ(Stored(2).size(), 2u);
+}
+
+TEST_F(RemapCurves, APresetIsOneUndoStepAndUndoShowsTheCurveBefore) {
+  user.Frame();
+  user.Click(remap->Geometry().Preset(2).Centre());
+  ASSERT_EQ(Stored(0).size(), 3u);
+  EXPECT_FLOAT_EQ(Stored(0)[1].y, 0.18f);
+  EXPECT_EQ(remap->Points().size(), 3u);
+  Synth().History().Undo();
+  user.Frame();
+  EXPECT_EQ(Stored(0).size(), 2u);
+  EXPECT_EQ(remap->Points().size(), 2u) << "the editor reads the curve again";
+}
+
+TEST_F(RemapCurves, TheMarkerFollowsTheSourceOfTheFirstRouteThroughTheShownCurve) {
+  ModRouteList& routes = Synth().Engine().Inputs().routes;
+  routes.AddMatrixSlot(ModSourceId::ModWheel, ModDestId::Pitch, 0.5f);
+  user.Frame();
+  EXPECT_FALSE(remap->Marker()) << "no route through curve A";
+  routes.SetMatrixSlotRemap(0, 0);
+  host.NoteOn(60);
+  host.Controller(1, 127);
+  host.RenderSeconds(0.2);
+  user.Frame();
+  ASSERT_TRUE(remap->Marker());
+  EXPECT_NEAR(*remap->Marker(), 1.0f, 0.02f);
+  user.Click(remap->Geometry().Tab(1).Centre());
+  user.Frame();
+  EXPECT_FALSE(remap->Marker()) << "curve B has no route";
+}
+
+}  // namespace

@@ -1,0 +1,186 @@
+#include <gtest/gtest.h>
+
+#include "editor/editor.h"
+#include "editor/routing/route_list.h"
+#include "model/routes/mod_dests.h"
+#include "plugin/make_plug.h"
+#include "plugin/ostralune.h"
+#include "plugin/session/matrix_store.h"
+#include "plugin/undo/undo_history.h"
+#include "support/host/test_host.h"
+#include "support/library_fixture.h"
+#include "support/temp_folder.h"
+#include "support/ui/ui_driver.h"
+#include "ui/dialogs/menu.h"
+
+namespace {
+
+using editor::PageKind;
+using editor::RouteList;
+using G = editor::RouteListGeometry;
+
+/// The texts that lead through a menu and its submenus to the entry `text`; empty when there is none.
+std::vector<std::string> PathTo(const ui::Menu& menu, const std::string& text) {
+  for (const ui::MenuItem& item : menu.items) {
+    if (item.kind == ui::MenuItem::Kind::Action && item.text == text) return {text};
+    if (item.kind != ui::MenuItem::Kind::Submenu) continue;
+    if (std::vector<std::string> path = PathTo(item.submenu, text); !path.empty()) {
+      path.insert(path.begin(), item.text);
+      return path;
+    }
+  }
+  return {};
+}
+
+class RouteTable : public test::LibraryFixture {
+ protected:
+  RouteTable() {
+    editor->Controls().pages.Show(editor::PageIndex(PageKind::Matrix));
+    user.Frame();
+    auto found = editor->GetScene().Root().All<RouteList>();
+    EXPECT_EQ(found.size(), 1u);
+    list = found.empty() ? nullptr : found.front();
+  }
+  Ostralune& Synth() { return host.Instance<Ostralune>(); }
+  ModRouteList& Routes() { return Synth().Engine().Inputs().routes; }
+  /// The cell of a table row, as the user sees it now.
+  ui::Point Cell(int row, ui::Rect G::Cells::*cell) { return (list->Geometry().RowCells(row).*cell).Centre(); }
+  ui::Point Button(G::Button button) { return list->Geometry().ButtonRect(button).Centre(); }
+
+  test::TestHost host{MakePlug};
+  std::unique_ptr<Editor> editor = std::make_unique<Editor>(Synth());
+  test::UiDriver user{editor->GetScene()};
+  RouteList* list = nullptr;
+};
+
+// Row 0 is the bind of oscillator 1 to filter 1, on by default; the routes follow.
+
+TEST_F(RouteTable, AddRouteThenChooseItsSourceAndDestinationFromTheirMenus) {
+  ASSERT_TRUE(list && list->IsVisible());
+  EXPECT_FALSE(list->Bounds().IsEmpty());
+  user.Click(Button(G::AddRoute));
+  ASSERT_EQ(Routes().ModRouteCount(), 1);
+  user.Frame();
+  user.Click(Cell(1, &G::Cells::source));
+  ASSERT_NE(user.OpenMenu(), nullptr);
+  user.ChooseMenuItem({"LFO", "LFO 1"});
+  user.Click(Cell(1, &G::Cells::destination));
+  ASSERT_NE(user.OpenMenu(), nullptr);
+  user.ChooseMenuItem(PathTo(*user.OpenMenu(), ModDestName(ModDestId::Filter1Cutoff)));
+  EXPECT_EQ(Routes().GetModRoute(0).source, ModSourceId::Lfo1);
+  EXPECT_EQ(Routes().GetModRoute(0).destination, ModDestId::Filter1Cutoff);
+}
+
+TEST_F(RouteTable, DraggingTheAmountMovesItByThreeQuartersPerHundredPixelsAsOneUndoStep) {
+  Routes().AddMatrixSlot(ModSourceId::Lfo1, ModDestId::Filter1Cutoff, 0);
+  user.Frame();
+  const int steps = Synth().History().Count();
+  const ui::Point from = Cell(1, &G::Cells::amount);
+  user.Drag(from, from + ui::Point(100, 30));
+  EXPECT_NEAR(Routes().GetModRoute(0).amount, 0.75f, 1e-4f);
+  EXPECT_EQ(Synth().History().Count(), steps + 1);
+  user.Drag(from, from + ui::Point(1000, 0));
+  EXPECT_FLOAT_EQ(Routes().GetModRoute(0).amount, 1.0f);
+  user.Drag(from, from + ui::Point(100, 0), ui::kShift);
+  EXPECT_FLOAT_EQ(Routes().GetModRoute(0).amount, 1.0f) << "held at the end";
+  user.Drag(from, from - ui::Point(100, 0), ui::kShift);
+  EXPECT_NEAR(Routes().GetModRoute(0).amount, 0.85f, 1e-4f);
+
+  const int before = Synth().History().Count();
+  user.Drag(from, from + ui::Point(0, 40));
+  EXPECT_EQ(Synth().History().Count(), before) << "a drag that changed nothing records nothing";
+}
+
+TEST_F(RouteTable, TheCellsOfARowToggleWhatTheyShowAndOnlyWhereItMeansSomething) {
+  Routes().AddMatrixSlot(ModSourceId::Keytrack, ModDestId::Pitch, 0.5f);
+  Routes().AddMatrixSlot(ModSourceId::Lfo1, ModDestId::Filter1Cutoff, 0.5f);
+  user.Frame();
+  user.Click(Cell(1, &G::Cells::bipolar));
+  user.Click(Cell(1, &G::Cells::stereo));
+  EXPECT_FALSE(Routes().GetModRoute(0).bipolar) << "Keytrack is bipolar already";
+  EXPECT_FALSE(Routes().GetModRoute(0).stereo) << "pitch has no stereo";
+  user.Click(Cell(2, &G::Cells::stereo));
+  EXPECT_TRUE(Routes().GetModRoute(1).stereo);
+
+  user.Click(Cell(2, &G::Cells::remap));
+  user.Click(Cell(2, &G::Cells::remap));
+  EXPECT_EQ(Routes().GetModRoute(1).remap, 1);
+  user.DoubleClick(Cell(2, &G::Cells::remap));
+  EXPECT_EQ(Routes().GetModRoute(1).remap, kNoRemap);
+
+  user.Click(Cell(2, &G::Cells::number));
+  EXPECT_TRUE(Routes().GetModRoute(1).disabled);
+  user.Click(Cell(2, &G::Cells::number));
+  EXPECT_FALSE(Routes().GetModRoute(1).disabled);
+
+  user.RightClick(Cell(2, &G::Cells::amount));
+  user.ChooseMenuItem({"Depth Amount +50%"});
+  EXPECT_EQ(Routes().GetModRoute(1).depthSource, ModSourceId::Lfo1);
+  EXPECT_FLOAT_EQ(Routes().GetModRoute(1).depthAmount, 0.5f);
+
+  user.Click(Cell(1, &G::Cells::remove));
+  ASSERT_EQ(Routes().ModRouteCount(), 1);
+  EXPECT_EQ(Routes().GetModRoute(0).source, ModSourceId::Lfo1);
+  user.Frame();
+  user.Click(Cell(0, &G::Cells::remove));
+  EXPECT_LT(Synth().Params().Get(kOsc1FiltBind), 0.5) << "the bind's cross switches it off";
+}
+
+TEST_F(RouteTable, ASavedMatrixComesBackAfterClearAllAndABadFileChangesNothing) {
+  test::TempFolder folder;
+  Routes().AddMatrixSlot(ModSourceId::Lfo1, ModDestId::Filter1Cutoff, 0.4f);
+  Routes().AddMatrixSlot(ModSourceId::ModWheel, ModDestId::Pitch, -0.3f);
+  user.Frame();
+  user.Click(Button(G::SaveMatrix));
+  ASSERT_TRUE(user.OpenChooser());
+  user.ChoosePath(folder / "Mine.kvmx");
+  EXPECT_EQ(user.MessageText(), "");
+
+  user.Click(Button(G::ClearAll));
+  EXPECT_EQ(Routes().ModRouteCount(), 0);
+  user.Click(Button(G::LoadMatrix));
+  user.ChoosePath(folder / "Mine.kvmx");
+  ASSERT_EQ(Routes().ModRouteCount(), 2);
+  EXPECT_FLOAT_EQ(Routes().GetModRoute(1).amount, -0.3f);
+
+  user.Click(Button(G::LoadMatrix));
+  user.ChoosePath(folder.Write("Bad.kvmx", "not a matrix"));
+  EXPECT_EQ(user.MessageText(), "Unable to load: corrupted or incompatible file.");
+  user.AnswerMessage(ui::Answer::Ok);
+  EXPECT_EQ(Routes().ModRouteCount(), 2);
+}
+
+TEST_F(RouteTable, TheRouteAfterTheLastASoundCanKeepIsRefusedWithAMessage) {
+  for (int i = 0; i < kMaxModRoutes; ++i) Routes().AddMatrixSlot(ModSourceId::Lfo1, ModDestId::Pitch, 0);
+  user.Frame();
+  user.Click(Button(G::AddRoute));
+  EXPECT_EQ(Routes().ModRouteCount(), kMaxModRoutes);
+  EXPECT_NE(user.MessageText().find("1024"), std::string::npos);
+}
+
+TEST_F(RouteTable, TheRemapCellDrawsTheCurveThatTheRouteNames) {
+  Routes().AddMatrixSlot(ModSourceId::Lfo1, ModDestId::Pitch, 0.5f);
+  Routes().SetMatrixSlotRemap(0, 3);
+  Synth().Sound().Matrix().EditDrawn([](DrawnSources& drawn) {
+    const std::vector<CurvePoint> low{{0, 0}, {0.5f, 0.1f}, {1, 1}};
+    drawn.remapCurves[3].Set(low);
+  });
+  user.Wait(600);
+  ASSERT_NE(list->Tables().Find(3), nullptr);
+  EXPECT_NEAR(InterpolateTable128(*list->Tables().Find(3), 0.5f), 0.1f, 0.02f);
+}
+
+TEST_F(RouteTable, ManyRoutesScrollByWheelAndThumbToTheLastRow) {
+  for (int i = 0; i < 120; ++i) Routes().AddMatrixSlot(ModSourceId::Lfo1, ModDestId::Pitch, 0);
+  user.Frame();
+  const G g = list->Geometry();
+  ASSERT_TRUE(g.HasScrollbar());
+  user.Wheel(list->Bounds().Centre(), -1);
+  EXPECT_FLOAT_EQ(list->Scroll(), 72);
+  user.Drag(g.Thumb().Centre(), {g.Thumb().CentreX(), list->Bounds().bottom + 50});
+  EXPECT_FLOAT_EQ(list->Scroll(), g.MaxScroll());
+  const G end = list->Geometry();
+  EXPECT_LE(end.RowRect(end.rows - 1).bottom, list->Bounds().bottom);
+}
+
+}  // namespace

@@ -1,0 +1,102 @@
+#include <gtest/gtest.h>
+
+#include "editor/editor.h"
+#include "editor/routing/remap_editor.h"
+#include "editor/routing/route_list.h"
+#include "model/routes/mod_dests.h"
+#include "plugin/make_plug.h"
+#include "plugin/ostralune.h"
+#include "support/host/test_host.h"
+#include "support/library_fixture.h"
+#include "support/temp_folder.h"
+#include "support/ui/ui_driver.h"
+#include "ui/dialogs/menu.h"
+
+namespace {
+
+using G = editor::RouteListGeometry;
+
+std::vector<std::string> PathTo(const ui::Menu& menu, const std::string& text) {
+  for (const ui::MenuItem& item : menu.items) {
+    if (item.kind == ui::MenuItem::Kind::Action && item.text == text) return {text};
+    if (item.kind != ui::MenuItem::Kind::Submenu) continue;
+    if (std::vector<std::string> path = PathTo(item.submenu, text); !path.empty()) {
+      path.insert(path.begin(), item.text);
+      return path;
+    }
+  }
+  return {};
+}
+
+/// Rising zero crossings per second: the pitch of the held note, near enough to compare.
+double Crossings(const test::Signal& signal) {
+  int count = 0;
+  for (size_t i = 1; i < signal.size(); ++i) count += signal[i - 1] < 0 && signal[i] >= 0;
+  return count;
+}
+
+class RouteSound : public test::LibraryFixture {
+ protected:
+  RouteSound() {
+    editor->Controls().pages.Show(editor::PageIndex(editor::PageKind::Matrix));
+    user.Frame();
+    list = editor->GetScene().Root().All<editor::RouteList>().front();
+    remap = editor->GetScene().Root().All<editor::RemapEditor>().front();
+  }
+  Ostralune& Synth() { return host.Instance<Ostralune>(); }
+  ModRouteList& Routes() { return Synth().Engine().Inputs().routes; }
+  /// The held note's crossings over the second after a short settling time.
+  double Heard() {
+    host.Render(4800);
+    return Crossings(host.RenderSeconds(1).left);
+  }
+  void Choose(int row, bool destination, const std::string& text) {
+    const G::Cells cells = list->Geometry().RowCells(row);
+    user.Click((destination ? cells.destination : cells.source).Centre());
+    ASSERT_NE(user.OpenMenu(), nullptr);
+    user.ChooseMenuItem(PathTo(*user.OpenMenu(), text));
+    user.Frame();
+  }
+
+  test::TestHost host{MakePlug};
+  std::unique_ptr<Editor> editor = std::make_unique<Editor>(Synth());
+  test::UiDriver user{editor->GetScene()};
+  editor::RouteList* list = nullptr;
+  editor::RemapEditor* remap = nullptr;
+};
+
+TEST_F(RouteSound, ARouteMadeInTheTableBendsTheNoteItsRemapCurveBendsTheRouteAndClearAndLoadAreHeard) {
+  host.NoteOn(57);
+  host.Controller(1, 64);
+  const double plain = Heard();
+  ASSERT_GT(plain, 100);
+
+  user.Click(list->Geometry().ButtonRect(G::AddRoute).Centre());
+  user.Frame();
+  Choose(1, false, ModSourceName(ModSourceId::ModWheel));
+  Choose(1, true, ModDestName(ModDestId::Pitch));
+  const ui::Point amount = list->Geometry().RowCells(1).amount.Centre();
+  user.Drag(amount, amount + ui::Point(40, 0));
+  ASSERT_NEAR(Routes().GetModRoute(0).amount, 0.3f, 1e-4f);
+  const double routed = Heard();
+  EXPECT_GT(routed, plain * 1.03) << "the mod wheel raises the pitch";
+
+  // Curve A bent low ("Up") and given to the route: half the wheel does less.
+  user.Click(remap->Geometry().Preset(2).Centre());
+  user.Click(list->Geometry().RowCells(1).remap.Centre());
+  ASSERT_EQ(Routes().GetModRoute(0).remap, 0);
+  const double bent = Heard();
+  EXPECT_LT(bent, routed * 0.99);
+  EXPECT_GT(bent, plain * 1.005);
+
+  test::TempFolder folder;
+  user.Click(list->Geometry().ButtonRect(G::SaveMatrix).Centre());
+  user.ChoosePath(folder / "Bend.kvmx");
+  user.Click(list->Geometry().ButtonRect(G::ClearAll).Centre());
+  EXPECT_NEAR(Heard(), plain, plain * 0.005);
+  user.Click(list->Geometry().ButtonRect(G::LoadMatrix).Centre());
+  user.ChoosePath(folder / "Bend.kvmx");
+  EXPECT_NEAR(Heard(), bent, bent * 0.005) << "the route and its curve come back";
+}
+
+}  // namespace
