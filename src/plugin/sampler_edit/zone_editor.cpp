@@ -106,6 +106,10 @@ bool ZoneEditor::TryCopyZones(std::vector<kvnode::Zone>& zones) {
   return true;
 }
 
+int ZoneEditor::ListVersion() { return parts_.engine.Inputs().sampler.Published()->listVersion; }
+
+int ZoneEditor::EditGeneration() { return parts_.engine.Inputs().sampler.Published()->editGeneration; }
+
 kvnode::ZoneChoice ZoneEditor::ChoiceNow(const std::vector<kvnode::Zone>& zones) {
   kvnode::SamplerContent& content = parts_.engine.Inputs().sampler;
   const int section = parts_.plugin.Params().GetInt(kSampSection);
@@ -113,6 +117,16 @@ kvnode::ZoneChoice ZoneEditor::ChoiceNow(const std::vector<kvnode::Zone>& zones)
       .section = section,
       .articulations = kvnode::PickArticulationMask(zones, section, parts_.plugin.Params().GetInt(kSampArticul), true),
       .seating = {content.soloSections, content.mutedSections}};
+}
+
+std::shared_ptr<const kvnode::ZoneSet> ZoneEditor::ZoneSnapshot() { return parts_.engine.Inputs().sampler.Published(); }
+
+std::vector<bool> ZoneEditor::MatchingNow(const kvnode::ZoneSet& set) {
+  const kvnode::ZoneChoice choice = ChoiceNow(set.zones);
+  std::vector<bool> matching(set.zones.size());
+  for (size_t i = 0; i < set.zones.size(); ++i)
+    matching[i] = kvnode::ZoneMatches(set.zones[i], choice) && PlaysWithLiveSwitches(set, set.zones[i]);
+  return matching;
 }
 
 bool ZoneEditor::ZoneMatchesNow(int zone) {

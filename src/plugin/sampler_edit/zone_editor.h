@@ -1,12 +1,14 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "files/state/sampler_state.h"
 #include "model/sampler/instrument.h"
+#include "model/sampler/sampler_content.h"
 #include "model/sampler/zone.h"
 #include "model/sampler/zone_match.h"
 #include "plugin/midi/key_state.h"
@@ -37,6 +39,10 @@ class ZoneEditor {
 
   /// Any thread but the audio thread.
   bool TryCopyZones(std::vector<kvnode::Zone>& zones);
+  /// The zones as they are now, without copying them; they stay as they are for as long as the pointer is kept.
+  std::shared_ptr<const kvnode::ZoneSet> ZoneSnapshot();
+  /// For each zone of `set`, whether it may play now (see `ZoneMatchesNow`).
+  std::vector<bool> MatchingNow(const kvnode::ZoneSet& set);
   /// Whether the zone may play now: with the section and articulation chosen, the key switch last played and the
   /// controllers where they stand.
   bool ZoneMatchesNow(int zone);
@@ -46,6 +52,11 @@ class ZoneEditor {
   int FindZoneForNote(int note, int velocity);
   /// A load or edit is under way: what the zones are now may change at any moment.
   bool IsBusy();
+  /// Rises whenever zones are added, erased or moved, or the list is replaced: a zone index taken under another
+  /// version is void.
+  int ListVersion();
+  /// Rises with every change of the zones.
+  int EditGeneration();
   /// The outline of a streamed zone's sample, once it is worked out; false until then, and for other zones.
   bool ReadStreamOverview(int zone, std::vector<float>& minimum, std::vector<float>& maximum, std::int64_t& length,
                           std::int64_t& first, std::int64_t& last);

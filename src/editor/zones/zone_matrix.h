@@ -1,0 +1,97 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "editor/widgets/widget.h"
+#include "editor/zones/zone_selection.h"
+#include "model/sampler/sampler_content.h"
+#include "model/sampler/zone.h"
+
+class SamplerEditing;
+class UndoHistory;
+
+namespace editor {
+
+class ParamEdits;
+
+/// The view of the zone matrix: which keys and velocities it shows. At zoom 1 it shows keys 12 to 108 and every
+/// velocity.
+struct ZoneView {
+  float keyOffset = 12, velOffset = 0;
+  float zoomX = 1, zoomY = 1;
+
+  float VisibleKeys() const { return 96 / zoomX; }
+  /// Within the limits of the keyboard and the velocity range.
+  void Clamp();
+};
+
+/// The sampler's zones on the keys (across) and velocities (up). A click selects the best zone under the pointer and
+/// further clicks on the same spot walk through the zones there; dragging an edge changes the zone's keys or
+/// velocities, dragging its body moves it along the keys with its root. The wheel zooms about the pointer (Ctrl for
+/// the velocities, Shift scrolls), a drag on empty space pans the zoomed view and a double-click there resets it.
+class ZoneMatrix : public Widget {
+ public:
+  explicit ZoneMatrix(EditorContext& context);
+
+  /// The selected zone while its index still means it and it may play now, else -1.
+  int SelectedZone() const;
+  void SelectZone(int zone);
+  /// The zones under the point, best first: those whose controllers allow them, then those that do not play on
+  /// release, then the narrower velocity span; a later zone before an earlier one.
+  std::vector<int> ZonesAt(ui::Point at) const;
+  int ZoneAt(ui::Point at) const;
+  int KeyAtX(float x) const;
+  float VelocityAtY(float y) const;
+  const ZoneView& View() const { return view_; }
+
+  void Tick() override;
+  void Draw(ui::Canvas& canvas) const override;
+  void OnMouseDown(const ui::MouseEvent& event) override;
+  void OnDoubleClick(const ui::MouseEvent& event) override;
+  void OnMouseDrag(const ui::MouseEvent& event) override;
+  void OnMouseUp(const ui::MouseEvent& event) override;
+  void OnMouseOver(const ui::MouseEvent& event) override;
+  void OnMouseOut() override;
+  bool OnWheel(const ui::WheelEvent& event) override;
+
+ private:
+  enum class Drag { None, Left, Right, Bottom, Top, Body };
+
+  ui::Rect Plot() const;
+  float XOfKey(float key) const;
+  float YOfVelocity(float velocity) const;
+  /// The zones as they are now; null while the sampler is busy.
+  std::shared_ptr<const kvnode::ZoneSet> Zones() const;
+  void Press(const ui::MouseEvent& event);
+  void DragZoneTo(ui::Point at);
+  bool ZoneChangedSincePress();
+
+  SamplerEditing* sampler_;
+  UndoHistory* history_;
+  ParamEdits* params_;
+
+  ZoneView view_;
+  ZoneSelection& selection_;
+  int hover_ = -1;
+  // What the sampler was when the matrix last drew it.
+  int seenGeneration_ = -1, seenVersion_ = -1;
+  bool seenBusy_ = false;
+  int seenSelection_ = -2;
+
+  // The press and its drag.
+  std::vector<int> hitList_;
+  int versionAtPress_ = 0;
+  bool pressedOnSelected_ = false, panning_ = false, rootGesture_ = false;
+  float dragDistance_ = 0;
+  int dragZone_ = -1, dragVersion_ = 0;
+  Drag drag_ = Drag::None;
+  int keyAtPress_ = 60, lowAtPress_ = 0, highAtPress_ = 0, rootAtPress_ = 60;
+  float velLowAtPress_ = 0, velHighAtPress_ = 1;
+  int undoCursorAtPress_ = 0, undoCountAtPress_ = 0;
+};
+
+/// The colour of a round-robin group; group 0 (none) is a muted red.
+ui::Color RoundRobinColor(int group);
+
+}  // namespace editor

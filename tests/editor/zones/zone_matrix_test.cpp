@@ -1,0 +1,248 @@
+#include "editor/zones/zone_matrix.h"
+#include "editor/zones/zone_inspector.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "editor/fxdisplays/editor_rig.h"
+#include "plugin/sampler_edit/sampler_editing.h"
+#include "plugin/undo/undo_history.h"
+
+namespace {
+
+using editor::DisplayKind;
+using editor::ZoneInspector;
+using editor::ZoneMatrix;
+
+class ZoneMatrixTest : public test::EditorRig {
+ protected:
+  // 96 keys over 480 px: 5 px a key, key 12 at x 100; velocity 0 at y 390, 1 at y 202.
+  static constexpr ui::Rect kBounds{100, 200, 580, 400};
+
+  void SetUp() override {
+    matrix = dynamic_cast<ZoneMatrix*>(Display(DisplayKind::ZoneMatrix, 0, kBounds));
+    ASSERT_NE(matrix, nullptr);
+    Synth().History().StartIfEmpty();
+  }
+  int AddZone(int low, int high, float velLow = 0, float velHigh = 1, int root = 60) {
+    kvnode::Zone z;
+    z.sample = std::make_shared<const kvnode::SampleBlock>(std::vector<float>(64, 0.25f));
+    z.lowKey = low, z.highKey = high, z.velLow = velLow, z.velHigh = velHigh, z.rootKey = root;
+    const int index = Synth().Engine().Inputs().sampler.AddZone(z);
+    host.Idle();
+    return index;
+  }
+  kvnode::Zone Zone(int n) {
+    std::vector<kvnode::Zone> zones;
+    Synth().Editing().Zones().TryCopyZones(zones);
+    return zones.at(n);
+  }
+  float X(int key) const { return kBounds.left + (key - 12) * 5.0f; }
+  float Y(float velocity) const { return 390 - velocity * 188; }
+
+  ZoneMatrix* matrix = nullptr;
+};
+
+TEST_F(ZoneMatrixTest, MapsKeysAndVelocitiesBothWays) {
+  EXPECT_EQ(matrix->KeyAtX(X(60) + 2), 60);
+  EXPECT_EQ(matrix->KeyAtX(X(12)), 12);
+  EXPECT_EQ(matrix->KeyAtX(0), 0);
+  EXPECT_NEAR(matrix->VelocityAtY(Y(0.5f)), 0.5f, 1e-4);
+  EXPECT_EQ(matrix->VelocityAtY(1000), 0);
+}
+
+TEST_F(ZoneMatrixTest, RepeatedClicksWalkThroughTheZonesUnderThePointerAndAMovedClickDoesNot) {
+  AddZone(40, 80);
+  AddZone(50, 70, 0, 0.5f);
+  AddZone(55, 65, 0, 0.25f);
+  const ui::Point spot{X(60) + 2, Y(0.1f)};
+  // The narrowest velocity span first.
+  user.Click(spot);
+  EXPECT_EQ(matrix->SelectedZone(), 2);
+  user.Screenshot("zone-matrix-selected");
+  user.Click(spot);
+  EXPECT_EQ(matrix->SelectedZone(), 1);
+  user.Click(spot);
+  EXPECT_EQ(matrix->SelectedZone(), 0);
+  user.Click(spot);
+  EXPECT_EQ(matrix->SelectedZone(), 2);
+  user.Drag(spot, {spot.x, spot.y + 4});
+  EXPECT_EQ(matrix->SelectedZone(), 2);
+}
+
+TEST_F(ZoneMatrixTest, DraggingEdgesAndTheBodyChangesTheZoneInOneUndoStep) {
+  AddZone(40, 50, 0, 1, 45);
+  const int steps = Synth().History().Count();
+  // The left edge past the right one swaps the edges.
+  user.Drag({X(40), Y(0.5f)}, {X(55) + 2, Y(0.5f)});
+  EXPECT_EQ(Zone(0).lowKey, 50);
+  EXPECT_EQ(Zone(0).highKey, 55);
+  EXPECT_EQ(Synth().History().Count(), steps + 1);
+  Synth().History().Undo();
+  host.Idle();
+  EXPECT_EQ(Zone(0).lowKey, 40);
+  EXPECT_EQ(Zone(0).highKey, 50);
+
+  // The body keeps its width and its root's offset, and stops at the top of the keyboard.
+  user.Drag({X(45), Y(0.5f)}, {X(140), Y(0.5f)});
+  EXPECT_EQ(Zone(0).highKey, 127);
+  EXPECT_EQ(Zone(0).lowKey, 117);
+  EXPECT_EQ(Zone(0).rootKey, 122);
+
+  Synth().History().Undo();
+  host.Idle();
+  ASSERT_EQ(Zone(0).lowKey, 40);
+
+  // The top edge dragged to the bottom keeps one velocity step.
+  user.Drag({X(45), Y(1)}, {X(45), Y(0) + 8});
+  EXPECT_LT(Zone(0).velHigh, 0.05f);
+  EXPECT_GT(Zone(0).velHigh, Zone(0).velLow);
+}
+
+TEST_F(ZoneMatrixTest, TheWheelZoomsAboutThePointerAndADoubleClickOnEmptySpaceResetsTheView) {
+  AddZone(40, 50);
+  const ui::Point at{X(60), Y(0.5f)};
+  const int before = matrix->KeyAtX(at.x);
+  user.Wheel(at, 3);
+  EXPECT_GT(matrix->View().zoomX, 1.5f);
+  EXPECT_NEAR(matrix->KeyAtX(at.x), before, 1);
+  user.Wheel(at, 3, {.ctrl = true});
+  EXPECT_GT(matrix->View().zoomY, 1.5f);
+  user.DoubleClick(at);
+  EXPECT_EQ(matrix->View().zoomX, 1);
+  EXPECT_EQ(matrix->View().keyOffset, 12);
+  // At zoom 1 nothing scrolls.
+  user.Wheel(at, 2, {.shift = true});
+  EXPECT_EQ(matrix->View().keyOffset, 12);
+}
+
+class ZoneInspectorTest : public ZoneMatrixTest {
+ protected:
+  void SetUp() override {
+    ZoneMatrixTest::SetUp();
+    inspector = dynamic_cast<ZoneInspector*>(Display(DisplayKind::ZoneInspector, 0, {100, 150, 1152, 190}));
+    ASSERT_NE(inspector, nullptr);
+    AddZone(40, 50, 0, 1, 45);
+    user.Click({X(45), Y(0.5f)});
+    ASSERT_EQ(inspector->SelectedZone(), 0);
+  }
+  ui::Point Field(int field) const { return inspector->FieldRect(field).Centre(); }
+  void DragField(int field, float rise, ui::Modifiers mods = {}) {
+    const ui::Point at = Field(field);
+    user.Drag(at, {at.x, at.y - rise}, mods);
+  }
+
+  ZoneInspector* inspector = nullptr;
+};
+
+TEST_F(ZoneInspectorTest, DraggingAFieldEditsTheSelectedZoneWithinItsLimitsAndShiftIsFiner) {
+  const int steps = Synth().History().Count();
+  DragField(ZoneInspector::kVolume, 200);
+  EXPECT_NEAR(20 * std::log10(Zone(0).gain), 18, 0.01);
+  EXPECT_EQ(Synth().History().Count(), steps + 1);
+  DragField(ZoneInspector::kVolume, -400);
+  EXPECT_NEAR(20 * std::log10(Zone(0).gain), -36, 0.01);
+  EXPECT_EQ(ZoneInspector::FieldText(ZoneInspector::kVolume, Zone(0)), "-36.0 dB");
+
+  DragField(ZoneInspector::kRoot, 30);
+  EXPECT_EQ(Zone(0).rootKey, 55);
+  DragField(ZoneInspector::kRoot, 30, ui::kShift);
+  EXPECT_EQ(Zone(0).rootKey, 58);
+  DragField(ZoneInspector::kHighKey, 12);
+  EXPECT_EQ(Zone(0).highKey, 54);
+  DragField(ZoneInspector::kTune, 20, ui::kShift);
+  EXPECT_NEAR(Zone(0).tuneCents, 5, 1e-3);
+  DragField(ZoneInspector::kPan, -50);
+  EXPECT_NEAR(Zone(0).pan, -0.5, 1e-3);
+  DragField(ZoneInspector::kHighVel, -27);
+  EXPECT_EQ(UnitToMidi127(Zone(0).velHigh), 100);
+  user.Screenshot("zone-inspector");
+
+  // Undo walks the edits back one by one.
+  Synth().History().Undo();
+  host.Idle();
+  EXPECT_EQ(UnitToMidi127(Zone(0).velHigh), 127);
+}
+
+TEST_F(ZoneInspectorTest, TheOwnSoundFollowsClicksDragsAndDoubleClicks) {
+  // A first envelope drag gives the zone all four values of its own.
+  EXPECT_EQ(ZoneInspector::FieldText(ZoneInspector::kDecay, Zone(0)), "Global");
+  DragField(ZoneInspector::kAttack, 40);
+  EXPECT_NEAR(Zone(0).attackMs, 28, 0.01);
+  EXPECT_EQ(ZoneInspector::FieldText(ZoneInspector::kDecay, Zone(0)), "8.0 ms");
+  user.DoubleClick(Field(ZoneInspector::kSustain));
+  EXPECT_EQ(ZoneInspector::FieldText(ZoneInspector::kAttack, Zone(0)), "Global");
+
+  user.Click(Field(ZoneInspector::kReverse));
+  EXPECT_TRUE(Zone(0).reverse);
+  for (const char* type : {"LP", "HP", "BP", "Off", "Global"}) {
+    user.Click(Field(ZoneInspector::kFilter));
+    EXPECT_EQ(ZoneInspector::FieldText(ZoneInspector::kFilter, Zone(0)), type);
+  }
+  DragField(ZoneInspector::kChoke, 24);
+  EXPECT_EQ(Zone(0).chokeGroup, 3);
+  EXPECT_EQ(Zone(0).offBy, 3);
+  // A click opens the menu of groups.
+  user.Click(Field(ZoneInspector::kChoke));
+  user.Frame(500);
+  ASSERT_NE(user.OpenMenu(), nullptr);
+  user.ChooseMenuItem({"Group 5"});
+  EXPECT_EQ(Zone(0).chokeGroup, 5);
+  EXPECT_EQ(Zone(0).offBy, 5);
+  user.DoubleClick(Field(ZoneInspector::kChoke));
+  user.Frame(500);
+  EXPECT_EQ(ZoneInspector::FieldText(ZoneInspector::kChoke, Zone(0)), "Off");
+  EXPECT_EQ(user.OpenMenu(), nullptr);
+}
+
+TEST_F(ZoneInspectorTest, DeleteRemovesTheZoneAndUndoBringsItBack) {
+  AddZone(60, 70);
+  // Adding a zone voids what was selected.
+  EXPECT_EQ(inspector->SelectedZone(), -1);
+  user.Click({X(45), Y(0.5f)});
+  user.Click(Field(ZoneInspector::kDelete));
+  std::vector<kvnode::Zone> zones;
+  Synth().Editing().Zones().TryCopyZones(zones);
+  ASSERT_EQ(zones.size(), 1u);
+  EXPECT_EQ(zones[0].lowKey, 60);
+  EXPECT_EQ(inspector->SelectedZone(), -1);
+  EXPECT_EQ(matrix->SelectedZone(), -1);
+  Synth().History().Undo();
+  host.Idle();
+  Synth().Editing().Zones().TryCopyZones(zones);
+  EXPECT_EQ(zones.size(), 2u);
+}
+
+TEST_F(ZoneInspectorTest, KeyBNeedsASelectedZoneOfASingleSampleAndSaysWhy) {
+  AddZone(60, 70);
+  user.Click(inspector->KeyBRect().Centre());
+  EXPECT_EQ(inspector->Message(), "KEY/B: click a zone in the matrix first");
+  // Zones that no single loaded sample made stay as they are.
+  user.Click({X(45), Y(0.5f)});
+  user.Click(inspector->KeyBRect().Centre());
+  EXPECT_EQ(inspector->Message(), "KEY/B works on a single sample or its slices (not a multi-zone instrument)");
+  std::vector<kvnode::Zone> zones;
+  Synth().Editing().Zones().TryCopyZones(zones);
+  EXPECT_EQ(zones.size(), 2u);
+  user.Frame(3000);
+  EXPECT_EQ(inspector->Message(), "");
+}
+
+TEST_F(ZoneInspectorTest, EveryFieldAndTheKeyBButtonHasItsOwnPlaceAndClick) {
+  for (const ui::Rect bounds : {ui::Rect{100, 150, 1152, 190}, ui::Rect{0, 0, 700, 30}, ui::Rect{0, 0, 2400, 60}}) {
+    inspector->SetBounds(bounds);
+    const ui::Rect keyB = inspector->KeyBRect();
+    EXPECT_EQ(inspector->FieldAt(keyB.Centre()), -1);
+    for (int field = 0; field < ZoneInspector::kFieldCount; ++field) {
+      const ui::Rect cell = inspector->FieldRect(field);
+      EXPECT_EQ(inspector->FieldAt(cell.Centre()), field);
+      EXPECT_GE(cell.left, keyB.right);
+      EXPECT_LE(cell.right, bounds.right + 0.01f);
+    }
+  }
+}
+
+}  // namespace
