@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <chrono>
 #include <filesystem>
 #include <thread>
@@ -274,7 +276,11 @@ TEST_F(PresetBrowserTest, ABankGoesOutAsOneFileAndComesBackWholeOrNotAtAll) {
   }
   const size_t listed = synth.Presets().Index().Entries().size();
   EXPECT_EQ(listed, 5u);
-  EXPECT_EQ(synth.Presets().Index().Find(library / "Presets/Pads/Slow Tide 2.kvxp")->meta.author, "Ada");
+  const std::vector<PresetEntry> entries = synth.Presets().Index().Entries();
+  const auto copy = std::ranges::find_if(
+      entries, [](const PresetEntry& entry) { return entry.bank == "Pads" && entry.name == "Slow Tide 2"; });
+  ASSERT_NE(copy, entries.end());
+  EXPECT_EQ(copy->meta.author, "Ada");
 
   Bytes damaged = *platform::ReadFile(bankFile);
   damaged[damaged.size() / 2] ^= 1;
