@@ -19,6 +19,7 @@
 #include "editor/widgets/tab_strip.h"
 #include "files/audio/audio_file.h"
 #include "files/audio/wav_writer.h"
+#include "platform/files.h"
 #include "plugin/make_plug.h"
 #include "plugin/ostralune.h"
 #include "support/host/test_host.h"
@@ -281,7 +282,7 @@ TEST_F(SamplerPage, SavesAPresetAndAnSfzKitAndLoadsThemBackAfterAClear) {
   for (const std::string name : {"kit.kvp", "kit.sfz"}) {
     user.Click(*Section().Button(name.ends_with(".kvp") ? "Save" : "Save SFZ"));
     user.ChoosePath(folder / name);
-    ASSERT_TRUE(std::filesystem::exists(folder / name)) << View().Message();
+    ASSERT_FALSE(platform::IsMissing(folder / name)) << View().Message();
     user.Click(*Section().Button("CLEAR"));
     Settle();
     host.RenderSeconds(3);  // the effects' tails of the last note
