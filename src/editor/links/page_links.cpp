@@ -4,6 +4,7 @@
 #include "files/library/preference_keys.h"
 #include "plugin/ostralune.h"
 #include "plugin/params/oscillator_copy.h"
+#include "plugin/session/shape_edits.h"
 #include "plugin/session/sound_files.h"
 
 namespace editor {
@@ -61,7 +62,11 @@ PageLinks LinksTo(Ostralune& synth, ParamEdits& params, LiveValues& live, kvmodd
                           return synth.UserPreferences().Stored().GetLibraryFolderPath(preference::kFxPresets);
                         },
                     .save = [&synth](const std::string& path) { return WriteFxPresetFile(synth, path); },
-                    .load = [&synth](const std::string& path) { return ReadFxPresetFile(synth, path); }}};
+                    .load = [&synth](const std::string& path) { return ReadFxPresetFile(synth, path); }},
+      .lfoShapeFiles =
+          {.folder = [&synth] { return synth.UserPreferences().Stored().GetLibraryFolderPath(preference::kLfoShapes); },
+           .save = [&synth](int lfo, const std::string& path) { return synth.Shapes().WriteLfoShapeFile(lfo, path); },
+           .load = [&synth](int lfo, const std::string& path) { return synth.Shapes().ReadLfoShapeFile(lfo, path); }}};
 }
 
 }  // namespace editor

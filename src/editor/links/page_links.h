@@ -46,6 +46,14 @@ struct FxPresetFiles {
   std::function<Outcome(const std::string&path)> save, load;
 };
 
+/// A family of shape files, of envelopes or of LFOs: their library folder, and the shape of unit `index` saved to or
+/// loaded from a file. A load is one undo step and changes nothing when the file cannot be used. Main thread. Empty
+/// while the instrument has no such files.
+struct ShapeFiles {
+  std::function<std::string()> folder;
+  std::function<Outcome(int index, const std::string&path)> save, load;
+};
+
 class LiveValues;
 
 /// The engine quality of this computer and the rendering's load, for the quality meter.
@@ -121,6 +129,7 @@ struct PageLinks {
   /// What the editor's switches and tabs hold for the instance, across openings of the editor.
   EditorSettings* editorState = nullptr;
   FxPresetFiles fxPresets;
+  ShapeFiles lfoShapeFiles, envelopeShapeFiles;
 };
 
 /// The links of an editor over its instrument. `params`, `live` and `modulation` belong to the editor.
