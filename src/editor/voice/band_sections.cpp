@@ -7,7 +7,9 @@
 #include "editor/editor_context.h"
 #include "editor/pages/display_registry.h"
 #include "editor/pages/page_frame.h"
+#include "editor/shell/mod_source_style.h"
 #include "editor/voice/chord_capture.h"
+#include "editor/voice/source_chip.h"
 #include "editor/voice/voice_controls.h"
 #include "editor/widgets/frames.h"
 #include "editor/widgets/knob.h"
@@ -23,6 +25,8 @@ constexpr float kSmallKnob = 34, kNarrowKnob = 36;
 /// Band-1 groups take these shares of the oscillator area's width, the macros the rest.
 constexpr float kNoiseShare = 0.47f, kBendShare = 0.11f, kSidechainShare = 0.165f;
 constexpr ParamId kMacros[kMacroCount] = {kEnergy, kSpace, kSweep, kMove};
+/// The side of a source chip.
+constexpr float kChipSide = 22;
 
 Panel* AddGroup(EditorContext& context, ui::Control& page, ui::Color colour, const char* heading) {
   const PageColours colours = PageColoursFor(context.GetPalette());
@@ -66,6 +70,8 @@ void PerformanceBand::Build(ui::Control& page) {
   for (int m = 0; m < kMacroCount; ++m) {
     Knob* knob = AddParamKnob(c, page, kMacros[m], "Macro " + std::to_string(m + 1));
     knob->SetNameSlot(m);
+    // Its label drags the macro onto another control.
+    knob->SetModSource(static_cast<uint8_t>(ModSourceId::Macro1 + m));
     macroKnobs_[static_cast<size_t>(m)] = knob;
   }
 }
@@ -112,8 +118,18 @@ ui::Rect RandomSection::AreaIn(const VoiceFrame& frame) const { return RandomGro
 void RandomSection::Build(ui::Control& page) {
   EditorContext& c = Context();
   group_ = AddGroup(c, page, ui::Rgb(220, 130, 240), "RAND / S&H");
-  tabs_ = &page.Add<TabStrip>(c, ui::Rect{}, std::vector<std::string>{"R1", "R2", "R3", "R4", "XY1", "XY2"},
-                              VoiceTabsFor(c).random, [this](int) { Sync(); });
+  // Each tab drags its source: the random generator, or the pad's X.
+  const ModSourceId tabSources[] = {ModSourceId::Random1, ModSourceId::Random2, ModSourceId::Random3,
+                                    ModSourceId::Random4, ModSourceId::XyPad1X, ModSourceId::XyPad2X};
+  std::vector<ui::Color> tabColours;
+  std::vector<uint8_t> tabIds;
+  for (ModSourceId source : tabSources) {
+    tabColours.push_back(mod_style::ModSourceColor(source));
+    tabIds.push_back(static_cast<uint8_t>(source));
+  }
+  tabs_ = &page.Add<TabStrip>(
+      c, ui::Rect{}, std::vector<std::string>{"R1", "R2", "R3", "R4", "XY1", "XY2"}, VoiceTabsFor(c).random,
+      [this](int) { Sync(); }, tabColours, tabIds);
   for (size_t r = 0; r < kRandomCount; ++r) {
     RandomHandles& h = random_[r];
     h.panel = AddDisplay(c, page, DisplayKind::RandomPanel, static_cast<int>(r));
@@ -124,8 +140,14 @@ void RandomSection::Build(ui::Control& page) {
                   AddParamKnob(c, page, kRandomIds.smooth[r], "Smooth"),
                   AddParamKnob(c, page, kRandomIds.stereo[r], "Stereo")};
   }
-  for (int pad = 0; pad < kXyPadCount; ++pad)
-    pads_[static_cast<size_t>(pad)] = AddDisplay(c, page, DisplayKind::XyPad, pad);
+  const ModSourceId axes[kXyPadCount][2] = {{ModSourceId::XyPad1X, ModSourceId::XyPad1Y},
+                                            {ModSourceId::XyPad2X, ModSourceId::XyPad2Y}};
+  const ui::Color axisColours[kXyPadCount] = {ui::Rgb(0, 200, 160), ui::Rgb(90, 210, 255)};
+  for (size_t pad = 0; pad < kXyPadCount; ++pad) {
+    pads_[pad] = AddDisplay(c, page, DisplayKind::XyPad, static_cast<int>(pad));
+    axes_[pad] = {&page.Add<SourceChip>(c, axes[pad][0], "X", axisColours[pad]),
+                  &page.Add<SourceChip>(c, axes[pad][1], "Y", axisColours[pad])};
+  }
 }
 
 void RandomSection::Layout(const ui::Rect& area) {
@@ -144,9 +166,14 @@ void RandomSection::Layout(const ui::Rect& area) {
       PlaceParamControl(h.controls[i], CellBox({left, area.top + 52, left + c, area.bottom - 5}, 72, 76));
     }
   }
-  const float q = std::min(area.bottom - 4 - y0, xr - x0);
+  // The pad is square, with room at its right for the chips of its axes.
+  const float q = std::min(area.bottom - 4 - y0, xr - x0 - 2 * (kChipSide + 4));
   const float left = x0 + (xr - x0 - q) / 2;
-  for (ui::Control* pad : pads_) Place(pad, {left, y0, left + q, y0 + q});
+  for (size_t pad = 0; pad < kXyPadCount; ++pad) {
+    Place(pads_[pad], {left, y0, left + q, y0 + q});
+    Place(axes_[pad][0], {left + q + 4, y0 + 4, left + q + 4 + kChipSide, y0 + 4 + kChipSide});
+    Place(axes_[pad][1], {left + q + 4, y0 + 30, left + q + 4 + kChipSide, y0 + 30 + kChipSide});
+  }
 }
 
 void RandomSection::Sync() {
@@ -156,7 +183,11 @@ void RandomSection::Sync() {
     SetShown(h.panel, r == shown);
     for (ui::Control* control : h.controls) SetShown(control, r == shown);
   }
-  for (int pad = 0; pad < kXyPadCount; ++pad) SetShown(pads_[static_cast<size_t>(pad)], shown == kRandomCount + pad);
+  for (int pad = 0; pad < kXyPadCount; ++pad) {
+    const bool padShown = shown == kRandomCount + pad;
+    SetShown(pads_[static_cast<size_t>(pad)], padShown);
+    for (ui::Control* axis : axes_[static_cast<size_t>(pad)]) SetShown(axis, padShown);
+  }
 }
 
 ui::Rect GlobalSection::AreaIn(const VoiceFrame& frame) const {

@@ -49,6 +49,8 @@ class RandomSection final : public VoiceSection {
   TabStrip* tabs_ = nullptr;
   PerGroup<RandomHandles, kRandomCount> random_{};
   std::array<ui::Control*, kXyPadCount> pads_{};
+  /// Each pad's X and Y, to drag onto a control.
+  std::array<std::array<ui::Control*, 2>, kXyPadCount> axes_{};
 };
 
 /// The global quality and tuning settings at the bottom of the page.

@@ -148,10 +148,13 @@ void OscSection::BuildOscillator(ui::Control& page, int osc) {
   h.row1 = {AddKnob(page, osc, kOscSubMain, kOscIds.level[n], "Level"),
             AddKnob(page, osc, kOscSubMain, kOscIds.semi[n], "Pitch"),
             AddKnob(page, osc, kOscSubMain, kOscIds.fine[n], "Fine"),
-            nullptr,
+            AddKnob(page, osc, kOscSubMain, kOscIds.uniBlend[n], "Uni Mix"),
             AddKnob(page, osc, kOscSubMain, kOscIds.keyTrack[n], "KeyTrk"),
             AddKnob(page, osc, kOscSubMain, kOscIds.pan[n], "Pan"),
             AddKnob(page, osc, kOscSubMain, kOscIds.uniWidth[n], "Width")};
+  h.row1[3]->SetTooltip(
+      "Unison Mix: balance between the centre voice and the detuned unison voices (same control as Blend on the "
+      "UNISON tab).");
   h.solo = Add(page, osc, kOscSubMain, kOscIds.solo[n], "SOLO");
   h.bend = Add(page, osc, kOscSubMain, kOscIds.bend[n], "PB");
   h.pitch12 = &page.Add<MiniVFader>(c, ui::Rect{}, kOscIds.pitch12[n], "±12", true);
@@ -168,7 +171,7 @@ void OscSection::BuildOscillator(ui::Control& page, int osc) {
   h.row2[6] = &page.Add<MiniVFader>(c, ui::Rect{}, kOscIds.velSens[n], "Vel");
   h.items.push_back({h.row2[6], kOscSubMain});
   h.source = Add(page, osc, kOscSubMain, kOscIds.source[n], "");
-  h.subOctave = Add(page, osc, kOscSubMain, kOscIds.subOctave[n], "");
+  h.playMode = Add(page, osc, kOscSubMain, kOscIds.loop[n], "");
   h.octave = &page.Add<OctaveBox>(c, ui::Rect{}, kOscIds.semi[n]);
   h.items.push_back({h.octave, kOscSubMain});
   h.subWave = AddDisplay(c, page, DisplayKind::SubWaveBox, osc);
@@ -275,7 +278,7 @@ void OscSection::LayoutOscillator(int osc) {
   const ui::Rect r0 = GridCell(gridLeft, cw, row2, 0), r1 = GridCell(gridLeft, cw, row2, 1);
   Place(h.subWave, {r0.right + 1, r0.top + 10, r0.right + 27, r0.bottom - 10});
   Place(h.octave, {r1.right + 1, r1.top + 12, r1.right + 27, r1.bottom - 12});
-  Place(h.subOctave, {x0 + 9, q2 + 2, x0 + 57, q2 + 22});
+  Place(h.playMode, {x0 + 9, q2 + 2, x0 + 57, q2 + 22});
   const ui::Rect eq{gridLeft + 3 * cw + 4, t + 239, gridLeft + 5 * cw - 4, t + 308};
   Place(h.eqFaders[0], {eq.left + 3, t + 241, eq.left + 35, t + 305});
   Place(h.eqFaders[1], {eq.right - 35, t + 241, eq.right - 3, t + 305});
