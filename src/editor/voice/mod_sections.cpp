@@ -25,6 +25,8 @@ namespace {
 /// The option column at the right of an envelope's or an LFO's knob rows.
 constexpr float kOptionWidth = 86, kOptionMargin = 4;
 constexpr float kKnobRowHeight = 78;
+/// Envelopes from this one on show their "Mix" knob.
+constexpr size_t kEnvelopesWithMix = 3;
 /// The three shape buttons, each this wide with a gap between them.
 constexpr float kShapeButtonWidth = 42, kShapeButtonGap = 3;
 
@@ -115,29 +117,26 @@ int ShapeButtons::Unit() const {
   return selected_ && *selected_ >= 0 && *selected_ < count ? *selected_ : 0;
 }
 
+ui::FileChoice ShapeButtons::Choice(const char* verb) const {
+  return {.title = std::string(verb) + " " + family_.noun + " Shape",
+          .folder = FilesOf(*context_, family_).folder(),
+          .extensions = {family_.extension}};
+}
+
 void ShapeButtons::Save() {
   const ShapeFiles& files = FilesOf(*context_, family_);
   if (!files.save) return;
-  const int unit = Unit();
-  ui::ChooseFileToSave(*save_,
-                       {.title = std::string("Save ") + family_.noun + " Shape",
-                        .folder = files.folder(),
-                        .extensions = {family_.extension}},
-                       [this, unit, save = files.save](const std::string& path) {
-                         if (!save(unit, path)) ui::ShowMessage(*save_, "Ostralune", family_.saveFailure);
-                       });
+  ui::ChooseFileToSave(*save_, Choice("Save"), [this, unit = Unit(), save = files.save](const std::string& path) {
+    if (!save(unit, path)) ui::ShowMessage(*save_, "Ostralune", family_.saveFailure);
+  });
 }
 
 void ShapeButtons::Load() {
   const ShapeFiles& files = FilesOf(*context_, family_);
   if (!files.load) return;
-  const int unit = Unit();
   // A file that cannot be used changes nothing, and says nothing: the unit simply keeps its shape.
-  ui::ChooseFileToOpen(*load_,
-                       {.title = std::string("Load ") + family_.noun + " Shape",
-                        .folder = files.folder(),
-                        .extensions = {family_.extension}},
-                       [unit, load = files.load](const std::string& path) { (void)load(unit, path); });
+  ui::ChooseFileToOpen(*load_, Choice("Load"),
+                       [unit = Unit(), load = files.load](const std::string& path) { (void)load(unit, path); });
 }
 
 void ShowModUnit(const ModUnitHandles& unit, bool shown) {
@@ -160,10 +159,11 @@ void EnvelopeSection::Build(ui::Control& page) {
     h.editor = AddDisplay(c, page, DisplayKind::EnvelopeEditor, static_cast<int>(e));
     h.row0 = {AddParamKnob(c, page, kEnvIds.delay[e], "Delay"), AddParamKnob(c, page, kEnvIds.attack[e], "Attack"),
               AddParamKnob(c, page, kEnvIds.hold[e], "Hold"), AddParamKnob(c, page, kEnvIds.decay[e], "Decay")};
-    h.row1 = {AddParamKnob(c, page, kEnvIds.sustain[e], "Sustain"),
-              AddParamKnob(c, page, kEnvIds.release[e], "Release"),
-              AddParamKnob(c, page, kEnvIds.keyTrack[e], "KeyTrk"),
-              AddParamKnob(c, page, kEnvIds.loopAmount[e], "LpAmt"), AddParamKnob(c, page, kEnvIds.mix[e], "Mix")};
+    h.row1 = {
+        AddParamKnob(c, page, kEnvIds.sustain[e], "Sustain"), AddParamKnob(c, page, kEnvIds.release[e], "Release"),
+        AddParamKnob(c, page, kEnvIds.keyTrack[e], "KeyTrk"), AddParamKnob(c, page, kEnvIds.loopAmount[e], "LpAmt")};
+    // Only the last three envelopes show how much of them reaches their targets.
+    if (e >= kEnvelopesWithMix) h.row1.push_back(AddParamKnob(c, page, kEnvIds.mix[e], "Mix"));
     h.options = {AddParamControl(c, page, kEnvIds.loop[e], "LOOP"),
                  AddParamControl(c, page, kEnvIds.retrig[e]),
                  AddSyncDropdown(c, page, kEnvIds.sync[e], SyncList::EnvelopeDivisions),

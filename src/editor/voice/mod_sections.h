@@ -5,6 +5,7 @@
 #include "editor/pages/display_kind.h"
 #include "editor/pages/handles.h"
 #include "editor/voice/voice_section.h"
+#include "ui/dialogs/choosers.h"
 
 namespace editor {
 
@@ -32,6 +33,7 @@ class ShapeButtons {
 
  private:
   int Unit() const;
+  ui::FileChoice Choice(const char* verb) const;
   void Save();
   void Load();
 

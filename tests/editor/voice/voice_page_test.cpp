@@ -334,6 +334,12 @@ TEST_F(VoicePage, DraggingAChipATabOrAMacroLabelOntoAKnobRoutesItsSource) {
   ASSERT_NE(macro, nullptr);
   User().Drag({macro->Bounds().CentreX(), macro->Bounds().top + 4}, cutoff->Bounds().Centre());
   EXPECT_TRUE(routedFrom(ModSourceId::Macro3));
+  // A click on the label, without a drag, edits the macro's name.
+  User().Click({macro->Bounds().CentreX(), macro->Bounds().top + 4});
+  for (size_t i = 0; i < std::string("Macro 3").size(); ++i) User().PressKey(ui::Key::Backspace);
+  User().Type("Wub");
+  User().PressKey(ui::Key::Enter);
+  EXPECT_EQ(macro->Label(), "Wub");
 }
 
 TEST_F(VoicePage, TheSideStripShowsTheAudioInputOfItsModeAboveTheChakra) {
