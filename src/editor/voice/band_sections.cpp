@@ -13,6 +13,7 @@
 #include "editor/voice/voice_controls.h"
 #include "editor/widgets/frames.h"
 #include "editor/widgets/knob.h"
+#include "editor/widgets/multi_check.h"
 #include "editor/widgets/stepper.h"
 #include "editor/widgets/switches.h"
 #include "editor/widgets/tab_strip.h"
@@ -25,6 +26,23 @@ constexpr float kSmallKnob = 34, kNarrowKnob = 36;
 /// Band-1 groups take these shares of the oscillator area's width, the macros the rest.
 constexpr float kNoiseShare = 0.47f, kBendShare = 0.11f, kSidechainShare = 0.165f;
 constexpr ParamId kMacros[kMacroCount] = {kEnergy, kSpace, kSweep, kMove};
+/// The effects that the noise and the mini sampler can be sent to, as the FX list names them.
+constexpr std::pair<ParamId, const char*> kNoiseFxSends[] = {{kMiniToFxAutoWah, "Auto Wah"},
+                                                             {kMiniToFxBitcrush, "Bitcrusher"},
+                                                             {kMiniToFxChorus, "Chorus"},
+                                                             {kMiniToFxCompressor, "Compressor"},
+                                                             {kMiniToFxDelay, "Delay"},
+                                                             {kMiniToFxDistortion, "Distortion"},
+                                                             {kMiniToFxEq, "EQ"},
+                                                             {kMiniToFxFilter, "Filter"},
+                                                             {kMiniToFxFlanger, "Flanger"},
+                                                             {kMiniToFxGate, "Gate"},
+                                                             {kMiniToFxGranular, "Granular"},
+                                                             {kMiniToFxPhaser, "Phaser"},
+                                                             {kMiniToFxReverb, "Reverb"},
+                                                             {kMiniToFxRingMod, "Ring Mod"},
+                                                             {kMiniToFxTransient, "Transient Shaper"},
+                                                             {kMiniToFxTremolo, "Tremolo / Auto-Pan"}};
 /// The side of a source chip.
 constexpr float kChipSide = 22;
 
@@ -64,6 +82,15 @@ void PerformanceBand::Build(ui::Control& page) {
                  AddParamKnob(c, page, kNoiseSampleTune, "N Tune")};
   noiseSample_ = AddDisplay(c, page, DisplayKind::NoiseSampleSlot, 0);
   randomStart_ = AddParamControl(c, page, kNzSmpRndStart, "RND");
+  std::vector<CheckItem> filters{
+      {kMiniPlusNzToF1, "Filter 1"}, {kMiniPlusNzToF2, "Filter 2"}, {kMiniPlusNzToF3, "Filter 3"}};
+  std::vector<CheckItem> effects;
+  for (const auto& [id, label] : kNoiseFxSends) effects.push_back({id, label});
+  auto& toFilters = page.Add<MultiCheck>(c, ui::Rect{}, std::move(filters), 10);
+  toFilters.SetCompact("Filter");
+  auto& toEffects = page.Add<MultiCheck>(c, ui::Rect{}, std::move(effects), 9, false);
+  toEffects.SetCompact("FX");
+  noiseRoutes_ = {&toFilters, &toEffects};
   bendKnobs_ = {AddParamKnob(c, page, kPitchBendUp, "PB Up"), AddParamKnob(c, page, kPitchBendDown, "PB Down")};
   compKey_ = AddParamControl(c, page, kCompKey);
   modSmooth_ = AddParamKnob(c, page, kModSmooth, "ModSm");
@@ -98,10 +125,12 @@ void PerformanceBand::Layout(const ui::Rect& area) {
     const float left = k0 + 44 * static_cast<float>(i);
     PlaceParamControl(noiseKnobs_[i], CellBox({left, t + 328, left + 44, t + 404}, 44, 76), kSmallKnob);
   }
+  Place(noiseRoutes_[0], {n.left + 96, t + 343, n.left + 152, t + 365});
+  Place(noiseRoutes_[1], {n.left + 96, t + 367, n.left + 152, t + 389});
   // The mini sampler only where it has room; never squeezed.
-  if ((k0 - 4) - (n.left + 96) > 40) {
-    Place(noiseSample_, {n.left + 96, t + 348, k0 - 4, t + 402});
-    Place(randomStart_, {k0 - 42, t + 330, k0 - 6, t + 345});
+  if ((k0 - 4) - (n.left + 158) > 40) {
+    Place(noiseSample_, {n.left + 158, t + 348, k0 - 4, t + 402});
+    Place(randomStart_, {k0 - 42, t + 331, k0 - 6, t + 344});
   } else {
     Park(noiseSample_);
     Park(randomStart_);

@@ -25,6 +25,8 @@ class PerformanceBand final : public VoiceSection {
   std::array<ui::Control*, 3> noiseChoices_{};
   std::array<ui::Control*, 5> noiseKnobs_{};
   ui::Control *noiseSample_ = nullptr, *randomStart_ = nullptr;
+  /// Where the noise and the mini sampler go: the voice filters, and the effects.
+  std::array<ui::Control*, 2> noiseRoutes_{};
   std::array<ui::Control*, 2> bendKnobs_{};
   ui::Control *compKey_ = nullptr, *modSmooth_ = nullptr;
   std::array<ui::Control*, kMacroCount> macroKnobs_{};

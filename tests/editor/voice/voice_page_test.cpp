@@ -2,6 +2,7 @@
 
 #include <array>
 #include <bitset>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "editor/voice/source_chip.h"
 #include "editor/voice/voice_controls.h"
 #include "editor/widgets/knob.h"
+#include "editor/widgets/multi_check.h"
 #include "editor/widgets/switches.h"
 #include "editor/widgets/tab_strip.h"
 #include "files/library/preferences.h"
@@ -51,7 +53,8 @@ class VoicePage : public test::LibraryFixture {
       ui::Control* control = child.get();
       if (control->IsHidden() || control->Bounds().IsEmpty()) continue;
       if (control->Param() != ui::kNoParam || dynamic_cast<editor::TabStrip*>(control) ||
-          dynamic_cast<editor::ActionButton*>(control) || dynamic_cast<editor::SourceChip*>(control))
+          dynamic_cast<editor::ActionButton*>(control) || dynamic_cast<editor::SourceChip*>(control) ||
+          dynamic_cast<editor::MultiCheck*>(control))
         found.push_back(control);
     }
     return found;
@@ -268,6 +271,30 @@ TEST_F(VoicePage, AnOffSampleNoiseGreysTheNoiseLevelColourAndPan) {
   SetFromHost(kNoiseType, 0);
   SetFromHost(kNoiseSampleMode, 0);
   for (ParamId id : {kNoiseLevel, kNoisePan, kNoiseColor}) EXPECT_FALSE(greyed(id)) << id;
+}
+
+TEST_F(VoicePage, TheNoiseFxChooserSendsTheNoiseToTheChosenEffectInOneStep) {
+  editor::MultiCheck* effects = nullptr;
+  for (ui::Control* control : Reachable())
+    if (auto* check = dynamic_cast<editor::MultiCheck*>(control); check && check->Items().size() == 16) effects = check;
+  ASSERT_NE(effects, nullptr);
+  SetFromHost(kMiniToFxReverb, 0);
+  User().Click(*effects);
+  const editor::MultiSelectPopup* popup = nullptr;
+  for (const auto& child : editor->GetScene().Popups().Children())
+    if (auto* open = dynamic_cast<const editor::MultiSelectPopup*>(child.get())) popup = open;
+  ASSERT_NE(popup, nullptr);
+  const int reverb = 12;
+  ASSERT_EQ(effects->Items()[reverb].param, kMiniToFxReverb);
+  const ui::Rect panel = popup->Panel();
+  std::optional<ui::Point> row;
+  for (float y = panel.top; y < panel.bottom && !row; ++y)
+    if (popup->RowAt({panel.CentreX(), y}) == reverb) row = ui::Point{panel.CentreX(), y + 4};
+  ASSERT_TRUE(row);
+  const int steps = Synth().History().Count();
+  User().Click(*row);
+  EXPECT_EQ(Synth().Params().GetInt(kMiniToFxReverb), 1);
+  EXPECT_EQ(Synth().History().Count(), steps + 1);
 }
 
 TEST_F(VoicePage, TheLfoButtonsSaveTheChosenLfoAndLoadItIntoAnother) {
