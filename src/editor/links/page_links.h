@@ -25,6 +25,7 @@ class ShapeEdits;
 class UndoHistory;
 class WavetableLibrary;
 class OutputMeter;
+class PreviewPlayer;
 class ParamValues;
 struct EngineReadouts;
 struct MidiMessage;
@@ -121,6 +122,8 @@ struct PageLinks {
   /// What the editor's switches and tabs hold for the instance, across openings of the editor.
   EditorSettings* editorState = nullptr;
   FxPresetFiles fxPresets;
+  /// Auditions past the engine: the wave browser's. Main thread.
+  PreviewPlayer* preview = nullptr;
 };
 
 /// The links of an editor over its instrument. `params`, `live` and `modulation` belong to the editor.

@@ -9,7 +9,9 @@
 #include "editor/links/page_links.h"
 #include "editor/links/param_edits.h"
 #include "editor/oscillator/osc_links.h"
+#include "editor/oscillator/wave_popup.h"
 #include "editor/pages/control_tags.h"
+#include "editor/wavebrowser/wave_browser.h"
 #include "editor/wavetable/wt_editor.h"
 #include "files/library/wavetable_library.h"
 #include "model/params/param_families.h"
@@ -74,6 +76,7 @@ float WaveFrames::At(int frame, float phase) const {
 OscWaveDisplay::OscWaveDisplay(EditorContext& context, int osc)
     : Widget(context, {}, kOscIds.wave[std::clamp(osc, 0, 2)]), osc_(std::clamp(osc, 0, 2)) {
   links_.used = {true, true, true};
+  SetRedrawsOnHover(true);
 }
 
 int OscWaveDisplay::Wave() const {
@@ -101,6 +104,14 @@ ui::Rect OscWaveDisplay::NextArrow() const {
 ui::Rect OscWaveDisplay::EditButton() const {
   const ui::Rect b = Bounds();
   return {b.right - 22, b.top + 2, b.right - 4, b.top + 18};
+}
+ui::Rect OscWaveDisplay::DrawButton() const {
+  const ui::Rect b = Bounds();
+  return osc_ == 0 ? ui::Rect{b.right - 62, b.top + 2, b.right - 44, b.top + 18} : ui::Rect{};
+}
+ui::Rect OscWaveDisplay::TitleBox() const {
+  const ui::Rect b = Bounds();
+  return {b.left + 41, b.top + 2, b.right - (osc_ == 0 ? 64 : 44), b.top + 18};
 }
 ui::Rect OscWaveDisplay::Body() const {
   const ui::Rect b = Bounds();
@@ -259,6 +270,11 @@ void OscWaveDisplay::StepWave(int direction) {
   links.params->End(id);
 }
 
+void OscWaveDisplay::OpenBrowser() {
+  if (auto* browser = dynamic_cast<WaveBrowser*>(Context().GetScene().Root().FindByTag(TagOf(ControlTag::WaveBrowser))))
+    browser->Open(osc_, Bounds());
+}
+
 void OscWaveDisplay::OnMouseDown(const ui::MouseEvent& event) {
   const PageLinks& links = Context().Links();
   if (event.button != ui::Button::Left || !links.params) return;
@@ -272,6 +288,11 @@ void OscWaveDisplay::OnMouseDown(const ui::MouseEvent& event) {
     StepWave(-1);
   } else if (NextArrow().Contains(at)) {
     StepWave(+1);
+  } else if (TitleBox().Contains(at)) {
+    OpenBrowser();
+  } else if (DrawButton().Contains(at)) {
+    if (auto* popup = dynamic_cast<WavePopup*>(Context().GetScene().Root().FindByTag(TagOf(ControlTag::WavePopup))))
+      popup->Show();
   } else if (EditButton().Contains(at)) {
     ui::Control* found = Context().GetScene().Root().FindByTag(static_cast<int>(ControlTag::WavetableEditor));
     if (auto* editor = dynamic_cast<KVWtEditor*>(found)) editor->Open(osc_);
@@ -292,8 +313,18 @@ void OscWaveDisplay::Draw(ui::Canvas& canvas) const {
   const ui::Color colour = kWaveColours[osc_];
   canvas.FillRoundRect(b, 8, Skin(SkinRole::Display, ui::Rgb(10, 10, 10)));
   canvas.StrokeRoundRect(b, 8, Skin(SkinRole::Frame, ui::Rgba(120, 120, 120, 120)), 1);
-  canvas.Text(title_, {b.left + 40, b.top + 2, b.right - 44, b.top + 18},
-              {12, ui::Rgba(220, 230, 255, 200), ui::Align::Centre});
+  const ui::Rect title = TitleBox();
+  if (IsHovered() && title.Contains(GetScene().Input().MousePos()))
+    canvas.FillRoundRect(title, 4, ui::Rgba(255, 255, 255, 20));
+  canvas.Text(title_, title, {12, ui::Rgba(220, 230, 255, 200), ui::Align::Centre});
+  if (const ui::Rect draw = DrawButton(); !draw.IsEmpty()) {
+    canvas.FillRoundRect(draw, 4, kButtonFill);
+    const ui::Point c = draw.Centre();
+    std::array<ui::Point, 9> squiggle;
+    for (int i = 0; i < 9; ++i)
+      squiggle[static_cast<std::size_t>(i)] = {c.x - 5 + 1.25f * i, c.y - 3.5f * std::sin(i * 0.785f)};
+    canvas.Polyline(squiggle, ui::Rgb(120, 238, 205), ui::Pen::Round(1.5f));
+  }
 
   // Arrows, power and edit buttons.
   for (const auto& [box, left] : {std::pair{PreviousArrow(), true}, std::pair{NextArrow(), false}}) {

@@ -46,6 +46,10 @@ class OscWaveDisplay : public Widget {
   ui::Rect PreviousArrow() const;
   ui::Rect NextArrow() const;
   ui::Rect EditButton() const;
+  /// The wave's name; a click opens the wave browser.
+  ui::Rect TitleBox() const;
+  /// Oscillator 1's button that opens the drawn-wave pop-up; empty for the others.
+  ui::Rect DrawButton() const;
   ui::Rect Body() const;
 
   /// What it shows: the curve of `kPoints` values of -1..1, the title, the table position.
@@ -64,6 +68,8 @@ class OscWaveDisplay : public Widget {
 
   /// Moves the oscillator's wave to the next (+1) or previous (-1) entry of the library that has a table.
   void StepWave(int direction);
+  /// Opens the window's wave browser for this oscillator, below the display.
+  void OpenBrowser();
 
  private:
   int Wave() const;

@@ -1,7 +1,9 @@
 #include "editor/oscillator/osc_wave_display.h"
 #include "editor/oscillator/unison_editor.h"
+#include "editor/oscillator/wave_popup.h"
 #include "editor/pages/display_families.h"
 #include "editor/pages/display_registry.h"
+#include "editor/wavebrowser/wave_browser.h"
 
 namespace editor {
 
@@ -13,6 +15,12 @@ void RegisterOscillatorDisplays(DisplayRegistry& registry) {
   registry.Register(DisplayKind::UnisonEditor, [](EditorContext& context, int osc) -> std::unique_ptr<ui::Control> {
     if (osc < 0 || osc > 2) return nullptr;
     return std::make_unique<UnisonEditor>(context, osc);
+  });
+  registry.Register(DisplayKind::WaveBrowser, [](EditorContext& context, int) -> std::unique_ptr<ui::Control> {
+    return std::make_unique<WaveBrowser>(context);
+  });
+  registry.Register(DisplayKind::WavePopup, [](EditorContext& context, int) -> std::unique_ptr<ui::Control> {
+    return std::make_unique<WavePopup>(context);
   });
 }
 
