@@ -62,7 +62,19 @@ PageLinks LinksTo(Ostralune& synth, ParamEdits& params, LiveValues& live, kvmodd
                         },
                     .save = [&synth](const std::string& path) { return WriteFxPresetFile(synth, path); },
                     .load = [&synth](const std::string& path) { return ReadFxPresetFile(synth, path); }},
-      .preview = &synth.Audio().Preview()};
+      .preview = &synth.Audio().Preview(),
+      .voiceSamples = {.loadOsc =
+                           [&sound](int osc, std::vector<std::string> files) {
+                             sound.Samples().LoadOscSamples(osc, std::move(files));
+                           },
+                       .loadNoise = [&sound](std::string file) { sound.Samples().LoadNoiseSample(std::move(file)); },
+                       .noise = [&synth] { return synth.Engine().Inputs().noiseSample.Latest(); },
+                       .osc =
+                           [&synth](int osc) {
+                             return osc >= 0 && osc < 3
+                                        ? synth.Engine().Inputs().oscSamples[static_cast<std::size_t>(osc)].Latest()
+                                        : nullptr;
+                           }}};
 }
 
 }  // namespace editor

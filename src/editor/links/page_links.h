@@ -2,7 +2,9 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "base/result.h"
 
@@ -26,6 +28,8 @@ class UndoHistory;
 class WavetableLibrary;
 class OutputMeter;
 class PreviewPlayer;
+class NoiseSampleBuf;
+class OscSampleSet;
 class ParamValues;
 struct EngineReadouts;
 struct MidiMessage;
@@ -124,6 +128,15 @@ struct PageLinks {
   FxPresetFiles fxPresets;
   /// Auditions past the engine: the wave browser's. Main thread.
   PreviewPlayer* preview = nullptr;
+  /// The samples of the oscillators and of the noise: loaded in the background (a failure changes nothing and is
+  /// told), and what plays now. Main thread.
+  struct VoiceSampleLink {
+    std::function<void(int osc, std::vector<std::string> files)> loadOsc;
+    /// An empty name takes the sample away.
+    std::function<void(std::string file)> loadNoise;
+    std::function<std::shared_ptr<const NoiseSampleBuf>()> noise;
+    std::function<std::shared_ptr<const OscSampleSet>(int osc)> osc;
+  } voiceSamples;
 };
 
 /// The links of an editor over its instrument. `params`, `live` and `modulation` belong to the editor.
