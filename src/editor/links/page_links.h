@@ -137,6 +137,9 @@ struct PageLinks {
     std::function<std::shared_ptr<const NoiseSampleBuf>()> noise;
     std::function<std::shared_ptr<const OscSampleSet>(int osc)> osc;
   } voiceSamples;
+  /// A dropped preset (.kvxp) is loaded and a tuning (.scl, .tun) applied; false for any other file, which the control
+  /// under the drop then takes itself.
+  std::function<bool(const std::string& path)> openDroppedFile;
 };
 
 /// The links of an editor over its instrument. `params`, `live` and `modulation` belong to the editor.

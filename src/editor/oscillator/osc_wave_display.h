@@ -72,6 +72,10 @@ class OscWaveDisplay : public Widget {
   void OpenBrowser();
 
  private:
+  bool ImportWavetable(const std::string& path, bool keepFollow);
+  void ImportSamples(std::vector<std::string> paths);
+  void ShowNotice(std::string text);
+  void FollowSampleLoad();
   int Wave() const;
   bool IsOn() const;
   void LoadFrames(int wave);
@@ -88,6 +92,10 @@ class OscWaveDisplay : public Widget {
   OscLinks links_;
   std::string badge_;
   int64_t noticeUntilMs_ = 0;
+  struct AwaitedSamples {
+    bool waiting = false;
+    const void* before = nullptr;  ///< the samples that played when the load began
+  } awaitedSamples_;
   double position_ = 0;
   uint64_t hash_ = 0;
 };
