@@ -32,6 +32,8 @@ constexpr ui::Color kArrowColour = ui::Rgba(220, 230, 240, 230);
 /// The harmonics that the drawn frames keep: enough for the shape, few enough to draw smoothly.
 constexpr int kDrawnHarmonics = 255;
 constexpr int64_t kNoticeMs = 4000;
+/// The 3D view looks at the frames from above and a little to the side.
+constexpr float k3DYaw = 0.45f, k3DPitch = 2.5915928f;
 
 uint64_t Fold(uint64_t hash, double value) {
   constexpr uint64_t kPrime = 1099511628211ull;
@@ -117,6 +119,16 @@ ui::Rect OscWaveDisplay::TitleBox() const {
   const ui::Rect b = Bounds();
   return {b.left + 41, b.top + 2, b.right - (osc_ == 0 ? 64 : 44), b.top + 18};
 }
+ui::Rect OscWaveDisplay::ViewButton() const {
+  const ui::Rect b = Bounds();
+  return {b.left + 8, b.bottom - 19, b.left + 30, b.bottom - 5};
+}
+
+bool OscWaveDisplay::Shows3D() const {
+  const ParamEdits* params = Context().Links().params;
+  return params && params->IsOn(kOscIds.view3D[static_cast<std::size_t>(osc_)]) && frames_.Count() > 1;
+}
+
 ui::Rect OscWaveDisplay::Body() const {
   const ui::Rect b = Bounds();
   return {b.left + 8, b.top + 20, b.right - 8, b.bottom - 6};
@@ -174,6 +186,25 @@ void OscWaveDisplay::Refresh() {
   const bool ownChanged = wave == kEditorLiveWave && links.tables &&
                           static_cast<std::size_t>(links.tables->OscPreviewVersion(osc_)) != framesVersion_;
   if (wave != framesWave_ || ownChanged) LoadFrames(wave);
+  const std::size_t framesKey = framesVersion_ * 7919 + static_cast<std::size_t>(framesWave_ + 1) * 31 +
+                                static_cast<std::size_t>(frames_.Count());
+  if (Shows3D() && (surface_.empty() || surfaceOf_ != framesKey)) {
+    constexpr int kRows = GLWaterfall::kFrames, kColumns = GLWaterfall::kSamples;
+    surface_.assign(static_cast<std::size_t>(kRows) * kColumns, 0.0f);
+    const int count = frames_.Count();
+    for (int row = 0; row < kRows; ++row) {
+      const double at = static_cast<double>(row) / (kRows - 1) * (count - 1);
+      const int lower = static_cast<int>(at);
+      const auto share = static_cast<float>(at - lower);
+      for (int i = 0; i < kColumns; ++i) {
+        const float phase = static_cast<float>(i) / kColumns;
+        const float a = frames_.At(lower, phase), b = frames_.At(std::min(lower + 1, count - 1), phase);
+        surface_[static_cast<std::size_t>(row) * kColumns + static_cast<std::size_t>(i)] = a + (b - a) * share;
+      }
+    }
+    surfaceOf_ = framesKey;
+    ++surfaceVersion_;
+  }
 
   const auto modulated = [&](ParamId id) {
     if (!params) return 0.0;
@@ -218,7 +249,7 @@ void OscWaveDisplay::Refresh() {
   for (const double value :
        {double(wave), double(framesWave_), double(framesVersion_), double(frames_.Count()), position_, phase,
         double(shapeType), double(shapeAmount), double(IsOn()), double(Bounds().Width() + 7 * Bounds().Height()),
-        double(notice_.size()), double(links_.Signature())})
+        double(notice_.size()), double(links_.Signature()), double(Shows3D()), double(surfaceVersion_)})
     hash = Fold(hash, value);
   if (hash == hash_) return;
   hash_ = hash;
@@ -298,6 +329,9 @@ void OscWaveDisplay::OnMouseDown(const ui::MouseEvent& event) {
   } else if (DrawButton().Contains(at)) {
     if (auto* popup = dynamic_cast<WavePopup*>(Context().GetScene().Root().FindByTag(TagOf(ControlTag::WavePopup))))
       popup->Show();
+  } else if (ViewButton().Contains(at) && frames_.Count() > 1) {
+    const ParamId id = kOscIds.view3D[static_cast<std::size_t>(osc_)];
+    links.params->SetPlain(id, links.params->IsOn(id) ? 0 : 1);
   } else if (EditButton().Contains(at)) {
     ui::Control* found = Context().GetScene().Root().FindByTag(static_cast<int>(ControlTag::WavetableEditor));
     if (auto* editor = dynamic_cast<KVWtEditor*>(found)) editor->Open(osc_);
@@ -434,11 +468,27 @@ void OscWaveDisplay::Draw(ui::Canvas& canvas) const {
     const auto clip = canvas.Clip(body);
     const float mid = (body.top + body.bottom) / 2, half = body.Height() * 0.45f;
     canvas.Line({body.left, mid}, {body.right, mid}, ui::Rgba(255, 255, 255, 24), 1);
-    std::array<ui::Point, kPoints> points;
-    for (int i = 0; i < kPoints; ++i)
-      points[static_cast<std::size_t>(i)] = {body.left + body.Width() * i / (kPoints - 1),
-                                             mid - curve_[static_cast<std::size_t>(i)] * half};
-    canvas.Polyline(points, colour, ui::Pen::Round(1.6f));
+    if (Shows3D() && surface_.size() == std::size_t{GLWaterfall::kFrames} * GLWaterfall::kSamples) {
+      GLWaterfall::Inputs inputs;
+      inputs.frames =
+          std::span<const float, GLWaterfall::kFrames * GLWaterfall::kSamples>(surface_.data(), surface_.size());
+      inputs.framesVersion = surfaceVersion_;
+      inputs.waveColor = colour;
+      inputs.view = {k3DYaw, k3DPitch, 1.5f, static_cast<float>(std::clamp(position_, 0.0, 1.0))};
+      waterfall_.Draw(canvas, body, inputs);
+    } else {
+      std::array<ui::Point, kPoints> points;
+      for (int i = 0; i < kPoints; ++i)
+        points[static_cast<std::size_t>(i)] = {body.left + body.Width() * i / (kPoints - 1),
+                                               mid - curve_[static_cast<std::size_t>(i)] * half};
+      canvas.Polyline(points, colour, ui::Pen::Round(1.6f));
+    }
+    if (frames_.Count() > 1) {
+      const ui::Rect view = ViewButton();
+      const bool on = Shows3D();
+      canvas.FillRoundRect(view, 3, on ? colour.WithAlpha(220) : ui::Rgba(0, 0, 0, 200));
+      canvas.Text("3D", view, {9, on ? ui::Rgb(8, 12, 16) : ui::Rgb(200, 210, 225)});
+    }
     if (frames_.Count() > 1) {
       const std::string counter =
           std::to_string(FrameNumberAt(frames_.Count(), position_)) + " / " + std::to_string(frames_.Count());
@@ -452,7 +502,7 @@ void OscWaveDisplay::Draw(ui::Canvas& canvas) const {
       canvas.Text(rangeText_, box, {10, ui::Rgb(255, 190, 90), ui::Align::Centre});
     }
     canvas.Text(notice_.empty() ? std::string("Drop WAV \u2022 arrows: next wave") : notice_,
-                {b.left + 8, b.bottom - 16, b.right - 60, b.bottom - 2},
+                {b.left + 34, b.bottom - 16, b.right - 60, b.bottom - 2},
                 {8.5f, notice_.empty() ? ui::Rgba(165, 180, 205, 150) : ui::Rgb(255, 150, 120), ui::Align::Centre});
   }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "editor/oscillator/osc_links.h"
+#include "editor/passes/gl_waterfall.h"
 #include "editor/widgets/widget.h"
 
 namespace editor {
@@ -51,6 +52,9 @@ class OscWaveDisplay : public Widget {
   /// Oscillator 1's button that opens the drawn-wave pop-up; empty for the others.
   ui::Rect DrawButton() const;
   ui::Rect Body() const;
+  /// Turns the frames of the table one behind the other on and off.
+  ui::Rect ViewButton() const;
+  bool Shows3D() const;
 
   /// What it shows: the curve of `kPoints` values of -1..1, the title, the table position.
   const std::array<float, kPoints>& Curve() const { return curve_; }
@@ -86,6 +90,11 @@ class OscWaveDisplay : public Widget {
   int framesWave_ = -1;
   std::size_t framesVersion_ = 0;
   std::array<float, kPoints> curve_{};
+  /// The table at 256 positions of 128 points, for the 3D view; rebuilt when the frames change.
+  std::vector<float> surface_;
+  std::size_t surfaceOf_ = 0;
+  int surfaceVersion_ = 0;
+  GLWaterfall waterfall_;
   std::string title_;
   std::string notice_;
   std::string rangeText_;

@@ -123,6 +123,19 @@ TEST_F(WaveDisplay, ItsButtonsStepTheWaveAndSwitchTheOscillator) {
   EXPECT_GT(last, 1) << "steps back round to the end of the library";
   EXPECT_NE(last, kEditorLiveWave);
 
+  // The 3D view shows a table of several frames, and the button turns it over.
+  Set(kOscIds.wave[1], kGenesisWave);
+  user.Frame(33);
+  EXPECT_FALSE(wave.Shows3D());
+  EXPECT_FALSE(wave.ViewButton().Intersects(wave.PowerButton()));
+  user.Click(wave.ViewButton().Centre());
+  user.Frame(33);
+  EXPECT_EQ(Synth().Params().GetInt(kOscIds.view3D[1]), 1);
+  EXPECT_TRUE(wave.Shows3D());
+  Set(kOscIds.wave[1], 0);
+  user.Frame(33);
+  EXPECT_FALSE(wave.Shows3D()) << "one frame has nothing to stand behind it";
+
   const bool on = Synth().Params().GetInt(kOscIds.on[1]) != 0;
   user.Click(wave.PowerButton().Centre());
   EXPECT_EQ(Synth().Params().GetInt(kOscIds.on[1]) != 0, !on);
