@@ -10,12 +10,14 @@
 #include "editor/links/page_links.h"
 #include "editor/links/param_edits.h"
 #include "editor/oscillator/osc_links.h"
+#include "editor/oscillator/osc_preview.h"
 #include "editor/oscillator/wave_popup.h"
 #include "editor/pages/control_tags.h"
 #include "editor/wavebrowser/wave_browser.h"
 #include "editor/wavetable/wt_editor.h"
 #include "files/library/wavetable_library.h"
 #include "files/wavetables/wavetable_file.h"
+#include "model/osc_sample_set.h"
 #include "model/params/param_families.h"
 #include "model/wavetable/builtin_waves.h"
 #include "model/wavetable/mip_levels.h"
@@ -32,6 +34,11 @@ constexpr ui::Color kArrowColour = ui::Rgba(220, 230, 240, 230);
 /// The harmonics that the drawn frames keep: enough for the shape, few enough to draw smoothly.
 constexpr int kDrawnHarmonics = 255;
 constexpr int64_t kNoticeMs = 4000;
+/// Whatever changes how the other oscillators bend a display's curve.
+constexpr ParamId kCrossModParams[] = {kFmDepth,    kFm1To3,     kFm2To1,    kFm2To3,    kFm3To1,    kFm3To2,
+                                       kRingMod,    kRm1x3,      kRm2x3,     kOsc1On,    kOsc2On,    kOsc3On,
+                                       kWaveform,   kOsc2Wave,   kOsc3Wave,  kOsc1WtPos, kOsc2WtPos, kOsc3WtPos,
+                                       kOsc1Source, kOsc2Source, kOsc3Source};
 /// The 3D view looks at the frames from above and a little to the side.
 constexpr float k3DYaw = 0.45f, k3DPitch = 2.5915928f;
 
@@ -244,8 +251,15 @@ void OscWaveDisplay::Refresh() {
     warpValues[static_cast<std::size_t>(2 * stage + 1)] = amount;
   }
 
+  // What the other oscillators bend this one by, and the sample that a sample source plays.
+  std::shared_ptr<const OscSampleSet> samples;
+  if (params && IsSampleSource(params->Index(ids.source[osc_])) && links.voiceSamples.osc)
+    samples = links.voiceSamples.osc(osc_);
   uint64_t hash = 14695981039346656037ull;
   for (const double value : warpValues) hash = Fold(hash, value);
+  if (params)
+    for (const ParamId id : kCrossModParams) hash = Fold(hash, params->Plain(id));
+  hash = Fold(hash, static_cast<double>(reinterpret_cast<std::uintptr_t>(samples.get()) % 1000003));
   for (const double value :
        {double(wave), double(framesWave_), double(framesVersion_), double(frames_.Count()), position_, phase,
         double(shapeType), double(shapeAmount), double(IsOn()), double(Bounds().Width() + 7 * Bounds().Height()),
@@ -259,6 +273,8 @@ void OscWaveDisplay::Refresh() {
   const double at = std::clamp(position_, 0.0, 1.0) * std::max(count - 1, 0);
   const int lower = static_cast<int>(at);
   const float share = static_cast<float>(at - lower);
+  const OscSampleSet::Overview* overview =
+      samples && samples->Count() > 0 ? &samples->OverviewOf(samples->IndexAt(static_cast<float>(position_))) : nullptr;
   for (int i = 0; i < kPoints; ++i) {
     float p = Frac(static_cast<double>(i) / (kPoints - 1) + phase);
     float gain = 1;
@@ -267,12 +283,17 @@ void OscWaveDisplay::Refresh() {
       p = Frac(warps.Apply(p));
     }
     float v = 0;
-    if (count > 0)
+    if (overview)
+      v = (*overview)[std::min(static_cast<std::size_t>(p * OscSampleSet::kOverviewPoints),
+                               std::size_t{OscSampleSet::kOverviewPoints - 1})];
+    else if (count > 0)
       v = frames_.At(lower, p) + (frames_.At(lower + 1, p) - frames_.At(lower, p)) * share;
     else if (wave < 20)
       v = BuiltinWaveValue(wave, p);
-    curve_[static_cast<std::size_t>(i)] = std::clamp(ApplyOscShape(shapeType, shapeAmount, v * gain), -1.0f, 1.0f);
+    curve_[static_cast<std::size_t>(i)] = ApplyOscShape(shapeType, shapeAmount, v * gain);
   }
+  if (!overview) ApplyCrossModPreview(links, osc_, curve_);
+  for (float& v : curve_) v = std::clamp(v, -1.0f, 1.0f);
 
   if (wave == kEditorLiveWave) {
     title_ = links.wavetables ? links.wavetables->NameAt(wave) : std::string{};

@@ -211,6 +211,24 @@ TEST_F(WaveDisplay, DroppedSamplesPlayOnceLoadedAndATuningFileIsApplied) {
   std::filesystem::remove_all(one.parent_path());
 }
 
+TEST_F(WaveDisplay, TheCurveBendsWithTheFrequencyAndRingModulationOfTheOthers) {
+  OscWaveDisplay& wave = Wave(1);
+  Set(kOscIds.wave[1], 0);
+  Set(kOscIds.wave[0], kSawWave);
+  Set(kFmDepth, 0);
+  Set(kRingMod, 0);
+  user.Frame(33);
+  const auto plain = wave.Curve();
+  Set(kFmDepth, 0.5);  // oscillator 1 modulates oscillator 2's frequency
+  user.Frame(33);
+  float moved = 0;
+  for (int i = 0; i < OscWaveDisplay::kPoints; ++i) moved = std::max(moved, std::abs(wave.Curve()[i] - plain[i]));
+  EXPECT_GT(moved, 0.1f);
+  Set(kOscIds.on[0], 0);
+  user.Frame(33);
+  EXPECT_EQ(wave.Curve(), plain) << "an oscillator that is off bends nothing";
+}
+
 TEST_F(WaveDisplay, AHeldNoteChangesItsSpectrumAndTheDisplayMovesWithTheTablePosition) {
   OscWaveDisplay& wave = Wave(0);
   Set(kOscIds.wave[0], kGenesisWave);
