@@ -8,6 +8,7 @@
 #include "files/library/preference_keys.h"
 #include "files/library/preferences.h"
 #include "model/noise_sample.h"
+#include "plugin/session/job_runner.h"
 #include "ui/dialogs/choosers.h"
 #include "ui/dialogs/menu.h"
 
@@ -50,8 +51,21 @@ float NoiseSampleSlot::HandleX(int handle) const {
 void NoiseSampleSlot::LoadFile(const std::string& path) {
   const PageLinks& links = Context().Links();
   if (!links.voiceSamples.loadNoise || path.empty()) return;
+  awaited_ = {true, links.voiceSamples.noise ? links.voiceSamples.noise().get() : nullptr,
+              links.params ? links.params->Index(kNoiseType) : kSampleNoise};
   links.voiceSamples.loadNoise(path);
   if (links.params) links.params->SetPlain(kNoiseType, kSampleNoise);
+}
+
+// A file that could not be read gives the noise back the type it had; the window has told why.
+void NoiseSampleSlot::FollowLoad() {
+  const PageLinks& links = Context().Links();
+  if (!awaited_.waiting || !links.voiceSamples.noise) return;
+  const bool arrived = links.voiceSamples.noise().get() != awaited_.before;
+  if (!arrived && links.jobs && links.jobs->AnyPending()) return;
+  const Awaited done = std::exchange(awaited_, {});
+  if (!arrived && links.params && done.previousType != kSampleNoise)
+    links.params->SetPlain(kNoiseType, done.previousType);
 }
 
 void NoiseSampleSlot::PromptLoad() {
@@ -64,7 +78,10 @@ void NoiseSampleSlot::PromptLoad() {
                        });
 }
 
-void NoiseSampleSlot::Tick() { RefreshPeaks(); }
+void NoiseSampleSlot::Tick() {
+  FollowLoad();
+  RefreshPeaks();
+}
 
 // Follows the sample that plays: a load that finished, a clear or a restore each bring another.
 void NoiseSampleSlot::RefreshPeaks() {

@@ -41,6 +41,7 @@ class NoiseSampleSlot final : public Widget {
 
  private:
   void RefreshPeaks();
+  void FollowLoad();
   void DragHandle(float x);
   double Region(int handle) const;
 
@@ -50,6 +51,11 @@ class NoiseSampleSlot final : public Widget {
   int peaksColumns_ = 0;
   std::string sampleName_;
   int grabbed_ = -1;
+  struct Awaited {
+    bool waiting = false;
+    const void* before = nullptr;  ///< the sample that played when the load began
+    int previousType = 0;
+  } awaited_;
 };
 
 }  // namespace editor

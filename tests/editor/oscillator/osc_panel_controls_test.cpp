@@ -80,6 +80,12 @@ TEST_F(PanelControls, ADroppedFileBecomesTheNoiseSampleAndItsHandlesNeverCross) 
   user.Drop({library / "notes.txt"}, slot.Bounds().Centre());
   EXPECT_NE(Synth().Params().GetInt(kNoiseType), editor::NoiseSampleSlot::kSampleNoise);
 
+  // A file that is no audio gives the noise its type back.
+  Set(kNoiseType, 2);
+  user.Drop({library.Write("broken.wav", "not audio")}, slot.Bounds().Centre());
+  FinishLoads();
+  EXPECT_EQ(Synth().Params().GetInt(kNoiseType), 2);
+
   DecodedAudio audio;
   audio.sampleRate = 48000;
   for (int i = 0; i < 48000; ++i) audio.left.push_back(0.5f * std::sin(i * 0.05f));
