@@ -2,7 +2,9 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "base/result.h"
 
@@ -25,6 +27,9 @@ class ShapeEdits;
 class UndoHistory;
 class WavetableLibrary;
 class OutputMeter;
+class PreviewPlayer;
+class NoiseSampleBuf;
+class OscSampleSet;
 class ParamValues;
 struct EngineReadouts;
 struct MidiMessage;
@@ -130,6 +135,20 @@ struct PageLinks {
   EditorSettings* editorState = nullptr;
   FxPresetFiles fxPresets;
   ShapeFiles lfoShapeFiles, envelopeShapeFiles;
+  /// Auditions past the engine: the wave browser's. Main thread.
+  PreviewPlayer* preview = nullptr;
+  /// The samples of the oscillators and of the noise: loaded in the background (a failure changes nothing and is
+  /// told), and what plays now. Main thread.
+  struct VoiceSampleLink {
+    std::function<void(int osc, std::vector<std::string> files)> loadOsc;
+    /// An empty name takes the sample away.
+    std::function<void(std::string file)> loadNoise;
+    std::function<std::shared_ptr<const NoiseSampleBuf>()> noise;
+    std::function<std::shared_ptr<const OscSampleSet>(int osc)> osc;
+  } voiceSamples;
+  /// A dropped preset (.kvxp) is loaded and a tuning (.scl, .tun) applied; false for any other file, which the control
+  /// under the drop then takes itself.
+  std::function<bool(const std::string& path)> openDroppedFile;
 };
 
 /// The links of an editor over its instrument. `params`, `live` and `modulation` belong to the editor.
