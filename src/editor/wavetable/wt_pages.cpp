@@ -96,6 +96,24 @@ ui::Rect Third(const WtPageContext& page, float top, float bottom, int index) {
   return RowCell(page.ColumnLeft(), page.ColumnRight(), top, bottom, 3, index, 4);
 }
 
+// The generator's parameter k: two a row, lower for 3D Mesh, whose mesh rows come first.
+ui::Rect ParamTrack(const WtPageContext& page, int k) {
+  const bool mesh = page.settings.generator.generator == WtGenerator::Mesh;
+  const float top = page.PagesTop() + 68 + (mesh ? 134 : 120), pitch = mesh ? 26 : 32;
+  const float rowTop = top + pitch * static_cast<float>(k / 2);
+  return RowCell(page.ColumnLeft() + 6, page.ColumnRight() - 6, rowTop, rowTop + 16, 2, k % 2, 20);
+}
+
+// The mapping buttons; for 3D Mesh narrower, with the mesh's size beside them.
+ui::Rect ScanButton(const WtPageContext& page, int i) {
+  const float left = page.ColumnLeft(), top = page.PagesTop() + 68;
+  if (page.settings.generator.generator == WtGenerator::Mesh) {
+    const float x = left + 70 * static_cast<float>(i);
+    return {x, top + 208, x + 64, top + 226};
+  }
+  return RowCell(left, page.ColumnRight(), top + 162, top + 184, 2, i, 4);
+}
+
 }  // namespace
 
 // ---- HARMONICS
@@ -378,27 +396,28 @@ WtRegions WtGeneratePage::Regions(const WtPageContext& page) {
                          [&gen, shape] { gen.mandalaShape = shape; }, WtRegionLook::Toggle, gen.mandalaShape == shape});
     }
   }
-  if (gen.generator == WtGenerator::Mesh) {
+  const bool mesh = gen.generator == WtGenerator::Mesh;
+  if (mesh) {
+    y = top + 74;
     const ui::Rect list = RowCell(left, right, y, y + 20, 3, 0, 4).Union(RowCell(left, right, y, y + 20, 3, 1, 4));
     regions.push_back({list, page.editor.MeshLabel(), kHelpMeshes, [&editor, list] { editor.ShowMeshList(list); }});
     regions.push_back({RowCell(left, right, y, y + 20, 3, 2, 4), "Load OBJ...", kHelpMeshes,
                        [&editor] { editor.PromptLoadObj(); }, WtRegionLook::Toggle, settings.useObjMesh});
+    const ui::Rect morph = RowCell(left, right, y + 24, y + 44, 2, 0, 4),
+                   b = RowCell(left, right, y + 24, y + 44, 2, 1, 4);
+    regions.push_back({morph, "Morph \u2192 B", "Morphs between mesh A and mesh B across the table's frames.",
+                       [&settings] { settings.morphToB = !settings.morphToB; }, WtRegionLook::Toggle,
+                       settings.morphToB});
+    regions.push_back({b, "B: " + std::string(BuiltinMeshName(settings.morphB)), "Second mesh for A-to-B morphing.",
+                       [&editor, b] { editor.ShowMorphList(b); }});
   }
-  y += 40;
-  const float pitch = gen.generator == WtGenerator::Mesh ? 30 : 32;
-  for (int k = 0; k < GenParamCount(gen.generator); ++k) {
-    const float rowTop = y + pitch * static_cast<float>(k / 2);
-    const ui::Rect track = RowCell(left + 6, right - 6, rowTop, rowTop + 16, 2, k % 2, 20);
-    regions.push_back({track, {}, {}, {}, WtRegionLook::Plain, false, true, 4 + k});
-  }
-  y += 82;
+  for (int k = 0; k < GenParamCount(gen.generator); ++k)
+    regions.push_back({ParamTrack(page, k), {}, {}, {}, WtRegionLook::Plain, false, true, 4 + k});
   if (gen.generator != WtGenerator::Julia)
     for (int i = 0; i < 2; ++i) {
       const auto scan = static_cast<GenScan>(i);
-      const bool mesh = gen.generator == WtGenerator::Mesh;
-      regions.push_back({RowCell(left, right, y, y + 22, 2, i, 4),
-                         i == 0 ? (mesh ? "Slice" : "Polar") : (mesh ? "Depth" : "Direct"), kHelpMapping,
-                         [&gen, scan] { gen.scan = scan; }, WtRegionLook::Toggle, gen.scan == scan});
+      regions.push_back({ScanButton(page, i), i == 0 ? (mesh ? "Slice" : "Polar") : (mesh ? "Depth" : "Direct"),
+                         kHelpMapping, [&gen, scan] { gen.scan = scan; }, WtRegionLook::Toggle, gen.scan == scan});
     }
   const float output = page.PagesTop() + 302 + 20;
   regions.push_back(
@@ -425,13 +444,16 @@ void WtGeneratePage::Draw(ui::Canvas& canvas, const WtPageContext& page) {
   const float top = page.PagesTop() + 68, left = page.ColumnLeft(), right = page.ColumnRight();
   DrawHeading(canvas, {left - 4, top, right + 4, page.PagesTop() + 292}, "Geometry");
   DrawHeading(canvas, {left - 4, page.PagesTop() + 302, right + 4, page.PagesTop() + 428}, "Output");
-  const float y = top + 120, pitch = gen.generator == WtGenerator::Mesh ? 30 : 32;
   for (int k = 0; k < GenParamCount(gen.generator); ++k) {
-    const float rowTop = y + pitch * static_cast<float>(k / 2);
-    const ui::Rect track = RowCell(left + 6, right - 6, rowTop, rowTop + 16, 2, k % 2, 20);
+    const ui::Rect track = ParamTrack(page, k);
     const float value = gen.Param(k);
     DrawMiniSlider(canvas, track, value, GenParamLabel(gen.generator, k),
                    std::to_string(static_cast<int>(value * 100 + 0.5f)));
+  }
+  if (gen.generator == WtGenerator::Mesh) {
+    const ui::Rect scan = ScanButton(page, 1);
+    canvas.Text(page.editor.MeshInfo(), {scan.right + 8, scan.top, right, scan.bottom},
+                {9, ui::Rgb(150, 156, 168), ui::Align::Left});
   }
   if (gen.generator == WtGenerator::Julia)
     canvas.Text("Full-square Julia set. Frames scan the fractal.", {left, top + 202, right, top + 222},
@@ -478,8 +500,15 @@ WtRegions WtTablePanel::Regions(const WtPageContext& page, float s) {
   regions.push_back(
       {{page.ColumnLeft() + 5 * (d + 4), bottom - 74, page.ColumnLeft() + 5 * (d + 4) + 1.5f * d, bottom - 52},
        "Add Layer",
-       "Adds a layer: the picture on the IMAGE page, else the selected shape.",
+       "Adds the selected shape as a new layer on top, at 100% opacity. On the Image tab with an image loaded, adds "
+       "the "
+       "image instead. Flat adds a silent layer: lower its opacity to fade the table.",
        [&editor] { editor.AddLayerButton(); }});
+  // With a layer selected it undoes the layer's transform; else the table under the layers takes the shape.
+  regions.push_back({{page.ColumnLeft(), bottom - 44, page.ColumnRight(), bottom - 20},
+                     "Reset Layer Table",
+                     {},
+                     [&session, &settings] { session.ResetLayerTable(settings.carrierShape[session.EditOsc()]); }});
   return regions;
 }
 

@@ -41,6 +41,8 @@ struct WtEditorSettings {
   HarmonicPreset harmPreset = HarmonicPreset::User;
   bool addHarmonics = false;  ///< "+ Harmonics": the generator blends the spectrum in too.
   bool useObjMesh = false;    ///< The loaded OBJ mesh in place of the built-in one.
+  bool morphToB = false;      ///< "Morph → B": the frames cross from the mesh to built-in mesh B.
+  int morphB = 6;
 };
 
 /// What a page reads and changes.
