@@ -111,7 +111,7 @@ ui::Rect ScanButton(const WtPageContext& page, int i) {
     const float x = left + 70 * static_cast<float>(i);
     return {x, top + 208, x + 64, top + 226};
   }
-  return RowCell(left, page.ColumnRight(), top + 162, top + 184, 2, i, 4);
+  return RowCell(left, page.ColumnRight(), top + 202, top + 224, 2, i, 4);
 }
 
 }  // namespace

@@ -251,6 +251,8 @@ std::optional<WtPerspective::Hit> WtPerspective::HitTest(ui::Point pointer) cons
 }
 
 int WtPerspective::FrameAt(ui::Point pointer) const {
+  if (const std::optional<Hit> hit = HitTest(pointer)) return hit->frame;
+  // Off the surface: between the lines that enclose the pointer along the column nearest to it.
   constexpr int kColumns = 33, kPointStep = 64;
   const std::vector<int> lines = LineFrames();
   const int middle = lines[lines.size() / 2];
