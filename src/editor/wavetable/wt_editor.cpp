@@ -343,6 +343,17 @@ void KVWtEditor::OpenBlendList(const ui::Rect& anchor) {
                                  }});
 }
 
+void KVWtEditor::ShowChoiceList(const ui::Rect& anchor, std::vector<std::string> labels, int current,
+                                std::function<void(int)> choose) {
+  DropdownList::Open(Context(), {.anchor = anchor,
+                                 .labels = std::move(labels),
+                                 .current = current,
+                                 .choose = [this, choose = std::move(choose)](int row) {
+                                   choose(row);
+                                   FollowSession();
+                                 }});
+}
+
 void KVWtEditor::ShowRangeModeList(const ui::Rect& anchor) {
   if (!session_) return;
   DropdownList::Open(Context(), {.anchor = anchor,
@@ -962,7 +973,7 @@ void KVWtEditor::Draw(ui::Canvas& canvas) const {
   const ui::Rect panel{b.right - 310, b.top + 50, b.right - 10, b.bottom - 10};
   canvas.FillRoundRect(panel, 5, ui::Rgb(27, 30, 37));
   canvas.StrokeRoundRect(panel, 5, ui::Rgb(60, 66, 80), 1);
-  const WtPageContext page{self, *self.session_, self.settings_, b};
+  const WtPageContext page{self, *self.session_, self.settings_, b, hover_};
   switch (settings_.page) {
     case WtEditorPage::Generate: WtGeneratePage::Draw(canvas, page); break;
     case WtEditorPage::Layers: WtLayersPage::Draw(canvas, page); break;

@@ -52,6 +52,9 @@ class KVWtEditor final : public Widget {
   void BeginRename(int layer);
   void OpenBlendList(const ui::Rect& anchor);
   void ShowRangeModeList(const ui::Rect& anchor);
+  /// A list of choices under a field; `choose` gets the row picked.
+  void ShowChoiceList(const ui::Rect& anchor, std::vector<std::string> labels, int current,
+                      std::function<void(int)> choose);
   void ApplyGenerator();
   /// Blends the HARMONICS page's spectrum into the frames in scope.
   void ApplyHarmonics();

@@ -307,70 +307,120 @@ WtRegions WtPageTabs::Regions(const WtPageContext& page) {
 
 // ---- SCULPT
 
+namespace {
+
+ui::Rect BrushButton(const WtPageContext& page, int i) {
+  constexpr float kWidth = 260.0f / 6;
+  const float left = page.ColumnLeft() + static_cast<float>(i) * (kWidth + 4);
+  return {left, page.PagesTop() + 80, left + kWidth, page.PagesTop() + 104};
+}
+
+ui::Rect BrushSlider(const WtPageContext& page, int slot) {
+  const float top = page.PagesTop() + (slot == 0 ? 138 : 190);
+  return {page.ColumnLeft(), top, page.ColumnRight(), top + 18};
+}
+
+ui::Rect StampField(const WtPageContext& page) {
+  return {page.ColumnLeft(), page.PagesTop() + 272, page.ColumnLeft() + 0.55f * 280, page.PagesTop() + 296};
+}
+
+ui::Rect RepeatField(const WtPageContext& page) {
+  return {page.ColumnRight() - 0.38f * 280, page.PagesTop() + 272, page.ColumnRight(), page.PagesTop() + 296};
+}
+
+// A field that opens a list: its text, and a chevron at its right.
+void DrawDropdownBox(ui::Canvas& canvas, const ui::Rect& rect, std::string_view text, bool highlighted) {
+  canvas.FillRoundRect(rect, 4, highlighted ? ui::Rgb(38, 43, 54) : ui::Rgb(24, 27, 34));
+  canvas.StrokeRoundRect(rect, 4, ui::Rgb(70, 76, 90), 1);
+  canvas.Text(text, {rect.left + 9, rect.top, rect.right - 20, rect.bottom},
+              {10, ui::Rgb(222, 226, 234), ui::Align::Left, ui::VAlign::Middle});
+  const float cm = rect.CentreY();
+  const ui::Color chevron = ui::Rgb(140, 200, 190);
+  canvas.Line({rect.right - 16, cm - 2}, {rect.right - 12, cm + 2}, chevron, 1.4f);
+  canvas.Line({rect.right - 12, cm + 2}, {rect.right - 8, cm - 2}, chevron, 1.4f);
+}
+
+}  // namespace
+
 WtRegions WtSculptPage::Regions(const WtPageContext& page) {
   WtEditorSettings& settings = page.settings;
   WtEditSession& session = page.session;
-  const float top = page.PagesTop() + 68;
+  KVWtEditor& editor = page.editor;
+  const float Y0 = page.PagesTop(), X0 = page.ColumnLeft(), X1 = page.ColumnRight();
   WtRegions regions;
-  for (int i = 0; i < 4; ++i)
-    regions.push_back({RowCell(page.ColumnLeft(), page.ColumnRight(), top + 24, top + 46, 4, i, 4),
-                       std::string(kStampNames[i]), kHelpStamp, [&settings, i] { settings.stampWave = i; },
-                       WtRegionLook::Toggle, settings.stampWave == i});
-  for (int h = 1; h <= 5; ++h)
-    regions.push_back({RowCell(page.ColumnLeft(), page.ColumnRight(), top + 74, top + 96, 5, h - 1, 4),
-                       "x" + std::to_string(h), kHelpRepeat, [&settings, h] { settings.stampRepeat = h; },
-                       WtRegionLook::Toggle, settings.stampRepeat == h});
+  for (int i = 0; i < kBrushModes; ++i) {
+    const auto mode = static_cast<BrushMode>(i);
+    regions.push_back({BrushButton(page, i), std::string(kBrushNames[i]), kHelpBrushes,
+                       [&settings, mode] { settings.brushMode = mode; }, WtRegionLook::Toggle,
+                       settings.brushMode == mode});
+  }
+  regions.push_back({BrushSlider(page, 0),
+                     {},
+                     "Brush radius — how wide the drawing tools reach across the waveform.",
+                     {},
+                     WtRegionLook::Plain,
+                     false,
+                     true,
+                     0});
+  regions.push_back({BrushSlider(page, 1),
+                     {},
+                     "Brush strength — how strongly draws, stamps and image operations blend into existing content.",
+                     {},
+                     WtRegionLook::Plain,
+                     false,
+                     true,
+                     1});
+  const ui::Rect stamp = StampField(page), repeat = RepeatField(page);
+  regions.push_back({stamp,
+                     {},
+                     kHelpStamp,
+                     [&editor, &settings, stamp] {
+                       std::vector<std::string> labels(kStampNames.begin(), kStampNames.end());
+                       editor.ShowChoiceList(stamp, std::move(labels), settings.stampWave,
+                                             [&settings](int row) { settings.stampWave = row; });
+                     },
+                     WtRegionLook::Plain});
+  regions.push_back({repeat,
+                     {},
+                     kHelpRepeat,
+                     [&editor, &settings, repeat] {
+                       editor.ShowChoiceList(repeat, {"x1", "x2", "x3", "x4", "x5"}, settings.stampRepeat - 1,
+                                             [&settings](int row) { settings.stampRepeat = row + 1; });
+                     },
+                     WtRegionLook::Plain});
   const auto apply = [&settings, &session](bool add) {
     return [&settings, &session, add] {
       session.ApplyShapeToTable(add, settings.stampWave, settings.stampRepeat, settings.brushStrength,
                                 settings.autoSeam);
     };
   };
-  regions.push_back(
-      {RowCell(page.ColumnLeft(), page.ColumnRight(), top + 112, top + 136, 2, 0, 8), "Add", kHelpAdd, apply(true)});
-  regions.push_back({RowCell(page.ColumnLeft(), page.ColumnRight(), top + 112, top + 136, 2, 1, 8), "Combine",
-                     kHelpCombine, apply(false)});
-  regions.push_back({RowCell(page.ColumnLeft() + 6, page.ColumnRight() - 6, top + 172, top + 188, 2, 0, 24),
-                     {},
-                     "Brush Radius: how far a dab reaches along the samples and into neighbouring frames.",
-                     {},
-                     WtRegionLook::Plain,
-                     false,
-                     true,
-                     0});
-  regions.push_back({RowCell(page.ColumnLeft() + 6, page.ColumnRight() - 6, top + 172, top + 188, 2, 1, 24),
-                     {},
-                     "Brush Strength: the amount of the brush, Add, Combine, the generators and Smooth Frm.",
-                     {},
-                     WtRegionLook::Plain,
-                     false,
-                     true,
-                     1});
-  for (int i = 0; i < kBrushModes; ++i) {
-    const auto mode = static_cast<BrushMode>(i);
-    const float rowTop = top + 250 + 23.0f * static_cast<float>(i / 3);
-    regions.push_back({Third(page, rowTop, rowTop + 20, i % 3), std::string(kBrushNames[i]), kHelpBrushes,
-                       [&settings, mode] { settings.brushMode = mode; }, WtRegionLook::Toggle,
-                       settings.brushMode == mode});
-  }
+  regions.push_back({{X0, Y0 + 304, X0 + 138, Y0 + 328}, "Add", kHelpAdd, apply(true)});
+  regions.push_back({{X1 - 138, Y0 + 304, X1, Y0 + 328}, "Combine", kHelpCombine, apply(false)});
   return regions;
 }
 
 void WtSculptPage::Draw(ui::Canvas& canvas, const WtPageContext& page) {
-  const float top = page.PagesTop() + 68;
-  DrawHeading(canvas, {page.ColumnLeft() - 4, top - 6, page.ColumnRight() + 4, top + 228}, "Standard Waves");
-  canvas.Text("Wave", {page.ColumnLeft() + 4, top + 16, page.ColumnRight(), top + 24},
-              {9.5f, ui::Rgb(170, 176, 188), ui::Align::Left});
-  canvas.Text("Repeats per cycle", {page.ColumnLeft() + 4, top + 58, page.ColumnRight(), top + 72},
-              {9.5f, ui::Rgb(170, 176, 188), ui::Align::Left});
-  const float strength = page.settings.brushStrength, size = page.settings.brushSize;
-  DrawMiniSlider(canvas, RowCell(page.ColumnLeft() + 6, page.ColumnRight() - 6, top + 172, top + 188, 2, 0, 24), size,
-                 "Brush Radius", std::to_string(static_cast<int>(size * 100 + 0.5f)) + "%");
-  DrawMiniSlider(canvas, RowCell(page.ColumnLeft() + 6, page.ColumnRight() - 6, top + 172, top + 188, 2, 1, 24),
-                 strength, "Brush Strength", std::to_string(static_cast<int>(strength * 100 + 0.5f)) + "%");
-  DrawHeading(canvas, {page.ColumnLeft() - 4, top + 232, page.ColumnRight() + 4, top + 296}, "Brush");
-  canvas.Text("Amount = Brush Strength. Uses Frame Range.",
-              {page.ColumnLeft(), top + 204, page.ColumnRight(), top + 220}, {9.5f, ui::Rgb(120, 126, 138)});
+  const WtEditorSettings& settings = page.settings;
+  const float y = page.PagesTop(), x = page.ColumnLeft(), r = page.ColumnRight();
+  const ui::Color dim = ui::Rgb(150, 156, 168);
+  DrawHeading(canvas, {x - 4, y + 62, r + 4, y + 244}, "Brush");
+  const float strength = settings.brushStrength, size = settings.brushSize;
+  DrawMiniSlider(canvas, BrushSlider(page, 0), size, "Brush Radius",
+                 std::to_string(static_cast<int>(size * 100 + 0.5f)) + "%");
+  DrawMiniSlider(canvas, BrushSlider(page, 1), strength, "Brush Strength",
+                 std::to_string(static_cast<int>(strength * 100 + 0.5f)) + "%");
+  canvas.Text("Drag in PERS or TOP. Hold Shift to invert the brush.", {x + 10, y + 216, r - 10, y + 232},
+              {9, dim, ui::Align::Left});
+  DrawHeading(canvas, {x - 4, y + 254, r + 4, y + 356}, "Waveform");
+  const auto hovered = [&](const ui::Rect& rect) { return rect.Contains(page.hover); };
+  DrawDropdownBox(canvas, StampField(page), kStampNames[static_cast<std::size_t>(std::clamp(settings.stampWave, 0, 3))],
+                  hovered(StampField(page)));
+  DrawDropdownBox(canvas, RepeatField(page), "x" + std::to_string(std::clamp(settings.stampRepeat, 1, 5)),
+                  hovered(RepeatField(page)));
+  canvas.Text("Amount = Brush Strength. Uses Frame Range.", {x + 10, y + 334, r - 10, y + 348},
+              {9, dim, ui::Align::Left});
+  canvas.Text("Editing OSC " + std::to_string(page.session.EditOsc() + 1), {x + 10, y + 664, r - 10, y + 678},
+              {9, dim, ui::Align::Left});
 }
 
 // ---- GENERATE

@@ -51,6 +51,7 @@ struct WtPageContext {
   WtEditSession& session;
   WtEditorSettings& settings;
   ui::Rect bounds;  ///< The editor's.
+  ui::Point hover{-1, -1};
   /// The right-hand column: x R-300..R-20 from the top of the pages.
   float ColumnLeft() const { return bounds.right - 300; }
   float ColumnRight() const { return bounds.right - 20; }
@@ -67,7 +68,7 @@ struct WtPageTabs {
   static WtRegions Regions(const WtPageContext& page);
 };
 
-/// SCULPT: the stamp wave, its repeats, Add and Combine, and the amount.
+/// SCULPT: the six brushes with their radius and strength, and the stamped waves with their repeats.
 struct WtSculptPage {
   static constexpr float kHeight = 368;
   static WtRegions Regions(const WtPageContext& page);
