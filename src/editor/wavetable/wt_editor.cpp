@@ -145,7 +145,7 @@ void KVWtEditor::FollowSession() {
   data.selFrame = scope.selFrame;
   data.rangeStart = scope.rangeStart;
   data.rangeEnd = scope.rangeEnd;
-  data.rangeShown = scope.mode != FrameRangeMode::All;
+  data.rangeMode = scope.mode;
   data.frameInScope = scope.Contains(scope.selFrame);
   if (session_->TakeLayersPageRequest()) settings_.page = WtEditorPage::Layers;
   SetDirty();
@@ -195,6 +195,24 @@ WtRegions KVWtEditor::Regions() {
                        WtRegionLook::Tab,
                        views_.Data().frameMode == mode});
   }
+  // The frame strip: its arrows step thirteen frames, a cell selects its frame.
+  constexpr std::string_view kHelpStrip =
+      "Selects the frame to edit. The wavetable position slider morphs through these 256 frames.";
+  constexpr std::string_view kHelpArrows = "Scrolls the frame strip.";
+  const int selected = session_->Scope().selFrame, first = WtFrameStrip::FirstFrame(selected);
+  regions.push_back({views.stripLeft,
+                     {},
+                     kHelpArrows,
+                     [this, selected] { SelectFrame(selected - WtViewLayout::kStripCells); },
+                     WtRegionLook::Plain});
+  regions.push_back({views.stripRight,
+                     {},
+                     kHelpArrows,
+                     [this, selected] { SelectFrame(selected + WtViewLayout::kStripCells); },
+                     WtRegionLook::Plain});
+  for (int k = 0; k < WtViewLayout::kStripCells; ++k)
+    regions.push_back(
+        {views.StripCell(k), {}, kHelpStrip, [this, frame = first + k] { SelectFrame(frame); }, WtRegionLook::Plain});
   return regions;
 }
 
@@ -651,11 +669,6 @@ void KVWtEditor::PressViews(const ui::MouseEvent& event) {
     scrub_ = Scrub::Overview;
     return ScrubTo(event.pos);
   }
-  if (views.stripLeft.Contains(event.pos)) return SelectFrame(session_->Scope().selFrame - WtViewLayout::kStripCells);
-  if (views.stripRight.Contains(event.pos)) return SelectFrame(session_->Scope().selFrame + WtViewLayout::kStripCells);
-  for (int k = 0; k < WtViewLayout::kStripCells; ++k)
-    if (views.StripCell(k).Contains(event.pos))
-      return SelectFrame(WtFrameStrip::FirstFrame(session_->Scope().selFrame) + k);
 }
 
 std::optional<WtPerspective::Hit> KVWtEditor::TablePointAt(int view, ui::Point pos) const {
@@ -816,6 +829,7 @@ void KVWtEditor::OnDoubleClick(const ui::MouseEvent& event) {
 void KVWtEditor::OnMouseDrag(const ui::MouseEvent& event) {
   if (!open_ || !session_) return;
   hover_ = event.pos;
+  views_.Data().hover = event.pos;
   WtViewData& data = views_.Data();
   if (slider_ >= 0) return SetSliderFromX(slider_, sliderRect_, event.pos.x);
   if (stroke_ && data.frameMode == WtFrameMode::Spectrum && lastHarmonic_.x >= 0) {
@@ -878,6 +892,7 @@ void KVWtEditor::OnMouseUp(const ui::MouseEvent&) {
 void KVWtEditor::OnMouseOver(const ui::MouseEvent& event) {
   if (!open_) return;
   hover_ = event.pos;
+  views_.Data().hover = event.pos;
   const WtRegions regions = Regions();
   const WtRegion* region = HitRegion(regions, event.pos);
   const int index = region ? static_cast<int>(region - regions.data()) : -1;
@@ -890,6 +905,7 @@ void KVWtEditor::OnMouseOver(const ui::MouseEvent& event) {
 
 void KVWtEditor::OnMouseOut() {
   hover_ = {-1, -1};
+  views_.Data().hover = hover_;
   tooltipRegion_ = -1;
   SetDirty();
 }

@@ -55,6 +55,9 @@ constexpr std::string_view kHelpPaste =
     "Pastes the copied frames as a new layer, starting at the selected frame (the layer covers only those frames). "
     "Frames protected by the Frame Range are left out.";
 constexpr std::string_view kHelpRange = "Limits edits to a frame range — everything outside the range is protected.";
+constexpr std::string_view kHelpRangeSlider =
+    "Frame range — limits every operation to the frames between the two handles; outside frames are protected.";
+constexpr std::string_view kHelpGenParam = "Generator parameter — drag to shape the selected generator's character.";
 constexpr std::string_view kHelpShapes =
     "Carrier wave for image conversion — brightness rides on this shape. Flat uses pure brightness.";
 constexpr std::string_view kHelpGenerators =
@@ -64,10 +67,7 @@ constexpr std::string_view kHelpRandom = "Randomizes generator parameters for in
 constexpr std::string_view kHelpClear =
     "Clears the wavetable to silence. Respects the Frame Range selection, so you can wipe just the frames you picked "
     "instead of the whole table.";
-constexpr std::string_view kHelpMeshes =
-    "3D meshes: seven built-in golden-ratio shapes, or a Wavefront OBJ file; Slice reads each frame as a "
-    "cross-section, "
-    "Depth as a row of a depth image.";
+constexpr std::string_view kHelpMeshes = "Mesh source: built-in nature meshes or a loaded OBJ file.";
 constexpr std::string_view kHelpImage =
     "Loads a PNG, JPG, BMP, GIF or SVG image to convert into waves. 3D meshes (OBJ) are on the Generate tab.";
 constexpr std::string_view kHelpImageModes = "Grayscale uses brightness only; RGB maps colors to harmonics 1, 2 and 3.";
@@ -190,17 +190,23 @@ WtRegions WtImagePage::Regions(const WtPageContext& page) {
                      [&s] { s.imageColorMode = 0; }, WtRegionLook::Toggle, s.imageColorMode == 0});
   regions.push_back({RowCell(left, right, T + 174, T + 196, 2, 1, 4), "RGB Harmonics", kHelpImageModes,
                      [&s] { s.imageColorMode = 1; }, WtRegionLook::Toggle, s.imageColorMode == 1});
-  regions.push_back({RowCell(left, right, T + 202, T + 224, 2, 0, 4), "Polar Scan",
-                     "Reads rings around the centre instead of rows.", [&s] { s.polarScan = !s.polarScan; },
-                     WtRegionLook::Toggle, s.polarScan && !s.spectrumImage, !s.spectrumImage});
-  regions.push_back({RowCell(left, right, T + 202, T + 224, 2, 1, 4), "Spectrum",
-                     "Reads the picture as a spectrogram: columns are frames, rows are harmonics.",
-                     [&s] { s.spectrumImage = !s.spectrumImage; }, WtRegionLook::Toggle, s.spectrumImage});
+  regions.push_back(
+      {RowCell(left, right, T + 202, T + 224, 2, 0, 4), "Polar Scan",
+       "Polar Scan traces the image's contour around a circle — clean single-cycle waves from shapes and symbols.",
+       [&s] { s.polarScan = !s.polarScan; }, WtRegionLook::Toggle, s.polarScan && !s.spectrumImage, !s.spectrumImage});
+  regions.push_back(
+      {RowCell(left, right, T + 202, T + 224, 2, 1, 4), "Spectrum",
+       "Spectrum maps the image to harmonics: columns become frames left to right, rows become harmonics (low at the "
+       "bottom, logarithmic), brightness sets the level. Off = the image shapes the waveform itself.",
+       [&s] { s.spectrumImage = !s.spectrumImage; }, WtRegionLook::Toggle, s.spectrumImage});
   constexpr std::array<std::string_view, 3> kPhases = {"Zero Phase", "Random Phase", "Smooth Phase"};
   for (int i = 0; i < 3; ++i)
-    regions.push_back({Third(page, T + 230, T + 252, i), std::string(kPhases[i]), "How the harmonics start.",
-                       [&s, i] { s.spectrumPhase = i; }, WtRegionLook::Toggle, s.spectrumImage && s.spectrumPhase == i,
-                       s.spectrumImage});
+    regions.push_back(
+        {Third(page, T + 230, T + 252, i), std::string(kPhases[i]),
+         "Harmonic phases for Spectrum mode. Zero: sharp, bright peaks. Random: a fixed random phase per harmonic, the "
+         "same in every frame, so morphing never cancels. Smooth: low-peak (Schroeder) phases for a full, even sound.",
+         [&s, i] { s.spectrumPhase = i; }, WtRegionLook::Toggle, s.spectrumImage && s.spectrumPhase == i,
+         s.spectrumImage});
   regions.push_back({{left, T + 294, right, T + 318},
                      "Apply Image",
                      "Converts the loaded image into the frame range at Brush Strength.",
@@ -261,13 +267,13 @@ WtRegions WtHeaderBar::Regions(const WtPageContext& page) {
                        session.EditOsc() == osc});
   regions.push_back({{b.left + 364, top, b.left + 446, bottom},
                      "Auto Seam",
-                     {},
+                     "Automatically blends the waveform's wrap point after edits so the cycle seam never clicks.",
                      [&settings] { settings.autoSeam = !settings.autoSeam; },
                      WtRegionLook::Toggle,
                      settings.autoSeam});
   regions.push_back({{b.left + 452, top, b.left + 552, bottom},
                      "Auto Align*",
-                     {},
+                     "Phase-aligns frames after image or generator operations for a smoother morph.",
                      [&settings] { settings.autoAlign = !settings.autoAlign; },
                      WtRegionLook::Toggle,
                      settings.autoAlign});
@@ -462,7 +468,7 @@ WtRegions WtGeneratePage::Regions(const WtPageContext& page) {
                        [&editor, b] { editor.ShowMorphList(b); }});
   }
   for (int k = 0; k < GenParamCount(gen.generator); ++k)
-    regions.push_back({ParamTrack(page, k), {}, {}, {}, WtRegionLook::Plain, false, true, 4 + k});
+    regions.push_back({ParamTrack(page, k), {}, kHelpGenParam, {}, WtRegionLook::Plain, false, true, 4 + k});
   if (gen.generator != WtGenerator::Julia)
     for (int i = 0; i < 2; ++i) {
       const auto scan = static_cast<GenScan>(i);
@@ -535,7 +541,7 @@ WtRegions WtTablePanel::Regions(const WtPageContext& page, float s) {
   regions.push_back(
       {modeField, {}, kHelpRange, [&editor, modeField] { editor.ShowRangeModeList(modeField); }, WtRegionLook::Plain});
   const ui::Rect bar{page.bounds.right - 154, s + 146, page.ColumnRight(), s + 166};
-  regions.push_back({bar, {}, kHelpRange, {}, WtRegionLook::Plain, false, true, 2});
+  regions.push_back({bar, {}, kHelpRangeSlider, {}, WtRegionLook::Plain, false, true, 2});
   // The shape row and Add Layer at the foot of the column.
   const float d = 40, bottom = page.bounds.bottom;
   for (int i = 0; i < 5; ++i) {

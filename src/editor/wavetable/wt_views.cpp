@@ -1,7 +1,9 @@
 #include "editor/wavetable/wt_views.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <string>
 
@@ -78,7 +80,7 @@ void WtTopView::Draw(ui::Canvas& canvas, const ui::Rect& rect, const WtViewData&
                       LevelColour(Sample(data, frame, sample)));
     }
   const auto frameY = [&](int frame) { return inner.bottom - static_cast<float>(frame) / 255 * inner.Height(); };
-  if (data.rangeShown)
+  if (data.rangeMode != FrameRangeMode::All)
     for (const int frame : {data.rangeStart, data.rangeEnd})
       canvas.Line({inner.left, frameY(frame)}, {inner.right, frameY(frame)}, kRangeLine, 1);
   canvas.Line({inner.left, frameY(data.selFrame)}, {inner.right, frameY(data.selFrame)}, kSelected, 1.4f);
@@ -250,6 +252,76 @@ std::optional<WtPerspective::Hit> WtPerspective::HitTest(ui::Point pointer) cons
   return hit;
 }
 
+void WtPerspective::DrawMarks(ui::Canvas& canvas, const ui::Rect& rect, const WtViewData& data) {
+  const WtPerspective view(rect.Inset(kSurfaceInset), data);
+  {
+    const auto clip = canvas.Clip(rect.Inset(kSurfaceInset));
+    // The frames that edits leave alone lie under a shadow on the table's floor.
+    const auto shade = [&](int a, int b) {
+      if (b < a) return;
+      const float fa = static_cast<float>(a), fb = static_cast<float>(b), last = kWtFrameSize - 1;
+      const std::vector<ui::Point> quad = {view.Project(fa, 0, 0), view.Project(fa, last, 0), view.Project(fb, last, 0),
+                                           view.Project(fb, 0, 0)};
+      canvas.FillPolygon(quad, ui::Rgba(0, 0, 0, 110));
+    };
+    switch (data.rangeMode) {
+      case FrameRangeMode::Inside:
+        shade(0, data.rangeStart - 1);
+        shade(data.rangeEnd + 1, kWtFrames - 1);
+        break;
+      case FrameRangeMode::Selected:
+        shade(0, data.selFrame - 1);
+        shade(data.selFrame + 1, kWtFrames - 1);
+        break;
+      case FrameRangeMode::Outside: shade(data.rangeStart, data.rangeEnd); break;
+      case FrameRangeMode::All: break;
+    }
+    std::vector<ui::Point> line;
+    for (int i = 0; i <= 32; ++i) {
+      const int sample = std::min(64 * i, kWtFrameSize - 1);
+      line.push_back(view.Project(static_cast<float>(data.selFrame), static_cast<float>(sample),
+                                  Sample(data, data.selFrame, sample)));
+    }
+    canvas.Polyline(line, ui::Rgba(245, 248, 255, 240), 2);
+  }
+  canvas.Text("LMB sculpt | RMB orbit | Wheel zoom | Ctrl+LMB frame line",
+              {rect.left + 8, rect.bottom - 20, rect.right - 8, rect.bottom - 6},
+              {9, ui::Rgba(150, 160, 190, 140), ui::Align::Left});
+  DrawAxisGizmo(canvas, rect, data);
+  ViewLabel(canvas, rect, "PERS");
+}
+
+// Which way the table's three axes point as the view is turned, front last.
+void WtPerspective::DrawAxisGizmo(ui::Canvas& canvas, const ui::Rect& rect, const WtViewData& data) {
+  const ui::Point centre{rect.right - 36, rect.top + 59};
+  canvas.FillCircle(centre, 31, ui::Rgba(12, 14, 20, 150));
+  canvas.StrokeCircle(centre, 31, ui::Rgba(200, 210, 230, 70), 1);
+  const float cy = std::cos(data.viewYaw), sy = std::sin(data.viewYaw);
+  const float cp = std::cos(data.viewPitch), sp = std::sin(data.viewPitch);
+  struct Axis {
+    float x, y, depth;
+    ui::Color colour;
+    std::string_view name;
+  };
+  std::array<Axis, 3> axes{};
+  const float model[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+  const ui::Color colours[3] = {ui::Rgb(232, 86, 96), ui::Rgb(124, 210, 108), ui::Rgb(86, 156, 255)};
+  constexpr std::string_view kNames[3] = {"X", "Y", "Z"};
+  for (int a = 0; a < 3; ++a) {
+    const float x1 = cy * model[a][0] + sy * model[a][1], y1 = -sy * model[a][0] + cy * model[a][1];
+    axes[a] = {x1, cp * y1 - sp * model[a][2], sp * y1 + cp * model[a][2], colours[a], kNames[a]};
+  }
+  std::ranges::sort(axes, [](const Axis& a, const Axis& b) { return a.depth > b.depth; });
+  for (const Axis& axis : axes) {
+    const ui::Point tip{centre.x + 20 * axis.x, centre.y + 20 * axis.y};
+    canvas.Line(centre, tip, axis.colour, 2.2f);
+    canvas.FillCircle(tip, 8, axis.colour);
+    canvas.StrokeCircle(tip, 8, ui::Rgba(255, 255, 255, 90), 1);
+    canvas.Text(axis.name, ui::Rect::Around(tip, 16, 16), {11, ui::Rgb(255, 255, 255), ui::Align::Centre});
+  }
+  canvas.FillCircle(centre, 2.2f, ui::Rgb(230, 234, 240));
+}
+
 int WtPerspective::FrameAt(ui::Point pointer) const {
   if (const std::optional<Hit> hit = HitTest(pointer)) return hit->frame;
   // Off the surface: between the lines that enclose the pointer along the column nearest to it.
@@ -290,7 +362,8 @@ ui::Rect WtHarmonicView::Area(const ui::Rect& frameView) {
 }
 
 void WtHarmonicView::Draw(ui::Canvas& canvas, const ui::Rect& rect, const WtViewData& data) {
-  Box(canvas, rect, "FRAME " + std::to_string(data.selFrame + 1));
+  Box(canvas, rect, {});
+  ViewLabel(canvas, rect, "FRAME " + std::to_string(data.selFrame + 1));
   const ui::Rect area = Area(rect);
   const ui::TextStyle label{8, kLabel, ui::Align::Left};
   for (int db = 0; db >= -84; db -= 12) {
@@ -323,6 +396,24 @@ void WtHarmonicView::Draw(ui::Canvas& canvas, const ui::Rect& rect, const WtView
     }
     curve.push_back({area.right, area.bottom});
     canvas.FillPolygon(curve, ui::Rgba(120, 180, 255, 150));
+  }
+  if (area.Contains(data.hover) && data.table.size() == kWtTableSamples) {
+    // The harmonic under the pointer, its level, and the level the pointer would draw.
+    const float across = (data.hover.x - area.left) / std::max(area.Width(), 1.0f);
+    const int h = std::clamp(static_cast<int>(HarmonicAt(across)), 1, 1023);
+    const float cursorDb = HarmonicDbAt((data.hover.y - area.top) / std::max(area.Height(), 1.0f));
+    const float amplitude = FrameHarmonicMagnitudes(data.table.data() + std::size_t{kWtFrameSize} *
+                                                                            data.selFrame)[static_cast<std::size_t>(h)];
+    const float x = area.left + area.Width() * std::log(static_cast<float>(h)) / std::log(1024.0f);
+    canvas.Line({x, area.top}, {x, area.bottom}, ui::Rgba(255, 200, 110, 160), 1);
+    char text[96];
+    if (amplitude > 1e-7f) {
+      std::snprintf(text, sizeof text, "H %d   %.1f dB   (cursor %.1f dB)", h, 20 * std::log10(amplitude), cursorDb);
+    } else {
+      std::snprintf(text, sizeof text, "H %d   off   (cursor %.1f dB)", h, cursorDb);
+    }
+    canvas.Text(text, {area.left, area.top + 2, area.right - 70, area.top + 16},
+                {9, ui::Rgb(230, 220, 200), ui::Align::Right});
   }
   canvas.Text(data.frameInScope ? "LMB draw harmonic levels | RMB erase | Brush Radius spreads to nearby frames, Frame "
                                   "Range limits"
@@ -394,7 +485,7 @@ void WtViews::SetTable(std::vector<float> table) {
 
 void WtViews::Draw(ui::Canvas& canvas, const ui::Rect& bounds) const {
   const WtViewLayout layout(bounds);
-  Box(canvas, layout.perspective, "3D");
+  Box(canvas, layout.perspective, {});
   if (surface_.size() == std::size_t{GLWaterfall::kFrames} * GLWaterfall::kSamples) {
     GLWaterfall::Inputs inputs;
     inputs.frames = std::span<const float, GLWaterfall::kFrames * GLWaterfall::kSamples>(
@@ -404,6 +495,7 @@ void WtViews::Draw(ui::Canvas& canvas, const ui::Rect& bounds) const {
     inputs.view = {data_.viewYaw, data_.viewPitch, data_.viewZoom, static_cast<float>(data_.selFrame) / 255};
     waterfall_.Draw(canvas, layout.perspective.Inset(kSurfaceInset), inputs);
   }
+  WtPerspective::DrawMarks(canvas, layout.perspective, data_);
   WtTopView::Draw(canvas, layout.top, data_);
   data_.frameMode == WtFrameMode::Spectrum ? WtHarmonicView::Draw(canvas, layout.frame, data_)
                                            : WtFrameView::Draw(canvas, layout.frame, data_);

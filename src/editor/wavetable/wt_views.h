@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "editor/passes/gl_waterfall.h"
+#include "model/wavetable/wt_table_tools.h"
 #include "ui/canvas.h"
 
 namespace editor {
@@ -25,7 +26,7 @@ struct WtViewData {
   std::vector<float> table;  ///< 256 x 2048, or empty.
   int selFrame = 0;
   int rangeStart = 0, rangeEnd = 255;
-  bool rangeShown = false;
+  FrameRangeMode rangeMode = FrameRangeMode::All;
   /// How the perspective view is turned: radians, and a zoom of 0.45..2.6.
   float viewYaw = 0.62f, viewPitch = 0.52f, viewZoom = 1;
   WtFrameMode frameMode = WtFrameMode::Wave;
@@ -35,10 +36,8 @@ struct WtViewData {
   /// Wave mode's edit points on the selected frame, sample positions in ascending order; the one dragged, or -1.
   std::vector<int> wavePoints;
   int dragPoint = -1;
-  /// Where the pointer lies over the perspective or top view, for the brush cursor; -1 over neither.
-  int hoverView = -1;
-  ui::Point hover;
-  float brushSize = 0.35f, brushStrength = 0.55f;
+  /// Where the pointer is, for the harmonic view's readout.
+  ui::Point hover{-1, -1};
 };
 
 /// The frame view's plot, zoomed and scrolled along the frame: where a sample and a value lie, and back.
@@ -71,8 +70,12 @@ class WtPerspective {
   std::optional<Hit> HitTest(ui::Point pointer) const;
   /// The frame whose line the pointer lies on or between, for choosing a frame in the view.
   int FrameAt(ui::Point pointer) const;
+  /// Over the drawn surface of the view `rect`: the shadow of the frames out of range, the selected frame's line, the
+  /// help line, the axes and the view's name.
+  static void DrawMarks(ui::Canvas& canvas, const ui::Rect& rect, const WtViewData& data);
 
  private:
+  static void DrawAxisGizmo(ui::Canvas& canvas, const ui::Rect& rect, const WtViewData& data);
   float Value(int frame, int sample) const;
   std::vector<int> LineFrames() const;
 
