@@ -61,7 +61,8 @@ PageLinks LinksTo(Ostralune& synth, ParamEdits& params, LiveValues& live, kvmodd
                           return synth.UserPreferences().Stored().GetLibraryFolderPath(preference::kFxPresets);
                         },
                     .save = [&synth](const std::string& path) { return WriteFxPresetFile(synth, path); },
-                    .load = [&synth](const std::string& path) { return ReadFxPresetFile(synth, path); }}};
+                    .load = [&synth](const std::string& path) { return ReadFxPresetFile(synth, path); }},
+      .sourceCurves = &synth.EditorState().sourceCurves};
 }
 
 }  // namespace editor

@@ -22,6 +22,7 @@ class PresetActions;
 class SamplerEditing;
 class SamplerStore;
 class ShapeEdits;
+class SourceCurveTables;
 class UndoHistory;
 class WavetableLibrary;
 class OutputMeter;
@@ -121,6 +122,8 @@ struct PageLinks {
   /// What the editor's switches and tabs hold for the instance, across openings of the editor.
   EditorSettings* editorState = nullptr;
   FxPresetFiles fxPresets;
+  /// The shapes of the drawn modulation sources, which their editors publish and any display reads. Editor thread.
+  SourceCurveTables* sourceCurves = nullptr;
 };
 
 /// The links of an editor over its instrument. `params`, `live` and `modulation` belong to the editor.
