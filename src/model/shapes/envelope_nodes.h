@@ -69,6 +69,7 @@ class EnvNodeList {
   bool LoadShape(std::span<const float> values);
 
   bool AdsrAdded() const { return adsrAdded_; }
+  void MarkAdsrAdded() { adsrAdded_ = true; }
 
  private:
   void Normalise();
