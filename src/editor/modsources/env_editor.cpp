@@ -5,11 +5,14 @@
 
 #include "editor/links/param_edits.h"
 #include "editor/modsources/env_curve_source.h"
+#include "editor/shell/mod_source_style.h"
 #include "files/library/preference_keys.h"
 #include "files/library/preferences.h"
 #include "files/presets/env_shape_file.h"
 #include "model/engine_readouts.h"
 #include "model/params/param_families.h"
+#include "model/routes/mod_route_list.h"
+#include "model/routes/route_queries.h"
 #include "plugin/session/shape_edits.h"
 #include "ui/dialogs/choosers.h"
 #include "ui/dialogs/menu.h"
@@ -176,8 +179,51 @@ MultiPointPlot EnvelopeEditor::Plot() const {
   return {MultiPointPlot::InnerOf(Bounds()), zoom_, scroll_, nodes_.TimeSpan()};
 }
 
+void EnvelopeEditor::FollowOverlay() {
+  const ModRouteList* routes = Context().Links().routes;
+  SourceCurveTables* store = Context().Links().sourceCurves;
+  if (!routes || !store) return;
+  if (const uint32_t revision = routes->Revision(); revision != routeRevision_) {
+    routeRevision_ = revision;
+    const auto e = static_cast<size_t>(envelope_);
+    const int stages[] = {kEnvIds.attack[e], kEnvIds.decay[e], kEnvIds.sustain[e], kEnvIds.release[e]};
+    const std::vector<ModRoute> list = routes->CopyModRoutes();
+    const ModSourceId source = FirstModRouteTargeting(list, stages).value_or(ModSourceId::Off);
+    const int slot = SourceCurveTables::SlotOf(source);
+    // An envelope's own shape is not drawn over itself.
+    const ModSourceId shown = slot == SourceCurveTables::EnvelopeSlot(envelope_) ? ModSourceId::Off : source;
+    if (std::exchange(overlaySource_, shown) != shown) SetDirty();
+  }
+  const int slot = SourceCurveTables::SlotOf(overlaySource_);
+  if (slot < 0) return;
+  if (!SourceCurveTables::IsLfoSlot(slot)) PublishEnvelopeCurve(Context(), slot - SourceCurveTables::kLfoSlots);
+  if (std::exchange(overlayChanges_, store->ChangeCount(slot)) != store->ChangeCount(slot)) SetDirty();
+}
+
+void EnvelopeEditor::DrawOverlay(ui::Canvas& canvas, const ui::Rect& area, float from, float to) const {
+  const SourceCurveTables* store = Context().Links().sourceCurves;
+  const int slot = SourceCurveTables::SlotOf(overlaySource_);
+  const SourceCurve* curve = store ? store->Find(slot) : nullptr;
+  if (!curve) return;
+  to = std::max(to, from + 1);
+  const bool lfo = SourceCurveTables::IsLfoSlot(slot);
+  std::vector<ui::Point> points;
+  for (int i = 0; i < kSourceCurvePoints; ++i) {
+    const float v = (*curve)[static_cast<size_t>(i)];
+    const float level = std::clamp(lfo ? v * 0.5f + 0.5f : v, 0.0f, 1.0f);
+    points.push_back(
+        {from + static_cast<float>(i) / (kSourceCurvePoints - 1) * (to - from), area.bottom - level * area.Height()});
+  }
+  const ui::Color colour = mod_style::ModSourceColor(overlaySource_);
+  ui::Path fill;
+  fill.MoveTo({from, area.bottom}).LinesTo(points).LineTo({to, area.bottom}).Close();
+  canvas.Fill(fill, colour.WithAlpha(52));
+  canvas.Polyline(points, colour.WithAlpha(225), ui::Pen::Round(2.2f));
+}
+
 void EnvelopeEditor::Tick() {
   PublishEnvelopeCurve(Context(), envelope_);
+  FollowOverlay();
   if (!IsMultiPoint()) {
     // A mode changed by undo, automation or a preset takes the drawn shape's panel and gestures with it.
     if (panel_.open) panel_.Close(), SetDirty();
@@ -672,6 +718,10 @@ void EnvelopeEditor::DrawDahdsr(ui::Canvas& canvas) const {
     canvas.Line({x, g.area.top}, {x, g.area.bottom}, ui::Argb(24, 120, 150, 190), 0.5f);
   }
   const auto c = g.Corners();
+  {
+    const auto clip = canvas.Clip(g.area);
+    DrawOverlay(canvas, g.area, c[0].x, c[6].x);
+  }
   const ui::Color line = Skin(SkinRole::Curve, ui::Rgb(90, 200, 255));
   ui::Path fill;
   fill.MoveTo(c[0]).LinesTo(c).LineTo(c[0]).Close();

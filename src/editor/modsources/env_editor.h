@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -9,6 +10,7 @@
 #include "editor/modsources/env_geometry.h"
 #include "editor/modsources/shape_library.h"
 #include "editor/widgets/widget.h"
+#include "model/routes/mod_sources.h"
 #include "model/shapes/envelope_nodes.h"
 
 namespace editor {
@@ -80,6 +82,8 @@ class EnvelopeEditor : public Widget {
   bool IsMultiPoint() const;
   MultiPointPlot Plot() const;
   const EnvNodeList& Nodes() const { return nodes_; }
+  /// The source whose published shape is drawn under the outline; Off for none.
+  ModSourceId OverlaySource() const { return overlaySource_; }
 
   /// Switches the envelope to its drawn mode and lists the shapes of the chosen folder over the editor.
   void ShowShapeLibrary();
@@ -122,6 +126,8 @@ class EnvelopeEditor : public Widget {
   void PressHeaderButton(EnvHeaderButtons::Button button);
   void LoadShapeFile();
   void SaveShapeFile();
+  void FollowOverlay();
+  void DrawOverlay(ui::Canvas& canvas, const ui::Rect& area, float from, float to) const;
   void DrawHeader(ui::Canvas& canvas) const;
   void DrawMultiPoint(ui::Canvas& canvas) const;
   void DrawDahdsr(ui::Canvas& canvas) const;
@@ -138,6 +144,9 @@ class EnvelopeEditor : public Widget {
   std::array<ui::Point, 32> trail_{};
   int trailHead_ = 0, trailCount_ = 0;
   std::optional<ui::Point> playhead_;
+  /// The first source routed to one of this envelope's stages, drawn under its outline; Off for none.
+  ModSourceId overlaySource_ = ModSourceId::Off;
+  uint32_t routeRevision_ = UINT32_MAX, overlayChanges_ = 0;
 };
 
 }  // namespace editor

@@ -7,6 +7,8 @@
 #include "editor/modsources/shape_library.h"
 #include "files/presets/env_shape_file.h"
 #include "model/params/param_families.h"
+#include "model/routes/mod_route_list.h"
+#include "model/routes/param_dests.h"
 #include "model/shapes/envelope_curves.h"
 #include "plugin/session/shape_edits.h"
 #include "support/measure.h"
@@ -243,6 +245,21 @@ TEST_F(EnvEditorTest, EachEnvelopePublishesItsTableOnlyWhenItChanges) {
   user.Frame();
   const SourceCurve drawn = RenderMultiPointTable(EnvNodeList::Pull(Stored(0)).Nodes());
   EXPECT_EQ(*store.Find(slot), drawn);
+}
+
+TEST_F(EnvEditorTest, ARoutedSourceIsDrawnUnderTheOutlineButNotTheEnvelopeItself) {
+  EnvelopeEditor& e = Editor(0);
+  EXPECT_EQ(e.OverlaySource(), ModSourceId::Off);
+  ModRouteList& routes = Synth().Engine().Inputs().routes;
+  const int own = routes.AddMatrixSlot(ModSourceId::Env1, ModDestForParam(kDecay), 0.5f);
+  user.Frame();
+  EXPECT_EQ(e.OverlaySource(), ModSourceId::Off);
+  routes.RemoveModRoute(own);
+  routes.AddMatrixSlot(ModSourceId::Env3, ModDestForParam(kDecay), 0.5f);
+  user.Frame();
+  EXPECT_EQ(e.OverlaySource(), ModSourceId::Env3);
+  // Env 3's editor is not shown, yet its table is there to draw.
+  EXPECT_NE(Synth().EditorState().sourceCurves.Find(SourceCurveTables::EnvelopeSlot(2)), nullptr);
 }
 
 TEST_F(EnvEditorTest, AShapeDrawnOnTheAmpEnvelopeIsHeardOnAHeldNote) {
