@@ -102,7 +102,8 @@ PageLinks LinksTo(Ostralune& synth, ParamEdits& params, LiveValues& live, kvmodd
                                         ? synth.Engine().Inputs().oscSamples[static_cast<std::size_t>(osc)].Latest()
                                         : nullptr;
                            }},
-      .openDroppedFile = [&synth](const std::string& path) { return OpenDroppedFile(synth, path); }};
+      .openDroppedFile = [&synth](const std::string& path) { return OpenDroppedFile(synth, path); },
+      .sourceCurves = &synth.EditorState().sourceCurves};
 }
 
 }  // namespace editor

@@ -24,6 +24,7 @@ class PresetActions;
 class SamplerEditing;
 class SamplerStore;
 class ShapeEdits;
+class SourceCurveTables;
 class UndoHistory;
 class WavetableLibrary;
 class OutputMeter;
@@ -149,6 +150,8 @@ struct PageLinks {
   /// A dropped preset (.kvxp) is loaded and a tuning (.scl, .tun) applied; false for any other file, which the control
   /// under the drop then takes itself.
   std::function<bool(const std::string& path)> openDroppedFile;
+  /// The shapes of the drawn modulation sources, which their editors publish and any display reads. Editor thread.
+  SourceCurveTables* sourceCurves = nullptr;
 };
 
 /// The links of an editor over its instrument. `params`, `live` and `modulation` belong to the editor.
