@@ -4,6 +4,7 @@
 #include "files/library/preference_keys.h"
 #include "plugin/ostralune.h"
 #include "plugin/params/oscillator_copy.h"
+#include "plugin/session/arp_patterns.h"
 #include "plugin/session/sound_files.h"
 
 namespace editor {
@@ -61,7 +62,16 @@ PageLinks LinksTo(Ostralune& synth, ParamEdits& params, LiveValues& live, kvmodd
                           return synth.UserPreferences().Stored().GetLibraryFolderPath(preference::kFxPresets);
                         },
                     .save = [&synth](const std::string& path) { return WriteFxPresetFile(synth, path); },
-                    .load = [&synth](const std::string& path) { return ReadFxPresetFile(synth, path); }}};
+                    .load = [&synth](const std::string& path) { return ReadFxPresetFile(synth, path); }},
+      .arps = &synth.GetPerformance().Arps(),
+      .arpFiles =
+          {.folder = [&synth] { return synth.UserPreferences().Stored().GetLibraryFolderPath(preference::kFxArp); },
+           .savePattern = [&synth](int arp, int slot,
+                                   const std::string& path) { return SaveArpPatternFile(synth, arp, slot, path); },
+           .loadPattern = [&synth](int arp, int slot,
+                                   const std::string& path) { return LoadArpPatternFile(synth, arp, slot, path); },
+           .savePhrase = [&synth](const std::string& path) { return SaveMidiPhraseFile(synth, path); },
+           .phrasePath = [] { return MidiPhraseExportPath(); }}};
 }
 
 }  // namespace editor

@@ -26,6 +26,7 @@ class UndoHistory;
 class WavetableLibrary;
 class OutputMeter;
 class ParamValues;
+struct ArpTracks;
 struct EngineReadouts;
 struct MidiMessage;
 struct OutputMonitors;
@@ -121,6 +122,20 @@ struct PageLinks {
   /// What the editor's switches and tabs hold for the instance, across openings of the editor.
   EditorSettings* editorState = nullptr;
   FxPresetFiles fxPresets;
+
+  // The arpeggiators' patterns and what they play.
+  /// Both arpeggiators' banks and transports. The editor writes them field by field while the audio thread plays
+  /// them; undo steps go through `history`.
+  ArpTracks* arps = nullptr;
+  /// A slot (0..15; another number is the current one) as a .kvarp file, and the last phrase played as a MIDI file.
+  /// A pattern load is one undo step and changes nothing when the file is refused. Main thread.
+  struct ArpFiles {
+    std::function<std::string()> folder;
+    std::function<Outcome(int arp, int slot, const std::string&path)> savePattern, loadPattern;
+    std::function<Outcome(const std::string& path)> savePhrase;
+    /// A new name in the exports folder for a dragged phrase; empty when there is none.
+    std::function<std::string()> phrasePath;
+  } arpFiles;
 };
 
 /// The links of an editor over its instrument. `params`, `live` and `modulation` belong to the editor.
