@@ -14,7 +14,8 @@ ArpPageInfo PageInfo(int length, int page) {
 }
 
 ArpEditorGeometry::ArpEditorGeometry(const ui::Rect& bounds, int length, int page, bool fixedNotes)
-    : c_(bounds),
+    : outer_(bounds),
+      c_(bounds.Width() < kArpTabRowMinWidth ? bounds.Inset(0, kArpTabStripHeight, 0, 0) : bounds),
       length_(std::clamp(length, 1, ArpPattern::kMaxSteps)),
       rows_(fixedNotes ? 12 : 16),
       page_(PageInfo(length, page)) {}
@@ -59,19 +60,27 @@ ui::Rect ArpEditorGeometry::PageRow() const {
 }
 
 ui::Rect ArpEditorGeometry::Tab(ArpLane lane) const {
-  // Right-aligned: the last tab ends 7 px from the edge, each earlier one 2 px before the next.
-  float right = c_.right - 7;
+  // Right-aligned: the last tab ends 7 px from the edge, each earlier one 2 px before the next. In a strip of their
+  // own they share out its width when it is narrower than their sum.
+  const bool strip = HasTabStrip();
+  float total = 0;
+  for (const ArpLane each : kArpLaneTabs) total += LaneInfo(each, false).tabWidth + 2;
+  const float room = outer_.Width() - 14;
+  const float scale = strip && total > room ? room / total : 1;
+  const float top = strip ? outer_.top + 2 : c_.top + 4;
+  float right = outer_.right - 7;
   for (int i = kArpLaneCount - 1; i >= 0; --i) {
-    const float width = LaneInfo(kArpLaneTabs[static_cast<size_t>(i)], false).tabWidth;
-    if (kArpLaneTabs[static_cast<size_t>(i)] == lane) return {right - width, c_.top + 4, right, c_.top + 17};
-    right -= width + 2;
+    const float width = LaneInfo(kArpLaneTabs[static_cast<size_t>(i)], false).tabWidth * scale;
+    if (kArpLaneTabs[static_cast<size_t>(i)] == lane) return {right - width, top, right, top + 13};
+    right -= width + 2 * scale;
   }
   return {};
 }
 
 ui::Rect ArpEditorGeometry::ModDot() const {
-  const ui::Rect vel = Tab(ArpLane::Vel);
-  return {vel.left - 22, vel.top, vel.left - 8, vel.bottom};
+  // Left of the tabs, or at the header row's right end when the tabs have a strip.
+  const float left = HasTabStrip() ? c_.right + 15 : Tab(ArpLane::Vel).left;
+  return {left - 22, c_.top + 4, left - 8, c_.top + 17};
 }
 
 ui::Rect ArpEditorGeometry::ModButton(int modLane) const {

@@ -10,6 +10,9 @@ struct ArpPageInfo {
   int pages = 1, page = 0, firstStep = 0, columns = 16;
 };
 inline constexpr int kArpStepsPerPage = 32;
+/// Below this width the lane tabs move to a strip above the header row.
+inline constexpr float kArpTabRowMinWidth = 660;
+inline constexpr float kArpTabStripHeight = 18;
 ArpPageInfo PageInfo(int length, int page);
 
 /// Where everything of the pattern editor lies, for one pattern length, page and row count. Plain arithmetic on the
@@ -18,7 +21,10 @@ class ArpEditorGeometry {
  public:
   ArpEditorGeometry(const ui::Rect& bounds, int length, int page, bool fixedNotes);
 
+  /// The content below the tab strip; the whole rectangle when the tabs share the header row.
   const ui::Rect& Bounds() const { return c_; }
+  /// A rectangle too narrow for the tabs beside the length and page controls gives them a strip of their own.
+  bool HasTabStrip() const { return c_.top > outer_.top; }
   ui::Rect Body() const;
   /// The note grid.
   ui::Rect Grid() const;
@@ -68,7 +74,7 @@ class ArpEditorGeometry {
   ui::Rect Header(float from, float to) const { return {c_.left + from, c_.top + 4, c_.left + to, c_.top + 17}; }
   ui::Rect StripBox(const ui::Rect& strip, int box) const;
 
-  ui::Rect c_;
+  ui::Rect outer_, c_;
   int length_, rows_;
   ArpPageInfo page_;
 };
