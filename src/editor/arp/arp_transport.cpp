@@ -8,10 +8,16 @@
 #include "editor/editor_context.h"
 #include "editor/links/page_links.h"
 #include "editor/links/param_edits.h"
+#include "editor/modulation/midi_learn_entries.h"
+#include "editor/modulation/modulation_host.h"
 #include "editor/theme/palette.h"
 #include "model/params/param_info.h"
+#include "plugin/midi/midi_learn_text.h"
+#include "plugin/midi/remote_actions.h"
 #include "plugin/undo/undo_history.h"
 #include "ui/canvas.h"
+#include "ui/dialogs/menu.h"
+#include "ui/scene.h"
 
 namespace editor {
 namespace {
@@ -34,6 +40,19 @@ constexpr std::array<ZoneParams, 7> kZoneParams{{{TransportZone::Play, kArpPlay,
                                                  {TransportZone::Sync, kArpSync, kArp2Sync},
                                                  {TransportZone::Tempo, kArpTempo, kArp2Tempo},
                                                  {TransportZone::FwdRev, kArpFwdRev, kArp2FwdRev}}};
+
+// The buttons that a controller can be learned to as actions of the arpeggiator; the others learn their parameter.
+int ActionOf(TransportZone zone) {
+  switch (zone) {
+    case TransportZone::Stop: return kArpActionStop;
+    case TransportZone::Pause: return kArpActionPause;
+    case TransportZone::Rewind: return kArpActionRewind;
+    case TransportZone::Record: return kArpActionRecord;
+    case TransportZone::LiveStep: return kArpActionRecordMode;
+    case TransportZone::Rest: return kArpActionRest;
+    default: return -1;
+  }
+}
 
 uint32_t Fnv(uint32_t hash, uint32_t value) {
   for (int byte = 0; byte < 4; ++byte) hash = (hash ^ (value >> (8 * byte) & 0xFF)) * 16777619u;
@@ -137,7 +156,9 @@ void ArpTransportStrip::SetRecordMode(ArpRecordMode mode) {
 void ArpTransportStrip::OnMouseDown(const ui::MouseEvent& event) {
   const int zone = TransportZoneAt(Bounds(), event.pos);
   ArpTrack* track = Track();
-  if (zone < 0 || !track || !event.IsLeft()) return;
+  if (zone < 0 || !track) return;
+  if (event.IsRight()) return OpenLearnMenu(static_cast<TransportZone>(zone), event.pos);
+  if (!event.IsLeft()) return;
   ArpTransport& transport = track->transport;
   switch (static_cast<TransportZone>(zone)) {
     case TransportZone::Stop:
@@ -177,6 +198,19 @@ void ArpTransportStrip::OnMouseDown(const ui::MouseEvent& event) {
     case TransportZone::Rest: track->WriteRest(); break;
   }
   SetDirty();
+}
+
+int ArpTransportStrip::LearnTarget(TransportZone zone) const {
+  if (const int action = ActionOf(zone); action >= 0) return kFirstActionTarget + RemoteActions::Number(arp_, action);
+  return Param(zone);
+}
+
+void ArpTransportStrip::OpenLearnMenu(TransportZone zone, ui::Point at) {
+  kvmoddrag::ModulationHost* host = context_.Links().modulation;
+  if (!host) return;
+  ui::Menu menu;
+  AppendMidiLearnEntries(menu, host->Learn(), LearnTarget(zone), true, [this] { GetScene().InvalidateAll(); });
+  ui::ShowMenu(*this, std::move(menu), at);
 }
 
 void ArpTransportStrip::OnDoubleClick(const ui::MouseEvent& event) {

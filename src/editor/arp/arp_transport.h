@@ -50,6 +50,8 @@ class ArpTransportStrip : public ui::Control {
   bool HandlesRightClick() const override { return true; }
 
   void SetArp(int arp);
+  /// What a controller learned on the zone drives: the zone's parameter, or one of the arpeggiator's actions.
+  int LearnTarget(TransportZone zone) const;
 
  private:
   ParamId Param(TransportZone zone) const;
@@ -58,6 +60,7 @@ class ArpTransportStrip : public ui::Control {
   bool IsOn(TransportZone zone) const { return Value(zone) > 0.5; }
   void Toggle(TransportZone zone) { Set(zone, IsOn(zone) ? 0 : 1); }
   void SetRecordMode(ArpRecordMode mode);
+  void OpenLearnMenu(TransportZone zone, ui::Point at);
   ArpTrack* Track() const;
 
   EditorContext& context_;
