@@ -79,7 +79,7 @@ ui::Rect ArpEditorGeometry::Tab(ArpLane lane) const {
 
 ui::Rect ArpEditorGeometry::ModDot() const {
   // Left of the tabs, or at the header row's right end when the tabs have a strip.
-  const float left = HasTabStrip() ? c_.right + 15 : Tab(ArpLane::Vel).left;
+  const float left = HasTabStrip() ? c_.right - 7 + 8 : Tab(ArpLane::Vel).left;
   return {left - 22, c_.top + 4, left - 8, c_.top + 17};
 }
 

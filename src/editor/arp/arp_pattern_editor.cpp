@@ -8,11 +8,16 @@
 #include "editor/editor_context.h"
 #include "editor/links/page_links.h"
 #include "editor/links/param_edits.h"
+#include "editor/modulation/mod_catalogue.h"
+#include "editor/modulation/modulation_host.h"
+#include "editor/widgets/knob_hooks.h"
+#include "model/routes/mod_route_list.h"
 #include "plugin/session/arp_patterns.h"
 #include "plugin/undo/undo_history.h"
 #include "ui/dialogs/choosers.h"
 #include "ui/dialogs/menu.h"
 #include "ui/dialogs/message.h"
+#include "ui/scene.h"
 
 namespace editor {
 namespace {
@@ -91,6 +96,12 @@ void ArpPatternEditor::Tick() {
   else
     digest ^= drawnDigest_ & 0u;
   if (track->transport.recordMode == ArpRecordMode::Step) digest += 977u * track->transport.recordCursor;
+  if (lane_ == ArpLane::Mod)
+    if (kvmoddrag::ModulationHost* host = context_.Links().modulation)
+      if (const uint32_t revision = host->Routes().Revision(); revision != drawnRoutes_) {
+        drawnRoutes_ = revision;
+        SetDirty();
+      }
   const int shown = playing < 0 || playing == bank.ArpPatternIndex() ? track->transport.playingStep.Get() : -1;
   if (digest != drawnDigest_ || shown != drawnPlayhead_) {
     drawnDigest_ = digest;
@@ -117,6 +128,7 @@ void ArpPatternEditor::OnMouseDown(const ui::MouseEvent& event) {
   const int step = g.StepAtX(event.pos.x);
   const bool inGrid = g.Grid().Contains(event.pos), inLane = g.Lower().Contains(event.pos);
   if (event.IsRight()) {
+    if (inLane && lane_ == ArpLane::Mod) return OpenModMenu(event.pos, step);
     if (inGrid || inLane || g.Body().Contains(event.pos)) OpenStepMenu(event.pos, step);
     return;
   }
@@ -131,8 +143,16 @@ void ArpPatternEditor::HeaderClick(const ui::MouseEvent& event, const ArpEditorG
     for (int m = 0; m < kArpModLanes; ++m)
       if (g.ModButton(m).Contains(event.pos)) {
         modLane_ = m;
-        return Edited();
+        Edited();
+        if (event.IsRight()) OpenModMenu(event.pos, -1);
+        return;
       }
+    if (g.ModDot().Contains(event.pos)) {
+      if (event.IsRight()) return OpenModMenu(event.pos, -1);
+      sourceDot_.SetSource(static_cast<uint8_t>(LaneSource()));
+      sourceDot_.Press(event.pos, g.ModDot());
+      return SetDirty();
+    }
   }
   if (!event.IsLeft()) return;
   for (const ArpLane lane : kArpLaneTabs)
@@ -259,6 +279,7 @@ void ArpPatternEditor::DragShift(const ShiftDrag& drag, float y, const ArpEditor
 }
 
 void ArpPatternEditor::OnMouseDrag(const ui::MouseEvent& event) {
+  if (sourceDot_.IsHeld()) return sourceDot_.Drag(context_, event.pos);
   const ArpEditorGeometry g = Geometry();
   if (auto* slot = std::get_if<SlotDrag>(&gesture_)) {
     const int target = std::abs(event.pos.x - slot->startX) >= kDragPixelsPerStep ? g.PatternDropAt(event.pos.x) : -1;
@@ -277,7 +298,11 @@ void ArpPatternEditor::OnMouseDrag(const ui::MouseEvent& event) {
   }
 }
 
-void ArpPatternEditor::OnMouseUp(const ui::MouseEvent& /*event*/) {
+void ArpPatternEditor::OnMouseUp(const ui::MouseEvent& event) {
+  if (sourceDot_.IsHeld()) {
+    sourceDot_.End(context_, event.pos, event.cancelled, this);
+    return SetDirty();
+  }
   ArpTrack* track = Track();
   if (auto* slot = std::get_if<SlotDrag>(&gesture_)) {
     if (track && slot->target >= 0 && slot->target != slot->source) {
@@ -421,36 +446,107 @@ void ArpPatternEditor::OpenStepMenu(ui::Point at, int step) {
   if (fixed) menu.Add("Reset Octave Lane", wholePattern([](ArpPattern& p) { ResetOctaveLane(p); }));
   if (lane_ != ArpLane::Chord) {
     menu.AddSeparator();
-    const ArpLaneInfo& info = LaneInfo(lane_, fixed);
-    ui::Menu shapes;
-    const auto shape = [this, fixed](int id) {
-      return [this, fixed, id] {
-        ApplyLaneShape(Pattern(), lane_, fixed, modLane_, id);
-        Edited();
-        PushUndo();
-      };
-    };
-    if (info.range) {
-      shapes.Add("Ramp Up", shape(0));
-      shapes.Add("Ramp Down", shape(1));
-      shapes.Add("Peak in the Middle", shape(2));
-      shapes.Add("Dip in the Middle", shape(3));
-      shapes.AddSeparator();
-    }
-    static constexpr const char* kOrdinals[] = {"2nd", "3rd", "4th", "5th", "6th", "7th", "8th"};
-    for (int n = 2; n <= 8; ++n) {
-      char text[64];
-      std::snprintf(text, sizeof text, "Every %s Step (1, %d, %d...)", kOrdinals[n - 2], n + 1, 2 * n + 1);
-      shapes.Add(text, shape(10 + n));
-    }
-    shapes.AddSeparator();
-    for (int n = 2; n <= 8; ++n) shapes.Add(std::string("All but Every ") + kOrdinals[n - 2] + " Step", shape(30 + n));
-    shapes.AddSeparator();
-    shapes.Add("Tip: Shift + drag moves all steps together", nullptr).Enabled(false);
-    const std::string title = lane_ == ArpLane::Mod ? Format("Lane Shape (MOD %d)", modLane_ + 1)
-                                                    : "Lane Shape (" + std::string(info.name) + ")";
-    menu.AddSubmenu(title, std::move(shapes));
+    menu.AddSubmenu(ShapeMenuTitle(), LaneShapeMenu());
   }
+  ui::ShowMenu(*this, std::move(menu), at);
+}
+
+ui::Menu ArpPatternEditor::LaneShapeMenu() {
+  const bool fixed = FixedNotes();
+  const ArpLaneInfo& info = LaneInfo(lane_, fixed);
+  ui::Menu shapes;
+  const auto shape = [this, fixed](int id) {
+    return [this, fixed, id] {
+      ApplyLaneShape(Pattern(), lane_, fixed, modLane_, id);
+      Edited();
+      PushUndo();
+    };
+  };
+  if (info.range) {
+    shapes.Add("Ramp Up", shape(static_cast<int>(LaneShape::RampUp)));
+    shapes.Add("Ramp Down", shape(static_cast<int>(LaneShape::RampDown)));
+    shapes.Add("Peak in the Middle", shape(static_cast<int>(LaneShape::Peak)));
+    shapes.Add("Dip in the Middle", shape(static_cast<int>(LaneShape::Dip)));
+    shapes.AddSeparator();
+  }
+  static constexpr const char* kOrdinals[] = {"2nd", "3rd", "4th", "5th", "6th", "7th", "8th"};
+  for (int n = 2; n <= 8; ++n) {
+    char text[64];
+    std::snprintf(text, sizeof text, "Every %s Step (1, %d, %d...)", kOrdinals[n - 2], n + 1, 2 * n + 1);
+    shapes.Add(text, shape(static_cast<int>(LaneShape::EveryNth) + n));
+  }
+  shapes.AddSeparator();
+  for (int n = 2; n <= 8; ++n)
+    shapes.Add(std::string("All but Every ") + kOrdinals[n - 2] + " Step",
+               shape(static_cast<int>(LaneShape::AllButNth) + n));
+  shapes.AddSeparator();
+  shapes.Add("Tip: Shift + drag moves all steps together", nullptr).Enabled(false);
+  return shapes;
+}
+
+std::string ArpPatternEditor::ShapeMenuTitle() const {
+  return lane_ == ArpLane::Mod ? Format("Lane Shape (MOD %d)", modLane_ + 1)
+                               : "Lane Shape (" + std::string(LaneInfo(lane_, FixedNotes()).name) + ")";
+}
+
+ModSourceId ArpPatternEditor::LaneSource() const {
+  return static_cast<ModSourceId>(static_cast<int>(ModSourceId::Arp1Mod1) + kArpModLanes * arp_ +
+                                  std::clamp(modLane_, 0, kArpModLanes - 1));
+}
+
+int ArpPatternEditor::LaneRouteCount(ModDestId* first) const {
+  const ModRouteList* routes = context_.Links().routes;
+  if (!routes) return 0;
+  int count = 0;
+  for (const ModRoute& route : routes->CopyModRoutes())
+    if (route.source == LaneSource() && route.destination != ModDestId::Off) {
+      if (count++ == 0 && first) *first = route.destination;
+    }
+  return count;
+}
+
+void ArpPatternEditor::OpenModMenu(ui::Point at, int step) {
+  ui::Menu menu;
+  const ModSourceId source = LaneSource();
+  ui::Menu destinations;
+  kvmoddrag::ModSourceCatalogueMenu(destinations, true, [this, source](int destination) {
+    if (destination <= 0 || !context_.routes.addRoute) return;
+    context_.routes.addRoute(static_cast<int>(source), destination, kDroppedRouteAmount);
+    GetScene().InvalidateAll();
+  });
+  menu.AddSubmenu("Modulate", std::move(destinations));
+  if (const int routes = LaneRouteCount(); routes > 0) {
+    menu.Add(Format("Remove Routes (%d)", routes), [this, source] {
+      kvmoddrag::ModulationHost* host = context_.Links().modulation;
+      if (!host || host->Routes().RemoveRoutesFromSource(source) == 0) return;
+      host->RoutesEdited();
+      PushUndo();
+      GetScene().InvalidateAll();
+    });
+    menu.AddSeparator();
+  }
+  const size_t lane = static_cast<size_t>(std::clamp(modLane_, 0, kArpModLanes - 1));
+  if (step >= 0) {
+    ui::Menu values;
+    const int current = Nearest(std::clamp(Pattern().Step(step).mod[lane], 0.0f, 1.0f) * 100);
+    for (const int percent : {100, 75, 50, 25, 0})
+      values
+          .Add(Format("Value: %d%%", percent),
+               [this, step, lane, percent] {
+                 Pattern().EditStep(std::min(step, ArpPattern::kMaxSteps - 1),
+                                    [&](ArpStep& s) { s.mod[lane] = static_cast<float>(percent) / 100; });
+                 Edited();
+                 PushUndo();
+               })
+          .Checked(current == percent);
+    menu.AddSubmenu("Value", std::move(values));
+  }
+  menu.Add("Reset Mod Lane", [this, lane] {
+    for (int i = 0; i < ArpPattern::kMaxSteps; ++i) Pattern().EditStep(i, [lane](ArpStep& s) { s.mod[lane] = 0; });
+    Edited();
+    PushUndo();
+  });
+  menu.AddSubmenu(ShapeMenuTitle(), LaneShapeMenu());
   ui::ShowMenu(*this, std::move(menu), at);
 }
 

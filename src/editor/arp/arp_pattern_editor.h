@@ -1,12 +1,17 @@
 #pragma once
 
 #include <array>
+#include <string>
 #include <variant>
 
 #include "editor/arp/arp_editor_geometry.h"
 #include "editor/arp/arp_lanes.h"
+#include "editor/widgets/source_drag_handle.h"
 #include "model/arp/arp_track.h"
+#include "model/routes/mod_dests.h"
+#include "model/routes/mod_sources.h"
 #include "ui/control.h"
+#include "ui/dialogs/menu.h"
 
 namespace editor {
 
@@ -32,6 +37,10 @@ class ArpPatternEditor : public ui::Control {
   ArpEditorGeometry Geometry() const;
   /// The slot shown and edited.
   ArpPattern& Pattern() const;
+  /// The modulation source of the MOD lane shown: "Arp 1 Mod 1" to "Arp 2 Mod 4".
+  ModSourceId LaneSource() const;
+  /// The routes from that source, and the destination of the first.
+  int LaneRouteCount(ModDestId* first = nullptr) const;
 
  private:
   // The one gesture a press starts, kept until the release.
@@ -72,6 +81,9 @@ class ArpPatternEditor : public ui::Control {
   void OpenStepMenu(ui::Point at, int step);
   void OpenPatternMenu(ui::Point at, int slot);
   void OpenSongMenu(ui::Point at, int song);
+  void OpenModMenu(ui::Point at, int step);
+  ui::Menu LaneShapeMenu();
+  std::string ShapeMenuTitle() const;
   void ChoosePatternFile(int slot, bool load);
 
   void DrawGrid(ui::Canvas& c, const ArpEditorGeometry& g) const;
@@ -86,6 +98,8 @@ class ArpPatternEditor : public ui::Control {
   int modLane_ = 0;
   int chordTipStep_ = -1, modTipStep_ = -1;
   Gesture gesture_;
+  SourceDragHandle sourceDot_;
+  uint32_t drawnRoutes_ = ~0u;
   std::array<int, kNumArps> lastPlayingPattern_{-2, -2};
   uint32_t drawnDigest_ = 0;
   int drawnPlayhead_ = -1;

@@ -6,6 +6,7 @@
 #include "editor/arp/arp_pattern_editor.h"
 #include "editor/editor_context.h"
 #include "editor/links/page_links.h"
+#include "editor/shell/mod_source_style.h"
 #include "ui/canvas.h"
 
 namespace editor {
@@ -275,7 +276,9 @@ void ArpPatternEditor::DrawLane(ui::Canvas& c, const ArpEditorGeometry& g) const
           "Step " + std::to_string(modTipStep_ + 1) + ": " +
               std::to_string(Nearest(pattern.Step(modTipStep_).mod[static_cast<size_t>(modLane_)] * 100)) + "%",
           colour.WithAlpha(200));
-    else if (!anyValue)
+    else if (ModDestId first{}; const int routes = LaneRouteCount(&first))
+      tip(150, std::string("-> ") + ModDestName(first) + (routes > 1 ? " +" : ""), colour.WithAlpha(200));
+    if (!anyValue && LaneRouteCount() == 0)
       c.Text("Draw values here, then drag the dot onto a knob or right-click > Modulate", l,
              {9, colour.WithAlpha(150)});
   }
@@ -335,6 +338,13 @@ void ArpPatternEditor::DrawHeader(ui::Canvas& c, const ArpEditorGeometry& g) con
     for (int i = 0; i < ArpPattern::kMaxSteps && !used; ++i) used = pattern.Step(i).mod[static_cast<size_t>(m)] > 0;
     if (used && !selected) c.FillCircle({button.right - 3, button.top + 3}, 1.6f, mod);
   }
+  const ui::Rect dot = g.ModDot();
+  const ui::Color source = mod_style::ModSourceColor(LaneSource());
+  const float r = std::min(dot.Width(), dot.Height()) / 2 - 1;
+  c.FillCircle(dot.Centre(), r + 1.5f, source.WithAlpha(sourceDot_.IsHeld() ? 150 : 60));
+  c.FillCircle(dot.Centre(), r, ui::Argb(255, 20, 22, 28));
+  c.StrokeCircle(dot.Centre(), r, source, ui::Pen(1.4f));
+  if (LaneRouteCount() > 0) c.FillCircle(dot.Centre(), 0.45f * r, source);
 }
 
 void ArpPatternEditor::DrawStrips(ui::Canvas& c, const ArpEditorGeometry& g) const {

@@ -8,6 +8,7 @@
 #include "editor/editor.h"
 #include "editor/pages/page_kind.h"
 #include "model/effects/fx_sends.h"
+#include "model/routes/mod_route_list.h"
 #include "plugin/make_plug.h"
 #include "plugin/ostralune.h"
 #include "plugin/session/arp_patterns.h"
@@ -151,6 +152,27 @@ TEST_F(PatternEditorInWindow, ClicksAndStrokesWriteTheShownSlot) {
   user.Wheel(g.LengthLabel().Centre(), 1);
   EXPECT_EQ(Bank().slots[3].pattern.Length(), 17);
   user.Screenshot("arp_pattern_editor");
+}
+
+TEST_F(PatternEditorInWindow, TheModLaneIsDrawnAndItsDotDroppedOnAKnobMakesARoute) {
+  ASSERT_NE(grid, nullptr);
+  const ArpEditorGeometry g = grid->Geometry();
+  user.Click(g.Tab(ArpLane::Mod).Centre());
+  user.Click(grid->Geometry().ModButton(2).Centre());
+  const ArpEditorGeometry mod = grid->Geometry();
+  user.Drag({mod.ColumnLeft(0) + 3, mod.Lower().top + 1}, {mod.ColumnLeft(3) + 3, mod.Lower().top + 1});
+  for (int step = 0; step < 4; ++step) EXPECT_FLOAT_EQ(Bank().slots[0].pattern.Step(step).mod[2], 1) << step;
+  EXPECT_FLOAT_EQ(Bank().slots[0].pattern.Step(4).mod[2], 0);
+  const ui::Control* rate = editor->GetScene().Root().FindByParam(kArpRate);
+  ASSERT_NE(rate, nullptr);
+  user.Drag(mod.ModDot().Centre(), rate->Bounds().Centre());
+  const std::vector<ModRoute> routes = Synth().Engine().Inputs().routes.CopyModRoutes();
+  ASSERT_EQ(routes.size(), 1u);
+  EXPECT_EQ(routes[0].source, ModSourceId::Arp1Mod3);
+  user.Click(mod.ModDot().Centre(), {}, ui::Button::Right);
+  user.ChooseMenuItem({"Remove Routes (1)"});
+  EXPECT_TRUE(Synth().Engine().Inputs().routes.CopyModRoutes().empty());
+  user.Screenshot("arp_mod_lane");
 }
 
 }  // namespace
