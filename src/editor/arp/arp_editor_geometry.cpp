@@ -13,9 +13,14 @@ ArpPageInfo PageInfo(int length, int page) {
   return {pages, shown, shown * kArpStepsPerPage, kArpStepsPerPage};
 }
 
-ArpEditorGeometry::ArpEditorGeometry(const ui::Rect& bounds, int length, int page, bool fixedNotes)
+ArpEditorGeometry::ArpEditorGeometry(const ui::Rect& bounds, int length, int page, bool fixedNotes, float stripHeight,
+                                     float stripLeft)
     : outer_(bounds),
-      c_(bounds.Width() < kArpTabRowMinWidth ? bounds.Inset(0, kArpTabStripHeight, 0, 0) : bounds),
+      c_(stripHeight > 0                       ? bounds.Inset(0, stripHeight, 0, 0)
+         : bounds.Width() < kArpTabRowMinWidth ? bounds.Inset(0, kArpTabStripHeight, 0, 0)
+                                               : bounds),
+      stripHeight_(stripHeight),
+      stripLeft_(stripLeft),
       length_(std::clamp(length, 1, ArpPattern::kMaxSteps)),
       rows_(fixedNotes ? 12 : 16),
       page_(PageInfo(length, page)) {}
@@ -59,7 +64,21 @@ ui::Rect ArpEditorGeometry::PageRow() const {
   return {PageButton(-1).left, c_.top + 4, PageButton(page_.pages - 1).right, c_.top + 17};
 }
 
+ui::Rect ArpEditorGeometry::TabPanel() const {
+  return {Tab(kArpLaneTabs.front()).left - 4, outer_.top, ModDot().right + 4, outer_.top + stripHeight_ - 2};
+}
+
 ui::Rect ArpEditorGeometry::Tab(ArpLane lane) const {
+  if (HasHeaderStrip()) {
+    // Left to right from the strip's start, each a little wider than in the header row.
+    float left = outer_.left + stripLeft_ + 4;
+    for (const ArpLane each : kArpLaneTabs) {
+      const float width = std::round(1.17f * LaneInfo(each, false).tabWidth + 4);
+      if (each == lane) return {left, outer_.top + 2, left + width, outer_.top + stripHeight_ - 4};
+      left += width + 3;
+    }
+    return {};
+  }
   // Right-aligned: the last tab ends 7 px from the edge, each earlier one 2 px before the next. In a strip of their
   // own they share out its width when it is narrower than their sum.
   const bool strip = HasTabStrip();
@@ -78,12 +97,23 @@ ui::Rect ArpEditorGeometry::Tab(ArpLane lane) const {
 }
 
 ui::Rect ArpEditorGeometry::ModDot() const {
+  if (HasHeaderStrip()) {
+    const ui::Rect tab = Tab(ArpLane::Mod);
+    const float side = std::min(16.0f, tab.Height()), left = ModButton(3).right + 7;
+    const float middle = (tab.top + tab.bottom) / 2;
+    return {left, middle - side / 2, left + side, middle + side / 2};
+  }
   // Left of the tabs, or at the header row's right end when the tabs have a strip.
   const float left = HasTabStrip() ? c_.right - 7 + 8 : Tab(ArpLane::Vel).left;
   return {left - 22, c_.top + 4, left - 8, c_.top + 17};
 }
 
 ui::Rect ArpEditorGeometry::ModButton(int modLane) const {
+  if (HasHeaderStrip()) {
+    const ui::Rect tab = Tab(ArpLane::Mod);
+    const float left = tab.right + 5 + 22 * static_cast<float>(modLane);
+    return {left, tab.top, left + 20, tab.bottom};
+  }
   const float right = ModDot().left - 6 - 19 * static_cast<float>(3 - modLane);
   return {right - 16, c_.top + 4, right, c_.top + 17};
 }

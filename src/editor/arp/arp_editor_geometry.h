@@ -19,12 +19,17 @@ ArpPageInfo PageInfo(int length, int page);
 /// control's rectangle, so that drawing and clicks agree and both are tested without a window.
 class ArpEditorGeometry {
  public:
-  ArpEditorGeometry(const ui::Rect& bounds, int length, int page, bool fixedNotes);
+  /// With `stripHeight` the page gives the tabs a strip that starts `stripLeft` in, and the header row gains the
+  /// shift of the slot and the generator.
+  ArpEditorGeometry(const ui::Rect& bounds, int length, int page, bool fixedNotes, float stripHeight = 0,
+                    float stripLeft = 0);
 
   /// The content below the tab strip; the whole rectangle when the tabs share the header row.
   const ui::Rect& Bounds() const { return c_; }
   /// A rectangle too narrow for the tabs beside the length and page controls gives them a strip of their own.
   bool HasTabStrip() const { return c_.top > outer_.top; }
+  /// The strip that the page asked for, with the shift and the generator.
+  bool HasHeaderStrip() const { return stripHeight_ > 0; }
   ui::Rect Body() const;
   /// The note grid.
   ui::Rect Grid() const;
@@ -57,6 +62,19 @@ class ArpEditorGeometry {
   /// The MOD lane's buttons 1..4 and the dot that drags its source onto a knob.
   ui::Rect ModButton(int modLane) const;
   ui::Rect ModDot() const;
+  // With a header strip: the slot's shift, and the generator's key, scale and button.
+  ui::Rect ShiftLabel() const { return Header(247, 281); }
+  ui::Rect ShiftMinus() const { return Header(283, 299); }
+  ui::Rect ShiftValue() const { return Header(301, 331); }
+  ui::Rect ShiftPlus() const { return Header(333, 349); }
+  ui::Rect ShiftControl() const { return Header(247, 349); }
+  ui::Rect GenerateButton() const { return {c_.right - 81, c_.top + 4, c_.right - 7, c_.top + 17}; }
+  ui::Rect ScaleBox() const {
+    return {GenerateButton().left - 118, c_.top + 4, GenerateButton().left - 6, c_.top + 17};
+  }
+  ui::Rect KeyBox() const { return {ScaleBox().left - 50, c_.top + 4, ScaleBox().left - 4, c_.top + 17}; }
+  /// The panel behind the tabs in the header strip.
+  ui::Rect TabPanel() const;
 
   // The slot and song strips.
   ui::Rect PatternStrip() const { return {c_.left + 3, c_.bottom - 50, c_.right - 3, c_.bottom - 29}; }
@@ -75,6 +93,7 @@ class ArpEditorGeometry {
   ui::Rect StripBox(const ui::Rect& strip, int box) const;
 
   ui::Rect outer_, c_;
+  float stripHeight_, stripLeft_;
   int length_, rows_;
   ArpPageInfo page_;
 };

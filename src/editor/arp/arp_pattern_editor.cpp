@@ -5,6 +5,7 @@
 #include <string>
 
 #include "editor/arp/arp_bank_edits.h"
+#include "editor/arp/arp_generator.h"
 #include "editor/editor_context.h"
 #include "editor/links/page_links.h"
 #include "editor/links/param_edits.h"
@@ -59,7 +60,7 @@ bool ArpPatternEditor::FixedNotes() const {
 }
 
 ArpEditorGeometry ArpPatternEditor::Geometry() const {
-  return {Bounds(), Pattern().Length(), page_[static_cast<size_t>(arp_)], FixedNotes()};
+  return {Bounds(), Pattern().Length(), page_[static_cast<size_t>(arp_)], FixedNotes(), stripHeight_, stripLeft_};
 }
 
 void ArpPatternEditor::SetArp(int arp) {
@@ -68,7 +69,108 @@ void ArpPatternEditor::SetArp(int arp) {
   SetDirty();
 }
 
+void ArpPatternEditor::SetHeaderStrip(float height, float left) {
+  stripHeight_ = std::max(height, 0.0f);
+  stripLeft_ = left;
+  SetDirty();
+}
+
 void ArpPatternEditor::Edited() { SetDirty(); }
+
+int ArpPatternEditor::PatternShift() const {
+  const ArpTrack* track = Track();
+  return track ? track->bank.slots[static_cast<size_t>(track->bank.ArpPatternIndex())].patternShift.Get() : 0;
+}
+
+void ArpPatternEditor::SetPatternShift(int shift, bool pushUndo) {
+  ArpTrack* track = Track();
+  if (!track) return;
+  shift = std::clamp(shift, -kMaxArpPatternShift, kMaxArpPatternShift);
+  Relaxed<int>& stored = track->bank.slots[static_cast<size_t>(track->bank.ArpPatternIndex())].patternShift;
+  if (stored == shift) return;
+  stored = shift;
+  Edited();
+  if (pushUndo) PushUndo();
+}
+
+void ArpPatternEditor::Generate(bool song) {
+  ArpTrack* track = Track();
+  if (!track) return;
+  const ParamEdits* params = context_.Links().params;
+  const ArpGeneratorSettings settings{.mode = FixedNotes() ? ArpGeneratorMode::FixedNotes
+                                              : params && params->IsOn(arp_ == 0 ? kArpFollowMidi : kArp2FollowMidi)
+                                                  ? ArpGeneratorMode::Degrees
+                                                  : ArpGeneratorMode::HeldNotes,
+                                      .key = generatorKey_[static_cast<size_t>(arp_)],
+                                      .scale = generatorScale_[static_cast<size_t>(arp_)]};
+  const int slot = track->bank.ArpPatternIndex();
+  if (song)
+    GenerateSong(track->bank, slot, settings, GenerateSeed());
+  else
+    GeneratePattern(track->bank, slot, settings, GenerateSeed(), -1, false);
+  drawnPlayhead_ = -1;
+  Edited();
+  PushUndo();
+}
+
+bool ArpPatternEditor::StripHeaderClick(const ui::MouseEvent& event, const ArpEditorGeometry& g) {
+  static constexpr const char* kKeys[] = {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};
+  const size_t arp = static_cast<size_t>(arp_);
+  if (g.GenerateButton().Contains(event.pos)) {
+    if (event.IsLeft()) {
+      Generate(false);
+    } else if (event.IsRight()) {
+      const int shown = Track() ? Track()->bank.ArpPatternIndex() + 1 : 1;
+      ui::Menu menu;
+      menu.Add(Format("Generate Pattern %d", shown), [this] { Generate(false); });
+      menu.Add(Format("Generate Song from Pattern %d", shown), [this] { Generate(true); });
+      ui::ShowMenu(*this, std::move(menu), event.pos);
+    }
+    return true;
+  }
+  if (g.KeyBox().Contains(event.pos)) {
+    ui::Menu menu;
+    for (int key = 0; key < 12; ++key)
+      menu.Add(kKeys[key],
+               [this, arp, key] {
+                 generatorKey_[arp] = key;
+                 SetDirty();
+               })
+          .Checked(generatorKey_[arp] == key);
+    ui::ShowMenu(*this, std::move(menu), event.pos);
+    return true;
+  }
+  if (g.ScaleBox().Contains(event.pos)) {
+    ui::Menu menu;
+    for (int scale = 0; scale < kArpScaleCount; ++scale)
+      menu.Add(std::string(ArpScales()[static_cast<size_t>(scale)].name),
+               [this, arp, scale] {
+                 generatorScale_[arp] = scale;
+                 SetDirty();
+               })
+          .Checked(generatorScale_[arp] == scale);
+    ui::ShowMenu(*this, std::move(menu), event.pos);
+    return true;
+  }
+  if (!g.ShiftControl().Contains(event.pos)) return false;
+  if (event.IsLeft()) {
+    const int step = event.mods.shift ? 12 : 1;
+    if (g.ShiftMinus().Contains(event.pos))
+      SetPatternShift(PatternShift() - step, true);
+    else if (g.ShiftPlus().Contains(event.pos))
+      SetPatternShift(PatternShift() + step, true);
+    else if (g.ShiftValue().Contains(event.pos))
+      gesture_ = ShiftValueDrag{event.pos.y, PatternShift()};
+    SetDirty();
+  }
+  return true;
+}
+
+void ArpPatternEditor::OnDoubleClick(const ui::MouseEvent& event) {
+  const ArpEditorGeometry g = Geometry();
+  if (g.HasHeaderStrip() && g.ShiftValue().Contains(event.pos)) return SetPatternShift(0, true);
+  OnMouseDown(event);
+}
 
 void ArpPatternEditor::PushUndo() {
   if (UndoHistory* history = context_.Links().history) history->PushMatrixUndoStep(true);
@@ -123,6 +225,7 @@ void ArpPatternEditor::SetPatternLength(int length, bool pushUndo) {
 void ArpPatternEditor::OnMouseDown(const ui::MouseEvent& event) {
   gesture_ = std::monostate{};
   const ArpEditorGeometry g = Geometry();
+  if (g.HasHeaderStrip() && StripHeaderClick(event, g)) return;
   if (g.SongStrip().Contains(event.pos) || g.PatternStrip().Contains(event.pos)) return StripClick(event, g);
   if (g.InHeader(event.pos)) return HeaderClick(event, g);
   const int step = g.StepAtX(event.pos.x);
@@ -139,10 +242,11 @@ void ArpPatternEditor::OnMouseDown(const ui::MouseEvent& event) {
 }
 
 void ArpPatternEditor::HeaderClick(const ui::MouseEvent& event, const ArpEditorGeometry& g) {
-  if (lane_ == ArpLane::Mod) {
+  if (lane_ == ArpLane::Mod || g.HasHeaderStrip()) {
     for (int m = 0; m < kArpModLanes; ++m)
       if (g.ModButton(m).Contains(event.pos)) {
         modLane_ = m;
+        lane_ = ArpLane::Mod;
         Edited();
         if (event.IsRight()) OpenModMenu(event.pos, -1);
         return;
@@ -287,6 +391,8 @@ void ArpPatternEditor::OnMouseDrag(const ui::MouseEvent& event) {
       slot->target = target;
       SetDirty();
     }
+  } else if (auto* shiftValue = std::get_if<ShiftValueDrag>(&gesture_)) {
+    SetPatternShift(Nearest((shiftValue->startY - event.pos.y) / kDragPixelsPerStep) + shiftValue->startShift, false);
   } else if (auto* length = std::get_if<LengthDrag>(&gesture_)) {
     SetPatternLength(Nearest((length->startY - event.pos.y) / kDragPixelsPerStep) + length->startLength, false);
   } else if (auto* shift = std::get_if<ShiftDrag>(&gesture_)) {
@@ -312,6 +418,8 @@ void ArpPatternEditor::OnMouseUp(const ui::MouseEvent& event) {
       drawnPlayhead_ = -1;
       PushUndo();
     }
+  } else if (auto* shiftValue = std::get_if<ShiftValueDrag>(&gesture_)) {
+    if (PatternShift() != shiftValue->startShift) PushUndo();
   } else if (auto* length = std::get_if<LengthDrag>(&gesture_)) {
     if (Pattern().Length() != length->startLength) PushUndo();
   } else if (auto* shift = std::get_if<ShiftDrag>(&gesture_)) {
@@ -329,6 +437,10 @@ bool ArpPatternEditor::OnWheel(const ui::WheelEvent& event) {
   if (event.delta == 0) return false;
   const int direction = event.delta > 0 ? 1 : -1;
   const ArpEditorGeometry g = Geometry();
+  if (g.HasHeaderStrip() && g.ShiftControl().Contains(event.pos)) {
+    SetPatternShift(PatternShift() + direction * (event.mods.shift ? 12 : 1), true);
+    return true;
+  }
   if (g.LengthControl().Contains(event.pos)) {
     SetPatternLength(Pattern().Length() + direction, true);
     return true;

@@ -26,11 +26,15 @@ class ArpPatternEditor : public ui::Control {
   void Draw(ui::Canvas& canvas) const override;
   void Tick() override;
   void OnMouseDown(const ui::MouseEvent& event) override;
+  void OnDoubleClick(const ui::MouseEvent& event) override;
   void OnMouseDrag(const ui::MouseEvent& event) override;
   void OnMouseUp(const ui::MouseEvent& event) override;
   bool OnWheel(const ui::WheelEvent& event) override;
   bool HandlesRightClick() const override { return true; }
 
+  /// A strip above the header row for the tabs, `height` tall and starting `left` in; the header row then also shows
+  /// the slot's shift and the generator. 0 puts the tabs back.
+  void SetHeaderStrip(float height, float left);
   int Arp() const { return arp_; }
   void SetArp(int arp);
   ArpLane Lane() const { return lane_; }
@@ -59,11 +63,15 @@ class ArpPatternEditor : public ui::Control {
     float startY;
     int startLength;
   };
+  struct ShiftValueDrag {
+    float startY;
+    int startShift;
+  };
   struct SlotDrag {
     int source, target;
     float startX;
   };
-  using Gesture = std::variant<std::monostate, GridStroke, LaneStroke, ShiftDrag, LengthDrag, SlotDrag>;
+  using Gesture = std::variant<std::monostate, GridStroke, LaneStroke, ShiftDrag, LengthDrag, ShiftValueDrag, SlotDrag>;
 
   ArpTrack* Track() const;
   bool FixedNotes() const;
@@ -77,6 +85,10 @@ class ArpPatternEditor : public ui::Control {
   void StrokeLane(ui::Point p, const ArpEditorGeometry& g, bool first);
   void StrokeGrid(ui::Point p, const ArpEditorGeometry& g, bool first);
   void SetPatternLength(int length, bool pushUndo);
+  int PatternShift() const;
+  void SetPatternShift(int shift, bool pushUndo);
+  bool StripHeaderClick(const ui::MouseEvent& event, const ArpEditorGeometry& g);
+  void Generate(bool song);
 
   void OpenStepMenu(ui::Point at, int step);
   void OpenPatternMenu(ui::Point at, int slot);
@@ -96,6 +108,8 @@ class ArpPatternEditor : public ui::Control {
   std::array<int, kNumArps> page_{};
   ArpLane lane_ = ArpLane::Vel;
   int modLane_ = 0;
+  float stripHeight_ = 0, stripLeft_ = 0;
+  std::array<int, kNumArps> generatorKey_{}, generatorScale_{8, 8};
   int chordTipStep_ = -1, modTipStep_ = -1;
   Gesture gesture_;
   SourceDragHandle sourceDot_;

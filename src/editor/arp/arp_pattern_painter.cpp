@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "editor/arp/arp_generator.h"
 #include "editor/arp/arp_pattern_editor.h"
 #include "editor/editor_context.h"
 #include "editor/links/page_links.h"
@@ -315,6 +316,10 @@ void ArpPatternEditor::DrawHeader(ui::Canvas& c, const ArpEditorGeometry& g) con
                    current ? kDark : palette[Col::Accent0]);
     }
   }
+  if (g.HasHeaderStrip()) {
+    c.FillRoundRect(g.TabPanel(), 4, ui::Argb(255, 16, 20, 30));
+    c.StrokeRoundRect(g.TabPanel(), 4, ui::Argb(200, 90, 110, 145), ui::Pen(1));
+  }
   for (const ArpLane lane : kArpLaneTabs) {
     const ui::Rect tab = g.Tab(lane);
     const ArpLaneInfo& info = LaneInfo(lane, fixed);
@@ -323,14 +328,41 @@ void ArpPatternEditor::DrawHeader(ui::Canvas& c, const ArpEditorGeometry& g) con
     if (!selected)
       c.FillRect({tab.left + 4, tab.bottom - 2.5f, tab.right - 4, tab.bottom - 1}, palette[info.colour].WithAlpha(170));
     c.StrokeRoundRect(tab, 3, selected ? kBright : kButtonBorder, ui::Pen(1));
-    c.Text(info.name, tab, {9, selected ? kDark : kBright});
+    c.Text(info.name, tab, {g.HasHeaderStrip() ? 10.5f : 9, selected ? kDark : kBright});
   }
-  if (lane_ != ArpLane::Mod) return;
+  if (g.HasHeaderStrip()) {
+    for (const bool plus : {false, true}) {
+      const ui::Rect button = plus ? g.ShiftPlus() : g.ShiftMinus();
+      c.FillRoundRect(button, 3, kButtonFill);
+      c.StrokeRoundRect(button, 3, kButtonBorder, ui::Pen(1));
+      const ui::Point centre = button.Centre();
+      c.Line({centre.x - 3.5f, centre.y}, {centre.x + 3.5f, centre.y}, kBright, ui::Pen(1.4f));
+      if (plus) c.Line({centre.x, centre.y - 3.5f}, {centre.x, centre.y + 3.5f}, kBright, ui::Pen(1.4f));
+    }
+    c.Text("SHIFT", g.ShiftLabel(), {9, kLabel, ui::Align::Left});
+    const int shift = PatternShift();
+    const ui::Rect box = g.ShiftValue();
+    c.FillRoundRect(box, 3, shift != 0 ? palette[Col::Accent0].WithAlpha(200) : kDark);
+    c.StrokeRoundRect(box, 3, std::holds_alternative<ShiftValueDrag>(gesture_) ? kBright : kButtonBorder, ui::Pen(1));
+    c.Text(shift != 0 ? Signed(shift) : "0", box, {10, shift != 0 ? kDark : kBright});
+    static constexpr const char* kKeys[] = {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};
+    const size_t arp = static_cast<size_t>(arp_);
+    for (const ui::Rect& r : {g.KeyBox(), g.ScaleBox()}) {
+      c.FillRoundRect(r, 3, kButtonFill);
+      c.StrokeRoundRect(r, 3, kButtonBorder, ui::Pen(1));
+    }
+    c.Text(std::string("Key ") + kKeys[generatorKey_[arp]], g.KeyBox(), {9.5f, kBright.WithAlpha(fixed ? 255 : 110)});
+    c.Text(ArpScales()[static_cast<size_t>(generatorScale_[arp])].name, g.ScaleBox(), {9.5f, kBright});
+    c.FillRoundRect(g.GenerateButton(), 3, palette[Col::Accent0].WithAlpha(210));
+    c.StrokeRoundRect(g.GenerateButton(), 3, kBright, ui::Pen(1));
+    c.Text("GENERATE", g.GenerateButton(), {9.5f, kDark});
+  }
+  if (lane_ != ArpLane::Mod && !g.HasHeaderStrip()) return;
   const ui::Color mod = palette[Col::ArpMod];
   const ArpPattern& pattern = Pattern();
   for (int m = 0; m < kArpModLanes; ++m) {
     const ui::Rect button = g.ModButton(m);
-    const bool selected = m == modLane_;
+    const bool selected = m == modLane_ && lane_ == ArpLane::Mod;
     c.FillRoundRect(button, 3, selected ? mod.WithAlpha(200) : kButtonFill);
     c.StrokeRoundRect(button, 3, selected ? kBright : mod.WithAlpha(150), ui::Pen(1));
     c.Text(std::to_string(m + 1), button, {9, selected ? kDark : kBright});

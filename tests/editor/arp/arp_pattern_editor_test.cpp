@@ -6,6 +6,7 @@
 #include "editor/arp/arp_pattern_editor.h"
 #include "editor/arp/midi_phrase_button.h"
 #include "editor/editor.h"
+#include "editor/pages/display_registry.h"
 #include "editor/pages/page_kind.h"
 #include "model/effects/fx_sends.h"
 #include "model/routes/mod_route_list.h"
@@ -173,6 +174,29 @@ TEST_F(PatternEditorInWindow, TheModLaneIsDrawnAndItsDotDroppedOnAKnobMakesARout
   user.ChooseMenuItem({"Remove Routes (1)"});
   EXPECT_TRUE(Synth().Engine().Inputs().routes.CopyModRoutes().empty());
   user.Screenshot("arp_mod_lane");
+}
+
+TEST_F(PatternEditorInWindow, WithAHeaderStripTheShiftAndTheGeneratorTakeClicks) {
+  // A wide editor of its own above the page, as a page with room for the strip would place it.
+  grid = static_cast<editor::ArpPatternEditor*>(
+      editor::AddDisplay(editor->Context(), editor->GetScene().Root(), editor::DisplayKind::ArpPatternEditor, 0));
+  ASSERT_NE(grid, nullptr);
+  grid->SetBounds({20, 200, 880, 520});
+  grid->SetHeaderStrip(24, 0);
+  user.Frame();
+  const ArpEditorGeometry g = grid->Geometry();
+  ASSERT_TRUE(g.HasHeaderStrip());
+  user.Click(g.Tab(ArpLane::Tie).Centre());
+  EXPECT_EQ(grid->Lane(), ArpLane::Tie);
+  user.Click(g.ModButton(1).Centre());
+  EXPECT_EQ(grid->Lane(), ArpLane::Mod);
+  user.Wheel(g.ShiftControl().Centre(), 1, ui::kShift);
+  EXPECT_EQ(Bank().slots[0].patternShift, 12);
+  const ArpPattern before = Bank().slots[0].pattern;
+  user.Click(g.GenerateButton().Centre());
+  EXPECT_FALSE(Bank().slots[0].pattern == before);
+  EXPECT_EQ(Bank().slots[0].pattern.Length(), before.Length());
+  user.Screenshot("arp_header_strip");
 }
 
 }  // namespace
