@@ -6,6 +6,7 @@
 
 #include "editor/arp/arp_bank_edits.h"
 #include "editor/arp/arp_generator.h"
+#include "editor/arp/arp_level_window.h"
 #include "editor/editor_context.h"
 #include "editor/links/page_links.h"
 #include "editor/links/param_edits.h"
@@ -166,6 +167,48 @@ bool ArpPatternEditor::StripHeaderClick(const ui::MouseEvent& event, const ArpEd
   return true;
 }
 
+Relaxed<ArpLaneRange>* ArpPatternEditor::LevelWindow() const {
+  ArpTrack* track = Track();
+  const ArpLaneInfo& info = LaneInfo(lane_, FixedNotes());
+  if (!track || stripHeight_ <= 0 || info.rangeSlot < 0) return nullptr;
+  const int slot = info.rangeSlot + (lane_ == ArpLane::Mod ? std::clamp(modLane_, 0, kArpModLanes - 1) : 0);
+  return &track->bank.slots[static_cast<size_t>(track->bank.ArpPatternIndex())].laneRanges[static_cast<size_t>(slot)];
+}
+
+bool ArpPatternEditor::LevelClick(const ui::MouseEvent& event, const ArpEditorGeometry& g) {
+  Relaxed<ArpLaneRange>* window = LevelWindow();
+  const ui::Rect lane = g.Lower();
+  if (!window || !lane.Inset(-6).Contains(event.pos)) return false;
+  const ArpLaneRange range = *window;
+  const auto lines = LevelLines(range, lane);
+  for (const int line : {1, 0})
+    for (int end = 0; end < 2; ++end) {
+      const ui::Point at = lines[static_cast<size_t>(line)][static_cast<size_t>(end)];
+      if (std::abs(at.x - event.pos.x) > 5 || std::abs(at.y - event.pos.y) > 5) continue;
+      if (event.IsRight()) {
+        ui::Menu menu;
+        menu.Add("Reset Levels", [this, window] {
+          *window = ArpLaneRange{};
+          Edited();
+          PushUndo();
+        });
+        ui::ShowMenu(*this, std::move(menu), event.pos);
+        return true;
+      }
+      const float height = std::max(lane.Height() - 2, 1.0f);
+      gesture_ = LevelDrag{line,
+                           event.mods.shift  ? 0
+                           : event.mods.ctrl ? 1
+                                             : 2,
+                           event.pos.y,
+                           {(lane.bottom - 1 - lines[static_cast<size_t>(line)][0].y) / height,
+                            (lane.bottom - 1 - lines[static_cast<size_t>(line)][1].y) / height}};
+      SetDirty();
+      return true;
+    }
+  return false;
+}
+
 void ArpPatternEditor::OnDoubleClick(const ui::MouseEvent& event) {
   const ArpEditorGeometry g = Geometry();
   if (g.HasHeaderStrip() && g.ShiftValue().Contains(event.pos)) return SetPatternShift(0, true);
@@ -225,7 +268,7 @@ void ArpPatternEditor::SetPatternLength(int length, bool pushUndo) {
 void ArpPatternEditor::OnMouseDown(const ui::MouseEvent& event) {
   gesture_ = std::monostate{};
   const ArpEditorGeometry g = Geometry();
-  if (g.HasHeaderStrip() && StripHeaderClick(event, g)) return;
+  if (g.HasHeaderStrip() && (StripHeaderClick(event, g) || LevelClick(event, g))) return;
   if (g.SongStrip().Contains(event.pos) || g.PatternStrip().Contains(event.pos)) return StripClick(event, g);
   if (g.InHeader(event.pos)) return HeaderClick(event, g);
   const int step = g.StepAtX(event.pos.x);
@@ -391,6 +434,16 @@ void ArpPatternEditor::OnMouseDrag(const ui::MouseEvent& event) {
       slot->target = target;
       SetDirty();
     }
+  } else if (auto* level = std::get_if<LevelDrag>(&gesture_)) {
+    if (Relaxed<ArpLaneRange>* window = LevelWindow()) {
+      const float d = (level->startY - event.pos.y) / std::max(g.Lower().Height() - 2, 1.0f);
+      ArpLaneRange range = *window;
+      for (int end = 0; end < 2; ++end)
+        if (level->ends == 2 || level->ends == end)
+          SetLevel(range, 2 * level->line + end, level->start[static_cast<size_t>(end)] + d);
+      *window = range;
+      Edited();
+    }
   } else if (auto* shiftValue = std::get_if<ShiftValueDrag>(&gesture_)) {
     SetPatternShift(Nearest((shiftValue->startY - event.pos.y) / kDragPixelsPerStep) + shiftValue->startShift, false);
   } else if (auto* length = std::get_if<LengthDrag>(&gesture_)) {
@@ -418,6 +471,8 @@ void ArpPatternEditor::OnMouseUp(const ui::MouseEvent& event) {
       drawnPlayhead_ = -1;
       PushUndo();
     }
+  } else if (std::holds_alternative<LevelDrag>(gesture_)) {
+    PushUndo();
   } else if (auto* shiftValue = std::get_if<ShiftValueDrag>(&gesture_)) {
     if (PatternShift() != shiftValue->startShift) PushUndo();
   } else if (auto* length = std::get_if<LengthDrag>(&gesture_)) {

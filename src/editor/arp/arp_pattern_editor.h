@@ -67,11 +67,18 @@ class ArpPatternEditor : public ui::Control {
     float startY;
     int startShift;
   };
+  struct LevelDrag {
+    int line;  // 0 the low line, 1 the high one
+    int ends;  // 0 the left end, 1 the right one, 2 both
+    float startY;
+    std::array<float, 2> start;
+  };
   struct SlotDrag {
     int source, target;
     float startX;
   };
-  using Gesture = std::variant<std::monostate, GridStroke, LaneStroke, ShiftDrag, LengthDrag, ShiftValueDrag, SlotDrag>;
+  using Gesture =
+      std::variant<std::monostate, GridStroke, LaneStroke, ShiftDrag, LengthDrag, ShiftValueDrag, LevelDrag, SlotDrag>;
 
   ArpTrack* Track() const;
   bool FixedNotes() const;
@@ -89,6 +96,10 @@ class ArpPatternEditor : public ui::Control {
   void SetPatternShift(int shift, bool pushUndo);
   bool StripHeaderClick(const ui::MouseEvent& event, const ArpEditorGeometry& g);
   void Generate(bool song);
+  /// The window of the shown lane in the current slot, when it has one and there is a header strip.
+  Relaxed<ArpLaneRange>* LevelWindow() const;
+  bool LevelClick(const ui::MouseEvent& event, const ArpEditorGeometry& g);
+  void DrawLevelWindow(ui::Canvas& c, const ArpEditorGeometry& g) const;
 
   void OpenStepMenu(ui::Point at, int step);
   void OpenPatternMenu(ui::Point at, int slot);

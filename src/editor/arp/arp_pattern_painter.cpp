@@ -4,6 +4,7 @@
 #include <string>
 
 #include "editor/arp/arp_generator.h"
+#include "editor/arp/arp_level_window.h"
 #include "editor/arp/arp_pattern_editor.h"
 #include "editor/editor_context.h"
 #include "editor/links/page_links.h"
@@ -68,6 +69,7 @@ void ArpPatternEditor::Draw(ui::Canvas& c) const {
   c.FillRect({b.left + 2, lower.top - 2.5f, b.right - 2, lower.top - 1.5f}, ui::Argb(255, 46, 58, 76));
   DrawGrid(c, g);
   DrawLane(c, g);
+  DrawLevelWindow(c, g);
   if (drawnPlayhead_ >= page.firstStep && drawnPlayhead_ < page.firstStep + page.columns &&
       drawnPlayhead_ < g.Length()) {
     const int column = drawnPlayhead_ - page.firstStep;
@@ -282,6 +284,25 @@ void ArpPatternEditor::DrawLane(ui::Canvas& c, const ArpEditorGeometry& g) const
     if (!anyValue && LaneRouteCount() == 0)
       c.Text("Draw values here, then drag the dot onto a knob or right-click > Modulate", l,
              {9, colour.WithAlpha(150)});
+  }
+}
+
+void ArpPatternEditor::DrawLevelWindow(ui::Canvas& c, const ArpEditorGeometry& g) const {
+  const Relaxed<ArpLaneRange>* stored = LevelWindow();
+  if (!stored) return;
+  const ArpLaneRange window = *stored;
+  const ui::Color colour = context_.GetPalette()[LaneInfo(lane_, g.Rows() == 12).colour];
+  const auto lines = LevelLines(window, g.Lower());
+  for (int line = 0; line < 2; ++line) {
+    const bool atDefault =
+        line == 0 ? window.lowStart == 0 && window.lowEnd == 0 : window.highStart == 0 && window.highEnd == 0;
+    const auto& ends = lines[static_cast<size_t>(line)];
+    if (!atDefault) c.Line(ends[0], ends[1], colour.WithAlpha(window.IsFull() ? 70 : 230), ui::Pen(1.4f));
+    for (const ui::Point& end : ends) {
+      const ui::Rect handle = ui::Rect::Around(end, 7, 7);
+      c.FillRect(handle, atDefault ? colour.WithAlpha(110) : colour);
+      c.StrokeRect(handle, ui::Argb(200, 12, 16, 26), ui::Pen(1));
+    }
   }
 }
 

@@ -196,7 +196,19 @@ TEST_F(PatternEditorInWindow, WithAHeaderStripTheShiftAndTheGeneratorTakeClicks)
   user.Click(g.GenerateButton().Centre());
   EXPECT_FALSE(Bank().slots[0].pattern == before);
   EXPECT_EQ(Bank().slots[0].pattern.Length(), before.Length());
+  // The velocity lane's window: Shift drags only the left end of the high line.
+  user.Click(g.Tab(ArpLane::Vel).Centre());
+  const ui::Rect lane = g.Lower();
+  const ui::Point highLeft{lane.left + 5, lane.top + 1};
+  user.Drag(highLeft, {highLeft.x, highLeft.y + (lane.Height() - 2) / 2}, ui::kShift);
+  const ArpLaneRange window = Bank().slots[0].laneRanges[kArpRangeVelocity];
+  EXPECT_NEAR(window.highStart, 128, 2);
+  EXPECT_EQ(window.highEnd, 0);
+  EXPECT_EQ(window.lowStart, 0);
   user.Screenshot("arp_header_strip");
+  user.RightClick(highLeft + ui::Point{0, (lane.Height() - 2) / 2});
+  user.ChooseMenuItem({"Reset Levels"});
+  EXPECT_TRUE(ArpLaneRange(Bank().slots[0].laneRanges[kArpRangeVelocity]).IsFull());
 }
 
 }  // namespace
