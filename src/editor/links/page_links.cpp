@@ -8,6 +8,7 @@
 #include "plugin/params/oscillator_copy.h"
 #include "plugin/session/shape_edits.h"
 #include "plugin/session/preset_actions.h"
+#include "plugin/session/arp_patterns.h"
 #include "plugin/session/sound_files.h"
 #include "plugin/session/tuning_import.h"
 
@@ -103,7 +104,16 @@ PageLinks LinksTo(Ostralune& synth, ParamEdits& params, LiveValues& live, kvmodd
                                         : nullptr;
                            }},
       .openDroppedFile = [&synth](const std::string& path) { return OpenDroppedFile(synth, path); },
-      .sourceCurves = &synth.EditorState().sourceCurves};
+      .sourceCurves = &synth.EditorState().sourceCurves,
+      .arps = &synth.GetPerformance().Arps(),
+      .arpFiles =
+          {.folder = [&synth] { return synth.UserPreferences().Stored().GetLibraryFolderPath(preference::kFxArp); },
+           .savePattern = [&synth](int arp, int slot,
+                                   const std::string& path) { return SaveArpPatternFile(synth, arp, slot, path); },
+           .loadPattern = [&synth](int arp, int slot,
+                                   const std::string& path) { return LoadArpPatternFile(synth, arp, slot, path); },
+           .savePhrase = [&synth](const std::string& path) { return SaveMidiPhraseFile(synth, path); },
+           .phrasePath = [] { return MidiPhraseExportPath(); }}};
 }
 
 }  // namespace editor

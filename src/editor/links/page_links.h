@@ -32,6 +32,7 @@ class PreviewPlayer;
 class NoiseSampleBuf;
 class OscSampleSet;
 class ParamValues;
+struct ArpTracks;
 struct EngineReadouts;
 struct MidiMessage;
 struct OutputMonitors;
@@ -152,6 +153,20 @@ struct PageLinks {
   std::function<bool(const std::string& path)> openDroppedFile;
   /// The shapes of the drawn modulation sources, which their editors publish and any display reads. Editor thread.
   SourceCurveTables* sourceCurves = nullptr;
+
+  // The arpeggiators' patterns and what they play.
+  /// Both arpeggiators' banks and transports. The editor writes them field by field while the audio thread plays
+  /// them; undo steps go through `history`.
+  ArpTracks* arps = nullptr;
+  /// A slot (0..15; another number is the current one) as a .kvarp file, and the last phrase played as a MIDI file.
+  /// A pattern load is one undo step and changes nothing when the file is refused. Main thread.
+  struct ArpFiles {
+    std::function<std::string()> folder;
+    std::function<Outcome(int arp, int slot, const std::string&path)> savePattern, loadPattern;
+    std::function<Outcome(const std::string& path)> savePhrase;
+    /// A new name in the exports folder for a dragged phrase; empty when there is none.
+    std::function<std::string()> phrasePath;
+  } arpFiles;
 };
 
 /// The links of an editor over its instrument. `params`, `live` and `modulation` belong to the editor.
