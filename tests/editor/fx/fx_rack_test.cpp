@@ -9,6 +9,7 @@
 
 #include "editor/editor.h"
 #include "editor/fx/chain_strip.h"
+#include "editor/fx/fx_arp_card.h"
 #include "editor/links/param_edits.h"
 #include "editor/widgets/dropdown.h"
 #include "editor/widgets/frames.h"
@@ -16,6 +17,7 @@
 #include "editor/widgets/multi_check.h"
 #include "editor/widgets/slider.h"
 #include "editor/widgets/switches.h"
+#include "editor/widgets/tab_strip.h"
 #include "model/effects/fx_order.h"
 #include "platform/files.h"
 #include "plugin/make_plug.h"
@@ -190,9 +192,9 @@ TEST_F(FxRack, AFullRackScrollsByTheWheelWithoutTurningTheKnobUnderThePointer) {
   EXPECT_EQ(Rack().Scroller().Offset(), Rack().Scroller().MaxScroll());
 }
 
-TEST_F(FxRack, ASourceSentToTheArpeggiatorsShowsBothArpeggiatorCardsAboveTheEffects) {
+TEST_F(FxRack, ASourceSentToTheArpeggiatorsShowsTheirCardAboveTheEffectsAndItsTabsSwapTheTwoSets) {
   Set(kOsc1ToReverb, 1);
-  for (const auto& arp : Rack().Arps()) EXPECT_TRUE(arp.rect.IsEmpty());
+  EXPECT_TRUE(Rack().Arp().Rect().IsEmpty());
   user.Click(*Rack().AddButton());
   user.ChooseMenuItem({"Arpeggiator"});
   user.Frame();
@@ -209,17 +211,82 @@ TEST_F(FxRack, ASourceSentToTheArpeggiatorsShowsBothArpeggiatorCardsAboveTheEffe
   user.PressKey(ui::Key::Escape);
   user.Frame();
   EXPECT_GE(Value(kSampToArp), 0.5);
-  const auto& arps = Rack().Arps();
-  ASSERT_FALSE(arps[0].rect.IsEmpty());
-  EXPECT_LT(arps[0].rect.bottom, arps[1].rect.top);
-  EXPECT_LT(arps[1].rect.bottom, Card(FxId::Reverb).rect.top);
-  user.Screenshot("fx_arps");
-  const editor::Knob* octaves = arps[1].knobs[1];
-  EXPECT_EQ(octaves->Param(), kArp2Oct);
-  const double before = Value(kArp2Oct);
-  user.Drag(octaves->Bounds().Centre(), octaves->Bounds().Centre() + ui::Point{0, -150});
+  const editor::ArpCard& arp = Rack().Arp();
+  ASSERT_FALSE(arp.Rect().IsEmpty());
+  EXPECT_EQ(arp.Rect().Height(), editor::ArpCard::kHeight);
+  EXPECT_LT(arp.Rect().bottom, Card(FxId::Reverb).rect.top);
+  user.Screenshot("fx_arp1");
+
+  // The first arpeggiator's set shows; the second's rests until its tab is chosen, then takes the same places.
+  const editor::Knob* octaves1 = arp.Arp(0).knobs[1];
+  const editor::Knob* octaves2 = arp.Arp(1).knobs[1];
+  EXPECT_EQ(octaves2->Param(), kArp2Oct);
+  EXPECT_FALSE(octaves1->IsHidden());
+  EXPECT_TRUE(octaves2->IsHidden());
+  const ui::Rect place = octaves1->Bounds();
+  const ui::Rect tabs = arp.Tabs()->Bounds();
+  user.Click({tabs.left + tabs.Width() * 0.75f, tabs.CentreY()});
+  user.Frame();
+  EXPECT_TRUE(octaves1->IsHidden());
+  ASSERT_FALSE(octaves2->IsHidden());
+  EXPECT_EQ(octaves2->Bounds(), place);
+  user.Screenshot("fx_arp2");
+  const double before = Value(kArp2Oct), first = Value(kArpOct);
+  user.Drag(octaves2->Bounds().Centre(), octaves2->Bounds().Centre() + ui::Point{0, -150});
   user.Frame();
   EXPECT_NE(Value(kArp2Oct), before);
+  EXPECT_EQ(Value(kArpOct), first);
+  user.Click({tabs.left + tabs.Width() * 0.25f, tabs.CentreY()});
+  user.Frame();
+  EXPECT_EQ(octaves1->Bounds(), place);
+
+  // The note source chooser drives its three switches; fixed notes win over following.
+  const editor::Dropdown* source = arp.Arp(0).noteSource;
+  const_cast<editor::Dropdown*>(source)->SelectIndex(3);
+  EXPECT_EQ(Value(kArpFollowMidi), 1);
+  EXPECT_EQ(Value(kArpFixedNotes), 1);
+  EXPECT_EQ(Value(kArpKeyTranspose), 1);
+  const_cast<editor::Dropdown*>(source)->SelectIndex(0);
+  EXPECT_EQ(Value(kArpFollowMidi) + Value(kArpFixedNotes) + Value(kArpKeyTranspose), 0);
+  Set(kArpFixedNotes, 1);
+  EXPECT_EQ(source->SelectedIndex(), 2);
+
+  // A preset that sets only the older chord switch shows it; choosing a shape clears that switch.
+  Set(kArpChord, 2);
+  const editor::Dropdown* chord = arp.Arp(0).chord;
+  EXPECT_EQ(chord->SelectedIndex(), 2);
+  const_cast<editor::Dropdown*>(chord)->SelectIndex(5);
+  EXPECT_EQ(Value(kArpChordShape), 5);
+  EXPECT_EQ(Value(kArpChord), 0);
+}
+
+TEST_F(FxRack, TheArpButtonSendsTheSoundingOscillatorsToTheArpeggiatorAndTogglesBothTogether) {
+  Set(kOsc1On, 1);
+  Set(kOsc1Level, 0.8);
+  Set(kOsc2On, 0);
+  Set(kOsc3On, 0);
+  Set(kArpMode, 0);
+  user.Click(*Rack().ArpButton());
+  user.Frame();
+  EXPECT_EQ(Value(kOsc1ToArp), 1);
+  EXPECT_EQ(Value(kOsc2ToArp), 0);
+  EXPECT_EQ(Value(kArpMode), 1);
+  EXPECT_FALSE(Rack().Arp().Rect().IsEmpty());
+  EXPECT_TRUE(static_cast<const editor::FxArpButton*>(Rack().ArpButton())->IsActive());
+
+  // Both off, remembering that only the second was on, and back.
+  Set(kArpOn, 0);
+  Set(kArp2On, 1);
+  const ui::Rect tabs = Rack().Arp().Tabs()->Bounds();
+  user.RightClick(tabs.Centre());
+  user.ChooseMenuItem({"Both Arps On / Off"});
+  user.Frame();
+  EXPECT_EQ(Value(kArpOn) + Value(kArp2On), 0);
+  user.RightClick(tabs.Centre());
+  user.ChooseMenuItem({"Both Arps On / Off"});
+  user.Frame();
+  EXPECT_EQ(Value(kArpOn), 0);
+  EXPECT_EQ(Value(kArp2On), 1);
 }
 
 TEST_F(FxRack, DraggingAChipChangesWhatIsHeard) {
