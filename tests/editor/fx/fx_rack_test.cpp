@@ -136,6 +136,39 @@ TEST_F(FxRack, CardsStackInRackOrderAndEachKnobTakesItsOwnParameter) {
   }
 }
 
+TEST_F(FxRack, EachCardAloneShowsEveryControlInItsOwnPlaceAndEachKnobTurnsItsOwnParameter) {
+  for (const editor::FxCardInfo& info : editor::FxCards()) {
+    const FxSendInfo& sends = *FindFxSends(info.id);
+    Set(sends.oscSends[0], 1);
+    const auto& card = Card(info.id);
+    ASSERT_FALSE(card.rect.IsEmpty()) << info.title;
+    user.Screenshot("fx_card_" + std::string(info.chip));
+    const auto shown = Clickable();
+    for (size_t i = 0; i < shown.size(); ++i)
+      for (size_t j = i + 1; j < shown.size(); ++j)
+        EXPECT_FALSE(shown[i]->Bounds().Intersects(shown[j]->Bounds()))
+            << info.title << ": " << shown[i]->Param() << " vs " << shown[j]->Param();
+    // Every knob of the card is placed inside it and turns its own parameter, and nothing else.
+    for (editor::Knob* knob : card.knobs) {
+      ASSERT_FALSE(knob->IsHidden()) << info.title << " " << knob->Label();
+      EXPECT_TRUE(card.rect.Contains(knob->Bounds().Centre())) << info.title << " " << knob->Label();
+      const ParamId param = static_cast<ParamId>(knob->Param());
+      const double before = Value(param);
+      const float up = Synth().Params().GetNormalized(param) < 0.5 ? -40 : 40;
+      user.Drag(knob->Bounds().Centre(), knob->Bounds().Centre() + ui::Point{0, up});
+      user.Frame();
+      EXPECT_NE(Value(param), before) << info.title << " " << knob->Label();
+      Synth().EditParam(param, before, ParamSource::Host);
+    }
+    for (editor::Dropdown* chooser : card.choosers) {
+      ASSERT_FALSE(chooser->IsHidden()) << info.title << " " << chooser->Param();
+      EXPECT_TRUE(card.rect.Contains(chooser->Bounds().Centre())) << info.title << " " << chooser->Param();
+    }
+    Set(sends.oscSends[0], 0);
+    EXPECT_TRUE(card.rect.IsEmpty()) << info.title;
+  }
+}
+
 TEST_F(FxRack, AFullRackScrollsByTheWheelWithoutTurningTheKnobUnderThePointer) {
   user.Screenshot("fx_empty");
   for (const FxSendInfo& sends : kFxSends) Set(sends.oscSends[0], 1);
