@@ -10,6 +10,7 @@
 #include "editor/editor.h"
 #include "editor/fx/chain_strip.h"
 #include "editor/fx/fx_arp_card.h"
+#include "editor/fxdisplays/eq_display.h"
 #include "editor/links/param_edits.h"
 #include "editor/widgets/dropdown.h"
 #include "editor/widgets/frames.h"
@@ -432,6 +433,89 @@ TEST_F(FxRack, ControlsAreGreyedWhereTheirEffectsSettingsLeaveThemNoPart) {
   user.Frame();
   EXPECT_FALSE(lowGain->IsInactive());
   EXPECT_TRUE(rate->IsInactive());
+}
+
+TEST_F(FxRack, TheDelayWarnsOfTimesLongerThanItsMemoryAtTheSampleRate) {
+  editor::ParamEdits& params = *editor->Context().Links().params;
+  const auto warn = [&](std::initializer_list<std::pair<ParamId, double>> set, double bpm, double rate) {
+    for (const auto& [id, value] : set) Synth().EditParam(id, value, ParamSource::Host);
+    return editor::DelayClipWarningsFor(params, bpm, rate);
+  };
+  constexpr int kFourBars = 9, kThreeHalvesLeft = 3, kFreeRight = 6;
+  // Four whole notes at 120 BPM last 8 s: held at 44.1 kHz, clipped above 48 kHz.
+  EXPECT_FALSE(warn({{kDelaySync, kFourBars}}, 120, 44100).sync);
+  EXPECT_TRUE(warn({{kDelaySync, kFourBars}}, 120, 48001).sync);
+  // A free time is checked only while the sync is off.
+  EXPECT_FALSE(warn({{kDelaySync, 0}, {kDelayTime, 3000}}, 120, 96000).time);
+  EXPECT_FALSE(warn({{kDelaySync, kFourBars}, {kDelayTime, 4000}}, 120, 192000).time);
+  EXPECT_TRUE(warn({{kDelaySync, 0}, {kDelayTime, 4000}}, 120, 192000).time);
+  // The right side at 3/2 of 3000 ms is 4.5 s, more than 4 s at 96 kHz; the left one alone is not.
+  const auto right = warn({{kDelayTime, 3000}, {kDelayRMode, kThreeHalvesLeft}}, 120, 96000);
+  EXPECT_TRUE(right.rightMode);
+  EXPECT_FALSE(right.time);
+  EXPECT_TRUE(warn({{kDelayRMode, kFreeRight}, {kDelayTimeR, 4000}}, 120, 192000).timeRight);
+}
+
+TEST_F(FxRack, TheBitcrushersRateControlsRestWhileItKeepsThePlainRate) {
+  editor::ParamEdits& params = *editor->Context().Links().params;
+  Synth().EditParam(kCrushSr, 0, ParamSource::Host);
+  EXPECT_TRUE(editor::CrusherRateControlsIdle(params, 48000));
+  EXPECT_FALSE(editor::CrusherRateControlsIdle(params, 96000));
+  Set(kOsc1ToBitcrush, 1);
+  Set(kBitCrush, 0);
+  const auto& card = Card(FxId::Bitcrusher);
+  EXPECT_TRUE(card.Find(kCrushNs)->IsInactive());
+  Set(kBitCrush, 0.5);
+  EXPECT_FALSE(card.Find(kCrushNs)->IsInactive());
+  Set(kCrushSr, 0.5);
+  for (ParamId id : {kCrushHold, kCrushAa, kCrushStereo}) EXPECT_FALSE(card.Find(id)->IsInactive()) << id;
+  Set(kCrushSr, 0);
+  for (ParamId id : {kCrushHold, kCrushAa, kCrushStereo})
+    EXPECT_EQ(card.Find(id)->IsInactive(), Synth().Engine().Readouts().sampleRate.Get() <= 48001) << id;
+}
+
+TEST_F(FxRack, ChoosingAnEqBandShowsItsSettingsAndItsSwitchesEachTakeTheirBand) {
+  Set(kOsc1ToEq, 1);
+  const auto& card = Card(FxId::Eq);
+  auto* display = dynamic_cast<editor::EqDisplay*>(card.display);
+  ASSERT_NE(display, nullptr);
+  display->onSelectBand(7);
+  user.Frame();
+  std::vector<int> bound;
+  for (const editor::Dropdown* chooser : card.choosers) bound.push_back(chooser->Param());
+  for (ParamId id :
+       {editor::FxEqBandParam(7, kEqB0Type), editor::FxEqBandParam(7, kEqB0Slope), editor::FxEqBandParam(7, kEqB0Ms)})
+    EXPECT_NE(std::ranges::find(bound, id), bound.end()) << id;
+  EXPECT_EQ(editor::FxEqBandParam(7, kEqB0Type), 639);
+  // The band switches sit in a row under the display, B1 to B8.
+  for (int band = 0; band < editor::kFxEqBands; ++band) {
+    const ui::Control* pill = card.Find(editor::FxEqBandParam(band, kEqB0On));
+    ASSERT_NE(pill, nullptr);
+    const double before = Value(editor::FxEqBandParam(band, kEqB0On));
+    user.Click(*pill);
+    user.Frame();
+    EXPECT_NE(Value(editor::FxEqBandParam(band, kEqB0On)), before) << band;
+  }
+}
+
+TEST_F(FxRack, TheArpCardSavesAndLoadsThePatternBeingEdited) {
+  Set(kOsc1ToArp, 1);
+  const editor::ArpCard& arp = Rack().Arp();
+  const std::string path = library.Path() + "/riff.kvarp";
+  user.Click(*arp.SaveButton());
+  user.ChoosePath(path);
+  user.Frame();
+  EXPECT_FALSE(platform::IsMissing(path));
+  user.Click(*arp.LoadButton());
+  user.ChoosePath(path);
+  user.Frame();
+
+  const std::string junk = library.Path() + "/junk.kvarp";
+  ASSERT_TRUE(platform::WriteFileSafely(junk, AsBytes(std::string_view("not a pattern"))));
+  user.Click(*arp.LoadButton());
+  user.ChoosePath(junk);
+  user.Frame();
+  user.AnswerMessage(ui::Answer::Ok);
 }
 
 }  // namespace
