@@ -6,6 +6,7 @@
 
 #include "editor/editor_context.h"
 #include "editor/fx/chain_strip.h"
+#include "editor/fx/fx_empty_state.h"
 #include "editor/fxdisplays/eq_display.h"
 #include "editor/links/page_links.h"
 #include "editor/links/param_edits.h"
@@ -240,8 +241,7 @@ void FxRackSection::Build(ui::Control& page) {
   chain_ = &page.Add<ChainStrip>(Context(), Links().params, Links().matrix, Links().history);
   chain_->onOrderChanged = [this] { Restack(); };
 
-  emptyState_ = &page.Add<Panel>(Context(), ui::Rect{}, palette[Col::Panel0], palette[Col::Frame0], kGroupRadius);
-  StyleGroupPanel(emptyState_, ui::Rgb(140, 200, 190), "No effects in the chain: route one with ADD FX above");
+  emptyState_ = &page.Add<FxEmptyState>(Context());
 
   rack_ = &page.Add<RackView>(scroller_, wheel);
   scrollBar_ = &page.Add<RackScrollBar>(Context(), scroller_, [this](float offset) {
@@ -427,7 +427,7 @@ void FxRackSection::Layout(const ui::Rect& area) {
   y = master_.rect.bottom;
 
   if (stacked == 0)
-    Place(emptyState_, {content.left, content.top + 90, content.right, content.top + 160});
+    Place(emptyState_, {content.left, content.top + 90, content.right, content.top + 260});
   else
     Park(emptyState_);
   scroller_.SetArea(content, y - content.top);

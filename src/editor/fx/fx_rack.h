@@ -140,7 +140,7 @@ class FxRackSection final : public Section {
   ui::Control* loadButton_ = nullptr;
   ui::Control* arpButton_ = nullptr;
   ui::Control* masterFader_ = nullptr;
-  Panel* emptyState_ = nullptr;
+  ui::Control* emptyState_ = nullptr;
   PerFx<Card> cards_;
   ArpCard arp_{Context(), Links()};
   Card master_;
