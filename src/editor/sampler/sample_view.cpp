@@ -148,8 +148,8 @@ SampleMarker SampleView::MarkerAt(float x) const {
 void SampleView::OpenDroppedFiles(std::span<const std::string> paths) {
   if (!instruments_ || paths.empty()) return;
   if (paths.size() > 1) {
-    const int zones = instruments_->BuildMultisampleFromFiles({paths.begin(), paths.end()});
-    ShowMessage(zones > 0 ? "Mapping " + std::to_string(zones) + " samples" : "None of these files could be read");
+    if (instruments_->BuildMultisampleFromFiles({paths.begin(), paths.end()}))
+      ShowMessage("Mapping " + std::to_string(paths.size()) + " files...");
     return;
   }
   ShowMessage(instruments_->StartInstrumentLoad(paths.front()) ? "Loading..." : "Another load is under way");
