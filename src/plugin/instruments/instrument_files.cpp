@@ -231,6 +231,19 @@ bool InstrumentFiles::ClearSampler() {
   return true;
 }
 
+void InstrumentFiles::ClearKeyboard() {
+  Session& sound = sound_;
+  sound_.Jobs().Start(
+      LoadTarget::Sampler,
+      [&sound](const JobRunner::Ticket&) -> Outcome {
+        const SamplerStore::OwnSample own = sound.Sampler().Own();
+        sound.Sampler().Apply({});
+        if (own.sample) sound.Sampler().AdoptSample(own.sample, own.sampleRate, own.slices);
+        return {};
+      },
+      JobOrder::Queues);
+}
+
 int InstrumentFiles::LoadFolder(const std::string& folder) {
   if (const int sections = orchestra_.LoadFolder(folder); sections > 0) return sections;
   return AutoMapFolderToSfz(folder, true);

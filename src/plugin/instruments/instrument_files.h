@@ -31,6 +31,9 @@ class InstrumentFiles {
   void StartImpulseLoad(const std::string& path);
   /// Empties the sampler: its zones, its own sample and its pieces. Refused, changing nothing, while a load runs.
   bool ClearSampler();
+  /// Takes every zone off the keyboard, after any load under way; the sampler's own sample and its pieces stay, to be
+  /// sliced or mapped again.
+  void ClearKeyboard();
 
   /// One zone for each audio file that can be read, rooted where the file says or at the pitch it plays, spread over
   /// the keyboard; all in the background. When none can be read the load fails and nothing changes. False when no
