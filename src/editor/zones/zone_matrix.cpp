@@ -66,10 +66,13 @@ ZoneMatrix::ZoneMatrix(EditorContext& context)
       browserDrag_(context.State<BrowserDrag>()) {}
 
 void ZoneMatrix::Publish() {
-  const ZoneMatrixView now{view_.keyOffset, view_.VisibleKeys(), IsVisible()};
-  if (now.firstKey == published_.firstKey && now.visibleKeys == published_.visibleKeys && now.shown == published_.shown)
-    return;
-  published_ = now;
+  published_.firstKey = view_.keyOffset;
+  published_.visibleKeys = view_.VisibleKeys();
+  published_.shown = IsVisible();
+  int highlighted = -1;
+  if (const int selected = SelectedZone(); selected >= 0)
+    if (const auto set = Zones(); set && selected < std::ssize(set->zones)) highlighted = set->zones[selected].rootKey;
+  published_.highlightedKey = highlighted;
 }
 
 void ZoneMatrix::OnVisibilityChanged(bool visible) {

@@ -24,6 +24,8 @@ struct ZoneSelection {
 struct ZoneMatrixView {
   float firstKey = 12, visibleKeys = 96;
   bool shown = false;
+  /// The root key of the zone selected in the matrix, which the keys mark; -1 for none.
+  int highlightedKey = -1;
 };
 
 /// A file that the instrument browser drags over the window, which the zone matrix marks where it would land. One a
