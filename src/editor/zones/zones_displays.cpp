@@ -7,6 +7,7 @@
 #include "editor/pages/control_tags.h"
 #include "editor/pages/display_families.h"
 #include "editor/pages/display_registry.h"
+#include "editor/zones/orchestra_panels.h"
 #include "editor/zones/zone_inspector.h"
 #include "editor/zones/zone_matrix.h"
 #include "files/audio/sample_cache.h"
@@ -16,6 +17,7 @@
 #include "platform/files.h"
 #include "platform/user_folders.h"
 #include "plugin/instruments/instrument_files.h"
+#include "plugin/instruments/orchestra.h"
 #include "plugin/sampler_edit/sampler_editing.h"
 #include "plugin/session/job_runner.h"
 #include "plugin/undo/undo_history.h"
@@ -101,6 +103,15 @@ void RegisterZoneDisplays(DisplayRegistry& registry) {
   });
   registry.Register(DisplayKind::ZoneInspector,
                     [](EditorContext& context, int) { return std::make_unique<ZoneInspector>(context); });
+  registry.Register(DisplayKind::OrchestraGrid,
+                    [](EditorContext& context, int) { return std::make_unique<OrchestraGrid>(context); });
+  registry.Register(DisplayKind::OrchestraSeating,
+                    [](EditorContext& context, int) { return std::make_unique<OrchestraSeating>(context); });
+  registry.Register(DisplayKind::ArticulationCard,
+                    [](EditorContext& context, int card) -> std::unique_ptr<ui::Control> {
+                      if (card < 0 || card >= Orchestra::kArticulations) return nullptr;
+                      return std::make_unique<ArticulationCard>(context, card);
+                    });
   registry.Register(DisplayKind::InstrumentBrowser, [](EditorContext& context, int) {
     auto browser = std::make_unique<InstrumentBrowser>(context, BrowserRoot(context.Links()),
                                                        UserDataPath("Sampler Favorites.txt"), BrowserActions(context));
