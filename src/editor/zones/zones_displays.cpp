@@ -8,6 +8,7 @@
 #include "editor/pages/display_families.h"
 #include "editor/pages/display_registry.h"
 #include "editor/zones/orchestra_panels.h"
+#include "editor/zones/sampler_mini_panels.h"
 #include "editor/zones/zone_inspector.h"
 #include "editor/zones/zone_matrix.h"
 #include "files/audio/sample_cache.h"
@@ -111,6 +112,13 @@ void RegisterZoneDisplays(DisplayRegistry& registry) {
                     [](EditorContext& context, int card) -> std::unique_ptr<ui::Control> {
                       if (card < 0 || card >= Orchestra::kArticulations) return nullptr;
                       return std::make_unique<ArticulationCard>(context, card);
+                    });
+  registry.Register(DisplayKind::SamplerMiniPanel,
+                    [](EditorContext& context, int panel) -> std::unique_ptr<ui::Control> {
+                      if (panel >= 0 && panel < SamplerMiniPanels::kKeyRangeBoxes)
+                        return std::make_unique<KeyRangeBox>(context, panel / 2, panel % 2 == 1);
+                      if (panel == SamplerMiniPanels::kTweakPortal) return std::make_unique<TweakPortal>(context);
+                      return nullptr;
                     });
   registry.Register(DisplayKind::InstrumentBrowser, [](EditorContext& context, int) {
     auto browser = std::make_unique<InstrumentBrowser>(context, BrowserRoot(context.Links()),
