@@ -69,6 +69,7 @@ PageLinks LinksTo(Ostralune& synth, ParamEdits& params, LiveValues& live, kvmodd
       .samplerStore = &sound.Sampler(),
       .instruments = &synth.Instruments(),
       .orchestra = &synth.Orchestral(),
+      .samplerContent = &synth.Engine().Inputs().sampler,
       .jobs = &sound.Jobs(),
       .presets = &synth.Presets(),
       .history = &synth.History(),

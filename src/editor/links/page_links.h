@@ -42,7 +42,8 @@ class ModulationHost;
 }
 namespace kvnode {
 struct FxMeters;
-}
+class SamplerContent;
+}  // namespace kvnode
 
 namespace editor {
 
@@ -115,6 +116,8 @@ struct PageLinks {
   SamplerStore* samplerStore = nullptr;
   InstrumentFiles* instruments = nullptr;
   Orchestra* orchestra = nullptr;
+  /// The zones themselves, for a page that adds one beside the rest.
+  kvnode::SamplerContent* samplerContent = nullptr;
 
   // Background jobs, presets and the undo history.
   JobRunner* jobs = nullptr;
