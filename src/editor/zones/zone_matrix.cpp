@@ -276,23 +276,23 @@ void ZoneMatrix::OnMouseDrag(const ui::MouseEvent& event) {
 
 void ZoneMatrix::DragZoneTo(ui::Point at) {
   ZoneEditor& zones = sampler_->Zones();
+  // Nothing changes once the list is replaced, even by a load that lands in the middle of this call.
+  const ZoneRef target(dragZone_, dragVersion_);
   switch (drag_) {
-    case Drag::Left: zones.SetZoneKeyRange(dragZone_, KeyAtX(at.x), highAtPress_); break;
-    case Drag::Right: zones.SetZoneKeyRange(dragZone_, lowAtPress_, KeyAtX(at.x)); break;
+    case Drag::Left: zones.SetZoneKeyRange(target, KeyAtX(at.x), highAtPress_); break;
+    case Drag::Right: zones.SetZoneKeyRange(target, lowAtPress_, KeyAtX(at.x)); break;
     case Drag::Bottom:
-      zones.SetZoneVelocityRange(dragZone_, VelocityAtY(at.y), UnitToMidi127(velHighAtPress_) / 127.0);
+      zones.SetZoneVelocityRange(target, VelocityAtY(at.y), UnitToMidi127(velHighAtPress_) / 127.0);
       break;
-    case Drag::Top:
-      zones.SetZoneVelocityRange(dragZone_, velLowAtPress_, UnitToMidi127(VelocityAtY(at.y)) / 127.0);
-      break;
+    case Drag::Top: zones.SetZoneVelocityRange(target, velLowAtPress_, UnitToMidi127(VelocityAtY(at.y)) / 127.0); break;
     case Drag::Body: {
       const int key = KeyAtX(at.x), width = highAtPress_ - lowAtPress_;
       int low = key + lowAtPress_ - keyAtPress_, high = key + highAtPress_ - keyAtPress_;
       if (low < 0) low = 0, high = width;
       if (high >= 128) high = 127, low = 127 - width;
       const int root = std::clamp(low + rootAtPress_ - lowAtPress_, 0, 127);
-      zones.SetZoneKeyRange(dragZone_, low, high);
-      zones.SetZoneRoot(dragZone_, root);
+      zones.SetZoneKeyRange(target, low, high);
+      zones.SetZoneRoot(target, root);
       // With a single zone its root is the sampler's own.
       if (params_ && zones.ZoneSnapshot()->zones.size() == 1) {
         if (!rootGesture_) params_->Begin(kSampRoot);
