@@ -6,9 +6,9 @@
 #include "platform/files.h"
 #include "plugin/ostralune.h"
 #include "plugin/params/oscillator_copy.h"
-#include "plugin/session/shape_edits.h"
-#include "plugin/session/preset_actions.h"
 #include "plugin/session/arp_patterns.h"
+#include "plugin/session/preset_actions.h"
+#include "plugin/session/shape_edits.h"
 #include "plugin/session/sound_files.h"
 #include "plugin/session/tuning_import.h"
 

@@ -228,6 +228,7 @@ void TweakPortal::Toggle() {
     }
     Rebind();
     Place();
+    BringToFront();  // over the controls that the page added after it
   }
   SetHidden(!open_);
   GetScene().InvalidateAll();

@@ -36,7 +36,6 @@ class SamplerNameLabel final : public Widget {
 
   void Tick() override;
   void Draw(ui::Canvas& canvas) const override;
-  bool IsHit(ui::Point pos) const override { return InstrumentCount() >= 2 && Widget::IsHit(pos); }
   void OnMouseDown(const ui::MouseEvent& event) override;
 
  private:

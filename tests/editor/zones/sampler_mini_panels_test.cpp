@@ -88,7 +88,8 @@ TEST_F(SamplerMiniPanelsTest, TheNameOfAFileOfSeveralInstrumentsListsThemToLoadA
       Display(DisplayKind::SamplerMiniPanel, SamplerMiniPanels::kNameLabel, {100, 100, 400, 124}));
   ASSERT_NE(label, nullptr);
   EXPECT_EQ(label->Name(), "(no sample)");
-  EXPECT_FALSE(label->IsHit(label->Bounds().Centre()));  // a plain name takes no click
+  user.Click(label->Bounds().Centre());  // a plain name opens nothing
+  EXPECT_EQ(user.OpenMenu(), nullptr);
   test::TempFolder folder;
   const std::string file = folder.Write("Two.sf2", test::SoundFont());
   ASSERT_TRUE(Synth().Instruments().StartInstrumentLoad(file));
