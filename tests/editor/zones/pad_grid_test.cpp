@@ -213,6 +213,21 @@ TEST_F(PadGridTest, APadHitHigherSoundsLouder) {
   EXPECT_GT(loud, 1.5 * soft);
 }
 
+TEST_F(PadGridTest, AtTheSmallestAndLargestScaleEachPadTakesItsOwnClick) {
+  ui::Scene& scene = editor->GetScene();
+  for (const float scale : {scene.ClampDrawScale(0), scene.ClampDrawScale(100)}) {
+    scene.SetDrawScale(scale);
+    user->Frame();
+    for (const int pad : {0, 7, 15}) {
+      EXPECT_EQ(scene.ControlAt(PadPoint(pad, 0.5f)), pads) << scale;
+      user->Press(PadPoint(pad, 0.5f));
+      EXPECT_TRUE(HeldKeys().test(36 + pad)) << scale << " " << pad;
+      user->Release();
+    }
+    user->Screenshot("pads-scale-" + std::to_string(static_cast<int>(scale * 100)));
+  }
+}
+
 TEST_F(PadGridTest, ClosingTheEditorLetsGoOfAHeldPad) {
   user->Press(PadPoint(4, 0.5f));
   ASSERT_TRUE(HeldKeys().test(40));
