@@ -5,6 +5,7 @@
 
 #include "editor/links/page_links.h"
 #include "editor/links/param_edits.h"
+#include "editor/oscillator/osc_preview.h"
 #include "editor/pages/control_tags.h"
 #include "editor/passes/gl_waterfall.h"
 #include "files/library/user_data_folder.h"
@@ -28,7 +29,7 @@ constexpr ui::Color kGold = ui::Rgb(236, 190, 70);
 constexpr float kCardYaw = 0.45f, kCardPitch = 2.5915928f, kCardZoom = 1.3f;
 
 /// A sample source becomes its wavetable twin: Sample, Gran Smp and Gran Smp Follow are one above theirs.
-int WavetableTwin(int source) { return source == 1 || source == 3 || source == 5 ? source - 1 : source; }
+int WavetableTwin(int source) { return IsSampleSource(source) ? source - 1 : source; }
 
 std::string CategoryOf(WavetableLibrary& library, int id, int kind) {
   if (const std::optional<WavetableEntry> entry = library.EntryAt(id); entry && !entry->Folder().empty())
