@@ -72,7 +72,8 @@ void WaveBrowser::Open(int osc, const ui::Rect& anchor) {
   WavetableLibrary* library = Context().Links().wavetables;
   osc_ = std::clamp(osc, 0, 2);
   anchor_ = anchor;
-  if (library && (entries_.empty() || library->RebuildEntries())) RebuildEntries();
+  // The folder is looked at again each time, so that a file the user just saved there is offered.
+  if (library && (library->RebuildEntries() || entries_.empty())) RebuildEntries();
   (void)favourites_.Load();  // another window may have starred some; an unreadable file leaves the list empty
   RefreshFavouriteFlags();
   const int current = CurrentWave();
