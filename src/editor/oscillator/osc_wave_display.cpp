@@ -328,6 +328,11 @@ void OscWaveDisplay::StepWave(int direction) {
   links.params->End(id);
 }
 
+void OscWaveDisplay::ShapesChanged() {
+  framesWave_ = -1;
+  hash_ = 0;
+}
+
 void OscWaveDisplay::OpenBrowser() {
   if (auto* browser = dynamic_cast<WaveBrowser*>(Context().GetScene().Root().FindByTag(TagOf(ControlTag::WaveBrowser))))
     browser->Open(osc_, Bounds());
