@@ -377,9 +377,43 @@ bool WaveBrowser::OnWheel(const ui::WheelEvent& event) {
   return true;
 }
 
+// The arrows walk the cards, Enter chooses the one walked to, Space auditions it, Escape closes.
 bool WaveBrowser::OnKeyDown(const ui::KeyEvent& event) {
-  if (!open_ || event.key != ui::Key::Escape) return false;
-  Close();
+  if (!open_) return false;
+  if (event.key == ui::Key::Escape) {
+    Close();
+    return true;
+  }
+  const auto at = std::ranges::find(visible_, hoveredEntry_);
+  const int slot = at == visible_.end() ? -1 : static_cast<int>(at - visible_.begin());
+  int step = 0;
+  switch (event.key) {
+    case ui::Key::Left: step = -1; break;
+    case ui::Key::Right: step = 1; break;
+    case ui::Key::Up: step = -2; break;
+    case ui::Key::Down: step = 2; break;
+    case ui::Key::Enter:
+      if (slot >= 0) {
+        ChooseWave(entries_[static_cast<std::size_t>(hoveredEntry_)].id);
+        Close();
+      }
+      return true;
+    case ui::Key::Space:
+      if (slot >= 0) TogglePreview(hoveredEntry_);
+      return true;
+    default: return false;
+  }
+  if (visible_.empty()) return true;
+  const int next = std::clamp(slot < 0 ? 0 : slot + step, 0, static_cast<int>(visible_.size()) - 1);
+  hoveredEntry_ = visible_[static_cast<std::size_t>(next)];
+  hoveredHotspot_ = 0;
+  // Scrolls just far enough to show the card.
+  const WaveBrowserPanel panel = Panel();
+  const ui::Rect card = CardRect(next);
+  if (card.top < panel.content.top) scroll_ -= panel.content.top - card.top;
+  if (card.bottom > panel.content.bottom) scroll_ += card.bottom - panel.content.bottom;
+  scroll_ = std::clamp(scroll_, 0.0f, std::max(0.0f, contentHeight_ - panel.VisibleHeight()));
+  SetDirty();
   return true;
 }
 

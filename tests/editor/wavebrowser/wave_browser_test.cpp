@@ -247,6 +247,18 @@ TEST_F(Browser, TheWheelAndTheThumbScrollOnlyWithinTheListAndAClickOutsideCloses
   OpenFrom(0);
   EXPECT_TRUE(user.PressKey(ui::Key::Escape));
   EXPECT_FALSE(browser.IsOpen());
+
+  // The keys walk the cards, scrolling as they go, and Enter chooses.
+  OpenFrom(0);
+  user.Click(browser.CategoryRow(0).Centre());
+  for (int i = 0; i < 9; ++i) user.PressKey(ui::Key::Down);
+  user.PressKey(ui::Key::Right);
+  EXPECT_GT(browser.Scroll(), 0);
+  const int walked =
+      browser.Entries()[static_cast<std::size_t>(browser.Visible()[17])].id;  // the first press picks card 0
+  user.PressKey(ui::Key::Enter);
+  EXPECT_FALSE(browser.IsOpen());
+  EXPECT_EQ(Synth().Params().GetInt(kOscIds.wave[0]), walked);
 }
 
 TEST_F(Browser, ItsButtonAuditionsAWaveUntilPressedAgain) {
