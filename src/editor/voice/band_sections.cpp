@@ -45,6 +45,9 @@ constexpr std::pair<ParamId, const char*> kNoiseFxSends[] = {{kMiniToFxAutoWah, 
                                                              {kMiniToFxTremolo, "Tremolo / Auto-Pan"}};
 /// The side of a source chip.
 constexpr float kChipSide = 22;
+/// The XY pads' "ON" and "RETURN" switches, and how much room they take left of their pad.
+constexpr ParamId kPadSwitches[2][2] = {{kXyPad1On, kXyPad1Return}, {kXyPad2On, kXyPad2Return}};
+constexpr float kPadSwitchWidth = 72;
 
 Panel* AddGroup(EditorContext& context, ui::Control& page, ui::Color colour, const char* heading) {
   const PageColours colours = PageColoursFor(context.GetPalette());
@@ -176,6 +179,14 @@ void RandomSection::Build(ui::Control& page) {
     pads_[pad] = AddDisplay(c, page, DisplayKind::XyPad, static_cast<int>(pad));
     axes_[pad] = {&page.Add<SourceChip>(c, axes[pad][0], "X", axisColours[pad]),
                   &page.Add<SourceChip>(c, axes[pad][1], "Y", axisColours[pad])};
+    padSwitches_[pad] = {AddParamControl(c, page, kPadSwitches[pad][0], "ON"),
+                         AddParamControl(c, page, kPadSwitches[pad][1], "RETURN")};
+    padSwitches_[pad][0]->SetTooltip(
+        "XY pad on / off: off = the pad sends nothing to its routes (its position is kept). Right-click = MIDI Learn "
+        "for a controller button.");
+    padSwitches_[pad][1]->SetTooltip(
+        "Return to center: when on, the pad springs back to the middle when you let go, like a pitch wheel. "
+        "Right-click = MIDI Learn.");
   }
 }
 
@@ -202,6 +213,13 @@ void RandomSection::Layout(const ui::Rect& area) {
     Place(pads_[pad], {left, y0, left + q, y0 + q});
     Place(axes_[pad][0], {left + q + 4, y0 + 4, left + q + 4 + kChipSide, y0 + 4 + kChipSide});
     Place(axes_[pad][1], {left + q + 4, y0 + 30, left + q + 4 + kChipSide, y0 + 30 + kChipSide});
+    // The switches only where they fit whole.
+    if (left - kPadSwitchWidth >= x0) {
+      Place(padSwitches_[pad][0], {left - kPadSwitchWidth, y0 + 4, left - 6, y0 + 26});
+      Place(padSwitches_[pad][1], {left - kPadSwitchWidth, y0 + 30, left - 6, y0 + 52});
+    } else {
+      for (ui::Control* control : padSwitches_[pad]) Place(control, ui::Rect{});
+    }
   }
 }
 
@@ -216,6 +234,7 @@ void RandomSection::Sync() {
     const bool padShown = shown == kRandomCount + pad;
     SetShown(pads_[static_cast<size_t>(pad)], padShown);
     for (ui::Control* axis : axes_[static_cast<size_t>(pad)]) SetShown(axis, padShown);
+    for (ui::Control* control : padSwitches_[static_cast<size_t>(pad)]) SetShown(control, padShown);
   }
 }
 
