@@ -5,12 +5,15 @@
 #include <vector>
 
 #include "editor/editor_context.h"
+#include "editor/links/page_links.h"
+#include "editor/links/param_edits.h"
 #include "editor/pages/display_registry.h"
 #include "editor/pages/page_frame.h"
 #include "editor/shell/mod_source_style.h"
 #include "editor/voice/chord_capture.h"
 #include "editor/voice/source_chip.h"
 #include "editor/voice/voice_controls.h"
+#include "editor/widgets/dropdown.h"
 #include "editor/widgets/frames.h"
 #include "editor/widgets/knob.h"
 #include "editor/widgets/multi_check.h"
@@ -43,6 +46,8 @@ constexpr std::pair<ParamId, const char*> kNoiseFxSends[] = {{kMiniToFxAutoWah, 
                                                              {kMiniToFxRingMod, "Ring Mod"},
                                                              {kMiniToFxTransient, "Transient Shaper"},
                                                              {kMiniToFxTremolo, "Tremolo / Auto-Pan"}};
+/// The note priority that needs a polyphonic voice, and that voice mode.
+constexpr int kRoundRobin = 4, kPolyMode = 0;
 /// The side of a source chip.
 constexpr float kChipSide = 22;
 /// The XY pads' "ON" and "RETURN" switches, and how much room they take left of their pad.
@@ -257,9 +262,35 @@ void GlobalSection::Build(ui::Control& page) {
   for (ParamId id : {kVoiceMode, kNotePriority, kGlideCurve, kGlideForce, kPitchQuantize, kQuantizeRoot, kVoiceOverride,
                      kUnisonStack, kChordType, kOctave})
     tuningChoices_.push_back(AddParamChoice(c, page, id));
+  ConnectTuningChoices();
   capture_ = &page.Add<ActionButton>(c, ui::Rect{}, "Capture", [this] { CaptureMyChord(Links(), *capture_); });
   tuningChoices_.push_back(capture_);
   tuningChoices_.push_back(AddParamControl(c, page, kMyChordOn, "MY CHORD"));
+}
+
+void GlobalSection::ConnectTuningChoices() {
+  ParamEdits* params = Links().params;
+  if (!params) return;
+  for (ui::Control* control : tuningChoices_) {
+    auto* dropdown = dynamic_cast<Dropdown*>(control);
+    if (!dropdown) continue;
+    if (dropdown->Param() == kNotePriority) {
+      // Round robin shares notes among voices, which only a polyphonic voice has.
+      dropdown->SetItemDisabled(
+          [params](int index) { return index == kRoundRobin && params->Index(kVoiceMode) != kPolyMode; });
+    } else if (dropdown->Param() == kChordType) {
+      // The older chord stack shows here while no chord is chosen.
+      dropdown->SetIndexGetter([params, last = static_cast<int>(dropdown->Items().size()) - 1] {
+        const int chord = params->Index(kChordType);
+        return std::min(chord > 0 ? chord : params->Index(kChordStack), last);
+      });
+      // A chord chosen here replaces the captured chord and the chord stack.
+      dropdown->onSelect = [params] {
+        if (params->IsOn(kMyChordOn)) params->SetPlain(kMyChordOn, 0);
+        if (params->Index(kChordStack) != 0) params->SetPlain(kChordStack, 0);
+      };
+    }
+  }
 }
 
 void GlobalSection::Layout(const ui::Rect& area) {

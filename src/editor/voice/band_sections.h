@@ -67,6 +67,7 @@ class GlobalSection final : public VoiceSection {
   void Layout(const ui::Rect& area) override;
 
  private:
+  void ConnectTuningChoices();
   Panel *quality_ = nullptr, *tuning_ = nullptr;
   std::vector<ui::Control*> qualityOptions_;
   std::array<ui::Control*, 2> qualityKnobs_{};

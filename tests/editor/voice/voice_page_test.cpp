@@ -12,6 +12,7 @@
 #include "editor/voice/filter_section.h"
 #include "editor/voice/source_chip.h"
 #include "editor/voice/voice_controls.h"
+#include "editor/widgets/dropdown.h"
 #include "editor/widgets/knob.h"
 #include "editor/widgets/multi_check.h"
 #include "editor/widgets/switches.h"
@@ -426,6 +427,28 @@ TEST_F(VoicePage, CaptureTakesTheLastChordPlayedAndSwitchesMyChordOn) {
   EXPECT_EQ(Synth().Params().GetInt(kMyChordNote3), 7);
   EXPECT_EQ(Synth().Params().GetInt(kMyChordNote4), 0);
   EXPECT_EQ(Synth().Params().GetInt(kMyChordOn), 1);
+}
+
+TEST_F(VoicePage, AChordChosenFromTheListReplacesMyChordAndMonoVoicesOfferNoRoundRobin) {
+  auto* chord = dynamic_cast<editor::Dropdown*>(Shown(kChordType));
+  auto* priority = dynamic_cast<editor::Dropdown*>(Shown(kNotePriority));
+  ASSERT_NE(chord, nullptr);
+  ASSERT_NE(priority, nullptr);
+  SetFromHost(kChordStack, 3);
+  EXPECT_EQ(chord->SelectedIndex(), 3) << "the chord stack shows while no chord is chosen";
+  SetFromHost(kMyChordOn, 1);
+  User().Click(*chord);
+  auto* list = dynamic_cast<editor::DropdownList*>(editor->GetScene().TopPopup());
+  ASSERT_NE(list, nullptr);
+  User().Click(list->RowRect(4).Centre());
+  EXPECT_EQ(Synth().Params().GetInt(kChordType), 4);
+  EXPECT_EQ(Synth().Params().GetInt(kMyChordOn), 0);
+  EXPECT_EQ(Synth().Params().GetInt(kChordStack), 0);
+
+  EXPECT_FALSE(priority->IsItemDisabled(4));
+  SetFromHost(kVoiceMode, 1);
+  EXPECT_TRUE(priority->IsItemDisabled(4));
+  EXPECT_FALSE(priority->IsItemDisabled(2));
 }
 
 TEST_F(VoicePage, TheOscillatorTabsMenuCopiesOneOscillatorToAnother) {
