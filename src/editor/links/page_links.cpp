@@ -66,7 +66,8 @@ PageLinks LinksTo(Ostralune& synth, ParamEdits& params, LiveValues& live, kvmodd
       .lfoShapeFiles =
           {.folder = [&synth] { return synth.UserPreferences().Stored().GetLibraryFolderPath(preference::kLfoShapes); },
            .save = [&synth](int lfo, const std::string& path) { return synth.Shapes().WriteLfoShapeFile(lfo, path); },
-           .load = [&synth](int lfo, const std::string& path) { return synth.Shapes().ReadLfoShapeFile(lfo, path); }}};
+           .load = [&synth](int lfo, const std::string& path) { return synth.Shapes().ReadLfoShapeFile(lfo, path); }},
+      .inputLevels = &synth.Audio().InputLevels()};
 }
 
 }  // namespace editor

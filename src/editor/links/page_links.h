@@ -25,6 +25,7 @@ class ShapeEdits;
 class UndoHistory;
 class WavetableLibrary;
 class OutputMeter;
+struct InputMeter;
 class ParamValues;
 struct EngineReadouts;
 struct MidiMessage;
@@ -130,6 +131,8 @@ struct PageLinks {
   EditorSettings* editorState = nullptr;
   FxPresetFiles fxPresets;
   ShapeFiles lfoShapeFiles, envelopeShapeFiles;
+  /// The audio input's peaks, measured while a display marks itself active. Any thread.
+  InputMeter* inputLevels = nullptr;
 };
 
 /// The links of an editor over its instrument. `params`, `live` and `modulation` belong to the editor.

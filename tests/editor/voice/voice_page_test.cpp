@@ -10,6 +10,7 @@
 #include "editor/links/param_edits.h"
 #include "editor/voice/chord_capture.h"
 #include "editor/voice/filter_section.h"
+#include "editor/voice/input_meter.h"
 #include "editor/voice/source_chip.h"
 #include "editor/voice/voice_controls.h"
 #include "editor/widgets/dropdown.h"
@@ -21,6 +22,7 @@
 #include "model/params/param_families.h"
 #include "model/routes/mod_route_list.h"
 #include "model/routes/param_dests.h"
+#include "plugin/audio/level_meters.h"
 #include "plugin/make_plug.h"
 #include "plugin/ostralune.h"
 #include "support/host/test_host.h"
@@ -384,8 +386,25 @@ TEST_F(VoicePage, TheSideStripShowsTheAudioInputOfItsModeAboveTheChakra) {
   EXPECT_NE(Shown(kVocoderMix), nullptr);
   ExpectEachControlOwnsItsPlace("audio input and chakra");
   User().Screenshot("voice-audio-in");
+
+  // The input is measured while its meter shows, and the meter shows what arrives.
+  ASSERT_NE(editor->Context().Links().inputLevels, nullptr);
+  InputMeter& input = *editor->Context().Links().inputLevels;
+  const editor::AudioInputMeter* meter = nullptr;
+  for (const auto& child : Page().Children())
+    if (auto* found = dynamic_cast<const editor::AudioInputMeter*>(child.get())) meter = found;
+  ASSERT_NE(meter, nullptr);
+  User().Wait(50);
+  EXPECT_TRUE(input.active);
+  const float half[] = {0.5f, 0.5f, -0.5f, 0.25f};
+  input.Feed(half, half, 4);
+  User().Wait(50);
+  EXPECT_NEAR(meter->Channel(0).Bar(), -6.0, 0.5);
   (void)preferences.Set(preference::kShowAudioIn, false);
   (void)preferences.Set(preference::kShowChakra, false);
+  SetFromHost(kAudioInMode, 0);
+  Relayout();
+  EXPECT_FALSE(input.active) << "a hidden meter measures nothing";
 }
 
 TEST(ChordIntervals, TheLowestKeyIsTheRootAndKeysTooFarAboveItAreSkipped) {
