@@ -1,6 +1,7 @@
 #include "editor/voice/band_sections.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include "editor/widgets/switches.h"
 #include "editor/widgets/tab_strip.h"
 #include "model/params/param_families.h"
+#include "plugin/undo/undo_history.h"
 
 namespace editor {
 namespace {
@@ -284,10 +286,16 @@ void GlobalSection::ConnectTuningChoices() {
         const int chord = params->Index(kChordType);
         return std::min(chord > 0 ? chord : params->Index(kChordStack), last);
       });
-      // A chord chosen here replaces the captured chord and the chord stack.
-      dropdown->onSelect = [params] {
-        if (params->IsOn(kMyChordOn)) params->SetPlain(kMyChordOn, 0);
-        if (params->Index(kChordStack) != 0) params->SetPlain(kChordStack, 0);
+      // A chord chosen here replaces the captured chord and the chord stack, within the choice's undo step.
+      dropdown->onSelect = [params, history = Links().history] {
+        for (const ParamId replaced : {kMyChordOn, kChordStack}) {
+          if (params->Index(replaced) == 0) continue;
+          {
+            const auto quiet = history ? std::optional(history->Suppress()) : std::nullopt;
+            params->SetPlain(replaced, 0);
+          }
+          if (history) history->RefreshUndoStepParam(replaced);
+        }
       };
     }
   }

@@ -453,16 +453,25 @@ TEST_F(VoicePage, AChordChosenFromTheListReplacesMyChordAndMonoVoicesOfferNoRoun
   auto* priority = dynamic_cast<editor::Dropdown*>(Shown(kNotePriority));
   ASSERT_NE(chord, nullptr);
   ASSERT_NE(priority, nullptr);
-  SetFromHost(kChordStack, 3);
+  // As the user set them, each its own undo step.
+  ParamEdits& params = *editor->Context().Links().params;
+  params.SetPlain(kChordStack, 3);
+  params.SetPlain(kMyChordOn, 1);
+  User().Frame();
   EXPECT_EQ(chord->SelectedIndex(), 3) << "the chord stack shows while no chord is chosen";
-  SetFromHost(kMyChordOn, 1);
   User().Click(*chord);
   auto* list = dynamic_cast<editor::DropdownList*>(editor->GetScene().TopPopup());
   ASSERT_NE(list, nullptr);
+  const int steps = Synth().History().Count();
   User().Click(list->RowRect(4).Centre());
   EXPECT_EQ(Synth().Params().GetInt(kChordType), 4);
   EXPECT_EQ(Synth().Params().GetInt(kMyChordOn), 0);
   EXPECT_EQ(Synth().Params().GetInt(kChordStack), 0);
+  EXPECT_EQ(Synth().History().Count(), steps + 1) << "one choice, one undo step";
+  Synth().History().Undo();
+  EXPECT_EQ(Synth().Params().GetInt(kChordType), 0);
+  EXPECT_EQ(Synth().Params().GetInt(kMyChordOn), 1);
+  EXPECT_EQ(Synth().Params().GetInt(kChordStack), 3);
 
   EXPECT_FALSE(priority->IsItemDisabled(4));
   SetFromHost(kVoiceMode, 1);
