@@ -590,14 +590,7 @@ void ArpPatternEditor::OpenStepMenu(ui::Point at, int step) {
              })
         .Checked(length == steps);
   menu.AddSeparator();
-  const auto wholePattern = [this](auto edit) {
-    return [this, edit] {
-      edit(Pattern());
-      drawnPlayhead_ = -1;
-      Edited();
-      PushUndo();
-    };
-  };
+  const auto wholePattern = [this](auto edit) { return BankEdit([this, edit] { edit(Pattern()); }); };
   menu.Add("All Steps On", wholePattern([](ArpPattern& p) { ResetLane(p, ArpLane::Mute); }));
   menu.Add("Clear Pattern", wholePattern([](ArpPattern& p) { p.Clear(); }));
   menu.Add("Reset Pattern (default)", wholePattern([](ArpPattern& p) { p = ArpPattern(); }));
@@ -717,20 +710,22 @@ void ArpPatternEditor::OpenModMenu(ui::Point at, int step) {
   ui::ShowMenu(*this, std::move(menu), at);
 }
 
+std::function<void()> ArpPatternEditor::BankEdit(std::function<void()> edit) {
+  return [this, edit = std::move(edit)] {
+    edit();
+    drawnPlayhead_ = -1;
+    Edited();
+    PushUndo();
+  };
+}
+
 void ArpPatternEditor::OpenPatternMenu(ui::Point at, int slot) {
   ArpTrack* track = Track();
   if (!track) return;
   ArpPatternBank& bank = track->bank;
   ArpSlot& stored = bank.slots[static_cast<size_t>(slot)];
   const int shown = slot + 1;
-  const auto changing = [this](auto edit) {
-    return [this, edit] {
-      edit();
-      drawnPlayhead_ = -1;
-      Edited();
-      PushUndo();
-    };
-  };
+  const auto changing = [this](std::function<void()> edit) { return BankEdit(std::move(edit)); };
   ui::Menu menu;
   menu.Add(Format("Mute Pattern %d", shown), changing([&stored] { stored.muted = !stored.muted; }))
       .Checked(stored.muted);
@@ -814,14 +809,7 @@ void ArpPatternEditor::OpenSongMenu(ui::Point at, int song) {
   if (!track) return;
   ArpPatternBank& bank = track->bank;
   ArpSequence& entries = bank.songs[static_cast<size_t>(song)];
-  const auto changing = [this](auto edit) {
-    return [this, edit] {
-      edit();
-      drawnPlayhead_ = -1;
-      Edited();
-      PushUndo();
-    };
-  };
+  const auto changing = [this](std::function<void()> edit) { return BankEdit(std::move(edit)); };
   ui::Menu menu;
   menu.Add(Format("Copy Song %d", song + 1), [&entries] {
     SongClipboard().entries = entries.Entries();

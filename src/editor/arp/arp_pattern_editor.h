@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <string>
 #include <variant>
 
@@ -105,6 +106,8 @@ class ArpPatternEditor : public ui::Control {
   void OpenPatternMenu(ui::Point at, int slot);
   void OpenSongMenu(ui::Point at, int song);
   void OpenModMenu(ui::Point at, int step);
+  /// The action of a menu entry that changes the bank: it redraws all and is one undo step.
+  std::function<void()> BankEdit(std::function<void()> edit);
   ui::Menu LaneShapeMenu();
   std::string ShapeMenuTitle() const;
   void ChoosePatternFile(int slot, bool load);

@@ -30,6 +30,18 @@ std::string NoteName(int note) {
 
 std::string Signed(int value) { return (value > 0 ? "+" : "") + std::to_string(value); }
 
+/// The "-" and "+" beside a value box.
+void DrawStepButtons(ui::Canvas& c, const ui::Rect& minus, const ui::Rect& plus) {
+  for (const ui::Rect& button : {minus, plus}) {
+    c.FillRoundRect(button, 3, kButtonFill);
+    c.StrokeRoundRect(button, 3, kButtonBorder, ui::Pen(1));
+    const ui::Point centre = button.Centre();
+    c.Line({centre.x - 3.5f, centre.y}, {centre.x + 3.5f, centre.y}, kBright, ui::Pen(1.4f));
+  }
+  const ui::Point centre = plus.Centre();
+  c.Line({centre.x, centre.y - 3.5f}, {centre.x, centre.y + 3.5f}, kBright, ui::Pen(1.4f));
+}
+
 ui::Rect Span(float x0, float top, float x1, float bottom) { return {x0, top, x1, bottom}; }
 
 }  // namespace
@@ -310,14 +322,7 @@ void ArpPatternEditor::DrawHeader(ui::Canvas& c, const ArpEditorGeometry& g) con
   const Palette& palette = context_.GetPalette();
   const bool fixed = g.Rows() == 12;
   c.Text("LENGTH", g.LengthLabel(), {9, kLabel, ui::Align::Left});
-  for (const bool plus : {false, true}) {
-    const ui::Rect button = plus ? g.LengthPlus() : g.LengthMinus();
-    c.FillRoundRect(button, 3, kButtonFill);
-    c.StrokeRoundRect(button, 3, kButtonBorder, ui::Pen(1));
-    const ui::Point centre = button.Centre();
-    c.Line({centre.x - 3.5f, centre.y}, {centre.x + 3.5f, centre.y}, kBright, ui::Pen(1.4f));
-    if (plus) c.Line({centre.x, centre.y - 3.5f}, {centre.x, centre.y + 3.5f}, kBright, ui::Pen(1.4f));
-  }
+  DrawStepButtons(c, g.LengthMinus(), g.LengthPlus());
   const ui::Rect value = g.LengthValue();
   c.FillRoundRect(value, 3, kDark);
   c.StrokeRoundRect(value, 3, std::holds_alternative<LengthDrag>(gesture_) ? kBright : kButtonBorder, ui::Pen(1));
@@ -352,14 +357,7 @@ void ArpPatternEditor::DrawHeader(ui::Canvas& c, const ArpEditorGeometry& g) con
     c.Text(info.name, tab, {g.HasHeaderStrip() ? 10.5f : 9, selected ? kDark : kBright});
   }
   if (g.HasHeaderStrip()) {
-    for (const bool plus : {false, true}) {
-      const ui::Rect button = plus ? g.ShiftPlus() : g.ShiftMinus();
-      c.FillRoundRect(button, 3, kButtonFill);
-      c.StrokeRoundRect(button, 3, kButtonBorder, ui::Pen(1));
-      const ui::Point centre = button.Centre();
-      c.Line({centre.x - 3.5f, centre.y}, {centre.x + 3.5f, centre.y}, kBright, ui::Pen(1.4f));
-      if (plus) c.Line({centre.x, centre.y - 3.5f}, {centre.x, centre.y + 3.5f}, kBright, ui::Pen(1.4f));
-    }
+    DrawStepButtons(c, g.ShiftMinus(), g.ShiftPlus());
     c.Text("SHIFT", g.ShiftLabel(), {9, kLabel, ui::Align::Left});
     const int shift = PatternShift();
     const ui::Rect box = g.ShiftValue();
