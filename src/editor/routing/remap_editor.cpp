@@ -104,10 +104,12 @@ void RemapEditor::Tick() {
 
 void RemapEditor::Refresh() {
   routesRevision_ = ~0u;
-  RemapPoints curve;
-  if (store_) curve = store_->Drawn().remapCurves[curve_];
-  points_.assign(curve.Points().begin(), curve.Points().end());
+  points_.clear();
+  if (store_)
+    for (int i = 0; i < store_->RemapPointCount(curve_); ++i) points_.push_back(store_->RemapPoint(curve_, i));
   if (points_.size() < 2) points_ = {{0, 0}, {1, 1}};
+  RemapPoints curve;
+  curve.Set(points_);
   table_ = BuildRemapTable(curve);
   SetDirty();
 }
