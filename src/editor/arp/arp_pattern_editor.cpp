@@ -10,10 +10,13 @@
 #include "editor/editor_context.h"
 #include "editor/links/page_links.h"
 #include "editor/links/param_edits.h"
+#include "editor/modulation/midi_learn_entries.h"
 #include "editor/modulation/mod_catalogue.h"
 #include "editor/modulation/modulation_host.h"
 #include "editor/widgets/knob_hooks.h"
 #include "model/routes/mod_route_list.h"
+#include "plugin/midi/midi_learn_text.h"
+#include "plugin/midi/remote_actions.h"
 #include "plugin/session/arp_patterns.h"
 #include "plugin/undo/undo_history.h"
 #include "ui/dialogs/choosers.h"
@@ -796,11 +799,10 @@ void ArpPatternEditor::OpenPatternMenu(ui::Point at, int slot) {
       Edited();
     });
   } else {
-    static constexpr const char* kNames[] = {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};
-    const int note = std::clamp(stored.keySwitch - 1, 0, 127);
-    menu.Add(std::string("Key Switch: ") + kNames[note % 12] + std::to_string(note / 12 - 1), nullptr).Enabled(false);
+    menu.Add("Key Switch: " + NoteName(stored.keySwitch - 1), nullptr).Enabled(false);
     menu.Add("Clear Key Switch", changing([&stored] { stored.keySwitch = 0; }));
   }
+  AppendLearnEntries(menu, kArpActionFirstPattern + slot);
   ui::ShowMenu(*this, std::move(menu), at);
 }
 
@@ -827,7 +829,16 @@ void ArpPatternEditor::OpenSongMenu(ui::Point at, int song) {
   menu.AddSeparator();
   menu.Add(Format("Chain to Song %d", song + 1), changing([&entries, &bank] { entries.Assign(bank.chain.Entries()); }))
       .Enabled(!bank.chain.IsEmpty());
+  AppendLearnEntries(menu, kArpActionFirstSong + song);
   ui::ShowMenu(*this, std::move(menu), at);
+}
+
+void ArpPatternEditor::AppendLearnEntries(ui::Menu& menu, int action) {
+  kvmoddrag::ModulationHost* host = context_.Links().modulation;
+  if (!host) return;
+  menu.AddSeparator();
+  AppendMidiLearnEntries(menu, host->Learn(), kFirstActionTarget + RemoteActions::Number(arp_, action), false,
+                         [this] { GetScene().InvalidateAll(); });
 }
 
 void ArpPatternEditor::ChoosePatternFile(int slot, bool load) {

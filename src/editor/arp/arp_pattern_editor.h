@@ -108,6 +108,8 @@ class ArpPatternEditor : public ui::Control {
   void OpenModMenu(ui::Point at, int step);
   /// The action of a menu entry that changes the bank: it redraws all and is one undo step.
   std::function<void()> BankEdit(std::function<void()> edit);
+  /// MIDI learn of the arpeggiator's action that selects a slot or a song.
+  void AppendLearnEntries(ui::Menu& menu, int action);
   ui::Menu LaneShapeMenu();
   std::string ShapeMenuTitle() const;
   void ChoosePatternFile(int slot, bool load);

@@ -23,11 +23,6 @@ constexpr std::array<const char*, 20> kChordShortNames{"",    "1",  "M",  "5", "
                                                        "dim", "d7", "hd", "+", "s2", "s4", "a9", "6",  "m6", "My"};
 constexpr std::array<const char*, 12> kNoteNames{"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};
 
-std::string NoteName(int note) {
-  note = std::clamp(note, 0, 127);
-  return std::string(kNoteNames[static_cast<size_t>(note % 12)]) + std::to_string(note / 12 - 1);
-}
-
 std::string Signed(int value) { return (value > 0 ? "+" : "") + std::to_string(value); }
 
 /// The "-" and "+" beside a value box.
@@ -433,6 +428,9 @@ void ArpPatternEditor::DrawStrips(ui::Canvas& c, const ArpEditorGeometry& g) con
       if (const auto at = std::ranges::find(chain, slot); at != chain.end())
         c.Text(std::to_string(at - chain.begin() + 1), {box.left, box.top, box.right - 3, box.bottom},
                {8, mark, ui::Align::Right, ui::VAlign::Top});
+    if (const int key = stored.keySwitch; key > 0)
+      c.Text(NoteName(key - 1), {box.left, box.top, box.right - 2, box.bottom},
+             {7.5f, mark, ui::Align::Right, ui::VAlign::Bottom});
     if (bank.soloPattern == slot)
       c.Text("S", {box.left + 3, box.top, box.right, box.bottom}, {8, mark, ui::Align::Left, ui::VAlign::Bottom});
     if (stored.muted)

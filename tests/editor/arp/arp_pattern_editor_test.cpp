@@ -152,6 +152,12 @@ TEST_F(PatternEditorInWindow, ClicksAndStrokesWriteTheShownSlot) {
   EXPECT_EQ(Bank().slots[0].pattern.Step(0).gate, 100);
   user.Wheel(g.LengthLabel().Centre(), 1);
   EXPECT_EQ(Bank().slots[3].pattern.Length(), 17);
+  // The slot's menu arms its key switch, and offers MIDI learn of the slot.
+  user.RightClick(g.PatternBox(5).Centre());
+  user.ChooseMenuItem({"Assign Key Switch (play a key)"});
+  EXPECT_EQ(Synth().GetPerformance().Arps().arp[0].transport.keySwitchAssign, 5);
+  user.RightClick(g.PatternBox(5).Centre());
+  user.ChooseMenuItem({"MIDI Learn"});
   user.Screenshot("arp_pattern_editor");
 }
 
