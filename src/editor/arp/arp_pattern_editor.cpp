@@ -238,11 +238,10 @@ void ArpPatternEditor::Tick() {
       SetDirty();
     }
   }
+  // The bank's digest reads all sixteen slots, so it is taken a few times a second; the shown pattern every frame.
+  if (context_.RedrawDue(*this, 100)) bankDigest_ = ArpPatternBankDigest(*track);
   uint32_t digest = Pattern().Digest() * 31u + (FixedNotes() ? 7u : 0u);
-  if (context_.RedrawDue(*this, 100))
-    digest ^= ArpPatternBankDigest(*track) * 17u;
-  else
-    digest ^= drawnDigest_ & 0u;
+  digest ^= bankDigest_ * 17u;
   if (track->transport.recordMode == ArpRecordMode::Step) digest += 977u * track->transport.recordCursor;
   if (lane_ == ArpLane::Mod)
     if (kvmoddrag::ModulationHost* host = context_.Links().modulation)

@@ -131,7 +131,7 @@ class ArpPatternEditor : public ui::Control {
   SourceDragHandle sourceDot_;
   uint32_t drawnRoutes_ = ~0u;
   std::array<int, kNumArps> lastPlayingPattern_{-2, -2};
-  uint32_t drawnDigest_ = 0;
+  uint32_t drawnDigest_ = 0, bankDigest_ = 0;
   int drawnPlayhead_ = -1;
 };
 
