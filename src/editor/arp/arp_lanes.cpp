@@ -90,6 +90,12 @@ const ArpLaneInfo kOctaveLane{
 
 }  // namespace
 
+std::string NoteName(int note) {
+  static constexpr std::array<const char*, 12> kNames{"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};
+  note = std::clamp(note, 0, 127);
+  return std::string(kNames[static_cast<size_t>(note % 12)]) + std::to_string(note / 12 - 1);
+}
+
 int Nearest(float value) { return static_cast<int>(std::lround(value)); }
 
 const ArpLaneInfo& LaneInfo(ArpLane lane, bool fixedNotes) {

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "editor/theme/palette.h"
@@ -78,6 +79,9 @@ void ApplyLaneShape(ArpPattern& pattern, ArpLane lane, bool fixedNotes, int modL
 /// Steps that the lane's reset returns to their default, all 128.
 void ResetLane(ArpPattern& pattern, ArpLane lane);
 void ResetOctaveLane(ArpPattern& pattern);
+
+/// A MIDI note's name with its octave, 60 being "C4"; the note is limited to 0..127.
+std::string NoteName(int note);
 
 /// Nearest whole number, halves away from zero.
 int Nearest(float value);

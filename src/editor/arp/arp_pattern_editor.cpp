@@ -10,10 +10,13 @@
 #include "editor/editor_context.h"
 #include "editor/links/page_links.h"
 #include "editor/links/param_edits.h"
+#include "editor/modulation/midi_learn_entries.h"
 #include "editor/modulation/mod_catalogue.h"
 #include "editor/modulation/modulation_host.h"
 #include "editor/widgets/knob_hooks.h"
 #include "model/routes/mod_route_list.h"
+#include "plugin/midi/midi_learn_text.h"
+#include "plugin/midi/remote_actions.h"
 #include "plugin/session/arp_patterns.h"
 #include "plugin/undo/undo_history.h"
 #include "ui/dialogs/choosers.h"
@@ -235,11 +238,10 @@ void ArpPatternEditor::Tick() {
       SetDirty();
     }
   }
+  // The bank's digest reads all sixteen slots, so it is taken a few times a second; the shown pattern every frame.
+  if (context_.RedrawDue(*this, 100)) bankDigest_ = ArpPatternBankDigest(*track);
   uint32_t digest = Pattern().Digest() * 31u + (FixedNotes() ? 7u : 0u);
-  if (context_.RedrawDue(*this, 100))
-    digest ^= ArpPatternBankDigest(*track) * 17u;
-  else
-    digest ^= drawnDigest_ & 0u;
+  digest ^= bankDigest_ * 17u;
   if (track->transport.recordMode == ArpRecordMode::Step) digest += 977u * track->transport.recordCursor;
   if (lane_ == ArpLane::Mod)
     if (kvmoddrag::ModulationHost* host = context_.Links().modulation)
@@ -590,14 +592,7 @@ void ArpPatternEditor::OpenStepMenu(ui::Point at, int step) {
              })
         .Checked(length == steps);
   menu.AddSeparator();
-  const auto wholePattern = [this](auto edit) {
-    return [this, edit] {
-      edit(Pattern());
-      drawnPlayhead_ = -1;
-      Edited();
-      PushUndo();
-    };
-  };
+  const auto wholePattern = [this](auto edit) { return BankEdit([this, edit] { edit(Pattern()); }); };
   menu.Add("All Steps On", wholePattern([](ArpPattern& p) { ResetLane(p, ArpLane::Mute); }));
   menu.Add("Clear Pattern", wholePattern([](ArpPattern& p) { p.Clear(); }));
   menu.Add("Reset Pattern (default)", wholePattern([](ArpPattern& p) { p = ArpPattern(); }));
@@ -717,20 +712,22 @@ void ArpPatternEditor::OpenModMenu(ui::Point at, int step) {
   ui::ShowMenu(*this, std::move(menu), at);
 }
 
+std::function<void()> ArpPatternEditor::BankEdit(std::function<void()> edit) {
+  return [this, edit = std::move(edit)] {
+    edit();
+    drawnPlayhead_ = -1;
+    Edited();
+    PushUndo();
+  };
+}
+
 void ArpPatternEditor::OpenPatternMenu(ui::Point at, int slot) {
   ArpTrack* track = Track();
   if (!track) return;
   ArpPatternBank& bank = track->bank;
   ArpSlot& stored = bank.slots[static_cast<size_t>(slot)];
   const int shown = slot + 1;
-  const auto changing = [this](auto edit) {
-    return [this, edit] {
-      edit();
-      drawnPlayhead_ = -1;
-      Edited();
-      PushUndo();
-    };
-  };
+  const auto changing = [this](std::function<void()> edit) { return BankEdit(std::move(edit)); };
   ui::Menu menu;
   menu.Add(Format("Mute Pattern %d", shown), changing([&stored] { stored.muted = !stored.muted; }))
       .Checked(stored.muted);
@@ -801,11 +798,10 @@ void ArpPatternEditor::OpenPatternMenu(ui::Point at, int slot) {
       Edited();
     });
   } else {
-    static constexpr const char* kNames[] = {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};
-    const int note = std::clamp(stored.keySwitch - 1, 0, 127);
-    menu.Add(std::string("Key Switch: ") + kNames[note % 12] + std::to_string(note / 12 - 1), nullptr).Enabled(false);
+    menu.Add("Key Switch: " + NoteName(stored.keySwitch - 1), nullptr).Enabled(false);
     menu.Add("Clear Key Switch", changing([&stored] { stored.keySwitch = 0; }));
   }
+  AppendLearnEntries(menu, kArpActionFirstPattern + slot);
   ui::ShowMenu(*this, std::move(menu), at);
 }
 
@@ -814,14 +810,7 @@ void ArpPatternEditor::OpenSongMenu(ui::Point at, int song) {
   if (!track) return;
   ArpPatternBank& bank = track->bank;
   ArpSequence& entries = bank.songs[static_cast<size_t>(song)];
-  const auto changing = [this](auto edit) {
-    return [this, edit] {
-      edit();
-      drawnPlayhead_ = -1;
-      Edited();
-      PushUndo();
-    };
-  };
+  const auto changing = [this](std::function<void()> edit) { return BankEdit(std::move(edit)); };
   ui::Menu menu;
   menu.Add(Format("Copy Song %d", song + 1), [&entries] {
     SongClipboard().entries = entries.Entries();
@@ -839,7 +828,16 @@ void ArpPatternEditor::OpenSongMenu(ui::Point at, int song) {
   menu.AddSeparator();
   menu.Add(Format("Chain to Song %d", song + 1), changing([&entries, &bank] { entries.Assign(bank.chain.Entries()); }))
       .Enabled(!bank.chain.IsEmpty());
+  AppendLearnEntries(menu, kArpActionFirstSong + song);
   ui::ShowMenu(*this, std::move(menu), at);
+}
+
+void ArpPatternEditor::AppendLearnEntries(ui::Menu& menu, int action) {
+  kvmoddrag::ModulationHost* host = context_.Links().modulation;
+  if (!host) return;
+  menu.AddSeparator();
+  AppendMidiLearnEntries(menu, host->Learn(), kFirstActionTarget + RemoteActions::Number(arp_, action), false,
+                         [this] { GetScene().InvalidateAll(); });
 }
 
 void ArpPatternEditor::ChoosePatternFile(int slot, bool load) {

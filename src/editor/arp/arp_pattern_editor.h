@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <string>
 #include <variant>
 
@@ -105,6 +106,10 @@ class ArpPatternEditor : public ui::Control {
   void OpenPatternMenu(ui::Point at, int slot);
   void OpenSongMenu(ui::Point at, int song);
   void OpenModMenu(ui::Point at, int step);
+  /// The action of a menu entry that changes the bank: it redraws all and is one undo step.
+  std::function<void()> BankEdit(std::function<void()> edit);
+  /// MIDI learn of the arpeggiator's action that selects a slot or a song.
+  void AppendLearnEntries(ui::Menu& menu, int action);
   ui::Menu LaneShapeMenu();
   std::string ShapeMenuTitle() const;
   void ChoosePatternFile(int slot, bool load);
@@ -126,7 +131,7 @@ class ArpPatternEditor : public ui::Control {
   SourceDragHandle sourceDot_;
   uint32_t drawnRoutes_ = ~0u;
   std::array<int, kNumArps> lastPlayingPattern_{-2, -2};
-  uint32_t drawnDigest_ = 0;
+  uint32_t drawnDigest_ = 0, bankDigest_ = 0;
   int drawnPlayhead_ = -1;
 };
 

@@ -23,12 +23,19 @@ constexpr std::array<const char*, 20> kChordShortNames{"",    "1",  "M",  "5", "
                                                        "dim", "d7", "hd", "+", "s2", "s4", "a9", "6",  "m6", "My"};
 constexpr std::array<const char*, 12> kNoteNames{"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};
 
-std::string NoteName(int note) {
-  note = std::clamp(note, 0, 127);
-  return std::string(kNoteNames[static_cast<size_t>(note % 12)]) + std::to_string(note / 12 - 1);
-}
-
 std::string Signed(int value) { return (value > 0 ? "+" : "") + std::to_string(value); }
+
+/// The "-" and "+" beside a value box.
+void DrawStepButtons(ui::Canvas& c, const ui::Rect& minus, const ui::Rect& plus) {
+  for (const ui::Rect& button : {minus, plus}) {
+    c.FillRoundRect(button, 3, kButtonFill);
+    c.StrokeRoundRect(button, 3, kButtonBorder, ui::Pen(1));
+    const ui::Point centre = button.Centre();
+    c.Line({centre.x - 3.5f, centre.y}, {centre.x + 3.5f, centre.y}, kBright, ui::Pen(1.4f));
+  }
+  const ui::Point centre = plus.Centre();
+  c.Line({centre.x, centre.y - 3.5f}, {centre.x, centre.y + 3.5f}, kBright, ui::Pen(1.4f));
+}
 
 ui::Rect Span(float x0, float top, float x1, float bottom) { return {x0, top, x1, bottom}; }
 
@@ -310,14 +317,7 @@ void ArpPatternEditor::DrawHeader(ui::Canvas& c, const ArpEditorGeometry& g) con
   const Palette& palette = context_.GetPalette();
   const bool fixed = g.Rows() == 12;
   c.Text("LENGTH", g.LengthLabel(), {9, kLabel, ui::Align::Left});
-  for (const bool plus : {false, true}) {
-    const ui::Rect button = plus ? g.LengthPlus() : g.LengthMinus();
-    c.FillRoundRect(button, 3, kButtonFill);
-    c.StrokeRoundRect(button, 3, kButtonBorder, ui::Pen(1));
-    const ui::Point centre = button.Centre();
-    c.Line({centre.x - 3.5f, centre.y}, {centre.x + 3.5f, centre.y}, kBright, ui::Pen(1.4f));
-    if (plus) c.Line({centre.x, centre.y - 3.5f}, {centre.x, centre.y + 3.5f}, kBright, ui::Pen(1.4f));
-  }
+  DrawStepButtons(c, g.LengthMinus(), g.LengthPlus());
   const ui::Rect value = g.LengthValue();
   c.FillRoundRect(value, 3, kDark);
   c.StrokeRoundRect(value, 3, std::holds_alternative<LengthDrag>(gesture_) ? kBright : kButtonBorder, ui::Pen(1));
@@ -352,14 +352,7 @@ void ArpPatternEditor::DrawHeader(ui::Canvas& c, const ArpEditorGeometry& g) con
     c.Text(info.name, tab, {g.HasHeaderStrip() ? 10.5f : 9, selected ? kDark : kBright});
   }
   if (g.HasHeaderStrip()) {
-    for (const bool plus : {false, true}) {
-      const ui::Rect button = plus ? g.ShiftPlus() : g.ShiftMinus();
-      c.FillRoundRect(button, 3, kButtonFill);
-      c.StrokeRoundRect(button, 3, kButtonBorder, ui::Pen(1));
-      const ui::Point centre = button.Centre();
-      c.Line({centre.x - 3.5f, centre.y}, {centre.x + 3.5f, centre.y}, kBright, ui::Pen(1.4f));
-      if (plus) c.Line({centre.x, centre.y - 3.5f}, {centre.x, centre.y + 3.5f}, kBright, ui::Pen(1.4f));
-    }
+    DrawStepButtons(c, g.ShiftMinus(), g.ShiftPlus());
     c.Text("SHIFT", g.ShiftLabel(), {9, kLabel, ui::Align::Left});
     const int shift = PatternShift();
     const ui::Rect box = g.ShiftValue();
@@ -435,6 +428,9 @@ void ArpPatternEditor::DrawStrips(ui::Canvas& c, const ArpEditorGeometry& g) con
       if (const auto at = std::ranges::find(chain, slot); at != chain.end())
         c.Text(std::to_string(at - chain.begin() + 1), {box.left, box.top, box.right - 3, box.bottom},
                {8, mark, ui::Align::Right, ui::VAlign::Top});
+    if (const int key = stored.keySwitch; key > 0)
+      c.Text(NoteName(key - 1), {box.left, box.top, box.right - 2, box.bottom},
+             {7.5f, mark, ui::Align::Right, ui::VAlign::Bottom});
     if (bank.soloPattern == slot)
       c.Text("S", {box.left + 3, box.top, box.right, box.bottom}, {8, mark, ui::Align::Left, ui::VAlign::Bottom});
     if (stored.muted)

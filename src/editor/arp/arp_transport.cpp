@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "base/fnv1a.h"
 #include "editor/editor_context.h"
 #include "editor/links/page_links.h"
 #include "editor/links/param_edits.h"
@@ -52,11 +53,6 @@ int ActionOf(TransportZone zone) {
     case TransportZone::Rest: return kArpActionRest;
     default: return -1;
   }
-}
-
-uint32_t Fnv(uint32_t hash, uint32_t value) {
-  for (int byte = 0; byte < 4; ++byte) hash = (hash ^ (value >> (8 * byte) & 0xFF)) * 16777619u;
-  return hash;
 }
 
 }  // namespace
@@ -254,18 +250,18 @@ void ArpTransportStrip::Tick() {
   if (!track) return;
   ArpTransport& transport = track->transport;
   if (transport.playEnded.Exchange(false) && IsOn(TransportZone::Play)) Set(TransportZone::Play, 0);
-  uint32_t digest = 2166136261u;
+  Fnv1a digest;
   for (const TransportZone zone : {TransportZone::Play, TransportZone::Loop, TransportZone::Reverse,
                                    TransportZone::Random, TransportZone::Sync, TransportZone::FwdRev})
-    digest = Fnv(digest, IsOn(zone));
-  digest = Fnv(digest, static_cast<uint32_t>(std::lround(Value(TransportZone::Tempo) * 10)));
-  digest = Fnv(digest, transport.paused);
-  digest = Fnv(digest, static_cast<uint32_t>(transport.status.Get()));
-  digest = Fnv(digest, transport.recordsSteps);
-  digest = Fnv(digest, static_cast<uint32_t>(transport.recordMode.Get()));
-  digest = Fnv(digest, static_cast<uint32_t>(arp_));
-  if (digest != digest_) {
-    digest_ = digest;
+    digest.Add(IsOn(zone));
+  digest.Add(static_cast<uint32_t>(std::lround(Value(TransportZone::Tempo) * 10)));
+  digest.Add(transport.paused);
+  digest.Add(static_cast<uint32_t>(transport.status.Get()));
+  digest.Add(transport.recordsSteps);
+  digest.Add(static_cast<uint32_t>(transport.recordMode.Get()));
+  digest.Add(static_cast<uint32_t>(arp_));
+  if (digest.Value() != digest_) {
+    digest_ = digest.Value();
     SetDirty();
   }
 }

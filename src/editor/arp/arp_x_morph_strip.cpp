@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "base/fnv1a.h"
 #include "editor/editor_context.h"
 #include "editor/links/page_links.h"
 #include "editor/links/param_edits.h"
@@ -29,11 +30,6 @@ enum Target { kOff, kArpSteps, kPatternSteps, kPatternSelect, kSongSelect, kStep
 constexpr std::array<ParamId, kXMorphZoneCount> kZoneParams{kNumParams,       kArpXMorphTarget, kArpXMorphA,
                                                             kArpXMorphB,      kArpXMorph,       kArpXMorphMotion,
                                                             kArpXMorphLength, kArpXMorphSync,   kArpXMorphArp};
-
-uint32_t Fnv(uint32_t hash, uint32_t value) {
-  for (int byte = 0; byte < 4; ++byte) hash = (hash ^ (value >> (8 * byte) & 0xFF)) * 16777619u;
-  return hash;
-}
 
 std::string ValueText(ParamId id, int index) {
   const ParamInfo& info = GetParamInfo(id);
@@ -175,15 +171,15 @@ void ArpXMorphStrip::OnMouseOut() {
 }
 
 void ArpXMorphStrip::Tick() {
-  uint32_t digest = 2166136261u;
+  Fnv1a digest;
   for (const ParamId id : kZoneParams)
-    if (id != kNumParams && id != kArpXMorph) digest = Fnv(digest, static_cast<uint32_t>(std::lround(Value(id)) + 1));
-  digest = Fnv(digest, static_cast<uint32_t>(std::lround(Value(kArpXMorph) * 4096)));
+    if (id != kNumParams && id != kArpXMorph) digest.Add(static_cast<uint32_t>(std::lround(Value(id)) + 1));
+  digest.Add(static_cast<uint32_t>(std::lround(Value(kArpXMorph) * 4096)));
   if (const ArpTracks* arps = context_.Links().arps)
-    digest = Fnv(digest, static_cast<uint32_t>(std::lround(arps->xMorphPosition.Get() * 4096) + 7));
-  digest = Fnv(digest, static_cast<uint32_t>(TickCount() * 131));
-  if (digest != digest_) {
-    digest_ = digest;
+    digest.Add(static_cast<uint32_t>(std::lround(arps->xMorphPosition.Get() * 4096) + 7));
+  digest.Add(static_cast<uint32_t>(TickCount() * 131));
+  if (digest.Value() != digest_) {
+    digest_ = digest.Value();
     SetDirty();
   }
 }

@@ -8,6 +8,7 @@
 #include "editor/editor_context.h"
 #include "editor/links/page_links.h"
 #include "editor/modulation/modulation_host.h"
+#include "editor/routing/golden_spiral.h"
 #include "editor/theme/palette.h"
 #include "model/engine_readouts.h"
 #include "model/routes/route_queries.h"
@@ -103,10 +104,12 @@ void RemapEditor::Tick() {
 
 void RemapEditor::Refresh() {
   routesRevision_ = ~0u;
-  RemapPoints curve;
-  if (store_) curve = store_->Drawn().remapCurves[curve_];
-  points_.assign(curve.Points().begin(), curve.Points().end());
+  points_.clear();
+  if (store_)
+    for (int i = 0; i < store_->RemapPointCount(curve_); ++i) points_.push_back(store_->RemapPoint(curve_, i));
   if (points_.size() < 2) points_ = {{0, 0}, {1, 1}};
+  RemapPoints curve;
+  curve.Set(points_);
   table_ = BuildRemapTable(curve);
   SetDirty();
 }
@@ -229,6 +232,9 @@ void RemapEditor::Draw(ui::Canvas& c) const {
   const Palette& palette = context_.GetPalette();
   const RemapGeometry g = Geometry();
   c.FillRoundRect(b, 6, palette.Skin(SkinRole::Panel, ui::Rgb(10, 12, 18)));
+  const float middle = (b.top + b.bottom) / 2;
+  DrawGoldenSpiralMark(c, b, {b.left + 0.72f * b.Width(), middle}, 0.42f * b.Height(), 1, 84, 160);
+  DrawGoldenSpiralMark(c, b, {b.left + 0.26f * b.Width(), middle}, 0.22f * b.Height(), 1, 56, 110);
   c.StrokeRoundRect(b.Inset(3), 6, palette.FrameColor(), ui::Pen(2));
   c.Text("MOD REMAP", {b.left + 8, b.top, std::min(g.Tab(0).left - 4, b.right - 8), b.top + 22},
          {11, ui::Rgb(200, 160, 240), ui::Align::Left});

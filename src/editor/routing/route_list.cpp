@@ -10,6 +10,8 @@
 #include "editor/modulation/modulation_host.h"
 #include "editor/shell/mod_source_style.h"
 #include "editor/theme/palette.h"
+#include "engine/voice/voice_routes.h"
+#include "model/engine_readouts.h"
 #include "model/routes/mod_dests.h"
 #include "plugin/session/matrix_store.h"
 #include "ui/canvas.h"
@@ -172,6 +174,13 @@ RouteListGeometry RouteList::Geometry() const {
 }
 
 void RouteList::Tick() {
+  if (const EngineReadouts* engine = context_.Links().engine) {
+    const int poly = engine->polyRouteCount;
+    if (poly != polyRoutes_ &&
+        (poly > kvnode::VoiceRoutes::kMaxRoutes || polyRoutes_ > kvnode::VoiceRoutes::kMaxRoutes))
+      SetDirty();
+    polyRoutes_ = poly;
+  }
   const uint32_t revision = context_.Links().modulation ? context_.Links().modulation->Routes().Revision() : 0;
   std::vector<FilterBind> binds = rows_.Binds();
   const bool bindsChanged =
@@ -239,18 +248,7 @@ void RouteList::PressButton(G::Button button) {
 }
 
 void RouteList::SourceMenu(const RouteRow& row, bool destinations, const ui::Rect& anchor) {
-  ui::Menu menu;
-  menu.AddTitle(destinations ? "Destination" : "Source");
-  const int route = row.routeIndex;
-  kvmoddrag::ModSourceCatalogueMenu(menu, destinations, [this, route, destinations](int id) {
-    if (id < 0) return;
-    if (destinations)
-      rows_.SetDestination(route, ModDestFromIndex(id));
-    else
-      rows_.SetSource(route, ModSourceFromIndex(id));
-    Changed();
-  });
-  ui::ShowMenu(*this, std::move(menu), anchor);
+  ui::ShowMenu(*this, rows_.EndpointMenu(row.routeIndex, destinations, [this] { Changed(); }), anchor);
 }
 
 void RouteList::DepthMenu(const RouteRow& row) {
@@ -432,6 +430,13 @@ void RouteList::Draw(ui::Canvas& c) const {
   }
   c.Text(Format("%d routes", g.rows), {b.right - 130, b.top + 2, b.right - 6, b.top + 24},
          {10, ui::Rgba(180, 182, 186, 220), ui::Align::Right});
+  if (polyRoutes_ > kvnode::VoiceRoutes::kMaxRoutes) {
+    char warning[64];
+    std::snprintf(warning, sizeof warning, "POLY %d/%d \u2014 extras inactive", polyRoutes_,
+                  kvnode::VoiceRoutes::kMaxRoutes);
+    c.Text(warning, {b.right - 330, b.top + 2, b.right - 136, b.top + 24},
+           {10, ui::Rgb(235, 175, 90), ui::Align::Right});
+  }
 
   const G::Cells head = g.RowCells(0);
   const ui::Rect headings{b.left, b.top + 26, b.right, b.top + 40};

@@ -87,6 +87,7 @@ class RouteList : public ui::Control {
   RouteRows rows_;
   std::vector<RouteRow> shown_;  // as of the last tick
   uint32_t revision_ = 0;
+  int polyRoutes_ = 0;  ///< As the engine last counted them, for the warning past what a voice evaluates.
   std::vector<FilterBind> binds_;
   RemapCurves curves_;  // as the routes' remap cells draw them
   RemapTables tables_;

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "editor/links/param_edits.h"
+#include "editor/modulation/mod_catalogue.h"
 #include "editor/modulation/modulation_host.h"
 #include "model/routes/route_queries.h"
 
@@ -134,6 +135,20 @@ void RouteRows::Delete(const RouteRow& row) {
 
 bool RouteRows::IsSourceBipolar(ModSourceId source) const {
   return values_ ? IsModSourceBipolar(*values_, source) : IsAlwaysBipolar(source);
+}
+
+ui::Menu RouteRows::EndpointMenu(int route, bool destinations, std::function<void()> changed) {
+  ui::Menu menu;
+  menu.AddTitle(destinations ? "Destination" : "Source");
+  kvmoddrag::ModSourceCatalogueMenu(menu, destinations, [this, route, destinations, changed](int id) {
+    if (id < 0) return;
+    if (destinations)
+      SetDestination(route, ModDestFromIndex(id));
+    else
+      SetSource(route, ModSourceFromIndex(id));
+    changed();
+  });
+  return menu;
 }
 
 }  // namespace editor

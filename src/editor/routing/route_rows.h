@@ -1,9 +1,11 @@
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "model/params/param_ids.h"
 #include "model/routes/mod_route.h"
+#include "ui/dialogs/menu.h"
 
 class ParamValues;
 
@@ -65,6 +67,8 @@ class RouteRows {
   void RecordStep();
 
   bool IsSourceBipolar(ModSourceId source) const;
+  /// The menu that picks a route's source, or its destination, from the catalogue; `changed` follows a choice.
+  ui::Menu EndpointMenu(int route, bool destinations, std::function<void()> changed);
 
  private:
   ModRoute Route(int route) const;

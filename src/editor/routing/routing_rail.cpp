@@ -92,18 +92,7 @@ void RoutingRail::Changed() {
 }
 
 void RoutingRail::ChipMenu(const RouteRow& row, bool destinations, const ui::Rect& anchor) {
-  ui::Menu menu;
-  menu.AddTitle(destinations ? "Destination" : "Source");
-  const int route = row.routeIndex;
-  kvmoddrag::ModSourceCatalogueMenu(menu, destinations, [this, route, destinations](int id) {
-    if (id < 0) return;
-    if (destinations)
-      rows_.SetDestination(route, ModDestFromIndex(id));
-    else
-      rows_.SetSource(route, ModSourceFromIndex(id));
-    Changed();
-  });
-  ui::ShowMenu(*this, std::move(menu), anchor);
+  ui::ShowMenu(*this, rows_.EndpointMenu(row.routeIndex, destinations, [this] { Changed(); }), anchor);
 }
 
 void RoutingRail::RowMenu(const RouteRow& row, ui::Point at) {

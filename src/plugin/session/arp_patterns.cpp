@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/fnv1a.h"
 #include "files/presets/arp_pattern_text.h"
 #include "plugin/ostralune.h"
 
@@ -9,18 +10,7 @@ namespace {
 
 int StoredSlot(int slot) { return slot >= 1 && slot < kNumArpPatterns ? slot : 0; }
 
-class Fnv {
- public:
-  void Add(uint32_t value) {
-    for (int byte = 0; byte < 4; ++byte) hash_ = (hash_ ^ (value >> (8 * byte) & 0xFF)) * 16777619u;
-  }
-  uint32_t Value() const { return hash_; }
-
- private:
-  uint32_t hash_ = 2166136261u;
-};
-
-void AddSequence(Fnv& fnv, const ArpSequence& sequence) {
+void AddSequence(Fnv1a& fnv, const ArpSequence& sequence) {
   fnv.Add(static_cast<uint32_t>(sequence.Count()));
   for (int i = 0; i < sequence.Count(); ++i) fnv.Add(static_cast<uint32_t>(sequence[i]));
 }
@@ -49,7 +39,7 @@ bool IsDefaultArpPattern(const ArpPatternBank& bank, int slot) { return GetStore
 
 uint32_t ArpPatternBankDigest(const ArpTrack& track) {
   const ArpPatternBank& bank = track.bank;
-  Fnv fnv;
+  Fnv1a fnv;
   fnv.Add(static_cast<uint32_t>(bank.currentPattern.Get()));
   AddSequence(fnv, bank.chain);
   for (const ArpSequence& song : bank.songs) AddSequence(fnv, song);

@@ -75,6 +75,19 @@ DrawnSources MatrixStore::Drawn() const {
   return drawn_;
 }
 
+int MatrixStore::RemapPointCount(int curve) const {
+  if (curve < 0 || curve >= kNumRemapCurves) return 0;
+  const std::lock_guard lock(mutex_);
+  return static_cast<int>(drawn_.remapCurves[static_cast<size_t>(curve)].Points().size());
+}
+
+CurvePoint MatrixStore::RemapPoint(int curve, int point) const {
+  if (curve < 0 || curve >= kNumRemapCurves) return {};
+  const std::lock_guard lock(mutex_);
+  const std::span<const CurvePoint> points = drawn_.remapCurves[static_cast<size_t>(curve)].Points();
+  return point >= 0 && point < static_cast<int>(points.size()) ? points[static_cast<size_t>(point)] : CurvePoint{};
+}
+
 void MatrixStore::EditDrawn(const std::function<void(DrawnSources&)>& edit) {
   const std::lock_guard lock(mutex_);
   edit(drawn_);

@@ -23,6 +23,10 @@ class MatrixStore {
   void SetEffectOrder(const FxOrder& order) { inputs_.fxOrder.Set(order); }
 
   DrawnSources Drawn() const;
+  /// The points of remap curve 0..15, each read on its own without copying the rest; 0 points for another curve, and
+  /// (0, 0) for a point that it does not have.
+  int RemapPointCount(int curve) const;
+  CurvePoint RemapPoint(int curve, int point) const;
   /// The way to change a remap curve or the tuning, which then reach the engine. `edit` must not call back.
   void EditDrawn(const std::function<void(DrawnSources&)>& edit);
   /// The unison copies that an oscillator's custom detune mode plays, as drawn in the unison editor.

@@ -16,6 +16,7 @@
 #include "support/host/test_host.h"
 #include "support/library_fixture.h"
 #include "support/ui/ui_driver.h"
+#include "ui/dirty_region.h"
 
 namespace {
 
@@ -152,7 +153,33 @@ TEST_F(PatternEditorInWindow, ClicksAndStrokesWriteTheShownSlot) {
   EXPECT_EQ(Bank().slots[0].pattern.Step(0).gate, 100);
   user.Wheel(g.LengthLabel().Centre(), 1);
   EXPECT_EQ(Bank().slots[3].pattern.Length(), 17);
+  // The slot's menu arms its key switch, and offers MIDI learn of the slot.
+  user.RightClick(g.PatternBox(5).Centre());
+  user.ChooseMenuItem({"Assign Key Switch (play a key)"});
+  EXPECT_EQ(Synth().GetPerformance().Arps().arp[0].transport.keySwitchAssign, 5);
+  user.RightClick(g.PatternBox(5).Centre());
+  user.ChooseMenuItem({"MIDI Learn"});
   user.Screenshot("arp_pattern_editor");
+}
+
+TEST_F(PatternEditorInWindow, AnIdleEditorAsksForNoRedrawAndAnEditElsewhereIsShown) {
+  ASSERT_NE(grid, nullptr);
+  const auto redrawn = [&] {
+    bool touched = false;
+    for (int frame = 0; frame < 12; ++frame) {
+      user.Frame();
+      const ui::DirtyRegion dirty = editor->GetScene().TakeDirty();
+      for (const ui::Rect& r : dirty.Rects()) touched |= r.Intersects(grid->Bounds());
+    }
+    return touched;
+  };
+  redrawn();
+  EXPECT_FALSE(redrawn());
+  Bank().slots[0].pattern.EditStep(9, [](ArpStep& s) { s.note = 14; });  // as a loaded file or an undo would
+  EXPECT_TRUE(redrawn());
+  Bank().slots[6].patternShift = 5;  // another slot's state: the strip's marks may change
+  EXPECT_TRUE(redrawn());
+  EXPECT_FALSE(redrawn());
 }
 
 TEST_F(PatternEditorInWindow, TheModLaneIsDrawnAndItsDotDroppedOnAKnobMakesARoute) {

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "editor/editor.h"
+#include "editor/routing/golden_spiral.h"
 #include "editor/routing/remap_editor.h"
 #include "model/routes/mod_route_list.h"
 #include "plugin/make_plug.h"
@@ -86,6 +90,22 @@ TEST_F(RemapCurves, TheMarkerFollowsTheSourceOfTheFirstRouteThroughTheShownCurve
   user.Click(remap->Geometry().Tab(1).Centre());
   user.Frame();
   EXPECT_FALSE(remap->Marker()) << "curve B has no route";
+}
+
+TEST(GoldenSpiral, GrowsToItsSizeAndBreaksWhereItLeavesTheBounds) {
+  const ui::Rect tall{0, 0, 400, 400};
+  const ui::Path whole = editor::GoldenSpiral(tall, {200, 200}, 100, 1);
+  ASSERT_EQ(whole.Contours().size(), 1u);
+  float farthest = 0;
+  for (const ui::Point& p : whole.Contours()[0].points) farthest = std::max(farthest, std::hypot(p.x - 200, p.y - 200));
+  EXPECT_LE(farthest, 100);
+  EXPECT_GT(farthest, 100 / 1.618034f);
+  // A strip lower than the spiral cuts it into runs, none outside the strip less 2 px.
+  const ui::Rect low{0, 180, 400, 220};
+  const ui::Path cut = editor::GoldenSpiral(low, {200, 200}, 100, 1);
+  EXPECT_GE(cut.Contours().size(), 2u);
+  for (const auto& contour : cut.Contours())
+    for (const ui::Point& p : contour.points) EXPECT_TRUE(p.y >= 182 && p.y <= 218) << p.y;
 }
 
 }  // namespace

@@ -183,4 +183,28 @@ TEST_F(RouteTable, ManyRoutesScrollByWheelAndThumbToTheLastRow) {
   EXPECT_LE(end.RowRect(end.rows - 1).bottom, list->Bounds().bottom);
 }
 
+TEST_F(RouteTable, MoreRoutesThanEachVoiceEvaluatesAreNamedInTheHeader) {
+  ASSERT_TRUE(list && list->IsVisible());
+  const auto amberInWarning = [&] {
+    const ui::Image shot = user.Screenshot();
+    const float scale = static_cast<float>(shot.width) / editor->GetScene().Bounds().Width();
+    const ui::Rect b = list->Bounds();
+    int amber = 0;
+    for (float y = b.top + 4; y < b.top + 22; y += 1)
+      for (float x = b.right - 330; x < b.right - 136; x += 1) {
+        const ui::Color pixel = shot.At(static_cast<int>(x * scale), static_cast<int>(y * scale));
+        amber += pixel.r > 180 && pixel.g > 120 && pixel.g < 200 && pixel.b < 130;
+      }
+    return amber;
+  };
+  for (int i = 0; i < 97; ++i) Routes().AddMatrixSlot(ModSourceId::Velocity, ModDestId::Filter1Cutoff, 0.01f);
+  host.Render(480);
+  user.Frame();
+  EXPECT_GT(amberInWarning(), 20);
+  Routes().ClearMatrix();
+  host.Render(480);
+  user.Frame();
+  EXPECT_EQ(amberInWarning(), 0);
+}
+
 }  // namespace
