@@ -79,11 +79,29 @@ void WtTopView::Draw(ui::Canvas& canvas, const ui::Rect& rect, const WtViewData&
       canvas.FillRect(ui::Rect::Sized(inner.left + static_cast<float>(column) * cw, y, cw + 0.5f, ch + 0.5f),
                       LevelColour(Sample(data, frame, sample)));
     }
-  const auto frameY = [&](int frame) { return inner.bottom - static_cast<float>(frame) / 255 * inner.Height(); };
+  const auto frameY = [&](float frame) { return inner.bottom - frame / 255 * inner.Height(); };
+  // The frames that edits leave alone are shaded.
+  const auto shade = [&](float from, float to) {
+    if (to > from) canvas.FillRect({inner.left, frameY(to), inner.right, frameY(from)}, ui::Rgba(0, 0, 0, 110));
+  };
+  const auto start = static_cast<float>(data.rangeStart), end = static_cast<float>(data.rangeEnd);
+  const auto selected = static_cast<float>(data.selFrame);
+  switch (data.rangeMode) {
+    case FrameRangeMode::Inside:
+      shade(0, start - 0.5f);
+      shade(end + 0.5f, 255);
+      break;
+    case FrameRangeMode::Outside: shade(start - 0.5f, end + 0.5f); break;
+    case FrameRangeMode::Selected:
+      shade(0, selected - 0.5f);
+      shade(selected + 0.5f, 255);
+      break;
+    case FrameRangeMode::All: break;
+  }
   if (data.rangeMode != FrameRangeMode::All)
-    for (const int frame : {data.rangeStart, data.rangeEnd})
+    for (const float frame : {start, end})
       canvas.Line({inner.left, frameY(frame)}, {inner.right, frameY(frame)}, kRangeLine, 1);
-  canvas.Line({inner.left, frameY(data.selFrame)}, {inner.right, frameY(data.selFrame)}, kSelected, 1.4f);
+  canvas.Line({inner.left, frameY(selected)}, {inner.right, frameY(selected)}, kSelected, 1.4f);
   canvas.Text("TOP", {rect.left + 12, rect.top + 12, rect.left + 48, rect.top + 26},
               {9, ui::Rgb(230, 234, 240), ui::Align::Centre, ui::VAlign::Middle, ui::Font::Bold});
 }
