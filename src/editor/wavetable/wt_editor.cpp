@@ -871,20 +871,45 @@ void KVWtEditor::OnMouseUp(const ui::MouseEvent&) {
 
 void KVWtEditor::OnMouseOver(const ui::MouseEvent& event) {
   if (!open_) return;
+  // Compared with where the pointer was when the editor last redrew for it.
+  const ui::Point before = shownHover_;
   hover_ = event.pos;
   views_.Data().hover = event.pos;
   const WtRegions regions = Regions();
   const WtRegion* region = HitRegion(regions, event.pos);
   const int index = region ? static_cast<int>(region - regions.data()) : -1;
-  if (index != tooltipRegion_) {
+  bool changed = index != tooltipRegion_;
+  if (changed) {
     tooltipRegion_ = index;
     SetTooltip(region ? std::string(region->help) : std::string());
   }
+  // What follows the pointer: the brush cursor over the two table views, the harmonic readout in Spectrum mode.
+  const WtViewLayout views(Bounds());
+  const auto overBrushView = [&](ui::Point p) { return views.perspective.Contains(p) || views.top.Contains(p); };
+  constexpr float kCursorStep = 2;
+  if ((overBrushView(before) || overBrushView(hover_)) &&
+      (std::abs(hover_.x - before.x) >= kCursorStep || std::abs(hover_.y - before.y) >= kCursorStep))
+    changed = true;
+  const ui::Rect harmonics = WtHarmonicView::Area(views.frame);
+  if (views_.Data().frameMode == WtFrameMode::Spectrum && (harmonics.Contains(before) || harmonics.Contains(hover_))) {
+    const auto readout = [&](ui::Point p) {
+      if (!harmonics.Contains(p)) return std::pair{-1, 0.0f};
+      const float across = (p.x - harmonics.left) / std::max(harmonics.Width(), 1.0f);
+      return std::pair{std::clamp(static_cast<int>(HarmonicAt(across)), 1, 1023),
+                       HarmonicDbAt((p.y - harmonics.top) / std::max(harmonics.Height(), 1.0f))};
+    };
+    constexpr float kDbStep = 0.25f;
+    const auto [h0, db0] = readout(before);
+    const auto [h1, db1] = readout(hover_);
+    if (h0 != h1 || std::abs(db1 - db0) > kDbStep) changed = true;
+  }
+  if (!changed) return;
+  shownHover_ = hover_;
   SetDirty();
 }
 
 void KVWtEditor::OnMouseOut() {
-  hover_ = {-1, -1};
+  hover_ = shownHover_ = {-1, -1};
   views_.Data().hover = hover_;
   tooltipRegion_ = -1;
   SetDirty();
