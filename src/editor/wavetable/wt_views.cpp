@@ -467,15 +467,20 @@ int WtFrameStrip::FirstFrame(int selFrame) { return std::clamp(selFrame - 6, 0, 
 
 void WtFrameStrip::Draw(ui::Canvas& canvas, const WtViewLayout& layout, const WtViewData& data) {
   canvas.FillRoundRect(layout.strip, 4, kViewFill);
-  const ui::TextStyle arrow{14, kLabel, ui::Align::Centre, ui::VAlign::Middle, ui::Font::Bold};
-  canvas.Text("<", layout.stripLeft, arrow);
-  canvas.Text(">", layout.stripRight, arrow);
+  // The arrow or cell under the pointer is lit.
+  for (const auto& [rect, sign] : {std::pair{layout.stripLeft, "<"}, std::pair{layout.stripRight, ">"}}) {
+    const bool lit = rect.Contains(data.hover);
+    if (lit) canvas.FillRoundRect(rect, 4, ui::Rgb(36, 40, 50));
+    canvas.Text(sign, rect,
+                {14, lit ? ui::Rgb(230, 234, 240) : kLabel, ui::Align::Centre, ui::VAlign::Middle, ui::Font::Bold});
+  }
   const int first = FirstFrame(data.selFrame);
   for (int k = 0; k < WtViewLayout::kStripCells; ++k) {
     const int frame = first + k;
     const ui::Rect cell = layout.StripCell(k);
     const bool selected = frame == data.selFrame;
-    canvas.FillRoundRect(cell, 3, selected ? ui::Rgb(40, 48, 62) : ui::Rgb(24, 27, 34));
+    const bool lit = cell.Contains(data.hover);
+    canvas.FillRoundRect(cell, 3, selected ? ui::Rgb(40, 48, 62) : lit ? ui::Rgb(32, 36, 46) : ui::Rgb(24, 27, 34));
     canvas.StrokeRoundRect(cell, 3, selected ? kSelected : kViewFrame, selected ? 1.4f : 1.0f);
     if (!data.table.empty()) {
       std::vector<ui::Point> points;
