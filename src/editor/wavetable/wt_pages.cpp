@@ -127,13 +127,16 @@ WtRegions WtHarmonicsPage::Regions(const WtPageContext& page) {
   WtRegions regions;
   for (int i = 0; i < 4; ++i) {
     const auto preset = static_cast<HarmonicPreset>(i);
-    regions.push_back({RowCell(page.ColumnLeft(), page.ColumnRight(), T + 84, T + 106, 4, i, 4),
-                       std::string(kPresets[i]), "Harmonic presets: draw the spectrum directly with the bars below.",
+    const float left = page.ColumnLeft() + 71.0f * static_cast<float>(i);
+    regions.push_back({{left, T + 80, left + 67, T + 104},
+                       std::string(kPresets[i]),
+                       "Harmonic presets: draw the spectrum directly with the bars below.",
                        [&s, preset] {
                          s.harmPreset = preset;
                          s.harmLevels = HarmonicPresetLevels(preset, s.harmLevels);
                        },
-                       WtRegionLook::Toggle, s.harmPreset == preset});
+                       WtRegionLook::Toggle,
+                       s.harmPreset == preset});
   }
   regions.push_back({BarsBox(page),
                      {},
@@ -143,7 +146,7 @@ WtRegions WtHarmonicsPage::Regions(const WtPageContext& page) {
                      false,
                      true,
                      kBarsSlider});
-  regions.push_back({{page.ColumnLeft(), T + 296, page.ColumnRight(), T + 320},
+  regions.push_back({{page.ColumnLeft(), T + 292, page.ColumnLeft() + 140, T + 316},
                      "Apply Harmonics",
                      "Renders the drawn harmonic spectrum into the frame range.",
                      [&editor] { editor.ApplyHarmonics(); }});
@@ -152,7 +155,7 @@ WtRegions WtHarmonicsPage::Regions(const WtPageContext& page) {
 
 void WtHarmonicsPage::Draw(ui::Canvas& canvas, const WtPageContext& page) {
   const float T = page.PagesTop(), left = page.ColumnLeft(), right = page.ColumnRight();
-  DrawHeading(canvas, {left - 4, T + 64, right + 4, T + 112}, "Presets");
+  DrawHeading(canvas, {left - 4, T + 62, right + 4, T + 112}, "Presets");
   DrawHeading(canvas, {left - 4, T + 120, right + 4, T + 360}, "Spectrum");
   const ui::Rect box = BarsBox(page);
   canvas.FillRect(box, ui::Rgb(18, 20, 26));
