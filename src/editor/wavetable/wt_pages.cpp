@@ -186,28 +186,28 @@ WtRegions WtImagePage::Regions(const WtPageContext& page) {
   WtRegions regions;
   regions.push_back(
       {{left, T + 80, right, T + 166}, {}, kHelpImage, [&editor] { editor.PromptLoadImage(); }, WtRegionLook::Plain});
-  regions.push_back({RowCell(left, right, T + 174, T + 196, 2, 0, 4), "Grayscale", kHelpImageModes,
+  regions.push_back({RowCell(left, right, T + 174, T + 198, 2, 0, 4), "Grayscale", kHelpImageModes,
                      [&s] { s.imageColorMode = 0; }, WtRegionLook::Toggle, s.imageColorMode == 0});
-  regions.push_back({RowCell(left, right, T + 174, T + 196, 2, 1, 4), "RGB Harmonics", kHelpImageModes,
+  regions.push_back({RowCell(left, right, T + 174, T + 198, 2, 1, 4), "RGB Harmonics", kHelpImageModes,
                      [&s] { s.imageColorMode = 1; }, WtRegionLook::Toggle, s.imageColorMode == 1});
   regions.push_back(
-      {RowCell(left, right, T + 202, T + 224, 2, 0, 4), "Polar Scan",
+      {RowCell(left, right, T + 204, T + 228, 2, 0, 4), "Polar Scan",
        "Polar Scan traces the image's contour around a circle — clean single-cycle waves from shapes and symbols.",
        [&s] { s.polarScan = !s.polarScan; }, WtRegionLook::Toggle, s.polarScan && !s.spectrumImage, !s.spectrumImage});
   regions.push_back(
-      {RowCell(left, right, T + 202, T + 224, 2, 1, 4), "Spectrum",
+      {RowCell(left, right, T + 204, T + 228, 2, 1, 4), "Spectrum",
        "Spectrum maps the image to harmonics: columns become frames left to right, rows become harmonics (low at the "
        "bottom, logarithmic), brightness sets the level. Off = the image shapes the waveform itself.",
        [&s] { s.spectrumImage = !s.spectrumImage; }, WtRegionLook::Toggle, s.spectrumImage});
   constexpr std::array<std::string_view, 3> kPhases = {"Zero Phase", "Random Phase", "Smooth Phase"};
   for (int i = 0; i < 3; ++i)
     regions.push_back(
-        {Third(page, T + 230, T + 252, i), std::string(kPhases[i]),
+        {Third(page, T + 234, T + 254, i), std::string(kPhases[i]),
          "Harmonic phases for Spectrum mode. Zero: sharp, bright peaks. Random: a fixed random phase per harmonic, the "
          "same in every frame, so morphing never cancels. Smooth: low-peak (Schroeder) phases for a full, even sound.",
          [&s, i] { s.spectrumPhase = i; }, WtRegionLook::Toggle, s.spectrumImage && s.spectrumPhase == i,
          s.spectrumImage});
-  regions.push_back({{left, T + 294, right, T + 318},
+  regions.push_back({{left, T + 284, right, T + 308},
                      "Apply Image",
                      "Converts the loaded image into the frame range at Brush Strength.",
                      [&editor] { editor.ApplyImage(); },
@@ -221,7 +221,7 @@ void WtImagePage::Draw(ui::Canvas& canvas, const WtPageContext& page) {
   const WtEditorSettings& s = page.settings;
   const float T = page.PagesTop(), left = page.ColumnLeft(), right = page.ColumnRight();
   DrawHeading(canvas, {left - 4, T + 62, right + 4, T + 262}, "Source");
-  DrawHeading(canvas, {left - 4, T + 274, right + 4, T + 342}, "Output");
+  DrawHeading(canvas, {left - 4, T + 266, right + 4, T + 342}, "Output");
   const ui::Rect box{left, T + 80, right, T + 166};
   canvas.FillRoundRect(box, 4, ui::Rgb(24, 27, 34));
   canvas.StrokeRoundRect(box, 4, ui::Rgb(70, 76, 90), 1);
@@ -238,7 +238,7 @@ void WtImagePage::Draw(ui::Canvas& canvas, const WtPageContext& page) {
   }
   canvas.Text(s.spectrumImage ? "Columns = frames, rows = harmonics, brightness = level."
                               : "Blend = Brush Strength. Uses Frame Range.",
-              {left, T + 322, right, T + 338}, {9.5f, dim});
+              {left, T + 314, right, T + 330}, {9.5f, dim});
 }
 
 float PageHeight(WtEditorPage page) {
