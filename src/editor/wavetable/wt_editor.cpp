@@ -112,7 +112,9 @@ void KVWtEditor::Close() {
   if (!open_) return;
   dragHold_.reset();
   stroke_.reset();
-  slider_ = -1;
+  slider_ = strokeView_ = -1;
+  drawingBars_ = rotating_ = wavePan_ = drawing_ = false;
+  scrub_ = Scrub::None;
   if (session_) {
     session_->ClearNotice();
     session_->EndEdit();
@@ -287,17 +289,13 @@ void KVWtEditor::ImportFile(const std::string& path) {
     return FollowSession();
   }
   if (!IsAudioPath(path)) return failed();
-  DropdownList::Open(
-      Context(), {.anchor = {Bounds().right - 386, Bounds().top + 8, Bounds().right - 256, Bounds().top + 32},
-                  .labels = {"Import as Wavetable", "Vocode", "Pitch Splice"},
-                  .current = 0,
-                  .choose = [this, osc, path](int row) {
-                    const auto conversion = static_cast<WavetableConversion>(row);
-                    if (!session_->ApplyImportedTable(
-                            [&] { return static_cast<bool>(tables_->ConvertAudioToWavetable(osc, path, conversion)); }))
-                      ui::ShowMessage(*this, std::string(kTitle), std::string(kLoadError));
-                    FollowSession();
-                  }});
+  const ui::Rect loadButton{Bounds().right - 386, Bounds().top + 8, Bounds().right - 256, Bounds().top + 32};
+  ShowChoiceList(loadButton, {"Import as Wavetable", "Vocode", "Pitch Splice"}, 0, [this, osc, path](int row) {
+    const auto conversion = static_cast<WavetableConversion>(row);
+    if (!session_->ApplyImportedTable(
+            [&] { return static_cast<bool>(tables_->ConvertAudioToWavetable(osc, path, conversion)); }))
+      ui::ShowMessage(*this, std::string(kTitle), std::string(kLoadError));
+  });
 }
 
 // ---- Menus and lists
@@ -352,13 +350,8 @@ void KVWtEditor::OpenBlendList(const ui::Rect& anchor) {
   if (!session_ || !session_->CheckLayerEditable(false)) return FollowSession();
   std::vector<std::string> labels;
   for (int i = 0; i < kLayerBlendCount; ++i) labels.emplace_back(LayerBlendName(static_cast<LayerBlend>(i)));
-  DropdownList::Open(Context(), {.anchor = anchor,
-                                 .labels = std::move(labels),
-                                 .current = static_cast<int>(session_->Selected()->blend),
-                                 .choose = [this](int row) {
-                                   session_->SetLayerBlend(static_cast<LayerBlend>(row));
-                                   FollowSession();
-                                 }});
+  ShowChoiceList(anchor, std::move(labels), static_cast<int>(session_->Selected()->blend),
+                 [this](int row) { session_->SetLayerBlend(static_cast<LayerBlend>(row)); });
 }
 
 void KVWtEditor::ShowChoiceList(const ui::Rect& anchor, std::vector<std::string> labels, int current,
@@ -374,13 +367,8 @@ void KVWtEditor::ShowChoiceList(const ui::Rect& anchor, std::vector<std::string>
 
 void KVWtEditor::ShowRangeModeList(const ui::Rect& anchor) {
   if (!session_) return;
-  DropdownList::Open(Context(), {.anchor = anchor,
-                                 .labels = {"All", "Inside", "Outside", "Selected"},
-                                 .current = static_cast<int>(session_->Scope().mode),
-                                 .choose = [this](int row) {
-                                   session_->Scope().mode = static_cast<FrameRangeMode>(row);
-                                   FollowSession();
-                                 }});
+  ShowChoiceList(anchor, {"All", "Inside", "Outside", "Selected"}, static_cast<int>(session_->Scope().mode),
+                 [this](int row) { session_->Scope().mode = static_cast<FrameRangeMode>(row); });
 }
 
 // ---- Generators
@@ -432,25 +420,17 @@ void KVWtEditor::ShowMeshList(const ui::Rect& anchor) {
   std::vector<std::string> labels;
   for (int i = 0; i < kBuiltinMeshes; ++i) labels.emplace_back(BuiltinMeshName(i));
   if (!meshes_[kBuiltinMeshes].IsEmpty()) labels.push_back("OBJ: " + objName_);
-  DropdownList::Open(Context(), {.anchor = anchor,
-                                 .labels = std::move(labels),
-                                 .current = settings_.useObjMesh ? kBuiltinMeshes : settings_.meshIndex,
-                                 .choose = [this](int row) {
-                                   settings_.useObjMesh = row == kBuiltinMeshes;
-                                   if (row < kBuiltinMeshes) settings_.meshIndex = row;
-                                   SetDirty();
-                                 }});
+  ShowChoiceList(anchor, std::move(labels), settings_.useObjMesh ? kBuiltinMeshes : settings_.meshIndex,
+                 [this](int row) {
+                   settings_.useObjMesh = row == kBuiltinMeshes;
+                   if (row < kBuiltinMeshes) settings_.meshIndex = row;
+                 });
 }
 
 void KVWtEditor::ShowMorphList(const ui::Rect& anchor) {
   std::vector<std::string> labels;
   for (int i = 0; i < kBuiltinMeshes; ++i) labels.emplace_back(BuiltinMeshName(i));
-  DropdownList::Open(
-      Context(),
-      {.anchor = anchor, .labels = std::move(labels), .current = settings_.morphB, .choose = [this](int row) {
-         settings_.morphB = row;
-         SetDirty();
-       }});
+  ShowChoiceList(anchor, std::move(labels), settings_.morphB, [this](int row) { settings_.morphB = row; });
 }
 
 std::string KVWtEditor::MeshInfo() const {
@@ -891,20 +871,45 @@ void KVWtEditor::OnMouseUp(const ui::MouseEvent&) {
 
 void KVWtEditor::OnMouseOver(const ui::MouseEvent& event) {
   if (!open_) return;
+  // Compared with where the pointer was when the editor last redrew for it.
+  const ui::Point before = shownHover_;
   hover_ = event.pos;
   views_.Data().hover = event.pos;
   const WtRegions regions = Regions();
   const WtRegion* region = HitRegion(regions, event.pos);
   const int index = region ? static_cast<int>(region - regions.data()) : -1;
-  if (index != tooltipRegion_) {
+  bool changed = index != tooltipRegion_;
+  if (changed) {
     tooltipRegion_ = index;
     SetTooltip(region ? std::string(region->help) : std::string());
   }
+  // What follows the pointer: the brush cursor over the two table views, the harmonic readout in Spectrum mode.
+  const WtViewLayout views(Bounds());
+  const auto overBrushView = [&](ui::Point p) { return views.perspective.Contains(p) || views.top.Contains(p); };
+  constexpr float kCursorStep = 2;
+  if ((overBrushView(before) || overBrushView(hover_)) &&
+      (std::abs(hover_.x - before.x) >= kCursorStep || std::abs(hover_.y - before.y) >= kCursorStep))
+    changed = true;
+  const ui::Rect harmonics = WtHarmonicView::Area(views.frame);
+  if (views_.Data().frameMode == WtFrameMode::Spectrum && (harmonics.Contains(before) || harmonics.Contains(hover_))) {
+    const auto readout = [&](ui::Point p) {
+      if (!harmonics.Contains(p)) return std::pair{-1, 0.0f};
+      const float across = (p.x - harmonics.left) / std::max(harmonics.Width(), 1.0f);
+      return std::pair{std::clamp(static_cast<int>(HarmonicAt(across)), 1, 1023),
+                       HarmonicDbAt((p.y - harmonics.top) / std::max(harmonics.Height(), 1.0f))};
+    };
+    constexpr float kDbStep = 0.25f;
+    const auto [h0, db0] = readout(before);
+    const auto [h1, db1] = readout(hover_);
+    if (h0 != h1 || std::abs(db1 - db0) > kDbStep) changed = true;
+  }
+  if (!changed) return;
+  shownHover_ = hover_;
   SetDirty();
 }
 
 void KVWtEditor::OnMouseOut() {
-  hover_ = {-1, -1};
+  hover_ = shownHover_ = {-1, -1};
   views_.Data().hover = hover_;
   tooltipRegion_ = -1;
   SetDirty();

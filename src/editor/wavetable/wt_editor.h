@@ -120,7 +120,7 @@ class KVWtEditor final : public Widget {
   WtViews views_;
   bool open_ = false;
   int seenCounter_ = -1;
-  ui::Point hover_{-1, -1};
+  ui::Point hover_{-1, -1}, shownHover_{-1, -1};
   int tooltipRegion_ = -1;
   // A drag that a press started.
   int slider_ = -1;

@@ -99,19 +99,16 @@ ui::Rect Third(const WtPageContext& page, float top, float bottom, int index) {
 // The generator's parameter k: two a row, lower for 3D Mesh, whose mesh rows come first.
 ui::Rect ParamTrack(const WtPageContext& page, int k) {
   const bool mesh = page.settings.generator.generator == WtGenerator::Mesh;
-  const float top = page.PagesTop() + 68 + (mesh ? 134 : 120), pitch = mesh ? 26 : 32;
-  const float rowTop = top + pitch * static_cast<float>(k / 2);
-  return RowCell(page.ColumnLeft() + 6, page.ColumnRight() - 6, rowTop, rowTop + 16, 2, k % 2, 20);
+  const float top = page.PagesTop() + (mesh ? 194 : 184) + (mesh ? 30.0f : 32.0f) * static_cast<float>(k / 2);
+  const float left = page.ColumnLeft() + 146.0f * static_cast<float>(k % 2);
+  return {left, top, left + 134, top + 16};
 }
 
-// The mapping buttons; for 3D Mesh narrower, with the mesh's size beside them.
+// The mapping buttons; the mesh's size or kind stands beside them.
 ui::Rect ScanButton(const WtPageContext& page, int i) {
-  const float left = page.ColumnLeft(), top = page.PagesTop() + 68;
-  if (page.settings.generator.generator == WtGenerator::Mesh) {
-    const float x = left + 70 * static_cast<float>(i);
-    return {x, top + 208, x + 64, top + 226};
-  }
-  return RowCell(left, page.ColumnRight(), top + 202, top + 224, 2, i, 4);
+  const float top = page.PagesTop() + (page.settings.generator.generator == WtGenerator::Mesh ? 272 : 266);
+  const float left = page.ColumnLeft() + 70.0f * static_cast<float>(i);
+  return {left, top, left + 64, top + 18};
 }
 
 }  // namespace
@@ -130,13 +127,16 @@ WtRegions WtHarmonicsPage::Regions(const WtPageContext& page) {
   WtRegions regions;
   for (int i = 0; i < 4; ++i) {
     const auto preset = static_cast<HarmonicPreset>(i);
-    regions.push_back({RowCell(page.ColumnLeft(), page.ColumnRight(), T + 84, T + 106, 4, i, 4),
-                       std::string(kPresets[i]), "Harmonic presets: draw the spectrum directly with the bars below.",
+    const float left = page.ColumnLeft() + 71.0f * static_cast<float>(i);
+    regions.push_back({{left, T + 80, left + 67, T + 104},
+                       std::string(kPresets[i]),
+                       "Harmonic presets: draw the spectrum directly with the bars below.",
                        [&s, preset] {
                          s.harmPreset = preset;
                          s.harmLevels = HarmonicPresetLevels(preset, s.harmLevels);
                        },
-                       WtRegionLook::Toggle, s.harmPreset == preset});
+                       WtRegionLook::Toggle,
+                       s.harmPreset == preset});
   }
   regions.push_back({BarsBox(page),
                      {},
@@ -146,7 +146,7 @@ WtRegions WtHarmonicsPage::Regions(const WtPageContext& page) {
                      false,
                      true,
                      kBarsSlider});
-  regions.push_back({{page.ColumnLeft(), T + 296, page.ColumnRight(), T + 320},
+  regions.push_back({{page.ColumnLeft(), T + 292, page.ColumnLeft() + 140, T + 316},
                      "Apply Harmonics",
                      "Renders the drawn harmonic spectrum into the frame range.",
                      [&editor] { editor.ApplyHarmonics(); }});
@@ -155,7 +155,7 @@ WtRegions WtHarmonicsPage::Regions(const WtPageContext& page) {
 
 void WtHarmonicsPage::Draw(ui::Canvas& canvas, const WtPageContext& page) {
   const float T = page.PagesTop(), left = page.ColumnLeft(), right = page.ColumnRight();
-  DrawHeading(canvas, {left - 4, T + 64, right + 4, T + 112}, "Presets");
+  DrawHeading(canvas, {left - 4, T + 62, right + 4, T + 112}, "Presets");
   DrawHeading(canvas, {left - 4, T + 120, right + 4, T + 360}, "Spectrum");
   const ui::Rect box = BarsBox(page);
   canvas.FillRect(box, ui::Rgb(18, 20, 26));
@@ -186,28 +186,28 @@ WtRegions WtImagePage::Regions(const WtPageContext& page) {
   WtRegions regions;
   regions.push_back(
       {{left, T + 80, right, T + 166}, {}, kHelpImage, [&editor] { editor.PromptLoadImage(); }, WtRegionLook::Plain});
-  regions.push_back({RowCell(left, right, T + 174, T + 196, 2, 0, 4), "Grayscale", kHelpImageModes,
+  regions.push_back({RowCell(left, right, T + 174, T + 198, 2, 0, 4), "Grayscale", kHelpImageModes,
                      [&s] { s.imageColorMode = 0; }, WtRegionLook::Toggle, s.imageColorMode == 0});
-  regions.push_back({RowCell(left, right, T + 174, T + 196, 2, 1, 4), "RGB Harmonics", kHelpImageModes,
+  regions.push_back({RowCell(left, right, T + 174, T + 198, 2, 1, 4), "RGB Harmonics", kHelpImageModes,
                      [&s] { s.imageColorMode = 1; }, WtRegionLook::Toggle, s.imageColorMode == 1});
   regions.push_back(
-      {RowCell(left, right, T + 202, T + 224, 2, 0, 4), "Polar Scan",
+      {RowCell(left, right, T + 204, T + 228, 2, 0, 4), "Polar Scan",
        "Polar Scan traces the image's contour around a circle — clean single-cycle waves from shapes and symbols.",
        [&s] { s.polarScan = !s.polarScan; }, WtRegionLook::Toggle, s.polarScan && !s.spectrumImage, !s.spectrumImage});
   regions.push_back(
-      {RowCell(left, right, T + 202, T + 224, 2, 1, 4), "Spectrum",
+      {RowCell(left, right, T + 204, T + 228, 2, 1, 4), "Spectrum",
        "Spectrum maps the image to harmonics: columns become frames left to right, rows become harmonics (low at the "
        "bottom, logarithmic), brightness sets the level. Off = the image shapes the waveform itself.",
        [&s] { s.spectrumImage = !s.spectrumImage; }, WtRegionLook::Toggle, s.spectrumImage});
   constexpr std::array<std::string_view, 3> kPhases = {"Zero Phase", "Random Phase", "Smooth Phase"};
   for (int i = 0; i < 3; ++i)
     regions.push_back(
-        {Third(page, T + 230, T + 252, i), std::string(kPhases[i]),
+        {Third(page, T + 234, T + 254, i), std::string(kPhases[i]),
          "Harmonic phases for Spectrum mode. Zero: sharp, bright peaks. Random: a fixed random phase per harmonic, the "
          "same in every frame, so morphing never cancels. Smooth: low-peak (Schroeder) phases for a full, even sound.",
          [&s, i] { s.spectrumPhase = i; }, WtRegionLook::Toggle, s.spectrumImage && s.spectrumPhase == i,
          s.spectrumImage});
-  regions.push_back({{left, T + 294, right, T + 318},
+  regions.push_back({{left, T + 284, right, T + 308},
                      "Apply Image",
                      "Converts the loaded image into the frame range at Brush Strength.",
                      [&editor] { editor.ApplyImage(); },
@@ -221,7 +221,7 @@ void WtImagePage::Draw(ui::Canvas& canvas, const WtPageContext& page) {
   const WtEditorSettings& s = page.settings;
   const float T = page.PagesTop(), left = page.ColumnLeft(), right = page.ColumnRight();
   DrawHeading(canvas, {left - 4, T + 62, right + 4, T + 262}, "Source");
-  DrawHeading(canvas, {left - 4, T + 274, right + 4, T + 342}, "Output");
+  DrawHeading(canvas, {left - 4, T + 266, right + 4, T + 342}, "Output");
   const ui::Rect box{left, T + 80, right, T + 166};
   canvas.FillRoundRect(box, 4, ui::Rgb(24, 27, 34));
   canvas.StrokeRoundRect(box, 4, ui::Rgb(70, 76, 90), 1);
@@ -238,7 +238,7 @@ void WtImagePage::Draw(ui::Canvas& canvas, const WtPageContext& page) {
   }
   canvas.Text(s.spectrumImage ? "Columns = frames, rows = harmonics, brightness = level."
                               : "Blend = Brush Strength. Uses Frame Range.",
-              {left, T + 322, right, T + 338}, {9.5f, dim});
+              {left, T + 314, right, T + 330}, {9.5f, dim});
 }
 
 float PageHeight(WtEditorPage page) {
@@ -435,34 +435,40 @@ WtRegions WtGeneratePage::Regions(const WtPageContext& page) {
   KVWtEditor& editor = page.editor;
   WtEditorSettings& settings = page.settings;
   WtGeneratorSettings& gen = settings.generator;
-  const float top = page.PagesTop() + 68, left = page.ColumnLeft(), right = page.ColumnRight();
+  const float Y0 = page.PagesTop(), X0 = page.ColumnLeft(), X1 = page.ColumnRight();
   WtRegions regions;
-  // The mesh generator reads meshes and OBJ files, which this editor does not offer.
   for (int i = 0; i < kWtGenerators; ++i) {
     const auto kind = static_cast<WtGenerator>(i);
-    regions.push_back({RowCell(left, right, top + 20 + 26.0f * (i / 3), top + 42 + 26.0f * (i / 3), 3, i % 3, 4),
-                       std::string(GeneratorName(kind)), kHelpGenerators, [&gen, kind] { gen.generator = kind; },
-                       WtRegionLook::Toggle, gen.generator == kind});
-  }
-  float y = top + 80;
-  if (gen.generator == WtGenerator::Mandala) {
-    for (int i = 0; i < 4; ++i) {
-      const auto shape = static_cast<MandalaShape>(i);
-      regions.push_back({RowCell(left, right, y, y + 20, 4, i, 4), std::string(kMandalaShapes[i]), kHelpMandala,
-                         [&gen, shape] { gen.mandalaShape = shape; }, WtRegionLook::Toggle, gen.mandalaShape == shape});
-    }
+    const float top = Y0 + (i < 3 ? 80 : 108);
+    regions.push_back({Third(page, top, top + 24, i % 3), std::string(GeneratorName(kind)), kHelpGenerators,
+                       [&gen, kind] { gen.generator = kind; }, WtRegionLook::Toggle, gen.generator == kind});
   }
   const bool mesh = gen.generator == WtGenerator::Mesh;
+  if (gen.generator == WtGenerator::Mandala)
+    for (int i = 0; i < 4; ++i) {
+      const auto shape = static_cast<MandalaShape>(i);
+      const float left = X0 + 71.0f * static_cast<float>(i);
+      regions.push_back({{left, Y0 + 140, left + 67, Y0 + 158},
+                         std::string(kMandalaShapes[i]),
+                         kHelpMandala,
+                         [&gen, shape] { gen.mandalaShape = shape; },
+                         WtRegionLook::Toggle,
+                         gen.mandalaShape == shape});
+    }
   if (mesh) {
-    y = top + 74;
-    const ui::Rect list = RowCell(left, right, y, y + 20, 3, 0, 4).Union(RowCell(left, right, y, y + 20, 3, 1, 4));
+    const ui::Rect list{X0, Y0 + 140, X0 + 138, Y0 + 158}, b{X1 - 138, Y0 + 160, X1, Y0 + 178};
     regions.push_back({list, page.editor.MeshLabel(), kHelpMeshes, [&editor, list] { editor.ShowMeshList(list); }});
-    regions.push_back({RowCell(left, right, y, y + 20, 3, 2, 4), "Load OBJ...", kHelpMeshes,
-                       [&editor] { editor.PromptLoadObj(); }, WtRegionLook::Toggle, settings.useObjMesh});
-    const ui::Rect morph = RowCell(left, right, y + 24, y + 44, 2, 0, 4),
-                   b = RowCell(left, right, y + 24, y + 44, 2, 1, 4);
-    regions.push_back({morph, "Morph \u2192 B", "Morphs between mesh A and mesh B across the table's frames.",
-                       [&settings] { settings.morphToB = !settings.morphToB; }, WtRegionLook::Toggle,
+    regions.push_back({{X0 + 142, Y0 + 140, X1, Y0 + 158},
+                       "Load OBJ...",
+                       kHelpMeshes,
+                       [&editor] { editor.PromptLoadObj(); },
+                       WtRegionLook::Toggle,
+                       settings.useObjMesh});
+    regions.push_back({{X0, Y0 + 160, X0 + 138, Y0 + 178},
+                       "Morph \u2192 B",
+                       "Morphs between mesh A and mesh B across the table's frames.",
+                       [&settings] { settings.morphToB = !settings.morphToB; },
+                       WtRegionLook::Toggle,
                        settings.morphToB});
     regions.push_back({b, "B: " + std::string(BuiltinMeshName(settings.morphB)), "Second mesh for A-to-B morphing.",
                        [&editor, b] { editor.ShowMorphList(b); }});
@@ -475,31 +481,37 @@ WtRegions WtGeneratePage::Regions(const WtPageContext& page) {
       regions.push_back({ScanButton(page, i), i == 0 ? (mesh ? "Slice" : "Polar") : (mesh ? "Depth" : "Direct"),
                          kHelpMapping, [&gen, scan] { gen.scan = scan; }, WtRegionLook::Toggle, gen.scan == scan});
     }
-  const float output = page.PagesTop() + 302 + 20;
   regions.push_back(
-      {Third(page, output, output + 26, 0), "Generate", kHelpGenerate, [&editor] { editor.ApplyGenerator(); }});
+      {{X0, Y0 + 314, X0 + 78, Y0 + 338}, "Generate", kHelpGenerate, [&editor] { editor.ApplyGenerator(); }});
   regions.push_back(
-      {Third(page, output, output + 26, 1), "Random", kHelpRandom, [&editor] { editor.RandomizeGenerator(); }});
-  regions.push_back(Command(page, WtCommand::ClearFrames, Third(page, output, output + 26, 2), kHelpClear));
+      {{X0 + 86, Y0 + 314, X0 + 164, Y0 + 338}, "Random", kHelpRandom, [&editor] { editor.RandomizeGenerator(); }});
+  regions.push_back(Command(page, WtCommand::ClearFrames, {X0 + 172, Y0 + 314, X1, Y0 + 338}, kHelpClear));
   for (int i = 0; i < 3; ++i) {
     const auto target = static_cast<GenTarget>(i);
-    regions.push_back({Third(page, output + 34, output + 56, i), std::string(kTargets[i]), kHelpTargets,
-                       [&settings, target] { settings.genTarget = target; }, WtRegionLook::Toggle,
+    const float left = X0 + 62.0f * static_cast<float>(i);
+    regions.push_back({{left, Y0 + 346, left + 56, Y0 + 364},
+                       std::string(kTargets[i]),
+                       kHelpTargets,
+                       [&settings, target] { settings.genTarget = target; },
+                       WtRegionLook::Toggle,
                        settings.genTarget == target});
   }
-  regions.push_back({Third(page, output + 62, output + 84, 0), "+ Harmonics",
+  regions.push_back({{X0 + 188, Y0 + 346, X1, Y0 + 364},
+                     "+ Harmonics",
                      "Mixes the spectrum drawn on the Harmonics tab into the generated table in the same step, in "
                      "every Apply mode.",
-                     [&settings] { settings.addHarmonics = !settings.addHarmonics; }, WtRegionLook::Toggle,
+                     [&settings] { settings.addHarmonics = !settings.addHarmonics; },
+                     WtRegionLook::Toggle,
                      settings.addHarmonics});
   return regions;
 }
 
 void WtGeneratePage::Draw(ui::Canvas& canvas, const WtPageContext& page) {
   const WtGeneratorSettings& gen = page.settings.generator;
-  const float top = page.PagesTop() + 68, left = page.ColumnLeft(), right = page.ColumnRight();
-  DrawHeading(canvas, {left - 4, top, right + 4, page.PagesTop() + 292}, "Geometry");
-  DrawHeading(canvas, {left - 4, page.PagesTop() + 302, right + 4, page.PagesTop() + 428}, "Output");
+  const float Y0 = page.PagesTop(), left = page.ColumnLeft(), right = page.ColumnRight();
+  const ui::Color dim = ui::Rgb(150, 156, 168);
+  DrawHeading(canvas, {left - 4, Y0 + 62, right + 4, Y0 + 292}, "Geometry");
+  DrawHeading(canvas, {left - 4, Y0 + 296, right + 4, Y0 + 428}, "Output");
   for (int k = 0; k < GenParamCount(gen.generator); ++k) {
     const ui::Rect track = ParamTrack(page, k);
     const float value = gen.Param(k);
@@ -508,13 +520,11 @@ void WtGeneratePage::Draw(ui::Canvas& canvas, const WtPageContext& page) {
   }
   if (gen.generator == WtGenerator::Mesh) {
     const ui::Rect scan = ScanButton(page, 1);
-    canvas.Text(page.editor.MeshInfo(), {scan.right + 8, scan.top, right, scan.bottom},
-                {9, ui::Rgb(150, 156, 168), ui::Align::Left});
+    canvas.Text(page.editor.MeshInfo(), {scan.right + 8, scan.top, right, scan.bottom}, {9, dim, ui::Align::Left});
   }
   if (gen.generator == WtGenerator::Julia)
-    canvas.Text("Full-square Julia set. Frames scan the fractal.", {left, top + 202, right, top + 222},
-                {9.5f, ui::Rgb(150, 156, 168)});
-  canvas.Text("Blend = Brush Strength. Uses Frame Range.", {left, page.PagesTop() + 410, right, page.PagesTop() + 424},
+    canvas.Text("Full-square Julia set. Frames scan the fractal.", {left, Y0 + 266, right, Y0 + 284}, {9.5f, dim});
+  canvas.Text("Blend = Brush Strength. Uses Frame Range.", {left, Y0 + 372, right, Y0 + 386},
               {9.5f, ui::Rgb(120, 126, 138)});
 }
 

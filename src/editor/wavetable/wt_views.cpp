@@ -79,11 +79,29 @@ void WtTopView::Draw(ui::Canvas& canvas, const ui::Rect& rect, const WtViewData&
       canvas.FillRect(ui::Rect::Sized(inner.left + static_cast<float>(column) * cw, y, cw + 0.5f, ch + 0.5f),
                       LevelColour(Sample(data, frame, sample)));
     }
-  const auto frameY = [&](int frame) { return inner.bottom - static_cast<float>(frame) / 255 * inner.Height(); };
+  const auto frameY = [&](float frame) { return inner.bottom - frame / 255 * inner.Height(); };
+  // The frames that edits leave alone are shaded.
+  const auto shade = [&](float from, float to) {
+    if (to > from) canvas.FillRect({inner.left, frameY(to), inner.right, frameY(from)}, ui::Rgba(0, 0, 0, 110));
+  };
+  const auto start = static_cast<float>(data.rangeStart), end = static_cast<float>(data.rangeEnd);
+  const auto selected = static_cast<float>(data.selFrame);
+  switch (data.rangeMode) {
+    case FrameRangeMode::Inside:
+      shade(0, start - 0.5f);
+      shade(end + 0.5f, 255);
+      break;
+    case FrameRangeMode::Outside: shade(start - 0.5f, end + 0.5f); break;
+    case FrameRangeMode::Selected:
+      shade(0, selected - 0.5f);
+      shade(selected + 0.5f, 255);
+      break;
+    case FrameRangeMode::All: break;
+  }
   if (data.rangeMode != FrameRangeMode::All)
-    for (const int frame : {data.rangeStart, data.rangeEnd})
+    for (const float frame : {start, end})
       canvas.Line({inner.left, frameY(frame)}, {inner.right, frameY(frame)}, kRangeLine, 1);
-  canvas.Line({inner.left, frameY(data.selFrame)}, {inner.right, frameY(data.selFrame)}, kSelected, 1.4f);
+  canvas.Line({inner.left, frameY(selected)}, {inner.right, frameY(selected)}, kSelected, 1.4f);
   canvas.Text("TOP", {rect.left + 12, rect.top + 12, rect.left + 48, rect.top + 26},
               {9, ui::Rgb(230, 234, 240), ui::Align::Centre, ui::VAlign::Middle, ui::Font::Bold});
 }
@@ -449,15 +467,20 @@ int WtFrameStrip::FirstFrame(int selFrame) { return std::clamp(selFrame - 6, 0, 
 
 void WtFrameStrip::Draw(ui::Canvas& canvas, const WtViewLayout& layout, const WtViewData& data) {
   canvas.FillRoundRect(layout.strip, 4, kViewFill);
-  const ui::TextStyle arrow{14, kLabel, ui::Align::Centre, ui::VAlign::Middle, ui::Font::Bold};
-  canvas.Text("<", layout.stripLeft, arrow);
-  canvas.Text(">", layout.stripRight, arrow);
+  // The arrow or cell under the pointer is lit.
+  for (const auto& [rect, sign] : {std::pair{layout.stripLeft, "<"}, std::pair{layout.stripRight, ">"}}) {
+    const bool lit = rect.Contains(data.hover);
+    if (lit) canvas.FillRoundRect(rect, 4, ui::Rgb(36, 40, 50));
+    canvas.Text(sign, rect,
+                {14, lit ? ui::Rgb(230, 234, 240) : kLabel, ui::Align::Centre, ui::VAlign::Middle, ui::Font::Bold});
+  }
   const int first = FirstFrame(data.selFrame);
   for (int k = 0; k < WtViewLayout::kStripCells; ++k) {
     const int frame = first + k;
     const ui::Rect cell = layout.StripCell(k);
     const bool selected = frame == data.selFrame;
-    canvas.FillRoundRect(cell, 3, selected ? ui::Rgb(40, 48, 62) : ui::Rgb(24, 27, 34));
+    const bool lit = cell.Contains(data.hover);
+    canvas.FillRoundRect(cell, 3, selected ? ui::Rgb(40, 48, 62) : lit ? ui::Rgb(32, 36, 46) : ui::Rgb(24, 27, 34));
     canvas.StrokeRoundRect(cell, 3, selected ? kSelected : kViewFrame, selected ? 1.4f : 1.0f);
     if (!data.table.empty()) {
       std::vector<ui::Point> points;

@@ -201,18 +201,6 @@ TEST_F(WtEditorWindow, HarmonicsDrawnInTheSpectrumViewChangeTheFrameAndItsNeighb
   EXPECT_EQ(Session().Table(), before);
 }
 
-TEST_F(WtEditorWindow, AMeshBecomesALayer) {
-  Wt().Open(0);
-  user.Frame();
-  user.Click(At("GENERATE"));
-  user.Click(At("3D Mesh"));
-  user.Click(At("Layer"));
-  user.Click(At("Generate"));
-  ASSERT_EQ(Session().Layers().size(), 1u);
-  const std::vector<float>& layer = Session().Layers()[0].table;
-  EXPECT_GT(*std::ranges::max_element(layer), 0.1f);
-}
-
 TEST_F(WtEditorWindow, ABrushStrokeInTheTopViewIsOneStep) {
   Wt().Open(0);
   user.Frame();
@@ -326,7 +314,7 @@ TEST_F(WtEditorWindow, TheWheelZoomsTheFrameAndStepsTheStripAndResetLayerTableUn
   EXPECT_EQ(Session().Layers()[0].transform, LayerTransform{});
 }
 
-TEST_F(WtEditorWindow, AMeshMorphsIntoMeshBAcrossTheFrames) {
+TEST_F(WtEditorWindow, AMeshBecomesALayerAndMorphsIntoMeshBAcrossTheFrames) {
   Wt().Open(0);
   user.Frame();
   user.Click(At("GENERATE"));
@@ -335,6 +323,7 @@ TEST_F(WtEditorWindow, AMeshMorphsIntoMeshBAcrossTheFrames) {
   user.Click(At("Generate"));
   ASSERT_EQ(Session().Layers().size(), 1u);
   const std::vector<float> alone = Session().Layers()[0].table;
+  EXPECT_GT(*std::ranges::max_element(alone), 0.1f);
   // A new layer showed the LAYERS page.
   user.Click(At("GENERATE"));
   user.Click(At("Morph \u2192 B"));

@@ -5,10 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <ranges>
+
 #include "../plugin_rig.h"
 #include "model/params/param_families.h"
 #include "model/wavetable/builtin_waves.h"
 #include "model/wavetable/wt_compositor.h"
+#include "model/wavetable/wt_harmonics.h"
 #include "plugin/wavetables/wt_commands.h"
 
 namespace test {
@@ -373,6 +377,32 @@ TEST(WtEditSession, AStraightLineOnALayerIsDrawnAgainFromItsStartAndIsOneStep) {
   EXPECT_NEAR(At(session.Layers()[0].table, 0, 100), early, 1e-6);
   session.Undo();
   EXPECT_TRUE(session.Layers().empty());
+}
+
+TEST(WtEditSession, HarmonicsDrawnOnALayerLandWhereTheLayerIsShown) {
+  OpenEditor rig;
+  WtEditSession& session = rig.session;
+  rig.AddConstantLayer(0.5f);
+  // Shifted half a table along the frames, table frame 200 shows layer frame 73: (200 / 255 - 0.5) of 255, rounded.
+  session.SetLayerTransform({.offsetY = 0.5f});
+  session.Scope() = {.mode = FrameRangeMode::Selected, .selFrame = 200};
+  const std::vector<float> before = session.Layers()[0].table;
+  {
+    WtEditSession::Stroke stroke(session);
+    ASSERT_TRUE(stroke.OnLayer());
+    stroke.Harmonics(StrokeLevels(3, -12, 3, -12, false), 0);
+  }
+  const std::vector<float>& after = session.Layers()[0].table;
+  const auto frameChanged = [&](int frame) {
+    return !std::equal(after.begin() + std::ptrdiff_t{kWtFrameSize} * frame,
+                       after.begin() + std::ptrdiff_t{kWtFrameSize} * (frame + 1),
+                       before.begin() + std::ptrdiff_t{kWtFrameSize} * frame);
+  };
+  EXPECT_EQ(std::ranges::count_if(std::views::iota(0, kWtFrames), frameChanged), 1);
+  EXPECT_TRUE(frameChanged(73));
+  // The table shows harmonic 3 at -12 dB on the selected frame.
+  EXPECT_NEAR(FrameHarmonicMagnitudes(session.Table().data() + std::size_t{kWtFrameSize} * 200)[3],
+              std::pow(10.0f, -12.0f / 20), 0.005);
 }
 
 TEST(WtEditSession, ResetLayerTableFillsTheTableOrUndoesTheLayerTransform) {
