@@ -219,11 +219,18 @@ TEST_F(WaveDisplay, TheCurveBendsWithTheFrequencyAndRingModulationOfTheOthers) {
   Set(kRingMod, 0);
   user.Frame(33);
   const auto plain = wave.Curve();
-  Set(kFmDepth, 0.5);                          // oscillator 1 modulates oscillator 2's frequency
-  for (int i = 0; i < 5; ++i) user.Frame(33);  // the saw's table may still be on its way
-  float moved = 0;
-  for (int i = 0; i < OscWaveDisplay::kPoints; ++i) moved = std::max(moved, std::abs(wave.Curve()[i] - plain[i]));
-  EXPECT_GT(moved, 0.1f);
+  Set(kFmDepth, 0.5);  // oscillator 1 modulates oscillator 2's frequency
+  // The saw's table is made on a helper thread, which a loaded machine may take a while to run.
+  const auto movedFromPlain = [&] {
+    float moved = 0;
+    for (int i = 0; i < OscWaveDisplay::kPoints; ++i) moved = std::max(moved, std::abs(wave.Curve()[i] - plain[i]));
+    return moved;
+  };
+  for (int i = 0; i < 400 && movedFromPlain() <= 0.1f; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    user.Frame(33);
+  }
+  EXPECT_GT(movedFromPlain(), 0.1f);
   Set(kOscIds.on[0], 0);
   user.Frame(33);
   EXPECT_EQ(wave.Curve(), plain) << "an oscillator that is off bends nothing";
