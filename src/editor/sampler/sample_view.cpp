@@ -21,6 +21,8 @@ namespace {
 
 constexpr std::array<ParamId, 4> kMarkerParams{kSampStart, kSampEnd, kLoopStart, kLoopEnd};
 constexpr float kStatusHeight = 16;
+/// The values of "Samp Play Mode" that loop.
+constexpr int kPlayLoop = 1, kPlayLoopReverse = 4, kPlayLoopForwardReverse = 5;
 constexpr const char* kNoteNames[] = {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};
 
 }  // namespace
@@ -103,7 +105,9 @@ void SampleView::SetName(std::string name) {
 }
 
 void SampleView::ParamChanged(ParamId id) {
-  if (std::ranges::find(kMarkerParams, id) != kMarkerParams.end() || id == kSampSliceMode) SetDirty();
+  if (std::ranges::find(kMarkerParams, id) != kMarkerParams.end() || id == kSampSliceMode || id == kSampPlayMode ||
+      id == kSampDrumMode)
+    SetDirty();
 }
 
 void SampleView::ShowMessage(std::string text) {
@@ -197,6 +201,12 @@ float SampleView::MarkerX(SampleMarker marker) const {
   return area.left + static_cast<float>(zoom_.ViewAt(value)) * area.Width();
 }
 
+bool SampleView::ShowsLoop() const {
+  if (!params_ || params_->IsOn(kSampDrumMode)) return false;
+  const int mode = params_->Index(kSampPlayMode);
+  return mode == kPlayLoop || mode == kPlayLoopReverse || mode == kPlayLoopForwardReverse;
+}
+
 SampleMarker SampleView::MarkerAt(float x) const {
   if (outline_.Empty() || !params_ || ShowsPieces() || LiveChopOn()) return SampleMarker::None;
   SampleMarker nearest = SampleMarker::None;
@@ -204,6 +214,7 @@ SampleMarker SampleView::MarkerAt(float x) const {
   // The start and end first: where a loop marker sits on them, the sample's own edge is the one taken.
   for (const SampleMarker marker :
        {SampleMarker::Start, SampleMarker::End, SampleMarker::LoopStart, SampleMarker::LoopEnd}) {
+    if ((marker == SampleMarker::LoopStart || marker == SampleMarker::LoopEnd) && !ShowsLoop()) continue;
     const float distance = std::abs(MarkerX(marker) - x);
     if (distance < best) {
       best = distance;
@@ -645,11 +656,11 @@ void SampleView::DrawMarkers(ui::Canvas& canvas, const ui::Rect& area) const {
                  {SampleMarker::LoopEnd, ui::Rgb(250, 200, 90), "L"}};
   for (const auto& m : markers) {
     const float x = std::round(MarkerX(m.marker)) + 0.5f;
-    // Scrolled out of the view.
-    if (x < area.left - 1 || x > area.right + 1) continue;
+    const bool loop = m.marker == SampleMarker::LoopStart || m.marker == SampleMarker::LoopEnd;
+    // Scrolled out of the view, or a loop that does not play.
+    if (x < area.left - 1 || x > area.right + 1 || (loop && !ShowsLoop())) continue;
     const bool held = grabbed_ == m.marker;
     canvas.Line({x, area.top}, {x, area.bottom}, m.color, ui::Pen(held ? 2.0f : 1.2f));
-    const bool loop = m.marker == SampleMarker::LoopStart || m.marker == SampleMarker::LoopEnd;
     // Inside the view at either edge.
     const float tagLeft = std::clamp(x - 5, area.left, area.right - 10);
     const ui::Rect tag = loop ? ui::Rect{tagLeft, area.bottom - 12, tagLeft + 10, area.bottom}

@@ -79,6 +79,8 @@ class SampleView : public Widget {
   float MarkerX(SampleMarker marker) const;
   SampleMarker MarkerAt(float x) const;
   SampleMarker Grabbed() const { return grabbed_; }
+  /// The loop markers show, and take the pointer, only while the play mode loops.
+  bool ShowsLoop() const;
   /// The pieces view: the sample is sliced and "Samp Slice Mode" is on. A click plays the piece under it.
   bool ShowsPieces() const;
   /// The piece at `x`, -1 for none; the one last clicked (or playing).

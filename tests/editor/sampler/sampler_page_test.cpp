@@ -238,6 +238,14 @@ TEST_F(SamplerPage, ADroppedSampleShowsAndItsMarkersAreDraggedOntoTheirParameter
   editor::SamplePlayControl& modes = *Section().PlayControl(2);
   user.Click(modes.Segment(2).Centre());
   EXPECT_EQ(Synth().Params().GetInt(kSampPlayMode), 2);
+  // The loop's markers show and move only while the sample loops.
+  EXPECT_FALSE(View().ShowsLoop());
+  const float loopEnd = View().MarkerX(SampleMarker::LoopEnd);
+  EXPECT_EQ(View().MarkerAt(loopEnd), SampleMarker::None);
+  user.Click(modes.Segment(1).Centre());
+  ASSERT_TRUE(View().ShowsLoop());
+  user.Drag({loopEnd - 1, y}, {View().Bounds().left + 4 + 0.75f * (View().Bounds().Width() - 8), y});
+  EXPECT_NEAR(Synth().Params().GetNormalized(kLoopEnd), 0.75, 0.02);
 }
 
 TEST_F(SamplerPage, EditsAndSlicesRunFromTheButtonsAndClearEmptiesTheSampler) {
