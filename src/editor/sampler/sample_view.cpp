@@ -12,6 +12,7 @@
 #include "model/engine_readouts.h"
 #include "plugin/instruments/instrument_files.h"
 #include "plugin/sampler_edit/sampler_editing.h"
+#include "plugin/sampler_edit/zone_audio.h"
 #include "ui/canvas.h"
 #include "ui/dialogs/menu.h"
 #include "ui/scene.h"
@@ -21,6 +22,8 @@ namespace {
 
 constexpr std::array<ParamId, 4> kMarkerParams{kSampStart, kSampEnd, kLoopStart, kLoopEnd};
 constexpr float kStatusHeight = 16;
+/// The note whose zone an instrument shows.
+constexpr int kShownKey = 60, kShownVelocity = 95;
 /// The values of "Samp Play Mode" that loop.
 constexpr int kPlayLoop = 1, kPlayLoopReverse = 4, kPlayLoopForwardReverse = 5;
 constexpr const char* kNoteNames[] = {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};
@@ -79,13 +82,26 @@ void SampleView::ZonesChanged() {
   outline_ = {};
   frames_.clear();
   ReadPieces();
-  if (editing_)
-    if (std::optional<EditedSample> sample = editing_->Slices().SourceSample()) {
-      outline_ = SampleOutline::Of(*sample);
-      frames_ = std::move(sample->left);
-    }
+  std::optional<EditedSample> sample = editing_ ? editing_->Slices().SourceSample() : std::nullopt;
+  if (!sample) sample = ShownZoneSample();
+  if (sample) {
+    outline_ = SampleOutline::Of(*sample);
+    frames_ = std::move(sample->left);
+  }
   if (outline_.Empty()) zoom_ = {};
   SetDirty();
+}
+
+std::optional<EditedSample> SampleView::ShownZoneSample() {
+  if (!editing_) return std::nullopt;
+  // Of an instrument, the zone that middle C plays at a firm touch; one that streams from disk is not read here.
+  ZoneEditor& zones = editing_->Zones();
+  const auto set = zones.ZoneSnapshot();
+  if (set->zones.empty()) return std::nullopt;
+  const int found = zones.FindZoneForNote(kShownKey, kShownVelocity);
+  const kvnode::Zone& zone = set->zones[found >= 0 && found < std::ssize(set->zones) ? found : 0];
+  if (!zone.sample || zone.IsStreamed()) return std::nullopt;
+  return WholeSampleOf(zone);
 }
 
 void SampleView::ReadPieces() {

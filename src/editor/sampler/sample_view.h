@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -9,10 +10,10 @@
 #include "editor/sampler/sample_zoom.h"
 #include "editor/widgets/widget.h"
 #include "model/params/param_ids.h"
+#include "plugin/sampler_edit/sample_edit.h"
 
 class InstrumentFiles;
 class SamplerEditing;
-struct EditedSample;
 
 namespace ui {
 struct Menu;
@@ -117,6 +118,8 @@ class SampleView : public Widget {
   ui::Rect WaveArea() const;
   ui::Rect ScrollBar() const;
   void ReadPieces();
+  /// The sample of the zone shown when the sampler plays an instrument rather than a sample of its own.
+  std::optional<EditedSample> ShownZoneSample();
   void DrawWave(ui::Canvas& canvas, const ui::Rect& area, double start, double end) const;
   void DrawPieces(ui::Canvas& canvas, const ui::Rect& area) const;
   void DrawMarkers(ui::Canvas& canvas, const ui::Rect& area) const;

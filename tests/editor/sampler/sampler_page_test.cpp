@@ -345,9 +345,10 @@ TEST_F(SamplerPage, PlaysEachKindOfInstrumentDroppedOnTheView) {
     user.Drop({folder.Write(file.name, file.contents)}, View().Bounds().Centre());
     Settle();
     EXPECT_FALSE(Synth().Engine().Inputs().sampler.Snapshot()->zones.empty()) << file.name;
+    // The view shows the zone that middle C plays.
+    EXPECT_FALSE(View().Outline().Empty()) << file.name;
     if (!file.name.ends_with(".sf2")) {
       EXPECT_NEAR(test::StrongestHz(host.Play(60, 0.2).left), 440, 3) << file.name;
-      EXPECT_FALSE(View().Outline().Empty()) << file.name;
     }
     host.RenderSeconds(3);
   }
