@@ -193,10 +193,12 @@ bool ZoneInspector::EditStillValid() {
   return true;
 }
 
+// Done only when the zone was still the one pressed on once the change was made: a zone list replaced meanwhile
+// takes nothing, and then no undo step is pushed for it.
 bool ZoneInspector::CommitSound(const ZoneSettingsRecord& sound) {
   if (!EditStillValid()) return false;
   sampler_->Zones().SetZoneSound(editZone_, sound);
-  return true;
+  return EditStillValid();
 }
 
 void ZoneInspector::PushUndo(bool merge) {
