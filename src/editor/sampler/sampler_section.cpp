@@ -6,6 +6,7 @@
 #include "editor/editor_context.h"
 #include "editor/links/page_links.h"
 #include "editor/links/param_edits.h"
+#include "editor/pages/control_tags.h"
 #include "editor/pages/display_registry.h"
 #include "editor/pages/page_frame.h"
 #include "editor/sampler/sample_play_control.h"
@@ -18,6 +19,8 @@
 #include "editor/widgets/multi_check.h"
 #include "editor/widgets/switches.h"
 #include "editor/widgets/tab_strip.h"
+#include "editor/zones/pad_grid.h"
+#include "editor/zones/sampler_mini_panels.h"
 #include "model/params/param_info.h"
 #include "platform/files.h"
 #include "plugin/instruments/instrument_files.h"
@@ -219,7 +222,10 @@ void SampleSection::Build(ui::Control& page) {
   granular.SetCaption("Gran");
   unison.onSelect = [exclusive] { exclusive(kSampUnisonOsc, kSampGranularOsc); };
   granular.onSelect = [exclusive] { exclusive(kSampGranularOsc, kSampUnisonOsc); };
-  leftColumn_ = {&fx, &filters, &unison, &granular};
+  tweak_ = AddButton(page, "TWEAK", [this] {
+    if (auto* portal = dynamic_cast<TweakPortal*>(tweakPortal_)) portal->Toggle();
+  });
+  leftColumn_ = {&fx, &filters, &unison, &granular, tweak_};
 
   auto& env = page.Add<Dropdown>(Context(), ui::Rect{}, kSamplerEnvSource,
                                  std::vector<std::string>{"SFZ", "ENV 1", "ENV 2", "ENV 3", "ENV 4", "ENV 5", "ENV 6"});
@@ -243,6 +249,11 @@ void SampleSection::Build(ui::Control& page) {
   slice_ = &page.Add<PowerPill>(Context(), ui::Rect{}, kSampSliceMode, "SLICE");
   saveSfz_ = AddButton(page, "Save SFZ", [this] { SaveAs(true); });
   clearKeys_ = AddButton(page, "Clear Kbd", [this] { ClearKeyboard(); });
+  showPads_ = AddButton(page, "Show Pads", [this] { ShowPadsOrKeys(page_->GetScene().Root(), !PadsShown()); });
+  showPads_->SetTag(TagOf(ControlTag::ShowPadsButton));
+  showPads_->SetTooltip(
+      "Switch the bottom strip between the keyboard and 16 / 32 drum pads (right-click a pad for 16 / 32 pads and to "
+      "change its note).");
 
   envPanel_ = &page.Add<Panel>(Context(), ui::Rect{}, ui::Rgba(0, 0, 0, 0), kHeading, 9);
   StyleGroupPanel(envPanel_, kHeading, "SAMPLER ENV");
@@ -257,6 +268,8 @@ void SampleSection::Build(ui::Control& page) {
   for (int card = 0; card < 5; ++card)
     if (ui::Control* made = AddDisplay(Context(), page, DisplayKind::ArticulationCard, card)) cards_.push_back(made);
 
+  // Last, so that it opens over the page.
+  tweakPortal_ = AddDisplay(Context(), page, DisplayKind::SamplerMiniPanel, SamplerMiniPanels::kTweakPortal);
   ShowName();
   chopKeys_ = Context().Keys().Set(KeyHook::LiveChop, [this](const ui::KeyEvent& event) {
     if (!Links().sampler || event.mods.ctrl || event.mods.alt) return false;
@@ -302,6 +315,9 @@ void SampleSection::Sync() {
   show(slice_, f.bandButtons[0]);
   show(saveSfz_, f.bandButtons[1]);
   show(clearKeys_, f.bandButtons[2]);
+  show(showPads_, f.bandButtons[3]);
+  showPads_->SetLabel(PadsShown() ? "Show Keys" : "Show Pads");
+  if (auto* portal = dynamic_cast<TweakPortal*>(tweakPortal_)) portal->SetArea(area_);
   show(inspector_, f.inspector);
   show(zoneMatrix_, f.zoneMatrix);
 
@@ -317,6 +333,11 @@ void SampleSection::Sync() {
     show(cards_[i], edit ? ui::Rect{} : ui::Rect{left, f.cardsTop, left + cardWidth, f.cardsBottom});
   }
   show(browser_, f.browser);
+}
+
+bool SampleSection::PadsShown() const {
+  const ui::Control* pads = page_ ? page_->GetScene().Root().FindByTag(TagOf(ControlTag::PadGrid)) : nullptr;
+  return pads && !pads->IsHidden();
 }
 
 void SampleSection::ParamChanged(ParamId id) {

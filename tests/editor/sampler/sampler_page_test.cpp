@@ -10,6 +10,7 @@
 
 #include "editor/editor.h"
 #include "editor/links/param_edits.h"
+#include "editor/pages/control_tags.h"
 #include "editor/sampler/expression_sections.h"
 #include "editor/sampler/sample_play_control.h"
 #include "editor/sampler/sample_toolbar.h"
@@ -20,6 +21,7 @@
 #include "editor/widgets/frames.h"
 #include "editor/widgets/switches.h"
 #include "editor/widgets/tab_strip.h"
+#include "editor/zones/sampler_mini_panels.h"
 #include "files/audio/audio_file.h"
 #include "files/audio/wav_writer.h"
 #include "platform/files.h"
@@ -312,6 +314,40 @@ TEST_F(SamplerPage, EditsAndSlicesRunFromTheButtonsAndClearEmptiesTheSampler) {
   EXPECT_TRUE(View().Outline().Empty());
   EXPECT_TRUE(Synth().Engine().Inputs().sampler.Snapshot()->zones.empty());
   EXPECT_EQ(View().Name(), "(no sample)");
+}
+
+TEST_F(SamplerPage, ClearKbdKeepsTheSampleAndTweakAndShowPadsOpenTheirPanels) {
+  user.Drop({WriteLoop()}, View().Bounds().Centre());
+  Settle();
+  Tool("Equal", {"Chop into 8 equal pieces"});
+  Settle();
+  ASSERT_EQ(Synth().Editing().Slices().SliceCount(), 8);
+  user.Click(*Section().Button("Clear Kbd"));
+  Settle();
+  EXPECT_TRUE(Synth().Engine().Inputs().sampler.Snapshot()->zones.empty());
+  EXPECT_EQ(Synth().Editing().Slices().SliceCount(), 8) << "the pieces stay, to be mapped again";
+  EXPECT_FALSE(View().Outline().Empty());
+  Tool("To Pads");
+  EXPECT_EQ(Synth().Engine().Inputs().sampler.Snapshot()->zones.size(), 8u);
+
+  ui::Control& root = editor->GetScene().Root();
+  ui::Control* portal = nullptr;
+  for (const auto& child : editor->Controls().pages.Page(PageKind::Sampler).Children())
+    if (dynamic_cast<editor::TweakPortal*>(child.get())) portal = child.get();
+  ASSERT_NE(portal, nullptr);
+  EXPECT_TRUE(portal->IsHidden());
+  user.Click(*Section().Button("TWEAK"));
+  EXPECT_FALSE(portal->IsHidden());
+  user.Click(*Section().Button("TWEAK"));
+  EXPECT_TRUE(portal->IsHidden());
+
+  ui::Control* pads = root.FindByTag(editor::TagOf(editor::ControlTag::PadGrid));
+  ASSERT_NE(pads, nullptr);
+  user.Click(*Section().Button("Show Pads"));
+  EXPECT_FALSE(pads->IsHidden());
+  ASSERT_NE(Section().Button("Show Keys"), nullptr);
+  user.Click(*Section().Button("Show Keys"));
+  EXPECT_TRUE(pads->IsHidden());
 }
 
 TEST_F(SamplerPage, AClearRefusedWhileALoadRunsChangesNothing) {
