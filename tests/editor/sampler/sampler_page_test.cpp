@@ -113,6 +113,14 @@ class SamplerPage : public test::LibraryFixture {
     throw std::logic_error("no sample section");
   }
   editor::SampleView& View() { return *Section().View(); }
+  /// Drops the loop on the view and cuts it into `pieces` with a toolbar button and an item of its menu.
+  void DropAndCut(std::string_view tool, const std::string& item, int pieces) {
+    user.Drop({WriteLoop()}, View().Bounds().Centre());
+    Settle();
+    Tool(tool, {item});
+    Settle();
+    ASSERT_EQ(Synth().Editing().Slices().SliceCount(), pieces);
+  }
   /// Presses a button of the toolbar, and chooses `item` from its menu when it opens one.
   void Tool(std::string_view label, const std::vector<std::string>& item = {}) {
     editor::SampleToolbar& toolbar = *Section().Toolbar();
@@ -317,11 +325,7 @@ TEST_F(SamplerPage, EditsAndSlicesRunFromTheButtonsAndClearEmptiesTheSampler) {
 }
 
 TEST_F(SamplerPage, ClearKbdKeepsTheSampleAndTweakAndShowPadsOpenTheirPanels) {
-  user.Drop({WriteLoop()}, View().Bounds().Centre());
-  Settle();
-  Tool("Equal", {"Chop into 8 equal pieces"});
-  Settle();
-  ASSERT_EQ(Synth().Editing().Slices().SliceCount(), 8);
+  ASSERT_NO_FATAL_FAILURE(DropAndCut("Equal", "Chop into 8 equal pieces", 8));
   user.Click(*Section().Button("Clear Kbd"));
   Settle();
   EXPECT_TRUE(Synth().Engine().Inputs().sampler.Snapshot()->zones.empty());
@@ -351,11 +355,7 @@ TEST_F(SamplerPage, ClearKbdKeepsTheSampleAndTweakAndShowPadsOpenTheirPanels) {
 }
 
 TEST_F(SamplerPage, AClearRefusedWhileALoadRunsChangesNothing) {
-  user.Drop({WriteLoop()}, View().Bounds().Centre());
-  Settle();
-  Tool("Slice", {"Slice"});
-  Settle();
-  ASSERT_EQ(Synth().Editing().Slices().SliceCount(), 4);
+  ASSERT_NO_FATAL_FAILURE(DropAndCut("Slice", "Slice", 4));
   {
     const UseCount::Use load = Synth().Audio().Conditions().pendingLoadJobs.Begin();
     user.Click(*Section().Button("CLEAR"));
