@@ -7,12 +7,16 @@
 
 #include "base/number_text.h"
 #include "editor/editor_context.h"
+#include "editor/keys/mini_keys.h"
 #include "editor/links/page_links.h"
 #include "editor/links/param_edits.h"
+#include "editor/pages/control_tags.h"
+#include "editor/zones/zone_matrix.h"
 #include "model/engine_readouts.h"
 #include "plugin/instruments/instrument_files.h"
 #include "plugin/sampler_edit/sampler_editing.h"
 #include "plugin/sampler_edit/zone_audio.h"
+#include "plugin/undo/undo_history.h"
 #include "ui/canvas.h"
 #include "ui/dialogs/menu.h"
 #include "ui/scene.h"
@@ -337,7 +341,10 @@ void SampleView::OnMouseDown(const ui::MouseEvent& event) {
       return;
     }
     SelectPiece(PieceAt(event.pos.x));
-    if (selectedPiece_ >= 0 && editing_->Slices().PreviewSlice(selectedPiece_)) FollowPlayhead();
+    if (selectedPiece_ < 0) return;
+    gesture_ = Gesture::Piece;
+    pieceDragging_ = false;
+    if (editing_->Slices().PreviewSlice(selectedPiece_)) FollowPlayhead();
     return;
   }
   grabbed_ = MarkerAt(event.pos.x);
@@ -378,12 +385,44 @@ void SampleView::OnMouseDrag(const ui::MouseEvent& event) {
         SetDirty();
       }
       return;
+    case Gesture::Piece: {
+      const ui::Point moved = event.FromPress();
+      if (!pieceDragging_ && std::abs(moved.x) + std::abs(moved.y) > kPieceDragDistance) {
+        pieceDragging_ = true;
+        SetDirty();
+      }
+      return;
+    }
     case Gesture::None: return;
   }
 }
 
-void SampleView::OnMouseUp(const ui::MouseEvent&) {
+int SampleView::KeyUnderPointer(ui::Point pos) const {
+  ui::Control& root = GetScene().Root();
+  if (auto* keys = dynamic_cast<MiniKeys*>(root.FindByTag(TagOf(ControlTag::MiniKeys))))
+    if (!keys->IsHidden() && keys->Bounds().Contains(pos)) return keys->KeyAt(pos);
+  if (auto* matrix = dynamic_cast<ZoneMatrix*>(root.FindByTag(TagOf(ControlTag::ZoneMatrix))))
+    if (!matrix->IsHidden() && matrix->Bounds().Contains(pos)) return matrix->KeyAtX(pos.x);
+  return -1;
+}
+
+void SampleView::DropPiece(ui::Point pos) {
+  const int key = KeyUnderPointer(pos);
+  if (key < 0 || selectedPiece_ < 0) return;
+  int status = 0;
+  if (editing_->Slices().PlaceSliceOnKey(selectedPiece_, key, &status)) {
+    if (UndoHistory* history = Context().Links().history) history->PushMatrixUndoStep(true);
+  } else {
+    ShowMessage(status == 1 ? "Still loading a sample - drop the piece again in a moment"
+                            : "Could not place that piece - slice the sample again");
+  }
+  GetScene().InvalidateAll();
+}
+
+void SampleView::OnMouseUp(const ui::MouseEvent& event) {
   if (gesture_ == Gesture::Marker) params_->End(kMarkerParams[static_cast<int>(grabbed_)]);
+  if (gesture_ == Gesture::Piece && pieceDragging_ && !event.cancelled) DropPiece(event.pos);
+  pieceDragging_ = false;
   gesture_ = Gesture::None;
   grabbed_ = SampleMarker::None;
   SetDirty();
@@ -593,9 +632,10 @@ void SampleView::Draw(ui::Canvas& canvas) const {
     canvas.Text(name_, {area.left + 110, area.top + 2, area.right - 12, area.top + 16},
                 {.size = 11, .color = note, .align = ui::Align::Right});
   std::string line = message_;
+  if (line.empty() && pieceDragging_) line = Format("Drop piece #%d on a key...", selectedPiece_ + 1);
   if (line.empty() && ShowsPieces())
-    line = Format("%d pieces - click to hear, drag a line to move it, right-click for more",
-                  static_cast<int>(pieces_.size()));
+    line =
+        Format("%d pieces - click to hear, drag onto a key, drag a line to move it", static_cast<int>(pieces_.size()));
   if (!line.empty()) canvas.Text(line, status, {.size = 11, .color = note, .align = ui::Align::Left});
 }
 

@@ -43,9 +43,10 @@ enum class SampleMarker { Start, End, LoopStart, LoopEnd, None };
 /// The SAMPLER page's large waveform: the sample of the sampler with its start, end and loop markers, which the
 /// pointer drags. The wheel zooms about the pointer (with Ctrl it snaps the markers to zero crossings or lets them go),
 /// the bar at the bottom and Shift-drags scroll. While the sample is sliced and "Samp Slice Mode" is on it shows the
-/// pieces: a click plays one, a drag moves an edge. A right click opens the menu of edits, slicing and mapping; during
-/// live chop, the menu that ends it. Files dropped on it are loaded into the sampler; what it reports shows on its own
-/// status line for a while. It reads the sample again only when told that the zones changed.
+/// pieces: a click plays one, a drag moves an edge or carries the piece onto a key of the keys or the zone matrix. A
+/// right click opens the menu of edits, slicing and mapping; during live chop, the menu that ends it. Files dropped on
+/// it are loaded into the sampler; what it reports shows on its own status line for a while. It reads the sample again
+/// only when told that the zones changed.
 class SampleView : public Widget {
  public:
   static constexpr float kGrabDistance = 8, kEdgeDistance = 8, kScrollBarHeight = 7;
@@ -94,6 +95,8 @@ class SampleView : public Widget {
   std::pair<int, bool> EdgeAt(float x) const;
   /// Where frame `frame` is drawn.
   float FrameX(double frame) const;
+  /// Whether a pressed piece is being dragged towards a key.
+  bool DraggingPiece() const { return pieceDragging_; }
   /// Loads one file, or makes a multisample of several audio files.
   void OpenDroppedFiles(std::span<const std::string> paths);
   /// The menu that a right click at `x` opens; empty when it offers nothing.
@@ -113,7 +116,8 @@ class SampleView : public Widget {
 
  private:
   /// What a press holds until its release.
-  enum class Gesture { None, Marker, Edge, Scroll, Pan };
+  enum class Gesture { None, Marker, Edge, Scroll, Pan, Piece };
+  static constexpr float kPieceDragDistance = 5;
 
   ui::Rect WaveArea() const;
   ui::Rect ScrollBar() const;
@@ -132,6 +136,9 @@ class SampleView : public Widget {
   void PressLiveChop(const ui::MouseEvent& event);
   void DragMarker(const ui::MouseEvent& event);
   void AddGridChops(ui::Menu& menu);
+  /// The key of the on-screen keys or of the zone matrix under `pos`; -1 for none.
+  int KeyUnderPointer(ui::Point pos) const;
+  void DropPiece(ui::Point pos);
 
   ParamEdits* params_;
   SamplerEditing* editing_;
@@ -143,6 +150,7 @@ class SampleView : public Widget {
   SampleZoom zoom_;
   bool snap_ = false;
   int selectedPiece_ = -1;
+  bool pieceDragging_ = false;  ///< A pressed piece is carried towards a key.
   Gesture gesture_ = Gesture::None;
   SampleMarker grabbed_ = SampleMarker::None;
   std::pair<int, bool> edge_{-1, false};  ///< Dragged, or under the pointer.

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "editor/editor.h"
+#include "editor/keys/mini_keys.h"
 #include "editor/links/param_edits.h"
 #include "editor/pages/control_tags.h"
 #include "editor/sampler/expression_sections.h"
@@ -304,6 +305,19 @@ TEST_F(SamplerPage, EditsAndSlicesRunFromTheButtonsAndClearEmptiesTheSampler) {
   user.Drag({edgeX, y}, {View().FrameX(third - 12000.0), y}, ui::kAlt);
   EXPECT_NEAR(View().Pieces()[2].first, third - 12000, 2 * View().Outline().frames / View().Bounds().Width());
   EXPECT_EQ(Synth().Engine().Inputs().sampler.Snapshot()->zones[2].sampleStart, View().Pieces()[2].first);
+
+  // A piece carried onto a key of the keys plays there.
+  auto* keys =
+      dynamic_cast<MiniKeys*>(editor->GetScene().Root().FindByTag(editor::TagOf(editor::ControlTag::MiniKeys)));
+  ASSERT_NE(keys, nullptr);
+  ui::Point key72{};
+  for (float x = keys->Bounds().left; x < keys->Bounds().right && key72.x == 0; x += 2)
+    if (keys->KeyAt({x, keys->Bounds().bottom - 5}) == 72) key72 = {x + 3, keys->Bounds().bottom - 5};
+  ASSERT_NE(key72.x, 0);
+  user.Drag({View().FrameX(View().Pieces()[3].first + 3000.0), y}, key72);
+  EXPECT_EQ(View().SelectedPiece(), 3);
+  host.RenderSeconds(2);
+  EXPECT_NEAR(test::StrongestHz(host.Play(72, 0.2).left), heard[3], 3);
 
   // Pieces are added and deleted from the view's menu.
   user.RightClick({View().FrameX(View().Pieces()[3].first + 5000.0), y});
