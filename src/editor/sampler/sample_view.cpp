@@ -150,6 +150,12 @@ void SampleView::ZoomBy(double factor) {
 bool SampleView::LiveChopOn() const { return editing_ && editing_->Chop().IsLiveChopActive(); }
 
 void SampleView::Tick() {
+  // While a load replaces the zones, the bar runs at a slow pace.
+  const bool loading = editing_ && editing_->Zones().IsBusy();
+  if (loading != loading_ || (loading && Context().RedrawDue(*this, kLoadingMs))) {
+    loading_ = loading;
+    SetDirty();
+  }
   if (LiveChopOn()) {
     LiveChop& chop = editing_->Chop();
     chop.DrainLiveChopNotes();
@@ -595,7 +601,9 @@ void SampleView::Draw(ui::Canvas& canvas) const {
   const ui::Color note = ui::Rgb(235, 195, 120);
   {
     const auto clip = canvas.Clip(area);
-    if (outline_.Empty()) {
+    if (loading_) {
+      DrawLoading(canvas, area);
+    } else if (outline_.Empty()) {
       canvas.Text("Drop a sample or an instrument here", area, {.size = 13, .color = text.Faded(0.6f)});
     } else if (LiveChopOn()) {
       DrawWave(canvas, area, 0, 1);
@@ -637,6 +645,19 @@ void SampleView::Draw(ui::Canvas& canvas) const {
     line =
         Format("%d pieces - click to hear, drag onto a key, drag a line to move it", static_cast<int>(pieces_.size()));
   if (!line.empty()) canvas.Text(line, status, {.size = 11, .color = note, .align = ui::Align::Left});
+}
+
+void SampleView::DrawLoading(ui::Canvas& canvas, const ui::Rect& area) const {
+  const float width = std::min(360.0f, 0.55f * area.Width());
+  const ui::Rect bar = area.Centred(width, 14);
+  canvas.FillRoundRect(bar, 7, ui::Rgba(255, 255, 255, 20));
+  const float phase = std::fmod(static_cast<float>(Context().GetScene().NowMs()), kLoadingRoundMs) / kLoadingRoundMs;
+  const float segment = kLoadingSegment * bar.Width();
+  const float left = bar.left + phase * (bar.Width() + segment) - segment;
+  canvas.FillRoundRect({std::max(bar.left, left), bar.top, std::min(bar.right, left + segment), bar.bottom}, 7,
+                       ui::Rgb(110, 200, 240));
+  canvas.Text("Loading...", {bar.left, bar.bottom + 4, bar.right, bar.bottom + 18},
+              {.size = 11, .color = Skin(SkinRole::Text, ui::Rgb(200, 210, 230))});
 }
 
 void SampleView::DrawScrollBar(ui::Canvas& canvas) const {

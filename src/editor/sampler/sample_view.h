@@ -51,7 +51,9 @@ class SampleView : public Widget {
  public:
   static constexpr float kGrabDistance = 8, kEdgeDistance = 8, kScrollBarHeight = 7;
   static constexpr std::int64_t kMessageMs = 2600;
-  static constexpr int kPlayheadMs = 33, kQuietTicks = 30;
+  static constexpr int kPlayheadMs = 33, kQuietTicks = 30, kLoadingMs = 200;
+  /// The loading bar's running segment: its share of the bar and the time of one round.
+  static constexpr float kLoadingSegment = 0.28f, kLoadingRoundMs = 14400;
 
   SampleView(EditorContext& context, ParamEdits* params, SamplerEditing* editing, InstrumentFiles* instruments);
 
@@ -95,6 +97,8 @@ class SampleView : public Widget {
   std::pair<int, bool> EdgeAt(float x) const;
   /// Where frame `frame` is drawn.
   float FrameX(double frame) const;
+  /// A load is replacing the zones: the view shows its bar, and offers nothing to edit.
+  bool ShowsLoading() const { return loading_; }
   /// Whether a pressed piece is being dragged towards a key.
   bool DraggingPiece() const { return pieceDragging_; }
   /// Loads one file, or makes a multisample of several audio files.
@@ -129,6 +133,7 @@ class SampleView : public Widget {
   void DrawMarkers(ui::Canvas& canvas, const ui::Rect& area) const;
   void DrawLiveChop(ui::Canvas& canvas, const ui::Rect& area) const;
   void DrawScrollBar(ui::Canvas& canvas) const;
+  void DrawLoading(ui::Canvas& canvas, const ui::Rect& area) const;
   /// The fraction of the sample under `x`, snapped to a zero crossing when asked.
   double FractionAt(float x, bool snap = false) const;
   std::int64_t FrameAt(float x) const;
@@ -150,7 +155,9 @@ class SampleView : public Widget {
   SampleZoom zoom_;
   bool snap_ = false;
   int selectedPiece_ = -1;
-  bool pieceDragging_ = false;  ///< A pressed piece is carried towards a key.
+  bool pieceDragging_ = false;
+  bool loading_ = false;  ///< The sampler's zones are being replaced: the view shows that instead.  ///< A pressed
+                          ///< piece is carried towards a key.
   Gesture gesture_ = Gesture::None;
   SampleMarker grabbed_ = SampleMarker::None;
   std::pair<int, bool> edge_{-1, false};  ///< Dragged, or under the pointer.

@@ -34,6 +34,7 @@
 #include "support/measure.h"
 #include "support/temp_folder.h"
 #include "support/ui/ui_driver.h"
+#include "ui/dialogs/menu.h"
 
 namespace {
 
@@ -214,6 +215,15 @@ TEST_F(SamplerPage, ADroppedSampleShowsAndItsMarkersAreDraggedOntoTheirParameter
   EXPECT_NEAR(Synth().Params().GetNormalized(kSampEnd), Synth().Params().GetNormalized(kSampStart), 1e-6);
   Tool("Undo");
   EXPECT_EQ(View().Message(), "Nothing to undo");
+
+  // While a load replaces the zones the view shows that, and nothing can be edited.
+  Synth().Audio().Conditions().samplesLoading = true;
+  user.Frame();
+  EXPECT_TRUE(View().ShowsLoading());
+  EXPECT_TRUE(View().ContextMenu(View().Bounds().Centre().x).items.empty());
+  Synth().Audio().Conditions().samplesLoading = false;
+  user.Frame();
+  EXPECT_FALSE(View().ShowsLoading());
 
   // The wheel zooms about the pointer: the point of the sample under it stays, and the markers follow the view.
   const float at = View().Bounds().left + 0.25f * View().Bounds().Width();
