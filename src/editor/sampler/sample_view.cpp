@@ -13,6 +13,7 @@
 #include "editor/pages/control_tags.h"
 #include "editor/zones/zone_matrix.h"
 #include "model/engine_readouts.h"
+#include "model/output_monitors.h"
 #include "plugin/instruments/instrument_files.h"
 #include "plugin/sampler_edit/sampler_editing.h"
 #include "plugin/sampler_edit/zone_audio.h"
@@ -169,6 +170,13 @@ void SampleView::Tick() {
     chopSignature_ = -1;
     SetDirty();
   }
+  // The spectrum moves at the pace of live displays, and only while something sounds.
+  if (spectrumOn_ && Context().Links().output && Context().Live().EngineAudible() &&
+      Context().RedrawDue(*this, kPlayheadMs)) {
+    const EngineReadouts* engine = Context().Links().engine;
+    spectrum_->Update(Context().Links().output->capture, engine ? static_cast<double>(engine->sampleRate) : 48000);
+    SetDirty();
+  }
   if (followPlayhead_ && editing_) {
     std::int64_t playing = editing_->Slices().PreviewFrame();
     if (playing < 0) playing = editing_->Chop().LiveChopPlayhead();
@@ -190,6 +198,11 @@ void SampleView::Tick() {
 ui::Rect SampleView::WaveArea() const {
   const ui::Rect b = Bounds().Inset(4);
   return {b.left, b.top, b.right, std::max(b.top, b.bottom - kStatusHeight)};
+}
+
+ui::Rect SampleView::SpectrumBox() const {
+  const ui::Rect b = Bounds();
+  return {b.right - 38, b.bottom - 18, b.right - 8, b.bottom - 4};
 }
 
 ui::Rect SampleView::ScrollBar() const {
@@ -324,6 +337,12 @@ void SampleView::OnMouseDown(const ui::MouseEvent& event) {
   gesture_ = Gesture::None;
   if (!params_ || !editing_) return;
   if (LiveChopOn()) return PressLiveChop(event);
+  if (event.IsLeft() && !ShowsPieces() && SpectrumBox().Contains(event.pos)) {
+    spectrumOn_ = !spectrumOn_;
+    if (spectrumOn_ && !spectrum_) spectrum_ = std::make_unique<OutputSpectrum>();
+    if (spectrum_) spectrum_->Clear();
+    return SetDirty();
+  }
   if (zoom_.IsZoomed() && ScrollBar().Contains(event.pos) && event.IsLeft()) {
     gesture_ = Gesture::Scroll;
     return OnMouseDrag(event);
@@ -596,7 +615,8 @@ void SampleView::Draw(ui::Canvas& canvas) const {
   canvas.FillRoundRect(frame, 6, Skin(SkinRole::Display, ui::Rgb(16, 18, 24)));
   canvas.StrokeRoundRect(frame.Inset(0.5f), 6, Skin(SkinRole::Frame, ui::Rgb(70, 76, 92)), ui::Pen(1));
   const ui::Rect area = WaveArea();
-  const ui::Rect status{area.left + 2, area.bottom, area.right - 2, area.bottom + kStatusHeight};
+  // The status line ends before the "FFT" box.
+  const ui::Rect status{area.left + 2, area.bottom, SpectrumBox().left - 4, area.bottom + kStatusHeight};
   const ui::Color text = Skin(SkinRole::Text, ui::Rgb(200, 210, 230));
   const ui::Color note = ui::Rgb(235, 195, 120);
   {
@@ -634,6 +654,7 @@ void SampleView::Draw(ui::Canvas& canvas) const {
       canvas.Text(label, {area.right - 80, area.top + 16, area.right - 12, area.top + 28},
                   {.size = 10, .color = text.Faded(0.8f), .align = ui::Align::Right});
     }
+    if (spectrumOn_ && spectrum_) DrawSpectrum(canvas, area);
     if (zoom_.IsZoomed()) DrawScrollBar(canvas);
   }
   if (!name_.empty())
@@ -644,6 +665,11 @@ void SampleView::Draw(ui::Canvas& canvas) const {
   if (line.empty() && ShowsPieces())
     line =
         Format("%d pieces - click to hear, drag onto a key, drag a line to move it", static_cast<int>(pieces_.size()));
+  if (!ShowsPieces()) {
+    const ui::Rect box = SpectrumBox();
+    canvas.FillRoundRect(box, 3, spectrumOn_ ? ui::Rgb(250, 160, 90) : ui::Rgba(255, 255, 255, 24));
+    canvas.Text("FFT", box, {.size = 9, .color = spectrumOn_ ? ui::Rgb(20, 20, 24) : text.Faded(0.7f)});
+  }
   if (!line.empty()) canvas.Text(line, status, {.size = 11, .color = note, .align = ui::Align::Left});
 }
 
@@ -658,6 +684,16 @@ void SampleView::DrawLoading(ui::Canvas& canvas, const ui::Rect& area) const {
                        ui::Rgb(110, 200, 240));
   canvas.Text("Loading...", {bar.left, bar.bottom + 4, bar.right, bar.bottom + 18},
               {.size = 11, .color = Skin(SkinRole::Text, ui::Rgb(200, 210, 230))});
+}
+
+void SampleView::DrawSpectrum(ui::Canvas& canvas, const ui::Rect& area) const {
+  const float width = area.Width() / OutputSpectrum::kBands;
+  for (int band = 0; band < OutputSpectrum::kBands; ++band) {
+    const float left = area.left + static_cast<float>(band) * width;
+    const float smooth = spectrum_->Smooth()[band] * area.Height(), peak = spectrum_->Peak()[band] * area.Height();
+    canvas.FillRect({left, area.bottom - smooth, left + width, area.bottom}, ui::Rgba(250, 160, 90, 40));
+    canvas.FillRect({left, area.bottom - peak - 1, left + width, area.bottom - peak}, ui::Rgba(250, 180, 110, 150));
+  }
 }
 
 void SampleView::DrawScrollBar(ui::Canvas& canvas) const {

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "editor/sampler/output_spectrum.h"
 #include "editor/sampler/sample_actions.h"
 #include "editor/sampler/sample_zoom.h"
 #include "editor/widgets/widget.h"
@@ -78,6 +80,9 @@ class SampleView : public Widget {
   /// Zooms about the middle; 0 or less shows the whole sample.
   void ZoomBy(double factor);
   bool SnapsToZeroCrossings() const { return snap_; }
+  /// The "FFT" box at the bottom right turns the overlay of the output's spectrum on and off.
+  bool ShowsSpectrum() const { return spectrumOn_; }
+  ui::Rect SpectrumBox() const;
 
   /// Where a marker is drawn (outside the view when it is scrolled away), and which of them a press at `x` takes.
   float MarkerX(SampleMarker marker) const;
@@ -134,6 +139,7 @@ class SampleView : public Widget {
   void DrawLiveChop(ui::Canvas& canvas, const ui::Rect& area) const;
   void DrawScrollBar(ui::Canvas& canvas) const;
   void DrawLoading(ui::Canvas& canvas, const ui::Rect& area) const;
+  void DrawSpectrum(ui::Canvas& canvas, const ui::Rect& area) const;
   /// The fraction of the sample under `x`, snapped to a zero crossing when asked.
   double FractionAt(float x, bool snap = false) const;
   std::int64_t FrameAt(float x) const;
@@ -156,8 +162,11 @@ class SampleView : public Widget {
   bool snap_ = false;
   int selectedPiece_ = -1;
   bool pieceDragging_ = false;
-  bool loading_ = false;  ///< The sampler's zones are being replaced: the view shows that instead.  ///< A pressed
-                          ///< piece is carried towards a key.
+  bool loading_ = false;
+  bool spectrumOn_ = false;
+  std::unique_ptr<OutputSpectrum>
+      spectrum_;  ///< Made when the overlay is first turned on.  ///< The sampler's zones are being replaced: the view
+                  ///< shows that instead.  ///< A pressed piece is carried towards a key.
   Gesture gesture_ = Gesture::None;
   SampleMarker grabbed_ = SampleMarker::None;
   std::pair<int, bool> edge_{-1, false};  ///< Dragged, or under the pointer.

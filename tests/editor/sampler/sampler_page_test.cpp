@@ -13,6 +13,7 @@
 #include "editor/links/param_edits.h"
 #include "editor/pages/control_tags.h"
 #include "editor/sampler/expression_sections.h"
+#include "editor/sampler/output_spectrum.h"
 #include "editor/sampler/sample_play_control.h"
 #include "editor/sampler/sample_toolbar.h"
 #include "editor/sampler/sample_view.h"
@@ -84,6 +85,17 @@ TEST(SampleZoom, MarkersSnapToTheNearestSignChangeWithinReach) {
   EXPECT_EQ(editor::NearestZeroCrossing(wave, 130), 100);
   EXPECT_EQ(editor::NearestZeroCrossing(wave, 60), 100);
   EXPECT_EQ(editor::NearestZeroCrossing(wave, 300), 300) << "none within 64 frames";
+}
+
+TEST(OutputSpectrum, LevelsSpanFortyEightDecibelsAndLiftTheHigherBands) {
+  const struct {
+    float magnitude;
+    int band;
+    float level;
+  } cases[] = {{1, 0, 30.0f / 48}, {0.5f, 0, (-6.0206f + 30) / 48},          {1e-6f, 0, 0}, {NAN, 0, 0},
+               {1, 255, 1},        {0.01f, 200, (-40 + 18.82353f + 30) / 48}};
+  for (const auto& c : cases)
+    EXPECT_NEAR(editor::OutputSpectrum::LevelOf(c.magnitude, c.band), c.level, 1e-4) << c.magnitude << " " << c.band;
 }
 
 TEST(SampleToolbar, ShrinksItsButtonsToHalfAtMostAndKeepsThemApart) {
@@ -242,6 +254,10 @@ TEST_F(SamplerPage, ADroppedSampleShowsAndItsMarkersAreDraggedOntoTheirParameter
   EXPECT_EQ(View().Zoom().scroll, 0);
   user.Wheel({at, y}, 1, ui::kCtrl);
   EXPECT_TRUE(View().SnapsToZeroCrossings());
+  user.Click(View().SpectrumBox().Centre());
+  EXPECT_TRUE(View().ShowsSpectrum());
+  user.Click(View().SpectrumBox().Centre());
+  EXPECT_FALSE(View().ShowsSpectrum());
 
   // The preview's playhead moves while it plays and goes when it stops.
   editor::SamplePlayControl& play = *Section().PlayControl(0);
