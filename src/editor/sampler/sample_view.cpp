@@ -7,11 +7,17 @@
 
 #include "base/number_text.h"
 #include "editor/editor_context.h"
+#include "editor/keys/mini_keys.h"
 #include "editor/links/page_links.h"
 #include "editor/links/param_edits.h"
+#include "editor/pages/control_tags.h"
+#include "editor/zones/zone_matrix.h"
 #include "model/engine_readouts.h"
+#include "model/output_monitors.h"
 #include "plugin/instruments/instrument_files.h"
 #include "plugin/sampler_edit/sampler_editing.h"
+#include "plugin/sampler_edit/zone_audio.h"
+#include "plugin/undo/undo_history.h"
 #include "ui/canvas.h"
 #include "ui/dialogs/menu.h"
 #include "ui/scene.h"
@@ -21,6 +27,10 @@ namespace {
 
 constexpr std::array<ParamId, 4> kMarkerParams{kSampStart, kSampEnd, kLoopStart, kLoopEnd};
 constexpr float kStatusHeight = 16;
+/// The note whose zone an instrument shows.
+constexpr int kShownKey = 60, kShownVelocity = 95;
+/// The values of "Samp Play Mode" that loop.
+constexpr int kPlayLoop = 1, kPlayLoopReverse = 4, kPlayLoopForwardReverse = 5;
 constexpr const char* kNoteNames[] = {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};
 
 }  // namespace
@@ -77,13 +87,26 @@ void SampleView::ZonesChanged() {
   outline_ = {};
   frames_.clear();
   ReadPieces();
-  if (editing_)
-    if (std::optional<EditedSample> sample = editing_->Slices().SourceSample()) {
-      outline_ = SampleOutline::Of(*sample);
-      frames_ = std::move(sample->left);
-    }
+  std::optional<EditedSample> sample = editing_ ? editing_->Slices().SourceSample() : std::nullopt;
+  if (!sample) sample = ShownZoneSample();
+  if (sample) {
+    outline_ = SampleOutline::Of(*sample);
+    frames_ = std::move(sample->left);
+  }
   if (outline_.Empty()) zoom_ = {};
   SetDirty();
+}
+
+std::optional<EditedSample> SampleView::ShownZoneSample() {
+  if (!editing_) return std::nullopt;
+  // Of an instrument, the zone that middle C plays at a firm touch; one that streams from disk is not read here.
+  ZoneEditor& zones = editing_->Zones();
+  const auto set = zones.ZoneSnapshot();
+  if (set->zones.empty()) return std::nullopt;
+  const int found = zones.FindZoneForNote(kShownKey, kShownVelocity);
+  const kvnode::Zone& zone = set->zones[found >= 0 && found < std::ssize(set->zones) ? found : 0];
+  if (!zone.sample || zone.IsStreamed()) return std::nullopt;
+  return WholeSampleOf(zone);
 }
 
 void SampleView::ReadPieces() {
@@ -103,7 +126,9 @@ void SampleView::SetName(std::string name) {
 }
 
 void SampleView::ParamChanged(ParamId id) {
-  if (std::ranges::find(kMarkerParams, id) != kMarkerParams.end() || id == kSampSliceMode) SetDirty();
+  if (std::ranges::find(kMarkerParams, id) != kMarkerParams.end() || id == kSampSliceMode || id == kSampPlayMode ||
+      id == kSampDrumMode)
+    SetDirty();
 }
 
 void SampleView::ShowMessage(std::string text) {
@@ -126,6 +151,12 @@ void SampleView::ZoomBy(double factor) {
 bool SampleView::LiveChopOn() const { return editing_ && editing_->Chop().IsLiveChopActive(); }
 
 void SampleView::Tick() {
+  // While a load replaces the zones, the bar runs at a slow pace.
+  const bool loading = editing_ && editing_->Zones().IsBusy();
+  if (loading != loading_ || (loading && Context().RedrawDue(*this, kLoadingMs))) {
+    loading_ = loading;
+    SetDirty();
+  }
   if (LiveChopOn()) {
     LiveChop& chop = editing_->Chop();
     chop.DrainLiveChopNotes();
@@ -137,6 +168,13 @@ void SampleView::Tick() {
     followPlayhead_ = true;
   } else if (chopSignature_ >= 0) {
     chopSignature_ = -1;
+    SetDirty();
+  }
+  // The spectrum moves at the pace of live displays, and only while something sounds.
+  if (spectrumOn_ && Context().Links().output && Context().Live().EngineAudible() &&
+      Context().RedrawDue(*this, kPlayheadMs)) {
+    const EngineReadouts* engine = Context().Links().engine;
+    spectrum_->Update(Context().Links().output->capture, engine ? static_cast<double>(engine->sampleRate) : 48000);
     SetDirty();
   }
   if (followPlayhead_ && editing_) {
@@ -160,6 +198,11 @@ void SampleView::Tick() {
 ui::Rect SampleView::WaveArea() const {
   const ui::Rect b = Bounds().Inset(4);
   return {b.left, b.top, b.right, std::max(b.top, b.bottom - kStatusHeight)};
+}
+
+ui::Rect SampleView::SpectrumBox() const {
+  const ui::Rect b = Bounds();
+  return {b.right - 38, b.bottom - 18, b.right - 8, b.bottom - 4};
 }
 
 ui::Rect SampleView::ScrollBar() const {
@@ -197,6 +240,12 @@ float SampleView::MarkerX(SampleMarker marker) const {
   return area.left + static_cast<float>(zoom_.ViewAt(value)) * area.Width();
 }
 
+bool SampleView::ShowsLoop() const {
+  if (!params_ || params_->IsOn(kSampDrumMode)) return false;
+  const int mode = params_->Index(kSampPlayMode);
+  return mode == kPlayLoop || mode == kPlayLoopReverse || mode == kPlayLoopForwardReverse;
+}
+
 SampleMarker SampleView::MarkerAt(float x) const {
   if (outline_.Empty() || !params_ || ShowsPieces() || LiveChopOn()) return SampleMarker::None;
   SampleMarker nearest = SampleMarker::None;
@@ -204,6 +253,7 @@ SampleMarker SampleView::MarkerAt(float x) const {
   // The start and end first: where a loop marker sits on them, the sample's own edge is the one taken.
   for (const SampleMarker marker :
        {SampleMarker::Start, SampleMarker::End, SampleMarker::LoopStart, SampleMarker::LoopEnd}) {
+    if ((marker == SampleMarker::LoopStart || marker == SampleMarker::LoopEnd) && !ShowsLoop()) continue;
     const float distance = std::abs(MarkerX(marker) - x);
     if (distance < best) {
       best = distance;
@@ -287,6 +337,12 @@ void SampleView::OnMouseDown(const ui::MouseEvent& event) {
   gesture_ = Gesture::None;
   if (!params_ || !editing_) return;
   if (LiveChopOn()) return PressLiveChop(event);
+  if (event.IsLeft() && !ShowsPieces() && SpectrumBox().Contains(event.pos)) {
+    spectrumOn_ = !spectrumOn_;
+    if (spectrumOn_ && !spectrum_) spectrum_ = std::make_unique<OutputSpectrum>();
+    if (spectrum_) spectrum_->Clear();
+    return SetDirty();
+  }
   if (zoom_.IsZoomed() && ScrollBar().Contains(event.pos) && event.IsLeft()) {
     gesture_ = Gesture::Scroll;
     return OnMouseDrag(event);
@@ -310,7 +366,10 @@ void SampleView::OnMouseDown(const ui::MouseEvent& event) {
       return;
     }
     SelectPiece(PieceAt(event.pos.x));
-    if (selectedPiece_ >= 0 && editing_->Slices().PreviewSlice(selectedPiece_)) FollowPlayhead();
+    if (selectedPiece_ < 0) return;
+    gesture_ = Gesture::Piece;
+    pieceDragging_ = false;
+    if (editing_->Slices().PreviewSlice(selectedPiece_)) FollowPlayhead();
     return;
   }
   grabbed_ = MarkerAt(event.pos.x);
@@ -351,12 +410,44 @@ void SampleView::OnMouseDrag(const ui::MouseEvent& event) {
         SetDirty();
       }
       return;
+    case Gesture::Piece: {
+      const ui::Point moved = event.FromPress();
+      if (!pieceDragging_ && std::abs(moved.x) + std::abs(moved.y) > kPieceDragDistance) {
+        pieceDragging_ = true;
+        SetDirty();
+      }
+      return;
+    }
     case Gesture::None: return;
   }
 }
 
-void SampleView::OnMouseUp(const ui::MouseEvent&) {
+int SampleView::KeyUnderPointer(ui::Point pos) const {
+  ui::Control& root = GetScene().Root();
+  if (auto* keys = dynamic_cast<MiniKeys*>(root.FindByTag(TagOf(ControlTag::MiniKeys))))
+    if (!keys->IsHidden() && keys->Bounds().Contains(pos)) return keys->KeyAt(pos);
+  if (auto* matrix = dynamic_cast<ZoneMatrix*>(root.FindByTag(TagOf(ControlTag::ZoneMatrix))))
+    if (!matrix->IsHidden() && matrix->Bounds().Contains(pos)) return matrix->KeyAtX(pos.x);
+  return -1;
+}
+
+void SampleView::DropPiece(ui::Point pos) {
+  const int key = KeyUnderPointer(pos);
+  if (key < 0 || selectedPiece_ < 0) return;
+  int status = 0;
+  if (editing_->Slices().PlaceSliceOnKey(selectedPiece_, key, &status)) {
+    if (UndoHistory* history = Context().Links().history) history->PushMatrixUndoStep(true);
+  } else {
+    ShowMessage(status == 1 ? "Still loading a sample - drop the piece again in a moment"
+                            : "Could not place that piece - slice the sample again");
+  }
+  GetScene().InvalidateAll();
+}
+
+void SampleView::OnMouseUp(const ui::MouseEvent& event) {
   if (gesture_ == Gesture::Marker) params_->End(kMarkerParams[static_cast<int>(grabbed_)]);
+  if (gesture_ == Gesture::Piece && pieceDragging_ && !event.cancelled) DropPiece(event.pos);
+  pieceDragging_ = false;
   gesture_ = Gesture::None;
   grabbed_ = SampleMarker::None;
   SetDirty();
@@ -524,12 +615,15 @@ void SampleView::Draw(ui::Canvas& canvas) const {
   canvas.FillRoundRect(frame, 6, Skin(SkinRole::Display, ui::Rgb(16, 18, 24)));
   canvas.StrokeRoundRect(frame.Inset(0.5f), 6, Skin(SkinRole::Frame, ui::Rgb(70, 76, 92)), ui::Pen(1));
   const ui::Rect area = WaveArea();
-  const ui::Rect status{area.left + 2, area.bottom, area.right - 2, area.bottom + kStatusHeight};
+  // The status line ends before the "FFT" box.
+  const ui::Rect status{area.left + 2, area.bottom, SpectrumBox().left - 4, area.bottom + kStatusHeight};
   const ui::Color text = Skin(SkinRole::Text, ui::Rgb(200, 210, 230));
   const ui::Color note = ui::Rgb(235, 195, 120);
   {
     const auto clip = canvas.Clip(area);
-    if (outline_.Empty()) {
+    if (loading_) {
+      DrawLoading(canvas, area);
+    } else if (outline_.Empty()) {
       canvas.Text("Drop a sample or an instrument here", area, {.size = 13, .color = text.Faded(0.6f)});
     } else if (LiveChopOn()) {
       DrawWave(canvas, area, 0, 1);
@@ -560,16 +654,46 @@ void SampleView::Draw(ui::Canvas& canvas) const {
       canvas.Text(label, {area.right - 80, area.top + 16, area.right - 12, area.top + 28},
                   {.size = 10, .color = text.Faded(0.8f), .align = ui::Align::Right});
     }
+    if (spectrumOn_ && spectrum_) DrawSpectrum(canvas, area);
     if (zoom_.IsZoomed()) DrawScrollBar(canvas);
   }
   if (!name_.empty())
     canvas.Text(name_, {area.left + 110, area.top + 2, area.right - 12, area.top + 16},
                 {.size = 11, .color = note, .align = ui::Align::Right});
   std::string line = message_;
+  if (line.empty() && pieceDragging_) line = Format("Drop piece #%d on a key...", selectedPiece_ + 1);
   if (line.empty() && ShowsPieces())
-    line = Format("%d pieces - click to hear, drag a line to move it, right-click for more",
-                  static_cast<int>(pieces_.size()));
+    line =
+        Format("%d pieces - click to hear, drag onto a key, drag a line to move it", static_cast<int>(pieces_.size()));
+  if (!ShowsPieces()) {
+    const ui::Rect box = SpectrumBox();
+    canvas.FillRoundRect(box, 3, spectrumOn_ ? ui::Rgb(250, 160, 90) : ui::Rgba(255, 255, 255, 24));
+    canvas.Text("FFT", box, {.size = 9, .color = spectrumOn_ ? ui::Rgb(20, 20, 24) : text.Faded(0.7f)});
+  }
   if (!line.empty()) canvas.Text(line, status, {.size = 11, .color = note, .align = ui::Align::Left});
+}
+
+void SampleView::DrawLoading(ui::Canvas& canvas, const ui::Rect& area) const {
+  const float width = std::min(360.0f, 0.55f * area.Width());
+  const ui::Rect bar = area.Centred(width, 14);
+  canvas.FillRoundRect(bar, 7, ui::Rgba(255, 255, 255, 20));
+  const float phase = std::fmod(static_cast<float>(Context().GetScene().NowMs()), kLoadingRoundMs) / kLoadingRoundMs;
+  const float segment = kLoadingSegment * bar.Width();
+  const float left = bar.left + phase * (bar.Width() + segment) - segment;
+  canvas.FillRoundRect({std::max(bar.left, left), bar.top, std::min(bar.right, left + segment), bar.bottom}, 7,
+                       ui::Rgb(110, 200, 240));
+  canvas.Text("Loading...", {bar.left, bar.bottom + 4, bar.right, bar.bottom + 18},
+              {.size = 11, .color = Skin(SkinRole::Text, ui::Rgb(200, 210, 230))});
+}
+
+void SampleView::DrawSpectrum(ui::Canvas& canvas, const ui::Rect& area) const {
+  const float width = area.Width() / OutputSpectrum::kBands;
+  for (int band = 0; band < OutputSpectrum::kBands; ++band) {
+    const float left = area.left + static_cast<float>(band) * width;
+    const float smooth = spectrum_->Smooth()[band] * area.Height(), peak = spectrum_->Peak()[band] * area.Height();
+    canvas.FillRect({left, area.bottom - smooth, left + width, area.bottom}, ui::Rgba(250, 160, 90, 40));
+    canvas.FillRect({left, area.bottom - peak - 1, left + width, area.bottom - peak}, ui::Rgba(250, 180, 110, 150));
+  }
 }
 
 void SampleView::DrawScrollBar(ui::Canvas& canvas) const {
@@ -645,11 +769,11 @@ void SampleView::DrawMarkers(ui::Canvas& canvas, const ui::Rect& area) const {
                  {SampleMarker::LoopEnd, ui::Rgb(250, 200, 90), "L"}};
   for (const auto& m : markers) {
     const float x = std::round(MarkerX(m.marker)) + 0.5f;
-    // Scrolled out of the view.
-    if (x < area.left - 1 || x > area.right + 1) continue;
+    const bool loop = m.marker == SampleMarker::LoopStart || m.marker == SampleMarker::LoopEnd;
+    // Scrolled out of the view, or a loop that does not play.
+    if (x < area.left - 1 || x > area.right + 1 || (loop && !ShowsLoop())) continue;
     const bool held = grabbed_ == m.marker;
     canvas.Line({x, area.top}, {x, area.bottom}, m.color, ui::Pen(held ? 2.0f : 1.2f));
-    const bool loop = m.marker == SampleMarker::LoopStart || m.marker == SampleMarker::LoopEnd;
     // Inside the view at either edge.
     const float tagLeft = std::clamp(x - 5, area.left, area.right - 10);
     const ui::Rect tag = loop ? ui::Rect{tagLeft, area.bottom - 12, tagLeft + 10, area.bottom}

@@ -1,18 +1,21 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "editor/sampler/output_spectrum.h"
 #include "editor/sampler/sample_actions.h"
 #include "editor/sampler/sample_zoom.h"
 #include "editor/widgets/widget.h"
 #include "model/params/param_ids.h"
+#include "plugin/sampler_edit/sample_edit.h"
 
 class InstrumentFiles;
 class SamplerEditing;
-struct EditedSample;
 
 namespace ui {
 struct Menu;
@@ -42,14 +45,17 @@ enum class SampleMarker { Start, End, LoopStart, LoopEnd, None };
 /// The SAMPLER page's large waveform: the sample of the sampler with its start, end and loop markers, which the
 /// pointer drags. The wheel zooms about the pointer (with Ctrl it snaps the markers to zero crossings or lets them go),
 /// the bar at the bottom and Shift-drags scroll. While the sample is sliced and "Samp Slice Mode" is on it shows the
-/// pieces: a click plays one, a drag moves an edge. A right click opens the menu of edits, slicing and mapping; during
-/// live chop, the menu that ends it. Files dropped on it are loaded into the sampler; what it reports shows on its own
-/// status line for a while. It reads the sample again only when told that the zones changed.
+/// pieces: a click plays one, a drag moves an edge or carries the piece onto a key of the keys or the zone matrix. A
+/// right click opens the menu of edits, slicing and mapping; during live chop, the menu that ends it. Files dropped on
+/// it are loaded into the sampler; what it reports shows on its own status line for a while. It reads the sample again
+/// only when told that the zones changed.
 class SampleView : public Widget {
  public:
   static constexpr float kGrabDistance = 8, kEdgeDistance = 8, kScrollBarHeight = 7;
   static constexpr std::int64_t kMessageMs = 2600;
-  static constexpr int kPlayheadMs = 33, kQuietTicks = 30;
+  static constexpr int kPlayheadMs = 33, kQuietTicks = 30, kLoadingMs = 200;
+  /// The loading bar's running segment: its share of the bar and the time of one round.
+  static constexpr float kLoadingSegment = 0.28f, kLoadingRoundMs = 14400;
 
   SampleView(EditorContext& context, ParamEdits* params, SamplerEditing* editing, InstrumentFiles* instruments);
 
@@ -74,11 +80,16 @@ class SampleView : public Widget {
   /// Zooms about the middle; 0 or less shows the whole sample.
   void ZoomBy(double factor);
   bool SnapsToZeroCrossings() const { return snap_; }
+  /// The "FFT" box at the bottom right turns the overlay of the output's spectrum on and off.
+  bool ShowsSpectrum() const { return spectrumOn_; }
+  ui::Rect SpectrumBox() const;
 
   /// Where a marker is drawn (outside the view when it is scrolled away), and which of them a press at `x` takes.
   float MarkerX(SampleMarker marker) const;
   SampleMarker MarkerAt(float x) const;
   SampleMarker Grabbed() const { return grabbed_; }
+  /// The loop markers show, and take the pointer, only while the play mode loops.
+  bool ShowsLoop() const;
   /// The pieces view: the sample is sliced and "Samp Slice Mode" is on. A click plays the piece under it.
   bool ShowsPieces() const;
   /// The piece at `x`, -1 for none; the one last clicked (or playing).
@@ -91,6 +102,10 @@ class SampleView : public Widget {
   std::pair<int, bool> EdgeAt(float x) const;
   /// Where frame `frame` is drawn.
   float FrameX(double frame) const;
+  /// A load is replacing the zones: the view shows its bar, and offers nothing to edit.
+  bool ShowsLoading() const { return loading_; }
+  /// Whether a pressed piece is being dragged towards a key.
+  bool DraggingPiece() const { return pieceDragging_; }
   /// Loads one file, or makes a multisample of several audio files.
   void OpenDroppedFiles(std::span<const std::string> paths);
   /// The menu that a right click at `x` opens; empty when it offers nothing.
@@ -110,16 +125,21 @@ class SampleView : public Widget {
 
  private:
   /// What a press holds until its release.
-  enum class Gesture { None, Marker, Edge, Scroll, Pan };
+  enum class Gesture { None, Marker, Edge, Scroll, Pan, Piece };
+  static constexpr float kPieceDragDistance = 5;
 
   ui::Rect WaveArea() const;
   ui::Rect ScrollBar() const;
   void ReadPieces();
+  /// The sample of the zone shown when the sampler plays an instrument rather than a sample of its own.
+  std::optional<EditedSample> ShownZoneSample();
   void DrawWave(ui::Canvas& canvas, const ui::Rect& area, double start, double end) const;
   void DrawPieces(ui::Canvas& canvas, const ui::Rect& area) const;
   void DrawMarkers(ui::Canvas& canvas, const ui::Rect& area) const;
   void DrawLiveChop(ui::Canvas& canvas, const ui::Rect& area) const;
   void DrawScrollBar(ui::Canvas& canvas) const;
+  void DrawLoading(ui::Canvas& canvas, const ui::Rect& area) const;
+  void DrawSpectrum(ui::Canvas& canvas, const ui::Rect& area) const;
   /// The fraction of the sample under `x`, snapped to a zero crossing when asked.
   double FractionAt(float x, bool snap = false) const;
   std::int64_t FrameAt(float x) const;
@@ -127,6 +147,9 @@ class SampleView : public Widget {
   void PressLiveChop(const ui::MouseEvent& event);
   void DragMarker(const ui::MouseEvent& event);
   void AddGridChops(ui::Menu& menu);
+  /// The key of the on-screen keys or of the zone matrix under `pos`; -1 for none.
+  int KeyUnderPointer(ui::Point pos) const;
+  void DropPiece(ui::Point pos);
 
   ParamEdits* params_;
   SamplerEditing* editing_;
@@ -138,6 +161,12 @@ class SampleView : public Widget {
   SampleZoom zoom_;
   bool snap_ = false;
   int selectedPiece_ = -1;
+  bool pieceDragging_ = false;
+  bool loading_ = false;
+  bool spectrumOn_ = false;
+  std::unique_ptr<OutputSpectrum>
+      spectrum_;  ///< Made when the overlay is first turned on.  ///< The sampler's zones are being replaced: the view
+                  ///< shows that instead.  ///< A pressed piece is carried towards a key.
   Gesture gesture_ = Gesture::None;
   SampleMarker grabbed_ = SampleMarker::None;
   std::pair<int, bool> edge_{-1, false};  ///< Dragged, or under the pointer.

@@ -6,8 +6,9 @@
 namespace editor {
 
 void BuildSamplerPage(TabPage& page) {
-  page.AddSection<SampleSection>();
+  // The sample section comes last: the TWEAK pop-up it owns opens over everything else of the page.
   page.AddSection<ExpressionSections>();
+  page.AddSection<SampleSection>();
   page.SetLayout(LayoutSamplerPage);
 }
 

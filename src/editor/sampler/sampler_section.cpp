@@ -21,8 +21,6 @@
 #include "editor/widgets/tab_strip.h"
 #include "editor/zones/pad_grid.h"
 #include "editor/zones/sampler_mini_panels.h"
-#include "files/library/preference_keys.h"
-#include "files/library/preferences.h"
 #include "model/params/param_info.h"
 #include "platform/files.h"
 #include "plugin/instruments/instrument_files.h"
@@ -228,7 +226,10 @@ void SampleSection::Build(ui::Control& page) {
   granular.SetCaption("Gran");
   unison.onSelect = [exclusive] { exclusive(kSampUnisonOsc, kSampGranularOsc); };
   granular.onSelect = [exclusive] { exclusive(kSampGranularOsc, kSampUnisonOsc); };
-  leftColumn_ = {&fx, &filters, &unison, &granular};
+  tweak_ = AddButton(page, "TWEAK", [this] {
+    if (auto* portal = dynamic_cast<TweakPortal*>(tweakPortal_)) portal->Toggle();
+  });
+  leftColumn_ = {&fx, &filters, &unison, &granular, tweak_};
 
   auto& env = page.Add<Dropdown>(Context(), ui::Rect{}, kSamplerEnvSource,
                                  std::vector<std::string>{"SFZ", "ENV 1", "ENV 2", "ENV 3", "ENV 4", "ENV 5", "ENV 6"});
@@ -252,19 +253,11 @@ void SampleSection::Build(ui::Control& page) {
   slice_ = &page.Add<PowerPill>(Context(), ui::Rect{}, kSampSliceMode, "SLICE");
   saveSfz_ = AddButton(page, "Save SFZ", [this] { SaveAs(true); });
   clearKeys_ = AddButton(page, "Clear Kbd", [this] { ClearKeyboard(); });
-  const bool padsShown = Links().preferences && ParsePadSettings(Links().preferences->Get(preference::kPads)).showPads;
-  showPads_ = AddButton(page, padsShown ? "Show Keys" : "Show Pads", [this] {
-    ui::Control& root = Context().GetScene().Root();
-    auto* pads = dynamic_cast<PadGrid*>(root.FindByTag(TagOf(ControlTag::PadGrid)));
-    ShowPadsOrKeys(root, !(pads && pads->Settings().showPads));
-  });
+  showPads_ = AddButton(page, "Show Pads", [this] { ShowPadsOrKeys(page_->GetScene().Root(), !PadsShown()); });
   showPads_->SetTag(TagOf(ControlTag::ShowPadsButton));
   showPads_->SetTooltip(
       "Switch the bottom strip between the keyboard and 16 / 32 drum pads (right-click a pad for 16 / 32 pads and to "
       "change its note).");
-  tweak_ = AddButton(page, "TWEAK", [this] {
-    if (auto* portal = dynamic_cast<TweakPortal*>(tweakPortal_)) portal->Toggle();
-  });
 
   envPanel_ = &page.Add<Panel>(Context(), ui::Rect{}, ui::Rgba(0, 0, 0, 0), kHeading, 9);
   StyleGroupPanel(envPanel_, kHeading, "SAMPLER ENV");
@@ -280,9 +273,9 @@ void SampleSection::Build(ui::Control& page) {
     if (ui::Control* made = AddDisplay(Context(), page, DisplayKind::ArticulationCard, card)) cards_.push_back(made);
   seating_ = AddDisplay(Context(), page, DisplayKind::OrchestraSeating);
   name_ = AddDisplay(Context(), page, DisplayKind::SamplerMiniPanel, SamplerMiniPanels::kNameLabel);
-  // Last, so that it lies over the rest of the page.
-  tweakPortal_ = AddDisplay(Context(), page, DisplayKind::SamplerMiniPanel, SamplerMiniPanels::kTweakPortal);
 
+  // Last, so that it opens over the page.
+  tweakPortal_ = AddDisplay(Context(), page, DisplayKind::SamplerMiniPanel, SamplerMiniPanels::kTweakPortal);
   ShowName();
   chopKeys_ = Context().Keys().Set(KeyHook::LiveChop, [this](const ui::KeyEvent& event) {
     if (!Links().sampler || event.mods.ctrl || event.mods.alt) return false;
@@ -329,7 +322,7 @@ void SampleSection::Sync() {
   show(saveSfz_, f.bandButtons[1]);
   show(clearKeys_, f.bandButtons[2]);
   show(showPads_, f.bandButtons[3]);
-  show(tweak_, f.bandButtons[4]);
+  showPads_->SetLabel(PadsShown() ? "Show Keys" : "Show Pads");
   if (auto* portal = dynamic_cast<TweakPortal*>(tweakPortal_)) portal->SetArea(area_);
   show(inspector_, f.inspector);
   show(zoneMatrix_, f.zoneMatrix);
@@ -348,6 +341,11 @@ void SampleSection::Sync() {
     show(cards_[i], edit ? ui::Rect{} : ui::Rect{left, f.cardsTop, left + cardWidth, f.cardsBottom});
   }
   show(browser_, f.browser);
+}
+
+bool SampleSection::PadsShown() const {
+  const ui::Control* pads = page_ ? page_->GetScene().Root().FindByTag(TagOf(ControlTag::PadGrid)) : nullptr;
+  return pads && !pads->IsHidden();
 }
 
 void SampleSection::ParamChanged(ParamId id) {

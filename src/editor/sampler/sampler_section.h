@@ -30,7 +30,7 @@ struct SamplerTabs {
 struct SamplerFrame {
   static constexpr float kEdge = 6, kZoneBand = 170, kGap = 5;
   static constexpr float kSideColumn = 100, kSideItem = 30;
-  static constexpr int kRangeKnobs = 5, kMasterKnobs = 6, kLeftSlots = 5, kRightSlots = 4, kBandButtons = 5;
+  static constexpr int kRangeKnobs = 5, kMasterKnobs = 6, kLeftSlots = 5, kRightSlots = 4, kBandButtons = 4;
   static constexpr float kSectionHeight = 113, kSectionGap = 6;
 
   bool edit = true;
@@ -90,6 +90,8 @@ class SampleSection final : public Section {
   void SaveAs(bool sfzKit);
   void Clear();
   void ClearKeyboard();
+  /// Whether the strip at the foot of the editor shows the pads in place of the keys.
+  bool PadsShown() const;
   void ShowName();
   int ShownEnvelope() const;
 
@@ -101,7 +103,8 @@ class SampleSection final : public Section {
   std::array<SamplePlayControl*, 3> play_{};
   std::vector<ActionButton*> buttons_;
   ActionButton *load_ = nullptr, *save_ = nullptr, *clear_ = nullptr;
-  ActionButton *saveSfz_ = nullptr, *clearKeys_ = nullptr;
+  ActionButton *saveSfz_ = nullptr, *clearKeys_ = nullptr, *showPads_ = nullptr, *tweak_ = nullptr;
+  ui::Control* tweakPortal_ = nullptr;
   ui::Control* slice_ = nullptr;
   ui::Control* playModeList_ = nullptr;
   ui::Control* sfz_ = nullptr;
@@ -117,10 +120,6 @@ class SampleSection final : public Section {
   ui::Control* seating_ = nullptr;
   /// What the sampler plays; a menu of the file's instruments when it holds several.
   ui::Control* name_ = nullptr;
-  /// The strip at the foot of the editor: keys or pads.
-  ActionButton* showPads_ = nullptr;
-  ActionButton* tweak_ = nullptr;
-  ui::Control* tweakPortal_ = nullptr;
   KeyChain::Hold chopKeys_;
   ui::Rect area_;
 };

@@ -16,6 +16,8 @@ constexpr int kMedianSpan = 31;
 constexpr double kPeakRadiusSeconds = 0.10666667, kMeanBackSeconds = 0.26666667;
 constexpr int kFewestWindowsBetween = 12;
 constexpr float kCompression = 100;
+/// Of the sample's peak, that its first window must reach to start on a hit.
+constexpr float kStartingHitLevel = 0.1f, kSilence = 1e-5f;
 
 using Grid = std::vector<float>;  // window-major: [window * kBins + bin]
 
@@ -126,5 +128,14 @@ std::vector<std::int64_t> DetectHits(std::span<const float> mono, double sampleR
     hits.push_back(frame);
     lastFrame = frame;
   }
+  // No window comes before the first to rise from: a sound that starts with the sample is a hit of its own.
+  const auto level = [&](std::int64_t from, std::int64_t to) {
+    float peak = 0;
+    for (std::int64_t i = from; i < to; ++i) peak = std::isfinite(mono[i]) ? std::max(peak, std::abs(mono[i])) : peak;
+    return peak;
+  };
+  const float whole = level(0, n);
+  if ((hits.empty() || hits.front() > gapFrames) && whole > kSilence && level(0, kWindow) >= kStartingHitLevel * whole)
+    hits.insert(hits.begin(), 0);
   return hits;
 }

@@ -9,8 +9,11 @@
 #include <thread>
 
 #include "editor/editor.h"
+#include "editor/keys/mini_keys.h"
 #include "editor/links/param_edits.h"
+#include "editor/pages/control_tags.h"
 #include "editor/sampler/expression_sections.h"
+#include "editor/sampler/output_spectrum.h"
 #include "editor/sampler/sample_play_control.h"
 #include "editor/sampler/sample_toolbar.h"
 #include "editor/sampler/sample_view.h"
@@ -20,6 +23,7 @@
 #include "editor/widgets/frames.h"
 #include "editor/widgets/switches.h"
 #include "editor/widgets/tab_strip.h"
+#include "editor/zones/sampler_mini_panels.h"
 #include "files/audio/audio_file.h"
 #include "files/audio/wav_writer.h"
 #include "platform/files.h"
@@ -31,6 +35,7 @@
 #include "support/measure.h"
 #include "support/temp_folder.h"
 #include "support/ui/ui_driver.h"
+#include "ui/dialogs/menu.h"
 
 namespace {
 
@@ -82,6 +87,17 @@ TEST(SampleZoom, MarkersSnapToTheNearestSignChangeWithinReach) {
   EXPECT_EQ(editor::NearestZeroCrossing(wave, 300), 300) << "none within 64 frames";
 }
 
+TEST(OutputSpectrum, LevelsSpanFortyEightDecibelsAndLiftTheHigherBands) {
+  const struct {
+    float magnitude;
+    int band;
+    float level;
+  } cases[] = {{1, 0, 30.0f / 48}, {0.5f, 0, (-6.0206f + 30) / 48},          {1e-6f, 0, 0}, {NAN, 0, 0},
+               {1, 255, 1},        {0.01f, 200, (-40 + 18.82353f + 30) / 48}};
+  for (const auto& c : cases)
+    EXPECT_NEAR(editor::OutputSpectrum::LevelOf(c.magnitude, c.band), c.level, 1e-4) << c.magnitude << " " << c.band;
+}
+
 TEST(SampleToolbar, ShrinksItsButtonsToHalfAtMostAndKeepsThemApart) {
   float text = 0;
   std::vector<float> separators;
@@ -111,6 +127,14 @@ class SamplerPage : public test::LibraryFixture {
     throw std::logic_error("no sample section");
   }
   editor::SampleView& View() { return *Section().View(); }
+  /// Drops the loop on the view and cuts it into `pieces` with a toolbar button and an item of its menu.
+  void DropAndCut(std::string_view tool, const std::string& item, int pieces) {
+    user.Drop({WriteLoop()}, View().Bounds().Centre());
+    Settle();
+    Tool(tool, {item});
+    Settle();
+    ASSERT_EQ(Synth().Editing().Slices().SliceCount(), pieces);
+  }
   /// Presses a button of the toolbar, and chooses `item` from its menu when it opens one.
   void Tool(std::string_view label, const std::vector<std::string>& item = {}) {
     editor::SampleToolbar& toolbar = *Section().Toolbar();
@@ -204,6 +228,15 @@ TEST_F(SamplerPage, ADroppedSampleShowsAndItsMarkersAreDraggedOntoTheirParameter
   Tool("Undo");
   EXPECT_EQ(View().Message(), "Nothing to undo");
 
+  // While a load replaces the zones the view shows that, and nothing can be edited.
+  Synth().Audio().Conditions().samplesLoading = true;
+  user.Frame();
+  EXPECT_TRUE(View().ShowsLoading());
+  EXPECT_TRUE(View().ContextMenu(View().Bounds().Centre().x).items.empty());
+  Synth().Audio().Conditions().samplesLoading = false;
+  user.Frame();
+  EXPECT_FALSE(View().ShowsLoading());
+
   // The wheel zooms about the pointer: the point of the sample under it stays, and the markers follow the view.
   const float at = View().Bounds().left + 0.25f * View().Bounds().Width();
   const float startBefore = View().MarkerX(SampleMarker::Start);
@@ -221,6 +254,10 @@ TEST_F(SamplerPage, ADroppedSampleShowsAndItsMarkersAreDraggedOntoTheirParameter
   EXPECT_EQ(View().Zoom().scroll, 0);
   user.Wheel({at, y}, 1, ui::kCtrl);
   EXPECT_TRUE(View().SnapsToZeroCrossings());
+  user.Click(View().SpectrumBox().Centre());
+  EXPECT_TRUE(View().ShowsSpectrum());
+  user.Click(View().SpectrumBox().Centre());
+  EXPECT_FALSE(View().ShowsSpectrum());
 
   // The preview's playhead moves while it plays and goes when it stops.
   editor::SamplePlayControl& play = *Section().PlayControl(0);
@@ -238,6 +275,14 @@ TEST_F(SamplerPage, ADroppedSampleShowsAndItsMarkersAreDraggedOntoTheirParameter
   editor::SamplePlayControl& modes = *Section().PlayControl(2);
   user.Click(modes.Segment(2).Centre());
   EXPECT_EQ(Synth().Params().GetInt(kSampPlayMode), 2);
+  // The loop's markers show and move only while the sample loops.
+  EXPECT_FALSE(View().ShowsLoop());
+  const float loopEnd = View().MarkerX(SampleMarker::LoopEnd);
+  EXPECT_EQ(View().MarkerAt(loopEnd), SampleMarker::None);
+  user.Click(modes.Segment(1).Centre());
+  ASSERT_TRUE(View().ShowsLoop());
+  user.Drag({loopEnd - 1, y}, {View().Bounds().left + 4 + 0.75f * (View().Bounds().Width() - 8), y});
+  EXPECT_NEAR(Synth().Params().GetNormalized(kLoopEnd), 0.75, 0.02);
 }
 
 TEST_F(SamplerPage, EditsAndSlicesRunFromTheButtonsAndClearEmptiesTheSampler) {
@@ -287,6 +332,19 @@ TEST_F(SamplerPage, EditsAndSlicesRunFromTheButtonsAndClearEmptiesTheSampler) {
   EXPECT_NEAR(View().Pieces()[2].first, third - 12000, 2 * View().Outline().frames / View().Bounds().Width());
   EXPECT_EQ(Synth().Engine().Inputs().sampler.Snapshot()->zones[2].sampleStart, View().Pieces()[2].first);
 
+  // A piece carried onto a key of the keys plays there.
+  auto* keys =
+      dynamic_cast<MiniKeys*>(editor->GetScene().Root().FindByTag(editor::TagOf(editor::ControlTag::MiniKeys)));
+  ASSERT_NE(keys, nullptr);
+  ui::Point key72{};
+  for (float x = keys->Bounds().left; x < keys->Bounds().right && key72.x == 0; x += 2)
+    if (keys->KeyAt({x, keys->Bounds().bottom - 5}) == 72) key72 = {x + 3, keys->Bounds().bottom - 5};
+  ASSERT_NE(key72.x, 0);
+  user.Drag({View().FrameX(View().Pieces()[3].first + 3000.0), y}, key72);
+  EXPECT_EQ(View().SelectedPiece(), 3);
+  host.RenderSeconds(2);
+  EXPECT_NEAR(test::StrongestHz(host.Play(72, 0.2).left), heard[3], 3);
+
   // Pieces are added and deleted from the view's menu.
   user.RightClick({View().FrameX(View().Pieces()[3].first + 5000.0), y});
   user.ChooseMenuItem({"Add slice here"});
@@ -306,12 +364,38 @@ TEST_F(SamplerPage, EditsAndSlicesRunFromTheButtonsAndClearEmptiesTheSampler) {
   EXPECT_EQ(View().Name(), "(no sample)");
 }
 
+TEST_F(SamplerPage, ClearKbdKeepsTheSampleAndTweakAndShowPadsOpenTheirPanels) {
+  ASSERT_NO_FATAL_FAILURE(DropAndCut("Equal", "Chop into 8 equal pieces", 8));
+  user.Click(*Section().Button("Clear Kbd"));
+  Settle();
+  EXPECT_TRUE(Synth().Engine().Inputs().sampler.Snapshot()->zones.empty());
+  EXPECT_EQ(Synth().Editing().Slices().SliceCount(), 8) << "the pieces stay, to be mapped again";
+  EXPECT_FALSE(View().Outline().Empty());
+  Tool("To Pads");
+  EXPECT_EQ(Synth().Engine().Inputs().sampler.Snapshot()->zones.size(), 8u);
+
+  ui::Control& root = editor->GetScene().Root();
+  ui::Control* portal = nullptr;
+  for (const auto& child : editor->Controls().pages.Page(PageKind::Sampler).Children())
+    if (dynamic_cast<editor::TweakPortal*>(child.get())) portal = child.get();
+  ASSERT_NE(portal, nullptr);
+  EXPECT_TRUE(portal->IsHidden());
+  user.Click(*Section().Button("TWEAK"));
+  EXPECT_FALSE(portal->IsHidden());
+  user.Click(*Section().Button("TWEAK"));
+  EXPECT_TRUE(portal->IsHidden());
+
+  ui::Control* pads = root.FindByTag(editor::TagOf(editor::ControlTag::PadGrid));
+  ASSERT_NE(pads, nullptr);
+  user.Click(*Section().Button("Show Pads"));
+  EXPECT_FALSE(pads->IsHidden());
+  ASSERT_NE(Section().Button("Show Keys"), nullptr);
+  user.Click(*Section().Button("Show Keys"));
+  EXPECT_TRUE(pads->IsHidden());
+}
+
 TEST_F(SamplerPage, AClearRefusedWhileALoadRunsChangesNothing) {
-  user.Drop({WriteLoop()}, View().Bounds().Centre());
-  Settle();
-  Tool("Slice", {"Slice"});
-  Settle();
-  ASSERT_EQ(Synth().Editing().Slices().SliceCount(), 4);
+  ASSERT_NO_FATAL_FAILURE(DropAndCut("Slice", "Slice", 4));
   {
     const UseCount::Use load = Synth().Audio().Conditions().pendingLoadJobs.Begin();
     user.Click(*Section().Button("CLEAR"));
@@ -337,9 +421,10 @@ TEST_F(SamplerPage, PlaysEachKindOfInstrumentDroppedOnTheView) {
     user.Drop({folder.Write(file.name, file.contents)}, View().Bounds().Centre());
     Settle();
     EXPECT_FALSE(Synth().Engine().Inputs().sampler.Snapshot()->zones.empty()) << file.name;
+    // The view shows the zone that middle C plays.
+    EXPECT_FALSE(View().Outline().Empty()) << file.name;
     if (!file.name.ends_with(".sf2")) {
       EXPECT_NEAR(test::StrongestHz(host.Play(60, 0.2).left), 440, 3) << file.name;
-      EXPECT_FALSE(View().Outline().Empty()) << file.name;
     }
     host.RenderSeconds(3);
   }

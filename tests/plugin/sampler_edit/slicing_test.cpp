@@ -44,6 +44,11 @@ TEST(HitDetector, FindsEachHitJustBeforeItStarts) {
     EXPECT_LE(hits[i], at) << i;
     EXPECT_GT(hits[i], at - 600) << i;  // within the window's hop and a half
   }
+  // A loop that starts on its first hit keeps that hit.
+  const std::vector<std::int64_t> fromStart = DetectHits(Hits(2.2, {{0, 440}, {0.6, 660}}), kRate, 0.6, 35);
+  ASSERT_EQ(fromStart.size(), 2u);
+  EXPECT_EQ(fromStart[0], 0);
+  EXPECT_NEAR(fromStart[1], 0.6 * kRate, 600);
   EXPECT_TRUE(DetectHits(Signal(1279, 0.5f), kRate, 0.6, 35).empty());
   EXPECT_TRUE(DetectHits(Signal(48000, 0), kRate, 0.6, 35).empty());
 }
