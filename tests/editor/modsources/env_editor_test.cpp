@@ -247,6 +247,34 @@ TEST_F(EnvEditorTest, EachEnvelopePublishesItsTableOnlyWhenItChanges) {
   EXPECT_EQ(*store.Find(slot), drawn);
 }
 
+TEST_F(EnvEditorTest, StageCurvesBendAndToggleAndAHandleHasADeadZone) {
+  EnvelopeEditor& e = Editor(1);
+  const ParamId curve = kEnvIds.attackPower[1], attack = kEnvIds.attack[1];
+  Set(curve, Synth().Params().Get(curve));  // as it is
+  const editor::EnvelopeGeometry g = e.Geometry();
+  const ui::Point grip = g.CurveHandle(editor::EnvelopeGeometry::Curve::Attack);
+  const double before = e.Value(editor::EnvelopeBinding::AttackCurve);
+  user.Drag(grip, {grip.x, grip.y - g.area.Height() * 0.25f});  // up by a quarter of the plot: +0.5
+  user.Frame();
+  EXPECT_NEAR(e.Value(editor::EnvelopeBinding::AttackCurve), std::min(before + 0.5, 1.0), 0.02);
+
+  e.SetValueFromUser(0.52, editor::EnvelopeBinding::AttackCurve);
+  user.Wait(600);
+  user.DoubleClick(grip);
+  EXPECT_NEAR(e.Value(editor::EnvelopeBinding::AttackCurve), 0.85, 1e-6);
+  user.Wait(600);
+  user.DoubleClick(grip);
+  EXPECT_NEAR(e.Value(editor::EnvelopeBinding::AttackCurve), 0.5, 1e-6);
+
+  user.Wait(600);
+  const double time = Synth().Params().Get(attack);
+  const ui::Point peak = e.Geometry().Corners()[2];
+  user.Drag(peak, {peak.x + 1, peak.y});
+  EXPECT_EQ(Synth().Params().Get(attack), time);
+  user.Drag(peak, {peak.x + 30, peak.y});
+  EXPECT_GT(Synth().Params().Get(attack), time);
+}
+
 TEST_F(EnvEditorTest, ARoutedSourceIsDrawnUnderTheOutlineButNotTheEnvelopeItself) {
   EnvelopeEditor& e = Editor(0);
   EXPECT_EQ(e.OverlaySource(), ModSourceId::Off);
