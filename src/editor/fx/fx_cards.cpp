@@ -2,15 +2,26 @@
 
 #include <array>
 
+#include "editor/fx/fx_card.h"
+
 namespace editor {
 namespace {
 
-constexpr std::string_view kSyncItems = "Free|1/16|1/8|1/4|1/2|1/1|2/1";
+// Empty items: the chooser shows the parameter's own texts, as the tempo divisions, which are written once with the
+// parameters.
+constexpr std::string_view kOwnTexts = {};
 constexpr std::string_view kLfoShapes = "Sine|Triangle|Square|Sample Hold";
 
 constexpr FxKnobRow kEqKnobs[] = {{kEqTilt, "Tilt"}, {kEqPivot, "Pivot"}};
-constexpr FxChooserRow kEqChoosers[] = {{kEqAutoGain, "Auto Gain Off|Auto Gain On"}, {kEqPhase, "Minimum|Linear"}};
+// The type, slope and stereo mode follow the band chosen on the display; they start on the first band.
+constexpr FxChooserRow kEqChoosers[] = {{kEqAutoGain, "Auto Gain Off|Auto Gain On"},
+                                        {kEqPhase, "Minimum|Linear"},
+                                        {kEqB0Type, "Peak|LowSh|HiSh|LP|HP|Notch|BP|Tilt"},
+                                        {kEqB0Slope, "12dB|24dB|48dB|96dB"},
+                                        {kEqB0Ms, "Stereo|Mid|Side"}};
 
+constexpr std::string_view kDistBandTypes =
+    "Same|Tanh|Soft|Hard|Cubic|Fold|Bit|Fib Tanh|Tesla 369|Tape|Fib Stack|Sin Fold|Tri Fold";
 constexpr FxKnobRow kDistortionKnobs[] = {
     {kDistMix, "Mix"},        {kTeslaDist, "Drive"},       {kDistTone, "Tone"},          {kDistBias, "Bias"},
     {kDistFCutoff, "Cutoff"}, {kDistFRes, "Resonance"},    {kDistFBlend, "Blend"},       {kDistXLo, "Split Low"},
@@ -26,15 +37,45 @@ constexpr FxChooserRow kDistortionChoosers[] = {
     {kDistMode, "Stereo|Mid Side"},
     {kDistMbMode, "Single|3-Band"},
     {kDistAutoGain, "Auto Gain Off|Auto Gain On"},
-    {kDistSafePeak, "Safe Peak Off|Safe Peak On"}};
+    {kDistSafePeak, "Safe Peak Off|Safe Peak On"},
+    {kDistLoType, kDistBandTypes},
+    {kDistMidType, kDistBandTypes},
+    {kDistHiType, kDistBandTypes}};
 
-constexpr FxKnobRow kCompressorKnobs[] = {
-    {kSacredComp, "Mix"},          {kCompThreshold, "Threshold"}, {kCompAttack, "Attack"},
-    {kCompRelease, "Release"},     {kCompKnee, "Knee"},           {kCompScHp, "Sidechain"},
-    {kCompMakeup, "Makeup"},       {kCompLookahead, "Lookahead"}, {kCompXoverLo, "Split Low"},
-    {kCompXoverHi, "Split High"},  {kCompLowGain, "Low Gain"},    {kCompMidGain, "Mid Gain"},
-    {kCompHighGain, "High Gain"},  {kCompStereoLink, "Link"},     {kCompRange, "Range"},
-    {kCompUpwardCap, "Upward Cap"}};
+constexpr FxKnobRow kCompressorKnobs[] = {{kSacredComp, "Mix"},
+                                          {kCompThreshold, "Threshold"},
+                                          {kCompAttack, "Attack"},
+                                          {kCompRelease, "Release"},
+                                          {kCompKnee, "Knee"},
+                                          {kCompScHp, "Sidechain"},
+                                          {kCompMakeup, "Makeup"},
+                                          {kCompLookahead, "Lookahead"},
+                                          {kCompXoverLo, "Split Low"},
+                                          {kCompXoverHi, "Split High"},
+                                          {kCompLowGain, "Low Gain"},
+                                          {kCompMidGain, "Mid Gain"},
+                                          {kCompHighGain, "High Gain"},
+                                          {kCompStereoLink, "Link"},
+                                          {kCompRange, "Range"},
+                                          {kCompUpwardCap, "Upward Cap"},
+                                          {kCompLoThresh, "Low Threshold"},
+                                          {kCompLoRatio, "Low Ratio"},
+                                          {kCompLoAtk, "Low Attack"},
+                                          {kCompLoRel, "Low Release"},
+                                          {kCompMidThresh, "Mid Threshold"},
+                                          {kCompMidRatio, "Mid Ratio"},
+                                          {kCompMidAtk, "Mid Attack"},
+                                          {kCompMidRel, "Mid Release"},
+                                          {kCompHiThresh, "High Threshold"},
+                                          {kCompHiRatio, "High Ratio"},
+                                          {kCompHiAtk, "High Attack"},
+                                          {kCompHiRel, "High Release"},
+                                          {kCompLoUpThr, "Up Thr"},
+                                          {kCompLoUpRatio, "Up Ratio"},
+                                          {kCompMidUpThr, "Mid Up Thr"},
+                                          {kCompMidUpRatio, "Mid Up Ratio"},
+                                          {kCompHiUpThr, "High Up Thr"},
+                                          {kCompHiUpRatio, "High Up Ratio"}};
 constexpr FxChooserRow kCompressorChoosers[] = {
     {kCompRatio,
      "4:1|3:1|6:1|9:1|20:1|1:1|1.07:1|1.14:1|1.23:1|1.33:1|1.45:1|1.6:1|1.78:1|2:1|2.3:1|2.7:1|5:1|8:1|13:1"},
@@ -45,7 +86,10 @@ constexpr FxChooserRow kCompressorChoosers[] = {
     {kCompMultiband, "Single|3-Band"},
     {kCompMode, "Stereo|Mid Side"},
     {kCompAutoRel, "Manual Release|Auto Release"},
-    {kCompVintage, "Clean|Optical|FET|VCA"}};
+    {kCompVintage, "Clean|Optical|FET|VCA"},
+    {kCompLowState, "On|Mute|Solo"},
+    {kCompMidState, "On|Mute|Solo"},
+    {kCompHighState, "On|Mute|Solo"}};
 
 constexpr FxKnobRow kChorusKnobs[] = {{kChorusRate, "Rate"},
                                       {kChorusDepth, "Depth"},
@@ -65,7 +109,7 @@ constexpr FxKnobRow kChorusKnobs[] = {{kChorusRate, "Rate"},
 constexpr FxChooserRow kChorusChoosers[] = {{kChorusSacred, "Linear|Fibonacci|Phi|Pi"},
                                             {kChorusEnsemble, "Manual|Vintage I|Vintage II|Spatial|Ensemble"},
                                             {kChoLfoShape, kLfoShapes},
-                                            {kChoSync, kSyncItems}};
+                                            {kChoSync, kOwnTexts}};
 
 constexpr FxKnobRow kDelayKnobs[] = {{kPiDelay, "Mix"},
                                      {kDelayTime, "Time"},
@@ -80,7 +124,7 @@ constexpr FxKnobRow kDelayKnobs[] = {{kPiDelay, "Mix"},
                                      {kDelayTimeR, "Time R"},
                                      {kDelPhiMod, "Phi Mod"},
                                      {kDelFibLattice, "Fib Lattice"}};
-constexpr FxChooserRow kDelayChoosers[] = {{kDelaySync, "Off|1/8|1/4|1/2|1/1|Pi|1/16|1/32|2/1|4/1|1/8T|1/4T|1/8D|1/4D"},
+constexpr FxChooserRow kDelayChoosers[] = {{kDelaySync, kOwnTexts},
                                            {kDelayPingPong, "Stereo|Ping Pong"},
                                            {kDelaySacred, "Free|Phi|Pi|Steps|Tesla"},
                                            {kDelayFilter, "Low Pass|High Pass|Band Pass"},
@@ -124,19 +168,46 @@ constexpr FxKnobRow kFlangerKnobs[] = {
     {kFlangerStereo, "Phase"}, {kFlangerBarber, "Barber Pole"}, {kFlangerCenter, "Center"}};
 constexpr FxChooserRow kFlangerChoosers[] = {{kFlangerSacred, "Classic|Fibonacci|Pi|Phi|Tesla"},
                                              {kFlangerTzf, "Classic|Thru Zero"},
-                                             {kFlgSync, kSyncItems},
-                                             {kFlgLfoShape, "Sine|Tri"}};
+                                             {kFlgSync, kOwnTexts},
+                                             {kFlgLfoShape, "Sine|Tri", "LFO"}};
 
-constexpr FxKnobRow kPhaserKnobs[] = {
-    {kPhaserRate, "Rate"},           {kPhaserDepth, "Depth"},  {kPhaserFb, "Feedback"},  {kPhaserMix, "Mix"},
-    {kPhaserStereo, "Stereo Phase"}, {kPhaser3D, "3D"},        {kPhsDrive, "Drive"},     {kPhsManual, "Manual"},
-    {kPhsWetPan, "Wet Pan"},         {kPhsHpHz, "High Pass"},  {kPhsMS, "Mid Side"},     {kPhaserCenter, "Center"},
-    {kRotaryMix, "Rotary Mix"},      {kRotaryLoX, "Lo / Mid"}, {kRotaryHiX, "Mid / Hi"}, {kRotaryWidth, "Width"},
-    {kRotaryDoppler, "Doppler"}};
+constexpr std::string_view kRotaryShapes = "Sine|Triangle|Square|Saw Up|Saw Down|Random";
+constexpr FxKnobRow kPhaserKnobs[] = {{kPhaserRate, "Rate"},
+                                      {kPhaserDepth, "Depth"},
+                                      {kPhaserFb, "Feedback"},
+                                      {kPhaserMix, "Mix"},
+                                      {kPhaserStereo, "Stereo Phase"},
+                                      {kPhaser3D, "3D"},
+                                      {kPhsDrive, "Drive"},
+                                      {kPhsManual, "Manual"},
+                                      {kPhsWetPan, "Wet Pan"},
+                                      {kPhsHpHz, "High Pass"},
+                                      {kPhsMS, "Mid Side"},
+                                      {kPhaserCenter, "Center"},
+                                      {kRotaryMix, "Mix"},
+                                      {kRotaryLoX, "Lo / Mid"},
+                                      {kRotaryHiX, "Mid / Hi"},
+                                      {kRotaryWidth, "Width"},
+                                      {kRotaryDoppler, "Doppler"},
+                                      {kRotaryLoRate, "Lo Rate"},
+                                      {kRotaryLoDepth, "Lo Depth"},
+                                      {kRotaryLoDelay, "Lo Delay"},
+                                      {kRotaryLoLevel, "Lo Level"},
+                                      {kRotaryMidRate, "Mid Rate"},
+                                      {kRotaryMidDepth, "Mid Depth"},
+                                      {kRotaryMidDelay, "Mid Delay"},
+                                      {kRotaryMidLevel, "Mid Level"},
+                                      {kRotaryHiRate, "Hi Rate"},
+                                      {kRotaryHiDepth, "Hi Depth"},
+                                      {kRotaryHiDelay, "Hi Delay"},
+                                      {kRotaryHiLevel, "Hi Level"}};
 constexpr FxChooserRow kPhaserChoosers[] = {{kPhaserStages, "2|4|6|8|12|24"},
                                             {kPhaserSacred, "Classic|Fibonacci|Pi|Phi|Tesla"},
                                             {kPhsLfoShape, kLfoShapes},
-                                            {kPhsSync, kSyncItems}};
+                                            {kPhsSync, kOwnTexts},
+                                            {kRotaryLoShape, kRotaryShapes, "Lo"},
+                                            {kRotaryMidShape, kRotaryShapes, "Mid"},
+                                            {kRotaryHiShape, kRotaryShapes, "Hi"}};
 
 constexpr FxKnobRow kTremoloKnobs[] = {{kTremoloMix, "Mix"},
                                        {kTremoloRate, "Rate"},
@@ -144,12 +215,13 @@ constexpr FxKnobRow kTremoloKnobs[] = {{kTremoloMix, "Mix"},
                                        {kTremoloStereo, "Stereo"},
                                        {kTremoloVibrato, "Vibrato"}};
 constexpr FxChooserRow kTremoloChoosers[] = {{kTremoloShape, "Sine|Triangle|Square|Saw Up|Saw Down|Random"},
-                                             {kTremoloSync, kSyncItems},
+                                             {kTremoloSync, kOwnTexts, "Sync"},
                                              {kTremoloRetrig, "Free Run|Retrigger"}};
 
-constexpr FxKnobRow kBitcrusherKnobs[] = {{kCrushSr, "Downsample"}, {kBitCrush, "Crush"},
-                                          {kCrushMix, "Mix"},       {kCrushDrive, "Drive"},
-                                          {kCrushDither, "Dither"}, {kCrushFilterHz, "Filter"}};
+constexpr FxKnobRow kBitcrusherKnobs[] = {
+    {kCrushSr, "Downsample"}, {kBitCrush, "Crush"},       {kCrushMix, "Mix"},       {kCrushDrive, "Drive"},
+    {kCrushDither, "Dither"}, {kCrushFilterHz, "Filter"}, {kCrushTilt, "Tilt"},     {kCrushStereo, "Stereo"},
+    {kCrushDc, "DC Offset"},  {kCrushAsym, "Asymmetry"},  {kCrushNs, "Noise Shape"}};
 constexpr FxChooserRow kBitcrusherChoosers[] = {{kCrushSacred, "Free|Fibonacci Bits|Pi Rate|Phi Mix"},
                                                 {kCrushFiltType, "Low Pass|High Pass"},
                                                 {kCrushHold, "Hold|Linear"},
@@ -250,38 +322,39 @@ constexpr FxCardInfo kMasterCard = {FxId::Limiter,
                                     "",
                                     ui::Rgb(235, 210, 120),
                                     kMasterKnobs,
-                                    {}};
+                                    {},
+                                    LayoutMasterCard};
 
 // clang-format off
 constexpr std::array<FxCardInfo, 16> kCards = {{
-    {FxId::Eq, "EQUALIZER", ui::Rgb(100, 200, 255), 300, "EQ", ui::Rgb(100, 200, 255), kEqKnobs, kEqChoosers},
+    {FxId::Eq, "EQUALIZER", ui::Rgb(100, 200, 255), 300, "EQ", ui::Rgb(100, 200, 255), kEqKnobs, kEqChoosers, LayoutEqCard},
     {FxId::Distortion, "DISTORTION", ui::Rgb(255, 130, 60), 250, "Dist", ui::Rgb(255, 130, 60), kDistortionKnobs,
-     kDistortionChoosers},
+     kDistortionChoosers, LayoutDistortionCard},
     {FxId::Compressor, "COMPRESSOR", ui::Rgb(255, 140, 60), 290, "Comp", ui::Rgb(255, 140, 60), kCompressorKnobs,
-     kCompressorChoosers},
-    {FxId::Chorus, "CHORUS", ui::Rgb(100, 230, 180), 206, "Cho", ui::Rgb(100, 230, 180), kChorusKnobs, kChorusChoosers},
-    {FxId::Delay, "DELAY", ui::Rgb(140, 220, 180), 206, "Delay", ui::Rgb(140, 220, 180), kDelayKnobs, kDelayChoosers},
+     kCompressorChoosers, LayoutCompressorCard},
+    {FxId::Chorus, "CHORUS", ui::Rgb(100, 230, 180), 206, "Cho", ui::Rgb(100, 230, 180), kChorusKnobs, kChorusChoosers, LayoutChorusCard},
+    {FxId::Delay, "DELAY", ui::Rgb(140, 220, 180), 206, "Delay", ui::Rgb(140, 220, 180), kDelayKnobs, kDelayChoosers, LayoutDelayCard},
     {FxId::Reverb, "REVERB", ui::Rgb(100, 180, 255), 206, "Rev", ui::Rgb(100, 180, 255), kReverbKnobs,
-     kReverbChoosers},
+     kReverbChoosers, LayoutReverbCard},
     {FxId::Flanger, "FLANGER", ui::Rgb(180, 200, 255), 130, "Flg", ui::Rgb(120, 255, 220), kFlangerKnobs,
-     kFlangerChoosers},
+     kFlangerChoosers, LayoutFlangerCard},
     {FxId::Phaser, "PHASER / ROTARY", ui::Rgb(200, 120, 255), 372, "Phs", ui::Rgb(180, 130, 255), kPhaserKnobs,
-     kPhaserChoosers},
+     kPhaserChoosers, LayoutPhaserCard},
     {FxId::Tremolo, "TREM / VIB / AUTO-PAN", ui::Rgb(255, 170, 230), 130, "Trem", ui::Rgb(255, 170, 230),
-     kTremoloKnobs, kTremoloChoosers},
+     kTremoloKnobs, kTremoloChoosers, LayoutTremoloCard},
     {FxId::Bitcrusher, "BITCRUSHER", ui::Rgb(255, 110, 140), 206, "Crush", ui::Rgb(200, 200, 100), kBitcrusherKnobs,
-     kBitcrusherChoosers},
+     kBitcrusherChoosers, LayoutBitcrusherCard},
     {FxId::RingMod, "RING MOD", ui::Rgb(180, 255, 130), 130, "Ring", ui::Rgb(255, 100, 200), kRingModKnobs,
-     kRingModChoosers},
+     kRingModChoosers, LayoutRingModCard},
     {FxId::Granular, "GRANULAR", ui::Rgb(80, 220, 255), 206, "Gran", ui::Rgb(180, 255, 140), kGranularKnobs,
-     kGranularChoosers},
+     kGranularChoosers, LayoutGranularCard},
     {FxId::Transient, "TRANSIENT SHAPER", ui::Rgb(255, 190, 90), 130, "Trans", ui::Rgb(255, 190, 90), kTransientKnobs,
-     kTransientChoosers},
+     kTransientChoosers, LayoutTransientCard},
     {FxId::AutoWah, "AUTO WAH", ui::Rgb(120, 255, 190), 130, "Wah", ui::Rgb(120, 255, 190), kAutoWahKnobs,
-     kAutoWahChoosers},
-    {FxId::Gate, "GATE", ui::Rgb(255, 120, 120), 130, "Gate", ui::Rgb(255, 120, 120), kGateKnobs, kGateChoosers},
+     kAutoWahChoosers, LayoutAutoWahCard},
+    {FxId::Gate, "GATE", ui::Rgb(255, 120, 120), 130, "Gate", ui::Rgb(255, 120, 120), kGateKnobs, kGateChoosers, LayoutGateCard},
     {FxId::Filter, "FILTER", ui::Rgb(120, 200, 255), 130, "Filt", ui::Rgb(150, 200, 220), kFilterKnobs,
-     kFilterChoosers},
+     kFilterChoosers, LayoutFilterCard},
 }};
 // clang-format on
 

@@ -16,11 +16,17 @@ struct FxKnobRow {
   std::string_view label;
 };
 
-/// A chooser of an effect card: its parameter and its items, separated by '|'.
+/// A chooser of an effect card: its parameter, its items separated by '|', and the small caption that the closed
+/// chooser shows beside its value.
 struct FxChooserRow {
   ParamId param;
   std::string_view items;
+  std::string_view caption = {};
 };
+
+class CardPlacer;
+/// Places the interior of one card in its slot of the stack.
+using FxCardLayout = void (*)(CardPlacer& placer);
 
 /// One card of the effects rack: what it is called and coloured, how tall it is in the stack, and the controls that
 /// it holds, in their order. The builder, the layout and the chain strip all read these rows.
@@ -33,6 +39,7 @@ struct FxCardInfo {
   ui::Color chipColour;
   std::span<const FxKnobRow> knobs;
   std::span<const FxChooserRow> choosers;
+  FxCardLayout layout = nullptr;
 };
 
 /// The card of one arpeggiator, which the rack shows above the effects while a source is sent to the arpeggiators.

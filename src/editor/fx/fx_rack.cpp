@@ -6,6 +6,8 @@
 
 #include "editor/editor_context.h"
 #include "editor/fx/chain_strip.h"
+#include "editor/fx/fx_empty_state.h"
+#include "editor/fxdisplays/eq_display.h"
 #include "editor/links/page_links.h"
 #include "editor/links/param_edits.h"
 #include "editor/pages/display_registry.h"
@@ -13,12 +15,14 @@
 #include "editor/theme/palette.h"
 #include "editor/theme/skin_roles.h"
 #include "editor/widgets/dropdown.h"
+#include "editor/widgets/faders.h"
 #include "editor/widgets/frames.h"
 #include "editor/widgets/knob.h"
 #include "editor/widgets/multi_check.h"
 #include "editor/widgets/slider.h"
 #include "editor/widgets/switches.h"
 #include "model/effects/fx_order.h"
+#include "model/params/param_info.h"
 #include "plugin/session/matrix_store.h"
 #include "ui/canvas.h"
 #include "ui/dialogs/choosers.h"
@@ -28,7 +32,7 @@
 namespace editor {
 namespace {
 
-constexpr float kGap = 6, kCellWidth = 76, kCellHeight = 80, kBarHeight = 22, kBarPitch = 26, kChooserWidth = 120;
+constexpr float kGap = 6;
 constexpr float kWheelStep = 120;
 
 std::vector<std::string> SplitItems(std::string_view items) {
@@ -67,18 +71,45 @@ void Hide(ui::Control* control) {
   Park(control);
 }
 
+/// The main display of an effect's card; `Count` for the cards that show none.
 std::pair<DisplayKind, int> DisplayOf(FxId id) {
   switch (id) {
     case FxId::Eq: return {DisplayKind::EqDisplay, 0};
     case FxId::Distortion: return {DisplayKind::DistortionDisplay, 0};
     case FxId::Compressor: return {DisplayKind::CompressorDisplay, 0};
     case FxId::Filter: return {DisplayKind::FilterResponse, 3};
-    default: return {DisplayKind::EffectPreview, FxIndex(id)};
+    case FxId::Granular: return {DisplayKind::GranularDisplay, 0};
+    case FxId::Chorus:
+    case FxId::Delay:
+    case FxId::Reverb:
+    case FxId::Flanger:
+    case FxId::Phaser:
+    case FxId::Bitcrusher:
+    case FxId::RingMod: return {DisplayKind::EffectPreview, FxIndex(id)};
+    default: return {DisplayKind::Count, 0};
   }
 }
 
-/// The width of a card's display: about a quarter of the card.
-float DisplayWidth(float cardWidth) { return 0.26f * cardWidth; }
+/// A line of text on a card: a heading, or the name of what the controls beside it edit.
+class CardCaption final : public Decoration {
+ public:
+  CardCaption(EditorContext& context, std::string text, ui::Color colour, float size, ui::Font font)
+      : Decoration(context, {}), text_(std::move(text)), colour_(colour), size_(size), font_(font) {}
+  void SetText(std::string text) {
+    text_ = std::move(text);
+    SetDirty();
+  }
+  const std::string& Text() const { return text_; }
+  void Draw(ui::Canvas& canvas) const override {
+    canvas.Text(text_, Bounds(), {.size = size_, .color = colour_, .align = ui::Align::Left, .font = font_});
+  }
+
+ private:
+  std::string text_;
+  ui::Color colour_;
+  float size_;
+  ui::Font font_;
+};
 
 /// The rack's scroll bar at the right of the cards: a track with a thumb as long as the view is of the whole; a
 /// press on the track moves the thumb there, and dragging it scrolls.
@@ -126,12 +157,6 @@ class RackScrollBar final : public Widget {
   bool dragging_ = false;
   float grab_ = 0;
 };
-
-int KnobColumns(float width) { return std::max(1, static_cast<int>((width - 12) / kCellWidth)); }
-int ChooserColumns(float width) { return std::max(1, static_cast<int>((width - 12) / (kChooserWidth + 4))); }
-int RowsFor(size_t count, int columns) {
-  return static_cast<int>((count + columns - 1) / static_cast<size_t>(columns));
-}
 
 }  // namespace
 
@@ -209,25 +234,20 @@ void FxRackSection::Build(ui::Control& page) {
   addButton_ = &page.Add<ActionButton>(Context(), ui::Rect{}, "ADD FX", [this] { OpenAddMenu(); });
   saveButton_ = &page.Add<ActionButton>(Context(), ui::Rect{}, "SAVE FX", [this] { SavePreset(); });
   loadButton_ = &page.Add<ActionButton>(Context(), ui::Rect{}, "LOAD FX", [this] { LoadPreset(); });
+  arpButton_ = &page.Add<FxArpButton>(Context(), [this] { ShowArpCard(); });
+  auto& fader = page.Add<LevelFader>(Context(), ui::Rect{}, kVolume, "MASTER");
+  fader.onWheel = wheel;
+  masterFader_ = &fader;
   chain_ = &page.Add<ChainStrip>(Context(), Links().params, Links().matrix, Links().history);
   chain_->onOrderChanged = [this] { Restack(); };
 
-  emptyState_ = &page.Add<Panel>(Context(), ui::Rect{}, palette[Col::Panel0], palette[Col::Frame0], kGroupRadius);
-  StyleGroupPanel(emptyState_, ui::Rgb(140, 200, 190), "No effects in the chain: route one with ADD FX above");
+  emptyState_ = &page.Add<FxEmptyState>(Context());
 
   rack_ = &page.Add<RackView>(scroller_, wheel);
   scrollBar_ = &page.Add<RackScrollBar>(Context(), scroller_, [this](float offset) {
     if (scroller_.ScrollTo(offset)) scroller_.Apply();
   });
-  for (int arp = 0; arp < kArpCount; ++arp) {
-    Card& card = arps_[static_cast<size_t>(arp)];
-    const ArpCardInfo& info = ArpCards()[static_cast<size_t>(arp)];
-    card.info = &info.card;
-    BuildControls(*rack_, card, info.onSwitch, ArpRoutingItems());
-    ParamEdits* params = Links().params;
-    card.panel->SetOffPredicate([params, on = info.onSwitch] { return params && !params->IsOn(on); });
-    card.display = AddDisplay(Context(), *rack_, DisplayKind::ArpPatternEditor, arp);
-  }
+  arp_.Build(*rack_, wheel, [this] { Restack(); });
   for (const FxCardInfo& info : FxCards()) BuildCard(*rack_, info);
 
   master_.info = &MasterCard();
@@ -249,16 +269,25 @@ void FxRackSection::BuildControls(ui::Control& page, Card& card, ParamId onSwitc
   card.panel = &page.Add<Panel>(Context(), ui::Rect{}, palette[Col::Panel0], palette[Col::Frame0], kGroupRadius);
   StyleGroupPanel(card.panel, info.colour, info.title);
   card.panel->onWheel = [this](float delta) { Wheel(delta); };
+  // The displays lie under the controls that some cards put over them.
+  const auto [kind, index] = DisplayOf(info.id);
+  if (kind != DisplayKind::Count) card.display = AddDisplay(Context(), page, kind, index);
   card.power = &page.Add<PowerPill>(Context(), ui::Rect{}, onSwitch, "ON", "OFF", info.colour);
   card.routing = &page.Add<MultiCheck>(Context(), ui::Rect{}, std::move(sources));
-  card.routing->SetCompact("Sources");
+  card.routing->SetCompact("OSC");
+  card.routing->SetTooltip(
+      "Route sources into this effect: OSC 1, OSC 2, OSC 3, Sampler, Mini Sampler, or Master (whole mix)");
   for (const FxKnobRow& row : info.knobs) {
     Knob& knob = page.Add<Knob>(Context(), ui::Rect{}, row.param, std::string(row.label));
     knob.onWheel = [this](float delta) { Wheel(delta); };
     card.knobs.push_back(&knob);
   }
-  for (const FxChooserRow& row : info.choosers)
-    card.choosers.push_back(&page.Add<Dropdown>(Context(), ui::Rect{}, row.param, SplitItems(row.items), 9));
+  for (const FxChooserRow& row : info.choosers) {
+    std::vector<std::string> items = row.items.empty() ? GetParamInfo(row.param).valueTexts : SplitItems(row.items);
+    Dropdown& chooser = page.Add<Dropdown>(Context(), ui::Rect{}, row.param, std::move(items), 9);
+    if (!row.caption.empty()) chooser.SetCaption(std::string(row.caption));
+    card.choosers.push_back(&chooser);
+  }
 }
 
 void FxRackSection::BuildCard(ui::Control& page, const FxCardInfo& info) {
@@ -275,58 +304,70 @@ void FxRackSection::BuildCard(ui::Control& page, const FxCardInfo& info) {
   ParamEdits* params = Links().params;
   card.panel->SetOffPredicate(
       [params, onSwitch] { return params && !(params->IsOn(kFxAllOn) && params->IsOn(onSwitch)); });
-  const auto [kind, index] = DisplayOf(info.id);
-  card.display = AddDisplay(Context(), page, kind, index);
-  if (info.id == FxId::Compressor || info.id == FxId::Gate)
-    card.meter = AddDisplay(Context(), page, DisplayKind::GainReductionMeter, FxIndex(info.id));
+  switch (info.id) {
+    case FxId::Compressor:
+    case FxId::Distortion:
+    case FxId::Gate: card.meter = AddDisplay(Context(), page, DisplayKind::GainReductionMeter, FxIndex(info.id)); break;
+    default: break;
+  }
+  if (info.id == FxId::Distortion)
+    for (int display : {1, 2})
+      card.more.push_back(AddDisplay(Context(), page, DisplayKind::DistortionDisplay, display));
+  if (info.id == FxId::Eq) BuildEqExtras(page, card);
+  if (info.id == FxId::Phaser) BuildPhaserExtras(page, card);
   // Previews and meters only show; the EQ's bands and the filter's response are edited where they are drawn.
+  const DisplayKind kind = DisplayOf(info.id).first;
   if (card.display && kind != DisplayKind::EqDisplay && kind != DisplayKind::FilterResponse)
     card.display->SetIgnoresMouse(true);
+  for (ui::Control* display : card.more)
+    if (display && display->Param() == ui::kNoParam) display->SetIgnoresMouse(true);
   if (card.meter) card.meter->SetIgnoresMouse(true);
 }
 
-float FxRackSection::CardHeight(const Card& card, float cardWidth) const {
-  const float width = cardWidth - DisplayWidth(cardWidth) - 6;
-  const float knobs = static_cast<float>(RowsFor(card.knobs.size(), KnobColumns(width))) * kCellHeight;
-  const float bars = static_cast<float>(RowsFor(card.choosers.size(), ChooserColumns(width))) * kBarPitch;
-  return std::max(card.info->height, 28 + knobs + bars + 8);
+void FxRackSection::BuildEqExtras(ui::Control& page, Card& card) {
+  card.compare = AddDisplay(Context(), page, DisplayKind::EqDisplay, 1);
+  card.bandCaption = &page.Add<CardCaption>(Context(), "Band 1", ui::Rgb(205, 210, 220), 10, ui::Font::Regular);
+  const ui::Color pill = Context().GetPalette()[Col::Accent1];
+  for (int band = 0; band < kFxEqBands; ++band) {
+    const std::string label = "B" + std::to_string(band + 1);
+    card.more.push_back(&page.Add<PowerPill>(Context(), ui::Rect{}, FxEqBandParam(band, kEqB0On), label, label, pill));
+  }
+  if (auto* display = dynamic_cast<EqDisplay*>(card.display))
+    display->onSelectBand = [this](int band) { ShowEqBand(band); };
+}
+
+void FxRackSection::ShowEqBand(int band) {
+  Card& card = cards_[FxId::Eq];
+  band = std::clamp(band, 0, kFxEqBands - 1);
+  for (Dropdown* chooser : card.choosers)
+    for (ParamId first : {kEqB0Type, kEqB0Slope, kEqB0Ms}) {
+      const int offset = first - kEqB0On;
+      if ((chooser->Param() - kEqB0On) % kFxEqBandStride == offset && chooser->Param() >= kEqB0On &&
+          chooser->Param() < FxEqBandParam(kFxEqBands, kEqB0On))
+        chooser->Bind(FxEqBandParam(band, first));
+    }
+  if (auto* caption = dynamic_cast<CardCaption*>(card.bandCaption))
+    caption->SetText("Band " + std::to_string(band + 1));
+}
+
+void FxRackSection::BuildPhaserExtras(ui::Control& page, Card& card) {
+  card.heading = &page.Add<CardCaption>(Context(), "ROTARY", ui::Rgb(200, 120, 255), 11, ui::Font::Bold);
 }
 
 void FxRackSection::LayoutCard(Card& card, const ui::Rect& rect) {
   card.rect = rect;
-  scroller_.Add(card.panel, rect);
-  // The onset sliders sit left of the sources, each 84 wide; the on switch left of them.
-  const float onsetLeft = rect.right - 110 - 90 * static_cast<float>(card.onset.size());
+  for (Knob* knob : card.knobs) knob->SetKnobSize(kCellKnobDiameter);
+  // The sources at the top right, the onset's curve, attack and delay left of them, the on switch left of those.
+  scroller_.Add(card.routing, {rect.right - 100, rect.top + 2, rect.right - 4, rect.top + 24});
+  const float x0 = rect.right - 110;
   for (size_t i = 0; i < card.onset.size(); ++i) {
-    const float x = onsetLeft + 90 * static_cast<float>(i);
-    scroller_.Add(card.onset[i], {x + 6, rect.top + 2, x + 90, rect.top + 24});
+    const float right = x0 - 90 * static_cast<float>(card.onset.size() - 1 - i);
+    scroller_.Add(card.onset[i], {right - 84, rect.top + 2, right, rect.top + 18});
   }
-  scroller_.Add(card.power, {onsetLeft - 60, rect.top + 2, onsetLeft, rect.top + 22});
-  scroller_.Add(card.routing, {rect.right - 104, rect.top + 2, rect.right - 4, rect.top + 24});
-  const float width = rect.Width() - DisplayWidth(rect.Width()) - 6;
-  const int columns = KnobColumns(width);
-  const ui::Rect preview{rect.right - DisplayWidth(rect.Width()) - 4, rect.top + 28, rect.right - 4, rect.bottom - 6};
-  if (card.meter) {
-    scroller_.Add(card.display, {preview.left, preview.top, preview.right, preview.bottom - 24});
-    scroller_.Add(card.meter, {preview.left, preview.bottom - 18, preview.right, preview.bottom});
-  } else {
-    scroller_.Add(card.display, preview);
-  }
-  for (size_t i = 0; i < card.knobs.size(); ++i) {
-    const int column = static_cast<int>(i) % columns, row = static_cast<int>(i) / columns;
-    const float x = rect.left + 6 + static_cast<float>(column) * kCellWidth;
-    const float y = rect.top + 28 + static_cast<float>(row) * kCellHeight;
-    card.knobs[i]->SetKnobSize(kCellKnobDiameter);
-    scroller_.Add(card.knobs[i], CentreRectInside({x, y, x + kCellWidth, y + kCellHeight}, 72, 76));
-  }
-  const float barTop = rect.top + 28 + static_cast<float>(RowsFor(card.knobs.size(), columns)) * kCellHeight;
-  const int barColumns = ChooserColumns(width);
-  for (size_t i = 0; i < card.choosers.size(); ++i) {
-    const int column = static_cast<int>(i) % barColumns, row = static_cast<int>(i) / barColumns;
-    const float x = rect.left + 8 + static_cast<float>(column) * (kChooserWidth + 4);
-    const float y = barTop + static_cast<float>(row) * kBarPitch;
-    scroller_.Add(card.choosers[i], {x, y, x + kChooserWidth, y + kBarHeight});
-  }
+  const float powerRight = card.onset.empty() ? x0 : x0 - 90 * static_cast<float>(card.onset.size() - 1) - 90;
+  scroller_.Add(card.power, {powerRight - 60, rect.top + 2, powerRight - 4, rect.top + 18});
+  CardPlacer placer(card, scroller_, rect);
+  card.info->layout(placer);
 }
 
 void FxRackSection::Layout(const ui::Rect& area) {
@@ -340,7 +381,15 @@ void FxRackSection::Layout(const ui::Rect& area) {
   Place(saveButton_, {x0, row, x0 + 94, row + 22});
   Place(loadButton_, {x0 + 102, row, x0 + 196, row + 22});
   Place(addButton_, {x0 + 204, row, x0 + 298, row + 22});
+  Place(arpButton_, {x0 + 306, row, x0 + 366, row + 22});
   Place(allOn_, {strip.right - 100, row, strip.right - 4, row + 22});
+  const float faderLeft = std::max(x0 + 390, strip.right - 500);
+  const bool faderFits = strip.right - 270 - faderLeft >= 140;
+  SetShown(masterFader_, faderFits);
+  if (faderFits)
+    Place(masterFader_, {faderLeft, row, strip.right - 270, row + 22});
+  else
+    Park(masterFader_);
 
   ParamEdits* params = Links().params;
   Place(chain_, {strip.left + 8, strip.top + 16, strip.right - 8, strip.top + 44});
@@ -350,16 +399,12 @@ void FxRackSection::Layout(const ui::Rect& area) {
   laidOutOrder_ = order;
   float y = content.top + FxScroller::kPinnedBand;
   int stacked = 0;
-  const bool arpsShown = params && IsArpInUse(*params);
-  for (Card& card : arps_) {
-    if (!arpsShown) {
-      ParkCard(card);
-      continue;
-    }
-    const float height = CardHeight(card, content.Width());
-    LayoutCard(card, {content.left, y, content.right, y + height});
-    y += height + kGap;
+  if (params && IsArpInUse(*params)) {
+    arp_.Layout({content.left, y, content.right, y + ArpCard::kHeight}, scroller_);
+    y += ArpCard::kHeight + kGap;
     ++stacked;
+  } else {
+    arp_.Park();
   }
   for (FxId id : order) {
     if (!FindFxCard(id)) continue;
@@ -368,7 +413,7 @@ void FxRackSection::Layout(const ui::Rect& area) {
       ParkCard(card);
       continue;
     }
-    const float height = CardHeight(card, content.Width());
+    const float height = card.info->height;
     LayoutCard(card, {content.left, y, content.right, y + height});
     y += height + kGap;
     ++stacked;
@@ -376,20 +421,13 @@ void FxRackSection::Layout(const ui::Rect& area) {
   // The master section follows the last card, and rests at the foot of the view while the cards leave room.
   const float masterTop = std::max(y, content.bottom - MasterCard().height);
   master_.rect = {content.left, masterTop, content.right, masterTop + MasterCard().height};
-  scroller_.Add(master_.panel, master_.rect);
-  for (size_t i = 0; i < master_.knobs.size(); ++i) {
-    const float x = content.left + 6 + static_cast<float>(i) * kCellWidth;
-    master_.knobs[i]->SetKnobSize(kCellKnobDiameter);
-    scroller_.Add(master_.knobs[i],
-                  CentreRectInside({x, masterTop + 22, x + kCellWidth, masterTop + 22 + kCellHeight}, 72, 76));
-  }
-  const float meterLeft = content.left + 12 + static_cast<float>(master_.knobs.size()) * kCellWidth;
-  scroller_.Add(master_.meter,
-                {meterLeft, masterTop + 30, std::min(meterLeft + 360, content.right - 8), masterTop + 90});
+  for (Knob* knob : master_.knobs) knob->SetKnobSize(kCellKnobDiameter);
+  CardPlacer placer(master_, scroller_, master_.rect);
+  MasterCard().layout(placer);
   y = master_.rect.bottom;
 
   if (stacked == 0)
-    Place(emptyState_, {content.left, content.top + 90, content.right, content.top + 160});
+    Place(emptyState_, {content.left, content.top + 90, content.right, content.top + 260});
   else
     Park(emptyState_);
   scroller_.SetArea(content, y - content.top);
@@ -397,16 +435,23 @@ void FxRackSection::Layout(const ui::Rect& area) {
   Place(scrollBar_,
         {content.right + 4, content.top + FxScroller::kPinnedBand + 4, content.right + 28, content.bottom - 4});
   scrollBar_->SetDirty();
+  SyncEngineStates();
 }
 
 void FxRackSection::ParkCard(Card& card) {
   card.rect = {};
-  for (ui::Control* control : {static_cast<ui::Control*>(card.panel), static_cast<ui::Control*>(card.power),
-                               static_cast<ui::Control*>(card.routing), card.display, card.meter})
-    Hide(control);
-  for (Knob* knob : card.knobs) Hide(knob);
-  for (Dropdown* chooser : card.choosers) Hide(chooser);
-  for (ui::Control* slider : card.onset) Hide(slider);
+  for (ui::Control* control : card.All()) Hide(control);
+}
+
+void FxRackSection::ShowArpCard() {
+  Restack();
+  const ui::Rect card = arp_.Rect();
+  if (card.IsEmpty()) return;
+  const float margin = FxScroller::kPinnedBand + 4;
+  if (scroller_.ScrollTo(card.top - scroller_.Viewport().top - margin)) {
+    scroller_.Apply();
+    scrollBar_->SetDirty();
+  }
 }
 
 void FxRackSection::Restack() {
@@ -426,18 +471,22 @@ void FxRackSection::FollowOrder() {
 
 void FxRackSection::ImpulseLoadedChanged(bool loaded) {
   impulseLoaded_ = loaded;
-  for (Knob* knob : cards_[FxId::Reverb].knobs)
-    if (knob->Param() == kRevIrMix) knob->SetInactive(!loaded);
+  if (ui::Control* mix = cards_[FxId::Reverb].Find(kRevIrMix)) mix->SetInactive(!loaded);
 }
 
 void FxRackSection::ParamChanged(ParamId id) {
+  // What decides which cards the rack holds, from the window, an undo or the host.
   if (id == kArpSamplerSend || std::ranges::find(kArpOscSends, id) != kArpOscSends.end()) return Restack();
-  if (id == kFxAllOn) return chain_->SetDirty();
-  for (const FxSendInfo& sends : kFxSends)
-    if (id == sends.onSwitch) return chain_->SetDirty();
   if (FxForSendParam(id)) return Restack();
   for (const FxSendInfo& sends : kFxSends)
     if (id == sends.masterSwitch) return Restack();
+  // What the chain and the cards show of the switches.
+  if (id == kFxAllOn) return chain_->SetDirty();
+  for (const FxSendInfo& sends : kFxSends)
+    if (id == sends.onSwitch) return chain_->SetDirty();
+  static constexpr ParamId kEngineStates[] = {kCrushSr,    kBitCrush,   kDelaySync,    kDelayTime,
+                                              kDelayTimeR, kDelayRMode, kCompMultiband};
+  if (std::ranges::find(kEngineStates, id) != std::end(kEngineStates)) SyncEngineStates();
 }
 
 void FxRackSection::Wheel(float notches) {

@@ -1,8 +1,11 @@
 #pragma once
 
 #include <functional>
+#include <string_view>
 #include <vector>
 
+#include "editor/fx/fx_arp_card.h"
+#include "editor/fx/fx_card.h"
 #include "editor/fx/fx_cards.h"
 #include "editor/pages/handles.h"
 #include "editor/pages/section.h"
@@ -25,6 +28,17 @@ bool IsFxInUse(const ParamEdits& params, const FxSendInfo& sends);
 
 /// The rows of the routing chooser of an effect: the three oscillators, the sampler, the mini sampler and the master.
 std::vector<CheckItem> FxRoutingItems(const FxSendInfo& sends);
+
+/// What the delay's controls warn of: a time longer than its memory holds at the sample rate, which it clips.
+struct DelayClipWarnings {
+  bool sync = false, time = false, timeRight = false, rightMode = false;
+};
+inline constexpr std::string_view kClipMark = "CLIP ";
+DelayClipWarnings DelayClipWarningsFor(const ParamEdits& params, double tempoBpm, double sampleRate);
+/// The bitcrusher's hold, anti-aliasing and stereo offset do nothing while it keeps the rate of a plain sample rate;
+/// its noise shaping nothing while it keeps nearly all bits.
+bool CrusherRateControlsIdle(const ParamEdits& params, double sampleRate);
+bool CrusherNoiseShapingIdle(const ParamEdits& params);
 
 /// The vertical scrolling of the rack: the unscrolled place of each control that scrolls, and the viewport below a
 /// pinned band at its top. A small control partly outside the view leaves it; a large one is cut to it.
@@ -71,37 +85,27 @@ class FxRackSection final : public Section {
   void ImpulseLoadedChanged(bool loaded) override;
   /// An undo, a preset or the host may have put the effects in another order.
   void DocumentsReloaded() override { FollowOrder(); }
-  void SlowTick() override { FollowOrder(); }
+  void SlowTick() override {
+    FollowOrder();
+    SyncEngineStates();
+  }
 
   /// Scrolls by wheel notches, as the wheel does anywhere over the rack.
   void Wheel(float notches);
   const FxScroller& Scroller() const { return scroller_; }
   ui::Control* ScrollBar() const { return scrollBar_; }
 
-  struct Card {
-    const FxCardInfo* info = nullptr;
-    const FxSendInfo* sends = nullptr;
-    Panel* panel = nullptr;
-    PowerPill* power = nullptr;
-    MultiCheck* routing = nullptr;
-    std::vector<Knob*> knobs;
-    std::vector<Dropdown*> choosers;
-    /// The onset's delay, attack and curve, for the effects that have an onset.
-    std::vector<ui::Control*> onset;
-    /// The card's display and its gain-reduction meter, made by the effect displays; null until they exist.
-    ui::Control* display = nullptr;
-    ui::Control* meter = nullptr;
-    ui::Rect rect;  ///< Unscrolled; empty while not in the rack.
-  };
+  using Card = FxCard;
   const PerFx<Card>& Cards() const { return cards_; }
-  /// The two arpeggiators' cards, above the effects while a source is sent to the arpeggiators.
-  const PerGroup<Card, kArpCount>& Arps() const { return arps_; }
+  /// The arpeggiators' card, above the effects while a source is sent to the arpeggiators.
+  const ArpCard& Arp() const { return arp_; }
   /// The master bus's limiter, stereo tool and volume, at the foot of the rack.
   const Card& Master() const { return master_; }
   ChainStrip* Chain() const { return chain_; }
   ui::Control* AddButton() const { return addButton_; }
   ui::Control* SaveButton() const { return saveButton_; }
   ui::Control* LoadButton() const { return loadButton_; }
+  ui::Control* ArpButton() const { return arpButton_; }
   PowerPill* AllOn() const { return allOn_; }
 
  private:
@@ -109,9 +113,17 @@ class FxRackSection final : public Section {
   /// The controls that every card has; the card's own on switch and sources.
   void BuildControls(ui::Control& page, Card& card, ParamId onSwitch, std::vector<CheckItem> sources);
   void ParkCard(Card& card);
+  void BuildEqExtras(ui::Control& page, Card& card);
+  void BuildReverbExtras(ui::Control& page, Card& card);
+  void BuildPhaserExtras(ui::Control& page, Card& card);
+  /// The greying that follows the sample rate and the tempo as well as the parameters: the bitcrusher's, and the
+  /// delay's warning where its time is longer than its memory.
+  void SyncEngineStates();
+  void ShowEqBand(int band);
+  /// Lays the rack out again and scrolls to the arpeggiators' card.
+  void ShowArpCard();
   /// Lays the card's interior out in `rect` and hands its controls to the scroller.
   void LayoutCard(Card& card, const ui::Rect& rect);
-  float CardHeight(const Card& card, float width) const;
   void OpenAddMenu();
   void SavePreset();
   void LoadPreset();
@@ -126,14 +138,17 @@ class FxRackSection final : public Section {
   ui::Control* addButton_ = nullptr;
   ui::Control* saveButton_ = nullptr;
   ui::Control* loadButton_ = nullptr;
-  Panel* emptyState_ = nullptr;
+  ui::Control* arpButton_ = nullptr;
+  ui::Control* masterFader_ = nullptr;
+  ui::Control* emptyState_ = nullptr;
   PerFx<Card> cards_;
-  PerGroup<Card, kArpCount> arps_;
+  ArpCard arp_{Context(), Links()};
   Card master_;
   ChainStrip* chain_ = nullptr;
   FxScroller scroller_;
   ui::Rect area_;
   FxOrder laidOutOrder_;
+  DelayClipWarnings shownClip_;
   bool impulseLoaded_ = true;  // Until told otherwise: a window opened after a load hears of no change.
 };
 

@@ -16,6 +16,7 @@ constexpr std::uint64_t kLargestMatrixFile = (16 << 20) + 12, kLargestFxPreset =
 constexpr char kNothingToExport[] =
     "Nothing to export yet: play the arpeggiator (or a few notes), then drag or click MIDI. The last phrase you "
     "played becomes the MIDI file.";
+constexpr char kUnableToSave[] = "Unable to save.\n\nCheck that the folder is writable and there is free disk space.";
 
 FxPreset CaptureFx(Ostralune& plugin) {
   const std::unique_ptr<MatrixState> matrix = plugin.Sound().Matrix().Capture();
@@ -79,7 +80,8 @@ Outcome SaveMidiPhraseFile(Ostralune& plugin, const std::string& path, int* note
   const std::vector<LoggedNote> phrase = LastPhrase(plugin.Engine().NoteHistory().Copy());
   const Bytes file = WriteStandardMidiFile(phrase);
   if (file.empty()) return Error{kNothingToExport};
-  if (Outcome written = platform::WriteFileSafely(path, file); !written) return written;
+  // An empty phrase says what to play; a file that cannot be written says so, whatever the phrase.
+  if (!platform::WriteFileSafely(path, file)) return Error{kUnableToSave};
   if (notes) *notes = static_cast<int>(std::ranges::count_if(phrase, &LoggedNote::IsOn));
   return {};
 }

@@ -9,6 +9,8 @@
 
 #include "editor/editor.h"
 #include "editor/fx/chain_strip.h"
+#include "editor/fx/fx_arp_card.h"
+#include "editor/fxdisplays/eq_display.h"
 #include "editor/links/param_edits.h"
 #include "editor/widgets/dropdown.h"
 #include "editor/widgets/frames.h"
@@ -16,6 +18,7 @@
 #include "editor/widgets/multi_check.h"
 #include "editor/widgets/slider.h"
 #include "editor/widgets/switches.h"
+#include "editor/widgets/tab_strip.h"
 #include "model/effects/fx_order.h"
 #include "platform/files.h"
 #include "plugin/make_plug.h"
@@ -134,6 +137,39 @@ TEST_F(FxRack, CardsStackInRackOrderAndEachKnobTakesItsOwnParameter) {
   }
 }
 
+TEST_F(FxRack, EachCardAloneShowsEveryControlInItsOwnPlaceAndEachKnobTurnsItsOwnParameter) {
+  for (const editor::FxCardInfo& info : editor::FxCards()) {
+    const FxSendInfo& sends = *FindFxSends(info.id);
+    Set(sends.oscSends[0], 1);
+    const auto& card = Card(info.id);
+    ASSERT_FALSE(card.rect.IsEmpty()) << info.title;
+    user.Screenshot("fx_card_" + std::string(info.chip));
+    const auto shown = Clickable();
+    for (size_t i = 0; i < shown.size(); ++i)
+      for (size_t j = i + 1; j < shown.size(); ++j)
+        EXPECT_FALSE(shown[i]->Bounds().Intersects(shown[j]->Bounds()))
+            << info.title << ": " << shown[i]->Param() << " vs " << shown[j]->Param();
+    // Every knob of the card is placed inside it and turns its own parameter, and nothing else.
+    for (editor::Knob* knob : card.knobs) {
+      ASSERT_FALSE(knob->IsHidden()) << info.title << " " << knob->Label();
+      EXPECT_TRUE(card.rect.Contains(knob->Bounds().Centre())) << info.title << " " << knob->Label();
+      const ParamId param = static_cast<ParamId>(knob->Param());
+      const double before = Value(param);
+      const float up = Synth().Params().GetNormalized(param) < 0.5 ? -40 : 40;
+      user.Drag(knob->Bounds().Centre(), knob->Bounds().Centre() + ui::Point{0, up});
+      user.Frame();
+      EXPECT_NE(Value(param), before) << info.title << " " << knob->Label();
+      Synth().EditParam(param, before, ParamSource::Host);
+    }
+    for (editor::Dropdown* chooser : card.choosers) {
+      ASSERT_FALSE(chooser->IsHidden()) << info.title << " " << chooser->Param();
+      EXPECT_TRUE(card.rect.Contains(chooser->Bounds().Centre())) << info.title << " " << chooser->Param();
+    }
+    Set(sends.oscSends[0], 0);
+    EXPECT_TRUE(card.rect.IsEmpty()) << info.title;
+  }
+}
+
 TEST_F(FxRack, AFullRackScrollsByTheWheelWithoutTurningTheKnobUnderThePointer) {
   user.Screenshot("fx_empty");
   for (const FxSendInfo& sends : kFxSends) Set(sends.oscSends[0], 1);
@@ -190,9 +226,9 @@ TEST_F(FxRack, AFullRackScrollsByTheWheelWithoutTurningTheKnobUnderThePointer) {
   EXPECT_EQ(Rack().Scroller().Offset(), Rack().Scroller().MaxScroll());
 }
 
-TEST_F(FxRack, ASourceSentToTheArpeggiatorsShowsBothArpeggiatorCardsAboveTheEffects) {
+TEST_F(FxRack, ASourceSentToTheArpeggiatorsShowsTheirCardAboveTheEffectsAndItsTabsSwapTheTwoSets) {
   Set(kOsc1ToReverb, 1);
-  for (const auto& arp : Rack().Arps()) EXPECT_TRUE(arp.rect.IsEmpty());
+  EXPECT_TRUE(Rack().Arp().Rect().IsEmpty());
   user.Click(*Rack().AddButton());
   user.ChooseMenuItem({"Arpeggiator"});
   user.Frame();
@@ -209,17 +245,82 @@ TEST_F(FxRack, ASourceSentToTheArpeggiatorsShowsBothArpeggiatorCardsAboveTheEffe
   user.PressKey(ui::Key::Escape);
   user.Frame();
   EXPECT_GE(Value(kSampToArp), 0.5);
-  const auto& arps = Rack().Arps();
-  ASSERT_FALSE(arps[0].rect.IsEmpty());
-  EXPECT_LT(arps[0].rect.bottom, arps[1].rect.top);
-  EXPECT_LT(arps[1].rect.bottom, Card(FxId::Reverb).rect.top);
-  user.Screenshot("fx_arps");
-  const editor::Knob* octaves = arps[1].knobs[1];
-  EXPECT_EQ(octaves->Param(), kArp2Oct);
-  const double before = Value(kArp2Oct);
-  user.Drag(octaves->Bounds().Centre(), octaves->Bounds().Centre() + ui::Point{0, -150});
+  const editor::ArpCard& arp = Rack().Arp();
+  ASSERT_FALSE(arp.Rect().IsEmpty());
+  EXPECT_EQ(arp.Rect().Height(), editor::ArpCard::kHeight);
+  EXPECT_LT(arp.Rect().bottom, Card(FxId::Reverb).rect.top);
+  user.Screenshot("fx_arp1");
+
+  // The first arpeggiator's set shows; the second's rests until its tab is chosen, then takes the same places.
+  const editor::Knob* octaves1 = arp.Arp(0).knobs[1];
+  const editor::Knob* octaves2 = arp.Arp(1).knobs[1];
+  EXPECT_EQ(octaves2->Param(), kArp2Oct);
+  EXPECT_FALSE(octaves1->IsHidden());
+  EXPECT_TRUE(octaves2->IsHidden());
+  const ui::Rect place = octaves1->Bounds();
+  const ui::Rect tabs = arp.Tabs()->Bounds();
+  user.Click({tabs.left + tabs.Width() * 0.75f, tabs.CentreY()});
+  user.Frame();
+  EXPECT_TRUE(octaves1->IsHidden());
+  ASSERT_FALSE(octaves2->IsHidden());
+  EXPECT_EQ(octaves2->Bounds(), place);
+  user.Screenshot("fx_arp2");
+  const double before = Value(kArp2Oct), first = Value(kArpOct);
+  user.Drag(octaves2->Bounds().Centre(), octaves2->Bounds().Centre() + ui::Point{0, -150});
   user.Frame();
   EXPECT_NE(Value(kArp2Oct), before);
+  EXPECT_EQ(Value(kArpOct), first);
+  user.Click({tabs.left + tabs.Width() * 0.25f, tabs.CentreY()});
+  user.Frame();
+  EXPECT_EQ(octaves1->Bounds(), place);
+
+  // The note source chooser drives its three switches; fixed notes win over following.
+  const editor::Dropdown* source = arp.Arp(0).noteSource;
+  const_cast<editor::Dropdown*>(source)->SelectIndex(3);
+  EXPECT_EQ(Value(kArpFollowMidi), 1);
+  EXPECT_EQ(Value(kArpFixedNotes), 1);
+  EXPECT_EQ(Value(kArpKeyTranspose), 1);
+  const_cast<editor::Dropdown*>(source)->SelectIndex(0);
+  EXPECT_EQ(Value(kArpFollowMidi) + Value(kArpFixedNotes) + Value(kArpKeyTranspose), 0);
+  Set(kArpFixedNotes, 1);
+  EXPECT_EQ(source->SelectedIndex(), 2);
+
+  // A preset that sets only the older chord switch shows it; choosing a shape clears that switch.
+  Set(kArpChord, 2);
+  const editor::Dropdown* chord = arp.Arp(0).chord;
+  EXPECT_EQ(chord->SelectedIndex(), 2);
+  const_cast<editor::Dropdown*>(chord)->SelectIndex(5);
+  EXPECT_EQ(Value(kArpChordShape), 5);
+  EXPECT_EQ(Value(kArpChord), 0);
+}
+
+TEST_F(FxRack, TheArpButtonSendsTheSoundingOscillatorsToTheArpeggiatorAndTogglesBothTogether) {
+  Set(kOsc1On, 1);
+  Set(kOsc1Level, 0.8);
+  Set(kOsc2On, 0);
+  Set(kOsc3On, 0);
+  Set(kArpMode, 0);
+  user.Click(*Rack().ArpButton());
+  user.Frame();
+  EXPECT_EQ(Value(kOsc1ToArp), 1);
+  EXPECT_EQ(Value(kOsc2ToArp), 0);
+  EXPECT_EQ(Value(kArpMode), 1);
+  EXPECT_FALSE(Rack().Arp().Rect().IsEmpty());
+  EXPECT_TRUE(static_cast<const editor::FxArpButton*>(Rack().ArpButton())->IsActive());
+
+  // Both off, remembering that only the second was on, and back.
+  Set(kArpOn, 0);
+  Set(kArp2On, 1);
+  const ui::Rect tabs = Rack().Arp().Tabs()->Bounds();
+  user.RightClick(tabs.Centre());
+  user.ChooseMenuItem({"Both Arps On / Off"});
+  user.Frame();
+  EXPECT_EQ(Value(kArpOn) + Value(kArp2On), 0);
+  user.RightClick(tabs.Centre());
+  user.ChooseMenuItem({"Both Arps On / Off"});
+  user.Frame();
+  EXPECT_EQ(Value(kArpOn), 0);
+  EXPECT_EQ(Value(kArp2On), 1);
 }
 
 TEST_F(FxRack, DraggingAChipChangesWhatIsHeard) {
@@ -332,6 +433,89 @@ TEST_F(FxRack, ControlsAreGreyedWhereTheirEffectsSettingsLeaveThemNoPart) {
   user.Frame();
   EXPECT_FALSE(lowGain->IsInactive());
   EXPECT_TRUE(rate->IsInactive());
+}
+
+TEST_F(FxRack, TheDelayWarnsOfTimesLongerThanItsMemoryAtTheSampleRate) {
+  editor::ParamEdits& params = *editor->Context().Links().params;
+  const auto warn = [&](std::initializer_list<std::pair<ParamId, double>> set, double bpm, double rate) {
+    for (const auto& [id, value] : set) Synth().EditParam(id, value, ParamSource::Host);
+    return editor::DelayClipWarningsFor(params, bpm, rate);
+  };
+  constexpr int kFourBars = 9, kThreeHalvesLeft = 3, kFreeRight = 6;
+  // Four whole notes at 120 BPM last 8 s: held at 44.1 kHz, clipped above 48 kHz.
+  EXPECT_FALSE(warn({{kDelaySync, kFourBars}}, 120, 44100).sync);
+  EXPECT_TRUE(warn({{kDelaySync, kFourBars}}, 120, 48001).sync);
+  // A free time is checked only while the sync is off.
+  EXPECT_FALSE(warn({{kDelaySync, 0}, {kDelayTime, 3000}}, 120, 96000).time);
+  EXPECT_FALSE(warn({{kDelaySync, kFourBars}, {kDelayTime, 4000}}, 120, 192000).time);
+  EXPECT_TRUE(warn({{kDelaySync, 0}, {kDelayTime, 4000}}, 120, 192000).time);
+  // The right side at 3/2 of 3000 ms is 4.5 s, more than 4 s at 96 kHz; the left one alone is not.
+  const auto right = warn({{kDelayTime, 3000}, {kDelayRMode, kThreeHalvesLeft}}, 120, 96000);
+  EXPECT_TRUE(right.rightMode);
+  EXPECT_FALSE(right.time);
+  EXPECT_TRUE(warn({{kDelayRMode, kFreeRight}, {kDelayTimeR, 4000}}, 120, 192000).timeRight);
+}
+
+TEST_F(FxRack, TheBitcrushersRateControlsRestWhileItKeepsThePlainRate) {
+  editor::ParamEdits& params = *editor->Context().Links().params;
+  Synth().EditParam(kCrushSr, 0, ParamSource::Host);
+  EXPECT_TRUE(editor::CrusherRateControlsIdle(params, 48000));
+  EXPECT_FALSE(editor::CrusherRateControlsIdle(params, 96000));
+  Set(kOsc1ToBitcrush, 1);
+  Set(kBitCrush, 0);
+  const auto& card = Card(FxId::Bitcrusher);
+  EXPECT_TRUE(card.Find(kCrushNs)->IsInactive());
+  Set(kBitCrush, 0.5);
+  EXPECT_FALSE(card.Find(kCrushNs)->IsInactive());
+  Set(kCrushSr, 0.5);
+  for (ParamId id : {kCrushHold, kCrushAa, kCrushStereo}) EXPECT_FALSE(card.Find(id)->IsInactive()) << id;
+  Set(kCrushSr, 0);
+  for (ParamId id : {kCrushHold, kCrushAa, kCrushStereo})
+    EXPECT_EQ(card.Find(id)->IsInactive(), Synth().Engine().Readouts().sampleRate.Get() <= 48001) << id;
+}
+
+TEST_F(FxRack, ChoosingAnEqBandShowsItsSettingsAndItsSwitchesEachTakeTheirBand) {
+  Set(kOsc1ToEq, 1);
+  const auto& card = Card(FxId::Eq);
+  auto* display = dynamic_cast<editor::EqDisplay*>(card.display);
+  ASSERT_NE(display, nullptr);
+  display->onSelectBand(7);
+  user.Frame();
+  std::vector<int> bound;
+  for (const editor::Dropdown* chooser : card.choosers) bound.push_back(chooser->Param());
+  for (ParamId id :
+       {editor::FxEqBandParam(7, kEqB0Type), editor::FxEqBandParam(7, kEqB0Slope), editor::FxEqBandParam(7, kEqB0Ms)})
+    EXPECT_NE(std::ranges::find(bound, id), bound.end()) << id;
+  EXPECT_EQ(editor::FxEqBandParam(7, kEqB0Type), 639);
+  // The band switches sit in a row under the display, B1 to B8.
+  for (int band = 0; band < editor::kFxEqBands; ++band) {
+    const ui::Control* pill = card.Find(editor::FxEqBandParam(band, kEqB0On));
+    ASSERT_NE(pill, nullptr);
+    const double before = Value(editor::FxEqBandParam(band, kEqB0On));
+    user.Click(*pill);
+    user.Frame();
+    EXPECT_NE(Value(editor::FxEqBandParam(band, kEqB0On)), before) << band;
+  }
+}
+
+TEST_F(FxRack, TheArpCardSavesAndLoadsThePatternBeingEdited) {
+  Set(kOsc1ToArp, 1);
+  const editor::ArpCard& arp = Rack().Arp();
+  const std::string path = library.Path() + "/riff.kvarp";
+  user.Click(*arp.SaveButton());
+  user.ChoosePath(path);
+  user.Frame();
+  EXPECT_FALSE(platform::IsMissing(path));
+  user.Click(*arp.LoadButton());
+  user.ChoosePath(path);
+  user.Frame();
+
+  const std::string junk = library.Path() + "/junk.kvarp";
+  ASSERT_TRUE(platform::WriteFileSafely(junk, AsBytes(std::string_view("not a pattern"))));
+  user.Click(*arp.LoadButton());
+  user.ChoosePath(junk);
+  user.Frame();
+  user.AnswerMessage(ui::Answer::Ok);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "files/presets/fx_preset_file.h"
 #include "model/params/param_families.h"
 #include "platform/files.h"
+#include "plugin/session/arp_patterns.h"
 #include "plugin/session/sound_files.h"
 #include "support/library_fixture.h"
 
@@ -90,7 +91,9 @@ TEST_F(SoundFilesTest, TheLastPhraseBecomesAStandardMidiFile) {
   PluginRig rig;
   const std::string path = MidiPhraseExportPath();
   ASSERT_FALSE(path.empty());
-  EXPECT_FALSE(SaveMidiPhraseFile(rig.Plug(), path));
+  const Outcome empty = SaveMidiPhraseFile(rig.Plug(), path);
+  ASSERT_FALSE(empty);
+  EXPECT_TRUE(empty.GetError().message.starts_with("Nothing to export yet"));
   EXPECT_TRUE(platform::IsMissing(path));
   rig.Play(60, 0.1, 3);  // An older phrase, before a silence of three seconds.
   rig.NoteOn(64);
@@ -111,6 +114,30 @@ TEST_F(SoundFilesTest, TheLastPhraseBecomesAStandardMidiFile) {
     EXPECT_NE(text.find(event), text.npos) << int(event[1]);
   EXPECT_EQ(text.find("\x90\x3C"), text.npos);
   EXPECT_TRUE(text.ends_with(std::string_view("\xFF\x2F\0", 3)));
+  // A phrase that cannot be written is not reported as an empty one.
+  const Outcome unwritable = SaveMidiPhraseFile(rig.Plug(), library / "No Such Folder/Phrase.mid");
+  ASSERT_FALSE(unwritable);
+  EXPECT_TRUE(unwritable.GetError().message.starts_with("Unable to save."));
+}
+
+TEST_F(SoundFilesTest, APatternFileFillsOneSlotAndARefusedOneChangesNothing) {
+  PluginRig rig;
+  ArpPatternBank& bank = rig.Plug().GetPerformance().Arps().arp[1].bank;
+  GetStoredArpPattern(bank, 3).SetLength(5);
+  GetStoredArpPattern(bank, 3).EditStep(2, [](ArpStep& step) { step.note = 27; });
+  const std::string path = library / "Five.kvarp";
+  ASSERT_TRUE(SaveArpPatternFile(rig.Plug(), 1, 3, path));
+  EXPECT_TRUE(IsDefaultArpPattern(bank, 4));
+  ASSERT_TRUE(LoadArpPatternFile(rig.Plug(), 1, 4, path));
+  EXPECT_EQ(GetStoredArpPattern(bank, 4).Length(), 5);
+  EXPECT_EQ(GetStoredArpPattern(bank, 4).Step(2).note, 27);  // the notes of the grid above 15 survive a load
+  const std::string damaged = library.Write("Damaged.kvarp", "KVARP1\nlen=16\n1 0 1 0 1\n");
+  const Outcome refused = LoadArpPatternFile(rig.Plug(), 1, 4, damaged);
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.GetError().message, "Unable to load: this is not a valid .kvarp pattern file.");
+  EXPECT_EQ(GetStoredArpPattern(bank, 4).Length(), 5);
+  ResetArpPattern(bank, 4);
+  EXPECT_TRUE(IsDefaultArpPattern(bank, 4));
 }
 
 }  // namespace
