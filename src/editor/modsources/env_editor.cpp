@@ -9,7 +9,6 @@
 #include "editor/shell/mod_source_style.h"
 #include "files/library/preference_keys.h"
 #include "files/library/preferences.h"
-#include "files/presets/env_shape_file.h"
 #include "model/engine_readouts.h"
 #include "model/params/param_families.h"
 #include "model/routes/mod_route_list.h"
@@ -17,7 +16,6 @@
 #include "plugin/session/shape_edits.h"
 #include "ui/dialogs/choosers.h"
 #include "ui/dialogs/menu.h"
-#include "ui/dialogs/message.h"
 
 namespace editor {
 namespace {
@@ -90,6 +88,30 @@ void FillUnder(ui::Canvas& canvas, const std::vector<ui::Point>& points, const u
   ui::Path fill;
   fill.MoveTo({points.front().x, area.bottom}).LinesTo(points).LineTo({points.back().x, area.bottom}).Close();
   canvas.Fill(fill, ui::Paint::Vertical(area, colour.WithAlpha(alpha), colour.WithAlpha(0)));
+}
+
+/// The played part of a curve in the main colour over the rest in its companion.
+void StrokePlayed(ui::Canvas& canvas, const std::vector<ui::Point>& played, const std::vector<ui::Point>& rest,
+                  const CurveColours& curve) {
+  canvas.Polyline(rest, curve.b.WithAlpha(55), ui::Pen::Round(3));
+  canvas.Polyline(rest, curve.c.WithAlpha(160), ui::Pen::Round(1.4f));
+  canvas.Polyline(played, curve.a.WithAlpha(110), ui::Pen::Round(3.2f));
+  canvas.Polyline(played, curve.c, ui::Pen::Round(1.6f));
+}
+
+/// A loop's region between two x positions, with a flagged marker at each end that is near the plot.
+void DrawLoopRegion(ui::Canvas& canvas, const ui::Rect& inner, float x0, float x1) {
+  const ui::Color loop = ui::Rgb(130, 220, 255);
+  const float left = std::max(x0, inner.left), right = std::min(x1, inner.right);
+  if (right > left) canvas.FillRect({left, inner.top, right, inner.bottom}, loop.WithAlpha(26));
+  for (const auto& [x, into] : {std::pair{x0, 7.0f}, std::pair{x1, -7.0f}}) {
+    if (x < inner.left - 8 || x > inner.right + 8) continue;
+    canvas.Line({x, inner.top}, {x, inner.bottom}, loop, 1.4f);
+    canvas.FillTriangle({x, inner.top + 10}, {x, inner.top + 1}, {x + into, inner.top + 1}, loop);
+  }
+  const float middle = (x0 + x1) / 2;
+  if (middle > inner.left && middle < inner.right)
+    canvas.Text("LOOP", {middle - 16, inner.top + 1, middle + 16, inner.top + 11}, Label(8, loop));
 }
 
 /// Milliseconds as the stage labels show them.
@@ -332,73 +354,8 @@ void EnvelopeEditor::ApplyCommand(const std::function<void(EnvNodeList&)>& comma
   RecordUndo();
 }
 
-ui::Rect EnvHeaderButtons::Of(const ui::Rect& b, Button button) {
-  constexpr float kWidths[] = {46, 36, 36}, kGap = 3;
-  float right = b.right - 4;
-  for (int k = kCount - 1; k > button; --k) right -= kWidths[k] + kGap;
-  return {right - kWidths[button], b.top + 2, right, b.top + 14};
-}
-
-EnvHeaderButtons::Button EnvHeaderButtons::At(const ui::Rect& b, ui::Point pos) {
-  for (int k = 0; k < kCount; ++k)
-    if (Of(b, static_cast<Button>(k)).Inset(0, -1).Contains(pos)) return static_cast<Button>(k);
-  return None;
-}
-
-void EnvelopeEditor::PressHeaderButton(EnvHeaderButtons::Button button) {
-  switch (button) {
-    case EnvHeaderButtons::Shapes: return ShowShapeLibrary();
-    case EnvHeaderButtons::Load: return LoadShapeFile();
-    case EnvHeaderButtons::Save: return SaveShapeFile();
-    default: return;
-  }
-}
-
-void EnvelopeEditor::LoadShapeFile() {
-  if (!Context().Links().shapes) return;
-  const Preferences* preferences = Context().Links().preferences;
-  ui::ChooseFileToOpen(
-      *this,
-      {.title = "Load Envelope Shape",
-       .folder = preferences ? preferences->GetLibraryFolderPath(preference::kEnvShapes) : std::string(),
-       .extensions = {std::string(kEnvShapeExtension)}},
-      [this](const std::string& path) {
-        ShapeEdits* shapes = Context().Links().shapes;
-        if (path.empty() || !shapes) return;
-        if (const Outcome loaded = shapes->ReadEnvelopeShapeFile(envelope_, path); !loaded) {
-          ui::ShowMessage(*this, "Ostralune", "Unable to load the envelope preset.\n\n" + loaded.GetError().message);
-          return;
-        }
-        nodes_ = EnvNodeList::Pull(shapes->EnvelopeShape(envelope_));
-        SetDirty();
-      });
-}
-
-void EnvelopeEditor::SaveShapeFile() {
-  if (!Context().Links().shapes) return;
-  const Preferences* preferences = Context().Links().preferences;
-  ui::ChooseFileToSave(
-      *this,
-      {.title = "Save Envelope Shape",
-       .folder = preferences ? preferences->GetLibraryFolderPath(preference::kEnvShapes) : std::string(),
-       .name = "Envelope.kvenv",
-       .extensions = {std::string(kEnvShapeExtension)}},
-      [this](const std::string& path) {
-        const ShapeEdits* shapes = Context().Links().shapes;
-        if (path.empty() || !shapes) return;
-        if (!shapes->WriteEnvelopeShapeFile(envelope_, path))
-          ui::ShowMessage(*this, "Ostralune",
-                          "Unable to save the envelope preset.\n\nCheck that the folder is writable and there is free "
-                          "disk space.");
-      });
-}
-
 void EnvelopeEditor::OnMouseDown(const ui::MouseEvent& event) {
   if (panel_.open && IsMultiPoint()) return ShapePanelDown(event.pos);
-  if (const auto button = EnvHeaderButtons::At(Bounds(), event.pos); button != EnvHeaderButtons::None) {
-    if (event.IsLeft()) PressHeaderButton(button);
-    return;
-  }
   const ui::Rect inner = MultiPointPlot::InnerOf(Bounds());
   if (event.IsLeft() && event.mods.alt && zoom_ > kPanZoomFrom && inner.Contains(event.pos)) {
     gesture_ = Pan{event.pos.x, scroll_};
@@ -541,7 +498,6 @@ void EnvelopeEditor::MultiPointDown(const ui::MouseEvent& event) {
 
 void EnvelopeEditor::OnDoubleClick(const ui::MouseEvent& event) {
   if (panel_.open && IsMultiPoint()) return ShapePanelDown(event.pos);
-  if (EnvHeaderButtons::At(Bounds(), event.pos) != EnvHeaderButtons::None) return OnMouseDown(event);
   if (IsMultiPoint()) {
     if (const ShapeEdits* shapes = Context().Links().shapes)
       nodes_ = EnvNodeList::Pull(shapes->EnvelopeShape(envelope_));
@@ -601,8 +557,6 @@ void EnvelopeEditor::OnMouseOver(const ui::MouseEvent& event) {
     if (panel_.Hover(ShapeGrid::Envelope(Bounds()), event.pos)) SetDirty();
     return;
   }
-  const auto button = EnvHeaderButtons::At(Bounds(), event.pos);
-  if (std::exchange(hoverButton_, button) != button) SetDirty();
   const Node node = IsMultiPoint() ? Node::None : Geometry().NodeAt(event.pos);
   if (std::exchange(hover_, node) != node) SetDirty();
 }
@@ -610,7 +564,6 @@ void EnvelopeEditor::OnMouseOver(const ui::MouseEvent& event) {
 void EnvelopeEditor::OnMouseOut() {
   if (std::exchange(panel_.hover, -1) != -1) SetDirty();
   if (std::exchange(hover_, Node::None) != Node::None) SetDirty();
-  if (std::exchange(hoverButton_, EnvHeaderButtons::None) != EnvHeaderButtons::None) SetDirty();
 }
 
 bool EnvelopeEditor::OnWheel(const ui::WheelEvent& event) {
@@ -634,7 +587,6 @@ bool EnvelopeEditor::OnWheel(const ui::WheelEvent& event) {
 }
 
 ui::Cursor EnvelopeEditor::CursorAt(ui::Point pos) const {
-  if (!panel_.open && EnvHeaderButtons::At(Bounds(), pos) != EnvHeaderButtons::None) return ui::Cursor::Hand;
   if (IsMultiPoint()) {
     if (panel_.open) return ui::Cursor::Arrow;
     return Plot().HitNode(nodes_, pos) >= 0 ? ui::Cursor::Move : ui::Cursor::Arrow;
@@ -713,24 +665,9 @@ void EnvelopeEditor::ShapePanelDown(ui::Point pos) {
   SetDirty();
 }
 
-void EnvelopeEditor::DrawHeader(ui::Canvas& canvas) const {
-  constexpr const char* kTexts[] = {"SHAPES", "LOAD", "SAVE"};
-  for (int k = 0; k < EnvHeaderButtons::kCount; ++k) {
-    const auto button = static_cast<EnvHeaderButtons::Button>(k);
-    const ui::Rect box = EnvHeaderButtons::Of(Bounds(), button);
-    const bool hot = hoverButton_ == button;
-    canvas.FillRoundRect(box, 3, Skin(SkinRole::Button, ui::Rgb(40, 44, 56)).WithAlpha(hot ? 255 : 200));
-    canvas.Text(kTexts[k], box, Label(8, hot ? ui::Rgb(255, 255, 255) : ui::Rgb(150, 220, 255)));
-  }
-}
-
 void EnvelopeEditor::Draw(ui::Canvas& canvas) const {
-  if (!IsMultiPoint()) {
-    DrawDahdsr(canvas);
-    return DrawHeader(canvas);
-  }
+  if (!IsMultiPoint()) return DrawDahdsr(canvas);
   DrawMultiPoint(canvas);
-  DrawHeader(canvas);
   if (panel_.open) EnvShapePanel::Draw(canvas, panel_, Bounds(), Skin(SkinRole::Frame, ui::Argb(50, 80, 120, 180)));
 }
 
@@ -754,10 +691,7 @@ void EnvelopeEditor::DrawMultiPoint(ui::Canvas& canvas) const {
       const auto [played, rest] = SplitAt(path, *playhead_);
       FillUnder(canvas, played, inner, curve.a, 170);
       FillUnder(canvas, rest, inner, curve.b, 95);
-      canvas.Polyline(rest, curve.b.WithAlpha(55), ui::Pen::Round(3));
-      canvas.Polyline(rest, curve.c.WithAlpha(160), ui::Pen::Round(1.4f));
-      canvas.Polyline(played, curve.a.WithAlpha(110), ui::Pen::Round(3.2f));
-      canvas.Polyline(played, curve.c, ui::Pen::Round(1.6f));
+      StrokePlayed(canvas, played, rest, curve);
     } else {
       FillUnder(canvas, path, inner, curve.a, 140);
       canvas.Polyline(path, curve.b.WithAlpha(85), ui::Pen::Round(2.6f));
@@ -766,34 +700,11 @@ void EnvelopeEditor::DrawMultiPoint(ui::Canvas& canvas) const {
     // Loop region between its two nodes.
     if (nodes_.LoopOn() && nodes_.Has(nodes_.LoopEnd()) && nodes_.LoopStart() >= 0 &&
         nodes_.LoopStart() < nodes_.LoopEnd()) {
-      const float x0 = plot.NodeToScreen(nodes_.Nodes()[static_cast<size_t>(nodes_.LoopStart())]).x;
-      const float x1 = plot.NodeToScreen(nodes_.Nodes()[static_cast<size_t>(nodes_.LoopEnd())]).x;
-      const ui::Color loop = ui::Rgb(130, 220, 255);
-      const float left = std::max(x0, inner.left), right = std::min(x1, inner.right);
-      if (right > left) canvas.FillRect({left, inner.top, right, inner.bottom}, loop.WithAlpha(26));
-      for (const auto& [x, into] : {std::pair{x0, 7.0f}, std::pair{x1, -7.0f}}) {
-        if (x < inner.left - 8 || x > inner.right + 8) continue;
-        canvas.Line({x, inner.top}, {x, inner.bottom}, loop, 1.4f);
-        canvas.FillTriangle({x, inner.top + 10}, {x, inner.top + 1}, {x + into, inner.top + 1}, loop);
-      }
-      const float middle = (x0 + x1) / 2;
-      if (middle > inner.left && middle < inner.right)
-        canvas.Text("LOOP", {middle - 16, inner.top + 1, middle + 16, inner.top + 11}, Label(8, loop));
+      DrawLoopRegion(canvas, inner, plot.NodeToScreen(nodes_.Nodes()[static_cast<size_t>(nodes_.LoopStart())]).x,
+                     plot.NodeToScreen(nodes_.Nodes()[static_cast<size_t>(nodes_.LoopEnd())]).x);
     }
     // The playhead's trail, newest first, and its marker.
-    if (playhead_) {
-      for (int i = 0; i < trailCount_; ++i) {
-        const size_t at =
-            static_cast<size_t>((trailHead_ - i + static_cast<int>(trail_.size())) % static_cast<int>(trail_.size()));
-        const float age = static_cast<float>(i) / 32;
-        canvas.FillCircle(trail_[at], (1 - 0.6f * age) * 2,
-                          curve.a.WithAlpha(static_cast<int>((1 - age) * 0.55f * 180) % 256));
-      }
-      canvas.FillCircle(*playhead_, 7, curve.a.WithAlpha(45));
-      canvas.FillCircle(*playhead_, 4.6f, curve.a.WithAlpha(110));
-      canvas.FillCircle(*playhead_, 3.6f, ui::Argb(220, 8, 10, 16));
-      canvas.FillCircle(*playhead_, 2.3f, ui::Rgb(150, 220, 255));
-    }
+    DrawPlayhead(canvas, curve.a);
   }
   // Segment grips, then the nodes above them.
   for (int i = 1; i < nodes_.Count(); ++i) {
@@ -842,6 +753,20 @@ std::optional<ui::Point> EnvelopeEditor::DahdsrPlayhead(const EnvelopeGeometry& 
   return ui::Point{x, g.LevelY(stage == 4 ? std::clamp(g.shape.sustain, 0.0f, 1.0f) : level)};
 }
 
+void EnvelopeEditor::DrawPlayhead(ui::Canvas& canvas, ui::Color colour) const {
+  if (!playhead_) return;
+  const int ring = static_cast<int>(trail_.size());
+  for (int i = 0; i < trailCount_; ++i) {
+    const float age = static_cast<float>(i) / static_cast<float>(ring);
+    canvas.FillCircle(trail_[static_cast<size_t>((trailHead_ - i + ring) % ring)], (1 - 0.6f * age) * 2,
+                      colour.WithAlpha(static_cast<int>((1 - age) * 0.55f * 180) % 256));
+  }
+  canvas.FillCircle(*playhead_, 7, colour.WithAlpha(45));
+  canvas.FillCircle(*playhead_, 4.6f, colour.WithAlpha(110));
+  canvas.FillCircle(*playhead_, 3.6f, ui::Argb(220, 8, 10, 16));
+  canvas.FillCircle(*playhead_, 2.3f, ui::Rgb(150, 220, 255));
+}
+
 void EnvelopeEditor::DrawDahdsr(ui::Canvas& canvas) const {
   constexpr int kStepsPerStage = 22;
   const ui::Rect r = Bounds();
@@ -873,38 +798,15 @@ void EnvelopeEditor::DrawDahdsr(ui::Canvas& canvas) const {
       const auto [played, rest] = SplitAt(outline, *playhead_);
       FillUnder(canvas, outline, inner, curve.b, 200);
       FillUnder(canvas, played, inner, curve.a, 245);
-      canvas.Polyline(outline, curve.b.WithAlpha(55), ui::Pen::Round(3));
-      canvas.Polyline(outline, curve.c.WithAlpha(160), ui::Pen::Round(1.4f));
-      canvas.Polyline(played, curve.a.WithAlpha(110), ui::Pen::Round(3.2f));
-      canvas.Polyline(played, curve.c, ui::Pen::Round(1.6f));
+      StrokePlayed(canvas, played, outline, curve);
     } else {
       FillUnder(canvas, outline, inner, curve.a, 210);
       canvas.Polyline(outline, curve.a.WithAlpha(160), ui::Pen::Round(5.2f));
       canvas.Polyline(outline, curve.c, ui::Pen::Round(1.8f));
     }
-    if (l.loopActive) {
-      const float x0 = g.X(l.decayEnd), x1 = g.X(l.loopDecayEnd);
-      const ui::Color loop = ui::Rgb(130, 220, 255);
-      const float left = std::max(x0, inner.left), right = std::min(x1, inner.right);
-      if (right > left) canvas.FillRect({left, inner.top, right, inner.bottom}, loop.WithAlpha(26));
-      const float middle = (x0 + x1) / 2;
-      if (middle > inner.left && middle < inner.right)
-        canvas.Text("LOOP", {middle - 16, inner.top + 1, middle + 16, inner.top + 11}, Label(8, loop));
-    }
+    if (l.loopActive) DrawLoopRegion(canvas, inner, g.X(l.decayEnd), g.X(l.loopDecayEnd));
     DrawOverlay(canvas, inner, c[0].x, c[6].x);
-    if (playhead_) {
-      for (int i = 0; i < trailCount_; ++i) {
-        const size_t at =
-            static_cast<size_t>((trailHead_ - i + static_cast<int>(trail_.size())) % static_cast<int>(trail_.size()));
-        const float age = static_cast<float>(i) / 32;
-        canvas.FillCircle(trail_[at], (1 - 0.6f * age) * 2,
-                          curve.a.WithAlpha(static_cast<int>((1 - age) * 0.55f * 180) % 256));
-      }
-      canvas.FillCircle(*playhead_, 7, curve.a.WithAlpha(45));
-      canvas.FillCircle(*playhead_, 4.6f, curve.a.WithAlpha(110));
-      canvas.FillCircle(*playhead_, 3.6f, ui::Argb(220, 8, 10, 16));
-      canvas.FillCircle(*playhead_, 2.3f, ui::Rgb(150, 220, 255));
-    }
+    DrawPlayhead(canvas, curve.a);
   }
   // Handles, curve grips and labels, outside the clip.
   const auto* drag = std::get_if<Dragging>(&gesture_);

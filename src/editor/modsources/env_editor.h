@@ -53,20 +53,12 @@ struct EnvelopeGeometry {
   double SustainAt(float y) const;
 };
 
-/// The buttons in the editor's header strip, right to left.
-struct EnvHeaderButtons {
-  enum Button { None = -1, Shapes, Load, Save, kCount };
-  static ui::Rect Of(const ui::Rect& bounds, Button button);
-  static Button At(const ui::Rect& bounds, ui::Point pos);
-};
-
 /// The envelope editor. In the envelope's "DAHDSR" mode it shows the outline of its parameters; dragging a corner
 /// changes that stage's time, and the decay corner also the sustain level, and a double click on a corner resets what
 /// it moves. In the "MultiPoint" mode it edits the drawn shape: a click adds a node and drags it, Alt-click deletes
 /// one, Shift-click steps its stage letter, a segment's midpoint bends it, a double click makes a node the sustain
 /// node, the top strip's handles move the loop, and the right button opens the shape's menu. The wheel zooms, Shift
-/// and the wheel or Alt and a drag scroll. The shape library opens over it in the drawn mode only. Its header holds
-/// the buttons that open the library and load and save the drawn shape as a file.
+/// and the wheel or Alt and a drag scroll. The shape library opens over it in the drawn mode only.
 class EnvelopeEditor : public Widget {
  public:
   EnvelopeEditor(EditorContext& context, const ui::Rect& bounds, int envelope);
@@ -142,19 +134,16 @@ class EnvelopeEditor : public Widget {
   void ReloadShapes(const std::string& folder);
   void ChooseShapeFolder();
   void ShapePanelDown(ui::Point pos);
-  void PressHeaderButton(EnvHeaderButtons::Button button);
-  void LoadShapeFile();
-  void SaveShapeFile();
   void FollowOverlay();
   void DrawOverlay(ui::Canvas& canvas, const ui::Rect& area, float from, float to) const;
-  void DrawHeader(ui::Canvas& canvas) const;
+  /// The playhead's marker over its fading trail.
+  void DrawPlayhead(ui::Canvas& canvas, ui::Color colour) const;
   void DrawMultiPoint(ui::Canvas& canvas) const;
   void DrawDahdsr(ui::Canvas& canvas) const;
 
   Gesture gesture_;
   int envelope_;
   EnvelopeGeometry::Node hover_ = EnvelopeGeometry::Node::None;
-  EnvHeaderButtons::Button hoverButton_ = EnvHeaderButtons::None;
   EnvNodeList nodes_;
   float zoom_ = 1, scroll_ = 0;
   bool edited_ = false;
