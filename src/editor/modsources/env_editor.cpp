@@ -99,6 +99,31 @@ void StrokePlayed(ui::Canvas& canvas, const std::vector<ui::Point>& played, cons
   canvas.Polyline(played, curve.c, ui::Pen::Round(1.6f));
 }
 
+/// How a form draws its curve: the fills under the played part and the rest (the rest is the whole curve when
+/// `restIsWhole`), and the fill, halo and line of a curve without a playhead.
+struct CurveLook {
+  int playedFill, restFill;
+  bool restIsWhole;
+  int stillFill;
+  ui::Color stillHalo;
+  float haloWidth, lineWidth;
+};
+
+void DrawCurveBody(ui::Canvas& canvas, const std::vector<ui::Point>& points, std::optional<ui::Point> playhead,
+                   const ui::Rect& inner, const CurveColours& curve, const CurveLook& look) {
+  if (!playhead) {
+    FillUnder(canvas, points, inner, curve.a, look.stillFill);
+    canvas.Polyline(points, look.stillHalo, ui::Pen::Round(look.haloWidth));
+    canvas.Polyline(points, curve.c, ui::Pen::Round(look.lineWidth));
+    return;
+  }
+  const auto [played, rest] = SplitAt(points, *playhead);
+  const std::vector<ui::Point>& after = look.restIsWhole ? points : rest;
+  FillUnder(canvas, played, inner, curve.a, look.playedFill);
+  FillUnder(canvas, after, inner, curve.b, look.restFill);
+  StrokePlayed(canvas, played, after, curve);
+}
+
 /// A loop's region between two x positions, with a flagged marker at each end that is near the plot.
 void DrawLoopRegion(ui::Canvas& canvas, const ui::Rect& inner, float x0, float x1) {
   const ui::Color loop = ui::Rgb(130, 220, 255);
@@ -687,16 +712,7 @@ void EnvelopeEditor::DrawMultiPoint(ui::Canvas& canvas) const {
   const std::vector<ui::Point> path = CurvePath(plot, nodes_);
   {
     const auto clip = canvas.Clip(inner);
-    if (playhead_) {
-      const auto [played, rest] = SplitAt(path, *playhead_);
-      FillUnder(canvas, played, inner, curve.a, 170);
-      FillUnder(canvas, rest, inner, curve.b, 95);
-      StrokePlayed(canvas, played, rest, curve);
-    } else {
-      FillUnder(canvas, path, inner, curve.a, 140);
-      canvas.Polyline(path, curve.b.WithAlpha(85), ui::Pen::Round(2.6f));
-      canvas.Polyline(path, curve.c, ui::Pen::Round(1.5f));
-    }
+    DrawCurveBody(canvas, path, playhead_, inner, curve, {170, 95, false, 140, curve.b.WithAlpha(85), 2.6f, 1.5f});
     // Loop region between its two nodes.
     if (nodes_.LoopOn() && nodes_.Has(nodes_.LoopEnd()) && nodes_.LoopStart() >= 0 &&
         nodes_.LoopStart() < nodes_.LoopEnd()) {
@@ -794,16 +810,7 @@ void EnvelopeEditor::DrawDahdsr(ui::Canvas& canvas) const {
   const CurveColours curve{main, ui::Rgb(162, 172, 190), ui::Rgb(235, 235, 240)};
   {
     const auto clip = canvas.Clip(inner);
-    if (playhead_) {
-      const auto [played, rest] = SplitAt(outline, *playhead_);
-      FillUnder(canvas, outline, inner, curve.b, 200);
-      FillUnder(canvas, played, inner, curve.a, 245);
-      StrokePlayed(canvas, played, outline, curve);
-    } else {
-      FillUnder(canvas, outline, inner, curve.a, 210);
-      canvas.Polyline(outline, curve.a.WithAlpha(160), ui::Pen::Round(5.2f));
-      canvas.Polyline(outline, curve.c, ui::Pen::Round(1.8f));
-    }
+    DrawCurveBody(canvas, outline, playhead_, inner, curve, {245, 200, true, 210, curve.a.WithAlpha(160), 5.2f, 1.8f});
     if (l.loopActive) DrawLoopRegion(canvas, inner, g.X(l.decayEnd), g.X(l.loopDecayEnd));
     DrawOverlay(canvas, inner, c[0].x, c[6].x);
     DrawPlayhead(canvas, curve.a);
