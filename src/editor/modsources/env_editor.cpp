@@ -82,8 +82,8 @@ std::pair<std::vector<ui::Point>, std::vector<ui::Point>> SplitAt(const std::vec
   return {played, rest};
 }
 
-void FillUnder(ui::Canvas& canvas, const std::vector<ui::Point>& points, const ui::Rect& area, ui::Color colour,
-               int alpha) {
+void FillUnderCurve(ui::Canvas& canvas, const std::vector<ui::Point>& points, const ui::Rect& area, ui::Color colour,
+                    int alpha) {
   if (points.size() < 2) return;
   ui::Path fill;
   fill.MoveTo({points.front().x, area.bottom}).LinesTo(points).LineTo({points.back().x, area.bottom}).Close();
@@ -112,28 +112,43 @@ struct CurveLook {
 void DrawCurveBody(ui::Canvas& canvas, const std::vector<ui::Point>& points, std::optional<ui::Point> playhead,
                    const ui::Rect& inner, const CurveColours& curve, const CurveLook& look) {
   if (!playhead) {
-    FillUnder(canvas, points, inner, curve.a, look.stillFill);
+    FillUnderCurve(canvas, points, inner, curve.a, look.stillFill);
     canvas.Polyline(points, look.stillHalo, ui::Pen::Round(look.haloWidth));
     canvas.Polyline(points, curve.c, ui::Pen::Round(look.lineWidth));
     return;
   }
   const auto [played, rest] = SplitAt(points, *playhead);
   const std::vector<ui::Point>& after = look.restIsWhole ? points : rest;
-  FillUnder(canvas, played, inner, curve.a, look.playedFill);
-  FillUnder(canvas, after, inner, curve.b, look.restFill);
+  FillUnderCurve(canvas, played, inner, curve.a, look.playedFill);
+  FillUnderCurve(canvas, after, inner, curve.b, look.restFill);
   StrokePlayed(canvas, played, after, curve);
 }
 
-/// A loop's region between two x positions, with a flagged marker at each end that is near the plot.
+/// Whether `x` lies within the rectangle's horizontal span widened by `margin` on each side.
+bool InHorizontalSpan(const ui::Rect& rect, float margin, float x) {
+  return rect.left - margin <= x && x <= rect.right + margin;
+}
+
+/// A loop's end: a line over the plot with a flag at its top pointing into the loop; nothing far outside the plot.
+void DrawLoopMarker(ui::Canvas& canvas, const ui::Rect& inner, ui::Color colour, float x, bool right) {
+  if (!InHorizontalSpan(inner, 8, x)) return;
+  canvas.Line({x, inner.top}, {x, inner.bottom}, colour, 1.4f);
+  canvas.FillTriangle({x, inner.top + 10}, {x, inner.top + 1}, {x + (right ? 7.0f : -7.0f), inner.top + 1}, colour);
+}
+
+/// A curve grip: brighter while it is dragged.
+void DrawEnvNodeDot(ui::Canvas& canvas, ui::Point p, bool active, const CurveColours& curve) {
+  canvas.FillCircle(p, 4.5f, active ? curve.a.WithAlpha(110) : curve.b.WithAlpha(55));
+  canvas.FillCircle(p, 2.6f, active ? ui::Rgb(255, 255, 255) : ui::Rgb(235, 235, 240));
+}
+
+/// A loop's region between two x positions, with a marker at each end.
 void DrawLoopRegion(ui::Canvas& canvas, const ui::Rect& inner, float x0, float x1) {
   const ui::Color loop = ui::Rgb(130, 220, 255);
   const float left = std::max(x0, inner.left), right = std::min(x1, inner.right);
   if (right > left) canvas.FillRect({left, inner.top, right, inner.bottom}, loop.WithAlpha(26));
-  for (const auto& [x, into] : {std::pair{x0, 7.0f}, std::pair{x1, -7.0f}}) {
-    if (x < inner.left - 8 || x > inner.right + 8) continue;
-    canvas.Line({x, inner.top}, {x, inner.bottom}, loop, 1.4f);
-    canvas.FillTriangle({x, inner.top + 10}, {x, inner.top + 1}, {x + into, inner.top + 1}, loop);
-  }
+  DrawLoopMarker(canvas, inner, loop, x0, true);
+  DrawLoopMarker(canvas, inner, loop, x1, false);
   const float middle = (x0 + x1) / 2;
   if (middle > inner.left && middle < inner.right)
     canvas.Text("LOOP", {middle - 16, inner.top + 1, middle + 16, inner.top + 11}, Label(8, loop));
@@ -178,7 +193,7 @@ EnvelopeGeometry::Node EnvelopeGeometry::NodeAt(ui::Point pos) const {
   constexpr std::pair<int, Node> kHandles[] = {{2, Node::Attack}, {4, Node::Decay}, {6, Node::Release}};
   for (const auto& [corner, node] : kHandles) {
     const ui::Point p = c[static_cast<size_t>(corner)];
-    if (p.x < area.left - kHandleMargin || p.x > area.right + kHandleMargin) continue;
+    if (!InHorizontalSpan(area, kHandleMargin, p.x)) continue;
     const float dx = pos.x - p.x, dy = pos.y - std::clamp(p.y, area.top + 3.5f, area.bottom - 3.5f);
     if (dx * dx + dy * dy < kHandleReach * kHandleReach) return node;
   }
@@ -821,7 +836,7 @@ void EnvelopeEditor::DrawDahdsr(ui::Canvas& canvas) const {
   constexpr std::pair<int, Node> kHandles[] = {{2, Node::Attack}, {4, Node::Decay}, {6, Node::Release}};
   for (const auto& [corner, node] : kHandles) {
     ui::Point p = c[static_cast<size_t>(corner)];
-    if (p.x < inner.left - 5.5f || p.x > inner.right + 5.5f) continue;
+    if (!InHorizontalSpan(inner, EnvelopeGeometry::kHandleMargin, p.x)) continue;
     p.y = std::clamp(p.y, inner.top + 3.5f, inner.bottom - 3.5f);
     const ui::Color highlight = node == Node::Decay ? ui::Rgb(110, 230, 230) : curve.a;
     const bool dragged = drag && drag->node == node;
@@ -841,9 +856,7 @@ void EnvelopeEditor::DrawDahdsr(ui::Canvas& canvas) const {
     const auto zone = static_cast<Curve>(k);
     const ui::Point p = g.CurveHandle(zone);
     if (!inner.Inset(-2).Contains(p)) continue;
-    const bool active = bend && bend->curve == zone;
-    canvas.FillCircle(p, 4.5f, active ? curve.a.WithAlpha(110) : curve.b.WithAlpha(55));
-    canvas.FillCircle(p, 2.6f, active ? ui::Rgb(255, 255, 255) : ui::Rgb(235, 235, 240));
+    DrawEnvNodeDot(canvas, p, bend && bend->curve == zone, curve);
   }
   const ui::Color dim = ui::Rgb(150, 160, 180);
   const float letterX[] = {c[2].x, c[4].x, c[6].x};
