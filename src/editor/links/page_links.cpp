@@ -91,6 +91,12 @@ PageLinks LinksTo(Ostralune& synth, ParamEdits& params, LiveValues& live, kvmodd
           {.folder = [&synth] { return synth.UserPreferences().Stored().GetLibraryFolderPath(preference::kLfoShapes); },
            .save = [&synth](int lfo, const std::string& path) { return synth.Shapes().WriteLfoShapeFile(lfo, path); },
            .load = [&synth](int lfo, const std::string& path) { return synth.Shapes().ReadLfoShapeFile(lfo, path); }},
+      .envelopeShapeFiles =
+          {.folder = [&synth] { return synth.UserPreferences().Stored().GetLibraryFolderPath(preference::kEnvShapes); },
+           .save = [&synth](int env,
+                            const std::string& path) { return synth.Shapes().WriteEnvelopeShapeFile(env, path); },
+           .load = [&synth](int env,
+                            const std::string& path) { return synth.Shapes().ReadEnvelopeShapeFile(env, path); }},
       .preview = &synth.Audio().Preview(),
       .voiceSamples = {.loadOsc =
                            [&sound](int osc, std::vector<std::string> files) {

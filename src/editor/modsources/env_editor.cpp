@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "editor/links/param_edits.h"
 #include "editor/modsources/env_curve_source.h"
 #include "editor/shell/mod_source_style.h"
 #include "files/library/preference_keys.h"
 #include "files/library/preferences.h"
-#include "files/presets/env_shape_file.h"
 #include "model/engine_readouts.h"
 #include "model/params/param_families.h"
 #include "model/routes/mod_route_list.h"
@@ -16,12 +16,12 @@
 #include "plugin/session/shape_edits.h"
 #include "ui/dialogs/choosers.h"
 #include "ui/dialogs/menu.h"
-#include "ui/dialogs/message.h"
 
 namespace editor {
 namespace {
 
 using Node = EnvelopeGeometry::Node;
+using Curve = EnvelopeGeometry::Curve;
 using LoopHandle = MultiPointPlot::LoopHandle;
 
 constexpr int kMultiPointMode = 1;
@@ -82,72 +82,141 @@ std::pair<std::vector<ui::Point>, std::vector<ui::Point>> SplitAt(const std::vec
   return {played, rest};
 }
 
-void FillUnder(ui::Canvas& canvas, const std::vector<ui::Point>& points, const ui::Rect& area, ui::Color colour,
-               int alpha) {
+void FillUnderCurve(ui::Canvas& canvas, const std::vector<ui::Point>& points, const ui::Rect& area, ui::Color colour,
+                    int alpha) {
   if (points.size() < 2) return;
   ui::Path fill;
   fill.MoveTo({points.front().x, area.bottom}).LinesTo(points).LineTo({points.back().x, area.bottom}).Close();
   canvas.Fill(fill, ui::Paint::Vertical(area, colour.WithAlpha(alpha), colour.WithAlpha(0)));
 }
 
-/// The value of the binding that a node's horizontal place sets, and the column it lies in.
-struct NodeColumn {
-  EnvelopeBinding::Value value;
-  int column;
+/// The played part of a curve in the main colour over the rest in its companion.
+void StrokePlayed(ui::Canvas& canvas, const std::vector<ui::Point>& played, const std::vector<ui::Point>& rest,
+                  const CurveColours& curve) {
+  canvas.Polyline(rest, curve.b.WithAlpha(55), ui::Pen::Round(3));
+  canvas.Polyline(rest, curve.c.WithAlpha(160), ui::Pen::Round(1.4f));
+  canvas.Polyline(played, curve.a.WithAlpha(110), ui::Pen::Round(3.2f));
+  canvas.Polyline(played, curve.c, ui::Pen::Round(1.6f));
+}
+
+/// How a form draws its curve: the fills under the played part and the rest (the rest is the whole curve when
+/// `restIsWhole`), and the fill, halo and line of a curve without a playhead.
+struct CurveLook {
+  int playedFill, restFill;
+  bool restIsWhole;
+  int stillFill;
+  ui::Color stillHalo;
+  float haloWidth, lineWidth;
 };
 
-NodeColumn ColumnOf(Node node) {
-  switch (node) {
-    case Node::Delay: return {EnvelopeBinding::Delay, 0};
-    case Node::Attack: return {EnvelopeBinding::Attack, 1};
-    case Node::Hold: return {EnvelopeBinding::Hold, 2};
-    case Node::Decay: return {EnvelopeBinding::Decay, 3};
-    default: return {EnvelopeBinding::Release, 5};
+void DrawCurveBody(ui::Canvas& canvas, const std::vector<ui::Point>& points, std::optional<ui::Point> playhead,
+                   const ui::Rect& inner, const CurveColours& curve, const CurveLook& look) {
+  if (!playhead) {
+    FillUnderCurve(canvas, points, inner, curve.a, look.stillFill);
+    canvas.Polyline(points, look.stillHalo, ui::Pen::Round(look.haloWidth));
+    canvas.Polyline(points, curve.c, ui::Pen::Round(look.lineWidth));
+    return;
   }
+  const auto [played, rest] = SplitAt(points, *playhead);
+  const std::vector<ui::Point>& after = look.restIsWhole ? points : rest;
+  FillUnderCurve(canvas, played, inner, curve.a, look.playedFill);
+  FillUnderCurve(canvas, after, inner, curve.b, look.restFill);
+  StrokePlayed(canvas, played, after, curve);
 }
+
+/// Whether `x` lies within the rectangle's horizontal span widened by `margin` on each side.
+bool InHorizontalSpan(const ui::Rect& rect, float margin, float x) {
+  return rect.left - margin <= x && x <= rect.right + margin;
+}
+
+/// A loop's end: a line over the plot with a flag at its top pointing into the loop; nothing far outside the plot.
+void DrawLoopMarker(ui::Canvas& canvas, const ui::Rect& inner, ui::Color colour, float x, bool right) {
+  if (!InHorizontalSpan(inner, 8, x)) return;
+  canvas.Line({x, inner.top}, {x, inner.bottom}, colour, 1.4f);
+  canvas.FillTriangle({x, inner.top + 10}, {x, inner.top + 1}, {x + (right ? 7.0f : -7.0f), inner.top + 1}, colour);
+}
+
+/// A curve grip: brighter while it is dragged.
+void DrawEnvNodeDot(ui::Canvas& canvas, ui::Point p, bool active, const CurveColours& curve) {
+  canvas.FillCircle(p, 4.5f, active ? curve.a.WithAlpha(110) : curve.b.WithAlpha(55));
+  canvas.FillCircle(p, 2.6f, active ? ui::Rgb(255, 255, 255) : ui::Rgb(235, 235, 240));
+}
+
+/// A loop's region between two x positions, with a marker at each end.
+void DrawLoopRegion(ui::Canvas& canvas, const ui::Rect& inner, float x0, float x1) {
+  const ui::Color loop = ui::Rgb(130, 220, 255);
+  const float left = std::max(x0, inner.left), right = std::min(x1, inner.right);
+  if (right > left) canvas.FillRect({left, inner.top, right, inner.bottom}, loop.WithAlpha(26));
+  DrawLoopMarker(canvas, inner, loop, x0, true);
+  DrawLoopMarker(canvas, inner, loop, x1, false);
+  const float middle = (x0 + x1) / 2;
+  if (middle > inner.left && middle < inner.right)
+    canvas.Text("LOOP", {middle - 16, inner.top + 1, middle + 16, inner.top + 11}, Label(8, loop));
+}
+
+/// Milliseconds as the stage labels show them.
+std::string TimeText(float ms, bool spaced) {
+  char text[32];
+  if (ms >= 1000) {
+    std::snprintf(text, sizeof text, spaced ? "%.2f s" : "%.2fs", ms / 1000);
+  } else {
+    std::snprintf(text, sizeof text, ms >= 10 ? (spaced ? "%.0f ms" : "%.0fms") : (spaced ? "%.1f ms" : "%.1fms"), ms);
+  }
+  return text;
+}
+
+constexpr float kToggledCurve = 0.85f, kStraightCurveValue = 0.5f;
 
 }  // namespace
 
-EnvelopeBinding EnvelopeBinding::Of(int e) {
+EnvelopeBinding EnvelopeBinding::Of(int env) {
+  const auto e = static_cast<size_t>(env);
   const auto& ids = kEnvIds;
-  return {{ids.delay[e], ids.attack[e], ids.hold[e], ids.decay[e], ids.sustain[e], ids.release[e]}};
+  return {{ids.delay[e], ids.attack[e], ids.hold[e], ids.decay[e], ids.sustain[e], ids.release[e], ids.attackPower[e],
+           ids.decayPower[e], ids.releasePower[e], ids.mode[e]}};
 }
 
 std::array<ui::Point, 7> EnvelopeGeometry::Corners() const {
-  const float w = Column();
-  const float bottom = LevelY(0), top = LevelY(1), sustain = LevelY(values[EnvelopeBinding::Sustain]);
-  const auto span = [&](EnvelopeBinding::Value v) { return static_cast<float>(values[v]) * w; };
-  std::array<ui::Point, 7> p;
-  p[0] = {area.left, bottom};
-  p[1] = {p[0].x + span(EnvelopeBinding::Delay), bottom};
-  p[2] = {p[1].x + span(EnvelopeBinding::Attack), top};
-  p[3] = {p[2].x + span(EnvelopeBinding::Hold), top};
-  p[4] = {p[3].x + span(EnvelopeBinding::Decay), sustain};
-  p[5] = {std::max(p[4].x, area.left + 4 * w) + w, sustain};
-  p[6] = {p[5].x + span(EnvelopeBinding::Release), bottom};
-  return p;
+  const DahdsrLayout& l = layout;
+  const float bottom = LevelY(0), top = LevelY(1), sustain = LevelY(std::clamp(shape.sustain, 0.0f, 1.0f));
+  return {{{X(0), bottom},
+           {X(l.delayEnd), bottom},
+           {X(l.attackEnd), top},
+           {X(l.holdEnd), top},
+           {X(l.decayEnd), sustain},
+           {X(l.sustainEnd), sustain},
+           {X(l.releaseEnd), bottom}}};
 }
 
-EnvelopeGeometry::Node EnvelopeGeometry::NodeAt(ui::Point pos, float reach) const {
+EnvelopeGeometry::Node EnvelopeGeometry::NodeAt(ui::Point pos) const {
   const auto c = Corners();
-  // Where two corners meet, the first of these wins: the peak moves the attack before a hold of no length.
-  constexpr std::pair<int, Node> kNodes[] = {
-      {6, Node::Release}, {4, Node::Decay}, {2, Node::Attack}, {3, Node::Hold}, {1, Node::Delay}};
-  Node best = Node::None;
-  float nearest = reach * reach;
-  for (const auto& [corner, node] : kNodes) {
-    const float dx = pos.x - c[corner].x, dy = pos.y - c[corner].y;
-    if (dx * dx + dy * dy < nearest) nearest = dx * dx + dy * dy, best = node;
+  constexpr std::pair<int, Node> kHandles[] = {{2, Node::Attack}, {4, Node::Decay}, {6, Node::Release}};
+  for (const auto& [corner, node] : kHandles) {
+    const ui::Point p = c[static_cast<size_t>(corner)];
+    if (!InHorizontalSpan(area, kHandleMargin, p.x)) continue;
+    const float dx = pos.x - p.x, dy = pos.y - std::clamp(p.y, area.top + 3.5f, area.bottom - 3.5f);
+    if (dx * dx + dy * dy < kHandleReach * kHandleReach) return node;
   }
-  return best;
+  return Node::None;
 }
 
-double EnvelopeGeometry::TimeAt(Node node, float x) const {
+EnvelopeGeometry::Curve EnvelopeGeometry::CurveZoneAt(float x) const {
   const auto c = Corners();
-  const auto [value, column] = ColumnOf(node);
-  // A stage starts where the one before it ends: its own corner's left neighbour.
-  const float start = node == Node::Release ? c[5].x : c[static_cast<size_t>(column)].x;
-  return std::clamp(static_cast<double>((x - start) / Column()), 0.0, 1.0);
+  if (x >= c[1].x && x <= c[2].x) return Curve::Attack;
+  if (x >= c[3].x && x <= c[4].x) return Curve::Decay;
+  if (x >= c[5].x && x <= c[6].x) return Curve::Release;
+  return Curve::None;
+}
+
+ui::Point EnvelopeGeometry::CurveHandle(Curve curve) const {
+  const auto c = Corners();
+  const int start = curve == Curve::Attack ? 1 : curve == Curve::Decay ? 3 : 5;
+  const float x = (c[static_cast<size_t>(start)].x + c[static_cast<size_t>(start) + 1].x) / 2;
+  return {x, LevelY(DahdsrLevelAt(shape, layout, (x - X(0)) / std::max(ZoomedWidth(), 1.0f)))};
+}
+
+float EnvelopeGeometry::TimeOfWidth(float pixels) const {
+  return ZoomedWidth() < 0.001f ? 0 : DahdsrStageTime(pixels / ZoomedWidth());
 }
 
 double EnvelopeGeometry::SustainAt(float y) const {
@@ -158,7 +227,6 @@ EnvelopeEditor::EnvelopeEditor(EditorContext& context, const ui::Rect& bounds, i
     : Widget(context, bounds), envelope_(envelope) {
   const EnvelopeBinding binding = EnvelopeBinding::Of(envelope);
   for (int v = 0; v < EnvelopeBinding::kValueCount; ++v) Bind(binding.ids[static_cast<size_t>(v)], v);
-  Bind(kEnvIds.mode[static_cast<size_t>(envelope)], EnvelopeBinding::kValueCount);
   if (const ShapeEdits* shapes = Context().Links().shapes) nodes_ = EnvNodeList::Pull(shapes->EnvelopeShape(envelope));
 }
 
@@ -169,9 +237,23 @@ bool EnvelopeEditor::IsMultiPoint() const {
 }
 
 EnvelopeGeometry EnvelopeEditor::Geometry() const {
-  const ui::Rect r = Bounds();
-  EnvelopeGeometry g{{r.left + 8, r.top + 16, r.right - 8, r.bottom - 8}};
-  for (int v = 0; v < EnvelopeBinding::kValueCount; ++v) g.values[static_cast<size_t>(v)] = Value(v);
+  EnvelopeGeometry g{MultiPointPlot::InnerOf(Bounds()), zoom_, scroll_};
+  const auto* drag = std::get_if<Dragging>(&gesture_);
+  // While a handle moves, the outline is the one that was grabbed: unmodulated, at the time scale of the press.
+  if (Context().Links().params) {
+    const EnvelopeNow now = ReadEnvelope(Context(), envelope_);
+    g.shape = drag ? now.unmodulated : now.stages;
+    if (drag && now.timeScale > 0) {
+      const float rescale = drag->timeScale / now.timeScale;
+      for (float* t : {&g.shape.delay, &g.shape.attack, &g.shape.hold, &g.shape.decay, &g.shape.release}) *t *= rescale;
+    }
+  } else {
+    const ParamFacts& facts = Context().Params();
+    const EnvelopeBinding b = EnvelopeBinding::Of(envelope_);
+    const auto ms = [&](int v) { return static_cast<float>(facts.ToPlain(b.ids[static_cast<size_t>(v)], Value(v))); };
+    g.shape = {ms(0), ms(1), ms(2), ms(3), ms(5), static_cast<float>(Value(EnvelopeBinding::Sustain))};
+  }
+  g.layout = ComputeDahdsrLayout(g.shape);
   return g;
 }
 
@@ -227,8 +309,10 @@ void EnvelopeEditor::Tick() {
   if (!IsMultiPoint()) {
     // A mode changed by undo, automation or a preset takes the drawn shape's panel and gestures with it.
     if (panel_.open) panel_.Close(), SetDirty();
-    if (!std::holds_alternative<Idle>(gesture_) && !std::holds_alternative<Dragging>(gesture_)) gesture_ = Idle{};
-    playhead_.reset();
+    if (!std::holds_alternative<Idle>(gesture_) && !std::holds_alternative<Dragging>(gesture_) &&
+        !std::holds_alternative<CurveDrag>(gesture_))
+      gesture_ = Idle{};
+    FollowPlayhead();
     return;
   }
   FollowShape();
@@ -246,6 +330,7 @@ void EnvelopeEditor::FollowShape() {
 }
 
 std::optional<ui::Point> EnvelopeEditor::Playhead() const {
+  if (!IsMultiPoint()) return DahdsrPlayhead(Geometry());
   const EngineReadouts* engine = Context().Links().engine;
   if (!engine || nodes_.Count() < 2) return std::nullopt;
   const EnvDisplayRecord& live = engine->envelopes[static_cast<size_t>(envelope_)];
@@ -267,6 +352,9 @@ void EnvelopeEditor::FollowPlayhead() {
   const std::optional<ui::Point> now = Playhead();
   if (!now) {
     if (playhead_) playhead_.reset(), SetDirty();
+    // The outline's trail fades out after the note; the drawn shape's stays.
+    if (!IsMultiPoint() && trailCount_ > 0 && Context().RedrawDue(*this, kPlayheadFrameMs))
+      trailCount_ = std::max(trailCount_ - 2, 0);
     return;
   }
   if (!Context().RedrawDue(*this, kPlayheadFrameMs)) return;
@@ -306,84 +394,105 @@ void EnvelopeEditor::ApplyCommand(const std::function<void(EnvNodeList&)>& comma
   RecordUndo();
 }
 
-ui::Rect EnvHeaderButtons::Of(const ui::Rect& b, Button button) {
-  constexpr float kWidths[] = {46, 36, 36}, kGap = 3;
-  float right = b.right - 4;
-  for (int k = kCount - 1; k > button; --k) right -= kWidths[k] + kGap;
-  return {right - kWidths[button], b.top + 2, right, b.top + 14};
-}
-
-EnvHeaderButtons::Button EnvHeaderButtons::At(const ui::Rect& b, ui::Point pos) {
-  for (int k = 0; k < kCount; ++k)
-    if (Of(b, static_cast<Button>(k)).Inset(0, -1).Contains(pos)) return static_cast<Button>(k);
-  return None;
-}
-
-void EnvelopeEditor::PressHeaderButton(EnvHeaderButtons::Button button) {
-  switch (button) {
-    case EnvHeaderButtons::Shapes: return ShowShapeLibrary();
-    case EnvHeaderButtons::Load: return LoadShapeFile();
-    case EnvHeaderButtons::Save: return SaveShapeFile();
-    default: return;
-  }
-}
-
-void EnvelopeEditor::LoadShapeFile() {
-  if (!Context().Links().shapes) return;
-  const Preferences* preferences = Context().Links().preferences;
-  ui::ChooseFileToOpen(
-      *this,
-      {.title = "Load Envelope Shape",
-       .folder = preferences ? preferences->GetLibraryFolderPath(preference::kEnvShapes) : std::string(),
-       .extensions = {std::string(kEnvShapeExtension)}},
-      [this](const std::string& path) {
-        ShapeEdits* shapes = Context().Links().shapes;
-        if (path.empty() || !shapes) return;
-        if (const Outcome loaded = shapes->ReadEnvelopeShapeFile(envelope_, path); !loaded) {
-          ui::ShowMessage(*this, "Ostralune", "Unable to load the envelope preset.\n\n" + loaded.GetError().message);
-          return;
-        }
-        nodes_ = EnvNodeList::Pull(shapes->EnvelopeShape(envelope_));
-        SetDirty();
-      });
-}
-
-void EnvelopeEditor::SaveShapeFile() {
-  if (!Context().Links().shapes) return;
-  const Preferences* preferences = Context().Links().preferences;
-  ui::ChooseFileToSave(
-      *this,
-      {.title = "Save Envelope Shape",
-       .folder = preferences ? preferences->GetLibraryFolderPath(preference::kEnvShapes) : std::string(),
-       .name = "Envelope.kvenv",
-       .extensions = {std::string(kEnvShapeExtension)}},
-      [this](const std::string& path) {
-        const ShapeEdits* shapes = Context().Links().shapes;
-        if (path.empty() || !shapes) return;
-        if (!shapes->WriteEnvelopeShapeFile(envelope_, path))
-          ui::ShowMessage(*this, "Ostralune",
-                          "Unable to save the envelope preset.\n\nCheck that the folder is writable and there is free "
-                          "disk space.");
-      });
-}
-
 void EnvelopeEditor::OnMouseDown(const ui::MouseEvent& event) {
   if (panel_.open && IsMultiPoint()) return ShapePanelDown(event.pos);
-  if (const auto button = EnvHeaderButtons::At(Bounds(), event.pos); button != EnvHeaderButtons::None) {
-    if (event.IsLeft()) PressHeaderButton(button);
-    return;
-  }
   const ui::Rect inner = MultiPointPlot::InnerOf(Bounds());
   if (event.IsLeft() && event.mods.alt && zoom_ > kPanZoomFrom && inner.Contains(event.pos)) {
     gesture_ = Pan{event.pos.x, scroll_};
     return;
   }
   if (IsMultiPoint()) return MultiPointDown(event);
+  DahdsrDown(event);
+}
+
+void EnvelopeEditor::DahdsrDown(const ui::MouseEvent& event) {
+  if (event.IsRight()) return OpenStageMenu(event.pos);
   if (!event.IsLeft()) return;
-  const Node node = Geometry().NodeAt(event.pos, 10);
-  if (node == Node::None) return;
-  gesture_ = Dragging{node};
-  OnMouseDrag(event);
+  const EnvelopeGeometry g = Geometry();
+  const Node node = g.NodeAt(event.pos);
+  if (node != Node::None) {
+    const size_t corner = node == Node::Attack ? 2 : node == Node::Decay ? 4 : 6;
+    const float keyScale = ReadEnvelope(Context(), envelope_).timeScale / EnvelopeSyncFactor(Context(), envelope_);
+    gesture_ = Dragging{node, event.pos.x, g.Corners()[corner].x, EnvelopeSyncFactor(Context(), envelope_) * keyScale};
+    SetDirty();
+    return;
+  }
+  if (const Curve curve = g.CurveZoneAt(event.pos.x); curve != Curve::None) {
+    gesture_ = CurveDrag{curve, event.pos.y, Value(EnvelopeBinding::AttackCurve + static_cast<int>(curve))};
+    SetDirty();
+  }
+}
+
+void EnvelopeEditor::DahdsrDrag(const ui::MouseEvent& event) {
+  const EnvelopeGeometry g = Geometry();
+  if (const auto* bend = std::get_if<CurveDrag>(&gesture_)) {
+    const double value = (bend->startY - event.pos.y) / (std::max(g.area.Height(), 1.0f) * 0.5) + bend->startValue;
+    SetValueFromUser(std::clamp(value, 0.0, 1.0), EnvelopeBinding::AttackCurve + static_cast<int>(bend->curve));
+    return;
+  }
+  auto* drag = std::get_if<Dragging>(&gesture_);
+  if (!drag) return;
+  // A dead zone of 2 pixels, so that a click on a handle changes nothing.
+  if (!drag->moved && std::abs(event.pos.x - drag->startX) < 2) return;
+  drag->moved = true;
+  const float target = event.pos.x - drag->startX + drag->handleX;
+  const float origin = g.X(0), w = g.ZoomedWidth();
+  const DahdsrLayout& l = g.layout;
+  const ParamFacts& facts = Context().Params();
+  const EnvelopeBinding b = EnvelopeBinding::Of(envelope_);
+  const auto setTime = [&](EnvelopeBinding::Value value, float pixels) {
+    const ParamId id = b.ids[static_cast<size_t>(value)];
+    if (!facts.Exists(id)) return;
+    const ParamFacts::Range range = facts.GetRange(id);
+    const double ms =
+        std::clamp(static_cast<double>(g.TimeOfWidth(pixels)) / std::max(drag->timeScale, 1e-6f), range.min, range.max);
+    SetValueFromUser(std::clamp(facts.ToNormalized(id, ms), 0.0, 1.0), value);
+  };
+  switch (drag->node) {
+    case Node::Attack: setTime(EnvelopeBinding::Attack, target - (origin + l.delayW * w)); break;
+    case Node::Decay:
+      setTime(EnvelopeBinding::Decay, target - (origin + (l.delayW + l.attackW + l.holdW) * w));
+      SetValueFromUser(g.SustainAt(event.pos.y), EnvelopeBinding::Sustain);
+      break;
+    case Node::Release: setTime(EnvelopeBinding::Release, target - (origin + w * l.sustainEnd)); break;
+    case Node::None: break;
+  }
+}
+
+void EnvelopeEditor::OpenStageMenu(ui::Point pos) {
+  ui::Menu menu;
+  const Curve zone = Geometry().CurveZoneAt(pos.x);
+  const auto reset = [this](EnvelopeBinding::Value stage, EnvelopeBinding::Value curve) {
+    return [this, stage, curve] {
+      ResetToDefault(stage);
+      SetValueFromUser(kStraightCurveValue, curve);
+    };
+  };
+  if (zone == Curve::Attack)
+    menu.Add("Reset Attack node", reset(EnvelopeBinding::Attack, EnvelopeBinding::AttackCurve));
+  if (zone == Curve::Decay) menu.Add("Reset Decay node", reset(EnvelopeBinding::Decay, EnvelopeBinding::DecayCurve));
+  if (zone == Curve::Release)
+    menu.Add("Reset Release node", reset(EnvelopeBinding::Release, EnvelopeBinding::ReleaseCurve));
+  if (zone != Curve::None) menu.AddSeparator();
+  menu.Add("Smooth Curves", [this] {
+    for (int c = EnvelopeBinding::AttackCurve; c <= EnvelopeBinding::ReleaseCurve; ++c)
+      SetValueFromUser(kStraightCurveValue, c);
+  });
+  menu.Add("Normalize Sustain", [this] { SetValueFromUser(1, EnvelopeBinding::Sustain); });
+  menu.Add("Invert Sustain", [this] {
+    SetValueFromUser(std::clamp(1 - Value(EnvelopeBinding::Sustain), 0.0, 1.0), EnvelopeBinding::Sustain);
+  });
+  menu.AddSeparator();
+  menu.Add("Reset ALL nodes", [this] {
+    for (int v = 0; v < EnvelopeBinding::kStageCount; ++v) ResetToDefault(v);
+    for (int c = EnvelopeBinding::AttackCurve; c <= EnvelopeBinding::ReleaseCurve; ++c)
+      SetValueFromUser(kStraightCurveValue, c);
+  });
+  menu.Add("Reset zoom", [this] {
+    zoom_ = 1, scroll_ = 0;
+    SetDirty();
+  });
+  ui::ShowMenu(*this, std::move(menu), pos);
 }
 
 void EnvelopeEditor::MultiPointDown(const ui::MouseEvent& event) {
@@ -429,7 +538,6 @@ void EnvelopeEditor::MultiPointDown(const ui::MouseEvent& event) {
 
 void EnvelopeEditor::OnDoubleClick(const ui::MouseEvent& event) {
   if (panel_.open && IsMultiPoint()) return ShapePanelDown(event.pos);
-  if (EnvHeaderButtons::At(Bounds(), event.pos) != EnvHeaderButtons::None) return OnMouseDown(event);
   if (IsMultiPoint()) {
     if (const ShapeEdits* shapes = Context().Links().shapes)
       nodes_ = EnvNodeList::Pull(shapes->EnvelopeShape(envelope_));
@@ -442,10 +550,12 @@ void EnvelopeEditor::OnDoubleClick(const ui::MouseEvent& event) {
     edited_ = false;
     return;
   }
-  const Node node = Geometry().NodeAt(event.pos, 10);
-  if (node == Node::None) return;
-  ResetToDefault(ColumnOf(node).value);
-  if (node == Node::Decay) ResetToDefault(EnvelopeBinding::Sustain);
+  const EnvelopeGeometry g = Geometry();
+  if (g.NodeAt(event.pos) != Node::None) return;
+  const Curve zone = g.CurveZoneAt(event.pos.x);
+  if (zone == Curve::None) return;
+  const int value = EnvelopeBinding::AttackCurve + static_cast<int>(zone);
+  SetValueFromUser(std::abs(Value(value) - 0.5) <= 0.05 ? kToggledCurve : kStraightCurveValue, value);
 }
 
 void EnvelopeEditor::OnMouseDrag(const ui::MouseEvent& event) {
@@ -456,11 +566,7 @@ void EnvelopeEditor::OnMouseDrag(const ui::MouseEvent& event) {
     return;
   }
   if (IsMultiPoint()) return MultiPointDrag(event);
-  const auto* drag = std::get_if<Dragging>(&gesture_);
-  if (!drag) return;
-  const EnvelopeGeometry g = Geometry();
-  SetValueFromUser(g.TimeAt(drag->node, event.pos.x), ColumnOf(drag->node).value);
-  if (drag->node == Node::Decay) SetValueFromUser(g.SustainAt(event.pos.y), EnvelopeBinding::Sustain);
+  DahdsrDrag(event);
 }
 
 void EnvelopeEditor::MultiPointDrag(const ui::MouseEvent& event) {
@@ -491,16 +597,13 @@ void EnvelopeEditor::OnMouseOver(const ui::MouseEvent& event) {
     if (panel_.Hover(ShapeGrid::Envelope(Bounds()), event.pos)) SetDirty();
     return;
   }
-  const auto button = EnvHeaderButtons::At(Bounds(), event.pos);
-  if (std::exchange(hoverButton_, button) != button) SetDirty();
-  const Node node = IsMultiPoint() ? Node::None : Geometry().NodeAt(event.pos, 10);
+  const Node node = IsMultiPoint() ? Node::None : Geometry().NodeAt(event.pos);
   if (std::exchange(hover_, node) != node) SetDirty();
 }
 
 void EnvelopeEditor::OnMouseOut() {
   if (std::exchange(panel_.hover, -1) != -1) SetDirty();
   if (std::exchange(hover_, Node::None) != Node::None) SetDirty();
-  if (std::exchange(hoverButton_, EnvHeaderButtons::None) != EnvHeaderButtons::None) SetDirty();
 }
 
 bool EnvelopeEditor::OnWheel(const ui::WheelEvent& event) {
@@ -524,12 +627,11 @@ bool EnvelopeEditor::OnWheel(const ui::WheelEvent& event) {
 }
 
 ui::Cursor EnvelopeEditor::CursorAt(ui::Point pos) const {
-  if (!panel_.open && EnvHeaderButtons::At(Bounds(), pos) != EnvHeaderButtons::None) return ui::Cursor::Hand;
   if (IsMultiPoint()) {
     if (panel_.open) return ui::Cursor::Arrow;
     return Plot().HitNode(nodes_, pos) >= 0 ? ui::Cursor::Move : ui::Cursor::Arrow;
   }
-  return Geometry().NodeAt(pos, 10) == Node::None ? ui::Cursor::Arrow : ui::Cursor::Move;
+  return Geometry().NodeAt(pos) == Node::None ? ui::Cursor::Arrow : ui::Cursor::Hand;
 }
 
 void EnvelopeEditor::OpenMultiPointMenu(ui::Point pos, int node) {
@@ -603,24 +705,9 @@ void EnvelopeEditor::ShapePanelDown(ui::Point pos) {
   SetDirty();
 }
 
-void EnvelopeEditor::DrawHeader(ui::Canvas& canvas) const {
-  constexpr const char* kTexts[] = {"SHAPES", "LOAD", "SAVE"};
-  for (int k = 0; k < EnvHeaderButtons::kCount; ++k) {
-    const auto button = static_cast<EnvHeaderButtons::Button>(k);
-    const ui::Rect box = EnvHeaderButtons::Of(Bounds(), button);
-    const bool hot = hoverButton_ == button;
-    canvas.FillRoundRect(box, 3, Skin(SkinRole::Button, ui::Rgb(40, 44, 56)).WithAlpha(hot ? 255 : 200));
-    canvas.Text(kTexts[k], box, Label(8, hot ? ui::Rgb(255, 255, 255) : ui::Rgb(150, 220, 255)));
-  }
-}
-
 void EnvelopeEditor::Draw(ui::Canvas& canvas) const {
-  if (!IsMultiPoint()) {
-    DrawDahdsr(canvas);
-    return DrawHeader(canvas);
-  }
+  if (!IsMultiPoint()) return DrawDahdsr(canvas);
   DrawMultiPoint(canvas);
-  DrawHeader(canvas);
   if (panel_.open) EnvShapePanel::Draw(canvas, panel_, Bounds(), Skin(SkinRole::Frame, ui::Argb(50, 80, 120, 180)));
 }
 
@@ -640,50 +727,15 @@ void EnvelopeEditor::DrawMultiPoint(ui::Canvas& canvas) const {
   const std::vector<ui::Point> path = CurvePath(plot, nodes_);
   {
     const auto clip = canvas.Clip(inner);
-    if (playhead_) {
-      const auto [played, rest] = SplitAt(path, *playhead_);
-      FillUnder(canvas, played, inner, curve.a, 170);
-      FillUnder(canvas, rest, inner, curve.b, 95);
-      canvas.Polyline(rest, curve.b.WithAlpha(55), ui::Pen::Round(3));
-      canvas.Polyline(rest, curve.c.WithAlpha(160), ui::Pen::Round(1.4f));
-      canvas.Polyline(played, curve.a.WithAlpha(110), ui::Pen::Round(3.2f));
-      canvas.Polyline(played, curve.c, ui::Pen::Round(1.6f));
-    } else {
-      FillUnder(canvas, path, inner, curve.a, 140);
-      canvas.Polyline(path, curve.b.WithAlpha(85), ui::Pen::Round(2.6f));
-      canvas.Polyline(path, curve.c, ui::Pen::Round(1.5f));
-    }
+    DrawCurveBody(canvas, path, playhead_, inner, curve, {170, 95, false, 140, curve.b.WithAlpha(85), 2.6f, 1.5f});
     // Loop region between its two nodes.
     if (nodes_.LoopOn() && nodes_.Has(nodes_.LoopEnd()) && nodes_.LoopStart() >= 0 &&
         nodes_.LoopStart() < nodes_.LoopEnd()) {
-      const float x0 = plot.NodeToScreen(nodes_.Nodes()[static_cast<size_t>(nodes_.LoopStart())]).x;
-      const float x1 = plot.NodeToScreen(nodes_.Nodes()[static_cast<size_t>(nodes_.LoopEnd())]).x;
-      const ui::Color loop = ui::Rgb(130, 220, 255);
-      const float left = std::max(x0, inner.left), right = std::min(x1, inner.right);
-      if (right > left) canvas.FillRect({left, inner.top, right, inner.bottom}, loop.WithAlpha(26));
-      for (const auto& [x, into] : {std::pair{x0, 7.0f}, std::pair{x1, -7.0f}}) {
-        if (x < inner.left - 8 || x > inner.right + 8) continue;
-        canvas.Line({x, inner.top}, {x, inner.bottom}, loop, 1.4f);
-        canvas.FillTriangle({x, inner.top + 10}, {x, inner.top + 1}, {x + into, inner.top + 1}, loop);
-      }
-      const float middle = (x0 + x1) / 2;
-      if (middle > inner.left && middle < inner.right)
-        canvas.Text("LOOP", {middle - 16, inner.top + 1, middle + 16, inner.top + 11}, Label(8, loop));
+      DrawLoopRegion(canvas, inner, plot.NodeToScreen(nodes_.Nodes()[static_cast<size_t>(nodes_.LoopStart())]).x,
+                     plot.NodeToScreen(nodes_.Nodes()[static_cast<size_t>(nodes_.LoopEnd())]).x);
     }
     // The playhead's trail, newest first, and its marker.
-    if (playhead_) {
-      for (int i = 0; i < trailCount_; ++i) {
-        const size_t at =
-            static_cast<size_t>((trailHead_ - i + static_cast<int>(trail_.size())) % static_cast<int>(trail_.size()));
-        const float age = static_cast<float>(i) / 32;
-        canvas.FillCircle(trail_[at], (1 - 0.6f * age) * 2,
-                          curve.a.WithAlpha(static_cast<int>((1 - age) * 0.55f * 180) % 256));
-      }
-      canvas.FillCircle(*playhead_, 7, curve.a.WithAlpha(45));
-      canvas.FillCircle(*playhead_, 4.6f, curve.a.WithAlpha(110));
-      canvas.FillCircle(*playhead_, 3.6f, ui::Argb(220, 8, 10, 16));
-      canvas.FillCircle(*playhead_, 2.3f, ui::Rgb(150, 220, 255));
-    }
+    DrawPlayhead(canvas, curve.a);
   }
   // Segment grips, then the nodes above them.
   for (int i = 1; i < nodes_.Count(); ++i) {
@@ -709,35 +761,147 @@ void EnvelopeEditor::DrawMultiPoint(ui::Canvas& canvas) const {
   }
 }
 
-void EnvelopeEditor::DrawDahdsr(ui::Canvas& canvas) const {
-  const ui::Rect r = Bounds();
-  canvas.FillRoundRect(r, 5, Skin(SkinRole::Display, ui::Rgb(12, 14, 22)));
-  const EnvelopeGeometry g = Geometry();
-  for (int column = 1; column < EnvelopeGeometry::kColumns; ++column) {
-    const float x = g.area.left + static_cast<float>(column) * g.Column();
-    canvas.Line({x, g.area.top}, {x, g.area.bottom}, ui::Argb(24, 120, 150, 190), 0.5f);
-  }
+std::optional<ui::Point> EnvelopeEditor::DahdsrPlayhead(const EnvelopeGeometry& g) const {
+  const EngineReadouts* engine = Context().Links().engine;
+  if (!engine) return std::nullopt;
+  const EnvDisplayRecord& live = engine->envelopes[static_cast<size_t>(envelope_)];
+  const int stage = live.stage;
+  if (stage < 0 || stage > 5) return std::nullopt;
+  const float p = std::clamp(static_cast<float>(live.position), 0.0f, 1.0f);
   const auto c = g.Corners();
+  const auto along = [&](int from) {
+    return c[static_cast<size_t>(from)].x + p * (c[static_cast<size_t>(from) + 1].x - c[static_cast<size_t>(from)].x);
+  };
+  const float x = stage == 0   ? along(0)
+                  : stage == 1 ? along(1)
+                  : stage == 2 ? along(2)
+                  : stage == 3 ? along(3)
+                  : stage == 4 ? c[4].x
+                               : along(5);
+  const float level = g.layout.loopActive
+                          ? std::clamp(static_cast<float>(live.level), 0.0f, 1.0f)
+                          : DahdsrLevelAt(g.shape, g.layout, (x - g.X(0)) / std::max(g.ZoomedWidth(), 1.0f));
+  return ui::Point{x, g.LevelY(stage == 4 ? std::clamp(g.shape.sustain, 0.0f, 1.0f) : level)};
+}
+
+void EnvelopeEditor::DrawPlayhead(ui::Canvas& canvas, ui::Color colour) const {
+  if (!playhead_) return;
+  const int ring = static_cast<int>(trail_.size());
+  for (int i = 0; i < trailCount_; ++i) {
+    const float age = static_cast<float>(i) / static_cast<float>(ring);
+    canvas.FillCircle(trail_[static_cast<size_t>((trailHead_ - i + ring) % ring)], (1 - 0.6f * age) * 2,
+                      colour.WithAlpha(static_cast<int>((1 - age) * 0.55f * 180) % 256));
+  }
+  canvas.FillCircle(*playhead_, 7, colour.WithAlpha(45));
+  canvas.FillCircle(*playhead_, 4.6f, colour.WithAlpha(110));
+  canvas.FillCircle(*playhead_, 3.6f, ui::Argb(220, 8, 10, 16));
+  canvas.FillCircle(*playhead_, 2.3f, ui::Rgb(150, 220, 255));
+}
+
+void EnvelopeEditor::DrawDahdsr(ui::Canvas& canvas) const {
+  constexpr int kStepsPerStage = 22;
+  const ui::Rect r = Bounds();
+  canvas.FillRoundRect(r, 6, Skin(SkinRole::Display, ui::Rgb(12, 14, 22)));
+  const EnvelopeGeometry g = Geometry();
+  const ui::Rect& inner = g.area;
+  for (int column = 1; column < 8; ++column) {
+    const float x = inner.left + static_cast<float>(column) / 8 * inner.Width();
+    canvas.Line({x, inner.top}, {x, inner.bottom}, ui::Argb(22, 120, 150, 190), 0.5f);
+  }
+  canvas.StrokeRoundRect(r, 6, Skin(SkinRole::Frame, ui::Argb(50, 80, 120, 180)));
+  const auto c = g.Corners();
+  const DahdsrLayout& l = g.layout;
+  // The outline, stage by stage, through the shown loop repetition.
+  std::vector<float> edges{0, l.delayEnd, l.attackEnd, l.holdEnd, l.decayEnd};
+  if (l.loopActive) edges.insert(edges.end(), {l.loopStart, l.loopAttackEnd, l.loopHoldEnd, l.loopDecayEnd});
+  edges.insert(edges.end(), {l.sustainEnd, l.releaseEnd});
+  std::vector<ui::Point> outline{{g.X(0), g.LevelY(0)}};
+  for (size_t k = 1; k < edges.size(); ++k)
+    for (int i = 1; i <= kStepsPerStage; ++i) {
+      const float at = edges[k - 1] + (edges[k] - edges[k - 1]) * static_cast<float>(i) / kStepsPerStage;
+      outline.push_back({g.X(at), g.LevelY(DahdsrLevelAt(g.shape, l, at))});
+    }
+  const ui::Color main = Skin(SkinRole::Curve, ui::Rgb(120, 200, 255));
+  const CurveColours curve{main, ui::Rgb(162, 172, 190), ui::Rgb(235, 235, 240)};
   {
-    const auto clip = canvas.Clip(g.area);
-    DrawOverlay(canvas, g.area, c[0].x, c[6].x);
+    const auto clip = canvas.Clip(inner);
+    DrawCurveBody(canvas, outline, playhead_, inner, curve, {245, 200, true, 210, curve.a.WithAlpha(160), 5.2f, 1.8f});
+    if (l.loopActive) DrawLoopRegion(canvas, inner, g.X(l.decayEnd), g.X(l.loopDecayEnd));
+    DrawOverlay(canvas, inner, c[0].x, c[6].x);
+    DrawPlayhead(canvas, curve.a);
   }
-  const ui::Color line = Skin(SkinRole::Curve, ui::Rgb(90, 200, 255));
-  ui::Path fill;
-  fill.MoveTo(c[0]).LinesTo(c).LineTo(c[0]).Close();
-  canvas.Fill(fill, ui::Paint::Vertical(g.area, ui::Argb(70, 90, 200, 255), ui::Argb(8, 90, 200, 255)));
-  canvas.Polyline(c, line, ui::Pen(1.6f));
-  constexpr std::pair<int, EnvelopeGeometry::Node> kHandles[] = {{1, EnvelopeGeometry::Node::Delay},
-                                                                 {2, EnvelopeGeometry::Node::Attack},
-                                                                 {3, EnvelopeGeometry::Node::Hold},
-                                                                 {4, EnvelopeGeometry::Node::Decay},
-                                                                 {6, EnvelopeGeometry::Node::Release}};
+  // Handles, curve grips and labels, outside the clip.
   const auto* drag = std::get_if<Dragging>(&gesture_);
+  const auto* bend = std::get_if<CurveDrag>(&gesture_);
+  constexpr std::pair<int, Node> kHandles[] = {{2, Node::Attack}, {4, Node::Decay}, {6, Node::Release}};
   for (const auto& [corner, node] : kHandles) {
-    const bool lit = node == hover_ || (drag && drag->node == node);
-    canvas.FillCircle(c[static_cast<size_t>(corner)], lit ? 5.0f : 3.5f, lit ? ui::Rgb(255, 255, 255) : line);
+    ui::Point p = c[static_cast<size_t>(corner)];
+    if (!InHorizontalSpan(inner, EnvelopeGeometry::kHandleMargin, p.x)) continue;
+    p.y = std::clamp(p.y, inner.top + 3.5f, inner.bottom - 3.5f);
+    const ui::Color highlight = node == Node::Decay ? ui::Rgb(110, 230, 230) : curve.a;
+    const bool dragged = drag && drag->node == node;
+    if (dragged) {
+      canvas.FillCircle(p, 10.2f, highlight.WithAlpha(60));
+      canvas.FillCircle(p, 7.2f, highlight.WithAlpha(130));
+    } else {
+      canvas.FillCircle(p, node == hover_ ? 6.7f : 5.7f,
+                        node == hover_ ? highlight.WithAlpha(95) : curve.b.WithAlpha(45));
+    }
+    canvas.FillCircle(p, 4.2f, dragged ? ui::Rgb(255, 255, 255) : curve.a);
+    canvas.StrokeCircle(p, 4.2f, dragged ? highlight : curve.c, 1);
   }
-  canvas.StrokeRoundRect(r, 5, Skin(SkinRole::Frame, ui::Argb(50, 80, 120, 180)), 0.8f);
+  const float widths[] = {l.attackW, l.decayW, l.releaseW};
+  for (int k = 0; k < 3; ++k) {
+    if (widths[k] <= 0) continue;
+    const auto zone = static_cast<Curve>(k);
+    const ui::Point p = g.CurveHandle(zone);
+    if (!inner.Inset(-2).Contains(p)) continue;
+    DrawEnvNodeDot(canvas, p, bend && bend->curve == zone, curve);
+  }
+  const ui::Color dim = ui::Rgb(150, 160, 180);
+  const float letterX[] = {c[2].x, c[4].x, c[6].x};
+  const float letterY[] = {c[2].y, c[4].y, c[6].y};
+  const char* letters[] = {"A", "D/S", "R"};
+  for (int k = 0; k < 3; ++k) {
+    const float half = k == 1 ? 18 : 14;
+    if (letterX[k] < inner.left || letterX[k] > inner.right) continue;
+    const float y = std::max(letterY[k], inner.top + 18);
+    canvas.Text(letters[k], {letterX[k] - half, y - 18, letterX[k] + half, y - 3}, Label(10, dim));
+  }
+  // The attack, decay and release times under the plot, pushed apart where they would meet.
+  const float times[] = {g.shape.attack, g.shape.decay, g.shape.release};
+  std::array<std::string, 3> texts;
+  std::array<float, 3> centre{}, half{};
+  for (int k = 0; k < 3; ++k) {
+    texts[static_cast<size_t>(k)] = TimeText(times[k], false);
+    half[static_cast<size_t>(k)] = std::max(6.0f, ui::TextWidth(texts[static_cast<size_t>(k)], 9) / 2) + 5;
+    centre[static_cast<size_t>(k)] = letterX[k];
+  }
+  centre[0] = std::max(centre[0], inner.left + half[0]);
+  for (size_t k = 1; k < 3; ++k) centre[k] = std::max(centre[k], centre[k - 1] + half[k - 1] + half[k]);
+  centre[2] = std::min(centre[2], inner.right - half[2]);
+  for (size_t k = 2; k-- > 0;) centre[k] = std::min(centre[k], centre[k + 1] - half[k + 1] - half[k]);
+  centre[0] = std::max(centre[0], inner.left + half[0]);
+  for (size_t k = 0; k < 3; ++k)
+    canvas.Text(texts[k], {centre[k] - 26, inner.bottom - 2, centre[k] + 26, inner.bottom + 12},
+                Label(9, ui::Rgb(170, 180, 200)));
+  // The value of a dragged handle.
+  if (drag && drag->moved) {
+    const size_t corner = drag->node == Node::Attack ? 2 : drag->node == Node::Decay ? 4 : 6;
+    const std::string text = drag->node == Node::Attack ? TimeText(g.shape.attack, true)
+                             : drag->node == Node::Decay
+                                 ? TimeText(g.shape.decay, true) + " \u00b7 " +
+                                       std::to_string(static_cast<int>(std::lround(g.shape.sustain * 100))) + "%"
+                                 : TimeText(g.shape.release, true);
+    const float w = std::max(48.0f, static_cast<float>(text.size()) * 6.5f + 10);
+    const ui::Point p = c[corner];
+    const float left = std::clamp(p.x - w / 2, inner.left, std::max(inner.left, inner.right - w));
+    const float top = p.y - 36 < inner.top ? p.y + 14 : p.y - 36;
+    const ui::Rect box{left, top, left + w, top + 14};
+    canvas.FillRoundRect(box, 4, ui::Argb(220, 12, 14, 22));
+    canvas.StrokeRoundRect(box, 4, curve.a);
+    canvas.Text(text, box, Label(10, ui::Rgb(240, 240, 250)));
+  }
 }
 
 }  // namespace editor

@@ -11,46 +11,46 @@
 #include "editor/modsources/shape_library.h"
 #include "editor/widgets/widget.h"
 #include "model/routes/mod_sources.h"
+#include "model/shapes/envelope_curves.h"
 #include "model/shapes/envelope_nodes.h"
 
 namespace editor {
 
 /// The parameters of one of the six envelopes, in the order an editor binds them as its values.
 struct EnvelopeBinding {
-  enum Value { Delay, Attack, Hold, Decay, Sustain, Release, kValueCount };
+  enum Value { Delay, Attack, Hold, Decay, Sustain, Release, AttackCurve, DecayCurve, ReleaseCurve, Mode, kValueCount };
+  static constexpr int kStageCount = Release + 1;
   std::array<ParamId, kValueCount> ids;
 
   static EnvelopeBinding Of(int envelope);
 };
 
-/// Where the stages of a delay-attack-hold-decay-sustain-release envelope lie in a plot. Each timed stage owns a
-/// fifth of the width, of which its normalized time fills a share; the sustain holds the last fifth.
+/// Where the stages of a delay-attack-hold-decay-sustain-release envelope lie in its plot: each stage as wide as the
+/// logarithm of its time, across the zoomed width (`DahdsrLayout`). Three handles move the attack's peak, the decay's
+/// end with the sustain level and the release's end; the curve of each of those stages is dragged by its grip.
 struct EnvelopeGeometry {
-  static constexpr int kColumns = 6;
+  static constexpr float kHandleReach = 12, kHandleMargin = 5.5f;
 
   ui::Rect area;
-  /// Normalized values, by `EnvelopeBinding::Value`.
-  std::array<double, EnvelopeBinding::kValueCount> values{};
+  float zoom = 1, scroll = 0;
+  DahdsrShape shape;
+  DahdsrLayout layout = ComputeDahdsrLayout(shape);
 
-  float Column() const { return area.Width() / kColumns; }
+  float ZoomedWidth() const { return area.Width() * zoom; }
+  float X(float position) const { return area.left - ZoomedWidth() * scroll + ZoomedWidth() * position; }
   float LevelY(double level) const { return area.bottom - static_cast<float>(level) * area.Height(); }
-  /// The corners of the outline, start to end: start, end of delay, peak, end of hold, sustain start, sustain
-  /// end, silence.
+  /// Start, delay end, attack end (the peak), hold end, decay end, sustain end, release end.
   std::array<ui::Point, 7> Corners() const;
 
-  /// A node that the pointer drags, and the values it moves.
-  enum class Node { None, Delay, Attack, Hold, Decay, Release };
-  Node NodeAt(ui::Point pos, float reach) const;
-  /// The stage time of a node when the pointer lies at `x`, and for the decay node the sustain at `y`.
-  double TimeAt(Node node, float x) const;
+  enum class Node { None, Attack, Decay, Release };
+  Node NodeAt(ui::Point pos) const;
+  /// The stage whose curve a press at `x` bends; its curve grip lies half way along it.
+  enum class Curve { None = -1, Attack, Decay, Release };
+  Curve CurveZoneAt(float x) const;
+  ui::Point CurveHandle(Curve curve) const;
+  /// The stage time in milliseconds of a stage `pixels` wide.
+  float TimeOfWidth(float pixels) const;
   double SustainAt(float y) const;
-};
-
-/// The buttons in the editor's header strip, right to left.
-struct EnvHeaderButtons {
-  enum Button { None = -1, Shapes, Load, Save, kCount };
-  static ui::Rect Of(const ui::Rect& bounds, Button button);
-  static Button At(const ui::Rect& bounds, ui::Point pos);
 };
 
 /// The envelope editor. In the envelope's "DAHDSR" mode it shows the outline of its parameters; dragging a corner
@@ -58,8 +58,7 @@ struct EnvHeaderButtons {
 /// it moves. In the "MultiPoint" mode it edits the drawn shape: a click adds a node and drags it, Alt-click deletes
 /// one, Shift-click steps its stage letter, a segment's midpoint bends it, a double click makes a node the sustain
 /// node, the top strip's handles move the loop, and the right button opens the shape's menu. The wheel zooms, Shift
-/// and the wheel or Alt and a drag scroll. The shape library opens over it in the drawn mode only. Its header holds
-/// the buttons that open the library and load and save the drawn shape as a file.
+/// and the wheel or Alt and a drag scroll. The shape library opens over it in the drawn mode only.
 class EnvelopeEditor : public Widget {
  public:
   EnvelopeEditor(EditorContext& context, const ui::Rect& bounds, int envelope);
@@ -74,7 +73,7 @@ class EnvelopeEditor : public Widget {
   void OnMouseOver(const ui::MouseEvent& event) override;
   void OnMouseOut() override;
   bool OnWheel(const ui::WheelEvent& event) override;
-  bool HandlesRightClick() const override { return IsMultiPoint(); }
+  bool HandlesRightClick() const override { return true; }
   ui::Cursor CursorAt(ui::Point pos) const override;
 
   EnvelopeGeometry Geometry() const;
@@ -93,6 +92,14 @@ class EnvelopeEditor : public Widget {
   struct Idle {};
   struct Dragging {
     EnvelopeGeometry::Node node;
+    float startX, handleX;
+    float timeScale;  ///< Held still while the handle moves.
+    bool moved = false;
+  };
+  struct CurveDrag {
+    EnvelopeGeometry::Curve curve;
+    float startY;
+    double startValue;
   };
   struct NodeDrag {
     int node;
@@ -107,7 +114,7 @@ class EnvelopeEditor : public Widget {
   struct Pan {
     float startX, startScroll;
   };
-  using Gesture = std::variant<Idle, Dragging, NodeDrag, SegmentDrag, LoopDrag, Pan>;
+  using Gesture = std::variant<Idle, Dragging, CurveDrag, NodeDrag, SegmentDrag, LoopDrag, Pan>;
 
   /// Where the voice that the engine follows is in the drawn shape; none while no voice plays.
   std::optional<ui::Point> Playhead() const;
@@ -116,6 +123,10 @@ class EnvelopeEditor : public Widget {
   void MultiPointDown(const ui::MouseEvent& event);
   void MultiPointDrag(const ui::MouseEvent& event);
   void OpenMultiPointMenu(ui::Point pos, int node);
+  void OpenStageMenu(ui::Point pos);
+  void DahdsrDown(const ui::MouseEvent& event);
+  void DahdsrDrag(const ui::MouseEvent& event);
+  std::optional<ui::Point> DahdsrPlayhead(const EnvelopeGeometry& g) const;
   void ApplyCommand(const std::function<void(EnvNodeList&)>& command);
   /// Hands the edited nodes to the instrument; the undo step follows when the gesture ends.
   void Store();
@@ -123,19 +134,16 @@ class EnvelopeEditor : public Widget {
   void ReloadShapes(const std::string& folder);
   void ChooseShapeFolder();
   void ShapePanelDown(ui::Point pos);
-  void PressHeaderButton(EnvHeaderButtons::Button button);
-  void LoadShapeFile();
-  void SaveShapeFile();
   void FollowOverlay();
   void DrawOverlay(ui::Canvas& canvas, const ui::Rect& area, float from, float to) const;
-  void DrawHeader(ui::Canvas& canvas) const;
+  /// The playhead's marker over its fading trail.
+  void DrawPlayhead(ui::Canvas& canvas, ui::Color colour) const;
   void DrawMultiPoint(ui::Canvas& canvas) const;
   void DrawDahdsr(ui::Canvas& canvas) const;
 
   Gesture gesture_;
   int envelope_;
   EnvelopeGeometry::Node hover_ = EnvelopeGeometry::Node::None;
-  EnvHeaderButtons::Button hoverButton_ = EnvHeaderButtons::None;
   EnvNodeList nodes_;
   float zoom_ = 1, scroll_ = 0;
   bool edited_ = false;

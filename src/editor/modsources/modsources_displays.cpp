@@ -6,6 +6,7 @@
 #include "editor/modsources/env_editor.h"
 #include "editor/modsources/lfo_display.h"
 #include "editor/modsources/lfo_trigger.h"
+#include "editor/modsources/shape_library_panel.h"
 #include "editor/modsources/xy_pad.h"
 #include "editor/pages/display_families.h"
 #include "editor/pages/display_registry.h"
@@ -46,6 +47,14 @@ void RegisterModSourceDisplays(DisplayRegistry& registry) {
   registry.Register(DisplayKind::LfoTrigger, [](EditorContext& c, int l) -> std::unique_ptr<ui::Control> {
     if (l < 0 || l >= LfoParamIds::kCount) return nullptr;
     return MakeLfoTrigger(c, l);
+  });
+  registry.Register(DisplayKind::EnvelopeLibrary, [](EditorContext& c, int e) -> std::unique_ptr<ui::Control> {
+    if (e < 0 || e >= EnvParamIds::kCount || !c.Links().shapes) return nullptr;
+    return std::make_unique<ShapeLibraryPanel>(c, ui::Rect{}, ShapeLibraryPanel::Family::Envelope, e);
+  });
+  registry.Register(DisplayKind::LfoLibrary, [](EditorContext& c, int l) -> std::unique_ptr<ui::Control> {
+    if (l < 0 || l >= LfoParamIds::kCount || !c.Links().shapes) return nullptr;
+    return std::make_unique<ShapeLibraryPanel>(c, ui::Rect{}, ShapeLibraryPanel::Family::Lfo, l);
   });
   registry.Register(DisplayKind::XyPad, [](EditorContext& c, int pad) -> std::unique_ptr<ui::Control> {
     if (pad < 0 || pad >= kXyPadCount) return nullptr;

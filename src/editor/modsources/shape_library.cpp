@@ -35,6 +35,20 @@ ui::TextStyle Style(float size, ui::Color color, ui::Align align = ui::Align::Ce
   return {.size = size, .color = color, .align = align};
 }
 
+void DrawTileFrame(ui::Canvas& canvas, const ui::Rect& cell, bool hot) {
+  canvas.FillRoundRect(cell, 3, hot ? ui::Rgb(40, 60, 84) : ui::Rgb(24, 26, 34));
+  canvas.StrokeRoundRect(cell, 3, hot ? ui::Rgb(120, 210, 190) : ui::Argb(150, 60, 70, 90), hot ? 1.4f : 0.8f);
+}
+
+/// The title, the "Folder" button and the close box of a panel.
+void DrawPanelTop(ui::Canvas& canvas, bool empty, const char* title, const ui::Rect& titleBox, const ui::Rect& folder,
+                  const ui::Rect& close) {
+  canvas.Text(empty ? "No SVGs - pick Folder" : title, titleBox, Style(10, ui::Rgb(180, 240, 220), ui::Align::Left));
+  canvas.FillRoundRect(folder, 3, ui::Rgb(40, 44, 56));
+  canvas.Text("Folder", folder, Style(9, ui::Rgb(150, 220, 255)));
+  canvas.Text("X", close, Style(13, ui::Rgb(235, 150, 150)));
+}
+
 }  // namespace
 
 std::string ShapeDisplayName(std::string_view path, bool dropProductPrefix) {
@@ -145,8 +159,7 @@ void EnvShapePanel::Draw(ui::Canvas& canvas, const ShapePanelState& state, const
       const ui::Rect cell = grid.Cell(i, state.scroll);
       if (!grid.InView(cell)) continue;
       const bool hot = state.hover == i;
-      canvas.FillRoundRect(cell, 3, hot ? ui::Rgb(40, 60, 84) : ui::Rgb(24, 26, 34));
-      canvas.StrokeRoundRect(cell, 3, hot ? ui::Rgb(120, 210, 190) : ui::Argb(150, 60, 70, 90), hot ? 1.4f : 0.8f);
+      DrawTileFrame(canvas, cell, hot);
       const ui::Rect pic = cell.Inset(3, 3, 3, 10);
       std::vector<ui::Point> line;
       for (int j = 0; j < kPreviewPoints; ++j)
@@ -162,12 +175,8 @@ void EnvShapePanel::Draw(ui::Canvas& canvas, const ShapePanelState& state, const
   }
   canvas.FillRect({b.left + 1, b.top + 1, b.right - 1, b.top + 16}, ui::Rgb(18, 20, 28));
   canvas.StrokeRoundRect(b, 4, frame);
-  canvas.Text(state.entries.empty() ? "No SVGs - pick Folder" : "ENV SHAPES - click to load",
-              {b.left + 6, b.top + 1, b.right - 90, b.top + 16}, Style(10, ui::Rgb(180, 240, 220), ui::Align::Left));
-  const ui::Rect folder = FolderButton(b);
-  canvas.FillRoundRect(folder, 3, ui::Rgb(40, 44, 56));
-  canvas.Text("Folder", folder, Style(9, ui::Rgb(150, 220, 255)));
-  canvas.Text("X", CloseBox(b), Style(13, ui::Rgb(235, 150, 150)));
+  DrawPanelTop(canvas, state.entries.empty(), "ENV SHAPES - click to load",
+               {b.left + 6, b.top + 1, b.right - 90, b.top + 16}, FolderButton(b), CloseBox(b));
 }
 
 void LfoShapePanel::Draw(ui::Canvas& canvas, const ShapePanelState& state, const ui::Rect& b, float headerRight,
@@ -188,8 +197,7 @@ void LfoShapePanel::Draw(ui::Canvas& canvas, const ShapePanelState& state, const
       const ui::Rect cell = grid.Cell(i, state.scroll);
       if (!grid.InView(cell)) continue;
       const bool hot = state.hover == i;
-      canvas.FillRoundRect(cell, 3, hot ? ui::Rgb(40, 60, 84) : ui::Rgb(24, 26, 34));
-      canvas.StrokeRoundRect(cell, 3, hot ? ui::Rgb(120, 210, 190) : ui::Argb(150, 60, 70, 90), hot ? 1.4f : 0.8f);
+      DrawTileFrame(canvas, cell, hot);
       const float top = cell.top + 2, bottom = cell.bottom - 9, middle = (top + bottom) / 2, h = bottom - top;
       std::vector<ui::Point> line;
       for (int k = 0; k < kPreviewPoints; ++k) {
@@ -204,12 +212,8 @@ void LfoShapePanel::Draw(ui::Canvas& canvas, const ShapePanelState& state, const
   }
   canvas.FillRect({b.left + 1, b.top + 1, excluded ? headerRight : b.right - 1, b.top + kHeader}, ui::Rgb(18, 20, 28));
   canvas.StrokeRoundRect(b, 4, frame);
-  canvas.Text(state.entries.empty() ? "No SVGs - pick Folder" : "SHAPES - click to load",
-              {b.left + 6, b.top + 1, b.right - 84, b.top + 15}, Style(10, ui::Rgb(180, 240, 220), ui::Align::Left));
-  const ui::Rect folder = FolderButton(b);
-  canvas.FillRoundRect(folder, 3, ui::Rgb(40, 44, 56));
-  canvas.Text("Folder", folder, Style(9, ui::Rgb(150, 220, 255)));
-  canvas.Text("X", CloseBox(b), Style(13, ui::Rgb(235, 150, 150)));
+  DrawPanelTop(canvas, state.entries.empty(), "SHAPES - click to load",
+               {b.left + 6, b.top + 1, b.right - 84, b.top + 15}, FolderButton(b), CloseBox(b));
 }
 
 std::string FolderOfChosenFile(const std::string& path, const std::string& fallback) {

@@ -101,9 +101,6 @@ class EnvEditorTest : public test::EditorRig {
   }
   MultiPointEnvData Stored(int env) { return Synth().Shapes().EnvelopeShape(env); }
   ui::Point At(const EnvelopeEditor& e, float time, float level) { return e.Plot().NodeToScreen({time, level}); }
-  ui::Point Button(editor::EnvHeaderButtons::Button b) {
-    return editor::EnvHeaderButtons::Of(kEditorBounds, b).Centre();
-  }
   const test::TempFolder folder;
 };
 
@@ -170,12 +167,12 @@ TEST_F(EnvEditorTest, TheMenuAddsAnAdsrStageAndTheLoopRegion) {
   EXPECT_TRUE(Stored(3).loopOn);
 }
 
-TEST_F(EnvEditorTest, TheShapePanelLoadsADrawingAndClosesWhenTheModeChanges) {
+TEST_F(EnvEditorTest, TheEditorsShapePanelLoadsADrawingAndClosesWhenTheModeChanges) {
   folder.Write("01_Ramp.svg", kRampSvg);
   editor::EnvShapeFolder() = folder.Path();
   EnvelopeEditor& e = Editor(4);
   ASSERT_FALSE(e.IsMultiPoint());
-  user.Click(Button(editor::EnvHeaderButtons::Shapes));
+  e.ShowShapeLibrary();
   user.Frame();
   EXPECT_TRUE(e.IsMultiPoint());  // the library belongs to the drawn mode
   ASSERT_TRUE(e.ShapeLibraryOpen());
@@ -187,7 +184,7 @@ TEST_F(EnvEditorTest, TheShapePanelLoadsADrawingAndClosesWhenTheModeChanges) {
   EXPECT_EQ(Stored(4).nodes[1], (EnvNode{4, 1}));
   EXPECT_EQ(Synth().History().Count(), steps + 1);
 
-  user.Click(Button(editor::EnvHeaderButtons::Shapes));
+  e.ShowShapeLibrary();
   user.Frame();
   ASSERT_TRUE(e.ShapeLibraryOpen());
   Set(kEnvIds.mode[4], 0);  // automation or undo takes the drawn mode away
@@ -200,28 +197,61 @@ TEST_F(EnvEditorTest, TheShapePanelLoadsADrawingAndClosesWhenTheModeChanges) {
   editor::EnvShapeFolder().clear();
 }
 
-TEST_F(EnvEditorTest, SaveAndLoadCarryTheDrawnShapeIntoAnotherEnvelope) {
-  Synth().Shapes().StoreEnvelopeShape(1, ThreeNodes().Commit());
-  MultiPoint(1);
-  user.Click(Button(editor::EnvHeaderButtons::Save));
-  ASSERT_TRUE(user.OpenChooser());
-  user.ChoosePath(folder / "three.kvenv");
-  ASSERT_TRUE(ReadEnvShapeFile(folder / "three.kvenv"));
+TEST_F(EnvEditorTest, TheLibraryPanelsLoadIntoTheirEnvelopeOrLfo) {
+  folder.Write("01_Ramp.svg", kRampSvg);
+  folder.Write("notes.txt", "not a drawing");
+  editor::EnvShapeFolder() = folder.Path();
+  editor::LfoShapeFolder() = folder.Path();
+  ui::Control* env = Display(DisplayKind::EnvelopeLibrary, 2, kEditorBounds);
+  ASSERT_NE(env, nullptr);
+  env->SetHidden(true);
+  env->SetHidden(false);  // as the page's "Shapes" button opens it
+  user.Frame();
+  EXPECT_EQ(Synth().Params().Get(kEnvIds.mode[2]), 1);
+  const int steps = Synth().History().Count();
+  user.Click(editor::ShapeGrid::Envelope(kEditorBounds).Cell(0, 0).Centre());
+  user.Frame();
+  EXPECT_TRUE(env->IsHidden());
+  EXPECT_EQ(Stored(2).count, 2);
+  EXPECT_EQ(Synth().History().Count(), steps + 1);
+  env->SetHidden(false);
+  user.Frame();
+  Set(kEnvIds.mode[2], 0);
+  user.Frame();
+  EXPECT_TRUE(env->IsHidden());  // gone with the drawn mode
 
+  ui::Control* lfo = Display(DisplayKind::LfoLibrary, 1, kEditorBounds);
+  ASSERT_NE(lfo, nullptr);
+  lfo->SetHidden(true);
+  lfo->SetHidden(false);
+  user.Frame();
+  user.Click(editor::ShapeGrid::Lfo(kEditorBounds).Cell(0, 0).Centre());
+  user.Frame();
+  EXPECT_TRUE(lfo->IsHidden());
+  EXPECT_EQ(Synth().Params().Get(kLfoIds.shape[1]), 5);  // Custom
+  // What the LFO plays is the drawing itself, at once, whenever the host last rendered.
+  const LfoTable table = Synth().Shapes().UserShape(1).table;
+  EXPECT_NEAR(table.front(), -1, 1e-5);
+  EXPECT_NEAR(table.back(), 1, 1e-5);
+  editor::EnvShapeFolder().clear();
+  editor::LfoShapeFolder().clear();
+}
+
+TEST_F(EnvEditorTest, ShapeFilesCarryTheDrawnShapeIntoAnotherEnvelope) {
+  Synth().Shapes().StoreEnvelopeShape(1, ThreeNodes().Commit());
+  const editor::ShapeFiles& files = editor->Context().Links().envelopeShapeFiles;
+  ASSERT_TRUE(files.save && files.load && files.folder);
+  EXPECT_NE(files.folder().find("ENV Shapes"), std::string::npos);
+  ASSERT_TRUE(files.save(1, folder / "three.kvenv"));
   EnvelopeEditor& other = Editor(5);
   ASSERT_FALSE(other.IsMultiPoint());
-  user.Click(Button(editor::EnvHeaderButtons::Load));
-  ASSERT_TRUE(user.OpenChooser());
-  user.ChoosePath(folder / "three.kvenv");
+  ASSERT_TRUE(files.load(5, folder / "three.kvenv"));
   user.Frame();
   EXPECT_TRUE(other.IsMultiPoint());
-  EXPECT_EQ(Stored(5).count, 3);
+  ASSERT_EQ(other.Nodes().Count(), 3);
   for (size_t i = 0; i < 3; ++i) EXPECT_EQ(Stored(5).nodes[i], Stored(1).nodes[i]) << i;
-
   folder.Write("bad.kvenv", "KVENV1");
-  user.Click(Button(editor::EnvHeaderButtons::Load));
-  user.ChoosePath(folder / "bad.kvenv");
-  EXPECT_NE(user.MessageText().find("damaged"), std::string::npos);
+  EXPECT_FALSE(files.load(5, folder / "bad.kvenv"));
   EXPECT_EQ(Stored(5).count, 3);
 }
 
@@ -245,6 +275,34 @@ TEST_F(EnvEditorTest, EachEnvelopePublishesItsTableOnlyWhenItChanges) {
   user.Frame();
   const SourceCurve drawn = RenderMultiPointTable(EnvNodeList::Pull(Stored(0)).Nodes());
   EXPECT_EQ(*store.Find(slot), drawn);
+}
+
+TEST_F(EnvEditorTest, StageCurvesBendAndToggleAndAHandleHasADeadZone) {
+  EnvelopeEditor& e = Editor(1);
+  const ParamId curve = kEnvIds.attackPower[1], attack = kEnvIds.attack[1];
+  Set(curve, Synth().Params().Get(curve));  // as it is
+  const editor::EnvelopeGeometry g = e.Geometry();
+  const ui::Point grip = g.CurveHandle(editor::EnvelopeGeometry::Curve::Attack);
+  const double before = e.Value(editor::EnvelopeBinding::AttackCurve);
+  user.Drag(grip, {grip.x, grip.y - g.area.Height() * 0.25f});  // up by a quarter of the plot: +0.5
+  user.Frame();
+  EXPECT_NEAR(e.Value(editor::EnvelopeBinding::AttackCurve), std::min(before + 0.5, 1.0), 0.02);
+
+  e.SetValueFromUser(0.52, editor::EnvelopeBinding::AttackCurve);
+  user.Wait(600);
+  user.DoubleClick(grip);
+  EXPECT_NEAR(e.Value(editor::EnvelopeBinding::AttackCurve), 0.85, 1e-6);
+  user.Wait(600);
+  user.DoubleClick(grip);
+  EXPECT_NEAR(e.Value(editor::EnvelopeBinding::AttackCurve), 0.5, 1e-6);
+
+  user.Wait(600);
+  const double time = Synth().Params().Get(attack);
+  const ui::Point peak = e.Geometry().Corners()[2];
+  user.Drag(peak, {peak.x + 1, peak.y});
+  EXPECT_EQ(Synth().Params().Get(attack), time);
+  user.Drag(peak, {peak.x + 30, peak.y});
+  EXPECT_GT(Synth().Params().Get(attack), time);
 }
 
 TEST_F(EnvEditorTest, ARoutedSourceIsDrawnUnderTheOutlineButNotTheEnvelopeItself) {

@@ -8,6 +8,7 @@
 #include "editor/modsources/xy_pad.h"
 #include "editor/widgets/dropdown.h"
 #include "model/params/param_families.h"
+#include "model/shapes/envelope_curves.h"
 #include "plugin/session/shape_edits.h"
 #include "support/measure.h"
 
@@ -18,28 +19,32 @@ using editor::EnvelopeBinding;
 using editor::EnvelopeGeometry;
 using Node = EnvelopeGeometry::Node;
 
-TEST(EnvelopeGeometry, LaysTheStagesOutInColumnsOfTheirTimes) {
-  // 600 wide: columns of 100; 100 high.
-  EnvelopeGeometry g{{0, 0, 600, 100}, {0.5, 0.25, 0, 1, 0.6, 0.5}};
+TEST(EnvelopeGeometry, LaysTheStagesOutByTheLogarithmOfTheirTimes) {
+  // A plot 1000 wide: a stage of t ms is log10(1 + t / 2) x 45.02 px wide.
+  EnvelopeGeometry g{{0, 0, 1000, 100}};
+  g.shape = {.delay = 0, .attack = 198, .hold = 0, .decay = 1998, .release = 18, .sustain = 0.6f};
+  g.layout = ComputeDahdsrLayout(g.shape);
   const auto c = g.Corners();
-  EXPECT_FLOAT_EQ(c[1].x, 50);  // delay: half a column
-  EXPECT_FLOAT_EQ(c[2].x, 75);  // attack: a quarter more, at the top
+  const float unit = 1000 * 0.94f / 20.88f;
+  EXPECT_FLOAT_EQ(c[1].x, 0);
+  EXPECT_NEAR(c[2].x, 2 * unit, 1e-3);  // log10(100) = 2
   EXPECT_FLOAT_EQ(c[2].y, 0);
-  EXPECT_FLOAT_EQ(c[3].x, 75);   // no hold
-  EXPECT_FLOAT_EQ(c[4].x, 175);  // a whole column of decay, down to the sustain
+  EXPECT_NEAR(c[4].x, 5 * unit, 1e-3);  // and 3 more for the decay
   EXPECT_FLOAT_EQ(c[4].y, 40);
-  EXPECT_FLOAT_EQ(c[5].x, 500);  // the sustain holds to the fifth column's end
-  EXPECT_FLOAT_EQ(c[6].x, 550);
+  EXPECT_NEAR(c[5].x, 5 * unit + 60, 1e-3);  // the plateau is 6% of the width
+  EXPECT_NEAR(c[6].x, 6 * unit + 60, 1e-3);
   EXPECT_FLOAT_EQ(c[6].y, 100);
 
-  EXPECT_EQ(g.NodeAt({76, 2}, 10), Node::Attack);  // before a hold of no length
-  EXPECT_EQ(g.NodeAt({174, 41}, 10), Node::Decay);
-  EXPECT_EQ(g.NodeAt({300, 60}, 10), Node::None);
-  EXPECT_DOUBLE_EQ(g.TimeAt(Node::Attack, 100), 0.5);  // the attack starts at the delay's end, 50
-  EXPECT_NEAR(g.TimeAt(Node::Release, 580), 0.8, 1e-6);
-  EXPECT_DOUBLE_EQ(g.TimeAt(Node::Release, 900), 1.0);
-  EXPECT_DOUBLE_EQ(g.TimeAt(Node::Delay, -20), 0.0);
+  EXPECT_EQ(g.NodeAt({c[2].x + 1, 4}), Node::Attack);
+  EXPECT_EQ(g.NodeAt({c[4].x - 1, 41}), Node::Decay);
+  EXPECT_EQ(g.NodeAt({c[4].x, 60}), Node::None);
+  EXPECT_EQ(g.CurveZoneAt(c[2].x / 2), EnvelopeGeometry::Curve::Attack);
+  EXPECT_EQ(g.CurveZoneAt((c[5].x + c[6].x) / 2), EnvelopeGeometry::Curve::Release);
+  EXPECT_NEAR(g.TimeOfWidth(unit), 18, 1e-3);
   EXPECT_DOUBLE_EQ(g.SustainAt(25), 0.75);
+
+  g.zoom = 4, g.scroll = 0.5f;  // the right half of four widths: the plot starts 2000 px in
+  EXPECT_NEAR(g.Corners()[2].x, 4 * 2 * unit - 2000, 1e-2);
 }
 
 TEST(FixedLfoValue, FollowsTheShapeMenu) {
@@ -103,7 +108,7 @@ TEST_F(ModDisplays, AnEnvelopeFollowsItsParametersSetElsewhere) {
   auto& env = dynamic_cast<editor::EnvelopeEditor&>(*Display(DisplayKind::EnvelopeEditor, 0));
   Set(kSustain, 20);  // percent
   user.Frame();
-  EXPECT_NEAR(env.Geometry().values[EnvelopeBinding::Sustain], 0.2, 1e-6);
+  EXPECT_NEAR(env.Geometry().shape.sustain, 0.2, 1e-6);
 }
 
 TEST_F(ModDisplays, XyPadsSetTheirOwnTwoAxes) {
