@@ -315,6 +315,7 @@ void FxRackSection::BuildCard(ui::Control& page, const FxCardInfo& info) {
       card.more.push_back(AddDisplay(Context(), page, DisplayKind::DistortionDisplay, display));
   if (info.id == FxId::Eq) BuildEqExtras(page, card);
   if (info.id == FxId::Phaser) BuildPhaserExtras(page, card);
+  if (info.id == FxId::Reverb) BuildReverbExtras(page, card);
   // Previews and meters only show; the EQ's bands and the filter's response are edited where they are drawn.
   const DisplayKind kind = DisplayOf(info.id).first;
   if (card.display && kind != DisplayKind::EqDisplay && kind != DisplayKind::FilterResponse)
@@ -348,6 +349,26 @@ void FxRackSection::ShowEqBand(int band) {
     }
   if (auto* caption = dynamic_cast<CardCaption*>(card.bandCaption))
     caption->SetText("Band " + std::to_string(band + 1));
+}
+
+void FxRackSection::BuildReverbExtras(ui::Control& page, Card& card) {
+  card.loadIr = &page.Add<ActionButton>(Context(), ui::Rect{}, "Load IR", [this] { LoadImpulse(); });
+  card.clearIr = &page.Add<ActionButton>(Context(), ui::Rect{}, "Clear", [this] { ClearImpulse(); });
+}
+
+void FxRackSection::LoadImpulse() {
+  const auto& impulse = Links().reverbImpulse;
+  if (!impulse.load) return;
+  ui::ChooseFileToOpen(*cards_[FxId::Reverb].loadIr, {.title = "Load an impulse response", .extensions = {"wav"}},
+                       [load = impulse.load](const std::string& path) { load(path); });
+}
+
+void FxRackSection::ClearImpulse() {
+  const auto& impulse = Links().reverbImpulse;
+  if (!impulse.clear || !Links().params) return;
+  impulse.clear();
+  Links().params->SetPlain(kRevIrMix, 0);
+  ImpulseLoadedChanged(false);
 }
 
 void FxRackSection::BuildPhaserExtras(ui::Control& page, Card& card) {
@@ -459,7 +480,7 @@ void FxRackSection::Restack() {
 }
 
 void FxRackSection::Sync() {
-  ImpulseLoadedChanged(impulseLoaded_);
+  GreyImpulseMix();
   FollowOrder();
   chain_->SetDirty();
 }
@@ -471,7 +492,13 @@ void FxRackSection::FollowOrder() {
 
 void FxRackSection::ImpulseLoadedChanged(bool loaded) {
   impulseLoaded_ = loaded;
-  if (ui::Control* mix = cards_[FxId::Reverb].Find(kRevIrMix)) mix->SetInactive(!loaded);
+  GreyImpulseMix();
+  Restack();
+}
+
+void FxRackSection::GreyImpulseMix() {
+  if (const auto& loaded = Links().reverbImpulse.loaded) impulseLoaded_ = loaded();
+  if (ui::Control* mix = cards_[FxId::Reverb].Find(kRevIrMix)) mix->SetInactive(!impulseLoaded_);
 }
 
 void FxRackSection::ParamChanged(ParamId id) {

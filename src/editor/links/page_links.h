@@ -136,6 +136,14 @@ struct PageLinks {
     /// A new name in the exports folder for a dragged phrase; empty when there is none.
     std::function<std::string()> phrasePath;
   } arpFiles;
+
+  /// The reverb's impulse response: a file decoded in the background and heard through "IR Mix", or none. The
+  /// editor hears of the change through `ImpulseLoadedChanged`. Main thread.
+  struct ReverbImpulse {
+    std::function<void(const std::string& path)> load;
+    std::function<void()> clear;
+    std::function<bool()> loaded;
+  } reverbImpulse;
 };
 
 /// The links of an editor over its instrument. `params`, `live` and `modulation` belong to the editor.

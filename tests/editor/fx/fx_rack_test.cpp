@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <optional>
 #include <stdexcept>
+#include <thread>
 
 #include "editor/editor.h"
 #include "editor/fx/chain_strip.h"
@@ -19,6 +21,7 @@
 #include "editor/widgets/slider.h"
 #include "editor/widgets/switches.h"
 #include "editor/widgets/tab_strip.h"
+#include "files/audio/wav_writer.h"
 #include "model/effects/fx_order.h"
 #include "platform/files.h"
 #include "plugin/make_plug.h"
@@ -516,6 +519,34 @@ TEST_F(FxRack, TheArpCardSavesAndLoadsThePatternBeingEdited) {
   user.ChoosePath(junk);
   user.Frame();
   user.AnswerMessage(ui::Answer::Ok);
+}
+
+TEST_F(FxRack, AnImpulseLoadedOnTheReverbCardIsHeardThroughItsMixAndClearedByClear) {
+  Set(kOsc1ToReverb, 1);
+  const auto& reverb = Card(FxId::Reverb);
+  ASSERT_TRUE(reverb.loadIr && reverb.clearIr);
+  EXPECT_TRUE(reverb.Find(kRevIrMix)->IsInactive());
+  DecodedAudio impulse;
+  impulse.left = {1, 0.5f, 0.25f, 0.125f};
+  const std::string path = library.Path() + "/hall.wav";
+  ASSERT_TRUE(WriteWavFile(path, impulse, WavDepth::Float32));
+  user.Click(*reverb.loadIr);
+  user.ChoosePath(path);
+  for (int tries = 0; tries < 300 && (reverb.Find(kRevIrMix)->IsInactive() || Value(kRevIrMix) == 0); ++tries) {
+    Synth().OnIdle();
+    user.Frame();
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_NE(Synth().Engine().StoredImpulseResponse(), nullptr);
+  EXPECT_FALSE(reverb.Find(kRevIrMix)->IsInactive());
+  EXPECT_EQ(Value(kRevIrMix), 0.5);
+  user.Screenshot("fx_reverb_impulse");
+
+  user.Click(*reverb.clearIr);
+  user.Frame();
+  EXPECT_EQ(Synth().Engine().StoredImpulseResponse(), nullptr);
+  EXPECT_EQ(Value(kRevIrMix), 0);
+  EXPECT_TRUE(reverb.Find(kRevIrMix)->IsInactive());
 }
 
 }  // namespace
