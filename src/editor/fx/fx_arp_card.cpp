@@ -25,7 +25,6 @@
 #include "plugin/sampler_edit/sampler_editing.h"
 #include "ui/canvas.h"
 #include "ui/dialogs/choosers.h"
-#include "ui/dialogs/menu.h"
 #include "ui/dialogs/message.h"
 
 namespace editor {
@@ -107,7 +106,6 @@ constexpr std::string_view kAccentTip =
     "(0% = off). Mark steps in the pattern editor's ACCENT tab, or right-click a step > Accent. Drag up / down (Shift "
     "= fine), double-click = 0%, right-click = MIDI Learn. (Not the 'Accent' choice of the Vel box, which accents the "
     "first note of each run.)";
-constexpr std::string_view kBothArpsItem = "Both Arps On / Off";
 constexpr std::string_view kRoutingTip = "Route sources into the arpeggiator: OSC 1, OSC 2, OSC 3, Sampler";
 
 std::vector<std::string> Texts(std::span<const std::string_view> items) { return {items.begin(), items.end()}; }
@@ -188,9 +186,6 @@ void ArpCard::Build(ui::Control& rack, std::function<void(float)> wheel, std::fu
   tabs_->SetTooltip(std::string(kTabsTip));
   ParamEdits* params = links_.params;
   tabs_->activeMask = [params] { return params ? ArpActivityMask(*params) : 0; };
-  tabs_->menuBuilder = [this, params](int, ui::Menu& menu) {
-    if (params) menu.Add(std::string(kBothArpsItem), [this, params] { toggle_.Toggle(*params); });
-  };
   routing_ = &rack.Add<MultiCheck>(context_, ui::Rect{},
                                    std::vector<CheckItem>{{kArpOscSends[0], "OSC 1", {}},
                                                           {kArpOscSends[1], "OSC 2", {}},

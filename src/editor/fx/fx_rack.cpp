@@ -508,7 +508,7 @@ void FxRackSection::ParamChanged(ParamId id) {
   for (const FxSendInfo& sends : kFxSends)
     if (id == sends.masterSwitch) return Restack();
   // What the chain and the cards show of the switches.
-  if (id == kFxAllOn) return chain_->SetDirty();
+  if (id == kFxAllOn || id == kArpOn || id == kArp2On || id == kArpMode || id == kArp2Mode) return chain_->SetDirty();
   for (const FxSendInfo& sends : kFxSends)
     if (id == sends.onSwitch) return chain_->SetDirty();
   static constexpr ParamId kEngineStates[] = {kCrushSr,    kBitCrush,   kDelaySync,    kDelayTime,

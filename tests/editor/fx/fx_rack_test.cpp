@@ -314,13 +314,12 @@ TEST_F(FxRack, TheArpButtonSendsTheSoundingOscillatorsToTheArpeggiatorAndToggles
   // Both off, remembering that only the second was on, and back.
   Set(kArpOn, 0);
   Set(kArp2On, 1);
-  const ui::Rect tabs = Rack().Arp().Tabs()->Bounds();
-  user.RightClick(tabs.Centre());
-  user.ChooseMenuItem({"Both Arps On / Off"});
+  // The chain's arpeggiator chip.
+  const ui::Rect chip = Rack().Chain()->ArpChipRect(static_cast<int>(Rack().Chain()->ChipOrder().size()));
+  user.Click(chip.Centre());
   user.Frame();
   EXPECT_EQ(Value(kArpOn) + Value(kArp2On), 0);
-  user.RightClick(tabs.Centre());
-  user.ChooseMenuItem({"Both Arps On / Off"});
+  user.Click(chip.Centre());
   user.Frame();
   EXPECT_EQ(Value(kArpOn), 0);
   EXPECT_EQ(Value(kArp2On), 1);
