@@ -20,6 +20,7 @@
 #include "editor/shell/tooltip_overlay.h"
 #include "editor/skins/skin_editor.h"
 #include "editor/theme/palette.h"
+#include "editor/wavebrowser/wave_browser.h"
 #include "editor/wavetable/wt_editor.h"
 #include "model/params/param_info.h"
 #include "platform/files.h"
@@ -219,6 +220,7 @@ void Editor::BuildOverlays() {
   controls_.header.presets->showBrowser = [this](bool open) {
     open ? controls_.overlays.browser->Open() : controls_.overlays.browser->Close();
   };
+  BuildWaveBrowser();
   BuildWavetableEditor();
   overlays.lissajous = editor::AddDisplay(context_, root, editor::DisplayKind::LissajousPopup);
   overlays.modDrag = &root.Add<ModDragOverlay>(full, context_.modDrag);
@@ -227,6 +229,16 @@ void Editor::BuildOverlays() {
   root.Add<ThemeWatch>(*this);
   root.Add<Inbox>(*this);
   overlays.tooltips = &root.Add<TooltipOverlay>(context_, full, *synth_, notices_);
+}
+
+// Opened by a wave display for its oscillator; the drawn-wave pop-up lies under it.
+void Editor::BuildWaveBrowser() {
+  ui::Control& root = scene_.Root();
+  editor::AddDisplay(context_, root, editor::DisplayKind::WavePopup);
+  auto* browser =
+      dynamic_cast<editor::WaveBrowser*>(editor::AddDisplay(context_, root, editor::DisplayKind::WaveBrowser));
+  if (!browser) return;
+  browser->onOpenChanged = [this](bool open) { open ? overlays_.Register(0) : overlays_.Unregister(0); };
 }
 
 // Covers the window below the header while open, and then the header takes no clicks.

@@ -66,6 +66,7 @@ class Editor final : private ui::ParamHost, private EditorListener, private edit
 
   void BuildLayout();
   void BuildOverlays();
+  void BuildWaveBrowser();
   void BuildWavetableEditor();
   /// Counts the preset browser among the overlays that cover the editor while it is open.
   void NoteBrowserOpen(bool open);

@@ -74,4 +74,9 @@ struct ListedFile {
 /// What cannot be read is passed over.
 std::vector<ListedFile> ListFiles(const std::string& folder, std::string_view extension);
 
+/// The roots that hold every file: the drives that exist on Windows, "/" elsewhere.
+std::vector<std::string> DriveRoots();
+/// Whether the file system takes two names that differ only in letter case, or in the kind of slash, for one file.
+bool PathsFoldCase();
+
 }  // namespace platform

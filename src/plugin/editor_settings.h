@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/effects/eq_compare.h"
+#include "model/shapes/source_curves.h"
 #include "plugin/midi/qwerty_piano.h"
 
 /// The tabs chosen on the VOICE page, which the next opening of the editor shows again.
@@ -25,4 +26,6 @@ struct EditorSettings {
   /// Not stored, and dropped with the sound's documents.
   EqCompare eqCompare;
   VoicePageTabs voiceTabs;
+  /// The shapes that the envelope and LFO editors publish for each other's overlays.
+  SourceCurveTables sourceCurves;
 };

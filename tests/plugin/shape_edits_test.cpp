@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "files/presets/env_shape_file.h"
 #include "model/params/param_families.h"
 #include "model/params/param_info.h"
 #include "platform/files.h"
 #include "plugin_rig.h"
+#include "support/measure.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -123,6 +127,70 @@ TEST_F(ShapeEditsTest, ACurveRowIsPutInOrderAndIsOneUndoStep) {
   EXPECT_EQ(plug.History().Count(), steps + 1);
   plug.Undo();
   EXPECT_EQ(plug.Sound().Matrix().Drawn().remapCurves[3], RemapPoints());
+}
+
+}  // namespace
+
+namespace {
+
+/// A slow swell that falls back half way and then holds: heard through the amplifier's envelope.
+MultiPointEnvData HeldSwell() {
+  MultiPointEnvData shape;
+  shape.nodes[0] = {0, 0};
+  shape.nodes[1] = {0.3f, 1};
+  shape.nodes[2] = {0.6f, 0.25f, 0.5f};
+  shape.count = 3;
+  shape.sustainIndex = 2;
+  return shape;
+}
+
+/// The output's level in 50 ms windows over the first second of a held note.
+std::vector<double> HeldNoteLevels(test::PluginRig& rig) {
+  rig.NoteOn(60, 127);
+  const test::StereoAudio audio = rig.RenderSeconds(1);
+  std::vector<double> levels;
+  for (double t = 0; t < 0.95; t += 0.05) levels.push_back(test::Rms(test::Between(audio.left, t, t + 0.05)));
+  return levels;
+}
+
+TEST_F(ShapeEditsTest, AnEnvelopeShapeFileSoundsTheSameInAnotherEnvelopeOfAnotherInstance) {
+  shapes.StoreEnvelopeShape(2, HeldSwell());
+  const std::string path = folder / "swell.kvenv";
+  ASSERT_TRUE(shapes.WriteEnvelopeShapeFile(2, path));
+  EXPECT_FALSE(shapes.WriteEnvelopeShapeFile(6, path));
+
+  test::PluginRig fresh;
+  fresh.Flush();
+  ShapeEdits& other = fresh.Plug().Shapes();
+  const int steps = fresh.Plug().History().Count();
+  ASSERT_TRUE(other.ReadEnvelopeShapeFile(0, path));  // into the amplifier's envelope
+  EXPECT_EQ(fresh.Get(kEnv1Mode), 1);
+  EXPECT_EQ(fresh.Plug().History().Count(), steps + 1);
+  const std::vector<double> levels = HeldNoteLevels(fresh);
+  const double peak = *std::max_element(levels.begin(), levels.end());
+  ASSERT_GT(peak, 0.01);
+  // The rise peaks at 0.3 s, the fall ends at 0.6 s near a quarter of the peak, and the note then holds there.
+  EXPECT_LT(levels[1], 0.5 * peak);
+  EXPECT_NEAR(std::max(levels[5], levels[6]), peak, 0.15 * peak);
+  EXPECT_NEAR(levels[15], 0.25 * peak, 0.08 * peak);
+  EXPECT_NEAR(levels[18], levels[15], 0.03 * peak);
+
+  // The same file in this instance's own amplifier envelope is heard the same.
+  ASSERT_TRUE(shapes.ReadEnvelopeShapeFile(0, path));
+  const std::vector<double> here = HeldNoteLevels(rig);
+  for (size_t i = 0; i < levels.size(); ++i) EXPECT_NEAR(here[i], levels[i], 0.05 * peak) << i;
+
+  // A damaged file changes nothing.
+  Bytes damaged = FormatEnvShapeFile(HeldSwell());
+  damaged[6] = 60;
+  ASSERT_TRUE(platform::WriteFileSafely(folder / "bad.kvenv", damaged));
+  const MultiPointEnvData before = other.EnvelopeShape(1);
+  const int stepsBefore = fresh.Plug().History().Count();
+  EXPECT_FALSE(other.ReadEnvelopeShapeFile(1, folder / "bad.kvenv"));
+  EXPECT_FALSE(other.ReadEnvelopeShapeFile(6, path));
+  EXPECT_EQ(other.EnvelopeShape(1), before);
+  EXPECT_EQ(fresh.Get(kEnv2Mode), 0);
+  EXPECT_EQ(fresh.Plug().History().Count(), stepsBefore);
 }
 
 }  // namespace

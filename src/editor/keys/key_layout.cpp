@@ -1,6 +1,7 @@
 #include "editor/keys/key_layout.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -44,6 +45,28 @@ std::vector<PianoKey> LayOutKeys(const ui::Rect& bounds, int first, int end) {
   }
   keys.insert(keys.end(), blacks.begin(), blacks.end());
   return keys;
+}
+
+std::vector<PianoKey> LayOutStripKeys(const ui::Rect& bounds, float start, float width) {
+  std::vector<PianoKey> keys, blacks;
+  if (width <= 0 || bounds.Width() <= 0) return keys;
+  const int first = std::max(0, static_cast<int>(std::floor(start)));
+  const int last = std::min(127, static_cast<int>(std::ceil(start + width)));
+  for (int note = first; note <= last; ++note) {
+    const float x0 = bounds.left + (static_cast<float>(note) - start) / width * bounds.Width();
+    const float x1 = bounds.left + (static_cast<float>(note) + 1 - start) / width * bounds.Width();
+    const ui::Rect rect{std::max(x0 + 0.5f, bounds.left), bounds.top, std::min(x1 - 0.5f, bounds.right), bounds.bottom};
+    if (rect.Width() < 0.5f) continue;
+    (IsBlackKey(note) ? blacks : keys).push_back({note, IsBlackKey(note), rect});
+  }
+  keys.insert(keys.end(), blacks.begin(), blacks.end());
+  return keys;
+}
+
+int StripKeyAt(const ui::Rect& bounds, float start, float width, ui::Point pos) {
+  if (!bounds.Contains(pos) || bounds.Width() <= 0) return -1;
+  const int note = static_cast<int>(std::floor((pos.x - bounds.left) / bounds.Width() * width + start));
+  return note >= 0 && note <= 127 ? note : -1;
 }
 
 int KeyAtPoint(const std::vector<PianoKey>& keys, ui::Point pos) {

@@ -18,6 +18,11 @@ inline constexpr int kMinKeyRange = 13, kMaxKeyRange = 97;
 bool IsBlackKey(int note);
 /// Keys first .. end - 1, white ones first. Empty when the range holds no white key.
 std::vector<PianoKey> LayOutKeys(const ui::Rect& bounds, int first, int end);
+/// Every note of `width` notes from `start` side by side over the full height, as the zone matrix shows them when it is
+/// zoomed in: white keys first, each drawn half a pixel in from its neighbours.
+std::vector<PianoKey> LayOutStripKeys(const ui::Rect& bounds, float start, float width);
+/// The strip's key under the point; -1 outside it.
+int StripKeyAt(const ui::Rect& bounds, float start, float width, ui::Point pos);
 /// Black keys take the point before the white ones below them; -1 off the keys.
 int KeyAtPoint(const std::vector<PianoKey>& keys, ui::Point pos);
 

@@ -3,7 +3,9 @@
 #include "editor/keys/mini_keys.h"
 #include "editor/keys/octave_button.h"
 #include "editor/keys/wheel.h"
+#include "editor/pages/control_tags.h"
 #include "editor/widgets/widget.h"
+#include "editor/zones/pad_grid.h"
 
 namespace {
 
@@ -28,6 +30,14 @@ KeyboardStrip BuildKeyboardStrip(editor::EditorContext& context, ui::Control& ro
   strip.pitch = &strip.panel->Add<Wheel>(context, kPitchWheelRect, Wheel::Kind::Pitch, "PITCH", plugin);
   strip.modulation = &strip.panel->Add<Wheel>(context, kModWheelRect, Wheel::Kind::Modulation, "MOD", plugin);
   strip.keys = &strip.panel->Add<MiniKeys>(context, kKeysRect, plugin);
+  strip.keys->SetTag(editor::TagOf(editor::ControlTag::MiniKeys));
+  ui::Control* panel = strip.panel;
+  strip.pads = &strip.panel->Add<editor::PadGrid>(context, kKeysRect, plugin,
+                                                  [panel] { editor::ShowPadsOrKeys(*panel, false); });
+  strip.pads->Follow(strip.keys);
+  const bool showPads = strip.pads->Settings().showPads;
+  strip.pads->SetHidden(!showPads);
+  strip.keys->SetHidden(showPads);
   strip.octaveDown = &root.Add<OctaveButton>(context, *strip.keys, -1);
   strip.octaveUp = &root.Add<OctaveButton>(context, *strip.keys, +1);
   strip.octaveDown->SetHidden(true);
@@ -37,6 +47,7 @@ KeyboardStrip BuildKeyboardStrip(editor::EditorContext& context, ui::Control& ro
 
 void KeyboardStrip::ReleaseHeldInput() const {
   if (keys) keys->ReleaseAll();
+  if (pads) pads->ReleaseAllHeld();
   for (Wheel* wheel : {pitch, modulation})
     if (wheel) wheel->Release();
 }

@@ -4,7 +4,8 @@
 
 namespace editor {
 class EditorContext;
-}
+class PadGrid;
+}  // namespace editor
 
 class MiniKeys;
 class OctaveButton;
@@ -20,6 +21,8 @@ struct KeyboardStrip {
   MiniKeys* keys = nullptr;
   OctaveButton* octaveDown = nullptr;
   OctaveButton* octaveUp = nullptr;
+  /// In the keys' place while the pad settings say so.
+  editor::PadGrid* pads = nullptr;
 
   /// Every key, pad and wheel lets go, and no note or bend is left behind.
   void ReleaseHeldInput() const;

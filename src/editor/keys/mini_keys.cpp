@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "editor/zones/zone_selection.h"
 #include "plugin/ostralune.h"
 #include "ui/canvas.h"
 
@@ -24,6 +25,11 @@ constexpr ui::Color kInnerGlow = ui::Argb(255, 230, 240, 215);
 constexpr ui::Color kOctaveLabel = ui::Argb(200, 80, 40, 60);
 constexpr float kKeyRadius = 2;
 constexpr float kLabelHeight = 10, kLabelSize = 8;
+/// In strip mode a C key carries its label only when it is wider than this.
+constexpr float kStripLabelWidth = 14;
+/// The zone matrix shows fewer keys than this only when it is zoomed in.
+constexpr float kZoomedKeys = 95.5f;
+constexpr ui::Color kHighlightFill = ui::Argb(255, 150, 120, 240), kHighlightRing = ui::Argb(255, 255, 180, 255);
 
 // Rings around a held key, from the outermost in: how far outside it, how wide, its corner and its alpha.
 struct GlowRing {
@@ -53,12 +59,35 @@ void MiniKeys::ReleaseAll() {
   SetDirty();
 }
 
+bool MiniKeys::InStripMode() const {
+  const editor::ZoneMatrixView& view = Context().State<editor::ZoneMatrixView>();
+  return view.shown && view.visibleKeys >= 1 && view.visibleKeys <= kZoomedKeys && Bounds().Width() > Bounds().Height();
+}
+
+std::vector<PianoKey> MiniKeys::Keys() const {
+  if (!InStripMode()) return LayOutKeys(Bounds(), range_.first, range_.end);
+  const editor::ZoneMatrixView& view = Context().State<editor::ZoneMatrixView>();
+  return LayOutStripKeys(Bounds(), view.firstKey, view.visibleKeys);
+}
+
+int MiniKeys::KeyAt(ui::Point pos) const {
+  if (!InStripMode()) return KeyAtPoint(LayOutKeys(Bounds(), range_.first, range_.end), pos);
+  const editor::ZoneMatrixView& view = Context().State<editor::ZoneMatrixView>();
+  return StripKeyAt(Bounds(), view.firstKey, view.visibleKeys, pos);
+}
+
 void MiniKeys::Tick() {
   const KeySet held = plugin_.GetPerformance().KeysToShow();
   std::optional<KeySet> mapped = plugin_.Editing().Zones().MappedKeys();
-  if (held == shownHeld_ && mapped == mapped_) return;
+  const editor::ZoneMatrixView& view = Context().State<editor::ZoneMatrixView>();
+  const bool strip = InStripMode();
+  const bool viewChanged =
+      strip != shownStrip_ || (strip && (view.firstKey != shownStart_ || view.visibleKeys != shownWidth_));
+  if (held == shownHeld_ && mapped == mapped_ && !viewChanged && view.highlightedKey == shownHighlight_) return;
   shownHeld_ = held;
   mapped_ = std::move(mapped);
+  shownStrip_ = strip, shownStart_ = view.firstKey, shownWidth_ = view.visibleKeys;
+  shownHighlight_ = view.highlightedKey;
   SetDirty();
 }
 
@@ -80,10 +109,11 @@ void MiniKeys::EraseZonesOf(int note) {
 }
 
 void MiniKeys::Draw(ui::Canvas& canvas) const {
-  for (const PianoKey& key : LayOutKeys(Bounds(), range_.first, range_.end)) DrawKey(canvas, key);
+  const bool strip = InStripMode();
+  for (const PianoKey& key : Keys()) DrawKey(canvas, key, strip);
 }
 
-void MiniKeys::DrawKey(ui::Canvas& canvas, const PianoKey& key) const {
+void MiniKeys::DrawKey(ui::Canvas& canvas, const PianoKey& key, bool strip) const {
   const bool unmapped = IsUnmapped(key.note);
   const bool held = shownHeld_.test(static_cast<size_t>(key.note)) && !unmapped;
   const SkinRole role = held ? SkinRole::PressedKeys : key.black ? SkinRole::BlackKeys : SkinRole::WhiteKeys;
@@ -101,7 +131,11 @@ void MiniKeys::DrawKey(ui::Canvas& canvas, const PianoKey& key) const {
                              Skin(SkinRole::PressedKeys, kGlow).WithAlpha(ring.alpha), ring.width);
     canvas.StrokeRoundRect(key.rect.Inset(1.2f), kKeyRadius, kInnerGlow, 1);
   }
-  if (!key.black && key.note % 12 == 0) {
+  if (key.note == Context().State<editor::ZoneMatrixView>().highlightedKey) {
+    canvas.FillRoundRect(key.rect, kKeyRadius, kHighlightFill);
+    canvas.StrokeRoundRect(key.rect.Inset(-2.1f), 3, kHighlightRing, 2.2f);
+  }
+  if (!key.black && key.note % 12 == 0 && (!strip || key.rect.Width() > kStripLabelWidth)) {
     const ui::Rect label(key.rect.left, key.rect.bottom - kLabelHeight, key.rect.right, key.rect.bottom);
     canvas.Text("C" + std::to_string(key.note / 12 - 1), label, {kLabelSize, kOctaveLabel});
   }

@@ -22,7 +22,9 @@ class MiniKeys final : public editor::Widget {
   KeyRange Range() const { return range_; }
   /// Ends the note that the mouse holds.
   void ReleaseAll();
-  int KeyAt(ui::Point pos) const { return KeyAtPoint(LayOutKeys(Bounds(), range_.first, range_.end), pos); }
+  int KeyAt(ui::Point pos) const;
+  /// While the zone matrix shows and is zoomed in, the keys are drawn side by side to match it.
+  bool InStripMode() const;
 
   void Draw(ui::Canvas& canvas) const override;
   void Tick() override;
@@ -32,7 +34,8 @@ class MiniKeys final : public editor::Widget {
   bool HandlesRightClick() const override { return true; }
 
  private:
-  void DrawKey(ui::Canvas& canvas, const PianoKey& key) const;
+  std::vector<PianoKey> Keys() const;
+  void DrawKey(ui::Canvas& canvas, const PianoKey& key, bool strip) const;
   bool IsUnmapped(int note) const { return mapped_ && !mapped_->test(static_cast<size_t>(note)); }
   /// As one step of the history.
   void EraseZonesOf(int note);
@@ -43,4 +46,8 @@ class MiniKeys final : public editor::Widget {
   /// Nothing while the sampler is empty or busy, when no key is shaded.
   std::optional<KeySet> mapped_;
   int mouseNote_ = -1;
+  /// What the zone matrix showed when the keys were last drawn.
+  float shownStart_ = 12, shownWidth_ = 96;
+  bool shownStrip_ = false;
+  int shownHighlight_ = -1;
 };

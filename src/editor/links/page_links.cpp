@@ -1,12 +1,17 @@
 #include "editor/links/page_links.h"
 
+#include "base/text.h"
 #include "engine/effects/fx_rack.h"
 #include "files/library/preference_keys.h"
+#include "platform/files.h"
 #include "plugin/instruments/instrument_files.h"
 #include "plugin/ostralune.h"
 #include "plugin/params/oscillator_copy.h"
 #include "plugin/session/arp_patterns.h"
+#include "plugin/session/preset_actions.h"
+#include "plugin/session/shape_edits.h"
 #include "plugin/session/sound_files.h"
+#include "plugin/session/tuning_import.h"
 
 namespace editor {
 namespace {
@@ -16,6 +21,24 @@ std::array<kvnode::FxMeters*, 6> RackMeters(kvnode::Engine& engine) {
   for (int row = 0; row < static_cast<int>(meters.size()); ++row)
     meters[row] = &engine.Rack(static_cast<kvnode::BusRow>(row)).Meters();
   return meters;
+}
+
+/// The extension after the last dot, in lower case; empty without one.
+std::string ExtensionOf(const std::string& path) {
+  const std::size_t dot = path.rfind('.');
+  const std::size_t slash = path.find_last_of("/\\");
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
+  return ToLower(path.substr(dot + 1));
+}
+
+bool OpenDroppedFile(Ostralune& synth, const std::string& path) {
+  const std::string extension = ExtensionOf(path);
+  if (extension == "kvxp")
+    return synth.Presets().RequestFileAction(FileAction::LoadPreset, path,
+                                             platform::FromPath(platform::ToPath(path).stem()));
+  if (extension == "scl") return (void)LoadScalaFile(synth, path), true;
+  if (extension == "tun") return (void)ImportTunFile(synth, path), true;
+  return false;
 }
 
 }  // namespace
@@ -47,6 +70,7 @@ PageLinks LinksTo(Ostralune& synth, ParamEdits& params, LiveValues& live, kvmodd
       .samplerStore = &sound.Sampler(),
       .instruments = &synth.Instruments(),
       .orchestra = &synth.Orchestral(),
+      .samplerContent = &synth.Engine().Inputs().sampler,
       .jobs = &sound.Jobs(),
       .presets = &synth.Presets(),
       .history = &synth.History(),
@@ -64,6 +88,25 @@ PageLinks LinksTo(Ostralune& synth, ParamEdits& params, LiveValues& live, kvmodd
                         },
                     .save = [&synth](const std::string& path) { return WriteFxPresetFile(synth, path); },
                     .load = [&synth](const std::string& path) { return ReadFxPresetFile(synth, path); }},
+      .lfoShapeFiles =
+          {.folder = [&synth] { return synth.UserPreferences().Stored().GetLibraryFolderPath(preference::kLfoShapes); },
+           .save = [&synth](int lfo, const std::string& path) { return synth.Shapes().WriteLfoShapeFile(lfo, path); },
+           .load = [&synth](int lfo, const std::string& path) { return synth.Shapes().ReadLfoShapeFile(lfo, path); }},
+      .preview = &synth.Audio().Preview(),
+      .voiceSamples = {.loadOsc =
+                           [&sound](int osc, std::vector<std::string> files) {
+                             sound.Samples().LoadOscSamples(osc, std::move(files));
+                           },
+                       .loadNoise = [&sound](std::string file) { sound.Samples().LoadNoiseSample(std::move(file)); },
+                       .noise = [&synth] { return synth.Engine().Inputs().noiseSample.Latest(); },
+                       .osc =
+                           [&synth](int osc) {
+                             return osc >= 0 && osc < 3
+                                        ? synth.Engine().Inputs().oscSamples[static_cast<std::size_t>(osc)].Latest()
+                                        : nullptr;
+                           }},
+      .openDroppedFile = [&synth](const std::string& path) { return OpenDroppedFile(synth, path); },
+      .sourceCurves = &synth.EditorState().sourceCurves,
       .arps = &synth.GetPerformance().Arps(),
       .arpFiles =
           {.folder = [&synth] { return synth.UserPreferences().Stored().GetLibraryFolderPath(preference::kFxArp); },

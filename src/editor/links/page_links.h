@@ -2,7 +2,9 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "base/result.h"
 
@@ -22,9 +24,13 @@ class PresetActions;
 class SamplerEditing;
 class SamplerStore;
 class ShapeEdits;
+class SourceCurveTables;
 class UndoHistory;
 class WavetableLibrary;
 class OutputMeter;
+class PreviewPlayer;
+class NoiseSampleBuf;
+class OscSampleSet;
 class ParamValues;
 struct ArpTracks;
 struct EngineReadouts;
@@ -36,7 +42,8 @@ class ModulationHost;
 }
 namespace kvnode {
 struct FxMeters;
-}
+class SamplerContent;
+}  // namespace kvnode
 
 namespace editor {
 
@@ -45,6 +52,14 @@ namespace editor {
 struct FxPresetFiles {
   std::function<std::string()> folder;
   std::function<Outcome(const std::string&path)> save, load;
+};
+
+/// A family of shape files, of envelopes or of LFOs: their library folder, and the shape of unit `index` saved to or
+/// loaded from a file. A load is one undo step and changes nothing when the file cannot be used. Main thread. Empty
+/// while the instrument has no such files.
+struct ShapeFiles {
+  std::function<std::string()> folder;
+  std::function<Outcome(int index, const std::string&path)> save, load;
 };
 
 class LiveValues;
@@ -101,6 +116,8 @@ struct PageLinks {
   SamplerStore* samplerStore = nullptr;
   InstrumentFiles* instruments = nullptr;
   Orchestra* orchestra = nullptr;
+  /// The zones themselves, for a page that adds one beside the rest.
+  kvnode::SamplerContent* samplerContent = nullptr;
 
   // Background jobs, presets and the undo history.
   JobRunner* jobs = nullptr;
@@ -122,6 +139,23 @@ struct PageLinks {
   /// What the editor's switches and tabs hold for the instance, across openings of the editor.
   EditorSettings* editorState = nullptr;
   FxPresetFiles fxPresets;
+  ShapeFiles lfoShapeFiles, envelopeShapeFiles;
+  /// Auditions past the engine: the wave browser's. Main thread.
+  PreviewPlayer* preview = nullptr;
+  /// The samples of the oscillators and of the noise: loaded in the background (a failure changes nothing and is
+  /// told), and what plays now. Main thread.
+  struct VoiceSampleLink {
+    std::function<void(int osc, std::vector<std::string> files)> loadOsc;
+    /// An empty name takes the sample away.
+    std::function<void(std::string file)> loadNoise;
+    std::function<std::shared_ptr<const NoiseSampleBuf>()> noise;
+    std::function<std::shared_ptr<const OscSampleSet>(int osc)> osc;
+  } voiceSamples;
+  /// A dropped preset (.kvxp) is loaded and a tuning (.scl, .tun) applied; false for any other file, which the control
+  /// under the drop then takes itself.
+  std::function<bool(const std::string& path)> openDroppedFile;
+  /// The shapes of the drawn modulation sources, which their editors publish and any display reads. Editor thread.
+  SourceCurveTables* sourceCurves = nullptr;
 
   // The arpeggiators' patterns and what they play.
   /// Both arpeggiators' banks and transports. The editor writes them field by field while the audio thread plays

@@ -5,16 +5,24 @@
 #include <cmath>
 #include <numbers>
 
+#include "base/text.h"
 #include "dsp/phase_warp.h"
 #include "editor/links/page_links.h"
 #include "editor/links/param_edits.h"
 #include "editor/oscillator/osc_links.h"
+#include "editor/oscillator/osc_preview.h"
+#include "editor/oscillator/wave_popup.h"
 #include "editor/pages/control_tags.h"
+#include "editor/wavebrowser/wave_browser.h"
 #include "editor/wavetable/wt_editor.h"
 #include "files/library/wavetable_library.h"
+#include "files/wavetables/wavetable_file.h"
+#include "model/osc_sample_set.h"
 #include "model/params/param_families.h"
 #include "model/wavetable/builtin_waves.h"
 #include "model/wavetable/mip_levels.h"
+#include "plugin/session/job_runner.h"
+#include "plugin/undo/undo_history.h"
 #include "plugin/wavetables/osc_tables.h"
 
 namespace editor {
@@ -26,6 +34,13 @@ constexpr ui::Color kArrowColour = ui::Rgba(220, 230, 240, 230);
 /// The harmonics that the drawn frames keep: enough for the shape, few enough to draw smoothly.
 constexpr int kDrawnHarmonics = 255;
 constexpr int64_t kNoticeMs = 4000;
+/// Whatever changes how the other oscillators bend a display's curve.
+constexpr ParamId kCrossModParams[] = {kFmDepth,    kFm1To3,     kFm2To1,    kFm2To3,    kFm3To1,    kFm3To2,
+                                       kRingMod,    kRm1x3,      kRm2x3,     kOsc1On,    kOsc2On,    kOsc3On,
+                                       kWaveform,   kOsc2Wave,   kOsc3Wave,  kOsc1WtPos, kOsc2WtPos, kOsc3WtPos,
+                                       kOsc1Source, kOsc2Source, kOsc3Source};
+/// The 3D view looks at the frames from above and a little to the side.
+constexpr float k3DYaw = 0.45f, k3DPitch = 2.5915928f;
 
 uint64_t Fold(uint64_t hash, double value) {
   constexpr uint64_t kPrime = 1099511628211ull;
@@ -74,6 +89,7 @@ float WaveFrames::At(int frame, float phase) const {
 OscWaveDisplay::OscWaveDisplay(EditorContext& context, int osc)
     : Widget(context, {}, kOscIds.wave[std::clamp(osc, 0, 2)]), osc_(std::clamp(osc, 0, 2)) {
   links_.used = {true, true, true};
+  SetRedrawsOnHover(true);
 }
 
 int OscWaveDisplay::Wave() const {
@@ -102,6 +118,24 @@ ui::Rect OscWaveDisplay::EditButton() const {
   const ui::Rect b = Bounds();
   return {b.right - 22, b.top + 2, b.right - 4, b.top + 18};
 }
+ui::Rect OscWaveDisplay::DrawButton() const {
+  const ui::Rect b = Bounds();
+  return osc_ == 0 ? ui::Rect{b.right - 62, b.top + 2, b.right - 44, b.top + 18} : ui::Rect{};
+}
+ui::Rect OscWaveDisplay::TitleBox() const {
+  const ui::Rect b = Bounds();
+  return {b.left + 41, b.top + 2, b.right - (osc_ == 0 ? 64 : 44), b.top + 18};
+}
+ui::Rect OscWaveDisplay::ViewButton() const {
+  const ui::Rect b = Bounds();
+  return {b.left + 8, b.bottom - 19, b.left + 30, b.bottom - 5};
+}
+
+bool OscWaveDisplay::Shows3D() const {
+  const ParamEdits* params = Context().Links().params;
+  return params && params->IsOn(kOscIds.view3D[static_cast<std::size_t>(osc_)]) && frames_.Count() > 1;
+}
+
 ui::Rect OscWaveDisplay::Body() const {
   const ui::Rect b = Bounds();
   return {b.left + 8, b.top + 20, b.right - 8, b.bottom - 6};
@@ -141,6 +175,7 @@ void OscWaveDisplay::LoadFrames(int wave) {
 
 void OscWaveDisplay::Tick() {
   if (IsHidden()) return;
+  FollowSampleLoad();
   if (noticeUntilMs_ && Context().GetScene().NowMs() > noticeUntilMs_) {
     noticeUntilMs_ = 0;
     notice_.clear();
@@ -158,6 +193,25 @@ void OscWaveDisplay::Refresh() {
   const bool ownChanged = wave == kEditorLiveWave && links.tables &&
                           static_cast<std::size_t>(links.tables->OscPreviewVersion(osc_)) != framesVersion_;
   if (wave != framesWave_ || ownChanged) LoadFrames(wave);
+  const std::size_t framesKey = framesVersion_ * 7919 + static_cast<std::size_t>(framesWave_ + 1) * 31 +
+                                static_cast<std::size_t>(frames_.Count());
+  if (Shows3D() && (surface_.empty() || surfaceOf_ != framesKey)) {
+    constexpr int kRows = GLWaterfall::kFrames, kColumns = GLWaterfall::kSamples;
+    surface_.assign(static_cast<std::size_t>(kRows) * kColumns, 0.0f);
+    const int count = frames_.Count();
+    for (int row = 0; row < kRows; ++row) {
+      const double at = static_cast<double>(row) / (kRows - 1) * (count - 1);
+      const int lower = static_cast<int>(at);
+      const auto share = static_cast<float>(at - lower);
+      for (int i = 0; i < kColumns; ++i) {
+        const float phase = static_cast<float>(i) / kColumns;
+        const float a = frames_.At(lower, phase), b = frames_.At(std::min(lower + 1, count - 1), phase);
+        surface_[static_cast<std::size_t>(row) * kColumns + static_cast<std::size_t>(i)] = a + (b - a) * share;
+      }
+    }
+    surfaceOf_ = framesKey;
+    ++surfaceVersion_;
+  }
 
   const auto modulated = [&](ParamId id) {
     if (!params) return 0.0;
@@ -197,12 +251,19 @@ void OscWaveDisplay::Refresh() {
     warpValues[static_cast<std::size_t>(2 * stage + 1)] = amount;
   }
 
+  // What the other oscillators bend this one by, and the sample that a sample source plays.
+  std::shared_ptr<const OscSampleSet> samples;
+  if (params && IsSampleSource(params->Index(ids.source[osc_])) && links.voiceSamples.osc)
+    samples = links.voiceSamples.osc(osc_);
   uint64_t hash = 14695981039346656037ull;
   for (const double value : warpValues) hash = Fold(hash, value);
+  if (params)
+    for (const ParamId id : kCrossModParams) hash = Fold(hash, params->Plain(id));
+  hash = Fold(hash, static_cast<double>(reinterpret_cast<std::uintptr_t>(samples.get()) % 1000003));
   for (const double value :
        {double(wave), double(framesWave_), double(framesVersion_), double(frames_.Count()), position_, phase,
         double(shapeType), double(shapeAmount), double(IsOn()), double(Bounds().Width() + 7 * Bounds().Height()),
-        double(notice_.size()), double(links_.Signature())})
+        double(notice_.size()), double(links_.Signature()), double(Shows3D()), double(surfaceVersion_)})
     hash = Fold(hash, value);
   if (hash == hash_) return;
   hash_ = hash;
@@ -212,6 +273,8 @@ void OscWaveDisplay::Refresh() {
   const double at = std::clamp(position_, 0.0, 1.0) * std::max(count - 1, 0);
   const int lower = static_cast<int>(at);
   const float share = static_cast<float>(at - lower);
+  const OscSampleSet::Overview* overview =
+      samples && samples->Count() > 0 ? &samples->OverviewOf(samples->IndexAt(static_cast<float>(position_))) : nullptr;
   for (int i = 0; i < kPoints; ++i) {
     float p = Frac(static_cast<double>(i) / (kPoints - 1) + phase);
     float gain = 1;
@@ -220,12 +283,17 @@ void OscWaveDisplay::Refresh() {
       p = Frac(warps.Apply(p));
     }
     float v = 0;
-    if (count > 0)
+    if (overview)
+      v = (*overview)[std::min(static_cast<std::size_t>(p * OscSampleSet::kOverviewPoints),
+                               std::size_t{OscSampleSet::kOverviewPoints - 1})];
+    else if (count > 0)
       v = frames_.At(lower, p) + (frames_.At(lower + 1, p) - frames_.At(lower, p)) * share;
     else if (wave < 20)
       v = BuiltinWaveValue(wave, p);
-    curve_[static_cast<std::size_t>(i)] = std::clamp(ApplyOscShape(shapeType, shapeAmount, v * gain), -1.0f, 1.0f);
+    curve_[static_cast<std::size_t>(i)] = ApplyOscShape(shapeType, shapeAmount, v * gain);
   }
+  if (!overview) ApplyCrossModPreview(links, osc_, curve_);
+  for (float& v : curve_) v = std::clamp(v, -1.0f, 1.0f);
 
   if (wave == kEditorLiveWave) {
     title_ = links.wavetables ? links.wavetables->NameAt(wave) : std::string{};
@@ -259,6 +327,11 @@ void OscWaveDisplay::StepWave(int direction) {
   links.params->End(id);
 }
 
+void OscWaveDisplay::OpenBrowser() {
+  if (auto* browser = dynamic_cast<WaveBrowser*>(Context().GetScene().Root().FindByTag(TagOf(ControlTag::WaveBrowser))))
+    browser->Open(osc_, Bounds());
+}
+
 void OscWaveDisplay::OnMouseDown(const ui::MouseEvent& event) {
   const PageLinks& links = Context().Links();
   if (event.button != ui::Button::Left || !links.params) return;
@@ -272,19 +345,110 @@ void OscWaveDisplay::OnMouseDown(const ui::MouseEvent& event) {
     StepWave(-1);
   } else if (NextArrow().Contains(at)) {
     StepWave(+1);
+  } else if (TitleBox().Contains(at)) {
+    OpenBrowser();
+  } else if (DrawButton().Contains(at)) {
+    if (auto* popup = dynamic_cast<WavePopup*>(Context().GetScene().Root().FindByTag(TagOf(ControlTag::WavePopup))))
+      popup->Show();
+  } else if (ViewButton().Contains(at) && frames_.Count() > 1) {
+    const ParamId id = kOscIds.view3D[static_cast<std::size_t>(osc_)];
+    links.params->SetPlain(id, links.params->IsOn(id) ? 0 : 1);
   } else if (EditButton().Contains(at)) {
     ui::Control* found = Context().GetScene().Root().FindByTag(static_cast<int>(ControlTag::WavetableEditor));
     if (auto* editor = dynamic_cast<KVWtEditor*>(found)) editor->Open(osc_);
   }
 }
 
-void OscWaveDisplay::OnDrop(std::span<const std::string> paths, ui::Point) {
-  OscTables* tables = Context().Links().tables;
-  if (!tables || paths.empty()) return;
-  const Outcome loaded = tables->LoadWavetableFile(osc_, paths.front());
-  notice_ = loaded ? std::string{} : loaded.GetError().message;
-  noticeUntilMs_ = loaded ? 0 : Context().GetScene().NowMs() + kNoticeMs;
+namespace {
+
+/// The kinds of file that an oscillator takes.
+enum class DroppedKind { Other, Wavetable, Audio };
+
+DroppedKind KindOfDrop(const std::string& path) {
+  const std::string lower = ToLower(path);
+  const std::size_t dot = lower.rfind('.');
+  const std::string extension = dot == std::string::npos ? "" : lower.substr(dot);
+  if (extension == ".wt") return DroppedKind::Wavetable;
+  if (extension == ".wav")
+    return lower.ends_with("_wt.wav") || IsTaggedWavetableWav(path) ? DroppedKind::Wavetable : DroppedKind::Audio;
+  return extension == ".mp3" || extension == ".flac" ? DroppedKind::Audio : DroppedKind::Other;
+}
+
+bool IsFollowSource(int source) { return source == 4 || source == 5; }
+
+}  // namespace
+
+// A wavetable becomes the oscillator's own table and plays from its first frame; a wavetable file that cannot be read
+// changes nothing, while a tagged WAV that fails as a table is tried as a sample.
+bool OscWaveDisplay::ImportWavetable(const std::string& path, bool keepFollow) {
+  const PageLinks& links = Context().Links();
+  const Outcome loaded = links.tables->LoadWavetableFile(osc_, path);
+  if (!loaded) {
+    ShowNotice(loaded.GetError().message);
+    return false;
+  }
+  if (links.params) {
+    const std::optional<UseCount::Use> quiet = links.history ? std::optional(links.history->Suppress()) : std::nullopt;
+    const auto n = static_cast<std::size_t>(osc_);
+    if (links.params->Plain(kOscIds.wtPos[n]) != 0) links.params->SetPlain(kOscIds.wtPos[n], 0);
+    if (!keepFollow && links.params->Index(kOscIds.source[n]) != 0) links.params->SetPlain(kOscIds.source[n], 0);
+  }
+  awaitedSamples_ = {};  // the table comes after the samples, and stays
+  ShowNotice({});
+  return true;
+}
+
+// The samples load in the background. The oscillator switches to them once they are in, following a granular source;
+// files that cannot be read leave it playing what it played.
+void OscWaveDisplay::ImportSamples(std::vector<std::string> paths) {
+  const PageLinks& links = Context().Links();
+  if (!links.voiceSamples.loadOsc || !links.voiceSamples.osc || paths.empty()) return;
+  awaitedSamples_ = {true, links.voiceSamples.osc(osc_).get()};
+  links.voiceSamples.loadOsc(osc_, std::move(paths));
+  ShowNotice("Loading sample\u2026");
+}
+
+void OscWaveDisplay::FollowSampleLoad() {
+  const PageLinks& links = Context().Links();
+  if (!awaitedSamples_.waiting || !links.voiceSamples.osc) return;
+  const bool arrived = links.voiceSamples.osc(osc_).get() != awaitedSamples_.before;
+  if (!arrived && links.jobs && links.jobs->AnyPending()) return;
+  awaitedSamples_ = {};
+  if (!arrived) return ShowNotice("The sample could not be read; the oscillator plays as before");
+  ShowNotice({});
+  if (!links.params) return;
+  const ParamId source = kOscIds.source[static_cast<std::size_t>(osc_)];
+  const int to = IsFollowSource(links.params->Index(source)) ? 5 : 1;
+  if (links.params->Index(source) != to) links.params->SetPlain(source, to);
+}
+
+void OscWaveDisplay::ShowNotice(std::string text) {
+  notice_ = std::move(text);
+  noticeUntilMs_ = notice_.empty() ? 0 : Context().GetScene().NowMs() + kNoticeMs;
   SetDirty();
+}
+
+void OscWaveDisplay::OnDrop(std::span<const std::string> paths, ui::Point) {
+  const PageLinks& links = Context().Links();
+  if (!links.tables || paths.empty()) return;
+  if (paths.size() == 1 && links.openDroppedFile && links.openDroppedFile(paths.front())) return ShowNotice({});
+  std::vector<std::string> wavetables, audio;
+  for (const std::string& path : paths) {
+    const DroppedKind kind = path.empty() ? DroppedKind::Other : KindOfDrop(path);
+    if (kind == DroppedKind::Other) continue;
+    (kind == DroppedKind::Wavetable && ToLower(path).ends_with(".wt") ? wavetables : audio).push_back(path);
+  }
+  if (wavetables.empty() && audio.empty())
+    return ShowNotice("Drop a wavetable (.wt, .wav) or a sample (.wav, .flac, .mp3)");
+  // One file: a wavetable if it is one, else the oscillator's sample.
+  if (wavetables.size() + audio.size() == 1) {
+    const std::string& path = wavetables.empty() ? audio.front() : wavetables.front();
+    if (KindOfDrop(path) == DroppedKind::Wavetable && (ImportWavetable(path, true) || !wavetables.empty())) return;
+    return ImportSamples({path});
+  }
+  // Several: the audio files become the samples that the table position chooses among; .wt files alone, a table.
+  if (!audio.empty()) return ImportSamples(std::move(audio));
+  ImportWavetable(wavetables.front(), false);
 }
 
 void OscWaveDisplay::Draw(ui::Canvas& canvas) const {
@@ -292,8 +456,18 @@ void OscWaveDisplay::Draw(ui::Canvas& canvas) const {
   const ui::Color colour = kWaveColours[osc_];
   canvas.FillRoundRect(b, 8, Skin(SkinRole::Display, ui::Rgb(10, 10, 10)));
   canvas.StrokeRoundRect(b, 8, Skin(SkinRole::Frame, ui::Rgba(120, 120, 120, 120)), 1);
-  canvas.Text(title_, {b.left + 40, b.top + 2, b.right - 44, b.top + 18},
-              {12, ui::Rgba(220, 230, 255, 200), ui::Align::Centre});
+  const ui::Rect title = TitleBox();
+  if (IsHovered() && title.Contains(GetScene().Input().MousePos()))
+    canvas.FillRoundRect(title, 4, ui::Rgba(255, 255, 255, 20));
+  canvas.Text(title_, title, {12, ui::Rgba(220, 230, 255, 200), ui::Align::Centre});
+  if (const ui::Rect draw = DrawButton(); !draw.IsEmpty()) {
+    canvas.FillRoundRect(draw, 4, kButtonFill);
+    const ui::Point c = draw.Centre();
+    std::array<ui::Point, 9> squiggle;
+    for (int i = 0; i < 9; ++i)
+      squiggle[static_cast<std::size_t>(i)] = {c.x - 5 + 1.25f * i, c.y - 3.5f * std::sin(i * 0.785f)};
+    canvas.Polyline(squiggle, ui::Rgb(120, 238, 205), ui::Pen::Round(1.5f));
+  }
 
   // Arrows, power and edit buttons.
   for (const auto& [box, left] : {std::pair{PreviousArrow(), true}, std::pair{NextArrow(), false}}) {
@@ -315,11 +489,27 @@ void OscWaveDisplay::Draw(ui::Canvas& canvas) const {
     const auto clip = canvas.Clip(body);
     const float mid = (body.top + body.bottom) / 2, half = body.Height() * 0.45f;
     canvas.Line({body.left, mid}, {body.right, mid}, ui::Rgba(255, 255, 255, 24), 1);
-    std::array<ui::Point, kPoints> points;
-    for (int i = 0; i < kPoints; ++i)
-      points[static_cast<std::size_t>(i)] = {body.left + body.Width() * i / (kPoints - 1),
-                                             mid - curve_[static_cast<std::size_t>(i)] * half};
-    canvas.Polyline(points, colour, ui::Pen::Round(1.6f));
+    if (Shows3D() && surface_.size() == std::size_t{GLWaterfall::kFrames} * GLWaterfall::kSamples) {
+      GLWaterfall::Inputs inputs;
+      inputs.frames =
+          std::span<const float, GLWaterfall::kFrames * GLWaterfall::kSamples>(surface_.data(), surface_.size());
+      inputs.framesVersion = surfaceVersion_;
+      inputs.waveColor = colour;
+      inputs.view = {k3DYaw, k3DPitch, 1.5f, static_cast<float>(std::clamp(position_, 0.0, 1.0))};
+      waterfall_.Draw(canvas, body, inputs);
+    } else {
+      std::array<ui::Point, kPoints> points;
+      for (int i = 0; i < kPoints; ++i)
+        points[static_cast<std::size_t>(i)] = {body.left + body.Width() * i / (kPoints - 1),
+                                               mid - curve_[static_cast<std::size_t>(i)] * half};
+      canvas.Polyline(points, colour, ui::Pen::Round(1.6f));
+    }
+    if (frames_.Count() > 1) {
+      const ui::Rect view = ViewButton();
+      const bool on = Shows3D();
+      canvas.FillRoundRect(view, 3, on ? colour.WithAlpha(220) : ui::Rgba(0, 0, 0, 200));
+      canvas.Text("3D", view, {9, on ? ui::Rgb(8, 12, 16) : ui::Rgb(200, 210, 225)});
+    }
     if (frames_.Count() > 1) {
       const std::string counter =
           std::to_string(FrameNumberAt(frames_.Count(), position_)) + " / " + std::to_string(frames_.Count());
@@ -333,7 +523,7 @@ void OscWaveDisplay::Draw(ui::Canvas& canvas) const {
       canvas.Text(rangeText_, box, {10, ui::Rgb(255, 190, 90), ui::Align::Centre});
     }
     canvas.Text(notice_.empty() ? std::string("Drop WAV \u2022 arrows: next wave") : notice_,
-                {b.left + 8, b.bottom - 16, b.right - 60, b.bottom - 2},
+                {b.left + 34, b.bottom - 16, b.right - 60, b.bottom - 2},
                 {8.5f, notice_.empty() ? ui::Rgba(165, 180, 205, 150) : ui::Rgb(255, 150, 120), ui::Align::Centre});
   }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "editor/oscillator/osc_links.h"
+#include "editor/passes/gl_waterfall.h"
 #include "editor/widgets/widget.h"
 
 namespace editor {
@@ -46,7 +47,14 @@ class OscWaveDisplay : public Widget {
   ui::Rect PreviousArrow() const;
   ui::Rect NextArrow() const;
   ui::Rect EditButton() const;
+  /// The wave's name; a click opens the wave browser.
+  ui::Rect TitleBox() const;
+  /// Oscillator 1's button that opens the drawn-wave pop-up; empty for the others.
+  ui::Rect DrawButton() const;
   ui::Rect Body() const;
+  /// Turns the frames of the table one behind the other on and off.
+  ui::Rect ViewButton() const;
+  bool Shows3D() const;
 
   /// What it shows: the curve of `kPoints` values of -1..1, the title, the table position.
   const std::array<float, kPoints>& Curve() const { return curve_; }
@@ -64,8 +72,14 @@ class OscWaveDisplay : public Widget {
 
   /// Moves the oscillator's wave to the next (+1) or previous (-1) entry of the library that has a table.
   void StepWave(int direction);
+  /// Opens the window's wave browser for this oscillator, below the display.
+  void OpenBrowser();
 
  private:
+  bool ImportWavetable(const std::string& path, bool keepFollow);
+  void ImportSamples(std::vector<std::string> paths);
+  void ShowNotice(std::string text);
+  void FollowSampleLoad();
   int Wave() const;
   bool IsOn() const;
   void LoadFrames(int wave);
@@ -76,12 +90,21 @@ class OscWaveDisplay : public Widget {
   int framesWave_ = -1;
   std::size_t framesVersion_ = 0;
   std::array<float, kPoints> curve_{};
+  /// The table at 256 positions of 128 points, for the 3D view; rebuilt when the frames change.
+  std::vector<float> surface_;
+  std::size_t surfaceOf_ = 0;
+  int surfaceVersion_ = 0;
+  GLWaterfall waterfall_;
   std::string title_;
   std::string notice_;
   std::string rangeText_;
   OscLinks links_;
   std::string badge_;
   int64_t noticeUntilMs_ = 0;
+  struct AwaitedSamples {
+    bool waiting = false;
+    const void* before = nullptr;  ///< the samples that played when the load began
+  } awaitedSamples_;
   double position_ = 0;
   uint64_t hash_ = 0;
 };

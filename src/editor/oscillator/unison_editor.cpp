@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 
 #include "dsp/unison_pattern.h"
 #include "editor/links/page_links.h"
@@ -34,7 +35,72 @@ uint64_t Fold(uint64_t hash, double value) {
   return (hash ^ std::bit_cast<uint32_t>(static_cast<float>(value))) * kPrime;
 }
 
+/// Shared by every unison editor of the process, so that two of them go on with one random sequence. Editor thread.
+uint32_t randomState = 0x12345678u;
+
+/// A tool's result of 0..1 as a value of the attribute: level as it is, detune and pan spread to -1..1.
+float FromShare(float share, UnisonEditor::Attribute attribute) {
+  return attribute == UnisonEditor::kLevel ? share : 2 * share - 1;
+}
+
 }  // namespace
+
+namespace unison_tools {
+
+void Smooth(UnisonValues& v) {
+  const UnisonValues before = v;
+  for (std::size_t i = 1; i + 1 < v.size(); ++i) v[i] = (before[i - 1] + 2 * before[i] + before[i + 1]) / 4;
+}
+
+void Mirror(UnisonValues& v, bool negate) {
+  for (std::size_t i = 0; i < v.size() / 2; ++i) v[v.size() - 1 - i] = negate ? -v[i] : v[i];
+}
+
+void Reverse(UnisonValues& v) { std::ranges::reverse(v); }
+
+UnisonValues SnapToWeights(const UnisonValues& weights) {
+  UnisonValues centres{};
+  float sum = 0;
+  for (const float w : weights) sum += std::max(w, 0.001f);
+  float before = 0;
+  for (std::size_t i = 0; i < weights.size(); ++i) {
+    const float w = std::max(weights[i], 0.001f);
+    centres[i] = (before + w / 2) / sum;
+    before += w;
+  }
+  UnisonValues shares{};
+  const float span = std::max(centres.back() - centres.front(), 1e-6f);
+  for (std::size_t i = 0; i < weights.size(); ++i) shares[i] = (centres[i] - centres.front()) / span;
+  return shares;
+}
+
+UnisonValues PhiShares() {
+  UnisonValues shares{};
+  for (std::size_t n = 0; n < shares.size(); ++n) {
+    const float x = static_cast<float>(n + 1) * 0.618034f;
+    shares[n] = x - std::floor(x);
+  }
+  std::ranges::sort(shares);
+  return shares;
+}
+
+UnisonValues RandomShares() {
+  UnisonValues shares{};
+  for (float& share : shares) {
+    randomState ^= randomState << 13;
+    randomState ^= randomState >> 17;
+    randomState ^= randomState << 5;
+    share = static_cast<float>(randomState & 0xFFFFFFu) / 16777216.0f;
+  }
+  return shares;
+}
+
+float Snap(float v, bool level) {
+  const float snapped = std::ceil(v * 4 - 0.5f) / 4;
+  return level ? std::max(snapped, 0.0f) : snapped;
+}
+
+}  // namespace unison_tools
 
 UnisonEditor::UnisonEditor(EditorContext& context, int osc) : Widget(context, {}), osc_(std::clamp(osc, 0, 2)) {}
 
@@ -119,7 +185,7 @@ void UnisonEditor::DragTo(int bar, float y, bool snap) {
   const float top = b.top + 0.06f * b.Height(), height = std::max(1.0f, 0.88f * b.Height());
   float v = attribute_ == kLevel ? std::clamp(1 - (y - top) / height, 0.0f, 1.0f)
                                  : std::clamp(-(y - (top + height / 2)) / (height / 2), -1.0f, 1.0f);
-  if (snap) v = std::round(v * 4) / 4;
+  if (snap) v = unison_tools::Snap(v, attribute_ == kLevel);
   kvnode::CustomUnisonTable table = links.matrix->CustomUnison(osc_);
   Column(table, attribute_)[static_cast<std::size_t>(bar)] = v;
   links.matrix->SetCustomUnison(osc_, table);
@@ -128,15 +194,38 @@ void UnisonEditor::DragTo(int bar, float y, bool snap) {
 }
 
 void UnisonEditor::Reset() {
+  RunTool([this](UnisonValues& v) {
+    for (int i = 0; i < kBars; ++i) v[static_cast<std::size_t>(i)] = DefaultValue(i, attribute_);
+  });
+}
+
+// A tool works on the values shown, the mode's own outside the custom mode, draws them as the custom copies and
+// switches to the custom mode: one undo step in all.
+void UnisonEditor::RunTool(const std::function<void(UnisonValues& values)>& tool, int first, int last) {
   const PageLinks& links = Context().Links();
   if (!links.matrix) return;
+  UnisonValues values = values_;
+  tool(values);
   kvnode::CustomUnisonTable table = links.matrix->CustomUnison(osc_);
-  for (int i = 0; i < kBars; ++i) Column(table, attribute_)[static_cast<std::size_t>(i)] = DefaultValue(i, attribute_);
-  links.matrix->SetCustomUnison(osc_, table);
-  EnsureCustomMode();
+  auto& column = Column(table, attribute_);
+  for (int i = first; i <= last; ++i) {
+    const float v = values[static_cast<std::size_t>(i)];
+    column[static_cast<std::size_t>(i)] = attribute_ == kLevel ? std::clamp(v, 0.0f, 1.0f) : v;
+  }
+  {
+    const std::optional<UseCount::Use> quiet = links.history ? std::optional(links.history->Suppress()) : std::nullopt;
+    links.matrix->SetCustomUnison(osc_, table);
+    EnsureCustomMode();
+  }
   if (links.history) links.history->PushMatrixUndoStep();
   Refresh();
   SetDirty();
+}
+
+void UnisonEditor::RunShares(const UnisonValues& shares) {
+  RunTool([&](UnisonValues& v) {
+    for (std::size_t i = 0; i < v.size(); ++i) v[i] = FromShare(shares[i], attribute_);
+  });
 }
 
 void UnisonEditor::OnMouseDown(const ui::MouseEvent& event) {
@@ -146,13 +235,39 @@ void UnisonEditor::OnMouseDown(const ui::MouseEvent& event) {
     for (int a = kCents; a <= kLevel; ++a)
       menu.Add(kNames[a], [this, a] { SetAttribute(static_cast<Attribute>(a)); }).Checked(attribute_ == a);
     menu.AddSeparator();
+    menu.Add("Smooth", [this] { RunTool(unison_tools::Smooth, 1, kBars - 2); });
+    menu.Add("Mirror", [this] {
+      RunTool([this](UnisonValues& v) { unison_tools::Mirror(v, attribute_ == kPan); }, kBars / 2, kBars - 1);
+    });
+    menu.Add("Reverse", [this] { RunTool(unison_tools::Reverse); });
+    menu.AddSeparator();
     menu.Add("Reset", [this] { Reset(); });
+    menu.Add("Snap \u00B7 Fibonacci", [this] {
+      RunShares(unison_tools::SnapToWeights({1, 1, 2, 3, 5, 8, 13, 21, 34, 55, 89, 144, 233, 377, 610, 987}));
+    });
+    menu.Add("Snap \u00B7 Pi", [this] {
+      RunShares(unison_tools::SnapToWeights({3, 1, 4, 1, 5, 9, 2, 6, 5, 3, 5, 8, 9, 7, 9, 3}));
+    });
+    menu.Add("Snap \u00B7 Phi", [this] { RunShares(unison_tools::PhiShares()); });
+    menu.Add("Randomize", [this] { RunShares(unison_tools::RandomShares()); });
     ui::ShowMenu(*this, std::move(menu), event.pos);
     return;
   }
   if (event.button != ui::Button::Left || !IsCustom()) return;
   dragged_ = BarAt(event.pos.x);
   DragTo(dragged_, event.pos.y, event.mods.shift);
+}
+
+void UnisonEditor::OnDoubleClick(const ui::MouseEvent& event) {
+  const PageLinks& links = Context().Links();
+  const int bar = BarAt(event.pos.x);
+  if (event.button != ui::Button::Left || !IsCustom() || bar < 0 || !links.matrix) return OnMouseDown(event);
+  kvnode::CustomUnisonTable table = links.matrix->CustomUnison(osc_);
+  Column(table, attribute_)[static_cast<std::size_t>(bar)] = DefaultValue(bar, attribute_);
+  links.matrix->SetCustomUnison(osc_, table);
+  if (links.history) links.history->PushMatrixUndoStep();
+  Refresh();
+  SetDirty();
 }
 
 void UnisonEditor::OnMouseDrag(const ui::MouseEvent& event) {

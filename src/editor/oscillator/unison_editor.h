@@ -2,10 +2,30 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 
 #include "editor/widgets/widget.h"
 
 namespace editor {
+
+using UnisonValues = std::array<float, 16>;
+
+/// The unison editor's shaping tools, on the 16 values of one attribute.
+namespace unison_tools {
+/// Voices 1..14 each take a quarter of both neighbours and half their own; the outer two stay.
+void Smooth(UnisonValues& values);
+/// Voices 8..15 become voices 7..0 mirrored, negated for pan.
+void Mirror(UnisonValues& values, bool negate);
+void Reverse(UnisonValues& values);
+/// Shares of 0..1 that put voice i at the centre of its weight's part of the whole, the first at 0 and the last at 1.
+UnisonValues SnapToWeights(const UnisonValues& weights);
+/// The fractional parts of n times the golden ratio, n = 1..16, in rising order.
+UnisonValues PhiShares();
+/// Sixteen shares of 0..1 from the process's one random sequence.
+UnisonValues RandomShares();
+/// The nearest quarter, the lower one on a tie; never below 0 for a level.
+float Snap(float value, bool level);
+}  // namespace unison_tools
 
 /// One oscillator's unison copies as 16 bars of one attribute: detune, pan or level. In the detune mode "Custom" the
 /// bars are the drawn copies that the oscillator plays, and dragging draws them; in the other modes they show where
@@ -20,6 +40,7 @@ class UnisonEditor : public Widget {
   void Tick() override;
   void Draw(ui::Canvas& canvas) const override;
   void OnMouseDown(const ui::MouseEvent& event) override;
+  void OnDoubleClick(const ui::MouseEvent& event) override;
   void OnMouseDrag(const ui::MouseEvent& event) override;
   void OnMouseUp(const ui::MouseEvent& event) override;
   bool HandlesRightClick() const override { return true; }
@@ -41,6 +62,9 @@ class UnisonEditor : public Widget {
   void Refresh();
   void DragTo(int bar, float y, bool snap);
   void EnsureCustomMode();
+  /// Writes the voices `first` to `last` of what the tool made; the others keep their drawing.
+  void RunTool(const std::function<void(UnisonValues& values)>& tool, int first = 0, int last = kBars - 1);
+  void RunShares(const UnisonValues& shares);
 
   int osc_;
   Attribute attribute_ = kCents;

@@ -32,6 +32,8 @@ enum class ControlTag : int {
   KeyboardPanel = 234,
   OctaveDown = 235,
   OctaveUp = 236,
+  ShowPadsButton = 169,
+  ZoneMatrix = 20,
 };
 
 constexpr int TagOf(ControlTag tag) { return static_cast<int>(tag); }

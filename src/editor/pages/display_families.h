@@ -14,5 +14,6 @@ void RegisterRoutingDisplays(DisplayRegistry& registry);     // routing/ and arp
 void RegisterFxDisplays(DisplayRegistry& registry);          // fxdisplays/
 void RegisterSamplerDisplays(DisplayRegistry& registry);     // sampler/
 void RegisterZoneDisplays(DisplayRegistry& registry);        // zones/
+void RegisterArpDisplays(DisplayRegistry& registry);         // arp/
 
 }  // namespace editor

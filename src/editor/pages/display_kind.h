@@ -30,7 +30,7 @@ enum class DisplayKind : uint8_t {
   LfoTrigger,       ///< an LFO's trigger drop-down; LFO 0..7
   ModSourceMeters,  ///< the meters of the modulation sources; 0
   RandomPanel,      ///< a random source's panel; random source 0..3
-  LiveValueStrip,   ///< the strip of live modulation values; 0
+  LiveValueStrip,   ///< the strip of an oscillator's live values; oscillator 0..2
   XyPad,            ///< XY pad 0..1
 
   // Routes and the arpeggiators (routing/, arp/).

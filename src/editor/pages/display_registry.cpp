@@ -28,6 +28,7 @@ void RegisterAllDisplays(DisplayRegistry& registry) {
   RegisterWavetableDisplays(registry);
   RegisterModSourceDisplays(registry);
   RegisterRoutingDisplays(registry);
+  RegisterArpDisplays(registry);
   RegisterFxDisplays(registry);
   RegisterSamplerDisplays(registry);
   RegisterZoneDisplays(registry);

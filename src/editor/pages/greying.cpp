@@ -1,5 +1,7 @@
 #include "editor/pages/greying.h"
 
+#include "model/routes/mod_route_list.h"
+
 namespace editor {
 namespace {
 
@@ -21,14 +23,30 @@ void GreyingTable::Add(std::initializer_list<ParamId> params, Rule greyed) {
 }
 
 void GreyingTable::Add(std::vector<ParamId> params, Rule greyed) {
-  if (greyed && !params.empty()) rows_.push_back({std::move(params), std::move(greyed)});
+  if (greyed && !params.empty())
+    rows_.push_back({std::move(params), [greyed = std::move(greyed)](const ParamEdits& p, std::span<const ModRoute>) {
+                       return greyed(p);
+                     }});
+}
+
+void GreyingTable::Add(std::initializer_list<ParamId> params, RouteRule greyed) {
+  if (!greyed || params.size() == 0) return;
+  rows_.push_back({std::vector<ParamId>(params), std::move(greyed)});
+  anyRouteRule_ = true;
 }
 
 void GreyingTable::Apply(ui::Control& root, const ParamEdits& params) {
   if (rows_.empty()) return;
+  if (anyRouteRule_ && routes_ && (!routesCopied_ || routes_->Revision() != routeRevision_)) {
+    routeRevision_ = routes_->Revision();
+    routeCopy_ = routes_->CopyModRoutes();
+    routesCopied_ = true;
+  }
+  const std::span<const ModRoute> routes =
+      routes_ ? std::span<const ModRoute>(routeCopy_) : std::span<const ModRoute>{};
   std::unordered_map<int, bool> now;
   for (const Row& row : rows_) {
-    const bool greyed = row.greyed(params);
+    const bool greyed = row.greyed(params, routes);
     for (const ParamId id : row.params) now[id] = now[id] || greyed;
   }
   std::unordered_map<int, bool> changes;

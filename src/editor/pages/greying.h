@@ -2,11 +2,15 @@
 
 #include <functional>
 #include <initializer_list>
+#include <span>
 #include <unordered_map>
 #include <vector>
 
 #include "model/params/param_ids.h"
+#include "model/routes/mod_route.h"
 #include "ui/control.h"
+
+class ModRouteList;
 
 namespace editor {
 
@@ -18,10 +22,15 @@ class ParamEdits;
 class GreyingTable {
  public:
   using Rule = std::function<bool(const ParamEdits& params)>;
+  /// A rule that also asks what the modulation routes do.
+  using RouteRule = std::function<bool(const ParamEdits& params, std::span<const ModRoute> routes)>;
 
   void Add(std::initializer_list<ParamId> params, Rule greyed);
   void Add(std::vector<ParamId> params, Rule greyed);
+  void Add(std::initializer_list<ParamId> params, RouteRule greyed);
   bool Empty() const { return rows_.empty(); }
+  /// The routes that the route rules read; without them a route rule sees none.
+  void SetRoutes(const ModRouteList* routes) { routes_ = routes; }
 
   /// Runs every rule, and greys or ungreys the controls below `root` whose state changed since the last run. After
   /// `Forget`, as for controls built anew, every named control takes its state.
@@ -31,9 +40,14 @@ class GreyingTable {
  private:
   struct Row {
     std::vector<ParamId> params;
-    Rule greyed;
+    RouteRule greyed;
   };
   std::vector<Row> rows_;
+  const ModRouteList* routes_ = nullptr;
+  /// The routes as last copied, and the list's revision then: a copy is taken only after an edit.
+  std::vector<ModRoute> routeCopy_;
+  uint32_t routeRevision_ = 0;
+  bool anyRouteRule_ = false, routesCopied_ = false;
   std::unordered_map<int, bool> greyed_;
 };
 

@@ -125,12 +125,14 @@ ui::Control* AddItem(EditorContext& context, ui::Control& page, const Item& item
   return &page.Add<Knob>(context, ui::Rect{}, item.id, item.label);
 }
 
-/// The columns a box of `count` controls takes in a row `height` high.
-int ColumnsFor(int count, float height) {
-  const int rows =
-      std::max(1, static_cast<int>((height - ExpressionSections::kTitleHeight) / ExpressionSections::kCellHeight));
-  return std::max(1, (count + rows - 1) / rows);
-}
+/// The sections of each row: EDIT keeps the three that a sample needs most, PERFORM shows all eight.
+constexpr int kMidi = 0, kLegato = 1, kVibrato = 2, kHumanize = 3, kTone = 4, kMics = 5, kFilterFx = 6, kUtility = 7;
+const std::vector<std::vector<int>> kEditRows = {{kMidi, kFilterFx, kUtility}};
+const std::vector<std::vector<int>> kPerformRows = {
+    {kMidi, kLegato, kUtility}, {kVibrato, kHumanize, kFilterFx}, {kTone, kMics}};
+/// Where the switches of "MIDI & MPE" sit, in knob columns: under the knobs they belong with.
+const std::vector<float> kMidiSwitchSlots = {0, 3, 6.5f};
+constexpr float kSectionGap = 5, kUtilityColumn = 60;
 
 }  // namespace
 
@@ -164,42 +166,72 @@ void ExpressionSections::Layout(const ui::Rect& area) {
 }
 
 void ExpressionSections::Sync() {
-  const bool perform = Context().State<SamplerTabs>().mode == SamplerTabs::kPerform;
-  const SamplerFrame f = SamplerFrame::For(area_);
-  // Two rows of four boxes, each as wide as its controls need.
-  const ui::Rect room{f.leftColumn.left, f.view.top, f.rightColumn.right, f.playRow.bottom};
-  const float rowHeight = (room.Height() - SamplerFrame::kGap) / 2;
-  for (int row = 0; row < 2; ++row) {
-    float needed = 0;
-    for (int s = row * 4; s < row * 4 + 4; ++s)
-      needed += ColumnsFor(static_cast<int>(controls_[s].size()), rowHeight) * kCellWidth + 12;
-    const float spare = std::max(0.0f, room.Width() - needed - 3 * SamplerFrame::kGap) / 4;
-    float x = room.left;
-    const float top = room.top + row * (rowHeight + SamplerFrame::kGap);
-    for (int s = row * 4; s < row * 4 + 4; ++s) {
-      const int count = static_cast<int>(controls_[s].size());
-      const int columns = ColumnsFor(count, rowHeight);
-      const float width = columns * kCellWidth + 12 + spare;
-      const ui::Rect box{x, top, x + width, top + rowHeight};
-      Place(boxes_[s], perform ? box : ui::Rect{});
-      SetShown(boxes_[s], perform);
-      const float left = box.left + 6 + spare / 2;
-      for (int i = 0; i < count; ++i) {
-        ui::Control* control = controls_[s][i];
-        SetShown(control, perform);
-        if (!perform) {
-          Place(control, {});
-          continue;
-        }
-        const float cx = left + (i % columns) * kCellWidth, cy = box.top + kTitleHeight + (i / columns) * kCellHeight;
-        const ui::Rect cell{cx + 1, cy, cx + kCellWidth - 1, cy + kCellHeight - 2};
-        if (auto* knob = dynamic_cast<Knob*>(control))
-          PlaceKnob(knob, cell, kSmallKnobDiameter);
-        else
-          Place(control, cell.Centred(cell.Width(), 22));
-      }
-      x += width + SamplerFrame::kGap;
+  const bool edit = Context().State<SamplerTabs>().mode == SamplerTabs::kEdit;
+  const SamplerFrame f = SamplerFrame::For(area_, edit);
+  std::array<bool, kCount> shown{};
+  const std::vector<std::vector<int>>& rows = edit ? kEditRows : kPerformRows;
+  for (int row = 0; row < std::ssize(rows); ++row) {
+    const float y = f.sectionTop + row * (f.sectionHeight + SamplerFrame::kSectionGap);
+    LayoutRow(rows[row], f.xi, f.wi, y, f.sectionHeight);
+    for (const int s : rows[row]) shown[s] = true;
+  }
+  for (int s = 0; s < kCount; ++s) {
+    SetShown(boxes_[s], shown[s]);
+    if (!shown[s]) Place(boxes_[s], {});
+    for (ui::Control* control : controls_[s]) {
+      SetShown(control, shown[s]);
+      if (!shown[s]) Place(control, {});
     }
+  }
+}
+
+std::pair<std::vector<ui::Control*>, std::vector<ui::Control*>> ExpressionSections::KnobsAndSwitches(int s) const {
+  std::pair<std::vector<ui::Control*>, std::vector<ui::Control*>> split;
+  for (ui::Control* control : controls_[s])
+    (dynamic_cast<Knob*>(control) ? split.first : split.second).push_back(control);
+  return split;
+}
+
+float ExpressionSections::Weight(int s) const {
+  const auto [knobs, switches] = KnobsAndSwitches(s);
+  const auto k = static_cast<float>(knobs.size()), n = static_cast<float>(switches.size());
+  const float weight = s == kUtility && n > 0 ? k + std::ceil(n / 4) : std::max(k, n);
+  return std::max(1.0f, weight);
+}
+
+void ExpressionSections::LayoutRow(const std::vector<int>& sections, float left, float width, float y, float h) {
+  float total = 0;
+  for (const int s : sections) total += Weight(s);
+  const float usable = width - kSectionGap * static_cast<float>(sections.size() - 1);
+  float x = left;
+  for (const int s : sections) {
+    const float w = Weight(s) * usable / total;
+    Place(boxes_[s], {x, y - 4, x + w, y + h});
+    const auto [knobs, switches] = KnobsAndSwitches(s);
+    const bool utility = s == kUtility && !switches.empty();
+    const float kx = x + 4;
+    const float kr = x + w - 4 - (utility ? std::ceil(switches.size() / 4.0f) * kUtilityColumn : 0);
+    const float kw = (kr - kx) / std::max<float>(1, static_cast<float>(knobs.size()));
+    const float ky = y + kTitleHeight, bottom = y + h - (!switches.empty() && !utility ? 25 : 3);
+    for (int i = 0; i < std::ssize(knobs); ++i)
+      PlaceKnob(dynamic_cast<Knob*>(knobs[i]),
+                CentreRectInside({kx + i * kw + 0.5f, ky, kx + (i + 1) * kw - 0.5f, bottom}, 72, 88),
+                kSmallKnobDiameter);
+    const int count = static_cast<int>(switches.size());
+    for (int i = 0; i < count; ++i) {
+      if (utility) {
+        const float sx = kr + 4 + static_cast<float>(i / 4) * kUtilityColumn, sy = ky + static_cast<float>(i % 4) * 24;
+        Place(switches[i], {sx, sy, sx + 56, sy + 20});
+        continue;
+      }
+      const bool slotted = s == kMidi && std::ssize(kMidiSwitchSlots) == count && !knobs.empty();
+      const int columns = std::ssize(knobs) == count && !knobs.empty() ? count : std::max(1, count);
+      const float column = slotted ? kw : (kr - kx) / static_cast<float>(columns);
+      const float cx = slotted ? kx + (0.5f + kMidiSwitchSlots[i]) * kw : kx + (i + 0.5f) * column;
+      const float halfWidth = std::min(50.0f, 0.45f * column);
+      Place(switches[i], {cx - halfWidth, y + h - 23, cx + halfWidth, y + h - 3});
+    }
+    x += w + kSectionGap;
   }
 }
 

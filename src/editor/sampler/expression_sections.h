@@ -9,14 +9,14 @@ namespace editor {
 
 class Panel;
 
-/// The SAMPLER page's eight expression sections, which its PERFORM mode shows: each a box of knobs, switches and
-/// lists bound to their parameters.
+/// The SAMPLER page's eight expression sections, each a box of knobs over a row of switches and lists: EDIT shows the
+/// three that a sample needs most in one row, PERFORM all eight in three.
 class ExpressionSections final : public Section {
  public:
   static constexpr int kCount = 8;
   /// The section that holds the impulse response's switch, mix and "Load IR" button.
   static constexpr int kFilterAndFx = 6;
-  static constexpr float kCellWidth = 58, kCellHeight = 62, kTitleHeight = 18;
+  static constexpr float kTitleHeight = 14;
 
   explicit ExpressionSections(EditorContext& context) : Section(context) {}
 
@@ -29,6 +29,10 @@ class ExpressionSections final : public Section {
 
  private:
   void LoadImpulse();
+  std::pair<std::vector<ui::Control*>, std::vector<ui::Control*>> KnobsAndSwitches(int section) const;
+  /// How much of a row's width a section takes.
+  float Weight(int section) const;
+  void LayoutRow(const std::vector<int>& sections, float left, float width, float y, float h);
 
   std::array<Panel*, kCount> boxes_{};
   std::array<std::vector<ui::Control*>, kCount> controls_;

@@ -3,12 +3,17 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <tuple>
 
+#include "base/number_text.h"
 #include "editor/editor_context.h"
+#include "editor/links/page_links.h"
 #include "editor/links/param_edits.h"
+#include "model/engine_readouts.h"
 #include "plugin/instruments/instrument_files.h"
 #include "plugin/sampler_edit/sampler_editing.h"
 #include "ui/canvas.h"
+#include "ui/dialogs/menu.h"
 #include "ui/scene.h"
 
 namespace editor {
@@ -16,6 +21,7 @@ namespace {
 
 constexpr std::array<ParamId, 4> kMarkerParams{kSampStart, kSampEnd, kLoopStart, kLoopEnd};
 constexpr float kStatusHeight = 16;
+constexpr const char* kNoteNames[] = {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};
 
 }  // namespace
 
@@ -59,12 +65,28 @@ std::pair<float, float> SampleOutline::Range(double from, double to) const {
 
 SampleView::SampleView(EditorContext& context, ParamEdits* params, SamplerEditing* editing,
                        InstrumentFiles* instruments)
-    : Widget(context, {}), params_(params), editing_(editing), instruments_(instruments) {
+    : Widget(context, {}),
+      params_(params),
+      editing_(editing),
+      instruments_(instruments),
+      actions_(params, editing, [this](std::string text) { ShowMessage(std::move(text)); }) {
   ZonesChanged();
 }
 
 void SampleView::ZonesChanged() {
   outline_ = {};
+  frames_.clear();
+  ReadPieces();
+  if (editing_)
+    if (std::optional<EditedSample> sample = editing_->Slices().SourceSample()) {
+      outline_ = SampleOutline::Of(*sample);
+      frames_ = std::move(sample->left);
+    }
+  if (outline_.Empty()) zoom_ = {};
+  SetDirty();
+}
+
+void SampleView::ReadPieces() {
   pieces_.clear();
   if (editing_) {
     Slicer& slicer = editing_->Slices();
@@ -72,10 +94,6 @@ void SampleView::ZonesChanged() {
       if (slicer.GetSlice(i, start, end)) pieces_.emplace_back(start, end);
   }
   if (selectedPiece_ >= std::ssize(pieces_)) selectedPiece_ = -1;
-  if (editing_)
-    if (const std::optional<EditedSample> sample = editing_->Slices().SourceSample())
-      outline_ = SampleOutline::Of(*sample);
-  SetDirty();
 }
 
 void SampleView::SetName(std::string name) {
@@ -94,7 +112,33 @@ void SampleView::ShowMessage(std::string text) {
   SetDirty();
 }
 
+void SampleView::SelectPiece(int piece) {
+  if (piece == selectedPiece_) return;
+  selectedPiece_ = piece;
+  SetDirty();
+}
+
+void SampleView::ZoomBy(double factor) {
+  zoom_.ZoomBy(factor);
+  SetDirty();
+}
+
+bool SampleView::LiveChopOn() const { return editing_ && editing_->Chop().IsLiveChopActive(); }
+
 void SampleView::Tick() {
+  if (LiveChopOn()) {
+    LiveChop& chop = editing_->Chop();
+    chop.DrainLiveChopNotes();
+    // Taps, a learned key or note and the end of the sound all change the picture.
+    const std::int64_t signature = (static_cast<std::int64_t>(chop.LearnedNote() + 1) << 8) ^ chop.LearnedKey() ^
+                                   (static_cast<std::int64_t>(chop.Taps().size()) << 16) ^
+                                   (static_cast<std::int64_t>(chop.IsLiveChopPlaying()) << 40);
+    if (std::exchange(chopSignature_, signature) != signature) SetDirty();
+    followPlayhead_ = true;
+  } else if (chopSignature_ >= 0) {
+    chopSignature_ = -1;
+    SetDirty();
+  }
   if (followPlayhead_ && editing_) {
     std::int64_t playing = editing_->Slices().PreviewFrame();
     if (playing < 0) playing = editing_->Chop().LiveChopPlayhead();
@@ -118,19 +162,43 @@ ui::Rect SampleView::WaveArea() const {
   return {b.left, b.top, b.right, std::max(b.top, b.bottom - kStatusHeight)};
 }
 
-double SampleView::FractionAt(float x) const {
+ui::Rect SampleView::ScrollBar() const {
   const ui::Rect area = WaveArea();
-  return area.Width() <= 0 ? 0 : std::clamp((x - area.left) / area.Width(), 0.0f, 1.0f);
+  return {area.left, area.bottom - kScrollBarHeight, area.right, area.bottom};
+}
+
+double SampleView::FractionAt(float x, bool snap) const {
+  const ui::Rect area = WaveArea();
+  const double fraction = area.Width() <= 0 ? 0 : zoom_.SampleAt((x - area.left) / area.Width());
+  if (!snap || !snap_ || frames_.size() <= 2) return fraction;
+  const auto frames = std::ssize(frames_);
+  const std::int64_t at = std::clamp<std::int64_t>(static_cast<std::int64_t>(frames * fraction), 1, frames - 2);
+  const std::int64_t crossing = NearestZeroCrossing(frames_, at);
+  return crossing == at ? fraction : static_cast<double>(crossing) / frames;
+}
+
+std::int64_t SampleView::FrameAt(float x) const {
+  if (outline_.Empty()) return 0;
+  const auto [first, last] = zoom_.Frames(outline_.frames);
+  const ui::Rect area = WaveArea();
+  const double p = area.Width() <= 0 ? 0 : std::clamp((x - area.left) / area.Width(), 0.0f, 1.0f);
+  return std::clamp<std::int64_t>(first + static_cast<std::int64_t>((last - first) * p), 0, outline_.frames - 1);
+}
+
+float SampleView::FrameX(double frame) const {
+  const ui::Rect area = WaveArea();
+  const auto [first, last] = zoom_.Frames(std::max<std::int64_t>(1, outline_.frames));
+  return area.left + static_cast<float>((frame - first) / std::max<double>(1, last - first)) * area.Width();
 }
 
 float SampleView::MarkerX(SampleMarker marker) const {
   const ui::Rect area = WaveArea();
   const double value = params_ ? params_->Normalized(kMarkerParams[static_cast<int>(marker)]) : 0;
-  return area.left + static_cast<float>(value) * area.Width();
+  return area.left + static_cast<float>(zoom_.ViewAt(value)) * area.Width();
 }
 
 SampleMarker SampleView::MarkerAt(float x) const {
-  if (outline_.Empty() || !params_ || ShowsPieces()) return SampleMarker::None;
+  if (outline_.Empty() || !params_ || ShowsPieces() || LiveChopOn()) return SampleMarker::None;
   SampleMarker nearest = SampleMarker::None;
   float best = kGrabDistance;
   // The start and end first: where a loop marker sits on them, the sample's own edge is the one taken.
@@ -148,8 +216,8 @@ SampleMarker SampleView::MarkerAt(float x) const {
 void SampleView::OpenDroppedFiles(std::span<const std::string> paths) {
   if (!instruments_ || paths.empty()) return;
   if (paths.size() > 1) {
-    const int zones = instruments_->BuildMultisampleFromFiles({paths.begin(), paths.end()});
-    ShowMessage(zones > 0 ? "Mapping " + std::to_string(zones) + " samples" : "None of these files could be read");
+    if (instruments_->BuildMultisampleFromFiles({paths.begin(), paths.end()}))
+      ShowMessage("Mapping " + std::to_string(paths.size()) + " files...");
     return;
   }
   ShowMessage(instruments_->StartInstrumentLoad(paths.front()) ? "Loading..." : "Another load is under way");
@@ -158,35 +226,103 @@ void SampleView::OpenDroppedFiles(std::span<const std::string> paths) {
 void SampleView::OnDrop(std::span<const std::string> paths, ui::Point) { OpenDroppedFiles(paths); }
 
 bool SampleView::ShowsPieces() const {
-  return !pieces_.empty() && !outline_.Empty() && params_ && params_->IsOn(kSampSliceMode);
+  return !pieces_.empty() && !outline_.Empty() && params_ && params_->IsOn(kSampSliceMode) && !LiveChopOn();
 }
 
 int SampleView::PieceAt(float x) const {
   if (!ShowsPieces()) return -1;
-  const double frame = FractionAt(x) * static_cast<double>(outline_.frames);
-  for (int i = 0; i < std::ssize(pieces_); ++i)
-    if (frame >= pieces_[i].first && frame < pieces_[i].second) return i;
-  return -1;
+  std::vector<SampleSlice> pieces;
+  for (const auto& [start, end] : pieces_) pieces.push_back({start, end});
+  return PieceAtFrame(pieces, FrameAt(x));
+}
+
+std::pair<int, bool> SampleView::EdgeAt(float x) const {
+  std::pair<int, bool> found{-1, false};
+  if (!ShowsPieces()) return found;
+  float best = kEdgeDistance;
+  const auto consider = [&](int piece, bool end, int frame) {
+    const float distance = std::abs(FrameX(frame) - x);
+    if (distance < best) best = distance, found = {piece, end};
+  };
+  for (int i = 0; i < std::ssize(pieces_); ++i) {
+    consider(i, false, pieces_[i].first);
+    if (i + 1 == std::ssize(pieces_)) consider(i, true, pieces_[i].second);
+  }
+  return found;
+}
+
+void SampleView::PressLiveChop(const ui::MouseEvent& event) {
+  LiveChop& chop = editing_->Chop();
+  if (event.IsRight()) {
+    const int taps = static_cast<int>(chop.Taps().size());
+    ui::Menu menu;
+    menu.Add(Format("Chop at %d tap%s", taps, taps == 1 ? "" : "s"), [this] { actions_.FinishLiveChop(*this); })
+        .Enabled(taps > 0);
+    menu.Add("Play again", [this] {
+      if (editing_) editing_->Chop().PlayLiveChop();
+    });
+    menu.Add("Clear taps",
+             [this] {
+               if (editing_) editing_->Chop().ClearTaps();
+             })
+        .Enabled(taps > 0);
+    menu.AddSeparator();
+    menu.Add("Cancel live chop", [this] {
+      if (editing_) editing_->Chop().EndLiveChop();
+    });
+    ui::ShowMenu(*this, std::move(menu), event.pos);
+    return;
+  }
+  if (!event.IsLeft()) return;
+  // A click taps while the sample plays, and plays it again once it has stopped.
+  if (chop.IsLiveChopPlaying())
+    chop.AddLiveChopTap();
+  else
+    chop.PlayLiveChop();
+  FollowPlayhead();
+  SetDirty();
 }
 
 void SampleView::OnMouseDown(const ui::MouseEvent& event) {
-  if (!event.IsLeft() || !params_) return;
+  gesture_ = Gesture::None;
+  if (!params_ || !editing_) return;
+  if (LiveChopOn()) return PressLiveChop(event);
+  if (zoom_.IsZoomed() && ScrollBar().Contains(event.pos) && event.IsLeft()) {
+    gesture_ = Gesture::Scroll;
+    return OnMouseDrag(event);
+  }
+  if (event.IsRight()) {
+    ui::Menu menu = ContextMenu(event.pos.x);
+    if (!menu.items.empty()) return ui::ShowMenu(*this, std::move(menu), event.pos);
+    gesture_ = Gesture::Pan;
+    return;
+  }
+  if (!event.IsLeft()) return;
+  if (event.mods.shift) {
+    gesture_ = Gesture::Pan;
+    return;
+  }
   if (ShowsPieces()) {
-    selectedPiece_ = PieceAt(event.pos.x);
-    if (selectedPiece_ >= 0 && editing_ && editing_->Slices().PreviewSlice(selectedPiece_)) FollowPlayhead();
-    SetDirty();
+    edge_ = EdgeAt(event.pos.x);
+    if (edge_.first >= 0) {
+      gesture_ = Gesture::Edge;
+      SelectPiece(edge_.first);
+      return;
+    }
+    SelectPiece(PieceAt(event.pos.x));
+    if (selectedPiece_ >= 0 && editing_->Slices().PreviewSlice(selectedPiece_)) FollowPlayhead();
     return;
   }
   grabbed_ = MarkerAt(event.pos.x);
   if (grabbed_ == SampleMarker::None) return;
+  gesture_ = Gesture::Marker;
   params_->Begin(kMarkerParams[static_cast<int>(grabbed_)]);
-  OnMouseDrag(event);
+  DragMarker(event);
 }
 
-void SampleView::OnMouseDrag(const ui::MouseEvent& event) {
-  if (grabbed_ == SampleMarker::None) return;
+void SampleView::DragMarker(const ui::MouseEvent& event) {
   const ParamId id = kMarkerParams[static_cast<int>(grabbed_)];
-  double value = FractionAt(event.pos.x);
+  double value = FractionAt(event.pos.x, !event.mods.ctrl);
   // The start stays before the end, and the loop inside them.
   const auto at = [this](SampleMarker m) { return params_->Normalized(kMarkerParams[static_cast<int>(m)]); };
   if (grabbed_ == SampleMarker::Start) value = std::min(value, at(SampleMarker::End));
@@ -197,14 +333,190 @@ void SampleView::OnMouseDrag(const ui::MouseEvent& event) {
   SetDirty();
 }
 
+void SampleView::OnMouseDrag(const ui::MouseEvent& event) {
+  switch (gesture_) {
+    case Gesture::Marker: return DragMarker(event);
+    case Gesture::Scroll: {
+      const ui::Rect bar = ScrollBar();
+      zoom_.ScrollTo(bar.Width() > 0 ? (event.pos.x - bar.left) / bar.Width() : 0);
+      return SetDirty();
+    }
+    case Gesture::Pan:
+      if (WaveArea().Width() > 0) zoom_.Pan(event.delta.x / WaveArea().Width());
+      return SetDirty();
+    case Gesture::Edge:
+      // Alt holds the pieces apart; otherwise a start takes the end of the piece before along.
+      if (editing_->Slices().MoveSliceEdge(edge_.first, edge_.second, FrameAt(event.pos.x), !event.mods.alt)) {
+        ReadPieces();
+        SetDirty();
+      }
+      return;
+    case Gesture::None: return;
+  }
+}
+
 void SampleView::OnMouseUp(const ui::MouseEvent&) {
-  if (grabbed_ != SampleMarker::None) params_->End(kMarkerParams[static_cast<int>(grabbed_)]);
+  if (gesture_ == Gesture::Marker) params_->End(kMarkerParams[static_cast<int>(grabbed_)]);
+  gesture_ = Gesture::None;
   grabbed_ = SampleMarker::None;
   SetDirty();
 }
 
+void SampleView::OnMouseOver(const ui::MouseEvent& event) {
+  if (gesture_ != Gesture::None) return;
+  const std::pair<int, bool> edge =
+      ScrollBar().Contains(event.pos) && zoom_.IsZoomed() ? std::pair{-1, false} : EdgeAt(event.pos.x);
+  if (edge != edge_) {
+    edge_ = edge;
+    SetDirty();
+  }
+}
+
+void SampleView::OnMouseOut() {
+  if (gesture_ == Gesture::None && edge_.first >= 0) {
+    edge_ = {-1, false};
+    SetDirty();
+  }
+}
+
+bool SampleView::OnWheel(const ui::WheelEvent& event) {
+  if (outline_.Empty()) return false;
+  if (event.mods.ctrl) {
+    snap_ = !snap_;
+  } else {
+    const ui::Rect area = WaveArea();
+    if (area.Width() < 1) return false;
+    zoom_.Wheel(event.delta, (event.pos.x - area.left) / area.Width());
+  }
+  SetDirty();
+  return true;
+}
+
 ui::Cursor SampleView::CursorAt(ui::Point pos) const {
+  if (gesture_ == Gesture::Edge || (gesture_ == Gesture::None && EdgeAt(pos.x).first >= 0))
+    return ui::Cursor::LeftRight;
   return MarkerAt(pos.x) != SampleMarker::None ? ui::Cursor::LeftRight : ui::Cursor::Arrow;
+}
+
+void SampleView::AddGridChops(ui::Menu& menu) {
+  const EngineReadouts* engine = Context().Links().engine;
+  const double host = engine ? static_cast<double>(engine->tempoBpm) : 120;
+  actions_.UpdateTempo(host);
+  ui::Menu grid;
+  grid.Add(Format("Tempo %.1f BPM (%s)", actions_.TempoBpm(), actions_.TempoDetected() ? "detected" : "host"), {})
+      .Enabled(false);
+  const struct {
+    const char* text;
+    double beats;
+  } steps[] = {{"Chop to bars", 4},
+               {"Chop to 1/2 notes", 2},
+               {"Chop to 1/4 notes", 1},
+               {"Chop to 1/8 notes", 0.5},
+               {"Chop to 1/16 notes", 0.25}};
+  for (const auto& step : steps) grid.Add(step.text, [this, beats = step.beats] { actions_.ChopToGrid(*this, beats); });
+  grid.AddSeparator();
+  grid.Add("Use host tempo", [this] { actions_.useHostTempo = !actions_.useHostTempo; }).Checked(actions_.useHostTempo);
+  menu.AddSubmenu("Chop to tempo grid", std::move(grid));
+}
+
+ui::Menu SampleView::ContextMenu(float x) {
+  ui::Menu menu;
+  if (!editing_ || !params_ || actions_.Busy()) return menu;
+  const bool pieces = actions_.HasPieces();
+  const bool slicing = params_->IsOn(kSampSliceMode) && actions_.HasZonesOrPieces();
+  const bool keyboard = editing_->Slices().CanMapWholeSample();
+  const bool edits = actions_.CanEdit();
+  if (slicing) {
+    menu.Add("Slice", [this] { actions_.Slice(*this, 0.6, 35); });
+    menu.Add("Slice: fewer hits", [this] { actions_.Slice(*this, 0.25, 60); });
+    menu.Add("Slice: more hits", [this] { actions_.Slice(*this, 1, 25); });
+    ui::Menu equal;
+    for (const int n : {4, 8, 16, 32, 64, 128})
+      equal.Add(Format("Chop into %d equal pieces", n), [this, n] { actions_.Slice(*this, -n, 0); });
+    menu.AddSubmenu("Chop into equal pieces", std::move(equal));
+    AddGridChops(menu);
+    ui::Menu random;
+    for (const int n : {8, 16, 32})
+      random.Add(Format("Random chop: %d pieces", n), [this, n] { actions_.RandomChop(*this, n); });
+    menu.AddSubmenu("Random chop", std::move(random));
+    menu.Add("Live chop (play, click to cut)", [this] {
+      actions_.StartLiveChop();
+      SelectPiece(-1);
+      FollowPlayhead();
+    });
+    if (pieces) {
+      menu.Add("Map slices to pads", [this] { actions_.MapPiecesToPads(); });
+      const std::int64_t frame = FrameAt(x);
+      menu.Add("Add slice here", [this, frame] {
+        if (editing_ && editing_->Slices().AddSliceAt(frame)) SelectPiece(-1), ZonesChanged();
+      });
+      const int under = PieceAt(x);
+      menu.Add("Delete slice",
+               [this, under] {
+                 if (editing_ && editing_->Slices().DeleteSlice(under)) SelectPiece(-1), ZonesChanged();
+               })
+          .Enabled(under >= 0);
+    }
+  }
+  if (keyboard) {
+    if (slicing) menu.AddSeparator();
+    const int under = PieceAt(x);
+    if (pieces && under >= 0)
+      menu.Add("Map this slice to whole keyboard", [this, under] { actions_.MapToWholeKeyboard(under); });
+    menu.Add("Map whole sample to whole keyboard", [this] { actions_.MapToWholeKeyboard(-1); });
+  }
+  if (edits) {
+    if (!menu.items.empty()) menu.AddSeparator();
+    using K = SampleEditKind;
+    const auto edit = [this](K kind) { return [this, kind] { actions_.Edit(kind); }; };
+    menu.Add("Normalize", edit(K::Normalize));
+    menu.Add("Remove DC Offset", edit(K::RemoveDcOffset));
+    menu.Add("Fade In (30 ms)", edit(K::FadeIn));
+    menu.Add("Fade Out (30 ms)", edit(K::FadeOut));
+    menu.Add("Trim To Start/End Range", [this] { actions_.Trim(); });
+    menu.Add("Trim Silence", edit(K::TrimSilence));
+    menu.Add("Cut Start/End Range", [this] { actions_.CutOrDelete(true); }).Enabled(actions_.HasRange(true));
+    menu.Add("Copy Start/End Range", [this] { actions_.Copy(); }).Enabled(actions_.HasRange(false));
+    menu.Add("Paste at Start", [this] { actions_.Paste(); }).Enabled(SampleEditor::HasSampleClipboard());
+    menu.Add("Delete Start/End Range", [this] { actions_.CutOrDelete(false); }).Enabled(actions_.HasRange(true));
+    ui::Menu gain;
+    for (const int db : {6, 3, -3, -6}) gain.Add(Format("%+d dB", db), [this, db] { actions_.Edit(K::Gain, db); });
+    menu.AddSubmenu("Gain", std::move(gain));
+    menu.Add("Reverse (Permanent)", edit(K::Reverse));
+    if (editing_->Edits().CanUndoSampleEdit()) menu.Add("Undo Sample Edit", edit(K::Undo));
+    if (editing_->Edits().CanRedoSampleEdit()) menu.Add("Redo Sample Edit", edit(K::Redo));
+  }
+  return menu;
+}
+
+void SampleView::DrawWave(ui::Canvas& canvas, const ui::Rect& area, double start, double end) const {
+  const ui::Color text = Skin(SkinRole::Text, ui::Rgb(200, 210, 230));
+  const float mid = (area.top + area.bottom) / 2, half = area.Height() / 2 - 2;
+  canvas.Line({area.left, mid}, {area.right, mid}, text.Faded(0.15f));
+  const ui::Color played = ui::Rgb(110, 200, 240), muted = ui::Rgb(70, 90, 110);
+  const int columns = std::max(1, static_cast<int>(area.Width()));
+  const auto [first, last] = zoom_.Frames(outline_.frames);
+  const double perColumn = static_cast<double>(last - first) / columns;
+  // Far out the outline is fine enough; close in the frames themselves are drawn.
+  const bool fromOutline = perColumn * SampleOutline::kBuckets >= outline_.frames || frames_.empty();
+  const double n = static_cast<double>(outline_.frames);
+  for (int c = 0; c < columns; ++c) {
+    const double from = first + c * perColumn, to = first + (c + 1) * perColumn;
+    float lo = 0, hi = 0;
+    if (fromOutline) {
+      std::tie(lo, hi) = outline_.Range(from / n, to / n);
+    } else {
+      const auto a = static_cast<std::int64_t>(from), b = std::max(a + 1, static_cast<std::int64_t>(to));
+      lo = hi = frames_[std::min<std::int64_t>(a, std::ssize(frames_) - 1)];
+      for (std::int64_t f = a; f < b && f < std::ssize(frames_); ++f)
+        lo = std::min(lo, frames_[f]), hi = std::max(hi, frames_[f]);
+    }
+    if (!std::isfinite(lo) || !std::isfinite(hi)) lo = hi = 0;
+    const float x = area.left + c + 0.5f;
+    const bool inside = to / n > start && from / n < end;
+    canvas.Line({x, mid - std::clamp(hi, -1.0f, 1.0f) * half}, {x, mid - std::clamp(lo, -1.0f, 1.0f) * half + 1},
+                inside ? played : muted);
+  }
 }
 
 void SampleView::Draw(ui::Canvas& canvas) const {
@@ -214,60 +526,112 @@ void SampleView::Draw(ui::Canvas& canvas) const {
   const ui::Rect area = WaveArea();
   const ui::Rect status{area.left + 2, area.bottom, area.right - 2, area.bottom + kStatusHeight};
   const ui::Color text = Skin(SkinRole::Text, ui::Rgb(200, 210, 230));
-  if (outline_.Empty()) {
-    canvas.Text("Drop a sample or an instrument here", area, {.size = 13, .color = text.Faded(0.6f)});
-  } else {
-    const bool pieces = ShowsPieces();
-    const double start = pieces ? 0 : params_ ? params_->Normalized(kSampStart) : 0;
-    const double end = pieces ? 1 : params_ ? params_->Normalized(kSampEnd) : 1;
-    if (!pieces) {
-      const auto x = [&](ParamId id) { return area.left + static_cast<float>(params_->Normalized(id)) * area.Width(); };
-      if (params_) canvas.FillRect({x(kLoopStart), area.top, x(kLoopEnd), area.bottom}, ui::Rgba(90, 160, 255, 26));
+  const ui::Color note = ui::Rgb(235, 195, 120);
+  {
+    const auto clip = canvas.Clip(area);
+    if (outline_.Empty()) {
+      canvas.Text("Drop a sample or an instrument here", area, {.size = 13, .color = text.Faded(0.6f)});
+    } else if (LiveChopOn()) {
+      DrawWave(canvas, area, 0, 1);
+      DrawLiveChop(canvas, area);
+    } else {
+      const bool pieces = ShowsPieces();
+      const double start = pieces || !params_ ? 0 : params_->Normalized(kSampStart);
+      const double end = pieces || !params_ ? 1 : params_->Normalized(kSampEnd);
+      if (!pieces && params_)
+        canvas.FillRect({MarkerX(SampleMarker::LoopStart), area.top, MarkerX(SampleMarker::LoopEnd), area.bottom},
+                        ui::Rgba(90, 160, 255, 26));
+      if (pieces && selectedPiece_ >= 0) {
+        const auto [first, last] = pieces_[selectedPiece_];
+        canvas.FillRect({FrameX(first), area.top, FrameX(last), area.bottom}, ui::Rgba(250, 200, 90, 34));
+      }
+      DrawWave(canvas, area, start, end);
+      if (pieces)
+        DrawPieces(canvas, area);
+      else
+        DrawMarkers(canvas, area);
     }
-    if (pieces && selectedPiece_ >= 0) {
-      const auto [first, last] = pieces_[selectedPiece_];
-      const float left = area.left + static_cast<float>(first) / outline_.frames * area.Width();
-      const float right = area.left + static_cast<float>(last) / outline_.frames * area.Width();
-      canvas.FillRect({left, area.top, right, area.bottom}, ui::Rgba(250, 200, 90, 34));
+    if (playhead_ >= 0 && !outline_.Empty()) {
+      const float x = FrameX(static_cast<double>(playhead_));
+      canvas.Line({x, area.top}, {x, area.bottom}, ui::Rgb(255, 255, 255), ui::Pen(1.5f));
     }
-    const float mid = (area.top + area.bottom) / 2, half = area.Height() / 2 - 2;
-    canvas.Line({area.left, mid}, {area.right, mid}, text.Faded(0.15f));
-    const ui::Color played = ui::Rgb(110, 200, 240), muted = ui::Rgb(70, 90, 110);
-    const int columns = std::max(1, static_cast<int>(area.Width()));
-    for (int c = 0; c < columns; ++c) {
-      const double from = static_cast<double>(c) / columns, to = static_cast<double>(c + 1) / columns;
-      const auto [lo, hi] = outline_.Range(from, to);
-      const float x = area.left + c + 0.5f;
-      const bool inside = to > start && from < end;
-      canvas.Line({x, mid - std::clamp(hi, -1.0f, 1.0f) * half}, {x, mid - std::clamp(lo, -1.0f, 1.0f) * half + 1},
-                  inside ? played : muted);
+    if (zoom_.IsZoomed() || snap_) {
+      const std::string label = Format("%s%.1fx", snap_ ? "ZC " : "", zoom_.zoom);
+      canvas.Text(label, {area.right - 80, area.top + 16, area.right - 12, area.top + 28},
+                  {.size = 10, .color = text.Faded(0.8f), .align = ui::Align::Right});
     }
-    if (pieces)
-      DrawPieces(canvas, area);
-    else
-      DrawMarkers(canvas, area);
-  }
-  if (playhead_ >= 0 && !outline_.Empty()) {
-    const float x = area.left + static_cast<float>(playhead_) / outline_.frames * area.Width();
-    canvas.Line({x, area.top}, {x, area.bottom}, ui::Rgb(255, 255, 255), ui::Pen(1.5f));
+    if (zoom_.IsZoomed()) DrawScrollBar(canvas);
   }
   if (!name_.empty())
     canvas.Text(name_, {area.left + 110, area.top + 2, area.right - 12, area.top + 16},
-                {.size = 11, .color = ui::Rgb(235, 195, 120), .align = ui::Align::Right});
-  if (!message_.empty())
-    canvas.Text(message_, status, {.size = 11, .color = ui::Rgb(235, 195, 120), .align = ui::Align::Left});
+                {.size = 11, .color = note, .align = ui::Align::Right});
+  std::string line = message_;
+  if (line.empty() && ShowsPieces())
+    line = Format("%d pieces - click to hear, drag a line to move it, right-click for more",
+                  static_cast<int>(pieces_.size()));
+  if (!line.empty()) canvas.Text(line, status, {.size = 11, .color = note, .align = ui::Align::Left});
+}
+
+void SampleView::DrawScrollBar(ui::Canvas& canvas) const {
+  const ui::Rect bar = ScrollBar();
+  canvas.FillRect(bar, ui::Rgba(255, 255, 255, 18));
+  const float width = std::max(14.0f, static_cast<float>(bar.Width() / zoom_.zoom));
+  const float left = bar.left + static_cast<float>(zoom_.scroll) * bar.Width();
+  canvas.FillRoundRect({left, bar.top + 1, std::min(bar.right, left + width), bar.bottom - 1}, 2,
+                       ui::Rgba(200, 210, 230, 110));
 }
 
 void SampleView::DrawPieces(ui::Canvas& canvas, const ui::Rect& area) const {
   const ui::Color edge = ui::Rgb(250, 200, 90);
+  const auto line = [&](int piece, bool end, int frameAt) {
+    const float x = std::round(FrameX(frameAt)) + 0.5f;
+    if (x < area.left - 1 || x > area.right + 1) return;
+    const bool held = edge_ == std::pair{piece, end};
+    canvas.Line({x, area.top}, {x, area.bottom}, edge.Faded(piece == selectedPiece_ || held ? 1 : 0.7f),
+                ui::Pen(held                      ? 2.4f
+                        : piece == selectedPiece_ ? 2.2f
+                                                  : 1.2f));
+    if (held) {
+      canvas.FillRect({x - 4, area.top, x + 4, area.top + 8}, edge);
+      canvas.FillRect({x - 4, area.bottom - 8, x + 4, area.bottom}, edge);
+    }
+  };
   for (int i = 0; i < std::ssize(pieces_); ++i) {
-    const float x =
-        std::round(area.left + static_cast<float>(pieces_[i].first) / outline_.frames * area.Width()) + 0.5f;
-    canvas.Line({x, area.top}, {x, area.bottom}, edge.Faded(i == selectedPiece_ ? 1 : 0.7f), ui::Pen(1.2f));
-    const float tagLeft = std::clamp(x, area.left, area.right - 18);
-    canvas.Text(std::to_string(i + 1), {tagLeft + 2, area.top, tagLeft + 18, area.top + 12},
+    line(i, false, pieces_[i].first);
+    if (i + 1 == std::ssize(pieces_)) line(i, true, pieces_[i].second);
+    const float tagLeft = std::clamp(FrameX(pieces_[i].first), area.left, area.right - 18);
+    canvas.Text(std::to_string(i + 1), {tagLeft + 3, area.top, tagLeft + 21, area.top + 12},
                 {.size = 9, .color = edge, .align = ui::Align::Left});
   }
+}
+
+void SampleView::DrawLiveChop(ui::Canvas& canvas, const ui::Rect& area) const {
+  LiveChop& chop = editing_->Chop();
+  const ui::Color tap = ui::Rgb(250, 120, 90);
+  if (playhead_ >= 0)
+    canvas.FillRect({area.left, area.top, FrameX(static_cast<double>(playhead_)), area.bottom},
+                    ui::Rgba(255, 255, 255, 14));
+  const std::vector<int> taps = chop.Taps();
+  for (const int frameAt : taps) {
+    const float x = FrameX(frameAt);
+    canvas.Line({x, area.top}, {x, area.bottom}, tap, ui::Pen(1.6f));
+    canvas.FillRect({x - 3, area.top, x + 3, area.top + 6}, tap);
+  }
+  std::string key = "key / MIDI note";
+  if (const int learned = chop.LearnedKey(); learned > 0)
+    key = Format("key %c", learned >= 32 && learned <= 126 ? static_cast<char>(learned) : '?');
+  else if (const int midi = chop.LearnedNote(); midi >= 0)
+    key = Format("note %s%d", kNoteNames[midi % 12], midi / 12 - 1);
+  const int cuts = static_cast<int>(taps.size());
+  const std::string banner =
+      chop.IsLiveChopPlaying()
+          ? Format("LIVE CHOP - click or press %s on the beat - %d cut%s - right-click to finish", key.c_str(), cuts,
+                   cuts == 1 ? "" : "s")
+          : Format("LIVE CHOP - stopped: click to play again - %d cut%s - right-click: Chop at taps", cuts,
+                   cuts == 1 ? "" : "s");
+  canvas.FillRoundRect({area.left + 4, area.top + 4, area.right - 4, area.top + 20}, 4, ui::Rgba(0, 0, 0, 150));
+  canvas.Text(banner, {area.left + 10, area.top + 4, area.right - 10, area.top + 20},
+              {.size = 10, .color = tap, .align = ui::Align::Left});
 }
 
 void SampleView::DrawMarkers(ui::Canvas& canvas, const ui::Rect& area) const {
@@ -281,6 +645,8 @@ void SampleView::DrawMarkers(ui::Canvas& canvas, const ui::Rect& area) const {
                  {SampleMarker::LoopEnd, ui::Rgb(250, 200, 90), "L"}};
   for (const auto& m : markers) {
     const float x = std::round(MarkerX(m.marker)) + 0.5f;
+    // Scrolled out of the view.
+    if (x < area.left - 1 || x > area.right + 1) continue;
     const bool held = grabbed_ == m.marker;
     canvas.Line({x, area.top}, {x, area.bottom}, m.color, ui::Pen(held ? 2.0f : 1.2f));
     const bool loop = m.marker == SampleMarker::LoopStart || m.marker == SampleMarker::LoopEnd;

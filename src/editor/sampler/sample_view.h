@@ -5,12 +5,18 @@
 #include <string>
 #include <vector>
 
+#include "editor/sampler/sample_actions.h"
+#include "editor/sampler/sample_zoom.h"
 #include "editor/widgets/widget.h"
 #include "model/params/param_ids.h"
 
 class InstrumentFiles;
 class SamplerEditing;
 struct EditedSample;
+
+namespace ui {
+struct Menu;
+}
 
 namespace editor {
 
@@ -34,11 +40,14 @@ struct SampleOutline {
 enum class SampleMarker { Start, End, LoopStart, LoopEnd, None };
 
 /// The SAMPLER page's large waveform: the sample of the sampler with its start, end and loop markers, which the
-/// pointer drags. Files dropped on it are loaded into the sampler; what it reports shows on its own status line for a
-/// while. It reads the sample again only when told that the zones changed.
+/// pointer drags. The wheel zooms about the pointer (with Ctrl it snaps the markers to zero crossings or lets them go),
+/// the bar at the bottom and Shift-drags scroll. While the sample is sliced and "Samp Slice Mode" is on it shows the
+/// pieces: a click plays one, a drag moves an edge. A right click opens the menu of edits, slicing and mapping; during
+/// live chop, the menu that ends it. Files dropped on it are loaded into the sampler; what it reports shows on its own
+/// status line for a while. It reads the sample again only when told that the zones changed.
 class SampleView : public Widget {
  public:
-  static constexpr float kGrabDistance = 7;
+  static constexpr float kGrabDistance = 8, kEdgeDistance = 8, kScrollBarHeight = 7;
   static constexpr std::int64_t kMessageMs = 2600;
   static constexpr int kPlayheadMs = 33, kQuietTicks = 30;
 
@@ -59,46 +68,84 @@ class SampleView : public Widget {
   /// Shows where the preview or live chop plays, until it stops. Only the editor starts them, so nothing is asked of
   /// the plug-in while none plays.
   void FollowPlayhead() { followPlayhead_ = true; }
+  SampleActions& Actions() { return actions_; }
 
-  /// Where a marker is drawn, and which of them a press at `x` takes.
+  SampleZoom& Zoom() { return zoom_; }
+  /// Zooms about the middle; 0 or less shows the whole sample.
+  void ZoomBy(double factor);
+  bool SnapsToZeroCrossings() const { return snap_; }
+
+  /// Where a marker is drawn (outside the view when it is scrolled away), and which of them a press at `x` takes.
   float MarkerX(SampleMarker marker) const;
   SampleMarker MarkerAt(float x) const;
   SampleMarker Grabbed() const { return grabbed_; }
   /// The pieces view: the sample is sliced and "Samp Slice Mode" is on. A click plays the piece under it.
   bool ShowsPieces() const;
-  /// The piece at `x`, -1 for none; the one last clicked.
+  /// The piece at `x`, -1 for none; the one last clicked (or playing).
   int PieceAt(float x) const;
   int SelectedPiece() const { return selectedPiece_; }
+  void SelectPiece(int piece);
   /// The pieces' first and last frames.
   const std::vector<std::pair<int, int>>& Pieces() const { return pieces_; }
+  /// The piece edge within reach of `x`: the piece, and whether the edge is its end; -1 for none.
+  std::pair<int, bool> EdgeAt(float x) const;
+  /// Where frame `frame` is drawn.
+  float FrameX(double frame) const;
   /// Loads one file, or makes a multisample of several audio files.
   void OpenDroppedFiles(std::span<const std::string> paths);
+  /// The menu that a right click at `x` opens; empty when it offers nothing.
+  ui::Menu ContextMenu(float x);
 
   void Draw(ui::Canvas& canvas) const override;
   void Tick() override;
   void OnMouseDown(const ui::MouseEvent& event) override;
   void OnMouseDrag(const ui::MouseEvent& event) override;
   void OnMouseUp(const ui::MouseEvent& event) override;
+  void OnMouseOver(const ui::MouseEvent& event) override;
+  void OnMouseOut() override;
+  bool OnWheel(const ui::WheelEvent& event) override;
+  bool HandlesRightClick() const override { return true; }
   void OnDrop(std::span<const std::string> paths, ui::Point) override;
   ui::Cursor CursorAt(ui::Point pos) const override;
 
  private:
+  /// What a press holds until its release.
+  enum class Gesture { None, Marker, Edge, Scroll, Pan };
+
   ui::Rect WaveArea() const;
+  ui::Rect ScrollBar() const;
+  void ReadPieces();
+  void DrawWave(ui::Canvas& canvas, const ui::Rect& area, double start, double end) const;
   void DrawPieces(ui::Canvas& canvas, const ui::Rect& area) const;
   void DrawMarkers(ui::Canvas& canvas, const ui::Rect& area) const;
-  double FractionAt(float x) const;
+  void DrawLiveChop(ui::Canvas& canvas, const ui::Rect& area) const;
+  void DrawScrollBar(ui::Canvas& canvas) const;
+  /// The fraction of the sample under `x`, snapped to a zero crossing when asked.
+  double FractionAt(float x, bool snap = false) const;
+  std::int64_t FrameAt(float x) const;
+  bool LiveChopOn() const;
+  void PressLiveChop(const ui::MouseEvent& event);
+  void DragMarker(const ui::MouseEvent& event);
+  void AddGridChops(ui::Menu& menu);
 
   ParamEdits* params_;
   SamplerEditing* editing_;
   InstrumentFiles* instruments_;
+  SampleActions actions_;
   SampleOutline outline_;
+  std::vector<float> frames_;  ///< The left channel, for close views and zero crossings.
   std::vector<std::pair<int, int>> pieces_;
+  SampleZoom zoom_;
+  bool snap_ = false;
   int selectedPiece_ = -1;
+  Gesture gesture_ = Gesture::None;
   SampleMarker grabbed_ = SampleMarker::None;
+  std::pair<int, bool> edge_{-1, false};  ///< Dragged, or under the pointer.
   /// The frame that the preview or live chop plays, as last drawn; -1 none.
   std::int64_t playhead_ = -1;
   bool followPlayhead_ = false;
   int quietTicks_ = 0;  ///< Since the playhead was last seen; a preview takes a few frames to start.
+  std::int64_t chopSignature_ = -1;
   std::string message_;
   std::string name_;
   std::int64_t messageUntil_ = 0;

@@ -1,15 +1,19 @@
 #include "editor/sampler/sampler_section.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "editor/editor_context.h"
 #include "editor/links/page_links.h"
 #include "editor/links/param_edits.h"
 #include "editor/pages/display_registry.h"
 #include "editor/pages/page_frame.h"
+#include "editor/sampler/sample_play_control.h"
+#include "editor/sampler/sample_toolbar.h"
 #include "editor/sampler/sample_view.h"
 #include "editor/shell/pages.h"
 #include "editor/widgets/dropdown.h"
+#include "editor/widgets/frames.h"
 #include "editor/widgets/knob.h"
 #include "editor/widgets/multi_check.h"
 #include "editor/widgets/switches.h"
@@ -28,9 +32,12 @@ struct KnobSpec {
   ParamId id;
   const char* label;
 };
-constexpr KnobSpec kKnobs[] = {
-    {kSampLevel, "Level"}, {kSampRoot, "Root"}, {kSampStart, "Start"}, {kSampEnd, "End"},   {kLoopStart, "LpSt"},
-    {kLoopEnd, "LpEn"},    {kSampPan, "Pan"},   {kSampPitch, "Pitch"}, {kSampFine, "Fine"}, {kSampLoopXfade, "XFade"}};
+constexpr KnobSpec kRangeKnobs[SamplerFrame::kRangeKnobs] = {
+    {kSampStart, "Start"}, {kSampEnd, "End"}, {kLoopStart, "LpSt"}, {kLoopEnd, "LpEn"}, {kSampLoopXfade, "XFade"}};
+constexpr KnobSpec kMasterKnobs[SamplerFrame::kMasterKnobs] = {{kSampRoot, "Root"},   {kSampPitch, "Pitch"},
+                                                               {kSampLevel, "Level"}, {kSampFine, "Fine"},
+                                                               {kSampPan, "Pan"},     {kSampMakeup, "Makeup"}};
+const ui::Color kHeading = ui::Rgb(90, 100, 130);
 
 std::vector<std::string> ValueTexts(ParamId id) {
   const ParamInfo& info = GetParamInfo(id);
@@ -44,100 +51,135 @@ std::vector<std::string> ValueTexts(ParamId id) {
 
 const std::vector<std::string> kLoadExtensions{"wav", "aif", "aiff", "flac", "mp3", "sfz", "sf2", "dspreset", "kvp"};
 
-/// Lays `count` cells of at most `width` from the left of `row`, `gap` apart.
-ui::Rect Cell(const ui::Rect& row, int index, int count, float width, float gap) {
-  const float room = (row.Width() - gap * (count - 1)) / count;
-  const float w = std::min(width, room);
-  const float left = row.left + index * (w + gap);
-  return {left, row.top, left + w, row.bottom};
+ui::Rect KnobCell(float left, float width, float top) {
+  return CentreRectInside({left, top, left + width, top + 76}, 72, 88);
 }
 
 }  // namespace
 
-SamplerFrame SamplerFrame::For(const ui::Rect& page) {
+ui::Rect SamplerFrame::SideCell(float left, float top, float height, int slots, int k) {
+  const float slot = (height - kGap * (slots - 1)) / slots, item = std::min(kSideItem, slot);
+  const float y = top + k * (slot + kGap) + (slot - item) / 2;
+  return {left, y, left + kSideColumn, y + item};
+}
+
+SamplerFrame SamplerFrame::For(const ui::Rect& page, bool edit) {
   SamplerFrame f;
+  f.edit = edit;
   const float x0 = page.left + kEdge, y0 = page.top + kEdge, xr = page.right - kEdge;
   const float yb = page.bottom - kEdge - kZoneBand;
-  const float xm = x0 + 0.72f * (xr - x0);
-  f.tabs = {x0, y0, x0 + 180, y0 + kRow};
-  f.name = {x0 + 190, y0, xm, y0 + kRow};
-  f.toolbar = {x0, y0 + kRow + kGap, xm, y0 + 2 * kRow + kGap};
-  f.knobRow = {x0, yb - kKnobRow, xm, yb};
-  f.playRow = {x0, f.knobRow.top - kGap - kRow, xm, f.knobRow.top - kGap};
-  const ui::Rect block{x0, f.toolbar.bottom + kGap, xm, f.playRow.top - kGap};
-  f.leftColumn = {block.left, block.top, block.left + kSideColumn, block.bottom};
-  f.rightColumn = {block.right - kSideColumn, block.top, block.right, block.bottom};
-  f.view = {f.leftColumn.right + kSideGap, block.top, f.rightColumn.left - kSideGap, block.bottom};
-  f.right = {xm + kEdge, y0, xr, yb};
-  f.zoneBand = {x0, yb + kEdge, xr, page.bottom - kEdge};
+  const float xm = x0 + 0.72f * (xr - x0), xq = xm + kEdge;
+  f.xi = x0 + 8, f.wi = xm - x0 - 16;
+  const float xi = f.xi, wi = f.wi;
+  const float c = yb - (y0 + 16) - 8;
+  const float playRow = edit ? 28 : 0;
+  const float a = std::max(100.0f, edit ? c - 273 : c - 510);
+  const float budget = std::min(367.0f, std::max(306.0f, c - a - 120));
+  f.panel = {x0, y0, xm, yb};
+  f.tabs = {x0 + 78, y0 - 6, x0 + 210, y0 + 12};
+  f.files = {x0 + 220, y0 - 6, x0 + 344, y0 + 12};
+
+  // The sample: the view between its side columns, the toolbar under it in EDIT.
+  const float ys = y0 + 20;
+  const float shown = edit ? a - 4 - 26 - 5 : a - 4;
+  f.toolbar = edit ? ui::Rect{xi, ys + shown + 5, xi + wi, ys + shown + 31} : ui::Rect{};
+  f.view = {xi + 106, ys, xi + wi - 106, ys + shown};
+  for (int k = 0; k < kLeftSlots; ++k) f.left[k] = SideCell(xi, ys, shown - 20, kLeftSlots, k);
+  for (int k = 0; k < kRightSlots; ++k) f.right[k] = SideCell(xi + wi - kSideColumn, ys, shown - 15, kRightSlots, k);
+
+  // RANGE / LOOP and MASTER.
+  const float yh = y0 + 16 + a + 6, hh = 98 + playRow, wh = (wi - 8) / 2, yk = yh + 18;
+  f.rangeBox = {xi, yh, xi + wh, yh + hh};
+  f.masterBox = {xi + wh + 8, yh, xi + wi, yh + hh};
+  const float q = (wh - 8) / 6;
+  for (int i = 0; i < kRangeKnobs; ++i) f.rangeKnobs[i] = KnobCell(xi + 4 + i * q, q, yk);
+  const float c5 = xi + 4 + 5 * q + 3, c5r = xi + 4 + 6 * q - 3;
+  f.chops = edit ? ui::Rect{c5, yk + 12, c5r, yk + 50} : ui::Rect{};
+  f.playMode = edit ? ui::Rect{} : ui::Rect{c5, yk + 26, c5r, yk + 50};
+  f.modeRow = edit ? ui::Rect{xi + 8, yk + 78, xi + wh - 8, yk + 102} : ui::Rect{};
+  const float q2 = (wi - wh - 16) / 7, xm2 = xi + wh + 12;
+  for (int i = 0; i < kMasterKnobs; ++i) f.masterKnobs[i] = KnobCell(xm2 + i * q2, q2, yk);
+  const float c6 = xm2 + 6 * q2 + 3, c6r = f.masterBox.right - 7;
+  f.main = edit ? ui::Rect{c6, yk + 12, c6r, yk + 50} : ui::Rect{};
+  f.sfz = edit ? ui::Rect{c6, yk + 78, c6r, yk + 102} : ui::Rect{c6, yk + 26, c6r, yk + 50};
+
+  f.sectionTop = yh + hh + 22;
+  f.sectionHeight = edit ? kSectionHeight : std::min(kSectionHeight, (budget - 28) / 3);
+
+  // The right column.
+  const float he = 0.46f * (yb - y0);
+  f.envPanel = {xq, y0, xr, y0 + he};
+  f.envEditor = {xq + 6, y0 + 20, xr - 6, y0 + he - 4};
+  const float ya = y0 + he + 6, ho = 0.38f * (yb - ya) + 40;
+  const float yw = edit ? ya : ya + ho + 6;
+  f.browser = {xq + 4, yw + 18, xr - 4, yb - 8};
+  f.pads = edit ? ui::Rect{} : ui::Rect{xq, ya - 5, xr, ya + ho - 40};
+  f.cardsTop = ya + ho - 36, f.cardsBottom = ya + ho;
+  f.rightLeft = xq, f.rightRight = xr;
+
+  // The band of zones, and its strip of buttons.
   f.inspector = {page.left + 66, yb + 19, page.right - 1, yb + 49};
   f.zoneMatrix = {page.left + 66, yb + 51, page.right - 1, page.bottom - 10};
-  f.bandButtons = {page.left, yb + 51, page.left + 62, page.bottom - 10};
+  const float stripTop = yb + 51, stripRoom = page.bottom - 10 - stripTop;
+  const float hs = std::min(26.0f, std::max(16.0f, (stripRoom - 5 * (kBandButtons - 1)) / kBandButtons));
+  for (int i = 0; i < kBandButtons; ++i) {
+    const float top = stripTop + i * (hs + 5);
+    f.bandButtons[i] = {page.left, top, page.left + 62, top + hs};
+  }
   return f;
 }
 
-void SampleSection::AddButton(ui::Control& page, std::vector<ActionButton*>& row, std::string label,
-                              std::function<void()> action) {
-  row.push_back(&page.Add<ActionButton>(Context(), ui::Rect{}, std::move(label), std::move(action)));
+ActionButton* SampleSection::AddButton(ui::Control& page, std::string label, std::function<void()> action) {
+  buttons_.push_back(&page.Add<ActionButton>(Context(), ui::Rect{}, std::move(label), std::move(action)));
+  return buttons_.back();
 }
 
 ActionButton* SampleSection::Button(const std::string& label) const {
-  for (const auto* row : {&toolbar_, &playRow_})
-    for (ActionButton* button : *row)
-      if (button->Label() == label) return button;
-  return chop_ && chop_->Label() == label ? chop_ : nullptr;
+  for (ActionButton* button : buttons_)
+    if (button->Label() == label) return button;
+  return nullptr;
 }
+
+int SampleSection::ShownEnvelope() const {
+  // "SFZ" shows the first envelope, whose values the instrument's own envelope starts from.
+  const int source = Links().params ? Links().params->Index(kSamplerEnvSource) : 0;
+  return std::clamp(source - 1, 0, static_cast<int>(envEditors_.size()) - 1);
+}
+
+ui::Control* SampleSection::EnvelopeEditor() const { return envEditors_[ShownEnvelope()]; }
 
 void SampleSection::Build(ui::Control& page) {
   page_ = &page;
+  panel_ = &page.Add<Panel>(Context(), ui::Rect{}, ui::Rgba(0, 0, 0, 0), kHeading, 9);
+  StyleGroupPanel(panel_, kHeading, "SAMPLER");
+  panel_->SetIgnoresMouse(true);
   SamplerTabs& tabs = Context().State<SamplerTabs>();
   tabs_ =
       &page.Add<TabStrip>(Context(), ui::Rect{}, std::vector<std::string>{"EDIT", "PERFORM"}, tabs.mode, [this](int) {
-        // Both modes' sections follow the tab.
+        // The whole page follows the mode: its areas move.
         if (auto* tabPage = dynamic_cast<TabPage*>(page_))
-          tabPage->SyncSections();
+          tabPage->LayoutSections(area_);
         else
-          Sync();
+          Layout(area_);
       });
-
-  AddButton(page, toolbar_, "Load", [this] { ChooseAndLoad(); });
-  AddButton(page, toolbar_, "Save", [this] { SaveAs(false); });
-  AddButton(page, toolbar_, "Save SFZ", [this] { SaveAs(true); });
-  AddButton(page, toolbar_, "CLEAR", [this] { Clear(); });
-  AddButton(page, toolbar_, "Normalize", [this] { Edit(static_cast<int>(SampleEditKind::Normalize)); });
-  AddButton(page, toolbar_, "Fade In", [this] { Edit(static_cast<int>(SampleEditKind::FadeIn)); });
-  AddButton(page, toolbar_, "Fade Out", [this] { Edit(static_cast<int>(SampleEditKind::FadeOut)); });
-  AddButton(page, toolbar_, "Reverse", [this] { Edit(static_cast<int>(SampleEditKind::Reverse)); });
-  AddButton(page, toolbar_, "Trim", [this] { Edit(static_cast<int>(SampleEditKind::TrimToRange)); });
-  AddButton(page, toolbar_, "Cut", [this] { Edit(static_cast<int>(SampleEditKind::CutRange)); });
-  AddButton(page, toolbar_, "Undo", [this] { Edit(static_cast<int>(SampleEditKind::Undo)); });
-  AddButton(page, toolbar_, "Redo", [this] { Edit(static_cast<int>(SampleEditKind::Redo)); });
+  load_ = AddButton(page, "Load", [this] { ChooseAndLoad(); });
+  save_ = AddButton(page, "Save", [this] { SaveAs(false); });
 
   view_ = dynamic_cast<SampleView*>(AddDisplay(Context(), page, DisplayKind::SampleView));
-
-  AddButton(page, playRow_, "Play", [this] {
-    if (!Links().sampler || !view_) return;
-    if (Links().sampler->Slices().StartSamplePreview(1))
-      view_->FollowPlayhead();
-    else
-      Report("Nothing to play");
-  });
-  AddButton(page, playRow_, "Pieces", [this] {
-    if (!Links().sampler || !view_) return;
-    if (Links().sampler->Slices().StartSamplePreview(2))
-      view_->FollowPlayhead();
-    else
-      Report("No pieces to play");
-  });
-  AddButton(page, playRow_, "Stop", [this] {
-    if (Links().sampler) Links().sampler->Previews().StopPreviewPcm();
-  });
-  AddButton(page, playRow_, "Slice Hits", [this] { Slice(kHitSensitivity); });
-  AddButton(page, playRow_, "Slice 16", [this] { Slice(-kEqualPieces); });
-  chop_ = &page.Add<ActionButton>(Context(), ui::Rect{}, "Chop", [this] { ToggleChop(); });
-
-  switches_.push_back(&page.Add<PowerPill>(Context(), ui::Rect{}, kSampSliceMode, "SLICE"));
-  switches_.push_back(&page.Add<Dropdown>(Context(), ui::Rect{}, kSampPlayMode, ValueTexts(kSampPlayMode)));
+  if (view_)
+    view_->Actions().onSliceStarted = [this] {
+      // The pieces are seen in EDIT.
+      if (std::exchange(Context().State<SamplerTabs>().mode, SamplerTabs::kEdit) != SamplerTabs::kEdit)
+        if (auto* tabPage = dynamic_cast<TabPage*>(page_)) tabPage->LayoutSections(area_);
+    };
+  toolbar_ = &page.Add<SampleToolbar>(Context(), view_, Links().params);
+  using Mode = SamplePlayControl::Mode;
+  for (const Mode mode : {Mode::WholeSample, Mode::Pieces, Mode::PlayModes})
+    play_[static_cast<int>(mode)] = &page.Add<SamplePlayControl>(Context(), mode, view_, Links().params);
+  play_[0]->SetCaption("Sample/Main", 14);
+  play_[1]->SetCaption("Sample/Chops", 14);
+  playModeList_ = &page.Add<Dropdown>(Context(), ui::Rect{}, kSampPlayMode, ValueTexts(kSampPlayMode), 9);
+  sfz_ = &page.Add<PowerPill>(Context(), ui::Rect{}, kSampFollowSfzVel, "SFZ");
 
   auto& fx = page.Add<MultiCheck>(Context(), ui::Rect{},
                                   std::vector<CheckItem>{{kSampToArp, "Arpeggiator"},
@@ -185,14 +227,34 @@ void SampleSection::Build(ui::Control& page) {
   rightColumn_ = {&page.Add<PowerPill>(Context(), ui::Rect{}, kSamplerOn, "ON", "OFF", ui::Rgb(110, 200, 240)),
                   &page.Add<PowerPill>(Context(), ui::Rect{}, kSampKeyExt, "KEYEXT", "STRICT", ui::Rgb(110, 200, 240)),
                   &env};
+  clear_ = AddButton(page, "CLEAR", [this] { Clear(); });
+  rightColumn_.push_back(clear_);
 
-  for (const KnobSpec& spec : kKnobs) knobs_.push_back(&page.Add<Knob>(Context(), ui::Rect{}, spec.id, spec.label));
+  rangeBox_ = &page.Add<Panel>(Context(), ui::Rect{}, ui::Rgba(0, 0, 0, 0), kHeading, 9);
+  StyleGroupPanel(rangeBox_, kHeading, "RANGE / LOOP");
+  masterBox_ = &page.Add<Panel>(Context(), ui::Rect{}, ui::Rgba(0, 0, 0, 0), kHeading, 9);
+  StyleGroupPanel(masterBox_, kHeading, "MASTER");
+  for (Panel* box : {rangeBox_, masterBox_}) box->SetIgnoresMouse(true);
+  for (const KnobSpec& spec : kRangeKnobs)
+    rangeKnobs_.push_back(&page.Add<Knob>(Context(), ui::Rect{}, spec.id, spec.label));
+  for (const KnobSpec& spec : kMasterKnobs)
+    masterKnobs_.push_back(&page.Add<Knob>(Context(), ui::Rect{}, spec.id, spec.label));
+
+  slice_ = &page.Add<PowerPill>(Context(), ui::Rect{}, kSampSliceMode, "SLICE");
+  saveSfz_ = AddButton(page, "Save SFZ", [this] { SaveAs(true); });
+  clearKeys_ = AddButton(page, "Clear Kbd", [this] { ClearKeyboard(); });
+
+  envPanel_ = &page.Add<Panel>(Context(), ui::Rect{}, ui::Rgba(0, 0, 0, 0), kHeading, 9);
+  StyleGroupPanel(envPanel_, kHeading, "SAMPLER ENV");
+  envPanel_->SetIgnoresMouse(true);
+  for (int e = 0; e < std::ssize(envEditors_); ++e)
+    envEditors_[e] = AddDisplay(Context(), page, DisplayKind::EnvelopeEditor, e);
 
   inspector_ = AddDisplay(Context(), page, DisplayKind::ZoneInspector);
   zoneMatrix_ = AddDisplay(Context(), page, DisplayKind::ZoneMatrix);
   browser_ = AddDisplay(Context(), page, DisplayKind::InstrumentBrowser);
   orchestra_ = AddDisplay(Context(), page, DisplayKind::OrchestraGrid);
-  for (int card = 0; card < SamplerFrame::kArticulations; ++card)
+  for (int card = 0; card < 5; ++card)
     if (ui::Control* made = AddDisplay(Context(), page, DisplayKind::ArticulationCard, card)) cards_.push_back(made);
 
   ShowName();
@@ -201,69 +263,65 @@ void SampleSection::Build(ui::Control& page) {
     // Live chop learns keys by their key codes, which name letters in capitals.
     auto code = static_cast<int>(event.key);
     if (code >= 'a' && code <= 'z') code += 'A' - 'a';
-    return Links().sampler->Chop().HandleLiveChopKey(code);
+    const bool taken = Links().sampler->Chop().HandleLiveChopKey(code);
+    if (taken && view_) view_->SetDirty();
+    return taken;
   });
 }
 
 void SampleSection::Layout(const ui::Rect& area) {
   area_ = area;
-  const SamplerFrame f = SamplerFrame::For(area);
-  Place(tabs_, f.tabs);
-  const int tools = static_cast<int>(toolbar_.size());
-  for (int i = 0; i < tools; ++i) Place(toolbar_[i], Cell(f.toolbar, i, tools, 84, 4));
-  const int plays = static_cast<int>(playRow_.size());
-  const ui::Rect playLeft{f.playRow.left, f.playRow.top, f.playRow.left + f.playRow.Width() * 0.5f, f.playRow.bottom};
-  for (int i = 0; i < plays + 1; ++i) Place(i < plays ? playRow_[i] : chop_, Cell(playLeft, i, plays + 1, 76, 4));
-  const ui::Rect playRight{playLeft.right + 8, f.playRow.top, f.playRow.right, f.playRow.bottom};
-  const int count = static_cast<int>(switches_.size());
-  for (int i = 0; i < count; ++i) Place(switches_[i], Cell(playRight, i, count, 96, 4));
-  const int knobs = static_cast<int>(knobs_.size());
-  for (int i = 0; i < knobs; ++i) PlaceKnob(knobs_[i], Cell(f.knobRow, i, knobs, 64, 2));
-  Place(inspector_, f.inspector);
-  Place(zoneMatrix_, f.zoneMatrix);
   Sync();
 }
 
 void SampleSection::Sync() {
   const bool edit = Context().State<SamplerTabs>().mode == SamplerTabs::kEdit;
-  const SamplerFrame f = SamplerFrame::For(area_);
-  const ui::Rect main{f.view.left, f.view.top, f.view.right, f.playRow.bottom};
-  // EDIT gives the room to the sample and its play controls, PERFORM to the pads.
-  Place(view_, edit ? f.view : ui::Rect{});
-  SetShown(view_, edit);
-  for (ActionButton* button : playRow_) SetShown(button, edit);
-  SetShown(chop_, edit);
-  for (ui::Control* control : switches_) SetShown(control, edit);
-  // The columns beside the sample view: equal slots, each item at most 30 high in the middle of its own.
-  const auto column = [edit](const std::vector<ui::Control*>& items, const ui::Rect& rect, int slots) {
-    const float slot = (rect.Height() - 5 * (slots - 1)) / slots, height = std::min(30.0f, slot);
-    for (int k = 0; k < std::ssize(items); ++k) {
-      const float top = rect.top + k * (slot + 5) + (slot - height) / 2;
-      Place(items[k], edit ? ui::Rect{rect.left, top, rect.right, top + height} : ui::Rect{});
-      SetShown(items[k], edit);
-    }
+  const SamplerFrame f = SamplerFrame::For(area_, edit);
+  const auto show = [](ui::Control* control, const ui::Rect& rect) {
+    Place(control, rect);
+    SetShown(control, !rect.IsEmpty());
   };
-  column(leftColumn_, f.leftColumn, 5);
-  column(rightColumn_, f.rightColumn, 4);
-  // The right column: the instrument browser, below the orchestra's pads and articulation cards in PERFORM.
-  const float orchestraHeight = edit ? 0 : 0.46f * f.right.Height();
-  const ui::Rect pads{f.right.left, f.right.top, f.right.right - 64, f.right.top + orchestraHeight};
-  Place(orchestra_, edit ? ui::Rect{} : pads);
-  SetShown(orchestra_, !edit);
+  show(panel_, f.panel);
+  show(tabs_, f.tabs);
+  const float half = f.files.Width() / 2;
+  show(load_, {f.files.left, f.files.top, f.files.left + half - 2, f.files.bottom});
+  show(save_, {f.files.left + half + 2, f.files.top, f.files.right, f.files.bottom});
+  show(view_, f.view);
+  show(toolbar_, f.toolbar);
+  show(play_[0], f.main);
+  show(play_[1], f.chops);
+  show(play_[2], f.modeRow);
+  show(playModeList_, f.playMode);
+  show(sfz_, f.sfz);
+  for (int k = 0; k < std::ssize(leftColumn_); ++k) show(leftColumn_[k], f.left[k]);
+  for (int k = 0; k < std::ssize(rightColumn_); ++k) show(rightColumn_[k], f.right[k]);
+  show(rangeBox_, f.rangeBox);
+  show(masterBox_, f.masterBox);
+  for (int i = 0; i < std::ssize(rangeKnobs_); ++i) PlaceKnob(rangeKnobs_[i], f.rangeKnobs[i]);
+  for (int i = 0; i < std::ssize(masterKnobs_); ++i) PlaceKnob(masterKnobs_[i], f.masterKnobs[i]);
+  show(slice_, f.bandButtons[0]);
+  show(saveSfz_, f.bandButtons[1]);
+  show(clearKeys_, f.bandButtons[2]);
+  show(inspector_, f.inspector);
+  show(zoneMatrix_, f.zoneMatrix);
+
+  // The right column: the sampler's envelope, then the browser; in PERFORM the orchestra between them.
+  show(envPanel_, f.envPanel);
+  const int shownEnvelope = ShownEnvelope();
+  for (int e = 0; e < std::ssize(envEditors_); ++e) show(envEditors_[e], e == shownEnvelope ? f.envEditor : ui::Rect{});
+  show(orchestra_, f.pads);
   const int cards = static_cast<int>(cards_.size());
-  const float cardHeight = cards ? (orchestraHeight - 4 * (cards - 1)) / cards : 0;
+  const float cardWidth = cards ? (f.rightRight - f.rightLeft - 4 * (cards - 1)) / cards : 0;
   for (int i = 0; i < cards; ++i) {
-    const float top = f.right.top + i * (cardHeight + 4);
-    Place(cards_[i], edit ? ui::Rect{} : ui::Rect{f.right.right - 58, top, f.right.right, top + cardHeight});
-    SetShown(cards_[i], !edit);
+    const float left = f.rightLeft + i * (cardWidth + 4);
+    show(cards_[i], edit ? ui::Rect{} : ui::Rect{left, f.cardsTop, left + cardWidth, f.cardsBottom});
   }
-  Place(browser_, {f.right.left, f.right.top + (edit ? 0 : orchestraHeight + 6), f.right.right, f.right.bottom});
-  const bool chopping = Links().sampler && Links().sampler->Chop().IsLiveChopActive();
-  if (chop_) chop_->SetLabel(chopping ? "Chop Done" : "Chop");
+  show(browser_, f.browser);
 }
 
 void SampleSection::ParamChanged(ParamId id) {
   if (view_) view_->ParamChanged(id);
+  if (id == kSamplerEnvSource) Sync();
 }
 
 void SampleSection::SamplerZonesChanged() {
@@ -279,15 +337,6 @@ void SampleSection::ShowName() {
   const bool empty = view_->Outline().Empty() && !Links().sampler->Zones().MappedKeys();
   const std::string path = Links().samplerStore->SourcePath();
   view_->SetName(empty || path.empty() ? "(no sample)" : platform::FromPath(platform::ToPath(path).filename()));
-}
-
-void SampleSection::SlowTick() {
-  const bool chopping = Links().sampler && Links().sampler->Chop().IsLiveChopActive();
-  if (chop_ && (chop_->Label() == "Chop") == chopping) Sync();
-}
-
-void SampleSection::Report(const std::string& text) {
-  if (view_) view_->ShowMessage(text);
 }
 
 void SampleSection::ChooseAndLoad() {
@@ -306,59 +355,22 @@ void SampleSection::SaveAs(bool sfzKit) {
                               .name = sfzKit ? "Kit.sfz" : "Sampler.kvp",
                               .extensions = {sfzKit ? "sfz" : "kvp"}};
   ui::ChooseFileToSave(*view_, choice, [this, files, sfzKit](const std::string& path) {
-    if (sfzKit) return Report(files->ExportSfzKit(path));
+    if (sfzKit) return view_->ShowMessage(files->ExportSfzKit(path));
     const Outcome saved = files->SaveInstrumentAsPreset(path);
-    Report(saved ? "Saved" : "Not saved: " + saved.GetError().message);
+    view_->ShowMessage(saved ? "Saved: " + platform::FromPath(platform::ToPath(path).filename())
+                             : "Not saved: " + saved.GetError().message);
   });
 }
 
 void SampleSection::Clear() {
-  if (!Links().instruments) return;
-  Report(Links().instruments->ClearSampler() ? "Cleared" : "A load is under way: nothing was cleared");
+  if (!Links().instruments || !view_) return;
+  view_->ShowMessage(Links().instruments->ClearSampler() ? "Cleared" : "A load is under way: nothing was cleared");
 }
 
-void SampleSection::Edit(int kind) {
-  SamplerEditing* editing = Links().sampler;
-  if (!editing) return;
-  SampleEditor& edits = editing->Edits();
-  const auto edit = static_cast<SampleEditKind>(kind);
-  if (!edits.HasSampleData()) return Report("Load a single sample to edit it");
-  if (!edits.CanEdit()) return Report("Wait for the load to finish");
-  if (edit == SampleEditKind::Undo && !edits.CanUndoSampleEdit()) return Report("Nothing to undo");
-  if (edit == SampleEditKind::Redo && !edits.CanRedoSampleEdit()) return Report("Nothing to redo");
-  const double a = Links().params->Normalized(kSampStart), b = Links().params->Normalized(kSampEnd);
-  edits.StartSampleEdit(edit, a, b);
-}
-
-void SampleSection::Slice(double sensitivity) {
-  SamplerEditing* editing = Links().sampler;
-  if (!editing) return;
-  editing->Slices().ResetChopRequest();
-  const int started = editing->Slices().StartSliceJob(sensitivity, kHitGapMs);
-  Report(started > 0 ? "Slicing..." : started == 0 ? "Slicing is under way" : "Wait for the load to finish");
-}
-
-void SampleSection::ToggleChop() {
-  SamplerEditing* editing = Links().sampler;
-  if (!editing) return;
-  LiveChop& chop = editing->Chop();
-  if (chop.IsLiveChopActive()) {
-    const bool taps = chop.PrepareChopFromTaps();
-    chop.EndLiveChop();
-    if (taps) {
-      editing->Slices().StartSliceJob(-1, kHitGapMs);
-      Report("Cutting at the taps...");
-    } else {
-      Report("No taps: nothing was cut");
-    }
-  } else if (chop.StartLiveChop()) {
-    chop.ArmLiveChopKeys(true);
-    if (view_) view_->FollowPlayhead();
-    Report("Live chop: press a key on each hit, then Chop Done");
-  } else {
-    Report("Load a sample to chop it");
-  }
-  Sync();
+void SampleSection::ClearKeyboard() {
+  if (!Links().instruments || !view_) return;
+  Links().instruments->ClearKeyboard();
+  view_->ShowMessage("Clearing the keyboard: the sample and its pieces stay");
 }
 
 }  // namespace editor

@@ -11,7 +11,10 @@ namespace editor {
 
 class ActionButton;
 class Knob;
+class Panel;
 class SampleView;
+class SampleToolbar;
+class SamplePlayControl;
 class TabStrip;
 
 /// The SAMPLER page's mode, which one window keeps across a rebuild of its controls.
@@ -20,30 +23,47 @@ struct SamplerTabs {
   int mode = kEdit;
 };
 
-/// The areas of the SAMPLER page: the main column with its tabs, toolbar, sample view (or pads), play row and knob
-/// row; the right column; the band of the zone matrix along the bottom.
+/// The areas of the SAMPLER page in one of its modes. EDIT gives the sample view most of the height, with the toolbar
+/// and play controls under it; PERFORM keeps a small view and gives the room to the expression sections. Below the
+/// sample sit the RANGE / LOOP and MASTER boxes, then the rows of expression sections; the right column holds the
+/// sampler's envelope, and in PERFORM the orchestra's pads and articulations; the band at the bottom the zones.
 struct SamplerFrame {
-  static constexpr float kEdge = 6, kZoneBand = 170, kRow = 24, kKnobRow = 64, kGap = 4;
-  static constexpr int kArticulations = 5;
-  /// The columns beside the sample view.
-  static constexpr float kSideColumn = 100, kSideGap = 6;
+  static constexpr float kEdge = 6, kZoneBand = 170, kGap = 5;
+  static constexpr float kSideColumn = 100, kSideItem = 30;
+  static constexpr int kRangeKnobs = 5, kMasterKnobs = 6, kLeftSlots = 5, kRightSlots = 4, kBandButtons = 3;
+  static constexpr float kSectionHeight = 113, kSectionGap = 6;
 
-  ui::Rect tabs, name, toolbar, view, playRow, knobRow, right, zoneBand;
-  /// In the band: the zone inspector's strip, the zone matrix below it, and the strip of buttons left of both.
-  ui::Rect inspector, zoneMatrix, bandButtons;
-  /// Either side of the sample view.
-  ui::Rect leftColumn, rightColumn;
+  bool edit = true;
+  /// The main column's panel, and the inner area its rows take.
+  ui::Rect panel, tabs, files;
+  float xi = 0, wi = 0;
+  ui::Rect view, toolbar;
+  std::array<ui::Rect, kLeftSlots> left;
+  std::array<ui::Rect, kRightSlots> right;
+  ui::Rect rangeBox, masterBox;
+  std::array<ui::Rect, kRangeKnobs> rangeKnobs;
+  std::array<ui::Rect, kMasterKnobs> masterKnobs;
+  /// Column 5 of RANGE / LOOP and column 6 of MASTER: the play buttons in EDIT, the play mode and SFZ switch else.
+  ui::Rect chops, playMode, modeRow, main, sfz;
+  /// The rows of expression sections: the first one's top and each one's height.
+  float sectionTop = 0, sectionHeight = 0;
+  /// The right column: the envelope panel and its editor, the orchestra's pads and articulation cards.
+  ui::Rect envPanel, envEditor, pads, browser;
+  float cardsTop = 0, cardsBottom = 0, rightLeft = 0, rightRight = 0;
+  /// In the band: the zone inspector's strip, the zone matrix below it, and the buttons left of both.
+  ui::Rect inspector, zoneMatrix;
+  std::array<ui::Rect, kBandButtons> bandButtons;
 
-  static SamplerFrame For(const ui::Rect& page);
+  static SamplerFrame For(const ui::Rect& page, bool edit);
+  /// Cell k of a side column of `slots` equal slots from `top`, `height` high.
+  static ui::Rect SideCell(float left, float top, float height, int slots, int k);
 };
 
-/// Pieces that slicing by equal parts makes.
-inline constexpr int kEqualPieces = 16;
 /// Slicing by hits: how sharply a hit must rise, and the shortest piece.
-inline constexpr double kHitSensitivity = 0.5, kHitGapMs = 60;
+inline constexpr double kHitSensitivity = 0.6, kHitGapMs = 35;
 
-/// The sample, its markers and play controls, the toolbar of loads, saves and edits, and the places of the zone
-/// displays.
+/// The sample, its markers, toolbar and play controls, the range and master knobs, the loads, saves and clears, and
+/// the places of the zone and orchestra displays and of the sampler's envelope.
 class SampleSection final : public Section {
  public:
   explicit SampleSection(EditorContext& context) : Section(context) {}
@@ -54,37 +74,46 @@ class SampleSection final : public Section {
   void ParamChanged(ParamId id) override;
   void SamplerZonesChanged() override;
   void InstrumentNameChanged() override;
-  void SlowTick() override;
 
   SampleView* View() const { return view_; }
+  SampleToolbar* Toolbar() const { return toolbar_; }
+  SamplePlayControl* PlayControl(int mode) const { return play_[mode]; }
   TabStrip& Tabs() const { return *tabs_; }
-  /// A toolbar or play-row button by its label; null for none.
+  /// A button of the page by its label; null for none.
   ActionButton* Button(const std::string& label) const;
+  /// The envelope editor shown for "Sampler Env Source"; null before the family registers it.
+  ui::Control* EnvelopeEditor() const;
 
  private:
-  void AddButton(ui::Control& page, std::vector<ActionButton*>& row, std::string label, std::function<void()> action);
+  ActionButton* AddButton(ui::Control& page, std::string label, std::function<void()> action);
   void ChooseAndLoad();
   void SaveAs(bool sfzKit);
   void Clear();
-  void Edit(int kind);
-  void Slice(double sensitivity);
-  void ToggleChop();
-  void Report(const std::string& text);
+  void ClearKeyboard();
   void ShowName();
+  int ShownEnvelope() const;
 
   ui::Control* page_ = nullptr;
+  Panel* panel_ = nullptr;
   TabStrip* tabs_ = nullptr;
   SampleView* view_ = nullptr;
-  std::vector<ActionButton*> toolbar_, playRow_;
-  std::vector<ui::Control*> switches_;                  // the pills and drop-downs of the play row
-  std::vector<ui::Control*> leftColumn_, rightColumn_;  // beside the sample view: its sends and targets, its switches
-  std::vector<Knob*> knobs_;
+  SampleToolbar* toolbar_ = nullptr;
+  std::array<SamplePlayControl*, 3> play_{};
+  std::vector<ActionButton*> buttons_;
+  ActionButton *load_ = nullptr, *save_ = nullptr, *clear_ = nullptr;
+  ActionButton *saveSfz_ = nullptr, *clearKeys_ = nullptr;
+  ui::Control* slice_ = nullptr;
+  ui::Control* playModeList_ = nullptr;
+  ui::Control* sfz_ = nullptr;
+  std::vector<ui::Control*> leftColumn_, rightColumn_;
+  Panel *rangeBox_ = nullptr, *masterBox_ = nullptr, *envPanel_ = nullptr;
+  std::vector<Knob*> rangeKnobs_, masterKnobs_;
+  std::array<ui::Control*, 6> envEditors_{};
   ui::Control* zoneMatrix_ = nullptr;
   ui::Control* inspector_ = nullptr;
   ui::Control* browser_ = nullptr;
   ui::Control* orchestra_ = nullptr;
   std::vector<ui::Control*> cards_;  // the articulation cards
-  ActionButton* chop_ = nullptr;
   KeyChain::Hold chopKeys_;
   ui::Rect area_;
 };

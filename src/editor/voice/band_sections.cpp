@@ -7,10 +7,13 @@
 #include "editor/editor_context.h"
 #include "editor/pages/display_registry.h"
 #include "editor/pages/page_frame.h"
+#include "editor/shell/mod_source_style.h"
 #include "editor/voice/chord_capture.h"
+#include "editor/voice/source_chip.h"
 #include "editor/voice/voice_controls.h"
 #include "editor/widgets/frames.h"
 #include "editor/widgets/knob.h"
+#include "editor/widgets/multi_check.h"
 #include "editor/widgets/stepper.h"
 #include "editor/widgets/switches.h"
 #include "editor/widgets/tab_strip.h"
@@ -23,6 +26,25 @@ constexpr float kSmallKnob = 34, kNarrowKnob = 36;
 /// Band-1 groups take these shares of the oscillator area's width, the macros the rest.
 constexpr float kNoiseShare = 0.47f, kBendShare = 0.11f, kSidechainShare = 0.165f;
 constexpr ParamId kMacros[kMacroCount] = {kEnergy, kSpace, kSweep, kMove};
+/// The effects that the noise and the mini sampler can be sent to, as the FX list names them.
+constexpr std::pair<ParamId, const char*> kNoiseFxSends[] = {{kMiniToFxAutoWah, "Auto Wah"},
+                                                             {kMiniToFxBitcrush, "Bitcrusher"},
+                                                             {kMiniToFxChorus, "Chorus"},
+                                                             {kMiniToFxCompressor, "Compressor"},
+                                                             {kMiniToFxDelay, "Delay"},
+                                                             {kMiniToFxDistortion, "Distortion"},
+                                                             {kMiniToFxEq, "EQ"},
+                                                             {kMiniToFxFilter, "Filter"},
+                                                             {kMiniToFxFlanger, "Flanger"},
+                                                             {kMiniToFxGate, "Gate"},
+                                                             {kMiniToFxGranular, "Granular"},
+                                                             {kMiniToFxPhaser, "Phaser"},
+                                                             {kMiniToFxReverb, "Reverb"},
+                                                             {kMiniToFxRingMod, "Ring Mod"},
+                                                             {kMiniToFxTransient, "Transient Shaper"},
+                                                             {kMiniToFxTremolo, "Tremolo / Auto-Pan"}};
+/// The side of a source chip.
+constexpr float kChipSide = 22;
 
 Panel* AddGroup(EditorContext& context, ui::Control& page, ui::Color colour, const char* heading) {
   const PageColours colours = PageColoursFor(context.GetPalette());
@@ -60,12 +82,23 @@ void PerformanceBand::Build(ui::Control& page) {
                  AddParamKnob(c, page, kNoiseSampleTune, "N Tune")};
   noiseSample_ = AddDisplay(c, page, DisplayKind::NoiseSampleSlot, 0);
   randomStart_ = AddParamControl(c, page, kNzSmpRndStart, "RND");
+  std::vector<CheckItem> filters{
+      {kMiniPlusNzToF1, "Filter 1"}, {kMiniPlusNzToF2, "Filter 2"}, {kMiniPlusNzToF3, "Filter 3"}};
+  std::vector<CheckItem> effects;
+  for (const auto& [id, label] : kNoiseFxSends) effects.push_back({id, label});
+  auto& toFilters = page.Add<MultiCheck>(c, ui::Rect{}, std::move(filters), 10);
+  toFilters.SetCompact("Filter");
+  auto& toEffects = page.Add<MultiCheck>(c, ui::Rect{}, std::move(effects), 9, false);
+  toEffects.SetCompact("FX");
+  noiseRoutes_ = {&toFilters, &toEffects};
   bendKnobs_ = {AddParamKnob(c, page, kPitchBendUp, "PB Up"), AddParamKnob(c, page, kPitchBendDown, "PB Down")};
   compKey_ = AddParamControl(c, page, kCompKey);
   modSmooth_ = AddParamKnob(c, page, kModSmooth, "ModSm");
   for (int m = 0; m < kMacroCount; ++m) {
     Knob* knob = AddParamKnob(c, page, kMacros[m], "Macro " + std::to_string(m + 1));
     knob->SetNameSlot(m);
+    // Its label drags the macro onto another control.
+    knob->SetModSource(static_cast<uint8_t>(ModSourceId::Macro1 + m));
     macroKnobs_[static_cast<size_t>(m)] = knob;
   }
 }
@@ -92,10 +125,12 @@ void PerformanceBand::Layout(const ui::Rect& area) {
     const float left = k0 + 44 * static_cast<float>(i);
     PlaceParamControl(noiseKnobs_[i], CellBox({left, t + 328, left + 44, t + 404}, 44, 76), kSmallKnob);
   }
+  Place(noiseRoutes_[0], {n.left + 96, t + 343, n.left + 152, t + 365});
+  Place(noiseRoutes_[1], {n.left + 96, t + 367, n.left + 152, t + 389});
   // The mini sampler only where it has room; never squeezed.
-  if ((k0 - 4) - (n.left + 96) > 40) {
-    Place(noiseSample_, {n.left + 96, t + 348, k0 - 4, t + 402});
-    Place(randomStart_, {k0 - 42, t + 330, k0 - 6, t + 345});
+  if ((k0 - 4) - (n.left + 158) > 40) {
+    Place(noiseSample_, {n.left + 158, t + 348, k0 - 4, t + 402});
+    Place(randomStart_, {k0 - 42, t + 331, k0 - 6, t + 344});
   } else {
     Park(noiseSample_);
     Park(randomStart_);
@@ -112,8 +147,18 @@ ui::Rect RandomSection::AreaIn(const VoiceFrame& frame) const { return RandomGro
 void RandomSection::Build(ui::Control& page) {
   EditorContext& c = Context();
   group_ = AddGroup(c, page, ui::Rgb(220, 130, 240), "RAND / S&H");
-  tabs_ = &page.Add<TabStrip>(c, ui::Rect{}, std::vector<std::string>{"R1", "R2", "R3", "R4", "XY1", "XY2"},
-                              VoiceTabsFor(c).random, [this](int) { Sync(); });
+  // Each tab drags its source: the random generator, or the pad's X.
+  const ModSourceId tabSources[] = {ModSourceId::Random1, ModSourceId::Random2, ModSourceId::Random3,
+                                    ModSourceId::Random4, ModSourceId::XyPad1X, ModSourceId::XyPad2X};
+  std::vector<ui::Color> tabColours;
+  std::vector<uint8_t> tabIds;
+  for (ModSourceId source : tabSources) {
+    tabColours.push_back(mod_style::ModSourceColor(source));
+    tabIds.push_back(static_cast<uint8_t>(source));
+  }
+  tabs_ = &page.Add<TabStrip>(
+      c, ui::Rect{}, std::vector<std::string>{"R1", "R2", "R3", "R4", "XY1", "XY2"}, VoiceTabsFor(c).random,
+      [this](int) { Sync(); }, tabColours, tabIds);
   for (size_t r = 0; r < kRandomCount; ++r) {
     RandomHandles& h = random_[r];
     h.panel = AddDisplay(c, page, DisplayKind::RandomPanel, static_cast<int>(r));
@@ -124,8 +169,14 @@ void RandomSection::Build(ui::Control& page) {
                   AddParamKnob(c, page, kRandomIds.smooth[r], "Smooth"),
                   AddParamKnob(c, page, kRandomIds.stereo[r], "Stereo")};
   }
-  for (int pad = 0; pad < kXyPadCount; ++pad)
-    pads_[static_cast<size_t>(pad)] = AddDisplay(c, page, DisplayKind::XyPad, pad);
+  const ModSourceId axes[kXyPadCount][2] = {{ModSourceId::XyPad1X, ModSourceId::XyPad1Y},
+                                            {ModSourceId::XyPad2X, ModSourceId::XyPad2Y}};
+  const ui::Color axisColours[kXyPadCount] = {ui::Rgb(0, 200, 160), ui::Rgb(90, 210, 255)};
+  for (size_t pad = 0; pad < kXyPadCount; ++pad) {
+    pads_[pad] = AddDisplay(c, page, DisplayKind::XyPad, static_cast<int>(pad));
+    axes_[pad] = {&page.Add<SourceChip>(c, axes[pad][0], "X", axisColours[pad]),
+                  &page.Add<SourceChip>(c, axes[pad][1], "Y", axisColours[pad])};
+  }
 }
 
 void RandomSection::Layout(const ui::Rect& area) {
@@ -144,9 +195,14 @@ void RandomSection::Layout(const ui::Rect& area) {
       PlaceParamControl(h.controls[i], CellBox({left, area.top + 52, left + c, area.bottom - 5}, 72, 76));
     }
   }
-  const float q = std::min(area.bottom - 4 - y0, xr - x0);
+  // The pad is square, with room at its right for the chips of its axes.
+  const float q = std::min(area.bottom - 4 - y0, xr - x0 - 2 * (kChipSide + 4));
   const float left = x0 + (xr - x0 - q) / 2;
-  for (ui::Control* pad : pads_) Place(pad, {left, y0, left + q, y0 + q});
+  for (size_t pad = 0; pad < kXyPadCount; ++pad) {
+    Place(pads_[pad], {left, y0, left + q, y0 + q});
+    Place(axes_[pad][0], {left + q + 4, y0 + 4, left + q + 4 + kChipSide, y0 + 4 + kChipSide});
+    Place(axes_[pad][1], {left + q + 4, y0 + 30, left + q + 4 + kChipSide, y0 + 30 + kChipSide});
+  }
 }
 
 void RandomSection::Sync() {
@@ -156,7 +212,11 @@ void RandomSection::Sync() {
     SetShown(h.panel, r == shown);
     for (ui::Control* control : h.controls) SetShown(control, r == shown);
   }
-  for (int pad = 0; pad < kXyPadCount; ++pad) SetShown(pads_[static_cast<size_t>(pad)], shown == kRandomCount + pad);
+  for (int pad = 0; pad < kXyPadCount; ++pad) {
+    const bool padShown = shown == kRandomCount + pad;
+    SetShown(pads_[static_cast<size_t>(pad)], padShown);
+    for (ui::Control* axis : axes_[static_cast<size_t>(pad)]) SetShown(axis, padShown);
+  }
 }
 
 ui::Rect GlobalSection::AreaIn(const VoiceFrame& frame) const {

@@ -25,6 +25,8 @@ class PerformanceBand final : public VoiceSection {
   std::array<ui::Control*, 3> noiseChoices_{};
   std::array<ui::Control*, 5> noiseKnobs_{};
   ui::Control *noiseSample_ = nullptr, *randomStart_ = nullptr;
+  /// Where the noise and the mini sampler go: the voice filters, and the effects.
+  std::array<ui::Control*, 2> noiseRoutes_{};
   std::array<ui::Control*, 2> bendKnobs_{};
   ui::Control *compKey_ = nullptr, *modSmooth_ = nullptr;
   std::array<ui::Control*, kMacroCount> macroKnobs_{};
@@ -49,6 +51,8 @@ class RandomSection final : public VoiceSection {
   TabStrip* tabs_ = nullptr;
   PerGroup<RandomHandles, kRandomCount> random_{};
   std::array<ui::Control*, kXyPadCount> pads_{};
+  /// Each pad's X and Y, to drag onto a control.
+  std::array<std::array<ui::Control*, 2>, kXyPadCount> axes_{};
 };
 
 /// The global quality and tuning settings at the bottom of the page.

@@ -10,6 +10,7 @@
 #include "editor/links/param_edits.h"
 #include "editor/pages/display_registry.h"
 #include "editor/pages/page_frame.h"
+#include "editor/voice/source_chip.h"
 #include "editor/voice/voice_controls.h"
 #include "editor/widgets/dropdown.h"
 #include "editor/widgets/frames.h"
@@ -25,6 +26,11 @@ namespace {
 constexpr int kLadder = 1, kComb = 2, kFormant = 3, kSvf2x = 5, kSmooth = 6, kScream = 8, kMorph = 23, kPhaser = 24;
 
 constexpr float kEnvKnob = 34;
+/// The X-Morph lanes' points, in the colours of the slider's two ends.
+constexpr ModSourceId kMorphPoints[2][2] = {{ModSourceId::XMorphA, ModSourceId::XMorphB},
+                                            {ModSourceId::XMorph2A, ModSourceId::XMorph2B}};
+const ui::Color kMorphColours[2][2] = {{ui::Rgb(255, 175, 90), ui::Rgb(120, 200, 255)},
+                                       {ui::Rgb(255, 140, 120), ui::Rgb(150, 160, 255)}};
 const ui::Color kFilterColour = ui::Rgb(120, 200, 255);
 
 const std::vector<std::string> kTypeNames{"LP", "HP", "BP", "Notch", "Peak", "AP"};
@@ -80,6 +86,8 @@ void FilterSection::Build(ui::Control& page) {
   for (size_t lane = 0; lane < 2; ++lane) {
     morphOn_[lane] = AddParamControl(c, page, morphOn[lane], lane == 0 ? "XMORPH" : "XMORPH 2");
     morphAmount_[lane] = &page.Add<Slider>(c, ui::Rect{}, morphAmount[lane], "", Slider::Direction::Horizontal);
+    morphPoints_[lane] = {&page.Add<SourceChip>(c, kMorphPoints[lane][0], "A", kMorphColours[lane][0]),
+                          &page.Add<SourceChip>(c, kMorphPoints[lane][1], "B", kMorphColours[lane][1])};
   }
   for (size_t f = 0; f < kFilterCount; ++f) {
     FilterHandles& h = filter_[f];
@@ -125,7 +133,9 @@ void FilterSection::Layout(const ui::Rect& area) {
   const float k = x0 + 360;
   for (size_t lane = 0; lane < 2; ++lane) {
     Place(morphOn_[lane], {k, t + 415, k + 70, t + 433});
-    Place(morphAmount_[lane], {k + 74, t + 415, a - 4, t + 433});
+    Place(morphPoints_[lane][0], {k + 74, t + 417, k + 88, t + 431});
+    Place(morphAmount_[lane], {k + 92, t + 415, a - 18, t + 433});
+    Place(morphPoints_[lane][1], {a - 14, t + 417, a, t + 431});
   }
 
   // Row 1: eight cells; row 2: eleven, in groups of 6, 3 and 2; a column of lists at the right.
@@ -190,6 +200,7 @@ void FilterSection::Sync() {
   for (size_t lane = 0; lane < 2; ++lane) {
     SetShown(morphOn_[lane], static_cast<int>(lane) == shownMorphLane_);
     SetShown(morphAmount_[lane], static_cast<int>(lane) == shownMorphLane_);
+    for (ui::Control* point : morphPoints_[lane]) SetShown(point, static_cast<int>(lane) == shownMorphLane_);
   }
 }
 

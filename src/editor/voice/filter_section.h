@@ -56,6 +56,8 @@ class FilterSection final : public VoiceSection {
   TabStrip* morphLane_ = nullptr;
   int shownMorphLane_ = 0;
   std::array<ui::Control*, 2> morphOn_{}, morphAmount_{};
+  /// Each lane's points A and B, to drag onto a control.
+  std::array<std::array<ui::Control*, 2>, 2> morphPoints_{};
   std::array<ui::Control*, kFilterCount> popup_{};
   PerGroup<FilterHandles, kFilterCount> filter_{};
 };

@@ -5,15 +5,19 @@
 #include <string>
 
 #include "editor/editor_context.h"
+#include "editor/links/page_links.h"
 #include "editor/pages/display_registry.h"
 #include "editor/pages/page_frame.h"
 #include "editor/shell/mod_source_style.h"
 #include "editor/voice/voice_controls.h"
 #include "editor/widgets/frames.h"
 #include "editor/widgets/knob.h"
+#include "editor/widgets/switches.h"
 #include "editor/widgets/tab_strip.h"
 #include "model/params/param_families.h"
 #include "model/routes/mod_sources.h"
+#include "ui/dialogs/choosers.h"
+#include "ui/dialogs/message.h"
 
 namespace editor {
 namespace {
@@ -21,6 +25,23 @@ namespace {
 /// The option column at the right of an envelope's or an LFO's knob rows.
 constexpr float kOptionWidth = 86, kOptionMargin = 4;
 constexpr float kKnobRowHeight = 78;
+/// Envelopes from this one on show their "Mix" knob.
+constexpr size_t kEnvelopesWithMix = 3;
+/// The three shape buttons, each this wide with a gap between them.
+constexpr float kShapeButtonWidth = 42, kShapeButtonGap = 3;
+
+constexpr ShapeButtons::Family kEnvelopeFiles = {
+    "Envelope", "kvenv",
+    "Unable to save the envelope preset.\n\nCheck that the folder is writable and there is free disk space.",
+    DisplayKind::EnvelopeLibrary};
+constexpr ShapeButtons::Family kLfoFiles = {
+    "LFO", "kvlfo", "Unable to save.\n\nCheck that the folder is writable and there is free disk space.",
+    DisplayKind::LfoLibrary};
+
+const ShapeFiles& FilesOf(EditorContext& context, const ShapeButtons::Family& family) {
+  const PageLinks& links = context.Links();
+  return family.library == DisplayKind::LfoLibrary ? links.lfoShapeFiles : links.envelopeShapeFiles;
+}
 
 template <size_t N>
 std::vector<std::string> NumberedNames(const char* stem) {
@@ -53,6 +74,71 @@ void PlaceKnobRow(const std::vector<ui::Control*>& row, float left, float right,
 
 }  // namespace
 
+void ShapeButtons::Build(EditorContext& context, ui::Control& page, const Family& family, int units,
+                         const int& selected) {
+  context_ = &context;
+  family_ = family;
+  selected_ = &selected;
+  for (int unit = 0; unit < units; ++unit) libraries_.push_back(AddDisplay(context, page, family.library, unit));
+  if (std::any_of(libraries_.begin(), libraries_.end(), [](const ui::Control* c) { return c != nullptr; }))
+    shapes_ = &page.Add<ActionButton>(context, ui::Rect{}, "Shapes", [this] {
+      libraryOpen_ = !libraryOpen_;
+      Sync(true);
+    });
+  const ShapeFiles& files = FilesOf(context, family);
+  if (files.save && files.load && files.folder) {
+    save_ = &page.Add<ActionButton>(context, ui::Rect{}, "Save", [this] { Save(); });
+    load_ = &page.Add<ActionButton>(context, ui::Rect{}, "Load", [this] { Load(); });
+  }
+}
+
+void ShapeButtons::Layout(const ui::Rect& buttons, const ui::Rect& editor) {
+  float right = buttons.right;
+  for (ActionButton* button : {load_, save_, shapes_}) {
+    if (!button) continue;
+    Place(button, {right - kShapeButtonWidth, buttons.top, right, buttons.bottom});
+    right -= kShapeButtonWidth + kShapeButtonGap;
+  }
+  for (ui::Control* library : libraries_) Place(library, editor);
+}
+
+void ShapeButtons::Sync(bool shown) {
+  const int unit = Unit();
+  const bool hasLibrary = unit < static_cast<int>(libraries_.size()) && libraries_[static_cast<size_t>(unit)];
+  SetShown(shapes_, shown && hasLibrary);
+  SetShown(save_, shown);
+  SetShown(load_, shown);
+  for (size_t k = 0; k < libraries_.size(); ++k)
+    SetShown(libraries_[k], shown && libraryOpen_ && static_cast<int>(k) == unit);
+}
+
+int ShapeButtons::Unit() const {
+  const int count = static_cast<int>(libraries_.size());
+  return selected_ && *selected_ >= 0 && *selected_ < count ? *selected_ : 0;
+}
+
+ui::FileChoice ShapeButtons::Choice(const char* verb) const {
+  return {.title = std::string(verb) + " " + family_.noun + " Shape",
+          .folder = FilesOf(*context_, family_).folder(),
+          .extensions = {family_.extension}};
+}
+
+void ShapeButtons::Save() {
+  const ShapeFiles& files = FilesOf(*context_, family_);
+  if (!files.save) return;
+  ui::ChooseFileToSave(*save_, Choice("Save"), [this, unit = Unit(), save = files.save](const std::string& path) {
+    if (!save(unit, path)) ui::ShowMessage(*save_, "Ostralune", family_.saveFailure);
+  });
+}
+
+void ShapeButtons::Load() {
+  const ShapeFiles& files = FilesOf(*context_, family_);
+  if (!files.load) return;
+  // A file that cannot be used changes nothing, and says nothing: the unit simply keeps its shape.
+  ui::ChooseFileToOpen(*load_, Choice("Load"),
+                       [unit = Unit(), load = files.load](const std::string& path) { (void)load(unit, path); });
+}
+
 void ShowModUnit(const ModUnitHandles& unit, bool shown) {
   SetShown(unit.editor, shown);
   SetShown(unit.trigger, shown);
@@ -73,17 +159,22 @@ void EnvelopeSection::Build(ui::Control& page) {
     h.editor = AddDisplay(c, page, DisplayKind::EnvelopeEditor, static_cast<int>(e));
     h.row0 = {AddParamKnob(c, page, kEnvIds.delay[e], "Delay"), AddParamKnob(c, page, kEnvIds.attack[e], "Attack"),
               AddParamKnob(c, page, kEnvIds.hold[e], "Hold"), AddParamKnob(c, page, kEnvIds.decay[e], "Decay")};
-    h.row1 = {AddParamKnob(c, page, kEnvIds.sustain[e], "Sustain"),
-              AddParamKnob(c, page, kEnvIds.release[e], "Release"),
-              AddParamKnob(c, page, kEnvIds.keyTrack[e], "KeyTrk"),
-              AddParamKnob(c, page, kEnvIds.loopAmount[e], "LpAmt"), AddParamKnob(c, page, kEnvIds.mix[e], "Mix")};
+    h.row1 = {
+        AddParamKnob(c, page, kEnvIds.sustain[e], "Sustain"), AddParamKnob(c, page, kEnvIds.release[e], "Release"),
+        AddParamKnob(c, page, kEnvIds.keyTrack[e], "KeyTrk"), AddParamKnob(c, page, kEnvIds.loopAmount[e], "LpAmt")};
+    // Only the last three envelopes show how much of them reaches their targets.
+    if (e >= kEnvelopesWithMix) h.row1.push_back(AddParamKnob(c, page, kEnvIds.mix[e], "Mix"));
     h.options = {AddParamControl(c, page, kEnvIds.loop[e], "LOOP"),
                  AddParamControl(c, page, kEnvIds.retrig[e]),
                  AddSyncDropdown(c, page, kEnvIds.sync[e], SyncList::EnvelopeDivisions),
                  AddParamControl(c, page, kEnvIds.mode[e]),
                  nullptr,  // a retired switch kept its slot
                  AddParamControl(c, page, kEnvIds.polarity[e])};
+    // The stage times follow the envelope's tempo division while it is synced.
+    for (ui::Control* stage : {h.row0[0], h.row0[1], h.row0[2], h.row0[3], h.row1[1]})
+      if (auto* knob = dynamic_cast<Knob*>(stage)) knob->SetSyncDivisionParam(kEnvIds.sync[e]);
   }
+  buttons_.Build(c, page, kEnvelopeFiles, kEnvelopeCount, VoiceTabsFor(c).env);
 }
 
 void EnvelopeSection::Layout(const ui::Rect& area) {
@@ -92,8 +183,10 @@ void EnvelopeSection::Layout(const ui::Rect& area) {
   const ui::Rect e{area.left, area.top + 26, area.right, area.bottom};
   const float optionLeft = e.right - kOptionWidth - kOptionMargin;
   const float slot = (156.0f - 10) / 6;
+  const ui::Rect editorArea{e.left + 4, e.top + 16, e.right - 4, std::min(e.top + 181, e.bottom - 163)};
+  buttons_.Layout({e.left, area.top + 26, e.right - 4, area.top + 40}, editorArea);
   for (const ModUnitHandles& h : env_) {
-    Place(h.editor, {e.left + 4, e.top + 16, e.right - 4, std::min(e.top + 181, e.bottom - 163)});
+    Place(h.editor, editorArea);
     PlaceKnobRow(h.row0, e.left + 4, optionLeft - 6, e.bottom - 160, 4);
     PlaceKnobRow(h.row1, e.left + 4, optionLeft - 6, e.bottom - 82, 5);
     for (size_t k = 0; k < h.options.size(); ++k) {
@@ -106,6 +199,7 @@ void EnvelopeSection::Layout(const ui::Rect& area) {
 void EnvelopeSection::Sync() {
   const int shown = VoiceTabsFor(Context()).env;
   for (size_t e = 0; e < kEnvelopeCount; ++e) ShowModUnit(env_[e], static_cast<int>(e) == shown);
+  buttons_.Sync(true);
 }
 
 void EnvelopeSection::ParamChanged(ParamId /*id*/) {}
@@ -129,6 +223,7 @@ void LfoSection::Build(ui::Control& page) {
     h.options = {AddParamControl(c, page, kLfoIds.shape[l]),
                  AddSyncDropdown(c, page, kLfoIds.sync[l], SyncList::LfoRates)};
   }
+  buttons_.Build(c, page, kLfoFiles, kLfoCount, VoiceTabsFor(c).lfo);
 }
 
 void LfoSection::Layout(const ui::Rect& area) {
@@ -136,8 +231,10 @@ void LfoSection::Layout(const ui::Rect& area) {
   Place(tabs_, {area.left + 2, area.top + 2, area.right - 2, area.top + 24});
   const ui::Rect f{area.left, area.bottom - 170, area.right, area.bottom};
   const float optionLeft = f.right - kOptionWidth - kOptionMargin;
+  const ui::Rect editorArea{area.left + 4, area.top + 45, area.right - 4, area.bottom - 173};
+  buttons_.Layout({area.left, area.top + 29, area.right - 6, area.top + 43}, editorArea);
   for (const ModUnitHandles& h : lfo_) {
-    Place(h.editor, {area.left + 4, area.top + 29, area.right - 4, area.bottom - 173});
+    Place(h.editor, editorArea);
     PlaceKnobRow(h.row0, f.left + 4, optionLeft - 6, f.top + 14, 4);
     PlaceKnobRow(h.row1, f.left + 4, optionLeft - 6, f.top + 92, 4);
     Place(h.options[0], {optionLeft, f.top + 14, f.right - 4, f.top + 51});
@@ -149,6 +246,7 @@ void LfoSection::Layout(const ui::Rect& area) {
 void LfoSection::Sync() {
   const int shown = VoiceTabsFor(Context()).lfo;
   for (size_t l = 0; l < kLfoCount; ++l) ShowModUnit(lfo_[l], static_cast<int>(l) == shown);
+  buttons_.Sync(true);
 }
 
 }  // namespace editor

@@ -2,13 +2,48 @@
 
 #include <vector>
 
+#include "editor/pages/display_kind.h"
 #include "editor/pages/handles.h"
 #include "editor/voice/voice_section.h"
+#include "ui/dialogs/choosers.h"
 
 namespace editor {
 
+class ActionButton;
 class Panel;
 class TabStrip;
+struct ShapeFiles;
+
+/// The "Shapes", "Save" and "Load" buttons of the envelopes or the LFOs, for the unit that the tabs select. "Save" and
+/// "Load" exist while the instrument has files of the family, "Shapes" while the selected unit has a library, which
+/// it opens over the unit's editor.
+class ShapeButtons {
+ public:
+  struct Family {
+    const char* noun;         ///< in the dialogs' titles
+    const char* extension;    ///< without the dot
+    const char* saveFailure;  ///< what the user reads when a file cannot be written
+    DisplayKind library;
+  };
+
+  void Build(EditorContext& context, ui::Control& page, const Family& family, int units, const int& selected);
+  /// `buttons` is the row for the three, right-aligned; `editor` where a library opens.
+  void Layout(const ui::Rect& buttons, const ui::Rect& editor);
+  void Sync(bool shown);
+
+ private:
+  int Unit() const;
+  ui::FileChoice Choice(const char* verb) const;
+  void Save();
+  void Load();
+
+  EditorContext* context_ = nullptr;
+  Family family_{};
+  const int* selected_ = nullptr;
+  ActionButton *shapes_ = nullptr, *save_ = nullptr, *load_ = nullptr;
+  std::vector<ui::Control*> libraries_;
+  bool libraryOpen_ = false;
+};
 
 /// The controls of one envelope or LFO: its editor and its knob rows, with a column of choices at the right.
 struct ModUnitHandles {
@@ -31,6 +66,7 @@ class EnvelopeSection final : public VoiceSection {
  private:
   Panel* panel_ = nullptr;
   TabStrip* tabs_ = nullptr;
+  ShapeButtons buttons_;
   PerGroup<ModUnitHandles, kEnvelopeCount> env_{};
 };
 
@@ -47,6 +83,7 @@ class LfoSection final : public VoiceSection {
  private:
   Panel* panel_ = nullptr;
   TabStrip* tabs_ = nullptr;
+  ShapeButtons buttons_;
   PerGroup<ModUnitHandles, kLfoCount> lfo_{};
 };
 

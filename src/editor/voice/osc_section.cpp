@@ -12,6 +12,7 @@
 #include "editor/shell/pages.h"
 #include "editor/theme/palette.h"
 #include "editor/voice/voice_controls.h"
+#include "editor/widgets/dropdown.h"
 #include "editor/widgets/faders.h"
 #include "editor/widgets/frames.h"
 #include "editor/widgets/knob.h"
@@ -32,6 +33,10 @@ constexpr float kUnisonLeft = 0.17f, kUnisonGrid = 0.68f, kUnisonChoices = 0.12f
 
 const std::vector<std::string> kOscTabNames{"OSC 1", "OSC 2", "OSC 3"};
 const std::vector<std::string> kSubTabNames{"MAIN", "SHAPE & MOD", "UNISON", "GRANULAR"};
+/// What each warp stage can do, in the order of its parameter's values.
+const std::vector<std::string> kWarpStageNames{"Off",      "PhaseDist", "Skew",  "Sync",        "Bend",
+                                               "FibFold",  "Phi",       "Pi",    "Tesla 3-6-9", "Formant",
+                                               "Quantize", "Squeeze",   "Pulse", "Sync +/-",    "Bend +/-"};
 
 /// The oscillators' colours: the wave headings and the panel's frame.
 const ui::Color kOscColours[kOscCount] = {ui::Rgb(120, 220, 255), ui::Rgb(255, 200, 90), ui::Rgb(200, 130, 255)};
@@ -119,6 +124,8 @@ void OscSection::Build(ui::Control& page) {
   });
   subTabs_->suffix = [this] { return " " + std::to_string(VoiceTabsFor(Context()).osc + 1); };
   for (int osc = 0; osc < kOscCount; ++osc) BuildOscillator(page, osc);
+  unisonFrame_ = &page.Add<GroupBox>(Context());
+  granularFrame_ = &page.Add<GroupBox>(Context());
 }
 
 void OscSection::FillOscCopyMenu(int source, ui::Menu& menu) {
@@ -143,15 +150,20 @@ void OscSection::BuildOscillator(ui::Control& page, int osc) {
   h.wtPos = &page.Add<Slider>(c, ui::Rect{}, kOscIds.wtPos[n], "WT Pos", Slider::Direction::Vertical);
   h.items.push_back({h.wtPos, kAll});
   h.on = Add(page, osc, kAll, kOscIds.on[n], "ON");
+  h.liveValues = AddDisplay(c, page, DisplayKind::LiveValueStrip, osc);
+  h.items.push_back({h.liveValues, kAll});
 
   // MAIN.
   h.row1 = {AddKnob(page, osc, kOscSubMain, kOscIds.level[n], "Level"),
             AddKnob(page, osc, kOscSubMain, kOscIds.semi[n], "Pitch"),
             AddKnob(page, osc, kOscSubMain, kOscIds.fine[n], "Fine"),
-            nullptr,
+            AddKnob(page, osc, kOscSubMain, kOscIds.uniBlend[n], "Uni Mix"),
             AddKnob(page, osc, kOscSubMain, kOscIds.keyTrack[n], "KeyTrk"),
             AddKnob(page, osc, kOscSubMain, kOscIds.pan[n], "Pan"),
             AddKnob(page, osc, kOscSubMain, kOscIds.uniWidth[n], "Width")};
+  h.row1[3]->SetTooltip(
+      "Unison Mix: balance between the centre voice and the detuned unison voices (same control as Blend on the "
+      "UNISON tab).");
   h.solo = Add(page, osc, kOscSubMain, kOscIds.solo[n], "SOLO");
   h.bend = Add(page, osc, kOscSubMain, kOscIds.bend[n], "PB");
   h.pitch12 = &page.Add<MiniVFader>(c, ui::Rect{}, kOscIds.pitch12[n], "±12", true);
@@ -168,7 +180,7 @@ void OscSection::BuildOscillator(ui::Control& page, int osc) {
   h.row2[6] = &page.Add<MiniVFader>(c, ui::Rect{}, kOscIds.velSens[n], "Vel");
   h.items.push_back({h.row2[6], kOscSubMain});
   h.source = Add(page, osc, kOscSubMain, kOscIds.source[n], "");
-  h.subOctave = Add(page, osc, kOscSubMain, kOscIds.subOctave[n], "");
+  h.playMode = Add(page, osc, kOscSubMain, kOscIds.loop[n], "");
   h.octave = &page.Add<OctaveBox>(c, ui::Rect{}, kOscIds.semi[n]);
   h.items.push_back({h.octave, kOscSubMain});
   h.subWave = AddDisplay(c, page, DisplayKind::SubWaveBox, osc);
@@ -183,15 +195,23 @@ void OscSection::BuildOscillator(ui::Control& page, int osc) {
     h.optionsLeft.push_back(AddChoice(page, osc, kOscSubMain, OscParam(option, osc), option.label));
   for (const OscControl& option : kOptionsRight)
     h.optionsRight.push_back(AddChoice(page, osc, kOscSubMain, OscParam(option, osc), option.label));
+  for (ui::Control*& pair : h.pairs) {
+    pair = &page.Add<PairFrame>(c, ui::Rect{});
+    h.items.push_back({pair, kOscSubMain});
+  }
 
   // SHAPE & MOD.
   for (size_t k = 0; k < h.shapeKnobs.size(); ++k)
     h.shapeKnobs[k] = AddKnob(page, osc, kOscSubShape, OscParam(kShapeKnobs[k], osc), kShapeKnobs[k].label);
   h.shapeChoices = {AddChoice(page, osc, kOscSubShape, kOscIds.shape[n]),
-                    AddChoice(page, osc, kOscSubShape, kOscIds.specMorph[n], "Mrp"),
-                    AddChoice(page, osc, kOscSubShape, kOscIds.warp1Type[n]),
-                    AddChoice(page, osc, kOscSubShape, kOscIds.warp2Type[n]),
-                    AddChoice(page, osc, kOscSubShape, kOscIds.warp3Type[n])};
+                    AddChoice(page, osc, kOscSubShape, kOscIds.specMorph[n], "Mrp"), nullptr, nullptr, nullptr};
+  const ParamId warpTypes[3] = {kOscIds.warp1Type[n], kOscIds.warp2Type[n], kOscIds.warp3Type[n]};
+  for (size_t stage = 0; stage < 3; ++stage) {
+    auto& warp = page.Add<Dropdown>(c, ui::Rect{}, warpTypes[stage], kWarpStageNames);
+    warp.SetCaption("W" + std::to_string(stage + 1));
+    h.shapeChoices[stage + 2] = &warp;
+    h.items.push_back({&warp, kOscSubShape});
+  }
   for (int k = 0; k < 4; ++k) {
     const ParamId id = kModAmounts[osc][k];
     if (id != kNumParams) h.modKnobs[static_cast<size_t>(k)] = AddKnob(page, osc, kOscSubShape, id, "");
@@ -249,6 +269,8 @@ void OscSection::LayoutOscillator(int osc) {
   Place(h.wave, {b + 2, t + 44, b + third - 24, t + 145});
   Place(h.wtPos, {b + third - 22, t + 48, b + third - 4, t + 135});
   Place(h.on, {b + 4, t + 28, b + 40, t + 42});
+  // The oscillator's live values, on the header line right of its switch.
+  Place(h.liveValues, {b + 44, t + 28, b + third - 4, t + 43});
 
   // MAIN: two rows of seven cells beside a strip of switches.
   const float reserve = sub == kOscSubMain ? kMainReserve : kOtherReserve;
@@ -275,7 +297,15 @@ void OscSection::LayoutOscillator(int osc) {
   const ui::Rect r0 = GridCell(gridLeft, cw, row2, 0), r1 = GridCell(gridLeft, cw, row2, 1);
   Place(h.subWave, {r0.right + 1, r0.top + 10, r0.right + 27, r0.bottom - 10});
   Place(h.octave, {r1.right + 1, r1.top + 12, r1.right + 27, r1.bottom - 12});
-  Place(h.subOctave, {x0 + 9, q2 + 2, x0 + 57, q2 + 22});
+  Place(h.playMode, {x0 + 9, q2 + 2, x0 + 57, q2 + 22});
+  // A pair's outline runs from left of its knob's centre to past the neighbour at the cell's right.
+  auto pairAround = [](const ui::Rect& cell, float reach) {
+    return ui::Rect{cell.CentreX() - reach, cell.top, cell.right + 30, cell.bottom + 1};
+  };
+  Place(h.pairs[0], pairAround(c1, 27));
+  Place(h.pairs[1], pairAround(c4, 29));
+  Place(h.pairs[2], pairAround(r1, 29));
+  Place(h.pairs[3], pairAround(r0, 29));
   const ui::Rect eq{gridLeft + 3 * cw + 4, t + 239, gridLeft + 5 * cw - 4, t + 308};
   Place(h.eqFaders[0], {eq.left + 3, t + 241, eq.left + 35, t + 305});
   Place(h.eqFaders[1], {eq.right - 35, t + 241, eq.right - 3, t + 305});
@@ -323,10 +353,12 @@ void OscSection::LayoutOscillator(int osc) {
     const float top = t + 169 + 23 * static_cast<float>(i);
     Place(h.unisonChoices[i], {cx, top, cx + kUnisonChoices * u, top + 21});
   }
+  Place(unisonFrame_, {x0 + 6, t + 168, cx + kUnisonChoices * u + 3, t + 306});
 
   // GRANULAR: the source column, then the grain knobs in two rows.
   const float g0 = x0 + 9, gRight = right - reserve - 10;
   const float split = g0 + 0.19f * (gRight - g0);
+  Place(granularFrame_, {g0 - 3, t + 168, right - reserve - 7, t + 306});
   Place(h.sourceMode, {g0, t + 169, split, t + 191});
   Place(h.sourceSwitch, {g0, t + 195, split, t + 305});
   const int perRow = static_cast<int>((h.granularKnobs.size() + 1) / 2);
@@ -347,6 +379,8 @@ void OscSection::Sync() {
       SetShown(item.control, shown);
     }
   }
+  SetShown(unisonFrame_, tabs.oscSub == kOscSubUnison);
+  SetShown(granularFrame_, tabs.oscSub == kOscSubGranular);
   if (panel_) StyleGroupPanel(panel_, kOscColours[tabs.osc]);
 }
 

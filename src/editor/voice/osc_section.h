@@ -26,14 +26,17 @@ struct OscHandles {
   std::vector<Item> items;
 
   // Above the sub-tabs, for all three oscillators side by side.
-  ui::Control *wave = nullptr, *wtPos = nullptr, *on = nullptr;
+  ui::Control *wave = nullptr, *wtPos = nullptr, *on = nullptr, *liveValues = nullptr;
   // MAIN.
   std::array<ui::Control*, 7> row1{}, row2{};
   ui::Control *solo = nullptr, *bend = nullptr, *pitch12 = nullptr, *keyHi = nullptr, *keyLo = nullptr;
-  ui::Control *source = nullptr, *subOctave = nullptr, *subWave = nullptr, *octave = nullptr;
+  ui::Control *source = nullptr, *playMode = nullptr, *subWave = nullptr, *octave = nullptr;
   std::array<ui::Control*, 2> eqFaders{};
   std::array<ui::Control*, 3> eqKnobs{};
   std::vector<ui::Control*> optionsLeft, optionsRight;
+  /// Outlines that pair a knob with its small neighbour: Pitch and ±12, KeyTrk and the key range, Sub Pitch and the
+  /// octave, Sub and its wave.
+  std::array<ui::Control*, 4> pairs{};
   // SHAPE & MOD.
   std::array<ui::Control*, 5> shapeKnobs{}, shapeChoices{}, modKnobs{};
   ui::Control *feedback = nullptr, *randomPhase = nullptr;
@@ -72,6 +75,8 @@ class OscSection final : public VoiceSection {
   TabStrip* oscTabs_ = nullptr;
   TabStrip* subTabs_ = nullptr;
   ui::Control* frame_ = nullptr;
+  /// The outlines of the UNISON and the GRANULAR block.
+  ui::Control *unisonFrame_ = nullptr, *granularFrame_ = nullptr;
   ui::Rect area_;
   PerGroup<OscHandles, kOscCount> osc_{};
 };

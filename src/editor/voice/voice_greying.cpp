@@ -1,6 +1,7 @@
 #include "editor/links/param_edits.h"
 #include "editor/pages/greying.h"
 #include "model/params/param_families.h"
+#include "model/routes/mod_sources.h"
 
 namespace editor {
 namespace {
@@ -65,7 +66,9 @@ void AddSourceRows(GreyingTable& table) {
   table.Add({kNoiseSampleTune, kNzSmpRndStart, kNoiseSampleKeytrack},
             [sample](const ParamEdits& p) { return !sample(p) || p.Index(kNoiseSampleMode) == 0; });
   table.Add({kNoiseSampleMode}, [sample](const ParamEdits& p) { return !sample(p); });
-  table.Add({kMiniEnvSource}, [sample](const ParamEdits& p) { return sample(p) && p.Index(kNoiseSampleMode) == 0; });
+  // A sample noise that is off leaves nothing for the level, colour and pan to shape.
+  table.Add({kMiniEnvSource, kNoiseLevel, kNoisePan, kNoiseColor},
+            [sample](const ParamEdits& p) { return sample(p) && p.Index(kNoiseSampleMode) == 0; });
   for (size_t f = 0; f < FilterParamIds::kCount; ++f)
     table.Add({kFilterIds.resonance[f]},
               [f](const ParamEdits& p) { return p.Index(kFilterIds.model[f]) == kFilterModelComb; });
@@ -77,11 +80,28 @@ void AddSourceRows(GreyingTable& table) {
 constexpr int kModePitchTrack = 3, kModeVocoder = 4, kModeHardTune = 5, kModeLpc = 7;
 constexpr int kLpcCarrierBuzz = 2;
 
-/// The pitch tracker runs for these modes, or for a vocoder or an LPC voice that follows the input's pitch.
-bool TrackerFollowsPitch(const ParamEdits& p) {
+bool IsAnalysisSource(ModSourceId source) {
+  return source == ModSourceId::AudioPitch || source == ModSourceId::AudioConfidence ||
+         source == ModSourceId::AudioEnvelope;
+}
+
+/// A route that is on takes the input's pitch, confidence or envelope, as its source or as its depth's.
+bool AnalysisInUse(std::span<const ModRoute> routes) {
+  for (const ModRoute& route : routes) {
+    if (route.disabled) continue;
+    if ((IsAnalysisSource(route.source) && route.amount != 0) ||
+        (IsAnalysisSource(route.depthSource) && route.depthAmount != 0))
+      return true;
+  }
+  return false;
+}
+
+/// The pitch tracker follows the input's pitch in these modes, for a vocoder or an LPC voice that does, or while a
+/// route reads the analysis of an input that is on.
+bool TrackerFollowsPitch(const ParamEdits& p, std::span<const ModRoute> routes) {
   const int mode = p.Index(kAudioInMode);
   return mode == kModePitchTrack || (mode == kModeVocoder && p.Index(kVocReverse) == 0) ||
-         (mode == kModeLpc && p.Index(kLpcCarrier) == kLpcCarrierBuzz);
+         (mode == kModeLpc && p.Index(kLpcCarrier) == kLpcCarrierBuzz) || (mode != 0 && AnalysisInUse(routes));
 }
 
 void AddAudioInputRows(GreyingTable& table) {
@@ -90,8 +110,11 @@ void AddAudioInputRows(GreyingTable& table) {
     return mode == 0 || mode == kModePitchTrack;
   });
   table.Add({kYinThreshold, kYinEnvSmooth, kYinJitter, kYinVoicedGate},
-            [](const ParamEdits& p) { return !TrackerFollowsPitch(p) && p.Index(kAudioInMode) != kModeHardTune; });
-  table.Add({kYinPitchGlide}, [](const ParamEdits& p) { return !TrackerFollowsPitch(p); });
+            [](const ParamEdits& p, std::span<const ModRoute> routes) {
+              return !TrackerFollowsPitch(p, routes) && p.Index(kAudioInMode) != kModeHardTune;
+            });
+  table.Add({kYinPitchGlide},
+            [](const ParamEdits& p, std::span<const ModRoute> routes) { return !TrackerFollowsPitch(p, routes); });
 }
 
 }  // namespace

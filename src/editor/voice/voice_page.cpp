@@ -1,6 +1,7 @@
 #include "editor/editor_context.h"
 #include "editor/links/page_links.h"
 #include "editor/links/param_edits.h"
+#include "editor/pages/greying.h"
 #include "editor/pages/page_builders.h"
 #include "editor/shell/audio_in_panel.h"
 #include "editor/shell/layout_state.h"
@@ -29,6 +30,8 @@ VoiceFrameOptions FrameOptionsFor(EditorContext& context) {
 }  // namespace
 
 void BuildVoicePage(TabPage& page) {
+  // The audio input's rules ask whether a route reads the input's analysis.
+  page.Context().Greying().SetRoutes(page.Context().Links().routes);
   page.AddSection<OscSection>();
   page.AddSection<EnvelopeSection>();
   page.AddSection<LfoSection>();

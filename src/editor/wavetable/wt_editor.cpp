@@ -5,14 +5,18 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <limits>
 
 #include "editor/links/param_edits.h"
 #include "editor/widgets/dropdown.h"
+#include "files/library/preference_keys.h"
+#include "files/library/preferences.h"
 #include "files/library/wavetable_library.h"
 #include "files/wavetables/image_wavetable.h"
 #include "files/wavetables/wavetable_file.h"
 #include "model/params/param_families.h"
 #include "model/wavetable/builtin_waves.h"
+#include "model/wavetable/wt_frame_draw.h"
 #include "model/wavetable/wt_harmonics.h"
 #include "model/wavetable/wt_image_spectrum.h"
 #include "plugin/wavetables/osc_tables.h"
@@ -26,6 +30,8 @@ namespace editor {
 namespace {
 
 constexpr int kTag = 126;
+// The perspective view's surface lies this far inside its box.
+constexpr float kSurfaceInset = 14;
 constexpr int64_t kLiveAnnounceMs = 50;
 constexpr int kBrushSizeSlider = 0, kBrushStrengthSlider = 1, kRangeSlider = 2, kRangeEndSlider = 3,
               kFirstGenSlider = 4;
@@ -85,6 +91,7 @@ KVWtEditor::~KVWtEditor() = default;
 
 void KVWtEditor::Open(int osc) {
   if (!session_) return;
+  if (std::clamp(osc, 0, 2) != session_->EditOsc()) ClearWavePoints();
   session_->Open(osc);
   const bool wasOpen = std::exchange(open_, true);
   SetHidden(false);
@@ -130,11 +137,15 @@ void KVWtEditor::FollowSession() {
     views_.SetTable(session_->Table());
   }
   WtViewData& data = views_.Data();
+  if (!stroke_ && seenCounter_ != pointsCounter_) {
+    pointsCounter_ = seenCounter_;
+    ClearWavePoints();
+  }
   const FrameScope& scope = session_->Scope();
   data.selFrame = scope.selFrame;
   data.rangeStart = scope.rangeStart;
   data.rangeEnd = scope.rangeEnd;
-  data.rangeShown = scope.mode != FrameRangeMode::All;
+  data.rangeMode = scope.mode;
   data.frameInScope = scope.Contains(scope.selFrame);
   if (session_->TakeLayersPageRequest()) settings_.page = WtEditorPage::Layers;
   SetDirty();
@@ -168,25 +179,48 @@ WtRegions KVWtEditor::Regions() {
   append(WtTablePanel::Regions(page, page.PagesTop() + PageHeight(settings_.page)));
   // The frame view's modes, over its top edge.
   const WtViewLayout views(Bounds());
-  WtViewData& data = views_.Data();
-  for (int j = 0; j < 2; ++j) {
-    const float left = views.frame.left + 8 + 78.0f * static_cast<float>(j) + 60;
+  constexpr std::array<std::string_view, 3> kModes = {"WAVE", "SPECTRUM", "DRAW"};
+  constexpr std::array<std::string_view, 3> kModeHelp = {
+      "Wave view: the selected frame's waveform, edited with points.",
+      "Spectrum view: the selected frame's harmonics, 1 to 1023, drawn and erased directly while you listen.",
+      "Draw view: draw the selected frame's waveform freehand; hold Shift for a straight line. Brush Radius spreads "
+      "the stroke to nearby frames, Frame Range limits it."};
+  for (int j = 0; j < 3; ++j) {
+    const float left = views.frame.left + 8 + 78.0f * static_cast<float>(j);
+    const auto mode = static_cast<WtFrameMode>(j);
     regions.push_back({{left, views.frame.top + 6, left + 74, views.frame.top + 24},
-                       j == 0 ? "Wave" : "Spectrum",
-                       "Shows the selected frame as a wave, or as harmonics to draw.",
-                       [this, &data, j] {
-                         data.spectrum = j == 1;
-                         SetDirty();
-                       },
-                       WtRegionLook::Toggle,
-                       data.spectrum == (j == 1)});
+                       std::string(kModes[j]),
+                       kModeHelp[j],
+                       [this, mode] { SetFrameMode(mode); },
+                       WtRegionLook::Tab,
+                       views_.Data().frameMode == mode});
   }
+  // The frame strip: its arrows step thirteen frames, a cell selects its frame.
+  constexpr std::string_view kHelpStrip =
+      "Selects the frame to edit. The wavetable position slider morphs through these 256 frames.";
+  constexpr std::string_view kHelpArrows = "Scrolls the frame strip.";
+  const int selected = session_->Scope().selFrame, first = WtFrameStrip::FirstFrame(selected);
+  regions.push_back({views.stripLeft,
+                     {},
+                     kHelpArrows,
+                     [this, selected] { SelectFrame(selected - WtViewLayout::kStripCells); },
+                     WtRegionLook::Plain});
+  regions.push_back({views.stripRight,
+                     {},
+                     kHelpArrows,
+                     [this, selected] { SelectFrame(selected + WtViewLayout::kStripCells); },
+                     WtRegionLook::Plain});
+  for (int k = 0; k < WtViewLayout::kStripCells; ++k)
+    regions.push_back(
+        {views.StripCell(k), {}, kHelpStrip, [this, frame = first + k] { SelectFrame(frame); }, WtRegionLook::Plain});
   return regions;
 }
 
 void KVWtEditor::SelectFrame(int frame) {
   if (!session_) return;
-  session_->Scope().selFrame = std::clamp(frame, 0, kWtFrames - 1);
+  frame = std::clamp(frame, 0, kWtFrames - 1);
+  if (frame != session_->Scope().selFrame) ClearWavePoints();
+  session_->Scope().selFrame = frame;
   FollowSession();
 }
 
@@ -196,6 +230,12 @@ void KVWtEditor::SetPage(WtEditorPage page) {
 }
 
 // ---- Files and the oscillator
+
+// Tables, and the pictures and meshes that become tables, are chosen from the user's Wavetables folder.
+std::string KVWtEditor::LibraryFolder() const {
+  const Preferences* preferences = Context().Links().preferences;
+  return preferences ? preferences->GetLibraryFolderPath(preference::kWavetables) : std::string();
+}
 
 void KVWtEditor::AskLoadFromOsc() {
   if (!session_) return;
@@ -215,18 +255,20 @@ void KVWtEditor::AskLoadFromOsc() {
 
 void KVWtEditor::PromptLoadWavetable() {
   if (!session_) return;
-  ui::ChooseFileToOpen(*this, {.title = "Load Wavetable", .extensions = {"wav", "wt", "flac", "mp3"}},
-                       [this](const std::string& path) { ImportFile(path); });
+  ui::ChooseFileToOpen(
+      *this, {.title = "Load Wavetable", .folder = LibraryFolder(), .extensions = {"wav", "wt", "flac", "mp3"}},
+      [this](const std::string& path) { ImportFile(path); });
 }
 
 void KVWtEditor::PromptSaveWavetable() {
   if (!session_) return;
   session_->EnsureOscTable();
-  ui::ChooseFileToSave(*this, {.title = "Save Wavetable", .name = "Ostralune_WT.wav", .extensions = {"wav"}},
-                       [this](const std::string& path) {
-                         if (!tables_->WriteWavetableWav(session_->EditOsc(), path))
-                           ui::ShowMessage(*this, std::string(kTitle), std::string(kSaveError));
-                       });
+  ui::ChooseFileToSave(
+      *this, {.title = "Save Wavetable", .folder = LibraryFolder(), .name = "Ostralune_WT.wav", .extensions = {"wav"}},
+      [this](const std::string& path) {
+        if (!tables_->WriteWavetableWav(session_->EditOsc(), path))
+          ui::ShowMessage(*this, std::string(kTitle), std::string(kSaveError));
+      });
 }
 
 void KVWtEditor::ImportFile(const std::string& path) {
@@ -319,6 +361,17 @@ void KVWtEditor::OpenBlendList(const ui::Rect& anchor) {
                                  }});
 }
 
+void KVWtEditor::ShowChoiceList(const ui::Rect& anchor, std::vector<std::string> labels, int current,
+                                std::function<void(int)> choose) {
+  DropdownList::Open(Context(), {.anchor = anchor,
+                                 .labels = std::move(labels),
+                                 .current = current,
+                                 .choose = [this, choose = std::move(choose)](int row) {
+                                   choose(row);
+                                   FollowSession();
+                                 }});
+}
+
 void KVWtEditor::ShowRangeModeList(const ui::Rect& anchor) {
   if (!session_) return;
   DropdownList::Open(Context(), {.anchor = anchor,
@@ -346,8 +399,13 @@ void KVWtEditor::ApplyGenerator() {
     if (mesh.IsEmpty()) return;
     MeshView view{};
     for (int k = 0; k < kGenParamsPerGenerator; ++k) view[static_cast<std::size_t>(k)] = generator.Param(k);
-    table = RenderMeshToTable(mesh, view, generator.scan == GenScan::Polar ? MeshMode::Slice : MeshMode::Depth,
-                              generator.framePositions);
+    const MeshMode mode = generator.scan == GenScan::Polar ? MeshMode::Slice : MeshMode::Depth;
+    table = RenderMeshToTable(mesh, view, mode, generator.framePositions);
+    if (settings_.morphToB) {
+      MeshRec& b = meshes_[static_cast<std::size_t>(std::clamp(settings_.morphB, 0, kBuiltinMeshes - 1))];
+      if (b.IsEmpty()) b = BuildBuiltinMesh(settings_.morphB);
+      MorphFramesTowards(table, RenderMeshToTable(b, view, mode, generator.framePositions));
+    }
   } else {
     table = GenerateWavetable(generator);
   }
@@ -384,25 +442,45 @@ void KVWtEditor::ShowMeshList(const ui::Rect& anchor) {
                                  }});
 }
 
+void KVWtEditor::ShowMorphList(const ui::Rect& anchor) {
+  std::vector<std::string> labels;
+  for (int i = 0; i < kBuiltinMeshes; ++i) labels.emplace_back(BuiltinMeshName(i));
+  DropdownList::Open(
+      Context(),
+      {.anchor = anchor, .labels = std::move(labels), .current = settings_.morphB, .choose = [this](int row) {
+         settings_.morphB = row;
+         SetDirty();
+       }});
+}
+
+std::string KVWtEditor::MeshInfo() const {
+  const MeshRec& obj = meshes_[kBuiltinMeshes];
+  if (settings_.useObjMesh && !obj.IsEmpty()) return std::to_string(obj.tris.size() / 3) + " triangles";
+  return std::string(BuiltinMeshDescription(settings_.meshIndex));
+}
+
 void KVWtEditor::PromptLoadObj() {
-  ui::ChooseFileToOpen(*this, {.title = "Load OBJ", .extensions = {"obj"}}, [this](const std::string& path) {
-    MeshRec mesh = LoadObjMesh(path);
-    if (mesh.IsEmpty()) return ui::ShowMessage(*this, "3D Mesh", "Unable to load this OBJ file.");
-    meshes_[kBuiltinMeshes] = std::move(mesh);
-    objName_ = std::filesystem::path(path).filename().string().substr(0, 59);
-    settings_.useObjMesh = true;
-    SetDirty();
-  });
+  ui::ChooseFileToOpen(*this, {.title = "Load OBJ", .folder = LibraryFolder(), .extensions = {"obj"}},
+                       [this](const std::string& path) {
+                         MeshRec mesh = LoadObjMesh(path);
+                         if (mesh.IsEmpty()) return ui::ShowMessage(*this, "3D Mesh", "Unable to load this OBJ file.");
+                         meshes_[kBuiltinMeshes] = std::move(mesh);
+                         objName_ = std::filesystem::path(path).filename().string().substr(0, 59);
+                         settings_.useObjMesh = true;
+                         SetDirty();
+                       });
 }
 
 // ---- Pictures
 
 void KVWtEditor::PromptLoadImage() {
-  ui::ChooseFileToOpen(*this, {.title = "Load Image", .extensions = {"png", "jpg", "jpeg", "bmp", "gif", "svg"}},
-                       [this](const std::string& path) {
-                         settings_.imagePath[static_cast<std::size_t>(session_->EditOsc())] = path;
-                         SetDirty();
-                       });
+  ui::ChooseFileToOpen(
+      *this,
+      {.title = "Load Image", .folder = LibraryFolder(), .extensions = {"png", "jpg", "jpeg", "bmp", "gif", "svg"}},
+      [this](const std::string& path) {
+        settings_.imagePath[static_cast<std::size_t>(session_->EditOsc())] = path;
+        SetDirty();
+      });
 }
 
 void KVWtEditor::ApplyImage() {
@@ -532,54 +610,211 @@ void KVWtEditor::SetSliderFromX(int slider, const ui::Rect& rect, float x) {
 void KVWtEditor::OnMouseDown(const ui::MouseEvent& event) {
   if (!open_ || !session_) return;
   session_->ClearNotice();
+  const WtRegions regions = Regions();
+  if (const WtRegion* region = HitRegion(regions, event.pos)) {
+    if (region->slider == WtHarmonicsPage::kBarsSlider && event.IsLeft()) {
+      drawingBars_ = true;
+      return SetHarmonicBar(event.pos);
+    }
+    if (region->slider >= 0 && event.IsLeft()) {
+      if (region->enabled) StartSlider(region->slider, region->rect, event.pos.x);
+      return FollowSession();
+    }
+    if (region->enabled && region->action) {
+      region->action();
+      // A right click on a layer row selects the layer and opens its menu.
+      if (event.IsRight() && region->layer >= 0) ShowLayerMenu(event.pos);
+    }
+    return FollowSession();
+  }
+  PressViews(event);
+  FollowSession();
+}
+
+void KVWtEditor::PressViews(const ui::MouseEvent& event) {
   const WtViewLayout views(Bounds());
-  // The brush paints in the top view; a right drag there, or any drag along the side view, picks the frame.
-  if (views.top.Contains(event.pos) && event.IsLeft()) {
-    stroke_ = std::make_unique<WtEditSession::Stroke>(*session_);
-    lastLiveMs_ = NowMs();
-    DabAt(event.pos, event.mods.shift);
-    return FollowSession();
-  }
-  if (views.top.Contains(event.pos) || views.overview.Contains(event.pos)) {
-    scrubbing_ = true;
-    return OnMouseDrag(event);
-  }
-  // In the Spectrum view a drag draws harmonic levels, or erases them with the right button.
-  if (views_.Data().spectrum && WtHarmonicView::Area(views.frame).Contains(event.pos)) {
-    stroke_ = std::make_unique<WtEditSession::Stroke>(*session_);
-    erasing_ = event.IsRight();
-    lastHarmonic_ = event.pos;
-    lastLiveMs_ = NowMs();
-    HarmonicSegment(event.pos, event.pos);
-    return FollowSession();
-  }
-  // The perspective view turns under a drag.
+  WtViewData& data = views_.Data();
   if (views.perspective.Contains(event.pos)) {
-    rotating_ = true;
+    if (event.IsRight()) {
+      rotating_ = true;
+    } else if (event.IsLeft() && event.mods.ctrl) {
+      scrub_ = Scrub::Perspective;
+      ScrubTo(event.pos);
+    } else if (event.IsLeft()) {
+      StartStroke(0, event.pos, event.mods.shift);
+    }
     return;
   }
-  if (views.stripLeft.Contains(event.pos)) return SelectFrame(session_->Scope().selFrame - WtViewLayout::kStripCells);
-  if (views.stripRight.Contains(event.pos)) return SelectFrame(session_->Scope().selFrame + WtViewLayout::kStripCells);
-  for (int k = 0; k < WtViewLayout::kStripCells; ++k)
-    if (views.StripCell(k).Contains(event.pos))
-      return SelectFrame(WtFrameStrip::FirstFrame(session_->Scope().selFrame) + k);
+  if (views.top.Contains(event.pos)) {
+    if (!event.IsLeft()) return;
+    if (event.mods.ctrl) {
+      scrub_ = Scrub::Top;
+      return ScrubTo(event.pos);
+    }
+    return StartStroke(1, event.pos, event.mods.shift);
+  }
+  if (views.frame.Contains(event.pos)) {
+    if (data.frameMode == WtFrameMode::Spectrum) {
+      if (!WtHarmonicView::Area(views.frame).Contains(event.pos)) return;
+      stroke_ = std::make_unique<WtEditSession::Stroke>(*session_);
+      erasing_ = event.IsRight();
+      lastHarmonic_ = event.pos;
+      lastLiveMs_ = NowMs();
+      return HarmonicSegment(event.pos, event.pos);
+    }
+    if (data.frameMode == WtFrameMode::Draw && event.IsLeft()) return BeginDrawStroke(event.pos, event.mods.shift);
+    return PressWavePoints(event);
+  }
+  if (views.overview.Contains(event.pos) && event.IsLeft()) {
+    scrub_ = Scrub::Overview;
+    return ScrubTo(event.pos);
+  }
+}
 
-  const WtRegions regions = Regions();
-  const WtRegion* region = HitRegion(regions, event.pos);
-  if (!region) return FollowSession();
-  if (region->slider == WtHarmonicsPage::kBarsSlider && event.IsLeft()) {
-    drawingBars_ = true;
-    return SetHarmonicBar(event.pos);
+std::optional<WtPerspective::Hit> KVWtEditor::TablePointAt(int view, ui::Point pos) const {
+  const WtViewLayout views(Bounds());
+  if (view == 0) return WtPerspective(views.perspective.Inset(kSurfaceInset), views_.Data()).HitTest(pos);
+  const ui::Rect inner = views.top.Inset(10);
+  if (!inner.Contains(pos)) return std::nullopt;
+  const float across = (pos.x - inner.left) / inner.Width();
+  return WtPerspective::Hit{WtTopView::FrameAt(views.top, pos.y),
+                            std::clamp(static_cast<int>(across * (kWtFrameSize - 1) + 0.5f), 0, kWtFrameSize - 1)};
+}
+
+void KVWtEditor::StartStroke(int view, ui::Point pos, bool invert) {
+  if (!TablePointAt(view, pos)) return;
+  stroke_ = std::make_unique<WtEditSession::Stroke>(*session_);
+  if (!stroke_->Active()) return stroke_.reset();
+  strokeView_ = view;
+  lastLiveMs_ = NowMs();
+  DabAt(pos, invert);
+}
+
+void KVWtEditor::DabAt(ui::Point pos, bool invert) {
+  if (!stroke_ || !stroke_->Active() || strokeView_ < 0) return;
+  if (const std::optional<WtPerspective::Hit> hit = TablePointAt(strokeView_, pos))
+    stroke_->Dab(hit->frame, hit->sample, {settings_.brushMode, settings_.brushSize, settings_.brushStrength, invert});
+}
+
+void KVWtEditor::ScrubTo(ui::Point pos) {
+  const WtViewLayout views(Bounds());
+  switch (scrub_) {
+    case Scrub::Perspective:
+      return SelectFrame(WtPerspective(views.perspective.Inset(kSurfaceInset), views_.Data()).FrameAt(pos));
+    case Scrub::Top: return SelectFrame(WtTopView::FrameAt(views.top, pos.y));
+    case Scrub::Overview: return SelectFrame(WtOverview::FrameAt(views.overview, pos.x));
+    case Scrub::None: return;
   }
-  if (region->slider >= 0 && event.IsLeft()) {
-    if (region->enabled) StartSlider(region->slider, region->rect, event.pos.x);
-    return FollowSession();
+}
+
+// ---- The frame view's points and freehand lines
+
+void KVWtEditor::SetFrameMode(WtFrameMode mode) {
+  views_.Data().frameMode = mode;
+  ClearWavePoints();
+  SetDirty();
+}
+
+void KVWtEditor::ClearWavePoints() {
+  views_.Data().wavePoints.clear();
+  views_.Data().dragPoint = -1;
+}
+
+void KVWtEditor::PressWavePoints(const ui::MouseEvent& event) {
+  WtViewData& data = views_.Data();
+  const WtWavePlot plot(WtViewLayout(Bounds()).frame, data.waveZoom, data.waveScroll);
+  const auto valueAt = [&](int s) {
+    return data.table.empty() ? 0.0f : data.table[std::size_t{kWtFrameSize} * data.selFrame + s];
+  };
+  int nearest = -1;
+  float best = std::numeric_limits<float>::max();
+  for (std::size_t k = 0; k < data.wavePoints.size(); ++k) {
+    const int s = data.wavePoints[k];
+    const float dx = plot.XOf(static_cast<float>(s)) - event.pos.x, dy = plot.YOf(valueAt(s)) - event.pos.y;
+    if (dx * dx + dy * dy < best) {
+      best = dx * dx + dy * dy;
+      nearest = static_cast<int>(k);
+    }
   }
-  if (!region->enabled || !region->action) return FollowSession();
-  region->action();
-  // A right click on a layer row selects the layer and opens its menu.
-  if (event.IsRight() && region->layer >= 0) ShowLayerMenu(event.pos);
-  FollowSession();
+  constexpr float kRemoveReach2 = 144, kGrabReach2 = 100, kCurveReach = 12;
+  if (event.IsRight()) {
+    if (nearest >= 0 && best < kRemoveReach2) {
+      data.wavePoints.erase(data.wavePoints.begin() + nearest);
+      data.dragPoint = -1;
+    } else {
+      wavePan_ = true;
+    }
+    return;
+  }
+  if (!event.IsLeft() || !session_->Scope().Contains(data.selFrame) || !plot.plot.Contains(event.pos)) return;
+  if (nearest >= 0 && best < kGrabReach2) return GrabOrAddPoint(nearest, data.wavePoints[nearest]);
+  const int q = std::clamp(static_cast<int>(plot.SampleAt(event.pos.x) + 0.5f), 0, kWtFrameSize - 1);
+  if (std::abs(plot.YOf(valueAt(q)) - event.pos.y) <= kCurveReach) GrabOrAddPoint(-1, q);
+}
+
+void KVWtEditor::GrabOrAddPoint(int index, int sample) {
+  stroke_ = std::make_unique<WtEditSession::Stroke>(*session_);
+  if (!stroke_->Active()) return stroke_.reset();
+  std::vector<int>& points = views_.Data().wavePoints;
+  if (index < 0) {
+    const auto at = std::ranges::lower_bound(points, sample);
+    if (at == points.end() || *at != sample) points.insert(at, sample);
+    index = static_cast<int>(std::ranges::lower_bound(points, sample) - points.begin());
+  }
+  views_.Data().dragPoint = index;
+}
+
+void KVWtEditor::MovePoint(float y) {
+  WtViewData& data = views_.Data();
+  if (!stroke_ || data.dragPoint < 0 || data.dragPoint >= static_cast<int>(data.wavePoints.size())) return;
+  const WtWavePlot plot(WtViewLayout(Bounds()).frame, data.waveZoom, data.waveScroll);
+  const float value = plot.ValueAt(y);
+  const int frame = data.selFrame, p = data.wavePoints[static_cast<std::size_t>(data.dragPoint)];
+  const std::vector<int> points = data.wavePoints;
+  stroke_->EditFrames(frame, frame, [&](std::span<float> table) {
+    const std::span<float> cycle = table.subspan(std::size_t{kWtFrameSize} * frame, kWtFrameSize);
+    BendFrameAtPoint(cycle, points, p, value - cycle[static_cast<std::size_t>(p)]);
+  });
+}
+
+void KVWtEditor::BeginDrawStroke(ui::Point pos, bool straight) {
+  const WtViewData& data = views_.Data();
+  const WtWavePlot plot(WtViewLayout(Bounds()).frame, data.waveZoom, data.waveScroll);
+  if (!plot.plot.Contains(pos) || !session_->Scope().Contains(data.selFrame)) return;
+  stroke_ = std::make_unique<WtEditSession::Stroke>(*session_);
+  if (!stroke_->Active()) return stroke_.reset();
+  drawStraight_ = straight;
+  if (straight) stroke_->Checkpoint();
+  drawing_ = true;
+  drawStart_ = drawLast_ = pos;
+  lastLiveMs_ = 0;
+  DrawStrokeTo(pos);
+}
+
+void KVWtEditor::DrawStrokeTo(ui::Point pos) {
+  if (!stroke_ || !drawing_) return;
+  const WtViewData& data = views_.Data();
+  const WtWavePlot plot(WtViewLayout(Bounds()).frame, data.waveZoom, data.waveScroll);
+  const ui::Point from = drawStraight_ ? drawStart_ : drawLast_;
+  if (drawStraight_) stroke_->Rewind();
+  const int frame = data.selFrame;
+  const DrawReach reach = DrawStrokeReach(frame, settings_.brushSize);
+  const FrameScope& scope = session_->Scope();
+  const float size = settings_.brushSize;
+  stroke_->EditFrames(reach.first, reach.last, [&](std::span<float> table) {
+    DrawSegment(table, scope, frame, size, plot.SampleAt(from.x), plot.ValueAt(from.y), plot.SampleAt(pos.x),
+                plot.ValueAt(pos.y));
+  });
+  drawLast_ = pos;
+  AnnounceWhileDrawing();
+}
+
+// The oscillator follows a stroke now and then; the stroke stays one edit until the release.
+void KVWtEditor::AnnounceWhileDrawing() {
+  if (const int64_t now = NowMs(); stroke_ && stroke_->Active() && now - lastLiveMs_ >= kLiveAnnounceMs) {
+    lastLiveMs_ = now;
+    session_->AnnounceLive();
+  }
 }
 
 void KVWtEditor::OnDoubleClick(const ui::MouseEvent& event) {
@@ -594,42 +829,43 @@ void KVWtEditor::OnDoubleClick(const ui::MouseEvent& event) {
 void KVWtEditor::OnMouseDrag(const ui::MouseEvent& event) {
   if (!open_ || !session_) return;
   hover_ = event.pos;
+  views_.Data().hover = event.pos;
+  WtViewData& data = views_.Data();
   if (slider_ >= 0) return SetSliderFromX(slider_, sliderRect_, event.pos.x);
-  if (drawingBars_) return SetHarmonicBar(event.pos);
-  if (rotating_) {
-    constexpr float kRadiansPerPixel = 0.01f, kPi = 3.14159265f;
-    WtViewData& data = views_.Data();
-    data.viewYaw = std::remainder(data.viewYaw + event.delta.x * kRadiansPerPixel, 2 * kPi);
-    data.viewPitch = std::clamp(data.viewPitch + event.delta.y * kRadiansPerPixel, -kPi / 2, kPi / 2);
-    return SetDirty();
-  }
-  if (stroke_) {
-    if (views_.Data().spectrum && WtHarmonicView::Area(WtViewLayout(Bounds()).frame).Contains(event.pressPos)) {
-      HarmonicSegment(lastHarmonic_, event.pos);
-      lastHarmonic_ = event.pos;
-    } else {
-      DabAt(event.pos, event.mods.shift);
-    }
-    // The oscillator follows the stroke now and then; the stroke stays one edit until the release.
-    if (const int64_t now = NowMs(); now - lastLiveMs_ >= kLiveAnnounceMs && stroke_->Active()) {
-      lastLiveMs_ = now;
-      session_->AnnounceLive();
-    }
+  if (stroke_ && data.frameMode == WtFrameMode::Spectrum && lastHarmonic_.x >= 0) {
+    HarmonicSegment(lastHarmonic_, event.pos);
+    lastHarmonic_ = event.pos;
+    AnnounceWhileDrawing();
     return FollowSession();
   }
-  if (!scrubbing_) return;
-  const WtViewLayout views(Bounds());
-  if (views.top.Contains(event.pressPos)) SelectFrame(WtTopView::FrameAt(views.top, event.pos.y));
-  if (views.overview.Contains(event.pressPos)) SelectFrame(WtOverview::FrameAt(views.overview, event.pos.x));
-}
-
-void KVWtEditor::DabAt(ui::Point pos, bool invert) {
-  if (!stroke_ || !stroke_->Active()) return;
-  const ui::Rect inner = WtViewLayout(Bounds()).top.Inset(10);
-  const float across = std::clamp((pos.x - inner.left) / inner.Width(), 0.0f, 1.0f);
-  const int frame = WtTopView::FrameAt(WtViewLayout(Bounds()).top, pos.y);
-  stroke_->Dab(frame, static_cast<int>(across * (kWtFrameSize - 1) + 0.5f),
-               {settings_.brushMode, settings_.brushSize, settings_.brushStrength, invert});
+  if (drawing_) {
+    DrawStrokeTo(event.pos);
+    return FollowSession();
+  }
+  if (rotating_) {
+    constexpr float kYawPerPixel = 0.014f, kPitchPerPixel = 0.01f, kPi = 3.14159265f;
+    const auto wrap = [](float a) { return a > kPi ? a - 2 * kPi : a < -kPi ? a + 2 * kPi : a; };
+    data.viewYaw = wrap(data.viewYaw + event.delta.x * kYawPerPixel);
+    data.viewPitch = wrap(data.viewPitch + event.delta.y * kPitchPerPixel);
+    return SetDirty();
+  }
+  if (scrub_ != Scrub::None) return ScrubTo(event.pos);
+  if (wavePan_) {
+    PanWavePlot(data.waveScroll, data.waveZoom, event.delta.x,
+                WtWavePlot(WtViewLayout(Bounds()).frame, data.waveZoom, data.waveScroll).plot.Width());
+    return SetDirty();
+  }
+  if (drawingBars_) return SetHarmonicBar(event.pos);
+  if (data.dragPoint >= 0 && stroke_) {
+    MovePoint(event.pos.y);
+    AnnounceWhileDrawing();
+    return FollowSession();
+  }
+  if (stroke_ && strokeView_ >= 0) {
+    DabAt(event.pos, event.mods.shift);
+    AnnounceWhileDrawing();
+    return FollowSession();
+  }
 }
 
 void KVWtEditor::HarmonicSegment(ui::Point from, ui::Point to) {
@@ -642,15 +878,21 @@ void KVWtEditor::HarmonicSegment(ui::Point from, ui::Point to) {
 
 void KVWtEditor::OnMouseUp(const ui::MouseEvent&) {
   stroke_.reset();
-  slider_ = -1;
-  scrubbing_ = drawingBars_ = rotating_ = false;
+  slider_ = strokeView_ = -1;
+  views_.Data().dragPoint = -1;
+  drawingBars_ = rotating_ = wavePan_ = drawing_ = false;
+  scrub_ = Scrub::None;
+  lastHarmonic_ = {-1, -1};
   dragHold_.reset();
+  // The points stay on the frame that they bent.
+  if (session_) pointsCounter_ = session_->EditCounter();
   FollowSession();
 }
 
 void KVWtEditor::OnMouseOver(const ui::MouseEvent& event) {
   if (!open_) return;
   hover_ = event.pos;
+  views_.Data().hover = event.pos;
   const WtRegions regions = Regions();
   const WtRegion* region = HitRegion(regions, event.pos);
   const int index = region ? static_cast<int>(region - regions.data()) : -1;
@@ -663,15 +905,27 @@ void KVWtEditor::OnMouseOver(const ui::MouseEvent& event) {
 
 void KVWtEditor::OnMouseOut() {
   hover_ = {-1, -1};
+  views_.Data().hover = hover_;
   tooltipRegion_ = -1;
   SetDirty();
 }
 
 bool KVWtEditor::OnWheel(const ui::WheelEvent& event) {
-  if (!open_ || !WtViewLayout(Bounds()).perspective.Contains(event.pos)) return false;
-  constexpr float kZoomPerNotch = 1.1f, kMinZoom = 0.45f, kMaxZoom = 2.6f;
+  if (!open_ || !session_) return false;
+  const WtViewLayout views(Bounds());
   WtViewData& data = views_.Data();
-  data.viewZoom = std::clamp(data.viewZoom * std::pow(kZoomPerNotch, event.delta), kMinZoom, kMaxZoom);
+  if (views.perspective.Contains(event.pos)) {
+    constexpr float kZoomPerNotch = 0.09f, kMinZoom = 0.45f, kMaxZoom = 2.6f;
+    data.viewZoom = std::clamp(data.viewZoom * (1 + kZoomPerNotch * event.delta), kMinZoom, kMaxZoom);
+  } else if (views.strip.Contains(event.pos)) {
+    SelectFrame(session_->Scope().selFrame + (event.delta > 0 ? 1 : -1));
+  } else if (views.frame.Contains(event.pos) && data.frameMode != WtFrameMode::Spectrum) {
+    const WtWavePlot plot(views.frame, data.waveZoom, data.waveScroll);
+    ZoomWavePlot(data.waveZoom, data.waveScroll, (event.pos.x - plot.plot.left) / std::max(1.0f, plot.plot.Width()),
+                 event.delta);
+  } else {
+    return false;
+  }
   SetDirty();
   return true;
 }
@@ -686,6 +940,15 @@ void KVWtEditor::OnDrop(std::span<const std::string> paths, ui::Point) {
 
 std::string KVWtEditor::StatusText() const {
   if (!session_) return {};
+  if (stroke_ && stroke_->OnLayer() && session_->Selected()) {
+    constexpr std::size_t kMaxNameCharacters = 63;
+    std::string name = LayerDisplayName(*session_->Selected());
+    // Cut at a character, not inside one.
+    std::size_t characters = 0, at = 0;
+    for (; at < name.size(); ++at)
+      if ((static_cast<unsigned char>(name[at]) & 0xC0) != 0x80 && ++characters > kMaxNameCharacters) break;
+    return "EDITING LAYER: " + name.substr(0, at);
+  }
   if (session_->Notice() != WtNotice::None) return "\u2022 " + session_->NoticeText();
   // The table is edited, but the oscillator plays something else.
   const int osc = session_->EditOsc();
@@ -707,8 +970,11 @@ void KVWtEditor::DrawHeader(ui::Canvas& canvas, const WtRegions& regions) const 
   canvas.Line({b.left, b.top + 40}, {b.right, b.top + 40}, ui::Rgb(60, 66, 80), 1);
   canvas.Text("WAVETABLE EDITOR", {b.left + 14, b.top, b.left + 170, b.top + 40},
               {14, ui::Rgb(220, 226, 236), ui::Align::Left, ui::VAlign::Middle, ui::Font::Bold});
-  canvas.Text(StatusText(), {b.left + 684, b.top + 4, b.right - 396, b.top + 36},
-              {10, ui::Rgb(255, 200, 110), ui::Align::Centre});
+  const ui::Rect status{b.left + 684, b.top + 4, b.right - 396, b.top + 36};
+  const bool editingLayer = stroke_ && stroke_->OnLayer();
+  const float size = editingLayer ? 12 : 10;
+  canvas.Text(ui::Ellipsized(StatusText(), status.Width(), size), status,
+              {size, editingLayer ? ui::Rgb(120, 200, 255) : ui::Rgb(255, 200, 110), ui::Align::Centre});
   (void)regions;
 }
 
@@ -723,7 +989,7 @@ void KVWtEditor::Draw(ui::Canvas& canvas) const {
   const ui::Rect panel{b.right - 310, b.top + 50, b.right - 10, b.bottom - 10};
   canvas.FillRoundRect(panel, 5, ui::Rgb(27, 30, 37));
   canvas.StrokeRoundRect(panel, 5, ui::Rgb(60, 66, 80), 1);
-  const WtPageContext page{self, *self.session_, self.settings_, b};
+  const WtPageContext page{self, *self.session_, self.settings_, b, hover_};
   switch (settings_.page) {
     case WtEditorPage::Generate: WtGeneratePage::Draw(canvas, page); break;
     case WtEditorPage::Layers: WtLayersPage::Draw(canvas, page); break;
@@ -741,13 +1007,30 @@ void KVWtEditor::Draw(ui::Canvas& canvas) const {
   DrawBrushCursor(canvas);
 }
 
-// Where a dab would land and how far it would reach.
+// Where a dab would land and how far it would reach: in the top view along its axes, in the perspective view as large
+// as the brush looks at the view's zoom.
 void KVWtEditor::DrawBrushCursor(ui::Canvas& canvas) const {
-  const ui::Rect top = WtViewLayout(Bounds()).top;
-  if (!top.Contains(hover_) || scrubbing_) return;
-  const ui::Rect inner = top.Inset(10);
-  const float halfWidth = std::max(4.0f, inner.Width() * BrushSampleRadius(settings_.brushSize) / kWtFrameSize);
-  const float halfHeight = std::max(3.0f, inner.Height() * BrushFrameRadius(settings_.brushSize) / kWtFrames);
+  if (rotating_ || scrub_ != Scrub::None) return;
+  const WtViewLayout views(Bounds());
+  const int view = strokeView_ >= 0                     ? strokeView_
+                   : views.perspective.Contains(hover_) ? 0
+                   : views.top.Contains(hover_)         ? 1
+                                                        : -1;
+  if (view < 0) return;
+  const ui::Rect rect = view == 0 ? views.perspective : views.top;
+  float halfWidth = 0, halfHeight = 0;
+  if (view == 1) {
+    const ui::Rect inner = rect.Inset(10);
+    halfWidth = inner.Width() * BrushSampleRadius(settings_.brushSize) / kWtFrameSize / 2;
+    halfHeight = inner.Height() * BrushFrameRadius(settings_.brushSize) / kWtFrames;
+  } else {
+    halfWidth = std::min(rect.Width(), rect.Height()) * 0.44f * views_.Data().viewZoom *
+                BrushSampleRadius(settings_.brushSize) * 2 / kWtFrameSize;
+    halfHeight = 0.75f * halfWidth;
+  }
+  halfWidth = std::max(4.0f, halfWidth);
+  halfHeight = std::max(3.0f, halfHeight);
+  const auto clip = canvas.Clip(rect);
   const ui::Rect spot = ui::Rect::Around(hover_, 2 * halfWidth, 2 * halfHeight);
   const auto alpha = static_cast<uint8_t>(settings_.brushStrength * 110 + 30);
   canvas.FillEllipse(spot, ui::Rgba(255, 255, 255, alpha / 3));

@@ -3,6 +3,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "editor/keys/key_chain.h"
@@ -51,6 +52,9 @@ class KVWtEditor final : public Widget {
   void BeginRename(int layer);
   void OpenBlendList(const ui::Rect& anchor);
   void ShowRangeModeList(const ui::Rect& anchor);
+  /// A list of choices under a field; `choose` gets the row picked.
+  void ShowChoiceList(const ui::Rect& anchor, std::vector<std::string> labels, int current,
+                      std::function<void(int)> choose);
   void ApplyGenerator();
   /// Blends the HARMONICS page's spectrum into the frames in scope.
   void ApplyHarmonics();
@@ -62,6 +66,10 @@ class KVWtEditor final : public Widget {
   // The 3D Mesh generator's meshes: built on first use, and the one OBJ file loaded.
   std::string MeshLabel() const;
   void ShowMeshList(const ui::Rect& anchor);
+  /// The list of built-in meshes for mesh B.
+  void ShowMorphList(const ui::Rect& anchor);
+  /// The loaded OBJ mesh's triangle count while it is used, else what the built-in mesh is.
+  std::string MeshInfo() const;
   void PromptLoadObj();
   void RandomizeGenerator();
 
@@ -83,8 +91,22 @@ class KVWtEditor final : public Widget {
 
  private:
   void FollowSession();
+  std::string LibraryFolder() const;
   void SetSliderFromX(int slider, const ui::Rect& rect, float x);
+  void PressViews(const ui::MouseEvent& event);
+  /// The table point under the pointer in the perspective view (0) or the top view (1).
+  std::optional<WtPerspective::Hit> TablePointAt(int view, ui::Point pos) const;
+  void StartStroke(int view, ui::Point pos, bool invert);
   void DabAt(ui::Point pos, bool invert);
+  void ScrubTo(ui::Point pos);
+  void SetFrameMode(WtFrameMode mode);
+  void ClearWavePoints();
+  void PressWavePoints(const ui::MouseEvent& event);
+  void GrabOrAddPoint(int index, int sample);
+  void MovePoint(float y);
+  void BeginDrawStroke(ui::Point pos, bool straight);
+  void DrawStrokeTo(ui::Point pos);
+  void AnnounceWhileDrawing();
   void SetHarmonicBar(ui::Point pos);
   void HarmonicSegment(ui::Point from, ui::Point to);
   void StartSlider(int slider, const ui::Rect& rect, float x);
@@ -103,8 +125,16 @@ class KVWtEditor final : public Widget {
   // A drag that a press started.
   int slider_ = -1;
   ui::Rect sliderRect_;
-  bool scrubbing_ = false, drawingBars_ = false, rotating_ = false, erasing_ = false;
-  ui::Point lastHarmonic_;
+  bool drawingBars_ = false, rotating_ = false, erasing_ = false, wavePan_ = false;
+  /// A drag that chooses the frame, in the view where it began.
+  enum class Scrub { None, Perspective, Top, Overview } scrub_ = Scrub::None;
+  int strokeView_ = -1;  ///< The view of a running brush stroke.
+  ui::Point lastHarmonic_{-1, -1};
+  // A freehand line in the frame view: Shift at its start draws it straight from where it began.
+  bool drawing_ = false, drawStraight_ = false;
+  ui::Point drawStart_, drawLast_;
+  /// The edit count after the last edit made through the points; another change of the table drops them.
+  int pointsCounter_ = -1;
   std::unique_ptr<WtEditSession::InstallHold> dragHold_;
   std::unique_ptr<WtEditSession::Stroke> stroke_;
   int64_t lastLiveMs_ = 0;

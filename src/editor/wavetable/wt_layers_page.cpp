@@ -11,18 +11,31 @@ constexpr float kRowTop = 106, kRowPitch = 18, kRowHeight = 17;
 constexpr std::string_view kHelpRow =
     "Selects the layer. The top row is the top of the stack. Brushes and table tools work on the selected layer. "
     "Double-click to rename, right-click for layer actions.";
-constexpr std::string_view kHelpVisible = "Shows or hides the layer in the table.";
-constexpr std::string_view kHelpLock = "Locks the layer against edits, blend changes and merges.";
-constexpr std::string_view kHelpBlend = "How the layer combines with what lies below it.";
-constexpr std::string_view kHelpButtons[] = {"Duplicates the selected layer.", "Moves the layer up the stack.",
-                                             "Moves the layer down the stack.",
-                                             "Merges the layer into the one below it.", "Deletes the layer."};
+constexpr std::string_view kHelpVisible =
+    "Shows or hides the layer. A hidden layer is left out of the sound and cannot be edited until you show it again.";
+constexpr std::string_view kHelpLock =
+    "Locks the layer: brushes, table tools, transform, opacity, blend mode and mask cannot change it.";
+constexpr std::string_view kHelpBlend =
+    "Blend mode: how the layer combines with the layers below. Normal covers them by Opacity; Add and Subtract sum the "
+    "waves; Multiply ring-modulates; Modulate shapes their amplitude; Screen adds without clipping; Max, Min and "
+    "Difference compare the waves.";
+constexpr std::string_view kHelpOpacity =
+    "Layer opacity. New layers start at 100%; in Normal mode 100% covers the layers below.";
+constexpr std::string_view kHelpTransform[] = {"Layer horizontal position.", "Layer vertical position.", "Layer scale.",
+                                               "Layer rotation."};
+constexpr std::string_view kHelpButtons[] = {
+    "Duplicate Layer: a copy of the selected layer goes on top of it.",
+    "Moves the selected layer one step up the stack.", "Moves the selected layer one step down the stack.",
+    "Merge Down: merges the selected layer into the layer below. The sound does not change. On the bottom layer it "
+    "merges into the base table.",
+    "Deletes the selected layer."};
 constexpr std::string_view kHelpMask[] = {
     "Mask from Frame Range: the layer only covers the frames the Frame Range allows (Inside, Outside or Selected).",
-    "Inverts the layer's mask.", "Removes the layer's mask: it covers every frame again."};
-constexpr std::string_view kHelpBottom[] = {"Merges all visible layers into one.",
-                                            "Bakes the layers into the table and removes them.",
-                                            "Removes every layer; the table under them returns."};
+    "Inverts the layer mask.", "Clears the mask: the layer covers every frame again."};
+constexpr std::string_view kHelpBottom[] = {
+    "Merge Visible: merges every visible layer into one layer. Hidden layers stay. The sound does not change.",
+    "Flatten: bakes the visible layers into the table and removes all layers (Undo brings them back).",
+    "Clear All: removes every layer and returns to the table you had before the first layer."};
 constexpr std::array<std::string_view, 6> kHelpLines = {
     "No layers yet. Add Layer (bottom row) adds the",        "selected shape, or the loaded image on the Image",
     "tab; Generate in Layer mode and Paste add layers too.", "The top row is the top of the stack. Brushes and",
@@ -55,14 +68,8 @@ WtRegions WtLayersPage::Regions(const WtPageContext& page) {
   WtRegions regions;
   const ui::Rect blend{C, T + 80, C + 112, T + 100};
   regions.push_back({blend, {}, kHelpBlend, [&editor, blend] { editor.OpenBlendList(blend); }, WtRegionLook::Plain});
-  regions.push_back({{C + 168, T + 82, page.ColumnRight() - 40, T + 98},
-                     {},
-                     "Opacity of the selected layer.",
-                     {},
-                     WtRegionLook::Plain,
-                     false,
-                     true,
-                     24});
+  regions.push_back(
+      {{C + 168, T + 82, page.ColumnRight() - 40, T + 98}, {}, kHelpOpacity, {}, WtRegionLook::Plain, false, true, 24});
   for (int row = 0; row < count; ++row) {
     const int index = count - 1 - row;
     const ui::Rect rect = RowRect(page, row);
@@ -109,14 +116,8 @@ WtRegions WtLayersPage::Regions(const WtPageContext& page) {
   }
   if (const WtLayer* layer = session.Selected()) {
     for (int i = 0; i < 4; ++i)
-      regions.push_back({TransformTrack(page, i),
-                         {},
-                         "Moves, scales or turns the layer over the table.",
-                         {},
-                         WtRegionLook::Plain,
-                         false,
-                         !layer->locked,
-                         20 + i});
+      regions.push_back(
+          {TransformTrack(page, i), {}, kHelpTransform[i], {}, WtRegionLook::Plain, false, !layer->locked, 20 + i});
     const WtCommand mask[] = {WtCommand::MaskFromRange, WtCommand::MaskInvert, WtCommand::MaskClear};
     for (int i = 0; i < 3; ++i) {
       const WtCommand command = mask[i];

@@ -55,6 +55,9 @@ constexpr std::string_view kHelpPaste =
     "Pastes the copied frames as a new layer, starting at the selected frame (the layer covers only those frames). "
     "Frames protected by the Frame Range are left out.";
 constexpr std::string_view kHelpRange = "Limits edits to a frame range — everything outside the range is protected.";
+constexpr std::string_view kHelpRangeSlider =
+    "Frame range — limits every operation to the frames between the two handles; outside frames are protected.";
+constexpr std::string_view kHelpGenParam = "Generator parameter — drag to shape the selected generator's character.";
 constexpr std::string_view kHelpShapes =
     "Carrier wave for image conversion — brightness rides on this shape. Flat uses pure brightness.";
 constexpr std::string_view kHelpGenerators =
@@ -64,10 +67,7 @@ constexpr std::string_view kHelpRandom = "Randomizes generator parameters for in
 constexpr std::string_view kHelpClear =
     "Clears the wavetable to silence. Respects the Frame Range selection, so you can wipe just the frames you picked "
     "instead of the whole table.";
-constexpr std::string_view kHelpMeshes =
-    "3D meshes: seven built-in golden-ratio shapes, or a Wavefront OBJ file; Slice reads each frame as a "
-    "cross-section, "
-    "Depth as a row of a depth image.";
+constexpr std::string_view kHelpMeshes = "Mesh source: built-in nature meshes or a loaded OBJ file.";
 constexpr std::string_view kHelpImage =
     "Loads a PNG, JPG, BMP, GIF or SVG image to convert into waves. 3D meshes (OBJ) are on the Generate tab.";
 constexpr std::string_view kHelpImageModes = "Grayscale uses brightness only; RGB maps colors to harmonics 1, 2 and 3.";
@@ -94,6 +94,24 @@ WtRegion Command(const WtPageContext& page, WtCommand command, const ui::Rect& r
 // The rows of the column at these heights, in three equal cells.
 ui::Rect Third(const WtPageContext& page, float top, float bottom, int index) {
   return RowCell(page.ColumnLeft(), page.ColumnRight(), top, bottom, 3, index, 4);
+}
+
+// The generator's parameter k: two a row, lower for 3D Mesh, whose mesh rows come first.
+ui::Rect ParamTrack(const WtPageContext& page, int k) {
+  const bool mesh = page.settings.generator.generator == WtGenerator::Mesh;
+  const float top = page.PagesTop() + 68 + (mesh ? 134 : 120), pitch = mesh ? 26 : 32;
+  const float rowTop = top + pitch * static_cast<float>(k / 2);
+  return RowCell(page.ColumnLeft() + 6, page.ColumnRight() - 6, rowTop, rowTop + 16, 2, k % 2, 20);
+}
+
+// The mapping buttons; for 3D Mesh narrower, with the mesh's size beside them.
+ui::Rect ScanButton(const WtPageContext& page, int i) {
+  const float left = page.ColumnLeft(), top = page.PagesTop() + 68;
+  if (page.settings.generator.generator == WtGenerator::Mesh) {
+    const float x = left + 70 * static_cast<float>(i);
+    return {x, top + 208, x + 64, top + 226};
+  }
+  return RowCell(left, page.ColumnRight(), top + 202, top + 224, 2, i, 4);
 }
 
 }  // namespace
@@ -172,17 +190,23 @@ WtRegions WtImagePage::Regions(const WtPageContext& page) {
                      [&s] { s.imageColorMode = 0; }, WtRegionLook::Toggle, s.imageColorMode == 0});
   regions.push_back({RowCell(left, right, T + 174, T + 196, 2, 1, 4), "RGB Harmonics", kHelpImageModes,
                      [&s] { s.imageColorMode = 1; }, WtRegionLook::Toggle, s.imageColorMode == 1});
-  regions.push_back({RowCell(left, right, T + 202, T + 224, 2, 0, 4), "Polar Scan",
-                     "Reads rings around the centre instead of rows.", [&s] { s.polarScan = !s.polarScan; },
-                     WtRegionLook::Toggle, s.polarScan && !s.spectrumImage, !s.spectrumImage});
-  regions.push_back({RowCell(left, right, T + 202, T + 224, 2, 1, 4), "Spectrum",
-                     "Reads the picture as a spectrogram: columns are frames, rows are harmonics.",
-                     [&s] { s.spectrumImage = !s.spectrumImage; }, WtRegionLook::Toggle, s.spectrumImage});
+  regions.push_back(
+      {RowCell(left, right, T + 202, T + 224, 2, 0, 4), "Polar Scan",
+       "Polar Scan traces the image's contour around a circle — clean single-cycle waves from shapes and symbols.",
+       [&s] { s.polarScan = !s.polarScan; }, WtRegionLook::Toggle, s.polarScan && !s.spectrumImage, !s.spectrumImage});
+  regions.push_back(
+      {RowCell(left, right, T + 202, T + 224, 2, 1, 4), "Spectrum",
+       "Spectrum maps the image to harmonics: columns become frames left to right, rows become harmonics (low at the "
+       "bottom, logarithmic), brightness sets the level. Off = the image shapes the waveform itself.",
+       [&s] { s.spectrumImage = !s.spectrumImage; }, WtRegionLook::Toggle, s.spectrumImage});
   constexpr std::array<std::string_view, 3> kPhases = {"Zero Phase", "Random Phase", "Smooth Phase"};
   for (int i = 0; i < 3; ++i)
-    regions.push_back({Third(page, T + 230, T + 252, i), std::string(kPhases[i]), "How the harmonics start.",
-                       [&s, i] { s.spectrumPhase = i; }, WtRegionLook::Toggle, s.spectrumImage && s.spectrumPhase == i,
-                       s.spectrumImage});
+    regions.push_back(
+        {Third(page, T + 230, T + 252, i), std::string(kPhases[i]),
+         "Harmonic phases for Spectrum mode. Zero: sharp, bright peaks. Random: a fixed random phase per harmonic, the "
+         "same in every frame, so morphing never cancels. Smooth: low-peak (Schroeder) phases for a full, even sound.",
+         [&s, i] { s.spectrumPhase = i; }, WtRegionLook::Toggle, s.spectrumImage && s.spectrumPhase == i,
+         s.spectrumImage});
   regions.push_back({{left, T + 294, right, T + 318},
                      "Apply Image",
                      "Converts the loaded image into the frame range at Brush Strength.",
@@ -243,13 +267,13 @@ WtRegions WtHeaderBar::Regions(const WtPageContext& page) {
                        session.EditOsc() == osc});
   regions.push_back({{b.left + 364, top, b.left + 446, bottom},
                      "Auto Seam",
-                     {},
+                     "Automatically blends the waveform's wrap point after edits so the cycle seam never clicks.",
                      [&settings] { settings.autoSeam = !settings.autoSeam; },
                      WtRegionLook::Toggle,
                      settings.autoSeam});
   regions.push_back({{b.left + 452, top, b.left + 552, bottom},
                      "Auto Align*",
-                     {},
+                     "Phase-aligns frames after image or generator operations for a smoother morph.",
                      [&settings] { settings.autoAlign = !settings.autoAlign; },
                      WtRegionLook::Toggle,
                      settings.autoAlign});
@@ -289,70 +313,120 @@ WtRegions WtPageTabs::Regions(const WtPageContext& page) {
 
 // ---- SCULPT
 
+namespace {
+
+ui::Rect BrushButton(const WtPageContext& page, int i) {
+  constexpr float kWidth = 260.0f / 6;
+  const float left = page.ColumnLeft() + static_cast<float>(i) * (kWidth + 4);
+  return {left, page.PagesTop() + 80, left + kWidth, page.PagesTop() + 104};
+}
+
+ui::Rect BrushSlider(const WtPageContext& page, int slot) {
+  const float top = page.PagesTop() + (slot == 0 ? 138 : 190);
+  return {page.ColumnLeft(), top, page.ColumnRight(), top + 18};
+}
+
+ui::Rect StampField(const WtPageContext& page) {
+  return {page.ColumnLeft(), page.PagesTop() + 272, page.ColumnLeft() + 0.55f * 280, page.PagesTop() + 296};
+}
+
+ui::Rect RepeatField(const WtPageContext& page) {
+  return {page.ColumnRight() - 0.38f * 280, page.PagesTop() + 272, page.ColumnRight(), page.PagesTop() + 296};
+}
+
+// A field that opens a list: its text, and a chevron at its right.
+void DrawDropdownBox(ui::Canvas& canvas, const ui::Rect& rect, std::string_view text, bool highlighted) {
+  canvas.FillRoundRect(rect, 4, highlighted ? ui::Rgb(38, 43, 54) : ui::Rgb(24, 27, 34));
+  canvas.StrokeRoundRect(rect, 4, ui::Rgb(70, 76, 90), 1);
+  canvas.Text(text, {rect.left + 9, rect.top, rect.right - 20, rect.bottom},
+              {10, ui::Rgb(222, 226, 234), ui::Align::Left, ui::VAlign::Middle});
+  const float cm = rect.CentreY();
+  const ui::Color chevron = ui::Rgb(140, 200, 190);
+  canvas.Line({rect.right - 16, cm - 2}, {rect.right - 12, cm + 2}, chevron, 1.4f);
+  canvas.Line({rect.right - 12, cm + 2}, {rect.right - 8, cm - 2}, chevron, 1.4f);
+}
+
+}  // namespace
+
 WtRegions WtSculptPage::Regions(const WtPageContext& page) {
   WtEditorSettings& settings = page.settings;
   WtEditSession& session = page.session;
-  const float top = page.PagesTop() + 68;
+  KVWtEditor& editor = page.editor;
+  const float Y0 = page.PagesTop(), X0 = page.ColumnLeft(), X1 = page.ColumnRight();
   WtRegions regions;
-  for (int i = 0; i < 4; ++i)
-    regions.push_back({RowCell(page.ColumnLeft(), page.ColumnRight(), top + 24, top + 46, 4, i, 4),
-                       std::string(kStampNames[i]), kHelpStamp, [&settings, i] { settings.stampWave = i; },
-                       WtRegionLook::Toggle, settings.stampWave == i});
-  for (int h = 1; h <= 5; ++h)
-    regions.push_back({RowCell(page.ColumnLeft(), page.ColumnRight(), top + 74, top + 96, 5, h - 1, 4),
-                       "x" + std::to_string(h), kHelpRepeat, [&settings, h] { settings.stampRepeat = h; },
-                       WtRegionLook::Toggle, settings.stampRepeat == h});
+  for (int i = 0; i < kBrushModes; ++i) {
+    const auto mode = static_cast<BrushMode>(i);
+    regions.push_back({BrushButton(page, i), std::string(kBrushNames[i]), kHelpBrushes,
+                       [&settings, mode] { settings.brushMode = mode; }, WtRegionLook::Toggle,
+                       settings.brushMode == mode});
+  }
+  regions.push_back({BrushSlider(page, 0),
+                     {},
+                     "Brush radius — how wide the drawing tools reach across the waveform.",
+                     {},
+                     WtRegionLook::Plain,
+                     false,
+                     true,
+                     0});
+  regions.push_back({BrushSlider(page, 1),
+                     {},
+                     "Brush strength — how strongly draws, stamps and image operations blend into existing content.",
+                     {},
+                     WtRegionLook::Plain,
+                     false,
+                     true,
+                     1});
+  const ui::Rect stamp = StampField(page), repeat = RepeatField(page);
+  regions.push_back({stamp,
+                     {},
+                     kHelpStamp,
+                     [&editor, &settings, stamp] {
+                       std::vector<std::string> labels(kStampNames.begin(), kStampNames.end());
+                       editor.ShowChoiceList(stamp, std::move(labels), settings.stampWave,
+                                             [&settings](int row) { settings.stampWave = row; });
+                     },
+                     WtRegionLook::Plain});
+  regions.push_back({repeat,
+                     {},
+                     kHelpRepeat,
+                     [&editor, &settings, repeat] {
+                       editor.ShowChoiceList(repeat, {"x1", "x2", "x3", "x4", "x5"}, settings.stampRepeat - 1,
+                                             [&settings](int row) { settings.stampRepeat = row + 1; });
+                     },
+                     WtRegionLook::Plain});
   const auto apply = [&settings, &session](bool add) {
     return [&settings, &session, add] {
       session.ApplyShapeToTable(add, settings.stampWave, settings.stampRepeat, settings.brushStrength,
                                 settings.autoSeam);
     };
   };
-  regions.push_back(
-      {RowCell(page.ColumnLeft(), page.ColumnRight(), top + 112, top + 136, 2, 0, 8), "Add", kHelpAdd, apply(true)});
-  regions.push_back({RowCell(page.ColumnLeft(), page.ColumnRight(), top + 112, top + 136, 2, 1, 8), "Combine",
-                     kHelpCombine, apply(false)});
-  regions.push_back({RowCell(page.ColumnLeft() + 6, page.ColumnRight() - 6, top + 172, top + 188, 2, 0, 24),
-                     {},
-                     "Brush Radius: how far a dab reaches along the samples and into neighbouring frames.",
-                     {},
-                     WtRegionLook::Plain,
-                     false,
-                     true,
-                     0});
-  regions.push_back({RowCell(page.ColumnLeft() + 6, page.ColumnRight() - 6, top + 172, top + 188, 2, 1, 24),
-                     {},
-                     "Brush Strength: the amount of the brush, Add, Combine, the generators and Smooth Frm.",
-                     {},
-                     WtRegionLook::Plain,
-                     false,
-                     true,
-                     1});
-  for (int i = 0; i < kBrushModes; ++i) {
-    const auto mode = static_cast<BrushMode>(i);
-    const float rowTop = top + 250 + 23.0f * static_cast<float>(i / 3);
-    regions.push_back({Third(page, rowTop, rowTop + 20, i % 3), std::string(kBrushNames[i]), kHelpBrushes,
-                       [&settings, mode] { settings.brushMode = mode; }, WtRegionLook::Toggle,
-                       settings.brushMode == mode});
-  }
+  regions.push_back({{X0, Y0 + 304, X0 + 138, Y0 + 328}, "Add", kHelpAdd, apply(true)});
+  regions.push_back({{X1 - 138, Y0 + 304, X1, Y0 + 328}, "Combine", kHelpCombine, apply(false)});
   return regions;
 }
 
 void WtSculptPage::Draw(ui::Canvas& canvas, const WtPageContext& page) {
-  const float top = page.PagesTop() + 68;
-  DrawHeading(canvas, {page.ColumnLeft() - 4, top - 6, page.ColumnRight() + 4, top + 228}, "Standard Waves");
-  canvas.Text("Wave", {page.ColumnLeft() + 4, top + 16, page.ColumnRight(), top + 24},
-              {9.5f, ui::Rgb(170, 176, 188), ui::Align::Left});
-  canvas.Text("Repeats per cycle", {page.ColumnLeft() + 4, top + 58, page.ColumnRight(), top + 72},
-              {9.5f, ui::Rgb(170, 176, 188), ui::Align::Left});
-  const float strength = page.settings.brushStrength, size = page.settings.brushSize;
-  DrawMiniSlider(canvas, RowCell(page.ColumnLeft() + 6, page.ColumnRight() - 6, top + 172, top + 188, 2, 0, 24), size,
-                 "Brush Radius", std::to_string(static_cast<int>(size * 100 + 0.5f)) + "%");
-  DrawMiniSlider(canvas, RowCell(page.ColumnLeft() + 6, page.ColumnRight() - 6, top + 172, top + 188, 2, 1, 24),
-                 strength, "Brush Strength", std::to_string(static_cast<int>(strength * 100 + 0.5f)) + "%");
-  DrawHeading(canvas, {page.ColumnLeft() - 4, top + 232, page.ColumnRight() + 4, top + 296}, "Brush");
-  canvas.Text("Amount = Brush Strength. Uses Frame Range.",
-              {page.ColumnLeft(), top + 204, page.ColumnRight(), top + 220}, {9.5f, ui::Rgb(120, 126, 138)});
+  const WtEditorSettings& settings = page.settings;
+  const float y = page.PagesTop(), x = page.ColumnLeft(), r = page.ColumnRight();
+  const ui::Color dim = ui::Rgb(150, 156, 168);
+  DrawHeading(canvas, {x - 4, y + 62, r + 4, y + 244}, "Brush");
+  const float strength = settings.brushStrength, size = settings.brushSize;
+  DrawMiniSlider(canvas, BrushSlider(page, 0), size, "Brush Radius",
+                 std::to_string(static_cast<int>(size * 100 + 0.5f)) + "%");
+  DrawMiniSlider(canvas, BrushSlider(page, 1), strength, "Brush Strength",
+                 std::to_string(static_cast<int>(strength * 100 + 0.5f)) + "%");
+  canvas.Text("Drag in PERS or TOP. Hold Shift to invert the brush.", {x + 10, y + 216, r - 10, y + 232},
+              {9, dim, ui::Align::Left});
+  DrawHeading(canvas, {x - 4, y + 254, r + 4, y + 356}, "Waveform");
+  const auto hovered = [&](const ui::Rect& rect) { return rect.Contains(page.hover); };
+  DrawDropdownBox(canvas, StampField(page), kStampNames[static_cast<std::size_t>(std::clamp(settings.stampWave, 0, 3))],
+                  hovered(StampField(page)));
+  DrawDropdownBox(canvas, RepeatField(page), "x" + std::to_string(std::clamp(settings.stampRepeat, 1, 5)),
+                  hovered(RepeatField(page)));
+  canvas.Text("Amount = Brush Strength. Uses Frame Range.", {x + 10, y + 334, r - 10, y + 348},
+              {9, dim, ui::Align::Left});
+  canvas.Text("Editing OSC " + std::to_string(page.session.EditOsc() + 1), {x + 10, y + 664, r - 10, y + 678},
+              {9, dim, ui::Align::Left});
 }
 
 // ---- GENERATE
@@ -378,27 +452,28 @@ WtRegions WtGeneratePage::Regions(const WtPageContext& page) {
                          [&gen, shape] { gen.mandalaShape = shape; }, WtRegionLook::Toggle, gen.mandalaShape == shape});
     }
   }
-  if (gen.generator == WtGenerator::Mesh) {
+  const bool mesh = gen.generator == WtGenerator::Mesh;
+  if (mesh) {
+    y = top + 74;
     const ui::Rect list = RowCell(left, right, y, y + 20, 3, 0, 4).Union(RowCell(left, right, y, y + 20, 3, 1, 4));
     regions.push_back({list, page.editor.MeshLabel(), kHelpMeshes, [&editor, list] { editor.ShowMeshList(list); }});
     regions.push_back({RowCell(left, right, y, y + 20, 3, 2, 4), "Load OBJ...", kHelpMeshes,
                        [&editor] { editor.PromptLoadObj(); }, WtRegionLook::Toggle, settings.useObjMesh});
+    const ui::Rect morph = RowCell(left, right, y + 24, y + 44, 2, 0, 4),
+                   b = RowCell(left, right, y + 24, y + 44, 2, 1, 4);
+    regions.push_back({morph, "Morph \u2192 B", "Morphs between mesh A and mesh B across the table's frames.",
+                       [&settings] { settings.morphToB = !settings.morphToB; }, WtRegionLook::Toggle,
+                       settings.morphToB});
+    regions.push_back({b, "B: " + std::string(BuiltinMeshName(settings.morphB)), "Second mesh for A-to-B morphing.",
+                       [&editor, b] { editor.ShowMorphList(b); }});
   }
-  y += 40;
-  const float pitch = gen.generator == WtGenerator::Mesh ? 30 : 32;
-  for (int k = 0; k < GenParamCount(gen.generator); ++k) {
-    const float rowTop = y + pitch * static_cast<float>(k / 2);
-    const ui::Rect track = RowCell(left + 6, right - 6, rowTop, rowTop + 16, 2, k % 2, 20);
-    regions.push_back({track, {}, {}, {}, WtRegionLook::Plain, false, true, 4 + k});
-  }
-  y += 82;
+  for (int k = 0; k < GenParamCount(gen.generator); ++k)
+    regions.push_back({ParamTrack(page, k), {}, kHelpGenParam, {}, WtRegionLook::Plain, false, true, 4 + k});
   if (gen.generator != WtGenerator::Julia)
     for (int i = 0; i < 2; ++i) {
       const auto scan = static_cast<GenScan>(i);
-      const bool mesh = gen.generator == WtGenerator::Mesh;
-      regions.push_back({RowCell(left, right, y, y + 22, 2, i, 4),
-                         i == 0 ? (mesh ? "Slice" : "Polar") : (mesh ? "Depth" : "Direct"), kHelpMapping,
-                         [&gen, scan] { gen.scan = scan; }, WtRegionLook::Toggle, gen.scan == scan});
+      regions.push_back({ScanButton(page, i), i == 0 ? (mesh ? "Slice" : "Polar") : (mesh ? "Depth" : "Direct"),
+                         kHelpMapping, [&gen, scan] { gen.scan = scan; }, WtRegionLook::Toggle, gen.scan == scan});
     }
   const float output = page.PagesTop() + 302 + 20;
   regions.push_back(
@@ -425,13 +500,16 @@ void WtGeneratePage::Draw(ui::Canvas& canvas, const WtPageContext& page) {
   const float top = page.PagesTop() + 68, left = page.ColumnLeft(), right = page.ColumnRight();
   DrawHeading(canvas, {left - 4, top, right + 4, page.PagesTop() + 292}, "Geometry");
   DrawHeading(canvas, {left - 4, page.PagesTop() + 302, right + 4, page.PagesTop() + 428}, "Output");
-  const float y = top + 120, pitch = gen.generator == WtGenerator::Mesh ? 30 : 32;
   for (int k = 0; k < GenParamCount(gen.generator); ++k) {
-    const float rowTop = y + pitch * static_cast<float>(k / 2);
-    const ui::Rect track = RowCell(left + 6, right - 6, rowTop, rowTop + 16, 2, k % 2, 20);
+    const ui::Rect track = ParamTrack(page, k);
     const float value = gen.Param(k);
     DrawMiniSlider(canvas, track, value, GenParamLabel(gen.generator, k),
                    std::to_string(static_cast<int>(value * 100 + 0.5f)));
+  }
+  if (gen.generator == WtGenerator::Mesh) {
+    const ui::Rect scan = ScanButton(page, 1);
+    canvas.Text(page.editor.MeshInfo(), {scan.right + 8, scan.top, right, scan.bottom},
+                {9, ui::Rgb(150, 156, 168), ui::Align::Left});
   }
   if (gen.generator == WtGenerator::Julia)
     canvas.Text("Full-square Julia set. Frames scan the fractal.", {left, top + 202, right, top + 222},
@@ -463,7 +541,7 @@ WtRegions WtTablePanel::Regions(const WtPageContext& page, float s) {
   regions.push_back(
       {modeField, {}, kHelpRange, [&editor, modeField] { editor.ShowRangeModeList(modeField); }, WtRegionLook::Plain});
   const ui::Rect bar{page.bounds.right - 154, s + 146, page.ColumnRight(), s + 166};
-  regions.push_back({bar, {}, kHelpRange, {}, WtRegionLook::Plain, false, true, 2});
+  regions.push_back({bar, {}, kHelpRangeSlider, {}, WtRegionLook::Plain, false, true, 2});
   // The shape row and Add Layer at the foot of the column.
   const float d = 40, bottom = page.bounds.bottom;
   for (int i = 0; i < 5; ++i) {
@@ -478,8 +556,15 @@ WtRegions WtTablePanel::Regions(const WtPageContext& page, float s) {
   regions.push_back(
       {{page.ColumnLeft() + 5 * (d + 4), bottom - 74, page.ColumnLeft() + 5 * (d + 4) + 1.5f * d, bottom - 52},
        "Add Layer",
-       "Adds a layer: the picture on the IMAGE page, else the selected shape.",
+       "Adds the selected shape as a new layer on top, at 100% opacity. On the Image tab with an image loaded, adds "
+       "the "
+       "image instead. Flat adds a silent layer: lower its opacity to fade the table.",
        [&editor] { editor.AddLayerButton(); }});
+  // With a layer selected it undoes the layer's transform; else the table under the layers takes the shape.
+  regions.push_back({{page.ColumnLeft(), bottom - 44, page.ColumnRight(), bottom - 20},
+                     "Reset Layer Table",
+                     {},
+                     [&session, &settings] { session.ResetLayerTable(settings.carrierShape[session.EditOsc()]); }});
   return regions;
 }
 

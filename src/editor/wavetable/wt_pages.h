@@ -41,6 +41,8 @@ struct WtEditorSettings {
   HarmonicPreset harmPreset = HarmonicPreset::User;
   bool addHarmonics = false;  ///< "+ Harmonics": the generator blends the spectrum in too.
   bool useObjMesh = false;    ///< The loaded OBJ mesh in place of the built-in one.
+  bool morphToB = false;      ///< "Morph → B": the frames cross from the mesh to built-in mesh B.
+  int morphB = 6;
 };
 
 /// What a page reads and changes.
@@ -49,6 +51,7 @@ struct WtPageContext {
   WtEditSession& session;
   WtEditorSettings& settings;
   ui::Rect bounds;  ///< The editor's.
+  ui::Point hover{-1, -1};
   /// The right-hand column: x R-300..R-20 from the top of the pages.
   float ColumnLeft() const { return bounds.right - 300; }
   float ColumnRight() const { return bounds.right - 20; }
@@ -65,7 +68,7 @@ struct WtPageTabs {
   static WtRegions Regions(const WtPageContext& page);
 };
 
-/// SCULPT: the stamp wave, its repeats, Add and Combine, and the amount.
+/// SCULPT: the six brushes with their radius and strength, and the stamped waves with their repeats.
 struct WtSculptPage {
   static constexpr float kHeight = 368;
   static WtRegions Regions(const WtPageContext& page);

@@ -193,10 +193,12 @@ bool ZoneInspector::EditStillValid() {
   return true;
 }
 
+// Done only when the zone was still the one pressed on once the change was made: a zone list replaced meanwhile
+// takes nothing, and then no undo step is pushed for it.
 bool ZoneInspector::CommitSound(const ZoneSettingsRecord& sound) {
   if (!EditStillValid()) return false;
   sampler_->Zones().SetZoneSound(editZone_, sound);
-  return true;
+  return EditStillValid();
 }
 
 void ZoneInspector::PushUndo(bool merge) {
@@ -301,6 +303,8 @@ void ZoneInspector::OnMouseDrag(const ui::MouseEvent& event) {
 
 void ZoneInspector::DragTo(float rise, bool fine) {
   ZoneEditor& zones = sampler_->Zones();
+  // Nothing changes once the list is replaced, even by a load that lands in the middle of this call.
+  const ZoneRef target(editZone_, editVersion_);
   const float f = fine ? 0.25f : 1, b = rise * f;
   const auto steps = [](float amount) { return static_cast<int>(std::round(amount)); };
   const kvnode::Zone& z = atPress_;
@@ -308,7 +312,7 @@ void ZoneInspector::DragTo(float rise, bool fine) {
   switch (editField_) {
     case kRoot: {
       const int root = std::clamp(z.rootKey + steps(b / 3), 0, 127);
-      zones.SetZoneRoot(editZone_, root);
+      zones.SetZoneRoot(target, root);
       // With a single zone its root is the sampler's own.
       if (params_ && zones.ZoneSnapshot()->zones.size() == 1) {
         if (!rootGesture_) params_->Begin(kSampRoot);
@@ -317,18 +321,18 @@ void ZoneInspector::DragTo(float rise, bool fine) {
       }
       break;
     }
-    case kLowKey: zones.SetZoneKeyRange(editZone_, z.lowKey + steps(b / 3), z.highKey); break;
-    case kHighKey: zones.SetZoneKeyRange(editZone_, z.lowKey, z.highKey + steps(b / 3)); break;
-    case kLowVel: zones.SetZoneVelocityRange(editZone_, z.velLow + b / 127, UnitToMidi127(z.velHigh) / 127.0); break;
-    case kHighVel: zones.SetZoneVelocityRange(editZone_, z.velLow, UnitToMidi127(z.velHigh) / 127.0 + b / 127); break;
+    case kLowKey: zones.SetZoneKeyRange(target, z.lowKey + steps(b / 3), z.highKey); break;
+    case kHighKey: zones.SetZoneKeyRange(target, z.lowKey, z.highKey + steps(b / 3)); break;
+    case kLowVel: zones.SetZoneVelocityRange(target, z.velLow + b / 127, UnitToMidi127(z.velHigh) / 127.0); break;
+    case kHighVel: zones.SetZoneVelocityRange(target, z.velLow, UnitToMidi127(z.velHigh) / 127.0 + b / 127); break;
     case kVolume: {
       const float db = std::clamp(Db(z.gain) + b / 6, kMinDb, kMaxDb);
-      zones.SetZoneGain(editZone_, std::pow(10.0, db / 20));
+      zones.SetZoneGain(target, std::pow(10.0, db / 20));
       break;
     }
-    case kPan: zones.SetZonePan(editZone_, z.pan + b * 0.01); break;
-    case kTune: zones.SetZoneTune(editZone_, z.tuneCents + b); break;
-    case kRoundRobin: zones.SetZoneRoundRobin(editZone_, z.rrGroup + steps(rise * 0.125f)); break;
+    case kPan: zones.SetZonePan(target, z.pan + b * 0.01); break;
+    case kTune: zones.SetZoneTune(target, z.tuneCents + b); break;
+    case kRoundRobin: zones.SetZoneRoundRobin(target, z.rrGroup + steps(rise * 0.125f)); break;
     case kAttack:
     case kDecay:
     case kSustain:

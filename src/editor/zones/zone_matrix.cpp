@@ -61,7 +61,43 @@ ZoneMatrix::ZoneMatrix(EditorContext& context)
       sampler_(context.Links().sampler),
       history_(context.Links().history),
       params_(context.Links().params),
-      selection_(context.State<ZoneSelection>()) {}
+      selection_(context.State<ZoneSelection>()),
+      published_(context.State<ZoneMatrixView>()),
+      browserDrag_(context.State<BrowserDrag>()) {}
+
+void ZoneMatrix::Publish() {
+  published_.firstKey = view_.keyOffset;
+  published_.visibleKeys = view_.VisibleKeys();
+  published_.shown = IsVisible();
+  int highlighted = -1;
+  if (const int selected = SelectedZone(); selected >= 0)
+    if (const auto set = Zones(); set && selected < std::ssize(set->zones)) highlighted = set->zones[selected].rootKey;
+  published_.highlightedKey = highlighted;
+}
+
+void ZoneMatrix::OnVisibilityChanged(bool visible) {
+  if (!visible) published_.shown = false;
+}
+
+bool ZoneMatrix::DropFileAt(ui::Point at, const std::string& path) {
+  if (path.empty() || !onDropFile || !Bounds().Contains(at)) return false;
+  onDropFile(path, KeyAtX(at.x));
+  SetDirty();
+  return true;
+}
+
+void ZoneMatrix::DrawDropMarker(ui::Canvas& canvas) const {
+  if (!browserDrag_.active || !Bounds().Contains(browserDrag_.pos)) return;
+  const ui::Rect p = Plot(), b = Bounds();
+  const float x = std::clamp(browserDrag_.pos.x, p.left, p.right);
+  const ui::Color marker = ui::Rgb(120, 230, 180);
+  canvas.FillRect({x - 7, p.top, x + 7, p.bottom}, marker.WithAlpha(50));
+  canvas.Line({x, p.top}, {x, p.bottom}, marker, 1.5f);
+  const ui::Rect box{std::min(b.right - 180, x + 8), p.top + 1, b.right - 4, p.top + 15};
+  canvas.FillRect(box, ui::Argb(220, 10, 12, 14));
+  canvas.Text(ui::Ellipsized("▶ " + browserDrag_.label, box.Width() - 6, 10),
+              {box.left + 4, box.top, box.right, box.bottom}, {.size = 10, .color = marker, .align = ui::Align::Left});
+}
 
 ui::Rect ZoneMatrix::Plot() const {
   const ui::Rect b = Bounds();
@@ -147,6 +183,7 @@ int ZoneMatrix::ZoneAt(ui::Point at) const {
 }
 
 void ZoneMatrix::Tick() {
+  Publish();
   if (!sampler_ || !IsVisible()) return;
   ZoneEditor& zones = sampler_->Zones();
   const bool busy = zones.IsBusy();
@@ -239,23 +276,23 @@ void ZoneMatrix::OnMouseDrag(const ui::MouseEvent& event) {
 
 void ZoneMatrix::DragZoneTo(ui::Point at) {
   ZoneEditor& zones = sampler_->Zones();
+  // Nothing changes once the list is replaced, even by a load that lands in the middle of this call.
+  const ZoneRef target(dragZone_, dragVersion_);
   switch (drag_) {
-    case Drag::Left: zones.SetZoneKeyRange(dragZone_, KeyAtX(at.x), highAtPress_); break;
-    case Drag::Right: zones.SetZoneKeyRange(dragZone_, lowAtPress_, KeyAtX(at.x)); break;
+    case Drag::Left: zones.SetZoneKeyRange(target, KeyAtX(at.x), highAtPress_); break;
+    case Drag::Right: zones.SetZoneKeyRange(target, lowAtPress_, KeyAtX(at.x)); break;
     case Drag::Bottom:
-      zones.SetZoneVelocityRange(dragZone_, VelocityAtY(at.y), UnitToMidi127(velHighAtPress_) / 127.0);
+      zones.SetZoneVelocityRange(target, VelocityAtY(at.y), UnitToMidi127(velHighAtPress_) / 127.0);
       break;
-    case Drag::Top:
-      zones.SetZoneVelocityRange(dragZone_, velLowAtPress_, UnitToMidi127(VelocityAtY(at.y)) / 127.0);
-      break;
+    case Drag::Top: zones.SetZoneVelocityRange(target, velLowAtPress_, UnitToMidi127(VelocityAtY(at.y)) / 127.0); break;
     case Drag::Body: {
       const int key = KeyAtX(at.x), width = highAtPress_ - lowAtPress_;
       int low = key + lowAtPress_ - keyAtPress_, high = key + highAtPress_ - keyAtPress_;
       if (low < 0) low = 0, high = width;
       if (high >= 128) high = 127, low = 127 - width;
       const int root = std::clamp(low + rootAtPress_ - lowAtPress_, 0, 127);
-      zones.SetZoneKeyRange(dragZone_, low, high);
-      zones.SetZoneRoot(dragZone_, root);
+      zones.SetZoneKeyRange(target, low, high);
+      zones.SetZoneRoot(target, root);
       // With a single zone its root is the sampler's own.
       if (params_ && zones.ZoneSnapshot()->zones.size() == 1) {
         if (!rootGesture_) params_->Begin(kSampRoot);
@@ -410,6 +447,7 @@ void ZoneMatrix::Draw(ui::Canvas& canvas) const {
     canvas.FillRect({p.right - 2, p.top, p.right, p.bottom}, faint);
     canvas.FillRect({p.right - 2, p.bottom - to * p.Height(), p.right, p.bottom - from * p.Height()}, strong);
   }
+  DrawDropMarker(canvas);
 }
 
 }  // namespace editor

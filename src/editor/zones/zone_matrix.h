@@ -1,6 +1,8 @@
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "editor/widgets/widget.h"
@@ -44,6 +46,10 @@ class ZoneMatrix : public Widget {
   int KeyAtX(float x) const;
   float VelocityAtY(float y) const;
   const ZoneView& View() const { return view_; }
+  /// Loads a dragged file onto a key; set by whoever builds the matrix.
+  std::function<void(const std::string& path, int key)> onDropFile;
+  /// Hands the file to `onDropFile` with the key under the point; false outside the matrix.
+  bool DropFileAt(ui::Point at, const std::string& path);
 
   void Tick() override;
   void Draw(ui::Canvas& canvas) const override;
@@ -54,6 +60,7 @@ class ZoneMatrix : public Widget {
   void OnMouseOver(const ui::MouseEvent& event) override;
   void OnMouseOut() override;
   bool OnWheel(const ui::WheelEvent& event) override;
+  void OnVisibilityChanged(bool visible) override;
 
  private:
   enum class Drag { None, Left, Right, Bottom, Top, Body };
@@ -66,6 +73,8 @@ class ZoneMatrix : public Widget {
   void Press(const ui::MouseEvent& event);
   void DragZoneTo(ui::Point at);
   bool ZoneChangedSincePress();
+  void Publish();
+  void DrawDropMarker(ui::Canvas& canvas) const;
 
   SamplerEditing* sampler_;
   UndoHistory* history_;
@@ -73,6 +82,8 @@ class ZoneMatrix : public Widget {
 
   ZoneView view_;
   ZoneSelection& selection_;
+  ZoneMatrixView& published_;
+  const BrowserDrag& browserDrag_;
   int hover_ = -1;
   // What the sampler was when the matrix last drew it.
   int seenGeneration_ = -1, seenVersion_ = -1;

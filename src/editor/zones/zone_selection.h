@@ -1,5 +1,9 @@
 #pragma once
 
+#include <string>
+
+#include "ui/geometry.h"
+
 class SamplerEditing;
 
 namespace editor {
@@ -13,6 +17,23 @@ struct ZoneSelection {
   /// The selected zone while its index still means it and it may play now, else -1.
   int Valid(SamplerEditing* sampler) const;
   void Select(SamplerEditing* sampler, int n);
+};
+
+/// The keys that the zone matrix shows, for the on-screen keys to draw the same ones while it is zoomed in. One a
+/// window.
+struct ZoneMatrixView {
+  float firstKey = 12, visibleKeys = 96;
+  bool shown = false;
+  /// The root key of the zone selected in the matrix, which the keys mark; -1 for none.
+  int highlightedKey = -1;
+};
+
+/// A file that the instrument browser drags over the window, which the zone matrix marks where it would land. One a
+/// window.
+struct BrowserDrag {
+  bool active = false;
+  std::string label;
+  ui::Point pos;
 };
 
 }  // namespace editor

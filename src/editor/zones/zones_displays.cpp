@@ -1,17 +1,131 @@
 #include <memory>
 
+#include "base/shared_service.h"
+#include "editor/instruments/instrument_browser.h"
+#include "editor/links/page_links.h"
+#include "editor/links/param_edits.h"
+#include "editor/pages/control_tags.h"
 #include "editor/pages/display_families.h"
 #include "editor/pages/display_registry.h"
+#include "editor/zones/orchestra_panels.h"
+#include "editor/zones/sampler_mini_panels.h"
 #include "editor/zones/zone_inspector.h"
 #include "editor/zones/zone_matrix.h"
+#include "files/audio/sample_cache.h"
+#include "files/library/preferences.h"
+#include "files/library/user_data_folder.h"
+#include "model/params/param_ids.h"
+#include "platform/files.h"
+#include "platform/user_folders.h"
+#include "plugin/instruments/instrument_files.h"
+#include "plugin/instruments/orchestra.h"
+#include "plugin/sampler_edit/sampler_editing.h"
+#include "plugin/session/job_runner.h"
+#include "plugin/undo/undo_history.h"
+#include "ui/dialogs/choosers.h"
+#include "ui/scene.h"
 
 namespace editor {
+namespace {
+
+/// The sampler library folder, or the Desktop when there is none.
+std::string BrowserRoot(const PageLinks& links) {
+  const std::string library = links.preferences ? links.preferences->GetLibraryFolderPath(preference::kSampler) : "";
+  return library.empty() ? platform::DesktopFolder() : library;
+}
+
+/// Puts the file's sample on one key beside the zones there are, in the background.
+void LoadOntoKey(const PageLinks& links, const std::string& path, int key) {
+  kvnode::SamplerContent* content = links.samplerContent;
+  if (!links.jobs || !content) return;
+  links.jobs->Start(
+      LoadTarget::Sampler,
+      [content, path, key](const JobRunner::Ticket& ticket) -> Outcome {
+        const Result<LoadedSample> sample = SharedService<SampleCache>()->Load(path);
+        if (!sample) return sample.GetError();
+        kvnode::Zone zone;
+        sample->AssignTo(zone);
+        zone.name = path;
+        zone.lowKey = zone.highKey = zone.rootKey = std::clamp(key, 0, 127);
+        ticket.Commit([&] { content->AddZone(std::move(zone)); });
+        return {};
+      },
+      JobOrder::Queues);
+}
+
+InstrumentBrowserActions BrowserActions(EditorContext& context) {
+  const PageLinks& links = context.Links();
+  InstrumentBrowserActions actions;
+  SamplerEditing* sampler = links.sampler;
+  InstrumentFiles* files = links.instruments;
+  const auto loading = [sampler] { return sampler && sampler->Zones().IsBusy(); };
+  if (files) {
+    // A click while a load runs is turned away before anything is cleared.
+    actions.load = [files, loading](const std::string& path) { return !loading() && files->StartInstrumentLoad(path); };
+    actions.scan = [files, loading](const std::string& folder) { return loading() ? -1 : files->LoadFolder(folder); };
+    Preferences* preferences = links.preferences;
+    actions.save = [files, sampler, preferences](ui::Control& owner, std::function<void(std::string, bool)> done) {
+      if (!sampler || !sampler->Zones().MappedKeys()) return done("No sample loaded — load WAV/SFZ first", false);
+      const std::string folder = preferences ? preferences->GetLibraryFolderPath(preference::kSamplerPresets) : "";
+      ui::ChooseFileToSave(
+          owner, {.title = "Save a sampler preset", .folder = folder, .name = "Sampler.kvp", .extensions = {"kvp"}},
+          [files, done](const std::string& path) {
+            const Outcome saved = files->SaveInstrumentAsPreset(path);
+            if (saved)
+              done("Saved: " + platform::FromPath(platform::ToPath(path).filename()), true);
+            else
+              done("Failed to save preset (" + saved.GetError().message + ")", false);
+          });
+    };
+  }
+  if (sampler) {
+    actions.preview = [sampler](const std::string& path) { sampler->Previews().StartPreviewLoad(path); };
+    actions.stopPreview = [sampler] { sampler->Previews().StopPreviewPcm(); };
+  }
+  if (ParamEdits* params = links.params) {
+    actions.dropsOnMatrix = [params] { return params->IsOn(kSampSliceMode); };
+    actions.streaming = [params] { return params->IsOn(kSampDiskStream); };
+  }
+  actions.dropOnMatrix = [&context](ui::Point at, const std::string& path) {
+    auto* matrix = dynamic_cast<ZoneMatrix*>(context.GetScene().Root().FindByTag(TagOf(ControlTag::ZoneMatrix)));
+    return matrix && matrix->DropFileAt(at, path);
+  };
+  return actions;
+}
+
+}  // namespace
 
 void RegisterZoneDisplays(DisplayRegistry& registry) {
-  registry.Register(DisplayKind::ZoneMatrix,
-                    [](EditorContext& context, int) { return std::make_unique<ZoneMatrix>(context); });
+  registry.Register(DisplayKind::ZoneMatrix, [](EditorContext& context, int) {
+    auto matrix = std::make_unique<ZoneMatrix>(context);
+    matrix->SetTag(TagOf(ControlTag::ZoneMatrix));
+    matrix->onDropFile = [&context](const std::string& path, int key) { LoadOntoKey(context.Links(), path, key); };
+    return matrix;
+  });
   registry.Register(DisplayKind::ZoneInspector,
                     [](EditorContext& context, int) { return std::make_unique<ZoneInspector>(context); });
+  registry.Register(DisplayKind::OrchestraGrid,
+                    [](EditorContext& context, int) { return std::make_unique<OrchestraGrid>(context); });
+  registry.Register(DisplayKind::OrchestraSeating,
+                    [](EditorContext& context, int) { return std::make_unique<OrchestraSeating>(context); });
+  registry.Register(DisplayKind::ArticulationCard,
+                    [](EditorContext& context, int card) -> std::unique_ptr<ui::Control> {
+                      if (card < 0 || card >= Orchestra::kArticulations) return nullptr;
+                      return std::make_unique<ArticulationCard>(context, card);
+                    });
+  registry.Register(DisplayKind::SamplerMiniPanel,
+                    [](EditorContext& context, int panel) -> std::unique_ptr<ui::Control> {
+                      if (panel >= 0 && panel < SamplerMiniPanels::kKeyRangeBoxes)
+                        return std::make_unique<KeyRangeBox>(context, panel / 2, panel % 2 == 1);
+                      if (panel == SamplerMiniPanels::kTweakPortal) return std::make_unique<TweakPortal>(context);
+                      return nullptr;
+                    });
+  registry.Register(DisplayKind::InstrumentBrowser, [](EditorContext& context, int) {
+    auto browser = std::make_unique<InstrumentBrowser>(context, BrowserRoot(context.Links()),
+                                                       UserDataPath("Sampler Favorites.txt"), BrowserActions(context));
+    browser->SetTag(TagOf(ControlTag::InstrumentBrowser));
+    return browser;
+  });
 }
 
 }  // namespace editor

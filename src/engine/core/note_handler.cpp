@@ -44,6 +44,7 @@ void NoteHandler::NoteOn(int note, float velocity, int channel, NoteOrigin origi
   if (isKey && !skipsLayers) voices_.LayerNoteOn(note, velocity, channel);
   lfos.SyncVoiceLfos(offset_);
   lfos.Retrigger(keys_.Count() < 2);
+  modulation_.UpdateFocusVoice();
 
   if (!isKey) return;
   modulation_.Envelopes().NoteOn(PitchOf(note), voiceMoved, legato);
@@ -89,6 +90,7 @@ void NoteHandler::ChangeKeys(Change change) {
 void NoteHandler::NoteOff(int note, int channel, float releaseVelocity, NoteOrigin origin) {
   const bool isKey = origin == NoteOrigin::Played && channel != kPreviewChannel;
   voices_.NoteOff(note, isKey ? channel : kPreviewChannel, releaseVelocity);
+  modulation_.UpdateFocusVoice();
   if (isKey) ChangeKeys([&] { keys_.Release(note, channel); });
 }
 

@@ -12,8 +12,11 @@ Outcome Favourites::Load() {
   const Result<Bytes> bytes = platform::IsMissing(path_) ? Bytes() : platform::ReadFile(path_, kLargestFile);
   if (!bytes) return bytes.GetError();
   keys_.clear();
-  for (const std::string_view line : SplitLines(AsText(*bytes)))
+  for (std::string_view line : SplitLines(AsText(*bytes))) {
+    // An editor may leave spaces at a line's end, which no key has.
+    while (line.ends_with(' ')) line.remove_suffix(1);
     if (!line.empty()) keys_.emplace(line);
+  }
   return {};
 }
 

@@ -27,14 +27,18 @@ void SamplerContent::InstallZoneList(std::vector<Zone> zones) {
   Publish(std::move(instrument), *before, Change::List);
 }
 
-void SamplerContent::Edit(const std::function<void(Instrument&)>& edit) {
+void SamplerContent::Edit(const std::function<void(Instrument&)>& edit) { EditAt(kAnyListVersion, edit); }
+
+bool SamplerContent::EditAt(int listVersion, const std::function<void(Instrument&)>& edit) {
   const std::lock_guard lock(mutex_);
   const auto before = LatestWithRoot();
+  if (listVersion != kAnyListVersion && before->listVersion != listVersion) return false;
   Instrument instrument = *before;
   edit(instrument);
-  if (instrument == *before) return;
+  if (instrument == *before) return true;
   const bool sameOrder = std::ranges::equal(instrument.zones, before->zones, {}, &Zone::id, &Zone::id);
   Publish(std::move(instrument), *before, sameOrder ? Change::Values : Change::Indices);
+  return true;
 }
 
 int SamplerContent::AddZone(Zone zone) {

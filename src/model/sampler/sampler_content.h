@@ -40,6 +40,10 @@ class SamplerContent {
   /// Changes, adds or erases zones in one step. Voices play on and follow their zone's new values, unless it is gone
   /// or has another sample. `edit` must not call back into this object.
   void Edit(const std::function<void(Instrument&)>& edit);
+  /// The same, but only while the zone list is of `listVersion`, tested under the lock the edit holds: an index taken
+  /// before the list was replaced or reordered would change another zone. False when nothing was run.
+  bool EditAt(int listVersion, const std::function<void(Instrument&)>& edit);
+  static constexpr int kAnyListVersion = -1;
   /// See `Instrument::AddZone`. To add many, use one `Edit`.
   int AddZone(Zone zone);
   int ZoneListVersion() { return Snapshot()->listVersion; }

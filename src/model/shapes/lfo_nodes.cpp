@@ -39,15 +39,15 @@ FitSpan MeasureSpan(const LfoTable& curve, int first, int last) {
 
 }  // namespace
 
-float BendWarp(float t, float bend) {
+float SegmentCurve(float t, float bend) {
   if (std::abs(bend) < kNoBend) return 0.5f - 0.5f * std::cos(std::numbers::pi_v<float> * t);
   return std::pow(std::clamp(t, 0.0f, 1.0f), EnvCurveExponent(bend));
 }
 
-float BendSegmentValue(float t, float bend, float y0, float y1, float width, float slope0, float slope1) {
+float CurvedSegmentValue(float t, float bend, float y0, float y1, float width, float slope0, float slope1) {
   const float cubic = HermiteSegment(t, y0, y1, width, slope0, slope1);
   if (std::abs(bend) <= kNoBend) return cubic;
-  const float bent = y0 + BendWarp(t, bend) * (y1 - y0);
+  const float bent = y0 + SegmentCurve(t, bend) * (y1 - y0);
   return std::lerp(cubic, bent, std::min(std::abs(bend) / kFullBend, 1.0f));
 }
 
@@ -65,7 +65,7 @@ void RenderNodesToCurve(std::span<const kvlfo::Node> nodes, LfoTable& curve) {
     const auto valueAt = [&](float t) {
       if (end.type == kvlfo::SegmentType::Hold) return t < 1 ? from.y : to.y;
       if (end.type == kvlfo::SegmentType::Linear) return std::lerp(from.y, to.y, t);
-      return BendSegmentValue(t, end.bend, from.y, to.y, SplineSegmentWidth(from, to), slopes[k], slopes[k + 1]);
+      return CurvedSegmentValue(t, end.bend, from.y, to.y, SplineSegmentWidth(from, to), slopes[k], slopes[k + 1]);
     };
     const int first = TableIndex(std::min(from.x, to.x)), last = TableIndex(std::max(from.x, to.x));
     curve[first] = from.y;

@@ -24,11 +24,11 @@ struct Node {
 
 }  // namespace kvlfo
 
-/// Progress `t` (0..1) along a bent segment.
-float BendWarp(float t, float bend);
+/// Progress `t` (0..1) along a bent segment: an S-curve without a bend, else `t` raised to 2^(3 bend).
+float SegmentCurve(float t, float bend);
 
 /// A smooth segment at `t`: the cubic through its end values and slopes, giving way to a power law as it is bent.
-float BendSegmentValue(float t, float bend, float y0, float y1, float width, float slope0, float slope1);
+float CurvedSegmentValue(float t, float bend, float y0, float y1, float width, float slope0, float slope1);
 
 /// Draws the nodes into `curve`, the first as if at phase 0 and the last at 1. Fewer than two leave it unchanged.
 void RenderNodesToCurve(std::span<const kvlfo::Node> nodes, LfoTable& curve);

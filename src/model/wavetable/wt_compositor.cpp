@@ -19,6 +19,9 @@ bool IsPlainReplacement(const WtLayer& layer) {
   return layer.blend == LayerBlend::Normal && layer.opacity >= 1 && layer.gain == 1;
 }
 
+// Opacity and gain below this carry an edit as if they were this.
+constexpr float kMinCarryFactor = 0.05f;
+
 struct InverseTransform {
   explicit InverseTransform(const LayerTransform& t)
       : offsetX(t.offsetX),
@@ -154,6 +157,28 @@ float BlendLayerSample(LayerBlend mode, float base, float value, float raw, floa
 
 std::optional<LayerPoint> MapToLayer(const LayerTransform& transform, int frame, int sample) {
   return InverseTransform(transform)(frame, sample);
+}
+
+void CarryEditToLayer(WtLayer& layer, std::span<const float> before, std::span<const float> after,
+                      std::span<const float> restore, int firstFrame, int lastFrame) {
+  if (layer.table.size() != kWtTableSamples || before.size() != kWtTableSamples || after.size() != kWtTableSamples ||
+      restore.size() != kWtTableSamples)
+    return;
+  const float opacity = std::max(kMinCarryFactor, layer.opacity), gain = std::max(kMinCarryFactor, layer.gain);
+  const float k = (layer.blend == LayerBlend::Subtract ? -1.0f : 1.0f) / (opacity * gain);
+  const float limit = 1 / (gain * opacity);
+  const bool masked = layer.mask.size() == kWtFrames;
+  const InverseTransform map(layer.transform);
+  for (int f = std::max(firstFrame, 0); f <= std::min(lastFrame, kWtFrames - 1); ++f)
+    for (int i = 0; i < kWtFrameSize; ++i) {
+      const std::size_t at = std::size_t{kWtFrameSize} * f + i;
+      const float delta = after[at] - before[at];
+      if (delta == 0) continue;
+      const std::optional<LayerPoint> point = map(f, i);
+      if (!point || (masked && layer.mask[point->frame] == 0)) continue;
+      const std::size_t to = std::size_t{kWtFrameSize} * point->frame + point->sample;
+      layer.table[to] = std::clamp(delta * k + restore[to], -limit, limit);
+    }
 }
 
 int RotatedSampleIndex(int sample, int frame, float offsetX, float scale, float rotateDegrees) {

@@ -32,6 +32,13 @@ struct LayerPoint {
 /// Where a table point (frame k, sample l) reads the layer, or nothing when it falls outside the layer.
 std::optional<LayerPoint> MapToLayer(const LayerTransform& transform, int frame, int sample);
 
+/// Carries an edit made on the composed table back into a layer: every sample of frames `firstFrame`..`lastFrame`
+/// that differs between `before` and `after` (whole tables) moves the layer's sample under it, through the inverse
+/// transform, from its value in `restore` (the layer's table before the edit) by the change, scaled by the layer's
+/// opacity and gain (the other way for Subtract) and bounded by what the layer can reach. Masked-out frames stay.
+void CarryEditToLayer(WtLayer& layer, std::span<const float> before, std::span<const float> after,
+                      std::span<const float> restore, int firstFrame, int lastFrame);
+
 /// The layer's table sample that lands on table sample `sample` of frame `frame`, by the forward transform; clamped.
 int RotatedSampleIndex(int sample, int frame, float offsetX, float scale, float rotateDegrees);
 

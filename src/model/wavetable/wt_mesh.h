@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,3 +45,7 @@ using MeshView = std::array<float, 6>;
 /// one row of a depth image. All zeros for an empty mesh.
 std::vector<float> RenderMeshToTable(const MeshRec& mesh, const MeshView& view, MeshMode mode,
                                      const std::array<float, kWtFrames>& framePositions);
+
+/// Morphs table `a` into `b` across the frames: frame i becomes (i / 255) of b and the rest of a. Tables of another
+/// size than `kWtTableSamples` leave `a` alone.
+void MorphFramesTowards(std::span<float> a, std::span<const float> b);

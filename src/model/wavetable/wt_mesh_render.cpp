@@ -185,3 +185,12 @@ std::vector<float> RenderMeshToTable(const MeshRec& mesh, const MeshView& view, 
       BoxSmoothFrame(std::span(out).subspan(std::size_t{kWtFrameSize} * f, kWtFrameSize), r, mode == MeshMode::Slice);
   return out;
 }
+
+void MorphFramesTowards(std::span<float> a, std::span<const float> b) {
+  if (a.size() != kWtTableSamples || b.size() != kWtTableSamples) return;
+  for (int f = 0; f < kWtFrames; ++f) {
+    const float t = static_cast<float>(f) / (kWtFrames - 1);
+    for (std::size_t i = std::size_t{kWtFrameSize} * f; i < std::size_t{kWtFrameSize} * (f + 1); ++i)
+      a[i] = t * b[i] + (1 - t) * a[i];
+  }
+}

@@ -81,4 +81,8 @@ Outcome WriteFileSafely(const std::string& path, ByteSpan bytes) {
   return error;
 }
 
+std::vector<std::string> DriveRoots() { return {"/"}; }
+
+bool PathsFoldCase() { return false; }
+
 }  // namespace platform

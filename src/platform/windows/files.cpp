@@ -83,4 +83,14 @@ Outcome WriteFileSafely(const std::string& path, ByteSpan bytes) {
   return error;
 }
 
+std::vector<std::string> DriveRoots() {
+  std::vector<std::string> roots;
+  const DWORD drives = GetLogicalDrives();
+  for (int letter = 0; letter < 26; ++letter)
+    if (drives & (1u << letter)) roots.push_back(std::string(1, static_cast<char>('A' + letter)) + ":\\");
+  return roots;
+}
+
+bool PathsFoldCase() { return true; }
+
 }  // namespace platform

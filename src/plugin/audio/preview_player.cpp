@@ -5,11 +5,13 @@
 void PreviewPlayer::Start(std::shared_ptr<const PreviewPCM> pcm, float gain, int64_t startFrame) {
   if (!pcm || !std::isfinite(pcm->sampleRate) || pcm->sampleRate <= 0 || startFrame < 0) return Stop();
   publishedPosition_ = startFrame;
+  started_.store(pcm.get());
   requests_.Publish(std::make_shared<const Request>(Request{std::move(pcm), gain, startFrame}));
 }
 
 void PreviewPlayer::Stop() {
   publishedPosition_ = kStopped;
+  started_.store(nullptr);
   requests_.Publish(nullptr);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -23,6 +24,9 @@ class PreviewPlayer {
   // Any thread but the audio thread.
   void Start(std::shared_ptr<const PreviewPCM> pcm, float gain, int64_t startFrame = 0);
   void Stop();
+  /// The audio of the last `Start` until a `Stop`, so that a browser can tell its own audition from another's; it may
+  /// have ended since.
+  const PreviewPCM* Started() const { return started_.load(); }
   /// Frees the audio that no longer plays.
   void Collect() { requests_.Collect(); }
 
@@ -44,6 +48,7 @@ class PreviewPlayer {
   bool Play(const Request& request, kvnode::StereoSpan audio, double sampleRate);
 
   HandOff<Request> requests_;
+  std::atomic<const PreviewPCM*> started_{nullptr};
   Relaxed<int64_t> publishedPosition_{kStopped};
   double position_ = kStopped;
 };

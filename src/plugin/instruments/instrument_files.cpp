@@ -252,27 +252,47 @@ bool InstrumentFiles::ClearSampler() {
   return true;
 }
 
+void InstrumentFiles::ClearKeyboard() {
+  Session& sound = sound_;
+  sound_.Jobs().Start(
+      LoadTarget::Sampler,
+      [&sound](const JobRunner::Ticket&) -> Outcome {
+        const SamplerStore::OwnSample own = sound.Sampler().Own();
+        sound.Sampler().Apply({});
+        if (own.sample) sound.Sampler().AdoptSample(own.sample, own.sampleRate, own.slices);
+        return {};
+      },
+      JobOrder::Queues);
+}
+
 int InstrumentFiles::LoadFolder(const std::string& folder) {
   if (const int sections = orchestra_.LoadFolder(folder); sections > 0) return sections;
   return AutoMapFolderToSfz(folder, true);
 }
 
-int InstrumentFiles::BuildMultisampleFromFiles(const std::vector<std::string>& paths) {
-  const std::shared_ptr<SampleCache> cache = SharedService<SampleCache>();
-  SamplerState sampler;
-  for (const std::string& path : paths) {
-    const Result<LoadedSample> sample = cache->Load(path);
-    if (!sample) continue;
-    ZoneRecord zone;
-    zone.name = path;
-    zone.rootKey = RootOf(*sample);
-    sampler.fileZones.push_back(std::move(zone));
-  }
-  if (sampler.fileZones.empty()) return 0;
-  SpreadOverKeys(sampler.fileZones);
-  const int count = static_cast<int>(sampler.fileZones.size());
-  sound_.Sampler().Apply(std::move(sampler));
-  return count;
+bool InstrumentFiles::BuildMultisampleFromFiles(const std::vector<std::string>& paths) {
+  if (paths.empty()) return false;
+  Session& sound = sound_;
+  // Every file is decoded to find its pitch, which may take long: not on the window's thread.
+  sound_.Jobs().Start(LoadTarget::Sampler, [&sound, paths](const JobRunner::Ticket& ticket) -> Outcome {
+    const std::shared_ptr<SampleCache> cache = SharedService<SampleCache>();
+    SamplerState sampler;
+    for (const std::string& path : paths) {
+      if (ticket.IsStale()) return {};
+      const Result<LoadedSample> sample = cache->Load(path);
+      if (!sample) continue;
+      ZoneRecord zone;
+      zone.name = path;
+      zone.rootKey = RootOf(*sample);
+      sampler.fileZones.push_back(std::move(zone));
+    }
+    if (sampler.fileZones.empty()) return Error{"None of these files could be read"};
+    SpreadOverKeys(sampler.fileZones);
+    // The zones follow from the cache in a job of their own, which overtakes this one.
+    if (!ticket.IsStale()) sound.Sampler().Apply(std::move(sampler));
+    return {};
+  });
+  return true;
 }
 
 int InstrumentFiles::AutoMapFolderToSfz(const std::string& folder, bool load) {

@@ -37,10 +37,14 @@ class InstrumentFiles {
   void ClearReverbImpulse();
   /// Empties the sampler: its zones, its own sample and its pieces. Refused, changing nothing, while a load runs.
   bool ClearSampler();
+  /// Takes every zone off the keyboard, after any load under way; the sampler's own sample and its pieces stay, to be
+  /// sliced or mapped again.
+  void ClearKeyboard();
 
-  /// One zone for each audio file, rooted where the file says or at the pitch it plays, spread over the keyboard in
-  /// the background. The number of zones, 0 when no file could be read.
-  int BuildMultisampleFromFiles(const std::vector<std::string>& paths);
+  /// One zone for each audio file that can be read, rooted where the file says or at the pitch it plays, spread over
+  /// the keyboard; all in the background. When none can be read the load fails and nothing changes. False when no
+  /// load was started.
+  bool BuildMultisampleFromFiles(const std::vector<std::string>& paths);
   /// Writes an SFZ file beside the samples of the folder for each instrument among them (files named like
   /// "Piano_C4.wav" or "Piano 60.wav" belong together), and with `load` loads the first. The number written.
   int AutoMapFolderToSfz(const std::string& folder, bool load);

@@ -112,6 +112,49 @@ kvnode::Zone Slicer::PieceZone(const Source& source, SampleSlice piece, int key)
   return zone;
 }
 
+bool Slicer::MoveSliceEdge(int i, bool end, std::int64_t frame, bool join) {
+  Sliced sliced = Current();
+  if (!sliced.source.block) return false;
+  const std::vector<MovedPiece> moved =
+      MovePieceEdge(sliced.pieces, i, end, frame, sliced.source.block->FrameCount(), join);
+  if (moved.empty()) return false;
+  Store(sliced, moved);
+  return true;
+}
+
+bool Slicer::AddSliceAt(std::int64_t frame) {
+  Sliced sliced = Current();
+  std::vector<MovedPiece> moved;
+  if (!sliced.source.block || sliced.pieces.empty() ||
+      !AddPieceAt(sliced.pieces, frame, sliced.source.block->FrameCount(), moved))
+    return false;
+  Store(sliced, moved);
+  return true;
+}
+
+bool Slicer::DeleteSlice(int i) {
+  Sliced sliced = Current();
+  if (!sliced.source.block || !DeletePiece(sliced.pieces, i)) return false;
+  Store(sliced, {});
+  return true;
+}
+
+void Slicer::Store(const Sliced& sliced, const std::vector<MovedPiece>& moved) {
+  parts_.sound.Sampler().SetSlices(sliced.pieces);
+  if (moved.empty()) return;
+  parts_.engine.Inputs().sampler.Edit([&](kvnode::Instrument& instrument) {
+    for (kvnode::Zone& zone : instrument.zones) {
+      if (!PlaysRangeOf(zone, sliced.source.block)) continue;
+      for (const MovedPiece& piece : moved)
+        if (zone.sampleStart == piece.before.start && zone.sampleEnd == piece.before.end) {
+          zone.sampleStart = piece.after.start;
+          zone.sampleEnd = piece.after.end;
+          break;
+        }
+    }
+  });
+}
+
 int Slicer::SliceCount() { return static_cast<int>(Current().pieces.size()); }
 
 bool Slicer::GetSlice(int i, int& start, int& end) {

@@ -9,6 +9,7 @@
 #include "base/relaxed.h"
 #include "model/sampler/zone.h"
 #include "plugin/sampler_edit/chop.h"
+#include "plugin/sampler_edit/piece_edits.h"
 #include "plugin/sampler_edit/sample_previews.h"
 #include "plugin/sampler_edit/sampler_edit_parts.h"
 #include "plugin/sampler_edit/tempo_detector.h"
@@ -44,6 +45,11 @@ class Slicer {
   /// The source of the pieces, or of the single zone when there are none.
   std::optional<EditedSample> SourceSample();
 
+  /// The user's changes of the pieces (see piece_edits.h). The zones that played a piece that moved play it where it
+  /// is now. False when nothing changed.
+  bool MoveSliceEdge(int i, bool end, std::int64_t frame, bool join);
+  bool AddSliceAt(std::int64_t frame);
+  bool DeleteSlice(int i);
   /// Plays piece i; nothing for a piece under 2 frames.
   bool PreviewSlice(int i);
   /// Kind 1 the whole sample, 2 its pieces one after the other; as "Samp Play Mode" plays.
@@ -80,6 +86,8 @@ class Slicer {
   /// The sample of the pieces, which the sampler's store keeps and saves.
   Sliced Current();
   kvnode::Zone PieceZone(const Source& source, SampleSlice piece, int key) const;
+  /// Keeps the pieces, and moves the zones of those that moved.
+  void Store(const Sliced& sliced, const std::vector<MovedPiece>& moved);
 
   SamplerEditParts parts_;
   SamplePreviews& previews_;

@@ -26,14 +26,15 @@ int UnitToMidi127(double x) {
   return std::clamp(static_cast<int>(std::round(Finite(x) * 127)) - 1, 0, 127);
 }
 
-void ZoneEditor::Change(int zone, const std::function<void(kvnode::Zone&)>& change) {
-  if (zone < 0) return;
-  parts_.engine.Inputs().sampler.Edit([&](kvnode::Instrument& instrument) {
-    if (zone < std::ssize(instrument.zones)) change(instrument.zones[zone]);
+void ZoneEditor::Change(ZoneRef zone, const std::function<void(kvnode::Zone&)>& change) {
+  if (zone.index < 0) return;
+  // The version is tested where the edit holds the list, so that a load which replaces it meanwhile cannot slip in.
+  parts_.engine.Inputs().sampler.EditAt(zone.listVersion, [&](kvnode::Instrument& instrument) {
+    if (zone.index < std::ssize(instrument.zones)) change(instrument.zones[zone.index]);
   });
 }
 
-void ZoneEditor::SetZoneKeyRange(int zone, int a, int b) {
+void ZoneEditor::SetZoneKeyRange(ZoneRef zone, int a, int b) {
   a = std::clamp(a, 0, 127), b = std::clamp(b, 0, 127);
   Change(zone, [&](kvnode::Zone& z) {
     z.lowKey = std::min(a, b);
@@ -41,7 +42,7 @@ void ZoneEditor::SetZoneKeyRange(int zone, int a, int b) {
   });
 }
 
-void ZoneEditor::SetZoneVelocityRange(int zone, double a, double b) {
+void ZoneEditor::SetZoneVelocityRange(ZoneRef zone, double a, double b) {
   a = std::clamp(Finite(a), 0.0, 1.0), b = std::clamp(Finite(b, 1), 0.0, 1.0);
   double low = std::round(std::min(a, b) * 127) / 127;
   const double top = std::round(std::max(a, b) * 127);
@@ -56,37 +57,37 @@ void ZoneEditor::SetZoneVelocityRange(int zone, double a, double b) {
   });
 }
 
-void ZoneEditor::SetZoneRoot(int zone, int key) {
+void ZoneEditor::SetZoneRoot(ZoneRef zone, int key) {
   Change(zone, [&](kvnode::Zone& z) { z.rootKey = std::clamp(key, 0, 127); });
 }
 
-void ZoneEditor::SetZoneRoundRobin(int zone, int group) {
+void ZoneEditor::SetZoneRoundRobin(ZoneRef zone, int group) {
   Change(zone, [&](kvnode::Zone& z) { z.rrGroup = std::clamp(group, 0, kMostGroups); });
 }
 
-void ZoneEditor::SetZoneTune(int zone, double cents) {
+void ZoneEditor::SetZoneTune(ZoneRef zone, double cents) {
   Change(zone, [&](kvnode::Zone& z) {
     z.tuneCents = static_cast<float>(std::clamp(Finite(cents), -kMostTuneCents, kMostTuneCents));
   });
 }
 
-void ZoneEditor::SetZoneGain(int zone, double gain) {
+void ZoneEditor::SetZoneGain(ZoneRef zone, double gain) {
   Change(zone, [&](kvnode::Zone& z) { z.gain = static_cast<float>(std::clamp(Finite(gain, 1), 0.0, kMostGain)); });
 }
 
-void ZoneEditor::SetZonePan(int zone, double pan) {
+void ZoneEditor::SetZonePan(ZoneRef zone, double pan) {
   Change(zone, [&](kvnode::Zone& z) { z.pan = static_cast<float>(std::clamp(Finite(pan), -1.0, 1.0)); });
 }
 
-void ZoneEditor::SetZoneNoExtend(int zone, bool on) {
+void ZoneEditor::SetZoneNoExtend(ZoneRef zone, bool on) {
   Change(zone, [&](kvnode::Zone& z) { z.noExtend = on; });
 }
 
-void ZoneEditor::SetZoneName(int zone, std::string name) {
+void ZoneEditor::SetZoneName(ZoneRef zone, std::string name) {
   Change(zone, [&](kvnode::Zone& z) { z.name = std::move(name); });
 }
 
-void ZoneEditor::SetZoneSound(int zone, const ZoneSettingsRecord& sound) {
+void ZoneEditor::SetZoneSound(ZoneRef zone, const ZoneSettingsRecord& sound) {
   Change(zone, [&](kvnode::Zone& z) { ::SetZoneSound(z, sound); });
 }
 

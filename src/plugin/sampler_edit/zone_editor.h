@@ -14,25 +14,35 @@
 #include "plugin/midi/key_state.h"
 #include "plugin/sampler_edit/sampler_edit_parts.h"
 
-/// The user's changes of single zones, by index. An index that is not there changes nothing; no setter adds or
+/// A zone by its index, and the version of the zone list that the index was taken under (see
+/// `ZoneEditor::ListVersion`); without one, the index counts in whatever list there is when the change is made.
+struct ZoneRef {
+  ZoneRef(int zone) : index(zone) {}  // NOLINT: an index alone is a reference to the zone list as it is
+  ZoneRef(int zone, int version) : index(zone), listVersion(version) {}
+  int index;
+  int listVersion = kvnode::SamplerContent::kAnyListVersion;
+};
+
+/// The user's changes of single zones, by index. An index that is not there, or that was taken under another version
+/// of the list, changes nothing; no setter adds or
 /// removes a zone but `EraseSamplerZone`.
 class ZoneEditor {
  public:
   explicit ZoneEditor(const SamplerEditParts& parts) : parts_(parts) {}
 
   // Main thread.
-  void SetZoneKeyRange(int zone, int a, int b);
+  void SetZoneKeyRange(ZoneRef zone, int a, int b);
   /// 0..1, on steps of 1/127; the top is exclusive unless it is 1, and the range is never empty.
-  void SetZoneVelocityRange(int zone, double a, double b);
-  void SetZoneRoot(int zone, int key);
-  void SetZoneRoundRobin(int zone, int group);
-  void SetZoneTune(int zone, double cents);
-  void SetZoneGain(int zone, double gain);
-  void SetZonePan(int zone, double pan);
-  void SetZoneNoExtend(int zone, bool on);
-  void SetZoneName(int zone, std::string name);
+  void SetZoneVelocityRange(ZoneRef zone, double a, double b);
+  void SetZoneRoot(ZoneRef zone, int key);
+  void SetZoneRoundRobin(ZoneRef zone, int group);
+  void SetZoneTune(ZoneRef zone, double cents);
+  void SetZoneGain(ZoneRef zone, double gain);
+  void SetZonePan(ZoneRef zone, double pan);
+  void SetZoneNoExtend(ZoneRef zone, bool on);
+  void SetZoneName(ZoneRef zone, std::string name);
   /// The zone's own envelope, filter and choke group (the fields of `sound` beyond those are not read).
-  void SetZoneSound(int zone, const ZoneSettingsRecord& sound);
+  void SetZoneSound(ZoneRef zone, const ZoneSettingsRecord& sound);
   bool EraseSamplerZone(int zone);
   /// Erases the zones over this key that may play now; none while a load or edit is under way. Returns how many.
   int EraseMatchingZones(int key);
@@ -62,8 +72,8 @@ class ZoneEditor {
                           std::int64_t& first, std::int64_t& last);
 
  private:
-  /// Runs `change` on zone n, if there is one.
-  void Change(int zone, const std::function<void(kvnode::Zone&)>& change);
+  /// Runs `change` on the zone, if it is there; a zone of a list that was replaced or reordered since is not.
+  void Change(ZoneRef zone, const std::function<void(kvnode::Zone&)>& change);
   bool PlaysWithLiveSwitches(const kvnode::Instrument& instrument, const kvnode::Zone& zone);
   /// The section, articulations and seating that choose among these zones now.
   kvnode::ZoneChoice ChoiceNow(const std::vector<kvnode::Zone>& zones);

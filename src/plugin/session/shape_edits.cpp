@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/engine_inputs.h"
+#include "files/presets/env_shape_file.h"
 #include "model/params/param_families.h"
 #include "model/params/param_info.h"
 #include "model/shapes/lfo_shape.h"
@@ -15,6 +16,8 @@
 namespace {
 
 bool IsLfo(int lfo) { return lfo >= 0 && lfo < kvnode::kNumLfos; }
+bool IsEnvelope(int env) { return env >= 0 && env < kvnode::kNumEnvelopes; }
+constexpr double kMultiPointMode = 1;
 
 }  // namespace
 
@@ -64,6 +67,31 @@ void ShapeEdits::SetCurveRow(int curve, std::span<const CurvePoint> points) {
   if (curve < 0 || curve >= kNumRemapCurves || points.size() < 2) return;
   sound_.Matrix().EditDrawn([&](DrawnSources& drawn) { drawn.remapCurves[curve].Set(points); });
   Edited(true);
+}
+
+MultiPointEnvData ShapeEdits::EnvelopeShape(int env) const {
+  return IsEnvelope(env) ? inputs_.envShapes[env].Get() : MultiPointEnvData{};
+}
+
+void ShapeEdits::StoreEnvelopeShape(int env, const MultiPointEnvData& shape) {
+  if (IsEnvelope(env)) inputs_.envShapes[env].Set(shape);
+}
+
+void ShapeEdits::EnvelopeEdited() { Edited(true); }
+
+Outcome ShapeEdits::ReadEnvelopeShapeFile(int env, const std::string& path) {
+  if (!IsEnvelope(env) || path.empty()) return Error{"No envelope shape file was given."};
+  const Result<MultiPointEnvData> file = ::ReadEnvShapeFile(path);
+  if (!file) return file.GetError();
+  inputs_.envShapes[env].Set(*file);
+  plugin_.EditParam(kEnvIds.mode[env], kMultiPointMode, ParamSource::Delegate);
+  Edited(true);
+  return {};
+}
+
+Outcome ShapeEdits::WriteEnvelopeShapeFile(int env, const std::string& path) const {
+  if (!IsEnvelope(env)) return Error{"There is no such envelope."};
+  return ::WriteEnvShapeFile(path, inputs_.envShapes[env].Get());
 }
 
 Outcome ShapeEdits::ReadLfoShapeFile(int lfo, const std::string& path) {

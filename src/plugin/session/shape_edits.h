@@ -8,6 +8,7 @@
 #include "base/result.h"
 #include "files/presets/lfo_shape_file.h"
 #include "model/params/param_ids.h"
+#include "model/shapes/envelope_shape.h"
 #include "model/shapes/lfo_nodes.h"
 #include "model/shapes/lfo_shape.h"
 #include "model/shapes/monotone_spline.h"
@@ -41,6 +42,17 @@ class ShapeEdits {
   void SetLfoStepSeq(int lfo, const kvnode::StepSeq& steps);
   /// Curve 0..15 takes the first 16 points, put in order from x = 0 to x = 1. Fewer than two change nothing.
   void SetCurveRow(int curve, std::span<const CurvePoint> points);
+
+  /// The drawn shape of envelope 0..5, which it plays in its "MultiPoint" mode; the default for another.
+  MultiPointEnvData EnvelopeShape(int env) const;
+  /// Hands the shape to the engine whole. An edit that spans frames stores each step, then records one undo step
+  /// with `EnvelopeEdited` when it ends.
+  void StoreEnvelopeShape(int env, const MultiPointEnvData& shape);
+  void EnvelopeEdited();
+  /// Takes the file's shape into envelope 0..5 and switches it to its drawn mode, in one undo step. A file that is
+  /// refused changes nothing.
+  Outcome ReadEnvelopeShapeFile(int env, const std::string& path);
+  Outcome WriteEnvelopeShapeFile(int env, const std::string& path) const;
 
   /// Takes the file's settings, its steps and its table, if it has one. A file that is refused changes nothing.
   Outcome ReadLfoShapeFile(int lfo, const std::string& path);

@@ -276,8 +276,7 @@ void WtEditSession::Stroke::Harmonics(const HarmonicStrokeLevels& levels, float 
   if (!session_.scope_.Contains(v)) return;
   const float radius = BrushFrameRadius(brushSize);
   const int reach = static_cast<int>(2.5f * radius);
-  const auto spread = [&](std::vector<float>& table) {
-    if (table.size() != kWtTableSamples) return;
+  EditFrames(v - reach, v + reach, [&](std::span<float> table) {
     for (int f = std::max(v - reach, 0); f <= std::min(v + reach, kWtFrames - 1); ++f) {
       if (!session_.scope_.Contains(f)) continue;
       const float d = static_cast<float>(f - v) / radius;
@@ -285,16 +284,43 @@ void WtEditSession::Stroke::Harmonics(const HarmonicStrokeLevels& levels, float 
       if (weight < 0.01f) continue;
       SetFrameHarmonics(table.data() + std::size_t{kWtFrameSize} * f, levels.lo, levels.hi, levels.levels, weight);
     }
-  };
+  });
+}
+
+void WtEditSession::Stroke::EditFrames(int first, int last, const std::function<void(std::span<float>)>& edit) {
+  if (!active_) return;
   if (!onLayer_) {
-    session_.tables_.EditEditTable(session_.editOsc_, spread);
+    session_.tables_.EditEditTable(session_.editOsc_, [&](std::vector<float>& table) {
+      if (IsWhole(table)) edit(table);
+    });
     session_.installPending_ = true;
     session_.Changed();
     return;
   }
-  // On a layer the same frames of the layer's own table change.
-  spread(session_.Doc().layers[session_.Doc().selectedLayer].table);
+  const std::vector<float> before = session_.CopyTable();
+  if (!IsWhole(before)) return;
+  std::vector<float> after = before;
+  edit(after);
+  WtLayer& layer = session_.Doc().layers[session_.Doc().selectedLayer];
+  const std::vector<float> restore = layer.table;
+  CarryEditToLayer(layer, before, after, restore, first, last);
   session_.RenderLayersToOsc();
+}
+
+void WtEditSession::Stroke::Checkpoint() {
+  if (!active_) return;
+  saved_ = onLayer_ ? session_.Doc().layers[session_.Doc().selectedLayer].table : session_.CopyTable();
+}
+
+void WtEditSession::Stroke::Rewind() {
+  if (!active_ || !IsWhole(saved_)) return;
+  if (onLayer_) {
+    session_.Doc().layers[session_.Doc().selectedLayer].table = saved_;
+    session_.RenderLayersToOsc();
+    return;
+  }
+  session_.tables_.EditEditTable(session_.editOsc_, [&](std::vector<float>& table) { table = saved_; });
+  session_.Changed();
 }
 
 // ---- Layers
@@ -552,6 +578,41 @@ bool WtEditSession::CheckLayerEditable(bool requireVisible) {
     return false;
   }
   return true;
+}
+
+void WtEditSession::ResetLayerTable(int carrier) {
+  EnsureOscTable();
+  WtEditDoc& doc = Doc();
+  if (doc.HasValidSelection()) {
+    WtLayer& layer = doc.layers[doc.selectedLayer];
+    if (layer.locked) return SetNotice(WtNotice::LayerLocked);
+    BeginLayerEdit();
+    layer.transform = {};
+    layer.visible = true;
+    RenderLayersToOsc();
+    return EndEdit();
+  }
+  constexpr float kShapeLevel = 0.55f;
+  const int type = carrier >= 1 && carrier <= 3 ? CarrierWaveType(carrier) : 0;
+  const auto fill = [&](std::vector<float>& table) {
+    table.resize(kWtTableSamples, 0.0f);
+    for (int f = 0; f < kWtFrames; ++f) {
+      if (!scope_.Contains(f)) continue;
+      for (int j = 0; j < kWtFrameSize; ++j)
+        table[std::size_t{kWtFrameSize} * f + j] = carrier == kNoCarrier ? 0 : kShapeLevel * BasicWaveSample(type, j);
+    }
+  };
+  if (doc.layers.empty()) {
+    BeginEdit();
+    tables_.EditEditTable(editOsc_, fill);
+    return MarkTableChanged();
+  }
+  BeginLayerEdit();
+  std::vector<float> base = BaseOrTable();
+  fill(base);
+  doc.baseTable = std::move(base);
+  RenderLayersToOsc();
+  EndEdit();
 }
 
 void WtEditSession::SetLayerMask(MaskAction action) {

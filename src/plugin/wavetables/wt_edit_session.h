@@ -98,14 +98,24 @@ class WtEditSession {
    public:
     explicit Stroke(WtEditSession& session);
     bool Active() const { return active_; }
+    /// The stroke paints the selected layer rather than the table.
+    bool OnLayer() const { return active_ && onLayer_; }
     void Dab(int frame, int sample, const BrushSettings& brush);
     /// Sets harmonic levels on the selected frame and, fading over the brush's frame radius, its neighbours.
     void Harmonics(const HarmonicStrokeLevels& levels, float brushSize);
+    /// Runs an edit of frames `first`..`last` of the table as it sounds; on a layer, what the edit changes there is
+    /// carried back into the layer through the layer's transform.
+    void EditFrames(int first, int last, const std::function<void(std::span<float> table)>& edit);
+    /// Keeps what the stroke edits as it is now; `Rewind` puts it back, so that a straight line is drawn again from
+    /// its start at every move.
+    void Checkpoint();
+    void Rewind();
 
    private:
     WtEditSession& session_;
     InstallHold hold_;
     bool onLayer_ = false, active_ = false;
+    std::vector<float> saved_;
   };
 
   /// Makes the edits while it lives one undo step, as a generated table with its harmonics and its alignment.
@@ -141,6 +151,10 @@ class WtEditSession {
   /// Opacity and transform of the selected layer, as a slider sets them.
   void SetLayerOpacity(float opacity);
   void SetLayerTransform(const LayerTransform& transform);
+  /// "Reset Layer Table": without a selected layer, the frames in scope of the table (under the layers, when there
+  /// are some) become 0.55 of a carrier shape (0 sine, 1 saw, 2 square, 3 triangle, 4 silence); with one, the layer's
+  /// transform is undone and the layer shown. A locked layer refuses with a notice.
+  void ResetLayerTable(int carrier);
   /// False without a selected layer; a locked layer, or with `requireVisible` a hidden one, sets a notice.
   bool CheckLayerEditable(bool requireVisible);
 

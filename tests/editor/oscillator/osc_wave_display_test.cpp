@@ -4,14 +4,17 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <numbers>
+#include <thread>
 #include <vector>
 
 #include "dsp/phase_warp.h"
 #include "editor/fxdisplays/editor_rig.h"
+#include "files/audio/wav_writer.h"
 #include "files/wavetables/wavetable_file.h"
 #include "model/params/param_families.h"
 #include "model/wavetable/builtin_waves.h"
@@ -120,6 +123,19 @@ TEST_F(WaveDisplay, ItsButtonsStepTheWaveAndSwitchTheOscillator) {
   EXPECT_GT(last, 1) << "steps back round to the end of the library";
   EXPECT_NE(last, kEditorLiveWave);
 
+  // The 3D view shows a table of several frames, and the button turns it over.
+  Set(kOscIds.wave[1], kGenesisWave);
+  user.Frame(33);
+  EXPECT_FALSE(wave.Shows3D());
+  EXPECT_FALSE(wave.ViewButton().Intersects(wave.PowerButton()));
+  user.Click(wave.ViewButton().Centre());
+  user.Frame(33);
+  EXPECT_EQ(Synth().Params().GetInt(kOscIds.view3D[1]), 1);
+  EXPECT_TRUE(wave.Shows3D());
+  Set(kOscIds.wave[1], 0);
+  user.Frame(33);
+  EXPECT_FALSE(wave.Shows3D()) << "one frame has nothing to stand behind it";
+
   const bool on = Synth().Params().GetInt(kOscIds.on[1]) != 0;
   user.Click(wave.PowerButton().Centre());
   EXPECT_EQ(Synth().Params().GetInt(kOscIds.on[1]) != 0, !on);
@@ -157,6 +173,60 @@ TEST_F(WaveDisplay, ADroppedWavetablePlaysABadFileChangesNothingAndOneUndoTakesI
   user.Frame(33);
   EXPECT_EQ(Synth().Params().GetInt(kOscIds.wave[2]), kSawWave);
   std::filesystem::remove_all(bad.parent_path());
+}
+
+TEST_F(WaveDisplay, DroppedSamplesPlayOnceLoadedAndATuningFileIsApplied) {
+  OscWaveDisplay& wave = Wave(1);
+  Set(kOscIds.source[1], 4);  // Gran WT Follow
+  DecodedAudio audio;
+  audio.sampleRate = 44100;
+  for (int i = 0; i < 22050; ++i) audio.left.push_back(0.5f * std::sin(i * 0.06f));
+  const auto one = Temp("one.wav"), two = Temp("two.flac.wav");
+  ASSERT_TRUE(WriteWavFile(one.string(), audio, WavDepth::Int16));
+  ASSERT_TRUE(WriteWavFile(two.string(), audio, WavDepth::Int16));
+  const auto finish = [&] {
+    for (int i = 0; i < 400 && Synth().Sound().Jobs().AnyPending(); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    user.Frame(33);
+  };
+  user.Drop({one.string(), two.string(), Temp("skipped.wt").string()}, wave.Body().Centre());
+  finish();
+  EXPECT_EQ(Synth().Params().GetInt(kOscIds.source[1]), 5) << "a following source keeps following, on the samples";
+  ASSERT_NE(Synth().Engine().Inputs().oscSamples[1].Latest(), nullptr);
+  EXPECT_EQ(Synth().Engine().Inputs().oscSamples[1].Latest()->Count(), 2) << "the .wt file takes no part";
+
+  // A file that is no audio leaves the source as it was and says so.
+  Set(kOscIds.source[1], 0);
+  const auto junk = Temp("junk.wav");
+  std::ofstream(junk) << "not audio";
+  user.Drop({junk.string()}, wave.Body().Centre());
+  finish();
+  EXPECT_EQ(Synth().Params().GetInt(kOscIds.source[1]), 0);
+  EXPECT_NE(wave.Notice().find("could not be read"), std::string::npos) << wave.Notice();
+
+  const auto scale = Temp("fifths.scl");
+  std::ofstream(scale) << "! fifths\nFifths\n 2\n 3/2\n 2/1\n";
+  user.Drop({scale.string()}, wave.Body().Centre());
+  EXPECT_EQ(Synth().Params().GetInt(kKeySet), kKeySetCustom);
+  std::filesystem::remove_all(one.parent_path());
+}
+
+TEST_F(WaveDisplay, TheCurveBendsWithTheFrequencyAndRingModulationOfTheOthers) {
+  OscWaveDisplay& wave = Wave(1);
+  Set(kOscIds.wave[1], 0);
+  Set(kOscIds.wave[0], kSawWave);
+  Set(kFmDepth, 0);
+  Set(kRingMod, 0);
+  user.Frame(33);
+  const auto plain = wave.Curve();
+  Set(kFmDepth, 0.5);  // oscillator 1 modulates oscillator 2's frequency
+  user.Frame(33);
+  float moved = 0;
+  for (int i = 0; i < OscWaveDisplay::kPoints; ++i) moved = std::max(moved, std::abs(wave.Curve()[i] - plain[i]));
+  EXPECT_GT(moved, 0.1f);
+  Set(kOscIds.on[0], 0);
+  user.Frame(33);
+  EXPECT_EQ(wave.Curve(), plain) << "an oscillator that is off bends nothing";
 }
 
 TEST_F(WaveDisplay, AHeldNoteChangesItsSpectrumAndTheDisplayMovesWithTheTablePosition) {

@@ -75,3 +75,57 @@ TEST_F(Unison, DraggingInTheCustomModeDrawsTheCopiesThatPlayInOneUndoStep) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(UnisonTools, ShapeTheValuesAsTheMenuSays) {
+  using namespace editor::unison_tools;
+  editor::UnisonValues pan{};
+  for (int i = 0; i < 8; ++i) pan[static_cast<std::size_t>(i)] = -0.8f + 0.1f * static_cast<float>(i);
+  Mirror(pan, true);
+  EXPECT_FLOAT_EQ(pan[15], 0.8f);
+  EXPECT_FLOAT_EQ(pan[8], 0.1f);
+  const editor::UnisonValues fibonacci = SnapToWeights({1, 1, 2, 3, 5, 8, 13, 21, 34, 55, 89, 144, 233, 377, 610, 987});
+  EXPECT_FLOAT_EQ(fibonacci[0], 0);
+  EXPECT_FLOAT_EQ(fibonacci[15], 1);
+  EXPECT_GT(fibonacci[15] - fibonacci[14], fibonacci[2] - fibonacci[1]) << "the spacing grows with the weights";
+  const editor::UnisonValues phi = PhiShares();
+  EXPECT_TRUE(std::ranges::is_sorted(phi));
+  EXPECT_FLOAT_EQ(Snap(0.125f, false), 0) << "halfway takes the lower";
+  EXPECT_FLOAT_EQ(Snap(-0.125f, false), -0.25f);
+  EXPECT_FLOAT_EQ(Snap(-0.3f, true), 0) << "a level never snaps below 0";
+}
+
+TEST_F(Unison, AToolDrawsFromTheModesValuesSwitchesToCustomInOneStep) {
+  UnisonEditor& unison = Editor(2);
+  Set(kOscIds.unison[2], 16);
+  Set(kOscIds.detuneMode[2], 0);
+  kvnode::CustomUnisonTable drawn = Synth().Sound().Matrix().CustomUnison(2);
+  drawn.pitch[0] = 0.9f;
+  drawn.pitch[15] = -0.9f;
+  Synth().Sound().Matrix().SetCustomUnison(2, drawn);
+  user.Frame(33);
+  std::array<float, 16> shown{};
+  for (int i = 0; i < 16; ++i) shown[static_cast<std::size_t>(i)] = unison.ValueAt(i);
+  const int steps = Synth().History().Count();
+  user.RightClick(unison.Bounds().Centre());
+  user.ChooseMenuItem({"Smooth"});
+  user.Frame(33);
+  EXPECT_TRUE(unison.IsCustom());
+  EXPECT_EQ(Synth().History().Count(), steps + 1);
+  const kvnode::CustomUnisonTable after = Synth().Sound().Matrix().CustomUnison(2);
+  EXPECT_FLOAT_EQ(after.pitch[0], 0.9f) << "the outer voices keep their drawing";
+  EXPECT_FLOAT_EQ(after.pitch[15], -0.9f);
+  EXPECT_NEAR(after.pitch[5], (shown[4] + 2 * shown[5] + shown[6]) / 4, 1e-5f);
+
+  // Two editors go on with one random sequence.
+  UnisonEditor& other = Editor(0);
+  user.RightClick(unison.Bounds().Centre());
+  user.ChooseMenuItem({"Randomize"});
+  const float first = Synth().Sound().Matrix().CustomUnison(2).pitch[0];
+  user.RightClick(other.Bounds().Centre());
+  user.ChooseMenuItem({"Randomize"});
+  EXPECT_NE(Synth().Sound().Matrix().CustomUnison(0).pitch[0], first);
+}
+
+}  // namespace

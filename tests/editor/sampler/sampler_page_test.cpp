@@ -11,7 +11,10 @@
 #include "editor/editor.h"
 #include "editor/links/param_edits.h"
 #include "editor/sampler/expression_sections.h"
+#include "editor/sampler/sample_play_control.h"
+#include "editor/sampler/sample_toolbar.h"
 #include "editor/sampler/sample_view.h"
+#include "editor/sampler/sample_zoom.h"
 #include "editor/sampler/sampler_section.h"
 #include "editor/widgets/dropdown.h"
 #include "editor/widgets/frames.h"
@@ -51,6 +54,48 @@ DecodedAudio Loop() {
   return audio;
 }
 
+TEST(SampleZoom, WheelKeepsThePointerButtonsTheCentreAndTheViewStaysInside) {
+  editor::SampleZoom zoom;
+  const double p = 0.3;
+  const double under = zoom.SampleAt(p);
+  zoom.Wheel(1, p);
+  EXPECT_NEAR(zoom.SampleAt(p), under, 1e-12);
+  const double centre = zoom.SampleAt(0.5);
+  zoom.ZoomBy(2);
+  EXPECT_NEAR(zoom.SampleAt(0.5), centre, 1e-12);
+  for (int i = 0; i < 40; ++i) zoom.Wheel(1, 1);
+  EXPECT_EQ(zoom.zoom, editor::SampleZoom::kMostZoom);
+  zoom.Pan(-5000);
+  EXPECT_NEAR(zoom.scroll, 1 - 1 / editor::SampleZoom::kMostZoom, 1e-12) << "never past the end";
+  zoom.ZoomBy(0);
+  EXPECT_EQ(zoom.zoom, 1);
+  EXPECT_EQ(zoom.scroll, 0);
+  zoom.Wheel(-1, 0.5);
+  EXPECT_EQ(zoom.zoom, 1);
+}
+
+TEST(SampleZoom, MarkersSnapToTheNearestSignChangeWithinReach) {
+  std::vector<float> wave(400, 0.5f);
+  for (int i = 100; i < 400; ++i) wave[i] = -0.5f;  // one crossing, at frame 100
+  EXPECT_EQ(editor::NearestZeroCrossing(wave, 130), 100);
+  EXPECT_EQ(editor::NearestZeroCrossing(wave, 60), 100);
+  EXPECT_EQ(editor::NearestZeroCrossing(wave, 300), 300) << "none within 64 frames";
+}
+
+TEST(SampleToolbar, ShrinksItsButtonsToHalfAtMostAndKeepsThemApart) {
+  float text = 0;
+  std::vector<float> separators;
+  const std::vector<ui::Rect> wide = editor::LayoutToolbar({0, 0, 2000, 26}, text, separators);
+  ASSERT_EQ(wide.size(), editor::ToolSpecs().size());
+  EXPECT_EQ(text, 10);
+  EXPECT_EQ(separators.size(), 4u);
+  EXPECT_EQ(wide[0].Width(), 6 * 3 + 14) << "\"Cut\" at its natural width";
+  const std::vector<ui::Rect> narrow = editor::LayoutToolbar({0, 0, 300, 26}, text, separators);
+  EXPECT_EQ(text, 8);
+  EXPECT_NEAR(narrow[0].Width(), (6 * 3 + 14) / 2.0, 1e-4);
+  for (std::size_t i = 1; i < narrow.size(); ++i) EXPECT_GE(narrow[i].left, narrow[i - 1].right + 3) << i;
+}
+
 class SamplerPage : public test::LibraryFixture {
  protected:
   SamplerPage() {
@@ -66,6 +111,15 @@ class SamplerPage : public test::LibraryFixture {
     throw std::logic_error("no sample section");
   }
   editor::SampleView& View() { return *Section().View(); }
+  /// Presses a button of the toolbar, and chooses `item` from its menu when it opens one.
+  void Tool(std::string_view label, const std::vector<std::string>& item = {}) {
+    editor::SampleToolbar& toolbar = *Section().Toolbar();
+    const std::span<const editor::ToolSpec> tools = editor::ToolSpecs();
+    const auto found = std::ranges::find_if(tools, [&](const editor::ToolSpec& t) { return t.label == label; });
+    ASSERT_NE(found, tools.end()) << label;
+    user.Click(toolbar.Cells()[found - tools.begin()].Centre());
+    if (!item.empty()) user.ChooseMenuItem(item);
+  }
   /// Runs the idle ticks and frames until the loads have ended and the window has heard of them.
   void Settle() {
     for (int i = 0; i < 400; ++i) {
@@ -103,7 +157,11 @@ TEST_F(SamplerPage, NoTwoControlsOverlapAndEachTakesItsOwnClickInBothModes) {
       EXPECT_TRUE(editor::kPageRect.Contains(shown[i]->Bounds())) << i;
       EXPECT_EQ(scene.ControlAt(shown[i]->Bounds().Centre()), shown[i]) << mode << ": " << i;
       for (std::size_t j = i + 1; j < shown.size(); ++j)
-        EXPECT_FALSE(shown[i]->Bounds().Intersects(shown[j]->Bounds())) << mode << ": " << i << " / " << j;
+        EXPECT_FALSE(shown[i]->Bounds().Intersects(shown[j]->Bounds()))
+            << mode << ": " << typeid(*shown[i]).name() << " " << shown[i]->Bounds().left << ","
+            << shown[i]->Bounds().top << " " << shown[i]->Bounds().right << "," << shown[i]->Bounds().bottom << " / "
+            << typeid(*shown[j]).name() << " " << shown[j]->Bounds().left << "," << shown[j]->Bounds().top << " "
+            << shown[j]->Bounds().right << "," << shown[j]->Bounds().bottom;
     }
   }
 }
@@ -143,20 +201,43 @@ TEST_F(SamplerPage, ADroppedSampleShowsAndItsMarkersAreDraggedOntoTheirParameter
   // The end cannot be dragged before the start.
   user.Drag({View().MarkerX(SampleMarker::End) - 1, y}, {View().Bounds().left + 20, y});
   EXPECT_NEAR(Synth().Params().GetNormalized(kSampEnd), Synth().Params().GetNormalized(kSampStart), 1e-6);
-  user.Click(*Section().Button("Undo"));
+  Tool("Undo");
   EXPECT_EQ(View().Message(), "Nothing to undo");
 
+  // The wheel zooms about the pointer: the point of the sample under it stays, and the markers follow the view.
+  const float at = View().Bounds().left + 0.25f * View().Bounds().Width();
+  const float startBefore = View().MarkerX(SampleMarker::Start);
+  user.Wheel({at, y}, 1);
+  EXPECT_NEAR(View().Zoom().zoom, 1.5, 1e-9);
+  EXPECT_GT(View().MarkerX(SampleMarker::Start), startBefore) << "the start lies right of the pointer";
+  Tool("+");
+  EXPECT_NEAR(View().Zoom().zoom, 3, 1e-9);
+  // A drag of the bar scrolls to the end of the sample.
+  const ui::Rect bounds = View().Bounds();
+  user.Drag({bounds.left + 10, bounds.bottom - 4 - 16 - 3}, {bounds.right - 5, bounds.bottom - 4 - 16 - 3});
+  EXPECT_NEAR(View().Zoom().scroll, 1 - 1 / 3.0, 1e-6);
+  Tool("Fit");
+  EXPECT_EQ(View().Zoom().zoom, 1);
+  EXPECT_EQ(View().Zoom().scroll, 0);
+  user.Wheel({at, y}, 1, ui::kCtrl);
+  EXPECT_TRUE(View().SnapsToZeroCrossings());
+
   // The preview's playhead moves while it plays and goes when it stops.
-  user.Click(*Section().Button("Play"));
+  editor::SamplePlayControl& play = *Section().PlayControl(0);
+  user.Click(play);
   host.RenderSeconds(0.3);
   user.Frame();
   user.Frame();
   EXPECT_GT(View().Playhead(), 0);
-  user.Click(*Section().Button("Stop"));
+  user.Click(play);
   host.RenderSeconds(0.05);
   user.Frame();
   user.Frame();
   EXPECT_EQ(View().Playhead(), -1);
+  // The row of play modes sets "Samp Play Mode".
+  editor::SamplePlayControl& modes = *Section().PlayControl(2);
+  user.Click(modes.Segment(2).Centre());
+  EXPECT_EQ(Synth().Params().GetInt(kSampPlayMode), 2);
 }
 
 TEST_F(SamplerPage, EditsAndSlicesRunFromTheButtonsAndClearEmptiesTheSampler) {
@@ -164,14 +245,20 @@ TEST_F(SamplerPage, EditsAndSlicesRunFromTheButtonsAndClearEmptiesTheSampler) {
   Settle();
   ASSERT_FALSE(View().Outline().Empty());
   const float before = View().Outline().high[0];
-  user.Click(*Section().Button("Normalize"));
+  Tool("Normalize");
   Settle();
   EXPECT_GT(View().Outline().Range(0, 1).second, 0.95f) << before;
-  user.Click(*Section().Button("Undo"));
+  Tool("Undo");
   Settle();
   EXPECT_LT(View().Outline().Range(0, 1).second, 0.8f);
+  // What cannot be done says why.
+  Tool("Redo");
+  Settle();
+  Tool("Paste");
+  EXPECT_EQ(View().Message(), "Copy or cut a range first");
 
-  user.Click(*Section().Button("Slice Hits"));
+  EXPECT_FALSE(Synth().Params().GetBool(kSampSliceMode));
+  Tool("Slice", {"Slice"});
   Settle();
   EXPECT_EQ(Synth().Editing().Slices().SliceCount(), 4);
   // The pieces play from the keys, from C2 up.
@@ -180,21 +267,37 @@ TEST_F(SamplerPage, EditsAndSlicesRunFromTheButtonsAndClearEmptiesTheSampler) {
     EXPECT_NEAR(test::StrongestHz(host.Play(36 + piece, 0.2).left), heard[piece], 3) << piece;
     host.RenderSeconds(2);
   }
-  // With "SLICE" on the view shows the pieces, and a click plays the one under it.
-  EXPECT_FALSE(View().ShowsPieces());
-  user.Click(*editor->Controls().pages.Page(PageKind::Sampler).FindByParam(kSampSliceMode));
+  // Slicing turned "SLICE" on: the view shows the pieces, and a click plays the one under it.
+  EXPECT_TRUE(Synth().Params().GetBool(kSampSliceMode));
   user.Frame();
   ASSERT_TRUE(View().ShowsPieces());
   ASSERT_EQ(View().Pieces().size(), 4u);
-  const ui::Rect area = View().Bounds().Inset(4);
-  const float third = area.left + area.Width() * (View().Pieces()[2].first + 2000.0f) / View().Outline().frames;
-  user.Click({third, area.Centre().y});
+  const float y = View().Bounds().Centre().y;
+  user.Click({View().FrameX(View().Pieces()[2].first + 2000.0), y});
   EXPECT_EQ(View().SelectedPiece(), 2);
   EXPECT_EQ(Synth().Editing().Previews().Playing(), SamplePreviews::Kind::Piece);
   EXPECT_EQ(View().MarkerAt(View().MarkerX(SampleMarker::Start)), SampleMarker::None);
-  user.Click(*Section().Button("Slice 16"));
+
+  // A piece's edge follows the pointer, and its pad plays from there.
+  const int third = View().Pieces()[2].first;
+  const float edgeX = View().FrameX(third);
+  user.MoveTo({edgeX, y});
+  EXPECT_EQ(View().CursorAt({edgeX, y}), ui::Cursor::LeftRight);
+  user.Drag({edgeX, y}, {View().FrameX(third - 12000.0), y}, ui::kAlt);
+  EXPECT_NEAR(View().Pieces()[2].first, third - 12000, 2 * View().Outline().frames / View().Bounds().Width());
+  EXPECT_EQ(Synth().Engine().Inputs().sampler.Snapshot()->zones[2].sampleStart, View().Pieces()[2].first);
+
+  // Pieces are added and deleted from the view's menu.
+  user.RightClick({View().FrameX(View().Pieces()[3].first + 5000.0), y});
+  user.ChooseMenuItem({"Add slice here"});
+  EXPECT_EQ(View().Pieces().size(), 5u);
+  user.RightClick({View().FrameX(View().Pieces()[4].first + 100.0), y});
+  user.ChooseMenuItem({"Delete slice"});
+  EXPECT_EQ(View().Pieces().size(), 4u);
+
+  Tool("Equal", {"Chop into 16 equal pieces"});
   Settle();
-  EXPECT_EQ(Synth().Editing().Slices().SliceCount(), editor::kEqualPieces);
+  EXPECT_EQ(Synth().Editing().Slices().SliceCount(), 16);
 
   user.Click(*Section().Button("CLEAR"));
   Settle();
@@ -206,7 +309,7 @@ TEST_F(SamplerPage, EditsAndSlicesRunFromTheButtonsAndClearEmptiesTheSampler) {
 TEST_F(SamplerPage, AClearRefusedWhileALoadRunsChangesNothing) {
   user.Drop({WriteLoop()}, View().Bounds().Centre());
   Settle();
-  user.Click(*Section().Button("Slice Hits"));
+  Tool("Slice", {"Slice"});
   Settle();
   ASSERT_EQ(Synth().Editing().Slices().SliceCount(), 4);
   {
@@ -258,16 +361,15 @@ TEST_F(SamplerPage, TheStartMarkerIsHeardWhereItWasDraggedTo) {
 TEST_F(SamplerPage, ChopsLiveFromTheComputerKeyboard) {
   user.Drop({WriteLoop()}, View().Bounds().Centre());
   Settle();
-  user.Click(*Section().Button("Chop"));
+  Tool("Live");
   ASSERT_TRUE(Synth().Editing().Chop().IsLiveChopActive()) << View().Message();
-  EXPECT_EQ(Section().Button("Chop Done"), Section().Button("Chop Done"));
   for (int tap = 0; tap < 3; ++tap) {
     host.RenderSeconds(0.5);
     EXPECT_TRUE(user.PressKey(ui::Key('a'))) << tap;
   }
   EXPECT_EQ(Synth().Editing().Chop().Taps().size(), 3u);
-  ASSERT_NE(Section().Button("Chop Done"), nullptr);
-  user.Click(*Section().Button("Chop Done"));
+  user.RightClick(View().Bounds().Centre());
+  user.ChooseMenuItem({"Chop at 3 taps"});
   Settle();
   EXPECT_FALSE(Synth().Editing().Chop().IsLiveChopActive());
   EXPECT_GE(Synth().Editing().Slices().SliceCount(), 3);

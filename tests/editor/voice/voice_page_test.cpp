@@ -2,6 +2,7 @@
 
 #include <array>
 #include <bitset>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -9,12 +10,16 @@
 #include "editor/links/param_edits.h"
 #include "editor/voice/chord_capture.h"
 #include "editor/voice/filter_section.h"
+#include "editor/voice/source_chip.h"
 #include "editor/voice/voice_controls.h"
 #include "editor/widgets/knob.h"
+#include "editor/widgets/multi_check.h"
 #include "editor/widgets/switches.h"
 #include "editor/widgets/tab_strip.h"
 #include "files/library/preferences.h"
 #include "model/params/param_families.h"
+#include "model/routes/mod_route_list.h"
+#include "model/routes/param_dests.h"
 #include "plugin/make_plug.h"
 #include "plugin/ostralune.h"
 #include "support/host/test_host.h"
@@ -47,7 +52,10 @@ class VoicePage : public test::LibraryFixture {
     for (const auto& child : Page().Children()) {
       ui::Control* control = child.get();
       if (control->IsHidden() || control->Bounds().IsEmpty()) continue;
-      if (control->Param() != ui::kNoParam || dynamic_cast<editor::TabStrip*>(control)) found.push_back(control);
+      if (control->Param() != ui::kNoParam || dynamic_cast<editor::TabStrip*>(control) ||
+          dynamic_cast<editor::ActionButton*>(control) || dynamic_cast<editor::SourceChip*>(control) ||
+          dynamic_cast<editor::MultiCheck*>(control))
+        found.push_back(control);
     }
     return found;
   }
@@ -64,6 +72,14 @@ class VoicePage : public test::LibraryFixture {
         EXPECT_FALSE(a.Intersects(controls[j]->Bounds()))
             << state << ": params " << controls[i]->Param() << " and " << controls[j]->Param();
     }
+  }
+
+  editor::ActionButton* ShownButton(const std::string& label) {
+    editor::ActionButton* last = nullptr;
+    for (ui::Control* control : Reachable())
+      if (auto* button = dynamic_cast<editor::ActionButton*>(control); button && button->Label() == label)
+        last = button;
+    return last;
   }
 
   ui::Control* Shown(ParamId id) {
@@ -222,6 +238,135 @@ TEST_F(VoicePage, GreyedControlsFollowTheirRulesAsTheHostChangesParameters) {
   EXPECT_TRUE(control(kEnvIds.loop[3])->IsInactive());
   SetFromHost(kFilterIds.model[0], 2);
   EXPECT_TRUE(control(kFilterIds.resonance[0])->IsInactive());
+}
+
+TEST_F(VoicePage, TheAudioInputsTrackerControlsLightWhileARouteReadsTheAnalysis) {
+  auto greyed = [&](ParamId id) { return Page().FindByParam(id)->IsInactive(); };
+  ModRouteList& routes = *editor->Context().Links().routes;
+  const int route = routes.AddMatrixSlot(ModSourceId::AudioEnvelope, ModDestForParam(kFilterIds.cutoff[0]), 0);
+  User().Wait(300);
+  EXPECT_TRUE(greyed(kYinThreshold)) << "input off";
+  SetFromHost(kAudioInMode, 1);
+  EXPECT_TRUE(greyed(kYinThreshold)) << "a route at amount 0 reads nothing";
+  routes.SetMatrixSlotRouting(route, ModSourceId::AudioEnvelope, ModDestForParam(kFilterIds.cutoff[0]), 0.3f);
+  User().Wait(300);
+  EXPECT_FALSE(greyed(kYinThreshold));
+  EXPECT_FALSE(greyed(kYinPitchGlide));
+  SetFromHost(kAudioInMode, 0);
+  EXPECT_TRUE(greyed(kYinThreshold)) << "with the input off no route counts";
+  SetFromHost(kAudioInMode, 5);
+  routes.SetMatrixSlotDisabled(route, true);
+  User().Wait(300);
+  EXPECT_FALSE(greyed(kYinThreshold)) << "hard tune tracks by itself";
+  EXPECT_TRUE(greyed(kYinPitchGlide));
+}
+
+TEST_F(VoicePage, AnOffSampleNoiseGreysTheNoiseLevelColourAndPan) {
+  auto greyed = [&](ParamId id) { return Page().FindByParam(id)->IsInactive(); };
+  SetFromHost(kNoiseType, 11);
+  SetFromHost(kNoiseSampleMode, 0);
+  for (ParamId id : {kNoiseLevel, kNoisePan, kNoiseColor}) EXPECT_TRUE(greyed(id)) << id;
+  SetFromHost(kNoiseSampleMode, 1);
+  for (ParamId id : {kNoiseLevel, kNoisePan, kNoiseColor}) EXPECT_FALSE(greyed(id)) << id;
+  SetFromHost(kNoiseType, 0);
+  SetFromHost(kNoiseSampleMode, 0);
+  for (ParamId id : {kNoiseLevel, kNoisePan, kNoiseColor}) EXPECT_FALSE(greyed(id)) << id;
+}
+
+TEST_F(VoicePage, TheNoiseFxChooserSendsTheNoiseToTheChosenEffectInOneStep) {
+  editor::MultiCheck* effects = nullptr;
+  for (ui::Control* control : Reachable())
+    if (auto* check = dynamic_cast<editor::MultiCheck*>(control); check && check->Items().size() == 16) effects = check;
+  ASSERT_NE(effects, nullptr);
+  SetFromHost(kMiniToFxReverb, 0);
+  User().Click(*effects);
+  const editor::MultiSelectPopup* popup = nullptr;
+  for (const auto& child : editor->GetScene().Popups().Children())
+    if (auto* open = dynamic_cast<const editor::MultiSelectPopup*>(child.get())) popup = open;
+  ASSERT_NE(popup, nullptr);
+  const int reverb = 12;
+  ASSERT_EQ(effects->Items()[reverb].param, kMiniToFxReverb);
+  const ui::Rect panel = popup->Panel();
+  std::optional<ui::Point> row;
+  for (float y = panel.top; y < panel.bottom && !row; ++y)
+    if (popup->RowAt({panel.CentreX(), y}) == reverb) row = ui::Point{panel.CentreX(), y + 4};
+  ASSERT_TRUE(row);
+  const int steps = Synth().History().Count();
+  User().Click(*row);
+  EXPECT_EQ(Synth().Params().GetInt(kMiniToFxReverb), 1);
+  EXPECT_EQ(Synth().History().Count(), steps + 1);
+}
+
+TEST_F(VoicePage, TheLfoButtonsSaveTheChosenLfoAndLoadItIntoAnother) {
+  Synth().Params().Set(kLfoIds.rate[5], 7.25);
+  Tabs().lfo = 5;
+  Relayout();
+  editor::ActionButton* save = ShownButton("Save");
+  ASSERT_NE(save, nullptr);
+  User().Click(*save);
+  ASSERT_TRUE(User().OpenChooser());
+  EXPECT_EQ(User().OpenChooser()->extensions, std::vector<std::string>{"kvlfo"});
+  const std::string path = library / "Wobble.kvlfo";
+  User().ChoosePath(path);
+
+  Tabs().lfo = 2;
+  Relayout();
+  const int steps = Synth().History().Count();
+  User().Click(*ShownButton("Load"));
+  User().CancelChooser();
+  EXPECT_EQ(Synth().History().Count(), steps) << "a cancelled load changes nothing";
+  User().Click(*ShownButton("Load"));
+  User().ChoosePath(path);
+  EXPECT_DOUBLE_EQ(Synth().Params().Get(kLfoIds.rate[2]), 7.25);
+  EXPECT_EQ(Synth().History().Count(), steps + 1);
+
+  const std::string broken = library / "Broken.kvlfo";
+  ASSERT_TRUE(platform::WriteFileSafely(broken, Bytes{1, 2, 3}));
+  Tabs().lfo = 4;
+  Relayout();
+  const double before = Synth().Params().Get(kLfoIds.rate[4]);
+  User().Click(*ShownButton("Load"));
+  User().ChoosePath(broken);
+  EXPECT_DOUBLE_EQ(Synth().Params().Get(kLfoIds.rate[4]), before);
+  EXPECT_TRUE(User().MessageText().empty()) << "a refused shape says nothing";
+}
+
+TEST_F(VoicePage, DraggingAChipATabOrAMacroLabelOntoAKnobRoutesItsSource) {
+  ui::Control* cutoff = Shown(kFilterIds.cutoff[0]);
+  ASSERT_NE(cutoff, nullptr);
+  const ModDestId destination = ModDestForParam(kFilterIds.cutoff[0]);
+  auto routedFrom = [&](ModSourceId source) {
+    for (const ModRoute& route : editor->Context().Links().routes->CopyModRoutes())
+      if (route.source == source && route.destination == destination) return true;
+    return false;
+  };
+  Tabs().random = 4;
+  Relayout();
+  editor::SourceChip* y = nullptr;
+  for (ui::Control* control : Reachable())
+    if (auto* chip = dynamic_cast<editor::SourceChip*>(control); chip && chip->Bounds().left > Page().Bounds().left)
+      if (!y || chip->Bounds().top > y->Bounds().top) y = chip;
+  ASSERT_NE(y, nullptr);
+  User().Drag(y->Bounds().Centre(), cutoff->Bounds().Centre());
+  EXPECT_TRUE(routedFrom(ModSourceId::XyPad1Y));
+
+  editor::TabStrip* randomTabs = nullptr;
+  for (ui::Control* control : Reachable())
+    if (auto* strip = dynamic_cast<editor::TabStrip*>(control); strip && strip->TabCount() == 6) randomTabs = strip;
+  ASSERT_NE(randomTabs, nullptr);
+  User().Drag(randomTabs->TabCell(2).Centre(), cutoff->Bounds().Centre());
+  EXPECT_TRUE(routedFrom(ModSourceId::Random3));
+
+  auto* macro = dynamic_cast<editor::Knob*>(Shown(kSweep));
+  ASSERT_NE(macro, nullptr);
+  User().Drag({macro->Bounds().CentreX(), macro->Bounds().top + 4}, cutoff->Bounds().Centre());
+  EXPECT_TRUE(routedFrom(ModSourceId::Macro3));
+  // A click on the label, without a drag, edits the macro's name.
+  User().Click({macro->Bounds().CentreX(), macro->Bounds().top + 4});
+  for (size_t i = 0; i < std::string("Macro 3").size(); ++i) User().PressKey(ui::Key::Backspace);
+  User().Type("Wub");
+  User().PressKey(ui::Key::Enter);
+  EXPECT_EQ(macro->Label(), "Wub");
 }
 
 TEST_F(VoicePage, TheSideStripShowsTheAudioInputOfItsModeAboveTheChakra) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "editor/editor.h"
+#include "editor/widgets/dropdown.h"
 #include "files/wavetables/wavetable_file.h"
 #include "model/wavetable/wt_harmonics.h"
 #include "plugin/make_plug.h"
@@ -184,7 +185,7 @@ TEST_F(WtEditorWindow, HarmonicsDrawnInTheSpectrumViewChangeTheFrameAndItsNeighb
   Wt().Open(0);
   user.Frame();
   Session().Scope().selFrame = 100;
-  user.Click(At("Spectrum"));
+  user.Click(At("SPECTRUM"));
   const std::vector<float> before = Session().Table();
   const ui::Rect area = editor::WtHarmonicView::Area(editor::WtViewLayout(KVWtEditor::kBounds).frame);
   // Harmonic 32 lies half way across; the top is +6 dB.
@@ -227,6 +228,128 @@ TEST_F(WtEditorWindow, ABrushStrokeInTheTopViewIsOneStep) {
   user.PressKey(ui::Key('z'), {.ctrl = true});
   EXPECT_EQ(Session().Table(), before);
   EXPECT_FALSE(Session().CanUndo());
+}
+
+TEST_F(WtEditorWindow, APointBendsTheFrameAndADrawnLineSpreadsToTheFramesNearby) {
+  Wt().Open(0);
+  user.Frame();
+  // Flat and Reset Layer Table make the table silent.
+  user.Click(At("Flat"));
+  user.Click(At("Reset Layer Table"));
+  Wt().SelectFrame(100);
+  user.Frame();
+  const editor::WtWavePlot plot(editor::WtViewLayout(KVWtEditor::kBounds).frame, 1, 0);
+  const auto value = [&](int frame, int sample) {
+    return Session().Table()[std::size_t{kWtFrameSize} * frame + sample];
+  };
+  // A press on the line adds a point there; dragging it bends the frame alone.
+  user.Drag({plot.XOf(1024), plot.YOf(0)}, {plot.XOf(1024), plot.YOf(0.5f)});
+  EXPECT_NEAR(value(100, 1024), 0.5f, 0.01f);
+  EXPECT_NEAR(value(100, 512), 0.25f, 0.01f);
+  EXPECT_EQ(value(101, 1024), 0);
+  // A press far from the line adds nothing.
+  const std::vector<float> bent = Session().Table();
+  user.Drag({plot.XOf(300), plot.YOf(0.8f)}, {plot.XOf(300), plot.YOf(-0.8f)});
+  EXPECT_EQ(Session().Table(), bent);
+
+  // A straight line with Shift: only the line from the press to the release stays, and the nearby frames follow it
+  // by their distance in brush frames (one at Brush Radius 0).
+  Wt().Settings().brushSize = 0;
+  user.Click(At("DRAW"));
+  user.Drag({plot.XOf(200), plot.YOf(-0.5f)}, {plot.XOf(400), plot.YOf(0.5f)}, {.shift = true});
+  EXPECT_NEAR(value(100, 300), 0, 0.02f);
+  EXPECT_NEAR(value(100, 390), 0.45f, 0.02f);
+  EXPECT_NEAR(value(101, 390), 0.45f * std::exp(-1.0f), 0.02f);
+  EXPECT_EQ(value(103, 390), 0);
+  EXPECT_EQ(Synth().Params().GetInt(kWaveform), kEditorLiveWave);
+  user.PressKey(ui::Key('z'), {.ctrl = true});
+  EXPECT_EQ(Session().Table(), bent);
+  user.PressKey(ui::Key('z'), {.ctrl = true});
+  EXPECT_EQ(value(100, 1024), 0);
+  EXPECT_EQ(value(100, 200), 0);
+}
+
+TEST_F(WtEditorWindow, TheThreeDViewSculptsTurnsAndPicksFrames) {
+  Wt().Open(0);
+  user.Frame();
+  const std::vector<float> before = Session().Table();
+  editor::WtViewData data;
+  data.table = before;
+  const editor::WtPerspective view(editor::WtViewLayout(KVWtEditor::kBounds).perspective.Inset(14), data);
+  const auto on = [&](int frame, int sample) {
+    return view.Project(static_cast<float>(frame), static_cast<float>(sample),
+                        before[std::size_t{kWtFrameSize} * frame + sample]);
+  };
+  // A point of the surface answers with itself, or with a neighbour that lies on the same spot.
+  const std::optional<editor::WtPerspective::Hit> hit = view.HitTest(on(40, 64));
+  ASSERT_TRUE(hit);
+  EXPECT_LE(std::abs(hit->frame - 40), 1);
+  EXPECT_LE(std::abs(hit->sample - 64), 8);
+  EXPECT_FALSE(view.HitTest({KVWtEditor::kBounds.left + 30, KVWtEditor::kBounds.top + 70}));
+
+  // The right button turns the view and the table stays.
+  user.Drag(on(128, 1024), {on(128, 1024).x + 80, on(128, 1024).y}, {}, ui::Button::Right);
+  EXPECT_EQ(Session().Table(), before);
+  user.Drag({on(128, 1024).x + 80, on(128, 1024).y}, on(128, 1024), {}, ui::Button::Right);
+  // Ctrl picks the frame under the pointer.
+  user.Drag(on(60, 1024), on(64, 1024), {.ctrl = true});
+  EXPECT_NEAR(Session().Scope().selFrame, 64, 3);
+  EXPECT_EQ(Session().Table(), before);
+  // The left button sculpts where it presses, one undo step a stroke.
+  user.Drag(on(128, 1024), on(132, 1100));
+  EXPECT_GT(Session().Table()[std::size_t{kWtFrameSize} * 128 + 1024], before[std::size_t{kWtFrameSize} * 128 + 1024]);
+  EXPECT_EQ(Session().Table()[0], before[0]);
+  user.PressKey(ui::Key('z'), {.ctrl = true});
+  EXPECT_EQ(Session().Table(), before);
+}
+
+TEST_F(WtEditorWindow, TheWheelZoomsTheFrameAndStepsTheStripAndResetLayerTableUndoesATransform) {
+  Wt().Open(0);
+  user.Frame();
+  const editor::WtViewLayout views(KVWtEditor::kBounds);
+  user.Wheel(views.strip.Centre(), 1);
+  EXPECT_EQ(Session().Scope().selFrame, 1);
+  user.Wheel(views.strip.Centre(), -1);
+  EXPECT_EQ(Session().Scope().selFrame, 0);
+  float zoom = 1, scroll = 0;
+  editor::ZoomWavePlot(zoom, scroll, 0.5f, 4);
+  EXPECT_NEAR(zoom, 1.6f, 1e-5);
+  EXPECT_NEAR(scroll, 0.5f / 1 - 0.5f / 1.6f, 1e-5);
+  // At the right edge of the view, the right edge stays.
+  for (int i = 0; i < 40; ++i) editor::ZoomWavePlot(zoom, scroll, 1, 4);
+  EXPECT_EQ(zoom, 64);
+  EXPECT_NEAR(scroll + 1 / zoom, 0.5f / 1 - 0.5f / 1.6f + 1 / 1.6f, 1e-5);
+
+  Session().AddLayer(std::vector<float>(kWtTableSamples, 0.5f), LayerKind::Generate, 4, false, {}, 1);
+  Session().SetLayerTransform({.offsetX = 0.3f, .scale = 2});
+  user.Click(At("Reset Layer Table"));
+  EXPECT_EQ(Session().Layers()[0].transform, LayerTransform{});
+}
+
+TEST_F(WtEditorWindow, AMeshMorphsIntoMeshBAcrossTheFrames) {
+  Wt().Open(0);
+  user.Frame();
+  user.Click(At("GENERATE"));
+  user.Click(At("3D Mesh"));
+  user.Click(At("Layer"));
+  user.Click(At("Generate"));
+  ASSERT_EQ(Session().Layers().size(), 1u);
+  const std::vector<float> alone = Session().Layers()[0].table;
+  // A new layer showed the LAYERS page.
+  user.Click(At("GENERATE"));
+  user.Click(At("Morph \u2192 B"));
+  EXPECT_TRUE(Wt().Settings().morphToB);
+  user.Click(At("B: Fibonacci Sphere"));
+  auto* list = dynamic_cast<editor::DropdownList*>(editor->GetScene().TopPopup());
+  ASSERT_NE(list, nullptr);
+  user.Click(list->RowRect(2).Centre());
+  EXPECT_EQ(Wt().Settings().morphB, 2);
+  user.Click(At("Generate"));
+  ASSERT_EQ(Session().Layers().size(), 2u);
+  const std::vector<float> morphed = Session().Layers()[1].table;
+  // The first frame is mesh A's, the last mesh B's.
+  EXPECT_TRUE(std::equal(morphed.begin(), morphed.begin() + kWtFrameSize, alone.begin()));
+  EXPECT_FALSE(std::equal(morphed.end() - kWtFrameSize, morphed.end(), alone.end() - kWtFrameSize));
 }
 
 TEST_F(WtEditorWindow, AnotherSoundShowsItsOwnTableWithNoOldLayers) {

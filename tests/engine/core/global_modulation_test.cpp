@@ -152,3 +152,31 @@ TEST(GlobalModulation, RunsOnWhileTheEngineIdles) {
 
 }  // namespace
 }  // namespace kvnode
+
+namespace kvnode {
+namespace {
+
+TEST(GlobalEnvelopes, TheDisplayFollowsTheHeldVoiceUntilItIsLetGo) {
+  // A two-second attack, so that each voice's progress tells its age.
+  EngineRig rig({{kEnv4Attack, 2000}, {kEnv4Sustain, 100}, {kEnv4Release, 1000}, {kEnv4Mix, 100}});
+  rig.Route(Source::Env4, kProbe, 1);
+  const auto shown = [&] { return rig.Readouts().envelopes[3].position.Get(); };
+  rig.engine->PostNoteOn(60, 1, 1);
+  rig.Render(0.5);
+  rig.engine->PostNoteOn(64, 1, 1);
+  rig.Render(0.1);
+  EXPECT_NEAR(shown(), 0.3, 0.03);  // still the first voice, 0.6 s into its attack
+  rig.engine->PostNoteOff(60, 1);
+  rig.Render(0.1);
+  EXPECT_NEAR(shown(), 0.1, 0.03);  // now the second, 0.2 s in
+  rig.engine->PostNoteOn(67, 1, 1);
+  rig.Render(0.1);
+  EXPECT_NEAR(shown(), 0.15, 0.03);  // and it stays with it while a newer one starts
+  rig.engine->PostNoteOff(64, 1);
+  rig.engine->PostNoteOff(67, 1);
+  rig.Render(0.01);                                       // well within the amplifier's release
+  EXPECT_EQ(rig.Readouts().envelopes[3].stage.Get(), 5);  // the last one is shown while it releases
+}
+
+}  // namespace
+}  // namespace kvnode

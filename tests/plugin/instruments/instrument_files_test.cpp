@@ -110,13 +110,19 @@ TEST(Multisample, FilesAreRootedAtTheirPitchAndSpreadOverTheKeyboard) {
   WriteTone(folder / "mid.wav", 440);
   ASSERT_TRUE(
       WriteWavFile(folder / "tagged.wav", {Sine(300, 24000, 0.5), {}, kRate, {.rootKey = 40}}, WavDepth::Int16));
-  EXPECT_EQ(rig.Files().BuildMultisampleFromFiles({folder / "missing.wav"}), 0);
-  EXPECT_EQ(rig.Files().BuildMultisampleFromFiles({folder / "high.wav", folder / "low.wav", folder / "missing.wav",
-                                                   folder / "mid.wav", folder / "tagged.wav"}),
-            4);
+  EXPECT_FALSE(rig.Files().BuildMultisampleFromFiles({}));
+  ASSERT_TRUE(rig.Files().BuildMultisampleFromFiles(
+      {folder / "high.wav", folder / "low.wav", folder / "missing.wav", folder / "mid.wav", folder / "tagged.wav"}));
   rig.WaitForLoads();
   const std::vector<ZoneSummary> expected = {
       {0, 48, 40, 0, 24000, -1}, {49, 63, 57, 0, 24000, -1}, {64, 75, 69, 0, 24000, -1}, {76, 127, 81, 0, 24000, -1}};
+  EXPECT_EQ(rig.Zones(), expected);
+  // Files none of which can be read fail in the background, and the zones stay.
+  ASSERT_TRUE(rig.Files().BuildMultisampleFromFiles({folder / "missing.wav", folder / "gone.wav"}));
+  rig.WaitForLoads();
+  const std::vector<FailedLoad> failed = rig.Plug().Sound().Jobs().TakeFailures();
+  ASSERT_EQ(failed.size(), 1u);
+  EXPECT_EQ(failed[0].error.message, "None of these files could be read");
   EXPECT_EQ(rig.Zones(), expected);
   EXPECT_NEAR(PitchHz(rig.Play(69, 0.3).left), 440, 2);
   EXPECT_NEAR(PitchHz(rig.Play(62, 0.3).left), 220 * std::pow(2, 5 / 12.0), 2);
@@ -212,6 +218,32 @@ TEST(SoundFontInPlugin, APresetIsChosenAmongTheFilesInstrumentsAndComesBackWithT
   ASSERT_TRUE(other.Plug().Editing().LoadSubInstrument(0));
   other.WaitForLoads();
   EXPECT_EQ(other.Zones(), first);
+}
+
+TEST(InstrumentLoads, AFileWithNothingToPlayFailsAndKeepsTheSampler) {
+  const TempFolder folder;
+  SamplerRig rig;
+  WriteTone(folder / "tone.wav", 440);
+  ASSERT_TRUE(rig.Files().StartInstrumentLoad(folder / "tone.wav"));
+  rig.WaitForLoads();
+  const std::vector<ZoneSummary> before = rig.Zones();
+  ASSERT_EQ(before.size(), 1u);
+  // A SoundFont whose only preset has no zones.
+  const std::string tables =
+      Chunk("phdr",
+            Padded(Padded("Empty", 20) + Words({0, 0, 0}), 38) + Padded(Padded("EOP", 20) + Words({0, 0, 0}), 38)) +
+      Chunk("pbag", Words({0, 0})) + Chunk("pgen", Words({0, 0})) + Chunk("inst", Padded("EOI", 20) + Words({0})) +
+      Chunk("ibag", Words({0, 0})) + Chunk("igen", Words({0, 0})) + Chunk("shdr", Padded("EOS", 46));
+  const std::string emptyFont =
+      Chunk("RIFF", "sfbk" + Chunk("LIST", "sdta" + Chunk("smpl", Words({0, 0}))) + Chunk("LIST", "pdta" + tables));
+  for (const auto& [name, text] :
+       {std::pair{"empty.sf2", emptyFont}, std::pair{"empty.sfz", std::string("// no regions\n<group> volume=0\n")},
+        std::pair{"empty.dspreset", std::string("<DecentSampler><groups/></DecentSampler>")}}) {
+    ASSERT_TRUE(rig.Files().StartInstrumentLoad(folder.Write(name, text))) << name;
+    rig.WaitForLoads();
+    EXPECT_EQ(rig.Plug().Sound().Jobs().TakeFailures().size(), 1u) << name;
+    EXPECT_EQ(rig.Zones(), before) << name;
+  }
 }
 
 TEST(Orchestra, SectionAndArticulationRequestsLoadTheirInstruments) {

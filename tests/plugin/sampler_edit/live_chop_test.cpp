@@ -218,6 +218,28 @@ TEST(ZoneSetters, KeepValuesInRangeAndIgnoreZonesThatAreNotThere) {
   EXPECT_TRUE(rig.Content().Snapshot()->zones.empty());
 }
 
+TEST(ZoneSetters, AnIndexTakenBeforeTheListWasReplacedChangesNothing) {
+  ChopRig rig;
+  rig.Load(Steps({300}));
+  ZoneEditor& zones = rig.Editing().Zones();
+  const int version = zones.ListVersion();
+  zones.SetZoneGain({0, version}, 0.5);
+  EXPECT_EQ(rig.Content().Snapshot()->zones[0].gain, 0.5f) << "the list is as it was";
+  // A load lands between the press that took the index and the drag that edits it.
+  kvnode::Instrument other;
+  kvnode::Zone zone = rig.Content().Snapshot()->zones[0];
+  zone.gain = 1;
+  other.AddZone(zone);
+  rig.Content().InstallInstrument(std::move(other));
+  ASSERT_NE(zones.ListVersion(), version);
+  zones.SetZoneGain({0, version}, 0.25);
+  zones.SetZoneKeyRange({0, version}, 10, 20);
+  EXPECT_EQ(rig.Content().Snapshot()->zones[0].gain, 1);
+  EXPECT_EQ(rig.Content().Snapshot()->zones[0].lowKey, zone.lowKey);
+  zones.SetZoneGain({0, zones.ListVersion()}, 0.25);
+  EXPECT_EQ(rig.Content().Snapshot()->zones[0].gain, 0.25f);
+}
+
 TEST(ZoneSetters, AZoneMatchesTheKeySwitchAndControllersAsTheyArePlayed) {
   ChopRig rig;
   const TempFolder folder;

@@ -11,6 +11,7 @@
 #include "files/audio/wav_writer.h"
 #include "plugin/sampler_edit/chop.h"
 #include "plugin/sampler_edit/hit_detector.h"
+#include "plugin/sampler_edit/piece_edits.h"
 #include "plugin/sampler_edit/tempo_detector.h"
 #include "plugin/sampler_edit/zone_editor.h"
 #include "support/measure.h"
@@ -179,6 +180,88 @@ TEST(SlicingInPlugin, WithoutPiecesTheZonesStayAsTheyWere) {
   stale.Slices().SetChopRequest({.kind = ChopRequest::Kind::Taps, .taps = {10}, .tapsLength = 5});
   EXPECT_EQ(stale.Slice(-1, 0), -3);
   EXPECT_EQ(stale.Content().Snapshot()->zones.size(), 1u);
+}
+
+TEST(PieceEdits, EdgesMoveAndPiecesSplitFillAndGo) {
+  using Pieces = std::vector<SampleSlice>;
+  const auto same = [](const Pieces& a, const Pieces& b) {
+    return std::ranges::equal(a, b, [](SampleSlice x, SampleSlice y) { return x.start == y.start && x.end == y.end; });
+  };
+  const Pieces three = {{0, 100}, {100, 200}, {250, 400}};
+  const struct {
+    const char* what;
+    int piece;
+    bool end;
+    int frame;
+    bool join;
+    Pieces expected;
+    int moved;
+  } moves[] = {
+      {"a start joined pulls the end before it", 1, false, 120, true, {{0, 120}, {120, 200}, {250, 400}}, 2},
+      {"joined, it stops a frame after the piece before", 1, false, -50, true, {{0, 1}, {1, 200}, {250, 400}}, 2},
+      {"apart, pieces may overlap", 1, false, 40, false, {{0, 100}, {40, 200}, {250, 400}}, 1},
+      {"an end never moves the next piece", 1, true, 300, true, {{0, 100}, {100, 300}, {250, 400}}, 1},
+      {"a piece keeps one frame", 1, true, 20, true, {{0, 100}, {100, 101}, {250, 400}}, 1},
+      {"across a gap nothing is joined", 2, false, 210, true, {{0, 100}, {100, 200}, {210, 400}}, 1},
+      {"an end stays inside the sample", 2, true, 9000, true, {{0, 100}, {100, 200}, {250, 500}}, 1},
+      {"no such piece", 3, false, 10, true, three, 0},
+  };
+  for (const auto& m : moves) {
+    Pieces pieces = three;
+    EXPECT_EQ(std::ssize(MovePieceEdge(pieces, m.piece, m.end, m.frame, 500, m.join)), m.moved) << m.what;
+    EXPECT_TRUE(same(pieces, m.expected)) << m.what;
+  }
+
+  const struct {
+    const char* what;
+    int frame;
+    bool added;
+    Pieces expected;
+  } adds[] = {
+      {"inside a piece it splits", 150, true, {{0, 100}, {100, 150}, {150, 200}, {250, 400}}},
+      {"its last frame splits off alone", 199, true, {{0, 100}, {100, 199}, {199, 200}, {250, 400}}},
+      {"in a gap it fills up to the next", 220, true, {{0, 100}, {100, 200}, {220, 250}, {250, 400}}},
+      {"after the last it runs to the end", 450, true, {{0, 100}, {100, 200}, {250, 400}, {450, 500}}},
+      {"on a piece's first frame nothing", 100, false, three},
+      {"one frame before the next nothing", 249, false, three},
+  };
+  for (const auto& a : adds) {
+    Pieces pieces = three;
+    std::vector<MovedPiece> moved;
+    EXPECT_EQ(AddPieceAt(pieces, a.frame, 500, moved), a.added) << a.what;
+    EXPECT_TRUE(same(pieces, a.expected)) << a.what;
+  }
+
+  Pieces pieces = three;
+  EXPECT_FALSE(DeletePiece(pieces, 3));
+  EXPECT_TRUE(DeletePiece(pieces, 1));
+  EXPECT_TRUE(same(pieces, {{0, 100}, {250, 400}}));
+  EXPECT_EQ(PieceAtFrame(three, 150), 1);
+  EXPECT_EQ(PieceAtFrame(three, 220), 1) << "in a gap, the piece before";
+  EXPECT_EQ(PieceAtFrame({{10, 20}}, 5), -1);
+}
+
+TEST(SlicingInPlugin, AMovedEdgeIsHeardFromItsPad) {
+  SliceRig rig;
+  rig.Load(Hits(2.2, kFourHits));
+  ASSERT_EQ(rig.Slice(0.6, 35), 4);
+  int start = 0, end = 0;
+  ASSERT_TRUE(rig.Slices().GetSlice(2, start, end));
+  // The third piece now begins where the second hit does, apart from the piece before: its pad plays 660 Hz.
+  const int second = static_cast<int>(0.6 * kRate) - 200;
+  ASSERT_TRUE(rig.Slices().MoveSliceEdge(2, false, second, false));
+  const auto zones = rig.Content().Snapshot()->zones;
+  EXPECT_EQ(zones[2].sampleStart, second);
+  EXPECT_EQ(zones[2].sampleEnd, end);
+  EXPECT_NEAR(StrongestHz(Between(rig.Play(Slicer::kFirstPadKey + 2, 0.2).left, 0.01, 0.2)), 660, 3);
+  EXPECT_FALSE(rig.Slices().MoveSliceEdge(9, false, 0, true));
+
+  ASSERT_TRUE(rig.Slices().AddSliceAt(static_cast<int>(1.6 * kRate) + 4000));
+  EXPECT_EQ(rig.Slices().SliceCount(), 5);
+  // The zone of the split piece plays its first half.
+  EXPECT_EQ(rig.Content().Snapshot()->zones[3].sampleEnd, static_cast<int>(1.6 * kRate) + 4000);
+  ASSERT_TRUE(rig.Slices().DeleteSlice(4));
+  EXPECT_EQ(rig.Slices().SliceCount(), 4);
 }
 
 TEST(SlicingInPlugin, MapsOnePieceOrTheWholeSampleToTheKeyboard) {

@@ -347,6 +347,68 @@ TEST(WtEditSession, ABrushStrokeIsHeardWhenItEndsAndIsOneStep) {
   EXPECT_EQ(session.Notice(), WtNotice::LayerLocked);
 }
 
+TEST(WtEditSession, AStraightLineOnALayerIsDrawnAgainFromItsStartAndIsOneStep) {
+  OpenEditor rig;
+  WtEditSession& session = rig.session;
+  rig.AddConstantLayer(0.5f);
+  const float peak = At(session.Layers()[0].table, 0, 512), early = At(session.Layers()[0].table, 0, 100);
+  const auto setSample = [](int sample, float value) {
+    return [=](std::span<float> table) { table[static_cast<std::size_t>(sample)] = value; };
+  };
+  {
+    WtEditSession::Stroke stroke(session);
+    ASSERT_TRUE(stroke.OnLayer());
+    stroke.Checkpoint();
+    stroke.EditFrames(0, 0, setSample(512, 0.9f));
+    EXPECT_NEAR(At(session.Layers()[0].table, 0, 512), 0.9f, 1e-6);
+    // The next move starts from where the line began: the first try is gone.
+    stroke.Rewind();
+    stroke.EditFrames(0, 0, setSample(100, 0.3f));
+  }
+  EXPECT_NEAR(At(session.Layers()[0].table, 0, 512), peak, 1e-6);
+  EXPECT_NEAR(At(session.Layers()[0].table, 0, 100), 0.3f, 1e-6);
+  // The oscillator plays it, less the small offset that installing takes out.
+  EXPECT_NEAR(rig.Playing(0, 0, 100), 0.3f, 1e-3);
+  session.Undo();
+  EXPECT_NEAR(At(session.Layers()[0].table, 0, 100), early, 1e-6);
+  session.Undo();
+  EXPECT_TRUE(session.Layers().empty());
+}
+
+TEST(WtEditSession, ResetLayerTableFillsTheTableOrUndoesTheLayerTransform) {
+  OpenEditor rig;
+  WtEditSession& session = rig.session;
+  // Without layers, the frames in range become 0.55 of a saw.
+  session.Scope() = {.mode = FrameRangeMode::Inside, .rangeStart = 10, .rangeEnd = 20};
+  session.ResetLayerTable(1);
+  EXPECT_NEAR(At(session.Table(), 15, 0), -0.55f, 1e-6);
+  EXPECT_NEAR(At(session.Table(), 15, 1536), 0.275f, 1e-6);
+  EXPECT_NEAR(At(session.Table(), 30, 512), 0.25f, 1e-6);
+  EXPECT_NEAR(rig.Playing(0, 15, 1536), 0.275f, 1e-3);
+  session.Undo();
+  EXPECT_NEAR(At(session.Table(), 15, 1536), -0.25f, 1e-6);
+  EXPECT_FALSE(session.CanUndo());
+
+  // With a layer selected, its transform goes; a locked one refuses.
+  session.Scope() = {};
+  rig.AddConstantLayer(0.5f);
+  session.SetLayerTransform({.offsetX = 0.5f, .rotate = 30});
+  session.ToggleLayerVisible(0);
+  session.ToggleLayerLock(0);
+  session.ResetLayerTable(0);
+  EXPECT_EQ(session.Notice(), WtNotice::LayerLocked);
+  session.ToggleLayerLock(0);
+  session.ResetLayerTable(0);
+  EXPECT_EQ(session.Layers()[0].transform, LayerTransform{});
+  EXPECT_TRUE(session.Layers()[0].visible);
+
+  // With layers but none selected, the table under them takes the shape and they lie over it again.
+  session.SetLayerOpacity(0.5f);
+  session.SelectLayer(-1);
+  session.ResetLayerTable(0);
+  EXPECT_NEAR(At(session.Table(), 40, 512), 0.5f * 0.55f + 0.5f * 0.5f, 1e-6);
+}
+
 TEST(WtEditSession, EachStepIsHeardOnAHeldNoteAndUndoneOneAtATime) {
   EditorRig rig;
   rig.Set({{kOsc2Level, 0}, {kOsc3Level, 0}, {kOsc1Level, 1}});

@@ -147,7 +147,8 @@ TEST(EditorInHost, PlaysFromItsKeysAndLeavesNoNoteBehindWhenItCloses) {
   act([] { test::SetLeftButton(false); });
   EXPECT_TRUE(quietAfter(150)) << "the key hangs";
 
-  act([] { test::MovePointer(800, 400); });
+  // A click on the MACROS heading, away from the keys and from the macro names, which take the keys when clicked.
+  act([] { test::MovePointer(800, 384); });
   act([] { test::SetLeftButton(true); });
   act([] { test::SetLeftButton(false); });
   audio.TakeLoudest();

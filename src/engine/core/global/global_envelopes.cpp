@@ -35,7 +35,10 @@ AdsrShape ToAdsrShape(const EnvelopeSettings& settings, float secondsPerUnit) {
 }
 
 /// The first voice that holds the envelope, else the newest that still runs it.
-EnvelopeState RepresentativeState(std::span<const PolyTestVoice> voices, int env) {
+/// The focus voice's envelope, or while none is chosen the first held voice's, else the newest releasing one's.
+EnvelopeState RepresentativeState(std::span<const PolyTestVoice> voices, int focus, int env) {
+  if (focus >= 0 && voices[static_cast<size_t>(focus)].Envelope(env).stage != EnvStage::Idle)
+    return voices[static_cast<size_t>(focus)].Envelope(env);
   const PolyTestVoice* newest = nullptr;
   for (const PolyTestVoice& voice : voices) {
     if (!voice.IsActive() || voice.Envelope(env).stage == EnvStage::Idle) continue;
@@ -61,6 +64,7 @@ void GlobalEnvelopes::Prepare(double sampleRate) {
 }
 
 void GlobalEnvelopes::Reset() {
+  focus_.Reset();
   for (Slot& slot : slots_) {
     slot.stages.Reset();
     slot.shape.Reset();
@@ -155,7 +159,7 @@ void GlobalEnvelopes::Publish(std::span<const PolyTestVoice> voices, EngineReado
     const Slot& slot = slots_[env];
     EnvelopeState state;
     if (slot.inUse && env >= kFirstEnvWithVoicing && !settings.global) {
-      state = RepresentativeState(voices, env);
+      state = RepresentativeState(voices, focus_.Index(voices), env);
     } else if (slot.inUse && settings.multiPoint) {
       state = {slot.shape.Stage(), slot.shape.Progress(), slot.shape.Level()};
     } else if (slot.inUse) {

@@ -4,6 +4,8 @@
 #include <optional>
 #include <span>
 
+#include "engine/core/global/focus_voice.h"
+
 #include "engine/core/settings/envelope_settings.h"
 #include "engine/modulation/adsr_env.h"
 #include "engine/modulation/lane_list.h"
@@ -38,6 +40,8 @@ class GlobalEnvelopes {
   void NoteOn(float pitch, bool restart, bool legato);
   void NoteOff();
 
+  /// After every note-on and note-off: the voice whose envelopes the editor follows.
+  void UpdateFocusVoice(std::span<const PolyTestVoice> voices) { focus_.UpdateFocusVoice(voices); }
   void Publish(std::span<const PolyTestVoice> voices, EngineReadouts& readouts) const;
 
  private:
@@ -58,6 +62,7 @@ class GlobalEnvelopes {
 
   TestParams& params_;
   std::array<Slot, kNumEnvelopes> slots_;
+  FocusVoice focus_;
   std::optional<float> lastPitch_;
 };
 

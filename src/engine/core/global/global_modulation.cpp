@@ -54,6 +54,8 @@ void GlobalModulation::AdvanceFreeRunning(int frames) {
   random_.Advance(Seconds(frames), params_);
 }
 
+void GlobalModulation::UpdateFocusVoice() { envelopes_.UpdateFocusVoice(voices_.Voices()); }
+
 void GlobalModulation::Publish() const {
   lfos_.Publish(readouts_);
   envelopes_.Publish(voices_.Voices(), readouts_);

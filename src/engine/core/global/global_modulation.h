@@ -36,6 +36,8 @@ class GlobalModulation {
 
   GlobalLfos& Lfos() { return lfos_; }
   GlobalEnvelopes& Envelopes() { return envelopes_; }
+  /// After every note-on and note-off.
+  void UpdateFocusVoice();
   RandomModulators& Random() { return random_; }
 
  private:

@@ -1,0 +1,120 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "editor/instruments/instrument_list.h"
+#include "editor/widgets/widget.h"
+#include "editor/zones/zone_selection.h"
+
+namespace editor {
+
+/// What the instrument browser asks of the sampler. Each may be empty, and then its button or row does nothing.
+struct InstrumentBrowserActions {
+  /// Loads an instrument, sample or sampler preset; false when nothing was started, as while another load runs.
+  std::function<bool(const std::string& path)> load;
+  /// Scans a folder for an orchestral library or instruments, loads what it found, and gives their number.
+  std::function<int(const std::string& folder)> scan;
+  /// Asks where to save the sampler as a preset; `done` gets the text to show and whether it worked.
+  std::function<void(ui::Control& owner, std::function<void(std::string, bool)> done)> save;
+  std::function<void(const std::string& path)> preview;
+  std::function<void()> stopPreview;
+  /// Drops an audio file on a key of the zone matrix; false when the point lies outside it.
+  std::function<bool(ui::Point at, const std::string& path)> dropOnMatrix;
+  /// Whether dragged audio files go to the zone matrix ("Samp Slice Mode").
+  std::function<bool()> dropsOnMatrix;
+  /// The sampler's disk streaming is switched on.
+  std::function<bool()> streaming;
+};
+
+/// The SAMPLER page's browser of instruments, samples and sampler presets: SCAN and SAVE, the way up, a search below
+/// the folder, the favourites, and the list. A click on a file loads it, resting on an audio file plays it, and with
+/// "Samp Slice Mode" on an audio file can be dragged onto a key of the zone matrix. A small meter shows the disk
+/// streaming.
+class InstrumentBrowser final : public Widget {
+ public:
+  static constexpr float kRowHeight = 28, kHeaderHeight = 56;
+  static constexpr int kPreviewTicks = 6;
+
+  InstrumentBrowser(EditorContext& context, std::string root, std::string favouritesFile,
+                    InstrumentBrowserActions actions);
+  ~InstrumentBrowser() override;
+
+  InstrumentList& List() { return list_; }
+  const std::string& Status() const { return status_; }
+  int Scroll() const { return scroll_; }
+  /// The row under the point, or -1.
+  int RowAt(ui::Point at) const;
+
+  // Where Draw puts its parts.
+  ui::Rect ScanButton() const;
+  ui::Rect SaveButton() const;
+  ui::Rect UpButton() const;
+  ui::Rect StarButton() const;
+  ui::Rect SearchField() const;
+  ui::Rect ClearButton() const;
+  ui::Rect MeterBox() const;
+
+  void Draw(ui::Canvas& canvas) const override;
+  void Tick() override;
+  void OnMouseDown(const ui::MouseEvent& event) override;
+  void OnDoubleClick(const ui::MouseEvent& event) override { OnMouseDown(event); }
+  void OnMouseDrag(const ui::MouseEvent& event) override;
+  void OnMouseUp(const ui::MouseEvent& event) override;
+  void OnMouseOver(const ui::MouseEvent& event) override;
+  void OnMouseOut() override;
+  bool OnWheel(const ui::WheelEvent& event) override;
+  bool HandlesRightClick() const override { return true; }
+  void OnVisibilityChanged(bool visible) override;
+
+ private:
+  enum class StatusLook { Neutral, Good, Bad };
+
+  float SearchRight() const;
+  void PressRow(const ui::MouseEvent& event);
+  void ShowRowMenu(const InstrumentRow& row, ui::Point at);
+  void OpenSearchField();
+  void Scan();
+  void Save();
+  void SetStatus(std::string text, StatusLook look);
+  void StopPreview();
+  void UpdateMeter();
+  void UpdateTooltip(ui::Point at);
+  void DrawHeader(ui::Canvas& canvas) const;
+  void DrawSearch(ui::Canvas& canvas) const;
+  void DrawRows(ui::Canvas& canvas) const;
+  std::string PathLine() const;
+  int VisibleRows() const;
+
+  InstrumentList list_;
+  InstrumentBrowserActions actions_;
+  BrowserDrag& drag_;
+  int scroll_ = 0;
+  int hover_ = -1;  ///< A row, or -1.
+  int instrumentCount_ = 0;
+
+  // A press on a file waits for its release.
+  bool pressPending_ = false, dragging_ = false;
+  std::string pressedPath_, pressedName_;
+  int pressedKind_ = -1;
+
+  // Resting on a row plays it.
+  int previewRow_ = -1, restTicks_ = 0;
+  bool previewStarted_ = false;
+
+  std::string status_;
+  StatusLook statusLook_ = StatusLook::Neutral;
+  std::int64_t statusUntilMs_ = 0;
+  std::int64_t flashUntilMs_ = 0;
+  bool editing_ = false;
+
+  // The disk-stream meter.
+  std::int64_t lastMeterMs_ = -1;
+  std::uint64_t lastStreamBytes_ = 0;
+  int lastDrops_ = 0, newDrops_ = 0;
+  float streamRate_ = 0;  ///< KiB per second.
+  bool meterVisible_ = false;
+};
+
+}  // namespace editor

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "editor/oscillator/drawn_wave.h"
+#include "editor/widgets/widget.h"
+
+namespace editor {
+
+/// A small window, "WAVE EDITOR", where one cycle is drawn by hand with a pen or in straight lines, smoothed, mirrored,
+/// given harmonics, filled with a basic shape, and saved or loaded as a .kvx file. Each finished stroke or tool
+/// becomes what oscillator 1 plays. It opens whenever oscillator 1's wave becomes PWM, the entry that asks for a drawn
+/// cycle, and from the draw button of oscillator 1's display; its title bar moves it, its X closes it.
+class WavePopup final : public Widget {
+ public:
+  static constexpr ui::Rect kBounds{535, 273, 1055, 633};
+  static constexpr int kDrawWave = 13;
+  enum Tool { kPen, kLine };
+
+  explicit WavePopup(EditorContext& context);
+
+  void Show();
+  void Hide();
+  /// It stays in the tree while closed, drawing nothing and letting the mouse through, so that it can follow the wave.
+  bool IsShown() const { return shown_; }
+  const DrawnWave& Wave() const { return wave_; }
+  Tool CurrentTool() const { return tool_; }
+  /// The last save or load that failed, in the user's words; empty otherwise.
+  const std::string& Notice() const { return notice_; }
+
+  // The places of its parts, for the layout's checks and for tests.
+  ui::Rect CloseBox() const;
+  ui::Rect ToolButton(int column) const;
+  ui::Rect ActionButton(int column) const;
+  ui::Rect DrawingArea() const;
+  /// The sample under `x` and the value at `y` in the drawing area.
+  int SampleAt(float x) const;
+  float ValueAt(float y) const;
+
+  /// Gives the wave to oscillator 1 and redraws.
+  void Notify();
+  void SaveWave(const std::string& path);
+  void LoadWave(const std::string& path);
+
+  void Tick() override;
+  void Draw(ui::Canvas& canvas) const override;
+  void OnMouseDown(const ui::MouseEvent& event) override;
+  void OnMouseDrag(const ui::MouseEvent& event) override;
+  void OnMouseUp(const ui::MouseEvent& event) override;
+  void OnMouseOver(const ui::MouseEvent& event) override;
+  void OnMouseOut() override;
+  bool HandlesRightClick() const override { return true; }
+  bool IsHit(ui::Point pos) const override { return shown_ && Bounds().Contains(pos); }
+
+ private:
+  void PenAt(ui::Point at, bool erase);
+  void RunAction(int column);
+  void ShowNotice(std::string text);
+
+  DrawnWave wave_{};
+  Tool tool_ = kPen;
+  bool shown_ = false, moving_ = false, drawing_ = false, erasing_ = false, closeHover_ = false;
+  ui::Point grab_;
+  float lastPenX_ = -1, lastPenY_ = 0;
+  int hoverAction_ = -1;
+  int lineStartIndex_ = 0;
+  float lineStartValue_ = 0;
+  int watchedWave_ = -1;
+  std::string notice_;
+  int64_t noticeUntilMs_ = 0;
+};
+
+}  // namespace editor

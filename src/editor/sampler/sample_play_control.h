@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "editor/widgets/widget.h"
+
+namespace editor {
+
+class SampleView;
+
+/// The sample's play controls: "P/B M" plays the whole sample as "Samp Play Mode" says, "P/B Chops" its pieces one
+/// after the other, lighting the one that plays; a second click stops either. The third form is the row of the six
+/// play modes.
+class SamplePlayControl final : public Widget {
+ public:
+  enum class Mode { WholeSample, Pieces, PlayModes };
+  static constexpr int kPlayModes = 6, kRecheckMs = 120;
+
+  SamplePlayControl(EditorContext& context, Mode mode, SampleView* view, ParamEdits* params);
+
+  /// The caption above the button, and its height.
+  void SetCaption(std::string caption, float height);
+  bool IsAvailable() const;
+  /// Which of the six play modes a point is on; -1 for none, and for the buttons.
+  int SegmentAt(ui::Point at) const;
+  ui::Rect Segment(int i) const;
+
+  void Draw(ui::Canvas& canvas) const override;
+  void Tick() override;
+  void OnMouseDown(const ui::MouseEvent& event) override;
+  void OnMouseUp(const ui::MouseEvent& event) override;
+
+ private:
+  ui::Rect ButtonRect() const;
+  bool Plays() const;
+  void Explain() const;
+  std::uint32_t StateHash() const;
+
+  const Mode mode_;
+  SampleView* view_;
+  ParamEdits* params_;
+  std::string caption_;
+  float captionHeight_ = 0;
+  int pressed_ = -1;
+  int litPiece_ = -1;
+  std::uint32_t hash_ = 0;
+};
+
+}  // namespace editor

@@ -1,0 +1,489 @@
+#include "editor/wavebrowser/wave_browser.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "editor/links/page_links.h"
+#include "editor/links/param_edits.h"
+#include "editor/pages/control_tags.h"
+#include "editor/passes/gl_waterfall.h"
+#include "files/library/user_data_folder.h"
+#include "files/library/wavetable_library.h"
+#include "model/params/param_families.h"
+#include "model/wavetable/builtin_waves.h"
+#include "model/wavetable/wavetable.h"
+#include "plugin/audio/preview_player.h"
+#include "plugin/wavetables/osc_tables.h"
+
+namespace editor {
+namespace {
+
+constexpr const char* kFavouritesFile = "Wavetable Favorites.txt";
+constexpr float kAuditionGain = 0.6f;
+constexpr int64_t kNoticeMs = 4000;
+constexpr ui::Color kPanelFill = ui::Rgb(22, 24, 30);
+constexpr ui::Color kHoverOutline = ui::Rgb(150, 220, 255);
+constexpr ui::Color kGold = ui::Rgb(236, 190, 70);
+/// The waterfall's view of a card: from above and a little to the side.
+constexpr float kCardYaw = 0.45f, kCardPitch = 2.5915928f, kCardZoom = 1.3f;
+
+/// A sample source becomes its wavetable twin: Sample, Gran Smp and Gran Smp Follow are one above theirs.
+int WavetableTwin(int source) { return source == 1 || source == 3 || source == 5 ? source - 1 : source; }
+
+std::string CategoryOf(WavetableLibrary& library, int id, int kind) {
+  if (const std::optional<WavetableEntry> entry = library.EntryAt(id); entry && !entry->Folder().empty())
+    return entry->Folder();
+  return WaveKindName(kind);
+}
+
+void DrawFlatWave(ui::Canvas& canvas, const ui::Rect& area, const float* points, ui::Color colour) {
+  canvas.FillRect(area, ui::Rgb(12, 14, 22));
+  const float mid = (area.top + area.bottom) / 2;
+  canvas.Line({area.left, mid}, {area.right, mid}, ui::Rgba(120, 130, 150, 70), 1);
+  std::vector<ui::Point> curve(WaveCardPreview::kPoints);
+  for (int i = 0; i < WaveCardPreview::kPoints; ++i)
+    curve[static_cast<std::size_t>(i)] = {area.left + static_cast<float>(i) / 127 * area.Width(),
+                                          mid - std::clamp(points[i], -1.0f, 1.0f) * 0.4f * area.Height()};
+  std::vector<ui::Point> shape = curve;
+  shape.push_back({area.right, mid});
+  shape.push_back({area.left, mid});
+  canvas.FillPolygon(shape, colour.WithAlpha(90));
+  canvas.Polyline(curve, colour, ui::Pen::Round(1.3f));
+}
+
+}  // namespace
+
+WaveBrowser::WaveBrowser(EditorContext& context) : Widget(context, {}), favourites_(UserDataPath(kFavouritesFile)) {
+  SetTag(TagOf(ControlTag::WaveBrowser));
+  SetHidden(true);
+}
+
+WaveBrowser::~WaveBrowser() = default;
+
+ParamId WaveBrowser::WaveParam() const { return kOscIds.wave[static_cast<std::size_t>(osc_)]; }
+
+int WaveBrowser::CurrentWave() const {
+  const ParamEdits* params = Context().Links().params;
+  return params ? params->Index(WaveParam()) : -1;
+}
+
+void WaveBrowser::Open(int osc, const ui::Rect& anchor) {
+  WavetableLibrary* library = Context().Links().wavetables;
+  osc_ = std::clamp(osc, 0, 2);
+  anchor_ = anchor;
+  if (library && (entries_.empty() || library->RebuildEntries())) RebuildEntries();
+  (void)favourites_.Load();  // another window may have starred some; an unreadable file leaves the list empty
+  RefreshFavouriteFlags();
+  const int current = CurrentWave();
+  category_ = 0;
+  for (const Entry& entry : entries_)
+    if (entry.id == current) {
+      const auto found = std::ranges::find(categories_, entry.category);
+      if (found != categories_.end()) category_ = static_cast<int>(found - categories_.begin());
+    }
+  scroll_ = 0;
+  hoveredEntry_ = -1;
+  SetBounds(GetScene().Bounds());
+  const bool wasOpen = std::exchange(open_, true);
+  SetHidden(false);
+  BringToFront();
+  TakeFocus();
+  Layout();
+  SetDirty();
+  if (!wasOpen && onOpenChanged) onOpenChanged(true);
+}
+
+void WaveBrowser::Close() {
+  if (!open_) return;
+  Context().NotePopupClosed();
+  if (PreviewingId() >= 0 && Context().Links().preview) Context().Links().preview->Stop();
+  audition_ = nullptr;
+  auditionId_ = -1;
+  open_ = false;
+  hoveredEntry_ = -1;
+  rotatingEntry_ = -1;
+  draggingThumb_ = false;
+  ReleaseFocus();
+  SetHidden(true);
+  if (onOpenChanged) onOpenChanged(false);
+}
+
+void WaveBrowser::RebuildEntries() {
+  WavetableLibrary& library = *Context().Links().wavetables;
+  entries_.clear();
+  const int count = library.Count();
+  for (int id = 0; id < count; ++id) {
+    if (id == kEditorLiveWave) continue;
+    if (id < kFirstFileWave ? !IsBuiltinWave(id) : !library.EntryAt(id) || library.EntryAt(id)->missingFile) continue;
+    Entry entry;
+    entry.id = id;
+    entry.kind = WaveKindOfIndex(id);
+    entry.category = CategoryOf(library, id, entry.kind);
+    entry.name = library.NameAt(id);
+    if (entry.name.empty()) continue;
+    entries_.push_back(std::move(entry));
+  }
+  categories_ = {"All", "Favorites"};
+  for (const Entry& entry : entries_)
+    if (std::ranges::find(categories_.begin() + 2, categories_.end(), entry.category) == categories_.end())
+      categories_.push_back(entry.category);
+  if (category_ >= static_cast<int>(categories_.size())) category_ = 0;
+}
+
+std::string WaveBrowser::FavouriteKey(int id) const {
+  WavetableLibrary* library = Context().Links().wavetables;
+  if (!library) return {};
+  const std::string key = library->KeyAt(id);
+  return key.empty() ? "builtin/" + library->NameAt(id) : key;
+}
+
+void WaveBrowser::RefreshFavouriteFlags() {
+  for (Entry& entry : entries_) entry.favourite = favourites_.Contains(FavouriteKey(entry.id));
+}
+
+bool WaveBrowser::InCategory(const Entry& entry, int category) const {
+  if (category == 0) return true;
+  if (category == 1) return entry.favourite;
+  return category < static_cast<int>(categories_.size()) && entry.category == categories_[category];
+}
+
+void WaveBrowser::Layout() {
+  visible_.clear();
+  for (int i = 0; i < static_cast<int>(entries_.size()); ++i)
+    if (InCategory(entries_[static_cast<std::size_t>(i)], category_)) visible_.push_back(i);
+  metrics_ = ComputeWaveBrowserMetrics(static_cast<int>(categories_.size()), static_cast<int>(visible_.size()));
+  const WaveBrowserPanel panel = Panel();
+  contentHeight_ = WaveCardGrid(panel.content).ContentHeight(static_cast<int>(visible_.size()));
+  ScrollTo(scroll_);
+}
+
+void WaveBrowser::ScrollTo(float scroll) {
+  scroll_ = std::clamp(scroll, 0.0f, std::max(0.0f, contentHeight_ - Panel().VisibleHeight()));
+  hoveredEntry_ = EntryAt(mouse_);
+}
+
+void WaveBrowser::SelectCategory(int category) {
+  if (category == category_) return;
+  category_ = category;
+  scroll_ = 0;
+  Layout();
+  SetDirty();
+}
+
+ui::Rect WaveBrowser::CardRect(int slot) const {
+  const WaveBrowserPanel panel = Panel();
+  const ui::Rect card = WaveCardGrid(panel.content).Card(panel.content, slot);
+  return {card.left, card.top - scroll_, card.right, card.bottom - scroll_};
+}
+
+ui::Rect WaveBrowser::CategoryRow(int category) const {
+  const ui::Rect column = Panel().categories;
+  const float top = column.top + 8 + WaveBrowserMetrics::kCategoryRow * static_cast<float>(category);
+  return {column.left + 6, top, column.right - 6, top + 26};
+}
+
+int WaveBrowser::EntryAt(ui::Point at) const {
+  if (!open_ || !Panel().content.Contains(at)) return -1;
+  for (int slot = 0; slot < static_cast<int>(visible_.size()); ++slot)
+    if (CardRect(slot).Contains(at)) return visible_[static_cast<std::size_t>(slot)];
+  return -1;
+}
+
+void WaveBrowser::LoadEntryPreview(Entry& entry) {
+  WavetableLibrary& library = *Context().Links().wavetables;
+  // A file is read afresh; a built-in wave is drawn from the library's own table.
+  WavetableRef table = library.LoadTableCopy(entry.id);
+  if (!table && entry.id < kFirstFileWave) table = library.Load(entry.id);
+  entry.preview = BuildWaveCardPreview(table.get());
+  entry.loaded = true;
+}
+
+void WaveBrowser::Tick() {
+  if (!open_) return;
+  if (noticeUntilMs_ && GetScene().NowMs() > noticeUntilMs_) {
+    noticeUntilMs_ = 0;
+    notice_.clear();
+    SetDirty();
+  }
+  if (const int previewing = PreviewingId(); previewing != previewingId_) {
+    previewingId_ = previewing;
+    SetDirty();
+  }
+  if (!Context().Links().wavetables) return;
+  // Two previews a frame, so that opening a large library never stalls the window; far cards give up their passes.
+  const WaveBrowserPanel panel = Panel();
+  const float reach = 2 * panel.VisibleHeight();
+  int budget = kPreviewsPerFrame;
+  for (int slot = 0; slot < static_cast<int>(visible_.size()); ++slot) {
+    Entry& entry = entries_[static_cast<std::size_t>(visible_[static_cast<std::size_t>(slot)])];
+    const ui::Rect card = CardRect(slot);
+    if (card.bottom < panel.content.top - reach || card.top > panel.content.bottom + reach) {
+      entry.waterfall.reset();
+      continue;
+    }
+    if (!card.Intersects(panel.content)) continue;
+    if (!entry.loaded && budget > 0) {
+      LoadEntryPreview(entry);
+      --budget;
+      SetDirty();
+    }
+    if (entry.loaded && entry.preview.frames >= 2 && !entry.waterfall)
+      entry.waterfall = std::make_shared<GLWaterfall>();
+  }
+}
+
+void WaveBrowser::ChooseWave(int id) {
+  const PageLinks& links = Context().Links();
+  if (!links.params || id < 0 || id >= kMaxLibraryWaves) return;
+  ParamEdits& params = *links.params;
+  const ParamId wave = WaveParam(), source = kOscIds.source[static_cast<std::size_t>(osc_)];
+  params.Begin(wave);
+  params.ChangeNormalized(wave, params.Facts().ToNormalized(wave, id));
+  // The old layers and edit table would come back with the first edit of the new wave.
+  if (id != kEditorLiveWave && links.tables) links.tables->ResetOscDocs(osc_, false);
+  const int from = params.Index(source), to = WavetableTwin(from);
+  if (to != from) {
+    params.Begin(source);
+    params.ChangeNormalized(source, params.Facts().ToNormalized(source, to));
+    params.End(source);
+  }
+  params.End(wave);
+}
+
+int WaveBrowser::PreviewingId() const {
+  const PreviewPlayer* player = Context().Links().preview;
+  if (!player || !audition_ || player->Started() != audition_ || player->Position() == PreviewPlayer::kStopped)
+    return -1;
+  return auditionId_;
+}
+
+void WaveBrowser::TogglePreview(int index) {
+  PreviewPlayer* player = Context().Links().preview;
+  WavetableLibrary* library = Context().Links().wavetables;
+  if (!player || !library || index < 0 || index >= static_cast<int>(entries_.size())) return;
+  const int id = entries_[static_cast<std::size_t>(index)].id;
+  if (PreviewingId() == id) {
+    player->Stop();
+    audition_ = nullptr;
+    auditionId_ = -1;
+  } else {
+    WavetableRef table = library->LoadTableCopy(id);
+    if (!table) table = library->Load(id);
+    std::shared_ptr<PreviewPCM> pcm = table ? RenderWaveAudition(*table) : nullptr;
+    if (pcm) {
+      audition_ = pcm.get();
+      auditionId_ = id;
+      player->Start(std::move(pcm), kAuditionGain);
+    }
+  }
+  previewingId_ = PreviewingId();
+  SetDirty();
+}
+
+void WaveBrowser::ToggleFavourite(int index) {
+  if (index < 0 || index >= static_cast<int>(entries_.size())) return;
+  const std::string key = FavouriteKey(entries_[static_cast<std::size_t>(index)].id);
+  // The file as it is now: another window may have changed it, and one that cannot be read is left alone.
+  const Outcome stored = favourites_.Set(key, !favourites_.Contains(key));
+  notice_ = stored ? std::string{} : "Favourites not saved: " + stored.GetError().message;
+  noticeUntilMs_ = stored ? 0 : GetScene().NowMs() + kNoticeMs;
+  RefreshFavouriteFlags();
+  if (category_ == 1) Layout();
+  SetDirty();
+}
+
+void WaveBrowser::OnMouseDown(const ui::MouseEvent& event) {
+  if (!open_) return;
+  mouse_ = event.pos;
+  const int entry = EntryAt(event.pos);
+  if (event.button == ui::Button::Right) {
+    if (entry >= 0 && entries_[static_cast<std::size_t>(entry)].preview.frames >= 2) rotatingEntry_ = entry;
+    return;
+  }
+  if (event.button != ui::Button::Left) return;
+  const WaveBrowserPanel panel = Panel();
+  const WaveScrollBar bar(panel.content, contentHeight_, scroll_);
+  if (!bar.track.IsEmpty() && bar.track.Contains(event.pos)) {
+    if (event.pos.y >= bar.thumbTop && event.pos.y <= bar.thumbTop + bar.thumbLength)
+      draggingThumb_ = true;
+    else
+      ScrollTo(bar.ScrollForThumb(event.pos.y - bar.thumbLength / 2, contentHeight_, panel.VisibleHeight()));
+    SetDirty();
+    return;
+  }
+  for (int row = 0; row < static_cast<int>(categories_.size()); ++row)
+    if (CategoryRow(row).Contains(event.pos) && panel.categories.Contains(event.pos)) return SelectCategory(row);
+  if (entry >= 0) {
+    const Entry& card = entries_[static_cast<std::size_t>(entry)];
+    const auto slot = std::ranges::find(visible_, entry) - visible_.begin();
+    const int hotspot = WaveCardHotspot(CardRect(static_cast<int>(slot)), event.pos);
+    if (hotspot == 1) return ToggleFavourite(entry);
+    if (hotspot == 2) return TogglePreview(entry);
+    ChooseWave(card.id);
+    return Close();
+  }
+  if (!panel.categories.Contains(event.pos) && !panel.list.Contains(event.pos)) Close();
+}
+
+void WaveBrowser::OnMouseDrag(const ui::MouseEvent& event) {
+  mouse_ = event.pos;
+  if (rotatingEntry_ >= 0 && rotatingEntry_ < static_cast<int>(entries_.size())) {
+    Entry& entry = entries_[static_cast<std::size_t>(rotatingEntry_)];
+    entry.yawOffset += event.delta.x * kTurnPerPixel;
+    entry.pitchOffset =
+        std::clamp(entry.pitchOffset - event.delta.y * kTurnPerPixel, -kMaxPitchOffset, kMaxPitchOffset);
+    SetDirty();
+  } else if (draggingThumb_) {
+    const WaveBrowserPanel panel = Panel();
+    const WaveScrollBar bar(panel.content, contentHeight_, scroll_);
+    ScrollTo(bar.ScrollForThumb(event.pos.y - bar.thumbLength / 2, contentHeight_, panel.VisibleHeight()));
+    SetDirty();
+  }
+}
+
+void WaveBrowser::OnMouseUp(const ui::MouseEvent&) {
+  if (rotatingEntry_ >= 0 || draggingThumb_) SetDirty();
+  rotatingEntry_ = -1;
+  draggingThumb_ = false;
+}
+
+void WaveBrowser::OnMouseOver(const ui::MouseEvent& event) {
+  if (!open_) return;
+  mouse_ = event.pos;
+  const int entry = EntryAt(event.pos);
+  int hotspot = 0;
+  if (entry >= 0) {
+    const auto slot = std::ranges::find(visible_, entry) - visible_.begin();
+    hotspot = WaveCardHotspot(CardRect(static_cast<int>(slot)), event.pos);
+  }
+  int category = -1;
+  for (int row = 0; row < static_cast<int>(categories_.size()); ++row)
+    if (CategoryRow(row).Contains(event.pos)) category = row;
+  if (entry != hoveredEntry_ || hotspot != hoveredHotspot_ || category != hoveredCategory_) SetDirty();
+  hoveredEntry_ = entry;
+  hoveredHotspot_ = hotspot;
+  hoveredCategory_ = category;
+}
+
+bool WaveBrowser::OnWheel(const ui::WheelEvent& event) {
+  if (!open_) return false;
+  const WaveBrowserPanel panel = Panel();
+  if (WaveScrollBar(panel.content, contentHeight_, scroll_).track.IsEmpty()) return true;
+  mouse_ = event.pos;
+  ScrollTo(scroll_ - event.delta * kWheelStep);
+  SetDirty();
+  return true;
+}
+
+bool WaveBrowser::OnKeyDown(const ui::KeyEvent& event) {
+  if (!open_ || event.key != ui::Key::Escape) return false;
+  Close();
+  return true;
+}
+
+void WaveBrowser::Draw(ui::Canvas& canvas) const {
+  if (!open_) return;
+  const Palette& pal = Pal();
+  const ui::Color accent = pal[Col::Accent3];
+  const WaveBrowserPanel panel = Panel();
+  for (const ui::Rect& box : {panel.categories, panel.list}) {
+    canvas.FillRoundRect({box.left + 2, box.top + 3, box.right + 2, box.bottom + 3}, 6, ui::Rgba(0, 0, 0, 160));
+    canvas.FillRoundRect(box, 6, pal.Themed(kPanelFill));
+    canvas.StrokeRoundRect(box, 6, accent.WithAlpha(170), 1.4f);
+  }
+  const int current = CurrentWave();
+  {
+    const auto clip = canvas.Clip(panel.content);
+    for (int slot = 0; slot < static_cast<int>(visible_.size()); ++slot) {
+      const ui::Rect card = CardRect(slot);
+      if (card.Intersects(panel.content))
+        DrawCard(canvas, entries_[static_cast<std::size_t>(visible_[static_cast<std::size_t>(slot)])], card, current,
+                 previewingId_);
+    }
+  }
+  if (category_ == 1 && visible_.empty())
+    canvas.Text("Click the dot on a wave to add it here", panel.content, {12, ui::Rgba(186, 190, 202, 200)});
+  if (!notice_.empty())
+    canvas.Text(notice_, {panel.list.left + 10, panel.list.bottom - 16, panel.list.right - 10, panel.list.bottom - 2},
+                {10, ui::Rgb(255, 150, 120)});
+  const WaveScrollBar bar(panel.content, contentHeight_, scroll_);
+  if (!bar.track.IsEmpty()) {
+    canvas.FillRoundRect(bar.track, 4, kPanelFill);
+    const bool lit = draggingThumb_ || (bar.track.Contains(mouse_) && mouse_.y >= bar.thumbTop &&
+                                        mouse_.y <= bar.thumbTop + bar.thumbLength);
+    canvas.FillRoundRect({bar.track.left + 1, bar.thumbTop, bar.track.right - 1, bar.thumbTop + bar.thumbLength}, 4,
+                         accent.WithAlpha(lit ? 255 : 190));
+  }
+  DrawCategories(canvas, panel);
+}
+
+void WaveBrowser::DrawCard(ui::Canvas& canvas, const Entry& entry, const ui::Rect& r, int current,
+                           int previewing) const {
+  const Palette& pal = Pal();
+  const ui::Color accent = pal[Col::Accent3], highlight = pal[Col::Highlight0];
+  const int index = static_cast<int>(&entry - entries_.data());
+  const bool hovered = index == hoveredEntry_, isCurrent = entry.id == current;
+  canvas.FillRoundRect(r, 4, pal.Themed(kPanelFill));
+  if (hovered)
+    canvas.StrokeRoundRect(r, 4, kHoverOutline, 1.6f);
+  else if (isCurrent)
+    canvas.StrokeRoundRect(r, 4, accent, 1.6f);
+  else
+    canvas.StrokeRoundRect(r, 4, pal.Themed(ui::Rgba(96, 100, 116, 110)), 1);
+  const ui::Color colour = WaveKindColour(entry.kind);
+  const ui::Rect area{r.left + 2, r.top + 2, r.right - 2, r.bottom - 18};
+  if (entry.preview.frames < 2 || !entry.waterfall) {
+    DrawFlatWave(canvas, area, entry.preview.rows.data(), colour);
+  } else {
+    GLWaterfall::Inputs inputs;
+    inputs.frames = std::span<const float, GLWaterfall::kFrames * GLWaterfall::kSamples>(entry.preview.rows.data(),
+                                                                                         entry.preview.rows.size());
+    inputs.framesVersion = entry.id;
+    inputs.waveColor = colour;
+    inputs.view = {kCardYaw + entry.yawOffset, kCardPitch + entry.pitchOffset, kCardZoom, 0.5f};
+    canvas.FillRect(area, ui::Rgb(12, 14, 22));
+    entry.waterfall->Draw(canvas, area, inputs);
+  }
+  canvas.Text(entry.name, {r.left + 36, r.bottom - 18, r.right - 36, r.bottom},
+              {11, isCurrent ? highlight : ui::Rgb(220, 230, 240)});
+  const ui::Point dot{r.left + 10, r.bottom - 9};
+  if (entry.favourite)
+    canvas.FillCircle(dot, 4.5f, kGold);
+  else if (hovered)
+    canvas.StrokeCircle(dot, 4.5f, ui::Rgba(170, 176, 190, hoveredHotspot_ == 1 ? 235 : 150), 1.4f);
+  const ui::Point play{r.left + 26, r.bottom - 9};
+  if (entry.id == previewing)
+    canvas.FillRect(ui::Rect::Around(play, 8, 8), accent);
+  else if (hovered)
+    canvas.FillTriangle({play.x - 3.5f, play.y - 5}, {play.x - 3.5f, play.y + 5}, {play.x + 5, play.y},
+                        hoveredHotspot_ == 2 ? ui::Rgb(220, 226, 240) : ui::Rgb(150, 156, 172));
+  if (isCurrent) {
+    canvas.FillCircle({r.right - 11, r.top + 9}, 5, ui::Rgba(8, 10, 16, 220));
+    canvas.FillCircle({r.right - 11, r.top + 9}, 3.4f, highlight);
+  }
+}
+
+void WaveBrowser::DrawCategories(ui::Canvas& canvas, const WaveBrowserPanel& panel) const {
+  const auto clip = canvas.Clip(panel.categories);
+  const ui::Color accent = Pal(Col::Accent3);
+  for (int row = 0; row < static_cast<int>(categories_.size()); ++row) {
+    const ui::Rect r = CategoryRow(row);
+    const bool selected = row == category_, hovered = row == hoveredCategory_;
+    if (selected) {
+      canvas.FillRoundRect(r, 4, accent.WithAlpha(235));
+      canvas.FillRect({r.left + 4, r.bottom - 2, r.right - 4, r.bottom - 0.5f}, accent);
+    } else if (hovered) {
+      canvas.FillRoundRect(r, 4, ui::Rgb(52, 54, 62));
+    }
+    const int count =
+        static_cast<int>(std::ranges::count_if(entries_, [&](const Entry& entry) { return InCategory(entry, row); }));
+    const ui::Color text = selected ? ui::Rgb(14, 17, 22) : ui::Rgba(186, 190, 202, hovered ? 245 : 205);
+    canvas.Text(categories_[static_cast<std::size_t>(row)] + "  (" + std::to_string(count) + ")",
+                {r.left + 8, r.top, r.right - 8, r.bottom}, {12, text, ui::Align::Left});
+    const float mid = (r.top + r.bottom) / 2;
+    const ui::Point chevron[] = {{r.right - 14, mid - 4}, {r.right - 9, mid}, {r.right - 14, mid + 4}};
+    canvas.Polyline(chevron, text, 1.6f);
+  }
+}
+
+}  // namespace editor

@@ -1,0 +1,114 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "editor/wavebrowser/wave_browser_geometry.h"
+#include "editor/wavebrowser/wave_preview.h"
+#include "editor/widgets/widget.h"
+#include "files/library/favourites.h"
+
+class GLWaterfall;
+struct PreviewPCM;
+
+namespace editor {
+
+/// The wavetable library as cards: a column of categories, and two columns of cards that preview each wave as its
+/// frames one behind the other, or as one cycle. It opens for one oscillator beside the control that asked; clicking a
+/// card gives the oscillator that wave, its dot makes it a favourite and its button plays it. Clicking outside, or
+/// Escape, closes it.
+class WaveBrowser final : public Widget {
+ public:
+  struct Entry {
+    int id = 0;  ///< the library index, which the wave parameter takes
+    int kind = 1;
+    std::string category, name;
+    WaveCardPreview preview;
+    bool loaded = false, favourite = false;
+    float yawOffset = 0, pitchOffset = 0;
+    std::shared_ptr<GLWaterfall> waterfall;
+  };
+  static constexpr int kPreviewsPerFrame = 2;
+  static constexpr float kWheelStep = 80, kMaxPitchOffset = 1.2f, kTurnPerPixel = 0.008f;
+
+  explicit WaveBrowser(EditorContext& context);
+  ~WaveBrowser() override;
+
+  /// For the wave of oscillator `osc`, below or above `anchor`.
+  void Open(int osc, const ui::Rect& anchor);
+  void Close();
+  bool IsOpen() const { return open_; }
+  std::function<void(bool open)> onOpenChanged;
+
+  void Tick() override;
+  void Draw(ui::Canvas& canvas) const override;
+  void OnMouseDown(const ui::MouseEvent& event) override;
+  void OnMouseDrag(const ui::MouseEvent& event) override;
+  void OnMouseUp(const ui::MouseEvent& event) override;
+  void OnMouseOver(const ui::MouseEvent& event) override;
+  bool OnWheel(const ui::WheelEvent& event) override;
+  bool OnKeyDown(const ui::KeyEvent& event) override;
+  bool HandlesRightClick() const override { return true; }
+
+  /// Gives the oscillator the wave: a fresh start for its wavetable document, and its wavetable in place of a sample.
+  void ChooseWave(int id);
+  void ToggleFavourite(int entry);
+  void TogglePreview(int entry);
+  /// The library index being auditioned, -1 for none.
+  int PreviewingId() const;
+
+  // What it shows, for the layout's checks and for tests.
+  const std::vector<Entry>& Entries() const { return entries_; }
+  const std::vector<std::string>& Categories() const { return categories_; }
+  int Category() const { return category_; }
+  /// Indices into `Entries` of the cards of the chosen category.
+  const std::vector<int>& Visible() const { return visible_; }
+  /// A card's place on the screen, the scroll applied.
+  ui::Rect CardRect(int visibleSlot) const;
+  ui::Rect CategoryRow(int category) const;
+  WaveBrowserPanel Panel() const { return WaveBrowserPanel(Bounds(), anchor_, metrics_); }
+  float Scroll() const { return scroll_; }
+  float ContentHeight() const { return contentHeight_; }
+  /// The last favourite that could not be stored, in the user's words; empty otherwise.
+  const std::string& Notice() const { return notice_; }
+  /// The entry under a point, -1 for none.
+  int EntryAt(ui::Point at) const;
+
+ private:
+  ParamId WaveParam() const;
+  int CurrentWave() const;
+  bool InCategory(const Entry& entry, int category) const;
+  void RebuildEntries();
+  void RefreshFavouriteFlags();
+  void Layout();
+  void SelectCategory(int category);
+  void LoadEntryPreview(Entry& entry);
+  std::string FavouriteKey(int id) const;
+  void ScrollTo(float scroll);
+  void DrawCard(ui::Canvas& canvas, const Entry& entry, const ui::Rect& card, int current, int previewing) const;
+  void DrawCategories(ui::Canvas& canvas, const WaveBrowserPanel& panel) const;
+
+  int osc_ = 0;
+  bool open_ = false;
+  ui::Rect anchor_;
+  WaveBrowserMetrics metrics_;
+  int category_ = 0;
+  float scroll_ = 0, contentHeight_ = 0;
+  std::vector<std::string> categories_;
+  std::vector<Entry> entries_;
+  std::vector<int> visible_;
+  Favourites favourites_;
+  std::string notice_;
+  int64_t noticeUntilMs_ = 0;
+  ui::Point mouse_{-1, -1};
+  int hoveredEntry_ = -1, hoveredHotspot_ = 0, hoveredCategory_ = -1;
+  int rotatingEntry_ = -1;
+  bool draggingThumb_ = false;
+  int previewingId_ = -1;
+  const PreviewPCM* audition_ = nullptr;
+  int auditionId_ = -1;
+};
+
+}  // namespace editor

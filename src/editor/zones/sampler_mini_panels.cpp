@@ -1,0 +1,302 @@
+#include "editor/zones/sampler_mini_panels.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "editor/links/page_links.h"
+#include "editor/links/param_edits.h"
+#include "editor/widgets/knob.h"
+#include "model/note_names.h"
+#include "model/params/param_info.h"
+#include "ui/canvas.h"
+#include "ui/dialogs/menu.h"
+#include "ui/scene.h"
+
+namespace editor {
+namespace {
+
+constexpr float kDragThreshold = 3, kPixelsPerKey = 6, kFinePixelsPerKey = 18;
+constexpr int kOctaves = 11;  // -1 to 9
+
+const char* const kBottomTip =
+    "Key range, lowest key: this oscillator only plays notes from this key upwards. Click to pick the key from a menu, "
+    "or drag up / down or use the wheel. C-1 = the bottom of the keyboard (no limit). Set the ranges of two "
+    "oscillators side by side to split the keyboard, e.g. bass on the left and chords on the right. Keys outside the "
+    "range leave this oscillator silent.";
+const char* const kTopTip =
+    "Key range, highest key: this oscillator only plays notes up to this key. Click to pick the key from a menu, or "
+    "drag up / down or use the wheel. G9 = the top of the keyboard (no limit). Set the ranges of two oscillators side "
+    "by side to split the keyboard, e.g. bass on the left and chords on the right. Keys outside the range leave this "
+    "oscillator silent.";
+
+ParamId Id(int index) { return static_cast<ParamId>(index); }
+
+double NormalizedKey(ParamId id, int key) {
+  const ParamInfo& info = GetParamInfo(id);
+  return info.max > info.min ? (key - info.min) / (info.max - info.min) : 0;
+}
+
+}  // namespace
+
+// --- Key range box.
+
+KeyRangeBox::KeyRangeBox(EditorContext& context, int osc, bool top)
+    : Widget(context, {}),
+      params_(context.Links().params),
+      own_(Id((top ? kOsc1KeyHi : kOsc1KeyLo) + osc)),
+      partner_(Id((top ? kOsc1KeyLo : kOsc1KeyHi) + osc)),
+      top_(top) {
+  SetTooltip(top ? kTopTip : kBottomTip);
+}
+
+int KeyRangeBox::KeyOf(ParamId id) const {
+  if (!params_) return id == own_ ? (top_ ? 127 : 0) : (top_ ? 0 : 127);
+  return std::clamp(params_->Index(id), 0, 127);
+}
+
+int KeyRangeBox::Key() const { return KeyOf(own_); }
+
+void KeyRangeBox::SetKey(int key) {
+  if (!params_) return;
+  const int partner = KeyOf(partner_);
+  const int low = top_ ? partner : 0, high = top_ ? 127 : partner;
+  key = std::clamp(key, std::min(low, high), std::max(low, high));
+  if (key == Key()) return;
+  Send(key, gesture_);
+}
+
+void KeyRangeBox::Send(int key, bool inGesture) {
+  if (inGesture)
+    params_->ChangeNormalized(own_, NormalizedKey(own_, key));
+  else
+    params_->SetPlain(own_, key);
+  SetDirty();
+}
+
+void KeyRangeBox::OnMouseDown(const ui::MouseEvent& event) {
+  if (event.IsRight()) return ShowKeyMenu(event.pos);
+  if (!event.IsLeft()) return;
+  dragged_ = false, dragAccum_ = 0, dragDistance_ = 0;
+  keyAtPress_ = Key();
+  SetDirty();
+}
+
+void KeyRangeBox::OnMouseDrag(const ui::MouseEvent& event) {
+  if (!event.IsLeft() || !params_) return;
+  dragDistance_ += std::abs(event.delta.y);
+  if (dragDistance_ < kDragThreshold) return;
+  if (!dragged_) {
+    dragged_ = gesture_ = true;
+    params_->Begin(own_);
+  }
+  dragAccum_ -= event.delta.y / (event.mods.shift ? kFinePixelsPerKey : kPixelsPerKey);
+  SetKey(keyAtPress_ + static_cast<int>(std::trunc(dragAccum_)));
+}
+
+void KeyRangeBox::OnMouseUp(const ui::MouseEvent& event) {
+  if (std::exchange(gesture_, false)) params_->End(own_);
+  if (event.IsLeft() && !dragged_ && !event.cancelled) ShowKeyMenu(event.pos);
+  dragged_ = false;
+  SetDirty();
+}
+
+bool KeyRangeBox::OnWheel(const ui::WheelEvent& event) {
+  if (!params_ || event.delta == 0) return false;
+  SetKey(Key() + (event.delta > 0 ? 1 : -1));
+  return true;
+}
+
+void KeyRangeBox::ShowKeyMenu(ui::Point at) {
+  if (!params_) return;
+  const int key = Key(), partner = KeyOf(partner_);
+  const int low = top_ ? partner : 0, high = top_ ? 127 : partner;
+  ui::Menu menu;
+  menu.Add(top_ ? "Full range (top key G9)" : "Full range (bottom key C-1)", [this] { SetKey(top_ ? 127 : 0); })
+      .Checked(key == (top_ ? 127 : 0));
+  menu.AddSeparator();
+  for (int octave = 0; octave < kOctaves; ++octave) {
+    ui::Menu keys;
+    bool any = false;
+    for (int i = 0; i < 12 && octave * 12 + i <= 127; ++i) {
+      const int note = octave * 12 + i;
+      const bool allowed = note >= std::min(low, high) && note <= std::max(low, high);
+      any = any || allowed;
+      keys.Add(MidiNoteName(note), [this, note] { SetKey(note); }).Checked(note == key).Enabled(allowed);
+    }
+    menu.AddSubmenu("Octave " + std::to_string(octave - 1), std::move(keys)).Enabled(any);
+  }
+  ui::ShowMenu(*this, std::move(menu), at);
+}
+
+void KeyRangeBox::Draw(ui::Canvas& canvas) const {
+  ui::Rect box = Bounds().Inset(1, 0);
+  const ui::Color text = Skin(SkinRole::Text, Pal(Col::Text0));
+  if (top_) {
+    canvas.Text("Range", {box.left, box.top, box.right, box.top + kCaptionHeight}, {10, text.WithAlpha(180)});
+    box.top += kCaptionHeight;
+  }
+  const bool lit = IsHovered() || IsPressed();
+  canvas.FillRoundRect(box, 3,
+                       lit ? Skin(SkinRole::Button, Pal(Col::Button2)) : Skin(SkinRole::Button, Pal(Col::Button0)));
+  canvas.StrokeRoundRect(box, 3, Skin(SkinRole::Frame, Pal(Col::Frame0)), 1);
+  canvas.Text(MidiNoteName(Key()), box, {10, text});
+}
+
+// --- Tweak portal.
+
+namespace {
+
+struct TwinKnob {
+  const char* label;
+  int first;  ///< The parameter for oscillator 0 (or the only one).
+  int step;   ///< Between oscillators; 0 for a knob that follows no oscillator.
+};
+/// Rows 1 and 2 follow the granular and unison oscillators, whose first parameters do not lie one apart.
+constexpr TwinKnob kTwins[TweakPortal::kRows][TweakPortal::kColumns] = {
+    {{"Mix", 27, 0},
+     {"Dens", 1030, 1},
+     {"Size", 1033, 1},
+     {"Spray", 1036, 1},
+     {"Jit", 1114, 1},
+     {"XFade", 1101, 1},
+     {"Root", 1018, 1}},
+    {{"Voices", 37, 0},
+     {"Detune", 383, 1},
+     {"Spread", 389, 1},
+     {"Blend", 386, 1},
+     {"Random", 850, 1},
+     {"Drift", 853, 1},
+     {"Width", 1090, 1}},
+    {{"F1 Cut", 22, 0},
+     {"F1 Res", 23, 0},
+     {"F1 Drv", 238, 0},
+     {"F2 Cut", 304, 0},
+     {"F2 Res", 305, 0},
+     {"F3 Cut", 333, 0},
+     {"F3 Res", 334, 0}},
+    {{"Reverb", 13, 0},
+     {"Delay", 14, 0},
+     {"Chorus", 103, 0},
+     {"Flange", 107, 0},
+     {"Phaser", 111, 0},
+     {"Dist", 245, 0},
+     {"Comp", 17, 0}},
+};
+constexpr int kGranularMix[] = {27, 18, 19}, kUnisonVoices[] = {37, 64, 71};
+
+int TwinParam(int row, int column, int osc) {
+  const TwinKnob& twin = kTwins[row][column];
+  if (row == 0 && column == 0) return kGranularMix[osc];
+  if (row == 1 && column == 0) return kUnisonVoices[osc];
+  return twin.first + twin.step * osc;
+}
+
+}  // namespace
+
+TweakPortal::TweakPortal(EditorContext& context) : Widget(context, {}), params_(context.Links().params) {
+  for (int row = 0; row < kRows; ++row)
+    for (int column = 0; column < kColumns; ++column)
+      knobs_.push_back(&Add<Knob>(context, ui::Rect{}, TwinParam(row, column, 0), kTwins[row][column].label));
+  titles_ = {"GRANULAR", "UNISON", "FILTER  (bound slots)", "FX MIX  (master chain)"};
+  SetHidden(true);
+}
+
+ParamId TweakPortal::KnobParam(int index) const { return Id(knobs_[static_cast<size_t>(index)]->Param()); }
+
+float TweakPortal::Width() const {
+  const float width = area_.Width() > 1 ? area_.Width() : 560;
+  return std::clamp(width - 40, 280.0f, 540.0f);
+}
+
+void TweakPortal::SetArea(const ui::Rect& area) {
+  area_ = area;
+  if (open_) Place();
+}
+
+void TweakPortal::Toggle() {
+  open_ = !open_;
+  if (open_) {
+    if (!centred_ && area_.Width() > 1) {
+      x_ = area_.CentreX() - Width() / 2;
+      y_ = area_.CentreY() - kHeight / 2;
+      centred_ = true;
+    }
+    Rebind();
+    Place();
+  }
+  SetHidden(!open_);
+  GetScene().InvalidateAll();
+}
+
+void TweakPortal::Place() {
+  const float w = Width();
+  if (area_.Width() > 1) {
+    x_ = std::clamp(x_, area_.left, std::max(area_.left, area_.right - w));
+    y_ = std::clamp(y_, area_.top, std::max(area_.top, area_.bottom - kHeight));
+  }
+  SetBounds({x_, y_, x_ + w, y_ + kHeight});
+  const float k = (w - 20) / kColumns;
+  for (int i = 0; i < std::ssize(knobs_); ++i) {
+    const float left = x_ + 10 + (i % kColumns) * k, top = y_ + 40 + (i / kColumns) * 92;
+    knobs_[i]->SetBounds({left, top, left + k, top + 74});
+  }
+}
+
+void TweakPortal::Rebind() {
+  if (!params_) return;
+  granularBind_ = params_->Index(kSampGranularOsc);
+  unisonBind_ = params_->Index(kSampUnisonOsc);
+  const int n = std::clamp(granularBind_ - 1, 0, 2), m = std::clamp(unisonBind_ - 1, 0, 2);
+  titles_[0] = "GRANULAR  (OSC " + std::to_string(n + 1) + ")" + (granularBind_ == 0 ? "  — bind Off" : "");
+  titles_[1] = "UNISON  (OSC " + std::to_string(m + 1) + ")" + (unisonBind_ == 0 ? "  — bind Off" : "");
+  for (int column = 0; column < kColumns; ++column) {
+    knobs_[column]->Bind(TwinParam(0, column, n));
+    knobs_[kColumns + column]->Bind(TwinParam(1, column, m));
+  }
+  for (Knob* knob : knobs_) knob->SetDirty();
+  SetDirty();
+}
+
+void TweakPortal::Tick() {
+  if (!open_ || !params_) return;
+  if (params_->Index(kSampGranularOsc) != granularBind_ || params_->Index(kSampUnisonOsc) != unisonBind_) Rebind();
+}
+
+void TweakPortal::OnMouseDown(const ui::MouseEvent& event) {
+  const ui::Rect b = Bounds();
+  const ui::Rect close{b.right - kTitleBar, b.top, b.right, b.top + kTitleBar};
+  if (event.IsLeft() && close.Contains(event.pos)) return Toggle();
+  if (event.IsLeft() && event.pos.y < b.top + kTitleBar) {
+    dragging_ = true;
+    grab_ = {event.pos.x - x_, event.pos.y - y_};
+  }
+}
+
+void TweakPortal::OnMouseDrag(const ui::MouseEvent& event) {
+  if (!dragging_) return;
+  x_ = event.pos.x - grab_.x;
+  y_ = event.pos.y - grab_.y;
+  Place();
+  GetScene().InvalidateAll();
+}
+
+void TweakPortal::Draw(ui::Canvas& canvas) const {
+  const ui::Rect b = Bounds();
+  const ui::Color text = Skin(SkinRole::Text, Pal(Col::Text0));
+  canvas.Shadow(b, 8, 14, ui::Argb(150, 0, 0, 0));
+  canvas.FillRoundRect(
+      b, 8, ui::Paint::Vertical(b, Skin(SkinRole::Panel, Pal(Col::Panel2)), Skin(SkinRole::Panel, Pal(Col::Panel0))));
+  canvas.StrokeRoundRect(b, 8, Skin(SkinRole::Frame, Pal(Col::Frame0)), 1.5f);
+  canvas.FillRoundRect({b.left, b.top, b.right, b.top + kTitleBar}, {8, 8, 0, 0},
+                       Skin(SkinRole::Panel, Pal(Col::Panel3)));
+  canvas.Text("  SAMPLER TWEAK  ·  drag", {b.left + 4, b.top, b.right - kTitleBar, b.top + kTitleBar},
+              {10, text, ui::Align::Left});
+  canvas.Text("x", {b.right - kTitleBar, b.top, b.right, b.top + kTitleBar}, {12, text});
+  for (int row = 0; row < kRows; ++row)
+    canvas.Text(titles_[static_cast<size_t>(row)], {b.left + 12, y_ + 26 + 92 * row, b.right - 12, y_ + 38 + 92 * row},
+                {11, Skin(SkinRole::Accent, Pal(Col::Accent0)), ui::Align::Left});
+  canvas.Text("Twin controls — same parameters as the VOICE tab", {b.left, b.bottom - 16, b.right, b.bottom},
+              {9, text.WithAlpha(150)});
+}
+
+}  // namespace editor

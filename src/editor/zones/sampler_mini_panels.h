@@ -1,0 +1,98 @@
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "editor/widgets/widget.h"
+#include "model/params/param_ids.h"
+
+namespace editor {
+
+class Knob;
+class ParamEdits;
+
+/// How the small panels of this family are numbered as `DisplayKind::SamplerMiniPanel`.
+struct SamplerMiniPanels {
+  /// Oscillator n's key range: its lowest key at 2n, its highest at 2n + 1.
+  static constexpr int KeyRangeBox(int osc, bool top) { return 2 * osc + (top ? 1 : 0); }
+  static constexpr int kKeyRangeBoxes = 6;
+  /// The SAMPLER page's TWEAK pop-up.
+  static constexpr int kTweakPortal = 6;
+};
+
+/// One end of an oscillator's key range: its lowest or highest key, never past the other end. Dragged up or down,
+/// stepped with the wheel, or picked from a menu of octaves at a click or a right click.
+class KeyRangeBox final : public Widget {
+ public:
+  static constexpr float kCaptionHeight = 13;
+
+  KeyRangeBox(EditorContext& context, int osc, bool top);
+
+  int Key() const;
+  /// Within the allowed range: up from the partner's key for the top, up to it for the bottom.
+  void SetKey(int key);
+  ParamId Partner() const { return partner_; }
+
+  void Draw(ui::Canvas& canvas) const override;
+  void OnMouseDown(const ui::MouseEvent& event) override;
+  void OnMouseDrag(const ui::MouseEvent& event) override;
+  void OnMouseUp(const ui::MouseEvent& event) override;
+  void OnMouseOver(const ui::MouseEvent&) override { SetDirty(); }
+  void OnMouseOut() override { SetDirty(); }
+  bool OnWheel(const ui::WheelEvent& event) override;
+  bool HandlesRightClick() const override { return true; }
+
+ private:
+  int KeyOf(ParamId id) const;
+  void ShowKeyMenu(ui::Point at);
+  void Send(int key, bool inGesture);
+
+  ParamEdits* params_;
+  const ParamId own_, partner_;
+  const bool top_;
+  bool dragged_ = false, gesture_ = false;
+  float dragAccum_ = 0, dragDistance_ = 0;
+  int keyAtPress_ = 0;
+};
+
+/// The TWEAK pop-up of the SAMPLER page: 28 knobs that are twins of the VOICE page's, for the oscillator the sampler
+/// feeds as granular, the one it feeds as unison, the bound filters and the master effects' mixes. It is dragged by
+/// its title bar and never leaves its area.
+class TweakPortal final : public Widget {
+ public:
+  static constexpr int kRows = 4, kColumns = 7;
+  static constexpr float kHeight = 418, kTitleBar = 20;
+
+  explicit TweakPortal(EditorContext& context);
+
+  bool IsOpen() const { return open_; }
+  void Toggle();
+  /// Where it may go: the page gives it its area, and it places itself inside.
+  void SetArea(const ui::Rect& area);
+  float Width() const;
+  ui::Point Position() const { return {x_, y_}; }
+  const std::string& RowTitle(int row) const { return titles_[static_cast<size_t>(row)]; }
+  ParamId KnobParam(int index) const;
+
+  void Tick() override;
+  void Draw(ui::Canvas& canvas) const override;
+  void OnMouseDown(const ui::MouseEvent& event) override;
+  void OnMouseDrag(const ui::MouseEvent& event) override;
+  void OnMouseUp(const ui::MouseEvent&) override { dragging_ = false; }
+
+ private:
+  void Rebind();
+  void Place();
+
+  ParamEdits* params_;
+  std::vector<Knob*> knobs_;
+  std::array<std::string, kRows> titles_;
+  ui::Rect area_;
+  float x_ = 0, y_ = 0;
+  bool open_ = false, centred_ = false, dragging_ = false;
+  ui::Point grab_;
+  int granularBind_ = -1, unisonBind_ = -1;
+};
+
+}  // namespace editor

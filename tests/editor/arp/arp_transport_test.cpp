@@ -1,0 +1,132 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "editor/arp/arp_transport.h"
+#include "editor/arp/arp_x_morph_strip.h"
+#include "editor/editor.h"
+#include "editor/links/page_links.h"
+#include "editor/links/param_edits.h"
+#include "editor/pages/display_registry.h"
+#include "model/effects/fx_sends.h"
+#include "platform/files.h"
+#include "plugin/make_plug.h"
+#include "plugin/ostralune.h"
+#include "plugin/session/sound_files.h"
+#include "support/host/test_host.h"
+#include "support/library_fixture.h"
+#include "support/ui/ui_driver.h"
+
+namespace {
+
+using editor::TransportZone;
+
+ui::Point ZoneCentre(const ui::Control& control, TransportZone zone) {
+  return editor::TransportZoneRect(control.Bounds(), static_cast<int>(zone)).Centre();
+}
+
+TEST(ArpTransportZones, ThirteenZonesInTwoRowsThatDoNotOverlap) {
+  const ui::Rect bounds{0, 0, 520, 52};
+  for (int a = 0; a < editor::kTransportZoneCount; ++a) {
+    const ui::Rect ra = editor::TransportZoneRect(bounds, a);
+    EXPECT_GT(ra.Width(), 10) << a;
+    EXPECT_EQ(editor::TransportZoneAt(bounds, ra.Centre()), a);
+    for (int b = a + 1; b < editor::kTransportZoneCount; ++b)
+      EXPECT_FALSE(ra.Intersects(editor::TransportZoneRect(bounds, b))) << a << " " << b;
+  }
+  EXPECT_EQ(editor::TransportZoneAt(bounds, {519, 26}), -1);
+}
+
+TEST(ArpXMorphZones, TheFaderFillsWhatTheButtonsLeave) {
+  const ui::Rect bounds{0, 0, 800, 28};
+  const ui::Rect fader = editor::XMorphZoneRect(bounds, editor::kXMorphFaderZone);
+  EXPECT_FLOAT_EQ(fader.left, 4 + 58 + 2 + 132 + 6 + 40 + 6 + 40 + 10);
+  EXPECT_FLOAT_EQ(fader.right, 800 - 4 - 66 - 6 - 48 - 6 - 62 - 6 - 104 - 10);
+  EXPECT_EQ(editor::XMorphZoneParam(7), kArpXMorphSync);
+  EXPECT_EQ(editor::XMorphZoneAt(bounds, {2, 14}), -1);
+}
+
+class ArpControlsInWindow : public test::LibraryFixture {
+ protected:
+  ArpControlsInWindow() {
+    Synth().SetParamAndNotify(kArpOscSends[0], 1);
+    Synth().SetParamAndNotify(kArpMode, 1);
+    ui::Control& root = editor->GetScene().Root();
+    transport = editor::AddDisplay(editor->Context(), root, editor::DisplayKind::ArpTransport, 0);
+    xMorph = editor::AddDisplay(editor->Context(), root, editor::DisplayKind::XMorphPanel, 0);
+    transport->SetBounds({20, 600, 540, 652});
+    xMorph->SetBounds({20, 660, 820, 688});
+    user.Frame();
+  }
+  Ostralune& Synth() { return host.Instance<Ostralune>(); }
+  double Plain(ParamId id) { return editor->Context().Links().params->Plain(id); }
+
+  test::TestHost host{MakePlug};
+  std::unique_ptr<Editor> editor = std::make_unique<Editor>(Synth());
+  test::UiDriver user{editor->GetScene()};
+  ui::Control* transport = nullptr;
+  ui::Control* xMorph = nullptr;
+};
+
+TEST_F(ArpControlsInWindow, PlayRunsThePatternWithoutKeysAndItsPhraseBecomesAMidiFile) {
+  ASSERT_NE(transport, nullptr);
+  ArpPattern& pattern = Synth().GetPerformance().Arps().arp[0].bank.slots[0].pattern;
+  pattern.SetLength(4);
+  for (int i = 0; i < 4; ++i) pattern.EditStep(i, [i](ArpStep& s) { s = {.on = i != 2, .note = 0, .pitch = 3 * i}; });
+  user.Click(ZoneCentre(*transport, TransportZone::Sync));  // off: the strip's own tempo
+  EXPECT_LT(Plain(kArpSync), 0.5);
+  user.Click(ZoneCentre(*transport, TransportZone::Play));
+  EXPECT_GT(Plain(kArpPlay), 0.5);
+  host.RenderSeconds(2);
+  std::vector<int> played;
+  for (const LoggedNote& note : Synth().Engine().NoteHistory().Copy())
+    if (note.IsOn()) played.push_back(note.note);
+  ASSERT_GE(played.size(), 6u);
+  // Without keys the arpeggiator plays from C4: steps 1, 2 and 4 with their pitch, the rest silent.
+  EXPECT_EQ(std::vector<int>(played.begin(), played.begin() + 6), (std::vector<int>{60, 63, 69, 60, 63, 69}));
+  user.Click(ZoneCentre(*transport, TransportZone::Stop));
+  EXPECT_LT(Plain(kArpPlay), 0.5);
+  const std::string path = library / "Phrase.mid";
+  ASSERT_TRUE(SaveMidiPhraseFile(Synth(), path));
+  const Result<Bytes> file = platform::ReadFile(path);
+  ASSERT_TRUE(file);
+  EXPECT_NE(AsText(*file).find("\x90\x3F"), std::string_view::npos);  // the 63 of step 2
+}
+
+TEST_F(ArpControlsInWindow, TempoDragsByTheTrackAndRecordStartsLiveRecording) {
+  const ui::Rect track = editor::TempoTrack(transport->Bounds());
+  const ui::Point from =
+      editor::TransportZoneRect(transport->Bounds(), static_cast<int>(TransportZone::Tempo)).Centre();
+  user.Drag(from, {from.x + track.Width() / 20, from.y});  // a twentieth of the track is 10 BPM
+  EXPECT_NEAR(Plain(kArpTempo), 130, 0.11);
+  user.Click(ZoneCentre(*transport, TransportZone::Record));
+  const ArpTransport& state = Synth().GetPerformance().Arps().arp[0].transport;
+  EXPECT_EQ(state.recordMode, ArpRecordMode::Live);
+  EXPECT_GT(Plain(kArpPlay), 0.5);
+  user.Click(ZoneCentre(*transport, TransportZone::LiveStep));
+  EXPECT_EQ(state.recordMode, ArpRecordMode::Step);
+  user.Click(ZoneCentre(*transport, TransportZone::Rest));
+  EXPECT_FALSE(Synth().GetPerformance().Arps().arp[0].bank.slots[0].pattern.Step(0).on);
+  EXPECT_EQ(state.recordCursor, 1);
+  user.Screenshot("arp_transport");
+}
+
+TEST_F(ArpControlsInWindow, TheXMorphFaderMovesByTheDragAndItsButtonsChooseFromMenus) {
+  ASSERT_NE(xMorph, nullptr);
+  user.Click(editor::XMorphZoneRect(xMorph->Bounds(), 1).Centre());
+  user.ChooseMenuItem({"Pattern Select"});
+  EXPECT_EQ(std::lround(Plain(kArpXMorphTarget)), 3);
+  user.Click(editor::XMorphZoneRect(xMorph->Bounds(), 3).Centre());
+  user.ChooseMenuItem({"5"});
+  EXPECT_EQ(std::lround(Plain(kArpXMorphB)), 4);
+  EXPECT_EQ(static_cast<editor::ArpXMorphStrip*>(xMorph)->TickCount(), 5);
+  const ui::Rect fader = editor::XMorphZoneRect(xMorph->Bounds(), editor::kXMorphFaderZone);
+  const float track = fader.Width() - 16;
+  user.Drag(fader.Centre(), {fader.Centre().x + track / 4, fader.Centre().y});
+  EXPECT_NEAR(Plain(kArpXMorph), 0.25, 0.01);
+  const bool sync = Plain(kArpXMorphSync) > 0.5;
+  user.Click(editor::XMorphZoneRect(xMorph->Bounds(), 7).Centre());
+  EXPECT_NE(Plain(kArpXMorphSync) > 0.5, sync);
+}
+
+}  // namespace

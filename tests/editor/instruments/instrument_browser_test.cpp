@@ -1,0 +1,131 @@
+#include "editor/instruments/instrument_browser.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <thread>
+
+#include "editor/fxdisplays/editor_rig.h"
+#include "editor/zones/zone_matrix.h"
+#include "files/audio/wav_writer.h"
+#include "plugin/sampler_edit/sampler_editing.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+using editor::DisplayKind;
+using editor::InstrumentBrowser;
+
+class InstrumentBrowserTest : public test::EditorRig {
+ protected:
+  static constexpr ui::Rect kBounds{900, 100, 1300, 600};
+
+  void SetUp() override {
+    DecodedAudio tone;
+    for (int i = 0; i < 4410; ++i) tone.left.push_back(0.5f * std::sin(i * 0.0627f));
+    ASSERT_TRUE(WriteWavFile(folder / "Kick.wav", tone, WavDepth::Int16));
+    folder.Write("Strings/Violin.sfz", "<region> sample=../Kick.wav lokey=40 hikey=50 pitch_keycenter=45\n");
+    browser = dynamic_cast<InstrumentBrowser*>(Display(DisplayKind::InstrumentBrowser, 0, kBounds));
+    ASSERT_NE(browser, nullptr);
+    browser->List().OpenFolder(folder.Path());
+    Settle();
+  }
+  void Settle() {
+    for (int i = 0; i < 400 && !browser->List().Done(); ++i) {
+      user.Frame(5);
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    user.Frame();
+  }
+  ui::Point RowPoint(int row) const {
+    return {kBounds.left + 100, kBounds.top + InstrumentBrowser::kHeaderHeight + (row + 0.5f) * 28};
+  }
+  std::vector<kvnode::Zone> ZonesAfterLoad(size_t atLeast = 1) {
+    std::vector<kvnode::Zone> zones;
+    for (int i = 0; i < 400; ++i) {
+      host.Idle();
+      user.Frame(5);
+      if (Synth().Editing().Zones().TryCopyZones(zones) && zones.size() >= atLeast) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return zones;
+  }
+
+  test::TempFolder folder;
+  InstrumentBrowser* browser = nullptr;
+};
+
+TEST_F(InstrumentBrowserTest, AClickOpensAFolderAndLoadsAnInstrumentWithItsZones) {
+  ASSERT_EQ(browser->List().Rows().size(), 2u);  // Strings, Kick.wav
+  user.Screenshot("browser-folder");
+  user.Click(RowPoint(0));
+  Settle();
+  EXPECT_EQ(browser->List().CurrentFolder(), folder / "Strings");
+  user.Click(RowPoint(0));
+  const std::vector<kvnode::Zone> zones = ZonesAfterLoad();
+  ASSERT_EQ(zones.size(), 1u);
+  EXPECT_EQ(zones[0].lowKey, 40);
+  EXPECT_EQ(zones[0].highKey, 50);
+  user.Click(browser->UpButton().Centre());
+  Settle();
+  EXPECT_EQ(browser->List().CurrentFolder(), folder.Path());
+}
+
+TEST_F(InstrumentBrowserTest, TypingSearchesBelowTheFolderAndEscapeBringsTheFolderBack) {
+  user.Click(browser->SearchField().Centre());
+  user.Type("viol");
+  Settle();
+  ASSERT_EQ(browser->List().Rows().size(), 1u);
+  EXPECT_EQ(browser->List().Rows()[0].name, "Violin.sfz");
+  user.Screenshot("browser-search");
+  user.PressKey(ui::Key::Escape);
+  Settle();
+  EXPECT_TRUE(browser->List().SearchText().empty());
+  EXPECT_EQ(browser->List().Rows().size(), 2u);
+}
+
+TEST_F(InstrumentBrowserTest, ARowsMenuStarsItAndTheStarShowsTheFavourites) {
+  user.RightClick(RowPoint(1));
+  user.ChooseMenuItem({"Add to Favorites"});
+  EXPECT_TRUE(browser->List().IsFavourite(folder / "Kick.wav"));
+  user.Click(browser->StarButton().Centre());
+  ASSERT_EQ(browser->List().GetMode(), editor::InstrumentList::Mode::Favourites);
+  ASSERT_EQ(browser->List().Rows().size(), 1u);
+  user.Screenshot("browser-favourites");
+  user.RightClick(RowPoint(0));
+  user.ChooseMenuItem({"Remove from Favorites"});
+  EXPECT_TRUE(browser->List().Rows().empty());
+  user.Click(browser->StarButton().Centre());
+  EXPECT_EQ(browser->List().GetMode(), editor::InstrumentList::Mode::Folder);
+}
+
+TEST_F(InstrumentBrowserTest, SavingAnEmptySamplerSaysSoAndStaysRed) {
+  user.Click(browser->SaveButton().Centre());
+  EXPECT_EQ(browser->Status(), "No sample loaded — load WAV/SFZ first");
+  user.Wait(1500);  // the failure keeps its colour for as long as it shows
+  EXPECT_FALSE(browser->Status().empty());
+}
+
+TEST_F(InstrumentBrowserTest, AnAudioFileDraggedOntoTheZoneMatrixLandsOnTheKeyUnderThePointer) {
+  auto* matrix =
+      dynamic_cast<editor::ZoneMatrix*>(Display(DisplayKind::ZoneMatrix, 0, {100, 400, 580, 600}));  // 5 px a key
+  ASSERT_NE(matrix, nullptr);
+  Set(kSampSliceMode, 1);
+  user.Frame();
+  const ui::Point onKey60{100 + (60 - 12) * 5 + 2, 500};
+  user.Press(RowPoint(1));
+  user.MoveTo({RowPoint(1).x - 300, 450});
+  user.MoveTo(onKey60);
+  EXPECT_TRUE(editor->Context().State<editor::BrowserDrag>().active);
+  user.Screenshot("browser-drop-marker");
+  user.Release();
+  EXPECT_FALSE(editor->Context().State<editor::BrowserDrag>().active);
+  const std::vector<kvnode::Zone> zones = ZonesAfterLoad();
+  ASSERT_EQ(zones.size(), 1u);
+  EXPECT_EQ(zones[0].lowKey, 60);
+  EXPECT_EQ(zones[0].highKey, 60);
+  EXPECT_EQ(zones[0].rootKey, 60);
+}
+
+}  // namespace

@@ -1,0 +1,159 @@
+#include "editor/oscillator/wave_popup.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+
+#include "editor/fxdisplays/editor_rig.h"
+#include "editor/oscillator/osc_wave_display.h"
+#include "editor/pages/control_tags.h"
+#include "model/params/param_families.h"
+#include "model/wavetable/builtin_waves.h"
+#include "support/measure.h"
+
+namespace {
+
+using editor::DrawnWave;
+using editor::WavePopup;
+
+TEST(DrawnWave, TheToolsShapeTheCycle) {
+  DrawnWave wave{};
+  editor::DrawWaveLine(wave, 10, 0.3f, 10, 0.7f);
+  EXPECT_FLOAT_EQ(wave[10], 0.7f) << "a line on one sample sets that sample";
+  EXPECT_EQ(std::count_if(wave.begin(), wave.end(), [](float v) { return v != 0; }), 1);
+  editor::DrawWaveLine(wave, 40, 1, 20, -1);
+  EXPECT_FLOAT_EQ(wave[20], -1);
+  EXPECT_FLOAT_EQ(wave[30], 0);
+  EXPECT_FLOAT_EQ(wave[40], 1);
+
+  editor::FillDrawnShape(wave, editor::DrawnShape::Triangle);
+  EXPECT_FLOAT_EQ(wave[128], 1);
+  EXPECT_FLOAT_EQ(wave[384], -1);
+  const DrawnWave before = wave;
+  editor::MirrorDrawnWave(wave);
+  EXPECT_TRUE(std::equal(wave.begin(), wave.begin() + 256, before.begin())) << "the first half stays";
+  EXPECT_FLOAT_EQ(wave[511], -wave[0]);
+
+  editor::FillDrawnShape(wave, editor::DrawnShape::Square);
+  editor::AddDrawnHarmonics(wave);
+  float peak = 0;
+  for (const float v : wave) peak = std::max(peak, std::abs(v));
+  EXPECT_FLOAT_EQ(peak, 1) << "a full-scale wave with harmonics comes back to full scale";
+
+  editor::FillDrawnShape(wave, editor::DrawnShape::Square);
+  editor::SmoothDrawnWave(wave);
+  EXPECT_LT(wave[0], 1) << "the edge is rounded";
+  EXPECT_FLOAT_EQ(wave[128], 1);
+}
+
+TEST(DrawnWave, FilesKeepTheSamplesAndRefuseWhatIsNoWave) {
+  const test::TempFolder folder;
+  EXPECT_EQ(editor::WithWaveExtension("a"), "a.kvx");
+  EXPECT_EQ(editor::WithWaveExtension("Lead.KVX"), "Lead.KVX");
+  DrawnWave wave{};
+  editor::FillDrawnShape(wave, editor::DrawnShape::Saw);
+  ASSERT_TRUE(editor::SaveDrawnWave(wave, folder / "saw"));
+  EXPECT_EQ(std::filesystem::file_size(folder / "saw.kvx"), 2048u);
+  DrawnWave loaded{};
+  ASSERT_TRUE(editor::LoadDrawnWave(loaded, folder / "saw.kvx"));
+  EXPECT_EQ(loaded, wave);
+
+  // 400 bytes replace the first hundred samples only.
+  std::vector<float> hundred(100, 0.25f);
+  std::ofstream(folder / "short.kvx", std::ios::binary).write(reinterpret_cast<const char*>(hundred.data()), 400);
+  ASSERT_TRUE(editor::LoadDrawnWave(loaded, folder / "short.kvx"));
+  EXPECT_FLOAT_EQ(loaded[99], 0.25f);
+  EXPECT_FLOAT_EQ(loaded[100], wave[100]);
+
+  const float loud = 2;
+  std::ofstream(folder / "loud.kvx", std::ios::binary).write(reinterpret_cast<const char*>(&loud), 4);
+  std::ofstream(folder / "empty.kvx", std::ios::binary);
+  const DrawnWave kept = loaded;
+  EXPECT_FALSE(editor::LoadDrawnWave(loaded, folder / "loud.kvx"));
+  EXPECT_FALSE(editor::LoadDrawnWave(loaded, folder / "empty.kvx"));
+  EXPECT_EQ(loaded, kept);
+  EXPECT_FALSE(editor::SaveDrawnWave(wave, folder / "saw.kvx/inside"));
+}
+
+class Popup : public test::EditorRig {
+ protected:
+  WavePopup& Find() {
+    auto* popup = editor->GetScene().Find<WavePopup>(editor::TagOf(editor::ControlTag::WavePopup));
+    EXPECT_NE(popup, nullptr);
+    return *popup;
+  }
+};
+
+TEST_F(Popup, OpensWhenTheWaveAsksForADrawnCycleAndFromItsButton) {
+  WavePopup& popup = Find();
+  user.Frame(33);
+  EXPECT_FALSE(popup.IsShown());
+  Set(kOscIds.wave[0], WavePopup::kDrawWave);
+  user.Frame(33);
+  EXPECT_TRUE(popup.IsShown());
+  user.Click(popup.CloseBox().Centre());
+  EXPECT_FALSE(popup.IsShown());
+  Set(kOscIds.wave[0], kSawWave);
+  user.Frame(33);
+  Set(kOscIds.wave[0], WavePopup::kDrawWave);
+  user.Frame(33);
+  EXPECT_TRUE(popup.IsShown()) << "again, whenever the wave becomes the drawn entry";
+  Set(kOscIds.wave[0], kSawWave);
+  user.Frame(33);
+  EXPECT_FALSE(popup.IsShown());
+
+  ui::Control* control = Display(editor::DisplayKind::OscWave, 0, {20, 120, 320, 230});
+  user.Frame(33);
+  auto& wave = dynamic_cast<editor::OscWaveDisplay&>(*control);
+  ASSERT_FALSE(wave.DrawButton().IsEmpty());
+  EXPECT_FALSE(wave.DrawButton().Intersects(wave.TitleBox()));
+  EXPECT_FALSE(wave.DrawButton().Intersects(wave.NextArrow()));
+  user.Click(wave.DrawButton().Centre());
+  EXPECT_TRUE(popup.IsShown());
+}
+
+TEST_F(Popup, AStrokeBecomesWhatOscillatorOnePlays) {
+  WavePopup& popup = Find();
+  Set(kOscIds.on[1], 0);
+  Set(kOscIds.on[2], 0);
+  Set(kOscIds.wave[0], WavePopup::kDrawWave);
+  user.Frame(33);
+  ASSERT_TRUE(popup.IsShown());
+  user.Click(popup.ActionButton(1).Centre());  // SINE
+  user.Frame(33);
+  EXPECT_EQ(Synth().Params().GetInt(kOscIds.wave[0]), kEditorLiveWave);
+  EXPECT_TRUE(popup.IsShown()) << "it stays open while its cycle plays";
+  host.NoteOn(57);
+  (void)host.RenderSeconds(0.3);
+  const auto sine = host.RenderSeconds(0.3);
+  EXPECT_LT(test::Db(test::Amplitude(sine.left, 440)) - test::Db(test::Amplitude(sine.left, 220)), -30);
+
+  // A line from the top left to the bottom right: a falling ramp, rich in harmonics.
+  const ui::Rect area = popup.DrawingArea();
+  user.Click(popup.ToolButton(WavePopup::kLine).Centre());
+  ASSERT_EQ(popup.CurrentTool(), WavePopup::kLine);
+  user.Drag({area.left + 1, area.top + 20}, {area.right - 1, area.bottom - 20});
+  user.Frame(33);
+  EXPECT_GT(popup.Wave()[2], 0.9f);
+  EXPECT_LT(popup.Wave()[509], -0.9f);
+  (void)host.RenderSeconds(0.2);
+  const auto ramp = host.RenderSeconds(0.3);
+  EXPECT_GT(test::Db(test::Amplitude(ramp.left, 440)) - test::Db(test::Amplitude(ramp.left, 220)), -12);
+}
+
+TEST_F(Popup, ASaveThatFailsSaysSo) {
+  WavePopup& popup = Find();
+  Set(kOscIds.wave[0], WavePopup::kDrawWave);
+  user.Frame(33);
+  user.Click(popup.ActionButton(5).Centre());  // SAVE
+  ASSERT_TRUE(user.OpenChooser().has_value());
+  const std::string blocker = library.Write("blocker", "a file, not a folder");
+  user.ChoosePath(blocker + "/wave.kvx");
+  user.Frame(33);
+  EXPECT_NE(popup.Notice().find("could not be saved"), std::string::npos);
+}
+
+}  // namespace

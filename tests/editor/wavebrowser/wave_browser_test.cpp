@@ -1,0 +1,240 @@
+#include "editor/wavebrowser/wave_browser.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "editor/fxdisplays/editor_rig.h"
+#include "editor/oscillator/osc_wave_display.h"
+#include "editor/pages/control_tags.h"
+#include "files/library/wavetable_library.h"
+#include "model/params/param_families.h"
+#include "model/wavetable/builtin_waves.h"
+#include "model/wavetable/wavetable.h"
+#include "plugin/audio/preview_player.h"
+#include "plugin/wavetables/osc_tables.h"
+#include "support/measure.h"
+
+namespace {
+
+using editor::WaveBrowser;
+using editor::WaveBrowserPanel;
+
+TEST(WaveBrowserGeometry, ThePanelOpensBelowItsAnchorOrAboveAndStaysInside) {
+  const editor::WaveBrowserMetrics tall = editor::ComputeWaveBrowserMetrics(5, 40);
+  EXPECT_FLOAT_EQ(tall.categoryHeight, 5 * 28 + 16);
+  EXPECT_FLOAT_EQ(tall.listHeight, 480) << "a long list scrolls in 480 px";
+  const editor::WaveBrowserMetrics few = editor::ComputeWaveBrowserMetrics(3, 1);
+  EXPECT_NEAR(few.listHeight, 137.36 + 28, 1e-3);
+
+  const struct {
+    ui::Rect area, anchor;
+    ui::Rect expected;
+  } cases[] = {
+      {{0, 0, 1590, 906}, {10, 100, 300, 200}, {10, 200, 650, 680}},       // below
+      {{0, 0, 1590, 906}, {1400, 100, 1580, 200}, {950, 200, 1590, 680}},  // kept inside on the right
+      {{0, 0, 1590, 906}, {10, 700, 300, 800}, {10, 220, 650, 700}},       // above, near the bottom
+      {{0, 0, 1590, 500}, {10, 200, 300, 300}, {10, 0, 650, 480}},         // fits neither way: from the top
+      {{0, 0, 500, 906}, {100, 100, 300, 200}, {0, 200, 500, 680}},        // a narrow editor: its whole width
+  };
+  for (const auto& c : cases) {
+    const WaveBrowserPanel panel(c.area, c.anchor, tall);
+    EXPECT_EQ(panel.panel.left, c.expected.left) << c.anchor.top;
+    EXPECT_EQ(panel.panel.top, c.expected.top) << c.anchor.top;
+    EXPECT_EQ(panel.panel.right, c.expected.right) << c.anchor.top;
+    EXPECT_LE(panel.panel.bottom, c.area.bottom);
+  }
+  const WaveBrowserPanel panel({0, 0, 1590, 906}, {10, 100, 300, 200}, tall);
+  const editor::WaveCardGrid grid(panel.content);
+  EXPECT_FALSE(grid.Card(panel.content, 0).Intersects(grid.Card(panel.content, 1)));
+  EXPECT_FALSE(grid.Card(panel.content, 0).Intersects(grid.Card(panel.content, 2)));
+  const ui::Rect card = grid.Card(panel.content, 0);
+  EXPECT_EQ(editor::WaveCardHotspot(card, {card.left + 10, card.bottom - 9}), 1);
+  EXPECT_EQ(editor::WaveCardHotspot(card, {card.left + 26, card.bottom - 9}), 2);
+  EXPECT_EQ(editor::WaveCardHotspot(card, card.Centre()), 0);
+}
+
+TEST(WaveCardPreview, ReadsShortFramesWithinThemAndDrawsAnUnchangingTableFlat) {
+  // Two frames of 64 samples: a ramp, then its negation.
+  std::vector<float> frames(2 * 2048);
+  for (int f = 0; f < 2; ++f)
+    for (int i = 0; i < 2048; ++i)
+      frames[static_cast<std::size_t>(f * 2048 + i)] = (f ? -1.0f : 1.0f) * (i / 1024.0f - 1);
+  const Wavetable table(frames);
+  const editor::WaveCardPreview preview = editor::BuildWaveCardPreview(&table);
+  EXPECT_EQ(preview.frames, 2);
+  EXPECT_NEAR(preview.rows[127], 127 / 64.0f - 1, 0.02f) << "point 127 is near the end of the frame";
+  EXPECT_NEAR(preview.rows[255 * 128 + 127], -(127 / 64.0f - 1), 0.02f);
+
+  const std::vector<float> same(4 * 2048, 0.25f);
+  const Wavetable flat(same);
+  EXPECT_EQ(editor::BuildWaveCardPreview(&flat).frames, 1);
+  EXPECT_EQ(editor::BuildWaveCardPreview(nullptr).frames, 1);
+}
+
+TEST(WaveAudition, PlaysTheTableAtMiddleCWithItsFades) {
+  const Wavetable table(BuiltinWaveFrames(kSawWave));
+  const auto pcm = editor::RenderWaveAudition(table);
+  ASSERT_NE(pcm, nullptr);
+  ASSERT_EQ(pcm->left.size(), 76800u);
+  EXPECT_EQ(pcm->sampleRate, 48000);
+  const test::SignalView middle(pcm->left.data() + 20000, 20000);
+  EXPECT_NEAR(test::PitchHz(middle, 48000), 130.81, 1);
+  EXPECT_NEAR(test::Peak(test::SignalView(pcm->left.data(), pcm->left.size())), 0.5, 0.01);
+  EXPECT_EQ(pcm->left.front(), 0) << "fades in";
+  EXPECT_NEAR(pcm->left.back(), 0, 1e-4) << "fades out";
+}
+
+class Browser : public test::EditorRig {
+ protected:
+  WaveBrowser& Find() {
+    auto* browser = editor->GetScene().Find<WaveBrowser>(editor::TagOf(editor::ControlTag::WaveBrowser));
+    EXPECT_NE(browser, nullptr);
+    return *browser;
+  }
+  editor::OscWaveDisplay& Wave(int osc) {
+    ui::Control* control = Display(editor::DisplayKind::OscWave, osc, {20, 120, 320, 230});
+    user.Frame(33);
+    return dynamic_cast<editor::OscWaveDisplay&>(*control);
+  }
+  /// Opens it as the user does, from the wave's name, and lets it load its previews.
+  WaveBrowser& OpenFrom(int osc) {
+    editor::OscWaveDisplay& wave = Wave(osc);
+    user.Click(wave.TitleBox().Centre());
+    WaveBrowser& browser = Find();
+    for (int i = 0; i < 10; ++i) user.Frame(33);
+    return browser;
+  }
+  /// The slot of the card of a wave in the shown category, -1 when it is not there.
+  static int SlotOf(const WaveBrowser& browser, int id) {
+    for (int slot = 0; slot < static_cast<int>(browser.Visible().size()); ++slot)
+      if (browser.Entries()[static_cast<std::size_t>(browser.Visible()[static_cast<std::size_t>(slot)])].id == id)
+        return slot;
+    return -1;
+  }
+};
+
+TEST_F(Browser, AChosenWavePlaysWithAFreshDocumentAndItsWavetableInPlaceOfTheSample) {
+  Set(kOscIds.wave[0], kGenesisWave);
+  Set(kOscIds.on[1], 0);
+  Set(kOscIds.on[2], 0);
+  Set(kOscIds.source[0], 1);  // the oscillator plays its sample
+  OscTables& tables = Synth().Tables();
+  tables.Doc(0).layers.emplace_back();
+  tables.SetEditTable(0, std::vector<float>(OscTables::kEditTableSamples, 0.5f));
+
+  WaveBrowser& browser = OpenFrom(0);
+  ASSERT_TRUE(browser.IsOpen());
+  EXPECT_EQ(browser.Categories()[static_cast<std::size_t>(browser.Category())], "USER")
+      << "opens on the category of the current wave";
+  EXPECT_TRUE(std::ranges::all_of(browser.Entries(), [](const auto& e) { return e.id != kEditorLiveWave; }));
+  user.Click(browser.CategoryRow(2).Centre());  // STANDARD
+  constexpr int kSquareWave = 3;
+  const int slot = SlotOf(browser, kSquareWave);
+  ASSERT_GE(slot, 0);
+  EXPECT_TRUE(browser.Entries()[static_cast<std::size_t>(browser.Visible()[static_cast<std::size_t>(slot)])].loaded);
+
+  host.NoteOn(57);
+  (void)host.RenderSeconds(0.3);
+  Set(kOscIds.source[0], 0);
+  const auto before = host.RenderSeconds(0.3);
+  user.Click(browser.CardRect(slot).Centre());
+  user.Frame(33);
+  EXPECT_FALSE(browser.IsOpen());
+  EXPECT_EQ(Synth().Params().GetInt(kOscIds.wave[0]), kSquareWave);
+  EXPECT_TRUE(tables.Doc(0).layers.empty()) << "no layer of the old wave comes back with the next edit";
+  EXPECT_TRUE(tables.EditTable(0).empty());
+  (void)host.RenderSeconds(0.2);
+  const auto after = host.RenderSeconds(0.3);
+  // A square has no even harmonics; Genesis's first frame, a warm saw, has them all.
+  double change = 0;
+  for (int h = 2; h <= 8; h += 2)
+    change +=
+        std::abs(test::Db(test::Amplitude(after.left, 220.0 * h)) - test::Db(test::Amplitude(before.left, 220.0 * h)));
+  EXPECT_GT(change, 6);
+}
+
+TEST_F(Browser, TheSourceFollowsToTheWavetableTwinOfASample) {
+  const struct { int from, to; } cases[] = {{1, 0}, {3, 2}, {5, 4}, {4, 4}, {0, 0}};
+  for (const auto& c : cases) {
+    Set(kOscIds.source[1], c.from);
+    WaveBrowser& browser = OpenFrom(1);
+    browser.ChooseWave(kSawWave);
+    browser.Close();
+    EXPECT_EQ(Synth().Params().GetInt(kOscIds.source[1]), c.to) << c.from;
+  }
+}
+
+TEST_F(Browser, FavouritesAreKeptInTheirFileAndAnUnreadableFileIsNotWrittenOver) {
+  WaveBrowser& browser = OpenFrom(2);
+  user.Click(browser.CategoryRow(0).Centre());  // All
+  const ui::Rect card = browser.CardRect(1);
+  user.MoveTo(card.Centre());
+  user.Click({card.left + 10, card.bottom - 9});
+  const int id = browser.Entries()[static_cast<std::size_t>(browser.Visible()[1])].id;
+  EXPECT_EQ(Contents("Wavetable Favorites.txt"), "builtin/" + BuiltinWaveName(id) + "\n");
+  user.Click(browser.CategoryRow(1).Centre());  // Favorites
+  ASSERT_EQ(browser.Visible().size(), 1u);
+  user.Click({browser.CardRect(0).left + 10, browser.CardRect(0).bottom - 9});
+  EXPECT_TRUE(browser.Visible().empty()) << "the card leaves the favourites at once";
+  EXPECT_EQ(Contents("Wavetable Favorites.txt"), "");
+
+  // A file that cannot be read stays as it is, and the browser says so.
+  const std::string path = library / "Wavetable Favorites.txt";
+  std::filesystem::remove(path);
+  std::filesystem::create_directory(path);
+  user.Click(browser.CategoryRow(0).Centre());
+  user.Click({browser.CardRect(0).left + 10, browser.CardRect(0).bottom - 9});
+  EXPECT_TRUE(std::filesystem::is_directory(path));
+  EXPECT_FALSE(browser.Notice().empty());
+}
+
+TEST_F(Browser, TheWheelAndTheThumbScrollOnlyWithinTheListAndAClickOutsideCloses) {
+  WaveBrowser& browser = OpenFrom(0);
+  user.Click(browser.CategoryRow(0).Centre());
+  const WaveBrowserPanel panel = browser.Panel();
+  ASSERT_GT(browser.ContentHeight(), panel.VisibleHeight());
+  user.Wheel(panel.content.Centre(), -1);
+  EXPECT_FLOAT_EQ(browser.Scroll(), 80);
+  user.Wheel(panel.content.Centre(), -100);
+  EXPECT_FLOAT_EQ(browser.Scroll(), browser.ContentHeight() - panel.VisibleHeight());
+  user.Wheel(panel.content.Centre(), 100);
+  EXPECT_FLOAT_EQ(browser.Scroll(), 0);
+
+  // Turning a waterfall card, its pitch held within its limit.
+  const int slot = SlotOf(browser, kGenesisWave);
+  ASSERT_GE(slot, 0);
+  user.Wheel(panel.content.Centre(), -static_cast<float>(browser.CardRect(slot).top - panel.content.top) / 80);
+  for (int i = 0; i < 4; ++i) user.Frame(33);
+  const ui::Point on = browser.CardRect(slot).Centre();
+  user.Drag(on, {on.x + 50, on.y + 400}, {}, ui::Button::Right);
+  const auto& genesis = browser.Entries()[static_cast<std::size_t>(browser.Visible()[static_cast<std::size_t>(slot)])];
+  EXPECT_NEAR(genesis.yawOffset, 50 * 0.008f, 1e-3);
+  EXPECT_FLOAT_EQ(genesis.pitchOffset, -1.2f);
+
+  const int wave = Synth().Params().GetInt(kOscIds.wave[0]);
+  user.Click({panel.panel.right + 40, panel.panel.top + 10});
+  EXPECT_FALSE(browser.IsOpen());
+  EXPECT_EQ(Synth().Params().GetInt(kOscIds.wave[0]), wave);
+  OpenFrom(0);
+  EXPECT_TRUE(user.PressKey(ui::Key::Escape));
+  EXPECT_FALSE(browser.IsOpen());
+}
+
+TEST_F(Browser, ItsButtonAuditionsAWaveUntilPressedAgain) {
+  WaveBrowser& browser = OpenFrom(0);
+  user.Click(browser.CategoryRow(0).Centre());
+  const ui::Rect card = browser.CardRect(2);
+  user.MoveTo(card.Centre());
+  user.Click({card.left + 26, card.bottom - 9});
+  const int id = browser.Entries()[static_cast<std::size_t>(browser.Visible()[2])].id;
+  EXPECT_EQ(browser.PreviewingId(), id);
+  const auto audio = host.RenderSeconds(0.3);
+  EXPECT_GT(test::Rms(audio.left), 0.05) << "heard without a note";
+  user.Click({card.left + 26, card.bottom - 9});
+  EXPECT_EQ(browser.PreviewingId(), -1);
+  EXPECT_EQ(Synth().Audio().Preview().Started(), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,202 @@
+#include "editor/zones/pad_grid.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "editor/keys/mini_keys.h"
+#include "editor/shell/shell_rig.h"
+#include "editor/zones/pad_settings.h"
+#include "editor/zones/zone_selection.h"
+#include "files/library/preference_keys.h"
+#include "model/note_names.h"
+
+namespace {
+
+using editor::PadGeometry;
+using editor::PadSettings;
+
+TEST(PadSettings, TextReadsAndWritesEveryField) {
+  EXPECT_EQ(editor::FormatPadSettings({}), "");
+  EXPECT_EQ(editor::ParsePadSettings(""), PadSettings{});
+  const PadSettings shown = editor::ParsePadSettings("1");
+  EXPECT_TRUE(shown.showPads);
+  EXPECT_EQ(shown.padsPerBank, 16);
+  EXPECT_EQ(shown.notes, PadSettings::DefaultNotes());
+  EXPECT_TRUE(shown.velocityByHeight);
+  EXPECT_EQ(editor::ParsePadSettings("0,24").padsPerBank, 16);
+  EXPECT_EQ(editor::ParsePadSettings("0,32").padsPerBank, 32);
+  // Notes are held to 0..127, and missing ones keep their default.
+  const PadSettings notes = editor::ParsePadSettings("0,16,300,-5,0,x");
+  EXPECT_EQ(notes.notes[0], 127);
+  EXPECT_EQ(notes.notes[1], 0);
+  EXPECT_EQ(notes.notes[2], 0);
+  EXPECT_EQ(notes.notes[3], 0);
+  EXPECT_EQ(notes.notes[4], 40);
+
+  PadSettings changed;
+  changed.padsPerBank = 32;
+  changed.notes[91] = 5;
+  changed.velocityByHeight = false;
+  const std::string text = editor::FormatPadSettings(changed);
+  EXPECT_TRUE(text.starts_with("0,32,36,37,"));
+  EXPECT_TRUE(text.ends_with(",0"));
+  EXPECT_EQ(std::count(text.begin(), text.end(), ','), 130);
+  EXPECT_EQ(editor::ParsePadSettings(text), changed);
+}
+
+TEST(PadSettings, DefaultNotesRunFromC2AndWrap) {
+  const auto notes = PadSettings::DefaultNotes();
+  EXPECT_EQ(notes[0], 36);
+  EXPECT_EQ(notes[91], 127);
+  EXPECT_EQ(notes[92], 0);
+  EXPECT_EQ(editor::PadName(0, 16), "A01");
+  EXPECT_EQ(editor::PadName(31, 16), "B16");
+  EXPECT_EQ(editor::PadName(33, 32), "B02");
+}
+
+TEST(PadGeometry, PadsFillTheStripInOneOrTwoRows) {
+  // 16 pads of 60 x 94 in a strip 1041 x 100, 3 px apart after the bank column.
+  const PadGeometry one{{0, 0, 1041, 100}, 16};
+  EXPECT_EQ(one.Pad(0), ui::Rect(33, 3, 93, 97));
+  EXPECT_EQ(one.Pad(15), ui::Rect(33 + 15 * 63, 3, 93 + 15 * 63, 97));
+  EXPECT_EQ(one.PadAt({40, 50}), 0);
+  EXPECT_EQ(one.PadAt({94, 50}), -1);  // in a gap
+  EXPECT_EQ(one.PadAt({10, 50}), -1);  // on the bank column
+  const PadGeometry two{{0, 0, 1041, 100}, 32};
+  EXPECT_EQ(two.Pad(0).bottom, 97);  // pads 1..16 below
+  EXPECT_EQ(two.Pad(16).bottom, 97 - 45.5f - 3);
+  EXPECT_EQ(two.PadAt({40, 10}), 16);
+}
+
+TEST(PadGeometry, VelocityRisesWithTheHeightOfTheClick) {
+  const ui::Rect pad{0, 100, 50, 200};
+  const struct {
+    float y;
+    int velocity;
+  } cases[] = {{200, 40}, {175, 70}, {150, 100}, {100, 127}, {90, 127}, {260, 40}};
+  for (const auto& c : cases) EXPECT_EQ(editor::PadVelocityAt(pad, c.y, true), c.velocity) << c.y;
+  EXPECT_EQ(editor::PadVelocityAt(pad, 100, false), 100);
+  EXPECT_EQ(editor::PadVelocityAt({0, 0, 50, 1}, 0, true), 100);
+}
+
+class PadGridTest : public test::ShellRig {
+ protected:
+  void SetUp() override {
+    pads = Controls().keyboard.pads;
+    ASSERT_NE(pads, nullptr);
+    pads->SetSettings({});
+    editor::ShowPadsOrKeys(editor->GetScene().Root(), true);
+    user->Frame();
+  }
+  void TearDown() override { (void)Synth().UserPreferences().Stored().Set(preference::kPads, ""); }
+  ui::Point PadPoint(int pad, float heightShare) const {
+    const ui::Rect r = pads->Geometry().Pad(pad);
+    return {r.CentreX(), r.bottom - heightShare * r.Height()};
+  }
+  int AddZone(int low, int high, float velLow = 0, float velHigh = 1) {
+    kvnode::Zone z;
+    z.sample = std::make_shared<const kvnode::SampleBlock>(std::vector<float>(4410, 0.25f));
+    z.lowKey = low, z.highKey = high, z.velLow = velLow, z.velHigh = velHigh, z.rootKey = low;
+    const int index = Synth().Engine().Inputs().sampler.AddZone(z);
+    host.Idle();
+    return index;
+  }
+  float LastVelocity() { return Synth().GetPerformance().LastNote().velocity.Get(); }
+
+  editor::PadGrid* pads = nullptr;
+};
+
+TEST_F(PadGridTest, PadsTakeTheKeysPlaceAndTheChoiceIsStored) {
+  EXPECT_TRUE(pads->IsVisible());
+  EXPECT_FALSE(Controls().keyboard.keys->IsVisible());
+  EXPECT_TRUE(Synth().UserPreferences().Stored().Get(preference::kPads).starts_with("1,16,36,37,"));
+  user->Screenshot("pads-shown");
+  user->RightClick(PadPoint(3, 0.5f));
+  user->ChooseMenuItem({"Show Keyboard"});
+  EXPECT_FALSE(pads->IsVisible());
+  EXPECT_TRUE(Controls().keyboard.keys->IsVisible());
+  EXPECT_EQ(Synth().UserPreferences().Stored().Get(preference::kPads), "");
+}
+
+TEST_F(PadGridTest, APadPlaysItsNoteWithTheVelocityOfTheClickHeightUntilReleased) {
+  const struct {
+    float share;
+    int velocity;
+  } cases[] = {{0.02f, 42}, {0.5f, 100}, {0.98f, 126}};
+  for (const auto& c : cases) {
+    user->Press(PadPoint(2, c.share));
+    EXPECT_TRUE(HeldKeys().test(38)) << c.share;
+    EXPECT_NEAR(LastVelocity() * 127, c.velocity, 1.5) << c.share;
+    user->Release();
+    EXPECT_TRUE(HeldKeys().none());
+  }
+  user->RightClick(PadPoint(0, 0.5f));
+  user->ChooseMenuItem({"Velocity by Click Height"});
+  user->Press(PadPoint(0, 0.05f));
+  EXPECT_TRUE(HeldKeys().test(36));
+  EXPECT_NEAR(LastVelocity() * 127, 100, 1);
+  user->Release();
+}
+
+TEST_F(PadGridTest, BanksStepWithTheColumnAndTheWheelAndLetGoOfAHeldPad) {
+  const ui::Rect column = pads->Geometry().BankColumn();
+  user->Click({column.CentreX(), column.bottom - 3});
+  EXPECT_EQ(pads->Bank(), 1);
+  user->Press(PadPoint(0, 0.5f));
+  EXPECT_TRUE(HeldKeys().test(52));
+  user->Wheel(PadPoint(5, 0.5f), 1);  // a bank down lets go of the pad
+  EXPECT_EQ(pads->Bank(), 0);
+  EXPECT_TRUE(HeldKeys().none());
+  user->Release();
+  user->RightClick(column.Centre());
+  user->ChooseMenuItem({"Bank E  (pads 65-80)"});
+  EXPECT_EQ(pads->Bank(), 4);
+  user->RightClick(PadPoint(0, 0.5f));
+  user->ChooseMenuItem({"32 Pads"});
+  EXPECT_EQ(pads->Bank(), 3);  // 32 pads make 4 banks
+  user->RightClick(PadPoint(1, 0.5f));
+  user->ChooseMenuItem({"Pad 98 Note", "Octave -1", "C-1"});
+  EXPECT_EQ(pads->Settings().notes[97], 0);
+  user->Press(PadPoint(1, 0.5f));
+  EXPECT_TRUE(HeldKeys().test(0));
+  user->Release();
+  user->Screenshot("pads-32");
+}
+
+TEST_F(PadGridTest, APadSelectsItsZoneAndTheTopVelocityFindsTheZoneThatReachesIt) {
+  AddZone(30, 50, 0, 0.5f);
+  const int loud = AddZone(36, 36, 0.5f, 1);
+  user->Press(PadPoint(0, 1.0f - 1e-3f));
+  user->Release();
+  EXPECT_EQ(editor->Context().State<editor::ZoneSelection>().Valid(&Synth().Editing()), loud);
+}
+
+TEST_F(PadGridTest, DraggingAPadOutTakesItsSoundAsAWavFile) {
+  AddZone(36, 36);
+  Synth().Editing().Exports().GetPadExportFolder();
+  const ui::Point from = PadPoint(0, 0.5f);
+  user->Drag(from, {from.x, pads->Geometry().Pad(0).top - 9});
+  EXPECT_TRUE(HeldKeys().none());
+  ASSERT_EQ(user->desktop.draggedFiles.size(), 1u);
+  const std::filesystem::path first = user->desktop.draggedFiles[0];
+  EXPECT_EQ(first.filename().string().substr(first.filename().string().size() - 8), "_A01.wav");
+  EXPECT_TRUE(std::filesystem::exists(first));
+  user->Drag(from, {from.x, pads->Geometry().Pad(0).top - 9});
+  ASSERT_EQ(user->desktop.draggedFiles.size(), 2u);
+  EXPECT_TRUE(user->desktop.draggedFiles[1].ends_with("_A01_2.wav"));
+  std::filesystem::remove(first);
+  std::filesystem::remove(user->desktop.draggedFiles[1]);
+}
+
+TEST_F(PadGridTest, ClosingTheEditorLetsGoOfAHeldPad) {
+  user->Press(PadPoint(4, 0.5f));
+  ASSERT_TRUE(HeldKeys().test(40));
+  user.reset();
+  editor.reset();
+  EXPECT_TRUE(HeldKeys().none());
+}
+
+}  // namespace

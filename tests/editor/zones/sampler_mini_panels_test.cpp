@@ -1,0 +1,81 @@
+#include "editor/zones/sampler_mini_panels.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "editor/fxdisplays/editor_rig.h"
+#include "model/params/param_ids.h"
+
+namespace {
+
+using editor::DisplayKind;
+using editor::KeyRangeBox;
+using editor::SamplerMiniPanels;
+using editor::TweakPortal;
+
+class SamplerMiniPanelsTest : public test::EditorRig {
+ protected:
+  KeyRangeBox* Box(int osc, bool top, const ui::Rect& bounds) {
+    return dynamic_cast<KeyRangeBox*>(
+        Display(DisplayKind::SamplerMiniPanel, SamplerMiniPanels::KeyRangeBox(osc, top), bounds));
+  }
+  int Plain(ParamId id) { return static_cast<int>(std::lround(Synth().Params().Get(id))); }
+};
+
+TEST_F(SamplerMiniPanelsTest, AKeyRangeEndNeverPassesTheOther) {
+  KeyRangeBox* low = Box(1, false, {100, 100, 150, 120});
+  KeyRangeBox* high = Box(1, true, {160, 87, 210, 120});
+  ASSERT_TRUE(low && high);
+  EXPECT_EQ(low->Key(), 0);
+  EXPECT_EQ(high->Key(), 127);
+  user.Wheel(high->Bounds().Centre(), -1);
+  EXPECT_EQ(Plain(kOsc2KeyHi), 126);
+  Set(kOsc2KeyHi, 60);
+  user.Drag({125, 110}, {125, 110 - 6 * 80});  // 80 keys up, held at the top key
+  EXPECT_EQ(Plain(kOsc2KeyLo), 60);
+  user.Drag({125, 110}, {125, 110 + 6 * 10});
+  EXPECT_EQ(Plain(kOsc2KeyLo), 50);
+  // A click opens the menu, where keys past the other end are disabled.
+  user.Click(low->Bounds().Centre());
+  user.ChooseMenuItem({"Octave 3", "C3"});
+  EXPECT_EQ(Plain(kOsc2KeyLo), 48);
+  user.RightClick(high->Bounds().Centre());
+  user.ChooseMenuItem({"Full range (top key G9)"});
+  EXPECT_EQ(Plain(kOsc2KeyHi), 127);
+  user.Screenshot("key-range");
+}
+
+TEST_F(SamplerMiniPanelsTest, TheTweakPortalFollowsTheBoundOscillatorsAndStaysInItsArea) {
+  auto* portal =
+      dynamic_cast<TweakPortal*>(Display(DisplayKind::SamplerMiniPanel, SamplerMiniPanels::kTweakPortal, {}));
+  ASSERT_NE(portal, nullptr);
+  portal->SetArea({100, 100, 900, 700});
+  EXPECT_FALSE(portal->IsVisible());
+  Set(kSampGranularOsc, 0);
+  portal->Toggle();
+  user.Frame();
+  ASSERT_TRUE(portal->IsVisible());
+  EXPECT_EQ(portal->Width(), 540);
+  EXPECT_EQ(portal->RowTitle(0), "GRANULAR  (OSC 1)  — bind Off");
+  EXPECT_EQ(portal->KnobParam(1), ParamId(1030));
+  Set(kSampGranularOsc, 3);
+  Set(kSampUnisonOsc, 2);
+  user.Frame();
+  EXPECT_EQ(portal->RowTitle(0), "GRANULAR  (OSC 3)");
+  EXPECT_EQ(portal->KnobParam(0), ParamId(19));
+  EXPECT_EQ(portal->KnobParam(1), ParamId(1032));
+  EXPECT_EQ(portal->KnobParam(7), ParamId(64));
+  EXPECT_EQ(portal->KnobParam(27), ParamId(17));
+  user.Screenshot("tweak-portal");
+  // Dragged by its title bar past the edge, it stops there.
+  const ui::Point title{portal->Bounds().left + 60, portal->Bounds().top + 8};
+  user.Drag(title, {title.x - 500, title.y - 500});
+  EXPECT_EQ(portal->Position(), ui::Point(100, 100));
+  user.Click({portal->Bounds().right - 10, portal->Bounds().top + 10});
+  EXPECT_FALSE(portal->IsVisible());
+  portal->SetArea({0, 0, 300, 600});
+  EXPECT_EQ(portal->Width(), 280);
+}
+
+}  // namespace
