@@ -110,16 +110,6 @@ constexpr std::string_view kRoutingTip = "Route sources into the arpeggiator: OS
 
 std::vector<std::string> Texts(std::span<const std::string_view> items) { return {items.begin(), items.end()}; }
 
-std::vector<std::string> Split(std::string_view items) {
-  std::vector<std::string> out;
-  for (size_t start = 0;;) {
-    const size_t bar = items.find('|', start);
-    out.emplace_back(items.substr(start, bar == std::string_view::npos ? std::string_view::npos : bar - start));
-    if (bar == std::string_view::npos) return out;
-    start = bar + 1;
-  }
-}
-
 }  // namespace
 
 int ArpNoteSourceItem(const ParamEdits& params, const ArpNoteSource& source) {
@@ -225,7 +215,7 @@ void ArpCard::BuildTwin(ui::Control& rack, int arp, const std::function<void(flo
   twin.startDelay->onWheel = wheel;
 
   const auto chooser = [&](ParamId param, std::string_view items, float size) {
-    return &rack.Add<Dropdown>(context_, ui::Rect{}, param, Split(items), size);
+    return &rack.Add<Dropdown>(context_, ui::Rect{}, param, SplitItems(items), size);
   };
   twin.mode = chooser(p.mode, "Off|Up|Down|Up Down|Random|Down Up|Converge|Diverge", 11);
   twin.pattern = chooser(p.pattern, "Free|Euclid|Fibonacci|Skip 2|Skip 3|Stutter|Ping Pong|Spiral", 11);

@@ -35,16 +35,6 @@ namespace {
 constexpr float kGap = 6;
 constexpr float kWheelStep = 120;
 
-std::vector<std::string> SplitItems(std::string_view items) {
-  std::vector<std::string> out;
-  for (size_t start = 0;;) {
-    const size_t bar = items.find('|', start);
-    out.emplace_back(items.substr(start, bar == std::string_view::npos ? std::string_view::npos : bar - start));
-    if (bar == std::string_view::npos) return out;
-    start = bar + 1;
-  }
-}
-
 /// The scrolling part of the rack, which holds the cards: the wheel anywhere over it scrolls, and the choosers in it
 /// leave the wheel to it while there is something to scroll.
 class RackView final : public ui::Group, public WheelScroller {
