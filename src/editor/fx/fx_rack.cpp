@@ -267,9 +267,13 @@ void FxRackSection::BuildControls(ui::Control& page, Card& card, ParamId onSwitc
   card.routing->SetCompact("OSC");
   card.routing->SetTooltip(
       "Route sources into this effect: OSC 1, OSC 2, OSC 3, Sampler, Mini Sampler, or Master (whole mix)");
+  // An upper crossover shows itself no lower than 50 Hz above the lower one.
+  static constexpr std::pair<ParamId, ParamId> kSplitAbove[] = {{kCompXoverHi, kCompXoverLo}, {kDistXHi, kDistXLo}};
   for (const FxKnobRow& row : info.knobs) {
     Knob& knob = page.Add<Knob>(Context(), ui::Rect{}, row.param, std::string(row.label));
     knob.onWheel = [this](float delta) { Wheel(delta); };
+    for (const auto& [upper, lower] : kSplitAbove)
+      if (row.param == upper) knob.SetLinkedParam(lower, Knob::LinkMode::AtLeastPlus50);
     card.knobs.push_back(&knob);
   }
   for (const FxChooserRow& row : info.choosers) {

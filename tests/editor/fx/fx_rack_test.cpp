@@ -416,6 +416,17 @@ TEST_F(FxRack, AnFxPresetBringsBackTheRackAndLeavesTheVoiceAlone) {
   EXPECT_NEAR(Value(kRevSize), 0.8, 1e-6);
 }
 
+TEST_F(FxRack, AnUpperSplitShowsItselfAboveTheLowerOne) {
+  Set(kOsc1ToComp, 1);
+  Set(kCompXoverLo, 1000);
+  Set(kCompXoverHi, 0);
+  user.Frame();
+  const auto* upper = dynamic_cast<const editor::Knob*>(Card(FxId::Compressor).Find(kCompXoverHi));
+  ASSERT_NE(upper, nullptr);
+  ASSERT_LT(Value(kCompXoverHi), Value(kCompXoverLo));
+  EXPECT_NEAR(std::stod(upper->ValueText()), Value(kCompXoverLo) + 50, 1) << upper->ValueText();
+}
+
 TEST_F(FxRack, ControlsAreGreyedWhereTheirEffectsSettingsLeaveThemNoPart) {
   Set(kOsc1ToComp, 1);
   Set(kOsc1ToChorus, 1);
