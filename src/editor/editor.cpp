@@ -8,6 +8,7 @@
 #include "editor/header/preset_selector.h"
 #include "editor/keys/mini_keys.h"
 #include "editor/keys/wheel.h"
+#include "editor/oscillator/osc_wave_display.h"
 #include "editor/pages/control_tags.h"
 #include "editor/pages/display_registry.h"
 #include "editor/sampler/sample_view.h"
@@ -513,7 +514,10 @@ void Editor::ForwardToPages() {
   if (std::exchange(calls.zones, false)) pages.ForEachSection([](editor::Section& s) { s.SamplerZonesChanged(); });
   if (std::exchange(calls.instrumentName, false))
     pages.ForEachSection([](editor::Section& s) { s.InstrumentNameChanged(); });
-  if (std::exchange(calls.shapes, false)) pages.ForEachSection([](editor::Section& s) { s.ShapesChanged(); });
+  if (std::exchange(calls.shapes, false)) {
+    pages.ForEachSection([](editor::Section& s) { s.ShapesChanged(); });
+    for (editor::OscWaveDisplay* wave : scene_.Root().All<editor::OscWaveDisplay>()) wave->ShapesChanged();
+  }
   if (const std::optional<bool> loaded = std::exchange(calls.impulse, std::nullopt))
     pages.ForEachSection([loaded = *loaded](editor::Section& s) { s.ImpulseLoadedChanged(loaded); });
   const int64_t now = scene_.NowMs();

@@ -141,8 +141,10 @@ void InstrumentBrowser::UpdateMeter() {
   }
   lastStreamBytes_ = bytes, lastDrops_ = drops, lastMeterMs_ = now;
   const bool visible = (actions_.streaming && actions_.streaming()) || streamRate_ > 0.5f || newDrops_ > 0;
-  if (visible != meterVisible_ || visible) SetDirty();
-  meterVisible_ = visible;
+  // Drawn again only when what it shows changes, so that an idle meter costs nothing.
+  const int shownRate = static_cast<int>(std::lround(streamRate_ / 1024 * 10));
+  if (visible != meterVisible_ || shownRate != shownRate_ || newDrops_ != shownDrops_) SetDirty();
+  meterVisible_ = visible, shownRate_ = shownRate, shownDrops_ = newDrops_;
 }
 
 void InstrumentBrowser::SetStatus(std::string text, StatusLook look) {

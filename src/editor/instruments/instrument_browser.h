@@ -115,6 +115,7 @@ class InstrumentBrowser final : public Widget {
   int lastDrops_ = 0, newDrops_ = 0;
   float streamRate_ = 0;  ///< KiB per second.
   bool meterVisible_ = false;
+  int shownRate_ = 0, shownDrops_ = 0;  ///< Tenths of MB/s, and drops, as last drawn.
 };
 
 }  // namespace editor

@@ -116,6 +116,7 @@ PageLinks LinksTo(Ostralune& synth, ParamEdits& params, LiveValues& live, kvmodd
                                    const std::string& path) { return LoadArpPatternFile(synth, arp, slot, path); },
            .savePhrase = [&synth](const std::string& path) { return SaveMidiPhraseFile(synth, path); },
            .phrasePath = [] { return MidiPhraseExportPath(); }},
+      .inputLevels = &synth.Audio().InputLevels(),
       .reverbImpulse = {.load =
                             [&synth](const std::string& path) {
                               // Heard at once, as one undo step.

@@ -31,6 +31,7 @@ class OutputMeter;
 class PreviewPlayer;
 class NoiseSampleBuf;
 class OscSampleSet;
+struct InputMeter;
 class ParamValues;
 struct ArpTracks;
 struct EngineReadouts;
@@ -170,6 +171,8 @@ struct PageLinks {
     /// A new name in the exports folder for a dragged phrase; empty when there is none.
     std::function<std::string()> phrasePath;
   } arpFiles;
+  /// The audio input's peaks, measured while a display marks itself active. Any thread.
+  InputMeter* inputLevels = nullptr;
 
   /// The reverb's impulse response: a file decoded in the background and heard through "IR Mix", or none. The
   /// editor hears of the change through `ImpulseLoadedChanged`. Main thread.

@@ -6,6 +6,7 @@
 
 #include "editor/links/page_links.h"
 #include "editor/links/param_edits.h"
+#include "editor/oscillator/osc_preview.h"
 #include "model/params/param_families.h"
 
 namespace editor {
@@ -15,8 +16,6 @@ constexpr int kSubWaves = 4;
 constexpr const char* kSubWaveNames[kSubWaves] = {"Sine", "Tri", "Saw", "Sqr"};
 constexpr double kFlatBand = 1e-6;
 constexpr ui::Color kDark = ui::Rgb(10, 14, 18);
-
-bool IsSample(int source) { return source == 1 || source == 3 || source == 5; }
 
 /// A small switch: the full width, at most 22 px high and centred, inset by a pixel.
 ui::Rect SwitchRect(const ui::Rect& b) {
@@ -104,14 +103,14 @@ OscSourceSwitch::OscSourceSwitch(EditorContext& context, int osc, bool lamp)
 
 bool OscSourceSwitch::IsSampleSource() const {
   const ParamEdits* params = Context().Links().params;
-  return params && IsSample(params->Index(static_cast<ParamId>(Param())));
+  return params && editor::IsSampleSource(params->Index(static_cast<ParamId>(Param())));
 }
 
 int OscSourceSwitch::SourceForClick(float x) const {
   const ParamEdits* params = Context().Links().params;
   const int from = params ? params->Index(static_cast<ParamId>(Param())) : 0;
   const ui::Rect box = SwitchRect(Bounds());
-  const int sample = lamp_ ? !IsSample(from) : x >= (box.left + box.right) / 2;
+  const int sample = lamp_ ? !editor::IsSampleSource(from) : x >= (box.left + box.right) / 2;
   return from == 4 || from == 5 ? sample + 4 : sample;
 }
 

@@ -85,18 +85,19 @@ bool ReadOscCycle(const PageLinks& links, int osc, double position, std::span<fl
   const int wave = links.params->Index(kOscIds.wave[n]);
   if (wave == kEditorLiveWave) return links.tables && ReadOwnTable(*links.tables, osc, position, out);
   if (links.wavetables) {
-    if (const WavetableRef table = links.wavetables->Find(wave)) return ReadTable(*table, position, out);
-    return false;
+    // A built-in wave is made at once; a file is read in the background, and asked for again.
+    const WavetableRef table = wave < kFirstFileWave ? links.wavetables->Load(wave) : links.wavetables->Find(wave);
+    return table && ReadTable(*table, position, out);
   }
   for (std::size_t i = 0; i < out.size(); ++i)
     out[i] = BuiltinWaveValue(wave, static_cast<float>(i) / static_cast<float>(out.size()));
   return true;
 }
 
-void ApplyCrossModPreview(const PageLinks& links, int t, std::span<float> out) {
+bool ApplyCrossModPreview(const PageLinks& links, int t, std::span<float> out) {
   const ParamEdits* params = links.params;
   const int n = static_cast<int>(out.size());
-  if (!params || n < 2 || n > kMaxPoints || t < 0 || t > 2) return;
+  if (!params || n < 2 || n > kMaxPoints || t < 0 || t > 2) return true;
   std::array<double, 3> fm{}, rm{};
   std::array<bool, 3> active{};
   for (int j = 0; j < 3; ++j) {
@@ -106,13 +107,13 @@ void ApplyCrossModPreview(const PageLinks& links, int t, std::span<float> out) {
     active[j] =
         params->IsOn(kOscIds.on[static_cast<std::size_t>(j)]) && (fm[j] > kAudibleAmount || rm[j] > kAudibleAmount);
   }
-  if (std::ranges::none_of(active, [](bool on) { return on; })) return;
+  if (std::ranges::none_of(active, [](bool on) { return on; })) return true;
   std::array<std::vector<float>, 3> rows;
   for (int j = 0; j < 3; ++j) {
     if (!active[j]) continue;
     rows[j].assign(static_cast<std::size_t>(n), 0.0f);
     const double position = params->Normalized(kOscIds.wtPos[static_cast<std::size_t>(j)]);
-    if (!ReadOscCycle(links, j, position, rows[j])) active[j] = false;
+    if (!ReadOscCycle(links, j, position, rows[j])) return false;
   }
   if (fm[0] + fm[1] + fm[2] > kAudibleAmount) {
     const std::vector<float> before(out.begin(), out.end());
@@ -134,6 +135,7 @@ void ApplyCrossModPreview(const PageLinks& links, int t, std::span<float> out) {
       for (int i = 0; i < n; ++i)
         out[static_cast<std::size_t>(i)] +=
             static_cast<float>(rm[j]) * shaped[static_cast<std::size_t>(i)] * rows[j][static_cast<std::size_t>(i)];
+  return true;
 }
 
 }  // namespace editor

@@ -292,7 +292,8 @@ void OscWaveDisplay::Refresh() {
       v = BuiltinWaveValue(wave, p);
     curve_[static_cast<std::size_t>(i)] = ApplyOscShape(shapeType, shapeAmount, v * gain);
   }
-  if (!overview) ApplyCrossModPreview(links, osc_, curve_);
+  // A modulator whose table is still loading leaves the curve to be drawn again next frame.
+  if (!overview && !ApplyCrossModPreview(links, osc_, curve_)) hash_ = 0;
   for (float& v : curve_) v = std::clamp(v, -1.0f, 1.0f);
 
   if (wave == kEditorLiveWave) {
@@ -325,6 +326,11 @@ void OscWaveDisplay::StepWave(int direction) {
   links.params->Begin(id);
   links.params->SetPlain(id, wave);
   links.params->End(id);
+}
+
+void OscWaveDisplay::ShapesChanged() {
+  framesWave_ = -1;
+  hash_ = 0;
 }
 
 void OscWaveDisplay::OpenBrowser() {

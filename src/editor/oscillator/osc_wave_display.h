@@ -72,6 +72,8 @@ class OscWaveDisplay : public Widget {
 
   /// Moves the oscillator's wave to the next (+1) or previous (-1) entry of the library that has a table.
   void StepWave(int direction);
+  /// A table or shape may have changed under it: it reads its frames again.
+  void ShapesChanged();
   /// Opens the window's wave browser for this oscillator, below the display.
   void OpenBrowser();
 

@@ -21,6 +21,8 @@ constexpr float kFromPercent = 0.01f;
 constexpr ui::Color kAttributeColours[] = {ui::Rgba(110, 220, 255, 255), ui::Rgba(255, 200, 100, 255),
                                            ui::Rgba(130, 240, 200, 255)};
 
+constexpr ui::Color kOscSpreadColours[] = {ui::Rgb(120, 220, 255), ui::Rgb(255, 200, 80), ui::Rgb(200, 130, 255)};
+
 /// An even spread from -1 to 1 for detune and pan, full level.
 float DefaultValue(int i, UnisonEditor::Attribute attribute) {
   return attribute == UnisonEditor::kLevel ? 1.0f : (static_cast<float>(i) / 15 - 0.5f) * 2;
@@ -133,6 +135,8 @@ void UnisonEditor::Refresh() {
   if (IsCustom()) {
     kvnode::CustomUnisonTable copy = drawn;
     values_ = Column(copy, attribute_);
+    spreadPan_ = copy.pan;
+    spreadLevel_ = copy.gain;
   } else {
     const kvnode::UnisonShape shape{.mode = static_cast<kvnode::DetuneMode>(params->Index(ids.detuneMode[osc_])),
                                     .count = count_,
@@ -146,10 +150,14 @@ void UnisonEditor::Refresh() {
       values_[static_cast<std::size_t>(i)] = attribute_ == kCents ? copy.detune
                                              : attribute_ == kPan ? copy.pan
                                                                   : copy.gain;
+      spreadPan_[static_cast<std::size_t>(i)] = copy.pan;
+      spreadLevel_[static_cast<std::size_t>(i)] = copy.gain;
     }
   }
   uint64_t hash = 14695981039346656037ull;
   for (const float value : values_) hash = Fold(hash, value);
+  for (int i = 0; i < count_; ++i)
+    hash = Fold(Fold(hash, spreadPan_[static_cast<std::size_t>(i)]), spreadLevel_[static_cast<std::size_t>(i)]);
   for (const double value : {double(count_), double(attribute_), double(IsCustom()), double(dragged_),
                              double(Bounds().Width() + 7 * Bounds().Height())})
     hash = Fold(hash, value);
@@ -283,6 +291,23 @@ void UnisonEditor::OnMouseUp(const ui::MouseEvent&) {
   SetDirty();
 }
 
+// Where the copies that sound stand in the stereo field: a tick at each one's pan, as tall as its level.
+void UnisonEditor::DrawSpread(ui::Canvas& canvas, const ui::Rect& strip) const {
+  const float centre = (strip.left + strip.right) / 2, half = strip.Width() / 2 - 3;
+  canvas.Line({centre, strip.top}, {centre, strip.bottom}, ui::Rgba(120, 130, 150, 60), 1);
+  float loudest = 0;
+  for (int i = 0; i < count_; ++i) loudest = std::max(loudest, spreadLevel_[static_cast<std::size_t>(i)]);
+  if (loudest <= 0.0001f) return;
+  const ui::Color colour = kOscSpreadColours[osc_];
+  for (int i = 0; i < count_; ++i) {
+    const float level = std::clamp(spreadLevel_[static_cast<std::size_t>(i)], 0.0f, 1.0f) / loudest;
+    if (level <= 0.0001f) continue;
+    const float x = centre + half * std::clamp(spreadPan_[static_cast<std::size_t>(i)], -1.0f, 1.0f);
+    canvas.FillRect({x - 1.5f, strip.bottom - std::max(2.0f, level * strip.Height()), x + 1.5f, strip.bottom},
+                    colour.WithAlpha(200));
+  }
+}
+
 void UnisonEditor::Draw(ui::Canvas& canvas) const {
   const ui::Rect b = Bounds();
   if (b.Width() - 8 < 32 || b.Height() - 26 < 14) return;
@@ -303,6 +328,7 @@ void UnisonEditor::Draw(ui::Canvas& canvas) const {
                        std::max(middle, middle - v * (middle - top))},
                       fill);
   }
+  DrawSpread(canvas, {b.left + 4, b.bottom - 11, b.right - 4, b.bottom - 2});
   canvas.StrokeRoundRect(b, 4, ui::Rgba(110, 90, 130, 160), 1);
   constexpr const char* kTitles[] = {"UNISON \u00B7 CENTS", "UNISON \u00B7 PAN", "UNISON \u00B7 LEVEL"};
   canvas.Text(IsCustom() ? kTitles[attribute_] : std::string(kTitles[attribute_]) + "  (Custom to draw)",

@@ -245,6 +245,12 @@ void WavePopup::OnMouseOver(const ui::MouseEvent& event) {
   hoverAction_ = action;
 }
 
+bool WavePopup::OnKeyDown(const ui::KeyEvent& event) {
+  if (!shown_ || event.key != ui::Key::Escape) return false;
+  Hide();
+  return true;
+}
+
 void WavePopup::OnMouseOut() {
   if (closeHover_ || hoverAction_ >= 0) SetDirty();
   closeHover_ = false;

@@ -50,6 +50,8 @@ class WavePopup final : public Widget {
   void OnMouseUp(const ui::MouseEvent& event) override;
   void OnMouseOver(const ui::MouseEvent& event) override;
   void OnMouseOut() override;
+  /// Escape closes it while the pointer is over it.
+  bool OnKeyDown(const ui::KeyEvent& event) override;
   bool HandlesRightClick() const override { return true; }
   bool IsHit(ui::Point pos) const override { return shown_ && Bounds().Contains(pos); }
 

@@ -6,6 +6,7 @@
 #include "editor/editor_context.h"
 #include "editor/links/page_links.h"
 #include "editor/links/param_edits.h"
+#include "editor/pages/control_tags.h"
 #include "editor/pages/display_registry.h"
 #include "editor/pages/page_frame.h"
 #include "editor/sampler/sample_play_control.h"
@@ -18,6 +19,10 @@
 #include "editor/widgets/multi_check.h"
 #include "editor/widgets/switches.h"
 #include "editor/widgets/tab_strip.h"
+#include "editor/zones/pad_grid.h"
+#include "editor/zones/sampler_mini_panels.h"
+#include "files/library/preference_keys.h"
+#include "files/library/preferences.h"
 #include "model/params/param_info.h"
 #include "platform/files.h"
 #include "plugin/instruments/instrument_files.h"
@@ -78,6 +83,7 @@ SamplerFrame SamplerFrame::For(const ui::Rect& page, bool edit) {
   f.panel = {x0, y0, xm, yb};
   f.tabs = {x0 + 78, y0 - 6, x0 + 210, y0 + 12};
   f.files = {x0 + 220, y0 - 6, x0 + 344, y0 + 12};
+  f.name = {x0 + 354, y0 - 6, std::min(x0 + 654, xm - 8), y0 + 12};
 
   // The sample: the view between its side columns, the toolbar under it in EDIT.
   const float ys = y0 + 20;
@@ -113,7 +119,10 @@ SamplerFrame SamplerFrame::For(const ui::Rect& page, bool edit) {
   const float ya = y0 + he + 6, ho = 0.38f * (yb - ya) + 40;
   const float yw = edit ? ya : ya + ho + 6;
   f.browser = {xq + 4, yw + 18, xr - 4, yb - 8};
-  f.pads = edit ? ui::Rect{} : ui::Rect{xq, ya - 5, xr, ya + ho - 40};
+  // The INSTRUMENTS list at the left, the seating chart beside it.
+  const float xs = xq + 0.42f * (xr - xq);
+  f.pads = edit ? ui::Rect{} : ui::Rect{xq, ya - 5, xs - 3, ya + ho - 40};
+  f.seating = edit ? ui::Rect{} : ui::Rect{xs + 3, ya + 2, xr, ya + ho - 40};
   f.cardsTop = ya + ho - 36, f.cardsBottom = ya + ho;
   f.rightLeft = xq, f.rightRight = xr;
 
@@ -243,6 +252,19 @@ void SampleSection::Build(ui::Control& page) {
   slice_ = &page.Add<PowerPill>(Context(), ui::Rect{}, kSampSliceMode, "SLICE");
   saveSfz_ = AddButton(page, "Save SFZ", [this] { SaveAs(true); });
   clearKeys_ = AddButton(page, "Clear Kbd", [this] { ClearKeyboard(); });
+  const bool padsShown = Links().preferences && ParsePadSettings(Links().preferences->Get(preference::kPads)).showPads;
+  showPads_ = AddButton(page, padsShown ? "Show Keys" : "Show Pads", [this] {
+    ui::Control& root = Context().GetScene().Root();
+    auto* pads = dynamic_cast<PadGrid*>(root.FindByTag(TagOf(ControlTag::PadGrid)));
+    ShowPadsOrKeys(root, !(pads && pads->Settings().showPads));
+  });
+  showPads_->SetTag(TagOf(ControlTag::ShowPadsButton));
+  showPads_->SetTooltip(
+      "Switch the bottom strip between the keyboard and 16 / 32 drum pads (right-click a pad for 16 / 32 pads and to "
+      "change its note).");
+  tweak_ = AddButton(page, "TWEAK", [this] {
+    if (auto* portal = dynamic_cast<TweakPortal*>(tweakPortal_)) portal->Toggle();
+  });
 
   envPanel_ = &page.Add<Panel>(Context(), ui::Rect{}, ui::Rgba(0, 0, 0, 0), kHeading, 9);
   StyleGroupPanel(envPanel_, kHeading, "SAMPLER ENV");
@@ -256,6 +278,10 @@ void SampleSection::Build(ui::Control& page) {
   orchestra_ = AddDisplay(Context(), page, DisplayKind::OrchestraGrid);
   for (int card = 0; card < 5; ++card)
     if (ui::Control* made = AddDisplay(Context(), page, DisplayKind::ArticulationCard, card)) cards_.push_back(made);
+  seating_ = AddDisplay(Context(), page, DisplayKind::OrchestraSeating);
+  name_ = AddDisplay(Context(), page, DisplayKind::SamplerMiniPanel, SamplerMiniPanels::kNameLabel);
+  // Last, so that it lies over the rest of the page.
+  tweakPortal_ = AddDisplay(Context(), page, DisplayKind::SamplerMiniPanel, SamplerMiniPanels::kTweakPortal);
 
   ShowName();
   chopKeys_ = Context().Keys().Set(KeyHook::LiveChop, [this](const ui::KeyEvent& event) {
@@ -302,6 +328,9 @@ void SampleSection::Sync() {
   show(slice_, f.bandButtons[0]);
   show(saveSfz_, f.bandButtons[1]);
   show(clearKeys_, f.bandButtons[2]);
+  show(showPads_, f.bandButtons[3]);
+  show(tweak_, f.bandButtons[4]);
+  if (auto* portal = dynamic_cast<TweakPortal*>(tweakPortal_)) portal->SetArea(area_);
   show(inspector_, f.inspector);
   show(zoneMatrix_, f.zoneMatrix);
 
@@ -310,6 +339,8 @@ void SampleSection::Sync() {
   const int shownEnvelope = ShownEnvelope();
   for (int e = 0; e < std::ssize(envEditors_); ++e) show(envEditors_[e], e == shownEnvelope ? f.envEditor : ui::Rect{});
   show(orchestra_, f.pads);
+  show(seating_, f.seating);
+  show(name_, f.name);
   const int cards = static_cast<int>(cards_.size());
   const float cardWidth = cards ? (f.rightRight - f.rightLeft - 4 * (cards - 1)) / cards : 0;
   for (int i = 0; i < cards; ++i) {

@@ -30,12 +30,12 @@ struct SamplerTabs {
 struct SamplerFrame {
   static constexpr float kEdge = 6, kZoneBand = 170, kGap = 5;
   static constexpr float kSideColumn = 100, kSideItem = 30;
-  static constexpr int kRangeKnobs = 5, kMasterKnobs = 6, kLeftSlots = 5, kRightSlots = 4, kBandButtons = 3;
+  static constexpr int kRangeKnobs = 5, kMasterKnobs = 6, kLeftSlots = 5, kRightSlots = 4, kBandButtons = 5;
   static constexpr float kSectionHeight = 113, kSectionGap = 6;
 
   bool edit = true;
   /// The main column's panel, and the inner area its rows take.
-  ui::Rect panel, tabs, files;
+  ui::Rect panel, tabs, files, name;
   float xi = 0, wi = 0;
   ui::Rect view, toolbar;
   std::array<ui::Rect, kLeftSlots> left;
@@ -48,7 +48,7 @@ struct SamplerFrame {
   /// The rows of expression sections: the first one's top and each one's height.
   float sectionTop = 0, sectionHeight = 0;
   /// The right column: the envelope panel and its editor, the orchestra's pads and articulation cards.
-  ui::Rect envPanel, envEditor, pads, browser;
+  ui::Rect envPanel, envEditor, pads, seating, browser;
   float cardsTop = 0, cardsBottom = 0, rightLeft = 0, rightRight = 0;
   /// In the band: the zone inspector's strip, the zone matrix below it, and the buttons left of both.
   ui::Rect inspector, zoneMatrix;
@@ -114,6 +114,13 @@ class SampleSection final : public Section {
   ui::Control* browser_ = nullptr;
   ui::Control* orchestra_ = nullptr;
   std::vector<ui::Control*> cards_;  // the articulation cards
+  ui::Control* seating_ = nullptr;
+  /// What the sampler plays; a menu of the file's instruments when it holds several.
+  ui::Control* name_ = nullptr;
+  /// The strip at the foot of the editor: keys or pads.
+  ActionButton* showPads_ = nullptr;
+  ActionButton* tweak_ = nullptr;
+  ui::Control* tweakPortal_ = nullptr;
   KeyChain::Hold chopKeys_;
   ui::Rect area_;
 };

@@ -1,16 +1,20 @@
 #include "editor/voice/band_sections.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "editor/editor_context.h"
+#include "editor/links/page_links.h"
+#include "editor/links/param_edits.h"
 #include "editor/pages/display_registry.h"
 #include "editor/pages/page_frame.h"
 #include "editor/shell/mod_source_style.h"
 #include "editor/voice/chord_capture.h"
 #include "editor/voice/source_chip.h"
 #include "editor/voice/voice_controls.h"
+#include "editor/widgets/dropdown.h"
 #include "editor/widgets/frames.h"
 #include "editor/widgets/knob.h"
 #include "editor/widgets/multi_check.h"
@@ -18,6 +22,7 @@
 #include "editor/widgets/switches.h"
 #include "editor/widgets/tab_strip.h"
 #include "model/params/param_families.h"
+#include "plugin/undo/undo_history.h"
 
 namespace editor {
 namespace {
@@ -43,8 +48,13 @@ constexpr std::pair<ParamId, const char*> kNoiseFxSends[] = {{kMiniToFxAutoWah, 
                                                              {kMiniToFxRingMod, "Ring Mod"},
                                                              {kMiniToFxTransient, "Transient Shaper"},
                                                              {kMiniToFxTremolo, "Tremolo / Auto-Pan"}};
+/// The note priority that needs a polyphonic voice, and that voice mode.
+constexpr int kRoundRobin = 4, kPolyMode = 0;
 /// The side of a source chip.
 constexpr float kChipSide = 22;
+/// The XY pads' "ON" and "RETURN" switches, and how much room they take left of their pad.
+constexpr ParamId kPadSwitches[2][2] = {{kXyPad1On, kXyPad1Return}, {kXyPad2On, kXyPad2Return}};
+constexpr float kPadSwitchWidth = 72;
 
 Panel* AddGroup(EditorContext& context, ui::Control& page, ui::Color colour, const char* heading) {
   const PageColours colours = PageColoursFor(context.GetPalette());
@@ -176,6 +186,14 @@ void RandomSection::Build(ui::Control& page) {
     pads_[pad] = AddDisplay(c, page, DisplayKind::XyPad, static_cast<int>(pad));
     axes_[pad] = {&page.Add<SourceChip>(c, axes[pad][0], "X", axisColours[pad]),
                   &page.Add<SourceChip>(c, axes[pad][1], "Y", axisColours[pad])};
+    padSwitches_[pad] = {AddParamControl(c, page, kPadSwitches[pad][0], "ON"),
+                         AddParamControl(c, page, kPadSwitches[pad][1], "RETURN")};
+    padSwitches_[pad][0]->SetTooltip(
+        "XY pad on / off: off = the pad sends nothing to its routes (its position is kept). Right-click = MIDI Learn "
+        "for a controller button.");
+    padSwitches_[pad][1]->SetTooltip(
+        "Return to center: when on, the pad springs back to the middle when you let go, like a pitch wheel. "
+        "Right-click = MIDI Learn.");
   }
 }
 
@@ -202,6 +220,13 @@ void RandomSection::Layout(const ui::Rect& area) {
     Place(pads_[pad], {left, y0, left + q, y0 + q});
     Place(axes_[pad][0], {left + q + 4, y0 + 4, left + q + 4 + kChipSide, y0 + 4 + kChipSide});
     Place(axes_[pad][1], {left + q + 4, y0 + 30, left + q + 4 + kChipSide, y0 + 30 + kChipSide});
+    // The switches only where they fit whole.
+    if (left - kPadSwitchWidth >= x0) {
+      Place(padSwitches_[pad][0], {left - kPadSwitchWidth, y0 + 4, left - 6, y0 + 26});
+      Place(padSwitches_[pad][1], {left - kPadSwitchWidth, y0 + 30, left - 6, y0 + 52});
+    } else {
+      for (ui::Control* control : padSwitches_[pad]) Place(control, ui::Rect{});
+    }
   }
 }
 
@@ -216,6 +241,7 @@ void RandomSection::Sync() {
     const bool padShown = shown == kRandomCount + pad;
     SetShown(pads_[static_cast<size_t>(pad)], padShown);
     for (ui::Control* axis : axes_[static_cast<size_t>(pad)]) SetShown(axis, padShown);
+    for (ui::Control* control : padSwitches_[static_cast<size_t>(pad)]) SetShown(control, padShown);
   }
 }
 
@@ -238,9 +264,41 @@ void GlobalSection::Build(ui::Control& page) {
   for (ParamId id : {kVoiceMode, kNotePriority, kGlideCurve, kGlideForce, kPitchQuantize, kQuantizeRoot, kVoiceOverride,
                      kUnisonStack, kChordType, kOctave})
     tuningChoices_.push_back(AddParamChoice(c, page, id));
+  ConnectTuningChoices();
   capture_ = &page.Add<ActionButton>(c, ui::Rect{}, "Capture", [this] { CaptureMyChord(Links(), *capture_); });
   tuningChoices_.push_back(capture_);
   tuningChoices_.push_back(AddParamControl(c, page, kMyChordOn, "MY CHORD"));
+}
+
+void GlobalSection::ConnectTuningChoices() {
+  ParamEdits* params = Links().params;
+  if (!params) return;
+  for (ui::Control* control : tuningChoices_) {
+    auto* dropdown = dynamic_cast<Dropdown*>(control);
+    if (!dropdown) continue;
+    if (dropdown->Param() == kNotePriority) {
+      // Round robin shares notes among voices, which only a polyphonic voice has.
+      dropdown->SetItemDisabled(
+          [params](int index) { return index == kRoundRobin && params->Index(kVoiceMode) != kPolyMode; });
+    } else if (dropdown->Param() == kChordType) {
+      // The older chord stack shows here while no chord is chosen.
+      dropdown->SetIndexGetter([params, last = static_cast<int>(dropdown->Items().size()) - 1] {
+        const int chord = params->Index(kChordType);
+        return std::min(chord > 0 ? chord : params->Index(kChordStack), last);
+      });
+      // A chord chosen here replaces the captured chord and the chord stack, within the choice's undo step.
+      dropdown->onSelect = [params, history = Links().history] {
+        for (const ParamId replaced : {kMyChordOn, kChordStack}) {
+          if (params->Index(replaced) == 0) continue;
+          {
+            const auto quiet = history ? std::optional(history->Suppress()) : std::nullopt;
+            params->SetPlain(replaced, 0);
+          }
+          if (history) history->RefreshUndoStepParam(replaced);
+        }
+      };
+    }
+  }
 }
 
 void GlobalSection::Layout(const ui::Rect& area) {

@@ -53,6 +53,8 @@ class RandomSection final : public VoiceSection {
   std::array<ui::Control*, kXyPadCount> pads_{};
   /// Each pad's X and Y, to drag onto a control.
   std::array<std::array<ui::Control*, 2>, kXyPadCount> axes_{};
+  /// Each pad's "ON" and "RETURN" switches, left of it where there is room.
+  std::array<std::array<ui::Control*, 2>, kXyPadCount> padSwitches_{};
 };
 
 /// The global quality and tuning settings at the bottom of the page.
@@ -65,6 +67,7 @@ class GlobalSection final : public VoiceSection {
   void Layout(const ui::Rect& area) override;
 
  private:
+  void ConnectTuningChoices();
   Panel *quality_ = nullptr, *tuning_ = nullptr;
   std::vector<ui::Control*> qualityOptions_;
   std::array<ui::Control*, 2> qualityKnobs_{};

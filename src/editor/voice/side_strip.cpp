@@ -7,6 +7,7 @@
 #include "editor/links/param_edits.h"
 #include "editor/pages/display_registry.h"
 #include "editor/pages/page_frame.h"
+#include "editor/voice/input_meter.h"
 #include "editor/voice/voice_controls.h"
 #include "editor/widgets/frames.h"
 
@@ -17,6 +18,8 @@ constexpr int kModeCount = 9;
 /// The share of the strip's height above the chakra figure.
 constexpr float kUpperShare = 0.54f;
 constexpr int kCellColumns = 2, kCellRows = 6;
+/// The cells begin under the input's meter.
+constexpr float kCellsTop = 63;
 const ui::Color kAudioColour = ui::Rgb(110, 230, 200), kChakraColour = ui::Rgb(220, 160, 60);
 
 const std::pair<ParamId, const char*> kBaseParams[] = {{kAudioIn, "Level"},       {kYinThreshold, "Thresh"},
@@ -45,6 +48,7 @@ void SideStrip::Build(ui::Control& page) {
   audioPanel_ = &page.Add<Panel>(c, ui::Rect{}, colours.voiceFill, colours.voiceFrame, kGroupRadius);
   StyleGroupPanel(audioPanel_, kAudioColour, "AUDIO IN");
   mode_ = AddParamControl(c, page, kAudioInMode, "Mode");
+  inputMeter_ = &page.Add<AudioInputMeter>(c, Links().inputLevels);
   for (const auto& [id, label] : kBaseParams) base_.push_back(AddParamControl(c, page, id, label));
   for (int mode = 0; mode < kModeCount; ++mode)
     for (ParamId id : AudioInModeParams(mode))
@@ -75,11 +79,12 @@ void SideStrip::Layout(const ui::Rect& area) {
 
   Place(audioPanel_, upper);
   Place(mode_, {x1 + 5, upper.top + 18, x2 - 5, upper.top + 40});
+  Place(inputMeter_, {x1 + 5, upper.top + 44, x2 - 5, upper.top + 60});
   const float cellWidth = (x2 - x1 - 6) / kCellColumns;
-  const float cellHeight = (upper.bottom - 3 - (upper.top + 46)) / kCellRows;
+  const float cellHeight = (upper.bottom - 3 - (upper.top + kCellsTop)) / kCellRows;
   auto cell = [&](size_t slot) {
     const float left = x1 + 3 + cellWidth * static_cast<float>(slot % kCellColumns);
-    const float top = upper.top + 46 + cellHeight * static_cast<float>(slot / kCellColumns);
+    const float top = upper.top + kCellsTop + cellHeight * static_cast<float>(slot / kCellColumns);
     return CellBox({left, top, left + cellWidth, top + cellHeight}, 44, 50);
   };
   for (size_t i = 0; i < base_.size(); ++i) PlaceParamControl(base_[i], cell(i), kSmallKnobDiameter);
@@ -98,7 +103,8 @@ void SideStrip::Layout(const ui::Rect& area) {
 void SideStrip::Sync() {
   const int mode = Links().params ? Links().params->Index(kAudioInMode) : 0;
   SetShown(rail_, railShown_);
-  for (ui::Control* control : {static_cast<ui::Control*>(audioPanel_), mode_}) SetShown(control, audioShown_);
+  for (ui::Control* control : {static_cast<ui::Control*>(audioPanel_), mode_, inputMeter_})
+    SetShown(control, audioShown_);
   for (ui::Control* control : base_) SetShown(control, audioShown_);
   for (int m = 0; m < kModeCount; ++m)
     for (ui::Control* control : byMode_[static_cast<size_t>(m)]) SetShown(control, audioShown_ && m == mode);

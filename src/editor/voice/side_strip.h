@@ -25,8 +25,8 @@ class SideStrip final : public VoiceSection {
  private:
   VoiceFrameOptions options_;
   Panel *audioPanel_ = nullptr, *chakraPanel_ = nullptr;
-  ui::Control *mode_ = nullptr, *rail_ = nullptr, *chakraFigure_ = nullptr, *chakraOsc_ = nullptr,
-              *chakraVolume_ = nullptr;
+  ui::Control *mode_ = nullptr, *inputMeter_ = nullptr, *rail_ = nullptr, *chakraFigure_ = nullptr,
+              *chakraOsc_ = nullptr, *chakraVolume_ = nullptr;
   /// The level and the pitch tracker's settings, shown in every mode, then each mode's own.
   std::vector<ui::Control*> base_;
   std::array<std::vector<ui::Control*>, 9> byMode_{};

@@ -5,6 +5,7 @@
 
 #include "editor/links/page_links.h"
 #include "editor/links/param_edits.h"
+#include "editor/oscillator/osc_preview.h"
 #include "editor/pages/control_tags.h"
 #include "editor/passes/gl_waterfall.h"
 #include "files/library/user_data_folder.h"
@@ -28,7 +29,7 @@ constexpr ui::Color kGold = ui::Rgb(236, 190, 70);
 constexpr float kCardYaw = 0.45f, kCardPitch = 2.5915928f, kCardZoom = 1.3f;
 
 /// A sample source becomes its wavetable twin: Sample, Gran Smp and Gran Smp Follow are one above theirs.
-int WavetableTwin(int source) { return source == 1 || source == 3 || source == 5 ? source - 1 : source; }
+int WavetableTwin(int source) { return IsSampleSource(source) ? source - 1 : source; }
 
 std::string CategoryOf(WavetableLibrary& library, int id, int kind) {
   if (const std::optional<WavetableEntry> entry = library.EntryAt(id); entry && !entry->Folder().empty())
@@ -71,7 +72,8 @@ void WaveBrowser::Open(int osc, const ui::Rect& anchor) {
   WavetableLibrary* library = Context().Links().wavetables;
   osc_ = std::clamp(osc, 0, 2);
   anchor_ = anchor;
-  if (library && (entries_.empty() || library->RebuildEntries())) RebuildEntries();
+  // The folder is looked at again each time, so that a file the user just saved there is offered.
+  if (library && (library->RebuildEntries() || entries_.empty())) RebuildEntries();
   (void)favourites_.Load();  // another window may have starred some; an unreadable file leaves the list empty
   RefreshFavouriteFlags();
   const int current = CurrentWave();
@@ -375,9 +377,43 @@ bool WaveBrowser::OnWheel(const ui::WheelEvent& event) {
   return true;
 }
 
+// The arrows walk the cards, Enter chooses the one walked to, Space auditions it, Escape closes.
 bool WaveBrowser::OnKeyDown(const ui::KeyEvent& event) {
-  if (!open_ || event.key != ui::Key::Escape) return false;
-  Close();
+  if (!open_) return false;
+  if (event.key == ui::Key::Escape) {
+    Close();
+    return true;
+  }
+  const auto at = std::ranges::find(visible_, hoveredEntry_);
+  const int slot = at == visible_.end() ? -1 : static_cast<int>(at - visible_.begin());
+  int step = 0;
+  switch (event.key) {
+    case ui::Key::Left: step = -1; break;
+    case ui::Key::Right: step = 1; break;
+    case ui::Key::Up: step = -2; break;
+    case ui::Key::Down: step = 2; break;
+    case ui::Key::Enter:
+      if (slot >= 0) {
+        ChooseWave(entries_[static_cast<std::size_t>(hoveredEntry_)].id);
+        Close();
+      }
+      return true;
+    case ui::Key::Space:
+      if (slot >= 0) TogglePreview(hoveredEntry_);
+      return true;
+    default: return false;
+  }
+  if (visible_.empty()) return true;
+  const int next = std::clamp(slot < 0 ? 0 : slot + step, 0, static_cast<int>(visible_.size()) - 1);
+  hoveredEntry_ = visible_[static_cast<std::size_t>(next)];
+  hoveredHotspot_ = 0;
+  // Scrolls just far enough to show the card.
+  const WaveBrowserPanel panel = Panel();
+  const ui::Rect card = CardRect(next);
+  if (card.top < panel.content.top) scroll_ -= panel.content.top - card.top;
+  if (card.bottom > panel.content.bottom) scroll_ += card.bottom - panel.content.bottom;
+  scroll_ = std::clamp(scroll_, 0.0f, std::max(0.0f, contentHeight_ - panel.VisibleHeight()));
+  SetDirty();
   return true;
 }
 

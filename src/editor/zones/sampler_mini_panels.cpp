@@ -5,12 +5,17 @@
 
 #include "editor/links/page_links.h"
 #include "editor/links/param_edits.h"
+#include "editor/pages/control_tags.h"
 #include "editor/widgets/knob.h"
 #include "model/note_names.h"
 #include "model/params/param_info.h"
+#include "platform/files.h"
+#include "plugin/sampler_edit/sampler_editing.h"
+#include "plugin/session/sampler_store.h"
 #include "ui/canvas.h"
 #include "ui/dialogs/menu.h"
 #include "ui/scene.h"
+#include "ui/text.h"
 
 namespace editor {
 namespace {
@@ -223,6 +228,7 @@ void TweakPortal::Toggle() {
     }
     Rebind();
     Place();
+    BringToFront();  // over the controls that the page added after it
   }
   SetHidden(!open_);
   GetScene().InvalidateAll();
@@ -297,6 +303,56 @@ void TweakPortal::Draw(ui::Canvas& canvas) const {
                 {11, Skin(SkinRole::Accent, Pal(Col::Accent0)), ui::Align::Left});
   canvas.Text("Twin controls — same parameters as the VOICE tab", {b.left, b.bottom - 16, b.right, b.bottom},
               {9, text.WithAlpha(150)});
+}
+
+// --- Name label.
+
+SamplerNameLabel::SamplerNameLabel(EditorContext& context) : Widget(context, {}) {
+  SetTag(TagOf(ControlTag::SamplerName));
+}
+
+std::string SamplerNameLabel::Name() const {
+  const PageLinks& links = Context().Links();
+  if (!links.samplerStore || !links.sampler || !links.sampler->Zones().MappedKeys()) return "(no sample)";
+  const std::string path = links.samplerStore->SourcePath();
+  return path.empty() ? "(no sample)" : platform::FromPath(platform::ToPath(path).filename());
+}
+
+int SamplerNameLabel::InstrumentCount() const {
+  SamplerEditing* sampler = Context().Links().sampler;
+  return sampler ? sampler->SubInstrumentCount() : 0;
+}
+
+void SamplerNameLabel::Tick() {
+  std::string name = Name();
+  const int count = InstrumentCount();
+  if (name == shownName_ && count == shownCount_) return;
+  shownName_ = std::move(name);
+  shownCount_ = count;
+  SetDirty();
+}
+
+void SamplerNameLabel::OnMouseDown(const ui::MouseEvent& event) {
+  SamplerEditing* sampler = Context().Links().sampler;
+  const int count = InstrumentCount();
+  if (!sampler || count < 2) return;
+  const int current = sampler->CurrentSubInstrument();
+  ui::Menu menu;
+  for (int i = 0; i < count; ++i)
+    menu.Add(sampler->SubInstrumentName(i), [sampler, i] { sampler->LoadSubInstrument(i); }).Checked(i == current);
+  ui::ShowMenu(*this, std::move(menu), event.pos);
+}
+
+void SamplerNameLabel::Draw(ui::Canvas& canvas) const {
+  const ui::Rect b = Bounds();
+  const ui::Color text = Skin(SkinRole::Text, Pal(Col::Text0));
+  const bool menu = shownCount_ >= 2;
+  const ui::Rect area = menu ? ui::Rect{b.left, b.top, b.right - kChevronWidth, b.bottom} : b;
+  canvas.Text(ui::Ellipsized(shownName_, area.Width(), 12), area, {12, text, ui::Align::Left});
+  if (!menu) return;
+  const float cx = b.right - kChevronWidth / 2, cy = b.CentreY();
+  canvas.Line({cx - 4, cy - 2}, {cx, cy + 2}, text, 1.5f);
+  canvas.Line({cx, cy + 2}, {cx + 4, cy - 2}, text, 1.5f);
 }
 
 }  // namespace editor

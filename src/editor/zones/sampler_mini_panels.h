@@ -19,6 +19,28 @@ struct SamplerMiniPanels {
   static constexpr int kKeyRangeBoxes = 6;
   /// The SAMPLER page's TWEAK pop-up.
   static constexpr int kTweakPortal = 6;
+  /// The name of what the sampler plays, a menu of the file's instruments when it holds several.
+  static constexpr int kNameLabel = 7;
+};
+
+/// The name of the file that the sampler plays. When the file holds several instruments, as a SoundFont's presets, it
+/// shows a chevron, and a click lists them to load another.
+class SamplerNameLabel final : public Widget {
+ public:
+  static constexpr float kChevronWidth = 13;
+
+  explicit SamplerNameLabel(EditorContext& context);
+
+  std::string Name() const;
+  int InstrumentCount() const;
+
+  void Tick() override;
+  void Draw(ui::Canvas& canvas) const override;
+  void OnMouseDown(const ui::MouseEvent& event) override;
+
+ private:
+  std::string shownName_;
+  int shownCount_ = -1;
 };
 
 /// One end of an oscillator's key range: its lowest or highest key, never past the other end. Dragged up or down,

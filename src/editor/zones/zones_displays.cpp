@@ -118,6 +118,7 @@ void RegisterZoneDisplays(DisplayRegistry& registry) {
                       if (panel >= 0 && panel < SamplerMiniPanels::kKeyRangeBoxes)
                         return std::make_unique<KeyRangeBox>(context, panel / 2, panel % 2 == 1);
                       if (panel == SamplerMiniPanels::kTweakPortal) return std::make_unique<TweakPortal>(context);
+                      if (panel == SamplerMiniPanels::kNameLabel) return std::make_unique<SamplerNameLabel>(context);
                       return nullptr;
                     });
   registry.Register(DisplayKind::InstrumentBrowser, [](EditorContext& context, int) {

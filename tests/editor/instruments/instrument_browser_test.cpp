@@ -72,6 +72,23 @@ TEST_F(InstrumentBrowserTest, AClickOpensAFolderAndLoadsAnInstrumentWithItsZones
   EXPECT_EQ(browser->List().CurrentFolder(), folder.Path());
 }
 
+TEST_F(InstrumentBrowserTest, AtTheSmallestAndLargestScaleItsPartsTakeTheirOwnClicks) {
+  ui::Scene& scene = editor->GetScene();
+  for (const float scale : {scene.ClampDrawScale(0), scene.ClampDrawScale(100)}) {
+    scene.SetDrawScale(scale);
+    user.Frame();
+    for (const ui::Rect& part : {browser->ScanButton(), browser->SaveButton(), browser->UpButton(),
+                                 browser->StarButton(), browser->SearchField()})
+      EXPECT_EQ(scene.ControlAt(part.Centre()), browser) << scale;
+    user.Click(RowPoint(0));
+    Settle();
+    EXPECT_EQ(browser->List().CurrentFolder(), folder / "Strings") << scale;
+    user.Screenshot("browser-scale-" + std::to_string(static_cast<int>(scale * 100)));
+    user.Click(browser->UpButton().Centre());
+    Settle();
+  }
+}
+
 TEST_F(InstrumentBrowserTest, TypingSearchesBelowTheFolderAndEscapeBringsTheFolderBack) {
   user.Click(browser->SearchField().Centre());
   user.Type("viol");

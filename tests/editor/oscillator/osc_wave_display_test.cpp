@@ -219,8 +219,8 @@ TEST_F(WaveDisplay, TheCurveBendsWithTheFrequencyAndRingModulationOfTheOthers) {
   Set(kRingMod, 0);
   user.Frame(33);
   const auto plain = wave.Curve();
-  Set(kFmDepth, 0.5);  // oscillator 1 modulates oscillator 2's frequency
-  user.Frame(33);
+  Set(kFmDepth, 0.5);                          // oscillator 1 modulates oscillator 2's frequency
+  for (int i = 0; i < 5; ++i) user.Frame(33);  // the saw's table may still be on its way
   float moved = 0;
   for (int i = 0; i < OscWaveDisplay::kPoints; ++i) moved = std::max(moved, std::abs(wave.Curve()[i] - plain[i]));
   EXPECT_GT(moved, 0.1f);

@@ -113,6 +113,9 @@ TEST_F(Popup, OpensWhenTheWaveAsksForADrawnCycleAndFromItsButton) {
   EXPECT_FALSE(wave.DrawButton().Intersects(wave.NextArrow()));
   user.Click(wave.DrawButton().Centre());
   EXPECT_TRUE(popup.IsShown());
+  user.MoveTo(popup.DrawingArea().Centre());
+  EXPECT_TRUE(user.PressKey(ui::Key::Escape));
+  EXPECT_FALSE(popup.IsShown());
 }
 
 TEST_F(Popup, AStrokeBecomesWhatOscillatorOnePlays) {

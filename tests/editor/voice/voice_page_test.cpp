@@ -10,8 +10,10 @@
 #include "editor/links/param_edits.h"
 #include "editor/voice/chord_capture.h"
 #include "editor/voice/filter_section.h"
+#include "editor/voice/input_meter.h"
 #include "editor/voice/source_chip.h"
 #include "editor/voice/voice_controls.h"
+#include "editor/widgets/dropdown.h"
 #include "editor/widgets/knob.h"
 #include "editor/widgets/multi_check.h"
 #include "editor/widgets/switches.h"
@@ -20,6 +22,7 @@
 #include "model/params/param_families.h"
 #include "model/routes/mod_route_list.h"
 #include "model/routes/param_dests.h"
+#include "plugin/audio/level_meters.h"
 #include "plugin/make_plug.h"
 #include "plugin/ostralune.h"
 #include "support/host/test_host.h"
@@ -383,8 +386,25 @@ TEST_F(VoicePage, TheSideStripShowsTheAudioInputOfItsModeAboveTheChakra) {
   EXPECT_NE(Shown(kVocoderMix), nullptr);
   ExpectEachControlOwnsItsPlace("audio input and chakra");
   User().Screenshot("voice-audio-in");
+
+  // The input is measured while its meter shows, and the meter shows what arrives.
+  ASSERT_NE(editor->Context().Links().inputLevels, nullptr);
+  InputMeter& input = *editor->Context().Links().inputLevels;
+  const editor::AudioInputMeter* meter = nullptr;
+  for (const auto& child : Page().Children())
+    if (auto* found = dynamic_cast<const editor::AudioInputMeter*>(child.get())) meter = found;
+  ASSERT_NE(meter, nullptr);
+  User().Wait(50);
+  EXPECT_TRUE(input.active);
+  const float half[] = {0.5f, 0.5f, -0.5f, 0.25f};
+  input.Feed(half, half, 4);
+  User().Wait(50);
+  EXPECT_NEAR(meter->Channel(0).Bar(), -6.0, 0.5);
   (void)preferences.Set(preference::kShowAudioIn, false);
   (void)preferences.Set(preference::kShowChakra, false);
+  SetFromHost(kAudioInMode, 0);
+  Relayout();
+  EXPECT_FALSE(input.active) << "a hidden meter measures nothing";
 }
 
 TEST(ChordIntervals, TheLowestKeyIsTheRootAndKeysTooFarAboveItAreSkipped) {
@@ -426,6 +446,37 @@ TEST_F(VoicePage, CaptureTakesTheLastChordPlayedAndSwitchesMyChordOn) {
   EXPECT_EQ(Synth().Params().GetInt(kMyChordNote3), 7);
   EXPECT_EQ(Synth().Params().GetInt(kMyChordNote4), 0);
   EXPECT_EQ(Synth().Params().GetInt(kMyChordOn), 1);
+}
+
+TEST_F(VoicePage, AChordChosenFromTheListReplacesMyChordAndMonoVoicesOfferNoRoundRobin) {
+  auto* chord = dynamic_cast<editor::Dropdown*>(Shown(kChordType));
+  auto* priority = dynamic_cast<editor::Dropdown*>(Shown(kNotePriority));
+  ASSERT_NE(chord, nullptr);
+  ASSERT_NE(priority, nullptr);
+  // As the user set them, each its own undo step.
+  ParamEdits& params = *editor->Context().Links().params;
+  params.SetPlain(kChordStack, 3);
+  params.SetPlain(kMyChordOn, 1);
+  User().Frame();
+  EXPECT_EQ(chord->SelectedIndex(), 3) << "the chord stack shows while no chord is chosen";
+  User().Click(*chord);
+  auto* list = dynamic_cast<editor::DropdownList*>(editor->GetScene().TopPopup());
+  ASSERT_NE(list, nullptr);
+  const int steps = Synth().History().Count();
+  User().Click(list->RowRect(4).Centre());
+  EXPECT_EQ(Synth().Params().GetInt(kChordType), 4);
+  EXPECT_EQ(Synth().Params().GetInt(kMyChordOn), 0);
+  EXPECT_EQ(Synth().Params().GetInt(kChordStack), 0);
+  EXPECT_EQ(Synth().History().Count(), steps + 1) << "one choice, one undo step";
+  Synth().History().Undo();
+  EXPECT_EQ(Synth().Params().GetInt(kChordType), 0);
+  EXPECT_EQ(Synth().Params().GetInt(kMyChordOn), 1);
+  EXPECT_EQ(Synth().Params().GetInt(kChordStack), 3);
+
+  EXPECT_FALSE(priority->IsItemDisabled(4));
+  SetFromHost(kVoiceMode, 1);
+  EXPECT_TRUE(priority->IsItemDisabled(4));
+  EXPECT_FALSE(priority->IsItemDisabled(2));
 }
 
 TEST_F(VoicePage, TheOscillatorTabsMenuCopiesOneOscillatorToAnother) {

@@ -8,7 +8,10 @@
 #include "editor/fxdisplays/editor_rig.h"
 #include "editor/oscillator/osc_wave_display.h"
 #include "editor/pages/control_tags.h"
+#include "files/library/preference_keys.h"
+#include "files/library/preferences.h"
 #include "files/library/wavetable_library.h"
+#include "files/wavetables/wavetable_file.h"
 #include "model/params/param_families.h"
 #include "model/wavetable/builtin_waves.h"
 #include "model/wavetable/wavetable.h"
@@ -190,6 +193,30 @@ TEST_F(Browser, FavouritesAreKeptInTheirFileAndAnUnreadableFileIsNotWrittenOver)
   EXPECT_FALSE(browser.Notice().empty());
 }
 
+TEST_F(Browser, TheUsersFilesStandInTheirFoldersCategoryAndAreStarredByTheirKey) {
+  const std::string folder = Synth().UserPreferences().Stored().GetLibraryFolderPath(preference::kWavetables) + "/Pads";
+  std::filesystem::create_directories(folder);
+  std::vector<float> table(4 * 2048);
+  for (std::size_t i = 0; i < table.size(); ++i) table[i] = (i % 2048 < 1024 ? 0.6f : -0.6f) * (1 + (i / 2048) * 0.1f);
+  ASSERT_TRUE(WriteWavetableWav(folder + "/Glass_wt.wav", table));
+  WaveBrowser& browser = OpenFrom(0);
+  const auto pads = std::ranges::find(browser.Categories(), "Pads");
+  ASSERT_NE(pads, browser.Categories().end());
+  user.Click(browser.CategoryRow(static_cast<int>(pads - browser.Categories().begin())).Centre());
+  ASSERT_EQ(browser.Visible().size(), 1u);
+  for (int i = 0; i < 4; ++i) user.Frame(33);
+  const auto& entry = browser.Entries()[static_cast<std::size_t>(browser.Visible()[0])];
+  EXPECT_EQ(entry.name, "Glass_wt");
+  EXPECT_EQ(entry.kind, 6) << "a user's file";
+  EXPECT_EQ(entry.preview.frames, 4);
+  const ui::Rect card = browser.CardRect(0);
+  user.MoveTo(card.Centre());
+  user.Click({card.left + 10, card.bottom - 9});
+  EXPECT_EQ(Contents("Wavetable Favorites.txt"), "Pads/Glass_wt.wav\n");
+  user.Click(card.Centre());
+  EXPECT_EQ(Synth().Params().GetInt(kOscIds.wave[0]), entry.id);
+}
+
 TEST_F(Browser, TheWheelAndTheThumbScrollOnlyWithinTheListAndAClickOutsideCloses) {
   WaveBrowser& browser = OpenFrom(0);
   user.Click(browser.CategoryRow(0).Centre());
@@ -220,6 +247,18 @@ TEST_F(Browser, TheWheelAndTheThumbScrollOnlyWithinTheListAndAClickOutsideCloses
   OpenFrom(0);
   EXPECT_TRUE(user.PressKey(ui::Key::Escape));
   EXPECT_FALSE(browser.IsOpen());
+
+  // The keys walk the cards, scrolling as they go, and Enter chooses.
+  OpenFrom(0);
+  user.Click(browser.CategoryRow(0).Centre());
+  for (int i = 0; i < 9; ++i) user.PressKey(ui::Key::Down);
+  user.PressKey(ui::Key::Right);
+  EXPECT_GT(browser.Scroll(), 0);
+  const int walked =
+      browser.Entries()[static_cast<std::size_t>(browser.Visible()[17])].id;  // the first press picks card 0
+  user.PressKey(ui::Key::Enter);
+  EXPECT_FALSE(browser.IsOpen());
+  EXPECT_EQ(Synth().Params().GetInt(kOscIds.wave[0]), walked);
 }
 
 TEST_F(Browser, ItsButtonAuditionsAWaveUntilPressedAgain) {

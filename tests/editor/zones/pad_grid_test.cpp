@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "editor/zones/zone_selection.h"
 #include "files/library/preference_keys.h"
 #include "model/note_names.h"
+#include "support/measure.h"
 
 namespace {
 
@@ -189,6 +191,41 @@ TEST_F(PadGridTest, DraggingAPadOutTakesItsSoundAsAWavFile) {
   EXPECT_TRUE(user->desktop.draggedFiles[1].ends_with("_A01_2.wav"));
   std::filesystem::remove(first);
   std::filesystem::remove(user->desktop.draggedFiles[1]);
+}
+
+TEST_F(PadGridTest, APadHitHigherSoundsLouder) {
+  kvnode::Zone z;
+  std::vector<float> tone(44100);
+  for (size_t i = 0; i < tone.size(); ++i) tone[i] = 0.5f * std::sin(static_cast<float>(i) * 0.0627f);
+  z.sample = std::make_shared<const kvnode::SampleBlock>(tone);
+  z.lowKey = 0, z.highKey = 127, z.rootKey = 36;
+  Synth().Engine().Inputs().sampler.AddZone(z);
+  host.Idle();
+  const auto level = [&](float share) {
+    user->Press(PadPoint(0, share));
+    const double rms = test::Rms(host.Render(8192).left);
+    user->Release();
+    host.Render(44100);  // the release dies away
+    return rms;
+  };
+  const double soft = level(0.02f), loud = level(0.98f);
+  EXPECT_GT(soft, 1e-4);
+  EXPECT_GT(loud, 1.5 * soft);
+}
+
+TEST_F(PadGridTest, AtTheSmallestAndLargestScaleEachPadTakesItsOwnClick) {
+  ui::Scene& scene = editor->GetScene();
+  for (const float scale : {scene.ClampDrawScale(0), scene.ClampDrawScale(100)}) {
+    scene.SetDrawScale(scale);
+    user->Frame();
+    for (const int pad : {0, 7, 15}) {
+      EXPECT_EQ(scene.ControlAt(PadPoint(pad, 0.5f)), pads) << scale;
+      user->Press(PadPoint(pad, 0.5f));
+      EXPECT_TRUE(HeldKeys().test(36 + pad)) << scale << " " << pad;
+      user->Release();
+    }
+    user->Screenshot("pads-scale-" + std::to_string(static_cast<int>(scale * 100)));
+  }
 }
 
 TEST_F(PadGridTest, ClosingTheEditorLetsGoOfAHeldPad) {

@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 #include "editor/fxdisplays/editor_rig.h"
 #include "model/params/param_ids.h"
+#include "plugin/sampler_edit/sampler_editing.h"
+#include "support/instrument_fixtures.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -76,6 +81,36 @@ TEST_F(SamplerMiniPanelsTest, TheTweakPortalFollowsTheBoundOscillatorsAndStaysIn
   EXPECT_FALSE(portal->IsVisible());
   portal->SetArea({0, 0, 300, 600});
   EXPECT_EQ(portal->Width(), 280);
+}
+
+TEST_F(SamplerMiniPanelsTest, TheNameOfAFileOfSeveralInstrumentsListsThemToLoadAnother) {
+  auto* label = dynamic_cast<editor::SamplerNameLabel*>(
+      Display(DisplayKind::SamplerMiniPanel, SamplerMiniPanels::kNameLabel, {100, 100, 400, 124}));
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(label->Name(), "(no sample)");
+  user.Click(label->Bounds().Centre());  // a plain name opens nothing
+  EXPECT_EQ(user.OpenMenu(), nullptr);
+  test::TempFolder folder;
+  const std::string file = folder.Write("Two.sf2", test::SoundFont());
+  ASSERT_TRUE(Synth().Instruments().StartInstrumentLoad(file));
+  SamplerEditing& sampler = Synth().Editing();
+  for (int i = 0; i < 400 && label->InstrumentCount() < 2; ++i) {
+    host.Idle();
+    user.Frame(5);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ASSERT_EQ(label->InstrumentCount(), 2);
+  EXPECT_EQ(label->Name(), "Two.sf2");
+  const int current = sampler.CurrentSubInstrument();
+  const std::string other = sampler.SubInstrumentName(1 - current);
+  user.Click(label->Bounds().Centre());
+  user.ChooseMenuItem({other});
+  for (int i = 0; i < 400 && sampler.CurrentSubInstrument() == current; ++i) {
+    host.Idle();
+    user.Frame(5);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  EXPECT_EQ(sampler.CurrentSubInstrument(), 1 - current);
 }
 
 }  // namespace

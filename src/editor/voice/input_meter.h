@@ -1,0 +1,31 @@
+#pragma once
+
+#include <array>
+
+#include "editor/fxdisplays/meter_ballistics.h"
+#include "editor/widgets/widget.h"
+
+struct InputMeter;
+
+namespace editor {
+
+/// The level of the audio input, left above right, in the audio-input panel. The input is measured only while the
+/// meter shows; it moves about 30 times a second while there is anything to show.
+class AudioInputMeter final : public Widget {
+ public:
+  AudioInputMeter(EditorContext& context, InputMeter* levels);
+  ~AudioInputMeter() override;
+
+  void Tick() override;
+  void Draw(ui::Canvas& canvas) const override;
+  void OnVisibilityChanged(bool visible) override;
+
+  const MeterChannel& Channel(int channel) const { return channels_[static_cast<size_t>(channel)]; }
+
+ private:
+  InputMeter* levels_;
+  DrawClock clock_;
+  std::array<MeterChannel, 2> channels_;
+};
+
+}  // namespace editor
