@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "editor/fx/fx_cards.h"
 #include "editor/fx/fx_rack.h"
@@ -15,7 +16,7 @@
 namespace editor {
 namespace {
 
-constexpr float kCaptionHeight = 11, kMaxChipWidth = 74, kDragSlop = 4;
+constexpr float kCaptionHeight = 11, kMaxChipWidth = 74, kDragSlop = 4, kArpChipGap = 8;
 
 }  // namespace
 
@@ -41,11 +42,20 @@ std::vector<FxId> ChainStrip::ChipOrder() const {
   return chips;
 }
 
+float ChainStrip::ChipWidth(int count) const {
+  return std::min(kMaxChipWidth, (Bounds().Width() - kArpChipGap) / static_cast<float>(std::max(1, count + 1)));
+}
+
 ui::Rect ChainStrip::ChipRect(int index, int count) const {
   const ui::Rect r = Bounds();
-  const float width = std::min(kMaxChipWidth, r.Width() / static_cast<float>(std::max(1, count)));
-  const float left = r.left + static_cast<float>(index) * width;
+  const float width = ChipWidth(count);
+  const float left = r.left + width + kArpChipGap + static_cast<float>(index) * width;
   return {left + 1, r.top + kCaptionHeight, left + width - 1, r.bottom - 1};
+}
+
+ui::Rect ChainStrip::ArpChipRect(int count) const {
+  const ui::Rect r = Bounds();
+  return {r.left + 1, r.top + kCaptionHeight, r.left + ChipWidth(count) - 1, r.bottom - 1};
 }
 
 int ChainStrip::ChipAt(float x, int count) const {
@@ -65,6 +75,21 @@ void ChainStrip::Draw(ui::Canvas& canvas) const {
               {.size = 9, .color = text, .align = ui::Align::Left});
   const std::vector<FxId> chips = ChipOrder();
   const int count = static_cast<int>(chips.size());
+  // The arpeggiators: outlined while a source is sent to them, lit while one plays, dim while both are off.
+  const ui::Color arpColour = ui::Rgb(200, 160, 255);
+  const bool routed = params_ && (std::ranges::any_of(kArpOscSends, [this](ParamId id) { return params_->IsOn(id); }) ||
+                                  params_->IsOn(kArpSamplerSend));
+  const bool running = params_ && ArpActivityMask(*params_) != 0;
+  const bool arpOn = params_ && (params_->IsOn(kArpOn) || params_->IsOn(kArp2On));
+  const ui::Rect arp = ArpChipRect(count);
+  canvas.FillRoundRect(
+      arp, 3,
+      routed && running ? Skin(SkinRole::Accent, ui::Rgb(30, 58, 48)) : Skin(SkinRole::Button, ui::Rgb(38, 40, 48)));
+  canvas.StrokeRoundRect(arp, 3, arpColour.WithAlpha(routed ? 230 : 90), ui::Pen(1));
+  canvas.Text("Arp", arp, {.size = 10, .color = arpColour.WithAlpha(arpOn ? 255 : 120)});
+  const float separator = arp.right + kArpChipGap / 2 + 1;
+  canvas.Line({separator, arp.top + 3}, {separator, arp.bottom - 3},
+              Skin(SkinRole::Frame, ui::Argb(150, 150, 160, 190)), ui::Pen(1));
   for (int i = 0; i < count; ++i) {
     const FxCardInfo* card = FindFxCard(chips[static_cast<size_t>(i)]);
     const FxSendInfo* sends = FindFxSends(chips[static_cast<size_t>(i)]);
@@ -84,8 +109,13 @@ void ChainStrip::Draw(ui::Canvas& canvas) const {
 void ChainStrip::OnMouseDown(const ui::MouseEvent& event) {
   if (!event.IsLeft()) return;
   captured_ = InRack();
+  if (event.pos.y < Bounds().top + kCaptionHeight) return;
+  if (ArpChipRect(static_cast<int>(captured_.size())).Contains(event.pos)) {
+    arpPressed_ = true;
+    return;
+  }
   const int chip = ChipAt(event.pos.x, static_cast<int>(captured_.size()));
-  if (chip < 0 || event.pos.y < Bounds().top + kCaptionHeight) return;
+  if (chip < 0) return;
   dragging_ = true;
   moved_ = false;
   dragFrom_ = dragTo_ = chip;
@@ -106,7 +136,11 @@ void ChainStrip::OnMouseDrag(const ui::MouseEvent& event) {
   }
 }
 
-void ChainStrip::OnMouseUp(const ui::MouseEvent&) {
+void ChainStrip::OnMouseUp(const ui::MouseEvent& event) {
+  if (std::exchange(arpPressed_, false)) {
+    if (params_ && ArpChipRect(static_cast<int>(InRack().size())).Contains(event.pos)) arps_.Toggle(*params_);
+    return SetDirty();
+  }
   if (dragging_) {
     if (dragTo_ == dragFrom_ && !moved_) {
       if (const FxSendInfo* sends = FindFxSends(captured_[static_cast<size_t>(dragFrom_)]); sends && params_) {

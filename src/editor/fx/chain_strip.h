@@ -3,6 +3,7 @@
 #include <functional>
 #include <vector>
 
+#include "editor/fx/fx_arp_card.h"
 #include "editor/widgets/widget.h"
 #include "model/effects/fx_id.h"
 
@@ -13,8 +14,9 @@ namespace editor {
 
 class ParamEdits;
 
-/// The signal chain strip of the FX page: one chip per effect in the rack, in the order they run. A click on a chip
-/// switches that effect on or off; dragging a chip sideways moves the effect in the order.
+/// The signal chain strip of the FX page: an arpeggiator chip, then one chip per effect in the rack, in the order they
+/// run. A click on an effect's chip switches it on or off; dragging a chip sideways moves the effect in the order. A
+/// click on the arpeggiator chip switches both arpeggiators off, and back on as they were.
 class ChainStrip final : public Widget {
  public:
   ChainStrip(EditorContext& context, ParamEdits* params, MatrixStore* matrix, UndoHistory* history);
@@ -25,6 +27,7 @@ class ChainStrip final : public Widget {
   /// The chips as they are drawn, in order, with the effect each stands for; a drag shows its preview.
   std::vector<FxId> ChipOrder() const;
   ui::Rect ChipRect(int index, int count) const;
+  ui::Rect ArpChipRect(int count) const;
 
   void Draw(ui::Canvas& canvas) const override;
   void OnMouseDown(const ui::MouseEvent& event) override;
@@ -34,12 +37,14 @@ class ChainStrip final : public Widget {
  private:
   std::vector<FxId> InRack() const;
   int ChipAt(float x, int count) const;
+  float ChipWidth(int count) const;
   void Reorder(const std::vector<FxId>& chips);
 
   ParamEdits* params_;
   MatrixStore* matrix_;
   UndoHistory* history_;
-  bool dragging_ = false, moved_ = false;
+  ArpToggle arps_;
+  bool dragging_ = false, moved_ = false, arpPressed_ = false;
   int dragFrom_ = -1, dragTo_ = -1;
   ui::Point pressAt_;
   std::vector<FxId> captured_;

@@ -25,7 +25,6 @@
 #include "plugin/sampler_edit/sampler_editing.h"
 #include "ui/canvas.h"
 #include "ui/dialogs/choosers.h"
-#include "ui/dialogs/menu.h"
 #include "ui/dialogs/message.h"
 
 namespace editor {
@@ -107,20 +106,9 @@ constexpr std::string_view kAccentTip =
     "(0% = off). Mark steps in the pattern editor's ACCENT tab, or right-click a step > Accent. Drag up / down (Shift "
     "= fine), double-click = 0%, right-click = MIDI Learn. (Not the 'Accent' choice of the Vel box, which accents the "
     "first note of each run.)";
-constexpr std::string_view kBothArpsItem = "Both Arps On / Off";
 constexpr std::string_view kRoutingTip = "Route sources into the arpeggiator: OSC 1, OSC 2, OSC 3, Sampler";
 
 std::vector<std::string> Texts(std::span<const std::string_view> items) { return {items.begin(), items.end()}; }
-
-std::vector<std::string> Split(std::string_view items) {
-  std::vector<std::string> out;
-  for (size_t start = 0;;) {
-    const size_t bar = items.find('|', start);
-    out.emplace_back(items.substr(start, bar == std::string_view::npos ? std::string_view::npos : bar - start));
-    if (bar == std::string_view::npos) return out;
-    start = bar + 1;
-  }
-}
 
 }  // namespace
 
@@ -188,9 +176,6 @@ void ArpCard::Build(ui::Control& rack, std::function<void(float)> wheel, std::fu
   tabs_->SetTooltip(std::string(kTabsTip));
   ParamEdits* params = links_.params;
   tabs_->activeMask = [params] { return params ? ArpActivityMask(*params) : 0; };
-  tabs_->menuBuilder = [this, params](int, ui::Menu& menu) {
-    if (params) menu.Add(std::string(kBothArpsItem), [this, params] { toggle_.Toggle(*params); });
-  };
   routing_ = &rack.Add<MultiCheck>(context_, ui::Rect{},
                                    std::vector<CheckItem>{{kArpOscSends[0], "OSC 1", {}},
                                                           {kArpOscSends[1], "OSC 2", {}},
@@ -230,7 +215,7 @@ void ArpCard::BuildTwin(ui::Control& rack, int arp, const std::function<void(flo
   twin.startDelay->onWheel = wheel;
 
   const auto chooser = [&](ParamId param, std::string_view items, float size) {
-    return &rack.Add<Dropdown>(context_, ui::Rect{}, param, Split(items), size);
+    return &rack.Add<Dropdown>(context_, ui::Rect{}, param, SplitItems(items), size);
   };
   twin.mode = chooser(p.mode, "Off|Up|Down|Up Down|Random|Down Up|Converge|Diverge", 11);
   twin.pattern = chooser(p.pattern, "Free|Euclid|Fibonacci|Skip 2|Skip 3|Stutter|Ping Pong|Spiral", 11);

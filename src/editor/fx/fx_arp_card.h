@@ -117,7 +117,6 @@ class ArpCard {
   Dropdown* unrouted_ = nullptr;
   ActionButton *save_ = nullptr, *load_ = nullptr, *capture_ = nullptr;
   PowerPill* midiOut_ = nullptr;
-  ArpToggle toggle_;
   ui::Control* xMorph_ = nullptr;
   ui::Control* midiDrag_ = nullptr;
   ui::Rect rect_;

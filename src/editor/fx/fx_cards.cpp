@@ -1,6 +1,8 @@
 #include "editor/fx/fx_cards.h"
 
 #include <array>
+#include <string>
+#include <vector>
 
 #include "editor/fx/fx_card.h"
 
@@ -359,6 +361,16 @@ constexpr std::array<FxCardInfo, 16> kCards = {{
 // clang-format on
 
 }  // namespace
+
+std::vector<std::string> SplitItems(std::string_view items) {
+  std::vector<std::string> out;
+  for (size_t start = 0;;) {
+    const size_t bar = items.find('|', start);
+    out.emplace_back(items.substr(start, bar == std::string_view::npos ? std::string_view::npos : bar - start));
+    if (bar == std::string_view::npos) return out;
+    start = bar + 1;
+  }
+}
 
 std::span<const FxCardInfo> FxCards() { return kCards; }
 

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <span>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "model/effects/fx_id.h"
 #include "model/effects/fx_sends.h"
@@ -51,6 +53,9 @@ std::span<const ArpCardInfo> ArpCards();
 
 /// The master section: the limiter, the stereo tool and the volume of the whole mix.
 const FxCardInfo& MasterCard();
+
+/// The items of a chooser row: its text split at each '|'.
+std::vector<std::string> SplitItems(std::string_view items);
 
 /// Every card that the rack can stack, in the order of `kFxSends`.
 std::span<const FxCardInfo> FxCards();

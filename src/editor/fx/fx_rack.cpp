@@ -35,16 +35,6 @@ namespace {
 constexpr float kGap = 6;
 constexpr float kWheelStep = 120;
 
-std::vector<std::string> SplitItems(std::string_view items) {
-  std::vector<std::string> out;
-  for (size_t start = 0;;) {
-    const size_t bar = items.find('|', start);
-    out.emplace_back(items.substr(start, bar == std::string_view::npos ? std::string_view::npos : bar - start));
-    if (bar == std::string_view::npos) return out;
-    start = bar + 1;
-  }
-}
-
 /// The scrolling part of the rack, which holds the cards: the wheel anywhere over it scrolls, and the choosers in it
 /// leave the wheel to it while there is something to scroll.
 class RackView final : public ui::Group, public WheelScroller {
@@ -277,9 +267,13 @@ void FxRackSection::BuildControls(ui::Control& page, Card& card, ParamId onSwitc
   card.routing->SetCompact("OSC");
   card.routing->SetTooltip(
       "Route sources into this effect: OSC 1, OSC 2, OSC 3, Sampler, Mini Sampler, or Master (whole mix)");
+  // An upper crossover shows itself no lower than 50 Hz above the lower one.
+  static constexpr std::pair<ParamId, ParamId> kSplitAbove[] = {{kCompXoverHi, kCompXoverLo}, {kDistXHi, kDistXLo}};
   for (const FxKnobRow& row : info.knobs) {
     Knob& knob = page.Add<Knob>(Context(), ui::Rect{}, row.param, std::string(row.label));
     knob.onWheel = [this](float delta) { Wheel(delta); };
+    for (const auto& [upper, lower] : kSplitAbove)
+      if (row.param == upper) knob.SetLinkedParam(lower, Knob::LinkMode::AtLeastPlus50);
     card.knobs.push_back(&knob);
   }
   for (const FxChooserRow& row : info.choosers) {
@@ -315,6 +309,7 @@ void FxRackSection::BuildCard(ui::Control& page, const FxCardInfo& info) {
       card.more.push_back(AddDisplay(Context(), page, DisplayKind::DistortionDisplay, display));
   if (info.id == FxId::Eq) BuildEqExtras(page, card);
   if (info.id == FxId::Phaser) BuildPhaserExtras(page, card);
+  if (info.id == FxId::Reverb) BuildReverbExtras(page, card);
   // Previews and meters only show; the EQ's bands and the filter's response are edited where they are drawn.
   const DisplayKind kind = DisplayOf(info.id).first;
   if (card.display && kind != DisplayKind::EqDisplay && kind != DisplayKind::FilterResponse)
@@ -348,6 +343,26 @@ void FxRackSection::ShowEqBand(int band) {
     }
   if (auto* caption = dynamic_cast<CardCaption*>(card.bandCaption))
     caption->SetText("Band " + std::to_string(band + 1));
+}
+
+void FxRackSection::BuildReverbExtras(ui::Control& page, Card& card) {
+  card.loadIr = &page.Add<ActionButton>(Context(), ui::Rect{}, "Load IR", [this] { LoadImpulse(); });
+  card.clearIr = &page.Add<ActionButton>(Context(), ui::Rect{}, "Clear", [this] { ClearImpulse(); });
+}
+
+void FxRackSection::LoadImpulse() {
+  const auto& impulse = Links().reverbImpulse;
+  if (!impulse.load) return;
+  ui::ChooseFileToOpen(*cards_[FxId::Reverb].loadIr, {.title = "Load an impulse response", .extensions = {"wav"}},
+                       [load = impulse.load](const std::string& path) { load(path); });
+}
+
+void FxRackSection::ClearImpulse() {
+  const auto& impulse = Links().reverbImpulse;
+  if (!impulse.clear || !Links().params) return;
+  impulse.clear();
+  Links().params->SetPlain(kRevIrMix, 0);
+  ImpulseLoadedChanged(false);
 }
 
 void FxRackSection::BuildPhaserExtras(ui::Control& page, Card& card) {
@@ -459,7 +474,7 @@ void FxRackSection::Restack() {
 }
 
 void FxRackSection::Sync() {
-  ImpulseLoadedChanged(impulseLoaded_);
+  GreyImpulseMix();
   FollowOrder();
   chain_->SetDirty();
 }
@@ -471,7 +486,13 @@ void FxRackSection::FollowOrder() {
 
 void FxRackSection::ImpulseLoadedChanged(bool loaded) {
   impulseLoaded_ = loaded;
-  if (ui::Control* mix = cards_[FxId::Reverb].Find(kRevIrMix)) mix->SetInactive(!loaded);
+  GreyImpulseMix();
+  Restack();
+}
+
+void FxRackSection::GreyImpulseMix() {
+  if (const auto& loaded = Links().reverbImpulse.loaded) impulseLoaded_ = loaded();
+  if (ui::Control* mix = cards_[FxId::Reverb].Find(kRevIrMix)) mix->SetInactive(!impulseLoaded_);
 }
 
 void FxRackSection::ParamChanged(ParamId id) {
@@ -481,7 +502,7 @@ void FxRackSection::ParamChanged(ParamId id) {
   for (const FxSendInfo& sends : kFxSends)
     if (id == sends.masterSwitch) return Restack();
   // What the chain and the cards show of the switches.
-  if (id == kFxAllOn) return chain_->SetDirty();
+  if (id == kFxAllOn || id == kArpOn || id == kArp2On || id == kArpMode || id == kArp2Mode) return chain_->SetDirty();
   for (const FxSendInfo& sends : kFxSends)
     if (id == sends.onSwitch) return chain_->SetDirty();
   static constexpr ParamId kEngineStates[] = {kCrushSr,    kBitCrush,   kDelaySync,    kDelayTime,

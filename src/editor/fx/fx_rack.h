@@ -81,7 +81,7 @@ class FxRackSection final : public Section {
   void Layout(const ui::Rect& area) override;
   void Sync() override;
   void ParamChanged(ParamId id) override;
-  /// "IR Mix" is greyed while no impulse response is loaded.
+  /// Greys "IR Mix" and lays the rack out again.
   void ImpulseLoadedChanged(bool loaded) override;
   /// An undo, a preset or the host may have put the effects in another order.
   void DocumentsReloaded() override { FollowOrder(); }
@@ -116,6 +116,10 @@ class FxRackSection final : public Section {
   void BuildEqExtras(ui::Control& page, Card& card);
   void BuildReverbExtras(ui::Control& page, Card& card);
   void BuildPhaserExtras(ui::Control& page, Card& card);
+  void LoadImpulse();
+  /// "IR Mix" is greyed while no impulse response is loaded.
+  void GreyImpulseMix();
+  void ClearImpulse();
   /// The greying that follows the sample rate and the tempo as well as the parameters: the bitcrusher's, and the
   /// delay's warning where its time is longer than its memory.
   void SyncEngineStates();

@@ -4,6 +4,7 @@
 #include "engine/effects/fx_rack.h"
 #include "files/library/preference_keys.h"
 #include "platform/files.h"
+#include "plugin/instruments/instrument_files.h"
 #include "plugin/ostralune.h"
 #include "plugin/params/oscillator_copy.h"
 #include "plugin/session/arp_patterns.h"
@@ -121,7 +122,15 @@ PageLinks LinksTo(Ostralune& synth, ParamEdits& params, LiveValues& live, kvmodd
                                    const std::string& path) { return LoadArpPatternFile(synth, arp, slot, path); },
            .savePhrase = [&synth](const std::string& path) { return SaveMidiPhraseFile(synth, path); },
            .phrasePath = [] { return MidiPhraseExportPath(); }},
-      .inputLevels = &synth.Audio().InputLevels()};
+      .inputLevels = &synth.Audio().InputLevels(),
+      .reverbImpulse = {.load =
+                            [&synth](const std::string& path) {
+                              // Heard at once, as one undo step.
+                              synth.Instruments().StartReverbImpulseLoad(path,
+                                                                         [&synth] { synth.Idle().ImpulseLoaded(); });
+                            },
+                        .clear = [&synth] { synth.Instruments().ClearReverbImpulse(); },
+                        .loaded = [&synth] { return synth.Engine().StoredImpulseResponse() != nullptr; }}};
 }
 
 }  // namespace editor

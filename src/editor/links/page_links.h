@@ -173,6 +173,14 @@ struct PageLinks {
   } arpFiles;
   /// The audio input's peaks, measured while a display marks itself active. Any thread.
   InputMeter* inputLevels = nullptr;
+
+  /// The reverb's impulse response: a file decoded in the background and heard through "IR Mix", or none. The
+  /// editor hears of the change through `ImpulseLoadedChanged`. Main thread.
+  struct ReverbImpulse {
+    std::function<void(const std::string& path)> load;
+    std::function<void()> clear;
+    std::function<bool()> loaded;
+  } reverbImpulse;
 };
 
 /// The links of an editor over its instrument. `params`, `live` and `modulation` belong to the editor.

@@ -207,9 +207,12 @@ bool InstrumentFiles::StartInstrumentLoad(const std::string& path) {
   return true;
 }
 
-void InstrumentFiles::StartImpulseLoad(const std::string& path) {
-  kvnode::ImpulseStore& store = inputs_.samplerImpulse;
-  sound_.Jobs().Start(LoadTarget::SamplerImpulse, [&store, path](const JobRunner::Ticket& ticket) -> Outcome {
+namespace {
+
+/// Decodes an impulse response and installs it in `store`, unless a later load has overtaken it.
+void StartImpulseJob(JobRunner& jobs, LoadTarget target, kvnode::ImpulseStore& store, const std::string& path,
+                     std::function<void()> installed = {}) {
+  jobs.Start(target, [&store, path, installed](const JobRunner::Ticket& ticket) -> Outcome {
     Result<DecodedAudio> audio = DecodeAudioFile(path);
     if (!audio) return audio.GetError();
     if (audio->left.empty()) return Error{"\"" + StemOf(path) + "\" holds no sound"};
@@ -219,9 +222,27 @@ void InstrumentFiles::StartImpulseLoad(const std::string& path) {
     if (audio->right.size() == audio->left.size())
       response->right.assign(audio->right.begin(), audio->right.begin() + frames);
     response->sampleRate = audio->sampleRate > 0 ? audio->sampleRate : 48000;
-    ticket.Commit([&] { store.Load(std::move(response)); });
+    ticket.Commit([&] {
+      store.Load(std::move(response));
+      if (installed) installed();
+    });
     return {};
   });
+}
+
+}  // namespace
+
+void InstrumentFiles::StartImpulseLoad(const std::string& path) {
+  StartImpulseJob(sound_.Jobs(), LoadTarget::SamplerImpulse, inputs_.samplerImpulse, path);
+}
+
+void InstrumentFiles::StartReverbImpulseLoad(const std::string& path, std::function<void()> installed) {
+  StartImpulseJob(sound_.Jobs(), LoadTarget::ReverbImpulse, inputs_.reverbImpulse, path, std::move(installed));
+}
+
+void InstrumentFiles::ClearReverbImpulse() {
+  sound_.Jobs().Cancel(LoadTarget::ReverbImpulse);
+  inputs_.reverbImpulse.Load(nullptr);
 }
 
 bool InstrumentFiles::ClearSampler() {

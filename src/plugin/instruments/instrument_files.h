@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,11 @@ class InstrumentFiles {
   /// Decodes an impulse response in the background and gives it to the sampler's own convolution, unless another was
   /// asked for meanwhile or the sound was replaced. A file without sound is reported as a failed load.
   void StartImpulseLoad(const std::string& path);
+  /// The same for the reverb's impulse response, which its "IR Mix" blends in. `installed` runs on the loading
+  /// thread once the response is in place.
+  void StartReverbImpulseLoad(const std::string& path, std::function<void()> installed = {});
+  /// Takes the reverb's impulse response away.
+  void ClearReverbImpulse();
   /// Empties the sampler: its zones, its own sample and its pieces. Refused, changing nothing, while a load runs.
   bool ClearSampler();
   /// Takes every zone off the keyboard, after any load under way; the sampler's own sample and its pieces stay, to be

@@ -22,6 +22,7 @@ enum class LoadTarget {
   SampleEdit,
   Preview,
   SamplerImpulse,
+  ReverbImpulse,
   Count
 };
 

@@ -55,6 +55,7 @@ void Session::Apply(std::unique_ptr<SavedState> state, std::string_view undoLabe
   ApplyTables(*state);
   // An impulse still decoding for the sound before stays out of this one.
   jobs_->Cancel(LoadTarget::SamplerImpulse);
+  jobs_->Cancel(LoadTarget::ReverbImpulse);
   parts_.engine.Inputs().samplerImpulse.Load(state->samplerImpulse);
   parts_.engine.LoadImpulseResponse(state->reverbImpulse);
   EditDetails([&](SoundDetails& details) { details = std::move(state->details); });

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <optional>
 #include <stdexcept>
+#include <thread>
 
 #include "editor/editor.h"
 #include "editor/fx/chain_strip.h"
@@ -19,6 +21,7 @@
 #include "editor/widgets/slider.h"
 #include "editor/widgets/switches.h"
 #include "editor/widgets/tab_strip.h"
+#include "files/audio/wav_writer.h"
 #include "model/effects/fx_order.h"
 #include "platform/files.h"
 #include "plugin/make_plug.h"
@@ -311,13 +314,12 @@ TEST_F(FxRack, TheArpButtonSendsTheSoundingOscillatorsToTheArpeggiatorAndToggles
   // Both off, remembering that only the second was on, and back.
   Set(kArpOn, 0);
   Set(kArp2On, 1);
-  const ui::Rect tabs = Rack().Arp().Tabs()->Bounds();
-  user.RightClick(tabs.Centre());
-  user.ChooseMenuItem({"Both Arps On / Off"});
+  // The chain's arpeggiator chip.
+  const ui::Rect chip = Rack().Chain()->ArpChipRect(static_cast<int>(Rack().Chain()->ChipOrder().size()));
+  user.Click(chip.Centre());
   user.Frame();
   EXPECT_EQ(Value(kArpOn) + Value(kArp2On), 0);
-  user.RightClick(tabs.Centre());
-  user.ChooseMenuItem({"Both Arps On / Off"});
+  user.Click(chip.Centre());
   user.Frame();
   EXPECT_EQ(Value(kArpOn), 0);
   EXPECT_EQ(Value(kArp2On), 1);
@@ -412,6 +414,17 @@ TEST_F(FxRack, AnFxPresetBringsBackTheRackAndLeavesTheVoiceAlone) {
   user.Frame();
   user.AnswerMessage(ui::Answer::Ok);
   EXPECT_NEAR(Value(kRevSize), 0.8, 1e-6);
+}
+
+TEST_F(FxRack, AnUpperSplitShowsItselfAboveTheLowerOne) {
+  Set(kOsc1ToComp, 1);
+  Set(kCompXoverLo, 1000);
+  Set(kCompXoverHi, 0);
+  user.Frame();
+  const auto* upper = dynamic_cast<const editor::Knob*>(Card(FxId::Compressor).Find(kCompXoverHi));
+  ASSERT_NE(upper, nullptr);
+  ASSERT_LT(Value(kCompXoverHi), Value(kCompXoverLo));
+  EXPECT_NEAR(std::stod(upper->ValueText()), Value(kCompXoverLo) + 50, 1) << upper->ValueText();
 }
 
 TEST_F(FxRack, ControlsAreGreyedWhereTheirEffectsSettingsLeaveThemNoPart) {
@@ -516,6 +529,34 @@ TEST_F(FxRack, TheArpCardSavesAndLoadsThePatternBeingEdited) {
   user.ChoosePath(junk);
   user.Frame();
   user.AnswerMessage(ui::Answer::Ok);
+}
+
+TEST_F(FxRack, AnImpulseLoadedOnTheReverbCardIsHeardThroughItsMixAndClearedByClear) {
+  Set(kOsc1ToReverb, 1);
+  const auto& reverb = Card(FxId::Reverb);
+  ASSERT_TRUE(reverb.loadIr && reverb.clearIr);
+  EXPECT_TRUE(reverb.Find(kRevIrMix)->IsInactive());
+  DecodedAudio impulse;
+  impulse.left = {1, 0.5f, 0.25f, 0.125f};
+  const std::string path = library.Path() + "/hall.wav";
+  ASSERT_TRUE(WriteWavFile(path, impulse, WavDepth::Float32));
+  user.Click(*reverb.loadIr);
+  user.ChoosePath(path);
+  for (int tries = 0; tries < 300 && (reverb.Find(kRevIrMix)->IsInactive() || Value(kRevIrMix) == 0); ++tries) {
+    Synth().OnIdle();
+    user.Frame();
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_NE(Synth().Engine().StoredImpulseResponse(), nullptr);
+  EXPECT_FALSE(reverb.Find(kRevIrMix)->IsInactive());
+  EXPECT_EQ(Value(kRevIrMix), 0.5);
+  user.Screenshot("fx_reverb_impulse");
+
+  user.Click(*reverb.clearIr);
+  user.Frame();
+  EXPECT_EQ(Synth().Engine().StoredImpulseResponse(), nullptr);
+  EXPECT_EQ(Value(kRevIrMix), 0);
+  EXPECT_TRUE(reverb.Find(kRevIrMix)->IsInactive());
 }
 
 }  // namespace
