@@ -82,7 +82,9 @@ void ShapeButtons::Build(EditorContext& context, ui::Control& page, const Family
   for (int unit = 0; unit < units; ++unit) libraries_.push_back(AddDisplay(context, page, family.library, unit));
   if (std::any_of(libraries_.begin(), libraries_.end(), [](const ui::Control* c) { return c != nullptr; }))
     shapes_ = &page.Add<ActionButton>(context, ui::Rect{}, "Shapes", [this] {
-      libraryOpen_ = !libraryOpen_;
+      // The library hides itself once a tile is loaded, so it is its own visibility that the button toggles.
+      const ui::Control* library = libraries_[static_cast<size_t>(Unit())];
+      libraryOpen_ = !(library && !library->IsHidden());
       Sync(true);
     });
   const ShapeFiles& files = FilesOf(context, family);
@@ -134,9 +136,11 @@ void ShapeButtons::Save() {
 void ShapeButtons::Load() {
   const ShapeFiles& files = FilesOf(*context_, family_);
   if (!files.load) return;
-  // A file that cannot be used changes nothing, and says nothing: the unit simply keeps its shape.
-  ui::ChooseFileToOpen(*load_, Choice("Load"),
-                       [unit = Unit(), load = files.load](const std::string& path) { (void)load(unit, path); });
+  // A file that cannot be used changes nothing, and says why.
+  ui::ChooseFileToOpen(*load_, Choice("Load"), [this, unit = Unit(), load = files.load](const std::string& path) {
+    if (const Outcome loaded = load(unit, path); !loaded)
+      ui::ShowMessage(*load_, "Ostralune", loaded.GetError().message);
+  });
 }
 
 void ShowModUnit(const ModUnitHandles& unit, bool shown) {

@@ -8,6 +8,7 @@
 
 #include "editor/editor.h"
 #include "editor/links/param_edits.h"
+#include "editor/modsources/shape_library_panel.h"
 #include "editor/voice/chord_capture.h"
 #include "editor/voice/filter_section.h"
 #include "editor/voice/input_meter.h"
@@ -331,7 +332,27 @@ TEST_F(VoicePage, TheLfoButtonsSaveTheChosenLfoAndLoadItIntoAnother) {
   User().Click(*ShownButton("Load"));
   User().ChoosePath(broken);
   EXPECT_DOUBLE_EQ(Synth().Params().Get(kLfoIds.rate[4]), before);
-  EXPECT_TRUE(User().MessageText().empty()) << "a refused shape says nothing";
+  EXPECT_FALSE(User().MessageText().empty()) << "a refused shape says why";
+}
+
+TEST_F(VoicePage, TheShapesButtonOpensTheLibraryAgainOnceItHasClosedItself) {
+  const auto openLibrary = [&]() -> ui::Control* {
+    for (const auto& child : Page().Children())
+      if (dynamic_cast<editor::ShapeLibraryPanel*>(child.get()) && !child->IsHidden()) return child.get();
+    return nullptr;
+  };
+  Tabs().env = 1;
+  Relayout();
+  editor::ActionButton* shapes = ShownButton("Shapes");
+  ASSERT_NE(shapes, nullptr);
+  User().Click(*shapes);
+  ui::Control* library = openLibrary();
+  ASSERT_NE(library, nullptr);
+  library->SetHidden(true);  // as it does once a tile is loaded
+  User().Click(*shapes);
+  EXPECT_EQ(openLibrary(), library) << "one press opens it again";
+  User().Click(*shapes);
+  EXPECT_EQ(openLibrary(), nullptr);
 }
 
 TEST_F(VoicePage, DraggingAChipATabOrAMacroLabelOntoAKnobRoutesItsSource) {
