@@ -114,7 +114,8 @@ PageLinks LinksTo(Ostralune& synth, ParamEdits& params, LiveValues& live, kvmodd
            .loadPattern = [&synth](int arp, int slot,
                                    const std::string& path) { return LoadArpPatternFile(synth, arp, slot, path); },
            .savePhrase = [&synth](const std::string& path) { return SaveMidiPhraseFile(synth, path); },
-           .phrasePath = [] { return MidiPhraseExportPath(); }}};
+           .phrasePath = [] { return MidiPhraseExportPath(); }},
+      .paramCascade = &synth.Reactions().CascadeSuppression()};
 }
 
 }  // namespace editor
