@@ -99,14 +99,7 @@ TEST_F(Previews, MoveWhileTheEffectSoundsAndRestWhenItIsSilent) {
   PlayFrames(200);
   EXPECT_EQ(chorus.Level(), 0);
   const float still = chorus.Phase();
-  user.TakeRepaint();
-  int repaints = 0;
-  for (int frame = 0; frame < 30; ++frame) {
-    host.Render(1600);
-    user.Frame(33);
-    repaints += user.TakeRepaint();
-  }
-  EXPECT_EQ(repaints, 0);
+  EXPECT_EQ(RepaintsOver(30), 0);
   EXPECT_EQ(chorus.Phase(), still);
   Set(kChorusDepth, 0.2);
   user.Frame(33);
