@@ -23,6 +23,7 @@
 #include "editor/theme/palette.h"
 #include "editor/wavebrowser/wave_browser.h"
 #include "editor/wavetable/wt_editor.h"
+#include "model/effects/eq_compare.h"
 #include "model/params/param_info.h"
 #include "platform/files.h"
 #include "plugin/ostralune.h"
@@ -508,6 +509,8 @@ void Editor::ForwardToPages() {
   }
   calls.params.clear();
   if (std::exchange(calls.documents, false)) {
+    // The equalizer's A and B belonged to the sound before.
+    if (EqCompare* compare = context_.Links().eqCompare) compare->Reset();
     pages.ForEachSection([](editor::Section& s) { s.DocumentsReloaded(); });
     if (controls_.overlays.wavetables) controls_.overlays.wavetables->ReloadDocuments();
   }

@@ -44,6 +44,7 @@ class Ostralune final : public Plugin, private UndoTargets {
   PreferenceSync& UserPreferences() { return preferences_; }
   AbMorph& Morph() { return morph_; }
   UndoHistory& History() { return history_; }
+  EditReactions& Reactions() { return reactions_; }
   IdleService& Idle() { return idle_; }
   Session& Sound() { return session_; }
   ShapeEdits& Shapes() { return shapes_; }

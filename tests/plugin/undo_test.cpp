@@ -249,4 +249,19 @@ TEST_F(Undo, SwitchingTheMorphOnAddsItsRoutesOnce) {
   EXPECT_EQ(inputs.routes.ModRouteCount(), 0);
 }
 
+TEST_F(Undo, AnActionThatHoldsBackTheCascadeKeepsItsOwnValuesAndItsSteps) {
+  Edit(kOsc1ToEq, 1);
+  {
+    const UseCount::Use whole = plug.Reactions().SuppressCascade();
+    Edit(kMasterToEq, 1);
+    Edit(kXMorphOn, 1);
+  }
+  EXPECT_EQ(Value(kOsc1ToEq), 1) << "the send stays beside the master switch";
+  EXPECT_EQ(inputs.routes.ModRouteCount(), 0);
+  EXPECT_EQ(history.UndoLabelAt(history.Cursor()), GetParamInfo(kXMorphOn).name);
+  Edit(kMasterToEq, 0);
+  Edit(kMasterToEq, 1);
+  EXPECT_EQ(Value(kOsc1ToEq), 0) << "and once it is over, edits imply again";
+}
+
 }  // namespace

@@ -24,8 +24,9 @@ void EqCompareButtons::Recall(int slot) {
   UndoHistory* history = Context().Links().history;
   if (!params) return;
   {
-    // The sixty changes are one step of the history.
+    // The sixty changes are one step of the history, and they are the whole of the other setting.
     const auto quiet = history ? std::optional(history->Suppress()) : std::nullopt;
+    const auto whole = SuppressParamCascade(Context().Links());
     for (int entry = 0; entry < EqCompare::kParamCount; ++entry)
       params->SetPlain(EqCompare::Param(entry), Compare()->snapshots[slot][entry]);
   }

@@ -1,3 +1,4 @@
+#include "editor/fxdisplays/effect_previews.h"
 #include "editor/fxdisplays/eq_compare_buttons.h"
 #include "editor/fxdisplays/eq_display.h"
 #include "editor/fxdisplays/filter_plot.h"
@@ -87,6 +88,11 @@ void RegisterFxDisplays(DisplayRegistry& registry) {
   });
 
   registry.Register(DisplayKind::GainReductionMeter, MakeGainReductionMeter);
+  registry.Register(DisplayKind::EffectPreview, [](EditorContext& context, int index) {
+    std::unique_ptr<ui::Control> preview = MakeEffectPreview(context, index);
+    if (preview && index == kRotaryPreviewIndex) preview->SetTag(TagOf(ControlTag::RotaryPreview));
+    return preview;
+  });
   // Index 0 is the band display, 1 its A/B compare buttons.
   registry.Register(DisplayKind::QualityMeter, [](EditorContext& context, int) -> std::unique_ptr<ui::Control> {
     return std::make_unique<QualityMeter>(context, ui::Rect{}, ui::Rgb(90, 200, 255));

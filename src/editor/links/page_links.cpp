@@ -130,7 +130,8 @@ PageLinks LinksTo(Ostralune& synth, ParamEdits& params, LiveValues& live, kvmodd
                                                                          [&synth] { synth.Idle().ImpulseLoaded(); });
                             },
                         .clear = [&synth] { synth.Instruments().ClearReverbImpulse(); },
-                        .loaded = [&synth] { return synth.Engine().StoredImpulseResponse() != nullptr; }}};
+                        .loaded = [&synth] { return synth.Engine().StoredImpulseResponse() != nullptr; }},
+      .paramCascade = &synth.Reactions().CascadeSuppression()};
 }
 
 }  // namespace editor

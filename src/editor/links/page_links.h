@@ -3,10 +3,12 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "base/result.h"
+#include "base/use_count.h"
 
 class InstrumentFiles;
 struct EqCompare;
@@ -181,7 +183,16 @@ struct PageLinks {
     std::function<void()> clear;
     std::function<bool()> loaded;
   } reverbImpulse;
+
+  /// Held while an action sets several parameters that belong together: each edit makes its undo step, but none
+  /// implies further changes. Main thread.
+  UseCount* paramCascade = nullptr;
 };
+
+/// Holds back the follow-up changes of the user's edits for as long as it lives; nothing without an instrument.
+inline std::optional<UseCount::Use> SuppressParamCascade(const PageLinks& links) {
+  return links.paramCascade ? std::optional(links.paramCascade->Begin()) : std::nullopt;
+}
 
 /// The links of an editor over its instrument. `params`, `live` and `modulation` belong to the editor.
 PageLinks LinksTo(Ostralune& synth, ParamEdits& params, LiveValues& live, kvmoddrag::ModulationHost* modulation);

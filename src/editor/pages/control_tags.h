@@ -34,6 +34,7 @@ enum class ControlTag : int {
   OctaveUp = 236,
   ShowPadsButton = 169,
   ZoneMatrix = 20,
+  RotaryPreview = 181,
 };
 
 constexpr int TagOf(ControlTag tag) { return static_cast<int>(tag); }

@@ -19,6 +19,7 @@ void EditReactions::OnParamChangeUI(ParamId id, ParamSource source) {
   if (source != ParamSource::Ui || history_.IsSuppressed()) return;
 
   history_.PushParamStep(id);
+  if (cascadeSuppressed_.InUse()) return;
   if (id == kXMorphOn && values.GetBool(id)) AddXMorphRoutes();
   if (values.GetBool(id)) KeepSendsExclusive(id);
   if (id == kSampSection) Imply(kSamplerOn, 1);

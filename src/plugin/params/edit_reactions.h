@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/use_count.h"
 #include "model/routes/mod_route_list.h"
 #include "plugin/host/plugin.h"
 #include "plugin/params/param_links.h"
@@ -14,6 +15,10 @@ class EditReactions {
 
   void OnParamChangeUI(ParamId id, ParamSource source);
   void SetEditorOpen(bool open) { editorOpen_ = open; }
+  /// While it lives, the user's edits still make their undo steps but imply nothing: for the editor's actions that set
+  /// several parameters together and have chosen every value themselves.
+  UseCount::Use SuppressCascade() { return cascadeSuppressed_.Begin(); }
+  UseCount& CascadeSuppression() { return cascadeSuppressed_; }
 
  private:
   void AddXMorphRoutes();
@@ -26,6 +31,7 @@ class EditReactions {
   ModRouteList& routes_;
   UndoHistory& history_;
   const ParamLinks& links_;
+  UseCount cascadeSuppressed_;
   bool editorOpen_ = false;
   int lastAudioInMode_ = 0;
 };

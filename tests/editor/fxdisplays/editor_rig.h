@@ -34,6 +34,17 @@ class EditorRig : public LibraryFixture {
       user.Frame(33);
     }
   }
+  /// How many of that many frames, played from now, needed a repaint.
+  int RepaintsOver(int frames) {
+    user.TakeRepaint();
+    int repaints = 0;
+    for (int frame = 0; frame < frames; ++frame) {
+      host.Render(1600);
+      user.Frame(33);
+      repaints += user.TakeRepaint();
+    }
+    return repaints;
+  }
 
   TestHost host{MakePlug};
   std::unique_ptr<Editor> editor = std::make_unique<Editor>(Synth());

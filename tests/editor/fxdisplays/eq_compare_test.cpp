@@ -36,6 +36,12 @@ TEST_F(EqCompareRig, SwitchesBetweenTwoSettingsAndForgetsThemWithTheSound) {
   EXPECT_FALSE(Compare().filled[1]);
   EXPECT_EQ(Compare().active, 1);
 
+  Synth().EditorView().ReloadDocuments();  // as after a preset is loaded
+  user.Frame();
+  EXPECT_FALSE(Compare().filled[0]) << "A and B are the sound's before";
+  user.Click(B());
+  user.Click(A());
+
   const auto state = Synth().SerializeState();
   ASSERT_TRUE(state);
   ASSERT_TRUE(Synth().UnserializeState(*state));

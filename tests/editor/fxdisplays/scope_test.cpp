@@ -52,15 +52,11 @@ TEST_F(Scope, MovesWithTheOutputAndStopsOnceItHasFallen) {
 namespace {
 
 TEST_F(Scope, TheHeadersDisplaysRestWhileTheHostPlaysSilence) {
+  // The quality meter's DSP reading is the wall time that each block took, and it rightly shows a busy machine: hold
+  // it still, so that only the sound can wake the displays.
+  editor->Context().Links().quality.loadPercent = [] { return 2.0f; };
   PlayFrames(30);  // the new window's first frames
-  user.TakeRepaint();
-  int repaints = 0;
-  for (int frame = 0; frame < 30; ++frame) {
-    host.Render(1600);
-    user.Frame(33);
-    repaints += user.TakeRepaint();
-  }
-  EXPECT_LE(repaints, 1) << "a second of silence";
+  EXPECT_LE(RepaintsOver(30), 1) << "a second of silence";
 }
 
 }  // namespace
