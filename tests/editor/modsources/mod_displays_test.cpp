@@ -1,14 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "../fxdisplays/editor_rig.h"
 
 #include "editor/modsources/env_editor.h"
 #include "editor/modsources/lfo_display.h"
+#include "editor/modsources/lfo_node_edits.h"
 #include "editor/modsources/lfo_trigger.h"
 #include "editor/modsources/xy_pad.h"
 #include "editor/widgets/dropdown.h"
 #include "model/params/param_families.h"
 #include "plugin/session/shape_edits.h"
+#include "plugin/undo/edit_run.h"
 #include "support/measure.h"
 
 namespace {
@@ -197,6 +202,8 @@ TEST_F(ModDisplays, ThePointerDrawsAnLfoTableAndUndoTakesTheStrokeBack) {
   ShapeEdits& shapes = *editor->Context().Links().shapes;
   const LfoTable before = shapes.UserShape(3).table;
   const editor::LfoPlot plot = lfo.Plot();
+  user.RightClick({plot.X(0.5f), plot.Y(-0.8f)});
+  user.ChooseMenuItem({"Paint Mode  [off]"});
   user.Drag({plot.X(0.1f), plot.Y(0.5f)}, {plot.X(0.9f), plot.Y(0.5f)});
   const LfoTable drawn = shapes.UserShape(3).table;
   EXPECT_NEAR(ReadLfoTable(drawn, 0.5f), 0.5, 0.02);
@@ -229,6 +236,145 @@ TEST_F(ModDisplays, AStepSequenceIsTakenFromThePluginAndNeverPublishedByADraw) {
   EXPECT_FLOAT_EQ(after.value[1], 0.75f);
   EXPECT_FLOAT_EQ(after.value[3], 0.75f);
   EXPECT_EQ(after.Count(), 8);
+
+  // The bottom row switches a gate and leaves the value; the header's buttons change the count.
+  user.Click({plot.X(5.5f / 8), lfo.GateRowTop() + 4});
+  EXPECT_EQ(shapes.UserShape(1).steps.gate[5], 0);
+  EXPECT_FLOAT_EQ(shapes.UserShape(1).steps.value[5], 0.75f);
+  user.Click(lfo.StepButton(+1).Centre());
+  EXPECT_EQ(shapes.UserShape(1).steps.Count(), 9);
+  user.RightClick({plot.X(0.5f / 9), plot.Y(0)});
+  user.ChooseMenuItem({"Ratchet x3"});
+  EXPECT_EQ(shapes.UserShape(1).steps.ratchet[0], 3);
+  user.RightClick({plot.X(0.5f / 9), plot.Y(0)});
+  user.ChooseMenuItem({"Steps: 32"});
+  EXPECT_EQ(shapes.UserShape(1).steps.Count(), 32);
+  EXPECT_FLOAT_EQ(shapes.UserShape(1).steps.value[7], 0.75f);  // kept beyond the old count
+}
+
+TEST_F(ModDisplays, AStepSequenceOutlivesTheWindowAndComesBackWithItsSound) {
+  kvnode::StepSeq steps;
+  steps.steps = 5;
+  steps.value = {0.5f, -0.25f, 1, 0, -1};
+  steps.gate[3] = 0;
+  Synth().Shapes().SetLfoStepSeq(6, steps);
+  Set(kLfoIds.shape[6], kStepMenu);
+  const LfoUserShape playing = Synth().Shapes().UserShape(6);
+  const auto saved = Synth().SerializeState();
+  ASSERT_TRUE(saved);
+  for (int round = 0; round < 2; ++round) {
+    // Close and open the window while the sequence plays; every page and display is made anew.
+    editor.reset();
+    host.Render(1600);
+    editor = std::make_unique<Editor>(Synth());
+    test::UiDriver reopened{editor->GetScene()};
+    for (int i = 0; i < 3; ++i) reopened.Frame();
+    host.Render(1600);
+    EXPECT_EQ(Synth().Shapes().UserShape(6), playing) << round;
+  }
+  Synth().Shapes().SetLfoStepSeq(6, kvnode::StepSeq{});
+  ASSERT_TRUE(Synth().UnserializeState(*saved));
+  test::UiDriver reopened{editor->GetScene()};
+  for (int i = 0; i < 3; ++i) reopened.Frame();
+  EXPECT_EQ(Synth().Shapes().UserShape(6).steps, playing.steps);
+}
+
+TEST(LfoNodeEdits, ADraggedNodeStaysBetweenItsNeighboursAndTheEndsStayPut) {
+  const std::vector<kvlfo::Node> start = {{0, 0}, {0.25f, 0.5f}, {0.5f, -0.5f}, {1, 0}};
+  const struct {
+    int index;
+    float phase, value;
+    int grid;
+    float x, y;
+  } cases[] = {
+      {2, 1.0f, 0.2f, 0, 1 - editor::kLfoNodeMargin, 0.2f},  // to the right edge: not wrapped to 0
+      {2, 1.3f, 0, 0, 1 - editor::kLfoNodeMargin, 0},        // past it
+      {2, 0.1f, 0, 0, 0.25f + editor::kLfoNodeMargin, 0},    // not past its left neighbour
+      {1, 0.3f, 2, 0, 0.3f, 1},                              // the value is clamped
+      {1, 0.23f, -2, 8, 0.25f, -1},                          // snapped to eighths
+      {0, 0.4f, 0.7f, 0, 0, 0.7f},                           // the first stays at 0
+      {3, 0.4f, 0.7f, 0, 1, 0.7f},                           // the last at 1
+  };
+  for (const auto& c : cases) {
+    std::vector<kvlfo::Node> nodes = start;
+    editor::MoveLfoNode(nodes, c.index, c.phase, c.value, c.grid);
+    EXPECT_FLOAT_EQ(nodes[static_cast<size_t>(c.index)].x, c.x) << c.index << " " << c.phase;
+    EXPECT_FLOAT_EQ(nodes[static_cast<size_t>(c.index)].y, c.y) << c.index << " " << c.phase;
+  }
+}
+
+TEST(LfoNodeEdits, NodesAreAddedInOrderWithinTheMarginsUntilTheListIsFull) {
+  std::vector<kvlfo::Node> nodes = {{0, 0}, {0.5f, 1, 0.4f}, {1, 0}};
+  EXPECT_EQ(editor::AddLfoNode(nodes, 0.25f, -0.5f), 1);
+  EXPECT_FLOAT_EQ(nodes[1].bend, 0.4f);           // the split segment keeps its bend
+  EXPECT_EQ(editor::AddLfoNode(nodes, 0, 0), 1);  // after the first, which is at 0
+  EXPECT_FLOAT_EQ(nodes[1].x, editor::kLfoNodeMargin);
+  nodes.resize(kvlfo::kMaxNodes);
+  EXPECT_EQ(editor::AddLfoNode(nodes, 0.5f, 0), -1);
+
+  std::vector<kvlfo::Node> two = {{0, 0}, {1, 0}};
+  EXPECT_FALSE(editor::DeleteLfoNode(two, 0));
+  EXPECT_FLOAT_EQ(editor::DraggedBend(0.01f, 0.004f), 0);
+  EXPECT_FLOAT_EQ(editor::DraggedBend(0.5f, 0.75f), 1);
+  EXPECT_FLOAT_EQ(editor::DraggedBend(0.5f, -0.25f), 0.25f);
+}
+
+TEST_F(ModDisplays, APressOnAFixedWaveMakesItACustomShapeWhoseNodesTheDragMoves) {
+  Set(kLfoIds.shape[2], 0);  // Sine
+  auto& lfo = dynamic_cast<editor::LfoDisplay&>(*Display(DisplayKind::LfoDisplay, 2, {100, 100, 612, 260}));
+  user.Frame();
+  ShapeEdits& shapes = *editor->Context().Links().shapes;
+  const editor::LfoPlot plot = lfo.Plot();
+  user.Click({plot.X(0.25f), plot.Y(1)});
+  user.Frame();
+  EXPECT_EQ(Synth().Params().Get(kLfoIds.shape[2]), kCustomMenu);
+  EXPECT_NEAR(ReadLfoTable(shapes.UserShape(2).table, 0.75f), -1, 0.02);  // still the sine
+  EXPECT_GE(shapes.LfoShapeNodes(2).size(), 3u);
+
+  // A node pulled past the right edge stays at the right, left of the last node.
+  const std::vector<kvlfo::Node> before = lfo.Nodes();
+  const int inner = static_cast<int>(before.size()) - 2;
+  user.Drag(lfo.NodePoint(inner), {plot.area.right + 40, plot.Y(0.5f)});
+  const std::vector<kvlfo::Node> after = shapes.LfoShapeNodes(2);
+  ASSERT_EQ(after.size(), before.size());
+  EXPECT_NEAR(after[static_cast<size_t>(inner)].x, 1, 0.001);
+  EXPECT_NEAR(after[static_cast<size_t>(inner)].y, 0.5, 0.02);
+  EXPECT_NEAR(ReadLfoTable(shapes.UserShape(2).table, after[static_cast<size_t>(inner)].x), 0.5, 0.05);
+
+  // A press in an empty place adds a node there, and its menu deletes it.
+  user.Click({plot.X(0.6f), plot.Y(0.9f)});
+  ASSERT_EQ(shapes.LfoShapeNodes(2).size(), before.size() + 1);
+  user.Frame();
+  const auto added = std::find_if(lfo.Nodes().begin(), lfo.Nodes().end(),
+                                  [](const kvlfo::Node& n) { return std::abs(n.x - 0.6f) < 0.01f; });
+  ASSERT_NE(added, lfo.Nodes().end());
+  const size_t withAdded = shapes.LfoShapeNodes(2).size();
+  std::this_thread::sleep_for(EditRun::kLongestPause + std::chrono::milliseconds(50));  // a separate edit
+  user.RightClick(lfo.NodePoint(static_cast<int>(added - lfo.Nodes().begin())));
+  user.ChooseMenuItem({"Delete Node"});
+  EXPECT_EQ(shapes.LfoShapeNodes(2).size(), before.size());
+
+  // Undo brings the deleted node back.
+  EXPECT_TRUE(user.PressKey(ui::Key('z'), ui::kCtrl));
+  user.Frame();
+  EXPECT_EQ(shapes.LfoShapeNodes(2).size(), withAdded);
+  EXPECT_EQ(lfo.Nodes().size(), withAdded);
+}
+
+TEST_F(ModDisplays, CopyShapeTakesTheWaveThatIsShown) {
+  Set(kLfoIds.shape[0], 2);  // Square; the hidden Custom table is all zero
+  auto& lfo = dynamic_cast<editor::LfoDisplay&>(*Display(DisplayKind::LfoDisplay, 0, {100, 100, 612, 260}));
+  user.Frame();
+  const editor::LfoPlot plot = lfo.Plot();
+  user.RightClick({plot.X(0.5f), plot.Y(0)});
+  user.ChooseMenuItem({"Copy Shape"});
+  Set(kLfoIds.shape[0], kCustomMenu);
+  user.Frame();
+  user.RightClick({plot.X(0.5f), plot.Y(-0.9f)});
+  user.ChooseMenuItem({"Paste Shape"});
+  const LfoTable pasted = editor->Context().Links().shapes->UserShape(0).table;
+  EXPECT_NEAR(ReadLfoTable(pasted, 0.25f), 1, 1e-4);
+  EXPECT_NEAR(ReadLfoTable(pasted, 0.75f), -1, 1e-4);
 }
 
 }  // namespace
