@@ -6,6 +6,8 @@
 #include "editor/modsources/env_editor.h"
 #include "editor/modsources/lfo_display.h"
 #include "editor/modsources/lfo_trigger.h"
+#include "editor/modsources/random_panel.h"
+#include "editor/modsources/source_meters.h"
 #include "editor/modsources/xy_pad.h"
 #include "editor/pages/display_families.h"
 #include "editor/pages/display_registry.h"
@@ -46,6 +48,13 @@ void RegisterModSourceDisplays(DisplayRegistry& registry) {
   registry.Register(DisplayKind::LfoTrigger, [](EditorContext& c, int l) -> std::unique_ptr<ui::Control> {
     if (l < 0 || l >= LfoParamIds::kCount) return nullptr;
     return MakeLfoTrigger(c, l);
+  });
+  registry.Register(DisplayKind::ModSourceMeters, [](EditorContext& c, int) -> std::unique_ptr<ui::Control> {
+    return std::make_unique<SourceMeters>(c, ui::Rect{});
+  });
+  registry.Register(DisplayKind::RandomPanel, [](EditorContext& c, int r) -> std::unique_ptr<ui::Control> {
+    if (r < 0 || r >= RandomParamIds::kCount) return nullptr;
+    return std::make_unique<RandomPanel>(c, ui::Rect{}, r);
   });
   registry.Register(DisplayKind::XyPad, [](EditorContext& c, int pad) -> std::unique_ptr<ui::Control> {
     if (pad < 0 || pad >= kXyPadCount) return nullptr;
