@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -10,6 +11,7 @@
 #include "editor/modsources/lfo_node_edits.h"
 #include "editor/modsources/lfo_trigger.h"
 #include "editor/modsources/xy_pad.h"
+#include "editor/modulation/mod_catalogue.h"
 #include "editor/widgets/dropdown.h"
 #include "model/params/param_families.h"
 #include "plugin/session/shape_edits.h"
@@ -126,6 +128,47 @@ TEST_F(ModDisplays, XyPadsSetTheirOwnTwoAxes) {
     EXPECT_EQ(xy.Param(1), ids.y);
     xy.SetHidden(true);
   }
+}
+
+/// The path to the first destination that a catalogue of destinations offers, below `title`.
+std::vector<std::string> FirstDestination(const std::string& title) {
+  ui::Menu catalogue;
+  kvmoddrag::ModSourceCatalogueMenu(catalogue, true, [](int) {});
+  std::vector<std::string> path{title};
+  const ui::Menu* level = &catalogue;
+  for (;;) {
+    const auto item = std::find_if(level->items.begin(), level->items.end(),
+                                   [](const ui::MenuItem& i) { return i.IsSelectable() && i.text != "Off"; });
+    if (item == level->items.end()) return {};
+    path.push_back(item->text);
+    if (item->kind != ui::MenuItem::Kind::Submenu) return path;
+    level = &item->submenu;
+  }
+}
+
+TEST_F(ModDisplays, AnXyPadLearnsAControllerForAnAxisAndRoutesAnAxisFromItsMenu) {
+  auto& xy = dynamic_cast<editor::XyPadControl&>(*Display(DisplayKind::XyPad, 1, {100, 100, 300, 300}));
+  user.Frame();
+  user.RightClick(xy.Field().Centre());
+  user.ChooseMenuItem({"MIDI Learn Y"});
+  host.Controller(21, 127);
+  host.Render(512);
+  host.Controller(21, 0);
+  host.Render(512);
+  user.Frame();
+  EXPECT_NEAR(Synth().Params().Get(kXyPad2Y), 0, 0.01);
+  EXPECT_NEAR(Synth().Params().Get(kXyPad2X), 0.5, 0.01);  // the other axis is left alone
+
+  const size_t routes = Synth().Engine().Inputs().routes.CopyModRoutes().size();
+  const std::vector<std::string> path = FirstDestination("Modulate with X");
+  ASSERT_GE(path.size(), 2u);
+  user.RightClick(xy.Field().Centre());
+  user.ChooseMenuItem({"Clear MIDI Learn Y"});
+  user.RightClick(xy.Field().Centre());
+  user.ChooseMenuItem(path);
+  const std::vector<ModRoute> after = Synth().Engine().Inputs().routes.CopyModRoutes();
+  ASSERT_EQ(after.size(), routes + 1);
+  EXPECT_EQ(after.back().source, ModSourceId::XyPad2X);
 }
 
 TEST_F(ModDisplays, AnXyPadWithItsReturnSwitchOnSpringsBackToTheCentre) {
