@@ -2,6 +2,7 @@
 
 #include "../fxdisplays/editor_rig.h"
 
+#include "editor/modsources/live_value_strip.h"
 #include "editor/modsources/random_panel.h"
 #include "editor/modsources/source_meters.h"
 #include "model/params/param_families.h"
@@ -79,6 +80,40 @@ TEST_F(SourcePanels, ARandomPanelNamesItsSourceAndAnOutOfRangeOneIsTheLast) {
   EXPECT_NE(panel->Tooltip().find("Random 3"), std::string::npos);
   editor::RandomPanel clamped(editor->Context(), {}, 7);
   EXPECT_EQ(clamped.Source(), 3);
+}
+
+TEST(OscLiveParamTable, ListsEachOscillatorsOwnParameters) {
+  EXPECT_EQ(editor::OscLiveParamTable(0).size(), 24u);
+  EXPECT_EQ(editor::OscLiveParamTable(1).size(), 23u);
+  EXPECT_EQ(editor::OscLiveParamTable(2).size(), 22u);
+  EXPECT_EQ(editor::OscLiveParamTable(-1).data(), editor::OscLiveParamTable(0).data());
+  EXPECT_EQ(editor::OscLiveParamTable(2)[0].param, kOsc3Level);
+}
+
+TEST_F(SourcePanels, TheLiveStripListsMovedAndModulatedParametersAndCountsTheRest) {
+  auto& strip = dynamic_cast<editor::LiveValueStrip&>(*Display(DisplayKind::LiveValueStrip, 1, {50, 50, 650, 64}));
+  user.Frame();
+  EXPECT_TRUE(strip.Cells().empty()) << "a new sound has nothing live";
+
+  Set(kOsc2Pan, 0.8);
+  Synth().Engine().Inputs().routes.AddMatrixSlot(ModSourceId::Lfo1, ModDestId::Osc2FineTune, 0.5f);
+  host.NoteOn(60);
+  PlayFrames(3);
+  int extra = -1;
+  std::vector<editor::LiveValueStrip::Cell> cells = strip.Cells(&extra);
+  ASSERT_EQ(cells.size(), 2u);
+  EXPECT_EQ(cells[0].text.rfind("Fin ", 0), 0u) << cells[0].text;  // in the table's order
+  EXPECT_TRUE(cells[0].modulated);
+  EXPECT_EQ(cells[1].text.rfind("Pan ", 0), 0u) << cells[1].text;
+  EXPECT_FALSE(cells[1].modulated);
+  EXPECT_EQ(extra, 0);
+
+  for (ParamId id : {kOsc2Feedback, kOsc2Sub, kO2UniDrft, kO2UniJit, kOsc2Warp1Amt, kOsc2Warp2Amt, kOsc2ShapeAmt})
+    Set(id, 0.3);
+  user.Frame();
+  cells = strip.Cells(&extra);
+  EXPECT_EQ(cells.size(), 7u);
+  EXPECT_EQ(extra, 2);
 }
 
 }  // namespace
