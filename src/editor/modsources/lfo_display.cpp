@@ -18,6 +18,8 @@ namespace {
 constexpr int kShapeCount = 9, kPoints = 128, kCustomMenu = 5;
 constexpr float kNodeReach = 9;  ///< px from a node or a segment handle that still takes it
 constexpr int kMinSteps = 2;
+constexpr int kRepeatCount = 4, kQuantizeCount = 8;  ///< of the curve tools, while there is no grid
+constexpr uint32_t kRandomSeedBase = 19088743u, kRandomSeedStep = 2048144777u;
 constexpr const char* kShapeNames[kShapeCount] = {"Sine",   "Saw",  "Square", "Triangle", "S&H",
                                                   "Custom", "Step", "Saw Dn", "Rnd LP"};
 
@@ -380,7 +382,26 @@ void LfoDisplay::OpenToolsMenu(ui::Point pos) {
     paintMode_ = !paintMode_;
     SetDirty();
   });
+  if (editable) {
+    menu.Add("Repeat as Pattern  [x" + std::to_string(kRepeatCount) + "]",
+             tool([](LfoTable& c) { RepeatCurve(c, kRepeatCount); }));
+    menu.Add("Quantize to Steps  [x" + std::to_string(kQuantizeCount) + "]",
+             tool([](LfoTable& c) { QuantizeCurve(c, kQuantizeCount); }));
+  }
+  if (ParamEdits* params = Context().Links().params) {
+    const ParamId polarity = kLfoIds.polarity[lfo_];
+    menu.Add(params->IsOn(polarity) ? "Polarity  [Unipolar]" : "Polarity  [Bipolar]", [this, polarity] {
+      if (ParamEdits* p = Context().Links().params) p->SetPlain(polarity, p->IsOn(polarity) ? 0 : 1);
+    });
+  }
   menu.AddSeparator();
+  menu.Add("Randomize Shape", [this] {
+    // The seed follows the node count, so repeating the command gives the same shape until the nodes change.
+    LfoTable curve{};
+    RandomizeCurve(curve, kRandomSeedBase - static_cast<uint32_t>(nodes_.size()) * kRandomSeedStep);
+    PublishCurve(curve);
+    if (ParamEdits* params = Context().Links().params) params->SetPlain(kLfoIds.shape[lfo_], kCustomMenu);
+  });
   menu.Add("Copy Shape", [this] { ShapeClipboard() = ShownCurve(); });
   if (ShapeClipboard())
     menu.Add("Paste Shape", [this] {

@@ -1,6 +1,7 @@
 #include "editor/modsources/lfo_node_edits.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace editor {
@@ -39,6 +40,48 @@ bool DeleteLfoNode(std::vector<kvlfo::Node>& nodes, int index) {
   if (nodes.size() <= 2 || index < 0 || index >= static_cast<int>(nodes.size())) return false;
   nodes.erase(nodes.begin() + index);
   return true;
+}
+
+void RepeatCurve(LfoTable& curve, int count) {
+  const LfoTable from = curve;
+  const float period = static_cast<float>(kLfoTableSize) / static_cast<float>(std::max(count, 1));
+  for (int i = 0; i < kLfoTableSize; ++i) {
+    const float at = std::fmod(static_cast<float>(i), period);
+    const int low = static_cast<int>(at), high = std::min(low + 1, kLfoTableSize - 1);
+    const float t = at - static_cast<float>(low);
+    curve[static_cast<size_t>(i)] = from[static_cast<size_t>(low)] * (1 - t) + from[static_cast<size_t>(high)] * t;
+  }
+}
+
+void QuantizeCurve(LfoTable& curve, int count) {
+  const LfoTable from = curve;
+  const int n = std::max(count, 1);
+  for (int k = 0; k < n; ++k) {
+    const int a = k * kLfoTableSize / n, b = std::min((k + 1) * kLfoTableSize / n, kLfoTableSize);
+    const float value = from[static_cast<size_t>(std::min((a + b) / 2, kLfoTableSize - 1))];
+    for (int i = a; i < b; ++i) curve[static_cast<size_t>(i)] = value;
+  }
+}
+
+void RandomizeCurve(LfoTable& curve, uint32_t seed) {
+  constexpr int kPoints = 8;
+  std::array<float, kPoints + 1> r{};
+  for (uint32_t j = 0; j < kPoints; ++j) {
+    uint32_t h = ((7u + 131u * j) ^ seed) * 2654435761u ^ 0x9e3779b9u;
+    h ^= h >> 15;
+    h *= 0x85ebca6bu;
+    h ^= h >> 13;
+    r[j] = static_cast<float>(static_cast<int32_t>(h)) * 0x1p-31f;
+  }
+  r[kPoints] = r[0];  // the cycle closes
+  for (int i = 0; i < kLfoTableSize; ++i) {
+    const float t = static_cast<float>(i) / (kLfoTableSize - 1) * kPoints;
+    const int k = std::min(static_cast<int>(t), kPoints - 1);
+    const float u = t - static_cast<float>(k);
+    curve[static_cast<size_t>(i)] = std::clamp(
+        r[static_cast<size_t>(k)] + (3 - 2 * u) * u * u * (r[static_cast<size_t>(k) + 1] - r[static_cast<size_t>(k)]),
+        -1.0f, 1.0f);
+  }
 }
 
 float DraggedBend(float startBend, float travel) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "model/shapes/lfo_nodes.h"
@@ -20,6 +21,13 @@ void MoveLfoNode(std::vector<kvlfo::Node>& nodes, int index, float phase, float 
 
 /// Removes node `index` while more than two remain; false when it cannot.
 bool DeleteLfoNode(std::vector<kvlfo::Node>& nodes, int index);
+
+/// The first 1/`count` of the curve, repeated `count` times across it.
+void RepeatCurve(LfoTable& curve, int count);
+/// `count` flat steps, each at the value the curve has in its middle.
+void QuantizeCurve(LfoTable& curve, int count);
+/// A smooth curve through eight values that follow from `seed` alone, so the same seed gives the same shape.
+void RandomizeCurve(LfoTable& curve, uint32_t seed);
 
 /// The bend of a segment dragged `travel` half-heights upward from `startBend`, within -1..1; near 0 it is 0.
 float DraggedBend(float startBend, float travel);

@@ -362,6 +362,33 @@ TEST(LfoNodeEdits, NodesAreAddedInOrderWithinTheMarginsUntilTheListIsFull) {
   EXPECT_FLOAT_EQ(editor::DraggedBend(0.5f, -0.25f), 0.25f);
 }
 
+TEST(LfoCurveTools, RepeatQuantizeAndRandomizeAsWorkedOutByHand) {
+  LfoTable ramp{};
+  for (int i = 0; i < kLfoTableSize; ++i) ramp[static_cast<size_t>(i)] = static_cast<float>(i) / 511;
+
+  LfoTable repeated = ramp;
+  editor::RepeatCurve(repeated, 4);  // a period of 128 entries
+  EXPECT_FLOAT_EQ(repeated[128], 0);
+  EXPECT_FLOAT_EQ(repeated[200], 72.0f / 511);
+  EXPECT_FLOAT_EQ(repeated[511], 127.0f / 511);
+
+  LfoTable five = ramp;
+  editor::QuantizeCurve(five, 5);  // steps from 0, 102, 204, 307, 409: each holds its middle
+  EXPECT_FLOAT_EQ(five[0], 51.0f / 511);
+  EXPECT_FLOAT_EQ(five[101], 51.0f / 511);
+  EXPECT_FLOAT_EQ(five[102], 153.0f / 511);
+  EXPECT_FLOAT_EQ(five[511], 460.0f / 511);
+
+  LfoTable a{}, b{}, c{};
+  editor::RandomizeCurve(a, 1234);
+  editor::RandomizeCurve(b, 1234);
+  editor::RandomizeCurve(c, 1235);
+  EXPECT_EQ(a, b);
+  EXPECT_NE(a, c);
+  EXPECT_FLOAT_EQ(a[0], a[511]);  // one closed cycle
+  for (float v : a) EXPECT_TRUE(v >= -1 && v <= 1);
+}
+
 TEST_F(ModDisplays, APressOnAFixedWaveMakesItACustomShapeWhoseNodesTheDragMoves) {
   Set(kLfoIds.shape[2], 0);  // Sine
   auto& lfo = dynamic_cast<editor::LfoDisplay&>(*Display(DisplayKind::LfoDisplay, 2, {100, 100, 612, 260}));
