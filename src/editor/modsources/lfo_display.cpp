@@ -4,6 +4,7 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "editor/links/param_edits.h"
@@ -94,6 +95,8 @@ void PaintTable(LfoTable& table, float fromPhase, float fromValue, float toPhase
 LfoDisplay::LfoDisplay(EditorContext& context, const ui::Rect& bounds, int lfo)
     : Widget(context, bounds, kLfoIds.shape[lfo]), lfo_(lfo) {
   ReadPlugin();
+  // What the window finds when it opens is left as it is.
+  lastShape_ = Shown();
 }
 
 void LfoDisplay::ReadPlugin() {
@@ -146,7 +149,32 @@ int LfoDisplay::SegmentAt(ui::Point pos) const {
   return -1;
 }
 
+void LfoDisplay::FollowShapeSwitch() {
+  ShapeEdits* shapes = Context().Links().shapes;
+  const LfoShape shown = Shown();
+  const LfoShape last = std::exchange(lastShape_, shown);
+  if (!shapes || shown == last) return;
+  const LfoUserShape now = shapes->UserShape(lfo_);
+  if (shown == LfoShape::StepSequence) {
+    const LfoTable rendering = RenderStepSeq(now.steps);
+    if (now.table == rendering) return;
+    if (last == LfoShape::UserTable) customBackup_ = now.table;
+    shapes->SetLfoStepSeq(lfo_, now.steps);
+    stepRendering_ = rendering;
+  } else if (shown == LfoShape::UserTable && last == LfoShape::StepSequence && customBackup_ && stepRendering_) {
+    if (now.table == *stepRendering_) {
+      shapes->PublishUserShape(lfo_, *customBackup_);
+      shapes->SetLfoShapeNodes(lfo_, FitNodesToCurve(*customBackup_));
+    }
+    customBackup_.reset();
+    stepRendering_.reset();
+  }
+  ReadPlugin();
+  SetDirty();
+}
+
 void LfoDisplay::Tick() {
+  if (std::holds_alternative<Idle>(gesture_)) FollowShapeSwitch();
   // Undo, a preset or a shape file may change a drawn shape at any time; the plug-in's is the one shown.
   const ShapeEdits* shapes = Context().Links().shapes;
   if (!shapes || !std::holds_alternative<Idle>(gesture_) || !IsVisible()) return;

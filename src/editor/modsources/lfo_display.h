@@ -31,7 +31,9 @@ void PaintTable(LfoTable& table, float fromPhase, float fromValue, float toPhase
 /// adds, drags and bends breakpoints (or paints the table in paint mode), and a press on a fixed wave turns it into a
 /// Custom shape that starts as that wave. In "Step" it sets the step under it, and its bottom row switches gates.
 /// The right button opens the node, step and tool menus, a press above the plot the shape menu, and the wheel steps
-/// the shape. What it shows of a drawn shape is always the plug-in's; it publishes only what the pointer changes.
+/// the shape. What it shows of a drawn shape is always the plug-in's; it publishes only what the pointer changes,
+/// and, when the shape becomes Step, the plug-in's own steps drawn into its table (so that they play), which a
+/// switch back to Custom undoes while the steps are unchanged.
 class LfoDisplay : public Widget {
  public:
   LfoDisplay(EditorContext& context, const ui::Rect& bounds, int lfo);
@@ -83,6 +85,7 @@ class LfoDisplay : public Widget {
   void PublishSteps();
   void SetStepCount(int count);
   void ReadPlugin();
+  void FollowShapeSwitch();
   LfoTable ShownCurve() const;
   void OpenShapeMenu(ui::Point pos);
   void OpenNodeMenu(ui::Point pos, int node);
@@ -96,6 +99,9 @@ class LfoDisplay : public Widget {
   std::vector<kvlfo::Node> nodes_;
   bool paintMode_ = false;
   uint32_t randomState_ = 0x9e3779b9u;
+  /// The shape last seen, and what a switch from Custom to Step keeps of the drawing to bring it back with.
+  LfoShape lastShape_ = LfoShape::Sine;
+  std::optional<LfoTable> customBackup_, stepRendering_;
   std::variant<Idle, Painting, DraggingNode, Bending, Stepping> gesture_;
 };
 

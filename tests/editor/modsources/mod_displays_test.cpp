@@ -322,6 +322,31 @@ TEST_F(ModDisplays, AStepSequenceOutlivesTheWindowAndComesBackWithItsSound) {
   EXPECT_EQ(Synth().Shapes().UserShape(6).steps, playing.steps);
 }
 
+TEST_F(ModDisplays, SwitchingACustomLfoToStepPlaysItsStepsAndSwitchingBackBringsTheDrawingBack) {
+  ShapeEdits& shapes = Synth().Shapes();
+  kvnode::StepSeq steps;
+  steps.steps = 4;
+  steps.value = {1, -1, 0.5f, -0.5f};
+  shapes.SetLfoStepSeq(5, steps);
+  LfoTable drawing{};
+  for (int i = 0; i < kLfoTableSize; ++i) drawing[static_cast<size_t>(i)] = static_cast<float>(i) / 511 - 0.5f;
+  shapes.PublishUserShape(5, drawing);
+  Set(kLfoIds.shape[5], kCustomMenu);
+  Display(DisplayKind::LfoDisplay, 5, {100, 100, 612, 260});
+  user.Frame();
+  EXPECT_EQ(shapes.UserShape(5).table, drawing) << "opening changes nothing";
+
+  Set(kLfoIds.shape[5], kStepMenu);
+  user.Frame();
+  EXPECT_EQ(shapes.UserShape(5).table, RenderStepSeq(steps));
+  EXPECT_EQ(shapes.UserShape(5).steps, steps);
+
+  Set(kLfoIds.shape[5], kCustomMenu);
+  user.Frame();
+  EXPECT_EQ(shapes.UserShape(5).table, drawing);
+  EXPECT_EQ(shapes.UserShape(5).steps, steps);
+}
+
 TEST(LfoNodeEdits, ADraggedNodeStaysBetweenItsNeighboursAndTheEndsStayPut) {
   const std::vector<kvlfo::Node> start = {{0, 0}, {0.25f, 0.5f}, {0.5f, -0.5f}, {1, 0}};
   const struct {
