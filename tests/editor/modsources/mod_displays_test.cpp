@@ -295,30 +295,51 @@ TEST_F(ModDisplays, AStepSequenceIsTakenFromThePluginAndNeverPublishedByADraw) {
   EXPECT_FLOAT_EQ(shapes.UserShape(1).steps.value[7], 0.75f);  // kept beyond the old count
 }
 
-TEST_F(ModDisplays, AStepSequenceOutlivesTheWindowAndComesBackWithItsSound) {
+/// An instrument whose window is opened and closed while it plays.
+class StepWindows : public test::LibraryFixture {
+ protected:
+  Ostralune& Synth() { return host.Instance<Ostralune>(); }
+  /// Opens the window, lets it draw a few frames while the sound plays, and closes it.
+  void OpenAndClose() {
+    Editor window(Synth());
+    test::UiDriver user{window.GetScene()};
+    for (int i = 0; i < 3; ++i) {
+      host.Render(1600);
+      user.Frame();
+    }
+  }
+  test::TestHost host{MakePlug};
+};
+
+TEST_F(StepWindows, AStepSequenceOutlivesTheWindowAndComesBackWithItsSound) {
   kvnode::StepSeq steps;
   steps.steps = 5;
   steps.value = {0.5f, -0.25f, 1, 0, -1};
   steps.gate[3] = 0;
   Synth().Shapes().SetLfoStepSeq(6, steps);
-  Set(kLfoIds.shape[6], kStepMenu);
+  Synth().EditParam(kLfoIds.shape[6], kStepMenu, ParamSource::Host);
+  host.NoteOn(60);
   const LfoUserShape playing = Synth().Shapes().UserShape(6);
   const auto saved = Synth().SerializeState();
   ASSERT_TRUE(saved);
   for (int round = 0; round < 2; ++round) {
-    // Close and open the window while the sequence plays; every page and display is made anew.
-    editor.reset();
-    host.Render(1600);
-    editor = std::make_unique<Editor>(Synth());
-    test::UiDriver reopened{editor->GetScene()};
-    for (int i = 0; i < 3; ++i) reopened.Frame();
-    host.Render(1600);
+    OpenAndClose();
     EXPECT_EQ(Synth().Shapes().UserShape(6), playing) << round;
   }
+  // A sound loaded while the window is open brings its own sequence, which the window leaves alone.
   Synth().Shapes().SetLfoStepSeq(6, kvnode::StepSeq{});
-  ASSERT_TRUE(Synth().UnserializeState(*saved));
-  test::UiDriver reopened{editor->GetScene()};
-  for (int i = 0; i < 3; ++i) reopened.Frame();
+  {
+    Editor window(Synth());
+    test::UiDriver user{window.GetScene()};
+    user.Frame();
+    ASSERT_TRUE(Synth().UnserializeState(*saved));
+    for (int i = 0; i < 3; ++i) {
+      host.Render(1600);
+      user.Frame();
+    }
+    EXPECT_EQ(Synth().Shapes().UserShape(6).steps, playing.steps);
+  }
+  OpenAndClose();
   EXPECT_EQ(Synth().Shapes().UserShape(6).steps, playing.steps);
 }
 
