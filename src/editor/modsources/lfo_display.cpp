@@ -2,17 +2,68 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "editor/links/param_edits.h"
+#include "editor/modsources/lfo_node_edits.h"
 #include "engine/modulation/lfo_waves.h"
 #include "model/params/param_families.h"
 #include "plugin/session/shape_edits.h"
+#include "ui/dialogs/menu.h"
 
 namespace editor {
 namespace {
-constexpr int kShapeCount = 9, kPoints = 128;
+constexpr int kShapeCount = 9, kPoints = 128, kCustomMenu = 5;
+constexpr float kNodeReach = 9;  ///< px from a node or a segment handle that still takes it
+constexpr int kMinSteps = 2;
+constexpr int kRepeatCount = 4, kQuantizeCount = 8;  ///< of the curve tools, while there is no grid
+constexpr uint32_t kRandomSeedBase = 19088743u, kRandomSeedStep = 2048144777u;
+constexpr const char* kShapeNames[kShapeCount] = {"Sine",   "Saw",  "Square", "Triangle", "S&H",
+                                                  "Custom", "Step", "Saw Dn", "Rnd LP"};
+
+/// The shape that "Copy Shape" last took, for every LFO display of the process.
+std::optional<LfoTable>& ShapeClipboard() {
+  static std::optional<LfoTable> clipboard;
+  return clipboard;
 }
+
+float Distance2(ui::Point a, ui::Point b) { return (a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y); }
+
+/// Three passes in which each value becomes the mean of the five around it that lie inside the table.
+void SmoothCurve(LfoTable& curve) {
+  for (int pass = 0; pass < 3; ++pass) {
+    const LfoTable from = curve;
+    for (int i = 0; i < kLfoTableSize; ++i) {
+      float sum = 0;
+      int count = 0;
+      for (int j = std::max(i - 2, 0); j <= std::min(i + 2, kLfoTableSize - 1); ++j, ++count)
+        sum += from[static_cast<size_t>(j)];
+      curve[static_cast<size_t>(i)] = sum / static_cast<float>(count);
+    }
+  }
+}
+
+void NormalizeCurve(LfoTable& curve) {
+  float peak = 0;
+  for (float v : curve) peak = std::max(peak, std::abs(v));
+  if (peak > 0.001f)
+    for (float& v : curve) v /= peak;
+}
+
+void InvertCurve(LfoTable& curve) {
+  for (float& v : curve) v = -v;
+}
+
+uint32_t XorShift(uint32_t& state) {
+  state ^= state << 13;
+  state ^= state >> 17;
+  state ^= state << 5;
+  return state;
+}
+}  // namespace
 
 std::optional<float> FixedLfoValue(int shapeMenuIndex, float phase) {
   const LfoShape shape = LfoShapeFromMenu(shapeMenuIndex);
@@ -43,7 +94,17 @@ void PaintTable(LfoTable& table, float fromPhase, float fromValue, float toPhase
 
 LfoDisplay::LfoDisplay(EditorContext& context, const ui::Rect& bounds, int lfo)
     : Widget(context, bounds, kLfoIds.shape[lfo]), lfo_(lfo) {
-  if (const ShapeEdits* shapes = Context().Links().shapes) user_ = shapes->UserShape(lfo);
+  ReadPlugin();
+  // What the window finds when it opens is left as it is.
+  lastShape_ = Shown();
+}
+
+void LfoDisplay::ReadPlugin() {
+  const ShapeEdits* shapes = Context().Links().shapes;
+  if (!shapes) return;
+  user_ = shapes->UserShape(lfo_);
+  nodes_ = shapes->LfoShapeNodes(lfo_);
+  if (nodes_.size() < 2) nodes_ = FitNodesToCurve(user_.table);
 }
 
 LfoShape LfoDisplay::Shown() const {
@@ -56,21 +117,81 @@ LfoPlot LfoDisplay::Plot() const {
   return {{r.left + 8, r.top + 16, r.right - 8, r.bottom - 8}};
 }
 
+ui::Point LfoDisplay::NodePoint(int index) const {
+  const LfoPlot plot = Plot();
+  const kvlfo::Node& n = nodes_[static_cast<size_t>(index)];
+  return {plot.X(n.x), plot.Y(n.y)};
+}
+
+ui::Point LfoDisplay::SegmentHandle(int index) const {
+  const LfoPlot plot = Plot();
+  const float phase = (nodes_[static_cast<size_t>(index - 1)].x + nodes_[static_cast<size_t>(index)].x) / 2;
+  return {plot.X(phase), plot.Y(std::clamp(ReadLfoTable(user_.table, phase), -1.0f, 1.0f))};
+}
+
+ui::Rect LfoDisplay::StepButton(int direction) const {
+  const ui::Rect r = Bounds();
+  const float left = direction < 0 ? r.left + 98 : r.left + 144;
+  return {left, r.top + 2, left + 16, r.top + 15};
+}
+
+int LfoDisplay::NodeAt(ui::Point pos) const {
+  int best = -1;
+  float bestDistance = kNodeReach * kNodeReach;
+  for (int i = 0; i < static_cast<int>(nodes_.size()); ++i)
+    if (const float d = Distance2(NodePoint(i), pos); d < bestDistance) best = i, bestDistance = d;
+  return best;
+}
+
+int LfoDisplay::SegmentAt(ui::Point pos) const {
+  for (int i = 1; i < static_cast<int>(nodes_.size()); ++i)
+    if (Distance2(SegmentHandle(i), pos) < kNodeReach * kNodeReach) return i;
+  return -1;
+}
+
+void LfoDisplay::FollowShapeSwitch() {
+  ShapeEdits* shapes = Context().Links().shapes;
+  const LfoShape shown = Shown();
+  const LfoShape last = std::exchange(lastShape_, shown);
+  if (!shapes || shown == last) return;
+  const LfoUserShape now = shapes->UserShape(lfo_);
+  if (shown == LfoShape::StepSequence) {
+    const LfoTable rendering = RenderStepSeq(now.steps);
+    if (now.table == rendering) return;
+    if (last == LfoShape::UserTable) customBackup_ = now.table;
+    shapes->SetLfoStepSeq(lfo_, now.steps);
+    stepRendering_ = rendering;
+  } else if (shown == LfoShape::UserTable && last == LfoShape::StepSequence && customBackup_ && stepRendering_) {
+    if (now.table == *stepRendering_) {
+      shapes->PublishUserShape(lfo_, *customBackup_);
+      shapes->SetLfoShapeNodes(lfo_, FitNodesToCurve(*customBackup_));
+    }
+    customBackup_.reset();
+    stepRendering_.reset();
+  }
+  ReadPlugin();
+  SetDirty();
+}
+
 void LfoDisplay::Tick() {
+  if (std::holds_alternative<Idle>(gesture_)) FollowShapeSwitch();
   // Undo, a preset or a shape file may change a drawn shape at any time; the plug-in's is the one shown.
   const ShapeEdits* shapes = Context().Links().shapes;
   if (!shapes || !std::holds_alternative<Idle>(gesture_) || !IsVisible()) return;
   const LfoShape shown = Shown();
   if (shown != LfoShape::UserTable && shown != LfoShape::StepSequence) return;
-  const LfoUserShape now = shapes->UserShape(lfo_);
-  if (now == user_) return;
-  user_ = now;
+  if (shapes->UserShape(lfo_) == user_) return;
+  ReadPlugin();
   SetDirty();
 }
 
 bool LfoDisplay::OnWheel(const ui::WheelEvent& event) {
   ParamEdits* params = Context().Links().params;
   if (!params || event.delta == 0 || InsideScrollingContainer(*this)) return false;
+  if (Shown() == LfoShape::StepSequence && event.pos.y < Plot().area.top) {
+    SetStepCount(user_.steps.Count() + (event.delta > 0 ? 1 : -1));
+    return true;
+  }
   const ParamId id = kLfoIds.shape[lfo_];
   const int next = std::clamp(params->Index(id) + (event.delta > 0 ? 1 : -1), 0, kShapeCount - 1);
   if (next != params->Index(id)) params->SetPlain(id, next);
@@ -78,32 +199,92 @@ bool LfoDisplay::OnWheel(const ui::WheelEvent& event) {
 }
 
 void LfoDisplay::OnMouseDown(const ui::MouseEvent& event) {
-  if (!event.IsLeft() || !Context().Links().shapes) return;
-  const LfoPlot plot = Plot();
-  switch (Shown()) {
-    case LfoShape::UserTable: gesture_ = Drawing{plot.PhaseAt(event.pos.x), plot.ValueAt(event.pos.y)}; break;
-    case LfoShape::StepSequence: gesture_ = Stepping{}; break;
-    default: return;
+  if (!Context().Links().shapes) return;
+  ReadPlugin();
+  const LfoShape shown = Shown();
+  if (shown == LfoShape::StepSequence) {
+    if (event.IsRight() && Plot().area.Contains(event.pos)) {
+      const int count = user_.steps.Count();
+      return OpenStepMenu(event.pos, static_cast<int>(Plot().PhaseAt(event.pos.x) * static_cast<float>(count)));
+    }
+    return event.IsLeft() ? PressStep(event.pos) : void();
   }
-  user_ = Context().Links().shapes->UserShape(lfo_);
-  Edit(event.pos);
+  const bool inPlot = Plot().area.Contains(event.pos);
+  if (event.IsRight()) {
+    const int node = shown == LfoShape::UserTable ? NodeAt(event.pos) : -1;
+    return node >= 0 ? OpenNodeMenu(event.pos, node) : OpenToolsMenu(event.pos);
+  }
+  if (!event.IsLeft()) return;
+  if (!inPlot) return OpenShapeMenu(event.pos);
+  if (shown == LfoShape::SampleAndHold || shown == LfoShape::SmoothRandom) return;
+  if (shown != LfoShape::UserTable && !ToCustom()) return;
+  PressCustom(event.pos);
+}
+
+void LfoDisplay::PressCustom(ui::Point pos) {
+  const LfoPlot plot = Plot();
+  if (paintMode_) {
+    gesture_ = Painting{plot.PhaseAt(pos.x), plot.ValueAt(pos.y)};
+    return Edit(pos);
+  }
+  if (const int node = NodeAt(pos); node >= 0) {
+    gesture_ = DraggingNode{node};
+  } else if (const int segment = SegmentAt(pos); segment >= 0) {
+    gesture_ = Bending{segment, pos.y, nodes_[static_cast<size_t>(segment)].bend};
+  } else if (const int added = AddLfoNode(nodes_, plot.PhaseAt(pos.x), plot.ValueAt(pos.y)); added >= 0) {
+    gesture_ = DraggingNode{added};
+    PublishNodes();
+  }
+  SetDirty();
+}
+
+void LfoDisplay::PressStep(ui::Point pos) {
+  const LfoPlot plot = Plot();
+  kvnode::StepSeq& steps = user_.steps;
+  if (StepButton(-1).Contains(pos)) return SetStepCount(steps.Count() - 1);
+  if (StepButton(+1).Contains(pos)) return SetStepCount(steps.Count() + 1);
+  if (!plot.area.Contains(pos)) return;
+  const int count = steps.Count();
+  const int step = std::min(static_cast<int>(plot.PhaseAt(pos.x) * static_cast<float>(count)), count - 1);
+  if (pos.y >= GateRowTop()) {
+    uint8_t& gate = steps.gate[static_cast<size_t>(step)];
+    gate = gate ? 0 : 1;
+    PublishSteps();
+    return;
+  }
+  gesture_ = Stepping{};
+  Edit(pos);
 }
 
 void LfoDisplay::OnMouseDrag(const ui::MouseEvent& event) {
   if (!std::holds_alternative<Idle>(gesture_)) Edit(event.pos);
 }
 
-void LfoDisplay::OnMouseUp(const ui::MouseEvent&) { gesture_ = Idle{}; }
+void LfoDisplay::OnMouseUp(const ui::MouseEvent&) {
+  if (std::holds_alternative<Painting>(gesture_)) {
+    // The nodes follow a painted stroke once it ends.
+    nodes_ = FitNodesToCurve(user_.table);
+    if (ShapeEdits* shapes = Context().Links().shapes) shapes->SetLfoShapeNodes(lfo_, nodes_);
+  }
+  gesture_ = Idle{};
+}
 
 void LfoDisplay::Edit(ui::Point pos) {
   ShapeEdits* shapes = Context().Links().shapes;
   if (!shapes) return;
   const LfoPlot plot = Plot();
   const float phase = plot.PhaseAt(pos.x), value = plot.ValueAt(pos.y);
-  if (auto* drawing = std::get_if<Drawing>(&gesture_)) {
-    PaintTable(user_.table, drawing->phase, drawing->value, phase, value);
-    *drawing = {phase, value};
+  if (auto* painting = std::get_if<Painting>(&gesture_)) {
+    PaintTable(user_.table, painting->phase, painting->value, phase, value);
+    *painting = {phase, value};
     shapes->PublishUserShape(lfo_, user_.table);
+  } else if (const auto* dragging = std::get_if<DraggingNode>(&gesture_)) {
+    MoveLfoNode(nodes_, dragging->index, phase, value, 0);
+    PublishNodes();
+  } else if (const auto* bending = std::get_if<Bending>(&gesture_)) {
+    const float travel = (bending->startY - pos.y) / std::max(plot.area.Height() / 2, 1.0f);
+    nodes_[static_cast<size_t>(bending->node)].bend = DraggedBend(bending->startBend, travel);
+    PublishNodes();
   } else {
     const int count = user_.steps.Count();
     const int step = std::min(static_cast<int>(phase * static_cast<float>(count)), count - 1);
@@ -114,9 +295,222 @@ void LfoDisplay::Edit(ui::Point pos) {
   SetDirty();
 }
 
+bool LfoDisplay::ToCustom() {
+  ParamEdits* params = Context().Links().params;
+  if (!params) return false;
+  PublishCurve(ShownCurve());
+  params->SetPlain(kLfoIds.shape[lfo_], kCustomMenu);
+  return true;
+}
+
+void LfoDisplay::PublishNodes() {
+  ShapeEdits* shapes = Context().Links().shapes;
+  if (!shapes) return;
+  RenderNodesToCurve(nodes_, user_.table);
+  // The table first: it clears the breakpoints, which the nodes then replace.
+  shapes->PublishUserShape(lfo_, user_.table);
+  shapes->SetLfoShapeNodes(lfo_, nodes_);
+  SetDirty();
+}
+
+void LfoDisplay::PublishCurve(const LfoTable& curve) {
+  ShapeEdits* shapes = Context().Links().shapes;
+  if (!shapes) return;
+  user_.table = curve;
+  nodes_ = FitNodesToCurve(curve);
+  shapes->PublishUserShape(lfo_, user_.table);
+  shapes->SetLfoShapeNodes(lfo_, nodes_);
+  SetDirty();
+}
+
+void LfoDisplay::PublishSteps() {
+  if (ShapeEdits* shapes = Context().Links().shapes) shapes->SetLfoStepSeq(lfo_, user_.steps);
+  ReadPlugin();
+  SetDirty();
+}
+
+void LfoDisplay::SetStepCount(int count) {
+  const int next = std::clamp(count, kMinSteps, kvnode::StepSeq::kMaxSteps);
+  if (next == user_.steps.steps) return;
+  user_.steps.steps = next;
+  PublishSteps();
+}
+
+LfoTable LfoDisplay::ShownCurve() const {
+  // What the display shows, whatever the shape: a fixed wave is sampled, a drawn or stepped one is its table.
+  const ParamEdits* params = Context().Links().params;
+  const int menu = params ? params->Index(kLfoIds.shape[lfo_]) : 0;
+  if (!FixedLfoValue(menu, 0)) return user_.table;
+  LfoTable curve{};
+  for (int i = 0; i < kLfoTableSize; ++i)
+    curve[static_cast<size_t>(i)] =
+        *FixedLfoValue(menu, std::min(static_cast<float>(i) / (kLfoTableSize - 1), 0.9999f));
+  return curve;
+}
+
+void LfoDisplay::OpenShapeMenu(ui::Point pos) {
+  ParamEdits* params = Context().Links().params;
+  if (!params) return;
+  ui::Menu menu;
+  const int current = params->Index(kLfoIds.shape[lfo_]);
+  for (int i = 0; i < kShapeCount; ++i)
+    menu.Add(kShapeNames[i],
+             [this, i] {
+               if (ParamEdits* p = Context().Links().params) p->SetPlain(kLfoIds.shape[lfo_], i);
+             })
+        .Checked(i == current);
+  ui::ShowMenu(*this, std::move(menu), pos);
+}
+
+void LfoDisplay::OpenNodeMenu(ui::Point pos, int node) {
+  ui::Menu menu;
+  constexpr struct {
+    const char* text;
+    kvlfo::SegmentType type;
+  } kTypes[] = {{"Smooth", kvlfo::SegmentType::Smooth},
+                {"Linear", kvlfo::SegmentType::Linear},
+                {"Hold", kvlfo::SegmentType::Hold}};
+  for (const auto& t : kTypes)
+    menu.Add(t.text,
+             [this, node, type = t.type] {
+               if (node >= static_cast<int>(nodes_.size())) return;
+               nodes_[static_cast<size_t>(node)].type = type;
+               PublishNodes();
+             })
+        .Checked(nodes_[static_cast<size_t>(node)].type == t.type);
+  if (nodes_.size() > 2) {
+    menu.AddSeparator();
+    menu.Add("Delete Node", [this, node] {
+      if (DeleteLfoNode(nodes_, node)) PublishNodes();
+    });
+  }
+  ui::ShowMenu(*this, std::move(menu), pos);
+}
+
+void LfoDisplay::OpenToolsMenu(ui::Point pos) {
+  const LfoShape shown = Shown();
+  const bool editable = shown != LfoShape::SampleAndHold && shown != LfoShape::SmoothRandom;
+  ui::Menu menu;
+  const auto tool = [this](void (*change)(LfoTable&)) {
+    return [this, change] {
+      LfoTable curve = ShownCurve();
+      change(curve);
+      PublishCurve(curve);
+      if (Shown() != LfoShape::UserTable)
+        if (ParamEdits* params = Context().Links().params) params->SetPlain(kLfoIds.shape[lfo_], kCustomMenu);
+    };
+  };
+  if (editable) {
+    menu.Add("Smooth Curve", tool(&SmoothCurve));
+    menu.Add("Normalize", tool(&NormalizeCurve));
+    menu.Add("Invert", tool(&InvertCurve));
+  }
+  menu.AddSeparator();
+  menu.Add(paintMode_ ? "Paint Mode  [ON]" : "Paint Mode  [off]", [this] {
+    paintMode_ = !paintMode_;
+    SetDirty();
+  });
+  if (editable) {
+    menu.Add("Repeat as Pattern  [x" + std::to_string(kRepeatCount) + "]",
+             tool([](LfoTable& c) { RepeatCurve(c, kRepeatCount); }));
+    menu.Add("Quantize to Steps  [x" + std::to_string(kQuantizeCount) + "]",
+             tool([](LfoTable& c) { QuantizeCurve(c, kQuantizeCount); }));
+  }
+  if (ParamEdits* params = Context().Links().params) {
+    const ParamId polarity = kLfoIds.polarity[lfo_];
+    menu.Add(params->IsOn(polarity) ? "Polarity  [Unipolar]" : "Polarity  [Bipolar]", [this, polarity] {
+      if (ParamEdits* p = Context().Links().params) p->SetPlain(polarity, p->IsOn(polarity) ? 0 : 1);
+    });
+  }
+  menu.AddSeparator();
+  menu.Add("Randomize Shape", [this] {
+    // The seed follows the node count, so repeating the command gives the same shape until the nodes change.
+    LfoTable curve{};
+    RandomizeCurve(curve, kRandomSeedBase - static_cast<uint32_t>(nodes_.size()) * kRandomSeedStep);
+    PublishCurve(curve);
+    if (ParamEdits* params = Context().Links().params) params->SetPlain(kLfoIds.shape[lfo_], kCustomMenu);
+  });
+  menu.Add("Copy Shape", [this] { ShapeClipboard() = ShownCurve(); });
+  if (ShapeClipboard())
+    menu.Add("Paste Shape", [this] {
+      if (!ShapeClipboard()) return;
+      PublishCurve(*ShapeClipboard());
+      if (ParamEdits* params = Context().Links().params) params->SetPlain(kLfoIds.shape[lfo_], kCustomMenu);
+    });
+  ui::ShowMenu(*this, std::move(menu), pos);
+}
+
+void LfoDisplay::OpenStepMenu(ui::Point pos, int step) {
+  ui::Menu menu;
+  const auto edit = [this](std::function<void(kvnode::StepSeq&)> change) {
+    return [this, change = std::move(change)] {
+      change(user_.steps);
+      PublishSteps();
+    };
+  };
+  const size_t c = static_cast<size_t>(std::clamp(step, 0, kvnode::StepSeq::kMaxSteps - 1));
+  menu.Add("Glide (toggle)", edit([c](kvnode::StepSeq& s) { s.glide[c] = s.glide[c] ? 0 : 1; }));
+  for (uint8_t r = 1; r <= kvnode::StepSeq::kMaxRatchet; ++r)
+    menu.Add("Ratchet x" + std::to_string(r), edit([c, r](kvnode::StepSeq& s) { s.ratchet[c] = r; }));
+  menu.AddSeparator();
+  for (int count : {8, 16, 32})
+    menu.Add("Steps: " + std::to_string(count), edit([count](kvnode::StepSeq& s) { s.steps = count; }));
+  menu.AddSeparator();
+  menu.Add("Clear", edit([](kvnode::StepSeq& s) {
+             const int32_t count = s.steps;
+             s = kvnode::StepSeq{};
+             s.steps = count;
+           }));
+  menu.Add("Randomize", edit([this](kvnode::StepSeq& s) {
+             for (int k = 0; k < s.Count(); ++k)
+               s.value[static_cast<size_t>(k)] = static_cast<float>(XorShift(randomState_) % 65536u) / 32768.0f - 1;
+           }));
+  ui::ShowMenu(*this, std::move(menu), pos);
+}
+
 ui::Cursor LfoDisplay::CursorAt(ui::Point) const {
   const LfoShape shown = Shown();
-  return shown == LfoShape::UserTable || shown == LfoShape::StepSequence ? ui::Cursor::Crosshair : ui::Cursor::Arrow;
+  return shown == LfoShape::SampleAndHold || shown == LfoShape::SmoothRandom ? ui::Cursor::Arrow
+                                                                             : ui::Cursor::Crosshair;
+}
+
+void LfoDisplay::DrawStepHeader(ui::Canvas& canvas) const {
+  const ui::Rect r = Bounds();
+  const ui::Color text = ui::Argb(255, 180, 240, 220), edge = ui::Argb(170, 90, 110, 145);
+  canvas.Text("STEPS", {r.left + 62, r.top + 2, r.left + 96, r.top + 15},
+              {.size = 9, .color = ui::Argb(200, 150, 175, 200), .align = ui::Align::Left});
+  for (int direction : {-1, +1}) {
+    const ui::Rect b = StepButton(direction);
+    canvas.FillRoundRect(b, 3, ui::Rgb(26, 32, 48));
+    canvas.StrokeRoundRect(b, 3, edge, 1);
+    const ui::Point c = b.Centre();
+    canvas.Line({c.x - 3.5f, c.y}, {c.x + 3.5f, c.y}, text, 1.4f);
+    if (direction > 0) canvas.Line({c.x, c.y - 3.5f}, {c.x, c.y + 3.5f}, text, 1.4f);
+  }
+  const ui::Rect box{r.left + 116, r.top + 2, r.left + 142, r.top + 15};
+  canvas.FillRoundRect(box, 3, ui::Rgb(12, 16, 26));
+  canvas.StrokeRoundRect(box, 3, edge, 1);
+  canvas.Text(std::to_string(user_.steps.Count()), box, {.size = 10, .color = text, .align = ui::Align::Centre});
+}
+
+void LfoDisplay::DrawNodes(ui::Canvas& canvas) const {
+  const int dragged = std::holds_alternative<DraggingNode>(gesture_) ? std::get<DraggingNode>(gesture_).index : -1;
+  const int bent = std::holds_alternative<Bending>(gesture_) ? std::get<Bending>(gesture_).node : -1;
+  for (int i = 1; i < static_cast<int>(nodes_.size()); ++i) {
+    const bool curved = std::abs(nodes_[static_cast<size_t>(i)].bend) > 0.001f;
+    canvas.FillCircle(SegmentHandle(i), i == bent ? 2.4f : 1.5f,
+                      i == bent ? ui::Argb(235, 255, 110, 220)
+                      : curved  ? ui::Argb(220, 130, 225, 240)
+                                : ui::Argb(150, 110, 190, 150));
+  }
+  for (int i = 0; i < static_cast<int>(nodes_.size()); ++i) {
+    const float radius = i == dragged ? 2.6f : 1.7f;
+    const ui::Point p = NodePoint(i);
+    if (i == dragged) canvas.FillCircle(p, radius + 5.6f, ui::Argb(80, 255, 200, 110));
+    canvas.FillCircle(p, radius + 1.6f, i == dragged ? ui::Argb(220, 255, 200, 110) : ui::Argb(110, 120, 200, 255));
+    canvas.FillCircle(p, radius + 0.5f, ui::Rgb(10, 12, 18));
+    canvas.FillCircle(p, radius, ui::Rgb(150, 220, 255));
+  }
 }
 
 void LfoDisplay::Draw(ui::Canvas& canvas) const {
@@ -133,15 +527,34 @@ void LfoDisplay::Draw(ui::Canvas& canvas) const {
   std::vector<ui::Point> points;
   const LfoShape shown = Shown();
   if (shown == LfoShape::StepSequence) {
+    DrawStepHeader(canvas);
     const int count = user_.steps.Count();
     const float w = a.Width() / static_cast<float>(count);
+    const float gateTop = GateRowTop();
     for (int s = 0; s < count; ++s) {
       const float v = user_.steps.value[static_cast<size_t>(s)];
       const float x = a.left + static_cast<float>(s) * w;
       const ui::Rect bar{x + 1, std::min(plot.Y(v), plot.Y(0)), x + w - 1, std::max(plot.Y(v), plot.Y(0))};
       const bool gated = user_.steps.gate[static_cast<size_t>(s)] != 0;
       canvas.FillRect(bar, gated ? ui::Argb(150, 255, 170, 90) : ui::Argb(40, 255, 170, 90));
+      const ui::Rect cell{x + 2, a.bottom - 11, x + w - 2, a.bottom - 3};
+      if (gated)
+        canvas.FillRoundRect(cell, 1.5f, ui::Argb(170, 255, 170, 90));
+      else {
+        canvas.StrokeRoundRect(cell, 1.5f, ui::Argb(90, 255, 170, 90), 1);
+        canvas.Line({x + 2, a.bottom - 16}, {x + w - 2, a.top + 2}, ui::Argb(120, 200, 90, 90), 1);
+      }
+      if (user_.steps.glide[static_cast<size_t>(s)]) {
+        const float before = user_.steps.value[static_cast<size_t>((s + count - 1) % count)];
+        canvas.Line({x + 1, plot.Y(before)}, {x + w - 1, plot.Y(v)}, ui::Argb(120, 255, 170, 90), 1.1f);
+      }
+      const int ratchet = std::clamp<int>(user_.steps.ratchet[static_cast<size_t>(s)], 1, 4);
+      for (int k = 1; k < ratchet; ++k) {
+        const float tx = x + static_cast<float>(k) * w / static_cast<float>(ratchet);
+        canvas.Line({tx, a.top + 2}, {tx, a.top + 8}, ui::Argb(150, 255, 170, 90), 1);
+      }
     }
+    canvas.Line({a.left, gateTop}, {a.right, gateTop}, ui::Argb(110, 120, 120, 140), 0.8f);
   } else if (shown == LfoShape::UserTable) {
     for (int i = 0; i <= kPoints; ++i) {
       const float phase = static_cast<float>(i) / kPoints;
@@ -154,6 +567,7 @@ void LfoDisplay::Draw(ui::Canvas& canvas) const {
     }
   }
   if (!points.empty()) canvas.Polyline(points, curve, ui::Pen(1.6f));
+  if (shown == LfoShape::UserTable && !paintMode_) DrawNodes(canvas);
   canvas.StrokeRoundRect(r, 5, Skin(SkinRole::Frame, ui::Argb(50, 80, 120, 180)), 0.8f);
 }
 

@@ -2,8 +2,10 @@
 
 #include <optional>
 #include <variant>
+#include <vector>
 
 #include "editor/widgets/widget.h"
+#include "model/shapes/lfo_nodes.h"
 #include "model/shapes/lfo_shape.h"
 
 namespace editor {
@@ -26,8 +28,12 @@ struct LfoPlot {
 void PaintTable(LfoTable& table, float fromPhase, float fromValue, float toPhase, float toValue);
 
 /// An LFO's display: one cycle of its wave as the "Shape" parameter chooses it. In the "Custom" shape the pointer
-/// draws the table, in "Step" it sets the step under it; the other waves only show, and the wheel steps the shape.
-/// What it shows of a drawn shape is always the plug-in's; it publishes only what the pointer draws.
+/// adds, drags and bends breakpoints (or paints the table in paint mode), and a press on a fixed wave turns it into a
+/// Custom shape that starts as that wave. In "Step" it sets the step under it, and its bottom row switches gates.
+/// The right button opens the node, step and tool menus, a press above the plot the shape menu, and the wheel steps
+/// the shape. What it shows of a drawn shape is always the plug-in's; it publishes only what the pointer changes,
+/// and, when the shape becomes Step, the plug-in's own steps drawn into its table (so that they play), which a
+/// switch back to Custom undoes while the steps are unchanged.
 class LfoDisplay : public Widget {
  public:
   LfoDisplay(EditorContext& context, const ui::Rect& bounds, int lfo);
@@ -40,21 +46,63 @@ class LfoDisplay : public Widget {
   void OnMouseDrag(const ui::MouseEvent& event) override;
   void OnMouseUp(const ui::MouseEvent& event) override;
   ui::Cursor CursorAt(ui::Point) const override;
+  /// Its own node, step and tool menus take the right button.
+  bool HandlesRightClick() const override { return true; }
 
   LfoPlot Plot() const;
   LfoShape Shown() const;
+  const std::vector<kvlfo::Node>& Nodes() const { return nodes_; }
+  /// Where node `index` and the middle handle of the segment that ends at it are drawn.
+  ui::Point NodePoint(int index) const;
+  ui::Point SegmentHandle(int index) const;
+  /// The step count's minus and plus buttons of the "Step" shape's header.
+  ui::Rect StepButton(int direction) const;
+  /// The row along the bottom of the plot where a press switches a step's gate.
+  float GateRowTop() const { return Plot().area.bottom - kGateRowHeight; }
 
  private:
+  static constexpr float kGateRowHeight = 14;
   struct Idle {};
-  struct Drawing {
+  struct Painting {
     float phase, value;
+  };
+  struct DraggingNode {
+    int index;
+  };
+  struct Bending {
+    int node;
+    float startY, startBend;
   };
   struct Stepping {};
   void Edit(ui::Point pos);
+  void PressCustom(ui::Point pos);
+  void PressStep(ui::Point pos);
+  int NodeAt(ui::Point pos) const;
+  int SegmentAt(ui::Point pos) const;
+  bool ToCustom();
+  void PublishNodes();
+  void PublishCurve(const LfoTable& curve);
+  void PublishSteps();
+  void SetStepCount(int count);
+  void ReadPlugin();
+  void FollowShapeSwitch();
+  LfoTable ShownCurve() const;
+  void OpenShapeMenu(ui::Point pos);
+  void OpenNodeMenu(ui::Point pos, int node);
+  void OpenToolsMenu(ui::Point pos);
+  void OpenStepMenu(ui::Point pos, int step);
+  void DrawStepHeader(ui::Canvas& canvas) const;
+  void DrawNodes(ui::Canvas& canvas) const;
 
   int lfo_;
   LfoUserShape user_;
-  std::variant<Idle, Drawing, Stepping> gesture_;
+  std::vector<kvlfo::Node> nodes_;
+  bool paintMode_ = false;
+  uint32_t randomState_ = 0x9e3779b9u;
+  /// The shape last seen, and what a switch from Custom to Step keeps of the drawing to bring it back with.
+  LfoShape lastShape_ = LfoShape::Sine;
+  std::optional<LfoTable> customBackup_, stepRendering_;
+  std::variant<Idle, Painting, DraggingNode, Bending, Stepping> gesture_;
 };
 
 }  // namespace editor

@@ -6,7 +6,10 @@
 #include "editor/modsources/env_editor.h"
 #include "editor/modsources/lfo_display.h"
 #include "editor/modsources/lfo_trigger.h"
+#include "editor/modsources/live_value_strip.h"
+#include "editor/modsources/random_panel.h"
 #include "editor/modsources/shape_library_panel.h"
+#include "editor/modsources/source_meters.h"
 #include "editor/modsources/xy_pad.h"
 #include "editor/pages/display_families.h"
 #include "editor/pages/display_registry.h"
@@ -55,6 +58,17 @@ void RegisterModSourceDisplays(DisplayRegistry& registry) {
   registry.Register(DisplayKind::LfoLibrary, [](EditorContext& c, int l) -> std::unique_ptr<ui::Control> {
     if (l < 0 || l >= LfoParamIds::kCount || !c.Links().shapes) return nullptr;
     return std::make_unique<ShapeLibraryPanel>(c, ui::Rect{}, ShapeLibraryPanel::Family::Lfo, l);
+  });
+  registry.Register(DisplayKind::ModSourceMeters, [](EditorContext& c, int) -> std::unique_ptr<ui::Control> {
+    return std::make_unique<SourceMeters>(c, ui::Rect{});
+  });
+  registry.Register(DisplayKind::RandomPanel, [](EditorContext& c, int r) -> std::unique_ptr<ui::Control> {
+    if (r < 0 || r >= RandomParamIds::kCount) return nullptr;
+    return std::make_unique<RandomPanel>(c, ui::Rect{}, r);
+  });
+  registry.Register(DisplayKind::LiveValueStrip, [](EditorContext& c, int osc) -> std::unique_ptr<ui::Control> {
+    if (osc < 0 || osc >= OscParamIds::kCount) return nullptr;
+    return std::make_unique<LiveValueStrip>(c, ui::Rect{}, osc);
   });
   registry.Register(DisplayKind::XyPad, [](EditorContext& c, int pad) -> std::unique_ptr<ui::Control> {
     if (pad < 0 || pad >= kXyPadCount) return nullptr;

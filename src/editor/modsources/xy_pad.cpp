@@ -1,12 +1,24 @@
 #include "editor/modsources/xy_pad.h"
 
 #include <algorithm>
+#include <string>
+#include <utility>
+
+#include "editor/links/page_links.h"
+#include "editor/modulation/midi_learn_entries.h"
+#include "editor/modulation/mod_catalogue.h"
+#include "editor/modulation/modulation_host.h"
+#include "ui/dialogs/menu.h"
 
 namespace editor {
+namespace {
+constexpr float kMenuRouteAmount = 0.5f;  ///< of a route that the menu adds
+}
 
 XyPadBinding XyPadBinding::Of(int pad) {
-  return pad == 0 ? XyPadBinding{kXyPadX, kXyPadY, kXyPad1On, kXyPad1Return}
-                  : XyPadBinding{kXyPad2X, kXyPad2Y, kXyPad2On, kXyPad2Return};
+  return pad == 0
+             ? XyPadBinding{kXyPadX, kXyPadY, kXyPad1On, kXyPad1Return, ModSourceId::XyPad1X, ModSourceId::XyPad1Y}
+             : XyPadBinding{kXyPad2X, kXyPad2Y, kXyPad2On, kXyPad2Return, ModSourceId::XyPad2X, ModSourceId::XyPad2Y};
 }
 
 XyPadControl::XyPadControl(EditorContext& context, const ui::Rect& bounds, int pad)
@@ -26,6 +38,60 @@ ui::Rect XyPadControl::Field() const {
 ui::Point XyPadControl::PointOf(double x, double y) const {
   const ui::Rect f = Field();
   return {f.left + static_cast<float>(x) * f.Width(), f.bottom - static_cast<float>(y) * f.Height()};
+}
+
+void XyPadControl::OnMouseDown(const ui::MouseEvent& event) {
+  if (event.IsRight()) return OpenMenu(event.pos);
+  OnMouseDrag(event);
+}
+
+void XyPadControl::OpenMenu(ui::Point pos) {
+  const XyPadBinding binding = XyPadBinding::Of(pad_);
+  ui::Menu menu;
+  if (kvmoddrag::ModulationHost* host = Context().Links().modulation) {
+    MidiLearn& learn = host->Learn();
+    const struct {
+      const char* axis;
+      ParamId param;
+    } axes[] = {{"X", binding.x}, {"Y", binding.y}};
+    const auto redraw = [this] { GetScene().InvalidateAll(); };
+    for (const auto& a : axes) {
+      const int cc = MidiLearnCcForParam(learn, a.param);
+      const std::string text = std::string("MIDI Learn ") + a.axis;
+      menu.Add(cc < 0 ? text : text + "  (CC " + std::to_string(cc) + ")", [&learn, param = a.param, redraw] {
+        learn.Arm(param);
+        redraw();
+      });
+    }
+    bool separated = false;
+    for (const auto& a : axes)
+      if (MidiLearnCcForParam(learn, a.param) >= 0) {
+        if (!std::exchange(separated, true)) menu.AddSeparator();
+        menu.Add(std::string("Clear MIDI Learn ") + a.axis, [&learn, param = a.param, redraw] {
+          MidiLearnClearParam(learn, param);
+          redraw();
+        });
+      }
+    if (learn.ArmedTarget() != kNoLearnTarget) {
+      menu.AddSeparator();
+      menu.Add("Cancel MIDI Learn", [&learn, redraw] {
+        learn.Arm(kNoLearnTarget);
+        redraw();
+      });
+    }
+  }
+  if (Context().routes.addRoute) {
+    menu.AddSeparator();
+    for (const auto& [axis, source] : {std::pair{"X", binding.sourceX}, std::pair{"Y", binding.sourceY}}) {
+      ui::Menu targets;
+      kvmoddrag::ModSourceCatalogueMenu(targets, true, [this, source](int destination) {
+        if (destination != 0 && Context().routes.addRoute)
+          Context().routes.addRoute(Index(source), destination, kMenuRouteAmount);
+      });
+      menu.AddSubmenu(std::string("Modulate with ") + axis, std::move(targets));
+    }
+  }
+  ui::ShowMenu(*this, std::move(menu), pos);
 }
 
 void XyPadControl::OnMouseDrag(const ui::MouseEvent& event) {

@@ -1,24 +1,28 @@
 #pragma once
 
 #include "editor/widgets/widget.h"
+#include "model/routes/mod_sources.h"
 
 namespace editor {
 
 /// The parameters that an XY pad's two axes set.
 struct XyPadBinding {
   ParamId x, y, on, springBack;
+  ModSourceId sourceX, sourceY;  ///< what the axes are as modulation sources
   static XyPadBinding Of(int pad);
 };
 
 /// An XY pad: a press or drag puts its point under the pointer and sets both axes, a double click centres it, and
-/// with its return switch on it springs back to the centre on release. Switched off, it shows "OFF".
+/// with its return switch on it springs back to the centre on release. Switched off, it shows "OFF". Its right-click
+/// menu learns a controller for either axis and routes either axis to a destination.
 class XyPadControl : public Widget {
  public:
   XyPadControl(EditorContext& context, const ui::Rect& bounds, int pad);
 
   void Draw(ui::Canvas& canvas) const override;
   void OnValueChanged(int) override { SetDirty(); }
-  void OnMouseDown(const ui::MouseEvent& event) override { OnMouseDrag(event); }
+  void OnMouseDown(const ui::MouseEvent& event) override;
+  bool HandlesRightClick() const override { return true; }
   void OnDoubleClick(const ui::MouseEvent& event) override;
   void OnMouseDrag(const ui::MouseEvent& event) override;
   void OnMouseUp(const ui::MouseEvent& event) override;
@@ -30,6 +34,8 @@ class XyPadControl : public Widget {
   ui::Point PointOf(double x, double y) const;
 
  private:
+  void OpenMenu(ui::Point pos);
+
   int pad_;
 };
 

@@ -1,5 +1,7 @@
 #include "editor/simple/simple_overlay.h"
 
+#include "editor/pages/display_kind.h"
+#include "editor/pages/display_registry.h"
 #include "editor/shell/param_tooltips.h"
 #include "editor/simple/simple_layout.h"
 #include "editor/simple/simple_strip.h"
@@ -15,6 +17,7 @@ namespace {
 constexpr float kPanelRadius = 9, kPanelFrameWidth = 1.5f;
 constexpr int kPanelFrameAlpha = 170;
 constexpr int kFirstMacroParam = 46, kLastMacroParam = 49;
+constexpr float kXyPadInset = 10;  ///< how much smaller than its section's side a pad is
 constexpr int kKindOscillator = 0, kKindFilter = 1, kKindEnvelope = 2, kKindLfo = 3;
 
 /// The number after a section name's prefix, such as 2 for "FILTER 2"; 0 when there is none.
@@ -54,6 +57,9 @@ void KVSimpleOverlay::OnAttached() {
       std::unique_ptr<ui::Control> display = factory_ ? factory_(kind, index) : nullptr;
       displays_[static_cast<size_t>(kind)].push_back(display ? &Add(std::move(display)) : nullptr);
     }
+  for (size_t pad = 0; pad < pads_.size(); ++pad)
+    if (auto made = Context().Displays().Make(Context(), DisplayKind::XyPad, static_cast<int>(pad)))
+      pads_[pad] = &Add(std::move(made));
   layoutKey_.clear();
   Park();
 }
@@ -124,6 +130,8 @@ std::vector<std::pair<int, int>> KVSimpleOverlay::SectionDisplays(const SimpleSe
 void KVSimpleOverlay::Park() {
   for (Panel* panel : panels_) panel->SetBounds({}), panel->SetHidden(true);
   for (Knob* knob : knobs_) knob->SetBounds({}), knob->SetHidden(true);
+  for (ui::Control* pad : pads_)
+    if (pad) pad->SetBounds({}), pad->SetHidden(true), pad->SetDirty();
   for (const auto& kind : displays_)
     for (ui::Control* display : kind)
       if (display) display->SetBounds({}), display->SetHidden(true);
@@ -138,7 +146,8 @@ void KVSimpleOverlay::LayOut() {
 
   std::vector<SimpleSectionShape> shapes;
   for (const SimpleSection& s : sections_)
-    shapes.push_back({s.name, static_cast<int>(s.params.size()), static_cast<int>(SectionDisplays(s).size()), false});
+    shapes.push_back({s.name, static_cast<int>(s.params.size()), static_cast<int>(SectionDisplays(s).size()),
+                      s.kind == SimpleSectionKind::Xy});
   const SimplePlan plan = PlanSimpleSections(shapes, b);
   const SimpleVariant& v = plan.variant;
 
@@ -173,6 +182,17 @@ void KVSimpleOverlay::LayOut() {
         displayCentres.push_back(left + width / 2);
       }
       contentTop = box.top + kSimpleTitleHeight + v.displayHeight + kSimpleSectionMargin;
+    }
+    if (section.kind == SimpleSectionKind::Xy) {
+      // The pad stands for both its axes: a square, centred, where the knobs would start.
+      ui::Control* pad = pads_[section.unit == 1 ? 1 : 0];
+      const float side = v.xySide - kXyPadInset, left = box.left + (box.Width() - side) / 2;
+      if (pad) {
+        pad->SetBounds({left, contentTop, left + side, contentTop + side});
+        pad->SetHidden(false);
+        pad->SetDirty();
+      }
+      continue;
     }
     const int knobs = static_cast<int>(section.params.size());
     const bool underDisplays = knobs == d && knobs >= 2;

@@ -40,6 +40,8 @@ class KVSimpleOverlay final : public Widget {
   const std::vector<SimpleSection>& Sections() const { return sections_; }
   const std::vector<Knob*>& Knobs() const { return knobs_; }
   const std::vector<Panel*>& Panels() const { return panels_; }
+  /// The two XY pads, null where no family makes them.
+  const std::array<ui::Control*, 2>& Pads() const { return pads_; }
   const ui::Rect& HomeRect() const { return home_; }
 
   /// Shows or hides it; hiding parks every child and forgets the layout.
@@ -68,6 +70,7 @@ class KVSimpleOverlay final : public Widget {
   std::vector<Panel*> panels_;
   std::vector<Knob*> knobs_;
   std::array<std::vector<ui::Control*>, 4> displays_;
+  std::array<ui::Control*, 2> pads_{};
   std::vector<SimpleSection> sections_;
   std::string layoutKey_;
   int64_t lastEvaluationMs_ = INT64_MIN / 2;

@@ -312,8 +312,19 @@ std::vector<SimpleSection> BuildSimpleSections(const NormalizedValue& value, std
     b.Add(s, kRandomTable[k].rate);
     push(s);
   }
-  // An XY section is a pad, which comes with the performance controls; two knobs would misstate it, so until then the
-  // used pads get no section.
+  // A used XY pad shows itself, in place of knobs for its two axes.
+  constexpr struct {
+    ModSourceId x, y;
+    int xParam, yParam;
+  } kXyTable[] = {{ModSourceId::XyPad1X, ModSourceId::XyPad1Y, kXyPadX, kXyPadY},
+                  {ModSourceId::XyPad2X, ModSourceId::XyPad2Y, kXyPad2X, kXyPad2Y}};
+  for (size_t k = 0; k < std::size(kXyTable); ++k) {
+    if (!sound.Used(kXyTable[k].x) && !sound.Used(kXyTable[k].y)) continue;
+    SimpleSection s{"XY " + std::to_string(k + 1), {}, SimpleSectionKind::Xy, static_cast<int>(k)};
+    b.Add(s, kXyTable[k].xParam);
+    b.Add(s, kXyTable[k].yParam);
+    push(s);
+  }
   for (const EnvRow& env : kEnvTable) {
     if (!sound.Used(env.source)) continue;
     SimpleSection s{"ENV " + std::to_string(env.number), {}, SimpleSectionKind::Envelope, env.number - 1};
@@ -436,6 +447,7 @@ ui::Color SectionColour(SimpleSectionKind kind) {
     case SimpleSectionKind::Envelope: return ui::Argb(255, 255, 200, 120);
     case SimpleSectionKind::Motion:
     case SimpleSectionKind::Random:
+    case SimpleSectionKind::Xy:
     case SimpleSectionKind::More: return ui::Argb(255, 220, 130, 240);
     case SimpleSectionKind::Effect: break;
   }

@@ -24,7 +24,8 @@ enum class SimpleSectionKind : uint8_t {
   Motion,
   Random,
   More,
-  Effect
+  Effect,
+  Xy,  ///< an XY pad in place of knobs; `unit` is the pad
 };
 
 /// One titled group of the simple view and the parameters that it shows as knobs, in the order added.

@@ -1,15 +1,22 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
 #include "../fxdisplays/editor_rig.h"
 
 #include "editor/modsources/env_editor.h"
 #include "editor/modsources/lfo_display.h"
+#include "editor/modsources/lfo_node_edits.h"
 #include "editor/modsources/lfo_trigger.h"
 #include "editor/modsources/xy_pad.h"
+#include "editor/modulation/mod_catalogue.h"
 #include "editor/widgets/dropdown.h"
 #include "model/params/param_families.h"
 #include "model/shapes/envelope_curves.h"
 #include "plugin/session/shape_edits.h"
+#include "plugin/undo/edit_run.h"
 #include "support/measure.h"
 
 namespace {
@@ -128,6 +135,47 @@ TEST_F(ModDisplays, XyPadsSetTheirOwnTwoAxes) {
   }
 }
 
+/// The path to the first destination that a catalogue of destinations offers, below `title`.
+std::vector<std::string> FirstDestination(const std::string& title) {
+  ui::Menu catalogue;
+  kvmoddrag::ModSourceCatalogueMenu(catalogue, true, [](int) {});
+  std::vector<std::string> path{title};
+  const ui::Menu* level = &catalogue;
+  for (;;) {
+    const auto item = std::find_if(level->items.begin(), level->items.end(),
+                                   [](const ui::MenuItem& i) { return i.IsSelectable() && i.text != "Off"; });
+    if (item == level->items.end()) return {};
+    path.push_back(item->text);
+    if (item->kind != ui::MenuItem::Kind::Submenu) return path;
+    level = &item->submenu;
+  }
+}
+
+TEST_F(ModDisplays, AnXyPadLearnsAControllerForAnAxisAndRoutesAnAxisFromItsMenu) {
+  auto& xy = dynamic_cast<editor::XyPadControl&>(*Display(DisplayKind::XyPad, 1, {100, 100, 300, 300}));
+  user.Frame();
+  user.RightClick(xy.Field().Centre());
+  user.ChooseMenuItem({"MIDI Learn Y"});
+  host.Controller(21, 127);
+  host.Render(512);
+  host.Controller(21, 0);
+  host.Render(512);
+  user.Frame();
+  EXPECT_NEAR(Synth().Params().Get(kXyPad2Y), 0, 0.01);
+  EXPECT_NEAR(Synth().Params().Get(kXyPad2X), 0.5, 0.01);  // the other axis is left alone
+
+  const size_t routes = Synth().Engine().Inputs().routes.CopyModRoutes().size();
+  const std::vector<std::string> path = FirstDestination("Modulate with X");
+  ASSERT_GE(path.size(), 2u);
+  user.RightClick(xy.Field().Centre());
+  user.ChooseMenuItem({"Clear MIDI Learn Y"});
+  user.RightClick(xy.Field().Centre());
+  user.ChooseMenuItem(path);
+  const std::vector<ModRoute> after = Synth().Engine().Inputs().routes.CopyModRoutes();
+  ASSERT_EQ(after.size(), routes + 1);
+  EXPECT_EQ(after.back().source, ModSourceId::XyPad2X);
+}
+
 TEST_F(ModDisplays, AnXyPadWithItsReturnSwitchOnSpringsBackToTheCentre) {
   auto& xy = dynamic_cast<editor::XyPadControl&>(*Display(DisplayKind::XyPad, 1, {100, 100, 300, 300}));
   Set(kXyPad2Return, 1);
@@ -202,6 +250,8 @@ TEST_F(ModDisplays, ThePointerDrawsAnLfoTableAndUndoTakesTheStrokeBack) {
   ShapeEdits& shapes = *editor->Context().Links().shapes;
   const LfoTable before = shapes.UserShape(3).table;
   const editor::LfoPlot plot = lfo.Plot();
+  user.RightClick({plot.X(0.5f), plot.Y(-0.8f)});
+  user.ChooseMenuItem({"Paint Mode  [off]"});
   user.Drag({plot.X(0.1f), plot.Y(0.5f)}, {plot.X(0.9f), plot.Y(0.5f)});
   const LfoTable drawn = shapes.UserShape(3).table;
   EXPECT_NEAR(ReadLfoTable(drawn, 0.5f), 0.5, 0.02);
@@ -234,6 +284,218 @@ TEST_F(ModDisplays, AStepSequenceIsTakenFromThePluginAndNeverPublishedByADraw) {
   EXPECT_FLOAT_EQ(after.value[1], 0.75f);
   EXPECT_FLOAT_EQ(after.value[3], 0.75f);
   EXPECT_EQ(after.Count(), 8);
+
+  // The bottom row switches a gate and leaves the value; the header's buttons change the count.
+  user.Click({plot.X(5.5f / 8), lfo.GateRowTop() + 4});
+  EXPECT_EQ(shapes.UserShape(1).steps.gate[5], 0);
+  EXPECT_FLOAT_EQ(shapes.UserShape(1).steps.value[5], 0.75f);
+  user.Click(lfo.StepButton(+1).Centre());
+  EXPECT_EQ(shapes.UserShape(1).steps.Count(), 9);
+  user.RightClick({plot.X(0.5f / 9), plot.Y(0)});
+  user.ChooseMenuItem({"Ratchet x3"});
+  EXPECT_EQ(shapes.UserShape(1).steps.ratchet[0], 3);
+  user.RightClick({plot.X(0.5f / 9), plot.Y(0)});
+  user.ChooseMenuItem({"Steps: 32"});
+  EXPECT_EQ(shapes.UserShape(1).steps.Count(), 32);
+  EXPECT_FLOAT_EQ(shapes.UserShape(1).steps.value[7], 0.75f);  // kept beyond the old count
+}
+
+/// An instrument whose window is opened and closed while it plays.
+class StepWindows : public test::LibraryFixture {
+ protected:
+  Ostralune& Synth() { return host.Instance<Ostralune>(); }
+  /// Opens the window, lets it draw a few frames while the sound plays, and closes it.
+  void OpenAndClose() {
+    Editor window(Synth());
+    test::UiDriver user{window.GetScene()};
+    for (int i = 0; i < 3; ++i) {
+      host.Render(1600);
+      user.Frame();
+    }
+  }
+  test::TestHost host{MakePlug};
+};
+
+TEST_F(StepWindows, AStepSequenceOutlivesTheWindowAndComesBackWithItsSound) {
+  kvnode::StepSeq steps;
+  steps.steps = 5;
+  steps.value = {0.5f, -0.25f, 1, 0, -1};
+  steps.gate[3] = 0;
+  Synth().Shapes().SetLfoStepSeq(6, steps);
+  Synth().EditParam(kLfoIds.shape[6], kStepMenu, ParamSource::Host);
+  host.NoteOn(60);
+  const LfoUserShape playing = Synth().Shapes().UserShape(6);
+  const auto saved = Synth().SerializeState();
+  ASSERT_TRUE(saved);
+  for (int round = 0; round < 2; ++round) {
+    OpenAndClose();
+    EXPECT_EQ(Synth().Shapes().UserShape(6), playing) << round;
+  }
+  // A sound loaded while the window is open brings its own sequence, which the window leaves alone.
+  Synth().Shapes().SetLfoStepSeq(6, kvnode::StepSeq{});
+  {
+    Editor window(Synth());
+    test::UiDriver user{window.GetScene()};
+    user.Frame();
+    ASSERT_TRUE(Synth().UnserializeState(*saved));
+    for (int i = 0; i < 3; ++i) {
+      host.Render(1600);
+      user.Frame();
+    }
+    EXPECT_EQ(Synth().Shapes().UserShape(6).steps, playing.steps);
+  }
+  OpenAndClose();
+  EXPECT_EQ(Synth().Shapes().UserShape(6).steps, playing.steps);
+}
+
+TEST_F(ModDisplays, SwitchingACustomLfoToStepPlaysItsStepsAndSwitchingBackBringsTheDrawingBack) {
+  ShapeEdits& shapes = Synth().Shapes();
+  kvnode::StepSeq steps;
+  steps.steps = 4;
+  steps.value = {1, -1, 0.5f, -0.5f};
+  shapes.SetLfoStepSeq(5, steps);
+  LfoTable drawing{};
+  for (int i = 0; i < kLfoTableSize; ++i) drawing[static_cast<size_t>(i)] = static_cast<float>(i) / 511 - 0.5f;
+  shapes.PublishUserShape(5, drawing);
+  Set(kLfoIds.shape[5], kCustomMenu);
+  Display(DisplayKind::LfoDisplay, 5, {100, 100, 612, 260});
+  user.Frame();
+  EXPECT_EQ(shapes.UserShape(5).table, drawing) << "opening changes nothing";
+
+  Set(kLfoIds.shape[5], kStepMenu);
+  user.Frame();
+  EXPECT_EQ(shapes.UserShape(5).table, RenderStepSeq(steps));
+  EXPECT_EQ(shapes.UserShape(5).steps, steps);
+
+  Set(kLfoIds.shape[5], kCustomMenu);
+  user.Frame();
+  EXPECT_EQ(shapes.UserShape(5).table, drawing);
+  EXPECT_EQ(shapes.UserShape(5).steps, steps);
+}
+
+TEST(LfoNodeEdits, ADraggedNodeStaysBetweenItsNeighboursAndTheEndsStayPut) {
+  const std::vector<kvlfo::Node> start = {{0, 0}, {0.25f, 0.5f}, {0.5f, -0.5f}, {1, 0}};
+  const struct {
+    int index;
+    float phase, value;
+    int grid;
+    float x, y;
+  } cases[] = {
+      {2, 1.0f, 0.2f, 0, 1 - editor::kLfoNodeMargin, 0.2f},  // to the right edge: not wrapped to 0
+      {2, 1.3f, 0, 0, 1 - editor::kLfoNodeMargin, 0},        // past it
+      {2, 0.1f, 0, 0, 0.25f + editor::kLfoNodeMargin, 0},    // not past its left neighbour
+      {1, 0.3f, 2, 0, 0.3f, 1},                              // the value is clamped
+      {1, 0.23f, -2, 8, 0.25f, -1},                          // snapped to eighths
+      {0, 0.4f, 0.7f, 0, 0, 0.7f},                           // the first stays at 0
+      {3, 0.4f, 0.7f, 0, 1, 0.7f},                           // the last at 1
+  };
+  for (const auto& c : cases) {
+    std::vector<kvlfo::Node> nodes = start;
+    editor::MoveLfoNode(nodes, c.index, c.phase, c.value, c.grid);
+    EXPECT_FLOAT_EQ(nodes[static_cast<size_t>(c.index)].x, c.x) << c.index << " " << c.phase;
+    EXPECT_FLOAT_EQ(nodes[static_cast<size_t>(c.index)].y, c.y) << c.index << " " << c.phase;
+  }
+}
+
+TEST(LfoNodeEdits, NodesAreAddedInOrderWithinTheMarginsUntilTheListIsFull) {
+  std::vector<kvlfo::Node> nodes = {{0, 0}, {0.5f, 1, 0.4f}, {1, 0}};
+  EXPECT_EQ(editor::AddLfoNode(nodes, 0.25f, -0.5f), 1);
+  EXPECT_FLOAT_EQ(nodes[1].bend, 0.4f);           // the split segment keeps its bend
+  EXPECT_EQ(editor::AddLfoNode(nodes, 0, 0), 1);  // after the first, which is at 0
+  EXPECT_FLOAT_EQ(nodes[1].x, editor::kLfoNodeMargin);
+  nodes.resize(kvlfo::kMaxNodes);
+  EXPECT_EQ(editor::AddLfoNode(nodes, 0.5f, 0), -1);
+
+  std::vector<kvlfo::Node> two = {{0, 0}, {1, 0}};
+  EXPECT_FALSE(editor::DeleteLfoNode(two, 0));
+  EXPECT_FLOAT_EQ(editor::DraggedBend(0.01f, 0.004f), 0);
+  EXPECT_FLOAT_EQ(editor::DraggedBend(0.5f, 0.75f), 1);
+  EXPECT_FLOAT_EQ(editor::DraggedBend(0.5f, -0.25f), 0.25f);
+}
+
+TEST(LfoCurveTools, RepeatQuantizeAndRandomizeAsWorkedOutByHand) {
+  LfoTable ramp{};
+  for (int i = 0; i < kLfoTableSize; ++i) ramp[static_cast<size_t>(i)] = static_cast<float>(i) / 511;
+
+  LfoTable repeated = ramp;
+  editor::RepeatCurve(repeated, 4);  // a period of 128 entries
+  EXPECT_FLOAT_EQ(repeated[128], 0);
+  EXPECT_FLOAT_EQ(repeated[200], 72.0f / 511);
+  EXPECT_FLOAT_EQ(repeated[511], 127.0f / 511);
+
+  LfoTable five = ramp;
+  editor::QuantizeCurve(five, 5);  // steps from 0, 102, 204, 307, 409: each holds its middle
+  EXPECT_FLOAT_EQ(five[0], 51.0f / 511);
+  EXPECT_FLOAT_EQ(five[101], 51.0f / 511);
+  EXPECT_FLOAT_EQ(five[102], 153.0f / 511);
+  EXPECT_FLOAT_EQ(five[511], 460.0f / 511);
+
+  LfoTable a{}, b{}, c{};
+  editor::RandomizeCurve(a, 1234);
+  editor::RandomizeCurve(b, 1234);
+  editor::RandomizeCurve(c, 1235);
+  EXPECT_EQ(a, b);
+  EXPECT_NE(a, c);
+  EXPECT_FLOAT_EQ(a[0], a[511]);  // one closed cycle
+  for (float v : a) EXPECT_TRUE(v >= -1 && v <= 1);
+}
+
+TEST_F(ModDisplays, APressOnAFixedWaveMakesItACustomShapeWhoseNodesTheDragMoves) {
+  Set(kLfoIds.shape[2], 0);  // Sine
+  auto& lfo = dynamic_cast<editor::LfoDisplay&>(*Display(DisplayKind::LfoDisplay, 2, {100, 100, 612, 260}));
+  user.Frame();
+  ShapeEdits& shapes = *editor->Context().Links().shapes;
+  const editor::LfoPlot plot = lfo.Plot();
+  user.Click({plot.X(0.25f), plot.Y(1)});
+  user.Frame();
+  EXPECT_EQ(Synth().Params().Get(kLfoIds.shape[2]), kCustomMenu);
+  EXPECT_NEAR(ReadLfoTable(shapes.UserShape(2).table, 0.75f), -1, 0.02);  // still the sine
+  EXPECT_GE(shapes.LfoShapeNodes(2).size(), 3u);
+
+  // A node pulled past the right edge stays at the right, left of the last node.
+  const std::vector<kvlfo::Node> before = lfo.Nodes();
+  const int inner = static_cast<int>(before.size()) - 2;
+  user.Drag(lfo.NodePoint(inner), {plot.area.right + 40, plot.Y(0.5f)});
+  const std::vector<kvlfo::Node> after = shapes.LfoShapeNodes(2);
+  ASSERT_EQ(after.size(), before.size());
+  EXPECT_NEAR(after[static_cast<size_t>(inner)].x, 1, 0.001);
+  EXPECT_NEAR(after[static_cast<size_t>(inner)].y, 0.5, 0.02);
+  EXPECT_NEAR(ReadLfoTable(shapes.UserShape(2).table, after[static_cast<size_t>(inner)].x), 0.5, 0.05);
+
+  // A press in an empty place adds a node there, and its menu deletes it.
+  user.Click({plot.X(0.6f), plot.Y(0.9f)});
+  ASSERT_EQ(shapes.LfoShapeNodes(2).size(), before.size() + 1);
+  user.Frame();
+  const auto added = std::find_if(lfo.Nodes().begin(), lfo.Nodes().end(),
+                                  [](const kvlfo::Node& n) { return std::abs(n.x - 0.6f) < 0.01f; });
+  ASSERT_NE(added, lfo.Nodes().end());
+  const size_t withAdded = shapes.LfoShapeNodes(2).size();
+  std::this_thread::sleep_for(EditRun::kLongestPause + std::chrono::milliseconds(50));  // a separate edit
+  user.RightClick(lfo.NodePoint(static_cast<int>(added - lfo.Nodes().begin())));
+  user.ChooseMenuItem({"Delete Node"});
+  EXPECT_EQ(shapes.LfoShapeNodes(2).size(), before.size());
+
+  // Undo brings the deleted node back.
+  EXPECT_TRUE(user.PressKey(ui::Key('z'), ui::kCtrl));
+  user.Frame();
+  EXPECT_EQ(shapes.LfoShapeNodes(2).size(), withAdded);
+  EXPECT_EQ(lfo.Nodes().size(), withAdded);
+}
+
+TEST_F(ModDisplays, CopyShapeTakesTheWaveThatIsShown) {
+  Set(kLfoIds.shape[0], 2);  // Square; the hidden Custom table is all zero
+  auto& lfo = dynamic_cast<editor::LfoDisplay&>(*Display(DisplayKind::LfoDisplay, 0, {100, 100, 612, 260}));
+  user.Frame();
+  const editor::LfoPlot plot = lfo.Plot();
+  user.RightClick({plot.X(0.5f), plot.Y(0)});
+  user.ChooseMenuItem({"Copy Shape"});
+  Set(kLfoIds.shape[0], kCustomMenu);
+  user.Frame();
+  user.RightClick({plot.X(0.5f), plot.Y(-0.9f)});
+  user.ChooseMenuItem({"Paste Shape"});
+  const LfoTable pasted = editor->Context().Links().shapes->UserShape(0).table;
+  EXPECT_NEAR(ReadLfoTable(pasted, 0.25f), 1, 1e-4);
+  EXPECT_NEAR(ReadLfoTable(pasted, 0.75f), -1, 1e-4);
 }
 
 }  // namespace

@@ -83,8 +83,10 @@ TEST(SimpleSections, WhatTheSoundUsesMakesTheSections) {
        "OSC 1[OSC1 Level] AMP[Attack, Release] MORE[Filter Cutoff] MACROS[Space] "},
       {"the amp envelope", Plain().Route(ModSourceId::Env1, ModDestId::Filter1Cutoff),
        "OSC 1[OSC1 Level] AMP[Attack, Release, Decay, Sustain] MORE[Filter Cutoff] "},
-      {"an XY pad, which has no knobs", Plain().Route(ModSourceId::XyPad1X, ModDestId::Filter1Cutoff),
-       "OSC 1[OSC1 Level] AMP[Attack, Release] MORE[Filter Cutoff] "},
+      {"an XY pad", Plain().Route(ModSourceId::XyPad1X, ModDestId::Filter1Cutoff),
+       "OSC 1[OSC1 Level] AMP[Attack, Release] XY 1[XY Pad X, XY Pad Y] MORE[Filter Cutoff] "},
+      {"the second XY pad by its Y", Plain().Route(ModSourceId::XyPad2Y, ModDestId::Filter1Cutoff),
+       "OSC 1[OSC1 Level] AMP[Attack, Release] XY 2[XY Pad 2 X, XY Pad 2 Y] MORE[Filter Cutoff] "},
       {"a switched-off route", Plain().Route(ModSourceId::Macro2, ModDestId::Filter1Cutoff, 0.00005f),
        "OSC 1[OSC1 Level] AMP[Attack, Release] "},
   };

@@ -134,6 +134,26 @@ TEST_F(SimpleViewTest, SectionsBringTheDisplaysOfTheirUnits) {
   EXPECT_EQ(displays["MOTION"], (std::vector<std::pair<int, int>>{{3, 2}}));
 }
 
+// A used XY pad has a section that holds the pad itself, which moves both its axes.
+TEST_F(SimpleViewTest, AUsedXyPadIsShownAndMovesItsTwoParameters) {
+  synth.Engine().Inputs().routes.AddMatrixSlot(ModSourceId::XyPad2Y, ModDestId::Filter1Cutoff, 0.5f);
+  overlay.Show(true);
+  user.Frame();
+  ui::Control* pad = overlay.Pads()[1];
+  ASSERT_TRUE(pad);
+  ASSERT_TRUE(pad->IsVisible());
+  EXPECT_FALSE(overlay.Pads()[0]->IsVisible());
+  EXPECT_FALSE(KnobOf(kXyPad2X)) << "the pad stands for its knobs";
+  const ui::Rect r = pad->Bounds();
+  EXPECT_NEAR(r.Width(), r.Height(), 0.01);
+  user.Drag(r.Centre(), {r.left + r.Width() * 0.9f, r.top + r.Height() * 0.1f});
+  EXPECT_GT(synth.Params().GetNormalized(kXyPad2X), 0.8);
+  EXPECT_GT(synth.Params().GetNormalized(kXyPad2Y), 0.8);
+  for (editor::Panel* panel : overlay.Panels())
+    if (panel->IsVisible() && panel != nullptr && panel->Bounds().Contains(r.Centre())) return;
+  ADD_FAILURE() << "the pad lies in no section";
+}
+
 // Turned down to nothing, OSC 1 leaves the view, but not under the hand that turns it.
 TEST_F(SimpleViewTest, ADragThatEmptiesItsSectionStaysWithItsKnobUntilTheRelease) {
   overlay.Show(true);
