@@ -1,6 +1,7 @@
 #include "support/ui/display.h"
 
 #include <X11/Xlib.h>
+#include <malloc.h>
 
 #include <unistd.h>
 
@@ -32,6 +33,8 @@ std::pair<int, int> WorkAreaSize() {
 ProcessUsage MeasureProcessUsage() {
   ProcessUsage usage;
   long long pages = 0, residentPages = 0;
+  // Freed blocks that the allocator keeps in its per-thread arenas are no leak; hand them back before counting.
+  malloc_trim(0);
   if (std::ifstream("/proc/self/statm") >> pages >> residentPages)
     usage.residentBytes = residentPages * sysconf(_SC_PAGESIZE);
   std::error_code error;
