@@ -309,6 +309,9 @@ void InstrumentBrowser::TakeScanResult() {
   if (!scanResult_ || *scanResult_ == kScanRunning) return;
   const int found = *std::exchange(scanResult_, nullptr);
   instrumentCount_ = found;
+  // The files that the scan mapped are listed beside their samples.
+  if (found > 0 && list_.GetMode() == InstrumentList::Mode::Folder && list_.SearchText().empty())
+    list_.OpenFolder(list_.CurrentFolder());
   SetStatus(found > 0 ? "Found " + std::to_string(found) + (found == 1 ? " instrument" : " instruments")
                       : "No instruments found here",
             found > 0 ? StatusLook::Good : StatusLook::Neutral);

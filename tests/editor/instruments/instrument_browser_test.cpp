@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <thread>
@@ -9,7 +10,6 @@
 #include "editor/fxdisplays/editor_rig.h"
 #include "editor/zones/zone_matrix.h"
 #include "files/audio/wav_writer.h"
-#include "platform/files.h"
 #include "plugin/sampler_edit/sampler_editing.h"
 #include "support/temp_folder.h"
 
@@ -125,7 +125,9 @@ TEST_F(InstrumentBrowserTest, ScanMapsTheFolderInTheBackgroundAndSaysWhatItFound
   ASSERT_EQ(zones.size(), 1u);
   for (int i = 0; i < 100 && browser->Status() != "Found 1 instrument"; ++i) user.Frame(5);
   EXPECT_EQ(browser->Status(), "Found 1 instrument");
-  EXPECT_FALSE(platform::IsMissing(folder / "Kick.sfz"));
+  Settle();
+  EXPECT_TRUE(std::ranges::any_of(browser->List().Rows(), [](const auto& row) { return row.name == "Kick.sfz"; }))
+      << "the mapped file is listed";
 }
 
 TEST_F(InstrumentBrowserTest, SavingAnEmptySamplerSaysSoAndStaysRed) {
