@@ -107,6 +107,7 @@ void InstrumentBrowser::Tick() {
     SetDirty();
   }
   UpdateMeter();
+  TakeScanResult();
   const std::int64_t now = GetScene().NowMs();
   if (!status_.empty() && now >= statusUntilMs_) {
     status_.clear();
@@ -296,9 +297,21 @@ void InstrumentBrowser::Scan() {
   SetDirty();
   const std::string folder = list_.CurrentFolder();
   if (folder.empty() || !actions_.scan) return;
-  const int found = actions_.scan(folder);
-  if (found < 0) return SetStatus("Another load is under way: try again in a moment", StatusLook::Neutral);
+  if (scanResult_) return SetStatus("Scanning…", StatusLook::Neutral);
+  auto result = std::make_shared<std::atomic<int>>(kScanRunning);
+  if (!actions_.scan(folder, [result](int found) { *result = std::max(0, found); }))
+    return SetStatus("Another load is under way: try again in a moment", StatusLook::Neutral);
+  scanResult_ = std::move(result);
+  SetStatus("Scanning…", StatusLook::Neutral);
+}
+
+void InstrumentBrowser::TakeScanResult() {
+  if (!scanResult_ || *scanResult_ == kScanRunning) return;
+  const int found = *std::exchange(scanResult_, nullptr);
   instrumentCount_ = found;
+  // The files that the scan mapped are listed beside their samples.
+  if (found > 0 && list_.GetMode() == InstrumentList::Mode::Folder && list_.SearchText().empty())
+    list_.OpenFolder(list_.CurrentFolder());
   SetStatus(found > 0 ? "Found " + std::to_string(found) + (found == 1 ? " instrument" : " instruments")
                       : "No instruments found here",
             found > 0 ? StatusLook::Good : StatusLook::Neutral);

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "editor/instruments/instrument_list.h"
@@ -14,8 +16,9 @@ namespace editor {
 struct InstrumentBrowserActions {
   /// Loads an instrument, sample or sampler preset; false when nothing was started, as while another load runs.
   std::function<bool(const std::string& path)> load;
-  /// Scans a folder for an orchestral library or instruments, loads what it found, and gives their number.
-  std::function<int(const std::string& folder)> scan;
+  /// Scans a folder in the background for an orchestral library or instruments and loads what it found; `found` gets
+  /// their number, on any thread. False when the scan was refused, as while another load runs.
+  std::function<bool(const std::string& folder, std::function<void(int found)> found)> scan;
   /// Asks where to save the sampler as a preset; `done` gets the text to show and whether it worked.
   std::function<void(ui::Control& owner, std::function<void(std::string, bool)> done)> save;
   std::function<void(const std::string& path)> preview;
@@ -76,6 +79,7 @@ class InstrumentBrowser final : public Widget {
   void ShowRowMenu(const InstrumentRow& row, ui::Point at);
   void OpenSearchField();
   void Scan();
+  void TakeScanResult();
   void Save();
   void SetStatus(std::string text, StatusLook look);
   void StopPreview();
@@ -93,6 +97,9 @@ class InstrumentBrowser final : public Widget {
   int scroll_ = 0;
   int hover_ = -1;  ///< A row, or -1.
   int instrumentCount_ = 0;
+  /// The number that the running scan found, kScanRunning until it has; shared with the scan, which may outlive this.
+  static constexpr int kScanRunning = -1;
+  std::shared_ptr<std::atomic<int>> scanResult_;
 
   // A press on a file waits for its release.
   bool pressPending_ = false, dragging_ = false;

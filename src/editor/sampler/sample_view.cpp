@@ -12,6 +12,7 @@
 #include "editor/links/param_edits.h"
 #include "editor/pages/control_tags.h"
 #include "editor/zones/zone_matrix.h"
+#include "editor/zones/zone_selection.h"
 #include "model/engine_readouts.h"
 #include "model/output_monitors.h"
 #include "plugin/instruments/instrument_files.h"
@@ -99,11 +100,12 @@ void SampleView::ZonesChanged() {
 
 std::optional<EditedSample> SampleView::ShownZoneSample() {
   if (!editing_) return std::nullopt;
-  // Of an instrument, the zone that middle C plays at a firm touch; one that streams from disk is not read here.
+  // One that streams from disk is not read here.
   ZoneEditor& zones = editing_->Zones();
   const auto set = zones.ZoneSnapshot();
   if (set->zones.empty()) return std::nullopt;
-  const int found = zones.FindZoneForNote(kShownKey, kShownVelocity);
+  const int picked = Context().State<ZoneSelection>().Valid(editing_);
+  const int found = picked >= 0 ? picked : zones.FindZoneForNote(kShownKey, kShownVelocity);
   const kvnode::Zone& zone = set->zones[found >= 0 && found < std::ssize(set->zones) ? found : 0];
   if (!zone.sample || zone.IsStreamed()) return std::nullopt;
   return WholeSampleOf(zone);
@@ -151,6 +153,10 @@ void SampleView::ZoomBy(double factor) {
 bool SampleView::LiveChopOn() const { return editing_ && editing_->Chop().IsLiveChopActive(); }
 
 void SampleView::Tick() {
+  // A zone chosen in the zone matrix is shown; compared as it stands, for testing it against the zones costs more.
+  if (const ZoneSelection& chosen = Context().State<ZoneSelection>();
+      std::exchange(seenSelection_, {chosen.zone, chosen.version}) != std::pair{chosen.zone, chosen.version})
+    ZonesChanged();
   // While a load replaces the zones, the bar runs at a slow pace.
   const bool loading = editing_ && editing_->Zones().IsBusy();
   if (loading != loading_ || (loading && Context().RedrawDue(*this, kLoadingMs))) {
@@ -416,6 +422,7 @@ void SampleView::OnMouseDrag(const ui::MouseEvent& event) {
         pieceDragging_ = true;
         SetDirty();
       }
+      if (pieceDragging_) MarkCarriedPiece(event.pos);
       return;
     }
     case Gesture::None: return;
@@ -429,6 +436,15 @@ int SampleView::KeyUnderPointer(ui::Point pos) const {
   if (auto* matrix = dynamic_cast<ZoneMatrix*>(root.FindByTag(TagOf(ControlTag::ZoneMatrix))))
     if (!matrix->IsHidden() && matrix->Bounds().Contains(pos)) return matrix->KeyAtX(pos.x);
   return -1;
+}
+
+void SampleView::MarkCarriedPiece(std::optional<ui::Point> pos) {
+  BrowserDrag& carried = Context().State<BrowserDrag>();
+  carried.active = pos.has_value();
+  carried.label = Format("Piece #%d", selectedPiece_ + 1);
+  if (pos) carried.pos = *pos;
+  if (auto* matrix = dynamic_cast<ZoneMatrix*>(GetScene().Root().FindByTag(TagOf(ControlTag::ZoneMatrix))))
+    matrix->SetDirty();
 }
 
 void SampleView::DropPiece(ui::Point pos) {
@@ -446,6 +462,7 @@ void SampleView::DropPiece(ui::Point pos) {
 
 void SampleView::OnMouseUp(const ui::MouseEvent& event) {
   if (gesture_ == Gesture::Marker) params_->End(kMarkerParams[static_cast<int>(grabbed_)]);
+  if (gesture_ == Gesture::Piece && pieceDragging_) MarkCarriedPiece(std::nullopt);
   if (gesture_ == Gesture::Piece && pieceDragging_ && !event.cancelled) DropPiece(event.pos);
   pieceDragging_ = false;
   gesture_ = Gesture::None;

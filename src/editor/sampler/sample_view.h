@@ -5,6 +5,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "editor/sampler/output_spectrum.h"
@@ -131,7 +132,8 @@ class SampleView : public Widget {
   ui::Rect WaveArea() const;
   ui::Rect ScrollBar() const;
   void ReadPieces();
-  /// The sample of the zone shown when the sampler plays an instrument rather than a sample of its own.
+  /// The sample of the zone shown when the sampler plays an instrument rather than a sample of its own: the zone chosen
+  /// in the zone matrix, else the one that middle C plays at a firm touch.
   std::optional<EditedSample> ShownZoneSample();
   void DrawWave(ui::Canvas& canvas, const ui::Rect& area, double start, double end) const;
   void DrawPieces(ui::Canvas& canvas, const ui::Rect& area) const;
@@ -150,6 +152,8 @@ class SampleView : public Widget {
   /// The key of the on-screen keys or of the zone matrix under `pos`; -1 for none.
   int KeyUnderPointer(ui::Point pos) const;
   void DropPiece(ui::Point pos);
+  /// Shows on the zone matrix where the carried piece would land; `pos` is nothing once it is put down.
+  void MarkCarriedPiece(std::optional<ui::Point> pos);
 
   ParamEdits* params_;
   SamplerEditing* editing_;
@@ -161,12 +165,10 @@ class SampleView : public Widget {
   SampleZoom zoom_;
   bool snap_ = false;
   int selectedPiece_ = -1;
-  bool pieceDragging_ = false;
-  bool loading_ = false;
+  bool pieceDragging_ = false;  ///< A pressed piece is carried towards a key.
+  bool loading_ = false;        ///< The sampler's zones are being replaced: the view shows that instead.
   bool spectrumOn_ = false;
-  std::unique_ptr<OutputSpectrum>
-      spectrum_;  ///< Made when the overlay is first turned on.  ///< The sampler's zones are being replaced: the view
-                  ///< shows that instead.  ///< A pressed piece is carried towards a key.
+  std::unique_ptr<OutputSpectrum> spectrum_;  ///< Made when the overlay is first turned on.
   Gesture gesture_ = Gesture::None;
   SampleMarker grabbed_ = SampleMarker::None;
   std::pair<int, bool> edge_{-1, false};  ///< Dragged, or under the pointer.
@@ -175,6 +177,8 @@ class SampleView : public Widget {
   bool followPlayhead_ = false;
   int quietTicks_ = 0;  ///< Since the playhead was last seen; a preview takes a few frames to start.
   std::int64_t chopSignature_ = -1;
+  /// The zone matrix's choice (zone, list version) that the shown zone last followed.
+  std::pair<int, int> seenSelection_{-1, 0};
   std::string message_;
   std::string name_;
   std::int64_t messageUntil_ = 0;

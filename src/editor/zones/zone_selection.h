@@ -28,8 +28,8 @@ struct ZoneMatrixView {
   int highlightedKey = -1;
 };
 
-/// A file that the instrument browser drags over the window, which the zone matrix marks where it would land. One a
-/// window.
+/// A file that the instrument browser drags over the window, or a piece that the sample view carries, which the zone
+/// matrix marks where it would land. One a window.
 struct BrowserDrag {
   bool active = false;
   std::string label;

@@ -34,10 +34,12 @@ std::string BrowserRoot(const PageLinks& links) {
   return library.empty() ? platform::DesktopFolder() : library;
 }
 
-/// Puts the file's sample on one key beside the zones there are, in the background.
+/// Puts the file's sample on one key beside the zones there are, in the background. The undo step is taken now, while
+/// the zones are as before: the new zone joins it when it lands, and undo takes it away again.
 void LoadOntoKey(const PageLinks& links, const std::string& path, int key) {
   kvnode::SamplerContent* content = links.samplerContent;
   if (!links.jobs || !content) return;
+  if (links.history) links.history->PushMatrixUndoStep(false);
   links.jobs->Start(
       LoadTarget::Sampler,
       [content, path, key](const JobRunner::Ticket& ticket) -> Outcome {
@@ -62,7 +64,11 @@ InstrumentBrowserActions BrowserActions(EditorContext& context) {
   if (files) {
     // A click while a load runs is turned away before anything is cleared.
     actions.load = [files, loading](const std::string& path) { return !loading() && files->StartInstrumentLoad(path); };
-    actions.scan = [files, loading](const std::string& folder) { return loading() ? -1 : files->LoadFolder(folder); };
+    actions.scan = [files, loading](const std::string& folder, std::function<void(int)> found) {
+      if (loading()) return false;
+      files->StartFolderScan(folder, std::move(found));
+      return true;
+    };
     Preferences* preferences = links.preferences;
     actions.save = [files, sampler, preferences](ui::Control& owner, std::function<void(std::string, bool)> done) {
       if (!sampler || !sampler->Zones().MappedKeys()) return done("No sample loaded — load WAV/SFZ first", false);

@@ -270,6 +270,18 @@ int InstrumentFiles::LoadFolder(const std::string& folder) {
   return AutoMapFolderToSfz(folder, true);
 }
 
+void InstrumentFiles::StartFolderScan(const std::string& folder, std::function<void(int found)> found) {
+  // Queued rather than overtaking: the loads that the scan starts follow it, and a load under way is not lost.
+  sound_.Jobs().Start(
+      LoadTarget::Sampler,
+      [this, folder, found = std::move(found)](const JobRunner::Ticket&) -> Outcome {
+        const int count = LoadFolder(folder);
+        if (found) found(count);
+        return {};
+      },
+      JobOrder::Queues);
+}
+
 bool InstrumentFiles::BuildMultisampleFromFiles(const std::vector<std::string>& paths) {
   if (paths.empty()) return false;
   Session& sound = sound_;

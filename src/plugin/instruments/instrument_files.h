@@ -27,6 +27,9 @@ class InstrumentFiles {
   /// Scans a folder: an orchestral library is loaded as such, any other folder of samples is mapped to SFZ files and
   /// the first of them is loaded. The number of instruments found.
   int LoadFolder(const std::string& folder);
+  /// The same in the background, after any load under way, for a folder may hold thousands of files to read. `found`
+  /// gets the number of instruments on the loading thread.
+  void StartFolderScan(const std::string& folder, std::function<void(int found)> found);
   /// Decodes an impulse response in the background and gives it to the sampler's own convolution, unless another was
   /// asked for meanwhile or the sound was replaced. A file without sound is reported as a failed load.
   void StartImpulseLoad(const std::string& path);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <thread>
@@ -117,6 +118,18 @@ TEST_F(InstrumentBrowserTest, ARowsMenuStarsItAndTheStarShowsTheFavourites) {
   EXPECT_EQ(browser->List().GetMode(), editor::InstrumentList::Mode::Folder);
 }
 
+TEST_F(InstrumentBrowserTest, ScanMapsTheFolderInTheBackgroundAndSaysWhatItFound) {
+  user.Click(browser->ScanButton().Centre());
+  EXPECT_EQ(browser->Status(), "Scanning…");  // the click returns before the folder is read
+  const std::vector<kvnode::Zone> zones = ZonesAfterLoad();
+  ASSERT_EQ(zones.size(), 1u);
+  for (int i = 0; i < 100 && browser->Status() != "Found 1 instrument"; ++i) user.Frame(5);
+  EXPECT_EQ(browser->Status(), "Found 1 instrument");
+  Settle();
+  EXPECT_TRUE(std::ranges::any_of(browser->List().Rows(), [](const auto& row) { return row.name == "Kick.sfz"; }))
+      << "the mapped file is listed";
+}
+
 TEST_F(InstrumentBrowserTest, SavingAnEmptySamplerSaysSoAndStaysRed) {
   user.Click(browser->SaveButton().Centre());
   EXPECT_EQ(browser->Status(), "No sample loaded — load WAV/SFZ first");
@@ -131,6 +144,8 @@ TEST_F(InstrumentBrowserTest, AnAudioFileDraggedOntoTheZoneMatrixLandsOnTheKeyUn
   Set(kSampSliceMode, 1);
   user.Frame();
   const ui::Point onKey60{100 + (60 - 12) * 5 + 2, 500};
+  host.Idle();
+  const int steps = Synth().History().Count();
   user.Press(RowPoint(1));
   user.MoveTo({RowPoint(1).x - 300, 450});
   user.MoveTo(onKey60);
@@ -143,6 +158,16 @@ TEST_F(InstrumentBrowserTest, AnAudioFileDraggedOntoTheZoneMatrixLandsOnTheKeyUn
   EXPECT_EQ(zones[0].lowKey, 60);
   EXPECT_EQ(zones[0].highKey, 60);
   EXPECT_EQ(zones[0].rootKey, 60);
+  // One undo step, which takes the zone away again.
+  host.Idle();
+  EXPECT_EQ(Synth().History().Count(), steps + 1);
+  Synth().History().Undo();
+  std::vector<kvnode::Zone> after = zones;
+  for (int i = 0; i < 100 && !after.empty(); ++i) {
+    user.Frame(5);
+    if (!Synth().Editing().Zones().TryCopyZones(after)) after = zones;
+  }
+  EXPECT_TRUE(after.empty());
 }
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include "editor/widgets/switches.h"
 #include "editor/widgets/tab_strip.h"
 #include "editor/zones/sampler_mini_panels.h"
+#include "editor/zones/zone_matrix.h"
 #include "files/audio/audio_file.h"
 #include "files/audio/wav_writer.h"
 #include "platform/files.h"
@@ -428,6 +429,33 @@ TEST_F(SamplerPage, PlaysEachKindOfInstrumentDroppedOnTheView) {
     }
     host.RenderSeconds(3);
   }
+}
+
+TEST_F(SamplerPage, TheViewShowsTheZoneChosenInTheZoneMatrix) {
+  for (const auto& [name, frames] : {std::pair{"low.wav", 8000}, std::pair{"high.wav", 6000}}) {
+    DecodedAudio tone;
+    tone.sampleRate = 44100;
+    for (int i = 0; i < frames; ++i) tone.left.push_back(0.5f * std::sin(i * 0.05f));
+    ASSERT_TRUE(WriteWavFile(folder / name, tone, WavDepth::Int16));
+  }
+  user.Drop({folder.Write("two.sfz",
+                          "<region> sample=low.wav lokey=0 hikey=59 pitch_keycenter=40\n"
+                          "<region> sample=high.wav lokey=60 hikey=127 pitch_keycenter=60\n")},
+            View().Bounds().Centre());
+  Settle();
+  EXPECT_EQ(View().Outline().frames, 6000) << "middle C's zone at first";
+  auto* matrix = dynamic_cast<editor::ZoneMatrix*>(
+      editor->GetScene().Root().FindByTag(editor::TagOf(editor::ControlTag::ZoneMatrix)));
+  ASSERT_NE(matrix, nullptr);
+  ASSERT_TRUE(matrix->IsVisible());
+  const ui::Rect b = matrix->Bounds();
+  const ui::Point onLow{b.left + (30 - matrix->View().keyOffset) / matrix->View().VisibleKeys() * b.Width(),
+                        b.top + b.Height() / 2};
+  ASSERT_GE(matrix->ZoneAt(onLow), 0);
+  user.Click(onLow);
+  user.Frame();
+  EXPECT_EQ(View().Outline().frames, 8000);
+  user.Screenshot("sampler-zone-chosen");
 }
 
 TEST_F(SamplerPage, TheStartMarkerIsHeardWhereItWasDraggedTo) {

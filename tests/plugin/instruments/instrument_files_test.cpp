@@ -165,6 +165,31 @@ TEST(AutoMap, AFolderOfSamplesBecomesOneSfzFileAnInstrument) {
   EXPECT_TRUE(platform::IsMissing(folder / "Flute (mapped 2).sfz"));
 }
 
+TEST(AutoMap, AScanRunsInTheBackgroundAndReportsWhatItFound) {
+  const TempFolder folder;
+  SamplerRig rig;
+  WriteTone(folder / "Flute_C4.wav", 261.63);
+  WriteTone(folder / "Bell 67.wav", 392);
+  std::atomic<int> found = -1;
+  std::atomic<bool> onCaller = false;
+  const std::thread::id caller = std::this_thread::get_id();
+  rig.Files().StartFolderScan(folder.Path(), [&](int count) {
+    onCaller = std::this_thread::get_id() == caller;
+    found = count;
+  });
+  rig.WaitForLoads();
+  EXPECT_EQ(found, 2);
+  EXPECT_FALSE(onCaller);
+  EXPECT_EQ(rig.Zones(), (std::vector<ZoneSummary>{{0, 127, 67, 0, 24000, -1}}));
+
+  // An empty folder reports none and leaves the sampler as it was.
+  const TempFolder empty;
+  rig.Files().StartFolderScan(empty.Path(), [&](int count) { found = count; });
+  rig.WaitForLoads();
+  EXPECT_EQ(found, 0);
+  EXPECT_EQ(rig.Zones().size(), 1u);
+}
+
 struct OrchestraRig : SamplerRig {
   /// Samples of 65536 frames or more can stay on disk.
   explicit OrchestraRig(const TempFolder& folder, int frames = 24000) {
