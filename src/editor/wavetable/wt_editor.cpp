@@ -977,9 +977,14 @@ void KVWtEditor::DrawHeader(ui::Canvas& canvas, const WtRegions& regions) const 
               {14, ui::Rgb(220, 226, 236), ui::Align::Left, ui::VAlign::Middle, ui::Font::Bold});
   const ui::Rect status{b.left + 684, b.top + 4, b.right - 396, b.top + 36};
   const bool editingLayer = stroke_ && stroke_->OnLayer();
-  const float size = editingLayer ? 12 : 10;
-  canvas.Text(ui::Ellipsized(StatusText(), status.Width(), size), status,
-              {size, editingLayer ? ui::Rgb(120, 200, 255) : ui::Rgb(255, 200, 110), ui::Align::Centre});
+  const std::string text = StatusText();
+  // A long layer name or wave name shrinks the line until it fits; only below a legible size is it cut.
+  constexpr float kSmallest = 7;
+  const float largest = editingLayer ? 12 : 10, width = ui::TextWidth(text, largest);
+  const float size = width > status.Width() ? std::max(kSmallest, largest * status.Width() / width) : largest;
+  canvas.Text(ui::Ellipsized(text, status.Width(), size), status,
+              {size, editingLayer ? ui::Rgb(120, 200, 255) : ui::Rgb(255, 200, 110), ui::Align::Centre,
+               ui::VAlign::Middle, ui::Font::Regular, true});
   (void)regions;
 }
 
