@@ -11,6 +11,7 @@
 #include "editor/pages/display_registry.h"
 #include "editor/pages/page_frame.h"
 #include "editor/shell/mod_source_style.h"
+#include "editor/theme/palette.h"
 #include "editor/voice/chord_capture.h"
 #include "editor/voice/source_chip.h"
 #include "editor/voice/voice_controls.h"
@@ -255,7 +256,8 @@ void GlobalSection::Build(ui::Control& page) {
   quality_ = AddGroup(c, page, ui::Rgb(235, 210, 120), "GLOBAL · QUALITY");
   tuning_ = AddGroup(c, page, ui::Rgb(120, 230, 160), "GLOBAL · TUNING");
   qualityOptions_ = {AddParamControl(c, page, kOversample), &page.Add<NumStepper>(c, ui::Rect{}, kMaxVoices, "Voices"),
-                     AddParamControl(c, page, kMpe, "MPE ON"), AddParamControl(c, page, kWtInterp)};
+                     &page.Add<PowerPill>(c, ui::Rect{}, kMpe, "MPE ON", "MPE OFF", c.GetPalette()[Col::Accent1]),
+                     AddParamControl(c, page, kWtInterp)};
   qualityKnobs_ = {AddParamKnob(c, page, kOscDrift, "Osc Drft"), AddParamKnob(c, page, kVoiceTolerance, "Tolerance")};
   const std::pair<ParamId, const char*> knobs[] = {
       {kMasterTune, "Mstr Tune"}, {kVelSens, "Vel Sens"},  {kStereoUnison, "Width"}, {kUniDrift, "Uni Drft"},

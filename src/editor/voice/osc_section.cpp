@@ -42,9 +42,14 @@ const std::vector<std::string> kWarpStageNames{"Off",      "PhaseDist", "Skew", 
 const ui::Color kOscColours[kOscCount] = {ui::Rgb(120, 220, 255), ui::Rgb(255, 200, 90), ui::Rgb(200, 130, 255)};
 
 /// The frequency- and ring-modulation amounts that the SHAPE & MOD tab shows for each oscillator.
-const ParamId kModAmounts[kOscCount][4] = {{kFmDepth, kFm1To3, kRingMod, kRm1x3},
-                                           {kFm2To1, kFm2To3, kRm2x3, kNumParams},
-                                           {kFm3To1, kFm3To2, kNumParams, kNumParams}};
+struct ModAmount {
+  ParamId id = kNumParams;
+  const char* label = "";
+};
+const ModAmount kModAmounts[kOscCount][4] = {
+    {{kFmDepth, "FM 1>2"}, {kFm1To3, "FM 1>3"}, {kRingMod, "RM 1x2"}, {kRm1x3, "RM 1x3"}},
+    {{kFm2To1, "FM 2>1"}, {kFm2To3, "FM 2>3"}, {kRm2x3, "RM 2x3"}, {}},
+    {{kFm3To1, "FM 3>1"}, {kFm3To2, "FM 3>2"}, {}, {}}};
 
 /// A control of an oscillator's tab: the member of `kOscIds` that names its three parameters, and its label.
 struct OscControl {
@@ -56,13 +61,13 @@ constexpr OscControl kShapeKnobs[] = {{&OscParamIds::shapeAmount, "Shape"},
                                       {&OscParamIds::warp1Amount, "Warp 1"},
                                       {&OscParamIds::warp2Amount, "Warp 2"},
                                       {&OscParamIds::warp3Amount, "Warp 3"}};
-constexpr OscControl kUnisonRow1[] = {{&OscParamIds::unison, "Unison"},       {&OscParamIds::uniDetune, "Detune"},
-                                      {&OscParamIds::uniBlend, "Blend"},      {&OscParamIds::uniSpread, "Spread"},
-                                      {&OscParamIds::detunePower, "Det Pow"}, {&OscParamIds::distSpread, "Dist Spr"},
+constexpr OscControl kUnisonRow1[] = {{&OscParamIds::unison, "Unison"},     {&OscParamIds::uniDetune, "Detune"},
+                                      {&OscParamIds::uniBlend, "Blend"},    {&OscParamIds::uniSpread, "PanSp"},
+                                      {&OscParamIds::detunePower, "DetPw"}, {&OscParamIds::distSpread, "Dist Sp"},
                                       {&OscParamIds::wtSpread, "WT Spr"}};
-constexpr OscControl kUnisonRow2[] = {{&OscParamIds::uniRandom, "Random"},    {&OscParamIds::stereo, "Stereo"},
-                                      {&OscParamIds::uniDrift, "Drift"},      {&OscParamIds::uniJitter, "Jitter"},
-                                      {&OscParamIds::warpSpread, "Warp Spr"}, {&OscParamIds::uniWidth, "Uni Width"}};
+constexpr OscControl kUnisonRow2[] = {{&OscParamIds::uniRandom, "Random"},  {&OscParamIds::stereo, "Stereo"},
+                                      {&OscParamIds::uniDrift, "Drift"},    {&OscParamIds::uniJitter, "Jitter"},
+                                      {&OscParamIds::warpSpread, "WarpSp"}, {&OscParamIds::uniWidth, "Width"}};
 constexpr OscControl kOptionsLeft[] = {{&OscParamIds::trueStereo, "STEREO"},
                                        {&OscParamIds::phaseReverse, "PH-INV"},
                                        {&OscParamIds::glideTo, "Glide"},
@@ -213,8 +218,9 @@ void OscSection::BuildOscillator(ui::Control& page, int osc) {
     h.items.push_back({&warp, kOscSubShape});
   }
   for (int k = 0; k < 4; ++k) {
-    const ParamId id = kModAmounts[osc][k];
-    if (id != kNumParams) h.modKnobs[static_cast<size_t>(k)] = AddKnob(page, osc, kOscSubShape, id, "");
+    const ModAmount& amount = kModAmounts[osc][k];
+    if (amount.id != kNumParams)
+      h.modKnobs[static_cast<size_t>(k)] = AddKnob(page, osc, kOscSubShape, amount.id, amount.label);
   }
   h.modKnobs[4] = AddKnob(page, osc, kOscSubShape, kOscIds.phase[n], "Phase");
   h.feedback = AddKnob(page, osc, kOscSubShape, kOscIds.feedback[n], "Feedback");
@@ -228,7 +234,7 @@ void OscSection::BuildOscillator(ui::Control& page, int osc) {
   for (size_t k = 0; k < std::size(kUnisonRow2); ++k)
     h.unisonRow2[k] = AddKnob(page, osc, kOscSubUnison, OscParam(kUnisonRow2[k], osc), kUnisonRow2[k].label);
   // One stacking phase serves all three oscillators.
-  h.unisonRow2[6] = AddKnob(page, osc, kOscSubUnison, kStackPhase, "Stack Ph");
+  h.unisonRow2[6] = AddKnob(page, osc, kOscSubUnison, kStackPhase, "StkPh");
   h.unisonChoices = {AddChoice(page, osc, kOscSubUnison, kOscIds.detuneMode[n]),
                      AddChoice(page, osc, kOscSubUnison, kOscIds.wtSpreadMode[n], "WT"),
                      AddChoice(page, osc, kOscSubUnison, kOscIds.specUnison[n], "SPEC"),
@@ -240,12 +246,15 @@ void OscSection::BuildOscillator(ui::Control& page, int osc) {
   h.sourceSwitch = AddDisplay(c, page, DisplayKind::OscSourceSwitch, osc);
   h.items.push_back({h.sourceSwitch, kOscSubGranular});
   h.sourceMode = Add(page, osc, kOscSubGranular, kOscIds.source[n], "Source");
+  // How the sample plays, and the window that shapes each grain.
+  h.grainPlayMode = Add(page, osc, kOscSubGranular, kOscIds.loop[n], "Play");
+  h.grainWindow = Add(page, osc, kOscSubGranular, kOscIds.grainShape[n], "Window");
   const std::pair<ParamId, const char*> grains[] = {
-      {kOscIds.granularMix[n], "Gran Mix"},  {kOscIds.grainDensity[n], "Density"}, {kOscIds.grainSize[n], "Size"},
-      {kOscIds.grainSpray[n], "Spray"},      {kOscIds.grainPos[n], "Position"},    {kOscIds.grainScan[n], "Scan"},
-      {kOscIds.grainPitch[n], "Gr Pitch"},   {kOscIds.grainJitter[n], "Jitter"},   {kOscIds.grainShimmer[n], "Shimmer"},
-      {kOscIds.grainReverse[n], "Reverse"},  {kOscIds.grainSpread[n], "Spread"},   {kOscIds.root[n], "Root"},
-      {kOscIds.loopCrossfade[n], "Loop XF"}, {kOscIds.startJitter[n], "St Jit"}};
+      {kOscIds.granularMix[n], "Mix"},      {kOscIds.grainDensity[n], "Dens"},  {kOscIds.grainSize[n], "Size"},
+      {kOscIds.grainSpray[n], "Spray"},     {kOscIds.grainPos[n], "Pos"},       {kOscIds.grainScan[n], "Scan"},
+      {kOscIds.grainPitch[n], "Pitch"},     {kOscIds.grainJitter[n], "Jitter"}, {kOscIds.grainShimmer[n], "Shimmer"},
+      {kOscIds.grainReverse[n], "Reverse"}, {kOscIds.grainSpread[n], "Spread"}, {kOscIds.root[n], "Root"},
+      {kOscIds.loopCrossfade[n], "LoopXF"}, {kOscIds.startJitter[n], "S.Jit"}};
   for (const auto& [id, label] : grains) h.granularKnobs.push_back(Add(page, osc, kOscSubGranular, id, label));
 }
 
@@ -359,8 +368,12 @@ void OscSection::LayoutOscillator(int osc) {
   const float g0 = x0 + 9, gRight = right - reserve - 10;
   const float split = g0 + 0.19f * (gRight - g0);
   Place(granularFrame_, {g0 - 3, t + 168, right - reserve - 7, t + 306});
-  Place(h.sourceMode, {g0, t + 169, split, t + 191});
-  Place(h.sourceSwitch, {g0, t + 195, split, t + 305});
+  // The source column: one row each, from the top.
+  ui::Control* const column[] = {h.sourceMode, h.sourceSwitch, h.grainPlayMode, h.grainWindow};
+  for (size_t row = 0; row < std::size(column); ++row) {
+    const float top = t + 169 + 26 * static_cast<float>(row);
+    Place(column[row], {g0, top, split, top + 22});
+  }
   const int perRow = static_cast<int>((h.granularKnobs.size() + 1) / 2);
   const float gcw = (gRight - split - 8) / static_cast<float>(perRow);
   for (size_t i = 0; i < h.granularKnobs.size(); ++i) {

@@ -45,7 +45,7 @@ struct OscHandles {
   std::array<ui::Control*, 7> unisonRow1{}, unisonRow2{};
   std::array<ui::Control*, 6> unisonChoices{};
   // GRANULAR.
-  ui::Control *sourceSwitch = nullptr, *sourceMode = nullptr;
+  ui::Control *sourceSwitch = nullptr, *sourceMode = nullptr, *grainPlayMode = nullptr, *grainWindow = nullptr;
   std::vector<ui::Control*> granularKnobs;
 };
 
