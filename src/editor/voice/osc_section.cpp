@@ -18,6 +18,7 @@
 #include "editor/widgets/knob.h"
 #include "editor/widgets/slider.h"
 #include "editor/widgets/tab_strip.h"
+#include "editor/zones/sampler_mini_panels.h"
 #include "model/params/param_families.h"
 
 namespace editor {
@@ -173,8 +174,10 @@ void OscSection::BuildOscillator(ui::Control& page, int osc) {
   h.bend = Add(page, osc, kOscSubMain, kOscIds.bend[n], "PB");
   h.pitch12 = &page.Add<MiniVFader>(c, ui::Rect{}, kOscIds.pitch12[n], "±12", true);
   h.items.push_back({h.pitch12, kOscSubMain});
-  h.keyHi = Add(page, osc, kOscSubMain, kOscIds.keyHi[n], "Hi");
-  h.keyLo = Add(page, osc, kOscSubMain, kOscIds.keyLo[n], "Lo");
+  // The oscillator's key range, its highest key above its lowest.
+  h.keyHi = AddDisplay(c, page, DisplayKind::SamplerMiniPanel, SamplerMiniPanels::KeyRangeBox(osc, true));
+  h.keyLo = AddDisplay(c, page, DisplayKind::SamplerMiniPanel, SamplerMiniPanels::KeyRangeBox(osc, false));
+  for (ui::Control* end : {h.keyHi, h.keyLo}) h.items.push_back({end, kOscSubMain});
   h.row2 = {AddKnob(page, osc, kOscSubMain, kOscIds.sub[n], "Sub"),
             AddKnob(page, osc, kOscSubMain, kOscIds.subPitch[n], "Sub Pitch"),
             AddKnob(page, osc, kOscSubMain, kOscIds.subFine[n], "Sub Fine"),
@@ -184,12 +187,17 @@ void OscSection::BuildOscillator(ui::Control& page, int osc) {
             nullptr};
   h.row2[6] = &page.Add<MiniVFader>(c, ui::Rect{}, kOscIds.velSens[n], "Vel");
   h.items.push_back({h.row2[6], kOscSubMain});
-  h.source = Add(page, osc, kOscSubMain, kOscIds.source[n], "");
+  // A lamp that switches the oscillator between its wavetable and its sample.
+  h.source = AddDisplay(c, page, DisplayKind::OscSourceLamp, osc);
+  h.items.push_back({h.source, kOscSubMain});
   h.playMode = Add(page, osc, kOscSubMain, kOscIds.loop[n], "");
   h.octave = &page.Add<OctaveBox>(c, ui::Rect{}, kOscIds.semi[n]);
   h.items.push_back({h.octave, kOscSubMain});
   h.subWave = AddDisplay(c, page, DisplayKind::SubWaveBox, osc);
   h.items.push_back({h.subWave, kOscSubMain});
+  // Behind the EQ's faders and knobs, which take the clicks.
+  h.eqFrame = AddDisplay(c, page, DisplayKind::OscEqFrame, osc);
+  h.items.push_back({h.eqFrame, kOscSubMain});
   h.eqFaders = {&page.Add<MiniVFader>(c, ui::Rect{}, kOscIds.eqLoMid[n], "LoMid", true),
                 &page.Add<MiniVFader>(c, ui::Rect{}, kOscIds.eqMidHi[n], "MidHi", true)};
   for (ui::Control* fader : h.eqFaders) h.items.push_back({fader, kOscSubMain});
@@ -316,6 +324,7 @@ void OscSection::LayoutOscillator(int osc) {
   Place(h.pairs[2], pairAround(r1, 29));
   Place(h.pairs[3], pairAround(r0, 29));
   const ui::Rect eq{gridLeft + 3 * cw + 4, t + 239, gridLeft + 5 * cw - 4, t + 308};
+  Place(h.eqFrame, eq);
   Place(h.eqFaders[0], {eq.left + 3, t + 241, eq.left + 35, t + 305});
   Place(h.eqFaders[1], {eq.right - 35, t + 241, eq.right - 3, t + 305});
   const float e = std::max(30.0f, (eq.Width() - 72) / 3);
