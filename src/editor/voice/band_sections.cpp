@@ -89,8 +89,8 @@ void PerformanceBand::Build(ui::Control& page) {
   noiseChoices_ = {AddParamControl(c, page, kNoiseType), AddParamControl(c, page, kNoiseSampleMode),
                    AddParamControl(c, page, kMiniEnvSource)};
   noiseKnobs_ = {AddParamKnob(c, page, kNoiseLevel, "N Lvl"), AddParamKnob(c, page, kNoiseColor, "N Color"),
-                 AddParamKnob(c, page, kNoisePan, "N Pan"), AddParamKnob(c, page, kNoiseSampleKeytrack, "N Key"),
-                 AddParamKnob(c, page, kNoiseSampleTune, "N Tune")};
+                 AddParamKnob(c, page, kNoisePan, "N Pan"), AddParamKnob(c, page, kNoiseSampleKeytrack, "KeyTrk"),
+                 AddParamKnob(c, page, kNoiseSampleTune, "Tune")};
   noiseSample_ = AddDisplay(c, page, DisplayKind::NoiseSampleSlot, 0);
   randomStart_ = AddParamControl(c, page, kNzSmpRndStart, "RND");
   std::vector<CheckItem> filters{
@@ -168,7 +168,7 @@ void RandomSection::Build(ui::Control& page) {
     tabIds.push_back(static_cast<uint8_t>(source));
   }
   tabs_ = &page.Add<TabStrip>(
-      c, ui::Rect{}, std::vector<std::string>{"R1", "R2", "R3", "R4", "XY1", "XY2"}, VoiceTabsFor(c).random,
+      c, ui::Rect{}, std::vector<std::string>{"R 1", "R 2", "R 3", "R 4", "XY 1", "XY 2"}, VoiceTabsFor(c).random,
       [this](int) { Sync(); }, tabColours, tabIds);
   for (size_t r = 0; r < kRandomCount; ++r) {
     RandomHandles& h = random_[r];

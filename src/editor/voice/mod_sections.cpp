@@ -220,7 +220,7 @@ void LfoSection::Build(ui::Control& page) {
     h.row0 = {AddParamKnob(c, page, kLfoIds.rate[l], "Rate"), AddParamKnob(c, page, kLfoIds.depth[l], "Depth"),
               AddParamKnob(c, page, kLfoIds.delay[l], "Dly"), AddParamKnob(c, page, kLfoIds.width[l], "Width")};
     h.row1 = {AddParamKnob(c, page, kLfoIds.phase[l], "Phase"), AddParamKnob(c, page, kLfoIds.smooth[l], "Smooth"),
-              AddParamKnob(c, page, kLfoIds.fadeIn[l], "Fade In"), AddParamKnob(c, page, kLfoIds.stereo[l], "Stereo")};
+              AddParamKnob(c, page, kLfoIds.fadeIn[l], "Fade"), AddParamKnob(c, page, kLfoIds.stereo[l], "Stereo")};
     h.options = {AddParamControl(c, page, kLfoIds.shape[l]),
                  AddSyncDropdown(c, page, kLfoIds.sync[l], SyncList::LfoRates)};
   }

@@ -20,6 +20,7 @@
 #include "editor/widgets/tab_strip.h"
 #include "editor/zones/sampler_mini_panels.h"
 #include "model/params/param_families.h"
+#include "plugin/session/job_runner.h"
 
 namespace editor {
 namespace {
@@ -135,7 +136,8 @@ void OscSection::Build(ui::Control& page) {
 }
 
 void OscSection::FillOscCopyMenu(int source, ui::Menu& menu) {
-  const bool enabled = static_cast<bool>(Links().copyOscillator);
+  // Nothing is copied while a load is under way, which may still replace the oscillator's table or sample.
+  const bool enabled = Links().copyOscillator && !(Links().jobs && Links().jobs->AnyPending());
   for (int target = 0; target < kOscCount; ++target) {
     if (target == source) continue;
     menu.Add("Copy OSC " + std::to_string(source + 1) + " to OSC " + std::to_string(target + 1),

@@ -72,7 +72,7 @@ void SideStrip::Build(ui::Control& page) {
   StyleGroupPanel(chakraPanel_, kChakraColour, "CHAKRA");
   chakraFigure_ = AddDisplay(c, page, DisplayKind::ChakraFigure, 0);
   chakraOsc_ = AddParamControl(c, page, kChakraOsc);
-  chakraVolume_ = AddParamKnob(c, page, kChakraVol, "Volume");
+  chakraVolume_ = AddParamKnob(c, page, kChakraVol, "Vol");
 }
 
 void SideStrip::LayoutIn(const VoiceFrame& frame) {
