@@ -232,7 +232,8 @@ void RandomSection::Layout(const ui::Rect& area) {
 }
 
 void RandomSection::Sync() {
-  const int shown = VoiceTabsFor(Context()).random;
+  // A tab past the last, as a stored state may hold, shows the last pad.
+  const int shown = std::clamp(VoiceTabsFor(Context()).random, 0, kRandomCount + kXyPadCount - 1);
   for (int r = 0; r < kRandomCount; ++r) {
     const RandomHandles& h = random_[static_cast<size_t>(r)];
     SetShown(h.panel, r == shown);

@@ -178,6 +178,11 @@ TEST_F(VoicePage, TabsShowTheChosenUnitsOwnControls) {
   User().Click(envTabs->TabCell(4).Centre());
   EXPECT_NE(Shown(kEnvIds.attack[4]), nullptr);
   EXPECT_EQ(Shown(kEnvIds.attack[0]), nullptr);
+
+  Tabs().random = 7;
+  Relayout();
+  EXPECT_NE(Shown(kXyPad2On), nullptr) << "a tab past the last shows the last pad";
+  EXPECT_EQ(Shown(kRandomIds.rate[0]), nullptr);
 }
 
 TEST_F(VoicePage, TheChosenTabsComeBackWhenTheEditorOpensAgain) {
