@@ -269,6 +269,9 @@ void GlobalSection::Build(ui::Control& page) {
     tuningChoices_.push_back(AddParamChoice(c, page, id));
   ConnectTuningChoices();
   capture_ = &page.Add<ActionButton>(c, ui::Rect{}, "Capture", [this] { CaptureMyChord(Links(), *capture_); });
+  capture_->SetTooltip(
+      "Play or hold a chord on your keyboard and click Capture: the lowest key becomes the root, and from then on one "
+      "key plays the whole chord (also when arpeggiated). The chord is saved with the preset and your DAW project.");
   tuningChoices_.push_back(capture_);
   tuningChoices_.push_back(AddParamControl(c, page, kMyChordOn, "MY CHORD"));
 }

@@ -80,6 +80,9 @@ constexpr OscControl kOptionsRight[] = {{&OscParamIds::ampEnv, "Amp"},
                                         {&OscParamIds::filter3Bind, "F3"},
                                         {&OscParamIds::chord, "CHORD"}};
 
+/// The switches that restart an oscillator's cycle with the first's; the first has none.
+constexpr ParamId kSyncToFirst[kOscCount] = {kNumParams, kOsc2SyncToOsc1, kOsc3SyncToOsc1};
+
 ParamId OscParam(const OscControl& control, int osc) { return (kOscIds.*control.ids)[static_cast<size_t>(osc)]; }
 
 ui::Rect GridCell(float left, float cw, float top, int k) {
@@ -124,6 +127,9 @@ void OscSection::Build(ui::Control& page) {
     return bits;
   };
   oscTabs_->menuBuilder = [this](int source, ui::Menu& menu) { FillOscCopyMenu(source, menu); };
+  oscTabs_->SetTooltip(
+      "Click to show an oscillator. Right-click a tab to copy that oscillator (sound, wavetable or sample, and its "
+      "modulation) to another one.");
   frame_ = &page.Add<GroupBox>(Context());
   subTabs_ = &page.Add<TabStrip>(Context(), ui::Rect{}, kSubTabNames, tabs.oscSub, [this](int) {
     // The sub-tab decides how wide the knob grid is.
@@ -174,8 +180,15 @@ void OscSection::BuildOscillator(ui::Control& page, int osc) {
       "UNISON tab).");
   h.solo = Add(page, osc, kOscSubMain, kOscIds.solo[n], "SOLO");
   h.bend = Add(page, osc, kOscSubMain, kOscIds.bend[n], "PB");
+  h.bend->SetTooltip(
+      "Pitch bend: lit = this oscillator follows the pitch wheel, dark = it keeps its pitch while the others bend (for "
+      "a steady drone or bass under a bent lead). Right-click = MIDI Learn.");
   h.pitch12 = &page.Add<MiniVFader>(c, ui::Rect{}, kOscIds.pitch12[n], "±12", true);
   h.items.push_back({h.pitch12, kOscSubMain});
+  h.pitch12->SetTooltip(
+      "Pitch +-12: adds -12..+12 semitones to this oscillator on top of the Pitch knob (-48..+48). Drag up / down "
+      "(Shift = fine), double-click = 0, right-click = Modulate with / MIDI Learn. As a modulation target it is per "
+      "note and four times finer than Pitch: amount 1 = 12 semitones, for vibrato, risers and drops.");
   // The oscillator's key range, its highest key above its lowest.
   h.keyHi = AddDisplay(c, page, DisplayKind::SamplerMiniPanel, SamplerMiniPanels::KeyRangeBox(osc, true));
   h.keyLo = AddDisplay(c, page, DisplayKind::SamplerMiniPanel, SamplerMiniPanels::KeyRangeBox(osc, false));
@@ -189,6 +202,10 @@ void OscSection::BuildOscillator(ui::Control& page, int osc) {
             nullptr};
   h.row2[6] = &page.Add<MiniVFader>(c, ui::Rect{}, kOscIds.velSens[n], "Vel");
   h.items.push_back({h.row2[6], kOscSubMain});
+  h.row2[6]->SetTooltip(
+      "Velocity sensitivity of this oscillator: how much the key velocity changes its level (0 = every note at full "
+      "level, 1 = full velocity response). Drag up / down (Shift = fine), double-click = default, right-click = "
+      "Modulate with / MIDI Learn.");
   // A lamp that switches the oscillator between its wavetable and its sample.
   h.source = AddDisplay(c, page, DisplayKind::OscSourceLamp, osc);
   h.items.push_back({h.source, kOscSubMain});
@@ -203,11 +220,21 @@ void OscSection::BuildOscillator(ui::Control& page, int osc) {
   h.eqFaders = {&page.Add<MiniVFader>(c, ui::Rect{}, kOscIds.eqLoMid[n], "LoMid", true),
                 &page.Add<MiniVFader>(c, ui::Rect{}, kOscIds.eqMidHi[n], "MidHi", true)};
   for (ui::Control* fader : h.eqFaders) h.items.push_back({fader, kOscSubMain});
+  h.eqFaders[0]->SetTooltip(
+      "Lo-Mid: where the Low band ends and the Mid band begins (40 Hz - 1 kHz). Drag up / down (Shift = fine), "
+      "double-click = 250 Hz, right-click = Modulate with / MIDI Learn.");
+  h.eqFaders[1]->SetTooltip(
+      "Mid-Hi: where the Mid band ends and the High band begins (1 - 16 kHz). Drag up / down (Shift = fine), "
+      "double-click = 2.5 kHz, right-click = Modulate with / MIDI Learn.");
   h.eqKnobs = {AddKnob(page, osc, kOscSubMain, kOscIds.eqLow[n], "Low"),
                AddKnob(page, osc, kOscSubMain, kOscIds.eqMid[n], "Mid"),
                AddKnob(page, osc, kOscSubMain, kOscIds.eqHigh[n], "High")};
-  for (const OscControl& option : kOptionsLeft)
+  for (const OscControl& option : kOptionsLeft) {
     h.optionsLeft.push_back(AddChoice(page, osc, kOscSubMain, OscParam(option, osc), option.label));
+    // Oscillators 2 and 3 can restart their cycle with the first's, after their phase switch.
+    if (option.ids == &OscParamIds::phaseReverse && kSyncToFirst[n] != kNumParams)
+      h.optionsLeft.push_back(AddChoice(page, osc, kOscSubMain, kSyncToFirst[n], "SYNC"));
+  }
   for (const OscControl& option : kOptionsRight)
     h.optionsRight.push_back(AddChoice(page, osc, kOscSubMain, OscParam(option, osc), option.label));
   for (ui::Control*& pair : h.pairs) {

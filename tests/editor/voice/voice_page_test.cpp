@@ -165,6 +165,7 @@ TEST_F(VoicePage, TabsShowTheChosenUnitsOwnControls) {
   EXPECT_EQ(Tabs().osc, 1);
   EXPECT_NE(Shown(kOscIds.level[1]), nullptr);
   EXPECT_EQ(Shown(kOscIds.level[0]), nullptr);
+  EXPECT_NE(Shown(kOsc2SyncToOsc1), nullptr) << "the second oscillator syncs to the first";
 
   editor::TabStrip* subTabs = tabStripWith("SUB");
   ASSERT_NE(subTabs, nullptr);
