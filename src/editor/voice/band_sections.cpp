@@ -11,6 +11,7 @@
 #include "editor/pages/display_registry.h"
 #include "editor/pages/page_frame.h"
 #include "editor/shell/mod_source_style.h"
+#include "editor/theme/palette.h"
 #include "editor/voice/chord_capture.h"
 #include "editor/voice/source_chip.h"
 #include "editor/voice/voice_controls.h"
@@ -88,8 +89,8 @@ void PerformanceBand::Build(ui::Control& page) {
   noiseChoices_ = {AddParamControl(c, page, kNoiseType), AddParamControl(c, page, kNoiseSampleMode),
                    AddParamControl(c, page, kMiniEnvSource)};
   noiseKnobs_ = {AddParamKnob(c, page, kNoiseLevel, "N Lvl"), AddParamKnob(c, page, kNoiseColor, "N Color"),
-                 AddParamKnob(c, page, kNoisePan, "N Pan"), AddParamKnob(c, page, kNoiseSampleKeytrack, "N Key"),
-                 AddParamKnob(c, page, kNoiseSampleTune, "N Tune")};
+                 AddParamKnob(c, page, kNoisePan, "N Pan"), AddParamKnob(c, page, kNoiseSampleKeytrack, "KeyTrk"),
+                 AddParamKnob(c, page, kNoiseSampleTune, "Tune")};
   noiseSample_ = AddDisplay(c, page, DisplayKind::NoiseSampleSlot, 0);
   randomStart_ = AddParamControl(c, page, kNzSmpRndStart, "RND");
   std::vector<CheckItem> filters{
@@ -167,7 +168,7 @@ void RandomSection::Build(ui::Control& page) {
     tabIds.push_back(static_cast<uint8_t>(source));
   }
   tabs_ = &page.Add<TabStrip>(
-      c, ui::Rect{}, std::vector<std::string>{"R1", "R2", "R3", "R4", "XY1", "XY2"}, VoiceTabsFor(c).random,
+      c, ui::Rect{}, std::vector<std::string>{"R 1", "R 2", "R 3", "R 4", "XY 1", "XY 2"}, VoiceTabsFor(c).random,
       [this](int) { Sync(); }, tabColours, tabIds);
   for (size_t r = 0; r < kRandomCount; ++r) {
     RandomHandles& h = random_[r];
@@ -231,7 +232,8 @@ void RandomSection::Layout(const ui::Rect& area) {
 }
 
 void RandomSection::Sync() {
-  const int shown = VoiceTabsFor(Context()).random;
+  // A tab past the last, as a stored state may hold, shows the last pad.
+  const int shown = std::clamp(VoiceTabsFor(Context()).random, 0, kRandomCount + kXyPadCount - 1);
   for (int r = 0; r < kRandomCount; ++r) {
     const RandomHandles& h = random_[static_cast<size_t>(r)];
     SetShown(h.panel, r == shown);
@@ -255,7 +257,8 @@ void GlobalSection::Build(ui::Control& page) {
   quality_ = AddGroup(c, page, ui::Rgb(235, 210, 120), "GLOBAL · QUALITY");
   tuning_ = AddGroup(c, page, ui::Rgb(120, 230, 160), "GLOBAL · TUNING");
   qualityOptions_ = {AddParamControl(c, page, kOversample), &page.Add<NumStepper>(c, ui::Rect{}, kMaxVoices, "Voices"),
-                     AddParamControl(c, page, kMpe, "MPE ON"), AddParamControl(c, page, kWtInterp)};
+                     &page.Add<PowerPill>(c, ui::Rect{}, kMpe, "MPE ON", "MPE OFF", c.GetPalette()[Col::Accent1]),
+                     AddParamControl(c, page, kWtInterp)};
   qualityKnobs_ = {AddParamKnob(c, page, kOscDrift, "Osc Drft"), AddParamKnob(c, page, kVoiceTolerance, "Tolerance")};
   const std::pair<ParamId, const char*> knobs[] = {
       {kMasterTune, "Mstr Tune"}, {kVelSens, "Vel Sens"},  {kStereoUnison, "Width"}, {kUniDrift, "Uni Drft"},
@@ -266,6 +269,9 @@ void GlobalSection::Build(ui::Control& page) {
     tuningChoices_.push_back(AddParamChoice(c, page, id));
   ConnectTuningChoices();
   capture_ = &page.Add<ActionButton>(c, ui::Rect{}, "Capture", [this] { CaptureMyChord(Links(), *capture_); });
+  capture_->SetTooltip(
+      "Play or hold a chord on your keyboard and click Capture: the lowest key becomes the root, and from then on one "
+      "key plays the whole chord (also when arpeggiated). The chord is saved with the preset and your DAW project.");
   tuningChoices_.push_back(capture_);
   tuningChoices_.push_back(AddParamControl(c, page, kMyChordOn, "MY CHORD"));
 }

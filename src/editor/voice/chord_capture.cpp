@@ -1,15 +1,19 @@
 #include "editor/voice/chord_capture.h"
 
+#include <optional>
+
 #include "editor/links/page_links.h"
 #include "editor/links/param_edits.h"
 #include "model/params/param_ids.h"
 #include "plugin/midi/key_state.h"
+#include "plugin/undo/undo_history.h"
 #include "ui/dialogs/message.h"
 
 namespace editor {
 namespace {
 
 constexpr int kMaxInterval = 36;
+constexpr const char* kCaptureStep = "My Chord";
 
 }  // namespace
 
@@ -38,8 +42,13 @@ void CaptureMyChord(PageLinks& links, ui::Control& owner) {
     return;
   }
   const ParamId notes[3] = {kMyChordNote2, kMyChordNote3, kMyChordNote4};
-  for (size_t i = 0; i < 3; ++i) links.params->SetPlain(notes[i], chord.semitones[i]);
-  links.params->SetPlain(kMyChordOn, 1);
+  {
+    // The intervals and the switch are one capture, and one undo step.
+    const auto quiet = links.history ? std::optional(links.history->Suppress()) : std::nullopt;
+    for (size_t i = 0; i < 3; ++i) links.params->SetPlain(notes[i], chord.semitones[i]);
+    links.params->SetPlain(kMyChordOn, 1);
+  }
+  if (links.history) links.history->PushUndoStep(kCaptureStep);
 }
 
 }  // namespace editor

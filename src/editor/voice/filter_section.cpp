@@ -91,22 +91,26 @@ void FilterSection::Build(ui::Control& page) {
   }
   for (size_t f = 0; f < kFilterCount; ++f) {
     FilterHandles& h = filter_[f];
-    h.main = {AddParamKnob(c, page, kFilterIds.cutoff[f], "Cutoff"),
-              AddParamKnob(c, page, kFilterIds.resonance[f], "Res"),
-              AddParamKnob(c, page, kFilterIds.drive[f], "Drive"), AddParamKnob(c, page, kFilterIds.crossFm[f], "X-FM"),
-              AddParamKnob(c, page, kFilterIds.mix[f], "Mix")};
+    const std::string name = "F" + std::to_string(f + 1) + " ";
+    h.main = {AddParamKnob(c, page, kFilterIds.cutoff[f], name + "Cut"),
+              AddParamKnob(c, page, kFilterIds.resonance[f], name + "Res"),
+              AddParamKnob(c, page, kFilterIds.drive[f], name + "Drv"),
+              AddParamKnob(c, page, kFilterIds.crossFm[f], name + "X-FM"),
+              AddParamKnob(c, page, kFilterIds.mix[f], name + "Mix")};
+    // The first filter names its comb settings as it always has, the others after themselves.
+    const bool first = f == 0;
     h.model = AddParamControl(c, page, kFilterIds.model[f], "Model");
     h.type = &page.Add<Dropdown>(c, ui::Rect{}, kFilterIds.type[f], kTypeNames);
     h.slope = &page.Add<Dropdown>(c, ui::Rect{}, kFilterIds.slope[f], kSlopeNames);
-    h.combFeedback = AddParamKnob(c, page, kFilterIds.combFeedback[f], "Comb FB");
-    h.combDamp = AddParamKnob(c, page, kFilterIds.combDamp[f], "Damp");
-    h.combCross = AddParamKnob(c, page, kFilterIds.combCross[f], "Cross");
+    h.combFeedback = AddParamKnob(c, page, kFilterIds.combFeedback[f], first ? "CombFB" : name + "Fdbk");
+    h.combDamp = AddParamKnob(c, page, kFilterIds.combDamp[f], first ? "CombDmp" : name + "Damp");
+    h.combCross = AddParamKnob(c, page, kFilterIds.combCross[f], first ? "Comb Crs" : name + "CmbX");
     h.combPolarity = AddParamControl(c, page, kFilterIds.combPolarity[f], "Pol");
-    h.svfMorph = AddParamKnob(c, page, kFilterIds.svfMorph[f], "SVF Morph");
+    h.svfMorph = AddParamKnob(c, page, kFilterIds.svfMorph[f], first ? "SVF Morph" : name + "SVF");
     h.vowel = AddParamControl(c, page, kFilterIds.vowel[f], "Vowel");
-    h.vowelMorph = AddParamKnob(c, page, kFilterIds.vowelMorph[f], "Vwl Morph");
+    h.vowelMorph = AddParamKnob(c, page, kFilterIds.vowelMorph[f], "Vow Mrp");
     h.phaserPolarity = AddParamControl(c, page, kFilterIds.phaserPolarity[f], "Pol");
-    h.formantY = AddParamKnob(c, page, kFilterIds.formantY[f], "Formant Y");
+    h.formantY = AddParamKnob(c, page, kFilterIds.formantY[f], "Vow Y");
     h.envelope = {AddParamKnob(c, page, kFilterIds.keyTrack[f], "KT"),
                   AddParamKnob(c, page, kFilterIds.envAmount[f], "Amt"),
                   AddParamKnob(c, page, kFilterIds.envDelay[f], "Dly"),

@@ -25,8 +25,9 @@ namespace {
 /// The option column at the right of an envelope's or an LFO's knob rows.
 constexpr float kOptionWidth = 86, kOptionMargin = 4;
 constexpr float kKnobRowHeight = 78;
-/// Envelopes from this one on show their "Mix" knob.
+/// Envelopes from this one on show their "Mix" knob, and choose whether each voice has its own.
 constexpr size_t kEnvelopesWithMix = 3;
+constexpr ParamId kEnvVoicing[] = {kEnv4Voicing, kEnv5Voicing, kEnv6Voicing};
 /// The three shape buttons, each this wide with a gap between them.
 constexpr float kShapeButtonWidth = 42, kShapeButtonGap = 3;
 
@@ -168,11 +169,11 @@ void EnvelopeSection::Build(ui::Control& page) {
         AddParamKnob(c, page, kEnvIds.keyTrack[e], "KeyTrk"), AddParamKnob(c, page, kEnvIds.loopAmount[e], "LpAmt")};
     // Only the last three envelopes show how much of them reaches their targets.
     if (e >= kEnvelopesWithMix) h.row1.push_back(AddParamKnob(c, page, kEnvIds.mix[e], "Mix"));
-    h.options = {AddParamControl(c, page, kEnvIds.loop[e], "LOOP"),
-                 AddParamControl(c, page, kEnvIds.retrig[e]),
+    h.options = {AddParamControl(c, page, kEnvIds.loop[e], "LOOP"), AddParamControl(c, page, kEnvIds.retrig[e]),
                  AddSyncDropdown(c, page, kEnvIds.sync[e], SyncList::EnvelopeDivisions),
                  AddParamControl(c, page, kEnvIds.mode[e]),
-                 nullptr,  // a retired switch kept its slot
+                 // A retired switch kept this slot in the first three.
+                 e >= kEnvelopesWithMix ? AddParamControl(c, page, kEnvVoicing[e - kEnvelopesWithMix]) : nullptr,
                  AddParamControl(c, page, kEnvIds.polarity[e])};
     // The stage times follow the envelope's tempo division while it is synced.
     for (ui::Control* stage : {h.row0[0], h.row0[1], h.row0[2], h.row0[3], h.row1[1]})
@@ -223,7 +224,7 @@ void LfoSection::Build(ui::Control& page) {
     h.row0 = {AddParamKnob(c, page, kLfoIds.rate[l], "Rate"), AddParamKnob(c, page, kLfoIds.depth[l], "Depth"),
               AddParamKnob(c, page, kLfoIds.delay[l], "Dly"), AddParamKnob(c, page, kLfoIds.width[l], "Width")};
     h.row1 = {AddParamKnob(c, page, kLfoIds.phase[l], "Phase"), AddParamKnob(c, page, kLfoIds.smooth[l], "Smooth"),
-              AddParamKnob(c, page, kLfoIds.fadeIn[l], "Fade In"), AddParamKnob(c, page, kLfoIds.stereo[l], "Stereo")};
+              AddParamKnob(c, page, kLfoIds.fadeIn[l], "Fade"), AddParamKnob(c, page, kLfoIds.stereo[l], "Stereo")};
     h.options = {AddParamControl(c, page, kLfoIds.shape[l]),
                  AddSyncDropdown(c, page, kLfoIds.sync[l], SyncList::LfoRates)};
   }

@@ -18,7 +18,9 @@
 #include "editor/widgets/knob.h"
 #include "editor/widgets/slider.h"
 #include "editor/widgets/tab_strip.h"
+#include "editor/zones/sampler_mini_panels.h"
 #include "model/params/param_families.h"
+#include "plugin/session/job_runner.h"
 
 namespace editor {
 namespace {
@@ -42,9 +44,14 @@ const std::vector<std::string> kWarpStageNames{"Off",      "PhaseDist", "Skew", 
 const ui::Color kOscColours[kOscCount] = {ui::Rgb(120, 220, 255), ui::Rgb(255, 200, 90), ui::Rgb(200, 130, 255)};
 
 /// The frequency- and ring-modulation amounts that the SHAPE & MOD tab shows for each oscillator.
-const ParamId kModAmounts[kOscCount][4] = {{kFmDepth, kFm1To3, kRingMod, kRm1x3},
-                                           {kFm2To1, kFm2To3, kRm2x3, kNumParams},
-                                           {kFm3To1, kFm3To2, kNumParams, kNumParams}};
+struct ModAmount {
+  ParamId id = kNumParams;
+  const char* label = "";
+};
+const ModAmount kModAmounts[kOscCount][4] = {
+    {{kFmDepth, "FM 1>2"}, {kFm1To3, "FM 1>3"}, {kRingMod, "RM 1x2"}, {kRm1x3, "RM 1x3"}},
+    {{kFm2To1, "FM 2>1"}, {kFm2To3, "FM 2>3"}, {kRm2x3, "RM 2x3"}, {}},
+    {{kFm3To1, "FM 3>1"}, {kFm3To2, "FM 3>2"}, {}, {}}};
 
 /// A control of an oscillator's tab: the member of `kOscIds` that names its three parameters, and its label.
 struct OscControl {
@@ -56,13 +63,13 @@ constexpr OscControl kShapeKnobs[] = {{&OscParamIds::shapeAmount, "Shape"},
                                       {&OscParamIds::warp1Amount, "Warp 1"},
                                       {&OscParamIds::warp2Amount, "Warp 2"},
                                       {&OscParamIds::warp3Amount, "Warp 3"}};
-constexpr OscControl kUnisonRow1[] = {{&OscParamIds::unison, "Unison"},       {&OscParamIds::uniDetune, "Detune"},
-                                      {&OscParamIds::uniBlend, "Blend"},      {&OscParamIds::uniSpread, "Spread"},
-                                      {&OscParamIds::detunePower, "Det Pow"}, {&OscParamIds::distSpread, "Dist Spr"},
+constexpr OscControl kUnisonRow1[] = {{&OscParamIds::unison, "Unison"},     {&OscParamIds::uniDetune, "Detune"},
+                                      {&OscParamIds::uniBlend, "Blend"},    {&OscParamIds::uniSpread, "PanSp"},
+                                      {&OscParamIds::detunePower, "DetPw"}, {&OscParamIds::distSpread, "Dist Sp"},
                                       {&OscParamIds::wtSpread, "WT Spr"}};
-constexpr OscControl kUnisonRow2[] = {{&OscParamIds::uniRandom, "Random"},    {&OscParamIds::stereo, "Stereo"},
-                                      {&OscParamIds::uniDrift, "Drift"},      {&OscParamIds::uniJitter, "Jitter"},
-                                      {&OscParamIds::warpSpread, "Warp Spr"}, {&OscParamIds::uniWidth, "Uni Width"}};
+constexpr OscControl kUnisonRow2[] = {{&OscParamIds::uniRandom, "Random"},  {&OscParamIds::stereo, "Stereo"},
+                                      {&OscParamIds::uniDrift, "Drift"},    {&OscParamIds::uniJitter, "Jitter"},
+                                      {&OscParamIds::warpSpread, "WarpSp"}, {&OscParamIds::uniWidth, "Width"}};
 constexpr OscControl kOptionsLeft[] = {{&OscParamIds::trueStereo, "STEREO"},
                                        {&OscParamIds::phaseReverse, "PH-INV"},
                                        {&OscParamIds::glideTo, "Glide"},
@@ -72,6 +79,9 @@ constexpr OscControl kOptionsRight[] = {{&OscParamIds::ampEnv, "Amp"},
                                         {&OscParamIds::filter2Bind, "F2"},
                                         {&OscParamIds::filter3Bind, "F3"},
                                         {&OscParamIds::chord, "CHORD"}};
+
+/// The switches that restart an oscillator's cycle with the first's; the first has none.
+constexpr ParamId kSyncToFirst[kOscCount] = {kNumParams, kOsc2SyncToOsc1, kOsc3SyncToOsc1};
 
 ParamId OscParam(const OscControl& control, int osc) { return (kOscIds.*control.ids)[static_cast<size_t>(osc)]; }
 
@@ -117,6 +127,9 @@ void OscSection::Build(ui::Control& page) {
     return bits;
   };
   oscTabs_->menuBuilder = [this](int source, ui::Menu& menu) { FillOscCopyMenu(source, menu); };
+  oscTabs_->SetTooltip(
+      "Click to show an oscillator. Right-click a tab to copy that oscillator (sound, wavetable or sample, and its "
+      "modulation) to another one.");
   frame_ = &page.Add<GroupBox>(Context());
   subTabs_ = &page.Add<TabStrip>(Context(), ui::Rect{}, kSubTabNames, tabs.oscSub, [this](int) {
     // The sub-tab decides how wide the knob grid is.
@@ -129,7 +142,8 @@ void OscSection::Build(ui::Control& page) {
 }
 
 void OscSection::FillOscCopyMenu(int source, ui::Menu& menu) {
-  const bool enabled = static_cast<bool>(Links().copyOscillator);
+  // Nothing is copied while a load is under way, which may still replace the oscillator's table or sample.
+  const bool enabled = Links().copyOscillator && !(Links().jobs && Links().jobs->AnyPending());
   for (int target = 0; target < kOscCount; ++target) {
     if (target == source) continue;
     menu.Add("Copy OSC " + std::to_string(source + 1) + " to OSC " + std::to_string(target + 1),
@@ -166,10 +180,19 @@ void OscSection::BuildOscillator(ui::Control& page, int osc) {
       "UNISON tab).");
   h.solo = Add(page, osc, kOscSubMain, kOscIds.solo[n], "SOLO");
   h.bend = Add(page, osc, kOscSubMain, kOscIds.bend[n], "PB");
+  h.bend->SetTooltip(
+      "Pitch bend: lit = this oscillator follows the pitch wheel, dark = it keeps its pitch while the others bend (for "
+      "a steady drone or bass under a bent lead). Right-click = MIDI Learn.");
   h.pitch12 = &page.Add<MiniVFader>(c, ui::Rect{}, kOscIds.pitch12[n], "±12", true);
   h.items.push_back({h.pitch12, kOscSubMain});
-  h.keyHi = Add(page, osc, kOscSubMain, kOscIds.keyHi[n], "Hi");
-  h.keyLo = Add(page, osc, kOscSubMain, kOscIds.keyLo[n], "Lo");
+  h.pitch12->SetTooltip(
+      "Pitch +-12: adds -12..+12 semitones to this oscillator on top of the Pitch knob (-48..+48). Drag up / down "
+      "(Shift = fine), double-click = 0, right-click = Modulate with / MIDI Learn. As a modulation target it is per "
+      "note and four times finer than Pitch: amount 1 = 12 semitones, for vibrato, risers and drops.");
+  // The oscillator's key range, its highest key above its lowest.
+  h.keyHi = AddDisplay(c, page, DisplayKind::SamplerMiniPanel, SamplerMiniPanels::KeyRangeBox(osc, true));
+  h.keyLo = AddDisplay(c, page, DisplayKind::SamplerMiniPanel, SamplerMiniPanels::KeyRangeBox(osc, false));
+  for (ui::Control* end : {h.keyHi, h.keyLo}) h.items.push_back({end, kOscSubMain});
   h.row2 = {AddKnob(page, osc, kOscSubMain, kOscIds.sub[n], "Sub"),
             AddKnob(page, osc, kOscSubMain, kOscIds.subPitch[n], "Sub Pitch"),
             AddKnob(page, osc, kOscSubMain, kOscIds.subFine[n], "Sub Fine"),
@@ -179,20 +202,39 @@ void OscSection::BuildOscillator(ui::Control& page, int osc) {
             nullptr};
   h.row2[6] = &page.Add<MiniVFader>(c, ui::Rect{}, kOscIds.velSens[n], "Vel");
   h.items.push_back({h.row2[6], kOscSubMain});
-  h.source = Add(page, osc, kOscSubMain, kOscIds.source[n], "");
+  h.row2[6]->SetTooltip(
+      "Velocity sensitivity of this oscillator: how much the key velocity changes its level (0 = every note at full "
+      "level, 1 = full velocity response). Drag up / down (Shift = fine), double-click = default, right-click = "
+      "Modulate with / MIDI Learn.");
+  // A lamp that switches the oscillator between its wavetable and its sample.
+  h.source = AddDisplay(c, page, DisplayKind::OscSourceLamp, osc);
+  h.items.push_back({h.source, kOscSubMain});
   h.playMode = Add(page, osc, kOscSubMain, kOscIds.loop[n], "");
   h.octave = &page.Add<OctaveBox>(c, ui::Rect{}, kOscIds.semi[n]);
   h.items.push_back({h.octave, kOscSubMain});
   h.subWave = AddDisplay(c, page, DisplayKind::SubWaveBox, osc);
   h.items.push_back({h.subWave, kOscSubMain});
+  // Behind the EQ's faders and knobs, which take the clicks.
+  h.eqFrame = AddDisplay(c, page, DisplayKind::OscEqFrame, osc);
+  h.items.push_back({h.eqFrame, kOscSubMain});
   h.eqFaders = {&page.Add<MiniVFader>(c, ui::Rect{}, kOscIds.eqLoMid[n], "LoMid", true),
                 &page.Add<MiniVFader>(c, ui::Rect{}, kOscIds.eqMidHi[n], "MidHi", true)};
   for (ui::Control* fader : h.eqFaders) h.items.push_back({fader, kOscSubMain});
+  h.eqFaders[0]->SetTooltip(
+      "Lo-Mid: where the Low band ends and the Mid band begins (40 Hz - 1 kHz). Drag up / down (Shift = fine), "
+      "double-click = 250 Hz, right-click = Modulate with / MIDI Learn.");
+  h.eqFaders[1]->SetTooltip(
+      "Mid-Hi: where the Mid band ends and the High band begins (1 - 16 kHz). Drag up / down (Shift = fine), "
+      "double-click = 2.5 kHz, right-click = Modulate with / MIDI Learn.");
   h.eqKnobs = {AddKnob(page, osc, kOscSubMain, kOscIds.eqLow[n], "Low"),
                AddKnob(page, osc, kOscSubMain, kOscIds.eqMid[n], "Mid"),
                AddKnob(page, osc, kOscSubMain, kOscIds.eqHigh[n], "High")};
-  for (const OscControl& option : kOptionsLeft)
+  for (const OscControl& option : kOptionsLeft) {
     h.optionsLeft.push_back(AddChoice(page, osc, kOscSubMain, OscParam(option, osc), option.label));
+    // Oscillators 2 and 3 can restart their cycle with the first's, after their phase switch.
+    if (option.ids == &OscParamIds::phaseReverse && kSyncToFirst[n] != kNumParams)
+      h.optionsLeft.push_back(AddChoice(page, osc, kOscSubMain, kSyncToFirst[n], "SYNC"));
+  }
   for (const OscControl& option : kOptionsRight)
     h.optionsRight.push_back(AddChoice(page, osc, kOscSubMain, OscParam(option, osc), option.label));
   for (ui::Control*& pair : h.pairs) {
@@ -213,8 +255,9 @@ void OscSection::BuildOscillator(ui::Control& page, int osc) {
     h.items.push_back({&warp, kOscSubShape});
   }
   for (int k = 0; k < 4; ++k) {
-    const ParamId id = kModAmounts[osc][k];
-    if (id != kNumParams) h.modKnobs[static_cast<size_t>(k)] = AddKnob(page, osc, kOscSubShape, id, "");
+    const ModAmount& amount = kModAmounts[osc][k];
+    if (amount.id != kNumParams)
+      h.modKnobs[static_cast<size_t>(k)] = AddKnob(page, osc, kOscSubShape, amount.id, amount.label);
   }
   h.modKnobs[4] = AddKnob(page, osc, kOscSubShape, kOscIds.phase[n], "Phase");
   h.feedback = AddKnob(page, osc, kOscSubShape, kOscIds.feedback[n], "Feedback");
@@ -228,7 +271,7 @@ void OscSection::BuildOscillator(ui::Control& page, int osc) {
   for (size_t k = 0; k < std::size(kUnisonRow2); ++k)
     h.unisonRow2[k] = AddKnob(page, osc, kOscSubUnison, OscParam(kUnisonRow2[k], osc), kUnisonRow2[k].label);
   // One stacking phase serves all three oscillators.
-  h.unisonRow2[6] = AddKnob(page, osc, kOscSubUnison, kStackPhase, "Stack Ph");
+  h.unisonRow2[6] = AddKnob(page, osc, kOscSubUnison, kStackPhase, "StkPh");
   h.unisonChoices = {AddChoice(page, osc, kOscSubUnison, kOscIds.detuneMode[n]),
                      AddChoice(page, osc, kOscSubUnison, kOscIds.wtSpreadMode[n], "WT"),
                      AddChoice(page, osc, kOscSubUnison, kOscIds.specUnison[n], "SPEC"),
@@ -240,12 +283,15 @@ void OscSection::BuildOscillator(ui::Control& page, int osc) {
   h.sourceSwitch = AddDisplay(c, page, DisplayKind::OscSourceSwitch, osc);
   h.items.push_back({h.sourceSwitch, kOscSubGranular});
   h.sourceMode = Add(page, osc, kOscSubGranular, kOscIds.source[n], "Source");
+  // How the sample plays, and the window that shapes each grain.
+  h.grainPlayMode = Add(page, osc, kOscSubGranular, kOscIds.loop[n], "Play");
+  h.grainWindow = Add(page, osc, kOscSubGranular, kOscIds.grainShape[n], "Window");
   const std::pair<ParamId, const char*> grains[] = {
-      {kOscIds.granularMix[n], "Gran Mix"},  {kOscIds.grainDensity[n], "Density"}, {kOscIds.grainSize[n], "Size"},
-      {kOscIds.grainSpray[n], "Spray"},      {kOscIds.grainPos[n], "Position"},    {kOscIds.grainScan[n], "Scan"},
-      {kOscIds.grainPitch[n], "Gr Pitch"},   {kOscIds.grainJitter[n], "Jitter"},   {kOscIds.grainShimmer[n], "Shimmer"},
-      {kOscIds.grainReverse[n], "Reverse"},  {kOscIds.grainSpread[n], "Spread"},   {kOscIds.root[n], "Root"},
-      {kOscIds.loopCrossfade[n], "Loop XF"}, {kOscIds.startJitter[n], "St Jit"}};
+      {kOscIds.granularMix[n], "Mix"},      {kOscIds.grainDensity[n], "Dens"},  {kOscIds.grainSize[n], "Size"},
+      {kOscIds.grainSpray[n], "Spray"},     {kOscIds.grainPos[n], "Pos"},       {kOscIds.grainScan[n], "Scan"},
+      {kOscIds.grainPitch[n], "Pitch"},     {kOscIds.grainJitter[n], "Jitter"}, {kOscIds.grainShimmer[n], "Shimmer"},
+      {kOscIds.grainReverse[n], "Reverse"}, {kOscIds.grainSpread[n], "Spread"}, {kOscIds.root[n], "Root"},
+      {kOscIds.loopCrossfade[n], "LoopXF"}, {kOscIds.startJitter[n], "S.Jit"}};
   for (const auto& [id, label] : grains) h.granularKnobs.push_back(Add(page, osc, kOscSubGranular, id, label));
 }
 
@@ -307,6 +353,7 @@ void OscSection::LayoutOscillator(int osc) {
   Place(h.pairs[2], pairAround(r1, 29));
   Place(h.pairs[3], pairAround(r0, 29));
   const ui::Rect eq{gridLeft + 3 * cw + 4, t + 239, gridLeft + 5 * cw - 4, t + 308};
+  Place(h.eqFrame, eq);
   Place(h.eqFaders[0], {eq.left + 3, t + 241, eq.left + 35, t + 305});
   Place(h.eqFaders[1], {eq.right - 35, t + 241, eq.right - 3, t + 305});
   const float e = std::max(30.0f, (eq.Width() - 72) / 3);
@@ -359,8 +406,12 @@ void OscSection::LayoutOscillator(int osc) {
   const float g0 = x0 + 9, gRight = right - reserve - 10;
   const float split = g0 + 0.19f * (gRight - g0);
   Place(granularFrame_, {g0 - 3, t + 168, right - reserve - 7, t + 306});
-  Place(h.sourceMode, {g0, t + 169, split, t + 191});
-  Place(h.sourceSwitch, {g0, t + 195, split, t + 305});
+  // The source column: one row each, from the top.
+  ui::Control* const column[] = {h.sourceMode, h.sourceSwitch, h.grainPlayMode, h.grainWindow};
+  for (size_t row = 0; row < std::size(column); ++row) {
+    const float top = t + 169 + 26 * static_cast<float>(row);
+    Place(column[row], {g0, top, split, top + 22});
+  }
   const int perRow = static_cast<int>((h.granularKnobs.size() + 1) / 2);
   const float gcw = (gRight - split - 8) / static_cast<float>(perRow);
   for (size_t i = 0; i < h.granularKnobs.size(); ++i) {

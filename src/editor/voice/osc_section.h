@@ -31,6 +31,7 @@ struct OscHandles {
   std::array<ui::Control*, 7> row1{}, row2{};
   ui::Control *solo = nullptr, *bend = nullptr, *pitch12 = nullptr, *keyHi = nullptr, *keyLo = nullptr;
   ui::Control *source = nullptr, *playMode = nullptr, *subWave = nullptr, *octave = nullptr;
+  ui::Control* eqFrame = nullptr;
   std::array<ui::Control*, 2> eqFaders{};
   std::array<ui::Control*, 3> eqKnobs{};
   std::vector<ui::Control*> optionsLeft, optionsRight;
@@ -45,7 +46,7 @@ struct OscHandles {
   std::array<ui::Control*, 7> unisonRow1{}, unisonRow2{};
   std::array<ui::Control*, 6> unisonChoices{};
   // GRANULAR.
-  ui::Control *sourceSwitch = nullptr, *sourceMode = nullptr;
+  ui::Control *sourceSwitch = nullptr, *sourceMode = nullptr, *grainPlayMode = nullptr, *grainWindow = nullptr;
   std::vector<ui::Control*> granularKnobs;
 };
 

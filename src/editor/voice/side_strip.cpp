@@ -1,5 +1,6 @@
 #include "editor/voice/side_strip.h"
 
+#include <string>
 #include <utility>
 
 #include "editor/editor_context.h"
@@ -24,7 +25,21 @@ const ui::Color kAudioColour = ui::Rgb(110, 230, 200), kChakraColour = ui::Rgb(2
 
 const std::pair<ParamId, const char*> kBaseParams[] = {{kAudioIn, "Level"},       {kYinThreshold, "Thresh"},
                                                        {kYinEnvSmooth, "Smooth"}, {kYinPitchGlide, "Glide"},
-                                                       {kYinJitter, "Jitter"},    {kYinVoicedGate, "Gate"}};
+                                                       {kYinJitter, "Jit"},       {kYinVoicedGate, "V Gate"}};
+/// The captions of the modes' own controls.
+const std::pair<ParamId, const char*> kModeCaptions[] = {
+    {kVocoderMix, "Voc Mix"}, {kVocoderAttack, "Voc Atk"}, {kVocoderRelease, "Voc Rel"},
+    {kVocoderSib, "Voc Sib"}, {kVocReverse, "Voc Rev"},    {kPsolaShift, "PSO Sh"},
+    {kPsolaMix, "PSO Mx"},    {kPsolaSnap, "PSO Sn"},      {kPvPitch, "PV Pit"},
+    {kPvFormant, "PV Fmt"},   {kPvMix, "PV Mx"},           {kLpcOrder, "LPC Ord"},
+    {kLpcMix, "LPC Mx"},      {kLpcCarrier, "LPC Car"},    {kKlattVowel, "Klt Vw"},
+    {kKlattMix, "Klt Mx"}};
+
+std::string CaptionOf(ParamId id) {
+  for (const auto& [param, caption] : kModeCaptions)
+    if (param == id) return caption;
+  return {};
+}
 
 }  // namespace
 
@@ -52,12 +67,12 @@ void SideStrip::Build(ui::Control& page) {
   for (const auto& [id, label] : kBaseParams) base_.push_back(AddParamControl(c, page, id, label));
   for (int mode = 0; mode < kModeCount; ++mode)
     for (ParamId id : AudioInModeParams(mode))
-      byMode_[static_cast<size_t>(mode)].push_back(AddParamControl(c, page, id));
+      byMode_[static_cast<size_t>(mode)].push_back(AddParamControl(c, page, id, CaptionOf(id)));
   chakraPanel_ = &page.Add<Panel>(c, ui::Rect{}, colours.voiceFill, colours.voiceFrame, kGroupRadius);
   StyleGroupPanel(chakraPanel_, kChakraColour, "CHAKRA");
   chakraFigure_ = AddDisplay(c, page, DisplayKind::ChakraFigure, 0);
   chakraOsc_ = AddParamControl(c, page, kChakraOsc);
-  chakraVolume_ = AddParamKnob(c, page, kChakraVol, "Volume");
+  chakraVolume_ = AddParamKnob(c, page, kChakraVol, "Vol");
 }
 
 void SideStrip::LayoutIn(const VoiceFrame& frame) {

@@ -1,6 +1,7 @@
 #include "editor/voice/voice_controls.h"
 
 #include <algorithm>
+#include <array>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "editor/widgets/stepper.h"
 #include "editor/widgets/switches.h"
 #include "editor/widgets/sync_choices.h"
+#include "model/params/param_families.h"
 #include "model/params/param_info.h"
 
 namespace editor {
@@ -20,8 +22,62 @@ namespace {
 /// A choice with more values than this reads better as a knob than as a list.
 constexpr int kMaxListItems = 64;
 
+/// The page names some choices more briefly than the host does; one row a family of parameters.
+struct PageList {
+  std::vector<ParamId> params;
+  std::vector<std::string> items;
+};
+
+template <size_t N>
+std::vector<ParamId> Family(const std::array<ParamId, N>& ids) {
+  return {ids.begin(), ids.end()};
+}
+
+const std::vector<PageList>& PageLists() {
+  static const std::vector<PageList> lists = {
+      {{kChordType},
+       {"Chord Off", "5th", "Major", "5th+Oct",  "Minor", "Octave", "Phi Duo 833c", "Phi Trio", "Min 7", "Maj 7",
+        "Dom 7",     "Dim", "Dim 7", "Half-Dim", "Aug",   "Sus 2",  "Sus 4",        "Add 9",    "6th",   "Min 6"}},
+      {{kOctave}, {"-2 oct", "-1 oct", "0 oct", "+1 oct", "+2 oct"}},
+      {{kOversample}, {"1x", "2x", "4x", "8x", "Auto"}},
+      {{kPitchQuantize},
+       {"Scale Off", "Major", "Minor", "Dorian", "Phrygian", "Lydian", "Mixo", "Locrian", "Penta", "Fib", "369",
+        "528"}},
+      {{kCompKey}, {"Internal", "External"}},
+      {{kSolfeggioLock},
+       {"Solfeggio Off", "Solf 174 Hz", "Solf 285 Hz", "Solf 396 Hz", "Solf 417 Hz", "Solf 528 Hz", "Solf 639 Hz",
+        "Solf 741 Hz", "Solf 852 Hz", "Solf 963 Hz"}},
+      {Family(kOscIds.specMorph),
+       {"Off", "HStretch", "Inharm", "Smear", "Random", "FibShift", "PhiScale", "LowPass", "HighPass", "PhaseDisp",
+        "Vocode", "FormantSc", "Shepard"}},
+      {Family(kOscIds.grainShape), {"Hann", "Gauss", "Rect", "Tukey", "Tri"}},
+      {Family(kLfoIds.shape), {"Sine", "Saw", "Square", "Triangle", "S&H", "Custom", "Step", "Saw Dn", "Rnd LP"}},
+      {Family(kEnvIds.mode), {"ADSR", "MP"}},
+      {{kEnv4Voicing, kEnv5Voicing, kEnv6Voicing}, {"Voice", "Glob"}},
+      {Family(kEnvIds.polarity), {"Uni", "Bi"}},
+      {Family(kFilterIds.model), {"SVF",   "Ladder", "Comb",   "Formant", "Diode",  "SVF2x", "Smooth", "Acid", "Scream",
+                                  "Fib",   "Fib+",   "FibInv", "Phi",     "PhiPow", "369",   "369+",   "Pi",   "PiDig",
+                                  "Sqrt2", "Sqrt3",  "Sqrt5",  "Lucas",   "Prime",  "Morph", "Phaser"}},
+      {[] {
+         std::vector<ParamId> ids = Family(kFilterIds.combPolarity);
+         for (ParamId id : kFilterIds.phaserPolarity) ids.push_back(id);
+         return ids;
+       }(),
+       {"+", "-"}},
+  };
+  return lists;
+}
+
+/// The page's own names of a choice's values, or null where it shows the host's.
+const std::vector<std::string>* PageItems(ParamId id) {
+  for (const PageList& list : PageLists())
+    if (std::find(list.params.begin(), list.params.end(), id) != list.params.end()) return &list.items;
+  return nullptr;
+}
+
 /// The value texts of a stepped parameter, with numbers for the values that have none.
 std::vector<std::string> ChoiceItems(const ParamInfo& info) {
+  if (const auto* items = PageItems(info.id)) return *items;
   std::vector<std::string> items;
   for (int value = static_cast<int>(info.min); value <= static_cast<int>(info.max); ++value) {
     const std::string_view text = info.ValueText(value);
@@ -31,7 +87,7 @@ std::vector<std::string> ChoiceItems(const ParamInfo& info) {
 }
 
 bool IsList(const ParamInfo& info) {
-  if (info.kind == ParamKind::Enum) return true;
+  if (info.kind == ParamKind::Enum || PageItems(info.id)) return true;
   return info.kind == ParamKind::Int && !info.valueTexts.empty() && info.max - info.min < kMaxListItems;
 }
 

@@ -56,7 +56,7 @@ void AddModulatorRows(GreyingTable& table) {
               [e](const ParamEdits& p) { return p.Index(kEnvIds.mode[e]) != 0; });
     // A multi-point envelope is drawn, not set by its stage knobs.
     table.Add({kEnvIds.delay[e], kEnvIds.attack[e], kEnvIds.hold[e], kEnvIds.decay[e], kEnvIds.sustain[e],
-               kEnvIds.release[e], kEnvIds.keyTrack[e]},
+               kEnvIds.release[e]},
               [e](const ParamEdits& p) { return p.Index(kEnvIds.mode[e]) == kEnvModeMultiPoint; });
   }
 }

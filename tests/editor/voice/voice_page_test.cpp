@@ -166,6 +166,7 @@ TEST_F(VoicePage, TabsShowTheChosenUnitsOwnControls) {
   EXPECT_EQ(Tabs().osc, 1);
   EXPECT_NE(Shown(kOscIds.level[1]), nullptr);
   EXPECT_EQ(Shown(kOscIds.level[0]), nullptr);
+  EXPECT_NE(Shown(kOsc2SyncToOsc1), nullptr) << "the second oscillator syncs to the first";
 
   editor::TabStrip* subTabs = tabStripWith("SUB");
   ASSERT_NE(subTabs, nullptr);
@@ -179,6 +180,11 @@ TEST_F(VoicePage, TabsShowTheChosenUnitsOwnControls) {
   User().Click(envTabs->TabCell(4).Centre());
   EXPECT_NE(Shown(kEnvIds.attack[4]), nullptr);
   EXPECT_EQ(Shown(kEnvIds.attack[0]), nullptr);
+
+  Tabs().random = 7;
+  Relayout();
+  EXPECT_NE(Shown(kXyPad2On), nullptr) << "a tab past the last shows the last pad";
+  EXPECT_EQ(Shown(kRandomIds.rate[0]), nullptr);
 }
 
 TEST_F(VoicePage, TheChosenTabsComeBackWhenTheEditorOpensAgain) {
@@ -462,11 +468,52 @@ TEST_F(VoicePage, CaptureTakesTheLastChordPlayedAndSwitchesMyChordOn) {
   host.RenderSeconds(0.01);
   for (int note : {57, 60, 64}) host.NoteOff(note);
   host.RenderSeconds(0.01);
+  const int steps = Synth().History().Count();
   User().Click(*capture);
   EXPECT_EQ(Synth().Params().GetInt(kMyChordNote2), 3);
   EXPECT_EQ(Synth().Params().GetInt(kMyChordNote3), 7);
   EXPECT_EQ(Synth().Params().GetInt(kMyChordNote4), 0);
   EXPECT_EQ(Synth().Params().GetInt(kMyChordOn), 1);
+  EXPECT_EQ(Synth().History().Count(), steps + 1) << "one capture, one undo step";
+  Synth().History().Undo();
+  EXPECT_EQ(Synth().Params().GetInt(kMyChordNote2), 0);
+  EXPECT_EQ(Synth().Params().GetInt(kMyChordOn), 0);
+}
+
+TEST_F(VoicePage, EachChoiceIsReachableByItsTabsAndReadsThePagesOwnNames) {
+  const struct {
+    int osc, oscSub, env;
+    ParamId id;
+    int before, row;
+    const char* text;
+    int plain;
+  } cases[] = {
+      {0, 3, 0, kOscIds.grainShape[0], 0, 1, "Gauss", 1},
+      {2, 3, 0, kOscIds.loop[2], 0, 2, "Reverse", 2},
+      {0, 0, 4, kEnv5Voicing, 0, 1, "Glob", 1},
+      {0, 0, 1, kEnvIds.mode[1], 0, 1, "MP", 1},
+      {0, 0, 0, kOctave, 0, 0, "-2 oct", -2},
+      {0, 0, 0, kPitchQuantize, 3, 0, "Scale Off", 0},
+      {0, 0, 0, kChordType, 3, 0, "Chord Off", 0},
+      {0, 0, 0, kFilterIds.model[0], 0, 12, "Phi", 12},
+  };
+  for (const auto& c : cases) {
+    SetFromHost(c.id, c.before);
+    Tabs().osc = c.osc;
+    Tabs().oscSub = c.oscSub;
+    Tabs().env = c.env;
+    Relayout();
+    auto* dropdown = dynamic_cast<editor::Dropdown*>(Shown(c.id));
+    ASSERT_NE(dropdown, nullptr) << c.text;
+    EXPECT_EQ(dropdown->Items()[static_cast<size_t>(c.row)], c.text);
+    User().Click(*dropdown);
+    auto* list = dynamic_cast<editor::DropdownList*>(editor->GetScene().TopPopup());
+    ASSERT_NE(list, nullptr) << c.text;
+    const int steps = Synth().History().Count();
+    User().Click(list->RowRect(c.row).Centre());
+    EXPECT_EQ(Synth().Params().GetInt(c.id), c.plain) << c.text;
+    EXPECT_EQ(Synth().History().Count(), steps + 1) << c.text;
+  }
 }
 
 TEST_F(VoicePage, AChordChosenFromTheListReplacesMyChordAndMonoVoicesOfferNoRoundRobin) {
