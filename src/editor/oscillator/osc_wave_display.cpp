@@ -39,8 +39,9 @@ constexpr ParamId kCrossModParams[] = {kFmDepth,    kFm1To3,     kFm2To1,    kFm
                                        kRingMod,    kRm1x3,      kRm2x3,     kOsc1On,    kOsc2On,    kOsc3On,
                                        kWaveform,   kOsc2Wave,   kOsc3Wave,  kOsc1WtPos, kOsc2WtPos, kOsc3WtPos,
                                        kOsc1Source, kOsc2Source, kOsc3Source};
-/// The 3D view looks at the frames from above and a little to the side.
-constexpr float k3DYaw = 0.45f, k3DPitch = 2.5915928f;
+/// The 3D view looks at the frames from above and a little to the side; a drag turns it by this much a pixel.
+constexpr float k3DYaw = 0.6f, k3DPitch = 2.241593f, kOrbitPerPixel = 0.008f;
+constexpr float kMin3DZoom = 0.4f, kMax3DZoom = 4, k3DZoomStep = 1.1f;
 
 uint64_t Fold(uint64_t hash, double value) {
   constexpr uint64_t kPrime = 1099511628211ull;
@@ -128,7 +129,7 @@ ui::Rect OscWaveDisplay::TitleBox() const {
 }
 ui::Rect OscWaveDisplay::ViewButton() const {
   const ui::Rect b = Bounds();
-  return {b.left + 8, b.bottom - 19, b.left + 30, b.bottom - 5};
+  return {b.left + 4, b.bottom - 18, b.left + 34, b.bottom - 4};
 }
 
 bool OscWaveDisplay::Shows3D() const {
@@ -342,7 +343,19 @@ void OscWaveDisplay::OnMouseDown(const ui::MouseEvent& event) {
   const PageLinks& links = Context().Links();
   if (event.button != ui::Button::Left || !links.params) return;
   const ui::Point at = event.pos;
-  if (PowerButton().Contains(at)) {
+  if (ViewButton().Contains(at)) {
+    // A single frame has nothing to stand behind it: the button only redraws.
+    if (frames_.Count() > 1) {
+      const ParamId id = kOscIds.view3D[static_cast<std::size_t>(osc_)];
+      links.params->Begin(id);
+      links.params->SetPlain(id, links.params->IsOn(id) ? 0 : 1);
+      links.params->End(id);
+    }
+    SetDirty();
+  } else if (EditButton().Contains(at)) {
+    ui::Control* found = Context().GetScene().Root().FindByTag(static_cast<int>(ControlTag::WavetableEditor));
+    if (auto* editor = dynamic_cast<KVWtEditor*>(found)) editor->Open(osc_);
+  } else if (PowerButton().Contains(at)) {
     const ParamId id = kOscIds.on[osc_];
     links.params->Begin(id);
     links.params->SetPlain(id, IsOn() ? 0 : 1);
@@ -351,18 +364,36 @@ void OscWaveDisplay::OnMouseDown(const ui::MouseEvent& event) {
     StepWave(-1);
   } else if (NextArrow().Contains(at)) {
     StepWave(+1);
-  } else if (TitleBox().Contains(at)) {
-    OpenBrowser();
   } else if (DrawButton().Contains(at)) {
     if (auto* popup = dynamic_cast<WavePopup*>(Context().GetScene().Root().FindByTag(TagOf(ControlTag::WavePopup))))
       popup->Show();
-  } else if (ViewButton().Contains(at) && frames_.Count() > 1) {
-    const ParamId id = kOscIds.view3D[static_cast<std::size_t>(osc_)];
-    links.params->SetPlain(id, links.params->IsOn(id) ? 0 : 1);
-  } else if (EditButton().Contains(at)) {
-    ui::Control* found = Context().GetScene().Root().FindByTag(static_cast<int>(ControlTag::WavetableEditor));
-    if (auto* editor = dynamic_cast<KVWtEditor*>(found)) editor->Open(osc_);
+  } else if (Shows3D() && at.y > Bounds().top + 20) {
+    orbiting_ = true;
+  } else {
+    OpenBrowser();
   }
+}
+
+void OscWaveDisplay::OnDoubleClick(const ui::MouseEvent& event) {
+  if (!Shows3D() || !Body().Contains(event.pos) || ViewButton().Contains(event.pos)) return OnMouseDown(event);
+  view3D_ = {};
+  SetDirty();
+}
+
+void OscWaveDisplay::OnMouseDrag(const ui::MouseEvent& event) {
+  if (!orbiting_ || !Shows3D()) return;
+  view3D_.yaw += kOrbitPerPixel * event.delta.x;
+  view3D_.pitch -= kOrbitPerPixel * event.delta.y;
+  SetDirty();
+}
+
+void OscWaveDisplay::OnMouseUp(const ui::MouseEvent&) { orbiting_ = false; }
+
+bool OscWaveDisplay::OnWheel(const ui::WheelEvent& event) {
+  if (!Shows3D()) return false;
+  view3D_.zoom = std::clamp(view3D_.zoom * std::pow(k3DZoomStep, event.delta), kMin3DZoom, kMax3DZoom);
+  SetDirty();
+  return true;
 }
 
 namespace {
@@ -501,7 +532,8 @@ void OscWaveDisplay::Draw(ui::Canvas& canvas) const {
           std::span<const float, GLWaterfall::kFrames * GLWaterfall::kSamples>(surface_.data(), surface_.size());
       inputs.framesVersion = surfaceVersion_;
       inputs.waveColor = colour;
-      inputs.view = {k3DYaw, k3DPitch, 1.5f, static_cast<float>(std::clamp(position_, 0.0, 1.0))};
+      inputs.view = {k3DYaw + view3D_.yaw, k3DPitch + view3D_.pitch, view3D_.zoom,
+                     static_cast<float>(std::clamp(position_, 0.0, 1.0))};
       waterfall_.Draw(canvas, body, inputs);
     } else {
       std::array<ui::Point, kPoints> points;
@@ -510,11 +542,15 @@ void OscWaveDisplay::Draw(ui::Canvas& canvas) const {
                                                mid - curve_[static_cast<std::size_t>(i)] * half};
       canvas.Polyline(points, colour, ui::Pen::Round(1.6f));
     }
-    if (frames_.Count() > 1) {
+    {
+      // "3D" while the frames stand one behind the other, "2D" otherwise, dimmed when there is only one frame.
       const ui::Rect view = ViewButton();
-      const bool on = Shows3D();
-      canvas.FillRoundRect(view, 3, on ? colour.WithAlpha(220) : ui::Rgba(0, 0, 0, 200));
-      canvas.Text("3D", view, {9, on ? ui::Rgb(8, 12, 16) : ui::Rgb(200, 210, 225)});
+      const bool on = Shows3D(), several = frames_.Count() > 1;
+      canvas.FillRoundRect(view, 3, ui::Rgba(0, 0, 0, 235));
+      canvas.Text(on ? "3D" : "2D", view,
+                  {11, on        ? ui::Rgb(235, 235, 235)
+                       : several ? ui::Rgba(180, 180, 180, 200)
+                                 : ui::Rgba(130, 130, 130, 120)});
     }
     if (frames_.Count() > 1) {
       const std::string counter =
@@ -528,7 +564,7 @@ void OscWaveDisplay::Draw(ui::Canvas& canvas) const {
       canvas.FillRoundRect(box, 3, ui::Rgba(0, 0, 0, 235));
       canvas.Text(rangeText_, box, {10, ui::Rgb(255, 190, 90), ui::Align::Centre});
     }
-    canvas.Text(notice_.empty() ? std::string("Drop WAV \u2022 arrows: next wave") : notice_,
+    canvas.Text(notice_.empty() ? std::string("Drop WAV \u2022 click: library") : notice_,
                 {b.left + 34, b.bottom - 16, b.right - 60, b.bottom - 2},
                 {8.5f, notice_.empty() ? ui::Rgba(165, 180, 205, 150) : ui::Rgb(255, 150, 120), ui::Align::Centre});
   }

@@ -29,8 +29,9 @@ struct WaveFrames {
 
 /// One oscillator's wave display: the cycle that the oscillator plays at its current (modulated) table position,
 /// with its phase offset and its shaper; the wave's name, arrows that step through the library, the power button
-/// and the button that opens the wavetable editor. A wavetable or audio file dropped on it becomes the oscillator's
-/// table; one that cannot be read changes nothing and says why.
+/// and the button that opens the wavetable editor; a click anywhere else opens the wave browser. In the 3D view a drag
+/// turns the frames, the wheel zooms and a double click puts the view back. A wavetable or audio file dropped on it
+/// becomes the oscillator's table; one that cannot be read changes nothing and says why.
 class OscWaveDisplay : public Widget {
  public:
   static constexpr int kPoints = 256;
@@ -40,6 +41,10 @@ class OscWaveDisplay : public Widget {
   void Tick() override;
   void Draw(ui::Canvas& canvas) const override;
   void OnMouseDown(const ui::MouseEvent& event) override;
+  void OnDoubleClick(const ui::MouseEvent& event) override;
+  void OnMouseDrag(const ui::MouseEvent& event) override;
+  void OnMouseUp(const ui::MouseEvent& event) override;
+  bool OnWheel(const ui::WheelEvent& event) override;
   void OnDrop(std::span<const std::string> paths, ui::Point pos) override;
 
   /// The places of its buttons, for the layout's own checks and for tests.
@@ -55,6 +60,11 @@ class OscWaveDisplay : public Widget {
   /// Turns the frames of the table one behind the other on and off.
   ui::Rect ViewButton() const;
   bool Shows3D() const;
+  /// How the 3D view is turned and zoomed: added to its resting angles, and 0.4..4.
+  struct View3D {
+    float yaw = 0, pitch = 0, zoom = 1;
+  };
+  const View3D& ViewOf3D() const { return view3D_; }
 
   /// What it shows: the curve of `kPoints` values of -1..1, the title, the table position.
   const std::array<float, kPoints>& Curve() const { return curve_; }
@@ -109,6 +119,8 @@ class OscWaveDisplay : public Widget {
   } awaitedSamples_;
   double position_ = 0;
   uint64_t hash_ = 0;
+  View3D view3D_;
+  bool orbiting_ = false;
 };
 
 }  // namespace editor

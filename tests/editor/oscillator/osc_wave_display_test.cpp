@@ -14,6 +14,8 @@
 
 #include "dsp/phase_warp.h"
 #include "editor/fxdisplays/editor_rig.h"
+#include "editor/pages/control_tags.h"
+#include "editor/wavebrowser/wave_browser.h"
 #include "files/audio/wav_writer.h"
 #include "files/wavetables/wavetable_file.h"
 #include "model/params/param_families.h"
@@ -139,6 +141,45 @@ TEST_F(WaveDisplay, ItsButtonsStepTheWaveAndSwitchTheOscillator) {
   const bool on = Synth().Params().GetInt(kOscIds.on[1]) != 0;
   user.Click(wave.PowerButton().Centre());
   EXPECT_EQ(Synth().Params().GetInt(kOscIds.on[1]) != 0, !on);
+}
+
+TEST_F(WaveDisplay, AClickOnTheWaveOpensTheLibraryAndThe3DViewTurnsZoomsAndComesBack) {
+  OscWaveDisplay& wave = Wave(1);
+  auto* browser = editor->GetScene().Find<editor::WaveBrowser>(editor::TagOf(editor::ControlTag::WaveBrowser));
+  ASSERT_NE(browser, nullptr);
+  Set(kOscIds.wave[1], 0);
+  user.Frame(33);
+  // On one frame the view button only redraws, and the wheel is left to others.
+  user.Click(wave.ViewButton().Centre());
+  EXPECT_EQ(Synth().Params().GetInt(kOscIds.view3D[1]), 0);
+  user.Click(wave.Body().Centre());
+  user.Frame(33);
+  EXPECT_TRUE(browser->IsOpen()) << "a click on the curve opens the library";
+  browser->Close();
+  user.Frame(33);
+
+  Set(kOscIds.wave[1], kGenesisWave);
+  Set(kOscIds.view3D[1], 1);
+  user.Frame(33);
+  ASSERT_TRUE(wave.Shows3D());
+  const ui::Point middle = wave.Body().Centre();
+  user.Drag(middle, {middle.x + 50, middle.y - 25});
+  user.Frame(33);
+  EXPECT_NEAR(wave.ViewOf3D().yaw, 0.4f, 1e-4f);
+  EXPECT_NEAR(wave.ViewOf3D().pitch, 0.2f, 1e-4f);
+  EXPECT_FALSE(browser->IsOpen()) << "in the 3D view a drag turns the frames";
+  user.Wheel(middle, 100);
+  EXPECT_FLOAT_EQ(wave.ViewOf3D().zoom, 4);
+  user.Wheel(middle, -100);
+  EXPECT_FLOAT_EQ(wave.ViewOf3D().zoom, 0.4f);
+  user.Frame(400);
+  user.DoubleClick(middle);
+  EXPECT_EQ(wave.ViewOf3D().yaw, 0);
+  EXPECT_EQ(wave.ViewOf3D().pitch, 0);
+  EXPECT_EQ(wave.ViewOf3D().zoom, 1);
+  user.Click(wave.TitleBox().Centre());
+  user.Frame(33);
+  EXPECT_TRUE(browser->IsOpen()) << "the name opens the library in the 3D view too";
 }
 
 TEST_F(WaveDisplay, ADroppedWavetablePlaysABadFileChangesNothingAndOneUndoTakesItBack) {
