@@ -341,6 +341,15 @@ void OscWaveDisplay::OpenBrowser() {
 
 void OscWaveDisplay::OnMouseDown(const ui::MouseEvent& event) {
   const PageLinks& links = Context().Links();
+  if (!pendingAudio_.empty()) {
+    const std::string path = std::exchange(pendingAudio_, {});
+    SetDirty();
+    if (event.button == ui::Button::Right) return;
+    const int row = ChoiceRowAt(event.pos.y);
+    if (row >= 0 && row <= 2 && ConvertAudio(path, row)) return;
+    if (row < 0 || row == 3) ImportSamples({path});
+    return;
+  }
   if (event.button != ui::Button::Left || !links.params) return;
   const ui::Point at = event.pos;
   if (ViewButton().Contains(at)) {
@@ -389,6 +398,20 @@ void OscWaveDisplay::OnMouseDrag(const ui::MouseEvent& event) {
 
 void OscWaveDisplay::OnMouseUp(const ui::MouseEvent&) { orbiting_ = false; }
 
+void OscWaveDisplay::OnMouseOver(const ui::MouseEvent& event) {
+  Widget::OnMouseOver(event);
+  if (pendingAudio_.empty()) return;
+  const int row = ChoiceRowAt(event.pos.y);
+  if (row != choiceHover_) SetDirty();
+  choiceHover_ = row;
+}
+
+int OscWaveDisplay::ChoiceRowAt(float y) const {
+  const ui::Rect b = Bounds();
+  if (y < b.top || y > b.bottom || b.Height() <= 0) return -1;
+  return std::clamp(static_cast<int>((y - b.top) / (b.Height() / 4)), 0, 3);
+}
+
 bool OscWaveDisplay::OnWheel(const ui::WheelEvent& event) {
   if (!Shows3D()) return false;
   view3D_.zoom = std::clamp(view3D_.zoom * std::pow(k3DZoomStep, event.delta), kMin3DZoom, kMax3DZoom);
@@ -418,10 +441,24 @@ bool IsFollowSource(int source) { return source == 4 || source == 5; }
 // A wavetable becomes the oscillator's own table and plays from its first frame; a wavetable file that cannot be read
 // changes nothing, while a tagged WAV that fails as a table is tried as a sample.
 bool OscWaveDisplay::ImportWavetable(const std::string& path, bool keepFollow) {
+  return TakeTable(Context().Links().tables->LoadWavetableFile(osc_, path), keepFollow);
+}
+
+// The analysis may fail, as for a sound without a pitch; the oscillator then plays what it played and says why.
+bool OscWaveDisplay::ConvertAudio(const std::string& path, int row) {
   const PageLinks& links = Context().Links();
-  const Outcome loaded = links.tables->LoadWavetableFile(osc_, path);
-  if (!loaded) {
-    ShowNotice(loaded.GetError().message);
+  if (!links.tables) return false;
+  static constexpr WavetableConversion kConversions[] = {WavetableConversion::Wavetable, WavetableConversion::Vocode,
+                                                         WavetableConversion::PitchSplice};
+  const Outcome made = links.tables->ConvertAudioToWavetable(osc_, path, kConversions[std::clamp(row, 0, 2)]);
+  if (!made) ShowNotice("The sound could not be made into a wavetable: " + made.GetError().message);
+  return made ? TakeTable(made, true) : true;
+}
+
+bool OscWaveDisplay::TakeTable(const Outcome& installed, bool keepFollow) {
+  const PageLinks& links = Context().Links();
+  if (!installed) {
+    ShowNotice(installed.GetError().message);
     return false;
   }
   if (links.params) {
@@ -468,6 +505,8 @@ void OscWaveDisplay::ShowNotice(std::string text) {
 void OscWaveDisplay::OnDrop(std::span<const std::string> paths, ui::Point) {
   const PageLinks& links = Context().Links();
   if (!links.tables || paths.empty()) return;
+  pendingAudio_.clear();
+  SetDirty();
   if (paths.size() == 1 && links.openDroppedFile && links.openDroppedFile(paths.front())) return ShowNotice({});
   std::vector<std::string> wavetables, audio;
   for (const std::string& path : paths) {
@@ -477,11 +516,16 @@ void OscWaveDisplay::OnDrop(std::span<const std::string> paths, ui::Point) {
   }
   if (wavetables.empty() && audio.empty())
     return ShowNotice("Drop a wavetable (.wt, .wav) or a sample (.wav, .flac, .mp3)");
-  // One file: a wavetable if it is one, else the oscillator's sample.
+  // One file: a wavetable if it is one; a sound waits for the choice of how it is taken.
   if (wavetables.size() + audio.size() == 1) {
     const std::string& path = wavetables.empty() ? audio.front() : wavetables.front();
-    if (KindOfDrop(path) == DroppedKind::Wavetable && (ImportWavetable(path, true) || !wavetables.empty())) return;
-    return ImportSamples({path});
+    if (KindOfDrop(path) == DroppedKind::Wavetable) {
+      if (ImportWavetable(path, true) || !wavetables.empty()) return;
+      return ImportSamples({path});
+    }
+    pendingAudio_ = path;
+    choiceHover_ = 1;
+    return SetDirty();
   }
   // Several: the audio files become the samples that the table position chooses among; .wt files alone, a table.
   if (!audio.empty()) return ImportSamples(std::move(audio));
@@ -593,6 +637,28 @@ void OscWaveDisplay::Draw(ui::Canvas& canvas) const {
   canvas.StrokeArc(p, radius, -std::numbers::pi_v<float> / 2 + 0.52f, 1.5f * std::numbers::pi_v<float> - 0.52f, symbol,
                    ui::Pen(1.6f));
   canvas.Line({p.x, p.y - radius - 1.5f}, {p.x, p.y}, symbol, ui::Pen(1.6f));
+  if (!pendingAudio_.empty()) DrawImportChoice(canvas);
+}
+
+void OscWaveDisplay::DrawImportChoice(ui::Canvas& canvas) const {
+  static constexpr const char* kRows[] = {"WAVETABLE", "VOCODE", "PITCH SPLICE", "NORMAL"};
+  const ui::Rect b = Bounds();
+  const ui::Color colour = kWaveColours[osc_];
+  canvas.FillRoundRect(b, 8, ui::Rgba(10, 12, 20, 205));
+  canvas.StrokeRoundRect(b, 8, colour, 1.2f);
+  const float row = b.Height() / 4;
+  for (int i = 0; i < 4; ++i) {
+    const ui::Rect strip{b.left, b.top + row * i, b.right, b.top + row * (i + 1)};
+    if (i == choiceHover_) {
+      const float width = std::min(230.0f, b.Width() - 14), height = row * 0.74f;
+      const ui::Point c = strip.Centre();
+      const ui::Rect box{c.x - width / 2, c.y - height / 2, c.x + width / 2, c.y + height / 2};
+      canvas.FillRoundRect(box, 5, colour.WithAlpha(55));
+      canvas.StrokeRoundRect(box, 5, colour, 1);
+    }
+    canvas.Text(kRows[i], strip,
+                i == choiceHover_ ? ui::TextStyle{20, ui::kWhite} : ui::TextStyle{14, ui::Rgba(205, 210, 210, 200)});
+  }
 }
 
 }  // namespace editor

@@ -45,6 +45,8 @@ class OscWaveDisplay : public Widget {
   void OnMouseDrag(const ui::MouseEvent& event) override;
   void OnMouseUp(const ui::MouseEvent& event) override;
   bool OnWheel(const ui::WheelEvent& event) override;
+  void OnMouseOver(const ui::MouseEvent& event) override;
+  bool HandlesRightClick() const override { return !pendingAudio_.empty(); }
   void OnDrop(std::span<const std::string> paths, ui::Point pos) override;
 
   /// The places of its buttons, for the layout's own checks and for tests.
@@ -77,6 +79,12 @@ class OscWaveDisplay : public Widget {
   bool IsUsed() const { return links_.used[static_cast<std::size_t>(osc_)]; }
   /// "Frm 9-24" while the position sweeps only part of the table; empty otherwise.
   const std::string& RangeText() const { return rangeText_; }
+  /// One audio file dropped on its own waits for the next press to say how it is taken: the rows "WAVETABLE", "VOCODE"
+  /// and "PITCH SPLICE" turn it into a table, "NORMAL" or a press outside them plays it as the sample; the right button
+  /// lets it go.
+  bool ChoosingImport() const { return !pendingAudio_.empty(); }
+  /// The row of the import choice at `y`, 0..3, or -1 outside the display.
+  int ChoiceRowAt(float y) const;
   /// The last file drop's failure; empty after a drop that worked.
   const std::string& Notice() const { return notice_; }
 
@@ -89,6 +97,9 @@ class OscWaveDisplay : public Widget {
 
  private:
   bool ImportWavetable(const std::string& path, bool keepFollow);
+  bool ConvertAudio(const std::string& path, int row);
+  bool TakeTable(const Outcome& installed, bool keepFollow);
+  void DrawImportChoice(ui::Canvas& canvas) const;
   void ImportSamples(std::vector<std::string> paths);
   void ShowNotice(std::string text);
   void FollowSampleLoad();
@@ -120,6 +131,8 @@ class OscWaveDisplay : public Widget {
   double position_ = 0;
   uint64_t hash_ = 0;
   View3D view3D_;
+  std::string pendingAudio_;
+  int choiceHover_ = 1;
   bool orbiting_ = false;
 };
 

@@ -58,6 +58,11 @@ class WaveDisplay : public test::EditorRig {
     user.Frame(33);
     return dynamic_cast<OscWaveDisplay&>(*control);
   }
+  /// The middle of a row of the import choice.
+  static ui::Point RowOf(const OscWaveDisplay& wave, int row) {
+    const ui::Rect b = wave.Bounds();
+    return {b.Centre().x, b.top + b.Height() * (static_cast<float>(row) + 0.5f) / 4};
+  }
   std::filesystem::path Temp(const std::string& name) {
     const auto folder = std::filesystem::temp_directory_path() / ("osc_wave_" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
@@ -192,8 +197,12 @@ TEST_F(WaveDisplay, ADroppedWavetablePlaysABadFileChangesNothingAndOneUndoTakesI
   std::ofstream(bad) << "not audio";
   user.Drop({bad.string()}, wave.Body().Centre());
   user.Frame(33);
+  ASSERT_TRUE(wave.ChoosingImport()) << "a sound on its own asks how it is to be taken";
+  user.Click(RowOf(wave, 0));  // WAVETABLE
+  user.Frame(33);
+  EXPECT_FALSE(wave.ChoosingImport());
   EXPECT_EQ(Synth().Params().GetInt(kOscIds.wave[2]), kSawWave);
-  EXPECT_FALSE(wave.Notice().empty());
+  EXPECT_NE(wave.Notice().find("could not be made into a wavetable"), std::string::npos) << wave.Notice();
 
   // Four frames of a pulse that narrows.
   constexpr int kFrames = 4, kSize = 2048;
@@ -236,11 +245,30 @@ TEST_F(WaveDisplay, DroppedSamplesPlayOnceLoadedAndATuningFileIsApplied) {
   ASSERT_NE(Synth().Engine().Inputs().oscSamples[1].Latest(), nullptr);
   EXPECT_EQ(Synth().Engine().Inputs().oscSamples[1].Latest()->Count(), 2) << "the .wt file takes no part";
 
-  // A file that is no audio leaves the source as it was and says so.
+  // One sound: the right button lets it go, the first row makes a table of it.
   Set(kOscIds.source[1], 0);
+  user.Drop({one.string()}, wave.Body().Centre());
+  user.Frame(33);
+  ASSERT_TRUE(wave.ChoosingImport());
+  EXPECT_EQ(wave.ChoiceRowAt(wave.Bounds().bottom + 1), -1);
+  user.RightClick(RowOf(wave, 0));
+  finish();
+  EXPECT_FALSE(wave.ChoosingImport());
+  EXPECT_NE(Synth().Params().GetInt(kOscIds.wave[1]), kEditorLiveWave);
+  user.Drop({one.string()}, wave.Body().Centre());
+  user.Frame(33);
+  user.Click(RowOf(wave, 0));
+  finish();
+  EXPECT_EQ(Synth().Params().GetInt(kOscIds.wave[1]), kEditorLiveWave);
+  EXPECT_EQ(Synth().Params().GetInt(kOscIds.source[1]), 0);
+  EXPECT_GT(wave.FrameCount(), 1);
+
+  // A file that is no audio, taken as it is, leaves the source as it was and says so.
   const auto junk = Temp("junk.wav");
   std::ofstream(junk) << "not audio";
   user.Drop({junk.string()}, wave.Body().Centre());
+  user.Frame(33);
+  user.Click(RowOf(wave, 3));  // NORMAL
   finish();
   EXPECT_EQ(Synth().Params().GetInt(kOscIds.source[1]), 0);
   EXPECT_NE(wave.Notice().find("could not be read"), std::string::npos) << wave.Notice();
