@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstdio>
 #include <numbers>
 
 #include "base/text.h"
@@ -21,6 +22,7 @@
 #include "model/params/param_families.h"
 #include "model/wavetable/builtin_waves.h"
 #include "model/wavetable/mip_levels.h"
+#include "platform/files.h"
 #include "plugin/session/job_runner.h"
 #include "plugin/undo/undo_history.h"
 #include "plugin/wavetables/osc_tables.h"
@@ -42,6 +44,7 @@ constexpr ParamId kCrossModParams[] = {kFmDepth,    kFm1To3,     kFm2To1,    kFm
 /// The 3D view looks at the frames from above and a little to the side; a drag turns it by this much a pixel.
 constexpr float k3DYaw = 0.6f, k3DPitch = 2.241593f, kOrbitPerPixel = 0.008f;
 constexpr float kMin3DZoom = 0.4f, kMax3DZoom = 4, k3DZoomStep = 1.1f;
+constexpr float kMaxSampleZoom = 16, kSampleZoomStep = 1.2f;
 
 uint64_t Fold(uint64_t hash, double value) {
   constexpr uint64_t kPrime = 1099511628211ull;
@@ -264,7 +267,9 @@ void OscWaveDisplay::Refresh() {
   for (const double value :
        {double(wave), double(framesWave_), double(framesVersion_), double(frames_.Count()), position_, phase,
         double(shapeType), double(shapeAmount), double(IsOn()), double(Bounds().Width() + 7 * Bounds().Height()),
-        double(notice_.size()), double(links_.Signature()), double(Shows3D()), double(surfaceVersion_)})
+        double(notice_.size()), double(links_.Signature()), double(Shows3D()), double(surfaceVersion_),
+        double(sampleZoom_.zoom), double(sampleZoom_.scroll), params ? params->Plain(ids.sampleStart[osc_]) : 0.0,
+        params ? params->Plain(ids.sampleEnd[osc_]) : 1.0})
     hash = Fold(hash, value);
   if (hash == hash_) return;
   hash_ = hash;
@@ -276,7 +281,17 @@ void OscWaveDisplay::Refresh() {
   const float share = static_cast<float>(at - lower);
   const OscSampleSet::Overview* overview =
       samples && samples->Count() > 0 ? &samples->OverviewOf(samples->IndexAt(static_cast<float>(position_))) : nullptr;
+  sampleView_ = overview && !Shows3D();
   for (int i = 0; i < kPoints; ++i) {
+    if (overview) {
+      // The whole sound, or the part of it that the zoom shows; the phase and its warps belong to tables.
+      const float u = static_cast<float>(i) / (kPoints - 1) / sampleZoom_.zoom + sampleZoom_.scroll;
+      const float at = std::clamp(u, 0.0f, 1.0f) * (OscSampleSet::kOverviewPoints - 1);
+      const auto k = std::min(static_cast<std::size_t>(at), std::size_t{OscSampleSet::kOverviewPoints - 2});
+      const float v = (*overview)[k] + ((*overview)[k + 1] - (*overview)[k]) * (at - static_cast<float>(k));
+      curve_[static_cast<std::size_t>(i)] = ApplyOscShape(shapeType, shapeAmount, v);
+      continue;
+    }
     float p = Frac(static_cast<double>(i) / (kPoints - 1) + phase);
     float gain = 1;
     if (warps.AnyStageActive()) {
@@ -284,10 +299,7 @@ void OscWaveDisplay::Refresh() {
       p = Frac(warps.Apply(p));
     }
     float v = 0;
-    if (overview)
-      v = (*overview)[std::min(static_cast<std::size_t>(p * OscSampleSet::kOverviewPoints),
-                               std::size_t{OscSampleSet::kOverviewPoints - 1})];
-    else if (count > 0)
+    if (count > 0)
       v = frames_.At(lower, p) + (frames_.At(lower + 1, p) - frames_.At(lower, p)) * share;
     else if (wave < 20)
       v = BuiltinWaveValue(wave, p);
@@ -297,8 +309,15 @@ void OscWaveDisplay::Refresh() {
   if (!overview && !ApplyCrossModPreview(links, osc_, curve_)) hash_ = 0;
   for (float& v : curve_) v = std::clamp(v, -1.0f, 1.0f);
 
-  if (wave == kEditorLiveWave) {
-    title_ = links.wavetables ? links.wavetables->NameAt(wave) : std::string{};
+  if (overview && samples->Count() >= 2) {
+    // Several samples: which of them the table position picks.
+    const int n = samples->Count();
+    const int k = std::min(n, static_cast<int>(std::lround((n - 1) * std::clamp(position_, 0.0, 1.0))) + 1);
+    title_ = "Sample " + std::to_string(k) + " / " + std::to_string(n);
+  } else if (overview && !samples->Name().empty()) {
+    title_ = samples->Name();
+  } else if (overview && !samples->Files().empty()) {
+    title_ = platform::FromPath(platform::ToPath(samples->Files().front()).stem());
   } else {
     title_ = links.wavetables ? links.wavetables->NameAt(wave) : BuiltinWaveName(wave);
   }
@@ -369,34 +388,99 @@ void OscWaveDisplay::OnMouseDown(const ui::MouseEvent& event) {
     links.params->Begin(id);
     links.params->SetPlain(id, IsOn() ? 0 : 1);
     links.params->End(id);
-  } else if (PreviousArrow().Contains(at)) {
+  } else if (!sampleView_ && PreviousArrow().Contains(at)) {
     StepWave(-1);
-  } else if (NextArrow().Contains(at)) {
+  } else if (!sampleView_ && NextArrow().Contains(at)) {
     StepWave(+1);
   } else if (DrawButton().Contains(at)) {
     if (auto* popup = dynamic_cast<WavePopup*>(Context().GetScene().Root().FindByTag(TagOf(ControlTag::WavePopup))))
       popup->Show();
   } else if (Shows3D() && at.y > Bounds().top + 20) {
     orbiting_ = true;
+  } else if (sampleView_ && at.y > Bounds().top + 20 && !HintBox().Contains(at)) {
+    // The nearer marker within 10 px, the start one on a tie; else a zoomed view pans.
+    const ParamEdits& params = *links.params;
+    const float ds = std::abs(at.x - XOfSample(params.Plain(kOscIds.sampleStart[osc_])));
+    const float de = std::abs(at.x - XOfSample(params.Plain(kOscIds.sampleEnd[osc_])));
+    if (ds < 10 && ds <= de)
+      markerDrag_ = 1;
+    else if (de < 10)
+      markerDrag_ = 2;
+    else
+      panning_ = sampleZoom_.zoom > 1.001f;
   } else {
     OpenBrowser();
   }
 }
 
-void OscWaveDisplay::OnDoubleClick(const ui::MouseEvent& event) {
-  if (!Shows3D() || !Body().Contains(event.pos) || ViewButton().Contains(event.pos)) return OnMouseDown(event);
-  view3D_ = {};
+ui::Rect OscWaveDisplay::HintBox() const {
+  const ui::Rect b = Bounds();
+  const float mid = (b.left + b.right) / 2;
+  return {mid - 64, b.bottom - 14, mid + 64, b.bottom - 2};
+}
+
+float OscWaveDisplay::XOfSample(double u) const {
+  const ui::Rect b = Bounds();
+  return static_cast<float>((u - sampleZoom_.scroll) * sampleZoom_.zoom * (b.Width() - 16)) + b.left + 8;
+}
+
+float OscWaveDisplay::SampleAtX(float x) const {
+  const ui::Rect b = Bounds();
+  return std::clamp((x - (b.left + 8)) / std::max(b.Width() - 16, 1.0f), 0.0f, 1.0f) / sampleZoom_.zoom +
+         sampleZoom_.scroll;
+}
+
+void OscWaveDisplay::ClampSampleView() {
+  sampleZoom_.zoom = std::clamp(sampleZoom_.zoom, 1.0f, kMaxSampleZoom);
+  sampleZoom_.scroll = std::clamp(sampleZoom_.scroll, 0.0f, 1 - 1 / sampleZoom_.zoom);
+  hash_ = 0;
   SetDirty();
+}
+
+void OscWaveDisplay::OnDoubleClick(const ui::MouseEvent& event) {
+  const bool onButtons =
+      !Body().Contains(event.pos) || ViewButton().Contains(event.pos) || HintBox().Contains(event.pos);
+  if (onButtons || (!Shows3D() && !sampleView_)) return OnMouseDown(event);
+  if (Shows3D()) {
+    view3D_ = {};
+    return SetDirty();
+  }
+  sampleZoom_ = {};
+  ClampSampleView();
 }
 
 void OscWaveDisplay::OnMouseDrag(const ui::MouseEvent& event) {
-  if (!orbiting_ || !Shows3D()) return;
-  view3D_.yaw += kOrbitPerPixel * event.delta.x;
-  view3D_.pitch -= kOrbitPerPixel * event.delta.y;
+  const PageLinks& links = Context().Links();
+  if (orbiting_ && Shows3D()) {
+    view3D_.yaw += kOrbitPerPixel * event.delta.x;
+    view3D_.pitch -= kOrbitPerPixel * event.delta.y;
+    return SetDirty();
+  }
+  if (panning_) {
+    sampleZoom_.scroll -= event.delta.x / std::max(Bounds().Width() - 16, 1.0f) / sampleZoom_.zoom;
+    return ClampSampleView();
+  }
+  if (!markerDrag_ || !links.params) return;
+  // The markers never cross: each stops 0.005 short of the other.
+  const std::size_t n = static_cast<std::size_t>(osc_);
+  const ParamId id = markerDrag_ == 1 ? kOscIds.sampleStart[n] : kOscIds.sampleEnd[n];
+  const double at = std::clamp(static_cast<double>(SampleAtX(event.pos.x)), 0.0, 1.0);
+  const double value = markerDrag_ == 1 ? std::min(links.params->Plain(kOscIds.sampleEnd[n]) - 0.005, at)
+                                        : std::max(links.params->Plain(kOscIds.sampleStart[n]) + 0.005, at);
+  if (!markerGesture_) links.params->Begin(id);
+  markerGesture_ = true;
+  links.params->SetPlain(id, std::clamp(value, 0.0, 1.0));
   SetDirty();
 }
 
-void OscWaveDisplay::OnMouseUp(const ui::MouseEvent&) { orbiting_ = false; }
+void OscWaveDisplay::OnMouseUp(const ui::MouseEvent&) {
+  const PageLinks& links = Context().Links();
+  if (markerGesture_ && links.params)
+    links.params->End(markerDrag_ == 1 ? kOscIds.sampleStart[osc_] : kOscIds.sampleEnd[osc_]);
+  markerGesture_ = false;
+  markerDrag_ = 0;
+  orbiting_ = panning_ = false;
+}
 
 void OscWaveDisplay::OnMouseOver(const ui::MouseEvent& event) {
   Widget::OnMouseOver(event);
@@ -413,6 +497,16 @@ int OscWaveDisplay::ChoiceRowAt(float y) const {
 }
 
 bool OscWaveDisplay::OnWheel(const ui::WheelEvent& event) {
+  if (sampleView_) {
+    // The sample position under the pointer stays where it is.
+    const ui::Rect b = Bounds();
+    const float at = SampleAtX(event.pos.x);
+    const float share = std::clamp((event.pos.x - (b.left + 8)) / std::max(b.Width() - 16, 1.0f), 0.0f, 1.0f);
+    sampleZoom_.zoom = std::clamp(sampleZoom_.zoom * std::pow(kSampleZoomStep, event.delta), 1.0f, kMaxSampleZoom);
+    sampleZoom_.scroll = at - share / sampleZoom_.zoom;
+    ClampSampleView();
+    return true;
+  }
   if (!Shows3D()) return false;
   view3D_.zoom = std::clamp(view3D_.zoom * std::pow(k3DZoomStep, event.delta), kMin3DZoom, kMax3DZoom);
   SetDirty();
@@ -552,6 +646,7 @@ void OscWaveDisplay::Draw(ui::Canvas& canvas) const {
 
   // Arrows, power and edit buttons.
   for (const auto& [box, left] : {std::pair{PreviousArrow(), true}, std::pair{NextArrow(), false}}) {
+    if (sampleView_) break;  // a sample is not stepped through the library
     canvas.FillRoundRect(box, 4, kButtonFill);
     const ui::Point c = box.Centre();
     if (left)
@@ -585,6 +680,7 @@ void OscWaveDisplay::Draw(ui::Canvas& canvas) const {
         points[static_cast<std::size_t>(i)] = {body.left + body.Width() * i / (kPoints - 1),
                                                mid - curve_[static_cast<std::size_t>(i)] * half};
       canvas.Polyline(points, colour, ui::Pen::Round(1.6f));
+      if (sampleView_) DrawSampleMarkers(canvas);
     }
     {
       // "3D" while the frames stand one behind the other, "2D" otherwise, dimmed when there is only one frame.
@@ -596,7 +692,7 @@ void OscWaveDisplay::Draw(ui::Canvas& canvas) const {
                        : several ? ui::Rgba(180, 180, 180, 200)
                                  : ui::Rgba(130, 130, 130, 120)});
     }
-    if (frames_.Count() > 1) {
+    if (frames_.Count() > 1 && !sampleView_) {
       const std::string counter =
           std::to_string(FrameNumberAt(frames_.Count(), position_)) + " / " + std::to_string(frames_.Count());
       const ui::Rect box{b.right - 54, b.bottom - 18, b.right - 8, b.bottom - 4};
@@ -638,6 +734,29 @@ void OscWaveDisplay::Draw(ui::Canvas& canvas) const {
                    ui::Pen(1.6f));
   canvas.Line({p.x, p.y - radius - 1.5f}, {p.x, p.y}, symbol, ui::Pen(1.6f));
   if (!pendingAudio_.empty()) DrawImportChoice(canvas);
+}
+
+// The parts before the start and after the end are shaded; each marker is a line with a tab hanging from the top.
+void OscWaveDisplay::DrawSampleMarkers(ui::Canvas& canvas) const {
+  const ParamEdits* params = Context().Links().params;
+  if (!params) return;
+  const ui::Rect b = Bounds();
+  const float top = b.top + 20, bottom = b.bottom - 2;
+  const float xs = std::clamp(XOfSample(params->Plain(kOscIds.sampleStart[osc_])), b.left + 8, b.right - 8);
+  const float xe = std::clamp(XOfSample(params->Plain(kOscIds.sampleEnd[osc_])), b.left + 8, b.right - 8);
+  if (xs > b.left + 9) canvas.FillRect({b.left + 8, top, xs, bottom}, ui::Rgba(0, 0, 0, 185));
+  if (xe < b.right - 9) canvas.FillRect({xe, top, b.right - 8, bottom}, ui::Rgba(0, 0, 0, 185));
+  for (const float x : {xs, xe}) {
+    if (x < b.left + 7 || x > b.right - 7) continue;
+    canvas.Line({x, top}, {x, bottom}, ui::Rgb(90, 220, 210), ui::Pen(1.6f));
+    canvas.FillRect({x - 4, top, x + 4, top + 10}, ui::Rgb(90, 220, 210));
+  }
+  if (sampleZoom_.zoom > 1.001f) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%.1fx", sampleZoom_.zoom);
+    canvas.Text(text, {b.right - 68, b.top + 21, b.right - 34, b.top + 33},
+                {10, ui::Rgba(210, 255, 235, 200), ui::Align::Right});
+  }
 }
 
 void OscWaveDisplay::DrawImportChoice(ui::Canvas& canvas) const {

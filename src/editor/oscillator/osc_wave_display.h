@@ -67,6 +67,15 @@ class OscWaveDisplay : public Widget {
     float yaw = 0, pitch = 0, zoom = 1;
   };
   const View3D& ViewOf3D() const { return view3D_; }
+  /// While it plays a sample the display shows the whole sound, its start and end markers and how far it is zoomed.
+  bool InSampleView() const { return sampleView_; }
+  struct SampleZoom {
+    float zoom = 1, scroll = 0;  ///< 1..16, and the left edge as a share of the sample
+  };
+  const SampleZoom& SampleViewZoom() const { return sampleZoom_; }
+  /// Where sample position `u` (0..1) lies across the display, and the position under `x`.
+  float XOfSample(double u) const;
+  float SampleAtX(float x) const;
 
   /// What it shows: the curve of `kPoints` values of -1..1, the title, the table position.
   const std::array<float, kPoints>& Curve() const { return curve_; }
@@ -131,6 +140,13 @@ class OscWaveDisplay : public Widget {
   double position_ = 0;
   uint64_t hash_ = 0;
   View3D view3D_;
+  bool sampleView_ = false;
+  SampleZoom sampleZoom_;
+  int markerDrag_ = 0;  ///< 1 the start marker, 2 the end
+  bool panning_ = false, markerGesture_ = false;
+  ui::Rect HintBox() const;
+  void ClampSampleView();
+  void DrawSampleMarkers(ui::Canvas& canvas) const;
   std::string pendingAudio_;
   int choiceHover_ = 1;
   bool orbiting_ = false;

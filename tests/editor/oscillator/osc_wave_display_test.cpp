@@ -280,6 +280,50 @@ TEST_F(WaveDisplay, DroppedSamplesPlayOnceLoadedAndATuningFileIsApplied) {
   std::filesystem::remove_all(one.parent_path());
 }
 
+TEST_F(WaveDisplay, ASampleShowsWholeWithMarkersThatDoNotCrossAndZoomsAroundThePointer) {
+  OscWaveDisplay& wave = Wave(0);
+  DecodedAudio audio;
+  audio.sampleRate = 44100;
+  for (int i = 0; i < 44100; ++i) audio.left.push_back(0.8f * std::sin(i * 0.01f) * static_cast<float>(i) / 44100);
+  const auto file = Temp("swell.wav");
+  ASSERT_TRUE(WriteWavFile(file.string(), audio, WavDepth::Int16));
+  user.Drop({file.string()}, wave.Body().Centre());
+  user.Frame(33);
+  user.Click(RowOf(wave, 3));  // NORMAL
+  for (int i = 0; i < 400 && Synth().Sound().Jobs().AnyPending(); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  user.Frame(33);
+  user.Frame(33);
+  ASSERT_EQ(Synth().Params().GetInt(kOscIds.source[0]), 1);
+  ASSERT_TRUE(wave.InSampleView());
+  EXPECT_LT(std::abs(wave.Curve()[2]), 0.05f) << "the swell starts quiet";
+  EXPECT_EQ(wave.Title(), "swell");
+
+  Set(kOscIds.sampleStart[0], 0.2);
+  Set(kOscIds.sampleEnd[0], 0.3);
+  user.Frame(33);
+  const float y = wave.Body().Centre().y;
+  user.Drag({wave.XOfSample(0.2), y}, {wave.XOfSample(0.6), y});
+  EXPECT_NEAR(Synth().Params().Get(kOscIds.sampleStart[0]), 0.295, 1e-3) << "stops short of the end";
+  const int steps = Synth().History().Cursor();
+  user.Drag({wave.XOfSample(0.3), y}, {wave.XOfSample(0.8), y});
+  EXPECT_NEAR(Synth().Params().Get(kOscIds.sampleEnd[0]), 0.8, 0.01);
+  EXPECT_EQ(Synth().History().Cursor(), steps + 1) << "a drag is one step";
+
+  // The wheel zooms around the pointer, up to 16 times, and a double click shows the whole again.
+  const float x = wave.XOfSample(0.5);
+  user.Wheel({x, y}, 3);
+  EXPECT_NEAR(wave.SampleViewZoom().zoom, std::pow(1.2f, 3), 1e-3);
+  EXPECT_NEAR(wave.SampleAtX(x), 0.5f, 1e-3);
+  user.Wheel({x, y}, 100);
+  EXPECT_FLOAT_EQ(wave.SampleViewZoom().zoom, 16);
+  user.Frame(400);
+  user.DoubleClick({x, y});
+  EXPECT_FLOAT_EQ(wave.SampleViewZoom().zoom, 1);
+  EXPECT_FLOAT_EQ(wave.SampleViewZoom().scroll, 0);
+  std::filesystem::remove_all(file.parent_path());
+}
+
 TEST_F(WaveDisplay, TheCurveBendsWithTheFrequencyAndRingModulationOfTheOthers) {
   OscWaveDisplay& wave = Wave(1);
   Set(kOscIds.wave[1], 0);
