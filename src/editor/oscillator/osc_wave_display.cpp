@@ -22,6 +22,7 @@
 #include "model/params/param_families.h"
 #include "model/wavetable/builtin_waves.h"
 #include "model/wavetable/mip_levels.h"
+#include "model/wavetable/spectral_warp.h"
 #include "platform/files.h"
 #include "plugin/session/job_runner.h"
 #include "plugin/undo/undo_history.h"
@@ -230,6 +231,8 @@ void OscWaveDisplay::Refresh() {
   const double phase = modulated(ids.phase[osc_]);
   const int shapeType = params ? params->Index(ids.shape[osc_]) : 0;
   const float shapeAmount = static_cast<float>(modulated(ids.shapeAmount[osc_]));
+  const int spectralType = params ? params->Index(ids.specMorph[osc_]) : 0;
+  const auto spectralAmount = static_cast<float>(modulated(ids.specMorphAmount[osc_]));
 
   if (params) {
     const LiveValues& live = Context().Live();
@@ -264,12 +267,26 @@ void OscWaveDisplay::Refresh() {
   if (params)
     for (const ParamId id : kCrossModParams) hash = Fold(hash, params->Plain(id));
   hash = Fold(hash, static_cast<double>(reinterpret_cast<std::uintptr_t>(samples.get()) % 1000003));
-  for (const double value :
-       {double(wave), double(framesWave_), double(framesVersion_), double(frames_.Count()), position_, phase,
-        double(shapeType), double(shapeAmount), double(IsOn()), double(Bounds().Width() + 7 * Bounds().Height()),
-        double(notice_.size()), double(links_.Signature()), double(Shows3D()), double(surfaceVersion_),
-        double(sampleZoom_.zoom), double(sampleZoom_.scroll), params ? params->Plain(ids.sampleStart[osc_]) : 0.0,
-        params ? params->Plain(ids.sampleEnd[osc_]) : 1.0})
+  for (const double value : {double(wave),
+                             double(framesWave_),
+                             double(framesVersion_),
+                             double(frames_.Count()),
+                             position_,
+                             phase,
+                             double(shapeType),
+                             double(shapeAmount),
+                             double(IsOn()),
+                             double(Bounds().Width() + 7 * Bounds().Height()),
+                             double(notice_.size()),
+                             double(links_.Signature()),
+                             double(Shows3D()),
+                             double(surfaceVersion_),
+                             double(sampleZoom_.zoom),
+                             double(sampleZoom_.scroll),
+                             double(spectralType),
+                             double(spectralAmount),
+                             params ? params->Plain(ids.sampleStart[osc_]) : 0.0,
+                             params ? params->Plain(ids.sampleEnd[osc_]) : 1.0})
     hash = Fold(hash, value);
   if (hash == hash_) return;
   hash_ = hash;
@@ -282,6 +299,26 @@ void OscWaveDisplay::Refresh() {
   const OscSampleSet::Overview* overview =
       samples && samples->Count() > 0 ? &samples->OverviewOf(samples->IndexAt(static_cast<float>(position_))) : nullptr;
   sampleView_ = overview && !Shows3D();
+  // The spectral morph works on the whole cycle: the frame as the position crossfades it, through the spectrum and
+  // back.
+  const bool spectral = !overview && spectralType > 0;
+  if (spectral) {
+    static FrameTransform transform;
+    static std::array<float, kWaveFrameSize> cycle;
+    static FrameSpectrumBins plain, morphed;
+    for (int i = 0; i < kWaveFrameSize; ++i) {
+      const float q = static_cast<float>(i) / kWaveFrameSize;
+      cycle[static_cast<std::size_t>(i)] =
+          count > 0 ? frames_.At(lower, q) + (frames_.At(lower + 1, q) - frames_.At(lower, q)) * share
+                    : (wave < 20 ? BuiltinWaveValue(wave, q) : 0.0f);
+    }
+    transform.FrameSpectrum(cycle.data(), plain);
+    const SpectralWarpSetting setting{static_cast<SpectralWarpKind>(std::clamp(spectralType, 0, 12)),
+                                      std::clamp(spectralAmount, 0.0f, 1.0f)};
+    ApplySpectralWarp(setting, plain, kWaveFrameSize / 2, morphed);
+    transform.InverseFrameSpectrum(morphed, cycle.data());
+    spectralCycle_.assign(cycle.begin(), cycle.end());
+  }
   for (int i = 0; i < kPoints; ++i) {
     if (overview) {
       // The whole sound, or the part of it that the zoom shows; the phase and its warps belong to tables.
@@ -299,7 +336,14 @@ void OscWaveDisplay::Refresh() {
       p = Frac(warps.Apply(p));
     }
     float v = 0;
-    if (count > 0)
+    if (spectral) {
+      const float at = p * kWaveFrameSize;
+      const int k = std::min(static_cast<int>(at), kWaveFrameSize - 1);
+      v = spectralCycle_[static_cast<std::size_t>(k)] +
+          (spectralCycle_[static_cast<std::size_t>((k + 1) % kWaveFrameSize)] -
+           spectralCycle_[static_cast<std::size_t>(k)]) *
+              (at - static_cast<float>(k));
+    } else if (count > 0)
       v = frames_.At(lower, p) + (frames_.At(lower + 1, p) - frames_.At(lower, p)) * share;
     else if (wave < 20)
       v = BuiltinWaveValue(wave, p);

@@ -122,6 +122,8 @@ class OscWaveDisplay : public Widget {
   int framesWave_ = -1;
   std::size_t framesVersion_ = 0;
   std::array<float, kPoints> curve_{};
+  /// The cycle after the spectral morph, while one is chosen.
+  std::vector<float> spectralCycle_;
   /// The table at 256 positions of 128 points, for the 3D view; rebuilt when the frames change.
   std::vector<float> surface_;
   std::size_t surfaceOf_ = 0;

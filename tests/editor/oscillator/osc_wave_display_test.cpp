@@ -20,6 +20,7 @@
 #include "files/wavetables/wavetable_file.h"
 #include "model/params/param_families.h"
 #include "model/wavetable/builtin_waves.h"
+#include "model/wavetable/spectral_warp.h"
 #include "support/measure.h"
 
 namespace {
@@ -112,6 +113,27 @@ TEST_F(WaveDisplay, FollowsTheTablePositionPhaseAndShaperAsTheHostMovesThem) {
   Set(kOscIds.shapeAmount[0], 1);
   user.Frame(33);
   EXPECT_NEAR(wave.Curve()[10], std::round(4 * wave.Curve()[10]) / 4, 1e-5f) << "crushed to two bits";
+}
+
+TEST_F(WaveDisplay, TheSpectralMorphShowsInTheCurve) {
+  OscWaveDisplay& wave = Wave(0);
+  Set(kOscIds.wave[0], kSawWave);
+  Set(kOscIds.specMorph[0], 0);
+  user.Frame(33);
+  const auto plain = wave.Curve();
+  // A low pass takes the edge off the saw's jump; off again, the curve is as it was.
+  Set(kOscIds.specMorph[0], static_cast<int>(SpectralWarpKind::LowPass));
+  Set(kOscIds.specMorphAmount[0], 0.1);
+  user.Frame(33);
+  const auto jump = [](const auto& curve) {
+    float largest = 0;
+    for (std::size_t i = 1; i < curve.size(); ++i) largest = std::max(largest, std::abs(curve[i] - curve[i - 1]));
+    return largest;
+  };
+  EXPECT_LT(jump(wave.Curve()), 0.5f * jump(plain));
+  Set(kOscIds.specMorph[0], 0);
+  user.Frame(33);
+  for (std::size_t i = 0; i < plain.size(); ++i) EXPECT_FLOAT_EQ(wave.Curve()[i], plain[i]) << i;
 }
 
 TEST_F(WaveDisplay, ItsButtonsStepTheWaveAndSwitchTheOscillator) {
