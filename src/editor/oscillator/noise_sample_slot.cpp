@@ -180,7 +180,13 @@ void NoiseSampleSlot::Draw(ui::Canvas& canvas) const {
       ui::Paint::Vertical(b, Skin(SkinRole::Display, ui::Rgb(14, 18, 30)), Skin(SkinRole::Display, ui::Rgb(7, 9, 16))));
   if (peaks_.empty()) {
     canvas.StrokeRoundRect(b, 4, Skin(SkinRole::Frame, ui::Rgba(70, 80, 100, 120)), 1);
-    canvas.Text("Drop WAV \u2022 click to load", b, {10, Skin(SkinRole::Text, ui::Rgba(150, 160, 185, 180))});
+    // A slot too narrow for the hint on one line takes it on two.
+    constexpr std::string_view kHint = "Drop WAV \u2022 click to load";
+    const ui::TextStyle style{10, Skin(SkinRole::Text, ui::Rgba(150, 160, 185, 180))};
+    if (ui::TextWidth(kHint, style.size) <= b.Width() - 6) return canvas.Text(kHint, b, style);
+    const float mid = (b.top + b.bottom) / 2;
+    canvas.Text("Drop WAV \u2022", {b.left, mid - 13, b.right, mid}, style);
+    canvas.Text("click to load", {b.left, mid, b.right, mid + 13}, style);
     return;
   }
   const float mid = (b.top + b.bottom) / 2, half = b.Height() / 2 - 2;

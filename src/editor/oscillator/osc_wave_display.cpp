@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstdio>
 #include <numbers>
 
 #include "base/text.h"
@@ -21,6 +22,8 @@
 #include "model/params/param_families.h"
 #include "model/wavetable/builtin_waves.h"
 #include "model/wavetable/mip_levels.h"
+#include "model/wavetable/spectral_warp.h"
+#include "platform/files.h"
 #include "plugin/session/job_runner.h"
 #include "plugin/undo/undo_history.h"
 #include "plugin/wavetables/osc_tables.h"
@@ -39,8 +42,10 @@ constexpr ParamId kCrossModParams[] = {kFmDepth,    kFm1To3,     kFm2To1,    kFm
                                        kRingMod,    kRm1x3,      kRm2x3,     kOsc1On,    kOsc2On,    kOsc3On,
                                        kWaveform,   kOsc2Wave,   kOsc3Wave,  kOsc1WtPos, kOsc2WtPos, kOsc3WtPos,
                                        kOsc1Source, kOsc2Source, kOsc3Source};
-/// The 3D view looks at the frames from above and a little to the side.
-constexpr float k3DYaw = 0.45f, k3DPitch = 2.5915928f;
+/// The 3D view looks at the frames from above and a little to the side; a drag turns it by this much a pixel.
+constexpr float k3DYaw = 0.6f, k3DPitch = 2.241593f, kOrbitPerPixel = 0.008f;
+constexpr float kMin3DZoom = 0.4f, kMax3DZoom = 4, k3DZoomStep = 1.1f;
+constexpr float kMaxSampleZoom = 16, kSampleZoomStep = 1.2f;
 
 uint64_t Fold(uint64_t hash, double value) {
   constexpr uint64_t kPrime = 1099511628211ull;
@@ -128,7 +133,7 @@ ui::Rect OscWaveDisplay::TitleBox() const {
 }
 ui::Rect OscWaveDisplay::ViewButton() const {
   const ui::Rect b = Bounds();
-  return {b.left + 8, b.bottom - 19, b.left + 30, b.bottom - 5};
+  return {b.left + 4, b.bottom - 18, b.left + 34, b.bottom - 4};
 }
 
 bool OscWaveDisplay::Shows3D() const {
@@ -226,6 +231,8 @@ void OscWaveDisplay::Refresh() {
   const double phase = modulated(ids.phase[osc_]);
   const int shapeType = params ? params->Index(ids.shape[osc_]) : 0;
   const float shapeAmount = static_cast<float>(modulated(ids.shapeAmount[osc_]));
+  const int spectralType = params ? params->Index(ids.specMorph[osc_]) : 0;
+  const auto spectralAmount = static_cast<float>(modulated(ids.specMorphAmount[osc_]));
 
   if (params) {
     const LiveValues& live = Context().Live();
@@ -260,10 +267,26 @@ void OscWaveDisplay::Refresh() {
   if (params)
     for (const ParamId id : kCrossModParams) hash = Fold(hash, params->Plain(id));
   hash = Fold(hash, static_cast<double>(reinterpret_cast<std::uintptr_t>(samples.get()) % 1000003));
-  for (const double value :
-       {double(wave), double(framesWave_), double(framesVersion_), double(frames_.Count()), position_, phase,
-        double(shapeType), double(shapeAmount), double(IsOn()), double(Bounds().Width() + 7 * Bounds().Height()),
-        double(notice_.size()), double(links_.Signature()), double(Shows3D()), double(surfaceVersion_)})
+  for (const double value : {double(wave),
+                             double(framesWave_),
+                             double(framesVersion_),
+                             double(frames_.Count()),
+                             position_,
+                             phase,
+                             double(shapeType),
+                             double(shapeAmount),
+                             double(IsOn()),
+                             double(Bounds().Width() + 7 * Bounds().Height()),
+                             double(notice_.size()),
+                             double(links_.Signature()),
+                             double(Shows3D()),
+                             double(surfaceVersion_),
+                             double(sampleZoom_.zoom),
+                             double(sampleZoom_.scroll),
+                             double(spectralType),
+                             double(spectralAmount),
+                             params ? params->Plain(ids.sampleStart[osc_]) : 0.0,
+                             params ? params->Plain(ids.sampleEnd[osc_]) : 1.0})
     hash = Fold(hash, value);
   if (hash == hash_) return;
   hash_ = hash;
@@ -275,7 +298,37 @@ void OscWaveDisplay::Refresh() {
   const float share = static_cast<float>(at - lower);
   const OscSampleSet::Overview* overview =
       samples && samples->Count() > 0 ? &samples->OverviewOf(samples->IndexAt(static_cast<float>(position_))) : nullptr;
+  sampleView_ = overview && !Shows3D();
+  // The spectral morph works on the whole cycle: the frame as the position crossfades it, through the spectrum and
+  // back.
+  const bool spectral = !overview && spectralType > 0;
+  if (spectral) {
+    static FrameTransform transform;
+    static std::array<float, kWaveFrameSize> cycle;
+    static FrameSpectrumBins plain, morphed;
+    for (int i = 0; i < kWaveFrameSize; ++i) {
+      const float q = static_cast<float>(i) / kWaveFrameSize;
+      cycle[static_cast<std::size_t>(i)] =
+          count > 0 ? frames_.At(lower, q) + (frames_.At(lower + 1, q) - frames_.At(lower, q)) * share
+                    : (wave < 20 ? BuiltinWaveValue(wave, q) : 0.0f);
+    }
+    transform.FrameSpectrum(cycle.data(), plain);
+    const SpectralWarpSetting setting{static_cast<SpectralWarpKind>(std::clamp(spectralType, 0, 12)),
+                                      std::clamp(spectralAmount, 0.0f, 1.0f)};
+    ApplySpectralWarp(setting, plain, kWaveFrameSize / 2, morphed);
+    transform.InverseFrameSpectrum(morphed, cycle.data());
+    spectralCycle_.assign(cycle.begin(), cycle.end());
+  }
   for (int i = 0; i < kPoints; ++i) {
+    if (overview) {
+      // The whole sound, or the part of it that the zoom shows; the phase and its warps belong to tables.
+      const float u = static_cast<float>(i) / (kPoints - 1) / sampleZoom_.zoom + sampleZoom_.scroll;
+      const float at = std::clamp(u, 0.0f, 1.0f) * (OscSampleSet::kOverviewPoints - 1);
+      const auto k = std::min(static_cast<std::size_t>(at), std::size_t{OscSampleSet::kOverviewPoints - 2});
+      const float v = (*overview)[k] + ((*overview)[k + 1] - (*overview)[k]) * (at - static_cast<float>(k));
+      curve_[static_cast<std::size_t>(i)] = ApplyOscShape(shapeType, shapeAmount, v);
+      continue;
+    }
     float p = Frac(static_cast<double>(i) / (kPoints - 1) + phase);
     float gain = 1;
     if (warps.AnyStageActive()) {
@@ -283,10 +336,14 @@ void OscWaveDisplay::Refresh() {
       p = Frac(warps.Apply(p));
     }
     float v = 0;
-    if (overview)
-      v = (*overview)[std::min(static_cast<std::size_t>(p * OscSampleSet::kOverviewPoints),
-                               std::size_t{OscSampleSet::kOverviewPoints - 1})];
-    else if (count > 0)
+    if (spectral) {
+      const float at = p * kWaveFrameSize;
+      const int k = std::min(static_cast<int>(at), kWaveFrameSize - 1);
+      v = spectralCycle_[static_cast<std::size_t>(k)] +
+          (spectralCycle_[static_cast<std::size_t>((k + 1) % kWaveFrameSize)] -
+           spectralCycle_[static_cast<std::size_t>(k)]) *
+              (at - static_cast<float>(k));
+    } else if (count > 0)
       v = frames_.At(lower, p) + (frames_.At(lower + 1, p) - frames_.At(lower, p)) * share;
     else if (wave < 20)
       v = BuiltinWaveValue(wave, p);
@@ -296,8 +353,15 @@ void OscWaveDisplay::Refresh() {
   if (!overview && !ApplyCrossModPreview(links, osc_, curve_)) hash_ = 0;
   for (float& v : curve_) v = std::clamp(v, -1.0f, 1.0f);
 
-  if (wave == kEditorLiveWave) {
-    title_ = links.wavetables ? links.wavetables->NameAt(wave) : std::string{};
+  if (overview && samples->Count() >= 2) {
+    // Several samples: which of them the table position picks.
+    const int n = samples->Count();
+    const int k = std::min(n, static_cast<int>(std::lround((n - 1) * std::clamp(position_, 0.0, 1.0))) + 1);
+    title_ = "Sample " + std::to_string(k) + " / " + std::to_string(n);
+  } else if (overview && !samples->Name().empty()) {
+    title_ = samples->Name();
+  } else if (overview && !samples->Files().empty()) {
+    title_ = platform::FromPath(platform::ToPath(samples->Files().front()).stem());
   } else {
     title_ = links.wavetables ? links.wavetables->NameAt(wave) : BuiltinWaveName(wave);
   }
@@ -340,29 +404,157 @@ void OscWaveDisplay::OpenBrowser() {
 
 void OscWaveDisplay::OnMouseDown(const ui::MouseEvent& event) {
   const PageLinks& links = Context().Links();
+  if (!pendingAudio_.empty()) {
+    const std::string path = std::exchange(pendingAudio_, {});
+    SetDirty();
+    if (event.button == ui::Button::Right) return;
+    const int row = ChoiceRowAt(event.pos.y);
+    if (row >= 0 && row <= 2 && ConvertAudio(path, row)) return;
+    if (row < 0 || row == 3) ImportSamples({path});
+    return;
+  }
   if (event.button != ui::Button::Left || !links.params) return;
   const ui::Point at = event.pos;
-  if (PowerButton().Contains(at)) {
+  if (ViewButton().Contains(at)) {
+    // A single frame has nothing to stand behind it: the button only redraws.
+    if (frames_.Count() > 1) {
+      const ParamId id = kOscIds.view3D[static_cast<std::size_t>(osc_)];
+      links.params->Begin(id);
+      links.params->SetPlain(id, links.params->IsOn(id) ? 0 : 1);
+      links.params->End(id);
+    }
+    SetDirty();
+  } else if (EditButton().Contains(at)) {
+    ui::Control* found = Context().GetScene().Root().FindByTag(static_cast<int>(ControlTag::WavetableEditor));
+    if (auto* editor = dynamic_cast<KVWtEditor*>(found)) editor->Open(osc_);
+  } else if (PowerButton().Contains(at)) {
     const ParamId id = kOscIds.on[osc_];
     links.params->Begin(id);
     links.params->SetPlain(id, IsOn() ? 0 : 1);
     links.params->End(id);
-  } else if (PreviousArrow().Contains(at)) {
+  } else if (!sampleView_ && PreviousArrow().Contains(at)) {
     StepWave(-1);
-  } else if (NextArrow().Contains(at)) {
+  } else if (!sampleView_ && NextArrow().Contains(at)) {
     StepWave(+1);
-  } else if (TitleBox().Contains(at)) {
-    OpenBrowser();
   } else if (DrawButton().Contains(at)) {
     if (auto* popup = dynamic_cast<WavePopup*>(Context().GetScene().Root().FindByTag(TagOf(ControlTag::WavePopup))))
       popup->Show();
-  } else if (ViewButton().Contains(at) && frames_.Count() > 1) {
-    const ParamId id = kOscIds.view3D[static_cast<std::size_t>(osc_)];
-    links.params->SetPlain(id, links.params->IsOn(id) ? 0 : 1);
-  } else if (EditButton().Contains(at)) {
-    ui::Control* found = Context().GetScene().Root().FindByTag(static_cast<int>(ControlTag::WavetableEditor));
-    if (auto* editor = dynamic_cast<KVWtEditor*>(found)) editor->Open(osc_);
+  } else if (Shows3D() && at.y > Bounds().top + 20) {
+    orbiting_ = true;
+  } else if (sampleView_ && at.y > Bounds().top + 20 && !HintBox().Contains(at)) {
+    // The nearer marker within 10 px, the start one on a tie; else a zoomed view pans.
+    const ParamEdits& params = *links.params;
+    const float ds = std::abs(at.x - XOfSample(params.Plain(kOscIds.sampleStart[osc_])));
+    const float de = std::abs(at.x - XOfSample(params.Plain(kOscIds.sampleEnd[osc_])));
+    if (ds < 10 && ds <= de)
+      markerDrag_ = 1;
+    else if (de < 10)
+      markerDrag_ = 2;
+    else
+      panning_ = sampleZoom_.zoom > 1.001f;
+  } else {
+    OpenBrowser();
   }
+}
+
+ui::Rect OscWaveDisplay::HintBox() const {
+  const ui::Rect b = Bounds();
+  const float mid = (b.left + b.right) / 2;
+  return {mid - 64, b.bottom - 14, mid + 64, b.bottom - 2};
+}
+
+float OscWaveDisplay::XOfSample(double u) const {
+  const ui::Rect b = Bounds();
+  return static_cast<float>((u - sampleZoom_.scroll) * sampleZoom_.zoom * (b.Width() - 16)) + b.left + 8;
+}
+
+float OscWaveDisplay::SampleAtX(float x) const {
+  const ui::Rect b = Bounds();
+  return std::clamp((x - (b.left + 8)) / std::max(b.Width() - 16, 1.0f), 0.0f, 1.0f) / sampleZoom_.zoom +
+         sampleZoom_.scroll;
+}
+
+void OscWaveDisplay::ClampSampleView() {
+  sampleZoom_.zoom = std::clamp(sampleZoom_.zoom, 1.0f, kMaxSampleZoom);
+  sampleZoom_.scroll = std::clamp(sampleZoom_.scroll, 0.0f, 1 - 1 / sampleZoom_.zoom);
+  hash_ = 0;
+  SetDirty();
+}
+
+void OscWaveDisplay::OnDoubleClick(const ui::MouseEvent& event) {
+  const bool onButtons =
+      !Body().Contains(event.pos) || ViewButton().Contains(event.pos) || HintBox().Contains(event.pos);
+  if (onButtons || (!Shows3D() && !sampleView_)) return OnMouseDown(event);
+  if (Shows3D()) {
+    view3D_ = {};
+    return SetDirty();
+  }
+  sampleZoom_ = {};
+  ClampSampleView();
+}
+
+void OscWaveDisplay::OnMouseDrag(const ui::MouseEvent& event) {
+  const PageLinks& links = Context().Links();
+  if (orbiting_ && Shows3D()) {
+    view3D_.yaw += kOrbitPerPixel * event.delta.x;
+    view3D_.pitch -= kOrbitPerPixel * event.delta.y;
+    return SetDirty();
+  }
+  if (panning_) {
+    sampleZoom_.scroll -= event.delta.x / std::max(Bounds().Width() - 16, 1.0f) / sampleZoom_.zoom;
+    return ClampSampleView();
+  }
+  if (!markerDrag_ || !links.params) return;
+  // The markers never cross: each stops 0.005 short of the other.
+  const std::size_t n = static_cast<std::size_t>(osc_);
+  const ParamId id = markerDrag_ == 1 ? kOscIds.sampleStart[n] : kOscIds.sampleEnd[n];
+  const double at = std::clamp(static_cast<double>(SampleAtX(event.pos.x)), 0.0, 1.0);
+  const double value = markerDrag_ == 1 ? std::min(links.params->Plain(kOscIds.sampleEnd[n]) - 0.005, at)
+                                        : std::max(links.params->Plain(kOscIds.sampleStart[n]) + 0.005, at);
+  if (!markerGesture_) links.params->Begin(id);
+  markerGesture_ = true;
+  links.params->SetPlain(id, std::clamp(value, 0.0, 1.0));
+  SetDirty();
+}
+
+void OscWaveDisplay::OnMouseUp(const ui::MouseEvent&) {
+  const PageLinks& links = Context().Links();
+  if (markerGesture_ && links.params)
+    links.params->End(markerDrag_ == 1 ? kOscIds.sampleStart[osc_] : kOscIds.sampleEnd[osc_]);
+  markerGesture_ = false;
+  markerDrag_ = 0;
+  orbiting_ = panning_ = false;
+}
+
+void OscWaveDisplay::OnMouseOver(const ui::MouseEvent& event) {
+  Widget::OnMouseOver(event);
+  if (pendingAudio_.empty()) return;
+  const int row = ChoiceRowAt(event.pos.y);
+  if (row != choiceHover_) SetDirty();
+  choiceHover_ = row;
+}
+
+int OscWaveDisplay::ChoiceRowAt(float y) const {
+  const ui::Rect b = Bounds();
+  if (y < b.top || y > b.bottom || b.Height() <= 0) return -1;
+  return std::clamp(static_cast<int>((y - b.top) / (b.Height() / 4)), 0, 3);
+}
+
+bool OscWaveDisplay::OnWheel(const ui::WheelEvent& event) {
+  if (sampleView_) {
+    // The sample position under the pointer stays where it is.
+    const ui::Rect b = Bounds();
+    const float at = SampleAtX(event.pos.x);
+    const float share = std::clamp((event.pos.x - (b.left + 8)) / std::max(b.Width() - 16, 1.0f), 0.0f, 1.0f);
+    sampleZoom_.zoom = std::clamp(sampleZoom_.zoom * std::pow(kSampleZoomStep, event.delta), 1.0f, kMaxSampleZoom);
+    sampleZoom_.scroll = at - share / sampleZoom_.zoom;
+    ClampSampleView();
+    return true;
+  }
+  if (!Shows3D()) return false;
+  view3D_.zoom = std::clamp(view3D_.zoom * std::pow(k3DZoomStep, event.delta), kMin3DZoom, kMax3DZoom);
+  SetDirty();
+  return true;
 }
 
 namespace {
@@ -387,10 +579,24 @@ bool IsFollowSource(int source) { return source == 4 || source == 5; }
 // A wavetable becomes the oscillator's own table and plays from its first frame; a wavetable file that cannot be read
 // changes nothing, while a tagged WAV that fails as a table is tried as a sample.
 bool OscWaveDisplay::ImportWavetable(const std::string& path, bool keepFollow) {
+  return TakeTable(Context().Links().tables->LoadWavetableFile(osc_, path), keepFollow);
+}
+
+// The analysis may fail, as for a sound without a pitch; the oscillator then plays what it played and says why.
+bool OscWaveDisplay::ConvertAudio(const std::string& path, int row) {
   const PageLinks& links = Context().Links();
-  const Outcome loaded = links.tables->LoadWavetableFile(osc_, path);
-  if (!loaded) {
-    ShowNotice(loaded.GetError().message);
+  if (!links.tables) return false;
+  static constexpr WavetableConversion kConversions[] = {WavetableConversion::Wavetable, WavetableConversion::Vocode,
+                                                         WavetableConversion::PitchSplice};
+  const Outcome made = links.tables->ConvertAudioToWavetable(osc_, path, kConversions[std::clamp(row, 0, 2)]);
+  if (!made) ShowNotice("The sound could not be made into a wavetable: " + made.GetError().message);
+  return made ? TakeTable(made, true) : true;
+}
+
+bool OscWaveDisplay::TakeTable(const Outcome& installed, bool keepFollow) {
+  const PageLinks& links = Context().Links();
+  if (!installed) {
+    ShowNotice(installed.GetError().message);
     return false;
   }
   if (links.params) {
@@ -437,6 +643,8 @@ void OscWaveDisplay::ShowNotice(std::string text) {
 void OscWaveDisplay::OnDrop(std::span<const std::string> paths, ui::Point) {
   const PageLinks& links = Context().Links();
   if (!links.tables || paths.empty()) return;
+  pendingAudio_.clear();
+  SetDirty();
   if (paths.size() == 1 && links.openDroppedFile && links.openDroppedFile(paths.front())) return ShowNotice({});
   std::vector<std::string> wavetables, audio;
   for (const std::string& path : paths) {
@@ -446,11 +654,16 @@ void OscWaveDisplay::OnDrop(std::span<const std::string> paths, ui::Point) {
   }
   if (wavetables.empty() && audio.empty())
     return ShowNotice("Drop a wavetable (.wt, .wav) or a sample (.wav, .flac, .mp3)");
-  // One file: a wavetable if it is one, else the oscillator's sample.
+  // One file: a wavetable if it is one; a sound waits for the choice of how it is taken.
   if (wavetables.size() + audio.size() == 1) {
     const std::string& path = wavetables.empty() ? audio.front() : wavetables.front();
-    if (KindOfDrop(path) == DroppedKind::Wavetable && (ImportWavetable(path, true) || !wavetables.empty())) return;
-    return ImportSamples({path});
+    if (KindOfDrop(path) == DroppedKind::Wavetable) {
+      if (ImportWavetable(path, true) || !wavetables.empty()) return;
+      return ImportSamples({path});
+    }
+    pendingAudio_ = path;
+    choiceHover_ = 1;
+    return SetDirty();
   }
   // Several: the audio files become the samples that the table position chooses among; .wt files alone, a table.
   if (!audio.empty()) return ImportSamples(std::move(audio));
@@ -477,6 +690,7 @@ void OscWaveDisplay::Draw(ui::Canvas& canvas) const {
 
   // Arrows, power and edit buttons.
   for (const auto& [box, left] : {std::pair{PreviousArrow(), true}, std::pair{NextArrow(), false}}) {
+    if (sampleView_) break;  // a sample is not stepped through the library
     canvas.FillRoundRect(box, 4, kButtonFill);
     const ui::Point c = box.Centre();
     if (left)
@@ -501,7 +715,8 @@ void OscWaveDisplay::Draw(ui::Canvas& canvas) const {
           std::span<const float, GLWaterfall::kFrames * GLWaterfall::kSamples>(surface_.data(), surface_.size());
       inputs.framesVersion = surfaceVersion_;
       inputs.waveColor = colour;
-      inputs.view = {k3DYaw, k3DPitch, 1.5f, static_cast<float>(std::clamp(position_, 0.0, 1.0))};
+      inputs.view = {k3DYaw + view3D_.yaw, k3DPitch + view3D_.pitch, view3D_.zoom,
+                     static_cast<float>(std::clamp(position_, 0.0, 1.0))};
       waterfall_.Draw(canvas, body, inputs);
     } else {
       std::array<ui::Point, kPoints> points;
@@ -509,14 +724,19 @@ void OscWaveDisplay::Draw(ui::Canvas& canvas) const {
         points[static_cast<std::size_t>(i)] = {body.left + body.Width() * i / (kPoints - 1),
                                                mid - curve_[static_cast<std::size_t>(i)] * half};
       canvas.Polyline(points, colour, ui::Pen::Round(1.6f));
+      if (sampleView_) DrawSampleMarkers(canvas);
     }
-    if (frames_.Count() > 1) {
+    {
+      // "3D" while the frames stand one behind the other, "2D" otherwise, dimmed when there is only one frame.
       const ui::Rect view = ViewButton();
-      const bool on = Shows3D();
-      canvas.FillRoundRect(view, 3, on ? colour.WithAlpha(220) : ui::Rgba(0, 0, 0, 200));
-      canvas.Text("3D", view, {9, on ? ui::Rgb(8, 12, 16) : ui::Rgb(200, 210, 225)});
+      const bool on = Shows3D(), several = frames_.Count() > 1;
+      canvas.FillRoundRect(view, 3, ui::Rgba(0, 0, 0, 235));
+      canvas.Text(on ? "3D" : "2D", view,
+                  {11, on        ? ui::Rgb(235, 235, 235)
+                       : several ? ui::Rgba(180, 180, 180, 200)
+                                 : ui::Rgba(130, 130, 130, 120)});
     }
-    if (frames_.Count() > 1) {
+    if (frames_.Count() > 1 && !sampleView_) {
       const std::string counter =
           std::to_string(FrameNumberAt(frames_.Count(), position_)) + " / " + std::to_string(frames_.Count());
       const ui::Rect box{b.right - 54, b.bottom - 18, b.right - 8, b.bottom - 4};
@@ -528,7 +748,7 @@ void OscWaveDisplay::Draw(ui::Canvas& canvas) const {
       canvas.FillRoundRect(box, 3, ui::Rgba(0, 0, 0, 235));
       canvas.Text(rangeText_, box, {10, ui::Rgb(255, 190, 90), ui::Align::Centre});
     }
-    canvas.Text(notice_.empty() ? std::string("Drop WAV \u2022 arrows: next wave") : notice_,
+    canvas.Text(notice_.empty() ? std::string("Drop WAV \u2022 click: library") : notice_,
                 {b.left + 34, b.bottom - 16, b.right - 60, b.bottom - 2},
                 {8.5f, notice_.empty() ? ui::Rgba(165, 180, 205, 150) : ui::Rgb(255, 150, 120), ui::Align::Centre});
   }
@@ -557,6 +777,51 @@ void OscWaveDisplay::Draw(ui::Canvas& canvas) const {
   canvas.StrokeArc(p, radius, -std::numbers::pi_v<float> / 2 + 0.52f, 1.5f * std::numbers::pi_v<float> - 0.52f, symbol,
                    ui::Pen(1.6f));
   canvas.Line({p.x, p.y - radius - 1.5f}, {p.x, p.y}, symbol, ui::Pen(1.6f));
+  if (!pendingAudio_.empty()) DrawImportChoice(canvas);
+}
+
+// The parts before the start and after the end are shaded; each marker is a line with a tab hanging from the top.
+void OscWaveDisplay::DrawSampleMarkers(ui::Canvas& canvas) const {
+  const ParamEdits* params = Context().Links().params;
+  if (!params) return;
+  const ui::Rect b = Bounds();
+  const float top = b.top + 20, bottom = b.bottom - 2;
+  const float xs = std::clamp(XOfSample(params->Plain(kOscIds.sampleStart[osc_])), b.left + 8, b.right - 8);
+  const float xe = std::clamp(XOfSample(params->Plain(kOscIds.sampleEnd[osc_])), b.left + 8, b.right - 8);
+  if (xs > b.left + 9) canvas.FillRect({b.left + 8, top, xs, bottom}, ui::Rgba(0, 0, 0, 185));
+  if (xe < b.right - 9) canvas.FillRect({xe, top, b.right - 8, bottom}, ui::Rgba(0, 0, 0, 185));
+  for (const float x : {xs, xe}) {
+    if (x < b.left + 7 || x > b.right - 7) continue;
+    canvas.Line({x, top}, {x, bottom}, ui::Rgb(90, 220, 210), ui::Pen(1.6f));
+    canvas.FillRect({x - 4, top, x + 4, top + 10}, ui::Rgb(90, 220, 210));
+  }
+  if (sampleZoom_.zoom > 1.001f) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%.1fx", sampleZoom_.zoom);
+    canvas.Text(text, {b.right - 68, b.top + 21, b.right - 34, b.top + 33},
+                {10, ui::Rgba(210, 255, 235, 200), ui::Align::Right});
+  }
+}
+
+void OscWaveDisplay::DrawImportChoice(ui::Canvas& canvas) const {
+  static constexpr const char* kRows[] = {"WAVETABLE", "VOCODE", "PITCH SPLICE", "NORMAL"};
+  const ui::Rect b = Bounds();
+  const ui::Color colour = kWaveColours[osc_];
+  canvas.FillRoundRect(b, 8, ui::Rgba(10, 12, 20, 205));
+  canvas.StrokeRoundRect(b, 8, colour, 1.2f);
+  const float row = b.Height() / 4;
+  for (int i = 0; i < 4; ++i) {
+    const ui::Rect strip{b.left, b.top + row * i, b.right, b.top + row * (i + 1)};
+    if (i == choiceHover_) {
+      const float width = std::min(230.0f, b.Width() - 14), height = row * 0.74f;
+      const ui::Point c = strip.Centre();
+      const ui::Rect box{c.x - width / 2, c.y - height / 2, c.x + width / 2, c.y + height / 2};
+      canvas.FillRoundRect(box, 5, colour.WithAlpha(55));
+      canvas.StrokeRoundRect(box, 5, colour, 1);
+    }
+    canvas.Text(kRows[i], strip,
+                i == choiceHover_ ? ui::TextStyle{20, ui::kWhite} : ui::TextStyle{14, ui::Rgba(205, 210, 210, 200)});
+  }
 }
 
 }  // namespace editor

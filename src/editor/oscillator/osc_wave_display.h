@@ -29,8 +29,9 @@ struct WaveFrames {
 
 /// One oscillator's wave display: the cycle that the oscillator plays at its current (modulated) table position,
 /// with its phase offset and its shaper; the wave's name, arrows that step through the library, the power button
-/// and the button that opens the wavetable editor. A wavetable or audio file dropped on it becomes the oscillator's
-/// table; one that cannot be read changes nothing and says why.
+/// and the button that opens the wavetable editor; a click anywhere else opens the wave browser. In the 3D view a drag
+/// turns the frames, the wheel zooms and a double click puts the view back. A wavetable or audio file dropped on it
+/// becomes the oscillator's table; one that cannot be read changes nothing and says why.
 class OscWaveDisplay : public Widget {
  public:
   static constexpr int kPoints = 256;
@@ -40,6 +41,12 @@ class OscWaveDisplay : public Widget {
   void Tick() override;
   void Draw(ui::Canvas& canvas) const override;
   void OnMouseDown(const ui::MouseEvent& event) override;
+  void OnDoubleClick(const ui::MouseEvent& event) override;
+  void OnMouseDrag(const ui::MouseEvent& event) override;
+  void OnMouseUp(const ui::MouseEvent& event) override;
+  bool OnWheel(const ui::WheelEvent& event) override;
+  void OnMouseOver(const ui::MouseEvent& event) override;
+  bool HandlesRightClick() const override { return !pendingAudio_.empty(); }
   void OnDrop(std::span<const std::string> paths, ui::Point pos) override;
 
   /// The places of its buttons, for the layout's own checks and for tests.
@@ -55,6 +62,20 @@ class OscWaveDisplay : public Widget {
   /// Turns the frames of the table one behind the other on and off.
   ui::Rect ViewButton() const;
   bool Shows3D() const;
+  /// How the 3D view is turned and zoomed: added to its resting angles, and 0.4..4.
+  struct View3D {
+    float yaw = 0, pitch = 0, zoom = 1;
+  };
+  const View3D& ViewOf3D() const { return view3D_; }
+  /// While it plays a sample the display shows the whole sound, its start and end markers and how far it is zoomed.
+  bool InSampleView() const { return sampleView_; }
+  struct SampleZoom {
+    float zoom = 1, scroll = 0;  ///< 1..16, and the left edge as a share of the sample
+  };
+  const SampleZoom& SampleViewZoom() const { return sampleZoom_; }
+  /// Where sample position `u` (0..1) lies across the display, and the position under `x`.
+  float XOfSample(double u) const;
+  float SampleAtX(float x) const;
 
   /// What it shows: the curve of `kPoints` values of -1..1, the title, the table position.
   const std::array<float, kPoints>& Curve() const { return curve_; }
@@ -67,6 +88,12 @@ class OscWaveDisplay : public Widget {
   bool IsUsed() const { return links_.used[static_cast<std::size_t>(osc_)]; }
   /// "Frm 9-24" while the position sweeps only part of the table; empty otherwise.
   const std::string& RangeText() const { return rangeText_; }
+  /// One audio file dropped on its own waits for the next press to say how it is taken: the rows "WAVETABLE", "VOCODE"
+  /// and "PITCH SPLICE" turn it into a table, "NORMAL" or a press outside them plays it as the sample; the right button
+  /// lets it go.
+  bool ChoosingImport() const { return !pendingAudio_.empty(); }
+  /// The row of the import choice at `y`, 0..3, or -1 outside the display.
+  int ChoiceRowAt(float y) const;
   /// The last file drop's failure; empty after a drop that worked.
   const std::string& Notice() const { return notice_; }
 
@@ -79,6 +106,9 @@ class OscWaveDisplay : public Widget {
 
  private:
   bool ImportWavetable(const std::string& path, bool keepFollow);
+  bool ConvertAudio(const std::string& path, int row);
+  bool TakeTable(const Outcome& installed, bool keepFollow);
+  void DrawImportChoice(ui::Canvas& canvas) const;
   void ImportSamples(std::vector<std::string> paths);
   void ShowNotice(std::string text);
   void FollowSampleLoad();
@@ -92,6 +122,8 @@ class OscWaveDisplay : public Widget {
   int framesWave_ = -1;
   std::size_t framesVersion_ = 0;
   std::array<float, kPoints> curve_{};
+  /// The cycle after the spectral morph, while one is chosen.
+  std::vector<float> spectralCycle_;
   /// The table at 256 positions of 128 points, for the 3D view; rebuilt when the frames change.
   std::vector<float> surface_;
   std::size_t surfaceOf_ = 0;
@@ -109,6 +141,17 @@ class OscWaveDisplay : public Widget {
   } awaitedSamples_;
   double position_ = 0;
   uint64_t hash_ = 0;
+  View3D view3D_;
+  bool sampleView_ = false;
+  SampleZoom sampleZoom_;
+  int markerDrag_ = 0;  ///< 1 the start marker, 2 the end
+  bool panning_ = false, markerGesture_ = false;
+  ui::Rect HintBox() const;
+  void ClampSampleView();
+  void DrawSampleMarkers(ui::Canvas& canvas) const;
+  std::string pendingAudio_;
+  int choiceHover_ = 1;
+  bool orbiting_ = false;
 };
 
 }  // namespace editor

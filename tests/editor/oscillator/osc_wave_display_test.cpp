@@ -14,10 +14,13 @@
 
 #include "dsp/phase_warp.h"
 #include "editor/fxdisplays/editor_rig.h"
+#include "editor/pages/control_tags.h"
+#include "editor/wavebrowser/wave_browser.h"
 #include "files/audio/wav_writer.h"
 #include "files/wavetables/wavetable_file.h"
 #include "model/params/param_families.h"
 #include "model/wavetable/builtin_waves.h"
+#include "model/wavetable/spectral_warp.h"
 #include "support/measure.h"
 
 namespace {
@@ -55,6 +58,11 @@ class WaveDisplay : public test::EditorRig {
     EXPECT_NE(control, nullptr);
     user.Frame(33);
     return dynamic_cast<OscWaveDisplay&>(*control);
+  }
+  /// The middle of a row of the import choice.
+  static ui::Point RowOf(const OscWaveDisplay& wave, int row) {
+    const ui::Rect b = wave.Bounds();
+    return {b.Centre().x, b.top + b.Height() * (static_cast<float>(row) + 0.5f) / 4};
   }
   std::filesystem::path Temp(const std::string& name) {
     const auto folder = std::filesystem::temp_directory_path() / ("osc_wave_" + std::to_string(::getpid()));
@@ -107,6 +115,27 @@ TEST_F(WaveDisplay, FollowsTheTablePositionPhaseAndShaperAsTheHostMovesThem) {
   EXPECT_NEAR(wave.Curve()[10], std::round(4 * wave.Curve()[10]) / 4, 1e-5f) << "crushed to two bits";
 }
 
+TEST_F(WaveDisplay, TheSpectralMorphShowsInTheCurve) {
+  OscWaveDisplay& wave = Wave(0);
+  Set(kOscIds.wave[0], kSawWave);
+  Set(kOscIds.specMorph[0], 0);
+  user.Frame(33);
+  const auto plain = wave.Curve();
+  // A low pass takes the edge off the saw's jump; off again, the curve is as it was.
+  Set(kOscIds.specMorph[0], static_cast<int>(SpectralWarpKind::LowPass));
+  Set(kOscIds.specMorphAmount[0], 0.1);
+  user.Frame(33);
+  const auto jump = [](const auto& curve) {
+    float largest = 0;
+    for (std::size_t i = 1; i < curve.size(); ++i) largest = std::max(largest, std::abs(curve[i] - curve[i - 1]));
+    return largest;
+  };
+  EXPECT_LT(jump(wave.Curve()), 0.5f * jump(plain));
+  Set(kOscIds.specMorph[0], 0);
+  user.Frame(33);
+  for (std::size_t i = 0; i < plain.size(); ++i) EXPECT_FLOAT_EQ(wave.Curve()[i], plain[i]) << i;
+}
+
 TEST_F(WaveDisplay, ItsButtonsStepTheWaveAndSwitchTheOscillator) {
   OscWaveDisplay& wave = Wave(1);
   const std::vector<ui::Rect> buttons = {wave.PowerButton(), wave.PreviousArrow(), wave.NextArrow(), wave.EditButton()};
@@ -141,6 +170,45 @@ TEST_F(WaveDisplay, ItsButtonsStepTheWaveAndSwitchTheOscillator) {
   EXPECT_EQ(Synth().Params().GetInt(kOscIds.on[1]) != 0, !on);
 }
 
+TEST_F(WaveDisplay, AClickOnTheWaveOpensTheLibraryAndThe3DViewTurnsZoomsAndComesBack) {
+  OscWaveDisplay& wave = Wave(1);
+  auto* browser = editor->GetScene().Find<editor::WaveBrowser>(editor::TagOf(editor::ControlTag::WaveBrowser));
+  ASSERT_NE(browser, nullptr);
+  Set(kOscIds.wave[1], 0);
+  user.Frame(33);
+  // On one frame the view button only redraws, and the wheel is left to others.
+  user.Click(wave.ViewButton().Centre());
+  EXPECT_EQ(Synth().Params().GetInt(kOscIds.view3D[1]), 0);
+  user.Click(wave.Body().Centre());
+  user.Frame(33);
+  EXPECT_TRUE(browser->IsOpen()) << "a click on the curve opens the library";
+  browser->Close();
+  user.Frame(33);
+
+  Set(kOscIds.wave[1], kGenesisWave);
+  Set(kOscIds.view3D[1], 1);
+  user.Frame(33);
+  ASSERT_TRUE(wave.Shows3D());
+  const ui::Point middle = wave.Body().Centre();
+  user.Drag(middle, {middle.x + 50, middle.y - 25});
+  user.Frame(33);
+  EXPECT_NEAR(wave.ViewOf3D().yaw, 0.4f, 1e-4f);
+  EXPECT_NEAR(wave.ViewOf3D().pitch, 0.2f, 1e-4f);
+  EXPECT_FALSE(browser->IsOpen()) << "in the 3D view a drag turns the frames";
+  user.Wheel(middle, 100);
+  EXPECT_FLOAT_EQ(wave.ViewOf3D().zoom, 4);
+  user.Wheel(middle, -100);
+  EXPECT_FLOAT_EQ(wave.ViewOf3D().zoom, 0.4f);
+  user.Frame(400);
+  user.DoubleClick(middle);
+  EXPECT_EQ(wave.ViewOf3D().yaw, 0);
+  EXPECT_EQ(wave.ViewOf3D().pitch, 0);
+  EXPECT_EQ(wave.ViewOf3D().zoom, 1);
+  user.Click(wave.TitleBox().Centre());
+  user.Frame(33);
+  EXPECT_TRUE(browser->IsOpen()) << "the name opens the library in the 3D view too";
+}
+
 TEST_F(WaveDisplay, ADroppedWavetablePlaysABadFileChangesNothingAndOneUndoTakesItBack) {
   OscWaveDisplay& wave = Wave(2);
   // As the user chooses it, so that it is a step of the history.
@@ -151,8 +219,12 @@ TEST_F(WaveDisplay, ADroppedWavetablePlaysABadFileChangesNothingAndOneUndoTakesI
   std::ofstream(bad) << "not audio";
   user.Drop({bad.string()}, wave.Body().Centre());
   user.Frame(33);
+  ASSERT_TRUE(wave.ChoosingImport()) << "a sound on its own asks how it is to be taken";
+  user.Click(RowOf(wave, 0));  // WAVETABLE
+  user.Frame(33);
+  EXPECT_FALSE(wave.ChoosingImport());
   EXPECT_EQ(Synth().Params().GetInt(kOscIds.wave[2]), kSawWave);
-  EXPECT_FALSE(wave.Notice().empty());
+  EXPECT_NE(wave.Notice().find("could not be made into a wavetable"), std::string::npos) << wave.Notice();
 
   // Four frames of a pulse that narrows.
   constexpr int kFrames = 4, kSize = 2048;
@@ -195,11 +267,30 @@ TEST_F(WaveDisplay, DroppedSamplesPlayOnceLoadedAndATuningFileIsApplied) {
   ASSERT_NE(Synth().Engine().Inputs().oscSamples[1].Latest(), nullptr);
   EXPECT_EQ(Synth().Engine().Inputs().oscSamples[1].Latest()->Count(), 2) << "the .wt file takes no part";
 
-  // A file that is no audio leaves the source as it was and says so.
+  // One sound: the right button lets it go, the first row makes a table of it.
   Set(kOscIds.source[1], 0);
+  user.Drop({one.string()}, wave.Body().Centre());
+  user.Frame(33);
+  ASSERT_TRUE(wave.ChoosingImport());
+  EXPECT_EQ(wave.ChoiceRowAt(wave.Bounds().bottom + 1), -1);
+  user.RightClick(RowOf(wave, 0));
+  finish();
+  EXPECT_FALSE(wave.ChoosingImport());
+  EXPECT_NE(Synth().Params().GetInt(kOscIds.wave[1]), kEditorLiveWave);
+  user.Drop({one.string()}, wave.Body().Centre());
+  user.Frame(33);
+  user.Click(RowOf(wave, 0));
+  finish();
+  EXPECT_EQ(Synth().Params().GetInt(kOscIds.wave[1]), kEditorLiveWave);
+  EXPECT_EQ(Synth().Params().GetInt(kOscIds.source[1]), 0);
+  EXPECT_GT(wave.FrameCount(), 1);
+
+  // A file that is no audio, taken as it is, leaves the source as it was and says so.
   const auto junk = Temp("junk.wav");
   std::ofstream(junk) << "not audio";
   user.Drop({junk.string()}, wave.Body().Centre());
+  user.Frame(33);
+  user.Click(RowOf(wave, 3));  // NORMAL
   finish();
   EXPECT_EQ(Synth().Params().GetInt(kOscIds.source[1]), 0);
   EXPECT_NE(wave.Notice().find("could not be read"), std::string::npos) << wave.Notice();
@@ -209,6 +300,50 @@ TEST_F(WaveDisplay, DroppedSamplesPlayOnceLoadedAndATuningFileIsApplied) {
   user.Drop({scale.string()}, wave.Body().Centre());
   EXPECT_EQ(Synth().Params().GetInt(kKeySet), kKeySetCustom);
   std::filesystem::remove_all(one.parent_path());
+}
+
+TEST_F(WaveDisplay, ASampleShowsWholeWithMarkersThatDoNotCrossAndZoomsAroundThePointer) {
+  OscWaveDisplay& wave = Wave(0);
+  DecodedAudio audio;
+  audio.sampleRate = 44100;
+  for (int i = 0; i < 44100; ++i) audio.left.push_back(0.8f * std::sin(i * 0.01f) * static_cast<float>(i) / 44100);
+  const auto file = Temp("swell.wav");
+  ASSERT_TRUE(WriteWavFile(file.string(), audio, WavDepth::Int16));
+  user.Drop({file.string()}, wave.Body().Centre());
+  user.Frame(33);
+  user.Click(RowOf(wave, 3));  // NORMAL
+  for (int i = 0; i < 400 && Synth().Sound().Jobs().AnyPending(); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  user.Frame(33);
+  user.Frame(33);
+  ASSERT_EQ(Synth().Params().GetInt(kOscIds.source[0]), 1);
+  ASSERT_TRUE(wave.InSampleView());
+  EXPECT_LT(std::abs(wave.Curve()[2]), 0.05f) << "the swell starts quiet";
+  EXPECT_EQ(wave.Title(), "swell");
+
+  Set(kOscIds.sampleStart[0], 0.2);
+  Set(kOscIds.sampleEnd[0], 0.3);
+  user.Frame(33);
+  const float y = wave.Body().Centre().y;
+  user.Drag({wave.XOfSample(0.2), y}, {wave.XOfSample(0.6), y});
+  EXPECT_NEAR(Synth().Params().Get(kOscIds.sampleStart[0]), 0.295, 1e-3) << "stops short of the end";
+  const int steps = Synth().History().Cursor();
+  user.Drag({wave.XOfSample(0.3), y}, {wave.XOfSample(0.8), y});
+  EXPECT_NEAR(Synth().Params().Get(kOscIds.sampleEnd[0]), 0.8, 0.01);
+  EXPECT_EQ(Synth().History().Cursor(), steps + 1) << "a drag is one step";
+
+  // The wheel zooms around the pointer, up to 16 times, and a double click shows the whole again.
+  const float x = wave.XOfSample(0.5);
+  user.Wheel({x, y}, 3);
+  EXPECT_NEAR(wave.SampleViewZoom().zoom, std::pow(1.2f, 3), 1e-3);
+  EXPECT_NEAR(wave.SampleAtX(x), 0.5f, 1e-3);
+  user.Wheel({x, y}, 100);
+  EXPECT_FLOAT_EQ(wave.SampleViewZoom().zoom, 16);
+  user.Frame(400);
+  user.DoubleClick({x, y});
+  EXPECT_FLOAT_EQ(wave.SampleViewZoom().zoom, 1);
+  EXPECT_FLOAT_EQ(wave.SampleViewZoom().scroll, 0);
+  std::filesystem::remove_all(file.parent_path());
 }
 
 TEST_F(WaveDisplay, TheCurveBendsWithTheFrequencyAndRingModulationOfTheOthers) {
