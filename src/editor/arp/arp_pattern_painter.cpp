@@ -45,7 +45,10 @@ void ArpPatternEditor::Draw(ui::Canvas& c) const {
   const ArpEditorGeometry g = Geometry();
   const ui::Rect& b = Bounds();
   if (b.Width() < 40 || b.Height() < 80) return;
-  c.FillRoundRect(b, 4, kBackground);
+  // Beside a strip of the page's the card's title stays in view left of the tabs.
+  const ui::Rect framed = g.HasHeaderStrip() ? g.Bounds() : b;
+  if (g.HasHeaderStrip()) c.FillRoundRect({b.left + stripLeft_, b.top, b.right, framed.top + 4}, 4, kBackground);
+  c.FillRoundRect(framed, 4, kBackground);
   const ArpPattern& pattern = Pattern();
   const ArpPageInfo& page = g.Page();
   const ui::Rect grid = g.Grid(), lower = g.Lower();
@@ -96,7 +99,7 @@ void ArpPatternEditor::Draw(ui::Canvas& c) const {
   }
   DrawHeader(c, g);
   DrawStrips(c, g);
-  c.StrokeRoundRect(b, 4, kOuterFrame, ui::Pen(1));
+  c.StrokeRoundRect(framed, 4, kOuterFrame, ui::Pen(1));
   (void)u;
   (void)pattern;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "editor/arp/arp_pattern_editor.h"
 #include "editor/editor_context.h"
 #include "editor/fx/fx_card.h"
 #include "editor/fx/fx_rack.h"
@@ -303,6 +304,8 @@ void ArpCard::LayoutTwin(const Twin& twin, FxScroller& scroller) {
   const float editorRight = l + 6 + 0.56f * (r - l - 12), u = editorRight + 8, span = r - 6 - u;
   const float c5 = span / 5, c4 = span / 4, y1 = t + 26, y2 = y1 + 80, y3 = y2 + 80, y4 = y3 + 26, y5 = y4 + 28;
   if (twin.editor) scroller.Add(twin.editor, {l + 6, t + 2, editorRight, b - 44});
+  // The editor's top strip holds its lane tabs, its shift and its generator, and keeps clear of the card's title.
+  if (auto* patterns = dynamic_cast<ArpPatternEditor*>(twin.editor)) patterns->SetHeaderStrip(24, 86);
   if (twin.transport) scroller.Add(twin.transport, {u + 2, y5 + 32, r - 8, std::min(b - 6, y5 + 90)});
   // The faders stand on the lines between columns; the knobs beside them keep clear of them.
   const float box = std::min(kFxKnobBoxWidth, c5 - 40);

@@ -279,40 +279,6 @@ constexpr FxKnobRow kFilterKnobs[] = {
     {kFilterFxMix, "Mix"}, {kFilterFxCutoff, "Cutoff"}, {kFilterFxResonance, "Resonance"}, {kFilterFxDrive, "Drive"}};
 constexpr FxChooserRow kFilterChoosers[] = {{kFilterFxType, "Low Pass|High Pass|Band Pass|Notch"}};
 
-constexpr std::string_view kArpModes = "Off|Up|Down|Up Down|Random|Down Up|Converge|Diverge";
-constexpr std::string_view kArpPatterns = "Free|Euclid|Fibonacci|Skip 2|Skip 3|Stutter|Ping Pong|Spiral";
-constexpr std::string_view kArpVelocities = "Fixed|Accent|Ramp|Random|Fibonacci";
-
-constexpr FxKnobRow kArp1Knobs[] = {
-    {kArpRate, "Rate"},        {kArpOct, "Octaves"},           {kArpSwing, "Swing"},   {kArpGate, "Gate"},
-    {kEucSteps, "Steps"},      {kEucPulses, "Pulses"},         {kEucRotate, "Rotate"}, {kArpRest, "Rest"},
-    {kArpTransp, "Transpose"}, {kArpStartDelay, "Start Delay"}};
-constexpr FxChooserRow kArp1Choosers[] = {{kArpMode, kArpModes},
-                                          {kArpPattern, kArpPatterns},
-                                          {kArpVel, kArpVelocities},
-                                          {kArpLatch, "Free|Latch"},
-                                          {kArpOrder, "As Played|Pitch Up"},
-                                          {kArpGateCurve, "Even|Decay|Build|Pump"},
-                                          {kArpRestart, "Free Run|Restart"},
-                                          {kArpUnroutedOscs, "Unrouted: Mute|Unrouted: Play"}};
-constexpr FxKnobRow kArp2Knobs[] = {
-    {kArp2Rate, "Rate"},        {kArp2Oct, "Octaves"},           {kArp2Swing, "Swing"},      {kArp2Gate, "Gate"},
-    {kArp2EucSteps, "Steps"},   {kArp2EucPulses, "Pulses"},      {kArp2EucRotate, "Rotate"}, {kArp2Rest, "Rest"},
-    {kArp2Transp, "Transpose"}, {kArp2StartDelay, "Start Delay"}};
-constexpr FxChooserRow kArp2Choosers[] = {{kArp2Mode, kArpModes},
-                                          {kArp2Pattern, kArpPatterns},
-                                          {kArp2Vel, kArpVelocities},
-                                          {kArp2Latch, "Free|Latch"},
-                                          {kArp2Order, "As Played|Pitch Up"},
-                                          {kArp2GateCurve, "Even|Decay|Build|Pump"},
-                                          {kArp2Restart, "Free Run|Restart"}};
-
-constexpr ui::Color kArpColour = ui::Rgb(190, 150, 255);
-constexpr std::array<ArpCardInfo, 2> kArpCards = {{
-    {{FxId::Retired, "ARPEGGIATOR 1", kArpColour, 206, "Arp 1", kArpColour, kArp1Knobs, kArp1Choosers}, kArpOn},
-    {{FxId::Retired, "ARPEGGIATOR 2", kArpColour, 206, "Arp 2", kArpColour, kArp2Knobs, kArp2Choosers}, kArp2On},
-}};
-
 constexpr FxKnobRow kMasterKnobs[] = {
     {kLimMix, "Limiter Mix"},       {kLimCeiling, "Ceiling"}, {kLimRelease, "Release"}, {kLimLookahead, "Lookahead"},
     {kStToolMix, "Stereo Mix"},     {kStToolWidth, "Width"},  {kStToolMid, "Mid Gain"}, {kStToolBalance, "Balance"},
@@ -373,8 +339,6 @@ std::vector<std::string> SplitItems(std::string_view items) {
 }
 
 std::span<const FxCardInfo> FxCards() { return kCards; }
-
-std::span<const ArpCardInfo> ArpCards() { return kArpCards; }
 
 const FxCardInfo& MasterCard() { return kMasterCard; }
 

@@ -44,13 +44,6 @@ struct FxCardInfo {
   FxCardLayout layout = nullptr;
 };
 
-/// The card of one arpeggiator, which the rack shows above the effects while a source is sent to the arpeggiators.
-struct ArpCardInfo {
-  FxCardInfo card;
-  ParamId onSwitch;
-};
-std::span<const ArpCardInfo> ArpCards();
-
 /// The master section: the limiter, the stereo tool and the volume of the whole mix.
 const FxCardInfo& MasterCard();
 

@@ -148,7 +148,8 @@ TEST_F(PatternEditorInWindow, ClicksAndStrokesWriteTheShownSlot) {
   const ArpEditorGeometry g = grid->Geometry();
   user.Click(g.Tab(ArpLane::Gate).Centre());
   EXPECT_EQ(grid->Lane(), ArpLane::Gate);
-  user.Click({g.ColumnLeft(0) + 4, g.Lower().bottom - 1});
+  // Mid-column: the ends of the lane hold the grips of its level window.
+  user.Click({g.ColumnLeft(0) + g.ColumnWidth() / 2, g.Lower().bottom - 1});
   EXPECT_EQ(Bank().slots[3].pattern.Step(0).gate, 10);
   EXPECT_EQ(Bank().slots[0].pattern.Step(0).gate, 100);
   user.Wheel(g.LengthLabel().Centre(), 1);
@@ -188,7 +189,8 @@ TEST_F(PatternEditorInWindow, TheModLaneIsDrawnAndItsDotDroppedOnAKnobMakesARout
   user.Click(g.Tab(ArpLane::Mod).Centre());
   user.Click(grid->Geometry().ModButton(2).Centre());
   const ArpEditorGeometry mod = grid->Geometry();
-  user.Drag({mod.ColumnLeft(0) + 3, mod.Lower().top + 1}, {mod.ColumnLeft(3) + 3, mod.Lower().top + 1});
+  user.Drag({mod.ColumnLeft(0) + mod.ColumnWidth() / 2, mod.Lower().top + 1},
+            {mod.ColumnLeft(3) + mod.ColumnWidth() / 2, mod.Lower().top + 1});
   for (int step = 0; step < 4; ++step) EXPECT_FLOAT_EQ(Bank().slots[0].pattern.Step(step).mod[2], 1) << step;
   EXPECT_FLOAT_EQ(Bank().slots[0].pattern.Step(4).mod[2], 0);
   const ui::Control* rate = editor->GetScene().Root().FindByParam(kArpRate);

@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "editor/arp/arp_pattern_editor.h"
 #include "editor/editor.h"
 #include "editor/fx/chain_strip.h"
 #include "editor/fx/fx_arp_card.h"
@@ -253,6 +254,29 @@ TEST_F(FxRack, ASourceSentToTheArpeggiatorsShowsTheirCardAboveTheEffectsAndItsTa
   EXPECT_EQ(arp.Rect().Height(), editor::ArpCard::kHeight);
   EXPECT_LT(arp.Rect().bottom, Card(FxId::Reverb).rect.top);
   user.Screenshot("fx_arp1");
+
+  // The pattern editor gets room for readable rows and its top strip, whose shift takes a click as one undo step.
+  auto* patterns = dynamic_cast<editor::ArpPatternEditor*>(arp.Arp(0).editor);
+  ASSERT_NE(patterns, nullptr);
+  const editor::ArpEditorGeometry g = patterns->Geometry();
+  ASSERT_TRUE(g.HasHeaderStrip());
+  EXPECT_GE(g.RowHeight(), 10);
+  EXPECT_GE(g.Bounds().Width(), 660);
+  EXPECT_LT(patterns->Bounds().bottom, arp.Rect().bottom);
+  // No two of the card's controls share a pixel, its displays among them.
+  auto shown = Clickable();
+  shown.push_back(arp.Arp(0).editor);
+  shown.push_back(arp.Arp(0).transport);
+  for (size_t i = 0; i < shown.size(); ++i)
+    for (size_t j = i + 1; j < shown.size(); ++j)
+      EXPECT_FALSE(shown[i]->Bounds().Intersects(shown[j]->Bounds()))
+          << shown[i]->Param() << " vs " << shown[j]->Param();
+  auto& shift = Synth().GetPerformance().Arps().arp[0].bank.slots[0].patternShift;
+  user.Click(g.ShiftPlus().Centre());
+  EXPECT_EQ(shift, 1);
+  Synth().History().Undo();
+  user.Frame();
+  EXPECT_EQ(shift, 0);
 
   // The first arpeggiator's set shows; the second's rests until its tab is chosen, then takes the same places.
   const editor::Knob* octaves1 = arp.Arp(0).knobs[1];
