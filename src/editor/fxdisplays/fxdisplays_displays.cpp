@@ -1,3 +1,4 @@
+#include "editor/fxdisplays/drive_displays.h"
 #include "editor/fxdisplays/effect_previews.h"
 #include "editor/fxdisplays/eq_compare_buttons.h"
 #include "editor/fxdisplays/eq_display.h"
@@ -61,6 +62,48 @@ std::unique_ptr<ui::Control> MakeGainReductionMeter(EditorContext& context, int 
   }
 }
 
+/// The loudest that any bus's chain shows of one band of a coarse spectrum.
+BandTrails::Source LoudestBand(const PageLinks& links, kvnode::CoarseSpectrum kvnode::FxMeters::*spectrum) {
+  return [&links, spectrum](int band) {
+    float most = 0;
+    for (kvnode::FxMeters* meters : links.rackMeters)
+      if (meters) most = std::max(most, (meters->*spectrum).Read(band));
+    return most;
+  };
+}
+
+/// Index 0 is the transfer curve, 1 the filter's response, 2 the output's spectrum.
+std::unique_ptr<ui::Control> MakeDistortionDisplay(EditorContext& context, int index) {
+  switch (index) {
+    case 0: return std::make_unique<DistCurveDisplay>(context, ui::Rect{});
+    case 1: return std::make_unique<DistFilterDisplay>(context, ui::Rect{});
+    case 2:
+      return std::make_unique<BandSpectrumDisplay>(context, ui::Rect{}, BandSpectrumDisplay::Look::Distortion,
+                                                   LoudestBand(context.Links(), &kvnode::FxMeters::distortionSpectrum));
+    default: return nullptr;
+  }
+}
+
+std::unique_ptr<ui::Control> MakeCompressorDisplay(EditorContext& context, int) {
+  const PageLinks& links = context.Links();
+  const auto threeBands = [&links] { return links.params && links.params->Index(kCompMultiband) == 1; };
+  CompressorMarks marks{
+      .thresholdDb =
+          [&links, threeBands](int band) {
+            if (!links.params) return 0.0f;
+            constexpr ParamId kBandThresholds[] = {kCompLoThresh, kCompMidThresh, kCompHiThresh};
+            return static_cast<float>(
+                links.params->Plain(threeBands() ? kBandThresholds[std::clamp(band, 0, 2)] : kCompThreshold));
+          },
+      .lowCrossoverHz = [&links] { return links.params ? static_cast<float>(links.params->Plain(kCompXoverLo)) : 0; },
+      .highCrossoverHz = [&links] { return links.params ? static_cast<float>(links.params->Plain(kCompXoverHi)) : 0; },
+      .bandMode = [threeBands] { return threeBands() ? 1 : 0; },
+  };
+  return std::make_unique<BandSpectrumDisplay>(context, ui::Rect{}, BandSpectrumDisplay::Look::Compressor,
+                                               LoudestBand(links, &kvnode::FxMeters::compressorSpectrum),
+                                               std::move(marks));
+}
+
 }  // namespace
 
 void RegisterFxDisplays(DisplayRegistry& registry) {
@@ -88,6 +131,8 @@ void RegisterFxDisplays(DisplayRegistry& registry) {
   });
 
   registry.Register(DisplayKind::GainReductionMeter, MakeGainReductionMeter);
+  registry.Register(DisplayKind::DistortionDisplay, MakeDistortionDisplay);
+  registry.Register(DisplayKind::CompressorDisplay, MakeCompressorDisplay);
   registry.Register(DisplayKind::EffectPreview, [](EditorContext& context, int index) {
     std::unique_ptr<ui::Control> preview = MakeEffectPreview(context, index);
     if (preview && index == kRotaryPreviewIndex) preview->SetTag(TagOf(ControlTag::RotaryPreview));
