@@ -4,6 +4,7 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -49,6 +50,40 @@ TEST(MultiCorePool, EveryItemRunsOnceForSeveralCallersWhileThePoolRestarts) {
     MultiCorePool::SetWorkerCount(caller + 2);
   }
   callers.clear();
+  MultiCorePool::SetWorkerCount(0);
+}
+
+// A helper that loses its core inside an item holds up that item alone: the caller takes every item not yet begun.
+TEST(MultiCorePool, AHelperHeldInsideAnItemHoldsUpNoOtherItem) {
+  constexpr int kItems = 64;
+  MultiCorePool::SetWorkerCount(1);
+  const MultiCorePool::Registration registration;
+  const std::thread::id caller = std::this_thread::get_id();
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  const auto late = [&] { return std::chrono::steady_clock::now() > deadline; };
+  std::atomic<int> held = -1, finished = 0;
+  std::atomic<bool> release = false, othersDoneWhileHeld = false;
+  std::array<std::atomic<int>, kItems> runs{};
+  std::jthread releaser([&] {
+    while (!(held >= 0 && finished == kItems - 1) && !late()) std::this_thread::yield();
+    othersDoneWhileHeld = held >= 0 && finished == kItems - 1;
+    release = true;
+  });
+  MultiCorePool::ParallelFor(kItems, [&](int item) {
+    if (std::this_thread::get_id() != caller) {
+      int none = -1;
+      if (held.compare_exchange_strong(none, item))
+        while (!release) std::this_thread::yield();
+    } else {
+      // The helper is given its chance to begin one item before the caller takes the rest.
+      while (held < 0 && !late()) std::this_thread::yield();
+    }
+    ++runs[item];
+    ++finished;
+  });
+  EXPECT_GE(held, 0) << "the helper never took an item";
+  EXPECT_TRUE(othersDoneWhileHeld);
+  for (int item = 0; item < kItems; ++item) EXPECT_EQ(runs[item], 1) << item;
   MultiCorePool::SetWorkerCount(0);
 }
 
