@@ -15,6 +15,11 @@ namespace test {
 /// A real instrument with its editor, a host that plays it and a user at the window.
 class EditorRig : public LibraryFixture {
  protected:
+  EditorRig() {
+    // The header's DSP reading is the wall time that each block took, and it rightly shows a busy machine: hold it
+    // still, so that only the sound and the settings wake the displays.
+    editor->Context().Links().quality.loadPercent = [] { return 2.0f; };
+  }
   Ostralune& Synth() { return host.Instance<Ostralune>(); }
   /// As the host sets it, and as the editor hears of it in its next frame.
   void Set(ParamId id, double plain) {

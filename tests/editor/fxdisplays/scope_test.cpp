@@ -52,9 +52,6 @@ TEST_F(Scope, MovesWithTheOutputAndStopsOnceItHasFallen) {
 namespace {
 
 TEST_F(Scope, TheHeadersDisplaysRestWhileTheHostPlaysSilence) {
-  // The quality meter's DSP reading is the wall time that each block took, and it rightly shows a busy machine: hold
-  // it still, so that only the sound can wake the displays.
-  editor->Context().Links().quality.loadPercent = [] { return 2.0f; };
   PlayFrames(30);  // the new window's first frames
   EXPECT_LE(RepaintsOver(30), 1) << "a second of silence";
 }
