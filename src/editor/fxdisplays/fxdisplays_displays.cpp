@@ -1,3 +1,4 @@
+#include "editor/fxdisplays/chakra_figure.h"
 #include "editor/fxdisplays/drive_displays.h"
 #include "editor/fxdisplays/effect_previews.h"
 #include "editor/fxdisplays/eq_compare_buttons.h"
@@ -160,6 +161,11 @@ void RegisterFxDisplays(DisplayRegistry& registry) {
       if (auto* popup = dynamic_cast<LissajousPopup*>(found)) popup->Toggle();
     };
     return scope;
+  });
+  registry.Register(DisplayKind::ChakraFigure, [](EditorContext& context, int index) -> std::unique_ptr<ui::Control> {
+    if (index != 0) return nullptr;
+    const PageLinks::ChakraToneLink& tones = context.Links().chakraTones;
+    return std::make_unique<ChakraFigure>(context, ui::Rect{}, ChakraFigure::Tones{tones.enabled, tones.set});
   });
   registry.Register(DisplayKind::LissajousPopup, [](EditorContext& context, int) -> std::unique_ptr<ui::Control> {
     auto popup = std::make_unique<LissajousPopup>(context);

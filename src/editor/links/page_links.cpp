@@ -131,7 +131,9 @@ PageLinks LinksTo(Ostralune& synth, ParamEdits& params, LiveValues& live, kvmodd
                             },
                         .clear = [&synth] { synth.Instruments().ClearReverbImpulse(); },
                         .loaded = [&synth] { return synth.Engine().StoredImpulseResponse() != nullptr; }},
-      .paramCascade = &synth.Reactions().CascadeSuppression()};
+      .paramCascade = &synth.Reactions().CascadeSuppression(),
+      .chakraTones = {.enabled = [&synth](int tone) { return synth.GetPerformance().Pads().ChakraToneEnabled(tone); },
+                      .set = [&synth](int tone, bool on) { synth.GetPerformance().Pads().SetChakraTone(tone, on); }}};
 }
 
 }  // namespace editor

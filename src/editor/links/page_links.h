@@ -187,6 +187,12 @@ struct PageLinks {
   /// Held while an action sets several parameters that belong together: each edit makes its undo step, but none
   /// implies further changes. Main thread.
   UseCount* paramCascade = nullptr;
+
+  /// The chakra tones that sound with the keys: whether tone 0..11 is on, and switching it. Any thread.
+  struct ChakraToneLink {
+    std::function<bool(int tone)> enabled;
+    std::function<void(int tone, bool on)> set;
+  } chakraTones;
 };
 
 /// Holds back the follow-up changes of the user's edits for as long as it lives; nothing without an instrument.

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <array>
+#include <functional>
+#include <string_view>
+
+#include "editor/widgets/widget.h"
+#include "model/chakra_tones.h"
+#include "ui/color.h"
+
+namespace ui {
+class Path;
+}
+
+namespace editor {
+
+// The chakra tones as the editor shows them, from the lowest (0, "Earth") to the highest (11, "StarGate"). Outside
+// 0..11: an empty name, 0 Hz and grey.
+std::string_view ChakraName(int tone);
+int ChakraFrequency(int tone);
+ui::Color ChakraColour(int tone);
+
+/// A seated figure with the twelve chakra tones as points along its spine. A click on a point switches its tone,
+/// hovering names it, and the points that are on glow and pulse while the instrument sounds.
+class ChakraFigure : public Widget {
+ public:
+  struct Tones {
+    std::function<bool(int tone)> enabled;
+    std::function<void(int tone, bool on)> set;
+  };
+
+  ChakraFigure(EditorContext& context, const ui::Rect& bounds, Tones tones);
+
+  /// Where the points and the figure's head and seat are, for the bounds.
+  struct Layout {
+    std::array<ui::Point, kNumChakraTones> points;
+    float radius = 0, headTop = 0, headRadius = 0, seat = 0;
+  };
+  static Layout LayoutFor(const ui::Rect& bounds);
+  /// The lowest tone whose point is within reach of `at`, or -1.
+  int HitTest(ui::Point at) const;
+  int Hovered() const { return hover_; }
+
+  void Tick() override;
+  void Draw(ui::Canvas& canvas) const override;
+  void OnMouseDown(const ui::MouseEvent& event) override;
+  void OnMouseOver(const ui::MouseEvent& event) override;
+  void OnMouseOut() override;
+
+ private:
+  bool IsOn(int tone) const { return tones_.enabled && tones_.enabled(tone); }
+  bool AnyOn() const;
+  void DrawFigure(ui::Canvas& canvas, const Layout& layout) const;
+
+  Tones tones_;
+  int hover_ = -1;
+  float phase_ = 0;
+};
+
+}  // namespace editor
