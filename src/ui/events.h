@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
+
 #include "platform/pointer_shape.h"
 #include "ui/geometry.h"
 
@@ -23,6 +26,9 @@ struct MouseEvent {
   Point pressPos;
   Point delta;             // since the previous event
   bool cancelled = false;  // the press ends without a release: a pop-up opened, or the window lost the pointer
+  /// When the press happened by the system's clock of input, in milliseconds, which wraps around; none when the
+  /// source gives no time. It may be well before the press is handled, on a busy machine.
+  std::optional<uint32_t> pressSystemMs;
 
   bool IsLeft() const { return button == Button::Left; }
   bool IsRight() const { return button == Button::Right; }

@@ -21,12 +21,13 @@ void InputRouter::Track(Point pos, Modifiers mods) {
   mouseInside_ = true;
 }
 
-void InputRouter::MouseDown(Point pos, Button button, Modifiers mods) {
+void InputRouter::MouseDown(Point pos, Button button, Modifiers mods, std::optional<uint32_t> systemMs) {
   if (buttonDown_ && button != mouse_.button) return;
   CancelPress();  // the same button again: its release got lost
   Track(pos, mods);
   mouse_.button = button;
   mouse_.pressPos = pos;
+  mouse_.pressSystemMs = systemMs;
   if (!scene_.TopPopup() && scene_.ControlAt(pos) != Focused()) SetFocus(nullptr);
 
   UpdateHover(false);
@@ -35,17 +36,17 @@ void InputRouter::MouseDown(Point pos, Button button, Modifiers mods) {
   BeginPress(*control);
   const MouseEvent event = mouse_;
   IsSecondClick(*control) ? control->OnDoubleClick(event) : control->OnMouseDown(event);
-  if (std::exchange(passPressOn_, false)) return PassOn(pos, button, mods);
+  if (std::exchange(passPressOn_, false)) return PassOn(pos, button, mods, systemMs);
   YieldToPopup();
   UpdateCursor();
 }
 
 // The pop-up that took the press has let go of it unreleased, so it is begun afresh under the pointer.
-void InputRouter::PassOn(Point pos, Button button, Modifiers mods) {
+void InputRouter::PassOn(Point pos, Button button, Modifiers mods, std::optional<uint32_t> systemMs) {
   buttonDown_ = false;
   pressed_ = {};
   pressGestures_.EndAll();
-  MouseDown(pos, button, mods);
+  MouseDown(pos, button, mods, systemMs);
 }
 
 bool InputRouter::OpenHostMenu(const Control& control) {
@@ -58,10 +59,17 @@ bool InputRouter::OpenHostMenu(const Control& control) {
 bool InputRouter::IsSecondClick(Control& control) {
   const int64_t now = scene_.NowMs();
   const bool second = mouse_.IsLeft() && lastClick_.control.Get() == &control &&
-                      now - lastClick_.timeMs <= scene_.GetDesktop().DoubleClickMs() &&
+                      MsSince(lastClick_, now) <= scene_.GetDesktop().DoubleClickMs() &&
                       Distance(mouse_.pos, lastClick_.pos) <= kDoubleClickReach;
-  lastClick_ = mouse_.IsLeft() && !second ? Click{&control, mouse_.pos, now} : Click{};
+  lastClick_ = mouse_.IsLeft() && !second ? Click{&control, mouse_.pos, now, mouse_.pressSystemMs} : Click{};
   return second;
+}
+
+// By the system's times where both presses have one: a window that was slow to draw after the first press hands the
+// second one over late, though the user pressed it in time.
+int64_t InputRouter::MsSince(const Click& click, int64_t nowMs) const {
+  if (click.systemMs && mouse_.pressSystemMs) return static_cast<uint32_t>(*mouse_.pressSystemMs - *click.systemMs);
+  return nowMs - click.timeMs;
 }
 
 void InputRouter::BeginPress(Control& control) {

@@ -14,7 +14,8 @@ class InputRouter {
   explicit InputRouter(Scene& scene) : scene_(scene) {}
 
   // From the window or a test. Positions are the scene's.
-  void MouseDown(Point pos, Button button, Modifiers mods);
+  /// `systemMs` is when the press happened, as `MouseEvent::pressSystemMs`.
+  void MouseDown(Point pos, Button button, Modifiers mods, std::optional<uint32_t> systemMs = std::nullopt);
   void MouseMove(Point pos, Modifiers mods);
   void MouseUp(Point pos, Button button, Modifiers mods);
   void MouseLeft();
@@ -50,16 +51,18 @@ class InputRouter {
   struct Click {
     ControlRef control;
     Point pos;
-    int64_t timeMs = 0;
+    int64_t timeMs = 0;  // the scene's clock when it was handled
+    std::optional<uint32_t> systemMs;
   };
   using KeyHandler = bool (Control::*)(const KeyEvent&);
 
   void Track(Point pos, Modifiers mods);
   void BeginPress(Control& control);
-  void PassOn(Point pos, Button button, Modifiers mods);
+  void PassOn(Point pos, Button button, Modifiers mods, std::optional<uint32_t> systemMs);
   void EndPress(bool cancelled);
   void YieldToPopup();
   bool IsSecondClick(Control& control);
+  int64_t MsSince(const Click& click, int64_t nowMs) const;
   bool OpenHostMenu(const Control& control);
   void UpdateHover(bool moved);
   void SetHovered(Control* control);

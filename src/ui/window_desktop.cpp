@@ -16,6 +16,13 @@ Modifiers ToModifiers(PuglMods mods) {
 
 int Whole(float pixel) { return static_cast<int>(std::lround(pixel)); }
 
+// The window library gives the system's time of input in seconds. The system counts milliseconds in 32 bits, which
+// wrap around, and says zero when it gives no time.
+std::optional<uint32_t> SystemMs(double seconds) {
+  const auto ms = static_cast<uint32_t>(std::llround(seconds * 1e3));
+  return ms != 0 ? std::optional(ms) : std::nullopt;
+}
+
 }  // namespace
 
 WindowDesktop::WindowDesktop(Scene& scene, const Viewport& viewport, const platform::WindowHandles& handles,
@@ -70,7 +77,7 @@ void WindowDesktop::HandleButton(const PuglButtonEvent& event) {
   if (event.type == PUGL_BUTTON_RELEASE)
     return scene_.Input().MouseUp(pos, kButtons[event.button], ToModifiers(event.state));
   native_->TakeKeyboardFocus();
-  scene_.Input().MouseDown(pos, kButtons[event.button], ToModifiers(event.state));
+  scene_.Input().MouseDown(pos, kButtons[event.button], ToModifiers(event.state), SystemMs(event.time));
 }
 
 void WindowDesktop::HandleKey(const PuglKeyEvent& event) {

@@ -117,6 +117,35 @@ TEST_F(Input, ADoubleClickReplacesOnlyAQuickSecondPressInPlace) {
   }
 }
 
+// A window that is slow to draw after the first press hands the second one over late, or hands over a pile of presses
+// at once: when the presses happened is what counts, by the system's clock wherever both have its time.
+TEST_F(Input, ADoubleClickIsTimedByWhenThePressesHappenedNotWhenTheyWereHandled) {
+  constexpr std::optional<uint32_t> kNone;
+  const struct {
+    std::optional<uint32_t> firstMs, secondMs;
+    int handledApartMs;
+    const char* second;
+  } cases[] = {
+      {5000, 5060, 450, "double"},         // quick, handled late
+      {5000, 5500, 20, "down"},            // slow, handled at once
+      {0xFFFF'FFE0, 0x1C, 450, "double"},  // the system's clock wrapped around between them
+      {0x1C, 0xFFFF'FFE0, 20, "down"},     // out of order is no double click either
+      {5000, kNone, 100, "double"},        // without both times, the handling is timed: soon
+      {5000, kNone, 500, "down"},          // late
+      {kNone, 5060, 500, "down"},          // late, whichever lacks a time
+  };
+  for (const auto& c : cases) {
+    auto& probe = root.Add<Probe>(kBox);
+    scene.Input().MouseDown(kInside, Button::Left, {}, c.firstMs);
+    user.Release();
+    user.Wait(c.handledApartMs);
+    scene.Input().MouseDown(kInside, Button::Left, {}, c.secondMs);
+    user.Release();
+    EXPECT_EQ(probe.log, (Log{"down", "up", c.second, "up"})) << c.handledApartMs;
+    scene.Input().ForgetLastClick();
+  }
+}
+
 TEST_F(Input, ARightClickOnABoundControlIsTheHostsUnlessTheControlWantsIt) {
   struct Eager : Probe {
     using Probe::Probe;

@@ -135,6 +135,26 @@ TEST_F(Windows, ALockedPointerTravelsFurtherThanTheScreenAndComesBack) {
   EXPECT_EQ(left.scene.Input().MousePos(), pressed);
 }
 
+// The second click waits while the window draws, longer than a double click may take, and still counts.
+TEST_F(Windows, ADoubleClickHoldsThoughTheWindowIsSlowToDrawAfterTheFirstClick) {
+  constexpr auto kSlowDraw = 800ms;
+  bool slow = false;
+  left.fill.draw = [&](Canvas& canvas) {
+    if (std::exchange(slow, false)) std::this_thread::sleep_for(kSlowDraw);
+    canvas.FillRect({0, 0, 100, 100}, kRed);
+  };
+  left.probe.onDown = [&](const MouseEvent&) {
+    slow = true;
+    left.fill.SetDirty();
+  };
+  Act([] { test::MovePointer(150, 160); });
+  const int draws = left.fill.draws;
+  Act(test::DoubleClickLeft);
+  EXPECT_TRUE(Eventually([&] { return left.probe.log.size() >= 4; }));
+  EXPECT_EQ(left.probe.log, (Log{"down", "up", "double", "up"}));
+  EXPECT_GT(left.fill.draws, draws);
+}
+
 TEST_F(Windows, KeysAreTheHostsExceptWhileTypingAndTheClipboardJoinsWindows) {
   PressAt(150, 160);
   Release();

@@ -16,6 +16,15 @@ void MovePointerBy(int dx, int dy) {
 
 void SetLeftButton(bool down) { mouse_event(down ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP, 0, 0, 0, 0); }
 
+void DoubleClickLeft() {
+  constexpr DWORD kGapMs = 60;
+  for (int click = 0; click < 2; ++click) {
+    if (click > 0) Sleep(kGapMs);
+    SetLeftButton(true);
+    SetLeftButton(false);
+  }
+}
+
 void TurnWheelUp() { mouse_event(MOUSEEVENTF_WHEEL, 0, 0, WHEEL_DELTA, 0); }
 
 void TapKey(char key, bool ctrl) {
