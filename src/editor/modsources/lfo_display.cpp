@@ -542,6 +542,23 @@ void LfoDisplay::DrawNodes(ui::Canvas& canvas) const {
   }
 }
 
+void LfoDisplay::DrawGuides(ui::Canvas& canvas) const {
+  const LfoPlot plot = Plot();
+  const ui::Rect& a = plot.area;
+  // Sixteenths of the cycle, its quarters stronger.
+  constexpr int kLines = 16, kBeats = 4;
+  for (int i = 0; i <= kLines; ++i) {
+    const float x = plot.X(static_cast<float>(i) / kLines);
+    const bool beat = i % (kLines / kBeats) == 0;
+    canvas.Line({x, a.top}, {x, a.bottom}, beat ? ui::Argb(150, 107, 120, 143) : ui::Argb(110, 90, 100, 120),
+                beat ? 1.0f : 0.6f);
+  }
+  const ui::Color guide = ui::Argb(110, 97, 107, 128);
+  for (const auto& [value, width] : {std::pair{1.0f, 0.7f}, {0.5f, 0.5f}, {-0.5f, 0.5f}, {-1.0f, 0.7f}})
+    canvas.Line({a.left, plot.Y(value)}, {a.right, plot.Y(value)}, guide, width);
+  canvas.Line({a.left, plot.Y(0)}, {a.right, plot.Y(0)}, ui::Argb(190, 140, 158, 184), 1.1f);
+}
+
 void LfoDisplay::DrawCurve(ui::Canvas& canvas, const std::vector<ui::Point>& points) const {
   const LfoPlot plot = Plot();
   const ui::Color main = Skin(SkinRole::Curve, ui::Rgb(255, 170, 90));
@@ -572,7 +589,7 @@ void LfoDisplay::Draw(ui::Canvas& canvas) const {
   canvas.FillRoundRect(r, 5, Skin(SkinRole::Display, ui::Rgb(12, 14, 22)));
   const LfoPlot plot = Plot();
   const ui::Rect& a = plot.area;
-  canvas.Line({a.left, plot.Y(0)}, {a.right, plot.Y(0)}, ui::Argb(50, 120, 150, 190), 0.6f);
+  DrawGuides(canvas);
   canvas.Text(ParamDisplayWithUnit(), {r.left + 8, r.top + 2, r.right - 8, r.top + 14},
               {.size = 9, .color = ui::Argb(170, 140, 180, 220), .align = ui::Align::Left});
   const ParamEdits* params = Context().Links().params;

@@ -95,6 +95,7 @@ class LfoDisplay : public Widget {
   void OpenStepMenu(ui::Point pos, int step);
   void DrawStepHeader(ui::Canvas& canvas) const;
   void DrawNodes(ui::Canvas& canvas) const;
+  void DrawGuides(ui::Canvas& canvas) const;
   void DrawCurve(ui::Canvas& canvas, const std::vector<ui::Point>& points) const;
   /// Where the running LFO reads its shape (0..1) while the instrument sounds, the LFO is in use and its rate is
   /// not zero.
