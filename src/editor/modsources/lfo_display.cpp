@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <utility>
@@ -22,6 +23,7 @@ constexpr int kShapeCount = 9, kPoints = 128, kCustomMenu = 5;
 constexpr float kNodeReach = 9;  ///< px from a node or a segment handle that still takes it
 constexpr int kMinSteps = 2;
 constexpr int kPlayheadFrameMs = 33;
+constexpr float kDepthStep = 0.0015f;                ///< a smaller change of depth is not worth a repaint
 constexpr double kStoppedRate = 0.001;               ///< a rate knob at or below this stands the LFO still
 constexpr int kRepeatCount = 4, kQuantizeCount = 8;  ///< of the curve tools, while there is no grid
 constexpr uint32_t kRandomSeedBase = 19088743u, kRandomSeedStep = 2048144777u;
@@ -180,6 +182,7 @@ void LfoDisplay::FollowShapeSwitch() {
 void LfoDisplay::Tick() {
   if (std::holds_alternative<Idle>(gesture_)) FollowShapeSwitch();
   FollowPlayhead();
+  if (const float depth = Depth(); std::abs(depth - shownDepth_) > kDepthStep) shownDepth_ = depth, SetDirty();
   // Undo, a preset or a shape file may change a drawn shape at any time; the plug-in's is the one shown.
   const ShapeEdits* shapes = Context().Links().shapes;
   if (!shapes || !std::holds_alternative<Idle>(gesture_) || !IsVisible()) return;
@@ -188,6 +191,11 @@ void LfoDisplay::Tick() {
   if (shapes->UserShape(lfo_) == user_) return;
   ReadPlugin();
   SetDirty();
+}
+
+float LfoDisplay::Depth() const {
+  const ParamEdits* params = Context().Links().params;
+  return params ? std::clamp(static_cast<float>(params->Normalized(kLfoIds.depth[lfo_])), 0.0f, 1.0f) : 0;
 }
 
 std::optional<float> LfoDisplay::LivePhase() const {
@@ -638,6 +646,11 @@ void LfoDisplay::Draw(ui::Canvas& canvas) const {
   }
   if (!points.empty()) DrawCurve(canvas, points);
   if (shown == LfoShape::UserTable && !paintMode_) DrawNodes(canvas);
+  char depth[16];
+  std::snprintf(depth, sizeof depth, "D:%.0f%%", static_cast<double>(Depth()) * 100);
+  canvas.Text(
+      depth, {r.left, r.bottom - 14, r.right - 6, r.bottom - 2},
+      {.size = 11, .color = ui::Argb(180, 180, 240, 220), .align = ui::Align::Right, .valign = ui::VAlign::Bottom});
   canvas.StrokeRoundRect(r, 5, Skin(SkinRole::Frame, ui::Argb(50, 80, 120, 180)), 0.8f);
 }
 

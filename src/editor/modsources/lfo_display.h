@@ -101,6 +101,8 @@ class LfoDisplay : public Widget {
   /// not zero.
   std::optional<float> LivePhase() const;
   void FollowPlayhead();
+  /// The depth knob's value, 0..1, shown in the bottom corner.
+  float Depth() const;
 
   int lfo_;
   LfoUserShape user_;
@@ -112,7 +114,8 @@ class LfoDisplay : public Widget {
   std::optional<LfoTable> customBackup_, stepRendering_;
   std::variant<Idle, Painting, DraggingNode, Bending, Stepping> gesture_;
   std::optional<float> playhead_;  ///< The phase drawn, refreshed at most every frame of the pacer.
-  float playGain_ = 1;             ///< The LFO's delay fade, which scales the playhead's height.
+  float shownDepth_ = -1;
+  float playGain_ = 1;  ///< The LFO's delay fade, which scales the playhead's height.
 };
 
 }  // namespace editor
