@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "editor/links/param_edits.h"
+#include "editor/modsources/curve_strokes.h"
 #include "editor/modsources/env_curve_source.h"
 #include "editor/shell/mod_source_style.h"
 #include "files/library/preference_keys.h"
@@ -29,11 +30,6 @@ constexpr int kPlayheadFrameMs = 33;
 constexpr float kShapeWheelPixels = 26;
 constexpr float kPanZoomFrom = 1.01f;
 constexpr int kSegmentPieces = 32;
-
-/// The three shades of the curve: the main colour, a darker companion and the bright line.
-struct CurveColours {
-  ui::Color a, b, c;
-};
 
 ui::TextStyle Label(float size, ui::Color color) { return {.size = size, .color = color}; }
 
@@ -71,32 +67,6 @@ std::vector<ui::Point> CurvePath(const MultiPointPlot& plot, const EnvNodeList& 
     }
   }
   return path;
-}
-
-/// The path's points up to `x`, and those from it on, with the point at `x` in both.
-std::pair<std::vector<ui::Point>, std::vector<ui::Point>> SplitAt(const std::vector<ui::Point>& path, ui::Point at) {
-  std::vector<ui::Point> played, rest;
-  for (const ui::Point& p : path) (p.x <= at.x ? played : rest).push_back(p);
-  played.push_back(at);
-  rest.insert(rest.begin(), at);
-  return {played, rest};
-}
-
-void FillUnderCurve(ui::Canvas& canvas, const std::vector<ui::Point>& points, const ui::Rect& area, ui::Color colour,
-                    int alpha) {
-  if (points.size() < 2) return;
-  ui::Path fill;
-  fill.MoveTo({points.front().x, area.bottom}).LinesTo(points).LineTo({points.back().x, area.bottom}).Close();
-  canvas.Fill(fill, ui::Paint::Vertical(area, colour.WithAlpha(alpha), colour.WithAlpha(0)));
-}
-
-/// The played part of a curve in the main colour over the rest in its companion.
-void StrokePlayed(ui::Canvas& canvas, const std::vector<ui::Point>& played, const std::vector<ui::Point>& rest,
-                  const CurveColours& curve) {
-  canvas.Polyline(rest, curve.b.WithAlpha(55), ui::Pen::Round(3));
-  canvas.Polyline(rest, curve.c.WithAlpha(160), ui::Pen::Round(1.4f));
-  canvas.Polyline(played, curve.a.WithAlpha(110), ui::Pen::Round(3.2f));
-  canvas.Polyline(played, curve.c, ui::Pen::Round(1.6f));
 }
 
 /// How a form draws its curve: the fills under the played part and the rest (the rest is the whole curve when

@@ -2,14 +2,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "editor/links/param_edits.h"
+#include "editor/modsources/curve_strokes.h"
 #include "editor/modsources/lfo_node_edits.h"
 #include "engine/modulation/lfo_waves.h"
+#include "model/engine_readouts.h"
 #include "model/params/param_families.h"
 #include "plugin/session/shape_edits.h"
 #include "ui/dialogs/menu.h"
@@ -19,6 +22,9 @@ namespace {
 constexpr int kShapeCount = 9, kPoints = 128, kCustomMenu = 5;
 constexpr float kNodeReach = 9;  ///< px from a node or a segment handle that still takes it
 constexpr int kMinSteps = 2;
+constexpr int kPlayheadFrameMs = 33;
+constexpr float kDepthStep = 0.0015f;                ///< a smaller change of depth is not worth a repaint
+constexpr double kStoppedRate = 0.001;               ///< a rate knob at or below this stands the LFO still
 constexpr int kRepeatCount = 4, kQuantizeCount = 8;  ///< of the curve tools, while there is no grid
 constexpr uint32_t kRandomSeedBase = 19088743u, kRandomSeedStep = 2048144777u;
 constexpr const char* kShapeNames[kShapeCount] = {"Sine",   "Saw",  "Square", "Triangle", "S&H",
@@ -175,6 +181,8 @@ void LfoDisplay::FollowShapeSwitch() {
 
 void LfoDisplay::Tick() {
   if (std::holds_alternative<Idle>(gesture_)) FollowShapeSwitch();
+  FollowPlayhead();
+  if (const float depth = Depth(); std::abs(depth - shownDepth_) > kDepthStep) shownDepth_ = depth, SetDirty();
   // Undo, a preset or a shape file may change a drawn shape at any time; the plug-in's is the one shown.
   const ShapeEdits* shapes = Context().Links().shapes;
   if (!shapes || !std::holds_alternative<Idle>(gesture_) || !IsVisible()) return;
@@ -182,6 +190,35 @@ void LfoDisplay::Tick() {
   if (shown != LfoShape::UserTable && shown != LfoShape::StepSequence) return;
   if (shapes->UserShape(lfo_) == user_) return;
   ReadPlugin();
+  SetDirty();
+}
+
+float LfoDisplay::Depth() const {
+  const ParamEdits* params = Context().Links().params;
+  return params ? std::clamp(static_cast<float>(params->Normalized(kLfoIds.depth[lfo_])), 0.0f, 1.0f) : 0;
+}
+
+std::optional<float> LfoDisplay::LivePhase() const {
+  const EngineReadouts* engine = Context().Links().engine;
+  const ParamEdits* params = Context().Links().params;
+  if (!engine || !params || !engine->active.Get()) return std::nullopt;
+  if (params->Normalized(kLfoIds.rate[lfo_]) <= kStoppedRate) return std::nullopt;
+  const LfoReadout& live = engine->lfos[static_cast<size_t>(lfo_)];
+  const float phase = live.phase.Get();
+  // An LFO that modulates nothing is not run.
+  if (!live.inUse.Get() || !(phase >= 0)) return std::nullopt;
+  return phase - std::floor(phase);
+}
+
+void LfoDisplay::FollowPlayhead() {
+  const std::optional<float> now = IsVisible() ? LivePhase() : std::nullopt;
+  if (!now) {
+    if (playhead_) playhead_.reset(), SetDirty();
+    return;
+  }
+  if (!Context().RedrawDue(*this, kPlayheadFrameMs)) return;
+  playhead_ = now;
+  playGain_ = std::clamp(Context().Links().engine->lfos[static_cast<size_t>(lfo_)].delayFadeGain.Get(), 0.0f, 1.0f);
   SetDirty();
 }
 
@@ -513,15 +550,56 @@ void LfoDisplay::DrawNodes(ui::Canvas& canvas) const {
   }
 }
 
+void LfoDisplay::DrawGuides(ui::Canvas& canvas) const {
+  const LfoPlot plot = Plot();
+  const ui::Rect& a = plot.area;
+  // Sixteenths of the cycle, its quarters stronger.
+  constexpr int kLines = 16, kBeats = 4;
+  for (int i = 0; i <= kLines; ++i) {
+    const float x = plot.X(static_cast<float>(i) / kLines);
+    const bool beat = i % (kLines / kBeats) == 0;
+    canvas.Line({x, a.top}, {x, a.bottom}, beat ? ui::Argb(150, 107, 120, 143) : ui::Argb(110, 90, 100, 120),
+                beat ? 1.0f : 0.6f);
+  }
+  const ui::Color guide = ui::Argb(110, 97, 107, 128);
+  for (const auto& [value, width] : {std::pair{1.0f, 0.7f}, {0.5f, 0.5f}, {-0.5f, 0.5f}, {-1.0f, 0.7f}})
+    canvas.Line({a.left, plot.Y(value)}, {a.right, plot.Y(value)}, guide, width);
+  canvas.Line({a.left, plot.Y(0)}, {a.right, plot.Y(0)}, ui::Argb(190, 140, 158, 184), 1.1f);
+}
+
+void LfoDisplay::DrawCurve(ui::Canvas& canvas, const std::vector<ui::Point>& points) const {
+  const LfoPlot plot = Plot();
+  const ui::Color main = Skin(SkinRole::Curve, ui::Rgb(255, 170, 90));
+  const CurveColours colours{main, ui::Rgb(162, 150, 140), ui::Rgb(245, 238, 230)};
+  if (!playhead_) {
+    FillUnderCurve(canvas, points, plot.area, colours.b, 70);
+    canvas.Polyline(points, main.WithAlpha(90), ui::Pen::Round(5));
+    canvas.Polyline(points, colours.c, ui::Pen::Round(1.8f));
+    return;
+  }
+  // The part already played this cycle is lit, the rest waits in the companion colour; the dot rides the curve.
+  const float x = plot.X(*playhead_);
+  const size_t index = std::min(points.size() - 1, static_cast<size_t>(std::lround(*playhead_ * (points.size() - 1))));
+  const float centre = plot.Y(0);
+  const ui::Point dot{x, centre + (points[index].y - centre) * playGain_};
+  const auto [played, rest] = SplitAt(points, {x, points[index].y});
+  FillUnderCurve(canvas, played, plot.area, main, 150);
+  FillUnderCurve(canvas, rest, plot.area, colours.b, 90);
+  StrokePlayed(canvas, played, rest, colours);
+  canvas.FillCircle(dot, 8, main.WithAlpha(45));
+  canvas.FillCircle(dot, 5.2f, main.WithAlpha(110));
+  canvas.FillCircle(dot, 4.2f, ui::Argb(220, 8, 10, 16));
+  canvas.FillCircle(dot, 2.8f, ui::Rgb(150, 220, 255));
+}
+
 void LfoDisplay::Draw(ui::Canvas& canvas) const {
   const ui::Rect r = Bounds();
   canvas.FillRoundRect(r, 5, Skin(SkinRole::Display, ui::Rgb(12, 14, 22)));
   const LfoPlot plot = Plot();
   const ui::Rect& a = plot.area;
-  canvas.Line({a.left, plot.Y(0)}, {a.right, plot.Y(0)}, ui::Argb(50, 120, 150, 190), 0.6f);
+  DrawGuides(canvas);
   canvas.Text(ParamDisplayWithUnit(), {r.left + 8, r.top + 2, r.right - 8, r.top + 14},
               {.size = 9, .color = ui::Argb(170, 140, 180, 220), .align = ui::Align::Left});
-  const ui::Color curve = Skin(SkinRole::Curve, ui::Rgb(255, 170, 90));
   const ParamEdits* params = Context().Links().params;
   const int menu = params ? params->Index(kLfoIds.shape[lfo_]) : 0;
   std::vector<ui::Point> points;
@@ -566,8 +644,13 @@ void LfoDisplay::Draw(ui::Canvas& canvas) const {
       points.push_back({plot.X(static_cast<float>(i) / kPoints), plot.Y(*FixedLfoValue(menu, phase))});
     }
   }
-  if (!points.empty()) canvas.Polyline(points, curve, ui::Pen(1.6f));
+  if (!points.empty()) DrawCurve(canvas, points);
   if (shown == LfoShape::UserTable && !paintMode_) DrawNodes(canvas);
+  char depth[16];
+  std::snprintf(depth, sizeof depth, "D:%.0f%%", static_cast<double>(Depth()) * 100);
+  canvas.Text(
+      depth, {r.left, r.bottom - 14, r.right - 6, r.bottom - 2},
+      {.size = 11, .color = ui::Argb(180, 180, 240, 220), .align = ui::Align::Right, .valign = ui::VAlign::Bottom});
   canvas.StrokeRoundRect(r, 5, Skin(SkinRole::Frame, ui::Argb(50, 80, 120, 180)), 0.8f);
 }
 

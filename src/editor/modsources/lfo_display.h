@@ -57,6 +57,8 @@ class LfoDisplay : public Widget {
   ui::Point SegmentHandle(int index) const;
   /// The step count's minus and plus buttons of the "Step" shape's header.
   ui::Rect StepButton(int direction) const;
+  /// The phase where the playhead is drawn, while one is.
+  std::optional<float> PlayheadPhase() const { return playhead_; }
   /// The row along the bottom of the plot where a press switches a step's gate.
   float GateRowTop() const { return Plot().area.bottom - kGateRowHeight; }
 
@@ -93,6 +95,14 @@ class LfoDisplay : public Widget {
   void OpenStepMenu(ui::Point pos, int step);
   void DrawStepHeader(ui::Canvas& canvas) const;
   void DrawNodes(ui::Canvas& canvas) const;
+  void DrawGuides(ui::Canvas& canvas) const;
+  void DrawCurve(ui::Canvas& canvas, const std::vector<ui::Point>& points) const;
+  /// Where the running LFO reads its shape (0..1) while the instrument sounds, the LFO is in use and its rate is
+  /// not zero.
+  std::optional<float> LivePhase() const;
+  void FollowPlayhead();
+  /// The depth knob's value, 0..1, shown in the bottom corner.
+  float Depth() const;
 
   int lfo_;
   LfoUserShape user_;
@@ -103,6 +113,9 @@ class LfoDisplay : public Widget {
   LfoShape lastShape_ = LfoShape::Sine;
   std::optional<LfoTable> customBackup_, stepRendering_;
   std::variant<Idle, Painting, DraggingNode, Bending, Stepping> gesture_;
+  std::optional<float> playhead_;  ///< The phase drawn, refreshed at most every frame of the pacer.
+  float shownDepth_ = -1;
+  float playGain_ = 1;  ///< The LFO's delay fade, which scales the playhead's height.
 };
 
 }  // namespace editor

@@ -499,3 +499,27 @@ TEST_F(ModDisplays, CopyShapeTakesTheWaveThatIsShown) {
 }
 
 }  // namespace
+
+TEST_F(ModDisplays, AnLfoShowsWhereItIsReadingWhileTheInstrumentSoundsAndNotAfter) {
+  auto& lfo = dynamic_cast<editor::LfoDisplay&>(*Display(DisplayKind::LfoDisplay, 0, {100, 100, 612, 260}));
+  PlayFrames(2);
+  EXPECT_FALSE(lfo.PlayheadPhase());
+
+  host.NoteOn(60);
+  PlayFrames(3);
+  EXPECT_FALSE(lfo.PlayheadPhase()) << "an LFO that modulates nothing stands still";
+
+  Synth().Engine().Inputs().routes.AddMatrixSlot(ModSourceId::Lfo1, ModDestId::Osc2FineTune, 0.5f);
+  PlayFrames(3);
+  ASSERT_TRUE(lfo.PlayheadPhase());
+  const float before = *lfo.PlayheadPhase();
+  PlayFrames(4);
+  ASSERT_TRUE(lfo.PlayheadPhase());
+  EXPECT_NE(*lfo.PlayheadPhase(), before);
+  EXPECT_GE(*lfo.PlayheadPhase(), 0.0f);
+  EXPECT_LT(*lfo.PlayheadPhase(), 1.0f);
+
+  host.NoteOff(60);
+  PlayFrames(150);
+  EXPECT_FALSE(lfo.PlayheadPhase());
+}
