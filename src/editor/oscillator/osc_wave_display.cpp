@@ -37,6 +37,7 @@ constexpr ui::Color kArrowColour = ui::Rgba(220, 230, 240, 230);
 /// The harmonics that the drawn frames keep: enough for the shape, few enough to draw smoothly.
 constexpr int kDrawnHarmonics = 255;
 constexpr int64_t kNoticeMs = 4000;
+constexpr int kTracePeriodMs = 33;  ///< how often the modulation trace takes a value
 /// Whatever changes how the other oscillators bend a display's curve.
 constexpr ParamId kCrossModParams[] = {kFmDepth,    kFm1To3,     kFm2To1,    kFm2To3,    kFm3To1,    kFm3To2,
                                        kRingMod,    kRm1x3,      kRm2x3,     kOsc1On,    kOsc2On,    kOsc3On,
@@ -189,6 +190,10 @@ void OscWaveDisplay::Tick() {
   const uint64_t before = hash_;
   Refresh();
   if (hash_ != before) SetDirty();
+  if (Context().RedrawDue(*this, kTracePeriodMs)) {
+    const bool traced = trace_.Destination() >= 0;
+    if (trace_.Update(Context(), osc_) || traced) SetDirty();
+  }
 }
 
 void OscWaveDisplay::Refresh() {
@@ -726,6 +731,7 @@ void OscWaveDisplay::Draw(ui::Canvas& canvas) const {
       canvas.Polyline(points, colour, ui::Pen::Round(1.6f));
       if (sampleView_) DrawSampleMarkers(canvas);
     }
+    trace_.Draw(canvas, {b.left + 8, b.top + 20, b.right - 8, b.bottom - 32});
     {
       // "3D" while the frames stand one behind the other, "2D" otherwise, dimmed when there is only one frame.
       const ui::Rect view = ViewButton();

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/oscillator/mod_trace.h"
 #include "editor/oscillator/osc_links.h"
 #include "editor/passes/gl_waterfall.h"
 #include "editor/widgets/widget.h"
@@ -96,6 +97,8 @@ class OscWaveDisplay : public Widget {
   int ChoiceRowAt(float y) const;
   /// The last file drop's failure; empty after a drop that worked.
   const std::string& Notice() const { return notice_; }
+  /// The live trace of the modulation that moves the oscillator the most, drawn over the curve.
+  const ModTrace& Trace() const { return trace_; }
 
   /// Moves the oscillator's wave to the next (+1) or previous (-1) entry of the library that has a table.
   void StepWave(int direction);
@@ -152,6 +155,7 @@ class OscWaveDisplay : public Widget {
   std::string pendingAudio_;
   int choiceHover_ = 1;
   bool orbiting_ = false;
+  ModTrace trace_;
 };
 
 }  // namespace editor
