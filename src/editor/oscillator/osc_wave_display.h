@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -106,6 +107,8 @@ class OscWaveDisplay : public Widget {
   void ShapesChanged();
   /// Opens the window's wave browser for this oscillator, below the display.
   void OpenBrowser();
+  /// Told of every press on it with its oscillator, so that the page can show that oscillator's controls.
+  std::function<void(int osc)> onSelectOsc;
 
  private:
   bool ImportWavetable(const std::string& path, bool keepFollow);
