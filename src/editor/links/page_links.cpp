@@ -131,7 +131,8 @@ PageLinks LinksTo(Ostralune& synth, ParamEdits& params, LiveValues& live, kvmodd
                             },
                         .clear = [&synth] { synth.Instruments().ClearReverbImpulse(); },
                         .loaded = [&synth] { return synth.Engine().StoredImpulseResponse() != nullptr; }},
-      .paramCascade = &synth.Reactions().CascadeSuppression()};
+      .paramCascade = &synth.Reactions().CascadeSuppression(),
+      .oscGrains = [&synth](int osc) { return synth.Engine().CollectOscGrains(osc); }};
 }
 
 }  // namespace editor

@@ -9,6 +9,7 @@
 
 #include "base/result.h"
 #include "base/use_count.h"
+#include "model/grain_display.h"
 
 class InstrumentFiles;
 struct EqCompare;
@@ -187,6 +188,9 @@ struct PageLinks {
   /// Held while an action sets several parameters that belong together: each edit makes its undo step, but none
   /// implies further changes. Main thread.
   UseCount* paramCascade = nullptr;
+
+  /// The grains that an oscillator's granular playback sounds now, gathered over all voices. Any thread.
+  std::function<GrainDots(int osc)> oscGrains;
 };
 
 /// Holds back the follow-up changes of the user's edits for as long as it lives; nothing without an instrument.

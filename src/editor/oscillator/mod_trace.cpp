@@ -5,8 +5,8 @@
 #include <string>
 
 #include "editor/editor_context.h"
+#include "editor/links/page_links.h"
 #include "editor/modsources/live_value_strip.h"
-#include "editor/modulation/modulation_host.h"
 #include "editor/shell/mod_source_style.h"
 #include "model/routes/mod_dests.h"
 #include "model/routes/mod_route_list.h"
@@ -19,8 +19,8 @@ constexpr int kHighestDest = 788;
 constexpr int kSourceLookupEvery = 30;  ///< updates between two searches for the strongest route
 
 int StrongestSource(EditorContext& context, int dest) {
-  if (!context.Links().modulation) return -1;
-  const ModRouteList& routes = context.Links().modulation->Routes();
+  if (!context.Links().routes) return -1;
+  const ModRouteList& routes = *context.Links().routes;
   int best = -1;
   float amount = 0;
   for (int i = 0, n = routes.ModRouteCount(); i < n; ++i) {

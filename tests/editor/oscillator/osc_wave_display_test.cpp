@@ -430,4 +430,30 @@ TEST_F(WaveDisplay, ItTracesTheStrongestModulationOfTheOscillatorAndNamesItsSour
   EXPECT_EQ(wave.Trace().Destination(), -1);
 }
 
+TEST_F(WaveDisplay, GrainsMixedIntoATableShowItAsASoundWithItsLiveGrains) {
+  OscWaveDisplay& wave = Wave(0);
+  Set(kOscIds.wave[0], kGenesisWave);
+  user.Frame(33);
+  EXPECT_FALSE(wave.InSampleView());
+  Set(kOscIds.granularMix[0], 0.5);
+  user.Frame(33);
+  ASSERT_TRUE(wave.InSampleView()) << "a granular mix shows the table as a sound with markers";
+  EXPECT_TRUE(wave.Grains().dots.empty()) << "nothing plays yet";
+  const std::string before = wave.Title();
+  user.Click(wave.NextArrow().Centre());
+  EXPECT_NE(wave.Title(), before) << "a table is still stepped through the library";
+  Set(kOscIds.wave[0], kGenesisWave);
+
+  host.NoteOn(60);
+  PlayFrames(20);
+  ASSERT_FALSE(wave.Grains().dots.empty()) << "the sounding grains are drawn";
+  for (const GrainDot& grain : wave.Grains().dots) {
+    EXPECT_GE(grain.position, 0);
+    EXPECT_LE(grain.position, 1);
+  }
+  Set(kOscIds.level[0], 0);
+  PlayFrames(2);
+  EXPECT_TRUE(wave.Grains().dots.empty()) << "an oscillator nobody hears shows no grains";
+}
+
 }  // namespace
