@@ -133,7 +133,8 @@ PageLinks LinksTo(Ostralune& synth, ParamEdits& params, LiveValues& live, kvmodd
                         .loaded = [&synth] { return synth.Engine().StoredImpulseResponse() != nullptr; }},
       .paramCascade = &synth.Reactions().CascadeSuppression(),
       .chakraTones = {.enabled = [&synth](int tone) { return synth.GetPerformance().Pads().ChakraToneEnabled(tone); },
-                      .set = [&synth](int tone, bool on) { synth.GetPerformance().Pads().SetChakraTone(tone, on); }}};
+                      .set = [&synth](int tone, bool on) { synth.GetPerformance().Pads().SetChakraTone(tone, on); }},
+      .oscGrains = [&synth](int osc) { return synth.Engine().CollectOscGrains(osc); }};
 }
 
 }  // namespace editor

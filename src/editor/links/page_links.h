@@ -9,6 +9,7 @@
 
 #include "base/result.h"
 #include "base/use_count.h"
+#include "model/grain_display.h"
 
 class InstrumentFiles;
 struct EqCompare;
@@ -193,6 +194,8 @@ struct PageLinks {
     std::function<bool(int tone)> enabled;
     std::function<void(int tone, bool on)> set;
   } chakraTones;
+  /// The grains that an oscillator's granular playback sounds now, gathered over all voices. Any thread.
+  std::function<GrainDots(int osc)> oscGrains;
 };
 
 /// Holds back the follow-up changes of the user's edits for as long as it lives; nothing without an instrument.

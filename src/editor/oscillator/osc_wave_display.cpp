@@ -37,6 +37,9 @@ constexpr ui::Color kArrowColour = ui::Rgba(220, 230, 240, 230);
 /// The harmonics that the drawn frames keep: enough for the shape, few enough to draw smoothly.
 constexpr int kDrawnHarmonics = 255;
 constexpr int64_t kNoticeMs = 4000;
+constexpr int kTracePeriodMs = 33;
+constexpr double kLeastGranularMix =
+    0.001;  ///< of the granular mix, below which no grains sound  ///< how often the modulation trace takes a value
 /// Whatever changes how the other oscillators bend a display's curve.
 constexpr ParamId kCrossModParams[] = {kFmDepth,    kFm1To3,     kFm2To1,    kFm2To3,    kFm3To1,    kFm3To2,
                                        kRingMod,    kRm1x3,      kRm2x3,     kOsc1On,    kOsc2On,    kOsc3On,
@@ -189,6 +192,47 @@ void OscWaveDisplay::Tick() {
   const uint64_t before = hash_;
   Refresh();
   if (hash_ != before) SetDirty();
+  if (Context().RedrawDue(*this, kTracePeriodMs)) {
+    const bool traced = trace_.Destination() >= 0;
+    if (trace_.Update(Context(), osc_) || traced) SetDirty();
+    FollowGrains();
+  }
+}
+
+// New grains are fetched while the granular playback of an audible oscillator is shown; once they stop, the last
+// ones are taken away.
+void OscWaveDisplay::FollowGrains() {
+  const PageLinks& links = Context().Links();
+  const ParamEdits* params = links.params;
+  const bool audible = params && IsOn() && params->Plain(kOscIds.level[osc_]) > 1e-4;
+  const bool granular = params && params->Plain(kOscIds.granularMix[osc_]) >= kLeastGranularMix;
+  GrainDots grains;
+  if (sampleView_ && audible && granular && links.oscGrains) grains = links.oscGrains(osc_);
+  if (grains.dots.empty() && grains_.dots.empty()) return;
+  if (!grains.dots.empty() && grains.version == grainsVersion_) return;
+  grainsVersion_ = grains.version;
+  grains_ = std::move(grains);
+  SetDirty();
+}
+
+void OscWaveDisplay::DrawGrains(ui::Canvas& canvas) const {
+  if (grains_.dots.empty()) return;
+  const ui::Rect b = Bounds();
+  const ParamEdits* params = Context().Links().params;
+  const double start = params ? params->Plain(kOscIds.sampleStart[osc_]) : 0.0;
+  const double end = params ? params->Plain(kOscIds.sampleEnd[osc_]) : 1.0;
+  const float mid = (b.top + b.bottom) / 2;
+  const ui::Color colour = kWaveColours[osc_];
+  const auto clip = canvas.Clip(b);
+  for (const GrainDot& grain : grains_.dots) {
+    const float r = std::sin(std::numbers::pi_v<float> * std::clamp(grain.phase, 0.0f, 1.0f));
+    const float x = XOfSample(std::clamp(static_cast<double>(grain.position), 0.0, 1.0) * (end - start) + start);
+    const float size = 6 * r + 2.5f;
+    if (!std::isfinite(x) || x + 2.2f * size < b.left || x - 2.2f * size > b.right) continue;
+    const ui::Point at{x, mid + 0.3f * b.Height() * std::clamp(grain.pan, -1.0f, 1.0f)};
+    canvas.FillCircle(at, size * 2.2f, colour.WithAlpha(static_cast<int>(26 * r + 16)));
+    canvas.FillCircle(at, size * 0.7f, colour.WithAlpha(static_cast<int>(130 * r + 90)));
+  }
 }
 
 void OscWaveDisplay::Refresh() {
@@ -233,6 +277,7 @@ void OscWaveDisplay::Refresh() {
   const float shapeAmount = static_cast<float>(modulated(ids.shapeAmount[osc_]));
   const int spectralType = params ? params->Index(ids.specMorph[osc_]) : 0;
   const auto spectralAmount = static_cast<float>(modulated(ids.specMorphAmount[osc_]));
+  const double granularMix = params ? params->Plain(ids.granularMix[osc_]) : 0.0;
 
   if (params) {
     const LiveValues& live = Context().Live();
@@ -286,7 +331,8 @@ void OscWaveDisplay::Refresh() {
                              double(spectralType),
                              double(spectralAmount),
                              params ? params->Plain(ids.sampleStart[osc_]) : 0.0,
-                             params ? params->Plain(ids.sampleEnd[osc_]) : 1.0})
+                             params ? params->Plain(ids.sampleEnd[osc_]) : 1.0,
+                             granularMix})
     hash = Fold(hash, value);
   if (hash == hash_) return;
   hash_ = hash;
@@ -298,7 +344,9 @@ void OscWaveDisplay::Refresh() {
   const float share = static_cast<float>(at - lower);
   const OscSampleSet::Overview* overview =
       samples && samples->Count() > 0 ? &samples->OverviewOf(samples->IndexAt(static_cast<float>(position_))) : nullptr;
-  sampleView_ = overview && !Shows3D();
+  playsSample_ = overview != nullptr;
+  // Grains mixed into a table show it as a sound too: its start and end, its zoom and the grains over it.
+  sampleView_ = (overview || granularMix >= kLeastGranularMix) && !Shows3D();
   // The spectral morph works on the whole cycle: the frame as the position crossfades it, through the spectrum and
   // back.
   const bool spectral = !overview && spectralType > 0;
@@ -329,7 +377,8 @@ void OscWaveDisplay::Refresh() {
       curve_[static_cast<std::size_t>(i)] = ApplyOscShape(shapeType, shapeAmount, v);
       continue;
     }
-    float p = Frac(static_cast<double>(i) / (kPoints - 1) + phase);
+    const double across = static_cast<double>(i) / (kPoints - 1);
+    float p = Frac((sampleView_ ? across / sampleZoom_.zoom + sampleZoom_.scroll : across) + phase);
     float gain = 1;
     if (warps.AnyStageActive()) {
       gain = warps.WindowGain(p);
@@ -404,6 +453,7 @@ void OscWaveDisplay::OpenBrowser() {
 
 void OscWaveDisplay::OnMouseDown(const ui::MouseEvent& event) {
   const PageLinks& links = Context().Links();
+  if (onSelectOsc) onSelectOsc(osc_);
   if (!pendingAudio_.empty()) {
     const std::string path = std::exchange(pendingAudio_, {});
     SetDirty();
@@ -432,9 +482,9 @@ void OscWaveDisplay::OnMouseDown(const ui::MouseEvent& event) {
     links.params->Begin(id);
     links.params->SetPlain(id, IsOn() ? 0 : 1);
     links.params->End(id);
-  } else if (!sampleView_ && PreviousArrow().Contains(at)) {
+  } else if (!playsSample_ && PreviousArrow().Contains(at)) {
     StepWave(-1);
-  } else if (!sampleView_ && NextArrow().Contains(at)) {
+  } else if (!playsSample_ && NextArrow().Contains(at)) {
     StepWave(+1);
   } else if (DrawButton().Contains(at)) {
     if (auto* popup = dynamic_cast<WavePopup*>(Context().GetScene().Root().FindByTag(TagOf(ControlTag::WavePopup))))
@@ -690,7 +740,7 @@ void OscWaveDisplay::Draw(ui::Canvas& canvas) const {
 
   // Arrows, power and edit buttons.
   for (const auto& [box, left] : {std::pair{PreviousArrow(), true}, std::pair{NextArrow(), false}}) {
-    if (sampleView_) break;  // a sample is not stepped through the library
+    if (playsSample_) break;  // a sample is not stepped through the library
     canvas.FillRoundRect(box, 4, kButtonFill);
     const ui::Point c = box.Centre();
     if (left)
@@ -726,6 +776,8 @@ void OscWaveDisplay::Draw(ui::Canvas& canvas) const {
       canvas.Polyline(points, colour, ui::Pen::Round(1.6f));
       if (sampleView_) DrawSampleMarkers(canvas);
     }
+    if (sampleView_) DrawGrains(canvas);
+    trace_.Draw(canvas, {b.left + 8, b.top + 20, b.right - 8, b.bottom - 32});
     {
       // "3D" while the frames stand one behind the other, "2D" otherwise, dimmed when there is only one frame.
       const ui::Rect view = ViewButton();

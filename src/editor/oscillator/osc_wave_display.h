@@ -2,12 +2,15 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "editor/oscillator/mod_trace.h"
 #include "editor/oscillator/osc_links.h"
 #include "editor/passes/gl_waterfall.h"
 #include "editor/widgets/widget.h"
+#include "model/grain_display.h"
 
 namespace editor {
 
@@ -67,7 +70,10 @@ class OscWaveDisplay : public Widget {
     float yaw = 0, pitch = 0, zoom = 1;
   };
   const View3D& ViewOf3D() const { return view3D_; }
-  /// While it plays a sample the display shows the whole sound, its start and end markers and how far it is zoomed.
+  /// The grains that it draws over the sound, as glowing dots.
+  const GrainDots& Grains() const { return grains_; }
+  /// While it plays a sample or grains the display shows the whole sound, its start and end markers and how far it is
+  /// zoomed.
   bool InSampleView() const { return sampleView_; }
   struct SampleZoom {
     float zoom = 1, scroll = 0;  ///< 1..16, and the left edge as a share of the sample
@@ -96,6 +102,8 @@ class OscWaveDisplay : public Widget {
   int ChoiceRowAt(float y) const;
   /// The last file drop's failure; empty after a drop that worked.
   const std::string& Notice() const { return notice_; }
+  /// The live trace of the modulation that moves the oscillator the most, drawn over the curve.
+  const ModTrace& Trace() const { return trace_; }
 
   /// Moves the oscillator's wave to the next (+1) or previous (-1) entry of the library that has a table.
   void StepWave(int direction);
@@ -103,6 +111,8 @@ class OscWaveDisplay : public Widget {
   void ShapesChanged();
   /// Opens the window's wave browser for this oscillator, below the display.
   void OpenBrowser();
+  /// Told of every press on it with its oscillator, so that the page can show that oscillator's controls.
+  std::function<void(int osc)> onSelectOsc;
 
  private:
   bool ImportWavetable(const std::string& path, bool keepFollow);
@@ -143,6 +153,12 @@ class OscWaveDisplay : public Widget {
   uint64_t hash_ = 0;
   View3D view3D_;
   bool sampleView_ = false;
+  bool playsSample_ = false;  ///< a sample source, which the arrows do not step through the library
+  /// The grains last drawn, and the count that told them apart from the ones before.
+  GrainDots grains_;
+  std::uint32_t grainsVersion_ = 0;
+  void FollowGrains();
+  void DrawGrains(ui::Canvas& canvas) const;
   SampleZoom sampleZoom_;
   int markerDrag_ = 0;  ///< 1 the start marker, 2 the end
   bool panning_ = false, markerGesture_ = false;
@@ -152,6 +168,7 @@ class OscWaveDisplay : public Widget {
   std::string pendingAudio_;
   int choiceHover_ = 1;
   bool orbiting_ = false;
+  ModTrace trace_;
 };
 
 }  // namespace editor

@@ -7,6 +7,7 @@
 #include "editor/keys/octave_box.h"
 #include "editor/links/page_links.h"
 #include "editor/links/param_edits.h"
+#include "editor/oscillator/osc_wave_display.h"
 #include "editor/pages/display_registry.h"
 #include "editor/pages/page_frame.h"
 #include "editor/shell/pages.h"
@@ -160,6 +161,14 @@ void OscSection::BuildOscillator(ui::Control& page, int osc) {
   EditorContext& c = Context();
 
   h.wave = AddDisplay(c, page, DisplayKind::OscWave, osc);
+  if (auto* wave = dynamic_cast<OscWaveDisplay*>(h.wave))
+    wave->onSelectOsc = [this](int chosen) {
+      int& selected = VoiceTabsFor(Context()).osc;
+      if (selected == chosen) return;
+      selected = chosen;
+      Sync();
+      if (oscTabs_) oscTabs_->SetDirty();
+    };
   h.items.push_back({h.wave, kAll});
   h.wtPos = &page.Add<Slider>(c, ui::Rect{}, kOscIds.wtPos[n], "WT Pos", Slider::Direction::Vertical);
   h.items.push_back({h.wtPos, kAll});

@@ -19,6 +19,8 @@
 #include "files/audio/wav_writer.h"
 #include "files/wavetables/wavetable_file.h"
 #include "model/params/param_families.h"
+#include "model/routes/mod_dests.h"
+#include "model/routes/mod_sources.h"
 #include "model/wavetable/builtin_waves.h"
 #include "model/wavetable/spectral_warp.h"
 #include "support/measure.h"
@@ -396,6 +398,62 @@ TEST_F(WaveDisplay, AHeldNoteChangesItsSpectrumAndTheDisplayMovesWithTheTablePos
   EXPECT_GT(change, 6) << "the harmonics of the last frame differ from the first's";
   EXPECT_NEAR(shownBefore, 0, 1e-6);
   EXPECT_NEAR(wave.Position(), 1, 1e-6);
+}
+
+TEST_F(WaveDisplay, ItTracesTheStrongestModulationOfTheOscillatorAndNamesItsSource) {
+  OscWaveDisplay& wave = Wave(0);
+  PlayFrames(6);
+  EXPECT_EQ(wave.Trace().Destination(), -1) << "nothing moves a new sound's oscillator";
+
+  auto& routes = Synth().Engine().Inputs().routes;
+  routes.AddMatrixSlot(ModSourceId::Env2, ModDestId::Osc1Level, 0.05f);
+  routes.AddMatrixSlot(ModSourceId::Lfo1, ModDestId::Osc1WtPosition, 0.3f);
+  routes.AddMatrixSlot(ModSourceId::Lfo2, ModDestId::Osc1WtPosition, -0.8f);
+  Set(kOscIds.wave[0], kGenesisWave);
+  host.NoteOn(60);
+  PlayFrames(60);
+  const editor::ModTrace& trace = wave.Trace();
+  EXPECT_EQ(trace.Destination(), static_cast<int>(ModDestId::Osc1WtPosition)) << "the deepest destination wins";
+  EXPECT_EQ(trace.Source(), static_cast<int>(ModSourceId::Lfo2)) << "named after its largest route";
+  ASSERT_GE(trace.Count(), 32);
+  float low = 1, high = -1;
+  for (int i = 0; i < trace.Count(); ++i) {
+    low = std::min(low, trace.At(i));
+    high = std::max(high, trace.At(i));
+  }
+  EXPECT_GE(low, -1);
+  EXPECT_LE(high, 1);
+  EXPECT_GT(high - low, 0.2f) << "the trace follows the LFO";
+
+  routes.ClearMatrix();
+  PlayFrames(6);
+  EXPECT_EQ(wave.Trace().Destination(), -1);
+}
+
+TEST_F(WaveDisplay, GrainsMixedIntoATableShowItAsASoundWithItsLiveGrains) {
+  OscWaveDisplay& wave = Wave(0);
+  Set(kOscIds.wave[0], kGenesisWave);
+  user.Frame(33);
+  EXPECT_FALSE(wave.InSampleView());
+  Set(kOscIds.granularMix[0], 0.5);
+  user.Frame(33);
+  ASSERT_TRUE(wave.InSampleView()) << "a granular mix shows the table as a sound with markers";
+  EXPECT_TRUE(wave.Grains().dots.empty()) << "nothing plays yet";
+  const std::string before = wave.Title();
+  user.Click(wave.NextArrow().Centre());
+  EXPECT_NE(wave.Title(), before) << "a table is still stepped through the library";
+  Set(kOscIds.wave[0], kGenesisWave);
+
+  host.NoteOn(60);
+  PlayFrames(20);
+  ASSERT_FALSE(wave.Grains().dots.empty()) << "the sounding grains are drawn";
+  for (const GrainDot& grain : wave.Grains().dots) {
+    EXPECT_GE(grain.position, 0);
+    EXPECT_LE(grain.position, 1);
+  }
+  Set(kOscIds.level[0], 0);
+  PlayFrames(2);
+  EXPECT_TRUE(wave.Grains().dots.empty()) << "an oscillator nobody hears shows no grains";
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "editor/editor.h"
 #include "editor/links/param_edits.h"
 #include "editor/modsources/shape_library_panel.h"
+#include "editor/oscillator/osc_wave_display.h"
 #include "editor/voice/chord_capture.h"
 #include "editor/voice/filter_section.h"
 #include "editor/voice/input_meter.h"
@@ -167,6 +168,18 @@ TEST_F(VoicePage, TabsShowTheChosenUnitsOwnControls) {
   EXPECT_NE(Shown(kOscIds.level[1]), nullptr);
   EXPECT_EQ(Shown(kOscIds.level[0]), nullptr);
   EXPECT_NE(Shown(kOsc2SyncToOsc1), nullptr) << "the second oscillator syncs to the first";
+  // A press on an oscillator's wave display shows that oscillator's controls too.
+  std::vector<editor::OscWaveDisplay*> waves;
+  for (const auto& child : Page().Children())
+    if (auto* wave = dynamic_cast<editor::OscWaveDisplay*>(child.get()); wave && !wave->IsHidden())
+      waves.push_back(wave);
+  ASSERT_EQ(waves.size(), 3u);
+  User().Click(waves[2]->ViewButton().Centre());
+  EXPECT_EQ(Tabs().osc, 2);
+  EXPECT_NE(Shown(kOscIds.level[2]), nullptr);
+  EXPECT_EQ(Shown(kOscIds.level[1]), nullptr);
+  User().Click(waves[1]->ViewButton().Centre());
+  EXPECT_EQ(Tabs().osc, 1);
 
   editor::TabStrip* subTabs = tabStripWith("SUB");
   ASSERT_NE(subTabs, nullptr);

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "editor/widgets/widget.h"
+
+namespace editor {
+
+/// The recent values of the modulation that moves an oscillator the most: of its watched parameters, the destination
+/// with the largest depth, and the strongest enabled route into it, which names the curve.
+class ModTrace {
+ public:
+  static constexpr int kLength = 128;
+
+  /// Finds the destination again and adds its current offset; true while there is one to draw.
+  bool Update(EditorContext& context, int osc);
+  /// The curve over `area` with its caption; nothing while fewer than four values are known.
+  void Draw(ui::Canvas& canvas, const ui::Rect& area) const;
+
+  int Destination() const { return dest_; }
+  int Source() const { return source_; }
+  int Count() const { return count_; }
+  /// The values, oldest first, scaled by the depth to -1..1.
+  float At(int i) const;
+
+ private:
+  std::array<float, kLength> values_{};
+  float peak_ = 0;
+  int writePos_ = 0, count_ = 0;
+  int dest_ = -1, source_ = -1;
+  int tick_ = 0;
+};
+
+}  // namespace editor
