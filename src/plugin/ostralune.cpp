@@ -38,6 +38,7 @@ void Ostralune::OnActivate(bool active) {
 
 void Ostralune::OnParamChangeUI(ParamId id, ParamSource source) {
   reactions_.OnParamChangeUI(id, source);
+  shapes_.FollowShapeParam(id, source);
   EditorView().ParamChanged(id, source);
 }
 

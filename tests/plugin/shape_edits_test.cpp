@@ -194,3 +194,50 @@ TEST_F(ShapeEditsTest, AnEnvelopeShapeFileSoundsTheSameInAnotherEnvelopeOfAnothe
 }
 
 }  // namespace
+
+// No window is open to follow the switch: automation and stored sounds alone decide what plays.
+TEST(LfoShapeSwitch, StepPlaysTheStepsAndCustomBringsTheDrawingBackWithoutAWindow) {
+  constexpr int kCustomMenu = 5, kStepMenu = 6, kLfo = 2;
+  const ParamId shape = kLfoIds.shape[kLfo];
+  test::PluginRig rig;
+  Ostralune& plug = rig.Plug();
+  ShapeEdits& shapes = plug.Shapes();
+  kvnode::StepSeq steps;
+  steps.steps = 4;
+  steps.value = {1, -1, 0.5f, -0.5f};
+  LfoTable drawing{};
+  for (int i = 0; i < kLfoTableSize; ++i) drawing[static_cast<size_t>(i)] = static_cast<float>(i) / 511 - 0.5f;
+  const std::vector<kvlfo::Node> nodes = {{0, -0.5f}, {1, 0.5f}};
+  shapes.SetLfoStepSeq(kLfo, steps);
+  shapes.PublishUserShape(kLfo, drawing);
+  shapes.SetLfoShapeNodes(kLfo, nodes);
+  const auto automate = [&](int menu) {
+    rig.Set(shape, menu);
+    rig.Flush();
+    rig.Idle();
+    EXPECT_EQ(plug.Params().GetInt(shape), menu);
+  };
+  automate(kCustomMenu);
+  EXPECT_EQ(shapes.UserShape(kLfo).table, drawing);
+
+  automate(kStepMenu);
+  EXPECT_EQ(shapes.UserShape(kLfo).table, RenderStepSeq(steps));
+  EXPECT_EQ(shapes.UserShape(kLfo).steps, steps);
+  automate(kCustomMenu);
+  EXPECT_EQ(shapes.UserShape(kLfo).table, drawing);
+  EXPECT_EQ(shapes.LfoShapeNodes(kLfo), nodes);
+
+  // A drawing changed while the steps played stays as it is.
+  automate(kStepMenu);
+  shapes.PublishUserShape(kLfo, std::vector<float>(kLfoTableSize, 0.25f));
+  automate(kCustomMenu);
+  EXPECT_EQ(shapes.UserShape(kLfo).table[100], 0.25f);
+
+  // A sound stored as "Step" with a drawing in its table plays its steps once it is back.
+  shapes.PublishUserShape(kLfo, drawing);
+  plug.Params().Set(shape, kStepMenu);
+  const Bytes stored = rig.Save();
+  test::PluginRig other;
+  ASSERT_TRUE(other.Restore(stored));
+  EXPECT_EQ(other.Plug().Shapes().UserShape(kLfo).table, RenderStepSeq(steps));
+}

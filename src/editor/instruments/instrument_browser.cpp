@@ -226,6 +226,7 @@ void InstrumentBrowser::OnMouseDrag(const ui::MouseEvent& event) {
       dragging_ && pressedKind_ == InstrumentRow::kAudio && actions_.dropsOnMatrix && actions_.dropsOnMatrix();
   if (draggable) {
     drag_.active = true;
+    drag_.landsOnKeys = false;
     drag_.label = pressedName_;
     drag_.pos = event.pos;
     GetScene().InvalidateAll();  // the zone matrix shows where it would land

@@ -30,6 +30,8 @@ constexpr float kStripLabelWidth = 14;
 /// The zone matrix shows fewer keys than this only when it is zoomed in.
 constexpr float kZoomedKeys = 95.5f;
 constexpr ui::Color kHighlightFill = ui::Argb(255, 150, 120, 240), kHighlightRing = ui::Argb(255, 255, 180, 255);
+/// The same green as the zone matrix's mark for where a carried piece lands.
+constexpr ui::Color kCarriedMark = ui::Rgb(120, 230, 180);
 
 // Rings around a held key, from the outermost in: how far outside it, how wide, its corner and its alpha.
 struct GlowRing {
@@ -76,6 +78,12 @@ int MiniKeys::KeyAt(ui::Point pos) const {
   return StripKeyAt(Bounds(), view.firstKey, view.visibleKeys, pos);
 }
 
+int MiniKeys::CarriedOntoKey() const {
+  const editor::BrowserDrag& carried = Context().State<editor::BrowserDrag>();
+  if (!carried.active || !carried.landsOnKeys || IsHidden() || !Bounds().Contains(carried.pos)) return -1;
+  return KeyAt(carried.pos);
+}
+
 void MiniKeys::Tick() {
   const KeySet held = plugin_.GetPerformance().KeysToShow();
   std::optional<KeySet> mapped = plugin_.Editing().Zones().MappedKeys();
@@ -83,8 +91,12 @@ void MiniKeys::Tick() {
   const bool strip = InStripMode();
   const bool viewChanged =
       strip != shownStrip_ || (strip && (view.firstKey != shownStart_ || view.visibleKeys != shownWidth_));
-  if (held == shownHeld_ && mapped == mapped_ && !viewChanged && view.highlightedKey == shownHighlight_) return;
+  const int carried = CarriedOntoKey();
+  if (held == shownHeld_ && mapped == mapped_ && !viewChanged && view.highlightedKey == shownHighlight_ &&
+      carried == shownCarried_)
+    return;
   shownHeld_ = held;
+  shownCarried_ = carried;
   mapped_ = std::move(mapped);
   shownStrip_ = strip, shownStart_ = view.firstKey, shownWidth_ = view.visibleKeys;
   shownHighlight_ = view.highlightedKey;
@@ -134,6 +146,10 @@ void MiniKeys::DrawKey(ui::Canvas& canvas, const PianoKey& key, bool strip) cons
   if (key.note == Context().State<editor::ZoneMatrixView>().highlightedKey) {
     canvas.FillRoundRect(key.rect, kKeyRadius, kHighlightFill);
     canvas.StrokeRoundRect(key.rect.Inset(-2.1f), 3, kHighlightRing, 2.2f);
+  }
+  if (key.note == shownCarried_) {
+    canvas.FillRoundRect(key.rect, kKeyRadius, kCarriedMark);
+    canvas.StrokeRoundRect(key.rect.Inset(-2.1f), 3, kCarriedMark, 2.2f);
   }
   if (!key.black && key.note % 12 == 0 && (!strip || key.rect.Width() > kStripLabelWidth)) {
     const ui::Rect label(key.rect.left, key.rect.bottom - kLabelHeight, key.rect.right, key.rect.bottom);

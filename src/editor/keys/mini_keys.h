@@ -10,7 +10,8 @@ class Ostralune;
 
 /// The on-screen keyboard at the foot of the editor. It shows the keys that the synthesizer holds, from whatever
 /// source, and plays a note for each click while the playable keyboard is switched on. While the sampler holds zones it
-/// shades the keys that none of them plays now, and a right click erases the zones that play a key.
+/// shades the keys that none of them plays now, and a right click erases the zones that play a key. A sample piece
+/// carried over the keys marks the key it would land on.
 class MiniKeys final : public editor::Widget {
  public:
   static constexpr int kVelocity = 100;
@@ -25,6 +26,8 @@ class MiniKeys final : public editor::Widget {
   int KeyAt(ui::Point pos) const;
   /// While the zone matrix shows and is zoomed in, the keys are drawn side by side to match it.
   bool InStripMode() const;
+  /// The key that a sample piece carried over the keys would land on, which they mark; -1 for none.
+  int CarriedOntoKey() const;
 
   void Draw(ui::Canvas& canvas) const override;
   void Tick() override;
@@ -50,4 +53,5 @@ class MiniKeys final : public editor::Widget {
   float shownStart_ = 12, shownWidth_ = 96;
   bool shownStrip_ = false;
   int shownHighlight_ = -1;
+  int shownCarried_ = -1;
 };

@@ -156,25 +156,8 @@ int LfoDisplay::SegmentAt(ui::Point pos) const {
 }
 
 void LfoDisplay::FollowShapeSwitch() {
-  ShapeEdits* shapes = Context().Links().shapes;
   const LfoShape shown = Shown();
-  const LfoShape last = std::exchange(lastShape_, shown);
-  if (!shapes || shown == last) return;
-  const LfoUserShape now = shapes->UserShape(lfo_);
-  if (shown == LfoShape::StepSequence) {
-    const LfoTable rendering = RenderStepSeq(now.steps);
-    if (now.table == rendering) return;
-    if (last == LfoShape::UserTable) customBackup_ = now.table;
-    shapes->SetLfoStepSeq(lfo_, now.steps);
-    stepRendering_ = rendering;
-  } else if (shown == LfoShape::UserTable && last == LfoShape::StepSequence && customBackup_ && stepRendering_) {
-    if (now.table == *stepRendering_) {
-      shapes->PublishUserShape(lfo_, *customBackup_);
-      shapes->SetLfoShapeNodes(lfo_, FitNodesToCurve(*customBackup_));
-    }
-    customBackup_.reset();
-    stepRendering_.reset();
-  }
+  if (std::exchange(lastShape_, shown) == shown) return;
   ReadPlugin();
   SetDirty();
 }

@@ -109,9 +109,8 @@ class LfoDisplay : public Widget {
   std::vector<kvlfo::Node> nodes_;
   bool paintMode_ = false;
   uint32_t randomState_ = 0x9e3779b9u;
-  /// The shape last seen, and what a switch from Custom to Step keeps of the drawing to bring it back with.
+  /// The shape last seen. The plug-in puts the steps in place of a drawing, and the drawing back, on a switch.
   LfoShape lastShape_ = LfoShape::Sine;
-  std::optional<LfoTable> customBackup_, stepRendering_;
   std::variant<Idle, Painting, DraggingNode, Bending, Stepping> gesture_;
   std::optional<float> playhead_;  ///< The phase drawn, refreshed at most every frame of the pacer.
   float shownDepth_ = -1;

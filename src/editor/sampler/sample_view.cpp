@@ -441,6 +441,7 @@ int SampleView::KeyUnderPointer(ui::Point pos) const {
 void SampleView::MarkCarriedPiece(std::optional<ui::Point> pos) {
   BrowserDrag& carried = Context().State<BrowserDrag>();
   carried.active = pos.has_value();
+  carried.landsOnKeys = true;
   carried.label = Format("Piece #%d", selectedPiece_ + 1);
   if (pos) carried.pos = *pos;
   if (auto* matrix = dynamic_cast<ZoneMatrix*>(GetScene().Root().FindByTag(TagOf(ControlTag::ZoneMatrix))))

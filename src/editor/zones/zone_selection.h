@@ -34,6 +34,8 @@ struct BrowserDrag {
   bool active = false;
   std::string label;
   ui::Point pos;
+  /// A carried piece lands on the on-screen keys too, which then mark the key under it; a file only on the matrix.
+  bool landsOnKeys = false;
 };
 
 }  // namespace editor

@@ -8,6 +8,7 @@
 #include "model/params/param_families.h"
 #include "model/params/param_info.h"
 #include "model/shapes/lfo_shape.h"
+#include "model/shapes/step_seq.h"
 #include "plugin/editor_listener.h"
 #include "plugin/host/plugin.h"
 #include "plugin/session/session.h"
@@ -26,6 +27,12 @@ std::array<ParamId, kLfoShapeFileValues> LfoParamSet(int lfo) {
   const auto l = static_cast<std::size_t>(std::clamp(lfo, 0, kvnode::kNumLfos - 1));
   return {ids.rate[l],   ids.depth[l],  ids.shape[l], ids.sync[l], ids.polarity[l], ids.retrig[l], ids.phase[l],
           ids.smooth[l], ids.fadeIn[l], ids.delay[l], ids.mode[l], ids.width[l],    ids.stereo[l], ids.transport[l]};
+}
+
+ShapeEdits::ShapeEdits(Plugin& plugin, kvnode::EngineInputs& inputs, Session& sound, UndoHistory& history)
+    : plugin_(plugin), inputs_(inputs), sound_(sound), history_(history) {
+  for (int lfo = 0; lfo < kvnode::kNumLfos; ++lfo)
+    switches_[lfo].shape = LfoShapeFromMenu(plugin_.Params().GetInt(kLfoIds.shape[lfo]));
 }
 
 void ShapeEdits::PublishUserShape(int lfo, std::span<const float> values) {
@@ -61,6 +68,38 @@ void ShapeEdits::SetLfoStepSeq(int lfo, const kvnode::StepSeq& steps) {
   if (!IsLfo(lfo)) return;
   StoreSteps(lfo, steps, true);
   Edited(true);
+}
+
+void ShapeEdits::FollowShapeParam(ParamId id, ParamSource source) {
+  const auto found = std::ranges::find(kLfoIds.shape, id);
+  if (found == kLfoIds.shape.end()) return;
+  const auto lfo = static_cast<int>(found - kLfoIds.shape.begin());
+  ShapeSwitch& last = switches_[lfo];
+  const LfoShape shape = LfoShapeFromMenu(plugin_.Params().GetInt(id)), before = std::exchange(last.shape, shape);
+  // A stored sound brings its own drawing: none of the sound before comes back into it.
+  const bool stored = source == ParamSource::PresetRecall;
+  if (stored) last.drawing.reset(), last.steps.reset();
+  if (shape == before) return;
+  LfoUserShape now = inputs_.lfoShapes[lfo].Get();
+  if (shape == LfoShape::StepSequence) {
+    const LfoTable steps = RenderStepSeq(now.steps);
+    if (now.table == steps) return;
+    last.drawing.reset(), last.steps.reset();
+    if (before == LfoShape::UserTable && !stored) last.drawing = now.table, last.steps = steps;
+    now.table = steps;
+  } else {
+    const std::optional<LfoTable> drawing = std::exchange(last.drawing, std::nullopt);
+    const std::optional<LfoTable> steps = std::exchange(last.steps, std::nullopt);
+    // Only a drawing that the steps replaced comes back, and only while their table is still in its place.
+    if (shape != LfoShape::UserTable || !drawing || now.table != *steps) return;
+    now.table = *drawing;
+  }
+  // The Custom drawing's breakpoints stay while the steps play, so only the table changes.
+  inputs_.lfoShapes[lfo].Set(now);
+  if (source == ParamSource::Ui)
+    Edited(true);
+  else
+    plugin_.EditorView().ShapesChanged();
 }
 
 void ShapeEdits::SetCurveRow(int curve, std::span<const CurvePoint> points) {

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "base/result.h"
+#include "engine/core/settings/lfo_settings.h"
 #include "files/presets/lfo_shape_file.h"
 #include "model/params/param_ids.h"
 #include "model/shapes/envelope_shape.h"
@@ -14,6 +16,7 @@
 #include "model/shapes/monotone_spline.h"
 
 class Plugin;
+enum class ParamSource;
 class Session;
 class UndoHistory;
 namespace kvnode {
@@ -25,8 +28,7 @@ struct EngineInputs;
 /// (merged with the edits just before it). Main thread. An LFO or curve out of range changes nothing.
 class ShapeEdits {
  public:
-  ShapeEdits(Plugin& plugin, kvnode::EngineInputs& inputs, Session& sound, UndoHistory& history)
-      : plugin_(plugin), inputs_(inputs), sound_(sound), history_(history) {}
+  ShapeEdits(Plugin& plugin, kvnode::EngineInputs& inputs, Session& sound, UndoHistory& history);
 
   /// Up to 512 values (the rest are 0) become the LFO's table, in place of its breakpoints.
   void PublishUserShape(int lfo, std::span<const float> values);
@@ -40,6 +42,10 @@ class ShapeEdits {
   LfoUserShape UserShape(int lfo) const;
   /// The steps, and the table drawn from them.
   void SetLfoStepSeq(int lfo, const kvnode::StepSeq& steps);
+  /// Follows a change of the LFO's shape, from the window, the host or a stored sound: "Step" plays the table drawn
+  /// from its steps, and a Custom drawing that the steps replaced comes back with "Custom" unless it changed since.
+  /// An undo step only for the user's own switch.
+  void FollowShapeParam(ParamId id, ParamSource source);
   /// Curve 0..15 takes the first 16 points, put in order from x = 0 to x = 1. Fewer than two change nothing.
   void SetCurveRow(int curve, std::span<const CurvePoint> points);
 
@@ -68,6 +74,13 @@ class ShapeEdits {
   kvnode::EngineInputs& inputs_;
   Session& sound_;
   UndoHistory& history_;
+  /// Each LFO's shape as last followed, and while "Step" replaced a Custom drawing: that drawing, and the steps' table
+  /// that took its place.
+  struct ShapeSwitch {
+    LfoShape shape = LfoShape::Sine;
+    std::optional<LfoTable> drawing, steps;
+  };
+  std::array<ShapeSwitch, kvnode::kNumLfos> switches_{};
 };
 
 /// The settings of LFO 0..7 in the order of a shape file.

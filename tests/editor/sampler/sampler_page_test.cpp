@@ -341,7 +341,23 @@ TEST_F(SamplerPage, EditsAndSlicesRunFromTheButtonsAndClearEmptiesTheSampler) {
   for (float x = keys->Bounds().left; x < keys->Bounds().right && key72.x == 0; x += 2)
     if (keys->KeyAt({x, keys->Bounds().bottom - 5}) == 72) key72 = {x + 3, keys->Bounds().bottom - 5};
   ASSERT_NE(key72.x, 0);
-  user.Drag({View().FrameX(View().Pieces()[3].first + 3000.0), y}, key72);
+  // On its way the key under it is marked, as the zone matrix marks where it lands.
+  const auto marked = [&](ui::Point at) {
+    const ui::Color pixel = user.Screenshot().At(static_cast<int>(at.x), static_cast<int>(at.y));
+    return pixel.r == 120 && pixel.g == 230 && pixel.b == 180;
+  };
+  const ui::Point piece{View().FrameX(View().Pieces()[3].first + 3000.0), y};
+  user.Press(piece);
+  user.MoveTo(piece + ui::Point{0, 30});
+  user.MoveTo(key72);
+  user.Frame();
+  EXPECT_EQ(keys->CarriedOntoKey(), 72);
+  EXPECT_TRUE(marked(key72));
+  user.Screenshot("keys-carried-piece");
+  user.Release();
+  user.Frame();
+  EXPECT_EQ(keys->CarriedOntoKey(), -1);
+  EXPECT_FALSE(marked(key72));
   EXPECT_EQ(View().SelectedPiece(), 3);
   host.RenderSeconds(2);
   EXPECT_NEAR(test::StrongestHz(host.Play(72, 0.2).left), heard[3], 3);

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "../plugin_rig.h"
 #include "files/presets/preset_bank.h"
 #include "files/presets/preset_file.h"
 #include "files/state/saved_state.h"
+#include "model/effects/eq_compare.h"
 #include "model/params/param_families.h"
 #include "platform/files.h"
 #include "plugin/editor_listener.h"
@@ -165,6 +168,43 @@ TEST_F(PresetsTest, ADamagedPresetChangesNothing) {
   }
   EXPECT_TRUE(second.Save() == before);
   EXPECT_EQ(second.Plug().Params().Get(kVolume), 0.8);
+}
+
+TEST_F(PresetsTest, EveryNewSoundDropsTheEqualizersCompareWhileTheWindowIsClosed) {
+  PluginRig rig;
+  const std::string lead = SaveLead(rig);
+  Ostralune& plug = rig.Plug();
+  EqCompare& compare = plug.EditorState().eqCompare;
+  const auto fill = [&] {
+    compare.filled = {true, true};
+    compare.active = 1;
+    compare.snapshots[0][0] = 1;
+  };
+  const auto dropped = [&] { return !compare.filled[0] && !compare.filled[1] && compare.active == 0; };
+
+  // A preset that cannot be loaded leaves the sound, and its A and B, as they were.
+  fill();
+  ASSERT_FALSE(plug.Presets().Load(library / "Presets/Missing.kvxp"));
+  EXPECT_FALSE(dropped());
+
+  const Bytes project = rig.Save();
+  const std::function<void()> newSounds[] = {
+      [&] { ASSERT_TRUE(plug.Presets().Load(lead)); },
+      [&] { ASSERT_TRUE(plug.Presets().RequestFileAction(FileAction::Init, {}, {})); },
+      [&] { ASSERT_TRUE(rig.Restore(project)); },
+      [&] {
+        plug.History().StartIfEmpty();
+        plug.EditParam(kVolume, 0.2, ParamSource::Ui);
+        fill();
+        plug.History().Undo();
+        EXPECT_EQ(plug.Params().Get(kVolume), 0.3);
+      },
+  };
+  for (size_t n = 0; n < std::size(newSounds); ++n) {
+    fill();
+    newSounds[n]();
+    EXPECT_TRUE(dropped()) << n;
+  }
 }
 
 TEST_F(PresetsTest, LoadingKeepsMidiOutAndTheUsersA432) {
