@@ -48,28 +48,7 @@ ui::Menu EqualMenu(SampleView& view, ui::Control& owner) {
   return menu;
 }
 
-ui::Menu GridMenu(SampleView& view, ui::Control& owner) {
-  SampleActions& actions = view.Actions();
-  const EngineReadouts* engine = view.Context().Links().engine;
-  actions.UpdateTempo(engine ? static_cast<double>(engine->tempoBpm) : 120);
-  ui::Menu menu;
-  menu.Add(Format("Tempo %.1f BPM (%s)", actions.TempoBpm(), actions.TempoDetected() ? "detected" : "host"), {})
-      .Enabled(false);
-  const struct {
-    const char* text;
-    double beats;
-  } steps[] = {{"Chop to bars", 4},
-               {"Chop to 1/2 notes", 2},
-               {"Chop to 1/4 notes", 1},
-               {"Chop to 1/8 notes", 0.5},
-               {"Chop to 1/16 notes", 0.25}};
-  for (const auto& step : steps)
-    menu.Add(step.text, [&actions, &owner, beats = step.beats] { actions.ChopToGrid(owner, beats); });
-  menu.AddSeparator();
-  menu.Add("Use host tempo", [&actions] { actions.useHostTempo = !actions.useHostTempo; })
-      .Checked(actions.useHostTempo);
-  return menu;
-}
+ui::Menu GridMenu(SampleView& view, ui::Control& owner) { return view.TempoGridMenu(owner); }
 
 ui::Menu RandomMenu(SampleView& view, ui::Control& owner) {
   ui::Menu menu;

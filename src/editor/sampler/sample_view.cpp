@@ -507,10 +507,9 @@ ui::Cursor SampleView::CursorAt(ui::Point pos) const {
   return MarkerAt(pos.x) != SampleMarker::None ? ui::Cursor::LeftRight : ui::Cursor::Arrow;
 }
 
-void SampleView::AddGridChops(ui::Menu& menu) {
+ui::Menu SampleView::TempoGridMenu(ui::Control& owner) {
   const EngineReadouts* engine = Context().Links().engine;
-  const double host = engine ? static_cast<double>(engine->tempoBpm) : 120;
-  actions_.UpdateTempo(host);
+  actions_.UpdateTempo(engine ? static_cast<double>(engine->tempoBpm) : 120);
   ui::Menu grid;
   grid.Add(Format("Tempo %.1f BPM (%s)", actions_.TempoBpm(), actions_.TempoDetected() ? "detected" : "host"), {})
       .Enabled(false);
@@ -522,10 +521,11 @@ void SampleView::AddGridChops(ui::Menu& menu) {
                {"Chop to 1/4 notes", 1},
                {"Chop to 1/8 notes", 0.5},
                {"Chop to 1/16 notes", 0.25}};
-  for (const auto& step : steps) grid.Add(step.text, [this, beats = step.beats] { actions_.ChopToGrid(*this, beats); });
+  for (const auto& step : steps)
+    grid.Add(step.text, [this, &owner, beats = step.beats] { actions_.ChopToGrid(owner, beats); });
   grid.AddSeparator();
   grid.Add("Use host tempo", [this] { actions_.useHostTempo = !actions_.useHostTempo; }).Checked(actions_.useHostTempo);
-  menu.AddSubmenu("Chop to tempo grid", std::move(grid));
+  return grid;
 }
 
 ui::Menu SampleView::ContextMenu(float x) {
@@ -543,7 +543,7 @@ ui::Menu SampleView::ContextMenu(float x) {
     for (const int n : {4, 8, 16, 32, 64, 128})
       equal.Add(Format("Chop into %d equal pieces", n), [this, n] { actions_.Slice(*this, -n, 0); });
     menu.AddSubmenu("Chop into equal pieces", std::move(equal));
-    AddGridChops(menu);
+    menu.AddSubmenu("Chop to tempo grid", TempoGridMenu(*this));
     ui::Menu random;
     for (const int n : {8, 16, 32})
       random.Add(Format("Random chop: %d pieces", n), [this, n] { actions_.RandomChop(*this, n); });

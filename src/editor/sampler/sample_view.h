@@ -111,6 +111,8 @@ class SampleView : public Widget {
   void OpenDroppedFiles(std::span<const std::string> paths);
   /// The menu that a right click at `x` opens; empty when it offers nothing.
   ui::Menu ContextMenu(float x);
+  /// Chops to bars or note values at the sample's tempo or the host's; `owner` answers the chop's questions.
+  ui::Menu TempoGridMenu(ui::Control& owner);
 
   void Draw(ui::Canvas& canvas) const override;
   void Tick() override;
@@ -148,7 +150,6 @@ class SampleView : public Widget {
   bool LiveChopOn() const;
   void PressLiveChop(const ui::MouseEvent& event);
   void DragMarker(const ui::MouseEvent& event);
-  void AddGridChops(ui::Menu& menu);
   /// The key of the on-screen keys or of the zone matrix under `pos`; -1 for none.
   int KeyUnderPointer(ui::Point pos) const;
   void DropPiece(ui::Point pos);
