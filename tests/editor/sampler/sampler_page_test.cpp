@@ -181,12 +181,13 @@ TEST_F(SamplerPage, NoTwoControlsOverlapAndEachTakesItsOwnClickInBothModes) {
     for (std::size_t i = 0; i < shown.size(); ++i) {
       EXPECT_TRUE(editor::kPageRect.Contains(shown[i]->Bounds())) << i;
       EXPECT_EQ(scene.ControlAt(shown[i]->Bounds().Centre()), shown[i]) << mode << ": " << i;
-      for (std::size_t j = i + 1; j < shown.size(); ++j)
-        EXPECT_FALSE(shown[i]->Bounds().Intersects(shown[j]->Bounds()))
-            << mode << ": " << typeid(*shown[i]).name() << " " << shown[i]->Bounds().left << ","
-            << shown[i]->Bounds().top << " " << shown[i]->Bounds().right << "," << shown[i]->Bounds().bottom << " / "
-            << typeid(*shown[j]).name() << " " << shown[j]->Bounds().left << "," << shown[j]->Bounds().top << " "
-            << shown[j]->Bounds().right << "," << shown[j]->Bounds().bottom;
+      for (std::size_t j = i + 1; j < shown.size(); ++j) {
+        const ui::Control &a = *shown[i], &b = *shown[j];
+        EXPECT_FALSE(a.Bounds().Intersects(b.Bounds()))
+            << mode << ": " << typeid(a).name() << " " << a.Bounds().left << "," << a.Bounds().top << " "
+            << a.Bounds().right << "," << a.Bounds().bottom << " / " << typeid(b).name() << " " << b.Bounds().left
+            << "," << b.Bounds().top << " " << b.Bounds().right << "," << b.Bounds().bottom;
+      }
     }
   }
 }
