@@ -10,6 +10,7 @@
 #include "editor/fxdisplays/editor_rig.h"
 #include "editor/zones/zone_matrix.h"
 #include "files/audio/wav_writer.h"
+#include "platform/files.h"
 #include "plugin/sampler_edit/sampler_editing.h"
 #include "support/temp_folder.h"
 
@@ -62,7 +63,7 @@ TEST_F(InstrumentBrowserTest, AClickOpensAFolderAndLoadsAnInstrumentWithItsZones
   user.Screenshot("browser-folder");
   user.Click(RowPoint(0));
   Settle();
-  EXPECT_EQ(browser->List().CurrentFolder(), folder / "Strings");
+  EXPECT_EQ(platform::ToPath(browser->List().CurrentFolder()), platform::ToPath(folder / "Strings"));
   user.Click(RowPoint(0));
   const std::vector<kvnode::Zone> zones = ZonesAfterLoad();
   ASSERT_EQ(zones.size(), 1u);
@@ -83,7 +84,7 @@ TEST_F(InstrumentBrowserTest, AtTheSmallestAndLargestScaleItsPartsTakeTheirOwnCl
       EXPECT_EQ(scene.ControlAt(part.Centre()), browser) << scale;
     user.Click(RowPoint(0));
     Settle();
-    EXPECT_EQ(browser->List().CurrentFolder(), folder / "Strings") << scale;
+    EXPECT_EQ(platform::ToPath(browser->List().CurrentFolder()), platform::ToPath(folder / "Strings")) << scale;
     user.Screenshot("browser-scale-" + std::to_string(static_cast<int>(scale * 100)));
     user.Click(browser->UpButton().Centre());
     Settle();

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <thread>
 
+#include "platform/files.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -33,7 +34,7 @@ TEST(InstrumentList, AFolderListsItsFoldersThenTheSamplersFilesByteWise) {
   test::TempFolder folder;
   for (const char* name : {"Kick.WAV", "Piano.SFZ", "Readme.TXT", ".hidden.wav", "b.kvp", "pad.flac"})
     folder.Write(name, "x");
-  for (const char* name : {"Zeta", "alpha", ".git"}) std::filesystem::create_directory(folder / name);
+  for (const char* name : {"Zeta", "alpha", ".git"}) std::filesystem::create_directory(platform::ToPath(folder / name));
   InstrumentList list(folder.Path(), "");
   Settle(list);
   EXPECT_EQ(Names(list), (std::vector<std::string>{"Zeta", "alpha", "Kick.WAV", "Piano.SFZ", "b.kvp", "pad.flac"}));
@@ -41,14 +42,14 @@ TEST(InstrumentList, AFolderListsItsFoldersThenTheSamplersFilesByteWise) {
   EXPECT_EQ(rows[2].kind, InstrumentRow::kAudio);
   EXPECT_EQ(rows[3].kind, InstrumentRow::kInstrument);
   EXPECT_EQ(rows[4].kind, InstrumentRow::kPreset);
-  EXPECT_EQ(list.PathOf(rows[3]), folder / "Piano.SFZ");
+  EXPECT_EQ(platform::ToPath(list.PathOf(rows[3])), platform::ToPath(folder / "Piano.SFZ"));
 
   list.Open(rows[1]);
   Settle(list);
-  EXPECT_EQ(list.CurrentFolder(), folder / "alpha");
+  EXPECT_EQ(platform::ToPath(list.CurrentFolder()), platform::ToPath(folder / "alpha"));
   list.GoUp();
   Settle(list);
-  EXPECT_EQ(list.CurrentFolder(), folder.Path());
+  EXPECT_EQ(platform::ToPath(list.CurrentFolder()), platform::ToPath(folder.Path()));
 }
 
 TEST(InstrumentList, GoingUpFromTheRootShowsTheDrivesAndTheyLeadBack) {
@@ -56,17 +57,17 @@ TEST(InstrumentList, GoingUpFromTheRootShowsTheDrivesAndTheyLeadBack) {
   Settle(list);
   list.GoUp();
   ASSERT_TRUE(list.CurrentFolder().empty());
-  ASSERT_EQ(list.Rows().size(), 1u);  // one root here
+  ASSERT_EQ(list.Rows().size(), platform::DriveRoots().size());
   EXPECT_TRUE(list.Rows()[0].isDrive);
   list.GoUp();  // nothing above the drives
   EXPECT_TRUE(list.CurrentFolder().empty());
   list.Open(list.Rows()[0]);
-  EXPECT_EQ(list.CurrentFolder(), "/");
+  EXPECT_EQ(list.CurrentFolder(), platform::DriveRoots().front());
 }
 
 TEST(InstrumentList, TenThousandFilesListWithoutHoldingUpTheCaller) {
   test::TempFolder folder;
-  for (int i = 0; i < 10000; ++i) std::ofstream(std::filesystem::path(folder / ("hit" + std::to_string(i) + ".wav")));
+  for (int i = 0; i < 10000; ++i) std::ofstream(platform::ToPath(folder / ("hit" + std::to_string(i) + ".wav")));
   const auto start = std::chrono::steady_clock::now();
   InstrumentList list(folder.Path(), "");
   list.Poll();
@@ -81,7 +82,7 @@ TEST(InstrumentList, ASearchFindsNamesBelowTheFolderInAnyCaseAndStopsAtFiveHundr
   folder.Write("Strings/violin.txt", "x");
   folder.Write(".cache/violin.wav", "x");
   folder.Write("Keys/Piano.sfz", "x");
-  std::filesystem::create_directory(folder / "Violins");
+  std::filesystem::create_directory(platform::ToPath(folder / "Violins"));
   InstrumentList list(folder.Path(), "");
   Settle(list);
   list.SetSearchText("  VIOLIN ");
@@ -107,7 +108,7 @@ TEST(InstrumentList, StarsAreKeptInTheirFileAndTheViewShowsThoseThatExist) {
   const std::string piano = folder.Write("Piano.sfz", "x"), kick = folder.Write("Kick.wav", "x");
   const std::string file = folder / "Sampler Favorites.txt";
   {
-    std::ofstream out(std::filesystem::path{file});
+    std::ofstream out(platform::ToPath(file));
     out << folder / "Gone.sfz"
         << "\r\n"
         << kick << "  \n\n";
@@ -118,7 +119,7 @@ TEST(InstrumentList, StarsAreKeptInTheirFileAndTheViewShowsThoseThatExist) {
   EXPECT_TRUE(list.ToggleFavourite(piano));
   list.ToggleFavouritesView();
   EXPECT_EQ(Names(list), (std::vector<std::string>{"Kick.wav", "Piano.sfz"}));
-  EXPECT_EQ(list.Rows()[0].folderLabel, std::filesystem::path(folder.Path()).filename().string());
+  EXPECT_EQ(list.Rows()[0].folderLabel, platform::FromPath(platform::ToPath(folder.Path()).filename()));
   EXPECT_TRUE(list.ToggleFavourite(kick));
   EXPECT_EQ(Names(list), (std::vector<std::string>{"Piano.sfz"}));
   // Another window shares the file.

@@ -12,6 +12,7 @@
 #include "editor/pages/control_tags.h"
 #include "model/params/param_families.h"
 #include "model/wavetable/builtin_waves.h"
+#include "platform/files.h"
 #include "support/measure.h"
 
 namespace {
@@ -56,21 +57,22 @@ TEST(DrawnWave, FilesKeepTheSamplesAndRefuseWhatIsNoWave) {
   DrawnWave wave{};
   editor::FillDrawnShape(wave, editor::DrawnShape::Saw);
   ASSERT_TRUE(editor::SaveDrawnWave(wave, folder / "saw"));
-  EXPECT_EQ(std::filesystem::file_size(folder / "saw.kvx"), 2048u);
+  EXPECT_EQ(std::filesystem::file_size(platform::ToPath(folder / "saw.kvx")), 2048u);
   DrawnWave loaded{};
   ASSERT_TRUE(editor::LoadDrawnWave(loaded, folder / "saw.kvx"));
   EXPECT_EQ(loaded, wave);
 
   // 400 bytes replace the first hundred samples only.
   std::vector<float> hundred(100, 0.25f);
-  std::ofstream(folder / "short.kvx", std::ios::binary).write(reinterpret_cast<const char*>(hundred.data()), 400);
+  std::ofstream(platform::ToPath(folder / "short.kvx"), std::ios::binary)
+      .write(reinterpret_cast<const char*>(hundred.data()), 400);
   ASSERT_TRUE(editor::LoadDrawnWave(loaded, folder / "short.kvx"));
   EXPECT_FLOAT_EQ(loaded[99], 0.25f);
   EXPECT_FLOAT_EQ(loaded[100], wave[100]);
 
   const float loud = 2;
-  std::ofstream(folder / "loud.kvx", std::ios::binary).write(reinterpret_cast<const char*>(&loud), 4);
-  std::ofstream(folder / "empty.kvx", std::ios::binary);
+  std::ofstream(platform::ToPath(folder / "loud.kvx"), std::ios::binary).write(reinterpret_cast<const char*>(&loud), 4);
+  std::ofstream(platform::ToPath(folder / "empty.kvx"), std::ios::binary);
   const DrawnWave kept = loaded;
   EXPECT_FALSE(editor::LoadDrawnWave(loaded, folder / "loud.kvx"));
   EXPECT_FALSE(editor::LoadDrawnWave(loaded, folder / "empty.kvx"));

@@ -15,6 +15,7 @@
 #include "model/params/param_families.h"
 #include "model/wavetable/builtin_waves.h"
 #include "model/wavetable/wavetable.h"
+#include "platform/files.h"
 #include "plugin/audio/preview_player.h"
 #include "plugin/wavetables/osc_tables.h"
 #include "support/measure.h"
@@ -185,17 +186,17 @@ TEST_F(Browser, FavouritesAreKeptInTheirFileAndAnUnreadableFileIsNotWrittenOver)
 
   // A file that cannot be read stays as it is, and the browser says so.
   const std::string path = library / "Wavetable Favorites.txt";
-  std::filesystem::remove(path);
-  std::filesystem::create_directory(path);
+  std::filesystem::remove(platform::ToPath(path));
+  std::filesystem::create_directory(platform::ToPath(path));
   user.Click(browser.CategoryRow(0).Centre());
   user.Click({browser.CardRect(0).left + 10, browser.CardRect(0).bottom - 9});
-  EXPECT_TRUE(std::filesystem::is_directory(path));
+  EXPECT_TRUE(std::filesystem::is_directory(platform::ToPath(path)));
   EXPECT_FALSE(browser.Notice().empty());
 }
 
 TEST_F(Browser, TheUsersFilesStandInTheirFoldersCategoryAndAreStarredByTheirKey) {
   const std::string folder = Synth().UserPreferences().Stored().GetLibraryFolderPath(preference::kWavetables) + "/Pads";
-  std::filesystem::create_directories(folder);
+  std::filesystem::create_directories(platform::ToPath(folder));
   std::vector<float> table(4 * 2048);
   for (std::size_t i = 0; i < table.size(); ++i) table[i] = (i % 2048 < 1024 ? 0.6f : -0.6f) * (1 + (i / 2048) * 0.1f);
   ASSERT_TRUE(WriteWavetableWav(folder + "/Glass_wt.wav", table));

@@ -13,6 +13,7 @@
 #include "editor/zones/zone_selection.h"
 #include "files/library/preference_keys.h"
 #include "model/note_names.h"
+#include "platform/files.h"
 #include "support/measure.h"
 
 namespace {
@@ -183,14 +184,14 @@ TEST_F(PadGridTest, DraggingAPadOutTakesItsSoundAsAWavFile) {
   user->Drag(from, {from.x, pads->Geometry().Pad(0).top - 9});
   EXPECT_TRUE(HeldKeys().none());
   ASSERT_EQ(user->desktop.draggedFiles.size(), 1u);
-  const std::filesystem::path first = user->desktop.draggedFiles[0];
+  const std::filesystem::path first = platform::ToPath(user->desktop.draggedFiles[0]);
   EXPECT_EQ(first.filename().string().substr(first.filename().string().size() - 8), "_A01.wav");
   EXPECT_TRUE(std::filesystem::exists(first));
   user->Drag(from, {from.x, pads->Geometry().Pad(0).top - 9});
   ASSERT_EQ(user->desktop.draggedFiles.size(), 2u);
   EXPECT_TRUE(user->desktop.draggedFiles[1].ends_with("_A01_2.wav"));
   std::filesystem::remove(first);
-  std::filesystem::remove(user->desktop.draggedFiles[1]);
+  std::filesystem::remove(platform::ToPath(user->desktop.draggedFiles[1]));
 }
 
 TEST_F(PadGridTest, APadHitHigherSoundsLouder) {
