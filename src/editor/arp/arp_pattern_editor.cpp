@@ -52,9 +52,10 @@ ArpTrack* ArpPatternEditor::Track() const {
 
 ArpPattern& ArpPatternEditor::Pattern() const {
   // Without an instrument the editor shows a pattern of its own.
-  static ArpPatternBank* alone = new ArpPatternBank();
+  // A static object, not a heap block, so that it goes with the module when a host unloads it.
+  static ArpPatternBank alone;
   ArpTrack* track = Track();
-  ArpPatternBank& bank = track ? track->bank : *alone;
+  ArpPatternBank& bank = track ? track->bank : alone;
   return GetStoredArpPattern(bank, bank.ArpPatternIndex());
 }
 
