@@ -9,9 +9,9 @@
 #include "base/relaxed.h"
 #include "model/sampler/zone.h"
 #include "plugin/sampler_edit/chop.h"
-#include "plugin/sampler_edit/piece_edits.h"
 #include "plugin/sampler_edit/sample_previews.h"
 #include "plugin/sampler_edit/sampler_edit_parts.h"
+#include "plugin/sampler_edit/slice_list.h"
 #include "plugin/sampler_edit/tempo_detector.h"
 
 /// The loaded sample cut into pieces, and the pieces on keys and pads.

@@ -11,7 +11,7 @@
 #include "files/audio/wav_writer.h"
 #include "plugin/sampler_edit/chop.h"
 #include "plugin/sampler_edit/hit_detector.h"
-#include "plugin/sampler_edit/piece_edits.h"
+#include "plugin/sampler_edit/slice_list.h"
 #include "plugin/sampler_edit/tempo_detector.h"
 #include "plugin/sampler_edit/zone_editor.h"
 #include "support/measure.h"

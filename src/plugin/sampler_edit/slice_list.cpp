@@ -1,4 +1,4 @@
-#include "plugin/sampler_edit/piece_edits.h"
+#include "plugin/sampler_edit/slice_list.h"
 
 #include <algorithm>
 
