@@ -165,7 +165,7 @@ ui::Image UiDriver::Screenshot() {
   const ui::Rect size = scene_.Bounds().Scaled(scene_.DrawScale());
   const ui::PixelSize pixels{static_cast<int>(std::lround(size.Width())), static_cast<int>(std::lround(size.Height()))};
   if (!window_) {
-    ADD_FAILURE() << "a screenshot needs a display with OpenGL 3.3: run the test under xvfb-run -a";
+    ADD_FAILURE() << "a screenshot needs a display with OpenGL 3.3: run the test under scripts/with-display";
     return {pixels.width, pixels.height};
   }
   window_->Resize(pixels);

@@ -9,7 +9,7 @@ namespace test {
 
 HostWindow::HostWindow(int x, int y, int width, int height) {
   Display* display = XOpenDisplay(nullptr);
-  if (!display) throw std::runtime_error("no display: run the test under xvfb-run -a");
+  if (!display) throw std::runtime_error("no display: run the test under scripts/with-display");
   display_ = display;
   handle_ = XCreateSimpleWindow(display, DefaultRootWindow(display), x, y, width, height, 0, 0, 0);
   XSelectInput(display, handle_, KeyPressMask);

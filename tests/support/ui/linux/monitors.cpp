@@ -19,7 +19,7 @@ Atom MonitorName(Display* display, int index) {
 
 SplitScreen::SplitScreen(const std::vector<platform::ScreenRect>& monitors) {
   Display* display = XOpenDisplay(nullptr);
-  if (!display) throw std::runtime_error("no display: run the test under xvfb-run -a");
+  if (!display) throw std::runtime_error("no display: run the test under scripts/with-display");
   display_ = display;
   const Window root = DefaultRootWindow(display);
   XRRScreenResources* resources = XRRGetScreenResources(display, root);
