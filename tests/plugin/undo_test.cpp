@@ -31,7 +31,7 @@ struct Undo : testing::Test {
   kvnode::EngineInputs& inputs = plug.Engine().Inputs();
 };
 
-TEST(EditRun, EndsAtAPauseOrAnotherTarget) {
+TEST(EditRun, EndsAtAPauseOrAnotherTargetButNotInsideADrag) {
   using std::chrono::milliseconds;
   const EditRun::Clock::time_point start;
   const struct {
@@ -39,8 +39,8 @@ TEST(EditRun, EndsAtAPauseOrAnotherTarget) {
     std::optional<int> drag;
     int ms;
     bool continues;
-  } cases[] = {{kVolume, {}, 499, true}, {kVolume, 1, 500, false}, {kGlide, 1, 10, true},
-               {kGlide, 2, 10, false},   {kGlide, {}, 10, false},  {{}, {}, 10, false}};
+  } cases[] = {{kVolume, {}, 499, true}, {kVolume, {}, 500, false}, {kVolume, 1, 3000, true}, {kGlide, 1, 10, true},
+               {kGlide, 2, 10, false},   {kGlide, {}, 10, false},   {{}, {}, 10, false}};
   EditRun run;
   run.Add({kVolume, 1, start});
   for (const auto& c : cases)

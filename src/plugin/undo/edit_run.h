@@ -5,8 +5,8 @@
 
 #include "model/params/param_ids.h"
 
-/// Decides which edits belong to one undo step: those of one parameter, of one drag or of the matrix, for as long as
-/// each follows the one before closely.
+/// Decides which edits belong to one undo step: those of one drag, and those of one parameter or of the matrix for as
+/// long as each follows the one before closely.
 class EditRun {
  public:
   using Clock = std::chrono::steady_clock;
@@ -18,9 +18,11 @@ class EditRun {
     Clock::time_point time;
   };
 
+  /// One drag is one step however long it lasts, also where it rests for longer than the pause between its edits.
   bool IsContinuedBy(const Edit& edit) const {
-    if (!last_ || edit.time - last_->time >= kLongestPause) return false;
-    return edit.param == last_->param || (edit.drag && edit.drag == last_->drag);
+    if (!last_) return false;
+    if (edit.drag && edit.drag == last_->drag) return true;
+    return edit.time - last_->time < kLongestPause && edit.param == last_->param;
   }
   void Add(const Edit& edit) { last_ = edit; }
   void End() { last_.reset(); }
