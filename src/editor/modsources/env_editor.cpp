@@ -7,6 +7,7 @@
 #include "editor/links/param_edits.h"
 #include "editor/modsources/curve_strokes.h"
 #include "editor/modsources/env_curve_source.h"
+#include "editor/modsources/preview_tables.h"
 #include "editor/shell/mod_source_style.h"
 #include "files/library/preference_keys.h"
 #include "files/library/preferences.h"
@@ -248,7 +249,7 @@ void EnvelopeEditor::FollowOverlay() {
   }
   const int slot = SourceCurveTables::SlotOf(overlaySource_);
   if (slot < 0) return;
-  if (!SourceCurveTables::IsLfoSlot(slot)) PublishEnvelopeCurve(Context(), slot - SourceCurveTables::kLfoSlots);
+  CurrentSourceCurve(Context(), slot);
   if (std::exchange(overlayChanges_, store->ChangeCount(slot)) != store->ChangeCount(slot)) SetDirty();
 }
 
