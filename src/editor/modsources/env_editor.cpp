@@ -320,6 +320,7 @@ std::optional<ui::Point> EnvelopeEditor::Playhead() const {
 }
 
 void EnvelopeEditor::FollowPlayhead() {
+  FollowLoopLatch();
   const std::optional<ui::Point> now = Playhead();
   if (!now) {
     if (playhead_) playhead_.reset(), SetDirty();
@@ -737,22 +738,27 @@ std::optional<ui::Point> EnvelopeEditor::DahdsrPlayhead(const EnvelopeGeometry& 
   if (!engine) return std::nullopt;
   const EnvDisplayRecord& live = engine->envelopes[static_cast<size_t>(envelope_)];
   const int stage = live.stage;
-  if (stage < 0 || stage > 5) return std::nullopt;
-  const float p = std::clamp(static_cast<float>(live.position), 0.0f, 1.0f);
-  const auto c = g.Corners();
-  const auto along = [&](int from) {
-    return c[static_cast<size_t>(from)].x + p * (c[static_cast<size_t>(from) + 1].x - c[static_cast<size_t>(from)].x);
-  };
-  const float x = stage == 0   ? along(0)
-                  : stage == 1 ? along(1)
-                  : stage == 2 ? along(2)
-                  : stage == 3 ? along(3)
-                  : stage == 4 ? c[4].x
-                               : along(5);
-  const float level = g.layout.loopActive
-                          ? std::clamp(static_cast<float>(live.level), 0.0f, 1.0f)
-                          : DahdsrLevelAt(g.shape, g.layout, (x - g.X(0)) / std::max(g.ZoomedWidth(), 1.0f));
-  return ui::Point{x, g.LevelY(stage == 4 ? std::clamp(g.shape.sustain, 0.0f, 1.0f) : level)};
+  if (stage < 0 || stage >= kDahdsrStageCount) return std::nullopt;
+  const float at = DahdsrStagePosition(g.layout, stage, static_cast<float>(live.position), playheadLatched_);
+  // A looping voice's level is drawn as the engine reports it: the outline shows only one repetition of many.
+  const float level = g.layout.loopActive ? std::clamp(static_cast<float>(live.level), 0.0f, 1.0f)
+                                          : DahdsrLevelAt(g.shape, g.layout, at);
+  return ui::Point{g.X(at), g.LevelY(level)};
+}
+
+void EnvelopeEditor::FollowLoopLatch() {
+  const EngineReadouts* engine = Context().Links().engine;
+  if (!engine || IsMultiPoint()) {
+    playheadLatched_ = false, lastLiveStage_ = EnvDisplayRecord::kIdle;
+    return;
+  }
+  const EnvDisplayRecord& live = engine->envelopes[static_cast<size_t>(envelope_)];
+  const int stage = live.stage;
+  // A silent envelope asks for no outline.
+  const bool loopActive = stage >= 0 && Geometry().layout.loopActive;
+  playheadLatched_ =
+      InLoopRepetition(playheadLatched_, loopActive, lastLiveStage_, stage, static_cast<float>(live.level));
+  lastLiveStage_ = stage;
 }
 
 void EnvelopeEditor::DrawPlayhead(ui::Canvas& canvas, ui::Color colour) const {

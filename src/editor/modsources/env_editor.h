@@ -83,6 +83,8 @@ class EnvelopeEditor : public Widget {
   const EnvNodeList& Nodes() const { return nodes_; }
   /// The source whose published shape is drawn under the outline; Off for none.
   ModSourceId OverlaySource() const { return overlaySource_; }
+  /// Where the playhead is drawn, while a voice plays.
+  std::optional<ui::Point> ShownPlayhead() const { return playhead_; }
 
   /// Switches the envelope to its drawn mode and lists the shapes of the chosen folder over the editor.
   void ShowShapeLibrary();
@@ -127,6 +129,8 @@ class EnvelopeEditor : public Widget {
   void DahdsrDown(const ui::MouseEvent& event);
   void DahdsrDrag(const ui::MouseEvent& event);
   std::optional<ui::Point> DahdsrPlayhead(const EnvelopeGeometry& g) const;
+  /// Follows whether a looping voice is inside a repetition, from the stages it passes.
+  void FollowLoopLatch();
   void ApplyCommand(const std::function<void(EnvNodeList&)>& command);
   /// Hands the edited nodes to the instrument; the undo step follows when the gesture ends.
   void Store();
@@ -152,6 +156,9 @@ class EnvelopeEditor : public Widget {
   std::array<ui::Point, 32> trail_{};
   int trailHead_ = 0, trailCount_ = 0;
   std::optional<ui::Point> playhead_;
+  /// The outline's playhead is drawn in the shown loop repetition, which the voice is now in.
+  bool playheadLatched_ = false;
+  int lastLiveStage_ = -1;
   /// The first source routed to one of this envelope's stages, drawn under its outline; Off for none.
   ModSourceId overlaySource_ = ModSourceId::Off;
   uint32_t routeRevision_ = UINT32_MAX, overlayChanges_ = 0;

@@ -72,4 +72,40 @@ TEST_F(SourcePictures, AnLfoRoutedToAnEnvelopeIsDrawnUnderItFromItsPublishedPict
   EXPECT_NEAR(store.ValueAt(slot, 0), 0, 1e-5);
 }
 
+TEST_F(SourcePictures, ALoopingEnvelopesPlayheadRunsInTheDrawnRepetitionUntilANewNote) {
+  Set(kEnvIds.delay[0], 0);
+  Set(kEnvIds.attack[0], 40);
+  Set(kEnvIds.hold[0], 0);
+  Set(kEnvIds.decay[0], 60);
+  Set(kEnvIds.sustain[0], 0.4);
+  Set(kEnvIds.release[0], 300);
+  Set(kEnvIds.loop[0], 1);
+  Set(kEnvIds.loopAmount[0], 1);
+  auto& env = dynamic_cast<editor::EnvelopeEditor&>(*Display(DisplayKind::EnvelopeEditor, 0, {100, 100, 620, 300}));
+  user.Frame();
+  const editor::EnvelopeGeometry g = env.Geometry();
+  ASSERT_TRUE(g.layout.loopActive);
+  const float repetition = g.X(g.layout.decayEnd), end = g.X(g.layout.loopDecayEnd);
+  host.NoteOn(60);
+  // The first pass: the playhead climbs the main attack.
+  PlayFrames(1);
+  ASSERT_TRUE(env.ShownPlayhead());
+  EXPECT_LT(env.ShownPlayhead()->x, g.X(g.layout.attackEnd) + 1);
+  // Over the next half second the voice loops several times; once it has, every frame draws it in the repetition.
+  int inRepetition = 0, frames = 0;
+  for (; frames < 15; ++frames) {
+    PlayFrames(1);
+    if (env.ShownPlayhead() && env.ShownPlayhead()->x >= repetition - 1 && env.ShownPlayhead()->x <= end + 1)
+      ++inRepetition;
+  }
+  EXPECT_GE(inRepetition, 10);
+  host.NoteOff(60);
+  PlayFrames(20);
+  host.NoteOn(60);
+  PlayFrames(1);
+  ASSERT_TRUE(env.ShownPlayhead());
+  EXPECT_LT(env.ShownPlayhead()->x, repetition);  // a new note starts on the main outline
+  host.NoteOff(60);
+}
+
 }  // namespace
