@@ -7,14 +7,10 @@
 #include "editor/links/param_edits.h"
 #include "editor/modsources/curve_strokes.h"
 #include "editor/modsources/env_curve_source.h"
-#include "editor/modsources/preview_tables.h"
-#include "editor/shell/mod_source_style.h"
 #include "files/library/preference_keys.h"
 #include "files/library/preferences.h"
 #include "model/engine_readouts.h"
 #include "model/params/param_families.h"
-#include "model/routes/mod_route_list.h"
-#include "model/routes/route_queries.h"
 #include "plugin/session/shape_edits.h"
 #include "ui/dialogs/choosers.h"
 #include "ui/dialogs/menu.h"
@@ -195,7 +191,11 @@ double EnvelopeGeometry::SustainAt(float y) const {
 }
 
 EnvelopeEditor::EnvelopeEditor(EditorContext& context, const ui::Rect& bounds, int envelope)
-    : Widget(context, bounds), envelope_(envelope) {
+    : Widget(context, bounds),
+      envelope_(envelope),
+      overlay_({kEnvIds.attack[static_cast<size_t>(envelope)], kEnvIds.decay[static_cast<size_t>(envelope)],
+                kEnvIds.sustain[static_cast<size_t>(envelope)], kEnvIds.release[static_cast<size_t>(envelope)]},
+               SourceCurveTables::EnvelopeSlot(envelope)) {
   const EnvelopeBinding binding = EnvelopeBinding::Of(envelope);
   for (int v = 0; v < EnvelopeBinding::kValueCount; ++v) Bind(binding.ids[static_cast<size_t>(v)], v);
   if (const ShapeEdits* shapes = Context().Links().shapes) nodes_ = EnvNodeList::Pull(shapes->EnvelopeShape(envelope));
@@ -232,51 +232,9 @@ MultiPointPlot EnvelopeEditor::Plot() const {
   return {MultiPointPlot::InnerOf(Bounds()), zoom_, scroll_, nodes_.TimeSpan()};
 }
 
-void EnvelopeEditor::FollowOverlay() {
-  const ModRouteList* routes = Context().Links().routes;
-  SourceCurveTables* store = Context().Links().sourceCurves;
-  if (!routes || !store) return;
-  if (const uint32_t revision = routes->Revision(); revision != routeRevision_) {
-    routeRevision_ = revision;
-    const auto e = static_cast<size_t>(envelope_);
-    const int stages[] = {kEnvIds.attack[e], kEnvIds.decay[e], kEnvIds.sustain[e], kEnvIds.release[e]};
-    const std::vector<ModRoute> list = routes->CopyModRoutes();
-    const ModSourceId source = FirstModRouteTargeting(list, stages).value_or(ModSourceId::Off);
-    const int slot = SourceCurveTables::SlotOf(source);
-    // An envelope's own shape is not drawn over itself.
-    const ModSourceId shown = slot == SourceCurveTables::EnvelopeSlot(envelope_) ? ModSourceId::Off : source;
-    if (std::exchange(overlaySource_, shown) != shown) SetDirty();
-  }
-  const int slot = SourceCurveTables::SlotOf(overlaySource_);
-  if (slot < 0) return;
-  CurrentSourceCurve(Context(), slot);
-  if (std::exchange(overlayChanges_, store->ChangeCount(slot)) != store->ChangeCount(slot)) SetDirty();
-}
-
-void EnvelopeEditor::DrawOverlay(ui::Canvas& canvas, const ui::Rect& area, float from, float to) const {
-  const SourceCurveTables* store = Context().Links().sourceCurves;
-  const int slot = SourceCurveTables::SlotOf(overlaySource_);
-  const SourceCurve* curve = store ? store->Find(slot) : nullptr;
-  if (!curve) return;
-  to = std::max(to, from + 1);
-  const bool lfo = SourceCurveTables::IsLfoSlot(slot);
-  std::vector<ui::Point> points;
-  for (int i = 0; i < kSourceCurvePoints; ++i) {
-    const float v = (*curve)[static_cast<size_t>(i)];
-    const float level = std::clamp(lfo ? v * 0.5f + 0.5f : v, 0.0f, 1.0f);
-    points.push_back(
-        {from + static_cast<float>(i) / (kSourceCurvePoints - 1) * (to - from), area.bottom - level * area.Height()});
-  }
-  const ui::Color colour = mod_style::ModSourceColor(overlaySource_);
-  ui::Path fill;
-  fill.MoveTo({from, area.bottom}).LinesTo(points).LineTo({to, area.bottom}).Close();
-  canvas.Fill(fill, colour.WithAlpha(52));
-  canvas.Polyline(points, colour.WithAlpha(225), ui::Pen::Round(2.2f));
-}
-
 void EnvelopeEditor::Tick() {
   PublishEnvelopeCurve(Context(), envelope_);
-  FollowOverlay();
+  if (overlay_.Follow(Context())) SetDirty();
   if (!IsMultiPoint()) {
     // A mode changed by undo, automation or a preset takes the drawn shape's panel and gestures with it.
     if (panel_.open) panel_.Close(), SetDirty();
@@ -804,7 +762,11 @@ void EnvelopeEditor::DrawDahdsr(ui::Canvas& canvas) const {
     const auto clip = canvas.Clip(inner);
     DrawCurveBody(canvas, outline, playhead_, inner, curve, {245, 200, true, 210, curve.a.WithAlpha(160), 5.2f, 1.8f});
     if (l.loopActive) DrawLoopRegion(canvas, inner, g.X(l.decayEnd), g.X(l.loopDecayEnd));
-    DrawOverlay(canvas, inner, c[0].x, c[6].x);
+    // A modulating LFO's cycle (-1..1) or envelope (0..1) between the outline's start and its release's end.
+    const bool lfo = SourceCurveTables::IsLfoSlot(overlay_.Slot());
+    overlay_.Draw(canvas, Context(), c[0].x, c[6].x, inner.bottom, [&](float v) {
+      return inner.bottom - std::clamp(lfo ? v * 0.5f + 0.5f : v, 0.0f, 1.0f) * inner.Height();
+    });
     DrawPlayhead(canvas, curve.a);
   }
   // Handles, curve grips and labels, outside the clip.

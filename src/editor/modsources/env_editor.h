@@ -9,6 +9,7 @@
 
 #include "editor/modsources/env_geometry.h"
 #include "editor/modsources/shape_library.h"
+#include "editor/modsources/source_picture.h"
 #include "editor/widgets/widget.h"
 #include "model/routes/mod_sources.h"
 #include "model/shapes/envelope_curves.h"
@@ -82,7 +83,7 @@ class EnvelopeEditor : public Widget {
   MultiPointPlot Plot() const;
   const EnvNodeList& Nodes() const { return nodes_; }
   /// The source whose published shape is drawn under the outline; Off for none.
-  ModSourceId OverlaySource() const { return overlaySource_; }
+  ModSourceId OverlaySource() const { return overlay_.Source(); }
   /// Where the playhead is drawn, while a voice plays.
   std::optional<ui::Point> ShownPlayhead() const { return playhead_; }
 
@@ -138,8 +139,6 @@ class EnvelopeEditor : public Widget {
   void ReloadShapes(const std::string& folder);
   void ChooseShapeFolder();
   void ShapePanelDown(ui::Point pos);
-  void FollowOverlay();
-  void DrawOverlay(ui::Canvas& canvas, const ui::Rect& area, float from, float to) const;
   /// The playhead's marker over its fading trail.
   void DrawPlayhead(ui::Canvas& canvas, ui::Color colour) const;
   void DrawMultiPoint(ui::Canvas& canvas) const;
@@ -159,9 +158,8 @@ class EnvelopeEditor : public Widget {
   /// The outline's playhead is drawn in the shown loop repetition, which the voice is now in.
   bool playheadLatched_ = false;
   int lastLiveStage_ = -1;
-  /// The first source routed to one of this envelope's stages, drawn under its outline; Off for none.
-  ModSourceId overlaySource_ = ModSourceId::Off;
-  uint32_t routeRevision_ = UINT32_MAX, overlayChanges_ = 0;
+  /// The first source routed to one of this envelope's stages, drawn under its outline.
+  SourcePicture overlay_;
 };
 
 }  // namespace editor

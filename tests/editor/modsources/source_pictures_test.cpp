@@ -8,6 +8,7 @@
 #include "editor/modsources/env_editor.h"
 #include "editor/modsources/lfo_display.h"
 #include "editor/modsources/preview_tables.h"
+#include "editor/modsources/source_picture.h"
 #include "model/params/param_families.h"
 #include "model/routes/mod_route_list.h"
 #include "model/routes/param_dests.h"
@@ -70,6 +71,33 @@ TEST_F(SourcePictures, AnLfoRoutedToAnEnvelopeIsDrawnUnderItFromItsPublishedPict
   EXPECT_EQ(store.ChangeCount(slot), changes + 1);
   EXPECT_NEAR((*store.Find(slot))[32], 1, 1e-5);
   EXPECT_NEAR(store.ValueAt(slot, 0), 0, 1e-5);
+}
+
+TEST_F(SourcePictures, AnLfoDisplayDrawsTheSourceOfItsRateOrDepthButNotItself) {
+  ModRouteList& routes = Synth().Engine().Inputs().routes;
+  ui::Control* display = Display(DisplayKind::LfoDisplay, 0, {100, 100, 400, 232});
+  user.Frame();
+  editor::SourcePicture picture = editor::LfoSourcePicture(0);
+  EXPECT_FALSE(picture.Follow(editor->Context()));
+  const int own = routes.AddMatrixSlot(ModSourceId::Lfo1, ModDestForParam(kLfoIds.rate[0]), 0.5f);
+  picture.Follow(editor->Context());
+  EXPECT_EQ(picture.Source(), ModSourceId::Off);
+  routes.RemoveModRoute(own);
+  user.TakeRepaint();
+  routes.AddMatrixSlot(ModSourceId::Env2, ModDestForParam(kLfoIds.depth[0]), 0.5f);
+  EXPECT_TRUE(picture.Follow(editor->Context()));
+  EXPECT_EQ(picture.Source(), ModSourceId::Env2);
+  EXPECT_NE(Synth().EditorState().sourceCurves.Find(SourceCurveTables::EnvelopeSlot(1)), nullptr);
+  EXPECT_FALSE(picture.Follow(editor->Context()));
+  // The display shows it too, and draws again when the envelope's shape changes.
+  user.Frame();
+  EXPECT_TRUE(user.TakeRepaint());
+  user.Frame();
+  user.TakeRepaint();
+  Set(kEnvIds.decay[1], 900);
+  user.Frame();
+  EXPECT_TRUE(user.TakeRepaint());
+  EXPECT_TRUE(display->IsVisible());
 }
 
 TEST_F(SourcePictures, ALoopingEnvelopesPlayheadRunsInTheDrawnRepetitionUntilANewNote) {
