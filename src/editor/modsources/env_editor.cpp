@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 
+#include "base/use_count.h"
 #include "editor/links/param_edits.h"
 #include "editor/modsources/curve_strokes.h"
 #include "editor/modsources/env_curve_source.h"
@@ -234,6 +236,13 @@ MultiPointPlot EnvelopeEditor::Plot() const {
 
 void EnvelopeEditor::Tick() {
   PublishEnvelopeCurve(Context(), envelope_);
+  // The published table follows everything that shapes the envelope, its loop, tempo division, key scaling and
+  // modulation among it, which are not the editor's own values: a new table is a new outline, and the playhead's
+  // trail lies on the old one.
+  if (const SourceCurveTables* store = Context().Links().sourceCurves) {
+    const uint32_t changes = store->ChangeCount(SourceCurveTables::EnvelopeSlot(envelope_));
+    if (std::exchange(shapeChanges_, changes) != changes) trailCount_ = 0, SetDirty();
+  }
   if (overlay_.Follow(Context())) SetDirty();
   if (!IsMultiPoint()) {
     // A mode changed by undo, automation or a preset takes the drawn shape's panel and gestures with it.
@@ -414,6 +423,9 @@ void EnvelopeEditor::OpenStageMenu(ui::Point pos) {
   });
   menu.AddSeparator();
   menu.Add("Reset ALL nodes", [this] {
+    // One reset of all of them: none of these edits sets others in its turn.
+    std::optional<UseCount::Use> quiet;
+    if (UseCount* cascade = Context().Links().paramCascade) quiet.emplace(cascade->Begin());
     for (int v = 0; v < EnvelopeBinding::kStageCount; ++v) ResetToDefault(v);
     for (int c = EnvelopeBinding::AttackCurve; c <= EnvelopeBinding::ReleaseCurve; ++c)
       SetValueFromUser(kStraightCurveValue, c);
@@ -480,9 +492,7 @@ void EnvelopeEditor::OnDoubleClick(const ui::MouseEvent& event) {
     edited_ = false;
     return;
   }
-  const EnvelopeGeometry g = Geometry();
-  if (g.NodeAt(event.pos) != Node::None) return;
-  const Curve zone = g.CurveZoneAt(event.pos.x);
+  const Curve zone = Geometry().CurveZoneAt(event.pos.x);
   if (zone == Curve::None) return;
   const int value = EnvelopeBinding::AttackCurve + static_cast<int>(zone);
   SetValueFromUser(std::abs(Value(value) - 0.5) <= 0.05 ? kToggledCurve : kStraightCurveValue, value);

@@ -55,11 +55,12 @@ struct EnvelopeGeometry {
 };
 
 /// The envelope editor. In the envelope's "DAHDSR" mode it shows the outline of its parameters; dragging a corner
-/// changes that stage's time, and the decay corner also the sustain level, and a double click on a corner resets what
-/// it moves. In the "MultiPoint" mode it edits the drawn shape: a click adds a node and drags it, Alt-click deletes
-/// one, Shift-click steps its stage letter, a segment's midpoint bends it, a double click makes a node the sustain
-/// node, the top strip's handles move the loop, and the right button opens the shape's menu. The wheel zooms, Shift
-/// and the wheel or Alt and a drag scroll. The shape library opens over it in the drawn mode only.
+/// changes that stage's time, and the decay corner also the sustain level; a stage's grip bends its curve, and a double
+/// click on the stage makes it straight or bends it. In the "MultiPoint" mode it edits the drawn shape: a click adds a
+/// node and drags it, Alt-click deletes one, Shift-click steps its stage letter, a segment's midpoint bends it, a
+/// double click makes a node the sustain node, the top strip's handles move the loop, and the right button opens the
+/// shape's menu. The wheel zooms, Shift and the wheel or Alt and a drag scroll. The shape library opens over it in the
+/// drawn mode only.
 class EnvelopeEditor : public Widget {
  public:
   EnvelopeEditor(EditorContext& context, const ui::Rect& bounds, int envelope);
@@ -160,6 +161,7 @@ class EnvelopeEditor : public Widget {
   int lastLiveStage_ = -1;
   /// The first source routed to one of this envelope's stages, drawn under its outline.
   SourcePicture overlay_;
+  uint32_t shapeChanges_ = 0;  ///< Of the envelope's published table, as last drawn.
 };
 
 }  // namespace editor
