@@ -9,6 +9,7 @@
 #include "editor/links/param_edits.h"
 #include "editor/modsources/curve_strokes.h"
 #include "editor/modsources/env_curve_source.h"
+#include "editor/passes/gl_backdrop.h"
 #include "files/library/preference_keys.h"
 #include "files/library/preferences.h"
 #include "model/engine_readouts.h"
@@ -29,6 +30,7 @@ constexpr int kPlayheadFrameMs = 33;
 constexpr float kShapeWheelPixels = 26;
 constexpr float kPanZoomFrom = 1.01f;
 constexpr int kSegmentPieces = 32;
+constexpr float kCornerRadius = 6;
 
 ui::TextStyle Label(float size, ui::Color color) { return {.size = size, .color = color}; }
 
@@ -651,16 +653,17 @@ void EnvelopeEditor::Draw(ui::Canvas& canvas) const {
   if (panel_.open) EnvShapePanel::Draw(canvas, panel_, Bounds(), Skin(SkinRole::Frame, ui::Argb(50, 80, 120, 180)));
 }
 
+void EnvelopeEditor::DrawBackdrop(ui::Canvas& canvas, float zoom) const {
+  backdrop_.Draw(canvas, Bounds(), zoom, true, {Pal(Col::Display10), Pal(Col::Display11), Pal(Col::Accent0)},
+                 kCornerRadius);
+}
+
 void EnvelopeEditor::DrawMultiPoint(ui::Canvas& canvas) const {
   const ui::Rect r = Bounds();
-  canvas.FillRoundRect(r, 6, Skin(SkinRole::Display, ui::Rgb(12, 14, 22)));
+  DrawBackdrop(canvas, 1);
   const MultiPointPlot plot = Plot();
   const ui::Rect& inner = plot.area;
-  for (int column = 1; column < 8; ++column) {
-    const float x = inner.left + static_cast<float>(column) / 8 * inner.Width();
-    canvas.Line({x, inner.top}, {x, inner.bottom}, ui::Argb(22, 120, 150, 190), 0.5f);
-  }
-  canvas.StrokeRoundRect(r, 6, Skin(SkinRole::Frame, ui::Argb(50, 80, 120, 180)));
+  canvas.StrokeRoundRect(r, kCornerRadius, Skin(SkinRole::Frame, ui::Argb(50, 80, 120, 180)));
   if (nodes_.Count() < 2) return;
   const ui::Color main = Skin(SkinRole::Curve, ui::Rgb(120, 200, 255));
   const CurveColours curve{main, ui::Rgb(162, 172, 190), ui::Rgb(235, 235, 240)};
@@ -746,14 +749,10 @@ void EnvelopeEditor::DrawPlayhead(ui::Canvas& canvas, ui::Color colour) const {
 void EnvelopeEditor::DrawDahdsr(ui::Canvas& canvas) const {
   constexpr int kStepsPerStage = 22;
   const ui::Rect r = Bounds();
-  canvas.FillRoundRect(r, 6, Skin(SkinRole::Display, ui::Rgb(12, 14, 22)));
+  DrawBackdrop(canvas, zoom_);
   const EnvelopeGeometry g = Geometry();
   const ui::Rect& inner = g.area;
-  for (int column = 1; column < 8; ++column) {
-    const float x = inner.left + static_cast<float>(column) / 8 * inner.Width();
-    canvas.Line({x, inner.top}, {x, inner.bottom}, ui::Argb(22, 120, 150, 190), 0.5f);
-  }
-  canvas.StrokeRoundRect(r, 6, Skin(SkinRole::Frame, ui::Argb(50, 80, 120, 180)));
+  canvas.StrokeRoundRect(r, kCornerRadius, Skin(SkinRole::Frame, ui::Argb(50, 80, 120, 180)));
   const auto c = g.Corners();
   const DahdsrLayout& l = g.layout;
   // The outline, stage by stage, through the shown loop repetition.

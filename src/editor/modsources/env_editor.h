@@ -10,6 +10,7 @@
 #include "editor/modsources/env_geometry.h"
 #include "editor/modsources/shape_library.h"
 #include "editor/modsources/source_picture.h"
+#include "editor/passes/gl_backdrop.h"
 #include "editor/widgets/widget.h"
 #include "model/routes/mod_sources.h"
 #include "model/shapes/envelope_curves.h"
@@ -142,6 +143,8 @@ class EnvelopeEditor : public Widget {
   void ShapePanelDown(ui::Point pos);
   /// The playhead's marker over its fading trail.
   void DrawPlayhead(ui::Canvas& canvas, ui::Color colour) const;
+  /// The shaded panel with its grid, which thickens as the view zooms in.
+  void DrawBackdrop(ui::Canvas& canvas, float zoom) const;
   void DrawMultiPoint(ui::Canvas& canvas) const;
   void DrawDahdsr(ui::Canvas& canvas) const;
 
@@ -161,6 +164,7 @@ class EnvelopeEditor : public Widget {
   int lastLiveStage_ = -1;
   /// The first source routed to one of this envelope's stages, drawn under its outline.
   SourcePicture overlay_;
+  GLBackdrop backdrop_;
   uint32_t shapeChanges_ = 0;  ///< Of the envelope's published table, as last drawn.
 };
 
