@@ -75,15 +75,18 @@ TEST(EnvelopeCurves, StagesAreAsWideAsTheLogOfTheirTimes) {
   EXPECT_FLOAT_EQ(DahdsrLevelAt(shape, l, 10), 0);
 }
 
+/// Stages of 20, 100, 10, 100 and 100 ms, sustained at 0.4, looping back to the peak.
+constexpr DahdsrShape kLooping{.delay = 20,
+                               .attack = 100,
+                               .hold = 10,
+                               .decay = 100,
+                               .release = 100,
+                               .sustain = 0.4f,
+                               .loopOn = true,
+                               .loopAmount = 1};
+
 TEST(EnvelopeCurves, ALoopReplacesTheSustainPlateauWithOneRepetition) {
-  DahdsrShape shape{.delay = 20,
-                    .attack = 100,
-                    .hold = 10,
-                    .decay = 100,
-                    .release = 100,
-                    .sustain = 0.4f,
-                    .loopOn = true,
-                    .loopAmount = 1};
+  DahdsrShape shape = kLooping;
   DahdsrLayout l = ComputeDahdsrLayout(shape);
   ASSERT_TRUE(l.loopActive);
   EXPECT_EQ(l.sustainEnd, l.loopDecayEnd);
@@ -105,14 +108,7 @@ TEST(EnvelopeCurves, ALoopReplacesTheSustainPlateauWithOneRepetition) {
 }
 
 TEST(EnvelopeCurves, ALoopingVoiceIsPlacedInTheShownRepetition) {
-  const DahdsrShape shape{.delay = 20,
-                          .attack = 100,
-                          .hold = 10,
-                          .decay = 100,
-                          .release = 100,
-                          .sustain = 0.4f,
-                          .loopOn = true,
-                          .loopAmount = 1};
+  const DahdsrShape& shape = kLooping;
   const DahdsrLayout l = ComputeDahdsrLayout(shape);
   // Linear attack: the repetition starts it at 40 %, so 70 % of the attack is half way up the repeated part.
   EXPECT_FLOAT_EQ(DahdsrStagePosition(l, 1, 0.7f, true), l.loopStart + 0.3f * l.attackW);
