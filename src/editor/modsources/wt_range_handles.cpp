@@ -70,7 +70,8 @@ int LfoWtFrameCount(std::span<const ModRoute> routes, int lfo, const std::functi
   return kDefaultFrames;
 }
 
-WtRangeHandles::WtRangeHandles(EditorContext& context, int lfo) : Widget(context, {}), lfo_(lfo) {}
+WtRangeHandles::WtRangeHandles(EditorContext& context, int lfo)
+    : Widget(context, {}, kLfoIds.wtStart[static_cast<size_t>(lfo)]), lfo_(lfo) {}
 
 WtRangeGeometry WtRangeHandles::Geometry() const { return {Parent() ? Parent()->Bounds() : Bounds()}; }
 
@@ -118,6 +119,11 @@ void WtRangeHandles::FollowRoutes() {
   const PageLinks& links = Context().Links();
   const int frames = LfoWtFrameCount(list, lfo_, [&links](int osc) { return OscWaveFrames(links, osc); });
   if (std::exchange(frames_, frames) != frames) SetDirty();
+}
+
+void WtRangeHandles::OnMouseOver(const ui::MouseEvent& event) {
+  const Handle handle = Geometry().HandleAt(event.pos, Start(), End());
+  if (handle != Handle::None && Param() != IdOf(handle)) Bind(IdOf(handle));
 }
 
 void WtRangeHandles::OnMouseDown(const ui::MouseEvent& event) {

@@ -56,6 +56,8 @@ class WtRangeHandles final : public Widget {
   void OnDoubleClick(const ui::MouseEvent& event) override;
   void OnMouseDrag(const ui::MouseEvent& event) override;
   void OnMouseUp(const ui::MouseEvent& event) override;
+  /// The handle under the pointer is the value the control stands for, so that its help and value show.
+  void OnMouseOver(const ui::MouseEvent& event) override;
 
   WtRangeGeometry Geometry() const;
   double Start() const;

@@ -65,6 +65,12 @@ TEST_F(WtRangeHandlesTest, TheWavetableWindowIsDraggedAtTheLfoDisplaysEdge) {
   EXPECT_EQ(editor->GetScene().ControlAt(kLfoBounds.Centre()), display);
   EXPECT_EQ(editor->GetScene().ControlAt({395, g.Y(0)}), &handles);
 
+  // The handle under the pointer is the one whose help and value the tooltip shows.
+  user.MoveTo({396, g.Y(1)});
+  EXPECT_EQ(handles.Param(), kLfoIds.wtEnd[2]);
+  user.MoveTo({396, g.Y(0)});
+  EXPECT_EQ(handles.Param(), kLfoIds.wtStart[2]);
+
   const int steps = Synth().History().Count();
   user.Drag({396, g.Y(0)}, {396, g.Y(0.25)});
   user.Frame();
