@@ -75,15 +75,18 @@ TEST(EnvelopeCurves, StagesAreAsWideAsTheLogOfTheirTimes) {
   EXPECT_FLOAT_EQ(DahdsrLevelAt(shape, l, 10), 0);
 }
 
+/// Stages of 20, 100, 10, 100 and 100 ms, sustained at 0.4, looping back to the peak.
+constexpr DahdsrShape kLooping{.delay = 20,
+                               .attack = 100,
+                               .hold = 10,
+                               .decay = 100,
+                               .release = 100,
+                               .sustain = 0.4f,
+                               .loopOn = true,
+                               .loopAmount = 1};
+
 TEST(EnvelopeCurves, ALoopReplacesTheSustainPlateauWithOneRepetition) {
-  DahdsrShape shape{.delay = 20,
-                    .attack = 100,
-                    .hold = 10,
-                    .decay = 100,
-                    .release = 100,
-                    .sustain = 0.4f,
-                    .loopOn = true,
-                    .loopAmount = 1};
+  DahdsrShape shape = kLooping;
   DahdsrLayout l = ComputeDahdsrLayout(shape);
   ASSERT_TRUE(l.loopActive);
   EXPECT_EQ(l.sustainEnd, l.loopDecayEnd);
@@ -102,6 +105,39 @@ TEST(EnvelopeCurves, ALoopReplacesTheSustainPlateauWithOneRepetition) {
   l = ComputeDahdsrLayout(shape);
   EXPECT_FALSE(l.loopActive);
   EXPECT_NEAR(l.sustainEnd - l.decayEnd, 0.06f, 1e-6);
+}
+
+TEST(EnvelopeCurves, ALoopingVoiceIsPlacedInTheShownRepetition) {
+  const DahdsrShape& shape = kLooping;
+  const DahdsrLayout l = ComputeDahdsrLayout(shape);
+  // Linear attack: the repetition starts it at 40 %, so 70 % of the attack is half way up the repeated part.
+  EXPECT_FLOAT_EQ(DahdsrStagePosition(l, 1, 0.7f, true), l.loopStart + 0.3f * l.attackW);
+  EXPECT_FLOAT_EQ(DahdsrStagePosition(l, 1, 0.7f, false), l.delayEnd + 0.7f * l.attackW);
+  EXPECT_FLOAT_EQ(DahdsrStagePosition(l, 1, 0.2f, true), l.loopStart);  // not before the repetition's start
+  EXPECT_FLOAT_EQ(DahdsrStagePosition(l, 0, 0.5f, true), l.decayEnd + 0.5f * l.delayW);
+  EXPECT_FLOAT_EQ(DahdsrStagePosition(l, 3, 0.5f, true), l.loopHoldEnd + 0.5f * l.decayW);  // decays from the top
+  EXPECT_FLOAT_EQ(DahdsrStagePosition(l, 4, 0.5f, false), l.decayEnd);
+  EXPECT_FLOAT_EQ(DahdsrStagePosition(l, 5, 1, false), l.releaseEnd);
+  EXPECT_EQ(DahdsrStagePosition(l, -1, 0, false), -1);
+
+  // The stages a voice passes, one frame each: note on, the first pass, two loops, release, a new note.
+  const struct {
+    int stage;
+    float level;
+    bool inRepetition;
+  } frames[] = {{0, 0, false},   {1, 0.5f, false}, {2, 1, false},   {3, 0.6f, false}, {1, 0.5f, true},  {2, 1, true},
+                {3, 0.5f, true}, {0, 0.4f, true},  {1, 0.8f, true}, {5, 0.3f, false}, {1, 0.3f, false}, {-1, 0, false}};
+  bool latched = false;
+  int last = -1;
+  for (const auto& f : frames) {
+    latched = InLoopRepetition(latched, true, last, f.stage, f.level);
+    last = f.stage;
+    EXPECT_EQ(latched, f.inRepetition) << "stage " << f.stage << " level " << f.level;
+  }
+  // A hold below the top or a delay above silence is a repetition whatever came before; no loop, none.
+  EXPECT_TRUE(InLoopRepetition(false, true, 1, 2, 0.7f));
+  EXPECT_TRUE(InLoopRepetition(false, true, -1, 0, 0.4f));
+  EXPECT_FALSE(InLoopRepetition(true, false, 3, 1, 0.5f));
 }
 
 TEST(EnvelopeCurves, TablesFollowTheDrawnSegments) {

@@ -3,17 +3,17 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 
+#include "base/use_count.h"
 #include "editor/links/param_edits.h"
 #include "editor/modsources/curve_strokes.h"
 #include "editor/modsources/env_curve_source.h"
-#include "editor/shell/mod_source_style.h"
+#include "editor/passes/gl_backdrop.h"
 #include "files/library/preference_keys.h"
 #include "files/library/preferences.h"
 #include "model/engine_readouts.h"
 #include "model/params/param_families.h"
-#include "model/routes/mod_route_list.h"
-#include "model/routes/route_queries.h"
 #include "plugin/session/shape_edits.h"
 #include "ui/dialogs/choosers.h"
 #include "ui/dialogs/menu.h"
@@ -30,6 +30,7 @@ constexpr int kPlayheadFrameMs = 33;
 constexpr float kShapeWheelPixels = 26;
 constexpr float kPanZoomFrom = 1.01f;
 constexpr int kSegmentPieces = 32;
+constexpr float kCornerRadius = 6;
 
 ui::TextStyle Label(float size, ui::Color color) { return {.size = size, .color = color}; }
 
@@ -194,7 +195,11 @@ double EnvelopeGeometry::SustainAt(float y) const {
 }
 
 EnvelopeEditor::EnvelopeEditor(EditorContext& context, const ui::Rect& bounds, int envelope)
-    : Widget(context, bounds), envelope_(envelope) {
+    : Widget(context, bounds),
+      envelope_(envelope),
+      overlay_({kEnvIds.attack[static_cast<size_t>(envelope)], kEnvIds.decay[static_cast<size_t>(envelope)],
+                kEnvIds.sustain[static_cast<size_t>(envelope)], kEnvIds.release[static_cast<size_t>(envelope)]},
+               SourceCurveTables::EnvelopeSlot(envelope)) {
   const EnvelopeBinding binding = EnvelopeBinding::Of(envelope);
   for (int v = 0; v < EnvelopeBinding::kValueCount; ++v) Bind(binding.ids[static_cast<size_t>(v)], v);
   if (const ShapeEdits* shapes = Context().Links().shapes) nodes_ = EnvNodeList::Pull(shapes->EnvelopeShape(envelope));
@@ -231,51 +236,16 @@ MultiPointPlot EnvelopeEditor::Plot() const {
   return {MultiPointPlot::InnerOf(Bounds()), zoom_, scroll_, nodes_.TimeSpan()};
 }
 
-void EnvelopeEditor::FollowOverlay() {
-  const ModRouteList* routes = Context().Links().routes;
-  SourceCurveTables* store = Context().Links().sourceCurves;
-  if (!routes || !store) return;
-  if (const uint32_t revision = routes->Revision(); revision != routeRevision_) {
-    routeRevision_ = revision;
-    const auto e = static_cast<size_t>(envelope_);
-    const int stages[] = {kEnvIds.attack[e], kEnvIds.decay[e], kEnvIds.sustain[e], kEnvIds.release[e]};
-    const std::vector<ModRoute> list = routes->CopyModRoutes();
-    const ModSourceId source = FirstModRouteTargeting(list, stages).value_or(ModSourceId::Off);
-    const int slot = SourceCurveTables::SlotOf(source);
-    // An envelope's own shape is not drawn over itself.
-    const ModSourceId shown = slot == SourceCurveTables::EnvelopeSlot(envelope_) ? ModSourceId::Off : source;
-    if (std::exchange(overlaySource_, shown) != shown) SetDirty();
-  }
-  const int slot = SourceCurveTables::SlotOf(overlaySource_);
-  if (slot < 0) return;
-  if (!SourceCurveTables::IsLfoSlot(slot)) PublishEnvelopeCurve(Context(), slot - SourceCurveTables::kLfoSlots);
-  if (std::exchange(overlayChanges_, store->ChangeCount(slot)) != store->ChangeCount(slot)) SetDirty();
-}
-
-void EnvelopeEditor::DrawOverlay(ui::Canvas& canvas, const ui::Rect& area, float from, float to) const {
-  const SourceCurveTables* store = Context().Links().sourceCurves;
-  const int slot = SourceCurveTables::SlotOf(overlaySource_);
-  const SourceCurve* curve = store ? store->Find(slot) : nullptr;
-  if (!curve) return;
-  to = std::max(to, from + 1);
-  const bool lfo = SourceCurveTables::IsLfoSlot(slot);
-  std::vector<ui::Point> points;
-  for (int i = 0; i < kSourceCurvePoints; ++i) {
-    const float v = (*curve)[static_cast<size_t>(i)];
-    const float level = std::clamp(lfo ? v * 0.5f + 0.5f : v, 0.0f, 1.0f);
-    points.push_back(
-        {from + static_cast<float>(i) / (kSourceCurvePoints - 1) * (to - from), area.bottom - level * area.Height()});
-  }
-  const ui::Color colour = mod_style::ModSourceColor(overlaySource_);
-  ui::Path fill;
-  fill.MoveTo({from, area.bottom}).LinesTo(points).LineTo({to, area.bottom}).Close();
-  canvas.Fill(fill, colour.WithAlpha(52));
-  canvas.Polyline(points, colour.WithAlpha(225), ui::Pen::Round(2.2f));
-}
-
 void EnvelopeEditor::Tick() {
   PublishEnvelopeCurve(Context(), envelope_);
-  FollowOverlay();
+  // The published table follows everything that shapes the envelope, its loop, tempo division, key scaling and
+  // modulation among it, which are not the editor's own values: a new table is a new outline, and the playhead's
+  // trail lies on the old one.
+  if (const SourceCurveTables* store = Context().Links().sourceCurves) {
+    const uint32_t changes = store->ChangeCount(SourceCurveTables::EnvelopeSlot(envelope_));
+    if (std::exchange(shapeChanges_, changes) != changes) trailCount_ = 0, SetDirty();
+  }
+  if (overlay_.Follow(Context())) SetDirty();
   if (!IsMultiPoint()) {
     // A mode changed by undo, automation or a preset takes the drawn shape's panel and gestures with it.
     if (panel_.open) panel_.Close(), SetDirty();
@@ -319,6 +289,7 @@ std::optional<ui::Point> EnvelopeEditor::Playhead() const {
 }
 
 void EnvelopeEditor::FollowPlayhead() {
+  FollowLoopLatch();
   const std::optional<ui::Point> now = Playhead();
   if (!now) {
     if (playhead_) playhead_.reset(), SetDirty();
@@ -454,6 +425,9 @@ void EnvelopeEditor::OpenStageMenu(ui::Point pos) {
   });
   menu.AddSeparator();
   menu.Add("Reset ALL nodes", [this] {
+    // One reset of all of them: none of these edits sets others in its turn.
+    std::optional<UseCount::Use> quiet;
+    if (UseCount* cascade = Context().Links().paramCascade) quiet.emplace(cascade->Begin());
     for (int v = 0; v < EnvelopeBinding::kStageCount; ++v) ResetToDefault(v);
     for (int c = EnvelopeBinding::AttackCurve; c <= EnvelopeBinding::ReleaseCurve; ++c)
       SetValueFromUser(kStraightCurveValue, c);
@@ -520,9 +494,7 @@ void EnvelopeEditor::OnDoubleClick(const ui::MouseEvent& event) {
     edited_ = false;
     return;
   }
-  const EnvelopeGeometry g = Geometry();
-  if (g.NodeAt(event.pos) != Node::None) return;
-  const Curve zone = g.CurveZoneAt(event.pos.x);
+  const Curve zone = Geometry().CurveZoneAt(event.pos.x);
   if (zone == Curve::None) return;
   const int value = EnvelopeBinding::AttackCurve + static_cast<int>(zone);
   SetValueFromUser(std::abs(Value(value) - 0.5) <= 0.05 ? kToggledCurve : kStraightCurveValue, value);
@@ -681,16 +653,17 @@ void EnvelopeEditor::Draw(ui::Canvas& canvas) const {
   if (panel_.open) EnvShapePanel::Draw(canvas, panel_, Bounds(), Skin(SkinRole::Frame, ui::Argb(50, 80, 120, 180)));
 }
 
+void EnvelopeEditor::DrawBackdrop(ui::Canvas& canvas, float zoom) const {
+  backdrop_.Draw(canvas, Bounds(), zoom, true, {Pal(Col::Display10), Pal(Col::Display11), Pal(Col::Accent0)},
+                 kCornerRadius);
+}
+
 void EnvelopeEditor::DrawMultiPoint(ui::Canvas& canvas) const {
   const ui::Rect r = Bounds();
-  canvas.FillRoundRect(r, 6, Skin(SkinRole::Display, ui::Rgb(12, 14, 22)));
+  DrawBackdrop(canvas, 1);
   const MultiPointPlot plot = Plot();
   const ui::Rect& inner = plot.area;
-  for (int column = 1; column < 8; ++column) {
-    const float x = inner.left + static_cast<float>(column) / 8 * inner.Width();
-    canvas.Line({x, inner.top}, {x, inner.bottom}, ui::Argb(22, 120, 150, 190), 0.5f);
-  }
-  canvas.StrokeRoundRect(r, 6, Skin(SkinRole::Frame, ui::Argb(50, 80, 120, 180)));
+  canvas.StrokeRoundRect(r, kCornerRadius, Skin(SkinRole::Frame, ui::Argb(50, 80, 120, 180)));
   if (nodes_.Count() < 2) return;
   const ui::Color main = Skin(SkinRole::Curve, ui::Rgb(120, 200, 255));
   const CurveColours curve{main, ui::Rgb(162, 172, 190), ui::Rgb(235, 235, 240)};
@@ -736,22 +709,27 @@ std::optional<ui::Point> EnvelopeEditor::DahdsrPlayhead(const EnvelopeGeometry& 
   if (!engine) return std::nullopt;
   const EnvDisplayRecord& live = engine->envelopes[static_cast<size_t>(envelope_)];
   const int stage = live.stage;
-  if (stage < 0 || stage > 5) return std::nullopt;
-  const float p = std::clamp(static_cast<float>(live.position), 0.0f, 1.0f);
-  const auto c = g.Corners();
-  const auto along = [&](int from) {
-    return c[static_cast<size_t>(from)].x + p * (c[static_cast<size_t>(from) + 1].x - c[static_cast<size_t>(from)].x);
-  };
-  const float x = stage == 0   ? along(0)
-                  : stage == 1 ? along(1)
-                  : stage == 2 ? along(2)
-                  : stage == 3 ? along(3)
-                  : stage == 4 ? c[4].x
-                               : along(5);
-  const float level = g.layout.loopActive
-                          ? std::clamp(static_cast<float>(live.level), 0.0f, 1.0f)
-                          : DahdsrLevelAt(g.shape, g.layout, (x - g.X(0)) / std::max(g.ZoomedWidth(), 1.0f));
-  return ui::Point{x, g.LevelY(stage == 4 ? std::clamp(g.shape.sustain, 0.0f, 1.0f) : level)};
+  if (stage < 0 || stage >= kDahdsrStageCount) return std::nullopt;
+  const float at = DahdsrStagePosition(g.layout, stage, static_cast<float>(live.position), playheadLatched_);
+  // A looping voice's level is drawn as the engine reports it: the outline shows only one repetition of many.
+  const float level = g.layout.loopActive ? std::clamp(static_cast<float>(live.level), 0.0f, 1.0f)
+                                          : DahdsrLevelAt(g.shape, g.layout, at);
+  return ui::Point{g.X(at), g.LevelY(level)};
+}
+
+void EnvelopeEditor::FollowLoopLatch() {
+  const EngineReadouts* engine = Context().Links().engine;
+  if (!engine || IsMultiPoint()) {
+    playheadLatched_ = false, lastLiveStage_ = EnvDisplayRecord::kIdle;
+    return;
+  }
+  const EnvDisplayRecord& live = engine->envelopes[static_cast<size_t>(envelope_)];
+  const int stage = live.stage;
+  // A silent envelope asks for no outline.
+  const bool loopActive = stage >= 0 && Geometry().layout.loopActive;
+  playheadLatched_ =
+      InLoopRepetition(playheadLatched_, loopActive, lastLiveStage_, stage, static_cast<float>(live.level));
+  lastLiveStage_ = stage;
 }
 
 void EnvelopeEditor::DrawPlayhead(ui::Canvas& canvas, ui::Color colour) const {
@@ -771,14 +749,10 @@ void EnvelopeEditor::DrawPlayhead(ui::Canvas& canvas, ui::Color colour) const {
 void EnvelopeEditor::DrawDahdsr(ui::Canvas& canvas) const {
   constexpr int kStepsPerStage = 22;
   const ui::Rect r = Bounds();
-  canvas.FillRoundRect(r, 6, Skin(SkinRole::Display, ui::Rgb(12, 14, 22)));
+  DrawBackdrop(canvas, zoom_);
   const EnvelopeGeometry g = Geometry();
   const ui::Rect& inner = g.area;
-  for (int column = 1; column < 8; ++column) {
-    const float x = inner.left + static_cast<float>(column) / 8 * inner.Width();
-    canvas.Line({x, inner.top}, {x, inner.bottom}, ui::Argb(22, 120, 150, 190), 0.5f);
-  }
-  canvas.StrokeRoundRect(r, 6, Skin(SkinRole::Frame, ui::Argb(50, 80, 120, 180)));
+  canvas.StrokeRoundRect(r, kCornerRadius, Skin(SkinRole::Frame, ui::Argb(50, 80, 120, 180)));
   const auto c = g.Corners();
   const DahdsrLayout& l = g.layout;
   // The outline, stage by stage, through the shown loop repetition.
@@ -797,7 +771,11 @@ void EnvelopeEditor::DrawDahdsr(ui::Canvas& canvas) const {
     const auto clip = canvas.Clip(inner);
     DrawCurveBody(canvas, outline, playhead_, inner, curve, {245, 200, true, 210, curve.a.WithAlpha(160), 5.2f, 1.8f});
     if (l.loopActive) DrawLoopRegion(canvas, inner, g.X(l.decayEnd), g.X(l.loopDecayEnd));
-    DrawOverlay(canvas, inner, c[0].x, c[6].x);
+    // A modulating LFO's cycle (-1..1) or envelope (0..1) between the outline's start and its release's end.
+    const bool lfo = SourceCurveTables::IsLfoSlot(overlay_.Slot());
+    overlay_.Draw(canvas, Context(), c[0].x, c[6].x, inner.bottom, [&](float v) {
+      return inner.bottom - std::clamp(lfo ? v * 0.5f + 0.5f : v, 0.0f, 1.0f) * inner.Height();
+    });
     DrawPlayhead(canvas, curve.a);
   }
   // Handles, curve grips and labels, outside the clip.

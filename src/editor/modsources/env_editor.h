@@ -9,6 +9,8 @@
 
 #include "editor/modsources/env_geometry.h"
 #include "editor/modsources/shape_library.h"
+#include "editor/modsources/source_picture.h"
+#include "editor/passes/gl_backdrop.h"
 #include "editor/widgets/widget.h"
 #include "model/routes/mod_sources.h"
 #include "model/shapes/envelope_curves.h"
@@ -54,11 +56,12 @@ struct EnvelopeGeometry {
 };
 
 /// The envelope editor. In the envelope's "DAHDSR" mode it shows the outline of its parameters; dragging a corner
-/// changes that stage's time, and the decay corner also the sustain level, and a double click on a corner resets what
-/// it moves. In the "MultiPoint" mode it edits the drawn shape: a click adds a node and drags it, Alt-click deletes
-/// one, Shift-click steps its stage letter, a segment's midpoint bends it, a double click makes a node the sustain
-/// node, the top strip's handles move the loop, and the right button opens the shape's menu. The wheel zooms, Shift
-/// and the wheel or Alt and a drag scroll. The shape library opens over it in the drawn mode only.
+/// changes that stage's time, and the decay corner also the sustain level; a stage's grip bends its curve, and a double
+/// click on the stage makes it straight or bends it. In the "MultiPoint" mode it edits the drawn shape: a click adds a
+/// node and drags it, Alt-click deletes one, Shift-click steps its stage letter, a segment's midpoint bends it, a
+/// double click makes a node the sustain node, the top strip's handles move the loop, and the right button opens the
+/// shape's menu. The wheel zooms, Shift and the wheel or Alt and a drag scroll. The shape library opens over it in the
+/// drawn mode only.
 class EnvelopeEditor : public Widget {
  public:
   EnvelopeEditor(EditorContext& context, const ui::Rect& bounds, int envelope);
@@ -82,7 +85,9 @@ class EnvelopeEditor : public Widget {
   MultiPointPlot Plot() const;
   const EnvNodeList& Nodes() const { return nodes_; }
   /// The source whose published shape is drawn under the outline; Off for none.
-  ModSourceId OverlaySource() const { return overlaySource_; }
+  ModSourceId OverlaySource() const { return overlay_.Source(); }
+  /// Where the playhead is drawn, while a voice plays.
+  std::optional<ui::Point> ShownPlayhead() const { return playhead_; }
 
   /// Switches the envelope to its drawn mode and lists the shapes of the chosen folder over the editor.
   void ShowShapeLibrary();
@@ -127,6 +132,8 @@ class EnvelopeEditor : public Widget {
   void DahdsrDown(const ui::MouseEvent& event);
   void DahdsrDrag(const ui::MouseEvent& event);
   std::optional<ui::Point> DahdsrPlayhead(const EnvelopeGeometry& g) const;
+  /// Follows whether a looping voice is inside a repetition, from the stages it passes.
+  void FollowLoopLatch();
   void ApplyCommand(const std::function<void(EnvNodeList&)>& command);
   /// Hands the edited nodes to the instrument; the undo step follows when the gesture ends.
   void Store();
@@ -134,10 +141,10 @@ class EnvelopeEditor : public Widget {
   void ReloadShapes(const std::string& folder);
   void ChooseShapeFolder();
   void ShapePanelDown(ui::Point pos);
-  void FollowOverlay();
-  void DrawOverlay(ui::Canvas& canvas, const ui::Rect& area, float from, float to) const;
   /// The playhead's marker over its fading trail.
   void DrawPlayhead(ui::Canvas& canvas, ui::Color colour) const;
+  /// The shaded panel with its grid, which thickens as the view zooms in.
+  void DrawBackdrop(ui::Canvas& canvas, float zoom) const;
   void DrawMultiPoint(ui::Canvas& canvas) const;
   void DrawDahdsr(ui::Canvas& canvas) const;
 
@@ -152,9 +159,13 @@ class EnvelopeEditor : public Widget {
   std::array<ui::Point, 32> trail_{};
   int trailHead_ = 0, trailCount_ = 0;
   std::optional<ui::Point> playhead_;
-  /// The first source routed to one of this envelope's stages, drawn under its outline; Off for none.
-  ModSourceId overlaySource_ = ModSourceId::Off;
-  uint32_t routeRevision_ = UINT32_MAX, overlayChanges_ = 0;
+  /// The outline's playhead is drawn in the shown loop repetition, which the voice is now in.
+  bool playheadLatched_ = false;
+  int lastLiveStage_ = -1;
+  /// The first source routed to one of this envelope's stages, drawn under its outline.
+  SourcePicture overlay_;
+  GLBackdrop backdrop_;
+  uint32_t shapeChanges_ = 0;  ///< Of the envelope's published table, as last drawn.
 };
 
 }  // namespace editor

@@ -99,7 +99,7 @@ void PaintTable(LfoTable& table, float fromPhase, float fromValue, float toPhase
 }
 
 LfoDisplay::LfoDisplay(EditorContext& context, const ui::Rect& bounds, int lfo)
-    : Widget(context, bounds, kLfoIds.shape[lfo]), lfo_(lfo) {
+    : Widget(context, bounds, kLfoIds.shape[lfo]), lfo_(lfo), picture_(LfoSourcePicture(lfo)) {
   ReadPlugin();
   // What the window finds when it opens is left as it is.
   lastShape_ = Shown();
@@ -163,6 +163,7 @@ void LfoDisplay::FollowShapeSwitch() {
 }
 
 void LfoDisplay::Tick() {
+  if (picture_.Follow(Context())) SetDirty();
   if (std::holds_alternative<Idle>(gesture_)) FollowShapeSwitch();
   FollowPlayhead();
   if (const float depth = Depth(); std::abs(depth - shownDepth_) > kDepthStep) shownDepth_ = depth, SetDirty();
@@ -581,6 +582,7 @@ void LfoDisplay::Draw(ui::Canvas& canvas) const {
   const LfoPlot plot = Plot();
   const ui::Rect& a = plot.area;
   DrawGuides(canvas);
+  DrawLfoSourcePicture(canvas, Context(), picture_, a.left, a.right, plot.Y(0), a.Height() / 2);
   canvas.Text(ParamDisplayWithUnit(), {r.left + 8, r.top + 2, r.right - 8, r.top + 14},
               {.size = 9, .color = ui::Argb(170, 140, 180, 220), .align = ui::Align::Left});
   const ParamEdits* params = Context().Links().params;

@@ -4,6 +4,7 @@
 #include <variant>
 #include <vector>
 
+#include "editor/modsources/source_picture.h"
 #include "editor/widgets/widget.h"
 #include "model/shapes/lfo_nodes.h"
 #include "model/shapes/lfo_shape.h"
@@ -115,6 +116,8 @@ class LfoDisplay : public Widget {
   std::optional<float> playhead_;  ///< The phase drawn, refreshed at most every frame of the pacer.
   float shownDepth_ = -1;
   float playGain_ = 1;  ///< The LFO's delay fade, which scales the playhead's height.
+  /// The source routed to the LFO's rate, depth, phase or smoothing, drawn under its curve.
+  SourcePicture picture_;
 };
 
 }  // namespace editor

@@ -10,6 +10,7 @@
 #include "editor/modsources/random_panel.h"
 #include "editor/modsources/shape_library_panel.h"
 #include "editor/modsources/source_meters.h"
+#include "editor/modsources/wt_range_handles.h"
 #include "editor/modsources/xy_pad.h"
 #include "editor/pages/display_families.h"
 #include "editor/pages/display_registry.h"
@@ -45,7 +46,9 @@ void RegisterModSourceDisplays(DisplayRegistry& registry) {
   });
   registry.Register(DisplayKind::LfoDisplay, [](EditorContext& c, int l) -> std::unique_ptr<ui::Control> {
     if (l < 0 || l >= LfoParamIds::kCount) return nullptr;
-    return std::make_unique<LfoDisplay>(c, ui::Rect{}, l);
+    auto display = std::make_unique<LfoDisplay>(c, ui::Rect{}, l);
+    display->Add<WtRangeHandles>(c, l);
+    return display;
   });
   registry.Register(DisplayKind::LfoTrigger, [](EditorContext& c, int l) -> std::unique_ptr<ui::Control> {
     if (l < 0 || l >= LfoParamIds::kCount) return nullptr;

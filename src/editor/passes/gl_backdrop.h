@@ -12,8 +12,9 @@ class GLBackdrop {
     ui::Color accent;     ///< Tints the spiral.
   };
 
-  /// Renders again only when the zoom, the grid or the colours change.
-  void Draw(ui::Canvas& canvas, const ui::Rect& rect, float zoom, bool showGrid, const Colors& colors) const;
+  /// Renders again only when the zoom, the grid or the colours change. The corners are rounded by `cornerRadius`.
+  void Draw(ui::Canvas& canvas, const ui::Rect& rect, float zoom, bool showGrid, const Colors& colors,
+            float cornerRadius = 0) const;
 
  private:
   ui::GlSurface surface_;

@@ -96,6 +96,43 @@ float DahdsrLevelAt(const DahdsrShape& shape, const DahdsrLayout& l, float x) {
   return std::clamp(v, 0.0f, 1.0f);
 }
 
+float DahdsrStagePosition(const DahdsrLayout& l, int stage, float progress, bool inRepetition) {
+  const float p = std::clamp(progress, 0.0f, 1.0f);
+  if (inRepetition && l.loopActive) {
+    switch (stage) {
+      case 0: return l.decayEnd + p * l.delayW;
+      case 1: return l.loopStart + std::max(p - l.loopAttackFrom, 0.0f) * l.attackW;
+      case 2: return l.loopAttackEnd + p * l.holdW;
+      case 3: return l.loopHoldEnd + std::max(p - l.loopDecayFrom, 0.0f) * l.decayW;
+      case 4:
+      case 5: return l.decayEnd;
+      default: return -1;
+    }
+  }
+  const auto along = [p](float from, float to) { return from + p * (to - from); };
+  switch (stage) {
+    case 0: return along(0, l.delayEnd);
+    case 1: return along(l.delayEnd, l.attackEnd);
+    case 2: return along(l.attackEnd, l.holdEnd);
+    case 3: return along(l.holdEnd, l.decayEnd);
+    case 4: return l.decayEnd;
+    case 5: return along(l.sustainEnd, l.releaseEnd);
+    default: return -1;
+  }
+}
+
+bool InLoopRepetition(bool latched, bool loopActive, int lastStage, int stage, float level) {
+  constexpr int kDelay = 0, kAttack = 1, kHold = 2, kDecay = 3, kRelease = 5;
+  constexpr float kAboveSilence = 0.001f, kBelowTop = 0.995f;
+  if (!loopActive || stage < 0 || stage == kRelease) return false;
+  if ((stage == kDelay || stage == kAttack) && stage != lastStage) {
+    if (lastStage == kDecay) latched = true;
+    if (lastStage < 0 || lastStage == kRelease) latched = false;
+  }
+  if ((stage == kDelay && level > kAboveSilence) || (stage == kHold && level < kBelowTop)) latched = true;
+  return latched;
+}
+
 SourceCurve RenderDahdsrTable(const DahdsrShape& shape) {
   const DahdsrLayout layout = ComputeDahdsrLayout(shape);
   const float end = std::max(layout.releaseEnd, kNarrowest);

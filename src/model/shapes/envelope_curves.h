@@ -41,6 +41,20 @@ DahdsrLayout ComputeDahdsrLayout(const DahdsrShape& shape);
 /// The level (0..1) at layout position `x`.
 float DahdsrLevelAt(const DahdsrShape& shape, const DahdsrLayout& layout, float x);
 
+/// The envelope's stages as the engine reports where a voice is: 0 delay, 1 attack, 2 hold, 3 decay, 4 sustain,
+/// 5 release; -1 while no voice plays.
+inline constexpr int kDahdsrStageCount = 6;
+
+/// Where on the layout a voice at `progress` (0..1) through `stage` is. While `inRepetition`, a looping voice is
+/// placed in the shown repetition after the decay, where its attack starts at the sustain level and its decay at the
+/// loop's peak; otherwise on the first pass. -1 for a stage that is not one.
+float DahdsrStagePosition(const DahdsrLayout& layout, int stage, float progress, bool inRepetition);
+
+/// Whether a voice that moved from `lastStage` to `stage` and is at `level` is inside a loop repetition, given that
+/// it was so far when `latched`: a jump back from the decay enters one, a new note leaves it, and a delay above
+/// silence or a hold below the top can only be a repetition.
+bool InLoopRepetition(bool latched, bool loopActive, int lastStage, int stage, float level);
+
 /// The published tables of the two forms: the whole envelope, its release included, over 128 points.
 SourceCurve RenderDahdsrTable(const DahdsrShape& shape);
 SourceCurve RenderMultiPointTable(std::span<const EnvNode> nodes);

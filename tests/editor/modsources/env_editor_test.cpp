@@ -277,6 +277,20 @@ TEST_F(EnvEditorTest, EachEnvelopePublishesItsTableOnlyWhenItChanges) {
   EXPECT_EQ(*store.Find(slot), drawn);
 }
 
+TEST_F(EnvEditorTest, TheOutlineIsDrawnAgainWhenItsLoopOrTempoDivisionChangesAndOnlyThen) {
+  Editor(3);
+  for (const auto& [id, value] :
+       {std::pair{kEnvIds.loop[3], 1.0}, {kEnvIds.loopAmount[3], 0.5}, {kEnvIds.sync[3], 4.0}}) {
+    user.Frame();
+    user.TakeRepaint();
+    user.Frame();
+    EXPECT_FALSE(user.TakeRepaint()) << id;
+    Set(id, value);
+    user.Frame();
+    EXPECT_TRUE(user.TakeRepaint()) << id;
+  }
+}
+
 TEST_F(EnvEditorTest, StageCurvesBendAndToggleAndAHandleHasADeadZone) {
   EnvelopeEditor& e = Editor(1);
   const ParamId curve = kEnvIds.attackPower[1], attack = kEnvIds.attack[1];
