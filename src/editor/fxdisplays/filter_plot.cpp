@@ -1,7 +1,13 @@
 #include "editor/fxdisplays/filter_plot.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstdio>
+#include <initializer_list>
+#include <iterator>
+#include <span>
+#include <utility>
 #include <vector>
 
 #include "editor/links/param_edits.h"
@@ -26,12 +32,72 @@ constexpr FilterColours kColours[] = {{ui::Rgb(120, 180, 255), ui::Rgb(120, 180,
 /// Drawn last, so on top: F2, F3, then F1.
 constexpr int kDrawOrder[] = {1, 2, 0};
 
+/// Where each filter puts its cutoff line, type glyph and label: the first above the curves, the others below.
+struct MarkerLook {
+  ui::Color line, glyph, label;
+  bool glyphFromTop;
+  float glyphAbove;  ///< from the bottom, when not from the top
+  float labelWidth;
+  float labelTop;  ///< from the bottom, when not from the top
+};
+const MarkerLook kMarkers[] = {
+    {ui::Argb(60, 120, 180, 255), ui::Argb(200, 140, 180, 255), ui::Argb(180, 140, 180, 255), true, 0, 88, 0},
+    {ui::Argb(50, 255, 200, 100), ui::Argb(180, 255, 200, 100), ui::Argb(160, 255, 200, 100), false, 14, 60, 0},
+    {ui::Argb(60, 180, 220, 200), ui::Argb(180, 200, 255, 200), ui::Argb(180, 200, 255, 220), false, 26, 60, -10}};
+constexpr float kLeastDrive = 0.01f;
+constexpr int kPhaserModel = 24;
+/// Models that always run two poles more than their slope says.
+constexpr int kSteepModels[] = {4, 5, 7};
+
+/// The response type as a small line: 10 by 10 around `at`.
+void DrawTypeGlyph(ui::Canvas& canvas, ui::Point at, int type, ui::Color colour) {
+  const float l = at.x - 5, r = at.x + 5, t = at.y - 5, b = at.y + 5, c = at.x;
+  const ui::Pen pen = ui::Pen::Round(1.3f);
+  const auto line = [&](std::initializer_list<ui::Point> points) {
+    canvas.Polyline(std::span<const ui::Point>(points.begin(), points.size()), colour, pen);
+  };
+  switch (type) {
+    case 0: line({{l, t + 3}, {c, t + 3}, {r, b}}); break;
+    case 1: line({{l, b}, {c, t + 3}, {r, t + 3}}); break;
+    case 2: line({{l, b}, {c, t}, {r, b}}); break;
+    case 3: line({{l, t}, {c, b}, {r, t}}); break;
+    case 4: line({{l, at.y + 2}, {c - 2, t}, {c + 2, t}, {r, at.y + 2}}); break;
+    case 5:
+      line({{l, at.y}, {r, at.y}});
+      canvas.FillCircle(at, 2, colour);
+      break;
+    default: break;
+  }
+}
+
 uint64_t Fold(uint64_t hash, double value) {
   constexpr uint64_t kPrime = 1099511628211ull;
   return (hash ^ std::bit_cast<uint32_t>(static_cast<float>(value))) * kPrime;
 }
 
 }  // namespace
+
+std::string FilterLabel(const ParamFacts& facts, int filter, const kvnode::FilterTone& tone) {
+  const std::string model = tone.model >= 0 && tone.model <= kPhaserModel
+                                ? facts.DisplayText(kFilterIds.model[static_cast<size_t>(filter)], tone.model)
+                                : "?";
+  if (tone.model == kPhaserModel)
+    return model + (tone.phaserNegative ? " Neg -" : " Pos +") + (tone.slope24 ? " 8-stage" : " 4-stage");
+  static constexpr const char* kTypes[] = {"LP", "HP", "BP", "Notch", "Peak", "AP"};
+  const std::string type = tone.type >= 0 && tone.type < 6 ? kTypes[tone.type] : "?";
+  const bool steep =
+      tone.slope24 || std::find(std::begin(kSteepModels), std::end(kSteepModels), tone.model) != std::end(kSteepModels);
+  return type + " " + model + (steep ? " 24dB" : " 12dB");
+}
+
+std::string NoteMarkerText(float hz) {
+  static constexpr const char* kNames[] = {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};
+  const long note = std::lround(12 * std::log2(hz / 440.0) + 69);
+  const long octave = static_cast<long>(std::floor(static_cast<double>(note) / 12)) - 1;
+  char text[32];
+  std::snprintf(text, sizeof text, "%s%ld %.0fHz", kNames[((note % 12) + 12) % 12], octave, hz);
+  return text;
+}
 
 float ResponsePlotGeometry::X(double hz) const {
   const double share = std::log(std::clamp(hz, kLowestHz, kHighestHz) / kLowestHz) / std::log(kHighestHz / kLowestHz);
@@ -108,6 +174,16 @@ FilterResponsePlot::FilterResponsePlot(EditorContext& context, const ui::Rect& b
   SetIgnoresMouse(true);
 }
 
+void FilterResponsePlot::SetFilter(int filter) {
+  if (std::exchange(filter_, filter) == filter) return;
+  Refresh();
+  SetDirty();
+}
+
+void FilterResponsePlot::SetTitled(bool titled) {
+  if (std::exchange(titled_, titled) != titled) SetDirty();
+}
+
 void FilterResponsePlot::Tick() {
   if (!IsVisible()) return;
   const uint64_t before = hash_;
@@ -147,11 +223,10 @@ void FilterResponsePlot::Draw(ui::Canvas& canvas) const {
   DrawGrid(canvas, plot);
   for (const int filter : kDrawOrder)
     if (shown_[filter]) DrawCurve(canvas, plot, filter);
-  if (noteHz_ > 1) {
-    const float x = plot.X(std::max(noteHz_, 20.0f));
-    canvas.Line({x, plot.area.top}, {x, plot.area.bottom}, ui::Argb(120, 255, 220, 80), 3);
-    canvas.Line({x, plot.area.top}, {x, plot.area.bottom}, ui::Rgb(255, 80, 230), 1.2f);
-  }
+  // Drawn alone, a filter other than the first leaves its markers to the curve.
+  for (const int filter : kDrawOrder)
+    if (shown_[filter] && (filter_ < 0 || filter == 0)) DrawMarkers(canvas, plot, filter);
+  if (noteHz_ > 1) DrawNoteMarker(canvas, plot);
   canvas.StrokeRoundRect(r, 5, Skin(SkinRole::Frame, ui::Argb(50, 80, 120, 180)), 0.8f);
 }
 
@@ -219,8 +294,38 @@ void FilterResponsePlot::DrawCurve(ui::Canvas& canvas, const ResponsePlotGeometr
     canvas.FillCircle(points[peak], 2, colours.line);
   }
   canvas.Polyline(points, colours.line, ui::Pen::Round(1.9f));
-  const float x = plot.X(cutoff);
-  canvas.Line({x, plot.area.top}, {x, plot.area.bottom}, colours.line.WithAlpha(60), 0.5f);
+}
+
+void FilterResponsePlot::DrawMarkers(ui::Canvas& canvas, const ResponsePlotGeometry& plot, int filter) const {
+  const kvnode::FilterTone& tone = shown_[filter]->tone;
+  const MarkerLook& look = kMarkers[filter];
+  const ui::Rect& a = plot.area;
+  const float x = plot.X(std::clamp<double>(tone.cutoffHz, 20, 20000));
+  canvas.Line({x, a.top}, {x, a.bottom}, look.line, 0.5f);
+  DrawTypeGlyph(canvas, {x, look.glyphFromTop ? a.top + 4 : a.bottom - look.glyphAbove}, tone.type, look.glyph);
+  const float half = look.labelWidth / 2;
+  const float left = std::clamp(x - half, a.left + 2, std::max(a.left + 2, a.right - 2 - look.labelWidth));
+  const ui::Rect box = look.glyphFromTop ? ui::Rect{left, a.top - 9, left + look.labelWidth, a.top}
+                                         : ui::Rect{left, a.bottom + look.labelTop, left + look.labelWidth,
+                                                    a.bottom + look.labelTop + 9};
+  canvas.Text(FilterLabel(Context().Params(), filter, tone), box,
+              {.size = 7, .color = look.label, .valign = look.glyphFromTop ? ui::VAlign::Top : ui::VAlign::Bottom});
+  if (filter == 0 && tone.drive > kLeastDrive) {
+    const ui::Rect r = Bounds();
+    const ui::Rect badge{r.right - 40, r.top + 2, r.right - 4, r.top + 11};
+    canvas.FillRoundRect(badge, 2, ui::Argb(static_cast<uint8_t>(120 * std::min(tone.drive, 1.0f)), 255, 60, 40));
+    canvas.Text("DRIVE", badge, {.size = 6, .color = ui::Argb(200, 255, 200, 200)});
+  }
+}
+
+void FilterResponsePlot::DrawNoteMarker(ui::Canvas& canvas, const ResponsePlotGeometry& plot) const {
+  const ui::Rect& a = plot.area;
+  const float x = plot.X(std::max(noteHz_, 20.0f));
+  canvas.Line({x, a.top}, {x, a.bottom}, ui::Argb(120, 255, 220, 80), 3);
+  canvas.Line({x, a.top}, {x, a.bottom}, ui::Rgb(255, 80, 230), 1.2f);
+  const ui::Rect box{x - 36, a.top + 1, x + 36, a.top + 12};
+  canvas.FillRoundRect(box, 2, ui::Argb(220, 30, 30, 50));
+  canvas.Text(NoteMarkerText(noteHz_), box, {.size = 8, .color = ui::Rgb(255, 255, 230)});
 }
 
 }  // namespace editor

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "editor/widgets/widget.h"
 #include "engine/filters/filter_curve.h"
@@ -12,6 +13,7 @@ struct EngineReadouts;
 namespace editor {
 
 class ParamEdits;
+class ParamFacts;
 
 /// Where frequencies and levels lie on a response plot: 20 Hz to 20 kHz across, -60 dB to +48 dB up.
 struct ResponsePlotGeometry {
@@ -24,6 +26,11 @@ struct ResponsePlotGeometry {
   /// The frequency of point `j` of `last` + 1 points evenly spaced in pitch.
   static double PointHz(int j, int last);
 };
+
+/// The plot's name of a filter: its type, model and slope, or a phaser's polarity and stages.
+std::string FilterLabel(const ParamFacts& facts, int filter, const kvnode::FilterTone& tone);
+/// The played note as the plot names it: "A4 440Hz".
+std::string NoteMarkerText(float hz);
 
 /// Whether any source passes through a voice filter.
 bool FilterIsBound(const ParamEdits& params, int filter);
@@ -42,6 +49,9 @@ class FilterResponsePlot : public Widget {
   /// `filter` 0..2 draws that one alone, `kAllFilters` all three; `titled` adds the plot's name.
   FilterResponsePlot(EditorContext& context, const ui::Rect& bounds, int filter, bool titled);
 
+  void SetFilter(int filter);
+  void SetTitled(bool titled);
+
   void Tick() override;
   void Draw(ui::Canvas& canvas) const override;
 
@@ -52,6 +62,8 @@ class FilterResponsePlot : public Widget {
   void Refresh();
   void DrawGrid(ui::Canvas& canvas, const ResponsePlotGeometry& plot) const;
   void DrawCurve(ui::Canvas& canvas, const ResponsePlotGeometry& plot, int filter) const;
+  void DrawMarkers(ui::Canvas& canvas, const ResponsePlotGeometry& plot, int filter) const;
+  void DrawNoteMarker(ui::Canvas& canvas, const ResponsePlotGeometry& plot) const;
 
   int filter_;
   bool titled_;

@@ -4,6 +4,7 @@
 #include "editor/fxdisplays/eq_compare_buttons.h"
 #include "editor/fxdisplays/eq_display.h"
 #include "editor/fxdisplays/filter_plot.h"
+#include "editor/fxdisplays/filter_popup.h"
 #include "editor/fxdisplays/gr_meter.h"
 #include "editor/fxdisplays/lissajous_popup.h"
 #include "editor/fxdisplays/master_meter.h"
@@ -117,7 +118,25 @@ void RegisterFxDisplays(DisplayRegistry& registry) {
     };
   };
   registry.Register(DisplayKind::FilterResponse, plot(true));
-  registry.Register(DisplayKind::FilterPopup, plot(false));
+  // The simple view's panel of one filter is its response alone.
+  registry.Register(DisplayKind::FilterPopup, [](EditorContext& context, int filter) -> std::unique_ptr<ui::Control> {
+    if (filter < 0 || filter >= kVoiceFilters) return nullptr;
+    auto popup = std::make_unique<TripleFilterPopup>(context, ui::Rect{}, TripleFilterPopup::Layout::PlotOnly, filter);
+    popup->Open();
+    return popup;
+  });
+  // Index 0 is a page's fixed panel, open from the start; 1 the floating window, which opens when asked.
+  registry.Register(
+      DisplayKind::TripleFilterPopup, [](EditorContext& context, int index) -> std::unique_ptr<ui::Control> {
+        if (index != 0 && index != 1) return nullptr;
+        if (index == 1)
+          return std::make_unique<TripleFilterPopup>(
+              context, ui::Rect{0, 0, TripleFilterPopup::kFloatingWidth, TripleFilterPopup::kFloatingHeight},
+              TripleFilterPopup::Layout::Floating);
+        auto popup = std::make_unique<TripleFilterPopup>(context, ui::Rect{}, TripleFilterPopup::Layout::Embedded);
+        popup->Open();
+        return popup;
+      });
 
   constexpr int kMasterOutput = -1;
   registry.Register(DisplayKind::LevelMeter, [](EditorContext& context, int index) -> std::unique_ptr<ui::Control> {

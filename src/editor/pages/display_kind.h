@@ -47,7 +47,7 @@ enum class DisplayKind : uint8_t {
   // Effect displays, meters and analysers (fxdisplays/).
   FilterPopup,         ///< a voice filter's panel; filter 0..2
   FilterResponse,      ///< the response plot of a filter; filter 0..2, 3 for the effect filter
-  TripleFilterPopup,   ///< the triple filter's pop-up; 0
+  TripleFilterPopup,   ///< the triple filter's pop-up; 0 a page's fixed panel, 1 the floating window
   EqDisplay,           ///< the EQ's band display; 0
   EffectPreview,       ///< an effect card's small preview; the effect's `FxId`
   DistortionDisplay,   ///< 0
