@@ -9,6 +9,7 @@
 #include "editor/fxdisplays/lissajous_popup.h"
 #include "editor/fxdisplays/master_meter.h"
 #include "editor/fxdisplays/output_scope.h"
+#include "editor/fxdisplays/peak_meters.h"
 #include "editor/fxdisplays/quality_meter.h"
 #include "editor/fxdisplays/vectoroscope.h"
 #include "editor/links/param_edits.h"
@@ -138,10 +139,16 @@ void RegisterFxDisplays(DisplayRegistry& registry) {
         return popup;
       });
 
-  constexpr int kMasterOutput = -1;
+  constexpr int kMasterOutput = -1, kOutputLanes = -2, kOutputBars = -3;
   registry.Register(DisplayKind::LevelMeter, [](EditorContext& context, int index) -> std::unique_ptr<ui::Control> {
-    if (index != kMasterOutput) return nullptr;
     const PageLinks& links = context.Links();
+    if (index == kOutputLanes || index == kOutputBars) {
+      // Both take the output's second pair of peaks; only one of their pages shows at a time.
+      return std::make_unique<PeakMeter>(
+          context, ui::Rect{}, index == kOutputLanes ? PeakMeter::Look::Lanes : PeakMeter::Look::Bars,
+          [&links] { return links.outputLevels ? links.outputLevels->TakeAnalysisPeaks() : StereoPeak{}; });
+    }
+    if (index != kMasterOutput) return nullptr;
     return std::make_unique<MasterMeter>(context, ui::Rect{}, [&links] {
       KVMeterFrame frame = links.outputLevels ? links.outputLevels->TakeFrame() : KVMeterFrame{};
       if (const kvnode::FxMeters* master = links.rackMeters.back())

@@ -53,7 +53,8 @@ enum class DisplayKind : uint8_t {
   DistortionDisplay,   ///< 0
   CompressorDisplay,   ///< 0
   ChakraFigure,        ///< the chakra figure; 0, or 1 for the nine-point figure
-  LevelMeter,          ///< a level meter; the effect's `FxId`, or -1 for the master output
+  LevelMeter,          ///< a level meter; the effect's `FxId`, or of the output: -1 the MASTER card's, -2 the FX page's
+                       ///< lanes, -3 the VOICE page's small bars
   GainReductionMeter,  ///< the effect's `FxId` (compressor, limiter, gate)
   Scope,               ///< the oscilloscope; 0
   Vectoroscope,        ///< 0
