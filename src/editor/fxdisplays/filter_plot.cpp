@@ -236,11 +236,15 @@ void FilterResponsePlot::DrawGrid(ui::Canvas& canvas, const ResponsePlotGeometry
   if (titled_)
     canvas.Text("FILTER RESPONSE", {r.left + 6, r.top + 2, r.right, r.top + 12},
                 {.size = 9, .color = ui::Argb(170, 140, 180, 220), .align = ui::Align::Left});
+  // A short plot names every other level, counted from 0 dB, so that the names do not run into each other.
+  constexpr float kLabelHeight = 9;
+  const int labelEvery = plot.Y(0) - plot.Y(12) < kLabelHeight ? 24 : 12;
   for (int db = -48; db <= 36; db += 12) {
     const float y = plot.Y(db);
     const bool zero = db == 0;
     canvas.Line({a.left, y}, {r.right - 4, y}, zero ? ui::Argb(70, 150, 190, 210) : ui::Argb(26, 120, 150, 180),
                 zero ? 1.0f : 0.5f);
+    if (db % labelEvery != 0) continue;
     char label[8];
     std::snprintf(label, sizeof label, zero ? "0 dB" : "%+d", db);
     canvas.Text(label, {a.left + 2, y - 6, a.left + 34, y + 6},
