@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "editor/fxdisplays/effect_filter_curve.h"
 #include "editor/links/param_edits.h"
 #include "model/engine_readouts.h"
 #include "model/params/param_families.h"
@@ -23,12 +24,17 @@ constexpr int kLastPoint = 256;
 constexpr double kOctavesPerModulation = 9.965784;
 constexpr float kLeastVowelMorph = 1e-4f, kVowelStep = 0.25f;
 
-struct FilterColours {
+}  // namespace
+
+struct FilterResponsePlot::FilterColours {
   ui::Color fill, line;
 };
-constexpr FilterColours kColours[] = {{ui::Rgb(120, 180, 255), ui::Rgb(120, 180, 255)},
-                                      {ui::Rgb(255, 200, 100), ui::Rgb(255, 200, 100)},
-                                      {ui::Rgb(140, 220, 180), ui::Rgb(180, 255, 200)}};
+
+namespace {
+
+constexpr FilterResponsePlot::FilterColours kColours[] = {{ui::Rgb(120, 180, 255), ui::Rgb(120, 180, 255)},
+                                                          {ui::Rgb(255, 200, 100), ui::Rgb(255, 200, 100)},
+                                                          {ui::Rgb(140, 220, 180), ui::Rgb(180, 255, 200)}};
 /// Drawn last, so on top: F2, F3, then F1.
 constexpr int kDrawOrder[] = {1, 2, 0};
 
@@ -195,7 +201,20 @@ void FilterResponsePlot::Refresh() {
   const PageLinks& links = Context().Links();
   uint64_t hash = 14695981039346656037ull;
   shown_ = {};
-  if (links.params) {
+  effect_.reset();
+  rate_ = links.engine && links.engine->sampleRate.Get() > 100 ? links.engine->sampleRate.Get() : 48000;
+  if (links.params && filter_ == kEffectFilter) {
+    const ParamEdits& p = *links.params;
+    constexpr double kPercent = 100;
+    effect_ = kvnode::FilterFxSettings{.mix = static_cast<float>(p.Plain(kFilterFxMix) / kPercent),
+                                       .cutoffHz = static_cast<float>(p.Plain(kFilterFxCutoff)),
+                                       .resonance = static_cast<float>(p.Plain(kFilterFxResonance) / kPercent),
+                                       .driveDb = static_cast<float>(p.Plain(kFilterFxDrive)),
+                                       .type = static_cast<kvnode::FilterFxType>(p.Index(kFilterFxType))};
+    for (const double value : {double(effect_->mix), double(effect_->cutoffHz), double(effect_->resonance),
+                               double(effect_->driveDb), double(effect_->type), rate_})
+      hash = Fold(hash, value);
+  } else if (links.params) {
     for (int filter = 0; filter < 3; ++filter) {
       if ((filter_ >= 0 && filter != filter_) || !FilterIsBound(*links.params, filter)) continue;
       const kvnode::FilterCurveSettings settings =
@@ -221,6 +240,7 @@ void FilterResponsePlot::Draw(ui::Canvas& canvas) const {
   canvas.FillRoundRect(r, 5, ui::Paint::Vertical(r, display, Skin(SkinRole::Display, ui::Rgb(8, 10, 14))));
   const ResponsePlotGeometry plot{{r.left + 4, r.top + 14, r.right - 4, r.bottom - 14}};
   DrawGrid(canvas, plot);
+  if (effect_) DrawEffectFilter(canvas, plot);
   for (const int filter : kDrawOrder)
     if (shown_[filter]) DrawCurve(canvas, plot, filter);
   // Drawn alone, a filter other than the first leaves its markers to the curve.
@@ -274,17 +294,31 @@ void FilterResponsePlot::DrawGrid(ui::Canvas& canvas, const ResponsePlotGeometry
 void FilterResponsePlot::DrawCurve(ui::Canvas& canvas, const ResponsePlotGeometry& plot, int filter) const {
   const kvnode::FilterCurveSettings& settings = *shown_[filter];
   const kvnode::FilterCurve curve(settings);
-  const double cutoff = std::clamp<double>(settings.tone.cutoffHz, 20, 20000);
+  DrawResponse(canvas, plot, kColours[filter], settings.tone.cutoffHz, [&curve](double hz) { return curve.Db(hz); });
+}
+
+void FilterResponsePlot::DrawEffectFilter(ui::Canvas& canvas, const ResponsePlotGeometry& plot) const {
+  const kvnode::FilterFxSettings& settings = *effect_;
+  DrawResponse(canvas, plot, kColours[0], settings.cutoffHz,
+               [&](double hz) { return EffectFilterDb(settings, hz, rate_); });
+  const float x = plot.X(std::clamp<double>(settings.cutoffHz, 20, 20000));
+  canvas.Line({x, plot.area.top}, {x, plot.area.bottom}, kMarkers[0].line, 0.5f);
+  DrawTypeGlyph(canvas, {x, plot.area.top + 4}, static_cast<int>(settings.type), kMarkers[0].glyph);
+}
+
+void FilterResponsePlot::DrawResponse(ui::Canvas& canvas, const ResponsePlotGeometry& plot,
+                                      const FilterColours& colours, double cutoffHz,
+                                      const std::function<float(double)>& dbAt) const {
+  const double cutoff = std::clamp<double>(cutoffHz, 20, 20000);
   const long cutoffPoint = std::lround(std::log(cutoff / 20) / std::log(1000.0) * kLastPoint);
   std::vector<ui::Point> points;
   points.reserve(kLastPoint + 3);
   int peak = 1;
   for (int j = 0; j <= kLastPoint; ++j) {
     const double hz = j == cutoffPoint ? cutoff : ResponsePlotGeometry::PointHz(j, kLastPoint);
-    points.push_back({plot.area.left + plot.area.Width() * j / kLastPoint, plot.Y(std::min(curve.Db(hz), 48.0f))});
+    points.push_back({plot.area.left + plot.area.Width() * j / kLastPoint, plot.Y(std::min(dbAt(hz), 48.0f))});
     if (j >= 1 && points[j].y < points[peak].y) peak = j;
   }
-  const FilterColours& colours = kColours[filter];
   std::vector<ui::Point> outline = points;
   outline.push_back({points.back().x, plot.area.bottom});
   outline.push_back({points.front().x, plot.area.bottom});

@@ -111,14 +111,12 @@ std::unique_ptr<ui::Control> MakeCompressorDisplay(EditorContext& context, int) 
 
 void RegisterFxDisplays(DisplayRegistry& registry) {
   constexpr int kVoiceFilters = 3;
-  // A voice filter's panel, as the simple view shows it, is its plot alone.
-  const auto plot = [](bool titled) {
-    return [titled](EditorContext& context, int filter) -> std::unique_ptr<ui::Control> {
-      if (filter < FilterResponsePlot::kAllFilters || filter >= kVoiceFilters) return nullptr;
-      return std::make_unique<FilterResponsePlot>(context, ui::Rect{}, filter, titled);
-    };
-  };
-  registry.Register(DisplayKind::FilterResponse, plot(true));
+  registry.Register(DisplayKind::FilterResponse,
+                    [](EditorContext& context, int filter) -> std::unique_ptr<ui::Control> {
+                      if (filter < FilterResponsePlot::kAllFilters || filter > FilterResponsePlot::kEffectFilter)
+                        return nullptr;
+                      return std::make_unique<FilterResponsePlot>(context, ui::Rect{}, filter, true);
+                    });
   // The simple view's panel of one filter is its response alone.
   registry.Register(DisplayKind::FilterPopup, [](EditorContext& context, int filter) -> std::unique_ptr<ui::Control> {
     if (filter < 0 || filter >= kVoiceFilters) return nullptr;
