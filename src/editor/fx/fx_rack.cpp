@@ -33,6 +33,7 @@ namespace editor {
 namespace {
 
 constexpr float kGap = 6;
+constexpr int kOutputLanes = -2;  ///< the output meter's index for a pair of lanes
 constexpr float kWheelStep = 120;
 
 /// The scrolling part of the rack, which holds the cards: the wheel anywhere over it scrolls, and the choosers in it
@@ -228,6 +229,7 @@ void FxRackSection::Build(ui::Control& page) {
   auto& fader = page.Add<LevelFader>(Context(), ui::Rect{}, kVolume, "MASTER");
   fader.onWheel = wheel;
   masterFader_ = &fader;
+  outputMeter_ = AddDisplay(Context(), page, DisplayKind::LevelMeter, kOutputLanes);
   chain_ = &page.Add<ChainStrip>(Context(), Links().params, Links().matrix, Links().history);
   chain_->onOrderChanged = [this] { Restack(); };
 
@@ -401,10 +403,14 @@ void FxRackSection::Layout(const ui::Rect& area) {
   const float faderLeft = std::max(x0 + 390, strip.right - 500);
   const bool faderFits = strip.right - 270 - faderLeft >= 140;
   SetShown(masterFader_, faderFits);
-  if (faderFits)
+  SetShown(outputMeter_, faderFits);
+  if (faderFits) {
     Place(masterFader_, {faderLeft, row, strip.right - 270, row + 22});
-  else
+    Place(outputMeter_, {strip.right - 260, row, strip.right - 110, row + 22});
+  } else {
     Park(masterFader_);
+    Park(outputMeter_);
+  }
 
   ParamEdits* params = Links().params;
   Place(chain_, {strip.left + 8, strip.top + 16, strip.right - 8, strip.top + 44});

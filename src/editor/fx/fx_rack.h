@@ -144,6 +144,8 @@ class FxRackSection final : public Section {
   ui::Control* loadButton_ = nullptr;
   ui::Control* arpButton_ = nullptr;
   ui::Control* masterFader_ = nullptr;
+  /// The output's peaks beside the master fader; null until the meters' family lands.
+  ui::Control* outputMeter_ = nullptr;
   ui::Control* emptyState_ = nullptr;
   PerFx<Card> cards_;
   ArpCard arp_{Context(), Links()};

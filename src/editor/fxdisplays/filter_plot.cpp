@@ -1,9 +1,16 @@
 #include "editor/fxdisplays/filter_plot.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstdio>
+#include <initializer_list>
+#include <iterator>
+#include <span>
+#include <utility>
 #include <vector>
 
+#include "editor/fxdisplays/effect_filter_curve.h"
 #include "editor/links/param_edits.h"
 #include "model/engine_readouts.h"
 #include "model/params/param_families.h"
@@ -17,14 +24,57 @@ constexpr int kLastPoint = 256;
 constexpr double kOctavesPerModulation = 9.965784;
 constexpr float kLeastVowelMorph = 1e-4f, kVowelStep = 0.25f;
 
-struct FilterColours {
+}  // namespace
+
+struct FilterResponsePlot::FilterColours {
   ui::Color fill, line;
 };
-constexpr FilterColours kColours[] = {{ui::Rgb(120, 180, 255), ui::Rgb(120, 180, 255)},
-                                      {ui::Rgb(255, 200, 100), ui::Rgb(255, 200, 100)},
-                                      {ui::Rgb(140, 220, 180), ui::Rgb(180, 255, 200)}};
+
+namespace {
+
+constexpr FilterResponsePlot::FilterColours kColours[] = {{ui::Rgb(120, 180, 255), ui::Rgb(120, 180, 255)},
+                                                          {ui::Rgb(255, 200, 100), ui::Rgb(255, 200, 100)},
+                                                          {ui::Rgb(140, 220, 180), ui::Rgb(180, 255, 200)}};
 /// Drawn last, so on top: F2, F3, then F1.
 constexpr int kDrawOrder[] = {1, 2, 0};
+
+/// Where each filter puts its cutoff line, type glyph and label: the first above the curves, the others below.
+struct MarkerLook {
+  ui::Color line, glyph, label;
+  bool glyphFromTop;
+  float glyphAbove;  ///< from the bottom, when not from the top
+  float labelWidth;
+  float labelTop;  ///< from the bottom, when not from the top
+};
+const MarkerLook kMarkers[] = {
+    {ui::Argb(60, 120, 180, 255), ui::Argb(200, 140, 180, 255), ui::Argb(180, 140, 180, 255), true, 0, 88, 0},
+    {ui::Argb(50, 255, 200, 100), ui::Argb(180, 255, 200, 100), ui::Argb(160, 255, 200, 100), false, 14, 60, 0},
+    {ui::Argb(60, 180, 220, 200), ui::Argb(180, 200, 255, 200), ui::Argb(180, 200, 255, 220), false, 26, 60, -10}};
+constexpr float kLeastDrive = 0.01f;
+constexpr int kPhaserModel = 24;
+/// Models that always run two poles more than their slope says.
+constexpr int kSteepModels[] = {4, 5, 7};
+
+/// The response type as a small line: 10 by 10 around `at`.
+void DrawTypeGlyph(ui::Canvas& canvas, ui::Point at, int type, ui::Color colour) {
+  const float l = at.x - 5, r = at.x + 5, t = at.y - 5, b = at.y + 5, c = at.x;
+  const ui::Pen pen = ui::Pen::Round(1.3f);
+  const auto line = [&](std::initializer_list<ui::Point> points) {
+    canvas.Polyline(std::span<const ui::Point>(points.begin(), points.size()), colour, pen);
+  };
+  switch (type) {
+    case 0: line({{l, t + 3}, {c, t + 3}, {r, b}}); break;
+    case 1: line({{l, b}, {c, t + 3}, {r, t + 3}}); break;
+    case 2: line({{l, b}, {c, t}, {r, b}}); break;
+    case 3: line({{l, t}, {c, b}, {r, t}}); break;
+    case 4: line({{l, at.y + 2}, {c - 2, t}, {c + 2, t}, {r, at.y + 2}}); break;
+    case 5:
+      line({{l, at.y}, {r, at.y}});
+      canvas.FillCircle(at, 2, colour);
+      break;
+    default: break;
+  }
+}
 
 uint64_t Fold(uint64_t hash, double value) {
   constexpr uint64_t kPrime = 1099511628211ull;
@@ -32,6 +82,28 @@ uint64_t Fold(uint64_t hash, double value) {
 }
 
 }  // namespace
+
+std::string FilterLabel(const ParamFacts& facts, int filter, const kvnode::FilterTone& tone) {
+  const std::string model = tone.model >= 0 && tone.model <= kPhaserModel
+                                ? facts.DisplayText(kFilterIds.model[static_cast<size_t>(filter)], tone.model)
+                                : "?";
+  if (tone.model == kPhaserModel)
+    return model + (tone.phaserNegative ? " Neg -" : " Pos +") + (tone.slope24 ? " 8-stage" : " 4-stage");
+  static constexpr const char* kTypes[] = {"LP", "HP", "BP", "Notch", "Peak", "AP"};
+  const std::string type = tone.type >= 0 && tone.type < 6 ? kTypes[tone.type] : "?";
+  const bool steep =
+      tone.slope24 || std::find(std::begin(kSteepModels), std::end(kSteepModels), tone.model) != std::end(kSteepModels);
+  return type + " " + model + (steep ? " 24dB" : " 12dB");
+}
+
+std::string NoteMarkerText(float hz) {
+  static constexpr const char* kNames[] = {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};
+  const long note = std::lround(12 * std::log2(hz / 440.0) + 69);
+  const long octave = static_cast<long>(std::floor(static_cast<double>(note) / 12)) - 1;
+  char text[32];
+  std::snprintf(text, sizeof text, "%s%ld %.0fHz", kNames[((note % 12) + 12) % 12], octave, hz);
+  return text;
+}
 
 float ResponsePlotGeometry::X(double hz) const {
   const double share = std::log(std::clamp(hz, kLowestHz, kHighestHz) / kLowestHz) / std::log(kHighestHz / kLowestHz);
@@ -108,6 +180,16 @@ FilterResponsePlot::FilterResponsePlot(EditorContext& context, const ui::Rect& b
   SetIgnoresMouse(true);
 }
 
+void FilterResponsePlot::SetFilter(int filter) {
+  if (std::exchange(filter_, filter) == filter) return;
+  Refresh();
+  SetDirty();
+}
+
+void FilterResponsePlot::SetTitled(bool titled) {
+  if (std::exchange(titled_, titled) != titled) SetDirty();
+}
+
 void FilterResponsePlot::Tick() {
   if (!IsVisible()) return;
   const uint64_t before = hash_;
@@ -119,7 +201,20 @@ void FilterResponsePlot::Refresh() {
   const PageLinks& links = Context().Links();
   uint64_t hash = 14695981039346656037ull;
   shown_ = {};
-  if (links.params) {
+  effect_.reset();
+  rate_ = links.engine && links.engine->sampleRate.Get() > 100 ? links.engine->sampleRate.Get() : 48000;
+  if (links.params && filter_ == kEffectFilter) {
+    const ParamEdits& p = *links.params;
+    constexpr double kPercent = 100;
+    effect_ = kvnode::FilterFxSettings{.mix = static_cast<float>(p.Plain(kFilterFxMix) / kPercent),
+                                       .cutoffHz = static_cast<float>(p.Plain(kFilterFxCutoff)),
+                                       .resonance = static_cast<float>(p.Plain(kFilterFxResonance) / kPercent),
+                                       .driveDb = static_cast<float>(p.Plain(kFilterFxDrive)),
+                                       .type = static_cast<kvnode::FilterFxType>(p.Index(kFilterFxType))};
+    for (const double value : {double(effect_->mix), double(effect_->cutoffHz), double(effect_->resonance),
+                               double(effect_->driveDb), double(effect_->type), rate_})
+      hash = Fold(hash, value);
+  } else if (links.params) {
     for (int filter = 0; filter < 3; ++filter) {
       if ((filter_ >= 0 && filter != filter_) || !FilterIsBound(*links.params, filter)) continue;
       const kvnode::FilterCurveSettings settings =
@@ -145,13 +240,13 @@ void FilterResponsePlot::Draw(ui::Canvas& canvas) const {
   canvas.FillRoundRect(r, 5, ui::Paint::Vertical(r, display, Skin(SkinRole::Display, ui::Rgb(8, 10, 14))));
   const ResponsePlotGeometry plot{{r.left + 4, r.top + 14, r.right - 4, r.bottom - 14}};
   DrawGrid(canvas, plot);
+  if (effect_) DrawEffectFilter(canvas, plot);
   for (const int filter : kDrawOrder)
     if (shown_[filter]) DrawCurve(canvas, plot, filter);
-  if (noteHz_ > 1) {
-    const float x = plot.X(std::max(noteHz_, 20.0f));
-    canvas.Line({x, plot.area.top}, {x, plot.area.bottom}, ui::Argb(120, 255, 220, 80), 3);
-    canvas.Line({x, plot.area.top}, {x, plot.area.bottom}, ui::Rgb(255, 80, 230), 1.2f);
-  }
+  // Drawn alone, a filter other than the first leaves its markers to the curve.
+  for (const int filter : kDrawOrder)
+    if (shown_[filter] && (filter_ < 0 || filter == 0)) DrawMarkers(canvas, plot, filter);
+  if (noteHz_ > 1) DrawNoteMarker(canvas, plot);
   canvas.StrokeRoundRect(r, 5, Skin(SkinRole::Frame, ui::Argb(50, 80, 120, 180)), 0.8f);
 }
 
@@ -161,11 +256,15 @@ void FilterResponsePlot::DrawGrid(ui::Canvas& canvas, const ResponsePlotGeometry
   if (titled_)
     canvas.Text("FILTER RESPONSE", {r.left + 6, r.top + 2, r.right, r.top + 12},
                 {.size = 9, .color = ui::Argb(170, 140, 180, 220), .align = ui::Align::Left});
+  // A short plot names every other level, counted from 0 dB, so that the names do not run into each other.
+  constexpr float kLabelHeight = 9;
+  const int labelEvery = plot.Y(0) - plot.Y(12) < kLabelHeight ? 24 : 12;
   for (int db = -48; db <= 36; db += 12) {
     const float y = plot.Y(db);
     const bool zero = db == 0;
     canvas.Line({a.left, y}, {r.right - 4, y}, zero ? ui::Argb(70, 150, 190, 210) : ui::Argb(26, 120, 150, 180),
                 zero ? 1.0f : 0.5f);
+    if (db % labelEvery != 0) continue;
     char label[8];
     std::snprintf(label, sizeof label, zero ? "0 dB" : "%+d", db);
     canvas.Text(label, {a.left + 2, y - 6, a.left + 34, y + 6},
@@ -195,17 +294,31 @@ void FilterResponsePlot::DrawGrid(ui::Canvas& canvas, const ResponsePlotGeometry
 void FilterResponsePlot::DrawCurve(ui::Canvas& canvas, const ResponsePlotGeometry& plot, int filter) const {
   const kvnode::FilterCurveSettings& settings = *shown_[filter];
   const kvnode::FilterCurve curve(settings);
-  const double cutoff = std::clamp<double>(settings.tone.cutoffHz, 20, 20000);
+  DrawResponse(canvas, plot, kColours[filter], settings.tone.cutoffHz, [&curve](double hz) { return curve.Db(hz); });
+}
+
+void FilterResponsePlot::DrawEffectFilter(ui::Canvas& canvas, const ResponsePlotGeometry& plot) const {
+  const kvnode::FilterFxSettings& settings = *effect_;
+  DrawResponse(canvas, plot, kColours[0], settings.cutoffHz,
+               [&](double hz) { return EffectFilterDb(settings, hz, rate_); });
+  const float x = plot.X(std::clamp<double>(settings.cutoffHz, 20, 20000));
+  canvas.Line({x, plot.area.top}, {x, plot.area.bottom}, kMarkers[0].line, 0.5f);
+  DrawTypeGlyph(canvas, {x, plot.area.top + 4}, static_cast<int>(settings.type), kMarkers[0].glyph);
+}
+
+void FilterResponsePlot::DrawResponse(ui::Canvas& canvas, const ResponsePlotGeometry& plot,
+                                      const FilterColours& colours, double cutoffHz,
+                                      const std::function<float(double)>& dbAt) const {
+  const double cutoff = std::clamp<double>(cutoffHz, 20, 20000);
   const long cutoffPoint = std::lround(std::log(cutoff / 20) / std::log(1000.0) * kLastPoint);
   std::vector<ui::Point> points;
   points.reserve(kLastPoint + 3);
   int peak = 1;
   for (int j = 0; j <= kLastPoint; ++j) {
     const double hz = j == cutoffPoint ? cutoff : ResponsePlotGeometry::PointHz(j, kLastPoint);
-    points.push_back({plot.area.left + plot.area.Width() * j / kLastPoint, plot.Y(std::min(curve.Db(hz), 48.0f))});
+    points.push_back({plot.area.left + plot.area.Width() * j / kLastPoint, plot.Y(std::min(dbAt(hz), 48.0f))});
     if (j >= 1 && points[j].y < points[peak].y) peak = j;
   }
-  const FilterColours& colours = kColours[filter];
   std::vector<ui::Point> outline = points;
   outline.push_back({points.back().x, plot.area.bottom});
   outline.push_back({points.front().x, plot.area.bottom});
@@ -219,8 +332,38 @@ void FilterResponsePlot::DrawCurve(ui::Canvas& canvas, const ResponsePlotGeometr
     canvas.FillCircle(points[peak], 2, colours.line);
   }
   canvas.Polyline(points, colours.line, ui::Pen::Round(1.9f));
-  const float x = plot.X(cutoff);
-  canvas.Line({x, plot.area.top}, {x, plot.area.bottom}, colours.line.WithAlpha(60), 0.5f);
+}
+
+void FilterResponsePlot::DrawMarkers(ui::Canvas& canvas, const ResponsePlotGeometry& plot, int filter) const {
+  const kvnode::FilterTone& tone = shown_[filter]->tone;
+  const MarkerLook& look = kMarkers[filter];
+  const ui::Rect& a = plot.area;
+  const float x = plot.X(std::clamp<double>(tone.cutoffHz, 20, 20000));
+  canvas.Line({x, a.top}, {x, a.bottom}, look.line, 0.5f);
+  DrawTypeGlyph(canvas, {x, look.glyphFromTop ? a.top + 4 : a.bottom - look.glyphAbove}, tone.type, look.glyph);
+  const float half = look.labelWidth / 2;
+  const float left = std::clamp(x - half, a.left + 2, std::max(a.left + 2, a.right - 2 - look.labelWidth));
+  const ui::Rect box = look.glyphFromTop ? ui::Rect{left, a.top - 9, left + look.labelWidth, a.top}
+                                         : ui::Rect{left, a.bottom + look.labelTop, left + look.labelWidth,
+                                                    a.bottom + look.labelTop + 9};
+  canvas.Text(FilterLabel(Context().Params(), filter, tone), box,
+              {.size = 7, .color = look.label, .valign = look.glyphFromTop ? ui::VAlign::Top : ui::VAlign::Bottom});
+  if (filter == 0 && tone.drive > kLeastDrive) {
+    const ui::Rect r = Bounds();
+    const ui::Rect badge{r.right - 40, r.top + 2, r.right - 4, r.top + 11};
+    canvas.FillRoundRect(badge, 2, ui::Argb(static_cast<uint8_t>(120 * std::min(tone.drive, 1.0f)), 255, 60, 40));
+    canvas.Text("DRIVE", badge, {.size = 6, .color = ui::Argb(200, 255, 200, 200)});
+  }
+}
+
+void FilterResponsePlot::DrawNoteMarker(ui::Canvas& canvas, const ResponsePlotGeometry& plot) const {
+  const ui::Rect& a = plot.area;
+  const float x = plot.X(std::max(noteHz_, 20.0f));
+  canvas.Line({x, a.top}, {x, a.bottom}, ui::Argb(120, 255, 220, 80), 3);
+  canvas.Line({x, a.top}, {x, a.bottom}, ui::Rgb(255, 80, 230), 1.2f);
+  const ui::Rect box{x - 36, a.top + 1, x + 36, a.top + 12};
+  canvas.FillRoundRect(box, 2, ui::Argb(220, 30, 30, 50));
+  canvas.Text(NoteMarkerText(noteHz_), box, {.size = 8, .color = ui::Rgb(255, 255, 230)});
 }
 
 }  // namespace editor

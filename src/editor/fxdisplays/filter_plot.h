@@ -2,9 +2,12 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
+#include <string>
 
 #include "editor/widgets/widget.h"
+#include "engine/effects/filter/filter_fx_settings.h"
 #include "engine/filters/filter_curve.h"
 
 struct EngineReadouts;
@@ -12,6 +15,7 @@ struct EngineReadouts;
 namespace editor {
 
 class ParamEdits;
+class ParamFacts;
 
 /// Where frequencies and levels lie on a response plot: 20 Hz to 20 kHz across, -60 dB to +48 dB up.
 struct ResponsePlotGeometry {
@@ -25,6 +29,11 @@ struct ResponsePlotGeometry {
   static double PointHz(int j, int last);
 };
 
+/// The plot's name of a filter: its type, model and slope, or a phaser's polarity and stages.
+std::string FilterLabel(const ParamFacts& facts, int filter, const kvnode::FilterTone& tone);
+/// The played note as the plot names it: "A4 440Hz".
+std::string NoteMarkerText(float hz);
+
 /// Whether any source passes through a voice filter.
 bool FilterIsBound(const ParamEdits& params, int filter);
 
@@ -37,10 +46,15 @@ kvnode::FilterCurveSettings FilterPlotSettings(const ParamEdits& params, const L
 /// when what it shows changes, so it rests while the sound and the settings do.
 class FilterResponsePlot : public Widget {
  public:
-  static constexpr int kAllFilters = -1;
+  static constexpr int kAllFilters = -1, kEffectFilter = 3;
+  struct FilterColours;
 
-  /// `filter` 0..2 draws that one alone, `kAllFilters` all three; `titled` adds the plot's name.
+  /// `filter` 0..2 draws that voice filter alone, `kAllFilters` all three, `kEffectFilter` the rack's filter effect;
+  /// `titled` adds the plot's name.
   FilterResponsePlot(EditorContext& context, const ui::Rect& bounds, int filter, bool titled);
+
+  void SetFilter(int filter);
+  void SetTitled(bool titled);
 
   void Tick() override;
   void Draw(ui::Canvas& canvas) const override;
@@ -52,10 +66,18 @@ class FilterResponsePlot : public Widget {
   void Refresh();
   void DrawGrid(ui::Canvas& canvas, const ResponsePlotGeometry& plot) const;
   void DrawCurve(ui::Canvas& canvas, const ResponsePlotGeometry& plot, int filter) const;
+  void DrawEffectFilter(ui::Canvas& canvas, const ResponsePlotGeometry& plot) const;
+  /// A filled and glowing curve through `dbAt` that passes exactly through the cutoff.
+  void DrawResponse(ui::Canvas& canvas, const ResponsePlotGeometry& plot, const FilterColours& colours, double cutoffHz,
+                    const std::function<float(double)>& dbAt) const;
+  void DrawMarkers(ui::Canvas& canvas, const ResponsePlotGeometry& plot, int filter) const;
+  void DrawNoteMarker(ui::Canvas& canvas, const ResponsePlotGeometry& plot) const;
 
   int filter_;
   bool titled_;
   std::array<std::optional<kvnode::FilterCurveSettings>, 3> shown_;
+  std::optional<kvnode::FilterFxSettings> effect_;
+  double rate_ = 48000;
   float noteHz_ = 0;
   uint64_t hash_ = 0;
 };

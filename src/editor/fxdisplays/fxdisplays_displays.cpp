@@ -4,10 +4,12 @@
 #include "editor/fxdisplays/eq_compare_buttons.h"
 #include "editor/fxdisplays/eq_display.h"
 #include "editor/fxdisplays/filter_plot.h"
+#include "editor/fxdisplays/filter_popup.h"
 #include "editor/fxdisplays/gr_meter.h"
 #include "editor/fxdisplays/lissajous_popup.h"
 #include "editor/fxdisplays/master_meter.h"
 #include "editor/fxdisplays/output_scope.h"
+#include "editor/fxdisplays/peak_meters.h"
 #include "editor/fxdisplays/quality_meter.h"
 #include "editor/fxdisplays/vectoroscope.h"
 #include "editor/links/param_edits.h"
@@ -109,20 +111,42 @@ std::unique_ptr<ui::Control> MakeCompressorDisplay(EditorContext& context, int) 
 
 void RegisterFxDisplays(DisplayRegistry& registry) {
   constexpr int kVoiceFilters = 3;
-  // A voice filter's panel, as the simple view shows it, is its plot alone.
-  const auto plot = [](bool titled) {
-    return [titled](EditorContext& context, int filter) -> std::unique_ptr<ui::Control> {
-      if (filter < FilterResponsePlot::kAllFilters || filter >= kVoiceFilters) return nullptr;
-      return std::make_unique<FilterResponsePlot>(context, ui::Rect{}, filter, titled);
-    };
-  };
-  registry.Register(DisplayKind::FilterResponse, plot(true));
-  registry.Register(DisplayKind::FilterPopup, plot(false));
+  registry.Register(DisplayKind::FilterResponse,
+                    [](EditorContext& context, int filter) -> std::unique_ptr<ui::Control> {
+                      if (filter < FilterResponsePlot::kAllFilters || filter > FilterResponsePlot::kEffectFilter)
+                        return nullptr;
+                      return std::make_unique<FilterResponsePlot>(context, ui::Rect{}, filter, true);
+                    });
+  // The simple view's panel of one filter is its response alone.
+  registry.Register(DisplayKind::FilterPopup, [](EditorContext& context, int filter) -> std::unique_ptr<ui::Control> {
+    if (filter < 0 || filter >= kVoiceFilters) return nullptr;
+    auto popup = std::make_unique<TripleFilterPopup>(context, ui::Rect{}, TripleFilterPopup::Layout::PlotOnly, filter);
+    popup->Open();
+    return popup;
+  });
+  // Index 0 is a page's fixed panel, open from the start; 1 the floating window, which opens when asked.
+  registry.Register(
+      DisplayKind::TripleFilterPopup, [](EditorContext& context, int index) -> std::unique_ptr<ui::Control> {
+        if (index != 0 && index != 1) return nullptr;
+        if (index == 1)
+          return std::make_unique<TripleFilterPopup>(
+              context, ui::Rect{0, 0, TripleFilterPopup::kFloatingWidth, TripleFilterPopup::kFloatingHeight},
+              TripleFilterPopup::Layout::Floating);
+        auto popup = std::make_unique<TripleFilterPopup>(context, ui::Rect{}, TripleFilterPopup::Layout::Embedded);
+        popup->Open();
+        return popup;
+      });
 
-  constexpr int kMasterOutput = -1;
+  constexpr int kMasterOutput = -1, kOutputLanes = -2, kOutputBars = -3;
   registry.Register(DisplayKind::LevelMeter, [](EditorContext& context, int index) -> std::unique_ptr<ui::Control> {
-    if (index != kMasterOutput) return nullptr;
     const PageLinks& links = context.Links();
+    if (index == kOutputLanes || index == kOutputBars) {
+      // Both take the output's second pair of peaks; only one of their pages shows at a time.
+      return std::make_unique<PeakMeter>(
+          context, ui::Rect{}, index == kOutputLanes ? PeakMeter::Look::Lanes : PeakMeter::Look::Bars,
+          [&links] { return links.outputLevels ? links.outputLevels->TakeAnalysisPeaks() : StereoPeak{}; });
+    }
+    if (index != kMasterOutput) return nullptr;
     return std::make_unique<MasterMeter>(context, ui::Rect{}, [&links] {
       KVMeterFrame frame = links.outputLevels ? links.outputLevels->TakeFrame() : KVMeterFrame{};
       if (const kvnode::FxMeters* master = links.rackMeters.back())

@@ -11,19 +11,13 @@ constexpr float kReductionReleaseDbPerSecond = 12, kLeastShownReductionDb = 0.05
 constexpr ui::Color kTrack = ui::Rgb(14, 15, 19), kTrackEdge = ui::Rgb(52, 55, 66);
 constexpr ui::Color kTeal = ui::Rgb(0, 200, 160), kAmber = ui::Rgb(235, 180, 70), kRed = ui::Rgb(240, 80, 70);
 
-/// Coloured by height, not by level: teal up to 0.7 of the bar, amber, then red at its top.
-ui::Paint LevelGradient(const ui::Rect& bar) {
-  return ui::Paint::Linear({bar.left, bar.bottom}, {bar.left, bar.top},
-                           {{0, kTeal}, {0.7f, kTeal}, {0.86f, kAmber}, {1, kRed}});
-}
-
 void DrawBar(ui::Canvas& canvas, const ui::Rect& r, float level, float rms, float hold) {
   const float radius = r.Width() / 2;
   canvas.FillRoundRect(r, radius, kTrack);
   canvas.StrokeRoundRect(r, radius, kTrackEdge, 0.8f);
   if (level > kMeterSilentDb)
     canvas.FillRoundRect({r.left + 1, MeterDbToY(level, r), r.right - 1, r.bottom - 1}, std::max(radius - 1, 0.0f),
-                         LevelGradient(r));
+                         MeterLevelPaint({r.left, r.bottom}, {r.left, r.top}));
   if (rms > kMeterSilentDb) {
     const float y = MeterDbToY(rms, r);
     canvas.Line({r.left + 1, y}, {r.right - 1, y}, ui::Argb(200, 10, 40, 40), 1.6f);

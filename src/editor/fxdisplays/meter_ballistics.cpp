@@ -25,6 +25,11 @@ float MeterDbToX(float db, const ui::Rect& meter) {
   return (meter.left + 1) + MeterFill(db) * (meter.right - meter.left - 2);
 }
 
+ui::Paint MeterLevelPaint(ui::Point silentEnd, ui::Point top) {
+  constexpr ui::Color kTeal = ui::Rgb(0, 200, 160), kAmber = ui::Rgb(235, 180, 70), kRed = ui::Rgb(240, 80, 70);
+  return ui::Paint::Linear(silentEnd, top, {{0, kTeal}, {0.7f, kTeal}, {0.86f, kAmber}, {1, kRed}});
+}
+
 float DrawClock::Step(int64_t nowNs) {
   const float seconds = last_ ? static_cast<float>(nowNs - *last_) / 1e9f : 0;
   last_ = nowNs;

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "ui/geometry.h"
+#include "ui/paint.h"
 
 // How the level meters move: their scale, and bars that fall and peaks that hold between draws. Editor thread.
 
@@ -17,6 +18,10 @@ float MeterFill(float db);
 /// Where a level lies in a vertical meter (0 dB near the top) or a horizontal one.
 float MeterDbToY(float db, const ui::Rect& meter);
 float MeterDbToX(float db, const ui::Rect& meter);
+
+/// The level colours along a meter from its silent end to its top: teal to 0.7 of the way, amber, then red. They go
+/// by place, not by level.
+ui::Paint MeterLevelPaint(ui::Point silentEnd, ui::Point top);
 
 /// The seconds between two draws: 0 on the first, and never more than a quarter of a second.
 class DrawClock {

@@ -55,8 +55,19 @@ std::span<const LiveParamRow> OscLiveParamTable(int osc) {
 }
 
 LiveValueStrip::LiveValueStrip(EditorContext& context, const ui::Rect& bounds, int osc)
-    : Widget(context, bounds), table_(OscLiveParamTable(osc)) {
+    : LiveValueStrip(context, bounds, OscLiveParamTable(osc)) {}
+
+LiveValueStrip::LiveValueStrip(EditorContext& context, const ui::Rect& bounds, std::span<const LiveParamRow> table)
+    : Widget(context, bounds), table_(table) {
   SetIgnoresMouse(true);
+}
+
+void LiveValueStrip::SetTable(std::span<const LiveParamRow> table) {
+  if (table.data() == table_.data() && table.size() == table_.size()) return;
+  table_ = table;
+  offsets_ = {};
+  key_ = 0;
+  SetDirty();
 }
 
 double LiveValueStrip::ParamValue(int param) const {

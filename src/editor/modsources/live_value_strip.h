@@ -27,6 +27,9 @@ class LiveValueStrip : public Widget {
   static constexpr int kMaxShown = 7;
 
   LiveValueStrip(EditorContext& context, const ui::Rect& bounds, int osc);
+  /// Watches `table`, which outlives the strip.
+  LiveValueStrip(EditorContext& context, const ui::Rect& bounds, std::span<const LiveParamRow> table);
+  void SetTable(std::span<const LiveParamRow> table);
   void Tick() override;
   void Draw(ui::Canvas& canvas) const override;
 

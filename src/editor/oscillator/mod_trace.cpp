@@ -36,10 +36,12 @@ int StrongestSource(EditorContext& context, int dest) {
 
 }  // namespace
 
-bool ModTrace::Update(EditorContext& context, int osc) {
+bool ModTrace::Update(EditorContext& context, int osc) { return Update(context, OscLiveParamTable(osc)); }
+
+bool ModTrace::Update(EditorContext& context, std::span<const LiveParamRow> watched) {
   int winner = -1;
   float depth = kLeastDepth;
-  for (const LiveParamRow& row : OscLiveParamTable(osc)) {
+  for (const LiveParamRow& row : watched) {
     const int dest = context.Live().ModDestFor(row.param);
     if (dest < 1 || dest > kHighestDest) continue;
     const float d = context.Live().Modulation(dest).depth;

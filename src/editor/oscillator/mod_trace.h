@@ -2,19 +2,24 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 
 #include "editor/widgets/widget.h"
 
 namespace editor {
 
-/// The recent values of the modulation that moves an oscillator the most: of its watched parameters, the destination
-/// with the largest depth, and the strongest enabled route into it, which names the curve.
+struct LiveParamRow;
+
+/// The recent values of the modulation that moves an oscillator (or a filter) the most: of its watched parameters, the
+/// destination with the largest depth, and the strongest enabled route into it, which names the curve.
 class ModTrace {
  public:
   static constexpr int kLength = 128;
 
   /// Finds the destination again and adds its current offset; true while there is one to draw.
   bool Update(EditorContext& context, int osc);
+  /// The same over any list of parameters, which outlives the call.
+  bool Update(EditorContext& context, std::span<const LiveParamRow> watched);
   /// The curve over `area` with its caption; nothing while fewer than four values are known.
   void Draw(ui::Canvas& canvas, const ui::Rect& area) const;
 

@@ -47,13 +47,14 @@ enum class DisplayKind : uint8_t {
   // Effect displays, meters and analysers (fxdisplays/).
   FilterPopup,         ///< a voice filter's panel; filter 0..2
   FilterResponse,      ///< the response plot of a filter; filter 0..2, 3 for the effect filter
-  TripleFilterPopup,   ///< the triple filter's pop-up; 0
+  TripleFilterPopup,   ///< the triple filter's pop-up; 0 a page's fixed panel, 1 the floating window
   EqDisplay,           ///< the EQ's band display; 0
   EffectPreview,       ///< an effect card's small preview; the effect's `FxId`
   DistortionDisplay,   ///< 0
   CompressorDisplay,   ///< 0
   ChakraFigure,        ///< the chakra figure; 0, or 1 for the nine-point figure
-  LevelMeter,          ///< a level meter; the effect's `FxId`, or -1 for the master output
+  LevelMeter,          ///< a level meter; the effect's `FxId`, or of the output: -1 the MASTER card's, -2 the FX page's
+                       ///< lanes, -3 the VOICE page's small bars
   GainReductionMeter,  ///< the effect's `FxId` (compressor, limiter, gate)
   Scope,               ///< the oscilloscope; 0
   Vectoroscope,        ///< 0

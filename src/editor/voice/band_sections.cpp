@@ -51,6 +51,7 @@ constexpr std::pair<ParamId, const char*> kNoiseFxSends[] = {{kMiniToFxAutoWah, 
                                                              {kMiniToFxTremolo, "Tremolo / Auto-Pan"}};
 /// The note priority that needs a polyphonic voice, and that voice mode.
 constexpr int kRoundRobin = 4, kPolyMode = 0;
+constexpr int kOutputBars = -3;  ///< the output meter's index for a small pair of bars
 /// The side of a source chip.
 constexpr float kChipSide = 22;
 /// The XY pads' "ON" and "RETURN" switches, and how much room they take left of their pad.
@@ -264,6 +265,7 @@ void GlobalSection::Build(ui::Control& page) {
       {kMasterTune, "Mstr Tune"}, {kVelSens, "Vel Sens"},  {kStereoUnison, "Width"}, {kUniDrift, "Uni Drft"},
       {kRandomPhase, "Rnd Ph"},   {kBinaural, "Binaural"}, {kGlide, "Glide"},        {kVolume, "Mstr Vol"}};
   for (const auto& [id, label] : knobs) tuningKnobs_.push_back(AddParamKnob(c, page, id, label));
+  outputMeter_ = AddDisplay(c, page, DisplayKind::LevelMeter, kOutputBars);
   for (ParamId id : {kVoiceMode, kNotePriority, kGlideCurve, kGlideForce, kPitchQuantize, kQuantizeRoot, kVoiceOverride,
                      kUnisonStack, kChordType, kOctave})
     tuningChoices_.push_back(AddParamChoice(c, page, id));
@@ -328,6 +330,9 @@ void GlobalSection::Layout(const ui::Rect& area) {
     const float left = tx + w * static_cast<float>(i);
     PlaceParamControl(tuningKnobs_[i], CellBox({left, y0, left + w, area.bottom - 88}, 72, 76));
   }
+  // Right of the master volume, within its cell's height.
+  const float meterLeft = tx + 8 * w + 2;
+  Place(outputMeter_, {meterLeft, y0 + 14, meterLeft + 8, area.bottom - 88 - 14});
   const float c = (area.right - bh - 11) / 4;
   const float rows[3] = {area.bottom - 82, area.bottom - 56, area.bottom - 30};
   for (size_t i = 0; i < tuningChoices_.size(); ++i) {

@@ -72,6 +72,8 @@ class GlobalSection final : public VoiceSection {
   std::vector<ui::Control*> qualityOptions_;
   std::array<ui::Control*, 2> qualityKnobs_{};
   std::vector<ui::Control*> tuningKnobs_;
+  /// The output's peaks, beside the master volume; null until the meters' family lands.
+  ui::Control* outputMeter_ = nullptr;
   std::vector<ui::Control*> tuningChoices_;
   ui::Control* capture_ = nullptr;
 };

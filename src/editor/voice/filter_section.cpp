@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "editor/editor_context.h"
+#include "editor/fxdisplays/filter_popup.h"
 #include "editor/links/page_links.h"
 #include "editor/links/param_edits.h"
 #include "editor/pages/display_registry.h"
@@ -16,6 +18,7 @@
 #include "editor/widgets/frames.h"
 #include "editor/widgets/knob.h"
 #include "editor/widgets/slider.h"
+#include "editor/widgets/switches.h"
 #include "editor/widgets/tab_strip.h"
 #include "model/params/param_families.h"
 
@@ -32,6 +35,7 @@ constexpr ModSourceId kMorphPoints[2][2] = {{ModSourceId::XMorphA, ModSourceId::
 const ui::Color kMorphColours[2][2] = {{ui::Rgb(255, 175, 90), ui::Rgb(120, 200, 255)},
                                        {ui::Rgb(255, 140, 120), ui::Rgb(150, 160, 255)}};
 const ui::Color kFilterColour = ui::Rgb(120, 200, 255);
+constexpr int kEmbeddedPopup = 0, kFloatingPopup = 1;  ///< the triple filter's indices: a page's panel, a window
 
 const std::vector<std::string> kTypeNames{"LP", "HP", "BP", "Notch", "Peak", "AP"};
 const std::vector<std::string> kSlopeNames{"12dB", "24dB"}, kNotchNames{"2 Notch", "4 Notch"};
@@ -70,10 +74,12 @@ int FiltersWithoutInput(const ParamEdits& params) {
 void FilterSection::Build(ui::Control& page) {
   EditorContext& c = Context();
   const PageColours colours = PageColoursFor(c.GetPalette());
-  panel_ = &page.Add<Panel>(c, ui::Rect{}, colours.voiceFill, colours.voiceFrame, kGroupRadius);
-  StyleGroupPanel(panel_, kFilterColour, "FILTERS");
-  for (int f = 0; f < kFilterCount; ++f)
-    popup_[static_cast<size_t>(f)] = AddDisplay(c, page, DisplayKind::FilterPopup, f);
+  popup_ = dynamic_cast<TripleFilterPopup*>(AddDisplay(c, page, DisplayKind::TripleFilterPopup, kEmbeddedPopup));
+  if (popup_) {
+    popup_->SetBodyColours(colours.voiceFill, kFilterColour.WithAlpha(kGroupFrameAlpha));
+    popOut_ = &page.Add<ActionButton>(c, ui::Rect{}, "POP OUT", [this] { ToggleFloatingFilters(); });
+    popOut_->SetTooltip("Show the three filters together in a window of their own");
+  }
   tabs_ = &page.Add<TabStrip>(c, ui::Rect{}, std::vector<std::string>{"F1", "F2", "F3"}, VoiceTabsFor(c).filter,
                               [this](int) { Sync(); });
   // A lit lamp on each filter that something feeds.
@@ -129,8 +135,13 @@ void FilterSection::Layout(const ui::Rect& area) {
   const float x0 = area.left, t = area.top - 408, right = area.right;  // t: the page's inset top
   const float gx = right - x0;
   const float u = right - 100, v = u - 0.27f * gx, a = v - 10;
-  Place(panel_, area);
-  for (ui::Control* popup : popup_) Place(popup, {v, t + 438, u, t + 588});
+  if (popup_) {
+    Place(popup_, area);
+    popup_->SetPlotExtent(v, u);
+    // Down to the foot of the filter cells, so that its level scale stays readable.
+    popup_->SetPlotHeight(t + 588 - popup_->PlotRect().top);
+    Place(popOut_, {u - 64, t + 409, u, t + 422});
+  }
   Place(tabs_, {x0 + 118, t + 414, x0 + 316, t + 434});
   Place(routing_, {right - 92, t + 415, right - 6, t + 433});
   Place(morphLane_, {x0 + 326, t + 415, x0 + 356, t + 433});
@@ -185,7 +196,6 @@ void FilterSection::Sync() {
     const bool on = f == shown;
     const int model = params ? params->Index(kFilterIds.model[static_cast<size_t>(f)]) : 0;
     const FilterModelView view = FilterModelViewFor(model);
-    SetShown(popup_[static_cast<size_t>(f)], on);
     for (ui::Control* control : h.main) SetShown(control, on);
     for (ui::Control* control : h.envelope) SetShown(control, on);
     SetShown(h.model, on);
@@ -201,11 +211,32 @@ void FilterSection::Sync() {
     if (notch != view.notchSlopes) h.slope->SetItems(view.notchSlopes ? kNotchNames : kSlopeNames);
   }
   SetShown(solfeggio_, shown == 0);
+  if (popup_) popup_->SetWatchedFilter(shown);
   for (size_t lane = 0; lane < 2; ++lane) {
     SetShown(morphOn_[lane], static_cast<int>(lane) == shownMorphLane_);
     SetShown(morphAmount_[lane], static_cast<int>(lane) == shownMorphLane_);
     for (ui::Control* point : morphPoints_[lane]) SetShown(point, static_cast<int>(lane) == shownMorphLane_);
   }
+}
+
+void FilterSection::ToggleFloatingFilters() {
+  if (auto* open = dynamic_cast<TripleFilterPopup*>(floating_.Get())) return open->Close();
+  EditorContext& c = Context();
+  std::unique_ptr<ui::Control> made = c.Displays().Make(c, DisplayKind::TripleFilterPopup, kFloatingPopup);
+  auto* floating = dynamic_cast<TripleFilterPopup*>(made.get());
+  if (!floating) return;
+  // Over the filter band, inside the window.
+  const ui::Rect band = popup_ ? popup_->Bounds() : ui::Rect{};
+  const ui::Rect window = c.GetScene().Bounds();
+  const float left = std::clamp(band.CentreX() - TripleFilterPopup::kFloatingWidth / 2, window.left,
+                                window.right - TripleFilterPopup::kFloatingWidth);
+  const float top = std::clamp(band.bottom - TripleFilterPopup::kFloatingHeight, window.top,
+                               window.bottom - TripleFilterPopup::kFloatingHeight);
+  floating->SetBounds({left, top, left + TripleFilterPopup::kFloatingWidth, top + TripleFilterPopup::kFloatingHeight});
+  floating->SetWatchedFilter(VoiceTabsFor(c).filter);
+  c.GetScene().Popups().Add(std::move(made));
+  floating->Open();
+  floating_ = floating;
 }
 
 void FilterSection::ParamChanged(ParamId id) {

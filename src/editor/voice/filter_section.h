@@ -9,8 +9,8 @@ namespace editor {
 
 class Dropdown;
 class ParamEdits;
-class Panel;
 class TabStrip;
+class TripleFilterPopup;
 
 /// The controls of one voice filter, in the cells of the filter band.
 struct FilterHandles {
@@ -37,7 +37,7 @@ FilterModelView FilterModelViewFor(int model);
 int FiltersWithoutInput(const ParamEdits& params);
 
 /// The filter band of the VOICE page: the F1 / F2 / F3 tabs, the chosen filter's controls with those of its model,
-/// the filter's panel, the routing of the three filters and the X-Morph strip.
+/// the panel with the three filters' responses, the routing of the three filters and the X-Morph strip.
 class FilterSection final : public VoiceSection {
  public:
   explicit FilterSection(EditorContext& context) : VoiceSection(context) {}
@@ -49,7 +49,13 @@ class FilterSection final : public VoiceSection {
   void ParamChanged(ParamId id) override;
 
  private:
-  Panel* panel_ = nullptr;
+  void ToggleFloatingFilters();
+
+  /// The band's panel with the response of all three filters; null until the family of filter displays lands.
+  TripleFilterPopup* popup_ = nullptr;
+  /// Opens the three filters in a window of their own, above the editor.
+  ui::Control* popOut_ = nullptr;
+  ui::ControlRef floating_;
   TabStrip* tabs_ = nullptr;
   ui::Control* routing_ = nullptr;
   ui::Control* solfeggio_ = nullptr;
@@ -58,7 +64,6 @@ class FilterSection final : public VoiceSection {
   std::array<ui::Control*, 2> morphOn_{}, morphAmount_{};
   /// Each lane's points A and B, to drag onto a control.
   std::array<std::array<ui::Control*, 2>, 2> morphPoints_{};
-  std::array<ui::Control*, kFilterCount> popup_{};
   PerGroup<FilterHandles, kFilterCount> filter_{};
 };
 

@@ -4,6 +4,7 @@
 
 #include "editor/editor.h"
 #include "editor/fxdisplays/filter_plot.h"
+#include "editor/fxdisplays/filter_popup.h"
 #include "editor/pages/display_registry.h"
 #include "plugin/make_plug.h"
 #include "plugin/ostralune.h"
@@ -39,7 +40,9 @@ class FilterPlot : public test::EditorRig {
 
 TEST_F(FilterPlot, ShowsTheBoundFiltersAsTheirParametersSetThem) {
   FilterResponsePlot& all = Plot(DisplayKind::FilterResponse, FilterResponsePlot::kAllFilters);
-  FilterResponsePlot& second = Plot(DisplayKind::FilterPopup, 1);
+  auto* popup = dynamic_cast<const editor::TripleFilterPopup*>(Display(DisplayKind::FilterPopup, 1));
+  ASSERT_NE(popup, nullptr);
+  const FilterResponsePlot& second = popup->Plot();
   Set(kOsc1FiltBind, 1);
   Set(kOsc1F2Bind, 0);
   Set(kOsc2F2Bind, 0);

@@ -4,6 +4,7 @@
 
 #include "editor/editor.h"
 #include "editor/fxdisplays/master_meter.h"
+#include "editor/fxdisplays/peak_meters.h"
 #include "editor/pages/display_registry.h"
 #include "plugin/make_plug.h"
 #include "plugin/ostralune.h"
@@ -76,6 +77,32 @@ TEST_F(Meters, TheMasterMeterShowsTheOutputsPeakAndComesToRestInSilence) {
   EXPECT_NEAR(meter.PeakReadout(), test::Db(peak), 0.5) << "the readout holds until a click";
   user.Click(control->Bounds().Centre());
   EXPECT_EQ(meter.PeakReadout(), kMeterFloorDb);
+}
+
+// The VOICE page's bars and the FX page's lanes, each where its page puts it, read the output as it plays.
+TEST_F(Meters, ThePagesPeakMetersFollowTheOutputAndRestInSilence) {
+  for (const int page : {0, 2}) {
+    editor->Controls().pages.Show(page);
+    user.Frame();
+    const auto meters = editor->Controls().pages.Page(page).All<editor::PeakMeter>();
+    ASSERT_EQ(meters.size(), 1u) << page;
+    const editor::PeakMeter& meter = *meters.front();
+    ASSERT_TRUE(meter.IsVisible()) << page;
+    EXPECT_GT(meter.Bounds().Width() * meter.Bounds().Height(), 100) << page;
+
+    host.NoteOn(60, 110);
+    const test::StereoAudio sound = host.RenderSeconds(0.3);
+    user.Frame(40);
+    const double peak = std::max(test::Peak(sound.left), test::Peak(sound.right));
+    ASSERT_GT(peak, 0.01);
+    EXPECT_NEAR(std::max(meter.Channel(0).Bar(), meter.Channel(1).Bar()), test::Db(peak), 0.5) << page;
+    EXPECT_FALSE(meter.Channel(0).Clipped());
+
+    host.NoteOff(60);
+    PlayFrames(150);
+    EXPECT_TRUE(meter.Channel(0).Silent() && meter.Channel(1).Silent()) << page;
+    EXPECT_EQ(RepaintsOver(10), 0) << "a silent meter rests, page " << page;
+  }
 }
 
 }  // namespace

@@ -1,0 +1,112 @@
+#include "editor/fxdisplays/peak_meters.h"
+
+#include <algorithm>
+
+#include "editor/pacing/animation_pacing.h"
+
+namespace editor {
+namespace {
+
+constexpr ui::Color kTrack = ui::Rgb(14, 15, 19), kTrackEdge = ui::Rgb(52, 55, 66),
+                    kHold = ui::Argb(230, 250, 250, 255);
+constexpr ui::Color kClipLit = ui::Rgb(240, 80, 70);
+constexpr float kTicksDb[] = {-24, -12, -6, 0};
+
+}  // namespace
+
+PeakMeter::PeakMeter(EditorContext& context, const ui::Rect& bounds, Look look, PeakSource source)
+    : Widget(context, bounds), look_(look), source_(std::move(source)) {
+  SetTooltip(look == Look::Lanes
+                 ? "Output peak meter (left / right) of the signal that goes to your DAW, on the same scale as the "
+                   "MASTER card meter (marks: -24, -12, -6 and 0 dB). The red cap at the right end lights up when the "
+                   "output went over 0 dBFS; click to clear it."
+                 : "Output peak meter (left / right): the signal that goes to your DAW. Red at the top = it went over "
+                   "0 dBFS; click to clear. The FX tab's MASTER card shows the full output meter.");
+}
+
+void PeakMeter::Tick() {
+  if (!IsVisible()) return;
+  if (channels_[0].Silent() && channels_[1].Silent() && !Context().Live().EngineAudible()) {
+    // The clock starts again with the sound, so that the first step after a rest is not a long one.
+    clock_ = {};
+    return;
+  }
+  if (!Context().Hooks().AnimTickDue(*this, kLiveDisplayPeriodMs)) return;
+  constexpr int64_t kNsPerMs = 1000000;
+  const float seconds = clock_.Step(Context().GetScene().NowMs() * kNsPerMs);
+  const StereoPeak peak = source_ ? source_() : StereoPeak{};
+  channels_[0].Update(peak.left, seconds);
+  channels_[1].Update(peak.right, seconds);
+  SetDirty();
+}
+
+void PeakMeter::OnMouseDown(const ui::MouseEvent& /*event*/) {
+  for (MeterChannel& channel : channels_) channel.ClearClip();
+  SetDirty();
+}
+
+ui::Rect PeakMeter::LaneRect(int channel) const {
+  const ui::Rect& b = Bounds();
+  const float middle = (b.top + b.bottom) / 2, offset = 8.0f * static_cast<float>(channel);
+  return {b.left + 16, middle - 7 + offset, b.right - 14, middle - 1 + offset};
+}
+
+void PeakMeter::Draw(ui::Canvas& canvas) const { look_ == Look::Lanes ? DrawLanes(canvas) : DrawBars(canvas); }
+
+void PeakMeter::DrawLanes(ui::Canvas& canvas) const {
+  const ui::Rect body = Bounds().Inset(0.5f);
+  canvas.FillRoundRect(body, 3, Skin(SkinRole::Panel, ui::Rgb(30, 28, 34)));
+  canvas.StrokeRoundRect(body, 3, Skin(SkinRole::Frame, ui::Rgb(110, 105, 120)), 1.1f);
+  const ui::Color text = Skin(SkinRole::Text, ui::Rgb(145, 138, 160));
+  for (int channel = 0; channel < 2; ++channel) {
+    const ui::Rect lane = LaneRect(channel);
+    canvas.Text(channel == 0 ? "L" : "R", {Bounds().left + 3.5f, lane.top - 1, lane.left - 2, lane.bottom + 1},
+                {.size = 7.5f, .color = text});
+    canvas.FillRoundRect(lane, 2, Skin(SkinRole::Display, kTrack));
+    canvas.StrokeRoundRect(lane, 2, Skin(SkinRole::Frame, kTrackEdge), 0.8f);
+    const MeterChannel& meter = channels_[static_cast<size_t>(channel)];
+    if (meter.Bar() > kMeterSilentDb) {
+      const float middle = (lane.top + lane.bottom) / 2;
+      canvas.FillRoundRect({lane.left + 0.5f, lane.top + 0.5f, MeterDbToX(meter.Bar(), lane), lane.bottom - 0.5f}, 1.5f,
+                           MeterLevelPaint({lane.left, middle}, {lane.right, middle}));
+    }
+    if (meter.Hold() > kMeterSilentDb) {
+      const float x = MeterDbToX(meter.Hold(), lane);
+      canvas.Line({x, lane.top + 0.5f}, {x, lane.bottom - 0.5f}, kHold, 1);
+    }
+  }
+  const ui::Rect left = LaneRect(0), right = LaneRect(1);
+  for (const float db : kTicksDb) {
+    const float x = MeterDbToX(db, left);
+    canvas.Line({x, left.bottom}, {x, right.top},
+                db == 0 ? Skin(SkinRole::Text, ui::Argb(230, 220, 222, 232))
+                        : Skin(SkinRole::Text, ui::Argb(150, 140, 146, 160)),
+                1);
+  }
+  canvas.FillRoundRect({Bounds().right - 11, left.top, Bounds().right - 5, right.bottom}, 1.5f,
+                       Clipped() ? kClipLit : Skin(SkinRole::Button, ui::Rgb(44, 46, 54)));
+}
+
+void PeakMeter::DrawBars(ui::Canvas& canvas) const {
+  const ui::Rect& b = Bounds();
+  const float width = std::max((b.Width() - 1) / 2, 2.0f);
+  const ui::Rect bars[] = {{b.left, b.top + 4, b.left + width, b.bottom},
+                           {b.right - width, b.top + 4, b.right, b.bottom}};
+  for (int channel = 0; channel < 2; ++channel) {
+    const ui::Rect& r = bars[channel];
+    const MeterChannel& meter = channels_[static_cast<size_t>(channel)];
+    const float radius = std::min(r.Width() / 2, 2.0f);
+    canvas.FillRoundRect(r, radius, kTrack);
+    canvas.StrokeRoundRect(r, radius, kTrackEdge, 0.8f);
+    if (meter.Bar() > kMeterSilentDb)
+      canvas.FillRoundRect({r.left + 0.5f, MeterDbToY(meter.Bar(), r), r.right - 0.5f, r.bottom - 0.5f},
+                           std::max(radius - 0.5f, 0.0f), MeterLevelPaint({r.left, r.bottom}, {r.left, r.top}));
+    if (meter.Hold() > kMeterSilentDb) {
+      const float y = MeterDbToY(meter.Hold(), r);
+      canvas.Line({r.left + 0.5f, y}, {r.right - 0.5f, y}, kHold, 1);
+    }
+  }
+  canvas.FillRoundRect({b.left, b.top, b.right, b.top + 3}, 1, Clipped() ? kClipLit : ui::Rgb(30, 32, 38));
+}
+
+}  // namespace editor

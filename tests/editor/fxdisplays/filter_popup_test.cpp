@@ -1,0 +1,143 @@
+#include <gtest/gtest.h>
+
+#include "editor_rig.h"
+
+#include "editor/fxdisplays/filter_plot.h"
+#include "editor/fxdisplays/filter_popup.h"
+#include "editor/modsources/live_value_strip.h"
+#include "editor/widgets/switches.h"
+#include "model/params/param_families.h"
+
+namespace {
+
+using editor::TripleFilterPopup;
+
+class FilterPopup : public test::EditorRig {
+ protected:
+  TripleFilterPopup* VoicePanel() {
+    auto found = editor->Controls().pages.Page(0).All<TripleFilterPopup>();
+    return found.empty() ? nullptr : found.front();
+  }
+  TripleFilterPopup* Floating() {
+    auto found = editor->GetScene().Popups().All<TripleFilterPopup>();
+    return found.empty() ? nullptr : found.front();
+  }
+  editor::ActionButton* PopOut() {
+    for (auto* button : editor->Controls().pages.Page(0).All<editor::ActionButton>())
+      if (button->Label() == "POP OUT") return button;
+    return nullptr;
+  }
+};
+
+TEST_F(FilterPopup, ThePlotNamesTheFilterAndTheNoteAsItShowsThem) {
+  const struct {
+    int model, type;
+    bool slope24, phaserNegative;
+    const char* expected;
+  } cases[] = {{0, 0, false, false, "LP SVF 12dB"},          {1, 1, true, false, "HP Ladder 24dB"},
+               {4, 2, false, false, "BP Diode 24dB"},        {24, 0, false, true, "Phaser Neg - 4-stage"},
+               {24, 0, true, false, "Phaser Pos + 8-stage"}, {31, 9, false, false, "? ? 12dB"}};
+  for (const auto& c : cases) {
+    kvnode::FilterTone tone;
+    tone.model = c.model;
+    tone.type = c.type;
+    tone.slope24 = c.slope24;
+    tone.phaserNegative = c.phaserNegative;
+    EXPECT_EQ(editor::FilterLabel(editor->Context().Params(), 0, tone), c.expected) << c.model;
+  }
+  EXPECT_EQ(editor::NoteMarkerText(440), "A4 440Hz");
+  EXPECT_EQ(editor::NoteMarkerText(32.7f), "C1 33Hz");
+}
+
+TEST_F(FilterPopup, TheVoicePageShowsAllThreeFiltersInItsFilterBand) {
+  TripleFilterPopup* panel = VoicePanel();
+  ASSERT_NE(panel, nullptr);
+  user.Frame();
+  EXPECT_TRUE(panel->IsVisible());
+  EXPECT_EQ(panel->GetLayout(), TripleFilterPopup::Layout::Embedded);
+  const ui::Rect plot = panel->PlotRect();
+  EXPECT_TRUE(panel->Bounds().Contains(plot.Centre()));
+  EXPECT_GT(plot.Height(), 120) << "tall enough for its level scale";
+  EXPECT_LT(plot.Width(), panel->Bounds().Width() / 2) << "beside the filter's knobs, not over them";
+
+  Set(kOsc1FiltBind, 1);
+  Set(kOsc1F2Bind, 1);
+  Set(kOsc1F3Bind, 1);
+  user.Frame();
+  for (int f = 0; f < 3; ++f) EXPECT_TRUE(panel->Plot().Shown(f)) << f;
+
+  // It takes no clicks: a press on it reaches the knobs above it, and on its empty parts nothing at all.
+  user.Click(plot.Centre());
+  EXPECT_TRUE(panel->IsVisible());
+  EXPECT_EQ(Floating(), nullptr);
+}
+
+TEST_F(FilterPopup, PopsOutAsAWindowThatDragsItsControlsAndClosesOnAPressOutside) {
+  user.Frame();
+  editor::ActionButton* button = PopOut();
+  ASSERT_NE(button, nullptr);
+  user.Click(*button);
+  user.Frame();
+  TripleFilterPopup* floating = Floating();
+  ASSERT_NE(floating, nullptr);
+  EXPECT_TRUE(floating->IsVisible());
+  EXPECT_TRUE(editor->GetScene().Root().Bounds().Contains(floating->Bounds().Centre()));
+
+  // The first knob inside is the first filter's cutoff; it turns the parameter that the page shows.
+  ui::Control* cutoff = floating->FindByParam(kFilterCutoff);
+  ASSERT_NE(cutoff, nullptr);
+  const double before = Synth().Params().Get(kFilterCutoff);
+  user.Drag(cutoff->Bounds().Centre(), cutoff->Bounds().Centre() + ui::Point{0, 60});
+  EXPECT_LT(Synth().Params().Get(kFilterCutoff), before);
+
+  const ui::Rect knobBefore = cutoff->Bounds(), popupBefore = floating->Bounds();
+  const ui::Point grip = floating->DragRect().Centre();
+  user.Drag(grip, grip + ui::Point{-40, 25});
+  EXPECT_FLOAT_EQ(floating->Bounds().left - popupBefore.left, -40);
+  EXPECT_FLOAT_EQ(cutoff->Bounds().left - knobBefore.left, -40);
+  EXPECT_FLOAT_EQ(cutoff->Bounds().top - knobBefore.top, 25);
+
+  // A press beside it closes it, and a second pop-out opens a new one.
+  user.Click({floating->Bounds().right + 30, floating->Bounds().bottom - 5});
+  user.Frame();
+  EXPECT_EQ(Floating(), nullptr);
+  user.Click(*PopOut());
+  ASSERT_NE(Floating(), nullptr);
+  user.Click(Floating()->CloseRect().Centre());
+  user.Frame();
+  EXPECT_EQ(Floating(), nullptr);
+}
+
+TEST_F(FilterPopup, AClosedPopupStaysHiddenWhateverShowsIt) {
+  auto* popup = dynamic_cast<TripleFilterPopup*>(Display(editor::DisplayKind::TripleFilterPopup, 0));
+  ASSERT_NE(popup, nullptr);
+  popup->Close();
+  popup->SetHidden(false);
+  user.Frame();
+  EXPECT_TRUE(popup->IsHidden());
+  popup->Open();
+  user.Frame();
+  EXPECT_FALSE(popup->IsHidden());
+}
+
+TEST_F(FilterPopup, TheStripListsTheWatchedFiltersMovedSettings) {
+  TripleFilterPopup* panel = VoicePanel();
+  ASSERT_NE(panel, nullptr);
+  user.Frame();
+  EXPECT_TRUE(panel->Strip().Cells().empty());
+  const ParamId moved[] = {kF2Cutoff, kF2Res, kF2Drive, kF2Mix, kF2KeyTrk, kF2EnvAmt, kF2EnvDec, kF2EnvSus, kF2EnvRel};
+  for (ParamId id : moved) {
+    const auto range = editor->Context().Params().GetRange(id);
+    Set(id, range.defaultValue == range.max ? range.min : range.max);
+  }
+  user.Frame();
+  EXPECT_TRUE(panel->Strip().Cells().empty()) << "the first filter is watched";
+  panel->SetWatchedFilter(1);
+  int extra = 0;
+  const auto cells = panel->Strip().Cells(&extra);
+  ASSERT_EQ(cells.size(), 7u);
+  EXPECT_EQ(extra, 2);
+  EXPECT_TRUE(cells[0].text.starts_with("Cut ")) << cells[0].text;
+}
+
+}  // namespace
