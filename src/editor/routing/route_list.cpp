@@ -233,9 +233,7 @@ void RouteList::PressButton(G::Button button) {
   switch (button) {
     case G::AddRoute:
       if (!rows_.HasRoutes()) return;
-      if (!rows_.AddEmptyRoute())
-        ui::ShowMessage(*this, "Ostralune",
-                        Format("The matrix already holds %d routes, as many as a sound can keep.", kMaxModRoutes));
+      rows_.AddEmptyRoute(*this);
       break;
     case G::SaveMatrix:
       if (!files.save) return;
