@@ -197,7 +197,7 @@ void RouteList::Tick() {
   for (const RouteRow& row : shown_)
     if (!row.bind)
       digest = (digest ^ static_cast<uint64_t>(std::lround(SourceLevel(row.route.source) * 24))) * 1099511628211ull;
-  if (digest != sourceDigest_ && context_.RedrawDue(*this, 125)) {
+  if (digest != sourceDigest_ && context_.Live().EngineAudible() && context_.RedrawDue(*this, 125)) {
     sourceDigest_ = digest;
     SetDirty();
   }

@@ -210,6 +210,7 @@ TEST_F(RouteTable, MoreRoutesThanEachVoiceEvaluatesAreNamedInTheHeader) {
 TEST_F(RouteTable, TheNumberOfASoundingRouteGlowsWithItsSource) {
   ASSERT_TRUE(list && list->IsVisible());
   Routes().AddMatrixSlot(ModSourceId::ModWheel, ModDestId::Filter1Cutoff, 0.5f);
+  host.NoteOn(60);  // the numbers move only while the instrument sounds
   // The glow's pixels around the number of the route's row, as bright as its source swings.
   const auto glow = [&](int wheel) {
     host.Controller(1, wheel);
@@ -226,6 +227,9 @@ TEST_F(RouteTable, TheNumberOfASoundingRouteGlowsWithItsSource) {
   };
   const int resting = glow(0), swung = glow(127);
   EXPECT_GT(swung, resting + 20) << resting;
+  host.NoteOff(60);
+  host.Render(48000);
+  EXPECT_EQ(glow(0), swung) << "a silent instrument keeps the numbers still";
 }
 
 }  // namespace
