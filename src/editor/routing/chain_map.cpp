@@ -28,6 +28,12 @@ constexpr std::array<std::array<ParamId, 3>, 3> kFilterBinds{{
 constexpr std::array<ui::Color, 3> kFilterColours{ui::Rgb(100, 200, 255), ui::Rgb(255, 180, 100),
                                                   ui::Rgb(140, 230, 160)};
 
+/// The label's size, made smaller to fit `width`, but not below 8.
+float FittedSize(std::string_view text, float size, float width) {
+  const float natural = ui::TextWidth(text, size);
+  return natural > width && natural > 0 ? std::max(8.0f, size * width / natural) : size;
+}
+
 bool SourceActive(const ParamEdits& params, int source) {
   return std::abs(params.Plain(kSourceLevels[source])) > 0.001;
 }
@@ -246,8 +252,9 @@ void ChainMap::Draw(ui::Canvas& c) const {
                                        : active ? 175
                                                 : 70),
                       ui::Pen(1));
-    c.Text(kSourceNames[s], {b.left + 7, y - 12, i0 - 12, y + 12},
-           {12.5f, ui::Rgba(225, 232, 242, active ? 235 : 130)});
+    const ui::Rect label{b.left + 7, y - 12, i0 - 12, y + 12};
+    c.Text(kSourceNames[s], label,
+           {FittedSize(kSourceNames[s], 12.5f, label.Width()), ui::Rgba(225, 232, 242, active ? 235 : 130)});
     c.FillCircle({i0, y}, r + 3, colour.WithAlpha(60));
     c.FillCircle({i0, y}, r - 1, colour.WithAlpha(active ? 255 : 110));
   }
@@ -259,7 +266,8 @@ void ChainMap::Draw(ui::Canvas& c) const {
     c.FillRoundRect({j0 + 3, y - 12, b.right - 6 - e, y + 12}, 4, box);
     c.StrokeRoundRect({j0 + 3, y - 12, b.right - 6 - e, y + 12}, 4, t.colour.WithAlpha(hovered ? 255 : 175),
                       ui::Pen(1));
-    c.Text(t.label, {j0 + 12, y - 12, b.right - 7 - e, y + 12}, {12, ui::Rgba(225, 232, 242, 235)});
+    const ui::Rect label{j0 + 12, y - 12, b.right - 7 - e, y + 12};
+    c.Text(t.label, label, {FittedSize(t.label, 12, label.Width()), ui::Rgba(225, 232, 242, 235)});
     c.FillCircle({j0, y}, r + 3, t.colour.WithAlpha(60));
     c.FillCircle({j0, y}, r - 1, t.colour);
   }
