@@ -28,6 +28,12 @@ constexpr std::array<std::array<ParamId, 3>, 3> kFilterBinds{{
 constexpr std::array<ui::Color, 3> kFilterColours{ui::Rgb(100, 200, 255), ui::Rgb(255, 180, 100),
                                                   ui::Rgb(140, 230, 160)};
 
+/// The label's size, made smaller to fit `width`, but not below 8.
+float FittedSize(std::string_view text, float size, float width) {
+  const float natural = ui::TextWidth(text, size);
+  return natural > width && natural > 0 ? std::max(8.0f, size * width / natural) : size;
+}
+
 bool SourceActive(const ParamEdits& params, int source) {
   return std::abs(params.Plain(kSourceLevels[source])) > 0.001;
 }
@@ -41,7 +47,7 @@ ChainMapModel ChainMapModel::Of(const ParamEdits& params) {
     bool any = false;
     for (int s = 0; s < kSources; ++s)
       if (target.sends[s] >= 0 && params.IsOn(static_cast<ParamId>(target.sends[s]))) sending[s] = any = true;
-    if (any && target.on && static_cast<int>(model.targets.size()) < kMaxTargets)
+    if (any && ChainMap::IsNodeActive(&params, target.node) && static_cast<int>(model.targets.size()) < kMaxTargets)
       model.targets.push_back(std::move(target));
   };
   static constexpr std::array<ParamId, 3> kModels{kFilterModel, kF2Model, kF3Model};
@@ -53,17 +59,13 @@ ChainMapModel ChainMapModel::Of(const ParamEdits& params) {
     for (int osc = 0; osc < 3; ++osc) filter.sends[osc] = kFilterBinds[f][osc];
     consider(std::move(filter));
   }
-  const bool allOn = params.IsOn(kFxAllOn);
   for (const FxSendInfo& row : kFxSends) {
-    Target effect{.label = std::string(row.title), .colour = ui::Rgb(190, 190, 210)};
+    Target effect{.label = std::string(row.title), .colour = ui::Rgb(190, 190, 210), .node = FxIndex(row.id)};
     effect.sends = {row.oscSends[0], row.oscSends[1], row.oscSends[2], row.samplerSend, row.miniSend};
-    effect.on = allOn && params.IsOn(row.onSwitch);
     consider(std::move(effect));
   }
-  Target arp{.label = std::string(kArpSendTitle), .colour = ui::Rgb(190, 190, 210)};
+  Target arp{.label = std::string(kArpSendTitle), .colour = ui::Rgb(190, 190, 210), .node = kArpNode};
   arp.sends = {kArpOscSends[0], kArpOscSends[1], kArpOscSends[2], kArpSamplerSend, -1};
-  arp.on =
-      (params.IsOn(kArpOn) && params.Index(kArpMode) >= 1) || (params.IsOn(kArp2On) && params.Index(kArp2Mode) >= 1);
   consider(std::move(arp));
 
   for (int s = 0; s < kSources; ++s)
@@ -85,6 +87,15 @@ float ChainMapModel::NodeY(float contentTop, int index, int count) const {
 
 ChainMap::ChainMap(EditorContext& context) : context_(context) {}
 
+bool ChainMap::IsNodeActive(const ParamEdits* params, int node) {
+  if (!params || node == ChainMapModel::kFilterNode) return true;
+  if (node == ChainMapModel::kArpNode)
+    return (params->IsOn(kArpOn) && params->Index(kArpMode) >= 1) ||
+           (params->IsOn(kArp2On) && params->Index(kArp2Mode) >= 1);
+  const FxSendInfo* row = node >= 0 && node < kNumFx ? FindFxSends(static_cast<FxId>(node)) : nullptr;
+  return !row || (params->IsOn(kFxAllOn) && params->IsOn(row->onSwitch));
+}
+
 float ChainMap::MaxScroll() const { return std::max(0.0f, model_.Rows() * 34.0f + 32 - (Bounds().Height() - 22)); }
 
 void ChainMap::Tick() {
@@ -93,10 +104,8 @@ void ChainMap::Tick() {
   ChainMapModel model = ChainMapModel::Of(*params);
   uint32_t hash = 2166136261u;
   const auto mix = [&hash](uint32_t v) { hash = (hash ^ v) * 16777619u; };
-  for (const auto& t : model.targets) {
+  for (const auto& t : model.targets)
     for (const char ch : t.label) mix(static_cast<uint8_t>(ch));
-    mix(t.on);
-  }
   for (const auto& l : model.links) mix(static_cast<uint32_t>(l.source * 1000 + l.target * 2 + l.inactive));
   if (hash != hash_) {
     hash_ = hash;
@@ -145,7 +154,44 @@ void ChainMap::OnMouseDrag(const ui::MouseEvent& event) {
 
 void ChainMap::OnMouseUp(const ui::MouseEvent& /*event*/) {
   thumbDragging_ = false;
+  hoverSource_ = hoverTarget_ = -1;
   SetDirty();
+}
+
+void ChainMap::OnMouseOver(const ui::MouseEvent& event) {
+  constexpr float kReach = 11;
+  int source = -1, target = -1;
+  if (const Columns columns = Layout(); columns.drawn) {
+    const int ns = static_cast<int>(model_.sources.size()), nt = static_cast<int>(model_.targets.size());
+    const auto near = [&](float x, float y) {
+      return std::abs(event.pos.x - x) <= kReach && std::abs(event.pos.y - y) <= kReach;
+    };
+    for (int i = 0; i < ns; ++i)
+      if (near(columns.sourceX, model_.NodeY(columns.top, i, ns))) source = model_.sources[i];
+    for (int k = 0; k < nt; ++k)
+      if (near(columns.targetX, model_.NodeY(columns.top, k, nt))) target = k;
+  }
+  if (source == hoverSource_ && target == hoverTarget_) return;
+  hoverSource_ = source;
+  hoverTarget_ = target;
+  SetDirty();
+}
+
+void ChainMap::OnMouseOut() {
+  hoverSource_ = hoverTarget_ = -1;
+  SetDirty();
+}
+
+ChainMap::Columns ChainMap::Layout() const {
+  const ui::Rect& b = Bounds();
+  const float e = MaxScroll() > 0 ? 8 : 0;
+  float sourceWidth = 0, targetWidth = 0;
+  for (int s : model_.sources) sourceWidth = std::max(sourceWidth, ui::TextWidth(kSourceNames[s], 12.5f));
+  for (const auto& t : model_.targets) targetWidth = std::max(targetWidth, ui::TextWidth(t.label, 12));
+  sourceWidth = std::clamp(sourceWidth + 18, 53.0f, std::max(53.0f, 0.22f * b.Width()));
+  targetWidth = std::clamp(targetWidth + 18, 69.0f, std::max(69.0f, 0.34f * b.Width()));
+  const float i0 = b.left + 6 + sourceWidth + 3, j0 = b.right - 6 - e - targetWidth - 3;
+  return {i0, j0, b.top + 22 - scroll_, e, j0 - i0 >= 40};
 }
 
 void ChainMap::Draw(ui::Canvas& c) const {
@@ -164,15 +210,9 @@ void ChainMap::Draw(ui::Canvas& c) const {
     c.Text("no routing", {b.left, b.top + 22, b.right, b.bottom}, {11, ui::Rgba(180, 180, 200, 170)});
     return;
   }
-  const float e = MaxScroll() > 0 ? 8 : 0;
-  float sourceWidth = 0, targetWidth = 0;
-  for (int s : model_.sources) sourceWidth = std::max(sourceWidth, ui::TextWidth(kSourceNames[s], 12.5f));
-  for (const auto& t : model_.targets) targetWidth = std::max(targetWidth, ui::TextWidth(t.label, 12));
-  sourceWidth = std::clamp(sourceWidth + 18, 53.0f, std::max(53.0f, 0.22f * b.Width()));
-  targetWidth = std::clamp(targetWidth + 18, 69.0f, std::max(69.0f, 0.34f * b.Width()));
-  const float i0 = b.left + 6 + sourceWidth + 3, j0 = b.right - 6 - e - targetWidth - 3;
-  if (j0 - i0 < 40) return;
-  const float top = b.top + 22 - scroll_;
+  const Columns columns = Layout();
+  if (!columns.drawn) return;
+  const float i0 = columns.sourceX, j0 = columns.targetX, e = columns.targetInset, top = columns.top;
   const int ns = static_cast<int>(model_.sources.size()), nt = static_cast<int>(model_.targets.size());
   const auto sourceRow = [&](int source) {
     return static_cast<int>(std::ranges::find(model_.sources, source) - model_.sources.begin());
@@ -203,23 +243,33 @@ void ChainMap::Draw(ui::Canvas& c) const {
   for (int i = 0; i < ns; ++i) {
     const int s = model_.sources[i];
     const float y = model_.NodeY(top, i, ns);
-    const bool active = params && SourceActive(*params, s);
+    const bool active = params && SourceActive(*params, s), hovered = s == hoverSource_;
     const ui::Color colour = kSourceColours[s];
+    const float r = hovered ? 10 : 8;
     c.FillRoundRect({b.left + 6, y - 12, i0 - 3, y + 12}, 4, box);
-    c.StrokeRoundRect({b.left + 6, y - 12, i0 - 3, y + 12}, 4, colour.WithAlpha(active ? 175 : 70), ui::Pen(1));
-    c.Text(kSourceNames[s], {b.left + 7, y - 12, i0 - 12, y + 12},
-           {12.5f, ui::Rgba(225, 232, 242, active ? 235 : 130)});
-    c.FillCircle({i0, y}, 11, colour.WithAlpha(60));
-    c.FillCircle({i0, y}, 7, colour.WithAlpha(active ? 255 : 110));
+    c.StrokeRoundRect({b.left + 6, y - 12, i0 - 3, y + 12}, 4,
+                      colour.WithAlpha(hovered  ? 255
+                                       : active ? 175
+                                                : 70),
+                      ui::Pen(1));
+    const ui::Rect label{b.left + 7, y - 12, i0 - 12, y + 12};
+    c.Text(kSourceNames[s], label,
+           {FittedSize(kSourceNames[s], 12.5f, label.Width()), ui::Rgba(225, 232, 242, active ? 235 : 130)});
+    c.FillCircle({i0, y}, r + 3, colour.WithAlpha(60));
+    c.FillCircle({i0, y}, r - 1, colour.WithAlpha(active ? 255 : 110));
   }
   for (int k = 0; k < nt; ++k) {
     const auto& t = model_.targets[k];
     const float y = model_.NodeY(top, k, nt);
+    const bool hovered = k == hoverTarget_;
+    const float r = hovered ? 10 : 8;
     c.FillRoundRect({j0 + 3, y - 12, b.right - 6 - e, y + 12}, 4, box);
-    c.StrokeRoundRect({j0 + 3, y - 12, b.right - 6 - e, y + 12}, 4, t.colour.WithAlpha(175), ui::Pen(1));
-    c.Text(t.label, {j0 + 12, y - 12, b.right - 7 - e, y + 12}, {12, ui::Rgba(225, 232, 242, 235)});
-    c.FillCircle({j0, y}, 11, t.colour.WithAlpha(60));
-    c.FillCircle({j0, y}, 7, t.colour);
+    c.StrokeRoundRect({j0 + 3, y - 12, b.right - 6 - e, y + 12}, 4, t.colour.WithAlpha(hovered ? 255 : 175),
+                      ui::Pen(1));
+    const ui::Rect label{j0 + 12, y - 12, b.right - 7 - e, y + 12};
+    c.Text(t.label, label, {FittedSize(t.label, 12, label.Width()), ui::Rgba(225, 232, 242, 235)});
+    c.FillCircle({j0, y}, r + 3, t.colour.WithAlpha(60));
+    c.FillCircle({j0, y}, r - 1, t.colour);
   }
   if (MaxScroll() > 0) {
     c.FillRoundRect(Track(), 3, ui::Rgba(60, 60, 80, 40));

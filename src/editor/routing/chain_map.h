@@ -19,11 +19,13 @@ struct ChainMapModel {
   static constexpr int kSources = 5;  // OSC 1..3, sampler, mini oscillator
   static constexpr int kMaxTargets = 40, kMaxLinks = 200;
 
+  static constexpr int kFilterNode = -100, kArpNode = -1;  ///< Node ids beside the effects' `FxIndex`.
+
   struct Target {
     std::string label;
     std::array<int, kSources> sends{};  ///< parameter per source; -1 for none
     ui::Color colour;
-    bool on = true;
+    int node = kFilterNode;
   };
   struct Link {
     int source = 0, target = 0;
@@ -45,18 +47,33 @@ class ChainMap : public ui::Control {
  public:
   explicit ChainMap(EditorContext& context);
 
+  /// Whether a filter (`kFilterNode`), the arpeggiator (`kArpNode`) or an effect (its `FxIndex`) takes sound now:
+  /// filters always, the arpeggiator while either one is on in a mode, an effect while it and all effects are on.
+  /// True without parameters.
+  static bool IsNodeActive(const ParamEdits* params, int node);
+
   void Draw(ui::Canvas& canvas) const override;
   void Tick() override;
   bool OnWheel(const ui::WheelEvent& event) override;
   void OnMouseDown(const ui::MouseEvent& event) override;
   void OnMouseDrag(const ui::MouseEvent& event) override;
   void OnMouseUp(const ui::MouseEvent& event) override;
+  void OnMouseOver(const ui::MouseEvent& event) override;
+  void OnMouseOut() override;
 
   const ChainMapModel& Model() const { return model_; }
+  int HoveredSource() const { return hoverSource_; }
+  int HoveredTarget() const { return hoverTarget_; }
   float Scroll() const { return scroll_; }
   float MaxScroll() const;
 
  private:
+  /// Where the dots of the two columns sit, and the top of the scrolled content.
+  struct Columns {
+    float sourceX, targetX, top, targetInset;
+    bool drawn;  ///< False when the columns leave no room for the curves.
+  };
+  Columns Layout() const;
   ui::Rect Track() const;
   ui::Rect Thumb() const;
   void ScrollToThumb(float y);
@@ -67,6 +84,7 @@ class ChainMap : public ui::Control {
   float scroll_ = 0;
   bool thumbDragging_ = false;
   float grab_ = 0;
+  int hoverSource_ = -1, hoverTarget_ = -1;
 };
 
 }  // namespace editor

@@ -94,7 +94,8 @@ void RemapEditor::Tick() {
     }
     SetDirty();
   }
-  if (!markedRoute_ || !context_.RedrawDue(*this, 125)) return;
+  // The marker moves only while the instrument sounds, at most eight times a second.
+  if (!markedRoute_ || !context_.Live().EngineAudible() || !context_.RedrawDue(*this, 125)) return;
   const std::optional<float> marker = Marker();
   if (marker != shownMarker_) {
     shownMarker_ = marker;

@@ -18,6 +18,7 @@
 #include "ui/dialogs/choosers.h"
 #include "ui/dialogs/menu.h"
 #include "ui/dialogs/message.h"
+#include "ui/text.h"
 
 namespace editor {
 namespace {
@@ -191,6 +192,15 @@ void RouteList::Tick() {
     binds_ = std::move(binds);
     Changed();
   }
+  // The numbers of sounding routes glow with their sources, in steps of 1/24 and at most eight times a second.
+  uint64_t digest = 1469598103934665603ull;
+  for (const RouteRow& row : shown_)
+    if (!row.bind)
+      digest = (digest ^ static_cast<uint64_t>(std::lround(SourceLevel(row.route.source) * 24))) * 1099511628211ull;
+  if (digest != sourceDigest_ && context_.Live().EngineAudible() && context_.RedrawDue(*this, 125)) {
+    sourceDigest_ = digest;
+    SetDirty();
+  }
   // The curves change in the remap editor and with loads; the cells follow a few times a second.
   MatrixStore* store = context_.Links().matrix;
   const bool remapped = std::ranges::any_of(shown_, [](const RouteRow& row) { return row.route.remap >= 0; });
@@ -204,6 +214,14 @@ void RouteList::Tick() {
   }
 }
 
+float RouteList::SourceLevel(ModSourceId source) const {
+  const EngineReadouts* engine = context_.Links().engine;
+  const int index = Index(source);
+  if (!engine || index <= 0 || index >= kNumModSources) return 0;
+  const float value = std::abs(engine->sourceMeter[index].Get());
+  return std::isfinite(value) ? std::min(value, 1.0f) : 0;
+}
+
 void RouteList::Changed() {
   shown_ = rows_.Rows();
   scroll_ = std::clamp(scroll_, 0.0f, Geometry().MaxScroll());
@@ -215,9 +233,7 @@ void RouteList::PressButton(G::Button button) {
   switch (button) {
     case G::AddRoute:
       if (!rows_.HasRoutes()) return;
-      if (!rows_.AddEmptyRoute())
-        ui::ShowMessage(*this, "Ostralune",
-                        Format("The matrix already holds %d routes, as many as a sound can keep.", kMaxModRoutes));
+      rows_.AddEmptyRoute(*this);
       break;
     case G::SaveMatrix:
       if (!files.save) return;
@@ -446,6 +462,11 @@ void RouteList::Draw(ui::Canvas& c) const {
   heading("SOURCE", head.source.left);
   heading("DESTINATION", head.destination.left);
   heading("AMOUNT", head.amount.left);
+  constexpr const char* kHint = "\xC2\xB7  left of centre = inverted";
+  const float hintLeft = head.amount.left + 6 + ui::TextWidth("AMOUNT", 9) + 8;
+  if (hintLeft + ui::TextWidth(kHint, 9) <= head.amount.right)
+    c.Text(kHint, {hintLeft, headings.top, head.amount.right, headings.bottom},
+           {9, accent.WithAlpha(130), ui::Align::Left});
 
   const ui::Canvas::Scope clip = c.Clip({b.left, g.ListTop(), b.right, b.bottom});
   for (int i = 0; i < g.rows; ++i) {
@@ -479,11 +500,14 @@ void RouteList::Draw(ui::Canvas& c) const {
         c.StrokeCircle(n, 5, ui::Rgba(150, 115, 95, 230), ui::Pen(1.6f));
         c.Text(number, cells.number, {9, ui::Rgba(120, 112, 102, 150)});
       } else if (active) {
-        c.FillCircle(n, 7, colour.WithAlpha(70));
+        const float level = SourceLevel(route.source);
+        c.FillCircle(n, 6 + 2.5f * level, colour.WithAlpha(static_cast<uint8_t>(50 + 130 * level)));
+        c.StrokeCircle(n, 3, colour, ui::Pen(1));
         c.Text(number, cells.number, {9, colour});
       } else {
         c.Text(number, cells.number, {9, ui::Rgba(100, 90, 130, 180)});
       }
+      if (hovered && hoverZone_ == G::Number) c.StrokeCircle(n, 7.5f, ui::Rgba(210, 210, 220, 160), ui::Pen(1));
       const bool set = route.source != ModSourceId::Off, destSet = route.destination != ModDestId::Off;
       DropCell(c, cells.source, set ? ModSourceName(route.source) : "Off", set, hovered && hoverZone_ == G::Source,
                active, accent);

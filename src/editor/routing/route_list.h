@@ -82,11 +82,14 @@ class RouteList : public ui::Control {
   void DepthMenu(const RouteRow& row);
   void ScrollToThumb(float y);
   void Changed();
+  /// How far a source swings now, 0..1, for the glow of the route numbers.
+  float SourceLevel(ModSourceId source) const;
 
   EditorContext& context_;
   RouteRows rows_;
   std::vector<RouteRow> shown_;  // as of the last tick
   uint32_t revision_ = 0;
+  uint64_t sourceDigest_ = 0;
   int polyRoutes_ = 0;  ///< As the engine last counted them, for the warning past what a voice evaluates.
   std::vector<FilterBind> binds_;
   RemapCurves curves_;  // as the routes' remap cells draw them

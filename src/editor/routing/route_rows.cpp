@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 
 #include "editor/links/param_edits.h"
 #include "editor/modulation/mod_catalogue.h"
 #include "editor/modulation/modulation_host.h"
 #include "model/routes/route_queries.h"
+#include "ui/dialogs/message.h"
 
 namespace editor {
 namespace {
@@ -41,10 +43,14 @@ std::vector<RouteRow> RouteRows::Rows() const {
 
 ModRoute RouteRows::Route(int route) const { return host_ ? host_->Routes().GetModRoute(route) : ModRoute{}; }
 
-bool RouteRows::AddEmptyRoute() {
-  if (!host_ || host_->Routes().AddMatrixSlot(ModSourceId::Off, ModDestId::Off, 0) < 0) return false;
+void RouteRows::AddEmptyRoute(ui::Control& owner) {
+  if (!host_) return;
+  if (host_->Routes().AddMatrixSlot(ModSourceId::Off, ModDestId::Off, 0) < 0) {
+    char text[96];
+    std::snprintf(text, sizeof text, "The matrix already holds %d routes, as many as a sound can keep.", kMaxModRoutes);
+    return ui::ShowMessage(owner, "Ostralune", text);
+  }
   host_->RoutesEdited();
-  return true;
 }
 
 void RouteRows::ClearRoutes() {

@@ -45,8 +45,8 @@ class RouteRows {
   std::vector<FilterBind> Binds() const;
   bool HasRoutes() const { return host_ != nullptr; }
 
-  /// False when the list is full.
-  bool AddEmptyRoute();
+  /// When the list is full, a message over `owner` says so instead.
+  void AddEmptyRoute(ui::Control& owner);
   void ClearRoutes();
 
   void SetAmount(int route, float amount, bool recordStep = true);

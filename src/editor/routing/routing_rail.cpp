@@ -140,7 +140,7 @@ void RoutingRail::RowMenu(const RouteRow& row, ui::Point at) {
 void RoutingRail::OnMouseDown(const ui::MouseEvent& event) {
   const G g = Geometry();
   if (!event.IsRight() && g.Plus().Contains(event.pos)) {
-    rows_.AddEmptyRoute();
+    rows_.AddEmptyRoute(*this);
     Changed();
     return;
   }

@@ -86,8 +86,8 @@ void FilterSection::Build(ui::Control& page) {
   tabs_->activeMask = [this] { return Links().params ? ~FiltersWithoutInput(*Links().params) & 7 : 0; };
   routing_ = AddParamControl(c, page, kFilterRouting, "Route");
   solfeggio_ = AddParamControl(c, page, kSolfeggioLock, "Solf");
-  morphLane_ =
-      &page.Add<TabStrip>(c, ui::Rect{}, std::vector<std::string>{"1", "2"}, shownMorphLane_, [this](int) { Sync(); });
+  morphFrame_ = &page.Add<XMorphFrame>(c);
+  morphLane_ = &page.Add<XMorphSelector>(c, shownMorphLane_, [this](int) { Sync(); });
   const ParamId morphOn[2] = {kXMorphOn, kXMorph2On}, morphAmount[2] = {kXMorph, kXMorph2};
   for (size_t lane = 0; lane < 2; ++lane) {
     morphOn_[lane] = AddParamControl(c, page, morphOn[lane], lane == 0 ? "XMORPH" : "XMORPH 2");
@@ -145,6 +145,7 @@ void FilterSection::Layout(const ui::Rect& area) {
   Place(tabs_, {x0 + 118, t + 414, x0 + 316, t + 434});
   Place(routing_, {right - 92, t + 415, right - 6, t + 433});
   Place(morphLane_, {x0 + 326, t + 415, x0 + 356, t + 433});
+  Place(morphFrame_, {x0 + 323, t + 413, a + 3, t + 435});
   const float k = x0 + 360;
   for (size_t lane = 0; lane < 2; ++lane) {
     Place(morphOn_[lane], {k, t + 415, k + 70, t + 433});

@@ -4,6 +4,7 @@
 
 #include "editor/pages/handles.h"
 #include "editor/voice/voice_section.h"
+#include "editor/voice/x_morph_selector.h"
 
 namespace editor {
 
@@ -59,7 +60,8 @@ class FilterSection final : public VoiceSection {
   TabStrip* tabs_ = nullptr;
   ui::Control* routing_ = nullptr;
   ui::Control* solfeggio_ = nullptr;
-  TabStrip* morphLane_ = nullptr;
+  XMorphSelector* morphLane_ = nullptr;
+  XMorphFrame* morphFrame_ = nullptr;
   int shownMorphLane_ = 0;
   std::array<ui::Control*, 2> morphOn_{}, morphAmount_{};
   /// Each lane's points A and B, to drag onto a control.

@@ -26,7 +26,9 @@ class RouteCourse {
     if (route.depthSource != ModSourceId::Off) depth_ = sources.Course(route.depthSource);
 
     const int lfo = LfoIndexOf(route.source);
-    if (lfo >= 0 && IsInRun(slot, slot::kOscWavePosition, kVoiceOscillators)) LimitToTableRange(params.lfo[lfo]);
+    if (lfo >= 0 && IsInRun(slot, slot::kOscWavePosition, kVoiceOscillators) &&
+        !IsUnitRange(params.lfo[lfo].wtStart, params.lfo[lfo].wtEnd))
+      LimitToTableRange(params.lfo[lfo]);
   }
 
   bool IsSteady() const { return source_.IsSteady() && (!depth_ || depth_->IsSteady()); }

@@ -163,6 +163,43 @@ TEST_F(PatternEditorInWindow, ClicksAndStrokesWriteTheShownSlot) {
   user.Screenshot("arp_pattern_editor");
 }
 
+TEST_F(PatternEditorInWindow, MenusEditTheStepAndTheSlotsAndADragMovesASlot) {
+  ASSERT_NE(grid, nullptr);
+  const ArpEditorGeometry g = grid->Geometry();
+  user.RightClick(Cell(3, 5));
+  user.ChooseMenuItem({"Ratchet", "Ratchet: 3"});
+  EXPECT_EQ(Bank().slots[0].pattern.Step(3).ratchet, 3);
+  user.RightClick(Cell(3, 5));
+  user.ChooseMenuItem({"Length: 32 steps"});
+  EXPECT_EQ(Bank().slots[0].pattern.Length(), 32);
+  // Shift+drag lifts every note by the rows it crosses, and the highest stops at the top row.
+  const ArpEditorGeometry wide = grid->Geometry();
+  const int highest = [&] {
+    int top = 0;
+    for (int i = 0; i < 32; ++i) top = std::max(top, Bank().slots[0].pattern.Step(i).note);
+    return top;
+  }();
+  const ui::Point from{wide.ColumnLeft(0) + wide.ColumnWidth() / 2, wide.RowTop(2) + wide.RowHeight() / 2};
+  user.Drag(from, {from.x, from.y - 40 * wide.RowHeight()}, ui::kShift);
+  EXPECT_EQ(Bank().slots[0].pattern.Step(0).note, 15 - highest);
+
+  user.RightClick(g.PatternBox(0).Centre());
+  user.ChooseMenuItem({"Copy Pattern 1"});
+  user.RightClick(g.PatternBox(2).Centre());
+  user.ChooseMenuItem({"Paste Pattern"});
+  EXPECT_TRUE(Bank().slots[2].pattern == Bank().slots[0].pattern);
+  user.RightClick(g.PatternBox(2).Centre());
+  user.ChooseMenuItem({"Mute Pattern 3"});
+  EXPECT_TRUE(Bank().slots[2].muted);
+  // The copy in slot 3 goes to slot 6 with its mute; the slots between move up by one.
+  const ArpPattern copied = Bank().slots[2].pattern;
+  user.Drag(g.PatternBox(2).Centre(), g.PatternBox(5).Centre());
+  EXPECT_TRUE(Bank().slots[5].pattern == copied);
+  EXPECT_TRUE(Bank().slots[5].muted);
+  EXPECT_FALSE(Bank().slots[2].muted);
+  EXPECT_EQ(Bank().ArpPatternIndex(), 5);
+}
+
 TEST_F(PatternEditorInWindow, AnIdleEditorAsksForNoRedrawAndAnEditElsewhereIsShown) {
   ASSERT_NE(grid, nullptr);
   const auto redrawn = [&] {

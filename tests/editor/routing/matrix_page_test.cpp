@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "editor/editor.h"
+#include "editor/links/param_edits.h"
 #include "editor/routing/chain_map.h"
 #include "editor/routing/remap_editor.h"
 #include "editor/routing/route_list.h"
 #include "editor/routing/routing_overview.h"
+#include "model/effects/fx_id.h"
 #include "model/params/param_ids.h"
 #include "plugin/make_plug.h"
 #include "plugin/ostralune.h"
@@ -79,6 +81,53 @@ TEST_F(MatrixPage, TheChainMapListsWhatReceivesSoundAndDashesSilentSources) {
   EXPECT_FLOAT_EQ(map->MaxScroll(), 0);
   user.Wheel(map->Bounds().Centre(), -2);
   EXPECT_FLOAT_EQ(map->Scroll(), 0);
+}
+
+TEST_F(MatrixPage, TheChainMapsNodesTakeSoundByTheirSwitches) {
+  const editor::ParamEdits* params = editor->Context().Links().params;
+  const int reverb = FxIndex(FxId::Reverb), retired = FxIndex(FxId::Retired);
+  const struct {
+    ParamId id;
+    double plain;
+    int node;
+    bool active;
+  } cases[] = {
+      {kFxAllOn, 0, editor::ChainMapModel::kFilterNode, true},  // a filter always takes its binds
+      {kFxReverbOn, 1, reverb, false},                          // all effects are off
+      {kFxAllOn, 1, reverb, true},
+      {kFxReverbOn, 0, reverb, false},
+      {kFxReverbOn, 0, retired, true},                      // no switch of its own
+      {kArpOn, 1, editor::ChainMapModel::kArpNode, false},  // in no mode
+      {kArpMode, 1, editor::ChainMapModel::kArpNode, true},
+      {kArpMode, 0, editor::ChainMapModel::kArpNode, false},
+      {kArp2On, 1, editor::ChainMapModel::kArpNode, false},
+      {kArp2Mode, 2, editor::ChainMapModel::kArpNode, true},
+  };
+  for (const auto& c : cases) {
+    SetFromHost(c.id, c.plain);
+    EXPECT_EQ(editor::ChainMap::IsNodeActive(params, c.node), c.active) << c.id << " " << c.node;
+  }
+  EXPECT_TRUE(editor::ChainMap::IsNodeActive(nullptr, reverb));
+}
+
+TEST_F(MatrixPage, TheChainMapLightsTheSourceUnderThePointer) {
+  auto* map = One<editor::ChainMap>();
+  ASSERT_NE(map, nullptr);
+  user.Wait(200);
+  const ui::Rect& b = map->Bounds();
+  // One source and one target: both sit on the first row, 34 px below the content's top.
+  const float row = b.top + 22 + 34;
+  bool lit = false;
+  for (float x = b.left + 40; x < b.left + 120 && !lit; x += 2) {
+    user.MoveTo({x, row});
+    lit = map->HoveredSource() == 0;
+  }
+  EXPECT_TRUE(lit);
+  user.MoveTo({b.CentreX(), row});
+  EXPECT_EQ(map->HoveredSource(), -1);
+  EXPECT_EQ(map->HoveredTarget(), -1);
+  for (float x = b.right - 40; x > b.right - 140 && map->HoveredTarget() < 0; x -= 2) user.MoveTo({x, row});
+  EXPECT_EQ(map->HoveredTarget(), 0);
 }
 
 }  // namespace

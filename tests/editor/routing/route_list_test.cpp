@@ -207,4 +207,29 @@ TEST_F(RouteTable, MoreRoutesThanEachVoiceEvaluatesAreNamedInTheHeader) {
   EXPECT_EQ(amberInWarning(), 0);
 }
 
+TEST_F(RouteTable, TheNumberOfASoundingRouteGlowsWithItsSource) {
+  ASSERT_TRUE(list && list->IsVisible());
+  Routes().AddMatrixSlot(ModSourceId::ModWheel, ModDestId::Filter1Cutoff, 0.5f);
+  host.NoteOn(60);  // the numbers move only while the instrument sounds
+  // The glow's pixels around the number of the route's row, as bright as its source swings.
+  const auto glow = [&](int wheel) {
+    host.Controller(1, wheel);
+    host.Render(4800);
+    user.Wait(300);
+    const ui::Image shot = user.Screenshot();
+    const float scale = static_cast<float>(shot.width) / editor->GetScene().Bounds().Width();
+    const ui::Rect number = list->Geometry().RowCells(1).number;
+    int lit = 0;
+    for (float y = number.top; y < number.bottom; y += 1)
+      for (float x = number.left; x < number.right; x += 1)
+        lit += shot.At(static_cast<int>(x * scale), static_cast<int>(y * scale)).g > 60;
+    return lit;
+  };
+  const int resting = glow(0), swung = glow(127);
+  EXPECT_GT(swung, resting + 20) << resting;
+  host.NoteOff(60);
+  host.Render(48000);
+  EXPECT_EQ(glow(0), swung) << "a silent instrument keeps the numbers still";
+}
+
 }  // namespace

@@ -49,6 +49,13 @@ TEST_F(Rail, PlusAddsARouteAndAVerticalDragSetsItsAmountAsOneStep) {
   EXPECT_NEAR(Routes().GetModRoute(0).amount, -0.4f, 1e-4f);
   user.Drag(middle, middle + ui::Point(0, 400));
   EXPECT_FLOAT_EQ(Routes().GetModRoute(0).amount, -1.0f);
+
+  // A full list refuses the next route and says why.
+  while (Routes().ModRouteCount() < kMaxModRoutes) Routes().AddMatrixSlot(ModSourceId::Lfo1, ModDestId::Pitch, 0);
+  user.Frame();
+  user.Click(rail->Geometry().Plus().Centre());
+  EXPECT_EQ(Routes().ModRouteCount(), kMaxModRoutes);
+  EXPECT_NE(user.MessageText().find("1024"), std::string::npos);
 }
 
 TEST_F(Rail, TheRowMenuDeletesRoutesAndSwitchesBindsOff) {

@@ -4,13 +4,18 @@
 #include <random>
 #include <thread>
 
+#include "editor/arp/arp_pattern_editor.h"
+#include "editor/arp/arp_transport.h"
 #include "editor/editor.h"
 #include "files/audio/wav_writer.h"
+#include "model/effects/fx_sends.h"
 #include "model/params/param_info.h"
 #include "plugin/make_plug.h"
 #include "plugin/ostralune.h"
+#include "plugin/session/sound_files.h"
 #include "support/host/test_host.h"
 #include "support/temp_folder.h"
+#include "support/ui/ui_driver.h"
 
 // The audio thread plays on while the host's and the editor's threads change everything that they can. Its worth is
 // in a build with the thread sanitizer, which sees each unguarded access.
@@ -81,6 +86,83 @@ TEST(Threads, PlayingGoesOnWhileTheOtherThreadsChangeEverything) {
   done = true;
   audio.join();
   EXPECT_GT(blocks, 60);
+}
+
+// Both arpeggiators play, record keys and follow their chains while the window edits the patterns, the slots and the
+// transport, and the host restores the sound.
+TEST(Threads, TheArpeggiatorsPlayWhileTheirEditorsChangeTheBankAndTheTransport) {
+  const TempFolder folder;
+  TestHost host(MakePlug);
+  Ostralune& plug = host.Instance<Ostralune>();
+  for (const auto& [id, value] :
+       {std::pair{kArpOscSends[0], 1.0}, {kArpMode, 1.0}, {kArpPlay, 1.0}, {kArpSync, 0.0}, {kArpTempo, 240.0}})
+    plug.SetParamAndNotify(id, value);
+  const Bytes sound = host.Save();
+  Editor editor(plug);
+  editor.Controls().pages.Show(editor::PageIndex(editor::PageKind::Fx));
+  UiDriver user(editor.GetScene());
+  user.Frame();
+  user.Frame();
+  editor::ArpPatternEditor* grid = nullptr;
+  for (auto* found : editor.GetScene().Root().All<editor::ArpPatternEditor>())
+    if (found->IsVisible()) grid = found;
+  const auto strips = editor.GetScene().Root().All<editor::ArpTransportStrip>();
+  ASSERT_NE(grid, nullptr);
+  ASSERT_FALSE(strips.empty());
+  const ui::Control& strip = *strips.front();
+
+  std::atomic<bool> done = false;
+  std::atomic<int> blocks = 0;
+  std::thread audio([&] {
+    std::mt19937 random(11);
+    while (!done) {
+      const int note = 48 + static_cast<int>(random() % 24);
+      random() % 2 ? host.NoteOn(note, 100) : host.NoteOff(note);
+      const StereoAudio audio = host.Render(32 + static_cast<int>(random() % 480));
+      ASSERT_TRUE(AllFinite(audio.left) && AllFinite(audio.right));
+      ++blocks;
+    }
+  });
+
+  std::mt19937 random(12);
+  const auto zone = [&](editor::TransportZone z) {
+    return editor::TransportZoneRect(strip.Bounds(), static_cast<int>(z)).Centre();
+  };
+  for (int round = 0; round < 120; ++round) {
+    const editor::ArpEditorGeometry g = grid->Geometry();
+    const auto cell = [&](int step, int row) {
+      return ui::Point{g.ColumnLeft(step) + g.ColumnWidth() / 2, g.RowTop(row) + g.RowHeight() / 2};
+    };
+    switch (round % 10) {
+      case 0: user.Click(cell(static_cast<int>(random() % 16), static_cast<int>(random() % 16))); break;
+      case 1: user.Drag(cell(0, 3), cell(15, 9)); break;
+      case 2: user.Click(g.PatternBox(static_cast<int>(random() % 4)).Centre(), {.ctrl = true}); break;
+      case 3: user.Click(zone(editor::TransportZone::Record)); break;
+      case 4: user.Click(zone(editor::TransportZone::LiveStep)); break;
+      case 5: user.Click(zone(editor::TransportZone::Rest)); break;
+      case 6: user.Click(zone(random() % 2 ? editor::TransportZone::Rewind : editor::TransportZone::Pause)); break;
+      case 7: user.Drag(g.PatternBox(1).Centre(), g.PatternBox(5).Centre()); break;
+      case 8: user.Click(zone(round % 20 < 10 ? editor::TransportZone::Stop : editor::TransportZone::Play)); break;
+      default:
+        if (round % 30 < 10) {
+          plug.Undo();
+        } else if (round % 30 < 20) {
+          EXPECT_TRUE(host.Restore(sound));
+        } else {
+          (void)SaveMidiPhraseFile(plug, folder / "phrase.mid");  // nothing may have been played yet
+        }
+        break;
+    }
+    host.Context().FireTimers();
+    user.Frame();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  done = true;
+  audio.join();
+  EXPECT_GT(blocks, 120);
+  int played = 0;
+  for (const LoggedNote& note : plug.Engine().NoteHistory().Copy()) played += note.IsOn();
+  EXPECT_GT(played, 0);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "editor/voice/input_meter.h"
 #include "editor/voice/source_chip.h"
 #include "editor/voice/voice_controls.h"
+#include "editor/voice/x_morph_selector.h"
 #include "editor/widgets/dropdown.h"
 #include "editor/widgets/knob.h"
 #include "editor/widgets/multi_check.h"
@@ -59,7 +60,7 @@ class VoicePage : public test::LibraryFixture {
       if (control->IsHidden() || control->Bounds().IsEmpty()) continue;
       if (control->Param() != ui::kNoParam || dynamic_cast<editor::TabStrip*>(control) ||
           dynamic_cast<editor::ActionButton*>(control) || dynamic_cast<editor::SourceChip*>(control) ||
-          dynamic_cast<editor::MultiCheck*>(control))
+          dynamic_cast<editor::MultiCheck*>(control) || dynamic_cast<editor::XMorphSelector*>(control))
         found.push_back(control);
     }
     return found;
@@ -132,6 +133,29 @@ TEST_F(VoicePage, NoTwoControlsOverlapInAnyTabAndEachTakesItsOwnClick) {
       ExpectEachControlOwnsItsPlace("filter " + std::to_string(filter) + " model " + std::to_string(model));
     }
   }
+}
+
+TEST_F(VoicePage, TheXMorphSelectorShowsOneCrossfaderAndTheFrameLightsWhileEitherIsOn) {
+  User().Frame();
+  const auto selectors = editor->GetScene().Root().All<editor::XMorphSelector>();
+  const auto frames = editor->GetScene().Root().All<editor::XMorphFrame>();
+  ASSERT_EQ(selectors.size(), 1u);
+  ASSERT_EQ(frames.size(), 1u);
+  EXPECT_NE(Shown(kXMorph), nullptr);
+  EXPECT_EQ(Shown(kXMorph2), nullptr);
+  User().Click(selectors[0]->Half(1).Centre());
+  EXPECT_EQ(Shown(kXMorph), nullptr);
+  EXPECT_NE(Shown(kXMorph2), nullptr);
+  User().Click(selectors[0]->Half(1).Centre());  // already shown: nothing changes
+  EXPECT_NE(Shown(kXMorph2), nullptr);
+
+  EXPECT_FALSE(frames[0]->IsLit());
+  SetFromHost(kXMorphOn, 1);
+  EXPECT_TRUE(frames[0]->IsLit()) << "the crossfader that is not shown counts too";
+  SetFromHost(kXMorphOn, 0);
+  EXPECT_FALSE(frames[0]->IsLit());
+  User().Click(selectors[0]->Half(0).Centre());
+  EXPECT_NE(Shown(kXMorph), nullptr);
 }
 
 TEST_F(VoicePage, AtTheSmallestAndLargestScaleAClickStillReachesItsOwnControl) {

@@ -52,6 +52,23 @@ TEST(GlobalMatrix, RoutesGiveTheirOffsetAndExtents) {
   }
 }
 
+TEST(GlobalMatrix, AnLfoWindowSqueezesOnlyItsRoutesToAWavetablePosition) {
+  const auto extents = [](double start, double end, ModDestId to) {
+    EngineRig rig({{kModSmooth, 0}, {kLfo1WtStart, start}, {kLfo1WtEnd, end}});
+    rig.Route(Source::Lfo1, to, 1);
+    rig.Render(kBlockSeconds);
+    const ModDestReadout& readout = rig.Readouts().destinations[Index(to)];
+    return std::pair{readout.low, readout.high};
+  };
+  const auto [low, high] = extents(0, 1, ModDestId::Osc1WtPosition);
+  ASSERT_GT(high - low, 0.1f);
+  const auto [windowLow, windowHigh] = extents(0.25, 0.5, ModDestId::Osc1WtPosition);
+  EXPECT_NEAR(windowHigh - windowLow, (high - low) / 4, 1e-5) << "a quarter of the table";
+  EXPECT_NEAR(windowLow, low + (high - low) / 4, 1e-5);
+  const auto [probeLow, probeHigh] = extents(0.25, 0.5, kProbe);
+  EXPECT_NEAR(probeHigh - probeLow, high - low, 1e-5) << "other destinations take the whole swing";
+}
+
 TEST(GlobalMatrix, OffsetsAreSmoothedButVanishWithTheirLastRoute) {
   EngineRig rig({{kModSmooth, 20}});
   rig.Render(0.01);

@@ -26,7 +26,7 @@ const LfoSettings* RangedLfo(const ModRoute& route, const TestParams& params) {
   const int index = LfoIndexOf(route.source);
   if (index < 0 || (to != Osc1WtPosition && to != Osc2WtPosition && to != Osc3WtPosition)) return nullptr;
   const LfoSettings& lfo = params.lfo[index];
-  return lfo.wtStart != 0 || lfo.wtEnd != 1 ? &lfo : nullptr;
+  return IsUnitRange(lfo.wtStart, lfo.wtEnd) ? nullptr : &lfo;
 }
 
 }  // namespace
