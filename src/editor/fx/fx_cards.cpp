@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "editor/fx/fx_card.h"
+#include "editor/widgets/frames.h"
 
 namespace editor {
 namespace {
@@ -291,38 +292,39 @@ constexpr FxCardInfo kMasterCard = {FxId::Limiter,
                                     ui::Rgb(235, 210, 120),
                                     kMasterKnobs,
                                     {},
-                                    LayoutMasterCard};
+                                    LayoutMasterCard,
+                                    kIconRing};
 
 // clang-format off
 constexpr std::array<FxCardInfo, 16> kCards = {{
     {FxId::Eq, "EQUALIZER", ui::Rgb(100, 200, 255), 300, "EQ", ui::Rgb(100, 200, 255), kEqKnobs, kEqChoosers, LayoutEqCard},
     {FxId::Distortion, "DISTORTION", ui::Rgb(255, 130, 60), 250, "Dist", ui::Rgb(255, 130, 60), kDistortionKnobs,
-     kDistortionChoosers, LayoutDistortionCard},
+     kDistortionChoosers, LayoutDistortionCard, kIconDrive},
     {FxId::Compressor, "COMPRESSOR", ui::Rgb(255, 140, 60), 290, "Comp", ui::Rgb(255, 140, 60), kCompressorKnobs,
-     kCompressorChoosers, LayoutCompressorCard},
-    {FxId::Chorus, "CHORUS", ui::Rgb(100, 230, 180), 206, "Cho", ui::Rgb(100, 230, 180), kChorusKnobs, kChorusChoosers, LayoutChorusCard},
-    {FxId::Delay, "DELAY", ui::Rgb(140, 220, 180), 206, "Delay", ui::Rgb(140, 220, 180), kDelayKnobs, kDelayChoosers, LayoutDelayCard},
+     kCompressorChoosers, LayoutCompressorCard, kIconLevels},
+    {FxId::Chorus, "CHORUS", ui::Rgb(100, 230, 180), 206, "Cho", ui::Rgb(100, 230, 180), kChorusKnobs, kChorusChoosers, LayoutChorusCard, kIconWave},
+    {FxId::Delay, "DELAY", ui::Rgb(140, 220, 180), 206, "Delay", ui::Rgb(140, 220, 180), kDelayKnobs, kDelayChoosers, LayoutDelayCard, kIconWave},
     {FxId::Reverb, "REVERB", ui::Rgb(100, 180, 255), 206, "Rev", ui::Rgb(100, 180, 255), kReverbKnobs,
-     kReverbChoosers, LayoutReverbCard},
+     kReverbChoosers, LayoutReverbCard, kIconWave},
     {FxId::Flanger, "FLANGER", ui::Rgb(180, 200, 255), 130, "Flg", ui::Rgb(120, 255, 220), kFlangerKnobs,
-     kFlangerChoosers, LayoutFlangerCard},
+     kFlangerChoosers, LayoutFlangerCard, kIconWave},
     {FxId::Phaser, "PHASER / ROTARY", ui::Rgb(200, 120, 255), 372, "Phs", ui::Rgb(180, 130, 255), kPhaserKnobs,
-     kPhaserChoosers, LayoutPhaserCard},
+     kPhaserChoosers, LayoutPhaserCard, kIconDrive},
     {FxId::Tremolo, "TREM / VIB / AUTO-PAN", ui::Rgb(255, 170, 230), 130, "Trem", ui::Rgb(255, 170, 230),
-     kTremoloKnobs, kTremoloChoosers, LayoutTremoloCard},
+     kTremoloKnobs, kTremoloChoosers, LayoutTremoloCard, kIconWave},
     {FxId::Bitcrusher, "BITCRUSHER", ui::Rgb(255, 110, 140), 206, "Crush", ui::Rgb(200, 200, 100), kBitcrusherKnobs,
-     kBitcrusherChoosers, LayoutBitcrusherCard},
+     kBitcrusherChoosers, LayoutBitcrusherCard, kIconSteps},
     {FxId::RingMod, "RING MOD", ui::Rgb(180, 255, 130), 130, "Ring", ui::Rgb(255, 100, 200), kRingModKnobs,
-     kRingModChoosers, LayoutRingModCard},
+     kRingModChoosers, LayoutRingModCard, kIconWave},
     {FxId::Granular, "GRANULAR", ui::Rgb(80, 220, 255), 206, "Gran", ui::Rgb(180, 255, 140), kGranularKnobs,
-     kGranularChoosers, LayoutGranularCard},
+     kGranularChoosers, LayoutGranularCard, kIconSteps},
     {FxId::Transient, "TRANSIENT SHAPER", ui::Rgb(255, 190, 90), 130, "Trans", ui::Rgb(255, 190, 90), kTransientKnobs,
-     kTransientChoosers, LayoutTransientCard},
+     kTransientChoosers, LayoutTransientCard, kIconLevels},
     {FxId::AutoWah, "AUTO WAH", ui::Rgb(120, 255, 190), 130, "Wah", ui::Rgb(120, 255, 190), kAutoWahKnobs,
-     kAutoWahChoosers, LayoutAutoWahCard},
-    {FxId::Gate, "GATE", ui::Rgb(255, 120, 120), 130, "Gate", ui::Rgb(255, 120, 120), kGateKnobs, kGateChoosers, LayoutGateCard},
+     kAutoWahChoosers, LayoutAutoWahCard, kIconCurve},
+    {FxId::Gate, "GATE", ui::Rgb(255, 120, 120), 130, "Gate", ui::Rgb(255, 120, 120), kGateKnobs, kGateChoosers, LayoutGateCard, kIconLevels},
     {FxId::Filter, "FILTER", ui::Rgb(120, 200, 255), 130, "Filt", ui::Rgb(150, 200, 220), kFilterKnobs,
-     kFilterChoosers, LayoutFilterCard},
+     kFilterChoosers, LayoutFilterCard, kIconCurve},
 }};
 // clang-format on
 

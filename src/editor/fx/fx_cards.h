@@ -42,6 +42,7 @@ struct FxCardInfo {
   std::span<const FxKnobRow> knobs;
   std::span<const FxChooserRow> choosers;
   FxCardLayout layout = nullptr;
+  int icon = 0;  ///< The sign beside the title (`DrawPanelIcon`); 0 for none.
 };
 
 /// The master section: the limiter, the stereo tool and the volume of the whole mix.

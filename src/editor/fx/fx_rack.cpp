@@ -7,6 +7,7 @@
 #include "editor/editor_context.h"
 #include "editor/fx/chain_strip.h"
 #include "editor/fx/fx_empty_state.h"
+#include "editor/fxdisplays/effect_previews.h"
 #include "editor/fxdisplays/eq_display.h"
 #include "editor/links/page_links.h"
 #include "editor/links/param_edits.h"
@@ -222,8 +223,10 @@ void FxRackSection::Build(ui::Control& page) {
   StyleGroupPanel(header_, palette[Col::Accent1], "SIGNAL CHAIN");
   allOn_ = &page.Add<PowerPill>(Context(), ui::Rect{}, kFxAllOn, "ALL FX ON", "ALL FX OFF", palette[Col::Accent1]);
   addButton_ = &page.Add<ActionButton>(Context(), ui::Rect{}, "ADD FX", [this] { OpenAddMenu(); });
-  saveButton_ = &page.Add<ActionButton>(Context(), ui::Rect{}, "SAVE FX", [this] { SavePreset(); });
-  loadButton_ = &page.Add<ActionButton>(Context(), ui::Rect{}, "LOAD FX", [this] { LoadPreset(); });
+  saveButton_ = &page.Add<ActionButton>(
+      Context(), ui::Rect{}, "SAVE FX", [this] { SavePreset(); }, kPageButtonStyle);
+  loadButton_ = &page.Add<ActionButton>(
+      Context(), ui::Rect{}, "LOAD FX", [this] { LoadPreset(); }, kPageButtonStyle);
   arpButton_ = &page.Add<FxArpButton>(Context(), [this] { ShowArpCard(); });
   auto& fader = page.Add<LevelFader>(Context(), ui::Rect{}, kVolume, "MASTER");
   fader.onWheel = wheel;
@@ -243,6 +246,7 @@ void FxRackSection::Build(ui::Control& page) {
   master_.info = &MasterCard();
   master_.panel = &rack_->Add<Panel>(Context(), ui::Rect{}, palette[Col::Panel0], palette[Col::Frame0], kGroupRadius);
   StyleGroupPanel(master_.panel, master_.info->colour, master_.info->title);
+  master_.panel->SetIcon(master_.info->icon);
   master_.panel->onWheel = wheel;
   for (const FxKnobRow& row : master_.info->knobs) {
     Knob& knob = rack_->Add<Knob>(Context(), ui::Rect{}, row.param, std::string(row.label));
@@ -258,6 +262,7 @@ void FxRackSection::BuildControls(ui::Control& page, Card& card, ParamId onSwitc
   const FxCardInfo& info = *card.info;
   card.panel = &page.Add<Panel>(Context(), ui::Rect{}, palette[Col::Panel0], palette[Col::Frame0], kGroupRadius);
   StyleGroupPanel(card.panel, info.colour, info.title);
+  card.panel->SetIcon(info.icon);
   card.panel->onWheel = [this](float delta) { Wheel(delta); };
   // The displays lie under the controls that some cards put over them.
   const auto [kind, index] = DisplayOf(info.id);
@@ -346,8 +351,10 @@ void FxRackSection::ShowEqBand(int band) {
 }
 
 void FxRackSection::BuildReverbExtras(ui::Control& page, Card& card) {
-  card.loadIr = &page.Add<ActionButton>(Context(), ui::Rect{}, "Load IR", [this] { LoadImpulse(); });
-  card.clearIr = &page.Add<ActionButton>(Context(), ui::Rect{}, "Clear", [this] { ClearImpulse(); });
+  card.loadIr = &page.Add<ActionButton>(
+      Context(), ui::Rect{}, "Load IR", [this] { LoadImpulse(); }, kToolButtonStyle);
+  card.clearIr = &page.Add<ActionButton>(
+      Context(), ui::Rect{}, "Clear", [this] { ClearImpulse(); }, kToolButtonStyle);
 }
 
 void FxRackSection::LoadImpulse() {
@@ -367,6 +374,10 @@ void FxRackSection::ClearImpulse() {
 
 void FxRackSection::BuildPhaserExtras(ui::Control& page, Card& card) {
   card.heading = &page.Add<CardCaption>(Context(), "ROTARY", ui::Rgb(200, 120, 255), 11, ui::Font::Bold);
+  // The rotary speaker's horns and drum, beside its knobs; it only shows.
+  ui::Control* rotary = AddDisplay(Context(), page, DisplayKind::EffectPreview, kRotaryPreviewIndex);
+  if (rotary) rotary->SetIgnoresMouse(true);
+  card.more.push_back(rotary);
 }
 
 void FxRackSection::LayoutCard(Card& card, const ui::Rect& rect) {

@@ -169,6 +169,20 @@ TEST_F(FxRack, EachCardAloneShowsEveryControlInItsOwnPlaceAndEachKnobTurnsItsOwn
       ASSERT_FALSE(chooser->IsHidden()) << info.title << " " << chooser->Param();
       EXPECT_TRUE(card.rect.Contains(chooser->Bounds().Centre())) << info.title << " " << chooser->Param();
     }
+    // The previews and meters show inside the card, clear of its controls; the equalizer's band settings stand over
+    // its display on purpose.
+    std::vector<const ui::Control*> displays = {card.meter};
+    if (info.id != FxId::Eq) displays.push_back(card.display);
+    for (const ui::Control* more : card.more)
+      if (more && more->Param() == ui::kNoParam) displays.push_back(more);
+    for (const ui::Control* display : displays) {
+      if (!display) continue;
+      ASSERT_FALSE(display->IsHidden()) << info.title;
+      EXPECT_TRUE(card.rect.Contains(display->Bounds().Centre())) << info.title;
+      for (const ui::Control* control : shown)
+        EXPECT_FALSE(display->Bounds().Intersects(control->Bounds())) << info.title << ": " << control->Param();
+    }
+    EXPECT_EQ(card.panel->Icon(), info.icon) << info.title;
     Set(sends.oscSends[0], 0);
     EXPECT_TRUE(card.rect.IsEmpty()) << info.title;
   }
