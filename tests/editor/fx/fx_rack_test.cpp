@@ -108,6 +108,23 @@ TEST_F(FxRack, AnEmptyRackShowsNoCardAndAddFxRoutesAnEffectSoItsCardAppears) {
   EXPECT_GE(Value(kOsc1ToReverb), 0.5);
   EXPECT_FALSE(Card(FxId::Reverb).rect.IsEmpty());
   EXPECT_FALSE(Card(FxId::Reverb).knobs.front()->Bounds().IsEmpty());
+  user.PressKey(ui::Key::Escape);
+
+  // An effect that is in use: the rack scrolls to its card and its sources open at the card's own chooser.
+  for (const FxSendInfo& sends : kFxSends) Set(sends.oscSends[0], 1);
+  ASSERT_FALSE(editor->GetScene().TopPopup());
+  user.Click(*Rack().AddButton());
+  user.ChooseMenuItem({"Filter"});
+  user.Frame();
+  EXPECT_GT(Rack().Scroller().Offset(), 0);
+  const ui::Control* chooser = Card(FxId::Filter).routing;
+  ASSERT_FALSE(chooser->IsHidden());
+  const auto* atCard = dynamic_cast<const editor::MultiSelectPopup*>(editor->GetScene().TopPopup());
+  ASSERT_NE(atCard, nullptr);
+  EXPECT_LT(std::abs(atCard->Panel().CentreX() - chooser->Bounds().CentreX()), atCard->Panel().Width());
+  EXPECT_LT(std::min(std::abs(atCard->Panel().top - chooser->Bounds().bottom),
+                     std::abs(atCard->Panel().bottom - chooser->Bounds().top)),
+            8);
 }
 
 TEST_F(FxRack, CardsStackInRackOrderAndEachKnobTakesItsOwnParameter) {
@@ -235,11 +252,16 @@ TEST_F(FxRack, AFullRackScrollsByTheWheelWithoutTurningTheKnobUnderThePointer) {
   ASSERT_TRUE(gap);
   user.Wheel(*gap, -1);
   user.Frame();
-  EXPECT_GT(Rack().Scroller().Offset(), offset);
+  EXPECT_FLOAT_EQ(Rack().Scroller().Offset(), offset + 40) << "a notch over a gap moves a third as far";
 
-  // The scroll bar: a press at the bottom of its track scrolls to the end.
-  const ui::Rect track = Rack().ScrollBar()->Bounds();
-  user.Click({track.CentreX(), track.bottom - 2});
+  // The scroll bar: its arrows step as a notch over a card does; a press low on its track scrolls to the end.
+  const ui::Rect bar = Rack().ScrollBar()->Bounds();
+  const float start = Rack().Scroller().Offset();
+  user.Click({bar.CentreX(), bar.bottom - 8});
+  EXPECT_FLOAT_EQ(Rack().Scroller().Offset(), start + 120);
+  user.Click({bar.CentreX(), bar.top + 8});
+  EXPECT_FLOAT_EQ(Rack().Scroller().Offset(), start);
+  user.Click({bar.CentreX(), bar.bottom - 26});
   user.Frame();
   EXPECT_EQ(Rack().Scroller().Offset(), Rack().Scroller().MaxScroll());
 }
