@@ -285,6 +285,7 @@ void FxRackSection::Build(ui::Control& page) {
   auto& fader = page.Add<LevelFader>(Context(), ui::Rect{}, kVolume, "MASTER");
   fader.onWheel = wheel;
   masterFader_ = &fader;
+  peakMeter_ = AddDisplay(Context(), page, DisplayKind::OutputPeakMeter, 0);
   chain_ = &page.Add<ChainStrip>(Context(), Links().params, Links().matrix, Links().history);
   chain_->onOrderChanged = [this] { Restack(); };
 
@@ -464,12 +465,17 @@ void FxRackSection::Layout(const ui::Rect& area) {
   Place(arpButton_, {x0 + 306, row, x0 + 366, row + 22});
   Place(allOn_, {strip.right - 100, row, strip.right - 4, row + 22});
   const float faderLeft = std::max(x0 + 390, strip.right - 500);
-  const bool faderFits = strip.right - 270 - faderLeft >= 140;
-  SetShown(masterFader_, faderFits);
-  if (faderFits)
+  // The master fader and the output's peaks right of it, while there is room for both.
+  const float meterLeft = strip.right - 260;
+  const bool faderFits = meterLeft - 10 - faderLeft >= 140;
+  for (ui::Control* control : {masterFader_, peakMeter_}) SetShown(control, faderFits);
+  if (faderFits) {
     Place(masterFader_, {faderLeft, row, strip.right - 270, row + 22});
-  else
+    Place(peakMeter_, {meterLeft, row, strip.right - 110, row + 22});
+  } else {
     Park(masterFader_);
+    Park(peakMeter_);
+  }
 
   ParamEdits* params = Links().params;
   Place(chain_, {strip.left + 8, strip.top + 16, strip.right - 8, strip.top + 44});

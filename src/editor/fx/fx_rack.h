@@ -144,6 +144,7 @@ class FxRackSection final : public Section {
   ui::Control* loadButton_ = nullptr;
   ui::Control* arpButton_ = nullptr;
   ui::Control* masterFader_ = nullptr;
+  ui::Control* peakMeter_ = nullptr;  ///< Beside the master fader; null until the meters exist.
   ui::Control* emptyState_ = nullptr;
   PerFx<Card> cards_;
   ArpCard arp_{Context(), Links()};

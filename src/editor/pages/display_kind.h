@@ -74,6 +74,9 @@ enum class DisplayKind : uint8_t {
   OrchestraSeating,   ///< 0
   ArticulationCard,   ///< articulation card 0..
 
+  // Appended; grouped by family above.
+  OutputPeakMeter,  ///< the FX page header's left / right output peak meter (fxdisplays/); 0
+
   Count
 };
 
