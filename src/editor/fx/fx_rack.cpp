@@ -403,6 +403,21 @@ void FxRackSection::ShowEqBand(int band) {
     }
   if (auto* caption = dynamic_cast<CardCaption*>(card.bandCaption))
     caption->SetText("Band " + std::to_string(band + 1));
+  SyncEqSlope();
+}
+
+void FxRackSection::SyncEqSlope() {
+  const ParamEdits* params = Links().params;
+  if (!params) return;
+  // Only the low pass, the high pass and the band pass have a slope.
+  constexpr int kLowPass = 3, kHighPass = 4, kBandPass = 6;
+  for (Dropdown* chooser : cards_[FxId::Eq].choosers) {
+    const int offset = chooser->Param() - kEqB0Slope;
+    if (offset < 0 || offset % kFxEqBandStride != 0 || offset / kFxEqBandStride >= kFxEqBands) continue;
+    const int type = params->Index(FxEqBandParam(offset / kFxEqBandStride, kEqB0Type));
+    const bool inactive = type != kLowPass && type != kHighPass && type != kBandPass;
+    if (chooser->IsInactive() != inactive) chooser->SetInactive(inactive);
+  }
 }
 
 void FxRackSection::BuildReverbExtras(ui::Control& page, Card& card) {
@@ -546,6 +561,7 @@ void FxRackSection::Restack() {
 
 void FxRackSection::Sync() {
   GreyImpulseMix();
+  SyncEqSlope();
   FollowOrder();
   chain_->SetDirty();
 }
@@ -576,6 +592,8 @@ void FxRackSection::ParamChanged(ParamId id) {
   if (id == kFxAllOn || id == kArpOn || id == kArp2On || id == kArpMode || id == kArp2Mode) return chain_->SetDirty();
   for (const FxSendInfo& sends : kFxSends)
     if (id == sends.onSwitch) return chain_->SetDirty();
+  if (id >= kEqB0Type && id < FxEqBandParam(kFxEqBands, kEqB0On) && (id - kEqB0Type) % kFxEqBandStride == 0)
+    return SyncEqSlope();
   static constexpr ParamId kEngineStates[] = {kCrushSr,    kBitCrush,   kDelaySync,    kDelayTime,
                                               kDelayTimeR, kDelayRMode, kCompMultiband};
   if (std::ranges::find(kEngineStates, id) != std::end(kEngineStates)) SyncEngineStates();

@@ -560,6 +560,23 @@ TEST_F(FxRack, ChoosingAnEqBandShowsItsSettingsAndItsSwitchesEachTakeTheirBand) 
        {editor::FxEqBandParam(7, kEqB0Type), editor::FxEqBandParam(7, kEqB0Slope), editor::FxEqBandParam(7, kEqB0Ms)})
     EXPECT_NE(std::ranges::find(bound, id), bound.end()) << id;
   EXPECT_EQ(editor::FxEqBandParam(7, kEqB0Type), 639);
+  // The slope is greyed unless the band's filter has one: low pass, high pass or band pass.
+  const auto slope = [&card] {
+    return *std::ranges::find_if(card.choosers, [](const editor::Dropdown* chooser) {
+      return (chooser->Param() - kEqB0Slope) % editor::kFxEqBandStride == 0 && chooser->Param() >= kEqB0Slope;
+    });
+  };
+  constexpr double kPeak = 0, kLowPass = 3, kBandPass = 6;
+  Set(editor::FxEqBandParam(7, kEqB0Type), kPeak);
+  EXPECT_TRUE(slope()->IsInactive());
+  Set(editor::FxEqBandParam(7, kEqB0Type), kLowPass);
+  EXPECT_FALSE(slope()->IsInactive());
+  Set(editor::FxEqBandParam(2, kEqB0Type), kBandPass);
+  Set(editor::FxEqBandParam(0, kEqB0Type), kPeak);
+  display->onSelectBand(0);
+  EXPECT_TRUE(slope()->IsInactive()) << "the band chosen";
+  display->onSelectBand(2);
+  EXPECT_FALSE(slope()->IsInactive());
   // The band switches sit in a row under the display, B1 to B8.
   for (int band = 0; band < editor::kFxEqBands; ++band) {
     const ui::Control* pill = card.Find(editor::FxEqBandParam(band, kEqB0On));
