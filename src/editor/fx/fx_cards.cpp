@@ -15,6 +15,16 @@ namespace {
 constexpr std::string_view kOwnTexts = {};
 constexpr std::string_view kLfoShapes = "Sine|Triangle|Square|Sample Hold";
 
+// The signature lists mark their number-series rows: Fibonacci, Phi, Pi and Tesla.
+constexpr int kFib = 28, kPhi = 29, kPi = 30, kTesla = 31;
+constexpr int kCompSignatureGlyphs[] = {0, kPhi, kPhi, kPi, kTesla, kFib};
+constexpr int kReverbSignatureGlyphs[] = {0, kFib, kPi, kPhi, kTesla, 0, 0, 0, 0, 0};
+constexpr int kDelaySignatureGlyphs[] = {0, kPhi, kPi, kFib, kTesla};
+constexpr int kChorusSignatureGlyphs[] = {0, kFib, kPhi, kPi};
+constexpr int kClassicSignatureGlyphs[] = {0, kFib, kPi, kPhi, kTesla};  // "Classic" first
+constexpr int kCrusherSignatureGlyphs[] = {0, kFib, kPi, kPhi};
+constexpr int kRingSignatureGlyphs[] = {0, kPhi, kPi, kFib, kTesla, kTesla};
+
 constexpr FxKnobRow kEqKnobs[] = {{kEqTilt, "Tilt"}, {kEqPivot, "Pivot"}};
 // The type, slope and stereo mode follow the band chosen on the display; they start on the first band.
 constexpr FxChooserRow kEqChoosers[] = {{kEqAutoGain, "Auto Gain Off|Auto Gain On"},
@@ -32,13 +42,16 @@ constexpr FxKnobRow kDistortionKnobs[] = {
     {kDistLoMix, "Low Mix"},  {kDistMidMix, "Mid Mix"},    {kDistHiMix, "High Mix"}};
 constexpr FxChooserRow kDistortionChoosers[] = {
     {kDistType,
-     "Tanh|Soft Clip|Hard Clip|Cubic|Fold|Bitcrush|Fibonacci Tanh|Tesla 369|Tape|Fibonacci Stack|Sin Fold|Tri Fold"},
-    {kDistSacred, "Classic|Fibonacci|Pi|Phi|Tesla"},
-    {kDistOs, "1x|2x|4x|Auto"},
-    {kDistFilter, "None|Low Pass|High Pass|Band Pass"},
+     "Tanh|Soft Clip|Hard Clip|Cubic|Fold|Bitcrush|Fibonacci Tanh|Tesla 369|Tape|Fibonacci Stack|Sin Fold|Tri Fold",
+     {},
+     11,
+     2},
+    {kDistSacred, "Classic|Fibonacci|Pi|Phi|Tesla", {}, 10, 0, kClassicSignatureGlyphs},
+    {kDistOs, "1x|2x|4x|Auto", {}, 10, 1},
+    {kDistFilter, "None|Low Pass|High Pass|Band Pass", {}, 10, 0},
     {kDistFPre, "Filter Post|Filter Pre"},
-    {kDistMode, "Stereo|Mid Side"},
-    {kDistMbMode, "Single|3-Band"},
+    {kDistMode, "Stereo|Mid Side", {}, 10, 0},
+    {kDistMbMode, "Single|3-Band", {}, 10, 0},
     {kDistAutoGain, "Auto Gain Off|Auto Gain On"},
     {kDistSafePeak, "Safe Peak Off|Safe Peak On"},
     {kDistLoType, kDistBandTypes},
@@ -81,15 +94,18 @@ constexpr FxKnobRow kCompressorKnobs[] = {{kSacredComp, "Mix"},
                                           {kCompHiUpRatio, "High Up Ratio"}};
 constexpr FxChooserRow kCompressorChoosers[] = {
     {kCompRatio,
-     "4:1|3:1|6:1|9:1|20:1|1:1|1.07:1|1.14:1|1.23:1|1.33:1|1.45:1|1.6:1|1.78:1|2:1|2.3:1|2.7:1|5:1|8:1|13:1"},
-    {kCompSacred, "Free|Phi|Phi 2|Pi|Tesla|Fibonacci"},
-    {kCompDetect, "Peak|RMS|True Peak|Power"},
-    {kCompAutoMakeup, "Manual|Auto"},
-    {kCompTopology, "Down|Parallel|Up|Up+Down"},
-    {kCompMultiband, "Single|3-Band"},
+     "4:1|3:1|6:1|9:1|20:1|1:1|1.07:1|1.14:1|1.23:1|1.33:1|1.45:1|1.6:1|1.78:1|2:1|2.3:1|2.7:1|5:1|8:1|13:1",
+     {},
+     11,
+     4},
+    {kCompSacred, "Free|Phi|Phi 2|Pi|Tesla|Fibonacci", {}, 10, 0, kCompSignatureGlyphs},
+    {kCompDetect, "Peak|RMS|True Peak|Power", {}, 10, 0},
+    {kCompAutoMakeup, "Manual|Auto", {}, 10, 1},
+    {kCompTopology, "Down|Parallel|Up|Up+Down", {}, 10, 0},
+    {kCompMultiband, "Single|3-Band", {}, 10, 0},
     {kCompMode, "Stereo|Mid Side"},
     {kCompAutoRel, "Manual Release|Auto Release"},
-    {kCompVintage, "Clean|Optical|FET|VCA"},
+    {kCompVintage, "Clean|Optical|FET|VCA", {}, 10, 0},
     {kCompLowState, "On|Mute|Solo"},
     {kCompMidState, "On|Mute|Solo"},
     {kCompHighState, "On|Mute|Solo"}};
@@ -109,10 +125,11 @@ constexpr FxKnobRow kChorusKnobs[] = {{kChorusRate, "Rate"},
                                       {kChorusFeedback, "Feedback"},
                                       {kChorusDelay, "Delay"},
                                       {kChorusBrilliance, "Brilliance"}};
-constexpr FxChooserRow kChorusChoosers[] = {{kChorusSacred, "Linear|Fibonacci|Phi|Pi"},
-                                            {kChorusEnsemble, "Manual|Vintage I|Vintage II|Spatial|Ensemble"},
-                                            {kChoLfoShape, kLfoShapes},
-                                            {kChoSync, kOwnTexts}};
+constexpr FxChooserRow kChorusChoosers[] = {
+    {kChorusSacred, "Linear|Fibonacci|Phi|Pi", {}, 10, 0, kChorusSignatureGlyphs},
+    {kChorusEnsemble, "Manual|Vintage I|Vintage II|Spatial|Ensemble", {}, 10, 0},
+    {kChoLfoShape, kLfoShapes},
+    {kChoSync, kOwnTexts, {}, 10, 0}};
 
 constexpr FxKnobRow kDelayKnobs[] = {{kPiDelay, "Mix"},
                                      {kDelayTime, "Time"},
@@ -127,13 +144,13 @@ constexpr FxKnobRow kDelayKnobs[] = {{kPiDelay, "Mix"},
                                      {kDelayTimeR, "Time R"},
                                      {kDelPhiMod, "Phi Mod"},
                                      {kDelFibLattice, "Fib Lattice"}};
-constexpr FxChooserRow kDelayChoosers[] = {{kDelaySync, kOwnTexts},
-                                           {kDelayPingPong, "Stereo|Ping Pong"},
-                                           {kDelaySacred, "Free|Phi|Pi|Steps|Tesla"},
-                                           {kDelayFilter, "Low Pass|High Pass|Band Pass"},
-                                           {kDelayHold, "Off|Hold"},
+constexpr FxChooserRow kDelayChoosers[] = {{kDelaySync, kOwnTexts, {}, 11, 5},
+                                           {kDelayPingPong, "Stereo|Ping Pong", {}, 11, 0},
+                                           {kDelaySacred, "Free|Phi|Pi|Steps|Tesla", {}, 10, 0, kDelaySignatureGlyphs},
+                                           {kDelayFilter, "Low Pass|High Pass|Band Pass", {}, 10, 1},
+                                           {kDelayHold, "Off|Hold", {}, 10, 0},
                                            {kDelReverse, "Forward|Reverse"},
-                                           {kDelayRMode, "Link|1/2 L|2/3 L|3/2 L|Phi L|1/Pi L|Free"}};
+                                           {kDelayRMode, "Link|1/2 L|2/3 L|3/2 L|Phi L|1/Pi L|Free", {}, 10, 0}};
 
 constexpr FxKnobRow kReverbKnobs[] = {{kFibReverb, "Mix"},
                                       {kRevSize, "Size"},
@@ -159,20 +176,25 @@ constexpr FxKnobRow kReverbKnobs[] = {{kFibReverb, "Mix"},
                                       {kRevModRate, "Mod Rate"},
                                       {kRevIrMix, "IR Mix"},
                                       {kShimmerPitch, "Shim Pitch"}};
-constexpr FxChooserRow kReverbChoosers[] = {
-    {kRevSacred, "Gardner|Fibonacci|Pi|Phi|Tesla|Primes|Cymatic|Cathedral|Garage|Bathroom"},
-    {kReverbHold, "Off|Hold"},
-    {kRevAlgorithm, "Custom|Plate|Hall|Room|Spring"},
-    {kRevReverse, "Forward|Reverse"},
-    {kRevMatrix, "Hadamard|Householder"}};
+constexpr FxChooserRow kReverbChoosers[] = {{kRevSacred,
+                                             "Gardner|Fibonacci|Pi|Phi|Tesla|Primes|Cymatic|Cathedral|Garage|Bathroom",
+                                             {},
+                                             10,
+                                             0,
+                                             kReverbSignatureGlyphs},
+                                            {kReverbHold, "Off|Hold", {}, 10, 0},
+                                            {kRevAlgorithm, "Custom|Plate|Hall|Room|Spring"},
+                                            {kRevReverse, "Forward|Reverse"},
+                                            {kRevMatrix, "Hadamard|Householder"}};
 
 constexpr FxKnobRow kFlangerKnobs[] = {
     {kFlangerRate, "Rate"},    {kFlangerDepth, "Depth"},        {kFlangerFb, "Feedback"},  {kFlangerMix, "Mix"},
     {kFlangerStereo, "Phase"}, {kFlangerBarber, "Barber Pole"}, {kFlangerCenter, "Center"}};
-constexpr FxChooserRow kFlangerChoosers[] = {{kFlangerSacred, "Classic|Fibonacci|Pi|Phi|Tesla"},
-                                             {kFlangerTzf, "Classic|Thru Zero"},
-                                             {kFlgSync, kOwnTexts},
-                                             {kFlgLfoShape, "Sine|Tri", "LFO"}};
+constexpr FxChooserRow kFlangerChoosers[] = {
+    {kFlangerSacred, "Classic|Fibonacci|Pi|Phi|Tesla", {}, 10, 0, kClassicSignatureGlyphs},
+    {kFlangerTzf, "Classic|Thru Zero", {}, 10, 0},
+    {kFlgSync, kOwnTexts, {}, 10, 0},
+    {kFlgLfoShape, "Sine|Tri", "LFO", 10, 0}};
 
 constexpr std::string_view kRotaryShapes = "Sine|Triangle|Square|Saw Up|Saw Down|Random";
 constexpr FxKnobRow kPhaserKnobs[] = {{kPhaserRate, "Rate"},
@@ -204,13 +226,14 @@ constexpr FxKnobRow kPhaserKnobs[] = {{kPhaserRate, "Rate"},
                                       {kRotaryHiDepth, "Hi Depth"},
                                       {kRotaryHiDelay, "Hi Delay"},
                                       {kRotaryHiLevel, "Hi Level"}};
-constexpr FxChooserRow kPhaserChoosers[] = {{kPhaserStages, "2|4|6|8|12|24"},
-                                            {kPhaserSacred, "Classic|Fibonacci|Pi|Phi|Tesla"},
-                                            {kPhsLfoShape, kLfoShapes},
-                                            {kPhsSync, kOwnTexts},
-                                            {kRotaryLoShape, kRotaryShapes, "Lo"},
-                                            {kRotaryMidShape, kRotaryShapes, "Mid"},
-                                            {kRotaryHiShape, kRotaryShapes, "Hi"}};
+constexpr FxChooserRow kPhaserChoosers[] = {
+    {kPhaserStages, "2|4|6|8|12|24", {}, 11, 6},
+    {kPhaserSacred, "Classic|Fibonacci|Pi|Phi|Tesla", {}, 10, 0, kClassicSignatureGlyphs},
+    {kPhsLfoShape, kLfoShapes},
+    {kPhsSync, kOwnTexts},
+    {kRotaryLoShape, kRotaryShapes, "Lo"},
+    {kRotaryMidShape, kRotaryShapes, "Mid"},
+    {kRotaryHiShape, kRotaryShapes, "Hi"}};
 
 constexpr FxKnobRow kTremoloKnobs[] = {{kTremoloMix, "Mix"},
                                        {kTremoloRate, "Rate"},
@@ -225,17 +248,19 @@ constexpr FxKnobRow kBitcrusherKnobs[] = {
     {kCrushSr, "Downsample"}, {kBitCrush, "Crush"},       {kCrushMix, "Mix"},       {kCrushDrive, "Drive"},
     {kCrushDither, "Dither"}, {kCrushFilterHz, "Filter"}, {kCrushTilt, "Tilt"},     {kCrushStereo, "Stereo"},
     {kCrushDc, "DC Offset"},  {kCrushAsym, "Asymmetry"},  {kCrushNs, "Noise Shape"}};
-constexpr FxChooserRow kBitcrusherChoosers[] = {{kCrushSacred, "Free|Fibonacci Bits|Pi Rate|Phi Mix"},
-                                                {kCrushFiltType, "Low Pass|High Pass"},
-                                                {kCrushHold, "Hold|Linear"},
-                                                {kCrushAa, "Anti Alias Off|Anti Alias On"}};
+constexpr FxChooserRow kBitcrusherChoosers[] = {
+    {kCrushSacred, "Free|Fibonacci Bits|Pi Rate|Phi Mix", {}, 10, 0, kCrusherSignatureGlyphs},
+    {kCrushFiltType, "Low Pass|High Pass"},
+    {kCrushHold, "Hold|Linear"},
+    {kCrushAa, "Anti Alias Off|Anti Alias On"}};
 
 constexpr FxKnobRow kRingModKnobs[] = {{kRingFreq, "Frequency"},     {kRingMix, "Mix"},      {kRingHpHz, "High Pass"},
                                        {kRingStereo90, "Stereo 90"}, {kRingEnv, "Envelope"}, {kRingSub, "Sub"},
                                        {kRingBell, "Bell"}};
-constexpr FxChooserRow kRingModChoosers[] = {{kRingSacred, "Free|+Phi|+Pi|Fibonacci|Tesla 369|Tesla Track"},
-                                             {kRingShape, "Sine|Triangle|Square|Saw"},
-                                             {kRingShifter, "Ring|Shift Up|Shift Down"}};
+constexpr FxChooserRow kRingModChoosers[] = {
+    {kRingSacred, "Free|+Phi|+Pi|Fibonacci|Tesla 369|Tesla Track", {}, 10, 0, kRingSignatureGlyphs},
+    {kRingShape, "Sine|Triangle|Square|Saw"},
+    {kRingShifter, "Ring|Shift Up|Shift Down"}};
 
 constexpr FxKnobRow kGranularKnobs[] = {
     {kGranDensity, "Density"},   {kGranSize, "Size"},           {kGranPitch, "Pitch"},

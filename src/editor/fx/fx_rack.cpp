@@ -338,7 +338,11 @@ void FxRackSection::BuildControls(ui::Control& page, Card& card, ParamId onSwitc
   }
   for (const FxChooserRow& row : info.choosers) {
     std::vector<std::string> items = row.items.empty() ? GetParamInfo(row.param).valueTexts : SplitItems(row.items);
-    Dropdown& chooser = page.Add<Dropdown>(Context(), ui::Rect{}, row.param, std::move(items), 9);
+    Dropdown& chooser =
+        row.glyphs.empty()
+            ? page.Add<Dropdown>(Context(), ui::Rect{}, row.param, std::move(items), row.textSize, row.glyph)
+            : page.Add<Dropdown>(Context(), ui::Rect{}, row.param, std::move(items),
+                                 std::vector<int>(row.glyphs.begin(), row.glyphs.end()), row.textSize);
     if (!row.caption.empty()) chooser.SetCaption(std::string(row.caption));
     card.choosers.push_back(&chooser);
   }
