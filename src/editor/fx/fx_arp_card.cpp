@@ -219,12 +219,14 @@ void ArpCard::BuildTwin(ui::Control& rack, int arp, const std::function<void(flo
   twin.startDelay = &rack.Add<Knob>(context_, ui::Rect{}, p.startDelay, "Start Delay");
   twin.startDelay->onWheel = wheel;
 
-  const auto chooser = [&](ParamId param, std::string_view items, float size) {
-    return &rack.Add<Dropdown>(context_, ui::Rect{}, param, SplitItems(items), size);
+  const auto chooser = [&](ParamId param, std::string_view items, float size, int glyph = 0) {
+    return &rack.Add<Dropdown>(context_, ui::Rect{}, param, SplitItems(items), size, glyph);
   };
-  twin.mode = chooser(p.mode, "Off|Up|Down|Up Down|Random|Down Up|Converge|Diverge", 11);
-  twin.pattern = chooser(p.pattern, "Free|Euclid|Fibonacci|Skip 2|Skip 3|Stutter|Ping Pong|Spiral", 11);
-  twin.velocity = chooser(p.velocity, "Fixed|Accent|Ramp|Random|Fibonacci", 11);
+  // The lists of how the notes run draw the arpeggio's picture beside each row.
+  constexpr int kArpeggioGlyph = 7;
+  twin.mode = chooser(p.mode, "Off|Up|Down|Up Down|Random|Down Up|Converge|Diverge", 11, kArpeggioGlyph);
+  twin.pattern = chooser(p.pattern, "Free|Euclid|Fibonacci|Skip 2|Skip 3|Stutter|Ping Pong|Spiral", 11, kArpeggioGlyph);
+  twin.velocity = chooser(p.velocity, "Fixed|Accent|Ramp|Random|Fibonacci", 11, kArpeggioGlyph);
   // The chord shape takes over from the older chord switch, which a sound may still set.
   twin.chord = &rack.Add<Dropdown>(context_, ui::Rect{}, p.chordShape, Texts(kChordItems), 9);
   twin.chord->SetIndexGetter([params, p] {
