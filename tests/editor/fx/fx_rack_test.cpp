@@ -24,6 +24,7 @@
 #include "editor/widgets/tab_strip.h"
 #include "files/audio/wav_writer.h"
 #include "model/effects/fx_order.h"
+#include "model/params/param_info.h"
 #include "platform/files.h"
 #include "plugin/make_plug.h"
 #include "plugin/ostralune.h"
@@ -383,6 +384,74 @@ TEST_F(FxRack, TheArpButtonSendsTheSoundingOscillatorsToTheArpeggiatorAndToggles
   user.Frame();
   EXPECT_EQ(Value(kArpOn), 0);
   EXPECT_EQ(Value(kArp2On), 1);
+}
+
+TEST_F(FxRack, EveryEffectIsHeardOnceItsSourceIsRoutedAndItsKnobsTurned) {
+  // For each effect the knobs that make it plain to hear, each turned to the end of its range on the card.
+  constexpr bool kTop = true, kBottom = false;
+  const struct {
+    FxId id;
+    std::vector<std::pair<ParamId, bool>> knobs;
+  } cases[] = {
+      {FxId::Eq, {{kEqTilt, kTop}}},
+      {FxId::Distortion, {{kDistMix, kTop}, {kTeslaDist, kTop}}},
+      {FxId::Compressor, {{kSacredComp, kTop}, {kCompThreshold, kBottom}}},
+      {FxId::Chorus, {{kChorusMix, kTop}, {kChorusDepth, kTop}, {kChorusFeedback, kTop}}},
+      {FxId::Delay, {{kPiDelay, kTop}}},
+      {FxId::Reverb, {{kFibReverb, kTop}}},
+      {FxId::Flanger, {{kFlangerMix, kTop}, {kFlangerDepth, kTop}}},
+      {FxId::Phaser, {{kPhaserMix, kTop}, {kPhaserDepth, kTop}}},
+      {FxId::Tremolo, {{kTremoloMix, kTop}, {kTremoloDepth, kTop}}},
+      {FxId::Bitcrusher, {{kCrushMix, kTop}, {kBitCrush, kTop}}},
+      {FxId::RingMod, {{kRingMix, kTop}}},
+      {FxId::Granular, {{kGranMix, kTop}}},
+      {FxId::Transient, {{kTransientMix, kTop}, {kTransientAttack, kTop}}},
+      {FxId::AutoWah, {{kWahMix, kTop}}},
+      {FxId::Gate, {{kGateMix, kTop}, {kGateThreshold, kTop}}},
+      {FxId::Filter, {{kFilterFxMix, kTop}, {kFilterFxCutoff, kBottom}}},
+  };
+  // How loud and how bright the note sounds, as two levels in dB: of the signal, and of its change from sample to
+  // sample. They differ by the largest change of either, which no start of a wave or an LFO moves much.
+  const auto difference = [](const test::StereoAudio& a, const test::StereoAudio& b) {
+    const auto levels = [](const std::vector<float>& x) {
+      double sum = 1e-12, slope = 1e-12;
+      for (size_t i = 1; i < x.size(); ++i) {
+        sum += double(x[i]) * x[i];
+        slope += double(x[i] - x[i - 1]) * (x[i] - x[i - 1]);
+      }
+      return std::pair{10 * std::log10(sum), 10 * std::log10(slope)};
+    };
+    const auto [loudA, brightA] = levels(a.left);
+    const auto [loudB, brightB] = levels(b.left);
+    return std::max(std::abs(loudA - loudB), std::abs(brightA - brightB));
+  };
+  // One voice without drift or a random start plays alike every time.
+  host.Set({{kUnison, 1}, {kUniDrift, 0}, {kOscDrift, 0}, {kOsc1RndPh, 0}});
+  for (const auto& c : cases) {
+    const FxSendInfo& sends = *FindFxSends(c.id);
+    Set(sends.oscSends[0], 1);
+    // Through the effect as it starts, twice: what a note differs by anyway.
+    const test::StereoAudio dry = host.Play(57, 0.3, 0.6);
+    const double noise = difference(dry, host.Play(57, 0.3, 0.6));
+    const auto& card = Card(c.id);
+    ASSERT_FALSE(card.rect.IsEmpty()) << FxName(c.id);
+    for (const auto& [param, top] : c.knobs) {
+      // Scrolled into view, each knob is turned by the pointer.
+      Rack().Wheel((Rack().Scroller().Offset() - (card.rect.top - Rack().Scroller().Viewport().top - 90)) / 120);
+      user.Frame();
+      const ui::Control* knob = card.Find(param);
+      ASSERT_NE(knob, nullptr) << FxName(c.id) << " " << param;
+      ASSERT_FALSE(knob->IsHidden()) << FxName(c.id) << " " << param;
+      user.Drag(knob->Bounds().Centre(), knob->Bounds().Centre() + ui::Point{0, top ? -260.f : 260.f});
+      user.Frame();
+      const ParamInfo& info = GetParamInfo(param);
+      EXPECT_NEAR(Value(param), top ? info.max : info.min, 1e-6 * (info.max - info.min))
+          << FxName(c.id) << " " << param;
+    }
+    const double turned = difference(dry, host.Play(57, 0.3, 0.6));
+    EXPECT_GT(turned, 3 * noise + 0.5) << FxName(c.id);
+    Set(sends.oscSends[0], 0);
+  }
 }
 
 TEST_F(FxRack, DraggingAChipChangesWhatIsHeard) {
