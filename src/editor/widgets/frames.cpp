@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace editor {
 namespace {
@@ -198,7 +199,7 @@ void DrawPanelIcon(ui::Canvas& canvas, const ui::Rect& b, int kind, ui::Color co
       ui::Point wave[kPoints];
       for (int i = 0; i < kPoints; ++i) {
         const float x = 2 + 10 * static_cast<float>(i) / (kPoints - 1);
-        wave[i] = at(x, 7 - 3.5f * std::sin(6.2831853f * static_cast<float>(i) / (kPoints - 1)));
+        wave[i] = at(x, 7 - 3.5f * std::sin(2 * std::numbers::pi_v<float> * static_cast<float>(i) / (kPoints - 1)));
       }
       canvas.Polyline(wave, color, pen);
       break;
