@@ -275,6 +275,7 @@ void FxRackSection::Build(ui::Control& page) {
 
   header_ = &page.Add<Panel>(Context(), ui::Rect{}, palette[Col::Panel0], palette[Col::Frame0], kGroupRadius);
   StyleGroupPanel(header_, palette[Col::Accent1], "SIGNAL CHAIN");
+  header_->SetIcon(kIconRing);
   allOn_ = &page.Add<PowerPill>(Context(), ui::Rect{}, kFxAllOn, "ALL FX ON", "ALL FX OFF", palette[Col::Accent1]);
   addButton_ = &page.Add<FxAddButton>(Context(), [this] { OpenAddMenu(); });
   saveButton_ = &page.Add<ActionButton>(
@@ -356,8 +357,11 @@ void FxRackSection::BuildCard(ui::Control& page, const FxCardInfo& info) {
   BuildControls(page, card, onSwitch, FxRoutingItems(*card.sends));
   if (const std::optional<ParamId> onset = card.sends->onsetDelay) {
     int next = *onset;
-    for (const char* label : {"Onset", "Attack", "Curve"})
-      card.onset.push_back(&page.Add<Slider>(Context(), ui::Rect{}, next++, label, Slider::Direction::Horizontal));
+    for (const char* label : {"Onset", "Attack", "Curve"}) {
+      auto& slider = page.Add<Slider>(Context(), ui::Rect{}, next++, label, Slider::Direction::Horizontal);
+      slider.SetCompact();
+      card.onset.push_back(&slider);
+    }
   }
   ParamEdits* params = Links().params;
   card.panel->SetOffPredicate(
@@ -462,7 +466,7 @@ void FxRackSection::LayoutCard(Card& card, const ui::Rect& rect) {
   const float x0 = rect.right - 110;
   for (size_t i = 0; i < card.onset.size(); ++i) {
     const float right = x0 - 90 * static_cast<float>(card.onset.size() - 1 - i);
-    scroller_.Add(card.onset[i], {right - 84, rect.top + 2, right, rect.top + 18});
+    scroller_.Add(card.onset[i], {right - 84, rect.top + 2, right, rect.top + 24});
   }
   const float powerRight = card.onset.empty() ? x0 : x0 - 90 * static_cast<float>(card.onset.size() - 1) - 90;
   scroller_.Add(card.power, {powerRight - 60, rect.top + 2, powerRight - 4, rect.top + 18});
