@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 #include <utility>
 
 #include "editor/fx/fx_cards.h"
@@ -12,11 +13,23 @@
 #include "plugin/session/matrix_store.h"
 #include "plugin/undo/undo_history.h"
 #include "ui/canvas.h"
+#include "ui/text.h"
 
 namespace editor {
 namespace {
 
-constexpr float kCaptionHeight = 11, kMaxChipWidth = 74, kDragSlop = 4, kArpChipGap = 8;
+constexpr float kCaptionHeight = 11, kDragSlop = 4, kArpChipGap = 8;
+// A chip narrower than this shows the effect's short name.
+constexpr float kLongNameWidth = 70;
+
+/// The chip's label and its size: the long name on a wide chip, shrunk in steps until it fits.
+std::pair<std::string_view, float> ChipLabel(const FxCardInfo& card, const ui::Rect& chip) {
+  const bool wide = chip.Width() >= kLongNameWidth;
+  const std::string_view label = wide ? FxName(card.id) : card.chip;
+  float size = wide ? 10.5f : 9;
+  for (int step = 0; step < 4 && ui::TextWidth(label, size, ui::Font::Bold) > chip.Width() - 6; ++step) size -= 0.75f;
+  return {label, size};
+}
 
 }  // namespace
 
@@ -43,7 +56,7 @@ std::vector<FxId> ChainStrip::ChipOrder() const {
 }
 
 float ChainStrip::ChipWidth(int count) const {
-  return std::min(kMaxChipWidth, (Bounds().Width() - kArpChipGap) / static_cast<float>(std::max(1, count + 1)));
+  return (Bounds().Width() - kArpChipGap) / static_cast<float>(std::max(1, count + 1));
 }
 
 ui::Rect ChainStrip::ChipRect(int index, int count) const {
@@ -70,7 +83,7 @@ void ChainStrip::Draw(ui::Canvas& canvas) const {
   const ui::Rect r = Bounds();
   if (r.IsEmpty()) return;
   const ui::Color text = Skin(SkinRole::Text, ui::Rgb(170, 175, 195));
-  canvas.Text("FX CHAIN  click: on / off  \xC2\xB7  drag: reorder",
+  canvas.Text("FX CHAIN \xE2\x80\x94 click: on / off  \xC2\xB7  drag: reorder",
               {r.left + 2, r.top, r.right, r.top + kCaptionHeight},
               {.size = 9, .color = text, .align = ui::Align::Left});
   const std::vector<FxId> chips = ChipOrder();
@@ -99,10 +112,16 @@ void ChainStrip::Draw(ui::Canvas& canvas) const {
     const bool dragged = dragging_ && moved_ && i == dragTo_;
     canvas.FillRoundRect(
         chip, 3, lit ? Skin(SkinRole::Accent, ui::Rgb(30, 58, 48)) : Skin(SkinRole::Button, ui::Rgb(38, 40, 48)));
-    canvas.StrokeRoundRect(chip, 3, dragged ? ui::Rgb(130, 255, 200) : card->chipColour.WithAlpha(lit ? 230 : 90),
-                           ui::Pen(dragged ? 2.f : 1.f));
-    canvas.Text(std::string(card->chip), chip,
-                {.size = 10, .color = lit ? card->chipColour : card->chipColour.WithAlpha(120)});
+    canvas.StrokeRoundRect(chip, 3, dragged ? ui::Rgb(130, 255, 200) : card->chipColour.WithAlpha(lit ? 230 : 120),
+                           ui::Pen(dragged ? 1.6f : 1.3f));
+    const auto [label, size] = ChipLabel(*card, chip);
+    canvas.Text(
+        label, chip,
+        {.size = size, .color = lit ? card->chipColour : card->chipColour.WithAlpha(120), .font = ui::Font::Bold});
+    // The link to the next chip, in the gap between them.
+    if (i + 1 < count)
+      canvas.Line({chip.right, chip.Centre().y}, {chip.right + 2, chip.Centre().y},
+                  Skin(SkinRole::Frame, ui::Argb(90, 150, 160, 190)), ui::Pen(1));
   }
 }
 

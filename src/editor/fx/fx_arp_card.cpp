@@ -168,6 +168,7 @@ void ArpCard::Build(ui::Control& rack, std::function<void(float)> wheel, std::fu
   const ui::Color colour = ui::Rgb(190, 150, 255);
   panel_ = &rack.Add<Panel>(context_, ui::Rect{}, palette[Col::Panel0], palette[Col::Frame0], kGroupRadius);
   StyleGroupPanel(panel_, colour, "ARPEGGIATOR");
+  panel_->SetIcon(kIconSteps);
   panel_->onWheel = wheel;
   for (int arp = 0; arp < 2; ++arp) BuildTwin(rack, arp, wheel);
 
@@ -186,11 +187,14 @@ void ArpCard::Build(ui::Control& rack, std::function<void(float)> wheel, std::fu
   routing_->SetTooltip(std::string(kRoutingTip));
   unrouted_ = &rack.Add<Dropdown>(context_, ui::Rect{}, kArpUnroutedOscs,
                                   std::vector<std::string>{"Unrouted: Mute", "Unrouted: Play"}, 10);
-  save_ = &rack.Add<ActionButton>(context_, ui::Rect{}, "Save", [this] { SavePattern(); });
+  save_ = &rack.Add<ActionButton>(
+      context_, ui::Rect{}, "Save", [this] { SavePattern(); }, kPatternButtonStyle);
   save_->SetTooltip(std::string(kSaveTip));
-  load_ = &rack.Add<ActionButton>(context_, ui::Rect{}, "Load", [this] { LoadPattern(); });
+  load_ = &rack.Add<ActionButton>(
+      context_, ui::Rect{}, "Load", [this] { LoadPattern(); }, kPatternButtonStyle);
   load_->SetTooltip(std::string(kLoadTip));
-  capture_ = &rack.Add<ActionButton>(context_, ui::Rect{}, "Capture", [this] { CaptureChord(); });
+  capture_ = &rack.Add<ActionButton>(
+      context_, ui::Rect{}, "Capture", [this] { CaptureChord(); }, kCaptureButtonStyle);
   capture_->SetTooltip(std::string(kCaptureTip));
   midiOut_ = &rack.Add<PowerPill>(context_, ui::Rect{}, kMidiOut, "MIDI OUT");
   xMorph_ = AddDisplay(context_, rack, DisplayKind::XMorphPanel, 0);
@@ -215,12 +219,14 @@ void ArpCard::BuildTwin(ui::Control& rack, int arp, const std::function<void(flo
   twin.startDelay = &rack.Add<Knob>(context_, ui::Rect{}, p.startDelay, "Start Delay");
   twin.startDelay->onWheel = wheel;
 
-  const auto chooser = [&](ParamId param, std::string_view items, float size) {
-    return &rack.Add<Dropdown>(context_, ui::Rect{}, param, SplitItems(items), size);
+  const auto chooser = [&](ParamId param, std::string_view items, float size, int glyph = 0) {
+    return &rack.Add<Dropdown>(context_, ui::Rect{}, param, SplitItems(items), size, glyph);
   };
-  twin.mode = chooser(p.mode, "Off|Up|Down|Up Down|Random|Down Up|Converge|Diverge", 11);
-  twin.pattern = chooser(p.pattern, "Free|Euclid|Fibonacci|Skip 2|Skip 3|Stutter|Ping Pong|Spiral", 11);
-  twin.velocity = chooser(p.velocity, "Fixed|Accent|Ramp|Random|Fibonacci", 11);
+  // The lists of how the notes run draw the arpeggio's picture beside each row.
+  constexpr int kArpeggioGlyph = 7;
+  twin.mode = chooser(p.mode, "Off|Up|Down|Up Down|Random|Down Up|Converge|Diverge", 11, kArpeggioGlyph);
+  twin.pattern = chooser(p.pattern, "Free|Euclid|Fibonacci|Skip 2|Skip 3|Stutter|Ping Pong|Spiral", 11, kArpeggioGlyph);
+  twin.velocity = chooser(p.velocity, "Fixed|Accent|Ramp|Random|Fibonacci", 11, kArpeggioGlyph);
   // The chord shape takes over from the older chord switch, which a sound may still set.
   twin.chord = &rack.Add<Dropdown>(context_, ui::Rect{}, p.chordShape, Texts(kChordItems), 9);
   twin.chord->SetIndexGetter([params, p] {

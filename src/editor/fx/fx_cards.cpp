@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "editor/fx/fx_card.h"
+#include "editor/widgets/frames.h"
 
 namespace editor {
 namespace {
@@ -13,6 +14,16 @@ namespace {
 // parameters.
 constexpr std::string_view kOwnTexts = {};
 constexpr std::string_view kLfoShapes = "Sine|Triangle|Square|Sample Hold";
+
+// The signature lists mark their number-series rows: Fibonacci, Phi, Pi and Tesla.
+constexpr int kFib = 28, kPhi = 29, kPi = 30, kTesla = 31;
+constexpr int kCompSignatureGlyphs[] = {0, kPhi, kPhi, kPi, kTesla, kFib};
+constexpr int kReverbSignatureGlyphs[] = {0, kFib, kPi, kPhi, kTesla, 0, 0, 0, 0, 0};
+constexpr int kDelaySignatureGlyphs[] = {0, kPhi, kPi, kFib, kTesla};
+constexpr int kChorusSignatureGlyphs[] = {0, kFib, kPhi, kPi};
+constexpr int kClassicSignatureGlyphs[] = {0, kFib, kPi, kPhi, kTesla};  // "Classic" first
+constexpr int kCrusherSignatureGlyphs[] = {0, kFib, kPi, kPhi};
+constexpr int kRingSignatureGlyphs[] = {0, kPhi, kPi, kFib, kTesla, kTesla};
 
 constexpr FxKnobRow kEqKnobs[] = {{kEqTilt, "Tilt"}, {kEqPivot, "Pivot"}};
 // The type, slope and stereo mode follow the band chosen on the display; they start on the first band.
@@ -31,13 +42,16 @@ constexpr FxKnobRow kDistortionKnobs[] = {
     {kDistLoMix, "Low Mix"},  {kDistMidMix, "Mid Mix"},    {kDistHiMix, "High Mix"}};
 constexpr FxChooserRow kDistortionChoosers[] = {
     {kDistType,
-     "Tanh|Soft Clip|Hard Clip|Cubic|Fold|Bitcrush|Fibonacci Tanh|Tesla 369|Tape|Fibonacci Stack|Sin Fold|Tri Fold"},
-    {kDistSacred, "Classic|Fibonacci|Pi|Phi|Tesla"},
-    {kDistOs, "1x|2x|4x|Auto"},
-    {kDistFilter, "None|Low Pass|High Pass|Band Pass"},
+     "Tanh|Soft Clip|Hard Clip|Cubic|Fold|Bitcrush|Fibonacci Tanh|Tesla 369|Tape|Fibonacci Stack|Sin Fold|Tri Fold",
+     {},
+     11,
+     2},
+    {kDistSacred, "Classic|Fibonacci|Pi|Phi|Tesla", {}, 10, 0, kClassicSignatureGlyphs},
+    {kDistOs, "1x|2x|4x|Auto", {}, 10, 1},
+    {kDistFilter, "None|Low Pass|High Pass|Band Pass", {}, 10, 0},
     {kDistFPre, "Filter Post|Filter Pre"},
-    {kDistMode, "Stereo|Mid Side"},
-    {kDistMbMode, "Single|3-Band"},
+    {kDistMode, "Stereo|Mid Side", {}, 10, 0},
+    {kDistMbMode, "Single|3-Band", {}, 10, 0},
     {kDistAutoGain, "Auto Gain Off|Auto Gain On"},
     {kDistSafePeak, "Safe Peak Off|Safe Peak On"},
     {kDistLoType, kDistBandTypes},
@@ -80,15 +94,18 @@ constexpr FxKnobRow kCompressorKnobs[] = {{kSacredComp, "Mix"},
                                           {kCompHiUpRatio, "High Up Ratio"}};
 constexpr FxChooserRow kCompressorChoosers[] = {
     {kCompRatio,
-     "4:1|3:1|6:1|9:1|20:1|1:1|1.07:1|1.14:1|1.23:1|1.33:1|1.45:1|1.6:1|1.78:1|2:1|2.3:1|2.7:1|5:1|8:1|13:1"},
-    {kCompSacred, "Free|Phi|Phi 2|Pi|Tesla|Fibonacci"},
-    {kCompDetect, "Peak|RMS|True Peak|Power"},
-    {kCompAutoMakeup, "Manual|Auto"},
-    {kCompTopology, "Down|Parallel|Up|Up+Down"},
-    {kCompMultiband, "Single|3-Band"},
+     "4:1|3:1|6:1|9:1|20:1|1:1|1.07:1|1.14:1|1.23:1|1.33:1|1.45:1|1.6:1|1.78:1|2:1|2.3:1|2.7:1|5:1|8:1|13:1",
+     {},
+     11,
+     4},
+    {kCompSacred, "Free|Phi|Phi 2|Pi|Tesla|Fibonacci", {}, 10, 0, kCompSignatureGlyphs},
+    {kCompDetect, "Peak|RMS|True Peak|Power", {}, 10, 0},
+    {kCompAutoMakeup, "Manual|Auto", {}, 10, 1},
+    {kCompTopology, "Down|Parallel|Up|Up+Down", {}, 10, 0},
+    {kCompMultiband, "Single|3-Band", {}, 10, 0},
     {kCompMode, "Stereo|Mid Side"},
     {kCompAutoRel, "Manual Release|Auto Release"},
-    {kCompVintage, "Clean|Optical|FET|VCA"},
+    {kCompVintage, "Clean|Optical|FET|VCA", {}, 10, 0},
     {kCompLowState, "On|Mute|Solo"},
     {kCompMidState, "On|Mute|Solo"},
     {kCompHighState, "On|Mute|Solo"}};
@@ -108,10 +125,11 @@ constexpr FxKnobRow kChorusKnobs[] = {{kChorusRate, "Rate"},
                                       {kChorusFeedback, "Feedback"},
                                       {kChorusDelay, "Delay"},
                                       {kChorusBrilliance, "Brilliance"}};
-constexpr FxChooserRow kChorusChoosers[] = {{kChorusSacred, "Linear|Fibonacci|Phi|Pi"},
-                                            {kChorusEnsemble, "Manual|Vintage I|Vintage II|Spatial|Ensemble"},
-                                            {kChoLfoShape, kLfoShapes},
-                                            {kChoSync, kOwnTexts}};
+constexpr FxChooserRow kChorusChoosers[] = {
+    {kChorusSacred, "Linear|Fibonacci|Phi|Pi", {}, 10, 0, kChorusSignatureGlyphs},
+    {kChorusEnsemble, "Manual|Vintage I|Vintage II|Spatial|Ensemble", {}, 10, 0},
+    {kChoLfoShape, kLfoShapes},
+    {kChoSync, kOwnTexts, {}, 10, 0}};
 
 constexpr FxKnobRow kDelayKnobs[] = {{kPiDelay, "Mix"},
                                      {kDelayTime, "Time"},
@@ -126,13 +144,13 @@ constexpr FxKnobRow kDelayKnobs[] = {{kPiDelay, "Mix"},
                                      {kDelayTimeR, "Time R"},
                                      {kDelPhiMod, "Phi Mod"},
                                      {kDelFibLattice, "Fib Lattice"}};
-constexpr FxChooserRow kDelayChoosers[] = {{kDelaySync, kOwnTexts},
-                                           {kDelayPingPong, "Stereo|Ping Pong"},
-                                           {kDelaySacred, "Free|Phi|Pi|Steps|Tesla"},
-                                           {kDelayFilter, "Low Pass|High Pass|Band Pass"},
-                                           {kDelayHold, "Off|Hold"},
+constexpr FxChooserRow kDelayChoosers[] = {{kDelaySync, kOwnTexts, {}, 11, 5},
+                                           {kDelayPingPong, "Stereo|Ping Pong", {}, 11, 0},
+                                           {kDelaySacred, "Free|Phi|Pi|Steps|Tesla", {}, 10, 0, kDelaySignatureGlyphs},
+                                           {kDelayFilter, "Low Pass|High Pass|Band Pass", {}, 10, 1},
+                                           {kDelayHold, "Off|Hold", {}, 10, 0},
                                            {kDelReverse, "Forward|Reverse"},
-                                           {kDelayRMode, "Link|1/2 L|2/3 L|3/2 L|Phi L|1/Pi L|Free"}};
+                                           {kDelayRMode, "Link|1/2 L|2/3 L|3/2 L|Phi L|1/Pi L|Free", {}, 10, 0}};
 
 constexpr FxKnobRow kReverbKnobs[] = {{kFibReverb, "Mix"},
                                       {kRevSize, "Size"},
@@ -158,20 +176,25 @@ constexpr FxKnobRow kReverbKnobs[] = {{kFibReverb, "Mix"},
                                       {kRevModRate, "Mod Rate"},
                                       {kRevIrMix, "IR Mix"},
                                       {kShimmerPitch, "Shim Pitch"}};
-constexpr FxChooserRow kReverbChoosers[] = {
-    {kRevSacred, "Gardner|Fibonacci|Pi|Phi|Tesla|Primes|Cymatic|Cathedral|Garage|Bathroom"},
-    {kReverbHold, "Off|Hold"},
-    {kRevAlgorithm, "Custom|Plate|Hall|Room|Spring"},
-    {kRevReverse, "Forward|Reverse"},
-    {kRevMatrix, "Hadamard|Householder"}};
+constexpr FxChooserRow kReverbChoosers[] = {{kRevSacred,
+                                             "Gardner|Fibonacci|Pi|Phi|Tesla|Primes|Cymatic|Cathedral|Garage|Bathroom",
+                                             {},
+                                             10,
+                                             0,
+                                             kReverbSignatureGlyphs},
+                                            {kReverbHold, "Off|Hold", {}, 10, 0},
+                                            {kRevAlgorithm, "Custom|Plate|Hall|Room|Spring"},
+                                            {kRevReverse, "Forward|Reverse"},
+                                            {kRevMatrix, "Hadamard|Householder"}};
 
 constexpr FxKnobRow kFlangerKnobs[] = {
     {kFlangerRate, "Rate"},    {kFlangerDepth, "Depth"},        {kFlangerFb, "Feedback"},  {kFlangerMix, "Mix"},
     {kFlangerStereo, "Phase"}, {kFlangerBarber, "Barber Pole"}, {kFlangerCenter, "Center"}};
-constexpr FxChooserRow kFlangerChoosers[] = {{kFlangerSacred, "Classic|Fibonacci|Pi|Phi|Tesla"},
-                                             {kFlangerTzf, "Classic|Thru Zero"},
-                                             {kFlgSync, kOwnTexts},
-                                             {kFlgLfoShape, "Sine|Tri", "LFO"}};
+constexpr FxChooserRow kFlangerChoosers[] = {
+    {kFlangerSacred, "Classic|Fibonacci|Pi|Phi|Tesla", {}, 10, 0, kClassicSignatureGlyphs},
+    {kFlangerTzf, "Classic|Thru Zero", {}, 10, 0},
+    {kFlgSync, kOwnTexts, {}, 10, 0},
+    {kFlgLfoShape, "Sine|Tri", "LFO", 10, 0}};
 
 constexpr std::string_view kRotaryShapes = "Sine|Triangle|Square|Saw Up|Saw Down|Random";
 constexpr FxKnobRow kPhaserKnobs[] = {{kPhaserRate, "Rate"},
@@ -203,13 +226,14 @@ constexpr FxKnobRow kPhaserKnobs[] = {{kPhaserRate, "Rate"},
                                       {kRotaryHiDepth, "Hi Depth"},
                                       {kRotaryHiDelay, "Hi Delay"},
                                       {kRotaryHiLevel, "Hi Level"}};
-constexpr FxChooserRow kPhaserChoosers[] = {{kPhaserStages, "2|4|6|8|12|24"},
-                                            {kPhaserSacred, "Classic|Fibonacci|Pi|Phi|Tesla"},
-                                            {kPhsLfoShape, kLfoShapes},
-                                            {kPhsSync, kOwnTexts},
-                                            {kRotaryLoShape, kRotaryShapes, "Lo"},
-                                            {kRotaryMidShape, kRotaryShapes, "Mid"},
-                                            {kRotaryHiShape, kRotaryShapes, "Hi"}};
+constexpr FxChooserRow kPhaserChoosers[] = {
+    {kPhaserStages, "2|4|6|8|12|24", {}, 11, 6},
+    {kPhaserSacred, "Classic|Fibonacci|Pi|Phi|Tesla", {}, 10, 0, kClassicSignatureGlyphs},
+    {kPhsLfoShape, kLfoShapes},
+    {kPhsSync, kOwnTexts},
+    {kRotaryLoShape, kRotaryShapes, "Lo"},
+    {kRotaryMidShape, kRotaryShapes, "Mid"},
+    {kRotaryHiShape, kRotaryShapes, "Hi"}};
 
 constexpr FxKnobRow kTremoloKnobs[] = {{kTremoloMix, "Mix"},
                                        {kTremoloRate, "Rate"},
@@ -224,17 +248,19 @@ constexpr FxKnobRow kBitcrusherKnobs[] = {
     {kCrushSr, "Downsample"}, {kBitCrush, "Crush"},       {kCrushMix, "Mix"},       {kCrushDrive, "Drive"},
     {kCrushDither, "Dither"}, {kCrushFilterHz, "Filter"}, {kCrushTilt, "Tilt"},     {kCrushStereo, "Stereo"},
     {kCrushDc, "DC Offset"},  {kCrushAsym, "Asymmetry"},  {kCrushNs, "Noise Shape"}};
-constexpr FxChooserRow kBitcrusherChoosers[] = {{kCrushSacred, "Free|Fibonacci Bits|Pi Rate|Phi Mix"},
-                                                {kCrushFiltType, "Low Pass|High Pass"},
-                                                {kCrushHold, "Hold|Linear"},
-                                                {kCrushAa, "Anti Alias Off|Anti Alias On"}};
+constexpr FxChooserRow kBitcrusherChoosers[] = {
+    {kCrushSacred, "Free|Fibonacci Bits|Pi Rate|Phi Mix", {}, 10, 0, kCrusherSignatureGlyphs},
+    {kCrushFiltType, "Low Pass|High Pass"},
+    {kCrushHold, "Hold|Linear"},
+    {kCrushAa, "Anti Alias Off|Anti Alias On"}};
 
 constexpr FxKnobRow kRingModKnobs[] = {{kRingFreq, "Frequency"},     {kRingMix, "Mix"},      {kRingHpHz, "High Pass"},
                                        {kRingStereo90, "Stereo 90"}, {kRingEnv, "Envelope"}, {kRingSub, "Sub"},
                                        {kRingBell, "Bell"}};
-constexpr FxChooserRow kRingModChoosers[] = {{kRingSacred, "Free|+Phi|+Pi|Fibonacci|Tesla 369|Tesla Track"},
-                                             {kRingShape, "Sine|Triangle|Square|Saw"},
-                                             {kRingShifter, "Ring|Shift Up|Shift Down"}};
+constexpr FxChooserRow kRingModChoosers[] = {
+    {kRingSacred, "Free|+Phi|+Pi|Fibonacci|Tesla 369|Tesla Track", {}, 10, 0, kRingSignatureGlyphs},
+    {kRingShape, "Sine|Triangle|Square|Saw"},
+    {kRingShifter, "Ring|Shift Up|Shift Down"}};
 
 constexpr FxKnobRow kGranularKnobs[] = {
     {kGranDensity, "Density"},   {kGranSize, "Size"},           {kGranPitch, "Pitch"},
@@ -291,38 +317,39 @@ constexpr FxCardInfo kMasterCard = {FxId::Limiter,
                                     ui::Rgb(235, 210, 120),
                                     kMasterKnobs,
                                     {},
-                                    LayoutMasterCard};
+                                    LayoutMasterCard,
+                                    kIconRing};
 
 // clang-format off
 constexpr std::array<FxCardInfo, 16> kCards = {{
     {FxId::Eq, "EQUALIZER", ui::Rgb(100, 200, 255), 300, "EQ", ui::Rgb(100, 200, 255), kEqKnobs, kEqChoosers, LayoutEqCard},
     {FxId::Distortion, "DISTORTION", ui::Rgb(255, 130, 60), 250, "Dist", ui::Rgb(255, 130, 60), kDistortionKnobs,
-     kDistortionChoosers, LayoutDistortionCard},
+     kDistortionChoosers, LayoutDistortionCard, kIconDrive},
     {FxId::Compressor, "COMPRESSOR", ui::Rgb(255, 140, 60), 290, "Comp", ui::Rgb(255, 140, 60), kCompressorKnobs,
-     kCompressorChoosers, LayoutCompressorCard},
-    {FxId::Chorus, "CHORUS", ui::Rgb(100, 230, 180), 206, "Cho", ui::Rgb(100, 230, 180), kChorusKnobs, kChorusChoosers, LayoutChorusCard},
-    {FxId::Delay, "DELAY", ui::Rgb(140, 220, 180), 206, "Delay", ui::Rgb(140, 220, 180), kDelayKnobs, kDelayChoosers, LayoutDelayCard},
+     kCompressorChoosers, LayoutCompressorCard, kIconLevels},
+    {FxId::Chorus, "CHORUS", ui::Rgb(100, 230, 180), 206, "Cho", ui::Rgb(100, 230, 180), kChorusKnobs, kChorusChoosers, LayoutChorusCard, kIconWave},
+    {FxId::Delay, "DELAY", ui::Rgb(140, 220, 180), 206, "Delay", ui::Rgb(140, 220, 180), kDelayKnobs, kDelayChoosers, LayoutDelayCard, kIconWave},
     {FxId::Reverb, "REVERB", ui::Rgb(100, 180, 255), 206, "Rev", ui::Rgb(100, 180, 255), kReverbKnobs,
-     kReverbChoosers, LayoutReverbCard},
+     kReverbChoosers, LayoutReverbCard, kIconWave},
     {FxId::Flanger, "FLANGER", ui::Rgb(180, 200, 255), 130, "Flg", ui::Rgb(120, 255, 220), kFlangerKnobs,
-     kFlangerChoosers, LayoutFlangerCard},
+     kFlangerChoosers, LayoutFlangerCard, kIconWave},
     {FxId::Phaser, "PHASER / ROTARY", ui::Rgb(200, 120, 255), 372, "Phs", ui::Rgb(180, 130, 255), kPhaserKnobs,
-     kPhaserChoosers, LayoutPhaserCard},
+     kPhaserChoosers, LayoutPhaserCard, kIconDrive},
     {FxId::Tremolo, "TREM / VIB / AUTO-PAN", ui::Rgb(255, 170, 230), 130, "Trem", ui::Rgb(255, 170, 230),
-     kTremoloKnobs, kTremoloChoosers, LayoutTremoloCard},
+     kTremoloKnobs, kTremoloChoosers, LayoutTremoloCard, kIconWave},
     {FxId::Bitcrusher, "BITCRUSHER", ui::Rgb(255, 110, 140), 206, "Crush", ui::Rgb(200, 200, 100), kBitcrusherKnobs,
-     kBitcrusherChoosers, LayoutBitcrusherCard},
+     kBitcrusherChoosers, LayoutBitcrusherCard, kIconSteps},
     {FxId::RingMod, "RING MOD", ui::Rgb(180, 255, 130), 130, "Ring", ui::Rgb(255, 100, 200), kRingModKnobs,
-     kRingModChoosers, LayoutRingModCard},
+     kRingModChoosers, LayoutRingModCard, kIconWave},
     {FxId::Granular, "GRANULAR", ui::Rgb(80, 220, 255), 206, "Gran", ui::Rgb(180, 255, 140), kGranularKnobs,
-     kGranularChoosers, LayoutGranularCard},
+     kGranularChoosers, LayoutGranularCard, kIconSteps},
     {FxId::Transient, "TRANSIENT SHAPER", ui::Rgb(255, 190, 90), 130, "Trans", ui::Rgb(255, 190, 90), kTransientKnobs,
-     kTransientChoosers, LayoutTransientCard},
+     kTransientChoosers, LayoutTransientCard, kIconLevels},
     {FxId::AutoWah, "AUTO WAH", ui::Rgb(120, 255, 190), 130, "Wah", ui::Rgb(120, 255, 190), kAutoWahKnobs,
-     kAutoWahChoosers, LayoutAutoWahCard},
-    {FxId::Gate, "GATE", ui::Rgb(255, 120, 120), 130, "Gate", ui::Rgb(255, 120, 120), kGateKnobs, kGateChoosers, LayoutGateCard},
+     kAutoWahChoosers, LayoutAutoWahCard, kIconCurve},
+    {FxId::Gate, "GATE", ui::Rgb(255, 120, 120), 130, "Gate", ui::Rgb(255, 120, 120), kGateKnobs, kGateChoosers, LayoutGateCard, kIconLevels},
     {FxId::Filter, "FILTER", ui::Rgb(120, 200, 255), 130, "Filt", ui::Rgb(150, 200, 220), kFilterKnobs,
-     kFilterChoosers, LayoutFilterCard},
+     kFilterChoosers, LayoutFilterCard, kIconCurve},
 }};
 // clang-format on
 

@@ -18,12 +18,16 @@ struct FxKnobRow {
   std::string_view label;
 };
 
-/// A chooser of an effect card: its parameter, its items separated by '|', and the small caption that the closed
-/// chooser shows beside its value.
+/// A chooser of an effect card: its parameter, its items separated by '|', the small caption that the closed
+/// chooser shows beside its value, its text size, and the glyphs its open list draws beside the items: one kind for
+/// every row, or one a row (`DrawItemGlyph`).
 struct FxChooserRow {
   ParamId param;
   std::string_view items;
   std::string_view caption = {};
+  float textSize = 9;
+  int glyph = 0;
+  std::span<const int> glyphs = {};
 };
 
 class CardPlacer;
@@ -42,6 +46,7 @@ struct FxCardInfo {
   std::span<const FxKnobRow> knobs;
   std::span<const FxChooserRow> choosers;
   FxCardLayout layout = nullptr;
+  int icon = 0;  ///< The sign beside the title (`DrawPanelIcon`); 0 for none.
 };
 
 /// The master section: the limiter, the stereo tool and the volume of the whole mix.

@@ -7,6 +7,7 @@
 #include "editor/editor_context.h"
 #include "editor/fx/chain_strip.h"
 #include "editor/fx/fx_empty_state.h"
+#include "editor/fxdisplays/effect_previews.h"
 #include "editor/fxdisplays/eq_display.h"
 #include "editor/links/page_links.h"
 #include "editor/links/param_edits.h"
@@ -34,7 +35,9 @@ namespace {
 
 constexpr float kGap = 6;
 constexpr int kOutputLanes = -2;  ///< the output meter's index for a pair of lanes
-constexpr float kWheelStep = 120;
+// A wheel notch over a card, a knob or the master fader, and a press on an arrow of the scroll bar; the wheel over
+// the gaps between the cards moves less.
+constexpr float kRackWheelStep = 120, kGapWheelStep = 40;
 
 /// The scrolling part of the rack, which holds the cards: the wheel anywhere over it scrolls, and the choosers in it
 /// leave the wheel to it while there is something to scroll.
@@ -102,30 +105,81 @@ class CardCaption final : public Decoration {
   ui::Font font_;
 };
 
-/// The rack's scroll bar at the right of the cards: a track with a thumb as long as the view is of the whole; a
-/// press on the track moves the thumb there, and dragging it scrolls.
+/// "ADD FX": a button with a chevron that opens the list of effects.
+class FxAddButton final : public Widget {
+ public:
+  FxAddButton(EditorContext& context, std::function<void()> open) : Widget(context, {}), open_(std::move(open)) {
+    SetRedrawsOnHover(true);
+    SetTooltip("Add an effect: jump to its panel and choose which sources feed it");
+  }
+  void Draw(ui::Canvas& canvas) const override {
+    const ui::Rect r = Bounds().Inset(1);
+    const float radius = std::min(8.f, r.Height() / 2 - 1);
+    canvas.FillRoundRect(r, radius, Skin(SkinRole::Button, IsHovered() ? ui::Rgb(34, 38, 44) : ui::Rgb(20, 22, 26)));
+    canvas.StrokeRoundRect(r, radius, Skin(SkinRole::Frame, ui::Rgb(70, 75, 82)), ui::Pen(1));
+    const ui::Color ink = Skin(SkinRole::Text, ui::Rgb(200, 205, 212));
+    const float x = r.right - 8, y = r.Centre().y;
+    const ui::Point chevron[] = {{x - 3.5f, y - 1.5f}, {x, y + 1.8f}, {x + 3.5f, y - 1.5f}};
+    canvas.Polyline(chevron, ink, ui::Pen(1.3f));
+    canvas.Text("ADD FX", {r.left + 4, r.top, x - 6.5f, r.bottom}, {.size = 11, .color = ink});
+  }
+  void OnMouseDown(const ui::MouseEvent& event) override {
+    if (event.IsLeft() && open_) open_();
+  }
+
+ private:
+  std::function<void()> open_;
+};
+
+/// The rack's scroll bar at the right of the cards: an arrow button at each end that scrolls by a wheel notch, and
+/// between them a track with a thumb as long as the view is of the whole; a press on the track moves the thumb there,
+/// and dragging it scrolls.
 class RackScrollBar final : public Widget {
  public:
+  static constexpr float kArrowHeight = 22, kMinThumb = 48, kThumbHalfWidth = 10;
+
   RackScrollBar(EditorContext& context, const FxScroller& scroller, std::function<void(float)> scrollTo)
       : Widget(context, {}), scroller_(scroller), scrollTo_(std::move(scrollTo)) {}
 
+  ui::Rect UpArrow() const { return {Bounds().left, Bounds().top, Bounds().right, Bounds().top + kArrowHeight}; }
+  ui::Rect DownArrow() const {
+    return {Bounds().left, Bounds().bottom - kArrowHeight, Bounds().right, Bounds().bottom};
+  }
+  ui::Rect Track() const { return {Bounds().left, UpArrow().bottom + 3, Bounds().right, DownArrow().top - 3}; }
   ui::Rect Thumb() const {
-    const ui::Rect track = Bounds();
+    const ui::Rect track = Track();
     const float view = scroller_.Viewport().Height() - FxScroller::kPinnedBand;
     const float whole = view + scroller_.MaxScroll();
-    const float length = std::max(24.f, track.Height() * view / std::max(1.f, whole));
+    const float length = std::min(track.Height(), std::max(kMinThumb, track.Height() * view / std::max(1.f, whole)));
     const float top = track.top + (track.Height() - length) * scroller_.Offset() / std::max(1.f, scroller_.MaxScroll());
-    return {track.left + 2, top, track.right - 2, top + length};
+    const float centre = track.Centre().x;
+    return {centre - kThumbHalfWidth, top + 2, centre + kThumbHalfWidth, top + length - 2};
   }
   void Draw(ui::Canvas& canvas) const override {
     if (scroller_.MaxScroll() <= 0.5f || Bounds().IsEmpty()) return;
+    const ui::Color frame = Skin(SkinRole::Frame, ui::Argb(180, 60, 60, 60));
     canvas.FillRoundRect(Bounds(), 5, Skin(SkinRole::Panel, ui::Rgb(18, 18, 18)));
-    canvas.StrokeRoundRect(Bounds(), 5, Skin(SkinRole::Frame, ui::Argb(180, 60, 60, 60)), ui::Pen(1));
-    canvas.FillRoundRect(
-        Thumb(), 4, dragging_ ? ui::Argb(220, 150, 180, 230) : Skin(SkinRole::Button, ui::Argb(160, 120, 150, 200)));
+    canvas.StrokeRoundRect(Bounds(), 5, frame, ui::Pen(1));
+    const ui::Color arrow = Skin(SkinRole::Button, ui::Rgb(90, 90, 90));
+    for (const bool up : {true, false}) {
+      const ui::Rect button = up ? UpArrow() : DownArrow();
+      canvas.FillRoundRect(button.Inset(2), 4, frame);
+      const float x = button.Centre().x, base = up ? button.bottom - 7 : button.top + 7;
+      const float apex = up ? button.top + 6 : button.bottom - 6;
+      canvas.FillTriangle({x - 6, base}, {x + 6, base}, {x, apex}, arrow);
+    }
+    const ui::Rect thumb = Thumb();
+    const ui::Color glow = Skin(SkinRole::Button, dragging_ ? ui::Rgb(150, 150, 150) : ui::Rgb(110, 110, 110));
+    for (int ring = 3; ring >= 1; --ring)
+      canvas.FillRoundRect(thumb.Inset(-1.6f * static_cast<float>(ring)), 4, glow.WithAlpha(30 / ring));
+    const ui::Color top = Skin(SkinRole::Button, dragging_ ? ui::Rgb(140, 140, 140) : ui::Rgb(90, 90, 90));
+    const ui::Color bottom = Skin(SkinRole::Button, dragging_ ? ui::Rgb(85, 85, 85) : ui::Rgb(50, 50, 50));
+    canvas.FillRoundRect(thumb, 3, ui::Paint::Vertical(thumb, top, bottom));
   }
   void OnMouseDown(const ui::MouseEvent& event) override {
-    if (scroller_.MaxScroll() <= 0.5f) return;
+    if (scroller_.MaxScroll() <= 0.5f || !event.IsLeft()) return;
+    if (UpArrow().Contains(event.pos)) return scrollTo_(scroller_.Offset() - kRackWheelStep);
+    if (DownArrow().Contains(event.pos)) return scrollTo_(scroller_.Offset() + kRackWheelStep);
     const ui::Rect thumb = Thumb();
     grab_ = thumb.Contains(event.pos) ? event.pos.y - thumb.top : thumb.Height() / 2;
     dragging_ = true;
@@ -133,8 +187,9 @@ class RackScrollBar final : public Widget {
   }
   void OnMouseDrag(const ui::MouseEvent& event) override {
     if (!dragging_) return;
-    const float length = Thumb().Height(), room = std::max(0.001f, Bounds().Height() - length);
-    scrollTo_(scroller_.MaxScroll() * std::clamp((event.pos.y - grab_ - Bounds().top) / room, 0.f, 1.f));
+    const ui::Rect track = Track();
+    const float room = std::max(0.001f, track.Height() - Thumb().Height() - 4);
+    scrollTo_(scroller_.MaxScroll() * std::clamp((event.pos.y - grab_ - track.top) / room, 0.f, 1.f));
     SetDirty();
   }
   void OnMouseUp(const ui::MouseEvent&) override {
@@ -221,10 +276,13 @@ void FxRackSection::Build(ui::Control& page) {
 
   header_ = &page.Add<Panel>(Context(), ui::Rect{}, palette[Col::Panel0], palette[Col::Frame0], kGroupRadius);
   StyleGroupPanel(header_, palette[Col::Accent1], "SIGNAL CHAIN");
+  header_->SetIcon(kIconRing);
   allOn_ = &page.Add<PowerPill>(Context(), ui::Rect{}, kFxAllOn, "ALL FX ON", "ALL FX OFF", palette[Col::Accent1]);
-  addButton_ = &page.Add<ActionButton>(Context(), ui::Rect{}, "ADD FX", [this] { OpenAddMenu(); });
-  saveButton_ = &page.Add<ActionButton>(Context(), ui::Rect{}, "SAVE FX", [this] { SavePreset(); });
-  loadButton_ = &page.Add<ActionButton>(Context(), ui::Rect{}, "LOAD FX", [this] { LoadPreset(); });
+  addButton_ = &page.Add<FxAddButton>(Context(), [this] { OpenAddMenu(); });
+  saveButton_ = &page.Add<ActionButton>(
+      Context(), ui::Rect{}, "SAVE FX", [this] { SavePreset(); }, kPageButtonStyle);
+  loadButton_ = &page.Add<ActionButton>(
+      Context(), ui::Rect{}, "LOAD FX", [this] { LoadPreset(); }, kPageButtonStyle);
   arpButton_ = &page.Add<FxArpButton>(Context(), [this] { ShowArpCard(); });
   auto& fader = page.Add<LevelFader>(Context(), ui::Rect{}, kVolume, "MASTER");
   fader.onWheel = wheel;
@@ -235,7 +293,7 @@ void FxRackSection::Build(ui::Control& page) {
 
   emptyState_ = &page.Add<FxEmptyState>(Context());
 
-  rack_ = &page.Add<RackView>(scroller_, wheel);
+  rack_ = &page.Add<RackView>(scroller_, [this](float delta) { Wheel(delta * kGapWheelStep / kRackWheelStep); });
   scrollBar_ = &page.Add<RackScrollBar>(Context(), scroller_, [this](float offset) {
     if (scroller_.ScrollTo(offset)) scroller_.Apply();
   });
@@ -245,6 +303,7 @@ void FxRackSection::Build(ui::Control& page) {
   master_.info = &MasterCard();
   master_.panel = &rack_->Add<Panel>(Context(), ui::Rect{}, palette[Col::Panel0], palette[Col::Frame0], kGroupRadius);
   StyleGroupPanel(master_.panel, master_.info->colour, master_.info->title);
+  master_.panel->SetIcon(master_.info->icon);
   master_.panel->onWheel = wheel;
   for (const FxKnobRow& row : master_.info->knobs) {
     Knob& knob = rack_->Add<Knob>(Context(), ui::Rect{}, row.param, std::string(row.label));
@@ -260,6 +319,7 @@ void FxRackSection::BuildControls(ui::Control& page, Card& card, ParamId onSwitc
   const FxCardInfo& info = *card.info;
   card.panel = &page.Add<Panel>(Context(), ui::Rect{}, palette[Col::Panel0], palette[Col::Frame0], kGroupRadius);
   StyleGroupPanel(card.panel, info.colour, info.title);
+  card.panel->SetIcon(info.icon);
   card.panel->onWheel = [this](float delta) { Wheel(delta); };
   // The displays lie under the controls that some cards put over them.
   const auto [kind, index] = DisplayOf(info.id);
@@ -280,7 +340,11 @@ void FxRackSection::BuildControls(ui::Control& page, Card& card, ParamId onSwitc
   }
   for (const FxChooserRow& row : info.choosers) {
     std::vector<std::string> items = row.items.empty() ? GetParamInfo(row.param).valueTexts : SplitItems(row.items);
-    Dropdown& chooser = page.Add<Dropdown>(Context(), ui::Rect{}, row.param, std::move(items), 9);
+    Dropdown& chooser =
+        row.glyphs.empty()
+            ? page.Add<Dropdown>(Context(), ui::Rect{}, row.param, std::move(items), row.textSize, row.glyph)
+            : page.Add<Dropdown>(Context(), ui::Rect{}, row.param, std::move(items),
+                                 std::vector<int>(row.glyphs.begin(), row.glyphs.end()), row.textSize);
     if (!row.caption.empty()) chooser.SetCaption(std::string(row.caption));
     card.choosers.push_back(&chooser);
   }
@@ -294,8 +358,11 @@ void FxRackSection::BuildCard(ui::Control& page, const FxCardInfo& info) {
   BuildControls(page, card, onSwitch, FxRoutingItems(*card.sends));
   if (const std::optional<ParamId> onset = card.sends->onsetDelay) {
     int next = *onset;
-    for (const char* label : {"Onset", "Attack", "Curve"})
-      card.onset.push_back(&page.Add<Slider>(Context(), ui::Rect{}, next++, label, Slider::Direction::Horizontal));
+    for (const char* label : {"Onset", "Attack", "Curve"}) {
+      auto& slider = page.Add<Slider>(Context(), ui::Rect{}, next++, label, Slider::Direction::Horizontal);
+      slider.SetCompact();
+      card.onset.push_back(&slider);
+    }
   }
   ParamEdits* params = Links().params;
   card.panel->SetOffPredicate(
@@ -345,11 +412,28 @@ void FxRackSection::ShowEqBand(int band) {
     }
   if (auto* caption = dynamic_cast<CardCaption*>(card.bandCaption))
     caption->SetText("Band " + std::to_string(band + 1));
+  SyncEqSlope();
+}
+
+void FxRackSection::SyncEqSlope() {
+  const ParamEdits* params = Links().params;
+  if (!params) return;
+  // Only the low pass, the high pass and the band pass have a slope.
+  constexpr int kLowPass = 3, kHighPass = 4, kBandPass = 6;
+  for (Dropdown* chooser : cards_[FxId::Eq].choosers) {
+    const int offset = chooser->Param() - kEqB0Slope;
+    if (offset < 0 || offset % kFxEqBandStride != 0 || offset / kFxEqBandStride >= kFxEqBands) continue;
+    const int type = params->Index(FxEqBandParam(offset / kFxEqBandStride, kEqB0Type));
+    const bool inactive = type != kLowPass && type != kHighPass && type != kBandPass;
+    if (chooser->IsInactive() != inactive) chooser->SetInactive(inactive);
+  }
 }
 
 void FxRackSection::BuildReverbExtras(ui::Control& page, Card& card) {
-  card.loadIr = &page.Add<ActionButton>(Context(), ui::Rect{}, "Load IR", [this] { LoadImpulse(); });
-  card.clearIr = &page.Add<ActionButton>(Context(), ui::Rect{}, "Clear", [this] { ClearImpulse(); });
+  card.loadIr = &page.Add<ActionButton>(
+      Context(), ui::Rect{}, "Load IR", [this] { LoadImpulse(); }, kToolButtonStyle);
+  card.clearIr = &page.Add<ActionButton>(
+      Context(), ui::Rect{}, "Clear", [this] { ClearImpulse(); }, kToolButtonStyle);
 }
 
 void FxRackSection::LoadImpulse() {
@@ -369,6 +453,10 @@ void FxRackSection::ClearImpulse() {
 
 void FxRackSection::BuildPhaserExtras(ui::Control& page, Card& card) {
   card.heading = &page.Add<CardCaption>(Context(), "ROTARY", ui::Rgb(200, 120, 255), 11, ui::Font::Bold);
+  // The rotary speaker's horns and drum, beside its knobs; it only shows.
+  ui::Control* rotary = AddDisplay(Context(), page, DisplayKind::EffectPreview, kRotaryPreviewIndex);
+  if (rotary) rotary->SetIgnoresMouse(true);
+  card.more.push_back(rotary);
 }
 
 void FxRackSection::LayoutCard(Card& card, const ui::Rect& rect) {
@@ -379,7 +467,7 @@ void FxRackSection::LayoutCard(Card& card, const ui::Rect& rect) {
   const float x0 = rect.right - 110;
   for (size_t i = 0; i < card.onset.size(); ++i) {
     const float right = x0 - 90 * static_cast<float>(card.onset.size() - 1 - i);
-    scroller_.Add(card.onset[i], {right - 84, rect.top + 2, right, rect.top + 18});
+    scroller_.Add(card.onset[i], {right - 84, rect.top + 2, right, rect.top + 24});
   }
   const float powerRight = card.onset.empty() ? x0 : x0 - 90 * static_cast<float>(card.onset.size() - 1) - 90;
   scroller_.Add(card.power, {powerRight - 60, rect.top + 2, powerRight - 4, rect.top + 18});
@@ -481,6 +569,7 @@ void FxRackSection::Restack() {
 
 void FxRackSection::Sync() {
   GreyImpulseMix();
+  SyncEqSlope();
   FollowOrder();
   chain_->SetDirty();
 }
@@ -511,13 +600,15 @@ void FxRackSection::ParamChanged(ParamId id) {
   if (id == kFxAllOn || id == kArpOn || id == kArp2On || id == kArpMode || id == kArp2Mode) return chain_->SetDirty();
   for (const FxSendInfo& sends : kFxSends)
     if (id == sends.onSwitch) return chain_->SetDirty();
+  if (id >= kEqB0Type && id < FxEqBandParam(kFxEqBands, kEqB0On) && (id - kEqB0Type) % kFxEqBandStride == 0)
+    return SyncEqSlope();
   static constexpr ParamId kEngineStates[] = {kCrushSr,    kBitCrush,   kDelaySync,    kDelayTime,
                                               kDelayTimeR, kDelayRMode, kCompMultiband};
   if (std::ranges::find(kEngineStates, id) != std::end(kEngineStates)) SyncEngineStates();
 }
 
 void FxRackSection::Wheel(float notches) {
-  if (scroller_.ScrollTo(scroller_.Offset() - notches * kWheelStep)) {
+  if (scroller_.ScrollTo(scroller_.Offset() - notches * kRackWheelStep)) {
     scroller_.Apply();
     scrollBar_->SetDirty();
   }
@@ -557,13 +648,18 @@ void FxRackSection::OpenAddMenu() {
     menu.Add(std::string(sends.title),
              [this, &sends, inUse] {
                const Card& card = cards_[sends.id];
+               ui::Rect anchor = addButton_->Bounds();
                if (inUse && !card.rect.IsEmpty()) {
-                 // Scroll so that the card's top sits just below the pinned band, and offer its sources.
+                 // Scroll so that the card's top sits just below the pinned band, and offer its sources at the card's
+                 // own chooser of them.
                  const float margin = FxScroller::kPinnedBand + 4;
-                 if (scroller_.ScrollTo(card.rect.top - scroller_.Viewport().top - margin)) scroller_.Apply();
+                 if (scroller_.ScrollTo(card.rect.top - scroller_.Viewport().top - margin)) {
+                   scroller_.Apply();
+                   scrollBar_->SetDirty();
+                 }
+                 if (!card.routing->IsHidden()) anchor = card.routing->Bounds();
                }
-               MultiSelectPopup::Open(Context(), addButton_->Bounds(), FxRoutingItems(sends),
-                                      std::string(sends.title) + "  routing");
+               MultiSelectPopup::Open(Context(), anchor, FxRoutingItems(sends), std::string(sends.title) + "  routing");
              })
         .Checked(inUse);
   }

@@ -124,6 +124,8 @@ class FxRackSection final : public Section {
   /// delay's warning where its time is longer than its memory.
   void SyncEngineStates();
   void ShowEqBand(int band);
+  /// The equalizer's slope chooser is greyed unless its band filters with a slope.
+  void SyncEqSlope();
   /// Lays the rack out again and scrolls to the arpeggiators' card.
   void ShowArpCard();
   /// Lays the card's interior out in `rect` and hands its controls to the scroller.

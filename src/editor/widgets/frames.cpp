@@ -1,6 +1,8 @@
 #include "editor/widgets/frames.h"
 
 #include <algorithm>
+#include <cmath>
+#include <numbers>
 
 namespace editor {
 namespace {
@@ -9,9 +11,12 @@ constexpr float kTitleSize = 9.5f;
 constexpr const char* kOffMark = "  \u00B7  OFF";
 
 /// The plate that a title sits on, cutting the frame line at `lineY`.
-ui::Rect TitlePlateAt(float left, float lineY, const std::string& text) {
+constexpr float kPlateInset = 12, kPlateHalfHeight = 7;
+
+ui::Rect TitlePlateAt(float left, float lineY, const std::string& text, float indent = 0) {
   const float width = ui::TextWidth(text, kTitleSize);
-  return {left + 12, lineY - 7, left + 12 + width + 10, lineY + 7};
+  return {left + kPlateInset, lineY - kPlateHalfHeight, left + kPlateInset + indent + width + 10,
+          lineY + kPlateHalfHeight};
 }
 
 }  // namespace
@@ -33,11 +38,13 @@ void Panel::SetColors(ui::Color background, ui::Color frame) {
   SetDirty();
 }
 
+float Panel::TitleIndent() const { return icon_ > 0 ? kPanelIconSize + 2 : 0; }
+
 ui::Rect Panel::TitlePlate() const {
   const ui::Rect& b = Bounds();
   if (radius_ <= 0.5f || title_.empty() || b.Width() <= 40 || b.Height() <= 12) return {};
   const float d = frameWidth_ / 2 + 2;
-  return TitlePlateAt(b.left, b.top + d, IsOff() ? title_ + kOffMark : title_);
+  return TitlePlateAt(b.left, b.top + d, IsOff() ? title_ + kOffMark : title_, TitleIndent());
 }
 
 void Panel::Draw(ui::Canvas& canvas) const {
@@ -67,8 +74,11 @@ void Panel::DrawFrame(ui::Canvas& canvas) const {
   const ui::Rect plate = TitlePlate();
   if (plate.IsEmpty()) return;
   canvas.FillRect(plate, background_.a >= 200 ? background_ : Pal(Col::Button8));
-  canvas.Text(off ? title_ + kOffMark : title_, {plate.left + 4, plate.top, plate.right, plate.bottom},
-              {.size = kTitleSize, .color = titleColor_.WithAlpha(off ? 140 : 235), .align = ui::Align::Left});
+  const ui::Color ink = titleColor_.WithAlpha(off ? 140 : 235);
+  if (icon_ > 0)
+    DrawPanelIcon(canvas, ui::Rect::Sized(plate.left + 2, plate.top, kPanelIconSize, plate.Height()), icon_, ink);
+  canvas.Text(off ? title_ + kOffMark : title_, {plate.left + 4 + TitleIndent(), plate.top, plate.right, plate.bottom},
+              {.size = kTitleSize, .color = ink, .align = ui::Align::Left});
 }
 
 bool Panel::OnWheel(const ui::WheelEvent& event) {
@@ -159,6 +169,64 @@ void PairFrame::Draw(ui::Canvas& canvas) const {
 
 void InsetFrame::Draw(ui::Canvas& canvas) const {
   canvas.StrokeRoundRect(Bounds(), radius_, Pal(Col::Frame0), ui::Pen(0.7f));
+}
+
+// ---- Icons
+
+void DrawPanelIcon(ui::Canvas& canvas, const ui::Rect& b, int kind, ui::Color color) {
+  if (b.Width() < 6 || b.Height() < 6 || kind < 1 || kind > kIconDiamond) return;
+  // The signs are drawn on a 14 px square and scaled to the box.
+  constexpr float kSize = kPanelIconSize;
+  const float unit = std::min(b.Width(), b.Height()) / kSize;
+  const ui::Point origin = b.Centre() - ui::Point{kSize / 2 * unit, kSize / 2 * unit};
+  const auto at = [&](float x, float y) { return ui::Point{origin.x + x * unit, origin.y + y * unit}; };
+  const ui::Pen pen = ui::Pen::Round(1.5f * unit);
+  canvas.FillRoundRect(b.Centred(kSize * unit, kSize * unit), 3 * unit, color.WithAlpha(38));
+  switch (kind) {
+    case kIconDrive: {
+      const ui::Point bolt[] = {at(8.5f, 2), at(4.5f, 7.5f), at(9.5f, 7.5f), at(5.5f, 12)};
+      canvas.Polyline(bolt, color, pen);
+      break;
+    }
+    case kIconSteps: {
+      const ui::Point steps[] = {at(2.5f, 11.5f), at(5.5f, 11.5f), at(5.5f, 8),    at(8.5f, 8),
+                                 at(8.5f, 4.5f),  at(11.5f, 4.5f), at(11.5f, 2.5f)};
+      canvas.Polyline(steps, color, pen);
+      break;
+    }
+    case kIconWave: {
+      constexpr int kPoints = 13;
+      ui::Point wave[kPoints];
+      for (int i = 0; i < kPoints; ++i) {
+        const float x = 2 + 10 * static_cast<float>(i) / (kPoints - 1);
+        wave[i] = at(x, 7 - 3.5f * std::sin(2 * std::numbers::pi_v<float> * static_cast<float>(i) / (kPoints - 1)));
+      }
+      canvas.Polyline(wave, color, pen);
+      break;
+    }
+    case kIconLevels:
+      for (int bar = 0; bar < 3; ++bar) {
+        const float x = 3.5f + 3.5f * static_cast<float>(bar), top = 9 - 2.5f * static_cast<float>(bar);
+        canvas.Line(at(x, 11.5f), at(x, top), color, pen);
+      }
+      break;
+    case kIconCurve: {
+      const ui::Point curve[] = {at(2, 6.5f),    at(5.5f, 6.5f), at(7.5f, 5.5f), at(8.5f, 3),
+                                 at(9.5f, 5.5f), at(10.5f, 9),   at(12, 12)};
+      canvas.Polyline(curve, color, pen);
+      break;
+    }
+    case kIconRing:
+      canvas.StrokeCircle(at(7, 7), 4.5f * unit, color, ui::Pen(1.3f * unit));
+      canvas.FillCircle(at(7, 7), 1.8f * unit, color);
+      break;
+    case kIconDiamond: {
+      const ui::Point diamond[] = {at(7, 3), at(11, 7), at(7, 11), at(3, 7)};
+      canvas.FillPolygon(diamond, color.WithAlpha(200));
+      break;
+    }
+    default: break;
+  }
 }
 
 }  // namespace editor

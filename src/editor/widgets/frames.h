@@ -30,6 +30,12 @@ class Panel : public Widget {
     radius_ = radius;
     SetDirty();
   }
+  /// The sign at the start of the title plate, in the title's colour (`DrawPanelIcon`); 0 for none.
+  void SetIcon(int kind) {
+    icon_ = kind;
+    SetDirty();
+  }
+  int Icon() const { return icon_; }
   /// A `PanelFrames` above the contents draws the frame instead.
   void SetFramedByOverlay(bool framed) { framedByOverlay_ = framed; }
   std::function<void(float delta)> onWheel;
@@ -45,9 +51,13 @@ class Panel : public Widget {
   bool OnWheel(const ui::WheelEvent& event) override;
 
  private:
+  /// The room that the icon takes at the start of the title plate.
+  float TitleIndent() const;
+
   ui::Color background_, frameColor_;
   float radius_;
   float frameWidth_ = 2;
+  int icon_ = 0;
   bool framedByOverlay_ = false;
   std::string title_;
   ui::Color titleColor_;
@@ -119,13 +129,22 @@ class InsetFrame : public Decoration {
   float radius_;
 };
 
-/// A marker in a header that carries an icon number and a colour for the code that draws the header.
+/// The small sign of a card: 1 a zigzag (drive), 2 steps (digital), 3 a wave (time and motion), 4 rising level bars
+/// (dynamics), 5 a resonant curve (filters), 6 a ring round a dot (output), 7 a diamond; drawn in `color` on a faint
+/// square in the middle of `box`. Other kinds draw nothing.
+inline constexpr int kIconDrive = 1, kIconSteps = 2, kIconWave = 3, kIconLevels = 4, kIconCurve = 5, kIconRing = 6,
+                     kIconDiamond = 7;
+inline constexpr float kPanelIconSize = 14;
+void DrawPanelIcon(ui::Canvas& canvas, const ui::Rect& box, int kind, ui::Color color);
+
+/// A card's sign on its own, where a header draws no title plate.
 class PanelIcon : public Decoration {
  public:
   PanelIcon(EditorContext& context, const ui::Rect& bounds, int icon, ui::Color color)
       : Decoration(context, bounds), icon_(icon), color_(color) {}
   int Icon() const { return icon_; }
   ui::Color IconColor() const { return color_; }
+  void Draw(ui::Canvas& canvas) const override { DrawPanelIcon(canvas, Bounds(), icon_, color_); }
 
  private:
   int icon_;

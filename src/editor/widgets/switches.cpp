@@ -12,6 +12,9 @@ constexpr ui::Color kGreyVeil = ui::Argb(190, 8, 10, 16);
 constexpr ui::Color kOnInk = ui::Argb(255, 10, 14, 18);
 constexpr float kDefaultMaxCell = 45;
 
+/// Light enough that a label on it is written dark.
+bool IsBright(ui::Color color) { return 0.3f * color.r + 0.59f * color.g + 0.11f * color.b > 140; }
+
 }  // namespace
 
 void DrawPowerGlyph(ui::Canvas& canvas, ui::Point centre, float radius, ui::Color color, float width) {
@@ -192,8 +195,8 @@ void GridSwitch::OnMouseOut() {
 // ---- Action button
 
 ActionButton::ActionButton(EditorContext& context, const ui::Rect& bounds, std::string label,
-                           std::function<void()> action)
-    : Widget(context, bounds), label_(std::move(label)), action_(std::move(action)) {
+                           std::function<void()> action, ActionButtonStyle style)
+    : Widget(context, bounds), label_(std::move(label)), action_(std::move(action)), style_(style) {
   SetRedrawsOnHover(true);
 }
 
@@ -203,12 +206,17 @@ void ActionButton::Draw(ui::Canvas& canvas) const {
   const bool pressed = IsPressed() && IsHovered();
   const ui::Color top = Skin(SkinRole::Button, pressed ? ui::Rgb(30, 28, 34) : ui::Rgb(55, 50, 62));
   const ui::Color bottom = Skin(SkinRole::Button, ui::Rgb(30, 28, 34));
-  canvas.FillRoundRect(r, radius, ui::Paint::Vertical(r, top, bottom));
+  if (pressed && style_.pressed)
+    canvas.FillRoundRect(r, radius, *style_.pressed);
+  else
+    canvas.FillRoundRect(r, radius, ui::Paint::Vertical(r, top, bottom));
   const ui::Color frame = Skin(SkinRole::Frame, ui::Rgb(110, 105, 120));
   canvas.StrokeRoundRect(r, radius, IsHovered() ? OffsetColor(frame, 40, 40, 40) : frame, ui::Pen(1.1f));
   canvas.Text(
       label_, r,
-      {.size = FitLabelSize(10, label_.size(), r.Width() - 6), .color = Skin(SkinRole::Text, ui::Rgb(225, 225, 235))});
+      {.size = FitLabelSize(style_.textSize, label_.size(), r.Width() - 6),
+       .color = pressed && style_.pressed && IsBright(*style_.pressed) ? kOnInk
+                                                                       : Skin(SkinRole::Text, ui::Rgb(225, 225, 235))});
   if (IsInactive()) canvas.FillRoundRect(r, radius, kGreyVeil);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -74,10 +75,29 @@ class GridSwitch : public Widget {
   HoverPart hover_;
 };
 
+/// How an `ActionButton` looks: the colour of its body while it is held, and the size of its label.
+struct ActionButtonStyle {
+  std::optional<ui::Color> pressed;  ///< None: the body darkens while held.
+  float textSize = 10;
+};
+/// The styles of the pages' file and tool buttons.
+inline constexpr ActionButtonStyle kPlainButtonStyle{};
+inline constexpr ActionButtonStyle kPageButtonStyle{ui::Rgb(70, 54, 110), 11};       ///< a page's preset files
+inline constexpr ActionButtonStyle kToolButtonStyle{ui::Rgb(130, 255, 200), 10};     ///< loaders inside a card
+inline constexpr ActionButtonStyle kPatternButtonStyle{ui::Rgb(235, 190, 110), 11};  ///< pattern files
+inline constexpr ActionButtonStyle kCaptureButtonStyle{ui::Rgb(235, 190, 110), 10};  ///< chord capture
+
 /// A plain push button that runs an action.
 class ActionButton : public Widget {
  public:
-  ActionButton(EditorContext& context, const ui::Rect& bounds, std::string label, std::function<void()> action);
+  ActionButton(EditorContext& context, const ui::Rect& bounds, std::string label, std::function<void()> action,
+               ActionButtonStyle style = kPlainButtonStyle);
+
+  void SetStyle(const ActionButtonStyle& style) {
+    style_ = style;
+    SetDirty();
+  }
+  const ActionButtonStyle& Style() const { return style_; }
 
   void SetLabel(std::string label) {
     label_ = std::move(label);
@@ -92,6 +112,7 @@ class ActionButton : public Widget {
  private:
   std::string label_;
   std::function<void()> action_;
+  ActionButtonStyle style_;
 };
 
 /// The size of a label of `count` characters in `width`: `size`, shrunk to fit but not below 7.5.

@@ -24,6 +24,7 @@
 #include "editor/widgets/tab_strip.h"
 #include "files/audio/wav_writer.h"
 #include "model/effects/fx_order.h"
+#include "model/params/param_info.h"
 #include "platform/files.h"
 #include "plugin/make_plug.h"
 #include "plugin/ostralune.h"
@@ -108,6 +109,23 @@ TEST_F(FxRack, AnEmptyRackShowsNoCardAndAddFxRoutesAnEffectSoItsCardAppears) {
   EXPECT_GE(Value(kOsc1ToReverb), 0.5);
   EXPECT_FALSE(Card(FxId::Reverb).rect.IsEmpty());
   EXPECT_FALSE(Card(FxId::Reverb).knobs.front()->Bounds().IsEmpty());
+  user.PressKey(ui::Key::Escape);
+
+  // An effect that is in use: the rack scrolls to its card and its sources open at the card's own chooser.
+  for (const FxSendInfo& sends : kFxSends) Set(sends.oscSends[0], 1);
+  ASSERT_FALSE(editor->GetScene().TopPopup());
+  user.Click(*Rack().AddButton());
+  user.ChooseMenuItem({"Filter"});
+  user.Frame();
+  EXPECT_GT(Rack().Scroller().Offset(), 0);
+  const ui::Control* chooser = Card(FxId::Filter).routing;
+  ASSERT_FALSE(chooser->IsHidden());
+  const auto* atCard = dynamic_cast<const editor::MultiSelectPopup*>(editor->GetScene().TopPopup());
+  ASSERT_NE(atCard, nullptr);
+  EXPECT_LT(std::abs(atCard->Panel().CentreX() - chooser->Bounds().CentreX()), atCard->Panel().Width());
+  EXPECT_LT(std::min(std::abs(atCard->Panel().top - chooser->Bounds().bottom),
+                     std::abs(atCard->Panel().bottom - chooser->Bounds().top)),
+            8);
 }
 
 TEST_F(FxRack, CardsStackInRackOrderAndEachKnobTakesItsOwnParameter) {
@@ -169,6 +187,20 @@ TEST_F(FxRack, EachCardAloneShowsEveryControlInItsOwnPlaceAndEachKnobTurnsItsOwn
       ASSERT_FALSE(chooser->IsHidden()) << info.title << " " << chooser->Param();
       EXPECT_TRUE(card.rect.Contains(chooser->Bounds().Centre())) << info.title << " " << chooser->Param();
     }
+    // The previews and meters show inside the card, clear of its controls; the equalizer's band settings stand over
+    // its display on purpose.
+    std::vector<const ui::Control*> displays = {card.meter};
+    if (info.id != FxId::Eq) displays.push_back(card.display);
+    for (const ui::Control* more : card.more)
+      if (more && more->Param() == ui::kNoParam) displays.push_back(more);
+    for (const ui::Control* display : displays) {
+      if (!display) continue;
+      ASSERT_FALSE(display->IsHidden()) << info.title;
+      EXPECT_TRUE(card.rect.Contains(display->Bounds().Centre())) << info.title;
+      for (const ui::Control* control : shown)
+        EXPECT_FALSE(display->Bounds().Intersects(control->Bounds())) << info.title << ": " << control->Param();
+    }
+    EXPECT_EQ(card.panel->Icon(), info.icon) << info.title;
     Set(sends.oscSends[0], 0);
     EXPECT_TRUE(card.rect.IsEmpty()) << info.title;
   }
@@ -221,11 +253,16 @@ TEST_F(FxRack, AFullRackScrollsByTheWheelWithoutTurningTheKnobUnderThePointer) {
   ASSERT_TRUE(gap);
   user.Wheel(*gap, -1);
   user.Frame();
-  EXPECT_GT(Rack().Scroller().Offset(), offset);
+  EXPECT_FLOAT_EQ(Rack().Scroller().Offset(), offset + 40) << "a notch over a gap moves a third as far";
 
-  // The scroll bar: a press at the bottom of its track scrolls to the end.
-  const ui::Rect track = Rack().ScrollBar()->Bounds();
-  user.Click({track.CentreX(), track.bottom - 2});
+  // The scroll bar: its arrows step as a notch over a card does; a press low on its track scrolls to the end.
+  const ui::Rect bar = Rack().ScrollBar()->Bounds();
+  const float start = Rack().Scroller().Offset();
+  user.Click({bar.CentreX(), bar.bottom - 8});
+  EXPECT_FLOAT_EQ(Rack().Scroller().Offset(), start + 120);
+  user.Click({bar.CentreX(), bar.top + 8});
+  EXPECT_FLOAT_EQ(Rack().Scroller().Offset(), start);
+  user.Click({bar.CentreX(), bar.bottom - 26});
   user.Frame();
   EXPECT_EQ(Rack().Scroller().Offset(), Rack().Scroller().MaxScroll());
 }
@@ -347,6 +384,74 @@ TEST_F(FxRack, TheArpButtonSendsTheSoundingOscillatorsToTheArpeggiatorAndToggles
   user.Frame();
   EXPECT_EQ(Value(kArpOn), 0);
   EXPECT_EQ(Value(kArp2On), 1);
+}
+
+TEST_F(FxRack, EveryEffectIsHeardOnceItsSourceIsRoutedAndItsKnobsTurned) {
+  // For each effect the knobs that make it plain to hear, each turned to the end of its range on the card.
+  constexpr bool kTop = true, kBottom = false;
+  const struct {
+    FxId id;
+    std::vector<std::pair<ParamId, bool>> knobs;
+  } cases[] = {
+      {FxId::Eq, {{kEqTilt, kTop}}},
+      {FxId::Distortion, {{kDistMix, kTop}, {kTeslaDist, kTop}}},
+      {FxId::Compressor, {{kSacredComp, kTop}, {kCompThreshold, kBottom}}},
+      {FxId::Chorus, {{kChorusMix, kTop}, {kChorusDepth, kTop}, {kChorusFeedback, kTop}}},
+      {FxId::Delay, {{kPiDelay, kTop}}},
+      {FxId::Reverb, {{kFibReverb, kTop}}},
+      {FxId::Flanger, {{kFlangerMix, kTop}, {kFlangerDepth, kTop}}},
+      {FxId::Phaser, {{kPhaserMix, kTop}, {kPhaserDepth, kTop}}},
+      {FxId::Tremolo, {{kTremoloMix, kTop}, {kTremoloDepth, kTop}}},
+      {FxId::Bitcrusher, {{kCrushMix, kTop}, {kBitCrush, kTop}}},
+      {FxId::RingMod, {{kRingMix, kTop}}},
+      {FxId::Granular, {{kGranMix, kTop}}},
+      {FxId::Transient, {{kTransientMix, kTop}, {kTransientAttack, kTop}}},
+      {FxId::AutoWah, {{kWahMix, kTop}}},
+      {FxId::Gate, {{kGateMix, kTop}, {kGateThreshold, kTop}}},
+      {FxId::Filter, {{kFilterFxMix, kTop}, {kFilterFxCutoff, kBottom}}},
+  };
+  // How loud and how bright the note sounds, as two levels in dB: of the signal, and of its change from sample to
+  // sample. They differ by the largest change of either, which no start of a wave or an LFO moves much.
+  const auto difference = [](const test::StereoAudio& a, const test::StereoAudio& b) {
+    const auto levels = [](const std::vector<float>& x) {
+      double sum = 1e-12, slope = 1e-12;
+      for (size_t i = 1; i < x.size(); ++i) {
+        sum += double(x[i]) * x[i];
+        slope += double(x[i] - x[i - 1]) * (x[i] - x[i - 1]);
+      }
+      return std::pair{10 * std::log10(sum), 10 * std::log10(slope)};
+    };
+    const auto [loudA, brightA] = levels(a.left);
+    const auto [loudB, brightB] = levels(b.left);
+    return std::max(std::abs(loudA - loudB), std::abs(brightA - brightB));
+  };
+  // One voice without drift or a random start plays alike every time.
+  host.Set({{kUnison, 1}, {kUniDrift, 0}, {kOscDrift, 0}, {kOsc1RndPh, 0}});
+  for (const auto& c : cases) {
+    const FxSendInfo& sends = *FindFxSends(c.id);
+    Set(sends.oscSends[0], 1);
+    // Through the effect as it starts, twice: what a note differs by anyway.
+    const test::StereoAudio dry = host.Play(57, 0.3, 0.6);
+    const double noise = difference(dry, host.Play(57, 0.3, 0.6));
+    const auto& card = Card(c.id);
+    ASSERT_FALSE(card.rect.IsEmpty()) << FxName(c.id);
+    for (const auto& [param, top] : c.knobs) {
+      // Scrolled into view, each knob is turned by the pointer.
+      Rack().Wheel((Rack().Scroller().Offset() - (card.rect.top - Rack().Scroller().Viewport().top - 90)) / 120);
+      user.Frame();
+      const ui::Control* knob = card.Find(param);
+      ASSERT_NE(knob, nullptr) << FxName(c.id) << " " << param;
+      ASSERT_FALSE(knob->IsHidden()) << FxName(c.id) << " " << param;
+      user.Drag(knob->Bounds().Centre(), knob->Bounds().Centre() + ui::Point{0, top ? -260.f : 260.f});
+      user.Frame();
+      const ParamInfo& info = GetParamInfo(param);
+      EXPECT_NEAR(Value(param), top ? info.max : info.min, 1e-6 * (info.max - info.min))
+          << FxName(c.id) << " " << param;
+    }
+    const double turned = difference(dry, host.Play(57, 0.3, 0.6));
+    EXPECT_GT(turned, 3 * noise + 0.5) << FxName(c.id);
+    Set(sends.oscSends[0], 0);
+  }
 }
 
 TEST_F(FxRack, DraggingAChipChangesWhatIsHeard) {
@@ -524,6 +629,23 @@ TEST_F(FxRack, ChoosingAnEqBandShowsItsSettingsAndItsSwitchesEachTakeTheirBand) 
        {editor::FxEqBandParam(7, kEqB0Type), editor::FxEqBandParam(7, kEqB0Slope), editor::FxEqBandParam(7, kEqB0Ms)})
     EXPECT_NE(std::ranges::find(bound, id), bound.end()) << id;
   EXPECT_EQ(editor::FxEqBandParam(7, kEqB0Type), 639);
+  // The slope is greyed unless the band's filter has one: low pass, high pass or band pass.
+  const auto slope = [&card] {
+    return *std::ranges::find_if(card.choosers, [](const editor::Dropdown* chooser) {
+      return (chooser->Param() - kEqB0Slope) % editor::kFxEqBandStride == 0 && chooser->Param() >= kEqB0Slope;
+    });
+  };
+  constexpr double kPeak = 0, kLowPass = 3, kBandPass = 6;
+  Set(editor::FxEqBandParam(7, kEqB0Type), kPeak);
+  EXPECT_TRUE(slope()->IsInactive());
+  Set(editor::FxEqBandParam(7, kEqB0Type), kLowPass);
+  EXPECT_FALSE(slope()->IsInactive());
+  Set(editor::FxEqBandParam(2, kEqB0Type), kBandPass);
+  Set(editor::FxEqBandParam(0, kEqB0Type), kPeak);
+  display->onSelectBand(0);
+  EXPECT_TRUE(slope()->IsInactive()) << "the band chosen";
+  display->onSelectBand(2);
+  EXPECT_FALSE(slope()->IsInactive());
   // The band switches sit in a row under the display, B1 to B8.
   for (int band = 0; band < editor::kFxEqBands; ++band) {
     const ui::Control* pill = card.Find(editor::FxEqBandParam(band, kEqB0On));

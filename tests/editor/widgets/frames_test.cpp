@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "editor/widgets/widget_rig.h"
+#include "ui/image.h"
 
 namespace editor {
 namespace {
@@ -26,6 +29,45 @@ TEST(Panel, TheTitleShowsOnlyOnARoundedPanelLargeEnoughAndMarksItOff) {
   EXPECT_TRUE(panel.TitlePlate().IsEmpty());
   panel.SetBounds({0, 0, 100, 12});
   EXPECT_TRUE(panel.TitlePlate().IsEmpty());
+}
+
+/// How many pixels of `box` are strongly red.
+int RedPixels(const ui::Image& image, const ui::Rect& box) {
+  int count = 0;
+  for (int y = static_cast<int>(box.top); y < static_cast<int>(box.bottom); ++y)
+    for (int x = static_cast<int>(box.left); x < static_cast<int>(box.right); ++x)
+      if (const ui::Color c = image.At(x, y); c.r > 150 && c.g < 90 && c.b < 90) ++count;
+  return count;
+}
+
+TEST(PanelIcon, EveryKindDrawsItsSignInItsColourAndOtherNumbersNothing) {
+  test::WidgetRig rig{220, 40};
+  const ui::Color red = ui::Rgb(255, 40, 40);
+  std::vector<ui::Rect> boxes;
+  for (int kind = 0; kind <= kIconDiamond + 1; ++kind) {
+    boxes.push_back(ui::Rect::Sized(4 + 22.f * static_cast<float>(kind), 10, kPanelIconSize, kPanelIconSize));
+    rig.scene.Root().Add<PanelIcon>(rig.context, boxes.back(), kind, red);
+  }
+  const ui::Image image = rig.user.Screenshot();
+  for (int kind = 0; kind <= kIconDiamond + 1; ++kind) {
+    const int drawn = RedPixels(image, boxes[static_cast<size_t>(kind)]);
+    if (kind >= kIconDrive && kind <= kIconDiamond)
+      EXPECT_GE(drawn, 10) << kind;
+    else
+      EXPECT_EQ(drawn, 0) << kind;
+  }
+}
+
+TEST(Panel, AnIconStandsAtTheStartOfTheTitlePlateInTheTitlesColour) {
+  test::WidgetRig rig{300, 120};
+  auto& panel =
+      rig.scene.Root().Add<Panel>(rig.context, ui::Rect(0, 20, 240, 100), ui::Rgb(20, 20, 24), ui::Rgb(80, 80, 90), 9);
+  panel.SetTitle("GATE", ui::Rgb(255, 40, 40));
+  const ui::Rect bare = panel.TitlePlate();
+  const ui::Rect iconBox = ui::Rect::Sized(bare.left + 2, bare.top, kPanelIconSize, bare.Height());
+  panel.SetIcon(kIconLevels);
+  EXPECT_EQ(panel.TitlePlate().Width(), bare.Width() + kPanelIconSize + 2);
+  EXPECT_GE(RedPixels(rig.user.Screenshot(), iconBox), 10);
 }
 
 TEST(PanelFrames, TakesOverTheFramesOfThePanelsBeforeIt) {

@@ -76,6 +76,34 @@ TEST(ActionButton, RunsOnTheLeftButtonOnly) {
   EXPECT_EQ(runs, 1);
 }
 
+TEST(ActionButton, AStyledButtonTakesItsColourWhileHeldAndThePlainOneDarkens) {
+  test::WidgetRig rig{200, 100};
+  auto& plain = rig.scene.Root().Add<ActionButton>(rig.context, ui::Rect(10, 10, 90, 34), "Clear", [] {});
+  auto& gold = rig.scene.Root().Add<ActionButton>(
+      rig.context, ui::Rect(10, 50, 90, 74), "Save", [] {}, kPatternButtonStyle);
+  EXPECT_EQ(plain.Style().textSize, 10);
+  EXPECT_EQ(gold.Style().textSize, 11);
+  // Left of the label, inside the body.
+  const auto body = [&rig](const ActionButton& button) {
+    return rig.user.Screenshot().At(static_cast<int>(button.Bounds().left) + 6,
+                                    static_cast<int>(button.Bounds().Centre().y));
+  };
+  const ui::Color goldAtRest = body(gold), plainAtRest = body(plain);
+  EXPECT_LT(goldAtRest.r, 100) << "at rest it looks as the plain one";
+  rig.user.Press(gold.Bounds().Centre());
+  const ui::Color held = body(gold);
+  EXPECT_NEAR(held.r, 235, 8);
+  EXPECT_NEAR(held.g, 190, 8);
+  EXPECT_NEAR(held.b, 110, 8);
+  rig.user.Release();
+  EXPECT_EQ(body(gold).ToHex(), goldAtRest.ToHex());
+  rig.user.Press(plain.Bounds().Centre());
+  const ui::Color darker = body(plain);
+  EXPECT_LE(darker.r + darker.g + darker.b, plainAtRest.r + plainAtRest.g + plainAtRest.b);
+  EXPECT_LT(darker.r, 100);
+  rig.user.Release();
+}
+
 TEST(MultiCheck, FoldedItNamesWhatIsOnAndOpensAListThatStaysOpen) {
   test::WidgetRig rig{600, 400};
   for (int p = 1; p <= 3; ++p) rig.AddParam(p);
