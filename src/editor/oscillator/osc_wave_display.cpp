@@ -141,7 +141,7 @@ ui::Rect OscWaveDisplay::ViewButton() const {
 
 bool OscWaveDisplay::Shows3D() const {
   const ParamEdits* params = Context().Links().params;
-  return params && params->IsOn(kOscIds.view3D[static_cast<std::size_t>(osc_)]) && frames_.Count() > 1;
+  return params && params->IsOn(kOscIds.view3D[static_cast<std::size_t>(osc_)]) && distinctFrames_;
 }
 
 ui::Rect OscWaveDisplay::Body() const {
@@ -179,6 +179,51 @@ void OscWaveDisplay::LoadFrames(int wave) {
     }
   }
   framesWave_ = wave;
+}
+
+// A sample source shows its sample's outline, the one that the position picks; a table its frames, crossfaded as the
+// oscillator crossfades them.
+void OscWaveDisplay::ReadCycle(const OscSampleSet* samples, double position, std::span<float> out) const {
+  const std::size_t n = out.size();
+  if (samples) {
+    const OscSampleSet::Overview& overview = samples->OverviewOf(samples->IndexAt(static_cast<float>(position)));
+    for (std::size_t i = 0; i < n; ++i) {
+      const float at = static_cast<float>(i) * (OscSampleSet::kOverviewPoints - 1) / static_cast<float>(n);
+      const auto k = static_cast<std::size_t>(at);
+      out[i] = overview[k] + (overview[k + 1] - overview[k]) * (at - static_cast<float>(k));
+    }
+    return;
+  }
+  const int count = frames_.Count();
+  const double at = std::clamp(position, 0.0, 1.0) * std::max(count - 1, 0);
+  const int lower = static_cast<int>(at);
+  const auto share = static_cast<float>(at - lower);
+  const int wave = framesWave_;
+  for (std::size_t i = 0; i < n; ++i) {
+    const float phase = static_cast<float>(i) / static_cast<float>(n);
+    if (count == 0) {
+      out[i] = wave >= 0 && wave < 20 ? BuiltinWaveValue(wave, phase) : 0.0f;
+      continue;
+    }
+    const float a = frames_.At(lower, phase), b = frames_.At(std::min(lower + 1, count - 1), phase);
+    out[i] = a + (b - a) * share;
+  }
+}
+
+// Frames that differ by less than the eye can see, as in a table of copies of one cycle, count as one.
+bool OscWaveDisplay::FindDistinctFrames(const OscSampleSet* samples) const {
+  if (samples) return samples->Count() > 1;
+  if (frames_.Count() < 2) return false;
+  constexpr int kProbe = 24;
+  constexpr double kLeastDifference = 0.02;
+  std::array<float, kProbe> first{}, other{};
+  ReadCycle(nullptr, 0, first);
+  double difference = 0;
+  for (const double position : {0.34, 0.67, 1.0}) {
+    ReadCycle(nullptr, position, other);
+    for (int i = 0; i < kProbe; ++i) difference += std::abs(other[i] - first[i]);
+  }
+  return difference > kLeastDifference;
 }
 
 void OscWaveDisplay::Tick() {
@@ -242,26 +287,6 @@ void OscWaveDisplay::Refresh() {
   const bool ownChanged = wave == kEditorLiveWave && links.tables &&
                           static_cast<std::size_t>(links.tables->OscPreviewVersion(osc_)) != framesVersion_;
   if (wave != framesWave_ || ownChanged) LoadFrames(wave);
-  const std::size_t framesKey = framesVersion_ * 7919 + static_cast<std::size_t>(framesWave_ + 1) * 31 +
-                                static_cast<std::size_t>(frames_.Count());
-  if (Shows3D() && (surface_.empty() || surfaceOf_ != framesKey)) {
-    constexpr int kRows = GLWaterfall::kFrames, kColumns = GLWaterfall::kSamples;
-    surface_.assign(static_cast<std::size_t>(kRows) * kColumns, 0.0f);
-    const int count = frames_.Count();
-    for (int row = 0; row < kRows; ++row) {
-      const double at = static_cast<double>(row) / (kRows - 1) * (count - 1);
-      const int lower = static_cast<int>(at);
-      const auto share = static_cast<float>(at - lower);
-      for (int i = 0; i < kColumns; ++i) {
-        const float phase = static_cast<float>(i) / kColumns;
-        const float a = frames_.At(lower, phase), b = frames_.At(std::min(lower + 1, count - 1), phase);
-        surface_[static_cast<std::size_t>(row) * kColumns + static_cast<std::size_t>(i)] = a + (b - a) * share;
-      }
-    }
-    surfaceOf_ = framesKey;
-    ++surfaceVersion_;
-  }
-
   const auto modulated = [&](ParamId id) {
     if (!params) return 0.0;
     const int destination = Context().Live().ModDestFor(id);
@@ -278,6 +303,27 @@ void OscWaveDisplay::Refresh() {
   const int spectralType = params ? params->Index(ids.specMorph[osc_]) : 0;
   const auto spectralAmount = static_cast<float>(modulated(ids.specMorphAmount[osc_]));
   const double granularMix = params ? params->Plain(ids.granularMix[osc_]) : 0.0;
+
+  // The sample that a sample source plays.
+  std::shared_ptr<const OscSampleSet> samples;
+  if (params && IsSampleSource(params->Index(ids.source[osc_])) && links.voiceSamples.osc)
+    samples = links.voiceSamples.osc(osc_);
+  if (samples && samples->Count() == 0) samples.reset();
+  distinctFrames_ = FindDistinctFrames(samples.get());
+  if (setPosDisabled && posDisabled_ != static_cast<int>(!distinctFrames_)) {
+    posDisabled_ = !distinctFrames_;
+    setPosDisabled(!distinctFrames_);
+  }
+  if (Shows3D()) {
+    const std::uint64_t sourceKey = (framesVersion_ * 7919 + static_cast<std::uint64_t>(framesWave_ + 1) * 31 +
+                                     static_cast<std::uint64_t>(frames_.Count())) ^
+                                    (samples ? samples->Serial() * 0x9E3779B97F4A7C15ull : 0);
+    // The morph belongs to tables; amounts are taken as finely as the eye tells them apart.
+    const CycleShaping shaping{shapeType, std::round(shapeAmount * 4096) / 4096, samples ? 0 : spectralType,
+                               std::round(spectralAmount * 1024) / 1024};
+    surface_.Update([this, s = samples.get()](double at, std::span<float> out) { ReadCycle(s, at, out); }, sourceKey,
+                    shaping);
+  }
 
   if (params) {
     const LiveValues& live = Context().Live();
@@ -303,10 +349,6 @@ void OscWaveDisplay::Refresh() {
     warpValues[static_cast<std::size_t>(2 * stage + 1)] = amount;
   }
 
-  // What the other oscillators bend this one by, and the sample that a sample source plays.
-  std::shared_ptr<const OscSampleSet> samples;
-  if (params && IsSampleSource(params->Index(ids.source[osc_])) && links.voiceSamples.osc)
-    samples = links.voiceSamples.osc(osc_);
   uint64_t hash = 14695981039346656037ull;
   for (const double value : warpValues) hash = Fold(hash, value);
   if (params)
@@ -325,7 +367,7 @@ void OscWaveDisplay::Refresh() {
                              double(notice_.size()),
                              double(links_.Signature()),
                              double(Shows3D()),
-                             double(surfaceVersion_),
+                             double(surface_.Version()),
                              double(sampleZoom_.zoom),
                              double(sampleZoom_.scroll),
                              double(spectralType),
@@ -343,7 +385,7 @@ void OscWaveDisplay::Refresh() {
   const int lower = static_cast<int>(at);
   const float share = static_cast<float>(at - lower);
   const OscSampleSet::Overview* overview =
-      samples && samples->Count() > 0 ? &samples->OverviewOf(samples->IndexAt(static_cast<float>(position_))) : nullptr;
+      samples ? &samples->OverviewOf(samples->IndexAt(static_cast<float>(position_))) : nullptr;
   playsSample_ = overview != nullptr;
   // Grains mixed into a table show it as a sound too: its start and end, its zoom and the grains over it.
   sampleView_ = (overview || granularMix >= kLeastGranularMix) && !Shows3D();
@@ -467,7 +509,7 @@ void OscWaveDisplay::OnMouseDown(const ui::MouseEvent& event) {
   const ui::Point at = event.pos;
   if (ViewButton().Contains(at)) {
     // A single frame has nothing to stand behind it: the button only redraws.
-    if (frames_.Count() > 1) {
+    if (distinctFrames_) {
       const ParamId id = kOscIds.view3D[static_cast<std::size_t>(osc_)];
       links.params->Begin(id);
       links.params->SetPlain(id, links.params->IsOn(id) ? 0 : 1);
@@ -759,11 +801,11 @@ void OscWaveDisplay::Draw(ui::Canvas& canvas) const {
     const auto clip = canvas.Clip(body);
     const float mid = (body.top + body.bottom) / 2, half = body.Height() * 0.45f;
     canvas.Line({body.left, mid}, {body.right, mid}, ui::Rgba(255, 255, 255, 24), 1);
-    if (Shows3D() && surface_.size() == std::size_t{GLWaterfall::kFrames} * GLWaterfall::kSamples) {
+    if (Shows3D() && surface_.Values().size() == std::size_t{WaveSurface::kRows} * WaveSurface::kColumns) {
       GLWaterfall::Inputs inputs;
-      inputs.frames =
-          std::span<const float, GLWaterfall::kFrames * GLWaterfall::kSamples>(surface_.data(), surface_.size());
-      inputs.framesVersion = surfaceVersion_;
+      inputs.frames = std::span<const float, GLWaterfall::kFrames * GLWaterfall::kSamples>(surface_.Values().data(),
+                                                                                           surface_.Values().size());
+      inputs.framesVersion = surface_.Version();
       inputs.waveColor = colour;
       inputs.view = {k3DYaw + view3D_.yaw, k3DPitch + view3D_.pitch, view3D_.zoom,
                      static_cast<float>(std::clamp(position_, 0.0, 1.0))};
@@ -781,14 +823,14 @@ void OscWaveDisplay::Draw(ui::Canvas& canvas) const {
     {
       // "3D" while the frames stand one behind the other, "2D" otherwise, dimmed when there is only one frame.
       const ui::Rect view = ViewButton();
-      const bool on = Shows3D(), several = frames_.Count() > 1;
+      const bool on = Shows3D(), several = distinctFrames_;
       canvas.FillRoundRect(view, 3, ui::Rgba(0, 0, 0, 235));
       canvas.Text(on ? "3D" : "2D", view,
                   {11, on        ? ui::Rgb(235, 235, 235)
                        : several ? ui::Rgba(180, 180, 180, 200)
                                  : ui::Rgba(130, 130, 130, 120)});
     }
-    if (frames_.Count() > 1 && !sampleView_) {
+    if (frames_.Count() > 1 && !sampleView_ && !playsSample_) {
       const std::string counter =
           std::to_string(FrameNumberAt(frames_.Count(), position_)) + " / " + std::to_string(frames_.Count());
       const ui::Rect box{b.right - 54, b.bottom - 18, b.right - 8, b.bottom - 4};
