@@ -68,7 +68,7 @@ float ModTrace::At(int i) const {
   return std::isfinite(v) ? std::clamp(v, -1.0f, 1.0f) : 0;
 }
 
-void ModTrace::Draw(ui::Canvas& canvas, const ui::Rect& area) const {
+void ModTrace::Draw(ui::Canvas& canvas, const ui::Rect& area, float captionIndent) const {
   if (dest_ < 0 || count_ < 4 || peak_ <= kLeastDepth || area.Width() < 8 || area.Height() < 8) return;
   const ui::Color colour =
       source_ < 1 ? ui::Rgb(180, 200, 220) : mod_style::ModSourceColor(static_cast<ModSourceId>(source_));
@@ -89,7 +89,7 @@ void ModTrace::Draw(ui::Canvas& canvas, const ui::Rect& area) const {
   const std::string caption =
       source_ < 1 ? "mod \u2192 " + destName
                   : std::string(ModSourceName(static_cast<ModSourceId>(source_))) + " \u2192 " + destName;
-  canvas.Text(caption, {area.left + 2, area.top + 1, area.right, area.top + 12},
+  canvas.Text(caption, {area.left + 2 + captionIndent, area.top + 1, area.right, area.top + 12},
               {8.5f, colour.WithAlpha(165), ui::Align::Left});
 }
 

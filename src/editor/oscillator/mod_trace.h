@@ -15,8 +15,9 @@ class ModTrace {
 
   /// Finds the destination again and adds its current offset; true while there is one to draw.
   bool Update(EditorContext& context, int osc);
-  /// The curve over `area` with its caption; nothing while fewer than four values are known.
-  void Draw(ui::Canvas& canvas, const ui::Rect& area) const;
+  /// The curve over `area` with its caption, which starts `captionIndent` in; nothing while fewer than four values are
+  /// known.
+  void Draw(ui::Canvas& canvas, const ui::Rect& area, float captionIndent = 0) const;
 
   int Destination() const { return dest_; }
   int Source() const { return source_; }

@@ -263,9 +263,7 @@ void OscWaveDisplay::FollowGrains() {
 void OscWaveDisplay::DrawGrains(ui::Canvas& canvas) const {
   if (grains_.dots.empty()) return;
   const ui::Rect b = Bounds();
-  const ParamEdits* params = Context().Links().params;
-  const double start = params ? params->Plain(kOscIds.sampleStart[osc_]) : 0.0;
-  const double end = params ? params->Plain(kOscIds.sampleEnd[osc_]) : 1.0;
+  const auto [start, end] = SampleRange();
   const float mid = (b.top + b.bottom) / 2;
   const ui::Color colour = kWaveColours[osc_];
   const auto clip = canvas.Clip(b);
@@ -535,9 +533,9 @@ void OscWaveDisplay::OnMouseDown(const ui::MouseEvent& event) {
     orbiting_ = true;
   } else if (sampleView_ && at.y > Bounds().top + 20 && !HintBox().Contains(at)) {
     // The nearer marker within 10 px, the start one on a tie; else a zoomed view pans.
-    const ParamEdits& params = *links.params;
-    const float ds = std::abs(at.x - XOfSample(params.Plain(kOscIds.sampleStart[osc_])));
-    const float de = std::abs(at.x - XOfSample(params.Plain(kOscIds.sampleEnd[osc_])));
+    const auto [start, end] = SampleRange();
+    const float ds = std::abs(at.x - XOfSample(start));
+    const float de = std::abs(at.x - XOfSample(end));
     if (ds < 10 && ds <= de)
       markerDrag_ = 1;
     else if (de < 10)
@@ -558,6 +556,12 @@ ui::Rect OscWaveDisplay::HintBox() const {
 float OscWaveDisplay::XOfSample(double u) const {
   const ui::Rect b = Bounds();
   return static_cast<float>((u - sampleZoom_.scroll) * sampleZoom_.zoom * (b.Width() - 16)) + b.left + 8;
+}
+
+std::pair<double, double> OscWaveDisplay::SampleRange() const {
+  const ParamEdits* params = Context().Links().params;
+  if (!params) return {0.0, 1.0};
+  return {params->Plain(kOscIds.sampleStart[osc_]), params->Plain(kOscIds.sampleEnd[osc_])};
 }
 
 float OscWaveDisplay::SampleAtX(float x) const {
@@ -819,7 +823,9 @@ void OscWaveDisplay::Draw(ui::Canvas& canvas) const {
       if (sampleView_) DrawSampleMarkers(canvas);
     }
     if (sampleView_) DrawGrains(canvas);
-    trace_.Draw(canvas, {b.left + 8, b.top + 20, b.right - 8, b.bottom - 32});
+    // Clear of the start marker's tab where it rests at the start of the sound.
+    const float captionIndent = sampleView_ && XOfSample(SampleRange().first) < b.left + 20 ? 10.0f : 0.0f;
+    trace_.Draw(canvas, {b.left + 8, b.top + 20, b.right - 8, b.bottom - 32}, captionIndent);
     {
       // "3D" while the frames stand one behind the other, "2D" otherwise, dimmed when there is only one frame.
       const ui::Rect view = ViewButton();
@@ -876,12 +882,11 @@ void OscWaveDisplay::Draw(ui::Canvas& canvas) const {
 
 // The parts before the start and after the end are shaded; each marker is a line with a tab hanging from the top.
 void OscWaveDisplay::DrawSampleMarkers(ui::Canvas& canvas) const {
-  const ParamEdits* params = Context().Links().params;
-  if (!params) return;
   const ui::Rect b = Bounds();
   const float top = b.top + 20, bottom = b.bottom - 2;
-  const float xs = std::clamp(XOfSample(params->Plain(kOscIds.sampleStart[osc_])), b.left + 8, b.right - 8);
-  const float xe = std::clamp(XOfSample(params->Plain(kOscIds.sampleEnd[osc_])), b.left + 8, b.right - 8);
+  const auto [start, end] = SampleRange();
+  const float xs = std::clamp(XOfSample(start), b.left + 8, b.right - 8);
+  const float xe = std::clamp(XOfSample(end), b.left + 8, b.right - 8);
   if (xs > b.left + 9) canvas.FillRect({b.left + 8, top, xs, bottom}, ui::Rgba(0, 0, 0, 185));
   if (xe < b.right - 9) canvas.FillRect({xe, top, b.right - 8, bottom}, ui::Rgba(0, 0, 0, 185));
   for (const float x : {xs, xe}) {

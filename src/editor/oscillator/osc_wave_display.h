@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "editor/oscillator/mod_trace.h"
@@ -89,6 +90,8 @@ class OscWaveDisplay : public Widget {
   const SampleZoom& SampleViewZoom() const { return sampleZoom_; }
   /// Where sample position `u` (0..1) lies across the display, and the position under `x`.
   float XOfSample(double u) const;
+  /// The part of the sound that plays, from its start and end markers: 0..1 without an instrument.
+  std::pair<double, double> SampleRange() const;
   float SampleAtX(float x) const;
 
   /// What it shows: the curve of `kPoints` values of -1..1, the title, the table position.
