@@ -161,8 +161,13 @@ void OscWaveDisplay::LoadFrames(int wave) {
     return;
   }
   if (!links.wavetables) return;
-  const WavetableRef table = links.wavetables->Find(wave);
-  if (!table) return;
+  // A built-in wave is made at once; while a file is read, nothing is drawn rather than the wave before it.
+  const WavetableRef table = wave < kFirstFileWave ? links.wavetables->Load(wave) : links.wavetables->Find(wave);
+  if (!table) {
+    frames_.samples.clear();
+    framesWave_ = -1;
+    return;
+  }
   int level = 0;
   while (level + 1 < kMipLevels && MipLevelMaxHarmonic(level) > kDrawnHarmonics) ++level;
   const MipLevelView view = table->GetMipLevel(level);
