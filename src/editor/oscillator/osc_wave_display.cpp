@@ -31,7 +31,8 @@
 namespace editor {
 namespace {
 
-constexpr ui::Color kWaveColours[] = {ui::Rgb(120, 238, 205), ui::Rgb(255, 190, 90), ui::Rgb(150, 170, 255)};
+/// Each oscillator's wave in the palette, which a skin's "OSC n wave" colours replace.
+constexpr Col kWaveColours[] = {Col::Osc1, Col::Osc2, Col::Osc3};
 constexpr ui::Color kButtonFill = ui::Rgba(0, 0, 0, 140);
 constexpr ui::Color kArrowColour = ui::Rgba(220, 230, 240, 230);
 /// The harmonics that the drawn frames keep: enough for the shape, few enough to draw smoothly.
@@ -270,7 +271,7 @@ void OscWaveDisplay::DrawGrains(ui::Canvas& canvas) const {
   const ui::Rect b = Bounds();
   const auto [start, end] = SampleRange();
   const float mid = (b.top + b.bottom) / 2;
-  const ui::Color colour = kWaveColours[osc_];
+  const ui::Color colour = Pal(kWaveColours[osc_]);
   const auto clip = canvas.Clip(b);
   for (const GrainDot& grain : grains_.dots) {
     const float r = std::sin(std::numbers::pi_v<float> * std::clamp(grain.phase, 0.0f, 1.0f));
@@ -773,7 +774,7 @@ void OscWaveDisplay::OnDrop(std::span<const std::string> paths, ui::Point) {
 
 void OscWaveDisplay::Draw(ui::Canvas& canvas) const {
   const ui::Rect b = Bounds();
-  const ui::Color colour = kWaveColours[osc_];
+  const ui::Color colour = Pal(kWaveColours[osc_]);
   canvas.FillRoundRect(b, 8, Skin(SkinRole::Display, ui::Rgb(10, 10, 10)));
   canvas.StrokeRoundRect(b, 8, Skin(SkinRole::Frame, ui::Rgba(120, 120, 120, 120)), 1);
   const ui::Rect title = TitleBox();
@@ -841,7 +842,7 @@ void OscWaveDisplay::Draw(ui::Canvas& canvas) const {
                        : several ? ui::Rgba(180, 180, 180, 200)
                                  : ui::Rgba(130, 130, 130, 120)});
     }
-    if (frames_.Count() > 1 && !sampleView_ && !playsSample_) {
+    if (distinctFrames_ && !sampleView_ && !playsSample_) {
       const std::string counter =
           std::to_string(FrameNumberAt(frames_.Count(), position_)) + " / " + std::to_string(frames_.Count());
       const ui::Rect box{b.right - 54, b.bottom - 18, b.right - 8, b.bottom - 4};
@@ -910,7 +911,7 @@ void OscWaveDisplay::DrawSampleMarkers(ui::Canvas& canvas) const {
 void OscWaveDisplay::DrawImportChoice(ui::Canvas& canvas) const {
   static constexpr const char* kRows[] = {"WAVETABLE", "VOCODE", "PITCH SPLICE", "NORMAL"};
   const ui::Rect b = Bounds();
-  const ui::Color colour = kWaveColours[osc_];
+  const ui::Color colour = Pal(kWaveColours[osc_]);
   canvas.FillRoundRect(b, 8, ui::Rgba(10, 12, 20, 205));
   canvas.StrokeRoundRect(b, 8, colour, 1.2f);
   const float row = b.Height() / 4;
