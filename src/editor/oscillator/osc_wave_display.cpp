@@ -457,6 +457,8 @@ void OscWaveDisplay::Refresh() {
     title_ = samples->Name();
   } else if (overview && !samples->Files().empty()) {
     title_ = platform::FromPath(platform::ToPath(samples->Files().front()).stem());
+  } else if (wave == kEditorLiveWave && links.tables && !links.tables->OscTableName(osc_).empty()) {
+    title_ = links.tables->OscTableName(osc_);  // the file that the oscillator's own table came from
   } else {
     title_ = links.wavetables ? links.wavetables->NameAt(wave) : BuiltinWaveName(wave);
   }

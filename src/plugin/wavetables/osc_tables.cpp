@@ -149,6 +149,8 @@ int OscTables::OscPreviewVersion(int osc) const {
   return previews_[osc].version;
 }
 
+std::string OscTables::OscTableName(int osc) const { return IsOsc(osc) ? sound_.TableName(osc) : std::string{}; }
+
 std::vector<float> OscTables::OscPreview(int osc) const {
   if (!IsOsc(osc)) return {};
   FollowActiveTable(osc);

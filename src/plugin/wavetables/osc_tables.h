@@ -76,6 +76,8 @@ class OscTables {
   std::vector<float> OscPreview(int osc) const;
   /// Rises whenever the frames change, so that a display copies them only then.
   int OscPreviewVersion(int osc) const;
+  /// The name of the oscillator's own table, the stem of the file that it came from; empty for a drawn one.
+  std::string OscTableName(int osc) const;
 
   /// Tells an open wavetable editor that the oscillator's table changed under it; with `keepLive`, an edit table that
   /// the oscillator plays stays. Any thread.

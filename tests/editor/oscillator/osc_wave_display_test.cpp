@@ -295,6 +295,7 @@ TEST_F(WaveDisplay, ADroppedWavetablePlaysABadFileChangesNothingAndOneUndoTakesI
   EXPECT_TRUE(wave.Notice().empty()) << wave.Notice();
   EXPECT_EQ(Synth().Params().GetInt(kOscIds.wave[2]), kEditorLiveWave);
   EXPECT_EQ(wave.FrameCount(), kFrames);
+  EXPECT_EQ(wave.Title(), "pulse") << "named after its file";
   EXPECT_GT(wave.Curve()[20], 0.5f);
   EXPECT_LT(wave.Curve()[230], -0.5f);
 
