@@ -844,21 +844,22 @@ void OscWaveDisplay::Draw(ui::Canvas& canvas) const {
                        : several ? ui::Rgba(180, 180, 180, 200)
                                  : ui::Rgba(130, 130, 130, 120)});
     }
+    // Where the display is narrow the badges stand over the hint, and a notice over everything.
+    const ui::Rect hint{b.left + 34, b.bottom - 16, b.right - 60, b.bottom - 2};
+    if (notice_.empty())
+      canvas.Text("Drop WAV \u2022 click: library", hint, {8.5f, ui::Rgba(165, 180, 205, 150), ui::Align::Centre});
     if (distinctFrames_ && !sampleView_ && !playsSample_) {
       const std::string counter =
           std::to_string(FrameNumberAt(frames_.Count(), position_)) + " / " + std::to_string(frames_.Count());
-      const ui::Rect box{b.right - 54, b.bottom - 18, b.right - 8, b.bottom - 4};
+      const ui::Rect box{b.right - 50, b.bottom - 18, b.right - 4, b.bottom - 4};
       canvas.FillRoundRect(box, 3, ui::Rgba(0, 0, 0, 235));
       canvas.Text(counter, box, {10, ui::Rgb(220, 230, 240), ui::Align::Centre});
     }
     if (!rangeText_.empty()) {
-      const ui::Rect box{b.right - 122, b.bottom - 18, b.right - 58, b.bottom - 4};
+      const ui::Rect box{b.right - 122, b.bottom - 18, b.right - 54, b.bottom - 4};
       canvas.FillRoundRect(box, 3, ui::Rgba(0, 0, 0, 235));
       canvas.Text(rangeText_, box, {10, ui::Rgb(255, 190, 90), ui::Align::Centre});
     }
-    canvas.Text(notice_.empty() ? std::string("Drop WAV \u2022 click: library") : notice_,
-                {b.left + 34, b.bottom - 16, b.right - 60, b.bottom - 2},
-                {8.5f, notice_.empty() ? ui::Rgba(165, 180, 205, 150) : ui::Rgb(255, 150, 120), ui::Align::Centre});
   }
 
   // The power button, and the cover of an oscillator that is off.
@@ -885,7 +886,28 @@ void OscWaveDisplay::Draw(ui::Canvas& canvas) const {
   canvas.StrokeArc(p, radius, -std::numbers::pi_v<float> / 2 + 0.52f, 1.5f * std::numbers::pi_v<float> - 0.52f, symbol,
                    ui::Pen(1.6f));
   canvas.Line({p.x, p.y - radius - 1.5f}, {p.x, p.y}, symbol, ui::Pen(1.6f));
+  // Over the covers of an oscillator that is off or unheard: a drop on it still says why it failed.
+  if (!notice_.empty() && body.Width() >= 4 && body.Height() >= 4) DrawNotice(canvas);
   if (!pendingAudio_.empty()) DrawImportChoice(canvas);
+}
+
+// Why a drop failed, on as many lines as it takes (three at most), across the bottom of the display.
+void OscWaveDisplay::DrawNotice(ui::Canvas& canvas) const {
+  constexpr float kSize = 8.5f, kLine = 11;
+  constexpr std::size_t kMostLines = 3;
+  const ui::Rect b = Bounds();
+  const float width = b.Width() - 24;
+  std::vector<std::string> lines = ui::WrapText(notice_, width, kSize);
+  if (lines.size() > kMostLines) {
+    lines.resize(kMostLines);
+    lines.back() = ui::Ellipsized(lines.back() + " \u2026", width, kSize);
+  }
+  const float top = b.bottom - 3 - kLine * static_cast<float>(lines.size());
+  canvas.FillRoundRect({b.left + 8, top - 2, b.right - 8, b.bottom - 2}, 3, ui::Rgba(0, 0, 0, 215));
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const float y = top + kLine * static_cast<float>(i);
+    canvas.Text(lines[i], {b.left + 8, y, b.right - 8, y + kLine}, {kSize, ui::Rgb(255, 150, 120), ui::Align::Centre});
+  }
 }
 
 // The parts before the start and after the end are shaded; each marker is a line with a tab hanging from the top.

@@ -132,6 +132,7 @@ class OscWaveDisplay : public Widget {
   bool ConvertAudio(const std::string& path, int row);
   bool TakeTable(const Outcome& installed, bool keepFollow);
   void DrawImportChoice(ui::Canvas& canvas) const;
+  void DrawNotice(ui::Canvas& canvas) const;
   void ImportSamples(std::vector<std::string> paths);
   void ShowNotice(std::string text);
   void FollowSampleLoad();
