@@ -36,7 +36,7 @@ int StrongestSource(EditorContext& context, int dest) {
 
 }  // namespace
 
-bool ModTrace::Update(EditorContext& context, int osc) {
+bool ModTrace::FollowDestination(EditorContext& context, int osc) {
   int winner = -1;
   float depth = kLeastDepth;
   for (const LiveParamRow& row : OscLiveParamTable(osc)) {
@@ -49,12 +49,16 @@ bool ModTrace::Update(EditorContext& context, int osc) {
     }
   }
   peak_ = depth;
-  if (winner != dest_) {
-    dest_ = winner;
-    writePos_ = count_ = 0;
-    source_ = -1;
-    tick_ = 0;
-  }
+  if (winner == dest_) return false;
+  dest_ = winner;
+  writePos_ = count_ = 0;
+  source_ = -1;
+  tick_ = 0;
+  return true;
+}
+
+bool ModTrace::Update(EditorContext& context, int osc) {
+  FollowDestination(context, osc);
   if (dest_ < 0) return false;
   if (tick_++ % kSourceLookupEvery == 0) source_ = StrongestSource(context, dest_);
   values_[static_cast<std::size_t>(writePos_)] = context.Live().Modulation(dest_).offset;

@@ -15,6 +15,8 @@ class ModTrace {
 
   /// Finds the destination again and adds its current offset; true while there is one to draw.
   bool Update(EditorContext& context, int osc);
+  /// Only finds the destination again, as while nothing sounds and the values stand still; true when it changed.
+  bool FollowDestination(EditorContext& context, int osc);
   /// The curve over `area` with its caption, which starts `captionIndent` in; nothing while fewer than four values are
   /// known.
   void Draw(ui::Canvas& canvas, const ui::Rect& area, float captionIndent = 0) const;

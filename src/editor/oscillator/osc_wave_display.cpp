@@ -244,8 +244,12 @@ void OscWaveDisplay::Tick() {
   Refresh();
   if (hash_ != before) SetDirty();
   if (Context().RedrawDue(*this, kTracePeriodMs)) {
-    const bool traced = trace_.Destination() >= 0;
-    if (trace_.Update(Context(), osc_) || traced) SetDirty();
+    // While nothing sounds the modulation stands still, and so does its trace, until its route changes.
+    if (!Context().Live().EngineAudible()) {
+      if (trace_.FollowDestination(Context(), osc_)) SetDirty();
+    } else if (const bool traced = trace_.Destination() >= 0; trace_.Update(Context(), osc_) || traced) {
+      SetDirty();
+    }
     FollowGrains();
   }
 }
@@ -291,9 +295,11 @@ void OscWaveDisplay::Refresh() {
   const bool ownChanged = wave == kEditorLiveWave && links.tables &&
                           static_cast<std::size_t>(links.tables->OscPreviewVersion(osc_)) != framesVersion_;
   if (wave != framesWave_ || ownChanged) LoadFrames(wave);
+  // Modulation moves the picture while something sounds; in silence the knobs' own values stand.
+  const bool sounding = Context().Live().EngineAudible();
   const auto modulated = [&](ParamId id) {
     if (!params) return 0.0;
-    const int destination = Context().Live().ModDestFor(id);
+    const int destination = sounding ? Context().Live().ModDestFor(id) : 0;
     const double offset = destination ? Context().Live().Modulation(destination).offset : 0.0;
     return std::clamp(params->Plain(id) + offset, 0.0, 1.0);
   };

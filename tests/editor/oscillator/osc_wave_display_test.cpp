@@ -480,6 +480,17 @@ TEST_F(WaveDisplay, ItTracesTheStrongestModulationOfTheOscillatorAndNamesItsSour
   EXPECT_GE(low, -1);
   EXPECT_LE(high, 1);
   EXPECT_GT(high - low, 0.2f) << "the trace follows the LFO";
+  host.NoteOff(60);
+  PlayFrames(60);
+  int redrawn = 0;
+  for (int frame = 0; frame < 30; ++frame) {
+    host.Render(1600);
+    user.Frame(33);
+    const ui::DirtyRegion region = editor->GetScene().TakeDirty();
+    redrawn += std::ranges::any_of(region.Rects(), [&](const ui::Rect& r) { return r.Intersects(wave.Bounds()); });
+  }
+  EXPECT_LE(redrawn, 1) << "the trace stands still while nothing sounds";
+  EXPECT_EQ(wave.Trace().Destination(), static_cast<int>(ModDestId::Osc1WtPosition));
 
   routes.ClearMatrix();
   PlayFrames(6);
