@@ -543,7 +543,7 @@ void OscWaveDisplay::OnMouseDown(const ui::MouseEvent& event) {
   } else if (DrawButton().Contains(at)) {
     if (auto* popup = dynamic_cast<WavePopup*>(Context().GetScene().Root().FindByTag(TagOf(ControlTag::WavePopup))))
       popup->Show();
-  } else if (Shows3D() && at.y > Bounds().top + 20) {
+  } else if (Shows3D() && at.y > Bounds().top + 20 && !HintBox().Contains(at)) {
     orbiting_ = true;
   } else if (sampleView_ && at.y > Bounds().top + 20 && !HintBox().Contains(at)) {
     // The nearer marker within 10 px, the start one on a tie; else a zoomed view pans.

@@ -264,6 +264,11 @@ TEST_F(WaveDisplay, AClickOnTheWaveOpensTheLibraryAndThe3DViewTurnsZoomsAndComes
   user.Click(wave.TitleBox().Centre());
   user.Frame(33);
   EXPECT_TRUE(browser->IsOpen()) << "the name opens the library in the 3D view too";
+  browser->Close();
+  user.Frame(400);
+  user.Click({wave.Bounds().Centre().x, wave.Bounds().bottom - 8});
+  user.Frame(33);
+  EXPECT_TRUE(browser->IsOpen()) << "and so does its hint";
 }
 
 TEST_F(WaveDisplay, ADroppedWavetablePlaysABadFileChangesNothingAndOneUndoTakesItBack) {
