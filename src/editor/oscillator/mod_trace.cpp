@@ -38,7 +38,11 @@ int StrongestSource(EditorContext& context, int dest) {
 
 bool ModTrace::Update(EditorContext& context, int osc) { return Update(context, OscLiveParamTable(osc)); }
 
-bool ModTrace::Update(EditorContext& context, std::span<const LiveParamRow> watched) {
+bool ModTrace::FollowDestination(EditorContext& context, int osc) {
+  return FollowDestination(context, OscLiveParamTable(osc));
+}
+
+bool ModTrace::FollowDestination(EditorContext& context, std::span<const LiveParamRow> watched) {
   int winner = -1;
   float depth = kLeastDepth;
   for (const LiveParamRow& row : watched) {
@@ -51,12 +55,16 @@ bool ModTrace::Update(EditorContext& context, std::span<const LiveParamRow> watc
     }
   }
   peak_ = depth;
-  if (winner != dest_) {
-    dest_ = winner;
-    writePos_ = count_ = 0;
-    source_ = -1;
-    tick_ = 0;
-  }
+  if (winner == dest_) return false;
+  dest_ = winner;
+  writePos_ = count_ = 0;
+  source_ = -1;
+  tick_ = 0;
+  return true;
+}
+
+bool ModTrace::Update(EditorContext& context, std::span<const LiveParamRow> watched) {
+  FollowDestination(context, watched);
   if (dest_ < 0) return false;
   if (tick_++ % kSourceLookupEvery == 0) source_ = StrongestSource(context, dest_);
   values_[static_cast<std::size_t>(writePos_)] = context.Live().Modulation(dest_).offset;
@@ -70,7 +78,7 @@ float ModTrace::At(int i) const {
   return std::isfinite(v) ? std::clamp(v, -1.0f, 1.0f) : 0;
 }
 
-void ModTrace::Draw(ui::Canvas& canvas, const ui::Rect& area) const {
+void ModTrace::Draw(ui::Canvas& canvas, const ui::Rect& area, float captionIndent) const {
   if (dest_ < 0 || count_ < 4 || peak_ <= kLeastDepth || area.Width() < 8 || area.Height() < 8) return;
   const ui::Color colour =
       source_ < 1 ? ui::Rgb(180, 200, 220) : mod_style::ModSourceColor(static_cast<ModSourceId>(source_));
@@ -91,7 +99,7 @@ void ModTrace::Draw(ui::Canvas& canvas, const ui::Rect& area) const {
   const std::string caption =
       source_ < 1 ? "mod \u2192 " + destName
                   : std::string(ModSourceName(static_cast<ModSourceId>(source_))) + " \u2192 " + destName;
-  canvas.Text(caption, {area.left + 2, area.top + 1, area.right, area.top + 12},
+  canvas.Text(caption, {area.left + 2 + captionIndent, area.top + 1, area.right, area.top + 12},
               {8.5f, colour.WithAlpha(165), ui::Align::Left});
 }
 

@@ -20,8 +20,12 @@ class ModTrace {
   bool Update(EditorContext& context, int osc);
   /// The same over any list of parameters, which outlives the call.
   bool Update(EditorContext& context, std::span<const LiveParamRow> watched);
-  /// The curve over `area` with its caption; nothing while fewer than four values are known.
-  void Draw(ui::Canvas& canvas, const ui::Rect& area) const;
+  /// Only finds the destination again, as while nothing sounds and the values stand still; true when it changed.
+  bool FollowDestination(EditorContext& context, int osc);
+  bool FollowDestination(EditorContext& context, std::span<const LiveParamRow> watched);
+  /// The curve over `area` with its caption, which starts `captionIndent` in; nothing while fewer than four values are
+  /// known.
+  void Draw(ui::Canvas& canvas, const ui::Rect& area, float captionIndent = 0) const;
 
   int Destination() const { return dest_; }
   int Source() const { return source_; }

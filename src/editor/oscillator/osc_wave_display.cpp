@@ -31,7 +31,8 @@
 namespace editor {
 namespace {
 
-constexpr ui::Color kWaveColours[] = {ui::Rgb(120, 238, 205), ui::Rgb(255, 190, 90), ui::Rgb(150, 170, 255)};
+/// Each oscillator's wave in the palette, which a skin's "OSC n wave" colours replace.
+constexpr Col kWaveColours[] = {Col::Osc1, Col::Osc2, Col::Osc3};
 constexpr ui::Color kButtonFill = ui::Rgba(0, 0, 0, 140);
 constexpr ui::Color kArrowColour = ui::Rgba(220, 230, 240, 230);
 /// The harmonics that the drawn frames keep: enough for the shape, few enough to draw smoothly.
@@ -141,7 +142,7 @@ ui::Rect OscWaveDisplay::ViewButton() const {
 
 bool OscWaveDisplay::Shows3D() const {
   const ParamEdits* params = Context().Links().params;
-  return params && params->IsOn(kOscIds.view3D[static_cast<std::size_t>(osc_)]) && frames_.Count() > 1;
+  return params && params->IsOn(kOscIds.view3D[static_cast<std::size_t>(osc_)]) && distinctFrames_;
 }
 
 ui::Rect OscWaveDisplay::Body() const {
@@ -161,8 +162,13 @@ void OscWaveDisplay::LoadFrames(int wave) {
     return;
   }
   if (!links.wavetables) return;
-  const WavetableRef table = links.wavetables->Find(wave);
-  if (!table) return;
+  // A built-in wave is made at once; while a file is read, nothing is drawn rather than the wave before it.
+  const WavetableRef table = wave < kFirstFileWave ? links.wavetables->Load(wave) : links.wavetables->Find(wave);
+  if (!table) {
+    frames_.samples.clear();
+    framesWave_ = -1;
+    return;
+  }
   int level = 0;
   while (level + 1 < kMipLevels && MipLevelMaxHarmonic(level) > kDrawnHarmonics) ++level;
   const MipLevelView view = table->GetMipLevel(level);
@@ -181,6 +187,51 @@ void OscWaveDisplay::LoadFrames(int wave) {
   framesWave_ = wave;
 }
 
+// A sample source shows its sample's outline, the one that the position picks; a table its frames, crossfaded as the
+// oscillator crossfades them.
+void OscWaveDisplay::ReadCycle(const OscSampleSet* samples, double position, std::span<float> out) const {
+  const std::size_t n = out.size();
+  if (samples) {
+    const OscSampleSet::Overview& overview = samples->OverviewOf(samples->IndexAt(static_cast<float>(position)));
+    for (std::size_t i = 0; i < n; ++i) {
+      const float at = static_cast<float>(i) * (OscSampleSet::kOverviewPoints - 1) / static_cast<float>(n);
+      const auto k = static_cast<std::size_t>(at);
+      out[i] = overview[k] + (overview[k + 1] - overview[k]) * (at - static_cast<float>(k));
+    }
+    return;
+  }
+  const int count = frames_.Count();
+  const double at = std::clamp(position, 0.0, 1.0) * std::max(count - 1, 0);
+  const int lower = static_cast<int>(at);
+  const auto share = static_cast<float>(at - lower);
+  const int wave = framesWave_;
+  for (std::size_t i = 0; i < n; ++i) {
+    const float phase = static_cast<float>(i) / static_cast<float>(n);
+    if (count == 0) {
+      out[i] = wave >= 0 && wave < 20 ? BuiltinWaveValue(wave, phase) : 0.0f;
+      continue;
+    }
+    const float a = frames_.At(lower, phase), b = frames_.At(std::min(lower + 1, count - 1), phase);
+    out[i] = a + (b - a) * share;
+  }
+}
+
+// Frames that differ by less than the eye can see, as in a table of copies of one cycle, count as one.
+bool OscWaveDisplay::FindDistinctFrames(const OscSampleSet* samples) const {
+  if (samples) return samples->Count() > 1;
+  if (frames_.Count() < 2) return false;
+  constexpr int kProbe = 24;
+  constexpr double kLeastDifference = 0.02;
+  std::array<float, kProbe> first{}, other{};
+  ReadCycle(nullptr, 0, first);
+  double difference = 0;
+  for (const double position : {0.34, 0.67, 1.0}) {
+    ReadCycle(nullptr, position, other);
+    for (int i = 0; i < kProbe; ++i) difference += std::abs(other[i] - first[i]);
+  }
+  return difference > kLeastDifference;
+}
+
 void OscWaveDisplay::Tick() {
   if (IsHidden()) return;
   FollowSampleLoad();
@@ -193,8 +244,12 @@ void OscWaveDisplay::Tick() {
   Refresh();
   if (hash_ != before) SetDirty();
   if (Context().RedrawDue(*this, kTracePeriodMs)) {
-    const bool traced = trace_.Destination() >= 0;
-    if (trace_.Update(Context(), osc_) || traced) SetDirty();
+    // While nothing sounds the modulation stands still, and so does its trace, until its route changes.
+    if (!Context().Live().EngineAudible()) {
+      if (trace_.FollowDestination(Context(), osc_)) SetDirty();
+    } else if (const bool traced = trace_.Destination() >= 0; trace_.Update(Context(), osc_) || traced) {
+      SetDirty();
+    }
     FollowGrains();
   }
 }
@@ -218,11 +273,9 @@ void OscWaveDisplay::FollowGrains() {
 void OscWaveDisplay::DrawGrains(ui::Canvas& canvas) const {
   if (grains_.dots.empty()) return;
   const ui::Rect b = Bounds();
-  const ParamEdits* params = Context().Links().params;
-  const double start = params ? params->Plain(kOscIds.sampleStart[osc_]) : 0.0;
-  const double end = params ? params->Plain(kOscIds.sampleEnd[osc_]) : 1.0;
+  const auto [start, end] = SampleRange();
   const float mid = (b.top + b.bottom) / 2;
-  const ui::Color colour = kWaveColours[osc_];
+  const ui::Color colour = Pal(kWaveColours[osc_]);
   const auto clip = canvas.Clip(b);
   for (const GrainDot& grain : grains_.dots) {
     const float r = std::sin(std::numbers::pi_v<float> * std::clamp(grain.phase, 0.0f, 1.0f));
@@ -242,29 +295,11 @@ void OscWaveDisplay::Refresh() {
   const bool ownChanged = wave == kEditorLiveWave && links.tables &&
                           static_cast<std::size_t>(links.tables->OscPreviewVersion(osc_)) != framesVersion_;
   if (wave != framesWave_ || ownChanged) LoadFrames(wave);
-  const std::size_t framesKey = framesVersion_ * 7919 + static_cast<std::size_t>(framesWave_ + 1) * 31 +
-                                static_cast<std::size_t>(frames_.Count());
-  if (Shows3D() && (surface_.empty() || surfaceOf_ != framesKey)) {
-    constexpr int kRows = GLWaterfall::kFrames, kColumns = GLWaterfall::kSamples;
-    surface_.assign(static_cast<std::size_t>(kRows) * kColumns, 0.0f);
-    const int count = frames_.Count();
-    for (int row = 0; row < kRows; ++row) {
-      const double at = static_cast<double>(row) / (kRows - 1) * (count - 1);
-      const int lower = static_cast<int>(at);
-      const auto share = static_cast<float>(at - lower);
-      for (int i = 0; i < kColumns; ++i) {
-        const float phase = static_cast<float>(i) / kColumns;
-        const float a = frames_.At(lower, phase), b = frames_.At(std::min(lower + 1, count - 1), phase);
-        surface_[static_cast<std::size_t>(row) * kColumns + static_cast<std::size_t>(i)] = a + (b - a) * share;
-      }
-    }
-    surfaceOf_ = framesKey;
-    ++surfaceVersion_;
-  }
-
+  // Modulation moves the picture while something sounds; in silence the knobs' own values stand.
+  const bool sounding = Context().Live().EngineAudible();
   const auto modulated = [&](ParamId id) {
     if (!params) return 0.0;
-    const int destination = Context().Live().ModDestFor(id);
+    const int destination = sounding ? Context().Live().ModDestFor(id) : 0;
     const double offset = destination ? Context().Live().Modulation(destination).offset : 0.0;
     return std::clamp(params->Plain(id) + offset, 0.0, 1.0);
   };
@@ -278,6 +313,27 @@ void OscWaveDisplay::Refresh() {
   const int spectralType = params ? params->Index(ids.specMorph[osc_]) : 0;
   const auto spectralAmount = static_cast<float>(modulated(ids.specMorphAmount[osc_]));
   const double granularMix = params ? params->Plain(ids.granularMix[osc_]) : 0.0;
+
+  // The sample that a sample source plays.
+  std::shared_ptr<const OscSampleSet> samples;
+  if (params && IsSampleSource(params->Index(ids.source[osc_])) && links.voiceSamples.osc)
+    samples = links.voiceSamples.osc(osc_);
+  if (samples && samples->Count() == 0) samples.reset();
+  distinctFrames_ = FindDistinctFrames(samples.get());
+  if (setPosDisabled && posDisabled_ != static_cast<int>(!distinctFrames_)) {
+    posDisabled_ = !distinctFrames_;
+    setPosDisabled(!distinctFrames_);
+  }
+  if (Shows3D()) {
+    const std::uint64_t sourceKey = (framesVersion_ * 7919 + static_cast<std::uint64_t>(framesWave_ + 1) * 31 +
+                                     static_cast<std::uint64_t>(frames_.Count())) ^
+                                    (samples ? samples->Serial() * 0x9E3779B97F4A7C15ull : 0);
+    // The morph belongs to tables; amounts are taken as finely as the eye tells them apart.
+    const CycleShaping shaping{shapeType, std::round(shapeAmount * 4096) / 4096, samples ? 0 : spectralType,
+                               std::round(spectralAmount * 1024) / 1024};
+    surface_.Update([this, s = samples.get()](double at, std::span<float> out) { ReadCycle(s, at, out); }, sourceKey,
+                    shaping);
+  }
 
   if (params) {
     const LiveValues& live = Context().Live();
@@ -303,10 +359,6 @@ void OscWaveDisplay::Refresh() {
     warpValues[static_cast<std::size_t>(2 * stage + 1)] = amount;
   }
 
-  // What the other oscillators bend this one by, and the sample that a sample source plays.
-  std::shared_ptr<const OscSampleSet> samples;
-  if (params && IsSampleSource(params->Index(ids.source[osc_])) && links.voiceSamples.osc)
-    samples = links.voiceSamples.osc(osc_);
   uint64_t hash = 14695981039346656037ull;
   for (const double value : warpValues) hash = Fold(hash, value);
   if (params)
@@ -325,7 +377,7 @@ void OscWaveDisplay::Refresh() {
                              double(notice_.size()),
                              double(links_.Signature()),
                              double(Shows3D()),
-                             double(surfaceVersion_),
+                             double(surface_.Version()),
                              double(sampleZoom_.zoom),
                              double(sampleZoom_.scroll),
                              double(spectralType),
@@ -343,7 +395,7 @@ void OscWaveDisplay::Refresh() {
   const int lower = static_cast<int>(at);
   const float share = static_cast<float>(at - lower);
   const OscSampleSet::Overview* overview =
-      samples && samples->Count() > 0 ? &samples->OverviewOf(samples->IndexAt(static_cast<float>(position_))) : nullptr;
+      samples ? &samples->OverviewOf(samples->IndexAt(static_cast<float>(position_))) : nullptr;
   playsSample_ = overview != nullptr;
   // Grains mixed into a table show it as a sound too: its start and end, its zoom and the grains over it.
   sampleView_ = (overview || granularMix >= kLeastGranularMix) && !Shows3D();
@@ -411,6 +463,8 @@ void OscWaveDisplay::Refresh() {
     title_ = samples->Name();
   } else if (overview && !samples->Files().empty()) {
     title_ = platform::FromPath(platform::ToPath(samples->Files().front()).stem());
+  } else if (wave == kEditorLiveWave && links.tables && !links.tables->OscTableName(osc_).empty()) {
+    title_ = links.tables->OscTableName(osc_);  // the file that the oscillator's own table came from
   } else {
     title_ = links.wavetables ? links.wavetables->NameAt(wave) : BuiltinWaveName(wave);
   }
@@ -467,7 +521,7 @@ void OscWaveDisplay::OnMouseDown(const ui::MouseEvent& event) {
   const ui::Point at = event.pos;
   if (ViewButton().Contains(at)) {
     // A single frame has nothing to stand behind it: the button only redraws.
-    if (frames_.Count() > 1) {
+    if (distinctFrames_) {
       const ParamId id = kOscIds.view3D[static_cast<std::size_t>(osc_)];
       links.params->Begin(id);
       links.params->SetPlain(id, links.params->IsOn(id) ? 0 : 1);
@@ -489,13 +543,13 @@ void OscWaveDisplay::OnMouseDown(const ui::MouseEvent& event) {
   } else if (DrawButton().Contains(at)) {
     if (auto* popup = dynamic_cast<WavePopup*>(Context().GetScene().Root().FindByTag(TagOf(ControlTag::WavePopup))))
       popup->Show();
-  } else if (Shows3D() && at.y > Bounds().top + 20) {
+  } else if (Shows3D() && at.y > Bounds().top + 20 && !HintBox().Contains(at)) {
     orbiting_ = true;
   } else if (sampleView_ && at.y > Bounds().top + 20 && !HintBox().Contains(at)) {
     // The nearer marker within 10 px, the start one on a tie; else a zoomed view pans.
-    const ParamEdits& params = *links.params;
-    const float ds = std::abs(at.x - XOfSample(params.Plain(kOscIds.sampleStart[osc_])));
-    const float de = std::abs(at.x - XOfSample(params.Plain(kOscIds.sampleEnd[osc_])));
+    const auto [start, end] = SampleRange();
+    const float ds = std::abs(at.x - XOfSample(start));
+    const float de = std::abs(at.x - XOfSample(end));
     if (ds < 10 && ds <= de)
       markerDrag_ = 1;
     else if (de < 10)
@@ -516,6 +570,12 @@ ui::Rect OscWaveDisplay::HintBox() const {
 float OscWaveDisplay::XOfSample(double u) const {
   const ui::Rect b = Bounds();
   return static_cast<float>((u - sampleZoom_.scroll) * sampleZoom_.zoom * (b.Width() - 16)) + b.left + 8;
+}
+
+std::pair<double, double> OscWaveDisplay::SampleRange() const {
+  const ParamEdits* params = Context().Links().params;
+  if (!params) return {0.0, 1.0};
+  return {params->Plain(kOscIds.sampleStart[osc_]), params->Plain(kOscIds.sampleEnd[osc_])};
 }
 
 float OscWaveDisplay::SampleAtX(float x) const {
@@ -722,7 +782,7 @@ void OscWaveDisplay::OnDrop(std::span<const std::string> paths, ui::Point) {
 
 void OscWaveDisplay::Draw(ui::Canvas& canvas) const {
   const ui::Rect b = Bounds();
-  const ui::Color colour = kWaveColours[osc_];
+  const ui::Color colour = Pal(kWaveColours[osc_]);
   canvas.FillRoundRect(b, 8, Skin(SkinRole::Display, ui::Rgb(10, 10, 10)));
   canvas.StrokeRoundRect(b, 8, Skin(SkinRole::Frame, ui::Rgba(120, 120, 120, 120)), 1);
   const ui::Rect title = TitleBox();
@@ -759,11 +819,11 @@ void OscWaveDisplay::Draw(ui::Canvas& canvas) const {
     const auto clip = canvas.Clip(body);
     const float mid = (body.top + body.bottom) / 2, half = body.Height() * 0.45f;
     canvas.Line({body.left, mid}, {body.right, mid}, ui::Rgba(255, 255, 255, 24), 1);
-    if (Shows3D() && surface_.size() == std::size_t{GLWaterfall::kFrames} * GLWaterfall::kSamples) {
+    if (Shows3D() && surface_.Values().size() == std::size_t{WaveSurface::kRows} * WaveSurface::kColumns) {
       GLWaterfall::Inputs inputs;
-      inputs.frames =
-          std::span<const float, GLWaterfall::kFrames * GLWaterfall::kSamples>(surface_.data(), surface_.size());
-      inputs.framesVersion = surfaceVersion_;
+      inputs.frames = std::span<const float, GLWaterfall::kFrames * GLWaterfall::kSamples>(surface_.Values().data(),
+                                                                                           surface_.Values().size());
+      inputs.framesVersion = surface_.Version();
       inputs.waveColor = colour;
       inputs.view = {k3DYaw + view3D_.yaw, k3DPitch + view3D_.pitch, view3D_.zoom,
                      static_cast<float>(std::clamp(position_, 0.0, 1.0))};
@@ -777,32 +837,35 @@ void OscWaveDisplay::Draw(ui::Canvas& canvas) const {
       if (sampleView_) DrawSampleMarkers(canvas);
     }
     if (sampleView_) DrawGrains(canvas);
-    trace_.Draw(canvas, {b.left + 8, b.top + 20, b.right - 8, b.bottom - 32});
+    // Clear of the start marker's tab where it rests at the start of the sound.
+    const float captionIndent = sampleView_ && XOfSample(SampleRange().first) < b.left + 20 ? 10.0f : 0.0f;
+    trace_.Draw(canvas, {b.left + 8, b.top + 20, b.right - 8, b.bottom - 32}, captionIndent);
     {
       // "3D" while the frames stand one behind the other, "2D" otherwise, dimmed when there is only one frame.
       const ui::Rect view = ViewButton();
-      const bool on = Shows3D(), several = frames_.Count() > 1;
+      const bool on = Shows3D(), several = distinctFrames_;
       canvas.FillRoundRect(view, 3, ui::Rgba(0, 0, 0, 235));
       canvas.Text(on ? "3D" : "2D", view,
                   {11, on        ? ui::Rgb(235, 235, 235)
                        : several ? ui::Rgba(180, 180, 180, 200)
                                  : ui::Rgba(130, 130, 130, 120)});
     }
-    if (frames_.Count() > 1 && !sampleView_) {
+    // Where the display is narrow the badges stand over the hint, and a notice over everything.
+    const ui::Rect hint{b.left + 34, b.bottom - 16, b.right - 60, b.bottom - 2};
+    if (notice_.empty())
+      canvas.Text("Drop WAV \u2022 click: library", hint, {8.5f, ui::Rgba(165, 180, 205, 150), ui::Align::Centre});
+    if (distinctFrames_ && !sampleView_ && !playsSample_) {
       const std::string counter =
           std::to_string(FrameNumberAt(frames_.Count(), position_)) + " / " + std::to_string(frames_.Count());
-      const ui::Rect box{b.right - 54, b.bottom - 18, b.right - 8, b.bottom - 4};
+      const ui::Rect box{b.right - 50, b.bottom - 18, b.right - 4, b.bottom - 4};
       canvas.FillRoundRect(box, 3, ui::Rgba(0, 0, 0, 235));
       canvas.Text(counter, box, {10, ui::Rgb(220, 230, 240), ui::Align::Centre});
     }
     if (!rangeText_.empty()) {
-      const ui::Rect box{b.right - 122, b.bottom - 18, b.right - 58, b.bottom - 4};
+      const ui::Rect box{b.right - 122, b.bottom - 18, b.right - 54, b.bottom - 4};
       canvas.FillRoundRect(box, 3, ui::Rgba(0, 0, 0, 235));
       canvas.Text(rangeText_, box, {10, ui::Rgb(255, 190, 90), ui::Align::Centre});
     }
-    canvas.Text(notice_.empty() ? std::string("Drop WAV \u2022 click: library") : notice_,
-                {b.left + 34, b.bottom - 16, b.right - 60, b.bottom - 2},
-                {8.5f, notice_.empty() ? ui::Rgba(165, 180, 205, 150) : ui::Rgb(255, 150, 120), ui::Align::Centre});
   }
 
   // The power button, and the cover of an oscillator that is off.
@@ -829,17 +892,37 @@ void OscWaveDisplay::Draw(ui::Canvas& canvas) const {
   canvas.StrokeArc(p, radius, -std::numbers::pi_v<float> / 2 + 0.52f, 1.5f * std::numbers::pi_v<float> - 0.52f, symbol,
                    ui::Pen(1.6f));
   canvas.Line({p.x, p.y - radius - 1.5f}, {p.x, p.y}, symbol, ui::Pen(1.6f));
+  // Over the covers of an oscillator that is off or unheard: a drop on it still says why it failed.
+  if (!notice_.empty() && body.Width() >= 4 && body.Height() >= 4) DrawNotice(canvas);
   if (!pendingAudio_.empty()) DrawImportChoice(canvas);
+}
+
+// Why a drop failed, on as many lines as it takes (three at most), across the bottom of the display.
+void OscWaveDisplay::DrawNotice(ui::Canvas& canvas) const {
+  constexpr float kSize = 8.5f, kLine = 11;
+  constexpr std::size_t kMostLines = 3;
+  const ui::Rect b = Bounds();
+  const float width = b.Width() - 24;
+  std::vector<std::string> lines = ui::WrapText(notice_, width, kSize);
+  if (lines.size() > kMostLines) {
+    lines.resize(kMostLines);
+    lines.back() = ui::Ellipsized(lines.back() + " \u2026", width, kSize);
+  }
+  const float top = b.bottom - 3 - kLine * static_cast<float>(lines.size());
+  canvas.FillRoundRect({b.left + 8, top - 2, b.right - 8, b.bottom - 2}, 3, ui::Rgba(0, 0, 0, 215));
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const float y = top + kLine * static_cast<float>(i);
+    canvas.Text(lines[i], {b.left + 8, y, b.right - 8, y + kLine}, {kSize, ui::Rgb(255, 150, 120), ui::Align::Centre});
+  }
 }
 
 // The parts before the start and after the end are shaded; each marker is a line with a tab hanging from the top.
 void OscWaveDisplay::DrawSampleMarkers(ui::Canvas& canvas) const {
-  const ParamEdits* params = Context().Links().params;
-  if (!params) return;
   const ui::Rect b = Bounds();
   const float top = b.top + 20, bottom = b.bottom - 2;
-  const float xs = std::clamp(XOfSample(params->Plain(kOscIds.sampleStart[osc_])), b.left + 8, b.right - 8);
-  const float xe = std::clamp(XOfSample(params->Plain(kOscIds.sampleEnd[osc_])), b.left + 8, b.right - 8);
+  const auto [start, end] = SampleRange();
+  const float xs = std::clamp(XOfSample(start), b.left + 8, b.right - 8);
+  const float xe = std::clamp(XOfSample(end), b.left + 8, b.right - 8);
   if (xs > b.left + 9) canvas.FillRect({b.left + 8, top, xs, bottom}, ui::Rgba(0, 0, 0, 185));
   if (xe < b.right - 9) canvas.FillRect({xe, top, b.right - 8, bottom}, ui::Rgba(0, 0, 0, 185));
   for (const float x : {xs, xe}) {
@@ -858,7 +941,7 @@ void OscWaveDisplay::DrawSampleMarkers(ui::Canvas& canvas) const {
 void OscWaveDisplay::DrawImportChoice(ui::Canvas& canvas) const {
   static constexpr const char* kRows[] = {"WAVETABLE", "VOCODE", "PITCH SPLICE", "NORMAL"};
   const ui::Rect b = Bounds();
-  const ui::Color colour = kWaveColours[osc_];
+  const ui::Color colour = Pal(kWaveColours[osc_]);
   canvas.FillRoundRect(b, 8, ui::Rgba(10, 12, 20, 205));
   canvas.StrokeRoundRect(b, 8, colour, 1.2f);
   const float row = b.Height() / 4;

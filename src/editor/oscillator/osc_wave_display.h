@@ -4,13 +4,17 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "editor/oscillator/mod_trace.h"
 #include "editor/oscillator/osc_links.h"
+#include "editor/oscillator/wave_surface.h"
 #include "editor/passes/gl_waterfall.h"
 #include "editor/widgets/widget.h"
 #include "model/grain_display.h"
+
+class OscSampleSet;
 
 namespace editor {
 
@@ -65,6 +69,11 @@ class OscWaveDisplay : public Widget {
   /// Turns the frames of the table one behind the other on and off.
   ui::Rect ViewButton() const;
   bool Shows3D() const;
+  /// The table's frames differ, or a sample source holds several samples: there is something to stand one behind the
+  /// other, and the table position has something to choose.
+  bool HasDistinctFrames() const { return distinctFrames_; }
+  /// The 3D view's rows, through the spectral morph and the shaper.
+  const WaveSurface& Surface() const { return surface_; }
   /// How the 3D view is turned and zoomed: added to its resting angles, and 0.4..4.
   struct View3D {
     float yaw = 0, pitch = 0, zoom = 1;
@@ -81,6 +90,8 @@ class OscWaveDisplay : public Widget {
   const SampleZoom& SampleViewZoom() const { return sampleZoom_; }
   /// Where sample position `u` (0..1) lies across the display, and the position under `x`.
   float XOfSample(double u) const;
+  /// The part of the sound that plays, from its start and end markers: 0..1 without an instrument.
+  std::pair<double, double> SampleRange() const;
   float SampleAtX(float x) const;
 
   /// What it shows: the curve of `kPoints` values of -1..1, the title, the table position.
@@ -113,12 +124,15 @@ class OscWaveDisplay : public Widget {
   void OpenBrowser();
   /// Told of every press on it with its oscillator, so that the page can show that oscillator's controls.
   std::function<void(int osc)> onSelectOsc;
+  /// Told whenever the table position stops or starts having anything to choose.
+  std::function<void(bool disabled)> setPosDisabled;
 
  private:
   bool ImportWavetable(const std::string& path, bool keepFollow);
   bool ConvertAudio(const std::string& path, int row);
   bool TakeTable(const Outcome& installed, bool keepFollow);
   void DrawImportChoice(ui::Canvas& canvas) const;
+  void DrawNotice(ui::Canvas& canvas) const;
   void ImportSamples(std::vector<std::string> paths);
   void ShowNotice(std::string text);
   void FollowSampleLoad();
@@ -134,10 +148,11 @@ class OscWaveDisplay : public Widget {
   std::array<float, kPoints> curve_{};
   /// The cycle after the spectral morph, while one is chosen.
   std::vector<float> spectralCycle_;
-  /// The table at 256 positions of 128 points, for the 3D view; rebuilt when the frames change.
-  std::vector<float> surface_;
-  std::size_t surfaceOf_ = 0;
-  int surfaceVersion_ = 0;
+  WaveSurface surface_;
+  bool distinctFrames_ = false;
+  int posDisabled_ = -1;  ///< as last told to `setPosDisabled`, -1 before
+  bool FindDistinctFrames(const OscSampleSet* samples) const;
+  void ReadCycle(const OscSampleSet* samples, double position, std::span<float> out) const;
   GLWaterfall waterfall_;
   std::string title_;
   std::string notice_;

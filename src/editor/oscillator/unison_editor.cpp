@@ -308,6 +308,17 @@ void UnisonEditor::DrawSpread(ui::Canvas& canvas, const ui::Rect& strip) const {
   }
 }
 
+void UnisonEditor::OnMouseOver(const ui::MouseEvent& event) {
+  const int bar = BarAt(event.pos.x);
+  if (bar != hovered_) SetDirty();
+  hovered_ = bar;
+}
+
+void UnisonEditor::OnMouseOut() {
+  if (hovered_ >= 0) SetDirty();
+  hovered_ = -1;
+}
+
 void UnisonEditor::Draw(ui::Canvas& canvas) const {
   const ui::Rect b = Bounds();
   if (b.Width() - 8 < 32 || b.Height() - 26 < 14) return;
@@ -328,6 +339,9 @@ void UnisonEditor::Draw(ui::Canvas& canvas) const {
                        std::max(middle, middle - v * (middle - top))},
                       fill);
   }
+  // The bar under the pointer and the one being drawn, among those that sound.
+  for (const int bar : {hovered_, dragged_})
+    if (bar >= 0 && bar < count_) canvas.StrokeRect(BarRect(bar).Inset(-1), colour.WithAlpha(160), 1);
   DrawSpread(canvas, {b.left + 4, b.bottom - 11, b.right - 4, b.bottom - 2});
   canvas.StrokeRoundRect(b, 4, ui::Rgba(110, 90, 130, 160), 1);
   constexpr const char* kTitles[] = {"UNISON \u00B7 CENTS", "UNISON \u00B7 PAN", "UNISON \u00B7 LEVEL"};

@@ -44,6 +44,10 @@ class UnisonEditor : public Widget {
   void OnDoubleClick(const ui::MouseEvent& event) override;
   void OnMouseDrag(const ui::MouseEvent& event) override;
   void OnMouseUp(const ui::MouseEvent& event) override;
+  void OnMouseOver(const ui::MouseEvent& event) override;
+  void OnMouseOut() override;
+  /// The bar under the pointer, outlined; -1 for none.
+  int HoveredBar() const { return hovered_; }
   bool HandlesRightClick() const override { return true; }
 
   bool IsCustom() const;
@@ -75,7 +79,7 @@ class UnisonEditor : public Widget {
   std::array<float, kBars> spreadPan_{}, spreadLevel_{};
   int count_ = 1;
   float detuneCents_ = 0;
-  int dragged_ = -1;
+  int dragged_ = -1, hovered_ = -1;
   uint64_t hash_ = 0;
 };
 

@@ -172,6 +172,9 @@ void OscSection::BuildOscillator(ui::Control& page, int osc) {
   h.items.push_back({h.wave, kAll});
   h.wtPos = &page.Add<Slider>(c, ui::Rect{}, kOscIds.wtPos[n], "WT Pos", Slider::Direction::Vertical);
   h.items.push_back({h.wtPos, kAll});
+  // A wave of one frame has no position to choose: the slider greys, and still takes a value for the next wave.
+  if (auto* wave = dynamic_cast<OscWaveDisplay*>(h.wave))
+    wave->setPosDisabled = [slider = h.wtPos](bool disabled) { slider->SetInactive(disabled); };
   h.on = Add(page, osc, kAll, kOscIds.on[n], "ON");
   h.liveValues = AddDisplay(c, page, DisplayKind::LiveValueStrip, osc);
   h.items.push_back({h.liveValues, kAll});

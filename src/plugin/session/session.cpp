@@ -24,6 +24,11 @@ SoundDetails Session::Details() const {
   return details_;
 }
 
+std::string Session::TableName(int osc) const {
+  const std::lock_guard lock(detailsMutex_);
+  return osc >= 0 && osc < kSavedOscs ? details_.tableNames[static_cast<std::size_t>(osc)] : std::string{};
+}
+
 std::string Session::PresetName() const {
   const std::lock_guard lock(detailsMutex_);
   return details_.presetName;

@@ -44,6 +44,8 @@ class Session {
   JobRunner& Jobs() { return *jobs_; }
   SoundDetails Details() const;
   std::string PresetName() const;
+  /// The name of oscillator `osc`'s own table, as the file it came from; empty for a drawn one.
+  std::string TableName(int osc) const;
   /// `edit` must not call back.
   void EditDetails(const std::function<void(SoundDetails&)>& edit);
 

@@ -142,25 +142,18 @@ Outcome OscTables::WriteWavetableWav(int osc, const std::string& path) const {
   return ::WriteWavetableWav(path, table);
 }
 
-void OscTables::PublishOscPreview(int osc, std::span<const float> frames) {
-  if (!IsOsc(osc)) return;
-  const std::size_t count = std::min<std::size_t>(frames.size() / kPreviewFrameSize, kMaxPreviewFrames);
-  const std::lock_guard lock(mutex_);
-  PreviewBuffer& buffer = previews_[osc];
-  std::vector<float>& inactive = buffer.halves[1 - buffer.active];
-  inactive.assign(frames.begin(), frames.begin() + static_cast<std::ptrdiff_t>(count * kPreviewFrameSize));
-  buffer.active = 1 - buffer.active;
-  ++buffer.version;
-}
-
 int OscTables::OscPreviewVersion(int osc) const {
   if (!IsOsc(osc)) return 0;
+  FollowActiveTable(osc);
   const std::lock_guard lock(mutex_);
   return previews_[osc].version;
 }
 
+std::string OscTables::OscTableName(int osc) const { return IsOsc(osc) ? sound_.TableName(osc) : std::string{}; }
+
 std::vector<float> OscTables::OscPreview(int osc) const {
   if (!IsOsc(osc)) return {};
+  FollowActiveTable(osc);
   const std::lock_guard lock(mutex_);
   return previews_[osc].halves[previews_[osc].active];
 }
@@ -183,7 +176,7 @@ void OscTables::Install(int osc, std::span<const float> frames, std::string name
   inputs.oscTables.Store(osc, frames, asEdited ? WavetableOptions{.rawLevel0 = true} : WavetableOptions{});
   inputs.userTableHz[osc] = 0;
   sound_.EditDetails([&](SoundDetails& details) { details.tableNames[osc] = std::move(name); });
-  PreviewTable(osc);
+  FollowActiveTable(osc);
   SetEditorLive(osc, asEdited);
   if (!asEdited) ResetOscDocs(osc, false);
 
@@ -199,19 +192,31 @@ void OscTables::Install(int osc, std::span<const float> frames, std::string name
 }
 
 // The frames of the level that the displays draw, at their size: every 4th sample of a full frame.
-void OscTables::PreviewTable(int osc) {
+void OscTables::FollowActiveTable(int osc) const {
   const WavetableRef table = inputs_.oscTables.Active(osc);
-  if (!table) return;
-  int level = 0;
-  while (level + 1 < kMipLevels && MipLevelMaxHarmonic(level) > kPreviewHarmonics) ++level;
-  const MipLevelView view = table->GetMipLevel(level);
-  const int frames = std::min(view.frameCount, kMaxPreviewFrames);
-  std::vector<float> preview(std::size_t{kPreviewFrameSize} * frames);
-  for (int frame = 0; frame < frames; ++frame)
-    for (int i = 0; i < kPreviewFrameSize; ++i)
-      preview[std::size_t{kPreviewFrameSize} * frame + i] =
-          view.Frame(frame)[static_cast<std::size_t>(i) * view.frameSize / kPreviewFrameSize];
-  PublishOscPreview(osc, preview);
+  {
+    const std::lock_guard lock(mutex_);
+    if (previewedAny_[osc] && previewed_[osc].lock() == table) return;
+  }
+  std::vector<float> preview;
+  if (table) {
+    int level = 0;
+    while (level + 1 < kMipLevels && MipLevelMaxHarmonic(level) > kPreviewHarmonics) ++level;
+    const MipLevelView view = table->GetMipLevel(level);
+    const int frames = std::min(view.frameCount, kMaxPreviewFrames);
+    preview.resize(std::size_t{kPreviewFrameSize} * static_cast<std::size_t>(std::max(frames, 0)));
+    for (int frame = 0; frame < frames; ++frame)
+      for (int i = 0; i < kPreviewFrameSize; ++i)
+        preview[std::size_t{kPreviewFrameSize} * frame + i] =
+            view.Frame(frame)[static_cast<std::size_t>(i) * view.frameSize / kPreviewFrameSize];
+  }
+  const std::lock_guard lock(mutex_);
+  PreviewBuffer& buffer = previews_[osc];
+  buffer.halves[1 - buffer.active] = std::move(preview);
+  buffer.active = 1 - buffer.active;
+  ++buffer.version;
+  previewed_[osc] = table;
+  previewedAny_[osc] = true;
 }
 
 // Through host edits, so that the host's automation lanes follow.

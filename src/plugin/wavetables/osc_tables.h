@@ -12,6 +12,7 @@
 
 #include "base/result.h"
 #include "files/wavetables/audio_conversion.h"
+#include "model/wavetable/wavetable.h"
 #include "plugin/wavetables/wt_edit_doc.h"
 
 class Plugin;
@@ -70,12 +71,13 @@ class OscTables {
   /// The edit table as a 32-bit float wavetable WAV file.
   Outcome WriteWavetableWav(int osc, const std::string& path) const;
 
-  /// Any thread but the audio thread. Up to 256 frames of 512 samples for the displays, back to back.
-  void PublishOscPreview(int osc, std::span<const float> frames);
-  /// The frames last published; empty before any.
+  /// Any thread but the audio thread. Up to 256 frames of 512 samples for the displays, back to back: those of the
+  /// table that the oscillator has now, however it came there (an edit, a load, a restored state, an undo step).
   std::vector<float> OscPreview(int osc) const;
-  /// Rises with each publication, so that a display copies the frames only when they changed.
+  /// Rises whenever the frames change, so that a display copies them only then.
   int OscPreviewVersion(int osc) const;
+  /// The name of the oscillator's own table, the stem of the file that it came from; empty for a drawn one.
+  std::string OscTableName(int osc) const;
 
   /// Tells an open wavetable editor that the oscillator's table changed under it; with `keepLive`, an edit table that
   /// the oscillator plays stays. Any thread.
@@ -95,7 +97,8 @@ class OscTables {
 
   /// Makes the frames the oscillator's table and the wave that it plays.
   void Install(int osc, std::span<const float> frames, std::string name, bool asEdited);
-  void PreviewTable(int osc);
+  /// Draws the frames again when the oscillator's table is another than the one they were drawn from.
+  void FollowActiveTable(int osc) const;
   /// True when it changed the wave or the source.
   bool ChooseOwnTable(int osc);
 
@@ -105,7 +108,9 @@ class OscTables {
   UndoHistory& history_;
   mutable std::mutex mutex_;
   std::array<bool, kOscs> live_{};
-  std::array<PreviewBuffer, kOscs> previews_;
+  mutable std::array<PreviewBuffer, kOscs> previews_;
+  mutable std::array<std::weak_ptr<const Wavetable>, kOscs> previewed_;
+  mutable std::array<bool, kOscs> previewedAny_{};
   std::array<EditorNotice, kOscs> notices_;
   std::array<WtEditDoc, kOscs> docs_;
   int nextLayerId_ = 1;

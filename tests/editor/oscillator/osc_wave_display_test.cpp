@@ -138,6 +138,61 @@ TEST_F(WaveDisplay, TheSpectralMorphShowsInTheCurve) {
   for (std::size_t i = 0; i < plain.size(); ++i) EXPECT_FLOAT_EQ(wave.Curve()[i], plain[i]) << i;
 }
 
+TEST_F(WaveDisplay, The3DViewShowsEveryFrameThroughTheSpectralMorphAndTheShaper) {
+  OscWaveDisplay& wave = Wave(0);
+  Set(kOscIds.wave[0], kGenesisWave);
+  Set(kOscIds.view3D[0], 1);
+  Set(kOscIds.specMorph[0], 0);
+  user.Frame(33);
+  ASSERT_TRUE(wave.Shows3D());
+  const std::vector<float> plain(wave.Surface().Values().begin(), wave.Surface().Values().end());
+  ASSERT_EQ(plain.size(), std::size_t{editor::WaveSurface::kRows} * editor::WaveSurface::kColumns);
+  const auto surface = [&] {
+    user.Frame(33);
+    return std::vector<float>(wave.Surface().Values().begin(), wave.Surface().Values().end());
+  };
+  // The largest step between neighbouring points of any row: a low pass takes the edges off.
+  const auto steepest = [](const std::vector<float>& values) {
+    float largest = 0;
+    for (std::size_t i = 1; i < values.size(); ++i)
+      if (i % editor::WaveSurface::kColumns) largest = std::max(largest, std::abs(values[i] - values[i - 1]));
+    return largest;
+  };
+  Set(kOscIds.specMorph[0], static_cast<int>(SpectralWarpKind::LowPass));
+  Set(kOscIds.specMorphAmount[0], 0.1);
+  EXPECT_LT(steepest(surface()), 0.5f * steepest(plain)) << "every frame goes through the morph";
+  Set(kOscIds.specMorph[0], 0);
+  Set(kOscIds.shape[0], 3);
+  Set(kOscIds.shapeAmount[0], 1);
+  for (const float v : surface()) EXPECT_NEAR(v, std::round(4 * v) / 4, 1e-5f) << "crushed to two bits";
+  Set(kOscIds.shape[0], 0);
+  EXPECT_EQ(surface(), plain) << "without either, the frames as they are";
+}
+
+TEST_F(WaveDisplay, ATableOfOneCycleCopiedHasNoPositionToChoose) {
+  OscWaveDisplay& wave = Wave(2);
+  bool posDisabled = false;
+  wave.setPosDisabled = [&](bool disabled) { posDisabled = disabled; };
+  Set(kOscIds.view3D[2], 1);
+  constexpr int kFrames = 8, kSize = 2048;
+  std::vector<float> copies(std::size_t{kFrames} * kSize);
+  for (std::size_t i = 0; i < copies.size(); ++i)
+    copies[i] = std::sin(2 * std::numbers::pi_v<float> * static_cast<float>(i % kSize) / kSize);
+  const auto file = Temp("copies.wav");
+  ASSERT_TRUE(WriteWavetableWav(file.string(), copies));
+  user.Drop({file.string()}, wave.Body().Centre());
+  user.Frame(33);
+  ASSERT_EQ(wave.FrameCount(), kFrames);
+  EXPECT_FALSE(wave.HasDistinctFrames());
+  EXPECT_FALSE(wave.Shows3D()) << "nothing stands behind the first frame";
+  EXPECT_TRUE(posDisabled);
+  Set(kOscIds.wave[2], kGenesisWave);
+  user.Frame(33);
+  EXPECT_TRUE(wave.Shows3D());
+  EXPECT_FALSE(posDisabled);
+  std::filesystem::remove_all(file.parent_path());
+}
+
 TEST_F(WaveDisplay, ItsButtonsStepTheWaveAndSwitchTheOscillator) {
   OscWaveDisplay& wave = Wave(1);
   const std::vector<ui::Rect> buttons = {wave.PowerButton(), wave.PreviousArrow(), wave.NextArrow(), wave.EditButton()};
@@ -209,6 +264,11 @@ TEST_F(WaveDisplay, AClickOnTheWaveOpensTheLibraryAndThe3DViewTurnsZoomsAndComes
   user.Click(wave.TitleBox().Centre());
   user.Frame(33);
   EXPECT_TRUE(browser->IsOpen()) << "the name opens the library in the 3D view too";
+  browser->Close();
+  user.Frame(400);
+  user.Click({wave.Bounds().Centre().x, wave.Bounds().bottom - 8});
+  user.Frame(33);
+  EXPECT_TRUE(browser->IsOpen()) << "and so does its hint";
 }
 
 TEST_F(WaveDisplay, ADroppedWavetablePlaysABadFileChangesNothingAndOneUndoTakesItBack) {
@@ -240,6 +300,7 @@ TEST_F(WaveDisplay, ADroppedWavetablePlaysABadFileChangesNothingAndOneUndoTakesI
   EXPECT_TRUE(wave.Notice().empty()) << wave.Notice();
   EXPECT_EQ(Synth().Params().GetInt(kOscIds.wave[2]), kEditorLiveWave);
   EXPECT_EQ(wave.FrameCount(), kFrames);
+  EXPECT_EQ(wave.Title(), "pulse") << "named after its file";
   EXPECT_GT(wave.Curve()[20], 0.5f);
   EXPECT_LT(wave.Curve()[230], -0.5f);
 
@@ -424,6 +485,17 @@ TEST_F(WaveDisplay, ItTracesTheStrongestModulationOfTheOscillatorAndNamesItsSour
   EXPECT_GE(low, -1);
   EXPECT_LE(high, 1);
   EXPECT_GT(high - low, 0.2f) << "the trace follows the LFO";
+  host.NoteOff(60);
+  PlayFrames(60);
+  int redrawn = 0;
+  for (int frame = 0; frame < 30; ++frame) {
+    host.Render(1600);
+    user.Frame(33);
+    const ui::DirtyRegion region = editor->GetScene().TakeDirty();
+    redrawn += std::ranges::any_of(region.Rects(), [&](const ui::Rect& r) { return r.Intersects(wave.Bounds()); });
+  }
+  EXPECT_LE(redrawn, 1) << "the trace stands still while nothing sounds";
+  EXPECT_EQ(wave.Trace().Destination(), static_cast<int>(ModDestId::Osc1WtPosition));
 
   routes.ClearMatrix();
   PlayFrames(6);

@@ -65,9 +65,11 @@ TEST_F(Unison, DraggingInTheCustomModeDrawsTheCopiesThatPlayInOneUndoStep) {
   EXPECT_NEAR(Synth().Sound().Matrix().CustomUnison(1).gain[5], 0, 0.05);
   EXPECT_FLOAT_EQ(Synth().Sound().Matrix().CustomUnison(1).pitch[2], 1) << "only the shown attribute changes";
 
-  // Each bar takes its own click.
+  // Each bar takes its own click, and is outlined under the pointer.
   for (int a = 0; a < UnisonEditor::kBars; ++a) {
     EXPECT_EQ(unison.BarAt(unison.BarRect(a).Centre().x), a);
+    user.MoveTo(unison.BarRect(a).Centre());
+    EXPECT_EQ(unison.HoveredBar(), a);
     if (a > 0) {
       EXPECT_FALSE(unison.BarRect(a).Intersects(unison.BarRect(a - 1)));
     }

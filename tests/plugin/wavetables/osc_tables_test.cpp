@@ -65,9 +65,21 @@ TEST(OscTables, AnImageBecomesATableThatSoundsAndIsOneUndoStep) {
   EXPECT_GT(preview[100], 0.4);
   EXPECT_LT(preview[400], -0.4);
 
+  // A restored sound shows the table that it plays.
+  const std::optional<Bytes> state = plug.SerializeState();
+  ASSERT_TRUE(state);
+  TablePlugin restored;
+  ASSERT_TRUE(restored.Plug().UnserializeState(*state));
+  const std::vector<float> shown = restored.Plug().Tables().OscPreview(0);
+  ASSERT_EQ(shown.size(), preview.size());
+  EXPECT_LT(LargestDifference(shown, preview), 0.01);
+
+  const int version = plug.Tables().OscPreviewVersion(0);
   plug.History().Undo();
   EXPECT_EQ(plug.Params().GetInt(kWaveform), kGenesisWave);
   EXPECT_EQ(plug.Engine().Inputs().oscTables.Active(0), nullptr);
+  EXPECT_NE(plug.Tables().OscPreviewVersion(0), version);
+  EXPECT_TRUE(plug.Tables().OscPreview(0).empty()) << "the undone table is shown no more";
   EXPECT_NEAR(Rms(rig.Note()), Rms(before), 0.05 * Rms(before));
 }
 
