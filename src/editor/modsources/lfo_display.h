@@ -1,9 +1,11 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <variant>
 #include <vector>
 
+#include "editor/modsources/lfo_view.h"
 #include "editor/widgets/widget.h"
 #include "model/shapes/lfo_nodes.h"
 #include "model/shapes/lfo_shape.h"
@@ -13,14 +15,21 @@ namespace editor {
 /// The value of an LFO's fixed waves at `phase` (0..1), with its "Shape" menu index; nothing for the shapes that
 /// are drawn, stepped or random.
 std::optional<float> FixedLfoValue(int shapeMenuIndex, float phase);
+/// What an LFO's display draws of the shapes that are not drawn or stepped: the fixed waves, and a still picture of
+/// a held random step (S&H) or of a smoothed random move (Rnd LP).
+std::optional<float> LfoPictureValue(int shapeMenuIndex, float phase);
 
-/// Where an LFO's cycle lies in its display: phase 0..1 across, -1..1 up.
+/// Where an LFO's cycle lies in its display: the phases of the view's window across, -1..1 up.
 struct LfoPlot {
   ui::Rect area;
-  float X(float phase) const { return area.left + phase * area.Width(); }
+  LfoView view;
+  float X(float phase) const { return area.left + (phase - view.pan) * view.zoom * area.Width(); }
   float Y(float value) const { return (area.top + area.bottom) / 2 - value * area.Height() / 2; }
+  /// The phase at `x`, within 0..1.
   float PhaseAt(float x) const;
   float ValueAt(float y) const;
+  /// The phase shown at `across` of the plot's width (0 left, 1 right).
+  float PhaseAcross(float across) const { return view.pan + across * view.Span(); }
 };
 
 /// Paints a stroke from (`fromPhase`, `fromValue`) to (`toPhase`, `toValue`) into a table, a straight line over
@@ -30,10 +39,13 @@ void PaintTable(LfoTable& table, float fromPhase, float fromValue, float toPhase
 /// An LFO's display: one cycle of its wave as the "Shape" parameter chooses it. In the "Custom" shape the pointer
 /// adds, drags and bends breakpoints (or paints the table in paint mode), and a press on a fixed wave turns it into a
 /// Custom shape that starts as that wave. In "Step" it sets the step under it, and its bottom row switches gates.
-/// The right button opens the node, step and tool menus, a press above the plot the shape menu, and the wheel steps
-/// the shape. What it shows of a drawn shape is always the plug-in's; it publishes only what the pointer changes,
-/// and, when the shape becomes Step, the plug-in's own steps drawn into its table (so that they play), which a
-/// switch back to Custom undoes while the steps are unchanged.
+/// The right button opens the node, step and tool menus, and a press above the plot the shape menu. The wheel zooms
+/// around the pointer (with Shift it pans, with Ctrl it steps the shape), and Alt with a drag pans a zoomed view.
+/// The tools menu's grid, which node drags and painting snap to, is set on a slider that it opens over the plot.
+/// A drag of the depth reading in the corner, or in the plot of a random shape, sets the LFO's depth knob. What it
+/// shows of a drawn shape is always the plug-in's; it publishes only what the pointer changes, and, when the shape
+/// becomes Step, the plug-in's own steps drawn into its table (so that they play), which a switch back to Custom undoes
+/// while the steps are unchanged.
 class LfoDisplay : public Widget {
  public:
   LfoDisplay(EditorContext& context, const ui::Rect& bounds, int lfo);
@@ -61,6 +73,15 @@ class LfoDisplay : public Widget {
   std::optional<float> PlayheadPhase() const { return playhead_; }
   /// The row along the bottom of the plot where a press switches a step's gate.
   float GateRowTop() const { return Plot().area.bottom - kGateRowHeight; }
+  const LfoView& View() const { return view_; }
+  /// 0 for none, else 3..32 divisions; as long as the display lives.
+  int Grid() const { return grid_; }
+  bool GridSliderOpen() const { return gridOpen_; }
+  /// Where a drag sets the depth: around the depth reading in the bottom corner.
+  ui::Rect DepthZone() const;
+  /// The depth knob's value with what the routes add to it now, 0..1, as the corner shows it.
+  float ShownDepth() const;
+  std::string HelpLine() const { return LfoHelpLine(Shown(), view_); }
 
  private:
   static constexpr float kGateRowHeight = 14;
@@ -76,7 +97,16 @@ class LfoDisplay : public Widget {
     float startY, startBend;
   };
   struct Stepping {};
+  struct Panning {
+    float startX, startPan;
+  };
+  struct SlidingGrid {};
+  struct DraggingDepth {};
   void Edit(ui::Point pos);
+  bool PressOverlay(const ui::MouseEvent& event);
+  void SetGridFromX(float x);
+  void BeginDepthDrag();
+  void DragDepth(float dy);
   void PressCustom(ui::Point pos);
   void PressStep(ui::Point pos);
   int NodeAt(ui::Point pos) const;
@@ -96,13 +126,15 @@ class LfoDisplay : public Widget {
   void DrawStepHeader(ui::Canvas& canvas) const;
   void DrawNodes(ui::Canvas& canvas) const;
   void DrawGuides(ui::Canvas& canvas) const;
+  void DrawSteps(ui::Canvas& canvas) const;
   void DrawCurve(ui::Canvas& canvas, const std::vector<ui::Point>& points) const;
+  void DrawGridSlider(ui::Canvas& canvas) const;
+  void DrawFooter(ui::Canvas& canvas) const;
   /// Where the running LFO reads its shape (0..1) while the instrument sounds, the LFO is in use and its rate is
   /// not zero.
   std::optional<float> LivePhase() const;
   void FollowPlayhead();
-  /// The depth knob's value, 0..1, shown in the bottom corner.
-  float Depth() const;
+  bool NodeShown(int index) const;
 
   int lfo_;
   LfoUserShape user_;
@@ -111,7 +143,10 @@ class LfoDisplay : public Widget {
   uint32_t randomState_ = 0x9e3779b9u;
   /// The shape last seen. The plug-in puts the steps in place of a drawing, and the drawing back, on a switch.
   LfoShape lastShape_ = LfoShape::Sine;
-  std::variant<Idle, Painting, DraggingNode, Bending, Stepping> gesture_;
+  std::variant<Idle, Painting, DraggingNode, Bending, Stepping, Panning, SlidingGrid, DraggingDepth> gesture_;
+  LfoView view_;
+  int grid_ = 0;
+  bool gridOpen_ = false;
   std::optional<float> playhead_;  ///< The phase drawn, refreshed at most every frame of the pacer.
   float shownDepth_ = -1;
   float playGain_ = 1;  ///< The LFO's delay fade, which scales the playhead's height.

@@ -221,14 +221,117 @@ TEST_F(ModDisplays, AnLfoTriggerWritesItsThreeSwitchesAndShowsWhatTheyGive) {
   EXPECT_EQ(Synth().Params().Get(kLfoIds.retrig[4]), 0);
 }
 
-TEST_F(ModDisplays, TheWheelOnAnLfoStepsItsShape) {
-  ui::Control* lfo = Display(DisplayKind::LfoDisplay, 4);
+constexpr int kCustomMenu = 5, kStepMenu = 6;
+
+TEST_F(ModDisplays, TheWheelOnAnLfoZoomsAroundThePointerAndWithCtrlStepsItsShape) {
+  auto& lfo = dynamic_cast<editor::LfoDisplay&>(*Display(DisplayKind::LfoDisplay, 4, {100, 100, 612, 260}));
   user.Frame();
   Set(kLfoIds.shape[4], 0);
   user.Frame();
-  user.Wheel(lfo->Bounds().Centre(), 1);
+  const float x = lfo.Plot().X(0.75f), y = lfo.Plot().Y(0);
+  user.Wheel({x, y}, 3);
+  EXPECT_NEAR(lfo.View().zoom, 1.953125f, 1e-4);
+  EXPECT_NEAR(lfo.Plot().PhaseAt(x), 0.75f, 1e-4);  // still under the pointer
+  EXPECT_EQ(Synth().Params().Get(kLfoIds.shape[4]), 0);
+
+  // Shift pans by a tenth of the window; Alt and a drag pan with the pointer.
+  const float pan = lfo.View().pan;
+  user.Wheel({x, y}, -1, ui::kShift);
+  EXPECT_NEAR(lfo.View().pan, pan + 0.1f * lfo.View().Span(), 1e-5);
+  const float dragged = lfo.View().pan, width = lfo.Plot().area.Width();
+  user.Drag({x, y}, {x + width / 4, y}, ui::kAlt);
+  EXPECT_NEAR(lfo.View().pan, dragged - lfo.View().Span() / 4, 1e-4);
+  EXPECT_EQ(Synth().Params().Get(kLfoIds.shape[4]), 0);  // a pan draws nothing
+  user.RightClick({x, y});
+  user.ChooseMenuItem({"Reset Zoom"});
+  EXPECT_EQ(lfo.View(), editor::LfoView{});
+
+  user.Wheel({x, y}, 1, ui::kCtrl);
   EXPECT_EQ(Synth().Params().Get(kLfoIds.shape[4]), 1);
+  user.Wheel({x, y}, -1, ui::kCtrl);
+  user.Wheel({x, y}, -1, ui::kCtrl);
+  EXPECT_EQ(Synth().Params().Get(kLfoIds.shape[4]), 8);  // from the first round to the last
   EXPECT_EQ(Display(DisplayKind::LfoDisplay, 8), nullptr);
+}
+
+TEST_F(ModDisplays, AnLfoGridSetOnItsSliderIsWhereNodesAndTheCurveToolsSnap) {
+  Set(kLfoIds.shape[3], kCustomMenu);
+  auto& lfo = dynamic_cast<editor::LfoDisplay&>(*Display(DisplayKind::LfoDisplay, 3, {100, 100, 612, 260}));
+  user.Frame();
+  const editor::LfoPlot plot = lfo.Plot();
+  user.RightClick({plot.X(0.5f), plot.Y(-0.8f)});
+  user.ChooseMenuItem({"Grid Snap  [off]"});
+  ASSERT_TRUE(lfo.GridSliderOpen());
+  const ui::Rect track = editor::LfoGridTrack(lfo.Bounds());
+  const auto across = [&](float a) { return ui::Point{track.left + 2 + a * (track.Width() - 4), track.Centre().y}; };
+  user.Drag(across(0.5f), across(0.1f));  // 17, then 5
+  EXPECT_EQ(lfo.Grid(), 5);
+  EXPECT_TRUE(lfo.GridSliderOpen());
+  user.Click({plot.X(0.9f), plot.Y(-0.9f)});  // elsewhere: it closes, and draws nothing
+  EXPECT_FALSE(lfo.GridSliderOpen());
+  ShapeEdits& shapes = *editor->Context().Links().shapes;
+  const size_t count = lfo.Nodes().size();
+
+  // A new node and a dragged one land on fifths.
+  user.Drag({plot.X(0.33f), plot.Y(0.5f)}, {plot.X(0.57f), plot.Y(0.5f)});
+  const std::vector<kvlfo::Node> nodes = shapes.LfoShapeNodes(3);
+  ASSERT_EQ(nodes.size(), count + 1);
+  EXPECT_TRUE(
+      std::any_of(nodes.begin(), nodes.end(), [](const kvlfo::Node& n) { return std::abs(n.x - 0.6f) < 1e-5; }));
+  for (const kvlfo::Node& n : nodes) EXPECT_NEAR(n.x * 5, std::round(n.x * 5), 1e-4) << n.x;
+
+  // The curve tools take the grid's count, and the menu says so.
+  user.RightClick({plot.X(0.1f), plot.Y(-0.9f)});
+  user.ChooseMenuItem({"Quantize to Steps  [x5]"});
+  const LfoTable stepped = shapes.UserShape(3).table;
+  for (int k = 0; k < 5; ++k)
+    EXPECT_FLOAT_EQ(ReadLfoTable(stepped, (k + 0.2f) / 5), ReadLfoTable(stepped, (k + 0.8f) / 5)) << k;
+  user.RightClick({plot.X(0.1f), plot.Y(-0.9f)});
+  ASSERT_NE(user.OpenMenu(), nullptr);
+  user.ChooseMenuItem({"Grid Snap  [5 steps]"});
+  EXPECT_TRUE(lfo.GridSliderOpen());
+  user.Click(across(0.01f));
+  EXPECT_EQ(lfo.Grid(), 0);
+}
+
+TEST_F(ModDisplays, DraggingAnLfoDepthReadingSetsItsKnobInOneUndoStep) {
+  Set(kLfoIds.shape[2], 0);
+  auto& lfo = dynamic_cast<editor::LfoDisplay&>(*Display(DisplayKind::LfoDisplay, 2, {100, 100, 612, 260}));
+  user.Frame();
+  const double before = Synth().Params().Get(kLfoIds.depth[2]);
+  ASSERT_DOUBLE_EQ(before, 1);
+  const ui::Point label = lfo.DepthZone().Centre();
+  user.Press(label);
+  for (int dy = 10; dy <= 60; dy += 10) user.MoveTo({label.x, label.y + static_cast<float>(dy)});
+  user.Release();
+  user.Frame();
+  EXPECT_NEAR(Synth().Params().Get(kLfoIds.depth[2]), 0.7, 1e-3);  // 0.005 a pixel, downward lowers it
+  EXPECT_NEAR(lfo.ShownDepth(), 0.7f, 1e-3);
+  EXPECT_EQ(Synth().Params().Get(kLfoIds.shape[2]), 0);  // the shape is untouched
+
+  EXPECT_TRUE(user.PressKey(ui::Key('z'), ui::kCtrl));
+  user.Frame();
+  EXPECT_DOUBLE_EQ(Synth().Params().Get(kLfoIds.depth[2]), before);
+
+  // In a random shape, which cannot be drawn, the whole plot sets the depth.
+  Set(kLfoIds.shape[2], 4);  // S&H
+  user.Frame();
+  const editor::LfoPlot plot = lfo.Plot();
+  user.Drag({plot.X(0.5f), plot.Y(0)}, {plot.X(0.5f), plot.Y(0) + 40});
+  EXPECT_NEAR(Synth().Params().Get(kLfoIds.depth[2]), 0.8, 1e-3);
+  EXPECT_EQ(Synth().Params().Get(kLfoIds.shape[2]), 4);
+}
+
+TEST_F(ModDisplays, AnLfoDepthReadingAddsWhatItsRoutesDoNow) {
+  auto& lfo = dynamic_cast<editor::LfoDisplay&>(*Display(DisplayKind::LfoDisplay, 5, {100, 100, 612, 260}));
+  Set(kLfoIds.depth[5], 0.25);
+  Synth().Engine().Inputs().routes.AddMatrixSlot(ModSourceId::Velocity, ModDestId::Lfo6Depth, 0.5f);
+  host.NoteOn(60, 127);
+  PlayFrames(4);
+  const float offset = Synth().Engine().Readouts().destinations[Index(ModDestId::Lfo6Depth)].offset.Get();
+  ASSERT_GT(offset, 0.1f);
+  EXPECT_NEAR(lfo.ShownDepth(), 0.25f + offset, 1e-3);
+  EXPECT_DOUBLE_EQ(Synth().Params().Get(kLfoIds.depth[5]), 0.25);
 }
 
 TEST(PaintTable, DrawsAStraightLineOverEveryEntryBetween) {
@@ -240,8 +343,6 @@ TEST(PaintTable, DrawsAStraightLineOverEveryEntryBetween) {
   editor::PaintTable(table, 0.5f, 0.3f, 0.5f, 0.7f);  // a dot
   EXPECT_FLOAT_EQ(table[std::lround(0.5 * (kLfoTableSize - 1))], 0.7f);
 }
-
-constexpr int kCustomMenu = 5, kStepMenu = 6;
 
 TEST_F(ModDisplays, ThePointerDrawsAnLfoTableAndUndoTakesTheStrokeBack) {
   Set(kLfoIds.shape[3], kCustomMenu);
@@ -496,6 +597,17 @@ TEST_F(ModDisplays, CopyShapeTakesTheWaveThatIsShown) {
   const LfoTable pasted = editor->Context().Links().shapes->UserShape(0).table;
   EXPECT_NEAR(ReadLfoTable(pasted, 0.25f), 1, 1e-4);
   EXPECT_NEAR(ReadLfoTable(pasted, 0.75f), -1, 1e-4);
+
+  // A random shape is copied as its picture: a held step.
+  Set(kLfoIds.shape[0], 4);  // S&H
+  user.Frame();
+  user.RightClick({plot.X(0.5f), plot.Y(0)});
+  user.ChooseMenuItem({"Copy Shape"});
+  Set(kLfoIds.shape[0], kCustomMenu);
+  user.Frame();
+  user.RightClick({plot.X(0.3f), plot.Y(0)});  // off the square's nodes
+  user.ChooseMenuItem({"Paste Shape"});
+  EXPECT_NEAR(ReadLfoTable(editor->Context().Links().shapes->UserShape(0).table, 0.5f), 0.6, 1e-4);
 }
 
 }  // namespace
