@@ -101,7 +101,10 @@ float LfoPlot::PhaseAt(float x) const {
 }
 
 float LfoPlot::ValueAt(float y) const {
-  return std::clamp(((area.top + area.bottom) / 2 - y) / (area.Height() / 2), -1.0f, 1.0f);
+  constexpr float kLeastDepth = 0.1f;
+  const float level = ((area.top + area.bottom) / 2 - y) / std::max(area.Height() / 2, 1.0f);
+  const float d = std::max(depth, kLeastDepth);
+  return std::clamp(unipolar ? (level + 1) / d - 1 : level / d, -1.0f, 1.0f);
 }
 
 void PaintTable(LfoTable& table, float fromPhase, float fromValue, float toPhase, float toValue) {
@@ -140,7 +143,11 @@ LfoShape LfoDisplay::Shown() const {
 
 LfoPlot LfoDisplay::Plot() const {
   const ui::Rect r = Bounds();
-  return {{r.left + kPlotSide, r.top + kPlotTop, r.right - kPlotSide, r.bottom - kPlotBottom}, view_};
+  const ParamEdits* params = Context().Links().params;
+  return {{r.left + kPlotSide, r.top + kPlotTop, r.right - kPlotSide, r.bottom - kPlotBottom},
+          view_,
+          ShownDepth(),
+          params && params->IsOn(kLfoIds.polarity[lfo_])};
 }
 
 ui::Point LfoDisplay::NodePoint(int index) const {
@@ -197,6 +204,7 @@ void LfoDisplay::Tick() {
   if (std::holds_alternative<Idle>(gesture_)) FollowShapeSwitch();
   FollowPlayhead();
   if (const float depth = ShownDepth(); std::abs(depth - shownDepth_) > kDepthStep) shownDepth_ = depth, SetDirty();
+  if (const bool unipolar = Plot().unipolar; unipolar != shownUnipolar_) shownUnipolar_ = unipolar, SetDirty();
   // Undo, a preset or a shape file may change a drawn shape at any time; the plug-in's is the one shown.
   const ShapeEdits* shapes = Context().Links().shapes;
   if (!shapes || !std::holds_alternative<Idle>(gesture_) || !IsVisible()) return;
@@ -389,7 +397,8 @@ void LfoDisplay::OnMouseUp(const ui::MouseEvent&) {
     nodes_ = FitNodesToCurve(user_.table);
     if (ShapeEdits* shapes = Context().Links().shapes) shapes->SetLfoShapeNodes(lfo_, nodes_);
   }
-  gesture_ = Idle{};
+  // What a gesture lights up goes out with it.
+  if (!std::holds_alternative<Idle>(std::exchange(gesture_, Idle{}))) SetDirty();
 }
 
 void LfoDisplay::Edit(ui::Point pos) {
@@ -665,8 +674,12 @@ void LfoDisplay::DrawGuides(ui::Canvas& canvas) const {
   }
   const ui::Color guide = ui::Argb(110, 97, 107, 128);
   for (const auto& [value, width] : {std::pair{1.0f, 0.7f}, {0.5f, 0.5f}, {-0.5f, 0.5f}, {-1.0f, 0.7f}})
-    canvas.Line({a.left, plot.Y(value)}, {a.right, plot.Y(value)}, guide, width);
-  canvas.Line({a.left, plot.Y(0)}, {a.right, plot.Y(0)}, ui::Argb(190, 140, 158, 184), 1.1f);
+    canvas.Line({a.left, plot.LevelY(value)}, {a.right, plot.LevelY(value)}, guide, width);
+  // The line the shape swings about is the strong one.
+  const ui::Color strong = ui::Argb(190, 140, 158, 184);
+  if (plot.unipolar)
+    canvas.Line({a.left, plot.LevelY(0)}, {a.right, plot.LevelY(0)}, ui::Argb(110, 97, 107, 128), 0.6f);
+  canvas.Line({a.left, plot.BaselineY()}, {a.right, plot.BaselineY()}, strong, 1.1f);
 }
 
 void LfoDisplay::DrawSteps(ui::Canvas& canvas) const {
@@ -681,7 +694,8 @@ void LfoDisplay::DrawSteps(ui::Canvas& canvas) const {
       continue;
     const float v = user_.steps.value[static_cast<size_t>(s)];
     const float x = plot.X(start);
-    const ui::Rect bar{x + 1, std::min(plot.Y(v), plot.Y(0)), x + w - 1, std::max(plot.Y(v), plot.Y(0))};
+    const float base = plot.BaselineY();
+    const ui::Rect bar{x + 1, std::min(plot.Y(v), base), x + w - 1, std::max(plot.Y(v), base)};
     const bool gated = user_.steps.gate[static_cast<size_t>(s)] != 0;
     canvas.FillRect(bar, gated ? ui::Argb(150, 255, 170, 90) : ui::Argb(40, 255, 170, 90));
     const ui::Rect cell{x + 2, a.bottom - 11, x + w - 2, a.bottom - 3};
@@ -719,8 +733,9 @@ void LfoDisplay::DrawCurve(ui::Canvas& canvas, const std::vector<ui::Point>& poi
   const float across = (*playhead_ - view_.pan) / view_.Span();
   const size_t index =
       std::min(points.size() - 1, static_cast<size_t>(std::lround(across * static_cast<float>(points.size() - 1))));
-  const float centre = plot.Y(0);
-  const ui::Point dot{x, centre + (points[index].y - centre) * playGain_};
+  // The delay's fade grows the output from where it rests.
+  const float base = plot.BaselineY();
+  const ui::Point dot{x, base + (points[index].y - base) * playGain_};
   const auto [played, rest] = SplitAt(points, {x, points[index].y});
   FillUnderCurve(canvas, played, plot.area, main, 150);
   FillUnderCurve(canvas, rest, plot.area, colours.b, 90);

@@ -19,14 +19,24 @@ std::optional<float> FixedLfoValue(int shapeMenuIndex, float phase);
 /// a held random step (S&H) or of a smoothed random move (Rnd LP).
 std::optional<float> LfoPictureValue(int shapeMenuIndex, float phase);
 
-/// Where an LFO's cycle lies in its display: the phases of the view's window across, -1..1 up.
+/// Where an LFO's cycle lies in its display: the phases of the view's window across, and up, what the LFO gives at
+/// its depth. A bipolar LFO swings about the middle, a unipolar one rises from the bottom line.
 struct LfoPlot {
   ui::Rect area;
   LfoView view;
+  float depth = 1;  ///< 0..1
+  bool unipolar = false;
+
   float X(float phase) const { return area.left + (phase - view.pan) * view.zoom * area.Width(); }
-  float Y(float value) const { return (area.top + area.bottom) / 2 - value * area.Height() / 2; }
+  /// Where a shape's value (-1..1) is drawn.
+  float Y(float value) const { return LevelY(unipolar ? (value * 0.5f + 0.5f) * depth * 2 - 1 : value * depth); }
+  /// The height of a level of the plot, -1 at its bottom and 1 at its top, whatever the depth.
+  float LevelY(float level) const { return (area.top + area.bottom) / 2 - level * area.Height() / 2; }
+  /// Where the shape rests at 0 output: the middle, or the bottom for a unipolar LFO.
+  float BaselineY() const { return LevelY(unipolar ? -1 : 0); }
   /// The phase at `x`, within 0..1.
   float PhaseAt(float x) const;
+  /// The shape's value drawn at `y`, within -1..1. A depth near 0 reads as a tenth, so that a drag still spans it.
   float ValueAt(float y) const;
   /// The phase shown at `across` of the plot's width (0 left, 1 right).
   float PhaseAcross(float across) const { return view.pan + across * view.Span(); }
@@ -149,6 +159,7 @@ class LfoDisplay : public Widget {
   bool gridOpen_ = false;
   std::optional<float> playhead_;  ///< The phase drawn, refreshed at most every frame of the pacer.
   float shownDepth_ = -1;
+  bool shownUnipolar_ = false;
   float playGain_ = 1;  ///< The LFO's delay fade, which scales the playhead's height.
 };
 

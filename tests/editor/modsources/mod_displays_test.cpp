@@ -10,6 +10,7 @@
 #include "editor/modsources/lfo_display.h"
 #include "editor/modsources/lfo_node_edits.h"
 #include "editor/modsources/lfo_trigger.h"
+#include "editor/modsources/shape_library.h"
 #include "editor/modsources/xy_pad.h"
 #include "editor/modulation/mod_catalogue.h"
 #include "editor/widgets/dropdown.h"
@@ -18,6 +19,7 @@
 #include "plugin/session/shape_edits.h"
 #include "plugin/undo/edit_run.h"
 #include "support/measure.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -334,6 +336,30 @@ TEST_F(ModDisplays, AnLfoDepthReadingAddsWhatItsRoutesDoNow) {
   EXPECT_DOUBLE_EQ(Synth().Params().Get(kLfoIds.depth[5]), 0.25);
 }
 
+TEST(LfoPlot, DrawsWhatTheLfoGivesAtItsDepthAndPolarity) {
+  const struct {
+    float depth;
+    bool unipolar;
+    float value, y;
+  } cases[] = {
+      {1, false, 1, 0},    {0.5f, false, 1, 25}, {0.5f, false, -1, 75}, {0.5f, false, 0, 50},
+      {1, true, -1, 100},  {1, true, 1, 0},      {0.5f, true, -1, 100}, {0.5f, true, 1, 50},
+      {0.5f, true, 0, 75}, {0, false, 1, 50},    {0, true, 1, 100},
+  };
+  for (const auto& c : cases) {
+    const editor::LfoPlot plot{{0, 0, 100, 100}, {}, c.depth, c.unipolar};
+    EXPECT_FLOAT_EQ(plot.Y(c.value), c.y) << c.depth << c.unipolar << c.value;
+    if (c.depth > 0) {
+      EXPECT_NEAR(plot.ValueAt(c.y), c.value, 1e-5) << c.depth << c.unipolar << c.value;
+    }
+  }
+  // At no depth a drag still spans the values within a tenth of the height; beyond, they hold at the ends.
+  const editor::LfoPlot flat{{0, 0, 100, 100}, {}, 0, false};
+  EXPECT_NEAR(flat.ValueAt(47.5f), 0.5f, 1e-5);
+  EXPECT_FLOAT_EQ(flat.ValueAt(10), 1);
+  EXPECT_FLOAT_EQ((editor::LfoPlot{{0, 0, 100, 100}, {}, 0.5f, true}.BaselineY()), 100);
+}
+
 TEST(PaintTable, DrawsAStraightLineOverEveryEntryBetween) {
   LfoTable table{};
   editor::PaintTable(table, 1.0f, -1.0f, 0.0f, 1.0f);  // right to left
@@ -581,6 +607,33 @@ TEST_F(ModDisplays, APressOnAFixedWaveMakesItACustomShapeWhoseNodesTheDragMoves)
   user.Frame();
   EXPECT_EQ(shapes.LfoShapeNodes(2).size(), withAdded);
   EXPECT_EQ(lfo.Nodes().size(), withAdded);
+}
+
+TEST_F(ModDisplays, AnLfoShapeLoadedFromTheLibraryIsShownWithNodesFittedToIt) {
+  const test::TempFolder folder;
+  folder.Write("01_Peak.svg", "<svg viewBox='0 0 10 10'><path d='M0 10 L5 0 L10 10'/></svg>");
+  editor::LfoShapeFolder() = folder.Path();
+  auto& lfo = dynamic_cast<editor::LfoDisplay&>(*Display(DisplayKind::LfoDisplay, 1, {100, 100, 612, 260}));
+  ui::Control* library = Display(DisplayKind::LfoLibrary, 1, {100, 100, 612, 260});
+  ASSERT_NE(library, nullptr);
+  library->SetHidden(true);
+  library->SetHidden(false);
+  user.Frame();
+  user.Click(editor::ShapeGrid::Lfo(library->Bounds()).Cell(0, 0).Centre());
+  user.Frame();
+  editor::LfoShapeFolder().clear();
+  ASSERT_EQ(Synth().Params().Get(kLfoIds.shape[1]), kCustomMenu);
+  ASSERT_EQ(lfo.Nodes().size(), 3u);
+  EXPECT_NEAR(lfo.Nodes()[1].x, 0.5f, 0.01f);
+  EXPECT_NEAR(lfo.Nodes()[1].y, 1, 0.01f);
+
+  // The fitted nodes carry the loaded curve into the next edit.
+  const editor::LfoPlot plot = lfo.Plot();
+  user.Drag(lfo.NodePoint(1), {plot.X(0.5f), plot.Y(0.5f)});
+  const LfoTable edited = Synth().Shapes().UserShape(1).table;
+  EXPECT_NEAR(ReadLfoTable(edited, 0.5f), 0.5, 0.02);
+  EXPECT_NEAR(ReadLfoTable(edited, 0), -1, 0.02);
+  EXPECT_NEAR(ReadLfoTable(edited, 1), -1, 0.02);
 }
 
 TEST_F(ModDisplays, CopyShapeTakesTheWaveThatIsShown) {
