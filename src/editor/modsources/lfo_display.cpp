@@ -69,6 +69,20 @@ void InvertCurve(LfoTable& curve) {
   for (float& v : curve) v = -v;
 }
 
+/// What the display draws of the shapes that are not drawn or stepped: the fixed waves, and a still picture of a
+/// held random step (S&H) or of a smoothed random move (Rnd LP).
+std::optional<float> StillPictureValue(int shapeMenuIndex, float phase) {
+  constexpr float kHeld = 0.6f, kBefore = -0.3f;  // a held step, and the one before it
+  switch (LfoShapeFromMenu(shapeMenuIndex)) {
+    case LfoShape::SampleAndHold: return phase <= 1.0f / (kLfoTableSize - 1) ? kBefore : kHeld;
+    case LfoShape::SmoothRandom: {
+      const float s = (3 - 2 * phase) * phase * phase;
+      return (1 - s) * kHeld + s * kBefore;
+    }
+    default: return FixedLfoValue(shapeMenuIndex, std::min(phase, 0.9999f));
+  }
+}
+
 uint32_t XorShift(uint32_t& state) {
   state ^= state << 13;
   state ^= state >> 17;
@@ -82,18 +96,6 @@ std::optional<float> FixedLfoValue(int shapeMenuIndex, float phase) {
   if (!kvnode::IsFixedLfoWave(shape)) return std::nullopt;
   if (shape == LfoShape::Sine) return std::sin(6.28318531f * phase);  // exact, where the engine's is fast
   return kvnode::FixedLfoWave(shape, phase);
-}
-
-std::optional<float> LfoPictureValue(int shapeMenuIndex, float phase) {
-  constexpr float kHeld = 0.6f, kBefore = -0.3f;  // a held step, and the one before it
-  switch (LfoShapeFromMenu(shapeMenuIndex)) {
-    case LfoShape::SampleAndHold: return phase <= 1.0f / (kLfoTableSize - 1) ? kBefore : kHeld;
-    case LfoShape::SmoothRandom: {
-      const float s = (3 - 2 * phase) * phase * phase;
-      return (1 - s) * kHeld + s * kBefore;
-    }
-    default: return FixedLfoValue(shapeMenuIndex, std::min(phase, 0.9999f));
-  }
 }
 
 float LfoPlot::PhaseAt(float x) const {
@@ -474,10 +476,10 @@ LfoTable LfoDisplay::ShownCurve() const {
   // stepped one is its table.
   const ParamEdits* params = Context().Links().params;
   const int menu = params ? params->Index(kLfoIds.shape[lfo_]) : 0;
-  if (!LfoPictureValue(menu, 0)) return user_.table;
+  if (!StillPictureValue(menu, 0)) return user_.table;
   LfoTable curve{};
   for (int i = 0; i < kLfoTableSize; ++i)
-    curve[static_cast<size_t>(i)] = *LfoPictureValue(menu, static_cast<float>(i) / (kLfoTableSize - 1));
+    curve[static_cast<size_t>(i)] = *StillPictureValue(menu, static_cast<float>(i) / (kLfoTableSize - 1));
   return curve;
 }
 
@@ -805,10 +807,10 @@ void LfoDisplay::Draw(ui::Canvas& canvas) const {
       const float phase = plot.PhaseAcross(static_cast<float>(i) / kPoints);
       points.push_back({plot.X(phase), plot.Y(std::clamp(ReadLfoTable(user_.table, phase), -1.0f, 1.0f))});
     }
-  } else if (LfoPictureValue(menu, 0)) {
+  } else if (StillPictureValue(menu, 0)) {
     for (int i = 0; i <= kPoints; ++i) {
       const float phase = plot.PhaseAcross(static_cast<float>(i) / kPoints);
-      points.push_back({plot.X(phase), plot.Y(*LfoPictureValue(menu, phase))});
+      points.push_back({plot.X(phase), plot.Y(*StillPictureValue(menu, phase))});
     }
   }
   if (shown == LfoShape::StepSequence) DrawStepHeader(canvas);

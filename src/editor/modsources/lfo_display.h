@@ -15,9 +15,6 @@ namespace editor {
 /// The value of an LFO's fixed waves at `phase` (0..1), with its "Shape" menu index; nothing for the shapes that
 /// are drawn, stepped or random.
 std::optional<float> FixedLfoValue(int shapeMenuIndex, float phase);
-/// What an LFO's display draws of the shapes that are not drawn or stepped: the fixed waves, and a still picture of
-/// a held random step (S&H) or of a smoothed random move (Rnd LP).
-std::optional<float> LfoPictureValue(int shapeMenuIndex, float phase);
 
 /// Where an LFO's cycle lies in its display: the phases of the view's window across, and up, what the LFO gives at
 /// its depth. A bipolar LFO swings about the middle, a unipolar one rises from the bottom line.
