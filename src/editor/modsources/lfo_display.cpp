@@ -403,6 +403,18 @@ void LfoDisplay::OnMouseUp(const ui::MouseEvent&) {
   if (!std::holds_alternative<Idle>(std::exchange(gesture_, Idle{}))) SetDirty();
 }
 
+void LfoDisplay::OnMouseOver(const ui::MouseEvent& event) {
+  const bool entered = !std::exchange(pointerInside_, true);
+  const int node = Shown() == LfoShape::UserTable ? NodeAt(event.pos) : -1;
+  if (std::exchange(hovered_, node) != node || (entered && Shown() == LfoShape::UserTable)) SetDirty();
+}
+
+void LfoDisplay::OnMouseOut() {
+  pointerInside_ = false;
+  hovered_ = -1;
+  SetDirty();
+}
+
 void LfoDisplay::Edit(ui::Point pos) {
   ShapeEdits* shapes = Context().Links().shapes;
   if (!shapes) return;
@@ -643,6 +655,7 @@ void LfoDisplay::DrawStepHeader(ui::Canvas& canvas) const {
 }
 
 void LfoDisplay::DrawNodes(ui::Canvas& canvas) const {
+  if (!ShowsNodes()) return;
   const int dragged = std::holds_alternative<DraggingNode>(gesture_) ? std::get<DraggingNode>(gesture_).index : -1;
   const int bent = std::holds_alternative<Bending>(gesture_) ? std::get<Bending>(gesture_).node : -1;
   for (int i = 1; i < static_cast<int>(nodes_.size()); ++i) {
@@ -655,13 +668,33 @@ void LfoDisplay::DrawNodes(ui::Canvas& canvas) const {
   }
   for (int i = 0; i < static_cast<int>(nodes_.size()); ++i) {
     if (!NodeShown(i)) continue;
-    const float radius = i == dragged ? 2.6f : 1.7f;
+    const bool hovered = i == hovered_ && dragged < 0;
+    const float radius = i == dragged ? 2.6f : hovered ? 2.2f : 1.7f;
     const ui::Point p = NodePoint(i);
     if (i == dragged) canvas.FillCircle(p, radius + 5.6f, ui::Argb(80, 255, 200, 110));
-    canvas.FillCircle(p, radius + 1.6f, i == dragged ? ui::Argb(220, 255, 200, 110) : ui::Argb(110, 120, 200, 255));
+    canvas.FillCircle(p, radius + 1.6f,
+                      i == dragged ? ui::Argb(220, 255, 200, 110)
+                      : hovered    ? ui::Argb(110, 255, 200, 110)
+                                   : ui::Argb(110, 120, 200, 255));
     canvas.FillCircle(p, radius + 0.5f, ui::Rgb(10, 12, 18));
     canvas.FillCircle(p, radius, ui::Rgb(150, 220, 255));
   }
+  if (dragged >= 0 && dragged < static_cast<int>(nodes_.size())) DrawValueBox(canvas, dragged);
+}
+
+void LfoDisplay::DrawValueBox(ui::Canvas& canvas, int node) const {
+  constexpr float kWidth = 78, kHeight = 14, kAbove = 36, kBelow = 14;
+  const ui::Rect& a = Plot().area;
+  const ui::Point p = NodePoint(node);
+  const float left = std::min(std::max(a.left, p.x - kWidth / 2), a.right - kWidth);
+  const float top = p.y - kAbove < a.top ? p.y + kBelow : p.y - kAbove;
+  const ui::Rect box{left, top, left + kWidth, top + kHeight};
+  canvas.FillRoundRect(box, 4, ui::Argb(220, 12, 14, 22));
+  canvas.StrokeRoundRect(box, 4, ui::Argb(220, 255, 200, 110), 1);
+  const kvlfo::Node& n = nodes_[static_cast<size_t>(node)];
+  char text[32];
+  std::snprintf(text, sizeof text, "%.2f \u00b7 %+.2f", static_cast<double>(n.x), static_cast<double>(n.y));
+  canvas.Text(text, box, {.size = 10, .color = ui::Argb(255, 240, 240, 250)});
 }
 
 void LfoDisplay::DrawGuides(ui::Canvas& canvas) const {

@@ -64,6 +64,8 @@ class LfoDisplay : public Widget {
   void OnMouseDown(const ui::MouseEvent& event) override;
   void OnMouseDrag(const ui::MouseEvent& event) override;
   void OnMouseUp(const ui::MouseEvent& event) override;
+  void OnMouseOver(const ui::MouseEvent& event) override;
+  void OnMouseOut() override;
   ui::Cursor CursorAt(ui::Point) const override;
   /// Its own node, step and tool menus take the right button.
   bool HandlesRightClick() const override { return true; }
@@ -89,6 +91,10 @@ class LfoDisplay : public Widget {
   /// The depth knob's value with what the routes add to it now, 0..1, as the corner shows it.
   float ShownDepth() const;
   std::string HelpLine() const { return LfoHelpLine(Shown(), view_); }
+  /// The node under the pointer, which is drawn larger; -1 for none. Nodes show while the pointer is over the
+  /// display or drags one.
+  int HoveredNode() const { return hovered_; }
+  bool ShowsNodes() const { return pointerInside_ || !std::holds_alternative<Idle>(gesture_); }
 
  private:
   static constexpr float kGateRowHeight = 14;
@@ -132,6 +138,7 @@ class LfoDisplay : public Widget {
   void OpenStepMenu(ui::Point pos, int step);
   void DrawStepHeader(ui::Canvas& canvas) const;
   void DrawNodes(ui::Canvas& canvas) const;
+  void DrawValueBox(ui::Canvas& canvas, int node) const;
   void DrawGuides(ui::Canvas& canvas) const;
   void DrawSteps(ui::Canvas& canvas) const;
   void DrawCurve(ui::Canvas& canvas, const std::vector<ui::Point>& points) const;
@@ -154,6 +161,8 @@ class LfoDisplay : public Widget {
   LfoView view_;
   int grid_ = 0;
   bool gridOpen_ = false;
+  bool pointerInside_ = false;
+  int hovered_ = -1;
   std::optional<float> playhead_;  ///< The phase drawn, refreshed at most every frame of the pacer.
   float shownDepth_ = -1;
   bool shownUnipolar_ = false;

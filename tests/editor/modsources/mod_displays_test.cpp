@@ -636,6 +636,21 @@ TEST_F(ModDisplays, AnLfoShapeLoadedFromTheLibraryIsShownWithNodesFittedToIt) {
   EXPECT_NEAR(ReadLfoTable(edited, 1), -1, 0.02);
 }
 
+TEST_F(ModDisplays, AnLfoShowsItsNodesWhileThePointerIsOverIt) {
+  Set(kLfoIds.shape[6], kCustomMenu);
+  auto& lfo = dynamic_cast<editor::LfoDisplay&>(*Display(DisplayKind::LfoDisplay, 6, {100, 100, 612, 260}));
+  user.Frame();
+  ASSERT_GE(lfo.Nodes().size(), 2u);
+  EXPECT_FALSE(lfo.ShowsNodes());
+  user.MoveTo(lfo.NodePoint(1));
+  EXPECT_TRUE(lfo.ShowsNodes());
+  EXPECT_EQ(lfo.HoveredNode(), 1);
+  user.MoveTo({lfo.Plot().X(0.5f), lfo.Plot().Y(0.9f)});
+  EXPECT_EQ(lfo.HoveredNode(), -1);
+  user.MoveTo({700, 400});  // off the display
+  EXPECT_FALSE(lfo.ShowsNodes());
+}
+
 TEST_F(ModDisplays, CopyShapeTakesTheWaveThatIsShown) {
   Set(kLfoIds.shape[0], 2);  // Square; the hidden Custom table is all zero
   auto& lfo = dynamic_cast<editor::LfoDisplay&>(*Display(DisplayKind::LfoDisplay, 0, {100, 100, 612, 260}));
