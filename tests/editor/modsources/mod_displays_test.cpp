@@ -324,6 +324,32 @@ TEST_F(ModDisplays, DraggingAnLfoDepthReadingSetsItsKnobInOneUndoStep) {
   EXPECT_EQ(Synth().Params().Get(kLfoIds.shape[2]), 4);
 }
 
+TEST_F(ModDisplays, AnLfoDepthDraggedToNothingStillsTheTremoloItPlays) {
+  auto& lfo = dynamic_cast<editor::LfoDisplay&>(*Display(DisplayKind::LfoDisplay, 0, {100, 100, 612, 260}));
+  Set(kLfoIds.rate[0], 8);  // Hz
+  Synth().Engine().Inputs().routes.AddMatrixSlot(ModSourceId::Lfo1, ModDestId::Osc1Level, 1);
+  user.Frame();
+  // How far the level moves: the loudest and the quietest 20 ms of a held note.
+  const auto swing = [&] {
+    const test::StereoAudio note = host.Play(60, 0.6);
+    double loudest = 0, quietest = 1e9;
+    for (double t = 0.2; t < 0.58; t += 0.02) {
+      const double rms = test::Rms(test::Between(note.left, t, t + 0.02));
+      loudest = std::max(loudest, rms), quietest = std::min(quietest, rms);
+    }
+    return loudest / std::max(quietest, 1e-9);
+  };
+  const double moving = swing();
+  EXPECT_GT(moving, 1.5);
+
+  const ui::Point label = lfo.DepthZone().Centre();
+  user.Drag(label, {label.x, label.y + 300});  // 0.005 a pixel: to the bottom of the range
+  user.Frame();
+  host.Flush();
+  EXPECT_DOUBLE_EQ(Synth().Params().Get(kLfoIds.depth[0]), 0);
+  EXPECT_LT(swing(), 1.1);
+}
+
 TEST_F(ModDisplays, AnLfoDepthReadingAddsWhatItsRoutesDoNow) {
   auto& lfo = dynamic_cast<editor::LfoDisplay&>(*Display(DisplayKind::LfoDisplay, 5, {100, 100, 612, 260}));
   Set(kLfoIds.depth[5], 0.25);
