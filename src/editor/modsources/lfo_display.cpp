@@ -170,6 +170,11 @@ ui::Rect LfoDisplay::StepButton(int direction) const {
   return {left, r.top + 2, left + 16, r.top + 15};
 }
 
+ui::Rect LfoDisplay::StepCountBox() const {
+  const ui::Rect r = Bounds();
+  return {r.left + 116, r.top + 2, r.left + 142, r.top + 15};
+}
+
 bool LfoDisplay::NodeShown(int index) const {
   return view_.Shows(nodes_[static_cast<size_t>(index)].x, kNodeShownMargin);
 }
@@ -364,6 +369,10 @@ void LfoDisplay::PressStep(ui::Point pos) {
   kvnode::StepSeq& steps = user_.steps;
   if (StepButton(-1).Contains(pos)) return SetStepCount(steps.Count() - 1);
   if (StepButton(+1).Contains(pos)) return SetStepCount(steps.Count() + 1);
+  if (StepCountBox().Contains(pos)) {
+    gesture_ = DraggingCount{pos.y, steps.Count()};
+    return SetDirty();
+  }
   if (!plot.area.Contains(pos)) return;
   const int count = steps.Count();
   const int step = std::min(static_cast<int>(plot.PhaseAt(pos.x) * static_cast<float>(count)), count - 1);
@@ -386,6 +395,10 @@ void LfoDisplay::OnMouseDrag(const ui::MouseEvent& event) {
     SetGridFromX(event.pos.x);
   } else if (std::holds_alternative<DraggingDepth>(gesture_)) {
     DragDepth(event.delta.y);
+  } else if (const auto* counting = std::get_if<DraggingCount>(&gesture_)) {
+    constexpr float kPixelsPerStep = 6;
+    SetStepCount(counting->startCount +
+                 static_cast<int>(std::lround((counting->startY - event.pos.y) / kPixelsPerStep)));
   } else if (!std::holds_alternative<Idle>(gesture_)) {
     Edit(event.pos);
   }
@@ -648,9 +661,9 @@ void LfoDisplay::DrawStepHeader(ui::Canvas& canvas) const {
     canvas.Line({c.x - 3.5f, c.y}, {c.x + 3.5f, c.y}, text, 1.4f);
     if (direction > 0) canvas.Line({c.x, c.y - 3.5f}, {c.x, c.y + 3.5f}, text, 1.4f);
   }
-  const ui::Rect box{r.left + 116, r.top + 2, r.left + 142, r.top + 15};
+  const ui::Rect box = StepCountBox();
   canvas.FillRoundRect(box, 3, ui::Rgb(12, 16, 26));
-  canvas.StrokeRoundRect(box, 3, edge, 1);
+  canvas.StrokeRoundRect(box, 3, std::holds_alternative<DraggingCount>(gesture_) ? text : edge, 1);
   canvas.Text(std::to_string(user_.steps.Count()), box, {.size = 10, .color = text, .align = ui::Align::Centre});
 }
 

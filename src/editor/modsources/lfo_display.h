@@ -76,8 +76,10 @@ class LfoDisplay : public Widget {
   /// Where node `index` and the middle handle of the segment that ends at it are drawn.
   ui::Point NodePoint(int index) const;
   ui::Point SegmentHandle(int index) const;
-  /// The step count's minus and plus buttons of the "Step" shape's header.
+  /// The step count's minus and plus buttons of the "Step" shape's header, and the box between them that a drag
+  /// up or down changes the count by.
   ui::Rect StepButton(int direction) const;
+  ui::Rect StepCountBox() const;
   /// The phase where the playhead is drawn, while one is.
   std::optional<float> PlayheadPhase() const { return playhead_; }
   /// The row along the bottom of the plot where a press switches a step's gate.
@@ -115,6 +117,10 @@ class LfoDisplay : public Widget {
   };
   struct SlidingGrid {};
   struct DraggingDepth {};
+  struct DraggingCount {
+    float startY;
+    int startCount;
+  };
   void Edit(ui::Point pos);
   bool PressOverlay(const ui::MouseEvent& event);
   void SetGridFromX(float x);
@@ -157,7 +163,8 @@ class LfoDisplay : public Widget {
   uint32_t randomState_ = 0x9e3779b9u;
   /// The shape last seen. The plug-in puts the steps in place of a drawing, and the drawing back, on a switch.
   LfoShape lastShape_ = LfoShape::Sine;
-  std::variant<Idle, Painting, DraggingNode, Bending, Stepping, Panning, SlidingGrid, DraggingDepth> gesture_;
+  std::variant<Idle, Painting, DraggingNode, Bending, Stepping, Panning, SlidingGrid, DraggingDepth, DraggingCount>
+      gesture_;
   LfoView view_;
   int grid_ = 0;
   bool gridOpen_ = false;

@@ -451,6 +451,13 @@ TEST_F(ModDisplays, AStepSequenceIsTakenFromThePluginAndNeverPublishedByADraw) {
   user.ChooseMenuItem({"Steps: 32"});
   EXPECT_EQ(shapes.UserShape(1).steps.Count(), 32);
   EXPECT_FLOAT_EQ(shapes.UserShape(1).steps.value[7], 0.75f);  // kept beyond the old count
+
+  // A drag on the count changes it by one every 6 px, up adding, within 2..32.
+  const ui::Point box = lfo.StepCountBox().Centre();
+  user.Drag(box, {box.x, box.y + 60});
+  EXPECT_EQ(shapes.UserShape(1).steps.Count(), 22);
+  user.Drag(box, {box.x, box.y + 400});
+  EXPECT_EQ(shapes.UserShape(1).steps.Count(), 2);
 }
 
 /// An instrument whose window is opened and closed while it plays.
