@@ -15,6 +15,7 @@
 #include "model/engine_readouts.h"
 #include "model/params/param_families.h"
 #include "plugin/session/shape_edits.h"
+#include "plugin/undo/undo_history.h"
 #include "ui/dialogs/menu.h"
 
 namespace editor {
@@ -456,11 +457,21 @@ void LfoDisplay::Edit(ui::Point pos) {
 }
 
 bool LfoDisplay::ToCustom() {
-  ParamEdits* params = Context().Links().params;
-  if (!params) return false;
-  PublishCurve(ShownCurve());
-  params->SetPlain(kLfoIds.shape[lfo_], kCustomMenu);
+  if (!Context().Links().params) return false;
+  InstallCurve(ShownCurve());
   return true;
+}
+
+void LfoDisplay::InstallCurve(const LfoTable& curve) {
+  ParamEdits* params = Context().Links().params;
+  UndoHistory* history = Context().Links().history;
+  {
+    // The new curve and the switch to it are one undo step, recorded once both are made.
+    const auto batch = history ? std::optional(history->Suppress()) : std::nullopt;
+    PublishCurve(curve);
+    if (params && Shown() != LfoShape::UserTable) params->SetPlain(kLfoIds.shape[lfo_], kCustomMenu);
+  }
+  if (history) history->PushMatrixUndoStep(false);
 }
 
 void LfoDisplay::PublishNodes() {
@@ -555,9 +566,7 @@ void LfoDisplay::OpenToolsMenu(ui::Point pos) {
     return [this, change = std::move(change)] {
       LfoTable curve = ShownCurve();
       change(curve);
-      PublishCurve(curve);
-      if (Shown() != LfoShape::UserTable)
-        if (ParamEdits* params = Context().Links().params) params->SetPlain(kLfoIds.shape[lfo_], kCustomMenu);
+      InstallCurve(curve);
     };
   };
   if (editable) {
@@ -599,15 +608,12 @@ void LfoDisplay::OpenToolsMenu(ui::Point pos) {
     LfoTable curve{};
     const auto panned = static_cast<uint32_t>(static_cast<int32_t>(view_.pan * kRandomSeedPerPan));
     RandomizeCurve(curve, panned + kRandomSeedBase - static_cast<uint32_t>(nodes_.size()) * kRandomSeedStep);
-    PublishCurve(curve);
-    if (ParamEdits* params = Context().Links().params) params->SetPlain(kLfoIds.shape[lfo_], kCustomMenu);
+    InstallCurve(curve);
   });
   menu.Add("Copy Shape", [this] { ShapeClipboard() = ShownCurve(); });
   if (ShapeClipboard())
     menu.Add("Paste Shape", [this] {
-      if (!ShapeClipboard()) return;
-      PublishCurve(*ShapeClipboard());
-      if (ParamEdits* params = Context().Links().params) params->SetPlain(kLfoIds.shape[lfo_], kCustomMenu);
+      if (ShapeClipboard()) InstallCurve(*ShapeClipboard());
     });
   ui::ShowMenu(*this, std::move(menu), pos);
 }

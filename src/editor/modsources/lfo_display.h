@@ -133,6 +133,8 @@ class LfoDisplay : public Widget {
   bool ToCustom();
   void PublishNodes();
   void PublishCurve(const LfoTable& curve);
+  /// The curve published, and the shape made Custom if it is not, as one edit.
+  void InstallCurve(const LfoTable& curve);
   void PublishSteps();
   void SetStepCount(int count);
   void ReadPlugin();

@@ -684,6 +684,23 @@ TEST_F(ModDisplays, AnLfoShowsItsNodesWhileThePointerIsOverIt) {
   EXPECT_FALSE(lfo.ShowsNodes());
 }
 
+TEST_F(ModDisplays, ACurveToolOnAFixedWaveIsOneUndoStep) {
+  Set(kLfoIds.shape[7], 0);  // Sine
+  auto& lfo = dynamic_cast<editor::LfoDisplay&>(*Display(DisplayKind::LfoDisplay, 7, {100, 100, 612, 260}));
+  user.Frame();
+  const LfoTable before = Synth().Shapes().UserShape(7).table;
+  std::this_thread::sleep_for(EditRun::kLongestPause + std::chrono::milliseconds(50));
+  user.RightClick({lfo.Plot().X(0.5f), lfo.Plot().Y(0.9f)});
+  user.ChooseMenuItem({"Invert"});
+  user.Frame();
+  EXPECT_EQ(Synth().Params().Get(kLfoIds.shape[7]), kCustomMenu);
+  EXPECT_NEAR(ReadLfoTable(Synth().Shapes().UserShape(7).table, 0.25f), -1, 1e-3);
+  EXPECT_TRUE(user.PressKey(ui::Key('z'), ui::kCtrl));
+  user.Frame();
+  EXPECT_EQ(Synth().Params().Get(kLfoIds.shape[7]), 0);
+  EXPECT_EQ(Synth().Shapes().UserShape(7).table, before);
+}
+
 TEST_F(ModDisplays, CopyShapeTakesTheWaveThatIsShown) {
   Set(kLfoIds.shape[0], 2);  // Square; the hidden Custom table is all zero
   auto& lfo = dynamic_cast<editor::LfoDisplay&>(*Display(DisplayKind::LfoDisplay, 0, {100, 100, 612, 260}));
