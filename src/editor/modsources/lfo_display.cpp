@@ -345,7 +345,21 @@ void LfoDisplay::OnMouseDown(const ui::MouseEvent& event) {
   PressCustom(event.pos);
 }
 
+void LfoDisplay::BeginShapeEdit() {
+  UndoHistory* history = Context().Links().history;
+  if (!history || shapeEdit_) return;
+  shapeEdit_.emplace(ShapeEdit{history->Suppress(), user_, nodes_});
+}
+
+void LfoDisplay::EndShapeEdit() {
+  if (!shapeEdit_) return;
+  const bool changed = shapeEdit_->shape != user_ || shapeEdit_->nodes != nodes_;
+  shapeEdit_.reset();
+  if (UndoHistory* history = Context().Links().history; history && changed) history->PushMatrixUndoStep(false);
+}
+
 void LfoDisplay::PressCustom(ui::Point pos) {
+  BeginShapeEdit();
   const LfoPlot plot = Plot();
   if (paintMode_) {
     gesture_ = Painting{SnapToLfoGrid(plot.PhaseAt(pos.x), grid_), plot.ValueAt(pos.y)};
@@ -360,12 +374,14 @@ void LfoDisplay::PressCustom(ui::Point pos) {
     gesture_ = DraggingNode{added};
     PublishNodes();
   } else {
-    BeginDepthDrag();  // the list is full
+    shapeEdit_.reset();  // the list is full: the drag sets the depth, which is an edit of its own
+    BeginDepthDrag();
   }
   SetDirty();
 }
 
 void LfoDisplay::PressStep(ui::Point pos) {
+  BeginShapeEdit();
   const LfoPlot plot = Plot();
   kvnode::StepSeq& steps = user_.steps;
   if (StepButton(-1).Contains(pos)) return SetStepCount(steps.Count() - 1);
@@ -413,6 +429,7 @@ void LfoDisplay::OnMouseUp(const ui::MouseEvent&) {
     nodes_ = FitNodesToCurve(user_.table);
     if (ShapeEdits* shapes = Context().Links().shapes) shapes->SetLfoShapeNodes(lfo_, nodes_);
   }
+  EndShapeEdit();
   // What a gesture lights up goes out with it.
   if (!std::holds_alternative<Idle>(std::exchange(gesture_, Idle{}))) SetDirty();
 }

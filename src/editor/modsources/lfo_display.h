@@ -5,6 +5,7 @@
 #include <variant>
 #include <vector>
 
+#include "base/use_count.h"
 #include "editor/modsources/lfo_view.h"
 #include "editor/widgets/widget.h"
 #include "model/shapes/lfo_nodes.h"
@@ -122,6 +123,9 @@ class LfoDisplay : public Widget {
     int startCount;
   };
   void Edit(ui::Point pos);
+  /// What the pointer changes from a press to its release is one undo step, however long it takes.
+  void BeginShapeEdit();
+  void EndShapeEdit();
   bool PressOverlay(const ui::MouseEvent& event);
   void SetGridFromX(float x);
   void BeginDepthDrag();
@@ -170,6 +174,12 @@ class LfoDisplay : public Widget {
   LfoView view_;
   int grid_ = 0;
   bool gridOpen_ = false;
+  struct ShapeEdit {
+    UseCount::Use quiet;  ///< of the undo history, until the release
+    LfoUserShape shape;
+    std::vector<kvlfo::Node> nodes;
+  };
+  std::optional<ShapeEdit> shapeEdit_;
   bool pointerInside_ = false;
   int hovered_ = -1;
   std::optional<float> playhead_;  ///< The phase drawn, refreshed at most every frame of the pacer.

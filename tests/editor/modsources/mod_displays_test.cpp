@@ -701,6 +701,26 @@ TEST_F(ModDisplays, ACurveToolOnAFixedWaveIsOneUndoStep) {
   EXPECT_EQ(Synth().Shapes().UserShape(7).table, before);
 }
 
+TEST_F(ModDisplays, ASlowNodeDragIsOneUndoStep) {
+  Set(kLfoIds.shape[4], kCustomMenu);
+  auto& lfo = dynamic_cast<editor::LfoDisplay&>(*Display(DisplayKind::LfoDisplay, 4, {100, 100, 612, 260}));
+  user.Frame();
+  const editor::LfoPlot plot = lfo.Plot();
+  user.Click({plot.X(0.3f), plot.Y(0.2f)});  // a node to drag
+  std::this_thread::sleep_for(EditRun::kLongestPause + std::chrono::milliseconds(50));
+  const std::vector<kvlfo::Node> before = Synth().Shapes().LfoShapeNodes(4);
+  ASSERT_EQ(before.size(), 3u);
+  user.Press({plot.X(0.3f), plot.Y(0.2f)});
+  user.MoveTo({plot.X(0.3f), plot.Y(0.4f)});
+  std::this_thread::sleep_for(EditRun::kLongestPause + std::chrono::milliseconds(50));  // a pause in the drag
+  user.MoveTo({plot.X(0.3f), plot.Y(0.8f)});
+  user.Release();
+  EXPECT_NEAR(Synth().Shapes().LfoShapeNodes(4)[1].y, 0.8f, 0.02f);
+  EXPECT_TRUE(user.PressKey(ui::Key('z'), ui::kCtrl));
+  user.Frame();
+  EXPECT_EQ(Synth().Shapes().LfoShapeNodes(4), before);
+}
+
 TEST_F(ModDisplays, CopyShapeTakesTheWaveThatIsShown) {
   Set(kLfoIds.shape[0], 2);  // Square; the hidden Custom table is all zero
   auto& lfo = dynamic_cast<editor::LfoDisplay&>(*Display(DisplayKind::LfoDisplay, 0, {100, 100, 612, 260}));
