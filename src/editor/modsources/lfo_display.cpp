@@ -288,7 +288,9 @@ bool LfoDisplay::PressOverlay(const ui::MouseEvent& event) {
     return true;
   }
   if (!event.IsLeft()) return false;
-  if (DepthZone().Contains(event.pos)) {
+  // A node in the corner, such as the end of a wave that falls to the bottom, keeps its own press.
+  const bool onNode = Shown() == LfoShape::UserTable && NodeAt(event.pos) >= 0;
+  if (DepthZone().Contains(event.pos) && !onNode) {
     BeginDepthDrag();
     return true;
   }
@@ -332,7 +334,8 @@ void LfoDisplay::OnMouseDown(const ui::MouseEvent& event) {
     }
     return event.IsLeft() ? PressStep(event.pos) : void();
   }
-  const bool inPlot = Plot().area.Contains(event.pos);
+  // A node on the plot's edge takes a press a little beyond it.
+  const bool inPlot = Plot().area.Contains(event.pos) || (shown == LfoShape::UserTable && NodeAt(event.pos) >= 0);
   if (event.IsRight()) {
     const int node = shown == LfoShape::UserTable ? NodeAt(event.pos) : -1;
     return node >= 0 ? OpenNodeMenu(event.pos, node) : OpenToolsMenu(event.pos);

@@ -315,6 +315,20 @@ TEST_F(ModDisplays, DraggingAnLfoDepthReadingSetsItsKnobInOneUndoStep) {
   user.Frame();
   EXPECT_DOUBLE_EQ(Synth().Params().Get(kLfoIds.depth[2]), before);
 
+  // A node in the corner keeps its own press: the last of a curve that ends at the bottom.
+  Set(kLfoIds.shape[2], kCustomMenu);
+  user.Frame();
+  LfoTable falling{};
+  for (int i = 0; i < kLfoTableSize; ++i) falling[static_cast<size_t>(i)] = 1 - 2 * static_cast<float>(i) / 511;
+  Synth().Shapes().PublishUserShape(2, falling);
+  user.Frame();
+  ASSERT_TRUE(lfo.DepthZone().Contains(lfo.NodePoint(static_cast<int>(lfo.Nodes().size()) - 1)));
+  std::this_thread::sleep_for(EditRun::kLongestPause + std::chrono::milliseconds(50));
+  const ui::Point corner = lfo.NodePoint(static_cast<int>(lfo.Nodes().size()) - 1);
+  user.Drag(corner, {corner.x, corner.y - 20});
+  EXPECT_DOUBLE_EQ(Synth().Params().Get(kLfoIds.depth[2]), before);
+  EXPECT_GT(Synth().Shapes().UserShape(2).table.back(), -0.9f);
+
   // In a random shape, which cannot be drawn, the whole plot sets the depth.
   Set(kLfoIds.shape[2], 4);  // S&H
   user.Frame();
