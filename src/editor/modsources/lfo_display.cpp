@@ -615,12 +615,7 @@ void LfoDisplay::OpenToolsMenu(ui::Point pos) {
     menu.Add("Quantize to Steps  [x" + std::to_string(steps) + "]",
              tool([steps](LfoTable& c) { QuantizeCurve(c, steps); }));
   }
-  if (ParamEdits* params = Context().Links().params) {
-    const ParamId polarity = kLfoIds.polarity[lfo_];
-    menu.Add(params->IsOn(polarity) ? "Polarity  [Unipolar]" : "Polarity  [Bipolar]", [this, polarity] {
-      if (ParamEdits* p = Context().Links().params) p->SetPlain(polarity, p->IsOn(polarity) ? 0 : 1);
-    });
-  }
+  AddPolarityItem(menu);
   menu.AddSeparator();
   menu.Add("Randomize Shape", [this] {
     // The seed follows the view and the node count, so repeating the command gives the same shape until either
@@ -636,6 +631,15 @@ void LfoDisplay::OpenToolsMenu(ui::Point pos) {
       if (ShapeClipboard()) InstallCurve(*ShapeClipboard());
     });
   ui::ShowMenu(*this, std::move(menu), pos);
+}
+
+void LfoDisplay::AddPolarityItem(ui::Menu& menu) {
+  const ParamEdits* params = Context().Links().params;
+  if (!params) return;
+  const ParamId polarity = kLfoIds.polarity[lfo_];
+  menu.Add(params->IsOn(polarity) ? "Polarity  [Unipolar]" : "Polarity  [Bipolar]", [this, polarity] {
+    if (ParamEdits* p = Context().Links().params) p->SetPlain(polarity, p->IsOn(polarity) ? 0 : 1);
+  });
 }
 
 void LfoDisplay::OpenStepMenu(ui::Point pos, int step) {
@@ -663,6 +667,8 @@ void LfoDisplay::OpenStepMenu(ui::Point pos, int step) {
              for (int k = 0; k < s.Count(); ++k)
                s.value[static_cast<size_t>(k)] = static_cast<float>(XorShift(randomState_) % 65536u) / 32768.0f - 1;
            }));
+  menu.AddSeparator();
+  AddPolarityItem(menu);
   ui::ShowMenu(*this, std::move(menu), pos);
 }
 

@@ -11,6 +11,10 @@
 #include "model/shapes/lfo_nodes.h"
 #include "model/shapes/lfo_shape.h"
 
+namespace ui {
+struct Menu;
+}
+
 namespace editor {
 
 /// The value of an LFO's fixed waves at `phase` (0..1), with its "Shape" menu index; nothing for the shapes that
@@ -148,6 +152,7 @@ class LfoDisplay : public Widget {
   void OpenNodeMenu(ui::Point pos, int node);
   void OpenToolsMenu(ui::Point pos);
   void OpenStepMenu(ui::Point pos, int step);
+  void AddPolarityItem(ui::Menu& menu);
   void DrawStepHeader(ui::Canvas& canvas) const;
   void DrawNodes(ui::Canvas& canvas) const;
   void DrawValueBox(ui::Canvas& canvas, int node) const;

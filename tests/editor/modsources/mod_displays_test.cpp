@@ -465,6 +465,9 @@ TEST_F(ModDisplays, AStepSequenceIsTakenFromThePluginAndNeverPublishedByADraw) {
   user.ChooseMenuItem({"Steps: 32"});
   EXPECT_EQ(shapes.UserShape(1).steps.Count(), 32);
   EXPECT_FLOAT_EQ(shapes.UserShape(1).steps.value[7], 0.75f);  // kept beyond the old count
+  user.RightClick({plot.X(0.5f / 32), plot.Y(0)});
+  user.ChooseMenuItem({"Polarity  [Bipolar]"});
+  EXPECT_EQ(Synth().Params().Get(kLfoIds.polarity[1]), 1);
 
   // A drag on the count changes it by one every 6 px, up adding, within 2..32.
   const ui::Point box = lfo.StepCountBox().Centre();
