@@ -84,6 +84,16 @@ std::optional<float> StillPictureValue(int shapeMenuIndex, float phase) {
   }
 }
 
+/// Whether the breakpoints render to the table, so that the next edit starts from what plays.
+bool NodesDraw(const std::vector<kvlfo::Node>& nodes, const LfoTable& table) {
+  constexpr float kTolerance = 1e-3f;
+  LfoTable rendered = table;
+  RenderNodesToCurve(nodes, rendered);
+  for (size_t i = 0; i < rendered.size(); ++i)
+    if (std::abs(rendered[i] - table[i]) > kTolerance) return false;
+  return true;
+}
+
 uint32_t XorShift(uint32_t& state) {
   state ^= state << 13;
   state ^= state >> 17;
@@ -136,7 +146,8 @@ void LfoDisplay::ReadPlugin() {
   if (!shapes) return;
   user_ = shapes->UserShape(lfo_);
   nodes_ = shapes->LfoShapeNodes(lfo_);
-  if (nodes_.size() < 2) nodes_ = FitNodesToCurve(user_.table);
+  // The breakpoints of a drawing that a table has replaced since (steps that were edited, for one) are not shown.
+  if (nodes_.size() < 2 || !NodesDraw(nodes_, user_.table)) nodes_ = FitNodesToCurve(user_.table);
 }
 
 LfoShape LfoDisplay::Shown() const {

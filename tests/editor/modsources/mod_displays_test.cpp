@@ -550,6 +550,35 @@ TEST_F(ModDisplays, SwitchingACustomLfoToStepPlaysItsStepsAndSwitchingBackBrings
   EXPECT_EQ(shapes.UserShape(5).steps, steps);
 }
 
+TEST_F(ModDisplays, StepsEditedBeforeTheSwitchBackToCustomShowWithNodesOfTheirOwn) {
+  ShapeEdits& shapes = Synth().Shapes();
+  const std::vector<kvlfo::Node> peak = {{0, -1, 0, kvlfo::SegmentType::Linear},
+                                         {0.5f, 1, 0, kvlfo::SegmentType::Linear},
+                                         {1, -1, 0, kvlfo::SegmentType::Linear}};
+  LfoTable drawing{};
+  RenderNodesToCurve(peak, drawing);
+  shapes.PublishUserShape(3, drawing);
+  shapes.SetLfoShapeNodes(3, peak);
+  Set(kLfoIds.shape[3], kCustomMenu);
+  auto& lfo = dynamic_cast<editor::LfoDisplay&>(*Display(DisplayKind::LfoDisplay, 3, {100, 100, 612, 260}));
+  user.Frame();
+  EXPECT_EQ(lfo.Nodes(), peak);
+
+  Set(kLfoIds.shape[3], kStepMenu);
+  user.Frame();
+  kvnode::StepSeq steps;
+  steps.steps = 4;
+  steps.value = {0.8f, -0.8f, 0.4f, -0.4f};
+  shapes.SetLfoStepSeq(3, steps);  // edited while they play
+  Set(kLfoIds.shape[3], kCustomMenu);
+  user.Frame();
+  ASSERT_EQ(shapes.UserShape(3).table, RenderStepSeq(steps));  // the steps stay as the drawing
+  LfoTable shown{};
+  RenderNodesToCurve(lfo.Nodes(), shown);
+  for (float phase : {0.1f, 0.375f, 0.6f, 0.9f})
+    EXPECT_NEAR(ReadLfoTable(shown, phase), ReadLfoTable(RenderStepSeq(steps), phase), 0.05) << phase;
+}
+
 TEST(LfoNodeEdits, ADraggedNodeStaysBetweenItsNeighboursAndTheEndsStayPut) {
   const std::vector<kvlfo::Node> start = {{0, 0}, {0.25f, 0.5f}, {0.5f, -0.5f}, {1, 0}};
   const struct {
