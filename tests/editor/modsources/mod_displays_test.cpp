@@ -10,6 +10,7 @@
 #include "editor/modsources/lfo_display.h"
 #include "editor/modsources/lfo_node_edits.h"
 #include "editor/modsources/lfo_trigger.h"
+#include "editor/modsources/shape_library.h"
 #include "editor/modsources/xy_pad.h"
 #include "editor/modulation/mod_catalogue.h"
 #include "editor/widgets/dropdown.h"
@@ -18,6 +19,7 @@
 #include "plugin/session/shape_edits.h"
 #include "plugin/undo/edit_run.h"
 #include "support/measure.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -221,14 +223,181 @@ TEST_F(ModDisplays, AnLfoTriggerWritesItsThreeSwitchesAndShowsWhatTheyGive) {
   EXPECT_EQ(Synth().Params().Get(kLfoIds.retrig[4]), 0);
 }
 
-TEST_F(ModDisplays, TheWheelOnAnLfoStepsItsShape) {
-  ui::Control* lfo = Display(DisplayKind::LfoDisplay, 4);
+constexpr int kCustomMenu = 5, kStepMenu = 6;
+
+TEST_F(ModDisplays, TheWheelOnAnLfoZoomsAroundThePointerAndWithCtrlStepsItsShape) {
+  auto& lfo = dynamic_cast<editor::LfoDisplay&>(*Display(DisplayKind::LfoDisplay, 4, {100, 100, 612, 260}));
   user.Frame();
   Set(kLfoIds.shape[4], 0);
   user.Frame();
-  user.Wheel(lfo->Bounds().Centre(), 1);
+  const float x = lfo.Plot().X(0.75f), y = lfo.Plot().Y(0);
+  user.Wheel({x, y}, 3);
+  EXPECT_NEAR(lfo.View().zoom, 1.953125f, 1e-4);
+  EXPECT_NEAR(lfo.Plot().PhaseAt(x), 0.75f, 1e-4);  // still under the pointer
+  EXPECT_EQ(Synth().Params().Get(kLfoIds.shape[4]), 0);
+
+  // Shift pans by a tenth of the window; Alt and a drag pan with the pointer.
+  const float pan = lfo.View().pan;
+  user.Wheel({x, y}, -1, ui::kShift);
+  EXPECT_NEAR(lfo.View().pan, pan + 0.1f * lfo.View().Span(), 1e-5);
+  const float dragged = lfo.View().pan, width = lfo.Plot().area.Width();
+  user.Drag({x, y}, {x + width / 4, y}, ui::kAlt);
+  EXPECT_NEAR(lfo.View().pan, dragged - lfo.View().Span() / 4, 1e-4);
+  EXPECT_EQ(Synth().Params().Get(kLfoIds.shape[4]), 0);  // a pan draws nothing
+  user.RightClick({x, y});
+  user.ChooseMenuItem({"Reset Zoom"});
+  EXPECT_EQ(lfo.View(), editor::LfoView{});
+
+  user.Wheel({x, y}, 1, ui::kCtrl);
   EXPECT_EQ(Synth().Params().Get(kLfoIds.shape[4]), 1);
+  user.Wheel({x, y}, -1, ui::kCtrl);
+  user.Wheel({x, y}, -1, ui::kCtrl);
+  EXPECT_EQ(Synth().Params().Get(kLfoIds.shape[4]), 8);  // from the first round to the last
   EXPECT_EQ(Display(DisplayKind::LfoDisplay, 8), nullptr);
+}
+
+TEST_F(ModDisplays, AnLfoGridSetOnItsSliderIsWhereNodesAndTheCurveToolsSnap) {
+  Set(kLfoIds.shape[3], kCustomMenu);
+  auto& lfo = dynamic_cast<editor::LfoDisplay&>(*Display(DisplayKind::LfoDisplay, 3, {100, 100, 612, 260}));
+  user.Frame();
+  const editor::LfoPlot plot = lfo.Plot();
+  user.RightClick({plot.X(0.5f), plot.Y(-0.8f)});
+  user.ChooseMenuItem({"Grid Snap  [off]"});
+  ASSERT_TRUE(lfo.GridSliderOpen());
+  const ui::Rect track = editor::LfoGridTrack(lfo.Bounds());
+  const auto across = [&](float a) { return ui::Point{track.left + 2 + a * (track.Width() - 4), track.Centre().y}; };
+  user.Drag(across(0.5f), across(0.1f));  // 17, then 5
+  EXPECT_EQ(lfo.Grid(), 5);
+  EXPECT_TRUE(lfo.GridSliderOpen());
+  user.Click({plot.X(0.9f), plot.Y(-0.9f)});  // elsewhere: it closes, and draws nothing
+  EXPECT_FALSE(lfo.GridSliderOpen());
+  ShapeEdits& shapes = *editor->Context().Links().shapes;
+  const size_t count = lfo.Nodes().size();
+
+  // A new node and a dragged one land on fifths.
+  user.Drag({plot.X(0.33f), plot.Y(0.5f)}, {plot.X(0.57f), plot.Y(0.5f)});
+  const std::vector<kvlfo::Node> nodes = shapes.LfoShapeNodes(3);
+  ASSERT_EQ(nodes.size(), count + 1);
+  EXPECT_TRUE(
+      std::any_of(nodes.begin(), nodes.end(), [](const kvlfo::Node& n) { return std::abs(n.x - 0.6f) < 1e-5; }));
+  for (const kvlfo::Node& n : nodes) EXPECT_NEAR(n.x * 5, std::round(n.x * 5), 1e-4) << n.x;
+
+  // The curve tools take the grid's count, and the menu says so.
+  user.RightClick({plot.X(0.1f), plot.Y(-0.9f)});
+  user.ChooseMenuItem({"Quantize to Steps  [x5]"});
+  const LfoTable stepped = shapes.UserShape(3).table;
+  for (int k = 0; k < 5; ++k)
+    EXPECT_FLOAT_EQ(ReadLfoTable(stepped, (k + 0.2f) / 5), ReadLfoTable(stepped, (k + 0.8f) / 5)) << k;
+  user.RightClick({plot.X(0.1f), plot.Y(-0.9f)});
+  ASSERT_NE(user.OpenMenu(), nullptr);
+  user.ChooseMenuItem({"Grid Snap  [5 steps]"});
+  EXPECT_TRUE(lfo.GridSliderOpen());
+  user.Click(across(0.01f));
+  EXPECT_EQ(lfo.Grid(), 0);
+}
+
+TEST_F(ModDisplays, DraggingAnLfoDepthReadingSetsItsKnobInOneUndoStep) {
+  Set(kLfoIds.shape[2], 0);
+  auto& lfo = dynamic_cast<editor::LfoDisplay&>(*Display(DisplayKind::LfoDisplay, 2, {100, 100, 612, 260}));
+  user.Frame();
+  const double before = Synth().Params().Get(kLfoIds.depth[2]);
+  ASSERT_DOUBLE_EQ(before, 1);
+  const ui::Point label = lfo.DepthZone().Centre();
+  user.Press(label);
+  for (int dy = 10; dy <= 60; dy += 10) user.MoveTo({label.x, label.y + static_cast<float>(dy)});
+  user.Release();
+  user.Frame();
+  EXPECT_NEAR(Synth().Params().Get(kLfoIds.depth[2]), 0.7, 1e-3);  // 0.005 a pixel, downward lowers it
+  EXPECT_NEAR(lfo.ShownDepth(), 0.7f, 1e-3);
+  EXPECT_EQ(Synth().Params().Get(kLfoIds.shape[2]), 0);  // the shape is untouched
+
+  EXPECT_TRUE(user.PressKey(ui::Key('z'), ui::kCtrl));
+  user.Frame();
+  EXPECT_DOUBLE_EQ(Synth().Params().Get(kLfoIds.depth[2]), before);
+
+  // A node in the corner keeps its own press: the last of a curve that ends at the bottom.
+  Set(kLfoIds.shape[2], kCustomMenu);
+  user.Frame();
+  LfoTable falling{};
+  for (int i = 0; i < kLfoTableSize; ++i) falling[static_cast<size_t>(i)] = 1 - 2 * static_cast<float>(i) / 511;
+  Synth().Shapes().PublishUserShape(2, falling);
+  user.Frame();
+  ASSERT_TRUE(lfo.DepthZone().Contains(lfo.NodePoint(static_cast<int>(lfo.Nodes().size()) - 1)));
+  std::this_thread::sleep_for(EditRun::kLongestPause + std::chrono::milliseconds(50));
+  const ui::Point corner = lfo.NodePoint(static_cast<int>(lfo.Nodes().size()) - 1);
+  user.Drag(corner, {corner.x, corner.y - 20});
+  EXPECT_DOUBLE_EQ(Synth().Params().Get(kLfoIds.depth[2]), before);
+  EXPECT_GT(Synth().Shapes().UserShape(2).table.back(), -0.9f);
+
+  // In a random shape, which cannot be drawn, the whole plot sets the depth.
+  Set(kLfoIds.shape[2], 4);  // S&H
+  user.Frame();
+  const editor::LfoPlot plot = lfo.Plot();
+  user.Drag({plot.X(0.5f), plot.Y(0)}, {plot.X(0.5f), plot.Y(0) + 40});
+  EXPECT_NEAR(Synth().Params().Get(kLfoIds.depth[2]), 0.8, 1e-3);
+  EXPECT_EQ(Synth().Params().Get(kLfoIds.shape[2]), 4);
+}
+
+TEST_F(ModDisplays, AnLfoDepthDraggedToNothingStillsTheTremoloItPlays) {
+  auto& lfo = dynamic_cast<editor::LfoDisplay&>(*Display(DisplayKind::LfoDisplay, 0, {100, 100, 612, 260}));
+  Set(kLfoIds.rate[0], 8);  // Hz
+  Synth().Engine().Inputs().routes.AddMatrixSlot(ModSourceId::Lfo1, ModDestId::Osc1Level, 1);
+  user.Frame();
+  // How far the level moves: the loudest and the quietest 20 ms of a held note.
+  const auto swing = [&] {
+    const test::StereoAudio note = host.Play(60, 0.6);
+    double loudest = 0, quietest = 1e9;
+    for (double t = 0.2; t < 0.58; t += 0.02) {
+      const double rms = test::Rms(test::Between(note.left, t, t + 0.02));
+      loudest = std::max(loudest, rms), quietest = std::min(quietest, rms);
+    }
+    return loudest / std::max(quietest, 1e-9);
+  };
+  const double moving = swing();
+  EXPECT_GT(moving, 1.5);
+
+  const ui::Point label = lfo.DepthZone().Centre();
+  user.Drag(label, {label.x, label.y + 300});  // 0.005 a pixel: to the bottom of the range
+  user.Frame();
+  host.Flush();
+  EXPECT_DOUBLE_EQ(Synth().Params().Get(kLfoIds.depth[0]), 0);
+  EXPECT_LT(swing(), 1.1);
+}
+
+TEST_F(ModDisplays, AnLfoDepthReadingAddsWhatItsRoutesDoNow) {
+  auto& lfo = dynamic_cast<editor::LfoDisplay&>(*Display(DisplayKind::LfoDisplay, 5, {100, 100, 612, 260}));
+  Set(kLfoIds.depth[5], 0.25);
+  Synth().Engine().Inputs().routes.AddMatrixSlot(ModSourceId::Velocity, ModDestId::Lfo6Depth, 0.5f);
+  host.NoteOn(60, 127);
+  PlayFrames(4);
+  const float offset = Synth().Engine().Readouts().destinations[Index(ModDestId::Lfo6Depth)].offset.Get();
+  ASSERT_GT(offset, 0.1f);
+  EXPECT_NEAR(lfo.ShownDepth(), 0.25f + offset, 1e-3);
+  EXPECT_DOUBLE_EQ(Synth().Params().Get(kLfoIds.depth[5]), 0.25);
+}
+
+TEST(LfoPlot, DrawsWhatTheLfoGivesAtItsDepthAndPolarity) {
+  const struct {
+    float depth;
+    bool unipolar;
+    float value, y;
+  } cases[] = {
+      {1, false, 1, 0},    {0.5f, false, 1, 25}, {0.5f, false, -1, 75}, {0.5f, false, 0, 50},
+      {1, true, -1, 100},  {1, true, 1, 0},      {0.5f, true, -1, 100}, {0.5f, true, 1, 50},
+      {0.5f, true, 0, 75}, {0, false, 1, 50},    {0, true, 1, 100},
+  };
+  for (const auto& c : cases) {
+    const editor::LfoPlot plot{{0, 0, 100, 100}, {}, c.depth, c.unipolar};
+    EXPECT_FLOAT_EQ(plot.Y(c.value), c.y) << c.depth << c.unipolar << c.value;
+    if (c.depth > 0) {
+      EXPECT_NEAR(plot.ValueAt(c.y), c.value, 1e-5) << c.depth << c.unipolar << c.value;
+    }
+  }
+  // At no depth a drag still spans the values within a tenth of the height; beyond, they hold at the ends.
+  const editor::LfoPlot flat{{0, 0, 100, 100}, {}, 0, false};
+  EXPECT_NEAR(flat.ValueAt(47.5f), 0.5f, 1e-5);
+  EXPECT_FLOAT_EQ(flat.ValueAt(10), 1);
+  EXPECT_FLOAT_EQ((editor::LfoPlot{{0, 0, 100, 100}, {}, 0.5f, true}.BaselineY()), 100);
 }
 
 TEST(PaintTable, DrawsAStraightLineOverEveryEntryBetween) {
@@ -240,8 +409,6 @@ TEST(PaintTable, DrawsAStraightLineOverEveryEntryBetween) {
   editor::PaintTable(table, 0.5f, 0.3f, 0.5f, 0.7f);  // a dot
   EXPECT_FLOAT_EQ(table[std::lround(0.5 * (kLfoTableSize - 1))], 0.7f);
 }
-
-constexpr int kCustomMenu = 5, kStepMenu = 6;
 
 TEST_F(ModDisplays, ThePointerDrawsAnLfoTableAndUndoTakesTheStrokeBack) {
   Set(kLfoIds.shape[3], kCustomMenu);
@@ -298,6 +465,16 @@ TEST_F(ModDisplays, AStepSequenceIsTakenFromThePluginAndNeverPublishedByADraw) {
   user.ChooseMenuItem({"Steps: 32"});
   EXPECT_EQ(shapes.UserShape(1).steps.Count(), 32);
   EXPECT_FLOAT_EQ(shapes.UserShape(1).steps.value[7], 0.75f);  // kept beyond the old count
+  user.RightClick({plot.X(0.5f / 32), plot.Y(0)});
+  user.ChooseMenuItem({"Polarity  [Bipolar]"});
+  EXPECT_EQ(Synth().Params().Get(kLfoIds.polarity[1]), 1);
+
+  // A drag on the count changes it by one every 6 px, up adding, within 2..32.
+  const ui::Point box = lfo.StepCountBox().Centre();
+  user.Drag(box, {box.x, box.y + 60});
+  EXPECT_EQ(shapes.UserShape(1).steps.Count(), 22);
+  user.Drag(box, {box.x, box.y + 400});
+  EXPECT_EQ(shapes.UserShape(1).steps.Count(), 2);
 }
 
 /// An instrument whose window is opened and closed while it plays.
@@ -371,6 +548,35 @@ TEST_F(ModDisplays, SwitchingACustomLfoToStepPlaysItsStepsAndSwitchingBackBrings
   user.Frame();
   EXPECT_EQ(shapes.UserShape(5).table, drawing);
   EXPECT_EQ(shapes.UserShape(5).steps, steps);
+}
+
+TEST_F(ModDisplays, StepsEditedBeforeTheSwitchBackToCustomShowWithNodesOfTheirOwn) {
+  ShapeEdits& shapes = Synth().Shapes();
+  const std::vector<kvlfo::Node> peak = {{0, -1, 0, kvlfo::SegmentType::Linear},
+                                         {0.5f, 1, 0, kvlfo::SegmentType::Linear},
+                                         {1, -1, 0, kvlfo::SegmentType::Linear}};
+  LfoTable drawing{};
+  RenderNodesToCurve(peak, drawing);
+  shapes.PublishUserShape(3, drawing);
+  shapes.SetLfoShapeNodes(3, peak);
+  Set(kLfoIds.shape[3], kCustomMenu);
+  auto& lfo = dynamic_cast<editor::LfoDisplay&>(*Display(DisplayKind::LfoDisplay, 3, {100, 100, 612, 260}));
+  user.Frame();
+  EXPECT_EQ(lfo.Nodes(), peak);
+
+  Set(kLfoIds.shape[3], kStepMenu);
+  user.Frame();
+  kvnode::StepSeq steps;
+  steps.steps = 4;
+  steps.value = {0.8f, -0.8f, 0.4f, -0.4f};
+  shapes.SetLfoStepSeq(3, steps);  // edited while they play
+  Set(kLfoIds.shape[3], kCustomMenu);
+  user.Frame();
+  ASSERT_EQ(shapes.UserShape(3).table, RenderStepSeq(steps));  // the steps stay as the drawing
+  LfoTable shown{};
+  RenderNodesToCurve(lfo.Nodes(), shown);
+  for (float phase : {0.1f, 0.375f, 0.6f, 0.9f})
+    EXPECT_NEAR(ReadLfoTable(shown, phase), ReadLfoTable(RenderStepSeq(steps), phase), 0.05) << phase;
 }
 
 TEST(LfoNodeEdits, ADraggedNodeStaysBetweenItsNeighboursAndTheEndsStayPut) {
@@ -482,6 +688,85 @@ TEST_F(ModDisplays, APressOnAFixedWaveMakesItACustomShapeWhoseNodesTheDragMoves)
   EXPECT_EQ(lfo.Nodes().size(), withAdded);
 }
 
+TEST_F(ModDisplays, AnLfoShapeLoadedFromTheLibraryIsShownWithNodesFittedToIt) {
+  const test::TempFolder folder;
+  folder.Write("01_Peak.svg", "<svg viewBox='0 0 10 10'><path d='M0 10 L5 0 L10 10'/></svg>");
+  editor::LfoShapeFolder() = folder.Path();
+  auto& lfo = dynamic_cast<editor::LfoDisplay&>(*Display(DisplayKind::LfoDisplay, 1, {100, 100, 612, 260}));
+  ui::Control* library = Display(DisplayKind::LfoLibrary, 1, {100, 100, 612, 260});
+  ASSERT_NE(library, nullptr);
+  library->SetHidden(true);
+  library->SetHidden(false);
+  user.Frame();
+  user.Click(editor::ShapeGrid::Lfo(library->Bounds()).Cell(0, 0).Centre());
+  user.Frame();
+  editor::LfoShapeFolder().clear();
+  ASSERT_EQ(Synth().Params().Get(kLfoIds.shape[1]), kCustomMenu);
+  ASSERT_EQ(lfo.Nodes().size(), 3u);
+  EXPECT_NEAR(lfo.Nodes()[1].x, 0.5f, 0.01f);
+  EXPECT_NEAR(lfo.Nodes()[1].y, 1, 0.01f);
+
+  // The fitted nodes carry the loaded curve into the next edit.
+  const editor::LfoPlot plot = lfo.Plot();
+  user.Drag(lfo.NodePoint(1), {plot.X(0.5f), plot.Y(0.5f)});
+  const LfoTable edited = Synth().Shapes().UserShape(1).table;
+  EXPECT_NEAR(ReadLfoTable(edited, 0.5f), 0.5, 0.02);
+  EXPECT_NEAR(ReadLfoTable(edited, 0), -1, 0.02);
+  EXPECT_NEAR(ReadLfoTable(edited, 1), -1, 0.02);
+}
+
+TEST_F(ModDisplays, AnLfoShowsItsNodesWhileThePointerIsOverIt) {
+  Set(kLfoIds.shape[6], kCustomMenu);
+  auto& lfo = dynamic_cast<editor::LfoDisplay&>(*Display(DisplayKind::LfoDisplay, 6, {100, 100, 612, 260}));
+  user.Frame();
+  ASSERT_GE(lfo.Nodes().size(), 2u);
+  EXPECT_FALSE(lfo.ShowsNodes());
+  user.MoveTo(lfo.NodePoint(1));
+  EXPECT_TRUE(lfo.ShowsNodes());
+  EXPECT_EQ(lfo.HoveredNode(), 1);
+  user.MoveTo({lfo.Plot().X(0.5f), lfo.Plot().Y(0.9f)});
+  EXPECT_EQ(lfo.HoveredNode(), -1);
+  user.MoveTo({700, 400});  // off the display
+  EXPECT_FALSE(lfo.ShowsNodes());
+}
+
+TEST_F(ModDisplays, ACurveToolOnAFixedWaveIsOneUndoStep) {
+  Set(kLfoIds.shape[7], 0);  // Sine
+  auto& lfo = dynamic_cast<editor::LfoDisplay&>(*Display(DisplayKind::LfoDisplay, 7, {100, 100, 612, 260}));
+  user.Frame();
+  const LfoTable before = Synth().Shapes().UserShape(7).table;
+  std::this_thread::sleep_for(EditRun::kLongestPause + std::chrono::milliseconds(50));
+  user.RightClick({lfo.Plot().X(0.5f), lfo.Plot().Y(0.9f)});
+  user.ChooseMenuItem({"Invert"});
+  user.Frame();
+  EXPECT_EQ(Synth().Params().Get(kLfoIds.shape[7]), kCustomMenu);
+  EXPECT_NEAR(ReadLfoTable(Synth().Shapes().UserShape(7).table, 0.25f), -1, 1e-3);
+  EXPECT_TRUE(user.PressKey(ui::Key('z'), ui::kCtrl));
+  user.Frame();
+  EXPECT_EQ(Synth().Params().Get(kLfoIds.shape[7]), 0);
+  EXPECT_EQ(Synth().Shapes().UserShape(7).table, before);
+}
+
+TEST_F(ModDisplays, ASlowNodeDragIsOneUndoStep) {
+  Set(kLfoIds.shape[4], kCustomMenu);
+  auto& lfo = dynamic_cast<editor::LfoDisplay&>(*Display(DisplayKind::LfoDisplay, 4, {100, 100, 612, 260}));
+  user.Frame();
+  const editor::LfoPlot plot = lfo.Plot();
+  user.Click({plot.X(0.3f), plot.Y(0.2f)});  // a node to drag
+  std::this_thread::sleep_for(EditRun::kLongestPause + std::chrono::milliseconds(50));
+  const std::vector<kvlfo::Node> before = Synth().Shapes().LfoShapeNodes(4);
+  ASSERT_EQ(before.size(), 3u);
+  user.Press({plot.X(0.3f), plot.Y(0.2f)});
+  user.MoveTo({plot.X(0.3f), plot.Y(0.4f)});
+  std::this_thread::sleep_for(EditRun::kLongestPause + std::chrono::milliseconds(50));  // a pause in the drag
+  user.MoveTo({plot.X(0.3f), plot.Y(0.8f)});
+  user.Release();
+  EXPECT_NEAR(Synth().Shapes().LfoShapeNodes(4)[1].y, 0.8f, 0.02f);
+  EXPECT_TRUE(user.PressKey(ui::Key('z'), ui::kCtrl));
+  user.Frame();
+  EXPECT_EQ(Synth().Shapes().LfoShapeNodes(4), before);
+}
+
 TEST_F(ModDisplays, CopyShapeTakesTheWaveThatIsShown) {
   Set(kLfoIds.shape[0], 2);  // Square; the hidden Custom table is all zero
   auto& lfo = dynamic_cast<editor::LfoDisplay&>(*Display(DisplayKind::LfoDisplay, 0, {100, 100, 612, 260}));
@@ -496,6 +781,17 @@ TEST_F(ModDisplays, CopyShapeTakesTheWaveThatIsShown) {
   const LfoTable pasted = editor->Context().Links().shapes->UserShape(0).table;
   EXPECT_NEAR(ReadLfoTable(pasted, 0.25f), 1, 1e-4);
   EXPECT_NEAR(ReadLfoTable(pasted, 0.75f), -1, 1e-4);
+
+  // A random shape is copied as its picture: a held step.
+  Set(kLfoIds.shape[0], 4);  // S&H
+  user.Frame();
+  user.RightClick({plot.X(0.5f), plot.Y(0)});
+  user.ChooseMenuItem({"Copy Shape"});
+  Set(kLfoIds.shape[0], kCustomMenu);
+  user.Frame();
+  user.RightClick({plot.X(0.3f), plot.Y(0)});  // off the square's nodes
+  user.ChooseMenuItem({"Paste Shape"});
+  EXPECT_NEAR(ReadLfoTable(editor->Context().Links().shapes->UserShape(0).table, 0.5f), 0.6, 1e-4);
 }
 
 }  // namespace
