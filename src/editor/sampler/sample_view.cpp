@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <numbers>
 #include <tuple>
 
 #include "base/number_text.h"
@@ -32,6 +33,8 @@ constexpr float kStatusHeight = 16;
 constexpr int kShownKey = 60, kShownVelocity = 95;
 /// The values of "Samp Play Mode" that loop.
 constexpr int kPlayLoop = 1, kPlayLoopReverse = 4, kPlayLoopForwardReverse = 5;
+/// The brighter stretch behind a sampler voice's playhead, in pixels.
+constexpr float kTrailWidth = 26;
 constexpr const char* kNoteNames[] = {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};
 
 }  // namespace
@@ -87,28 +90,59 @@ SampleView::SampleView(EditorContext& context, ParamEdits* params, SamplerEditin
 void SampleView::ZonesChanged() {
   outline_ = {};
   frames_.clear();
+  shownZone_ = -1;
+  streamed_ = false;
+  overviewSince_ = -1;
   ReadPieces();
-  std::optional<EditedSample> sample = editing_ ? editing_->Slices().SourceSample() : std::nullopt;
+  // A sample of its own that is not sliced is the sampler's one zone, unless that zone plays from disk.
+  const auto set = editing_ ? editing_->Zones().ZoneSnapshot() : nullptr;
+  const bool single = set && set->zones.size() == 1 && pieces_.empty();
+  std::optional<EditedSample> sample =
+      editing_ && !(single && set->zones[0].IsStreamed()) ? editing_->Slices().SourceSample() : std::nullopt;
+  if (sample && single) shownZone_ = 0;
   if (!sample) sample = ShownZoneSample();
   if (sample) {
     outline_ = SampleOutline::Of(*sample);
     frames_ = std::move(sample->left);
   }
-  if (outline_.Empty()) zoom_ = {};
+  if (outline_.Empty() || streamed_) zoom_ = {};
+  if (streamed_) ReadStreamOutline();
   SetDirty();
 }
 
 std::optional<EditedSample> SampleView::ShownZoneSample() {
   if (!editing_) return std::nullopt;
-  // One that streams from disk is not read here.
   ZoneEditor& zones = editing_->Zones();
   const auto set = zones.ZoneSnapshot();
   if (set->zones.empty()) return std::nullopt;
-  const int picked = Context().State<ZoneSelection>().Valid(editing_);
-  const int found = picked >= 0 ? picked : zones.FindZoneForNote(kShownKey, kShownVelocity);
-  const kvnode::Zone& zone = set->zones[found >= 0 && found < std::ssize(set->zones) ? found : 0];
-  if (!zone.sample || zone.IsStreamed()) return std::nullopt;
+  int found = Context().State<ZoneSelection>().Valid(editing_);
+  if (found < 0 && followed_.listVersion == zones.ListVersion()) found = followed_.zone;
+  if (found < 0 || found >= std::ssize(set->zones)) found = zones.FindZoneForNote(kShownKey, kShownVelocity);
+  shownZone_ = found >= 0 && found < std::ssize(set->zones) ? found : 0;
+  const kvnode::Zone& zone = set->zones[shownZone_];
+  if (zone.IsStreamed()) {
+    // The streaming thread reads the file for its outline; the view waits for it.
+    streamed_ = zones.RequestStreamOverview(shownZone_, SampleOutline::kBuckets, 0, zone.FrameCount());
+    overviewSince_ = streamed_ ? Context().GetScene().NowMs() : -1;
+    return std::nullopt;
+  }
+  if (!zone.sample) return std::nullopt;
   return WholeSampleOf(zone);
+}
+
+void SampleView::ReadStreamOutline() {
+  std::vector<float> low, high;
+  std::int64_t length = 0, first = 0, end = 0;
+  if (!editing_->Zones().ReadStreamOverview(shownZone_, low, high, length, first, end)) return;
+  if (low.empty() || low.size() != high.size() || length <= 0 || end <= first) return;
+  // What could not be read of the file is flat.
+  for (std::size_t i = 0; i < low.size(); ++i)
+    if (!std::isfinite(low[i]) || !std::isfinite(high[i]) || low[i] > high[i]) low[i] = high[i] = 0;
+  outline_.low = std::move(low);
+  outline_.high = std::move(high);
+  outline_.frames = length;
+  overviewSince_ = -1;
+  SetDirty();
 }
 
 void SampleView::ReadPieces() {
@@ -146,6 +180,8 @@ void SampleView::SelectPiece(int piece) {
 }
 
 void SampleView::ZoomBy(double factor) {
+  // A streamed zone is shown whole.
+  if (streamed_) return;
   zoom_.ZoomBy(factor);
   SetDirty();
 }
@@ -157,6 +193,22 @@ void SampleView::Tick() {
   if (const ZoneSelection& chosen = Context().State<ZoneSelection>();
       std::exchange(seenSelection_, {chosen.zone, chosen.version}) != std::pair{chosen.zone, chosen.version})
     ZonesChanged();
+  FollowPlayedZone();
+  // Everything that moves with the sound shares one pace.
+  std::optional<bool> due;
+  const auto frameDue = [&] {
+    if (!due) due = Context().RedrawDue(*this, kPlayheadMs);
+    return *due;
+  };
+  const bool audible = Context().Live().EngineAudible();
+  FollowVoices(audible && frameDue());
+  FollowGrains(audible, audible && frameDue());
+  if (overviewSince_ >= 0 && Context().GetScene().NowMs() >= nextOverviewPoll_) {
+    const std::int64_t now = Context().GetScene().NowMs();
+    // Eagerly at first; after a long wait, only while the instrument sounds.
+    if (now - overviewSince_ < kOverviewWaitMs || audible) ReadStreamOutline();
+    nextOverviewPoll_ = now + kOverviewPollMs;
+  }
   // While a load replaces the zones, the bar runs at a slow pace.
   const bool loading = editing_ && editing_->Zones().IsBusy();
   if (loading != loading_ || (loading && Context().RedrawDue(*this, kLoadingMs))) {
@@ -176,9 +228,9 @@ void SampleView::Tick() {
     chopSignature_ = -1;
     SetDirty();
   }
-  // The spectrum moves at the pace of live displays, and only while something sounds.
-  if (spectrumOn_ && Context().Links().output && Context().Live().EngineAudible() &&
-      Context().RedrawDue(*this, kPlayheadMs)) {
+  // The spectrum moves at the pace of live displays, and only while something sounds: the instrument, or the
+  // preview, which plays past the engine.
+  if (spectrumOn_ && Context().Links().output && (audible || playhead_ >= 0) && frameDue()) {
     const EngineReadouts* engine = Context().Links().engine;
     spectrum_->Update(Context().Links().output->capture, engine ? static_cast<double>(engine->sampleRate) : 48000);
     SetDirty();
@@ -189,7 +241,7 @@ void SampleView::Tick() {
     quietTicks_ = playing < 0 ? quietTicks_ + 1 : 0;
     if (quietTicks_ > kQuietTicks) followPlayhead_ = false;
     // The line moves at the pace of live displays; it goes at once when the sound stops.
-    if (playing != playhead_ && (playing < 0 || Context().RedrawDue(*this, kPlayheadMs))) {
+    if (playing != playhead_ && (playing < 0 || frameDue())) {
       playhead_ = playing;
       SetDirty();
     }
@@ -199,6 +251,67 @@ void SampleView::Tick() {
     message_.clear();
     SetDirty();
   }
+}
+
+void SampleView::FollowPlayedZone() {
+  const EngineReadouts* engine = Context().Links().engine;
+  if (!engine || !editing_) return;
+  const kvnode::SamplerReadouts::ZoneStamp started = engine->sampler.lastStartedZone;
+  if (std::exchange(seenStarted_, started) == started) return;
+  // A choice of the user's, a held marker, or a sliced sample of its own keep the view where it is.
+  if (grabbed_ != SampleMarker::None || Context().State<ZoneSelection>().Valid(editing_) >= 0 || !pieces_.empty())
+    return;
+  ZoneEditor& zones = editing_->Zones();
+  if (started.zone < 0 || started.zone == shownZone_ || started.listVersion != zones.ListVersion() || zones.IsBusy())
+    return;
+  const auto set = zones.ZoneSnapshot();
+  if (started.zone >= std::ssize(set->zones) || !set->zones[started.zone].controllerConditions.empty() ||
+      !zones.ZoneMatchesNow(started.zone))
+    return;
+  followed_ = started;
+  ZonesChanged();
+}
+
+void SampleView::FollowVoices(bool frameDue) {
+  const EngineReadouts* engine = Context().Links().engine;
+  if (!engine || !editing_) return;
+  // The latest voice of the shown zone; else the latest of any, against its own zone's length.
+  int voice = -1;
+  for (int i = kvnode::kSamplerVoices - 1; i >= 0 && voice < 0; --i)
+    if (engine->sampler.voices[i].zone == shownZone_ && shownZone_ >= 0) voice = i;
+  for (int i = kvnode::kSamplerVoices - 1; i >= 0 && voice < 0; --i)
+    if (engine->sampler.voices[i].zone >= 0) voice = i;
+  double at = -1;
+  if (voice >= 0) {
+    const int zone = engine->sampler.voices[voice].zone;
+    const auto set = editing_->Zones().ZoneSnapshot();
+    const std::int64_t frames = zone < std::ssize(set->zones) ? set->zones[zone].FrameCount() : 0;
+    if (frames > 0)
+      at = std::clamp(engine->sampler.voices[voice].position.Get() / static_cast<double>(frames), 0.0, 1.0);
+  }
+  // It goes at once when the sound stops.
+  if (at == voicePlayhead_ || (at >= 0 && !frameDue)) return;
+  if (at >= 0 && voicePlayhead_ >= 0) voicesForward_ = at >= voicePlayhead_;
+  voicePlayhead_ = at;
+  SetDirty();
+}
+
+void SampleView::FollowGrains(bool audible, bool frameDue) {
+  const PageLinks& links = Context().Links();
+  const int bound = params_ ? params_->Index(kSampGranularOsc) : 0;
+  GrainDots grains;
+  int osc = 0;
+  if (bound > 0 && frameDue) {
+    if (links.samplerGrains) grains = links.samplerGrains();
+    if (grains.dots.empty() && links.oscGrains) grains = links.oscGrains(bound - 1), osc = bound;
+  } else if (bound > 0 && audible) {
+    // Moved at the pace of live displays; they go at once when the sound stops.
+    return;
+  }
+  if (grains.version == grains_.version && grains.dots.size() == grains_.dots.size()) return;
+  grains_ = grains;
+  grainsOsc_ = osc;
+  SetDirty();
 }
 
 ui::Rect SampleView::WaveArea() const {
@@ -492,7 +605,7 @@ bool SampleView::OnWheel(const ui::WheelEvent& event) {
   if (outline_.Empty()) return false;
   if (event.mods.ctrl) {
     snap_ = !snap_;
-  } else {
+  } else if (!streamed_) {
     const ui::Rect area = WaveArea();
     if (area.Width() < 1) return false;
     zoom_.Wheel(event.delta, (event.pos.x - area.left) / area.Width());
@@ -642,7 +755,8 @@ void SampleView::Draw(ui::Canvas& canvas) const {
     if (loading_) {
       DrawLoading(canvas, area);
     } else if (outline_.Empty()) {
-      canvas.Text("Drop a sample or an instrument here", area, {.size = 13, .color = text.Faded(0.6f)});
+      canvas.Text(streamed_ ? "Reading the sample from disk..." : "Drop a sample or an instrument here", area,
+                  {.size = 13, .color = text.Faded(0.6f)});
     } else if (LiveChopOn()) {
       DrawWave(canvas, area, 0, 1);
       DrawLiveChop(canvas, area);
@@ -663,6 +777,8 @@ void SampleView::Draw(ui::Canvas& canvas) const {
       else
         DrawMarkers(canvas, area);
     }
+    if (!loading_ && !LiveChopOn() && !ShowsPieces() && !outline_.Empty()) DrawVoicePlayhead(canvas, area);
+    if (!loading_ && !grains_.dots.empty()) DrawGrains(canvas, area);
     if (playhead_ >= 0 && !outline_.Empty()) {
       const float x = FrameX(static_cast<double>(playhead_));
       canvas.Line({x, area.top}, {x, area.bottom}, ui::Rgb(255, 255, 255), ui::Pen(1.5f));
@@ -702,6 +818,50 @@ void SampleView::DrawLoading(ui::Canvas& canvas, const ui::Rect& area) const {
                        ui::Rgb(110, 200, 240));
   canvas.Text("Loading...", {bar.left, bar.bottom + 4, bar.right, bar.bottom + 18},
               {.size = 11, .color = Skin(SkinRole::Text, ui::Rgb(200, 210, 230))});
+}
+
+void SampleView::DrawVoicePlayhead(ui::Canvas& canvas, const ui::Rect& area) const {
+  if (voicePlayhead_ < 0) return;
+  const float x = area.left + static_cast<float>(zoom_.ViewAt(voicePlayhead_)) * area.Width();
+  if (x < area.left - 1 || x > area.right + 1) return;
+  const ui::Color head = ui::Rgb(150, 230, 255);
+  // What is played lies behind the playhead, on the right when the voice plays backwards.
+  const float trail = voicesForward_ ? -kTrailWidth : kTrailWidth;
+  const ui::Rect played =
+      voicesForward_ ? ui::Rect{area.left, area.top, x, area.bottom} : ui::Rect{x, area.top, area.right, area.bottom};
+  canvas.FillRect(played, head.WithAlpha(12));
+  const ui::Rect behind{std::min(x, x + trail), area.top, std::max(x, x + trail), area.bottom};
+  canvas.FillRect(behind, ui::Paint::Horizontal(behind, head.WithAlpha(voicesForward_ ? 0 : 60),
+                                                head.WithAlpha(voicesForward_ ? 60 : 0)));
+  canvas.Line({x, area.top}, {x, area.bottom}, head.WithAlpha(70), ui::Pen(4.2f));
+  canvas.Line({x, area.top}, {x, area.bottom}, head, ui::Pen(1.6f));
+}
+
+void SampleView::DrawGrains(ui::Canvas& canvas, const ui::Rect& area) const {
+  // Grains read within the played part of the sample; without a sample, across the view.
+  const bool placed = !outline_.Empty() && params_;
+  double first = 0, last = 1;
+  if (placed) {
+    first = params_->Normalized(kSampStart), last = params_->Normalized(kSampEnd);
+    if (first > last) std::swap(first, last);
+  }
+  const ui::Color glow = ui::Rgb(190, 150, 255), core = ui::Rgb(235, 225, 255);
+  const float middle = (area.top + area.bottom) / 2;
+  for (const GrainDot& grain : grains_.dots) {
+    const double along = first + std::clamp<double>(grain.position, 0, 1) * (last - first);
+    const double inView = placed ? zoom_.ViewAt(along) : along;
+    if (inView < -0.02 || inView > 1.02) continue;
+    const float x = placed ? area.left + static_cast<float>(inView) * area.Width()
+                           : area.left + 3 + static_cast<float>(inView) * std::max(0.0f, area.Width() - 6);
+    const float s = std::sin(std::numbers::pi_v<float> * std::clamp(grain.phase, 0.0f, 1.0f));
+    const float radius = 6 * s + 2.5f;
+    const ui::Point at{x, middle + 0.28f * area.Height() * std::clamp(grain.pan, -1.0f, 1.0f)};
+    canvas.FillCircle(at, radius * 2.2f, glow.WithAlpha(static_cast<int>(24 * s + 14)));
+    canvas.FillCircle(at, radius * 0.7f, core.WithAlpha(static_cast<int>(120 * s + 80)));
+  }
+  if (grainsOsc_ > 0)
+    canvas.Text(Format("OSC %d granular", grainsOsc_), {area.left + 6, area.top + 2, area.left + 120, area.top + 16},
+                {.size = 10, .color = glow, .align = ui::Align::Left});
 }
 
 void SampleView::DrawSpectrum(ui::Canvas& canvas, const ui::Rect& area) const {

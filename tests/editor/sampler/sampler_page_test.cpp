@@ -156,6 +156,13 @@ class SamplerPage : public test::LibraryFixture {
     host.Context().FireTimers();
     user.Frame();
   }
+  /// Draws until the view has the outline of what it shows, which the streaming thread reads for a streamed zone.
+  void WaitForOutline() {
+    for (int i = 0; i < 400 && View().Outline().Empty(); ++i) {
+      user.Frame(editor::SampleView::kOverviewPollMs);
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  }
   std::string WriteLoop() {
     const std::string path = folder / "loop.wav";
     EXPECT_TRUE(WriteWavFile(path, Loop(), WavDepth::Float32));
@@ -440,6 +447,7 @@ TEST_F(SamplerPage, PlaysEachKindOfInstrumentDroppedOnTheView) {
     Settle();
     EXPECT_FALSE(Synth().Engine().Inputs().sampler.Snapshot()->zones.empty()) << file.name;
     // The view shows the zone that middle C plays.
+    WaitForOutline();
     EXPECT_FALSE(View().Outline().Empty()) << file.name;
     if (!file.name.ends_with(".sf2")) {
       EXPECT_NEAR(test::StrongestHz(host.Play(60, 0.2).left), 440, 3) << file.name;
@@ -448,7 +456,7 @@ TEST_F(SamplerPage, PlaysEachKindOfInstrumentDroppedOnTheView) {
   }
 }
 
-TEST_F(SamplerPage, TheViewShowsTheZoneChosenInTheZoneMatrix) {
+TEST_F(SamplerPage, TheViewFollowsThePlayedZoneUntilOneIsChosenInTheZoneMatrix) {
   for (const auto& [name, frames] : {std::pair{"low.wav", 8000}, std::pair{"high.wav", 6000}}) {
     DecodedAudio tone;
     tone.sampleRate = 44100;
@@ -461,6 +469,25 @@ TEST_F(SamplerPage, TheViewShowsTheZoneChosenInTheZoneMatrix) {
             View().Bounds().Centre());
   Settle();
   EXPECT_EQ(View().Outline().frames, 6000) << "middle C's zone at first";
+  EXPECT_LT(View().VoicePlayhead(), 0);
+
+  // A played note shows its zone, with a playhead where its voice reads.
+  host.NoteOn(30);
+  host.RenderSeconds(0.05);
+  user.Frame(40);
+  EXPECT_EQ(View().Outline().frames, 8000);
+  EXPECT_EQ(View().ShownZone(), 0);
+  // Ten semitones below its root, the zone plays at 0.56 of its rate.
+  EXPECT_NEAR(View().VoicePlayhead(), 0.05 * 44100 * std::exp2(-10 / 12.0) / 8000, 0.02);
+  host.NoteOff(30);
+  host.RenderSeconds(0.5);
+  user.Frame(40);
+  EXPECT_LT(View().VoicePlayhead(), 0) << "the playhead goes with the sound";
+  host.Play(72, 0.05);
+  user.Frame();
+  EXPECT_EQ(View().Outline().frames, 6000);
+
+  // A zone chosen in the matrix stays in view whatever plays.
   auto* matrix = dynamic_cast<editor::ZoneMatrix*>(
       editor->GetScene().Root().FindByTag(editor::TagOf(editor::ControlTag::ZoneMatrix)));
   ASSERT_NE(matrix, nullptr);
@@ -472,7 +499,69 @@ TEST_F(SamplerPage, TheViewShowsTheZoneChosenInTheZoneMatrix) {
   user.Click(onLow);
   user.Frame();
   EXPECT_EQ(View().Outline().frames, 8000);
+  host.Play(72, 0.05);
+  user.Frame();
+  EXPECT_EQ(View().Outline().frames, 8000);
   user.Screenshot("sampler-zone-chosen");
+}
+
+TEST_F(SamplerPage, AZoneStreamedFromDiskShowsWholeOnceItsOutlineIsRead) {
+  DecodedAudio tone;
+  tone.sampleRate = 44100;
+  // Long enough to stay on disk; loud in its second half only.
+  for (int i = 0; i < 200000; ++i) tone.left.push_back((i < 100000 ? 0.1f : 0.8f) * std::sin(i * 0.03f));
+  ASSERT_TRUE(WriteWavFile(folder / "long.wav", tone, WavDepth::Int16));
+  user.Drop({folder.Write("long.sfz", "<region> sample=long.wav lokey=0 hikey=127 pitch_keycenter=60\n")},
+            View().Bounds().Centre());
+  Settle();
+  ASSERT_TRUE(Synth().Engine().Inputs().sampler.Snapshot()->zones.at(0).IsStreamed());
+  ASSERT_TRUE(View().ShowsStreamedZone());
+  WaitForOutline();
+  const editor::SampleOutline& outline = View().Outline();
+  ASSERT_FALSE(outline.Empty());
+  EXPECT_EQ(outline.frames, 200000);
+  EXPECT_NEAR(outline.Range(0, 0.45).second, 0.1, 0.01);
+  EXPECT_NEAR(outline.Range(0.55, 1).second, 0.8, 0.01);
+  EXPECT_NEAR(outline.Range(0.55, 1).first, -0.8, 0.01);
+  // It is shown whole: the wheel does not zoom it.
+  user.Wheel(View().Bounds().Centre(), 3);
+  EXPECT_FALSE(View().Zoom().IsZoomed());
+  user.Screenshot("sampler-streamed-zone");
+}
+
+TEST_F(SamplerPage, GrainsShowOverTheSampleWhileTheSamplerPlaysThemAndTheFftFollowsThePreview) {
+  user.Drop({WriteLoop()}, View().Bounds().Centre());
+  Settle();
+  // The overview of the output moves while P/B plays, which sounds past the engine.
+  user.Click(View().SpectrumBox().Centre());
+  ASSERT_TRUE(View().ShowsSpectrum());
+  user.Click(*Section().PlayControl(0));
+  for (int i = 0; i < 10; ++i) {
+    host.RenderSeconds(0.04);
+    user.Frame(40);
+  }
+  ASSERT_GE(View().Playhead(), 0);
+  ASSERT_NE(View().Spectrum(), nullptr);
+  EXPECT_GT(std::ranges::max(View().Spectrum()->Peak()), 0.1f) << "the preview's sound is in the overlay";
+  user.Click(*Section().PlayControl(0));
+  user.Click(View().SpectrumBox().Centre());
+
+  host.Set(kSampGranularOsc, 1);
+  user.Frame();
+  host.NoteOn(60);
+  for (int i = 0; i < 10; ++i) {
+    host.RenderSeconds(0.04);
+    user.Frame(40);
+  }
+  EXPECT_FALSE(View().Grains().dots.empty());
+  EXPECT_EQ(View().GrainsOfOscillator(), 0) << "the sampler's own grains";
+  user.Screenshot("sampler-grains");
+  host.NoteOff(60);
+  for (int i = 0; i < 100 && !View().Grains().dots.empty(); ++i) {
+    host.RenderSeconds(0.04);
+    user.Frame(40);
+  }
+  EXPECT_TRUE(View().Grains().dots.empty());
 }
 
 TEST_F(SamplerPage, TheStartMarkerIsHeardWhereItWasDraggedTo) {
