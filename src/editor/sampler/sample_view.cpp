@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 #include <tuple>
 
@@ -31,8 +32,11 @@ constexpr std::array<ParamId, 4> kMarkerParams{kSampStart, kSampEnd, kLoopStart,
 constexpr float kStatusHeight = 16;
 /// The note whose zone an instrument shows.
 constexpr int kShownKey = 60, kShownVelocity = 95;
-/// The values of "Samp Play Mode" that loop.
-constexpr int kPlayLoop = 1, kPlayLoopReverse = 4, kPlayLoopForwardReverse = 5;
+/// The markers' tags, and how much lower the loop's hang; in pixels.
+constexpr float kTagHeight = 12, kLoopTagDrop = 13;
+/// Below these the crossfade bands and the view's gain are not shown.
+constexpr double kLeastShownCrossfade = 0.01;
+constexpr float kLeastShownViewGain = 1.19f;
 /// The brighter stretch behind a sampler voice's playhead, in pixels.
 constexpr float kTrailWidth = 26;
 constexpr const char* kNoteNames[] = {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};
@@ -62,6 +66,14 @@ SampleOutline SampleOutline::Of(const EditedSample& sample) {
     outline.high[b] = high;
   }
   return outline;
+}
+
+float SampleOutline::Peak() const {
+  float peak = 0;
+  for (std::size_t b = 0; b < low.size(); ++b)
+    for (const float value : {low[b], high[b]})
+      if (std::isfinite(value)) peak = std::max(peak, std::abs(value));
+  return peak;
 }
 
 std::pair<float, float> SampleOutline::Range(double from, double to) const {
@@ -105,6 +117,11 @@ void SampleView::ZonesChanged() {
     outline_ = SampleOutline::Of(*sample);
     frames_ = std::move(sample->left);
   }
+  shown_ = ShownZone::Whole(outline_.frames);
+  if (const auto zones = editing_ ? editing_->Zones().ZoneSnapshot() : nullptr;
+      zones && shownZone_ >= 0 && shownZone_ < std::ssize(zones->zones))
+    shown_ = ShownZone::Of(zones->zones[shownZone_]);
+  viewGain_ = ViewGainForPeak(outline_.Peak());
   if (outline_.Empty() || streamed_) zoom_ = {};
   if (streamed_) ReadStreamOutline();
   SetDirty();
@@ -141,6 +158,7 @@ void SampleView::ReadStreamOutline() {
   outline_.low = std::move(low);
   outline_.high = std::move(high);
   outline_.frames = length;
+  viewGain_ = ViewGainForPeak(outline_.Peak());
   overviewSince_ = -1;
   SetDirty();
 }
@@ -353,17 +371,27 @@ float SampleView::FrameX(double frame) const {
   return area.left + static_cast<float>((frame - first) / std::max<double>(1, last - first)) * area.Width();
 }
 
+std::pair<double, double> SampleView::PlayedFrames() const {
+  return shown_.PlayedFrames(params_ ? params_->Normalized(kSampStart) : 0,
+                             params_ ? params_->Normalized(kSampEnd) : 1);
+}
+
 float SampleView::MarkerX(SampleMarker marker) const {
   const ui::Rect area = WaveArea();
   const double value = params_ ? params_->Normalized(kMarkerParams[static_cast<int>(marker)]) : 0;
-  return area.left + static_cast<float>(zoom_.ViewAt(value)) * area.Width();
+  const bool range = marker == SampleMarker::Start || marker == SampleMarker::End;
+  const double fraction =
+      range ? shown_.RangeFraction(value) : shown_.LoopFraction(value, marker == SampleMarker::LoopEnd, PlayedFrames());
+  return area.left + static_cast<float>(zoom_.ViewAt(fraction)) * area.Width();
 }
 
-bool SampleView::ShowsLoop() const {
-  if (!params_ || params_->IsOn(kSampDrumMode)) return false;
-  const int mode = params_->Index(kSampPlayMode);
-  return mode == kPlayLoop || mode == kPlayLoopReverse || mode == kPlayLoopForwardReverse;
+int SampleView::LoopMode() const {
+  if (!params_) return 0;
+  return shown_.LoopMode(params_->Index(kSampPlayMode), params_->IsOn(kSampDrumMode), PlayedFrames(),
+                         params_->Normalized(kLoopStart), params_->Normalized(kLoopEnd));
 }
+
+bool SampleView::ShowsLoop() const { return LoopMode() > 0; }
 
 SampleMarker SampleView::MarkerAt(float x) const {
   if (outline_.Empty() || !params_ || ShowsPieces() || LiveChopOn()) return SampleMarker::None;
@@ -372,7 +400,10 @@ SampleMarker SampleView::MarkerAt(float x) const {
   // The start and end first: where a loop marker sits on them, the sample's own edge is the one taken.
   for (const SampleMarker marker :
        {SampleMarker::Start, SampleMarker::End, SampleMarker::LoopStart, SampleMarker::LoopEnd}) {
-    if ((marker == SampleMarker::LoopStart || marker == SampleMarker::LoopEnd) && !ShowsLoop()) continue;
+    // A loop that the zone brings from its file is shown, but not moved.
+    if ((marker == SampleMarker::LoopStart || marker == SampleMarker::LoopEnd) &&
+        (!ShowsLoop() || shown_.HasOwnLoop() || shown_.streamed))
+      continue;
     const float distance = std::abs(MarkerX(marker) - x);
     if (distance < best) {
       best = distance;
@@ -501,6 +532,8 @@ void SampleView::OnMouseDown(const ui::MouseEvent& event) {
 void SampleView::DragMarker(const ui::MouseEvent& event) {
   const ParamId id = kMarkerParams[static_cast<int>(grabbed_)];
   double value = FractionAt(event.pos.x, !event.mods.ctrl);
+  // The start and end count within the part of the sample that the zone plays.
+  if (grabbed_ == SampleMarker::Start || grabbed_ == SampleMarker::End) value = shown_.RangeValueAt(value);
   // The start stays before the end, and the loop inside them.
   const auto at = [this](SampleMarker m) { return params_->Normalized(kMarkerParams[static_cast<int>(m)]); };
   if (grabbed_ == SampleMarker::Start) value = std::min(value, at(SampleMarker::End));
@@ -734,6 +767,7 @@ void SampleView::DrawWave(ui::Canvas& canvas, const ui::Rect& area, double start
         lo = std::min(lo, frames_[f]), hi = std::max(hi, frames_[f]);
     }
     if (!std::isfinite(lo) || !std::isfinite(hi)) lo = hi = 0;
+    lo *= viewGain_, hi *= viewGain_;
     const float x = area.left + c + 0.5f;
     const bool inside = to / n > start && from / n < end;
     canvas.Line({x, mid - std::clamp(hi, -1.0f, 1.0f) * half}, {x, mid - std::clamp(lo, -1.0f, 1.0f) * half + 1},
@@ -764,18 +798,17 @@ void SampleView::Draw(ui::Canvas& canvas) const {
       const bool pieces = ShowsPieces();
       const double start = pieces || !params_ ? 0 : params_->Normalized(kSampStart);
       const double end = pieces || !params_ ? 1 : params_->Normalized(kSampEnd);
-      if (!pieces && params_)
-        canvas.FillRect({MarkerX(SampleMarker::LoopStart), area.top, MarkerX(SampleMarker::LoopEnd), area.bottom},
-                        ui::Rgba(90, 160, 255, 26));
+      if (!pieces && params_) DrawLoop(canvas, area);
       if (pieces && selectedPiece_ >= 0) {
         const auto [first, last] = pieces_[selectedPiece_];
         canvas.FillRect({FrameX(first), area.top, FrameX(last), area.bottom}, ui::Rgba(250, 200, 90, 34));
       }
-      DrawWave(canvas, area, start, end);
+      DrawWave(canvas, area, shown_.RangeFraction(start), shown_.RangeFraction(end));
       if (pieces)
         DrawPieces(canvas, area);
       else
         DrawMarkers(canvas, area);
+      DrawViewGain(canvas, area, pieces);
     }
     if (!loading_ && !LiveChopOn() && !ShowsPieces() && !outline_.Empty()) DrawVoicePlayhead(canvas, area);
     if (!loading_ && !grains_.dots.empty()) DrawGrains(canvas, area);
@@ -941,24 +974,55 @@ void SampleView::DrawMarkers(ui::Canvas& canvas, const ui::Rect& area) const {
     SampleMarker marker;
     ui::Color color;
     const char* name;
-  } markers[] = {{SampleMarker::Start, ui::Rgb(120, 230, 140), "S"},
-                 {SampleMarker::End, ui::Rgb(240, 110, 100), "E"},
-                 {SampleMarker::LoopStart, ui::Rgb(250, 200, 90), "L"},
-                 {SampleMarker::LoopEnd, ui::Rgb(250, 200, 90), "L"}};
+  } markers[] = {{SampleMarker::Start, ui::Rgb(110, 230, 130), "Start"},
+                 {SampleMarker::End, ui::Rgb(250, 160, 70), "End"},
+                 {SampleMarker::LoopStart, ui::Rgb(120, 200, 255), "LpSt"},
+                 {SampleMarker::LoopEnd, ui::Rgb(120, 200, 255), "LpEn"}};
+  const bool loops = ShowsLoop();
   for (const auto& m : markers) {
     const float x = std::round(MarkerX(m.marker)) + 0.5f;
     const bool loop = m.marker == SampleMarker::LoopStart || m.marker == SampleMarker::LoopEnd;
     // Scrolled out of the view, or a loop that does not play.
-    if (x < area.left - 1 || x > area.right + 1 || (loop && !ShowsLoop())) continue;
+    if (x < area.left - 1 || x > area.right + 1 || (loop && !loops)) continue;
     const bool held = grabbed_ == m.marker;
-    canvas.Line({x, area.top}, {x, area.bottom}, m.color, ui::Pen(held ? 2.0f : 1.2f));
-    // Inside the view at either edge.
-    const float tagLeft = std::clamp(x - 5, area.left, area.right - 10);
-    const ui::Rect tag = loop ? ui::Rect{tagLeft, area.bottom - 12, tagLeft + 10, area.bottom}
-                              : ui::Rect{tagLeft, area.top, tagLeft + 10, area.top + 12};
-    canvas.FillRect(tag, m.color.Faded(0.85f));
-    canvas.Text(m.name, tag, {.size = 9, .color = ui::Rgb(20, 20, 24)});
+    canvas.Line({x, area.top}, {x, area.bottom}, m.color.WithAlpha(held ? 110 : 60), ui::Pen(5));
+    canvas.Line({x, area.top}, {x, area.bottom}, m.color, ui::Pen(held ? 3.0f : 2.0f));
+    // The tag lies right of its line, inside the view; the loop's lower than the start's and end's.
+    const float width = 6 * static_cast<float>(std::strlen(m.name)) + 6;
+    const float left = std::min(x + 3, area.right - width), top = area.top + (loop ? kLoopTagDrop : 0);
+    const ui::Rect tag{left, top, left + width, top + kTagHeight};
+    canvas.FillRoundRect(tag, 2, m.color.Faded(0.9f));
+    canvas.Text(m.name, tag, {.size = 10, .color = ui::Rgb(20, 20, 24)});
   }
+}
+
+void SampleView::DrawLoop(ui::Canvas& canvas, const ui::Rect& area) const {
+  const int mode = LoopMode();
+  if (mode <= 0) return;
+  const float from = MarkerX(SampleMarker::LoopStart), to = MarkerX(SampleMarker::LoopEnd);
+  const ui::Rect loop{std::min(from, to), area.top, std::max(from, to), area.bottom - 1};
+  canvas.FillRect(loop, ui::Rgba(90, 160, 255, 26));
+  if (mode != 1 || shown_.streamed || !params_) return;
+  // The crossfade, as a share of the loop, at both of its ends.
+  double share = params_->Normalized(kSampLoopXfade);
+  if (shown_.HasOwnLoop() && shown_.loopCrossfade >= 1)
+    share = std::min(1.0, static_cast<double>(shown_.loopCrossfade) /
+                              static_cast<double>(std::max<std::int64_t>(1, shown_.loopEnd - shown_.loopStart)));
+  if (share <= kLeastShownCrossfade) return;
+  const float band = static_cast<float>(share) * loop.Width() / 2;
+  const ui::Color fade = ui::Rgba(120, 200, 255, 34);
+  canvas.FillRect({loop.left, loop.top, loop.left + band, loop.bottom}, fade);
+  canvas.FillRect({loop.right - band, loop.top, loop.right, loop.bottom}, fade);
+}
+
+void SampleView::DrawViewGain(ui::Canvas& canvas, const ui::Rect& area, bool atTop) const {
+  if (viewGain_ <= kLeastShownViewGain) return;
+  const std::string label = Format("view +%.0f dB", 20 * std::log10(viewGain_));
+  const float width = 6 * static_cast<float>(label.size()) + 10;
+  const float top = atTop ? area.top + 16 : area.bottom - 16;
+  const ui::Rect box{area.right - width - 4, top, area.right - 4, top + 13};
+  canvas.FillRoundRect(box, 3, ui::Rgba(0, 0, 0, 150));
+  canvas.Text(label, box, {.size = 9, .color = Skin(SkinRole::Text, ui::Rgb(200, 210, 230)).Faded(0.8f)});
 }
 
 }  // namespace editor

@@ -11,6 +11,7 @@
 #include "editor/sampler/output_spectrum.h"
 #include "editor/sampler/sample_actions.h"
 #include "editor/sampler/sample_zoom.h"
+#include "editor/sampler/shown_zone.h"
 #include "editor/widgets/widget.h"
 #include "model/grain_display.h"
 #include "model/params/param_ids.h"
@@ -38,6 +39,8 @@ struct SampleOutline {
 
   static SampleOutline Of(const EditedSample& sample);
   bool Empty() const { return frames <= 0 || low.empty(); }
+  /// The largest finite magnitude.
+  float Peak() const;
   /// The extremes of the buckets that cover `from`..`to` (0..1 of the sample).
   std::pair<float, float> Range(double from, double to) const;
 };
@@ -77,7 +80,7 @@ class SampleView : public Widget {
   const SampleOutline& Outline() const { return outline_; }
   std::int64_t Playhead() const { return playhead_; }
   /// The zone whose sample is shown; -1 while the view shows a sliced sample, or nothing.
-  int ShownZone() const { return shownZone_; }
+  int ShownZoneIndex() const { return shownZone_; }
   /// The shown zone plays from disk: the view shows all of it, from an outline that the streaming thread works out.
   bool ShowsStreamedZone() const { return streamed_; }
   /// Where a sampler voice plays, as a fraction of the shown sample; negative while none sounds.
@@ -105,8 +108,12 @@ class SampleView : public Widget {
   float MarkerX(SampleMarker marker) const;
   SampleMarker MarkerAt(float x) const;
   SampleMarker Grabbed() const { return grabbed_; }
-  /// The loop markers show, and take the pointer, only while the play mode loops.
+  /// The loop markers show while the zone loops as it plays now; they take the pointer only when the loop is the
+  /// sampler's own, not one that the zone brings from its file.
   bool ShowsLoop() const;
+  /// The vertical gain of the waveform, which lifts a quiet sample to fill the view.
+  float ViewGain() const { return viewGain_; }
+  const ShownZone& Shown() const { return shown_; }
   /// The pieces view: the sample is sliced and "Samp Slice Mode" is on. A click plays the piece under it.
   bool ShowsPieces() const;
   /// The piece at `x`, -1 for none; the one last clicked (or playing).
@@ -168,6 +175,11 @@ class SampleView : public Widget {
   void FollowGrains(bool audible, bool frameDue);
   /// Takes the streamed zone's outline once the streaming thread has it.
   void ReadStreamOutline();
+  /// The frames that play between the start and end markers.
+  std::pair<double, double> PlayedFrames() const;
+  int LoopMode() const;
+  void DrawLoop(ui::Canvas& canvas, const ui::Rect& area) const;
+  void DrawViewGain(ui::Canvas& canvas, const ui::Rect& area, bool atTop) const;
   /// The fraction of the sample under `x`, snapped to a zero crossing when asked.
   double FractionAt(float x, bool snap = false) const;
   std::int64_t FrameAt(float x) const;
@@ -205,6 +217,8 @@ class SampleView : public Widget {
   /// The zone matrix's choice (zone, list version) that the shown zone last followed.
   std::pair<int, int> seenSelection_{-1, 0};
   int shownZone_ = -1;
+  ShownZone shown_;
+  float viewGain_ = 1;
   /// The zone that the sampler last started, as last seen, and the one the view followed.
   kvnode::SamplerReadouts::ZoneStamp seenStarted_, followed_;
   bool streamed_ = false;

@@ -284,7 +284,10 @@ TEST_F(SamplerPage, ADroppedSampleShowsAndItsMarkersAreDraggedOntoTheirParameter
   editor::SamplePlayControl& modes = *Section().PlayControl(2);
   user.Click(modes.Segment(2).Centre());
   EXPECT_EQ(Synth().Params().GetInt(kSampPlayMode), 2);
-  // The loop's markers show and move only while the sample loops.
+  // The loop's markers show and move only while the sample loops, and inside what plays.
+  host.Set({{kSampStart, 0}, {kSampEnd, 1}, {kLoopEnd, 0.5}});
+  host.Flush();
+  user.Frame();
   EXPECT_FALSE(View().ShowsLoop());
   const float loopEnd = View().MarkerX(SampleMarker::LoopEnd);
   EXPECT_EQ(View().MarkerAt(loopEnd), SampleMarker::None);
@@ -476,7 +479,7 @@ TEST_F(SamplerPage, TheViewFollowsThePlayedZoneUntilOneIsChosenInTheZoneMatrix) 
   host.RenderSeconds(0.05);
   user.Frame(40);
   EXPECT_EQ(View().Outline().frames, 8000);
-  EXPECT_EQ(View().ShownZone(), 0);
+  EXPECT_EQ(View().ShownZoneIndex(), 0);
   // Ten semitones below its root, the zone plays at 0.56 of its rate.
   EXPECT_NEAR(View().VoicePlayhead(), 0.05 * 44100 * std::exp2(-10 / 12.0) / 8000, 0.02);
   host.NoteOff(30);
