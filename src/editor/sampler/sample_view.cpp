@@ -34,6 +34,8 @@ constexpr float kStatusHeight = 16;
 constexpr int kShownKey = 60, kShownVelocity = 95;
 /// The markers' tags, and how much lower the loop's hang; in pixels.
 constexpr float kTagHeight = 12, kLoopTagDrop = 13;
+/// The width the status line leaves for the name of what plays.
+constexpr float kNameWidth = 220;
 /// Below these the crossfade bands and the view's gain are not shown.
 constexpr double kLeastShownCrossfade = 0.01;
 constexpr float kLeastShownViewGain = 1.19f;
@@ -824,9 +826,13 @@ void SampleView::Draw(ui::Canvas& canvas) const {
     if (spectrumOn_ && spectrum_) DrawSpectrum(canvas, area);
     if (zoom_.IsZoomed()) DrawScrollBar(canvas);
   }
-  if (!name_.empty())
-    canvas.Text(name_, {area.left + 110, area.top + 2, area.right - 12, area.top + 16},
-                {.size = 11, .color = note, .align = ui::Align::Right});
+  // The name sits at the right of the status line, clear of the markers' tags.
+  ui::Rect lineBox = status;
+  if (!name_.empty()) {
+    const ui::Rect nameBox{std::max(status.left, status.right - kNameWidth), status.top, status.right, status.bottom};
+    canvas.Text(name_, nameBox, {.size = 11, .color = note, .align = ui::Align::Right});
+    lineBox.right = nameBox.left - 4;
+  }
   std::string line = message_;
   if (line.empty() && pieceDragging_) line = Format("Drop piece #%d on a key...", selectedPiece_ + 1);
   if (line.empty() && ShowsPieces())
@@ -837,7 +843,7 @@ void SampleView::Draw(ui::Canvas& canvas) const {
     canvas.FillRoundRect(box, 3, spectrumOn_ ? ui::Rgb(250, 160, 90) : ui::Rgba(255, 255, 255, 24));
     canvas.Text("FFT", box, {.size = 9, .color = spectrumOn_ ? ui::Rgb(20, 20, 24) : text.Faded(0.7f)});
   }
-  if (!line.empty()) canvas.Text(line, status, {.size = 11, .color = note, .align = ui::Align::Left});
+  if (!line.empty()) canvas.Text(line, lineBox, {.size = 11, .color = note, .align = ui::Align::Left});
 }
 
 void SampleView::DrawLoading(ui::Canvas& canvas, const ui::Rect& area) const {
@@ -976,8 +982,8 @@ void SampleView::DrawMarkers(ui::Canvas& canvas, const ui::Rect& area) const {
     const char* name;
   } markers[] = {{SampleMarker::Start, ui::Rgb(110, 230, 130), "Start"},
                  {SampleMarker::End, ui::Rgb(250, 160, 70), "End"},
-                 {SampleMarker::LoopStart, ui::Rgb(120, 200, 255), "LpSt"},
-                 {SampleMarker::LoopEnd, ui::Rgb(120, 200, 255), "LpEn"}};
+                 {SampleMarker::LoopStart, ui::Rgb(175, 225, 255), "LpSt"},
+                 {SampleMarker::LoopEnd, ui::Rgb(175, 225, 255), "LpEn"}};
   const bool loops = ShowsLoop();
   for (const auto& m : markers) {
     const float x = std::round(MarkerX(m.marker)) + 0.5f;
@@ -991,7 +997,8 @@ void SampleView::DrawMarkers(ui::Canvas& canvas, const ui::Rect& area) const {
     const float width = 6 * static_cast<float>(std::strlen(m.name)) + 6;
     const float left = std::min(x + 3, area.right - width), top = area.top + (loop ? kLoopTagDrop : 0);
     const ui::Rect tag{left, top, left + width, top + kTagHeight};
-    canvas.FillRoundRect(tag, 2, m.color.Faded(0.9f));
+    canvas.FillRoundRect(tag, 2, m.color);
+    canvas.StrokeRoundRect(tag, 2, ui::Rgba(10, 12, 16, 200), ui::Pen(1));
     canvas.Text(m.name, tag, {.size = 10, .color = ui::Rgb(20, 20, 24)});
   }
 }
