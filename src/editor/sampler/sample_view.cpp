@@ -8,6 +8,7 @@
 #include <tuple>
 
 #include "base/number_text.h"
+#include "base/text.h"
 #include "editor/editor_context.h"
 #include "editor/keys/mini_keys.h"
 #include "editor/links/page_links.h"
@@ -15,6 +16,8 @@
 #include "editor/pages/control_tags.h"
 #include "editor/zones/zone_matrix.h"
 #include "editor/zones/zone_selection.h"
+#include "files/audio/audio_file.h"
+#include "files/instruments/instrument_file.h"
 #include "model/engine_readouts.h"
 #include "model/output_monitors.h"
 #include "plugin/instruments/instrument_files.h"
@@ -417,12 +420,22 @@ SampleMarker SampleView::MarkerAt(float x) const {
 
 void SampleView::OpenDroppedFiles(std::span<const std::string> paths) {
   if (!instruments_ || paths.empty()) return;
-  if (paths.size() > 1) {
-    if (instruments_->BuildMultisampleFromFiles({paths.begin(), paths.end()}))
-      ShowMessage("Mapping " + std::to_string(paths.size()) + " files...");
+  // Several audio files make one multisample; otherwise the first file the sampler can load is loaded, and the rest
+  // of what was dropped is left alone.
+  std::vector<std::string> audio;
+  std::string first;
+  for (const std::string& path : paths) {
+    const bool isAudio = HasAudioExtension(path);
+    if (isAudio) audio.push_back(path);
+    if (first.empty() && (isAudio || HasInstrumentExtension(path) || EndsWithIgnoreCase(path, ".kvp"))) first = path;
+  }
+  if (audio.size() > 1) {
+    if (instruments_->BuildMultisampleFromFiles(audio)) ShowMessage(Format("Mapping %zu files...", audio.size()));
     return;
   }
-  ShowMessage(instruments_->StartInstrumentLoad(paths.front()) ? "Loading..." : "Another load is under way");
+  if (!audio.empty()) first = audio.front();
+  if (first.empty()) return;
+  ShowMessage(instruments_->StartInstrumentLoad(first) ? "Loading..." : "Another load is under way");
 }
 
 void SampleView::OnDrop(std::span<const std::string> paths, ui::Point) { OpenDroppedFiles(paths); }

@@ -459,6 +459,20 @@ TEST_F(SamplerPage, PlaysEachKindOfInstrumentDroppedOnTheView) {
   }
 }
 
+TEST_F(SamplerPage, ADropLoadsTheFileTheSamplerCanPlayAndLeavesTheRest) {
+  const std::string text = folder.Write("notes.txt", "not a sound");
+  user.Drop({text}, View().Bounds().Centre());
+  Settle();
+  EXPECT_EQ(View().Message(), "");
+  EXPECT_TRUE(Synth().Engine().Inputs().sampler.Snapshot()->zones.empty());
+  // Upper-case letters count as lower case.
+  const std::string loud = folder / "LOOP.WAV";
+  ASSERT_TRUE(WriteWavFile(loud, Loop(), WavDepth::Int16));
+  user.Drop({text, loud}, View().Bounds().Centre());
+  Settle();
+  EXPECT_EQ(View().Outline().frames, 97020);
+}
+
 TEST_F(SamplerPage, TheViewFollowsThePlayedZoneUntilOneIsChosenInTheZoneMatrix) {
   for (const auto& [name, frames] : {std::pair{"low.wav", 8000}, std::pair{"high.wav", 6000}}) {
     DecodedAudio tone;
