@@ -33,8 +33,6 @@ namespace {
 
 constexpr std::array<ParamId, 4> kMarkerParams{kSampStart, kSampEnd, kLoopStart, kLoopEnd};
 constexpr float kStatusHeight = 16;
-/// The note whose zone an instrument shows.
-constexpr int kShownKey = 60, kShownVelocity = 95;
 /// The markers' tags, and how much lower the loop's hang; in pixels.
 constexpr float kTagHeight = 12, kLoopTagDrop = 13;
 /// The width the status line leaves for the name of what plays.
@@ -139,7 +137,7 @@ std::optional<EditedSample> SampleView::ShownZoneSample() {
   if (set->zones.empty()) return std::nullopt;
   int found = Context().State<ZoneSelection>().Valid(editing_);
   if (found < 0 && followed_.listVersion == zones.ListVersion()) found = followed_.zone;
-  if (found < 0 || found >= std::ssize(set->zones)) found = zones.FindZoneForNote(kShownKey, kShownVelocity);
+  if (found < 0 || found >= std::ssize(set->zones)) found = PickDisplayZone(set->zones, zones.MatchingNow(*set));
   shownZone_ = found >= 0 && found < std::ssize(set->zones) ? found : 0;
   const kvnode::Zone& zone = set->zones[shownZone_];
   if (zone.IsStreamed()) {
@@ -217,6 +215,7 @@ void SampleView::Tick() {
       std::exchange(seenSelection_, {chosen.zone, chosen.version}) != std::pair{chosen.zone, chosen.version})
     ZonesChanged();
   FollowPlayedZone();
+  FollowKeySwitch();
   // Everything that moves with the sound shares one pace.
   std::optional<bool> due;
   const auto frameDue = [&] {
@@ -293,6 +292,16 @@ void SampleView::FollowPlayedZone() {
     return;
   followed_ = started;
   ZonesChanged();
+}
+
+void SampleView::FollowKeySwitch() {
+  const EngineReadouts* engine = Context().Links().engine;
+  if (!engine || !editing_ || editing_->Zones().IsBusy()) return;
+  // Another articulation plays other zones: the view picks one of them, unless the user chose one.
+  const int played = engine->sampler.lastKeySwitch;
+  if (std::exchange(seenKeySwitch_, played) == played) return;
+  followed_ = {};
+  if (Context().State<ZoneSelection>().Valid(editing_) < 0) ZonesChanged();
 }
 
 void SampleView::FollowVoices(bool frameDue) {

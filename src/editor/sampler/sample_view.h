@@ -171,6 +171,7 @@ class SampleView : public Widget {
   void DrawGrains(ui::Canvas& canvas, const ui::Rect& area) const;
   /// Shows the zone that the sampler last started, unless the user chose one or holds a marker.
   void FollowPlayedZone();
+  void FollowKeySwitch();
   void FollowVoices(bool frameDue);
   void FollowGrains(bool audible, bool frameDue);
   /// Takes the streamed zone's outline once the streaming thread has it.
@@ -221,6 +222,7 @@ class SampleView : public Widget {
   float viewGain_ = 1;
   /// The zone that the sampler last started, as last seen, and the one the view followed.
   kvnode::SamplerReadouts::ZoneStamp seenStarted_, followed_;
+  int seenKeySwitch_ = -1;
   bool streamed_ = false;
   std::int64_t overviewSince_ = -1, nextOverviewPoll_ = 0;  ///< -1: not waiting for an outline.
   double voicePlayhead_ = -1;

@@ -94,6 +94,28 @@ int ShownZone::LoopMode(int playMode, bool drumMode, std::pair<double, double> p
   return mode;
 }
 
+int PickDisplayZone(std::span<const kvnode::Zone> zones, const std::vector<bool>& playable) {
+  constexpr int kMiddleKey = 60;
+  constexpr float kFirmTouch = 0.75f, kVelocityWeight = 24;
+  int best = -1, first = -1;
+  float bestScore = 1e9f;
+  for (int i = 0; i < std::ssize(zones) && i < std::ssize(playable); ++i) {
+    if (!playable[i]) continue;
+    if (first < 0) first = i;
+    const kvnode::Zone& zone = zones[i];
+    if (zone.trigger == kvnode::ZoneTrigger::Release) continue;
+    const int keys = zone.lowKey > kMiddleKey     ? zone.lowKey - kMiddleKey
+                     : zone.highKey >= kMiddleKey ? 0
+                                                  : kMiddleKey - zone.highKey;
+    const float touch = zone.velLow > kFirmTouch     ? zone.velLow - kFirmTouch
+                        : zone.velHigh <= kFirmTouch ? kFirmTouch - zone.velHigh
+                                                     : 0;
+    const float score = kVelocityWeight * touch + static_cast<float>(keys);
+    if (score < bestScore) best = i, bestScore = score;
+  }
+  return best >= 0 ? best : std::max(first, 0);
+}
+
 float ViewGainForPeak(float peak) {
   if (!std::isfinite(peak) || peak < kSilentPeak) return 1;
   return std::clamp(kFilledHeight / peak, 1.0f, kMostViewGain);

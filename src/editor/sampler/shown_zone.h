@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <utility>
+#include <vector>
 
 namespace kvnode {
 struct Zone;
@@ -41,6 +43,11 @@ struct ShownZone {
   int LoopMode(int playMode, bool drumMode, std::pair<double, double> played, double loopStartValue,
                double loopEndValue) const;
 };
+
+/// The zone that an instrument shows until one is played or chosen: among those that may play now
+/// (`playable[i]`), the one nearest to middle C at a firm touch, a release zone never; the first that may play when
+/// none is near, else 0.
+int PickDisplayZone(std::span<const kvnode::Zone> zones, const std::vector<bool>& playable);
 
 /// The vertical gain that makes a sample whose loudest value is `peak` fill most of the view: 1 to 16.
 float ViewGainForPeak(float peak);

@@ -522,6 +522,25 @@ TEST_F(SamplerPage, TheViewFollowsThePlayedZoneUntilOneIsChosenInTheZoneMatrix) 
   user.Screenshot("sampler-zone-chosen");
 }
 
+TEST_F(SamplerPage, AKeySwitchShowsAZoneOfTheArticulationItChose) {
+  for (const auto& [name, frames] : {std::pair{"long.wav", 8000}, std::pair{"short.wav", 6000}}) {
+    DecodedAudio tone;
+    tone.sampleRate = 44100;
+    for (int i = 0; i < frames; ++i) tone.left.push_back(0.5f * std::sin(i * 0.05f));
+    ASSERT_TRUE(WriteWavFile(folder / name, tone, WavDepth::Int16));
+  }
+  user.Drop({folder.Write("switched.sfz",
+                          "<group> sw_lokey=24 sw_hikey=25 sw_default=24\n"
+                          "<region> sw_last=24 sample=long.wav lokey=48 hikey=72\n"
+                          "<region> sw_last=25 sample=short.wav lokey=48 hikey=72\n")},
+            View().Bounds().Centre());
+  Settle();
+  EXPECT_EQ(View().Outline().frames, 8000);
+  host.Play(25, 0.05);
+  user.Frame();
+  EXPECT_EQ(View().Outline().frames, 6000);
+}
+
 TEST_F(SamplerPage, AZoneStreamedFromDiskShowsWholeOnceItsOutlineIsRead) {
   DecodedAudio tone;
   tone.sampleRate = 44100;

@@ -89,4 +89,26 @@ TEST(ShownZone, AQuietSampleIsLiftedToFillTheView) {
   EXPECT_FLOAT_EQ(editor::ViewGainForPeak(NAN), 1);
 }
 
+TEST(PickDisplayZone, TakesThePlayableZoneNearestToMiddleCAtAFirmTouch) {
+  const auto zone = [](int low, int high, float velLow = 0, float velHigh = 1, bool release = false) {
+    kvnode::Zone z;
+    z.lowKey = low, z.highKey = high, z.velLow = velLow, z.velHigh = velHigh;
+    if (release) z.trigger = kvnode::ZoneTrigger::Release;
+    return z;
+  };
+  const std::vector<kvnode::Zone> zones = {zone(0, 40),           zone(50, 70, 0, 0.5f),
+                                           zone(62, 70),          zone(55, 65, 0, 1, true),
+                                           zone(58, 61, 0.5f, 1), zone(58, 61, 0.5f, 1)};
+  const std::vector<bool> all(zones.size(), true);
+  // Keys 58..61 at 0.5..1 score 0; the earlier of two equal ones wins.
+  EXPECT_EQ(editor::PickDisplayZone(zones, all), 4);
+  // Without them: 62..70 is 2 keys away, 50..70 at 0..0.5 is 24 x 0.25 = 6 away; a release zone never wins.
+  EXPECT_EQ(editor::PickDisplayZone(zones, {true, true, true, true, false, false}), 2);
+  EXPECT_EQ(editor::PickDisplayZone(zones, {true, true, false, true, false, false}), 1);
+  // Only a release zone may play: the first that may play. None: 0, even for no zones at all.
+  EXPECT_EQ(editor::PickDisplayZone(zones, {false, false, false, true, false, false}), 3);
+  EXPECT_EQ(editor::PickDisplayZone(zones, std::vector<bool>(zones.size(), false)), 0);
+  EXPECT_EQ(editor::PickDisplayZone({}, {}), 0);
+}
+
 }  // namespace
