@@ -44,6 +44,16 @@ constexpr float kLeastShownViewGain = 1.19f;
 constexpr float kTrailWidth = 26;
 constexpr const char* kNoteNames[] = {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};
 
+/// The value between the frames at fractional frame `at`, on the Catmull-Rom curve through the four around it.
+float CatmullRomAt(const std::vector<float>& frames, double at) {
+  const auto count = std::ssize(frames);
+  const auto frame = [&](std::int64_t i) { return frames[std::clamp<std::int64_t>(i, 0, count - 1)]; };
+  const auto i = static_cast<std::int64_t>(std::floor(at));
+  const auto t = static_cast<float>(at - static_cast<double>(i));
+  const float p0 = frame(i - 1), p1 = frame(i), p2 = frame(i + 1), p3 = frame(i + 2);
+  return p1 + 0.5f * t * (p2 - p0 + t * (2 * p0 - 5 * p1 + 4 * p2 - p3 + t * (3 * (p1 - p2) + p3 - p0)));
+}
+
 }  // namespace
 
 SampleOutline SampleOutline::Of(const EditedSample& sample) {
@@ -779,6 +789,7 @@ void SampleView::DrawWave(ui::Canvas& canvas, const ui::Rect& area, double start
   // Far out the outline is fine enough; close in the frames themselves are drawn.
   const bool fromOutline = perColumn * SampleOutline::kBuckets >= outline_.frames || frames_.empty();
   const double n = static_cast<double>(outline_.frames);
+  if (perColumn < 2 && !frames_.empty()) return DrawCloseWave(canvas, area, start, end);
   for (int c = 0; c < columns; ++c) {
     const double from = first + c * perColumn, to = first + (c + 1) * perColumn;
     float lo = 0, hi = 0;
@@ -797,6 +808,36 @@ void SampleView::DrawWave(ui::Canvas& canvas, const ui::Rect& area, double start
     canvas.Line({x, mid - std::clamp(hi, -1.0f, 1.0f) * half}, {x, mid - std::clamp(lo, -1.0f, 1.0f) * half + 1},
                 inside ? played : muted);
   }
+}
+
+// Close in, the frames are joined by a line through the middle of each column, with a soft glow under it.
+void SampleView::DrawCloseWave(ui::Canvas& canvas, const ui::Rect& area, double start, double end) const {
+  const float mid = (area.top + area.bottom) / 2, half = area.Height() / 2 - 2;
+  const ui::Color played = ui::Rgb(110, 200, 240), muted = ui::Rgb(70, 90, 110);
+  const int columns = std::max(1, static_cast<int>(area.Width()));
+  const auto [first, last] = zoom_.Frames(outline_.frames);
+  const double perColumn = static_cast<double>(last - first) / columns, n = static_cast<double>(outline_.frames);
+  std::vector<ui::Point> run;
+  bool runInside = false;
+  const auto finish = [&] {
+    const ui::Color colour = runInside ? played : muted;
+    for (const auto& [width, alpha] : {std::pair{3.2f, 50}, std::pair{1.8f, 140}, std::pair{1.2f, 255}})
+      canvas.Polyline(run, colour.WithAlpha(alpha), ui::Pen(width));
+  };
+  for (int c = 0; c < columns; ++c) {
+    const double at = first + (c + 0.5) * perColumn;
+    float value = CatmullRomAt(frames_, at - 0.5) * viewGain_;
+    if (!std::isfinite(value)) value = 0;
+    const bool inside = at / n >= start && at / n <= end;
+    const ui::Point point{area.left + c + 0.5f, mid - std::clamp(value, -1.0f, 1.0f) * half};
+    if (!run.empty() && inside != runInside) {
+      finish();
+      run.erase(run.begin(), run.end() - 1);
+    }
+    runInside = inside;
+    run.push_back(point);
+  }
+  if (run.size() > 1) finish();
 }
 
 void SampleView::Draw(ui::Canvas& canvas) const {

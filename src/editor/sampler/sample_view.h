@@ -161,6 +161,7 @@ class SampleView : public Widget {
   /// in the zone matrix, else the one that middle C plays at a firm touch.
   std::optional<EditedSample> ShownZoneSample();
   void DrawWave(ui::Canvas& canvas, const ui::Rect& area, double start, double end) const;
+  void DrawCloseWave(ui::Canvas& canvas, const ui::Rect& area, double start, double end) const;
   void DrawPieces(ui::Canvas& canvas, const ui::Rect& area) const;
   void DrawMarkers(ui::Canvas& canvas, const ui::Rect& area) const;
   void DrawLiveChop(ui::Canvas& canvas, const ui::Rect& area) const;

@@ -258,6 +258,10 @@ TEST_F(SamplerPage, ADroppedSampleShowsAndItsMarkersAreDraggedOntoTheirParameter
   const ui::Rect bounds = View().Bounds();
   user.Drag({bounds.left + 10, bounds.bottom - 4 - 16 - 3}, {bounds.right - 5, bounds.bottom - 4 - 16 - 3});
   EXPECT_NEAR(View().Zoom().scroll, 1 - 1 / 3.0, 1e-6);
+  // All the way in, a few frames span the view, joined by a line.
+  for (int turn = 0; turn < 20; ++turn) user.Wheel({at, y}, 1);
+  EXPECT_EQ(View().Zoom().zoom, editor::SampleZoom::kMostZoom);
+  user.Screenshot("sampler-close-wave");
   Tool("Fit");
   EXPECT_EQ(View().Zoom().zoom, 1);
   EXPECT_EQ(View().Zoom().scroll, 0);
