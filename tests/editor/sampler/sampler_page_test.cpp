@@ -156,6 +156,15 @@ class SamplerPage : public test::LibraryFixture {
     host.Context().FireTimers();
     user.Frame();
   }
+  /// Two tones told apart by their lengths: 8000 and 6000 frames.
+  void WriteTones(const std::string& first, const std::string& second) {
+    for (const auto& [name, frames] : {std::pair{first, 8000}, std::pair{second, 6000}}) {
+      DecodedAudio tone;
+      tone.sampleRate = 44100;
+      for (int i = 0; i < frames; ++i) tone.left.push_back(0.5f * std::sin(i * 0.05f));
+      ASSERT_TRUE(WriteWavFile(folder / name, tone, WavDepth::Int16));
+    }
+  }
   /// Draws until the view has the outline of what it shows, which the streaming thread reads for a streamed zone.
   void WaitForOutline() {
     for (int i = 0; i < 400 && View().Outline().Empty(); ++i) {
@@ -478,12 +487,7 @@ TEST_F(SamplerPage, ADropLoadsTheFileTheSamplerCanPlayAndLeavesTheRest) {
 }
 
 TEST_F(SamplerPage, TheViewFollowsThePlayedZoneUntilOneIsChosenInTheZoneMatrix) {
-  for (const auto& [name, frames] : {std::pair{"low.wav", 8000}, std::pair{"high.wav", 6000}}) {
-    DecodedAudio tone;
-    tone.sampleRate = 44100;
-    for (int i = 0; i < frames; ++i) tone.left.push_back(0.5f * std::sin(i * 0.05f));
-    ASSERT_TRUE(WriteWavFile(folder / name, tone, WavDepth::Int16));
-  }
+  WriteTones("low.wav", "high.wav");
   user.Drop({folder.Write("two.sfz",
                           "<region> sample=low.wav lokey=0 hikey=59 pitch_keycenter=40\n"
                           "<region> sample=high.wav lokey=60 hikey=127 pitch_keycenter=60\n")},
@@ -527,12 +531,7 @@ TEST_F(SamplerPage, TheViewFollowsThePlayedZoneUntilOneIsChosenInTheZoneMatrix) 
 }
 
 TEST_F(SamplerPage, AKeySwitchShowsAZoneOfTheArticulationItChose) {
-  for (const auto& [name, frames] : {std::pair{"long.wav", 8000}, std::pair{"short.wav", 6000}}) {
-    DecodedAudio tone;
-    tone.sampleRate = 44100;
-    for (int i = 0; i < frames; ++i) tone.left.push_back(0.5f * std::sin(i * 0.05f));
-    ASSERT_TRUE(WriteWavFile(folder / name, tone, WavDepth::Int16));
-  }
+  WriteTones("long.wav", "short.wav");
   user.Drop({folder.Write("switched.sfz",
                           "<group> sw_lokey=24 sw_hikey=25 sw_default=24\n"
                           "<region> sw_last=24 sample=long.wav lokey=48 hikey=72\n"
