@@ -530,6 +530,29 @@ TEST_F(SamplerPage, TheViewFollowsThePlayedZoneUntilOneIsChosenInTheZoneMatrix) 
   user.Screenshot("sampler-zone-chosen");
 }
 
+TEST_F(SamplerPage, TheViewRestsWhileNothingSoundsAndFollowsTheVoiceWhileItPlays) {
+  editor->Context().Links().quality.loadPercent = [] { return 2.0f; };  // the header's reading holds still
+  user.Drop({WriteLoop()}, View().Bounds().Centre());
+  Settle();
+  user.Frame(editor::SampleView::kMessageMs + 500);
+  const auto repaints = [&](int frames) {
+    user.TakeRepaint();
+    int count = 0;
+    for (int i = 0; i < frames; ++i) {
+      host.RenderSeconds(0.033);
+      user.Frame(33);
+      count += user.TakeRepaint();
+    }
+    return count;
+  };
+  repaints(30);
+  EXPECT_EQ(repaints(30), 0) << "a window at rest";
+  host.NoteOn(60);
+  EXPECT_GT(repaints(30), 20) << "the playhead moves";
+  EXPECT_GT(View().VoicePlayhead(), 0);
+  host.NoteOff(60);
+}
+
 TEST_F(SamplerPage, AKeySwitchShowsAZoneOfTheArticulationItChose) {
   WriteTones("long.wav", "short.wav");
   user.Drop({folder.Write("switched.sfz",
