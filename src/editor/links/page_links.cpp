@@ -134,7 +134,8 @@ PageLinks LinksTo(Ostralune& synth, ParamEdits& params, LiveValues& live, kvmodd
       .paramCascade = &synth.Reactions().CascadeSuppression(),
       .chakraTones = {.enabled = [&synth](int tone) { return synth.GetPerformance().Pads().ChakraToneEnabled(tone); },
                       .set = [&synth](int tone, bool on) { synth.GetPerformance().Pads().SetChakraTone(tone, on); }},
-      .oscGrains = [&synth](int osc) { return synth.Engine().CollectOscGrains(osc); }};
+      .oscGrains = [&synth](int osc) { return synth.Engine().CollectOscGrains(osc); },
+      .samplerGrains = [&synth] { return synth.Engine().CollectSamplerGrains(); }};
 }
 
 }  // namespace editor

@@ -196,6 +196,8 @@ struct PageLinks {
   } chakraTones;
   /// The grains that an oscillator's granular playback sounds now, gathered over all voices. Any thread.
   std::function<GrainDots(int osc)> oscGrains;
+  /// The grains that the sampler's own voices sound now. Any thread.
+  std::function<GrainDots()> samplerGrains;
 };
 
 /// Holds back the follow-up changes of the user's edits for as long as it lives; nothing without an instrument.

@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
+#include <numbers>
 #include <tuple>
 
 #include "base/number_text.h"
+#include "base/text.h"
 #include "editor/editor_context.h"
 #include "editor/keys/mini_keys.h"
 #include "editor/links/page_links.h"
@@ -13,6 +16,8 @@
 #include "editor/pages/control_tags.h"
 #include "editor/zones/zone_matrix.h"
 #include "editor/zones/zone_selection.h"
+#include "files/audio/audio_file.h"
+#include "files/instruments/instrument_file.h"
 #include "model/engine_readouts.h"
 #include "model/output_monitors.h"
 #include "plugin/instruments/instrument_files.h"
@@ -28,11 +33,26 @@ namespace {
 
 constexpr std::array<ParamId, 4> kMarkerParams{kSampStart, kSampEnd, kLoopStart, kLoopEnd};
 constexpr float kStatusHeight = 16;
-/// The note whose zone an instrument shows.
-constexpr int kShownKey = 60, kShownVelocity = 95;
-/// The values of "Samp Play Mode" that loop.
-constexpr int kPlayLoop = 1, kPlayLoopReverse = 4, kPlayLoopForwardReverse = 5;
+/// The markers' tags, and how much lower the loop's hang; in pixels.
+constexpr float kTagHeight = 12, kLoopTagDrop = 13;
+/// The width the status line leaves for the name of what plays.
+constexpr float kNameWidth = 220;
+/// Below these the crossfade bands and the view's gain are not shown.
+constexpr double kLeastShownCrossfade = 0.01;
+constexpr float kLeastShownViewGain = 1.19f;
+/// The brighter stretch behind a sampler voice's playhead, in pixels.
+constexpr float kTrailWidth = 26;
 constexpr const char* kNoteNames[] = {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};
+
+/// The value between the frames at fractional frame `at`, on the Catmull-Rom curve through the four around it.
+float CatmullRomAt(const std::vector<float>& frames, double at) {
+  const auto count = std::ssize(frames);
+  const auto frame = [&](std::int64_t i) { return frames[std::clamp<std::int64_t>(i, 0, count - 1)]; };
+  const auto i = static_cast<std::int64_t>(std::floor(at));
+  const auto t = static_cast<float>(at - static_cast<double>(i));
+  const float p0 = frame(i - 1), p1 = frame(i), p2 = frame(i + 1), p3 = frame(i + 2);
+  return p1 + 0.5f * t * (p2 - p0 + t * (2 * p0 - 5 * p1 + 4 * p2 - p3 + t * (3 * (p1 - p2) + p3 - p0)));
+}
 
 }  // namespace
 
@@ -61,6 +81,14 @@ SampleOutline SampleOutline::Of(const EditedSample& sample) {
   return outline;
 }
 
+float SampleOutline::Peak() const {
+  float peak = 0;
+  for (std::size_t b = 0; b < low.size(); ++b)
+    for (const float value : {low[b], high[b]})
+      if (std::isfinite(value)) peak = std::max(peak, std::abs(value));
+  return peak;
+}
+
 std::pair<float, float> SampleOutline::Range(double from, double to) const {
   if (Empty()) return {0, 0};
   const int count = static_cast<int>(low.size());
@@ -87,28 +115,65 @@ SampleView::SampleView(EditorContext& context, ParamEdits* params, SamplerEditin
 void SampleView::ZonesChanged() {
   outline_ = {};
   frames_.clear();
+  shownZone_ = -1;
+  streamed_ = false;
+  overviewSince_ = -1;
   ReadPieces();
-  std::optional<EditedSample> sample = editing_ ? editing_->Slices().SourceSample() : std::nullopt;
+  // A sample of its own that is not sliced is the sampler's one zone, unless that zone plays from disk.
+  const auto set = editing_ ? editing_->Zones().ZoneSnapshot() : nullptr;
+  const bool single = set && set->zones.size() == 1 && pieces_.empty();
+  std::optional<EditedSample> sample =
+      editing_ && !(single && set->zones[0].IsStreamed()) ? editing_->Slices().SourceSample() : std::nullopt;
+  if (sample && single) shownZone_ = 0;
   if (!sample) sample = ShownZoneSample();
   if (sample) {
     outline_ = SampleOutline::Of(*sample);
     frames_ = std::move(sample->left);
   }
-  if (outline_.Empty()) zoom_ = {};
+  shown_ = ShownZone::Whole(outline_.frames);
+  if (const auto zones = editing_ ? editing_->Zones().ZoneSnapshot() : nullptr;
+      zones && shownZone_ >= 0 && shownZone_ < std::ssize(zones->zones))
+    shown_ = ShownZone::Of(zones->zones[shownZone_]);
+  viewGain_ = ViewGainForPeak(outline_.Peak());
+  if (outline_.Empty() || streamed_) zoom_ = {};
+  if (streamed_) ReadStreamOutline();
   SetDirty();
 }
 
 std::optional<EditedSample> SampleView::ShownZoneSample() {
   if (!editing_) return std::nullopt;
-  // One that streams from disk is not read here.
   ZoneEditor& zones = editing_->Zones();
   const auto set = zones.ZoneSnapshot();
   if (set->zones.empty()) return std::nullopt;
-  const int picked = Context().State<ZoneSelection>().Valid(editing_);
-  const int found = picked >= 0 ? picked : zones.FindZoneForNote(kShownKey, kShownVelocity);
-  const kvnode::Zone& zone = set->zones[found >= 0 && found < std::ssize(set->zones) ? found : 0];
-  if (!zone.sample || zone.IsStreamed()) return std::nullopt;
+  int found = Context().State<ZoneSelection>().Valid(editing_);
+  if (found < 0 && followed_.listVersion == zones.ListVersion()) found = followed_.zone;
+  if (found < 0 || found >= std::ssize(set->zones)) found = PickDisplayZone(set->zones, zones.MatchingNow(*set));
+  shownZone_ = found >= 0 && found < std::ssize(set->zones) ? found : 0;
+  const kvnode::Zone& zone = set->zones[shownZone_];
+  if (zone.IsStreamed()) {
+    // The streaming thread reads the file for its outline; the view waits for it.
+    streamed_ = zones.RequestStreamOverview(shownZone_, SampleOutline::kBuckets, 0, zone.FrameCount());
+    overviewSince_ = streamed_ ? Context().GetScene().NowMs() : -1;
+    return std::nullopt;
+  }
+  if (!zone.sample) return std::nullopt;
   return WholeSampleOf(zone);
+}
+
+void SampleView::ReadStreamOutline() {
+  std::vector<float> low, high;
+  std::int64_t length = 0, first = 0, end = 0;
+  if (!editing_->Zones().ReadStreamOverview(shownZone_, low, high, length, first, end)) return;
+  if (low.empty() || low.size() != high.size() || length <= 0 || end <= first) return;
+  // What could not be read of the file is flat.
+  for (std::size_t i = 0; i < low.size(); ++i)
+    if (!std::isfinite(low[i]) || !std::isfinite(high[i]) || low[i] > high[i]) low[i] = high[i] = 0;
+  outline_.low = std::move(low);
+  outline_.high = std::move(high);
+  outline_.frames = length;
+  viewGain_ = ViewGainForPeak(outline_.Peak());
+  overviewSince_ = -1;
+  SetDirty();
 }
 
 void SampleView::ReadPieces() {
@@ -146,6 +211,8 @@ void SampleView::SelectPiece(int piece) {
 }
 
 void SampleView::ZoomBy(double factor) {
+  // A streamed zone is shown whole.
+  if (streamed_) return;
   zoom_.ZoomBy(factor);
   SetDirty();
 }
@@ -157,6 +224,23 @@ void SampleView::Tick() {
   if (const ZoneSelection& chosen = Context().State<ZoneSelection>();
       std::exchange(seenSelection_, {chosen.zone, chosen.version}) != std::pair{chosen.zone, chosen.version})
     ZonesChanged();
+  FollowPlayedZone();
+  FollowKeySwitch();
+  // Everything that moves with the sound shares one pace.
+  std::optional<bool> due;
+  const auto frameDue = [&] {
+    if (!due) due = Context().RedrawDue(*this, kPlayheadMs);
+    return *due;
+  };
+  const bool audible = Context().Live().EngineAudible();
+  FollowVoices(audible && frameDue());
+  FollowGrains(audible, audible && frameDue());
+  if (overviewSince_ >= 0 && Context().GetScene().NowMs() >= nextOverviewPoll_) {
+    const std::int64_t now = Context().GetScene().NowMs();
+    // Eagerly at first; after a long wait, only while the instrument sounds.
+    if (now - overviewSince_ < kOverviewWaitMs || audible) ReadStreamOutline();
+    nextOverviewPoll_ = now + kOverviewPollMs;
+  }
   // While a load replaces the zones, the bar runs at a slow pace.
   const bool loading = editing_ && editing_->Zones().IsBusy();
   if (loading != loading_ || (loading && Context().RedrawDue(*this, kLoadingMs))) {
@@ -176,9 +260,9 @@ void SampleView::Tick() {
     chopSignature_ = -1;
     SetDirty();
   }
-  // The spectrum moves at the pace of live displays, and only while something sounds.
-  if (spectrumOn_ && Context().Links().output && Context().Live().EngineAudible() &&
-      Context().RedrawDue(*this, kPlayheadMs)) {
+  // The spectrum moves at the pace of live displays, and only while something sounds: the instrument, or the
+  // preview, which plays past the engine.
+  if (spectrumOn_ && Context().Links().output && (audible || playhead_ >= 0) && frameDue()) {
     const EngineReadouts* engine = Context().Links().engine;
     spectrum_->Update(Context().Links().output->capture, engine ? static_cast<double>(engine->sampleRate) : 48000);
     SetDirty();
@@ -189,7 +273,7 @@ void SampleView::Tick() {
     quietTicks_ = playing < 0 ? quietTicks_ + 1 : 0;
     if (quietTicks_ > kQuietTicks) followPlayhead_ = false;
     // The line moves at the pace of live displays; it goes at once when the sound stops.
-    if (playing != playhead_ && (playing < 0 || Context().RedrawDue(*this, kPlayheadMs))) {
+    if (playing != playhead_ && (playing < 0 || frameDue())) {
       playhead_ = playing;
       SetDirty();
     }
@@ -199,6 +283,77 @@ void SampleView::Tick() {
     message_.clear();
     SetDirty();
   }
+}
+
+void SampleView::FollowPlayedZone() {
+  const EngineReadouts* engine = Context().Links().engine;
+  if (!engine || !editing_) return;
+  const kvnode::SamplerReadouts::ZoneStamp started = engine->sampler.lastStartedZone;
+  if (std::exchange(seenStarted_, started) == started) return;
+  // A choice of the user's, a held marker, or a sliced sample of its own keep the view where it is.
+  if (grabbed_ != SampleMarker::None || Context().State<ZoneSelection>().Valid(editing_) >= 0 || !pieces_.empty())
+    return;
+  ZoneEditor& zones = editing_->Zones();
+  if (started.zone < 0 || started.zone == shownZone_ || started.listVersion != zones.ListVersion() || zones.IsBusy())
+    return;
+  const auto set = zones.ZoneSnapshot();
+  if (started.zone >= std::ssize(set->zones) || !set->zones[started.zone].controllerConditions.empty() ||
+      !zones.ZoneMatchesNow(started.zone))
+    return;
+  followed_ = started;
+  ZonesChanged();
+}
+
+void SampleView::FollowKeySwitch() {
+  const EngineReadouts* engine = Context().Links().engine;
+  if (!engine || !editing_ || editing_->Zones().IsBusy()) return;
+  // Another articulation plays other zones: the view picks one of them, unless the user chose one.
+  const int played = engine->sampler.lastKeySwitch;
+  if (std::exchange(seenKeySwitch_, played) == played) return;
+  followed_ = {};
+  if (Context().State<ZoneSelection>().Valid(editing_) < 0) ZonesChanged();
+}
+
+void SampleView::FollowVoices(bool frameDue) {
+  const EngineReadouts* engine = Context().Links().engine;
+  if (!engine || !editing_) return;
+  // The latest voice of the shown zone; else the latest of any, against its own zone's length.
+  int voice = -1;
+  for (int i = kvnode::kSamplerVoices - 1; i >= 0 && voice < 0; --i)
+    if (engine->sampler.voices[i].zone == shownZone_ && shownZone_ >= 0) voice = i;
+  for (int i = kvnode::kSamplerVoices - 1; i >= 0 && voice < 0; --i)
+    if (engine->sampler.voices[i].zone >= 0) voice = i;
+  double at = -1;
+  if (voice >= 0) {
+    const int zone = engine->sampler.voices[voice].zone;
+    const auto set = editing_->Zones().ZoneSnapshot();
+    const std::int64_t frames = zone < std::ssize(set->zones) ? set->zones[zone].FrameCount() : 0;
+    if (frames > 0)
+      at = std::clamp(engine->sampler.voices[voice].position.Get() / static_cast<double>(frames), 0.0, 1.0);
+  }
+  // It goes at once when the sound stops.
+  if (at == voicePlayhead_ || (at >= 0 && !frameDue)) return;
+  if (at >= 0 && voicePlayhead_ >= 0) voicesForward_ = at >= voicePlayhead_;
+  voicePlayhead_ = at;
+  SetDirty();
+}
+
+void SampleView::FollowGrains(bool audible, bool frameDue) {
+  const PageLinks& links = Context().Links();
+  const int bound = params_ ? params_->Index(kSampGranularOsc) : 0;
+  GrainDots grains;
+  int osc = 0;
+  if (bound > 0 && frameDue) {
+    if (links.samplerGrains) grains = links.samplerGrains();
+    if (grains.dots.empty() && links.oscGrains) grains = links.oscGrains(bound - 1), osc = bound;
+  } else if (bound > 0 && audible) {
+    // Moved at the pace of live displays; they go at once when the sound stops.
+    return;
+  }
+  if (grains.version == grains_.version && grains.dots.size() == grains_.dots.size()) return;
+  grains_ = grains;
+  grainsOsc_ = osc;
+  SetDirty();
 }
 
 ui::Rect SampleView::WaveArea() const {
@@ -240,17 +395,27 @@ float SampleView::FrameX(double frame) const {
   return area.left + static_cast<float>((frame - first) / std::max<double>(1, last - first)) * area.Width();
 }
 
+std::pair<double, double> SampleView::PlayedFrames() const {
+  return shown_.PlayedFrames(params_ ? params_->Normalized(kSampStart) : 0,
+                             params_ ? params_->Normalized(kSampEnd) : 1);
+}
+
 float SampleView::MarkerX(SampleMarker marker) const {
   const ui::Rect area = WaveArea();
   const double value = params_ ? params_->Normalized(kMarkerParams[static_cast<int>(marker)]) : 0;
-  return area.left + static_cast<float>(zoom_.ViewAt(value)) * area.Width();
+  const bool range = marker == SampleMarker::Start || marker == SampleMarker::End;
+  const double fraction =
+      range ? shown_.RangeFraction(value) : shown_.LoopFraction(value, marker == SampleMarker::LoopEnd, PlayedFrames());
+  return area.left + static_cast<float>(zoom_.ViewAt(fraction)) * area.Width();
 }
 
-bool SampleView::ShowsLoop() const {
-  if (!params_ || params_->IsOn(kSampDrumMode)) return false;
-  const int mode = params_->Index(kSampPlayMode);
-  return mode == kPlayLoop || mode == kPlayLoopReverse || mode == kPlayLoopForwardReverse;
+int SampleView::LoopMode() const {
+  if (!params_) return 0;
+  return shown_.LoopMode(params_->Index(kSampPlayMode), params_->IsOn(kSampDrumMode), PlayedFrames(),
+                         params_->Normalized(kLoopStart), params_->Normalized(kLoopEnd));
 }
+
+bool SampleView::ShowsLoop() const { return LoopMode() > 0; }
 
 SampleMarker SampleView::MarkerAt(float x) const {
   if (outline_.Empty() || !params_ || ShowsPieces() || LiveChopOn()) return SampleMarker::None;
@@ -259,7 +424,10 @@ SampleMarker SampleView::MarkerAt(float x) const {
   // The start and end first: where a loop marker sits on them, the sample's own edge is the one taken.
   for (const SampleMarker marker :
        {SampleMarker::Start, SampleMarker::End, SampleMarker::LoopStart, SampleMarker::LoopEnd}) {
-    if ((marker == SampleMarker::LoopStart || marker == SampleMarker::LoopEnd) && !ShowsLoop()) continue;
+    // A loop that the zone brings from its file is shown, but not moved.
+    if ((marker == SampleMarker::LoopStart || marker == SampleMarker::LoopEnd) &&
+        (!ShowsLoop() || shown_.HasOwnLoop() || shown_.streamed))
+      continue;
     const float distance = std::abs(MarkerX(marker) - x);
     if (distance < best) {
       best = distance;
@@ -271,12 +439,22 @@ SampleMarker SampleView::MarkerAt(float x) const {
 
 void SampleView::OpenDroppedFiles(std::span<const std::string> paths) {
   if (!instruments_ || paths.empty()) return;
-  if (paths.size() > 1) {
-    if (instruments_->BuildMultisampleFromFiles({paths.begin(), paths.end()}))
-      ShowMessage("Mapping " + std::to_string(paths.size()) + " files...");
+  // Several audio files make one multisample; otherwise the first file the sampler can load is loaded, and the rest
+  // of what was dropped is left alone.
+  std::vector<std::string> audio;
+  std::string first;
+  for (const std::string& path : paths) {
+    const bool isAudio = HasAudioExtension(path);
+    if (isAudio) audio.push_back(path);
+    if (first.empty() && (isAudio || HasInstrumentExtension(path) || EndsWithIgnoreCase(path, ".kvp"))) first = path;
+  }
+  if (audio.size() > 1) {
+    if (instruments_->BuildMultisampleFromFiles(audio)) ShowMessage(Format("Mapping %zu files...", audio.size()));
     return;
   }
-  ShowMessage(instruments_->StartInstrumentLoad(paths.front()) ? "Loading..." : "Another load is under way");
+  if (!audio.empty()) first = audio.front();
+  if (first.empty()) return;
+  ShowMessage(instruments_->StartInstrumentLoad(first) ? "Loading..." : "Another load is under way");
 }
 
 void SampleView::OnDrop(std::span<const std::string> paths, ui::Point) { OpenDroppedFiles(paths); }
@@ -388,6 +566,8 @@ void SampleView::OnMouseDown(const ui::MouseEvent& event) {
 void SampleView::DragMarker(const ui::MouseEvent& event) {
   const ParamId id = kMarkerParams[static_cast<int>(grabbed_)];
   double value = FractionAt(event.pos.x, !event.mods.ctrl);
+  // The start and end count within the part of the sample that the zone plays.
+  if (grabbed_ == SampleMarker::Start || grabbed_ == SampleMarker::End) value = shown_.RangeValueAt(value);
   // The start stays before the end, and the loop inside them.
   const auto at = [this](SampleMarker m) { return params_->Normalized(kMarkerParams[static_cast<int>(m)]); };
   if (grabbed_ == SampleMarker::Start) value = std::min(value, at(SampleMarker::End));
@@ -492,7 +672,7 @@ bool SampleView::OnWheel(const ui::WheelEvent& event) {
   if (outline_.Empty()) return false;
   if (event.mods.ctrl) {
     snap_ = !snap_;
-  } else {
+  } else if (!streamed_) {
     const ui::Rect area = WaveArea();
     if (area.Width() < 1) return false;
     zoom_.Wheel(event.delta, (event.pos.x - area.left) / area.Width());
@@ -609,6 +789,7 @@ void SampleView::DrawWave(ui::Canvas& canvas, const ui::Rect& area, double start
   // Far out the outline is fine enough; close in the frames themselves are drawn.
   const bool fromOutline = perColumn * SampleOutline::kBuckets >= outline_.frames || frames_.empty();
   const double n = static_cast<double>(outline_.frames);
+  if (perColumn < 2 && !frames_.empty()) return DrawCloseWave(canvas, area, start, end);
   for (int c = 0; c < columns; ++c) {
     const double from = first + c * perColumn, to = first + (c + 1) * perColumn;
     float lo = 0, hi = 0;
@@ -621,11 +802,42 @@ void SampleView::DrawWave(ui::Canvas& canvas, const ui::Rect& area, double start
         lo = std::min(lo, frames_[f]), hi = std::max(hi, frames_[f]);
     }
     if (!std::isfinite(lo) || !std::isfinite(hi)) lo = hi = 0;
+    lo *= viewGain_, hi *= viewGain_;
     const float x = area.left + c + 0.5f;
     const bool inside = to / n > start && from / n < end;
     canvas.Line({x, mid - std::clamp(hi, -1.0f, 1.0f) * half}, {x, mid - std::clamp(lo, -1.0f, 1.0f) * half + 1},
                 inside ? played : muted);
   }
+}
+
+// Close in, the frames are joined by a line through the middle of each column, with a soft glow under it.
+void SampleView::DrawCloseWave(ui::Canvas& canvas, const ui::Rect& area, double start, double end) const {
+  const float mid = (area.top + area.bottom) / 2, half = area.Height() / 2 - 2;
+  const ui::Color played = ui::Rgb(110, 200, 240), muted = ui::Rgb(70, 90, 110);
+  const int columns = std::max(1, static_cast<int>(area.Width()));
+  const auto [first, last] = zoom_.Frames(outline_.frames);
+  const double perColumn = static_cast<double>(last - first) / columns, n = static_cast<double>(outline_.frames);
+  std::vector<ui::Point> run;
+  bool runInside = false;
+  const auto finish = [&] {
+    const ui::Color colour = runInside ? played : muted;
+    for (const auto& [width, alpha] : {std::pair{3.2f, 50}, std::pair{1.8f, 140}, std::pair{1.2f, 255}})
+      canvas.Polyline(run, colour.WithAlpha(alpha), ui::Pen(width));
+  };
+  for (int c = 0; c < columns; ++c) {
+    const double at = first + (c + 0.5) * perColumn;
+    float value = CatmullRomAt(frames_, at - 0.5) * viewGain_;
+    if (!std::isfinite(value)) value = 0;
+    const bool inside = at / n >= start && at / n <= end;
+    const ui::Point point{area.left + c + 0.5f, mid - std::clamp(value, -1.0f, 1.0f) * half};
+    if (!run.empty() && inside != runInside) {
+      finish();
+      run.erase(run.begin(), run.end() - 1);
+    }
+    runInside = inside;
+    run.push_back(point);
+  }
+  if (run.size() > 1) finish();
 }
 
 void SampleView::Draw(ui::Canvas& canvas) const {
@@ -642,7 +854,8 @@ void SampleView::Draw(ui::Canvas& canvas) const {
     if (loading_) {
       DrawLoading(canvas, area);
     } else if (outline_.Empty()) {
-      canvas.Text("Drop a sample or an instrument here", area, {.size = 13, .color = text.Faded(0.6f)});
+      canvas.Text(streamed_ ? "Reading the sample from disk..." : "Drop a sample or an instrument here", area,
+                  {.size = 13, .color = text.Faded(0.6f)});
     } else if (LiveChopOn()) {
       DrawWave(canvas, area, 0, 1);
       DrawLiveChop(canvas, area);
@@ -650,19 +863,20 @@ void SampleView::Draw(ui::Canvas& canvas) const {
       const bool pieces = ShowsPieces();
       const double start = pieces || !params_ ? 0 : params_->Normalized(kSampStart);
       const double end = pieces || !params_ ? 1 : params_->Normalized(kSampEnd);
-      if (!pieces && params_)
-        canvas.FillRect({MarkerX(SampleMarker::LoopStart), area.top, MarkerX(SampleMarker::LoopEnd), area.bottom},
-                        ui::Rgba(90, 160, 255, 26));
+      if (!pieces && params_) DrawLoop(canvas, area);
       if (pieces && selectedPiece_ >= 0) {
         const auto [first, last] = pieces_[selectedPiece_];
         canvas.FillRect({FrameX(first), area.top, FrameX(last), area.bottom}, ui::Rgba(250, 200, 90, 34));
       }
-      DrawWave(canvas, area, start, end);
+      DrawWave(canvas, area, shown_.RangeFraction(start), shown_.RangeFraction(end));
       if (pieces)
         DrawPieces(canvas, area);
       else
         DrawMarkers(canvas, area);
+      DrawViewGain(canvas, area, pieces);
     }
+    if (!loading_ && !LiveChopOn() && !ShowsPieces() && !outline_.Empty()) DrawVoicePlayhead(canvas, area);
+    if (!loading_ && !grains_.dots.empty()) DrawGrains(canvas, area);
     if (playhead_ >= 0 && !outline_.Empty()) {
       const float x = FrameX(static_cast<double>(playhead_));
       canvas.Line({x, area.top}, {x, area.bottom}, ui::Rgb(255, 255, 255), ui::Pen(1.5f));
@@ -675,9 +889,13 @@ void SampleView::Draw(ui::Canvas& canvas) const {
     if (spectrumOn_ && spectrum_) DrawSpectrum(canvas, area);
     if (zoom_.IsZoomed()) DrawScrollBar(canvas);
   }
-  if (!name_.empty())
-    canvas.Text(name_, {area.left + 110, area.top + 2, area.right - 12, area.top + 16},
-                {.size = 11, .color = note, .align = ui::Align::Right});
+  // The name sits at the right of the status line, clear of the markers' tags.
+  ui::Rect lineBox = status;
+  if (!name_.empty()) {
+    const ui::Rect nameBox{std::max(status.left, status.right - kNameWidth), status.top, status.right, status.bottom};
+    canvas.Text(name_, nameBox, {.size = 11, .color = note, .align = ui::Align::Right});
+    lineBox.right = nameBox.left - 4;
+  }
   std::string line = message_;
   if (line.empty() && pieceDragging_) line = Format("Drop piece #%d on a key...", selectedPiece_ + 1);
   if (line.empty() && ShowsPieces())
@@ -688,7 +906,7 @@ void SampleView::Draw(ui::Canvas& canvas) const {
     canvas.FillRoundRect(box, 3, spectrumOn_ ? ui::Rgb(250, 160, 90) : ui::Rgba(255, 255, 255, 24));
     canvas.Text("FFT", box, {.size = 9, .color = spectrumOn_ ? ui::Rgb(20, 20, 24) : text.Faded(0.7f)});
   }
-  if (!line.empty()) canvas.Text(line, status, {.size = 11, .color = note, .align = ui::Align::Left});
+  if (!line.empty()) canvas.Text(line, lineBox, {.size = 11, .color = note, .align = ui::Align::Left});
 }
 
 void SampleView::DrawLoading(ui::Canvas& canvas, const ui::Rect& area) const {
@@ -702,6 +920,50 @@ void SampleView::DrawLoading(ui::Canvas& canvas, const ui::Rect& area) const {
                        ui::Rgb(110, 200, 240));
   canvas.Text("Loading...", {bar.left, bar.bottom + 4, bar.right, bar.bottom + 18},
               {.size = 11, .color = Skin(SkinRole::Text, ui::Rgb(200, 210, 230))});
+}
+
+void SampleView::DrawVoicePlayhead(ui::Canvas& canvas, const ui::Rect& area) const {
+  if (voicePlayhead_ < 0) return;
+  const float x = area.left + static_cast<float>(zoom_.ViewAt(voicePlayhead_)) * area.Width();
+  if (x < area.left - 1 || x > area.right + 1) return;
+  const ui::Color head = ui::Rgb(150, 230, 255);
+  // What is played lies behind the playhead, on the right when the voice plays backwards.
+  const float trail = voicesForward_ ? -kTrailWidth : kTrailWidth;
+  const ui::Rect played =
+      voicesForward_ ? ui::Rect{area.left, area.top, x, area.bottom} : ui::Rect{x, area.top, area.right, area.bottom};
+  canvas.FillRect(played, head.WithAlpha(12));
+  const ui::Rect behind{std::min(x, x + trail), area.top, std::max(x, x + trail), area.bottom};
+  canvas.FillRect(behind, ui::Paint::Horizontal(behind, head.WithAlpha(voicesForward_ ? 0 : 60),
+                                                head.WithAlpha(voicesForward_ ? 60 : 0)));
+  canvas.Line({x, area.top}, {x, area.bottom}, head.WithAlpha(70), ui::Pen(4.2f));
+  canvas.Line({x, area.top}, {x, area.bottom}, head, ui::Pen(1.6f));
+}
+
+void SampleView::DrawGrains(ui::Canvas& canvas, const ui::Rect& area) const {
+  // Grains read within the played part of the sample; without a sample, across the view.
+  const bool placed = !outline_.Empty() && params_;
+  double first = 0, last = 1;
+  if (placed) {
+    first = params_->Normalized(kSampStart), last = params_->Normalized(kSampEnd);
+    if (first > last) std::swap(first, last);
+  }
+  const ui::Color glow = ui::Rgb(190, 150, 255), core = ui::Rgb(235, 225, 255);
+  const float middle = (area.top + area.bottom) / 2;
+  for (const GrainDot& grain : grains_.dots) {
+    const double along = first + std::clamp<double>(grain.position, 0, 1) * (last - first);
+    const double inView = placed ? zoom_.ViewAt(along) : along;
+    if (inView < -0.02 || inView > 1.02) continue;
+    const float x = placed ? area.left + static_cast<float>(inView) * area.Width()
+                           : area.left + 3 + static_cast<float>(inView) * std::max(0.0f, area.Width() - 6);
+    const float s = std::sin(std::numbers::pi_v<float> * std::clamp(grain.phase, 0.0f, 1.0f));
+    const float radius = 6 * s + 2.5f;
+    const ui::Point at{x, middle + 0.28f * area.Height() * std::clamp(grain.pan, -1.0f, 1.0f)};
+    canvas.FillCircle(at, radius * 2.2f, glow.WithAlpha(static_cast<int>(24 * s + 14)));
+    canvas.FillCircle(at, radius * 0.7f, core.WithAlpha(static_cast<int>(120 * s + 80)));
+  }
+  if (grainsOsc_ > 0)
+    canvas.Text(Format("OSC %d granular", grainsOsc_), {area.left + 6, area.top + 2, area.left + 120, area.top + 16},
+                {.size = 10, .color = glow, .align = ui::Align::Left});
 }
 
 void SampleView::DrawSpectrum(ui::Canvas& canvas, const ui::Rect& area) const {
@@ -781,24 +1043,56 @@ void SampleView::DrawMarkers(ui::Canvas& canvas, const ui::Rect& area) const {
     SampleMarker marker;
     ui::Color color;
     const char* name;
-  } markers[] = {{SampleMarker::Start, ui::Rgb(120, 230, 140), "S"},
-                 {SampleMarker::End, ui::Rgb(240, 110, 100), "E"},
-                 {SampleMarker::LoopStart, ui::Rgb(250, 200, 90), "L"},
-                 {SampleMarker::LoopEnd, ui::Rgb(250, 200, 90), "L"}};
+  } markers[] = {{SampleMarker::Start, ui::Rgb(110, 230, 130), "Start"},
+                 {SampleMarker::End, ui::Rgb(250, 160, 70), "End"},
+                 {SampleMarker::LoopStart, ui::Rgb(175, 225, 255), "LpSt"},
+                 {SampleMarker::LoopEnd, ui::Rgb(175, 225, 255), "LpEn"}};
+  const bool loops = ShowsLoop();
   for (const auto& m : markers) {
     const float x = std::round(MarkerX(m.marker)) + 0.5f;
     const bool loop = m.marker == SampleMarker::LoopStart || m.marker == SampleMarker::LoopEnd;
     // Scrolled out of the view, or a loop that does not play.
-    if (x < area.left - 1 || x > area.right + 1 || (loop && !ShowsLoop())) continue;
+    if (x < area.left - 1 || x > area.right + 1 || (loop && !loops)) continue;
     const bool held = grabbed_ == m.marker;
-    canvas.Line({x, area.top}, {x, area.bottom}, m.color, ui::Pen(held ? 2.0f : 1.2f));
-    // Inside the view at either edge.
-    const float tagLeft = std::clamp(x - 5, area.left, area.right - 10);
-    const ui::Rect tag = loop ? ui::Rect{tagLeft, area.bottom - 12, tagLeft + 10, area.bottom}
-                              : ui::Rect{tagLeft, area.top, tagLeft + 10, area.top + 12};
-    canvas.FillRect(tag, m.color.Faded(0.85f));
-    canvas.Text(m.name, tag, {.size = 9, .color = ui::Rgb(20, 20, 24)});
+    canvas.Line({x, area.top}, {x, area.bottom}, m.color.WithAlpha(held ? 110 : 60), ui::Pen(5));
+    canvas.Line({x, area.top}, {x, area.bottom}, m.color, ui::Pen(held ? 3.0f : 2.0f));
+    // The tag lies right of its line, inside the view; the loop's lower than the start's and end's.
+    const float width = 6 * static_cast<float>(std::strlen(m.name)) + 6;
+    const float left = std::min(x + 3, area.right - width), top = area.top + (loop ? kLoopTagDrop : 0);
+    const ui::Rect tag{left, top, left + width, top + kTagHeight};
+    canvas.FillRoundRect(tag, 2, m.color);
+    canvas.StrokeRoundRect(tag, 2, ui::Rgba(10, 12, 16, 200), ui::Pen(1));
+    canvas.Text(m.name, tag, {.size = 10, .color = ui::Rgb(20, 20, 24)});
   }
+}
+
+void SampleView::DrawLoop(ui::Canvas& canvas, const ui::Rect& area) const {
+  const int mode = LoopMode();
+  if (mode <= 0) return;
+  const float from = MarkerX(SampleMarker::LoopStart), to = MarkerX(SampleMarker::LoopEnd);
+  const ui::Rect loop{std::min(from, to), area.top, std::max(from, to), area.bottom - 1};
+  canvas.FillRect(loop, ui::Rgba(90, 160, 255, 26));
+  if (mode != 1 || shown_.streamed || !params_) return;
+  // The crossfade, as a share of the loop, at both of its ends.
+  double share = params_->Normalized(kSampLoopXfade);
+  if (shown_.HasOwnLoop() && shown_.loopCrossfade >= 1)
+    share = std::min(1.0, static_cast<double>(shown_.loopCrossfade) /
+                              static_cast<double>(std::max<std::int64_t>(1, shown_.loopEnd - shown_.loopStart)));
+  if (share <= kLeastShownCrossfade) return;
+  const float band = static_cast<float>(share) * loop.Width() / 2;
+  const ui::Color fade = ui::Rgba(120, 200, 255, 34);
+  canvas.FillRect({loop.left, loop.top, loop.left + band, loop.bottom}, fade);
+  canvas.FillRect({loop.right - band, loop.top, loop.right, loop.bottom}, fade);
+}
+
+void SampleView::DrawViewGain(ui::Canvas& canvas, const ui::Rect& area, bool atTop) const {
+  if (viewGain_ <= kLeastShownViewGain) return;
+  const std::string label = Format("view +%.0f dB", 20 * std::log10(viewGain_));
+  const float width = 6 * static_cast<float>(label.size()) + 10;
+  const float top = atTop ? area.top + 16 : area.bottom - 16;
+  const ui::Rect box{area.right - width - 4, top, area.right - 4, top + 13};
+  canvas.FillRoundRect(box, 3, ui::Rgba(0, 0, 0, 150));
+  canvas.Text(label, box, {.size = 9, .color = Skin(SkinRole::Text, ui::Rgb(200, 210, 230)).Faded(0.8f)});
 }
 
 }  // namespace editor

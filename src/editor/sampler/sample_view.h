@@ -11,8 +11,11 @@
 #include "editor/sampler/output_spectrum.h"
 #include "editor/sampler/sample_actions.h"
 #include "editor/sampler/sample_zoom.h"
+#include "editor/sampler/shown_zone.h"
 #include "editor/widgets/widget.h"
+#include "model/grain_display.h"
 #include "model/params/param_ids.h"
+#include "model/sampler/sampler_readouts.h"
 #include "plugin/sampler_edit/sample_edit.h"
 
 class InstrumentFiles;
@@ -36,6 +39,8 @@ struct SampleOutline {
 
   static SampleOutline Of(const EditedSample& sample);
   bool Empty() const { return frames <= 0 || low.empty(); }
+  /// The largest finite magnitude.
+  float Peak() const;
   /// The extremes of the buckets that cover `from`..`to` (0..1 of the sample).
   std::pair<float, float> Range(double from, double to) const;
 };
@@ -55,6 +60,8 @@ class SampleView : public Widget {
   static constexpr float kGrabDistance = 8, kEdgeDistance = 8, kScrollBarHeight = 7;
   static constexpr std::int64_t kMessageMs = 2600;
   static constexpr int kPlayheadMs = 33, kQuietTicks = 30, kLoadingMs = 200;
+  /// A streamed zone's outline is looked for this often, and eagerly for this long.
+  static constexpr int kOverviewPollMs = 100, kOverviewWaitMs = 10000;
   /// The loading bar's running segment: its share of the bar and the time of one round.
   static constexpr float kLoadingSegment = 0.28f, kLoadingRoundMs = 14400;
 
@@ -72,6 +79,16 @@ class SampleView : public Widget {
   const std::string& Message() const { return message_; }
   const SampleOutline& Outline() const { return outline_; }
   std::int64_t Playhead() const { return playhead_; }
+  /// The zone whose sample is shown; -1 while the view shows a sliced sample, or nothing.
+  int ShownZoneIndex() const { return shownZone_; }
+  /// The shown zone plays from disk: the view shows all of it, from an outline that the streaming thread works out.
+  bool ShowsStreamedZone() const { return streamed_; }
+  /// Where a sampler voice plays, as a fraction of the shown sample; negative while none sounds.
+  double VoicePlayhead() const { return voicePlayhead_; }
+  /// The grains drawn over the sample while "Samp Granular OSC" binds an oscillator: the sampler's own, or else that
+  /// oscillator's (then `GrainsOfOscillator` is 1..3).
+  const GrainDots& Grains() const { return grains_; }
+  int GrainsOfOscillator() const { return grainsOsc_; }
   /// Shows where the preview or live chop plays, until it stops. Only the editor starts them, so nothing is asked of
   /// the plug-in while none plays.
   void FollowPlayhead() { followPlayhead_ = true; }
@@ -83,14 +100,20 @@ class SampleView : public Widget {
   bool SnapsToZeroCrossings() const { return snap_; }
   /// The "FFT" box at the bottom right turns the overlay of the output's spectrum on and off.
   bool ShowsSpectrum() const { return spectrumOn_; }
+  /// The overlay's levels; null until it was first shown.
+  const OutputSpectrum* Spectrum() const { return spectrum_.get(); }
   ui::Rect SpectrumBox() const;
 
   /// Where a marker is drawn (outside the view when it is scrolled away), and which of them a press at `x` takes.
   float MarkerX(SampleMarker marker) const;
   SampleMarker MarkerAt(float x) const;
   SampleMarker Grabbed() const { return grabbed_; }
-  /// The loop markers show, and take the pointer, only while the play mode loops.
+  /// The loop markers show while the zone loops as it plays now; they take the pointer only when the loop is the
+  /// sampler's own, not one that the zone brings from its file.
   bool ShowsLoop() const;
+  /// The vertical gain of the waveform, which lifts a quiet sample to fill the view.
+  float ViewGain() const { return viewGain_; }
+  const ShownZone& Shown() const { return shown_; }
   /// The pieces view: the sample is sliced and "Samp Slice Mode" is on. A click plays the piece under it.
   bool ShowsPieces() const;
   /// The piece at `x`, -1 for none; the one last clicked (or playing).
@@ -138,12 +161,27 @@ class SampleView : public Widget {
   /// in the zone matrix, else the one that middle C plays at a firm touch.
   std::optional<EditedSample> ShownZoneSample();
   void DrawWave(ui::Canvas& canvas, const ui::Rect& area, double start, double end) const;
+  void DrawCloseWave(ui::Canvas& canvas, const ui::Rect& area, double start, double end) const;
   void DrawPieces(ui::Canvas& canvas, const ui::Rect& area) const;
   void DrawMarkers(ui::Canvas& canvas, const ui::Rect& area) const;
   void DrawLiveChop(ui::Canvas& canvas, const ui::Rect& area) const;
   void DrawScrollBar(ui::Canvas& canvas) const;
   void DrawLoading(ui::Canvas& canvas, const ui::Rect& area) const;
   void DrawSpectrum(ui::Canvas& canvas, const ui::Rect& area) const;
+  void DrawVoicePlayhead(ui::Canvas& canvas, const ui::Rect& area) const;
+  void DrawGrains(ui::Canvas& canvas, const ui::Rect& area) const;
+  /// Shows the zone that the sampler last started, unless the user chose one or holds a marker.
+  void FollowPlayedZone();
+  void FollowKeySwitch();
+  void FollowVoices(bool frameDue);
+  void FollowGrains(bool audible, bool frameDue);
+  /// Takes the streamed zone's outline once the streaming thread has it.
+  void ReadStreamOutline();
+  /// The frames that play between the start and end markers.
+  std::pair<double, double> PlayedFrames() const;
+  int LoopMode() const;
+  void DrawLoop(ui::Canvas& canvas, const ui::Rect& area) const;
+  void DrawViewGain(ui::Canvas& canvas, const ui::Rect& area, bool atTop) const;
   /// The fraction of the sample under `x`, snapped to a zero crossing when asked.
   double FractionAt(float x, bool snap = false) const;
   std::int64_t FrameAt(float x) const;
@@ -180,6 +218,18 @@ class SampleView : public Widget {
   std::int64_t chopSignature_ = -1;
   /// The zone matrix's choice (zone, list version) that the shown zone last followed.
   std::pair<int, int> seenSelection_{-1, 0};
+  int shownZone_ = -1;
+  ShownZone shown_;
+  float viewGain_ = 1;
+  /// The zone that the sampler last started, as last seen, and the one the view followed.
+  kvnode::SamplerReadouts::ZoneStamp seenStarted_, followed_;
+  int seenKeySwitch_ = -1;
+  bool streamed_ = false;
+  std::int64_t overviewSince_ = -1, nextOverviewPoll_ = 0;  ///< -1: not waiting for an outline.
+  double voicePlayhead_ = -1;
+  bool voicesForward_ = true;
+  GrainDots grains_;
+  int grainsOsc_ = 0;
   std::string message_;
   std::string name_;
   std::int64_t messageUntil_ = 0;

@@ -3,6 +3,7 @@
 #include "editor/pages/control_tags.h"
 #include "editor/pages/display_families.h"
 #include "editor/pages/display_registry.h"
+#include "editor/sampler/granular_display.h"
 #include "editor/sampler/sample_view.h"
 
 namespace editor {
@@ -14,6 +15,8 @@ void RegisterSamplerDisplays(DisplayRegistry& registry) {
     view->SetTag(static_cast<int>(ControlTag::SampleView));
     return view;
   });
+  registry.Register(DisplayKind::GranularDisplay,
+                    [](EditorContext& context, int) { return std::make_unique<GranularDisplay>(context); });
 }
 
 }  // namespace editor

@@ -388,7 +388,9 @@ void ZoneMatrix::Draw(ui::Canvas& canvas) const {
     canvas.Line({x, p.top}, {x, p.bottom}, strong, 1);
     char label[8];
     std::snprintf(label, sizeof label, "C%d", k / 12 - 1);
-    canvas.Text(label, {x - 12, p.bottom, x + 12, b.bottom}, {.size = 8, .color = Pal(Col::Text1)});
+    // The labels at the ends of the view stay whole inside it.
+    const float centre = std::clamp(x, b.left + 12, b.right - 12);
+    canvas.Text(label, {centre - 12, p.bottom, centre + 12, b.bottom}, {.size = 8, .color = Pal(Col::Text1)});
   }
   for (int i = 0; i <= 4; ++i) {
     const float y = YOfVelocity(i * 0.25f);

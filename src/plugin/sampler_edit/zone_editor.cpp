@@ -194,6 +194,14 @@ int ZoneEditor::FindZoneForNote(int note, int velocity) {
 
 bool ZoneEditor::IsBusy() { return parts_.audio.Conditions().samplesLoading; }
 
+bool ZoneEditor::RequestStreamOverview(int zone, int points, std::int64_t first, std::int64_t end) {
+  kvnode::SamplerContent& content = parts_.engine.Inputs().sampler;
+  const auto set = content.Published();
+  if (zone < 0 || zone >= std::ssize(set->zones) || !set->zones[zone].IsStreamed()) return false;
+  content.Overview().Request(set->zones[zone].streamSample, first, end, points);
+  return true;
+}
+
 bool ZoneEditor::ReadStreamOverview(int zone, std::vector<float>& minimum, std::vector<float>& maximum,
                                     std::int64_t& length, std::int64_t& first, std::int64_t& last) {
   kvnode::SamplerContent& content = parts_.engine.Inputs().sampler;

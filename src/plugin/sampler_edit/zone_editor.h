@@ -67,6 +67,9 @@ class ZoneEditor {
   int ListVersion();
   /// Rises with every change of the zones.
   int EditGeneration();
+  /// Asks the streaming thread for the outline of frames `first`..`end` (exclusive) of a streamed zone's sample, in
+  /// `points` steps, in place of the one asked before; false, asking nothing, for a zone that does not stream.
+  bool RequestStreamOverview(int zone, int points, std::int64_t first, std::int64_t end);
   /// The outline of a streamed zone's sample, once it is worked out; false until then, and for other zones.
   bool ReadStreamOverview(int zone, std::vector<float>& minimum, std::vector<float>& maximum, std::int64_t& length,
                           std::int64_t& first, std::int64_t& last);

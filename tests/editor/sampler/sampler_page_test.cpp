@@ -156,6 +156,22 @@ class SamplerPage : public test::LibraryFixture {
     host.Context().FireTimers();
     user.Frame();
   }
+  /// Two tones told apart by their lengths: 8000 and 6000 frames.
+  void WriteTones(const std::string& first, const std::string& second) {
+    for (const auto& [name, frames] : {std::pair{first, 8000}, std::pair{second, 6000}}) {
+      DecodedAudio tone;
+      tone.sampleRate = 44100;
+      for (int i = 0; i < frames; ++i) tone.left.push_back(0.5f * std::sin(i * 0.05f));
+      ASSERT_TRUE(WriteWavFile(folder / name, tone, WavDepth::Int16));
+    }
+  }
+  /// Draws until the view has the outline of what it shows, which the streaming thread reads for a streamed zone.
+  void WaitForOutline() {
+    for (int i = 0; i < 400 && View().Outline().Empty(); ++i) {
+      user.Frame(editor::SampleView::kOverviewPollMs);
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  }
   std::string WriteLoop() {
     const std::string path = folder / "loop.wav";
     EXPECT_TRUE(WriteWavFile(path, Loop(), WavDepth::Float32));
@@ -251,6 +267,10 @@ TEST_F(SamplerPage, ADroppedSampleShowsAndItsMarkersAreDraggedOntoTheirParameter
   const ui::Rect bounds = View().Bounds();
   user.Drag({bounds.left + 10, bounds.bottom - 4 - 16 - 3}, {bounds.right - 5, bounds.bottom - 4 - 16 - 3});
   EXPECT_NEAR(View().Zoom().scroll, 1 - 1 / 3.0, 1e-6);
+  // All the way in, a few frames span the view, joined by a line.
+  for (int turn = 0; turn < 20; ++turn) user.Wheel({at, y}, 1);
+  EXPECT_EQ(View().Zoom().zoom, editor::SampleZoom::kMostZoom);
+  user.Screenshot("sampler-close-wave");
   Tool("Fit");
   EXPECT_EQ(View().Zoom().zoom, 1);
   EXPECT_EQ(View().Zoom().scroll, 0);
@@ -277,7 +297,10 @@ TEST_F(SamplerPage, ADroppedSampleShowsAndItsMarkersAreDraggedOntoTheirParameter
   editor::SamplePlayControl& modes = *Section().PlayControl(2);
   user.Click(modes.Segment(2).Centre());
   EXPECT_EQ(Synth().Params().GetInt(kSampPlayMode), 2);
-  // The loop's markers show and move only while the sample loops.
+  // The loop's markers show and move only while the sample loops, and inside what plays.
+  host.Set({{kSampStart, 0}, {kSampEnd, 1}, {kLoopEnd, 0.5}});
+  host.Flush();
+  user.Frame();
   EXPECT_FALSE(View().ShowsLoop());
   const float loopEnd = View().MarkerX(SampleMarker::LoopEnd);
   EXPECT_EQ(View().MarkerAt(loopEnd), SampleMarker::None);
@@ -440,6 +463,7 @@ TEST_F(SamplerPage, PlaysEachKindOfInstrumentDroppedOnTheView) {
     Settle();
     EXPECT_FALSE(Synth().Engine().Inputs().sampler.Snapshot()->zones.empty()) << file.name;
     // The view shows the zone that middle C plays.
+    WaitForOutline();
     EXPECT_FALSE(View().Outline().Empty()) << file.name;
     if (!file.name.ends_with(".sf2")) {
       EXPECT_NEAR(test::StrongestHz(host.Play(60, 0.2).left), 440, 3) << file.name;
@@ -448,19 +472,47 @@ TEST_F(SamplerPage, PlaysEachKindOfInstrumentDroppedOnTheView) {
   }
 }
 
-TEST_F(SamplerPage, TheViewShowsTheZoneChosenInTheZoneMatrix) {
-  for (const auto& [name, frames] : {std::pair{"low.wav", 8000}, std::pair{"high.wav", 6000}}) {
-    DecodedAudio tone;
-    tone.sampleRate = 44100;
-    for (int i = 0; i < frames; ++i) tone.left.push_back(0.5f * std::sin(i * 0.05f));
-    ASSERT_TRUE(WriteWavFile(folder / name, tone, WavDepth::Int16));
-  }
+TEST_F(SamplerPage, ADropLoadsTheFileTheSamplerCanPlayAndLeavesTheRest) {
+  const std::string text = folder.Write("notes.txt", "not a sound");
+  user.Drop({text}, View().Bounds().Centre());
+  Settle();
+  EXPECT_EQ(View().Message(), "");
+  EXPECT_TRUE(Synth().Engine().Inputs().sampler.Snapshot()->zones.empty());
+  // Upper-case letters count as lower case.
+  const std::string loud = folder / "LOOP.WAV";
+  ASSERT_TRUE(WriteWavFile(loud, Loop(), WavDepth::Int16));
+  user.Drop({text, loud}, View().Bounds().Centre());
+  Settle();
+  EXPECT_EQ(View().Outline().frames, 97020);
+}
+
+TEST_F(SamplerPage, TheViewFollowsThePlayedZoneUntilOneIsChosenInTheZoneMatrix) {
+  WriteTones("low.wav", "high.wav");
   user.Drop({folder.Write("two.sfz",
                           "<region> sample=low.wav lokey=0 hikey=59 pitch_keycenter=40\n"
                           "<region> sample=high.wav lokey=60 hikey=127 pitch_keycenter=60\n")},
             View().Bounds().Centre());
   Settle();
   EXPECT_EQ(View().Outline().frames, 6000) << "middle C's zone at first";
+  EXPECT_LT(View().VoicePlayhead(), 0);
+
+  // A played note shows its zone, with a playhead where its voice reads.
+  host.NoteOn(30);
+  host.RenderSeconds(0.05);
+  user.Frame(40);
+  EXPECT_EQ(View().Outline().frames, 8000);
+  EXPECT_EQ(View().ShownZoneIndex(), 0);
+  // Ten semitones below its root, the zone plays at 0.56 of its rate.
+  EXPECT_NEAR(View().VoicePlayhead(), 0.05 * 44100 * std::exp2(-10 / 12.0) / 8000, 0.02);
+  host.NoteOff(30);
+  host.RenderSeconds(0.5);
+  user.Frame(40);
+  EXPECT_LT(View().VoicePlayhead(), 0) << "the playhead goes with the sound";
+  host.Play(72, 0.05);
+  user.Frame();
+  EXPECT_EQ(View().Outline().frames, 6000);
+
+  // A zone chosen in the matrix stays in view whatever plays.
   auto* matrix = dynamic_cast<editor::ZoneMatrix*>(
       editor->GetScene().Root().FindByTag(editor::TagOf(editor::ControlTag::ZoneMatrix)));
   ASSERT_NE(matrix, nullptr);
@@ -472,7 +524,106 @@ TEST_F(SamplerPage, TheViewShowsTheZoneChosenInTheZoneMatrix) {
   user.Click(onLow);
   user.Frame();
   EXPECT_EQ(View().Outline().frames, 8000);
+  host.Play(72, 0.05);
+  user.Frame();
+  EXPECT_EQ(View().Outline().frames, 8000);
   user.Screenshot("sampler-zone-chosen");
+}
+
+TEST_F(SamplerPage, TheViewRestsWhileNothingSoundsAndFollowsTheVoiceWhileItPlays) {
+  editor->Context().Links().quality.loadPercent = [] { return 2.0f; };  // the header's reading holds still
+  user.Drop({WriteLoop()}, View().Bounds().Centre());
+  Settle();
+  user.Frame(editor::SampleView::kMessageMs + 500);
+  const auto repaints = [&](int frames) {
+    user.TakeRepaint();
+    int count = 0;
+    for (int i = 0; i < frames; ++i) {
+      host.RenderSeconds(0.033);
+      user.Frame(33);
+      count += user.TakeRepaint();
+    }
+    return count;
+  };
+  repaints(30);
+  EXPECT_EQ(repaints(30), 0) << "a window at rest";
+  host.NoteOn(60);
+  EXPECT_GT(repaints(30), 20) << "the playhead moves";
+  EXPECT_GT(View().VoicePlayhead(), 0);
+  host.NoteOff(60);
+}
+
+TEST_F(SamplerPage, AKeySwitchShowsAZoneOfTheArticulationItChose) {
+  WriteTones("long.wav", "short.wav");
+  user.Drop({folder.Write("switched.sfz",
+                          "<group> sw_lokey=24 sw_hikey=25 sw_default=24\n"
+                          "<region> sw_last=24 sample=long.wav lokey=48 hikey=72\n"
+                          "<region> sw_last=25 sample=short.wav lokey=48 hikey=72\n")},
+            View().Bounds().Centre());
+  Settle();
+  EXPECT_EQ(View().Outline().frames, 8000);
+  host.Play(25, 0.05);
+  user.Frame();
+  EXPECT_EQ(View().Outline().frames, 6000);
+}
+
+TEST_F(SamplerPage, AZoneStreamedFromDiskShowsWholeOnceItsOutlineIsRead) {
+  DecodedAudio tone;
+  tone.sampleRate = 44100;
+  // Long enough to stay on disk; loud in its second half only.
+  for (int i = 0; i < 200000; ++i) tone.left.push_back((i < 100000 ? 0.1f : 0.8f) * std::sin(i * 0.03f));
+  ASSERT_TRUE(WriteWavFile(folder / "long.wav", tone, WavDepth::Int16));
+  user.Drop({folder.Write("long.sfz", "<region> sample=long.wav lokey=0 hikey=127 pitch_keycenter=60\n")},
+            View().Bounds().Centre());
+  Settle();
+  ASSERT_TRUE(Synth().Engine().Inputs().sampler.Snapshot()->zones.at(0).IsStreamed());
+  ASSERT_TRUE(View().ShowsStreamedZone());
+  WaitForOutline();
+  const editor::SampleOutline& outline = View().Outline();
+  ASSERT_FALSE(outline.Empty());
+  EXPECT_EQ(outline.frames, 200000);
+  EXPECT_NEAR(outline.Range(0, 0.45).second, 0.1, 0.01);
+  EXPECT_NEAR(outline.Range(0.55, 1).second, 0.8, 0.01);
+  EXPECT_NEAR(outline.Range(0.55, 1).first, -0.8, 0.01);
+  // It is shown whole: the wheel does not zoom it.
+  user.Wheel(View().Bounds().Centre(), 3);
+  EXPECT_FALSE(View().Zoom().IsZoomed());
+  user.Screenshot("sampler-streamed-zone");
+}
+
+TEST_F(SamplerPage, GrainsShowOverTheSampleWhileTheSamplerPlaysThemAndTheFftFollowsThePreview) {
+  user.Drop({WriteLoop()}, View().Bounds().Centre());
+  Settle();
+  // The overview of the output moves while P/B plays, which sounds past the engine.
+  user.Click(View().SpectrumBox().Centre());
+  ASSERT_TRUE(View().ShowsSpectrum());
+  user.Click(*Section().PlayControl(0));
+  for (int i = 0; i < 10; ++i) {
+    host.RenderSeconds(0.04);
+    user.Frame(40);
+  }
+  ASSERT_GE(View().Playhead(), 0);
+  ASSERT_NE(View().Spectrum(), nullptr);
+  EXPECT_GT(std::ranges::max(View().Spectrum()->Peak()), 0.1f) << "the preview's sound is in the overlay";
+  user.Click(*Section().PlayControl(0));
+  user.Click(View().SpectrumBox().Centre());
+
+  host.Set(kSampGranularOsc, 1);
+  user.Frame();
+  host.NoteOn(60);
+  for (int i = 0; i < 10; ++i) {
+    host.RenderSeconds(0.04);
+    user.Frame(40);
+  }
+  EXPECT_FALSE(View().Grains().dots.empty());
+  EXPECT_EQ(View().GrainsOfOscillator(), 0) << "the sampler's own grains";
+  user.Screenshot("sampler-grains");
+  host.NoteOff(60);
+  for (int i = 0; i < 100 && !View().Grains().dots.empty(); ++i) {
+    host.RenderSeconds(0.04);
+    user.Frame(40);
+  }
+  EXPECT_TRUE(View().Grains().dots.empty());
 }
 
 TEST_F(SamplerPage, TheStartMarkerIsHeardWhereItWasDraggedTo) {

@@ -10,6 +10,7 @@
 #include "editor/fxdisplays/editor_rig.h"
 #include "plugin/sampler_edit/sampler_editing.h"
 #include "plugin/undo/undo_history.h"
+#include "support/measure.h"
 
 namespace {
 
@@ -243,6 +244,62 @@ TEST_F(ZoneInspectorTest, EveryFieldAndTheKeyBButtonHasItsOwnPlaceAndClick) {
       EXPECT_LE(cell.right, bounds.right + 0.01f);
     }
   }
+}
+
+TEST_F(ZoneMatrixTest, EditsOfTheSelectedZoneAreHeardAndUndoneOneByOne) {
+  auto* inspector = dynamic_cast<ZoneInspector*>(Display(DisplayKind::ZoneInspector, 0, {100, 150, 1152, 190}));
+  ASSERT_NE(inspector, nullptr);
+  host.Set({{kOsc1Level, 0}, {kSamplerOn, 1}, {kSampLevel, 1}, {kSampFine, 0}});
+  // A second of 440 Hz at its root A4, over the whole keyboard.
+  kvnode::Zone tone;
+  const test::Signal sine = test::Sine(440, 48000, 0.5);
+  tone.sample = std::make_shared<const kvnode::SampleBlock>(std::vector<float>(sine.begin(), sine.end()));
+  tone.sampleRate = 48000;
+  tone.rootKey = 69;
+  Synth().Engine().Inputs().sampler.AddZone(tone);
+  host.Idle();
+  // The edits below are the first the user can undo.
+  Synth().History().ResetUndoHistory();
+  user.Click({X(69), Y(0.5f)});
+  ASSERT_EQ(inspector->SelectedZone(), 0);
+  const auto heard = [&] { return host.Play(69, 0.3).left; };
+  const auto drag = [&](int field, float rise) {
+    const ui::Point at = inspector->FieldRect(field).Centre();
+    user.Drag(at, {at.x, at.y - rise});
+    host.Idle();
+  };
+  heard();  // the output settles on the first note
+  const test::Signal first = heard();
+  ASSERT_NEAR(test::StrongestHz(first), 440, 3);
+
+  // An undo puts back the zones as they were, under a new list: the zone is chosen again. The output fades in
+  // after it.
+  const auto undo = [&] {
+    Synth().History().Undo();
+    host.Idle();
+    host.RenderSeconds(0.5);
+    user.Click({X(69), Y(0.5f)});
+  };
+  // The root an octave up plays the key an octave down; the volume goes down by what it shows; the pan hard left.
+  // Each is taken back by its undo.
+  drag(ZoneInspector::kRoot, 36);
+  ASSERT_EQ(Zone(0).rootKey, 81);
+  EXPECT_NEAR(test::StrongestHz(heard()), 220, 3);
+  undo();
+  EXPECT_NEAR(test::StrongestHz(heard()), 440, 3);
+
+  drag(ZoneInspector::kVolume, -120);
+  ASSERT_LT(Zone(0).gain, 0.5);
+  EXPECT_NEAR(test::Db(test::Rms(heard()) / test::Rms(first)), test::Db(Zone(0).gain), 1);
+  undo();
+  EXPECT_NEAR(test::Db(test::Rms(heard()) / test::Rms(first)), 0, 0.5);
+
+  drag(ZoneInspector::kPan, -100);
+  const auto panned = host.Play(69, 0.3);
+  EXPECT_LT(test::Rms(panned.right), 0.05 * test::Rms(panned.left));
+  undo();
+  const auto centred = host.Play(69, 0.3);
+  EXPECT_NEAR(test::Rms(centred.right), test::Rms(centred.left), 0.01 * test::Rms(centred.left));
 }
 
 }  // namespace
