@@ -200,8 +200,8 @@ int FxRack::TotalLatency(const FxParams& params) const {
 
 int FxRack::LatencyWith(const FxParams& params, FxSet effects) const {
   int samples = 0;
-  for (int index = 0; index < kNumFx; ++index)
-    if (effects[index]) samples += parts_->slots[index].LatencyWhenIn(params);
+  for (std::size_t index = effects._Find_first(); index < effects.size(); index = effects._Find_next(index))
+    samples += parts_->slots[index].LatencyWhenIn(params);
   return samples;
 }
 

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <numeric>
 
 #include "engine/effects/effect_slot.h"
 #include "engine/effects/granular/grain_planner.h"
 #include "engine/effects/spectrum_analyser.h"
+#include "engine/effects/stereo_chunk.h"
 #include "support/fx_rig.h"
 
 namespace {
@@ -89,6 +91,25 @@ TEST(FxRack, StartsAtOnceOutOfSleepButFadesInWhenSoundHasBeenPassing) {
 
 // A rack that is out listens to what passes. Once it has heard only +0 for longer than any slot remembers, it skips
 // further +0, which must leave it as if it had listened: -0, which it cannot skip, shows what listening gives.
+// A rack skips only chunks whose every bit is clear: a -0 or the smallest number anywhere in either channel counts.
+TEST(StereoChunk, OnlyPositiveZerosEverywhereAreSilence) {
+  for (const int frames : {1, 7, 8, 15, 64}) {
+    StereoChunk chunk;
+    const StereoSpan audio = chunk.Span(frames);
+    audio.Clear();
+    EXPECT_TRUE(IsAllPositiveZero(audio)) << frames;
+    for (const float odd : {-0.0f, std::numeric_limits<float>::denorm_min(), 1.0f}) {
+      for (int frame = 0; frame < frames; ++frame) {
+        for (float* channel : {audio.left, audio.right}) {
+          channel[frame] = odd;
+          EXPECT_FALSE(IsAllPositiveZero(audio)) << frames << " " << frame << " " << odd;
+          channel[frame] = 0;
+        }
+      }
+    }
+  }
+}
+
 TEST(FxRack, ARackThatSkipsSilenceStillHearsWhatFollowsIt) {
   const auto heardAfterSilence = [](float zero) {
     FxRig rig({});
