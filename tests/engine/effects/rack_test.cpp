@@ -175,6 +175,35 @@ struct ProbeSlot {
   FxContext context;
 };
 
+// A rack whose effects are all out or disabled counts its sleep for them, and they catch up just as if each chunk of
+// sleep had reached them: a rack woken between every sleep plays the same once the chorus comes back, whether it was
+// switched out or turned down, and also when it is turned up during the sleep.
+TEST(FxRack, ARackAsleepKeepsTheTimeOfItsEffects) {
+  enum class Away { Out, TurnedDown, TurnedUpAsleep };
+  const auto play = [](Away away, bool wokenEachTime) {
+    FxRig rig({FxId::Chorus});
+    rig.params.chorus.mix = 0.5f;
+    rig.Run(Sine(300, 4800, 0.5));
+    const bool out = away == Away::Out;
+    if (out) rig.rack.SetBypass(FxId::Chorus, true);
+    if (!out) rig.params.chorus.mix = 0;
+    rig.Run(Signal(4800, 0));
+    for (int sleep = 0; sleep < 400; ++sleep) {
+      if (wokenEachTime) rig.rack.SetBypass(FxId::Chorus, out);
+      if (away == Away::TurnedUpAsleep && sleep == 200) rig.params.chorus.mix = 0.5f;
+      rig.Sleep(64 + sleep % 3);
+    }
+    rig.rack.SetBypass(FxId::Chorus, false);
+    rig.params.chorus.mix = 0.5f;
+    return rig.Run(Sine(300, 9600, 0.5));
+  };
+  for (const Away away : {Away::Out, Away::TurnedDown, Away::TurnedUpAsleep}) {
+    const Signal reference = play(away, true);
+    EXPECT_GT(Peak(reference), 0.1);
+    EXPECT_TRUE(play(away, false) == reference) << static_cast<int>(away);
+  }
+}
+
 TEST(EffectSlot, ModulationKeepsTimeThroughSleepAndRestartsAfterARest) {
   ProbeSlot rig;
   rig.Run(100);
