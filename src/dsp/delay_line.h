@@ -27,6 +27,12 @@ class DelayLine {
   }
   void Write(float x) { ring_[written_++ & mask_] = x; }
   void Write(const float* samples, int count) {
+    // Of a run longer than the ring, only its end stays.
+    if (const auto size = static_cast<int>(ring_.size()); count > size) {
+      written_ += static_cast<std::size_t>(count - size);
+      samples += count - size;
+      count = size;
+    }
     while (count > 0) {
       const std::size_t start = written_ & mask_, run = std::min<std::size_t>(count, ring_.size() - start);
       std::copy_n(samples, run, ring_.data() + start);

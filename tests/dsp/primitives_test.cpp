@@ -124,6 +124,20 @@ TEST(DelayLine, ReadsBetweenSamplesAndForgetsOnReset) {
   for (int delay = 0; delay <= 100; ++delay) EXPECT_EQ(line.Read(delay), 0);
 }
 
+// A run written at once, even one longer than the ring, reads back as the same samples written one by one.
+TEST(DelayLine, WritesARunAsSampleBySample) {
+  const test::Signal noise = test::WhiteNoise(400, 1, 5);
+  DelayLine bySample, byRun;
+  bySample.Prepare(3);
+  byRun.Prepare(3);
+  for (int start = 0, run = 1; start + run <= std::ssize(noise); start += run, run = run % 29 + 5) {
+    for (int i = start; i < start + run; ++i) bySample.Write(noise[i]);
+    byRun.Write(noise.data() + start, run);
+    for (int delay = 0; delay <= 6; ++delay)
+      ASSERT_EQ(byRun.Read(delay), bySample.Read(delay)) << start << " " << delay;
+  }
+}
+
 // Runs of any length, across the end of the ring and its repeated start, land where frame by frame writes put them.
 TEST(TapRing, WritesARunAsFrameByFrame) {
   const test::Signal left = test::WhiteNoise(300, 1, 3), right = test::WhiteNoise(300, 1, 4);

@@ -97,6 +97,22 @@ TEST(Rendering, RestsInSilenceAndWakesForANoteOrAChange) {
   EXPECT_EQ(rig.Voices(), 1);
 }
 
+// The readouts are published once a host block, after its last sub-block, whether that one renders or idles.
+TEST(Rendering, ReadoutsShowTheEndOfEachHostBlock) {
+  PluginRig rig({.blockFrames = 16384});
+  const auto& readouts = rig.Plug().Engine().Readouts();
+  rig.NoteOn(60);
+  rig.Render(16384);
+  EXPECT_EQ(readouts.soundingVoices, 1);
+  EXPECT_TRUE(readouts.active);
+  EXPECT_EQ(readouts.heldNoteCount, 1);
+  rig.NoteOff(60);
+  rig.Render(3 * 16384);
+  EXPECT_EQ(readouts.soundingVoices, 0);
+  EXPECT_FALSE(readouts.active);
+  EXPECT_EQ(readouts.heldNoteCount, 0);
+}
+
 TEST(Rendering, AutomaticOversamplingRisesWithThePitchAndFallsOnlyInSilence) {
   PluginRig rig;
   const auto factor = [&] { return rig.Plug().Engine().Readouts().filterOversampling.Get(); };

@@ -64,7 +64,7 @@ void Engine::TakeInputs() {
   if (inputs_.fxOrder.Update()) parts_->mixer.SetOrder(inputs_.fxOrder.Current());
 }
 
-bool Engine::RenderBlock(StereoSpan output) {
+bool Engine::RenderBlock(StereoSpan output, bool publishing) {
   Parts& parts = *parts_;
   output.Clear();
   if (parts.sampleRate == 0) return true;
@@ -80,10 +80,17 @@ bool Engine::RenderBlock(StereoSpan output) {
   const bool silent = MixDown(output);
 
   AdvanceClocks(output.frames);
-  parts.modulation.Publish();
-  PublishReadouts();
+  readoutsDue_ = true;
+  if (publishing) PublishDueReadouts();
   readouts_.renderedBlockCount.Add(1);
   return silent;
+}
+
+void Engine::PublishDueReadouts() {
+  if (!readoutsDue_) return;
+  readoutsDue_ = false;
+  parts_->modulation.Publish();
+  PublishReadouts();
 }
 
 void Engine::RenderIdleSubBlock(int frames) {

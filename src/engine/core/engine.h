@@ -113,8 +113,12 @@ class Engine {
   /// The audio input was heard in this sub-block, which keeps the global LFOs running.
   void SetInputSounding(bool sounding) { inputSounding_ = sounding; }
 
-  /// Overwrites `output`, of at most kMaxSubBlock frames, with finite samples. True when they are silent.
-  bool RenderBlock(StereoSpan output);
+  /// Overwrites `output`, of at most kMaxSubBlock frames, with finite samples. True when they are silent. Without
+  /// `publishing` the readouts wait for PublishDueReadouts, so that a host block of several sub-blocks, which is
+  /// rendered in one go, publishes once.
+  bool RenderBlock(StereoSpan output, bool publishing = true);
+  /// Publishes the readouts that RenderBlock left to wait, if any.
+  void PublishDueReadouts();
   /// Lets the clocks and the free-running modulators go on without rendering.
   void RenderIdleSubBlock(int frames);
 
@@ -161,6 +165,7 @@ class Engine {
   OutputMonitors monitors_;
   int64_t samplePosition_ = 0;
   bool inputSounding_ = false;
+  bool readoutsDue_ = false;
   std::unique_ptr<Parts> parts_;
 };
 

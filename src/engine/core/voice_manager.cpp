@@ -207,9 +207,7 @@ int VoiceManager::CountSoundingVoices() const {
   return static_cast<int>(std::ranges::count_if(voices_, [](const PolyTestVoice& voice) { return voice.IsActive(); }));
 }
 
-bool VoiceManager::AnyVoiceSounding() const {
-  return std::ranges::any_of(voices_, [](const PolyTestVoice& voice) { return voice.IsActive(); });
-}
+bool VoiceManager::AnyVoiceSounding() const { return !voices_.empty() && voices_.front().AnyVoiceOfLoopActive(); }
 
 int VoiceManager::CountPlayedVoices() const { return static_cast<int>(std::ranges::count_if(voices_, IsPlayedVoice)); }
 

@@ -120,15 +120,16 @@ bool EffectSlot::IgnoresSilence() const {
 }
 
 void EffectSlot::Sleep(const FxParams& params, const FxContext& context, int frames) {
-  if (dozing_ && bypassed_) {
-    for (EffectRunner& runner : runners_) runner.SleepOut(frames);
-    return;
-  }
+  if (SleepsOut(params)) return SleepOut(frames);
   running_ = false;
   bypassGain_ = 0;
   if (hasLatency_) dryLine_.Reset();
   for (EffectRunner& runner : runners_) runner.Sleep(params, context, frames, !bypassed_);
-  dozing_ = bypassed_;
+  dozing_ = true;
+}
+
+bool EffectSlot::HasEnabledEffect(const FxParams& params) const {
+  return std::ranges::any_of(runners_, [&](const EffectRunner& runner) { return runner.Module().IsEnabled(params); });
 }
 
 void EffectSlot::Stop() {

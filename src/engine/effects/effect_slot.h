@@ -31,6 +31,12 @@ class EffectSlot {
   /// Whether Listen, given only +0 samples, would change nothing.
   bool IgnoresSilence() const;
   void Sleep(const FxParams& params, const FxContext& context, int frames);
+  /// Whether a further Sleep would only count the frames, as SleepOut does.
+  bool SleepsOut(const FxParams& params) const { return dozing_ && (bypassed_ || !HasEnabledEffect(params)); }
+  bool HasEnabledEffect(const FxParams& params) const;
+  void SleepOut(int frames) {
+    for (EffectRunner& runner : runners_) runner.SleepOut(frames);
+  }
   /// Stops the effects at once and opens the onset.
   void Stop();
   /// Also drops all recorded input.
@@ -67,7 +73,8 @@ class EffectSlot {
   float bypassGain_ = 0;  ///< 1 is fully in.
   float crossfadeGain_ = 0;
   int warmUpSamples_ = 0;
-  /// Out, and nothing but sleep has happened since the last sleep, so that a further sleep only counts time.
+  /// Nothing but sleep has happened since the last sleep, so that a further sleep only counts time unless an effect
+  /// of a slot that is in is enabled.
   bool dozing_ = false;
 };
 

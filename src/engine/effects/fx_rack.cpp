@@ -17,6 +17,9 @@ constexpr FadeShape kReorderFade = {.outSeconds = 0.002f, .inSeconds = 0.06f};
 /// No effect remembers further back, so listening to more silence than this changes nothing.
 constexpr double kLongestMemorySeconds = 12;
 
+/// Frames of sleep counted for the slots at most before they are handed over, which keeps the count in range.
+constexpr int kMaxSleptOutFrames = 1 << 30;
+
 /// A rough peak from about eight samples of a chunk.
 float MeterPeak(StereoSpan audio) {
   constexpr int kProbes = 8;
@@ -51,6 +54,23 @@ struct FxRack::Parts {
   int silentFeedSamples = 0;
   /// Listening to further +0 samples would change no slot, until anything but IdleFeed reaches them.
   bool ignoresSilence = false;
+  /// Every slot dozes, and those that are in have no effect enabled, so that further sleep only counts frames while
+  /// that lasts: they are counted here, and handed to the slots before anything else reaches them.
+  bool sleepsOut = false;
+  int sleptOutFrames = 0;
+  FixedVector<int, kNumFx> slotsIn;
+
+  bool StillSleepsOut(const FxParams& params) const {
+    return sleepsOut && sleptOutFrames < kMaxSleptOutFrames &&
+           std::ranges::none_of(slotsIn, [&](int index) { return slots[index].HasEnabledEffect(params); });
+  }
+
+  void NoteWhetherSleepsOut(const FxParams& params) {
+    sleepsOut = std::ranges::all_of(slots, [&](const EffectSlot& slot) { return slot.SleepsOut(params); });
+    slotsIn.Clear();
+    for (int index = 0; index < kNumFx; ++index)
+      if (!slots[index].IsBypassed()) slotsIn.Add(index);
+  }
 
   EffectSlot& Slot(FxId id) { return slots[FxIndex(id)]; }
 
@@ -87,6 +107,13 @@ struct FxRack::Parts {
     if (!reorderFade.IsAtRest()) ApplyGain(audio, [this](int) { return reorderFade.Next(); });
   }
 
+  void Wake() {
+    if (sleptOutFrames > 0)
+      for (EffectSlot& slot : slots) slot.SleepOut(sleptOutFrames);
+    sleptOutFrames = 0;
+    sleepsOut = false;
+  }
+
   /// Every slot has been stopped from outside.
   void NoteStopped() {
     meters.slotPeaks.fill(0.0f);
@@ -106,6 +133,7 @@ FxRack::FxRack(Role role) : parts_(std::make_unique<Parts>()) {
 FxRack::~FxRack() = default;
 
 void FxRack::Prepare(double sampleRate) {
+  parts_->Wake();
   parts_->sampleRate = sampleRate;
   for (EffectSlot& slot : parts_->slots) slot.Prepare(sampleRate);
   parts_->reorderFade.Prepare(kReorderFade, sampleRate);
@@ -124,14 +152,19 @@ int FxRack::MaxLatency() const {
 }
 
 void FxRack::SetOrder(const FxOrder& order) { parts_->wantedOrder = order; }
-void FxRack::SetBypass(FxId id, bool bypassed) { parts_->Slot(id).SetBypassed(bypassed); }
+void FxRack::SetBypass(FxId id, bool bypassed) {
+  parts_->Wake();
+  parts_->Slot(id).SetBypassed(bypassed);
+}
 bool FxRack::IsBypassed(FxId id) const { return parts_->Slot(id).IsBypassed(); }
 
 void FxRack::SetEffects(FxSet effects) {
+  parts_->Wake();
   for (int index = 0; index < kNumFx; ++index) parts_->slots[index].SetBypassed(!effects[index]);
 }
 
 void FxRack::Process(const FxParams& params, const FxContext& context, StereoSpan audio) {
+  parts_->Wake();
   parts_->hasSeenSound = parts_->hasSeenSound || !IsAllZero(audio);
   parts_->silentFeedSamples = 0;
   parts_->ignoresSilence = false;
@@ -140,18 +173,26 @@ void FxRack::Process(const FxParams& params, const FxContext& context, StereoSpa
 
 void FxRack::Idle(const FxParams& params, const FxContext& context, int count) {
   if (count < 1) return;
+  if (parts_->master) parts_->master->outputStage.Sleep(params, count);
+  // What follows changes nothing more in a rack that sleeps out.
+  if (parts_->StillSleepsOut(params)) {
+    parts_->sleptOutFrames += count;
+    return;
+  }
+  parts_->Wake();
   for (int offset = 0; offset < count; offset += kFxChunkSize) {
     const int frames = std::min(kFxChunkSize, count - offset);
     for (EffectSlot& slot : parts_->slots) slot.Sleep(params, context.At(offset), frames);
   }
-  if (parts_->master) parts_->master->outputStage.Sleep(params, count);
   parts_->NoteStopped();
   parts_->nextStart = FxStart::Instant;
   parts_->silentFeedSamples = 0;
   parts_->ignoresSilence = false;
+  parts_->NoteWhetherSleepsOut(params);
 }
 
 void FxRack::IdleFeed(const FxParams& params, StereoSpan audio) {
+  parts_->Wake();
   // A silent source's bus, while a note sounds elsewhere, mostly takes this path.
   const bool allZeros = IsAllPositiveZero(audio);
   if (allZeros && parts_->ignoresSilence) return;
@@ -175,6 +216,7 @@ void FxRack::IdleFeed(const FxParams& params, StereoSpan audio) {
 }
 
 void FxRack::Reset(bool full) {
+  parts_->Wake();
   const bool clears = full || parts_->hasSeenSound;
   for (EffectSlot& slot : parts_->slots) clears ? slot.Clear() : slot.Stop();
   if (parts_->master) {
@@ -200,8 +242,8 @@ int FxRack::TotalLatency(const FxParams& params) const {
 
 int FxRack::LatencyWith(const FxParams& params, FxSet effects) const {
   int samples = 0;
-  for (int index = 0; index < kNumFx; ++index)
-    if (effects[index]) samples += parts_->slots[index].LatencyWhenIn(params);
+  for (std::size_t index = effects._Find_first(); index < effects.size(); index = effects._Find_next(index))
+    samples += parts_->slots[index].LatencyWhenIn(params);
   return samples;
 }
 

@@ -38,10 +38,16 @@ bool IsAllZero(StereoSpan audio) {
 }
 
 bool IsAllPositiveZero(StereoSpan audio) {
+  // +0 is the one float whose bits are all clear.
+  constexpr int kLanes = 8;
+  int i = 0;
+  __m256i lanes = _mm256_setzero_si256();
+  for (; i + kLanes <= audio.frames; i += kLanes)
+    lanes = _mm256_or_si256(lanes, _mm256_or_si256(Int8::Load(audio.left + i).v, Int8::Load(audio.right + i).v));
   std::uint32_t bits = 0;
-  for (int i = 0; i < audio.frames; ++i)
+  for (; i < audio.frames; ++i)
     bits |= std::bit_cast<std::uint32_t>(audio.left[i]) | std::bit_cast<std::uint32_t>(audio.right[i]);
-  return bits == 0;
+  return bits == 0 && _mm256_testz_si256(lanes, lanes);
 }
 
 bool IsAllFinite(StereoSpan audio) {

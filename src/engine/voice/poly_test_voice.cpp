@@ -55,7 +55,7 @@ void PolyTestVoice::NoteOn(int note, float velocity) {
   const NoteStartInfo start = group_->StartModulators(lane_, request);
   UpdateNote(0, false);
   group_->StartSources(lane_, note_, start);
-  state_ = VoiceState::Attack;
+  SetState(VoiceState::Attack);
 }
 
 void PolyTestVoice::StartGlide(const NotePitch& next) {
@@ -98,12 +98,12 @@ void PolyTestVoice::Retrigger(int note, float velocity) {
 void PolyTestVoice::NoteOff(float releaseVelocity) {
   if (!std::exchange(held_, false) || !IsActive()) return;
   group_->ReleaseLane(lane_, releaseVelocity);
-  state_ = VoiceState::Released;
+  SetState(VoiceState::Released);
 }
 
 void PolyTestVoice::Kill() {
   group_->StopLane(lane_);
-  state_ = VoiceState::Idle;
+  SetState(VoiceState::Idle);
   held_ = false;
   note_.note = -1;
 }
@@ -112,7 +112,7 @@ void PolyTestVoice::ReleaseWithTime(float milliseconds) {
   held_ = false;
   if (!IsActive()) return;
   group_->FadeLane(lane_, milliseconds * 0.001f);
-  state_ = VoiceState::Released;
+  SetState(VoiceState::Released);
   fading_ = true;
 }
 
@@ -178,13 +178,21 @@ void PolyTestVoice::UpdateNote(float seconds, bool skipDormant) {
   }
 }
 
+bool PolyTestVoice::AnyVoiceOfLoopActive() const { return shared_->activeVoices > 0; }
+
+void PolyTestVoice::SetState(VoiceState state) {
+  const bool wasActive = IsActive();
+  state_ = state;
+  shared_->activeVoices += static_cast<int>(IsActive()) - static_cast<int>(wasActive);
+}
+
 void PolyTestVoice::UpdateState() {
   // A held note stays sounding after its envelopes have ended: a route may retrigger them, and its key is yet to rise.
   if (held_) {
-    state_ = group_->Envelope(0).Stage(lane_) == EnvStage::Attack ? VoiceState::Attack : VoiceState::Sounding;
+    SetState(group_->Envelope(0).Stage(lane_) == EnvStage::Attack ? VoiceState::Attack : VoiceState::Sounding);
   } else if (!group_->IsLaneAudible(lane_)) {
     group_->StopLane(lane_);
-    state_ = VoiceState::Finished;
+    SetState(VoiceState::Finished);
   }
 }
 

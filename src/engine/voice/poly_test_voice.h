@@ -41,6 +41,8 @@ class PolyTestVoice final : public Voice {
   VoiceState State() const { return state_; }
   /// Neither idle nor finished.
   bool IsActive() const { return state_ != VoiceState::Idle && state_ != VoiceState::Finished; }
+  /// Whether this voice or any other of its loop is active.
+  bool AnyVoiceOfLoopActive() const;
   /// -1 for none.
   int Note() const { return note_.note; }
   bool IsFading() const { return fading_; }
@@ -77,6 +79,7 @@ class PolyTestVoice final : public Voice {
  private:
   void StartGlide(const NotePitch& next);
   void TakeNote(int note, float velocity);
+  void SetState(VoiceState state);
   void UpdateNote(float seconds, bool skipDormant);
   void UpdateExpression();
   float NoteBendCents() const;

@@ -35,6 +35,8 @@ struct VoiceShared {
   ChunkRates rates;
   NoteHistory history;
   std::uint64_t newestAge = 0;
+  /// How many voices are active, kept by the voices as their state changes.
+  int activeVoices = 0;
 };
 
 }  // namespace kvnode

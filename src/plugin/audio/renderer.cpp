@@ -89,6 +89,7 @@ void Renderer::ProcessBlock(const AudioBlock& block) {
     controlTickPhase_ = (controlTickPhase_ + length) % kvnode::kMaxSubBlock;
     start += length;
   } while (start < frames);
+  engine_.PublishDueReadouts();
   if (idleLatencyDue_) currentLatency_ = engine_.FxLatency();
   idleLatencyDue_ = false;
 }
@@ -157,7 +158,7 @@ bool Renderer::CanIdle() const {
 
 void Renderer::RenderEngine(const SubBlock& block) {
   MapSettings(block.time, block.output.frames);
-  if (engine_.RenderBlock(block.output)) {
+  if (engine_.RenderBlock(block.output, false)) {
     silence_.AddSilence(block.output.frames);
   } else {
     silence_.AddSound();

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 #include "engine/core/test_params.h"
@@ -157,6 +158,37 @@ TEST_F(VoiceManagerTest, PreviewNotesStandApartFromKeysPedalsAndPolyphony) {
   EXPECT_EQ(Held().count(5), 1u);
   EXPECT_EQ(manager_.CountPlayedVoices(), 1);
   EXPECT_EQ(Fading(), Notes{});
+}
+
+// Whether any voice sounds is kept as the voices change state, rather than asked of each: through starts, steals,
+// legato, layers, releases, fades, the end of the sound and a kill, it says what asking each voice would say.
+TEST_F(VoiceManagerTest, KnowsWhetherAnyVoiceSoundsThroughEveryChange) {
+  const auto check = [&](const char* step) {
+    const bool scanned = std::ranges::any_of(loop_.Voices(), &PolyTestVoice::IsActive);
+    EXPECT_EQ(manager_.AnyVoiceSounding(), scanned) << step;
+  };
+  check("at first");
+  manager_.SetLayerMask(0b110);
+  Press({60, 64, 67});
+  check("chord with layers");
+  manager_.Allocator().SetPolyphony(2);
+  Press({72, 74});
+  check("steals");
+  Release({60, 64, 67, 72});
+  check("released");
+  manager_.SetMonoMode(VoiceManager::Mode::Legato);
+  Press({50, 52});
+  Release({52, 50, 74});
+  check("legato");
+  for (int chunk = 0; chunk < 4000 && manager_.AnyVoiceSounding(); ++chunk) RenderChunk();
+  check("rung out");
+  EXPECT_FALSE(manager_.AnyVoiceSounding());
+  manager_.SetMonoMode(VoiceManager::Mode::Poly);
+  Press({40, 41});
+  manager_.KillAll();
+  check("killed");
+  Press({45});
+  check("after the kill");
 }
 
 }  // namespace

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <numeric>
 
 #include "engine/effects/effect_slot.h"
 #include "engine/effects/granular/grain_planner.h"
 #include "engine/effects/spectrum_analyser.h"
+#include "engine/effects/stereo_chunk.h"
 #include "support/fx_rig.h"
 
 namespace {
@@ -89,6 +91,25 @@ TEST(FxRack, StartsAtOnceOutOfSleepButFadesInWhenSoundHasBeenPassing) {
 
 // A rack that is out listens to what passes. Once it has heard only +0 for longer than any slot remembers, it skips
 // further +0, which must leave it as if it had listened: -0, which it cannot skip, shows what listening gives.
+// A rack skips only chunks whose every bit is clear: a -0 or the smallest number anywhere in either channel counts.
+TEST(StereoChunk, OnlyPositiveZerosEverywhereAreSilence) {
+  for (const int frames : {1, 7, 8, 15, 64}) {
+    StereoChunk chunk;
+    const StereoSpan audio = chunk.Span(frames);
+    audio.Clear();
+    EXPECT_TRUE(IsAllPositiveZero(audio)) << frames;
+    for (const float odd : {-0.0f, std::numeric_limits<float>::denorm_min(), 1.0f}) {
+      for (int frame = 0; frame < frames; ++frame) {
+        for (float* channel : {audio.left, audio.right}) {
+          channel[frame] = odd;
+          EXPECT_FALSE(IsAllPositiveZero(audio)) << frames << " " << frame << " " << odd;
+          channel[frame] = 0;
+        }
+      }
+    }
+  }
+}
+
 TEST(FxRack, ARackThatSkipsSilenceStillHearsWhatFollowsIt) {
   const auto heardAfterSilence = [](float zero) {
     FxRig rig({});
@@ -153,6 +174,35 @@ struct ProbeSlot {
   OnsetSettings onset;
   FxContext context;
 };
+
+// A rack whose effects are all out or disabled counts its sleep for them, and they catch up just as if each chunk of
+// sleep had reached them: a rack woken between every sleep plays the same once the chorus comes back, whether it was
+// switched out or turned down, and also when it is turned up during the sleep.
+TEST(FxRack, ARackAsleepKeepsTheTimeOfItsEffects) {
+  enum class Away { Out, TurnedDown, TurnedUpAsleep };
+  const auto play = [](Away away, bool wokenEachTime) {
+    FxRig rig({FxId::Chorus});
+    rig.params.chorus.mix = 0.5f;
+    rig.Run(Sine(300, 4800, 0.5));
+    const bool out = away == Away::Out;
+    if (out) rig.rack.SetBypass(FxId::Chorus, true);
+    if (!out) rig.params.chorus.mix = 0;
+    rig.Run(Signal(4800, 0));
+    for (int sleep = 0; sleep < 400; ++sleep) {
+      if (wokenEachTime) rig.rack.SetBypass(FxId::Chorus, out);
+      if (away == Away::TurnedUpAsleep && sleep == 200) rig.params.chorus.mix = 0.5f;
+      rig.Sleep(64 + sleep % 3);
+    }
+    rig.rack.SetBypass(FxId::Chorus, false);
+    rig.params.chorus.mix = 0.5f;
+    return rig.Run(Sine(300, 9600, 0.5));
+  };
+  for (const Away away : {Away::Out, Away::TurnedDown, Away::TurnedUpAsleep}) {
+    const Signal reference = play(away, true);
+    EXPECT_GT(Peak(reference), 0.1);
+    EXPECT_TRUE(play(away, false) == reference) << static_cast<int>(away);
+  }
+}
 
 TEST(EffectSlot, ModulationKeepsTimeThroughSleepAndRestartsAfterARest) {
   ProbeSlot rig;
