@@ -191,6 +191,8 @@ bool LfoDisplay::NodeShown(int index) const {
   return view_.Shows(nodes_[static_cast<size_t>(index)].x, kNodeShownMargin);
 }
 
+bool LfoDisplay::HasNodeAt(ui::Point pos) const { return Shown() == LfoShape::UserTable && NodeAt(pos) >= 0; }
+
 int LfoDisplay::NodeAt(ui::Point pos) const {
   int best = -1;
   float bestDistance = kNodeReach * kNodeReach;
@@ -301,8 +303,7 @@ bool LfoDisplay::PressOverlay(const ui::MouseEvent& event) {
   }
   if (!event.IsLeft()) return false;
   // A node in the corner, such as the end of a wave that falls to the bottom, keeps its own press.
-  const bool onNode = Shown() == LfoShape::UserTable && NodeAt(event.pos) >= 0;
-  if (DepthZone().Contains(event.pos) && !onNode) {
+  if (DepthZone().Contains(event.pos) && !HasNodeAt(event.pos)) {
     BeginDepthDrag();
     return true;
   }

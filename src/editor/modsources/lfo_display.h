@@ -81,6 +81,9 @@ class LfoDisplay : public Widget {
   const std::vector<kvlfo::Node>& Nodes() const { return nodes_; }
   /// Where node `index` and the middle handle of the segment that ends at it are drawn.
   ui::Point NodePoint(int index) const;
+  /// Whether a press at `pos` takes a drawn node: such a node keeps its press from whatever lies over it, as a node in
+  /// a corner of the plot does.
+  bool HasNodeAt(ui::Point pos) const;
   ui::Point SegmentHandle(int index) const;
   /// The step count's minus and plus buttons of the "Step" shape's header, and the box between them that a drag
   /// up or down changes the count by.

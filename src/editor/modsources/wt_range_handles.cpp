@@ -6,6 +6,7 @@
 
 #include "editor/links/page_links.h"
 #include "editor/links/param_edits.h"
+#include "editor/modsources/lfo_display.h"
 #include "files/library/wavetable_library.h"
 #include "model/params/param_families.h"
 #include "model/routes/mod_route_list.h"
@@ -95,6 +96,7 @@ int WtRangeHandles::FrameCount() const { return frames_; }
 ui::Rect WtRangeHandles::DrawArea() const { return Geometry().bounds.Inset(-1); }
 
 bool WtRangeHandles::IsHit(ui::Point pos) const {
+  if (const auto* display = dynamic_cast<const LfoDisplay*>(Parent()); display && display->HasNodeAt(pos)) return false;
   return Context().Links().params && Geometry().HandleAt(pos, Start(), End()) != Handle::None;
 }
 
