@@ -213,6 +213,9 @@ class WtEditSession {
     bool before_;
   };
 
+  static bool IsWhole(const std::vector<float>& table);
+  /// A mask that holds no frame back is stored as none.
+  static std::vector<std::uint8_t> StoredMask(std::vector<std::uint8_t> mask);
   WtEditDoc& Doc() { return tables_.Doc(editOsc_); }
   const WtEditDoc& Doc() const { return tables_.Doc(editOsc_); }
   std::vector<float> CopyTable() const;
