@@ -40,7 +40,10 @@ void WtEditSession::RunToolOn(WtTool tool, std::span<float> table, const FrameSc
 
 void WtEditSession::RunTool(WtTool tool, float strength) {
   EnsureOscTable();
-  if (!Doc().layers.empty()) return RunToolOnLayer(tool, strength);
+  if (!Doc().layers.empty())
+    return EditTableOrLayer(IsBakingTool(tool), [&](std::span<float> table, const FrameScope& scope, float gain) {
+      RunToolOn(tool, table, scope, strength, gain);
+    });
   std::vector<float> table = CopyTable();
   // A silent selection is left as it is, without an edit.
   if (tool == WtTool::Normalize && !NormalizeFrames(table, scope_, kTargetPeak)) return;
@@ -65,23 +68,6 @@ bool WtEditSession::PrepareSelectedLayer() {
     return false;
   }
   return true;
-}
-
-void WtEditSession::RunToolOnLayer(WtTool tool, float strength) {
-  if (!PrepareSelectedLayer()) return;
-  BeginLayerEdit();
-  WtLayer& layer = Doc().layers[Doc().selectedLayer];
-  FrameScope scope = scope_;
-  if (scope_.mode != FrameRangeMode::All) scope.frameMask = BuildLayerFrameMask(layer.transform, scope_.Flags());
-  const bool baking = IsBakingTool(tool) && layer.gain > kMinBakeGain;
-  if (baking) BakeLayer(layer.table, layer);
-  RunToolOn(tool, layer.table, scope, strength, baking ? 1.0f : layer.gain);
-  if (baking) {
-    for (float& x : layer.table) x /= layer.gain;
-    layer.carrier = kNoCarrier;
-  }
-  RenderLayersToOsc();
-  EndEdit();
 }
 
 void WtEditSession::EditTableOrLayer(bool baking,

@@ -38,31 +38,25 @@ void WtEditSession::RestoreSnapshot(int osc, const WtUndoStep& step) {
 bool WtEditSession::CanUndo() const { return !history_.Undo(editOsc_).empty() || pendingOsc_ == editOsc_; }
 bool WtEditSession::CanRedo() const { return !history_.Redo(editOsc_).empty(); }
 
-void WtEditSession::Undo() {
-  EndEdit();
-  std::vector<WtUndoStep>& undo = history_.Undo(editOsc_);
-  if (undo.empty()) return;
-  EnsureOscTable();
-  WtUndoStep current = TakeSnapshot(editOsc_);
-  WtUndoStep step = std::move(undo.back());
-  undo.pop_back();
-  current.byteSize = UnsharedBytes(current, step);
-  RestoreSnapshot(editOsc_, step);
-  history_.PushRedo(editOsc_, std::move(current));
-  MarkTableChanged();
-}
+void WtEditSession::Undo() { StepHistory(false); }
+void WtEditSession::Redo() { StepHistory(true); }
 
-void WtEditSession::Redo() {
+// The step taken leaves the current state on the other list.
+void WtEditSession::StepHistory(bool redo) {
   EndEdit();
-  std::vector<WtUndoStep>& redo = history_.Redo(editOsc_);
-  if (redo.empty()) return;
+  std::vector<WtUndoStep>& steps = redo ? history_.Redo(editOsc_) : history_.Undo(editOsc_);
+  if (steps.empty()) return;
   EnsureOscTable();
   WtUndoStep current = TakeSnapshot(editOsc_);
-  WtUndoStep step = std::move(redo.back());
-  redo.pop_back();
+  WtUndoStep step = std::move(steps.back());
+  steps.pop_back();
   current.byteSize = UnsharedBytes(current, step);
   RestoreSnapshot(editOsc_, step);
-  history_.PushUndo(editOsc_, std::move(current));
+  if (redo) {
+    history_.PushUndo(editOsc_, std::move(current));
+  } else {
+    history_.PushRedo(editOsc_, std::move(current));
+  }
   MarkTableChanged();
 }
 
