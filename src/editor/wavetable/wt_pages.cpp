@@ -79,18 +79,6 @@ constexpr std::string_view kHelpMandala =
     "Symmetry of the mandala generator: Star, Circle, Triangle or Square — it sets how many corners the pattern folds "
     "into.";
 
-WtRegion Command(const WtPageContext& page, WtCommand command, const ui::Rect& rect, std::string_view help) {
-  WtEditSession& session = page.session;
-  const float strength = page.settings.brushStrength;
-  return {rect,
-          WtCommandText(command, session),
-          help,
-          [&session, command, strength] { RunWtCommand(command, session, {.strength = strength}); },
-          WtRegionLook::Button,
-          false,
-          WtCommandAvailable(command, session)};
-}
-
 // The rows of the column at these heights, in three equal cells.
 ui::Rect Third(const WtPageContext& page, float top, float bottom, int index) {
   return RowCell(page.ColumnLeft(), page.ColumnRight(), top, bottom, 3, index, 4);
@@ -241,6 +229,18 @@ void WtImagePage::Draw(ui::Canvas& canvas, const WtPageContext& page) {
               {left, T + 314, right, T + 330}, {9.5f, dim});
 }
 
+WtRegion CommandButton(const WtPageContext& page, WtCommand command, const ui::Rect& rect, std::string_view help) {
+  WtEditSession& session = page.session;
+  const float strength = page.settings.brushStrength;
+  return {rect,
+          WtCommandText(command, session),
+          help,
+          [&session, command, strength] { RunWtCommand(command, session, {.strength = strength}); },
+          WtRegionLook::Button,
+          false,
+          WtCommandAvailable(command, session)};
+}
+
 float PageHeight(WtEditorPage page) {
   switch (page) {
     case WtEditorPage::Generate: return WtGeneratePage::kHeight;
@@ -286,9 +286,9 @@ WtRegions WtHeaderBar::Regions(const WtPageContext& page) {
   regions.push_back({{b.right - 248, top, b.right - 118, bottom}, "Save Wavetable", kHelpSave, [&editor] {
                        editor.PromptSaveWavetable();
                      }});
-  WtRegion undo = Command(page, WtCommand::Undo, {b.right - 108, top, b.right - 84, bottom}, kHelpUndo);
+  WtRegion undo = CommandButton(page, WtCommand::Undo, {b.right - 108, top, b.right - 84, bottom}, kHelpUndo);
   undo.label = "\u21B6";
-  WtRegion redo = Command(page, WtCommand::Redo, {b.right - 78, top, b.right - 54, bottom}, kHelpRedo);
+  WtRegion redo = CommandButton(page, WtCommand::Redo, {b.right - 78, top, b.right - 54, bottom}, kHelpRedo);
   redo.label = "\u21B7";
   regions.push_back(std::move(undo));
   regions.push_back(std::move(redo));
@@ -485,7 +485,7 @@ WtRegions WtGeneratePage::Regions(const WtPageContext& page) {
       {{X0, Y0 + 314, X0 + 78, Y0 + 338}, "Generate", kHelpGenerate, [&editor] { editor.ApplyGenerator(); }});
   regions.push_back(
       {{X0 + 86, Y0 + 314, X0 + 164, Y0 + 338}, "Random", kHelpRandom, [&editor] { editor.RandomizeGenerator(); }});
-  regions.push_back(Command(page, WtCommand::ClearFrames, {X0 + 172, Y0 + 314, X1, Y0 + 338}, kHelpClear));
+  regions.push_back(CommandButton(page, WtCommand::ClearFrames, {X0 + 172, Y0 + 314, X1, Y0 + 338}, kHelpClear));
   for (int i = 0; i < 3; ++i) {
     const auto target = static_cast<GenTarget>(i);
     const float left = X0 + 62.0f * static_cast<float>(i);
@@ -545,7 +545,8 @@ WtRegions WtTablePanel::Regions(const WtPageContext& page, float s) {
       const std::string_view help = command == WtCommand::CopyRange ? kHelpCopy
                                     : command == WtCommand::Paste   ? kHelpPaste
                                                                     : kHelpUtilities;
-      regions.push_back(Command(page, command, Third(page, s + 12 + 28.0f * row, s + 34 + 28.0f * row, column), help));
+      regions.push_back(
+          CommandButton(page, command, Third(page, s + 12 + 28.0f * row, s + 34 + 28.0f * row, column), help));
     }
   const ui::Rect modeField{page.ColumnLeft(), s + 144, page.ColumnLeft() + 138, s + 168};
   regions.push_back(

@@ -10,6 +10,7 @@
 #include "ui/canvas.h"
 
 class WtEditSession;
+enum class WtCommand;
 
 namespace editor {
 
@@ -112,6 +113,9 @@ struct WtTablePanel {
 };
 
 float PageHeight(WtEditorPage page);
+
+/// A button that runs `command` on the session at the brush strength; it is greyed while the command cannot run.
+WtRegion CommandButton(const WtPageContext& page, WtCommand command, const ui::Rect& rect, std::string_view help);
 
 // Drawing shared by the pages.
 void DrawRegion(ui::Canvas& canvas, const WtRegion& region, bool hovered);
