@@ -18,6 +18,12 @@ std::vector<float> ReadImageTable(const std::string& path, bool rgb, bool polar)
   return table;
 }
 
+// The picture read as a spectrogram, as the IMAGE page's colour mode and phases set it; empty when it cannot be read.
+std::vector<float> ReadSpectrumTable(const std::string& path, const WtEditorSettings& settings) {
+  return SpectrumImageToTable(ReadImageTable(path, settings.imageColorMode == 1, false),
+                              static_cast<HarmonicPhaseRule>(settings.spectrumPhase));
+}
+
 }  // namespace
 
 void KVWtEditor::PromptLoadImage() {
@@ -38,8 +44,7 @@ void KVWtEditor::ApplyImage() {
   const int carrier = settings_.carrierShape[static_cast<std::size_t>(osc)];
   const WtEditSession::EditBracket oneStep(*session_);
   if (settings_.spectrumImage) {
-    const std::vector<float> table = SpectrumImageToTable(ReadImageTable(path, settings_.imageColorMode == 1, false),
-                                                          static_cast<HarmonicPhaseRule>(settings_.spectrumPhase));
+    const std::vector<float> table = ReadSpectrumTable(path, settings_);
     if (table.empty()) return;
     session_->CrossfadeTable(table, settings_.brushStrength);
   } else if (settings_.imageColorMode == 1) {
@@ -61,15 +66,13 @@ void KVWtEditor::AddLayerButton() {
   const std::string& path = settings_.imagePath[static_cast<std::size_t>(osc)];
   const int carrier = settings_.carrierShape[static_cast<std::size_t>(osc)];
   if (settings_.page == WtEditorPage::Image && !path.empty()) {
-    const bool rgb = settings_.imageColorMode == 1;
     if (settings_.spectrumImage) {
-      std::vector<float> table = SpectrumImageToTable(ReadImageTable(path, rgb, false),
-                                                      static_cast<HarmonicPhaseRule>(settings_.spectrumPhase));
+      std::vector<float> table = ReadSpectrumTable(path, settings_);
       if (table.empty()) return;
       for (float& x : table) x /= 0.95f;
       session_->AddLayer(std::move(table), LayerKind::Image, kNoCarrier, false, {}, 0.95f, "Spectrum");
     } else {
-      std::vector<float> table = ReadImageTable(path, rgb, settings_.polarScan);
+      std::vector<float> table = ReadImageTable(path, settings_.imageColorMode == 1, settings_.polarScan);
       if (table.size() != kWtTableSamples) return;
       session_->AddLayer(std::move(table), LayerKind::Image, carrier, settings_.autoSeam, {}, 0.95f);
     }
