@@ -116,6 +116,8 @@ float PageHeight(WtEditorPage page);
 
 /// A button that runs `command` on the session at the brush strength; it is greyed while the command cannot run.
 WtRegion CommandButton(const WtPageContext& page, WtCommand command, const ui::Rect& rect, std::string_view help);
+/// The rows of the page column at these heights, in three equal cells.
+ui::Rect ColumnThird(const WtPageContext& page, float top, float bottom, int index);
 
 // Drawing shared by the pages.
 void DrawRegion(ui::Canvas& canvas, const WtRegion& region, bool hovered);
