@@ -56,20 +56,16 @@ WtRegions WtGeneratePage::Regions(const WtPageContext& page) {
   for (int i = 0; i < kWtGenerators; ++i) {
     const auto kind = static_cast<WtGenerator>(i);
     const float top = Y0 + (i < 3 ? 80 : 108);
-    regions.push_back({ColumnThird(page, top, top + 24, i % 3), std::string(GeneratorName(kind)), kHelpGenerators,
-                       [&gen, kind] { gen.generator = kind; }, WtRegionLook::Toggle, gen.generator == kind});
+    regions.push_back(ChoiceToggle(ColumnThird(page, top, top + 24, i % 3), std::string(GeneratorName(kind)),
+                                   kHelpGenerators, gen.generator, kind));
   }
   const bool mesh = gen.generator == WtGenerator::Mesh;
   if (gen.generator == WtGenerator::Mandala)
     for (int i = 0; i < 4; ++i) {
       const auto shape = static_cast<MandalaShape>(i);
       const float left = X0 + 71.0f * static_cast<float>(i);
-      regions.push_back({{left, Y0 + 140, left + 67, Y0 + 158},
-                         std::string(kMandalaShapes[i]),
-                         kHelpMandala,
-                         [&gen, shape] { gen.mandalaShape = shape; },
-                         WtRegionLook::Toggle,
-                         gen.mandalaShape == shape});
+      regions.push_back(ChoiceToggle({left, Y0 + 140, left + 67, Y0 + 158}, std::string(kMandalaShapes[i]),
+                                     kHelpMandala, gen.mandalaShape, shape));
     }
   if (mesh) {
     const ui::Rect list{X0, Y0 + 140, X0 + 138, Y0 + 158}, b{X1 - 138, Y0 + 160, X1, Y0 + 178};
@@ -80,12 +76,8 @@ WtRegions WtGeneratePage::Regions(const WtPageContext& page) {
                        [&editor] { editor.PromptLoadObj(); },
                        WtRegionLook::Toggle,
                        settings.useObjMesh});
-    regions.push_back({{X0, Y0 + 160, X0 + 138, Y0 + 178},
-                       "Morph \u2192 B",
-                       "Morphs between mesh A and mesh B across the table's frames.",
-                       [&settings] { settings.morphToB = !settings.morphToB; },
-                       WtRegionLook::Toggle,
-                       settings.morphToB});
+    regions.push_back(SwitchToggle({X0, Y0 + 160, X0 + 138, Y0 + 178}, "Morph \u2192 B",
+                                   "Morphs between mesh A and mesh B across the table's frames.", settings.morphToB));
     regions.push_back({b, "B: " + std::string(BuiltinMeshName(settings.morphB)), "Second mesh for A-to-B morphing.",
                        [&editor, b] { editor.ShowMorphList(b); }});
   }
@@ -94,8 +86,9 @@ WtRegions WtGeneratePage::Regions(const WtPageContext& page) {
   if (gen.generator != WtGenerator::Julia)
     for (int i = 0; i < 2; ++i) {
       const auto scan = static_cast<GenScan>(i);
-      regions.push_back({ScanButton(page, i), i == 0 ? (mesh ? "Slice" : "Polar") : (mesh ? "Depth" : "Direct"),
-                         kHelpMapping, [&gen, scan] { gen.scan = scan; }, WtRegionLook::Toggle, gen.scan == scan});
+      regions.push_back(ChoiceToggle(ScanButton(page, i),
+                                     i == 0 ? (mesh ? "Slice" : "Polar") : (mesh ? "Depth" : "Direct"), kHelpMapping,
+                                     gen.scan, scan));
     }
   regions.push_back(
       {{X0, Y0 + 314, X0 + 78, Y0 + 338}, "Generate", kHelpGenerate, [&editor] { editor.ApplyGenerator(); }});
@@ -105,20 +98,13 @@ WtRegions WtGeneratePage::Regions(const WtPageContext& page) {
   for (int i = 0; i < 3; ++i) {
     const auto target = static_cast<GenTarget>(i);
     const float left = X0 + 62.0f * static_cast<float>(i);
-    regions.push_back({{left, Y0 + 346, left + 56, Y0 + 364},
-                       std::string(kTargets[i]),
-                       kHelpTargets,
-                       [&settings, target] { settings.genTarget = target; },
-                       WtRegionLook::Toggle,
-                       settings.genTarget == target});
+    regions.push_back(ChoiceToggle({left, Y0 + 346, left + 56, Y0 + 364}, std::string(kTargets[i]), kHelpTargets,
+                                   settings.genTarget, target));
   }
-  regions.push_back({{X0 + 188, Y0 + 346, X1, Y0 + 364},
-                     "+ Harmonics",
-                     "Mixes the spectrum drawn on the Harmonics tab into the generated table in the same step, in "
-                     "every Apply mode.",
-                     [&settings] { settings.addHarmonics = !settings.addHarmonics; },
-                     WtRegionLook::Toggle,
-                     settings.addHarmonics});
+  regions.push_back(SwitchToggle({X0 + 188, Y0 + 346, X1, Y0 + 364}, "+ Harmonics",
+                                 "Mixes the spectrum drawn on the Harmonics tab into the generated table in the same "
+                                 "step, in every Apply mode.",
+                                 settings.addHarmonics));
   return regions;
 }
 

@@ -43,18 +43,13 @@ WtRegions WtHeaderBar::Regions(const WtPageContext& page) {
                        [&editor, osc] { editor.Open(osc); },
                        WtRegionLook::Tab,
                        session.EditOsc() == osc});
-  regions.push_back({{b.left + 364, top, b.left + 446, bottom},
-                     "Auto Seam",
-                     "Automatically blends the waveform's wrap point after edits so the cycle seam never clicks.",
-                     [&settings] { settings.autoSeam = !settings.autoSeam; },
-                     WtRegionLook::Toggle,
-                     settings.autoSeam});
-  regions.push_back({{b.left + 452, top, b.left + 552, bottom},
-                     "Auto Align*",
-                     "Phase-aligns frames after image or generator operations for a smoother morph.",
-                     [&settings] { settings.autoAlign = !settings.autoAlign; },
-                     WtRegionLook::Toggle,
-                     settings.autoAlign});
+  regions.push_back(SwitchToggle({b.left + 364, top, b.left + 446, bottom}, "Auto Seam",
+                                 "Automatically blends the waveform's wrap point after edits so the cycle seam never "
+                                 "clicks.",
+                                 settings.autoSeam));
+  regions.push_back(SwitchToggle({b.left + 452, top, b.left + 552, bottom}, "Auto Align*",
+                                 "Phase-aligns frames after image or generator operations for a smoother morph.",
+                                 settings.autoAlign));
   regions.push_back({{b.left + 560, top, b.left + 668, bottom}, "Load from OSC", kHelpLoadOsc, [&editor] {
                        editor.AskLoadFromOsc();
                      }});

@@ -21,19 +21,19 @@ WtRegions WtImagePage::Regions(const WtPageContext& page) {
   WtRegions regions;
   regions.push_back(
       {{left, T + 80, right, T + 166}, {}, kHelpImage, [&editor] { editor.PromptLoadImage(); }, WtRegionLook::Plain});
-  regions.push_back({RowCell(left, right, T + 174, T + 198, 2, 0, 4), "Grayscale", kHelpImageModes,
-                     [&s] { s.imageColorMode = 0; }, WtRegionLook::Toggle, s.imageColorMode == 0});
-  regions.push_back({RowCell(left, right, T + 174, T + 198, 2, 1, 4), "RGB Harmonics", kHelpImageModes,
-                     [&s] { s.imageColorMode = 1; }, WtRegionLook::Toggle, s.imageColorMode == 1});
+  regions.push_back(
+      ChoiceToggle(RowCell(left, right, T + 174, T + 198, 2, 0, 4), "Grayscale", kHelpImageModes, s.imageColorMode, 0));
+  regions.push_back(ChoiceToggle(RowCell(left, right, T + 174, T + 198, 2, 1, 4), "RGB Harmonics", kHelpImageModes,
+                                 s.imageColorMode, 1));
   regions.push_back(
       {RowCell(left, right, T + 204, T + 228, 2, 0, 4), "Polar Scan",
        "Polar Scan traces the image's contour around a circle — clean single-cycle waves from shapes and symbols.",
        [&s] { s.polarScan = !s.polarScan; }, WtRegionLook::Toggle, s.polarScan && !s.spectrumImage, !s.spectrumImage});
-  regions.push_back(
-      {RowCell(left, right, T + 204, T + 228, 2, 1, 4), "Spectrum",
-       "Spectrum maps the image to harmonics: columns become frames left to right, rows become harmonics (low at the "
-       "bottom, logarithmic), brightness sets the level. Off = the image shapes the waveform itself.",
-       [&s] { s.spectrumImage = !s.spectrumImage; }, WtRegionLook::Toggle, s.spectrumImage});
+  regions.push_back(SwitchToggle(
+      RowCell(left, right, T + 204, T + 228, 2, 1, 4), "Spectrum",
+      "Spectrum maps the image to harmonics: columns become frames left to right, rows become harmonics (low at the "
+      "bottom, logarithmic), brightness sets the level. Off = the image shapes the waveform itself.",
+      s.spectrumImage));
   constexpr std::array<std::string_view, 3> kPhases = {"Zero Phase", "Random Phase", "Smooth Phase"};
   for (int i = 0; i < 3; ++i)
     regions.push_back(

@@ -64,9 +64,8 @@ WtRegions WtSculptPage::Regions(const WtPageContext& page) {
   WtRegions regions;
   for (int i = 0; i < kBrushModes; ++i) {
     const auto mode = static_cast<BrushMode>(i);
-    regions.push_back({BrushButton(page, i), std::string(kBrushNames[i]), kHelpBrushes,
-                       [&settings, mode] { settings.brushMode = mode; }, WtRegionLook::Toggle,
-                       settings.brushMode == mode});
+    regions.push_back(
+        ChoiceToggle(BrushButton(page, i), std::string(kBrushNames[i]), kHelpBrushes, settings.brushMode, mode));
   }
   regions.push_back({BrushSlider(page, 0),
                      {},

@@ -58,12 +58,9 @@ WtRegions WtTablePanel::Regions(const WtPageContext& page, float s) {
   const float d = 40, bottom = page.bounds.bottom;
   for (int i = 0; i < 5; ++i) {
     const int osc = session.EditOsc();
-    regions.push_back({{page.ColumnLeft() + i * (d + 4), bottom - 74, page.ColumnLeft() + i * (d + 4) + d, bottom - 52},
-                       std::string(kShapeNames[i]),
-                       kHelpShapes,
-                       [&settings, osc, i] { settings.carrierShape[osc] = i; },
-                       WtRegionLook::Toggle,
-                       settings.carrierShape[session.EditOsc()] == i});
+    regions.push_back(
+        ChoiceToggle({page.ColumnLeft() + i * (d + 4), bottom - 74, page.ColumnLeft() + i * (d + 4) + d, bottom - 52},
+                     std::string(kShapeNames[i]), kHelpShapes, settings.carrierShape[osc], i));
   }
   regions.push_back(
       {{page.ColumnLeft() + 5 * (d + 4), bottom - 74, page.ColumnLeft() + 5 * (d + 4) + 1.5f * d, bottom - 52},
