@@ -98,15 +98,7 @@ WtRegions WtLayersPage::Regions(const WtPageContext& page) {
   const float widths[] = {72, 30, 30, 80, 52};
   float x = C;
   for (int i = 0; i < 5; ++i) {
-    const WtCommand command = buttons[i];
-    const float strength = page.settings.brushStrength;
-    WtRegion region{{x, T + 258, x + widths[i], T + 280},
-                    WtCommandText(command, session),
-                    kHelpButtons[i],
-                    [&session, command, strength] { RunWtCommand(command, session, {.strength = strength}); },
-                    WtRegionLook::Button,
-                    false,
-                    WtCommandAvailable(command, session)};
+    WtRegion region = CommandButton(page, buttons[i], {x, T + 258, x + widths[i], T + 280}, kHelpButtons[i]);
     if (i == 1) region.label = "\u25B2";
     if (i == 2) region.label = "\u25BC";
     // Pressed at the limit, Duplicate says why it cannot.
@@ -119,21 +111,15 @@ WtRegions WtLayersPage::Regions(const WtPageContext& page) {
       regions.push_back(
           {TransformTrack(page, i), {}, kHelpTransform[i], {}, WtRegionLook::Plain, false, !layer->locked, 20 + i});
     const WtCommand mask[] = {WtCommand::MaskFromRange, WtCommand::MaskInvert, WtCommand::MaskClear};
-    for (int i = 0; i < 3; ++i) {
-      const WtCommand command = mask[i];
-      regions.push_back({RowCell(C, page.ColumnRight(), T + 420, T + 442, 3, i, 4), WtCommandText(command, session),
-                         kHelpMask[i], [&session, command] { RunWtCommand(command, session); }, WtRegionLook::Button,
-                         false, WtCommandAvailable(command, session)});
-    }
+    for (int i = 0; i < 3; ++i)
+      regions.push_back(
+          CommandButton(page, mask[i], RowCell(C, page.ColumnRight(), T + 420, T + 442, 3, i, 4), kHelpMask[i]));
   }
   if (count > 0) {
     const WtCommand bottom[] = {WtCommand::MergeVisible, WtCommand::Flatten, WtCommand::ClearLayers};
-    for (int i = 0; i < 3; ++i) {
-      const WtCommand command = bottom[i];
-      regions.push_back({RowCell(C, page.ColumnRight(), T + 474, T + 498, 3, i, 8), WtCommandText(command, session),
-                         kHelpBottom[i], [&session, command] { RunWtCommand(command, session); }, WtRegionLook::Button,
-                         false, WtCommandAvailable(command, session)});
-    }
+    for (int i = 0; i < 3; ++i)
+      regions.push_back(
+          CommandButton(page, bottom[i], RowCell(C, page.ColumnRight(), T + 474, T + 498, 3, i, 8), kHelpBottom[i]));
   }
   return regions;
 }

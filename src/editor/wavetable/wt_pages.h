@@ -10,6 +10,7 @@
 #include "ui/canvas.h"
 
 class WtEditSession;
+enum class WtCommand;
 
 namespace editor {
 
@@ -112,6 +113,22 @@ struct WtTablePanel {
 };
 
 float PageHeight(WtEditorPage page);
+
+/// A button that runs `command` on the session at the brush strength; it is greyed while the command cannot run.
+WtRegion CommandButton(const WtPageContext& page, WtCommand command, const ui::Rect& rect, std::string_view help);
+/// A toggle that sets `field` to `value`, lit while the field holds it.
+template <class T>
+WtRegion ChoiceToggle(const ui::Rect& rect, std::string label, std::string_view help, T& field, T value) {
+  return {rect, std::move(label), help, [&field, value] { field = value; }, WtRegionLook::Toggle, field == value};
+}
+
+/// A toggle that turns `flag` on and off, lit while it is on.
+inline WtRegion SwitchToggle(const ui::Rect& rect, std::string label, std::string_view help, bool& flag) {
+  return {rect, std::move(label), help, [&flag] { flag = !flag; }, WtRegionLook::Toggle, flag};
+}
+
+/// The rows of the page column at these heights, in three equal cells.
+ui::Rect ColumnThird(const WtPageContext& page, float top, float bottom, int index);
 
 // Drawing shared by the pages.
 void DrawRegion(ui::Canvas& canvas, const WtRegion& region, bool hovered);

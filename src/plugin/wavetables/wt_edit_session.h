@@ -213,11 +213,15 @@ class WtEditSession {
     bool before_;
   };
 
+  static bool IsWhole(const std::vector<float>& table);
+  /// A mask that holds no frame back is stored as none.
+  static std::vector<std::uint8_t> StoredMask(std::vector<std::uint8_t> mask);
   WtEditDoc& Doc() { return tables_.Doc(editOsc_); }
   const WtEditDoc& Doc() const { return tables_.Doc(editOsc_); }
   std::vector<float> CopyTable() const;
   WtUndoStep TakeSnapshot(int osc);
   void RestoreSnapshot(int osc, const WtUndoStep& step);
+  void StepHistory(bool redo);
   void BeginLayerEdit();
   void RestoreBaseTable();
   void FlattenLayers();
@@ -226,7 +230,6 @@ class WtEditSession {
   WtLayer MakeMergedLayer(std::vector<float> result, const std::vector<float>& before, std::string name);
   bool PrepareSelectedLayer();
   void RunToolOn(WtTool tool, std::span<float> table, const FrameScope& scope, float strength, float layerGain);
-  void RunToolOnLayer(WtTool tool, float strength);
   /// Runs an edit of a whole table on the edit table, or on the selected layer's with its gain and scope; baking puts
   /// the layer's carrier and gain into its table first.
   void EditTableOrLayer(bool baking, const std::function<void(std::span<float>, const FrameScope&, float gain)>& edit);
