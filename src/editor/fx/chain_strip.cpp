@@ -23,9 +23,10 @@ constexpr float kCaptionHeight = 11, kDragSlop = 4, kArpChipGap = 8;
 constexpr float kLongNameWidth = 70;
 
 /// The chip's label and its size: the long name on a wide chip, shrunk in steps until it fits.
-std::pair<std::string_view, float> ChipLabel(const FxCardInfo& card, const ui::Rect& chip) {
+std::pair<std::string_view, float> ChipLabel(std::string_view longName, std::string_view shortName,
+                                             const ui::Rect& chip) {
   const bool wide = chip.Width() >= kLongNameWidth;
-  const std::string_view label = wide ? FxName(card.id) : card.chip;
+  const std::string_view label = wide ? longName : shortName;
   float size = wide ? 10.5f : 9;
   for (int step = 0; step < 4 && ui::TextWidth(label, size, ui::Font::Bold) > chip.Width() - 6; ++step) size -= 0.75f;
   return {label, size};
@@ -37,10 +38,11 @@ ChainStrip::ChainStrip(EditorContext& context, ParamEdits* params, MatrixStore* 
     : Widget(context, {}), params_(params), matrix_(matrix), history_(history) {}
 
 std::vector<FxId> ChainStrip::InRack() const {
+  // Every effect that can be moved in the chain, whether or not anything is sent to it yet; the retired slot, the
+  // limiter and the stereo tool keep their places at the end and are not shown.
   std::vector<FxId> chips;
-  if (!params_) return chips;
   for (FxId id : matrix_ ? matrix_->EffectOrder() : FxOrder())
-    if (const FxSendInfo* sends = FindFxSends(id); sends && IsFxInUse(*params_, *sends)) chips.push_back(id);
+    if (FindFxSends(id)) chips.push_back(id);
   return chips;
 }
 
@@ -79,6 +81,24 @@ int ChainStrip::ChipAt(float x, int count) const {
   return -1;
 }
 
+// One chip: lit while its effect is sent to and at work, outlined while it is sent to, dim while switched off.
+void ChainStrip::DrawChip(ui::Canvas& canvas, const ui::Rect& chip, std::string_view longName,
+                          std::string_view shortName, bool routed, bool lit, bool on, bool dragged) const {
+  canvas.FillRoundRect(chip, 3,
+                       lit ? Skin(SkinRole::Accent, ui::Rgb(30, 58, 48)) : Skin(SkinRole::Button, ui::Rgb(38, 40, 48)));
+  const ui::Color accent = Skin(SkinRole::Accent, ui::Rgb(110, 220, 170));
+  const ui::Color outline = dragged  ? Skin(SkinRole::Mod, ui::Rgb(130, 255, 200))
+                            : lit    ? accent
+                            : routed ? accent.WithAlpha(120)
+                                     : Skin(SkinRole::Frame, ui::Rgb(150, 160, 190));
+  canvas.StrokeRoundRect(chip, 3, outline, ui::Pen(dragged ? 1.6f : routed ? 1.3f : 0.9f));
+  const ui::Color text = lit             ? ui::Rgb(235, 255, 245)
+                         : routed || !on ? Skin(SkinRole::Text, ui::Rgb(120, 124, 138))
+                                         : Skin(SkinRole::Text, ui::Rgb(190, 194, 208));
+  const auto [label, size] = ChipLabel(longName, shortName, chip);
+  canvas.Text(label, chip, {.size = size, .color = text, .font = ui::Font::Bold});
+}
+
 void ChainStrip::Draw(ui::Canvas& canvas) const {
   const ui::Rect r = Bounds();
   if (r.IsEmpty()) return;
@@ -89,17 +109,12 @@ void ChainStrip::Draw(ui::Canvas& canvas) const {
   const std::vector<FxId> chips = ChipOrder();
   const int count = static_cast<int>(chips.size());
   // The arpeggiators: outlined while a source is sent to them, lit while one plays, dim while both are off.
-  const ui::Color arpColour = ui::Rgb(200, 160, 255);
   const bool routed = params_ && (std::ranges::any_of(kArpOscSends, [this](ParamId id) { return params_->IsOn(id); }) ||
                                   params_->IsOn(kArpSamplerSend));
   const bool running = params_ && ArpActivityMask(*params_) != 0;
   const bool arpOn = params_ && (params_->IsOn(kArpOn) || params_->IsOn(kArp2On));
   const ui::Rect arp = ArpChipRect(count);
-  canvas.FillRoundRect(
-      arp, 3,
-      routed && running ? Skin(SkinRole::Accent, ui::Rgb(30, 58, 48)) : Skin(SkinRole::Button, ui::Rgb(38, 40, 48)));
-  canvas.StrokeRoundRect(arp, 3, arpColour.WithAlpha(routed ? 230 : 90), ui::Pen(1));
-  canvas.Text("Arp", arp, {.size = 10, .color = arpColour.WithAlpha(arpOn ? 255 : 120)});
+  DrawChip(canvas, arp, kArpSendTitle, "Arp", routed, routed && running, arpOn, false);
   const float separator = arp.right + kArpChipGap / 2 + 1;
   canvas.Line({separator, arp.top + 3}, {separator, arp.bottom - 3},
               Skin(SkinRole::Frame, ui::Argb(150, 150, 160, 190)), ui::Pen(1));
@@ -108,16 +123,9 @@ void ChainStrip::Draw(ui::Canvas& canvas) const {
     const FxSendInfo* sends = FindFxSends(chips[static_cast<size_t>(i)]);
     if (!card || !sends) continue;
     const ui::Rect chip = ChipRect(i, count);
-    const bool lit = params_ && params_->IsOn(sends->onSwitch) && params_->IsOn(kFxAllOn);
-    const bool dragged = dragging_ && moved_ && i == dragTo_;
-    canvas.FillRoundRect(
-        chip, 3, lit ? Skin(SkinRole::Accent, ui::Rgb(30, 58, 48)) : Skin(SkinRole::Button, ui::Rgb(38, 40, 48)));
-    canvas.StrokeRoundRect(chip, 3, dragged ? ui::Rgb(130, 255, 200) : card->chipColour.WithAlpha(lit ? 230 : 120),
-                           ui::Pen(dragged ? 1.6f : 1.3f));
-    const auto [label, size] = ChipLabel(*card, chip);
-    canvas.Text(
-        label, chip,
-        {.size = size, .color = lit ? card->chipColour : card->chipColour.WithAlpha(120), .font = ui::Font::Bold});
+    const bool on = params_ && params_->IsOn(sends->onSwitch) && params_->IsOn(kFxAllOn);
+    const bool routed = params_ && IsFxInUse(*params_, *sends);
+    DrawChip(canvas, chip, FxName(card->id), card->chip, routed, routed && on, on, dragging_ && moved_ && i == dragTo_);
     // The link to the next chip, in the gap between them.
     if (i + 1 < count)
       canvas.Line({chip.right, chip.Centre().y}, {chip.right + 2, chip.Centre().y},

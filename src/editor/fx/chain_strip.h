@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <string_view>
 #include <vector>
 
 #include "editor/fx/fx_arp_card.h"
@@ -14,9 +15,10 @@ namespace editor {
 
 class ParamEdits;
 
-/// The signal chain strip of the FX page: an arpeggiator chip, then one chip per effect in the rack, in the order they
-/// run. A click on an effect's chip switches it on or off; dragging a chip sideways moves the effect in the order. A
-/// click on the arpeggiator chip switches both arpeggiators off, and back on as they were.
+/// The signal chain strip of the FX page: an arpeggiator chip, then one chip for each of the sixteen effects that can
+/// move in the chain, in the order they run, lit while an effect is sent to and switched on. A click on an effect's
+/// chip switches it on or off; dragging a chip sideways moves the effect in the order. A click on the arpeggiator chip
+/// switches both arpeggiators off, and back on as they were.
 class ChainStrip final : public Widget {
  public:
   ChainStrip(EditorContext& context, ParamEdits* params, MatrixStore* matrix, UndoHistory* history);
@@ -39,6 +41,8 @@ class ChainStrip final : public Widget {
   int ChipAt(float x, int count) const;
   float ChipWidth(int count) const;
   void Reorder(const std::vector<FxId>& chips);
+  void DrawChip(ui::Canvas& canvas, const ui::Rect& chip, std::string_view longName, std::string_view shortName,
+                bool routed, bool lit, bool on, bool dragged) const;
 
   ParamEdits* params_;
   MatrixStore* matrix_;

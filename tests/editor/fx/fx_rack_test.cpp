@@ -467,8 +467,12 @@ TEST_F(FxRack, DraggingAChipChangesWhatIsHeard) {
   const test::StereoAudio before = host.Play(57, 0.4, 0.1);
   const test::StereoAudio again = host.Play(57, 0.4, 0.1);
   const editor::ChainStrip& chain = *Rack().Chain();
-  ASSERT_EQ(chain.ChipOrder().size(), 2u);
-  user.Drag(chain.ChipRect(0, 2).Centre(), chain.ChipRect(1, 2).Centre() + ui::Point{40, 0});
+  const std::vector<FxId> chips = chain.ChipOrder();
+  const int count = static_cast<int>(chips.size());
+  const auto at = [&](FxId id) { return static_cast<int>(std::ranges::find(chips, id) - chips.begin()); };
+  ASSERT_LT(at(FxId::Distortion), at(FxId::RingMod));
+  user.Drag(chain.ChipRect(at(FxId::Distortion), count).Centre(),
+            chain.ChipRect(at(FxId::RingMod), count).Centre() + ui::Point{2, 0});
   user.Frame();
   const test::StereoAudio after = host.Play(57, 0.4, 0.1);
   ASSERT_GT(rms(before), 1e-3);
@@ -477,39 +481,54 @@ TEST_F(FxRack, DraggingAChipChangesWhatIsHeard) {
       << "rms " << rms(before) << " again " << rms(again) << " reordered " << rms(after);
 }
 
-TEST_F(FxRack, AChipSwitchesItsEffectAndDraggingItMovesTheEffectInTheOrder) {
+TEST_F(FxRack, TheChainShowsEveryMovableEffectAndAChipSwitchesItOrMovesIt) {
+  const editor::ChainStrip& chain = *Rack().Chain();
+  // Nothing sent anywhere: still all sixteen, in the rack's order, without the retired slot, limiter or stereo tool.
+  std::vector<FxId> chips = chain.ChipOrder();
+  ASSERT_EQ(chips.size(), kFxSends.size());
+  std::vector<FxId> expected;
+  for (FxId id : Synth().Sound().Matrix().EffectOrder())
+    if (FindFxSends(id)) expected.push_back(id);
+  EXPECT_EQ(chips, expected);
+  const int count = static_cast<int>(chips.size());
+  for (int i = 0; i + 1 < count; ++i) EXPECT_LE(chain.ChipRect(i, count).right, chain.ChipRect(i + 1, count).left);
+  EXPECT_LE(chain.ArpChipRect(count).right, chain.ChipRect(0, count).left);
+  EXPECT_LE(chain.ChipRect(count - 1, count).right, chain.Bounds().right);
+
   Set(kOsc1ToDelay, 1);
   Set(kOsc1ToReverb, 1);
-  Set(kOsc1ToChorus, 1);
-  const editor::ChainStrip& chain = *Rack().Chain();
-  std::vector<FxId> chips = chain.ChipOrder();
-  ASSERT_EQ(chips.size(), 3u);
-  const int count = 3;
-  const FxId first = chips[0], last = chips[2];
-
+  const FxId first = chips[0], last = chips[static_cast<size_t>(count - 1)];
   const ParamId firstOn = FindFxSends(first)->onSwitch;
   const bool wasOn = Value(firstOn) >= 0.5;
   user.Click(chain.ChipRect(0, count).Centre());
   user.Frame();
   EXPECT_EQ(Value(firstOn) >= 0.5, !wasOn);
+  EXPECT_EQ(chain.ChipOrder(), chips);
 
-  // Dragged past the last chip, the first effect runs after the others, and its card follows them.
-  user.Drag(chain.ChipRect(0, count).Centre(), chain.ChipRect(2, count).Centre() + ui::Point{80, 0});
+  // Dragged past the last chip, the first effect runs after all the others.
+  user.Drag(chain.ChipRect(0, count).Centre(), chain.ChipRect(count - 1, count).Centre() + ui::Point{80, 0});
   user.Frame();
   chips = chain.ChipOrder();
-  ASSERT_EQ(chips.size(), 3u);
-  EXPECT_EQ(chips[2], first);
-  EXPECT_EQ(chips[1], last);
+  ASSERT_EQ(chips.size(), kFxSends.size());
+  EXPECT_EQ(chips.back(), first);
+  EXPECT_EQ(chips[static_cast<size_t>(count - 2)], last);
   const FxOrder order = Synth().Sound().Matrix().EffectOrder();
   EXPECT_GT(std::ranges::find(order, first) - order.begin(), std::ranges::find(order, last) - order.begin());
-  EXPECT_GT(Card(first).rect.top, Card(last).rect.top);
   EXPECT_EQ(Value(firstOn) >= 0.5, !wasOn);  // a drag switches nothing
+
+  // The cards in use follow the chain: the delay dragged after the reverb moves its card below the reverb's.
+  const auto at = [&](FxId id) { return static_cast<int>(std::ranges::find(chips, id) - chips.begin()); };
+  const bool delayFirst = at(FxId::Delay) < at(FxId::Reverb);
+  const FxId front = delayFirst ? FxId::Delay : FxId::Reverb, back = delayFirst ? FxId::Reverb : FxId::Delay;
+  EXPECT_LT(Card(front).rect.top, Card(back).rect.top);
+  user.Drag(chain.ChipRect(at(front), count).Centre(), chain.ChipRect(at(back), count).Centre() + ui::Point{2, 0});
+  for (int frame = 0; frame < 3; ++frame) user.Frame(50);
+  EXPECT_GT(Card(front).rect.top, Card(back).rect.top);
 
   // Undo puts the effect back, and the cards follow.
   Synth().History().Undo();
   for (int frame = 0; frame < 10; ++frame) user.Frame(50);
-  EXPECT_EQ(chain.ChipOrder()[0], first);
-  EXPECT_LT(Card(first).rect.top, Card(last).rect.top);
+  EXPECT_LT(Card(front).rect.top, Card(back).rect.top);
 }
 
 TEST_F(FxRack, AnFxPresetBringsBackTheRackAndLeavesTheVoiceAlone) {
