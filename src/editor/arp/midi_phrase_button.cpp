@@ -61,7 +61,6 @@ void MidiPhraseButton::DragOut() {
   const PageLinks::ArpFiles& files = context_.Links().arpFiles;
   if (!files.phrasePath || !files.savePhrase) return;
   const std::string path = files.phrasePath();
-  if (path.empty()) return;
   if (const Outcome saved = files.savePhrase(path); !saved)
     return ui::ShowMessage(*this, "Ostralune", saved.GetError().message);
   GetScene().GetDesktop().DragFileOut(path);

@@ -76,12 +76,12 @@ Outcome ReadFxPresetFile(Ostralune& plugin, const std::string& path) {
 }
 
 Outcome SaveMidiPhraseFile(Ostralune& plugin, const std::string& path, int* notes) {
-  if (path.empty()) return Error{kNothingToExport};
   const std::vector<LoggedNote> phrase = LastPhrase(plugin.Engine().NoteHistory().Copy());
   const Bytes file = WriteStandardMidiFile(phrase);
   if (file.empty()) return Error{kNothingToExport};
-  // An empty phrase says what to play; a file that cannot be written says so, whatever the phrase.
-  if (!platform::WriteFileSafely(path, file)) return Error{kUnableToSave};
+  // An empty phrase says what to play; a file that cannot be written (or a folder for it that could not be made)
+  // says so, whatever the phrase.
+  if (path.empty() || !platform::WriteFileSafely(path, file)) return Error{kUnableToSave};
   if (notes) *notes = static_cast<int>(std::ranges::count_if(phrase, &LoggedNote::IsOn));
   return {};
 }

@@ -118,6 +118,10 @@ TEST_F(SoundFilesTest, TheLastPhraseBecomesAStandardMidiFile) {
   const Outcome unwritable = SaveMidiPhraseFile(rig.Plug(), library / "No Such Folder/Phrase.mid");
   ASSERT_FALSE(unwritable);
   EXPECT_TRUE(unwritable.GetError().message.starts_with("Unable to save."));
+  // Neither is one with no export folder to go to.
+  const Outcome nowhere = SaveMidiPhraseFile(rig.Plug(), "");
+  ASSERT_FALSE(nowhere);
+  EXPECT_TRUE(nowhere.GetError().message.starts_with("Unable to save."));
 }
 
 TEST_F(SoundFilesTest, APatternFileFillsOneSlotAndARefusedOneChangesNothing) {
