@@ -737,21 +737,21 @@ ui::Cursor LfoDisplay::CursorAt(ui::Point pos) const {
   return Plot().area.Contains(pos) ? ui::Cursor::UpDown : ui::Cursor::Arrow;
 }
 
-void LfoDisplay::DrawStepHeader(ui::Canvas& canvas) const {
+void LfoDisplay::DrawStepHeader(ui::Canvas& canvas, float activity) const {
   const ui::Rect r = Bounds();
-  const ui::Color text = ui::Argb(255, 180, 240, 220), edge = ui::Argb(170, 90, 110, 145);
+  const ui::Color text = ui::Rgb(180, 240, 220).Faded(activity), edge = ui::Argb(170, 90, 110, 145).Faded(activity);
   canvas.Text("STEPS", {r.left + 62, r.top + 2, r.left + 96, r.top + 15},
-              {.size = 9, .color = ui::Argb(200, 150, 175, 200), .align = ui::Align::Left});
+              {.size = 9, .color = ui::Argb(200, 150, 175, 200).Faded(activity), .align = ui::Align::Left});
   for (int direction : {-1, +1}) {
     const ui::Rect b = StepButton(direction);
-    canvas.FillRoundRect(b, 3, ui::Rgb(26, 32, 48));
+    canvas.FillRoundRect(b, 3, ui::Rgb(26, 32, 48).Faded(activity));
     canvas.StrokeRoundRect(b, 3, edge, 1);
     const ui::Point c = b.Centre();
     canvas.Line({c.x - 3.5f, c.y}, {c.x + 3.5f, c.y}, text, 1.4f);
     if (direction > 0) canvas.Line({c.x, c.y - 3.5f}, {c.x, c.y + 3.5f}, text, 1.4f);
   }
   const ui::Rect box = StepCountBox();
-  canvas.FillRoundRect(box, 3, ui::Rgb(12, 16, 26));
+  canvas.FillRoundRect(box, 3, ui::Rgb(12, 16, 26).Faded(activity));
   canvas.StrokeRoundRect(box, 3, std::holds_alternative<DraggingCount>(gesture_) ? text : edge, 1);
   canvas.Text(std::to_string(user_.steps.Count()), box, {.size = 10, .color = text, .align = ui::Align::Centre});
 }
@@ -819,7 +819,8 @@ void LfoDisplay::DrawGuides(ui::Canvas& canvas) const {
   canvas.Line({a.left, plot.BaselineY()}, {a.right, plot.BaselineY()}, strong, 1.1f);
 }
 
-void LfoDisplay::DrawSteps(ui::Canvas& canvas) const {
+void LfoDisplay::DrawSteps(ui::Canvas& canvas, float activity) const {
+  const ui::Color step = ui::Rgb(255, 170, 90);
   const LfoPlot plot = Plot();
   const ui::Rect& a = plot.area;
   const int count = user_.steps.Count();
@@ -832,27 +833,30 @@ void LfoDisplay::DrawSteps(ui::Canvas& canvas) const {
     const float v = user_.steps.value[static_cast<size_t>(s)];
     const float x = plot.X(start);
     const float base = plot.BaselineY();
-    const ui::Rect bar{x + 1, std::min(plot.Y(v), base), x + w - 1, std::max(plot.Y(v), base)};
+    const float y = plot.Y(std::clamp(v, -1.0f, 1.0f));
+    const ui::Rect bar{x + 1, std::min(y, base), x + w - 1, std::max(y, base)};
     const bool gated = user_.steps.gate[static_cast<size_t>(s)] != 0;
-    canvas.FillRect(bar, gated ? ui::Argb(150, 255, 170, 90) : ui::Argb(40, 255, 170, 90));
+    canvas.FillRect(bar, step.WithAlpha(gated ? 150 : 40).Faded(activity));
+    canvas.Line({x + 1, y}, {x + w - 1, y}, step.WithAlpha(gated ? 210 : 70).Faded(activity), 1.6f);
+    canvas.Line({x, a.top}, {x, a.bottom}, ui::Argb(95, 120, 150, 60).Faded(activity), 0.6f);
     const ui::Rect cell{x + 2, a.bottom - 11, x + w - 2, a.bottom - 3};
     if (gated)
-      canvas.FillRoundRect(cell, 1.5f, ui::Argb(170, 255, 170, 90));
+      canvas.FillRoundRect(cell, 1.5f, step.WithAlpha(170).Faded(activity));
     else {
-      canvas.StrokeRoundRect(cell, 1.5f, ui::Argb(90, 255, 170, 90), 1);
-      canvas.Line({x + 2, a.bottom - 16}, {x + w - 2, a.top + 2}, ui::Argb(120, 200, 90, 90), 1);
+      canvas.StrokeRoundRect(cell, 1.5f, step.WithAlpha(90).Faded(activity), 1);
+      canvas.Line({x + 2, a.bottom - 16}, {x + w - 2, a.top + 2}, ui::Argb(120, 200, 90, 90).Faded(activity), 1);
     }
     if (user_.steps.glide[static_cast<size_t>(s)]) {
       const float before = user_.steps.value[static_cast<size_t>((s + count - 1) % count)];
-      canvas.Line({x + 1, plot.Y(before)}, {x + w - 1, plot.Y(v)}, ui::Argb(120, 255, 170, 90), 1.1f);
+      canvas.Line({x + 1, plot.Y(before)}, {x + w - 1, y}, step.WithAlpha(120).Faded(activity), 1.1f);
     }
     const int ratchet = std::clamp<int>(user_.steps.ratchet[static_cast<size_t>(s)], 1, 4);
     for (int k = 1; k < ratchet; ++k) {
       const float tx = x + static_cast<float>(k) * w / static_cast<float>(ratchet);
-      canvas.Line({tx, a.top + 2}, {tx, a.top + 8}, ui::Argb(150, 255, 170, 90), 1);
+      canvas.Line({tx, a.top + 2}, {tx, a.top + 8}, step.WithAlpha(150).Faded(activity), 1);
     }
   }
-  canvas.Line({a.left, gateTop}, {a.right, gateTop}, ui::Argb(110, 120, 120, 140), 0.8f);
+  canvas.Line({a.left, gateTop}, {a.right, gateTop}, ui::Argb(110, 120, 120, 140).Faded(activity), 0.8f);
 }
 
 void LfoDisplay::DrawCurve(ui::Canvas& canvas, const std::vector<ui::Point>& points, float activity) const {
@@ -950,14 +954,14 @@ void LfoDisplay::Draw(ui::Canvas& canvas) const {
       points.push_back({plot.X(phase), plot.Y(values[i])});
     }
   }
-  if (shown == LfoShape::StepSequence) DrawStepHeader(canvas);
+  if (shown == LfoShape::StepSequence) DrawStepHeader(canvas, activity);
   {
     // A zoomed view cuts the shape at the plot's sides; nodes and the playhead's dot may reach a little beyond.
     const auto clip = canvas.Clip({a.left - kPlotSide, a.top - 4, a.right + kPlotSide, a.bottom + 4});
     {
       const float side = view_.IsZoomed() ? 0 : kPlotSide;
       const auto cut = canvas.Clip({a.left - side, a.top - 4, a.right + side, a.bottom + 4});
-      if (shown == LfoShape::StepSequence) DrawSteps(canvas);
+      if (shown == LfoShape::StepSequence) DrawSteps(canvas, activity);
       if (!points.empty()) DrawCurve(canvas, points, activity);
     }
     if (shown == LfoShape::UserTable && !paintMode_) DrawNodes(canvas);

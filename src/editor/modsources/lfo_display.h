@@ -165,11 +165,11 @@ class LfoDisplay : public Widget {
   void OpenToolsMenu(ui::Point pos);
   void OpenStepMenu(ui::Point pos, int step);
   void AddPolarityItem(ui::Menu& menu);
-  void DrawStepHeader(ui::Canvas& canvas) const;
+  void DrawStepHeader(ui::Canvas& canvas, float activity) const;
   void DrawNodes(ui::Canvas& canvas) const;
   void DrawValueBox(ui::Canvas& canvas, int node) const;
   void DrawGuides(ui::Canvas& canvas) const;
-  void DrawSteps(ui::Canvas& canvas) const;
+  void DrawSteps(ui::Canvas& canvas, float activity) const;
   void DrawCurve(ui::Canvas& canvas, const std::vector<ui::Point>& points, float activity) const;
   void DrawGridSlider(ui::Canvas& canvas) const;
   void DrawFooter(ui::Canvas& canvas) const;
