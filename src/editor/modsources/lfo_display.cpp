@@ -34,6 +34,7 @@ constexpr float kShiftPanStep = 0.1f;      ///< of the view's window, a notch of
 constexpr float kGridSliderReach = 8;      ///< px around the grid slider's track that still take it
 constexpr float kNodeShownMargin = 0.02f;  ///< phase beyond the view's window where nodes still show
 constexpr float kHeaderHeight = 16, kCorner = 5;
+constexpr float kLeastDepth = 0.1f;  ///< what a depth near 0 reads as, where a drag or a picture needs room
 constexpr float kPlotTop = 20, kPlotBottom = 12, kPlotSide = 8;
 constexpr int kRepeatCount = 4, kQuantizeCount = 8;  ///< of the curve tools, while there is no grid
 constexpr uint32_t kRandomSeedBase = 19088743u, kRandomSeedStep = 2048144777u;
@@ -116,7 +117,6 @@ float LfoPlot::PhaseAt(float x) const {
 }
 
 float LfoPlot::ValueAt(float y) const {
-  constexpr float kLeastDepth = 0.1f;
   const float level = ((area.top + area.bottom) / 2 - y) / std::max(area.Height() / 2, 1.0f);
   const float d = std::max(depth, kLeastDepth);
   return std::clamp(unipolar ? (level + 1) / d - 1 : level / d, -1.0f, 1.0f);
@@ -939,7 +939,9 @@ void LfoDisplay::Draw(ui::Canvas& canvas) const {
     const auto clip = canvas.Clip({a.left, a.top, a.right, a.bottom + 1});
     DrawGuides(canvas);
   }
-  DrawLfoSourcePicture(canvas, Context(), picture_, a.left, a.right, plot.LevelY(0), a.Height() / 2);
+  // The source swings as far as the LFO's own curve does at its depth, and a little at the least.
+  DrawLfoSourcePicture(canvas, Context(), picture_, a.left, a.right, plot.LevelY(0),
+                       a.Height() / 2 * std::max(plot.depth, kLeastDepth));
   canvas.Text("LFO " + std::to_string(lfo_ + 1), {r.left + 6, r.top + 1, r.right - 140, r.top + kHeaderHeight},
               {.size = 13,
                .color = ui::Rgb(180, 240, 220).Faded(activity),
