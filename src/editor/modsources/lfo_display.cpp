@@ -11,6 +11,8 @@
 #include "editor/links/param_edits.h"
 #include "editor/modsources/curve_strokes.h"
 #include "editor/modsources/lfo_node_edits.h"
+#include "editor/modsources/preview_tables.h"
+#include "editor/theme/palette.h"
 #include "engine/modulation/lfo_waves.h"
 #include "model/engine_readouts.h"
 #include "model/params/param_families.h"
@@ -20,8 +22,9 @@
 
 namespace editor {
 namespace {
-constexpr int kShapeCount = 9, kPoints = 128, kCustomMenu = 5;
-constexpr float kNodeReach = 9;  ///< px from a node or a segment handle that still takes it
+constexpr int kShapeCount = 9, kPoints = 256, kCustomMenu = 5;
+constexpr int kSmoothedPoints = 2048;  ///< of the cycle that a smoothed curve is read from
+constexpr float kNodeReach = 9;        ///< px from a node or a segment handle that still takes it
 constexpr int kMinSteps = 2;
 constexpr int kPlayheadFrameMs = 33;
 constexpr float kDepthStep = 0.0015f;      ///< a smaller change of depth is not worth a repaint
@@ -30,6 +33,8 @@ constexpr float kDepthPerPixel = 0.005f;   ///< of the depth knob's travel, for 
 constexpr float kShiftPanStep = 0.1f;      ///< of the view's window, a notch of the wheel with Shift
 constexpr float kGridSliderReach = 8;      ///< px around the grid slider's track that still take it
 constexpr float kNodeShownMargin = 0.02f;  ///< phase beyond the view's window where nodes still show
+constexpr float kHeaderHeight = 16, kCorner = 5;
+constexpr float kLeastDepth = 0.1f;  ///< what a depth near 0 reads as, where a drag or a picture needs room
 constexpr float kPlotTop = 20, kPlotBottom = 12, kPlotSide = 8;
 constexpr int kRepeatCount = 4, kQuantizeCount = 8;  ///< of the curve tools, while there is no grid
 constexpr uint32_t kRandomSeedBase = 19088743u, kRandomSeedStep = 2048144777u;
@@ -70,18 +75,16 @@ void InvertCurve(LfoTable& curve) {
   for (float& v : curve) v = -v;
 }
 
-/// What the display draws of the shapes that are not drawn or stepped: the fixed waves, and a still picture of a
-/// held random step (S&H) or of a smoothed random move (Rnd LP).
-std::optional<float> StillPictureValue(int shapeMenuIndex, float phase) {
-  constexpr float kHeld = 0.6f, kBefore = -0.3f;  // a held step, and the one before it
-  switch (LfoShapeFromMenu(shapeMenuIndex)) {
-    case LfoShape::SampleAndHold: return phase <= 1.0f / (kLfoTableSize - 1) ? kBefore : kHeld;
-    case LfoShape::SmoothRandom: {
-      const float s = (3 - 2 * phase) * phase * phase;
-      return (1 - s) * kHeld + s * kBefore;
-    }
-    default: return FixedLfoValue(shapeMenuIndex, std::min(phase, 0.9999f));
-  }
+/// Whether the display shows the LFO's own table rather than a picture of its wave.
+bool ShowsTable(LfoShape shape) { return shape == LfoShape::UserTable || shape == LfoShape::StepSequence; }
+
+/// A cycle's value at `phase`, read between its points; the end of the cycle reads as its start.
+float ReadCycle(const std::vector<float>& cycle, float phase) {
+  const auto count = static_cast<float>(cycle.size());
+  const float at = (phase - std::floor(phase)) * count;
+  const auto i = std::min(static_cast<size_t>(at), cycle.size() - 1);
+  const float t = at - static_cast<float>(i);
+  return cycle[i] + (cycle[(i + 1) % cycle.size()] - cycle[i]) * t;
 }
 
 /// Whether the breakpoints render to the table, so that the next edit starts from what plays.
@@ -114,7 +117,6 @@ float LfoPlot::PhaseAt(float x) const {
 }
 
 float LfoPlot::ValueAt(float y) const {
-  constexpr float kLeastDepth = 0.1f;
   const float level = ((area.top + area.bottom) / 2 - y) / std::max(area.Height() / 2, 1.0f);
   const float d = std::max(depth, kLeastDepth);
   return std::clamp(unipolar ? (level + 1) / d - 1 : level / d, -1.0f, 1.0f);
@@ -150,10 +152,7 @@ void LfoDisplay::ReadPlugin() {
   if (nodes_.size() < 2 || !NodesDraw(nodes_, user_.table)) nodes_ = FitNodesToCurve(user_.table);
 }
 
-LfoShape LfoDisplay::Shown() const {
-  const ParamEdits* params = Context().Links().params;
-  return LfoShapeFromMenu(params ? params->Index(kLfoIds.shape[lfo_]) : 0);
-}
+LfoShape LfoDisplay::Shown() const { return LfoShapeFromMenu(ShapeMenu()); }
 
 LfoPlot LfoDisplay::Plot() const {
   const ui::Rect r = Bounds();
@@ -225,6 +224,9 @@ void LfoDisplay::Tick() {
   if (picture_.Follow(Context())) SetDirty();
   if (std::holds_alternative<Idle>(gesture_)) FollowShapeSwitch();
   FollowPlayhead();
+  if (const LfoSmoothing smoothing = LfoSmoothingNow(Context(), lfo_); smoothing != shownSmoothing_)
+    shownSmoothing_ = smoothing, SetDirty();
+  if (const float activity = Activity(); activity != shownActivity_) shownActivity_ = activity, SetDirty();
   if (const float depth = ShownDepth(); std::abs(depth - shownDepth_) > kDepthStep) shownDepth_ = depth, SetDirty();
   if (const bool unipolar = Plot().unipolar; unipolar != shownUnipolar_) shownUnipolar_ = unipolar, SetDirty();
   // Undo, a preset or a shape file may change a drawn shape at any time; the plug-in's is the one shown.
@@ -244,6 +246,14 @@ float LfoDisplay::ShownDepth() const {
   if (const LiveValues* live = Context().Links().live)
     depth += live->Modulation(live->ModDestFor(kLfoIds.depth[lfo_])).offset;
   return std::clamp(depth, 0.0f, 1.0f);
+}
+
+float LfoDisplay::Activity() const {
+  constexpr float kStill = 0.2f, kUnused = 0.55f;
+  const ParamEdits* params = Context().Links().params;
+  if (params && params->Normalized(kLfoIds.rate[lfo_]) <= kStoppedRate) return kStill;
+  const EngineReadouts* engine = Context().Links().engine;
+  return !engine || engine->lfos[static_cast<size_t>(lfo_)].inUse.Get() ? 1.0f : kUnused;
 }
 
 std::optional<float> LfoDisplay::LivePhase() const {
@@ -543,13 +553,47 @@ void LfoDisplay::SetStepCount(int count) {
 LfoTable LfoDisplay::ShownCurve() const {
   // What the display shows, whatever the shape: a fixed wave or the picture of a random one is sampled, a drawn or
   // stepped one is its table.
-  const ParamEdits* params = Context().Links().params;
-  const int menu = params ? params->Index(kLfoIds.shape[lfo_]) : 0;
-  if (!StillPictureValue(menu, 0)) return user_.table;
+  if (ShowsTable(Shown())) return user_.table;
+  const int menu = ShapeMenu();
   LfoTable curve{};
   for (int i = 0; i < kLfoTableSize; ++i)
-    curve[static_cast<size_t>(i)] = *StillPictureValue(menu, static_cast<float>(i) / (kLfoTableSize - 1));
+    curve[static_cast<size_t>(i)] = LfoPictureValue(menu, static_cast<float>(i) / (kLfoTableSize - 1), user_, false);
   return curve;
+}
+
+std::vector<float> LfoDisplay::DrawnCurve() const {
+  const int menu = ShapeMenu();
+  const std::vector<float>& cycle = SmoothedCycle(menu);
+  const bool unipolar = Plot().unipolar;
+  std::vector<float> values;
+  values.reserve(kPoints + 1);
+  for (int i = 0; i <= kPoints; ++i) {
+    const float phase = view_.pan + static_cast<float>(i) / kPoints * view_.Span();
+    const float value = cycle.empty() ? LfoPictureValue(menu, phase, user_, unipolar) : ReadCycle(cycle, phase);
+    values.push_back(std::clamp(value, -1.0f, 1.0f));
+  }
+  return values;
+}
+
+int LfoDisplay::ShapeMenu() const {
+  const ParamEdits* params = Context().Links().params;
+  return params ? params->Index(kLfoIds.shape[lfo_]) : 0;
+}
+
+const std::vector<float>& LfoDisplay::SmoothedCycle(int menu) const {
+  const LfoSmoothing smoothing = LfoSmoothingNow(Context(), lfo_);
+  if (!smoothing.Smooths()) {
+    cycle_.values.clear();
+    return cycle_.values;
+  }
+  // Sampled again only when what it is drawn from changed; only a drawn shape reads the table.
+  const bool drawn = Shown() == LfoShape::UserTable;
+  if (!cycle_.values.empty() && cycle_.menu == menu && cycle_.smoothing == smoothing &&
+      (!drawn || cycle_.table == user_.table))
+    return cycle_.values;
+  cycle_ = {menu, smoothing, drawn ? user_.table : LfoTable{}, std::vector<float>(kSmoothedPoints)};
+  SampleLfoCycle(cycle_.values, menu, user_, false, smoothing.smooth, smoothing.rate);
+  return cycle_.values;
 }
 
 void LfoDisplay::OpenShapeMenu(ui::Point pos) {
@@ -693,21 +737,21 @@ ui::Cursor LfoDisplay::CursorAt(ui::Point pos) const {
   return Plot().area.Contains(pos) ? ui::Cursor::UpDown : ui::Cursor::Arrow;
 }
 
-void LfoDisplay::DrawStepHeader(ui::Canvas& canvas) const {
+void LfoDisplay::DrawStepHeader(ui::Canvas& canvas, float activity) const {
   const ui::Rect r = Bounds();
-  const ui::Color text = ui::Argb(255, 180, 240, 220), edge = ui::Argb(170, 90, 110, 145);
+  const ui::Color text = ui::Rgb(180, 240, 220).Faded(activity), edge = ui::Argb(170, 90, 110, 145).Faded(activity);
   canvas.Text("STEPS", {r.left + 62, r.top + 2, r.left + 96, r.top + 15},
-              {.size = 9, .color = ui::Argb(200, 150, 175, 200), .align = ui::Align::Left});
+              {.size = 9, .color = ui::Argb(200, 150, 175, 200).Faded(activity), .align = ui::Align::Left});
   for (int direction : {-1, +1}) {
     const ui::Rect b = StepButton(direction);
-    canvas.FillRoundRect(b, 3, ui::Rgb(26, 32, 48));
+    canvas.FillRoundRect(b, 3, ui::Rgb(26, 32, 48).Faded(activity));
     canvas.StrokeRoundRect(b, 3, edge, 1);
     const ui::Point c = b.Centre();
     canvas.Line({c.x - 3.5f, c.y}, {c.x + 3.5f, c.y}, text, 1.4f);
     if (direction > 0) canvas.Line({c.x, c.y - 3.5f}, {c.x, c.y + 3.5f}, text, 1.4f);
   }
   const ui::Rect box = StepCountBox();
-  canvas.FillRoundRect(box, 3, ui::Rgb(12, 16, 26));
+  canvas.FillRoundRect(box, 3, ui::Rgb(12, 16, 26).Faded(activity));
   canvas.StrokeRoundRect(box, 3, std::holds_alternative<DraggingCount>(gesture_) ? text : edge, 1);
   canvas.Text(std::to_string(user_.steps.Count()), box, {.size = 10, .color = text, .align = ui::Align::Centre});
 }
@@ -775,7 +819,8 @@ void LfoDisplay::DrawGuides(ui::Canvas& canvas) const {
   canvas.Line({a.left, plot.BaselineY()}, {a.right, plot.BaselineY()}, strong, 1.1f);
 }
 
-void LfoDisplay::DrawSteps(ui::Canvas& canvas) const {
+void LfoDisplay::DrawSteps(ui::Canvas& canvas, float activity) const {
+  const ui::Color step = ui::Rgb(255, 170, 90);
   const LfoPlot plot = Plot();
   const ui::Rect& a = plot.area;
   const int count = user_.steps.Count();
@@ -788,37 +833,41 @@ void LfoDisplay::DrawSteps(ui::Canvas& canvas) const {
     const float v = user_.steps.value[static_cast<size_t>(s)];
     const float x = plot.X(start);
     const float base = plot.BaselineY();
-    const ui::Rect bar{x + 1, std::min(plot.Y(v), base), x + w - 1, std::max(plot.Y(v), base)};
+    const float y = plot.Y(std::clamp(v, -1.0f, 1.0f));
+    const ui::Rect bar{x + 1, std::min(y, base), x + w - 1, std::max(y, base)};
     const bool gated = user_.steps.gate[static_cast<size_t>(s)] != 0;
-    canvas.FillRect(bar, gated ? ui::Argb(150, 255, 170, 90) : ui::Argb(40, 255, 170, 90));
+    canvas.FillRect(bar, step.WithAlpha(gated ? 150 : 40).Faded(activity));
+    canvas.Line({x + 1, y}, {x + w - 1, y}, step.WithAlpha(gated ? 210 : 70).Faded(activity), 1.6f);
+    canvas.Line({x, a.top}, {x, a.bottom}, ui::Argb(95, 120, 150, 60).Faded(activity), 0.6f);
     const ui::Rect cell{x + 2, a.bottom - 11, x + w - 2, a.bottom - 3};
     if (gated)
-      canvas.FillRoundRect(cell, 1.5f, ui::Argb(170, 255, 170, 90));
+      canvas.FillRoundRect(cell, 1.5f, step.WithAlpha(170).Faded(activity));
     else {
-      canvas.StrokeRoundRect(cell, 1.5f, ui::Argb(90, 255, 170, 90), 1);
-      canvas.Line({x + 2, a.bottom - 16}, {x + w - 2, a.top + 2}, ui::Argb(120, 200, 90, 90), 1);
+      canvas.StrokeRoundRect(cell, 1.5f, step.WithAlpha(90).Faded(activity), 1);
+      canvas.Line({x + 2, a.bottom - 16}, {x + w - 2, a.top + 2}, ui::Argb(120, 200, 90, 90).Faded(activity), 1);
     }
     if (user_.steps.glide[static_cast<size_t>(s)]) {
       const float before = user_.steps.value[static_cast<size_t>((s + count - 1) % count)];
-      canvas.Line({x + 1, plot.Y(before)}, {x + w - 1, plot.Y(v)}, ui::Argb(120, 255, 170, 90), 1.1f);
+      canvas.Line({x + 1, plot.Y(before)}, {x + w - 1, y}, step.WithAlpha(120).Faded(activity), 1.1f);
     }
     const int ratchet = std::clamp<int>(user_.steps.ratchet[static_cast<size_t>(s)], 1, 4);
     for (int k = 1; k < ratchet; ++k) {
       const float tx = x + static_cast<float>(k) * w / static_cast<float>(ratchet);
-      canvas.Line({tx, a.top + 2}, {tx, a.top + 8}, ui::Argb(150, 255, 170, 90), 1);
+      canvas.Line({tx, a.top + 2}, {tx, a.top + 8}, step.WithAlpha(150).Faded(activity), 1);
     }
   }
-  canvas.Line({a.left, gateTop}, {a.right, gateTop}, ui::Argb(110, 120, 120, 140), 0.8f);
+  canvas.Line({a.left, gateTop}, {a.right, gateTop}, ui::Argb(110, 120, 120, 140).Faded(activity), 0.8f);
 }
 
-void LfoDisplay::DrawCurve(ui::Canvas& canvas, const std::vector<ui::Point>& points) const {
+void LfoDisplay::DrawCurve(ui::Canvas& canvas, const std::vector<ui::Point>& points, float activity) const {
   const LfoPlot plot = Plot();
   const ui::Color main = Skin(SkinRole::Curve, ui::Rgb(255, 170, 90));
   const CurveColours colours{main, ui::Rgb(162, 150, 140), ui::Rgb(245, 238, 230)};
   if (!playhead_ || !view_.Shows(*playhead_, 0)) {
     FillUnderCurve(canvas, points, plot.area, colours.b, 70);
-    canvas.Polyline(points, main.WithAlpha(90), ui::Pen::Round(5));
-    canvas.Polyline(points, colours.c, ui::Pen::Round(1.8f));
+    // An LFO that modulates nothing, or stands still, is drawn faint.
+    canvas.Polyline(points, main.WithAlpha(90).Faded(activity), ui::Pen::Round(5));
+    canvas.Polyline(points, colours.c.Faded(activity), ui::Pen::Round(1.8f));
     return;
   }
   // The part already played this cycle is lit, the rest waits in the companion colour; the dot rides the curve.
@@ -880,40 +929,42 @@ void LfoDisplay::DrawFooter(ui::Canvas& canvas) const {
 
 void LfoDisplay::Draw(ui::Canvas& canvas) const {
   const ui::Rect r = Bounds();
-  canvas.FillRoundRect(r, 5, Skin(SkinRole::Display, ui::Rgb(12, 14, 22)));
+  canvas.FillRoundRect(r, kCorner, Skin(SkinRole::Display, ui::Rgb(12, 14, 22)));
+  backdrop_.Draw(canvas, {r.left, r.top + kHeaderHeight, r.right, r.bottom}, 1, false,
+                 {Pal(Col::Display10), Pal(Col::Display11), Pal(Col::Accent0)}, kCorner);
   const LfoPlot plot = Plot();
   const ui::Rect& a = plot.area;
+  const float activity = Activity();
   {
     const auto clip = canvas.Clip({a.left, a.top, a.right, a.bottom + 1});
     DrawGuides(canvas);
   }
-  DrawLfoSourcePicture(canvas, Context(), picture_, a.left, a.right, plot.LevelY(0), a.Height() / 2);
-  canvas.Text(ParamDisplayWithUnit(), {r.left + 8, r.top + 2, r.right - 8, r.top + 14},
-              {.size = 9, .color = ui::Argb(170, 140, 180, 220), .align = ui::Align::Left});
-  const ParamEdits* params = Context().Links().params;
-  const int menu = params ? params->Index(kLfoIds.shape[lfo_]) : 0;
+  // The source swings as far as the LFO's own curve does at its depth, and a little at the least.
+  DrawLfoSourcePicture(canvas, Context(), picture_, a.left, a.right, plot.LevelY(0),
+                       a.Height() / 2 * std::max(plot.depth, kLeastDepth));
+  canvas.Text("LFO " + std::to_string(lfo_ + 1), {r.left + 6, r.top + 1, r.right - 140, r.top + kHeaderHeight},
+              {.size = 13,
+               .color = ui::Rgb(180, 240, 220).Faded(activity),
+               .align = ui::Align::Left,
+               .valign = ui::VAlign::Top});
   const LfoShape shown = Shown();
   std::vector<ui::Point> points;
-  if (shown == LfoShape::UserTable) {
-    for (int i = 0; i <= kPoints; ++i) {
+  if (shown != LfoShape::StepSequence) {
+    const std::vector<float> values = DrawnCurve();
+    for (size_t i = 0; i < values.size(); ++i) {
       const float phase = plot.PhaseAcross(static_cast<float>(i) / kPoints);
-      points.push_back({plot.X(phase), plot.Y(std::clamp(ReadLfoTable(user_.table, phase), -1.0f, 1.0f))});
-    }
-  } else if (StillPictureValue(menu, 0)) {
-    for (int i = 0; i <= kPoints; ++i) {
-      const float phase = plot.PhaseAcross(static_cast<float>(i) / kPoints);
-      points.push_back({plot.X(phase), plot.Y(*StillPictureValue(menu, phase))});
+      points.push_back({plot.X(phase), plot.Y(values[i])});
     }
   }
-  if (shown == LfoShape::StepSequence) DrawStepHeader(canvas);
+  if (shown == LfoShape::StepSequence) DrawStepHeader(canvas, activity);
   {
     // A zoomed view cuts the shape at the plot's sides; nodes and the playhead's dot may reach a little beyond.
     const auto clip = canvas.Clip({a.left - kPlotSide, a.top - 4, a.right + kPlotSide, a.bottom + 4});
     {
       const float side = view_.IsZoomed() ? 0 : kPlotSide;
       const auto cut = canvas.Clip({a.left - side, a.top - 4, a.right + side, a.bottom + 4});
-      if (shown == LfoShape::StepSequence) DrawSteps(canvas);
-      if (!points.empty()) DrawCurve(canvas, points);
+      if (shown == LfoShape::StepSequence) DrawSteps(canvas, activity);
+      if (!points.empty()) DrawCurve(canvas, points, activity);
     }
     if (shown == LfoShape::UserTable && !paintMode_) DrawNodes(canvas);
   }

@@ -7,7 +7,9 @@
 
 #include "base/use_count.h"
 #include "editor/modsources/lfo_view.h"
+#include "editor/modsources/preview_tables.h"
 #include "editor/modsources/source_picture.h"
+#include "editor/passes/gl_backdrop.h"
 #include "editor/widgets/widget.h"
 #include "model/shapes/lfo_nodes.h"
 #include "model/shapes/lfo_shape.h"
@@ -94,6 +96,9 @@ class LfoDisplay : public Widget {
   /// The row along the bottom of the plot where a press switches a step's gate.
   float GateRowTop() const { return Plot().area.bottom - kGateRowHeight; }
   const LfoView& View() const { return view_; }
+  /// The values drawn across the view's window, left to right, as the LFO's "Smooth" amount rounds the shape at its
+  /// rate; for every shape but "Step", which is drawn as bars.
+  std::vector<float> DrawnCurve() const;
   /// 0 for none, else 3..32 divisions; as long as the display lives.
   int Grid() const { return grid_; }
   bool GridSliderOpen() const { return gridOpen_; }
@@ -152,22 +157,28 @@ class LfoDisplay : public Widget {
   void ReadPlugin();
   void FollowShapeSwitch();
   LfoTable ShownCurve() const;
+  int ShapeMenu() const;
+  /// One cycle of the shape as the LFO's smoothing rounds it, or nothing while it does not smooth.
+  const std::vector<float>& SmoothedCycle(int menu) const;
   void OpenShapeMenu(ui::Point pos);
   void OpenNodeMenu(ui::Point pos, int node);
   void OpenToolsMenu(ui::Point pos);
   void OpenStepMenu(ui::Point pos, int step);
   void AddPolarityItem(ui::Menu& menu);
-  void DrawStepHeader(ui::Canvas& canvas) const;
+  void DrawStepHeader(ui::Canvas& canvas, float activity) const;
   void DrawNodes(ui::Canvas& canvas) const;
   void DrawValueBox(ui::Canvas& canvas, int node) const;
   void DrawGuides(ui::Canvas& canvas) const;
-  void DrawSteps(ui::Canvas& canvas) const;
-  void DrawCurve(ui::Canvas& canvas, const std::vector<ui::Point>& points) const;
+  void DrawSteps(ui::Canvas& canvas, float activity) const;
+  void DrawCurve(ui::Canvas& canvas, const std::vector<ui::Point>& points, float activity) const;
   void DrawGridSlider(ui::Canvas& canvas) const;
   void DrawFooter(ui::Canvas& canvas) const;
   /// Where the running LFO reads its shape (0..1) while the instrument sounds, the LFO is in use and its rate is
   /// not zero.
   std::optional<float> LivePhase() const;
+  /// How strongly the LFO is drawn: fully while it modulates something, fainter while it modulates nothing, and
+  /// faintest while its rate stands it still.
+  float Activity() const;
   void FollowPlayhead();
   bool NodeShown(int index) const;
 
@@ -195,6 +206,16 @@ class LfoDisplay : public Widget {
   float shownDepth_ = -1;
   bool shownUnipolar_ = false;
   float playGain_ = 1;  ///< The LFO's delay fade, which scales the playhead's height.
+  LfoSmoothing shownSmoothing_;
+  float shownActivity_ = -1;
+  GLBackdrop backdrop_;
+  struct SmoothedShape {
+    int menu = -1;
+    LfoSmoothing smoothing;
+    LfoTable table{};
+    std::vector<float> values;
+  };
+  mutable SmoothedShape cycle_;  ///< drawn again from, while its inputs stay
   /// The source routed to the LFO's rate, depth, phase or smoothing, drawn under its curve.
   SourcePicture picture_;
 };

@@ -20,12 +20,13 @@ constexpr int kSampleAndHoldMenu = 4, kCustomMenu = 5, kStepMenu = 6, kSmoothRan
 constexpr float kNoSmoothing = 0.01f, kSlowestRate = 0.01f;
 constexpr float kRateSteps = 64;  ///< A smoothed picture follows the rate in steps of 1/64 Hz.
 constexpr int kSettlingTurns = 4;
+constexpr float kLastPhase = 0.9999f;
 
 /// What an LFO's picture was last rendered from, in this window.
 struct LfoPictureInputs {
   int menu = -1;
   bool unipolar = false;
-  float smooth = 0, rate = 0;
+  LfoSmoothing smoothing;
   LfoUserShape user;
   bool operator==(const LfoPictureInputs&) const = default;
 };
@@ -48,8 +49,8 @@ float LfoPictureValue(int shapeMenuIndex, float phase, const LfoUserShape& user,
       return (1 - s) * 0.6f - s * 0.3f;
     }
     default: {
-      // The fixed waves; a cycle's end reads as its start.
-      const std::optional<float> value = FixedLfoValue(shapeMenuIndex, x < 1 ? x : 0);
+      // The fixed waves; a cycle's end is drawn as the last moment before it starts again.
+      const std::optional<float> value = FixedLfoValue(shapeMenuIndex, std::min(x, kLastPhase));
       return value ? *value : std::sin(6.28318531f * x);
     }
   }
@@ -65,15 +66,35 @@ void SmoothCycle(std::span<float> values, float share) {
   for (float& v : values) v = state += (v - state) * share;
 }
 
+bool LfoSmoothing::Smooths() const { return smooth > kNoSmoothing; }
+
+void SampleLfoCycle(std::span<float> values, int shapeMenuIndex, const LfoUserShape& user, bool unipolar, float smooth,
+                    float rateHz) {
+  const auto count = static_cast<float>(values.size());
+  for (size_t i = 0; i < values.size(); ++i)
+    values[i] = LfoPictureValue(shapeMenuIndex, static_cast<float>(i) / count, user, unipolar);
+  if (smooth > kNoSmoothing && !values.empty()) {
+    const float dt = 1.0f / count / std::max(rateHz, kSlowestRate);
+    SmoothCycle(values, OnePoleShare(dt, kvnode::UnitToFreqRatio(smooth)));
+  }
+}
+
+LfoSmoothing LfoSmoothingNow(EditorContext& context, int lfo) {
+  const ParamEdits* params = context.Links().params;
+  if (!params || lfo < 0 || lfo >= LfoParamIds::kCount) return {};
+  const auto l = static_cast<size_t>(lfo);
+  LfoSmoothing now{.smooth = static_cast<float>(params->Plain(kLfoIds.smooth[l]))};
+  if (now.Smooths()) {
+    const EngineReadouts* engine = context.Links().engine;
+    const float rate = engine ? engine->lfos[l].rateHz.Get() : 1.0f;
+    now.rate = std::round(std::max(std::isfinite(rate) ? rate : 1.0f, kSlowestRate) * kRateSteps) / kRateSteps;
+  }
+  return now;
+}
+
 SourceCurve RenderLfoPicture(int shapeMenuIndex, const LfoUserShape& user, bool unipolar, float smooth, float rateHz) {
   SourceCurve points{};
-  for (int i = 0; i < kSourceCurvePoints; ++i)
-    points[static_cast<size_t>(i)] =
-        LfoPictureValue(shapeMenuIndex, static_cast<float>(i) / kSourceCurvePoints, user, unipolar);
-  if (smooth > kNoSmoothing) {
-    const float dt = 1.0f / kSourceCurvePoints / std::max(rateHz, kSlowestRate);
-    SmoothCycle(points, OnePoleShare(dt, kvnode::UnitToFreqRatio(smooth)));
-  }
+  SampleLfoCycle(points, shapeMenuIndex, user, unipolar, smooth, rateHz);
   return points;
 }
 
@@ -86,18 +107,13 @@ void PublishLfoCurve(EditorContext& context, int lfo) {
   const auto l = static_cast<size_t>(lfo);
   LfoPictureInputs now{.menu = params->Index(kLfoIds.shape[l]),
                        .unipolar = params->IsOn(kLfoIds.polarity[l]),
-                       .smooth = static_cast<float>(params->Plain(kLfoIds.smooth[l]))};
-  if (now.smooth > kNoSmoothing) {
-    const EngineReadouts* engine = context.Links().engine;
-    const float rate = engine ? engine->lfos[l].rateHz.Get() : 1.0f;
-    now.rate = std::round(std::max(std::isfinite(rate) ? rate : 1.0f, kSlowestRate) * kRateSteps) / kRateSteps;
-  }
+                       .smoothing = LfoSmoothingNow(context, lfo)};
   // Only a drawn or stepped shape reads the tables.
   if (now.menu == kCustomMenu || now.menu == kStepMenu) now.user = shapes->UserShape(lfo);
   PublishedLfoPictures& published = context.State<PublishedLfoPictures>();
   // Another window of the instance may have published since: then this one renders again too.
   if (store->Find(slot) && published.inputs[l] == now && store->ChangeCount(slot) == published.changes[l]) return;
-  store->Publish(slot, RenderLfoPicture(now.menu, now.user, now.unipolar, now.smooth, now.rate));
+  store->Publish(slot, RenderLfoPicture(now.menu, now.user, now.unipolar, now.smoothing.smooth, now.smoothing.rate));
   published.inputs[l] = now;
   published.changes[l] = store->ChangeCount(slot);
 }

@@ -19,6 +19,20 @@ float OnePoleShare(float dt, float tau);
 /// kept.
 void SmoothCycle(std::span<float> values, float share);
 
+/// One cycle of `values.size()` points of an LFO's picture, point i at phase i / size, smoothed as the LFO's "Smooth"
+/// amount (0..1) smooths it at `rateHz`.
+void SampleLfoCycle(std::span<float> values, int shapeMenuIndex, const LfoUserShape& user, bool unipolar, float smooth,
+                    float rateHz);
+
+/// What an LFO's smoothing makes of its picture: the "Smooth" amount (0..1) and, while it smooths at all, the live
+/// rate in the steps that a picture follows (else 0).
+struct LfoSmoothing {
+  float smooth = 0, rate = 0;
+  bool Smooths() const;
+  bool operator==(const LfoSmoothing&) const = default;
+};
+LfoSmoothing LfoSmoothingNow(EditorContext& context, int lfo);
+
 /// The 128 points of one LFO cycle that the other displays draw, smoothed as the LFO's "Smooth" amount (0..1)
 /// smooths it at `rateHz`.
 SourceCurve RenderLfoPicture(int shapeMenuIndex, const LfoUserShape& user, bool unipolar, float smooth, float rateHz);

@@ -794,6 +794,30 @@ TEST_F(ModDisplays, CopyShapeTakesTheWaveThatIsShown) {
   EXPECT_NEAR(ReadLfoTable(editor->Context().Links().shapes->UserShape(0).table, 0.5f), 0.6, 1e-4);
 }
 
+TEST_F(ModDisplays, AnLfoDrawsItsShapeAsItsSmoothingRoundsItAtItsRate) {
+  Set(kLfoIds.shape[0], 2);  // Square
+  Set(kLfoIds.rate[0], 1);
+  auto& lfo = dynamic_cast<editor::LfoDisplay&>(*Display(DisplayKind::LfoDisplay, 0, {100, 100, 612, 260}));
+  PlayFrames(2);
+  // 257 values across one cycle: value 136 is 1/32 of a cycle after the fall at the middle.
+  EXPECT_EQ(lfo.DrawnCurve()[136], -1);
+  Set(kLfoIds.smooth[0], 0.01);
+  PlayFrames(1);
+  EXPECT_EQ(lfo.DrawnCurve()[136], -1) << "0.01 and below stays sharp";
+
+  // Smooth 0.5 is a time constant of 1/8 s. Half a cycle settles the top at (1 - e^-h) / (1 + e^-h), h being the half
+  // cycle in time constants; the fall then has 1/32 of a cycle (65 of 2048 points) to go toward -1.
+  Set(kLfoIds.smooth[0], 0.5);
+  for (const double rate : {1.0, 4.0}) {
+    Set(kLfoIds.rate[0], rate);
+    PlayFrames(2);
+    const double h = 0.5 / rate * 8, top = (1 - std::exp(-h)) / (1 + std::exp(-h));
+    const std::vector<float> round = lfo.DrawnCurve();
+    EXPECT_NEAR(round[127], top, 0.01) << rate;
+    EXPECT_NEAR(round[136], -1 + (1 + top) * std::exp(-65.0 / 2048 / rate * 8), 0.01) << rate;
+  }
+}
+
 }  // namespace
 
 TEST_F(ModDisplays, AnLfoShowsWhereItIsReadingWhileTheInstrumentSoundsAndNotAfter) {
