@@ -260,12 +260,17 @@ void SampleView::Tick() {
     chopSignature_ = -1;
     SetDirty();
   }
-  // The spectrum moves at the pace of live displays, and only while something sounds: the instrument, or the
-  // preview, which plays past the engine.
-  if (spectrumOn_ && Context().Links().output && (audible || playhead_ >= 0) && frameDue()) {
-    const EngineReadouts* engine = Context().Links().engine;
-    spectrum_->Update(Context().Links().output->capture, engine ? static_cast<double>(engine->sampleRate) : 48000);
-    SetDirty();
+  // The spectrum moves at the pace of live displays while something sounds: the instrument, or the preview, which
+  // plays past the engine. Once all is silent its bands fall to nothing, and then it rests.
+  if (spectrumOn_ && Context().Links().output && frameDue()) {
+    if (audible || playhead_ >= 0) {
+      const EngineReadouts* engine = Context().Links().engine;
+      spectrum_->Update(Context().Links().output->capture, engine ? static_cast<double>(engine->sampleRate) : 48000);
+      SetDirty();
+    } else if (!spectrum_->Quiet()) {
+      spectrum_->Fall();
+      SetDirty();
+    }
   }
   if (followPlayhead_ && editing_) {
     std::int64_t playing = editing_->Slices().PreviewFrame();
