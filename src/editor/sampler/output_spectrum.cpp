@@ -29,6 +29,18 @@ void OutputSpectrum::Clear() {
   smooth_.fill(0);
 }
 
+void OutputSpectrum::Fall() {
+  for (int band = 0; band < kBands; ++band) {
+    peak_[band] = std::max(0.0f, peak_[band] - kPeakFall);
+    smooth_[band] = std::max(0.0f, smooth_[band] - kSmoothFall);
+  }
+}
+
+bool OutputSpectrum::Quiet() const {
+  return std::all_of(peak_.begin(), peak_.end(), [](float v) { return v <= 0; }) &&
+         std::all_of(smooth_.begin(), smooth_.end(), [](float v) { return v <= 0; });
+}
+
 void OutputSpectrum::Update(const OutputCapture& capture, double sampleRate) {
   const int64_t last = capture.LastWritten();
   float windowSum = 0;

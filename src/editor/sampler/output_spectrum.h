@@ -25,6 +25,10 @@ class OutputSpectrum {
   /// The level that a band of `magnitude` (0..1) shows, 0..1; higher bands are lifted to match what is heard.
   static float LevelOf(float magnitude, int band);
   void Clear();
+  /// One update of silence: every band falls as it does when nothing sounds.
+  void Fall();
+  /// Nothing is left to draw.
+  bool Quiet() const;
 
   const std::array<float, kBands>& Peak() const { return peak_; }
   const std::array<float, kBands>& Smooth() const { return smooth_; }

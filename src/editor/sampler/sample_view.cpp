@@ -260,12 +260,17 @@ void SampleView::Tick() {
     chopSignature_ = -1;
     SetDirty();
   }
-  // The spectrum moves at the pace of live displays, and only while something sounds: the instrument, or the
-  // preview, which plays past the engine.
-  if (spectrumOn_ && Context().Links().output && (audible || playhead_ >= 0) && frameDue()) {
-    const EngineReadouts* engine = Context().Links().engine;
-    spectrum_->Update(Context().Links().output->capture, engine ? static_cast<double>(engine->sampleRate) : 48000);
-    SetDirty();
+  // The spectrum moves at the pace of live displays while something sounds: the instrument, or the preview, which
+  // plays past the engine. Once all is silent its bands fall to nothing, and then it rests.
+  if (spectrumOn_ && Context().Links().output && frameDue()) {
+    if (audible || playhead_ >= 0) {
+      const EngineReadouts* engine = Context().Links().engine;
+      spectrum_->Update(Context().Links().output->capture, engine ? static_cast<double>(engine->sampleRate) : 48000);
+      SetDirty();
+    } else if (!spectrum_->Quiet()) {
+      spectrum_->Fall();
+      SetDirty();
+    }
   }
   if (followPlayhead_ && editing_) {
     std::int64_t playing = editing_->Slices().PreviewFrame();
@@ -363,7 +368,7 @@ ui::Rect SampleView::WaveArea() const {
 
 ui::Rect SampleView::SpectrumBox() const {
   const ui::Rect b = Bounds();
-  return {b.right - 38, b.bottom - 18, b.right - 8, b.bottom - 4};
+  return {b.left + 4, b.bottom - 16, b.left + 34, b.bottom - 2};
 }
 
 ui::Rect SampleView::ScrollBar() const {
@@ -845,8 +850,9 @@ void SampleView::Draw(ui::Canvas& canvas) const {
   canvas.FillRoundRect(frame, 6, Skin(SkinRole::Display, ui::Rgb(16, 18, 24)));
   canvas.StrokeRoundRect(frame.Inset(0.5f), 6, Skin(SkinRole::Frame, ui::Rgb(70, 76, 92)), ui::Pen(1));
   const ui::Rect area = WaveArea();
-  // The status line ends before the "FFT" box.
-  const ui::Rect status{area.left + 2, area.bottom, SpectrumBox().left - 4, area.bottom + kStatusHeight};
+  // The status line starts after the "FFT" box; the pieces view has no box and uses the whole line.
+  const float statusLeft = ShowsPieces() ? area.left + 2 : SpectrumBox().right + 6;
+  const ui::Rect status{statusLeft, area.bottom, area.right - 2, area.bottom + kStatusHeight};
   const ui::Color text = Skin(SkinRole::Text, ui::Rgb(200, 210, 230));
   const ui::Color note = ui::Rgb(235, 195, 120);
   {

@@ -98,7 +98,7 @@ class SampleView : public Widget {
   /// Zooms about the middle; 0 or less shows the whole sample.
   void ZoomBy(double factor);
   bool SnapsToZeroCrossings() const { return snap_; }
-  /// The "FFT" box at the bottom right turns the overlay of the output's spectrum on and off.
+  /// The "FFT" box at the bottom left turns the overlay of the output's spectrum on and off.
   bool ShowsSpectrum() const { return spectrumOn_; }
   /// The overlay's levels; null until it was first shown.
   const OutputSpectrum* Spectrum() const { return spectrum_.get(); }

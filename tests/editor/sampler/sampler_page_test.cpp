@@ -606,6 +606,12 @@ TEST_F(SamplerPage, GrainsShowOverTheSampleWhileTheSamplerPlaysThemAndTheFftFoll
   ASSERT_NE(View().Spectrum(), nullptr);
   EXPECT_GT(std::ranges::max(View().Spectrum()->Peak()), 0.1f) << "the preview's sound is in the overlay";
   user.Click(*Section().PlayControl(0));
+  // Once the sound stops the overlay falls away rather than staying painted.
+  for (int i = 0; i < 200 && !View().Spectrum()->Quiet(); ++i) {
+    host.RenderSeconds(0.04);
+    user.Frame(40);
+  }
+  EXPECT_TRUE(View().Spectrum()->Quiet());
   user.Click(View().SpectrumBox().Centre());
 
   host.Set(kSampGranularOsc, 1);
