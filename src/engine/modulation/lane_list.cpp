@@ -10,7 +10,6 @@ constexpr float kShortFadeSeconds = 0.01f;
 constexpr float kShortestFadeSeconds = 1e-4f;
 constexpr float kShortestSegmentSeconds = 1e-4f;
 constexpr float kSoundingLevel = 0.001f;
-constexpr float kSilentLevel = 1e-4f;
 
 }  // namespace
 
@@ -124,11 +123,6 @@ float LaneList::Progress() const {
     case State::Sustaining: return shape_.nodes[shape_.sustainIndex].time / total;
     default: return static_cast<float>(Clamp01(time_ / total));
   }
-}
-
-bool LaneList::IsSteady() const {
-  if (state_ != State::Sustaining) return state_ == State::Idle;
-  return startLevel_ == kNoLevel && level_ == shape_.nodes[shape_.sustainIndex].level && level_ > kSilentLevel;
 }
 
 bool LaneList::IsInSegment() const {

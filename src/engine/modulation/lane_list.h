@@ -44,11 +44,15 @@ class LaneList {
   /// The place within the whole envelope, 0..1.
   float Progress() const;
   /// The level stays as it is until the nodes or the note change.
-  bool IsSteady() const;
+  bool IsSteady() const {
+    if (state_ != State::Sustaining) return state_ == State::Idle;
+    return startLevel_ == kNoLevel && level_ == shape_.nodes[shape_.sustainIndex].level && level_ > kSilentLevel;
+  }
 
  private:
   enum class State : uint8_t { Idle, Running, Sustaining, Released, Fading };
   static constexpr float kNoLevel = -1;
+  static constexpr float kSilentLevel = 1e-4f;
 
   void CopyNodes(const MultiPointEnvData& shape, float secondsPerUnit);
   void SetLoop(int start, int end, bool on);
