@@ -102,6 +102,7 @@ class WindowErrorTrap {
  private:
   friend struct TrapChain;
   void* display_;
+  unsigned long firstRequest_ = 0;  // the number of the first request sent on `display_` inside the trap
   WindowErrorTrap* outer_ = nullptr;
 };
 

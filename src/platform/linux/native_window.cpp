@@ -230,6 +230,7 @@ std::unique_ptr<NativeWindow> NativeWindow::Attach(const WindowHandles& handles,
 }
 
 WindowErrorTrap::WindowErrorTrap(void* display) : display_(display) {
+  if (display_) firstRequest_ = NextRequest(static_cast<Display*>(display_));
   bool outermost = false;
   {
     const std::lock_guard hold(TrapChain::Lock());
@@ -244,8 +245,12 @@ WindowErrorTrap::WindowErrorTrap(void* display) : display_(display) {
 }
 
 WindowErrorTrap::~WindowErrorTrap() {
-  // Errors arrive with the answers to requests; wait for those still on their way.
-  if (display_) XSync(static_cast<Display*>(display_), False);
+  // Errors arrive with the answers to requests; wait for those sent inside the trap and not answered yet. A trap that
+  // sent nothing costs no round trip, which keeps the window's idle polling cheap.
+  if (auto* display = static_cast<Display*>(display_)) {
+    const unsigned long next = NextRequest(display);
+    if (next != firstRequest_ && LastKnownRequestProcessed(display) + 1 < next) XSync(display, False);
+  }
   XErrorHandler before = nullptr;
   {
     const std::lock_guard hold(TrapChain::Lock());
