@@ -88,16 +88,22 @@ class NativeWindow {
   virtual void DragFileOut(const std::string& path) = 0;
 };
 
-/// X11 ends the process over an error such as a window that has just gone, unless one of these is alive.
+/// X11 ends the process over an error such as a window that has just gone, unless one of these is alive. An error on
+/// `display` (on any connection, when none is given) is dropped; the trap waits for the server's answers to what was
+/// sent on `display` before it ends, so that no late error escapes it. Errors on other connections, such as the host's,
+/// go on to the handler that was there before, which is put back when the outermost trap ends.
 class WindowErrorTrap {
  public:
-  WindowErrorTrap();
+  explicit WindowErrorTrap(void* display = nullptr);
   ~WindowErrorTrap();
   WindowErrorTrap(const WindowErrorTrap&) = delete;
   WindowErrorTrap& operator=(const WindowErrorTrap&) = delete;
 
  private:
-  void (*previousHandler_)() = nullptr;
+  friend struct TrapChain;
+  void* display_;
+  unsigned long firstRequest_ = 0;  // the number of the first request sent on `display_` inside the trap
+  WindowErrorTrap* outer_ = nullptr;
 };
 
 }  // namespace platform

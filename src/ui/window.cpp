@@ -134,7 +134,7 @@ void PuglWindow::Pump() {
   std::optional<std::string> fileToDrag;
   Shielded(options_.mutex, [&] {
     const ScopedValue busy(busy_, true);
-    const platform::WindowErrorTrap trap;
+    const platform::WindowErrorTrap trap(puglGetNativeWorld(world_));
     const auto systemScale = desktop_->Native().ScreenScale();
     if (systemScale && options_.screenScale <= 0) ApplyScreenScale(*systemScale);
     desktop_->Poll();

@@ -144,9 +144,8 @@ void FrameWindow::FocusContent() {
   int revert;
   XGetInputFocus(display_, &focus, &revert);
   if (focus != window_ && focus != bar_) return;
-  const platform::WindowErrorTrap trap;
+  const platform::WindowErrorTrap trap(display_);
   XSetInputFocus(display_, content_, RevertToParent, CurrentTime);
-  XSync(display_, False);
 }
 
 }  // namespace app

@@ -116,23 +116,32 @@ int FileListing::Search(const std::string& folder, const std::string& needle) {
       job.results.truncated = truncated;
       job.changed = true;
     };
-    std::error_code error;
-    fs::recursive_directory_iterator it(root, fs::directory_options::skip_permission_denied, error);
-    for (; !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
+    // One open folder a level. A folder that cannot be read, or an entry that goes while it is read, ends that
+    // folder's listing only, as a whole tree such as the system's root always holds a few.
+    std::vector<fs::directory_iterator> open;
+    const auto enter = [&open](const fs::path& folder) {
+      std::error_code error;
+      fs::directory_iterator it(folder, fs::directory_options::skip_permission_denied, error);
+      if (!error && it != fs::directory_iterator()) open.push_back(std::move(it));
+    };
+    enter(root);
+    while (!open.empty() && !truncated) {
       if (job.stop.load(std::memory_order_relaxed)) return;
-      const std::string name = platform::FromPath(it->path().filename());
-      if (IsHidden(name)) {
-        std::error_code folderError;
-        if (it->is_directory(folderError)) it.disable_recursion_pending();
-        continue;
-      }
+      const fs::directory_entry item = *open.back();
+      std::error_code error;
+      if (open.back().increment(error); error || open.back() == fs::directory_iterator()) open.pop_back();
+      const std::string name = platform::FromPath(item.path().filename());
+      if (IsHidden(name)) continue;
+      std::error_code kindError;
+      // Links to folders are not followed: they may lead back up the tree.
+      if (item.is_directory(kindError) && !item.is_symlink(kindError)) enter(item.path());
       ListedEntry entry;
-      if (LowerAscii(name).find(needle) == std::string::npos || !MakeEntry(*it, kindOf, entry)) continue;
+      if (LowerAscii(name).find(needle) == std::string::npos || !MakeEntry(item, kindOf, entry)) continue;
       if (found.size() == kMostResults) {
         truncated = true;
         break;
       }
-      const fs::path parent = it->path().parent_path().lexically_relative(root);
+      const fs::path parent = item.path().parent_path().lexically_relative(root);
       entry.folderLabel = parent.empty() || parent == "." ? "" : platform::FromPath(parent);
       found.push_back(std::move(entry));
       if (const auto now = std::chrono::steady_clock::now(); now - lastPublish > kPublishInterval) {

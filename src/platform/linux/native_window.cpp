@@ -4,6 +4,7 @@
 #include <X11/cursorfont.h>
 
 #include <bit>
+#include <mutex>
 #include <utility>
 
 #include "platform/linux/window_place.h"
@@ -79,22 +80,27 @@ class X11Window final : public NativeWindow {
  public:
   X11Window(const WindowHandles& handles, const Listener& listener)
       : display_(static_cast<Display*>(handles.display)), window_(handles.window), parent_(handles.parent) {
+    const WindowErrorTrap trap(display_);
     XSync(display_, False);  // the other connection must find the window
     if (auto link = X11Link::Open(DisplayString(display_))) {
+      const WindowErrorTrap linkTrap(link->GetDisplay());
       exchange_.emplace(std::move(link), window_, listener);
-      XSync(exchange_->link->GetDisplay(), False);
     }
   }
 
   void Poll() override {
     if (!exchange_) return;
     const bool wasDragging = exchange_->drag.IsDragging();
-    exchange_->Poll();
+    {
+      // The drag asks after windows under the pointer, any of which may go meanwhile.
+      const WindowErrorTrap trap(exchange_->link->GetDisplay());
+      exchange_->Poll();
+    }
     if (wasDragging && !exchange_->drag.IsDragging()) SetCursor(cursor_);
   }
 
   void SetCursor(PointerShape shape) override {
-    const WindowErrorTrap trap;
+    const WindowErrorTrap trap(display_);
     cursor_ = shape;
     const bool dragging = exchange_ && exchange_->drag.IsDragging();
     const Cursor cursor = MakeCursor(display_, window_, dragging ? PointerShape::Hand : shape);
@@ -103,12 +109,12 @@ class X11Window final : public NativeWindow {
   }
 
   void WarpPointer(int x, int y) override {
+    const WindowErrorTrap trap(display_);
     XWarpPointer(display_, None, window_, 0, 0, 0, 0, x, y);
-    XFlush(display_);
   }
 
   std::optional<uint32_t> ScreenPixel(int x, int y) override {
-    const WindowErrorTrap trap;
+    const WindowErrorTrap trap(display_);
     const Window root = DefaultRootWindow(display_);
     Window child = None;
     if (!XTranslateCoordinates(display_, window_, root, x, y, &x, &y, &child)) return std::nullopt;
@@ -125,21 +131,19 @@ class X11Window final : public NativeWindow {
   std::optional<int> DoubleClickMs() const override { return std::nullopt; }
 
   std::optional<WindowPlace> Place() const override {
-    const WindowErrorTrap trap;
+    const WindowErrorTrap trap(display_);
     return FindWindowPlace(display_, window_);
   }
 
   void MoveFrame(int left, int top) override {
-    const WindowErrorTrap trap;
+    const WindowErrorTrap trap(display_);
     MoveFrameOf(display_, window_, left, top);
-    XSync(display_, False);
   }
 
   void TakeKeyboardFocus() override {
     // Fails while the window is not viewable, which cannot be ruled out beforehand.
-    const WindowErrorTrap trap;
+    const WindowErrorTrap trap(display_);
     XSetInputFocus(display_, window_, RevertToParent, CurrentTime);
-    XSync(display_, False);
   }
 
   // The server sends keys straight to the window that has the focus.
@@ -155,29 +159,31 @@ class X11Window final : public NativeWindow {
                   .state = state,
                   .keycode = key.code,
                   .same_screen = True};
+    const WindowErrorTrap trap(display_);  // the host may have destroyed its window
     XSendEvent(display_, parent_, True, key.down ? KeyPressMask : KeyReleaseMask, &event);
   }
 
   void SetClipboardText(const std::string& text) override {
     if (!exchange_) return;
-    const WindowErrorTrap trap;
     const X11Link& link = *exchange_->link;
+    const WindowErrorTrap trap(link.GetDisplay());
     exchange_->copiedText = text;
     XSetSelectionOwner(link.GetDisplay(), link.Intern(kClipboard), link.Mailbox(), CurrentTime);
-    XSync(link.GetDisplay(), False);
   }
 
   void RequestClipboardText(std::function<void(std::string)> done) override {
     if (!exchange_) return;
-    const WindowErrorTrap trap;
+    const WindowErrorTrap trap(exchange_->link->GetDisplay());
     exchange_->onPasted = std::move(done);
     exchange_->link->RequestSelection(kClipboard, kTextType, CurrentTime);
   }
 
   void DragFileOut(const std::string& path) override {
     if (!exchange_) return;
-    const WindowErrorTrap trap;
-    exchange_->drag.Start(path);
+    {
+      const WindowErrorTrap trap(exchange_->link->GetDisplay());
+      exchange_->drag.Start(path);
+    }
     SetCursor(cursor_);
   }
 
@@ -188,16 +194,73 @@ class X11Window final : public NativeWindow {
   std::optional<DataExchange> exchange_;
 };
 
-int IgnoreError(Display*, XErrorEvent*) { return 0; }
-
 }  // namespace
+
+// The traps alive, innermost first, and the handler that was there before the outermost. Xlib calls the handler from
+// whichever thread met the error, so the chain is read under a lock; no X call is made while it is held.
+struct TrapChain {
+  static std::mutex& Lock() {
+    static std::mutex lock;
+    return lock;
+  }
+  static WindowErrorTrap*& Innermost() {
+    static WindowErrorTrap* innermost = nullptr;
+    return innermost;
+  }
+  static XErrorHandler& Before() {
+    static XErrorHandler before = nullptr;
+    return before;
+  }
+
+  static int OnError(Display* display, XErrorEvent* error) {
+    XErrorHandler passOn = nullptr;
+    {
+      const std::lock_guard hold(Lock());
+      bool ours = false;
+      for (const WindowErrorTrap* trap = Innermost(); trap && !ours; trap = trap->outer_)
+        ours = !trap->display_ || trap->display_ == display;
+      if (!ours) passOn = Before();
+    }
+    return passOn ? passOn(display, error) : 0;
+  }
+};
 
 std::unique_ptr<NativeWindow> NativeWindow::Attach(const WindowHandles& handles, Listener listener) {
   return std::make_unique<X11Window>(handles, listener);
 }
 
-WindowErrorTrap::WindowErrorTrap() : previousHandler_(reinterpret_cast<void (*)()>(XSetErrorHandler(IgnoreError))) {}
+WindowErrorTrap::WindowErrorTrap(void* display) : display_(display) {
+  if (display_) firstRequest_ = NextRequest(static_cast<Display*>(display_));
+  bool outermost = false;
+  {
+    const std::lock_guard hold(TrapChain::Lock());
+    outer_ = std::exchange(TrapChain::Innermost(), this);
+    outermost = !outer_;
+  }
+  if (outermost) {
+    const XErrorHandler before = XSetErrorHandler(TrapChain::OnError);
+    const std::lock_guard hold(TrapChain::Lock());
+    TrapChain::Before() = before;
+  }
+}
 
-WindowErrorTrap::~WindowErrorTrap() { XSetErrorHandler(reinterpret_cast<XErrorHandler>(previousHandler_)); }
+WindowErrorTrap::~WindowErrorTrap() {
+  // Errors arrive with the answers to requests; wait for those sent inside the trap and not answered yet. A trap that
+  // sent nothing costs no round trip, which keeps the window's idle polling cheap.
+  if (auto* display = static_cast<Display*>(display_)) {
+    const unsigned long next = NextRequest(display);
+    if (next != firstRequest_ && LastKnownRequestProcessed(display) + 1 < next) XSync(display, False);
+  }
+  XErrorHandler before = nullptr;
+  {
+    const std::lock_guard hold(TrapChain::Lock());
+    TrapChain::Innermost() = outer_;
+    if (!outer_) before = std::exchange(TrapChain::Before(), nullptr);
+  }
+  if (outer_) return;
+  // A handler that the host set meanwhile stays.
+  const XErrorHandler current = XSetErrorHandler(before);
+  if (current != TrapChain::OnError) XSetErrorHandler(current);
+}
 
 }  // namespace platform

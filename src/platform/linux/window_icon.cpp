@@ -66,11 +66,10 @@ class X11HostWindowIcon final : public HostWindowIcon {
   // An icon that the host has set meanwhile stays.
   ~X11HostWindowIcon() override {
     {
-      const WindowErrorTrap trap;
+      const WindowErrorTrap trap(display_);
       XWindowAttributes attributes;
       if (XGetWindowAttributes(display_, host_, &attributes) && ReadIcon(display_, host_, property_) == ours_)
         WriteIcon(display_, host_, property_, previous_);
-      XSync(display_, False);
     }
     XCloseDisplay(display_);
   }

@@ -203,7 +203,7 @@ std::unique_ptr<NativeWindow> NativeWindow::Attach(const WindowHandles& handles,
 }
 
 // Windows reports errors by return values.
-WindowErrorTrap::WindowErrorTrap() = default;
+WindowErrorTrap::WindowErrorTrap(void* display) : display_(display) {}
 WindowErrorTrap::~WindowErrorTrap() = default;
 
 }  // namespace platform
