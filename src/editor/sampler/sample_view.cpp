@@ -243,8 +243,10 @@ void SampleView::Tick() {
   }
   // While a load replaces the zones, the bar runs at a slow pace.
   const bool loading = editing_ && editing_->Zones().IsBusy();
-  if (loading != loading_ || (loading && Context().RedrawDue(*this, kLoadingMs))) {
+  const std::pair<int, int> counts = loading ? editing_->Zones().LoadCounts() : std::pair<int, int>{};
+  if (loading != loading_ || counts != loadCounts_ || (loading && Context().RedrawDue(*this, kLoadingMs))) {
     loading_ = loading;
+    loadCounts_ = counts;
     SetDirty();
   }
   if (LiveChopOn()) {
@@ -919,13 +921,19 @@ void SampleView::DrawLoading(ui::Canvas& canvas, const ui::Rect& area) const {
   const float width = std::min(360.0f, 0.55f * area.Width());
   const ui::Rect bar = area.Centred(width, 14);
   canvas.FillRoundRect(bar, 7, ui::Rgba(255, 255, 255, 20));
+  const ui::Color fill = ui::Rgb(110, 200, 240), text = Skin(SkinRole::Text, ui::Rgb(200, 210, 230));
+  const ui::Rect label = {bar.left, bar.bottom + 4, bar.right, bar.bottom + 18};
+  if (const auto [done, total] = loadCounts_; total > 0) {
+    const float part = std::clamp(static_cast<float>(done) / static_cast<float>(total), 0.0f, 1.0f);
+    if (part > 0) canvas.FillRoundRect({bar.left, bar.top, bar.left + part * bar.Width(), bar.bottom}, 7, fill);
+    canvas.Text(Format("%d / %d", done, total), label, {.size = 11, .color = text});
+    return;
+  }
   const float phase = std::fmod(static_cast<float>(Context().GetScene().NowMs()), kLoadingRoundMs) / kLoadingRoundMs;
   const float segment = kLoadingSegment * bar.Width();
   const float left = bar.left + phase * (bar.Width() + segment) - segment;
-  canvas.FillRoundRect({std::max(bar.left, left), bar.top, std::min(bar.right, left + segment), bar.bottom}, 7,
-                       ui::Rgb(110, 200, 240));
-  canvas.Text("Loading...", {bar.left, bar.bottom + 4, bar.right, bar.bottom + 18},
-              {.size = 11, .color = Skin(SkinRole::Text, ui::Rgb(200, 210, 230))});
+  canvas.FillRoundRect({std::max(bar.left, left), bar.top, std::min(bar.right, left + segment), bar.bottom}, 7, fill);
+  canvas.Text("Loading...", label, {.size = 11, .color = text});
 }
 
 void SampleView::DrawVoicePlayhead(ui::Canvas& canvas, const ui::Rect& area) const {

@@ -204,8 +204,9 @@ class SampleView : public Widget {
   SampleZoom zoom_;
   bool snap_ = false;
   int selectedPiece_ = -1;
-  bool pieceDragging_ = false;  ///< A pressed piece is carried towards a key.
-  bool loading_ = false;        ///< The sampler's zones are being replaced: the view shows that instead.
+  bool pieceDragging_ = false;      ///< A pressed piece is carried towards a key.
+  bool loading_ = false;            ///< The sampler's zones are being replaced: the view shows that instead.
+  std::pair<int, int> loadCounts_;  ///< Samples read while `loading_`, and of how many (0 when not known).
   bool spectrumOn_ = false;
   std::unique_ptr<OutputSpectrum> spectrum_;  ///< Made when the overlay is first turned on.
   Gesture gesture_ = Gesture::None;

@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <utility>
 
+#include "base/number_text.h"
 #include "editor/links/page_links.h"
 #include "editor/links/param_edits.h"
 #include "model/note_names.h"
@@ -188,6 +190,8 @@ void ZoneMatrix::Tick() {
   ZoneEditor& zones = sampler_->Zones();
   const bool busy = zones.IsBusy();
   const int generation = zones.EditGeneration(), version = zones.ListVersion();
+  const std::pair<int, int> counts = busy ? zones.LoadCounts() : std::pair<int, int>{};
+  if (counts != std::exchange(loadCounts_, counts)) SetDirty();
   if (busy == seenBusy_ && generation == seenGeneration_ && version == seenVersion_ &&
       selection_.zone == seenSelection_)
     return;
@@ -371,7 +375,9 @@ void ZoneMatrix::Draw(ui::Canvas& canvas) const {
   canvas.FillRect(b, Pal(Col::Display0));
   canvas.StrokeRect(b, Pal(Col::Frame0));
   if (sampler_ && sampler_->Zones().IsBusy()) {
-    canvas.Text("Loading…", b, {.size = 11, .color = Pal(Col::Text0)});
+    const auto [done, total] = loadCounts_;
+    canvas.Text(total > 0 ? Format("Loading… %d / %d", done, total) : std::string("Loading…"), b,
+                {.size = 11, .color = Pal(Col::Text0)});
     return;
   }
   if (p.Width() < 10 || p.Height() < 6) return;

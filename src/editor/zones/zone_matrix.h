@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "editor/widgets/widget.h"
@@ -88,6 +89,7 @@ class ZoneMatrix : public Widget {
   // What the sampler was when the matrix last drew it.
   int seenGeneration_ = -1, seenVersion_ = -1;
   bool seenBusy_ = false;
+  std::pair<int, int> loadCounts_;  ///< Samples read while busy, and of how many (0 when not known).
   int seenSelection_ = -2;
 
   // The press and its drag.

@@ -1,5 +1,6 @@
 #include "files/instruments/instrument_builder.h"
 
+#include <algorithm>
 #include <climits>
 
 #include "base/text.h"
@@ -12,8 +13,15 @@ const LoadedSample* InstrumentBuilder::FindSample(const std::string& stored) {
     if (sources_.cancelled()) return nullptr;
     found = samples_.emplace(stored, sources_.loadSample(ResolveStoredPath(sources_.folder, stored))).first;
     if (!found->second) result_.warnings.push_back(found->second.GetError().message);
+    const int done = static_cast<int>(samples_.size());
+    if (sources_.progress) sources_.progress(done, std::max(expected_, done));
   }
   return found->second ? &*found->second : &missing_;
+}
+
+void InstrumentBuilder::ExpectSamples(int total) {
+  expected_ = std::max(total, 0);
+  if (sources_.progress) sources_.progress(static_cast<int>(samples_.size()), expected_);
 }
 
 void InstrumentBuilder::AddZone(kvnode::Zone zone, int region) {

@@ -15,6 +15,8 @@ struct InstrumentSources {
   std::vector<std::string> searchRoots;
   /// Asked between samples; true gives the load up.
   std::function<bool()> cancelled = [] { return false; };
+  /// Told how many samples are read, of how many (0 while that is not known); may be empty.
+  std::function<void(int done, int total)> progress;
 };
 
 struct LoadedInstrument {
@@ -41,6 +43,8 @@ class InstrumentBuilder {
   /// Null when the load was cancelled. A sample that cannot be loaded is one without audio, whose zones are kept
   /// aside as missing. `stored` is the path as the file gives it.
   const LoadedSample* FindSample(const std::string& stored);
+  /// How many samples the file names, before any is read: the total that the progress counts towards.
+  void ExpectSamples(int total);
   /// `region` counts every region of the file, loaded or not, so that it names the same one on every machine. Each
   /// zone gets a round-robin group of its own: those that overlap sound together.
   void AddZone(kvnode::Zone zone, int region);
@@ -53,6 +57,7 @@ class InstrumentBuilder {
   LoadedInstrument result_;
   std::map<std::string, Result<LoadedSample>> samples_;
   const LoadedSample missing_;
+  int expected_ = 0;
 };
 
 // Conversions that the formats share.

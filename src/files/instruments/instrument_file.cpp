@@ -64,7 +64,8 @@ Result<LoadedInstrument> LoadInstrumentFile(const std::string& path, SampleCache
     const std::optional<LoadedSample> streamed = streams ? OpenToStream(sample) : std::nullopt;
     return streamed ? *streamed : cache.Load(sample);
   };
-  const InstrumentSources sources = {FolderOf(path), loadSample, options.searchRoots, options.cancelled};
+  const InstrumentSources sources = {FolderOf(path), loadSample, options.searchRoots, options.cancelled,
+                                     options.progress};
   if (IsSoundFont(path)) {
     const Result<platform::InputFile> file = platform::InputFile::Open(path);
     return file ? ReadSf2(*file, options.subInstrument, sources) : file.GetError();

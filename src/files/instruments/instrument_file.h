@@ -9,6 +9,8 @@ struct InstrumentLoadOptions {
   bool streamFromDisk = false;
   /// The user's own folders, in which samples that are not where an instrument says may be looked for.
   std::vector<std::string> searchRoots;
+  /// Told how many samples are read, of how many (0 while that is not known), as a load goes on.
+  std::function<void(int done, int total)> progress;
 };
 
 /// Whether the path is that of an SFZ, SoundFont (compressed ones only to be refused), DecentSampler or EXS file.

@@ -1,6 +1,7 @@
 #include "files/instruments/sfz_reader.h"
 
 #include <cmath>
+#include <set>
 
 #include "base/text.h"
 #include "files/instruments/sfz_region.h"
@@ -24,6 +25,7 @@ class SfzReader {
     // Regions take the controllers' first values wherever the file sets them.
     for (const SfzToken& token : tokens)
       if (!token.isHeader && token.name.starts_with("set_")) SetController(SfzOpcode(token));
+    builder_.ExpectSamples(CountSamples(tokens));
     for (auto header = std::ranges::find_if(tokens, &SfzToken::isHeader); header != tokens.end();) {
       const auto next = std::ranges::find_if(header + 1, tokens.end(), &SfzToken::isHeader);
       ReadSection(header->name, {header + 1, next});
@@ -34,6 +36,14 @@ class SfzReader {
   }
 
  private:
+  /// The files that the text names, each once; the built-in sounds are none.
+  static int CountSamples(Tokens tokens) {
+    std::set<std::string_view> names;
+    for (const SfzToken& token : tokens)
+      if (!token.isHeader && token.name == "sample" && !token.value.starts_with('*')) names.insert(token.value);
+    return static_cast<int>(names.size());
+  }
+
   void ReadSection(std::string_view header, Tokens opcodes) {
     if (header == "curve") return ReadCurve(opcodes);
     const int scope = static_cast<int>(std::ranges::find(kScopes, header) - kScopes);

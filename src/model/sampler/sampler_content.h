@@ -59,6 +59,12 @@ class SamplerContent {
 
   /// Any thread. The orchestra's seating: bit n stands for section n. While any section is soloed only those play.
   Relaxed<std::uint32_t> soloSections, mutedSections;
+  /// Any thread. How many samples of the instrument being loaded are read, of how many; a total of 0 is not known.
+  /// The loading thread writes them and the window shows them.
+  struct LoadCounters {
+    Relaxed<int> done, total;
+  };
+  LoadCounters loadCounters;
 
   // Audio thread.
   /// Takes the latest set as the current one; true when that is another than before.

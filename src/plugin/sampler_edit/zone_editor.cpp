@@ -194,6 +194,11 @@ int ZoneEditor::FindZoneForNote(int note, int velocity) {
 
 bool ZoneEditor::IsBusy() { return parts_.audio.Conditions().samplesLoading; }
 
+std::pair<int, int> ZoneEditor::LoadCounts() {
+  const kvnode::SamplerContent::LoadCounters& counters = parts_.engine.Inputs().sampler.loadCounters;
+  return {counters.done, counters.total};
+}
+
 bool ZoneEditor::RequestStreamOverview(int zone, int points, std::int64_t first, std::int64_t end) {
   kvnode::SamplerContent& content = parts_.engine.Inputs().sampler;
   const auto set = content.Published();

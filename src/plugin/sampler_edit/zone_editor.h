@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "files/state/sampler_state.h"
@@ -62,6 +63,8 @@ class ZoneEditor {
   int FindZoneForNote(int note, int velocity);
   /// A load or edit is under way: what the zones are now may change at any moment.
   bool IsBusy();
+  /// How many samples of the instrument being loaded are read, and of how many; a total of 0 is not known.
+  std::pair<int, int> LoadCounts();
   /// Rises whenever zones are added, erased or moved, or the list is replaced: a zone index taken under another
   /// version is void.
   int ListVersion();

@@ -349,6 +349,9 @@ InstrumentLoadOptions SamplerStore::OptionsFor(const JobRunner::Ticket& ticket) 
   options.streamFromDisk = WantsStreaming();
   options.searchRoots = SampleSearchRoots();
   options.cancelled = [&ticket] { return ticket.IsStale(); };
+  kvnode::SamplerContent::LoadCounters& counters = content_.loadCounters;
+  counters.done = 0, counters.total = 0;
+  options.progress = [&counters](int done, int total) { counters.done = done, counters.total = total; };
   return options;
 }
 

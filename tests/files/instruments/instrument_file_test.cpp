@@ -221,6 +221,21 @@ TEST_F(InstrumentFile, HostileFilesGetAClearError) {
     EXPECT_NE(Load(name, contents).GetError().message.find(cause), std::string::npos) << name;
 }
 
+TEST_F(InstrumentFile, SfzCountsItsSamplesFromTheStartAndEachOnceAsItIsRead) {
+  // Two files named twice, a built-in sound that is no file, and one that is missing but still counts.
+  std::vector<std::pair<int, int>> steps;
+  InstrumentLoadOptions options;
+  options.progress = [&](int done, int total) { steps.emplace_back(done, total); };
+  const Result<LoadedInstrument> loaded = LoadInstrumentFile(folder.Write("count.sfz", R"(
+      <group> sample=Samples/looped.wav <region> key=60 <region> key=61
+      <region> sample=Samples/Soft C#4.wav key=62 <region> sample=*silence key=63
+      <region> sample=gone.wav key=64 <region> sample=Samples/Soft C#4.wav key=65)"),
+                                                             cache, options);
+  ASSERT_TRUE(loaded) << loaded.GetError().message;
+  EXPECT_EQ(loaded->instrument.zones.size(), 5u);
+  EXPECT_EQ(steps, (std::vector<std::pair<int, int>>{{0, 3}, {1, 3}, {2, 3}, {3, 3}}));
+}
+
 TEST_F(InstrumentFile, AChangedSampleIsDecodedAnew) {
   const std::string path = folder / "Samples/looped.wav";
   const LoadedSample first = *cache.Load(path);

@@ -8,6 +8,7 @@
 #include "../plugin_rig.h"
 #include "files/audio/wav_writer.h"
 #include "platform/files.h"
+#include "plugin/sampler_edit/sampler_editing.h"
 #include "support/instrument_fixtures.h"
 #include "support/temp_folder.h"
 
@@ -243,6 +244,33 @@ TEST(SoundFontInPlugin, APresetIsChosenAmongTheFilesInstrumentsAndComesBackWithT
   ASSERT_TRUE(other.Plug().Editing().LoadSubInstrument(0));
   other.WaitForLoads();
   EXPECT_EQ(other.Zones(), first);
+}
+
+TEST(InstrumentLoads, TheWindowSeesHowManySamplesAreReadOfHowMany) {
+  const TempFolder folder;
+  SamplerRig rig;
+  constexpr int kSamples = 4;
+  std::string sfz;
+  for (int i = 0; i < kSamples; ++i) {
+    WriteTone(folder / ("s" + std::to_string(i) + ".wav"), 220 + 110 * i, 96000);
+    sfz += "<region> sample=s" + std::to_string(i) + ".wav key=" + std::to_string(60 + i) + "\n";
+  }
+  ZoneEditor& zones = rig.Plug().Editing().Zones();
+  ASSERT_TRUE(rig.Files().StartInstrumentLoad(folder.Write("four.sfz", sfz)));
+  // Whenever the window looks, the count is whole: never more read than there are, nor a total that is wrong.
+  while (rig.Plug().Audio().Conditions().pendingLoadJobs.InUse()) {
+    const auto [done, total] = zones.LoadCounts();
+    ASSERT_TRUE(total == 0 || total == kSamples) << total;
+    ASSERT_LE(done, total);
+  }
+  rig.WaitForLoads();
+  EXPECT_EQ(zones.LoadCounts(), std::pair(kSamples, kSamples));
+  EXPECT_EQ(rig.Zones().size(), std::size_t{kSamples});
+
+  // The next load starts from nothing: a lone audio file gives no count to show.
+  ASSERT_TRUE(rig.Files().StartInstrumentLoad(folder / "s0.wav"));
+  rig.WaitForLoads();
+  EXPECT_EQ(zones.LoadCounts(), std::pair(0, 0));
 }
 
 TEST(InstrumentLoads, AFileWithNothingToPlayFailsAndKeepsTheSampler) {
