@@ -1,5 +1,6 @@
 #include "editor/fxdisplays/eq_display.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdio>
@@ -75,14 +76,17 @@ void EqDisplay::Tick() {
   for (const float value : {tiltDb_, pivotHz_, float(autoGain_)}) hash = Fold(hash, std::bit_cast<uint32_t>(value));
   const bool changed = hash != hash_;
   hash_ = hash;
-  const bool moving = Context().Live().EngineAudible() && Context().Hooks().AnimTickDue(*this, kLiveDisplayPeriodMs);
+  // Once the sound stops, the spectrum and its peaks fall away quickly, and then the graph rests.
+  const bool audible = Context().Live().EngineAudible();
+  const bool fading = !audible && std::ranges::any_of(slow_, [](float v) { return v > 0; });
+  const bool moving = (audible || fading) && Context().Hooks().AnimTickDue(*this, kLiveDisplayPeriodMs);
   if (moving) {
     kvnode::FxMeters* master = Context().Links().rackMeters.back();
     for (int i = 0; i < GLSpectrum::kBins; ++i) {
-      const float m = master ? master->spectrum.Read(i) : 0;
+      const float m = audible && master ? master->spectrum.Read(i) : 0;
       const float v = std::clamp((20 * std::log10(std::max(m, 1e-4f)) + 60) / 60, 0.0f, 1.0f);
       fast_[i] = std::max(v, fast_[i] - kFastFall);
-      slow_[i] = std::max(v, slow_[i] - kSlowFall);
+      slow_[i] = std::max(v, slow_[i] - (audible ? kSlowFall : kFastFall));
     }
     SmoothSpectrumBins(fast_, smoothFast_);
     SmoothSpectrumBins(slow_, smoothSlow_);

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <functional>
+#include <span>
 
 #include "editor/fxdisplays/eq_geometry.h"
 #include "editor/passes/gl_spectrum.h"
@@ -31,6 +32,8 @@ class EqDisplay : public Widget {
 
   int SelectedBand() const { return selected_; }
   const EqBands& Bands() const { return bands_; }
+  /// The output's spectrum as drawn: the falling peaks, 0 (nothing) to 1 (full scale) a bin.
+  std::span<const float> ShownPeaks() const { return smoothSlow_; }
 
  private:
   EqBands ReadBands() const;

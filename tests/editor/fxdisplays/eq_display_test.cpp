@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "editor/fxdisplays/eq_display.h"
@@ -94,6 +96,18 @@ TEST_F(EqDisplayRig, DragsWheelsAndSolosTheBandsThroughTheirParameters) {
   user.Click(editor::EqHandle(plot, eq.Bands()[0], true), ui::kAlt);
   user.Frame();
   EXPECT_TRUE(Synth().Params().Get(static_cast<ParamId>(kEqB0On + 7)) > 0.5) << "the second Alt-click undoes the solo";
+}
+
+TEST_F(EqDisplayRig, TheSpectrumFallsAwayWhenTheSoundStopsAndThenRests) {
+  const editor::EqDisplay& eq = Display();
+  const auto lit = [&eq] { return std::ranges::any_of(eq.ShownPeaks(), [](float v) { return v > 0; }); };
+  host.NoteOn(60);
+  PlayFrames(15);
+  EXPECT_TRUE(lit());
+  host.NoteOff(60);
+  PlayFrames(150);
+  EXPECT_FALSE(lit()) << "no stale sound is left on the graph";
+  EXPECT_EQ(RepaintsOver(30), 0);
 }
 
 }  // namespace
