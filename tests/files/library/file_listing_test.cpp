@@ -36,7 +36,9 @@ TEST(FileSearch, GoesOnPastAFolderThatCannotBeRead) {
   root.Write(".hidden/hit.wav", "");
   root.Write("deep/er/hit.wav", "");
   for (int i = 0; i < 200; ++i) root.Write("hit" + std::to_string(i) + ".wav", "");
-  fs::create_directory_symlink("..", platform::ToPath(root / "deep/er/up"));
+  // Windows makes links only for some users; where it refuses, the rest still holds.
+  std::error_code noLink;
+  fs::create_directory_symlink("..", platform::ToPath(root / "deep/er/up"), noLink);
   const auto kindOf = [&root](std::string_view extension) {
     std::error_code error;
     if (extension == ".one") fs::remove_all(platform::ToPath(root / "second"), error);
