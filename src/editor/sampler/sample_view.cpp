@@ -35,6 +35,8 @@ constexpr std::array<ParamId, 4> kMarkerParams{kSampStart, kSampEnd, kLoopStart,
 constexpr float kStatusHeight = 16;
 /// The markers' tags, and how much lower the loop's hang; in pixels.
 constexpr float kTagHeight = 12, kLoopTagDrop = 13;
+/// Live chop's banner at the top of the view, and the tags of its cuts below it; in pixels.
+constexpr float kBannerHeight = 16, kCutTagSize = 6, kCutTagGap = 2;
 /// The width the status line leaves for the name of what plays.
 constexpr float kNameWidth = 220;
 /// Below these the crossfade bands and the view's gain are not shown.
@@ -1029,11 +1031,14 @@ void SampleView::DrawLiveChop(ui::Canvas& canvas, const ui::Rect& area) const {
   if (playhead_ >= 0)
     canvas.FillRect({area.left, area.top, FrameX(static_cast<double>(playhead_)), area.bottom},
                     ui::Rgba(255, 255, 255, 14));
+  // The cuts hang below the banner, so that neither their lines nor their tags cross its text.
+  const ui::Rect banner{area.left + 4, area.top + 4, area.right - 4, area.top + 4 + kBannerHeight};
+  const float tagTop = banner.bottom + kCutTagGap;
   const std::vector<int> taps = chop.Taps();
   for (const int frameAt : taps) {
     const float x = FrameX(frameAt);
-    canvas.Line({x, area.top}, {x, area.bottom}, tap, ui::Pen(1.6f));
-    canvas.FillRect({x - 3, area.top, x + 3, area.top + 6}, tap);
+    canvas.Line({x, tagTop}, {x, area.bottom}, tap, ui::Pen(1.6f));
+    canvas.FillRect({x - kCutTagSize / 2, tagTop, x + kCutTagSize / 2, tagTop + kCutTagSize}, tap);
   }
   std::string key = "key / MIDI note";
   if (const int learned = chop.LearnedKey(); learned > 0)
@@ -1041,15 +1046,14 @@ void SampleView::DrawLiveChop(ui::Canvas& canvas, const ui::Rect& area) const {
   else if (const int midi = chop.LearnedNote(); midi >= 0)
     key = Format("note %s%d", kNoteNames[midi % 12], midi / 12 - 1);
   const int cuts = static_cast<int>(taps.size());
-  const std::string banner =
+  const std::string text =
       chop.IsLiveChopPlaying()
           ? Format("LIVE CHOP - click or press %s on the beat - %d cut%s - right-click to finish", key.c_str(), cuts,
                    cuts == 1 ? "" : "s")
           : Format("LIVE CHOP - stopped: click to play again - %d cut%s - right-click: Chop at taps", cuts,
                    cuts == 1 ? "" : "s");
-  canvas.FillRoundRect({area.left + 4, area.top + 4, area.right - 4, area.top + 20}, 4, ui::Rgba(0, 0, 0, 150));
-  canvas.Text(banner, {area.left + 10, area.top + 4, area.right - 10, area.top + 20},
-              {.size = 10, .color = tap, .align = ui::Align::Left});
+  canvas.FillRoundRect(banner, 4, ui::Rgba(0, 0, 0, 150));
+  canvas.Text(text, banner.Inset(6, 0), {.size = 10, .color = tap, .align = ui::Align::Left});
 }
 
 void SampleView::DrawMarkers(ui::Canvas& canvas, const ui::Rect& area) const {

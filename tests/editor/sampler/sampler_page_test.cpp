@@ -655,6 +655,22 @@ TEST_F(SamplerPage, ChopsLiveFromTheComputerKeyboard) {
     EXPECT_TRUE(user.PressKey(ui::Key('a'))) << tap;
   }
   EXPECT_EQ(Synth().Editing().Chop().Taps().size(), 3u);
+  // Each cut shows as a line with a tag that hangs below the banner, not over or above its line of text.
+  user.Frame();
+  const ui::Image shot = user.Screenshot("live-chop");
+  const ui::Rect area = View().Bounds().Inset(4);
+  const auto isTap = [&](int x, float y) {
+    const ui::Color pixel = shot.At(x, static_cast<int>(y));
+    return std::abs(pixel.r - 250) < 30 && std::abs(pixel.g - 120) < 30 && std::abs(pixel.b - 90) < 30;
+  };
+  for (const int tap : Synth().Editing().Chop().Taps()) {
+    const int x = static_cast<int>(View().FrameX(tap));
+    bool aboveText = false, belowBanner = false;
+    for (float y = area.top; y < area.top + 4; ++y) aboveText |= isTap(x, y);
+    for (float y = area.top + 20; y < area.top + 30; ++y) belowBanner |= isTap(x, y);
+    EXPECT_FALSE(aboveText) << tap;
+    EXPECT_TRUE(belowBanner) << tap;
+  }
   user.RightClick(View().Bounds().Centre());
   user.ChooseMenuItem({"Chop at 3 taps"});
   Settle();
