@@ -1,0 +1,134 @@
+#include "editor/oscillator/osc_wave_display.h"
+
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "base/text.h"
+#include "editor/links/page_links.h"
+#include "editor/links/param_edits.h"
+#include "files/wavetables/wavetable_file.h"
+#include "model/params/param_families.h"
+#include "plugin/session/job_runner.h"
+#include "plugin/undo/undo_history.h"
+#include "plugin/wavetables/osc_tables.h"
+
+namespace editor {
+namespace {
+
+constexpr int64_t kNoticeMs = 4000;
+
+/// The kinds of file that an oscillator takes.
+enum class DroppedKind { Other, Wavetable, Audio };
+
+DroppedKind KindOfDrop(const std::string& path) {
+  const std::string lower = ToLower(path);
+  const std::size_t dot = lower.rfind('.');
+  const std::string extension = dot == std::string::npos ? "" : lower.substr(dot);
+  if (extension == ".wt") return DroppedKind::Wavetable;
+  if (extension == ".wav")
+    return lower.ends_with("_wt.wav") || IsTaggedWavetableWav(path) ? DroppedKind::Wavetable : DroppedKind::Audio;
+  return extension == ".mp3" || extension == ".flac" ? DroppedKind::Audio : DroppedKind::Other;
+}
+
+bool IsFollowSource(int source) { return source == 4 || source == 5; }
+
+}  // namespace
+
+// A wavetable becomes the oscillator's own table and plays from its first frame; a wavetable file that cannot be read
+// changes nothing, while a tagged WAV that fails as a table is tried as a sample.
+bool OscWaveDisplay::ImportWavetable(const std::string& path, bool keepFollow) {
+  return TakeTable(Context().Links().tables->LoadWavetableFile(osc_, path), keepFollow);
+}
+
+// The analysis may fail, as for a sound without a pitch; the oscillator then plays what it played and says why.
+bool OscWaveDisplay::ConvertAudio(const std::string& path, int row) {
+  const PageLinks& links = Context().Links();
+  if (!links.tables) return false;
+  static constexpr WavetableConversion kConversions[] = {WavetableConversion::Wavetable, WavetableConversion::Vocode,
+                                                         WavetableConversion::PitchSplice};
+  const Outcome made = links.tables->ConvertAudioToWavetable(osc_, path, kConversions[std::clamp(row, 0, 2)]);
+  if (!made) ShowNotice("The sound could not be made into a wavetable: " + made.GetError().message);
+  return made ? TakeTable(made, true) : true;
+}
+
+bool OscWaveDisplay::TakeTable(const Outcome& installed, bool keepFollow) {
+  const PageLinks& links = Context().Links();
+  if (!installed) {
+    ShowNotice(installed.GetError().message);
+    return false;
+  }
+  if (links.params) {
+    const std::optional<UseCount::Use> quiet = links.history ? std::optional(links.history->Suppress()) : std::nullopt;
+    const auto n = static_cast<std::size_t>(osc_);
+    if (links.params->Plain(kOscIds.wtPos[n]) != 0) links.params->SetPlain(kOscIds.wtPos[n], 0);
+    if (!keepFollow && links.params->Index(kOscIds.source[n]) != 0) links.params->SetPlain(kOscIds.source[n], 0);
+  }
+  awaitedSamples_ = {};  // the table comes after the samples, and stays
+  ShowNotice({});
+  return true;
+}
+
+// The samples load in the background. The oscillator switches to them once they are in, following a granular source;
+// files that cannot be read leave it playing what it played.
+void OscWaveDisplay::ImportSamples(std::vector<std::string> paths) {
+  const PageLinks& links = Context().Links();
+  if (!links.voiceSamples.loadOsc || !links.voiceSamples.osc || paths.empty()) return;
+  awaitedSamples_ = {true, links.voiceSamples.osc(osc_).get()};
+  links.voiceSamples.loadOsc(osc_, std::move(paths));
+  ShowNotice("Loading sample\u2026");
+}
+
+void OscWaveDisplay::FollowSampleLoad() {
+  const PageLinks& links = Context().Links();
+  if (!awaitedSamples_.waiting || !links.voiceSamples.osc) return;
+  const bool arrived = links.voiceSamples.osc(osc_).get() != awaitedSamples_.before;
+  if (!arrived && links.jobs && links.jobs->AnyPending()) return;
+  awaitedSamples_ = {};
+  if (!arrived) return ShowNotice("The sample could not be read; the oscillator plays as before");
+  ShowNotice({});
+  if (!links.params) return;
+  const ParamId source = kOscIds.source[static_cast<std::size_t>(osc_)];
+  const int to = IsFollowSource(links.params->Index(source)) ? 5 : 1;
+  if (links.params->Index(source) != to) links.params->SetPlain(source, to);
+}
+
+void OscWaveDisplay::ShowNotice(std::string text) {
+  notice_ = std::move(text);
+  noticeUntilMs_ = notice_.empty() ? 0 : Context().GetScene().NowMs() + kNoticeMs;
+  SetDirty();
+}
+
+void OscWaveDisplay::OnDrop(std::span<const std::string> paths, ui::Point) {
+  const PageLinks& links = Context().Links();
+  if (!links.tables || paths.empty()) return;
+  pendingAudio_.clear();
+  SetDirty();
+  if (paths.size() == 1 && links.openDroppedFile && links.openDroppedFile(paths.front())) return ShowNotice({});
+  std::vector<std::string> wavetables, audio;
+  for (const std::string& path : paths) {
+    const DroppedKind kind = path.empty() ? DroppedKind::Other : KindOfDrop(path);
+    if (kind == DroppedKind::Other) continue;
+    (kind == DroppedKind::Wavetable && ToLower(path).ends_with(".wt") ? wavetables : audio).push_back(path);
+  }
+  if (wavetables.empty() && audio.empty())
+    return ShowNotice("Drop a wavetable (.wt, .wav) or a sample (.wav, .flac, .mp3)");
+  // One file: a wavetable if it is one; a sound waits for the choice of how it is taken.
+  if (wavetables.size() + audio.size() == 1) {
+    const std::string& path = wavetables.empty() ? audio.front() : wavetables.front();
+    if (KindOfDrop(path) == DroppedKind::Wavetable) {
+      if (ImportWavetable(path, true) || !wavetables.empty()) return;
+      return ImportSamples({path});
+    }
+    pendingAudio_ = path;
+    choiceHover_ = 1;
+    return SetDirty();
+  }
+  // Several: the audio files become the samples that the table position chooses among; .wt files alone, a table.
+  if (!audio.empty()) return ImportSamples(std::move(audio));
+  ImportWavetable(wavetables.front(), false);
+}
+
+}  // namespace editor
