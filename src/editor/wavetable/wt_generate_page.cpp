@@ -10,6 +10,8 @@ namespace {
 
 constexpr std::array<std::string_view, 4> kMandalaShapes = {"Star", "Circle", "Triangle", "Square"};
 constexpr std::array<std::string_view, 3> kTargets = {"Replace", "Overlay", "Layer"};
+/// The mapping modes, as a mesh and as a field name them.
+constexpr std::array<std::string_view, 2> kMeshScans = {"Slice", "Depth"}, kFieldScans = {"Polar", "Direct"};
 
 constexpr std::string_view kHelpGenParam = "Generator parameter — drag to shape the selected generator's character.";
 
@@ -53,20 +55,22 @@ WtRegions WtGeneratePage::Regions(const WtPageContext& page) {
   WtGeneratorSettings& gen = settings.generator;
   const float Y0 = page.PagesTop(), X0 = page.ColumnLeft(), X1 = page.ColumnRight();
   WtRegions regions;
-  for (int i = 0; i < kWtGenerators; ++i) {
-    const auto kind = static_cast<WtGenerator>(i);
+  const auto generatorCell = [&](int i) {
     const float top = Y0 + (i < 3 ? 80 : 108);
-    regions.push_back(ChoiceToggle(ColumnThird(page, top, top + 24, i % 3), std::string(GeneratorName(kind)),
-                                   kHelpGenerators, gen.generator, kind));
-  }
+    return ColumnThird(page, top, top + 24, i % 3);
+  };
+  std::array<std::string_view, kWtGenerators> generators;
+  for (int i = 0; i < kWtGenerators; ++i)
+    generators[static_cast<std::size_t>(i)] = GeneratorName(static_cast<WtGenerator>(i));
+  AddChoiceRow(regions, generators, generatorCell, kHelpGenerators, gen.generator);
   const bool mesh = gen.generator == WtGenerator::Mesh;
-  if (gen.generator == WtGenerator::Mandala)
-    for (int i = 0; i < 4; ++i) {
-      const auto shape = static_cast<MandalaShape>(i);
+  if (gen.generator == WtGenerator::Mandala) {
+    const auto shapeCell = [&](int i) {
       const float left = X0 + 71.0f * static_cast<float>(i);
-      regions.push_back(ChoiceToggle({left, Y0 + 140, left + 67, Y0 + 158}, std::string(kMandalaShapes[i]),
-                                     kHelpMandala, gen.mandalaShape, shape));
-    }
+      return ui::Rect{left, Y0 + 140, left + 67, Y0 + 158};
+    };
+    AddChoiceRow(regions, kMandalaShapes, shapeCell, kHelpMandala, gen.mandalaShape);
+  }
   if (mesh) {
     const ui::Rect list{X0, Y0 + 140, X0 + 138, Y0 + 158}, b{X1 - 138, Y0 + 160, X1, Y0 + 178};
     regions.push_back({list, page.editor.MeshLabel(), kHelpMeshes, [&editor, list] { editor.ShowMeshList(list); }});
@@ -84,23 +88,19 @@ WtRegions WtGeneratePage::Regions(const WtPageContext& page) {
   for (int k = 0; k < GenParamCount(gen.generator); ++k)
     regions.push_back({ParamTrack(page, k), {}, kHelpGenParam, {}, WtRegionLook::Plain, false, true, 4 + k});
   if (gen.generator != WtGenerator::Julia)
-    for (int i = 0; i < 2; ++i) {
-      const auto scan = static_cast<GenScan>(i);
-      regions.push_back(ChoiceToggle(ScanButton(page, i),
-                                     i == 0 ? (mesh ? "Slice" : "Polar") : (mesh ? "Depth" : "Direct"), kHelpMapping,
-                                     gen.scan, scan));
-    }
+    AddChoiceRow(
+        regions, mesh ? kMeshScans : kFieldScans, [&page](int i) { return ScanButton(page, i); }, kHelpMapping,
+        gen.scan);
   regions.push_back(
       {{X0, Y0 + 314, X0 + 78, Y0 + 338}, "Generate", kHelpGenerate, [&editor] { editor.ApplyGenerator(); }});
   regions.push_back(
       {{X0 + 86, Y0 + 314, X0 + 164, Y0 + 338}, "Random", kHelpRandom, [&editor] { editor.RandomizeGenerator(); }});
   regions.push_back(CommandButton(page, WtCommand::ClearFrames, {X0 + 172, Y0 + 314, X1, Y0 + 338}, kHelpClear));
-  for (int i = 0; i < 3; ++i) {
-    const auto target = static_cast<GenTarget>(i);
+  const auto targetCell = [&](int i) {
     const float left = X0 + 62.0f * static_cast<float>(i);
-    regions.push_back(ChoiceToggle({left, Y0 + 346, left + 56, Y0 + 364}, std::string(kTargets[i]), kHelpTargets,
-                                   settings.genTarget, target));
-  }
+    return ui::Rect{left, Y0 + 346, left + 56, Y0 + 364};
+  };
+  AddChoiceRow(regions, kTargets, targetCell, kHelpTargets, settings.genTarget);
   regions.push_back(SwitchToggle({X0 + 188, Y0 + 346, X1, Y0 + 364}, "+ Harmonics",
                                  "Mixes the spectrum drawn on the Harmonics tab into the generated table in the same "
                                  "step, in every Apply mode.",

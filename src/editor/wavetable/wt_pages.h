@@ -1,7 +1,9 @@
 #pragma once
 
 #include <array>
+#include <span>
 #include <string>
+#include <string_view>
 
 #include "editor/wavetable/wt_regions.h"
 #include "model/wavetable/wt_brush.h"
@@ -120,6 +122,16 @@ WtRegion CommandButton(const WtPageContext& page, WtCommand command, const ui::R
 template <class T>
 WtRegion ChoiceToggle(const ui::Rect& rect, std::string label, std::string_view help, T& field, T value) {
   return {rect, std::move(label), help, [&field, value] { field = value; }, WtRegionLook::Toggle, field == value};
+}
+
+/// A row of toggles, one for each name, that set `field` to the value of their place: the `i`th stands in `rect(i)`
+/// and is lit while the field holds `T(i)`.
+template <class T, class RectOf>
+void AddChoiceRow(WtRegions& regions, std::span<const std::string_view> names, RectOf rect, std::string_view help,
+                  T& field) {
+  for (int i = 0; i < static_cast<int>(names.size()); ++i)
+    regions.push_back(
+        ChoiceToggle(rect(i), std::string(names[static_cast<std::size_t>(i)]), help, field, static_cast<T>(i)));
 }
 
 /// A toggle that turns `flag` on and off, lit while it is on.

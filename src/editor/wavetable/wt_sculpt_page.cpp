@@ -62,11 +62,8 @@ WtRegions WtSculptPage::Regions(const WtPageContext& page) {
   KVWtEditor& editor = page.editor;
   const float Y0 = page.PagesTop(), X0 = page.ColumnLeft(), X1 = page.ColumnRight();
   WtRegions regions;
-  for (int i = 0; i < kBrushModes; ++i) {
-    const auto mode = static_cast<BrushMode>(i);
-    regions.push_back(
-        ChoiceToggle(BrushButton(page, i), std::string(kBrushNames[i]), kHelpBrushes, settings.brushMode, mode));
-  }
+  AddChoiceRow(
+      regions, kBrushNames, [&page](int i) { return BrushButton(page, i); }, kHelpBrushes, settings.brushMode);
   regions.push_back({BrushSlider(page, 0),
                      {},
                      "Brush radius — how wide the drawing tools reach across the waveform.",

@@ -56,12 +56,10 @@ WtRegions WtTablePanel::Regions(const WtPageContext& page, float s) {
   regions.push_back({bar, {}, kHelpRangeSlider, {}, WtRegionLook::Plain, false, true, 2});
   // The shape row and Add Layer at the foot of the column.
   const float d = 40, bottom = page.bounds.bottom;
-  for (int i = 0; i < 5; ++i) {
-    const int osc = session.EditOsc();
-    regions.push_back(
-        ChoiceToggle({page.ColumnLeft() + i * (d + 4), bottom - 74, page.ColumnLeft() + i * (d + 4) + d, bottom - 52},
-                     std::string(kShapeNames[i]), kHelpShapes, settings.carrierShape[osc], i));
-  }
+  const auto shapeCell = [&](int i) {
+    return ui::Rect{page.ColumnLeft() + i * (d + 4), bottom - 74, page.ColumnLeft() + i * (d + 4) + d, bottom - 52};
+  };
+  AddChoiceRow(regions, kShapeNames, shapeCell, kHelpShapes, settings.carrierShape[session.EditOsc()]);
   regions.push_back(
       {{page.ColumnLeft() + 5 * (d + 4), bottom - 74, page.ColumnLeft() + 5 * (d + 4) + 1.5f * d, bottom - 52},
        "Add Layer",
