@@ -30,4 +30,28 @@ std::string SoundFont() {
                            Chunk("LIST", "pdta" + tables));
 }
 
+std::string SoundFontPlaying(const std::vector<std::uint16_t>& headerFrames,
+                             const std::vector<std::uint16_t>& zoneSamples) {
+  constexpr std::uint16_t kKeyRange = 43, kInstrument = 41, kSampleId = 53, kMono = 1, kRate = 22050, kFirstKey = 60;
+  std::string bags, generators, headers, audio;
+  std::uint16_t next = 0, key = kFirstKey;
+  for (const std::uint16_t sample : zoneSamples) {
+    bags += Words({std::uint16_t(generators.size() / 4), 0});
+    generators += Words({kKeyRange, std::uint16_t(key << 8 | key), kSampleId, sample});
+    ++key;
+  }
+  bags += Words({std::uint16_t(generators.size() / 4), 0});
+  for (const std::uint16_t frames : headerFrames) {
+    const std::uint16_t end = next + frames;
+    headers += Padded("S", 20) + Words({next, 0, end, 0, next, 0, end, 0, kRate, 0, 60, 0, kMono});
+    for (; next < end; ++next) audio += Words({std::uint16_t(0x1000 + next)});
+  }
+  const std::string tables =
+      Chunk("phdr", Padded(Padded("P", 20) + Words({0, 0, 0}), 38) + Padded(Padded("EOP", 20) + Words({0, 0, 1}), 38)) +
+      Chunk("pbag", Words({0, 0, 1, 0})) + Chunk("pgen", Words({kInstrument, 0, 0, 0})) +
+      Chunk("inst", Padded("I", 20) + Words({0}) + Padded("EOI", 20) + Words({std::uint16_t(zoneSamples.size())})) +
+      Chunk("ibag", bags) + Chunk("igen", generators + Words({0, 0})) + Chunk("shdr", headers + Padded("EOS", 46));
+  return Chunk("RIFF", "sfbk" + Chunk("LIST", "sdta" + Chunk("smpl", audio)) + Chunk("LIST", "pdta" + tables));
+}
+
 }  // namespace test

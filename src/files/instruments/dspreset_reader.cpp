@@ -1,6 +1,7 @@
 #include "files/instruments/dspreset_reader.h"
 
 #include <cmath>
+#include <set>
 
 #include "base/number_text.h"
 #include "base/text.h"
@@ -132,6 +133,14 @@ std::vector<SampleEntry> ListSamples(const XmlElement& root) {
   return entries;
 }
 
+/// The files that the enabled samples name, each once.
+int CountSamples(const std::vector<SampleEntry>& entries) {
+  std::set<std::string_view> paths;
+  for (const SampleEntry& entry : entries)
+    if (entry.Flag("enabled", true)) paths.insert(entry.Text("path"));
+  return static_cast<int>(paths.size());
+}
+
 }  // namespace
 
 Result<LoadedInstrument> ReadDspreset(std::string_view text, const InstrumentSources& sources) {
@@ -145,6 +154,7 @@ Result<LoadedInstrument> ReadDspreset(std::string_view text, const InstrumentSou
   for (const SampleEntry& entry : entries) longestSequence = std::max(longestSequence, entry.Whole("seqPosition", 1));
 
   InstrumentBuilder builder(sources);
+  builder.ExpectSamples(CountSamples(entries));
   for (int region = 0; region < std::ssize(entries); ++region) {
     const SampleEntry& entry = entries[region];
     Zone zone = {.name = std::string(entry.Text("path"))};

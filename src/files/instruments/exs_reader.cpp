@@ -1,6 +1,8 @@
 #include "files/instruments/exs_reader.h"
 
 #include <climits>
+#include <optional>
+#include <set>
 
 #include "base/text.h"
 #include "files/instruments/sample_search.h"
@@ -106,19 +108,39 @@ void SetSound(const Fields& own, const Fields& group, Zone& zone) {
   EnableLoop(zone, {}, false);
 }
 
+/// Where each sample that a zone plays lies, looked for once for all its zones; nothing for those that none plays.
+std::vector<std::optional<std::string>> LocateSamples(const Blocks& blocks, const InstrumentSources& sources) {
+  SampleSearch search(sources.folder, sources.searchRoots);
+  std::vector<std::optional<std::string>> located(blocks.samples.size());
+  for (const Fields& zone : blocks.zones) {
+    const std::size_t index = zone.Word(zone_at::kSample);
+    if (index >= located.size() || located[index] || sources.cancelled()) continue;
+    located[index] = search.Locate(blocks.samples[index].folder, blocks.samples[index].file);
+  }
+  return located;
+}
+
+/// The files that the zones play, each once, however many sample blocks name it.
+int CountSamples(const std::vector<std::optional<std::string>>& located) {
+  std::set<std::string_view> files;
+  for (const std::optional<std::string>& path : located)
+    if (path) files.insert(*path);
+  return static_cast<int>(files.size());
+}
+
 }  // namespace
 
 Result<LoadedInstrument> ReadExs(ByteSpan file, const InstrumentSources& sources) {
   const Result<Blocks> blocks = SplitBlocks(file);
   if (!blocks) return blocks.GetError();
-  SampleSearch search(sources.folder, sources.searchRoots);
+  const std::vector<std::optional<std::string>> located = LocateSamples(*blocks, sources);
   InstrumentBuilder builder(sources);
+  builder.ExpectSamples(CountSamples(located));
   for (int region = 0; region < std::ssize(blocks->zones); ++region) {
     const Fields& own = blocks->zones[region];
     const std::size_t sampleIndex = own.Word(zone_at::kSample), groupIndex = own.Word(zone_at::kGroup);
-    if (sampleIndex >= blocks->samples.size()) continue;
-    const SampleName& stored = blocks->samples[sampleIndex];
-    Zone zone = {.name = search.Locate(stored.folder, stored.file)};
+    if (sampleIndex >= located.size() || !located[sampleIndex]) continue;
+    Zone zone = {.name = *located[sampleIndex]};
     const LoadedSample* sample = builder.FindSample(zone.name);
     if (!sample) continue;
     sample->AssignTo(zone);

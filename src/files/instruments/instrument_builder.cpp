@@ -13,15 +13,24 @@ const LoadedSample* InstrumentBuilder::FindSample(const std::string& stored) {
     if (sources_.cancelled()) return nullptr;
     found = samples_.emplace(stored, sources_.loadSample(ResolveStoredPath(sources_.folder, stored))).first;
     if (!found->second) result_.warnings.push_back(found->second.GetError().message);
-    const int done = static_cast<int>(samples_.size());
-    if (sources_.progress) sources_.progress(done, std::max(expected_, done));
+    ReportProgress();
   }
   return found->second ? &*found->second : &missing_;
 }
 
 void InstrumentBuilder::ExpectSamples(int total) {
   expected_ = std::max(total, 0);
-  if (sources_.progress) sources_.progress(static_cast<int>(samples_.size()), expected_);
+  ReportProgress();
+}
+
+void InstrumentBuilder::CountOwnSample() {
+  ++ownSamples_;
+  ReportProgress();
+}
+
+void InstrumentBuilder::ReportProgress() const {
+  const int done = static_cast<int>(samples_.size()) + ownSamples_;
+  if (sources_.progress) sources_.progress(done, std::max(expected_, done));
 }
 
 void InstrumentBuilder::AddZone(kvnode::Zone zone, int region) {

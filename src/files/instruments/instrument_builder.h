@@ -45,6 +45,8 @@ class InstrumentBuilder {
   const LoadedSample* FindSample(const std::string& stored);
   /// How many samples the file names, before any is read: the total that the progress counts towards.
   void ExpectSamples(int total);
+  /// A sample that the reader cut out of the file itself, as a SoundFont holds them: it counts as read.
+  void CountOwnSample();
   /// `region` counts every region of the file, loaded or not, so that it names the same one on every machine. Each
   /// zone gets a round-robin group of its own: those that overlap sound together.
   void AddZone(kvnode::Zone zone, int region);
@@ -56,8 +58,10 @@ class InstrumentBuilder {
   const InstrumentSources& sources_;
   LoadedInstrument result_;
   std::map<std::string, Result<LoadedSample>> samples_;
+  void ReportProgress() const;
+
   const LoadedSample missing_;
-  int expected_ = 0;
+  int expected_ = 0, ownSamples_ = 0;
 };
 
 // Conversions that the formats share.

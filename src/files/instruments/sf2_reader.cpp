@@ -112,23 +112,65 @@ class PresetReader {
       : file_(file), font_(font), sources_(sources), builder_(sources), framesLeft_(2 * font.sampleData.size) {}
 
   Result<LoadedInstrument> Read(const Sf2ZoneList& preset) {
-    int region = 0;
+    // Every layer counts as a region, played or not, so that a region names the same one on every machine.
+    std::vector<Layer> layers;
     for (const Sf2Zone& presetZone : preset.zones) {
-      if (presetZone.Index(Instrument) >= font_.instruments.size() || sources_.cancelled()) continue;
+      if (presetZone.Index(Instrument) >= font_.instruments.size()) continue;
       for (const Sf2Zone& own : font_.instruments[presetZone.Index(Instrument)].zones) {
-        if (region == kMostRegions) return Error{"The SoundFont preset has too many zones."};
-        AddLayer({presetZone, own}, region++);
+        if (layers.size() == kMostRegions) return Error{"The SoundFont preset has too many zones."};
+        layers.push_back({presetZone, own});
       }
     }
+    PlanReads(layers);
+    for (int region = 0; region < std::ssize(layers) && !sources_.cancelled(); ++region)
+      AddLayer(layers[region], region);
     return builder_.Finish();
   }
 
  private:
-  void AddLayer(const Layer& layer, int region) {
+  /// What a sample holds, once it is read; or nothing, when it is not to be read.
+  struct Block {
+    bool read = false;
+    kvnode::SampleBlockRef audio;
+  };
+  using Span = std::pair<std::int64_t, std::int64_t>;
+
+  /// Null for a layer that plays nothing: outside every key or velocity, or naming no sample of the file.
+  const Sf2Sample* SampleOf(const Layer& layer) const {
     const Range keys = layer.Overlap(KeyRange), velocities = layer.Overlap(VelocityRange);
     const std::size_t index = layer.own.Index(SampleId);
-    if (keys.low > keys.high || velocities.low > velocities.high || index >= font_.samples.size()) return;
-    const Sf2Sample& sample = font_.samples[index];
+    if (keys.low > keys.high || velocities.low > velocities.high || index >= font_.samples.size()) return nullptr;
+    return &font_.samples[index];
+  }
+
+  /// The frames of the file that the sample spans, as far as the file has them.
+  Span SpanOf(const Sf2Sample& sample) const {
+    return {sample.start, std::min<std::int64_t>(sample.end, font_.sampleData.size / kSampleFormat.sampleBytes)};
+  }
+
+  /// Decides, before any is read, which of the samples that the layers play are read, each span once: the total
+  /// that the load counts towards.
+  void PlanReads(const std::vector<Layer>& layers) {
+    int reads = 0;
+    for (const Layer& layer : layers) {
+      const Sf2Sample* sample = SampleOf(layer);
+      if (!sample) continue;
+      const Span span = SpanOf(*sample);
+      Block& block = blocks_[span];
+      const std::int64_t frames = span.second - span.first;
+      if (block.read || !sample->inFile || frames < 1 || frames > std::min(framesLeft_, kMaxDecodedFrames)) continue;
+      framesLeft_ -= frames;
+      block.read = true;
+      ++reads;
+    }
+    builder_.ExpectSamples(reads);
+  }
+
+  void AddLayer(const Layer& layer, int region) {
+    const Sf2Sample* found = SampleOf(layer);
+    if (!found) return;
+    const Sf2Sample& sample = *found;
+    const Range keys = layer.Overlap(KeyRange), velocities = layer.Overlap(VelocityRange);
     Zone zone = {.sample = Audio(sample), .name = sample.name, .lowKey = keys.low, .highKey = keys.high};
     if (!zone.sample) return;
     if (sample.sampleRate > 0) zone.sampleRate = sample.sampleRate;
@@ -144,25 +186,26 @@ class PresetReader {
     builder_.AddZone(std::move(zone), region);
   }
 
-  /// Null for a sample that is not in the file.
+  /// Null for a sample that is not in the file, or that the plan leaves unread.
   kvnode::SampleBlockRef Audio(const Sf2Sample& sample) {
-    const std::int64_t end = std::min<std::int64_t>(sample.end, font_.sampleData.size / kSampleFormat.sampleBytes);
-    const std::int64_t frames = end - sample.start;
-    kvnode::SampleBlockRef& block = blocks_[{sample.start, end}];
-    if (block || !sample.inFile || frames < 1 || frames > std::min(framesLeft_, kMaxDecodedFrames)) return block;
-    framesLeft_ -= frames;
-    const Bytes bytes = file_.Read(font_.sampleData.offset + sample.start * kSampleFormat.sampleBytes,
+    const Span span = SpanOf(sample);
+    Block& block = blocks_.at(span);
+    if (block.audio || !block.read) return block.audio;
+    const std::int64_t frames = span.second - span.first;
+    const Bytes bytes = file_.Read(font_.sampleData.offset + span.first * kSampleFormat.sampleBytes,
                                    frames * kSampleFormat.sampleBytes);
     std::vector<float> audio(frames);
     DecodePcm(kSampleFormat, bytes, audio.data(), nullptr);
-    return block = std::make_shared<const kvnode::SampleBlock>(std::move(audio));
+    block.audio = std::make_shared<const kvnode::SampleBlock>(std::move(audio));
+    builder_.CountOwnSample();
+    return block.audio;
   }
 
   const ByteSource& file_;
   const Sf2Tables& font_;
   const InstrumentSources& sources_;
   InstrumentBuilder builder_;
-  std::map<std::pair<std::int64_t, std::int64_t>, kvnode::SampleBlockRef> blocks_;
+  std::map<Span, Block> blocks_;
   /// Samples may overlap, but not so that a small file fills the memory: four times its frames at most.
   std::int64_t framesLeft_;
 };

@@ -120,7 +120,7 @@ void SamplerStore::Apply(SamplerState sampler) {
     const std::lock_guard lock(mutex_);
     return Install(std::move(rebuilt));
   }
-  jobs_.Start(LoadTarget::Sampler, [this, sampler = std::move(sampler), sample](const JobRunner::Ticket& ticket) {
+  StartLoad([this, sampler = std::move(sampler), sample](const JobRunner::Ticket& ticket) {
     const InstrumentLoadOptions options = OptionsFor(ticket);
     RebuiltInstrument rebuilt = RebuildInstrument(sampler, sample, *cache_, options);
     const Outcome outcome = rebuilt.outcome;
@@ -134,7 +134,7 @@ void SamplerStore::Apply(SamplerState sampler) {
 }
 
 void SamplerStore::LoadInstrument(const std::string& path, int subInstrument) {
-  jobs_.Start(LoadTarget::Sampler, [this, path, subInstrument](const JobRunner::Ticket& ticket) -> Outcome {
+  StartLoad([this, path, subInstrument](const JobRunner::Ticket& ticket) -> Outcome {
     InstrumentLoadOptions options = OptionsFor(ticket);
     options.subInstrument = subInstrument;
     auto loaded = LoadInstrumentFile(path, *cache_, options);
@@ -157,7 +157,7 @@ void SamplerStore::LoadInstrument(const std::string& path, int subInstrument) {
 }
 
 void SamplerStore::LoadPreset(const std::string& path) {
-  jobs_.Start(LoadTarget::Sampler, [this, path](const JobRunner::Ticket& ticket) -> Outcome {
+  StartLoad([this, path](const JobRunner::Ticket& ticket) -> Outcome {
     constexpr std::uint64_t kLargestPreset = std::uint64_t{1} << 30;
     const Result<Bytes> bytes = platform::ReadFile(path, kLargestPreset);
     if (!bytes) return bytes.GetError();
@@ -269,29 +269,27 @@ void SamplerStore::FollowStreaming(const kvnode::SamplerReadouts& voices) {
   const auto before = content_.Snapshot();
   if (AnyStreamed(before->zones) == streams) return;
 
-  jobs_.Start(LoadTarget::Sampler,
-              [this, streams, before, &voices, sampler = Capture()](const JobRunner::Ticket& ticket) {
-                InstrumentLoadOptions options = OptionsFor(ticket);
-                options.streamFromDisk = streams;
-                RebuiltInstrument rebuilt = RebuildInstrument(sampler, nullptr, *cache_, options);
-                const Outcome outcome = rebuilt.outcome;
-                // What plays is not given up for a part of itself, nor cut off for the same again.
-                if (!outcome || AnyStreamed(rebuilt.instrument.zones) != streams) return outcome;
-                ticket.Commit([&] {
-                  const std::lock_guard lock(mutex_);
-                  if (content_.ZoneEditGeneration() != before->editGeneration || (streams && AnySounding(voices))) {
-                    // The zones were edited or played meanwhile, so the next call starts again.
-                    loadedForStreaming_ = !streams;
-                  } else if (incompleteAt_) {
-                    Install(std::move(rebuilt));
-                  } else {
-                    // It is still the same instrument: its key switches and controllers stay, and so does the undo
-                    // history.
-                    MoveSamples(content_, *before, std::move(rebuilt.instrument.zones));
-                  }
-                });
-                return outcome;
-              });
+  StartLoad([this, streams, before, &voices, sampler = Capture()](const JobRunner::Ticket& ticket) {
+    InstrumentLoadOptions options = OptionsFor(ticket);
+    options.streamFromDisk = streams;
+    RebuiltInstrument rebuilt = RebuildInstrument(sampler, nullptr, *cache_, options);
+    const Outcome outcome = rebuilt.outcome;
+    // What plays is not given up for a part of itself, nor cut off for the same again.
+    if (!outcome || AnyStreamed(rebuilt.instrument.zones) != streams) return outcome;
+    ticket.Commit([&] {
+      const std::lock_guard lock(mutex_);
+      if (content_.ZoneEditGeneration() != before->editGeneration || (streams && AnySounding(voices))) {
+        // The zones were edited or played meanwhile, so the next call starts again.
+        loadedForStreaming_ = !streams;
+      } else if (incompleteAt_) {
+        Install(std::move(rebuilt));
+      } else {
+        // It is still the same instrument: its key switches and controllers stay, and so does the undo history.
+        MoveSamples(content_, *before, std::move(rebuilt.instrument.zones));
+      }
+    });
+    return outcome;
+  });
 }
 
 std::vector<SampleSlice> SamplerStore::Slices() const {
@@ -351,8 +349,17 @@ InstrumentLoadOptions SamplerStore::OptionsFor(const JobRunner::Ticket& ticket) 
   options.cancelled = [&ticket] { return ticket.IsStale(); };
   kvnode::SamplerContent::LoadCounters& counters = content_.loadCounters;
   counters.done = 0, counters.total = 0;
-  options.progress = [&counters](int done, int total) { counters.done = done, counters.total = total; };
+  // A load that was overtaken counts no more: the window shows the one that replaces it.
+  options.progress = [&counters, &ticket](int done, int total) {
+    if (!ticket.IsStale()) counters.done = done, counters.total = total;
+  };
   return options;
+}
+
+// The window shows no count of the load before while this one waits for it to give up.
+void SamplerStore::StartLoad(JobRunner::Work work) {
+  content_.loadCounters.done = 0, content_.loadCounters.total = 0;
+  jobs_.Start(LoadTarget::Sampler, std::move(work));
 }
 
 // With the mutex held.

@@ -69,6 +69,8 @@ class SamplerStore {
   std::vector<std::string> SubInstruments() const;
 
  private:
+  /// Starts a job that replaces the sampler's zones, overtaking any before it.
+  void StartLoad(JobRunner::Work work);
   void Install(RebuiltInstrument rebuilt);
   void KeepMissingRegions(SamplerState& sampler) const;
   void AwaitOrchestra(const SamplerState& sampler);

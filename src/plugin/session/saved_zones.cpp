@@ -125,6 +125,47 @@ void KeepMissingRegions(RebuiltInstrument& result, const SamplerState& sampler, 
       result.missingRegionSettings.push_back(settings);
 }
 
+/// Counts what a saved sound reads towards one total: the instrument's samples as its reader counts them (a lone audio
+/// file is one), then each file that the user's own zones play. Nothing is told before the instrument's reader has
+/// said how many it reads, so that the total never shrinks nor grows.
+class LoadTally {
+ public:
+  LoadTally(const SamplerState& sampler, std::function<void(int done, int total)> report) : report_(std::move(report)) {
+    const std::string& instrument = sampler.instrument.path;
+    instrumentKnown_ = instrument.empty() || !HasInstrumentExtension(instrument);
+    if (!instrument.empty() && instrumentKnown_) instrumentTotal_ = 1;
+    for (const ZoneRecord& record : sampler.fileZones) ownFiles_.insert(record.name);
+    Report();
+  }
+
+  /// What the instrument's reader is to tell.
+  std::function<void(int done, int total)> InstrumentProgress() {
+    return [this](int done, int total) {
+      instrumentDone_ = done, instrumentTotal_ = total, instrumentKnown_ = true;
+      Report();
+    };
+  }
+  void InstrumentRead() {
+    instrumentDone_ = instrumentTotal_, instrumentKnown_ = true;
+    Report();
+  }
+  void FileRead(const std::string& name) {
+    if (filesRead_.insert(name).second) Report();
+  }
+
+ private:
+  void Report() const {
+    if (report_ && instrumentKnown_)
+      report_(instrumentDone_ + static_cast<int>(filesRead_.size()),
+              instrumentTotal_ + static_cast<int>(ownFiles_.size()));
+  }
+
+  std::function<void(int done, int total)> report_;
+  std::set<std::string> ownFiles_, filesRead_;
+  int instrumentDone_ = 0, instrumentTotal_ = 0;
+  bool instrumentKnown_ = true;
+};
+
 void AddInstrumentFile(RebuiltInstrument& result, const SamplerState& sampler, SampleCache& cache,
                        InstrumentLoadOptions options) {
   options.subInstrument = std::max(sampler.instrument.libraryIndex, 0);
@@ -224,13 +265,20 @@ bool NeedsFiles(const SamplerState& sampler) { return !sampler.instrument.path.e
 RebuiltInstrument RebuildInstrument(const SamplerState& sampler, const kvnode::SampleBlockRef& sample,
                                     SampleCache& cache, const InstrumentLoadOptions& options) {
   RebuiltInstrument result;
+  LoadTally tally(sampler, options.progress);
   if (!sampler.instrument.path.empty()) {
-    AddInstrumentFile(result, sampler, cache, options);
+    InstrumentLoadOptions counted = options;
+    counted.progress = tally.InstrumentProgress();
+    AddInstrumentFile(result, sampler, cache, std::move(counted));
+    tally.InstrumentRead();
   } else if (sample) {
     AddSampleZones(result.instrument, sampler, sample);
   }
-  for (const ZoneRecord& record : sampler.fileZones)
-    if (!options.cancelled()) AddFileZone(result, record, cache);
+  for (const ZoneRecord& record : sampler.fileZones) {
+    if (options.cancelled()) break;
+    AddFileZone(result, record, cache);
+    tally.FileRead(record.name);
+  }
   ApplyZoneSettings(result.instrument.zones, sampler.zoneSettings);
   return result;
 }

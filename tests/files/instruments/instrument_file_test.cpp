@@ -221,19 +221,44 @@ TEST_F(InstrumentFile, HostileFilesGetAClearError) {
     EXPECT_NE(Load(name, contents).GetError().message.find(cause), std::string::npos) << name;
 }
 
-TEST_F(InstrumentFile, SfzCountsItsSamplesFromTheStartAndEachOnceAsItIsRead) {
-  // Two files named twice, a built-in sound that is no file, and one that is missing but still counts.
-  std::vector<std::pair<int, int>> steps;
-  InstrumentLoadOptions options;
-  options.progress = [&](int done, int total) { steps.emplace_back(done, total); };
-  const Result<LoadedInstrument> loaded = LoadInstrumentFile(folder.Write("count.sfz", R"(
-      <group> sample=Samples/looped.wav <region> key=60 <region> key=61
-      <region> sample=Samples/Soft C#4.wav key=62 <region> sample=*silence key=63
-      <region> sample=gone.wav key=64 <region> sample=Samples/Soft C#4.wav key=65)"),
-                                                             cache, options);
-  ASSERT_TRUE(loaded) << loaded.GetError().message;
-  EXPECT_EQ(loaded->instrument.zones.size(), 5u);
-  EXPECT_EQ(steps, (std::vector<std::pair<int, int>>{{0, 3}, {1, 3}, {2, 3}, {3, 3}}));
+TEST_F(InstrumentFile, EachFormatCountsItsSamplesFromTheStartAndEachOnceAsItIsRead) {
+  const std::string looped = "Samples/looped.wav", soft = "Samples/Soft C#4.wav";
+  const struct {
+    const char* name;
+    std::string contents;
+    std::size_t zones;
+    int samples;
+  } cases[] = {
+      // Two files named twice, a built-in sound that is no file, and one that is missing but still counts.
+      {"count.sfz", R"(<group> sample=Samples/looped.wav <region> key=60 <region> key=61
+          <region> sample=Samples/Soft C#4.wav key=62 <region> sample=*silence key=63
+          <region> sample=gone.wav key=64 <region> sample=Samples/Soft C#4.wav key=65)",
+       5, 3},
+      // The same, and a file that only a disabled group names.
+      {"count.dspreset",
+       "<DecentSampler><groups><group><sample path='" + looped + "'/><sample path='" + soft + "'/><sample path='" +
+           looped + "'/><sample path='gone.wav'/></group><group enabled='false'><sample path='off.wav'/></group>" +
+           "</groups></DecentSampler>",
+       3, 3},
+      // Two sample blocks that name one file in two spellings, which is found below the instrument once.
+      {"count.exs",
+       ExsOf({{"/Users/someone", "LOOPED.wav"}, {"/x", "looped.wav"}, {"/x", "Soft C#4.wav"}, {"/x", "gone.wav"}}), 3,
+       3},
+      // A font reads the headers that the zones play, each once: not the one that none plays, nor one that holds
+      // no frames, nor a header that the font lacks.
+      {"count.sf2", test::SoundFontPlaying({4, 6, 0, 5}, {0, 1, 0, 2, 9}), 3, 2},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::pair<int, int>> steps;
+    InstrumentLoadOptions options;
+    options.progress = [&](int done, int total) { steps.emplace_back(done, total); };
+    const Result<LoadedInstrument> loaded = LoadInstrumentFile(folder.Write(c.name, c.contents), cache, options);
+    ASSERT_TRUE(loaded) << c.name << ": " << loaded.GetError().message;
+    EXPECT_EQ(loaded->instrument.zones.size(), c.zones) << c.name;
+    std::vector<std::pair<int, int>> expected;
+    for (int done = 0; done <= c.samples; ++done) expected.emplace_back(done, c.samples);
+    EXPECT_EQ(steps, expected) << c.name;
+  }
 }
 
 TEST_F(InstrumentFile, AChangedSampleIsDecodedAnew) {

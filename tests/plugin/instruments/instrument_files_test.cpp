@@ -7,6 +7,7 @@
 
 #include "../plugin_rig.h"
 #include "files/audio/wav_writer.h"
+#include "files/state/sampler_preset.h"
 #include "platform/files.h"
 #include "plugin/sampler_edit/sampler_editing.h"
 #include "support/instrument_fixtures.h"
@@ -249,26 +250,45 @@ TEST(SoundFontInPlugin, APresetIsChosenAmongTheFilesInstrumentsAndComesBackWithT
 TEST(InstrumentLoads, TheWindowSeesHowManySamplesAreReadOfHowMany) {
   const TempFolder folder;
   SamplerRig rig;
-  constexpr int kSamples = 4;
+  const auto tone = [&](int i) { return folder / ("s" + std::to_string(i) + ".wav"); };
   std::string sfz;
-  for (int i = 0; i < kSamples; ++i) {
-    WriteTone(folder / ("s" + std::to_string(i) + ".wav"), 220 + 110 * i, 96000);
+  for (int i = 0; i < 4; ++i) {
+    WriteTone(tone(i), 220 + 110 * i, 96000);
     sfz += "<region> sample=s" + std::to_string(i) + ".wav key=" + std::to_string(60 + i) + "\n";
   }
+  // A sampler preset counts its instrument's samples and the files of the zones the user added, each once.
+  const auto preset = [&](const std::string& name, const std::string& instrument, std::vector<int> files) {
+    SamplerState sampler;
+    sampler.instrument.path = instrument;
+    for (const int i : files) sampler.fileZones.push_back({.name = tone(i), .rootKey = 72, .lowKey = 72 + i});
+    return folder.Write(name, AsText(WriteSamplerPreset(sampler)));
+  };
+  const struct {
+    std::string path;
+    int samples;
+    std::size_t zones;
+  } cases[] = {
+      {folder.Write("four.sfz", sfz), 4, 4},
+      {preset("kit.kvp", folder.Write("two.sfz", sfz.substr(0, sfz.find("<region> sample=s2"))), {2, 3, 3}), 4, 5},
+      {preset("lone.kvp", tone(0), {1, 2, 3}), 4, 4},
+      {preset("own.kvp", "", {3, 1}), 2, 2},
+  };
   ZoneEditor& zones = rig.Plug().Editing().Zones();
-  ASSERT_TRUE(rig.Files().StartInstrumentLoad(folder.Write("four.sfz", sfz)));
-  // Whenever the window looks, the count is whole: never more read than there are, nor a total that is wrong.
-  while (rig.Plug().Audio().Conditions().pendingLoadJobs.InUse()) {
-    const auto [done, total] = zones.LoadCounts();
-    ASSERT_TRUE(total == 0 || total == kSamples) << total;
-    ASSERT_LE(done, total);
+  for (const auto& c : cases) {
+    ASSERT_TRUE(rig.Files().StartInstrumentLoad(c.path)) << c.path;
+    // Whenever the window looks, the count is whole: never more read than there are, nor a total that is wrong.
+    while (rig.Plug().Audio().Conditions().pendingLoadJobs.InUse()) {
+      const auto [done, total] = zones.LoadCounts();
+      ASSERT_TRUE(total == 0 || total == c.samples) << c.path << ": " << total;
+      ASSERT_LE(done, total) << c.path;
+    }
+    rig.WaitForLoads();
+    EXPECT_EQ(zones.LoadCounts(), std::pair(c.samples, c.samples)) << c.path;
+    EXPECT_EQ(rig.Zones().size(), c.zones) << c.path;
   }
-  rig.WaitForLoads();
-  EXPECT_EQ(zones.LoadCounts(), std::pair(kSamples, kSamples));
-  EXPECT_EQ(rig.Zones().size(), std::size_t{kSamples});
 
   // The next load starts from nothing: a lone audio file gives no count to show.
-  ASSERT_TRUE(rig.Files().StartInstrumentLoad(folder / "s0.wav"));
+  ASSERT_TRUE(rig.Files().StartInstrumentLoad(tone(0)));
   rig.WaitForLoads();
   EXPECT_EQ(zones.LoadCounts(), std::pair(0, 0));
 }
