@@ -52,7 +52,8 @@ std::vector<std::string> ValueTexts(ParamId id) {
   return items;
 }
 
-const std::vector<std::string> kLoadExtensions{"wav", "aif", "aiff", "flac", "mp3", "sfz", "sf2", "dspreset", "kvp"};
+const std::vector<std::string> kLoadExtensions{"wav", "aif", "aiff",     "aifc", "flac", "mp3",
+                                               "sfz", "sf2", "dspreset", "exs",  "kvp"};
 
 ui::Rect KnobCell(float left, float width, float top) {
   return CentreRectInside({left, top, left + width, top + 76}, 72, 88);
