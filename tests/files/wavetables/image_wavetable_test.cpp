@@ -107,6 +107,19 @@ TEST(ImageWavetable, AnSvgDrawingIsPaintedWithItsViewBoxAndColours) {
   EXPECT_NEAR(blue[63 * kImageTableFrameSize + 512], 0.5, 0.02);
 }
 
+TEST(ImageWavetable, AnSvgDrawingIsReadInCirclesToo) {
+  const TempFolder folder;
+  // Painted no larger than the circles are read from, whatever size the file claims.
+  const std::string path = folder.Write(
+      "disc.svg", "<svg viewBox='0 0 100 100' width='1e9' height='1e9'><circle cx='50' cy='50' r='25'/></svg>");
+  std::vector<float> table;
+  ASSERT_TRUE(ImportImageAsWavetable(path, table, true));
+  EXPECT_NEAR(FrameMean(table, 10), 1, 0.01);
+  EXPECT_NEAR(FrameMean(table, 250), 0, 0.01);
+  EXPECT_GT(FrameMean(table, 120), 0.9);
+  EXPECT_LT(FrameMean(table, 140), 0.1);
+}
+
 TEST(ImageWavetable, BadPicturesFailAndLeaveTheTable) {
   const TempFolder folder;
   std::string manyPoints = "<svg viewBox='0 0 1 1'><path d='M0 0";
@@ -134,6 +147,11 @@ TEST(ImageWavetable, BadPicturesFailAndLeaveTheTable) {
       {"deep.svg", "<svg viewBox='0 0 1 1'>" + deep + "<rect width='1' height='1'/>"},
       {"layers.svg", layers},
       {"sizeless.svg", "<svg><path d='M nan 0 L inf 1'/></svg>"},
+      // Its first data chunk is empty, which the decoder once copied from a null pointer.
+      {"empty-chunk.png", std::string("\x89PNG\r\n\x1a\n"
+                                      "\0\0\0\x0dIHDR\0\0\0\x10\0\0\0\x0c\x08\x06\0\0\0\x5e\0\0\0"
+                                      "\0\0\0\0IDAT\0\0\0\0\0\0\0\0IEND\xae\x42\x60\x82",
+                                      57)},
       {"none.txt", ""},
   };
   for (const auto& c : cases) {
@@ -199,6 +217,11 @@ TEST(SvgDrawing, AShapeThatReachesFarBeyondThePictureStillCoversIt) {
     const auto image = RasteriseSvg(*drawing, 8, 8);
     ASSERT_TRUE(image) << path;
     EXPECT_NEAR(image->alpha[4 * 8 + 4], 1, 1e-3) << path;
+    // The coverage alone, for a grey table, is the same.
+    const auto coverage = RasteriseSvg(*drawing, 8, 8, false);
+    ASSERT_TRUE(coverage) << path;
+    EXPECT_EQ(coverage->alpha, image->alpha) << path;
+    EXPECT_TRUE(coverage->red.empty()) << path;
   }
 }
 
