@@ -73,17 +73,22 @@ TEST(ImageWavetable, RowsBecomeFramesFromTheBottomUpAndColumnsTheCycle) {
 
 TEST(ImageWavetable, PolarFramesAreCirclesFromTheCentreOut) {
   const TempFolder folder;
-  const std::string path = folder.Write("disc.bmp", Bmp(100, 100, [](int x, int y) {
-                                          const double r = std::hypot(x - 49.5, y - 49.5);
-                                          return r < 25 ? Rgb{255, 255, 255} : Rgb{0, 0, 0};
-                                        }));
-  std::vector<float> table;
-  ASSERT_TRUE(ImportImageAsWavetable(path, table, true));
-  EXPECT_NEAR(FrameMean(table, 10), 1, 0.01);
-  EXPECT_NEAR(FrameMean(table, 250), 0, 0.01);
-  // Radius 25 of 49 falls near frame 130.
-  EXPECT_GT(FrameMean(table, 120), 0.9);
-  EXPECT_LT(FrameMean(table, 140), 0.1);
+  const std::string picture = folder.Write("disc.bmp", Bmp(100, 100, [](int x, int y) {
+                                             const double r = std::hypot(x - 49.5, y - 49.5);
+                                             return r < 25 ? Rgb{255, 255, 255} : Rgb{0, 0, 0};
+                                           }));
+  // A drawing is painted no larger than the circles are read from, whatever size its file claims.
+  const std::string drawing = folder.Write(
+      "disc.svg", "<svg viewBox='0 0 100 100' width='1e9' height='1e9'><circle cx='50' cy='50' r='25'/></svg>");
+  for (const std::string& path : {picture, drawing}) {
+    std::vector<float> table;
+    ASSERT_TRUE(ImportImageAsWavetable(path, table, true)) << path;
+    EXPECT_NEAR(FrameMean(table, 10), 1, 0.01) << path;
+    EXPECT_NEAR(FrameMean(table, 250), 0, 0.01) << path;
+    // Radius 25 of 49 falls near frame 130.
+    EXPECT_GT(FrameMean(table, 120), 0.9) << path;
+    EXPECT_LT(FrameMean(table, 140), 0.1) << path;
+  }
 }
 
 TEST(ImageWavetable, AnSvgDrawingIsPaintedWithItsViewBoxAndColours) {
@@ -105,19 +110,6 @@ TEST(ImageWavetable, AnSvgDrawingIsPaintedWithItsViewBoxAndColours) {
   EXPECT_NEAR(FrameMean(green, 250, 1100, 2048), 0, 0.02);
   // The half-transparent circle's middle, at frame 63 and sample 512.
   EXPECT_NEAR(blue[63 * kImageTableFrameSize + 512], 0.5, 0.02);
-}
-
-TEST(ImageWavetable, AnSvgDrawingIsReadInCirclesToo) {
-  const TempFolder folder;
-  // Painted no larger than the circles are read from, whatever size the file claims.
-  const std::string path = folder.Write(
-      "disc.svg", "<svg viewBox='0 0 100 100' width='1e9' height='1e9'><circle cx='50' cy='50' r='25'/></svg>");
-  std::vector<float> table;
-  ASSERT_TRUE(ImportImageAsWavetable(path, table, true));
-  EXPECT_NEAR(FrameMean(table, 10), 1, 0.01);
-  EXPECT_NEAR(FrameMean(table, 250), 0, 0.01);
-  EXPECT_GT(FrameMean(table, 120), 0.9);
-  EXPECT_LT(FrameMean(table, 140), 0.1);
 }
 
 TEST(ImageWavetable, BadPicturesFailAndLeaveTheTable) {
