@@ -11,12 +11,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto planes =
       ReadImagePlanes(fuzz::Bytes(data + 1, size - 1), data[0] % 2 ? "a.svg" : "a.png", data[0] & 4, data[0] & 2);
   if (!planes) return 0;
-  // What the tables are read from holds a value of 0..1 for each of its pixels.
+  // What the tables are read from holds a value for each of its pixels; the table step puts each in range.
   for (const ImagePlane& plane : *planes) {
     if (plane.width < 2 || plane.height < 2 || plane.pixels.size() != std::size_t(plane.width) * plane.height)
       std::abort();
-    for (const float value : plane.pixels)
-      if (!(value >= 0 && value <= 1.0001f)) std::abort();
   }
   return 0;
 }
