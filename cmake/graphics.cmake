@@ -45,6 +45,11 @@ add_library(stb_image STATIC ${generated}/stb_image.c)
 target_compile_definitions(stb_image PUBLIC STBI_NO_STDIO STBI_WRITE_NO_STDIO
   PRIVATE STBI_ONLY_PNG STBI_ONLY_JPEG STBI_ONLY_BMP STBI_ONLY_GIF)
 target_compile_options(stb_image PRIVATE -w)
+if(OSTRALUNE_SANITIZE MATCHES "undefined|fuzzer")
+  # The PNG reader copies an empty chunk into a buffer it has not yet made: memcpy of nothing from a null pointer,
+  # which the check for arguments declared never null would stop on.
+  target_compile_options(stb_image PRIVATE -fno-sanitize=nonnull-attribute)
+endif()
 target_link_libraries(stb_image PUBLIC stb_headers)
 
 # Places a file's bytes in a library, as `extern "C" const unsigned char symbol[]`.

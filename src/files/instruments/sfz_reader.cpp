@@ -109,13 +109,20 @@ class SfzReader {
     if (region.sample.starts_with('*') && !silent) return builder_.NoteIgnored("sample=" + ToLower(region.sample));
     if (region.zone.reverse && region.loop == SfzRegion::Loop::On)
       builder_.NoteIgnored("loop_mode with direction=reverse");
-    const LoadedSample* sample = silent ? &silence_ : builder_.FindSample(region.sample);
+    const LoadedSample* sample = silent ? &Silence() : builder_.FindSample(region.sample);
     if (sample) builder_.AddZone(region.MakeZone(*sample, builder_.Settings().controllerDefaults), index);
+  }
+
+  /// Made when a region first asks for it, as few files do.
+  const LoadedSample& Silence() {
+    if (!silence_.block)
+      silence_.block = std::make_shared<const kvnode::SampleBlock>(std::vector<float>(kSilenceFrames));
+    return silence_;
   }
 
   InstrumentBuilder builder_;
   std::array<SfzRegion, kRegionScope> inherited_;
-  const LoadedSample silence_ = {std::make_shared<const kvnode::SampleBlock>(std::vector<float>(kSilenceFrames))};
+  LoadedSample silence_;
   std::string defaultPath_;
   int noteOffset_ = 0, octaveOffset_ = 0, regions_ = 0;
 };

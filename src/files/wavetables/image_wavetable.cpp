@@ -3,10 +3,13 @@
 #include <stb_image.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <memory>
 #include <numbers>
 #include <numeric>
+#include <tuple>
+#include <utility>
 
 #include "base/text.h"
 #include "files/wavetables/svg_raster.h"
@@ -49,14 +52,29 @@ struct Picture {
   }
 };
 
-Result<Picture> RasteriseSvgFile(std::string_view text, bool rgb) {
+/// The size that a picture is scaled down to before its circles are read: at most 512 high and 4096 wide.
+std::pair<int, int> PolarSize(int width, int height) {
+  const double factor =
+      std::min({static_cast<double>(kRowsHeight) / height, static_cast<double>(kRowsWidth) / width, 1.0});
+  const auto side = [&](int size) { return std::max(kSmallestSide, static_cast<int>(std::lround(size * factor))); };
+  return {side(width), side(height)};
+}
+
+/// A drawing is painted at the size that the table reads, whatever size its file claims: to fit a square of 2048,
+/// then no higher than the rows that are read, or as small as the circles are read from.
+Result<Picture> RasteriseSvgFile(std::string_view text, bool rgb, bool polar) {
   const Result<SvgDrawing> drawing = ParseSvg(text);
   if (!drawing) return drawing.GetError();
   const double scale = std::min(kSvgRasterSide / drawing->width, kSvgRasterSide / drawing->height);
   const auto side = [&](float size) {
     return static_cast<int>(std::clamp<double>(std::round(size * scale), kSmallestSide, kSvgRasterSide));
   };
-  Result<RasterImage> raster = RasteriseSvg(*drawing, side(drawing->width), side(drawing->height));
+  auto [width, height] = std::pair{side(drawing->width), side(drawing->height)};
+  if (polar)
+    std::tie(width, height) = PolarSize(width, height);
+  else
+    height = std::min(height, kRowsHeight);
+  Result<RasterImage> raster = RasteriseSvg(*drawing, width, height, rgb);
   if (!raster) return raster.GetError();
   RasterImage& image = *raster;
   const auto plane = [&](std::vector<float>& pixels) {
@@ -108,11 +126,11 @@ Result<Picture> DecodePicture(ByteSpan bytes, bool rgb) {
   return picture;
 }
 
-Result<Picture> PictureFromBytes(ByteSpan bytes, std::string_view name, bool rgb) {
+Result<Picture> PictureFromBytes(ByteSpan bytes, std::string_view name, bool rgb, bool polar) {
   const std::string_view text = AsText(bytes);
   if (IsSvgFile(name, text.substr(0, 1024))) {
     if (bytes.size() > kLargestSvgFile) return Error{"The SVG drawing is too large."};
-    return RasteriseSvgFile(text, rgb);
+    return RasteriseSvgFile(text, rgb, polar);
   }
   return DecodePicture(bytes, rgb);
 }
@@ -128,30 +146,74 @@ float ReadBetween(const ImagePlane& plane, double x, double y) {
   return static_cast<float>(top + fy * (bottom - top));
 }
 
-/// One line of samples scaled from `from` to `to` values; `at(i)` reads source value i.
-template <class Read, class Write>
-void ResampleLine(int from, int to, Read at, Write put) {
-  const double scale = static_cast<double>(from) / to;
-  for (int o = 0; o < to; ++o) {
-    if (scale <= 1) {
-      const double x = std::clamp((o + 0.5) * scale - 0.5, 0.0, from - 1.0);
-      const int i = std::min(static_cast<int>(x), from - 1), j = std::min(i + 1, from - 1);
-      put(o, static_cast<float>(at(i) + (x - i) * (at(j) - at(i))));
-      continue;
+/// How one line of `from` values becomes `to`, worked out once for all the lines of a picture. Enlarging reads
+/// between two values; reducing takes the mean of what each value covers.
+class LineScale {
+ public:
+  LineScale(int from, int to) : scale_(static_cast<double>(from) / to), reducing_(scale_ > 1) {
+    for (int o = 0; o < to; ++o) {
+      first_.push_back(static_cast<int>(weights_.size()));
+      if (!reducing_) {
+        const double x = std::clamp((o + 0.5) * scale_ - 0.5, 0.0, from - 1.0);
+        const int i = std::min(static_cast<int>(x), from - 1);
+        sources_.insert(sources_.end(), {i, std::min(i + 1, from - 1)});
+        weights_.push_back(x - i);
+        continue;
+      }
+      const double begin = o * scale_, end = (o + 1) * scale_;
+      for (int i = static_cast<int>(begin); i < std::min(static_cast<double>(from), end); ++i) {
+        sources_.push_back(i);
+        weights_.push_back(std::min<double>(i + 1, end) - std::max<double>(i, begin));
+      }
     }
-    const double begin = o * scale, end = (o + 1) * scale;
-    double sum = 0;
-    for (int i = static_cast<int>(begin); i < std::min(static_cast<double>(from), end); ++i) {
-      const double weight = std::min<double>(i + 1, end) - std::max<double>(i, begin);
-      sum += weight * at(i);
-    }
-    put(o, static_cast<float>(sum / scale));
+    first_.push_back(static_cast<int>(weights_.size()));
   }
-}
+
+  int Size() const { return static_cast<int>(first_.size()) - 1; }
+
+  /// Value `o` of the new line; `at(i)` reads source value i.
+  template <class Read>
+  float At(int o, Read at) const {
+    const int first = first_[o];
+    if (!reducing_) {
+      const int i = sources_[2 * first], j = sources_[2 * first + 1];
+      return static_cast<float>(at(i) + weights_[first] * (at(j) - at(i)));
+    }
+    double sum = 0;
+    for (int k = first; k < first_[o + 1]; ++k) sum += weights_[k] * at(sources_[k]);
+    return static_cast<float>(sum / scale_);
+  }
+
+  /// Whole lines at once: line `o` of the result from lines of the source, `width` values each.
+  void Lines(int o, const float* source, int width, float* target, std::vector<double>& sums) const {
+    const int first = first_[o];
+    if (!reducing_) {
+      const float* a = source + static_cast<std::size_t>(sources_[2 * first]) * width;
+      const float* b = source + static_cast<std::size_t>(sources_[2 * first + 1]) * width;
+      const double t = weights_[first];
+      for (int x = 0; x < width; ++x) target[x] = static_cast<float>(a[x] + t * (b[x] - a[x]));
+      return;
+    }
+    sums.assign(width, 0.0);
+    for (int k = first; k < first_[o + 1]; ++k) {
+      const float* line = source + static_cast<std::size_t>(sources_[k]) * width;
+      const double weight = weights_[k];
+      for (int x = 0; x < width; ++x) sums[x] += weight * line[x];
+    }
+    for (int x = 0; x < width; ++x) target[x] = static_cast<float>(sums[x] / scale_);
+  }
+
+ private:
+  double scale_;
+  bool reducing_;
+  std::vector<int> first_;    ///< Where each new value's reads begin in `weights_`; enlarging reads two sources.
+  std::vector<int> sources_;  ///< For reducing, one a weight; for enlarging, two.
+  std::vector<double> weights_;
+};
 
 Outcome FillTables(ByteSpan bytes, std::string_view name, bool rgb, bool polar,
                    std::span<std::vector<float>* const> tables) {
-  Result<Picture> picture = PictureFromBytes(bytes, name, rgb);
+  Result<Picture> picture = PictureFromBytes(bytes, name, rgb, polar);
   if (!picture) return picture.GetError();
   std::vector<std::vector<float>> filled;
   for (int channel = 0; channel < picture->Channels(); ++channel)
@@ -170,23 +232,83 @@ Outcome FillTablesFromFile(const std::string& path, bool rgb, bool polar, std::s
 /// Scales one axis; the other keeps its size.
 ImagePlane ResampleAcross(const ImagePlane& plane, int width) {
   ImagePlane result{width, plane.height, std::vector<float>(static_cast<std::size_t>(width) * plane.height)};
+  const LineScale line(plane.width, width);
   for (int y = 0; y < plane.height; ++y) {
     const float* source = plane.pixels.data() + static_cast<std::size_t>(y) * plane.width;
     float* target = result.pixels.data() + static_cast<std::size_t>(y) * width;
-    ResampleLine(
-        plane.width, width, [&](int i) { return source[i]; }, [&](int o, float v) { target[o] = v; });
+    for (int o = 0; o < width; ++o) target[o] = line.At(o, [source](int i) { return source[i]; });
   }
   return result;
 }
 
+/// Row by row, so that the picture is read in the order it is held.
 ImagePlane ResampleDown(const ImagePlane& plane, int height) {
   const int width = plane.width;
   ImagePlane result{width, height, std::vector<float>(static_cast<std::size_t>(width) * height)};
-  for (int x = 0; x < width; ++x)
-    ResampleLine(
-        plane.height, height, [&](int i) { return plane.pixels[static_cast<std::size_t>(i) * width + x]; },
-        [&](int o, float v) { result.pixels[static_cast<std::size_t>(o) * width + x] = v; });
+  const LineScale line(plane.height, height);
+  std::vector<double> sums;
+  for (int o = 0; o < height; ++o)
+    line.Lines(o, plane.pixels.data(), width, result.pixels.data() + static_cast<std::size_t>(o) * width, sums);
   return result;
+}
+
+/// Where a frame or a sample reads between two pixels: the first of them and how far towards the second.
+struct Between {
+  int first;
+  double fraction;
+};
+
+Between BetweenAt(double position, int size) {
+  position = std::clamp(position, 0.0, size - 1.0);
+  const int first = std::min(static_cast<int>(position), size - 2);
+  return {first, position - first};
+}
+
+/// Each frame a row, bottom first, each sample read between the four nearest pixels as `ReadBetween` does.
+void ReadRows(const ImagePlane& plane, std::vector<float>& table) {
+  std::vector<Between> columns(kImageTableFrameSize);
+  for (int j = 0; j < kImageTableFrameSize; ++j)
+    columns[j] = BetweenAt(j / (kImageTableFrameSize - 1.0) * (plane.width - 1), plane.width);
+  for (int frame = 0; frame < kImageTableFrames; ++frame) {
+    const Between row = BetweenAt((1 - frame / (kImageTableFrames - 1.0)) * (plane.height - 1), plane.height);
+    const float* upper = plane.pixels.data() + static_cast<std::size_t>(row.first) * plane.width;
+    const float* lower = upper + plane.width;
+    float* out = table.data() + static_cast<std::size_t>(frame) * kImageTableFrameSize;
+    for (int j = 0; j < kImageTableFrameSize; ++j) {
+      const auto [x, fx] = columns[j];
+      const double top = upper[x] + fx * (upper[x + 1] - upper[x]);
+      const double bottom = lower[x] + fx * (lower[x + 1] - lower[x]);
+      out[j] = static_cast<float>(top + row.fraction * (bottom - top));
+    }
+  }
+}
+
+/// Each frame a circle around the centre, the smallest first; each sample the mean of a few reads over its angle.
+void ReadCircles(const ImagePlane& plane, std::vector<float>& table) {
+  const double cx = (plane.width - 1) / 2.0, cy = (plane.height - 1) / 2.0;
+  const double largest = std::max(std::min(plane.width, plane.height) / 2.0 - 1, 1.0);
+  // The directions of the reads, for each number of reads a sample takes: the same on every circle.
+  std::array<std::vector<std::pair<double, double>>, kMostPolarReads + 1> directions;
+  for (int frame = 0; frame < kImageTableFrames; ++frame) {
+    const double radius = (frame + 1.0) / kImageTableFrames * largest;
+    const int reads = std::clamp(static_cast<int>(std::ceil(2 * std::numbers::pi * radius / kImageTableFrameSize)), 1,
+                                 kMostPolarReads);
+    auto& around = directions[reads];
+    if (around.empty())
+      for (int j = 0; j < kImageTableFrameSize; ++j)
+        for (int k = 0; k < reads; ++k) {
+          const double angle = 2 * std::numbers::pi * (j - 0.5 + (k + 0.5) / reads) / kImageTableFrameSize;
+          around.emplace_back(std::cos(angle), std::sin(angle));
+        }
+    for (int j = 0; j < kImageTableFrameSize; ++j) {
+      double sum = 0;
+      for (int k = 0; k < reads; ++k) {
+        const auto [cosine, sine] = around[static_cast<std::size_t>(j) * reads + k];
+        sum += ReadBetween(plane, cx + radius * cosine, cy - radius * sine);
+      }
+      table[frame * kImageTableFrameSize + j] = static_cast<float>(sum / reads);
+    }
+  }
 }
 
 }  // namespace
@@ -201,33 +323,13 @@ ImagePlane ResamplePlane(const ImagePlane& plane, int width, int height) {
 std::vector<float> TableFromPlane(const ImagePlane& source, bool polar) {
   std::vector<float> table(kImageTableSamples);
   if (!polar) {
-    const ImagePlane plane = ResamplePlane(source, kRowsWidth, kRowsHeight);
-    for (int frame = 0; frame < kImageTableFrames; ++frame) {
-      const double y = (1 - frame / (kImageTableFrames - 1.0)) * (plane.height - 1);
-      for (int j = 0; j < kImageTableFrameSize; ++j)
-        table[frame * kImageTableFrameSize + j] =
-            ReadBetween(plane, j / (kImageTableFrameSize - 1.0) * (plane.width - 1), y);
-    }
+    ReadRows(ResamplePlane(source, kRowsWidth, kRowsHeight), table);
   } else {
-    const double factor = std::min(
-        {static_cast<double>(kRowsHeight) / source.height, static_cast<double>(kRowsWidth) / source.width, 1.0});
-    const auto side = [&](int size) { return std::max(kSmallestSide, static_cast<int>(std::lround(size * factor))); };
-    const ImagePlane plane = factor < 1 ? ResamplePlane(source, side(source.width), side(source.height)) : source;
-    const double cx = (plane.width - 1) / 2.0, cy = (plane.height - 1) / 2.0;
-    const double largest = std::max(std::min(plane.width, plane.height) / 2.0 - 1, 1.0);
-    for (int frame = 0; frame < kImageTableFrames; ++frame) {
-      const double radius = (frame + 1.0) / kImageTableFrames * largest;
-      const int reads = std::clamp(static_cast<int>(std::ceil(2 * std::numbers::pi * radius / kImageTableFrameSize)), 1,
-                                   kMostPolarReads);
-      for (int j = 0; j < kImageTableFrameSize; ++j) {
-        double sum = 0;
-        for (int k = 0; k < reads; ++k) {
-          const double angle = 2 * std::numbers::pi * (j - 0.5 + (k + 0.5) / reads) / kImageTableFrameSize;
-          sum += ReadBetween(plane, cx + radius * std::cos(angle), cy - radius * std::sin(angle));
-        }
-        table[frame * kImageTableFrameSize + j] = static_cast<float>(sum / reads);
-      }
-    }
+    const auto [width, height] = PolarSize(source.width, source.height);
+    if (width < source.width || height < source.height)
+      ReadCircles(ResamplePlane(source, width, height), table);
+    else
+      ReadCircles(source, table);
   }
   for (float& value : table) value = std::isfinite(value) ? std::clamp(value, 0.0f, 1.0f) : 0.0f;
   return table;
@@ -247,6 +349,14 @@ Outcome ImportImageAsWavetableRgb(const std::string& path, std::vector<float>& r
 Outcome ReadImageAsWavetable(ByteSpan bytes, std::string_view name, std::vector<float>& table, bool polar) {
   std::vector<float>* const tables[] = {&table};
   return FillTables(bytes, name, false, polar, tables);
+}
+
+Result<std::vector<ImagePlane>> ReadImagePlanes(ByteSpan bytes, std::string_view name, bool rgb, bool polar) {
+  Result<Picture> picture = PictureFromBytes(bytes, name, rgb, polar);
+  if (!picture) return picture.GetError();
+  std::vector<ImagePlane> planes;
+  for (int channel = 0; channel < picture->Channels(); ++channel) planes.push_back(picture->Take(channel));
+  return planes;
 }
 
 Outcome ImportSvgPathAsWaveform(const std::string& path, std::span<float> out) {

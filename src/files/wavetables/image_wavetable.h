@@ -29,6 +29,10 @@ Outcome ImportImageAsWavetableRgb(const std::string& path, std::vector<float>& r
 
 // The steps, for tests.
 
+/// The picture that the tables are read from: grey times alpha, or each colour times alpha. A drawing is painted at the
+/// size that the table reads.
+Result<std::vector<ImagePlane>> ReadImagePlanes(ByteSpan bytes, std::string_view name, bool rgb, bool polar);
+
 /// A plane scaled to another size: each pixel the mean of what it covers, or read between pixels when enlarging.
 ImagePlane ResamplePlane(const ImagePlane& plane, int width, int height);
 /// Reads a picture into the table as described above.

@@ -76,7 +76,7 @@ void AddSpan(std::vector<float>& row, int origin, float from, float to, float we
 }
 
 /// Paints one shape over the picture, within its box.
-void Paint(const SvgShape& shape, const ShapeEdges& box, RasterImage& image) {
+void Paint(const SvgShape& shape, const ShapeEdges& box, bool colours, RasterImage& image) {
   const float opacity = std::clamp(shape.opacity, 0.0f, 1.0f);
   std::vector<const Edge*> active;
   std::vector<Crossing> crossings;
@@ -105,17 +105,18 @@ void Paint(const SvgShape& shape, const ShapeEdges& box, RasterImage& image) {
       const float a = std::min(row[x - box.left], 1.0f) * opacity;
       if (a <= 0) continue;
       const std::size_t i = static_cast<std::size_t>(y) * image.width + x;
+      image.alpha[i] = a + image.alpha[i] * (1 - a);
+      if (!colours) continue;
       image.red[i] = shape.rgb[0] * a + image.red[i] * (1 - a);
       image.green[i] = shape.rgb[1] * a + image.green[i] * (1 - a);
       image.blue[i] = shape.rgb[2] * a + image.blue[i] * (1 - a);
-      image.alpha[i] = a + image.alpha[i] * (1 - a);
     }
   }
 }
 
 }  // namespace
 
-Result<RasterImage> RasteriseSvg(const SvgDrawing& drawing, int width, int height) {
+Result<RasterImage> RasteriseSvg(const SvgDrawing& drawing, int width, int height, bool colours) {
   RasterImage image{width, height};
   const double canvas = static_cast<double>(width) * height;
   std::vector<ShapeEdges> boxes;
@@ -127,8 +128,11 @@ Result<RasterImage> RasteriseSvg(const SvgDrawing& drawing, int width, int heigh
     if (painted > kMostPaintedCanvases * canvas || crossings > kMostCrossings)
       return Error{"The SVG drawing is too complex to paint."};
   }
-  for (auto* plane : {&image.red, &image.green, &image.blue, &image.alpha}) plane->assign(canvas, 0);
+  image.alpha.assign(canvas, 0);
+  if (colours)
+    for (auto* plane : {&image.red, &image.green, &image.blue}) plane->assign(canvas, 0);
   for (std::size_t i = 0; i < boxes.size(); ++i)
-    if (boxes[i].right > boxes[i].left && boxes[i].bottom > boxes[i].top) Paint(drawing.shapes[i], boxes[i], image);
+    if (boxes[i].right > boxes[i].left && boxes[i].bottom > boxes[i].top)
+      Paint(drawing.shapes[i], boxes[i], colours, image);
   return image;
 }

@@ -73,17 +73,22 @@ TEST(ImageWavetable, RowsBecomeFramesFromTheBottomUpAndColumnsTheCycle) {
 
 TEST(ImageWavetable, PolarFramesAreCirclesFromTheCentreOut) {
   const TempFolder folder;
-  const std::string path = folder.Write("disc.bmp", Bmp(100, 100, [](int x, int y) {
-                                          const double r = std::hypot(x - 49.5, y - 49.5);
-                                          return r < 25 ? Rgb{255, 255, 255} : Rgb{0, 0, 0};
-                                        }));
-  std::vector<float> table;
-  ASSERT_TRUE(ImportImageAsWavetable(path, table, true));
-  EXPECT_NEAR(FrameMean(table, 10), 1, 0.01);
-  EXPECT_NEAR(FrameMean(table, 250), 0, 0.01);
-  // Radius 25 of 49 falls near frame 130.
-  EXPECT_GT(FrameMean(table, 120), 0.9);
-  EXPECT_LT(FrameMean(table, 140), 0.1);
+  const std::string picture = folder.Write("disc.bmp", Bmp(100, 100, [](int x, int y) {
+                                             const double r = std::hypot(x - 49.5, y - 49.5);
+                                             return r < 25 ? Rgb{255, 255, 255} : Rgb{0, 0, 0};
+                                           }));
+  // A drawing is painted no larger than the circles are read from, whatever size its file claims.
+  const std::string drawing = folder.Write(
+      "disc.svg", "<svg viewBox='0 0 100 100' width='1e9' height='1e9'><circle cx='50' cy='50' r='25'/></svg>");
+  for (const std::string& path : {picture, drawing}) {
+    std::vector<float> table;
+    ASSERT_TRUE(ImportImageAsWavetable(path, table, true)) << path;
+    EXPECT_NEAR(FrameMean(table, 10), 1, 0.01) << path;
+    EXPECT_NEAR(FrameMean(table, 250), 0, 0.01) << path;
+    // Radius 25 of 49 falls near frame 130.
+    EXPECT_GT(FrameMean(table, 120), 0.9) << path;
+    EXPECT_LT(FrameMean(table, 140), 0.1) << path;
+  }
 }
 
 TEST(ImageWavetable, AnSvgDrawingIsPaintedWithItsViewBoxAndColours) {
@@ -134,6 +139,11 @@ TEST(ImageWavetable, BadPicturesFailAndLeaveTheTable) {
       {"deep.svg", "<svg viewBox='0 0 1 1'>" + deep + "<rect width='1' height='1'/>"},
       {"layers.svg", layers},
       {"sizeless.svg", "<svg><path d='M nan 0 L inf 1'/></svg>"},
+      // Its first data chunk is empty, which the decoder once copied from a null pointer.
+      {"empty-chunk.png", std::string("\x89PNG\r\n\x1a\n"
+                                      "\0\0\0\x0dIHDR\0\0\0\x10\0\0\0\x0c\x08\x06\0\0\0\x5e\0\0\0"
+                                      "\0\0\0\0IDAT\0\0\0\0\0\0\0\0IEND\xae\x42\x60\x82",
+                                      57)},
       {"none.txt", ""},
   };
   for (const auto& c : cases) {
@@ -199,6 +209,11 @@ TEST(SvgDrawing, AShapeThatReachesFarBeyondThePictureStillCoversIt) {
     const auto image = RasteriseSvg(*drawing, 8, 8);
     ASSERT_TRUE(image) << path;
     EXPECT_NEAR(image->alpha[4 * 8 + 4], 1, 1e-3) << path;
+    // The coverage alone, for a grey table, is the same.
+    const auto coverage = RasteriseSvg(*drawing, 8, 8, false);
+    ASSERT_TRUE(coverage) << path;
+    EXPECT_EQ(coverage->alpha, image->alpha) << path;
+    EXPECT_TRUE(coverage->red.empty()) << path;
   }
 }
 
