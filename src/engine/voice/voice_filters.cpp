@@ -38,14 +38,18 @@ void Ask(ChangeFade<Choice>& fade, Choice choice, bool atOnce) {
 
 void VoiceFilters::Prepare(double sampleRate) {
   sampleRate_ = sampleRate;
+  clear_ = false;
   unit_.Prepare(sampleRate, kVoiceSourceRows);
   for (int filter = 0; filter < kVoiceFilters; ++filter) controls_[filter].Prepare(sampleRate, filter);
 }
 
+// Only a render and a note's start touch the filters' state, the phase match, the rows' quiet time and `waking_`.
 void VoiceFilters::Reset() {
+  if (clear_) return;
   for (int row = 0; row < kVoiceSourceRows; ++row) ClearRow(row, LaneSet::All().Mask());
   for (Row& row : rows_) row.quietFrames = kFramesToSleep;
   waking_ = true;
+  clear_ = true;
 }
 
 void VoiceFilters::ClearRow(int row, Mask8 lanes) {
@@ -89,6 +93,7 @@ void VoiceFilters::UpdateLane(const GroupContext& context, int lane, const LaneN
 }
 
 void VoiceFilters::StartNote(const GroupContext& context, int lane, const LaneNote& note, const NoteStartInfo& start) {
+  clear_ = false;
   const Mask8 mask = LaneSet::Only(lane).Mask();
   for (int filter = 0; filter < kVoiceFilters; ++filter) {
     controls_[filter].UpdateLane(context, lane, note, start.Restarts());
@@ -134,6 +139,7 @@ bool VoiceFilters::KeepAwake(Row& row, SourceRun& run, int frames) {
 }
 
 void VoiceFilters::Render(const VoiceChunk& chunk, SourceRuns& sources) {
+  clear_ = false;
   const int frames = chunk.frames;
   for (int filter = 0; filter < kVoiceFilters; ++filter)
     lastEnvelope_[filter] = chunk.filterEnvelope[filter][frames - 1];

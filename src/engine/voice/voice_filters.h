@@ -14,6 +14,7 @@ class VoiceFilters {
   void Prepare(double sampleRate);
 
   // Audio thread.
+  /// Costs nothing when nothing was rendered or started since the last one.
   void Reset();
   void SetOversampling(int factor) { oversampled_ = factor >= 2; }
   void UpdateParams(const GroupContext& context);
@@ -51,6 +52,8 @@ class VoiceFilters {
   double sampleRate_ = 48000;
   bool oversampled_ = true;
   bool waking_ = true;  ///< Nothing was rendered since the group fell silent, so no change needs a fade.
+  /// Nothing has touched what `Reset` clears since it last ran, so running it again would change nothing.
+  bool clear_ = false;
   std::array<FilterControls, kVoiceFilters> controls_;
   std::array<Float8, kVoiceFilters> lastEnvelope_{};  ///< The filter envelopes at the end of the last chunk.
   std::array<bool, kVoiceFilters> fed_{};

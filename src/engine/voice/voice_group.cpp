@@ -213,7 +213,10 @@ void VoiceGroup::StopLane(int lane) {
   oscillators_.StopLane(lane);
   noise_.StopLane(lane);
   amplifier_.StopLane(lane);
-  if (!active_.Any()) oscillators_.ReleaseSources();
+  if (active_.Any()) return;
+  oscillators_.ReleaseSources();
+  // The group's next note starts from cleared filters; clearing them now keeps that work out of its block.
+  filters_.Reset();
 }
 
 void VoiceGroup::Render() {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/filters/filter_shape.h"
 #include "model/shapes/envelope_shape.h"
 #include "voice_rig.h"
 
@@ -181,6 +182,28 @@ TEST(VoiceLife, OnlyTheOscillatorsMeantForANoteSound) {
     const VoiceChannels out = rig.Render(0.1);
     for (int osc = 0; osc < 3; ++osc) EXPECT_EQ(Peak(out[2 * osc]) > 1e-4, c.sounds[osc]) << c.name << ' ' << osc;
   }
+}
+
+// A group's filters are cleared once its last note has ended, so that its next note neither hears the last one ring
+// nor fades in what changed while it was silent: it starts as on a group that never sounded.
+TEST(VoiceLife, ANoteAfterASilenceStartsFromClearFilters) {
+  const auto setUp = [](VoiceRig& rig) {
+    rig.params.osc[0].toFilter = {true, false, false};
+    rig.params.osc[0].randomPhaseRaw = 0;
+    rig.params.filter[0].cutoffHz = 400;
+    rig.params.filter[0].resonance = 0.97f;
+  };
+  VoiceRig played, fresh;
+  setUp(played), setUp(fresh);
+  played.Voice().NoteOn(48, 1);
+  played.Render(0.1);
+  played.Voice().NoteOff(0.5f);
+  played.Render(0.05);
+  ASSERT_FALSE(played.Voice().IsActive());
+  fresh.Render(0.15);
+  for (VoiceRig* rig : {&played, &fresh}) rig->params.filter[0].model = static_cast<int>(FilterModel::Ladder);
+  played.Voice().NoteOn(60, 1), fresh.Voice().NoteOn(60, 1);
+  EXPECT_LT(LargestDifference(played.Render(0.05)[0], fresh.Render(0.05)[0]), 1e-6);
 }
 
 TEST(VoiceLife, APanicMakesTheNextNotesRepeatExactly) {

@@ -168,13 +168,17 @@ float SamplerModulation::SmoothCutoff(float octaves, int frames) {
 }
 
 void SamplerModulation::SetGains(const Zone& zone, const SamplerChunk& chunk, const ZoneOffsets& sum,
-                                 VoiceTargets& targets) const {
+                                 VoiceTargets& targets) {
   if (context_.Zones().anySolo && !zone.solo) return;
   const float gain = chunk.Gain() * noteGain_ * zone.gain * ZoneVelocityGain(zone, note_.velocity, context_) *
-                     ZoneMixerGain(zone, context_.orchestra) * sum.gain * DbToGain(sum.volumeDb);
+                     ZoneMixerGain(zone, context_.orchestra) * sum.gain *
+                     volumeGain_.Of(sum.volumeDb, [](float db) { return DbToGain(db); });
   const float angle = (Clamp(context_.settings.pan + zone.pan + notePan_ + sum.pan, -1, 1) + 1) * kPi / 4;
-  targets.leftGain = FiniteOrZero(gain) * std::cos(angle);
-  targets.rightGain = FiniteOrZero(gain) * std::sin(angle);
+  const auto [left, right] = panGains_.Of(angle, [](float at) {
+    return std::array<float, 2>{std::cos(at), std::sin(at)};
+  });
+  targets.leftGain = FiniteOrZero(gain) * left;
+  targets.rightGain = FiniteOrZero(gain) * right;
 }
 
 float SamplerModulation::LayerCents() const {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <bit>
 #include <cstdint>
 
 #include "engine/core/channel_expression.h"
@@ -16,6 +18,25 @@ struct VoiceTargets {
   float increment = 1;      ///< Frames a sample.
   float pitch = 60;         ///< The same as a note number, at which the sample is unshifted on its root key.
   float cutoffOctaves = 0;  ///< From the zone's or the sampler's cutoff.
+};
+
+/// A function of one float whose last result is kept: asked again for the same bits, it gives that result.
+template <class Result>
+class LastResult {
+ public:
+  template <class Function>
+  const Result& Of(float argument, Function function) {
+    const std::uint64_t key = std::uint64_t{1} << 32 | std::bit_cast<std::uint32_t>(argument);
+    if (key != key_) {
+      key_ = key;
+      result_ = function(argument);
+    }
+    return result_;
+  }
+
+ private:
+  std::uint64_t key_ = 0;  ///< None yet.
+  Result result_{};
 };
 
 /// Sums all that moves a sample voice's level, pan, pitch and cutoff. Audio thread.
@@ -48,7 +69,7 @@ class SamplerModulation {
   ZoneOffsets PerformanceOffsets(const Zone& zone, const SamplerChunk& chunk) const;
   float AdvanceGlide(int frames);
   float SmoothCutoff(float octaves, int frames);
-  void SetGains(const Zone& zone, const SamplerChunk& chunk, const ZoneOffsets& sum, VoiceTargets& targets) const;
+  void SetGains(const Zone& zone, const SamplerChunk& chunk, const ZoneOffsets& sum, VoiceTargets& targets);
 
   float LayerCents() const;
   float IncrementFor(float cents) const;
@@ -70,6 +91,9 @@ class SamplerModulation {
   int glideLeft_ = 0;
   float cutoffOctaves_ = 0;
   bool started_ = false;
+  // The level and pan seldom move within a note, and their functions cost more than the rest of a chunk's sums.
+  LastResult<float> volumeGain_;
+  LastResult<std::array<float, 2>> panGains_;
 };
 
 }  // namespace kvnode

@@ -106,6 +106,11 @@ void OscillatorBank::Parts::BeginChunk(const VoiceChunk& chunk, Runs out) {
   const bool oversamples = std::ranges::any_of(oscillators, &Oscillator::WantsOversampling);
   const bool anySynced = synced[1] || synced[2];
   for (int index = 0; index < kVoiceOscillators; ++index) {
+    // A dormant oscillator reads only this of its links; the others are questions that change nothing.
+    if (oscillators[index].IsDormant()) {
+      oscillators[index].BeginChunk(chunk, {.groupOversamples = oversamples}, out[index]);
+      continue;
+    }
     const OscillatorLinks links{.phaseModulation = cross.IsCarrier(index) ? &phaseModulation : nullptr,
                                 .isSource = cross.IsSource(index),
                                 .master = synced[index] ? &wraps : nullptr,

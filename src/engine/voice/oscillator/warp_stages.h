@@ -27,8 +27,13 @@ class WarpStages {
     ChunkRamp<float> amount;
   };
 
+  bool IsAtRest() const;
+  bool KeepsRest(const OscSettings& settings) const;
+
   std::array<Stage, WarpChain::kStages> stages_;
   WarpChain chain_;
+  /// Every stage stands on its knobs' values with nothing left to glide or fade, and the chain was last given them.
+  bool resting_ = false;
 };
 
 }  // namespace kvnode

@@ -346,6 +346,26 @@ TEST(OscillatorBank, ChangesDuringANoteDoNotClick) {
   }
 }
 
+// A warp whose stages have settled is left alone until a knob moves; it must then follow as if it never rested.
+TEST(OscillatorBank, ASettledWarpFollowsItsKnobs) {
+  const struct {
+    int stage, type;
+    float amount;
+  } changes[] = {{0, 4, 0.9f}, {0, 9, 0.5f}, {2, 6, 0.3f}, {1, 4, 0.2f}};
+  for (const auto& c : changes) {
+    const auto setUp = [](BankRig& r) { r.osc.warpType[0] = 4, r.osc.warpAmount[0] = 0.5f, r.osc.warpType[1] = 4; };
+    BankRig moved, steady;
+    setUp(moved), setUp(steady);
+    steady.osc.warpType[c.stage] = c.type, steady.osc.warpAmount[c.stage] = c.amount;
+    moved.Start(110), steady.Start(110);
+    moved.Render(0.5), steady.Render(0.5);
+    moved.osc.warpType[c.stage] = c.type, moved.osc.warpAmount[c.stage] = c.amount;
+    moved.Render(0.5), steady.Render(0.5);
+    EXPECT_LT(test::LargestDifference(moved.Render(0.1).left, steady.Render(0.1).left), 1e-4)
+        << "stage " << c.stage << " to type " << c.type;
+  }
+}
+
 TEST(OscillatorBank, AReplacedTableIsKeptThroughItsFadeAndThenLetGo) {
   BankRig rig;
   WavetableCell& cell = rig.tables.UserTable(0);
