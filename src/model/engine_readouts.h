@@ -76,4 +76,6 @@ struct EngineReadouts {
   Relaxed<bool> active;                  ///< Something sounds: a voice, the sampler, the audio input or a tail.
   Relaxed<bool> tailActive;              ///< The output was loud within the last quarter second.
   Relaxed<uint64_t> renderedBlockCount;  ///< Stands still while the engine sleeps or the host sends no audio.
+  /// Times that a voice group sounded its last chunk again, as its helper thread had not finished the new one in time.
+  Relaxed<uint64_t> lateVoiceGroups;
 };

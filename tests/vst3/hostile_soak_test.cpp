@@ -7,7 +7,6 @@
 #include <random>
 #include <set>
 
-#include "base/realtime_checks.h"
 #include "model/params/param_info.h"
 #include "platform/files.h"
 #include "platform/user_folders.h"
@@ -22,13 +21,7 @@ using Clock = std::chrono::steady_clock;
 
 constexpr double kLowestRate = 1234.5678, kHighestRate = 1.2e6;
 constexpr int kLongestBlock = 8192, kMostKeys = 64;
-#ifdef OSTRALUNE_REALTIME_CHECKS
-// The audio thread still gives up its core while it waits for a helper that is slow to finish, which the real-time
-// checks stop at.
-constexpr int kMostHelpers = 0;
-#else
 constexpr int kMostHelpers = 3;
-#endif
 constexpr double kDefaultSeconds = 60, kHostSecondsEach = 4;
 /// Far above any sound's level, and far below what a runaway filter or feedback path reaches.
 constexpr double kLoudestPeak = 4;

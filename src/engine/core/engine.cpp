@@ -1,6 +1,8 @@
 #include "engine/core/engine.h"
 
+#include <chrono>
 #include <cmath>
+#include <utility>
 
 #include "dsp/denormals.h"
 #include "engine/core/engine_parts.h"
@@ -10,6 +12,17 @@ namespace {
 
 constexpr float kLowestTrackingHz = 20;
 constexpr float kFastestFxTempoBpm = 999;
+
+/// How long the audio thread waits for a helper that is inside a group, beyond twice the time that its own groups took:
+/// a quarter of the chunk's length, and at least a quarter of a millisecond, which a helper that keeps its core does
+/// not need. A group that takes longer sounds its last chunk once more.
+constexpr double kHelperPatienceShare = 0.25;
+constexpr std::chrono::nanoseconds kLeastHelperPatience = std::chrono::microseconds(250);
+
+std::chrono::nanoseconds HelperPatience(int frames, double sampleRate) {
+  const std::chrono::duration<double> share(kHelperPatienceShare * frames / sampleRate);
+  return std::max(kLeastHelperPatience, std::chrono::duration_cast<std::chrono::nanoseconds>(share));
+}
 
 /// Oscillators that play monophonically in a polyphonic sound each call for the layer voice of their mode.
 unsigned LayerMask(const TestParams& params) {
@@ -28,7 +41,7 @@ Engine::Engine(WavetableSource* library)
   TakeInputs();
 }
 
-Engine::~Engine() = default;
+Engine::~Engine() { parts_->voices.WaitForHelpers(); }
 
 void Engine::Prepare(double sampleRate, bool fadeIn) {
   const ScopedNoDenormals noDenormals;
@@ -52,6 +65,7 @@ void Engine::Prepare(double sampleRate, bool fadeIn) {
 void Engine::Reset(bool forNewRate) {
   if (parts_->sampleRate == 0) return;
   const ScopedNoDenormals noDenormals;
+  parts_->voices.WaitForHelpers();
   if (!forNewRate) PostAllSoundOff();
   parts_->notes.SetTime(samplePosition_, 0);
   events_.DispatchRemaining(*parts_);
@@ -59,6 +73,8 @@ void Engine::Reset(bool forNewRate) {
 }
 
 void Engine::TakeInputs() {
+  // A helper that is still inside a late group reads what was taken before; it is let go once none is.
+  if (parts_->voices.HoldsVoices()) return;
   inputs_.Take(params_);
   parts_->sampler.TakeInputs();
   if (inputs_.fxOrder.Update()) parts_->mixer.SetOrder(inputs_.fxOrder.Current());
@@ -72,7 +88,7 @@ bool Engine::RenderBlock(StereoSpan output, bool publishing) {
   const ScopedNoDenormals noDenormals;
 
   LatchBeatPhase();
-  ApplyVoiceSettings();
+  if (!parts.voices.HoldsVoices()) ApplyVoiceSettings();
   parts.modulation.SetUp();
   parts.sampler.BeginBlock();
   parts.mixer.ClearSources(output.frames);
@@ -83,11 +99,13 @@ bool Engine::RenderBlock(StereoSpan output, bool publishing) {
   readoutsDue_ = true;
   if (publishing) PublishDueReadouts();
   readouts_.renderedBlockCount.Add(1);
+  readouts_.lateVoiceGroups = parts.voices.LateRenders();
   return silent;
 }
 
 void Engine::PublishDueReadouts() {
-  if (!readoutsDue_) return;
+  // The readouts look into the voices, which wait for a late helper.
+  if (!readoutsDue_ || parts_->voices.HoldsVoices()) return;
   readoutsDue_ = false;
   parts_->modulation.Publish();
   PublishReadouts();
@@ -124,7 +142,11 @@ void Engine::RenderChunks(int frames) {
   const int chunkFrames = ControlChunkFrames(parts.sampleRate);
   for (int offset = 0; offset < frames;) {
     parts.notes.SetTime(samplePosition_, offset);
-    events_.DispatchEvents(offset, parts);
+    // While a helper is still inside a late group, the events wait; those left from a block before go first.
+    if (!parts.voices.HoldsVoices()) {
+      if (std::exchange(eventsHeldOver_, false)) events_.DispatchRemaining(parts);
+      events_.DispatchEvents(offset, parts);
+    }
     // A chunk ends at the next event, which makes events sample-accurate.
     const int end = std::min({offset + chunkFrames, frames, events_.NextEventOffset(offset + 1)});
     ModulateChunk(offset, end - offset);
@@ -134,7 +156,12 @@ void Engine::RenderChunks(int frames) {
     offset = end;
   }
   parts.notes.SetTime(samplePosition_, frames);
-  events_.DispatchRemaining(parts);
+  if (parts.voices.HoldsVoices()) {
+    eventsHeldOver_ = true;
+  } else {
+    eventsHeldOver_ = false;
+    events_.DispatchRemaining(parts);
+  }
 }
 
 void Engine::ModulateChunk(int offset, int frames) {
@@ -158,7 +185,12 @@ void Engine::RenderVoices(int offset, int frames) {
     outputs[2 * row + 1] = chunk.right;
   }
   VoiceLoop& voices = parts_->voices;
-  MultiCorePool::ParallelFor(voices.BeginChunk(frames), [&voices](int group) { voices.RenderGroup(group); });
+  const VoiceLoop::Chunk chunk = voices.BeginChunk(frames, MultiCorePool::RunningHelpers() > 0);
+  if (chunk.shared) {
+    MultiCorePool::ParallelFor(chunk.count, chunk.job, chunk.context, HelperPatience(frames, parts_->sampleRate));
+  } else {
+    for (int item = 0; item < chunk.count; ++item) chunk.job(chunk.context, item);
+  }
   voices.MixChunk(outputs);
 }
 

@@ -166,6 +166,8 @@ class Engine {
   int64_t samplePosition_ = 0;
   bool inputSounding_ = false;
   bool readoutsDue_ = false;
+  /// Events stayed queued past the end of a block, as a helper was still inside a late group.
+  bool eventsHeldOver_ = false;
   std::unique_ptr<Parts> parts_;
 };
 

@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <mutex>
+#include <optional>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -21,25 +23,12 @@ namespace {
 
 constexpr int kJobSlots = 16;
 constexpr int kCacheLineBytes = 64;
-/// A wait this long means that the helper lost its core; offering ours is then the quickest way on.
-constexpr int kSpinsBeforeYield = 4096;
+constexpr int kPausesPerClockLook = 32;
 
-template <typename Condition>
-void SpinUntil(Condition condition) {
-  for (int spins = 0; !condition();) {
-    if (spins < kSpinsBeforeYield) {
-      ++spins;
-      _mm_pause();
-    } else {
-      std::this_thread::yield();
-    }
-  }
-}
-
-/// One job under way. Only the thread that claimed the slot frees it, once every item is done. Items are claimed
-/// through a ticket that holds the job's generation and item count beside the next item, so that a helper which looks
-/// at the slot late can neither take an item of a later job nor hold up the caller: the caller waits for the items
-/// under way alone.
+/// One job under way. Items are claimed through a ticket that holds the job's generation and item count beside the next
+/// item, so that a helper which looks at the slot late can neither take an item of a later job nor hold up the caller.
+/// The slot is held by the caller and by every item not yet ended; whoever lets go last frees it, so a caller may leave
+/// while a helper is still inside an item.
 class alignas(kCacheLineBytes) HelperJobSlot {
  public:
   static constexpr int kMostItems = 0xFFFF;
@@ -49,7 +38,7 @@ class alignas(kCacheLineBytes) HelperJobSlot {
     if (!state_.compare_exchange_strong(expected, State::Claimed)) return false;
     job_.store(job, std::memory_order_relaxed);
     context_.store(context, std::memory_order_relaxed);
-    done_.store(0, std::memory_order_relaxed);
+    holders_.store(count + 1, std::memory_order_relaxed);
     const Ticket last = ticket_.load(std::memory_order_relaxed);
     ticket_.store(Ticket{.generation = last.generation + 1, .count = static_cast<std::uint16_t>(count)},
                   std::memory_order_release);
@@ -57,11 +46,19 @@ class alignas(kCacheLineBytes) HelperJobSlot {
     return true;
   }
 
-  /// Every item has been claimed once RunItems returns, so the job is done when the claimed ones are.
-  void Finish() {
-    const int count = RunItems();
-    SpinUntil([this, count] { return done_.load(std::memory_order_acquire) == count; });
-    state_ = State::Free;
+  /// Takes every item not yet begun, then waits for the items that helpers are inside, for twice the time that its own
+  /// items took and `patience` more at most. Returns how many of those had not ended by then.
+  int Finish(std::chrono::nanoseconds patience) {
+    const auto begun = std::chrono::steady_clock::now();
+    RunItems();
+    const auto ran = std::chrono::steady_clock::now();
+    const auto deadline = ran + patience + 2 * (ran - begun);
+    for (int pauses = 0; holders_.load(std::memory_order_acquire) > 1; ++pauses) {
+      if (pauses % kPausesPerClockLook == 0 && std::chrono::steady_clock::now() >= deadline) break;
+      _mm_pause();
+    }
+    const int running = LetGo() - 1;
+    return running;
   }
 
   void Help() {
@@ -75,23 +72,29 @@ class alignas(kCacheLineBytes) HelperJobSlot {
     std::uint16_t count = 0, next = 0;
   };
 
-  /// Returns the count of the job whose items it ran.
-  int RunItems() {
+  /// Returns how many held the slot before.
+  int LetGo() {
+    const int before = holders_.fetch_sub(1, std::memory_order_acq_rel);
+    if (before == 1) state_.store(State::Free, std::memory_order_release);
+    return before;
+  }
+
+  void RunItems() {
     for (Ticket ticket = ticket_.load(std::memory_order_acquire);;) {
-      if (ticket.next >= ticket.count) return ticket.count;
+      if (ticket.next >= ticket.count) return;
       Ticket claimed = ticket;
       ++claimed.next;
       // Fails when another thread took the item, or the job is over and the slot serves another.
       if (!ticket_.compare_exchange_weak(ticket, claimed, std::memory_order_acquire)) continue;
       job_.load(std::memory_order_relaxed)(context_.load(std::memory_order_relaxed), ticket.next);
-      done_.fetch_add(1, std::memory_order_release);
+      LetGo();
       ticket = ticket_.load(std::memory_order_acquire);
     }
   }
 
   std::atomic<State> state_{State::Free};
   std::atomic<Ticket> ticket_{};
-  std::atomic<int> done_{0};
+  std::atomic<int> holders_{0};
   std::atomic<MultiCorePool::Job> job_{nullptr};
   std::atomic<void*> context_{nullptr};
 };
@@ -123,9 +126,9 @@ class HelperPool {
 
   int Running() const { return running_.load(std::memory_order_relaxed); }
 
-  /// False when every slot is taken, or the job has too many items.
-  bool Run(int count, MultiCorePool::Job job, void* context) {
-    if (count > HelperJobSlot::kMostItems) return false;
+  /// Empty when every slot is taken, or the job has too many items; else how many items were still running.
+  std::optional<int> Run(int count, MultiCorePool::Job job, void* context, std::chrono::nanoseconds patience) {
+    if (count > HelperJobSlot::kMostItems) return std::nullopt;
     for (HelperJobSlot& slot : slots_) {
       if (!slot.TryPublish(count, job, context)) continue;
       ++jobSequence_;
@@ -133,10 +136,9 @@ class HelperPool {
         OSTRALUNE_MAY_BLOCK("waking helper threads");
         wake_.Release(std::min(count - 1, sleepers_.load()));
       }
-      slot.Finish();
-      return true;
+      return slot.Finish(patience);
     }
-    return false;
+    return std::nullopt;
   }
 
  private:
@@ -202,9 +204,12 @@ int MultiCorePool::HelperThreadCount() { return Pool().WorkerCount(); }
 
 int MultiCorePool::RunningHelpers() { return Pool().Running(); }
 
-void MultiCorePool::ParallelFor(int count, Job job, void* context) {
-  if (count > 1 && RunningHelpers() > 0 && Pool().Run(count, job, context)) return;
+int MultiCorePool::ParallelFor(int count, Job job, void* context, std::chrono::nanoseconds patience) {
+  if (count > 1 && RunningHelpers() > 0) {
+    if (const std::optional<int> running = Pool().Run(count, job, context, patience)) return *running;
+  }
   for (int item = 0; item < count; ++item) job(context, item);
+  return 0;
 }
 
 }  // namespace kvnode

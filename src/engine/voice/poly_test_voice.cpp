@@ -130,25 +130,23 @@ void PolyTestVoice::SetPressure(float pressure) { group_->Performance().SetPress
 void PolyTestVoice::SetSlide(float slide) { group_->Performance().SetSlide(lane_, 2 * Clamp01(slide) - 1); }
 
 void PolyTestVoice::UpdateLane() {
-  const TestParams& params = shared_->params;
   const int frames = group_->Context().frames;
-  character_.AdvanceDrift(Clamp01(params.voice.drift), shared_->rates.For(frames));
+  character_.AdvanceDrift(Clamp01(group_->Params().voice.drift), shared_->rates.For(frames));
   UpdateExpression();
   UpdateNote(static_cast<float>(frames / shared_->rates.SampleRate()), true);
   group_->UpdateLane(lane_, note_);
-  if (shared_->history.displayVoice == index_ && LeavesTrace()) shared_->history.displayHz = pitch_.SoundingHz(params);
 }
 
 /// A note without an MPE channel of its own follows the controllers of the whole keyboard.
 void PolyTestVoice::UpdateExpression() {
-  const PerformanceState& live = shared_->params.performance;
+  const PerformanceState& live = group_->Params().performance;
   if (mpeChannel_ < kFirstMpeMemberChannel) SetPressure(live.aftertouch);
   if (mpeChannel_ < 1) group_->Performance().SetSlide(lane_, live.mpeSlide);
 }
 
 float PolyTestVoice::NoteBendCents() const {
   if (mpeChannel_ < 1) return 0;
-  const auto& ranges = shared_->params.performance.mpeBendRange;
+  const auto& ranges = group_->Params().performance.mpeBendRange;
   const int range = ranges[std::min<int>(mpeChannel_, std::ssize(ranges)) - 1];
   return kCentsPerSemitone * channelBend_ * static_cast<float>(range > 0 ? range : kUsualMpeBendRange);
 }
@@ -156,7 +154,7 @@ float PolyTestVoice::NoteBendCents() const {
 // A dormant oscillator reads nothing that is worked out for it alone here, so it is left out while the lanes are
 // updated; all but its pitch is worked out anew each chunk. A note's start sets up every oscillator.
 void PolyTestVoice::UpdateNote(float seconds, bool skipDormant) {
-  const TestParams& params = shared_->params;
+  const TestParams& params = group_->Params();
   unsigned dormant = 0;
   for (int osc = 0; osc < kVoiceOscillators; ++osc)
     if (skipDormant && group_->Oscillators().IsDormant(osc)) dormant |= 1u << osc;
@@ -187,6 +185,8 @@ void PolyTestVoice::SetState(VoiceState state) {
 }
 
 void PolyTestVoice::UpdateState() {
+  if (shared_->history.displayVoice == index_ && LeavesTrace())
+    shared_->history.displayHz = pitch_.SoundingHz(shared_->params);
   // A held note stays sounding after its envelopes have ended: a route may retrigger them, and its key is yet to rise.
   if (held_) {
     SetState(group_->Envelope(0).Stage(lane_) == EnvStage::Attack ? VoiceState::Attack : VoiceState::Sounding);

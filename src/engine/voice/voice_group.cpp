@@ -56,7 +56,7 @@ void VoiceGroup::SetOversampling(int factor) {
 
 GroupContext VoiceGroup::Context() const {
   const ChunkRates::Step& step = shared_.rates.For(frames_);
-  return {.params = shared_.params,
+  return {.params = *params_,
           .mod = matrix_.Sums(),
           .active = active_,
           .frames = frames_,
@@ -64,7 +64,7 @@ GroupContext VoiceGroup::Context() const {
           .groupSmoothing = step.groupSmoothing,
           .bendSemitones = bendSemitones_,
           .bendRatio = bendRatio_,
-          .bendMask = static_cast<unsigned>(shared_.params.voice.oscBendMask)};
+          .bendMask = static_cast<unsigned>(params_->voice.oscBendMask)};
 }
 
 void VoiceGroup::UpdateParams(int frames) {
@@ -83,8 +83,8 @@ void VoiceGroup::WakeUp() {
 }
 
 void VoiceGroup::UpdateBend(float smoothing) {
-  const VoiceSettings& settings = shared_.params.voice;
-  const float wheel = Clamp(FiniteOrZero(shared_.params.performance.pitchBend), -1, 1);
+  const VoiceSettings& settings = params_->voice;
+  const float wheel = Clamp(FiniteOrZero(params_->performance.pitchBend), -1, 1);
   const float target = wheel * static_cast<float>(wheel >= 0 ? settings.bendRangeUp : settings.bendRangeDown);
   if (target == bendSemitones_) return;
   bendSemitones_ = Abs(target - bendSemitones_) < kBendSnapSemitones ? target : Lerp(bendSemitones_, target, smoothing);
@@ -92,7 +92,7 @@ void VoiceGroup::UpdateBend(float smoothing) {
 }
 
 void VoiceGroup::UpdateModulatorParams() {
-  matrix_.UpdateRoutes(shared_.params.routes);
+  matrix_.UpdateRoutes(params_->routes);
   envelopes_.UpdateParams(Context(), matrix_.Routes());
   lfos_.UpdateParams(Context(), matrix_.Routes());
 }
@@ -119,7 +119,7 @@ NoteStartInfo VoiceGroup::StartModulators(int lane, const NoteRequest& request) 
   const bool isNormal = request.role == VoiceRole::Normal;
   if (isNormal) ++shared_.history.noteSerial;
   const NoteStartInfo start{.fresh = !active_.Has(lane),
-                            .connected = active_.Has(lane) && (!isNormal || shared_.params.voice.voiceMode != 0),
+                            .connected = active_.Has(lane) && (!isNormal || params_->voice.voiceMode != 0),
                             .firstInGroup = !active_.Any(),
                             .voiceWasIdle = request.voiceWasIdle,
                             .noteSerial = shared_.history.noteSerial};
@@ -156,7 +156,7 @@ void VoiceGroup::StartPerformance(int lane, const NoteRequest& request, const No
   } else {
     performance_.JumpToVelocity(lane, request.velocity);
   }
-  if (start.fresh) performance_.JumpToPressure(lane, Clamp01(shared_.params.performance.aftertouch));
+  if (start.fresh) performance_.JumpToPressure(lane, Clamp01(params_->performance.aftertouch));
 }
 
 void VoiceGroup::StartEnvelopes(int lane, const NoteRequest& request, const NoteStartInfo& start) {
@@ -164,7 +164,7 @@ void VoiceGroup::StartEnvelopes(int lane, const NoteRequest& request, const Note
     return envelopes_.StartNote(Context(), lane, start, false, {&envelopes_, lane});
 
   NoteHistory& history = shared_.history;
-  const bool polyphonic = shared_.params.voice.voiceMode == 0;
+  const bool polyphonic = params_->voice.voiceMode == 0;
   envelopes_.StartNote(Context(), lane, start, polyphonic, {history.handOverEnvelopes, history.handOverLane});
   history.handOverEnvelopes = &envelopes_;
   history.handOverLane = lane;
@@ -188,7 +188,7 @@ void VoiceGroup::RetuneLane(int lane, int note, float velocity) {
   held_.Add(lane);
   performance_.SetNote(lane, note);
   if (velocity >= 0) performance_.GlideToVelocity(lane, velocity, kAboveEveryLevel);
-  envelopes_.LegatoRefreshLane(shared_.params, lane);
+  envelopes_.LegatoRefreshLane(*params_, lane);
 }
 
 void VoiceGroup::ReleaseLane(int lane, float releaseVelocity) {

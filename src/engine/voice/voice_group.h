@@ -28,7 +28,7 @@ struct NoteRequest {
 /// the filters and the amplifier, each over the whole chunk. Large: keep it off the stack.
 class VoiceGroup {
  public:
-  VoiceGroup(VoiceShared& shared, int index) : shared_(shared), index_(index) {}
+  VoiceGroup(VoiceShared& shared, int index) : shared_(shared), index_(index), params_(&shared.params) {}
 
   // Set-up thread, audio stopped.
   void Prepare(double sampleRate);
@@ -58,6 +58,10 @@ class VoiceGroup {
   void UpdateLane(int lane, const LaneNote& note);
   /// The state of the group for the chunk being prepared.
   GroupContext Context() const;
+  /// What the group plays from: the engine's parameters, or a copy of them that a helper renders the chunk from, so
+  /// that the audio thread may change them meanwhile. Must outlive the render.
+  const TestParams& Params() const { return *params_; }
+  void SetRenderParams(const TestParams& params) { params_ = &params; }
 
   // Audio thread or a helper thread; touches only this group.
   void Render();
@@ -89,6 +93,7 @@ class VoiceGroup {
 
   VoiceShared& shared_;
   const int index_;
+  const TestParams* params_;
 
   LaneSet active_, held_;
   int frames_ = kMaxVoiceChunk;

@@ -1,6 +1,7 @@
 #include "engine/voice/voice_loop.h"
 
 #include <algorithm>
+#include <thread>
 
 #include "engine/core/test_params.h"
 #include "engine/filters/filter_laws.h"
@@ -8,6 +9,9 @@
 
 namespace kvnode {
 namespace {
+
+/// Chunks that helpers may still be inside, beside the one that the audio thread renders alone.
+constexpr int kSharedJobs = 3;
 
 void AddChannel(const float* in, float* out, int frames) {
   int frame = 0;
@@ -18,18 +22,43 @@ void AddChannel(const float* in, float* out, int frames) {
 
 }  // namespace
 
+/// The groups of one chunk and what they render it from. It serves a later chunk only once every item has ended, so
+/// a helper that begins an item late still finds its own chunk here.
+struct VoiceLoop::ChunkJob {
+  VoiceLoop* loop = nullptr;
+  std::vector<int> groups;
+  int frames = 0;
+  std::atomic<int> running{0};
+  TestParams params;
+};
+
 VoiceLoop::VoiceLoop(int voiceCount, const TestParams& params) : shared_{params} {
   voices_.reserve(voiceCount);
   for (int index = 0; index < voiceCount; ++index) {
     if (index % kGroupLanes == 0) groups_.push_back(std::make_unique<VoiceGroup>(shared_, index / kGroupLanes));
     voices_.emplace_back(shared_, *groups_.back(), index);
   }
-  soundingGroups_.reserve(groups_.size());
+  states_ = std::make_unique<GroupState[]>(groups_.size());
+  lastMixes_.resize(groups_.size());
+  for (int job = 0; job <= kSharedJobs; ++job) {
+    jobs_.push_back(std::make_unique<ChunkJob>());
+    jobs_.back()->loop = this;
+    jobs_.back()->groups.reserve(groups_.size());
+  }
+  chunk_ = jobs_.front().get();
 }
 
-VoiceLoop::~VoiceLoop() = default;
+VoiceLoop::~VoiceLoop() { WaitForHelpers(); }
+
+void VoiceLoop::WaitForHelpers() {
+  for (const auto& job : jobs_) {
+    while (job->running.load(std::memory_order_acquire) > 0) std::this_thread::yield();
+  }
+  HoldsVoices();
+}
 
 void VoiceLoop::Prepare(double sampleRate) {
+  WaitForHelpers();
   for (PolyTestVoice& voice : voices_) voice.Prepare(sampleRate, kMaxVoiceChunk);
   shared_.rates.Prepare(sampleRate);
   shared_.history = {};
@@ -41,35 +70,116 @@ std::span<PolyTestVoice> VoiceLoop::VoicesOf(int group) {
   return rest.first(std::min<std::size_t>(rest.size(), kGroupLanes));
 }
 
-int VoiceLoop::BeginChunk(int frames) {
-  frames_ = frames;
-  soundingGroups_.clear();
+bool VoiceLoop::IsBusy(int group) const { return states_[group].rendering.load(std::memory_order_acquire); }
+
+bool VoiceLoop::HoldsVoices() {
+  if (lateGroups_ == 0) return false;
+  bool holds = false;
+  for (int group = 0; group < std::ssize(groups_); ++group) {
+    if (!states_[group].late) continue;
+    if (IsBusy(group)) {
+      holds = true;
+    } else {
+      EndRender(group);
+      --lateGroups_;
+    }
+  }
+  return holds;
+}
+
+VoiceLoop::ChunkJob* VoiceLoop::FreeJob() {
+  for (int job = 1; job < std::ssize(jobs_); ++job) {
+    if (jobs_[job]->running.load(std::memory_order_acquire) == 0) return jobs_[job].get();
+  }
+  return nullptr;
+}
+
+VoiceLoop::Chunk VoiceLoop::BeginChunk(int frames, bool helpers) {
+  HoldsVoices();
+  ChunkJob* job = helpers ? FreeJob() : nullptr;
+  const bool shared = job != nullptr;
+  if (!shared) job = jobs_.front().get();
+  job->frames = frames;
+  job->groups.clear();
+  if (shared) job->params = shared_.params;
+  const TestParams& params = shared ? job->params : shared_.params;
   for (int index = 0; index < std::ssize(groups_); ++index) {
     VoiceGroup& group = *groups_[index];
-    if (!group.ActiveLanes().Any()) continue;
-    soundingGroups_.push_back(index);
+    if (states_[index].late || !group.ActiveLanes().Any()) continue;
+    group.SetRenderParams(params);
+    if (shared) states_[index].rendering.store(true, std::memory_order_relaxed);
+    job->groups.push_back(index);
   }
-  return static_cast<int>(soundingGroups_.size());
+  // Published to the helpers with the job itself.
+  job->running.store(static_cast<int>(job->groups.size()), std::memory_order_relaxed);
+  chunk_ = job;
+  return {.count = static_cast<int>(job->groups.size()), .job = &RenderItem, .context = job, .shared = shared};
+}
+
+void VoiceLoop::RenderItem(void* context, int item) {
+  ChunkJob& job = *static_cast<ChunkJob*>(context);
+  VoiceLoop& loop = *job.loop;
+  const int group = job.groups[item];
+  loop.RenderGroup(group, job.frames);
+  loop.states_[group].rendering.store(false, std::memory_order_release);
+  // The last touch of the job and of the loop: either may be reused or go once every item has ended.
+  job.running.fetch_sub(1, std::memory_order_release);
 }
 
 // A group's controls depend on no other group, so they are worked out on the thread that renders it.
-void VoiceLoop::RenderGroup(int index) {
-  const int sounding = soundingGroups_[index];
-  VoiceGroup& group = *groups_[sounding];
-  group.UpdateParams(frames_);
-  for (int lane : group.ActiveLanes()) VoicesOf(sounding)[lane].UpdateLane();
+void VoiceLoop::RenderGroup(int index, int frames) {
+  VoiceGroup& group = *groups_[index];
+  group.UpdateParams(frames);
+  for (int lane : group.ActiveLanes()) VoicesOf(index)[lane].UpdateLane();
   group.Render();
 }
 
+void VoiceLoop::EndRender(int index) {
+  VoiceGroup& group = *groups_[index];
+  group.SetRenderParams(shared_.params);
+  for (int lane : group.ActiveLanes()) VoicesOf(index)[lane].UpdateState();
+  states_[index].late = false;
+}
+
+void VoiceLoop::AddMix(const GroupMix& mix, const VoiceOutputs& outputs, int frames) const {
+  for (int channel = 0; channel < std::ssize(outputs); ++channel) {
+    if (mix.audibleRows >> (channel / 2) & 1) AddChannel(mix.channels[channel].data(), outputs[channel], frames);
+  }
+}
+
 unsigned VoiceLoop::MixChunk(const VoiceOutputs& outputs) {
+  const int frames = chunk_->frames;
+  const bool shared = chunk_ != jobs_.front().get();
   unsigned audibleRows = 0;
-  for (int index : soundingGroups_) {
+  for (int index : chunk_->groups) {
+    GroupState& state = states_[index];
+    if (shared && IsBusy(index)) {
+      state.late = true;
+      ++lateGroups_;
+      ++lateRenders_;
+      continue;
+    }
     const GroupMix& mix = groups_[index]->Mix();
     audibleRows |= mix.audibleRows;
-    for (int channel = 0; channel < std::ssize(outputs); ++channel) {
-      if (mix.audibleRows >> (channel / 2) & 1) AddChannel(mix.channels[channel].data(), outputs[channel], frames_);
+    AddMix(mix, outputs, frames);
+    state.lastFrames = shared ? frames : 0;
+    if (shared) {
+      GroupMix& last = lastMixes_[index];
+      last.audibleRows = mix.audibleRows;
+      for (int channel = 0; channel < std::ssize(outputs); ++channel) {
+        if (mix.audibleRows >> (channel / 2) & 1)
+          std::copy_n(mix.channels[channel].begin(), frames, last.channels[channel].begin());
+      }
     }
-    for (int lane : groups_[index]->ActiveLanes()) VoicesOf(index)[lane].UpdateState();
+    EndRender(index);
+  }
+  if (lateGroups_ == 0) return audibleRows;
+  // A late group sounds its last chunk once more in place of this one.
+  for (int index = 0; index < std::ssize(groups_); ++index) {
+    const GroupState& state = states_[index];
+    if (!state.late || state.lastFrames == 0) continue;
+    audibleRows |= lastMixes_[index].audibleRows;
+    AddMix(lastMixes_[index], outputs, std::min(frames, state.lastFrames));
   }
   return audibleRows;
 }
@@ -81,20 +191,26 @@ void VoiceLoop::ResetForKillAll() {
 }
 
 void VoiceLoop::SetOversampling(int factor) {
-  for (auto& group : groups_) group->SetOversampling(factor);
+  for (int index = 0; index < std::ssize(groups_); ++index) {
+    if (!states_[index].late) groups_[index]->SetOversampling(factor);
+  }
 }
 
 void VoiceLoop::SetModSmoothing(float coefficient) {
-  for (auto& group : groups_) group->SetModSmoothing(coefficient);
+  for (int index = 0; index < std::ssize(groups_); ++index) {
+    if (!states_[index].late) groups_[index]->SetModSmoothing(coefficient);
+  }
 }
 
 void VoiceLoop::SyncLfo(int lfo, double phase, int cycle, double cyclesPerSample) {
-  for (auto& group : groups_) group->SyncLfo(lfo, phase, cycle, cyclesPerSample);
+  for (int index = 0; index < std::ssize(groups_); ++index) {
+    if (!states_[index].late) groups_[index]->SyncLfo(lfo, phase, cycle, cyclesPerSample);
+  }
 }
 
 FilterDisplay VoiceLoop::FilterDisplayOf(int filter) const {
   const int voice = shared_.history.displayVoice;
-  if (voice >= 0 && voice < std::ssize(voices_))
+  if (voice >= 0 && voice < std::ssize(voices_) && !states_[voice / kGroupLanes].late)
     return groups_[voice / kGroupLanes]->FilterDisplayOf(filter, voice % kGroupLanes);
   const VoiceFilterSettings& settings = shared_.params.filter[filter];
   return {.cutoffHz = settings.cutoffHz, .q = CurveToQ(settings.resonance)};

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <array>
+#include <atomic>
+#include <cstdint>
 #include <memory>
 #include <span>
 #include <vector>
@@ -8,6 +10,7 @@
 #include "engine/voice/filter_controls.h"
 #include "engine/voice/lanes.h"
 #include "engine/voice/poly_test_voice.h"
+#include "engine/voice/voice_amplifier.h"
 #include "engine/voice/voice_shared.h"
 
 struct GrainDots;
@@ -19,13 +22,28 @@ using VoiceOutputs = std::array<float*, 2 * kVoiceSourceRows>;
 
 /// Owns an engine's voices and the groups that render them: voice i is lane i % 8 of group i / 8.
 ///
-///   const int groups = loop.BeginChunk(frames);
-///   ParallelFor(groups, [&](int i) { loop.RenderGroup(i); });
+///   const VoiceLoop::Chunk chunk = loop.BeginChunk(frames, helpersOn);
+///   MultiCorePool::ParallelFor(chunk.count, chunk.job, chunk.context, patience);  // or each item in turn
 ///   loop.MixChunk(outputs);
+///
+/// A chunk that helpers render from its own copy of the parameters need not have ended when the audio thread mixes:
+/// a group that a helper is still inside is late. It is then left alone, out of the chunks that follow and out of
+/// reach of the notes (`HoldsVoices`), and its last mix sounds in its place until its helper is done; then it plays on
+/// from the chunk that it finished.
 class VoiceLoop {
  public:
+  using Job = void (*)(void* context, int item);
+  struct Chunk {
+    int count = 0;
+    Job job = nullptr;
+    void* context = nullptr;
+    /// Whether helpers may take the items; else the audio thread runs each in turn.
+    bool shared = false;
+  };
+
   /// `params` must outlive the loop.
   VoiceLoop(int voiceCount, const TestParams& params);
+  /// Waits until no helper is inside a group.
   ~VoiceLoop();
   VoiceLoop(const VoiceLoop&) = delete;
   VoiceLoop& operator=(const VoiceLoop&) = delete;
@@ -33,18 +51,23 @@ class VoiceLoop {
   // Set-up thread, audio stopped.
   /// Prepares every voice and group, which leaves them silent.
   void Prepare(double sampleRate);
+  /// Waits until no helper is inside a group.
+  void WaitForHelpers();
 
   // Audio thread.
   /// The voices stay where they are for the life of the loop.
   std::span<PolyTestVoice> Voices() { return voices_; }
 
-  /// Lists the groups that sound for a chunk of 1 to `kMaxVoiceChunk` frames; returns how many.
-  int BeginChunk(int frames);
-  /// Updates one of those groups and its lanes for the chunk, then renders it. Any thread; calls for different indices
-  /// may run at the same time.
-  void RenderGroup(int index);
-  /// Adds the groups to the outputs in a fixed order and moves each voice's state on. Returns the rows that received
-  /// sound: bit 0 for oscillator 1 to bit 3 for the noise.
+  /// True while a helper is inside a late group: nothing may then start, change, end or read a voice, nor change
+  /// what the voices read of the engine's inputs. Catches up with the groups whose helpers are done.
+  bool HoldsVoices();
+  /// How many times a group was late since the loop was made.
+  std::uint64_t LateRenders() const { return lateRenders_; }
+  /// Lists the groups that sound for a chunk of 1 to `kMaxVoiceChunk` frames. With `helpers`, the chunk is rendered
+  /// from a copy of the parameters, so that helpers may take its items.
+  Chunk BeginChunk(int frames, bool helpers);
+  /// Adds the groups to the outputs in a fixed order and moves each voice's state on; a late group adds its last
+  /// mix. Returns the rows that received sound: bit 0 for oscillator 1 to bit 3 for the noise.
   unsigned MixChunk(const VoiceOutputs& outputs);
 
   /// After every voice was killed: returns note counters, glide memory, random generators and LFOs to their start.
@@ -68,13 +91,36 @@ class VoiceLoop {
   void CollectGrains(int oscillator, GrainDots& grains) const;
 
  private:
+  struct ChunkJob;
+  /// What the loop keeps of a group beside it.
+  struct GroupState {
+    /// Set while a helper may be inside the group's render.
+    std::atomic<bool> rendering{false};
+    /// The audio thread has mixed the group's last mix in place of the chunk that its helper is still inside.
+    bool late = false;
+    int lastFrames = 0;
+  };
+
   std::span<PolyTestVoice> VoicesOf(int group);
+  ChunkJob* FreeJob();
+  static void RenderItem(void* job, int item);
+  /// Updates a group and its lanes for the chunk, then renders it. Any thread.
+  void RenderGroup(int group, int frames);
+  /// Once a render has been mixed, or once a late one has ended.
+  void EndRender(int group);
+  void AddMix(const GroupMix& mix, const VoiceOutputs& outputs, int frames) const;
+  bool IsBusy(int group) const;
 
   VoiceShared shared_;
   std::vector<std::unique_ptr<VoiceGroup>> groups_;
   std::vector<PolyTestVoice> voices_;
-  std::vector<int> soundingGroups_;
-  int frames_ = 0;
+  std::unique_ptr<GroupState[]> states_;
+  /// Each group's last mix that was heard, to stand in for it while it is late.
+  std::vector<GroupMix> lastMixes_;
+  std::vector<std::unique_ptr<ChunkJob>> jobs_;
+  ChunkJob* chunk_ = nullptr;
+  int lateGroups_ = 0;
+  std::uint64_t lateRenders_ = 0;
 };
 
 }  // namespace kvnode

@@ -47,6 +47,17 @@ TEST(Engine, ReleasedNotesEndInExactZerosAndTheEngineRests) {
   EXPECT_FALSE(rig.engine->IsActive());
 }
 
+#if defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define OSTRALUNE_RACE_CHECKS 1
+#endif
+#endif
+#ifdef OSTRALUNE_RACE_CHECKS
+constexpr bool kRaceChecks = true;
+#else
+constexpr bool kRaceChecks = false;
+#endif
+
 /// Three voice groups' worth of notes, with random sources, stealing and a release.
 EngineRig::Output PlayCluster(EngineRig& rig) {
   for (int i = 0; i < 24; ++i) rig.engine->PostNoteOn(36 + 2 * i, 0.3f, 1, i * 2);
@@ -56,15 +67,25 @@ EngineRig::Output PlayCluster(EngineRig& rig) {
   return rig.Render(0.1);
 }
 
+// Unless a helper loses its core for long enough that a group sounds its last chunk again; such a take is played anew.
 TEST(Engine, TheSameNotesGiveTheSameSamplesWithOrWithoutHelpers) {
+  constexpr int kMostTakes = 5;
   std::vector<EngineRig::Output> takes;
   for (const int helpers : {0, 0, 3}) {
     MultiCorePool::SetWorkerCount(helpers);
-    EngineRig rig({{kUnison, 3}, {kMaxVoices, 20}, {kRand1Rate, 30}});
-    rig.Route(ModSourceId::Random1, ModDestId::Pan, 0.5f);
-    rig.Route(ModSourceId::RandomPerNote, ModDestId::Pitch, 0.01f);
-    takes.push_back(PlayCluster(rig));
-    EXPECT_EQ(MultiCorePool::RunningHelpers(), helpers);
+    for (int take = 1;; ++take) {
+      EngineRig rig({{kUnison, 3}, {kMaxVoices, 20}, {kRand1Rate, 30}});
+      rig.Route(ModSourceId::Random1, ModDestId::Pan, 0.5f);
+      rig.Route(ModSourceId::RandomPerNote, ModDestId::Pitch, 0.01f);
+      const EngineRig::Output output = PlayCluster(rig);
+      EXPECT_EQ(MultiCorePool::RunningHelpers(), helpers);
+      if (rig.Readouts().lateVoiceGroups.Get() > 0 && take < kMostTakes) continue;
+      // The race checks slow every thread down so much that a helper may be late in every take.
+      if (rig.Readouts().lateVoiceGroups.Get() > 0 && kRaceChecks) GTEST_SKIP() << "a helper was late in every take";
+      EXPECT_EQ(rig.Readouts().lateVoiceGroups.Get(), 0u) << "a helper was late in every take";
+      takes.push_back(output);
+      break;
+    }
   }
   MultiCorePool::SetWorkerCount(0);
   EXPECT_GT(Peak(takes[0].left), 0.01);

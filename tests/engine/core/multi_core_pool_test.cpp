@@ -24,7 +24,7 @@ TEST(MultiCorePool, HelpersLiveAsLongAsAnEngineDoes) {
 
   // Each item waits for the other, so this returns only if a helper takes one.
   std::atomic<int> arrived = 0;
-  MultiCorePool::ParallelFor(2, [&](int) {
+  MultiCorePool::ParallelForAll(2, [&](int) {
     for (++arrived; arrived < 2;) std::this_thread::yield();
   });
 
@@ -43,7 +43,7 @@ TEST(MultiCorePool, EveryItemRunsOnceForSeveralCallersWhileThePoolRestarts) {
       for (int round = 1; round <= kRounds; ++round) {
         const int items = 1 + (round * (caller + 1)) % kMostItems;
         std::array<std::atomic<int>, kMostItems> runs{};
-        MultiCorePool::ParallelFor(items, [&](int item) { ++runs[item]; });
+        MultiCorePool::ParallelForAll(items, [&](int item) { ++runs[item]; });
         for (int item = 0; item < kMostItems; ++item) ASSERT_EQ(runs[item], item < items ? 1 : 0) << round;
       }
     });
@@ -69,7 +69,7 @@ TEST(MultiCorePool, AHelperHeldInsideAnItemHoldsUpNoOtherItem) {
     othersDoneWhileHeld = held >= 0 && finished == kItems - 1;
     release = true;
   });
-  MultiCorePool::ParallelFor(kItems, [&](int item) {
+  MultiCorePool::ParallelForAll(kItems, [&](int item) {
     if (std::this_thread::get_id() != caller) {
       int none = -1;
       if (held.compare_exchange_strong(none, item))
@@ -84,6 +84,54 @@ TEST(MultiCorePool, AHelperHeldInsideAnItemHoldsUpNoOtherItem) {
   EXPECT_GE(held, 0) << "the helper never took an item";
   EXPECT_TRUE(othersDoneWhileHeld);
   for (int item = 0; item < kItems; ++item) EXPECT_EQ(runs[item], 1) << item;
+  MultiCorePool::SetWorkerCount(0);
+}
+
+// The caller leaves a helper that it cannot wait for inside its item; the item ends later and frees the slot then.
+TEST(MultiCorePool, TheCallerGoesOnWithoutAHelperThatIsHeldInsideAnItem) {
+  using namespace std::chrono_literals;
+  constexpr int kItems = 8;
+  MultiCorePool::SetWorkerCount(1);
+  const MultiCorePool::Registration registration;
+  const std::thread::id caller = std::this_thread::get_id();
+  struct Held {
+    std::thread::id caller;
+    std::atomic<int> held = -1, ended = 0;
+    std::atomic<bool> release = false;
+    std::array<std::atomic<int>, kItems> runs{};
+  } job{.caller = caller};
+  const auto run = [](void* context, int item) {
+    auto& state = *static_cast<Held*>(context);
+    if (std::this_thread::get_id() != state.caller) {
+      int none = -1;
+      if (state.held.compare_exchange_strong(none, item))
+        while (!state.release) std::this_thread::yield();
+    } else {
+      const auto deadline = std::chrono::steady_clock::now() + 5s;
+      while (state.held < 0 && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+    }
+    ++state.runs[item];
+    ++state.ended;
+  };
+
+  const auto begun = std::chrono::steady_clock::now();
+  const int running = MultiCorePool::ParallelFor(kItems, run, &job, 50us);
+  const auto waited = std::chrono::steady_clock::now() - begun;
+  ASSERT_GE(job.held, 0) << "the helper never took an item";
+  EXPECT_EQ(running, 1);
+  EXPECT_EQ(job.ended, kItems - 1);
+  // The caller also waited for the helper to begin; what matters is that it did not wait for the held item to end.
+  EXPECT_LT(waited, 1s);
+
+  // Every other slot serves other jobs meanwhile.
+  for (int round = 0; round < 40; ++round) {
+    std::atomic<int> ran = 0;
+    MultiCorePool::ParallelForAll(3, [&](int) { ++ran; });
+    ASSERT_EQ(ran, 3);
+  }
+  job.release = true;
+  while (job.ended < kItems) std::this_thread::yield();
+  for (int item = 0; item < kItems; ++item) EXPECT_EQ(job.runs[item], 1) << item;
   MultiCorePool::SetWorkerCount(0);
 }
 

@@ -34,8 +34,8 @@ class VoiceManagerTest : public testing::Test {
     std::array<float, kMaxVoiceChunk> sink{};
     VoiceOutputs outputs;
     outputs.fill(sink.data());
-    const int groups = loop_.BeginChunk(kMaxVoiceChunk);
-    for (int group = 0; group < groups; ++group) loop_.RenderGroup(group);
+    const VoiceLoop::Chunk work = loop_.BeginChunk(kMaxVoiceChunk, false);
+    for (int item = 0; item < work.count; ++item) work.job(work.context, item);
     loop_.MixChunk(outputs);
   }
 

@@ -31,7 +31,7 @@ TEST(VoiceLife, FollowsItsEnvelopeFromStartToEnd) {
   EXPECT_EQ(rig.Voice().State(), VoiceState::Released);
   rig.Gain(0.053);
   EXPECT_EQ(rig.Voice().State(), VoiceState::Finished);
-  EXPECT_EQ(rig.loop.BeginChunk(64), 0);
+  EXPECT_EQ(rig.loop.BeginChunk(64, false).count, 0);
 }
 
 TEST(VoiceLife, VoicesOfAllLanesAndGroupsAddUpWhateverTheChunkLength) {
