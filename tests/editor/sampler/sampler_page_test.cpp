@@ -27,6 +27,8 @@
 #include "editor/zones/zone_matrix.h"
 #include "files/audio/audio_file.h"
 #include "files/audio/wav_writer.h"
+#include "files/library/preference_keys.h"
+#include "files/library/preferences.h"
 #include "platform/files.h"
 #include "plugin/make_plug.h"
 #include "plugin/ostralune.h"
@@ -711,6 +713,9 @@ TEST_F(SamplerPage, LoadsAnImpulseResponseForTheSamplerFromPerform) {
   ASSERT_FALSE(loadIr.IsHidden());
 
   user.Click(loadIr);
+  ASSERT_TRUE(user.OpenChooser());
+  EXPECT_EQ(user.OpenChooser()->folder,
+            Synth().UserPreferences().Stored().GetLibraryFolderPath(preference::kSamplerIrs));
   user.ChoosePath(folder.Write("junk.wav", "not a sound"));
   Settle();
   EXPECT_EQ(Synth().Engine().Inputs().samplerImpulse.Stored(), nullptr);
