@@ -227,6 +227,31 @@ TEST_F(SamplerPage, AnOscillatorIsEitherTheGranularOrTheUnisonTarget) {
   EXPECT_EQ(Synth().Params().GetInt(kSampGranularOsc), 2) << "Off frees nothing";
 }
 
+TEST_F(SamplerPage, TheEnvelopePanelShowsTheControlsOfTheEnvelopeTheSamplerFollows) {
+  ui::Control& page = editor->Controls().pages.Page(PageKind::Sampler);
+  const auto shown = [&](int e) {
+    int visible = 0;
+    for (const ui::Control* control : Section().EnvelopeControls(e)) visible += !control->IsHidden();
+    return visible;
+  };
+  EXPECT_EQ(shown(0), 12) << "\"SFZ\" shows the first envelope";
+  user.Click(*page.FindByParam(kSamplerEnvSource));
+  auto* list = dynamic_cast<editor::DropdownList*>(editor->GetScene().TopPopup());
+  ASSERT_NE(list, nullptr);
+  user.Click(list->RowRect(4).Centre());
+  Settle();
+  EXPECT_EQ(Section().ShownEnvelope(), 3);
+  EXPECT_EQ(shown(0), 0);
+  ASSERT_EQ(shown(3), 12);
+
+  ui::Control& attack = *Section().EnvelopeControls(3)[1];
+  EXPECT_EQ(attack.Param(), kEnv4Attack);
+  EXPECT_EQ(editor->GetScene().ControlAt(attack.Bounds().Centre()), &attack);
+  const double before = Synth().Params().GetNormalized(kEnv4Attack);
+  user.Drag(attack.Bounds().Centre(), attack.Bounds().Centre() - ui::Point{0, 40});
+  EXPECT_GT(Synth().Params().GetNormalized(kEnv4Attack), before);
+}
+
 TEST_F(SamplerPage, ADroppedSampleShowsAndItsMarkersAreDraggedOntoTheirParameters) {
   EXPECT_TRUE(View().Outline().Empty());
   user.Drop({WriteLoop()}, View().Bounds().Centre());
