@@ -61,6 +61,12 @@ ui::Rect KnobCell(float left, float width, float top) {
   return CentreRectInside({left, top, left + width, top + 76}, 72, 88);
 }
 
+/// The envelope files and shapes, as on the VOICE page.
+constexpr ShapeButtons::Family kEnvelopeFiles = {
+    "Envelope", "kvenv",
+    "Unable to save the envelope preset.\n\nCheck that the folder is writable and there is free disk space.",
+    DisplayKind::EnvelopeLibrary};
+
 /// The title of the sampler's envelope panel: which envelope the sampler follows.
 class EnvelopeTitle final : public Widget {
  public:
@@ -300,6 +306,8 @@ void SampleSection::Build(ui::Control& page) {
     controls.push_back(AddSyncDropdown(Context(), page, kEnvIds.sync[e], SyncList::EnvelopeDivisions));
     controls.push_back(AddParamControl(Context(), page, kEnvIds.mode[e]));
   }
+  shownEnvelope_ = ShownEnvelope();
+  envButtons_.Build(Context(), page, kEnvelopeFiles, static_cast<int>(envEditors_.size()), shownEnvelope_);
 
   inspector_ = AddDisplay(Context(), page, DisplayKind::ZoneInspector);
   zoneMatrix_ = AddDisplay(Context(), page, DisplayKind::ZoneMatrix);
@@ -367,6 +375,10 @@ void SampleSection::Sync() {
   show(envPanel_, f.envPanel);
   const int shownEnvelope = ShownEnvelope();
   show(envTitle_, {f.envControls.left + 4, f.envControls.top + 2, f.envControls.right - 140, f.envControls.top + 20});
+  shownEnvelope_ = shownEnvelope;
+  envButtons_.Layout({f.envControls.left, f.envControls.top + 4, f.envControls.right - 4, f.envControls.top + 18},
+                     f.envEditor);
+  envButtons_.Sync(!f.envPanel.IsEmpty());
   envTitle_->SetDirty();
   for (int e = 0; e < std::ssize(envEditors_); ++e) {
     const bool shown = e == shownEnvelope;

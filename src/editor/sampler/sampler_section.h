@@ -6,6 +6,7 @@
 
 #include "editor/keys/key_chain.h"
 #include "editor/pages/section.h"
+#include "editor/voice/mod_sections.h"
 
 namespace editor {
 
@@ -116,6 +117,9 @@ class SampleSection final : public Section {
   std::vector<Knob*> rangeKnobs_, masterKnobs_;
   std::array<ui::Control*, 6> envEditors_{};
   ui::Control* envTitle_ = nullptr;
+  /// "Shapes", "Save" and "Load" of the envelope the sampler follows; `shownEnvelope_` is the one they act on.
+  ShapeButtons envButtons_;
+  int shownEnvelope_ = 0;
   /// Per envelope: its eight knobs (Delay to LpAmt), then its LOOP, trigger, sync and mode switches.
   std::array<std::vector<ui::Control*>, 6> envControls_{};
   ui::Control* zoneMatrix_ = nullptr;
