@@ -13,6 +13,8 @@
 #include "editor/widgets/frames.h"
 #include "editor/widgets/knob.h"
 #include "editor/widgets/switches.h"
+#include "files/library/preference_keys.h"
+#include "files/library/preferences.h"
 #include "model/params/param_info.h"
 #include "plugin/instruments/instrument_files.h"
 #include "ui/dialogs/choosers.h"
@@ -152,7 +154,11 @@ void ExpressionSections::LoadImpulse() {
   InstrumentFiles* files = Links().instruments;
   ui::Control* button = controls_[kFilterAndFx].back();
   if (!files) return;
-  const ui::FileChoice choice{.title = "Load an impulse response", .extensions = {"wav", "aif", "aiff", "flac"}};
+  // The dialog opens in the impulse folder the user chose in the preferences.
+  const Preferences* preferences = Links().preferences;
+  const ui::FileChoice choice{.title = "Load an impulse response",
+                              .folder = preferences ? preferences->GetLibraryFolderPath(preference::kSamplerIrs) : "",
+                              .extensions = {"wav", "aif", "aiff", "flac"}};
   ui::ChooseFileToOpen(*button, choice, [this, files](const std::string& path) {
     files->StartImpulseLoad(path);
     // The convolution is heard at once.

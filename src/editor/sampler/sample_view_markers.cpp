@@ -52,21 +52,27 @@ void SampleView::DrawMarkers(ui::Canvas& canvas, const ui::Rect& area) const {
                  {SampleMarker::LoopStart, ui::Rgb(175, 225, 255), "LpSt"},
                  {SampleMarker::LoopEnd, ui::Rgb(175, 225, 255), "LpEn"}};
   const bool loops = ShowsLoop();
-  for (const auto& m : markers) {
-    const float x = std::round(MarkerX(m.marker)) + 0.5f;
-    const bool loop = m.marker == SampleMarker::LoopStart || m.marker == SampleMarker::LoopEnd;
-    // Scrolled out of the view, or a loop that does not play.
-    if (x < area.left - 1 || x > area.right + 1 || (loop && !loops)) continue;
-    const bool held = grabbed_ == m.marker;
-    canvas.Line({x, area.top}, {x, area.bottom}, m.color.WithAlpha(held ? 110 : 60), ui::Pen(5));
-    canvas.Line({x, area.top}, {x, area.bottom}, m.color, ui::Pen(held ? 3.0f : 2.0f));
-    // The tag lies right of its line, inside the view; the loop's lower than the start's and end's.
-    const float width = 6 * static_cast<float>(std::strlen(m.name)) + 6;
-    const float left = std::min(x + 3, area.right - width), top = area.top + (loop ? kLoopTagDrop : 0);
-    const ui::Rect tag{left, top, left + width, top + kTagHeight};
-    canvas.FillRoundRect(tag, 2, m.color);
-    canvas.StrokeRoundRect(tag, 2, ui::Rgba(10, 12, 16, 200), ui::Pen(1));
-    canvas.Text(m.name, tag, {.size = 10, .color = ui::Rgb(20, 20, 24)});
+  // Every line first, then every tag, so that no marker's line crosses another's tag where they lie close.
+  for (const bool tags : {false, true}) {
+    for (const auto& m : markers) {
+      const float x = std::round(MarkerX(m.marker)) + 0.5f;
+      const bool loop = m.marker == SampleMarker::LoopStart || m.marker == SampleMarker::LoopEnd;
+      // Scrolled out of the view, or a loop that does not play.
+      if (x < area.left - 1 || x > area.right + 1 || (loop && !loops)) continue;
+      if (!tags) {
+        const bool held = grabbed_ == m.marker;
+        canvas.Line({x, area.top}, {x, area.bottom}, m.color.WithAlpha(held ? 110 : 60), ui::Pen(5));
+        canvas.Line({x, area.top}, {x, area.bottom}, m.color, ui::Pen(held ? 3.0f : 2.0f));
+        continue;
+      }
+      // The tag lies right of its line, inside the view; the loop's lower than the start's and end's.
+      const float width = 6 * static_cast<float>(std::strlen(m.name)) + 6;
+      const float left = std::min(x + 3, area.right - width), top = area.top + (loop ? kLoopTagDrop : 0);
+      const ui::Rect tag{left, top, left + width, top + kTagHeight};
+      canvas.FillRoundRect(tag, 2, m.color);
+      canvas.StrokeRoundRect(tag, 2, ui::Rgba(10, 12, 16, 200), ui::Pen(1));
+      canvas.Text(m.name, tag, {.size = 10, .color = ui::Rgb(20, 20, 24)});
+    }
   }
 }
 

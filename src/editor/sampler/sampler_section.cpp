@@ -13,6 +13,7 @@
 #include "editor/sampler/sample_toolbar.h"
 #include "editor/sampler/sample_view.h"
 #include "editor/shell/pages.h"
+#include "editor/voice/voice_controls.h"
 #include "editor/widgets/dropdown.h"
 #include "editor/widgets/frames.h"
 #include "editor/widgets/knob.h"
@@ -21,6 +22,7 @@
 #include "editor/widgets/tab_strip.h"
 #include "editor/zones/pad_grid.h"
 #include "editor/zones/sampler_mini_panels.h"
+#include "model/params/param_families.h"
 #include "model/params/param_info.h"
 #include "platform/files.h"
 #include "plugin/instruments/instrument_files.h"
@@ -58,6 +60,28 @@ const std::vector<std::string> kLoadExtensions{"wav", "aif", "aiff",     "aifc",
 ui::Rect KnobCell(float left, float width, float top) {
   return CentreRectInside({left, top, left + width, top + 76}, 72, 88);
 }
+
+/// The envelope files and shapes, as on the VOICE page.
+constexpr ShapeButtons::Family kEnvelopeFiles = {
+    "Envelope", "kvenv",
+    "Unable to save the envelope preset.\n\nCheck that the folder is writable and there is free disk space.",
+    DisplayKind::EnvelopeLibrary};
+
+/// The title of the sampler's envelope panel: which envelope the sampler follows.
+class EnvelopeTitle final : public Widget {
+ public:
+  EnvelopeTitle(EditorContext& context, const SampleSection& section) : Widget(context, {}), section_(section) {}
+
+  void Draw(ui::Canvas& canvas) const override {
+    const bool sfz = Context().Links().params && Context().Links().params->Index(kSamplerEnvSource) == 0;
+    const std::string text =
+        sfz ? "ENV 1  ·  SFZ zones use their own envelope" : "ENV " + std::to_string(section_.ShownEnvelope() + 1);
+    canvas.Text(text, Bounds(), {.size = 10, .color = Skin(SkinRole::Text, Pal(Col::Text0)), .align = ui::Align::Left});
+  }
+
+ private:
+  const SampleSection& section_;
+};
 
 }  // namespace
 
@@ -114,7 +138,8 @@ SamplerFrame SamplerFrame::For(const ui::Rect& page, bool edit) {
   // The right column.
   const float he = 0.46f * (yb - y0);
   f.envPanel = {xq, y0, xr, y0 + he};
-  f.envEditor = {xq + 6, y0 + 20, xr - 6, y0 + he - 4};
+  f.envControls = {xq + 6, y0 + 10, xr - 6, y0 + he - 4};
+  f.envEditor = {f.envControls.left + 2, f.envControls.top + 24, f.envControls.right - 2, f.envControls.bottom - 136};
   const float ya = y0 + he + 6, ho = 0.38f * (yb - ya) + 40;
   const float yw = edit ? ya : ya + ho + 6;
   f.browser = {xq + 4, yw + 18, xr - 4, yb - 8};
@@ -263,8 +288,26 @@ void SampleSection::Build(ui::Control& page) {
   envPanel_ = &page.Add<Panel>(Context(), ui::Rect{}, ui::Rgba(0, 0, 0, 0), kHeading, 9);
   StyleGroupPanel(envPanel_, kHeading, "SAMPLER ENV");
   envPanel_->SetIgnoresMouse(true);
-  for (int e = 0; e < std::ssize(envEditors_); ++e)
+  envTitle_ = &page.Add<EnvelopeTitle>(Context(), *this);
+  for (int e = 0; e < std::ssize(envEditors_); ++e) {
     envEditors_[e] = AddDisplay(Context(), page, DisplayKind::EnvelopeEditor, e);
+    // Twins of the VOICE page's controls of the same envelope.
+    std::vector<ui::Control*>& controls = envControls_[e];
+    const auto knob = [&](const EnvParamIds::Ids& ids, const char* label) {
+      controls.push_back(AddParamKnob(Context(), page, ids[e], label));
+    };
+    knob(kEnvIds.delay, "Delay"), knob(kEnvIds.attack, "Attack"), knob(kEnvIds.hold, "Hold");
+    knob(kEnvIds.decay, "Decay"), knob(kEnvIds.sustain, "Sustain"), knob(kEnvIds.release, "Release");
+    knob(kEnvIds.keyTrack, "KeyTrk"), knob(kEnvIds.loopAmount, "LpAmt");
+    // The stage times follow the envelope's tempo division while it is synced.
+    for (int k : {0, 1, 2, 3, 5}) dynamic_cast<Knob*>(controls[k])->SetSyncDivisionParam(kEnvIds.sync[e]);
+    controls.push_back(AddParamControl(Context(), page, kEnvIds.loop[e], "LOOP"));
+    controls.push_back(AddParamControl(Context(), page, kEnvIds.retrig[e]));
+    controls.push_back(AddSyncDropdown(Context(), page, kEnvIds.sync[e], SyncList::EnvelopeDivisions));
+    controls.push_back(AddParamControl(Context(), page, kEnvIds.mode[e]));
+  }
+  shownEnvelope_ = ShownEnvelope();
+  envButtons_.Build(Context(), page, kEnvelopeFiles, static_cast<int>(envEditors_.size()), shownEnvelope_);
 
   inspector_ = AddDisplay(Context(), page, DisplayKind::ZoneInspector);
   zoneMatrix_ = AddDisplay(Context(), page, DisplayKind::ZoneMatrix);
@@ -331,7 +374,34 @@ void SampleSection::Sync() {
   // The right column: the sampler's envelope, then the browser; in PERFORM the orchestra between them.
   show(envPanel_, f.envPanel);
   const int shownEnvelope = ShownEnvelope();
-  for (int e = 0; e < std::ssize(envEditors_); ++e) show(envEditors_[e], e == shownEnvelope ? f.envEditor : ui::Rect{});
+  show(envTitle_, {f.envControls.left + 4, f.envControls.top + 2, f.envControls.right - 140, f.envControls.top + 20});
+  shownEnvelope_ = shownEnvelope;
+  envButtons_.Layout({f.envControls.left, f.envControls.top + 4, f.envControls.right - 4, f.envControls.top + 18},
+                     f.envEditor);
+  envButtons_.Sync(!f.envPanel.IsEmpty());
+  envTitle_->SetDirty();
+  for (int e = 0; e < std::ssize(envEditors_); ++e) {
+    const bool shown = e == shownEnvelope;
+    show(envEditors_[e], shown ? f.envEditor : ui::Rect{});
+    // Two rows of four knobs, and the four switches in a column at the right.
+    const ui::Rect& c = f.envControls;
+    const float cell = (c.right - 88 - c.left - 4) / 4;
+    for (int k = 0; k < std::ssize(envControls_[e]); ++k) {
+      ui::Control* control = envControls_[e][k];
+      const float top = c.bottom - 132 + (k < 8 ? (k / 4) * 66 : (k - 8) * 34);
+      const ui::Rect rect = k < 8
+                                ? ui::Rect{c.left + 2 + (k % 4) * cell, top, c.left + 2 + (k % 4 + 1) * cell, top + 66}
+                                : ui::Rect{c.right - 88, top, c.right - 2, top + 30};
+      if (!shown) {
+        show(control, {});
+      } else if (auto* asKnob = dynamic_cast<Knob*>(control)) {
+        SetShown(control, true);
+        PlaceKnob(asKnob, rect);
+      } else {
+        show(control, rect);
+      }
+    }
+  }
   show(orchestra_, f.pads);
   show(seating_, f.seating);
   show(name_, f.name);

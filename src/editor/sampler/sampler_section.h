@@ -6,6 +6,7 @@
 
 #include "editor/keys/key_chain.h"
 #include "editor/pages/section.h"
+#include "editor/voice/mod_sections.h"
 
 namespace editor {
 
@@ -48,7 +49,7 @@ struct SamplerFrame {
   /// The rows of expression sections: the first one's top and each one's height.
   float sectionTop = 0, sectionHeight = 0;
   /// The right column: the envelope panel and its editor, the orchestra's pads and articulation cards.
-  ui::Rect envPanel, envEditor, pads, seating, browser;
+  ui::Rect envPanel, envControls, envEditor, pads, seating, browser;
   float cardsTop = 0, cardsBottom = 0, rightLeft = 0, rightRight = 0;
   /// In the band: the zone inspector's strip, the zone matrix below it, and the buttons left of both.
   ui::Rect inspector, zoneMatrix;
@@ -83,6 +84,10 @@ class SampleSection final : public Section {
   ActionButton* Button(const std::string& label) const;
   /// The envelope editor shown for "Sampler Env Source"; null before the family registers it.
   ui::Control* EnvelopeEditor() const;
+  /// The envelope the sampler follows (the first for "SFZ"), whose controls the page shows.
+  int ShownEnvelope() const;
+  /// The controls of envelope `e` on the page: its eight knobs, then its four switches.
+  const std::vector<ui::Control*>& EnvelopeControls(int e) const { return envControls_[e]; }
 
  private:
   ActionButton* AddButton(ui::Control& page, std::string label, std::function<void()> action);
@@ -93,7 +98,6 @@ class SampleSection final : public Section {
   /// Whether the strip at the foot of the editor shows the pads in place of the keys.
   bool PadsShown() const;
   void ShowName();
-  int ShownEnvelope() const;
 
   ui::Control* page_ = nullptr;
   Panel* panel_ = nullptr;
@@ -112,6 +116,12 @@ class SampleSection final : public Section {
   Panel *rangeBox_ = nullptr, *masterBox_ = nullptr, *envPanel_ = nullptr;
   std::vector<Knob*> rangeKnobs_, masterKnobs_;
   std::array<ui::Control*, 6> envEditors_{};
+  ui::Control* envTitle_ = nullptr;
+  /// "Shapes", "Save" and "Load" of the envelope the sampler follows; `shownEnvelope_` is the one they act on.
+  ShapeButtons envButtons_;
+  int shownEnvelope_ = 0;
+  /// Per envelope: its eight knobs (Delay to LpAmt), then its LOOP, trigger, sync and mode switches.
+  std::array<std::vector<ui::Control*>, 6> envControls_{};
   ui::Control* zoneMatrix_ = nullptr;
   ui::Control* inspector_ = nullptr;
   ui::Control* browser_ = nullptr;

@@ -27,6 +27,8 @@
 #include "editor/zones/zone_matrix.h"
 #include "files/audio/audio_file.h"
 #include "files/audio/wav_writer.h"
+#include "files/library/preference_keys.h"
+#include "files/library/preferences.h"
 #include "platform/files.h"
 #include "plugin/make_plug.h"
 #include "plugin/ostralune.h"
@@ -223,6 +225,31 @@ TEST_F(SamplerPage, AnOscillatorIsEitherTheGranularOrTheUnisonTarget) {
   EXPECT_EQ(Synth().Params().GetInt(kSampUnisonOsc), 0) << "oscillator 2 went to the granular engine";
   choose(kSampUnisonOsc, 0);
   EXPECT_EQ(Synth().Params().GetInt(kSampGranularOsc), 2) << "Off frees nothing";
+}
+
+TEST_F(SamplerPage, TheEnvelopePanelShowsTheControlsOfTheEnvelopeTheSamplerFollows) {
+  ui::Control& page = editor->Controls().pages.Page(PageKind::Sampler);
+  const auto shown = [&](int e) {
+    int visible = 0;
+    for (const ui::Control* control : Section().EnvelopeControls(e)) visible += !control->IsHidden();
+    return visible;
+  };
+  EXPECT_EQ(shown(0), 12) << "\"SFZ\" shows the first envelope";
+  user.Click(*page.FindByParam(kSamplerEnvSource));
+  auto* list = dynamic_cast<editor::DropdownList*>(editor->GetScene().TopPopup());
+  ASSERT_NE(list, nullptr);
+  user.Click(list->RowRect(4).Centre());
+  Settle();
+  EXPECT_EQ(Section().ShownEnvelope(), 3);
+  EXPECT_EQ(shown(0), 0);
+  ASSERT_EQ(shown(3), 12);
+
+  ui::Control& attack = *Section().EnvelopeControls(3)[1];
+  EXPECT_EQ(attack.Param(), kEnv4Attack);
+  EXPECT_EQ(editor->GetScene().ControlAt(attack.Bounds().Centre()), &attack);
+  const double before = Synth().Params().GetNormalized(kEnv4Attack);
+  user.Drag(attack.Bounds().Centre(), attack.Bounds().Centre() - ui::Point{0, 40});
+  EXPECT_GT(Synth().Params().GetNormalized(kEnv4Attack), before);
 }
 
 TEST_F(SamplerPage, ADroppedSampleShowsAndItsMarkersAreDraggedOntoTheirParameters) {
@@ -711,6 +738,9 @@ TEST_F(SamplerPage, LoadsAnImpulseResponseForTheSamplerFromPerform) {
   ASSERT_FALSE(loadIr.IsHidden());
 
   user.Click(loadIr);
+  ASSERT_TRUE(user.OpenChooser());
+  EXPECT_EQ(user.OpenChooser()->folder,
+            Synth().UserPreferences().Stored().GetLibraryFolderPath(preference::kSamplerIrs));
   user.ChoosePath(folder.Write("junk.wav", "not a sound"));
   Settle();
   EXPECT_EQ(Synth().Engine().Inputs().samplerImpulse.Stored(), nullptr);
