@@ -283,19 +283,6 @@ void RemapEditor::Draw(ui::Canvas& c) const {
     c.FillCircle(at, 4.2f, ui::Rgba(255, 225, 255, 200));
     c.FillCircle(at, 2.4f, ui::Rgb(190, 150, 245));
   }
-  if (store_ && shownMarker_) {
-    const float u = *shownMarker_;
-    const ui::Point at{plot.left + u * plot.Width(), plot.bottom - InterpolateTable128(table_, u) * plot.Height()};
-    std::vector<ui::Point> area{{plot.left, plot.bottom}};
-    for (int i = 0; i <= static_cast<int>(u * (kRemapTableSize - 1)); ++i)
-      area.push_back({plot.left + plot.Width() * i / (kRemapTableSize - 1), plot.bottom - table_[i] * plot.Height()});
-    area.push_back(at);
-    area.push_back({at.x, plot.bottom});
-    c.FillPolygon(area, ui::Rgba(190, 150, 245, 150));
-    c.Line({at.x, plot.top}, {at.x, plot.bottom}, ui::Rgba(190, 150, 245, 180), ui::Pen(1));
-    c.FillCircle(at, 4.2f, ui::Rgba(255, 225, 255, 200));
-    c.FillCircle(at, 2.4f, ui::Rgb(190, 150, 245));
-  }
   for (int i = 0; i < static_cast<int>(points_.size()); ++i) {
     const ui::Point at = g.ToScreen(points_[i]);
     const bool dragged = i == dragPoint_;
