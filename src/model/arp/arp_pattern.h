@@ -51,12 +51,12 @@ class ArpPattern {
   explicit ArpPattern(BuildDefaults);
   static const ArpPattern& Defaults();
 
-  struct StoredStep {
-    Relaxed<bool> on, tie, accent;
-    Relaxed<int16_t> note, ratchet, pitch, gate, chance, chord, octave, delay;
-    Relaxed<float> level;
-    std::array<Relaxed<float>, kArpModLanes> mod;
-  };
+  /// A step in four words, each read and written whole, so that a copy of the pattern is a copy of 512 words. The
+  /// values are checked once, as they come in; a stored word is always in range.
+  ///   0: note, ratchet, pitch, gate, chance, chord, octave and delay, one byte each.
+  ///   1: level and the first lane.  2: the second and third lanes.  3: the fourth lane, and on, tie and accent.
+  using StoredStep = std::array<Relaxed<uint64_t>, 4>;
+  static StoredStep Pack(const ArpStep& limited);
 
   Relaxed<int> length_{kDefaultLength};
   std::array<StoredStep, kMaxSteps> steps_;
