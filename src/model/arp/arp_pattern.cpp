@@ -3,7 +3,17 @@
 #include <bit>
 
 // Copied from one pattern built once, as a saved sound holds thousands of steps that start at their defaults.
-ArpPattern::ArpPattern() : ArpPattern(Defaults()) {}
+ArpPattern::ArpPattern() : length_(kDefaultLength), words_(Defaults().words_) {}
+
+ArpPattern::ArpPattern(const ArpPattern& other) : length_(other.length_) {
+  for (std::size_t i = 0; i < words_.size(); ++i) words_[i] = Load(other.words_[i]);
+}
+
+ArpPattern& ArpPattern::operator=(const ArpPattern& other) {
+  length_ = other.length_;
+  for (std::size_t i = 0; i < words_.size(); ++i) Store(words_[i], Load(other.words_[i]));
+  return *this;
+}
 
 ArpPattern::ArpPattern(BuildDefaults) {
   for (int i = 0; i < kMaxSteps; ++i) SetStep(i, DefaultStep(i));
@@ -43,8 +53,8 @@ ArpPattern::StoredStep ArpPattern::Pack(const ArpStep& step) {
 }
 
 ArpStep ArpPattern::Step(int index) const {
-  const StoredStep& stored = steps_[index];
-  const uint64_t numbers = stored[0], first = stored[1], second = stored[2], last = stored[3];
+  const uint64_t numbers = Load(Word(index, 0)), first = Load(Word(index, 1)), second = Load(Word(index, 2)),
+                 last = Load(Word(index, 3));
   return {.on = (last >> kOnBit & 1) != 0,
           .note = UnsignedByte(numbers, 0),
           .level = LowFloat(first),
@@ -60,7 +70,10 @@ ArpStep ArpPattern::Step(int index) const {
           .delay = SignedByte(numbers, 7)};
 }
 
-void ArpPattern::SetStep(int index, const ArpStep& unchecked) { steps_[index] = Pack(unchecked.Limited()); }
+void ArpPattern::SetStep(int index, const ArpStep& unchecked) {
+  const StoredStep packed = Pack(unchecked.Limited());
+  for (int word = 0; word < kStepWords; ++word) Store(Word(index, word), packed[word]);
+}
 
 void ArpPattern::Clear() {
   for (int i = 0; i < kMaxSteps; ++i) SetStep(i, {});
@@ -94,8 +107,10 @@ uint32_t ArpPattern::Digest() const {
 bool ArpPattern::operator==(const ArpPattern& other) const {
   // Equal words hold equal steps; unequal ones may differ only in the sign of a zero.
   for (int i = 0; i < kMaxSteps; ++i)
-    if (!std::ranges::equal(steps_[i], other.steps_[i], {}, &Relaxed<uint64_t>::Get, &Relaxed<uint64_t>::Get) &&
-        Step(i) != other.Step(i))
-      return false;
+    for (int word = 0; word < kStepWords; ++word)
+      if (Load(Word(i, word)) != Load(other.Word(i, word))) {
+        if (Step(i) != other.Step(i)) return false;
+        break;
+      }
   return Length() == other.Length();
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdint>
 
 #include "base/relaxed.h"
@@ -18,8 +19,8 @@ class ArpPattern {
 
   /// Sixteen steps that climb through the first eight notes twice.
   ArpPattern();
-  ArpPattern(const ArpPattern&) = default;
-  ArpPattern& operator=(const ArpPattern&) = default;
+  ArpPattern(const ArpPattern& other);
+  ArpPattern& operator=(const ArpPattern& other);
   static ArpStep DefaultStep(int index) { return {.note = index % 8}; }
 
   int Length() const { return length_; }
@@ -51,13 +52,23 @@ class ArpPattern {
   explicit ArpPattern(BuildDefaults);
   static const ArpPattern& Defaults();
 
-  /// A step in four words, each read and written whole, so that a copy of the pattern is a copy of 512 words. The
-  /// values are checked once, as they come in; a stored word is always in range.
+  static constexpr int kStepWords = 4;
+  /// A step in four words, so that a copy of the pattern is a copy of 512 words. The values are checked once, as they
+  /// come in; a stored word is always in range.
   ///   0: note, ratchet, pitch, gate, chance, chord, octave and delay, one byte each.
   ///   1: level and the first lane.  2: the second and third lanes.  3: the fourth lane, and on, tie and accent.
-  using StoredStep = std::array<Relaxed<uint64_t>, 4>;
+  using StoredStep = std::array<uint64_t, kStepWords>;
   static StoredStep Pack(const ArpStep& limited);
 
+  // Each word of a pattern that others may see is read and written whole. A new pattern takes the words of the
+  // defaults, which nothing changes, in one plain copy.
+  static uint64_t Load(const uint64_t& word) {
+    return std::atomic_ref(const_cast<uint64_t&>(word)).load(std::memory_order_relaxed);
+  }
+  static void Store(uint64_t& word, uint64_t value) { std::atomic_ref(word).store(value, std::memory_order_relaxed); }
+  const uint64_t& Word(int step, int word) const { return words_[step * kStepWords + word]; }
+  uint64_t& Word(int step, int word) { return words_[step * kStepWords + word]; }
+
   Relaxed<int> length_{kDefaultLength};
-  std::array<StoredStep, kMaxSteps> steps_;
+  alignas(std::atomic_ref<uint64_t>::required_alignment) std::array<uint64_t, kMaxSteps * kStepWords> words_;
 };
