@@ -29,12 +29,13 @@ class ArpPattern {
   // `index` is 0..127.
   ArpStep Step(int index) const;
   void SetStep(int index, const ArpStep& step);
-  /// `edit(ArpStep&)` changes the step.
+  /// `edit(ArpStep&)` changes the step. A step that it leaves as it was is not written again.
   template <class Edit>
   void EditStep(int index, Edit edit) {
-    ArpStep step = Step(index);
+    const ArpStep before = Step(index);
+    ArpStep step = before;
     edit(step);
-    SetStep(index, step);
+    if (step != before) SetStep(index, step);
   }
 
   /// Every step at its defaults on the first note; the length stays.
