@@ -1,20 +1,48 @@
+#include <algorithm>
 #include <cstdlib>
 
 #include "files/wavetables/image_wavetable.h"
+#include "files/wavetables/svg_drawing.h"
+#include "files/wavetables/svg_raster.h"
 #include "fuzz_input.h"
+
+namespace {
+
+/// How much smaller than for a table a drawing is painted here. The painter takes the same course at every size, which
+/// its tests try; at the full size of about a million pixels, each drawing would take a hundred times as long.
+constexpr int kPaintReduction = 16;
+
+void CheckPlane(int width, int height, const std::vector<float>& pixels) {
+  if (width < 2 || height < 2 || pixels.size() != std::size_t(width) * height) std::abort();
+}
+
+}  // namespace
 
 // Pictures and SVG drawings imported as wavetables: the step that reads the file's bytes into the picture that the
 // tables are read from. The first byte picks the form, the layout and the colours. Reading a table from a picture is
 // the same arithmetic on every picture of a size, a few million values whatever the file; its tests try the sizes.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
-  const auto planes =
-      ReadImagePlanes(fuzz::Bytes(data + 1, size - 1), data[0] % 2 ? "a.svg" : "a.png", data[0] & 4, data[0] & 2);
+  const bool svg = data[0] % 2, rgb = data[0] & 4, polar = data[0] & 2;
+  const ByteSpan bytes = fuzz::Bytes(data + 1, size - 1);
+  if (svg) {
+    const auto drawing = ParseSvg(AsText(bytes));
+    if (!drawing) return 0;
+    const auto [width, height] = SvgPaintSize(*drawing, polar);
+    if (width < 2 || height < 2 || width > 2048 || height > 2048) std::abort();
+    const int paintedWidth = std::max(2, width / kPaintReduction),
+              paintedHeight = std::max(2, height / kPaintReduction);
+    const auto image = RasteriseSvg(*drawing, paintedWidth, paintedHeight, rgb);
+    if (!image) return 0;
+    CheckPlane(image->width, image->height, image->alpha);
+    if (rgb)
+      for (const auto* plane : {&image->red, &image->green, &image->blue})
+        CheckPlane(image->width, image->height, *plane);
+    return 0;
+  }
+  const auto planes = ReadImagePlanes(bytes, "a.png", rgb, polar);
   if (!planes) return 0;
   // What the tables are read from holds a value for each of its pixels; the table step puts each in range.
-  for (const ImagePlane& plane : *planes) {
-    if (plane.width < 2 || plane.height < 2 || plane.pixels.size() != std::size_t(plane.width) * plane.height)
-      std::abort();
-  }
+  for (const ImagePlane& plane : *planes) CheckPlane(plane.width, plane.height, plane.pixels);
   return 0;
 }

@@ -15,6 +15,9 @@ class [[nodiscard]] Result {
  public:
   Result(T value) : value_(std::move(value)) {}
   Result(Error error) : error_(std::move(error)) {}
+  /// Builds the value in place, for one that is dear to move.
+  template <class... Args>
+  explicit Result(std::in_place_t, Args&&... args) : value_(std::in_place, std::forward<Args>(args)...) {}
 
   explicit operator bool() const { return value_.has_value(); }
   T& operator*() { return *value_; }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 
 #include "model/arp/arp_track.h"
@@ -34,6 +35,56 @@ TEST(ArpPattern, TransposingMovesFixedNotesOrThePitchLaneWithinTheirRanges) {
   EXPECT_EQ(pattern.Step(0), (ArpStep{.note = 11, .octave = -1}));
   pattern.Transpose(30, false);
   EXPECT_EQ(pattern.Step(0).pitch, 24);
+}
+
+TEST(ArpPattern, KeepsEveryFieldOfAStepAtTheEndsOfItsRangeAndLimitsWhatIsOutside) {
+  const ArpStep lowest{.on = false,
+                       .note = 0,
+                       .level = 0,
+                       .tie = true,
+                       .ratchet = 1,
+                       .pitch = -kMaxArpStepPitch,
+                       .gate = kMinArpStepGate,
+                       .chance = 0,
+                       .chord = 0,
+                       .mod = {0, 0.25f, 0.5f, 1},
+                       .accent = true,
+                       .octave = -kMaxArpStepOctave,
+                       .delay = -kMaxArpStepDelayMs};
+  const ArpStep highest{.note = kMaxArpStepNote,
+                        .level = 0.123456789f,
+                        .ratchet = kMaxArpRatchet,
+                        .pitch = kMaxArpStepPitch,
+                        .gate = kMaxArpStepGate,
+                        .chance = 100,
+                        .chord = static_cast<int>(kArpStepChordNames.size()) - 1,
+                        .mod = {1, 1e-30f, 0.75f, 0.999f},
+                        .octave = kMaxArpStepOctave,
+                        .delay = kMaxArpStepDelayMs};
+  const ArpStep outside{.note = 99,
+                        .level = -3,
+                        .ratchet = 0,
+                        .pitch = -1000,
+                        .gate = 255,
+                        .chance = 101,
+                        .chord = 20,
+                        .mod = {2, -1, std::numeric_limits<float>::quiet_NaN(), 0},
+                        .octave = 9,
+                        .delay = -51};
+  for (const ArpStep& step : {lowest, highest, outside, ArpStep{}}) {
+    ArpPattern pattern;
+    pattern.SetStep(5, step);
+    EXPECT_EQ(pattern.Step(5), step.Limited());
+    EXPECT_EQ(pattern.Step(4), ArpPattern::DefaultStep(4));
+    const ArpPattern copy = pattern;
+    EXPECT_EQ(copy, pattern);
+    EXPECT_EQ(copy.Digest(), pattern.Digest());
+  }
+  // A zero of either sign is the same value.
+  ArpPattern negative, positive;
+  negative.SetStep(0, {.level = -0.0f});
+  positive.SetStep(0, {.level = 0.0f});
+  EXPECT_EQ(negative, positive);
 }
 
 TEST(ArpTrack, EverythingThatNamesASlotFollowsItsMove) {

@@ -31,10 +31,14 @@ std::string WriteArpLaneText(const ArpPattern& pattern, ArpTextLane lane) {
 }
 
 void ReadArpLaneText(std::string_view text, ArpTextLane lane, ArpPattern& pattern) {
-  const std::vector<std::string_view> values = Split(text, ',');
-  for (int i = 0; i < ArpPattern::kMaxSteps && i < std::ssize(values); ++i) {
-    pattern.EditStep(i, [&](ArpStep& step) {
-      std::visit([&](auto field) { Parse(values[i], step.*field); }, kFields[static_cast<int>(lane)]);
-    });
-  }
+  std::visit(
+      [&](auto field) {
+        for (int i = 0; i < ArpPattern::kMaxSteps; ++i) {
+          const std::size_t comma = text.find(',');
+          pattern.EditStep(i, [&](ArpStep& step) { Parse(text.substr(0, comma), step.*field); });
+          if (comma == text.npos) break;
+          text.remove_prefix(comma + 1);
+        }
+      },
+      kFields[static_cast<int>(lane)]);
 }

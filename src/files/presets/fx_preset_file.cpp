@@ -149,8 +149,13 @@ std::string WriteFxPreset(const FxPreset& preset) {
 Result<FxPreset> ReadFxPreset(std::string_view file, const FxPreset& current) {
   const std::vector<std::string_view> lines = SplitLines(file);
   if (lines.empty() || lines.front() != kFirstLine) return Damaged();
-  FxPreset preset = current;
-  for (std::size_t line = 1; line < lines.size(); ++line)
-    if (!lines[line].empty() && !ReadLine(lines[line], preset)) return Damaged();
+  // Read into the result itself: the arpeggiator banks are large, and a move of them is a copy.
+  Result<FxPreset> preset(std::in_place, current);
+  for (std::size_t line = 1; line < lines.size(); ++line) {
+    if (!lines[line].empty() && !ReadLine(lines[line], *preset)) {
+      preset = Damaged();
+      break;
+    }
+  }
   return preset;
 }

@@ -60,20 +60,10 @@ std::pair<int, int> PolarSize(int width, int height) {
   return {side(width), side(height)};
 }
 
-/// A drawing is painted at the size that the table reads, whatever size its file claims: to fit a square of 2048,
-/// then no higher than the rows that are read, or as small as the circles are read from.
 Result<Picture> RasteriseSvgFile(std::string_view text, bool rgb, bool polar) {
   const Result<SvgDrawing> drawing = ParseSvg(text);
   if (!drawing) return drawing.GetError();
-  const double scale = std::min(kSvgRasterSide / drawing->width, kSvgRasterSide / drawing->height);
-  const auto side = [&](float size) {
-    return static_cast<int>(std::clamp<double>(std::round(size * scale), kSmallestSide, kSvgRasterSide));
-  };
-  auto [width, height] = std::pair{side(drawing->width), side(drawing->height)};
-  if (polar)
-    std::tie(width, height) = PolarSize(width, height);
-  else
-    height = std::min(height, kRowsHeight);
+  const auto [width, height] = SvgPaintSize(*drawing, polar);
   Result<RasterImage> raster = RasteriseSvg(*drawing, width, height, rgb);
   if (!raster) return raster.GetError();
   RasterImage& image = *raster;
@@ -349,6 +339,17 @@ Outcome ImportImageAsWavetableRgb(const std::string& path, std::vector<float>& r
 Outcome ReadImageAsWavetable(ByteSpan bytes, std::string_view name, std::vector<float>& table, bool polar) {
   std::vector<float>* const tables[] = {&table};
   return FillTables(bytes, name, false, polar, tables);
+}
+
+// To fit a square of 2048, then no higher than the rows that are read, or as small as the circles are read from.
+std::pair<int, int> SvgPaintSize(const SvgDrawing& drawing, bool polar) {
+  const double scale = std::min(kSvgRasterSide / drawing.width, kSvgRasterSide / drawing.height);
+  const auto side = [&](float size) {
+    return static_cast<int>(std::clamp<double>(std::round(size * scale), kSmallestSide, kSvgRasterSide));
+  };
+  auto [width, height] = std::pair{side(drawing.width), side(drawing.height)};
+  if (polar) return PolarSize(width, height);
+  return {width, std::min(height, kRowsHeight)};
 }
 
 Result<std::vector<ImagePlane>> ReadImagePlanes(ByteSpan bytes, std::string_view name, bool rgb, bool polar) {

@@ -2,10 +2,13 @@
 
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/bytes.h"
 #include "base/result.h"
+
+struct SvgDrawing;
 
 /// 256 frames of 2048 samples, which an image fills.
 inline constexpr int kImageTableFrames = 256, kImageTableFrameSize = 2048;
@@ -32,6 +35,8 @@ Outcome ImportImageAsWavetableRgb(const std::string& path, std::vector<float>& r
 /// The picture that the tables are read from: grey times alpha, or each colour times alpha. A drawing is painted at the
 /// size that the table reads.
 Result<std::vector<ImagePlane>> ReadImagePlanes(ByteSpan bytes, std::string_view name, bool rgb, bool polar);
+/// The size at which a drawing is painted, whatever size its file claims: that which the table reads.
+std::pair<int, int> SvgPaintSize(const SvgDrawing& drawing, bool polar);
 
 /// A plane scaled to another size: each pixel the mean of what it covers, or read between pixels when enlarging.
 ImagePlane ResamplePlane(const ImagePlane& plane, int width, int height);

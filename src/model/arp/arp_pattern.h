@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdint>
 
 #include "base/relaxed.h"
@@ -18,8 +19,8 @@ class ArpPattern {
 
   /// Sixteen steps that climb through the first eight notes twice.
   ArpPattern();
-  ArpPattern(const ArpPattern&) = default;
-  ArpPattern& operator=(const ArpPattern&) = default;
+  ArpPattern(const ArpPattern& other);
+  ArpPattern& operator=(const ArpPattern& other);
   static ArpStep DefaultStep(int index) { return {.note = index % 8}; }
 
   int Length() const { return length_; }
@@ -28,12 +29,13 @@ class ArpPattern {
   // `index` is 0..127.
   ArpStep Step(int index) const;
   void SetStep(int index, const ArpStep& step);
-  /// `edit(ArpStep&)` changes the step.
+  /// `edit(ArpStep&)` changes the step. A step that it leaves as it was is not written again.
   template <class Edit>
   void EditStep(int index, Edit edit) {
-    ArpStep step = Step(index);
+    const ArpStep before = Step(index);
+    ArpStep step = before;
     edit(step);
-    SetStep(index, step);
+    if (step != before) SetStep(index, step);
   }
 
   /// Every step at its defaults on the first note; the length stays.
@@ -51,13 +53,23 @@ class ArpPattern {
   explicit ArpPattern(BuildDefaults);
   static const ArpPattern& Defaults();
 
-  struct StoredStep {
-    Relaxed<bool> on, tie, accent;
-    Relaxed<int16_t> note, ratchet, pitch, gate, chance, chord, octave, delay;
-    Relaxed<float> level;
-    std::array<Relaxed<float>, kArpModLanes> mod;
-  };
+  static constexpr int kStepWords = 4;
+  /// A step in four words, so that a copy of the pattern is a copy of 512 words. The values are checked once, as they
+  /// come in; a stored word is always in range.
+  ///   0: note, ratchet, pitch, gate, chance, chord, octave and delay, one byte each.
+  ///   1: level and the first lane.  2: the second and third lanes.  3: the fourth lane, and on, tie and accent.
+  using StoredStep = std::array<uint64_t, kStepWords>;
+  static StoredStep Pack(const ArpStep& limited);
+
+  // Each word of a pattern that others may see is read and written whole. A new pattern takes the words of the
+  // defaults, which nothing changes, in one plain copy.
+  static uint64_t Load(const uint64_t& word) {
+    return std::atomic_ref(const_cast<uint64_t&>(word)).load(std::memory_order_relaxed);
+  }
+  static void Store(uint64_t& word, uint64_t value) { std::atomic_ref(word).store(value, std::memory_order_relaxed); }
+  const uint64_t& Word(int step, int word) const { return words_[step * kStepWords + word]; }
+  uint64_t& Word(int step, int word) { return words_[step * kStepWords + word]; }
 
   Relaxed<int> length_{kDefaultLength};
-  std::array<StoredStep, kMaxSteps> steps_;
+  alignas(std::atomic_ref<uint64_t>::required_alignment) std::array<uint64_t, kMaxSteps * kStepWords> words_;
 };

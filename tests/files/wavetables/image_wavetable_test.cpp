@@ -112,6 +112,22 @@ TEST(ImageWavetable, AnSvgDrawingIsPaintedWithItsViewBoxAndColours) {
   EXPECT_NEAR(blue[63 * kImageTableFrameSize + 512], 0.5, 0.02);
 }
 
+TEST(ImageWavetable, ADrawingIsPaintedAtTheSizeThatTheTableReadsWhateverItsFileClaims) {
+  const struct {
+    const char* viewBox;
+    bool polar;
+    std::pair<int, int> size;
+  } cases[] = {{"0 0 200 100", false, {2048, 512}}, {"0 0 200 100", true, {1024, 512}},
+               {"0 0 100 400", false, {512, 512}},  {"0 0 100 400", true, {128, 512}},
+               {"0 0 1 10000", false, {2, 512}},    {"0 0 1 10000", true, {2, 512}}};
+  for (const auto& c : cases) {
+    const auto drawing = ParseSvg(std::string(R"(<svg xmlns="http://www.w3.org/2000/svg" width="9e9" viewBox=")") +
+                                  c.viewBox + R"("><rect width="1" height="1"/></svg>)");
+    ASSERT_TRUE(drawing) << c.viewBox;
+    EXPECT_EQ(SvgPaintSize(*drawing, c.polar), c.size) << c.viewBox << (c.polar ? " polar" : "");
+  }
+}
+
 TEST(ImageWavetable, BadPicturesFailAndLeaveTheTable) {
   const TempFolder folder;
   std::string manyPoints = "<svg viewBox='0 0 1 1'><path d='M0 0";
