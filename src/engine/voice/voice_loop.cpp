@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <thread>
 
+#include "base/realtime_checks.h"
 #include "engine/core/test_params.h"
 #include "engine/filters/filter_laws.h"
 #include "engine/voice/voice_group.h"
@@ -52,7 +53,10 @@ VoiceLoop::~VoiceLoop() { WaitForHelpers(); }
 
 void VoiceLoop::WaitForHelpers() {
   for (const auto& job : jobs_) {
-    while (job->running.load(std::memory_order_acquire) > 0) std::this_thread::yield();
+    while (job->running.load(std::memory_order_acquire) > 0) {
+      OSTRALUNE_MAY_BLOCK("waiting for a helper thread that is inside a late group");
+      std::this_thread::yield();
+    }
   }
   HoldsVoices();
 }

@@ -51,7 +51,7 @@ class VoiceLoop {
   // Set-up thread, audio stopped.
   /// Prepares every voice and group, which leaves them silent.
   void Prepare(double sampleRate);
-  /// Waits until no helper is inside a group.
+  /// Waits until no helper is inside a group. Also the audio thread of a render that the host waits for.
   void WaitForHelpers();
 
   // Audio thread.

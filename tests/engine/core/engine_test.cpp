@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <limits>
+#include <thread>
+#include <utility>
 
 #include "engine/core/multi_core_pool.h"
+#include "model/wavetable/builtin_wavetables.h"
 #include "support/engine_rig.h"
 
 namespace kvnode {
@@ -90,6 +95,46 @@ TEST(Engine, TheSameNotesGiveTheSameSamplesWithOrWithoutHelpers) {
   MultiCorePool::SetWorkerCount(0);
   EXPECT_GT(Peak(takes[0].left), 0.01);
   for (const EngineRig::Output& take : takes) EXPECT_TRUE(take.left == takes[0].left && take.right == takes[0].right);
+}
+
+/// Plays the built-in waves, but the first helper threads that look a table up stall there, as if they had lost their
+/// cores, and the groups that they render are late unless the audio thread waits.
+class StallingLibrary final : public WavetableSource {
+ public:
+  explicit StallingLibrary(int stalls) : stalls_(stalls) {}
+  void Stall(int stalls) { stalls_ = stalls; }
+
+  WavetableRef Find(int index) override {
+    if (std::this_thread::get_id() != audioThread_ && stalls_.fetch_sub(1) > 0)
+      std::this_thread::sleep_for(std::chrono::milliseconds(3));
+    return BuiltinWavetables::Instance().Find(index);
+  }
+
+ private:
+  const std::thread::id audioThread_ = std::this_thread::get_id();
+  std::atomic<int> stalls_;
+};
+
+// A render that the host waits for waits for its helpers too: no group sounds its last chunk again, and the samples are
+// those of a render without helpers. In real time the same stalls make groups late.
+TEST(Engine, AnOfflineRenderWaitsForHelpersThatStall) {
+  const auto play = [](int helpers, bool offline) {
+    MultiCorePool::SetWorkerCount(helpers);
+    StallingLibrary library(4);
+    EngineRig rig({{kUnison, 3}, {kMaxVoices, 20}, {kRand1Rate, 30}}, kRate, &library);
+    rig.engine->SetOffline(offline);
+    rig.Route(ModSourceId::Random1, ModDestId::Pan, 0.5f);
+    const EngineRig::Output output = PlayCluster(rig);
+    return std::pair(output, rig.Readouts().lateVoiceGroups.Get());
+  };
+  const auto [alone, lateAlone] = play(0, true);
+  const auto [helped, lateHelped] = play(3, true);
+  const auto [live, lateLive] = play(3, false);
+  MultiCorePool::SetWorkerCount(0);
+  EXPECT_GT(Peak(alone.left), 0.01);
+  EXPECT_EQ(lateHelped, 0u);
+  EXPECT_TRUE(helped.left == alone.left && helped.right == alone.right);
+  EXPECT_GT(lateLive, 0u) << "no helper stalled";
 }
 
 TEST(Engine, NothingThatIsNotFiniteLeavesItAndItRecovers) {
