@@ -85,6 +85,7 @@ bool VoiceLoop::HoldsVoices() {
       holds = true;
     } else {
       EndRender(group);
+      CatchUp(group);
       --lateGroups_;
     }
   }
@@ -109,6 +110,8 @@ VoiceLoop::Chunk VoiceLoop::BeginChunk(int frames, bool helpers) {
   const TestParams& params = shared ? job->params : shared_.params;
   for (int index = 0; index < std::ssize(groups_); ++index) {
     VoiceGroup& group = *groups_[index];
+    if (MissedChunks& missed = states_[index].missed; states_[index].late && missed.count < MissedChunks::kMostChunks)
+      missed.frames[missed.count++] = frames;
     if (states_[index].late || !group.ActiveLanes().Any()) continue;
     group.SetRenderParams(params);
     if (shared) states_[index].rendering.store(true, std::memory_order_relaxed);
@@ -143,6 +146,15 @@ void VoiceLoop::EndRender(int index) {
   group.SetRenderParams(shared_.params);
   for (int lane : group.ActiveLanes()) VoicesOf(index)[lane].UpdateState();
   states_[index].late = false;
+}
+
+void VoiceLoop::CatchUp(int index) {
+  MissedChunks& missed = states_[index].missed;
+  for (int chunk = 0; chunk < missed.count && groups_[index]->ActiveLanes().Any(); ++chunk) {
+    RenderGroup(index, missed.frames[chunk]);
+    for (int lane : groups_[index]->ActiveLanes()) VoicesOf(index)[lane].UpdateState();
+  }
+  missed.count = 0;
 }
 
 void VoiceLoop::AddMix(const GroupMix& mix, const VoiceOutputs& outputs, int frames) const {

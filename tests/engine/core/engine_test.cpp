@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <limits>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "engine/core/multi_core_pool.h"
 #include "model/wavetable/builtin_wavetables.h"
@@ -135,6 +138,54 @@ TEST(Engine, AnOfflineRenderWaitsForHelpersThatStall) {
   EXPECT_EQ(lateHelped, 0u);
   EXPECT_TRUE(helped.left == alone.left && helped.right == alone.right);
   EXPECT_GT(lateLive, 0u) << "no helper stalled";
+}
+
+// A late group sounds its last chunk again while its helper stalls, then renders unheard the chunks that it sat out:
+// from the next host block on, the samples are those of a render that waited. The host asks for a block of 512 frames
+// every 10.7 ms, and the engine renders it as sub-blocks in one go.
+TEST(Engine, AGroupThatWasLateIsBackInStepFromTheNextHostBlock) {
+  constexpr double kHostBlock = 512 / kRate;
+  constexpr int kMostTakes = 5;
+  MultiCorePool::SetWorkerCount(3);
+  const auto play = [](bool offline) {
+    StallingLibrary library(0);
+    EngineRig rig({{kUnison, 3}}, kRate, &library);
+    rig.engine->SetOffline(offline);
+    for (int i = 0; i < 24; ++i) rig.engine->PostNoteOn(36 + 2 * i, 0.3f, 1);
+    rig.Render(0.05);
+    library.Stall(1);
+    EngineRig::Output output = rig.Render(kHostBlock);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const EngineRig::Output after = rig.Render(0.1);
+    output.left.insert(output.left.end(), after.left.begin(), after.left.end());
+    output.right.insert(output.right.end(), after.right.begin(), after.right.end());
+    return std::pair(output, rig.Readouts().lateVoiceGroups.Get());
+  };
+  const auto [waited, lateWaited] = play(true);
+  EXPECT_EQ(lateWaited, 0u);
+  // A helper that loses its core for real makes another group late as well; such a take is played anew.
+  EngineRig::Output live;
+  for (int take = 1;; ++take) {
+    const auto [output, late] = play(false);
+    live = output;
+    if (late == 1) break;
+    if (take == kMostTakes && kRaceChecks) GTEST_SKIP() << "other helpers were late in every take";
+    ASSERT_LT(take, kMostTakes) << late << " groups were late in every take";
+  }
+  MultiCorePool::SetWorkerCount(0);
+  EXPECT_GT(Peak(live.left), 0.01);
+  // Past the chunks that the group sat out, the output differs only by what the filters and effects after the voices
+  // keep of the chunk that it sounded twice, which fades; a group that stayed behind would differ by as much as it
+  // sounds.
+  const auto largestDifference = [&](double from, double to) {
+    float largest = 0;
+    for (auto frame = static_cast<int>(from * kRate); frame < static_cast<int>(to * kRate); ++frame)
+      largest = std::max({largest, std::abs(live.left[frame] - waited.left[frame]),
+                          std::abs(live.right[frame] - waited.right[frame])});
+    return largest;
+  };
+  EXPECT_GT(largestDifference(0, kHostBlock), 0);
+  EXPECT_LT(largestDifference(0.1, 0.11), 0.01f * Peak(waited.left));
 }
 
 TEST(Engine, NothingThatIsNotFiniteLeavesItAndItRecovers) {
