@@ -110,11 +110,19 @@ VoiceLoop::Chunk VoiceLoop::BeginChunk(int frames, bool helpers) {
   const TestParams& params = shared ? job->params : shared_.params;
   for (int index = 0; index < std::ssize(groups_); ++index) {
     VoiceGroup& group = *groups_[index];
-    if (MissedChunks& missed = states_[index].missed; states_[index].late && missed.count < MissedChunks::kMostChunks)
-      missed.frames[missed.count++] = frames;
-    if (states_[index].late || !group.ActiveLanes().Any()) continue;
+    GroupState& state = states_[index];
+    if (state.late) {
+      if (state.missed.count < MissedChunks::kMostChunks) state.missed.frames[state.missed.count++] = frames;
+      continue;
+    }
+    // A group that falls silent has no last chunk to sound again: the next note in it does not start with the end of
+    // the one before.
+    if (!group.ActiveLanes().Any()) {
+      state.lastFrames = 0;
+      continue;
+    }
     group.SetRenderParams(params);
-    if (shared) states_[index].rendering.store(true, std::memory_order_relaxed);
+    if (shared) state.rendering.store(true, std::memory_order_relaxed);
     job->groups.push_back(index);
   }
   // Published to the helpers with the job itself.
@@ -202,6 +210,7 @@ unsigned VoiceLoop::MixChunk(const VoiceOutputs& outputs) {
 
 void VoiceLoop::ResetForKillAll() {
   shared_.history = {};
+  for (int index = 0; index < std::ssize(groups_); ++index) states_[index].lastFrames = 0;
   for (auto& group : groups_) group->ResetForKillAll();
   for (PolyTestVoice& voice : voices_) voice.Rebind();
 }
