@@ -1,6 +1,7 @@
 #include "engine/voice/voice_loop.h"
 
 #include <algorithm>
+#include <chrono>
 #include <thread>
 
 #include "base/realtime_checks.h"
@@ -55,7 +56,8 @@ void VoiceLoop::WaitForHelpers() {
   for (const auto& job : jobs_) {
     while (job->running.load(std::memory_order_acquire) > 0) {
       OSTRALUNE_MAY_BLOCK("waiting for a helper thread that is inside a late group");
-      std::this_thread::yield();
+      // A sleep, unlike a yield, also lets a helper of a lower priority run.
+      std::this_thread::sleep_for(std::chrono::microseconds(50));
     }
   }
   HoldsVoices();
