@@ -19,8 +19,9 @@ struct EngineRig {
     Signal left, right;
   };
 
-  explicit EngineRig(Settings settings = {}, double sampleRate = kRate)
-      : context{.time = {}, .sampleRate = sampleRate} {
+  /// The library, when given, must outlive the rig.
+  explicit EngineRig(Settings settings = {}, double sampleRate = kRate, WavetableSource* wavetables = nullptr)
+      : context{.time = {}, .sampleRate = sampleRate}, library(wavetables) {
     Set(settings);
     engine->Prepare(sampleRate);
   }
@@ -54,7 +55,8 @@ struct EngineRig {
 
   ParamValues values;
   kvnode::MappingContext context;
-  std::unique_ptr<kvnode::Engine> engine = std::make_unique<kvnode::Engine>();
+  WavetableSource* library = nullptr;
+  std::unique_ptr<kvnode::Engine> engine = std::make_unique<kvnode::Engine>(library);
   kvnode::ParamMapper mapper{values, engine->Params(), engine->EffectParams()};
 };
 

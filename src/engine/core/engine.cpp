@@ -87,6 +87,8 @@ bool Engine::RenderBlock(StereoSpan output, bool publishing) {
   output.frames = std::min(output.frames, kMaxSubBlock);
   const ScopedNoDenormals noDenormals;
 
+  // A group still late from a render in real time is waited for as well.
+  if (offline_) parts.voices.WaitForHelpers();
   LatchBeatPhase();
   if (!parts.voices.HoldsVoices()) ApplyVoiceSettings();
   parts.modulation.SetUp();
@@ -187,7 +189,10 @@ void Engine::RenderVoices(int offset, int frames) {
   VoiceLoop& voices = parts_->voices;
   const VoiceLoop::Chunk chunk = voices.BeginChunk(frames, MultiCorePool::RunningHelpers() > 0);
   if (chunk.shared) {
-    MultiCorePool::ParallelFor(chunk.count, chunk.job, chunk.context, HelperPatience(frames, parts_->sampleRate));
+    // A render that the host waits for has time for a helper that lost its core, and must not sound a chunk twice.
+    const std::chrono::nanoseconds patience =
+        offline_ ? MultiCorePool::kUntilDone : HelperPatience(frames, parts_->sampleRate);
+    MultiCorePool::ParallelFor(chunk.count, chunk.job, chunk.context, patience);
   } else {
     for (int item = 0; item < chunk.count; ++item) chunk.job(chunk.context, item);
   }

@@ -106,7 +106,8 @@ class Engine {
   FxParams& EffectParams() { return fxParams_; }
   /// The compressor's side-chain for the next RenderBlock only, at least as long as that block.
   void SetCompressorKey(const float* left, const float* right);
-  /// The host waits for the render, so streamed samples are waited for instead of faded when the disk is late.
+  /// The host waits for the render, so streamed samples are waited for instead of faded when the disk is late, and
+  /// helper threads instead of sounding a group's last chunk again.
   void SetOffline(bool offline);
   /// While the drone sounds, the tone pads play at full level instead of the last key's velocity.
   void SetPreviewActive(bool active);
@@ -166,6 +167,7 @@ class Engine {
   int64_t samplePosition_ = 0;
   bool inputSounding_ = false;
   bool readoutsDue_ = false;
+  bool offline_ = false;
   /// Events stayed queued past the end of a block, as a helper was still inside a late group.
   bool eventsHeldOver_ = false;
   std::unique_ptr<Parts> parts_;

@@ -31,7 +31,10 @@ void Engine::SetCompressorKey(const float* left, const float* right) {
   parts_->fxContext.keyRight = right;
 }
 
-void Engine::SetOffline(bool offline) { parts_->sampler.SetOffline(offline); }
+void Engine::SetOffline(bool offline) {
+  offline_ = offline;
+  parts_->sampler.SetOffline(offline);
+}
 
 void Engine::SetPreviewActive(bool active) {
   parts_->previewActive = active;

@@ -24,6 +24,8 @@ namespace {
 constexpr int kJobSlots = 16;
 constexpr int kCacheLineBytes = 64;
 constexpr int kPausesPerClockLook = 32;
+constexpr int kPausesBeforeSleep = 4096;
+constexpr std::chrono::microseconds kSleepForHelper{50};
 
 /// One job under way. Items are claimed through a ticket that holds the job's generation and item count beside the next
 /// item, so that a helper which looks at the slot late can neither take an item of a later job nor hold up the caller.
@@ -49,6 +51,11 @@ class alignas(kCacheLineBytes) HelperJobSlot {
   /// Takes every item not yet begun, then waits for the items that helpers are inside, for twice the time that its own
   /// items took and `patience` more at most. Returns how many of those had not ended by then.
   int Finish(std::chrono::nanoseconds patience) {
+    if (patience == MultiCorePool::kUntilDone) {
+      RunItems();
+      WaitForHelpers();
+      return LetGo() - 1;
+    }
     const auto begun = std::chrono::steady_clock::now();
     RunItems();
     const auto ran = std::chrono::steady_clock::now();
@@ -71,6 +78,19 @@ class alignas(kCacheLineBytes) HelperJobSlot {
     std::uint32_t generation = 0;
     std::uint16_t count = 0, next = 0;
   };
+
+  /// Waits for as long as helpers are inside items. A helper without a core is then offered ours by sleeping, which,
+  /// unlike a yield, also lets one of a lower priority run.
+  void WaitForHelpers() {
+    for (int pauses = 0; holders_.load(std::memory_order_acquire) > 1; ++pauses) {
+      if (pauses < kPausesBeforeSleep) {
+        _mm_pause();
+      } else {
+        OSTRALUNE_MAY_BLOCK("waiting for a helper thread in an offline render");
+        std::this_thread::sleep_for(kSleepForHelper);
+      }
+    }
+  }
 
   /// Returns how many held the slot before.
   int LetGo() {

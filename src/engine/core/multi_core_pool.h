@@ -32,7 +32,9 @@ class MultiCorePool {
   /// helpers are inside, for twice the time that its own items took and `patience` more; it neither yields nor sleeps.
   /// Returns how many items had not ended by then. Until they end, `context` must stay valid, and the job itself must
   /// tell the caller when they do.
+  /// With `kUntilDone` it waits until every item has ended, and may yield: for a render that the host waits for.
   static int ParallelFor(int count, Job job, void* context, std::chrono::nanoseconds patience);
+  static constexpr std::chrono::nanoseconds kUntilDone = std::chrono::nanoseconds::max();
 
   /// Runs function(0..count-1) and returns once every item has ended. Not for an audio thread.
   template <typename Function>

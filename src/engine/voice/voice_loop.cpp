@@ -1,8 +1,10 @@
 #include "engine/voice/voice_loop.h"
 
 #include <algorithm>
+#include <chrono>
 #include <thread>
 
+#include "base/realtime_checks.h"
 #include "engine/core/test_params.h"
 #include "engine/filters/filter_laws.h"
 #include "engine/voice/voice_group.h"
@@ -52,7 +54,11 @@ VoiceLoop::~VoiceLoop() { WaitForHelpers(); }
 
 void VoiceLoop::WaitForHelpers() {
   for (const auto& job : jobs_) {
-    while (job->running.load(std::memory_order_acquire) > 0) std::this_thread::yield();
+    while (job->running.load(std::memory_order_acquire) > 0) {
+      OSTRALUNE_MAY_BLOCK("waiting for a helper thread that is inside a late group");
+      // A sleep, unlike a yield, also lets a helper of a lower priority run.
+      std::this_thread::sleep_for(std::chrono::microseconds(50));
+    }
   }
   HoldsVoices();
 }
@@ -81,6 +87,7 @@ bool VoiceLoop::HoldsVoices() {
       holds = true;
     } else {
       EndRender(group);
+      CatchUp(group);
       --lateGroups_;
     }
   }
@@ -105,9 +112,19 @@ VoiceLoop::Chunk VoiceLoop::BeginChunk(int frames, bool helpers) {
   const TestParams& params = shared ? job->params : shared_.params;
   for (int index = 0; index < std::ssize(groups_); ++index) {
     VoiceGroup& group = *groups_[index];
-    if (states_[index].late || !group.ActiveLanes().Any()) continue;
+    GroupState& state = states_[index];
+    if (state.late) {
+      if (state.missed.count < MissedChunks::kMostChunks) state.missed.frames[state.missed.count++] = frames;
+      continue;
+    }
+    // A group that falls silent has no last chunk to sound again: the next note in it does not start with the end of
+    // the one before.
+    if (!group.ActiveLanes().Any()) {
+      state.lastFrames = 0;
+      continue;
+    }
     group.SetRenderParams(params);
-    if (shared) states_[index].rendering.store(true, std::memory_order_relaxed);
+    if (shared) state.rendering.store(true, std::memory_order_relaxed);
     job->groups.push_back(index);
   }
   // Published to the helpers with the job itself.
@@ -139,6 +156,15 @@ void VoiceLoop::EndRender(int index) {
   group.SetRenderParams(shared_.params);
   for (int lane : group.ActiveLanes()) VoicesOf(index)[lane].UpdateState();
   states_[index].late = false;
+}
+
+void VoiceLoop::CatchUp(int index) {
+  MissedChunks& missed = states_[index].missed;
+  for (int chunk = 0; chunk < missed.count && groups_[index]->ActiveLanes().Any(); ++chunk) {
+    RenderGroup(index, missed.frames[chunk]);
+    for (int lane : groups_[index]->ActiveLanes()) VoicesOf(index)[lane].UpdateState();
+  }
+  missed.count = 0;
 }
 
 void VoiceLoop::AddMix(const GroupMix& mix, const VoiceOutputs& outputs, int frames) const {
@@ -186,6 +212,7 @@ unsigned VoiceLoop::MixChunk(const VoiceOutputs& outputs) {
 
 void VoiceLoop::ResetForKillAll() {
   shared_.history = {};
+  for (int index = 0; index < std::ssize(groups_); ++index) states_[index].lastFrames = 0;
   for (auto& group : groups_) group->ResetForKillAll();
   for (PolyTestVoice& voice : voices_) voice.Rebind();
 }

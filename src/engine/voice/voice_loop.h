@@ -51,7 +51,7 @@ class VoiceLoop {
   // Set-up thread, audio stopped.
   /// Prepares every voice and group, which leaves them silent.
   void Prepare(double sampleRate);
-  /// Waits until no helper is inside a group.
+  /// Waits until no helper is inside a group. Also the audio thread of a render that the host waits for.
   void WaitForHelpers();
 
   // Audio thread.
@@ -92,6 +92,14 @@ class VoiceLoop {
 
  private:
   struct ChunkJob;
+  /// The chunks that a late group sat out, which it renders unheard once its helper is done, to be back in step with
+  /// the others: as many as a host block of 512 frames at 48 kHz holds. A group that falls further behind stays behind
+  /// by the rest.
+  struct MissedChunks {
+    static constexpr int kMostChunks = 8;
+    std::array<int, kMostChunks> frames{};
+    int count = 0;
+  };
   /// What the loop keeps of a group beside it.
   struct GroupState {
     /// Set while a helper may be inside the group's render.
@@ -99,6 +107,7 @@ class VoiceLoop {
     /// The audio thread has mixed the group's last mix in place of the chunk that its helper is still inside.
     bool late = false;
     int lastFrames = 0;
+    MissedChunks missed;
   };
 
   std::span<PolyTestVoice> VoicesOf(int group);
@@ -108,6 +117,8 @@ class VoiceLoop {
   void RenderGroup(int group, int frames);
   /// Once a render has been mixed, or once a late one has ended.
   void EndRender(int group);
+  /// Once a late group's render has ended: renders what it missed meanwhile.
+  void CatchUp(int group);
   void AddMix(const GroupMix& mix, const VoiceOutputs& outputs, int frames) const;
   bool IsBusy(int group) const;
 

@@ -1,8 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
 #include <limits>
+#include <thread>
+#include <utility>
+#include <vector>
 
 #include "engine/core/multi_core_pool.h"
+#include "model/wavetable/builtin_wavetables.h"
 #include "support/engine_rig.h"
 
 namespace kvnode {
@@ -90,6 +98,94 @@ TEST(Engine, TheSameNotesGiveTheSameSamplesWithOrWithoutHelpers) {
   MultiCorePool::SetWorkerCount(0);
   EXPECT_GT(Peak(takes[0].left), 0.01);
   for (const EngineRig::Output& take : takes) EXPECT_TRUE(take.left == takes[0].left && take.right == takes[0].right);
+}
+
+/// Plays the built-in waves, but the first helper threads that look a table up stall there, as if they had lost their
+/// cores, and the groups that they render are late unless the audio thread waits.
+class StallingLibrary final : public WavetableSource {
+ public:
+  explicit StallingLibrary(int stalls) : stalls_(stalls) {}
+  void Stall(int stalls) { stalls_ = stalls; }
+
+  WavetableRef Find(int index) override {
+    if (std::this_thread::get_id() != audioThread_ && stalls_.fetch_sub(1) > 0)
+      std::this_thread::sleep_for(std::chrono::milliseconds(3));
+    return BuiltinWavetables::Instance().Find(index);
+  }
+
+ private:
+  const std::thread::id audioThread_ = std::this_thread::get_id();
+  std::atomic<int> stalls_;
+};
+
+// A render that the host waits for waits for its helpers too: no group sounds its last chunk again, and the samples are
+// those of a render without helpers. In real time the same stalls make groups late.
+TEST(Engine, AnOfflineRenderWaitsForHelpersThatStall) {
+  const auto play = [](int helpers, bool offline) {
+    MultiCorePool::SetWorkerCount(helpers);
+    StallingLibrary library(4);
+    EngineRig rig({{kUnison, 3}, {kMaxVoices, 20}, {kRand1Rate, 30}}, kRate, &library);
+    rig.engine->SetOffline(offline);
+    rig.Route(ModSourceId::Random1, ModDestId::Pan, 0.5f);
+    const EngineRig::Output output = PlayCluster(rig);
+    return std::pair(output, rig.Readouts().lateVoiceGroups.Get());
+  };
+  const auto [alone, lateAlone] = play(0, true);
+  const auto [helped, lateHelped] = play(3, true);
+  const auto [live, lateLive] = play(3, false);
+  MultiCorePool::SetWorkerCount(0);
+  EXPECT_GT(Peak(alone.left), 0.01);
+  EXPECT_EQ(lateHelped, 0u);
+  EXPECT_TRUE(helped.left == alone.left && helped.right == alone.right);
+  EXPECT_GT(lateLive, 0u) << "no helper stalled";
+}
+
+// A late group sounds its last chunk again while its helper stalls, then renders unheard the chunks that it sat out:
+// from the next host block on, the samples are those of a render that waited. The host asks for a block of 512 frames
+// every 10.7 ms, and the engine renders it as sub-blocks in one go.
+TEST(Engine, AGroupThatWasLateIsBackInStepFromTheNextHostBlock) {
+  constexpr double kHostBlock = 512 / kRate;
+  constexpr int kMostTakes = 5;
+  MultiCorePool::SetWorkerCount(3);
+  const auto play = [](bool offline) {
+    StallingLibrary library(0);
+    EngineRig rig({{kUnison, 3}}, kRate, &library);
+    rig.engine->SetOffline(offline);
+    for (int i = 0; i < 24; ++i) rig.engine->PostNoteOn(36 + 2 * i, 0.3f, 1);
+    rig.Render(0.05);
+    library.Stall(1);
+    EngineRig::Output output = rig.Render(kHostBlock);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const EngineRig::Output after = rig.Render(0.1);
+    output.left.insert(output.left.end(), after.left.begin(), after.left.end());
+    output.right.insert(output.right.end(), after.right.begin(), after.right.end());
+    return std::pair(output, rig.Readouts().lateVoiceGroups.Get());
+  };
+  const auto [waited, lateWaited] = play(true);
+  EXPECT_EQ(lateWaited, 0u);
+  // A helper that loses its core for real makes another group late as well; such a take is played anew.
+  EngineRig::Output live;
+  for (int take = 1;; ++take) {
+    const auto [output, late] = play(false);
+    live = output;
+    if (late == 1) break;
+    if (take == kMostTakes && kRaceChecks) GTEST_SKIP() << "other helpers were late in every take";
+    ASSERT_LT(take, kMostTakes) << late << " groups were late in every take";
+  }
+  MultiCorePool::SetWorkerCount(0);
+  EXPECT_GT(Peak(live.left), 0.01);
+  // Past the chunks that the group sat out, the output differs only by what the filters and effects after the voices
+  // keep of the chunk that it sounded twice, which fades; a group that stayed behind would differ by as much as it
+  // sounds.
+  const auto largestDifference = [&](double from, double to) {
+    float largest = 0;
+    for (auto frame = static_cast<int>(from * kRate); frame < static_cast<int>(to * kRate); ++frame)
+      largest = std::max({largest, std::abs(live.left[frame] - waited.left[frame]),
+                          std::abs(live.right[frame] - waited.right[frame])});
+    return largest;
+  };
+  EXPECT_GT(largestDifference(0, kHostBlock), 0);
+  EXPECT_LT(largestDifference(0.1, 0.11), 0.01f * Peak(waited.left));
 }
 
 TEST(Engine, NothingThatIsNotFiniteLeavesItAndItRecovers) {

@@ -135,5 +135,37 @@ TEST(MultiCorePool, TheCallerGoesOnWithoutAHelperThatIsHeldInsideAnItem) {
   MultiCorePool::SetWorkerCount(0);
 }
 
+// A render that the host waits for waits for the held item as well, however long the helper takes.
+TEST(MultiCorePool, UntilDoneWaitsForAHelperThatIsHeldInsideAnItem) {
+  using namespace std::chrono_literals;
+  constexpr int kItems = 4;
+  static constexpr auto kHold = 30ms;
+  MultiCorePool::SetWorkerCount(1);
+  const MultiCorePool::Registration registration;
+  struct Held {
+    std::thread::id caller = std::this_thread::get_id();
+    std::atomic<bool> held = false;
+    std::atomic<int> ended = 0;
+  } job;
+  const auto run = [](void* context, int) {
+    auto& state = *static_cast<Held*>(context);
+    bool none = false;
+    if (std::this_thread::get_id() != state.caller) {
+      if (state.held.compare_exchange_strong(none, true)) std::this_thread::sleep_for(kHold);
+    } else {
+      const auto deadline = std::chrono::steady_clock::now() + 5s;
+      while (!state.held && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+    }
+    ++state.ended;
+  };
+
+  const auto begun = std::chrono::steady_clock::now();
+  EXPECT_EQ(MultiCorePool::ParallelFor(kItems, run, &job, MultiCorePool::kUntilDone), 0);
+  ASSERT_TRUE(job.held) << "the helper never took an item";
+  EXPECT_GE(std::chrono::steady_clock::now() - begun, kHold);
+  EXPECT_EQ(job.ended, kItems);
+  MultiCorePool::SetWorkerCount(0);
+}
+
 }  // namespace
 }  // namespace kvnode

@@ -87,6 +87,22 @@ struct LateRig : VoiceRig {
     return {static_cast<float>(channels[kNoiseLeft].back() / kVoiceGain), work.count, waited};
   }
 
+  /// Renders a chunk on this thread alone, but for the item `late`, which is left as if a helper were still inside it
+  /// while the chunk is mixed, and ended after. Returns the gain.
+  float RenderWithLateItem(int late) {
+    VoiceChannels channels;
+    channels.fill(Signal(kChunk));
+    VoiceOutputs outputs;
+    std::ranges::transform(channels, outputs.begin(), [](Signal& channel) { return channel.data(); });
+    const VoiceLoop::Chunk work = loop.BeginChunk(kChunk, true);
+    for (int item = 0; item < work.count; ++item) {
+      if (item != late) work.job(work.context, item);
+    }
+    loop.MixChunk(outputs);
+    if (late >= 0 && late < work.count) work.job(work.context, late);
+    return static_cast<float>(channels[kNoiseLeft].back() / kVoiceGain);
+  }
+
   const MultiCorePool::Registration registration;
   /// Each chunk's run stays until the end, as a late helper may still be inside one.
   std::deque<HoldingRun> runs;
@@ -135,6 +151,23 @@ TEST(LateHelper, ItsGroupSoundsItsLastChunkUntilTheHelperIsDone) {
     EXPECT_EQ(rig.loop.LateRenders(), 1u);
   }
   MultiCorePool::SetWorkerCount(0);
+}
+
+// A group that fell silent and is late with the first chunk of its next note sounds nothing in its place, not the last
+// chunk of the note before.
+TEST(LateHelper, AGroupThatFellSilentSoundsNothingOfItsLastNoteWhenLate) {
+  LateRig rig;
+  for (int chunk = 0; chunk < 8; ++chunk) rig.RenderWithLateItem(-1);
+  ASSERT_NEAR(rig.RenderWithLateItem(-1), 2, 1e-4);
+  rig.Voice(kGroupLanes).Kill();
+  EXPECT_NEAR(rig.RenderWithLateItem(-1), 1, 1e-4);
+
+  rig.Voice(kGroupLanes).NoteOn(64, 1);
+  // The second group is the second item.
+  EXPECT_NEAR(rig.RenderWithLateItem(1), 1, 1e-4);
+  EXPECT_FALSE(rig.loop.HoldsVoices());
+  EXPECT_GT(rig.RenderWithLateItem(-1), 1);
+  EXPECT_EQ(rig.loop.LateRenders(), 1u);
 }
 
 }  // namespace
