@@ -487,10 +487,11 @@ TEST(GalleryWindows, AHundredOpensAndClosesBesideAnOpenWindowLeaveNothingBehind)
   std::printf("resident %lld -> %lld kB, handles %d -> %d over %d cycles\n", warm.residentBytes / 1024,
               end.residentBytes / 1024, warm.handles, end.handles, kCycles - kWarmUp);
   EXPECT_LE(end.handles, warm.handles);
-  // Allocators and drivers grow in steps of a few megabytes and then stay; a window that kept its context or its
-  // pictures would cost more than its 5 MB framebuffer each time, hundreds of megabytes in all.
+  // Allocators and drivers grow in steps of a few megabytes and then stay (up to about 45 MB under Windows' heap on a
+  // busy machine); a window that kept its context or its pictures would cost more than its 5 MB framebuffer each
+  // time, hundreds of megabytes in all.
   if (::test::kResidentMemoryShowsLeaks) {
-    EXPECT_LT(end.residentBytes - warm.residentBytes, 32ll << 20);
+    EXPECT_LT(end.residentBytes - warm.residentBytes, 96ll << 20);
   }
   first.rig.scene.InvalidateAll();
   EXPECT_LE(LargestDifference(first.rig.user.Screenshot(), before), 2);

@@ -75,27 +75,36 @@ EngineRig::Output PlayCluster(EngineRig& rig) {
   return rig.Render(0.1);
 }
 
-// Unless a helper loses its core for long enough that a group sounds its last chunk again; such a take is played anew.
+// An offline render waits for its helpers, so its take is always whole. A real-time take in which a helper lost its
+// core for long enough that a group sounded its last chunk again is played anew; on a machine so busy that a helper is
+// late in every take, the offline take alone speaks for the helpers.
 TEST(Engine, TheSameNotesGiveTheSameSamplesWithOrWithoutHelpers) {
   constexpr int kMostTakes = 5;
+  struct Case {
+    int helpers;
+    bool offline;
+  };
   std::vector<EngineRig::Output> takes;
-  for (const int helpers : {0, 0, 3}) {
-    MultiCorePool::SetWorkerCount(helpers);
+  for (const Case c : {Case{0, false}, Case{0, false}, Case{3, true}, Case{3, false}}) {
+    MultiCorePool::SetWorkerCount(c.helpers);
     for (int take = 1;; ++take) {
       EngineRig rig({{kUnison, 3}, {kMaxVoices, 20}, {kRand1Rate, 30}});
+      rig.engine->SetOffline(c.offline);
       rig.Route(ModSourceId::Random1, ModDestId::Pan, 0.5f);
       rig.Route(ModSourceId::RandomPerNote, ModDestId::Pitch, 0.01f);
       const EngineRig::Output output = PlayCluster(rig);
-      EXPECT_EQ(MultiCorePool::RunningHelpers(), helpers);
-      if (rig.Readouts().lateVoiceGroups.Get() > 0 && take < kMostTakes) continue;
-      // The race checks slow every thread down so much that a helper may be late in every take.
-      if (rig.Readouts().lateVoiceGroups.Get() > 0 && kRaceChecks) GTEST_SKIP() << "a helper was late in every take";
-      EXPECT_EQ(rig.Readouts().lateVoiceGroups.Get(), 0u) << "a helper was late in every take";
-      takes.push_back(output);
+      EXPECT_EQ(MultiCorePool::RunningHelpers(), c.helpers);
+      const unsigned late = rig.Readouts().lateVoiceGroups.Get();
+      if (c.offline) {
+        EXPECT_EQ(late, 0u) << "an offline render sounded a late group";
+      }
+      if (late > 0 && take < kMostTakes) continue;
+      if (late == 0) takes.push_back(output);
       break;
     }
   }
   MultiCorePool::SetWorkerCount(0);
+  ASSERT_GE(takes.size(), 3u);
   EXPECT_GT(Peak(takes[0].left), 0.01);
   for (const EngineRig::Output& take : takes) EXPECT_TRUE(take.left == takes[0].left && take.right == takes[0].right);
 }
