@@ -7,6 +7,8 @@
 #include <cstring>
 #include <memory>
 
+#include "base/jpeg_tables.h"
+
 namespace ui {
 namespace {
 
@@ -16,7 +18,7 @@ static_assert(sizeof(Color) == kChannels);
 }  // namespace
 
 std::optional<Image> DecodeImage(std::span<const uint8_t> file) {
-  if (file.size() > INT_MAX) return std::nullopt;
+  if (file.size() > INT_MAX || !JpegTablesFit(file)) return std::nullopt;
   int width = 0, height = 0;
   const std::unique_ptr<stbi_uc, void (*)(void*)> decoded(
       stbi_load_from_memory(file.data(), static_cast<int>(file.size()), &width, &height, nullptr, kChannels),

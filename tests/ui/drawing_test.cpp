@@ -1,4 +1,5 @@
 #include "rig.h"
+#include "support/jpeg_fixtures.h"
 #include "ui/bitmap.h"
 #include "ui/gl/gl_program.h"
 #include "ui/gl/gl_surface.h"
@@ -185,6 +186,22 @@ TEST_F(Drawing, ABitmapComesFromAPngAndCanBeReplaced) {
   bitmap.SetImage(Image(1, 1, kGreen));
   sketch.SetDirty();
   EXPECT_EQ(user.Screenshot().At(10, 10), kGreen);
+}
+
+TEST(DecodeImage, AJpegIsReadUnlessItsTablesOverflowTheDecoder) {
+  const std::optional<Image> picture = DecodeImage(test::BaselineJpeg());
+  ASSERT_TRUE(picture);
+  EXPECT_EQ(picture->width, test::kJpegSide);
+  EXPECT_EQ(picture->height, test::kJpegSide);
+  EXPECT_NEAR(picture->At(3, 5).g, test::kJpegGrey, 1);
+  EXPECT_EQ(picture->At(3, 5).a, 255);
+
+  // A table defined after the scan whose counts sum to more than the 256 codes a table holds.
+  std::array<std::uint8_t, 16> tooMany{};
+  tooMany[15] = 255, tooMany[14] = 2;
+  constexpr std::uint8_t kHuffman = 0xC4;
+  EXPECT_FALSE(
+      DecodeImage(test::BaselineJpeg(test::JpegSegment(kHuffman, test::HuffmanTable(0, tooMany, Bytes(257, 7))))));
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <tuple>
 #include <utility>
 
+#include "base/jpeg_tables.h"
 #include "base/text.h"
 #include "files/wavetables/svg_raster.h"
 #include "platform/files.h"
@@ -99,7 +100,7 @@ Result<Picture> DecodePicture(ByteSpan bytes, bool rgb) {
   const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
   const int length = static_cast<int>(std::min<std::size_t>(bytes.size(), INT32_MAX));
   int width = 0, height = 0, channels = 0;
-  if (!stbi_info_from_memory(data, length, &width, &height, &channels))
+  if (!JpegTablesFit(bytes.first(length)) || !stbi_info_from_memory(data, length, &width, &height, &channels))
     return Error{"The image cannot be read: it is damaged or of a kind that is not supported."};
   if (width < kSmallestSide || height < kSmallestSide) return Error{"The image is too small for a wavetable."};
   if (std::int64_t{width} * height > kMostPixels) return Error{"The image has too many pixels for a wavetable."};

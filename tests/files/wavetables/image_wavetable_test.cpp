@@ -11,6 +11,7 @@
 #include "base/bytes.h"
 #include "files/wavetables/svg_drawing.h"
 #include "files/wavetables/svg_raster.h"
+#include "support/jpeg_fixtures.h"
 #include "support/temp_folder.h"
 
 namespace test {
@@ -160,6 +161,9 @@ TEST(ImageWavetable, BadPicturesFailAndLeaveTheTable) {
                                       "\0\0\0\x0dIHDR\0\0\0\x10\0\0\0\x0c\x08\x06\0\0\0\x5e\0\0\0"
                                       "\0\0\0\0IDAT\0\0\0\0\0\0\0\0IEND\xae\x42\x60\x82",
                                       57)},
+      // A table of codes whose counts sum to far more than the decoder holds, which it once wrote past.
+      {"huffman-overflow.jpg",
+       std::string("\xFF\xD8\xFF\xFF\xFF\xC4\x26\x08\x02\xFF\xD8\xFF\xFF\xFF\xC4\x26\x08\x50\x00\x50\x00", 21)},
       {"none.txt", ""},
   };
   for (const auto& c : cases) {
@@ -170,6 +174,25 @@ TEST(ImageWavetable, BadPicturesFailAndLeaveTheTable) {
   std::vector<float> table;
   EXPECT_FALSE(ImportImageAsWavetable("", table, false));
   EXPECT_FALSE(ImportImageAsWavetable(folder / "missing.png", table, true));
+}
+
+TEST(ImageWavetable, JpegPicturesOfOneScanOrTwoAreRead) {
+  const struct {
+    const char* name;
+    Bytes file;
+  } cases[] = {{"baseline.jpg", BaselineJpeg()}, {"progressive.jpg", ProgressiveJpeg()}};
+  for (const auto& c : cases) {
+    for (const bool rgb : {false, true}) {
+      const auto planes = ReadImagePlanes(c.file, c.name, rgb, false);
+      ASSERT_TRUE(planes) << c.name << ": " << planes.GetError().message;
+      ASSERT_EQ(planes->size(), rgb ? 3u : 1u) << c.name;
+      for (const ImagePlane& plane : *planes) {
+        EXPECT_EQ(plane.width, kJpegSide) << c.name;
+        EXPECT_EQ(plane.height, kJpegSide) << c.name;
+        for (const float pixel : plane.pixels) EXPECT_NEAR(pixel * 255, kJpegGrey, 1) << c.name;
+      }
+    }
+  }
 }
 
 TEST(ImageWavetable, ATallThinPictureIsNeverMadeWideFirst) {
