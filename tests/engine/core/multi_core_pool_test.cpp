@@ -98,14 +98,17 @@ TEST(MultiCorePool, TheCallerGoesOnWithoutAHelperThatIsHeldInsideAnItem) {
     std::thread::id caller;
     std::atomic<int> held = -1, ended = 0;
     std::atomic<bool> release = false;
+    std::atomic<std::chrono::steady_clock::time_point> heldAt{};
     std::array<std::atomic<int>, kItems> runs{};
   } job{.caller = caller};
   const auto run = [](void* context, int item) {
     auto& state = *static_cast<Held*>(context);
     if (std::this_thread::get_id() != state.caller) {
       int none = -1;
-      if (state.held.compare_exchange_strong(none, item))
+      if (state.held.compare_exchange_strong(none, item)) {
+        state.heldAt = std::chrono::steady_clock::now();
         while (!state.release) std::this_thread::yield();
+      }
     } else {
       const auto deadline = std::chrono::steady_clock::now() + 5s;
       while (state.held < 0 && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
@@ -120,8 +123,10 @@ TEST(MultiCorePool, TheCallerGoesOnWithoutAHelperThatIsHeldInsideAnItem) {
   ASSERT_GE(job.held, 0) << "the helper never took an item";
   EXPECT_EQ(running, 1);
   EXPECT_EQ(job.ended, kItems - 1);
-  // The caller also waited for the helper to begin; what matters is that it did not wait for the held item to end.
-  EXPECT_LT(waited, 1s);
+  // The caller's own item waited for the helper to begin, and the caller then spins for twice what its own items took;
+  // what matters is that it did not wait for the held item to end, which it would never have done.
+  const auto helperBegan = job.heldAt.load() - begun;
+  EXPECT_LT(waited, 3 * helperBegan + 1s);
 
   // Every other slot serves other jobs meanwhile.
   for (int round = 0; round < 40; ++round) {
