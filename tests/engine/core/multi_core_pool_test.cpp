@@ -98,20 +98,19 @@ TEST(MultiCorePool, TheCallerGoesOnWithoutAHelperThatIsHeldInsideAnItem) {
     std::thread::id caller;
     std::atomic<int> held = -1, ended = 0;
     std::atomic<bool> release = false;
-    std::atomic<std::chrono::steady_clock::time_point> heldAt{};
+    std::atomic<std::chrono::steady_clock::time_point> callerRan{};
     std::array<std::atomic<int>, kItems> runs{};
   } job{.caller = caller};
   const auto run = [](void* context, int item) {
     auto& state = *static_cast<Held*>(context);
     if (std::this_thread::get_id() != state.caller) {
       int none = -1;
-      if (state.held.compare_exchange_strong(none, item)) {
-        state.heldAt = std::chrono::steady_clock::now();
+      if (state.held.compare_exchange_strong(none, item))
         while (!state.release) std::this_thread::yield();
-      }
     } else {
       const auto deadline = std::chrono::steady_clock::now() + 5s;
       while (state.held < 0 && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+      state.callerRan = std::chrono::steady_clock::now();
     }
     ++state.runs[item];
     ++state.ended;
@@ -125,8 +124,8 @@ TEST(MultiCorePool, TheCallerGoesOnWithoutAHelperThatIsHeldInsideAnItem) {
   EXPECT_EQ(job.ended, kItems - 1);
   // The caller's own item waited for the helper to begin, and the caller then spins for twice what its own items took;
   // what matters is that it did not wait for the held item to end, which it would never have done.
-  const auto helperBegan = job.heldAt.load() - begun;
-  EXPECT_LT(waited, 3 * helperBegan + 1s);
+  const auto callerItems = job.callerRan.load() - begun;
+  EXPECT_LT(waited, 3 * callerItems + 1s);
 
   // Every other slot serves other jobs meanwhile.
   for (int round = 0; round < 40; ++round) {
