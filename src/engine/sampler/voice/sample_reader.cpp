@@ -39,13 +39,8 @@ const SincRows& SincTable() {
 /// The cubic between each lane's second and third tap: each lane's four taps are loaded at once and transposed, which
 /// is much faster than gathering them.
 [[gnu::always_inline]] inline Float8 CubicAt(const float* frames, const std::int32_t* offsets, Float8 t) {
-  __m256 taps[4];
-  for (int lane = 0; lane < 4; ++lane)
-    taps[lane] = _mm256_loadu2_m128(frames + offsets[lane + 4] - 1, frames + offsets[lane] - 1);
-  const __m256 ab0 = _mm256_unpacklo_ps(taps[0], taps[1]), ab1 = _mm256_unpacklo_ps(taps[2], taps[3]);
-  const __m256 cd0 = _mm256_unpackhi_ps(taps[0], taps[1]), cd1 = _mm256_unpackhi_ps(taps[2], taps[3]);
-  return CubicRead<Float8>(_mm256_shuffle_ps(ab0, ab1, 0x44), _mm256_shuffle_ps(ab0, ab1, 0xee),
-                           _mm256_shuffle_ps(cd0, cd1, 0x44), _mm256_shuffle_ps(cd0, cd1, 0xee), t);
+  const Taps8 taps = LoadTaps([&](int lane) { return frames + offsets[lane] - 1; });
+  return CubicRead<Float8>(taps.a, taps.b, taps.c, taps.d, t);
 }
 
 /// One channel of a streamed sample, at any level.
@@ -116,42 +111,56 @@ void SampleReader::SetLevel(int level) {
 
 void SampleReader::ReadRun(int cursor, std::span<const double> positions, StereoSpan out) {
   const int count = static_cast<int>(positions.size());
-  for (int start = 0; start < count; start += kLanes) {
-    const int frames = std::min(kLanes, count - start);
-    if (frames == kLanes && !sinc_ &&
-        ReadEight(windows_[cursor], &positions[start], out.left + start, out.right + start))
-      continue;
-    for (int i = start; i < start + frames; ++i) {
-      const SampleFrame frame = Read(cursor, positions[i]);
-      out.left[i] = frame.left;
-      out.right[i] = frame.right;
-    }
+  int start = 0;
+  while (!sinc_ && start + kLanes <= count) {
+    // A frame-by-frame read may move the window, so each stretch of eights takes it anew.
+    const Window& window = windows_[cursor];
+    start += stereo_ ? ReadEights<true>(window, positions.subspan(start), out.left + start, out.right + start)
+                     : ReadEights<false>(window, positions.subspan(start), out.left + start, out.right + start);
+    if (start + kLanes > count) break;
+    ReadFrames(cursor, positions, out, start, start + kLanes);
+    start += kLanes;
+  }
+  ReadFrames(cursor, positions, out, start, count);
+}
+
+void SampleReader::ReadFrames(int cursor, std::span<const double> positions, StereoSpan out, int from, int to) {
+  for (int i = from; i < to; ++i) {
+    const SampleFrame frame = Read(cursor, positions[i]);
+    out.left[i] = frame.left;
+    out.right[i] = frame.right;
   }
 }
 
-// False, having written nothing, when a tap lies beyond the window. Whole frames and fractions come out as the
-// scalar read makes them: truncated, then the rest rounded to a float.
-bool SampleReader::ReadEight(const Window& window, const double* positions, float* left, float* right) const {
-  if (window.end - window.first > std::numeric_limits<std::int32_t>::max()) return false;
+// Reads eight places at a time until the taps of one of them lie beyond the window, and returns how many it read.
+// Whole frames and fractions come out as the scalar read makes them: truncated, then the rest rounded to a float.
+template <bool kStereo>
+int SampleReader::ReadEights(const Window& window, std::span<const double> positions, float* left, float* right) const {
+  if (window.end - window.first > std::numeric_limits<std::int32_t>::max()) return 0;
   const __m256d scale = _mm256_set1_pd(levelScale_), first = _mm256_set1_pd(static_cast<double>(window.first));
   const __m256d lowest = _mm256_set1_pd(static_cast<double>(window.first + kTapsBefore));
   const __m256d beyond = _mm256_set1_pd(static_cast<double>(window.end - kTapsAfter));
-  std::int32_t offsets[kLanes];
-  __m128 fractions[2];
-  for (int half = 0; half < 2; ++half) {
-    const __m256d scaled = _mm256_mul_pd(_mm256_loadu_pd(positions + 4 * half), scale);
-    const __m256d whole = _mm256_round_pd(scaled, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
-    const __m256d outside =
-        _mm256_or_pd(_mm256_cmp_pd(whole, lowest, _CMP_NGE_UQ), _mm256_cmp_pd(whole, beyond, _CMP_NLT_UQ));
-    if (_mm256_movemask_pd(outside) != 0) return false;
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(offsets + 4 * half), _mm256_cvtpd_epi32(_mm256_sub_pd(whole, first)));
-    fractions[half] = _mm256_cvtpd_ps(_mm256_sub_pd(scaled, whole));
+  const int count = static_cast<int>(positions.size());
+  int done = 0;
+  for (; done + kLanes <= count; done += kLanes) {
+    const __m256d scaledLow = _mm256_mul_pd(_mm256_loadu_pd(&positions[done]), scale);
+    const __m256d scaledHigh = _mm256_mul_pd(_mm256_loadu_pd(&positions[done + 4]), scale);
+    const __m256d wholeLow = _mm256_round_pd(scaledLow, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
+    const __m256d wholeHigh = _mm256_round_pd(scaledHigh, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
+    const __m256d outside = _mm256_or_pd(
+        _mm256_or_pd(_mm256_cmp_pd(wholeLow, lowest, _CMP_NGE_UQ), _mm256_cmp_pd(wholeLow, beyond, _CMP_NLT_UQ)),
+        _mm256_or_pd(_mm256_cmp_pd(wholeHigh, lowest, _CMP_NGE_UQ), _mm256_cmp_pd(wholeHigh, beyond, _CMP_NLT_UQ)));
+    if (_mm256_movemask_pd(outside) != 0) break;
+    alignas(32) std::int32_t offsets[kLanes];
+    _mm_store_si128(reinterpret_cast<__m128i*>(offsets), _mm256_cvtpd_epi32(_mm256_sub_pd(wholeLow, first)));
+    _mm_store_si128(reinterpret_cast<__m128i*>(offsets + 4), _mm256_cvtpd_epi32(_mm256_sub_pd(wholeHigh, first)));
+    const Float8 t = _mm256_set_m128(_mm256_cvtpd_ps(_mm256_sub_pd(scaledHigh, wholeHigh)),
+                                     _mm256_cvtpd_ps(_mm256_sub_pd(scaledLow, wholeLow)));
+    const Float8 firstChannel = CubicAt(window.left, offsets, t);
+    firstChannel.Store(left + done);
+    (kStereo ? CubicAt(window.right, offsets, t) : firstChannel).Store(right + done);
   }
-  const Float8 t = _mm256_set_m128(fractions[1], fractions[0]);
-  const Float8 firstChannel = CubicAt(window.left, offsets, t);
-  firstChannel.Store(left);
-  (stereo_ ? CubicAt(window.right, offsets, t) : firstChannel).Store(right);
-  return true;
+  return done;
 }
 
 SampleFrame SampleReader::InterpolateSinc(const float* left, const float* right, float t) const {

@@ -60,7 +60,9 @@ class SampleReader {
     const float first = CubicRead(left[-1], left[0], left[1], left[2], t);
     return {first, stereo_ ? CubicRead(right[-1], right[0], right[1], right[2], t) : first};
   }
-  bool ReadEight(const Window& window, const double* positions, float* left, float* right) const;
+  template <bool kStereo>
+  int ReadEights(const Window& window, std::span<const double> positions, float* left, float* right) const;
+  void ReadFrames(int cursor, std::span<const double> positions, StereoSpan out, int from, int to);
   SampleFrame InterpolateSinc(const float* left, const float* right, float t) const;
   SampleFrame ReadNearEdge(int cursor, double scaled);
   void SetLevel(int level);
