@@ -38,7 +38,7 @@ const SincRows& SincTable() {
 
 /// The cubic between each lane's second and third tap: each lane's four taps are loaded at once and transposed, which
 /// is much faster than gathering them.
-[[gnu::always_inline]] inline Float8 CubicAt(const float* frames, const std::int32_t* offsets, Float8 t) {
+[[gnu::always_inline]] inline Float8 CubicAt(const float* frames, const std::uint32_t* offsets, Float8 t) {
   const Taps8 taps = LoadTaps([&](int lane) { return frames + offsets[lane] - 1; });
   return CubicRead<Float8>(taps.a, taps.b, taps.c, taps.d, t);
 }
@@ -140,6 +140,7 @@ int SampleReader::ReadEights(const Window& window, std::span<const double> posit
   const __m256d scale = _mm256_set1_pd(levelScale_), first = _mm256_set1_pd(static_cast<double>(window.first));
   const __m256d lowest = _mm256_set1_pd(static_cast<double>(window.first + kTapsBefore));
   const __m256d beyond = _mm256_set1_pd(static_cast<double>(window.end - kTapsAfter));
+  const float *const leftFrames = window.left, *const rightFrames = window.right;
   const int count = static_cast<int>(positions.size());
   int done = 0;
   for (; done + kLanes <= count; done += kLanes) {
@@ -151,14 +152,15 @@ int SampleReader::ReadEights(const Window& window, std::span<const double> posit
         _mm256_or_pd(_mm256_cmp_pd(wholeLow, lowest, _CMP_NGE_UQ), _mm256_cmp_pd(wholeLow, beyond, _CMP_NLT_UQ)),
         _mm256_or_pd(_mm256_cmp_pd(wholeHigh, lowest, _CMP_NGE_UQ), _mm256_cmp_pd(wholeHigh, beyond, _CMP_NLT_UQ)));
     if (_mm256_movemask_pd(outside) != 0) break;
-    alignas(32) std::int32_t offsets[kLanes];
+    // The offsets lie within the window, so none is negative, and taking them unsigned spares their sign extension.
+    alignas(32) std::uint32_t offsets[kLanes];
     _mm_store_si128(reinterpret_cast<__m128i*>(offsets), _mm256_cvtpd_epi32(_mm256_sub_pd(wholeLow, first)));
     _mm_store_si128(reinterpret_cast<__m128i*>(offsets + 4), _mm256_cvtpd_epi32(_mm256_sub_pd(wholeHigh, first)));
     const Float8 t = _mm256_set_m128(_mm256_cvtpd_ps(_mm256_sub_pd(scaledHigh, wholeHigh)),
                                      _mm256_cvtpd_ps(_mm256_sub_pd(scaledLow, wholeLow)));
-    const Float8 firstChannel = CubicAt(window.left, offsets, t);
+    const Float8 firstChannel = CubicAt(leftFrames, offsets, t);
     firstChannel.Store(left + done);
-    (kStereo ? CubicAt(window.right, offsets, t) : firstChannel).Store(right + done);
+    (kStereo ? CubicAt(rightFrames, offsets, t) : firstChannel).Store(right + done);
   }
   return done;
 }
