@@ -65,8 +65,21 @@ struct FilterShape {
   float vowel = 0, formantY = 0.5f;
   float bankMix = 1;  ///< The resonator banks' own share of wet signal.
 
-  bool operator==(const FilterShape&) const = default;
+  /// Each value compares as a float does, so a NaN never equals itself and -0 equals +0. The lanes compare at once.
+  bool operator==(const FilterShape& other) const {
+    const auto same = [](const LaneValues& a, const LaneValues& b) {
+      return All(Float8::Load(a.data()) == Float8::Load(b.data()));
+    };
+    return model == other.model && response == other.response && slope24 == other.slope24 &&
+           sampleRate == other.sampleRate && same(resonance, other.resonance) && same(drive, other.drive) &&
+           driveFadesIn == other.driveFadesIn && emphasis == other.emphasis && svfMorph == other.svfMorph &&
+           combFeedback == other.combFeedback && combDamp == other.combDamp && combCross == other.combCross &&
+           combNegative == other.combNegative && phaserNegative == other.phaserNegative && vowel == other.vowel &&
+           formantY == other.formantY && bankMix == other.bankMix;
+  }
 };
+// A value added to the shape must be added to its comparison too.
+static_assert(sizeof(FilterShape) == 120);
 
 template <class Law>
 Float8 EachLane(const LaneValues& values, Law law) {

@@ -18,6 +18,7 @@ void FilterSlot::Prepare(double sampleRate, int rows) {
   core_.Prepare(IsHighFilterRate(sampleRate) ? sampleRate_ : 2 * sampleRate_, rows);
   rows_ = {};
   fadeLeft_ = 0;
+  configured_ = false;
   Configure({}, false, 0);
   driveBefore_ = drive_;
 }
@@ -31,6 +32,10 @@ FilterSlot::Drive FilterSlot::DriveOf(const FilterShape& shape) {
 
 void FilterSlot::Configure(FilterShape shape, bool doubled, int fadeFrames) {
   shape.sampleRate = doubled ? 2 * sampleRate_ : sampleRate_;
+  // The shape and rate of the last time change nothing: no fade starts, the drive stands, and the model, which was
+  // given that very shape, keeps it. Only this writes the shape and the rate, and the model forgets its shape only
+  // when it is prepared, as this is.
+  if (configured_ && doubled == doubled_ && shape == shape_) return;
   const bool jumps = shape.model != shape_.model || shape.response != shape_.response ||
                      shape.slope24 != shape_.slope24 || doubled != doubled_;
   if (jumps) fadeLeft_ = fadeLength_ = fadeFrames;
@@ -41,6 +46,7 @@ void FilterSlot::Configure(FilterShape shape, bool doubled, int fadeFrames) {
   doubled_ = doubled;
   shape_ = shape;
   core_.Configure(shape);
+  configured_ = true;
 }
 
 void FilterSlot::Clear(int row, Mask8 lanes) {

@@ -47,7 +47,7 @@ class FilterSlot {
 
   float sampleRate_ = 48000;
   FilterShape shape_;
-  bool doubled_ = false;
+  bool doubled_ = false, configured_ = false;
   FilterCore core_;
   Drive driveBefore_, drive_;
   Mask8 starting_ = Mask8::FromBits(0);
