@@ -1,5 +1,6 @@
 #include "engine/sampler/voice/one_pole_envelope.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace kvnode {
@@ -37,7 +38,8 @@ void OnePoleEnvelope::Start(const Shape& shape) {
   level_ = 0;
 }
 
-float OnePoleEnvelope::Tick() {
+// Runs once a sample in the stages that move.
+[[gnu::always_inline]] inline float OnePoleEnvelope::Tick() {
   // A slow stage stalls short of its target in single precision; it has arrived then.
   const float before = level_;
   switch (stage_) {
@@ -67,6 +69,14 @@ float OnePoleEnvelope::Tick() {
       break;
   }
   return level_;
+}
+
+void OnePoleEnvelope::Render(std::span<float> levels) {
+  if (stage_ == EnvStage::Sustain) {
+    std::ranges::fill(levels, Tick());
+    return;
+  }
+  for (float& level : levels) level = Tick();
 }
 
 void OnePoleEnvelope::Advance(int samples) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <span>
+
 #include "engine/modulation/adsr_shape.h"
 #include "engine/sampler/sampler_context.h"
 
@@ -32,12 +34,15 @@ class OnePoleEnvelope {
   /// Goes on at another sample rate, with the same times: `ratio` is the old rate over the new one.
   void Rescale(float ratio);
 
-  float Tick();
+  /// A level for each sample, moving on by as many.
+  void Render(std::span<float> levels);
   void Advance(int samples);
   EnvStage Stage() const { return stage_; }
   float Level() const { return level_; }
 
  private:
+  /// Defined where `Render` and `Advance` are, into which it is inlined.
+  inline float Tick();
   void EndHold() { stage_ = shape_.sustain >= kPeakLevel ? EnvStage::Sustain : EnvStage::Decay; }
 
   static constexpr float kPeakLevel = 0.999f;

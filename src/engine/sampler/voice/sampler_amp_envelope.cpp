@@ -153,11 +153,7 @@ void SamplerAmpEnvelope::FadeOut(float ms) {
 void SamplerAmpEnvelope::Render(std::span<float> levels) {
   switch (kind_) {
     case Kind::Own:
-      if (own_.Stage() == EnvStage::Sustain) {
-        std::ranges::fill(levels, own_.Tick());
-      } else {
-        for (float& level : levels) level = own_.Tick();
-      }
+      own_.Render(levels);
       // A sound that has decayed to nothing does not wait for its note-off.
       if (own_.Stage() == EnvStage::Sustain && own_.Level() < OnePoleEnvelope::kSilentLevel) own_.Reset();
       return;
