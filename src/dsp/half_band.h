@@ -103,40 +103,6 @@ class PairedHalfBand {
   /// The sum of the two samples of each channel of a pair, in lanes 0 and 1.
   static Float8 SumOfPair(Float8 pair) { return pair + SwapChains(pair); }
 
-  /// `Up`, `shape` and `Down` for each of `frames` frames: `sink(i, y)` takes what `Down` gives for frame `i`. The up
-  /// stage of a frame and the down stage of the frame before share one pass over all eight lanes (up in the lower
-  /// four, down in the upper four), each lane taking the same steps as alone, so the results are the same. Returns
-  /// whether every pair was finite.
-  template <class Shape, class Sink>
-  bool Process(const float* left, const float* right, int frames, Shape shape, Sink sink) {
-    if (frames <= 0) return true;
-    Float8 pending = Up(left[0], right[0]);
-    const bool finite = All(IsFinite(SumOfPair(pending)));
-    pending = shape(pending);
-    // x - x is 0 for every finite x and NaN for any other, and a NaN stays in the sum.
-    Float8 unfinite = 0.0f;
-    Memory both;
-    for (std::size_t i = 0; i <= kSections; ++i) both[i] = _mm256_permute2f128_ps(up_[i].v, down_[i].v, 0x20);
-    for (int frame = 1; frame < frames; ++frame) {
-      const __m128 in = _mm_setr_ps(left[frame], right[frame], left[frame], right[frame]);
-      const __m256 paths =
-          _mm256_insertf128_ps(_mm256_castps128_ps256(in), _mm256_castps256_ps128(SwapChains(pending).v), 1);
-      const Float8 out = Run<kBoth>(paths, both);
-      const Float8 sum = SumOfPair(out);
-      unfinite = unfinite + (sum - sum);
-      const Float8 halved = 0.5f * (SwapChains(out) + out);
-      sink(frame - 1,
-           Float8(_mm256_blend_ps(_mm256_setzero_ps(), _mm256_permute2f128_ps(halved.v, halved.v, 0x01), 0b11)));
-      pending = shape(out);
-    }
-    for (std::size_t i = 0; i <= kSections; ++i) {
-      up_[i] = _mm256_permute2f128_ps(both[i].v, both[i].v, 0x80);
-      down_[i] = _mm256_permute2f128_ps(both[i].v, both[i].v, 0x81);
-    }
-    sink(frames - 1, Down(pending));
-    return finite && (IsFinite(unfinite).Bits() & 0x0F) == 0x0F;
-  }
-
  private:
   static constexpr std::size_t kSections = std::size(kCoefficients) / 2;
   using Memory = std::array<Float8, kSections + 1>;
@@ -151,23 +117,13 @@ class PairedHalfBand {
     return paired;
   }();
 
-  /// Both stages at once: the up stage's coefficients in the lower four lanes, the down stage's in the upper four.
-  static constexpr auto kBoth = [] {
-    std::array<std::array<float, kLanes>, kSections> both{};
-    for (std::size_t i = 0; i < kSections; ++i) {
-      for (std::size_t lane = 0; lane < 4; ++lane) both[i][lane] = both[i][lane + 4] = kPaired[i][lane];
-    }
-    return both;
-  }();
-
   static Float8 SwapChains(Float8 x) { return _mm256_permute_ps(x.v, _MM_SHUFFLE(1, 0, 3, 2)); }
 
-  template <const auto& kLaneCoefficients = kPaired>
   static Float8 Run(Float8 paths, Memory& memory) {
 #pragma GCC unroll 16
     for (std::size_t i = 0; i < kSections; ++i) {
       const Float8 input = paths;
-      paths = (input - memory[i + 1]) * Float8::Load(kLaneCoefficients[i].data()) + memory[i];
+      paths = (input - memory[i + 1]) * Float8::Load(kPaired[i].data()) + memory[i];
       memory[i] = input;
     }
     memory[kSections] = paths;

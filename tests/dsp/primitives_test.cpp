@@ -97,39 +97,6 @@ TEST(HalfBand, PairedStagesMatchTheSeparateOnes) {
   }
 }
 
-// A run of frames takes the up stage of one frame and the down stage of the one before in one pass; across runs of
-// every length, the first and last frame of each alone, it must still give the separate stages' results.
-TEST(HalfBand, PairedRunsMatchTheSeparateStagesAndReportWhatIsNotFinite) {
-  HalfBandUp<Float8> up;
-  HalfBandDown<Float8> down;
-  PairedHalfBand<> paired;
-  Xorshift32 noise{777};
-  const auto shape = [](Float8 x) { return x * x * x * 0.25f + x * 0.9f; };
-  int frame = 0;
-  for (const int frames : {1, 2, 3, 64, 5, 1, 17, 64, 2}) {
-    std::vector<float> left(frames), right(frames);
-    for (int i = 0; i < frames; ++i) left[i] = 2 * noise.NextBipolar(), right[i] = noise.NextBipolar();
-    std::vector<Float8> separate(frames);
-    for (int i = 0; i < frames; ++i) {
-      Float8 first, second;
-      up.Process({left[i], right[i], 0, 0, 0, 0, 0, 0}, first, second);
-      separate[i] = down.Process(shape(first), shape(second));
-    }
-    std::vector<Float8> together(frames, Float8(1.0f));
-    ASSERT_TRUE(paired.Process(left.data(), right.data(), frames, shape, [&](int i, Float8 y) { together[i] = y; }));
-    for (int i = 0; i < frames; ++i, ++frame) {
-      for (int lane = 0; lane < 2; ++lane) ASSERT_EQ(together[i][lane], separate[i][lane]) << frame << " " << lane;
-      for (int lane = 2; lane < kLanes; ++lane) ASSERT_EQ(together[i][lane], 0.0f) << frame;
-    }
-  }
-  for (const int where : {0, 5}) {
-    std::vector<float> left(8, 0.1f), right(8, 0.1f);
-    right[where] = __builtin_inff();
-    paired.Reset();
-    EXPECT_FALSE(paired.Process(left.data(), right.data(), 8, shape, [](int, Float8) {})) << where;
-  }
-}
-
 TEST(Fft, ScalesAHarmonicToHalfItsAmplitudeAndInverts) {
   const Fft fft(2048);
   std::vector<Fft::Bin> bins(fft.BinCount());

@@ -30,13 +30,15 @@ void OutputStage::Reset() {
 
 void OutputStage::Process(const FxParams& params, StereoSpan audio) {
   binaural_.Process(params.binauralHz, params.binauralOn, audio);
-  // Each frame is written after the next one is read.
-  const bool finite = doubled_.Process(audio.left, audio.right, audio.frames, SoftClip, [&](int i, Float8 halved) {
-    const Float8 y = dcBlocker_.Process(halved, dcPole_);
+  bool overflowed = false;
+  for (int i = 0; i < audio.frames; ++i) {
+    const Float8 pair = doubled_.Up(audio.left[i], audio.right[i]);
+    overflowed |= !All(IsFinite(PairedHalfBand<>::SumOfPair(pair)));
+    const Float8 y = dcBlocker_.Process(doubled_.Down(SoftClip(pair)), dcPole_);
     audio.left[i] = y[0];
     audio.right[i] = y[1];
-  });
-  if (!finite) {
+  }
+  if (overflowed) {
     audio.Clear();
     Reset();
   }
