@@ -1,5 +1,6 @@
 #include "files/instruments/sfz_text.h"
 
+#include <algorithm>
 #include <deque>
 #include <map>
 #include <set>
@@ -136,8 +137,7 @@ class Tokenizer {
   std::string Expand(std::string_view text) {
     std::string expanded;
     while (!text.empty() && !Exhausted()) {
-      std::string_view name = text.substr(0, text.starts_with('$') ? kLongestMacroName : 0);
-      while (!name.empty() && !macros_.contains(name)) name.remove_suffix(1);
+      const std::string_view name = LongestMacroAt(text);
       const std::string_view piece = name.empty() ? text.substr(0, 1) : std::string_view(macros_.find(name)->second);
       // Counted before it is made: the text of the file itself is counted with the token that holds it.
       spent_ += (name.empty() ? 0 : piece.size()) + (text.starts_with('$') ? kLookupCost : 0);
@@ -146,6 +146,20 @@ class Tokenizer {
       text.remove_prefix(std::max<std::size_t>(name.size(), 1));
     }
     return expanded;
+  }
+
+  /// The longest macro name that `text` starts with, if it starts with '$'. Any name that fits sorts no later than the
+  /// text, so the last name before it either fits or shares a shorter start with it, to which the search narrows.
+  std::string_view LongestMacroAt(std::string_view text) const {
+    std::string_view start = text.substr(0, text.starts_with('$') ? kLongestMacroName : 0);
+    while (!start.empty()) {
+      auto before = macros_.upper_bound(start);
+      if (before == macros_.begin()) return {};
+      const std::string_view name = (--before)->first;
+      if (start.starts_with(name)) return start.substr(0, name.size());
+      start = start.substr(0, std::ranges::mismatch(start, name).in1 - start.begin());
+    }
+    return {};
   }
 
   const std::string& folder_;

@@ -44,7 +44,9 @@ TEST_F(InstrumentFile, SfzInheritsThroughHeadersMacrosAndIncludes) {
   const auto loaded = Load("a.SFZ", R"(/* <region> sample=no.wav */ <control> default_path=samples\ set_cc20=64
       #define $KEY 30
       #define $KEY2 eb3
-      <global> volume=-6 ampeg_release=0.5 <master> tune=10 <group> transpose=1 hivel=63 // pan=100
+      #define $1 1
+      #define $1$ 5
+      <global> volume=-6 ampeg_release=0.5 <master> tune=$10 <group> transpose=1 hivel=63 // pan=100
       <region> sample=missing.wav
       <region> sample=Soft C#4.wav lokey=$KEY hikey=c#4 unknown_thing=3<region>sample=Soft C#4.wav lovel=64 hivel=126
       <master> group_volume=-6 #include "maps\more.sfzh"
