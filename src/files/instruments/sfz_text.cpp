@@ -32,9 +32,20 @@ bool IsNameCharacter(char c) {
   return c == '_' || c == '$' || (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
+std::string_view Take(std::string_view& text, std::size_t count) {
+  const std::string_view taken = text.substr(0, count);
+  text.remove_prefix(taken.size());
+  return taken;
+}
+
 std::string WithoutComments(std::string_view text) {
   std::string kept;
+  kept.reserve(text.size());
   while (!text.empty()) {
+    // What runs up to the next slash is kept as it is.
+    const std::size_t slash = std::min(text.find('/'), text.size());
+    kept += Take(text, slash);
+    if (text.empty()) break;
     if (text.starts_with("//")) {
       text.remove_prefix(std::min(text.find_first_of("\r\n"), text.size()));
     } else if (text.starts_with("/*")) {
@@ -46,12 +57,6 @@ std::string WithoutComments(std::string_view text) {
     }
   }
   return kept;
-}
-
-std::string_view Take(std::string_view& text, std::size_t count) {
-  const std::string_view taken = text.substr(0, count);
-  text.remove_prefix(taken.size());
-  return taken;
 }
 
 std::string_view TakeWord(std::string_view& text) {
