@@ -1,5 +1,6 @@
 #include "files/instruments/dspreset_reader.h"
 
+#include <charconv>
 #include <cmath>
 #include <set>
 
@@ -58,7 +59,21 @@ void SetConditions(const SampleEntry& entry, Zone& zone) {
                  : trigger == "first"  ? ZoneTrigger::First
                  : trigger == "legato" ? ZoneTrigger::Legato
                                        : ZoneTrigger::Attack;
+  // Only the controllers that some level names can have a condition: the others keep the whole range.
+  std::array<bool, kvnode::kSamplerControllers> named{};
+  for (const XmlElement* level : entry.levels)
+    for (const auto& [key, value] : level->attributes) {
+      std::string_view number = key;
+      if (!number.starts_with("loCC") && !number.starts_with("hiCC")) continue;
+      number.remove_prefix(4);
+      int controller = 0;
+      const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), controller);
+      if (error == std::errc{} && end == number.data() + number.size() && controller >= 0 &&
+          controller < kvnode::kSamplerControllers)
+        named[controller] = true;
+    }
   for (std::int16_t controller = 0; controller < kvnode::kSamplerControllers; ++controller) {
+    if (!named[controller]) continue;
     const auto bound = [&](const char* prefix, int fallback) {
       return static_cast<std::int16_t>(std::clamp(entry.Whole(prefix + std::to_string(controller), fallback), 0, 127));
     };

@@ -1,5 +1,6 @@
 #include "files/instruments/sfz_text.h"
 
+#include <algorithm>
 #include <deque>
 #include <map>
 #include <set>
@@ -31,9 +32,20 @@ bool IsNameCharacter(char c) {
   return c == '_' || c == '$' || (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
+std::string_view Take(std::string_view& text, std::size_t count) {
+  const std::string_view taken = text.substr(0, count);
+  text.remove_prefix(taken.size());
+  return taken;
+}
+
 std::string WithoutComments(std::string_view text) {
   std::string kept;
+  kept.reserve(text.size());
   while (!text.empty()) {
+    // What runs up to the next slash is kept as it is.
+    const std::size_t slash = std::min(text.find('/'), text.size());
+    kept += Take(text, slash);
+    if (text.empty()) break;
     if (text.starts_with("//")) {
       text.remove_prefix(std::min(text.find_first_of("\r\n"), text.size()));
     } else if (text.starts_with("/*")) {
@@ -45,12 +57,6 @@ std::string WithoutComments(std::string_view text) {
     }
   }
   return kept;
-}
-
-std::string_view Take(std::string_view& text, std::size_t count) {
-  const std::string_view taken = text.substr(0, count);
-  text.remove_prefix(taken.size());
-  return taken;
 }
 
 std::string_view TakeWord(std::string_view& text) {
@@ -136,8 +142,7 @@ class Tokenizer {
   std::string Expand(std::string_view text) {
     std::string expanded;
     while (!text.empty() && !Exhausted()) {
-      std::string_view name = text.substr(0, text.starts_with('$') ? kLongestMacroName : 0);
-      while (!name.empty() && !macros_.contains(name)) name.remove_suffix(1);
+      const std::string_view name = LongestMacroAt(text);
       const std::string_view piece = name.empty() ? text.substr(0, 1) : std::string_view(macros_.find(name)->second);
       // Counted before it is made: the text of the file itself is counted with the token that holds it.
       spent_ += (name.empty() ? 0 : piece.size()) + (text.starts_with('$') ? kLookupCost : 0);
@@ -146,6 +151,20 @@ class Tokenizer {
       text.remove_prefix(std::max<std::size_t>(name.size(), 1));
     }
     return expanded;
+  }
+
+  /// The longest macro name that `text` starts with, if it starts with '$'. Any name that fits sorts no later than the
+  /// text, so the last name before it either fits or shares a shorter start with it, to which the search narrows.
+  std::string_view LongestMacroAt(std::string_view text) const {
+    std::string_view start = text.substr(0, text.starts_with('$') ? kLongestMacroName : 0);
+    while (!start.empty()) {
+      auto before = macros_.upper_bound(start);
+      if (before == macros_.begin()) return {};
+      const std::string_view name = (--before)->first;
+      if (start.starts_with(name)) return start.substr(0, name.size());
+      start = start.substr(0, std::ranges::mismatch(start, name).in1 - start.begin());
+    }
+    return {};
   }
 
   const std::string& folder_;

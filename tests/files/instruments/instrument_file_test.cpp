@@ -44,7 +44,9 @@ TEST_F(InstrumentFile, SfzInheritsThroughHeadersMacrosAndIncludes) {
   const auto loaded = Load("a.SFZ", R"(/* <region> sample=no.wav */ <control> default_path=samples\ set_cc20=64
       #define $KEY 30
       #define $KEY2 eb3
-      <global> volume=-6 ampeg_release=0.5 <master> tune=10 <group> transpose=1 hivel=63 // pan=100
+      #define $1 1
+      #define $1$ 5
+      <global> volume=-6 ampeg_release=0.5 <master> tune=$10 <group> transpose=1 hivel=63 // pan=100
       <region> sample=missing.wav
       <region> sample=Soft C#4.wav lokey=$KEY hikey=c#4 unknown_thing=3<region>sample=Soft C#4.wav lovel=64 hivel=126
       <master> group_volume=-6 #include "maps\more.sfzh"
@@ -128,7 +130,7 @@ TEST_F(InstrumentFile, DecentSamplerCombinesItsThreeLevels) {
   const std::vector<Zone> zones =
       Zones("a.dspreset", R"(<?xml version="1.0"?><!-- <a> --><DecentSampler><ui note="a > b"/>
       <groups volume="-6dB" globalTuning="1" release="0.25" seqMode="round_robin">
-        <group volume="0.5" tags="hat" silencedByTags="x, hat">
+        <group volume="0.5" tags="hat" silencedByTags="x, hat" hiCC1="100" loCC07="5">
           <sample path="Samples/Soft C#4.wav" rootNote="61" loNote="60" hiNote="62" tuning="-0.5" loCC64="64"/>
           <sample path="Samples/looped.wav" seqPosition="2" loopEnd="499" trigger="release"/></group>
         <group enabled="false"><sample path="Samples/looped.wav"/></group></groups></DecentSampler>)");
@@ -136,7 +138,12 @@ TEST_F(InstrumentFile, DecentSamplerCombinesItsThreeLevels) {
   EXPECT_NEAR(zones[0].gain, 0.25, 0.001);
   EXPECT_EQ(std::tuple(zones[0].rootKey, zones[0].highKey, zones[0].tuneCents, zones[0].releaseMs),
             std::tuple(61, 62, 50, 250));
-  EXPECT_EQ(zones[0].controllerConditions[0], (ControllerCondition{64, 64, 127}));
+  // A controller is named by its number as written plainly; the group's conditions reach each of its samples.
+  ASSERT_EQ(zones[0].controllerConditions.size(), 2u);
+  EXPECT_EQ(zones[0].controllerConditions[0], (ControllerCondition{1, 0, 100}));
+  EXPECT_EQ(zones[0].controllerConditions[1], (ControllerCondition{64, 64, 127}));
+  ASSERT_EQ(zones[1].controllerConditions.size(), 1u);
+  EXPECT_EQ(zones[1].controllerConditions[0], (ControllerCondition{1, 0, 100}));
   EXPECT_GT(zones[0].chokeGroup, 0);
   EXPECT_EQ(std::tuple(zones[1].sequencePosition, zones[1].sequenceLength, zones[1].rootKey), std::tuple(2, 2, 48));
   EXPECT_EQ(std::tuple(zones[1].loopStart, zones[1].loopEnd), std::tuple(100, 500));
