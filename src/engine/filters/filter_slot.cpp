@@ -30,12 +30,17 @@ FilterSlot::Drive FilterSlot::DriveOf(const FilterShape& shape) {
   return {gain, 1.0f / Sqrt(madeUp), DriveBlend(shape)};
 }
 
+bool FilterSlot::Holds(const FilterShape& shape, bool doubled) const {
+  return configured_ && doubled == doubled_ && shape_.sampleRate == (doubled ? 2 * sampleRate_ : sampleRate_) &&
+         shape.SameAtAnyRate(shape_);
+}
+
 void FilterSlot::Configure(FilterShape shape, bool doubled, int fadeFrames) {
-  shape.sampleRate = doubled ? 2 * sampleRate_ : sampleRate_;
   // The shape and rate of the last time change nothing: no fade starts, the drive stands, and the model, which was
   // given that very shape, keeps it. Only this writes the shape and the rate, and the model forgets its shape only
   // when it is prepared, as this is.
-  if (configured_ && doubled == doubled_ && shape == shape_) return;
+  if (Holds(shape, doubled)) return;
+  shape.sampleRate = doubled ? 2 * sampleRate_ : sampleRate_;
   const bool jumps = shape.model != shape_.model || shape.response != shape_.response ||
                      shape.slope24 != shape_.slope24 || doubled != doubled_;
   if (jumps) fadeLeft_ = fadeLength_ = fadeFrames;
