@@ -39,6 +39,8 @@ class OscillatorOutput {
 
   Gain mid_, side_, narrow_, stack_, left_, right_, velocitySens_;
   LaneSet lanes_, dcLanes_;
+  /// Every gain stood on its target through the last chunk, and none was set since: the next chunk moves none.
+  bool resting_ = false;
   Float8 startFade_ = 1.0f;
   float startFadeStep_ = 1, dcPole_ = 0;
   DcBlocker<Float8> leftDc_, rightDc_;

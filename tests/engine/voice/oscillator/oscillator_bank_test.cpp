@@ -366,6 +366,36 @@ TEST(OscillatorBank, ASettledWarpFollowsItsKnobs) {
   }
 }
 
+// A switched-off oscillator that has faded out leaves its shared controls alone once they have settled. Knobs moved
+// while it sleeps must reach it as it wakes, as if it had followed them all along.
+TEST(OscillatorBank, ASleepingOscillatorWakesToTheKnobsMovedMeanwhile) {
+  const struct {
+    const char* part;
+    void (*move)(OscSettings&);
+  } changes[] = {
+      {"output", [](OscSettings& o) { o.levelRaw = 4, o.pan = o.panRaw = -0.6f, o.stereo = o.stereoRaw = 0.2f; }},
+  };
+  for (const auto& c : changes) {
+    BankRig moved, steady;
+    c.move(steady.osc);
+    for (BankRig* rig : {&moved, &steady}) {
+      rig->osc.on = false;
+      rig->Start(110);
+      rig->Render(0.3);
+    }
+    c.move(moved.osc);
+    for (BankRig* rig : {&moved, &steady}) {
+      rig->Render(0.2);
+      rig->osc.on = true;
+      rig->Render(0.5);
+    }
+    const BankRig::Output a = moved.Render(0.1), b = steady.Render(0.1);
+    EXPECT_GT(test::Peak(a.left), 0.05) << c.part;
+    EXPECT_LT(test::LargestDifference(a.left, b.left), 1e-4) << c.part;
+    EXPECT_LT(test::LargestDifference(a.right, b.right), 1e-4) << c.part;
+  }
+}
+
 TEST(OscillatorBank, AReplacedTableIsKeptThroughItsFadeAndThenLetGo) {
   BankRig rig;
   WavetableCell& cell = rig.tables.UserTable(0);
