@@ -259,6 +259,29 @@ TEST(OscillatorBank, TheSubHasItsWaveAndInterval) {
   }
 }
 
+// The sub's interval is worked out again only as its knobs move, and must follow each of them under a held note.
+TEST(OscillatorBank, TheSubFollowsItsIntervalUnderAHeldNote) {
+  BankRig rig;
+  rig.osc.sub = {0.5f, 0, 0, 0};
+  rig.osc.source = 1;  // Without a sample, this leaves the sub alone.
+  rig.Start(700);
+  rig.Render(0.2);
+  const double fifty = std::exp2(50.0 / 1200);
+  const struct {
+    int pitch;
+    float fine;
+    double hz, before;
+  } steps[] = {{1, 0, 175, 350}, {1, 50, 175 * fifty, 175}, {0, 50, 350 * fifty, 175 * fifty}};
+  for (const auto& step : steps) {
+    rig.osc.sub.pitch = step.pitch, rig.osc.sub.fine = step.fine;
+    rig.Render(0.1);
+    // Long enough to tell apart partials fifty cents from each other.
+    const Signal sound = rig.Render(2).left;
+    EXPECT_NEAR(Amplitude(sound, step.hz), 0.5, 5e-3) << step.hz;
+    EXPECT_LT(Amplitude(sound, step.before), 0.01) << step.hz;
+  }
+}
+
 TEST(OscillatorBank, ShapersFollowTheirCurves) {
   const struct {
     int type;
