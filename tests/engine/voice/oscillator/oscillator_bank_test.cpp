@@ -192,6 +192,19 @@ TEST(OscillatorBank, FmHasBesselSidebandsFromASilentModulator) {
   }
 }
 
+// With no modulation set the bank leaves its amounts alone; one set under a held note must still be heard.
+TEST(OscillatorBank, FmSetUnderAHeldNoteIsHeard) {
+  BankRig rig;
+  rig.notes[0].osc[2].pitchCents = -2400;
+  rig.Start(4000);
+  rig.Render(0.3);
+  rig.params.voice.fmAmount[2][0] = 0.1f;
+  rig.Render(0.5);
+  const Signal sound = rig.Render(0.4).left;
+  for (int order = 0; order < 3; ++order)
+    EXPECT_NEAR(Amplitude(sound, 4000 + 1000 * order), std::cyl_bessel_j(order, 0.2 * kPiD), 2e-3) << order;
+}
+
 TEST(OscillatorBank, WhatWidensTheSpectrumChoosesDullerLevels) {
   const Change changes[] = {[](BankRig& r) { r.params.voice.fmAmount[1][0] = 0.5f; },
                             [](BankRig& r) { r.osc.warpType[0] = 1, r.osc.warpAmount[0] = 0.8f; },
