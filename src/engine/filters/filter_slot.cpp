@@ -30,11 +30,6 @@ FilterSlot::Drive FilterSlot::DriveOf(const FilterShape& shape) {
   return {gain, 1.0f / Sqrt(madeUp), DriveBlend(shape)};
 }
 
-bool FilterSlot::Holds(const FilterShape& shape, bool doubled) const {
-  return configured_ && doubled == doubled_ && shape_.sampleRate == (doubled ? 2 * sampleRate_ : sampleRate_) &&
-         shape.SameAtAnyRate(shape_);
-}
-
 void FilterSlot::Configure(FilterShape shape, bool doubled, int fadeFrames) {
   // The shape and rate of the last time change nothing: no fade starts, the drive stands, and the model, which was
   // given that very shape, keeps it. Only this writes the shape and the rate, and the model forgets its shape only

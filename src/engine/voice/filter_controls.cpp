@@ -126,7 +126,8 @@ StereoCutoff FilterControls::NextCutoff(const VoiceChunk& chunk) {
   return {left_, right_};
 }
 
-Float8 FilterControls::CutoffAt(const VoiceChunk& chunk, const LaneSignal& modulation, int frame) const {
+[[gnu::always_inline]] inline Float8 FilterControls::CutoffAt(const VoiceChunk& chunk, const LaneSignal& modulation,
+                                                              int frame) const {
   const LaneSignal &own = chunk.filterEnvelope[filter_], &cross = chunk.filterEnvelope[kCrossEnvelopeOf[filter_]];
   const Float8 moved = modulation[frame] * kOctavesPerModulation + envelopeCourse_[frame] * own[frame] +
                        crossCourse_[frame] * cross[frame];
