@@ -170,7 +170,7 @@ void Engine::ModulateChunk(int offset, int frames) {
   Parts& parts = *parts_;
   parts.modulation.AdvanceChunk(offset, frames,
                                 {.engineActive = IsActive(),
-                                 .voicesSounding = parts.voiceManager.CountSoundingVoices() > 0,
+                                 .voicesSounding = parts.voiceManager.AnyVoiceSounding(),
                                  .keysHeld = HeldNoteCount() > 0});
   const float widthKnob = Clamp01(params_.voice.stereoWidthBase + params_.modOffset[ModDestId::StereoWidth]);
   parts.panWidth.AddChunk({.frames = frames,

@@ -73,6 +73,9 @@ struct TestParams {
   BusSends sends;
   SamplerSettings sampler;
   BeatClock clock;
+  /// Moves on whenever the mapping has rewritten any of the settings above, so that what is derived from them can
+  /// tell when it is due again.
+  uint32_t mappedRevision = 0;
 
   // Written by the engine and the block shell.
   int filterOversampling = 2;  ///< 1, 2, 4 or 8.

@@ -203,18 +203,28 @@ void VoiceManager::KillAll() {
 
 // These run several times a sub-block over every voice, idle or not, so the test is written out to be inlined.
 
-int VoiceManager::CountSoundingVoices() const {
-  return static_cast<int>(std::ranges::count_if(voices_, [](const PolyTestVoice& voice) { return voice.IsActive(); }));
-}
+// The voices are those of one loop, which counts its active ones as they change state, so a walk through them can
+// stop at the last active one.
+int VoiceManager::CountSoundingVoices() const { return voices_.empty() ? 0 : voices_.front().ActiveVoicesOfLoop(); }
 
 bool VoiceManager::AnyVoiceSounding() const { return !voices_.empty() && voices_.front().AnyVoiceOfLoopActive(); }
 
-int VoiceManager::CountPlayedVoices() const { return static_cast<int>(std::ranges::count_if(voices_, IsPlayedVoice)); }
+int VoiceManager::CountPlayedVoices() const {
+  int played = 0;
+  for (int active = CountSoundingVoices(), i = 0; active > 0 && i < std::ssize(voices_); ++i) {
+    if (!voices_[i].IsActive()) continue;
+    --active;
+    played += !voices_[i].IsPreview();
+  }
+  return played;
+}
 
 int VoiceManager::HighestSoundingNote() const {
   int highest = -1;
-  for (const PolyTestVoice& voice : voices_) {
-    if (voice.IsActive()) highest = std::max(highest, voice.Note());
+  for (int active = CountSoundingVoices(), i = 0; active > 0 && i < std::ssize(voices_); ++i) {
+    if (!voices_[i].IsActive()) continue;
+    --active;
+    highest = std::max(highest, voices_[i].Note());
   }
   return highest;
 }

@@ -73,6 +73,8 @@ class Effect {
 
   /// Receives the slot's input, at most kFxChunkSize samples at a time, while the effect rests or is bypassed.
   virtual void Listen(const FxParams&, StereoSpan /*input*/) {}
+  /// Whether Listen does anything; asked once, when the effect is added to its slot.
+  virtual bool Listens() const { return false; }
   /// Whether Listen, given only +0 samples, would change nothing.
   virtual bool IgnoresSilence() const { return true; }
   /// Forgets what Listen and Process recorded and Start would keep. Called when the rack is cleared.

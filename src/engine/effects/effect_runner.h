@@ -9,7 +9,7 @@ namespace kvnode {
 /// Owns one effect and knows whether it runs, so that it is started, stopped and kept in time correctly.
 class EffectRunner {
  public:
-  explicit EffectRunner(std::unique_ptr<Effect> effect) : effect_(std::move(effect)) {}
+  explicit EffectRunner(std::unique_ptr<Effect> effect) : effect_(std::move(effect)), listens_(effect_->Listens()) {}
 
   // Set-up thread, audio stopped.
   void Prepare(double sampleRate);
@@ -25,7 +25,7 @@ class EffectRunner {
   /// Lets a chunk pass. Every slot of every bus does this for each chunk, so it is kept inline.
   void Rest(const FxParams& params, StereoSpan audio) {
     Stop();
-    effect_->Listen(params, audio);
+    if (listens_) effect_->Listen(params, audio);
   }
   /// Lets a chunk of sleep pass. The clocks of an effect that is `in` and enabled move on.
   void Sleep(const FxParams& params, const FxContext& context, int frames, bool in);
@@ -47,6 +47,7 @@ class EffectRunner {
   void Start(const FxParams& params, const FxContext& context, FxStart start);
 
   std::unique_ptr<Effect> effect_;
+  bool listens_;
   double sampleRate_ = 48000;
   bool running_ = false;
   bool clocksValid_ = false;  ///< The effect has run or slept without a break since its modulation was restarted.

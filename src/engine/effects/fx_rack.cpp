@@ -191,10 +191,11 @@ void FxRack::Idle(const FxParams& params, const FxContext& context, int count) {
   parts_->NoteWhetherSleepsOut(params);
 }
 
-void FxRack::IdleFeed(const FxParams& params, StereoSpan audio) {
+void FxRack::IdleFeed(const FxParams& params, StereoSpan audio) { IdleFeed(params, audio, IsAllPositiveZero(audio)); }
+
+void FxRack::IdleFeed(const FxParams& params, StereoSpan audio, bool allZeros) {
   parts_->Wake();
   // A silent source's bus, while a note sounds elsewhere, mostly takes this path.
-  const bool allZeros = IsAllPositiveZero(audio);
   if (allZeros && parts_->ignoresSilence) return;
   if (!IsAllZero(audio)) {
     parts_->hasSeenSound = true;

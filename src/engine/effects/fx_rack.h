@@ -47,6 +47,8 @@ class FxRack {
   void Idle(const FxParams& params, const FxContext& context, int count);
   /// The audio goes past the rack unchanged. The rack only listens, so that it can come in later without a click.
   void IdleFeed(const FxParams& params, StereoSpan audio);
+  /// The same, told whether every sample of `audio` is +0.
+  void IdleFeed(const FxParams& params, StereoSpan audio, bool allPositiveZero);
 
   // Audio thread: other operations.
 

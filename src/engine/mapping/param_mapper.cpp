@@ -28,6 +28,7 @@ ParamMapper::Result ParamMapper::Update(const MappingContext& context, int frame
   const ModDestSet moved = TakeMovedDests();
   for (Pass& pass : passes_) {
     if (!runAll && (moved & pass.destsRead).none()) continue;
+    ++params_.mappedRevision;
     pass.destsRead.reset();
     (this->*pass.run)(ParamReader(values_, offsets_, pass.destsRead), context);
   }
@@ -69,6 +70,8 @@ ModDestSet ParamMapper::TakeMovedDests() {
   const auto& current = params_.modOffset.values;
   auto& seen = offsets_.values;
   ModDestSet moved;
+  // Most sub-blocks move none at all.
+  if (std::memcmp(current.data(), seen.data(), sizeof current) == 0) return moved;
   for (int first = 0; first < kNumModDests; first += kStretch) {
     const int count = std::min(kStretch, kNumModDests - first);
     if (std::memcmp(&current[first], &seen[first], count * sizeof(float)) == 0) continue;

@@ -1,5 +1,7 @@
 #include "engine/modulation/lane_list.h"
 
+#include <algorithm>
+
 #include "dsp/scalar.h"
 
 namespace kvnode {
@@ -25,33 +27,37 @@ void LaneList::ChangeRate(double sampleRate) {
 
 void LaneList::Reset() { Finish(); }
 
-void LaneList::SetPoints(const MultiPointEnvData& shape, float secondsPerUnit) {
+MultiPointEnvData LaneList::Limited(const MultiPointEnvData& shape, float secondsPerUnit) {
+  MultiPointEnvData limited;
+  limited.count = std::clamp(shape.count, kMinEnvNodes, kMaxEnvNodes);
+  limited.sustainIndex = std::clamp(shape.sustainIndex, 0, limited.count - 1);
+  for (int i = 0; i < limited.count; ++i) {
+    const EnvNode& node = shape.nodes[i];
+    const float seconds = FiniteOrZero(node.time * secondsPerUnit);
+    const float time = i == 0 ? 0 : Max(seconds, limited.nodes[i - 1].time + kShortestSegmentSeconds);
+    limited.nodes[i] = {time, Clamp01(node.level), Clamp(FiniteOrZero(node.curve), -1, 1), node.label};
+  }
+  const int lastEnd = limited.sustainIndex > 0 ? limited.sustainIndex : limited.count - 1;
+  limited.loopStart = std::clamp(shape.loopStart, 0, lastEnd - 1);
+  limited.loopEnd = std::clamp(shape.loopEnd, limited.loopStart + 1, lastEnd);
+  limited.loopOn = shape.loopOn;
+  return limited;
+}
+
+void LaneList::SetLimitedPoints(const MultiPointEnvData& limited) {
   const bool keepsPlace = IsInSegment();
   const double place = keepsPlace ? Clamp01((time_ - shape_.nodes[segment_].time) / SegmentSeconds()) : 0;
-  CopyNodes(shape, secondsPerUnit);
-  SetLoop(shape.loopStart, shape.loopEnd, shape.loopOn);
+  // The nodes past the count are never read.
+  std::copy_n(limited.nodes.begin(), limited.count, shape_.nodes.begin());
+  shape_.count = limited.count;
+  shape_.sustainIndex = limited.sustainIndex;
+  shape_.loopStart = limited.loopStart;
+  shape_.loopEnd = limited.loopEnd;
+  shape_.loopOn = limited.loopOn;
 
   if (state_ == State::Running) segment_ = std::min(segment_, shape_.sustainIndex);
   if (state_ == State::Released) segment_ = std::clamp(segment_, shape_.sustainIndex, shape_.count - 1);
   if (keepsPlace && IsInSegment()) time_ = shape_.nodes[segment_].time + place * SegmentSeconds();
-}
-
-void LaneList::CopyNodes(const MultiPointEnvData& shape, float secondsPerUnit) {
-  shape_.count = std::clamp(shape.count, kMinEnvNodes, kMaxEnvNodes);
-  shape_.sustainIndex = std::clamp(shape.sustainIndex, 0, shape_.count - 1);
-  for (int i = 0; i < shape_.count; ++i) {
-    const EnvNode& node = shape.nodes[i];
-    const float seconds = FiniteOrZero(node.time * secondsPerUnit);
-    const float time = i == 0 ? 0 : Max(seconds, shape_.nodes[i - 1].time + kShortestSegmentSeconds);
-    shape_.nodes[i] = {time, Clamp01(node.level), Clamp(FiniteOrZero(node.curve), -1, 1), node.label};
-  }
-}
-
-void LaneList::SetLoop(int start, int end, bool on) {
-  const int lastEnd = shape_.sustainIndex > 0 ? shape_.sustainIndex : shape_.count - 1;
-  shape_.loopStart = std::clamp(start, 0, lastEnd - 1);
-  shape_.loopEnd = std::clamp(end, shape_.loopStart + 1, lastEnd);
-  shape_.loopOn = on;
 }
 
 void LaneList::SetTimeScale(float speed) {

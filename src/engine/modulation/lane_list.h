@@ -22,7 +22,13 @@ class LaneList {
   void Reset();
   /// Takes nodes, sustain node and loop, with every time multiplied by `secondsPerUnit` (the length of the tempo
   /// division when the envelope is synced). A running envelope keeps its relative place in its segment.
-  void SetPoints(const MultiPointEnvData& shape, float secondsPerUnit = 1);
+  void SetPoints(const MultiPointEnvData& shape, float secondsPerUnit = 1) {
+    SetLimitedPoints(Limited(shape, secondsPerUnit));
+  }
+  /// The nodes, sustain node and loop as a list keeps them: times multiplied and kept apart, values within range.
+  static MultiPointEnvData Limited(const MultiPointEnvData& shape, float secondsPerUnit);
+  /// `SetPoints` with what `Limited` gave, which lets many lists take one shape for the cost of one.
+  void SetLimitedPoints(const MultiPointEnvData& limited);
   /// A factor on the speed, limited to 1/48..48.
   void SetTimeScale(float speed);
 
@@ -54,8 +60,6 @@ class LaneList {
   static constexpr float kNoLevel = -1;
   static constexpr float kSilentLevel = 1e-4f;
 
-  void CopyNodes(const MultiPointEnvData& shape, float secondsPerUnit);
-  void SetLoop(int start, int end, bool on);
   bool IsInSegment() const;
   float SegmentSeconds() const;
   bool IsSilentAfter(int node) const;

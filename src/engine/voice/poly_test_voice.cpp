@@ -178,6 +178,8 @@ void PolyTestVoice::UpdateNote(float seconds, bool skipDormant) {
 
 bool PolyTestVoice::AnyVoiceOfLoopActive() const { return shared_->activeVoices > 0; }
 
+int PolyTestVoice::ActiveVoicesOfLoop() const { return shared_->activeVoices; }
+
 void PolyTestVoice::SetState(VoiceState state) {
   const bool wasActive = IsActive();
   state_ = state;

@@ -43,6 +43,8 @@ class PolyTestVoice final : public Voice {
   bool IsActive() const { return state_ != VoiceState::Idle && state_ != VoiceState::Finished; }
   /// Whether this voice or any other of its loop is active.
   bool AnyVoiceOfLoopActive() const;
+  /// How many voices of its loop, itself included, are active.
+  int ActiveVoicesOfLoop() const;
   /// -1 for none.
   int Note() const { return note_.note; }
   bool IsFading() const { return fading_; }

@@ -50,7 +50,8 @@ void VoiceEnvelope::SetPoints(const MultiPointEnvData* shape, int version, float
   pointsSource_ = shape;
   pointsVersion_ = version;
   pointsSecondsPerUnit_ = secondsPerUnit;
-  for (LaneList& list : lists_) list.SetPoints(shape ? *shape : kDefaultShape, secondsPerUnit);
+  const MultiPointEnvData limited = LaneList::Limited(shape ? *shape : kDefaultShape, secondsPerUnit);
+  for (LaneList& list : lists_) list.SetLimitedPoints(limited);
 }
 
 void VoiceEnvelope::SetSpeed(int lane, float speed) {

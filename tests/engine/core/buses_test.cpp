@@ -129,6 +129,38 @@ TEST_F(BusMixerTest, ABrokenSourceIsLeftOutForItsBlock) {
   EXPECT_TRUE(AllFinite(mix));
 }
 
+// A row's bus that loses its only effect with latency fades its dry line down to no delay, so that the row, silent
+// by then, plays on what that line still holds; when another row then takes an effect with latency, the first waits
+// for it, and its alignment replays that too. Silence as +0 may take shortcuts that -0 cannot, so both must give the
+// same mix wherever the silence and the second effect begin.
+TEST_F(BusMixerTest, ASilentRowPlaysOnWhatItsDryLineHolds) {
+  const Signal sine = Sine(100, 150 * kMaxSubBlock, 0.25);
+  const auto play = [&](float silence, int silentFrom, int secondFrom) {
+    const auto mixer = std::make_unique<BusMixer>();
+    mixer->Prepare(kRate);
+    BusSends sends;
+    Signal mix;
+    for (int block = 0; block < 150; ++block) {
+      sends.osc[0] = block < 50 ? Only(FxId::Compressor) : FxSet{};
+      sends.osc[1] = block < secondFrom ? FxSet{} : Only(FxId::Compressor);
+      mixer->ClearSources(kMaxSubBlock);
+      const StereoSpan source = mixer->Source(BusRow::Osc1);
+      for (int i = 0; i < kMaxSubBlock; ++i)
+        source.left[i] = source.right[i] = block < silentFrom ? sine[block * kMaxSubBlock + i] : silence;
+      Block out(0, 0);
+      mixer->MixSources(sends, params_, {}, out.Span());
+      mix.insert(mix.end(), out.left.begin(), out.left.end());
+    }
+    return mix;
+  };
+  for (int silentFrom = 112; silentFrom < 124; silentFrom += 2) {
+    for (const int secondFrom : {silentFrom + 1, silentFrom + 3}) {
+      const Signal positive = play(0.0f, silentFrom, secondFrom), negative = play(-0.0f, silentFrom, secondFrom);
+      for (size_t i = 0; i < positive.size(); ++i) ASSERT_EQ(positive[i], negative[i]) << silentFrom << " " << i;
+    }
+  }
+}
+
 TEST(TailWatchdog, FadesOnlyATailThatDoesNotDecay) {
   for (const auto& [decayPerWindow, fires] : {std::pair{1.0, true}, {0.98, true}, {0.95, false}}) {
     constexpr double kLowRate = 6400;

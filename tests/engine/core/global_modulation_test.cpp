@@ -83,6 +83,33 @@ TEST(GlobalMatrix, OffsetsAreSmoothedButVanishWithTheirLastRoute) {
   EXPECT_EQ(rig.engine->Params().modOffset[kProbe], 0);
 }
 
+// The settings that the offsets move follow their knobs and their routes in any order, including a knob moved while
+// no route moves anything, and a knob left alone as the last route goes.
+TEST(GlobalOffsets, SettingsFollowTheirKnobsAndRoutesInAnyOrder) {
+  EngineRig rig({{kModSmooth, 0}, {kLfoDepth, 0.5}, {kOsc1Fine, 10}});
+  const TestParams& params = rig.engine->Params();
+  const float& depth = params.lfo[0].modulated.depth;
+  rig.engine->PostModWheel(1);
+  rig.Render(kBlockSeconds);
+  EXPECT_EQ(depth, 0.5f);
+  rig.Set({{kLfoDepth, 0.75}});
+  rig.Render(kBlockSeconds);
+  EXPECT_EQ(depth, 0.75f);
+  rig.Route(Source::ModWheel, ModDestId::Lfo1Depth, -0.25f);
+  rig.Render(kBlockSeconds);
+  EXPECT_EQ(depth, 0.5f);
+  rig.Set({{kOsc1Fine, 30}});
+  rig.Render(kBlockSeconds);
+  EXPECT_EQ(depth, 0.5f);
+  EXPECT_EQ(params.osc[0].fine, 30);
+  rig.engine->Inputs().routes.ClearMatrix();
+  rig.Render(kBlockSeconds);
+  EXPECT_EQ(depth, 0.75f);
+  rig.Set({{kLfoDepth, 0.25}});
+  rig.Render(kBlockSeconds);
+  EXPECT_EQ(depth, 0.25f);
+}
+
 TEST(GlobalLfos, RunAtTheirModulatedRateOnlyWhileUsed) {
   EngineRig rig({{kLfoRate, 5}, {kLfoDepth, 1}, {kLfo1Sync, 0}, {kLfo1Transport, 0}});
   rig.engine->PostNoteOn(60, 1, 1);

@@ -21,10 +21,13 @@ std::string BytesOf(const Record& record) {
   return {reinterpret_cast<const char*>(&record), sizeof record};
 }
 
+/// The settings, without the offsets or the count of rewrites.
 std::string MappedBytes(MappingRig& rig) {
   const ModOffsets offsets = std::exchange(rig.params.modOffset, {});
+  const uint32_t revision = std::exchange(rig.params.mappedRevision, 0);
   const std::string bytes = BytesOf(rig.params) + BytesOf(rig.fx);
   rig.params.modOffset = offsets;
+  rig.params.mappedRevision = revision;
   return bytes;
 }
 

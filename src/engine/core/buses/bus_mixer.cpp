@@ -46,17 +46,25 @@ void BusMixer::SetOrder(const FxOrder& order) {
 void BusMixer::ClearSources(int frames) {
   frames_ = frames;
   for (StereoChunk& source : sources_) source.Span(frames).Clear();
+  handedOut_ = {};
 }
 
-void BusMixer::DropBrokenSources() {
-  for (StereoChunk& chunk : sources_) {
-    const StereoSpan source = chunk.Span(frames_);
-    if (!std::isfinite(source.Peak())) source.Clear();
+BusMixer::SourcePeaks BusMixer::DropBrokenSources() {
+  SourcePeaks peaks{};
+  for (int row = 0; row < kSourceBusRows; ++row) {
+    // A source that nobody was given since it was cleared holds +0 alone.
+    if (!handedOut_[row]) continue;
+    const StereoSpan source = sources_[row].Span(frames_);
+    peaks[row] = source.Peak();
+    if (std::isfinite(peaks[row])) continue;
+    source.Clear();
+    peaks[row] = 0;
   }
+  return peaks;
 }
 
 void BusMixer::MixSources(const BusSends& sends, const FxParams& params, const FxContext& context, StereoSpan mix) {
-  DropBrokenSources();
+  const SourcePeaks peaks = DropBrokenSources();
   BusRouter::PerRow<StereoChunk> chunks;
   BusRouter::PerRow<StereoSpan> inputs;
   for (int bus = 0; bus < kVoiceBusRows; ++bus) {
@@ -66,7 +74,8 @@ void BusMixer::MixSources(const BusSends& sends, const FxParams& params, const F
 
   const BusRouter::PerRow<FxSet> effects = VoiceEffects(sends);
   router_.Assign(effects);
-  for (int row = 0; row < kVoiceBusRows; ++row) router_.Distribute(row, sources_[row].Span(frames_), inputs);
+  for (int row = 0; row < kVoiceBusRows; ++row)
+    router_.Distribute(row, sources_[row].Span(frames_), peaks[row], inputs);
   for (int row = 0; row < kVoiceBusRows; ++row) {
     const int bus = router_.BusOf(row);
     publishedBus_[row] = bus;

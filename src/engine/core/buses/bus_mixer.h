@@ -29,7 +29,10 @@ class BusMixer {
   /// Starts a sub-block with silent sources.
   void ClearSources(int frames);
   /// Where a source renders its sub-block.
-  StereoSpan Source(BusRow row) { return sources_[static_cast<int>(row)].Span(frames_); }
+  StereoSpan Source(BusRow row) {
+    handedOut_[static_cast<int>(row)] = true;
+    return sources_[static_cast<int>(row)].Span(frames_);
+  }
   /// Overwrites `mix`. A source with a sample that is not finite is left out.
   void MixSources(const BusSends& sends, const FxParams& params, const FxContext& context, StereoSpan mix);
   void RunMaster(const BusSends& sends, const FxParams& params, const FxContext& context, StereoSpan mix);
@@ -48,10 +51,15 @@ class BusMixer {
  private:
   using BusAudio = std::array<StereoSpan, kSourceBusRows>;
 
-  void DropBrokenSources();
+  using SourcePeaks = std::array<float, kSourceBusRows>;
+
+  /// Clears each source with a sample that is not finite, and gives the peak of each.
+  SourcePeaks DropBrokenSources();
   void AlignAndAdd(const BusAudio& audio, const FxParams& params, StereoSpan mix);
 
   std::array<StereoChunk, kSourceBusRows> sources_;
+  /// Which sources Source gave out since they were last cleared.
+  std::array<bool, kSourceBusRows> handedOut_{};
   std::array<SourceBus, kSourceBusRows> buses_;
   FxBus master_{FxRack::Role::Master};
   BusRouter router_;

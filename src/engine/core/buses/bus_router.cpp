@@ -46,9 +46,9 @@ void BusRouter::StartFade(Row& row, int target) {
   row.progress = row.wasSilent ? 1 : 0;
 }
 
-void BusRouter::Distribute(int index, StereoSpan source, const PerRow<StereoSpan>& busInputs) {
+void BusRouter::Distribute(int index, StereoSpan source, float peak, const PerRow<StereoSpan>& busInputs) {
   Row& row = rows_[index];
-  row.wasSilent = source.Peak() == 0;
+  row.wasSilent = peak == 0;
   if (row.progress == 1) {
     if (!row.wasSilent) busInputs[row.target].Add(source);
     return;

@@ -49,9 +49,13 @@ void SourceBus::RingOut(const FxParams& params, const FxContext& context, Stereo
 }
 
 void SourceBus::Run(float wetTarget, const FxParams& params, const FxContext& context, StereoSpan audio) {
+  zeros_.reset();
   if (wet_ == 0) {
-    Rack().IdleFeed(params, audio);
-    return IsAllPositiveZero(audio) ? dryLine_.ProcessZeros(audio, 0) : dryLine_.Process(audio, 0);
+    const bool zeros = IsAllPositiveZero(audio);
+    // A transparent line only records what passes, so the audio leaves as it came.
+    if (dryLine_.IsTransparent()) zeros_ = zeros;
+    Rack().IdleFeed(params, audio, zeros);
+    return zeros ? dryLine_.ProcessZeros(audio, 0) : dryLine_.Process(audio, 0);
   }
 
   StereoChunk dryChunk;
@@ -65,7 +69,9 @@ void SourceBus::Run(float wetTarget, const FxParams& params, const FxContext& co
 
 void SourceBus::Align(StereoSpan audio, int delay) {
   if (std::exchange(linesEmpty_, false)) alignment_.Reset(delay);
-  IsAllPositiveZero(audio) ? alignment_.ProcessZeros(audio, delay) : alignment_.Process(audio, delay);
+  const std::optional<bool> known = std::exchange(zeros_, std::nullopt);
+  (known ? *known : IsAllPositiveZero(audio)) ? alignment_.ProcessZeros(audio, delay)
+                                              : alignment_.Process(audio, delay);
 }
 
 void SourceBus::Idle(const FxParams& params, const FxContext& context, int frames) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "engine/core/buses/fx_bus.h"
 #include "engine/effects/latency_line.h"
 
@@ -36,6 +38,8 @@ class SourceBus {
   float wet_ = 0;  ///< 0 while the rack is out.
   float wetStep_ = 1;
   bool linesEmpty_ = true;
+  /// Whether the audio that the last Run left is all +0, where it knows without looking again; Align takes it.
+  std::optional<bool> zeros_;
 };
 
 }  // namespace kvnode

@@ -1,5 +1,7 @@
 #include "engine/core/global/global_lfos.h"
 
+#include <bit>
+
 #include "dsp/scalar.h"
 #include "engine/core/global/modulator_dests.h"
 #include "engine/core/global/route_usage.h"
@@ -14,7 +16,14 @@ constexpr std::array<uint32_t, kNumLfos> kOwnSeeds = {0xA25D1337, 0x1B56C4E9, 0x
                                                       0x9E3779B9, 0x7F4A7C15, 0xB5297A4D, 0x68E31DA4};
 constexpr uint32_t kSharedSeedStep = 0x7A143595;
 
-void ApplyKnobs(Lfo& lfo, const LfoKnobs& knobs) {
+/// The knobs' setters depend only on the knob and the sample rate, so the same bits again would set what stands.
+void ApplyKnobs(Lfo& lfo, std::optional<std::array<std::uint32_t, 5>>& applied, const LfoKnobs& knobs) {
+  const std::array<std::uint32_t, 5> bits = {
+      std::bit_cast<std::uint32_t>(knobs.rateHz), std::bit_cast<std::uint32_t>(knobs.depth),
+      std::bit_cast<std::uint32_t>(knobs.phase), std::bit_cast<std::uint32_t>(knobs.delayMs),
+      std::bit_cast<std::uint32_t>(knobs.fadeInMs)};
+  if (applied == bits) return;
+  applied = bits;
   lfo.SetRate(knobs.rateHz);
   lfo.SetDepth(knobs.depth);
   lfo.SetPhaseOffset(knobs.phase);
@@ -28,6 +37,7 @@ void GlobalLfos::Prepare(double sampleRate) {
   sampleRate_ = sampleRate;
   for (uint32_t i = 0; i < kNumLfos; ++i) {
     slots_[i].lfo.Prepare(sampleRate);
+    slots_[i].knobs.reset();
     slots_[i].lfo.SetSeeds(kOwnSeeds[i], Lfo::kDefaultSeed - i * kSharedSeedStep);
   }
 }
@@ -52,7 +62,7 @@ void GlobalLfos::SetUp(const RouteUsage& usage) {
     slot.lfo.SetUnipolar(settings.unipolar);
     slot.lfo.SetOneShot(settings.oneShot && !settings.locked);
     slot.lfo.SetLocked(settings.locked);
-    ApplyKnobs(slot.lfo, settings.modulated);
+    ApplyKnobs(slot.lfo, slot.knobs, settings.modulated);
 
     slot.lockedCyclesPerSample = slot.lfo.CyclesPerSample();
     if (settings.locked) slot.lfo.SyncToPosition(settings.lockPhase, settings.lockCycles, slot.lockedCyclesPerSample);
@@ -64,7 +74,7 @@ void GlobalLfos::Advance(int frames, bool sounding) {
   for (int i = 0; i < kNumLfos; ++i) {
     LfoSettings& settings = params_.lfo[i];
     Slot& slot = slots_[i];
-    ApplyKnobs(slot.lfo, settings.modulated);
+    ApplyKnobs(slot.lfo, slot.knobs, settings.modulated);
     settings.cyclesAdvanced += slot.lfo.CyclesPerSample() * frames;
     if (!sounding || !slot.inUse) continue;
     const float coefficient = LfoSmoothCoefficient(settings.modulated.smooth, sampleRate_, frames);

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
+#include <optional>
 
 #include "engine/core/settings/lfo_settings.h"
 #include "engine/modulation/lfo.h"
@@ -45,6 +47,8 @@ class GlobalLfos {
  private:
   struct Slot {
     Lfo lfo;
+    /// The bits of the knobs that the LFO was last given, if they still stand in it.
+    std::optional<std::array<std::uint32_t, 5>> knobs;
     float smoothed = 0;
     double lockedCyclesPerSample = 0;  ///< As at the start of the sub-block.
     bool inUse = false;

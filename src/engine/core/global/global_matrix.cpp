@@ -31,14 +31,15 @@ const LfoSettings* RangedLfo(const ModRoute& route, const TestParams& params) {
 
 }  // namespace
 
-void GlobalMatrix::SetUp(EngineReadouts& readouts) {
-  if (!usage_.Update(params_.routes)) return;
+bool GlobalMatrix::SetUp(EngineReadouts& readouts) {
+  if (!usage_.Update(params_.routes)) return false;
   for (int index = 0; index < kNumModDests; ++index) {
     if (usage_.Moves(ModDestFromIndex(index))) continue;
     params_.modOffset.values[index] = 0;
     readouts.destinations[index] = {};
   }
   readouts.polyRouteCount = usage_.PolyRouteCount();
+  return true;
 }
 
 void GlobalMatrix::Evaluate(const SourceFrame& frame, float seconds) {

@@ -18,7 +18,8 @@ class GlobalMatrix {
   explicit GlobalMatrix(TestParams& params) : params_(params) {}
 
   /// Once per sub-block. A destination that has lost its last route returns to exactly 0.
-  void SetUp(EngineReadouts& readouts);
+  /// True when the routes changed, and with them which offsets move.
+  bool SetUp(EngineReadouts& readouts);
   /// For a control chunk of `seconds`.
   void Evaluate(const SourceFrame& frame, float seconds);
   /// The next chunk takes its offsets without smoothing.

@@ -29,11 +29,18 @@ void GlobalModulation::Reset() {
   frame_.Reset();
   matrix_.Reset();
   params_.performance.random = {};
+  offsetsApplied_.reset();
 }
 
 void GlobalModulation::SetUp() {
-  matrix_.SetUp(readouts_);
-  ApplyGlobalOffsets(params_);
+  // The settings that the offsets apply to change only in the mapping, and the offsets only in the matrix: where
+  // the routes change, or as it evaluates, after which they are applied at once. So with neither changed since they
+  // were last applied, applying them again would write what already stands.
+  const bool routesChanged = matrix_.SetUp(readouts_);
+  if (routesChanged || !offsetsApplied_ || *offsetsApplied_ != params_.mappedRevision) {
+    ApplyGlobalOffsets(params_);
+    offsetsApplied_ = params_.mappedRevision;
+  }
   lfos_.SetUp(matrix_.Usage());
   envelopes_.SetUp(matrix_.Usage());
   voices_.SetModSmoothing(matrix_.VoiceSmoothingCoefficient(sampleRate_));

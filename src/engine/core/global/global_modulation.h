@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "engine/core/global/global_envelopes.h"
 #include "engine/core/global/global_lfos.h"
 #include "engine/core/global/global_matrix.h"
@@ -53,6 +55,8 @@ class GlobalModulation {
   SourceFrame frame_;
   GlobalMatrix matrix_;
   double sampleRate_ = 44100;
+  /// The mapping's revision of the settings when the offsets were last applied to them at the set-up.
+  std::optional<uint32_t> offsetsApplied_;
 };
 
 }  // namespace kvnode

@@ -26,6 +26,7 @@ class Granular final : public Effect {
   void RestartModulation() override { planner_.Restart(); }
 
   void Listen(const FxParams& params, StereoSpan input) override;
+  bool Listens() const override { return true; }
   bool IgnoresSilence() const override { return HoldsOnlySilence(); }
   void Forget() override;
 

@@ -46,6 +46,10 @@ SamplerVoice* VoiceSlots::StartVoiceOnZone(VoiceStart start) {
 
 // A free slot, else the quietest released voice, else an old and quiet one that is past its attack.
 SamplerVoice& VoiceSlots::PickSlot() {
+  // The first free slot without a tail is worth the least there is, and so what the search below would find.
+  for (SamplerVoice& voice : voices_) {
+    if (!voice.IsSounding() && !voice.HasTail()) return voice;
+  }
   const auto [oldest, newest] = std::ranges::minmax(voices_ | std::views::transform(&SamplerVoice::Serial));
   const auto serials = static_cast<float>(std::max<std::uint64_t>(newest - oldest, 1));
   const auto worth = [&, newest = newest](const SamplerVoice& voice) -> std::pair<int, float> {

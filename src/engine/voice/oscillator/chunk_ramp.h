@@ -1,5 +1,8 @@
 #pragma once
 
+#include <concepts>
+#include <limits>
+
 #include "dsp/float8.h"
 #include "dsp/scalar.h"
 
@@ -16,6 +19,13 @@ struct ChunkRamp {
   }
   void JumpTo(T value) { from = to = value; }
   Float8 At(Float8 progress) const { return Lerp(Float8(from), Float8(to), progress); }
+  /// Whether At gives `from` at every progress from 0 to 1, bit for bit: both ends are the same finite value, and
+  /// not -0, which adding the ramp's +0 would turn into +0.
+  bool IsFlat() const requires std::same_as<T, Float8> {
+    const Int8 bits = FloatBits(from);
+    return All(bits == FloatBits(to)) && All(IsFinite(from)) &&
+           !Any(bits == Int8(std::numeric_limits<std::int32_t>::min()));
+  }
 };
 
 /// Some consecutive frames of a chunk.

@@ -7,6 +7,12 @@
 namespace kvnode {
 namespace {
 
+/// A flat ramp's value, which At gives at every progress.
+struct Steady {
+  Float8 value;
+  Float8 At(Float8) const { return value; }
+};
+
 void ScaleMidAndSide(Float8& left, Float8& right, Float8 midGain, Float8 sideGain) {
   const Float8 mid = 0.5f * midGain * (left + right), side = 0.5f * sideGain * (left - right);
   left = mid + side;
@@ -79,9 +85,11 @@ void OscillatorOutput::ShapeStack(FrameSpan span, SourceRun& run) {
 
 void OscillatorOutput::Narrow(FrameSpan span, SourceRun& run) const {
   if (narrow_.IsUnity(lanes_)) return;
-  const ChunkRamp<Float8> narrow = narrow_;
-  for (int frame = span.begin; frame < span.end; ++frame)
-    ScaleMidAndSide(run.left[frame], run.right[frame], 1.0f, narrow.At(span.Progress(frame)));
+  const auto apply = [&](auto narrow) {
+    for (int frame = span.begin; frame < span.end; ++frame)
+      ScaleMidAndSide(run.left[frame], run.right[frame], 1.0f, narrow.At(span.Progress(frame)));
+  };
+  narrow_.IsFlat() ? apply(Steady{narrow_.from}) : apply(ChunkRamp<Float8>(narrow_));
 }
 
 void OscillatorOutput::BlockDc(LaneSet switchOn, int frames, SourceRun& run) {
@@ -107,15 +115,20 @@ void OscillatorOutput::ApplyStackGain(int frames, SourceRun& run) const {
 }
 
 void OscillatorOutput::ApplyLevel(const VoiceChunk& chunk, SourceRun& run) const {
-  const FrameSpan span = FrameSpan::Whole(chunk.frames);
-  const ChunkRamp<Float8> left = left_, right = right_, velocitySens = velocitySens_;
-  for (int frame = 0; frame < span.end; ++frame) {
-    const Float8 progress = span.Progress(frame), sens = velocitySens.At(progress);
-    // A positive sensitivity quietens soft notes, a negative one hard notes.
-    const Float8 velocityGain = 1.0f + sens * chunk.velocity[frame] - Max(sens, 0.0f);
-    run.left[frame] *= velocityGain * left.At(progress);
-    run.right[frame] *= velocityGain * right.At(progress);
-  }
+  const auto apply = [&](auto left, auto right, auto velocitySens) {
+    const FrameSpan span = FrameSpan::Whole(chunk.frames);
+    for (int frame = 0; frame < span.end; ++frame) {
+      const Float8 progress = span.Progress(frame), sens = velocitySens.At(progress);
+      // A positive sensitivity quietens soft notes, a negative one hard notes.
+      const Float8 velocityGain = 1.0f + sens * chunk.velocity[frame] - Max(sens, 0.0f);
+      run.left[frame] *= velocityGain * left.At(progress);
+      run.right[frame] *= velocityGain * right.At(progress);
+    }
+  };
+  // Mostly the gains hold still through a chunk, and then every frame takes the same ones.
+  if (left_.IsFlat() && right_.IsFlat() && velocitySens_.IsFlat())
+    return apply(Steady{left_.from}, Steady{right_.from}, Steady{velocitySens_.from});
+  apply(ChunkRamp<Float8>(left_), ChunkRamp<Float8>(right_), ChunkRamp<Float8>(velocitySens_));
 }
 
 }  // namespace kvnode

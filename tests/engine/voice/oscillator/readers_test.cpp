@@ -1,9 +1,11 @@
 // Both vector readers against a plain reference that takes one sample of one copy at a time.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 
 #include "dsp/xorshift.h"
+#include "engine/voice/oscillator/chunk_ramp.h"
 #include "engine/voice/oscillator/lane_reader.h"
 #include "model/wavetable/builtin_wavetables.h"
 #include "support/measure.h"
@@ -130,6 +132,30 @@ TEST(OscillatorReaders, BothMatchThePlainReference) {
     for (int lane : LaneSet::All()) {
       ExpectLane(blocks, lane, {plans[lane], style}, still);
       ExpectLane(together, lane, {plans[lane], style}, moving, feedback);
+    }
+  }
+}
+
+// A flat ramp is read as its one value, so it must give that value at every frame, bit for bit; a ramp whose ends
+// differ in any lane, or hold a -0 or a value that is not finite, must not count as flat.
+TEST(ChunkRamps, OnlyThoseThatGiveTheirValueEverywhereAreFlat) {
+  const float kInf = INFINITY, kNan = NAN;
+  const struct {
+    float from, to;
+    bool flat;
+  } cases[] = {{0.5f, 0.5f, true},    {0.0f, 0.0f, true},   {-3, -3, true},      {0.5f, 0.25f, false},
+               {-0.0f, -0.0f, false}, {0.0f, -0.0f, false}, {kInf, kInf, false}, {kNan, kNan, false}};
+  for (const auto& c : cases) {
+    ChunkRamp<Float8> ramp;
+    ramp.JumpTo(0.75f);
+    ramp.from[5] = c.from, ramp.to[5] = c.to;
+    EXPECT_EQ(ramp.IsFlat(), c.flat) << c.from << " to " << c.to;
+    if (!c.flat) continue;
+    const FrameSpan span = FrameSpan::Whole(kMaxVoiceChunk);
+    for (int frame = -1; frame < kMaxVoiceChunk; ++frame) {
+      const Float8 at = ramp.At(frame < 0 ? 0.0f : span.Progress(frame));
+      for (int lane = 0; lane < kLanes; ++lane)
+        ASSERT_EQ(std::bit_cast<uint32_t>(at[lane]), std::bit_cast<uint32_t>(ramp.from[lane])) << frame;
     }
   }
 }
