@@ -66,16 +66,18 @@ struct FilterShape {
   float bankMix = 1;  ///< The resonator banks' own share of wet signal.
 
   /// Each value compares as a float does, so a NaN never equals itself and -0 equals +0. The lanes compare at once.
-  bool operator==(const FilterShape& other) const {
+  bool operator==(const FilterShape& other) const { return sampleRate == other.sampleRate && SameAtAnyRate(other); }
+  /// The same comparison, the rates left out.
+  bool SameAtAnyRate(const FilterShape& other) const {
     const auto same = [](const LaneValues& a, const LaneValues& b) {
       return All(Float8::Load(a.data()) == Float8::Load(b.data()));
     };
     return model == other.model && response == other.response && slope24 == other.slope24 &&
-           sampleRate == other.sampleRate && same(resonance, other.resonance) && same(drive, other.drive) &&
-           driveFadesIn == other.driveFadesIn && emphasis == other.emphasis && svfMorph == other.svfMorph &&
-           combFeedback == other.combFeedback && combDamp == other.combDamp && combCross == other.combCross &&
-           combNegative == other.combNegative && phaserNegative == other.phaserNegative && vowel == other.vowel &&
-           formantY == other.formantY && bankMix == other.bankMix;
+           same(resonance, other.resonance) && same(drive, other.drive) && driveFadesIn == other.driveFadesIn &&
+           emphasis == other.emphasis && svfMorph == other.svfMorph && combFeedback == other.combFeedback &&
+           combDamp == other.combDamp && combCross == other.combCross && combNegative == other.combNegative &&
+           phaserNegative == other.phaserNegative && vowel == other.vowel && formantY == other.formantY &&
+           bankMix == other.bankMix;
   }
 };
 // A value added to the shape must be added to its comparison too.

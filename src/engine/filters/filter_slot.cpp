@@ -31,11 +31,11 @@ FilterSlot::Drive FilterSlot::DriveOf(const FilterShape& shape) {
 }
 
 void FilterSlot::Configure(FilterShape shape, bool doubled, int fadeFrames) {
-  shape.sampleRate = doubled ? 2 * sampleRate_ : sampleRate_;
   // The shape and rate of the last time change nothing: no fade starts, the drive stands, and the model, which was
   // given that very shape, keeps it. Only this writes the shape and the rate, and the model forgets its shape only
   // when it is prepared, as this is.
-  if (configured_ && doubled == doubled_ && shape == shape_) return;
+  if (Holds(shape, doubled)) return;
+  shape.sampleRate = doubled ? 2 * sampleRate_ : sampleRate_;
   const bool jumps = shape.model != shape_.model || shape.response != shape_.response ||
                      shape.slope24 != shape_.slope24 || doubled != doubled_;
   if (jumps) fadeLeft_ = fadeLength_ = fadeFrames;

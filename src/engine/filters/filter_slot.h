@@ -20,6 +20,11 @@ class FilterSlot {
   // Audio thread.
   /// `shape.sampleRate` is set here. A change of model, response, slope or rate is faded over `fadeFrames`, if any.
   void Configure(FilterShape shape, bool doubled, int fadeFrames);
+  /// Whether `Configure` with these would change nothing.
+  bool Holds(const FilterShape& shape, bool doubled) const {
+    return configured_ && doubled == doubled_ && shape_.sampleRate == (doubled ? 2 * sampleRate_ : sampleRate_) &&
+           shape.SameAtAnyRate(shape_);
+  }
   void Clear(int row, Mask8 lanes);
   /// These lanes take their drive at once.
   void StartLanes(Mask8 lanes) { starting_ = starting_ | lanes; }

@@ -1,5 +1,8 @@
 #include "engine/filters/filter_unit.h"
 
+#include <bit>
+#include <cstdint>
+
 namespace kvnode {
 namespace {
 
@@ -46,6 +49,11 @@ void FilterUnit::Prepare(double sampleRate, int rows) {
 void FilterUnit::SetWet(int slot, float wet, bool atOnce) {
   wet_[slot].to = wet;
   if (atOnce) wet_[slot].from = wet;
+}
+
+bool FilterUnit::WetStands(int slot, float wet) const {
+  const auto bits = [](float value) { return std::bit_cast<std::uint32_t>(value); };
+  return bits(wet_[slot].from) == bits(wet) && bits(wet_[slot].to) == bits(wet);
 }
 
 void FilterUnit::Clear(int row, Mask8 lanes) {

@@ -32,6 +32,8 @@ class FilterUnit {
   const FilterSlot& Slot(int index) const { return slots_[index]; }
   /// The share of wet signal that a filter reaches by the end of the next chunk, or has from its start.
   void SetWet(int slot, float wet, bool atOnce);
+  /// Whether a filter's share of wet signal stands on `wet`, bit for bit, so that setting it again changes nothing.
+  bool WetStands(int slot, float wet) const;
   void Clear(int row, Mask8 lanes);
   /// Whatever is not finite in the rows counts as 0.
   void Process(const FilterRowRuns& runs, const std::array<FilterBinding, kFilterRows>& bindings, FilterRouting routing,

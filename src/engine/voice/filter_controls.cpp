@@ -126,21 +126,39 @@ StereoCutoff FilterControls::NextCutoff(const VoiceChunk& chunk) {
   return {left_, right_};
 }
 
+[[gnu::always_inline]] inline Float8 FilterControls::CutoffAt(const VoiceChunk& chunk, const LaneSignal& modulation,
+                                                              int frame) const {
+  const LaneSignal &own = chunk.filterEnvelope[filter_], &cross = chunk.filterEnvelope[kCrossEnvelopeOf[filter_]];
+  const Float8 moved = modulation[frame] * kOctavesPerModulation + envelopeCourse_[frame] * own[frame] +
+                       crossCourse_[frame] * cross[frame];
+  return Clamp(Exp2(octavesCourse_[frame] + Clamp(moved, -kFarthestOctaves, kFarthestOctaves)), kLowestCutoffHz,
+               kHighestCutoffHz);
+}
+
 void FilterControls::RenderCutoff(const VoiceChunk& chunk, const LaneSignal& modulation, LaneSignal& cutoff) const {
   const LaneSignal &own = chunk.filterEnvelope[filter_], &cross = chunk.filterEnvelope[kCrossEnvelopeOf[filter_]];
-  const auto at = [&](int i) {
-    const Float8 moved =
-        modulation[i] * kOctavesPerModulation + envelopeCourse_[i] * own[i] + crossCourse_[i] * cross[i];
-    return Clamp(Exp2(octavesCourse_[i] + Clamp(moved, -kFarthestOctaves, kFarthestOctaves)), kLowestCutoffHz,
-                 kHighestCutoffHz);
-  };
   const auto rests = [](const LaneSignal& amount, const LaneSignal& envelope) {
     return amount.IsSteady() && (envelope.IsSteady() || All(amount[0] == 0.0f));
   };
   if (octavesCourse_.IsSteady() && modulation.IsSteady() && rests(envelopeCourse_, own) && rests(crossCourse_, cross))
-    return cutoff.SetSteady(at(0));
+    return cutoff.SetSteady(CutoffAt(chunk, modulation, 0));
   Float8* values = cutoff.SetMoving();
-  for (int i = 0; i < chunk.frames; ++i) values[i] = at(i);
+  for (int i = 0; i < chunk.frames; ++i) values[i] = CutoffAt(chunk, modulation, i);
+}
+
+bool FilterControls::Rests() const {
+  const auto stands = [](const Gliding& gliding) { return All(gliding.value == gliding.target); };
+  return stands(q_) && stands(drive_) && stands(octaves_) && stands(envelopeOctaves_) && stands(crossOctaves_) &&
+         All(q_.value == shapedQ_) && std::memcmp(&drive_.value, shape_.drive.data(), sizeof(Float8)) == 0;
+}
+
+// At rest the glides set their courses steady on what they hold, and only the first frame of the left cutoff is read
+// before the next chunk renders them all.
+void FilterControls::RestCutoff(const VoiceChunk& chunk) {
+  octavesCourse_.SetSteady(octaves_.value);
+  envelopeCourse_.SetSteady(envelopeOctaves_.value);
+  crossCourse_.SetSteady(crossOctaves_.value);
+  left_.SetSteady(CutoffAt(chunk, chunk.cutoffModLeft[filter_], 0));
 }
 
 }  // namespace kvnode

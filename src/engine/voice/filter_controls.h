@@ -36,8 +36,14 @@ class FilterControls {
   /// Each moves its values on by one chunk.
   const FilterShape& NextShape(int frames);
   StereoCutoff NextCutoff(const VoiceChunk& chunk);
+  /// Every glide stands on its target, bit for bit, and the shape holds the values they give: `NextShape` would
+  /// change nothing, and `NextCutoff` would only give a new cutoff.
+  bool Rests() const;
+  /// For a chunk that nothing filters, while `Rests`: moves on what `CutoffHz` reads as `NextCutoff` would.
+  void RestCutoff(const VoiceChunk& chunk);
 
   FilterModel Model() const { return shape_.model; }
+  const FilterShape& Shape() const { return shape_; }
   float Mix() const { return shape_.bankMix; }
   /// That of the newest note, as far as it was rendered.
   float CutoffHz() const { return left_[0][newestLane_]; }
@@ -70,6 +76,7 @@ class FilterControls {
 
   LaneInputs InputsOf(const GroupContext& context, int lane, const LaneNote& note) const;
   void RenderCutoff(const VoiceChunk& chunk, const LaneSignal& modulation, LaneSignal& cutoff) const;
+  Float8 CutoffAt(const VoiceChunk& chunk, const LaneSignal& modulation, int frame) const;
 
   double sampleRate_ = 48000;
   int filter_ = 0, newestLane_ = 0;

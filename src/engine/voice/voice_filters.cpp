@@ -138,11 +138,36 @@ bool VoiceFilters::KeepAwake(Row& row, SourceRun& run, int frames) {
   return true;
 }
 
+// With no row to filter and everything standing where it leads, a render would leave all as it is: the fades stay
+// at full, the glides on their targets, the gates open or shut and the wet shares where they stand; each slot is given
+// the shape it holds, and with no row it neither processes nor counts down its fade. Only the cutoff moves on, for
+// the fade length that the next change of model takes from it. Any input, fade, glide or change of knob ends it.
+bool VoiceFilters::Rests(const SourceRuns& sources) const {
+  const auto still = [](const auto& fade) { return !fade.IsPending() && !fade.IsFading(); };
+  if (!restsWhenUnfed || waking_ || !still(routing_)) return false;
+  for (int index = 0; index < kVoiceSourceRows; ++index) {
+    const Row& row = rows_[index];
+    if (sources[index].audible || !still(row.path)) return false;
+    if (!(row.path.Current() == Path()) && row.quietFrames < kFramesToSleep) return false;
+  }
+  for (int filter = 0; filter < kVoiceFilters; ++filter) {
+    const FilterControls& controls = controls_[filter];
+    if (gates_[filter] != (fed_[filter] ? 1 : 0) || !unit_.WetStands(filter, gates_[filter] * controls.Mix()) ||
+        !controls.Rests() || !unit_.Slot(filter).Holds(controls.Shape(), RunsDoubled(filter, routing_.Current())))
+      return false;
+  }
+  return true;
+}
+
 void VoiceFilters::Render(const VoiceChunk& chunk, SourceRuns& sources) {
   clear_ = false;
   const int frames = chunk.frames;
   for (int filter = 0; filter < kVoiceFilters; ++filter)
     lastEnvelope_[filter] = chunk.filterEnvelope[filter][frames - 1];
+  if (Rests(sources)) {
+    for (FilterControls& controls : controls_) controls.RestCutoff(chunk);
+    return;
+  }
   AdvanceFades(frames);
   for (int filter = 0; filter < kVoiceFilters; ++filter) ConfigureSlot(filter, frames);
   waking_ = false;

@@ -10,6 +10,10 @@ namespace kvnode {
 /// way changes while it sounds. The group calls it in the order that "lane_inputs.h" gives.
 class VoiceFilters {
  public:
+  /// Filters that nothing feeds and that stand at rest are left alone. Tests turn it off to compare with filters
+  /// that render every chunk.
+  static inline bool restsWhenUnfed = true;
+
   // Set-up thread, audio stopped.
   void Prepare(double sampleRate);
 
@@ -47,6 +51,7 @@ class VoiceFilters {
   void ClearRow(int row, Mask8 lanes);
   void ConfigureSlot(int filter, int frames);
   bool KeepAwake(Row& row, SourceRun& run, int frames);
+  bool Rests(const SourceRuns& sources) const;
   void ApplyFades(const Row& row, SourceRun& run, int frames) const;
 
   double sampleRate_ = 48000;

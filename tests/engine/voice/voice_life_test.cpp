@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/filters/filter_shape.h"
+#include "engine/voice/voice_filters.h"
 #include "model/shapes/envelope_shape.h"
 #include "voice_rig.h"
 
@@ -222,6 +223,44 @@ TEST(VoiceLife, APanicMakesTheNextNotesRepeatExactly) {
   };
   const VoiceChannels first = play(), second = play();
   for (int channel : {0, kNoiseLeft}) EXPECT_LT(LargestDifference(first[channel], second[channel]), 1e-6) << channel;
+}
+
+// Filters that nothing feeds rest while they stand still; whatever moves them meanwhile, they must wake where filters
+// that rendered every chunk of the silence stand. An LFO moves the cutoff all along, which a change of model reads.
+TEST(VoiceLife, FiltersThatRestedWakeAsIfTheyHadRenderedTheSilence) {
+  const struct {
+    const char* name;
+    void (*whileSilent)(TestParams&);
+  } cases[] = {
+      {"nothing moved", [](TestParams&) {}},
+      {"cutoff and resonance", [](TestParams& p) { p.filter[0].cutoffHz = 2500, p.filter[0].resonance = 0.5f; }},
+      {"model", [](TestParams& p) { p.filter[0].model = static_cast<int>(FilterModel::Ladder); }},
+      {"mix", [](TestParams& p) { p.filter[0].mix = 0.4f; }},
+      {"routing", [](TestParams& p) { p.filterRouting = 2; }},
+  };
+  const auto play = [](void (*whileSilent)(TestParams&), bool rests) {
+    VoiceFilters::restsWhenUnfed = rests;
+    VoiceRig rig;
+    for (OscSettings& osc : rig.params.osc) osc.on = false, osc.randomPhaseRaw = 0;
+    rig.params.osc[0].level = 0.7f, rig.params.osc[0].levelRaw = 7;
+    rig.params.osc[0].toFilter = {true, false, false};
+    rig.params.filter[0].cutoffHz = 400;
+    rig.params.filter[0].resonance = 0.95f;
+    rig.AddRoute(ModSourceId::Lfo1, ModDestId::Filter1Cutoff, 0.3f);
+    rig.Voice().NoteOn(48, 1);
+    rig.Render(0.1);
+    whileSilent(rig.params);
+    rig.Render(0.05);
+    rig.params.osc[0].on = true;
+    const VoiceChannels out = rig.Render(0.1);
+    VoiceFilters::restsWhenUnfed = true;
+    return out[0];
+  };
+  for (const auto& c : cases) {
+    const Signal rested = play(c.whileSilent, true);
+    EXPECT_GT(Peak(rested), 1e-3) << c.name;
+    EXPECT_EQ(rested, play(c.whileSilent, false)) << c.name;
+  }
 }
 
 }  // namespace

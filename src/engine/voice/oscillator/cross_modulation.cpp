@@ -1,5 +1,9 @@
 #include "engine/voice/oscillator/cross_modulation.h"
 
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+
 #include "dsp/smoothed.h"
 #include "engine/core/test_params.h"
 
@@ -18,6 +22,7 @@ void CrossModulation::Reset() {
 }
 
 void CrossModulation::ClearLane(int lane) {
+  silent_ = false;
   for (Tap& tap : taps_) tap.blocker.ClearLane(lane);
   for (Ring& ring : rings_) ring.blocker.ClearLane(lane);
   for (FmBandwidth& bandwidth : bandwidth_) bandwidth.ClearLane(lane);
@@ -40,9 +45,20 @@ void CrossModulation::Update(const GroupContext& context, bool atOnce) {
   }
 }
 
+// With no oscillator modulating or ringing another, every amount stands at +0 and its target too: a chunk then moves
+// each from +0 to +0, resets no bandwidth (there is no carrier), clears the ring blockers that the last chunk cleared,
+// and gives the taps the last outputs of blockers that nothing has run since (only a source is listened to). So once
+// a chunk has begun that way, the next ones are left out until a target differs or a lane is cleared.
 void CrossModulation::BeginChunk(const OscillatorRates& rates, int frames) {
   tapDcPole_ = rates.modulatorDcPole;
   ringDcPole_ = rates.outputDcPole;
+  const auto zero = [](float value) { return std::bit_cast<std::uint32_t>(value) == 0; };
+  const auto targetsZero = [&] {
+    for (const auto& row : fmTarget_)
+      if (!std::ranges::all_of(row, zero)) return false;
+    return std::ranges::all_of(rings_, [&](const Ring& ring) { return zero(ring.target); });
+  };
+  if (silent_ && targetsZero()) return;
   for (int carrier = 0; carrier < kVoiceOscillators; ++carrier) {
     const bool wasCarrier = IsCarrier(carrier);
     for (int modulator = 0; modulator < kVoiceOscillators; ++modulator) {
@@ -59,6 +75,9 @@ void CrossModulation::BeginChunk(const OscillatorRates& rates, int frames) {
     tap.left[0] = tap.blocker.left.lastOutput;
     tap.right[0] = tap.blocker.right.lastOutput;
   }
+  const auto rampZero = [&](const ChunkRamp<float>& ramp) { return zero(ramp.from) && zero(ramp.to); };
+  silent_ = targetsZero() && std::ranges::all_of(rings_, [&](const Ring& ring) { return rampZero(ring.amount); });
+  for (const auto& row : fm_) silent_ = silent_ && std::ranges::all_of(row, rampZero);
 }
 
 bool CrossModulation::IsCarrier(int oscillator) const {

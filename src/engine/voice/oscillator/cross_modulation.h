@@ -70,6 +70,9 @@ class CrossModulation {
   std::array<Tap, kVoiceOscillators> taps_;
   std::array<FmBandwidth, kVoiceOscillators> bandwidth_;
   float tapDcPole_ = 0, ringDcPole_ = 0;
+  /// The last chunk began with every amount and target at +0 and the blockers as that leaves them, and nothing
+  /// cleared a lane since.
+  bool silent_ = false;
 };
 
 }  // namespace kvnode

@@ -1,5 +1,7 @@
 #include "engine/voice/oscillator/oscillator_output.h"
 
+#include <utility>
+
 #include "dsp/fast_math.h"
 
 namespace kvnode {
@@ -29,6 +31,7 @@ bool OscillatorOutput::Gain::IsUnity(LaneSet lanes) const {
 }
 
 void OscillatorOutput::SetLane(int lane, const OscLaneSettings& settings, float stackGain, bool atOnce) {
+  touched_ = true;
   lanes_.Add(lane);
   // Each channel keeps the sine of an angle of itself and takes the cosine from the other: mono at a spread of 0,
   // untouched at 1.
@@ -44,6 +47,7 @@ void OscillatorOutput::SetLane(int lane, const OscLaneSettings& settings, float 
 }
 
 void OscillatorOutput::ClearLane(int lane) {
+  touched_ = true;
   lanes_.Remove(lane);
   dcLanes_.Remove(lane);
   left_.Set(lane, 0, true);
@@ -51,10 +55,16 @@ void OscillatorOutput::ClearLane(int lane) {
   leftDc_.lastInput[lane] = leftDc_.lastOutput[lane] = rightDc_.lastInput[lane] = rightDc_.lastOutput[lane] = 0;
 }
 
+// A chunk moves each gain from where it ends to its target, and only setting or clearing a lane writes a target (or
+// where it ends). So a chunk with none of those before it leaves every gain standing on its target, both ends the
+// same, and the chunk after it, with none of those before it either, would move each from its target to its target:
+// that one is left out. Above all this spares a switched-off oscillator, whose lanes are set only as notes start.
 void OscillatorOutput::BeginChunk(const OscillatorRates& rates) {
-  for (Gain* gain : {&mid_, &side_, &narrow_, &stack_, &left_, &right_, &velocitySens_}) gain->MoveTo(gain->target);
   startFadeStep_ = 1 / rates.startFade;
   dcPole_ = rates.outputDcPole;
+  if (resting_ && !touched_) return;
+  for (Gain* gain : {&mid_, &side_, &narrow_, &stack_, &left_, &right_, &velocitySens_}) gain->MoveTo(gain->target);
+  resting_ = !std::exchange(touched_, false);
 }
 
 LaneSet OscillatorOutput::AudibleLanes() const {

@@ -39,6 +39,10 @@ class OscillatorOutput {
 
   Gain mid_, side_, narrow_, stack_, left_, right_, velocitySens_;
   LaneSet lanes_, dcLanes_;
+  /// A lane was set or cleared since the last chunk began.
+  bool touched_ = true;
+  /// The last chunk began with no lane set or cleared before it, so every gain stood on its target through it.
+  bool resting_ = false;
   Float8 startFade_ = 1.0f;
   float startFadeStep_ = 1, dcPole_ = 0;
   DcBlocker<Float8> leftDc_, rightDc_;

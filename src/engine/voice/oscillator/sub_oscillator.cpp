@@ -1,5 +1,8 @@
 #include "engine/voice/oscillator/sub_oscillator.h"
 
+#include <bit>
+#include <utility>
+
 #include "dsp/fast_math.h"
 #include "dsp/smoothed.h"
 #include "model/params/sub_pitch.h"
@@ -15,9 +18,14 @@ constexpr float kNyquistFadeWidth = 0.05f;
 
 void SubOscillator::Update(const OscSubSettings& settings, float smoothing, bool atOnce) {
   wave_ = static_cast<Wave>(std::clamp(settings.wave, 0, static_cast<int>(Wave::Square)));
-  const auto pitch = static_cast<size_t>(settings.pitch) < kSubPitchTable.size() ? settings.pitch : 0;
-  const float fineCents = Clamp(FiniteOrZero(settings.fine), -kMostFineCents, kMostFineCents);
-  ratio_ = Exp2((static_cast<float>(kSubPitchTable[pitch].semitones) + fineCents / 100) / 12);
+  // The interval is the same function of the same two knobs, so it is worked out again only when their bits differ.
+  const std::uint64_t ratioOf = static_cast<std::uint64_t>(static_cast<std::uint32_t>(settings.pitch)) << 32 |
+                                std::bit_cast<std::uint32_t>(settings.fine);
+  if (ratioOf != std::exchange(ratioOf_, ratioOf)) {
+    const auto pitch = static_cast<size_t>(settings.pitch) < kSubPitchTable.size() ? settings.pitch : 0;
+    const float fineCents = Clamp(FiniteOrZero(settings.fine), -kMostFineCents, kMostFineCents);
+    ratio_ = Exp2((static_cast<float>(kSubPitchTable[pitch].semitones) + fineCents / 100) / 12);
+  }
   targetLevel_ = Approach(targetLevel_, Clamp01(settings.level), atOnce ? 1 : smoothing);
   if (atOnce) level_.JumpTo(targetLevel_);
 }

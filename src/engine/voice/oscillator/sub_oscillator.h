@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "engine/core/settings/osc_settings.h"
 #include "engine/voice/lanes.h"
 #include "engine/voice/oscillator/chunk_ramp.h"
@@ -25,6 +27,8 @@ class SubOscillator {
 
   Wave wave_ = Wave::Sine;
   float ratio_ = 0.5f, targetLevel_ = 0;
+  /// The bits of the pitch and fine tuning that `ratio_` was worked out from: while they stay, so does it.
+  std::uint64_t ratioOf_ = ~std::uint64_t{0};
   ChunkRamp<float> level_;
   Float8 increment_{}, phase_{};
 };

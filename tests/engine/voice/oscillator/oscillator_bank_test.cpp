@@ -192,6 +192,19 @@ TEST(OscillatorBank, FmHasBesselSidebandsFromASilentModulator) {
   }
 }
 
+// With no modulation set the bank leaves its amounts alone; one set under a held note must still be heard.
+TEST(OscillatorBank, FmSetUnderAHeldNoteIsHeard) {
+  BankRig rig;
+  rig.notes[0].osc[2].pitchCents = -2400;
+  rig.Start(4000);
+  rig.Render(0.3);
+  rig.params.voice.fmAmount[2][0] = 0.1f;
+  rig.Render(0.5);
+  const Signal sound = rig.Render(0.4).left;
+  for (int order = 0; order < 3; ++order)
+    EXPECT_NEAR(Amplitude(sound, 4000 + 1000 * order), std::cyl_bessel_j(order, 0.2 * kPiD), 2e-3) << order;
+}
+
 TEST(OscillatorBank, WhatWidensTheSpectrumChoosesDullerLevels) {
   const Change changes[] = {[](BankRig& r) { r.params.voice.fmAmount[1][0] = 0.5f; },
                             [](BankRig& r) { r.osc.warpType[0] = 1, r.osc.warpAmount[0] = 0.8f; },
@@ -256,6 +269,29 @@ TEST(OscillatorBank, TheSubHasItsWaveAndInterval) {
     EXPECT_NEAR(Amplitude(sound, 2 * c.hz), c.second / 2, 5e-3) << c.wave;
     EXPECT_NEAR(Amplitude(sound, 3 * c.hz), c.third / 2, 5e-3) << c.wave;
     EXPECT_LT(Db(Amplitude(sound, test::kRate - 33 * 1400)), -80) << c.wave;
+  }
+}
+
+// The sub's interval is worked out again only as its knobs move, and must follow each of them under a held note.
+TEST(OscillatorBank, TheSubFollowsItsIntervalUnderAHeldNote) {
+  BankRig rig;
+  rig.osc.sub = {0.5f, 0, 0, 0};
+  rig.osc.source = 1;  // Without a sample, this leaves the sub alone.
+  rig.Start(700);
+  rig.Render(0.2);
+  const double fifty = std::exp2(50.0 / 1200);
+  const struct {
+    int pitch;
+    float fine;
+    double hz, before;
+  } steps[] = {{1, 0, 175, 350}, {1, 50, 175 * fifty, 175}, {0, 50, 350 * fifty, 175 * fifty}};
+  for (const auto& step : steps) {
+    rig.osc.sub.pitch = step.pitch, rig.osc.sub.fine = step.fine;
+    rig.Render(0.1);
+    // Long enough to tell apart partials fifty cents from each other.
+    const Signal sound = rig.Render(2).left;
+    EXPECT_NEAR(Amplitude(sound, step.hz), 0.5, 5e-3) << step.hz;
+    EXPECT_LT(Amplitude(sound, step.before), 0.01) << step.hz;
   }
 }
 
@@ -363,6 +399,36 @@ TEST(OscillatorBank, ASettledWarpFollowsItsKnobs) {
     moved.Render(0.5), steady.Render(0.5);
     EXPECT_LT(test::LargestDifference(moved.Render(0.1).left, steady.Render(0.1).left), 1e-4)
         << "stage " << c.stage << " to type " << c.type;
+  }
+}
+
+// A switched-off oscillator that has faded out leaves its shared controls alone once they have settled. Knobs moved
+// while it sleeps must reach it as it wakes, as if it had followed them all along.
+TEST(OscillatorBank, ASleepingOscillatorWakesToTheKnobsMovedMeanwhile) {
+  const struct {
+    const char* part;
+    void (*move)(OscSettings&);
+  } changes[] = {
+      {"output", [](OscSettings& o) { o.levelRaw = 4, o.pan = o.panRaw = -0.6f, o.stereo = o.stereoRaw = 0.2f; }},
+  };
+  for (const auto& c : changes) {
+    BankRig moved, steady;
+    c.move(steady.osc);
+    for (BankRig* rig : {&moved, &steady}) {
+      rig->osc.on = false;
+      rig->Start(110);
+      rig->Render(0.3);
+    }
+    c.move(moved.osc);
+    for (BankRig* rig : {&moved, &steady}) {
+      rig->Render(0.2);
+      rig->osc.on = true;
+      rig->Render(0.5);
+    }
+    const BankRig::Output a = moved.Render(0.1), b = steady.Render(0.1);
+    EXPECT_GT(test::Peak(a.left), 0.05) << c.part;
+    EXPECT_LT(test::LargestDifference(a.left, b.left), 1e-4) << c.part;
+    EXPECT_LT(test::LargestDifference(a.right, b.right), 1e-4) << c.part;
   }
 }
 
