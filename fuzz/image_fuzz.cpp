@@ -40,7 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         CheckPlane(image->width, image->height, *plane);
     return 0;
   }
-  const auto planes = ReadImagePlanes(bytes, "a.png", rgb, polar);
+  // A picture's bytes that hold a drawing are painted as one, at the same reduced size.
+  const auto planes = ReadImagePlanes(bytes, "a.png", rgb, polar, kPaintReduction);
   if (!planes) return 0;
   // What the tables are read from holds a value for each of its pixels; the table step puts each in range.
   for (const ImagePlane& plane : *planes) CheckPlane(plane.width, plane.height, plane.pixels);

@@ -13,6 +13,7 @@
 
 #include "base/jpeg_tables.h"
 #include "base/text.h"
+#include "files/wavetables/picture_channel.h"
 #include "files/wavetables/svg_raster.h"
 #include "platform/files.h"
 
@@ -45,10 +46,7 @@ struct Picture {
     if (!pixels) return std::move(planes[channel]);
     const std::size_t count = static_cast<std::size_t>(width) * height;
     ImagePlane plane{width, height, std::vector<float>(count)};
-    for (std::size_t i = 0; i < count; ++i) {
-      const stbi_uc* pixel = pixels.get() + i * stride;
-      plane.pixels[i] = pixel[channel] / 255.0f * (pixel[colours] / 255.0f);
-    }
+    ChannelTimesAlpha(pixels.get(), count, stride, channel, colours, plane.pixels.data());
     return plane;
   }
 };
@@ -61,11 +59,13 @@ std::pair<int, int> PolarSize(int width, int height) {
   return {side(width), side(height)};
 }
 
-Result<Picture> RasteriseSvgFile(std::string_view text, bool rgb, bool polar) {
+/// `reduction` divides each side of the painting, for the steps that only look at how a drawing is read.
+Result<Picture> RasteriseSvgFile(std::string_view text, bool rgb, bool polar, int reduction) {
   const Result<SvgDrawing> drawing = ParseSvg(text);
   if (!drawing) return drawing.GetError();
   const auto [width, height] = SvgPaintSize(*drawing, polar);
-  Result<RasterImage> raster = RasteriseSvg(*drawing, width, height, rgb);
+  Result<RasterImage> raster = RasteriseSvg(*drawing, std::max(kSmallestSide, width / reduction),
+                                            std::max(kSmallestSide, height / reduction), rgb);
   if (!raster) return raster.GetError();
   RasterImage& image = *raster;
   const auto plane = [&](std::vector<float>& pixels) {
@@ -117,11 +117,11 @@ Result<Picture> DecodePicture(ByteSpan bytes, bool rgb) {
   return picture;
 }
 
-Result<Picture> PictureFromBytes(ByteSpan bytes, std::string_view name, bool rgb, bool polar) {
+Result<Picture> PictureFromBytes(ByteSpan bytes, std::string_view name, bool rgb, bool polar, int reduction = 1) {
   const std::string_view text = AsText(bytes);
   if (IsSvgFile(name, text.substr(0, 1024))) {
     if (bytes.size() > kLargestSvgFile) return Error{"The SVG drawing is too large."};
-    return RasteriseSvgFile(text, rgb, polar);
+    return RasteriseSvgFile(text, rgb, polar, reduction);
   }
   return DecodePicture(bytes, rgb);
 }
@@ -353,8 +353,9 @@ std::pair<int, int> SvgPaintSize(const SvgDrawing& drawing, bool polar) {
   return {width, std::min(height, kRowsHeight)};
 }
 
-Result<std::vector<ImagePlane>> ReadImagePlanes(ByteSpan bytes, std::string_view name, bool rgb, bool polar) {
-  Result<Picture> picture = PictureFromBytes(bytes, name, rgb, polar);
+Result<std::vector<ImagePlane>> ReadImagePlanes(ByteSpan bytes, std::string_view name, bool rgb, bool polar,
+                                                int drawingReduction) {
+  Result<Picture> picture = PictureFromBytes(bytes, name, rgb, polar, std::max(1, drawingReduction));
   if (!picture) return picture.GetError();
   std::vector<ImagePlane> planes;
   for (int channel = 0; channel < picture->Channels(); ++channel) planes.push_back(picture->Take(channel));

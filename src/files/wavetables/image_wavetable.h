@@ -33,8 +33,9 @@ Outcome ImportImageAsWavetableRgb(const std::string& path, std::vector<float>& r
 // The steps, for tests.
 
 /// The picture that the tables are read from: grey times alpha, or each colour times alpha. A drawing is painted at the
-/// size that the table reads.
-Result<std::vector<ImagePlane>> ReadImagePlanes(ByteSpan bytes, std::string_view name, bool rgb, bool polar);
+/// size that the table reads, each side divided by `drawingReduction` (and no less than 2).
+Result<std::vector<ImagePlane>> ReadImagePlanes(ByteSpan bytes, std::string_view name, bool rgb, bool polar,
+                                                int drawingReduction = 1);
 /// The size at which a drawing is painted, whatever size its file claims: that which the table reads.
 std::pair<int, int> SvgPaintSize(const SvgDrawing& drawing, bool polar);
 

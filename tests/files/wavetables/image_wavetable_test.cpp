@@ -127,6 +127,13 @@ TEST(ImageWavetable, ADrawingIsPaintedAtTheSizeThatTheTableReadsWhateverItsFileC
     ASSERT_TRUE(drawing) << c.viewBox;
     EXPECT_EQ(SvgPaintSize(*drawing, c.polar), c.size) << c.viewBox << (c.polar ? " polar" : "");
   }
+  // Painted smaller, each side is divided, and none falls below 2.
+  const std::string file = R"(<svg viewBox="0 0 1 10000"><rect width="1" height="10000"/></svg>)";
+  const auto planes = ReadImagePlanes(AsBytes(file), "a.svg", false, false, 16);
+  ASSERT_TRUE(planes) << planes.GetError().message;
+  EXPECT_EQ(planes->front().width, 2);
+  EXPECT_EQ(planes->front().height, 32);
+  for (const float pixel : planes->front().pixels) EXPECT_NEAR(pixel, 1, 1e-6);
 }
 
 TEST(ImageWavetable, BadPicturesFailAndLeaveTheTable) {
