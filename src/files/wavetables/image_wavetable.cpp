@@ -96,6 +96,32 @@ bool IsCutShortBmp(ByteSpan bytes, int width, int height) {
   return bytes.size() < dataAt + rowBytes * height;
 }
 
+/// The GIF decoder clears the whole screen that the header claims before it looks for a frame. A file whose blocks end
+/// before a frame begins fails there in any case, so its blocks are walked first, as the decoder reads them.
+bool HoldsNoGifFrame(ByteSpan bytes) {
+  constexpr std::size_t kHeaderBytes = 13;
+  constexpr std::uint8_t kFrame = 0x2C, kExtension = 0x21, kGraphicControl = 0xF9, kHasPalette = 0x80;
+  const std::string_view text = AsText(bytes);
+  if (bytes.size() < kHeaderBytes || !(text.starts_with("GIF87a") || text.starts_with("GIF89a"))) return false;
+  const auto byte = [&](std::size_t at) { return at < bytes.size() ? static_cast<std::uint8_t>(bytes[at]) : 0; };
+  std::size_t at = kHeaderBytes;
+  if (byte(10) & kHasPalette) at += 3 * (std::size_t{2} << (byte(10) & 7));
+  while (at < bytes.size()) {
+    const std::uint8_t tag = byte(at++);
+    if (tag == kFrame) return false;
+    if (tag != kExtension) return true;
+    const std::uint8_t kind = byte(at++);
+    if (kind == kGraphicControl) {
+      const std::size_t length = byte(at++);
+      at += length;
+      // Of another length than its usual 4, its data is skipped without the blocks that follow it.
+      if (length != 4) continue;
+    }
+    for (std::size_t length = byte(at++); length != 0; length = byte(at++)) at += length;
+  }
+  return true;
+}
+
 Result<Picture> DecodePicture(ByteSpan bytes, bool rgb) {
   const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
   const int length = static_cast<int>(std::min<std::size_t>(bytes.size(), INT32_MAX));
@@ -105,6 +131,8 @@ Result<Picture> DecodePicture(ByteSpan bytes, bool rgb) {
   if (width < kSmallestSide || height < kSmallestSide) return Error{"The image is too small for a wavetable."};
   if (std::int64_t{width} * height > kMostPixels) return Error{"The image has too many pixels for a wavetable."};
   if (IsCutShortBmp(bytes, width, height)) return Error{"The image is cut short."};
+
+  if (HoldsNoGifFrame(bytes.first(length))) return Error{"The image cannot be read: it is damaged."};
 
   const int wanted = rgb ? 4 : 2;
   Picture picture;

@@ -202,6 +202,38 @@ TEST(ImageWavetable, JpegPicturesOfOneScanOrTwoAreRead) {
   }
 }
 
+/// A GIF of 2 by 2 white pixels, with `blocks` between its header and its frame, or without a frame.
+Bytes Gif(std::string_view blocks, bool frame) {
+  std::string file("GIF89a\x02\0\x02\0\x80\0\0\0\0\0\xff\xff\xff", 19);
+  file += blocks;
+  if (frame) file += std::string("\x2c\0\0\0\0\x02\0\x02\0\0\x02\x04\x0c\xc3\x30\x05\0", 17);
+  file += "\x3b";
+  return Bytes(AsBytes(file).begin(), AsBytes(file).end());
+}
+
+TEST(ImageWavetable, AGifIsReadFromItsFirstFrameAndFailsWithout) {
+  using namespace std::string_view_literals;
+  const struct {
+    std::string_view blocks;
+    bool frame;
+  } cases[] = {
+      {"", true},
+      {"\x21\xf9\x04\0\0\0\0\0"sv, true},  // The frame's timing.
+      {"\x21\xf9\x03\0\0\0"sv, true},      // Of an odd length, which is followed by no end of blocks.
+      {"\x21\xfe\x01!\0"sv, true},         // A comment.
+      {"", false},
+      {"\x21\xfe\x01!\0"sv, false},
+      {"\x21\xfe\x09!"sv, false},  // Cut short within the comment.
+  };
+  for (const auto& c : cases) {
+    const auto planes = ReadImagePlanes(Gif(c.blocks, c.frame), "a.gif", false, false);
+    ASSERT_EQ(bool(planes), c.frame) << c.blocks.size() << (c.frame ? " with a frame" : "");
+    if (!planes) continue;
+    ASSERT_EQ(planes->front().pixels.size(), 4u);
+    for (const float pixel : planes->front().pixels) EXPECT_NEAR(pixel, 1, 1e-6);
+  }
+}
+
 TEST(ImageWavetable, ATallThinPictureIsNeverMadeWideFirst) {
   const TempFolder folder;
   // Made 4096 wide before it is made 512 high, it would take 1.6 GB.
