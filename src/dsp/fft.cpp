@@ -6,6 +6,26 @@
 #include <numbers>
 #include <vector>
 
+#ifdef OSTRALUNE_CHECK_FFT_SPANS
+#include <sanitizer/asan_interface.h>
+
+#include <cstdlib>
+#endif
+
+namespace {
+
+/// Where this file is built without the address checks, each call checks the whole of the caller's two buffers at once
+/// instead: the transform's own accesses take the same course for every signal of a size.
+void CheckSpans([[maybe_unused]] const void* signal, [[maybe_unused]] const void* bins, [[maybe_unused]] int size) {
+#ifdef OSTRALUNE_CHECK_FFT_SPANS
+  if (__asan_region_is_poisoned(const_cast<void*>(signal), sizeof(float) * size) ||
+      __asan_region_is_poisoned(const_cast<void*>(bins), sizeof(kvnode::Fft::Bin) * (size / 2 + 1)))
+    std::abort();
+#endif
+}
+
+}  // namespace
+
 namespace kvnode {
 
 // The even and odd samples ride as the two parts of a complex signal of half the length.
@@ -28,6 +48,7 @@ Fft::Fft(int size) : size_(size) {
 }
 
 void Fft::Forward(const float* signal, Bin* bins, float scale) const {
+  CheckSpans(signal, bins, size_);
   const int half = size_ / 2;
   tables_->forward.transform(reinterpret_cast<const Bin*>(signal), bins);
   const Bin first = bins[0] * scale;
@@ -42,6 +63,7 @@ void Fft::Forward(const float* signal, Bin* bins, float scale) const {
 }
 
 void Fft::Inverse(Bin* bins, float* signal, float scale) const {
+  CheckSpans(signal, bins, size_);
   const int half = size_ / 2;
   bins[0] = Bin(bins[0].real() + bins[half].real(), bins[0].real() - bins[half].real()) * scale;
   for (int k = 1; k <= half / 2; ++k) {
