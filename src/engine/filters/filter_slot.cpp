@@ -17,6 +17,7 @@ void FilterSlot::Prepare(double sampleRate, int rows) {
   sampleRate_ = static_cast<float>(sampleRate);
   core_.Prepare(IsHighFilterRate(sampleRate) ? sampleRate_ : 2 * sampleRate_, rows);
   rows_ = {};
+  resamplersClear_ = true;
   fadeLeft_ = 0;
   configured_ = false;
   Configure({}, false, 0);
@@ -39,8 +40,11 @@ void FilterSlot::Configure(FilterShape shape, bool doubled, int fadeFrames) {
   const bool jumps = shape.model != shape_.model || shape.response != shape_.response ||
                      shape.slope24 != shape_.slope24 || doubled != doubled_;
   if (jumps) fadeLeft_ = fadeLength_ = fadeFrames;
-  if (doubled != doubled_) {
+  // Resamplers that nothing ran since they were cleared are left alone: clearing them again would only write the
+  // same zeros over all of them, as the first note after a restore did.
+  if (doubled != doubled_ && !resamplersClear_) {
     for (RowState& row : rows_) row.wet = row.dry = {};
+    resamplersClear_ = true;
   }
   if (shape.drive != shape_.drive || jumps) drive_ = DriveOf(shape);
   doubled_ = doubled;
@@ -58,6 +62,7 @@ void FilterSlot::Process(const FilterRowRuns& runs, StereoCutoff cutoff, int fra
   for (const auto part : {&Drive::gain, &Drive::makeUp, &Drive::blend})
     driveBefore_.*part = Select(starting_, drive_.*part, driveBefore_.*part);
   const int factor = doubled_ ? 2 : 1;
+  resamplersClear_ = resamplersClear_ && !doubled_;
   std::array<std::array<Samples, 2>, kFilterRows> doubled;
   FixedVector<FilterCoreRun, kFilterRows> inner;
   for (int row = 0; row < kFilterRows; ++row) {
@@ -88,7 +93,9 @@ void FilterSlot::Process(const FilterRowRuns& runs, StereoCutoff cutoff, int fra
 }
 
 void FilterSlot::MatchPhase(int row, SourceRun& dry, int frames) {
-  if (doubled_) rows_[row].dry.PhaseCompensate(dry, frames);
+  if (!doubled_) return;
+  resamplersClear_ = false;
+  rows_[row].dry.PhaseCompensate(dry, frames);
 }
 
 void FilterSlot::Saturate(TanhAdaa8& saturator, Float8* samples, int count) const {

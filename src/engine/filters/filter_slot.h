@@ -53,6 +53,8 @@ class FilterSlot {
   float sampleRate_ = 48000;
   FilterShape shape_;
   bool doubled_ = false, configured_ = false;
+  /// Whether every row's resamplers hold what clearing gives them.
+  bool resamplersClear_ = true;
   FilterCore core_;
   Drive driveBefore_, drive_;
   Mask8 starting_ = Mask8::FromBits(0);
