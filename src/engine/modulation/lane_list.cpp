@@ -1,6 +1,8 @@
 #include "engine/modulation/lane_list.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 
 #include "dsp/scalar.h"
 
@@ -110,6 +112,32 @@ float LaneList::Advance(int samples) {
     samples -= run;
   }
   return level_;
+}
+
+namespace {
+
+bool SameBits(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
+bool SameBits(double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); }
+
+bool SameNodes(const MultiPointEnvData& a, const MultiPointEnvData& b) {
+  if (a.count != b.count || a.sustainIndex != b.sustainIndex || a.loopStart != b.loopStart || a.loopEnd != b.loopEnd ||
+      a.loopOn != b.loopOn)
+    return false;
+  return std::equal(a.nodes.begin(), a.nodes.begin() + a.count, b.nodes.begin(),
+                    [](const EnvNode& x, const EnvNode& y) {
+                      return SameBits(x.time, y.time) && SameBits(x.level, y.level) && SameBits(x.curve, y.curve) &&
+                             x.label == y.label;
+                    });
+}
+
+}  // namespace
+
+bool LaneList::IsTwinOf(const LaneList& other) const {
+  return SameBits(sampleRate_, other.sampleRate_) && SameBits(secondsPerSample_, other.secondsPerSample_) &&
+         SameBits(speed_, other.speed_) && state_ == other.state_ && SameBits(time_, other.time_) &&
+         segment_ == other.segment_ && SameBits(startLevel_, other.startLevel_) && SameBits(level_, other.level_) &&
+         SameBits(fadeSeconds_, other.fadeSeconds_) && fadeIsEased_ == other.fadeIsEased_ &&
+         SameNodes(shape_, other.shape_);
 }
 
 EnvStage LaneList::Stage() const {

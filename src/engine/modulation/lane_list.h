@@ -31,6 +31,7 @@ class LaneList {
   void SetLimitedPoints(const MultiPointEnvData& limited);
   /// A factor on the speed, limited to 1/48..48.
   void SetTimeScale(float speed);
+  float TimeScale() const { return speed_; }
 
   /// A soft trigger of a sounding envelope starts from its level instead of the first node's.
   void Trigger(bool hard);
@@ -42,6 +43,19 @@ class LaneList {
   /// Both return the level, 0..1, at the last sample. `Advance` costs little within a segment.
   float Tick();
   float Advance(int samples);
+
+  /// Whether the two hold the same nodes, rates and place, bit for bit: then the same calls move both alike.
+  bool IsTwinOf(const LaneList& other) const;
+  /// Takes the place that a twin reached by the same calls; the nodes and rates are already the same.
+  void TakeRunOf(const LaneList& twin) {
+    state_ = twin.state_;
+    time_ = twin.time_;
+    segment_ = twin.segment_;
+    startLevel_ = twin.startLevel_;
+    level_ = twin.level_;
+    fadeSeconds_ = twin.fadeSeconds_;
+    fadeIsEased_ = twin.fadeIsEased_;
+  }
 
   bool IsActive() const { return state_ != State::Idle; }
   /// Idle, Attack (on the way to the sustain node), Sustain or Release.

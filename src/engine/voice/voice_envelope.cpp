@@ -1,6 +1,8 @@
 #include "engine/voice/voice_envelope.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 
 namespace kvnode {
 namespace {
@@ -30,6 +32,7 @@ void VoiceEnvelope::Reset() {
   stages_.Reset();
   for (LaneList& list : lists_) list.Reset();
   pointsSecondsPerUnit_ = 0;
+  changed_ = LaneSet::All();
   signal_.SetSteady(0.0f);
   lastLevels_ = 0.0f;
   modeFade_.Stop();
@@ -52,46 +55,72 @@ void VoiceEnvelope::SetPoints(const MultiPointEnvData* shape, int version, float
   pointsSecondsPerUnit_ = secondsPerUnit;
   const MultiPointEnvData limited = LaneList::Limited(shape ? *shape : kDefaultShape, secondsPerUnit);
   for (LaneList& list : lists_) list.SetLimitedPoints(limited);
+  changed_ = LaneSet::All();
 }
 
 void VoiceEnvelope::SetSpeed(int lane, float speed) {
   stages_.SetTimeScale(lane, speed);
+  const float before = lists_[lane].TimeScale();
   lists_[lane].SetTimeScale(speed);
+  if (std::bit_cast<std::uint32_t>(before) != std::bit_cast<std::uint32_t>(lists_[lane].TimeScale()))
+    changed_.Add(lane);
 }
 
 void VoiceEnvelope::Trigger(int lane, bool hard) {
   stages_.Trigger(lane, hard);
   lists_[lane].Trigger(hard);
+  changed_.Add(lane);
 }
 
 void VoiceEnvelope::CopyLane(int lane, const VoiceEnvelope& source, int sourceLane) {
   stages_.CopyLane(lane, source.stages_, sourceLane);
   lists_[lane] = source.lists_[sourceLane];
+  changed_.Add(lane);
 }
 
 void VoiceEnvelope::Release(int lane) {
   stages_.Release(lane);
   lists_[lane].Release();
+  changed_.Add(lane);
 }
 
 void VoiceEnvelope::Release(int lane, float seconds) {
   stages_.Release(lane, seconds);
   lists_[lane].Release(seconds);
+  changed_.Add(lane);
 }
 
 void VoiceEnvelope::ClearLane(int lane) {
   stages_.ClearLane(lane);
   lists_[lane].Reset();
+  changed_.Add(lane);
 }
 
-void VoiceEnvelope::Render(int frames, bool eachSample) {
+LaneSet VoiceEnvelope::TwinLanes(const VoiceEnvelope& leader, LaneSet lanes) const {
+  LaneSet twins;
+  for (int lane : lanes) {
+    if (lists_[lane].IsTwinOf(leader.lists_[lane])) twins.Add(lane);
+  }
+  return twins;
+}
+
+void VoiceEnvelope::Render(int frames, bool eachSample, const VoiceEnvelope* leader, LaneSet twins) {
   if (multiPoint_) {
     RenderLists(frames, eachSample);
     stages_.Advance(frames);
+    // The drawn form moves by other steps here than in the stage form.
+    changed_ = LaneSet::All();
   } else {
     RenderEnvelopeSignal(stages_, frames, eachSample, signal_);
-    for (LaneList& list : lists_) {
-      if (!list.IsSteady()) list.Advance(frames);
+    // A twin is steady where the leader is, and would take the same steps from the same place to the same place.
+    for (int lane = 0; lane < kLanes; ++lane) {
+      LaneList& list = lists_[lane];
+      if (list.IsSteady()) continue;
+      if (twins.Has(lane)) {
+        list.TakeRunOf(leader->lists_[lane]);
+      } else {
+        list.Advance(frames);
+      }
     }
   }
   modeFade_.Apply(signal_, frames);

@@ -33,7 +33,19 @@ class VoiceEnvelope {
   void Release(int lane, float seconds);
   void ClearLane(int lane);
 
-  void Render(int frames, bool eachSample);
+  void Render(int frames, bool eachSample) { Render(frames, eachSample, nullptr, {}); }
+  /// The same, but the drawn form of each lane in `twins` takes the place that `leader`'s reached in this chunk's
+  /// render, which went before; both must be in the stage form, and each such lane a twin of the leader's.
+  void Render(int frames, bool eachSample, const VoiceEnvelope* leader, LaneSet twins);
+  bool IsMultiPoint() const { return multiPoint_; }
+  /// The lanes whose drawn form anything but a render in the stage form moved since the last call.
+  LaneSet TakeChangedLanes() {
+    const LaneSet changed = changed_;
+    changed_ = {};
+    return changed;
+  }
+  /// Of `lanes`, those whose drawn form holds what the leader's holds, bit for bit.
+  LaneSet TwinLanes(const VoiceEnvelope& leader, LaneSet lanes) const;
   /// The levels of the chunk rendered last.
   const LaneSignal& Signal() const { return signal_; }
 
@@ -51,6 +63,8 @@ class VoiceEnvelope {
   int pointsVersion_ = 0;
   float pointsSecondsPerUnit_ = 0;                   ///< 0 until points were taken.
   const MultiPointEnvData* pointsSource_ = nullptr;  ///< Only compared.
+
+  LaneSet changed_ = LaneSet::All();
 
   LaneSignal signal_;
   Float8 lastLevels_{};

@@ -182,9 +182,31 @@ void VoiceEnvelopes::StopLane(int lane) {
 }
 
 void VoiceEnvelopes::Render(VoiceChunk& chunk) {
-  for (int e = 0; e < kNumEnvelopes; ++e) envelopes_[e].Render(chunk.frames, use_[e] == SourceUse::EachSample);
+  RenderEnvelopes(chunk.frames);
   for (int f = 0; f < kVoiceFilters; ++f)
     RenderEnvelopeSignal(filterEnvelopes_[f], chunk.frames, filterEachSample_[f], chunk.filterEnvelope[f]);
+}
+
+// Envelopes that share the first one's drawn shape, times and start run their drawn form in the stage form the same
+// way, step for step. Such a lane's drawn form takes the first envelope's place instead of working it out again, until
+// anything but a render moves either of the two.
+void VoiceEnvelopes::RenderEnvelopes(int frames) {
+  VoiceEnvelope& leader = envelopes_[0];
+  const bool leaderStaged = !leader.IsMultiPoint();
+  const LaneSet leaderChanged = leaderStaged ? leader.TakeChangedLanes() : LaneSet{};
+  // Compared before the first envelope moves.
+  for (int e = 1; e < kNumEnvelopes; ++e) {
+    LaneSet& twins = twins_[e];
+    if (!leaderStaged || envelopes_[e].IsMultiPoint()) {
+      twins = {};
+      continue;
+    }
+    const LaneSet changed(envelopes_[e].TakeChangedLanes().Bits() | leaderChanged.Bits());
+    twins = LaneSet((twins.Bits() & ~changed.Bits()) | envelopes_[e].TwinLanes(leader, changed).Bits());
+  }
+  leader.Render(frames, use_[0] == SourceUse::EachSample);
+  for (int e = 1; e < kNumEnvelopes; ++e)
+    envelopes_[e].Render(frames, use_[e] == SourceUse::EachSample, &leader, twins_[e]);
 }
 
 bool VoiceEnvelopes::KeepsLaneOpen(int lane) const {

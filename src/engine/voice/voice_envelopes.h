@@ -52,6 +52,7 @@ class VoiceEnvelopes {
   void SetShape(const GroupContext& context, int envelope, int lane);
   AdsrShape ShapeOf(const GroupContext& context, int envelope, int lane) const;
   bool ContinueLegato(int envelope, int lane, Predecessor previous);
+  void RenderEnvelopes(int frames);
 
   std::array<VoiceEnvelope, kNumEnvelopes> envelopes_;
   std::array<float, kNumEnvelopes> syncFactor_{};
@@ -59,6 +60,8 @@ class VoiceEnvelopes {
   std::array<bool, kNumEnvelopes> shapesSource_{};
   std::array<bool, kNumEnvelopes> lanesAlike_{};  ///< No route moves the envelope's shape.
   std::array<LaneSet, kNumEnvelopes> triggerIsHigh_;
+  /// The lanes whose drawn form, kept beside the stage form, is that of the first envelope, bit for bit.
+  std::array<LaneSet, kNumEnvelopes> twins_;
 
   std::array<EnvLanes8, kVoiceFilters> filterEnvelopes_;
   std::array<bool, kVoiceFilters> filterEachSample_{};

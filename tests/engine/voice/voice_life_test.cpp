@@ -104,6 +104,52 @@ TEST(VoiceLife, ChangesUnderASoundingNoteDoNotClick) {
   }
 }
 
+// Each envelope's drawn form runs beside its stage form, and one that runs as the first envelope's does takes its
+// place instead of working it out again. Switched to the drawn form under a held note after a change that parts the
+// two, an envelope must stand where it would have run to alone, bit for bit.
+TEST(VoiceLife, ADrawnEnvelopeSwitchedOnUnderANoteStandsWhereItRanTo) {
+  static const MultiPointEnvData drawn = DefaultEnvelopeCurve();
+  static const MultiPointEnvData redrawn = [] {
+    MultiPointEnvData shape = DefaultEnvelopeCurve();
+    shape.nodes[2].time = 0.06f;
+    return shape;
+  }();
+  const struct {
+    const char* name;
+    void (*change)(VoiceRig&);
+  } cases[] = {
+      {"nothing", [](VoiceRig&) {}},
+      {"its speed", [](VoiceRig& rig) { rig.params.env[3].keyTrack = 0.5f; }},
+      {"the first envelope's speed", [](VoiceRig& rig) { rig.params.env[0].keyTrack = 0.5f; }},
+      {"its nodes",
+       [](VoiceRig& rig) {
+         rig.params.data.envShape[3] = &redrawn;
+         ++rig.params.data.envShapeVersion[3];
+       }},
+      {"released", [](VoiceRig& rig) { rig.Voice().NoteOff(-1); }},
+  };
+  for (const auto& c : cases) {
+    const auto play = [&](bool firstDrawn) {
+      VoiceRig rig;
+      rig.ShowGain();
+      rig.params.noise.ampEnv = 3;
+      rig.params.env[0].releaseSec = 5;
+      rig.params.data.envShape.fill(&drawn);
+      rig.params.env[0].multiPoint = firstDrawn;
+      rig.Voice().NoteOn(72, 1);
+      rig.Render(0.047);
+      c.change(rig);
+      rig.Render(0.031);
+      rig.params.env[3].multiPoint = true;
+      return rig.Gain(0.5);
+    };
+    // With the first envelope in its drawn form, no other takes its place.
+    const Signal alone = play(true), beside = play(false);
+    EXPECT_GT(Peak(alone), 0.05) << c.name;
+    EXPECT_EQ(LargestDifference(alone, beside), 0) << c.name;
+  }
+}
+
 TEST(VoiceLife, ALegatoEnvelopeGoesOnInTheNextVoice) {
   for (bool legato : {false, true}) {
     VoiceRig rig;
