@@ -32,7 +32,7 @@ void VoiceEnvelope::Reset() {
   stages_.Reset();
   for (LaneList& list : lists_) list.Reset();
   pointsSecondsPerUnit_ = 0;
-  changed_ = LaneSet::All();
+  changed_ = unsettled_ = LaneSet::All();
   signal_.SetSteady(0.0f);
   lastLevels_ = 0.0f;
   modeFade_.Stop();
@@ -55,7 +55,7 @@ void VoiceEnvelope::SetPoints(const MultiPointEnvData* shape, int version, float
   pointsSecondsPerUnit_ = secondsPerUnit;
   const MultiPointEnvData limited = LaneList::Limited(shape ? *shape : kDefaultShape, secondsPerUnit);
   for (LaneList& list : lists_) list.SetLimitedPoints(limited);
-  changed_ = LaneSet::All();
+  changed_ = unsettled_ = LaneSet::All();
 }
 
 void VoiceEnvelope::SetSpeed(int lane, float speed) {
@@ -69,31 +69,31 @@ void VoiceEnvelope::SetSpeed(int lane, float speed) {
 void VoiceEnvelope::Trigger(int lane, bool hard) {
   stages_.Trigger(lane, hard);
   lists_[lane].Trigger(hard);
-  changed_.Add(lane);
+  Moved(lane);
 }
 
 void VoiceEnvelope::CopyLane(int lane, const VoiceEnvelope& source, int sourceLane) {
   stages_.CopyLane(lane, source.stages_, sourceLane);
   lists_[lane] = source.lists_[sourceLane];
-  changed_.Add(lane);
+  Moved(lane);
 }
 
 void VoiceEnvelope::Release(int lane) {
   stages_.Release(lane);
   lists_[lane].Release();
-  changed_.Add(lane);
+  Moved(lane);
 }
 
 void VoiceEnvelope::Release(int lane, float seconds) {
   stages_.Release(lane, seconds);
   lists_[lane].Release(seconds);
-  changed_.Add(lane);
+  Moved(lane);
 }
 
 void VoiceEnvelope::ClearLane(int lane) {
   stages_.ClearLane(lane);
   lists_[lane].Reset();
-  changed_.Add(lane);
+  Moved(lane);
 }
 
 LaneSet VoiceEnvelope::TwinLanes(const VoiceEnvelope& leader, LaneSet lanes) const {
@@ -109,13 +109,17 @@ void VoiceEnvelope::Render(int frames, bool eachSample, const VoiceEnvelope* lea
     RenderLists(frames, eachSample);
     stages_.Advance(frames);
     // The drawn form moves by other steps here than in the stage form.
-    changed_ = LaneSet::All();
+    changed_ = unsettled_ = LaneSet::All();
   } else {
     RenderEnvelopeSignal(stages_, frames, eachSample, signal_);
-    // A twin is steady where the leader is, and would take the same steps from the same place to the same place.
-    for (int lane = 0; lane < kLanes; ++lane) {
+    // A drawn form found steady stays so until something but a render moves it. A twin is steady where the leader
+    // is, and would take the same steps from the same place to the same place.
+    for (int lane : unsettled_) {
       LaneList& list = lists_[lane];
-      if (list.IsSteady()) continue;
+      if (list.IsSteady()) {
+        unsettled_.Remove(lane);
+        continue;
+      }
       if (twins.Has(lane)) {
         list.TakeRunOf(leader->lists_[lane]);
       } else {

@@ -55,6 +55,10 @@ class VoiceEnvelope {
 
  private:
   void RenderLists(int frames, bool eachSample);
+  void Moved(int lane) {
+    changed_.Add(lane);
+    unsettled_.Add(lane);
+  }
 
   EnvLanes8 stages_;
   LaneLists8 lists_;
@@ -65,6 +69,7 @@ class VoiceEnvelope {
   const MultiPointEnvData* pointsSource_ = nullptr;  ///< Only compared.
 
   LaneSet changed_ = LaneSet::All();
+  LaneSet unsettled_ = LaneSet::All();  ///< The lanes whose drawn form may not be steady.
 
   LaneSignal signal_;
   Float8 lastLevels_{};

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/filters/filter_shape.h"
 #include "engine/voice/voice_filters.h"
 #include "model/shapes/envelope_shape.h"
@@ -114,19 +116,25 @@ TEST(VoiceLife, ADrawnEnvelopeSwitchedOnUnderANoteStandsWhereItRanTo) {
     shape.nodes[2].time = 0.06f;
     return shape;
   }();
+  const auto release = [](VoiceRig& rig) { rig.Voice().NoteOff(-1); };
   const struct {
     const char* name;
+    double changeAt;
     void (*change)(VoiceRig&);
+    double finalGain;
   } cases[] = {
-      {"nothing", [](VoiceRig&) {}},
-      {"its speed", [](VoiceRig& rig) { rig.params.env[3].keyTrack = 0.5f; }},
-      {"the first envelope's speed", [](VoiceRig& rig) { rig.params.env[0].keyTrack = 0.5f; }},
-      {"its nodes",
+      {"nothing", 0.047, [](VoiceRig&) {}, 0.077},
+      {"its speed", 0.047, [](VoiceRig& rig) { rig.params.env[3].keyTrack = 0.5f; }, 0.077},
+      {"the first envelope's speed", 0.047, [](VoiceRig& rig) { rig.params.env[0].keyTrack = 0.5f; }, 0.077},
+      {"its nodes", 0.047,
        [](VoiceRig& rig) {
          rig.params.data.envShape[3] = &redrawn;
          ++rig.params.data.envShapeVersion[3];
-       }},
-      {"released", [](VoiceRig& rig) { rig.Voice().NoteOff(-1); }},
+       },
+       0.077},
+      {"released", 0.047, release, 0},
+      // Its drawn form rested on the sustain node until then.
+      {"released from the sustain", 1.0, release, 0},
   };
   for (const auto& c : cases) {
     const auto play = [&](bool firstDrawn) {
@@ -137,15 +145,21 @@ TEST(VoiceLife, ADrawnEnvelopeSwitchedOnUnderANoteStandsWhereItRanTo) {
       rig.params.data.envShape.fill(&drawn);
       rig.params.env[0].multiPoint = firstDrawn;
       rig.Voice().NoteOn(72, 1);
-      rig.Render(0.047);
+      rig.Render(c.changeAt);
       c.change(rig);
       rig.Render(0.031);
       rig.params.env[3].multiPoint = true;
-      return rig.Gain(0.5);
+      return rig.Gain(1.2);
     };
     // With the first envelope in its drawn form, no other takes its place.
     const Signal alone = play(true), beside = play(false);
-    EXPECT_GT(Peak(alone), 0.05) << c.name;
+    EXPECT_GT(Peak(alone), 0.03) << c.name;
+    EXPECT_NEAR(alone.back(), c.finalGain, 0.002) << c.name;
+    if (c.change == +release) {
+      // The drawn release from the sustain node to the last takes 0.12 s from the note-off.
+      const auto silent = std::ranges::find(alone, 0.0f) - alone.begin();
+      EXPECT_NEAR(static_cast<double>(silent) / kRate + 0.031, 0.12, 0.003) << c.name;
+    }
     EXPECT_EQ(LargestDifference(alone, beside), 0) << c.name;
   }
 }
