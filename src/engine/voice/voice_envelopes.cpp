@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ranges>
 
 #include "engine/core/test_params.h"
 #include "engine/voice/filter_controls.h"
@@ -49,6 +50,7 @@ void VoiceEnvelopes::Reset() {
   for (VoiceEnvelope& envelope : envelopes_) envelope.Reset();
   for (EnvLanes8& envelope : filterEnvelopes_) envelope.Reset();
   triggerIsHigh_ = {};
+  anyTriggerHigh_ = false;
 }
 
 void VoiceEnvelopes::UpdateParams(const GroupContext& context, const VoiceRoutes& routes) {
@@ -122,6 +124,9 @@ AdsrShape VoiceEnvelopes::ShapeOf(const GroupContext& context, int e, int lane) 
 }
 
 void VoiceEnvelopes::FollowTriggerInputs(const LaneModSums& mod, int lane, bool keyHeld) {
+  // A trigger input without routes holds exactly 0, so it neither rises nor is high.
+  const auto routed = [&](int e) { return mod.IsRouted(slot::kEnvRetrigger + e); };
+  if (!anyTriggerHigh_ && std::ranges::none_of(std::views::iota(0, kNumEnvelopes), routed)) return;
   for (int e = 0; e < kNumEnvelopes; ++e) {
     if (mod.At(slot::kEnvRetrigger + e, lane) < kTriggerThreshold) {
       triggerIsHigh_[e].Remove(lane);
@@ -129,6 +134,7 @@ void VoiceEnvelopes::FollowTriggerInputs(const LaneModSums& mod, int lane, bool 
     }
     if (keyHeld && !triggerIsHigh_[e].Has(lane)) envelopes_[e].Trigger(lane, false);
     triggerIsHigh_[e].Add(lane);
+    anyTriggerHigh_ = true;
   }
 }
 

@@ -57,8 +57,10 @@ void VoicePitch::Update(const GroupContext& context, int lane, float seconds, fl
   out.masterTuneCents = note_.fixedPitch ? 0 : params.voice.masterTune;
   out.glideCents = params.osc[0].glideTo == kSubOnly ? 0 : glides_[0].Octaves() * kCentsPerOctave;
 
-  const float targetAboveRoot =
-      std::log2(note_.frequencyHz / RootFrequency(params)) + note_.OctaveChangeCents(params) / kCentsPerOctave;
+  // Taken again only when the ratio differs: equal values give the same logarithm, +0 and -0 included.
+  const float rootRatio = note_.frequencyHz / RootFrequency(params);
+  if (rootRatio != rootRatio_) rootRatioOctaves_ = std::log2(rootRatio_ = rootRatio);
+  const float targetAboveRoot = rootRatioOctaves_ + note_.OctaveChangeCents(params) / kCentsPerOctave;
   out.envelopePitch = kMiddleCNote + kSemitonesPerOctave * targetAboveRoot;
   out.octavesAboveRoot = targetAboveRoot + (note_.fixedPitch ? 0 : glides_[0].Octaves());
 

@@ -35,6 +35,8 @@ class VoicePitch {
 
   NotePitch note_;
   std::array<Glide, kVoiceOscillators> glides_;
+  /// The note's frequency over the root's, whose logarithm seldom moves within a note, and that logarithm.
+  float rootRatio_ = 1, rootRatioOctaves_ = 0;
 };
 
 }  // namespace kvnode
