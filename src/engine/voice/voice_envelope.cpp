@@ -33,6 +33,7 @@ void VoiceEnvelope::Reset() {
   for (LaneList& list : lists_) list.Reset();
   pointsSecondsPerUnit_ = 0;
   changed_ = unsettled_ = LaneSet::All();
+  speedKnown_ = {};
   signal_.SetSteady(0.0f);
   lastLevels_ = 0.0f;
   modeFade_.Stop();
@@ -59,6 +60,11 @@ void VoiceEnvelope::SetPoints(const MultiPointEnvData* shape, int version, float
 }
 
 void VoiceEnvelope::SetSpeed(int lane, float speed) {
+  // Both forms already run at the speed they were given last.
+  const auto bits = std::bit_cast<std::uint32_t>(speed);
+  if (speedKnown_.Has(lane) && bits == givenSpeed_[lane]) return;
+  givenSpeed_[lane] = bits;
+  speedKnown_.Add(lane);
   stages_.SetTimeScale(lane, speed);
   const float before = lists_[lane].TimeScale();
   lists_[lane].SetTimeScale(speed);
@@ -75,6 +81,7 @@ void VoiceEnvelope::Trigger(int lane, bool hard) {
 void VoiceEnvelope::CopyLane(int lane, const VoiceEnvelope& source, int sourceLane) {
   stages_.CopyLane(lane, source.stages_, sourceLane);
   lists_[lane] = source.lists_[sourceLane];
+  speedKnown_.Remove(lane);
   Moved(lane);
 }
 

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <array>
+#include <cstdint>
+
 #include "engine/modulation/env_lanes8.h"
 #include "engine/modulation/lane_list.h"
 #include "engine/voice/lane_crossfade.h"
@@ -69,7 +72,9 @@ class VoiceEnvelope {
   const MultiPointEnvData* pointsSource_ = nullptr;  ///< Only compared.
 
   LaneSet changed_ = LaneSet::All();
-  LaneSet unsettled_ = LaneSet::All();  ///< The lanes whose drawn form may not be steady.
+  LaneSet unsettled_ = LaneSet::All();              ///< The lanes whose drawn form may not be steady.
+  std::array<std::uint32_t, kLanes> givenSpeed_{};  ///< The bits of each lane's last speed, where it is known.
+  LaneSet speedKnown_;
 
   LaneSignal signal_;
   Float8 lastLevels_{};
