@@ -102,7 +102,7 @@ VoiceTargets SamplerModulation::Advance(const Zone& zone, const SamplerChunk& ch
   VoiceTargets targets;
   SetGains(zone, chunk, sum, targets);
   const float cents = LayerCents() + sum.pitchCents + driftCents + AdvanceGlide(frames);
-  targets.increment = IncrementFor(cents);
+  targets.increment = ChunkIncrement(cents);
   targets.pitch = static_cast<float>(rootKey_) + FiniteOrZero(noteCents_ + cents) / 100;
   targets.cutoffOctaves = SmoothCutoff(FiniteOrZero(sum.cutoffCents) / 1200, frames) + noteCutoffOctaves_ +
                           NotePressure() * context_.orchestra.pressureToCutoffOct;
@@ -187,7 +187,15 @@ float SamplerModulation::LayerCents() const {
 }
 
 float SamplerModulation::IncrementFor(float cents) const {
-  const float increment = rateRatio_ * std::exp2((noteCents_ + cents) / 1200);
+  return LimitedIncrement(rateRatio_ * std::exp2((noteCents_ + cents) / 1200));
+}
+
+float SamplerModulation::ChunkIncrement(float cents) {
+  const float ratio = pitchRatio_.Of((noteCents_ + cents) / 1200, [](float octaves) { return std::exp2(octaves); });
+  return LimitedIncrement(rateRatio_ * ratio);
+}
+
+float SamplerModulation::LimitedIncrement(float increment) {
   return increment > 0 ? Min(increment, kFastestIncrement) : 1;
 }
 

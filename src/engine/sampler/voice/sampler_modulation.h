@@ -73,6 +73,9 @@ class SamplerModulation {
 
   float LayerCents() const;
   float IncrementFor(float cents) const;
+  /// The same, with the power kept while the pitch holds still.
+  float ChunkIncrement(float cents);
+  static float LimitedIncrement(float increment);
   bool IsPerNote() const { return context_.orchestra.mpeMode && IsMemberChannel(note_.channel); }
   float NotePressure() const { return IsPerNote() ? expression_.pressure : 0; }
 
@@ -91,9 +94,10 @@ class SamplerModulation {
   int glideLeft_ = 0;
   float cutoffOctaves_ = 0;
   bool started_ = false;
-  // The level and pan seldom move within a note, and their functions cost more than the rest of a chunk's sums.
+  // The level, pan and pitch seldom move within a note, and their functions cost more than the rest of a chunk's sums.
   LastResult<float> volumeGain_;
   LastResult<std::array<float, 2>> panGains_;
+  LastResult<float> pitchRatio_;
 };
 
 }  // namespace kvnode
