@@ -46,7 +46,8 @@ class ModelRunner {
         for (auto& state : states_[run.row]) model_.BeginChunk(state);
       }
     }
-    for (int first = 0; first < frames; first += framesPerTuning) {
+    const bool rowByRow = RowByRow(runs, cutoff, frames, factor, mono, steady, zeroUnlessBroken);
+    for (int first = 0; first < frames && !rowByRow; first += framesPerTuning) {
       Retune(0, cutoff.left[first], steady);
       if (!mono) Retune(1, cutoff.right[first], steady);
       // All signals take each sample in turn: their recursions then overlap in the processor.
@@ -74,6 +75,31 @@ class ModelRunner {
     if (!Any(Abs(hz - tunedHz_[channel]) > hz * (steady ? 0 : kRetuneShare))) return;
     coefficients_[channel] = model_.Tune(hz);
     tunedHz_[channel] = hz;
+  }
+
+  /// With one tuning, and nothing that all rows share moving from one sample to the next, the rows take the whole
+  /// chunk one after the other, each the same steps in the same order as when they take each sample in turn. Only
+  /// the state-variable models can; they then keep each row's memory in registers through the chunk.
+  bool RowByRow(std::span<const FilterCoreRun> runs, StereoCutoff cutoff, int frames, int factor, bool mono,
+                bool steady, std::array<Float8, kFilterRows>& zeroUnlessBroken) {
+    if constexpr (requires { model_.Plain(); }) {
+      if (!steady || frames <= 0 || !model_.Plain()) return false;
+      Retune(0, cutoff.left[0], true);
+      if (!mono) Retune(1, cutoff.right[0], true);
+      for (const FilterCoreRun& run : runs) {
+        Float8 zero = zeroUnlessBroken[run.row];
+        model_.ProcessRow(coefficients_[0], coefficients_[mono ? 0 : 1], states_[run.row], run.left, run.right,
+                          frames * factor, [&](int i, Float8 left, Float8 right) {
+                            zero += (left + right) * 0.0f;
+                            run.left[i] = Clamp(FiniteOrZero(left), -kFilterCeiling, kFilterCeiling);
+                            run.right[i] = Clamp(FiniteOrZero(right), -kFilterCeiling, kFilterCeiling);
+                          });
+        zeroUnlessBroken[run.row] = zero;
+      }
+      return true;
+    } else {
+      return false;
+    }
   }
 
   [[gnu::always_inline]] std::array<Float8, 2> Step(const FilterCoreRun& run, int i, const Coefficients& forRight,
