@@ -31,25 +31,37 @@ class HalfBandChains {
   std::span<T> Memory() { return memory_; }
 
  protected:
-  void Run(T& even, T& odd) {
+  static constexpr std::size_t kCount = std::size(kCoefficients);
+  using State = std::array<T, kCount + 2>;
+
+  void Run(T& even, T& odd) { Run(memory_, even, odd); }
+
+  /// Runs `count` steps on a copy of the memory: with the memory in a local, the writes of the output cannot be taken
+  /// to alias it, so it stays in registers from one step to the next instead of going through the cache each time.
+  template <class Step>
+  void RunBlock(int count, Step step) {
+    State memory = memory_;
+    for (int i = 0; i < count; ++i) step(i, memory);
+    memory_ = memory;
+  }
+
+  static void Run(State& memory, T& even, T& odd) {
     T paths[2] = {even, odd};
     // A section's last output is the last input of the next one on its chain, two places on.
 #pragma GCC unroll 16
     for (std::size_t i = 0; i < kCount; ++i) {
       const T input = paths[i % 2];
-      paths[i % 2] = (input - memory_[i + 2]) * static_cast<float>(kCoefficients[i]) + memory_[i];
-      memory_[i] = input;
+      paths[i % 2] = (input - memory[i + 2]) * static_cast<float>(kCoefficients[i]) + memory[i];
+      memory[i] = input;
     }
-    memory_[kCount] = paths[kCount % 2];
-    memory_[kCount + 1] = paths[(kCount + 1) % 2];
+    memory[kCount] = paths[kCount % 2];
+    memory[kCount + 1] = paths[(kCount + 1) % 2];
     even = paths[0];
     odd = paths[1];
   }
 
  private:
-  static constexpr std::size_t kCount = std::size(kCoefficients);
-
-  std::array<T, kCount + 2> memory_{};
+  State memory_{};
 };
 
 /// Doubles the rate.
@@ -62,7 +74,12 @@ class HalfBandUp : public HalfBandChains<T, kCoefficients> {
   }
   /// Writes 2 * `count` samples; the two runs must not overlap.
   void ProcessBlock(const T* input, T* output, int count) {
-    for (int i = 0; i < count; ++i) Process(input[i], output[2 * i], output[2 * i + 1]);
+    this->RunBlock(count, [&](int i, auto& memory) {
+      T first = input[i], second = first;
+      this->Run(memory, first, second);
+      output[2 * i] = first;
+      output[2 * i + 1] = second;
+    });
   }
 };
 
@@ -76,7 +93,11 @@ class HalfBandDown : public HalfBandChains<T, kCoefficients> {
   }
   /// Reads 2 * `count` samples; may work in place.
   void ProcessBlock(const T* input, T* output, int count) {
-    for (int i = 0; i < count; ++i) output[i] = Process(input[2 * i], input[2 * i + 1]);
+    this->RunBlock(count, [&](int i, auto& memory) {
+      T first = input[2 * i], second = input[2 * i + 1];
+      this->Run(memory, second, first);
+      output[i] = 0.5f * (first + second);
+    });
   }
 };
 

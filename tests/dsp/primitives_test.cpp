@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
+#include <vector>
+
 #include "dsp/biquad.h"
 #include "dsp/delay_line.h"
 #include "dsp/fast_math.h"
@@ -75,6 +79,36 @@ TEST(HalfBand, DesignerGivesTheSteepSetAndStagesRejectImages) {
   EXPECT_LT(Db(Amplitude(doubled, 33000, 2 * kRate)), -96);
   HalfBandDown<>().ProcessBlock(Sine(30000, 16384, 1, 2 * kRate).data(), halved.data(), 8192);
   EXPECT_LT(Db(Amplitude(halved, 18000)), -96);
+}
+
+// A block keeps the stages' memory apart from the samples it writes; it must give what a sample at a time gives, bit
+// for bit, over blocks of every length in turn, and halve in place.
+TEST(HalfBand, BlocksMatchSampleBySample) {
+  HalfBandUp<Float8> up, upByBlock;
+  HalfBandDown<Float8> down, downByBlock;
+  Xorshift32 noise{777};
+  std::vector<Float8> input(64), doubled(128), halved(64);
+  for (int round = 0; round < 200; ++round) {
+    const int count = 1 + round % 64;
+    for (int i = 0; i < count; ++i)
+      input[i] = {noise.NextBipolar(), 4 * noise.NextBipolar(), 0, -0.0f, 1e-30f, noise.NextBipolar(), 1, 0};
+    upByBlock.ProcessBlock(input.data(), doubled.data(), count);
+    for (int i = 0; i < count; ++i) {
+      Float8 first, second;
+      up.Process(input[i], first, second);
+      for (int lane = 0; lane < kLanes; ++lane) {
+        ASSERT_EQ(std::bit_cast<std::uint32_t>(doubled[2 * i][lane]), std::bit_cast<std::uint32_t>(first[lane]));
+        ASSERT_EQ(std::bit_cast<std::uint32_t>(doubled[2 * i + 1][lane]), std::bit_cast<std::uint32_t>(second[lane]));
+      }
+      halved[i] = down.Process(doubled[2 * i], doubled[2 * i + 1]);
+    }
+    downByBlock.ProcessBlock(doubled.data(), doubled.data(), count);
+    for (int i = 0; i < count; ++i) {
+      for (int lane = 0; lane < kLanes; ++lane)
+        ASSERT_EQ(std::bit_cast<std::uint32_t>(doubled[i][lane]), std::bit_cast<std::uint32_t>(halved[i][lane]))
+            << round << " " << i;
+    }
+  }
 }
 
 // The paired form is to give the separate stages' results bit for bit, with the pair shaped in between.

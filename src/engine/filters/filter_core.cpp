@@ -46,7 +46,8 @@ class ModelRunner {
         for (auto& state : states_[run.row]) model_.BeginChunk(state);
       }
     }
-    for (int first = 0; first < frames; first += framesPerTuning) {
+    const bool rowByRow = RowByRow(runs, cutoff, frames, factor, mono, steady, zeroUnlessBroken);
+    for (int first = 0; first < frames && !rowByRow; first += framesPerTuning) {
       Retune(0, cutoff.left[first], steady);
       if (!mono) Retune(1, cutoff.right[first], steady);
       // All signals take each sample in turn: their recursions then overlap in the processor.
@@ -74,6 +75,54 @@ class ModelRunner {
     if (!Any(Abs(hz - tunedHz_[channel]) > hz * (steady ? 0 : kRetuneShare))) return;
     coefficients_[channel] = model_.Tune(hz);
     tunedHz_[channel] = hz;
+  }
+
+  /// When nothing that all rows share but the tuning moves from one sample to the next, the rows take a stretch of
+  /// frames one after the other, each the same steps in the same order as when they take each sample in turn, with
+  /// the tunings of the stretch worked out first, as they would be. Only the state-variable models can; they then
+  /// keep each row's memory in registers through the stretch.
+  bool RowByRow(std::span<const FilterCoreRun> runs, StereoCutoff cutoff, int frames, int factor, bool mono,
+                bool steady, std::array<Float8, kFilterRows>& zeroUnlessBroken) {
+    if constexpr (requires { model_.Plain(); }) {
+      if (frames <= 0 || !model_.Plain()) return false;
+      const auto runRows = [&](int firstFrame, int endFrame, auto tuning) {
+        for (const FilterCoreRun& run : runs) {
+          Float8 zero = zeroUnlessBroken[run.row];
+          model_.ProcessRow(tuning, states_[run.row], run.left, run.right, firstFrame * factor, endFrame * factor,
+                            [&](int i, Float8 left, Float8 right) {
+                              zero += (left + right) * 0.0f;
+                              run.left[i] = Clamp(FiniteOrZero(left), -kFilterCeiling, kFilterCeiling);
+                              run.right[i] = Clamp(FiniteOrZero(right), -kFilterCeiling, kFilterCeiling);
+                            });
+          zeroUnlessBroken[run.row] = zero;
+        }
+      };
+      using Pair = std::pair<const Coefficients&, const Coefficients&>;
+      if (steady) {
+        Retune(0, cutoff.left[0], true);
+        if (!mono) Retune(1, cutoff.right[0], true);
+        runRows(0, frames, [&](int) { return Pair(coefficients_[0], coefficients_[mono ? 0 : 1]); });
+        return true;
+      }
+      // A new tuning each frame, as the other way takes it.
+      constexpr int kStretch = 8;
+      std::array<std::array<Coefficients, 2>, kStretch> tunings;
+      for (int first = 0; first < frames; first += kStretch) {
+        const int end = std::min(first + kStretch, frames);
+        for (int frame = first; frame < end; ++frame) {
+          Retune(0, cutoff.left[frame], false);
+          if (!mono) Retune(1, cutoff.right[frame], false);
+          tunings[frame - first] = {coefficients_[0], coefficients_[mono ? 0 : 1]};
+        }
+        runRows(first, end, [&](int i) {
+          const auto& tuning = tunings[i / factor - first];
+          return Pair(tuning[0], tuning[1]);
+        });
+      }
+      return true;
+    } else {
+      return false;
+    }
   }
 
   [[gnu::always_inline]] std::array<Float8, 2> Step(const FilterCoreRun& run, int i, const Coefficients& forRight,

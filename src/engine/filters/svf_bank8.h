@@ -45,6 +45,34 @@ class SvfBank8 {
     saturates_ = Any(saturationBlend_ > 0.0f);
   }
 
+  /// Whether nothing saturates or glides, so that `ProcessRow` may stand for a chunk of `Process` and `Advance`.
+  bool Plain() const { return !saturates_ && !blendMoves_; }
+
+  /// What `Process` does to samples `begin` to `end` of one row's two channels, in the same order, with the sections'
+  /// memory in locals: the stores of the output cannot be taken to alias them, so they stay in registers from one
+  /// sample to the next. `tuning(i)` gives sample i's coefficients of each channel, `out(i, left, right)` takes its
+  /// outputs.
+  template <class Tuning, class Out>
+  void ProcessRow(Tuning tuning, std::array<State, 2>& states, const Float8* left, const Float8* right, int begin,
+                  int end, Out out) const {
+    BiquadBank8::State leftFirst = states[0].first, rightFirst = states[1].first;
+    BiquadBank8::State leftSecond = states[0].second, rightSecond = states[1].second;
+    const auto finish = [&](Float8 y) { return softKnee_ ? SoftKneeClip<Float8, SoftClipCubic>(y) : y; };
+    for (int i = begin; i < end; ++i) {
+      const auto& [forLeft, forRight] = tuning(i);
+      Float8 yLeft = Mixed(forLeft.first, leftFirst, left[i]), yRight = Mixed(forRight.first, rightFirst, right[i]);
+      if (slope24_) {
+        yLeft = Mixed(forLeft.second, leftSecond, yLeft);
+        yRight = Mixed(forRight.second, rightSecond, yRight);
+      }
+      out(i, finish(yLeft), finish(yRight));
+    }
+    states[0].first = leftFirst;
+    states[1].first = rightFirst;
+    states[0].second = leftSecond;
+    states[1].second = rightSecond;
+  }
+
   /// Before a chunk of `Process` calls.
   void BeginChunk(State& state) const {
     if (saturates_) return;

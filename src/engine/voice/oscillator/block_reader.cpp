@@ -10,9 +10,11 @@ constexpr int kMostVectors = kMaxVoiceChunk / kLanes;
 using Vectors = std::array<Float8, kMostVectors>;
 
 /// Phases at which to read, and how far through the chunk each lies.
+/// Left unset where no vector is: a chunk's points are all written before they are read, and a chunk of this is
+/// set up for every stack read, where clearing it would cost as much as the rest of the set-up.
 struct ReadPoints {
   int count = 0;
-  std::array<Int8, kMostVectors> phase{};
+  std::array<Int8, kMostVectors> phase;
   Vectors progress;
 };
 
@@ -83,6 +85,8 @@ void ReadMix(const FrameMix& mix, const ReadPoints& points, bool cubic, Vectors&
 class StackBlock {
  public:
   StackBlock(const StackPlan& stack, const ReadStyle& style, int frames) : stack_(stack), style_(style) {
+#pragma GCC unroll 8
+    for (int vector = 0; vector < kMostVectors; ++vector) left_[vector] = right_[vector] = _mm256_setzero_ps();
     points_.count = (frames + kLanes - 1) / kLanes;
     for (int vector = 0; vector < points_.count; ++vector) {
       const Float8 framesDone = Float8::LaneIndex() + static_cast<float>(vector * kLanes + 1);
@@ -129,17 +133,19 @@ class StackBlock {
           WarpedPhases(style_.warp.ApplyWithSeam(phase, progress, copy.warpDepth, stack_.cornerIncrement));
     }
 
-    // Only the vectors that touch a seam are read a second time.
-    seams_.count = 0;
+    // Only the vectors that touch a seam are read a second time. The phases of the vectors beyond the seams are read
+    // with them, and so are cleared.
+    ReadPoints seams;
+    seams.phase = {};
     for (int vector = 0; vector < points_.count; ++vector) {
       points_.phase[vector] = ToFixedPhase(warped[vector].phase);
       if (!warped[vector].hasSeam) continue;
-      seams_.phase[seams_.count] = ToFixedPhase(warped[vector].seamPhase);
-      seams_.progress[seams_.count++] = points_.progress[vector];
+      seams.phase[seams.count] = ToFixedPhase(warped[vector].seamPhase);
+      seams.progress[seams.count++] = points_.progress[vector];
     }
     Vectors seamSamples;
     ReadMix(copy.mix, points_, style_.cubic, samples);
-    if (seams_.count > 0) ReadMix(copy.mix, seams_, style_.cubic, seamSamples);
+    if (seams.count > 0) ReadMix(copy.mix, seams, style_.cubic, seamSamples);
 
     for (int vector = 0, seam = 0; vector < points_.count; ++vector) {
       samples[vector] *= warped[vector].gain;
@@ -159,8 +165,8 @@ class StackBlock {
 
   const StackPlan& stack_;
   const ReadStyle& style_;
-  ReadPoints points_, seams_;
-  Vectors left_{}, right_{};
+  ReadPoints points_;
+  Vectors left_, right_;
 };
 
 }  // namespace
