@@ -18,7 +18,11 @@ constexpr std::size_t kLongestMacroName = 64;
 /// What the text may cost: the room that its tokens and macros take, the text that macros make as it is made, and a
 /// fixed sum for each macro looked up and each file included. Each file that is read raises the limit by a share of
 /// its size, once, so that a file which makes far more than it holds is refused while it grows.
+#ifdef OSTRALUNE_SFZ_BUDGET_BYTES
+constexpr std::size_t kBaseBudgetBytes = OSTRALUNE_SFZ_BUDGET_BYTES, kBudgetPerFileByte = 16;
+#else
 constexpr std::size_t kBaseBudgetBytes = 8 << 20, kBudgetPerFileByte = 16;
+#endif
 constexpr std::size_t kLookupCost = 16, kIncludeCost = 4096;
 constexpr std::size_t kLargestFileBytes = 192 << 20;
 

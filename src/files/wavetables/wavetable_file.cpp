@@ -10,6 +10,11 @@
 namespace {
 
 constexpr int kShortestCycle = 4, kLongestCycle = 16384;
+#ifdef OSTRALUNE_WAVETABLE_MOST_FRAMES
+constexpr std::int64_t kMostFrames = OSTRALUNE_WAVETABLE_MOST_FRAMES;
+#else
+constexpr std::int64_t kMostFrames = SampleSlots::kMaxFrames;
+#endif
 constexpr std::uint64_t kLargestFileBytes = 64 << 20;
 
 constexpr std::string_view kWtMagic = "vawt";
@@ -56,7 +61,7 @@ Result<WavetableFrames> CutIntoFrames(std::span<const float> samples, std::int64
   const std::int64_t cycles = std::ssize(samples) / cycleLength;
   if (cycles == 0) return Error{"The wavetable holds no whole frame."};
 
-  const std::int64_t count = std::min<std::int64_t>(cycles, SampleSlots::kMaxFrames);
+  const std::int64_t count = std::min(cycles, kMostFrames);
   WavetableFrames frames(count * kWaveFrameSize);
   FrameTransform transform;
   for (std::int64_t frame = 0; frame < count; ++frame) {
