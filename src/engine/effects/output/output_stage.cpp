@@ -30,13 +30,24 @@ void OutputStage::Reset() {
 
 void OutputStage::Process(const FxParams& params, StereoSpan audio) {
   binaural_.Process(params.binauralHz, params.binauralOn, audio);
+  // The down-sampler runs over a stretch of frames once the up-sampler and the clip have, so that the frames' chains
+  // overlap: all of them in one pass per frame would wait on each other's results.
   bool overflowed = false;
-  for (int i = 0; i < audio.frames; ++i) {
-    const Float8 pair = doubled_.Up(audio.left[i], audio.right[i]);
-    overflowed |= !All(IsFinite(PairedHalfBand<>::SumOfPair(pair)));
-    const Float8 y = dcBlocker_.Process(doubled_.Down(SoftClip(pair)), dcPole_);
-    audio.left[i] = y[0];
-    audio.right[i] = y[1];
+  std::array<Float8, kStretch> pairs;
+  for (int start = 0; start < audio.frames; start += kStretch) {
+    const int count = std::min(kStretch, audio.frames - start);
+    float* left = audio.left + start;
+    float* right = audio.right + start;
+    for (int i = 0; i < count; ++i) {
+      const Float8 pair = doubled_.Up(left[i], right[i]);
+      overflowed |= !All(IsFinite(PairedHalfBand<>::SumOfPair(pair)));
+      pairs[i] = SoftClip(pair);
+    }
+    for (int i = 0; i < count; ++i) {
+      const Float8 y = dcBlocker_.Process(doubled_.Down(pairs[i]), dcPole_);
+      left[i] = y[0];
+      right[i] = y[1];
+    }
   }
   if (overflowed) {
     audio.Clear();
