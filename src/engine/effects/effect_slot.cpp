@@ -33,7 +33,7 @@ int EffectSlot::MaxLatency() const {
 }
 
 void EffectSlot::Process(const FxParams& params, const OnsetSettings& onset, const FxContext& context, FxStart start,
-                         StereoSpan audio) {
+                         const StereoSpan& audio) {
   dozing_ = false;
   if (!MustRun(params)) return Rest(params, audio);
   if (!running_) Begin(params, start);
@@ -62,7 +62,7 @@ void EffectSlot::Begin(const FxParams& params, FxStart start) {
   }
 }
 
-void EffectSlot::Rest(const FxParams& params, StereoSpan audio) {
+void EffectSlot::Rest(const FxParams& params, const StereoSpan& audio) {
   running_ = false;
   bypassGain_ = bypassed_ ? 0 : 1;
   for (EffectRunner& runner : runners_) runner.Rest(params, audio);
@@ -106,7 +106,7 @@ void EffectSlot::FadeAgainstDry(bool hasWork, StereoSpan audio, StereoSpan dry) 
   });
 }
 
-void EffectSlot::Listen(const FxParams& params, StereoSpan audio, bool allZeros) {
+void EffectSlot::Listen(const FxParams& params, const StereoSpan& audio, bool allZeros) {
   dozing_ = false;
   running_ = false;
   bypassGain_ = 0;

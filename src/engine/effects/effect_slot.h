@@ -25,9 +25,9 @@ class EffectSlot {
 
   /// With FxStart::Instant, which is only for a stopped slot, every fade is skipped.
   void Process(const FxParams& params, const OnsetSettings& onset, const FxContext& context, FxStart start,
-               StereoSpan audio);
+               const StereoSpan& audio);
   /// Records input while the slot is out; `allZeros` says that every sample is +0.
-  void Listen(const FxParams& params, StereoSpan audio, bool allZeros);
+  void Listen(const FxParams& params, const StereoSpan& audio, bool allZeros);
   /// Whether Listen, given only +0 samples, would change nothing.
   bool IgnoresSilence() const;
   void Sleep(const FxParams& params, const FxContext& context, int frames);
@@ -56,7 +56,7 @@ class EffectSlot {
   int EffectLatency(const FxParams& params) const;
 
   void Begin(const FxParams& params, FxStart start);
-  void Rest(const FxParams& params, StereoSpan audio);
+  void Rest(const FxParams& params, const StereoSpan& audio);
   void RunEffects(const FxParams& params, const OnsetSettings& onset, const FxContext& context, FxStart start,
                   StereoSpan audio);
   void FadeAgainstDry(bool hasWork, StereoSpan audio, StereoSpan dry);
