@@ -5,6 +5,7 @@
 
 #include "engine/effects/effect_slot.h"
 #include "engine/effects/granular/grain_planner.h"
+#include "engine/effects/output/output_stage.h"
 #include "engine/effects/spectrum_analyser.h"
 #include "engine/effects/stereo_chunk.h"
 #include "support/fx_rig.h"
@@ -268,6 +269,29 @@ TEST(OutputStage, IsNearlyClearForSmallSignalsAndBoundsLargeOnes) {
   rig.Run(Signal(64, 3e38f));
   rig.Run(Signal(4800));
   EXPECT_NEAR(rig.GainDb(1000, 0.01), Db(1.02), 0.02);
+}
+
+TEST(OutputStage, GivesTheSameBitsHoweverTheAudioIsCut) {
+  const Signal input = Sine(3000, 700, 1.4);
+  const auto render = [&](std::initializer_list<int> cuts) {
+    OutputStage stage;
+    stage.Prepare(kRate);
+    Stereo out{input, input};
+    for (float& sample : out.right) sample *= -0.5f;
+    int start = 0;
+    for (std::size_t i = 0; start < static_cast<int>(input.size()); ++i) {
+      const int frames = std::min(std::data(cuts)[i % cuts.size()], static_cast<int>(input.size()) - start);
+      stage.Process({}, {out.left.data() + start, out.right.data() + start, frames});
+      start += frames;
+    }
+    return out;
+  };
+  const Stereo whole = render({700});
+  for (const auto cuts : {std::initializer_list<int>{1}, {3, 64, 65}, {63, 7, 128}}) {
+    const Stereo cut = render(cuts);
+    EXPECT_EQ(cut.left, whole.left);
+    EXPECT_EQ(cut.right, whole.right);
+  }
 }
 
 TEST(OutputStage, BinauralShiftsOnlyTheRightChannelAndKeepsTheBass) {
