@@ -15,7 +15,10 @@ namespace kvnode {
 class EffectSlot {
  public:
   // Set-up thread, audio stopped.
-  void Add(std::unique_ptr<Effect> effect) { runners_.emplace_back(std::move(effect)); }
+  void Add(std::unique_ptr<Effect> effect) {
+    listens_ = listens_ || effect->Listens();
+    runners_.emplace_back(std::move(effect));
+  }
   void Prepare(double sampleRate);
   int MaxLatency() const;
 
@@ -35,6 +38,7 @@ class EffectSlot {
   bool SleepsOut(const FxParams& params) const { return dozing_ && (bypassed_ || !HasEnabledEffect(params)); }
   bool HasEnabledEffect(const FxParams& params) const;
   void SleepOut(int frames) {
+    runnersRest_ = false;
     for (EffectRunner& runner : runners_) runner.SleepOut(frames);
   }
   /// Stops the effects at once and opens the onset.
@@ -60,11 +64,17 @@ class EffectSlot {
   void RunEffects(const FxParams& params, const OnsetSettings& onset, const FxContext& context, FxStart start,
                   StereoSpan audio);
   void FadeAgainstDry(bool hasWork, StereoSpan audio, StereoSpan dry);
+  /// Lets the runners rest. Once they have, a further rest changes nothing unless one listens, and the runners are
+  /// not visited: a rack passes every resting slot each chunk.
+  void RestRunners(const FxParams& params, const StereoSpan& audio);
 
   std::vector<EffectRunner> runners_;
   LatencyLine dryLine_;
   OnsetFade onset_;
   bool hasLatency_ = false;
+  bool listens_ = false;  ///< An effect listens to its input while it rests.
+  /// Every runner is stopped with nothing missed, as Rest leaves it, since the last Rest or Stop.
+  bool runnersRest_ = false;
   float bypassStep_ = 1;
   float crossfadeStep_ = 0;  ///< 0 when the effects need no crossfade to start and stop.
 

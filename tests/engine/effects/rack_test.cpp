@@ -215,11 +215,14 @@ TEST(EffectSlot, ModulationKeepsTimeThroughSleepAndRestartsAfterARest) {
   rig.Run(10);
   EXPECT_NEAR(rig.probe->clock, 190, 1e-6);
 
-  rig.params.chorus.mix = 0;
-  rig.Run(10);
-  rig.params.chorus.mix = 1;
-  rig.Run(10);
-  EXPECT_EQ(rig.probe->clock, 10);
+  // Every rest after a run stops the effect, not only the first.
+  for (int round = 0; round < 2; ++round) {
+    rig.params.chorus.mix = 0;
+    rig.Run(10);
+    rig.params.chorus.mix = 1;
+    rig.Run(10);
+    EXPECT_EQ(rig.probe->clock, 10) << round;
+  }
 }
 
 TEST(EffectSlot, AnEffectThatSleepsOutCatchesUpWithEverySleep) {
