@@ -47,6 +47,11 @@ class EffectSlot {
   void Clear();
 
   bool IsRunning() const { return running_; }
+  /// Whether Process, with any settings, would change nothing until the slot is switched in or anything else reaches
+  /// it: out, stopped, its runners at rest, with no listener and no dry line to feed.
+  bool StaysOut() const {
+    return bypassed_ && !running_ && !dozing_ && bypassGain_ == 0 && runnersRest_ && !listens_ && !hasLatency_;
+  }
   /// Whether Process would leave the audio untouched.
   bool IsTransparent(const FxParams& params) const;
   int Latency(const FxParams& params) const { return bypassed_ ? 0 : LatencyWhenIn(params); }

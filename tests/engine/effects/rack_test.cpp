@@ -111,6 +111,25 @@ TEST(StereoChunk, OnlyPositiveZerosEverywhereAreSilence) {
   }
 }
 
+// A slot that stayed out is passed by, chunk after chunk, until it is switched in, however that is done.
+TEST(FxRack, AnEffectSwitchedInAfterChunksOutRunsAtOnce) {
+  for (const bool asASet : {false, true}) {
+    FxRig rig({});
+    rig.params.ringMod.mix = 1;
+    const Signal input = Sine(300, 9600, 0.5);
+    EXPECT_EQ(rig.Run(Signal(input.begin(), input.begin() + 640)), Signal(input.begin(), input.begin() + 640));
+    if (asASet) {
+      rig.rack.SetEffects(FxSet().set(FxIndex(FxId::RingMod)));
+    } else {
+      rig.rack.SetBypass(FxId::RingMod, false);
+    }
+    const Signal rest(input.begin() + 640, input.end());
+    const Signal output = rig.Run(rest);
+    EXPECT_GT(LargestDifference(Signal(output.end() - 4800, output.end()), Signal(rest.end() - 4800, rest.end())), 0.2)
+        << asASet;
+  }
+}
+
 TEST(FxRack, ARackThatSkipsSilenceStillHearsWhatFollowsIt) {
   const auto heardAfterSilence = [](float zero) {
     FxRig rig({});
