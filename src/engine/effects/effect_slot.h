@@ -47,8 +47,8 @@ class EffectSlot {
   void Clear();
 
   bool IsRunning() const { return running_; }
-  /// Whether Process, with any settings, would change nothing until the slot is switched in or anything else reaches
-  /// it: out, stopped, its runners at rest, with no listener and no dry line to feed.
+  /// Whether Process, with any settings, and Listen would change nothing until the slot is switched in or anything
+  /// else reaches it: out, stopped, its runners at rest, with no listener and no dry line to feed.
   bool StaysOut() const {
     return bypassed_ && !running_ && !dozing_ && bypassGain_ == 0 && runnersRest_ && !listens_ && !hasLatency_;
   }

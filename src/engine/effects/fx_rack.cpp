@@ -60,8 +60,8 @@ struct FxRack::Parts {
   bool sleepsOut = false;
   int sleptOutFrames = 0;
   FixedVector<int, kNumFx> slotsIn;
-  /// Slots that stayed out through the last chunk of Process, which the next one passes by, until anything else
-  /// reaches the rack.
+  /// Slots that stayed out through the last chunk of Process or IdleFeed, which the next one passes by, until
+  /// anything else reaches the rack.
   std::bitset<kNumFx> stayingOut;
 
   bool StillSleepsOut(const FxParams& params) const {
@@ -218,7 +218,7 @@ void FxRack::Idle(const FxParams& params, const FxContext& context, int count) {
 void FxRack::IdleFeed(const FxParams& params, StereoSpan audio) { IdleFeed(params, audio, IsAllPositiveZero(audio)); }
 
 void FxRack::IdleFeed(const FxParams& params, StereoSpan audio, bool allZeros) {
-  parts_->Wake();
+  parts_->HandOverSleep();
   // A silent source's bus, while a note sounds elsewhere, mostly takes this path.
   if (allZeros && parts_->ignoresSilence) return;
   if (!IsAllZero(audio)) {
@@ -234,7 +234,12 @@ void FxRack::IdleFeed(const FxParams& params, StereoSpan audio, bool allZeros) {
     StereoChunk copy;
     const StereoSpan input = copy.CopyOf(chunk);
     ZeroNonFinite(input);
-    for (EffectSlot& slot : parts_->slots) slot.Listen(params, input, allZeros);
+    // A slot that stays out would hear this to no purpose as well.
+    for (int index = 0; index < kNumFx; ++index) {
+      if (parts_->stayingOut[index]) continue;
+      parts_->slots[index].Listen(params, input, allZeros);
+      parts_->stayingOut[index] = parts_->slots[index].StaysOut();
+    }
   });
   parts_->NoteStopped();
   parts_->ignoresSilence = allZeros && std::ranges::all_of(parts_->slots, &EffectSlot::IgnoresSilence);
