@@ -23,7 +23,7 @@ class EffectRunner {
   /// Processes a chunk; an effect that rested is first started in the given way.
   void Run(const FxParams& params, const FxContext& context, FxStart start, StereoSpan audio);
   /// Lets a chunk pass. Every slot of every bus does this for each chunk, so it is kept inline.
-  void Rest(const FxParams& params, StereoSpan audio) {
+  void Rest(const FxParams& params, const StereoSpan& audio) {
     Stop();
     if (listens_) effect_->Listen(params, audio);
   }

@@ -23,6 +23,7 @@ void EffectSlot::Prepare(double sampleRate) {
   bypassStep_ = StepFor(kBypassFadeSeconds, sampleRate);
   dryLine_.Prepare(sampleRate, MaxLatency());
   onset_.Prepare(sampleRate);
+  runnersRest_ = false;
   Clear();
 }
 
@@ -33,7 +34,7 @@ int EffectSlot::MaxLatency() const {
 }
 
 void EffectSlot::Process(const FxParams& params, const OnsetSettings& onset, const FxContext& context, FxStart start,
-                         StereoSpan audio) {
+                         const StereoSpan& audio) {
   dozing_ = false;
   if (!MustRun(params)) return Rest(params, audio);
   if (!running_) Begin(params, start);
@@ -62,17 +63,24 @@ void EffectSlot::Begin(const FxParams& params, FxStart start) {
   }
 }
 
-void EffectSlot::Rest(const FxParams& params, StereoSpan audio) {
+void EffectSlot::Rest(const FxParams& params, const StereoSpan& audio) {
   running_ = false;
   bypassGain_ = bypassed_ ? 0 : 1;
-  for (EffectRunner& runner : runners_) runner.Rest(params, audio);
+  RestRunners(params, audio);
   if (hasLatency_) dryLine_.Process(audio, 0);
+}
+
+void EffectSlot::RestRunners(const FxParams& params, const StereoSpan& audio) {
+  if (runnersRest_ && !listens_) return;
+  for (EffectRunner& runner : runners_) runner.Rest(params, audio);
+  runnersRest_ = true;
 }
 
 void EffectSlot::RunEffects(const FxParams& params, const OnsetSettings& onset, const FxContext& context, FxStart start,
                             StereoSpan audio) {
   StereoChunk heldBackChunk;
   const StereoSpan heldBack = heldBackChunk.Span(audio.frames);
+  runnersRest_ = false;
   const bool splits = !onset_.IsOpen(onset);
   if (splits) onset_.Split(onset, context, audio, heldBack);
 
@@ -106,11 +114,11 @@ void EffectSlot::FadeAgainstDry(bool hasWork, StereoSpan audio, StereoSpan dry) 
   });
 }
 
-void EffectSlot::Listen(const FxParams& params, StereoSpan audio, bool allZeros) {
+void EffectSlot::Listen(const FxParams& params, const StereoSpan& audio, bool allZeros) {
   dozing_ = false;
   running_ = false;
   bypassGain_ = 0;
-  for (EffectRunner& runner : runners_) runner.Rest(params, audio);
+  RestRunners(params, audio);
   if (hasLatency_) allZeros ? dryLine_.FeedZeros(audio) : dryLine_.Feed(audio);
 }
 
@@ -124,6 +132,7 @@ void EffectSlot::Sleep(const FxParams& params, const FxContext& context, int fra
   running_ = false;
   bypassGain_ = 0;
   if (hasLatency_) dryLine_.Reset();
+  runnersRest_ = false;
   for (EffectRunner& runner : runners_) runner.Sleep(params, context, frames, !bypassed_);
   dozing_ = true;
 }
@@ -139,6 +148,7 @@ void EffectSlot::Stop() {
   onset_.Reset();
   dryLine_.Reset();
   for (EffectRunner& runner : runners_) runner.Stop();
+  runnersRest_ = true;
 }
 
 void EffectSlot::Clear() {

@@ -15,7 +15,10 @@ namespace kvnode {
 class EffectSlot {
  public:
   // Set-up thread, audio stopped.
-  void Add(std::unique_ptr<Effect> effect) { runners_.emplace_back(std::move(effect)); }
+  void Add(std::unique_ptr<Effect> effect) {
+    listens_ = listens_ || effect->Listens();
+    runners_.emplace_back(std::move(effect));
+  }
   void Prepare(double sampleRate);
   int MaxLatency() const;
 
@@ -25,9 +28,9 @@ class EffectSlot {
 
   /// With FxStart::Instant, which is only for a stopped slot, every fade is skipped.
   void Process(const FxParams& params, const OnsetSettings& onset, const FxContext& context, FxStart start,
-               StereoSpan audio);
+               const StereoSpan& audio);
   /// Records input while the slot is out; `allZeros` says that every sample is +0.
-  void Listen(const FxParams& params, StereoSpan audio, bool allZeros);
+  void Listen(const FxParams& params, const StereoSpan& audio, bool allZeros);
   /// Whether Listen, given only +0 samples, would change nothing.
   bool IgnoresSilence() const;
   void Sleep(const FxParams& params, const FxContext& context, int frames);
@@ -35,6 +38,7 @@ class EffectSlot {
   bool SleepsOut(const FxParams& params) const { return dozing_ && (bypassed_ || !HasEnabledEffect(params)); }
   bool HasEnabledEffect(const FxParams& params) const;
   void SleepOut(int frames) {
+    runnersRest_ = false;
     for (EffectRunner& runner : runners_) runner.SleepOut(frames);
   }
   /// Stops the effects at once and opens the onset.
@@ -43,6 +47,11 @@ class EffectSlot {
   void Clear();
 
   bool IsRunning() const { return running_; }
+  /// Whether Process, with any settings, and Listen would change nothing until the slot is switched in or anything
+  /// else reaches it: out, stopped, its runners at rest, with no listener and no dry line to feed.
+  bool StaysOut() const {
+    return bypassed_ && !running_ && !dozing_ && bypassGain_ == 0 && runnersRest_ && !listens_ && !hasLatency_;
+  }
   /// Whether Process would leave the audio untouched.
   bool IsTransparent(const FxParams& params) const;
   int Latency(const FxParams& params) const { return bypassed_ ? 0 : LatencyWhenIn(params); }
@@ -56,15 +65,21 @@ class EffectSlot {
   int EffectLatency(const FxParams& params) const;
 
   void Begin(const FxParams& params, FxStart start);
-  void Rest(const FxParams& params, StereoSpan audio);
+  void Rest(const FxParams& params, const StereoSpan& audio);
   void RunEffects(const FxParams& params, const OnsetSettings& onset, const FxContext& context, FxStart start,
                   StereoSpan audio);
   void FadeAgainstDry(bool hasWork, StereoSpan audio, StereoSpan dry);
+  /// Lets the runners rest. Once they have, a further rest changes nothing unless one listens, and the runners are
+  /// not visited: a rack passes every resting slot each chunk.
+  void RestRunners(const FxParams& params, const StereoSpan& audio);
 
   std::vector<EffectRunner> runners_;
   LatencyLine dryLine_;
   OnsetFade onset_;
   bool hasLatency_ = false;
+  bool listens_ = false;  ///< An effect listens to its input while it rests.
+  /// Every runner is stopped with nothing missed, as Rest leaves it, since the last Rest or Stop.
+  bool runnersRest_ = false;
   float bypassStep_ = 1;
   float crossfadeStep_ = 0;  ///< 0 when the effects need no crossfade to start and stop.
 

@@ -1,5 +1,6 @@
 #include "engine/effects/fx_rack.h"
 
+#include <bitset>
 #include <optional>
 
 #include "base/fixed_vector.h"
@@ -59,6 +60,9 @@ struct FxRack::Parts {
   bool sleepsOut = false;
   int sleptOutFrames = 0;
   FixedVector<int, kNumFx> slotsIn;
+  /// Slots that stayed out through the last chunk of Process or IdleFeed, which the next one passes by, until
+  /// anything else reaches the rack.
+  std::bitset<kNumFx> stayingOut;
 
   bool StillSleepsOut(const FxParams& params) const {
     return sleepsOut && sleptOutFrames < kMaxSleptOutFrames &&
@@ -73,6 +77,13 @@ struct FxRack::Parts {
   }
 
   EffectSlot& Slot(FxId id) { return slots[FxIndex(id)]; }
+
+  /// The buses set their effects every sub-block, mostly to what they were.
+  void SetBypassed(int index, bool bypassed) {
+    if (slots[index].IsBypassed() == bypassed) return;
+    slots[index].SetBypassed(bypassed);
+    stayingOut[index] = false;
+  }
 
   FixedVector<FxId, kNumFx> RunningIn(const FxOrder& someOrder) {
     FixedVector<FxId, kNumFx> running;
@@ -99,17 +110,30 @@ struct FxRack::Parts {
     FollowWantedOrder();
     for (FxId id : order) {
       if (master) RunMasterParts(id, params, context, audio);
-      EffectSlot& slot = Slot(id);
-      slot.Process(params, params.onsets[FxIndex(id)], context, nextStart, audio);
-      meters.slotPeaks[FxIndex(id)] = slot.IsRunning() ? MeterPeak(audio) : 0;
+      const int index = FxIndex(id);
+      // Its meter already reads 0.
+      if (stayingOut[index]) continue;
+      EffectSlot& slot = slots[index];
+      slot.Process(params, params.onsets[index], context, nextStart, audio);
+      meters.slotPeaks[index] = slot.IsRunning() ? MeterPeak(audio) : 0;
+      stayingOut[index] = slot.StaysOut();
     }
     nextStart = FxStart::FadeIn;
     if (!reorderFade.IsAtRest()) ApplyGain(audio, [this](int) { return reorderFade.Next(); });
   }
 
+  /// Before anything reaches the slots.
   void Wake() {
-    if (sleptOutFrames > 0)
+    HandOverSleep();
+    stayingOut.reset();
+  }
+
+  /// Before Process reaches them.
+  void HandOverSleep() {
+    if (sleptOutFrames > 0) {
       for (EffectSlot& slot : slots) slot.SleepOut(sleptOutFrames);
+      stayingOut.reset();
+    }
     sleptOutFrames = 0;
     sleepsOut = false;
   }
@@ -153,18 +177,18 @@ int FxRack::MaxLatency() const {
 
 void FxRack::SetOrder(const FxOrder& order) { parts_->wantedOrder = order; }
 void FxRack::SetBypass(FxId id, bool bypassed) {
-  parts_->Wake();
-  parts_->Slot(id).SetBypassed(bypassed);
+  parts_->HandOverSleep();
+  parts_->SetBypassed(FxIndex(id), bypassed);
 }
 bool FxRack::IsBypassed(FxId id) const { return parts_->Slot(id).IsBypassed(); }
 
 void FxRack::SetEffects(FxSet effects) {
-  parts_->Wake();
-  for (int index = 0; index < kNumFx; ++index) parts_->slots[index].SetBypassed(!effects[index]);
+  parts_->HandOverSleep();
+  for (int index = 0; index < kNumFx; ++index) parts_->SetBypassed(index, !effects[index]);
 }
 
 void FxRack::Process(const FxParams& params, const FxContext& context, StereoSpan audio) {
-  parts_->Wake();
+  parts_->HandOverSleep();
   parts_->hasSeenSound = parts_->hasSeenSound || !IsAllZero(audio);
   parts_->silentFeedSamples = 0;
   parts_->ignoresSilence = false;
@@ -194,7 +218,7 @@ void FxRack::Idle(const FxParams& params, const FxContext& context, int count) {
 void FxRack::IdleFeed(const FxParams& params, StereoSpan audio) { IdleFeed(params, audio, IsAllPositiveZero(audio)); }
 
 void FxRack::IdleFeed(const FxParams& params, StereoSpan audio, bool allZeros) {
-  parts_->Wake();
+  parts_->HandOverSleep();
   // A silent source's bus, while a note sounds elsewhere, mostly takes this path.
   if (allZeros && parts_->ignoresSilence) return;
   if (!IsAllZero(audio)) {
@@ -210,7 +234,12 @@ void FxRack::IdleFeed(const FxParams& params, StereoSpan audio, bool allZeros) {
     StereoChunk copy;
     const StereoSpan input = copy.CopyOf(chunk);
     ZeroNonFinite(input);
-    for (EffectSlot& slot : parts_->slots) slot.Listen(params, input, allZeros);
+    // A slot that stays out would hear this to no purpose as well.
+    for (int index = 0; index < kNumFx; ++index) {
+      if (parts_->stayingOut[index]) continue;
+      parts_->slots[index].Listen(params, input, allZeros);
+      parts_->stayingOut[index] = parts_->slots[index].StaysOut();
+    }
   });
   parts_->NoteStopped();
   parts_->ignoresSilence = allZeros && std::ranges::all_of(parts_->slots, &EffectSlot::IgnoresSilence);

@@ -19,7 +19,7 @@ void LatencyLine::Reset(int latency) {
   zeroRun_ = maxLatency_ + 1;
 }
 
-void LatencyLine::Process(StereoSpan audio, int latency) {
+void LatencyLine::Process(const StereoSpan& audio, int latency) {
   zeroRun_ = 0;
   latency = std::clamp(latency, 0, maxLatency_);
   if (latency == 0 && IsTransparent()) return Feed(audio);
@@ -41,7 +41,7 @@ void LatencyLine::Process(StereoSpan audio, int latency) {
   filled_ = std::min(filled_ + audio.frames, maxLatency_);
 }
 
-void LatencyLine::Feed(StereoSpan audio) {
+void LatencyLine::Feed(const StereoSpan& audio) {
   left_.Write(audio.left, audio.frames);
   right_.Write(audio.right, audio.frames);
   filled_ = std::min(filled_ + audio.frames, maxLatency_);
@@ -50,7 +50,7 @@ void LatencyLine::Feed(StereoSpan audio) {
   zeroRun_ = 0;
 }
 
-void LatencyLine::FeedZeros(StereoSpan zeros) {
+void LatencyLine::FeedZeros(const StereoSpan& zeros) {
   const int reach = maxLatency_ + 1;
   if (zeroRun_ < reach) {
     const int run = zeroRun_;
@@ -63,7 +63,7 @@ void LatencyLine::FeedZeros(StereoSpan zeros) {
   previousShare_ = 0;
 }
 
-void LatencyLine::ProcessZeros(StereoSpan zeros, int latency) {
+void LatencyLine::ProcessZeros(const StereoSpan& zeros, int latency) {
   // Without a delay to take or leave, Process only records its input.
   if (std::clamp(latency, 0, maxLatency_) == 0 && IsTransparent()) return FeedZeros(zeros);
   Process(zeros, latency);

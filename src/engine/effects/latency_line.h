@@ -19,14 +19,14 @@ class LatencyLine {
   /// Empties the line and takes a length at once.
   void Reset(int latency = 0);
   /// Delays finite samples in place. A new length is taken when no fade runs and the line holds that much.
-  void Process(StereoSpan audio, int latency);
+  void Process(const StereoSpan& audio, int latency);
   /// Records input without delaying it; the length becomes 0 at once.
-  void Feed(StereoSpan audio);
+  void Feed(const StereoSpan& audio);
   /// Feed for input whose every sample is +0. A line that holds only such zeros as far back as it reads is left as
   /// it is, which reads the same.
-  void FeedZeros(StereoSpan zeros);
+  void FeedZeros(const StereoSpan& zeros);
   /// Process for input whose every sample is +0.
-  void ProcessZeros(StereoSpan zeros, int latency);
+  void ProcessZeros(const StereoSpan& zeros, int latency);
   /// Whether FeedZeros would change nothing: the line holds only +0 as far back as it reads, and is full.
   bool HoldsOnlyZeros() const {
     return zeroRun_ > maxLatency_ && filled_ == maxLatency_ && current_ == 0 && previousShare_ == 0;

@@ -67,17 +67,18 @@ ParamMapper::Inputs ParamMapper::CurrentInputs(const MappingContext& context) co
 /// Compares in stretches, since all but a few offsets rest at 0.
 ModDestSet ParamMapper::TakeMovedDests() {
   constexpr int kStretch = 32;
-  const auto& current = params_.modOffset.values;
-  auto& seen = offsets_.values;
   ModDestSet moved;
-  // Most sub-blocks move none at all.
+  // Most sub-blocks write none at all, and most of the others move none.
+  if (!params_.modOffset.TakeWritten()) return moved;
+  const auto& current = params_.modOffset.Values();
+  const auto& seen = offsets_.Values();
   if (std::memcmp(current.data(), seen.data(), sizeof current) == 0) return moved;
   for (int first = 0; first < kNumModDests; first += kStretch) {
     const int count = std::min(kStretch, kNumModDests - first);
     if (std::memcmp(&current[first], &seen[first], count * sizeof(float)) == 0) continue;
     for (int dest = first; dest < first + count; ++dest) {
       if (current[dest] != seen[dest]) moved[dest] = true;
-      seen[dest] = current[dest];
+      offsets_.SetAt(dest, current[dest]);
     }
   }
   return moved;

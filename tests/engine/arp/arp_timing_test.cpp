@@ -110,8 +110,8 @@ TEST(ArpSync, TheGridSurvivesMovingSwingRateAndTempo) {
   rig.Press({60});
   double beats = 0;
   for (int block = 0; block < 500; ++block) {
-    rig.offsets[ModDestId::ArpSwing] = 0.5f + 0.5f * std::sin(block * 0.3f);
-    rig.offsets[ModDestId::ArpRate] = block < 251 ? -0.4f : 0;
+    rig.offsets.Set(ModDestId::ArpSwing, 0.5f + 0.5f * std::sin(block * 0.3f));
+    rig.offsets.Set(ModDestId::ArpRate, block < 251 ? -0.4f : 0);
     const double tempo = 70 + block * 0.1;
     rig.StartHost(beats, tempo);
     rig.Run(1024);

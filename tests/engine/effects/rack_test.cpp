@@ -5,6 +5,7 @@
 
 #include "engine/effects/effect_slot.h"
 #include "engine/effects/granular/grain_planner.h"
+#include "engine/effects/output/output_stage.h"
 #include "engine/effects/spectrum_analyser.h"
 #include "engine/effects/stereo_chunk.h"
 #include "support/fx_rig.h"
@@ -107,6 +108,25 @@ TEST(StereoChunk, OnlyPositiveZerosEverywhereAreSilence) {
         }
       }
     }
+  }
+}
+
+// A slot that stayed out is passed by, chunk after chunk, until it is switched in, however that is done.
+TEST(FxRack, AnEffectSwitchedInAfterChunksOutRunsAtOnce) {
+  for (const bool asASet : {false, true}) {
+    FxRig rig({});
+    rig.params.ringMod.mix = 1;
+    const Signal input = Sine(300, 9600, 0.5);
+    EXPECT_EQ(rig.Run(Signal(input.begin(), input.begin() + 640)), Signal(input.begin(), input.begin() + 640));
+    if (asASet) {
+      rig.rack.SetEffects(FxSet().set(FxIndex(FxId::RingMod)));
+    } else {
+      rig.rack.SetBypass(FxId::RingMod, false);
+    }
+    const Signal rest(input.begin() + 640, input.end());
+    const Signal output = rig.Run(rest);
+    EXPECT_GT(LargestDifference(Signal(output.end() - 4800, output.end()), Signal(rest.end() - 4800, rest.end())), 0.2)
+        << asASet;
   }
 }
 
@@ -214,11 +234,14 @@ TEST(EffectSlot, ModulationKeepsTimeThroughSleepAndRestartsAfterARest) {
   rig.Run(10);
   EXPECT_NEAR(rig.probe->clock, 190, 1e-6);
 
-  rig.params.chorus.mix = 0;
-  rig.Run(10);
-  rig.params.chorus.mix = 1;
-  rig.Run(10);
-  EXPECT_EQ(rig.probe->clock, 10);
+  // Every rest after a run stops the effect, not only the first.
+  for (int round = 0; round < 2; ++round) {
+    rig.params.chorus.mix = 0;
+    rig.Run(10);
+    rig.params.chorus.mix = 1;
+    rig.Run(10);
+    EXPECT_EQ(rig.probe->clock, 10) << round;
+  }
 }
 
 TEST(EffectSlot, AnEffectThatSleepsOutCatchesUpWithEverySleep) {
@@ -268,6 +291,29 @@ TEST(OutputStage, IsNearlyClearForSmallSignalsAndBoundsLargeOnes) {
   rig.Run(Signal(64, 3e38f));
   rig.Run(Signal(4800));
   EXPECT_NEAR(rig.GainDb(1000, 0.01), Db(1.02), 0.02);
+}
+
+TEST(OutputStage, GivesTheSameBitsHoweverTheAudioIsCut) {
+  const Signal input = Sine(3000, 700, 1.4);
+  const auto render = [&](std::initializer_list<int> cuts) {
+    OutputStage stage;
+    stage.Prepare(kRate);
+    Stereo out{input, input};
+    for (float& sample : out.right) sample *= -0.5f;
+    int start = 0;
+    for (std::size_t i = 0; start < static_cast<int>(input.size()); ++i) {
+      const int frames = std::min(std::data(cuts)[i % cuts.size()], static_cast<int>(input.size()) - start);
+      stage.Process({}, {out.left.data() + start, out.right.data() + start, frames});
+      start += frames;
+    }
+    return out;
+  };
+  const Stereo whole = render({700});
+  for (const auto cuts : {std::initializer_list<int>{1}, {3, 64, 65}, {63, 7, 128}}) {
+    const Stereo cut = render(cuts);
+    EXPECT_EQ(cut.left, whole.left);
+    EXPECT_EQ(cut.right, whole.right);
+  }
 }
 
 TEST(OutputStage, BinauralShiftsOnlyTheRightChannelAndKeepsTheBass) {

@@ -136,10 +136,10 @@ TEST(MappingCoverage, EveryOffsetChangesTheSettingsAndLetsGoOfThem) {
   const std::string resting = MappedBytes(rig);
   for (int i = 1; i < kNumModDests; ++i) {
     const ModDestId dest = ModDestFromIndex(i);
-    rig.params.modOffset[dest] = 0.3f;
+    rig.params.modOffset.Set(dest, 0.3f);
     rig.Map();
     EXPECT_EQ(MappedBytes(rig) == resting, IsAppliedElsewhere(dest)) << ModDestName(dest);
-    rig.params.modOffset[dest] = i % 2 ? 0 : NAN;
+    rig.params.modOffset.Set(dest, i % 2 ? 0 : NAN);
     rig.Map();
     ASSERT_TRUE(MappedBytes(rig) == resting) << ModDestName(dest);
   }
@@ -156,7 +156,7 @@ TEST(MappingCoverage, SkippedPassesLeaveNothingStale) {
     if (step % 70 == 1) rig.context.time.numerator = 2 + step % 6;
     if (step % 90 == 2) rig.context.engineQuality = static_cast<int>(random() % 3);
     if (step % 10 == 3) rig.values.SetNormalized(static_cast<ParamId>(random() % kNumParams), unit(random));
-    rig.params.modOffset.values[1 + random() % (kNumModDests - 1)] = unit(random) - 0.5f;
+    rig.params.modOffset.SetAt(static_cast<int>(1 + random() % (kNumModDests - 1)), unit(random) - 0.5f);
     rig.Map();
     const std::string incremental = MappedBytes(rig);
     rig.mapper.Invalidate();
@@ -172,7 +172,7 @@ TEST(MappingCoverage, OnlyPassesWithChangedInputsRun) {
   rig.Map();
   EXPECT_EQ(rig.fx.reverb.size, 99);
 
-  rig.params.modOffset[ModDestId::DelayMix] = 0.1f;
+  rig.params.modOffset.Set(ModDestId::DelayMix, 0.1f);
   rig.Map();
   EXPECT_NE(rig.fx.reverb.size, 99);
   EXPECT_EQ(rig.params.osc[0].pan, 99);

@@ -29,7 +29,7 @@ void Check(const std::vector<Case>& cases) {
   for (const Case& c : cases) {
     MappingRig rig;
     for (const auto& [id, value] : c.settings) rig.values.Set(id, value);
-    for (const auto& [dest, offset] : c.offsets) rig.params.modOffset[dest] = offset;
+    for (const auto& [dest, offset] : c.offsets) rig.params.modOffset.Set(dest, offset);
     rig.Map();
     EXPECT_NEAR(c.field(rig), c.expected, 1e-5 + 2e-4 * std::abs(c.expected)) << c.fieldName;
   }

@@ -35,7 +35,7 @@ bool GlobalMatrix::SetUp(EngineReadouts& readouts) {
   if (!usage_.Update(params_.routes)) return false;
   for (int index = 0; index < kNumModDests; ++index) {
     if (usage_.Moves(ModDestFromIndex(index))) continue;
-    params_.modOffset.values[index] = 0;
+    params_.modOffset.SetAt(index, 0);
     readouts.destinations[index] = {};
   }
   readouts.polyRouteCount = usage_.PolyRouteCount();
@@ -53,8 +53,9 @@ void GlobalMatrix::Evaluate(const SourceFrame& frame, float seconds) {
   const float coefficient = 1 - std::exp(-1000 * seconds / Max(params_.modSmoothingMs, kShortestGlobalSmoothingMs));
   for (const ModDestId destination : usage_.Destinations()) {
     const float target = sums_[Index(destination)].offset;
-    float& offset = params_.modOffset[destination];
-    offset = smooth && !Jumps(destination, target - offset) ? Lerp(offset, target, coefficient) : target;
+    const float offset = params_.modOffset[destination];
+    params_.modOffset.Set(destination,
+                          smooth && !Jumps(destination, target - offset) ? Lerp(offset, target, coefficient) : target);
   }
 }
 

@@ -21,6 +21,8 @@ class OutputStage {
   void Sleep(const FxParams& params, int frames);
 
  private:
+  static constexpr int kStretch = 64;
+
   BinauralShifter binaural_;
   float dcPole_ = 0;
 
