@@ -1,3 +1,5 @@
+#include <bit>
+#include <cstdint>
 #include <functional>
 
 #include "sampler_rig.h"
@@ -312,6 +314,61 @@ TEST(SamplerVoice, AbsurdZonesStayFinite) {
         rig.Off(key);
       }
     }
+  }
+}
+
+TEST(SamplerVoice, EnvelopeChunksStepAsSingleSamples) {
+  const OnePoleEnvelope::Shape shapes[] = {
+      {.attack = 0.3f, .decay = 0.05f, .release = 0.2f, .sustain = 0.6f},
+      {.delaySamples = 70, .holdSamples = 5, .attack = 0.01f, .decay = 0.002f, .release = 0.01f, .sustain = 0.25f},
+      {.attack = 1e-7f, .decay = 0.5f, .release = 1e-7f, .sustain = 0.9995f},  // Stalls, and a sustain at the peak.
+      {.attack = 1, .decay = 1, .release = 1, .sustain = 0},
+  };
+  for (const auto& shape : shapes) {
+    for (const int chunk : {1, 7, 64}) {
+      OnePoleEnvelope chunked, stepped;
+      chunked.Start(shape);
+      stepped.Start(shape);
+      std::vector<float> levels(chunk);
+      for (int sample = 0; sample < 6000; sample += chunk) {
+        if (sample >= 3000 && sample < 3000 + chunk) chunked.Release(), stepped.Release();
+        chunked.Render(levels);
+        for (int i = 0; i < chunk; ++i) {
+          stepped.Advance(1);
+          ASSERT_EQ(std::bit_cast<std::uint32_t>(levels[i]), std::bit_cast<std::uint32_t>(stepped.Level()))
+              << shape.attack << " chunk " << chunk << " sample " << sample + i;
+        }
+        ASSERT_EQ(chunked.Stage(), stepped.Stage());
+      }
+    }
+  }
+}
+
+TEST(SamplerVoice, TheRegionFollowsSettingsMovedUnderAHeldNote) {
+  // Each moves only what lies beyond 0.2 s of a one-second zone.
+  const std::function<void(SamplerSettings&)> changes[] = {
+      [](SamplerSettings& settings) { settings.sampleEnd = 0.3f; },
+      [](SamplerSettings& settings) {
+        settings.loopMode = SamplerLoop::Forward, settings.loopStart = 0.4f, settings.loopEnd = 0.45f;
+        settings.loopCrossfade = 0;
+      },
+  };
+  const auto play = [](const std::function<void(SamplerSettings&)>& change, bool before) {
+    SamplerRig rig({ToneZone(1000, 1)});
+    rig.settings.loopCrossfade = 0;
+    if (change && before) change(rig.settings);
+    rig.On(60);
+    Signal sound = rig.Render(0.1).left;
+    if (change && !before) change(rig.settings);
+    const Signal rest = rig.Render(0.9).left;
+    sound.insert(sound.end(), rest.begin(), rest.end());
+    return sound;
+  };
+  const Signal unchanged = play({}, false);
+  for (const auto& change : changes) {
+    const Signal moved = play(change, false);
+    EXPECT_EQ(moved, play(change, true));
+    EXPECT_NE(moved, unchanged);
   }
 }
 

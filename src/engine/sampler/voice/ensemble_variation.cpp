@@ -37,15 +37,13 @@ void EnsembleVariation::Start(int unisonIndex, float sampleRate) {
   driftCents_ = 1.2f + 1.6f * Scatter(player * 0x007DC219u + 0xEC48C90Du);
 }
 
-float EnsembleVariation::AdvanceDrift(int frames) {
-  if (!on_) return 0;
+float EnsembleVariation::Drift(int frames) {
   driftPhase_ += driftStep_ * frames;
   driftPhase_ -= std::floor(driftPhase_);
   return driftCents_ * std::sin(kTwoPi * static_cast<float>(driftPhase_));
 }
 
-void EnsembleVariation::Process(StereoSpan audio) {
-  if (!on_) return;
+void EnsembleVariation::Vary(StereoSpan audio) {
   for (int i = 0; i < audio.frames; ++i) {
     for (int side = 0; side < 2; ++side) {
       Channel& channel = channels_[side];

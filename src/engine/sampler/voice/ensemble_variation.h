@@ -16,10 +16,15 @@ class EnsembleVariation {
   /// Samples.
   int RightDelay() const { return rightDelay_; }
   /// In cents.
-  float AdvanceDrift(int frames);
-  void Process(StereoSpan audio);
+  float AdvanceDrift(int frames) { return on_ ? Drift(frames) : 0; }
+  void Process(StereoSpan audio) {
+    if (on_) Vary(audio);
+  }
 
  private:
+  float Drift(int frames);
+  void Vary(StereoSpan audio);
+
   static constexpr int kAllPasses = 2;
 
   struct AllPass {

@@ -71,12 +71,61 @@ void OnePoleEnvelope::Start(const Shape& shape) {
   return level_;
 }
 
+// The attack, decay and release each run in a loop of their own, with the level and the coefficient in registers,
+// until the stage ends: the same steps as `Tick`, in the same order.
+std::size_t OnePoleEnvelope::RenderStage(std::span<float> levels, std::size_t i) {
+  float level = level_;
+  const std::size_t frames = levels.size();
+  switch (stage_) {
+    case EnvStage::Attack:
+      for (const float attack = shape_.attack; i < frames; ++i) {
+        const float before = level;
+        level += (1 - level) * attack;
+        if (!(level < kPeakLevel && level != before)) return EndStage(levels, i, before);
+        levels[i] = level;
+      }
+      break;
+    case EnvStage::Decay:
+      for (const float sustain = shape_.sustain, decay = shape_.decay; i < frames; ++i) {
+        const float before = level;
+        level += (sustain - level) * decay;
+        if (!(Abs(level - sustain) > kSustainReach && level != before)) return EndStage(levels, i, before);
+        levels[i] = level;
+      }
+      break;
+    case EnvStage::Release:
+      for (const float release = shape_.release; i < frames; ++i) {
+        const float before = level;
+        level -= level * release;
+        if (level <= kSilentLevel || level == before) return EndStage(levels, i, before);
+        levels[i] = level;
+      }
+      break;
+    default: levels[i] = Tick(); return i + 1;
+  }
+  level_ = level;
+  return i;
+}
+
+// The sample at which a stage ends goes through `Tick` again from the level before it, which changes the stage.
+std::size_t OnePoleEnvelope::EndStage(std::span<float> levels, std::size_t i, float before) {
+  level_ = before;
+  levels[i] = Tick();
+  return i + 1;
+}
+
 void OnePoleEnvelope::Render(std::span<float> levels) {
   if (stage_ == EnvStage::Sustain) {
     std::ranges::fill(levels, Tick());
     return;
   }
-  for (float& level : levels) level = Tick();
+  for (std::size_t i = 0; i < levels.size();) {
+    if (stage_ == EnvStage::Sustain) {
+      std::ranges::fill(levels.subspan(i), Tick());
+      return;
+    }
+    i = RenderStage(levels, i);
+  }
 }
 
 void OnePoleEnvelope::Advance(int samples) {

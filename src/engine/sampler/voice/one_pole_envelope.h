@@ -43,6 +43,9 @@ class OnePoleEnvelope {
  private:
   /// Defined where `Render` and `Advance` are, into which it is inlined.
   inline float Tick();
+  /// Renders from `i` while the stage holds, or one sample; returns where it stopped.
+  std::size_t RenderStage(std::span<float> levels, std::size_t i);
+  std::size_t EndStage(std::span<float> levels, std::size_t i, float before);
   void EndHold() { stage_ = shape_.sustain >= kPeakLevel ? EnvStage::Sustain : EnvStage::Decay; }
 
   static constexpr float kPeakLevel = 0.999f;

@@ -1,6 +1,7 @@
 #include "engine/sampler/voice/play_region.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace kvnode {
@@ -40,6 +41,34 @@ PlayRegion PlayRegion::Of(const Zone& zone, const SamplerSettings& settings) {
     region.crossfade = std::min(wanted, high - low);
   }
   return region;
+}
+
+const PlayRegion& PlayRegionMemo::Of(const Zone& zone, const SamplerSettings& settings) {
+  const auto bits = [](float value) { return std::bit_cast<std::uint32_t>(value); };
+  const Key key{.frames = zone.FrameCount(),
+                .sampleStart = zone.sampleStart,
+                .sampleEnd = zone.sampleEnd,
+                .loopStart = zone.loopStart,
+                .loopEnd = zone.loopEnd,
+                .loopMode = zone.loopMode,
+                .loopCrossfadeFrames = zone.loopCrossfadeFrames,
+                .trigger = zone.trigger,
+                .reverse = zone.reverse,
+                .oneShot = zone.oneShot,
+                .start = bits(settings.sampleStart),
+                .end = bits(settings.sampleEnd),
+                .settingsLoopStart = bits(settings.loopStart),
+                .settingsLoopEnd = bits(settings.loopEnd),
+                .loopCrossfade = bits(settings.loopCrossfade),
+                .settingsLoopMode = settings.loopMode,
+                .settingsReverse = settings.reverse,
+                .settingsOneShot = settings.oneShot,
+                .drumMode = settings.drumMode};
+  if (!(key == key_)) {
+    key_ = key;
+    region_ = PlayRegion::Of(zone, settings);
+  }
+  return region_;
 }
 
 Playhead PlayRegion::After(Playhead head, double distance) const {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "engine/core/settings/sampler_settings.h"
 #include "model/sampler/zone.h"
 
@@ -33,6 +35,28 @@ struct PlayRegion {
   Playhead After(Playhead head, double distance) const;
 
   bool operator==(const PlayRegion&) const = default;
+};
+
+/// `PlayRegion::Of`, kept with all that it reads and worked out again only when any of it differs.
+class PlayRegionMemo {
+ public:
+  const PlayRegion& Of(const Zone& zone, const SamplerSettings& settings);
+
+ private:
+  struct Key {
+    std::int64_t frames = -1;  ///< None yet.
+    int sampleStart = 0, sampleEnd = 0, loopStart = 0, loopEnd = 0, loopMode = 0, loopCrossfadeFrames = 0;
+    ZoneTrigger trigger{};
+    bool reverse = false, oneShot = false;
+    std::uint32_t start = 0, end = 0, settingsLoopStart = 0, settingsLoopEnd = 0, loopCrossfade = 0;  ///< Bits.
+    SamplerLoop settingsLoopMode{};
+    bool settingsReverse = false, settingsOneShot = false, drumMode = false;
+
+    bool operator==(const Key&) const = default;
+  };
+
+  Key key_;
+  PlayRegion region_;
 };
 
 }  // namespace kvnode

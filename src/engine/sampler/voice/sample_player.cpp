@@ -55,7 +55,7 @@ void SamplePlayer::Start(const Zone& zone, double offset, int rightDelay) {
 }
 
 int SamplePlayer::Render(const Zone& zone, float increment, StereoSpan audio) {
-  const PlayRegion region = PlayRegion::Of(zone, context_.settings);
+  const PlayRegion& region = region_.Of(zone, context_.settings);
   reader_.BeginChunk(increment);
   if (reader_.IsStreamed()) {
     ring_.SetOffline(context_.offline);

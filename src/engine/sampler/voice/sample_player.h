@@ -44,6 +44,7 @@ class SamplePlayer {
   SampleReader reader_;
   StreamFeed feed_;
   TimeStretch stretch_;
+  PlayRegionMemo region_;
 
   Playhead head_;
   bool ended_ = false;

@@ -106,7 +106,7 @@ float SamplerAmpEnvelope::KeyTimeScale() const {
   return 1 / KeytrackTimeScale(context_.settings.env.keyTrack, pitch_ + context_.settings.octaveCents / 100);
 }
 
-void SamplerAmpEnvelope::Retime() {
+void SamplerAmpEnvelope::FollowKeyTimeScale() {
   const float scale = KeyTimeScale();
   if (scale == timeScale_) return;
   timeScale_ = scale;
@@ -164,14 +164,6 @@ void SamplerAmpEnvelope::Render(std::span<float> levels) {
       for (float& level : levels) level = drawn_.Tick();
       return;
   }
-}
-
-EnvStage SamplerAmpEnvelope::Stage() const {
-  return kind_ == Kind::Own ? own_.Stage() : kind_ == Kind::Adsr ? adsr_.Stage() : drawn_.Stage();
-}
-
-float SamplerAmpEnvelope::Level() const {
-  return kind_ == Kind::Own ? own_.Level() : kind_ == Kind::Adsr ? adsr_.Level() : drawn_.Level();
 }
 
 }  // namespace kvnode

@@ -23,7 +23,9 @@ class SamplerAmpEnvelope {
   /// `pitch` is the note number that key tracking sees, without the octave switch.
   void Start(const Zone& zone, const SamplerNote& note, float pitch);
   /// Follows the key tracking and the octave switch; once a chunk.
-  void Retime();
+  void Retime() {
+    if (kind_ != Kind::Own) FollowKeyTimeScale();  // The zone's own envelope is not key-tracked.
+  }
   /// The time that a release takes now. `offTime` is for a voice that another one chokes.
   float ReleaseMs(const Zone& zone, const SamplerNote& note, bool offTime);
   /// Releases over that time, divided by `speed`; a drawn shape plays its own release at that speed.
@@ -31,8 +33,12 @@ class SamplerAmpEnvelope {
   void FadeOut(float ms);
 
   void Render(std::span<float> levels);
-  EnvStage Stage() const;
-  float Level() const;
+  EnvStage Stage() const {
+    return kind_ == Kind::Own ? own_.Stage() : kind_ == Kind::Adsr ? adsr_.Stage() : drawn_.Stage();
+  }
+  float Level() const {
+    return kind_ == Kind::Own ? own_.Level() : kind_ == Kind::Adsr ? adsr_.Level() : drawn_.Level();
+  }
 
  private:
   enum class Kind { Own, Adsr, Drawn };
@@ -43,6 +49,7 @@ class SamplerAmpEnvelope {
   Times BaseTimes(const Zone& zone) const;
   void VaryTimes(const Zone& zone, const SamplerNote& note);
   float KeyTimeScale() const;
+  void FollowKeyTimeScale();
   void ApplyTimeScale();
   bool UsesZoneEnvelope(const Zone& zone) const { return kind_ == Kind::Own && zone.DefinesEnvelope(); }
 

@@ -62,8 +62,7 @@ void SamplerFilter::Tune(float cutoffHz) {
   if (twoStages_) secondTuning_ = SvfTuning::For(cutoffHz, std::numbers::sqrt2_v<float>, context_.sampleRate);
 }
 
-void SamplerFilter::Process(std::span<const float> levels, StereoSpan audio) {
-  if (mix_ == 0) return;
+void SamplerFilter::Run(std::span<const float> levels, StereoSpan audio) {
   const float sweepOctaves = context_.settings.filterEnvAmount * kEnvelopeOctaves;
   for (int i = 0; i < audio.frames; ++i) {
     if (i == 0 || (sweepOctaves != 0 && levels[i] != levels[i - 1]))

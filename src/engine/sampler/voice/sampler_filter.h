@@ -17,7 +17,9 @@ class SamplerFilter {
   /// Before each chunk.
   void Advance(const Zone& zone, const SamplerChunk& chunk, float cutoffOctaves, int frames);
   /// `levels` are those of the amplitude envelope, which can sweep the cutoff.
-  void Process(std::span<const float> levels, StereoSpan audio);
+  void Process(std::span<const float> levels, StereoSpan audio) {
+    if (mix_ != 0) Run(levels, audio);
+  }
 
  private:
   struct Channel {
@@ -28,6 +30,7 @@ class SamplerFilter {
 
   void AdvanceMix(int type, int frames);
   void Tune(float cutoffHz);
+  void Run(std::span<const float> levels, StereoSpan audio);
   float Filter(Channel& channel, float x) const;
 
   const SamplerContext& context_;

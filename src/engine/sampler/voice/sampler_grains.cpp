@@ -38,15 +38,13 @@ void SamplerGrains::Stop() {
   inUse_ = false;
 }
 
-bool SamplerGrains::AdvanceMix(int frames) {
-  if (!inUse_) return true;
+bool SamplerGrains::AdvanceShare(int frames) {
   const float target = context_.settings.grains.grain.wtDryMix;
   plainShare_ = Approach(plainShare_, target, context_.ChunkCoefficient(kMixSmoothingSeconds, frames), kInaudibleShare);
   return plainShare_ > kInaudibleShare || target > kInaudibleShare;
 }
 
-void SamplerGrains::MixInto(const Zone& zone, float pitch, StereoSpan audio) {
-  if (!inUse_) return;
+void SamplerGrains::Blend(const Zone& zone, float pitch, StereoSpan audio) {
   const SamplerSettings& sampler = context_.settings;
   const FrameRange range = PlayRange(zone, sampler.sampleStart, sampler.sampleEnd);
   GrainSettings settings = GrainSettings::Of(sampler.grains.grain);

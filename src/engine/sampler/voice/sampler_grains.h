@@ -22,14 +22,19 @@ class SamplerGrains {
   bool InUse() const { return inUse_; }
 
   /// Before each chunk. False when none of the plain sample is to be heard.
-  bool AdvanceMix(int frames);
+  bool AdvanceMix(int frames) { return !inUse_ || AdvanceShare(frames); }
   /// Blends the grains into `audio`, the plain sample. `pitch` is a note number.
-  void MixInto(const Zone& zone, float pitch, StereoSpan audio);
+  void MixInto(const Zone& zone, float pitch, StereoSpan audio) {
+    if (inUse_) Blend(zone, pitch, audio);
+  }
 
   /// Any thread.
   const GrainDisplay& Display() const { return engine_.Display(); }
 
  private:
+  bool AdvanceShare(int frames);
+  void Blend(const Zone& zone, float pitch, StereoSpan audio);
+
   const SamplerContext& context_;
   GrainEngine engine_;
   TableSampleSource source_;

@@ -93,7 +93,9 @@ void SamplerModulation::Rescale(float ratio) {
 
 VoiceTargets SamplerModulation::Advance(const Zone& zone, const SamplerChunk& chunk, std::int64_t age, float driftCents,
                                         int frames) {
-  ZoneOffsets sum = ZoneControllerOffsets(zone, context_);
+  // A zone without controller modulations or crossfades has nothing to sum there.
+  const bool controlled = !zone.controllerModulations.empty() || !zone.controllerCrossfades.empty();
+  ZoneOffsets sum = controlled ? ZoneControllerOffsets(zone, context_) : ZoneOffsets{};
   sum += PerformanceOffsets(zone, chunk);
   sum += AdvanceEnvelopes(zone, frames);
   sum += lfos_.Advance(zone, context_, frames);

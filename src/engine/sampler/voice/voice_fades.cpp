@@ -16,7 +16,7 @@ void LegatoFade::Start(const LegatoTransition& transition) {
   oldNote_ = 1;
 }
 
-void LegatoFade::Apply(std::span<float> gains) {
+void LegatoFade::Fade(std::span<float> gains) {
   for (std::size_t i = 0; i < gains.size() && left_ > 0; ++i, --left_) {
     oldNote_ *= decay_;
     const float progress = 1 - static_cast<float>(left_) / static_cast<float>(length_);
@@ -29,8 +29,7 @@ void LevelDrop::DropTo(float level, float sampleRate) {
   step_ = (1 - floor_) / Max(kLevelDropSeconds * sampleRate, 8);
 }
 
-void LevelDrop::Apply(std::span<float> gains) {
-  if (floor_ == 1) return;
+void LevelDrop::Drop(std::span<float> gains) {
   for (float& gain : gains) gain *= gain_ = Max(gain_ - step_, floor_);
 }
 
@@ -45,8 +44,7 @@ StereoSpan StolenTail::Extend(int frames) {
   return {left_.data(), right_.data(), length_};
 }
 
-void StolenTail::AddTo(StereoSpan output) {
-  if (!IsActive()) return;
+void StolenTail::Add(StereoSpan output) {
   const int frames = std::min(output.frames, length_ - position_);
   output.Slice(0, frames).Add({&left_[position_], &right_[position_], frames});
   position_ += frames;

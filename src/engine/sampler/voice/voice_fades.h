@@ -13,9 +13,13 @@ namespace kvnode {
 class LegatoFade {
  public:
   void Start(const LegatoTransition& transition);
-  void Apply(std::span<float> gains);
+  void Apply(std::span<float> gains) {
+    if (left_ > 0) Fade(gains);
+  }
 
  private:
+  void Fade(std::span<float> gains);
+
   int length_ = 0, left_ = 0;
   float dipGain_ = 1, decay_ = 0, oldNote_ = 1;
 };
@@ -25,9 +29,13 @@ class LevelDrop {
  public:
   void Reset() { *this = {}; }
   void DropTo(float level, float sampleRate);
-  void Apply(std::span<float> gains);
+  void Apply(std::span<float> gains) {
+    if (floor_ != 1) Drop(gains);
+  }
 
  private:
+  void Drop(std::span<float> gains);
+
   float gain_ = 1, floor_ = 1, step_ = 0;
 };
 
@@ -40,9 +48,13 @@ class StolenTail {
   bool IsActive() const { return position_ < length_; }
   /// Starts anew from now, and returns that many frames to add to; what was left of an earlier tail is in them.
   StereoSpan Extend(int frames);
-  void AddTo(StereoSpan output);
+  void AddTo(StereoSpan output) {
+    if (IsActive()) Add(output);
+  }
 
  private:
+  void Add(StereoSpan output);
+
   std::array<float, kMaxFrames> left_{}, right_{};
   int position_ = 0, length_ = 0;
 };

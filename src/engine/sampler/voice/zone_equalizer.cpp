@@ -39,7 +39,7 @@ std::optional<BiquadCoefficients> ZoneEqualizer::Design(const ZoneEqBand& band, 
   return c;
 }
 
-void ZoneEqualizer::Process(StereoSpan audio) {
+void ZoneEqualizer::Run(StereoSpan audio) {
   for (Band& band : bands_) {
     for (int i = 0; i < audio.frames; ++i) {
       audio.left[i] = band.left.Process(band.coefficients, audio.left[i]);

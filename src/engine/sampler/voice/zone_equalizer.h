@@ -16,9 +16,12 @@ class ZoneEqualizer {
   void Start(const Zone& zone, float sampleRate);
   /// The same bands of the same zone, at another rate.
   void ChangeRate(const Zone& zone, float sampleRate);
-  void Process(StereoSpan audio);
+  void Process(StereoSpan audio) {
+    if (!bands_.empty()) Run(audio);
+  }
 
  private:
+  void Run(StereoSpan audio);
   struct Band {
     BiquadCoefficients coefficients;
     BiquadState<float> left, right;
