@@ -47,6 +47,25 @@ void FilterControls::UpdateParams(const GroupContext& context) {
   wanted.resonance = shape_.resonance;
   wanted.drive = shape_.drive;
   shape_ = wanted;
+
+  const LaneInputs inputs = InputsOf(context, 0, {});
+  GroupInputs group;
+  std::copy_n(inputs.bits.begin(), kSettingInputs, group.begin());
+  group[kSettingInputs] = inputs.bits[kModelInput];
+  if (group != groupInputs_) {
+    groupInputs_ = group;
+    settledLanes_ = 0;
+  }
+  const int slots[] = {slot::kFilterKeytrack + filter_, slot::kFilterEnvAmount + filter_,
+                       slot::kFilterResonance[filter_], slot::kFilterDrive + filter_, slot::kFilterCutoff[filter_]};
+  modulated_ = std::ranges::any_of(slots, [&](int slot) { return context.mod.IsRouted(slot); });
+}
+
+bool FilterControls::Settles(const LaneInputs& inputs) const {
+  const auto& bits = inputs.bits;
+  return std::equal(groupInputs_.begin(), groupInputs_.begin() + kSettingInputs, bits.begin()) &&
+         groupInputs_[kSettingInputs] == bits[kModelInput] &&
+         std::all_of(bits.begin() + kModInput, bits.begin() + kModInput + kModInputs, [](auto b) { return b == 0; });
 }
 
 FilterControls::LaneInputs FilterControls::InputsOf(const GroupContext& context, int lane, const LaneNote& note) const {
@@ -65,6 +84,7 @@ FilterControls::LaneInputs FilterControls::InputsOf(const GroupContext& context,
                           modulation(slot::kFilterCutoff[filter_]),
                           note.octavesAboveRoot,
                           note.cutoffFactor};
+  static_assert(sizeof values / sizeof *values == kModelInput);
   LaneInputs inputs;
   std::ranges::transform(values, inputs.bits.begin(), [](float value) { return std::bit_cast<std::uint32_t>(value); });
   inputs.bits[std::size(values)] = static_cast<std::uint32_t>(shape_.model);
@@ -74,9 +94,11 @@ FilterControls::LaneInputs FilterControls::InputsOf(const GroupContext& context,
 // Values that glide are only given new targets here, so the same inputs leave a lane as it is.
 void FilterControls::UpdateLane(const GroupContext& context, int lane, const LaneNote& note, bool jump) {
   const LaneInputs inputs = InputsOf(context, lane, note);
-  if (!jump && (knownLanes_ >> lane & 1) && inputs == lastInputs_[lane]) return;
+  const unsigned bit = 1u << lane;
+  settledLanes_ = Settles(inputs) ? settledLanes_ | bit : settledLanes_ & ~bit;
+  if (!jump && (knownLanes_ & bit) && inputs == lastInputs_[lane]) return;
   lastInputs_[lane] = inputs;
-  knownLanes_ |= 1u << lane;
+  knownLanes_ |= bit;
 
   const VoiceFilterSettings& settings = context.params.filter[filter_];
   const auto modulation = [&](int slot) { return context.mod.At(slot, lane); };
