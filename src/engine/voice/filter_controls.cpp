@@ -48,17 +48,21 @@ void FilterControls::UpdateParams(const GroupContext& context) {
   wanted.drive = shape_.drive;
   shape_ = wanted;
 
-  const LaneInputs inputs = InputsOf(context, 0, {});
-  GroupInputs group;
-  std::copy_n(inputs.bits.begin(), kSettingInputs, group.begin());
-  group[kSettingInputs] = inputs.bits[kModelInput];
+  const GroupInputs group{std::bit_cast<std::uint32_t>(settings.cutoffHz),
+                          std::bit_cast<std::uint32_t>(settings.keyTrackRaw),
+                          std::bit_cast<std::uint32_t>(settings.envAmountRaw),
+                          std::bit_cast<std::uint32_t>(settings.resonance),
+                          std::bit_cast<std::uint32_t>(settings.driveRaw),
+                          std::bit_cast<std::uint32_t>(settings.crossFm),
+                          static_cast<std::uint32_t>(shape_.model)};
   if (group != groupInputs_) {
     groupInputs_ = group;
     settledLanes_ = 0;
   }
-  const int slots[] = {slot::kFilterKeytrack + filter_, slot::kFilterEnvAmount + filter_,
-                       slot::kFilterResonance[filter_], slot::kFilterDrive + filter_, slot::kFilterCutoff[filter_]};
-  modulated_ = std::ranges::any_of(slots, [&](int slot) { return context.mod.IsRouted(slot); });
+  const auto& routed = context.mod.routed;
+  modulated_ = routed[slot::kFilterKeytrack + filter_] || routed[slot::kFilterEnvAmount + filter_] ||
+               routed[slot::kFilterResonance[filter_]] || routed[slot::kFilterDrive + filter_] ||
+               routed[slot::kFilterCutoff[filter_]];
 }
 
 bool FilterControls::Settles(const LaneInputs& inputs) const {
