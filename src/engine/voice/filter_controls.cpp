@@ -38,15 +38,8 @@ void FilterControls::Prepare(double sampleRate, int filter) {
 
 void FilterControls::UpdateParams(const GroupContext& context) {
   const VoiceFilterSettings& settings = context.params.filter[filter_];
-  FilterShape wanted = ShapeOf(settings);
-  wanted.bankMix = Clamp01(settings.mix);
-  for (const auto value : kSmoothedValues)
-    wanted.*value = Approach(shape_.*value, wanted.*value, context.groupSmoothing);
-  vowelMorph_ = Approach(vowelMorph_, settings.vowelMorph, context.groupSmoothing);
-  if (vowelMorph_ > kLeastVowelMorph) wanted.vowel = vowelMorph_;
-  wanted.resonance = shape_.resonance;
-  wanted.drive = shape_.drive;
-  shape_ = wanted;
+  // Settled on these very settings, the shape would be worked out again as it stands.
+  if (!shapeSettled_ || std::memcmp(&settings, &settledOn_, sizeof settings) != 0) UpdateShape(context, settings);
 
   const GroupInputs group{std::bit_cast<std::uint32_t>(settings.cutoffHz),
                           std::bit_cast<std::uint32_t>(settings.keyTrackRaw),
@@ -63,6 +56,25 @@ void FilterControls::UpdateParams(const GroupContext& context) {
   modulated_ = routed[slot::kFilterKeytrack + filter_] || routed[slot::kFilterEnvAmount + filter_] ||
                routed[slot::kFilterResonance[filter_]] || routed[slot::kFilterDrive + filter_] ||
                routed[slot::kFilterCutoff[filter_]];
+}
+
+void FilterControls::UpdateShape(const GroupContext& context, const VoiceFilterSettings& settings) {
+  const auto bits = [](float value) { return std::bit_cast<std::uint32_t>(value); };
+  FilterShape wanted = ShapeOf(settings);
+  wanted.bankMix = Clamp01(settings.mix);
+  shapeSettled_ = true;
+  for (const auto value : kSmoothedValues) {
+    const float target = wanted.*value;
+    wanted.*value = Approach(shape_.*value, target, context.groupSmoothing);
+    shapeSettled_ &= bits(wanted.*value) == bits(target);
+  }
+  vowelMorph_ = Approach(vowelMorph_, settings.vowelMorph, context.groupSmoothing);
+  shapeSettled_ &= bits(vowelMorph_) == bits(settings.vowelMorph);
+  if (vowelMorph_ > kLeastVowelMorph) wanted.vowel = vowelMorph_;
+  wanted.resonance = shape_.resonance;
+  wanted.drive = shape_.drive;
+  shape_ = wanted;
+  std::memcpy(&settledOn_, &settings, sizeof settings);
 }
 
 bool FilterControls::Settles(const LaneInputs& inputs) const {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <type_traits>
 
 #include "engine/core/settings/filter_settings.h"
 #include "engine/filters/filter_core.h"
@@ -25,6 +26,8 @@ inline constexpr int kCrossEnvelopeOf[kVoiceFilters] = {1, 0, 1};
 
 /// Turns the settings of one of a voice's filters, each lane's note and its modulation into a shape and a cutoff.
 class FilterControls {
+  static_assert(std::is_trivially_copyable_v<VoiceFilterSettings>);
+
  public:
   // Set-up thread.
   void Prepare(double sampleRate, int filter);
@@ -91,6 +94,7 @@ class FilterControls {
     bool operator==(const LaneInputs& other) const { return std::memcmp(&bits, &other.bits, sizeof bits) == 0; }
   };
 
+  void UpdateShape(const GroupContext& context, const VoiceFilterSettings& settings);
   /// Whether `inputs` hold `groupInputs_` and no modulation, so that only the note can tell them from the next.
   bool Settles(const LaneInputs& inputs) const;
 
@@ -112,7 +116,11 @@ class FilterControls {
   std::array<LaneInputs, kLanes> lastInputs_{};
   unsigned knownLanes_ = 0;    ///< A bit for each lane whose values were worked out from `lastInputs_`.
   GroupInputs groupInputs_{};  ///< As the last `UpdateParams` found them.
-  bool modulated_ = false;     ///< Some slot that the filter reads has routes.
+  /// The settings the shape was last worked out from, byte for byte, and whether every smoothed value of the shape
+  /// then stood on its target, bit for bit: one more step would change nothing.
+  VoiceFilterSettings settledOn_{};
+  bool shapeSettled_ = false;
+  bool modulated_ = false;  ///< Some slot that the filter reads has routes.
   /// A bit for each known lane whose `lastInputs_` `Settles`: one that no change of settings has cleared since.
   unsigned settledLanes_ = 0;
   LaneSignal octavesCourse_, envelopeCourse_, crossCourse_, left_, right_;

@@ -93,5 +93,43 @@ TEST(FilterControls, AChunksUpdateFollowsEveryChangeAsTheFullUpdateDoes) {
   }
 }
 
+// A shape whose smoothed values stand on their targets is not worked out again while its settings keep their bytes.
+// Each setting moved under a held note must still reach it, smoothed all the way to where a fresh start puts it.
+TEST(FilterControls, ASettledShapeFollowsEverySettingToItsEnd) {
+  const struct {
+    const char* name;
+    void (*change)(VoiceFilterSettings&);
+  } cases[] = {
+      {"mix", [](VoiceFilterSettings& s) { s.mix = 0.5f; }},
+      {"morph", [](VoiceFilterSettings& s) { s.svfMorph = 0.3f; }},
+      {"comb", [](VoiceFilterSettings& s) { s.combFeedback = 0.2f; }},
+      {"vowel morph", [](VoiceFilterSettings& s) { s.vowelMorph = 0.6f; }},
+      {"model", [](VoiceFilterSettings& s) { s.model = 2; }},
+      {"response", [](VoiceFilterSettings& s) { s.type = 1; }},
+  };
+  const auto bits = [](float value) { return std::bit_cast<std::uint32_t>(value); };
+  for (const auto& c : cases) {
+    TestParams params;
+    LaneModSums mod;
+    const GroupContext held{.params = params, .mod = mod, .groupSmoothing = 0.2f};
+    FilterControls controls;
+    controls.Prepare(48000, 0);
+    for (int chunk = 0; chunk < 300; ++chunk) controls.UpdateParams(held);
+    c.change(params.filter[0]);
+    controls.UpdateParams(held);
+    for (int chunk = 0; chunk < 300; ++chunk) controls.UpdateParams(held);
+
+    FilterControls fresh;
+    fresh.Prepare(48000, 0);
+    fresh.UpdateParams({.params = params, .mod = mod});
+    const FilterShape &a = controls.Shape(), &b = fresh.Shape();
+    EXPECT_EQ(a.model, b.model) << c.name;
+    EXPECT_EQ(a.response, b.response) << c.name;
+    for (auto value : {&FilterShape::bankMix, &FilterShape::svfMorph, &FilterShape::combFeedback,
+                       &FilterShape::combDamp, &FilterShape::vowel})
+      EXPECT_EQ(bits(a.*value), bits(b.*value)) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace test
