@@ -38,15 +38,50 @@ void FilterControls::Prepare(double sampleRate, int filter) {
 
 void FilterControls::UpdateParams(const GroupContext& context) {
   const VoiceFilterSettings& settings = context.params.filter[filter_];
+  // Settled on these very settings, the shape would be worked out again as it stands.
+  if (!shapeSettled_ || std::memcmp(&settings, &settledOn_, sizeof settings) != 0) UpdateShape(context, settings);
+
+  const GroupInputs group{std::bit_cast<std::uint32_t>(settings.cutoffHz),
+                          std::bit_cast<std::uint32_t>(settings.keyTrackRaw),
+                          std::bit_cast<std::uint32_t>(settings.envAmountRaw),
+                          std::bit_cast<std::uint32_t>(settings.resonance),
+                          std::bit_cast<std::uint32_t>(settings.driveRaw),
+                          std::bit_cast<std::uint32_t>(settings.crossFm),
+                          static_cast<std::uint32_t>(shape_.model)};
+  if (group != groupInputs_) {
+    groupInputs_ = group;
+    settledLanes_ = 0;
+  }
+  const auto& routed = context.mod.routed;
+  modulated_ = routed[slot::kFilterKeytrack + filter_] || routed[slot::kFilterEnvAmount + filter_] ||
+               routed[slot::kFilterResonance[filter_]] || routed[slot::kFilterDrive + filter_] ||
+               routed[slot::kFilterCutoff[filter_]];
+}
+
+void FilterControls::UpdateShape(const GroupContext& context, const VoiceFilterSettings& settings) {
+  const auto bits = [](float value) { return std::bit_cast<std::uint32_t>(value); };
   FilterShape wanted = ShapeOf(settings);
   wanted.bankMix = Clamp01(settings.mix);
-  for (const auto value : kSmoothedValues)
-    wanted.*value = Approach(shape_.*value, wanted.*value, context.groupSmoothing);
+  shapeSettled_ = true;
+  for (const auto value : kSmoothedValues) {
+    const float target = wanted.*value;
+    wanted.*value = Approach(shape_.*value, target, context.groupSmoothing);
+    shapeSettled_ &= bits(wanted.*value) == bits(target);
+  }
   vowelMorph_ = Approach(vowelMorph_, settings.vowelMorph, context.groupSmoothing);
+  shapeSettled_ &= bits(vowelMorph_) == bits(settings.vowelMorph);
   if (vowelMorph_ > kLeastVowelMorph) wanted.vowel = vowelMorph_;
   wanted.resonance = shape_.resonance;
   wanted.drive = shape_.drive;
   shape_ = wanted;
+  std::memcpy(&settledOn_, &settings, sizeof settings);
+}
+
+bool FilterControls::Settles(const LaneInputs& inputs) const {
+  const auto& bits = inputs.bits;
+  return std::equal(groupInputs_.begin(), groupInputs_.begin() + kSettingInputs, bits.begin()) &&
+         groupInputs_[kSettingInputs] == bits[kModelInput] &&
+         std::all_of(bits.begin() + kModInput, bits.begin() + kModInput + kModInputs, [](auto b) { return b == 0; });
 }
 
 FilterControls::LaneInputs FilterControls::InputsOf(const GroupContext& context, int lane, const LaneNote& note) const {
@@ -65,6 +100,7 @@ FilterControls::LaneInputs FilterControls::InputsOf(const GroupContext& context,
                           modulation(slot::kFilterCutoff[filter_]),
                           note.octavesAboveRoot,
                           note.cutoffFactor};
+  static_assert(sizeof values / sizeof *values == kModelInput);
   LaneInputs inputs;
   std::ranges::transform(values, inputs.bits.begin(), [](float value) { return std::bit_cast<std::uint32_t>(value); });
   inputs.bits[std::size(values)] = static_cast<std::uint32_t>(shape_.model);
@@ -74,9 +110,11 @@ FilterControls::LaneInputs FilterControls::InputsOf(const GroupContext& context,
 // Values that glide are only given new targets here, so the same inputs leave a lane as it is.
 void FilterControls::UpdateLane(const GroupContext& context, int lane, const LaneNote& note, bool jump) {
   const LaneInputs inputs = InputsOf(context, lane, note);
-  if (!jump && (knownLanes_ >> lane & 1) && inputs == lastInputs_[lane]) return;
+  const unsigned bit = 1u << lane;
+  settledLanes_ = Settles(inputs) ? settledLanes_ | bit : settledLanes_ & ~bit;
+  if (!jump && (knownLanes_ & bit) && inputs == lastInputs_[lane]) return;
   lastInputs_[lane] = inputs;
-  knownLanes_ |= 1u << lane;
+  knownLanes_ |= bit;
 
   const VoiceFilterSettings& settings = context.params.filter[filter_];
   const auto modulation = [&](int slot) { return context.mod.At(slot, lane); };

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <type_traits>
 
 #include "engine/core/settings/filter_settings.h"
 #include "engine/filters/filter_core.h"
@@ -24,6 +26,8 @@ inline constexpr int kCrossEnvelopeOf[kVoiceFilters] = {1, 0, 1};
 
 /// Turns the settings of one of a voice's filters, each lane's note and its modulation into a shape and a cutoff.
 class FilterControls {
+  static_assert(std::is_trivially_copyable_v<VoiceFilterSettings>);
+
  public:
   // Set-up thread.
   void Prepare(double sampleRate, int filter);
@@ -32,6 +36,16 @@ class FilterControls {
   void UpdateParams(const GroupContext& context);
   /// With `jump` the lane's values do not glide.
   void UpdateLane(const GroupContext& context, int lane, const LaneNote& note, bool jump);
+  /// The chunk's own update of a lane, right after `UpdateParams` with the same settings and routes: a lane known
+  /// to be fed as before is left alone without gathering its inputs again.
+  void FollowLane(const GroupContext& context, int lane, const LaneNote& note) {
+    const LaneInputs& last = lastInputs_[lane];
+    if (!modulated_ && (settledLanes_ >> lane & 1) &&
+        std::bit_cast<std::uint32_t>(note.octavesAboveRoot) == last.bits[kNoteInput] &&
+        std::bit_cast<std::uint32_t>(note.cutoffFactor) == last.bits[kNoteInput + 1])
+      return;
+    UpdateLane(context, lane, note, false);
+  }
 
   /// Each moves its values on by one chunk.
   const FilterShape& NextShape(int frames);
@@ -67,12 +81,22 @@ class FilterControls {
     }
   };
 
+  /// Where each kind of input stands in `LaneInputs`: the settings, the modulation, the note, then the model.
+  static constexpr int kSettingInputs = 6, kModInput = kSettingInputs, kModInputs = 5,
+                       kNoteInput = kModInput + kModInputs, kModelInput = kNoteInput + 2;
+  /// The settings and the model, which every lane shares.
+  using GroupInputs = std::array<std::uint32_t, kSettingInputs + 1>;
+
   /// Everything that a lane's values are worked out from, bit for bit: while it stays the same, so do they.
   struct LaneInputs {
     std::array<std::uint32_t, 16> bits{};  ///< Thirteen values and the model, in a size that compares at once.
 
     bool operator==(const LaneInputs& other) const { return std::memcmp(&bits, &other.bits, sizeof bits) == 0; }
   };
+
+  void UpdateShape(const GroupContext& context, const VoiceFilterSettings& settings);
+  /// Whether `inputs` hold `groupInputs_` and no modulation, so that only the note can tell them from the next.
+  bool Settles(const LaneInputs& inputs) const;
 
   LaneInputs InputsOf(const GroupContext& context, int lane, const LaneNote& note) const;
   void RenderCutoff(const VoiceChunk& chunk, const LaneSignal& modulation, LaneSignal& cutoff) const;
@@ -90,7 +114,15 @@ class FilterControls {
   Log2Memo cutoffOctaves_;
   std::array<Log2Memo, kLanes> toleranceOctaves_;
   std::array<LaneInputs, kLanes> lastInputs_{};
-  unsigned knownLanes_ = 0;  ///< A bit for each lane whose values were worked out from `lastInputs_`.
+  unsigned knownLanes_ = 0;    ///< A bit for each lane whose values were worked out from `lastInputs_`.
+  GroupInputs groupInputs_{};  ///< As the last `UpdateParams` found them.
+  /// The settings the shape was last worked out from, byte for byte, and whether every smoothed value of the shape
+  /// then stood on its target, bit for bit: one more step would change nothing.
+  VoiceFilterSettings settledOn_{};
+  bool shapeSettled_ = false;
+  bool modulated_ = false;  ///< Some slot that the filter reads has routes.
+  /// A bit for each known lane whose `lastInputs_` `Settles`: one that no change of settings has cleared since.
+  unsigned settledLanes_ = 0;
   LaneSignal octavesCourse_, envelopeCourse_, crossCourse_, left_, right_;
 };
 

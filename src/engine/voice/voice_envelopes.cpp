@@ -1,6 +1,7 @@
 #include "engine/voice/voice_envelopes.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <ranges>
 
@@ -77,8 +78,13 @@ void VoiceEnvelopes::UpdateUse(const GroupContext& context, const VoiceRoutes& r
   const TestParams& params = context.params;
   shapesSource_ = {true};
   for (int row = 0; row < kVoiceSourceRows; ++row) shapesSource_[AmpEnvelopeOfRow(params, row)] = true;
-  for (int e = 0; e < kNumEnvelopes; ++e)
+  inUse_ = 0;
+  triggersRouted_ = false;
+  for (int e = 0; e < kNumEnvelopes; ++e) {
     use_[e] = shapesSource_[e] ? SourceUse::EachSample : routes.Use(kEnvelopeSources[e]);
+    if (use_[e] != SourceUse::None) inUse_ |= 1u << e;
+    triggersRouted_ |= context.mod.IsRouted(slot::kEnvRetrigger + e);
+  }
 
   for (int f = 0; f < kVoiceFilters; ++f) {
     filterEachSample_[f] = params.filter[f].envAmountRaw != 0 || context.mod.IsRouted(slot::kFilterEnvAmount + f) ||
@@ -88,8 +94,8 @@ void VoiceEnvelopes::UpdateUse(const GroupContext& context, const VoiceRoutes& r
 }
 
 void VoiceEnvelopes::UpdateLane(const GroupContext& context, int lane, const LaneNote& note) {
-  for (int e = 0; e < kNumEnvelopes; ++e) {
-    if (use_[e] == SourceUse::None) continue;
+  for (unsigned left = inUse_; left != 0; left &= left - 1) {
+    const int e = std::countr_zero(left);
     lanesAlike_[e] ? envelopes_[e].TakeSharedShape(lane) : SetShape(context, e, lane);
     const EnvelopeSettings& settings = context.params.env[e];
     const float keyTrack =
@@ -123,10 +129,7 @@ AdsrShape VoiceEnvelopes::ShapeOf(const GroupContext& context, int e, int lane) 
           .loopAmount = at(slot::kEnvLoopAmount + e, knobs.loopAmount, settings.loopAmount)};
 }
 
-void VoiceEnvelopes::FollowTriggerInputs(const LaneModSums& mod, int lane, bool keyHeld) {
-  // A trigger input without routes holds exactly 0, so it neither rises nor is high.
-  const auto routed = [&](int e) { return mod.IsRouted(slot::kEnvRetrigger + e); };
-  if (!anyTriggerHigh_ && std::ranges::none_of(std::views::iota(0, kNumEnvelopes), routed)) return;
+void VoiceEnvelopes::FollowRoutedTriggerInputs(const LaneModSums& mod, int lane, bool keyHeld) {
   for (int e = 0; e < kNumEnvelopes; ++e) {
     if (mod.At(slot::kEnvRetrigger + e, lane) < kTriggerThreshold) {
       triggerIsHigh_[e].Remove(lane);

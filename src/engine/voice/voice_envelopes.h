@@ -28,8 +28,12 @@ class VoiceEnvelopes {
   void UpdateParams(const GroupContext& context, const VoiceRoutes& routes);
   /// The modulated times and key tracking of the envelopes in use.
   void UpdateLane(const GroupContext& context, int lane, const LaneNote& note);
-  /// Retriggers each envelope whose trigger input has risen since the last chunk.
-  void FollowTriggerInputs(const LaneModSums& mod, int lane, bool keyHeld);
+  /// Retriggers each envelope whose trigger input has risen since the last chunk. `mod` is the one whose routes the
+  /// last `UpdateParams` saw.
+  void FollowTriggerInputs(const LaneModSums& mod, int lane, bool keyHeld) {
+    // A trigger input without routes holds exactly 0, so it neither rises nor is high.
+    if (anyTriggerHigh_ || triggersRouted_) FollowRoutedTriggerInputs(mod, lane, keyHeld);
+  }
 
   /// A hard start is from silence; a soft one goes on from the present levels.
   void StartNote(const GroupContext& context, int lane, const NoteStartInfo& start, bool hard, Predecessor previous);
@@ -49,6 +53,7 @@ class VoiceEnvelopes {
 
  private:
   void UpdateUse(const GroupContext& context, const VoiceRoutes& routes);
+  void FollowRoutedTriggerInputs(const LaneModSums& mod, int lane, bool keyHeld);
   void SetShape(const GroupContext& context, int envelope, int lane);
   AdsrShape ShapeOf(const GroupContext& context, int envelope, int lane) const;
   bool ContinueLegato(int envelope, int lane, Predecessor previous);
@@ -57,6 +62,8 @@ class VoiceEnvelopes {
   std::array<VoiceEnvelope, kNumEnvelopes> envelopes_;
   std::array<float, kNumEnvelopes> syncFactor_{};
   std::array<SourceUse, kNumEnvelopes> use_{};
+  unsigned inUse_ = 0;           ///< A bit for each envelope whose `use_` is not `SourceUse::None`.
+  bool triggersRouted_ = false;  ///< Some envelope's trigger input has routes.
   std::array<bool, kNumEnvelopes> shapesSource_{};
   std::array<bool, kNumEnvelopes> lanesAlike_{};  ///< No route moves the envelope's shape.
   std::array<LaneSet, kNumEnvelopes> triggerIsHigh_;

@@ -89,7 +89,7 @@ void VoiceFilters::UpdateParams(const GroupContext& context) {
 }
 
 void VoiceFilters::UpdateLane(const GroupContext& context, int lane, const LaneNote& note) {
-  for (FilterControls& controls : controls_) controls.UpdateLane(context, lane, note, false);
+  for (FilterControls& controls : controls_) controls.FollowLane(context, lane, note);
 }
 
 void VoiceFilters::StartNote(const GroupContext& context, int lane, const LaneNote& note, const NoteStartInfo& start) {

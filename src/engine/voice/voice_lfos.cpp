@@ -1,5 +1,7 @@
 #include "engine/voice/voice_lfos.h"
 
+#include <bit>
+
 #include "engine/core/test_params.h"
 #include "engine/voice/mod_combiners.h"
 
@@ -33,9 +35,11 @@ void VoiceLfos::Reset() {
 }
 
 void VoiceLfos::UpdateParams(const GroupContext& context, const VoiceRoutes& routes) {
+  inUse_ = 0;
   for (int lfo = 0; lfo < kNumLfos; ++lfo) {
     slots_[lfo].use = routes.Use(kLfoSources[lfo]);
     if (slots_[lfo].use == SourceUse::None) continue;
+    inUse_ |= 1u << lfo;
     for (int lane : context.active.Others()) ParkLane(slots_[lfo], lane, context.params.lfo[lfo].shape);
   }
 }
@@ -52,9 +56,7 @@ void VoiceLfos::ParkLane(Slot& slot, int lane, LfoShape shape) {
 }
 
 void VoiceLfos::UpdateLane(const GroupContext& context, int lane) {
-  for (int lfo = 0; lfo < kNumLfos; ++lfo) {
-    if (slots_[lfo].use != SourceUse::None) Configure(context, lfo, lane);
-  }
+  for (unsigned left = inUse_; left != 0; left &= left - 1) Configure(context, std::countr_zero(left), lane);
 }
 
 void VoiceLfos::Configure(const GroupContext& context, int index, int lane) {

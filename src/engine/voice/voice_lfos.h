@@ -49,6 +49,7 @@ class VoiceLfos {
   void Configure(const GroupContext& context, int lfo, int lane);
 
   std::array<Slot, kNumLfos> slots_;
+  unsigned inUse_ = 0;  ///< A bit for each slot whose `use` is not `SourceUse::None`.
   std::uint32_t groupSeed_ = 0;
 };
 
