@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <thread>
@@ -45,12 +46,16 @@ std::shared_ptr<FakeStream> Stream(Zone& zone) {
 }
 
 /// Leaves the streaming thread several passes for every 4096 frames that are played.
+/// Renders in pieces with a pause after each, a quarter of the piece's length or at least 6 ms: four times as fast as
+/// a host would, while the reading thread still gets its turn on a busy machine.
 Signal RenderLive(SamplerRig& rig, double seconds, int speed = 1) {
   Signal sound;
+  const double pieceSeconds = 4095. / speed / kRate;
+  const auto pause = std::max(std::chrono::milliseconds(6), std::chrono::milliseconds(int(pieceSeconds * 1000 / 4)));
   while (sound.size() < seconds * kRate) {
-    const Signal piece = rig.Render(4095. / speed / kRate).left;
+    const Signal piece = rig.Render(pieceSeconds).left;
     sound.insert(sound.end(), piece.begin(), piece.end());
-    std::this_thread::sleep_for(std::chrono::milliseconds(6));
+    std::this_thread::sleep_for(pause);
   }
   return sound;
 }
