@@ -146,6 +146,11 @@ class Tokenizer {
   std::string Expand(std::string_view text) {
     std::string expanded;
     while (!text.empty() && !Exhausted()) {
+      // Text up to the next '$' names no macro and costs nothing more: it is taken whole.
+      if (!text.starts_with('$')) {
+        expanded += Take(text, text.find('$'));
+        continue;
+      }
       const std::string_view name = LongestMacroAt(text);
       const std::string_view piece = name.empty() ? text.substr(0, 1) : std::string_view(macros_.find(name)->second);
       // Counted before it is made: the text of the file itself is counted with the token that holds it.

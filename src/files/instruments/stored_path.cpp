@@ -9,13 +9,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path EntryInAnyCase(const fs::path& folder, const fs::path& name) {
+/// The entry of `folder` that `name` names in any case, or else `folder / name`; `found` says which.
+fs::path EntryInAnyCase(const fs::path& folder, const fs::path& name, bool& found) {
   std::error_code error;
+  found = true;
   if (fs::exists(folder / name, error)) return folder / name;
   for (fs::directory_iterator entry(folder, error); !error && entry != fs::directory_iterator();
        entry.increment(error)) {
     if (EqualsIgnoreCase(platform::FromPath(entry->path().filename()), platform::FromPath(name))) return entry->path();
   }
+  found = false;
   return folder / name;
 }
 
@@ -27,7 +30,11 @@ std::string ResolveStoredPath(const std::string& folder, std::string_view stored
   const fs::path joined = platform::ToPath(folder) / platform::ToPath(forward);
   if (!platform::IsMissing(platform::FromPath(joined))) return platform::FromPath(joined);
   fs::path found = joined.has_root_path() ? joined.root_path() : ".";
-  for (const fs::path& name : joined.relative_path()) found = EntryInAnyCase(found, name);
+  // Past a folder that is missing nothing can be found, so the rest is taken as it stands: a name of thousands of
+  // folders would otherwise ask the file system twice for each of them.
+  bool present = true;
+  for (const fs::path& name : joined.relative_path())
+    found = present ? EntryInAnyCase(found, name, present) : found / name;
   return platform::FromPath(found);
 }
 

@@ -85,7 +85,8 @@ void ReadRoutesAndCurves(ByteReader& in, MatrixState& matrix, int version) {
 }
 
 void ReadSequences(ByteReader& in, MatrixState& matrix, int version) {
-  for (ArpPatternBank& bank : std::span(matrix.arps).first(version >= kSecondArp ? kNumArps : 1)) {
+  for (int arp = 0; arp < (version >= kSecondArp ? kNumArps : 1); ++arp) {
+    ArpPatternBank& bank = matrix.arps[arp];
     bank.Reset();
     ReadCompactPattern(in, bank.slots[0].pattern);
   }

@@ -13,3 +13,16 @@ MatrixState::MatrixState() {
   envShapes.fill(DefaultEnvelopeCurve());
   oscUnison.fill(InitLinearCurve16());
 }
+
+ArpBanks::ArpBanks() {
+  for (Owned& bank : banks_) bank = std::make_unique<ArpPatternBank>();
+}
+
+ArpBanks::ArpBanks(const ArpBanks& other) {
+  for (std::size_t arp = 0; arp < kNumArps; ++arp) banks_[arp] = std::make_unique<ArpPatternBank>(other[arp]);
+}
+
+ArpBanks& ArpBanks::operator=(const ArpBanks& other) {
+  for (std::size_t arp = 0; arp < kNumArps; ++arp) *banks_[arp] = other[arp];
+  return *this;
+}

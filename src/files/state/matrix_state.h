@@ -1,7 +1,10 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
+#include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "model/arp/arp_track.h"
@@ -25,7 +28,45 @@ using UnisonCurve = std::array<UnisonPoint, 16>;
 /// Pitch and pan run from -1 to 1 in equal steps, all at full gain.
 UnisonCurve InitLinearCurve16();
 
-using ArpBanks = std::array<ArpPatternBank, kNumArps>;
+/// The banks of both arpeggiators, each in a block of its own: one block for both, or for a whole sound, would be so
+/// large that every sound read or copied asked the system for fresh pages. A copy copies the banks.
+class ArpBanks {
+ public:
+  ArpBanks();
+  ArpBanks(const ArpBanks& other);
+  ArpBanks& operator=(const ArpBanks& other);
+
+  ArpPatternBank& operator[](std::size_t arp) { return *banks_[arp]; }
+  const ArpPatternBank& operator[](std::size_t arp) const { return *banks_[arp]; }
+  static constexpr std::size_t size() { return kNumArps; }
+
+  template <class Bank, class Owner>
+  class Iterator {
+   public:
+    using difference_type = std::ptrdiff_t;
+    using value_type = std::remove_const_t<Bank>;
+    Iterator() = default;
+    explicit Iterator(Owner* at) : at_(at) {}
+    Bank& operator*() const { return **at_; }
+    Iterator& operator++() {
+      ++at_;
+      return *this;
+    }
+    Iterator operator++(int) { return Iterator(at_++); }
+    bool operator==(const Iterator&) const = default;
+
+   private:
+    Owner* at_ = nullptr;
+  };
+  using Owned = std::unique_ptr<ArpPatternBank>;
+  auto begin() { return Iterator<ArpPatternBank, Owned>(banks_.data()); }
+  auto end() { return Iterator<ArpPatternBank, Owned>(banks_.data() + kNumArps); }
+  auto begin() const { return Iterator<const ArpPatternBank, const Owned>(banks_.data()); }
+  auto end() const { return Iterator<const ArpPatternBank, const Owned>(banks_.data() + kNumArps); }
+
+ private:
+  std::array<Owned, kNumArps> banks_;
+};
 
 /// What was drawn or typed, where the engine holds only what follows from it, or nothing.
 struct DrawnSources {

@@ -276,4 +276,12 @@ TEST_F(InstrumentFile, AChangedSampleIsDecodedAnew) {
   EXPECT_NE(cache.Load(path)->block, first.block);
 }
 
+TEST_F(InstrumentFile, AStoredPathFindsItsEntriesInAnyCaseAndKeepsWhatIsMissingAsWritten) {
+  EXPECT_EQ(ResolveStoredPath(folder.Path(), "samples\\SOFT c#4.wav"), folder / "Samples/Soft C#4.wav");
+  EXPECT_EQ(ResolveStoredPath(folder.Path(), "SAMPLES/gone/Deeper/x.wav"), folder / "Samples/gone/Deeper/x.wav");
+  std::string deep = "samples/";
+  for (int i = 0; i < 500; ++i) deep += "Gone/";
+  EXPECT_EQ(ResolveStoredPath(folder.Path(), deep + "x.wav"), folder / ("Samples/" + deep.substr(8) + "x.wav"));
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <numbers>
+#include <utility>
 
 #include "files/presets/arp_lane_text.h"
 #include "files/state/audio_records.h"
@@ -333,6 +334,22 @@ TEST(ArpLaneText, ReadsLooselyAndWritesEveryStep) {
     EXPECT_TRUE(text.starts_with(c.written)) << text;
     EXPECT_EQ(std::ranges::count(text, ','), 127);
   }
+}
+
+TEST(SavedState, ACopyHasBanksOfItsOwn) {
+  const auto state = std::make_unique<SavedState>();
+  state->matrix.arps[1].slots[3].pattern.SetStep(5, {.pitch = 7});
+  const auto copy = std::make_unique<SavedState>(*state);
+  state->matrix.arps[1].slots[3].pattern.SetStep(5, {.pitch = -2});
+  EXPECT_EQ(copy->matrix.arps[1].slots[3].pattern.Step(5).pitch, 7);
+
+  *state = *copy;
+  EXPECT_EQ(state->matrix.arps[1].slots[3].pattern.Step(5).pitch, 7);
+  copy->matrix.arps[0].slots[0].pattern.SetLength(9);
+  EXPECT_NE(state->matrix.arps[0].slots[0].pattern.Length(), 9);
+  int banks = 0;
+  for (const ArpPatternBank& bank : std::as_const(*state).matrix.arps) banks += &bank == &state->matrix.arps[banks];
+  EXPECT_EQ(banks, kNumArps);
 }
 
 }  // namespace
