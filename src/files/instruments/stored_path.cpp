@@ -32,10 +32,21 @@ std::string ResolveStoredPath(const std::string& folder, std::string_view stored
   fs::path found = joined.has_root_path() ? joined.root_path() : ".";
   // Past a folder that is missing nothing can be found, so the rest is taken as it stands: a name of thousands of
   // folders would otherwise ask the file system twice for each of them.
+  // The rest is joined as text, since a path joined to another is built anew each time, which would cost each of those
+  // names the length of the whole.
   bool present = true;
-  for (const fs::path& name : joined.relative_path())
-    found = present ? EntryInAnyCase(found, name, present) : found / name;
-  return platform::FromPath(found);
+  std::string taken;
+  constexpr char kSeparator = static_cast<char>(fs::path::preferred_separator);
+  for (const fs::path& name : joined.relative_path()) {
+    if (present) {
+      found = EntryInAnyCase(found, name, present);
+      if (!present) taken = platform::FromPath(found);
+    } else {
+      if (!taken.empty() && taken.back() != '/' && taken.back() != kSeparator) taken += kSeparator;
+      taken += platform::FromPath(name);
+    }
+  }
+  return present ? platform::FromPath(found) : taken;
 }
 
 std::string FolderOf(const std::string& path) { return platform::FromPath(platform::ToPath(path).parent_path()); }

@@ -282,6 +282,7 @@ TEST_F(InstrumentFile, AStoredPathFindsItsEntriesInAnyCaseAndKeepsWhatIsMissingA
   std::string deep = "samples/";
   for (int i = 0; i < 500; ++i) deep += "Gone/";
   EXPECT_EQ(ResolveStoredPath(folder.Path(), deep + "x.wav"), folder / ("Samples/" + deep.substr(8) + "x.wav"));
+  EXPECT_EQ(ResolveStoredPath(folder.Path(), "samples/gone//x/"), folder / "Samples/gone/x/");
 }
 
 }  // namespace
