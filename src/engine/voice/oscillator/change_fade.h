@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/voice/oscillator/state_bits.h"
+
 #include "dsp/smoothed.h"
 #include "engine/voice/oscillator/chunk_ramp.h"
 
@@ -33,6 +35,9 @@ class ChangeFade {
   bool IsPending() const { return wanted_ != current_; }
   bool IsFading() const { return level_.from < 1 || level_.to < 1; }
   Float8 Gain(float progress) const { return SmoothStep(level_.At(progress)); }
+  void AddStateBits(StateBits& bits) const {
+    bits.Add(current_), bits.Add(wanted_), bits.Add(level_.from), bits.Add(level_.to);
+  }
 
  private:
   Choice current_{}, wanted_{};

@@ -1,5 +1,7 @@
 #include "engine/voice/oscillator/oscillator.h"
 
+#include <cstring>
+
 #include "dsp/fast_math.h"
 #include "engine/core/test_params.h"
 #include "model/wavetable/wavetable_source.h"
@@ -29,12 +31,14 @@ void Scale(FrameSpan span, SourceRun& run, GainAt gainAt) {
 void Oscillator::Prepare(int index, const OscillatorRates& rates) {
   index_ = index;
   rates_ = &rates;
+  rest_.update = rest_.advance = false;
   spectral_.Prepare(rates);
   grains_.Prepare(rates.sampleRate);
   eq_.Prepare(rates.sampleRate);
 }
 
 void Oscillator::Reset(std::uint32_t seed) {
+  rest_.update = rest_.advance = false;
   for (int lane : LaneSet::All()) {
     StopLane(lane);
     lanes_[lane].stack.ResetPhases();
@@ -45,33 +49,73 @@ void Oscillator::Reset(std::uint32_t seed) {
   shaper_.Reset();
 }
 
+// The shared controls are stepped twice a chunk: by `UpdateParams` towards the knobs, and by
+// `AdvanceSharedControls` along their glides and fades. Each step is a function of their state and of its own
+// inputs alone (the knobs, the smoothing and the table offered; the chunk's length and whether the group
+// oversamples). So once a step has left their state as it was, bit for bit, the same step with the same inputs
+// would leave it so again, and is left out until its inputs differ or anything else moves that state.
 void Oscillator::UpdateParams(const GroupContext& context, bool atOnce) {
   const OscSettings& settings = context.params.osc[index_];
   const float smoothing = atOnce ? 1 : context.groupSmoothing;
+  upwardBend_ = (context.bendMask >> index_) & 1 ? Max(context.bendRatio, 1) : 1;
+  cubic_ = context.params.voice.wavetableInterpolation;
+  sampleSet_ = context.params.data.oscSample[index_];
+  WavetableRef table;
+  if (const OscillatorWavetables* tables = context.params.data.wavetables)
+    table = tables->ResolveOscillatorTable(index_, settings.wave);
+
+  const UpdateInputs inputs{std::bit_cast<std::uint32_t>(smoothing), table.get()};
+  if (!atOnce && rest_.update && inputs == rest_.inputs &&
+      std::memcmp(&settings, rest_.settings.data(), sizeof(OscSettings)) == 0) {
+    dormant_ = !settings.on && !output_.AudibleLanes().Any();
+    return;
+  }
+  const StateBits before = SharedStateBits();
+  StepTowardsKnobs(context, settings, smoothing, atOnce, std::move(table));
+  // An octave jump moves the lanes too; a warp that rests was left as it was.
+  const bool unchanged = spectral_.OctaveJump() == 0 && warp_.IsResting() && SharedStateBits() == before;
+  rest_.update = unchanged && !atOnce && sharedControlsRest_;
+  rest_.advance = rest_.advance && unchanged;
+  if (rest_.update) {
+    rest_.inputs = inputs;
+    std::memcpy(rest_.settings.data(), &settings, sizeof(OscSettings));
+  }
+  // One switched off feeds no other, so once silent it has no work.
+  dormant_ = !settings.on && !output_.AudibleLanes().Any();
+}
+
+void Oscillator::StepTowardsKnobs(const GroupContext& context, const OscSettings& settings, float smoothing,
+                                  bool atOnce, WavetableRef table) {
   const auto source =
       static_cast<OscSource>(std::clamp(settings.source, 0, static_cast<int>(OscSource::FollowingSampleGrains)));
   source_.Request(source);
   dryShareTarget_ = Clamp01(settings.grain.wtDryMix);
   feedbackTarget_ = Approach(feedbackTarget_, Clamp01(settings.feedback), smoothing);
-  upwardBend_ = (context.bendMask >> index_) & 1 ? Max(context.bendRatio, 1) : 1;
-  cubic_ = context.params.voice.wavetableInterpolation;
   if (atOnce) {
     source_.JumpTo(source);
     dryShare_.JumpTo(dryShareTarget_);
     phaseInputs_.feedback.JumpTo(feedbackTarget_);
   }
 
-  if (const OscillatorWavetables* tables = context.params.data.wavetables)
-    table_.Offer(tables->ResolveOscillatorTable(index_, settings.wave), !atOnce);
-  sampleSet_ = context.params.data.oscSample[index_];
+  if (context.params.data.wavetables) table_.Offer(std::move(table), !atOnce);
   samples_.Update(settings.sample);
   spectral_.Update(settings, smoothing, atOnce);
   if (spectral_.OctaveJump() != 0) FollowOctaveJump(context.active);
   warp_.Update(settings, smoothing, atOnce);
   shaper_.Update(settings.shape, settings.shapeAmount, smoothing, atOnce);
   sub_.Update(settings.sub, smoothing, atOnce);
-  // One switched off feeds no other, so once silent it has no work.
-  dormant_ = !settings.on && !output_.AudibleLanes().Any();
+}
+
+StateBits Oscillator::SharedStateBits() const {
+  StateBits bits;
+  source_.AddStateBits(bits);
+  bits.Add(dryShare_.from), bits.Add(dryShare_.to), bits.Add(dryShareTarget_);
+  bits.Add(feedbackTarget_), bits.Add(phaseInputs_.feedback.from), bits.Add(phaseInputs_.feedback.to);
+  table_.AddStateBits(bits);
+  spectral_.AddStateBits(bits);
+  shaper_.AddStateBits(bits);
+  sub_.AddStateBits(bits);
+  return bits;
 }
 
 void Oscillator::FollowOctaveJump(LaneSet lanes) {
@@ -136,6 +180,7 @@ void Oscillator::StopLane(int lane) {
 }
 
 void Oscillator::ReleaseSources() {
+  rest_.update = rest_.advance = false;
   spectral_.Release();
   grains_.Release();
   table_.Release();
@@ -171,6 +216,16 @@ void Oscillator::BeginChunk(const VoiceChunk& chunk, const OscillatorLinks& link
 }
 
 void Oscillator::AdvanceSharedControls(int frames, bool groupOversamples) {
+  const AdvanceInputs inputs{frames, groupOversamples};
+  if (rest_.advance && inputs == rest_.advanceInputs) {
+    spectral_.BeginChunk(table_, frames);
+    phaseInputs_.feedbackDcPole = rates_->modulatorDcPole;
+    output_.BeginChunk(*rates_);
+    return;
+  }
+  const StateBits before = SharedStateBits();
+  // A warp that rests is left as it is by its chunk; one that does not may come to rest in it.
+  const bool warpRested = warp_.IsResting();
   source_.BeginChunk(static_cast<float>(frames) / rates_->changeFade);
   table_.BeginChunk(static_cast<float>(frames) / rates_->tableFade);
   spectral_.BeginChunk(table_, frames);
@@ -180,6 +235,10 @@ void Oscillator::AdvanceSharedControls(int frames, bool groupOversamples) {
   warp_.BeginChunk(*rates_, frames);
   shaper_.BeginChunk(*rates_, frames, groupOversamples);
   output_.BeginChunk(*rates_);
+  const bool unchanged = warpRested && SharedStateBits() == before;
+  rest_.advance = unchanged && sharedControlsRest_;
+  rest_.update = rest_.update && unchanged;
+  rest_.advanceInputs = inputs;
 }
 
 /// The factor on each lane's increment from which its mip level is chosen.

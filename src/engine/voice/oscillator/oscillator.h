@@ -33,7 +33,15 @@ class Oscillator {
   void Prepare(int index, const OscillatorRates& rates);
   /// Stops all lanes and returns phases and random generators to their start values.
   void Reset(std::uint32_t seed);
-  void SetOversampling(int factor) { shaper_.SetOversampling(factor); }
+  void SetOversampling(int factor) {
+    if (shaper_.SetOversampling(factor)) rest_.update = rest_.advance = false;
+  }
+  /// Whether its shared controls may rest while nothing moves them; on by default. Off, they are stepped every chunk,
+  /// which sounds the same, to compare the two.
+  void LetSharedControlsRest(bool rest) {
+    sharedControlsRest_ = rest;
+    rest_.update = rest_.advance = false;
+  }
 
   /// With `atOnce`, nothing glides or fades: no lane may be sounding.
   void UpdateParams(const GroupContext& context, bool atOnce);
@@ -67,6 +75,31 @@ class Oscillator {
   OscLaneControls::Place PlaceOf(const GroupContext& context, int lane) const {
     return {context, *rates_, index_, lane, spectral_.PitchFactor()};
   }
+  /// What the step of `UpdateParams` reads besides the knobs and the shared controls' state.
+  struct UpdateInputs {
+    std::uint32_t smoothing = 0;
+    const Wavetable* table = nullptr;
+    bool operator==(const UpdateInputs&) const = default;
+  };
+  /// What the step of `AdvanceSharedControls` reads besides their state.
+  struct AdvanceInputs {
+    int frames = 0;
+    bool groupOversamples = false;
+    bool operator==(const AdvanceInputs&) const = default;
+  };
+  /// Which of the two steps last left the shared controls as they were, and with what.
+  struct Rest {
+    bool update = false, advance = false;
+    UpdateInputs inputs;
+    std::array<unsigned char, sizeof(OscSettings)> settings{};
+    AdvanceInputs advanceInputs;
+  };
+
+  void StepTowardsKnobs(const GroupContext& context, const OscSettings& settings, float smoothing, bool atOnce,
+                        WavetableRef table);
+  /// Of the source, dry share and feedback, the table, the spectral warp, the shaper and the sub: all that the two
+  /// steps of the shared controls set but the warp, which tells of its own rest.
+  StateBits SharedStateBits() const;
   void ApplyLaneSettings(const GroupContext& context, int lane, bool atOnce);
   void AdvanceSharedControls(int frames, bool groupOversamples);
   void FollowOctaveJump(LaneSet lanes);
@@ -109,6 +142,8 @@ class Oscillator {
   /// Switched off, and faded out in every lane: its lanes are neither updated nor planned until it is let through
   /// again.
   bool dormant_ = false;
+  bool sharedControlsRest_ = true;
+  Rest rest_;
 
   Waveshaper shaper_;
   SubOscillator sub_;

@@ -54,6 +54,10 @@ void OscillatorBank::SetOversampling(int factor) {
   for (Oscillator& oscillator : parts_->oscillators) oscillator.SetOversampling(factor);
 }
 
+void OscillatorBank::LetSharedControlsRest(bool rest) {
+  for (Oscillator& oscillator : parts_->oscillators) oscillator.LetSharedControlsRest(rest);
+}
+
 void OscillatorBank::UpdateParams(const GroupContext& context) {
   const bool atOnce = !context.active.Any();
   for (Oscillator& oscillator : parts_->oscillators) oscillator.UpdateParams(context, atOnce);

@@ -27,6 +27,8 @@ class OscillatorBank {
   void ResetForKillAll();
   /// The engine's oversampling factor (1, 2, 4 or 8), for the waveshapers.
   void SetOversampling(int factor);
+  /// See `Oscillator::LetSharedControlsRest`.
+  void LetSharedControlsRest(bool rest);
 
   /// Takes over what all lanes share: sources, tables, warps, cross-modulation, sub oscillators, shapers.
   void UpdateParams(const GroupContext& context);

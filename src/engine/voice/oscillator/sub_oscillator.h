@@ -5,6 +5,7 @@
 #include "engine/core/settings/osc_settings.h"
 #include "engine/voice/lanes.h"
 #include "engine/voice/oscillator/chunk_ramp.h"
+#include "engine/voice/oscillator/state_bits.h"
 
 namespace kvnode {
 
@@ -16,6 +17,10 @@ class SubOscillator {
   /// `increment` is that of the oscillator, in cycles per sample.
   void SetLane(int lane, float increment) { increment_[lane] = increment; }
   void ClearLane(int lane) { phase_[lane] = increment_[lane] = 0; }
+  /// Of what `Update` sets.
+  void AddStateBits(StateBits& bits) const {
+    bits.Add(wave_), bits.Add(ratio_), bits.Add(targetLevel_), bits.Add(ratioOf_);
+  }
 
   /// Adds a chunk to both channels.
   void AddTo(int frames, SourceRun& run);

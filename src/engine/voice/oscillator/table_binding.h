@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/voice/oscillator/frame_mix.h"
+#include "engine/voice/oscillator/state_bits.h"
 #include "model/wavetable/wavetable.h"
 
 namespace kvnode {
@@ -30,6 +31,9 @@ class TableBinding {
   const Wavetable* Table() const { return table_.get(); }
   /// The frames at a given position and level are not those of the last chunk.
   bool IsChanging() const { return changing_; }
+  void AddStateBits(StateBits& bits) const {
+    bits.Add(table_.get()), bits.Add(previous_.get()), bits.Add(fade_), bits.Add(changing_);
+  }
 
   /// Adds the frames at a position in 0..1.
   void AddFrames(FrameMix& mix, float position, MipChoice mip, float weight = 1) const;

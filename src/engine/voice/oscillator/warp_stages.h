@@ -16,6 +16,8 @@ class WarpStages {
   void BeginChunk(const OscillatorRates& rates, int frames);
 
   const WarpChain& Chain() const { return chain_; }
+  /// Both `Update` with the same knobs and `BeginChunk` change nothing.
+  bool IsResting() const { return resting_; }
   /// How much faster than the plain phase the warped one can run, when copies scale the amounts by up to `depth`.
   float WarpSlopeBound(float depth) const;
 

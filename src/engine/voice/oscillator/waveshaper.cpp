@@ -1,5 +1,7 @@
 #include "engine/voice/oscillator/waveshaper.h"
 
+#include <utility>
+
 #include "dsp/fast_math.h"
 
 namespace kvnode {
@@ -47,6 +49,7 @@ void Waveshaper::ClearLane(int lane) {
 }
 
 void Waveshaper::ClearResamplers() {
+  ++clears_;
   for (Channel& channel : channels_) {
     channel.up = {};
     channel.down = {};
@@ -54,8 +57,9 @@ void Waveshaper::ClearResamplers() {
   }
 }
 
-void Waveshaper::SetOversampling(int factor) {
-  wantedStages_ = factor == 8 ? 3 : factor == 4 ? 2 : factor == 2 ? 1 : 0;
+bool Waveshaper::SetOversampling(int factor) {
+  const int wanted = factor == 8 ? 3 : factor == 4 ? 2 : factor == 2 ? 1 : 0;
+  return std::exchange(wantedStages_, wanted) != wanted;
 }
 
 void Waveshaper::Update(int type, float amount, float smoothing, bool atOnce) {

@@ -14,8 +14,8 @@ class Waveshaper {
  public:
   void Reset();
   void ClearLane(int lane);
-  /// 2, 4 or 8; anything else counts as 1. Cheap to repeat; a change is faded.
-  void SetOversampling(int factor);
+  /// 2, 4 or 8; anything else counts as 1. Cheap to repeat; a change is faded. True if it changes what is wanted.
+  bool SetOversampling(int factor);
 
   /// With `atOnce`, nothing glides or fades.
   void Update(int type, float amount, float smoothing, bool atOnce);
@@ -25,6 +25,13 @@ class Waveshaper {
   bool WantsOversampling() const;
 
   void BeginChunk(const OscillatorRates& rates, int frames, bool groupOversamples);
+  /// Of what `Update` and `BeginChunk` set.
+  void AddStateBits(StateBits& bits) const {
+    type_.AddStateBits(bits);
+    bits.Add(knobType_), bits.Add(setting_), bits.Add(amountCoefficient_), bits.Add(rateRatio_);
+    bits.Add(stages_), bits.Add(wantedStages_), bits.Add(oversampled_.from), bits.Add(oversampled_.to);
+    bits.Add(snapsOversampling_), bits.Add(clears_);
+  }
   void Process(FrameSpan span, const LaneSignal& amountMod, SourceRun& run);
 
  private:
@@ -63,6 +70,8 @@ class Waveshaper {
   int stages_ = 0, wantedStages_ = 0;
   ChunkRamp<float> oversampled_;
   bool snapsOversampling_ = true;
+  /// Counts the clearings of the resamplers, so that a chunk that clears them never looks like one at rest.
+  std::uint32_t clears_ = 0;
   std::array<Channel, 2> channels_;
 };
 

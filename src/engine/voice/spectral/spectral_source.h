@@ -24,6 +24,11 @@ class SpectralSource {
   /// 1 if the last `Update` made the Shepard tone jump an octave up, -1 if down, else 0. Its spectrum jumps the other
   /// way, so the wave runs on unbroken if the phases jump too and the lanes are reset.
   int OctaveJump() const { return octaveJump_; }
+  /// Of what `Update` sets.
+  void AddStateBits(StateBits& bits) const {
+    bits.Add(kind_), bits.Add(amount_), bits.Add(sourceHz_), bits.Add(pitchFactor_), bits.Add(neutral_);
+    bits.Add(spectralUnison_), bits.Add(octaveJump_);
+  }
 
   // The thread that renders the group.
   void BeginChunk(const TableBinding& table, int frames);

@@ -30,7 +30,7 @@ struct BankRig {
             .active = chunk.active,
             .frames = frames,
             .laneSmoothing = 0.3f,
-            .groupSmoothing = 0.2f,
+            .groupSmoothing = groupSmoothing,
             .bendRatio = bendRatio,
             .bendMask = bendMask};
   }
@@ -78,7 +78,7 @@ struct BankRig {
 
   double sampleRate;
   int frames = kvnode::kMaxVoiceChunk;
-  float velocity = 1, bendRatio = 1;
+  float velocity = 1, bendRatio = 1, groupSmoothing = 0.2f;
   unsigned bendMask = 7;
   std::uint64_t serial = 0;
   OscillatorWavetables tables;

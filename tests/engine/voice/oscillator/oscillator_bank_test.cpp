@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <functional>
 #include <numbers>
@@ -22,6 +23,10 @@ Signal PlayWith(const Change& change, float hz, double seconds = 0.4) {
   BankRig rig;
   change(rig);
   return rig.Play(hz, seconds);
+}
+
+bool SameBits(const Signal& a, const Signal& b) {
+  return std::ranges::equal(a, b, [](float x, float y) { return std::bit_cast<int>(x) == std::bit_cast<int>(y); });
 }
 
 WavetableRef TableOfSines(std::initializer_list<int> harmonics) {
@@ -429,6 +434,59 @@ TEST(OscillatorBank, ASleepingOscillatorWakesToTheKnobsMovedMeanwhile) {
     EXPECT_GT(test::Peak(a.left), 0.05) << c.part;
     EXPECT_LT(test::LargestDifference(a.left, b.left), 1e-4) << c.part;
     EXPECT_LT(test::LargestDifference(a.right, b.right), 1e-4) << c.part;
+  }
+}
+
+// Shared controls that have settled are left alone until something moves them. Moved under a held note, while the
+// oscillator sounds or while it sleeps switched off, they must stand bit for bit where controls stepped every chunk
+// would have them, also when it wakes in the middle of their glide.
+TEST(OscillatorBank, SettledSharedControlsFollowAsIfSteppedEveryChunk) {
+  const struct {
+    const char* part;
+    void (*move)(BankRig&);
+  } changes[] = {
+      {"table", [](BankRig& r) { r.osc.wave = 3; }},
+      {"grains", [](BankRig& r) { r.osc.source = 2, r.osc.grain.wtDryMix = 0.4f; }},
+      {"dry share", [](BankRig& r) { r.osc.grain.wtDryMix = 0.3f; }},
+      {"feedback", [](BankRig& r) { r.osc.feedback = 0.6f; }},
+      {"warp", [](BankRig& r) { r.osc.warpType[1] = 4, r.osc.warpAmount[1] = 0.7f; }},
+      {"shaper", [](BankRig& r) { r.osc.shape = 1, r.osc.shapeAmount = 0.8f; }},
+      {"shaper amount", [](BankRig& r) { r.osc.shapeAmount = 0.2f; }},
+      {"shaper off", [](BankRig& r) { r.osc.shape = 0; }},
+      {"oversampling", [](BankRig& r) { r.bank.SetOversampling(4); }},
+      {"spectral", [](BankRig& r) { r.osc.specMorphMode = 3, r.osc.specMorphAmount = 0.8f; }},
+      {"sub", [](BankRig& r) { r.osc.sub.level = 0.7f, r.osc.sub.pitch = 2, r.osc.sub.wave = 2; }},
+      {"smoothing", [](BankRig& r) { r.osc.feedback = 0.4f, r.groupSmoothing = 0.01f; }},
+  };
+  const auto setUp = [](BankRig& r) {
+    r.osc.shape = 2, r.osc.shapeAmount = 0.5f;
+    r.bank.SetOversampling(2);
+  };
+  for (const auto& c : changes) {
+    for (const bool sleeps : {false, true}) {
+      for (const double glide : {0.0, 0.004, 0.3}) {
+        BankRig resting, stepped;
+        stepped.bank.LetSharedControlsRest(false);
+        std::array<BankRig::Output, 2> sound;
+        for (int index : {0, 1}) {
+          BankRig& rig = index == 0 ? resting : stepped;
+          setUp(rig);
+          rig.osc.on = !sleeps;
+          rig.Start(110);
+          rig.Render(0.3);
+          c.move(rig);
+          sound[index] = rig.Render(glide);
+          rig.osc.on = true;
+          const BankRig::Output rest = rig.Render(0.3);
+          std::ranges::copy(rest.left, std::back_inserter(sound[index].left));
+          std::ranges::copy(rest.right, std::back_inserter(sound[index].right));
+        }
+        const auto where = testing::Message() << c.part << (sleeps ? ", asleep" : ", sounding") << ", " << glide;
+        EXPECT_GT(test::Peak(sound[0].left), 0.05) << where;
+        EXPECT_TRUE(SameBits(sound[0].left, sound[1].left)) << where;
+        EXPECT_TRUE(SameBits(sound[0].right, sound[1].right)) << where;
+      }
+    }
   }
 }
 
