@@ -130,7 +130,7 @@ void PolyTestVoice::SetPressure(float pressure) { group_->Performance().SetPress
 void PolyTestVoice::SetSlide(float slide) { group_->Performance().SetSlide(lane_, 2 * Clamp01(slide) - 1); }
 
 void PolyTestVoice::UpdateLane() {
-  const int frames = group_->Context().frames;
+  const int frames = group_->Frames();
   character_.AdvanceDrift(Clamp01(group_->Params().voice.drift), shared_->rates.For(frames));
   UpdateExpression();
   UpdateNote(static_cast<float>(frames / shared_->rates.SampleRate()), true);
@@ -155,9 +155,7 @@ float PolyTestVoice::NoteBendCents() const {
 // updated; all but its pitch is worked out anew each chunk. A note's start sets up every oscillator.
 void PolyTestVoice::UpdateNote(float seconds, bool skipDormant) {
   const TestParams& params = group_->Params();
-  unsigned dormant = 0;
-  for (int osc = 0; osc < kVoiceOscillators; ++osc)
-    if (skipDormant && group_->Oscillators().IsDormant(osc)) dormant |= 1u << osc;
+  const unsigned dormant = skipDormant ? group_->Oscillators().DormantMask() : 0;
   pitch_.Update(group_->Context(), lane_, seconds, NoteBendCents(), note_, dormant);
   gate_.Update(params, held_);
 

@@ -58,6 +58,8 @@ class VoiceGroup {
   void UpdateLane(int lane, const LaneNote& note);
   /// The state of the group for the chunk being prepared.
   GroupContext Context() const;
+  /// The length of the chunk being prepared.
+  int Frames() const { return frames_; }
   /// What the group plays from: the engine's parameters, or a copy of them that a helper renders the chunk from, so
   /// that the audio thread may change them meanwhile. Must outlive the render.
   const TestParams& Params() const { return *params_; }

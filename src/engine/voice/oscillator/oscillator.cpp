@@ -127,7 +127,6 @@ void Oscillator::FollowOctaveJump(LaneSet lanes) {
 }
 
 void Oscillator::UpdateLane(const GroupContext& context, int lane, const LaneNote& note) {
-  if (dormant_) return;
   lanes_[lane].controls.Update(PlaceOf(context, lane), note, false);
   ApplyLaneSettings(context, lane, false);
   UpdateGrains(context, lane, note);

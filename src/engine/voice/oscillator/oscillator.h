@@ -45,6 +45,7 @@ class Oscillator {
 
   /// With `atOnce`, nothing glides or fades: no lane may be sounding.
   void UpdateParams(const GroupContext& context, bool atOnce);
+  /// Not for one that `IsDormant`.
   void UpdateLane(const GroupContext& context, int lane, const LaneNote& note);
   void StartNote(const GroupContext& context, int lane, const LaneNote& note, const NoteStartInfo& start);
   void StopLane(int lane);

@@ -1,6 +1,7 @@
 #include "engine/voice/oscillator/oscillator_bank.h"
 
 #include <optional>
+#include <utility>
 
 #include "dsp/xorshift.h"
 #include "engine/core/test_params.h"
@@ -27,6 +28,8 @@ struct OscillatorBank::Parts {
   CrossModulation cross;
   SourceRun phaseModulation;  // Of the carrier whose turn it is.
   SyncWraps wraps{};
+  /// The factor last given to the oscillators; none at first.
+  int oversampling = 0;
 };
 
 OscillatorBank::OscillatorBank() : parts_(std::make_unique<Parts>()) {}
@@ -51,6 +54,8 @@ void OscillatorBank::ResetForKillAll() {
 }
 
 void OscillatorBank::SetOversampling(int factor) {
+  // Asked again each block, mostly for the factor it has.
+  if (std::exchange(parts_->oversampling, factor) == factor) return;
   for (Oscillator& oscillator : parts_->oscillators) oscillator.SetOversampling(factor);
 }
 
@@ -68,7 +73,9 @@ void OscillatorBank::UpdateParams(const GroupContext& context) {
 }
 
 void OscillatorBank::UpdateLane(const GroupContext& context, int lane, const LaneNote& note) {
-  for (Oscillator& oscillator : parts_->oscillators) oscillator.UpdateLane(context, lane, note);
+  for (Oscillator& oscillator : parts_->oscillators) {
+    if (!oscillator.IsDormant()) oscillator.UpdateLane(context, lane, note);
+  }
 }
 
 void OscillatorBank::StartNote(const GroupContext& context, int lane, const LaneNote& note,
@@ -102,7 +109,12 @@ void OscillatorBank::CollectGrains(int oscillator, GrainDots& grains) const {
   parts_->oscillators[oscillator].CollectGrains(grains);
 }
 
-bool OscillatorBank::IsDormant(int oscillator) const { return parts_->oscillators[oscillator].IsDormant(); }
+unsigned OscillatorBank::DormantMask() const {
+  unsigned mask = 0;
+  for (int index = 0; index < kVoiceOscillators; ++index)
+    mask |= static_cast<unsigned>(parts_->oscillators[index].IsDormant()) << index;
+  return mask;
+}
 
 void OscillatorBank::Parts::BeginChunk(const VoiceChunk& chunk, Runs out) {
   cross.BeginChunk(rates, chunk.frames);

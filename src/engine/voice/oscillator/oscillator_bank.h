@@ -47,8 +47,9 @@ class OscillatorBank {
 
   // Any thread.
   void CollectGrains(int oscillator, GrainDots& grains) const;
-  /// Until the next `UpdateParams`: the oscillator reads nothing of its lanes' notes.
-  bool IsDormant(int oscillator) const;
+  /// Until the next `UpdateParams`: a bit for each oscillator (bit 0 the first) that reads nothing of its lanes'
+  /// notes.
+  unsigned DormantMask() const;
 
  private:
   struct Parts;
