@@ -43,6 +43,8 @@ class AdsrStages {
 
   /// Moves on by any number of samples at little cost, and returns the level at the last of them.
   float Advance(int samples) { return resting_ || samples <= 0 ? level_ : Step(samples); }
+  /// `Advance` changes nothing until something else moves it.
+  bool IsResting() const { return resting_; }
 
   const AdsrShape& Shape() const { return shape_; }
   EnvStage Stage() const { return stage_; }

@@ -10,6 +10,7 @@ void EnvLanes8::Prepare(double sampleRate) {
 }
 
 void EnvLanes8::Reset() {
+  resting_ = false;
   for (AdsrStages& lane : lanes_) {
     lane.Clear();
     lane.SetSpeed(1);
@@ -18,6 +19,7 @@ void EnvLanes8::Reset() {
 
 void EnvLanes8::SetShape(const AdsrShape& shape) {
   sharedLanes_ = 0;
+  resting_ = false;
   for (AdsrStages& lane : lanes_) lane.SetShape(shape);
 }
 
@@ -30,15 +32,18 @@ void EnvLanes8::OfferSharedShape(const AdsrShape& shape) {
 
 void EnvLanes8::TakeSharedShape(int lane) {
   if (sharedLanes_ >> lane & 1) return;
+  resting_ = false;
   lanes_[lane].SetShape(shared_);
   sharedLanes_ |= 1u << lane;
 }
 
 void EnvLanes8::RefreshCurves() {
+  resting_ = false;
   for (AdsrStages& lane : lanes_) lane.Settle();
 }
 
 void EnvLanes8::Trigger(int lane, bool hard) {
+  resting_ = false;
   lanes_[lane].Trigger(hard);
   if (lanes_[lane].Level() > 0) lanes_[lane].DeclickAttack();
 }
@@ -60,11 +65,18 @@ void EnvLanes8::Render(Float8* out, int samples) {
 }
 
 Float8 EnvLanes8::Advance(int samples) {
+  if (resting_) return restLevels_;
   for (AdsrStages& lane : lanes_) lane.Advance(samples);
-  return Levels();
+  const Float8 levels = Levels();
+  if (std::ranges::all_of(lanes_, &AdsrStages::IsResting)) {
+    resting_ = true;
+    restLevels_ = levels;
+    restSteady_ = std::ranges::all_of(lanes_, &AdsrStages::IsSteady);
+  }
+  return levels;
 }
 
-bool EnvLanes8::IsSteady() const { return std::ranges::all_of(lanes_, &AdsrStages::IsSteady); }
+bool EnvLanes8::IsSteady() const { return resting_ ? restSteady_ : std::ranges::all_of(lanes_, &AdsrStages::IsSteady); }
 
 Float8 EnvLanes8::Levels() const {
   Float8 levels{};

@@ -18,27 +18,44 @@ class EnvLanes8 {
   void SetShape(const AdsrShape& shape);
   void SetShape(int lane, const AdsrShape& shape) {
     sharedLanes_ &= ~(1u << lane);
+    resting_ = false;
     lanes_[lane].SetShape(shape);
   }
   /// A shape that lanes may take with `TakeSharedShape`, which then costs nothing while it stays the same.
   void OfferSharedShape(const AdsrShape& shape);
   void TakeSharedShape(int lane);
   /// A factor on the lane's speed, limited to 1/48..48.
-  void SetTimeScale(int lane, float speed) { lanes_[lane].SetSpeed(speed); }
+  void SetTimeScale(int lane, float speed) {
+    resting_ = false;
+    lanes_[lane].SetSpeed(speed);
+  }
   /// Lets the sustain levels and curves take their settings at once instead of gliding there.
   void RefreshCurves();
 
   /// A soft trigger of a sounding lane attacks from its level, over at least 2 ms; any other starts from 0.
   void Trigger(int lane, bool hard);
   /// Makes the lane's coming or running attack last at least 2 ms.
-  void LegatoRefresh(int lane) { lanes_[lane].DeclickAttack(); }
-  void Release(int lane) { lanes_[lane].Release(); }
+  void LegatoRefresh(int lane) {
+    resting_ = false;
+    lanes_[lane].DeclickAttack();
+  }
+  void Release(int lane) {
+    resting_ = false;
+    lanes_[lane].Release();
+  }
   /// A smooth fade in place of the release stage, for a stolen voice.
-  void Release(int lane, float seconds) { lanes_[lane].ReleaseOver(seconds); }
-  void ClearLane(int lane) { lanes_[lane].Clear(); }
+  void Release(int lane, float seconds) {
+    resting_ = false;
+    lanes_[lane].ReleaseOver(seconds);
+  }
+  void ClearLane(int lane) {
+    resting_ = false;
+    lanes_[lane].Clear();
+  }
   /// Continues another lane's run, of this envelope or of another group's.
   void CopyLane(int lane, const EnvLanes8& source, int sourceLane) {
     sharedLanes_ &= ~(1u << lane);
+    resting_ = false;
     lanes_[lane] = source.lanes_[sourceLane];
   }
 
@@ -62,6 +79,10 @@ class EnvLanes8 {
   AdsrShape shared_;
   /// A bit for each lane that was last given `shared_`, and so would not change if given it again.
   unsigned sharedLanes_ = 0;
+  /// The last `Advance` left every lane resting, and nothing else has reached them since: another would change
+  /// nothing and return `restLevels_`, and whether they are steady stays `restSteady_`.
+  bool resting_ = false, restSteady_ = false;
+  Float8 restLevels_{};
 };
 
 }  // namespace kvnode

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <vector>
 
 #include "engine/modulation/adsr_env.h"
+#include "engine/modulation/adsr_stages.h"
 #include "engine/modulation/env_lanes8.h"
 
 namespace kvnode {
@@ -105,6 +107,79 @@ TEST(EnvLanes8, EveryLaneMatchesASingleEnvelopeThroughNotesAndChangingSettings) 
   }
   EXPECT_TRUE(rendered.IsSteady());
   EXPECT_TRUE(All(rendered.Levels() == 0.0f));
+}
+
+// Lanes that have all come to rest are not stepped until something reaches them. Whatever reaches them then, the
+// levels and steadiness must be, bit for bit, those of the same lanes stepped one by one every chunk.
+TEST(EnvLanes8, RestingLanesFollowEveryChangeAsLanesSteppedEachChunk) {
+  const AdsrShape first{0, 0.002f, 0, 0.004f, 0.5f, 0.01f, 0.3f, -0.2f, 0.1f};
+  const AdsrShape second{0.001f, 0.003f, 0.001f, 0.006f, 0.8f, 0.02f, -0.1f, 0.4f, 0};
+  const struct {
+    const char* change;
+    void (*apply)(EnvLanes8&, std::array<AdsrStages, kLanes>&, const AdsrShape&);
+  } changes[] = {
+      {"release", [](EnvLanes8& e, auto& r, const AdsrShape&) { e.Release(3), r[3].Release(); }},
+      {"fade", [](EnvLanes8& e, auto& r, const AdsrShape&) { e.Release(2, 0.01f), r[2].ReleaseOver(0.01f); }},
+      {"lane shape", [](EnvLanes8& e, auto& r, const AdsrShape& s) { e.SetShape(1, s), r[1].SetShape(s); }},
+      {"shape",
+       [](EnvLanes8& e, auto& r, const AdsrShape& s) {
+         e.SetShape(s);
+         for (AdsrStages& lane : r) lane.SetShape(s);
+       }},
+      {"shared shape", [](EnvLanes8& e, auto& r,
+                          const AdsrShape& s) { e.OfferSharedShape(s), e.TakeSharedShape(4), r[4].SetShape(s); }},
+      {"settled shape",
+       [](EnvLanes8& e, auto& r, const AdsrShape& s) {
+         e.SetShape(0, s), e.RefreshCurves(), r[0].SetShape(s);
+         for (AdsrStages& lane : r) lane.Settle();
+       }},
+      {"speed", [](EnvLanes8& e, auto& r,
+                   const AdsrShape&) { e.SetTimeScale(5, 3), e.Release(5), r[5].SetSpeed(3), r[5].Release(); }},
+      {"soft trigger",
+       [](EnvLanes8& e, auto& r, const AdsrShape&) { e.Trigger(6, false), r[6].Trigger(false), r[6].DeclickAttack(); }},
+      {"hard trigger", [](EnvLanes8& e, auto& r, const AdsrShape&) { e.Trigger(6, true), r[6].Trigger(true); }},
+      {"legato",
+       [](EnvLanes8& e, auto& r, const AdsrShape&) {
+         e.Trigger(1, false), e.LegatoRefresh(1), r[1].Trigger(false), r[1].DeclickAttack(), r[1].DeclickAttack();
+       }},
+      {"clear", [](EnvLanes8& e, auto& r, const AdsrShape&) { e.ClearLane(7), r[7].Clear(); }},
+      {"copy",
+       [](EnvLanes8& e, auto& r, const AdsrShape&) {
+         EnvLanes8 other;
+         other.Prepare(kRate);
+         other.Trigger(0, true);
+         other.Advance(100);
+         e.CopyLane(2, other, 0);
+         AdsrStages fresh;
+         fresh.Prepare(kRate), fresh.Clear(), fresh.SetSpeed(1), fresh.Trigger(true), fresh.Advance(100);
+         r[2] = fresh;
+       }},
+  };
+  for (const auto& c : changes) {
+    EnvLanes8 lanes;
+    std::array<AdsrStages, kLanes> reference;
+    lanes.Prepare(kRate);
+    lanes.SetShape(first);
+    for (int lane = 0; lane < kLanes; ++lane) {
+      reference[lane].Prepare(kRate);
+      reference[lane].SetShape(first);
+      if (lane == 7) continue;
+      lanes.Trigger(lane, true);
+      reference[lane].Trigger(true);
+    }
+    for (int chunk = 0; chunk < 600; ++chunk) {
+      if (chunk == 200) c.apply(lanes, reference, second);
+      if (chunk == 400) c.apply(lanes, reference, first);
+      const Float8 levels = lanes.Advance(64);
+      bool steady = true;
+      for (int lane = 0; lane < kLanes; ++lane) {
+        const float expected = reference[lane].Advance(64);
+        ASSERT_EQ(std::bit_cast<int>(levels[lane]), std::bit_cast<int>(expected)) << c.change << " " << chunk;
+        steady = steady && reference[lane].IsSteady();
+      }
+      ASSERT_EQ(lanes.IsSteady(), steady) << c.change << " " << chunk;
+    }
+  }
 }
 
 TEST(EnvLanes8, AStolenLaneFadesSmoothlyAndASoftTriggerTakesTwoMilliseconds) {
