@@ -372,5 +372,28 @@ TEST(SamplerVoice, TheRegionFollowsSettingsMovedUnderAHeldNote) {
   }
 }
 
+TEST(SamplerVoice, AnLfoSwitchedOnUnderAHeldNoteIsHeard) {
+  // The second LFO runs from the start at no depth, so that the voice runs its LFOs all along; the first is switched
+  // on under the held note in both runs.
+  const auto play = [](bool runningBefore) {
+    Zone zone = ToneZone(1000, 1);
+    if (runningBefore) zone.lfos[1] = {.rateHz = 3};
+    SamplerRig rig({zone});
+    rig.On(60);
+    Signal sound = rig.Render(0.1).left;
+    rig.content.Edit([](Instrument& instrument) {
+      instrument.zones[0].lfos[0] = {.rateHz = 7, .pitchCents = 80, .volumeDb = -3, .panPercent = 40};
+    });
+    const Signal rest = rig.Render(0.4).left;
+    sound.insert(sound.end(), rest.begin(), rest.end());
+    return sound;
+  };
+  const Signal switched = play(false);
+  EXPECT_EQ(switched, play(true));
+
+  SamplerRig rig({ToneZone(1000, 1)});
+  EXPECT_NE(switched, rig.Play(60, 0.5));
+}
+
 }  // namespace
 }  // namespace test

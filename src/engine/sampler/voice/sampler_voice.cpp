@@ -153,12 +153,14 @@ void SamplerVoice::FollowZones() {
     start_.zoneIndex = static_cast<int>(std::ranges::find_if(zones, isMine) - zones.begin());
   if (start_.zoneIndex < std::ssize(zones)) {
     zone_ = &zones[start_.zoneIndex];
+    modulation_.FollowZone(*zone_);
     return;
   }
   const auto takesOver = [this](const Zone& zone) { return CanTakeOver(*zone_, zone); };
   start_.zoneIndex = static_cast<int>(std::ranges::find_if(zones, takesOver) - zones.begin());
   if (start_.zoneIndex == std::ssize(zones)) return Abandon();
   zone_ = &zones[start_.zoneIndex];
+  modulation_.FollowZone(*zone_);
   player_.TakeOver(*zone_);
 }
 
@@ -238,7 +240,7 @@ void SamplerVoice::RenderEnvelope(std::span<float> levels, int sampleEndedAt) {
   } else if (over && !released_) {
     FadeOut(0);
   }
-  envelope_.Render(levels.subspan(held));
+  if (held < frames) envelope_.Render(levels.subspan(held));
 }
 
 void SamplerVoice::Shape(std::span<const float> levels, StereoSpan audio) {
