@@ -395,5 +395,27 @@ TEST(SamplerVoice, AnLfoSwitchedOnUnderAHeldNoteIsHeard) {
   EXPECT_NE(switched, rig.Play(60, 0.5));
 }
 
+TEST(SamplerVoice, AFilterChosenUnderAHeldNoteComesInAndGoesOut) {
+  // Once faded out again the voice sounds as if the filter had never been chosen.
+  const auto play = [](bool filtered) {
+    SamplerRig rig({ToneZone(4000, 2)});
+    rig.settings.filterCutoffHz = 500;
+    rig.On(60);
+    std::vector<double> levels{Rms(rig.Render(0.2).left)};
+    rig.settings.filterType = filtered ? 1 : 0;
+    rig.Render(0.1);
+    levels.push_back(Rms(rig.Render(0.2).left));
+    rig.settings.filterType = 0;
+    rig.Render(0.1);
+    return std::pair{levels, rig.Render(0.2).left};
+  };
+  const auto [levels, after] = play(true);
+  EXPECT_LT(levels[1], levels[0] / 10);
+  const Signal dry = play(false).second;
+  double most = 0;
+  for (std::size_t i = 0; i < dry.size(); ++i) most = std::max(most, std::abs(static_cast<double>(after[i]) - dry[i]));
+  EXPECT_LT(most, 1e-5);  // What is left is the output stage's own settling.
+}
+
 }  // namespace
 }  // namespace test

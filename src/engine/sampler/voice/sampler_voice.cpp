@@ -205,7 +205,7 @@ void SamplerVoice::Render(const SamplerChunk& chunk, StereoSpan output) {
   const std::span<float> levels = buffers.Levels(frames);
   RenderEnvelope(levels, RenderSource(audio));
   if (!IsSounding()) return;
-  Shape(levels, audio);
+  if (Shapes()) Shape(levels, audio);
   legatoFade_.Apply(levels);
   releaseDecay_.Apply(levels);
   Mix(rendered_ ? before : targets_, levels, audio, output.Slice(waiting, frames));
