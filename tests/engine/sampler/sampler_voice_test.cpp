@@ -370,6 +370,29 @@ TEST(SamplerVoice, TheRegionFollowsSettingsMovedUnderAHeldNote) {
     EXPECT_EQ(moved, play(change, true));
     EXPECT_NE(moved, unchanged);
   }
+
+  // The same moves made in the zone, by an edit under the held note.
+  const std::function<void(Zone&)> edits[] = {
+      [](Zone& zone) { zone.sampleEnd = 14400; },
+      [](Zone& zone) { zone.loopMode = 1, zone.loopStart = 19200, zone.loopEnd = 21600; },
+  };
+  const auto edited = [](const std::function<void(Zone&)>& edit, bool before) {
+    Zone zone = ToneZone(1000, 1);
+    if (before) edit(zone);
+    SamplerRig rig({zone});
+    rig.settings.loopCrossfade = 0;
+    rig.On(60);
+    Signal sound = rig.Render(0.1).left;
+    if (!before) rig.content.Edit([&](Instrument& instrument) { edit(instrument.zones[0]); });
+    const Signal rest = rig.Render(0.9).left;
+    sound.insert(sound.end(), rest.begin(), rest.end());
+    return sound;
+  };
+  for (const auto& edit : edits) {
+    const Signal moved = edited(edit, false);
+    EXPECT_EQ(moved, edited(edit, true));
+    EXPECT_NE(moved, unchanged);
+  }
 }
 
 TEST(SamplerVoice, AnLfoSwitchedOnUnderAHeldNoteIsHeard) {

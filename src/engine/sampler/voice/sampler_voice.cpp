@@ -154,6 +154,7 @@ void SamplerVoice::FollowZones() {
   if (start_.zoneIndex < std::ssize(zones)) {
     zone_ = &zones[start_.zoneIndex];
     modulation_.FollowZone(*zone_);
+    player_.FollowZone();
     return;
   }
   const auto takesOver = [this](const Zone& zone) { return CanTakeOver(*zone_, zone); };
