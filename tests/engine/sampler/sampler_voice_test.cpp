@@ -296,6 +296,30 @@ TEST(SamplerBus, TheRoomDelaysTheLayerAndKeepsItAwakeUntilItsLastEcho) {
   EXPECT_TRUE(rig.layer->IsAtRest());
 }
 
+TEST(SamplerBus, ALoudLayerIsBentUnderFullScaleAndTheRestPasses) {
+  const auto play = [](float gain) {
+    SamplerRig rig({ToneZoneWith([gain](Zone& zone) { zone.gain = gain; })});
+    rig.On(60);
+    return rig.Render(0.3).left;
+  };
+  const auto loudest = [](const Signal& signal) {
+    return std::abs(*std::ranges::max_element(signal, {}, [](float x) { return std::abs(x); }));
+  };
+  const Signal quiet = play(1);
+  // Peaks of 0.97 and of 9.7: the knee lies at 0.9.
+  for (const float peak : {0.97f, 9.7f}) {
+    const float gain = peak / loudest(quiet);
+    const Signal loud = play(gain);
+    for (std::size_t i = 0; i < loud.size(); ++i) {
+      if (peak < 1 && std::abs(loud[i]) < 0.85f) {
+        EXPECT_NEAR(loud[i], gain * quiet[i], 0.005) << i;  // The output stage settles a little differently.
+      }
+    }
+    EXPECT_LT(loudest(loud), peak < 1 ? 0.965f : 1.01f);  // 1.01: what the output stage adds after the bend.
+    EXPECT_GT(loudest(loud), 0.95f);
+  }
+}
+
 TEST(SamplerVoice, AbsurdZonesStayFinite) {
   for (const float bad : {NAN, INFINITY, -INFINITY, 1e30f, -1e30f}) {
     for (const int frames : {1, 3, 5, 70, 5000}) {
