@@ -296,6 +296,30 @@ TEST(SamplerBus, TheRoomDelaysTheLayerAndKeepsItAwakeUntilItsLastEcho) {
   EXPECT_TRUE(rig.layer->IsAtRest());
 }
 
+TEST(SamplerBus, ALoudLayerIsBentUnderFullScaleAndTheRestPasses) {
+  const auto play = [](float gain) {
+    SamplerRig rig({ToneZoneWith([gain](Zone& zone) { zone.gain = gain; })});
+    rig.On(60);
+    return rig.Render(0.3).left;
+  };
+  const auto loudest = [](const Signal& signal) {
+    return std::abs(*std::ranges::max_element(signal, {}, [](float x) { return std::abs(x); }));
+  };
+  const Signal quiet = play(1);
+  // Peaks of 0.97 and of 9.7: the knee lies at 0.9.
+  for (const float peak : {0.97f, 9.7f}) {
+    const float gain = peak / loudest(quiet);
+    const Signal loud = play(gain);
+    for (std::size_t i = 0; i < loud.size(); ++i) {
+      if (peak < 1 && std::abs(loud[i]) < 0.85f) {
+        EXPECT_NEAR(loud[i], gain * quiet[i], 0.005) << i;  // The output stage settles a little differently.
+      }
+    }
+    EXPECT_LT(loudest(loud), peak < 1 ? 0.965f : 1.01f);  // 1.01: what the output stage adds after the bend.
+    EXPECT_GT(loudest(loud), 0.95f);
+  }
+}
+
 TEST(SamplerVoice, AbsurdZonesStayFinite) {
   for (const float bad : {NAN, INFINITY, -INFINITY, 1e30f, -1e30f}) {
     for (const int frames : {1, 3, 5, 70, 5000}) {
@@ -370,6 +394,74 @@ TEST(SamplerVoice, TheRegionFollowsSettingsMovedUnderAHeldNote) {
     EXPECT_EQ(moved, play(change, true));
     EXPECT_NE(moved, unchanged);
   }
+
+  // The same moves made in the zone, by an edit under the held note.
+  const std::function<void(Zone&)> edits[] = {
+      [](Zone& zone) { zone.sampleEnd = 14400; },
+      [](Zone& zone) { zone.loopMode = 1, zone.loopStart = 19200, zone.loopEnd = 21600; },
+  };
+  const auto edited = [](const std::function<void(Zone&)>& edit, bool before) {
+    Zone zone = ToneZone(1000, 1);
+    if (before) edit(zone);
+    SamplerRig rig({zone});
+    rig.settings.loopCrossfade = 0;
+    rig.On(60);
+    Signal sound = rig.Render(0.1).left;
+    if (!before) rig.content.Edit([&](Instrument& instrument) { edit(instrument.zones[0]); });
+    const Signal rest = rig.Render(0.9).left;
+    sound.insert(sound.end(), rest.begin(), rest.end());
+    return sound;
+  };
+  for (const auto& edit : edits) {
+    const Signal moved = edited(edit, false);
+    EXPECT_EQ(moved, edited(edit, true));
+    EXPECT_NE(moved, unchanged);
+  }
+}
+
+TEST(SamplerVoice, AnLfoSwitchedOnUnderAHeldNoteIsHeard) {
+  // The second LFO runs from the start at no depth, so that the voice runs its LFOs all along; the first is switched
+  // on under the held note in both runs.
+  const auto play = [](bool runningBefore) {
+    Zone zone = ToneZone(1000, 1);
+    if (runningBefore) zone.lfos[1] = {.rateHz = 3};
+    SamplerRig rig({zone});
+    rig.On(60);
+    Signal sound = rig.Render(0.1).left;
+    rig.content.Edit([](Instrument& instrument) {
+      instrument.zones[0].lfos[0] = {.rateHz = 7, .pitchCents = 80, .volumeDb = -3, .panPercent = 40};
+    });
+    const Signal rest = rig.Render(0.4).left;
+    sound.insert(sound.end(), rest.begin(), rest.end());
+    return sound;
+  };
+  const Signal switched = play(false);
+  EXPECT_EQ(switched, play(true));
+
+  SamplerRig rig({ToneZone(1000, 1)});
+  EXPECT_NE(switched, rig.Play(60, 0.5));
+}
+
+TEST(SamplerVoice, AFilterChosenUnderAHeldNoteComesInAndGoesOut) {
+  // Once faded out again the voice sounds as if the filter had never been chosen.
+  const auto play = [](bool filtered) {
+    SamplerRig rig({ToneZone(4000, 2)});
+    rig.settings.filterCutoffHz = 500;
+    rig.On(60);
+    std::vector<double> levels{Rms(rig.Render(0.2).left)};
+    rig.settings.filterType = filtered ? 1 : 0;
+    rig.Render(0.1);
+    levels.push_back(Rms(rig.Render(0.2).left));
+    rig.settings.filterType = 0;
+    rig.Render(0.1);
+    return std::pair{levels, rig.Render(0.2).left};
+  };
+  const auto [levels, after] = play(true);
+  EXPECT_LT(levels[1], levels[0] / 10);
+  const Signal dry = play(false).second;
+  double most = 0;
+  for (std::size_t i = 0; i < dry.size(); ++i) most = std::max(most, std::abs(static_cast<double>(after[i]) - dry[i]));
+  EXPECT_LT(most, 1e-5);  // What is left is the output stage's own settling.
 }
 
 }  // namespace

@@ -39,8 +39,7 @@ void SamplerBus::Process(const Inputs& inputs, StereoSpan audio) {
   if (!IsFinite(audio.Peak())) audio.Clear();
   Smooth(inputs, audio.frames);
   BlockDc(inputDc_, audio);
-  for (int side = 0; side < 2; ++side)
-    for (float& sample : std::span(audio.Channel(side), audio.frames)) sample = SoftLimitSample(sample);
+  SoftLimit(audio);
   if (context_.settings.autoNormalize) autoLevel_.Process(audio);
 
   if (sympathetic_ > 0) {

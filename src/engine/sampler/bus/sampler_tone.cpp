@@ -10,6 +10,12 @@ constexpr float kAutoLevelPeak = 0.6f, kAutoLevelMostGain = 4, kAutoLevelFloor =
 constexpr double kAutoLevelAttackSeconds = 4.08e-5, kAutoLevelReleaseSeconds = 0.026;
 constexpr float kNoiseSeconds = 0.05f, kNoiseGain = 0.1f, kInaudibleNoise = 1e-4f;
 
+float SoftLimitSample(float x) {
+  if (Abs(x) <= kLimitKnee) return x;
+  constexpr float kRoom = 1 - kLimitKnee;
+  return CopySign(kLimitKnee + kRoom * std::tanh((Abs(x) - kLimitKnee) / kRoom), x);
+}
+
 }  // namespace
 
 void ToneShelf::Process(float coefficient, float lows, float highs, StereoSpan audio) {
@@ -61,10 +67,11 @@ void MechanicalNoise::AddTo(StereoSpan audio) {
   }
 }
 
-float SoftLimitSample(float x) {
-  if (Abs(x) <= kLimitKnee) return x;
-  constexpr float kRoom = 1 - kLimitKnee;
-  return CopySign(kLimitKnee + kRoom * std::tanh((Abs(x) - kLimitKnee) / kRoom), x);
+void SoftLimit(StereoSpan audio) {
+  // A peak within the knee (and no NaN, which orders above all) passes every sample as it is.
+  if (audio.Peak() <= kLimitKnee) return;
+  for (int side = 0; side < 2; ++side)
+    for (float& sample : std::span(audio.Channel(side), audio.frames)) sample = SoftLimitSample(sample);
 }
 
 }  // namespace kvnode

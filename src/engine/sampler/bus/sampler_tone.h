@@ -49,7 +49,7 @@ class MechanicalNoise {
 /// The corner of the mechanical noise and of the soft pedal.
 inline constexpr float kMuffledHz = 1704;
 
-/// Passes what is within ±0.9, and bends the rest into ±1.
-float SoftLimitSample(float x);
+/// Passes what is within ±0.9, and bends the rest into ±1, sample by sample.
+void SoftLimit(StereoSpan audio);
 
 }  // namespace kvnode

@@ -45,26 +45,17 @@ PlayRegion PlayRegion::Of(const Zone& zone, const SamplerSettings& settings) {
 
 const PlayRegion& PlayRegionMemo::Of(const Zone& zone, const SamplerSettings& settings) {
   const auto bits = [](float value) { return std::bit_cast<std::uint32_t>(value); };
-  const Key key{.frames = zone.FrameCount(),
-                .sampleStart = zone.sampleStart,
-                .sampleEnd = zone.sampleEnd,
-                .loopStart = zone.loopStart,
-                .loopEnd = zone.loopEnd,
-                .loopMode = zone.loopMode,
-                .loopCrossfadeFrames = zone.loopCrossfadeFrames,
-                .trigger = zone.trigger,
-                .reverse = zone.reverse,
-                .oneShot = zone.oneShot,
-                .start = bits(settings.sampleStart),
+  const Key key{.start = bits(settings.sampleStart),
                 .end = bits(settings.sampleEnd),
-                .settingsLoopStart = bits(settings.loopStart),
-                .settingsLoopEnd = bits(settings.loopEnd),
+                .loopStart = bits(settings.loopStart),
+                .loopEnd = bits(settings.loopEnd),
                 .loopCrossfade = bits(settings.loopCrossfade),
-                .settingsLoopMode = settings.loopMode,
-                .settingsReverse = settings.reverse,
-                .settingsOneShot = settings.oneShot,
+                .loopMode = settings.loopMode,
+                .reverse = settings.reverse,
+                .oneShot = settings.oneShot,
                 .drumMode = settings.drumMode};
-  if (!(key == key_)) {
+  if (!known_ || !(key == key_)) {
+    known_ = true;
     key_ = key;
     region_ = PlayRegion::Of(zone, settings);
   }

@@ -37,24 +37,24 @@ struct PlayRegion {
   bool operator==(const PlayRegion&) const = default;
 };
 
-/// `PlayRegion::Of`, kept with all that it reads and worked out again only when any of it differs.
+/// `PlayRegion::Of`, kept with the settings it reads and worked out again when any of them differs, or when told that
+/// the zone is another. A zone that is played never changes: an edit publishes a new one.
 class PlayRegionMemo {
  public:
   const PlayRegion& Of(const Zone& zone, const SamplerSettings& settings);
+  /// The next call is for another zone, or for an edited copy of the last one.
+  void Forget() { known_ = false; }
 
  private:
   struct Key {
-    std::int64_t frames = -1;  ///< None yet.
-    int sampleStart = 0, sampleEnd = 0, loopStart = 0, loopEnd = 0, loopMode = 0, loopCrossfadeFrames = 0;
-    ZoneTrigger trigger{};
-    bool reverse = false, oneShot = false;
-    std::uint32_t start = 0, end = 0, settingsLoopStart = 0, settingsLoopEnd = 0, loopCrossfade = 0;  ///< Bits.
-    SamplerLoop settingsLoopMode{};
-    bool settingsReverse = false, settingsOneShot = false, drumMode = false;
+    std::uint32_t start = 0, end = 0, loopStart = 0, loopEnd = 0, loopCrossfade = 0;  ///< Bits.
+    SamplerLoop loopMode{};
+    bool reverse = false, oneShot = false, drumMode = false;
 
     bool operator==(const Key&) const = default;
   };
 
+  bool known_ = false;
   Key key_;
   PlayRegion region_;
 };

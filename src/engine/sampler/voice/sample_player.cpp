@@ -48,6 +48,7 @@ void SamplePlayer::Start(const Zone& zone, double offset, int rightDelay) {
   rightDelay_ = rightDelay;
   tailShare_ = 0;
 
+  region_.Forget();
   reader_.Start(zone, settings.interpolationMode == 1);
   stretch_.Reset();
   feed_.SetStreamTiming(context_.sampleRate);

@@ -25,7 +25,12 @@ class SamplePlayer {
     stretch_.Stop();
   }
   /// Reads on at the same place from the same sample, which `zone` holds in memory.
-  void TakeOver(const Zone& zone) { reader_.Start(zone, context_.settings.interpolationMode == 1); }
+  void TakeOver(const Zone& zone) {
+    region_.Forget();
+    reader_.Start(zone, context_.settings.interpolationMode == 1);
+  }
+  /// Plays on from an edited copy of its zone.
+  void FollowZone() { region_.Forget(); }
 
   /// Overwrites `audio`, moving `increment` frames a sample. Returns the index from which the sample has ended, or -1.
   int Render(const Zone& zone, float increment, StereoSpan audio);

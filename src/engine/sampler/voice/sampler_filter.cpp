@@ -8,7 +8,6 @@
 namespace kvnode {
 namespace {
 
-constexpr int kNoFilter = 0, kLastFilterType = 3;
 constexpr float kLowestHz = 20, kHighestHz = 20000;
 constexpr float kEnvelopeOctaves = 4;
 constexpr float kFullDriveDb = 20, kMostDriveDb = 96;
@@ -24,8 +23,7 @@ void SamplerFilter::Start() {
   oversampled_ = false;
 }
 
-void SamplerFilter::Advance(const Zone& zone, const SamplerChunk& chunk, float cutoffOctaves, int frames) {
-  const int type = std::min(zone.filterType >= 0 ? zone.filterType : context_.settings.filterType, kLastFilterType);
+void SamplerFilter::Move(const Zone& zone, const SamplerChunk& chunk, int type, float cutoffOctaves, int frames) {
   AdvanceMix(type, frames);
   if (type == kNoFilter) return;  // While it fades out, the filter stays as it was.
 

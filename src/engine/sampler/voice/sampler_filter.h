@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <span>
 
 #include "dsp/stereo_span.h"
@@ -15,11 +16,17 @@ class SamplerFilter {
 
   void Start();
   /// Before each chunk.
-  void Advance(const Zone& zone, const SamplerChunk& chunk, float cutoffOctaves, int frames);
+  void Advance(const Zone& zone, const SamplerChunk& chunk, float cutoffOctaves, int frames) {
+    // Off and faded out, it stays so while no filter is chosen.
+    const int type = TypeOf(zone);
+    if (type == kNoFilter && type_ == kNoFilter && mix_ == 0) return;
+    Move(zone, chunk, type, cutoffOctaves, frames);
+  }
   /// `levels` are those of the amplitude envelope, which can sweep the cutoff.
   void Process(std::span<const float> levels, StereoSpan audio) {
-    if (mix_ != 0) Run(levels, audio);
+    if (IsOn()) Run(levels, audio);
   }
+  bool IsOn() const { return mix_ != 0; }
 
  private:
   struct Channel {
@@ -28,6 +35,12 @@ class SamplerFilter {
     TransistorLadder ladder;
   };
 
+  static constexpr int kNoFilter = 0, kLastFilterType = 3;
+
+  int TypeOf(const Zone& zone) const {
+    return std::min(zone.filterType >= 0 ? zone.filterType : context_.settings.filterType, kLastFilterType);
+  }
+  void Move(const Zone& zone, const SamplerChunk& chunk, int type, float cutoffOctaves, int frames);
   void AdvanceMix(int type, int frames);
   void Tune(float cutoffHz);
   void Run(std::span<const float> levels, StereoSpan audio);

@@ -47,6 +47,8 @@ class SamplerModulation {
   /// Makes the choices that last for the whole note.
   void Start(const Zone& zone, const VoiceStart& start);
   void Release();
+  /// The voice now plays `zone`, an edited copy of the zone it started with.
+  void FollowZone(const Zone& zone) { lfos_.Follow(zone); }
   /// Goes on at another sample rate; `ratio` is the old rate over the new one.
   void Rescale(float ratio);
   ChannelExpression::Values& Expression() { return expression_; }

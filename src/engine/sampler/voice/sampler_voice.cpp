@@ -153,12 +153,15 @@ void SamplerVoice::FollowZones() {
     start_.zoneIndex = static_cast<int>(std::ranges::find_if(zones, isMine) - zones.begin());
   if (start_.zoneIndex < std::ssize(zones)) {
     zone_ = &zones[start_.zoneIndex];
+    modulation_.FollowZone(*zone_);
+    player_.FollowZone();
     return;
   }
   const auto takesOver = [this](const Zone& zone) { return CanTakeOver(*zone_, zone); };
   start_.zoneIndex = static_cast<int>(std::ranges::find_if(zones, takesOver) - zones.begin());
   if (start_.zoneIndex == std::ssize(zones)) return Abandon();
   zone_ = &zones[start_.zoneIndex];
+  modulation_.FollowZone(*zone_);
   player_.TakeOver(*zone_);
 }
 
@@ -203,7 +206,7 @@ void SamplerVoice::Render(const SamplerChunk& chunk, StereoSpan output) {
   const std::span<float> levels = buffers.Levels(frames);
   RenderEnvelope(levels, RenderSource(audio));
   if (!IsSounding()) return;
-  Shape(levels, audio);
+  if (Shapes()) Shape(levels, audio);
   legatoFade_.Apply(levels);
   releaseDecay_.Apply(levels);
   Mix(rendered_ ? before : targets_, levels, audio, output.Slice(waiting, frames));
@@ -238,7 +241,7 @@ void SamplerVoice::RenderEnvelope(std::span<float> levels, int sampleEndedAt) {
   } else if (over && !released_) {
     FadeOut(0);
   }
-  envelope_.Render(levels.subspan(held));
+  if (held < frames) envelope_.Render(levels.subspan(held));
 }
 
 void SamplerVoice::Shape(std::span<const float> levels, StereoSpan audio) {

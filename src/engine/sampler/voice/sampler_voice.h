@@ -88,6 +88,8 @@ class SamplerVoice {
 
   int RenderSource(StereoSpan audio);
   void RenderEnvelope(std::span<float> levels, int sampleEndedAt);
+  /// Whether the filter, the equalizer or the width changes the sound.
+  bool Shapes() const { return filter_.IsOn() || equalizer_.IsOn() || zone_->widthPercent != 100; }
   void Shape(std::span<const float> levels, StereoSpan audio);
   void Mix(const VoiceTargets& from, std::span<const float> gains, StereoSpan audio, StereoSpan output) const;
 

@@ -17,8 +17,9 @@ class ZoneEqualizer {
   /// The same bands of the same zone, at another rate.
   void ChangeRate(const Zone& zone, float sampleRate);
   void Process(StereoSpan audio) {
-    if (!bands_.empty()) Run(audio);
+    if (IsOn()) Run(audio);
   }
+  bool IsOn() const { return !bands_.empty(); }
 
  private:
   void Run(StereoSpan audio);

@@ -24,9 +24,14 @@ void ZoneLfos::Start(const Zone& zone, const SamplerContext& context) {
     const int fade = context.Samples(zone.lfos[i].fadeMs);
     states_[i] = {.delayLeft = context.Samples(zone.lfos[i].delayMs), .fadeLeft = fade, .fadeSamples = fade};
   }
+  Follow(zone);
 }
 
-ZoneOffsets ZoneLfos::Advance(const Zone& zone, SamplerContext& context, int frames) {
+void ZoneLfos::Follow(const Zone& zone) {
+  running_ = std::ranges::any_of(zone.lfos, [](const ZoneLfo& lfo) { return lfo.rateHz > 0; });
+}
+
+ZoneOffsets ZoneLfos::AdvanceRunning(const Zone& zone, SamplerContext& context, int frames) {
   ZoneOffsets offsets;
   for (int i = 0; i < Zone::kMaxLfos; ++i) {
     const ZoneLfo& lfo = zone.lfos[i];

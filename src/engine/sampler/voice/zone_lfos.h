@@ -10,7 +10,11 @@ namespace kvnode {
 class ZoneLfos {
  public:
   void Start(const Zone& zone, const SamplerContext& context);
-  ZoneOffsets Advance(const Zone& zone, SamplerContext& context, int frames);
+  /// The voice now plays `zone`, another copy of the zone it started with, whose LFOs may have changed.
+  void Follow(const Zone& zone);
+  ZoneOffsets Advance(const Zone& zone, SamplerContext& context, int frames) {
+    return running_ ? AdvanceRunning(zone, context, frames) : ZoneOffsets{};
+  }
 
  private:
   struct State {
@@ -21,7 +25,12 @@ class ZoneLfos {
     float Advance(const ZoneLfo& lfo, SamplerContext& context, int frames);
   };
 
+  ZoneOffsets AdvanceRunning(const Zone& zone, SamplerContext& context, int frames);
+
   std::array<State, Zone::kMaxLfos> states_;
+  /// Whether any of the zone's LFOs runs. A zone that is played never changes: an edit publishes a new one, which the
+  /// voice is told of.
+  bool running_ = false;
 };
 
 }  // namespace kvnode
