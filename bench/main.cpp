@@ -230,7 +230,11 @@ int ProfileOnly(const std::string& part, const test::TempFolder& library) {
     const double seconds = TotalSeconds(workload, CLOCK_THREAD_CPUTIME_ID);
     std::printf("%s: %.3f s, sound %016llx", workload.name.c_str(), seconds,
                 static_cast<unsigned long long>(renderedHash));
-    if (std::getenv("BENCH_FLOORS")) std::printf(", %.2f floors", MeasureBlocks(workload, kRuns).Cost());
+    if (std::getenv("BENCH_FLOORS")) {
+      const BlockFloors figures = MeasureBlocks(workload, kRuns);
+      std::printf(", %.2f floors", figures.Cost());
+      if (workload.notes > 0) std::printf(", note-on block %.2f x", figures.NoteOnInMedians());
+    }
     if (std::getenv("BENCH_GAIN"))
       std::printf(", %.2f x faster with three helpers", GainFromHelpers(workload, library));
     std::printf("\n");
