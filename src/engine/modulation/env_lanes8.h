@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <bit>
 
 #include "dsp/float8.h"
 #include "engine/modulation/adsr_stages.h"
@@ -24,6 +25,10 @@ class EnvLanes8 {
   /// A shape that lanes may take with `TakeSharedShape`, which then costs nothing while it stays the same.
   void OfferSharedShape(const AdsrShape& shape);
   void TakeSharedShape(int lane);
+  /// The same for each lane in the bits of `lanes`; lanes that hold the shape already cost nothing.
+  void TakeSharedShapes(unsigned lanes) {
+    for (unsigned left = lanes & ~sharedLanes_; left != 0; left &= left - 1) TakeSharedShape(std::countr_zero(left));
+  }
   /// A factor on the lane's speed, limited to 1/48..48.
   void SetTimeScale(int lane, float speed) {
     resting_ = false;

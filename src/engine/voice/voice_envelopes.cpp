@@ -63,7 +63,7 @@ void VoiceEnvelopes::UpdateParams(const GroupContext& context, const VoiceRoutes
   }
   for (int f = 0; f < kVoiceFilters; ++f) {
     filterEnvelopes_[f].OfferSharedShape(FilterEnvelopeShape(params.filter[f].env));
-    for (int lane : context.active) filterEnvelopes_[f].TakeSharedShape(lane);
+    filterEnvelopes_[f].TakeSharedShapes(context.active.Bits());
   }
   UpdateUse(context, routes);
   // Without a route to its shape an envelope has one shape for all lanes, worked out once.

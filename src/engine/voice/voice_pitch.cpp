@@ -47,7 +47,9 @@ float VoicePitch::SoundingHz(const TestParams& params) const {
 void VoicePitch::Update(const GroupContext& context, int lane, float seconds, float noteBendCents, LaneNote& out,
                         unsigned skipped) {
   const TestParams& params = context.params;
-  for (int osc = 0; osc < kVoiceOscillators; ++osc) AdvanceGlide(context, lane, osc, seconds);
+  // A glide that has arrived stands still: only the check is paid for it.
+  for (int osc = 0; osc < kVoiceOscillators; ++osc)
+    if (glides_[osc].Octaves() != 0) AdvanceGlide(context, lane, osc, seconds);
 
   out.frequencyHz = note_.frequencyHz;
   out.fixedTone = note_.fixedTone;
@@ -64,13 +66,14 @@ void VoicePitch::Update(const GroupContext& context, int lane, float seconds, fl
   out.envelopePitch = kMiddleCNote + kSemitonesPerOctave * targetAboveRoot;
   out.octavesAboveRoot = targetAboveRoot + (note_.fixedPitch ? 0 : glides_[0].Octaves());
 
+  constexpr unsigned kAllOscillators = (1u << kVoiceOscillators) - 1;
+  if ((skipped & kAllOscillators) == kAllOscillators) return;
   const float commonCents = TuneCents(params) + context.mod.At(slot::kPitch, lane) * kPitchModCents + noteBendCents;
   for (int osc = 0; osc < kVoiceOscillators; ++osc)
     if (!(skipped >> osc & 1)) UpdateOscillator(context, lane, osc, commonCents, out);
 }
 
 void VoicePitch::AdvanceGlide(const GroupContext& context, int lane, int osc, float seconds) {
-  if (glides_[osc].Octaves() == 0) return;
   const TestParams& params = context.params;
   const float ownMs = ModAddCurved(params.osc[osc].glideRawMs, context.mod.At(slot::kOscGlide + osc, lane), 0,
                                    kLongestGlideMs, kGlideKnobExponent);

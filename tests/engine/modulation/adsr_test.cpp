@@ -128,6 +128,11 @@ TEST(EnvLanes8, RestingLanesFollowEveryChangeAsLanesSteppedEachChunk) {
        }},
       {"shared shape", [](EnvLanes8& e, auto& r,
                           const AdsrShape& s) { e.OfferSharedShape(s), e.TakeSharedShape(4), r[4].SetShape(s); }},
+      {"shared shape, several lanes at once",
+       [](EnvLanes8& e, auto& r, const AdsrShape& s) {
+         e.OfferSharedShape(s), e.TakeSharedShapes(0b00010010), e.TakeSharedShapes(0b01010000);
+         for (int lane : {1, 4, 6}) r[lane].SetShape(s);
+       }},
       {"settled shape",
        [](EnvLanes8& e, auto& r, const AdsrShape& s) {
          e.SetShape(0, s), e.RefreshCurves(), r[0].SetShape(s);

@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <memory>
 
 #include "engine/voice/glide.h"
+#include "engine/voice/lane_mod_sums.h"
+#include "engine/voice/voice_pitch.h"
 #include "voice_rig.h"
 
 namespace test {
@@ -91,6 +96,69 @@ TEST(VoicePitch, AnOscillatorSwitchedOnMidNoteHasThePitchOfOneThatRanAllAlong) {
     };
     EXPECT_NEAR(pitchCents(true), pitchCents(false), 0.05) << c.name;
   }
+}
+
+// The voice leaves out the oscillators that sleep, and with all three asleep everything that only they read. What the
+// rest of the voice reads of the note, and where the glides stand once the oscillators wake, must be as if none slept.
+TEST(VoicePitch, SleepingOscillatorsLeaveTheNoteAndTheGlidesAsIfAllRan) {
+  const auto params = std::make_unique<TestParams>();
+  params->voice.glideMs = 300;
+  params->osc[1].glideRawMs = 900;
+  params->osc[2].glideRawMs = 0.2f;
+  params->osc[1].semi = 7;
+  LaneModSums mod;
+  constexpr int kLane = 3;
+  const auto bits = [](float x) { return std::bit_cast<std::uint32_t>(x); };
+  const auto expectSameNote = [&](const LaneNote& asleep, const LaneNote& awake, int chunk) {
+    for (const auto& [a, b] : {std::pair{asleep.frequencyHz, awake.frequencyHz},
+                               {asleep.tuningCents, awake.tuningCents},
+                               {asleep.middleCTuningCents, awake.middleCTuningCents},
+                               {asleep.octaveCents, awake.octaveCents},
+                               {asleep.masterTuneCents, awake.masterTuneCents},
+                               {asleep.glideCents, awake.glideCents},
+                               {asleep.octavesAboveRoot, awake.octavesAboveRoot},
+                               {asleep.envelopePitch, awake.envelopePitch}})
+      EXPECT_EQ(bits(a), bits(b)) << "chunk " << chunk;
+    EXPECT_EQ(asleep.fixedTone, awake.fixedTone) << "chunk " << chunk;
+  };
+
+  VoicePitch asleep, awake;
+  for (VoicePitch* pitch : {&asleep, &awake}) pitch->StartAt(NotePitch::Of(*params, 57), 440);
+  LaneNote asleepNote, awakeNote;
+  for (int chunk = 0; chunk < 1500; ++chunk) {
+    // Each input that the note or the glides read moves under the held note, the glides still running and after.
+    if (chunk == 20) params->voice.masterTune = 25;
+    if (chunk == 40) params->voice.octaveCents = 1200;
+    if (chunk == 60) mod.sums[slot::kPitch][kLane] = 0.1f;
+    if (chunk == 80) params->osc[0].glideTo = 2;
+    if (chunk == 100) mod.sums[slot::kOscGlide + 1][kLane] = 0.05f;
+    if (chunk == 120) params->voice.glideCurve = 2;
+    if (chunk == 140) params->osc[0].glideTo = 1;
+    if (chunk == 300) params->voice.masterTune = -40;
+    const GroupContext context{.params = *params, .mod = mod};
+    asleep.Update(context, kLane, 0.002f, 15, asleepNote, 7);
+    awake.Update(context, kLane, 0.002f, 15, awakeNote, 0);
+    expectSameNote(asleepNote, awakeNote, chunk);
+    if (chunk % 50 != 49) continue;
+    // Woken now, each oscillator is where it would have been: fresh notes take every pitch as it is worked out.
+    VoicePitch asleepCopy = asleep, awakeCopy = awake;
+    LaneNote woken, ran;
+    asleepCopy.Update(context, kLane, 0.002f, 15, woken, 0);
+    awakeCopy.Update(context, kLane, 0.002f, 15, ran, 0);
+    for (int osc = 0; osc < kVoiceOscillators; ++osc) {
+      EXPECT_EQ(bits(woken.osc[osc].pitchCents), bits(ran.osc[osc].pitchCents)) << osc << " at " << chunk;
+      EXPECT_EQ(bits(woken.osc[osc].subRatio), bits(ran.osc[osc].subRatio)) << osc << " at " << chunk;
+    }
+  }
+  // By now every glide has arrived, the slowest last: each oscillator stands where one that never glided stands.
+  VoicePitch still;
+  still.StartAt(asleep.Note(), asleep.Note().frequencyHz);
+  LaneNote woken, never;
+  const GroupContext context{.params = *params, .mod = mod};
+  asleep.Update(context, kLane, 0.002f, 15, woken, 0);
+  still.Update(context, kLane, 0.002f, 15, never, 0);
+  for (int osc = 0; osc < kVoiceOscillators; ++osc)
+    EXPECT_EQ(bits(woken.osc[osc].pitchCents), bits(never.osc[osc].pitchCents)) << osc;
 }
 
 TEST(VoicePitch, AFixedToneIgnoresTheTuningAndHasItsOwnLevel) {
