@@ -47,6 +47,23 @@ Result<DecodedAudio> DecodeCompressed(const ByteSource& file) {
 
 bool StartsMpegFrame(ByteSpan start) { return start.size() >= 2 && start[0] == 0xFF && (start[1] & 0xE0) == 0xE0; }
 
+/// The decoder passes over ID3 tags at the start and then takes what follows for a file of any kind it knows; some of
+/// those kinds, begun behind a tag, make it loop for ever. So only what an MP3 or FLAC file holds there is handed to
+/// it: the stream itself, or the zeros that some programs pad a tag with.
+bool HoldsMp3OrFlacPastItsTags(const ByteSource& file) {
+  constexpr std::uint64_t kHeaderBytes = 10, kFooterBytes = 10;
+  constexpr std::uint8_t kHasFooter = 0x10;
+  std::uint64_t offset = 0;
+  for (Bytes header;
+       (header = file.Read(offset, kHeaderBytes)).size() == kHeaderBytes && AsText(header).starts_with("ID3");) {
+    std::uint64_t size = 0;
+    for (std::size_t i = 6; i < kHeaderBytes; ++i) size = size << 7 | (header[i] & 0x7F);
+    offset += kHeaderBytes + size + (header[5] & kHasFooter ? kFooterBytes : 0);
+  }
+  const Bytes next = file.Read(offset, 4);
+  return AsText(next) == "fLaC" || StartsMpegFrame(next) || (!next.empty() && next[0] == 0);
+}
+
 }  // namespace
 
 std::vector<float> DecodedAudio::MonoMix() const {
@@ -59,6 +76,8 @@ Result<DecodedAudio> DecodeAudio(const ByteSource& file) {
   const Bytes start = file.Read(0, 4);
   if (AsText(start) == "RIFF") return DecodeUncompressed(file, ReadWavLayout(file));
   if (AsText(start) == "FORM") return DecodeUncompressed(file, ReadAiffLayout(file));
+  if (AsText(start).starts_with("ID3") && !HoldsMp3OrFlacPastItsTags(file))
+    return Error{"The FLAC or MP3 file is damaged."};
   if (AsText(start) == "fLaC" || AsText(start).starts_with("ID3") || StartsMpegFrame(start))
     return DecodeCompressed(file);
   return Error{"This is not a WAV, AIFF, FLAC or MP3 file."};

@@ -2,6 +2,7 @@
 #include <sndfile.h>
 
 #include "files/audio/audio_file.h"
+#include "platform/files.h"
 #include "support/measure.h"
 #include "support/temp_folder.h"
 
@@ -23,6 +24,46 @@ TEST(AudioFile, DecodesFlacAndMp3) {
     EXPECT_NEAR(test::Amplitude(audio->left, 440), 0.5, 0.02);
     EXPECT_NEAR(test::Amplitude(audio->right, 1000), 0.25, 0.02);
   }
+}
+
+/// An MP3 of a sine, behind what `tags` puts before it.
+Bytes TaggedMp3(const test::TempFolder& folder, const Bytes& tags) {
+  SF_INFO info = {.samplerate = 48000, .channels = 1, .format = SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III};
+  SNDFILE* file = sf_open((folder / "plain").c_str(), SFM_WRITE, &info);
+  const test::Signal sine = test::Sine(440, 24000, 0.5);
+  sf_writef_float(file, sine.data(), std::ssize(sine));
+  sf_close(file);
+  Bytes bytes = tags;
+  const Bytes stream = *platform::ReadFile(folder / "plain", 1 << 20);
+  bytes.insert(bytes.end(), stream.begin(), stream.end());
+  return bytes;
+}
+
+TEST(AudioFile, ReadsOnlyAnMp3OrFlacStreamBehindId3Tags) {
+  const test::TempFolder folder;
+  const Bytes tag = {'I', 'D', '3', 3, 0, 0, 0, 0, 0, 15, 'T', 'I', 'T', '2', 0, 0, 0, 5, 0, 0, 0, 'S', 'i', 'n', 'e'};
+  Bytes twoTags = tag;
+  twoTags.insert(twoTags.end(), tag.begin(), tag.end());
+  for (const Bytes& tags : {Bytes{}, tag, twoTags}) {
+    const Result<DecodedAudio> audio = DecodeAudio(ByteSource(TaggedMp3(folder, tags)));
+    ASSERT_TRUE(audio) << tags.size() << ": " << audio.GetError().message;
+    EXPECT_NEAR(test::Amplitude(audio->left, 440), 0.5, 0.02) << tags.size();
+  }
+
+  // A WAV file behind a tag, which held the decoder in a loop.
+  using namespace std::string_view_literals;
+  const std::string_view damaged =
+      "\x49\x44\x33\x03\x00\x00\x00\x00\x00\x0a\x00\x00\x01\x6c\x00\x6a\x3f\xfa\x00\x00\x52\x49\x46\x46"
+      "\xe8\x01\x00\x00\x57\x41\x56\x45\x4c\x49\x53\x54\x10\x00\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff"
+      "\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff"
+      "\xff\x7e\xff\xff\xef\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff"
+      "\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff"
+      "\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff"
+      "\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\x00\x00\x01\x00\x66\x4c\x49\x44"
+      "\x02\x00\x44\xac\x46\xe8\x01\x00\x00\x57\x41\x56\x45\x66\x6d\x74\x20\x10\xff"sv;
+  const Result<DecodedAudio> audio = DecodeAudio(ByteSource(AsBytes(damaged)));
+  ASSERT_FALSE(audio);
+  EXPECT_EQ(audio.GetError().message, "The FLAC or MP3 file is damaged.");
 }
 
 }  // namespace
