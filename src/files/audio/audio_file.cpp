@@ -26,7 +26,8 @@ Result<DecodedAudio> DecodeUncompressed(const ByteSource& file, const Result<Pcm
   return audio;
 }
 
-Result<DecodedAudio> DecodeCompressed(const ByteSource& file) {
+/// `stream` is where the MP3 or FLAC stream begins.
+Result<DecodedAudio> DecodeCompressed(const ByteSource& file, std::uint64_t stream) {
   if (file.Size() > platform::kDefaultReadLimit) return Error{"The sound is too long to load."};
   DecodedAudio audio;
   const auto append = [&](std::span<const float> interleaved, int channels, double rate) {
@@ -37,7 +38,8 @@ Result<DecodedAudio> DecodeCompressed(const ByteSource& file) {
     }
     return std::ssize(audio.left) <= kMaxDecodedFrames;
   };
-  if (const Outcome decoded = platform::DecodeCompressedAudio(file.Read(0, file.Size()), append); !decoded)
+  if (const Outcome decoded = platform::DecodeCompressedAudio(file.Read(stream, file.Size() - stream), append);
+      !decoded)
     return decoded.GetError();
   if (std::ssize(audio.left) > kMaxDecodedFrames) return Error{"The sound is too long to load."};
   if (audio.left.empty()) return Error{"The file holds no audio."};
@@ -47,11 +49,12 @@ Result<DecodedAudio> DecodeCompressed(const ByteSource& file) {
 
 bool StartsMpegFrame(ByteSpan start) { return start.size() >= 2 && start[0] == 0xFF && (start[1] & 0xE0) == 0xE0; }
 
-/// The decoder passes over ID3 tags at the start and then takes what follows for a file of any kind it knows; some of
-/// those kinds, begun behind a tag, make it loop for ever. So only what an MP3 or FLAC file holds there is handed to
-/// it: the stream itself, or the zeros that some programs pad a tag with.
-bool HoldsMp3OrFlacPastItsTags(const ByteSource& file) {
-  constexpr std::uint64_t kHeaderBytes = 10, kFooterBytes = 10;
+/// Where the MP3 or FLAC stream behind the ID3 tags at the start of `file` begins, past the zeros that some programs
+/// pad a tag with, or 0 if something else follows them. The decoder is given the stream alone: handed the tags, it
+/// passes over them and then takes what follows for a file of any kind it knows, and some of those kinds, damaged, make
+/// it loop for ever.
+std::uint64_t StreamPastId3Tags(const ByteSource& file) {
+  constexpr std::uint64_t kHeaderBytes = 10, kFooterBytes = 10, kPiece = 4096;
   constexpr std::uint8_t kHasFooter = 0x10;
   std::uint64_t offset = 0;
   for (Bytes header;
@@ -60,8 +63,10 @@ bool HoldsMp3OrFlacPastItsTags(const ByteSource& file) {
     for (std::size_t i = 6; i < kHeaderBytes; ++i) size = size << 7 | (header[i] & 0x7F);
     offset += kHeaderBytes + size + (header[5] & kHasFooter ? kFooterBytes : 0);
   }
+  for (Bytes piece; !(piece = file.Read(offset, kPiece)).empty() && piece[0] == 0;)
+    offset += std::ranges::find_if(piece, [](std::uint8_t byte) { return byte != 0; }) - piece.begin();
   const Bytes next = file.Read(offset, 4);
-  return AsText(next) == "fLaC" || StartsMpegFrame(next) || (!next.empty() && next[0] == 0);
+  return AsText(next) == "fLaC" || StartsMpegFrame(next) ? offset : 0;
 }
 
 }  // namespace
@@ -76,10 +81,11 @@ Result<DecodedAudio> DecodeAudio(const ByteSource& file) {
   const Bytes start = file.Read(0, 4);
   if (AsText(start) == "RIFF") return DecodeUncompressed(file, ReadWavLayout(file));
   if (AsText(start) == "FORM") return DecodeUncompressed(file, ReadAiffLayout(file));
-  if (AsText(start).starts_with("ID3") && !HoldsMp3OrFlacPastItsTags(file))
-    return Error{"The FLAC or MP3 file is damaged."};
-  if (AsText(start) == "fLaC" || AsText(start).starts_with("ID3") || StartsMpegFrame(start))
-    return DecodeCompressed(file);
+  if (AsText(start) == "fLaC" || StartsMpegFrame(start)) return DecodeCompressed(file, 0);
+  if (AsText(start).starts_with("ID3")) {
+    const std::uint64_t stream = StreamPastId3Tags(file);
+    return stream > 0 ? DecodeCompressed(file, stream) : Error{"The FLAC or MP3 file is damaged."};
+  }
   return Error{"This is not a WAV, AIFF, FLAC or MP3 file."};
 }
 
