@@ -149,6 +149,16 @@ std::vector<uint32_t> Pixels(const test::HostWindow& window) {
   return pixels;
 }
 
+/// The files below a folder, a line each, to tell what a failed save left behind.
+std::string FilesBelow(const std::string& folder) {
+  std::string listing;
+  std::error_code error;
+  for (auto it = std::filesystem::recursive_directory_iterator(platform::ToPath(folder), error);
+       !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error))
+    if (it->is_regular_file(error)) listing += platform::FromPath(it->path()) + "\n";
+  return listing;
+}
+
 int Differences(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
   int count = 0;
   for (size_t i = 0; i < a.size(); ++i) count += a[i] != b[i];
@@ -242,7 +252,9 @@ TEST_F(FirstSession, PlaysShapesSavesAndFindsASound) {
     user.Type(kPresetName);
     user.Tap('\r');
     user.Click(places.browser.saveConfirm.Centre());
-    EXPECT_TRUE(user.Eventually([&] { return !platform::IsMissing(places.presetPath); })) << "not saved";
+    EXPECT_TRUE(user.Eventually([&] { return !platform::IsMissing(places.presetPath); }))
+        << "not saved as " << places.presetPath << "; the library holds:\n"
+        << FilesBelow(library.Path());
     EXPECT_EQ(Call(frame.view, &v3_plugin_view::removed), kOk);
   }
 
