@@ -169,7 +169,10 @@ void PolySamplerLayer::Process(StereoSpan audio) {
   const bool snap = std::exchange(snap_, false);
   chunk_.Advance(context_, audio.frames, static_cast<int>(notes_.HeldKeys().count()), softPedal_, snap);
   notes_.SwitchHeldNotesToSustain();
-  for (SamplerVoice& voice : slots_.All()) voice.Render(chunk_, audio);
+  for (SamplerVoice& voice : slots_.All()) {
+    // A voice with neither a sound nor a stolen tail renders nothing: only the call would be paid for it.
+    if (voice.IsSounding() || voice.HasTail()) voice.Render(chunk_, audio);
+  }
 
   bus_.StrikeNoise(noise);
   bus_.Process({notes_.HeldKeys(), notes_.IsSustainDown(), softPedal_, impulse_.Current(), ImpulseMix(), snap}, audio);

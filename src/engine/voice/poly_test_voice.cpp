@@ -53,7 +53,7 @@ void PolyTestVoice::NoteOn(int note, float velocity) {
 
   group_->Performance().SetSlide(lane_, params.performance.mpeSlide);
   const NoteStartInfo start = group_->StartModulators(lane_, request);
-  UpdateNote(0, false);
+  UpdateNote(group_->Context(), 0, false);
   group_->StartSources(lane_, note_, start);
   SetState(VoiceState::Attack);
 }
@@ -133,8 +133,10 @@ void PolyTestVoice::UpdateLane() {
   const int frames = group_->Frames();
   character_.AdvanceDrift(Clamp01(group_->Params().voice.drift), shared_->rates.For(frames));
   UpdateExpression();
-  UpdateNote(static_cast<float>(frames / shared_->rates.SampleRate()), true);
-  group_->UpdateLane(lane_, note_);
+  // Nothing of the voice's own changes what the group's state for the chunk holds.
+  const GroupContext context = group_->Context();
+  UpdateNote(context, static_cast<float>(frames / shared_->rates.SampleRate()), true);
+  group_->UpdateLane(context, lane_, note_);
 }
 
 /// A note without an MPE channel of its own follows the controllers of the whole keyboard.
@@ -153,10 +155,10 @@ float PolyTestVoice::NoteBendCents() const {
 
 // A dormant oscillator reads nothing that is worked out for it alone here, so it is left out while the lanes are
 // updated; all but its pitch is worked out anew each chunk. A note's start sets up every oscillator.
-void PolyTestVoice::UpdateNote(float seconds, bool skipDormant) {
+void PolyTestVoice::UpdateNote(const GroupContext& context, float seconds, bool skipDormant) {
   const TestParams& params = group_->Params();
   const unsigned dormant = skipDormant ? group_->Oscillators().DormantMask() : 0;
-  pitch_.Update(group_->Context(), lane_, seconds, NoteBendCents(), note_, dormant);
+  pitch_.Update(context, lane_, seconds, NoteBendCents(), note_, dormant);
   gate_.Update(params, held_);
 
   const float tolerance = Clamp01(params.voice.voiceTolerance);

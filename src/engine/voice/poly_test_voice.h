@@ -82,7 +82,7 @@ class PolyTestVoice final : public Voice {
   void StartGlide(const NotePitch& next);
   void TakeNote(int note, float velocity);
   void SetState(VoiceState state);
-  void UpdateNote(float seconds, bool skipDormant);
+  void UpdateNote(const GroupContext& context, float seconds, bool skipDormant);
   void UpdateExpression();
   float NoteBendCents() const;
   /// An ordinary note, which the next one may glide from.

@@ -28,7 +28,38 @@ void VoiceEnvelope::Prepare(double sampleRate) {
   Reset();
 }
 
+void VoiceEnvelope::Lead(std::span<VoiceEnvelope> followers) {
+  followers_ = followers;
+  for (VoiceEnvelope& follower : followers) {
+    follower.leader_ = this;
+    follower.behind_ = {};
+  }
+}
+
+void VoiceEnvelope::TakeLeadersRun(int lane) {
+  if (!behind_.Has(lane)) return;
+  behind_.Remove(lane);
+  lists_[lane].TakeRunOf(leader_->lists_[lane]);
+  unsettled_.Add(lane);
+}
+
+void VoiceEnvelope::BeforeListChange(int lane) {
+  TakeLeadersRun(lane);
+  for (VoiceEnvelope& follower : followers_) follower.TakeLeadersRun(lane);
+}
+
+void VoiceEnvelope::TakeLeadersRuns() {
+  const LaneSet lanes = behind_;
+  for (int lane : lanes) TakeLeadersRun(lane);
+}
+
+void VoiceEnvelope::BeforeListsChange() {
+  TakeLeadersRuns();
+  for (VoiceEnvelope& follower : followers_) follower.TakeLeadersRuns();
+}
+
 void VoiceEnvelope::Reset() {
+  BeforeListsChange();
   stages_.Reset();
   for (LaneList& list : lists_) list.Reset();
   pointsSecondsPerUnit_ = 0;
@@ -40,6 +71,7 @@ void VoiceEnvelope::Reset() {
 }
 
 void VoiceEnvelope::SetMultiPoint(bool multiPoint, bool fade) {
+  if (multiPoint && !multiPoint_) BeforeListsChange();
   if (!fade) {
     modeFade_.Stop();
   } else if (multiPoint != multiPoint_) {
@@ -54,6 +86,7 @@ void VoiceEnvelope::SetPoints(const MultiPointEnvData* shape, int version, float
   pointsSource_ = shape;
   pointsVersion_ = version;
   pointsSecondsPerUnit_ = secondsPerUnit;
+  BeforeListsChange();
   const MultiPointEnvData limited = LaneList::Limited(shape ? *shape : kDefaultShape, secondsPerUnit);
   for (LaneList& list : lists_) list.SetLimitedPoints(limited);
   changed_ = unsettled_ = LaneSet::All();
@@ -66,6 +99,7 @@ void VoiceEnvelope::SetSpeed(int lane, float speed) {
   givenSpeed_[lane] = bits;
   speedKnown_.Add(lane);
   stages_.SetTimeScale(lane, speed);
+  BeforeListChange(lane);
   const float before = lists_[lane].TimeScale();
   lists_[lane].SetTimeScale(speed);
   if (std::bit_cast<std::uint32_t>(before) != std::bit_cast<std::uint32_t>(lists_[lane].TimeScale()))
@@ -73,62 +107,69 @@ void VoiceEnvelope::SetSpeed(int lane, float speed) {
 }
 
 void VoiceEnvelope::Trigger(int lane, bool hard) {
+  BeforeListChange(lane);
   stages_.Trigger(lane, hard);
   lists_[lane].Trigger(hard);
   Moved(lane);
 }
 
 void VoiceEnvelope::CopyLane(int lane, const VoiceEnvelope& source, int sourceLane) {
+  BeforeListChange(lane);
   stages_.CopyLane(lane, source.stages_, sourceLane);
   lists_[lane] = source.lists_[sourceLane];
+  if (source.behind_.Has(sourceLane)) lists_[lane].TakeRunOf(source.leader_->lists_[sourceLane]);
   speedKnown_.Remove(lane);
   Moved(lane);
 }
 
 void VoiceEnvelope::Release(int lane) {
+  BeforeListChange(lane);
   stages_.Release(lane);
   lists_[lane].Release();
   Moved(lane);
 }
 
 void VoiceEnvelope::Release(int lane, float seconds) {
+  BeforeListChange(lane);
   stages_.Release(lane, seconds);
   lists_[lane].Release(seconds);
   Moved(lane);
 }
 
 void VoiceEnvelope::ClearLane(int lane) {
+  BeforeListChange(lane);
   stages_.ClearLane(lane);
   lists_[lane].Reset();
   Moved(lane);
 }
 
-LaneSet VoiceEnvelope::TwinLanes(const VoiceEnvelope& leader, LaneSet lanes) const {
+LaneSet VoiceEnvelope::TwinLanes(LaneSet lanes) const {
   LaneSet twins;
   for (int lane : lanes) {
-    if (lists_[lane].IsTwinOf(leader.lists_[lane])) twins.Add(lane);
+    if (behind_.Has(lane) || lists_[lane].IsTwinOf(leader_->lists_[lane])) twins.Add(lane);
   }
   return twins;
 }
 
-void VoiceEnvelope::Render(int frames, bool eachSample, const VoiceEnvelope* leader, LaneSet twins) {
+void VoiceEnvelope::Render(int frames, bool eachSample, LaneSet twins) {
   if (multiPoint_) {
+    // The drawn form moves by other steps here than in the stage form, which its twins do not follow.
+    BeforeListsChange();
     RenderLists(frames, eachSample);
     stages_.Advance(frames);
-    // The drawn form moves by other steps here than in the stage form.
     changed_ = unsettled_ = LaneSet::All();
   } else {
     RenderEnvelopeSignal(stages_, frames, eachSample, signal_);
-    // A drawn form found steady stays so until something but a render moves it. A twin is steady where the leader
-    // is, and would take the same steps from the same place to the same place.
+    // A drawn form found steady stays so until something but a render moves it. A twin would take the same steps
+    // from the same place to the same place as the leader, which rendered first, so its place is the leader's: it
+    // takes that place only when anything but a render is to read or move it, and is looked at again from there.
+    const LaneSet following(unsettled_.Bits() & twins.Bits());
+    behind_ = LaneSet(behind_.Bits() | following.Bits());
+    unsettled_ = LaneSet(unsettled_.Bits() & ~following.Bits());
     for (int lane : unsettled_) {
       LaneList& list = lists_[lane];
       if (list.IsSteady()) {
         unsettled_.Remove(lane);
-        continue;
-      }
-      if (twins.Has(lane)) {
-        list.TakeRunOf(leader->lists_[lane]);
       } else {
         list.Advance(frames);
       }

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 
 #include "engine/modulation/env_lanes8.h"
 #include "engine/modulation/lane_list.h"
@@ -13,10 +14,14 @@ namespace kvnode {
 void RenderEnvelopeSignal(EnvLanes8& envelope, int frames, bool eachSample, LaneSignal& out);
 
 /// One of the six envelopes for the lanes of a group. Its stage form and its drawn form both keep running, so that the
-/// mode can be switched under a sounding note. The thread that renders the group calls everything but `Prepare`.
+/// mode can be switched under a sounding note. The thread that renders the group calls everything but `Prepare` and
+/// `Lead`.
 class VoiceEnvelope {
  public:
   void Prepare(double sampleRate);
+  /// Makes this the leader of `followers`, whose drawn forms may take its place (see `Render`). Each must stay where
+  /// it is while the two live.
+  void Lead(std::span<VoiceEnvelope> followers);
   void Reset();
 
   /// Crossfades to the other form when `fade` is set.
@@ -36,10 +41,11 @@ class VoiceEnvelope {
   void Release(int lane, float seconds);
   void ClearLane(int lane);
 
-  void Render(int frames, bool eachSample) { Render(frames, eachSample, nullptr, {}); }
-  /// The same, but the drawn form of each lane in `twins` takes the place that `leader`'s reached in this chunk's
-  /// render, which went before; both must be in the stage form, and each such lane a twin of the leader's.
-  void Render(int frames, bool eachSample, const VoiceEnvelope* leader, LaneSet twins);
+  void Render(int frames, bool eachSample) { Render(frames, eachSample, {}); }
+  /// The same, but the drawn form of each lane in `twins` takes the place that the leader's reached in this chunk's
+  /// render, which went before; both must be in the stage form, and each such lane a twin of the leader's. It takes
+  /// that place only when anything but a render is to read or move either of the two.
+  void Render(int frames, bool eachSample, LaneSet twins);
   bool IsMultiPoint() const { return multiPoint_; }
   /// The lanes whose drawn form anything but a render in the stage form moved since the last call.
   LaneSet TakeChangedLanes() {
@@ -48,7 +54,7 @@ class VoiceEnvelope {
     return changed;
   }
   /// Of `lanes`, those whose drawn form holds what the leader's holds, bit for bit.
-  LaneSet TwinLanes(const VoiceEnvelope& leader, LaneSet lanes) const;
+  LaneSet TwinLanes(LaneSet lanes) const;
   /// The levels of the chunk rendered last.
   const LaneSignal& Signal() const { return signal_; }
 
@@ -58,6 +64,12 @@ class VoiceEnvelope {
 
  private:
   void RenderLists(int frames, bool eachSample);
+  /// Before anything but a render reads or moves the lane's drawn form, in this envelope or in the leader.
+  void BeforeListChange(int lane);
+  void BeforeListsChange();
+  /// Gives the lane's drawn form the place of the leader's, if it is only kept there.
+  void TakeLeadersRun(int lane);
+  void TakeLeadersRuns();
   void Moved(int lane) {
     changed_.Add(lane);
     unsettled_.Add(lane);
@@ -70,6 +82,12 @@ class VoiceEnvelope {
   int pointsVersion_ = 0;
   float pointsSecondsPerUnit_ = 0;                   ///< 0 until points were taken.
   const MultiPointEnvData* pointsSource_ = nullptr;  ///< Only compared.
+
+  /// The first envelope, whose drawn form its twins follow; null for the first itself.
+  VoiceEnvelope* leader_ = nullptr;
+  std::span<VoiceEnvelope> followers_;
+  /// The twin lanes whose drawn form holds an old place: theirs is the leader's, whose run it would have copied.
+  LaneSet behind_;
 
   LaneSet changed_ = LaneSet::All();
   LaneSet unsettled_ = LaneSet::All();              ///< The lanes whose drawn form may not be steady.

@@ -43,6 +43,7 @@ float LaneSetting(const LaneModSums& mod, int slot, int lane, const ModTarget& k
 
 void VoiceEnvelopes::Prepare(double sampleRate) {
   for (VoiceEnvelope& envelope : envelopes_) envelope.Prepare(sampleRate);
+  envelopes_[0].Lead(std::span(envelopes_).subspan(1));
   for (EnvLanes8& envelope : filterEnvelopes_) envelope.Prepare(sampleRate);
   Reset();
 }
@@ -197,8 +198,8 @@ void VoiceEnvelopes::Render(VoiceChunk& chunk) {
 }
 
 // Envelopes that share the first one's drawn shape, times and start run their drawn form in the stage form the same
-// way, step for step. Such a lane's drawn form takes the first envelope's place instead of working it out again, until
-// anything but a render moves either of the two.
+// way, step for step. Such a lane's drawn form stands where the first envelope's stands instead of working it out
+// again, and takes that place only when anything but a render is to read or move either of the two.
 void VoiceEnvelopes::RenderEnvelopes(int frames) {
   VoiceEnvelope& leader = envelopes_[0];
   const bool leaderStaged = !leader.IsMultiPoint();
@@ -211,11 +212,10 @@ void VoiceEnvelopes::RenderEnvelopes(int frames) {
       continue;
     }
     const LaneSet changed(envelopes_[e].TakeChangedLanes().Bits() | leaderChanged.Bits());
-    twins = LaneSet((twins.Bits() & ~changed.Bits()) | envelopes_[e].TwinLanes(leader, changed).Bits());
+    twins = LaneSet((twins.Bits() & ~changed.Bits()) | envelopes_[e].TwinLanes(changed).Bits());
   }
   leader.Render(frames, use_[0] == SourceUse::EachSample);
-  for (int e = 1; e < kNumEnvelopes; ++e)
-    envelopes_[e].Render(frames, use_[e] == SourceUse::EachSample, &leader, twins_[e]);
+  for (int e = 1; e < kNumEnvelopes; ++e) envelopes_[e].Render(frames, use_[e] == SourceUse::EachSample, twins_[e]);
 }
 
 bool VoiceEnvelopes::KeepsLaneOpen(int lane) const {

@@ -22,6 +22,11 @@ class VoiceEnvelopes {
     int lane = 0;
   };
 
+  VoiceEnvelopes() = default;
+  /// Its envelopes know one another where they are.
+  VoiceEnvelopes(const VoiceEnvelopes&) = delete;
+  VoiceEnvelopes& operator=(const VoiceEnvelopes&) = delete;
+
   void Prepare(double sampleRate);
   void Reset();
 

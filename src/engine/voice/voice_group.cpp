@@ -104,8 +104,7 @@ void VoiceGroup::UpdateSourceParams(const GroupContext& context) {
   amplifier_.UpdateParams(context);
 }
 
-void VoiceGroup::UpdateLane(int lane, const LaneNote& note) {
-  const GroupContext context = Context();
+void VoiceGroup::UpdateLane(const GroupContext& context, int lane, const LaneNote& note) {
   lfos_.UpdateLane(context, lane);
   envelopes_.UpdateLane(context, lane, note);
   envelopes_.FollowTriggerInputs(context.mod, lane, held_.Has(lane));

@@ -53,9 +53,9 @@ class VoiceGroup {
   void StopLane(int lane);
   LanePerformance& Performance() { return performance_; }
 
-  /// Before each chunk: `UpdateParams`, then `UpdateLane` for every lane that sounds.
+  /// Before each chunk: `UpdateParams`, then `UpdateLane` for every lane that sounds, with the group's `Context`.
   void UpdateParams(int frames);
-  void UpdateLane(int lane, const LaneNote& note);
+  void UpdateLane(const GroupContext& context, int lane, const LaneNote& note);
   /// The state of the group for the chunk being prepared.
   GroupContext Context() const;
   /// The length of the chunk being prepared.

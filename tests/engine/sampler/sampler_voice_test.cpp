@@ -464,5 +464,20 @@ TEST(SamplerVoice, AFilterChosenUnderAHeldNoteComesInAndGoesOut) {
   EXPECT_LT(most, 1e-5);  // What is left is the output stage's own settling.
 }
 
+// A voice whose zone an edit takes away has stopped, and what it was playing fades out over 12 ms instead of ending
+// with a click.
+TEST(SamplerVoice, ANoteWhoseZoneIsTakenAwayFadesOut) {
+  SamplerRig rig({ToneZone(100, 2)});
+  rig.On(60);
+  Signal sound = rig.Render(0.1).left;
+  rig.content.Edit([](Instrument& instrument) { instrument.zones.clear(); });
+  const Signal after = rig.Render(0.05).left;
+  EXPECT_EQ(rig.Sounding(0), Zones{});
+  sound.insert(sound.end(), after.begin(), after.end());
+  EXPECT_GT(Peak(Between(after, 0, 0.004)), 0.05);
+  EXPECT_LT(Peak(Between(after, 0.02, 0.05)), 0.005);  // The bus's DC blocker settles.
+  EXPECT_LT(LargestStep(Between(sound, 0.05, 0.15)), 0.01);
+}
+
 }  // namespace
 }  // namespace test

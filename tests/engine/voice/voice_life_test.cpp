@@ -106,9 +106,10 @@ TEST(VoiceLife, ChangesUnderASoundingNoteDoNotClick) {
   }
 }
 
-// Each envelope's drawn form runs beside its stage form, and one that runs as the first envelope's does takes its
-// place instead of working it out again. Switched to the drawn form under a held note after a change that parts the
-// two, an envelope must stand where it would have run to alone, bit for bit.
+// Each envelope's drawn form runs beside its stage form, and one that runs as the first envelope's does stands where
+// that one stands instead of working it out again, taking its place only when something is to read or move either.
+// Switched to the drawn form under a held note after a change that parts the two, or after its run was handed to
+// another voice, an envelope must stand where it would have run to alone, bit for bit.
 TEST(VoiceLife, ADrawnEnvelopeSwitchedOnUnderANoteStandsWhereItRanTo) {
   static const MultiPointEnvData drawn = DefaultEnvelopeCurve();
   static const MultiPointEnvData redrawn = [] {
@@ -132,6 +133,22 @@ TEST(VoiceLife, ADrawnEnvelopeSwitchedOnUnderANoteStandsWhereItRanTo) {
          ++rig.params.data.envShapeVersion[3];
        },
        0.077},
+      {"the first envelope's nodes", 0.047,
+       [](VoiceRig& rig) {
+         rig.params.data.envShape[0] = &redrawn;
+         ++rig.params.data.envShapeVersion[0];
+       },
+       0.077},
+      {"the first envelope drawn", 0.047, [](VoiceRig& rig) { rig.params.env[0].multiPoint = true; }, 0.077},
+      {"retriggered", 0.047, [](VoiceRig& rig) { rig.Voice().Retrigger(74, 1); }, 0.077},
+      // The new voice's envelope goes on from the place of the first voice's.
+      {"continued by a legato note", 0.047,
+       [](VoiceRig& rig) {
+         rig.params.env[3].legato = true;
+         rig.Voice(9).NoteOn(74, 1);
+       },
+       0.154},
+      {"stolen", 0.047, [](VoiceRig& rig) { rig.Voice().ReleaseWithTime(300); }, 0},
       {"released", 0.047, release, 0},
       // Its drawn form rested on the sustain node until then.
       {"released from the sustain", 1.0, release, 0},

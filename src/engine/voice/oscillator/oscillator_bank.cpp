@@ -1,5 +1,6 @@
 #include "engine/voice/oscillator/oscillator_bank.h"
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 
@@ -95,12 +96,15 @@ void OscillatorBank::ReleaseSources() {
 
 void OscillatorBank::Render(const VoiceChunk& chunk, std::span<SourceRun, kVoiceOscillators> out) {
   parts_->BeginChunk(chunk, out);
-  const FrameSpan whole = FrameSpan::Whole(chunk.frames);
-  if (const auto order = parts_->FeedForwardOrder()) {
-    parts_->RenderRaw(chunk, *order, whole, out);
-  } else {
-    // In a loop each sample needs the one before from every oscillator.
-    for (int frame = 0; frame < chunk.frames; ++frame) parts_->RenderRaw(chunk, {0, 1, 2}, whole.Only(frame), out);
+  // The raw render passes by every oscillator that does not run, so with none running there is no order to find.
+  if (std::ranges::any_of(parts_->oscillators, &Oscillator::IsRunning)) {
+    const FrameSpan whole = FrameSpan::Whole(chunk.frames);
+    if (const auto order = parts_->FeedForwardOrder()) {
+      parts_->RenderRaw(chunk, *order, whole, out);
+    } else {
+      // In a loop each sample needs the one before from every oscillator.
+      for (int frame = 0; frame < chunk.frames; ++frame) parts_->RenderRaw(chunk, {0, 1, 2}, whole.Only(frame), out);
+    }
   }
   parts_->Finish(chunk, out);
 }
