@@ -98,6 +98,7 @@ double TotalSeconds(const Workload& workload, clockid_t clock) {
 struct BlockFloors {
   std::vector<double> blocks;
   std::vector<double> noteOnBlocks;
+  std::vector<double> noteOnSeconds;
 
   double Cost() const { return Median(blocks); }
   double WorstInMedians() const { return std::ranges::max(blocks) / Cost(); }
@@ -111,6 +112,7 @@ BlockFloors MeasureBlocks(const Workload& workload, int runs, std::optional<int>
     const double floorPerBlock = FloorSeconds() / kBlocksPerRun;
     for (const double time : times) figures.blocks.push_back(time / floorPerBlock);
     figures.noteOnBlocks.push_back(times.front() / floorPerBlock);
+    figures.noteOnSeconds.push_back(times.front());
   }
   return figures;
 }
@@ -233,7 +235,8 @@ int ProfileOnly(const std::string& part, const test::TempFolder& library) {
     if (std::getenv("BENCH_FLOORS")) {
       const BlockFloors figures = MeasureBlocks(workload, kRuns);
       std::printf(", %.2f floors", figures.Cost());
-      if (workload.notes > 0) std::printf(", note-on block %.2f x", figures.NoteOnInMedians());
+      if (workload.notes > 0)
+        std::printf(", note-on block %.2f x (%.0f us)", figures.NoteOnInMedians(), 1e6 * Median(figures.noteOnSeconds));
     }
     if (std::getenv("BENCH_GAIN"))
       std::printf(", %.2f x faster with three helpers", GainFromHelpers(workload, library));

@@ -26,9 +26,11 @@ Xorshift32 StartPhaseGenerator(const StackIdentity& identity) {
 void UnisonStack::StartNote(const StackIdentity& identity, const OscLaneSettings& settings,
                             const CustomUnisonTable& drawn, bool fresh) {
   identity_ = identity;
-  for (int copy = 0; copy < kMaxUnisonCopies; ++copy)
-    plan_.copies[copy].rightRestart = ToFixedPhase(UnisonPhaseHash(identity, copy));
-  if (!fresh) return;
+  // Only the copies in the plan are read; one that joins it later takes its restart phase as it is placed.
+  if (!fresh) {
+    for (int copy = 0; copy < plan_.count; ++copy) TakeRestartPhase(copy);
+    return;
+  }
 
   layout_.StartNote(identity);
   layout_.Update(settings.unison, drawn);
@@ -88,6 +90,11 @@ void UnisonStack::PlaceCopy(int copy, const OscLaneSettings& settings) {
   CopyPlan& plan = plan_.copies[copy];
   plan.leftGain = plan.rightGain = {};
   plan.mix.Clear();
+  TakeRestartPhase(copy);
+}
+
+void UnisonStack::TakeRestartPhase(int copy) {
+  plan_.copies[copy].rightRestart = ToFixedPhase(UnisonPhaseHash(identity_, copy));
 }
 
 /// A copy that has not been running takes its phase from the first one.

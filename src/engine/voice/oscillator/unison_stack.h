@@ -93,6 +93,8 @@ class UnisonStack {
 
  private:
   void PlaceCopy(int copy, const OscLaneSettings& settings);
+  /// Where hard sync puts the copy's right phase in true stereo, for the note of `identity_`.
+  void TakeRestartPhase(int copy);
   void JoinCopy(int copy, const OscLaneSettings& settings);
   void SetPhase(int copy, FixedPhase phase, bool trueStereo);
   float TargetPosition(int copy, const OscLaneSettings& settings) const;
