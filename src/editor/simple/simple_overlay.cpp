@@ -64,12 +64,17 @@ void KVSimpleOverlay::OnAttached() {
   Park();
 }
 
+// A view that is shown is laid out at once: a click that comes before the next frame, as one may after a rebuild whose
+// first drawing takes a while, lands on what the view shows.
 void KVSimpleOverlay::Show(bool shown) {
   SetHidden(!shown);
   SetDirty();
   if (!shown) {
     Park();
     layoutKey_.clear();
+  } else if (strip_ && layoutKey_.empty()) {
+    lastEvaluationMs_ = GetScene().NowMs();
+    Evaluate();
   }
 }
 

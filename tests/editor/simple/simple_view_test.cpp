@@ -336,6 +336,11 @@ TEST_F(SimpleViewInEditor, TheHeaderSwitchesTheWindowBetweenThePagesAndTheSimple
   user->Click(*Controls().keyboard.octaveUp);
   ASSERT_EQ(Keys().Range().first, 60);
   editor->Rebuild();
+  // Laid out before the next frame, so that a click that comes first finds the strip and the knobs.
+  EXPECT_FALSE(Overlay().Strip().IsHidden());
+  EXPECT_FALSE(Overlay().Strip().Bounds().IsEmpty());
+  EXPECT_EQ(editor->GetScene().ControlAt(Overlay().Strip().Bounds().Centre()), &Overlay().Strip());
+  EXPECT_FALSE(Overlay().Knobs().front()->IsHidden());
   user->Frame();
   EXPECT_TRUE(Overlay().IsShown());
   EXPECT_EQ(Keys().Range().first, 60);
