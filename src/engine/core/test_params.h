@@ -76,6 +76,10 @@ struct TestParams {
   /// Moves on whenever the mapping has rewritten any of the settings above, so that what is derived from them can
   /// tell when it is due again.
   uint32_t mappedRevision = 0;
+  /// Moves on whenever the global modulation has written new offsets into the settings that follow it from chunk to
+  /// chunk (the LFOs' and envelopes', the tuning and the unison spreads), between mappings. With `mappedRevision`
+  /// it tells what is derived from those settings that they still stand as they stood.
+  uint32_t offsetsRevision = 0;
 
   // Written by the engine and the block shell.
   int filterOversampling = 2;  ///< 1, 2, 4 or 8.

@@ -110,6 +110,25 @@ TEST(GlobalOffsets, SettingsFollowTheirKnobsAndRoutesInAnyOrder) {
   EXPECT_EQ(depth, 0.25f);
 }
 
+TEST(GlobalOffsets, TheirRevisionMovesOnlyWhenTheyMove) {
+  EngineRig rig({{kModSmooth, 0}, {kLfoDepth, 0.25}});
+  const TestParams& params = rig.engine->Params();
+  rig.Route(Source::ModWheel, ModDestId::Lfo1Depth, 0.5f);
+  rig.engine->PostModWheel(0.5f);
+  rig.Render(kBlockSeconds);
+  const uint32_t settled = params.offsetsRevision;
+  const float depth = params.lfo[0].modulated.depth;
+  EXPECT_EQ(depth, 0.5f);
+  rig.Render(4 * kBlockSeconds);
+  EXPECT_EQ(params.offsetsRevision, settled) << "the offsets stood still";
+  rig.engine->PostModWheel(1);
+  rig.Render(kBlockSeconds);
+  EXPECT_NE(params.offsetsRevision, settled);
+  EXPECT_GT(params.lfo[0].modulated.depth, 0.5f);
+  rig.Render(0.2);
+  EXPECT_EQ(params.lfo[0].modulated.depth, 0.75f) << "the offsets followed the wheel to its end";
+}
+
 TEST(GlobalLfos, RunAtTheirModulatedRateOnlyWhileUsed) {
   EngineRig rig({{kLfoRate, 5}, {kLfoDepth, 1}, {kLfo1Sync, 0}, {kLfo1Transport, 0}});
   rig.engine->PostNoteOn(60, 1, 1);

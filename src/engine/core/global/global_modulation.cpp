@@ -1,5 +1,7 @@
 #include "engine/core/global/global_modulation.h"
 
+#include <cstring>
+
 #include "engine/core/global/global_offsets.h"
 #include "engine/core/test_params.h"
 #include "engine/voice/voice_loop.h"
@@ -30,6 +32,7 @@ void GlobalModulation::Reset() {
   matrix_.Reset();
   params_.performance.random = {};
   offsetsApplied_.reset();
+  offsetsWritten_.reset();
 }
 
 void GlobalModulation::SetUp() {
@@ -38,7 +41,7 @@ void GlobalModulation::SetUp() {
   // were last applied, applying them again would write what already stands.
   const bool routesChanged = matrix_.SetUp(readouts_);
   if (routesChanged || !offsetsApplied_ || *offsetsApplied_ != params_.mappedRevision) {
-    ApplyGlobalOffsets(params_);
+    ApplyOffsets();
     offsetsApplied_ = params_.mappedRevision;
   }
   lfos_.SetUp(matrix_.Usage());
@@ -53,7 +56,19 @@ void GlobalModulation::AdvanceChunk(int offset, int frames, const Activity& acti
   frame_.Build(params_, lfos_, offset, Seconds(frames));
   matrix_.Evaluate(frame_, Seconds(frames));
   envelopes_.RunTriggers(activity.keysHeld);
-  if (!matrix_.Usage().Destinations().empty()) ApplyGlobalOffsets(params_);
+  // The settings beneath the offsets change only at the set-up, which applies them itself; so offsets that hold the
+  // same bits as those last applied would write what already stands.
+  if (!matrix_.Usage().Destinations().empty() &&
+      (!offsetsWritten_ ||
+       std::memcmp(offsetsWritten_->data(), params_.modOffset.Values().data(), sizeof(*offsetsWritten_)) != 0)) {
+    ApplyOffsets();
+  }
+}
+
+void GlobalModulation::ApplyOffsets() {
+  ApplyGlobalOffsets(params_);
+  offsetsWritten_ = params_.modOffset.Values();
+  ++params_.offsetsRevision;
 }
 
 void GlobalModulation::AdvanceFreeRunning(int frames) {

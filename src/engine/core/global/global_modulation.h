@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <optional>
 
 #include "engine/core/global/global_envelopes.h"
@@ -8,6 +9,7 @@
 #include "engine/core/global/random_modulators.h"
 #include "engine/core/global/source_frame.h"
 #include "engine/modulation/chaos_source.h"
+#include "model/routes/mod_dest_id.h"
 
 namespace kvnode {
 
@@ -43,6 +45,8 @@ class GlobalModulation {
   RandomModulators& Random() { return random_; }
 
  private:
+  /// Writes the offsets into the settings and moves `offsetsRevision` on.
+  void ApplyOffsets();
   float Seconds(int frames) const { return static_cast<float>(frames / sampleRate_); }
 
   TestParams& params_;
@@ -57,6 +61,8 @@ class GlobalModulation {
   double sampleRate_ = 44100;
   /// The mapping's revision of the settings when the offsets were last applied to them at the set-up.
   std::optional<uint32_t> offsetsApplied_;
+  /// The offsets as they were last applied, to apply them again only where they moved.
+  std::optional<std::array<float, kNumModDests>> offsetsWritten_;
 };
 
 }  // namespace kvnode
