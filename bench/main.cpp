@@ -102,6 +102,18 @@ struct BlockFloors {
 
   double Cost() const { return Median(blocks); }
   double WorstInMedians() const { return std::ranges::max(blocks) / Cost(); }
+  /// The worst place in a run: the block whose median over all runs is highest, so that what another process or an
+  /// interrupt adds to one run's block at random counts less than what the code does at that place in every run.
+  double WorstPlaceInMedians() const {
+    const std::size_t runs = blocks.size() / kBlocksPerRun;
+    double worst = 0;
+    for (std::size_t place = 0; place < static_cast<std::size_t>(kBlocksPerRun); ++place) {
+      std::vector<double> atPlace(runs);
+      for (std::size_t run = 0; run < runs; ++run) atPlace[run] = blocks[run * kBlocksPerRun + place];
+      worst = std::max(worst, Median(atPlace));
+    }
+    return worst / Cost();
+  }
   double NoteOnInMedians() const { return Median(noteOnBlocks) / Cost(); }
 };
 
@@ -151,7 +163,8 @@ double ReportWorkload(const Workload& workload, double goal) {
   const BlockFloors figures = MeasureBlocks(workload, kRuns);
   char noteOn[16] = "-";
   if (workload.notes > 0) std::snprintf(noteOn, sizeof noteOn, "%.2f x", figures.NoteOnInMedians());
-  std::printf("%-34s %6.2f %7.2f x %7s  ", workload.name.c_str(), figures.Cost(), figures.WorstInMedians(), noteOn);
+  std::printf("%-34s %6.2f %7.2f x %7.2f x %7s  ", workload.name.c_str(), figures.Cost(), figures.WorstInMedians(),
+              figures.WorstPlaceInMedians(), noteOn);
   for (const int notes : kNoteCounts) {
     if (workload.notes == 0) {
       std::printf("%7s ", "-");
@@ -234,7 +247,8 @@ int ProfileOnly(const std::string& part, const test::TempFolder& library) {
                 static_cast<unsigned long long>(renderedHash));
     if (std::getenv("BENCH_FLOORS")) {
       const BlockFloors figures = MeasureBlocks(workload, kRuns);
-      std::printf(", %.2f floors", figures.Cost());
+      std::printf(", %.2f floors, worst block %.2f x, worst place %.2f x", figures.Cost(), figures.WorstInMedians(),
+                  figures.WorstPlaceInMedians());
       if (workload.notes > 0)
         std::printf(", note-on block %.2f x (%.0f us)", figures.NoteOnInMedians(), 1e6 * Median(figures.noteOnSeconds));
     }
@@ -257,8 +271,8 @@ int main(int argc, char** argv) {
   ReportFirstInstance();
   std::printf("one floor is %.2f %% of a core\n\n", 100 * Median(Repeat(FloorSeconds)) / kSeconds);
 
-  std::printf("%-34s %6s %9s %7s  %7s %7s %7s %7s\n", "floors, median block of all runs", "cost", "worst", "note-on",
-              "1 note", "4", "16", "32");
+  std::printf("%-34s %6s %9s %9s %7s  %7s %7s %7s %7s\n", "floors, median block of all runs", "cost", "worst",
+              "at place", "note-on", "1 note", "4", "16", "32");
   const Workload unison = UnisonWorkload(8), modulated = ModulatedWorkload();
   const std::pair<Workload, double> goals[] = {
       {IdleWorkload(), 0.08},   {OneSawWorkload(), 0.6},   {unison, 7},
