@@ -161,6 +161,28 @@ TEST_F(BusMixerTest, ASilentRowPlaysOnWhatItsDryLineHolds) {
   }
 }
 
+// The mix leaves out a bus that says its audio is all +0, so it must not say so while its alignment replays what it
+// held: after a delay is taken, and while a delay fades out, wherever the silence begins.
+TEST(SourceBus, SaysItsAudioIsSilentOnlyWhenItIs) {
+  const Signal sine = Sine(100, 40 * kMaxSubBlock, 0.25);
+  for (const int silentFrom : {4, 12, 19, 20, 21, 23, 26}) {
+    SourceBus bus;
+    bus.Prepare(kRate, 512);
+    int saidSilent = 0;
+    for (int block = 0; block < 40; ++block) {
+      const int delay = block >= 10 && block < 20 ? 240 : 0;
+      Block audio(0, 0);
+      for (int i = 0; i < kMaxSubBlock && block < silentFrom; ++i)
+        audio.left[i] = audio.right[i] = sine[block * kMaxSubBlock + i];
+      bus.Process({}, {}, {}, audio.Span());
+      if (!bus.Align(audio.Span(), delay)) continue;
+      ++saidSilent;
+      ASSERT_TRUE(IsAllPositiveZero(audio.Span())) << silentFrom << " " << block;
+    }
+    EXPECT_GT(saidSilent, 0) << silentFrom;
+  }
+}
+
 TEST(TailWatchdog, FadesOnlyATailThatDoesNotDecay) {
   for (const auto& [decayPerWindow, fires] : {std::pair{1.0, true}, {0.98, true}, {0.95, false}}) {
     constexpr double kLowRate = 6400;

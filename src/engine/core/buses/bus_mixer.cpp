@@ -101,10 +101,10 @@ void BusMixer::AlignAndAdd(const BusAudio& audio, const FxParams& params, Stereo
     if (!router_.IsMerged(row)) longest = std::max(longest, latencies[router_.BusOf(row)]);
   }
 
+  // The mix starts at +0 and so never holds -0, to which alone adding +0 would make a difference.
   mix.Clear();
   for (int bus = 0; bus < kSourceBusRows; ++bus) {
-    buses_[bus].Align(audio[bus], std::max(0, longest - latencies[bus]));
-    mix.Add(audio[bus]);
+    if (!buses_[bus].Align(audio[bus], std::max(0, longest - latencies[bus]))) mix.Add(audio[bus]);
   }
 }
 

@@ -67,11 +67,17 @@ void SourceBus::Run(float wetTarget, const FxParams& params, const FxContext& co
   if (wet_ == 0) SwitchOut();
 }
 
-void SourceBus::Align(StereoSpan audio, int delay) {
+bool SourceBus::Align(StereoSpan audio, int delay) {
   if (std::exchange(linesEmpty_, false)) alignment_.Reset(delay);
   const std::optional<bool> known = std::exchange(zeros_, std::nullopt);
-  (known ? *known : IsAllPositiveZero(audio)) ? alignment_.ProcessZeros(audio, delay)
-                                              : alignment_.Process(audio, delay);
+  if (!(known ? *known : IsAllPositiveZero(audio))) {
+    alignment_.Process(audio, delay);
+    return false;
+  }
+  // A line that delays or fades may replay what it held.
+  const bool staysZeros = alignment_.PassesZeros(delay);
+  alignment_.ProcessZeros(audio, delay);
+  return staysZeros;
 }
 
 void SourceBus::Idle(const FxParams& params, const FxContext& context, int frames) {

@@ -21,7 +21,8 @@ class SourceBus {
   void Process(FxSet effects, const FxParams& params, const FxContext& context, StereoSpan audio);
   /// The source has moved to another bus: the rack keeps its effects until their tails have died away.
   void RingOut(const FxParams& params, const FxContext& context, StereoSpan audio);
-  void Align(StereoSpan audio, int delay);
+  /// Gives whether the audio it leaves is all +0, where it knows without looking.
+  bool Align(StereoSpan audio, int delay);
   /// Keeps the rack's modulation in time while the engine sleeps.
   void Idle(const FxParams& params, const FxContext& context, int frames);
 
