@@ -36,8 +36,15 @@ TEST(BusRouter, SourcesShareABusWhichStaysWithItsEffects) {
       std::array<Block, kVoiceBusRows> buses{{{0, 0}, {0, 0}, {0, 0}, {0, 0}}};
       const std::array inputs{buses[0].Span(), buses[1].Span(), buses[2].Span(), buses[3].Span()};
       router.Assign({first, second, {}, {}});
-      router.Distribute(0, Block(1, 1).Span(), inputs);
-      router.Distribute(1, Block(10, 10).Span(), inputs);
+      const unsigned reached = router.Distribute(0, Block(1, 1).Span(), inputs) |
+                               router.Distribute(1, Block(10, 10).Span(), inputs) |
+                               router.Distribute(2, Block(0, 0).Span(), inputs);
+      // A bus that is not said to be reached is taken to hold +0 alone.
+      for (int bus = 0; bus < kVoiceBusRows; ++bus) {
+        if ((reached >> bus & 1) == 0) {
+          EXPECT_TRUE(IsAllPositiveZero(inputs[bus])) << bus;
+        }
+      }
       for (int bus = 0; bus < 2; ++bus) fed[bus].insert(fed[bus].end(), buses[bus].left.begin(), buses[bus].left.end());
     }
     return std::pair(fed[0].back(), fed[1].back());
