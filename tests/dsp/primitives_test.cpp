@@ -131,6 +131,38 @@ TEST(HalfBand, PairedStagesMatchTheSeparateOnes) {
   }
 }
 
+// A stretch runs the two stages side by side, the down-sampler some frames behind; it must give what they give frame
+// by frame, for stretches shorter and longer than that lag, odd and even, one after the other on the same state.
+TEST(HalfBand, AStretchMatchesThePairedStagesFrameByFrame) {
+  PairedHalfBand<> byFrame, byStretch;
+  Xorshift32 noise{777};
+  const auto shape = [](Float8 x) { return x * x * x * 0.25f + x * 0.9f; };
+  int shaped = 0;
+  const auto countedShape = [&](Float8 two) {
+    ++shaped;
+    return shape(two);
+  };
+  std::vector<float> left(PairedHalfBand<>::kMaxStretch), right(left.size());
+  for (const int frames : {1, 2, 7, 15, 16, 17, 31, 64, 33, 1, 64, 40}) {
+    for (int i = 0; i < frames; ++i) {
+      left[i] = 2 * noise.NextBipolar();
+      right[i] = i % 9 < 4 ? 0 : noise.NextBipolar();
+    }
+    std::vector<Float8> expected;
+    for (int i = 0; i < frames; ++i) expected.push_back(byFrame.Down(shape(byFrame.Up(left[i], right[i]))));
+    shaped = 0;
+    int next = 0;
+    byStretch.RunStretch(left.data(), right.data(), frames, countedShape, [&](int i, Float8 y) {
+      ASSERT_EQ(i, next++) << frames;
+      for (int lane = 0; lane < kLanes; ++lane)
+        ASSERT_EQ(std::bit_cast<std::uint32_t>(y[lane]), std::bit_cast<std::uint32_t>(expected[i][lane]))
+            << frames << " " << i << " " << lane;
+    });
+    EXPECT_EQ(next, frames);
+    EXPECT_EQ(shaped, (frames + 1) / 2) << frames;
+  }
+}
+
 TEST(Fft, ScalesAHarmonicToHalfItsAmplitudeAndInverts) {
   const Fft fft(2048);
   std::vector<Fft::Bin> bins(fft.BinCount());

@@ -65,7 +65,7 @@ void LatencyLine::FeedZeros(const StereoSpan& zeros) {
 
 void LatencyLine::ProcessZeros(const StereoSpan& zeros, int latency) {
   // Without a delay to take or leave, Process only records its input.
-  if (std::clamp(latency, 0, maxLatency_) == 0 && IsTransparent()) return FeedZeros(zeros);
+  if (PassesZeros(latency)) return FeedZeros(zeros);
   Process(zeros, latency);
 }
 

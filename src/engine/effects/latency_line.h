@@ -35,6 +35,8 @@ class LatencyLine {
   /// The length that is being faded out; the same as Length while no fade runs.
   int FadingLength() const { return previousShare_ > 0 ? previous_ : current_; }
   bool IsTransparent() const { return current_ == 0 && previousShare_ <= 0; }
+  /// Whether ProcessZeros with this latency would leave its input as it is.
+  bool PassesZeros(int latency) const { return std::clamp(latency, 0, maxLatency_) == 0 && IsTransparent(); }
 
  private:
   DelayLine left_, right_;

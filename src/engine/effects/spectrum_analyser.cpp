@@ -1,5 +1,6 @@
 #include "engine/effects/spectrum_analyser.h"
 
+#include "dsp/float8.h"
 #include "dsp/scalar.h"
 
 namespace kvnode {
@@ -12,6 +13,12 @@ constexpr double kAllLongBelowHz = 300, kAllShortAboveHz = 700;
 
 /// The frequency at a place on the band axis; band b lies between b and b + 1.
 double BandEdgeHz(double place) { return kLowestHz * std::pow(kHighestHz / kLowestHz, place / kFineSpectrumBands); }
+
+/// What the ring holds of a frame.
+template <class T>
+T Mid(T left, T right) {
+  return FiniteOrZero(0.5f * (left + right));
+}
 
 }  // namespace
 
@@ -55,13 +62,29 @@ void SpectrumAnalyser::Reset() {
 
 void SpectrumAnalyser::Push(StereoSpan audio, bool analysing) {
   const bool wanted = output_.IsWatched(audio.frames, sampleRate_) && analysing;
+  if (!wanted) return Record(audio);
   for (int i = 0; i < audio.frames; ++i) {
-    ring_[position_] = FiniteOrZero(0.5f * (audio.left[i] + audio.right[i]));
+    ring_[position_] = Mid(audio.left[i], audio.right[i]);
     position_ = (position_ + 1) & (kLongSize - 1);
-    if (!wanted || position_ % kShortHop != 0) continue;
+    if (position_ % kShortHop != 0) continue;
     if (position_ % kLongHop == 0) Analyse(long_);
     Analyse(short_);
     Publish();
+  }
+}
+
+void SpectrumAnalyser::Record(StereoSpan audio) {
+  // Nobody looks: the ring only has to hold the latest input when someone does, so it is filled a vector at a time.
+  for (int done = 0; done < audio.frames;) {
+    const int count = std::min(audio.frames - done, kLongSize - position_);
+    const float* left = audio.left + done;
+    const float* right = audio.right + done;
+    float* ring = ring_.data() + position_;
+    int i = 0;
+    for (; i + kLanes <= count; i += kLanes) Mid(Float8::Load(left + i), Float8::Load(right + i)).Store(ring + i);
+    for (; i < count; ++i) ring[i] = Mid(left[i], right[i]);
+    position_ = (position_ + count) & (kLongSize - 1);
+    done += count;
   }
 }
 

@@ -32,6 +32,8 @@ class SpectrumAnalyser {
     void Prepare(int size, double sampleRate);
   };
 
+  /// What Push does while nobody looks.
+  void Record(StereoSpan audio);
   void Analyse(Resolution& resolution);
   void Publish();
 

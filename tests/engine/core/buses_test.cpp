@@ -36,8 +36,15 @@ TEST(BusRouter, SourcesShareABusWhichStaysWithItsEffects) {
       std::array<Block, kVoiceBusRows> buses{{{0, 0}, {0, 0}, {0, 0}, {0, 0}}};
       const std::array inputs{buses[0].Span(), buses[1].Span(), buses[2].Span(), buses[3].Span()};
       router.Assign({first, second, {}, {}});
-      router.Distribute(0, Block(1, 1).Span(), inputs);
-      router.Distribute(1, Block(10, 10).Span(), inputs);
+      const unsigned reached = router.Distribute(0, Block(1, 1).Span(), inputs) |
+                               router.Distribute(1, Block(10, 10).Span(), inputs) |
+                               router.Distribute(2, Block(0, 0).Span(), inputs);
+      // A bus that is not said to be reached is taken to hold +0 alone.
+      for (int bus = 0; bus < kVoiceBusRows; ++bus) {
+        if ((reached >> bus & 1) == 0) {
+          EXPECT_TRUE(IsAllPositiveZero(inputs[bus])) << bus;
+        }
+      }
       for (int bus = 0; bus < 2; ++bus) fed[bus].insert(fed[bus].end(), buses[bus].left.begin(), buses[bus].left.end());
     }
     return std::pair(fed[0].back(), fed[1].back());
@@ -158,6 +165,28 @@ TEST_F(BusMixerTest, ASilentRowPlaysOnWhatItsDryLineHolds) {
       const Signal positive = play(0.0f, silentFrom, secondFrom), negative = play(-0.0f, silentFrom, secondFrom);
       for (size_t i = 0; i < positive.size(); ++i) ASSERT_EQ(positive[i], negative[i]) << silentFrom << " " << i;
     }
+  }
+}
+
+// The mix leaves out a bus that says its audio is all +0, so it must not say so while its alignment replays what it
+// held: after a delay is taken, and while a delay fades out, wherever the silence begins.
+TEST(SourceBus, SaysItsAudioIsSilentOnlyWhenItIs) {
+  const Signal sine = Sine(100, 40 * kMaxSubBlock, 0.25);
+  for (const int silentFrom : {4, 12, 19, 20, 21, 23, 26}) {
+    SourceBus bus;
+    bus.Prepare(kRate, 512);
+    int saidSilent = 0;
+    for (int block = 0; block < 40; ++block) {
+      const int delay = block >= 10 && block < 20 ? 240 : 0;
+      Block audio(0, 0);
+      for (int i = 0; i < kMaxSubBlock && block < silentFrom; ++i)
+        audio.left[i] = audio.right[i] = sine[block * kMaxSubBlock + i];
+      bus.Process({}, {}, {}, audio.Span());
+      if (!bus.Align(audio.Span(), delay)) continue;
+      ++saidSilent;
+      ASSERT_TRUE(IsAllPositiveZero(audio.Span())) << silentFrom << " " << block;
+    }
+    EXPECT_GT(saidSilent, 0) << silentFrom;
   }
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <limits>
 #include <numeric>
 
@@ -327,6 +328,34 @@ TEST(OutputStage, BinauralShiftsOnlyTheRightChannelAndKeepsTheBass) {
     EXPECT_NEAR(levelDb(output.right, 420), 0, 0.1);
     EXPECT_LT(std::max(levelDb(output.right, 400), levelDb(output.right, 380)), -40);
     EXPECT_NEAR(levelDb(rig.Run({bass, bass}).right, 35), 0, 0.3);
+  }
+}
+
+// While nobody looks the analyser only records, in another way; once looked at, it must show what it would have shown
+// had it been looked at all along, broken samples and all.
+TEST(SpectrumAnalyser, ShowsTheSameOnceReadAsWhenReadAllAlong) {
+  FineSpectrum watched, unwatched;
+  SpectrumAnalyser always(watched), later(unwatched);
+  always.Prepare(48000);
+  later.Prepare(48000);
+  Signal left = Sine(440, 30000, 0.5), right = Sine(3000, 30000, 0.3);
+  std::fill_n(left.begin() + 15000, 40, std::numeric_limits<float>::quiet_NaN());
+  right[20001] = std::numeric_limits<float>::infinity();
+  int start = 0;
+  for (int i = 0; start < static_cast<int>(left.size()); ++i) {
+    const int frames = std::min(std::array{64, 1, 37, 200, 9}[i % 5], static_cast<int>(left.size()) - start);
+    const StereoSpan chunk{left.data() + start, right.data() + start, frames};
+    start += frames;
+    const bool looked = start > 22000;
+    always.Push(chunk, true);
+    later.Push(chunk, looked);
+    for (int band = 0; band < kFineSpectrumBands; ++band) {
+      const float shown = watched.Read(band);
+      if (looked) unwatched.Read(band);
+      if (start > 22000 + 2048 + 256) {
+        ASSERT_EQ(unwatched.Read(band), shown) << start << " " << band;
+      }
+    }
   }
 }
 

@@ -74,15 +74,18 @@ void BusMixer::MixSources(const BusSends& sends, const FxParams& params, const F
 
   const BusRouter::PerRow<FxSet> effects = VoiceEffects(sends);
   router_.Assign(effects);
+  unsigned reached = 0;
   for (int row = 0; row < kVoiceBusRows; ++row)
-    router_.Distribute(row, sources_[row].Span(frames_), peaks[row], inputs);
+    reached |= router_.Distribute(row, sources_[row].Span(frames_), peaks[row], inputs);
   for (int row = 0; row < kVoiceBusRows; ++row) {
     const int bus = router_.BusOf(row);
     publishedBus_[row] = bus;
+    // An input that no row reached holds the +0 it was cleared to.
+    const bool silent = (reached >> bus & 1) == 0;
     if (router_.IsMerged(row)) {
-      buses_[bus].RingOut(params, context, inputs[bus]);
+      buses_[bus].RingOut(params, context, inputs[bus], silent);
     } else {
-      buses_[bus].Process(effects[row], params, context, inputs[bus]);
+      buses_[bus].Process(effects[row], params, context, inputs[bus], silent);
     }
   }
   const StereoSpan sampler = Source(BusRow::Sampler);
@@ -101,10 +104,10 @@ void BusMixer::AlignAndAdd(const BusAudio& audio, const FxParams& params, Stereo
     if (!router_.IsMerged(row)) longest = std::max(longest, latencies[router_.BusOf(row)]);
   }
 
+  // The mix starts at +0 and so never holds -0, to which alone adding +0 would make a difference.
   mix.Clear();
   for (int bus = 0; bus < kSourceBusRows; ++bus) {
-    buses_[bus].Align(audio[bus], std::max(0, longest - latencies[bus]));
-    mix.Add(audio[bus]);
+    if (!buses_[bus].Align(audio[bus], std::max(0, longest - latencies[bus]))) mix.Add(audio[bus]);
   }
 }
 

@@ -46,12 +46,13 @@ void BusRouter::StartFade(Row& row, int target) {
   row.progress = row.wasSilent ? 1 : 0;
 }
 
-void BusRouter::Distribute(int index, StereoSpan source, float peak, const PerRow<StereoSpan>& busInputs) {
+unsigned BusRouter::Distribute(int index, StereoSpan source, float peak, const PerRow<StereoSpan>& busInputs) {
   Row& row = rows_[index];
   row.wasSilent = peak == 0;
   if (row.progress == 1) {
-    if (!row.wasSilent) busInputs[row.target].Add(source);
-    return;
+    if (row.wasSilent) return 0;
+    busInputs[row.target].Add(source);
+    return 1u << row.target;
   }
   for (int i = 0; i < source.frames; ++i) {
     row.progress = Min(row.progress + fadeStep_, 1);
@@ -61,6 +62,7 @@ void BusRouter::Distribute(int index, StereoSpan source, float peak, const PerRo
       busInputs[bus].right[i] += share * source.right[i];
     }
   }
+  return (1u << kVoiceBusRows) - 1;
 }
 
 }  // namespace kvnode

@@ -21,12 +21,12 @@ class BusRouter {
 
   /// Decides the routing for a sub-block from each row's effects.
   void Assign(const PerRow<FxSet>& effects);
-  /// Adds a row's sub-block to the inputs of the buses it feeds.
-  void Distribute(int row, StereoSpan source, const PerRow<StereoSpan>& busInputs) {
-    Distribute(row, source, source.Peak(), busInputs);
+  /// Adds a row's sub-block to the inputs of the buses it feeds. Gives the buses whose inputs it reached, a bit each.
+  unsigned Distribute(int row, StereoSpan source, const PerRow<StereoSpan>& busInputs) {
+    return Distribute(row, source, source.Peak(), busInputs);
   }
   /// The same, given the source's `Peak`.
-  void Distribute(int row, StereoSpan source, float peak, const PerRow<StereoSpan>& busInputs);
+  unsigned Distribute(int row, StereoSpan source, float peak, const PerRow<StereoSpan>& busInputs);
 
   /// The first row with the same effects, or kNoOwner for a row without any.
   int Owner(int row) const { return rows_[row].owner; }

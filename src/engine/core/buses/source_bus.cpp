@@ -32,26 +32,27 @@ void SourceBus::SwitchOut() {
   Rack().SetEffects({});
 }
 
-void SourceBus::Process(FxSet effects, const FxParams& params, const FxContext& context, StereoSpan audio) {
+void SourceBus::Process(FxSet effects, const FxParams& params, const FxContext& context, StereoSpan audio,
+                        bool silent) {
   if (effects.none()) {
     if (wet_ > 0 && bus_.IsAsleep()) SwitchOut();
-    return Run(0, params, context, audio);
+    return Run(0, params, context, audio, silent);
   }
   Rack().SetEffects(effects);
   // A rack that was out fades each effect in by itself; only one caught while fading out has to come back as a whole.
   if (wet_ == 0) wet_ = 1;
-  Run(1, params, context, audio);
+  Run(1, params, context, audio, silent);
 }
 
-void SourceBus::RingOut(const FxParams& params, const FxContext& context, StereoSpan audio) {
+void SourceBus::RingOut(const FxParams& params, const FxContext& context, StereoSpan audio, bool silent) {
   if (wet_ > 0 && bus_.IsAsleep()) SwitchOut();
-  Run(wet_ < 1 ? 0 : 1, params, context, audio);
+  Run(wet_ < 1 ? 0 : 1, params, context, audio, silent);
 }
 
-void SourceBus::Run(float wetTarget, const FxParams& params, const FxContext& context, StereoSpan audio) {
+void SourceBus::Run(float wetTarget, const FxParams& params, const FxContext& context, StereoSpan audio, bool silent) {
   zeros_.reset();
   if (wet_ == 0) {
-    const bool zeros = IsAllPositiveZero(audio);
+    const bool zeros = silent || IsAllPositiveZero(audio);
     // A transparent line only records what passes, so the audio leaves as it came.
     if (dryLine_.IsTransparent()) zeros_ = zeros;
     Rack().IdleFeed(params, audio, zeros);
@@ -67,11 +68,17 @@ void SourceBus::Run(float wetTarget, const FxParams& params, const FxContext& co
   if (wet_ == 0) SwitchOut();
 }
 
-void SourceBus::Align(StereoSpan audio, int delay) {
+bool SourceBus::Align(StereoSpan audio, int delay) {
   if (std::exchange(linesEmpty_, false)) alignment_.Reset(delay);
   const std::optional<bool> known = std::exchange(zeros_, std::nullopt);
-  (known ? *known : IsAllPositiveZero(audio)) ? alignment_.ProcessZeros(audio, delay)
-                                              : alignment_.Process(audio, delay);
+  if (!(known ? *known : IsAllPositiveZero(audio))) {
+    alignment_.Process(audio, delay);
+    return false;
+  }
+  // A line that delays or fades may replay what it held.
+  const bool staysZeros = alignment_.PassesZeros(delay);
+  alignment_.ProcessZeros(audio, delay);
+  return staysZeros;
 }
 
 void SourceBus::Idle(const FxParams& params, const FxContext& context, int frames) {

@@ -17,11 +17,13 @@ class SourceBus {
 
   // Audio thread. Each sub-block goes to Process or RingOut, and then to Align.
   void Reset();
-  /// With no effects the rack fades out, tail and all, and the audio then passes dry.
-  void Process(FxSet effects, const FxParams& params, const FxContext& context, StereoSpan audio);
+  /// With no effects the rack fades out, tail and all, and the audio then passes dry. `silent` says that every sample
+  /// of `audio` is known to be +0.
+  void Process(FxSet effects, const FxParams& params, const FxContext& context, StereoSpan audio, bool silent = false);
   /// The source has moved to another bus: the rack keeps its effects until their tails have died away.
-  void RingOut(const FxParams& params, const FxContext& context, StereoSpan audio);
-  void Align(StereoSpan audio, int delay);
+  void RingOut(const FxParams& params, const FxContext& context, StereoSpan audio, bool silent = false);
+  /// Gives whether the audio it leaves is all +0, where it knows without looking.
+  bool Align(StereoSpan audio, int delay);
   /// Keeps the rack's modulation in time while the engine sleeps.
   void Idle(const FxParams& params, const FxContext& context, int frames);
 
@@ -30,7 +32,7 @@ class SourceBus {
   FxRack& Rack() { return bus_.Rack(); }
 
  private:
-  void Run(float wetTarget, const FxParams& params, const FxContext& context, StereoSpan audio);
+  void Run(float wetTarget, const FxParams& params, const FxContext& context, StereoSpan audio, bool silent);
   void SwitchOut();
 
   FxBus bus_;

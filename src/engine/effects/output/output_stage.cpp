@@ -30,31 +30,24 @@ void OutputStage::Reset() {
 
 void OutputStage::Process(const FxParams& params, StereoSpan audio) {
   binaural_.Process(params.binauralHz, params.binauralOn, audio);
-  // The stages run over a stretch of frames one after the other, so that the frames' chains overlap (all of them in
-  // one pass per frame would wait on each other's results), and the down-sampler writes to a buffer of its own, so
-  // that its state stays in registers.
+  // The output goes to a buffer of its own, so that the stages' state stays in registers.
   bool overflowed = false;
-  std::array<Float8, kStretch + 1> pairs;
+  const auto clip = [&](Float8 two) {
+    overflowed |= !All(IsFinite(PairedHalfBand<>::SumOfPair(two)));
+    return SoftClip(two);
+  };
   std::array<float, kStretch> outLeft, outRight;
   for (int start = 0; start < audio.frames; start += kStretch) {
     const int count = std::min(kStretch, audio.frames - start);
     float* left = audio.left + start;
     float* right = audio.right + start;
-    for (int i = 0; i < count; ++i) pairs[i] = doubled_.Up(left[i], right[i]);
-    pairs[count] = 0.0f;
-    // The clip works lane by lane, and a pair fills half a vector: two frames share one.
-    for (int i = 0; i < count; i += 2) {
-      const Float8 two = _mm256_permute2f128_ps(pairs[i].v, pairs[i + 1].v, 0x20);
-      overflowed |= !All(IsFinite(PairedHalfBand<>::SumOfPair(two)));
-      const Float8 clipped = SoftClip(two);
-      pairs[i] = _mm256_permute2f128_ps(clipped.v, clipped.v, 0x80);
-      pairs[i + 1] = _mm256_permute2f128_ps(clipped.v, clipped.v, 0x81);
-    }
-    for (int i = 0; i < count; ++i) {
-      const Float8 y = dcBlocker_.Process(doubled_.Down(pairs[i]), dcPole_);
+    DcBlocker<Float8> dcBlocker = dcBlocker_;
+    doubled_.RunStretch(left, right, count, clip, [&](int i, Float8 halved) {
+      const Float8 y = dcBlocker.Process(halved, dcPole_);
       outLeft[i] = y[0];
       outRight[i] = y[1];
-    }
+    });
+    dcBlocker_ = dcBlocker;
     std::copy_n(outLeft.data(), count, left);
     std::copy_n(outRight.data(), count, right);
   }

@@ -21,7 +21,7 @@ class OutputStage {
   void Sleep(const FxParams& params, int frames);
 
  private:
-  static constexpr int kStretch = 64;
+  static constexpr int kStretch = PairedHalfBand<>::kMaxStretch;
 
   BinauralShifter binaural_;
   float dcPole_ = 0;
