@@ -164,6 +164,13 @@ TEST(SamplerVoice, HighNotesDoNotAlias) {
   for (std::size_t i = 0; i < mixed.size(); ++i) mixed[i] += high[i];
   SamplerRig rig({ZoneOf(mixed)});
   EXPECT_LT(InharmonicDb(rig.Play(84, 0.4), 2000), -60);
+
+  // Nor a note bent up to the same pitch under the held key, whose reads follow it.
+  SamplerRig bent({ZoneOf(mixed)});
+  bent.settings.bendUpSemitones = 24;
+  bent.Play(60, 0.1);
+  bent.params->performance.pitchBend = 1;
+  EXPECT_LT(InharmonicDb(bent.Render(0.3).left, 2000), -60);
 }
 
 TEST(SamplerVoice, PlayModesMoveThroughTheSample) {
