@@ -348,6 +348,30 @@ TEST(SamplerVoice, AbsurdZonesStayFinite) {
   }
 }
 
+// A voice's envelope gives the same levels in chunks of any length, a sustain at the peak included, which is
+// reached a sample after the attack: a chunk may end on that sample.
+TEST(SamplerVoice, AmplitudeEnvelopeChunksGiveTheSameLevels) {
+  for (const float sustain : {0.9995f, 0.5f, 0.f}) {
+    SamplerRig rig;
+    rig.settings.env = {.attackMs = 0.5f, .decayMs = 20, .sustain = sustain};
+    SamplerContext context(*rig.params, rig.content);
+    context.sampleRate = kRate;
+    const Zone zone = ToneZone(1000);
+    std::vector<float> levels[2];
+    for (const int chunk : {64, 1}) {
+      SamplerAmpEnvelope envelope(context);
+      envelope.Prepare(kRate);
+      envelope.Start(zone, {}, 60);
+      std::vector<float>& rendered = levels[chunk == 1];
+      rendered.resize(9600);
+      for (std::size_t at = 0; at < rendered.size(); at += chunk)
+        envelope.Render(std::span(rendered).subspan(at, chunk));
+    }
+    EXPECT_EQ(levels[0], levels[1]) << sustain;
+    EXPECT_EQ(levels[0].back(), sustain);
+  }
+}
+
 TEST(SamplerVoice, EnvelopeChunksStepAsSingleSamples) {
   const OnePoleEnvelope::Shape shapes[] = {
       {.attack = 0.3f, .decay = 0.05f, .release = 0.2f, .sustain = 0.6f},

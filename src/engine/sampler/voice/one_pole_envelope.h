@@ -41,6 +41,8 @@ class OnePoleEnvelope {
   void Advance(int samples);
   EnvStage Stage() const { return stage_; }
   float Level() const { return level_; }
+  /// In a sustain it has reached, to the bit, and above silence: its level stands until a release or a new start.
+  bool Stands() const { return stage_ == EnvStage::Sustain && Holds() && !(level_ < kSilentLevel); }
   /// Its level stands, to the bit, until a release or a new start.
   bool Holds() const {
     return stage_ == EnvStage::Idle ||
