@@ -76,6 +76,7 @@ void PolySamplerLayer::ResetMidiState() {
   for (int i = 0; i < kSamplerControllers; ++i)
     readouts_.controllers[i] = context_.controllers[i] =
         std::min<std::uint8_t>(context_.Zones().controllerDefaults[i], 127);
+  ++context_.controllersRevision;
 }
 
 void PolySamplerLayer::BeginBlock() {
@@ -140,6 +141,7 @@ void PolySamplerLayer::SetControllerValue(int controller, int value) {
   if (!SamplerContext::IsController(controller)) return;
   readouts_.controllers[controller] = context_.controllers[controller] =
       static_cast<std::uint8_t>(std::clamp(value, 0, 127));
+  ++context_.controllersRevision;
   const ZoneSet& zones = context_.Zones();
   if (controller == zones.sustainController && controller != kSustainController)
     notes_.SetSustain(value >= kPedalDownFrom);

@@ -48,6 +48,7 @@ struct SamplerContext {
   bool offline = false;    ///< The host waits for the render, so the render may wait for the disk.
   SamplerRandom random;
   std::array<std::uint8_t, kSamplerControllers> controllers = Instrument::StandardControllers();
+  std::uint32_t controllersRevision = 0;  ///< Moves on with every write to `controllers`.
   NoteTable keyTuningCents{};
   int pushedRoot = -1;  ///< Stands in for the root key of the only zone, unless it is -1.
 

@@ -164,6 +164,13 @@ TEST(SamplerVoice, HighNotesDoNotAlias) {
   for (std::size_t i = 0; i < mixed.size(); ++i) mixed[i] += high[i];
   SamplerRig rig({ZoneOf(mixed)});
   EXPECT_LT(InharmonicDb(rig.Play(84, 0.4), 2000), -60);
+
+  // Nor a note bent up to the same pitch under the held key, whose reads follow it.
+  SamplerRig bent({ZoneOf(mixed)});
+  bent.settings.bendUpSemitones = 24;
+  bent.Play(60, 0.1);
+  bent.params->performance.pitchBend = 1;
+  EXPECT_LT(InharmonicDb(bent.Render(0.3).left, 2000), -60);
 }
 
 TEST(SamplerVoice, PlayModesMoveThroughTheSample) {
@@ -341,6 +348,30 @@ TEST(SamplerVoice, AbsurdZonesStayFinite) {
   }
 }
 
+// A voice's envelope gives the same levels in chunks of any length, a sustain at the peak included, which is
+// reached a sample after the attack: a chunk may end on that sample.
+TEST(SamplerVoice, AmplitudeEnvelopeChunksGiveTheSameLevels) {
+  for (const float sustain : {0.9995f, 0.5f, 0.f}) {
+    SamplerRig rig;
+    rig.settings.env = {.attackMs = 0.5f, .decayMs = 20, .sustain = sustain};
+    SamplerContext context(*rig.params, rig.content);
+    context.sampleRate = kRate;
+    const Zone zone = ToneZone(1000);
+    std::vector<float> levels[2];
+    for (const int chunk : {64, 1}) {
+      SamplerAmpEnvelope envelope(context);
+      envelope.Prepare(kRate);
+      envelope.Start(zone, {}, 60);
+      std::vector<float>& rendered = levels[chunk == 1];
+      rendered.resize(9600);
+      for (std::size_t at = 0; at < rendered.size(); at += chunk)
+        envelope.Render(std::span(rendered).subspan(at, chunk));
+    }
+    EXPECT_EQ(levels[0], levels[1]) << sustain;
+    EXPECT_EQ(levels[0].back(), sustain);
+  }
+}
+
 TEST(SamplerVoice, EnvelopeChunksStepAsSingleSamples) {
   const OnePoleEnvelope::Shape shapes[] = {
       {.attack = 0.3f, .decay = 0.05f, .release = 0.2f, .sustain = 0.6f},
@@ -462,6 +493,95 @@ TEST(SamplerVoice, AFilterChosenUnderAHeldNoteComesInAndGoesOut) {
   double most = 0;
   for (std::size_t i = 0; i < dry.size(); ++i) most = std::max(most, std::abs(static_cast<double>(after[i]) - dry[i]));
   EXPECT_LT(most, 1e-5);  // What is left is the output stage's own settling.
+}
+
+// A voice keeps its modulation while nothing it reads moves. Every input moved under a held note is heard as it is
+// by a voice that works its modulation out every chunk, as it does when the settings are rewritten before each chunk.
+// The second unison copy drifts, and so works it out every chunk in both; a second zone beside the first bends by a
+// range of its own.
+TEST(SamplerVoice, ModulationMovedUnderAHeldNoteSoundsAsWorkedOutEachChunk) {
+  using Move = std::function<void(SamplerRig&)>;
+  const std::pair<const char*, Move> moves[] = {
+      {"a setting", [](SamplerRig& rig) { rig.settings.fineCents = 30, ++rig.params->mappedRevision; }},
+      {"an offset", [](SamplerRig& rig) { rig.settings.pan = 0.4f, ++rig.params->offsetsRevision; }},
+      {"a controller", [](SamplerRig& rig) { rig.layer->SetControllerValue(7, 20); }},
+      {"the wheel", [](SamplerRig& rig) { rig.params->performance.modWheel = 0.6f; }},
+      {"the wheel back", [](SamplerRig& rig) { rig.params->performance.modWheel = 0; }},
+      {"the bend up, which moves only the zone with its own range",
+       [](SamplerRig& rig) { rig.params->performance.pitchBend = 0.25f; }},
+      {"the bend down", [](SamplerRig& rig) { rig.params->performance.pitchBend = -0.25f; }},
+      {"the pressure", [](SamplerRig& rig) { rig.params->performance.aftertouch = 0.8f; }},
+      {"the soft pedal", [](SamplerRig& rig) { rig.layer->SetSoftPedal(true); }},
+      {"the note's expression",
+       [](SamplerRig& rig) { rig.layer->SetChannelExpression(2, {.bend = 0.05f, .pressure = 0.5f, .slide = 0.8f}); }},
+      {"the note's bend range", [](SamplerRig& rig) { rig.params->performance.mpeBendRange[1] = 12; }},
+      {"the note's expression back", [](SamplerRig& rig) { rig.layer->SetChannelExpression(2, {}); }},
+      {"an edit of the zone",
+       [](SamplerRig& rig) { rig.content.Edit([](Instrument& instrument) { instrument.zones[0].pan = -30; }); }},
+      {"an LFO switched on",
+       [](SamplerRig& rig) {
+         rig.content.Edit(
+             [](Instrument& instrument) { instrument.zones[0].lfos[0] = {.rateHz = 6, .pitchCents = 40}; });
+       }},
+      {"the LFO switched off",
+       [](SamplerRig& rig) { rig.content.Edit([](Instrument& instrument) { instrument.zones[0].lfos[0] = {}; }); }},
+      {"the sample rate", [](SamplerRig& rig) { rig.layer->SetSampleRate(kRate / 2); }},
+      {"a legato note", [](SamplerRig& rig) { rig.On(64, 1, 2); }},
+      {"the release", [](SamplerRig& rig) { rig.Off(64, 2), rig.Off(60, 2); }},
+      {"a new note, no longer legato",
+       [](SamplerRig& rig) {
+         rig.orchestra.legatoMode = 0, ++rig.params->mappedRevision;
+         rig.On(67, 1, 2);
+       }},
+      {"notes enough to steal its voices",
+       [](SamplerRig& rig) {
+         for (int key = 40; key < 57; ++key) rig.On(key, 1, 2);
+       }},
+  };
+  const auto play = [&moves](bool rewrittenEachChunk) {
+    Zone zone = ToneZone(1000, 10);
+    zone.controllerModulations.Add({7, ControllerTarget::PitchCents, 300});
+    zone.modWheelVolumeDb = -6;
+    zone.filterType = 1;
+    zone.cutoffHz = 3000;
+    zone.pitchEnvelope = {.decayMs = 150, .sustain = 0.5f, .releaseMs = 200, .depthCents = -200};
+    zone.filterEnvelope = {.decayMs = 100, .sustain = 0.3f, .releaseMs = 100, .depthCents = 1200};
+    zone.releaseMs = 300;
+    Zone ownBend = zone;
+    ownBend.ownBendRange = true;
+    ownBend.bendUpCents = 150;
+    ownBend.rrGroup = 1;  // Played beside the first, not in turn with it.
+    SamplerRig rig({zone, ownBend});
+    rig.settings.bendUpSemitones = 0;
+    rig.settings.unison = {.enabled = true, .detune = {-0.1f, 0.1f}, .pan = {-0.5f, 0.5f}, .gain = {1, 1}};
+    rig.orchestra.mpeMode = true;
+    rig.orchestra.pitchBendSmoothMs = 5;
+    rig.orchestra.aftertouchToFilter = 0.5f;
+    rig.orchestra.aftertouchToVolume = 0;
+    rig.orchestra.vibratoFromModWheel = 0.5f;
+    rig.orchestra.legatoMode = 2;
+    rig.orchestra.legatoMs = 100;
+    const auto render = [&] {
+      Signal sound;
+      for (int chunk = 0; chunk < 300; ++chunk) {
+        if (rewrittenEachChunk) ++rig.params->mappedRevision, ++rig.params->offsetsRevision;
+        const SamplerRig::Output output = rig.Render(0);
+        sound.insert(sound.end(), output.left.begin(), output.left.end());
+        sound.insert(sound.end(), output.right.begin(), output.right.end());
+      }
+      return sound;
+    };
+    rig.On(60, 1, 2);
+    std::vector<Signal> sounds{render()};
+    for (const auto& move : moves) {
+      move.second(rig);
+      sounds.push_back(render());
+    }
+    return sounds;
+  };
+  const std::vector<Signal> resting = play(false), working = play(true);
+  EXPECT_EQ(resting[0], working[0]) << "the envelopes' decay";
+  for (std::size_t i = 0; i < std::size(moves); ++i) EXPECT_EQ(resting[i + 1], working[i + 1]) << moves[i].first;
 }
 
 // A voice whose zone an edit takes away has stopped, and what it was playing fades out over 12 ms instead of ending

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <bit>
+#include <cstdint>
 #include <span>
 
 #include "engine/modulation/adsr_shape.h"
@@ -39,6 +41,14 @@ class OnePoleEnvelope {
   void Advance(int samples);
   EnvStage Stage() const { return stage_; }
   float Level() const { return level_; }
+  /// In a sustain it has reached, to the bit, and above silence: its level stands until a release or a new start.
+  bool Stands() const { return stage_ == EnvStage::Sustain && Holds() && !(level_ < kSilentLevel); }
+  /// Its level stands, to the bit, until a release or a new start.
+  bool Holds() const {
+    return stage_ == EnvStage::Idle ||
+           (stage_ == EnvStage::Sustain &&
+            std::bit_cast<std::uint32_t>(level_) == std::bit_cast<std::uint32_t>(shape_.sustain));
+  }
 
  private:
   /// Defined where `Render` and `Advance` are, into which it is inlined.

@@ -1,6 +1,7 @@
 #include "engine/sampler/voice/sample_reader.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <numeric>
@@ -86,6 +87,10 @@ void SampleReader::Start(const Zone& zone, bool sinc) {
 }
 
 void SampleReader::BeginChunk(float increment) {
+  // The level follows the speed alone, and a sample in memory has no window that could fill in.
+  const auto bits = std::bit_cast<std::uint32_t>(increment);
+  if (!streamed_ && level_ >= 0 && bits == levelIncrement_) return;
+  levelIncrement_ = bits;
   int level = 0;
   for (float speed = increment; speed >= kLevelSpeed && level + 1 < levelCount_; speed /= 2) ++level;
   const double speedNow = increment * levelScale_;

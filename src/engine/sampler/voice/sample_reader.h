@@ -74,6 +74,7 @@ class SampleReader {
   bool streamed_ = false, stereo_ = false, sinc_ = false;
   int level_ = -1, levelCount_ = 1;
   double levelScale_ = 1;
+  std::uint32_t levelIncrement_ = 0;  ///< The bits of the speed for which the level was last chosen.
   std::array<Window, kCursors> windows_;
 };
 

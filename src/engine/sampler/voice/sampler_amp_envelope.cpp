@@ -150,7 +150,7 @@ void SamplerAmpEnvelope::FadeOut(float ms) {
   }
 }
 
-void SamplerAmpEnvelope::Render(std::span<float> levels) {
+void SamplerAmpEnvelope::RenderMoving(std::span<float> levels) {
   switch (kind_) {
     case Kind::Own:
       own_.Render(levels);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <span>
 
 #include "engine/modulation/adsr_env.h"
@@ -32,7 +33,14 @@ class SamplerAmpEnvelope {
   void Release(float ms, float speed);
   void FadeOut(float ms);
 
-  void Render(std::span<float> levels);
+  void Render(std::span<float> levels) {
+    // A sustain that has been reached gives its level to every sample, as its steps would.
+    if (kind_ == Kind::Own && own_.Stands()) {
+      std::ranges::fill(levels, own_.Level());
+    } else {
+      RenderMoving(levels);
+    }
+  }
   EnvStage Stage() const {
     return kind_ == Kind::Own ? own_.Stage() : kind_ == Kind::Adsr ? adsr_.Stage() : drawn_.Stage();
   }
@@ -46,6 +54,7 @@ class SamplerAmpEnvelope {
     float delayMs = 0, attackMs = 0, holdMs = 0, decayMs = 0, sustain = 1;
   };
 
+  void RenderMoving(std::span<float> levels);
   Times BaseTimes(const Zone& zone) const;
   void VaryTimes(const Zone& zone, const SamplerNote& note);
   float KeyTimeScale() const;

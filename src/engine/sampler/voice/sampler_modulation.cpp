@@ -1,6 +1,7 @@
 #include "engine/sampler/voice/sampler_modulation.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "dsp/smoothed.h"
 
@@ -15,6 +16,8 @@ constexpr float kModWheelCutoffCents = 2400, kSlideCutoffCents = 2400;
 constexpr float kCutoffSmoothingSeconds = 0.0037f;
 constexpr int kUsualNoteBendSemitones = 48;
 constexpr float kVibratoHz = 5, kVibratoCents = 15, kVibratoDb = 0.5f, kShortestVibratoFadeSeconds = 0.05f;
+/// A vibrato no deeper than this is not played.
+constexpr float kLeastVibrato = 0.005f;
 /// Far beyond what can be heard; it keeps an absurd zone from running away.
 constexpr float kFastestIncrement = 4096;
 
@@ -37,6 +40,7 @@ void SamplerModulation::Start(const Zone& zone, const VoiceStart& start) {
   vibratoPhase_ = 0;
   glideLeft_ = note_.legato.fromKey >= 0 ? note_.legato.samples : 0;
   started_ = false;
+  resting_ = false;
 }
 
 void SamplerModulation::StartLevel(const Zone& zone, const VoiceStart& start) {
@@ -83,9 +87,11 @@ void SamplerModulation::StartCutoff(const Zone& zone) {
 void SamplerModulation::Release() {
   filterEnvelope_.Release();
   pitchEnvelope_.Release();
+  resting_ = false;
 }
 
 void SamplerModulation::Rescale(float ratio) {
+  resting_ = false;
   rateRatio_ *= ratio;
   filterEnvelope_.Rescale(ratio);
   pitchEnvelope_.Rescale(ratio);
@@ -93,6 +99,35 @@ void SamplerModulation::Rescale(float ratio) {
 
 VoiceTargets SamplerModulation::Advance(const Zone& zone, const SamplerChunk& chunk, std::int64_t age, float driftCents,
                                         int frames) {
+  const Inputs inputs = InputsOf(chunk, driftCents);
+  if (resting_ && std::memcmp(&inputs, &inputs_, sizeof inputs) == 0) return targets_;
+  // The envelopes' levels are read before they move on, and so they must already stand.
+  const bool envelopesHold = pitchEnvelope_.Holds() && filterEnvelope_.Holds();
+  const bool gliding = glideLeft_ > 0;
+  targets_ = Work(zone, chunk, age, driftCents, frames);
+  inputs_ = inputs;
+  resting_ = envelopesHold && !gliding && !lfos_.Runs() && VibratoDepth(chunk) <= kLeastVibrato && cutoffSettled_;
+  return targets_;
+}
+
+SamplerModulation::Inputs SamplerModulation::InputsOf(const SamplerChunk& chunk, float driftCents) const {
+  const TestParams& params = context_.params;
+  const bool channelBends = IsMidiChannel(note_.channel);
+  return {.mappedRevision = params.mappedRevision,
+          .offsetsRevision = params.offsetsRevision,
+          .controllersRevision = context_.controllersRevision,
+          .chunkGain = chunk.Gain(),
+          .modWheel = chunk.ModWheel(),
+          .bendPosition = chunk.BendPosition(),
+          .bendCents = chunk.BendCents(),
+          .aftertouch = params.performance.aftertouch,
+          .noteBendRange = channelBends ? params.performance.mpeBendRange[note_.channel - 1] : 0,
+          .expression = expression_,
+          .driftCents = driftCents};
+}
+
+VoiceTargets SamplerModulation::Work(const Zone& zone, const SamplerChunk& chunk, std::int64_t age, float driftCents,
+                                     int frames) {
   // A zone without controller modulations or crossfades has nothing to sum there.
   const bool controlled = !zone.controllerModulations.empty() || !zone.controllerCrossfades.empty();
   ZoneOffsets sum = controlled ? ZoneControllerOffsets(zone, context_) : ZoneOffsets{};
@@ -144,12 +179,17 @@ ZoneOffsets SamplerModulation::AdvanceEnvelopes(const Zone& zone, int frames) {
   return offsets;
 }
 
+float SamplerModulation::VibratoDepth(const SamplerChunk& chunk) const {
+  const OrchestraSettings& orchestra = context_.orchestra;
+  return Clamp01(chunk.ModWheel() * orchestra.vibratoFromModWheel + orchestra.autoVibrato +
+                 NotePressure() * orchestra.pressureToVibrato);
+}
+
 ZoneOffsets SamplerModulation::AdvanceVibrato(const SamplerChunk& chunk, std::int64_t age, int frames) {
   const OrchestraSettings& orchestra = context_.orchestra;
-  const float depth = Clamp01(chunk.ModWheel() * orchestra.vibratoFromModWheel + orchestra.autoVibrato +
-                              NotePressure() * orchestra.pressureToVibrato);
+  const float depth = VibratoDepth(chunk);
   const float seconds = static_cast<float>(age) / context_.sampleRate - orchestra.vibratoDelayMs * 0.001f;
-  if (depth <= 0.005f || seconds <= 0) return {};
+  if (depth <= kLeastVibrato || seconds <= 0) return {};
 
   const float amount = depth * Min(seconds / Max(orchestra.vibratoFadeMs * 0.001f, kShortestVibratoFadeSeconds), 1);
   vibratoPhase_ = Fraction(vibratoPhase_ + kVibratoHz * static_cast<float>(frames) / context_.sampleRate);
@@ -165,8 +205,14 @@ float SamplerModulation::AdvanceGlide(int frames) {
 }
 
 float SamplerModulation::SmoothCutoff(float octaves, int frames) {
-  if (!started_ || octaves == cutoffOctaves_) return cutoffOctaves_ = octaves;
-  return cutoffOctaves_ = Approach(cutoffOctaves_, octaves, context_.ChunkCoefficient(kCutoffSmoothingSeconds, frames));
+  if (!started_ || octaves == cutoffOctaves_) {
+    cutoffSettled_ = true;
+    return cutoffOctaves_ = octaves;
+  }
+  cutoffOctaves_ = Approach(cutoffOctaves_, octaves, context_.ChunkCoefficient(kCutoffSmoothingSeconds, frames));
+  // Arrived to the bit, the next chunk takes the target as it stands.
+  cutoffSettled_ = std::bit_cast<std::uint32_t>(cutoffOctaves_) == std::bit_cast<std::uint32_t>(octaves);
+  return cutoffOctaves_;
 }
 
 void SamplerModulation::SetGains(const Zone& zone, const SamplerChunk& chunk, const ZoneOffsets& sum,

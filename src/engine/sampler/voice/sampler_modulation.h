@@ -48,7 +48,10 @@ class SamplerModulation {
   void Start(const Zone& zone, const VoiceStart& start);
   void Release();
   /// The voice now plays `zone`, an edited copy of the zone it started with.
-  void FollowZone(const Zone& zone) { lfos_.Follow(zone); }
+  void FollowZone(const Zone& zone) {
+    lfos_.Follow(zone);
+    resting_ = false;
+  }
   /// Goes on at another sample rate; `ratio` is the old rate over the new one.
   void Rescale(float ratio);
   ChannelExpression::Values& Expression() { return expression_; }
@@ -62,12 +65,30 @@ class SamplerModulation {
   VoiceTargets Advance(const Zone& zone, const SamplerChunk& chunk, std::int64_t age, float driftCents, int frames);
 
  private:
+  /// All that a chunk's targets are worked out from besides the note's own choices and the voice's moving state.
+  /// The zone never changes in place (an edit publishes a new one, which the voice is told of), and the settings
+  /// only where their revisions move. Compared bit for bit.
+  struct Inputs {
+    std::uint32_t mappedRevision, offsetsRevision, controllersRevision;
+    float chunkGain, modWheel, bendPosition, bendCents;
+    float aftertouch;
+    int noteBendRange;
+    ChannelExpression::Values expression;
+    float driftCents;
+  };
+
+  static_assert(sizeof(Inputs) == 13 * 4, "compared as bytes, and so without padding");
+
+  Inputs InputsOf(const SamplerChunk& chunk, float driftCents) const;
+  VoiceTargets Work(const Zone& zone, const SamplerChunk& chunk, std::int64_t age, float driftCents, int frames);
+
   void StartPitch(const Zone& zone, const VoiceStart& start);
   void StartLevel(const Zone& zone, const VoiceStart& start);
   void StartCutoff(const Zone& zone);
 
   ZoneOffsets AdvanceEnvelopes(const Zone& zone, int frames);
   ZoneOffsets AdvanceVibrato(const SamplerChunk& chunk, std::int64_t age, int frames);
+  float VibratoDepth(const SamplerChunk& chunk) const;
   ZoneOffsets PerformanceOffsets(const Zone& zone, const SamplerChunk& chunk) const;
   float AdvanceGlide(int frames);
   float SmoothCutoff(float octaves, int frames);
@@ -95,11 +116,18 @@ class SamplerModulation {
   float vibratoPhase_ = 0;
   int glideLeft_ = 0;
   float cutoffOctaves_ = 0;
+  bool cutoffSettled_ = false;  ///< The smoothing has arrived at the target of the last chunk, to the bit.
   bool started_ = false;
   // The level, pan and pitch seldom move within a note, and their functions cost more than the rest of a chunk's sums.
   LastResult<float> volumeGain_;
   LastResult<std::array<float, 2>> panGains_;
   LastResult<float> pitchRatio_;
+
+  // The targets of the last chunk, and what they came from. While the voice's own state rests (its envelopes hold,
+  // no LFO runs, no vibrato, the glide has arrived and the cutoff has settled), the same inputs give them again.
+  Inputs inputs_{};
+  VoiceTargets targets_;
+  bool resting_ = false;
 };
 
 }  // namespace kvnode

@@ -12,6 +12,8 @@ class ZoneLfos {
   void Start(const Zone& zone, const SamplerContext& context);
   /// The voice now plays `zone`, another copy of the zone it started with, whose LFOs may have changed.
   void Follow(const Zone& zone);
+  /// Whether any of them moves.
+  bool Runs() const { return running_; }
   ZoneOffsets Advance(const Zone& zone, SamplerContext& context, int frames) {
     return running_ ? AdvanceRunning(zone, context, frames) : ZoneOffsets{};
   }
