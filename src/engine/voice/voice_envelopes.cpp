@@ -145,15 +145,15 @@ void VoiceEnvelopes::FollowRoutedTriggerInputs(const LaneModSums& mod, int lane,
 void VoiceEnvelopes::StartNote(const GroupContext& context, int lane, const NoteStartInfo& start, bool hard,
                                Predecessor previous) {
   for (int e = 0; e < kNumEnvelopes; ++e) {
-    // A lane started from silence takes its sustain level and curves at once, without gliding there, at its first
-    // step: the group's other lanes are all silent when it starts the group's first note.
     SetShape(context, e, lane);
+    if (start.firstInGroup) envelopes_[e].RefreshCurves();
     if (context.params.env[e].legato && ContinueLegato(e, lane, previous)) continue;
     envelopes_[e].Trigger(lane, hard);
     if (start.connected) envelopes_[e].LegatoRefresh(lane);
   }
   for (int f = 0; f < kVoiceFilters; ++f) {
     filterEnvelopes_[f].SetShape(lane, FilterEnvelopeShape(context.params.filter[f].env));
+    if (start.firstInGroup) filterEnvelopes_[f].RefreshCurves();
     filterEnvelopes_[f].Trigger(lane, hard);
     if (start.connected) filterEnvelopes_[f].LegatoRefresh(lane);
   }

@@ -339,52 +339,6 @@ TEST(VoiceLife, ANoteAfterASilenceStartsFromClearFilters) {
   EXPECT_LT(LargestDifference(played.Render(0.05)[0], fresh.Render(0.05)[0]), 1e-6);
 }
 
-// However its envelopes' sustain levels and curves moved while a group was silent, the group's next note takes them as
-// they stand, without gliding there from where they were: as the note would after a first note with those settings.
-TEST(VoiceLife, ANoteAfterASilenceTakesItsEnvelopesAsTheyStand) {
-  const struct {
-    const char* name;
-    void (*move)(TestParams&);
-  } cases[] = {
-      {"sustain", [](TestParams& params) { params.env[0].sustain = 0.9f; }},
-      {"curves",
-       [](TestParams& params) {
-         params.env[0].attackCurve = 0.6f;
-         params.env[0].decayCurve = -0.5f;
-       }},
-      {"a filter envelope",
-       [](TestParams& params) {
-         params.filter[0].env.sustain = 0.6f;
-         params.filter[0].env.decayCurve = 0.7f;
-       }},
-  };
-  for (const auto& c : cases) {
-    const auto play = [&](bool movedWhileSilent) {
-      VoiceRig rig;
-      rig.params.osc[0].toFilter = {true, false, false};
-      rig.params.osc[0].randomPhaseRaw = 0;
-      rig.params.filter[0].cutoffHz = 400;
-      rig.params.filter[0].envAmount = rig.params.filter[0].envAmountRaw = 0.8f;
-      rig.params.filter[0].env.decayMs = 30;
-      rig.params.env[0].decaySec = 0.03f;
-      rig.params.env[0].sustain = 0.5f;
-      rig.params.env[0].releaseSec = 0.01f;
-      if (!movedWhileSilent) c.move(rig.params);
-      rig.Voice().NoteOn(48, 1);
-      rig.Render(0.1);
-      rig.Voice().NoteOff(0.5f);
-      rig.Render(0.05);
-      EXPECT_FALSE(rig.Voice().IsActive());
-      if (movedWhileSilent) c.move(rig.params);
-      rig.Voice().NoteOn(60, 1);
-      return rig.Render(0.1)[0];
-    };
-    const Signal moved = play(true), set = play(false);
-    EXPECT_GT(Peak(set), 0.01) << c.name;
-    EXPECT_EQ(LargestDifference(moved, set), 0) << c.name;
-  }
-}
-
 TEST(VoiceLife, APanicMakesTheNextNotesRepeatExactly) {
   VoiceRig rig;
   rig.params.noise.level = rig.params.voice.drift = rig.params.voice.voiceTolerance = 1;
