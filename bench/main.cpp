@@ -64,7 +64,17 @@ void AddToHash(std::span<const float> samples) {
 }
 
 /// The block with the note-ons, on its own so that a profiler can count it alone.
-[[gnu::noinline]] test::StereoAudio RenderNoteOnBlock(test::TestHost& host) { return host.Render(kBlockFrames); }
+[[gnu::noipa]] test::StereoAudio RenderNoteOnBlock(test::TestHost& host) { return host.Render(kBlockFrames); }
+/// The two blocks after it, over which a note's start still costs, and one of a settled note, to set them against.
+[[gnu::noipa]] test::StereoAudio RenderAfterNoteOnBlock(test::TestHost& host) { return host.Render(kBlockFrames); }
+[[gnu::noipa]] test::StereoAudio RenderSettledBlock(test::TestHost& host) { return host.Render(kBlockFrames); }
+
+test::StereoAudio RenderBlock(test::TestHost& host, int block) {
+  if (block == 0) return RenderNoteOnBlock(host);
+  if (block <= 2) return RenderAfterNoteOnBlock(host);
+  if (block == kBlocksPerRun / 2) return RenderSettledBlock(host);
+  return host.Render(kBlockFrames);
+}
 
 /// The time of each block, from the one with the note-ons on.
 std::vector<double> BlockSeconds(const Workload& workload, clockid_t clock, std::optional<int> notes = {}) {
@@ -78,7 +88,7 @@ std::vector<double> BlockSeconds(const Workload& workload, clockid_t clock, std:
   test::StereoAudio audio;
   for (double& time : times) {
     const double start = Now(clock);
-    audio = &time == times.data() ? RenderNoteOnBlock(host) : host.Render(kBlockFrames);
+    audio = RenderBlock(host, static_cast<int>(&time - times.data()));
     time = Now(clock) - start;
     AddToHash(audio.left);
     AddToHash(audio.right);

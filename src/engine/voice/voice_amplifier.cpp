@@ -1,7 +1,11 @@
 #include "engine/voice/voice_amplifier.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <numeric>
 
 #include "engine/core/test_params.h"
 #include "engine/voice/lane_smoothing.h"
@@ -93,6 +97,25 @@ void SourceGain::Render(const VoiceEnvelopes& envelopes, int frames) {
   last_ = signal_[frames - 1];
 }
 
+namespace {
+
+bool SameBits(Float8 a, Float8 b) {
+  return std::bit_cast<std::array<std::uint32_t, 8>>(a.v) == std::bit_cast<std::array<std::uint32_t, 8>>(b.v);
+}
+
+}  // namespace
+
+bool SourceGain::RampsAs(const SourceGain& other) const {
+  return envelope_ == other.envelope_ && !choiceFade_.IsRunning() && !other.choiceFade_.IsRunning() &&
+         SameBits(rampProgress_, other.rampProgress_) && SameBits(rampFrom_, other.rampFrom_);
+}
+
+void SourceGain::RenderAs(const SourceGain& other, int frames) {
+  signal_.CopyFrom(other.signal_, frames);
+  rampProgress_ = other.rampProgress_;
+  last_ = other.last_;
+}
+
 void SourceGain::ApplyRamp(int frames) {
   Float8* gains = signal_.Expand(frames);
   for (int frame = 0; frame < frames; ++frame) {
@@ -135,6 +158,7 @@ void VoiceAmplifier::StartNote(const GroupContext& context, int lane, const Lane
   if (start.connected) return;
   level_[lane] = levelTarget_[lane];
   for (SourceGain& gain : sourceGains_) gain.StartRamp(lane, start.fresh);
+  ramping_ = true;
 }
 
 void VoiceAmplifier::StopLane(int lane) {
@@ -142,10 +166,31 @@ void VoiceAmplifier::StopLane(int lane) {
 }
 
 void VoiceAmplifier::RenderGains(const VoiceEnvelopes& envelopes, const StereoModSignal& volume, int frames) {
-  for (SourceGain& gain : sourceGains_) gain.Render(envelopes, frames);
+  if (ramping_) {
+    RenderRampingGains(envelopes, frames);
+  } else {
+    for (SourceGain& gain : sourceGains_) gain.Render(envelopes, frames);
+  }
   GlideLanes(level_, levelTarget_, smoothing_, frames, levelSignal_);
   RenderChannelGain(volume.left, frames, channelGains_[0]);
   RenderChannelGain(volume.right, frames, channelGains_[1]);
+}
+
+// Rows that take the same envelope ramp alike at a note's start: each such ramp is worked out once.
+void VoiceAmplifier::RenderRampingGains(const VoiceEnvelopes& envelopes, int frames) {
+  std::array<int, kVoiceSourceRows> sameAs;
+  std::iota(sameAs.begin(), sameAs.end(), 0);
+  for (int row = 1; row < kVoiceSourceRows; ++row) {
+    if (!sourceGains_[row].Ramps()) continue;
+    for (int earlier = 0; earlier < row && sameAs[row] == row; ++earlier) {
+      if (sameAs[earlier] == earlier && sourceGains_[row].RampsAs(sourceGains_[earlier])) sameAs[row] = earlier;
+    }
+  }
+  for (int row = 0; row < kVoiceSourceRows; ++row) {
+    SourceGain& gain = sourceGains_[row];
+    sameAs[row] == row ? gain.Render(envelopes, frames) : gain.RenderAs(sourceGains_[sameAs[row]], frames);
+  }
+  ramping_ = std::ranges::any_of(sourceGains_, &SourceGain::Ramps);
 }
 
 void VoiceAmplifier::RenderChannelGain(const LaneSignal& volume, int frames, LaneSignal& out) const {

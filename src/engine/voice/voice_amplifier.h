@@ -23,6 +23,13 @@ class SourceGain {
   void StopLane(int lane);
 
   void Render(const VoiceEnvelopes& envelopes, int frames);
+  /// Whether some lane is still being led into its envelope, which makes a render cost more than a copy.
+  bool Ramps() const { return Any(rampProgress_ < 1.0f); }
+  /// Whether a `Render` of this one now would give what a `Render` of `other` now gives, bit for bit, when this one
+  /// ramps.
+  bool RampsAs(const SourceGain& other) const;
+  /// What `Render` gives when `RampsAs(other)` held before `other` rendered the same chunk.
+  void RenderAs(const SourceGain& other, int frames);
   const LaneSignal& Signal() const { return signal_; }
   Float8 Last() const { return last_; }
 
@@ -62,10 +69,12 @@ class VoiceAmplifier {
   void Mix(const SourceRuns& sources, const VoiceChunk& chunk, GroupMix& out);
 
  private:
+  void RenderRampingGains(const VoiceEnvelopes& envelopes, int frames);
   void RenderChannelGain(const LaneSignal& volume, int frames, LaneSignal& out) const;
   void ApplyWidth(int frames, GroupMix& mix);
 
   std::array<SourceGain, kVoiceSourceRows> sourceGains_;
+  bool ramping_ = false;  ///< Some row may still be leading a lane into its envelope.
   float smoothing_ = 1;
 
   /// Where the volume knob stands on the travel that modulation is added to.

@@ -146,7 +146,10 @@ void VoiceEnvelope::ClearLane(int lane) {
 LaneSet VoiceEnvelope::TwinLanes(LaneSet lanes) const {
   LaneSet twins;
   for (int lane : lanes) {
-    if (behind_.Has(lane) || lists_[lane].IsTwinOf(leader_->lists_[lane])) twins.Add(lane);
+    const LaneList &own = lists_[lane], &lead = leader_->lists_[lane];
+    // Idle in both, neither moves in a render whether they are twins or not, and they are compared again as soon as
+    // either is moved: the nodes need no comparison then.
+    if (behind_.Has(lane) || ((own.IsActive() || lead.IsActive()) && own.IsTwinOf(lead))) twins.Add(lane);
   }
   return twins;
 }

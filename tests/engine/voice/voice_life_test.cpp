@@ -181,6 +181,61 @@ TEST(VoiceLife, ADrawnEnvelopeSwitchedOnUnderANoteStandsWhereItRanTo) {
   }
 }
 
+/// Plays a note whose first oscillator takes the third envelope from `seconds` on, for a moment.
+void ChooseAwayAndBack(VoiceRig& rig, double seconds) {
+  const int chosen = rig.params.osc[0].ampEnv;
+  rig.Voice().NoteOn(60, 1);
+  rig.Render(seconds);
+  rig.params.osc[0].ampEnv = 2;
+  rig.Render(0.0003);
+  rig.params.osc[0].ampEnv = chosen;
+}
+
+// The rows that take the same envelope lead a starting lane into it alike, and that lead-in is worked out once for
+// them. A source whose envelope is its alone must get the same gain, bit for bit, through starts in other lanes, a
+// voice stolen from a sounding note and an envelope chosen away and back during the lead-in.
+TEST(VoiceLife, ASourceIsLedIntoItsEnvelopeAsIfNoOtherSourceTookTheSame) {
+  const struct {
+    const char* name;
+    void (*play)(VoiceRig&);
+  } cases[] = {
+      {"a note", [](VoiceRig& rig) { rig.Voice().NoteOn(60, 1); }},
+      {"notes in other lanes during the lead-in",
+       [](VoiceRig& rig) {
+         rig.Voice(0).NoteOn(60, 1);
+         rig.Render(0.009);
+         rig.Voice(1).NoteOn(64, 0.5f);
+         rig.Render(0.0104, 13);
+         rig.Voice(2).NoteOn(67, 1);
+       }},
+      {"a voice stolen",
+       [](VoiceRig& rig) {
+         rig.Voice().NoteOn(60, 1);
+         rig.Render(0.1);
+         rig.Voice().NoteOn(64, 1);
+       }},
+      {"an envelope chosen away and back while it waits", [](VoiceRig& rig) { ChooseAwayAndBack(rig, 0.002); }},
+      {"an envelope chosen away and back as it opens", [](VoiceRig& rig) { ChooseAwayAndBack(rig, 0.01); }},
+  };
+  for (const auto& c : cases) {
+    // The oscillators' rows take the noise row's envelope, or one of their own that opens at the same time.
+    const auto play = [&](int oscillatorsEnvelope) {
+      VoiceRig rig;
+      rig.ShowGain();
+      for (int e : {0, 1}) {
+        rig.params.env[e].delaySec = 0.01f;
+        rig.params.env[e].attackSec = 0.01f * static_cast<float>(e + 1);
+      }
+      for (int row = 0; row < kNumOscs; ++row) rig.params.osc[row].ampEnv = oscillatorsEnvelope;
+      c.play(rig);
+      return rig.Gain(0.03);
+    };
+    const Signal shared = play(0), alone = play(1);
+    EXPECT_GT(Peak(alone), 0.1) << c.name;
+    EXPECT_EQ(LargestDifference(shared, alone), 0) << c.name;
+  }
+}
+
 TEST(VoiceLife, ALegatoEnvelopeGoesOnInTheNextVoice) {
   for (bool legato : {false, true}) {
     VoiceRig rig;
