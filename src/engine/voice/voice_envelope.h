@@ -47,6 +47,9 @@ class VoiceEnvelope {
   /// that place only when anything but a render is to read or move either of the two.
   void Render(int frames, bool eachSample, LaneSet twins);
   bool IsMultiPoint() const { return multiPoint_; }
+  /// A hint that the last render left it where it was: in the stage form, with steady levels and every drawn form
+  /// steady or following the leader's.
+  bool LooksSettled() const { return !multiPoint_ && !unsettled_.Any() && signal_.IsSteady(); }
   /// The lanes whose drawn form anything but a render in the stage form moved since the last call.
   LaneSet TakeChangedLanes() {
     const LaneSet changed = changed_;

@@ -53,6 +53,8 @@ class VoiceEnvelopes {
 
   const VoiceEnvelope& operator[](int envelope) const { return envelopes_[envelope]; }
   float FilterLevel(int filter, int lane) const { return filterEnvelopes_[filter].Level(lane); }
+  /// A hint that the last render left every envelope where it was (see `VoiceEnvelope::LooksSettled`).
+  bool LookSettled() const;
   /// Whether the first envelope, or one that shapes a source, still runs.
   bool KeepsLaneOpen(int lane) const;
 

@@ -30,6 +30,8 @@ class VoiceFilters {
 
   // Audio thread, after a render.
   FilterDisplay Display(int filter, int lane) const { return controls_[filter].Display(lane, lastEnvelope_); }
+  /// The last `Render` found every filter at rest, and so moved nothing of the filters' own runs.
+  bool Rested() const { return rested_; }
 
  private:
   /// The way of one source.
@@ -59,6 +61,7 @@ class VoiceFilters {
   bool waking_ = true;  ///< Nothing was rendered since the group fell silent, so no change needs a fade.
   /// Nothing has touched what `Reset` clears since it last ran, so running it again would change nothing.
   bool clear_ = false;
+  bool rested_ = false;
   std::array<FilterControls, kVoiceFilters> controls_;
   std::array<Float8, kVoiceFilters> lastEnvelope_{};  ///< The filter envelopes at the end of the last chunk.
   std::array<bool, kVoiceFilters> fed_{};

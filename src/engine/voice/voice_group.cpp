@@ -1,15 +1,19 @@
 #include "engine/voice/voice_group.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/core/test_params.h"
+#include "engine/voice/poly_test_voice.h"
 #include "engine/voice/voice_sources.h"
+#include "model/wavetable/wavetable_source.h"
 
 namespace kvnode {
 namespace {
 
 constexpr std::uint32_t kSeedPerGroup = 668265261;
 constexpr float kBendSnapSemitones = 0.001f;
+constexpr unsigned kAllOscillators = (1u << kVoiceOscillators) - 1;
 
 /// Makes a change of velocity glide whatever the envelope's level.
 constexpr float kAboveEveryLevel = 1e30f;
@@ -26,9 +30,13 @@ void VoiceGroup::Prepare(double sampleRate) {
   filters_.Prepare(sampleRate);
   amplifier_.Prepare(sampleRate);
   Reset();
+  std::size_t bytes = kGroupLanes * sizeof(PolyTestVoice);
+  for (const auto region : StateRegions({})) bytes += region.size();
+  rest_.Prepare(bytes);
 }
 
 void VoiceGroup::Reset() {
+  rest_.Break();
   for (int lane : active_) StopLane(lane);
   performance_.Reset();
   envelopes_.Reset();
@@ -41,6 +49,7 @@ void VoiceGroup::Reset() {
 }
 
 void VoiceGroup::ResetForKillAll() {
+  rest_.Break();
   lfos_.Reset();
   matrix_.Reset();
   oscillators_.ResetForKillAll();
@@ -49,9 +58,56 @@ void VoiceGroup::ResetForKillAll() {
   amplifier_.Reset();
 }
 
-void VoiceGroup::SetOversampling(int factor) {
+void VoiceGroup::ChangeOversampling(int factor) {
+  oversampling_ = factor;
+  rest_.Break();
   oscillators_.SetOversampling(factor);
   filters_.SetOversampling(factor);
+}
+
+GroupInputs VoiceGroup::InputsOf(int frames) const {
+  const TestParams& params = *params_;
+  const PerformanceState& live = params.performance;
+  GroupInputs inputs{
+      .mappedRevision = params.mappedRevision,
+      .offsetsRevision = params.offsetsRevision,
+      .routesRevision = params.routes.revision,
+      .frames = frames,
+      .controllers = {live.modWheel, live.aftertouch, live.expression, live.pitchBend, live.mpePressure, live.mpeSlide},
+      .bendRanges = live.mpeBendRange,
+      .tempoBpm = params.clock.tempoBpm,
+      .beatsPerBar = params.clock.beatsPerBar};
+  if (const OscillatorWavetables* tables = params.data.wavetables) {
+    for (int osc = 0; osc < kVoiceOscillators; ++osc)
+      inputs.tables[osc] = tables->ResolveOscillatorTable(osc, params.osc[osc].wave).get();
+  }
+  return inputs;
+}
+
+GroupRest::Regions VoiceGroup::StateRegions(std::span<const std::byte> voices) const {
+  const auto* first = reinterpret_cast<const std::byte*>(&active_);
+  const auto* end = reinterpret_cast<const std::byte*>(this + 1);
+  return {std::span(first, end), oscillators_.StateBytes(), voices};
+}
+
+// A group without routes reads none of the modulation sources that move by themselves. Where no oscillator runs and
+// the filters rest, or nothing was rendered past the modulators, its chunk moves nothing but `StateRegions`.
+bool VoiceGroup::PassesChunk(int frames, std::span<const std::byte> voices) {
+  // A group at rest looks so; one that does not is not near rest, and its inputs are not taken.
+  const bool likely = matrix_.Routes().Destinations().empty() && oscillators_.DormantMask() == kAllOscillators &&
+                      envelopes_.LookSettled();
+  if (!likely && !rest_.Resting()) {
+    rest_.Break();
+    return false;
+  }
+  if (rest_.Passes(InputsOf(frames), *params_)) return true;
+  rest_.BeginChunk(likely, StateRegions(voices));
+  return false;
+}
+
+void VoiceGroup::CompareChunk(std::span<const std::byte> voices) {
+  const bool keptToRegions = oscillators_.KeptToItsParts() && (!renderedSources_ || filters_.Rested());
+  rest_.EndChunk(keptToRegions && matrix_.Routes().Destinations().empty(), StateRegions(voices));
 }
 
 GroupContext VoiceGroup::Context() const {
@@ -115,6 +171,7 @@ void VoiceGroup::UpdateLane(const GroupContext& context, int lane, const LaneNot
 }
 
 NoteStartInfo VoiceGroup::StartModulators(int lane, const NoteRequest& request) {
+  rest_.Break();
   const bool isNormal = request.role == VoiceRole::Normal;
   if (isNormal) ++shared_.history.noteSerial;
   const NoteStartInfo start{.fresh = !active_.Has(lane),
@@ -176,6 +233,7 @@ void VoiceGroup::EvaluateNoteStartRoutes(int lane, const NoteStartInfo& start) {
 }
 
 void VoiceGroup::StartSources(int lane, const LaneNote& note, const NoteStartInfo& start) {
+  rest_.Break();
   const GroupContext context = Context();
   oscillators_.StartNote(context, lane, note, start);
   noise_.StartNote(context, lane, note, start);
@@ -184,6 +242,7 @@ void VoiceGroup::StartSources(int lane, const LaneNote& note, const NoteStartInf
 }
 
 void VoiceGroup::RetuneLane(int lane, int note, float velocity) {
+  rest_.Break();
   held_.Add(lane);
   performance_.SetNote(lane, note);
   if (velocity >= 0) performance_.GlideToVelocity(lane, velocity, kAboveEveryLevel);
@@ -191,18 +250,21 @@ void VoiceGroup::RetuneLane(int lane, int note, float velocity) {
 }
 
 void VoiceGroup::ReleaseLane(int lane, float releaseVelocity) {
+  rest_.Break();
   held_.Remove(lane);
   if (releaseVelocity >= 0) performance_.SetLift(lane, Min(releaseVelocity, 1));
   envelopes_.ReleaseLane(lane);
 }
 
 void VoiceGroup::FadeLane(int lane, float seconds) {
+  rest_.Break();
   held_.Remove(lane);
   envelopes_.FadeLane(lane, seconds);
 }
 
 void VoiceGroup::StopLane(int lane) {
   if (!active_.Has(lane)) return;
+  rest_.Break();
   active_.Remove(lane);
   held_.Remove(lane);
   NoteHistory& history = shared_.history;
@@ -224,7 +286,8 @@ void VoiceGroup::Render() {
   // Held notes whose envelopes have all decayed need their modulators, which may retrigger them, but no sound.
   const bool audible = IsAnyLaneAudible();
   RenderModulators();
-  if (!audible && !IsAnyLaneAudible()) {
+  renderedSources_ = audible || IsAnyLaneAudible();
+  if (!renderedSources_) {
     mix_.audibleRows = 0;
     return;
   }

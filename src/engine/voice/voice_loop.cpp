@@ -146,9 +146,12 @@ void VoiceLoop::RenderItem(void* context, int item) {
 // A group's controls depend on no other group, so they are worked out on the thread that renders it.
 void VoiceLoop::RenderGroup(int index, int frames) {
   VoiceGroup& group = *groups_[index];
+  const auto voices = VoicesOf(index);
+  if (group.PassesChunk(frames, std::as_bytes(voices))) return;
   group.UpdateParams(frames);
-  for (int lane : group.ActiveLanes()) VoicesOf(index)[lane].UpdateLane();
+  for (int lane : group.ActiveLanes()) voices[lane].UpdateLane();
   group.Render();
+  group.EndChunk(std::as_bytes(voices));
 }
 
 void VoiceLoop::EndRender(int index) {
@@ -215,6 +218,16 @@ void VoiceLoop::ResetForKillAll() {
   for (int index = 0; index < std::ssize(groups_); ++index) states_[index].lastFrames = 0;
   for (auto& group : groups_) group->ResetForKillAll();
   for (PolyTestVoice& voice : voices_) voice.Rebind();
+}
+
+void VoiceLoop::LetGroupsRest(bool rest) {
+  for (auto& group : groups_) group->LetRest(rest);
+}
+
+std::uint64_t VoiceLoop::PassedChunks() const {
+  std::uint64_t passed = 0;
+  for (const auto& group : groups_) passed += group->PassedChunks();
+  return passed;
 }
 
 void VoiceLoop::SetOversampling(int factor) {

@@ -61,6 +61,8 @@ class Oscillator {
   bool IsRunning() const { return running_.Any(); }
   /// Switched off and faded out: it reads none of its lanes' settings.
   bool IsDormant() const { return dormant_; }
+  /// The last `UpdateParams` moved the lanes by an octave's jump of the spectral warp.
+  bool JumpedOctave() const { return spectral_.OctaveJump() != 0; }
   /// Renders a span as the other oscillators hear it: up to the shaper and the stereo setting.
   void RenderRaw(const VoiceChunk& chunk, FrameSpan span, SourceRun& out);
   /// Adds the sub oscillator and applies level, velocity and pan.

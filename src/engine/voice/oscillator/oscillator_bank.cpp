@@ -113,6 +113,13 @@ void OscillatorBank::CollectGrains(int oscillator, GrainDots& grains) const {
   parts_->oscillators[oscillator].CollectGrains(grains);
 }
 
+std::span<const std::byte> OscillatorBank::StateBytes() const { return std::as_bytes(std::span(parts_.get(), 1)); }
+
+bool OscillatorBank::KeptToItsParts() const {
+  return std::ranges::none_of(parts_->oscillators,
+                              [](const Oscillator& osc) { return osc.IsRunning() || osc.JumpedOctave(); });
+}
+
 unsigned OscillatorBank::DormantMask() const {
   unsigned mask = 0;
   for (int index = 0; index < kVoiceOscillators; ++index)

@@ -51,6 +51,12 @@ class OscillatorBank {
   /// notes.
   unsigned DormantMask() const;
 
+  /// The bytes of the bank's state that lie outside the bank itself.
+  std::span<const std::byte> StateBytes() const;
+  /// Whether the last chunk moved nothing of the bank but `StateBytes`: no oscillator ran, and no octave's jump of a
+  /// spectral warp moved the lanes' spectra.
+  bool KeptToItsParts() const;
+
  private:
   struct Parts;
 
