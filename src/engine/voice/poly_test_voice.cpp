@@ -168,8 +168,9 @@ void PolyTestVoice::UpdateLane() {
 /// A note without an MPE channel of its own follows the controllers of the whole keyboard.
 void PolyTestVoice::UpdateExpression() {
   const PerformanceState& live = group_->Params().performance;
-  if (mpeChannel_ < kFirstMpeMemberChannel) SetPressure(live.aftertouch);
-  if (mpeChannel_ < 1) group_->Performance().SetSlide(lane_, live.mpeSlide);
+  LanePerformance& performance = group_->ChunkPerformance();
+  if (mpeChannel_ < kFirstMpeMemberChannel) performance.SetPressure(lane_, Clamp01(live.aftertouch));
+  if (mpeChannel_ < 1) performance.SetSlide(lane_, live.mpeSlide);
 }
 
 float PolyTestVoice::NoteBendCents() const {
@@ -207,7 +208,8 @@ bool PolyTestVoice::AnyVoiceOfLoopActive() const { return shared_->activeVoices 
 int PolyTestVoice::ActiveVoicesOfLoop() const { return shared_->activeVoices; }
 
 void PolyTestVoice::SetState(VoiceState state) {
-  if (state != state_) group_->Break();
+  if (state == state_) return;
+  group_->Break();
   const bool wasActive = IsActive();
   state_ = state;
   shared_->activeVoices += static_cast<int>(IsActive()) - static_cast<int>(wasActive);

@@ -68,6 +68,8 @@ class VoiceGroup {
     rest_.Break();
     return performance_;
   }
+  /// For a lane's update within the chunk, which the chunk's own comparison sees.
+  LanePerformance& ChunkPerformance() { return performance_; }
 
   /// Before each chunk: `PassesChunk`, and unless it passes the chunk by, `UpdateParams`, then `UpdateLane` for every
   /// lane that sounds with the group's `Context`, `Render` and `EndChunk`. `voices` are the group's voices, whose
