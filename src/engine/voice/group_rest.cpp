@@ -9,16 +9,21 @@
 namespace kvnode {
 namespace {
 
-/// The longest wait between comparisons while they find the state moving, in chunks: about a second.
-constexpr int kLongestWait = 1024;
+/// The longest wait between comparisons while they find the state moving, in the group's turns (see below): about a
+/// second.
+constexpr int kLongestWait = 32;
 /// A rest shorter than this, in chunks, saved less than its comparison cost.
 constexpr int kShortestPayingRest = 16;
+
+/// Chunks of 64 frames in which each of eight groups may compare once, each in a block of 256 frames of its own.
+constexpr int kCompareRound = 32, kChunksPerBlock = 4;
 
 int Longer(int wait) { return std::min(std::max(1, 2 * wait), kLongestWait); }
 
 }  // namespace
 
-void GroupRest::Prepare(std::size_t stateBytes) {
+void GroupRest::Prepare(std::size_t stateBytes, int index) {
+  turn_ = index * kChunksPerBlock % kCompareRound;
   // Left unwritten: only a group that comes near rest ever touches it.
   if (stateBytes > capacity_) kept_ = std::make_unique_for_overwrite<std::byte[]>(stateBytes);
   capacity_ = std::max(capacity_, stateBytes);
@@ -58,7 +63,9 @@ bool GroupRest::Passes(const GroupInputs& inputs, const TestParams& params) {
 
 void GroupRest::BeginChunk(bool likely, const Regions& state) {
   // Inputs that move from chunk to chunk would end a rest as soon as it was found.
-  keeping_ = allowed_ && likely && stood_ > 0 && waited_++ >= wait_;
+  const bool turn = round_ == turn_;
+  round_ = (round_ + 1) % kCompareRound;
+  keeping_ = allowed_ && likely && stood_ > 0 && turn && waited_++ >= wait_;
   if (!keeping_) return;
   std::byte* kept = kept_.get();
   for (const auto region : state) kept = std::ranges::copy(region, kept).out;

@@ -43,7 +43,9 @@ class GroupRest {
   using Regions = std::array<std::span<const std::byte>, kMostRegions>;
 
   // Set-up thread, audio stopped.
-  void Prepare(std::size_t stateBytes);
+  /// Groups of other `index` compare in other blocks, so that groups whose notes began together do not all compare
+  /// in the same one.
+  void Prepare(std::size_t stateBytes, int index);
 
   // The thread that renders the group.
   /// Off, every chunk is rendered, which sounds the same; tests compare the two.
@@ -74,10 +76,12 @@ class GroupRest {
   std::unique_ptr<std::byte[]> kept_;
   std::size_t capacity_ = 0;
   bool allowed_ = true, resting_ = false, keeping_ = false;
-  /// Chunks to wait before the next comparison, doubled after each that found the state moving or a rest that
-  /// ended before it paid for the comparison.
+  /// Turns to wait before the next comparison, doubled after each that found the state moving or a rest that ended
+  /// before it paid for the comparison.
   int wait_ = 0, waited_ = 0;
   int restedFor_ = 0;
+  /// The chunk of each round of `kCompareRound` in which this group may compare, and how far the round has come.
+  int turn_ = 0, round_ = 0;
   /// Chunks since the inputs last changed or anything reached the group.
   int stood_ = 0;
   std::uint64_t passed_ = 0;

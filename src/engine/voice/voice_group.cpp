@@ -32,7 +32,7 @@ void VoiceGroup::Prepare(double sampleRate) {
   Reset();
   std::size_t bytes = kGroupLanes * sizeof(PolyTestVoice);
   for (const auto region : StateRegions({})) bytes += region.size();
-  rest_.Prepare(bytes);
+  rest_.Prepare(bytes, index_);
 }
 
 void VoiceGroup::Reset() {
