@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
+#include <limits>
 #include <utility>
 
 #include "engine/core/test_params.h"
@@ -9,23 +11,33 @@
 namespace kvnode {
 namespace {
 
-/// The longest wait between comparisons while they find the state moving, in the group's turns (see below): about a
-/// second.
-constexpr int kLongestWait = 32;
+/// The longest wait between comparisons while they find the state moving, in chunks: about a second.
+constexpr int kLongestWait = 1024;
 /// A rest shorter than this, in chunks, saved less than its comparison cost.
 constexpr int kShortestPayingRest = 16;
 
-/// Chunks of 64 frames in which each of eight groups may compare once, each in a block of 256 frames of its own.
-constexpr int kCompareRound = 32, kChunksPerBlock = 4;
-
 int Longer(int wait) { return std::min(std::max(1, 2 * wait), kLongestWait); }
+
+/// Counts on, but stops short of overflowing: a note may be held for weeks.
+void CountOn(int& count) { count += count < std::numeric_limits<int>::max(); }
 
 }  // namespace
 
-void GroupRest::Prepare(std::size_t stateBytes, int index) {
-  turn_ = index * kChunksPerBlock % kCompareRound;
-  // Left unwritten: only a group that comes near rest ever touches it.
-  if (stateBytes > capacity_) kept_ = std::make_unique_for_overwrite<std::byte[]>(stateBytes);
+int GroupRest::AddRuns(Bytes whole, std::span<Bytes> gaps, Regions& regions, int count) {
+  std::ranges::sort(gaps, std::less{}, &Bytes::data);
+  const std::byte* from = whole.data();
+  const std::byte* const end = whole.data() + whole.size();
+  for (const Bytes gap : gaps) {
+    if (gap.data() > from) regions[count++] = {from, gap.data()};
+    from = std::max(from, gap.data() + gap.size());
+  }
+  if (end > from) regions[count++] = {from, end};
+  return count;
+}
+
+void GroupRest::Prepare(std::size_t stateBytes) {
+  // Written here, so that the first comparison does not fault its pages in on the audio thread.
+  if (stateBytes > capacity_) kept_ = std::make_unique<std::byte[]>(stateBytes);
   capacity_ = std::max(capacity_, stateBytes);
   Break();
 }
@@ -51,9 +63,9 @@ bool GroupRest::Passes(const GroupInputs& inputs, const TestParams& params) {
   if (SameInputs(inputs, params)) {
     if (resting_) {
       ++passed_;
-      ++restedFor_;
+      CountOn(restedFor_);
     }
-    ++stood_;
+    CountOn(stood_);
     return resting_;
   }
   Break();
@@ -63,10 +75,12 @@ bool GroupRest::Passes(const GroupInputs& inputs, const TestParams& params) {
 
 void GroupRest::BeginChunk(bool likely, const Regions& state) {
   // Inputs that move from chunk to chunk would end a rest as soon as it was found.
-  const bool turn = round_ == turn_;
-  round_ = (round_ + 1) % kCompareRound;
-  keeping_ = allowed_ && likely && stood_ > 0 && turn && waited_++ >= wait_;
+  const bool near = allowed_ && likely && stood_ > 0;
+  keeping_ = near && waited_ >= wait_ && turnOpen_;
+  if (near) CountOn(waited_);
   if (!keeping_) return;
+  turnOpen_ = false;
+  usedTurn_ = openTurn_;
   std::byte* kept = kept_.get();
   for (const auto region : state) kept = std::ranges::copy(region, kept).out;
 }

@@ -39,13 +39,15 @@ struct GroupInputs {
 class GroupRest {
  public:
   /// The runs of bytes that hold a group's state, its voices' among them.
-  static constexpr int kMostRegions = 3;
-  using Regions = std::array<std::span<const std::byte>, kMostRegions>;
+  static constexpr int kMostRegions = 40;
+  using Bytes = std::span<const std::byte>;
+  using Regions = std::array<Bytes, kMostRegions>;
+  /// Adds to `regions`, from `count` on, the runs of `whole` that lie outside every one of `gaps`; returns the new
+  /// count.
+  static int AddRuns(Bytes whole, std::span<Bytes> gaps, Regions& regions, int count);
 
   // Set-up thread, audio stopped.
-  /// Groups of other `index` compare in other blocks, so that groups whose notes began together do not all compare
-  /// in the same one.
-  void Prepare(std::size_t stateBytes, int index);
+  void Prepare(std::size_t stateBytes);
 
   // The thread that renders the group.
   /// Off, every chunk is rendered, which sounds the same; tests compare the two.
@@ -55,6 +57,16 @@ class GroupRest {
   }
   void Break() {
     if (resting_ || stood_ != 0) EndRest();
+  }
+  /// Whether a comparison may start in the coming chunks. The groups take turns, so that the comparisons, each of
+  /// which costs about as much as a few chunks, do not fall into the same host block; each turn allows one.
+  void SetTurn(bool mine, std::uint64_t serial) {
+    if (!mine || serial == usedTurn_) {
+      turnOpen_ = false;
+    } else if (!turnOpen_) {
+      turnOpen_ = true;
+      openTurn_ = serial;
+    }
   }
   /// Takes the chunk's inputs, and says whether the chunk may be passed by.
   bool Passes(const GroupInputs& inputs, const TestParams& params);
@@ -76,12 +88,13 @@ class GroupRest {
   std::unique_ptr<std::byte[]> kept_;
   std::size_t capacity_ = 0;
   bool allowed_ = true, resting_ = false, keeping_ = false;
-  /// Turns to wait before the next comparison, doubled after each that found the state moving or a rest that ended
-  /// before it paid for the comparison.
+  /// Whether this group's turn (see `SetTurn`) has come and allows a comparison yet, and which turns those are.
+  bool turnOpen_ = true;
+  std::uint64_t openTurn_ = 0, usedTurn_ = ~std::uint64_t{0};
+  /// Chunks to wait before the next comparison, doubled after each that found the state moving or a rest that
+  /// ended before it paid for the comparison.
   int wait_ = 0, waited_ = 0;
   int restedFor_ = 0;
-  /// The chunk of each round of `kCompareRound` in which this group may compare, and how far the round has come.
-  int turn_ = 0, round_ = 0;
   /// Chunks since the inputs last changed or anything reached the group.
   int stood_ = 0;
   std::uint64_t passed_ = 0;

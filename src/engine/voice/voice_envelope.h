@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
@@ -60,6 +61,8 @@ class VoiceEnvelope {
   LaneSet TwinLanes(LaneSet lanes) const;
   /// The levels of the chunk rendered last.
   const LaneSignal& Signal() const { return signal_; }
+  /// `Signal`, which `Render` writes first, and which nothing in a chunk reads before it.
+  std::span<const std::byte> SignalBytes() const { return std::as_bytes(std::span(&signal_, 1)); }
 
   EnvStage Stage(int lane) const { return multiPoint_ ? lists_[lane].Stage() : stages_.Stage(lane); }
   float Level(int lane) const { return multiPoint_ ? lists_[lane].Level() : stages_.Level(lane); }

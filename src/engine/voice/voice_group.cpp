@@ -1,6 +1,7 @@
 #include "engine/voice/voice_group.h"
 
 #include <algorithm>
+#include <array>
 #include <utility>
 
 #include "engine/core/test_params.h"
@@ -32,7 +33,7 @@ void VoiceGroup::Prepare(double sampleRate) {
   Reset();
   std::size_t bytes = kGroupLanes * sizeof(PolyTestVoice);
   for (const auto region : StateRegions({})) bytes += region.size();
-  rest_.Prepare(bytes, index_);
+  rest_.Prepare(bytes);
 }
 
 void VoiceGroup::Reset() {
@@ -84,10 +85,46 @@ GroupInputs VoiceGroup::InputsOf(int frames) const {
   return inputs;
 }
 
+// A chunk that the state's comparison proves to leave everything as it found it need not compare what it wrote
+// nothing of, nor what it wrote before it read it: from the same state and inputs the next chunk does the same, the
+// same way. Such are, in a chunk that `CompareChunk` accepts:
+// - `chunk_`, `sources_` and `mix_`: each chunk that renders writes every part of them that anything reads, before it
+//   reads it (each signal set steady or written for every frame, each source's and mix row's flag set and its samples
+//   written where it is set), and a chunk that renders no sources writes nothing of them but the mix's flags;
+// - the LFOs' slots, while no LFO is in use (see `VoiceLfos::AnyInUse`);
+// - the envelopes' signals, the matrix's volume and the amplifier's gains, written first in every render;
+// - the filters' `RestingBytes`, while they rest or are not rendered;
+// - the oscillators' `DormantOnlyBytes`, while all of them stay dormant.
 GroupRest::Regions VoiceGroup::StateRegions(std::span<const std::byte> voices) const {
-  const auto* first = reinterpret_cast<const std::byte*>(&active_);
-  const auto* end = reinterpret_cast<const std::byte*>(this + 1);
-  return {std::span(first, end), oscillators_.StateBytes(), voices};
+  using Bytes = GroupRest::Bytes;
+  const auto envelopeGaps = envelopes_.SignalBytes();
+  const auto gainGaps = amplifier_.GainSignalBytes();
+  const auto filterGaps = filters_.RestingBytes();
+  std::array<Bytes, 3 + envelopeGaps.size() + gainGaps.size() + filterGaps.size()> gaps = {
+      lfos_.SlotBytes(),
+      matrix_.VolumeBytes(),
+      {reinterpret_cast<const std::byte*>(&chunk_), reinterpret_cast<const std::byte*>(&mix_ + 1)}};
+  auto gap = std::ranges::copy(envelopeGaps, gaps.begin() + 3).out;
+  gap = std::ranges::copy(gainGaps, gap).out;
+  std::ranges::copy(filterGaps, gap);
+  GroupRest::Regions regions{voices};
+  const Bytes group(reinterpret_cast<const std::byte*>(&active_), reinterpret_cast<const std::byte*>(this + 1));
+  const int count = GroupRest::AddRuns(group, gaps, regions, 1);
+  OscillatorBank::DormantGaps bankGaps = oscillators_.DormantOnlyBytes();
+  GroupRest::AddRuns(oscillators_.StateBytes(), bankGaps, regions, count);
+  return regions;
+}
+
+void VoiceGroup::SpoilScratch() {
+  const auto spoil = [](GroupRest::Bytes bytes) {
+    std::ranges::fill(std::span(const_cast<std::byte*>(bytes.data()), bytes.size()), std::byte{0xff});
+  };
+  spoil({reinterpret_cast<const std::byte*>(&chunk_), reinterpret_cast<const std::byte*>(&sources_ + 1)});
+  std::ranges::for_each(envelopes_.SignalBytes(), spoil);
+  std::ranges::for_each(amplifier_.GainSignalBytes(), spoil);
+  spoil(matrix_.VolumeBytes());
+  const auto f = filters_.RestingBytes();
+  std::for_each(f.begin(), f.end() - 1, spoil);
 }
 
 // A group without routes reads none of the modulation sources that move by themselves. Where no oscillator runs and
@@ -106,7 +143,8 @@ bool VoiceGroup::PassesChunk(int frames, std::span<const std::byte> voices) {
 }
 
 void VoiceGroup::CompareChunk(std::span<const std::byte> voices) {
-  const bool keptToRegions = oscillators_.KeptToItsParts() && (!renderedSources_ || filters_.Rested());
+  const bool keptToRegions =
+      oscillators_.KeptToItsParts() && !lfos_.AnyInUse() && (!renderedSources_ || filters_.Rested());
   rest_.EndChunk(keptToRegions && matrix_.Routes().Destinations().empty(), StateRegions(voices));
 }
 

@@ -80,6 +80,11 @@ class VoiceGroup {
   }
   /// Anything but a chunk that reaches the group or its voices.
   void Break() { rest_.Break(); }
+  /// See `GroupRest::SetTurn`.
+  void SetRestTurn(bool mine, std::uint64_t serial) { rest_.SetTurn(mine, serial); }
+  /// Fills with garbage what every chunk writes before it reads it, and what nothing but a note's start reads between
+  /// chunks, without ending a rest: for tests, which then wake the group by its settings and compare.
+  void SpoilScratch();
   /// See `GroupRest::Allow`.
   void LetRest(bool rest) { rest_.Allow(rest); }
   std::uint64_t PassedChunks() const { return rest_.PassedChunks(); }
@@ -125,7 +130,8 @@ class VoiceGroup {
   bool IsAnyLaneAudible() const;
   GroupInputs InputsOf(int frames) const;
   void CompareChunk(std::span<const std::byte> voices);
-  /// What a chunk may move: every member from `active_` on, the oscillators' parts and the voices.
+  /// What a chunk may move and the comparison has to see: of every member from `active_` on, the oscillators' parts
+  /// and the voices, all but what such a chunk writes only before it reads it, or not at all.
   GroupRest::Regions StateRegions(std::span<const std::byte> voices) const;
 
   VoiceShared& shared_;
@@ -149,6 +155,7 @@ class VoiceGroup {
   VoiceFilters filters_;
   VoiceAmplifier amplifier_;
 
+  // Written by each chunk before they are read, and left out of the state that it compares: keep them together.
   VoiceChunk chunk_;
   SourceRuns sources_;
   GroupMix mix_;

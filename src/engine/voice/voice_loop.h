@@ -138,6 +138,8 @@ class VoiceLoop {
   ChunkJob* chunk_ = nullptr;
   int lateGroups_ = 0;
   std::uint64_t lateRenders_ = 0;
+  /// Since the loop was made; sets the groups' turns to look for rest.
+  std::uint64_t framesRendered_ = 0;
 };
 
 }  // namespace kvnode

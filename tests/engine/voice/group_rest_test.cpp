@@ -120,3 +120,24 @@ TEST(GroupRest, AGroupPassedByWakesAsIfItHadRunAllAlong) {
     rigs.ExpectAlike(0.3, c.name);
   }
 }
+
+// What every chunk writes before it reads it is left out of the comparison, so it may hold anything while the group
+// rests: woken by its settings, the group renders as one that ran all along.
+TEST(GroupRest, WhatEachChunkWritesFirstIsNotKeptFromChunkToChunk) {
+  RestingAndRunning rigs;
+  rigs.ExpectAlike(1.5, "held");
+  const std::uint64_t passed = rigs.resting.loop.PassedChunks();
+  ASSERT_GT(passed, 0u);
+  for (int voice : {0, kvnode::kGroupLanes + 1}) rigs.resting.Voice(voice).Group()->SpoilScratch();
+  rigs.ExpectAlike(0.1, "spoiled while resting");
+  EXPECT_GT(rigs.resting.loop.PassedChunks(), passed);
+
+  // A new model fades in over a time that the cutoff sets, which the filters keep from their last render.
+  rigs.Both([](VoiceRig& rig) {
+    rig.params.filter[0].model = 3;
+    rig.params.filter[0].cutoffHz = 300;
+    rig.params.osc[0].on = true;
+    Remap(rig);
+  });
+  rigs.ExpectAlike(0.3, "woken by its settings");
+}
