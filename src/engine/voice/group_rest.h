@@ -21,8 +21,10 @@ struct TestParams;
 struct GroupInputs {
   std::uint32_t mappedRevision = 0, offsetsRevision = 0, routesRevision = 0;
   int frames = 0;
-  /// The controllers of the whole keyboard, and the ranges of the notes' own bends.
-  std::array<float, 6> controllers{};
+  /// The controllers of the whole keyboard that the group and its voices read without routes (the pressure, the bend
+  /// and the slide; the wheel, the expression and the channel pressure reach them only through routes), and the
+  /// ranges of the notes' own bends.
+  std::array<float, 3> controllers{};
   std::array<int, 16> bendRanges{};
   float tempoBpm = 0, beatsPerBar = 0;
   /// The table that each oscillator is offered, which may change while its settings stand.

@@ -69,15 +69,14 @@ void VoiceGroup::ChangeOversampling(int factor) {
 GroupInputs VoiceGroup::InputsOf(int frames) const {
   const TestParams& params = *params_;
   const PerformanceState& live = params.performance;
-  GroupInputs inputs{
-      .mappedRevision = params.mappedRevision,
-      .offsetsRevision = params.offsetsRevision,
-      .routesRevision = params.routes.revision,
-      .frames = frames,
-      .controllers = {live.modWheel, live.aftertouch, live.expression, live.pitchBend, live.mpePressure, live.mpeSlide},
-      .bendRanges = live.mpeBendRange,
-      .tempoBpm = params.clock.tempoBpm,
-      .beatsPerBar = params.clock.beatsPerBar};
+  GroupInputs inputs{.mappedRevision = params.mappedRevision,
+                     .offsetsRevision = params.offsetsRevision,
+                     .routesRevision = params.routes.revision,
+                     .frames = frames,
+                     .controllers = {live.aftertouch, live.pitchBend, live.mpeSlide},
+                     .bendRanges = live.mpeBendRange,
+                     .tempoBpm = params.clock.tempoBpm,
+                     .beatsPerBar = params.clock.beatsPerBar};
   if (const OscillatorWavetables* tables = params.data.wavetables) {
     for (int osc = 0; osc < kVoiceOscillators; ++osc)
       inputs.tables[osc] = tables->ResolveOscillatorTable(osc, params.osc[osc].wave).get();

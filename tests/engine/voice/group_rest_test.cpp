@@ -87,6 +87,14 @@ TEST(GroupRest, AGroupPassedByWakesAsIfItHadRunAllAlong) {
          rig.Render(kvnode::kMaxVoiceChunk / kRate);
          rig.AddRoute(MpePressure, ModDestId::Filter1Cutoff, 0.5f);
        }},
+      {"the wheel and the expression, heard by a later route",
+       [](VoiceRig& rig) {
+         rig.params.performance.modWheel = 0.8f;
+         rig.params.performance.expression = 0.3f;
+         rig.Render(kvnode::kMaxVoiceChunk / kRate);
+         rig.AddRoute(ModWheel, ModDestId::Filter1Cutoff, 0.5f);
+         rig.AddRoute(Expression, ModDestId::Filter1Cutoff, -0.4f);
+       }},
       {"a note's own pressure and bend",
        [](VoiceRig& rig) {
          rig.Voice(1).SetMpeChannel(3);
