@@ -3,9 +3,11 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <span>
 #include <type_traits>
 
 #include "engine/core/settings/filter_settings.h"
@@ -63,6 +65,11 @@ class FilterControls {
   float CutoffHz() const { return left_[0][newestLane_]; }
   /// Of one lane, as its last update left it, with the filter envelopes `envelope` (by filter) at their last values.
   FilterDisplay Display(int lane, const std::array<Float8, kVoiceFilters>& envelope) const;
+  /// The courses and the cutoffs, which within a chunk only `NextCutoff` and `RestCutoff` write, each before they
+  /// read it, and which only `CutoffHz` (for a render that does not rest) and `Display` read besides.
+  std::span<const std::byte> SignalBytes() const {
+    return {reinterpret_cast<const std::byte*>(&octavesCourse_), reinterpret_cast<const std::byte*>(&right_ + 1)};
+  }
 
  private:
   struct Gliding {
@@ -123,6 +130,7 @@ class FilterControls {
   bool modulated_ = false;  ///< Some slot that the filter reads has routes.
   /// A bit for each known lane whose `lastInputs_` `Settles`: one that no change of settings has cleared since.
   unsigned settledLanes_ = 0;
+  // These lie together, at the end: see `SignalBytes`.
   LaneSignal octavesCourse_, envelopeCourse_, crossCourse_, left_, right_;
 };
 

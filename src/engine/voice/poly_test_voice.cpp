@@ -22,22 +22,26 @@ PolyTestVoice::PolyTestVoice(VoiceShared& shared, VoiceGroup& group, int index)
 }
 
 void PolyTestVoice::Rebind() {
+  group_->Break();
   character_.Seed(index_);
   pitch_.Forget();
 }
 
 void PolyTestVoice::Prepare(double /*sampleRate*/, int /*maxBlock*/) {
+  group_->Break();
   Kill();
   Rebind();
 }
 
 void PolyTestVoice::Reset() {
+  group_->Break();
   Kill();
   if (!group_->ActiveLanes().Any()) group_->Reset();
   pitch_.Forget();
 }
 
 void PolyTestVoice::NoteOn(int note, float velocity) {
+  group_->Break();
   const TestParams& params = shared_->params;
   const NoteRequest request{note, velocity, role_, preview_, !IsActive()};
   mpeChannel_ = -1;
@@ -84,6 +88,7 @@ void PolyTestVoice::TakeNote(int note, float velocity) {
 }
 
 void PolyTestVoice::Retrigger(int note, float velocity) {
+  group_->Break();
   if (!IsActive()) {
     if (!(velocity > kSilentVelocity)) velocity = note_.velocity > kSilentVelocity ? note_.velocity : kFallbackVelocity;
     return NoteOn(note, velocity);
@@ -96,12 +101,14 @@ void PolyTestVoice::Retrigger(int note, float velocity) {
 }
 
 void PolyTestVoice::NoteOff(float releaseVelocity) {
+  group_->Break();
   if (!std::exchange(held_, false) || !IsActive()) return;
   group_->ReleaseLane(lane_, releaseVelocity);
   SetState(VoiceState::Released);
 }
 
 void PolyTestVoice::Kill() {
+  group_->Break();
   group_->StopLane(lane_);
   SetState(VoiceState::Idle);
   held_ = false;
@@ -109,6 +116,7 @@ void PolyTestVoice::Kill() {
 }
 
 void PolyTestVoice::ReleaseWithTime(float milliseconds) {
+  group_->Break();
   held_ = false;
   if (!IsActive()) return;
   group_->FadeLane(lane_, milliseconds * 0.001f);
@@ -123,7 +131,25 @@ EnvelopeState PolyTestVoice::Envelope(int envelope) const {
   return {lanes.Stage(lane_), lanes.Progress(lane_), lanes.Level(lane_)};
 }
 
-void PolyTestVoice::SetChannelBend(float bend) { channelBend_ = Clamp(FiniteOrZero(bend), -1, 1); }
+void PolyTestVoice::SetChannelBend(float bend) {
+  group_->Break();
+  channelBend_ = Clamp(FiniteOrZero(bend), -1, 1);
+}
+
+void PolyTestVoice::SetRole(VoiceRole role) {
+  group_->Break();
+  role_ = role;
+}
+
+void PolyTestVoice::SetPreview(bool preview) {
+  group_->Break();
+  preview_ = preview;
+}
+
+void PolyTestVoice::SetMpeChannel(int channel) {
+  group_->Break();
+  mpeChannel_ = channel;
+}
 
 void PolyTestVoice::SetPressure(float pressure) { group_->Performance().SetPressure(lane_, Clamp01(pressure)); }
 
@@ -142,8 +168,9 @@ void PolyTestVoice::UpdateLane() {
 /// A note without an MPE channel of its own follows the controllers of the whole keyboard.
 void PolyTestVoice::UpdateExpression() {
   const PerformanceState& live = group_->Params().performance;
-  if (mpeChannel_ < kFirstMpeMemberChannel) SetPressure(live.aftertouch);
-  if (mpeChannel_ < 1) group_->Performance().SetSlide(lane_, live.mpeSlide);
+  LanePerformance& performance = group_->ChunkPerformance();
+  if (mpeChannel_ < kFirstMpeMemberChannel) performance.SetPressure(lane_, Clamp01(live.aftertouch));
+  if (mpeChannel_ < 1) performance.SetSlide(lane_, live.mpeSlide);
 }
 
 float PolyTestVoice::NoteBendCents() const {
@@ -181,6 +208,8 @@ bool PolyTestVoice::AnyVoiceOfLoopActive() const { return shared_->activeVoices 
 int PolyTestVoice::ActiveVoicesOfLoop() const { return shared_->activeVoices; }
 
 void PolyTestVoice::SetState(VoiceState state) {
+  if (state == state_) return;
+  group_->Break();
   const bool wasActive = IsActive();
   state_ = state;
   shared_->activeVoices += static_cast<int>(IsActive()) - static_cast<int>(wasActive);

@@ -22,7 +22,8 @@ struct EnvelopeState {
 };
 
 /// The synthesizer's voice: the note, pitch and glide around one lane of a `VoiceGroup`, which renders it.
-/// `VoiceLoop` makes it and binds it to its lane. Audio thread, except `Prepare`.
+/// `VoiceLoop` makes it and binds it to its lane. Audio thread, except `Prepare`. Whatever changes it between chunks
+/// tells its group (`VoiceGroup::Break`), whose chunks move it on.
 class PolyTestVoice final : public Voice {
  public:
   /// Voice `index` of the engine plays in lane `index % 8` of `group`.
@@ -52,14 +53,14 @@ class PolyTestVoice final : public Voice {
   std::uint64_t Age() const { return age_; }
 
   VoiceRole Role() const { return role_; }
-  void SetRole(VoiceRole role) { role_ = role; }
+  void SetRole(VoiceRole role);
   /// A preview note takes no part in glide and does not advance the note counter. Set it before `NoteOn`.
   bool IsPreview() const { return preview_; }
-  void SetPreview(bool preview) { preview_ = preview; }
+  void SetPreview(bool preview);
 
   /// Per-note expression. `NoteOn` returns it to no channel (-1), no bend and a centred slide, so set it afterwards.
   int MpeChannel() const { return mpeChannel_; }
-  void SetMpeChannel(int channel) { mpeChannel_ = channel; }
+  void SetMpeChannel(int channel);
   void SetChannelBend(float bend);   // -1 to 1
   void SetPressure(float pressure);  // 0 to 1
   void SetSlide(float slide);        // 0 to 1

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <cstddef>
+#include <span>
 
 #include "engine/voice/lane_crossfade.h"
 #include "engine/voice/lane_inputs.h"
@@ -31,6 +34,8 @@ class SourceGain {
   /// What `Render` gives when `RampsAs(other)` held before `other` rendered the same chunk.
   void RenderAs(const SourceGain& other, int frames);
   const LaneSignal& Signal() const { return signal_; }
+  /// `Signal`, which `Render` writes first, and which nothing in a chunk reads before it.
+  std::span<const std::byte> SignalBytes() const { return std::as_bytes(std::span(&signal_, 1)); }
   Float8 Last() const { return last_; }
 
  private:
@@ -67,6 +72,16 @@ class VoiceAmplifier {
   /// The lanes in which some source still had an audible gain at the end of that chunk.
   LaneSet OpenLanes() const;
   void Mix(const SourceRuns& sources, const VoiceChunk& chunk, GroupMix& out);
+  /// The sources' gains, the level's course and the channels' gains, which `RenderGains` writes first in every chunk
+  /// that renders, and which nothing but `RenderGains` and `Mix` read, after it.
+  using SignalGaps = std::array<std::span<const std::byte>, kVoiceSourceRows + 1>;
+  SignalGaps GainSignalBytes() const {
+    SignalGaps gaps;
+    std::ranges::transform(sourceGains_, gaps.begin(), &SourceGain::SignalBytes);
+    gaps.back() = {reinterpret_cast<const std::byte*>(&levelSignal_),
+                   reinterpret_cast<const std::byte*>(&channelGains_ + 1)};
+    return gaps;
+  }
 
  private:
   void RenderRampingGains(const VoiceEnvelopes& envelopes, int frames);
@@ -81,6 +96,7 @@ class VoiceAmplifier {
   float volumeTravel_ = 0;
   bool volumeIsRouted_ = false;
   Float8 levelTarget_{}, level_{};
+  // These two lie together: see `GainSignalBytes`.
   LaneSignal levelSignal_;
   std::array<LaneSignal, 2> channelGains_;
 

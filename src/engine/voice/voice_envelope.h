@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
@@ -47,6 +48,9 @@ class VoiceEnvelope {
   /// that place only when anything but a render is to read or move either of the two.
   void Render(int frames, bool eachSample, LaneSet twins);
   bool IsMultiPoint() const { return multiPoint_; }
+  /// A hint that the last render left it where it was: in the stage form, with steady levels and every drawn form
+  /// steady or following the leader's.
+  bool LooksSettled() const { return !multiPoint_ && !unsettled_.Any() && signal_.IsSteady(); }
   /// The lanes whose drawn form anything but a render in the stage form moved since the last call.
   LaneSet TakeChangedLanes() {
     const LaneSet changed = changed_;
@@ -57,6 +61,8 @@ class VoiceEnvelope {
   LaneSet TwinLanes(LaneSet lanes) const;
   /// The levels of the chunk rendered last.
   const LaneSignal& Signal() const { return signal_; }
+  /// `Signal`, which `Render` writes first, and which nothing in a chunk reads before it.
+  std::span<const std::byte> SignalBytes() const { return std::as_bytes(std::span(&signal_, 1)); }
 
   EnvStage Stage(int lane) const { return multiPoint_ ? lists_[lane].Stage() : stages_.Stage(lane); }
   float Level(int lane) const { return multiPoint_ ? lists_[lane].Level() : stages_.Level(lane); }

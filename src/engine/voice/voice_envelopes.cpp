@@ -218,6 +218,8 @@ void VoiceEnvelopes::RenderEnvelopes(int frames) {
   for (int e = 1; e < kNumEnvelopes; ++e) envelopes_[e].Render(frames, use_[e] == SourceUse::EachSample, twins_[e]);
 }
 
+bool VoiceEnvelopes::LookSettled() const { return std::ranges::all_of(envelopes_, &VoiceEnvelope::LooksSettled); }
+
 bool VoiceEnvelopes::KeepsLaneOpen(int lane) const {
   for (int e = 0; e < kNumEnvelopes; ++e) {
     if (shapesSource_[e] && envelopes_[e].Stage(lane) != EnvStage::Idle) return true;

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <cstddef>
+#include <span>
 
 #include "engine/core/settings/envelope_settings.h"
 #include "engine/voice/lane_inputs.h"
@@ -52,7 +55,16 @@ class VoiceEnvelopes {
   void Render(VoiceChunk& chunk);
 
   const VoiceEnvelope& operator[](int envelope) const { return envelopes_[envelope]; }
+  /// Each envelope's `SignalBytes`.
+  using SignalGaps = std::array<std::span<const std::byte>, kNumEnvelopes>;
+  SignalGaps SignalBytes() const {
+    SignalGaps gaps;
+    std::ranges::transform(envelopes_, gaps.begin(), &VoiceEnvelope::SignalBytes);
+    return gaps;
+  }
   float FilterLevel(int filter, int lane) const { return filterEnvelopes_[filter].Level(lane); }
+  /// A hint that the last render left every envelope where it was (see `VoiceEnvelope::LooksSettled`).
+  bool LookSettled() const;
   /// Whether the first envelope, or one that shapes a source, still runs.
   bool KeepsLaneOpen(int lane) const;
 

@@ -164,7 +164,8 @@ void VoiceFilters::Render(const VoiceChunk& chunk, SourceRuns& sources) {
   const int frames = chunk.frames;
   for (int filter = 0; filter < kVoiceFilters; ++filter)
     lastEnvelope_[filter] = chunk.filterEnvelope[filter][frames - 1];
-  if (Rests(sources)) {
+  rested_ = Rests(sources);
+  if (rested_) {
     for (FilterControls& controls : controls_) controls.RestCutoff(chunk);
     return;
   }

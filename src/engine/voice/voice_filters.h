@@ -1,5 +1,9 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
+#include <span>
+
 #include "engine/filters/filter_unit.h"
 #include "engine/voice/filter_controls.h"
 #include "engine/voice/oscillator/change_fade.h"
@@ -30,6 +34,18 @@ class VoiceFilters {
 
   // Audio thread, after a render.
   FilterDisplay Display(int filter, int lane) const { return controls_[filter].Display(lane, lastEnvelope_); }
+  /// The last `Render` found every filter at rest, and so moved nothing of the filters' own runs.
+  bool Rested() const { return rested_; }
+  /// What a chunk whose filters rest, or that renders no sources, writes only before it reads it, or not at all: the
+  /// controls' signals (see `FilterControls::SignalBytes`), and the filter unit, which within a chunk only a render
+  /// that does not rest writes, and which is otherwise written only by `Reset` and `StartNote`, between chunks.
+  using RestingGaps = std::array<std::span<const std::byte>, kVoiceFilters + 1>;
+  RestingGaps RestingBytes() const {
+    RestingGaps gaps;
+    for (int filter = 0; filter < kVoiceFilters; ++filter) gaps[filter] = controls_[filter].SignalBytes();
+    gaps.back() = std::as_bytes(std::span(&unit_, 1));
+    return gaps;
+  }
 
  private:
   /// The way of one source.
@@ -59,6 +75,7 @@ class VoiceFilters {
   bool waking_ = true;  ///< Nothing was rendered since the group fell silent, so no change needs a fade.
   /// Nothing has touched what `Reset` clears since it last ran, so running it again would change nothing.
   bool clear_ = false;
+  bool rested_ = false;
   std::array<FilterControls, kVoiceFilters> controls_;
   std::array<Float8, kVoiceFilters> lastEnvelope_{};  ///< The filter envelopes at the end of the last chunk.
   std::array<bool, kVoiceFilters> fed_{};

@@ -1,15 +1,20 @@
 #include "engine/voice/voice_group.h"
 
 #include <algorithm>
+#include <array>
+#include <utility>
 
 #include "engine/core/test_params.h"
+#include "engine/voice/poly_test_voice.h"
 #include "engine/voice/voice_sources.h"
+#include "model/wavetable/wavetable_source.h"
 
 namespace kvnode {
 namespace {
 
 constexpr std::uint32_t kSeedPerGroup = 668265261;
 constexpr float kBendSnapSemitones = 0.001f;
+constexpr unsigned kAllOscillators = (1u << kVoiceOscillators) - 1;
 
 /// Makes a change of velocity glide whatever the envelope's level.
 constexpr float kAboveEveryLevel = 1e30f;
@@ -26,9 +31,13 @@ void VoiceGroup::Prepare(double sampleRate) {
   filters_.Prepare(sampleRate);
   amplifier_.Prepare(sampleRate);
   Reset();
+  std::size_t bytes = kGroupLanes * sizeof(PolyTestVoice);
+  for (const auto region : StateRegions({})) bytes += region.size();
+  rest_.Prepare(bytes);
 }
 
 void VoiceGroup::Reset() {
+  rest_.Break();
   for (int lane : active_) StopLane(lane);
   performance_.Reset();
   envelopes_.Reset();
@@ -41,6 +50,7 @@ void VoiceGroup::Reset() {
 }
 
 void VoiceGroup::ResetForKillAll() {
+  rest_.Break();
   lfos_.Reset();
   matrix_.Reset();
   oscillators_.ResetForKillAll();
@@ -49,9 +59,92 @@ void VoiceGroup::ResetForKillAll() {
   amplifier_.Reset();
 }
 
-void VoiceGroup::SetOversampling(int factor) {
+void VoiceGroup::ChangeOversampling(int factor) {
+  oversampling_ = factor;
+  rest_.Break();
   oscillators_.SetOversampling(factor);
   filters_.SetOversampling(factor);
+}
+
+GroupInputs VoiceGroup::InputsOf(int frames) const {
+  const TestParams& params = *params_;
+  const PerformanceState& live = params.performance;
+  GroupInputs inputs{.mappedRevision = params.mappedRevision,
+                     .offsetsRevision = params.offsetsRevision,
+                     .routesRevision = params.routes.revision,
+                     .frames = frames,
+                     .controllers = {live.aftertouch, live.pitchBend, live.mpeSlide},
+                     .bendRanges = live.mpeBendRange,
+                     .tempoBpm = params.clock.tempoBpm,
+                     .beatsPerBar = params.clock.beatsPerBar};
+  if (const OscillatorWavetables* tables = params.data.wavetables) {
+    for (int osc = 0; osc < kVoiceOscillators; ++osc)
+      inputs.tables[osc] = tables->ResolveOscillatorTable(osc, params.osc[osc].wave).get();
+  }
+  return inputs;
+}
+
+// A chunk that the state's comparison proves to leave everything as it found it need not compare what it wrote
+// nothing of, nor what it wrote before it read it: from the same state and inputs the next chunk does the same, the
+// same way. Such are, in a chunk that `CompareChunk` accepts:
+// - `chunk_`, `sources_` and `mix_`: each chunk that renders writes every part of them that anything reads, before it
+//   reads it (each signal set steady or written for every frame, each source's and mix row's flag set and its samples
+//   written where it is set), and a chunk that renders no sources writes nothing of them but the mix's flags;
+// - the LFOs' slots, while no LFO is in use (see `VoiceLfos::AnyInUse`);
+// - the envelopes' signals, the matrix's volume and the amplifier's gains, written first in every render;
+// - the filters' `RestingBytes`, while they rest or are not rendered;
+// - the oscillators' `DormantOnlyBytes`, while all of them stay dormant.
+GroupRest::Regions VoiceGroup::StateRegions(std::span<const std::byte> voices) const {
+  using Bytes = GroupRest::Bytes;
+  const auto envelopeGaps = envelopes_.SignalBytes();
+  const auto gainGaps = amplifier_.GainSignalBytes();
+  const auto filterGaps = filters_.RestingBytes();
+  std::array<Bytes, 3 + envelopeGaps.size() + gainGaps.size() + filterGaps.size()> gaps = {
+      lfos_.SlotBytes(),
+      matrix_.VolumeBytes(),
+      {reinterpret_cast<const std::byte*>(&chunk_), reinterpret_cast<const std::byte*>(&mix_ + 1)}};
+  auto gap = std::ranges::copy(envelopeGaps, gaps.begin() + 3).out;
+  gap = std::ranges::copy(gainGaps, gap).out;
+  std::ranges::copy(filterGaps, gap);
+  GroupRest::Regions regions{voices};
+  const Bytes group(reinterpret_cast<const std::byte*>(&active_), reinterpret_cast<const std::byte*>(this + 1));
+  const int count = GroupRest::AddRuns(group, gaps, regions, 1);
+  OscillatorBank::DormantGaps bankGaps = oscillators_.DormantOnlyBytes();
+  GroupRest::AddRuns(oscillators_.StateBytes(), bankGaps, regions, count);
+  return regions;
+}
+
+void VoiceGroup::SpoilScratch() {
+  const auto spoil = [](GroupRest::Bytes bytes) {
+    std::ranges::fill(std::span(const_cast<std::byte*>(bytes.data()), bytes.size()), std::byte{0xff});
+  };
+  spoil({reinterpret_cast<const std::byte*>(&chunk_), reinterpret_cast<const std::byte*>(&sources_ + 1)});
+  std::ranges::for_each(envelopes_.SignalBytes(), spoil);
+  std::ranges::for_each(amplifier_.GainSignalBytes(), spoil);
+  spoil(matrix_.VolumeBytes());
+  const auto f = filters_.RestingBytes();
+  std::for_each(f.begin(), f.end() - 1, spoil);
+}
+
+// A group without routes reads none of the modulation sources that move by themselves. Where no oscillator runs and
+// the filters rest, or nothing was rendered past the modulators, its chunk moves nothing but `StateRegions`.
+bool VoiceGroup::PassesChunk(int frames, std::span<const std::byte> voices) {
+  // A group at rest looks so; one that does not is not near rest, and its inputs are not taken.
+  const bool likely = matrix_.Routes().Destinations().empty() && oscillators_.DormantMask() == kAllOscillators &&
+                      envelopes_.LookSettled();
+  if (!likely && !rest_.Resting()) {
+    rest_.Break();
+    return false;
+  }
+  if (rest_.Passes(InputsOf(frames), *params_)) return true;
+  rest_.BeginChunk(likely, StateRegions(voices));
+  return false;
+}
+
+void VoiceGroup::CompareChunk(std::span<const std::byte> voices) {
+  const bool keptToRegions =
+      oscillators_.KeptToItsParts() && !lfos_.AnyInUse() && (!renderedSources_ || filters_.Rested());
+  rest_.EndChunk(keptToRegions && matrix_.Routes().Destinations().empty(), StateRegions(voices));
 }
 
 GroupContext VoiceGroup::Context() const {
@@ -115,6 +208,7 @@ void VoiceGroup::UpdateLane(const GroupContext& context, int lane, const LaneNot
 }
 
 NoteStartInfo VoiceGroup::StartModulators(int lane, const NoteRequest& request) {
+  rest_.Break();
   const bool isNormal = request.role == VoiceRole::Normal;
   if (isNormal) ++shared_.history.noteSerial;
   const NoteStartInfo start{.fresh = !active_.Has(lane),
@@ -176,6 +270,7 @@ void VoiceGroup::EvaluateNoteStartRoutes(int lane, const NoteStartInfo& start) {
 }
 
 void VoiceGroup::StartSources(int lane, const LaneNote& note, const NoteStartInfo& start) {
+  rest_.Break();
   const GroupContext context = Context();
   oscillators_.StartNote(context, lane, note, start);
   noise_.StartNote(context, lane, note, start);
@@ -184,6 +279,7 @@ void VoiceGroup::StartSources(int lane, const LaneNote& note, const NoteStartInf
 }
 
 void VoiceGroup::RetuneLane(int lane, int note, float velocity) {
+  rest_.Break();
   held_.Add(lane);
   performance_.SetNote(lane, note);
   if (velocity >= 0) performance_.GlideToVelocity(lane, velocity, kAboveEveryLevel);
@@ -191,18 +287,21 @@ void VoiceGroup::RetuneLane(int lane, int note, float velocity) {
 }
 
 void VoiceGroup::ReleaseLane(int lane, float releaseVelocity) {
+  rest_.Break();
   held_.Remove(lane);
   if (releaseVelocity >= 0) performance_.SetLift(lane, Min(releaseVelocity, 1));
   envelopes_.ReleaseLane(lane);
 }
 
 void VoiceGroup::FadeLane(int lane, float seconds) {
+  rest_.Break();
   held_.Remove(lane);
   envelopes_.FadeLane(lane, seconds);
 }
 
 void VoiceGroup::StopLane(int lane) {
   if (!active_.Has(lane)) return;
+  rest_.Break();
   active_.Remove(lane);
   held_.Remove(lane);
   NoteHistory& history = shared_.history;
@@ -224,7 +323,8 @@ void VoiceGroup::Render() {
   // Held notes whose envelopes have all decayed need their modulators, which may retrigger them, but no sound.
   const bool audible = IsAnyLaneAudible();
   RenderModulators();
-  if (!audible && !IsAnyLaneAudible()) {
+  renderedSources_ = audible || IsAnyLaneAudible();
+  if (!renderedSources_) {
     mix_.audibleRows = 0;
     return;
   }

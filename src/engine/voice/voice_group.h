@@ -1,7 +1,10 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <span>
 
+#include "engine/voice/group_rest.h"
 #include "engine/voice/lane_performance.h"
 #include "engine/voice/noise/noise_generator.h"
 #include "engine/voice/oscillator/oscillator_bank.h"
@@ -37,9 +40,19 @@ class VoiceGroup {
   void Reset();
   /// Returns the running state (generators, phases, pending fades) to its start, and keeps the settings.
   void ResetForKillAll();
-  void SetOversampling(int factor);
-  void SetModSmoothing(float coefficient) { matrix_.SetSmoothing(coefficient); }
+  /// Given again each block, mostly as it was.
+  void SetOversampling(int factor) {
+    if (factor != oversampling_) ChangeOversampling(factor);
+  }
+  /// Given again each block, mostly as it was.
+  void SetModSmoothing(float coefficient) {
+    if (coefficient == smoothing_) return;
+    smoothing_ = coefficient;
+    rest_.Break();
+    matrix_.SetSmoothing(coefficient);
+  }
   void SyncLfo(int lfo, double phase, int cycle, double cyclesPerSample) {
+    rest_.Break();
     lfos_.SyncLfo(lfo, active_, phase, cycle, cyclesPerSample);
   }
 
@@ -51,9 +64,31 @@ class VoiceGroup {
   void ReleaseLane(int lane, float releaseVelocity);
   void FadeLane(int lane, float seconds);
   void StopLane(int lane);
-  LanePerformance& Performance() { return performance_; }
+  LanePerformance& Performance() {
+    rest_.Break();
+    return performance_;
+  }
+  /// For a lane's update within the chunk, which the chunk's own comparison sees.
+  LanePerformance& ChunkPerformance() { return performance_; }
 
-  /// Before each chunk: `UpdateParams`, then `UpdateLane` for every lane that sounds, with the group's `Context`.
+  /// Before each chunk: `PassesChunk`, and unless it passes the chunk by, `UpdateParams`, then `UpdateLane` for every
+  /// lane that sounds with the group's `Context`, `Render` and `EndChunk`. `voices` are the group's voices, whose
+  /// state the chunk also moves on.
+  bool PassesChunk(int frames, std::span<const std::byte> voices);
+  void EndChunk(std::span<const std::byte> voices) {
+    if (rest_.Keeping()) CompareChunk(voices);
+  }
+  /// Anything but a chunk that reaches the group or its voices.
+  void Break() { rest_.Break(); }
+  /// See `GroupRest::SetTurn`.
+  void SetRestTurn(bool mine, std::uint64_t serial) { rest_.SetTurn(mine, serial); }
+  /// Fills with garbage what every chunk writes before it reads it, and what nothing but a note's start reads between
+  /// chunks, without ending a rest: for tests, which then wake the group by its settings and compare.
+  void SpoilScratch();
+  /// See `GroupRest::Allow`.
+  void LetRest(bool rest) { rest_.Allow(rest); }
+  std::uint64_t PassedChunks() const { return rest_.PassedChunks(); }
+
   void UpdateParams(int frames);
   void UpdateLane(const GroupContext& context, int lane, const LaneNote& note);
   /// The state of the group for the chunk being prepared.
@@ -82,6 +117,7 @@ class VoiceGroup {
   const OscillatorBank& Oscillators() const { return oscillators_; }
 
  private:
+  void ChangeOversampling(int factor);
   void WakeUp();
   void UpdateBend(float smoothing);
   void UpdateModulatorParams();
@@ -92,10 +128,19 @@ class VoiceGroup {
   void RenderModulators();
   void RenderSources();
   bool IsAnyLaneAudible() const;
+  GroupInputs InputsOf(int frames) const;
+  void CompareChunk(std::span<const std::byte> voices);
+  /// What a chunk may move and the comparison has to see: of every member from `active_` on, the oscillators' parts
+  /// and the voices, all but what such a chunk writes only before it reads it, or not at all.
+  GroupRest::Regions StateRegions(std::span<const std::byte> voices) const;
 
   VoiceShared& shared_;
   const int index_;
   const TestParams* params_;
+  float smoothing_ = -1;
+  int oversampling_ = 0;
+  // Before the state that a chunk may move, which starts at `active_`.
+  GroupRest rest_;
 
   LaneSet active_, held_;
   int frames_ = kMaxVoiceChunk;
@@ -110,9 +155,12 @@ class VoiceGroup {
   VoiceFilters filters_;
   VoiceAmplifier amplifier_;
 
+  // Written by each chunk before they are read, and left out of the state that it compares: keep them together.
   VoiceChunk chunk_;
   SourceRuns sources_;
   GroupMix mix_;
+  /// The last render reached the sources, the filters and the mix.
+  bool renderedSources_ = false;
 };
 
 }  // namespace kvnode

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <span>
 
 #include "engine/core/settings/lfo_settings.h"
 #include "engine/modulation/lfo_lanes8.h"
@@ -32,6 +34,10 @@ class VoiceLfos {
     return slots_[lfo].signals[HasStereo(lfo) ? static_cast<int>(copy) : 0];
   }
   bool HasStereo(int lfo) const { return slots_[lfo].stereo; }
+  /// Whether the last `UpdateParams` found a route that reads an LFO. While none does, a chunk sets each slot's use
+  /// from the routes and touches nothing else of the slots, and nothing but a route reads them.
+  bool AnyInUse() const { return inUse_ != 0; }
+  std::span<const std::byte> SlotBytes() const { return std::as_bytes(std::span(slots_)); }
   Float8 Depth(int lfo) const { return slots_[lfo].depth; }
   /// A lane's value where its phase stands now, without moving it.
   float ValueNow(int lfo, int lane) { return slots_[lfo].lanes.Lane(lane).EvaluateAtOffset(0, 0, 0); }

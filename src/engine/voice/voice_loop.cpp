@@ -14,6 +14,9 @@ namespace {
 
 /// Chunks that helpers may still be inside, beside the one that the audio thread renders alone.
 constexpr int kSharedJobs = 3;
+/// How long each group's turn to look for rest lasts, in frames: a host block of up to this length holds the
+/// comparisons of at most two groups.
+constexpr std::uint64_t kRestTurnFrames = 512;
 
 void AddChannel(const float* in, float* out, int frames) {
   int frame = 0;
@@ -110,9 +113,12 @@ VoiceLoop::Chunk VoiceLoop::BeginChunk(int frames, bool helpers) {
   job->groups.clear();
   if (shared) job->params = shared_.params;
   const TestParams& params = shared ? job->params : shared_.params;
+  const std::uint64_t turn = framesRendered_ / kRestTurnFrames;
+  framesRendered_ += static_cast<std::uint64_t>(frames);
   for (int index = 0; index < std::ssize(groups_); ++index) {
     VoiceGroup& group = *groups_[index];
     GroupState& state = states_[index];
+    group.SetRestTurn(turn % groups_.size() == static_cast<std::size_t>(index), turn);
     if (state.late) {
       if (state.missed.count < MissedChunks::kMostChunks) state.missed.frames[state.missed.count++] = frames;
       continue;
@@ -146,9 +152,12 @@ void VoiceLoop::RenderItem(void* context, int item) {
 // A group's controls depend on no other group, so they are worked out on the thread that renders it.
 void VoiceLoop::RenderGroup(int index, int frames) {
   VoiceGroup& group = *groups_[index];
+  const auto voices = VoicesOf(index);
+  if (group.PassesChunk(frames, std::as_bytes(voices))) return;
   group.UpdateParams(frames);
-  for (int lane : group.ActiveLanes()) VoicesOf(index)[lane].UpdateLane();
+  for (int lane : group.ActiveLanes()) voices[lane].UpdateLane();
   group.Render();
+  group.EndChunk(std::as_bytes(voices));
 }
 
 void VoiceLoop::EndRender(int index) {
@@ -215,6 +224,16 @@ void VoiceLoop::ResetForKillAll() {
   for (int index = 0; index < std::ssize(groups_); ++index) states_[index].lastFrames = 0;
   for (auto& group : groups_) group->ResetForKillAll();
   for (PolyTestVoice& voice : voices_) voice.Rebind();
+}
+
+void VoiceLoop::LetGroupsRest(bool rest) {
+  for (auto& group : groups_) group->LetRest(rest);
+}
+
+std::uint64_t VoiceLoop::PassedChunks() const {
+  std::uint64_t passed = 0;
+  for (const auto& group : groups_) passed += group->PassedChunks();
+  return passed;
 }
 
 void VoiceLoop::SetOversampling(int factor) {

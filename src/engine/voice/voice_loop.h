@@ -73,6 +73,12 @@ class VoiceLoop {
   /// After every voice was killed: returns note counters, glide memory, random generators and LFOs to their start.
   void ResetForKillAll();
 
+  /// Whether a group may pass chunks by while it stands still (see `GroupRest`); on by default. Off, every chunk is
+  /// rendered, which sounds the same.
+  void LetGroupsRest(bool rest);
+  /// How many chunks the groups passed by.
+  std::uint64_t PassedChunks() const;
+
   // Audio thread: settings that the engine passes on to every group. Cheap to repeat.
   void SetOversampling(int factor);  // 1, 2, 4 or 8
   /// Per-sample coefficient of the routes' smoothing; anything outside (0, 1) switches it off.
@@ -132,6 +138,8 @@ class VoiceLoop {
   ChunkJob* chunk_ = nullptr;
   int lateGroups_ = 0;
   std::uint64_t lateRenders_ = 0;
+  /// Since the loop was made; sets the groups' turns to look for rest.
+  std::uint64_t framesRendered_ = 0;
 };
 
 }  // namespace kvnode

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
+#include <span>
 
 #include "engine/voice/lane_inputs.h"
 #include "engine/voice/voice_routes.h"
@@ -32,6 +34,8 @@ class VoiceMatrix {
   const VoiceRoutes& Routes() const { return routes_; }
   const LaneModSums& Sums() const { return sums_; }
   const StereoModSignal& Volume() const { return volume_; }
+  /// `Volume`, which `Render` writes first, and which nothing but the amplifier's gains read, after it.
+  std::span<const std::byte> VolumeBytes() const { return std::as_bytes(std::span(&volume_, 1)); }
 
  private:
   using Destination = VoiceRoutes::Destination;

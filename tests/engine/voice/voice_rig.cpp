@@ -41,6 +41,7 @@ VoiceChannels VoiceRig::Render(double seconds, int chunk) {
   for (int done = 0; done < frames; done += chunk) {
     kvnode::VoiceOutputs outputs;
     std::ranges::transform(channels, outputs.begin(), [&](Signal& channel) { return &channel[done]; });
+    if (!marksSettings) ++params.mappedRevision;
     const kvnode::VoiceLoop::Chunk work = loop.BeginChunk(std::min(chunk, frames - done), false);
     for (int item = 0; item < work.count; ++item) work.job(work.context, item);
     loop.MixChunk(outputs);

@@ -37,6 +37,10 @@ class VoiceRig {
   Signal Gain(double seconds, int channel = kNoiseLeft);
   double PitchOf(int osc = 0, double seconds = 0.2);
 
+  /// The mapping moves `params.mappedRevision` whenever it rewrites the settings. Tests write them in place, so each
+  /// chunk counts as rewritten, unless a test moves the revision itself.
+  bool marksSettings = false;
+
  private:
   std::unique_ptr<kvnode::TestParams> ownedParams_ = std::make_unique<kvnode::TestParams>();
   OscillatorWavetables wavetables_;

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
+#include <span>
+
 #include "engine/voice/oscillator/grain_source.h"
 #include "engine/voice/oscillator/lane_reader.h"
 #include "engine/voice/oscillator/osc_eq.h"
@@ -61,6 +65,19 @@ class Oscillator {
   bool IsRunning() const { return running_.Any(); }
   /// Switched off and faded out: it reads none of its lanes' settings.
   bool IsDormant() const { return dormant_; }
+  /// The last `UpdateParams` moved the lanes by an octave's jump of the spectral warp.
+  bool JumpedOctave() const { return spectral_.OctaveJump() != 0; }
+  /// What a chunk in which the oscillator stays dormant and jumps no octave neither reads nor writes, in the order in
+  /// which they lie: the spectral renderer and lanes, the sample lanes, the grains and the lanes, the general reader
+  /// and the equalizer. In a chunk only `UpdateLane` (which is not for a dormant one), what `BeginChunk` does past its
+  /// dormant return, the three calls after it (for one that runs or is audible) and an octave's jump reach them; the
+  /// rest of their calls come between chunks.
+  using DormantRuns = std::array<std::span<const std::byte>, 4>;
+  DormantRuns DormantOnlyBytes() const {
+    const std::byte* sampleLanes = samples_.LaneBytes().data();
+    return {spectral_.LaneBytes(), std::span(sampleLanes, reinterpret_cast<const std::byte*>(&lanes_ + 1)),
+            std::as_bytes(std::span(&laneReader_, 1)), std::as_bytes(std::span(&eq_, 1))};
+  }
   /// Renders a span as the other oscillators hear it: up to the shaper and the stereo setting.
   void RenderRaw(const VoiceChunk& chunk, FrameSpan span, SourceRun& out);
   /// Adds the sub oscillator and applies level, velocity and pan.
@@ -131,6 +148,7 @@ class Oscillator {
   SpectralSource spectral_;
   /// Given anew for each chunk, and not to be read outside it; null for none.
   const OscSampleSet* sampleSet_ = nullptr;
+  // From the sample lanes at the end of `samples_` to the end of `lanes_`: see `DormantOnlyBytes`.
   SampleSource samples_;
   GrainSource grains_;
 

@@ -27,6 +27,7 @@ struct OscillatorBank::Parts {
   std::array<bool, kVoiceOscillators> synced{};
   std::array<Float8, kVoiceOscillators> increments{};
   CrossModulation cross;
+  // These two lie together: see `DormantOnlyBytes`.
   SourceRun phaseModulation;  // Of the carrier whose turn it is.
   SyncWraps wraps{};
   /// The factor last given to the oscillators; none at first.
@@ -111,6 +112,23 @@ void OscillatorBank::Render(const VoiceChunk& chunk, std::span<SourceRun, kVoice
 
 void OscillatorBank::CollectGrains(int oscillator, GrainDots& grains) const {
   parts_->oscillators[oscillator].CollectGrains(grains);
+}
+
+std::span<const std::byte> OscillatorBank::StateBytes() const { return std::as_bytes(std::span(parts_.get(), 1)); }
+
+OscillatorBank::DormantGaps OscillatorBank::DormantOnlyBytes() const {
+  DormantGaps gaps;
+  auto gap = gaps.begin();
+  for (const Oscillator& oscillator : parts_->oscillators)
+    gap = std::ranges::copy(oscillator.DormantOnlyBytes(), gap).out;
+  const auto* links = reinterpret_cast<const std::byte*>(&parts_->phaseModulation);
+  *gap = {links, reinterpret_cast<const std::byte*>(&parts_->wraps + 1)};
+  return gaps;
+}
+
+bool OscillatorBank::KeptToItsParts() const {
+  return std::ranges::all_of(parts_->oscillators,
+                             [](const Oscillator& osc) { return osc.IsDormant() && !osc.JumpedOctave(); });
 }
 
 unsigned OscillatorBank::DormantMask() const {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -50,6 +52,16 @@ class OscillatorBank {
   /// Until the next `UpdateParams`: a bit for each oscillator (bit 0 the first) that reads nothing of its lanes'
   /// notes.
   unsigned DormantMask() const;
+
+  /// The bytes of the bank's state that lie outside the bank itself.
+  std::span<const std::byte> StateBytes() const;
+  /// What of `StateBytes` a chunk that `KeptToItsParts` does not write: each oscillator's `DormantOnlyBytes`, and the
+  /// phase modulation and the sync wraps, which only an oscillator that is not dormant is given.
+  using DormantGaps = std::array<std::span<const std::byte>, 4 * kVoiceOscillators + 1>;
+  DormantGaps DormantOnlyBytes() const;
+  /// Whether the last chunk read and moved nothing of the bank but `StateBytes`: every oscillator stayed dormant, and
+  /// no octave's jump of a spectral warp moved the lanes' spectra.
+  bool KeptToItsParts() const;
 
  private:
   struct Parts;

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstddef>
+#include <span>
+
 #include "dsp/xorshift.h"
 #include "engine/voice/oscillator/sample_lane.h"
 #include "model/osc_sample_set.h"
@@ -23,6 +26,8 @@ class SampleSource {
   void RenderLane(int lane, const UnisonStack& stack, const PhaseInputs& inputs, FrameSpan span, SourceRun& out) {
     lanes_[lane].Render(chunk_, stack, inputs, span, lane, out);
   }
+  /// The lanes: only `Reset`, `StartNote` and the calls for a chunk in which the source plays reach them.
+  std::span<const std::byte> LaneBytes() const { return std::as_bytes(std::span(lanes_)); }
 
  private:
   OscSampleSettings settings_;

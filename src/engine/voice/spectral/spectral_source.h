@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstddef>
+#include <span>
+
 #include "dsp/large_buffer.h"
 #include "engine/voice/spectral/spectral_lane.h"
 
@@ -35,6 +38,12 @@ class SpectralSource {
   /// Plans a stack's waveforms, warped or plain; `bandwidth` is as for `UnisonStack::MixTable`.
   void Mix(int lane, UnisonStack& stack, const TableBinding& table, float bandwidth);
 
+  /// The renderer and the lanes: only `Mix` and `ResetLane` reach them once it is prepared.
+  std::span<const std::byte> LaneBytes() const {
+    const auto* first = reinterpret_cast<const std::byte*>(&renderer_);
+    return {first, reinterpret_cast<const std::byte*>(&lanes_ + 1)};
+  }
+
  private:
   const OscillatorRates* rates_ = nullptr;
   SpectralWarpKind kind_ = SpectralWarpKind::Off;
@@ -47,6 +56,7 @@ class SpectralSource {
   float elapsed_ = 0;
 
   LargeBuffer cycles_;
+  // From here to the end: see `LaneBytes`.
   SpectralRenderer renderer_;
   std::array<SpectralLane, kGroupLanes> lanes_;
 };

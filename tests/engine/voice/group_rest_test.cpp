@@ -1,0 +1,151 @@
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cstring>
+
+#include "engine/voice/voice_group.h"
+#include "voice_rig.h"
+
+using namespace test;
+
+namespace {
+
+/// Two rigs playing the same, one whose groups may pass chunks by while they stand still and one that renders every
+/// chunk. Their oscillators are off, so held notes wake groups that sound nothing, as the sampler's notes do.
+struct RestingAndRunning {
+  VoiceRig resting, running;
+
+  RestingAndRunning() {
+    running.loop.LetGroupsRest(false);
+    Both([](VoiceRig& rig) {
+      rig.marksSettings = true;
+      for (kvnode::OscSettings& osc : rig.params.osc) osc.on = false;
+      rig.params.osc[0].toFilter[0] = true;
+      rig.params.env[0].decaySec = 0.05f;
+      rig.params.env[0].sustain = 0.6f;
+      ++rig.params.mappedRevision;
+      for (int voice : {0, 1, 2, 9}) rig.Voice(voice).NoteOn(48 + 5 * voice, 0.8f);
+    });
+  }
+
+  template <class Change>
+  void Both(Change change) {
+    change(resting);
+    change(running);
+  }
+
+  /// Renders both for a while and expects every channel and every envelope of every voice to agree bit for bit.
+  void ExpectAlike(double seconds, const char* name) {
+    const VoiceChannels a = resting.Render(seconds), b = running.Render(seconds);
+    for (int channel = 0; channel < std::ssize(a); ++channel) {
+      ASSERT_EQ(a[channel].size(), b[channel].size());
+      EXPECT_EQ(std::memcmp(a[channel].data(), b[channel].data(), a[channel].size() * sizeof(float)), 0)
+          << name << ", channel " << channel;
+    }
+    for (int voice = 0; voice < 2 * kvnode::kGroupLanes; ++voice) {
+      EXPECT_EQ(resting.Voice(voice).State(), running.Voice(voice).State()) << name << ", voice " << voice;
+      for (int envelope = 0; envelope < kvnode::kNumEnvelopes; ++envelope) {
+        const auto x = resting.Voice(voice).Envelope(envelope), y = running.Voice(voice).Envelope(envelope);
+        EXPECT_EQ(x.stage, y.stage) << name << ", voice " << voice << ", envelope " << envelope;
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(x.level), std::bit_cast<std::uint32_t>(y.level)) << name;
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(x.progress), std::bit_cast<std::uint32_t>(y.progress)) << name;
+      }
+    }
+  }
+};
+
+void Remap(VoiceRig& rig) { ++rig.params.mappedRevision; }
+
+}  // namespace
+
+// A group that rests passes whole chunks by; anything it reads that moves, and anything that reaches it or its voices
+// between chunks, must wake it where it would have run to, bit for bit. Each change is made once the held notes
+// stand still, and then an oscillator is switched on, which sounds whatever the groups kept while nothing was heard.
+TEST(GroupRest, AGroupPassedByWakesAsIfItHadRunAllAlong) {
+  using enum ModSourceId;
+  const struct {
+    const char* name;
+    void (*change)(VoiceRig&);
+  } cases[] = {
+      {"nothing", [](VoiceRig&) {}},
+      {"a knob it reads",
+       [](VoiceRig& rig) {
+         rig.params.filter[0].cutoffHz = 300;
+         Remap(rig);
+       }},
+      {"an offset written in place",
+       [](VoiceRig& rig) {
+         rig.params.env[0].sustain = 0.3f;
+         rig.params.filter[0].cutoffHz = 500;
+         ++rig.params.offsetsRevision;
+       }},
+      {"a route", [](VoiceRig& rig) { rig.AddRoute(Lfo1, ModDestId::Filter1Cutoff, 0.4f); }},
+      {"the pitch bend", [](VoiceRig& rig) { rig.params.performance.pitchBend = 0.6f; }},
+      {"the keyboard's pressure, heard by a later route",
+       [](VoiceRig& rig) {
+         rig.params.performance.aftertouch = 0.9f;
+         rig.Render(kvnode::kMaxVoiceChunk / kRate);
+         rig.AddRoute(MpePressure, ModDestId::Filter1Cutoff, 0.5f);
+       }},
+      {"the wheel and the expression, heard by a later route",
+       [](VoiceRig& rig) {
+         rig.params.performance.modWheel = 0.8f;
+         rig.params.performance.expression = 0.3f;
+         rig.Render(kvnode::kMaxVoiceChunk / kRate);
+         rig.AddRoute(ModWheel, ModDestId::Filter1Cutoff, 0.5f);
+         rig.AddRoute(Expression, ModDestId::Filter1Cutoff, -0.4f);
+       }},
+      {"a note's own pressure and bend",
+       [](VoiceRig& rig) {
+         rig.Voice(1).SetMpeChannel(3);
+         rig.Voice(1).SetPressure(0.7f);
+         rig.Voice(1).SetChannelBend(0.5f);
+       }},
+      {"the tempo of a synced envelope",
+       [](VoiceRig& rig) {
+         rig.params.clock.tempoBpm = 90;
+         rig.params.env[0].sync = 3;
+         Remap(rig);
+       }},
+      {"a note released", [](VoiceRig& rig) { rig.Voice(2).NoteOff(0.5f); }},
+      {"a new note", [](VoiceRig& rig) { rig.Voice(4).NoteOn(70, 0.5f); }},
+      {"a legato note", [](VoiceRig& rig) { rig.Voice(0).Retrigger(50, 0.4f); }},
+      {"chunks of another length", [](VoiceRig& rig) { rig.Render(0.05, 17); }},
+  };
+  for (const auto& c : cases) {
+    RestingAndRunning rigs;
+    rigs.ExpectAlike(1.5, c.name);
+    const std::uint64_t passed = rigs.resting.loop.PassedChunks();
+    EXPECT_GT(passed, 0u) << c.name;
+    EXPECT_EQ(rigs.running.loop.PassedChunks(), 0u) << c.name;
+
+    rigs.Both(c.change);
+    rigs.ExpectAlike(0.1, c.name);
+    rigs.Both([](VoiceRig& rig) {
+      rig.params.osc[0].on = true;
+      Remap(rig);
+    });
+    rigs.ExpectAlike(0.3, c.name);
+  }
+}
+
+// What every chunk writes before it reads it is left out of the comparison, so it may hold anything while the group
+// rests: woken by its settings, the group renders as one that ran all along.
+TEST(GroupRest, WhatEachChunkWritesFirstIsNotKeptFromChunkToChunk) {
+  RestingAndRunning rigs;
+  rigs.ExpectAlike(1.5, "held");
+  const std::uint64_t passed = rigs.resting.loop.PassedChunks();
+  ASSERT_GT(passed, 0u);
+  for (int voice : {0, kvnode::kGroupLanes + 1}) rigs.resting.Voice(voice).Group()->SpoilScratch();
+  rigs.ExpectAlike(0.1, "spoiled while resting");
+  EXPECT_GT(rigs.resting.loop.PassedChunks(), passed);
+
+  // A new model fades in over a time that the cutoff sets, which the filters keep from their last render.
+  rigs.Both([](VoiceRig& rig) {
+    rig.params.filter[0].model = 3;
+    rig.params.filter[0].cutoffHz = 300;
+    rig.params.osc[0].on = true;
+    Remap(rig);
+  });
+  rigs.ExpectAlike(0.3, "woken by its settings");
+}
