@@ -118,11 +118,12 @@ VoiceLoop::Chunk VoiceLoop::BeginChunk(int frames, bool helpers) {
   for (int index = 0; index < std::ssize(groups_); ++index) {
     VoiceGroup& group = *groups_[index];
     GroupState& state = states_[index];
-    group.SetRestTurn(turn % groups_.size() == static_cast<std::size_t>(index), turn);
     if (state.late) {
       if (state.missed.count < MissedChunks::kMostChunks) state.missed.frames[state.missed.count++] = frames;
       continue;
     }
+    // Not for a late group, which a helper may still be rendering: its turn is taken up again once it is in time.
+    group.SetRestTurn(turn % groups_.size() == static_cast<std::size_t>(index), turn);
     // A group that falls silent has no last chunk to sound again: the next note in it does not start with the end of
     // the one before.
     if (!group.ActiveLanes().Any()) {
