@@ -90,6 +90,7 @@ void GroupRest::EndChunk(bool comparable, const Regions& state) {
   const std::byte* kept = kept_.get();
   bool still = comparable;
   for (const auto region : state) {
+    if (region.empty()) continue;  // The runs left unused hold no bytes, nor any address to compare.
     still = still && std::memcmp(kept, region.data(), region.size()) == 0;
     kept += region.size();
   }
