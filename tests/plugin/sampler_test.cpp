@@ -114,6 +114,31 @@ TEST(SamplerInPlugin, AnswersMidiAndComesToRest) {
   EXPECT_LT(Peak(Between(rig.RenderSeconds(0.3).left, 0.2, 0.3)), 1e-3);
 }
 
+// The sampler's share of a note runs after the synthesizer's, but before any later event that it could hear: here a
+// controller that chooses the zone, which the engine is given again right after the note, at the same place.
+TEST(SamplerInPlugin, ANoteTakesTheControllersThatCameBeforeIt) {
+  const auto zoneAt = [](double hz, std::int16_t low, std::int16_t high) {
+    Zone zone = MemoryZone(Sine(hz, 20000, 0.2));
+    zone.controllerConditions.Add({20, low, high});
+    return zone;
+  };
+  SamplerPlugin rig(zoneAt(1000, 0, 63));
+  Zone high = zoneAt(3000, 64, 127);
+  high.sampleRate = kRate;
+  high.attackMs = 1;
+  rig.Plug().Engine().Inputs().sampler.AddZone(std::move(high));
+  rig.RenderSeconds(0.1);
+  kvnode::Engine& engine = rig.Plug().Engine();
+  engine.PostSamplerController(20, 127, 0);
+  engine.PostNoteOn(60, 1, 0, 0, kvnode::NoteOrigin::Played);
+  engine.PostSamplerController(20, 0, 0);
+  engine.PostNoteOn(72, 1, 0, 0, kvnode::NoteOrigin::Played);
+  const Signal sound = rig.RenderSeconds(0.2).left;
+  // Key 60 plays the upper zone at its root, key 72 the lower one an octave up.
+  EXPECT_NEAR(Db(Amplitude(sound, 3000) / Amplitude(sound, 2000)), 0, 1);
+  EXPECT_LT(Db(Amplitude(sound, 1000) / Amplitude(sound, 2000)), -40);
+}
+
 TEST(SamplerInPlugin, ItsRoomAddsToTheLatencyEvenWhenLoadedAtRest) {
   SamplerPlugin rig(MemoryZone(Sine(1000, 4800)));
   rig.Set({{kIr, 1}, {kIrMix, 0.5}});

@@ -10,12 +10,19 @@ constexpr float kRestingInputPitch = 0.5f;
 bool ReachesVoices(const EngineEvent& pedal) { return (pedal.data2 & kPedalVoices) != 0; }
 bool ReachesSampler(const EngineEvent& pedal) { return (pedal.data2 & kPedalSampler) != 0; }
 
+/// What the sampler's notes neither read nor change: the sampler's share of a note may run after these.
+bool LeavesSamplerNotesAlone(EngineEventType type) {
+  using enum EngineEventType;
+  return type == NoteOn || type == NoteOff || type == LastVelocity;
+}
+
 }  // namespace
 
 void Engine::Parts::Run(const EngineEvent& event) {
   using enum EngineEventType;
   PerformanceState& performance = params.performance;
   ChannelExpression& expression = voiceManager.Expression();
+  if (!LeavesSamplerNotesAlone(event.type)) RunHeldSamplerNotes();
   switch (event.type) {
     case NoteOn:
     case NoteOff: return RunNote(event);
@@ -70,7 +77,10 @@ void Engine::Parts::RunNote(const EngineEvent& event) {
   } else {
     notes.NoteOff(note, channel, FiniteOrZero(event.value), event.origin);
   }
-  if (event.origin == NoteOrigin::Played) RunSamplerNote(event);
+  if (event.origin == NoteOrigin::Played && !heldSamplerNotes_.Add(event)) {
+    RunHeldSamplerNotes();
+    heldSamplerNotes_.Add(event);
+  }
   // MIDI has no number for a higher note, and the readers of the log would take one for the end of all notes.
   if (event.origin == NoteOrigin::Played && IsMidiNote(note)) RecordNoteEvent(note, midiVelocity);
 }
@@ -81,6 +91,11 @@ void Engine::Parts::RunSamplerNote(const EngineEvent& event) {
   const bool detuned = IsMidiNote(note) && params.notes.noteCentsOn[note];
   sampler.NoteOn(note, event.value, channel, detuned ? params.notes.noteCents[note] : 0);
   if (IsMemberChannel(channel)) sampler.SetChannelExpression(channel, voiceManager.Expression().Of(channel));
+}
+
+void Engine::Parts::RunHeldSamplerNotes() {
+  for (const EngineEvent& event : heldSamplerNotes_) RunSamplerNote(event);
+  heldSamplerNotes_.Clear();
 }
 
 void Engine::Parts::RunChannelExpression(const EngineEvent& event) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/fixed_vector.h"
 #include "engine/core/buses/bus_filters.h"
 #include "engine/core/buses/bus_mixer.h"
 #include "engine/core/buses/master_finish.h"
@@ -29,6 +30,7 @@ struct Engine::Parts final : EventHandler {
 
   // Audio thread.
   void Run(const EngineEvent& event) override;
+  void EndOfEvents() override { RunHeldSamplerNotes(); }
   void SilenceAll();
   /// A change of sample rate leaves the sampler's voices to the sampler.
   void SilenceAllButSampler();
@@ -54,8 +56,14 @@ struct Engine::Parts final : EventHandler {
   bool previewActive = false;
 
  private:
+  /// The sampler's share of the notes of one dispatch, run after the synthesizer's: each side's starts then run one
+  /// after another, with their code and state at hand. Nothing but the notes runs between the two sides.
+  static constexpr int kHeldSamplerNotes = 64;
+  FixedVector<EngineEvent, kHeldSamplerNotes> heldSamplerNotes_;
+
   void RunNote(const EngineEvent& event);
   void RunSamplerNote(const EngineEvent& event);
+  void RunHeldSamplerNotes();
   void RunChannelExpression(const EngineEvent& event);
   void RecordNoteEvent(int note, int velocity);
 };

@@ -74,6 +74,7 @@ void EventQueue::DispatchEvents(int offset, EventHandler& handler) {
     if (entry.done && index == oldest) ++oldest;
   }
   readIndex_.store(oldest, std::memory_order_release);
+  handler.EndOfEvents();
 }
 
 void EventQueue::DispatchRemaining(EventHandler& handler) {
@@ -92,6 +93,7 @@ void EventQueue::DispatchRemaining(EventHandler& handler) {
   if (allSoundOff || allNotesOff) {
     handler.Run({.type = allSoundOff ? EngineEventType::AllSoundOff : EngineEventType::AllNotesOff});
   }
+  handler.EndOfEvents();
 }
 
 void EventQueue::RunPendingNoteOffs(int word, uint64_t bits, EventHandler& handler) {

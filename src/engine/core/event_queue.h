@@ -13,6 +13,8 @@ namespace kvnode {
 class EventHandler {
  public:
   virtual void Run(const EngineEvent& event) = 0;
+  /// After the last event of each dispatch: what `Run` held back runs now, in its order.
+  virtual void EndOfEvents() {}
 
  protected:
   ~EventHandler() = default;

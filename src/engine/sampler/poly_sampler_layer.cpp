@@ -173,7 +173,7 @@ void PolySamplerLayer::Process(StereoSpan audio) {
   notes_.SwitchHeldNotesToSustain();
   for (SamplerVoice& voice : slots_.All()) {
     // A voice with neither a sound nor a stolen tail renders nothing: only the call would be paid for it.
-    if (voice.IsSounding() || voice.HasTail()) voice.Render(chunk_, audio);
+    if (voice.IsSounding() || voice.HasTail()) voice.Render(chunk_, envelopeEcho_, audio);
   }
 
   bus_.StrikeNoise(noise);

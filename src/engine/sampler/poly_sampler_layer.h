@@ -77,6 +77,7 @@ class PolySamplerLayer {
   VoiceSlots slots_;
   SamplerNotes notes_;
   SamplerChunk chunk_;
+  OnePoleEcho envelopeEcho_;
   SamplerBus bus_;
 
   int listEpoch_ = 0, instrumentEpoch_ = 0;

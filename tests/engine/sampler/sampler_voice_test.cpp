@@ -1,4 +1,5 @@
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 
@@ -360,12 +361,13 @@ TEST(SamplerVoice, AmplitudeEnvelopeChunksGiveTheSameLevels) {
     std::vector<float> levels[2];
     for (const int chunk : {64, 1}) {
       SamplerAmpEnvelope envelope(context);
+      OnePoleEcho echo;
       envelope.Prepare(kRate);
       envelope.Start(zone, {}, 60);
       std::vector<float>& rendered = levels[chunk == 1];
       rendered.resize(9600);
       for (std::size_t at = 0; at < rendered.size(); at += chunk)
-        envelope.Render(std::span(rendered).subspan(at, chunk));
+        envelope.Render(std::span(rendered).subspan(at, chunk), echo);
     }
     EXPECT_EQ(levels[0], levels[1]) << sustain;
     EXPECT_EQ(levels[0].back(), sustain);
@@ -394,6 +396,59 @@ TEST(SamplerVoice, EnvelopeChunksStepAsSingleSamples) {
               << shape.attack << " chunk " << chunk << " sample " << sample + i;
         }
         ASSERT_EQ(chunked.Stage(), stepped.Stage());
+      }
+    }
+  }
+}
+
+// Envelopes that render in turn through one echo each give their own levels, whether they stand where the one before
+// them stood or differ from it in one thing only.
+TEST(SamplerVoice, AnEnvelopeEchoesOnlyATwin) {
+  const OnePoleEnvelope::Shape base{
+      .delaySamples = 3, .holdSamples = 20, .attack = 0.02f, .decay = 0.01f, .release = 0.05f, .sustain = 0.5f};
+  const auto with = [&](auto change) {
+    OnePoleEnvelope::Shape shape = base;
+    change(shape);
+    return shape;
+  };
+  const OnePoleEnvelope::Shape others[] = {
+      base,
+      with([](auto& shape) { ++shape.delaySamples; }),
+      with([](auto& shape) { ++shape.holdSamples; }),
+      with([](auto& shape) { shape.attack = std::nextafter(shape.attack, 1.f); }),
+      with([](auto& shape) { shape.decay = std::nextafter(shape.decay, 1.f); }),
+      with([](auto& shape) { shape.release = std::nextafter(shape.release, 1.f); }),
+      with([](auto& shape) { shape.sustain = std::nextafter(shape.sustain, 1.f); }),
+  };
+  const auto bits = [](std::span<const float> levels) {
+    std::vector<std::uint32_t> all;
+    for (const float level : levels) all.push_back(std::bit_cast<std::uint32_t>(level));
+    return all;
+  };
+  // The second starts as the first, or differs in its shape, in its place (a sample ahead), in its release or in the
+  // length of its chunks.
+  for (const auto& other : others) {
+    for (const int lead : {0, 1}) {
+      for (const bool released : {false, true}) {
+        for (const int frames : {64, 63}) {
+          OnePoleEcho echo;
+          OnePoleEnvelope first, second, alone;
+          first.Start(base);
+          for (OnePoleEnvelope* envelope : {&second, &alone}) {
+            envelope->Start(other);
+            envelope->Advance(lead);
+          }
+          std::vector<float> levels(64), expected(frames);
+          for (int chunk = 0; chunk < 40; ++chunk) {
+            if (released && chunk == 20) second.Release(), alone.Release();
+            echo.Render(first, levels);
+            echo.Render(second, std::span(levels).first(frames));
+            alone.Render(expected);
+            ASSERT_EQ(bits(std::span(levels).first(frames)), bits(expected))
+                << chunk << ' ' << lead << ' ' << released << ' ' << frames;
+            ASSERT_EQ(second.Stage(), alone.Stage());
+          }
+        }
       }
     }
   }

@@ -62,7 +62,7 @@ void NoteStarter::StartBlend(const VoiceStart& voice, ZoneSelector::Query query,
 
 void NoteStarter::StartLocked(const VoiceStart& voice, const ZoneSelector::Query& query) {
   int zone = -1;
-  if (const ZoneSelector::Groups found = selector_.Candidates(query, false); !found.empty()) {
+  if (const ZoneSelector::Groups& found = selector_.Candidates(query, false); !found.empty()) {
     zone = found[0].zones[context_.orchestra.lockVariation % found[0].zones.size()];
   } else if (context_.settings.keyExtend) {
     zone = selector_.Nearest(query, true);
@@ -74,7 +74,7 @@ void NoteStarter::StartLocked(const VoiceStart& voice, const ZoneSelector::Query
 }
 
 void NoteStarter::StartZoneGroups(const VoiceStart& voice, const ZoneSelector::Query& query) {
-  const ZoneSelector::Groups groups = selector_.Candidates(query, true);
+  const ZoneSelector::Groups& groups = selector_.Candidates(query, true);
   for (const ZoneSelector::Group& group : groups)
     for (const int zone : group.zones) slots_.LimitPolyphony(zone, query.key);
 

@@ -17,7 +17,9 @@ class VoiceSlots {
 
   std::span<SamplerVoice> All() { return voices_; }
   std::span<const SamplerVoice> All() const { return voices_; }
-  auto Playing() { return voices_ | std::views::filter(&SamplerVoice::IsPlaying); }
+  auto Playing() {
+    return voices_ | std::views::filter([](const SamplerVoice& voice) { return voice.IsPlaying(); });
+  }
 
   /// Tails count too.
   bool AnySlotSounding() const;

@@ -76,10 +76,11 @@ bool ZoneSelector::Answers(const Zone& zone, const Query& query, float chance) c
          chance >= zone.randomLow && chance < zone.randomHigh;
 }
 
-ZoneSelector::Groups ZoneSelector::Candidates(const Query& query, bool grouped) {
+const ZoneSelector::Groups& ZoneSelector::Candidates(const Query& query, bool grouped) {
   roundRobin_.BeginPass();
   const float chance = context_.random.NextUnit();
-  Groups groups;
+  Groups& groups = candidates_;
+  groups.Clear();
   for (int i = 0; i < std::ssize(Zones()); ++i) {
     const Zone& zone = Zones()[i];
     if (!Answers(zone, query, chance) || !TriggerFits(zone, query) || !roundRobin_.IsTurnOf(zone)) continue;

@@ -37,9 +37,9 @@ class ZoneSelector {
   bool TakeKeySwitch(int key);
   int LastKeySwitch() const { return lastKeySwitch_; }
 
-  /// The zones that a note-on may play, by round-robin group or, without `grouped`, as one list. Moves the sequences
-  /// on.
-  Groups Candidates(const Query& query, bool grouped);
+  /// The zones that a note-on may play, by round-robin group or, without `grouped`, as one list, until the next call.
+  /// Moves the sequences on.
+  const Groups& Candidates(const Query& query, bool grouped);
   /// The zone that stands in for a key that has none; -1 when there is none either.
   int Nearest(const Query& query, bool locked);
   /// The release triggers whose turn it is.
@@ -56,6 +56,8 @@ class ZoneSelector {
 
   SamplerContext& context_;
   RoundRobin roundRobin_;
+  /// Kept, as clearing the room for all groups at each note would cost more than choosing the zones.
+  Groups candidates_;
   int lastKeySwitch_ = -1;
   std::uint32_t releaseTurn_ = 0;
 };

@@ -128,6 +128,29 @@ void OnePoleEnvelope::Render(std::span<float> levels) {
   }
 }
 
+bool OnePoleEnvelope::SameAs(const OnePoleEnvelope& other) const {
+  const auto same = [](float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); };
+  const Shape &mine = shape_, &theirs = other.shape_;
+  return stage_ == other.stage_ && same(level_, other.level_) && mine.delaySamples == theirs.delaySamples &&
+         mine.holdSamples == theirs.holdSamples && same(mine.attack, theirs.attack) && same(mine.decay, theirs.decay) &&
+         same(mine.release, theirs.release) && same(mine.sustain, theirs.sustain);
+}
+
+void OnePoleEcho::Render(OnePoleEnvelope& envelope, std::span<float> levels) {
+  if (levels.size() == frames_ && envelope.SameAs(before_)) {
+    std::ranges::copy(std::span(levels_).first(frames_), levels.begin());
+    envelope = after_;
+    return;
+  }
+  frames_ = kNone;
+  if (levels.size() > levels_.size()) return envelope.Render(levels);
+  before_ = envelope;
+  envelope.Render(levels);
+  after_ = envelope;
+  frames_ = levels.size();
+  std::ranges::copy(levels, levels_.begin());
+}
+
 void OnePoleEnvelope::Advance(int samples) {
   if (stage_ == EnvStage::Idle) return;
   if (stage_ == EnvStage::Sustain) samples = 1;

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <span>
 
+#include "engine/core/sub_block.h"
 #include "engine/modulation/adsr_shape.h"
 #include "engine/sampler/sampler_context.h"
 
@@ -43,6 +45,8 @@ class OnePoleEnvelope {
   float Level() const { return level_; }
   /// In a sustain it has reached, to the bit, and above silence: its level stands until a release or a new start.
   bool Stands() const { return stage_ == EnvStage::Sustain && Holds() && !(level_ < kSilentLevel); }
+  /// In the same state as `other`, to the bit: the two render the same levels.
+  bool SameAs(const OnePoleEnvelope& other) const;
   /// Its level stands, to the bit, until a release or a new start.
   bool Holds() const {
     return stage_ == EnvStage::Idle ||
@@ -63,6 +67,21 @@ class OnePoleEnvelope {
   Shape shape_;  ///< Its delay and hold count down.
   EnvStage stage_ = EnvStage::Idle;
   float level_ = 0;
+};
+
+/// The levels that an envelope rendered last, with its state before and after. Another envelope in the state that
+/// one was in renders the same levels to the bit, and takes them from here: the voices of a chord that start together
+/// step through their attacks alike. Audio thread.
+class OnePoleEcho {
+ public:
+  void Render(OnePoleEnvelope& envelope, std::span<float> levels);
+
+ private:
+  static constexpr std::size_t kNone = SIZE_MAX;
+
+  OnePoleEnvelope before_, after_;
+  std::size_t frames_ = kNone;
+  std::array<float, kMaxSubBlock> levels_;
 };
 
 }  // namespace kvnode

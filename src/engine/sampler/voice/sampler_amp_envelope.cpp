@@ -150,10 +150,10 @@ void SamplerAmpEnvelope::FadeOut(float ms) {
   }
 }
 
-void SamplerAmpEnvelope::RenderMoving(std::span<float> levels) {
+void SamplerAmpEnvelope::RenderMoving(std::span<float> levels, OnePoleEcho& echo) {
   switch (kind_) {
     case Kind::Own:
-      own_.Render(levels);
+      echo.Render(own_, levels);
       // A sound that has decayed to nothing does not wait for its note-off.
       if (own_.Stage() == EnvStage::Sustain && own_.Level() < OnePoleEnvelope::kSilentLevel) own_.Reset();
       return;

@@ -33,12 +33,13 @@ class SamplerAmpEnvelope {
   void Release(float ms, float speed);
   void FadeOut(float ms);
 
-  void Render(std::span<float> levels) {
+  /// `echo` may hold the levels of another voice's envelope that stood where this one stands.
+  void Render(std::span<float> levels, OnePoleEcho& echo) {
     // A sustain that has been reached gives its level to every sample, as its steps would.
     if (kind_ == Kind::Own && own_.Stands()) {
       std::ranges::fill(levels, own_.Level());
     } else {
-      RenderMoving(levels);
+      RenderMoving(levels, echo);
     }
   }
   EnvStage Stage() const {
@@ -54,7 +55,7 @@ class SamplerAmpEnvelope {
     float delayMs = 0, attackMs = 0, holdMs = 0, decayMs = 0, sustain = 1;
   };
 
-  void RenderMoving(std::span<float> levels);
+  void RenderMoving(std::span<float> levels, OnePoleEcho& echo);
   Times BaseTimes(const Zone& zone) const;
   void VaryTimes(const Zone& zone, const SamplerNote& note);
   float KeyTimeScale() const;

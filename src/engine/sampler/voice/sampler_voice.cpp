@@ -188,7 +188,7 @@ void SamplerVoice::CaptureTail() {
   }
 }
 
-void SamplerVoice::Render(const SamplerChunk& chunk, StereoSpan output) {
+void SamplerVoice::Render(const SamplerChunk& chunk, OnePoleEcho& echo, StereoSpan output) {
   tail_.AddTo(output);
   if (!IsSounding()) return;
   const int waiting = std::min(startDelay_, output.frames);
@@ -204,7 +204,7 @@ void SamplerVoice::Render(const SamplerChunk& chunk, StereoSpan output) {
   VoiceBuffers buffers;
   const StereoSpan audio = buffers.Audio(frames);
   const std::span<float> levels = buffers.Levels(frames);
-  RenderEnvelope(levels, RenderSource(audio));
+  RenderEnvelope(levels, RenderSource(audio), echo);
   if (!IsSounding()) return;
   if (Shapes()) Shape(levels, audio);
   legatoFade_.Apply(levels);
@@ -226,12 +226,12 @@ int SamplerVoice::RenderSource(StereoSpan audio) {
   return endsWithSample ? endedAt : -1;
 }
 
-void SamplerVoice::RenderEnvelope(std::span<float> levels, int sampleEndedAt) {
+void SamplerVoice::RenderEnvelope(std::span<float> levels, int sampleEndedAt, OnePoleEcho& echo) {
   const int frames = static_cast<int>(levels.size());
   int held = frames;
   if (untilRelease_ >= 0) held = std::min(held, untilRelease_);
   if (sampleEndedAt >= 0) held = std::min(held, sampleEndedAt + 1);
-  envelope_.Render(levels.first(held));
+  envelope_.Render(levels.first(held), echo);
   if (!released_) age_ += held;
   if (untilRelease_ >= 0) untilRelease_ -= held;
 
@@ -241,7 +241,7 @@ void SamplerVoice::RenderEnvelope(std::span<float> levels, int sampleEndedAt) {
   } else if (over && !released_) {
     FadeOut(0);
   }
-  if (held < frames) envelope_.Render(levels.subspan(held));
+  if (held < frames) envelope_.Render(levels.subspan(held), echo);
 }
 
 void SamplerVoice::Shape(std::span<const float> levels, StereoSpan audio) {

@@ -53,8 +53,8 @@ class SamplerVoice {
   /// Lets go of its zone at once, and leaves a short tail.
   void Abandon();
 
-  /// Adds at most `kMaxSubBlock` frames to `output`.
-  void Render(const SamplerChunk& chunk, StereoSpan output);
+  /// Adds at most `kMaxSubBlock` frames to `output`. `echo` is shared by the voices that render in turn.
+  void Render(const SamplerChunk& chunk, OnePoleEcho& echo, StereoSpan output);
 
   bool IsSounding() const { return zone_ != nullptr; }
   /// Sounding and not yet released.
@@ -87,7 +87,7 @@ class SamplerVoice {
   void MarkReleased();
 
   int RenderSource(StereoSpan audio);
-  void RenderEnvelope(std::span<float> levels, int sampleEndedAt);
+  void RenderEnvelope(std::span<float> levels, int sampleEndedAt, OnePoleEcho& echo);
   /// Whether the filter, the equalizer or the width changes the sound.
   bool Shapes() const { return filter_.IsOn() || equalizer_.IsOn() || zone_->widthPercent != 100; }
   void Shape(std::span<const float> levels, StereoSpan audio);
