@@ -71,6 +71,11 @@ class EnvLanes8 {
   /// Every level stays as it is until a setting or a note changes.
   bool IsSteady() const;
 
+  /// Both hold the same run to the bit and are not at rest: the same calls would take both to the same levels.
+  bool RunsAs(const EnvLanes8& other) const;
+  /// Takes the place `other` reached, which held the same run before the calls that brought it there.
+  void TakeRunOf(const EnvLanes8& other);
+
   Float8 Levels() const;
   float Level(int lane) const { return lanes_[lane].Level(); }
   EnvStage Stage(int lane) const { return lanes_[lane].Stage(); }
