@@ -71,7 +71,11 @@ class EnvLanes8 {
   /// Every level stays as it is until a setting or a note changes.
   bool IsSteady() const;
 
-  /// Both hold the same run to the bit and are not at rest: the same calls would take both to the same levels.
+  /// Comparing and copying eight lanes costs about what stepping two moving lanes does: with fewer than this many
+  /// moving, a set of lanes steps its own.
+  static constexpr int kFewestMovingLanesToShare = 3;
+  /// Both hold the same run to the bit, with at least `kFewestMovingLanesToShare` lanes moving: the same calls would
+  /// take both to the same levels.
   bool RunsAs(const EnvLanes8& other) const;
   /// Takes the place `other` reached, which held the same run before the calls that brought it there.
   void TakeRunOf(const EnvLanes8& other);

@@ -192,11 +192,13 @@ void VoiceEnvelopes::StopLane(int lane) {
 }
 
 // An envelope whose stages run as the one before it, rendered the same way, comes to the same place with the same
-// levels: it takes them instead of stepping its eight lanes again. Whether it does is settled before either moves.
+// levels: it takes them instead of stepping its eight lanes again. Whether it does is settled before either moves, and
+// only where enough lanes sound for the comparison to pay.
 void VoiceEnvelopes::Render(VoiceChunk& chunk) {
-  RenderEnvelopes(chunk.frames);
+  const bool shareRuns = std::popcount(chunk.active.Bits()) >= EnvLanes8::kFewestMovingLanesToShare;
+  RenderEnvelopes(chunk.frames, shareRuns);
   std::array<bool, kVoiceFilters> followsPrevious{};
-  for (int f = 1; f < kVoiceFilters; ++f) {
+  for (int f = 1; f < kVoiceFilters && shareRuns; ++f) {
     followsPrevious[f] =
         filterEachSample_[f] == filterEachSample_[f - 1] && filterEnvelopes_[f].RunsAs(filterEnvelopes_[f - 1]);
   }
@@ -213,7 +215,7 @@ void VoiceEnvelopes::Render(VoiceChunk& chunk) {
 // Envelopes that share the first one's drawn shape, times and start run their drawn form in the stage form the same
 // way, step for step. Such a lane's drawn form stands where the first envelope's stands instead of working it out
 // again, and takes that place only when anything but a render is to read or move either of the two.
-void VoiceEnvelopes::RenderEnvelopes(int frames) {
+void VoiceEnvelopes::RenderEnvelopes(int frames, bool shareRuns) {
   VoiceEnvelope& leader = envelopes_[0];
   const bool leaderStaged = !leader.IsMultiPoint();
   const LaneSet leaderChanged = leaderStaged ? leader.TakeChangedLanes() : LaneSet{};
@@ -228,7 +230,7 @@ void VoiceEnvelopes::RenderEnvelopes(int frames) {
     twins = LaneSet((twins.Bits() & ~changed.Bits()) | envelopes_[e].TwinLanes(changed).Bits());
   }
   std::array<bool, kNumEnvelopes> followsPrevious{};
-  for (int e = 1; e < kNumEnvelopes; ++e) {
+  for (int e = 1; e < kNumEnvelopes && shareRuns; ++e) {
     followsPrevious[e] = (use_[e] == SourceUse::EachSample) == (use_[e - 1] == SourceUse::EachSample) &&
                          envelopes_[e].StagesRunAs(envelopes_[e - 1]);
   }

@@ -195,7 +195,7 @@ TEST(VoiceLife, AnEnvelopeThatRunsAsTheOneBeforeItGivesItsOwnLevels) {
       {"the sustain of the one before", 0.004, [](VoiceRig& rig) { rig.params.env[1].sustain = 0.3f; }},
       {"its speed", 0.004, [](VoiceRig& rig) { rig.params.env[2].keyTrack = 0.5f; }},
       {"the one before drawn", 0.004, [](VoiceRig& rig) { rig.params.env[1].multiPoint = true; }},
-      {"another note", 0.004, [](VoiceRig& rig) { rig.Voice(1).NoteOn(67, 0.5f); }},
+      {"another note", 0.004, [](VoiceRig& rig) { rig.Voice(4).NoteOn(67, 0.5f); }},
       {"retriggered", 0.1, [](VoiceRig& rig) { rig.Voice().Retrigger(74, 1); }},
       {"released", 0.1, [](VoiceRig& rig) { rig.Voice().NoteOff(-1); }},
   };
@@ -208,7 +208,8 @@ TEST(VoiceLife, AnEnvelopeThatRunsAsTheOneBeforeItGivesItsOwnLevels) {
       // Taken by the oscillators' rows, the envelope before it runs sample by sample too, as its own does; else it
       // runs otherwise and is not followed.
       for (int osc = 0; osc < kVoiceOscillators; ++osc) rig.params.osc[osc].ampEnv = alike ? 1 : 0;
-      rig.Voice().NoteOn(72, 1);
+      // A chord, as a single moving lane is stepped rather than compared.
+      for (int voice = 0; voice < 4; ++voice) rig.Voice(voice).NoteOn(72 - 5 * voice, 1);
       rig.Render(c.changeAt);
       c.change(rig);
       return rig.Gain(0.3);
