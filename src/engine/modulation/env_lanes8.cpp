@@ -1,5 +1,8 @@
 #include "engine/modulation/env_lanes8.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "engine/modulation/exp_curve.h"
 
 namespace kvnode {
@@ -77,6 +80,21 @@ Float8 EnvLanes8::Advance(int samples) {
 }
 
 bool EnvLanes8::IsSteady() const { return resting_ ? restSteady_ : std::ranges::all_of(lanes_, &AdsrStages::IsSteady); }
+
+// Each lane's stepping reads nothing but its own members, so equal bytes step alike. Bytes that differ only in
+// padding or in a shape never given make the two look different, which costs only the saving.
+bool EnvLanes8::RunsAs(const EnvLanes8& other) const {
+  if (resting_ || other.resting_) return false;
+  if (std::ranges::count_if(lanes_, &AdsrStages::IsResting) > kLanes - kFewestMovingLanesToShare) return false;
+  return std::memcmp(lanes_.data(), other.lanes_.data(), sizeof(lanes_)) == 0;
+}
+
+void EnvLanes8::TakeRunOf(const EnvLanes8& other) {
+  lanes_ = other.lanes_;
+  resting_ = other.resting_;
+  restSteady_ = other.restSteady_;
+  restLevels_ = other.restLevels_;
+}
 
 Float8 EnvLanes8::Levels() const {
   Float8 levels{};

@@ -71,6 +71,15 @@ class EnvLanes8 {
   /// Every level stays as it is until a setting or a note changes.
   bool IsSteady() const;
 
+  /// Comparing and copying eight lanes costs about what stepping two moving lanes does: with fewer than this many
+  /// moving, a set of lanes steps its own.
+  static constexpr int kFewestMovingLanesToShare = 3;
+  /// Both hold the same run to the bit, with at least `kFewestMovingLanesToShare` lanes moving: the same calls would
+  /// take both to the same levels.
+  bool RunsAs(const EnvLanes8& other) const;
+  /// Takes the place `other` reached, which held the same run before the calls that brought it there.
+  void TakeRunOf(const EnvLanes8& other);
+
   Float8 Levels() const;
   float Level(int lane) const { return lanes_[lane].Level(); }
   EnvStage Stage(int lane) const { return lanes_[lane].Stage(); }

@@ -154,7 +154,7 @@ LaneSet VoiceEnvelope::TwinLanes(LaneSet lanes) const {
   return twins;
 }
 
-void VoiceEnvelope::Render(int frames, bool eachSample, LaneSet twins) {
+void VoiceEnvelope::Render(int frames, bool eachSample, LaneSet twins, const VoiceEnvelope* stagesTwin) {
   if (multiPoint_) {
     // The drawn form moves by other steps here than in the stage form, which its twins do not follow.
     BeforeListsChange();
@@ -162,7 +162,12 @@ void VoiceEnvelope::Render(int frames, bool eachSample, LaneSet twins) {
     stages_.Advance(frames);
     changed_ = unsettled_ = LaneSet::All();
   } else {
-    RenderEnvelopeSignal(stages_, frames, eachSample, signal_);
+    if (stagesTwin) {
+      stages_.TakeRunOf(stagesTwin->stages_);
+      signal_.CopyFrom(stagesTwin->signal_, frames);
+    } else {
+      RenderEnvelopeSignal(stages_, frames, eachSample, signal_);
+    }
     // A drawn form found steady stays so until something but a render moves it. A twin would take the same steps
     // from the same place to the same place as the leader, which rendered first, so its place is the leader's: it
     // takes that place only when anything but a render is to read or move it, and is looked at again from there.

@@ -45,8 +45,14 @@ class VoiceEnvelope {
   void Render(int frames, bool eachSample) { Render(frames, eachSample, {}); }
   /// The same, but the drawn form of each lane in `twins` takes the place that the leader's reached in this chunk's
   /// render, which went before; both must be in the stage form, and each such lane a twin of the leader's. It takes
-  /// that place only when anything but a render is to read or move either of the two.
-  void Render(int frames, bool eachSample, LaneSet twins);
+  /// that place only when anything but a render is to read or move either of the two. With `stagesTwin`, which
+  /// rendered this chunk before with the same `eachSample` and of which `StagesRunAs` held before that, the stage form
+  /// and the levels are taken from it instead of being worked out again.
+  void Render(int frames, bool eachSample, LaneSet twins, const VoiceEnvelope* stagesTwin = nullptr);
+  /// Both are in the stage form, which runs alike in both, and `other`'s levels come out of it unchanged.
+  bool StagesRunAs(const VoiceEnvelope& other) const {
+    return !multiPoint_ && !other.multiPoint_ && !other.modeFade_.IsRunning() && stages_.RunsAs(other.stages_);
+  }
   bool IsMultiPoint() const { return multiPoint_; }
   /// A hint that the last render left it where it was: in the stage form, with steady levels and every drawn form
   /// steady or following the leader's.

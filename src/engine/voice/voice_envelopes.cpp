@@ -191,16 +191,31 @@ void VoiceEnvelopes::StopLane(int lane) {
   for (EnvLanes8& envelope : filterEnvelopes_) envelope.ClearLane(lane);
 }
 
+// An envelope whose stages run as the one before it, rendered the same way, comes to the same place with the same
+// levels: it takes them instead of stepping its eight lanes again. Whether it does is settled before either moves, and
+// only where enough lanes sound for the comparison to pay.
 void VoiceEnvelopes::Render(VoiceChunk& chunk) {
-  RenderEnvelopes(chunk.frames);
-  for (int f = 0; f < kVoiceFilters; ++f)
-    RenderEnvelopeSignal(filterEnvelopes_[f], chunk.frames, filterEachSample_[f], chunk.filterEnvelope[f]);
+  const bool shareRuns = std::popcount(chunk.active.Bits()) >= EnvLanes8::kFewestMovingLanesToShare;
+  RenderEnvelopes(chunk.frames, shareRuns);
+  std::array<bool, kVoiceFilters> followsPrevious{};
+  for (int f = 1; f < kVoiceFilters && shareRuns; ++f) {
+    followsPrevious[f] =
+        filterEachSample_[f] == filterEachSample_[f - 1] && filterEnvelopes_[f].RunsAs(filterEnvelopes_[f - 1]);
+  }
+  for (int f = 0; f < kVoiceFilters; ++f) {
+    if (followsPrevious[f]) {
+      filterEnvelopes_[f].TakeRunOf(filterEnvelopes_[f - 1]);
+      chunk.filterEnvelope[f].CopyFrom(chunk.filterEnvelope[f - 1], chunk.frames);
+    } else {
+      RenderEnvelopeSignal(filterEnvelopes_[f], chunk.frames, filterEachSample_[f], chunk.filterEnvelope[f]);
+    }
+  }
 }
 
 // Envelopes that share the first one's drawn shape, times and start run their drawn form in the stage form the same
 // way, step for step. Such a lane's drawn form stands where the first envelope's stands instead of working it out
 // again, and takes that place only when anything but a render is to read or move either of the two.
-void VoiceEnvelopes::RenderEnvelopes(int frames) {
+void VoiceEnvelopes::RenderEnvelopes(int frames, bool shareRuns) {
   VoiceEnvelope& leader = envelopes_[0];
   const bool leaderStaged = !leader.IsMultiPoint();
   const LaneSet leaderChanged = leaderStaged ? leader.TakeChangedLanes() : LaneSet{};
@@ -214,8 +229,16 @@ void VoiceEnvelopes::RenderEnvelopes(int frames) {
     const LaneSet changed(envelopes_[e].TakeChangedLanes().Bits() | leaderChanged.Bits());
     twins = LaneSet((twins.Bits() & ~changed.Bits()) | envelopes_[e].TwinLanes(changed).Bits());
   }
+  std::array<bool, kNumEnvelopes> followsPrevious{};
+  for (int e = 1; e < kNumEnvelopes && shareRuns; ++e) {
+    followsPrevious[e] = (use_[e] == SourceUse::EachSample) == (use_[e - 1] == SourceUse::EachSample) &&
+                         envelopes_[e].StagesRunAs(envelopes_[e - 1]);
+  }
   leader.Render(frames, use_[0] == SourceUse::EachSample);
-  for (int e = 1; e < kNumEnvelopes; ++e) envelopes_[e].Render(frames, use_[e] == SourceUse::EachSample, twins_[e]);
+  for (int e = 1; e < kNumEnvelopes; ++e) {
+    envelopes_[e].Render(frames, use_[e] == SourceUse::EachSample, twins_[e],
+                         followsPrevious[e] ? &envelopes_[e - 1] : nullptr);
+  }
 }
 
 bool VoiceEnvelopes::LookSettled() const { return std::ranges::all_of(envelopes_, &VoiceEnvelope::LooksSettled); }

@@ -74,7 +74,7 @@ class VoiceEnvelopes {
   void SetShape(const GroupContext& context, int envelope, int lane);
   AdsrShape ShapeOf(const GroupContext& context, int envelope, int lane) const;
   bool ContinueLegato(int envelope, int lane, Predecessor previous);
-  void RenderEnvelopes(int frames);
+  void RenderEnvelopes(int frames, bool shareRuns);
 
   std::array<VoiceEnvelope, kNumEnvelopes> envelopes_;
   std::array<float, kNumEnvelopes> syncFactor_{};

@@ -181,6 +181,45 @@ TEST(VoiceLife, ADrawnEnvelopeSwitchedOnUnderANoteStandsWhereItRanTo) {
   }
 }
 
+// An envelope whose stages run as those of the one before it takes that one's levels instead of stepping its own.
+// The noise's envelope must give the same gain, bit for bit, whether the envelope before it runs alike or not, through
+// changes to either of the two under the note; the first envelope, which runs otherwise, must not pass its levels on.
+TEST(VoiceLife, AnEnvelopeThatRunsAsTheOneBeforeItGivesItsOwnLevels) {
+  const struct {
+    const char* name;
+    double changeAt;
+    void (*change)(VoiceRig&);
+  } cases[] = {
+      {"nothing", 0.004, [](VoiceRig&) {}},
+      {"its sustain", 0.004, [](VoiceRig& rig) { rig.params.env[2].sustain = 0.3f; }},
+      {"the sustain of the one before", 0.004, [](VoiceRig& rig) { rig.params.env[1].sustain = 0.3f; }},
+      {"its speed", 0.004, [](VoiceRig& rig) { rig.params.env[2].keyTrack = 0.5f; }},
+      {"the one before drawn", 0.004, [](VoiceRig& rig) { rig.params.env[1].multiPoint = true; }},
+      {"another note", 0.004, [](VoiceRig& rig) { rig.Voice(4).NoteOn(67, 0.5f); }},
+      {"retriggered", 0.1, [](VoiceRig& rig) { rig.Voice().Retrigger(74, 1); }},
+      {"released", 0.1, [](VoiceRig& rig) { rig.Voice().NoteOff(-1); }},
+  };
+  for (const auto& c : cases) {
+    const auto play = [&](bool alike) {
+      VoiceRig rig;
+      rig.ShowGain();
+      rig.params.noise.ampEnv = 2;
+      rig.params.env[0].attackSec = 0.005f;
+      // Taken by the oscillators' rows, the envelope before it runs sample by sample too, as its own does; else it
+      // runs otherwise and is not followed.
+      for (int osc = 0; osc < kVoiceOscillators; ++osc) rig.params.osc[osc].ampEnv = alike ? 1 : 0;
+      // A chord, as a single moving lane is stepped rather than compared.
+      for (int voice = 0; voice < 4; ++voice) rig.Voice(voice).NoteOn(72 - 5 * voice, 1);
+      rig.Render(c.changeAt);
+      c.change(rig);
+      return rig.Gain(0.3);
+    };
+    const Signal alike = play(true), apart = play(false);
+    EXPECT_GT(Peak(alike), 0.3) << c.name;
+    EXPECT_EQ(LargestDifference(alike, apart), 0) << c.name;
+  }
+}
+
 /// Plays a note whose first oscillator takes the third envelope from `seconds` on, for a moment.
 void ChooseAwayAndBack(VoiceRig& rig, double seconds) {
   const int chosen = rig.params.osc[0].ampEnv;
