@@ -1,6 +1,7 @@
 #include "dsp/unison_pattern.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <numeric>
 
@@ -106,6 +107,20 @@ UnisonPattern ComputeUnisonPattern(const UnisonShape& shape) {
     pattern[copy].gain *= RoleGain(gains, copy, shape.count) * compensation;
   }
   return pattern;
+}
+
+const UnisonPattern& UnisonPatternMemo::Of(const UnisonShape& shape) {
+  const Key key = KeyOf(shape);
+  if (known_ && key == key_) return pattern_;
+  pattern_ = ComputeUnisonPattern(shape);
+  key_ = key;
+  known_ = true;
+  return pattern_;
+}
+
+UnisonPatternMemo::Key UnisonPatternMemo::KeyOf(const UnisonShape& shape) {
+  return {static_cast<std::uint32_t>(shape.mode), static_cast<std::uint32_t>(shape.count),
+          std::bit_cast<std::uint32_t>(shape.power), shape.alternatePan, std::bit_cast<std::uint32_t>(shape.blend)};
 }
 
 UnisonPattern UnisonDisplayTable(const UnisonShape& shape, float detuneCents, float spread,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 
 // How the copies of a unison stack are spread in pitch, pan and level. Oscillators and the sampler share it.
 namespace kvnode {
@@ -47,6 +48,21 @@ float UnisonGainCompensation(const UnisonShape& shape, UnisonRoleGains gains);
 /// All copies with their final gains; those beyond the count are zero. The custom mode, which is drawn and not
 /// computed, counts as evenly spaced.
 UnisonPattern ComputeUnisonPattern(const UnisonShape& shape);
+
+/// `ComputeUnisonPattern` of the shape asked for last, kept: the stacks of one oscillator ask for the same shape at
+/// every note of a chord. A shape is the same only bit for bit. Belongs to the thread that asks.
+class UnisonPatternMemo {
+ public:
+  const UnisonPattern& Of(const UnisonShape& shape);
+
+ private:
+  using Key = std::array<std::uint32_t, 5>;
+  static Key KeyOf(const UnisonShape& shape);
+
+  bool known_ = false;
+  Key key_{};
+  UnisonPattern pattern_{};
+};
 
 /// The pattern as the unison editor shows it: detune scaled by the root of its share of an octave, pan by the spread,
 /// and everything within its range. `drawn` replaces the computed pattern in the custom mode.

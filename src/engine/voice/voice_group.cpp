@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <utility>
 
 #include "engine/core/test_params.h"
@@ -38,6 +39,7 @@ void VoiceGroup::Prepare(double sampleRate) {
 
 void VoiceGroup::Reset() {
   rest_.Break();
+  startedModulators_.reset();
   for (int lane : active_) StopLane(lane);
   performance_.Reset();
   envelopes_.Reset();
@@ -51,6 +53,7 @@ void VoiceGroup::Reset() {
 
 void VoiceGroup::ResetForKillAll() {
   rest_.Break();
+  startedModulators_.reset();
   lfos_.Reset();
   matrix_.Reset();
   oscillators_.ResetForKillAll();
@@ -62,6 +65,7 @@ void VoiceGroup::ResetForKillAll() {
 void VoiceGroup::ChangeOversampling(int factor) {
   oversampling_ = factor;
   rest_.Break();
+  startedModulators_.reset();
   oscillators_.SetOversampling(factor);
   filters_.SetOversampling(factor);
 }
@@ -161,6 +165,7 @@ GroupContext VoiceGroup::Context() const {
 }
 
 void VoiceGroup::UpdateParams(int frames) {
+  startedModulators_.reset();
   frames_ = frames;
   UpdateBend(shared_.rates.For(frames).bendSmoothing);
   UpdateModulatorParams();
@@ -188,6 +193,27 @@ void VoiceGroup::UpdateModulatorParams() {
   matrix_.UpdateRoutes(params_->routes);
   envelopes_.UpdateParams(Context(), matrix_.Routes());
   lfos_.UpdateParams(Context(), matrix_.Routes());
+}
+
+VoiceGroup::ModulatorInputs VoiceGroup::ModulatorInputsNow() const {
+  const TestParams& params = *params_;
+  return {.params = params_,
+          .mappedRevision = params.mappedRevision,
+          .offsetsRevision = params.offsetsRevision,
+          .routesRevision = params.routes.revision,
+          .tempoBits = std::bit_cast<std::uint32_t>(params.clock.tempoBpm),
+          .beatsPerBarBits = std::bit_cast<std::uint32_t>(params.clock.beatsPerBar),
+          .envShapes = params.data.envShape,
+          .envShapeVersions = params.data.envShapeVersion};
+}
+
+// The notes that start before a chunk mostly start together, each in its own lane: the first takes the modulators'
+// parameters, and those after it would take them again from the same inputs to the same result.
+void VoiceGroup::TakeModulatorParamsForStart() {
+  const ModulatorInputs inputs = ModulatorInputsNow();
+  if (startedModulators_ == inputs) return;
+  UpdateModulatorParams();
+  startedModulators_ = inputs;
 }
 
 void VoiceGroup::UpdateSourceParams(const GroupContext& context) {
@@ -218,7 +244,7 @@ NoteStartInfo VoiceGroup::StartModulators(int lane, const NoteRequest& request) 
                             .noteSerial = shared_.history.noteSerial};
 
   frames_ = shared_.rates.NominalFrames();
-  UpdateModulatorParams();
+  TakeModulatorParamsForStart();
   if (start.firstInGroup) WakeUp();
   active_.Add(lane);
   held_.Add(lane);
@@ -280,6 +306,7 @@ void VoiceGroup::StartSources(int lane, const LaneNote& note, const NoteStartInf
 
 void VoiceGroup::RetuneLane(int lane, int note, float velocity) {
   rest_.Break();
+  startedModulators_.reset();
   held_.Add(lane);
   performance_.SetNote(lane, note);
   if (velocity >= 0) performance_.GlideToVelocity(lane, velocity, kAboveEveryLevel);
@@ -288,6 +315,7 @@ void VoiceGroup::RetuneLane(int lane, int note, float velocity) {
 
 void VoiceGroup::ReleaseLane(int lane, float releaseVelocity) {
   rest_.Break();
+  startedModulators_.reset();
   held_.Remove(lane);
   if (releaseVelocity >= 0) performance_.SetLift(lane, Min(releaseVelocity, 1));
   envelopes_.ReleaseLane(lane);
@@ -295,6 +323,7 @@ void VoiceGroup::ReleaseLane(int lane, float releaseVelocity) {
 
 void VoiceGroup::FadeLane(int lane, float seconds) {
   rest_.Break();
+  startedModulators_.reset();
   held_.Remove(lane);
   envelopes_.FadeLane(lane, seconds);
 }
@@ -302,6 +331,7 @@ void VoiceGroup::FadeLane(int lane, float seconds) {
 void VoiceGroup::StopLane(int lane) {
   if (!active_.Has(lane)) return;
   rest_.Break();
+  startedModulators_.reset();
   active_.Remove(lane);
   held_.Remove(lane);
   NoteHistory& history = shared_.history;

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 
 #include "engine/voice/group_rest.h"
@@ -49,10 +51,12 @@ class VoiceGroup {
     if (coefficient == smoothing_) return;
     smoothing_ = coefficient;
     rest_.Break();
+    startedModulators_.reset();
     matrix_.SetSmoothing(coefficient);
   }
   void SyncLfo(int lfo, double phase, int cycle, double cyclesPerSample) {
     rest_.Break();
+    startedModulators_.reset();
     lfos_.SyncLfo(lfo, active_, phase, cycle, cyclesPerSample);
   }
 
@@ -121,6 +125,9 @@ class VoiceGroup {
   void WakeUp();
   void UpdateBend(float smoothing);
   void UpdateModulatorParams();
+  /// `UpdateModulatorParams` for a note's start, unless an earlier start took them from the same inputs with nothing
+  /// else reaching the group in between.
+  void TakeModulatorParamsForStart();
   void UpdateSourceParams(const GroupContext& context);
   void StartPerformance(int lane, const NoteRequest& request, const NoteStartInfo& start);
   void StartEnvelopes(int lane, const NoteRequest& request, const NoteStartInfo& start);
@@ -133,6 +140,18 @@ class VoiceGroup {
   /// What a chunk may move and the comparison has to see: of every member from `active_` on, the oscillators' parts
   /// and the voices, all but what such a chunk writes only before it reads it, or not at all.
   GroupRest::Regions StateRegions(std::span<const std::byte> voices) const;
+
+  /// What `UpdateModulatorParams` reads from outside the group. From the same inputs it comes to the same result again,
+  /// and a note's start changes nothing that it reads or writes but for its own lane, which joins the active ones.
+  struct ModulatorInputs {
+    const TestParams* params = nullptr;
+    std::uint32_t mappedRevision = 0, offsetsRevision = 0, routesRevision = 0;
+    std::uint32_t tempoBits = 0, beatsPerBarBits = 0;
+    std::array<const MultiPointEnvData*, kNumEnvelopes> envShapes{};
+    std::array<int, kNumEnvelopes> envShapeVersions{};
+    bool operator==(const ModulatorInputs&) const = default;
+  };
+  ModulatorInputs ModulatorInputsNow() const;
 
   VoiceShared& shared_;
   const int index_;
@@ -161,6 +180,8 @@ class VoiceGroup {
   GroupMix mix_;
   /// The last render reached the sources, the filters and the mix.
   bool renderedSources_ = false;
+  /// Set by a note's start that took the modulators' parameters; anything else that reaches the group clears it.
+  std::optional<ModulatorInputs> startedModulators_;
 };
 
 }  // namespace kvnode

@@ -313,6 +313,28 @@ TEST(VoiceLife, EnvelopeTimesFollowKeyTempoAndVelocity) {
   }
 }
 
+// The notes that a group starts before its next chunk take the group's modulation settings once, while nothing they
+// are taken from moves: a route added between two of them reaches the second at its start.
+TEST(VoiceLife, ARouteAddedBetweenTwoNotesOfAChunkReachesTheSecondAtItsStart) {
+  const auto play = [](bool second) {
+    VoiceRig rig;
+    rig.ShowGain();
+    rig.params.env[0].targets.delaySec = {.base = 0, .minimum = 0, .range = 1000, .scale = 0.001f};
+    rig.Voice(1).NoteOn(60, 1);
+    rig.AddRoute(ModSourceId::Velocity, ModDestId::Env1Delay, 0.05f);
+    if (second) rig.Voice(0).NoteOn(64, 1);
+    return rig.Gain(0.1);
+  };
+  const Signal both = play(true), first = play(false);
+  // The first note started without a delay; the second waits out its 50 ms in silence, then sounds beside it.
+  const auto upTo = [](const Signal& signal, double seconds) {
+    return Signal(signal.begin(), signal.begin() + static_cast<int>(seconds * kRate));
+  };
+  EXPECT_NEAR(At(first, 0.01), 1, 0.01);
+  EXPECT_LT(LargestDifference(upTo(both, 0.045), upTo(first, 0.045)), 1e-6);
+  EXPECT_NEAR(At(both, 0.09), 2, 0.01);
+}
+
 TEST(VoiceLife, OnlyTheOscillatorsMeantForANoteSound) {
   const struct {
     const char* name;

@@ -146,7 +146,7 @@ void Oscillator::StartNote(const GroupContext& context, int lane, const LaneNote
   controls.Update(place, note, start.Restarts());
 
   const StackIdentity identity{lane, index_, note.note, static_cast<std::uint32_t>(start.noteSerial)};
-  stack.StartNote(identity, controls.Settings(), knobs.unison.custom, start.fresh);
+  stack.StartNote(identity, controls.Settings(), knobs.unison.custom, patterns_, start.fresh);
   ApplyLaneSettings(context, lane, start.fresh);
   stack.SetStartPhases({StartPhaseMode(knobs, start), FiniteOrZero(knobs.phase), RandomPhaseAmount(place)},
                        controls.Settings());
@@ -160,7 +160,7 @@ void Oscillator::StartNote(const GroupContext& context, int lane, const LaneNote
 void Oscillator::ApplyLaneSettings(const GroupContext& context, int lane, bool atOnce) {
   auto& [controls, stack] = lanes_[lane];
   const OscLaneSettings& settings = controls.Settings();
-  stack.Update(settings, context.params.osc[index_].unison.custom, *rates_);
+  stack.Update(settings, context.params.osc[index_].unison.custom, patterns_, *rates_);
   increments_[lane] = settings.increment;
   sub_.SetLane(lane, settings.increment * settings.pitchRatio * settings.subRatio);
   output_.SetLane(lane, settings, stack.StackGain(), atOnce);

@@ -151,6 +151,8 @@ class Oscillator {
   // From the sample lanes at the end of `samples_` to the end of `lanes_`: see `DormantOnlyBytes`.
   SampleSource samples_;
   GrainSource grains_;
+  /// The lanes' stacks ask it for their computed patterns.
+  UnisonPatternMemo patterns_;
 
   std::array<Lane, kGroupLanes> lanes_;
   Float8 increments_{};

@@ -65,12 +65,12 @@ void UnisonLayout::StartNote(const StackIdentity& identity) {
   placed_ = false;
 }
 
-void UnisonLayout::Update(const UnisonInputs& inputs, const CustomUnisonTable& drawn) {
+void UnisonLayout::Update(const UnisonInputs& inputs, const CustomUnisonTable& drawn, UnisonPatternMemo& patterns) {
   if (placed_ && inputs == inputs_) return;
   const bool newPattern = !placed_ || inputs.shape != inputs_.shape || inputs.drawnVersion != inputs_.drawnVersion;
   inputs_ = inputs;
   placed_ = true;
-  if (newPattern) TakePattern(drawn);
+  if (newPattern) TakePattern(drawn, patterns);
   PlacePitchesAndGains();
   PlacePositions();
 }
@@ -79,13 +79,20 @@ float UnisonLayout::StackGain() const {
   return inputs_.shape.mode == DetuneMode::Custom ? Sqrt(2 / static_cast<float>(Count())) : 1;
 }
 
-void UnisonLayout::TakePattern(const CustomUnisonTable& drawn) {
-  const bool custom = inputs_.shape.mode == DetuneMode::Custom;
-  const UnisonPattern pattern = custom ? UnisonPattern{} : ComputeUnisonPattern(inputs_.shape);
+void UnisonLayout::TakePattern(const CustomUnisonTable& drawn, UnisonPatternMemo& patterns) {
+  if (inputs_.shape.mode == DetuneMode::Custom) {
+    for (int copy = 0; copy < Count(); ++copy) {
+      detune_[copy] = Clamp(drawn.pitch[copy], -1, 1);
+      pan_[copy] = Clamp(drawn.pan[copy], -1, 1);
+      gain_[copy] = Clamp01(drawn.gain[copy]);
+    }
+    return;
+  }
+  const UnisonPattern& pattern = patterns.Of(inputs_.shape);
   for (int copy = 0; copy < Count(); ++copy) {
-    detune_[copy] = custom ? Clamp(drawn.pitch[copy], -1, 1) : pattern[copy].detune;
-    pan_[copy] = custom ? Clamp(drawn.pan[copy], -1, 1) : pattern[copy].pan;
-    gain_[copy] = custom ? Clamp01(drawn.gain[copy]) : pattern[copy].gain;
+    detune_[copy] = pattern[copy].detune;
+    pan_[copy] = pattern[copy].pan;
+    gain_[copy] = pattern[copy].gain;
   }
 }
 

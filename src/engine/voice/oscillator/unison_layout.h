@@ -44,8 +44,8 @@ class UnisonLayout {
 
   /// Draws the note's random offsets; the next `Update` lays the stack out anew.
   void StartNote(const StackIdentity& identity);
-  /// Does only the work that the changes since the last call need.
-  void Update(const UnisonInputs& inputs, const CustomUnisonTable& drawn);
+  /// Does only the work that the changes since the last call need. `patterns` gives the computed ones.
+  void Update(const UnisonInputs& inputs, const CustomUnisonTable& drawn, UnisonPatternMemo& patterns);
 
   int Count() const { return inputs_.shape.count; }
   /// The drawn gains are not normalised; this gain on the whole stack is.
@@ -58,7 +58,7 @@ class UnisonLayout {
   const PerCopy& WarpDepth() const { return warpDepth_; }
 
  private:
-  void TakePattern(const CustomUnisonTable& drawn);
+  void TakePattern(const CustomUnisonTable& drawn, UnisonPatternMemo& patterns);
   void PlacePitchesAndGains();
   void PlacePositions();
   float SpreadPlace(int copy) const;

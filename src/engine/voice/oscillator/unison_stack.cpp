@@ -24,7 +24,7 @@ Xorshift32 StartPhaseGenerator(const StackIdentity& identity) {
 }  // namespace
 
 void UnisonStack::StartNote(const StackIdentity& identity, const OscLaneSettings& settings,
-                            const CustomUnisonTable& drawn, bool fresh) {
+                            const CustomUnisonTable& drawn, UnisonPatternMemo& patterns, bool fresh) {
   identity_ = identity;
   // Only the copies in the plan are read; one that joins it later takes its restart phase as it is placed.
   if (!fresh) {
@@ -33,7 +33,7 @@ void UnisonStack::StartNote(const StackIdentity& identity, const OscLaneSettings
   }
 
   layout_.StartNote(identity);
-  layout_.Update(settings.unison, drawn);
+  layout_.Update(settings.unison, drawn, patterns);
   for (int copy = 0; copy < layout_.Count(); ++copy) {
     if (copy < plan_.count)
       PlaceCopy(copy, settings);
@@ -57,10 +57,10 @@ void UnisonStack::SetStartPhases(const StartPhases& start, const OscLaneSettings
   }
 }
 
-void UnisonStack::Update(const OscLaneSettings& settings, const CustomUnisonTable& drawn,
+void UnisonStack::Update(const OscLaneSettings& settings, const CustomUnisonTable& drawn, UnisonPatternMemo& patterns,
                          const OscillatorRates& rates) {
   const int countBefore = layout_.Count();
-  layout_.Update(settings.unison, drawn);
+  layout_.Update(settings.unison, drawn, patterns);
   if (layout_.Count() != countBefore) relayoutFramesLeft_ = static_cast<int>(rates.unisonFade);
   for (; plan_.count < layout_.Count(); ++plan_.count) JoinCopy(plan_.count, settings);
 }

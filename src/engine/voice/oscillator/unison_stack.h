@@ -64,11 +64,13 @@ class UnisonStack {
     float mipIncrement = 0, mixedPosition = 0;
   };
 
-  /// `settings` must be those of the new note. A `fresh` stack starts without any glide.
+  /// `settings` must be those of the new note. A `fresh` stack starts without any glide. `patterns` is shared by the
+  /// stacks of one oscillator.
   void StartNote(const StackIdentity& identity, const OscLaneSettings& settings, const CustomUnisonTable& drawn,
-                 bool fresh);
+                 UnisonPatternMemo& patterns, bool fresh);
   void SetStartPhases(const StartPhases& start, const OscLaneSettings& settings);
-  void Update(const OscLaneSettings& settings, const CustomUnisonTable& drawn, const OscillatorRates& rates);
+  void Update(const OscLaneSettings& settings, const CustomUnisonTable& drawn, UnisonPatternMemo& patterns,
+              const OscillatorRates& rates);
   void ResetPhases();
   /// Doubles or halves the phases, for a wave whose cycle has just become half or twice as long.
   void ShiftPhasesByOctave(bool up);

@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
+#include <string>
+#include <tuple>
+#include <utility>
+
 #include "engine/core/settings/osc_settings.h"
 #include "engine/voice/oscillator/oscillator_rates.h"
 #include "engine/voice/oscillator/unison_layout.h"
@@ -29,20 +35,76 @@ TEST(UnisonStack, EveryCopyInThePlanRestartsWhereTheNoteThatPlaysPutsIt) {
   const CustomUnisonTable drawn{};
   const StackIdentity first{.lane = 2, .oscillator = 1, .note = 60, .noteSerial = 7};
   const StackIdentity second{.lane = 2, .oscillator = 1, .note = 67, .noteSerial = 8};
+  UnisonPatternMemo patterns;
   UnisonStack stack;
 
-  stack.StartNote(first, TrueStereoCopies(3), drawn, true);
+  stack.StartNote(first, TrueStereoCopies(3), drawn, patterns, true);
   ExpectRestartsOf(stack, first, 3, "fresh note");
   // A note that takes over the sounding stack, and copies that join it under that note.
-  stack.StartNote(second, TrueStereoCopies(3), drawn, false);
+  stack.StartNote(second, TrueStereoCopies(3), drawn, patterns, false);
   ExpectRestartsOf(stack, second, 3, "taken over");
-  stack.Update(TrueStereoCopies(7), drawn, rates);
+  stack.Update(TrueStereoCopies(7), drawn, patterns, rates);
   ExpectRestartsOf(stack, second, 7, "joined");
   // A fresh note in a stack that had more copies, which then grows again.
-  stack.StartNote(first, TrueStereoCopies(2), drawn, true);
+  stack.StartNote(first, TrueStereoCopies(2), drawn, patterns, true);
   ExpectRestartsOf(stack, first, 2, "fewer");
-  stack.Update(TrueStereoCopies(5), drawn, rates);
+  stack.Update(TrueStereoCopies(5), drawn, patterns, rates);
   ExpectRestartsOf(stack, first, 5, "grown");
+}
+
+/// The stacks of one oscillator share the patterns they have computed. A stack that starts on another shape than the
+/// stack before it, or moves to one under its note, lays its copies out as a stack with patterns of its own does.
+TEST(UnisonStack, StacksThatSharePatternsLayOutEveryShapeAsAloneTheyWould) {
+  OscillatorRates rates;
+  rates.Prepare(test::kRate);
+  const CustomUnisonTable drawn{};
+  OscLaneSettings before = TrueStereoCopies(5);
+  before.unison.detuneCents = 40;
+  before.unison.panSpread = 0.8f;
+  before.unison.shape.blend = 0.0f;
+  const struct {
+    const char* change;
+    void (*apply)(UnisonShape&);
+  } cases[] = {
+      {"mode", [](UnisonShape& s) { s.mode = DetuneMode::Fibonacci; }},
+      {"count", [](UnisonShape& s) { s.count = 7; }},
+      {"power", [](UnisonShape& s) { s.power = 2.5f; }},
+      {"alternate pan", [](UnisonShape& s) { s.alternatePan = true; }},
+      {"blend", [](UnisonShape& s) { s.blend = 0.3f; }},
+      {"blend's sign", [](UnisonShape& s) { s.blend = -0.0f; }},
+  };
+  const auto expectAlike = [](const UnisonStack& shared, const UnisonStack& alone, const std::string& step) {
+    ASSERT_EQ(shared.Plan().count, alone.Plan().count) << step;
+    for (int copy = 0; copy < alone.Plan().count; ++copy) {
+      const UnisonStack::CopyState &a = shared.State(copy), &b = alone.State(copy);
+      for (const auto& [x, y] : {std::pair{a.ratio, b.ratio}, {a.leftGain, b.leftGain}, {a.rightGain, b.rightGain}})
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(x), std::bit_cast<std::uint32_t>(y)) << step << ", copy " << copy;
+    }
+  };
+  for (const auto& c : cases) {
+    OscLaneSettings after = before;
+    c.apply(after.unison.shape);
+    const StackIdentity first{.lane = 0, .oscillator = 1, .note = 60, .noteSerial = 1};
+    const StackIdentity second{.lane = 1, .oscillator = 1, .note = 64, .noteSerial = 2};
+    UnisonPatternMemo shared, firstOwn, secondOwn;
+    UnisonStack sharing, sharingToo, alone, aloneToo;
+    sharing.StartNote(first, before, drawn, shared, true);
+    alone.StartNote(first, before, drawn, firstOwn, true);
+    sharingToo.StartNote(second, after, drawn, shared, true);
+    aloneToo.StartNote(second, after, drawn, secondOwn, true);
+    expectAlike(sharingToo, aloneToo, std::string(c.change) + ", at the start");
+
+    // Under their notes, the first stack follows the change and the second goes back to the first shape.
+    for (auto [stack, patterns, settings] : {std::tuple{&sharing, &shared, &after},
+                                             {&alone, &firstOwn, &after},
+                                             {&sharingToo, &shared, &before},
+                                             {&aloneToo, &secondOwn, &before}}) {
+      stack->Update(*settings, drawn, *patterns, rates);
+      stack->BeginChunk(*settings, rates, 64);
+    }
+    expectAlike(sharing, alone, std::string(c.change) + ", under the first note");
+    expectAlike(sharingToo, aloneToo, std::string(c.change) + ", under the second note");
+  }
 }
 
 }  // namespace
