@@ -40,8 +40,9 @@ class HoldingRun {
       bool none = false;
       if (run.hold_ && run.held_.compare_exchange_strong(none, true)) {
         run.heldSince_ = Clock::now();
+        // Asleep rather than spinning, so that on a machine with one free core the caller is not kept from it.
         const Clock::time_point giveUp = Clock::now() + 10s;
-        while (!run.release_ && Clock::now() < giveUp) std::this_thread::yield();
+        while (!run.release_ && Clock::now() < giveUp) std::this_thread::sleep_for(100us);
       }
     } else if (run.hold_) {
       // The helper is given its chance to begin an item before the caller takes the rest.
