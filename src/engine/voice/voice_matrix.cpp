@@ -79,10 +79,15 @@ void VoiceMatrix::SetSmoothing(float coefficient) {
 
 void VoiceMatrix::UpdateRoutes(const ModRouteSnapshot& matrix) {
   if (!routes_.Update(matrix)) return;
+  const auto routedBefore = sums_.routed;
   sums_.routed.reset();
   for (const Destination& destination : routes_.Destinations()) sums_.routed.set(destination.slot);
+  // Only a slot with routes is ever written, so only one that has just lost them can hold a sum or a state. Clearing
+  // no more keeps the group's first snapshot from writing every slot of it.
+  const auto dropped = routedBefore & ~sums_.routed;
+  if (dropped.none()) return;
   for (int slot = 0; slot < slot::kCount; ++slot) {
-    if (sums_.IsRouted(slot)) continue;
+    if (!dropped[slot]) continue;
     sums_.sums[slot] = {};
     if (slot < std::ssize(audioRateStates_)) audioRateStates_[slot] = {};
   }

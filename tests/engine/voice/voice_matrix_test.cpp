@@ -112,6 +112,37 @@ TEST(VoiceMatrix, SmoothingSparesANewNoteAndSurvivesAnEdit) {
   EXPECT_EQ(rig.Sum(kProbeSlot), 0);
 }
 
+// A destination whose routes are taken away and given back under a held note glides from nothing again, as one that
+// never had them does, whether it is read once a chunk or followed sample by sample.
+TEST(VoiceMatrix, ARouteTakenAwayAndGivenBackStartsFromNothing) {
+  const struct {
+    ModDestId destination;
+    int slot;
+  } cases[] = {{kProbe, kProbeSlot}, {ModDestId::Filter1Cutoff, slot::kFilterCutoff[0]}};
+  for (const auto& c : cases) {
+    const auto sumAfterRouting = [&](bool routedBefore) {
+      VoiceRig rig;
+      rig.loop.SetModSmoothing(1 / (0.01f * kRate));
+      rig.params.performance.modWheel = 1;
+      rig.AddRoute(ModWheel, ModDestId::Osc1Pan, 0.5f);
+      if (routedBefore) rig.AddRoute(ModWheel, c.destination, 1);
+      rig.Voice().NoteOn(60, 1);
+      rig.Render(0.02);
+      rig.params.routes.count = 1;
+      ++rig.params.routes.revision;
+      rig.Render(0.01);
+      rig.AddRoute(ModWheel, c.destination, 1);
+      ++rig.params.routes.revision;
+      rig.Render(0.005);
+      return rig.Sum(c.slot);
+    };
+    const float fresh = sumAfterRouting(false);
+    EXPECT_GT(fresh, 0.1f) << c.slot;
+    EXPECT_LT(fresh, 0.9f) << c.slot;
+    EXPECT_EQ(sumAfterRouting(true), fresh) << c.slot;
+  }
+}
+
 TEST(VoiceMatrix, VolumeFollowsAnLfoSampleBySampleInEachChannel) {
   const struct {
     bool stereoRoute;
