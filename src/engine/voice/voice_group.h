@@ -74,7 +74,12 @@ class VoiceGroup {
   /// Before each chunk: `PassesChunk`, and unless it passes the chunk by, `UpdateParams`, then `UpdateLane` for every
   /// lane that sounds with the group's `Context`, `Render` and `EndChunk`. `voices` are the group's voices, whose
   /// state the chunk also moves on.
-  bool PassesChunk(int frames, std::span<const std::byte> voices);
+  /// `sharedInputs` is the serial that the loop's `SharedGroupInputs` gave the chunk's inputs, or 0.
+  bool PassesChunk(int frames, std::span<const std::byte> voices, std::uint64_t sharedInputs = 0);
+  /// Whether the last chunk found the group at rest or looking near it, so that the next will want its inputs.
+  bool LookedNearRest() const { return lookedNearRest_; }
+  /// What a group reads in a chunk from outside while it has no routes (see `GroupInputs`).
+  static GroupInputs InputsOf(const TestParams& params, int frames);
   void EndChunk(std::span<const std::byte> voices) {
     if (rest_.Keeping()) CompareChunk(voices);
   }
@@ -128,7 +133,6 @@ class VoiceGroup {
   void RenderModulators();
   void RenderSources();
   bool IsAnyLaneAudible() const;
-  GroupInputs InputsOf(int frames) const;
   void CompareChunk(std::span<const std::byte> voices);
   /// What a chunk may move and the comparison has to see: of every member from `active_` on, the oscillators' parts
   /// and the voices, all but what such a chunk writes only before it reads it, or not at all.
@@ -141,6 +145,7 @@ class VoiceGroup {
   int oversampling_ = 0;
   // Before the state that a chunk may move, which starts at `active_`.
   GroupRest rest_;
+  bool lookedNearRest_ = false;
 
   LaneSet active_, held_;
   int frames_ = kMaxVoiceChunk;
