@@ -128,10 +128,10 @@ void VoiceGroup::SpoilScratch() {
 // A group without routes reads none of the modulation sources that move by themselves. Where no oscillator runs and
 // the filters rest, or nothing was rendered past the modulators, its chunk moves nothing but `StateRegions`.
 bool VoiceGroup::PassesChunk(int frames, std::span<const std::byte> voices, std::uint64_t sharedInputs) {
-  // A group at rest looks so; one that does not is not near rest, and its inputs are not taken.
-  const bool likely = matrix_.Routes().Destinations().empty() && oscillators_.DormantMask() == kAllOscillators &&
-                      envelopes_.LookSettled();
-  lookedNearRest_ = likely || rest_.Resting();
+  // A group at rest looks so; one that does not is not near rest, and its inputs are not taken. A resting group is
+  // asked only when its rest ends: a chunk it passes by moves nothing that the answer reads.
+  const bool resting = rest_.Resting();
+  lookedNearRest_ = resting || LooksNearRest();
   if (!lookedNearRest_) {
     rest_.Break();
     return false;
@@ -139,8 +139,13 @@ bool VoiceGroup::PassesChunk(int frames, std::span<const std::byte> voices, std:
   const bool passes =
       sharedInputs != 0 ? rest_.Passes(sharedInputs) : rest_.Passes(InputsOf(*params_, frames), *params_);
   if (passes) return true;
-  rest_.BeginChunk(likely, StateRegions(voices));
+  rest_.BeginChunk(!resting || LooksNearRest(), StateRegions(voices));
   return false;
+}
+
+bool VoiceGroup::LooksNearRest() const {
+  return matrix_.Routes().Destinations().empty() && oscillators_.DormantMask() == kAllOscillators &&
+         envelopes_.LookSettled();
 }
 
 void VoiceGroup::CompareChunk(std::span<const std::byte> voices) {

@@ -137,6 +137,8 @@ class VoiceGroup {
   /// What a chunk may move and the comparison has to see: of every member from `active_` on, the oscillators' parts
   /// and the voices, all but what such a chunk writes only before it reads it, or not at all.
   GroupRest::Regions StateRegions(std::span<const std::byte> voices) const;
+  /// No routes, every oscillator dormant, every envelope in its stage form with steady levels and settled drawn forms.
+  bool LooksNearRest() const;
 
   VoiceShared& shared_;
   const int index_;

@@ -189,6 +189,8 @@ void VoiceLoop::CatchUp(int index) {
 }
 
 void VoiceLoop::AddMix(const GroupMix& mix, const VoiceOutputs& outputs, int frames) const {
+  // A group that sounds nothing, as a resting one, adds no row.
+  if (mix.audibleRows == 0) return;
   for (int channel = 0; channel < std::ssize(outputs); ++channel) {
     if (mix.audibleRows >> (channel / 2) & 1) AddChannel(mix.channels[channel].data(), outputs[channel], frames);
   }
