@@ -48,28 +48,45 @@ void GroupRest::EndRest() {
   stood_ = 0;
 }
 
-bool GroupRest::SameInputs(const GroupInputs& inputs, const TestParams& params) const {
-  return inputs == inputs_ && std::memcmp(&params.notes, &notes_, sizeof(NoteTables)) == 0 &&
-         std::memcmp(&params.data, &data_, sizeof(SoundData)) == 0;
+bool KeptInputs::Same(const GroupInputs& now, const TestParams& params) const {
+  return now == inputs && std::memcmp(&params.notes, &notes, sizeof(NoteTables)) == 0 &&
+         std::memcmp(&params.data, &data, sizeof(SoundData)) == 0;
 }
 
-void GroupRest::TakeInputs(const GroupInputs& inputs, const TestParams& params) {
-  inputs_ = inputs;
-  std::memcpy(&notes_, &params.notes, sizeof(NoteTables));
-  std::memcpy(&data_, &params.data, sizeof(SoundData));
+void KeptInputs::Take(const GroupInputs& now, const TestParams& params) {
+  inputs = now;
+  std::memcpy(&notes, &params.notes, sizeof(NoteTables));
+  std::memcpy(&data, &params.data, sizeof(SoundData));
+}
+
+void SharedGroupInputs::Take(const GroupInputs& inputs, const TestParams& params) {
+  if (std::exchange(known_, true) && kept_.Same(inputs, params)) return;
+  kept_.Take(inputs, params);
+  ++serial_;
+}
+
+bool GroupRest::Stands() {
+  if (resting_) {
+    ++passed_;
+    CountOn(restedFor_);
+  }
+  CountOn(stood_);
+  return resting_;
 }
 
 bool GroupRest::Passes(const GroupInputs& inputs, const TestParams& params) {
-  if (SameInputs(inputs, params)) {
-    if (resting_) {
-      ++passed_;
-      CountOn(restedFor_);
-    }
-    CountOn(stood_);
-    return resting_;
-  }
+  // Inputs last followed by their serial were not kept here.
+  if (sharedSerial_ == 0 && inputs_.Same(inputs, params)) return Stands();
   Break();
-  TakeInputs(inputs, params);
+  sharedSerial_ = 0;
+  inputs_.Take(inputs, params);
+  return false;
+}
+
+bool GroupRest::Passes(std::uint64_t sharedSerial) {
+  if (sharedSerial == sharedSerial_) return Stands();
+  Break();
+  sharedSerial_ = sharedSerial;
   return false;
 }
 

@@ -33,6 +33,33 @@ struct GroupInputs {
   bool operator==(const GroupInputs&) const = default;
 };
 
+/// The inputs of a chunk, and the notes' tables and the sound's data beside them, as last taken.
+struct KeptInputs {
+  GroupInputs inputs;
+  NoteTables notes;
+  SoundData data;
+
+  bool Same(const GroupInputs& now, const TestParams& params) const;
+  void Take(const GroupInputs& now, const TestParams& params);
+};
+
+/// The inputs of a loop's chunk, compared once for all of its groups, which read the same: the serial moves whenever
+/// they differ from those of the chunk before, or the chunk before was not compared.
+class SharedGroupInputs {
+ public:
+  // Audio thread.
+  /// Before each chunk: `Take` where a group may need them, else `Forget`.
+  void Take(const GroupInputs& inputs, const TestParams& params);
+  void Forget() { known_ = false; }
+  /// Of the chunk being rendered; 0 where it was not compared.
+  std::uint64_t Serial() const { return known_ ? serial_ : 0; }
+
+ private:
+  KeptInputs kept_;
+  std::uint64_t serial_ = 0;
+  bool known_ = false;
+};
+
 /// Lets a voice group pass whole chunks by while it stands still. A chunk is a function of the group's state, its
 /// voices' state and its inputs alone. So once a chunk has left that state as it found it, byte for byte, the next
 /// chunk with the same inputs would do so again, and render the same: it is passed by until an input differs or
@@ -72,6 +99,8 @@ class GroupRest {
   }
   /// Takes the chunk's inputs, and says whether the chunk may be passed by.
   bool Passes(const GroupInputs& inputs, const TestParams& params);
+  /// The same, for inputs that a `SharedGroupInputs` compared: by the serial it gave them, not 0.
+  bool Passes(std::uint64_t sharedSerial);
   /// Before a chunk that is rendered: keeps the state at its start if `likely` to be at rest.
   void BeginChunk(bool likely, const Regions& state);
   /// After it: `comparable` if it touched nothing outside `state`.
@@ -84,8 +113,7 @@ class GroupRest {
 
  private:
   void EndRest();
-  bool SameInputs(const GroupInputs& inputs, const TestParams& params) const;
-  void TakeInputs(const GroupInputs& inputs, const TestParams& params);
+  bool Stands();
 
   std::unique_ptr<std::byte[]> kept_;
   std::size_t capacity_ = 0;
@@ -100,9 +128,9 @@ class GroupRest {
   /// Chunks since the inputs last changed or anything reached the group.
   int stood_ = 0;
   std::uint64_t passed_ = 0;
-  GroupInputs inputs_;
-  NoteTables notes_;
-  SoundData data_;
+  /// The inputs last taken, where a chunk compared them itself; else the serial of those that the loop compared.
+  KeptInputs inputs_;
+  std::uint64_t sharedSerial_ = 0;
 };
 
 }  // namespace kvnode

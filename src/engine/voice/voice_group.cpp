@@ -70,8 +70,7 @@ void VoiceGroup::ChangeOversampling(int factor) {
   filters_.SetOversampling(factor);
 }
 
-GroupInputs VoiceGroup::InputsOf(int frames) const {
-  const TestParams& params = *params_;
+GroupInputs VoiceGroup::InputsOf(const TestParams& params, int frames) {
   const PerformanceState& live = params.performance;
   GroupInputs inputs{.mappedRevision = params.mappedRevision,
                      .offsetsRevision = params.offsetsRevision,
@@ -132,17 +131,25 @@ void VoiceGroup::SpoilScratch() {
 
 // A group without routes reads none of the modulation sources that move by themselves. Where no oscillator runs and
 // the filters rest, or nothing was rendered past the modulators, its chunk moves nothing but `StateRegions`.
-bool VoiceGroup::PassesChunk(int frames, std::span<const std::byte> voices) {
-  // A group at rest looks so; one that does not is not near rest, and its inputs are not taken.
-  const bool likely = matrix_.Routes().Destinations().empty() && oscillators_.DormantMask() == kAllOscillators &&
-                      envelopes_.LookSettled();
-  if (!likely && !rest_.Resting()) {
+bool VoiceGroup::PassesChunk(int frames, std::span<const std::byte> voices, std::uint64_t sharedInputs) {
+  // A group at rest looks so; one that does not is not near rest, and its inputs are not taken. A resting group is
+  // asked only when its rest ends: a chunk it passes by moves nothing that the answer reads.
+  const bool resting = rest_.Resting();
+  lookedNearRest_ = resting || LooksNearRest();
+  if (!lookedNearRest_) {
     rest_.Break();
     return false;
   }
-  if (rest_.Passes(InputsOf(frames), *params_)) return true;
-  rest_.BeginChunk(likely, StateRegions(voices));
+  const bool passes =
+      sharedInputs != 0 ? rest_.Passes(sharedInputs) : rest_.Passes(InputsOf(*params_, frames), *params_);
+  if (passes) return true;
+  rest_.BeginChunk(!resting || LooksNearRest(), StateRegions(voices));
   return false;
+}
+
+bool VoiceGroup::LooksNearRest() const {
+  return matrix_.Routes().Destinations().empty() && oscillators_.DormantMask() == kAllOscillators &&
+         envelopes_.LookSettled();
 }
 
 void VoiceGroup::CompareChunk(std::span<const std::byte> voices) {

@@ -78,7 +78,12 @@ class VoiceGroup {
   /// Before each chunk: `PassesChunk`, and unless it passes the chunk by, `UpdateParams`, then `UpdateLane` for every
   /// lane that sounds with the group's `Context`, `Render` and `EndChunk`. `voices` are the group's voices, whose
   /// state the chunk also moves on.
-  bool PassesChunk(int frames, std::span<const std::byte> voices);
+  /// `sharedInputs` is the serial that the loop's `SharedGroupInputs` gave the chunk's inputs, or 0.
+  bool PassesChunk(int frames, std::span<const std::byte> voices, std::uint64_t sharedInputs = 0);
+  /// Whether the last chunk found the group at rest or looking near it, so that the next will want its inputs.
+  bool LookedNearRest() const { return lookedNearRest_; }
+  /// What a group reads in a chunk from outside while it has no routes (see `GroupInputs`).
+  static GroupInputs InputsOf(const TestParams& params, int frames);
   void EndChunk(std::span<const std::byte> voices) {
     if (rest_.Keeping()) CompareChunk(voices);
   }
@@ -135,11 +140,12 @@ class VoiceGroup {
   void RenderModulators();
   void RenderSources();
   bool IsAnyLaneAudible() const;
-  GroupInputs InputsOf(int frames) const;
   void CompareChunk(std::span<const std::byte> voices);
   /// What a chunk may move and the comparison has to see: of every member from `active_` on, the oscillators' parts
   /// and the voices, all but what such a chunk writes only before it reads it, or not at all.
   GroupRest::Regions StateRegions(std::span<const std::byte> voices) const;
+  /// No routes, every oscillator dormant, every envelope in its stage form with steady levels and settled drawn forms.
+  bool LooksNearRest() const;
 
   /// What `UpdateModulatorParams` reads from outside the group. From the same inputs it comes to the same result again,
   /// and a note's start changes nothing that it reads or writes but for its own lane, which joins the active ones.
@@ -160,6 +166,7 @@ class VoiceGroup {
   int oversampling_ = 0;
   // Before the state that a chunk may move, which starts at `active_`.
   GroupRest rest_;
+  bool lookedNearRest_ = false;
 
   LaneSet active_, held_;
   int frames_ = kMaxVoiceChunk;

@@ -33,6 +33,8 @@ struct VoiceLoop::ChunkJob {
   VoiceLoop* loop = nullptr;
   std::vector<int> groups;
   int frames = 0;
+  /// The serial of the chunk's inputs for the groups that may rest (see `SharedGroupInputs`).
+  std::uint64_t restInputs = 0;
   std::atomic<int> running{0};
   TestParams params;
 };
@@ -115,6 +117,7 @@ VoiceLoop::Chunk VoiceLoop::BeginChunk(int frames, bool helpers) {
   const TestParams& params = shared ? job->params : shared_.params;
   const std::uint64_t turn = framesRendered_ / kRestTurnFrames;
   framesRendered_ += static_cast<std::uint64_t>(frames);
+  bool restInputsWanted = false;
   for (int index = 0; index < std::ssize(groups_); ++index) {
     VoiceGroup& group = *groups_[index];
     GroupState& state = states_[index];
@@ -133,7 +136,15 @@ VoiceLoop::Chunk VoiceLoop::BeginChunk(int frames, bool helpers) {
     group.SetRenderParams(params);
     if (shared) state.rendering.store(true, std::memory_order_relaxed);
     job->groups.push_back(index);
+    restInputsWanted = restInputsWanted || group.LookedNearRest();
   }
+  // Worked out here, where no group renders yet, for the groups whose last chunk looked near rest.
+  if (restInputsWanted) {
+    restInputs_.Take(VoiceGroup::InputsOf(params, frames), params);
+  } else {
+    restInputs_.Forget();
+  }
+  job->restInputs = restInputs_.Serial();
   // Published to the helpers with the job itself.
   job->running.store(static_cast<int>(job->groups.size()), std::memory_order_relaxed);
   chunk_ = job;
@@ -144,17 +155,17 @@ void VoiceLoop::RenderItem(void* context, int item) {
   ChunkJob& job = *static_cast<ChunkJob*>(context);
   VoiceLoop& loop = *job.loop;
   const int group = job.groups[item];
-  loop.RenderGroup(group, job.frames);
+  loop.RenderGroup(group, job.frames, job.restInputs);
   loop.states_[group].rendering.store(false, std::memory_order_release);
   // The last touch of the job and of the loop: either may be reused or go once every item has ended.
   job.running.fetch_sub(1, std::memory_order_release);
 }
 
 // A group's controls depend on no other group, so they are worked out on the thread that renders it.
-void VoiceLoop::RenderGroup(int index, int frames) {
+void VoiceLoop::RenderGroup(int index, int frames, std::uint64_t sharedInputs) {
   VoiceGroup& group = *groups_[index];
   const auto voices = VoicesOf(index);
-  if (group.PassesChunk(frames, std::as_bytes(voices))) return;
+  if (group.PassesChunk(frames, std::as_bytes(voices), sharedInputs)) return;
   group.UpdateParams(frames);
   for (int lane : group.ActiveLanes()) voices[lane].UpdateLane();
   group.Render();
@@ -178,6 +189,8 @@ void VoiceLoop::CatchUp(int index) {
 }
 
 void VoiceLoop::AddMix(const GroupMix& mix, const VoiceOutputs& outputs, int frames) const {
+  // A group that sounds nothing, as a resting one, adds no row.
+  if (mix.audibleRows == 0) return;
   for (int channel = 0; channel < std::ssize(outputs); ++channel) {
     if (mix.audibleRows >> (channel / 2) & 1) AddChannel(mix.channels[channel].data(), outputs[channel], frames);
   }

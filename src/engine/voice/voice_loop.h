@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/voice/filter_controls.h"
+#include "engine/voice/group_rest.h"
 #include "engine/voice/lanes.h"
 #include "engine/voice/poly_test_voice.h"
 #include "engine/voice/voice_amplifier.h"
@@ -119,8 +120,9 @@ class VoiceLoop {
   std::span<PolyTestVoice> VoicesOf(int group);
   ChunkJob* FreeJob();
   static void RenderItem(void* job, int item);
-  /// Updates a group and its lanes for the chunk, then renders it. Any thread.
-  void RenderGroup(int group, int frames);
+  /// Updates a group and its lanes for the chunk, then renders it; `sharedInputs` as for `VoiceGroup::PassesChunk`.
+  /// Any thread.
+  void RenderGroup(int group, int frames, std::uint64_t sharedInputs = 0);
   /// Once a render has been mixed, or once a late one has ended.
   void EndRender(int group);
   /// Once a late group's render has ended: renders what it missed meanwhile.
@@ -140,6 +142,8 @@ class VoiceLoop {
   std::uint64_t lateRenders_ = 0;
   /// Since the loop was made; sets the groups' turns to look for rest.
   std::uint64_t framesRendered_ = 0;
+  /// The inputs of the groups that may rest, compared once a chunk for all of them.
+  SharedGroupInputs restInputs_;
 };
 
 }  // namespace kvnode

@@ -1,6 +1,7 @@
 #include "model/wavetable/builtin_waves.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <span>
@@ -155,9 +156,19 @@ constexpr Recipe kRecipes[] = {
     {kGenesisWave, "Genesis", 32, Genesis, nullptr},
 };
 
+/// Each built-in index's place in `kRecipes`, -1 for an index without one: the library asks for every table it hands
+/// out, several times a chunk.
+constexpr auto kRecipeOfIndex = [] {
+  std::array<signed char, kFirstFileWave> places{};
+  places.fill(-1);
+  for (int place = 0; place < static_cast<int>(std::size(kRecipes)); ++place)
+    places[kRecipes[place].index] = static_cast<signed char>(place);
+  return places;
+}();
+
 const Recipe* FindRecipe(int index) {
-  const Recipe* recipe = std::ranges::find(kRecipes, index, &Recipe::index);
-  return recipe == std::end(kRecipes) ? nullptr : recipe;
+  if (index < 0 || index >= kFirstFileWave || kRecipeOfIndex[index] < 0) return nullptr;
+  return &kRecipes[kRecipeOfIndex[index]];
 }
 
 void SumPartials(const Recipe& recipe, float sweep, FrameTransform& transform, std::span<float> frame) {

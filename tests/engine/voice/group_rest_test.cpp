@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <bit>
 #include <cstring>
+#include <memory>
 
 #include "engine/voice/voice_group.h"
 #include "voice_rig.h"
@@ -148,4 +150,28 @@ TEST(GroupRest, WhatEachChunkWritesFirstIsNotKeptFromChunkToChunk) {
     Remap(rig);
   });
   rigs.ExpectAlike(0.3, "woken by its settings");
+}
+
+// The loop compares its groups' inputs once a chunk and hands each group a serial; a group that compares them itself
+// again (a late group catching up does) holds inputs from before it followed the serials, and must not rest on them.
+TEST(GroupRest, ARestFoundUnderSharedInputsEndsWhenTheGroupComparesItsOwn) {
+  const auto params = std::make_unique<kvnode::TestParams>();
+  std::array<std::byte, 16> state{};
+  const kvnode::GroupRest::Regions regions{std::span<const std::byte>(state)};
+  const kvnode::GroupInputs before{.frames = 64};
+
+  kvnode::GroupRest rest;
+  rest.Prepare(state.size());
+  EXPECT_FALSE(rest.Passes(before, *params));
+  EXPECT_FALSE(rest.Passes(1));
+  EXPECT_FALSE(rest.Passes(1));
+  rest.BeginChunk(true, regions);
+  ASSERT_TRUE(rest.Keeping());
+  rest.EndChunk(true, regions);
+  ASSERT_TRUE(rest.Passes(1));
+
+  // The inputs it last took itself are those of before: the rest was found under the serial's, and may not hold.
+  EXPECT_FALSE(rest.Passes(before, *params));
+  EXPECT_FALSE(rest.Resting());
+  EXPECT_FALSE(rest.Passes(1));
 }

@@ -74,10 +74,15 @@ void SamplerBus::ShapeTone(StereoSpan audio) {
 }
 
 void SamplerBus::BlockDc(DcBlockers& blockers, StereoSpan audio) const {
+  // Run on copies, which the samples written cannot alias: the filters' state then stays out of memory, and each
+  // sample's feedback waits only for the one before it.
+  DcBlocker<float> left = blockers[0], right = blockers[1];
+  const float pole = dcPole_;
   for (int i = 0; i < audio.frames; ++i) {
-    audio.left[i] = blockers[0].Process(audio.left[i], dcPole_);
-    audio.right[i] = blockers[1].Process(audio.right[i], dcPole_);
+    audio.left[i] = left.Process(audio.left[i], pole);
+    audio.right[i] = right.Process(audio.right[i], pole);
   }
+  blockers = {left, right};
   if (!IsFinite(blockers[0].lastOutput + blockers[1].lastOutput)) blockers = {};
 }
 
