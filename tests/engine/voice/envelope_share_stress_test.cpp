@@ -9,12 +9,34 @@ namespace {
 
 using namespace kvnode;
 
+/// The noise row's gain, rendered in chunks of `chunk` frames until `until`, with `apply` called for each step at its
+/// time.
+template <class Step, class Apply>
+Signal GainThrough(VoiceRig& rig, int chunk, const std::vector<Step>& steps, double until, Apply apply) {
+  double now = 0;
+  Signal gain;
+  const auto renderTo = [&](double end) {
+    if (end <= now) return;
+    const Signal part = rig.Render(end - now, chunk)[kNoiseLeft];
+    gain.insert(gain.end(), part.begin(), part.end());
+    now = end;
+  };
+  for (const Step& step : steps) {
+    renderTo(step.at);
+    apply(step);
+  }
+  renderTo(until);
+  return gain;
+}
+
 // The noise's envelope must give the same gain whether the envelope before it runs alike (and may be followed) or is
 // unused, through random shapes, curves, loops, chunk lengths, retriggers, releases, steals and changes under notes.
 TEST(EnvelopeShareStress, FollowedOrNotTheNoiseEnvelopeGivesTheSameGain) {
   for (unsigned seed = 1; seed <= 60; ++seed) {
     std::mt19937 random(seed);
-    const auto uniform = [&](float low, float high) { return std::uniform_real_distribution<float>(low, high)(random); };
+    const auto uniform = [&](float low, float high) {
+      return std::uniform_real_distribution<float>(low, high)(random);
+    };
     EnvelopeSettings shape;
     shape.delaySec = random() % 3 == 0 ? uniform(0, 0.01f) : 0;
     shape.attackSec = uniform(0.0005f, 0.02f);
@@ -49,17 +71,9 @@ TEST(EnvelopeShareStress, FollowedOrNotTheNoiseEnvelopeGivesTheSameGain) {
       rig.params.env[2] = shape;
       if (alike) rig.params.env[1] = shape;
       for (int osc = 0; osc < kVoiceOscillators; ++osc) rig.params.osc[osc].ampEnv = alike ? 1 : 0;
-      for (int voice = 0; voice < voices; ++voice) rig.Voice(voice).NoteOn(voice % 8 == 7 ? 72 - 3 * voice : 60, 1 - 0.03f * voice);
-      double now = 0;
-      Signal gain;
-      const auto renderTo = [&](double until) {
-        if (until <= now) return;
-        const Signal part = rig.Render(until - now, chunk)[kNoiseLeft];
-        gain.insert(gain.end(), part.begin(), part.end());
-        now = until;
-      };
-      for (const Step& step : steps) {
-        renderTo(step.at);
+      for (int voice = 0; voice < voices; ++voice)
+        rig.Voice(voice).NoteOn(voice % 8 == 7 ? 72 - 3 * voice : 60, 1 - 0.03f * voice);
+      return GainThrough(rig, chunk, steps, 0.15, [&](const Step& step) {
         PolyTestVoice& voice = rig.Voice(step.voice);
         switch (step.kind) {
           case 0: voice.Retrigger(step.note, step.value); break;
@@ -71,9 +85,7 @@ TEST(EnvelopeShareStress, FollowedOrNotTheNoiseEnvelopeGivesTheSameGain) {
           // Speeds the lanes apart, but not those at the key where tracking leaves the speed as it is.
           case 6: rig.params.env[2].keyTrack = step.value; break;
         }
-      }
-      renderTo(0.15);
-      return gain;
+      });
     };
     const Signal alike = play(true), apart = play(false);
     ASSERT_EQ(alike.size(), apart.size());
@@ -81,20 +93,14 @@ TEST(EnvelopeShareStress, FollowedOrNotTheNoiseEnvelopeGivesTheSameGain) {
   }
 }
 
-}  // namespace
-}  // namespace test
-
-namespace test {
-namespace {
-
-using namespace kvnode;
-
 // The second filter's envelope, heard through the noise level, must give the same gain whether the first filter's
 // envelope runs alike (and may be followed) or otherwise, with lanes that part one at a time.
 TEST(EnvelopeShareStress, FollowedOrNotTheSecondFilterEnvelopeGivesTheSameGain) {
   for (unsigned seed = 1; seed <= 40; ++seed) {
     std::mt19937 random(seed);
-    const auto uniform = [&](float low, float high) { return std::uniform_real_distribution<float>(low, high)(random); };
+    const auto uniform = [&](float low, float high) {
+      return std::uniform_real_distribution<float>(low, high)(random);
+    };
     FilterEnvelopeSettings shape{.delayMs = random() % 3 == 0 ? uniform(0, 10) : 0,
                                  .attackMs = uniform(0, 20),
                                  .holdMs = random() % 3 == 0 ? uniform(0, 10) : 0,
@@ -124,26 +130,15 @@ TEST(EnvelopeShareStress, FollowedOrNotTheSecondFilterEnvelopeGivesTheSameGain) 
       rig.params.filter[0].env = shape;
       if (!alike) rig.params.filter[0].env.attackMs += 3;
       for (int voice = 0; voice < voices; ++voice) rig.Voice(voice).NoteOn(60, 1);
-      double now = 0;
-      Signal gain;
-      const auto renderTo = [&](double until) {
-        if (until <= now) return;
-        const Signal part = rig.Render(until - now, chunk)[kNoiseLeft];
-        gain.insert(gain.end(), part.begin(), part.end());
-        now = until;
-      };
-      for (const Step& step : steps) {
-        renderTo(step.at);
-        if (step.voice >= voices) continue;
+      return GainThrough(rig, chunk, steps, 0.12, [&](const Step& step) {
+        if (step.voice >= voices) return;
         PolyTestVoice& voice = rig.Voice(step.voice);
         switch (step.kind) {
           case 0: voice.Retrigger(60, step.value); break;
           case 1: voice.NoteOff(-1); break;
           case 2: voice.ReleaseWithTime(10 * step.value); break;
         }
-      }
-      renderTo(0.12);
-      return gain;
+      });
     };
     const Signal alike = play(true), apart = play(false);
     ASSERT_EQ(alike.size(), apart.size());
