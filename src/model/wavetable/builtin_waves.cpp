@@ -161,8 +161,11 @@ constexpr Recipe kRecipes[] = {
 constexpr auto kRecipeOfIndex = [] {
   std::array<signed char, kFirstFileWave> places{};
   places.fill(-1);
-  for (int place = 0; place < static_cast<int>(std::size(kRecipes)); ++place)
+  for (int place = 0; place < static_cast<int>(std::size(kRecipes)); ++place) {
+    // Two recipes of one index would leave the first unreachable: the build stops here instead.
+    if (places[kRecipes[place].index] >= 0) throw "two built-in waves share an index";
     places[kRecipes[place].index] = static_cast<signed char>(place);
+  }
   return places;
 }();
 
