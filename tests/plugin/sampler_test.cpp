@@ -9,6 +9,7 @@
 #include "files/audio/wav_writer.h"
 #include "files/instruments/instrument_file.h"
 #include "plugin_rig.h"
+#include "support/stream_wait.h"
 #include "support/temp_folder.h"
 
 namespace test {
@@ -27,13 +28,17 @@ struct SamplerPlugin : PluginRig {
     Plug().Engine().Inputs().sampler.AddZone(std::move(zone));
   }
 
-  /// At some 20 times real time, which leaves the streaming thread ample time.
-  Signal RenderLive(double seconds) {
+  /// At some 20 times real time. After each piece it waits for the streaming thread, which a busy machine may hold up,
+  /// unless the disk is to fail.
+  Signal RenderLive(double seconds, bool diskServes = true) {
     Signal sound;
     while (sound.size() < seconds * kRate) {
       const Signal piece = Render(4096).left;
       sound.insert(sound.end(), piece.begin(), piece.end());
       std::this_thread::sleep_for(std::chrono::milliseconds(4));
+      if (diskServes) {
+        EXPECT_TRUE(AwaitStreaming()) << "the disk keeps failing";
+      }
     }
     return sound;
   }
@@ -172,9 +177,9 @@ TEST(SamplerInPlugin, AFileThatVanishesOrShrinksFadesOut) {
     SamplerPlugin rig(StreamedZone(path, Sine(100, 400000, 0.2)));
     if (vanishes) std::filesystem::remove(platform::ToPath(path));
     rig.NoteOn(60);
-    Signal sound = rig.RenderLive(0.1);
+    Signal sound = rig.RenderLive(0.1, !vanishes);
     if (!vanishes) std::filesystem::resize_file(platform::ToPath(path), 800000);
-    const Signal rest = rig.RenderLive(5);
+    const Signal rest = rig.RenderLive(5, false);
     sound.insert(sound.end(), rest.begin(), rest.end());
 
     const double level = Peak(Between(sound, 0.2, 0.3));

@@ -38,5 +38,7 @@ using StreamedSampleRef = std::shared_ptr<const StreamedSample>;
 /// For the disk meter, summed over the process: how often a voice ran out of frames, and the bytes read for streaming.
 inline Relaxed<int> StreamDropCount;
 inline Relaxed<std::uint64_t> StreamBytesRead;
+/// Summed over the process: blocks that voices have asked of the disk and that are not yet in memory.
+inline Relaxed<int> StreamBlocksWaiting;
 
 }  // namespace kvnode

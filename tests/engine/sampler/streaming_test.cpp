@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "sampler_rig.h"
+#include "support/stream_wait.h"
 
 namespace test {
 namespace {
@@ -47,7 +48,7 @@ std::shared_ptr<FakeStream> Stream(Zone& zone) {
 
 /// Leaves the streaming thread several passes for every 4096 frames that are played.
 /// Renders in pieces with a pause after each, a quarter of the piece's length or at least 6 ms: four times as fast as
-/// a host would, while the reading thread still gets its turn on a busy machine.
+/// a host would. Then waits for the reading thread, which a busy machine may hold up for longer.
 Signal RenderLive(SamplerRig& rig, double seconds, int speed = 1) {
   Signal sound;
   const double pieceSeconds = 4095. / speed / kRate;
@@ -56,6 +57,7 @@ Signal RenderLive(SamplerRig& rig, double seconds, int speed = 1) {
     const Signal piece = rig.Render(pieceSeconds).left;
     sound.insert(sound.end(), piece.begin(), piece.end());
     std::this_thread::sleep_for(pause);
+    EXPECT_TRUE(AwaitStreaming()) << "the disk keeps failing";
   }
   return sound;
 }
@@ -142,6 +144,52 @@ TEST(Streaming, AStarvedVoiceFadesOutCountsOneDropAndComesBack) {
   EXPECT_NEAR(Amplitude(Between(later, 1.5, 2), 100), kToneLevel, 0.005);
   EXPECT_LT(LargestStep(Between(sound, 0.01, 2.6)), 0.005);
   EXPECT_EQ(StreamDropCount - drops, 1);
+}
+
+// What waits for the disk is counted until it is read, given up, or its ring is gone; a failed read goes on waiting.
+TEST(Streaming, BlocksWaitForTheDiskUntilReadOrGivenUp) {
+  Zone zone = NoiseZone();
+  const auto stream = Stream(zone);
+  const auto alive = [](const StreamedSample*) { return true; };
+  const int before = StreamBlocksWaiting;
+  const auto waiting = [&] { return StreamBlocksWaiting - before; };
+  StreamRing::WishList wishes;
+  for (const std::int64_t frame : {20000, 30000, 40000}) wishes.Add(frame / StreamRing::kBlockFrames);
+  {
+    StreamRing ring;
+    ring.Start(stream.get());
+    ring.Request(wishes);
+    EXPECT_EQ(waiting(), 3);
+    stream->failing = true;
+    EXPECT_FALSE(ring.RefillOne(alive));
+    EXPECT_EQ(waiting(), 3);
+    stream->failing = false;
+    EXPECT_TRUE(ring.RefillOne(alive));
+    EXPECT_EQ(waiting(), 2);
+    ring.Start(stream.get());
+    EXPECT_EQ(waiting(), 0);
+    ring.Request(wishes);
+    EXPECT_EQ(waiting(), 3);
+  }
+  EXPECT_EQ(waiting(), 0);
+}
+
+// A block that was read stays while there is room elsewhere, for a loop that comes round to it again.
+TEST(Streaming, ARingKeepsWhatItReadWhileItHasRoom) {
+  Zone zone = NoiseZone();
+  const auto stream = Stream(zone);
+  StreamRing ring;
+  ring.Start(stream.get());
+  const auto ask = [&](std::int64_t frame) {
+    StreamRing::WishList wishes;
+    ring.AddWish(wishes, frame);
+    ring.Request(wishes);
+  };
+  ask(20000);
+  EXPECT_TRUE(ring.RefillOne([](const StreamedSample*) { return true; }));
+  ask(100000);
+  ask(20000);
+  EXPECT_TRUE(ring.HasFrame(20000));
 }
 
 TEST(Streaming, InstrumentsMayBeReplacedWhileTheyStream) {

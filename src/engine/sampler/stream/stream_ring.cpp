@@ -17,6 +17,11 @@ std::span<const float> ChannelOf(const SampleBlock& block, int channel) {
 
 }  // namespace
 
+StreamRing::~StreamRing() {
+  for (const Block& block : blocks_)
+    if (block.state == State::Requested) StreamBlocksWaiting.Add(-1);
+}
+
 void StreamRing::Start(const StreamedSample* sample) {
   if (!sample && !sample_) return;
   for (int slot = 0; slot < kBlockCount; ++slot) {
@@ -40,6 +45,8 @@ bool StreamRing::Request(const WishList& wishes) {
   for (int slot = 0; slot < kBlockCount; ++slot) {
     const auto wish = std::ranges::find(wishes, numbers_[slot]);
     blocks_[slot].urgency = wish == wishes.end() ? kUnwanted : static_cast<int>(wish - wishes.begin());
+    // The thread would never read it; what waits for the disk is what is wanted.
+    if (wish == wishes.end() && blocks_[slot].state == State::Requested) Withdraw(slot);
   }
   bool complete = true;
   for (int urgency = 0; urgency < wishes.size(); ++urgency)
@@ -99,6 +106,7 @@ bool StreamRing::Block::Load() {
     // Like a failed read: the voice fades, and the block is tried again.
   }
   state = loaded ? State::Ready : State::Requested;
+  if (loaded) StreamBlocksWaiting.Add(-1);
   return loaded;
 }
 
@@ -109,24 +117,30 @@ int StreamRing::Find(std::int64_t number) const {
 
 bool StreamRing::Withdraw(int slot) {
   Block& block = blocks_[slot];
-  const bool free = block.Change(State::Requested, State::Free) || block.Change(State::Ready, State::Free) ||
-                    block.state == State::Free;
+  const bool withdrawn = block.Change(State::Requested, State::Free);
+  if (withdrawn) StreamBlocksWaiting.Add(-1);
+  const bool free = withdrawn || block.Change(State::Ready, State::Free) || block.state == State::Free;
   if (free) numbers_[slot] = kNoBlock;
   return free;
 }
 
-// Takes the least urgent block that is not being loaded.
+// Takes a free block, or else the least urgent one that is not being loaded. One that is ready may be asked for again,
+// as a loop comes round.
 int StreamRing::Assign(std::int64_t number, int urgency, int keepBelowUrgency) {
+  const auto take = [&](int slot) {
+    Block& block = blocks_[slot];
+    numbers_[slot] = block.number = number;
+    block.sample = sample_;
+    block.urgency = urgency;
+    block.state = State::Requested;
+    StreamBlocksWaiting.Add(1);
+    return slot;
+  };
+  for (int slot = 0; slot < kBlockCount; ++slot)
+    if (blocks_[slot].state == State::Free) return take(slot);
   for (int victimUrgency = kUnwanted; victimUrgency >= keepBelowUrgency; --victimUrgency) {
-    for (int slot = 0; slot < kBlockCount; ++slot) {
-      Block& block = blocks_[slot];
-      if (block.urgency != victimUrgency || !Withdraw(slot)) continue;
-      numbers_[slot] = block.number = number;
-      block.sample = sample_;
-      block.urgency = urgency;
-      block.state = State::Requested;
-      return slot;
-    }
+    for (int slot = 0; slot < kBlockCount; ++slot)
+      if (blocks_[slot].urgency == victimUrgency && Withdraw(slot)) return take(slot);
   }
   return -1;
 }

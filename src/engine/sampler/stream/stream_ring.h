@@ -22,6 +22,12 @@ class StreamRing {
   /// Numbers of blocks in the file, the most urgent first.
   using WishList = FixedVector<std::int64_t, kBlockCount>;
 
+  StreamRing() = default;
+  StreamRing(const StreamRing&) = delete;
+  StreamRing& operator=(const StreamRing&) = delete;
+  /// After the streaming thread has stopped.
+  ~StreamRing();
+
   // Audio thread.
   /// Forgets all frames. The sample, which may be null, must live until the next call.
   void Start(const StreamedSample* sample);
