@@ -59,7 +59,10 @@ class VoiceEnvelope {
   bool LooksSettled() const { return !multiPoint_ && signal_.IsSteady(); }
   /// What a render in the stage form does to the drawn form, with `twins` as `Render` takes them: all that it reads or
   /// writes of `DrawnBytes`.
-  void AdvanceDrawnForm(int frames, LaneSet twins);
+  void AdvanceDrawnForm(int frames, LaneSet twins) {
+    // Nothing moves once every lane has been found steady or following, which lasts until a call between chunks.
+    if (unsettled_.Any()) AdvanceUnsettled(frames, twins);
+  }
   /// The drawn form's places, and which lanes may still move. In the stage form nothing in a chunk reads them but
   /// `AdvanceDrawnForm`, unless something else of the envelope changes with it: a switch to the drawn form, new nodes
   /// or speeds, a trigger, or a twin lane that stops following.
@@ -85,6 +88,7 @@ class VoiceEnvelope {
 
  private:
   void RenderLists(int frames, bool eachSample);
+  void AdvanceUnsettled(int frames, LaneSet twins);
   /// Before anything but a render reads or moves the lane's drawn form, in this envelope or in the leader.
   void BeforeListChange(int lane);
   void BeforeListsChange();
