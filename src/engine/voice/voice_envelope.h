@@ -54,9 +54,9 @@ class VoiceEnvelope {
     return !multiPoint_ && !other.multiPoint_ && !other.modeFade_.IsRunning() && stages_.RunsAs(other.stages_);
   }
   bool IsMultiPoint() const { return multiPoint_; }
-  /// A hint that the last render left its levels where they were: in the stage form, with steady levels. Its drawn
-  /// form may still run on, which `AdvanceDrawnForm` does alone.
-  bool LooksSettled() const { return !multiPoint_ && signal_.IsSteady(); }
+  /// A hint that the last render left its levels where they were, and nothing else moved it since: in the stage form,
+  /// with steady levels. Its drawn form may still run on, which `AdvanceDrawnForm` does alone.
+  bool LooksSettled() const { return !multiPoint_ && !changed_.Any() && signal_.IsSteady(); }
   /// What a render in the stage form does to the drawn form, with `twins` as `Render` takes them: all that it reads or
   /// writes of `DrawnBytes`.
   void AdvanceDrawnForm(int frames, LaneSet twins) {

@@ -12,6 +12,8 @@ using namespace test;
 
 namespace {
 
+void Remap(VoiceRig& rig) { ++rig.params.mappedRevision; }
+
 /// Two rigs playing the same, one whose groups may pass chunks by while they stand still and one that renders every
 /// chunk. Their oscillators are off, so held notes wake groups that sound nothing, as the sampler's notes do.
 struct RestingAndRunning {
@@ -55,9 +57,19 @@ struct RestingAndRunning {
       }
     }
   }
-};
 
-void Remap(VoiceRig& rig) { ++rig.params.mappedRevision; }
+  /// Makes a change in both, then switches an oscillator on, which sounds whatever the resting groups kept while
+  /// nothing was heard, and expects the two to agree throughout.
+  void ChangeAndWake(void (*change)(VoiceRig&), const char* name) {
+    Both(change);
+    ExpectAlike(0.1, name);
+    Both([](VoiceRig& rig) {
+      rig.params.osc[0].on = true;
+      Remap(rig);
+    });
+    ExpectAlike(0.3, name);
+  }
+};
 
 /// Drawn shapes whose sustain node lies long after the stage forms have settled: one for every envelope but the third,
 /// whose drawn forms then follow the first one's as twins, and one of the third envelope's own.
@@ -143,13 +155,7 @@ TEST(GroupRest, AGroupPassedByWakesAsIfItHadRunAllAlong) {
     EXPECT_GT(passed, 0u) << c.name;
     EXPECT_EQ(rigs.running.loop.PassedChunks(), 0u) << c.name;
 
-    rigs.Both(c.change);
-    rigs.ExpectAlike(0.1, c.name);
-    rigs.Both([](VoiceRig& rig) {
-      rig.params.osc[0].on = true;
-      Remap(rig);
-    });
-    rigs.ExpectAlike(0.3, c.name);
+    rigs.ChangeAndWake(c.change, c.name);
   }
 }
 
@@ -206,13 +212,7 @@ TEST(GroupRest, DrawnFormsRunOnWhileTheirGroupRests) {
     // Well before the drawn forms reach their sustain.
     EXPECT_GT(rigs.resting.loop.PassedChunks(), 100u) << c.name;
 
-    rigs.Both(c.change);
-    rigs.ExpectAlike(0.2, c.name);
-    rigs.Both([](VoiceRig& rig) {
-      rig.params.osc[0].on = true;
-      Remap(rig);
-    });
-    rigs.ExpectAlike(0.3, c.name);
+    rigs.ChangeAndWake(c.change, c.name);
   }
 }
 
