@@ -14,6 +14,12 @@ namespace {
 
 void Remap(VoiceRig& rig) { ++rig.params.mappedRevision; }
 
+/// One case of the tests below: what changes under the held notes.
+struct NamedChange {
+  const char* name;
+  void (*change)(VoiceRig&);
+};
+
 /// Two rigs playing the same, one whose groups may pass chunks by while they stand still and one that renders every
 /// chunk. Their oscillators are off, so held notes wake groups that sound nothing, as the sampler's notes do.
 struct RestingAndRunning {
@@ -99,10 +105,7 @@ void SoundThrough(VoiceRig& rig, int envelope) {
 // stand still, and then an oscillator is switched on, which sounds whatever the groups kept while nothing was heard.
 TEST(GroupRest, AGroupPassedByWakesAsIfItHadRunAllAlong) {
   using enum ModSourceId;
-  const struct {
-    const char* name;
-    void (*change)(VoiceRig&);
-  } cases[] = {
+  const NamedChange cases[] = {
       {"nothing", [](VoiceRig&) {}},
       {"a knob it reads",
        [](VoiceRig& rig) {
@@ -165,10 +168,7 @@ TEST(GroupRest, AGroupPassedByWakesAsIfItHadRunAllAlong) {
 // group that rendered every chunk has it, bit for bit.
 TEST(GroupRest, DrawnFormsRunOnWhileTheirGroupRests) {
   using enum ModSourceId;
-  const struct {
-    const char* name;
-    void (*change)(VoiceRig&);
-  } cases[] = {
+  const NamedChange cases[] = {
       {"the first envelope's drawn form", [](VoiceRig& rig) { SoundThrough(rig, 0); }},
       {"a twin's drawn form", [](VoiceRig& rig) { SoundThrough(rig, 1); }},
       {"a drawn form of its own", [](VoiceRig& rig) { SoundThrough(rig, 2); }},
