@@ -90,14 +90,18 @@ bool GroupRest::Passes(std::uint64_t sharedSerial) {
   return false;
 }
 
-void GroupRest::BeginChunk(bool likely, const Regions& state) {
+bool GroupRest::BeginChunk(bool likely) {
   // Inputs that move from chunk to chunk would end a rest as soon as it was found.
   const bool near = allowed_ && likely && stood_ > 0;
   keeping_ = near && waited_ >= wait_ && turnOpen_;
   if (near) CountOn(waited_);
-  if (!keeping_) return;
+  if (!keeping_) return false;
   turnOpen_ = false;
   usedTurn_ = openTurn_;
+  return true;
+}
+
+void GroupRest::Keep(const Regions& state) {
   std::byte* kept = kept_.get();
   for (const auto region : state) kept = std::ranges::copy(region, kept).out;
 }

@@ -68,7 +68,7 @@ class SharedGroupInputs {
 class GroupRest {
  public:
   /// The runs of bytes that hold a group's state, its voices' among them.
-  static constexpr int kMostRegions = 40;
+  static constexpr int kMostRegions = 48;
   using Bytes = std::span<const std::byte>;
   using Regions = std::array<Bytes, kMostRegions>;
   /// Adds to `regions`, from `count` on, the runs of `whole` that lie outside every one of `gaps`; returns the new
@@ -101,8 +101,10 @@ class GroupRest {
   bool Passes(const GroupInputs& inputs, const TestParams& params);
   /// The same, for inputs that a `SharedGroupInputs` compared: by the serial it gave them, not 0.
   bool Passes(std::uint64_t sharedSerial);
-  /// Before a chunk that is rendered: keeps the state at its start if `likely` to be at rest.
-  void BeginChunk(bool likely, const Regions& state);
+  /// Before a chunk that is rendered: whether to keep the state at its start, as it is `likely` to be at rest. If so,
+  /// `Keep` it then.
+  bool BeginChunk(bool likely);
+  void Keep(const Regions& state);
   /// After it: `comparable` if it touched nothing outside `state`.
   void EndChunk(bool comparable, const Regions& state);
   bool Resting() const { return resting_; }

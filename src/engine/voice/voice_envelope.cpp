@@ -168,23 +168,27 @@ void VoiceEnvelope::Render(int frames, bool eachSample, LaneSet twins, const Voi
     } else {
       RenderEnvelopeSignal(stages_, frames, eachSample, signal_);
     }
-    // A drawn form found steady stays so until something but a render moves it. A twin would take the same steps
-    // from the same place to the same place as the leader, which rendered first, so its place is the leader's: it
-    // takes that place only when anything but a render is to read or move it, and is looked at again from there.
-    const LaneSet following(unsettled_.Bits() & twins.Bits());
-    behind_ = LaneSet(behind_.Bits() | following.Bits());
-    unsettled_ = LaneSet(unsettled_.Bits() & ~following.Bits());
-    for (int lane : unsettled_) {
-      LaneList& list = lists_[lane];
-      if (list.IsSteady()) {
-        unsettled_.Remove(lane);
-      } else {
-        list.Advance(frames);
-      }
-    }
+    AdvanceDrawnForm(frames, twins);
   }
   modeFade_.Apply(signal_, frames);
   lastLevels_ = signal_[frames - 1];
+}
+
+// A drawn form found steady stays so until something but a render moves it. A twin would take the same steps from the
+// same place to the same place as the leader, which rendered first, so its place is the leader's: it takes that place
+// only when anything but a render is to read or move it, and is looked at again from there.
+void VoiceEnvelope::AdvanceUnsettled(int frames, LaneSet twins) {
+  const LaneSet following(unsettled_.Bits() & twins.Bits());
+  behind_ = LaneSet(behind_.Bits() | following.Bits());
+  unsettled_ = LaneSet(unsettled_.Bits() & ~following.Bits());
+  for (int lane : unsettled_) {
+    LaneList& list = lists_[lane];
+    if (list.IsSteady()) {
+      unsettled_.Remove(lane);
+    } else {
+      list.Advance(frames);
+    }
+  }
 }
 
 void VoiceEnvelope::RenderLists(int frames, bool eachSample) {

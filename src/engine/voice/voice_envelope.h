@@ -54,9 +54,21 @@ class VoiceEnvelope {
     return !multiPoint_ && !other.multiPoint_ && !other.modeFade_.IsRunning() && stages_.RunsAs(other.stages_);
   }
   bool IsMultiPoint() const { return multiPoint_; }
-  /// A hint that the last render left it where it was: in the stage form, with steady levels and every drawn form
-  /// steady or following the leader's.
-  bool LooksSettled() const { return !multiPoint_ && !unsettled_.Any() && signal_.IsSteady(); }
+  /// A hint that the last render left its levels where they were, and nothing else moved it since: in the stage form,
+  /// with steady levels. Its drawn form may still run on, which `AdvanceDrawnForm` does alone.
+  bool LooksSettled() const { return !multiPoint_ && !changed_.Any() && signal_.IsSteady(); }
+  /// What a render in the stage form does to the drawn form, with `twins` as `Render` takes them: all that it reads or
+  /// writes of `DrawnBytes`.
+  void AdvanceDrawnForm(int frames, LaneSet twins) {
+    // Nothing moves once every lane has been found steady or following, which lasts until a call between chunks.
+    if (unsettled_.Any()) AdvanceUnsettled(frames, twins);
+  }
+  /// The drawn form's places, and which lanes may still move. In the stage form nothing in a chunk reads them but
+  /// `AdvanceDrawnForm`, unless something else of the envelope changes with it: a switch to the drawn form, new nodes
+  /// or speeds, a trigger, or a twin lane that stops following.
+  std::span<const std::byte> DrawnBytes() const {
+    return {reinterpret_cast<const std::byte*>(&lists_), reinterpret_cast<const std::byte*>(&unsettled_ + 1)};
+  }
   /// The lanes whose drawn form anything but a render in the stage form moved since the last call.
   LaneSet TakeChangedLanes() {
     const LaneSet changed = changed_;
@@ -76,6 +88,7 @@ class VoiceEnvelope {
 
  private:
   void RenderLists(int frames, bool eachSample);
+  void AdvanceUnsettled(int frames, LaneSet twins);
   /// Before anything but a render reads or moves the lane's drawn form, in this envelope or in the leader.
   void BeforeListChange(int lane);
   void BeforeListsChange();
@@ -88,7 +101,9 @@ class VoiceEnvelope {
   }
 
   EnvLanes8 stages_;
+  // These two together: see `DrawnBytes`.
   LaneLists8 lists_;
+  LaneSet unsettled_ = LaneSet::All();  ///< The lanes whose drawn form may not be steady.
   bool multiPoint_ = false;
 
   int pointsVersion_ = 0;
@@ -102,7 +117,6 @@ class VoiceEnvelope {
   LaneSet behind_;
 
   LaneSet changed_ = LaneSet::All();
-  LaneSet unsettled_ = LaneSet::All();              ///< The lanes whose drawn form may not be steady.
   std::array<std::uint32_t, kLanes> givenSpeed_{};  ///< The bits of each lane's last speed, where it is known.
   LaneSet speedKnown_;
 

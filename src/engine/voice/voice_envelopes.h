@@ -63,7 +63,20 @@ class VoiceEnvelopes {
     return gaps;
   }
   float FilterLevel(int filter, int lane) const { return filterEnvelopes_[filter].Level(lane); }
-  /// A hint that the last render left every envelope where it was (see `VoiceEnvelope::LooksSettled`).
+  /// Each envelope's `DrawnBytes`.
+  using DrawnGaps = std::array<std::span<const std::byte>, kNumEnvelopes>;
+  DrawnGaps DrawnBytes() const {
+    DrawnGaps gaps;
+    std::ranges::transform(envelopes_, gaps.begin(), &VoiceEnvelope::DrawnBytes);
+    return gaps;
+  }
+  /// All that a chunk moves of the envelopes when it leaves everything else of the group as it found it: each
+  /// envelope's drawn form, as `Render` would move it.
+  void AdvanceDrawnForms(int frames) {
+    envelopes_[0].AdvanceDrawnForm(frames, {});
+    for (int e = 1; e < kNumEnvelopes; ++e) envelopes_[e].AdvanceDrawnForm(frames, twins_[e]);
+  }
+  /// A hint that the last render left every envelope's levels where they were (see `VoiceEnvelope::LooksSettled`).
   bool LookSettled() const;
   /// Whether the first envelope, or one that shapes a source, still runs.
   bool KeepsLaneOpen(int lane) const;

@@ -97,16 +97,23 @@ GroupInputs VoiceGroup::InputsOf(const TestParams& params, int frames) {
 // - the envelopes' signals, the matrix's volume and the amplifier's gains, written first in every render;
 // - the filters' `RestingBytes`, while they rest or are not rendered;
 // - the oscillators' `DormantOnlyBytes`, while all of them stay dormant.
+// The envelopes' `DrawnBytes` are left out too, though they may move: a chunk that leaves the rest as it was reads
+// nothing of them but the steps of `VoiceEnvelopes::AdvanceDrawnForms` (every envelope is in its stage form, with no
+// new nodes, speeds or triggers, and no twin lane that starts or stops following), which read nothing else. So the next
+// chunk with the same inputs leaves the rest as it was again and moves the drawn forms by those steps alone, which a
+// chunk passed by takes (see `PassesChunk`).
 GroupRest::Regions VoiceGroup::StateRegions(std::span<const std::byte> voices) const {
   using Bytes = GroupRest::Bytes;
   const auto envelopeGaps = envelopes_.SignalBytes();
+  const auto drawnGaps = envelopes_.DrawnBytes();
   const auto gainGaps = amplifier_.GainSignalBytes();
   const auto filterGaps = filters_.RestingBytes();
-  std::array<Bytes, 3 + envelopeGaps.size() + gainGaps.size() + filterGaps.size()> gaps = {
+  std::array<Bytes, 3 + envelopeGaps.size() + drawnGaps.size() + gainGaps.size() + filterGaps.size()> gaps = {
       lfos_.SlotBytes(),
       matrix_.VolumeBytes(),
       {reinterpret_cast<const std::byte*>(&chunk_), reinterpret_cast<const std::byte*>(&mix_ + 1)}};
   auto gap = std::ranges::copy(envelopeGaps, gaps.begin() + 3).out;
+  gap = std::ranges::copy(drawnGaps, gap).out;
   gap = std::ranges::copy(gainGaps, gap).out;
   std::ranges::copy(filterGaps, gap);
   GroupRest::Regions regions{voices};
@@ -130,7 +137,8 @@ void VoiceGroup::SpoilScratch() {
 }
 
 // A group without routes reads none of the modulation sources that move by themselves. Where no oscillator runs and
-// the filters rest, or nothing was rendered past the modulators, its chunk moves nothing but `StateRegions`.
+// the filters rest, or nothing was rendered past the modulators, its chunk moves nothing but `StateRegions` and the
+// envelopes' drawn forms.
 bool VoiceGroup::PassesChunk(int frames, std::span<const std::byte> voices, std::uint64_t sharedInputs) {
   // A group at rest looks so; one that does not is not near rest, and its inputs are not taken. A resting group is
   // asked only when its rest ends: a chunk it passes by moves nothing that the answer reads.
@@ -142,8 +150,12 @@ bool VoiceGroup::PassesChunk(int frames, std::span<const std::byte> voices, std:
   }
   const bool passes =
       sharedInputs != 0 ? rest_.Passes(sharedInputs) : rest_.Passes(InputsOf(*params_, frames), *params_);
-  if (passes) return true;
-  rest_.BeginChunk(!resting || LooksNearRest(), StateRegions(voices));
+  if (passes) {
+    // All that the chunk would have moved (see `StateRegions`).
+    envelopes_.AdvanceDrawnForms(frames);
+    return true;
+  }
+  if (rest_.BeginChunk(!resting || LooksNearRest())) rest_.Keep(StateRegions(voices));
   return false;
 }
 
@@ -153,8 +165,9 @@ bool VoiceGroup::LooksNearRest() const {
 }
 
 void VoiceGroup::CompareChunk(std::span<const std::byte> voices) {
-  const bool keptToRegions =
-      oscillators_.KeptToItsParts() && !lfos_.AnyInUse() && (!renderedSources_ || filters_.Rested());
+  // A drawn form that is played is read by more than the steps that a chunk passed by takes.
+  const bool keptToRegions = oscillators_.KeptToItsParts() && !lfos_.AnyInUse() &&
+                             (!renderedSources_ || filters_.Rested()) && envelopes_.LookSettled();
   rest_.EndChunk(keptToRegions && matrix_.Routes().Destinations().empty(), StateRegions(voices));
 }
 

@@ -77,7 +77,7 @@ class VoiceGroup {
 
   /// Before each chunk: `PassesChunk`, and unless it passes the chunk by, `UpdateParams`, then `UpdateLane` for every
   /// lane that sounds with the group's `Context`, `Render` and `EndChunk`. `voices` are the group's voices, whose
-  /// state the chunk also moves on.
+  /// state the chunk also moves on. A chunk passed by moves the envelopes' drawn forms alone, as a render would.
   /// `sharedInputs` is the serial that the loop's `SharedGroupInputs` gave the chunk's inputs, or 0.
   bool PassesChunk(int frames, std::span<const std::byte> voices, std::uint64_t sharedInputs = 0);
   /// Whether the last chunk found the group at rest or looking near it, so that the next will want its inputs.
@@ -144,7 +144,7 @@ class VoiceGroup {
   /// What a chunk may move and the comparison has to see: of every member from `active_` on, the oscillators' parts
   /// and the voices, all but what such a chunk writes only before it reads it, or not at all.
   GroupRest::Regions StateRegions(std::span<const std::byte> voices) const;
-  /// No routes, every oscillator dormant, every envelope in its stage form with steady levels and settled drawn forms.
+  /// No routes, every oscillator dormant, every envelope in its stage form with steady levels.
   bool LooksNearRest() const;
 
   /// What `UpdateModulatorParams` reads from outside the group. From the same inputs it comes to the same result again,

@@ -12,19 +12,28 @@ using namespace test;
 
 namespace {
 
+void Remap(VoiceRig& rig) { ++rig.params.mappedRevision; }
+
+/// One case of the tests below: what changes under the held notes.
+struct NamedChange {
+  const char* name;
+  void (*change)(VoiceRig&);
+};
+
 /// Two rigs playing the same, one whose groups may pass chunks by while they stand still and one that renders every
 /// chunk. Their oscillators are off, so held notes wake groups that sound nothing, as the sampler's notes do.
 struct RestingAndRunning {
   VoiceRig resting, running;
 
-  RestingAndRunning() {
+  explicit RestingAndRunning(void (*setUp)(VoiceRig&) = [](VoiceRig&) {}) {
     running.loop.LetGroupsRest(false);
-    Both([](VoiceRig& rig) {
+    Both([&](VoiceRig& rig) {
       rig.marksSettings = true;
       for (kvnode::OscSettings& osc : rig.params.osc) osc.on = false;
       rig.params.osc[0].toFilter[0] = true;
       rig.params.env[0].decaySec = 0.05f;
       rig.params.env[0].sustain = 0.6f;
+      setUp(rig);
       ++rig.params.mappedRevision;
       for (int voice : {0, 1, 2, 9}) rig.Voice(voice).NoteOn(48 + 5 * voice, 0.8f);
     });
@@ -54,9 +63,40 @@ struct RestingAndRunning {
       }
     }
   }
+
+  /// Makes a change in both, then switches an oscillator on, which sounds whatever the resting groups kept while
+  /// nothing was heard, and expects the two to agree throughout.
+  void ChangeAndWake(void (*change)(VoiceRig&), const char* name) {
+    Both(change);
+    ExpectAlike(0.1, name);
+    Both([](VoiceRig& rig) {
+      rig.params.osc[0].on = true;
+      Remap(rig);
+    });
+    ExpectAlike(0.3, name);
+  }
 };
 
-void Remap(VoiceRig& rig) { ++rig.params.mappedRevision; }
+/// Drawn shapes whose sustain node lies long after the stage forms have settled: one for every envelope but the third,
+/// whose drawn forms then follow the first one's as twins, and one of the third envelope's own.
+const MultiPointEnvData kLateSustain{.nodes = {{{0, 0}, {0.1f, 1}, {1.6f, 0.5f, 0.4f}, {2.0f, 0}}}, .count = 4};
+const MultiPointEnvData kOtherLateSustain{.nodes = {{{0, 0}, {0.3f, 0.8f, -0.5f}, {1.3f, 0.2f}, {1.5f, 0}}},
+                                          .count = 4};
+const MultiPointEnvData kNewNodes{.nodes = {{{0, 0}, {0.2f, 0.9f}, {1.9f, 0.3f}, {2.2f, 0}}}, .count = 4};
+
+void GiveLateDrawnShapes(VoiceRig& rig) {
+  for (int envelope = 0; envelope < kvnode::kNumEnvelopes; ++envelope) {
+    rig.params.data.envShape[envelope] = envelope == 2 ? &kOtherLateSustain : &kLateSustain;
+    rig.params.data.envShapeVersion[envelope] = 1;
+  }
+}
+
+void SoundThrough(VoiceRig& rig, int envelope) {
+  rig.params.env[envelope].multiPoint = true;
+  rig.params.osc[0].ampEnv = envelope;
+  rig.params.osc[0].on = true;
+  Remap(rig);
+}
 
 }  // namespace
 
@@ -65,10 +105,7 @@ void Remap(VoiceRig& rig) { ++rig.params.mappedRevision; }
 // stand still, and then an oscillator is switched on, which sounds whatever the groups kept while nothing was heard.
 TEST(GroupRest, AGroupPassedByWakesAsIfItHadRunAllAlong) {
   using enum ModSourceId;
-  const struct {
-    const char* name;
-    void (*change)(VoiceRig&);
-  } cases[] = {
+  const NamedChange cases[] = {
       {"nothing", [](VoiceRig&) {}},
       {"a knob it reads",
        [](VoiceRig& rig) {
@@ -121,13 +158,61 @@ TEST(GroupRest, AGroupPassedByWakesAsIfItHadRunAllAlong) {
     EXPECT_GT(passed, 0u) << c.name;
     EXPECT_EQ(rigs.running.loop.PassedChunks(), 0u) << c.name;
 
-    rigs.Both(c.change);
-    rigs.ExpectAlike(0.1, c.name);
-    rigs.Both([](VoiceRig& rig) {
-      rig.params.osc[0].on = true;
-      Remap(rig);
-    });
-    rigs.ExpectAlike(0.3, c.name);
+    rigs.ChangeAndWake(c.change, c.name);
+  }
+}
+
+// The envelopes' stage forms settle long before their drawn forms, which run on beside them towards the sustain node
+// while the group passes its chunks by. Whatever reads a drawn form then (a switch to it, the source it shapes or a
+// route from it, a release, new nodes, a note that continues it in another group, the displays) must find it where a
+// group that rendered every chunk has it, bit for bit.
+TEST(GroupRest, DrawnFormsRunOnWhileTheirGroupRests) {
+  using enum ModSourceId;
+  const NamedChange cases[] = {
+      {"the first envelope's drawn form", [](VoiceRig& rig) { SoundThrough(rig, 0); }},
+      {"a twin's drawn form", [](VoiceRig& rig) { SoundThrough(rig, 1); }},
+      {"a drawn form of its own", [](VoiceRig& rig) { SoundThrough(rig, 2); }},
+      {"a route from a drawn form",
+       [](VoiceRig& rig) {
+         rig.params.env[3].multiPoint = true;
+         rig.AddRoute(Env4, ModDestId::Osc1Level, -0.7f);
+         SoundThrough(rig, 0);
+         rig.params.env[0].multiPoint = false;
+       }},
+      {"a release",
+       [](VoiceRig& rig) {
+         rig.Voice(2).NoteOff(0.5f);
+         rig.Voice(9).NoteOff(0.5f);
+         rig.Render(0.05);
+         SoundThrough(rig, 0);
+       }},
+      {"new nodes",
+       [](VoiceRig& rig) {
+         rig.params.data.envShape[0] = &kNewNodes;
+         ++rig.params.data.envShapeVersion[0];
+         SoundThrough(rig, 0);
+       }},
+      {"a note that continues it in another group",
+       [](VoiceRig& rig) {
+         for (int envelope : {0, 1, 2}) rig.params.env[envelope].legato = true;
+         Remap(rig);
+         rig.Voice(3).NoteOn(64, 0.7f);
+         rig.Render(0.05);
+         SoundThrough(rig, 1);
+       }},
+      {"the drawn forms' sustain reached meanwhile",
+       [](VoiceRig& rig) {
+         rig.Render(1.2);
+         SoundThrough(rig, 2);
+       }},
+  };
+  for (const auto& c : cases) {
+    RestingAndRunning rigs(&GiveLateDrawnShapes);
+    rigs.ExpectAlike(0.8, c.name);
+    // Well before the drawn forms reach their sustain.
+    EXPECT_GT(rigs.resting.loop.PassedChunks(), 100u) << c.name;
+
+    rigs.ChangeAndWake(c.change, c.name);
   }
 }
 
@@ -165,7 +250,8 @@ TEST(GroupRest, ARestFoundUnderSharedInputsEndsWhenTheGroupComparesItsOwn) {
   EXPECT_FALSE(rest.Passes(before, *params));
   EXPECT_FALSE(rest.Passes(1));
   EXPECT_FALSE(rest.Passes(1));
-  rest.BeginChunk(true, regions);
+  ASSERT_TRUE(rest.BeginChunk(true));
+  rest.Keep(regions);
   ASSERT_TRUE(rest.Keeping());
   rest.EndChunk(true, regions);
   ASSERT_TRUE(rest.Passes(1));
