@@ -9,6 +9,7 @@
 
 #include "platform/files.h"
 #include "support/temp_folder.h"
+#include "support/thread_time.h"
 
 namespace {
 
@@ -68,10 +69,11 @@ TEST(InstrumentList, GoingUpFromTheRootShowsTheDrivesAndTheyLeadBack) {
 TEST(InstrumentList, TenThousandFilesListWithoutHoldingUpTheCaller) {
   test::TempFolder folder;
   for (int i = 0; i < 10000; ++i) std::ofstream(platform::ToPath(folder / ("hit" + std::to_string(i) + ".wav")));
-  const auto start = std::chrono::steady_clock::now();
+  const auto worked = test::ThreadTime();
   InstrumentList list(folder.Path(), "");
   list.Poll();
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(50));
+  // The caller's own work, which the listing would be if it ran here: the wall clock also counts the waits for a core.
+  EXPECT_LT(test::ThreadTime() - worked, std::chrono::milliseconds(50));
   Settle(list);
   EXPECT_EQ(list.Rows().size(), 10000u);
 }

@@ -312,8 +312,8 @@ TEST_F(SamplerPage, ADroppedSampleShowsAndItsMarkersAreDraggedOntoTheirParameter
   editor::SamplePlayControl& play = *Section().PlayControl(0);
   user.Click(play);
   host.RenderSeconds(0.3);
-  user.Frame();
-  user.Frame();
+  // The line moves at the pace of live displays: a whole period of it passes, wherever the waits above left the clock.
+  user.Wait(editor::SampleView::kPlayheadMs);
   EXPECT_GT(View().Playhead(), 0);
   user.Click(play);
   host.RenderSeconds(0.05);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <random>
 #include <thread>
 
@@ -23,6 +24,17 @@ namespace {
 
 using namespace test;
 using vst3::Call;
+
+/// Waits until the audio thread has played more than `count` blocks, so that every round of changes meets it playing
+/// however a busy machine shares out the cores. False if it has played none for seconds.
+bool AwaitBlocks(const std::atomic<int>& blocks, int count) {
+  constexpr auto kLongestWait = std::chrono::seconds(30);
+  for (auto giveUp = std::chrono::steady_clock::now() + kLongestWait; blocks <= count;) {
+    if (std::chrono::steady_clock::now() > giveUp) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
+}
 
 TEST(Threads, PlayingGoesOnWhileTheOtherThreadsChangeEverything) {
   const TempFolder folder;
@@ -81,6 +93,10 @@ TEST(Threads, PlayingGoesOnWhileTheOtherThreadsChangeEverything) {
     }
     host.Context().FireTimers();
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    if (!AwaitBlocks(blocks, round + 1)) {
+      ADD_FAILURE() << "the audio thread stopped after " << blocks << " blocks";
+      break;
+    }
   }
   while (plug.Audio().Conditions().pendingLoadJobs.InUse()) std::this_thread::yield();
   done = true;
@@ -156,6 +172,10 @@ TEST(Threads, TheArpeggiatorsPlayWhileTheirEditorsChangeTheBankAndTheTransport) 
     host.Context().FireTimers();
     user.Frame();
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    if (!AwaitBlocks(blocks, round + 1)) {
+      ADD_FAILURE() << "the audio thread stopped after " << blocks << " blocks";
+      break;
+    }
   }
   done = true;
   audio.join();

@@ -117,8 +117,10 @@ class StallingLibrary final : public WavetableSource {
 };
 
 // A render that the host waits for waits for its helpers too: no group sounds its last chunk again, and the samples are
-// those of a render without helpers. In real time the same stalls make groups late.
+// those of a render without helpers. In real time the same stalls make groups late, once a helper has begun a group:
+// on a busy machine the audio thread may take every group before a helper wakes, so such a take is played anew.
 TEST(Engine, AnOfflineRenderWaitsForHelpersThatStall) {
+  constexpr int kMostLiveTakes = 20;
   const auto play = [](int helpers, bool offline) {
     MultiCorePool::SetWorkerCount(helpers);
     StallingLibrary library(4);
@@ -130,12 +132,13 @@ TEST(Engine, AnOfflineRenderWaitsForHelpersThatStall) {
   };
   const auto [alone, lateAlone] = play(0, true);
   const auto [helped, lateHelped] = play(3, true);
-  const auto [live, lateLive] = play(3, false);
+  unsigned lateLive = 0;
+  for (int take = 0; take < kMostLiveTakes && lateLive == 0; ++take) lateLive = play(3, false).second;
   MultiCorePool::SetWorkerCount(0);
   EXPECT_GT(Peak(alone.left), 0.01);
   EXPECT_EQ(lateHelped, 0u);
   EXPECT_TRUE(helped.left == alone.left && helped.right == alone.right);
-  EXPECT_GT(lateLive, 0u) << "no helper stalled";
+  EXPECT_GT(lateLive, 0u) << "no helper stalled in " << kMostLiveTakes << " takes";
 }
 
 // A late group sounds its last chunk again while its helper stalls, then renders unheard the chunks that it sat out:

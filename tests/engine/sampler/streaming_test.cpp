@@ -118,9 +118,9 @@ TEST(Streaming, LiveTheThreadKeepsAheadAndTheAudioThreadReadsNothing) {
     SamplerRig memory({zone}), streamed({streamedZone});
     Begin(memory, mode);
     Begin(streamed, mode);
-    // The test renders far faster than a host would, so the thread gets a start.
+    // The test renders far faster than a host would, so the thread gets a start: the blocks that the note asked for.
     Signal sound = streamed.Render(0).left;
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_TRUE(AwaitStreaming()) << "the disk keeps failing";
     const Signal rest = RenderLive(streamed, 1.8, 3);
     sound.insert(sound.end(), rest.begin(), rest.end());
     EXPECT_LT(LargestDifference(sound, memory.Render((sound.size() - 1) / kRate).left), 1e-6) << mode.name;
