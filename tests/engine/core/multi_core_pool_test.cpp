@@ -123,9 +123,11 @@ TEST(MultiCorePool, TheCallerGoesOnWithoutAHelperThatIsHeldInsideAnItem) {
   EXPECT_EQ(running, 1);
   EXPECT_EQ(job.ended, kItems - 1);
   // The caller's own item waited for the helper to begin, and the caller then spins for twice what its own items took;
-  // what matters is that it did not wait for the held item to end, which it would never have done.
+  // what matters is that it did not wait for the held item to end, which it would never have done. A busy machine may
+  // hold the caller up for a second or more at any point; a pause after its first item, before the others end, counts
+  // three times.
   const auto callerItems = job.callerRan.load() - begun;
-  EXPECT_LT(waited, 3 * callerItems + 1s);
+  EXPECT_LT(waited, 3 * callerItems + 5s);
 
   // Every other slot serves other jobs meanwhile.
   for (int round = 0; round < 40; ++round) {
