@@ -42,9 +42,12 @@ struct RestingAndRunning {
     change(running);
   }
 
+  /// How both are rendered.
+  VoiceChannels (*render)(VoiceRig&, double) = [](VoiceRig& rig, double seconds) { return rig.Render(seconds); };
+
   /// Renders both for a while and expects every channel and every envelope of every voice to agree bit for bit.
   void ExpectAlike(double seconds, const char* name) {
-    const VoiceChannels a = resting.Render(seconds), b = running.Render(seconds);
+    const VoiceChannels a = render(resting, seconds), b = render(running, seconds);
     for (int channel = 0; channel < std::ssize(a); ++channel) {
       ASSERT_EQ(a[channel].size(), b[channel].size());
       EXPECT_EQ(std::memcmp(a[channel].data(), b[channel].data(), a[channel].size() * sizeof(float)), 0)
@@ -330,6 +333,56 @@ TEST(GroupRest, DrawnFormsRunOnThroughWhatReachesTheirGroup) {
     EXPECT_GT(rigs.resting.loop.PassedChunks(), before) << c.name;
 
     rigs.ChangeAndWake(c.then, c.name);
+  }
+}
+
+/// Renders chunk after chunk as helpers would, but leaves the first group of every fortieth chunk to its helper until
+/// seven more chunks have begun: it falls late, sits those out and catches up on them by itself, long enough to find
+/// its rest again and pass some of them by.
+VoiceChannels RenderWithALateGroup(VoiceRig& rig, double seconds) {
+  const auto frames = static_cast<int>(std::lround(seconds * kRate));
+  VoiceChannels channels;
+  channels.fill(Signal(frames));
+  kvnode::VoiceLoop::Chunk held;
+  int heldFor = -1;  ///< Chunks begun since `held` was, or -1 while no group is held.
+  for (int done = 0, index = 0; done < frames; done += kvnode::kMaxVoiceChunk, ++index) {
+    kvnode::VoiceOutputs outputs;
+    std::ranges::transform(channels, outputs.begin(), [&](Signal& channel) { return &channel[done]; });
+    const kvnode::VoiceLoop::Chunk work = rig.loop.BeginChunk(std::min(kvnode::kMaxVoiceChunk, frames - done), true);
+    const bool delay = heldFor < 0 && work.shared && work.count > 0 && index % 40 == 0;
+    for (int item = delay ? 1 : 0; item < work.count; ++item) work.job(work.context, item);
+    rig.loop.MixChunk(outputs);
+    if (heldFor >= 0 && ++heldFor == 7) {
+      held.job(held.context, 0);
+      heldFor = -1;
+    }
+    if (delay) {
+      held = work;
+      heldFor = 0;
+    }
+  }
+  if (heldFor >= 0) held.job(held.context, 0);
+  return channels;
+}
+
+// A group that falls late renders the chunks it sat out by itself, from its own inputs: while it rests it passes them
+// by, and its drawn forms must still take every step of them.
+TEST(GroupRest, DrawnFormsRunOnInALateGroupThatCatchesUp) {
+  const struct {
+    const char* name;
+    void (*change)(VoiceRig&);
+  } cases[] = {
+      {"the first envelope's drawn form", [](VoiceRig& rig) { SoundThrough(rig, 0); }},
+      {"a twin's drawn form", [](VoiceRig& rig) { SoundThrough(rig, 1); }},
+      {"a drawn form of its own", [](VoiceRig& rig) { SoundThrough(rig, 2); }},
+  };
+  for (const auto& c : cases) {
+    RestingAndRunning rigs(&GiveLateDrawnShapes);
+    rigs.render = &RenderWithALateGroup;
+    rigs.ExpectAlike(0.8, c.name);
+    EXPECT_GT(rigs.resting.loop.PassedChunks(), 100u) << c.name;
+
+    rigs.ChangeAndWake(c.change, c.name);
   }
 }
 
