@@ -285,6 +285,14 @@ TEST(GroupRest, DrawnFormsRunOnThroughWhatReachesTheirGroup) {
       {"a legato note that a follower continues, heard through the first",
        [](VoiceRig& rig) { rig.params.env[1].legato = true; }, [](VoiceRig& rig) { rig.Voice(0).Retrigger(50, 0.4f); },
        [](VoiceRig& rig) { SoundThrough(rig, 0); }},
+      {"a follower's speed moved by an offset written in place", none,
+       [](VoiceRig& rig) {
+         rig.params.env[1].keyTrack = -0.5f;
+         ++rig.params.offsetsRevision;
+       },
+       [](VoiceRig& rig) { SoundThrough(rig, 1); }},
+      {"the tempo of synced drawn forms", [](VoiceRig& rig) { rig.params.env[0].sync = rig.params.env[1].sync = 3; },
+       [](VoiceRig& rig) { rig.params.clock.tempoBpm = 90; }, [](VoiceRig& rig) { SoundThrough(rig, 1); }},
       {"a looping drawn form",
        [](VoiceRig& rig) {
          for (int envelope : {0, 1}) rig.params.data.envShape[envelope] = &kLoopingDrawnForm;
