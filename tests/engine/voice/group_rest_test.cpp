@@ -98,6 +98,35 @@ void SoundThrough(VoiceRig& rig, int envelope) {
   Remap(rig);
 }
 
+/// Renders chunk after chunk as helpers would, but leaves the first group of every fortieth chunk to its helper until
+/// seven more chunks have begun: it falls late, sits those out and catches up on them by itself, long enough to find
+/// its rest again and pass some of them by.
+VoiceChannels RenderWithALateGroup(VoiceRig& rig, double seconds) {
+  const auto frames = static_cast<int>(std::lround(seconds * kRate));
+  VoiceChannels channels;
+  channels.fill(Signal(frames));
+  kvnode::VoiceLoop::Chunk held;
+  int heldFor = -1;  ///< Chunks begun since `held` was, or -1 while no group is held.
+  for (int done = 0, index = 0; done < frames; done += kvnode::kMaxVoiceChunk, ++index) {
+    kvnode::VoiceOutputs outputs;
+    std::ranges::transform(channels, outputs.begin(), [&](Signal& channel) { return &channel[done]; });
+    const kvnode::VoiceLoop::Chunk work = rig.loop.BeginChunk(std::min(kvnode::kMaxVoiceChunk, frames - done), true);
+    const bool delay = heldFor < 0 && work.shared && work.count > 0 && index % 40 == 0;
+    for (int item = delay ? 1 : 0; item < work.count; ++item) work.job(work.context, item);
+    rig.loop.MixChunk(outputs);
+    if (heldFor >= 0 && ++heldFor == 7) {
+      held.job(held.context, 0);
+      heldFor = -1;
+    }
+    if (delay) {
+      held = work;
+      heldFor = 0;
+    }
+  }
+  if (heldFor >= 0) held.job(held.context, 0);
+  return channels;
+}
+
 }  // namespace
 
 // A group that rests passes whole chunks by; anything it reads that moves, and anything that reaches it or its voices
@@ -212,13 +241,18 @@ TEST(GroupRest, DrawnFormsRunOnWhileTheirGroupRests) {
          SoundThrough(rig, 2);
        }},
   };
-  for (const auto& c : cases) {
-    RestingAndRunning rigs(&GiveLateDrawnShapes);
-    rigs.ExpectAlike(0.8, c.name);
-    // Well before the drawn forms reach their sustain.
-    EXPECT_GT(rigs.resting.loop.PassedChunks(), 100u) << c.name;
+  // Each also where a group falls late now and then, and passes by itself some of the chunks it sat out.
+  for (const bool late : {false, true}) {
+    SCOPED_TRACE(late ? "with a late group" : "in time");
+    for (const auto& c : cases) {
+      RestingAndRunning rigs(&GiveLateDrawnShapes);
+      if (late) rigs.render = &RenderWithALateGroup;
+      rigs.ExpectAlike(0.8, c.name);
+      // Well before the drawn forms reach their sustain.
+      EXPECT_GT(rigs.resting.loop.PassedChunks(), 100u) << c.name;
 
-    rigs.ChangeAndWake(c.change, c.name);
+      rigs.ChangeAndWake(c.change, c.name);
+    }
   }
 }
 
@@ -254,17 +288,10 @@ TEST(GroupRest, DrawnFormsRunOnThroughWhatReachesTheirGroup) {
          Remap(rig);
        },
        [](VoiceRig& rig) { SoundThrough(rig, 1); }},
-      {"the first envelope played in its drawn form, then in its stages",
-       [](VoiceRig& rig) { rig.params.env[0].multiPoint = true; },
+      {"the first envelope and a twin played in their drawn forms, then in their stages",
+       [](VoiceRig& rig) { rig.params.env[0].multiPoint = rig.params.env[1].multiPoint = true; },
        [](VoiceRig& rig) {
-         rig.params.env[0].multiPoint = false;
-         Remap(rig);
-       },
-       [](VoiceRig& rig) { SoundThrough(rig, 1); }},
-      {"a twin played in its drawn form, then in its stages",
-       [](VoiceRig& rig) { rig.params.env[1].multiPoint = true; },
-       [](VoiceRig& rig) {
-         rig.params.env[1].multiPoint = false;
+         rig.params.env[0].multiPoint = rig.params.env[1].multiPoint = false;
          Remap(rig);
        },
        [](VoiceRig& rig) { SoundThrough(rig, 1); }},
@@ -341,56 +368,6 @@ TEST(GroupRest, DrawnFormsRunOnThroughWhatReachesTheirGroup) {
     EXPECT_GT(rigs.resting.loop.PassedChunks(), before) << c.name;
 
     rigs.ChangeAndWake(c.then, c.name);
-  }
-}
-
-/// Renders chunk after chunk as helpers would, but leaves the first group of every fortieth chunk to its helper until
-/// seven more chunks have begun: it falls late, sits those out and catches up on them by itself, long enough to find
-/// its rest again and pass some of them by.
-VoiceChannels RenderWithALateGroup(VoiceRig& rig, double seconds) {
-  const auto frames = static_cast<int>(std::lround(seconds * kRate));
-  VoiceChannels channels;
-  channels.fill(Signal(frames));
-  kvnode::VoiceLoop::Chunk held;
-  int heldFor = -1;  ///< Chunks begun since `held` was, or -1 while no group is held.
-  for (int done = 0, index = 0; done < frames; done += kvnode::kMaxVoiceChunk, ++index) {
-    kvnode::VoiceOutputs outputs;
-    std::ranges::transform(channels, outputs.begin(), [&](Signal& channel) { return &channel[done]; });
-    const kvnode::VoiceLoop::Chunk work = rig.loop.BeginChunk(std::min(kvnode::kMaxVoiceChunk, frames - done), true);
-    const bool delay = heldFor < 0 && work.shared && work.count > 0 && index % 40 == 0;
-    for (int item = delay ? 1 : 0; item < work.count; ++item) work.job(work.context, item);
-    rig.loop.MixChunk(outputs);
-    if (heldFor >= 0 && ++heldFor == 7) {
-      held.job(held.context, 0);
-      heldFor = -1;
-    }
-    if (delay) {
-      held = work;
-      heldFor = 0;
-    }
-  }
-  if (heldFor >= 0) held.job(held.context, 0);
-  return channels;
-}
-
-// A group that falls late renders the chunks it sat out by itself, from its own inputs: while it rests it passes them
-// by, and its drawn forms must still take every step of them.
-TEST(GroupRest, DrawnFormsRunOnInALateGroupThatCatchesUp) {
-  const struct {
-    const char* name;
-    void (*change)(VoiceRig&);
-  } cases[] = {
-      {"the first envelope's drawn form", [](VoiceRig& rig) { SoundThrough(rig, 0); }},
-      {"a twin's drawn form", [](VoiceRig& rig) { SoundThrough(rig, 1); }},
-      {"a drawn form of its own", [](VoiceRig& rig) { SoundThrough(rig, 2); }},
-  };
-  for (const auto& c : cases) {
-    RestingAndRunning rigs(&GiveLateDrawnShapes);
-    rigs.render = &RenderWithALateGroup;
-    rigs.ExpectAlike(0.8, c.name);
-    EXPECT_GT(rigs.resting.loop.PassedChunks(), 100u) << c.name;
-
-    rigs.ChangeAndWake(c.change, c.name);
   }
 }
 
