@@ -4,6 +4,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <thread>
 #include <utility>
@@ -214,6 +215,33 @@ TEST(Engine, NothingThatIsNotFiniteLeavesItAndItRecovers) {
   const Signal after = rig.Render(0.05).left;
   EXPECT_TRUE(AllFinite(after));
   EXPECT_GT(Rms(after), 0.01);
+}
+
+// A note that the sustain pedal holds past its key's release lets its voice group rest, unheard, while its drawn forms
+// run on towards their sustain node. Switched to its drawn form and heard, then let go by the pedal, it sounds as in a
+// group that never rested: the other rig's route, to an oscillator that is off, keeps its groups from resting.
+TEST(Engine, APedalledNoteWhoseGroupRestsPlaysOnWhereItWouldHaveRunTo) {
+  const MultiPointEnvData lateSustain{.nodes = {{{0, 0}, {0.1f, 1}, {1.6f, 0.5f, 0.4f}, {2.0f, 0}}}, .count = 4};
+  EngineRig resting({{kOsc1On, 0}, {kOsc2On, 0}, {kOsc3On, 0}}), running({{kOsc1On, 0}, {kOsc2On, 0}, {kOsc3On, 0}});
+  running.Route(ModSourceId::Lfo1, ModDestId::Osc3Level, 0.5f);
+  const auto expectAlike = [&](double seconds, const char* when) {
+    const EngineRig::Output a = resting.Render(seconds), b = running.Render(seconds);
+    EXPECT_EQ(std::memcmp(a.left.data(), b.left.data(), a.left.size() * sizeof(float)), 0) << when;
+    EXPECT_EQ(std::memcmp(a.right.data(), b.right.data(), a.right.size() * sizeof(float)), 0) << when;
+    return a.left;
+  };
+  for (EngineRig* rig : {&resting, &running}) {
+    for (int envelope : {0, 1}) rig->engine->Inputs().envShapes[envelope].Set(lateSustain);
+    rig->engine->PostSustain(true);
+    rig->engine->PostNoteOn(60, 1, 1);
+  }
+  expectAlike(0.3, "held");
+  for (EngineRig* rig : {&resting, &running}) rig->engine->PostNoteOff(60, 1);
+  expectAlike(0.6, "held by the pedal");
+  for (EngineRig* rig : {&resting, &running}) rig->Set({{kEnv1Mode, 1}, {kOsc1On, 1}});
+  EXPECT_GT(Rms(expectAlike(0.2, "heard through the drawn form")), 0.01);
+  for (EngineRig* rig : {&resting, &running}) rig->engine->PostSustain(false);
+  expectAlike(0.6, "let go by the pedal");
 }
 
 TEST(Engine, AllSoundOffCutsAtOnceAndLiftsThePedals) {

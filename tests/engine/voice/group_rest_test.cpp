@@ -25,7 +25,10 @@ struct NamedChange {
 struct RestingAndRunning {
   VoiceRig resting, running;
 
-  explicit RestingAndRunning(void (*setUp)(VoiceRig&) = [](VoiceRig&) {}) {
+  RestingAndRunning() : RestingAndRunning([](VoiceRig&) {}) {}
+  /// `setUp` is applied to both before the notes start.
+  template <class SetUp>
+  explicit RestingAndRunning(SetUp setUp) {
     running.loop.LetGroupsRest(false);
     Both([&](VoiceRig& rig) {
       rig.marksSettings = true;
@@ -45,9 +48,12 @@ struct RestingAndRunning {
     change(running);
   }
 
+  /// How both are rendered.
+  VoiceChannels (*render)(VoiceRig&, double) = [](VoiceRig& rig, double seconds) { return rig.Render(seconds); };
+
   /// Renders both for a while and expects every channel and every envelope of every voice to agree bit for bit.
   void ExpectAlike(double seconds, const char* name) {
-    const VoiceChannels a = resting.Render(seconds), b = running.Render(seconds);
+    const VoiceChannels a = render(resting, seconds), b = render(running, seconds);
     for (int channel = 0; channel < std::ssize(a); ++channel) {
       ASSERT_EQ(a[channel].size(), b[channel].size());
       EXPECT_EQ(std::memcmp(a[channel].data(), b[channel].data(), a[channel].size() * sizeof(float)), 0)
@@ -96,6 +102,35 @@ void SoundThrough(VoiceRig& rig, int envelope) {
   rig.params.osc[0].ampEnv = envelope;
   rig.params.osc[0].on = true;
   Remap(rig);
+}
+
+/// Renders chunk after chunk as helpers would, but leaves the first group of every fortieth chunk to its helper until
+/// seven more chunks have begun: it falls late, sits those out and catches up on them by itself, long enough to find
+/// its rest again and pass some of them by.
+VoiceChannels RenderWithALateGroup(VoiceRig& rig, double seconds) {
+  const auto frames = static_cast<int>(std::lround(seconds * kRate));
+  VoiceChannels channels;
+  channels.fill(Signal(frames));
+  kvnode::VoiceLoop::Chunk held;
+  int heldFor = -1;  ///< Chunks begun since `held` was, or -1 while no group is held.
+  for (int done = 0, index = 0; done < frames; done += kvnode::kMaxVoiceChunk, ++index) {
+    kvnode::VoiceOutputs outputs;
+    std::ranges::transform(channels, outputs.begin(), [&](Signal& channel) { return &channel[done]; });
+    const kvnode::VoiceLoop::Chunk work = rig.loop.BeginChunk(std::min(kvnode::kMaxVoiceChunk, frames - done), true);
+    const bool delay = heldFor < 0 && work.shared && work.count > 0 && index % 40 == 0;
+    for (int item = delay ? 1 : 0; item < work.count; ++item) work.job(work.context, item);
+    rig.loop.MixChunk(outputs);
+    if (heldFor >= 0 && ++heldFor == 7) {
+      held.job(held.context, 0);
+      heldFor = -1;
+    }
+    if (delay) {
+      held = work;
+      heldFor = 0;
+    }
+  }
+  if (heldFor >= 0) held.job(held.context, 0);
+  return channels;
 }
 
 }  // namespace
@@ -206,13 +241,133 @@ TEST(GroupRest, DrawnFormsRunOnWhileTheirGroupRests) {
          SoundThrough(rig, 2);
        }},
   };
-  for (const auto& c : cases) {
-    RestingAndRunning rigs(&GiveLateDrawnShapes);
-    rigs.ExpectAlike(0.8, c.name);
-    // Well before the drawn forms reach their sustain.
-    EXPECT_GT(rigs.resting.loop.PassedChunks(), 100u) << c.name;
+  // Each also where a group falls late now and then, and passes by itself some of the chunks it sat out.
+  for (const bool late : {false, true}) {
+    SCOPED_TRACE(late ? "with a late group" : "in time");
+    for (const auto& c : cases) {
+      RestingAndRunning rigs(&GiveLateDrawnShapes);
+      if (late) rigs.render = &RenderWithALateGroup;
+      rigs.ExpectAlike(0.8, c.name);
+      // Well before the drawn forms reach their sustain.
+      EXPECT_GT(rigs.resting.loop.PassedChunks(), 100u) << c.name;
 
-    rigs.ChangeAndWake(c.change, c.name);
+      rigs.ChangeAndWake(c.change, c.name);
+    }
+  }
+}
+
+const MultiPointEnvData kLoopingDrawnForm{.nodes = {{{0, 0}, {0.2f, 1}, {0.5f, 0.3f}, {0.9f, 0.8f}}},
+                                          .count = 4,
+                                          .sustainIndex = 3,
+                                          .loopStart = 1,
+                                          .loopEnd = 3,
+                                          .loopOn = true};
+const MultiPointEnvData kSilentSustain{.nodes = {{{0, 0}, {0.4f, 1}, {1.4f, 0}, {1.6f, 0}}}, .count = 4};
+
+// Whatever reaches a group whose drawn forms run on while it rests, or sets its envelopes up otherwise, lets it rest
+// again with its drawn forms where a group that rendered every chunk has them: each case sets the sound up, holds the
+// notes until the group rests, makes `first` reach it, holds them again, and then `then` reads the drawn forms.
+TEST(GroupRest, DrawnFormsRunOnThroughWhatReachesTheirGroup) {
+  using enum ModSourceId;
+  using Step = void (*)(VoiceRig&);
+  const Step none = [](VoiceRig&) {};
+  const struct {
+    const char* name;
+    Step setUp, first, then;
+  } cases[] = {
+      {"a route removed", [](VoiceRig& rig) { rig.AddRoute(Lfo1, ModDestId::Filter1Cutoff, 0.4f); },
+       [](VoiceRig& rig) {
+         rig.params.routes.count = 0;
+         ++rig.params.routes.revision;
+       },
+       [](VoiceRig& rig) { SoundThrough(rig, 0); }},
+      {"a stage form reshaped", none,
+       [](VoiceRig& rig) {
+         rig.params.env[0].sustain = 0.3f;
+         rig.params.env[1].decaySec = 0.02f;
+         Remap(rig);
+       },
+       [](VoiceRig& rig) { SoundThrough(rig, 1); }},
+      {"the first envelope and a twin played in their drawn forms, then in their stages",
+       [](VoiceRig& rig) { rig.params.env[0].multiPoint = rig.params.env[1].multiPoint = true; },
+       [](VoiceRig& rig) {
+         rig.params.env[0].multiPoint = rig.params.env[1].multiPoint = false;
+         Remap(rig);
+       },
+       [](VoiceRig& rig) { SoundThrough(rig, 1); }},
+      {"the noise through a drawn form", none, none,
+       [](VoiceRig& rig) {
+         rig.params.env[1].multiPoint = true;
+         rig.params.noise.level = 0.5f;
+         rig.params.noise.ampEnv = 1;
+         Remap(rig);
+       }},
+      {"a follower at a speed of its own", [](VoiceRig& rig) { rig.params.env[1].keyTrack = 0.6f; }, none,
+       [](VoiceRig& rig) { SoundThrough(rig, 1); }},
+      {"lanes at speeds of their own", [](VoiceRig& rig) { rig.params.voice.voiceTolerance = 0.7f; }, none,
+       [](VoiceRig& rig) { SoundThrough(rig, 1); }},
+      {"a legato note that a follower continues, heard through it",
+       [](VoiceRig& rig) { rig.params.env[1].legato = true; }, [](VoiceRig& rig) { rig.Voice(0).Retrigger(50, 0.4f); },
+       [](VoiceRig& rig) { SoundThrough(rig, 1); }},
+      {"a legato note that a follower continues, heard through the first",
+       [](VoiceRig& rig) { rig.params.env[1].legato = true; }, [](VoiceRig& rig) { rig.Voice(0).Retrigger(50, 0.4f); },
+       [](VoiceRig& rig) { SoundThrough(rig, 0); }},
+      {"a follower's speed moved by an offset written in place", none,
+       [](VoiceRig& rig) {
+         rig.params.env[1].keyTrack = -0.5f;
+         ++rig.params.offsetsRevision;
+       },
+       [](VoiceRig& rig) { SoundThrough(rig, 1); }},
+      {"the tempo of synced drawn forms", [](VoiceRig& rig) { rig.params.env[0].sync = rig.params.env[1].sync = 3; },
+       [](VoiceRig& rig) { rig.params.clock.tempoBpm = 90; }, [](VoiceRig& rig) { SoundThrough(rig, 1); }},
+      {"a looping drawn form",
+       [](VoiceRig& rig) {
+         for (int envelope : {0, 1}) rig.params.data.envShape[envelope] = &kLoopingDrawnForm;
+       },
+       none, [](VoiceRig& rig) { SoundThrough(rig, 1); }},
+      {"a drawn form that holds silence", [](VoiceRig& rig) { rig.params.data.envShape[3] = &kSilentSustain; }, none,
+       [](VoiceRig& rig) {
+         rig.params.env[3].multiPoint = true;
+         rig.AddRoute(Env4, ModDestId::Osc1Level, 0.8f);
+         SoundThrough(rig, 0);
+       }},
+      {"a voice stolen and started again", none,
+       [](VoiceRig& rig) {
+         rig.Voice(2).Kill();
+         rig.Voice(2).NoteOn(62, 0.6f);
+       },
+       [](VoiceRig& rig) { SoundThrough(rig, 1); }},
+      {"a voice faded out", none, [](VoiceRig& rig) { rig.Voice(9).ReleaseWithTime(30); },
+       [](VoiceRig& rig) { SoundThrough(rig, 0); }},
+      {"a note that ended, and another in its lane", none,
+       [](VoiceRig& rig) {
+         rig.Voice(1).NoteOff(0.5f);
+         rig.Render(0.3);
+         rig.Voice(1).NoteOn(57, 0.7f);
+       },
+       [](VoiceRig& rig) { SoundThrough(rig, 1); }},
+      {"chunks of another length", none, [](VoiceRig& rig) { rig.Render(0.4, 17); },
+       [](VoiceRig& rig) { SoundThrough(rig, 2); }},
+      {"the loop prepared again and the notes played anew", none,
+       [](VoiceRig& rig) {
+         rig.loop.Prepare(2 * kRate);
+         for (int voice : {0, 1, 2, 9}) rig.Voice(voice).NoteOn(50 + 3 * voice, 0.7f);
+         rig.Render(1.0);
+       },
+       [](VoiceRig& rig) { SoundThrough(rig, 1); }},
+  };
+  for (const auto& c : cases) {
+    RestingAndRunning rigs([&](VoiceRig& rig) {
+      GiveLateDrawnShapes(rig);
+      c.setUp(rig);
+    });
+    rigs.ExpectAlike(0.4, c.name);
+    rigs.Both(c.first);
+    const std::uint64_t before = rigs.resting.loop.PassedChunks();
+    rigs.ExpectAlike(0.5, c.name);
+    EXPECT_GT(rigs.resting.loop.PassedChunks(), before) << c.name;
+
+    rigs.ChangeAndWake(c.then, c.name);
   }
 }
 
