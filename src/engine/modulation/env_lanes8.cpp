@@ -40,6 +40,26 @@ void EnvLanes8::TakeSharedShape(int lane) {
   sharedLanes_ |= 1u << lane;
 }
 
+void EnvLanes8::StartLane(int lane, const AdsrShape& shape, bool hard, bool declick, StartEcho& echo) {
+  AdsrStages& stages = lanes_[lane];
+  if (echo.known && echo.hard == hard && echo.declick == declick && SameBits(echo.shape, shape) &&
+      stages.HoldsTheBytesOf(echo.before)) {
+    sharedLanes_ &= ~(1u << lane);
+    resting_ = false;
+    stages = echo.after;
+    return;
+  }
+  echo.before = stages;
+  SetShape(lane, shape);
+  Trigger(lane, hard);
+  if (declick) LegatoRefresh(lane);
+  echo.after = stages;
+  echo.shape = shape;
+  echo.hard = hard;
+  echo.declick = declick;
+  echo.known = true;
+}
+
 void EnvLanes8::RefreshCurves() {
   resting_ = false;
   for (AdsrStages& lane : lanes_) lane.Settle();

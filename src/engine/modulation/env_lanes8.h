@@ -34,6 +34,17 @@ class EnvLanes8 {
     resting_ = false;
     lanes_[lane].SetSpeed(speed);
   }
+  /// A lane's start as it was last worked out: where the lane stood, what it was given and where that took it.
+  struct StartEcho {
+    bool known = false;
+    AdsrStages before, after;
+    AdsrShape shape;
+    bool hard = false, declick = false;
+  };
+  /// What `SetShape`, `Trigger` and, with `declick`, `LegatoRefresh` do one after another. A start depends on nothing
+  /// but the lane's own state and these inputs, so a lane that stands, to the bit, where the one in `echo` stood, and
+  /// is given the same, takes the place that one reached; the lanes of a chord mostly do.
+  void StartLane(int lane, const AdsrShape& shape, bool hard, bool declick, StartEcho& echo);
   /// Lets the sustain levels and curves take their settings at once instead of gliding there.
   void RefreshCurves();
 

@@ -36,6 +36,8 @@ class VoiceEnvelope {
   void RefreshCurves() { stages_.RefreshCurves(); }
 
   void Trigger(int lane, bool hard);
+  /// `SetShape`, `Trigger` and, with `declick`, `LegatoRefresh`, through `EnvLanes8::StartLane`.
+  void StartLane(int lane, const AdsrShape& shape, bool hard, bool declick, EnvLanes8::StartEcho& echo);
   void LegatoRefresh(int lane) { stages_.LegatoRefresh(lane); }
   void CopyLane(int lane, const VoiceEnvelope& source, int sourceLane);
   void Release(int lane);

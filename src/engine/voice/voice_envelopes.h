@@ -44,7 +44,9 @@ class VoiceEnvelopes {
   }
 
   /// A hard start is from silence; a soft one goes on from the present levels.
-  void StartNote(const GroupContext& context, int lane, const NoteStartInfo& start, bool hard, Predecessor previous);
+  /// `echoes` holds the last start of each envelope, then of each filter envelope.
+  void StartNote(const GroupContext& context, int lane, const NoteStartInfo& start, bool hard, Predecessor previous,
+                 std::span<EnvLanes8::StartEcho, kNumEnvelopes + kVoiceFilters> echoes);
   /// Restarts the envelopes that are not set to legato, softly.
   void LegatoRefreshLane(const TestParams& params, int lane);
   void ReleaseLane(int lane);
