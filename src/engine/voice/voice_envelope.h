@@ -34,6 +34,7 @@ class VoiceEnvelope {
   void TakeSharedShape(int lane) { stages_.TakeSharedShape(lane); }
   void SetSpeed(int lane, float speed);
   void RefreshCurves() { stages_.RefreshCurves(); }
+  void ShareAlikeLanes(bool share) { stages_.ShareAlikeLanes(share); }
 
   void Trigger(int lane, bool hard);
   /// `SetShape`, `Trigger` and, with `declick`, `LegatoRefresh`, through `EnvLanes8::StartLane`.

@@ -208,6 +208,11 @@ void VoiceEnvelopes::StopLane(int lane) {
 // only where enough lanes sound for the comparison to pay.
 void VoiceEnvelopes::Render(VoiceChunk& chunk) {
   const bool shareRuns = std::popcount(chunk.active.Bits()) >= EnvLanes8::kFewestMovingLanesToShare;
+  if (shareRuns != sharingAlikeLanes_) {
+    sharingAlikeLanes_ = shareRuns;
+    for (VoiceEnvelope& envelope : envelopes_) envelope.ShareAlikeLanes(shareRuns);
+    for (EnvLanes8& envelope : filterEnvelopes_) envelope.ShareAlikeLanes(shareRuns);
+  }
   RenderEnvelopes(chunk.frames, shareRuns);
   std::array<bool, kVoiceFilters> followsPrevious{};
   for (int f = 1; f < kVoiceFilters && shareRuns; ++f) {

@@ -99,6 +99,8 @@ class VoiceEnvelopes {
   std::array<bool, kNumEnvelopes> shapesSource_{};
   std::array<bool, kNumEnvelopes> lanesAlike_{};  ///< No route moves the envelope's shape.
   std::array<LaneSet, kNumEnvelopes> triggerIsHigh_;
+  /// What the envelopes were last told by `ShareAlikeLanes`.
+  bool sharingAlikeLanes_ = false;
   bool anyTriggerHigh_ = false;  ///< Whether any lane of `triggerIsHigh_` was added since the last reset.
   /// The lanes whose drawn form, kept beside the stage form, is that of the first envelope, bit for bit.
   std::array<LaneSet, kNumEnvelopes> twins_;
