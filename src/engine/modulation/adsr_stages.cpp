@@ -1,5 +1,9 @@
 #include "engine/modulation/adsr_stages.h"
 
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <utility>
 
 #include "dsp/one_pole.h"
@@ -44,6 +48,18 @@ float Approach(float value, float target, float share, float closeEnough) {
 }
 
 }  // namespace
+
+bool SameBits(const AdsrShape& a, const AdsrShape& b) {
+  // The nine times, levels and curves lie one after another before `loop`.
+  constexpr std::size_t kLeadingFloats = offsetof(AdsrShape, loop);
+  static_assert(kLeadingFloats == 9 * sizeof(float) && sizeof(AdsrShape) == 11 * sizeof(float));
+  return std::memcmp(&a, &b, kLeadingFloats) == 0 && a.loop == b.loop &&
+         std::bit_cast<std::uint32_t>(a.loopAmount) == std::bit_cast<std::uint32_t>(b.loopAmount);
+}
+
+bool AdsrStages::HoldsTheBytesOf(const AdsrStages& other) const {
+  return std::memcmp(this, &other, sizeof(AdsrStages)) == 0;
+}
 
 void AdsrStages::Prepare(double sampleRate) {
   sampleRate_ = sampleRate;

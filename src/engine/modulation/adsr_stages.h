@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <type_traits>
 
 #include "engine/modulation/adsr_shape.h"
 
@@ -45,6 +46,10 @@ class AdsrStages {
   float Advance(int samples) { return resting_ || samples <= 0 ? level_ : Step(samples); }
   /// `Advance` changes nothing until something else moves it.
   bool IsResting() const { return resting_; }
+
+  /// Every byte is that of `other`, so every member holds the same bits and the same calls take both to the same
+  /// place. Padding that differs only makes the answer a false no.
+  bool HoldsTheBytesOf(const AdsrStages& other) const;
 
   const AdsrShape& Shape() const { return shape_; }
   EnvStage Stage() const { return stage_; }
@@ -121,5 +126,10 @@ class AdsrStages {
   /// glide goes through `UpdateSegment`.
   bool resting_ = false;
 };
+
+static_assert(std::is_trivially_copyable_v<AdsrStages>);
+
+/// The same bits in every field; padding is not compared.
+bool SameBits(const AdsrShape& a, const AdsrShape& b);
 
 }  // namespace kvnode

@@ -40,6 +40,26 @@ void EnvLanes8::TakeSharedShape(int lane) {
   sharedLanes_ |= 1u << lane;
 }
 
+void EnvLanes8::StartLane(int lane, const AdsrShape& shape, bool hard, bool declick, StartEcho& echo) {
+  AdsrStages& stages = lanes_[lane];
+  if (echo.known && echo.hard == hard && echo.declick == declick && SameBits(echo.shape, shape) &&
+      stages.HoldsTheBytesOf(echo.before)) {
+    sharedLanes_ &= ~(1u << lane);
+    resting_ = false;
+    stages = echo.after;
+    return;
+  }
+  echo.before = stages;
+  SetShape(lane, shape);
+  Trigger(lane, hard);
+  if (declick) LegatoRefresh(lane);
+  echo.after = stages;
+  echo.shape = shape;
+  echo.hard = hard;
+  echo.declick = declick;
+  echo.known = true;
+}
+
 void EnvLanes8::RefreshCurves() {
   resting_ = false;
   for (AdsrStages& lane : lanes_) lane.Settle();
@@ -69,7 +89,11 @@ void EnvLanes8::Render(Float8* out, int samples) {
 
 Float8 EnvLanes8::Advance(int samples) {
   if (resting_) return restLevels_;
-  for (AdsrStages& lane : lanes_) lane.Advance(samples);
+  if (shareAlikeLanes_) {
+    StepAlikeLanes(samples);
+  } else {
+    for (AdsrStages& lane : lanes_) lane.Advance(samples);
+  }
   const Float8 levels = Levels();
   if (std::ranges::all_of(lanes_, &AdsrStages::IsResting)) {
     resting_ = true;
@@ -77,6 +101,20 @@ Float8 EnvLanes8::Advance(int samples) {
     restSteady_ = std::ranges::all_of(lanes_, &AdsrStages::IsSteady);
   }
   return levels;
+}
+
+// A moving lane that holds the bytes of the lane before it, before either steps, would take the same steps to the same
+// place: the lanes of a chord mostly do, and take that place instead of stepping again.
+void EnvLanes8::StepAlikeLanes(int samples) {
+  std::array<bool, kLanes> twin{};
+  for (int i = 1; i < kLanes; ++i) twin[i] = !lanes_[i].IsResting() && lanes_[i].HoldsTheBytesOf(lanes_[i - 1]);
+  for (int i = 0; i < kLanes; ++i) {
+    if (twin[i]) {
+      lanes_[i] = lanes_[i - 1];
+    } else {
+      lanes_[i].Advance(samples);
+    }
+  }
 }
 
 bool EnvLanes8::IsSteady() const { return resting_ ? restSteady_ : std::ranges::all_of(lanes_, &AdsrStages::IsSteady); }

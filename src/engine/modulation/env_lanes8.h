@@ -34,6 +34,17 @@ class EnvLanes8 {
     resting_ = false;
     lanes_[lane].SetSpeed(speed);
   }
+  /// A lane's start as it was last worked out: where the lane stood, what it was given and where that took it.
+  struct StartEcho {
+    bool known = false;
+    AdsrStages before, after;
+    AdsrShape shape;
+    bool hard = false, declick = false;
+  };
+  /// What `SetShape`, `Trigger` and, with `declick`, `LegatoRefresh` do one after another. A start depends on nothing
+  /// but the lane's own state and these inputs, so a lane that stands, to the bit, where the one in `echo` stood, and
+  /// is given the same, takes the place that one reached; the lanes of a chord mostly do.
+  void StartLane(int lane, const AdsrShape& shape, bool hard, bool declick, StartEcho& echo);
   /// Lets the sustain levels and curves take their settings at once instead of gliding there.
   void RefreshCurves();
 
@@ -70,6 +81,9 @@ class EnvLanes8 {
   Float8 Advance(int samples);
   /// Every level stays as it is until a setting or a note changes.
   bool IsSteady() const;
+  /// Whether a moving lane that stands where the lane before it stands takes that lane's steps instead of its own;
+  /// worth it only where several lanes move. Off at first.
+  void ShareAlikeLanes(bool share) { shareAlikeLanes_ = share; }
 
   /// Comparing and copying eight lanes costs about what stepping two moving lanes does: with fewer than this many
   /// moving, a set of lanes steps its own.
@@ -88,6 +102,7 @@ class EnvLanes8 {
 
  private:
   void RenderSegments(Float8* out, int samples) const;
+  void StepAlikeLanes(int samples);
 
   std::array<AdsrStages, kLanes> lanes_;
   AdsrShape shared_;
@@ -96,6 +111,7 @@ class EnvLanes8 {
   /// The last `Advance` left every lane resting, and nothing else has reached them since: another would change
   /// nothing and return `restLevels_`, and whether they are steady stays `restSteady_`.
   bool resting_ = false, restSteady_ = false;
+  bool shareAlikeLanes_ = false;
   Float8 restLevels_{};
 };
 

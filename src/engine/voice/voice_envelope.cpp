@@ -113,6 +113,13 @@ void VoiceEnvelope::Trigger(int lane, bool hard) {
   Moved(lane);
 }
 
+void VoiceEnvelope::StartLane(int lane, const AdsrShape& shape, bool hard, bool declick, EnvLanes8::StartEcho& echo) {
+  BeforeListChange(lane);
+  stages_.StartLane(lane, shape, hard, declick, echo);
+  lists_[lane].Trigger(hard);
+  Moved(lane);
+}
+
 void VoiceEnvelope::CopyLane(int lane, const VoiceEnvelope& source, int sourceLane) {
   BeforeListChange(lane);
   stages_.CopyLane(lane, source.stages_, sourceLane);

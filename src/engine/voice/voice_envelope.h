@@ -34,8 +34,11 @@ class VoiceEnvelope {
   void TakeSharedShape(int lane) { stages_.TakeSharedShape(lane); }
   void SetSpeed(int lane, float speed);
   void RefreshCurves() { stages_.RefreshCurves(); }
+  void ShareAlikeLanes(bool share) { stages_.ShareAlikeLanes(share); }
 
   void Trigger(int lane, bool hard);
+  /// `SetShape`, `Trigger` and, with `declick`, `LegatoRefresh`, through `EnvLanes8::StartLane`.
+  void StartLane(int lane, const AdsrShape& shape, bool hard, bool declick, EnvLanes8::StartEcho& echo);
   void LegatoRefresh(int lane) { stages_.LegatoRefresh(lane); }
   void CopyLane(int lane, const VoiceEnvelope& source, int sourceLane);
   void Release(int lane);

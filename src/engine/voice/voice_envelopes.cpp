@@ -142,9 +142,16 @@ void VoiceEnvelopes::FollowRoutedTriggerInputs(const LaneModSums& mod, int lane,
   }
 }
 
+// A group's first note settles every lane's curves between the shapes and the triggers; any other start of a lane
+// that does not continue a legato envelope takes the three steps through the envelope's echo.
 void VoiceEnvelopes::StartNote(const GroupContext& context, int lane, const NoteStartInfo& start, bool hard,
-                               Predecessor previous) {
+                               Predecessor previous,
+                               std::span<EnvLanes8::StartEcho, kNumEnvelopes + kVoiceFilters> echoes) {
   for (int e = 0; e < kNumEnvelopes; ++e) {
+    if (!start.firstInGroup && !context.params.env[e].legato) {
+      envelopes_[e].StartLane(lane, ShapeOf(context, e, lane), hard, start.connected, echoes[e]);
+      continue;
+    }
     SetShape(context, e, lane);
     if (start.firstInGroup) envelopes_[e].RefreshCurves();
     if (context.params.env[e].legato && ContinueLegato(e, lane, previous)) continue;
@@ -152,8 +159,13 @@ void VoiceEnvelopes::StartNote(const GroupContext& context, int lane, const Note
     if (start.connected) envelopes_[e].LegatoRefresh(lane);
   }
   for (int f = 0; f < kVoiceFilters; ++f) {
-    filterEnvelopes_[f].SetShape(lane, FilterEnvelopeShape(context.params.filter[f].env));
-    if (start.firstInGroup) filterEnvelopes_[f].RefreshCurves();
+    const AdsrShape shape = FilterEnvelopeShape(context.params.filter[f].env);
+    if (!start.firstInGroup) {
+      filterEnvelopes_[f].StartLane(lane, shape, hard, start.connected, echoes[kNumEnvelopes + f]);
+      continue;
+    }
+    filterEnvelopes_[f].SetShape(lane, shape);
+    filterEnvelopes_[f].RefreshCurves();
     filterEnvelopes_[f].Trigger(lane, hard);
     if (start.connected) filterEnvelopes_[f].LegatoRefresh(lane);
   }
@@ -196,6 +208,11 @@ void VoiceEnvelopes::StopLane(int lane) {
 // only where enough lanes sound for the comparison to pay.
 void VoiceEnvelopes::Render(VoiceChunk& chunk) {
   const bool shareRuns = std::popcount(chunk.active.Bits()) >= EnvLanes8::kFewestMovingLanesToShare;
+  if (shareRuns != sharingAlikeLanes_) {
+    sharingAlikeLanes_ = shareRuns;
+    for (VoiceEnvelope& envelope : envelopes_) envelope.ShareAlikeLanes(shareRuns);
+    for (EnvLanes8& envelope : filterEnvelopes_) envelope.ShareAlikeLanes(shareRuns);
+  }
   RenderEnvelopes(chunk.frames, shareRuns);
   std::array<bool, kVoiceFilters> followsPrevious{};
   for (int f = 1; f < kVoiceFilters && shareRuns; ++f) {

@@ -44,7 +44,9 @@ class VoiceEnvelopes {
   }
 
   /// A hard start is from silence; a soft one goes on from the present levels.
-  void StartNote(const GroupContext& context, int lane, const NoteStartInfo& start, bool hard, Predecessor previous);
+  /// `echoes` holds the last start of each envelope, then of each filter envelope.
+  void StartNote(const GroupContext& context, int lane, const NoteStartInfo& start, bool hard, Predecessor previous,
+                 std::span<EnvLanes8::StartEcho, kNumEnvelopes + kVoiceFilters> echoes);
   /// Restarts the envelopes that are not set to legato, softly.
   void LegatoRefreshLane(const TestParams& params, int lane);
   void ReleaseLane(int lane);
@@ -97,6 +99,8 @@ class VoiceEnvelopes {
   std::array<bool, kNumEnvelopes> shapesSource_{};
   std::array<bool, kNumEnvelopes> lanesAlike_{};  ///< No route moves the envelope's shape.
   std::array<LaneSet, kNumEnvelopes> triggerIsHigh_;
+  /// What the envelopes were last told by `ShareAlikeLanes`.
+  bool sharingAlikeLanes_ = false;
   bool anyTriggerHigh_ = false;  ///< Whether any lane of `triggerIsHigh_` was added since the last reset.
   /// The lanes whose drawn form, kept beside the stage form, is that of the first envelope, bit for bit.
   std::array<LaneSet, kNumEnvelopes> twins_;

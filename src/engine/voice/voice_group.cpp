@@ -300,11 +300,12 @@ void VoiceGroup::StartPerformance(int lane, const NoteRequest& request, const No
 
 void VoiceGroup::StartEnvelopes(int lane, const NoteRequest& request, const NoteStartInfo& start) {
   if (request.role != VoiceRole::Normal)
-    return envelopes_.StartNote(Context(), lane, start, false, {&envelopes_, lane});
+    return envelopes_.StartNote(Context(), lane, start, false, {&envelopes_, lane}, shared_.envelopeStarts);
 
   NoteHistory& history = shared_.history;
   const bool polyphonic = params_->voice.voiceMode == 0;
-  envelopes_.StartNote(Context(), lane, start, polyphonic, {history.handOverEnvelopes, history.handOverLane});
+  envelopes_.StartNote(Context(), lane, start, polyphonic, {history.handOverEnvelopes, history.handOverLane},
+                       shared_.envelopeStarts);
   history.handOverEnvelopes = &envelopes_;
   history.handOverLane = lane;
 }

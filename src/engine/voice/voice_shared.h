@@ -1,8 +1,12 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 
+#include "engine/core/settings/envelope_settings.h"
+#include "engine/modulation/env_lanes8.h"
 #include "engine/voice/chunk_rates.h"
+#include "engine/voice/lanes.h"
 
 namespace kvnode {
 
@@ -37,6 +41,8 @@ struct VoiceShared {
   std::uint64_t newestAge = 0;
   /// How many voices are active, kept by the voices as their state changes.
   int activeVoices = 0;
+  /// The last start of each envelope, then of each filter envelope, in any group.
+  std::array<EnvLanes8::StartEcho, kNumEnvelopes + kVoiceFilters> envelopeStarts;
 };
 
 }  // namespace kvnode

@@ -187,6 +187,79 @@ TEST(EnvLanes8, RestingLanesFollowEveryChangeAsLanesSteppedEachChunk) {
   }
 }
 
+// A lane that starts where the lane before it started, with the same shape and trigger, takes that lane's result.
+// Whatever sets the second start apart, its levels must be, bit for bit, those of the same start worked out alone.
+TEST(EnvLanes8, AStartThatEchoesTheOneBeforeGivesItsOwnLevels) {
+  static constexpr AdsrShape first{0, 0.004f, 0, 0.02f, 0.5f, 0.01f, 0.3f, 0.2f, 0.1f, false, 1};
+  struct Start {
+    AdsrShape shape;
+    bool hard = true, declick = false;
+  };
+  using Lanes = std::array<AdsrStages, kLanes>;
+  static const auto advanceAll = [](EnvLanes8& e, Lanes& r, int samples) {
+    e.Advance(samples);
+    for (AdsrStages& stages : r) stages.Advance(samples);
+  };
+  static const auto sound = [](EnvLanes8& e, Lanes& r, const AdsrShape& shape) {
+    e.SetShape(1, shape), r[1].SetShape(shape);
+    e.Trigger(1, true), r[1].Trigger(true);
+  };
+  const struct {
+    const char* change;
+    Start second;
+    void (*before)(EnvLanes8&, Lanes&);  ///< What the second lane went through before its start.
+  } cases[] = {
+      {"alike", {first}, [](EnvLanes8&, Lanes&) {}},
+      {"attack from the velocity",
+       {{0, 0.006f, 0, 0.02f, 0.5f, 0.01f, 0.3f, 0.2f, 0.1f, false, 1}},
+       [](EnvLanes8&, Lanes&) {}},
+      {"no sustain", {{0, 0.004f, 0, 0.02f, 0, 0.01f, 0.3f, 0.2f, 0.1f, false, 1}}, [](EnvLanes8&, Lanes&) {}},
+      {"a loop", {{0, 0.004f, 0, 0.02f, 0.5f, 0.01f, 0.3f, 0.2f, 0.1f, true, 0.5f}}, [](EnvLanes8&, Lanes&) {}},
+      {"key tracked", {first}, [](EnvLanes8& e, Lanes& r) { e.SetTimeScale(1, 1.5f), r[1].SetSpeed(1.5f); }},
+      {"soft", {first, false}, [](EnvLanes8&, Lanes&) {}},
+      {"connected", {first, true, true}, [](EnvLanes8&, Lanes&) {}},
+      {"stolen while sounding",
+       {first, false},
+       [](EnvLanes8& e, Lanes& r) {
+         sound(e, r, first);
+         advanceAll(e, r, 300);
+       }},
+      {"stolen in its release",
+       {first},
+       [](EnvLanes8& e, Lanes& r) {
+         sound(e, r, first);
+         advanceAll(e, r, 1500);
+         e.Release(1, 0.05f), r[1].ReleaseOver(0.05f);
+         advanceAll(e, r, 100);
+       }},
+  };
+  for (const auto& c : cases) {
+    EnvLanes8 lanes;
+    Lanes reference;
+    lanes.Prepare(kRate);
+    for (AdsrStages& stages : reference) stages.Prepare(kRate);
+    c.before(lanes, reference);
+    const auto start = [&](int lane, const Start& s, EnvLanes8::StartEcho& echo) {
+      lanes.StartLane(lane, s.shape, s.hard, s.declick, echo);
+      AdsrStages& r = reference[lane];
+      r.SetShape(s.shape);
+      r.Trigger(s.hard);
+      if (r.Level() > 0) r.DeclickAttack();
+      if (s.declick) r.DeclickAttack();
+    };
+    EnvLanes8::StartEcho echo;
+    start(0, {first}, echo);
+    start(1, c.second, echo);
+    for (int chunk = 0; chunk < 200; ++chunk) {
+      const Float8 levels = lanes.Advance(64);
+      for (int lane = 0; lane < 2; ++lane) {
+        const float expected = reference[lane].Advance(64);
+        ASSERT_EQ(std::bit_cast<int>(levels[lane]), std::bit_cast<int>(expected)) << c.change << " " << chunk;
+      }
+    }
+  }
+}
+
 TEST(EnvLanes8, AStolenLaneFadesSmoothlyAndASoftTriggerTakesTwoMilliseconds) {
   EnvLanes8 env;
   env.Prepare(kRate);

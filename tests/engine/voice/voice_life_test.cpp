@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
+#include <vector>
 
 #include "engine/filters/filter_shape.h"
 #include "engine/voice/voice_filters.h"
@@ -333,6 +335,66 @@ TEST(VoiceLife, ARouteAddedBetweenTwoNotesOfAChunkReachesTheSecondAtItsStart) {
   EXPECT_NEAR(At(first, 0.01), 1, 0.01);
   EXPECT_LT(LargestDifference(upTo(both, 0.045), upTo(first, 0.045)), 1e-6);
   EXPECT_NEAR(At(both, 0.09), 2, 0.01);
+}
+
+// A lane that starts after another in the same chunk and group may take that lane's envelope starts. Whatever sets
+// the third note of a chord apart from the second, it must follow its envelope as when it follows the first alone.
+TEST(VoiceLife, ANoteOfAChordThatStartsOtherwiseThanTheOneBeforeItFollowsItsOwnEnvelope) {
+  const struct {
+    const char* name;
+    void (*setUp)(VoiceRig&);
+    float velocity;
+  } cases[] = {
+      {"alike", [](VoiceRig&) {}, 1},
+      {"attack from the velocity",
+       [](VoiceRig& rig) {
+         rig.params.env[0].targets.attackSec = {.base = 200, .minimum = 0, .range = 1000, .scale = 0.001f};
+         rig.AddRoute(ModSourceId::Velocity, ModDestId::Env1Attack, 0.3f);
+       },
+       0.4f},
+      {"delay from the velocity",
+       [](VoiceRig& rig) {
+         rig.params.env[0].targets.delaySec = {.base = 0, .minimum = 0, .range = 1000, .scale = 0.001f};
+         rig.AddRoute(ModSourceId::Velocity, ModDestId::Env1Delay, 0.02f);
+       },
+       0},
+      {"legato", [](VoiceRig& rig) { rig.params.env[0].legato = true; }, 1},
+      {"key tracked", [](VoiceRig& rig) { rig.params.env[0].keyTrack = 1; }, 1},
+      {"a lane that sounds",
+       [](VoiceRig& rig) {
+         rig.Voice(2).NoteOn(48, 1);
+         rig.Render(0.05);
+       },
+       1},
+      {"a lane in its release",
+       [](VoiceRig& rig) {
+         rig.Voice(2).NoteOn(48, 1);
+         rig.Render(0.3);
+         rig.Voice(2).NoteOff(0);
+         rig.Render(0.02);
+       },
+       1},
+  };
+  const auto levels = [](const auto& c, bool second) {
+    VoiceRig rig;
+    rig.params.env[0].attackSec = 0.05f;
+    rig.params.env[0].releaseSec = 0.2f;
+    c.setUp(rig);
+    rig.Voice(0).NoteOn(60, 1);
+    if (second) rig.Voice(1).NoteOn(64, 1);
+    rig.Voice(2).NoteOn(67, c.velocity);
+    std::vector<float> out;
+    for (int chunk = 0; chunk < 100; ++chunk) {
+      rig.Render(64.0 / kRate);
+      out.push_back(rig.Voice(2).GetLevel());
+    }
+    return out;
+  };
+  for (const auto& c : cases) {
+    const std::vector<float> chord = levels(c, true), alone = levels(c, false);
+    for (std::size_t i = 0; i < chord.size(); ++i)
+      ASSERT_EQ(std::bit_cast<int>(chord[i]), std::bit_cast<int>(alone[i])) << c.name << " " << i;
+  }
 }
 
 TEST(VoiceLife, OnlyTheOscillatorsMeantForANoteSound) {
