@@ -109,8 +109,9 @@ TEST(EnvLanes8, EveryLaneMatchesASingleEnvelopeThroughNotesAndChangingSettings) 
   EXPECT_TRUE(All(rendered.Levels() == 0.0f));
 }
 
-// Lanes that have all come to rest are not stepped until something reaches them. Whatever reaches them then, the
-// levels and steadiness must be, bit for bit, those of the same lanes stepped one by one every chunk.
+// Lanes that have all come to rest are not stepped until something reaches them, and, where lanes that stand alike
+// share their steps, a lane that holds what the lane before it holds takes that lane's steps. Whatever reaches them,
+// the levels and steadiness must be, bit for bit, those of the same lanes stepped one by one every chunk.
 TEST(EnvLanes8, RestingLanesFollowEveryChangeAsLanesSteppedEachChunk) {
   const AdsrShape first{0, 0.002f, 0, 0.004f, 0.5f, 0.01f, 0.3f, -0.2f, 0.1f};
   const AdsrShape second{0.001f, 0.003f, 0.001f, 0.006f, 0.8f, 0.02f, -0.1f, 0.4f, 0};
@@ -160,29 +161,33 @@ TEST(EnvLanes8, RestingLanesFollowEveryChangeAsLanesSteppedEachChunk) {
          r[2] = fresh;
        }},
   };
-  for (const auto& c : changes) {
-    EnvLanes8 lanes;
-    std::array<AdsrStages, kLanes> reference;
-    lanes.Prepare(kRate);
-    lanes.SetShape(first);
-    for (int lane = 0; lane < kLanes; ++lane) {
-      reference[lane].Prepare(kRate);
-      reference[lane].SetShape(first);
-      if (lane == 7) continue;
-      lanes.Trigger(lane, true);
-      reference[lane].Trigger(true);
-    }
-    for (int chunk = 0; chunk < 600; ++chunk) {
-      if (chunk == 200) c.apply(lanes, reference, second);
-      if (chunk == 400) c.apply(lanes, reference, first);
-      const Float8 levels = lanes.Advance(64);
-      bool steady = true;
+  for (const bool shareAlike : {false, true}) {
+    for (const auto& c : changes) {
+      EnvLanes8 lanes;
+      std::array<AdsrStages, kLanes> reference;
+      lanes.Prepare(kRate);
+      lanes.ShareAlikeLanes(shareAlike);
+      lanes.SetShape(first);
       for (int lane = 0; lane < kLanes; ++lane) {
-        const float expected = reference[lane].Advance(64);
-        ASSERT_EQ(std::bit_cast<int>(levels[lane]), std::bit_cast<int>(expected)) << c.change << " " << chunk;
-        steady = steady && reference[lane].IsSteady();
+        reference[lane].Prepare(kRate);
+        reference[lane].SetShape(first);
+        if (lane == 7) continue;
+        lanes.Trigger(lane, true);
+        reference[lane].Trigger(true);
       }
-      ASSERT_EQ(lanes.IsSteady(), steady) << c.change << " " << chunk;
+      for (int chunk = 0; chunk < 600; ++chunk) {
+        if (chunk == 200) c.apply(lanes, reference, second);
+        if (chunk == 400) c.apply(lanes, reference, first);
+        const Float8 levels = lanes.Advance(64);
+        bool steady = true;
+        for (int lane = 0; lane < kLanes; ++lane) {
+          const float expected = reference[lane].Advance(64);
+          ASSERT_EQ(std::bit_cast<int>(levels[lane]), std::bit_cast<int>(expected))
+              << c.change << " " << shareAlike << " " << chunk;
+          steady = steady && reference[lane].IsSteady();
+        }
+        ASSERT_EQ(lanes.IsSteady(), steady) << c.change << " " << shareAlike << " " << chunk;
+      }
     }
   }
 }
