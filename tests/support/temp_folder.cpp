@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <random>
+#include <vector>
 
 #include "platform/files.h"
 
@@ -20,9 +21,16 @@ TempFolder::TempFolder()
   fs::create_directories(platform::ToPath(path_));
 }
 
+// Entry by entry from a list taken first, the deepest first: on Windows a file that a handle still holds stays listed
+// until that handle closes, and a removal that went on until the folder were empty would wait for it for ever.
 TempFolder::~TempFolder() {
   std::error_code ignored;
-  fs::remove_all(platform::ToPath(path_), ignored);
+  const fs::path root = platform::ToPath(path_);
+  std::vector<fs::path> entries;
+  for (fs::recursive_directory_iterator entry(root, ignored), end; !ignored && entry != end; entry.increment(ignored))
+    entries.push_back(entry->path());
+  for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry) fs::remove(*entry, ignored);
+  fs::remove(root, ignored);
 }
 
 std::string TempFolder::Write(std::string_view name, std::string_view contents) const {

@@ -180,10 +180,11 @@ class SamplerPage : public test::LibraryFixture {
     return path;
   }
 
+  // Before the host, so that it goes after it, once nothing holds its files open.
+  test::TempFolder folder;
   test::TestHost host{MakePlug};
   std::unique_ptr<Editor> editor = std::make_unique<Editor>(Synth());
   test::UiDriver user{editor->GetScene()};
-  test::TempFolder folder;
 };
 
 TEST_F(SamplerPage, NoTwoControlsOverlapAndEachTakesItsOwnClickInBothModes) {
