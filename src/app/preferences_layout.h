@@ -45,6 +45,7 @@ inline constexpr List kLists[] = {
     {FormList::BufferSize, {"Buffer Size", {137, 25, 46, 8}}, {135, 35, 65, 100}},
     {FormList::SampleRate, {"Sampling Rate", {135, 85, 47, 8}}, {135, 95, 65, 200}},
     {FormList::InputLeft, {"Input 1 (L)", {20, 115, 33, 8}}, {20, 125, 40, 200}},
+    // On the line of the list beside it, as the output pair below stands.
     {FormList::InputRight, {"Input 2 (R)", {65, 115, 34, 8}}, {65, 125, 40, 200}},
     {FormList::OutputLeft, {"Output 1 (L)", {20, 145, 38, 8}}, {20, 155, 40, 200}},
     {FormList::OutputRight, {"Output 2 (R)", {65, 145, 40, 8}}, {65, 155, 40, 200}},

@@ -15,10 +15,12 @@ struct Entry {
   const char* keyHint = "";
   char key = 0;  ///< With Ctrl.
   bool shift = false;
+  bool onBar = true;
 };
 
+// The screenshot is a tool for the program's own pictures: it has a key, and no place on the bar.
 constexpr Entry kEntries[] = {{Command::Preferences, "Preferences...", "Ctrl+,", ','},
-                              {Command::SaveScreenshot, "Save Screenshot", "Ctrl+Shift+S", 's', true},
+                              {Command::SaveScreenshot, "Save Screenshot", "Ctrl+Shift+S", 's', true, false},
                               {Command::About, "About"},
                               {Command::Quit, "Quit"}};
 
@@ -56,6 +58,7 @@ CommandBar::CommandBar(std::function<void(Command)> onCommand)
     : scene_(kEditorWidth, kHeight, *this), background_(scene_.Root().Add<Strip>(scene_.Bounds())) {
   float left = 0;
   for (const Entry& entry : kEntries) {
+    if (!entry.onBar) continue;
     const auto bounds = ui::Rect::Sized(left, 0, BarButton::Width(entry, scene_.dialogStyle.textSize), kHeight);
     scene_.Root().Add<BarButton>(bounds, entry, [onCommand, &entry] { onCommand(entry.command); });
     left = bounds.right;

@@ -35,6 +35,8 @@ class FrameWindow {
   void SetContentLimits(ui::PixelSize smallest, ui::PixelSize largest);
   /// Returns the size below the bar, which stays as it is while the window is maximised.
   ui::PixelSize FitContent(ui::PixelSize size);
+  /// Below the bar: the editor's size, or more while the window is maximised.
+  ui::PixelSize ContentSize() const { return size_; }
   /// In the middle of the screen, unless the window manager knows better.
   void Show();
 

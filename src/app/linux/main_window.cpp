@@ -69,8 +69,9 @@ void MainWindow::Run(Command command) {
 
 void MainWindow::Show(const Notice& notice) { ui::ShowMessage(editor_.GetScene().Root(), notice.title, notice.text); }
 
+// All below the bar, so that a maximised window's bars beside the editor are in the picture.
 bool MainWindow::Capture(const std::string& path) {
-  return CaptureWindowToPng(editor_.GetWindow(), editor_.GetWindow().Size(), path);
+  return CaptureWindowToPng(editor_.GetWindow(), frame_->ContentSize(), path);
 }
 
 void MainWindow::SaveScreenshot() {

@@ -17,6 +17,7 @@ namespace {
 
 constexpr DWORD kRetryMs = 10;
 
+/// Split as the system splits them, so that a quoted path may hold spaces.
 std::vector<std::string> Arguments() {
   int count = 0;
   wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);

@@ -17,7 +17,8 @@ namespace {
 constexpr UINT_PTR kScreenshotTimer = 1001, kIdleTimer = 1002, kFrameTimer = 1003;
 constexpr UINT kFrameMs = 15;  // one tick of the system's clock; 16 would take two
 
-constexpr ui::PixelSize kSmallestWindow = {530, 302}, kLargestWindow = {4770, 2718};
+/// Larger than any editor: what `Editor::ConstrainResize` shrinks to its largest size.
+constexpr ui::PixelSize kHugeSize = {1 << 15, 1 << 15};
 
 ui::PixelSize SizeOf(const RECT& rect) {
   return {static_cast<int>(rect.right - rect.left), static_cast<int>(rect.bottom - rect.top)};
@@ -162,12 +163,15 @@ void MainWindow::KeepAspectRatio(WPARAM edge, RECT& proposed) const {
   }
 }
 
+// The editor's own smallest and largest sizes on this monitor, with the frame around them: a window dragged past
+// them would hold an editor that cannot follow, and snap back at the end of the drag.
 void MainWindow::LimitTracking(MINMAXINFO& limits) const {
-  const auto scaled = [scale = platform::GetWindowScale(window_)](ui::PixelSize size) {
-    return POINT{static_cast<LONG>(size.width * scale), static_cast<LONG>(size.height * scale)};
+  const ui::PixelSize frame = FrameSize();
+  const auto window = [&](ui::PixelSize editor) {
+    return POINT{static_cast<LONG>(editor.width + frame.width), static_cast<LONG>(editor.height + frame.height)};
   };
-  limits.ptMinTrackSize = scaled(kSmallestWindow);
-  limits.ptMaxTrackSize = scaled(kLargestWindow);
+  limits.ptMinTrackSize = window(editor_->ConstrainResize({1, 1}));
+  limits.ptMaxTrackSize = window(editor_->ConstrainResize(kHugeSize));
 }
 
 // Beside and below the editor, while the window is maximised or being dragged larger.

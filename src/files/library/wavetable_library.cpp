@@ -33,8 +33,11 @@ WavetableLibrary::WavetableLibrary() {
 }
 
 WavetableLibrary::~WavetableLibrary() {
-  stopping_ = true;
-  wake_.Release(1);
+  {
+    const std::lock_guard lock(stopMutex_);
+    stopping_ = true;
+  }
+  stop_.notify_one();
   worker_.join();
 }
 
@@ -48,7 +51,7 @@ WavetableRef WavetableLibrary::Peek(int index) {
 WavetableRef WavetableLibrary::Find(int index) {
   index = PlayableIndex(index);
   WavetableRef table = Peek(index);
-  if (!table && !slots_[index].wanted.exchange(true)) wake_.Release(1);
+  if (!table && !slots_[index].wanted.exchange(true)) requested_.store(true, std::memory_order_release);
   return table;
 }
 
@@ -65,16 +68,32 @@ void WavetableLibrary::Work() {
   } catch (const std::exception&) {
     // The next caller who needs the list scans again.
   }
-  for (wake_.Acquire(); !stopping_; wake_.Acquire()) {
-    for (int index = 0; index < kMaxLibraryWaves && !stopping_; ++index) {
-      if (!slots_[index].wanted) continue;
-      try {
-        Load(index);
-      } catch (const std::exception&) {
-        slots_[index].hasNoTable = true;
-      }
-      slots_[index].wanted = false;
+  // Between requests it rests at the slow tick, so that a library that nobody asks wakes ten times a second.
+  int busyTicks = 0;
+  while (!AwaitTickOrStop(busyTicks > 0 ? kBusyTick : kRestingTick)) {
+    if (requested_.exchange(false, std::memory_order_acquire)) {
+      LoadWanted();
+      busyTicks = kBusyTicks;
+    } else if (busyTicks > 0) {
+      --busyTicks;
     }
+  }
+}
+
+bool WavetableLibrary::AwaitTickOrStop(std::chrono::milliseconds tick) {
+  std::unique_lock lock(stopMutex_);
+  return stop_.wait_for(lock, tick, [this] { return stopping_.load(); });
+}
+
+void WavetableLibrary::LoadWanted() {
+  for (int index = 0; index < kMaxLibraryWaves && !stopping_; ++index) {
+    if (!slots_[index].wanted) continue;
+    try {
+      Load(index);
+    } catch (const std::exception&) {
+      slots_[index].hasNoTable = true;
+    }
+    slots_[index].wanted = false;
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -11,14 +12,17 @@
 #include "files/library/preferences.h"
 #include "files/library/wavetable_list.h"
 #include "model/wavetable/wavetable_source.h"
-#include "platform/semaphore.h"
 
 /// What the wave parameters choose from: the built-in waves, then the files in the user's wavetable folder. Instances
 /// share one through `SharedService`. Its own thread scans the folder once and loads each table when it is first
-/// wanted.
+/// wanted: it looks for what the audio thread asked for on a tick of its own, so that asking makes no system call.
 class WavetableLibrary final : public WavetableSource {
  public:
   using Clock = std::chrono::steady_clock;
+  /// How often the loader looks for tables that were asked for and are not loaded: at the resting tick, and at the
+  /// busy one for a while after it found one. A first use waits up to a tick and the time to read the file.
+  static constexpr std::chrono::milliseconds kBusyTick{10}, kRestingTick{100};
+  static constexpr int kBusyTicks = 100;
   /// Tables from files stay loaded up to this number, and beyond it for as long as they are in use.
   static constexpr int kKeptFileTables = 16;
 
@@ -59,6 +63,9 @@ class WavetableLibrary final : public WavetableSource {
   };
 
   void Work();
+  /// True once the library is ending.
+  bool AwaitTickOrStop(std::chrono::milliseconds tick);
+  void LoadWanted();
   void EnsureScanned();
   bool Scan();
   /// Marks the use. Null when the table is still to be loaded.
@@ -77,7 +84,10 @@ class WavetableLibrary final : public WavetableSource {
   Clock::time_point lastSweep_;
   WavetableList list_;
 
-  std::atomic<bool> stopping_{false};
-  platform::Semaphore wake_;
+  /// Raised by the audio thread when it wants a table that is not loaded, lowered by the loader as it looks.
+  std::atomic<bool> requested_{false};
+  std::mutex stopMutex_;
+  std::condition_variable stop_;
+  std::atomic<bool> stopping_{false};  // Raised under `stopMutex_`.
   std::thread worker_;
 };

@@ -18,8 +18,11 @@ class WavetableLibraryTest : public test::LibraryFixture {
     ASSERT_TRUE(WriteWavetableWav(PathOf(key), std::vector<float>(frames * kWaveFrameSize, 0.5f)));
   }
 
+  /// The loader finds what was asked for on its tick: it arrives after a tick and the read of its file, which a busy
+  /// machine may make many times longer.
   static WavetableRef Await(WavetableLibrary& tables, int index) {
-    for (int waited = 0; waited < 10000 && !tables.Find(index); ++waited) std::this_thread::sleep_for(1ms);
+    const auto deadline = WavetableLibrary::Clock::now() + 20 * WavetableLibrary::kRestingTick;
+    while (!tables.Find(index) && WavetableLibrary::Clock::now() < deadline) std::this_thread::sleep_for(1ms);
     return tables.Find(index);
   }
 };

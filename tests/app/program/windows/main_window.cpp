@@ -23,6 +23,12 @@ TEST(Program, ItsWindowKeepsTheEditorsShapeAndQuits) {
   const long frameWidth = whole.right - whole.left - ClientSize(window).first;
   const long frameHeight = whole.bottom - whole.top - ClientSize(window).second;
 
+  MINMAXINFO limits = {};
+  SendMessageW(window, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&limits));
+  // The editor at 0.7 and 1.6 times its size, the smallest and largest it takes, in the frame.
+  EXPECT_EQ(limits.ptMinTrackSize.x, 1113 + frameWidth);
+  EXPECT_EQ(limits.ptMaxTrackSize.x, 2544 + frameWidth);
+
   RECT dragged = {0, 0, 1000 + frameWidth, 900};
   SendMessageW(window, WM_SIZING, WMSZ_RIGHT, reinterpret_cast<LPARAM>(&dragged));
   EXPECT_EQ(dragged.bottom, 570 + frameHeight);

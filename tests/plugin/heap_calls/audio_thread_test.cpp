@@ -1,4 +1,5 @@
 // That the audio thread keeps off the heap, whatever it is given and whatever the main thread does meanwhile.
+// A program of its own, as it replaces the global operator new and delete, which the thread sanitizer cannot have.
 
 #include <gtest/gtest.h>
 
@@ -6,7 +7,7 @@
 #include <random>
 #include <thread>
 
-#include "plugin_rig.h"
+#include "../plugin_rig.h"
 #include "support/library_fixture.h"
 
 namespace {
