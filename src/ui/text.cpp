@@ -65,7 +65,9 @@ float EnlargedTextSize(std::string_view text, const TextStyle& style, float boxW
 }
 
 float EnlargedTextSize(std::string_view text, const TextStyle& style, const Rect& box, const Rect& visible) {
-  const float wide = EnlargedTextSize(text, style, box.Width());
+  // As wide as the part of the box that shows, where the box has a width at all.
+  const float shownWidth = std::min(box.right, visible.right) - std::max(box.left, visible.left);
+  const float wide = EnlargedTextSize(text, style, box.Width() > 0 ? std::max(shownWidth, 0.0f) : box.Width());
   if (wide <= style.size) return wide;
   // The line keeps its anchor: its top, middle or bottom at the box's.
   const float down = style.valign == VAlign::Top ? 0 : style.valign == VAlign::Middle ? 0.5f : 1;

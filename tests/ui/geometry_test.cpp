@@ -80,6 +80,9 @@ TEST(Text, LargeLabelsStayInsideTheirBoxAndItsVisiblePart) {
       {{0, 0, 200, 20}, {-1000, 9.5f, 1000, 1000}, VAlign::Bottom, 10.5f},  // grows upwards only
       {{0, 0, 200, 20}, {-1000, -1000, 1000, 12}, VAlign::Middle, 10},      // cut at its own size already
   };
+  const float width = TextWidth("Cutoff", 10);
+  // Cut at the right: no wider than the part that shows.
+  EXPECT_FLOAT_EQ(EnlargedTextSize("Cutoff", {10}, {0, 0, 200, 20}, {-1000, -1000, width * 1.1f + 2, 1000}), 11);
   for (const auto& c : cases) {
     const TextStyle style{10, kWhite, Align::Centre, c.valign};
     EXPECT_FLOAT_EQ(EnlargedTextSize("Cutoff", style, c.box, c.visible), c.expected)
