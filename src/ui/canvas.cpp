@@ -163,7 +163,7 @@ void Canvas::FillWithTexture(const Rect& rect, int texture, float opacity, Corne
 
 void Canvas::Text(std::string_view text, const Rect& box, const TextStyle& style) {
   if (text.empty() || clip_.IsEmpty()) return;
-  const float size = largeLabels_ ? EnlargedTextSize(text, style, box.Width()) : style.size;
+  const float size = largeLabels_ ? EnlargedTextSize(text, style, box, clip_) : style.size;
   const Point offset = target_.origin - target_.pixels.TopLeft();
   gpu_.Glyphs().Draw({.text = text,
                       .font = style.font,

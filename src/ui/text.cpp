@@ -64,4 +64,19 @@ float EnlargedTextSize(std::string_view text, const TextStyle& style, float boxW
   return style.size * std::clamp((boxWidth - kMargin) / width, 1.0f, kMaxGrowth);
 }
 
+float EnlargedTextSize(std::string_view text, const TextStyle& style, const Rect& box, const Rect& visible) {
+  // As wide as the part of the box that shows, where the box has a width at all.
+  const float shownWidth = std::min(box.right, visible.right) - std::max(box.left, visible.left);
+  const float wide = EnlargedTextSize(text, style, box.Width() > 0 ? std::max(shownWidth, 0.0f) : box.Width());
+  if (wide <= style.size) return wide;
+  // The line keeps its anchor: its top, middle or bottom at the box's.
+  const float down = style.valign == VAlign::Top ? 0 : style.valign == VAlign::Middle ? 0.5f : 1;
+  const float anchor = box.top + down * box.Height();
+  const float top = std::max(box.top, visible.top), bottom = std::min(box.bottom, visible.bottom);
+  float room = wide;
+  if (down > 0) room = std::min(room, (anchor - top) / down);
+  if (down < 1) room = std::min(room, (bottom - anchor) / (1 - down));
+  return std::max(style.size, room);
+}
+
 }  // namespace ui

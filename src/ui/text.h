@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "ui/color.h"
+#include "ui/geometry.h"
 
 namespace ui {
 
@@ -31,5 +32,8 @@ std::string Ellipsized(std::string_view text, float width, float size, Font font
 std::vector<std::string> WrapText(std::string_view text, float width, float size, Font font = Font::Regular);
 /// The size at which text is drawn into a box of `boxWidth` while large labels are on: small text grows by up to 15 %.
 float EnlargedTextSize(std::string_view text, const TextStyle& style, float boxWidth);
+/// The same, grown no further than its line, ascender to descender, stays inside the box and inside what is `visible`
+/// of it, so that a larger label is never cut where the label at its own size is whole.
+float EnlargedTextSize(std::string_view text, const TextStyle& style, const Rect& box, const Rect& visible);
 
 }  // namespace ui

@@ -64,5 +64,31 @@ TEST(Text, LargeLabelsGrowOnlySmallTextAndOnlyAsFarAsFits) {
   EXPECT_FLOAT_EQ(EnlargedTextSize("Cutoff", {12}, 200), 12);
 }
 
+// A larger label stays inside its box and inside what is visible of it, and is never drawn smaller than its own size.
+TEST(Text, LargeLabelsStayInsideTheirBoxAndItsVisiblePart) {
+  const Rect everything(-1000, -1000, 1000, 1000);
+  const struct {
+    Rect box, visible;
+    VAlign valign;
+    float expected;
+  } cases[] = {
+      {{0, 0, 200, 20}, everything, VAlign::Middle, 11.5f},                // room enough
+      {{0, 0, 200, 11}, everything, VAlign::Middle, 11},                   // the box's height
+      {{0, 0, 200, 8}, everything, VAlign::Middle, 10},                    // a box lower than the text: its own size
+      {{0, 0, 200, 20}, {-1000, -1000, 1000, 15.5f}, VAlign::Middle, 11},  // cut below: twice the room under the middle
+      {{0, 0, 200, 20}, {-1000, -1000, 1000, 15.5f}, VAlign::Top, 11.5f},  // grows downwards only, and fits
+      {{0, 0, 200, 20}, {-1000, 9.5f, 1000, 1000}, VAlign::Bottom, 10.5f},  // grows upwards only
+      {{0, 0, 200, 20}, {-1000, -1000, 1000, 12}, VAlign::Middle, 10},      // cut at its own size already
+  };
+  const float width = TextWidth("Cutoff", 10);
+  // Cut at the right: no wider than the part that shows.
+  EXPECT_FLOAT_EQ(EnlargedTextSize("Cutoff", {10}, {0, 0, 200, 20}, {-1000, -1000, width * 1.1f + 2, 1000}), 11);
+  for (const auto& c : cases) {
+    const TextStyle style{10, kWhite, Align::Centre, c.valign};
+    EXPECT_FLOAT_EQ(EnlargedTextSize("Cutoff", style, c.box, c.visible), c.expected)
+        << c.box.bottom << " " << c.visible.bottom;
+  }
+}
+
 }  // namespace
 }  // namespace ui

@@ -74,30 +74,33 @@ void OscWaveDisplay::Draw(ui::Canvas& canvas) const {
 
   const ui::Rect body = Body();
   if (body.Width() >= 4 && body.Height() >= 4) {
-    const auto clip = canvas.Clip(body);
-    const float mid = (body.top + body.bottom) / 2, half = body.Height() * 0.45f;
-    canvas.Line({body.left, mid}, {body.right, mid}, ui::Rgba(255, 255, 255, 24), 1);
-    if (Shows3D() && surface_.Values().size() == std::size_t{WaveSurface::kRows} * WaveSurface::kColumns) {
-      GLWaterfall::Inputs inputs;
-      inputs.frames = std::span<const float, GLWaterfall::kFrames * GLWaterfall::kSamples>(surface_.Values().data(),
-                                                                                           surface_.Values().size());
-      inputs.framesVersion = surface_.Version();
-      inputs.waveColor = colour;
-      inputs.view = {k3DYaw + view3D_.yaw, k3DPitch + view3D_.pitch, view3D_.zoom,
-                     static_cast<float>(std::clamp(position_, 0.0, 1.0))};
-      waterfall_.Draw(canvas, body, inputs);
-    } else {
-      std::array<ui::Point, kPoints> points;
-      for (int i = 0; i < kPoints; ++i)
-        points[static_cast<std::size_t>(i)] = {body.left + body.Width() * i / (kPoints - 1),
-                                               mid - curve_[static_cast<std::size_t>(i)] * half};
-      canvas.Polyline(points, colour, ui::Pen::Round(1.6f));
-      if (sampleView_) DrawSampleMarkers(canvas);
+    // The wave stays inside the body; the captions along the foot reach below it.
+    {
+      const auto clip = canvas.Clip(body);
+      const float mid = (body.top + body.bottom) / 2, half = body.Height() * 0.45f;
+      canvas.Line({body.left, mid}, {body.right, mid}, ui::Rgba(255, 255, 255, 24), 1);
+      if (Shows3D() && surface_.Values().size() == std::size_t{WaveSurface::kRows} * WaveSurface::kColumns) {
+        GLWaterfall::Inputs inputs;
+        inputs.frames = std::span<const float, GLWaterfall::kFrames * GLWaterfall::kSamples>(surface_.Values().data(),
+                                                                                             surface_.Values().size());
+        inputs.framesVersion = surface_.Version();
+        inputs.waveColor = colour;
+        inputs.view = {k3DYaw + view3D_.yaw, k3DPitch + view3D_.pitch, view3D_.zoom,
+                       static_cast<float>(std::clamp(position_, 0.0, 1.0))};
+        waterfall_.Draw(canvas, body, inputs);
+      } else {
+        std::array<ui::Point, kPoints> points;
+        for (int i = 0; i < kPoints; ++i)
+          points[static_cast<std::size_t>(i)] = {body.left + body.Width() * i / (kPoints - 1),
+                                                 mid - curve_[static_cast<std::size_t>(i)] * half};
+        canvas.Polyline(points, colour, ui::Pen::Round(1.6f));
+        if (sampleView_) DrawSampleMarkers(canvas);
+      }
+      if (sampleView_) DrawGrains(canvas);
+      // Clear of the start marker's tab where it rests at the start of the sound.
+      const float captionIndent = sampleView_ && XOfSample(SampleRange().first) < b.left + 20 ? 10.0f : 0.0f;
+      trace_.Draw(canvas, {b.left + 8, b.top + 20, b.right - 8, b.bottom - 32}, captionIndent);
     }
-    if (sampleView_) DrawGrains(canvas);
-    // Clear of the start marker's tab where it rests at the start of the sound.
-    const float captionIndent = sampleView_ && XOfSample(SampleRange().first) < b.left + 20 ? 10.0f : 0.0f;
-    trace_.Draw(canvas, {b.left + 8, b.top + 20, b.right - 8, b.bottom - 32}, captionIndent);
     {
       // "3D" while the frames stand one behind the other, "2D" otherwise, dimmed when there is only one frame.
       const ui::Rect view = ViewButton();

@@ -43,7 +43,17 @@ void SampleView::OpenDroppedFiles(std::span<const std::string> paths) {
   ShowMessage(instruments_->StartInstrumentLoad(first) ? "Loading..." : "Another load is under way");
 }
 
-void SampleView::OnDrop(std::span<const std::string> paths, ui::Point) { OpenDroppedFiles(paths); }
+// A preset or a tuning dropped here is opened as anywhere else in the editor; the sampler takes the rest.
+void SampleView::OnDrop(std::span<const std::string> paths, ui::Point) {
+  const auto& open = Context().Links().openDroppedFile;
+  std::vector<std::string> rest;
+  for (const std::string& path : paths) {
+    const bool whole =
+        EndsWithIgnoreCase(path, ".kvxp") || EndsWithIgnoreCase(path, ".scl") || EndsWithIgnoreCase(path, ".tun");
+    if (!whole || !open || !open(path)) rest.push_back(path);
+  }
+  OpenDroppedFiles(rest);
+}
 
 void SampleView::OnMouseDown(const ui::MouseEvent& event) {
   gesture_ = Gesture::None;

@@ -65,6 +65,8 @@ void AboutOverlay::Draw(ui::Canvas& canvas) const {
   const ui::Rect panel = PanelRect();
   DrawOverlayPanel(canvas, Pal(), panel);
   DrawEmblem(canvas, {panel.CentreX(), panel.top + kEmblemCentreBelowTop});
+  // The panel's top right corner is kept for the plug-in format's logo; no bitmap of it ships with the program, so
+  // the corner stays empty.
 
   DrawPanelText(canvas, panel, 30, Pal(editor::Col::Text9), product::kName, 96, 128);
   DrawPanelText(canvas, panel, 12, ui::Rgb(150, 220, 255), "Wavetable & Sampler Synthesizer", 130, 146);

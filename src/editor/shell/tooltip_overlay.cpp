@@ -112,71 +112,20 @@ std::vector<std::string> TooltipOverlay::Lines() const {
   return lines;
 }
 
-ui::Rect PlaceTooltip(const ui::Rect& control, ui::Point pointer, float width, float height, const ui::Rect& editor,
-                      std::span<const ui::Rect> neighbours) {
+ui::Rect PlaceTooltip(ui::Point pointer, float width, float height, const ui::Rect& editor) {
   // The pointer's arrow reaches this far below its tip.
-  constexpr float kEdge = 6, kGap = 6, kRightOfPointer = 14, kBelowPointer = 20, kAbovePointer = 14;
-  constexpr int kStepsPastNeighbours = 3;
-  const ui::Rect room = editor.Inset(kEdge);
-  const auto clamped = [](float start, float size, float low, float high) {
-    return std::max(low, std::min(start, high - size));
-  };
-  const auto covered = [&neighbours](const ui::Rect& box) {
-    return std::ranges::count_if(neighbours, [&box](const ui::Rect& other) { return box.Intersects(other); });
-  };
-  const float left = clamped(pointer.x + kRightOfPointer, width, room.left, room.right);
-  const float middle = clamped(pointer.y - height / 2, height, room.top, room.bottom);
-  const ui::Rect below =
-      ui::Rect::Sized(left, std::max(control.bottom + kGap, pointer.y + kBelowPointer), width, height);
-  const ui::Rect above =
-      ui::Rect::Sized(left, std::min(control.top - kGap, pointer.y - kAbovePointer) - height, width, height);
-  std::vector<ui::Rect> candidates = {below, above, ui::Rect::Sized(control.right + kGap, middle, width, height),
-                                      ui::Rect::Sized(control.left - kGap - width, middle, width, height)};
-  // Further down or up, past the neighbours that the first places cover.
-  for (const float direction : {1.f, -1.f}) {
-    ui::Rect box = direction > 0 ? below : above;
-    for (int step = 0; step < kStepsPastNeighbours && covered(box) > 0; ++step) {
-      float edge = direction > 0 ? box.top : box.bottom;
-      for (const ui::Rect& other : neighbours)
-        if (box.Intersects(other))
-          edge = direction > 0 ? std::max(edge, other.bottom + kGap) : std::min(edge, other.top - kGap);
-      box = direction > 0 ? ui::Rect::Sized(left, edge, width, height)
-                          : ui::Rect::Sized(left, edge - height, width, height);
-      candidates.push_back(box);
-    }
-  }
-  const ui::Rect* best = nullptr;
-  long fewest = 0;
-  for (const ui::Rect& box : candidates) {
-    if (!room.Contains(box) || box.Intersects(control)) continue;
-    if (const long count = covered(box); !best || count < fewest) best = &box, fewest = count;
-  }
-  return best ? *best : ui::Rect::Sized(left, middle, width, height);
-}
-
-// The controls beside it that the user may look at next: its shown siblings, but not the panels that hold it nor those
-// that fill a good part of the window.
-std::vector<ui::Rect> TooltipOverlay::NeighboursOf(const ui::Control& control) const {
-  constexpr float kLargestShare = 0.125f;
-  std::vector<ui::Rect> found;
-  if (!control.Parent()) return found;
-  const ui::Rect editor = GetScene().Bounds();
-  const float largest = editor.Width() * editor.Height() * kLargestShare;
-  for (const auto& sibling : control.Parent()->Children()) {
-    const ui::Rect& box = sibling->Bounds();
-    if (sibling.get() == &control || sibling.get() == this || !sibling->IsVisible() || box.IsEmpty()) continue;
-    if (box.Contains(control.Bounds()) || box.Width() * box.Height() > largest) continue;
-    found.push_back(box);
-  }
-  return found;
+  constexpr float kEdge = 6, kRightOfPointer = 14, kBelowPointer = 20, kAbovePointer = 14;
+  // Where both limits cannot hold, the box keeps its right and its lower edge inside the window.
+  const float left = std::min(std::max(pointer.x + kRightOfPointer, editor.left + kEdge), editor.right - kEdge - width);
+  float top = pointer.y + kBelowPointer;
+  if (top + height > editor.bottom - kEdge) top = pointer.y - height - kAbovePointer;
+  top = std::min(std::max(top, editor.top + kEdge), editor.bottom - kEdge - height);
+  return ui::Rect::Sized(left, top, width, height);
 }
 
 ui::Rect TooltipOverlay::BoxRect() const {
   const float height = static_cast<float>(Lines().size()) * kLineHeight + 38 + (ValueLine().empty() ? 0 : 21);
-  if (!hovered_)
-    return PlaceTooltip(ui::Rect::Sized(anchor_.x, anchor_.y, 0, 0), anchor_, kBoxWidth, height, GetScene().Bounds());
-  return PlaceTooltip(hovered_->Bounds(), anchor_, kBoxWidth, height, GetScene().Bounds(),
-                      NeighboursOf(*hovered_.Get()));
+  return PlaceTooltip(anchor_, kBoxWidth, height, GetScene().Bounds());
 }
 
 // Decides once a frame what shows; true when that changed.

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <span>
 #include <string>
 #include <vector>
 
@@ -10,11 +9,9 @@
 class NoticeBoard;
 class Ostralune;
 
-/// Where a tooltip box of that size goes inside the editor: next to the pointer, below the control that it explains or
-/// else above it or beside it, wherever it covers the fewest of the control's neighbours; over the control only when
-/// there is no room anywhere else.
-ui::Rect PlaceTooltip(const ui::Rect& control, ui::Point pointer, float width, float height, const ui::Rect& editor,
-                      std::span<const ui::Rect> neighbours = {});
+/// Where a tooltip box of that size goes inside the editor: right of and below the pointer, pushed left at the window's
+/// right edge and opened above the pointer where it would pass the bottom edge.
+ui::Rect PlaceTooltip(ui::Point pointer, float width, float height, const ui::Rect& editor);
 
 /// Lies above every other control and never takes the mouse. It draws the MIDI-learn banner, the notice banner and,
 /// after the mouse has rested on a control, a box with the control's help text and its parameter's value.
@@ -42,7 +39,6 @@ class TooltipOverlay final : public editor::Widget {
   bool FillTexts();
   bool FillFromFirstChecked(const ui::Control& control);
   ui::Control* HoveredControl() const;
-  std::vector<ui::Rect> NeighboursOf(const ui::Control& control) const;
   std::vector<std::string> Lines() const;
   void DrawNoticeBanner(ui::Canvas& canvas) const;
   void DrawMidiLearnBanner(ui::Canvas& canvas) const;

@@ -117,6 +117,21 @@ TEST_F(WaveDisplay, FollowsTheTablePositionPhaseAndShaperAsTheHostMovesThem) {
   EXPECT_NEAR(wave.Curve()[10], std::round(4 * wave.Curve()[10]) / 4, 1e-5f) << "crushed to two bits";
 }
 
+// With larger labels the hint along the display's foot keeps its descenders, which reach below the wave's area.
+TEST_F(WaveDisplay, TheHintAtTheFootIsWholeWithLargerLabels) {
+  OscWaveDisplay& wave = Wave(0);
+  editor->GetScene().SetLargeLabels(true);
+  user.Frame(33);
+  const ui::Image shot = user.Screenshot("wave-hint-large-labels");
+  const ui::Rect b = wave.Bounds();
+  // Below the wave's area and above the frame, across the middle of the hint.
+  int lit = 0;
+  for (int y = static_cast<int>(b.bottom) - 6; y < static_cast<int>(b.bottom) - 3; ++y)
+    for (int x = static_cast<int>(b.CentreX()) - 70; x < static_cast<int>(b.CentreX()) + 70; ++x)
+      lit += shot.At(x, y).b > 50;
+  EXPECT_GT(lit, 3) << "the descenders of \"Drop\" and \"library\"";
+}
+
 TEST_F(WaveDisplay, TheSpectralMorphShowsInTheCurve) {
   OscWaveDisplay& wave = Wave(0);
   Set(kOscIds.wave[0], kSawWave);

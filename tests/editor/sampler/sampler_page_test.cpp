@@ -29,6 +29,7 @@
 #include "files/audio/wav_writer.h"
 #include "files/library/preference_keys.h"
 #include "files/library/preferences.h"
+#include "model/tuning.h"
 #include "platform/files.h"
 #include "plugin/make_plug.h"
 #include "plugin/ostralune.h"
@@ -512,6 +513,14 @@ TEST_F(SamplerPage, ADropLoadsTheFileTheSamplerCanPlayAndLeavesTheRest) {
   user.Drop({text, loud}, View().Bounds().Centre());
   Settle();
   EXPECT_EQ(View().Outline().frames, 97020);
+}
+
+TEST_F(SamplerPage, ATuningDroppedOnTheViewTunesTheInstrument) {
+  const std::string scale = folder.Write("FIFTHS.SCL", "! fifths\nFifths\n 2\n 3/2\n 2/1\n");
+  user.Drop({scale}, View().Bounds().Centre());
+  Settle();
+  EXPECT_EQ(Synth().Params().GetInt(kKeySet), kKeySetCustom);
+  EXPECT_TRUE(Synth().Engine().Inputs().sampler.Snapshot()->zones.empty());
 }
 
 TEST_F(SamplerPage, TheViewFollowsThePlayedZoneUntilOneIsChosenInTheZoneMatrix) {

@@ -43,8 +43,7 @@ TEST_F(Overlays, ATooltipAppearsAfterTheMouseHasRestedFor450Ms) {
   EXPECT_EQ(Tooltips().Text(), "All notes off (panic)");
   // Near the right edge the box moves left, to 306 from the edge.
   EXPECT_EQ(Tooltips().BoxRect().left, 1590 - 306);
-  EXPECT_GE(Tooltips().BoxRect().top, at.y + 20) << "below the pointer's arrow";
-  EXPECT_FALSE(Tooltips().BoxRect().Intersects(panic.Bounds()));
+  EXPECT_EQ(Tooltips().BoxRect().top, at.y + 20) << "below the pointer's arrow";
   user->Screenshot("tooltip");
   user->MoveTo({700, 400});
   EXPECT_FALSE(Tooltips().IsBoxShown());
@@ -59,6 +58,7 @@ TEST_F(Overlays, AParametersTooltipShowsItsValueAndRange) {
   EXPECT_EQ(Tooltips().Title(), "Envelope Attack");
   EXPECT_EQ(Tooltips().Text().rfind("How long the envelope takes to rise", 0), 0u) << Tooltips().Text();
   EXPECT_EQ(Tooltips().BoxRect().left, 620 + 14);
+  EXPECT_EQ(Tooltips().BoxRect().top, 420 + 20);
   const std::string before = Tooltips().ValueLine();
   EXPECT_NE(before.find("   ("), std::string::npos) << before;
   Synth().EditParam(kAttack, GetParamInfo(kAttack).max, ParamSource::Ui);
@@ -68,46 +68,49 @@ TEST_F(Overlays, AParametersTooltipShowsItsValueAndRange) {
   AddKnob({600, 860, 640, 900}, kUnison);
   user->MoveTo({620, 880});
   user->Wait(500);
-  // Near the bottom the box opens above the control.
-  EXPECT_EQ(Tooltips().BoxRect().bottom, 860 - 6);
+  // Near the bottom the box opens above the pointer.
+  EXPECT_EQ(Tooltips().BoxRect().bottom, 880 - 14);
 }
 
-// The box leaves the control in use and its neighbours in sight: beside the pointer, below or above the control.
-TEST_F(Overlays, ATooltipCoversNeitherItsControlNorTheButtonBesideIt) {
-  const ui::Control& simple = *editor->GetScene().Find<editor::KVModeBtn>(editor::KVModeBtn::kSimpleTag);
-  const ui::Control& full = *editor->GetScene().Find<editor::KVModeBtn>(editor::KVModeBtn::kFullTag);
-  for (const ui::Control* button : {&simple, &full}) {
-    user->MoveTo({700, 400});
-    user->MoveTo(button->Bounds().Centre());
-    user->Wait(500);
-    ASSERT_TRUE(Tooltips().IsBoxShown());
-    EXPECT_FALSE(Tooltips().BoxRect().Intersects(simple.Bounds()));
-    EXPECT_FALSE(Tooltips().BoxRect().Intersects(full.Bounds()));
-    user->Screenshot(button == &simple ? "tooltip-simple-button" : "tooltip-full-button");
-  }
-
-  // A knob as large as the simple view's, whose value shows at its foot, held and turned.
-  const ui::Control& knob = AddKnob({600, 300, 700, 420}, kAttack);
-  user->MoveTo({700, 600});
-  user->MoveTo(knob.Bounds().Centre());
-  user->Wait(500);
-  ASSERT_TRUE(Tooltips().IsBoxShown());
-  user->Press(knob.Bounds().Centre());
-  user->MoveTo(knob.Bounds().Centre() + ui::Point{0, -30});
-  EXPECT_FALSE(Tooltips().BoxRect().Intersects(knob.Bounds()));
-  user->Screenshot("tooltip-held-knob");
-
+// The box stays beside the pointer, however large the control under it, and moves only at the window's edges.
+TEST(TooltipPlacement, BesideThePointerFlippingOnlyAtTheEdges) {
   const ui::Rect editorBounds(0, 0, 1590, 906);
   const struct {
-    ui::Rect control;
     ui::Point pointer;
-  } cases[] = {{{600, 800, 700, 900}, {650, 850}}, {{1400, 0, 1590, 906}, {1500, 450}}, {{0, 0, 200, 906}, {100, 450}}};
+    float height;
+    ui::Rect expected;
+  } cases[] = {
+      {{650, 400}, 120, {664, 420, 964, 540}},     // right of and below the arrow
+      {{1500, 450}, 120, {1284, 470, 1584, 590}},  // pushed left, 306 from the right edge
+      {{-20, 450}, 120, {6, 470, 306, 590}},       // never left of 6
+      {{650, 850}, 120, {664, 716, 964, 836}},     // opens above: height and 14 above the pointer
+      {{650, 760}, 120, {664, 780, 964, 900}},     // just fits below
+      {{650, 100}, 248, {664, 120, 964, 368}},     // the tallest box below the header
+      {{650, 200}, 800, {664, 6, 964, 806}},       // taller than the room below and above
+      {{1590, 906}, 38, {1284, 854, 1584, 892}},   // the bottom right corner
+  };
   for (const auto& c : cases) {
-    const ui::Rect box = PlaceTooltip(c.control, c.pointer, 300, 120, editorBounds);
-    EXPECT_FALSE(box.Intersects(c.control)) << c.control.left;
-    EXPECT_TRUE(editorBounds.Contains(box)) << c.control.left;
+    const ui::Rect box = PlaceTooltip(c.pointer, 300, c.height, editorBounds);
+    EXPECT_EQ(box, c.expected) << c.pointer.x << "," << c.pointer.y;
   }
-  user->Release();
+}
+
+// Over a large control the box still opens at the pointer, not past the control's neighbours.
+TEST_F(Overlays, ATooltipOpensAtThePointerOverALargeControl) {
+  const ui::Control& knob = AddKnob({600, 300, 700, 420}, kAttack);
+  AddKnob({600, 430, 700, 550}, kUnison);
+  user->MoveTo({700, 600});
+  const ui::Point at = knob.Bounds().Centre();
+  user->MoveTo(at);
+  user->Wait(500);
+  ASSERT_TRUE(Tooltips().IsBoxShown());
+  EXPECT_EQ(Tooltips().BoxRect().left, at.x + 14);
+  EXPECT_EQ(Tooltips().BoxRect().top, at.y + 20);
+  // While the mouse moves inside the control the box keeps its place.
+  user->MoveTo(at + ui::Point{20, -30});
+  user->Wait(100);
+  EXPECT_EQ(Tooltips().BoxRect().top, at.y + 20);
+  user->Screenshot("tooltip-large-knob");
 }
 
 TEST_F(Overlays, AGroupOfCheckItemsExplainsItsFirstItemThatIsOn) {
