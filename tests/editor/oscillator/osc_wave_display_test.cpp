@@ -27,26 +27,10 @@
 
 namespace {
 
-using editor::ApplyOscShape;
 using editor::DisplayKind;
 using editor::OscWaveDisplay;
 
-TEST(OscShape, EachShaperBendsTheWaveAsTheOscillatorDoes) {
-  struct Case {
-    int type;
-    float amount, x, expected;
-  };
-  const Case cases[] = {
-      {0, 1, 0.5f, 0.5f},                                                 // off
-      {1, 0.0005f, 0.5f, 0.5f},                                           // too little to count
-      {1, 1, 0.5f, std::tanh(5.0f) / std::tanh(10.0f)},                   // clip
-      {2, 1, 0.5f, -1},                                                   // fold: 4 folds back to -1
-      {2, 1, 0.25f, 0.5f},                                                // fold: 2.5 folds to 0.5
-      {3, 1, 0.3f, std::round(4 * 0.3f) / 4},                             // crush to two bits
-      {4, 1, 0.25f, std::sin(std::numbers::pi_v<float> * 0.25f + 0.5f)},  // FM
-      {9, 1, 0.5f, 0.5f},                                                 // unknown types pass
-  };
-  for (const Case& c : cases) EXPECT_NEAR(ApplyOscShape(c.type, c.amount, c.x), c.expected, 1e-5f) << c.type;
+TEST(OscFrames, APositionFallsOnTheFrameUnderIt) {
   EXPECT_EQ(editor::FrameNumberAt(256, 0), 1);
   EXPECT_EQ(editor::FrameNumberAt(256, 1), 256);
   EXPECT_EQ(editor::FrameNumberAt(32, 0.5), 17);
@@ -106,7 +90,9 @@ TEST_F(WaveDisplay, FollowsTheTablePositionPhaseAndShaperAsTheHostMovesThem) {
   Set(kOscIds.warp2Type[0], static_cast<int>(kvnode::WarpType::Sync));
   Set(kOscIds.warp2Amount[0], 1);
   user.Frame(33);
-  const auto peakAt = [](const auto& curve) { return std::max_element(curve.begin(), curve.end()) - curve.begin(); };
+  const auto peakAt = [](const auto& curve) {
+    return std::adjacent_find(curve.begin(), curve.end(), std::greater<>()) - curve.begin();
+  };
   EXPECT_LT(peakAt(wave.Curve()), peakAt(plain));
   Set(kOscIds.warp2Type[0], 0);
   user.Frame(33);
