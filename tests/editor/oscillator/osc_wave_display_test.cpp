@@ -103,6 +103,56 @@ TEST_F(WaveDisplay, FollowsTheTablePositionPhaseAndShaperAsTheHostMovesThem) {
   EXPECT_NEAR(wave.Curve()[10], std::round(4 * wave.Curve()[10]) / 4, 1e-5f) << "crushed to two bits";
 }
 
+// The drawn cycle is the one that plays: for every shaper, a cycle of a low sine note as the instrument renders it
+// lies on the curve, once set in step with it and scaled to its level.
+TEST_F(WaveDisplay, TheDrawnCycleIsTheOneThatPlaysForEveryShaper) {
+  constexpr int kNote = 42;
+  const double period = test::kRate / (440 * std::exp2((kNote - 69) / 12.0));
+  OscWaveDisplay& wave = Wave(0);
+  Set(kOscIds.wave[0], 0);
+  for (int osc : {1, 2}) Set(kOscIds.on[static_cast<std::size_t>(osc)], 0);
+  const struct {
+    int type;
+    float amount;
+  } cases[] = {{0, 0}, {1, 0.6f}, {2, 0.5f}, {3, 0.4f}, {4, 0.4f}, {4, 0.8f}};
+  for (const auto& c : cases) {
+    Set(kOscIds.shape[0], c.type);
+    Set(kOscIds.shapeAmount[0], c.amount);
+    user.Frame(33);
+    const auto drawn = wave.Curve();
+    host.NoteOn(kNote);
+    host.RenderSeconds(0.3);
+    const test::Signal played = host.Render(static_cast<int>(3 * period)).left;
+    host.NoteOff(kNote);
+    host.RenderSeconds(1);
+
+    // The rendered cycle from each of many starts, read at the drawn points, with the gain that fits it best.
+    constexpr int kStarts = 1024;
+    const int n = OscWaveDisplay::kPoints;
+    double best = 1e9;
+    for (int start = 0; start < kStarts; ++start) {
+      test::Signal cycle(n);
+      for (int i = 0; i < n; ++i) {
+        const double t = period * (static_cast<double>(start) / kStarts + static_cast<double>(i) / (n - 1));
+        const auto k = static_cast<std::size_t>(t);
+        cycle[static_cast<std::size_t>(i)] =
+            played[k] + (played[k + 1] - played[k]) * static_cast<float>(t - static_cast<double>(k));
+      }
+      double cross = 0, power = 0, drawnPower = 0;
+      for (int i = 0; i < n; ++i) {
+        cross += drawn[static_cast<std::size_t>(i)] * cycle[static_cast<std::size_t>(i)];
+        power += cycle[static_cast<std::size_t>(i)] * cycle[static_cast<std::size_t>(i)];
+        drawnPower += drawn[static_cast<std::size_t>(i)] * drawn[static_cast<std::size_t>(i)];
+      }
+      if (cross <= 0) continue;
+      // What is left of the drawn curve once the best-scaled rendered cycle is taken from it, as a share of it.
+      best = std::min(best, std::sqrt(std::max(0.0, 1 - cross * cross / (power * drawnPower))));
+    }
+    // Under 6% for each; the FM shaper drawn without its feedback leaves 14% and 44%, or 25% and 92% as it was.
+    EXPECT_LT(best, 0.07) << "shaper " << c.type << " at " << c.amount;
+  }
+}
+
 TEST_F(WaveDisplay, TheSpectralMorphShowsInTheCurve) {
   OscWaveDisplay& wave = Wave(0);
   Set(kOscIds.wave[0], kSawWave);
