@@ -32,6 +32,14 @@ constexpr ParamId kCrossModParams[] = {kFmDepth,    kFm1To3,     kFm2To1,    kFm
                                        kWaveform,   kOsc2Wave,   kOsc3Wave,  kOsc1WtPos, kOsc2WtPos, kOsc3WtPos,
                                        kOsc1Source, kOsc2Source, kOsc3Source};
 
+/// Whatever changes how a modulator sounds through its own warps, morph and shaper.
+constexpr std::array<ParamId, 10> ModulatorParams(std::size_t osc) {
+  const auto& ids = kOscIds;
+  return {ids.warp1Type[osc], ids.warp1Amount[osc], ids.warp2Type[osc], ids.warp2Amount[osc],
+          ids.warp3Type[osc], ids.warp3Amount[osc], ids.specMorph[osc], ids.specMorphAmount[osc],
+          ids.shape[osc],     ids.shapeAmount[osc]};
+}
+
 uint64_t Fold(uint64_t hash, double value) {
   constexpr uint64_t kPrime = 1099511628211ull;
   return (hash ^ std::bit_cast<uint32_t>(static_cast<float>(value))) * kPrime;
@@ -184,8 +192,12 @@ void OscWaveDisplay::Refresh() {
 
   uint64_t hash = 14695981039346656037ull;
   for (const double value : warpValues) hash = Fold(hash, value);
-  if (params)
+  if (params) {
     for (const ParamId id : kCrossModParams) hash = Fold(hash, params->Plain(id));
+    for (std::size_t other = 0; other < 3; ++other)
+      if (other != static_cast<std::size_t>(osc_))
+        for (const ParamId id : ModulatorParams(other)) hash = Fold(hash, params->Plain(id));
+  }
   hash = Fold(hash, static_cast<double>(reinterpret_cast<std::uintptr_t>(samples.get()) % 1000003));
   for (const double value : {double(wave),
                              double(framesWave_),

@@ -152,7 +152,7 @@ OscillatorPreviewSettings OscillatorPreviewSettings::Of(int oscillator, const st
   OscillatorPreviewSettings settings;
   const auto o = static_cast<std::size_t>(std::clamp(oscillator, 0, 2));
   const auto stage = [&](ParamId type, ParamId amount) {
-    return Stage{static_cast<int>(value(type)), static_cast<float>(value(amount))};
+    return Stage{static_cast<int>(std::lround(value(type))), static_cast<float>(value(amount))};
   };
   settings.warps = {stage(kOscIds.warp1Type[o], kOscIds.warp1Amount[o]),
                     stage(kOscIds.warp2Type[o], kOscIds.warp2Amount[o]),

@@ -465,6 +465,14 @@ TEST_F(WaveDisplay, TheCurveBendsWithTheFrequencyAndRingModulationOfTheOthers) {
     user.Frame(33);
   }
   EXPECT_GT(movedFromPlain(), 0.1f);
+  // The modulator is heard through its own shaper: folding the saw bends the curve otherwise.
+  const auto bySaw = wave.Curve();
+  Set(kOscIds.shape[0], 2);
+  Set(kOscIds.shapeAmount[0], 1);
+  user.Frame(33);
+  float refolded = 0;
+  for (int i = 0; i < OscWaveDisplay::kPoints; ++i) refolded = std::max(refolded, std::abs(wave.Curve()[i] - bySaw[i]));
+  EXPECT_GT(refolded, 0.1f);
   Set(kOscIds.on[0], 0);
   user.Frame(33);
   EXPECT_EQ(wave.Curve(), plain) << "an oscillator that is off bends nothing";
