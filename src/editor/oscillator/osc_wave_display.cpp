@@ -265,8 +265,9 @@ void OscWaveDisplay::Refresh() {
     }
     RenderOscillatorPreview(preview, osc_, curve_, false);
   } else {
-    // One cycle as the oscillator reads it, from the morphed frame where a morph is chosen; then through its warps
-    // and its shaper, as the oscillator plays them, and drawn from its phase offset on.
+    // One cycle as the oscillator reads it, from the morphed frame where a morph is chosen: the spectral morph is the
+    // oscillator's own, worked on the frame's spectrum, so the preview's likeness of it stays off. Then through its
+    // warps and its shaper, as the oscillator plays them, and drawn from its phase offset on.
     std::array<float, kPreviewPoints> cycle;
     for (int i = 0; i < kPreviewPoints; ++i) {
       const float p = static_cast<float>(i) / kPreviewPoints;
