@@ -113,13 +113,13 @@ void ApplyMorph(const OscillatorPreviewSettings& settings, int oscillator, std::
 
 enum { kClip = 1, kFold, kCrush, kFm };
 
+/// Clip, fold and crush bend each sample on its own.
 float ShaperCurve(int type, float amount, float x) {
   const float drive = 1 + 9 * amount, steps = std::exp2(12 - 10 * amount);
   switch (type) {
     case kClip: return std::tanh(drive * x) / std::tanh(drive);
     case kFold: return kvnode::TriangleCycles((1 + 5 * amount) * x / 4);
     case kCrush: return std::round(x * steps) / steps;
-    case kFm: return std::sin(kPi * kvnode::Clamp(x, -1.2f, 1.2f));
     default: return x;
   }
 }
