@@ -15,6 +15,8 @@
 
 #include "floor.h"
 #include "model/params/param_ids.h"
+#include "plugin/make_plug.h"
+#include "plugin/ostralune.h"
 #include "support/host/test_host.h"
 #include "support/measure.h"
 #include "support/temp_folder.h"
@@ -148,6 +150,20 @@ double GainFromHelpers(const Workload& workload, const test::TempFolder& library
   return wallSeconds("0") / withHelpers;
 }
 
+/// A take as a host renders it in real time, where the audio thread waits for a helper only so long: how many times a
+/// voice group's helper was late, and how many chunks such groups sat out, their last chunk sounding in their place.
+/// In this process, to read the readouts.
+std::pair<std::uint64_t, std::uint64_t> LateInALiveTake(const Workload& workload) {
+  test::TestHost host(MakePlug, {.blockFrames = kBlockFrames});
+  host.Restore(workload.state);
+  host.Idle(2);
+  host.RenderSeconds(1);
+  for (int key = 0; key < workload.notes; ++key) host.NoteOn(kLowestNote + key);
+  for (int block = 0; block < kBlocksPerRun; ++block) host.Render(kBlockFrames);
+  const EngineReadouts& readouts = host.Instance<Ostralune>().Engine().Readouts();
+  return {readouts.lateVoiceGroups.Get(), readouts.lateVoiceChunks.Get()};
+}
+
 double ResidentMegabytes() {
   double allPages = 0, residentPages = 0;
   std::ifstream("/proc/self/statm") >> allPages >> residentPages;
@@ -261,6 +277,11 @@ int ProfileOnly(const std::string& part, const test::TempFolder& library) {
                   figures.WorstPlaceInMedians());
       if (workload.notes > 0)
         std::printf(", note-on block %.2f x (%.0f us)", figures.NoteOnInMedians(), 1e6 * Median(figures.noteOnSeconds));
+    }
+    if (std::getenv("BENCH_LIVE")) {
+      const auto [groups, chunks] = LateInALiveTake(workload);
+      std::printf(", live: %llu late groups, %llu chunks sat out", static_cast<unsigned long long>(groups),
+                  static_cast<unsigned long long>(chunks));
     }
     if (std::getenv("BENCH_GAIN"))
       std::printf(", %.2f x faster with three helpers", GainFromHelpers(workload, library));

@@ -76,6 +76,8 @@ struct EngineReadouts {
   Relaxed<bool> active;                  ///< Something sounds: a voice, the sampler, the audio input or a tail.
   Relaxed<bool> tailActive;              ///< The output was loud within the last quarter second.
   Relaxed<uint64_t> renderedBlockCount;  ///< Stands still while the engine sleeps or the host sends no audio.
-  /// Times that a voice group sounded its last chunk again, as its helper thread had not finished the new one in time.
+  /// Times that a voice group was late: its helper thread had not finished the new chunk in time.
   Relaxed<uint64_t> lateVoiceGroups;
+  /// The chunks that late voice groups sat out, each group counted apart: its last chunk sounded again in their place.
+  Relaxed<uint64_t> lateVoiceChunks;
 };

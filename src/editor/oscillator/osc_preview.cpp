@@ -12,6 +12,7 @@
 #include "model/params/param_families.h"
 #include "model/wavetable/builtin_waves.h"
 #include "model/wavetable/mip_levels.h"
+#include "model/wavetable/oscillator_preview.h"
 #include "model/wavetable/wavetable.h"
 #include "plugin/wavetables/osc_tables.h"
 
@@ -114,6 +115,9 @@ bool ApplyCrossModPreview(const PageLinks& links, int t, std::span<float> out) {
     rows[j].assign(static_cast<std::size_t>(n), 0.0f);
     const double position = params->Normalized(kOscIds.wtPos[static_cast<std::size_t>(j)]);
     if (!ReadOscCycle(links, j, position, rows[j])) return false;
+    // A modulator is heard through its own warps and shaper.
+    const auto settings = OscillatorPreviewSettings::Of(j, [params](ParamId id) { return params->Plain(id); });
+    RenderOscillatorPreview(settings, j, rows[j], true);
   }
   if (fm[0] + fm[1] + fm[2] > kAudibleAmount) {
     const std::vector<float> before(out.begin(), out.end());

@@ -14,6 +14,7 @@
 #include "model/osc_sample_set.h"
 #include "model/params/param_families.h"
 #include "model/wavetable/builtin_waves.h"
+#include "model/wavetable/oscillator_preview.h"
 #include "model/wavetable/spectral_warp.h"
 #include "platform/files.h"
 #include "plugin/wavetables/osc_tables.h"
@@ -23,11 +24,21 @@ namespace {
 
 constexpr int kTracePeriodMs = 33;           ///< how often the modulation trace takes a value
 constexpr double kLeastGranularMix = 0.001;  ///< of the granular mix, below which no grains sound
+/// The points of the cycle that goes through the oscillator's warps and shaper, finer than the curve drawn from it.
+constexpr int kPreviewPoints = 512;
 /// Whatever changes how the other oscillators bend a display's curve.
 constexpr ParamId kCrossModParams[] = {kFmDepth,    kFm1To3,     kFm2To1,    kFm2To3,    kFm3To1,    kFm3To2,
                                        kRingMod,    kRm1x3,      kRm2x3,     kOsc1On,    kOsc2On,    kOsc3On,
                                        kWaveform,   kOsc2Wave,   kOsc3Wave,  kOsc1WtPos, kOsc2WtPos, kOsc3WtPos,
                                        kOsc1Source, kOsc2Source, kOsc3Source};
+
+/// Whatever changes how a modulator sounds through its own warps, morph and shaper.
+constexpr std::array<ParamId, 10> ModulatorParams(std::size_t osc) {
+  const auto& ids = kOscIds;
+  return {ids.warp1Type[osc], ids.warp1Amount[osc], ids.warp2Type[osc], ids.warp2Amount[osc],
+          ids.warp3Type[osc], ids.warp3Amount[osc], ids.specMorph[osc], ids.specMorphAmount[osc],
+          ids.shape[osc],     ids.shapeAmount[osc]};
+}
 
 uint64_t Fold(uint64_t hash, double value) {
   constexpr uint64_t kPrime = 1099511628211ull;
@@ -37,25 +48,6 @@ uint64_t Fold(uint64_t hash, double value) {
 float Frac(double x) { return static_cast<float>(x - std::floor(x)); }
 
 }  // namespace
-
-float ApplyOscShape(int type, float amount, float x) {
-  if (amount < 0.001f || type <= 0) return x;
-  const float c = std::clamp(amount, 0.0f, 1.0f);
-  switch (type) {
-    case 1: return std::tanh((9 * c + 1) * x) * c / std::tanh(9 * c + 1) + (1 - c) * x;
-    case 2: {
-      float h = std::fmod((5 * c + 1) * x + 1, 4.0f);
-      if (h < 0) h += 4;
-      return c * (h < 2 ? h - 1 : 3 - h) + (1 - c) * x;
-    }
-    case 3: {
-      const float q = std::exp2(12 - 10 * c);
-      return c * std::round(q * x) / q + (1 - c) * x;
-    }
-    case 4: return c * std::sin(std::numbers::pi_v<float> * x + 2 * c * x) + (1 - c) * x;
-    default: return x;
-  }
-}
 
 float WaveFrames::At(int frame, float phase) const {
   const int count = Count();
@@ -184,23 +176,28 @@ void OscWaveDisplay::Refresh() {
   }
   badge_ = OscLinkText(links_, osc_);
 
-  // The three phase-warp stages, each working on the phase that the one before left.
+  // The three phase-warp stages, each working on the phase that the one before left, and the shaper after them.
   static constexpr std::array kWarpTypes = {ids.warp1Type, ids.warp2Type, ids.warp3Type};
   static constexpr std::array kWarpAmounts = {ids.warp1Amount, ids.warp2Amount, ids.warp3Amount};
-  kvnode::WarpChain warps;
+  OscillatorPreviewSettings preview;
+  preview.shape = {shapeType, shapeAmount};
   std::array<double, kvnode::WarpChain::kStages * 2> warpValues{};
   for (int stage = 0; stage < kvnode::WarpChain::kStages && params; ++stage) {
     const int type = params->Index(kWarpTypes[stage][osc_]);
     const auto amount = static_cast<float>(modulated(kWarpAmounts[stage][osc_]));
-    warps.SetStage(stage, kvnode::WarpTypeFromInt(type), amount);
+    preview.warps[static_cast<std::size_t>(stage)] = {type, amount};
     warpValues[static_cast<std::size_t>(2 * stage)] = type;
     warpValues[static_cast<std::size_t>(2 * stage + 1)] = amount;
   }
 
   uint64_t hash = 14695981039346656037ull;
   for (const double value : warpValues) hash = Fold(hash, value);
-  if (params)
+  if (params) {
     for (const ParamId id : kCrossModParams) hash = Fold(hash, params->Plain(id));
+    for (std::size_t other = 0; other < 3; ++other)
+      if (other != static_cast<std::size_t>(osc_))
+        for (const ParamId id : ModulatorParams(other)) hash = Fold(hash, params->Plain(id));
+  }
   hash = Fold(hash, static_cast<double>(reinterpret_cast<std::uintptr_t>(samples.get()) % 1000003));
   for (const double value : {double(wave),
                              double(framesWave_),
@@ -257,36 +254,47 @@ void OscWaveDisplay::Refresh() {
     transform.InverseFrameSpectrum(morphed, cycle.data());
     spectralCycle_.assign(cycle.begin(), cycle.end());
   }
-  for (int i = 0; i < kPoints; ++i) {
-    if (overview) {
-      // The whole sound, or the part of it that the zoom shows; the phase and its warps belong to tables.
+  if (overview) {
+    // The whole sound, or the part of it that the zoom shows; the phase and its warps belong to tables.
+    for (int i = 0; i < kPoints; ++i) {
       const float u = static_cast<float>(i) / (kPoints - 1) / sampleZoom_.zoom + sampleZoom_.scroll;
       const float at = std::clamp(u, 0.0f, 1.0f) * (OscSampleSet::kOverviewPoints - 1);
       const auto k = std::min(static_cast<std::size_t>(at), std::size_t{OscSampleSet::kOverviewPoints - 2});
-      const float v = (*overview)[k] + ((*overview)[k + 1] - (*overview)[k]) * (at - static_cast<float>(k));
-      curve_[static_cast<std::size_t>(i)] = ApplyOscShape(shapeType, shapeAmount, v);
-      continue;
+      curve_[static_cast<std::size_t>(i)] =
+          (*overview)[k] + ((*overview)[k + 1] - (*overview)[k]) * (at - static_cast<float>(k));
     }
-    const double across = static_cast<double>(i) / (kPoints - 1);
-    float p = Frac((sampleView_ ? across / sampleZoom_.zoom + sampleZoom_.scroll : across) + phase);
-    float gain = 1;
-    if (warps.AnyStageActive()) {
-      gain = warps.WindowGain(p);
-      p = Frac(warps.Apply(p));
+    RenderOscillatorPreview(preview, osc_, curve_, false);
+  } else {
+    // One cycle as the oscillator reads it, from the morphed frame where a morph is chosen: the spectral morph is the
+    // oscillator's own, worked on the frame's spectrum, so the preview's likeness of it stays off. Then through its
+    // warps and its shaper, as the oscillator plays them, and drawn from its phase offset on.
+    std::array<float, kPreviewPoints> cycle;
+    for (int i = 0; i < kPreviewPoints; ++i) {
+      const float p = static_cast<float>(i) / kPreviewPoints;
+      float v = 0;
+      if (spectral) {
+        const float at = p * kWaveFrameSize;
+        const int k = std::min(static_cast<int>(at), kWaveFrameSize - 1);
+        v = spectralCycle_[static_cast<std::size_t>(k)] +
+            (spectralCycle_[static_cast<std::size_t>((k + 1) % kWaveFrameSize)] -
+             spectralCycle_[static_cast<std::size_t>(k)]) *
+                (at - static_cast<float>(k));
+      } else if (count > 0) {
+        v = frames_.At(lower, p) + (frames_.At(lower + 1, p) - frames_.At(lower, p)) * share;
+      } else if (wave < 20) {
+        v = BuiltinWaveValue(wave, p);
+      }
+      cycle[static_cast<std::size_t>(i)] = v;
     }
-    float v = 0;
-    if (spectral) {
-      const float at = p * kWaveFrameSize;
-      const int k = std::min(static_cast<int>(at), kWaveFrameSize - 1);
-      v = spectralCycle_[static_cast<std::size_t>(k)] +
-          (spectralCycle_[static_cast<std::size_t>((k + 1) % kWaveFrameSize)] -
-           spectralCycle_[static_cast<std::size_t>(k)]) *
-              (at - static_cast<float>(k));
-    } else if (count > 0)
-      v = frames_.At(lower, p) + (frames_.At(lower + 1, p) - frames_.At(lower, p)) * share;
-    else if (wave < 20)
-      v = BuiltinWaveValue(wave, p);
-    curve_[static_cast<std::size_t>(i)] = ApplyOscShape(shapeType, shapeAmount, v * gain);
+    RenderOscillatorPreview(preview, osc_, cycle, true);
+    for (int i = 0; i < kPoints; ++i) {
+      const double across = static_cast<double>(i) / (kPoints - 1);
+      const float at =
+          Frac((sampleView_ ? across / sampleZoom_.zoom + sampleZoom_.scroll : across) + phase) * kPreviewPoints;
+      const int k = std::min(static_cast<int>(at), kPreviewPoints - 1);
+      const float a = cycle[static_cast<std::size_t>(k)], b = cycle[static_cast<std::size_t>((k + 1) % kPreviewPoints)];
+      curve_[static_cast<std::size_t>(i)] = a + (b - a) * (at - static_cast<float>(k));
+    }
   }
   // A modulator whose table is still loading leaves the curve to be drawn again next frame.
   if (!overview && !ApplyCrossModPreview(links, osc_, curve_)) hash_ = 0;

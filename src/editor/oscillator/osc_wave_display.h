@@ -18,10 +18,6 @@ class OscSampleSet;
 
 namespace editor {
 
-/// The wave shaper as the oscillator runs it: 1 Clip, 2 Fold, 3 Crush, 4 FM; `x` unchanged for 0, other types or
-/// an amount below 0.001.
-float ApplyOscShape(int type, float amount, float x);
-
 /// The frame, 1..count, that a table position of 0..1 falls on.
 int FrameNumberAt(int count, double position);
 

@@ -5,8 +5,8 @@
 #include <cmath>
 
 #include "dsp/fft.h"
-#include "editor/oscillator/osc_wave_display.h"
 #include "model/wavetable/frame_spectrum.h"
+#include "model/wavetable/oscillator_preview.h"
 #include "model/wavetable/spectral_warp.h"
 
 namespace editor {
@@ -75,6 +75,9 @@ void WaveSurface::Shape(const CycleShaping& shaping) {
   const SpectralWarpSetting setting{
       static_cast<SpectralWarpKind>(std::clamp(shaping.spectralType, 0, kLastSpectralKind)),
       std::clamp(shaping.spectralAmount, 0.0f, 1.0f)};
+  // The morph is the oscillator's own, on the spectrum; the shaper comes after it, as it plays.
+  OscillatorPreviewSettings shaper;
+  shaper.shape = {shaping.shapeType, shaping.shapeAmount};
   for (int row = 0; row < kRows; ++row) {
     const std::size_t at = static_cast<std::size_t>(row) * kColumns;
     const float* cycle = plain_.data() + at;
@@ -87,9 +90,10 @@ void WaveSurface::Shape(const CycleShaping& shaping) {
       for (int i = 0; i < kColumns; ++i) back[static_cast<std::size_t>(i)] = back[static_cast<std::size_t>(2 * i)];
       cycle = back.data();
     }
-    for (int i = 0; i < kColumns; ++i)
-      values_[at + static_cast<std::size_t>(i)] =
-          Shown(ApplyOscShape(shaping.shapeType, shaping.shapeAmount, cycle[i]));
+    const std::span<float> shown = std::span(values_).subspan(at, kColumns);
+    std::copy_n(cycle, kColumns, shown.begin());
+    RenderOscillatorPreview(shaper, 0, shown, false);
+    for (float& v : shown) v = Shown(v);
   }
 }
 

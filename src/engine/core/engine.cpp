@@ -102,6 +102,7 @@ bool Engine::RenderBlock(StereoSpan output, bool publishing) {
   if (publishing) PublishDueReadouts();
   readouts_.renderedBlockCount.Add(1);
   readouts_.lateVoiceGroups = parts.voices.LateRenders();
+  readouts_.lateVoiceChunks = parts.voices.SatOutChunks();
   return silent;
 }
 

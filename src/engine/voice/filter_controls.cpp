@@ -11,7 +11,9 @@
 namespace kvnode {
 namespace {
 
-constexpr float kLowestCutoffHz = 20, kHighestCutoffHz = 20000;
+/// The highest cutoff is far above hearing, so that at high sample rates key tracking and modulation open a filter
+/// up to its model's own limit of 0.45 times the rate.
+constexpr float kLowestCutoffHz = 20, kHighestCutoffHz = 200000;
 /// A modulation of 1 spans the cutoff's whole range, and no sum of modulations moves it further.
 constexpr float kOctavesPerModulation = 9.965784f, kFarthestOctaves = 10;
 constexpr float kEnvelopeOctaves = 4;

@@ -226,7 +226,9 @@ unsigned VoiceLoop::MixChunk(const VoiceOutputs& outputs) {
   // A late group sounds its last chunk once more in place of this one.
   for (int index = 0; index < std::ssize(groups_); ++index) {
     const GroupState& state = states_[index];
-    if (!state.late || state.lastFrames == 0) continue;
+    if (!state.late) continue;
+    ++satOutChunks_;
+    if (state.lastFrames == 0) continue;
     audibleRows |= lastMixes_[index].audibleRows;
     AddMix(lastMixes_[index], outputs, std::min(frames, state.lastFrames));
   }

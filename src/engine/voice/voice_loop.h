@@ -64,6 +64,8 @@ class VoiceLoop {
   bool HoldsVoices();
   /// How many times a group was late since the loop was made.
   std::uint64_t LateRenders() const { return lateRenders_; }
+  /// How many chunks late groups sat out since the loop was made, each group counted apart.
+  std::uint64_t SatOutChunks() const { return satOutChunks_; }
   /// Lists the groups that sound for a chunk of 1 to `kMaxVoiceChunk` frames. With `helpers`, the chunk is rendered
   /// from a copy of the parameters, so that helpers may take its items.
   Chunk BeginChunk(int frames, bool helpers);
@@ -139,7 +141,7 @@ class VoiceLoop {
   std::vector<std::unique_ptr<ChunkJob>> jobs_;
   ChunkJob* chunk_ = nullptr;
   int lateGroups_ = 0;
-  std::uint64_t lateRenders_ = 0;
+  std::uint64_t lateRenders_ = 0, satOutChunks_ = 0;
   /// Since the loop was made; sets the groups' turns to look for rest.
   std::uint64_t framesRendered_ = 0;
   /// The inputs of the groups that may rest, compared once a chunk for all of them.

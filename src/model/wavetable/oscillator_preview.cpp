@@ -1,7 +1,9 @@
 #include "model/wavetable/oscillator_preview.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "dsp/fast_math.h"
@@ -22,13 +24,11 @@ constexpr float kPreviewRate = 48000, kHighestCutoffHz = 23520;
 /// Passes that bring a filter's state round to where the cycle starts.
 constexpr int kSettlingPasses = 3;
 
-void ApplyWarps(const ParamValues& values, int oscillator, std::span<float> cycle) {
-  const std::array types = {kOscIds.warp1Type, kOscIds.warp2Type, kOscIds.warp3Type};
-  const std::array amounts = {kOscIds.warp1Amount, kOscIds.warp2Amount, kOscIds.warp3Amount};
+void ApplyWarps(const OscillatorPreviewSettings& settings, std::span<float> cycle) {
   kvnode::WarpChain chain;
   for (int stage = 0; stage < kvnode::WarpChain::kStages; ++stage) {
-    chain.SetStage(stage, kvnode::WarpTypeFromInt(values.GetInt(types[stage][oscillator])),
-                   values.GetFloat(amounts[stage][oscillator]));
+    const OscillatorPreviewSettings::Stage& warp = settings.warps[static_cast<std::size_t>(stage)];
+    chain.SetStage(stage, kvnode::WarpTypeFromInt(warp.type), warp.amount);
   }
   if (!chain.AnyStageActive()) return;
 
@@ -102,35 +102,77 @@ class MorphSketch {
   std::array<AllPass, 8> allPasses_{};
 };
 
-void ApplyMorph(const ParamValues& values, int oscillator, std::span<float> cycle) {
-  const float amount = values.GetFloat(kOscIds.specMorphAmount[oscillator]);
+void ApplyMorph(const OscillatorPreviewSettings& settings, int oscillator, std::span<float> cycle) {
+  const float amount = settings.morph.amount;
   if (amount <= kSmallestAmount) return;
-  MorphSketch morph(static_cast<MorphSketch::Kind>(values.GetInt(kOscIds.specMorph[oscillator])), amount, oscillator);
+  MorphSketch morph(static_cast<MorphSketch::Kind>(settings.morph.type), amount, oscillator);
   for (int pass = 0; morph.IsFilter() && pass < kSettlingPasses; ++pass)
     for (float sample : cycle) morph.Process(sample);
   for (float& sample : cycle) sample = morph.Process(sample);
 }
 
+enum { kClip = 1, kFold, kCrush, kFm };
+
+/// Clip, fold and crush bend each sample on its own.
 float ShaperCurve(int type, float amount, float x) {
-  enum { kClip = 1, kFold, kCrush, kFm };
   const float drive = 1 + 9 * amount, steps = std::exp2(12 - 10 * amount);
   switch (type) {
     case kClip: return std::tanh(drive * x) / std::tanh(drive);
     case kFold: return kvnode::TriangleCycles((1 + 5 * amount) * x / 4);
     case kCrush: return std::round(x * steps) / steps;
-    case kFm: return std::sin(kPi * kvnode::Clamp(x, -1.2f, 1.2f));
     default: return x;
   }
 }
 
+/// The oscillator's FM shaper feeds its last two outputs back into its phase, as much as its amount. Drawn without
+/// them, a strong setting would look like a plain sine fold that nothing plays; so the cycle runs through twice, the
+/// first time only to bring the fed-back outputs round to where it starts.
+void ApplyFmShaper(float amount, std::span<float> cycle) {
+  const std::vector<float> plain(cycle.begin(), cycle.end());
+  float last = 0, older = 0;
+  for (int pass = 0; pass < 2; ++pass) {
+    for (std::size_t i = 0; i < plain.size(); ++i) {
+      const float y = std::sin(kPi * kvnode::Clamp(plain[i], -1.2f, 1.2f) + amount * (last + older));
+      older = std::exchange(last, y);
+      cycle[i] = std::lerp(plain[i], y, amount);
+    }
+  }
+}
+
+void ApplyShaper(const OscillatorPreviewSettings::Stage& shape, std::span<float> cycle) {
+  if (shape.type < kClip || shape.type > kFm || shape.amount <= kSmallestAmount) return;
+  const float amount = std::min(shape.amount, 1.0f);
+  if (shape.type == kFm) return ApplyFmShaper(amount, cycle);
+  for (float& sample : cycle) sample = std::lerp(sample, ShaperCurve(shape.type, amount, sample), amount);
+}
+
 }  // namespace
 
-void RenderOscillatorPreview(const ParamValues& values, int oscillator, std::span<float> cycle, bool applyWarps) {
+OscillatorPreviewSettings OscillatorPreviewSettings::Of(int oscillator, const std::function<double(ParamId)>& value) {
+  OscillatorPreviewSettings settings;
+  const auto o = static_cast<std::size_t>(std::clamp(oscillator, 0, 2));
+  const auto stage = [&](ParamId type, ParamId amount) {
+    return Stage{static_cast<int>(std::lround(value(type))), static_cast<float>(value(amount))};
+  };
+  settings.warps = {stage(kOscIds.warp1Type[o], kOscIds.warp1Amount[o]),
+                    stage(kOscIds.warp2Type[o], kOscIds.warp2Amount[o]),
+                    stage(kOscIds.warp3Type[o], kOscIds.warp3Amount[o])};
+  settings.morph = stage(kOscIds.specMorph[o], kOscIds.specMorphAmount[o]);
+  settings.shape = stage(kOscIds.shape[o], kOscIds.shapeAmount[o]);
+  return settings;
+}
+
+void RenderOscillatorPreview(const OscillatorPreviewSettings& settings, int oscillator, std::span<float> cycle,
+                             bool applyWarps) {
   if (cycle.size() < 2 || cycle.size() > kWaveFrameSize || oscillator < 0 || oscillator >= std::ssize(kOscIds.shape))
     return;
-  if (applyWarps) ApplyWarps(values, oscillator, cycle);
-  ApplyMorph(values, oscillator, cycle);
-  const int shape = values.GetInt(kOscIds.shape[oscillator]);
-  const float amount = values.GetFloat(kOscIds.shapeAmount[oscillator]);
-  for (float& sample : cycle) sample = std::lerp(sample, ShaperCurve(shape, amount, sample), amount);
+  if (applyWarps) ApplyWarps(settings, cycle);
+  ApplyMorph(settings, oscillator, cycle);
+  ApplyShaper(settings.shape, cycle);
+}
+
+void RenderOscillatorPreview(const ParamValues& values, int oscillator, std::span<float> cycle, bool applyWarps) {
+  if (oscillator < 0 || oscillator >= std::ssize(kOscIds.shape)) return;
+  const auto settings = OscillatorPreviewSettings::Of(oscillator, [&](ParamId id) { return values.Get(id); });
+  RenderOscillatorPreview(settings, oscillator, cycle, applyWarps);
 }

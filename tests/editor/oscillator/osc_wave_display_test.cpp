@@ -27,26 +27,10 @@
 
 namespace {
 
-using editor::ApplyOscShape;
 using editor::DisplayKind;
 using editor::OscWaveDisplay;
 
-TEST(OscShape, EachShaperBendsTheWaveAsTheOscillatorDoes) {
-  struct Case {
-    int type;
-    float amount, x, expected;
-  };
-  const Case cases[] = {
-      {0, 1, 0.5f, 0.5f},                                                 // off
-      {1, 0.0005f, 0.5f, 0.5f},                                           // too little to count
-      {1, 1, 0.5f, std::tanh(5.0f) / std::tanh(10.0f)},                   // clip
-      {2, 1, 0.5f, -1},                                                   // fold: 4 folds back to -1
-      {2, 1, 0.25f, 0.5f},                                                // fold: 2.5 folds to 0.5
-      {3, 1, 0.3f, std::round(4 * 0.3f) / 4},                             // crush to two bits
-      {4, 1, 0.25f, std::sin(std::numbers::pi_v<float> * 0.25f + 0.5f)},  // FM
-      {9, 1, 0.5f, 0.5f},                                                 // unknown types pass
-  };
-  for (const Case& c : cases) EXPECT_NEAR(ApplyOscShape(c.type, c.amount, c.x), c.expected, 1e-5f) << c.type;
+TEST(OscFrames, APositionFallsOnTheFrameUnderIt) {
   EXPECT_EQ(editor::FrameNumberAt(256, 0), 1);
   EXPECT_EQ(editor::FrameNumberAt(256, 1), 256);
   EXPECT_EQ(editor::FrameNumberAt(32, 0.5), 17);
@@ -106,7 +90,9 @@ TEST_F(WaveDisplay, FollowsTheTablePositionPhaseAndShaperAsTheHostMovesThem) {
   Set(kOscIds.warp2Type[0], static_cast<int>(kvnode::WarpType::Sync));
   Set(kOscIds.warp2Amount[0], 1);
   user.Frame(33);
-  const auto peakAt = [](const auto& curve) { return std::max_element(curve.begin(), curve.end()) - curve.begin(); };
+  const auto peakAt = [](const auto& curve) {
+    return std::adjacent_find(curve.begin(), curve.end(), std::greater<>()) - curve.begin();
+  };
   EXPECT_LT(peakAt(wave.Curve()), peakAt(plain));
   Set(kOscIds.warp2Type[0], 0);
   user.Frame(33);
@@ -130,6 +116,56 @@ TEST_F(WaveDisplay, TheHintAtTheFootIsWholeWithLargerLabels) {
     for (int x = static_cast<int>(b.CentreX()) - 70; x < static_cast<int>(b.CentreX()) + 70; ++x)
       lit += shot.At(x, y).b > 50;
   EXPECT_GT(lit, 3) << "the descenders of \"Drop\" and \"library\"";
+}
+
+// The drawn cycle is the one that plays: for every shaper, a cycle of a low sine note as the instrument renders it
+// lies on the curve, once set in step with it and scaled to its level.
+TEST_F(WaveDisplay, TheDrawnCycleIsTheOneThatPlaysForEveryShaper) {
+  constexpr int kNote = 42;
+  const double period = test::kRate / (440 * std::exp2((kNote - 69) / 12.0));
+  OscWaveDisplay& wave = Wave(0);
+  Set(kOscIds.wave[0], 0);
+  for (int osc : {1, 2}) Set(kOscIds.on[static_cast<std::size_t>(osc)], 0);
+  const struct {
+    int type;
+    float amount;
+  } cases[] = {{0, 0}, {1, 0.6f}, {2, 0.5f}, {3, 0.4f}, {4, 0.4f}, {4, 0.8f}};
+  for (const auto& c : cases) {
+    Set(kOscIds.shape[0], c.type);
+    Set(kOscIds.shapeAmount[0], c.amount);
+    user.Frame(33);
+    const auto drawn = wave.Curve();
+    host.NoteOn(kNote);
+    host.RenderSeconds(0.3);
+    const test::Signal played = host.Render(static_cast<int>(3 * period)).left;
+    host.NoteOff(kNote);
+    host.RenderSeconds(1);
+
+    // The rendered cycle from each of many starts, read at the drawn points, with the gain that fits it best.
+    constexpr int kStarts = 1024;
+    const int n = OscWaveDisplay::kPoints;
+    double best = 1e9;
+    for (int start = 0; start < kStarts; ++start) {
+      test::Signal cycle(n);
+      for (int i = 0; i < n; ++i) {
+        const double t = period * (static_cast<double>(start) / kStarts + static_cast<double>(i) / (n - 1));
+        const auto k = static_cast<std::size_t>(t);
+        cycle[static_cast<std::size_t>(i)] =
+            played[k] + (played[k + 1] - played[k]) * static_cast<float>(t - static_cast<double>(k));
+      }
+      double cross = 0, power = 0, drawnPower = 0;
+      for (int i = 0; i < n; ++i) {
+        cross += drawn[static_cast<std::size_t>(i)] * cycle[static_cast<std::size_t>(i)];
+        power += cycle[static_cast<std::size_t>(i)] * cycle[static_cast<std::size_t>(i)];
+        drawnPower += drawn[static_cast<std::size_t>(i)] * drawn[static_cast<std::size_t>(i)];
+      }
+      if (cross <= 0) continue;
+      // What is left of the drawn curve once the best-scaled rendered cycle is taken from it, as a share of it.
+      best = std::min(best, std::sqrt(std::max(0.0, 1 - cross * cross / (power * drawnPower))));
+    }
+    // Under 6% for each; the FM shaper drawn without its feedback leaves 14% and 44%, or 25% and 92% as it was.
+    EXPECT_LT(best, 0.07) << "shaper " << c.type << " at " << c.amount;
+  }
 }
 
 TEST_F(WaveDisplay, TheSpectralMorphShowsInTheCurve) {
@@ -444,6 +480,14 @@ TEST_F(WaveDisplay, TheCurveBendsWithTheFrequencyAndRingModulationOfTheOthers) {
     user.Frame(33);
   }
   EXPECT_GT(movedFromPlain(), 0.1f);
+  // The modulator is heard through its own shaper: folding the saw bends the curve otherwise.
+  const auto bySaw = wave.Curve();
+  Set(kOscIds.shape[0], 2);
+  Set(kOscIds.shapeAmount[0], 1);
+  user.Frame(33);
+  float refolded = 0;
+  for (int i = 0; i < OscWaveDisplay::kPoints; ++i) refolded = std::max(refolded, std::abs(wave.Curve()[i] - bySaw[i]));
+  EXPECT_GT(refolded, 0.1f);
   Set(kOscIds.on[0], 0);
   user.Frame(33);
   EXPECT_EQ(wave.Curve(), plain) << "an oscillator that is off bends nothing";

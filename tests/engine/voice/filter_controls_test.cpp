@@ -131,5 +131,37 @@ TEST(FilterControls, ASettledShapeFollowsEverySettingToItsEnd) {
   }
 }
 
+// At 96 kHz a filter opens as far as 0.45 times the rate: key tracking and modulation take it past 20 kHz, and only
+// then does the highest cutoff bind.
+TEST(FilterControls, KeyTrackingAndModulationOpenAFilterAbove20KHzAtHighRates) {
+  constexpr double kHighRate = 96000;
+  const struct {
+    const char* name;
+    float cutoffHz, keyTrack, octavesAboveRoot, modulation, expectedHz;
+  } cases[] = {
+      {"under 20 kHz", 5000, 1, 1, 0, 10000},
+      {"key tracking", 16000, 1, 1, 0, 32000},
+      {"modulation", 12000, 0, 0, 1.5f / 9.965784f, 12000 * 2.828427f},
+      {"beyond any model's limit", 20000, 1, 4, 0.5f, 200000},
+  };
+  for (const auto& c : cases) {
+    TestParams params;
+    params.filter[0].cutoffHz = c.cutoffHz;
+    params.filter[0].keyTrackRaw = c.keyTrack;
+    LaneModSums mod;
+    LaneNote note;
+    note.octavesAboveRoot = c.octavesAboveRoot;
+    FilterControls controls;
+    controls.Prepare(kHighRate, 0);
+    const GroupContext context{.params = params, .mod = mod, .active = LaneSet::All()};
+    controls.UpdateParams(context);
+    controls.UpdateLane(context, 0, note, true);
+    VoiceChunk chunk;
+    chunk.frames = kMaxVoiceChunk;
+    chunk.cutoffModLeft[0].SetSteady(Float8(c.modulation));
+    EXPECT_NEAR(controls.NextCutoff(chunk).left[0][0], c.expectedHz, 1e-3 * c.expectedHz) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace test

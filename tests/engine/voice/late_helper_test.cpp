@@ -134,6 +134,8 @@ TEST(LateHelper, ItsGroupSoundsItsLastChunkUntilTheHelperIsDone) {
       EXPECT_NEAR(meanwhile.gain, 2, 1e-4);
     }
 
+    EXPECT_EQ(rig.loop.SatOutChunks(), 21u) << "the chunk that it was late for and the 20 after it";
+
     rig.runs[8].Release();
     for (const Clock::time_point giveUp = Clock::now() + 5s; rig.loop.HoldsVoices() && Clock::now() < giveUp;)
       std::this_thread::yield();
@@ -150,6 +152,7 @@ TEST(LateHelper, ItsGroupSoundsItsLastChunkUntilTheHelperIsDone) {
     EXPECT_EQ(rig.Voice(kGroupLanes).State(), VoiceState::Finished);
     EXPECT_EQ(rig.Render().gain, 0);
     EXPECT_EQ(rig.loop.LateRenders(), 1u);
+    EXPECT_EQ(rig.loop.SatOutChunks(), 21u);
   }
   MultiCorePool::SetWorkerCount(0);
 }
@@ -169,6 +172,7 @@ TEST(LateHelper, AGroupThatFellSilentSoundsNothingOfItsLastNoteWhenLate) {
   EXPECT_FALSE(rig.loop.HoldsVoices());
   EXPECT_GT(rig.RenderWithLateItem(-1), 1);
   EXPECT_EQ(rig.loop.LateRenders(), 1u);
+  EXPECT_EQ(rig.loop.SatOutChunks(), 1u) << "sat out in silence, and counted";
 }
 
 }  // namespace

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
+#include "dsp/fast_math.h"
+
 #include "model/params/param_values.h"
 #include "support/measure.h"
 
@@ -38,6 +42,41 @@ TEST(OscillatorPreview, HintsAtTheFirstNineMorphs) {
     EXPECT_EQ(test::LargestDifference(cycle, Cycle(1)) > 1e-3, kind <= 9) << kind;
     EXPECT_LT(test::Peak(cycle), 1.5) << kind;
   }
+}
+
+// Clip, fold and crush bend each sample on its own; the FM shaper feeds its last outputs back into its phase.
+TEST(OscillatorPreview, EachShaperBendsTheWaveAsTheOscillatorDoes) {
+  const struct {
+    int type;
+    float amount, x, expected;
+  } cases[] = {
+      {0, 1, 0.5f, 0.5f},                                // off
+      {1, 0.00005f, 0.5f, 0.5f},                         // too little to count
+      {1, 1, 0.5f, std::tanh(5.0f) / std::tanh(10.0f)},  // clip
+      {2, 1, 0.5f, -1},                                  // fold: 4 folds back to -1
+      {2, 1, 0.25f, 0.5f},                               // fold: 2.5 folds to 0.5
+      {3, 1, 0.3f, std::round(4 * 0.3f) / 4},            // crush to two bits
+  };
+  for (const auto& c : cases) {
+    ParamValues values;
+    values.Set(kO2SpecMorph, 0);
+    values.Set(kOsc2Shape, c.type);
+    values.Set(kOsc2ShapeAmt, c.amount);
+    test::Signal cycle(2, c.x);
+    RenderOscillatorPreview(values, 1, cycle, false);
+    EXPECT_NEAR(cycle[1], c.expected, 1e-5f) << c.type;
+  }
+
+  // A constant input settles where the fed-back phase holds it: y = sin(pi x + 2 a y), mixed by a.
+  ParamValues values;
+  values.Set(kO2SpecMorph, 0);
+  values.Set(kOsc2Shape, 4);
+  values.Set(kOsc2ShapeAmt, 0.3);
+  test::Signal cycle(64, 0.25f);
+  RenderOscillatorPreview(values, 1, cycle, false);
+  const float y = (cycle.back() - 0.7f * 0.25f) / 0.3f;
+  EXPECT_NEAR(y, std::sin(kvnode::kPi * 0.25f + 0.6f * y), 1e-4f);
+  EXPECT_GT(std::abs(y - std::sin(kvnode::kPi * 0.25f)), 0.1f) << "fed back, not a plain sine of the input";
 }
 
 }  // namespace
