@@ -170,7 +170,11 @@ void OscSection::BuildOscillator(ui::Control& page, int osc) {
       if (oscTabs_) oscTabs_->SetDirty();
     };
   h.items.push_back({h.wave, kAll});
-  h.wtPos = &page.Add<Slider>(c, ui::Rect{}, kOscIds.wtPos[n], "WT Pos", Slider::Direction::Vertical);
+  auto& wtPos = page.Add<Slider>(c, ui::Rect{}, kOscIds.wtPos[n], "WT Pos", Slider::Direction::Vertical);
+  // Its brackets show and set the part of the table that the position sweeps.
+  wtPos.SetRangeParams(kOscIds.wtStart[n], kOscIds.wtEnd[n]);
+  wtPos.SetCompact();
+  h.wtPos = &wtPos;
   h.items.push_back({h.wtPos, kAll});
   // A wave of one frame has no position to choose: the slider greys, and still takes a value for the next wave.
   if (auto* wave = dynamic_cast<OscWaveDisplay*>(h.wave))

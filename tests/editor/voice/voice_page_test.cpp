@@ -19,6 +19,7 @@
 #include "editor/widgets/dropdown.h"
 #include "editor/widgets/knob.h"
 #include "editor/widgets/multi_check.h"
+#include "editor/widgets/slider.h"
 #include "editor/widgets/switches.h"
 #include "editor/widgets/tab_strip.h"
 #include "files/library/preferences.h"
@@ -156,6 +157,32 @@ TEST_F(VoicePage, TheXMorphSelectorShowsOneCrossfaderAndTheFrameLightsWhileEithe
   EXPECT_FALSE(frames[0]->IsLit());
   User().Click(selectors[0]->Half(0).Centre());
   EXPECT_NE(Shown(kXMorph), nullptr);
+}
+
+// The cross-morph sliders run from the colour of point A to that of B; each oscillator's position slider shows the
+// part of the table that the position sweeps, and its brackets move the ends of that part.
+TEST_F(VoicePage, TheCrossfadersAreGradientsAndThePositionSliderSetsTheSweptPartOfTheTable) {
+  User().Frame();
+  for (const ParamId id : {kXMorph, kXMorph2}) {
+    const auto* slider = dynamic_cast<editor::Slider*>(Page().FindByParam(id));
+    ASSERT_NE(slider, nullptr) << id;
+    EXPECT_TRUE(slider->IsGradient()) << id;
+  }
+  SetFromHost(kOscIds.wtStart[0], 0.25);
+  SetFromHost(kOscIds.wtEnd[0], 0.75);
+  SetFromHost(kOscIds.wtPos[0], 0);
+  auto* wtPos = dynamic_cast<editor::Slider*>(Page().FindByParam(kOscIds.wtPos[0]));
+  ASSERT_NE(wtPos, nullptr);
+  ASSERT_TRUE(wtPos->IsRangeMode());
+  const editor::Slider::Span span = wtPos->VerticalTrackSpan();
+  const auto yOf = [&](double q) { return span.top + static_cast<float>(1 - q) * (span.bottom - span.top); };
+  const float x = wtPos->Bounds().CentreX();
+  User().Drag({x, yOf(0.75)}, {x, yOf(0.9)});
+  EXPECT_NEAR(Synth().Params().Get(kOscIds.wtEnd[0]), 0.9, 0.03);
+  EXPECT_NEAR(Synth().Params().Get(kOscIds.wtStart[0]), 0.25, 1e-6);
+  // Away from the brackets a press sets the position inside the part: the middle of the track is its middle.
+  User().Click({x, yOf((0.25 + 0.9) / 2)});
+  EXPECT_NEAR(Synth().Params().Get(kOscIds.wtPos[0]), 0.5, 0.05);
 }
 
 TEST_F(VoicePage, AtTheSmallestAndLargestScaleAClickStillReachesItsOwnControl) {
