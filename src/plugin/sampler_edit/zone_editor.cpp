@@ -130,6 +130,14 @@ std::vector<bool> ZoneEditor::MatchingNow(const kvnode::ZoneSet& set) {
   return matching;
 }
 
+std::vector<bool> ZoneEditor::ChosenNow(const kvnode::ZoneSet& set) {
+  const kvnode::ZoneChoice choice = ChoiceNow(set.zones);
+  std::vector<bool> chosen(set.zones.size());
+  for (size_t i = 0; i < set.zones.size(); ++i)
+    chosen[i] = kvnode::ZoneMatches(set.zones[i], choice) && PlaysWithKeySwitch(set, set.zones[i]);
+  return chosen;
+}
+
 bool ZoneEditor::ZoneMatchesNow(int zone) {
   const auto set = parts_.engine.Inputs().sampler.Published();
   if (zone < 0 || zone >= std::ssize(set->zones)) return false;
@@ -171,6 +179,11 @@ bool ZoneEditor::PlaysWithLiveSwitches(const kvnode::Instrument& instrument, con
     const int value = live.controllers[condition.controller];
     if (value < condition.low || value > condition.high) return false;
   }
+  return PlaysWithKeySwitch(instrument, zone);
+}
+
+bool ZoneEditor::PlaysWithKeySwitch(const kvnode::Instrument& instrument, const kvnode::Zone& zone) {
+  const kvnode::SamplerReadouts& live = parts_.engine.Readouts().sampler;
   if (zone.keySwitch < 0) return true;
   const kvnode::KeySwitchSet& switches = instrument.KeySwitchesOf(zone.section);
   const int last = live.lastKeySwitch;
