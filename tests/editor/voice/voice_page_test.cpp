@@ -26,6 +26,7 @@
 #include "model/params/param_families.h"
 #include "model/routes/mod_route_list.h"
 #include "model/routes/param_dests.h"
+#include "model/wavetable/builtin_waves.h"
 #include "plugin/audio/level_meters.h"
 #include "plugin/make_plug.h"
 #include "plugin/ostralune.h"
@@ -180,6 +181,11 @@ TEST_F(VoicePage, TheCrossfadersAreGradientsAndThePositionSliderSetsTheSweptPart
   User().Drag({x, yOf(0.75)}, {x, yOf(0.9)});
   EXPECT_NEAR(Synth().Params().Get(kOscIds.wtEnd[0]), 0.9, 0.03);
   EXPECT_NEAR(Synth().Params().Get(kOscIds.wtStart[0]), 0.25, 1e-6);
+  // The first oscillator's display says which frames the position now sweeps.
+  SetFromHost(kOscIds.wave[0], kGenesisWave);
+  const auto waves = Page().All<editor::OscWaveDisplay>();
+  ASSERT_FALSE(waves.empty());
+  EXPECT_EQ(waves[0]->RangeText().rfind("Frm ", 0), 0u) << waves[0]->RangeText();
   // Away from the brackets a press sets the position inside the part: the middle of the track is its middle.
   User().Click({x, yOf((0.25 + 0.9) / 2)});
   EXPECT_NEAR(Synth().Params().Get(kOscIds.wtPos[0]), 0.5, 0.05);
