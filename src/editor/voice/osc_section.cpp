@@ -26,6 +26,8 @@
 namespace editor {
 namespace {
 
+constexpr float kPitchDragPixels = 6;  ///< per semitone
+
 constexpr int kAll = -1;
 constexpr float kCellHeight = 68, kCellWidth = 72;
 constexpr float kSmallKnob = 34;
@@ -191,6 +193,8 @@ void OscSection::BuildOscillator(ui::Control& page, int osc) {
             AddKnob(page, osc, kOscSubMain, kOscIds.keyTrack[n], "KeyTrk"),
             AddKnob(page, osc, kOscSubMain, kOscIds.pan[n], "Pan"),
             AddKnob(page, osc, kOscSubMain, kOscIds.uniWidth[n], "Width")};
+  // A semitone for every 6 px of drag: at the usual gain the eight octaves would pass in 200 px.
+  if (auto* pitch = dynamic_cast<Knob*>(h.row1[1])) pitch->SetDragSensitivity(kPitchDragPixels);
   h.row1[3]->SetTooltip(
       "Unison Mix: balance between the centre voice and the detuned unison voices (same control as Blend on the "
       "UNISON tab).");

@@ -284,6 +284,18 @@ TEST_F(VoicePage, AKnobDragChangesItsOwnParameterInOneUndoStep) {
   EXPECT_EQ(Synth().History().Count(), steps + 1);
 }
 
+// An oscillator's pitch moves a semitone for every 6 px of drag, either way.
+TEST_F(VoicePage, ThePitchKnobTakesSixPixelsASemitone) {
+  ui::Control* pitch = Shown(kOscIds.semi[0]);
+  ASSERT_NE(pitch, nullptr);
+  ASSERT_EQ(Synth().Params().Get(kOscIds.semi[0]), 0);
+  const ui::Point centre = pitch->Bounds().Centre();
+  User().Drag(centre, centre + ui::Point{0, -60});
+  EXPECT_NEAR(Synth().Params().Get(kOscIds.semi[0]), 10, 0.5);
+  User().Drag(centre, centre + ui::Point{0, 120});
+  EXPECT_NEAR(Synth().Params().Get(kOscIds.semi[0]), -10, 0.5);
+}
+
 TEST_F(VoicePage, AFilterModelFromTheHostShowsItsOwnSettings) {
   Tabs().filter = 1;
   Relayout();
