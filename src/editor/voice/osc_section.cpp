@@ -220,6 +220,12 @@ void OscSection::BuildOscillator(ui::Control& page, int osc) {
             nullptr,
             AddKnob(page, osc, kOscSubMain, kOscIds.glide[n], "Glide"),
             nullptr};
+  // At its first step the sub plays the octave that "Sub Oct" chooses, and the knob shows that octave.
+  if (auto* subPitch = dynamic_cast<Knob*>(h.row2[1]); subPitch && Links().params)
+    subPitch->SetIndexGetter([params = Links().params, n] {
+      const int pitch = params->Index(kOscIds.subPitch[n]);
+      return pitch > 0 ? pitch : params->Index(kOscIds.subOctave[n]);
+    });
   h.row2[6] = &page.Add<MiniVFader>(c, ui::Rect{}, kOscIds.velSens[n], "Vel");
   h.items.push_back({h.row2[6], kOscSubMain});
   h.row2[6]->SetTooltip(

@@ -296,6 +296,22 @@ TEST_F(VoicePage, ThePitchKnobTakesSixPixelsASemitone) {
   EXPECT_NEAR(Synth().Params().Get(kOscIds.semi[0]), -10, 0.5);
 }
 
+// At its first step the sub plays the octave of "Sub Oct": the knob shows that, and follows it from the host.
+TEST_F(VoicePage, TheSubPitchKnobShowsTheOctaveThatTheSubPlays) {
+  auto* knob = dynamic_cast<editor::Knob*>(Shown(kOscIds.subPitch[0]));
+  ASSERT_NE(knob, nullptr);
+  SetFromHost(kOscIds.subPitch[0], 0);
+  SetFromHost(kOscIds.subOctave[0], 1);
+  User().Frame();
+  EXPECT_EQ(knob->ValueText(), "-2 Oct");
+  SetFromHost(kOscIds.subOctave[0], 0);
+  User().Frame();
+  EXPECT_EQ(knob->ValueText(), "-1 Oct");
+  SetFromHost(kOscIds.subPitch[0], 2);
+  User().Frame();
+  EXPECT_EQ(knob->ValueText(), "-19 st (5th)");
+}
+
 TEST_F(VoicePage, AFilterModelFromTheHostShowsItsOwnSettings) {
   Tabs().filter = 1;
   Relayout();
