@@ -7,6 +7,7 @@
 #include "editor/links/page_links.h"
 #include "editor/links/param_edits.h"
 #include "editor/oscillator/osc_preview.h"
+#include "editor/widgets/dropdown.h"
 #include "editor/widgets/stepper.h"
 #include "model/params/param_families.h"
 
@@ -112,8 +113,7 @@ void OscSourceSwitch::OnMouseDown(const ui::MouseEvent& event) {
 
 void OscSourceSwitch::Draw(ui::Canvas& canvas) const {
   const ui::Rect box = StepperBand(Bounds());
-  canvas.FillRoundRect(box, 4, IsHovered() ? Pal(Col::Button1) : Pal(Col::Button0));
-  canvas.StrokeRoundRect(box, 4, Pal(Col::Frame0), 1);
+  DrawFieldBox(canvas, Pal(), box, IsHovered(), 4);
   const bool sample = IsSampleSource();
   const ui::Color accent = Pal(Col::Accent3), dim = Pal(Col::Text2);
   if (lamp_) {
