@@ -122,20 +122,19 @@ kvnode::ZoneChoice ZoneEditor::ChoiceNow(const std::vector<kvnode::Zone>& zones)
 
 std::shared_ptr<const kvnode::ZoneSet> ZoneEditor::ZoneSnapshot() { return parts_.engine.Inputs().sampler.Published(); }
 
-std::vector<bool> ZoneEditor::MatchingNow(const kvnode::ZoneSet& set) {
-  const kvnode::ZoneChoice choice = ChoiceNow(set.zones);
-  std::vector<bool> matching(set.zones.size());
-  for (size_t i = 0; i < set.zones.size(); ++i)
-    matching[i] = kvnode::ZoneMatches(set.zones[i], choice) && PlaysWithLiveSwitches(set, set.zones[i]);
-  return matching;
-}
+std::vector<bool> ZoneEditor::MatchingNow(const kvnode::ZoneSet& set) { return ZonesNow(set, true); }
 
-std::vector<bool> ZoneEditor::ChosenNow(const kvnode::ZoneSet& set) {
+std::vector<bool> ZoneEditor::ChosenNow(const kvnode::ZoneSet& set) { return ZonesNow(set, false); }
+
+std::vector<bool> ZoneEditor::ZonesNow(const kvnode::ZoneSet& set, bool withControllers) {
   const kvnode::ZoneChoice choice = ChoiceNow(set.zones);
-  std::vector<bool> chosen(set.zones.size());
-  for (size_t i = 0; i < set.zones.size(); ++i)
-    chosen[i] = kvnode::ZoneMatches(set.zones[i], choice) && PlaysWithKeySwitch(set, set.zones[i]);
-  return chosen;
+  std::vector<bool> taken(set.zones.size());
+  for (size_t i = 0; i < set.zones.size(); ++i) {
+    const kvnode::Zone& zone = set.zones[i];
+    taken[i] = kvnode::ZoneMatches(zone, choice) &&
+               (withControllers ? PlaysWithLiveSwitches(set, zone) : PlaysWithKeySwitch(set, zone));
+  }
+  return taken;
 }
 
 bool ZoneEditor::ZoneMatchesNow(int zone) {

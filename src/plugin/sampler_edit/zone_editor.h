@@ -85,6 +85,8 @@ class ZoneEditor {
   void Change(ZoneRef zone, const std::function<void(kvnode::Zone&)>& change);
   bool PlaysWithLiveSwitches(const kvnode::Instrument& instrument, const kvnode::Zone& zone);
   bool PlaysWithKeySwitch(const kvnode::Instrument& instrument, const kvnode::Zone& zone);
+  /// For each zone, whether the choice and key switch of now take it, and the controllers too `withControllers`.
+  std::vector<bool> ZonesNow(const kvnode::ZoneSet& set, bool withControllers);
   /// The section, articulations and seating that choose among these zones now.
   kvnode::ZoneChoice ChoiceNow(const std::vector<kvnode::Zone>& zones);
 
