@@ -83,11 +83,12 @@ void SampleView::DrawGrains(ui::Canvas& canvas, const ui::Rect& area) const {
 
 static_assert(OutputSpectrum::kBands == GLSpectrum::kBins);
 
-// The spectrum pass in its overlay look, over the whole view: the sample shows through where nothing is drawn.
+// The spectrum pass in its overlay look, over the whole view: the sample shows through where nothing is drawn. The
+// levels that fall fast are the live spectrum; those that fall slowly hold its peaks.
 void SampleView::DrawSpectrum(ui::Canvas& canvas) const {
   spectrumPass_.Draw(canvas, Bounds(),
-                     {.spectrum = spectrum_->Smooth(),
-                      .peaks = std::span<const float, GLSpectrum::kBins>(spectrum_->Peak()),
+                     {.spectrum = spectrum_->Peak(),
+                      .peaks = std::span<const float, GLSpectrum::kBins>(spectrum_->Smooth()),
                       .overlay = true,
                       .accent = Pal(Col::Accent0),
                       .displayBackground = Skin(SkinRole::Display, GLSpectrum::kTunedGround)},
