@@ -4,11 +4,12 @@
 #include <cmath>
 #include <string>
 
+#include "editor/widgets/stepper.h"
 #include "ui/gestures.h"
 
 namespace {
 
-constexpr float kArrowTop = 13, kLabelRow = 13, kMinArrowHeight = 10, kMaxArrowHeight = 42, kHitMargin = 2;
+constexpr float kLabelRow = 13, kHitMargin = 2;
 using editor::SkinRole;
 
 }  // namespace
@@ -21,12 +22,7 @@ OctaveBox::OctaveBox(editor::EditorContext& context, const ui::Rect& bounds, int
       "lower it. Range -4..+4 octaves (Pitch -48..+48 st). The Pitch knob sets single semitones.");
 }
 
-ui::Rect OctaveBox::ArrowArea() const {
-  const ui::Rect& b = Bounds();
-  const float height = std::min(std::max(b.Height() - 25, kMinArrowHeight), kMaxArrowHeight);
-  const float centre = b.top + kArrowTop + std::max(b.Height() - 25, kMinArrowHeight) / 2;
-  return {b.left + 1, centre - height / 2, b.right - 1, centre + height / 2};
-}
+ui::Rect OctaveBox::ArrowArea() const { return editor::ValueBoxRect(Bounds()); }
 
 int OctaveBox::ArrowAt(float y) const {
   const ui::Rect area = ArrowArea();

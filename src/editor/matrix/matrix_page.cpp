@@ -60,6 +60,8 @@ class MatrixSection final : public Section {
 
 void BuildMatrixPage(TabPage& page) {
   page.AddSection<MatrixSection>();
+  // The cards' frames and titles over their contents.
+  page.Add<PanelFrames>(page.Context());
   page.SetLayout(LayoutMatrixPage);
 }
 

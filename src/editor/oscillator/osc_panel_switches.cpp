@@ -7,6 +7,8 @@
 #include "editor/links/page_links.h"
 #include "editor/links/param_edits.h"
 #include "editor/oscillator/osc_preview.h"
+#include "editor/widgets/dropdown.h"
+#include "editor/widgets/stepper.h"
 #include "model/params/param_families.h"
 
 namespace editor {
@@ -17,13 +19,6 @@ constexpr const char* kSubWaveNames[kSubWaves] = {"Sine", "Tri", "Saw", "Sqr"};
 constexpr double kFlatBand = 1e-6;
 constexpr ui::Color kDark = ui::Rgb(10, 14, 18);
 
-/// A small switch: the full width, at most 22 px high and centred, inset by a pixel.
-ui::Rect SwitchRect(const ui::Rect& b) {
-  const float height = std::min(22.0f, b.Height());
-  const float top = (b.top + b.bottom - height) / 2;
-  return ui::Rect{b.left, top, b.right, top + height}.Inset(1);
-}
-
 }  // namespace
 
 float SubWaveShape(int wave, float x) {
@@ -33,12 +28,6 @@ float SubWaveShape(int wave, float x) {
     case 3: return x < 0.5f ? 1.0f : -1.0f;
     default: return std::sin(2 * std::numbers::pi_v<float> * x);
   }
-}
-
-ui::Rect CaptionBoxRect(const ui::Rect& b) {
-  const float free = std::max(10.0f, b.Height() - 25);
-  const float centre = b.top + 13 + free / 2, height = std::min(free, 42.0f);
-  return {b.left + 1, centre - height / 2, b.right - 1, centre + height / 2};
 }
 
 SubWaveBox::SubWaveBox(EditorContext& context, int osc)
@@ -69,7 +58,7 @@ bool SubWaveBox::OnWheel(const ui::WheelEvent& event) {
 
 void SubWaveBox::Draw(ui::Canvas& canvas) const {
   const ui::Rect b = Bounds();
-  const ui::Rect box = CaptionBoxRect(b);
+  const ui::Rect box = ValueBoxRect(b);
   const float captionTop = b.top + std::clamp(box.top - 13 - b.top, 0.0f, 4.0f);
   canvas.Text("Wave", {b.left, captionTop, b.right, captionTop + 13}, {10, Pal(Col::Text2)});
   const bool hover = IsHovered();
@@ -109,7 +98,7 @@ bool OscSourceSwitch::IsSampleSource() const {
 int OscSourceSwitch::SourceForClick(float x) const {
   const ParamEdits* params = Context().Links().params;
   const int from = params ? params->Index(static_cast<ParamId>(Param())) : 0;
-  const ui::Rect box = SwitchRect(Bounds());
+  const ui::Rect box = StepperBand(Bounds());
   const int sample = lamp_ ? !editor::IsSampleSource(from) : x >= (box.left + box.right) / 2;
   return from == 4 || from == 5 ? sample + 4 : sample;
 }
@@ -123,9 +112,8 @@ void OscSourceSwitch::OnMouseDown(const ui::MouseEvent& event) {
 }
 
 void OscSourceSwitch::Draw(ui::Canvas& canvas) const {
-  const ui::Rect box = SwitchRect(Bounds());
-  canvas.FillRoundRect(box, 4, IsHovered() ? Pal(Col::Button1) : Pal(Col::Button0));
-  canvas.StrokeRoundRect(box, 4, Pal(Col::Frame0), 1);
+  const ui::Rect box = StepperBand(Bounds());
+  DrawFieldBox(canvas, Pal(), box, IsHovered(), 4);
   const bool sample = IsSampleSource();
   const ui::Color accent = Pal(Col::Accent3), dim = Pal(Col::Text2);
   if (lamp_) {

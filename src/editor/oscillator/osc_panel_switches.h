@@ -7,9 +7,6 @@ namespace editor {
 /// The sub-oscillator's wave, -1..1 at a phase of 0..1: 0 sine, 1 triangle, 2 saw, 3 square.
 float SubWaveShape(int wave, float phase);
 
-/// The box under a 13 px caption that the small oscillator controls draw in.
-ui::Rect CaptionBoxRect(const ui::Rect& bounds);
-
 /// An oscillator's sub-oscillator wave as a small picture: a click steps Sine, Triangle, Saw, Square; the wheel steps
 /// either way.
 class SubWaveBox final : public Widget {

@@ -11,6 +11,7 @@
 #include "editor/oscillator/osc_links.h"
 #include "editor/oscillator/wave_surface.h"
 #include "editor/passes/gl_waterfall.h"
+#include "editor/passes/gl_wave_line.h"
 #include "editor/widgets/widget.h"
 #include "model/grain_display.h"
 
@@ -37,7 +38,7 @@ struct WaveFrames {
 /// becomes the oscillator's table; one that cannot be read changes nothing and says why.
 class OscWaveDisplay : public Widget {
  public:
-  static constexpr int kPoints = 256;
+  static constexpr int kPoints = GLWaveLine::kSamples;
 
   OscWaveDisplay(EditorContext& context, int osc);
 
@@ -149,6 +150,7 @@ class OscWaveDisplay : public Widget {
   int posDisabled_ = -1;  ///< as last told to `setPosDisabled`, -1 before
   bool FindDistinctFrames(const OscSampleSet* samples) const;
   void ReadCycle(const OscSampleSet* samples, double position, std::span<float> out) const;
+  GLWaveLine waveLine_;
   GLWaterfall waterfall_;
   std::string title_;
   std::string notice_;

@@ -77,8 +77,6 @@ void OscWaveDisplay::Draw(ui::Canvas& canvas) const {
     // The wave stays inside the body; the captions along the foot reach below it.
     {
       const auto clip = canvas.Clip(body);
-      const float mid = (body.top + body.bottom) / 2, half = body.Height() * 0.45f;
-      canvas.Line({body.left, mid}, {body.right, mid}, ui::Rgba(255, 255, 255, 24), 1);
       if (Shows3D() && surface_.Values().size() == std::size_t{WaveSurface::kRows} * WaveSurface::kColumns) {
         GLWaterfall::Inputs inputs;
         inputs.frames = std::span<const float, GLWaterfall::kFrames * GLWaterfall::kSamples>(surface_.Values().data(),
@@ -89,11 +87,11 @@ void OscWaveDisplay::Draw(ui::Canvas& canvas) const {
                        static_cast<float>(std::clamp(position_, 0.0, 1.0))};
         waterfall_.Draw(canvas, body, inputs);
       } else {
-        std::array<ui::Point, kPoints> points;
-        for (int i = 0; i < kPoints; ++i)
-          points[static_cast<std::size_t>(i)] = {body.left + body.Width() * i / (kPoints - 1),
-                                                 mid - curve_[static_cast<std::size_t>(i)] * half};
-        canvas.Polyline(points, colour, ui::Pen::Round(1.6f));
+        // The waveform pass draws its own ground, middle line, filled area and line.
+        waveLine_.Draw(canvas, body,
+                       {.samples = curve_,
+                        .waveColor = colour,
+                        .displayBackground = Skin(SkinRole::Display, GLWaveLine::kTunedGround)});
         if (sampleView_) DrawSampleMarkers(canvas);
       }
       if (sampleView_) DrawGrains(canvas);

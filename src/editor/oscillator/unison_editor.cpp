@@ -164,15 +164,18 @@ void UnisonEditor::Refresh() {
   hash_ = hash;
 }
 
+// The bars pass draws 16 equal slots across its plot, with a gap at each side of a slot; hits and outlines follow it.
 ui::Rect UnisonEditor::BarRect(int bar) const {
   const ui::Rect b = Bounds();
-  const float width = (b.Width() - 8 - 22.5f) / kBars, left = b.left + 4 + static_cast<float>(bar) * (width + 1.5f);
-  return {left, b.top + 14, left + width, b.bottom - 12};
+  const float from = b.left + kPlotLeft * b.Width(), slot = (kPlotRight - kPlotLeft) * b.Width() / kBars;
+  const float left = from + static_cast<float>(bar) * slot;
+  return {left + kSlotGap * slot, b.top + kPlotTop * b.Height(), left + (1 - kSlotGap) * slot,
+          b.top + kPlotBottom * b.Height()};
 }
 
 int UnisonEditor::BarAt(float x) const {
   const ui::Rect b = Bounds();
-  const float from = b.left + 0.018f * b.Width(), to = b.left + 0.982f * b.Width();
+  const float from = b.left + kPlotLeft * b.Width(), to = b.left + kPlotRight * b.Width();
   if (x < from || x >= to) return -1;
   return std::clamp(static_cast<int>((x - from) / std::max(to - from, 1.0f) * kBars), 0, kBars - 1);
 }
@@ -190,7 +193,7 @@ void UnisonEditor::DragTo(int bar, float y, bool snap) {
   const PageLinks& links = Context().Links();
   if (!links.matrix || bar < 0) return;
   const ui::Rect b = Bounds();
-  const float top = b.top + 0.06f * b.Height(), height = std::max(1.0f, 0.88f * b.Height());
+  const float top = b.top + kPlotTop * b.Height(), height = std::max(1.0f, (kPlotBottom - kPlotTop) * b.Height());
   float v = attribute_ == kLevel ? std::clamp(1 - (y - top) / height, 0.0f, 1.0f)
                                  : std::clamp(-(y - (top + height / 2)) / (height / 2), -1.0f, 1.0f);
   if (snap) v = unison_tools::Snap(v, attribute_ == kLevel);
@@ -322,23 +325,16 @@ void UnisonEditor::OnMouseOut() {
 void UnisonEditor::Draw(ui::Canvas& canvas) const {
   const ui::Rect b = Bounds();
   if (b.Width() - 8 < 32 || b.Height() - 26 < 14) return;
-  canvas.FillRoundRect(b, 4, Skin(SkinRole::Display, ui::Rgb(12, 14, 22)));
   ui::Color colour = kAttributeColours[attribute_];
   if (!IsCustom()) colour = ui::Rgba((colour.r + 90) / 2, (colour.g + 90) / 2, (colour.b + 90) / 2, 255);
-  const float top = b.top + 14, bottom = b.bottom - 12, middle = (top + bottom) / 2;
-  if (attribute_ != kLevel) canvas.Line({b.left + 4, middle}, {b.right - 4, middle}, ui::Rgba(255, 255, 255, 30), 1);
-  for (int i = 0; i < kBars; ++i) {
-    const ui::Rect bar = BarRect(i);
-    const float v = values_[static_cast<std::size_t>(i)];
-    const bool sounds = i < count_;
-    const ui::Color fill = sounds ? colour : colour.WithAlpha(50);
-    if (attribute_ == kLevel)
-      canvas.FillRect({bar.left, bottom - v * (bottom - top), bar.right, bottom}, fill);
-    else
-      canvas.FillRect({bar.left, std::min(middle, middle - v * (middle - top)), bar.right,
-                       std::max(middle, middle - v * (middle - top))},
-                      fill);
-  }
+  const float top = b.top + 14, middle = (top + b.bottom - 12) / 2;
+  // Cents and pan grow from the middle, level from the bottom; the copies beyond the count are dimmed.
+  bars_.Draw(canvas, b,
+             {.values = values_,
+              .activeCount = count_,
+              .kind = static_cast<int>(attribute_),
+              .barColor = colour,
+              .dimColor = colour.WithAlpha(80)});
   // The bar under the pointer and the one being drawn, among those that sound.
   for (const int bar : {hovered_, dragged_})
     if (bar >= 0 && bar < count_) canvas.StrokeRect(BarRect(bar).Inset(-1), colour.WithAlpha(160), 1);

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "editor/passes/gl_bars.h"
 #include "editor/widgets/widget.h"
 
 namespace editor {
@@ -33,7 +34,11 @@ float Snap(float value, bool level);
 /// the mode puts the copies. The right-click menu switches the attribute and resets the drawing.
 class UnisonEditor : public Widget {
  public:
-  static constexpr int kBars = 16, kCustomMode = 7;
+  static constexpr int kBars = GLBars::kBars, kCustomMode = 7;
+  /// The bars' plot inside the control, in fractions of its size, and the gap at each side of a bar's slot: those of
+  /// the bars pass that draws them.
+  static constexpr float kPlotLeft = 0.018f, kPlotRight = 0.982f, kPlotTop = 0.06f, kPlotBottom = 0.94f,
+                         kSlotGap = 0.03f;
   enum Attribute { kCents, kPan, kLevel };
 
   UnisonEditor(EditorContext& context, int osc);
@@ -81,6 +86,7 @@ class UnisonEditor : public Widget {
   float detuneCents_ = 0;
   int dragged_ = -1, hovered_ = -1;
   uint64_t hash_ = 0;
+  GLBars bars_;
 };
 
 }  // namespace editor

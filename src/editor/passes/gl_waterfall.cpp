@@ -210,6 +210,8 @@ void GLWaterfall::Draw(ui::Canvas& canvas, const ui::Rect& rect, const Inputs& i
     program.Set("uZoom", inputs.view.zoom);
     program.Set("uAspect", static_cast<float>(width) / static_cast<float>(height));
     program.Set("uFocus", std::clamp(inputs.view.focus, 0.0f, 1.0f));
+    // Every picture has its depth buffer (a format that OpenGL 3.3 must offer; a picture that cannot be made draws
+    // nothing), so the surface never needs its triangles sorted from far to near instead.
     gl::glEnable(GL_DEPTH_TEST);
     gl::glDepthFunc(GL_LEQUAL);
     gl::glDepthMask(GL_TRUE);

@@ -58,7 +58,8 @@ std::optional<EditedSample> SampleView::ShownZoneSample() {
   if (set->zones.empty()) return std::nullopt;
   int found = Context().State<ZoneSelection>().Valid(editing_);
   if (found < 0 && followed_.listVersion == zones.ListVersion()) found = followed_.zone;
-  if (found < 0 || found >= std::ssize(set->zones)) found = PickDisplayZone(set->zones, zones.MatchingNow(*set));
+  if (found < 0 || found >= std::ssize(set->zones))
+    found = PickDisplayZone(set->zones, zones.ChosenNow(*set), zones.MatchingNow(*set));
   shownZone_ = found >= 0 && found < std::ssize(set->zones) ? found : 0;
   const kvnode::Zone& zone = set->zones[shownZone_];
   if (zone.IsStreamed()) {

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "editor/passes/gl_spectrum.h"
 #include "editor/sampler/output_spectrum.h"
 #include "editor/sampler/sample_actions.h"
 #include "editor/sampler/sample_zoom.h"
@@ -167,7 +168,7 @@ class SampleView : public Widget {
   void DrawLiveChop(ui::Canvas& canvas, const ui::Rect& area) const;
   void DrawScrollBar(ui::Canvas& canvas) const;
   void DrawLoading(ui::Canvas& canvas, const ui::Rect& area) const;
-  void DrawSpectrum(ui::Canvas& canvas, const ui::Rect& area) const;
+  void DrawSpectrum(ui::Canvas& canvas) const;
   void DrawVoicePlayhead(ui::Canvas& canvas, const ui::Rect& area) const;
   void DrawGrains(ui::Canvas& canvas, const ui::Rect& area) const;
   /// Shows the zone that the sampler last started, unless the user chose one or holds a marker.
@@ -209,6 +210,7 @@ class SampleView : public Widget {
   std::pair<int, int> loadCounts_;  ///< Samples read while `loading_`, and of how many (0 when not known).
   bool spectrumOn_ = false;
   std::unique_ptr<OutputSpectrum> spectrum_;  ///< Made when the overlay is first turned on.
+  GLSpectrum spectrumPass_;
   Gesture gesture_ = Gesture::None;
   SampleMarker grabbed_ = SampleMarker::None;
   std::pair<int, bool> edge_{-1, false};  ///< Dragged, or under the pointer.

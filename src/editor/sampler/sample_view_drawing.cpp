@@ -137,7 +137,7 @@ void SampleView::Draw(ui::Canvas& canvas) const {
       canvas.Text(label, {area.right - 80, area.top + 16, area.right - 12, area.top + 28},
                   {.size = 10, .color = text.Faded(0.8f), .align = ui::Align::Right});
     }
-    if (spectrumOn_ && spectrum_) DrawSpectrum(canvas, area);
+    if (spectrumOn_ && spectrum_) DrawSpectrum(canvas);
     if (zoom_.IsZoomed()) DrawScrollBar(canvas);
   }
   // The name sits at the right of the status line, clear of the markers' tags.

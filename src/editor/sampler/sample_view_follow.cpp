@@ -69,6 +69,8 @@ void SampleView::Tick() {
       SetDirty();
     }
   }
+  // The pass draws a change at most every 66 ms: the last one waits for a later frame.
+  if (spectrumOn_ && spectrumPass_.WantsAnotherFrame()) SetDirty();
   if (followPlayhead_ && editing_) {
     std::int64_t playing = editing_->Slices().PreviewFrame();
     if (playing < 0) playing = editing_->Chop().LiveChopPlayhead();

@@ -81,14 +81,18 @@ void SampleView::DrawGrains(ui::Canvas& canvas, const ui::Rect& area) const {
                 {.size = 10, .color = glow, .align = ui::Align::Left});
 }
 
-void SampleView::DrawSpectrum(ui::Canvas& canvas, const ui::Rect& area) const {
-  const float width = area.Width() / OutputSpectrum::kBands;
-  for (int band = 0; band < OutputSpectrum::kBands; ++band) {
-    const float left = area.left + static_cast<float>(band) * width;
-    const float smooth = spectrum_->Smooth()[band] * area.Height(), peak = spectrum_->Peak()[band] * area.Height();
-    canvas.FillRect({left, area.bottom - smooth, left + width, area.bottom}, ui::Rgba(250, 160, 90, 40));
-    canvas.FillRect({left, area.bottom - peak - 1, left + width, area.bottom - peak}, ui::Rgba(250, 180, 110, 150));
-  }
+static_assert(OutputSpectrum::kBands == GLSpectrum::kBins);
+
+// The spectrum pass in its overlay look, over the whole view: the sample shows through where nothing is drawn. The
+// levels that fall fast are the live spectrum; those that fall slowly hold its peaks.
+void SampleView::DrawSpectrum(ui::Canvas& canvas) const {
+  spectrumPass_.Draw(canvas, Bounds(),
+                     {.spectrum = spectrum_->Peak(),
+                      .peaks = std::span<const float, GLSpectrum::kBins>(spectrum_->Smooth()),
+                      .overlay = true,
+                      .accent = Pal(Col::Accent0),
+                      .displayBackground = Skin(SkinRole::Display, GLSpectrum::kTunedGround)},
+                     GetScene().NowMs());
 }
 
 }  // namespace editor

@@ -94,16 +94,17 @@ int ShownZone::LoopMode(int playMode, bool drumMode, std::pair<double, double> p
   return mode;
 }
 
-int PickDisplayZone(std::span<const kvnode::Zone> zones, const std::vector<bool>& playable) {
+int PickDisplayZone(std::span<const kvnode::Zone> zones, const std::vector<bool>& chosen,
+                    const std::vector<bool>& playable) {
   constexpr int kMiddleKey = 60;
   constexpr float kFirmTouch = 0.75f, kVelocityWeight = 24;
   int best = -1, first = -1;
   float bestScore = 1e9f;
-  for (int i = 0; i < std::ssize(zones) && i < std::ssize(playable); ++i) {
-    if (!playable[i]) continue;
+  for (int i = 0; i < std::ssize(zones) && i < std::ssize(chosen); ++i) {
+    if (!chosen[i]) continue;
     if (first < 0) first = i;
     const kvnode::Zone& zone = zones[i];
-    if (zone.trigger == kvnode::ZoneTrigger::Release) continue;
+    if (zone.trigger == kvnode::ZoneTrigger::Release || i >= std::ssize(playable) || !playable[i]) continue;
     const int keys = zone.lowKey > kMiddleKey     ? zone.lowKey - kMiddleKey
                      : zone.highKey >= kMiddleKey ? 0
                                                   : kMiddleKey - zone.highKey;

@@ -44,10 +44,11 @@ struct ShownZone {
                double loopEndValue) const;
 };
 
-/// The zone that an instrument shows until one is played or chosen: among those that may play now
-/// (`playable[i]`), the one nearest to middle C at a firm touch, a release zone never; the first that may play when
-/// none is near, else 0.
-int PickDisplayZone(std::span<const kvnode::Zone> zones, const std::vector<bool>& playable);
+/// The zone that an instrument shows until one is played or chosen: among those that the articulation chosen now
+/// takes (`chosen[i]`) and whose controllers let them play (`playable[i]`), the one nearest to middle C at a firm
+/// touch, a release zone never; when none qualifies the first that is chosen, whatever its controllers; else 0.
+int PickDisplayZone(std::span<const kvnode::Zone> zones, const std::vector<bool>& chosen,
+                    const std::vector<bool>& playable);
 
 /// The vertical gain that makes a sample whose loudest value is `peak` fill most of the view: 1 to 16.
 float ViewGainForPeak(float peak);

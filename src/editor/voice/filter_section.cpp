@@ -91,7 +91,10 @@ void FilterSection::Build(ui::Control& page) {
   const ParamId morphOn[2] = {kXMorphOn, kXMorph2On}, morphAmount[2] = {kXMorph, kXMorph2};
   for (size_t lane = 0; lane < 2; ++lane) {
     morphOn_[lane] = AddParamControl(c, page, morphOn[lane], lane == 0 ? "XMORPH" : "XMORPH 2");
-    morphAmount_[lane] = &page.Add<Slider>(c, ui::Rect{}, morphAmount[lane], "", Slider::Direction::Horizontal);
+    auto& amount = page.Add<Slider>(c, ui::Rect{}, morphAmount[lane], "", Slider::Direction::Horizontal);
+    // From the colour of point A to that of point B.
+    amount.SetGradientStyle(kMorphColours[lane][0], kMorphColours[lane][1]);
+    morphAmount_[lane] = &amount;
     morphPoints_[lane] = {&page.Add<SourceChip>(c, kMorphPoints[lane][0], "A", kMorphColours[lane][0]),
                           &page.Add<SourceChip>(c, kMorphPoints[lane][1], "B", kMorphColours[lane][1])};
   }

@@ -26,6 +26,8 @@
 namespace editor {
 namespace {
 
+constexpr float kPitchDragPixels = 6;  ///< per semitone
+
 constexpr int kAll = -1;
 constexpr float kCellHeight = 68, kCellWidth = 72;
 constexpr float kSmallKnob = 34;
@@ -170,7 +172,11 @@ void OscSection::BuildOscillator(ui::Control& page, int osc) {
       if (oscTabs_) oscTabs_->SetDirty();
     };
   h.items.push_back({h.wave, kAll});
-  h.wtPos = &page.Add<Slider>(c, ui::Rect{}, kOscIds.wtPos[n], "WT Pos", Slider::Direction::Vertical);
+  auto& wtPos = page.Add<Slider>(c, ui::Rect{}, kOscIds.wtPos[n], "WT Pos", Slider::Direction::Vertical);
+  // Its brackets show and set the part of the table that the position sweeps.
+  wtPos.SetRangeParams(kOscIds.wtStart[n], kOscIds.wtEnd[n]);
+  wtPos.SetCompact();
+  h.wtPos = &wtPos;
   h.items.push_back({h.wtPos, kAll});
   // A wave of one frame has no position to choose: the slider greys, and still takes a value for the next wave.
   if (auto* wave = dynamic_cast<OscWaveDisplay*>(h.wave))
@@ -187,6 +193,8 @@ void OscSection::BuildOscillator(ui::Control& page, int osc) {
             AddKnob(page, osc, kOscSubMain, kOscIds.keyTrack[n], "KeyTrk"),
             AddKnob(page, osc, kOscSubMain, kOscIds.pan[n], "Pan"),
             AddKnob(page, osc, kOscSubMain, kOscIds.uniWidth[n], "Width")};
+  // A semitone for every 6 px of drag: at the usual gain the eight octaves would pass in 200 px.
+  if (auto* pitch = dynamic_cast<Knob*>(h.row1[1])) pitch->SetDragSensitivity(kPitchDragPixels);
   h.row1[3]->SetTooltip(
       "Unison Mix: balance between the centre voice and the detuned unison voices (same control as Blend on the "
       "UNISON tab).");
@@ -212,6 +220,12 @@ void OscSection::BuildOscillator(ui::Control& page, int osc) {
             nullptr,
             AddKnob(page, osc, kOscSubMain, kOscIds.glide[n], "Glide"),
             nullptr};
+  // At its first step the sub plays the octave that "Sub Oct" chooses, and the knob shows that octave.
+  if (auto* subPitch = dynamic_cast<Knob*>(h.row2[1]); subPitch && Links().params)
+    subPitch->SetIndexGetter([params = Links().params, n] {
+      const int pitch = params->Index(kOscIds.subPitch[n]);
+      return pitch > 0 ? pitch : params->Index(kOscIds.subOctave[n]);
+    });
   h.row2[6] = &page.Add<MiniVFader>(c, ui::Rect{}, kOscIds.velSens[n], "Vel");
   h.items.push_back({h.row2[6], kOscSubMain});
   h.row2[6]->SetTooltip(

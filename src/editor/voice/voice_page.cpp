@@ -12,6 +12,7 @@
 #include "editor/voice/osc_section.h"
 #include "editor/voice/side_strip.h"
 #include "editor/voice/voice_section.h"
+#include "editor/widgets/frames.h"
 #include "files/library/preferences.h"
 
 namespace editor {
@@ -40,6 +41,8 @@ void BuildVoicePage(TabPage& page) {
   page.AddSection<RandomSection>();
   page.AddSection<GlobalSection>();
   page.AddSection<SideStrip>();
+  // The cards' frames and titles over their contents.
+  page.Add<PanelFrames>(page.Context());
   page.SetLayout(LayoutVoicePage);
 }
 

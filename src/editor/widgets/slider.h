@@ -24,6 +24,7 @@ class Slider : public Widget {
   void SetRangeParams(int startParam, int endParam);
   bool IsRangeMode() const;
   bool IsCompact() const { return compact_; }
+  bool IsGradient() const { return gradient_; }
 
   // The geometry of the vertical look.
   struct Span {

@@ -122,12 +122,19 @@ kvnode::ZoneChoice ZoneEditor::ChoiceNow(const std::vector<kvnode::Zone>& zones)
 
 std::shared_ptr<const kvnode::ZoneSet> ZoneEditor::ZoneSnapshot() { return parts_.engine.Inputs().sampler.Published(); }
 
-std::vector<bool> ZoneEditor::MatchingNow(const kvnode::ZoneSet& set) {
+std::vector<bool> ZoneEditor::MatchingNow(const kvnode::ZoneSet& set) { return ZonesNow(set, true); }
+
+std::vector<bool> ZoneEditor::ChosenNow(const kvnode::ZoneSet& set) { return ZonesNow(set, false); }
+
+std::vector<bool> ZoneEditor::ZonesNow(const kvnode::ZoneSet& set, bool withControllers) {
   const kvnode::ZoneChoice choice = ChoiceNow(set.zones);
-  std::vector<bool> matching(set.zones.size());
-  for (size_t i = 0; i < set.zones.size(); ++i)
-    matching[i] = kvnode::ZoneMatches(set.zones[i], choice) && PlaysWithLiveSwitches(set, set.zones[i]);
-  return matching;
+  std::vector<bool> taken(set.zones.size());
+  for (size_t i = 0; i < set.zones.size(); ++i) {
+    const kvnode::Zone& zone = set.zones[i];
+    taken[i] = kvnode::ZoneMatches(zone, choice) &&
+               (withControllers ? PlaysWithLiveSwitches(set, zone) : PlaysWithKeySwitch(set, zone));
+  }
+  return taken;
 }
 
 bool ZoneEditor::ZoneMatchesNow(int zone) {
@@ -171,6 +178,11 @@ bool ZoneEditor::PlaysWithLiveSwitches(const kvnode::Instrument& instrument, con
     const int value = live.controllers[condition.controller];
     if (value < condition.low || value > condition.high) return false;
   }
+  return PlaysWithKeySwitch(instrument, zone);
+}
+
+bool ZoneEditor::PlaysWithKeySwitch(const kvnode::Instrument& instrument, const kvnode::Zone& zone) {
+  const kvnode::SamplerReadouts& live = parts_.engine.Readouts().sampler;
   if (zone.keySwitch < 0) return true;
   const kvnode::KeySwitchSet& switches = instrument.KeySwitchesOf(zone.section);
   const int last = live.lastKeySwitch;

@@ -54,6 +54,9 @@ class ZoneEditor {
   std::shared_ptr<const kvnode::ZoneSet> ZoneSnapshot();
   /// For each zone of `set`, whether it may play now (see `ZoneMatchesNow`).
   std::vector<bool> MatchingNow(const kvnode::ZoneSet& set);
+  /// For each zone of `set`, whether the section, articulation and key switch chosen now take it, wherever the
+  /// controllers stand.
+  std::vector<bool> ChosenNow(const kvnode::ZoneSet& set);
   /// Whether the zone may play now: with the section and articulation chosen, the key switch last played and the
   /// controllers where they stand.
   bool ZoneMatchesNow(int zone);
@@ -81,6 +84,9 @@ class ZoneEditor {
   /// Runs `change` on the zone, if it is there; a zone of a list that was replaced or reordered since is not.
   void Change(ZoneRef zone, const std::function<void(kvnode::Zone&)>& change);
   bool PlaysWithLiveSwitches(const kvnode::Instrument& instrument, const kvnode::Zone& zone);
+  bool PlaysWithKeySwitch(const kvnode::Instrument& instrument, const kvnode::Zone& zone);
+  /// For each zone, whether the choice and key switch of now take it, and the controllers too `withControllers`.
+  std::vector<bool> ZonesNow(const kvnode::ZoneSet& set, bool withControllers);
   /// The section, articulations and seating that choose among these zones now.
   kvnode::ZoneChoice ChoiceNow(const std::vector<kvnode::Zone>& zones);
 

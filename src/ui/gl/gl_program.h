@@ -8,7 +8,9 @@
 
 namespace ui {
 
-/// A linked pair of shaders. Keep it in a `GlObject` or a `SharedGlObject`, and use it inside a `GlSurface`.
+/// A linked pair of shaders. Keep it in a `GlObject` or a `SharedGlObject`, and use it inside a `GlSurface`. One that
+/// fails to build stays failed for the life of its window: the same sources would fail again on the same driver, so
+/// the pictures that use it stay clear rather than compiling again at every render.
 class GlProgram {
  public:
   /// `attributes` get the locations 0, 1, ... in their order.

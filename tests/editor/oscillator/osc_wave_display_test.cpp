@@ -168,6 +168,24 @@ TEST_F(WaveDisplay, TheDrawnCycleIsTheOneThatPlaysForEveryShaper) {
   }
 }
 
+// The flat view is the waveform pass's: the area between the wave and the middle is filled in the wave's colour.
+TEST_F(WaveDisplay, TheFlatViewFillsBetweenTheWaveAndTheMiddle) {
+  OscWaveDisplay& wave = Wave(0);
+  Set(kOscIds.wave[0], 0);
+  Set(kOscIds.phase[0], 0);
+  user.Frame(33);
+  ASSERT_FALSE(wave.Shows3D());
+  ASSERT_NEAR(wave.Curve()[64], 1, 0.05) << "a sine at its top a quarter cycle in";
+  const ui::Image image = user.Screenshot("osc_wave_flat");
+  const ui::Rect body = wave.Body();
+  const ui::Color fill = image.At(static_cast<int>(body.left + body.Width() * (0.02f + 0.96f * 0.25f)),
+                                  static_cast<int>(body.top + body.Height() * 0.35f));
+  const ui::Color colour = editor->Context().GetPalette()[editor::Col::Osc1];
+  EXPECT_NEAR(fill.r, 0.75 * colour.r, 30);
+  EXPECT_NEAR(fill.g, 0.75 * colour.g, 30);
+  EXPECT_NEAR(fill.b, 0.75 * colour.b, 30);
+}
+
 TEST_F(WaveDisplay, TheSpectralMorphShowsInTheCurve) {
   OscWaveDisplay& wave = Wave(0);
   Set(kOscIds.wave[0], kSawWave);

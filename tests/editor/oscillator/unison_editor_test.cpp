@@ -130,4 +130,24 @@ TEST_F(Unison, AToolDrawsFromTheModesValuesSwitchesToCustomInOneStep) {
   EXPECT_NE(Synth().Sound().Matrix().CustomUnison(0).pitch[0], first);
 }
 
+// The bars are the bars pass's: the copies beyond the count keep their drawing, lit at half their colour.
+TEST_F(Unison, TheCopiesBeyondTheCountShowHalfLitInTheBarsPass) {
+  UnisonEditor& unison = Editor(0);
+  Set(kOscIds.unison[0], 4);
+  Set(kOscIds.detuneMode[0], UnisonEditor::kCustomMode);
+  user.Frame(33);
+  unison.Reset();
+  user.Frame(33);
+  const ui::Image image = user.Screenshot("unison_bars");
+  const ui::Rect live = unison.BarRect(1), dim = unison.BarRect(14);
+  const auto at = [&](const ui::Rect& bar, float share) {
+    return image.At(static_cast<int>(bar.Centre().x), static_cast<int>(bar.top + share * bar.Height()));
+  };
+  // Copy 14 stands at +0.87: its bar fills the upper half from the middle.
+  const ui::Color half = at(dim, 0.3f), full = at(live, 0.6f);
+  EXPECT_GT(half.g, 85) << "a dimmed copy is half its colour, not a faint wash";
+  EXPECT_LT(half.g, 150);
+  EXPECT_GT(full.b, 200) << "copy 1 stands at -0.87, below the middle, in full colour";
+}
+
 }  // namespace

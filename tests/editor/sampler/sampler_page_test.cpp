@@ -642,6 +642,18 @@ TEST_F(SamplerPage, GrainsShowOverTheSampleWhileTheSamplerPlaysThemAndTheFftFoll
   ASSERT_GE(View().Playhead(), 0);
   ASSERT_NE(View().Spectrum(), nullptr);
   EXPECT_GT(std::ranges::max(View().Spectrum()->Peak()), 0.1f) << "the preview's sound is in the overlay";
+  {
+    // The spectrum pass fills the bands that sound in green over the sample.
+    const ui::Image image = user.Screenshot("sampler-fft");
+    const ui::Rect b = View().Bounds();
+    int green = 0;
+    for (int y = static_cast<int>(b.top); y < static_cast<int>(b.bottom); ++y)
+      for (int x = static_cast<int>(b.left); x < static_cast<int>(b.right); ++x) {
+        const ui::Color c = image.At(x, y);
+        green += c.g > 60 && c.g > c.r + 30 && c.g > c.b + 30;
+      }
+    EXPECT_GT(green, 200);
+  }
   user.Click(*Section().PlayControl(0));
   // Once the sound stops the overlay falls away rather than staying painted.
   for (int i = 0; i < 200 && !View().Spectrum()->Quiet(); ++i) {

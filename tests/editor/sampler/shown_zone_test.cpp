@@ -99,16 +99,24 @@ TEST(PickDisplayZone, TakesThePlayableZoneNearestToMiddleCAtAFirmTouch) {
   const std::vector<kvnode::Zone> zones = {zone(0, 40),           zone(50, 70, 0, 0.5f),
                                            zone(62, 70),          zone(55, 65, 0, 1, true),
                                            zone(58, 61, 0.5f, 1), zone(58, 61, 0.5f, 1)};
-  const std::vector<bool> all(zones.size(), true);
+  // Where every zone that the articulation takes may also play.
+  const auto pick = [&](const std::vector<bool>& playable) {
+    return editor::PickDisplayZone(zones, playable, playable);
+  };
   // Keys 58..61 at 0.5..1 score 0; the earlier of two equal ones wins.
-  EXPECT_EQ(editor::PickDisplayZone(zones, all), 4);
+  EXPECT_EQ(pick(std::vector<bool>(zones.size(), true)), 4);
   // Without them: 62..70 is 2 keys away, 50..70 at 0..0.5 is 24 x 0.25 = 6 away; a release zone never wins.
-  EXPECT_EQ(editor::PickDisplayZone(zones, {true, true, true, true, false, false}), 2);
-  EXPECT_EQ(editor::PickDisplayZone(zones, {true, true, false, true, false, false}), 1);
+  EXPECT_EQ(pick({true, true, true, true, false, false}), 2);
+  EXPECT_EQ(pick({true, true, false, true, false, false}), 1);
   // Only a release zone may play: the first that may play. None: 0, even for no zones at all.
-  EXPECT_EQ(editor::PickDisplayZone(zones, {false, false, false, true, false, false}), 3);
-  EXPECT_EQ(editor::PickDisplayZone(zones, std::vector<bool>(zones.size(), false)), 0);
-  EXPECT_EQ(editor::PickDisplayZone({}, {}), 0);
+  EXPECT_EQ(pick({false, false, false, true, false, false}), 3);
+  EXPECT_EQ(pick(std::vector<bool>(zones.size(), false)), 0);
+  EXPECT_EQ(editor::PickDisplayZone({}, {}, {}), 0);
+  // Zones that the articulation takes but whose controllers hold them all back: the first of them, not 0.
+  EXPECT_EQ(editor::PickDisplayZone(zones, {false, false, true, true, true, false}, std::vector<bool>(zones.size())),
+            2);
+  // A zone that the controllers let through beats a nearer one that they hold back.
+  EXPECT_EQ(editor::PickDisplayZone(zones, {false, true, true, false, true, false}, {false, true, false, false}), 1);
 }
 
 }  // namespace

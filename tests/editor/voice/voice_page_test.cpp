@@ -19,12 +19,14 @@
 #include "editor/widgets/dropdown.h"
 #include "editor/widgets/knob.h"
 #include "editor/widgets/multi_check.h"
+#include "editor/widgets/slider.h"
 #include "editor/widgets/switches.h"
 #include "editor/widgets/tab_strip.h"
 #include "files/library/preferences.h"
 #include "model/params/param_families.h"
 #include "model/routes/mod_route_list.h"
 #include "model/routes/param_dests.h"
+#include "model/wavetable/builtin_waves.h"
 #include "plugin/audio/level_meters.h"
 #include "plugin/make_plug.h"
 #include "plugin/ostralune.h"
@@ -158,6 +160,37 @@ TEST_F(VoicePage, TheXMorphSelectorShowsOneCrossfaderAndTheFrameLightsWhileEithe
   EXPECT_NE(Shown(kXMorph), nullptr);
 }
 
+// The cross-morph sliders run from the colour of point A to that of B; each oscillator's position slider shows the
+// part of the table that the position sweeps, and its brackets move the ends of that part.
+TEST_F(VoicePage, TheCrossfadersAreGradientsAndThePositionSliderSetsTheSweptPartOfTheTable) {
+  User().Frame();
+  for (const ParamId id : {kXMorph, kXMorph2}) {
+    const auto* slider = dynamic_cast<editor::Slider*>(Page().FindByParam(id));
+    ASSERT_NE(slider, nullptr) << id;
+    EXPECT_TRUE(slider->IsGradient()) << id;
+  }
+  SetFromHost(kOscIds.wtStart[0], 0.25);
+  SetFromHost(kOscIds.wtEnd[0], 0.75);
+  SetFromHost(kOscIds.wtPos[0], 0);
+  auto* wtPos = dynamic_cast<editor::Slider*>(Page().FindByParam(kOscIds.wtPos[0]));
+  ASSERT_NE(wtPos, nullptr);
+  ASSERT_TRUE(wtPos->IsRangeMode());
+  const editor::Slider::Span span = wtPos->VerticalTrackSpan();
+  const auto yOf = [&](double q) { return span.top + static_cast<float>(1 - q) * (span.bottom - span.top); };
+  const float x = wtPos->Bounds().CentreX();
+  User().Drag({x, yOf(0.75)}, {x, yOf(0.9)});
+  EXPECT_NEAR(Synth().Params().Get(kOscIds.wtEnd[0]), 0.9, 0.03);
+  EXPECT_NEAR(Synth().Params().Get(kOscIds.wtStart[0]), 0.25, 1e-6);
+  // The first oscillator's display says which frames the position now sweeps.
+  SetFromHost(kOscIds.wave[0], kGenesisWave);
+  const auto waves = Page().All<editor::OscWaveDisplay>();
+  ASSERT_FALSE(waves.empty());
+  EXPECT_EQ(waves[0]->RangeText().rfind("Frm ", 0), 0u) << waves[0]->RangeText();
+  // Away from the brackets a press sets the position inside the part: the middle of the track is its middle.
+  User().Click({x, yOf((0.25 + 0.9) / 2)});
+  EXPECT_NEAR(Synth().Params().Get(kOscIds.wtPos[0]), 0.5, 0.05);
+}
+
 TEST_F(VoicePage, AtTheSmallestAndLargestScaleAClickStillReachesItsOwnControl) {
   ui::Scene& scene = editor->GetScene();
   for (const float scale : {scene.ClampDrawScale(0), scene.ClampDrawScale(100)}) {
@@ -249,6 +282,34 @@ TEST_F(VoicePage, AKnobDragChangesItsOwnParameterInOneUndoStep) {
   User().Wait(800);
   EXPECT_NE(Synth().Params().Get(kOscIds.level[2]), before);
   EXPECT_EQ(Synth().History().Count(), steps + 1);
+}
+
+// An oscillator's pitch moves a semitone for every 6 px of drag, either way.
+TEST_F(VoicePage, ThePitchKnobTakesSixPixelsASemitone) {
+  ui::Control* pitch = Shown(kOscIds.semi[0]);
+  ASSERT_NE(pitch, nullptr);
+  ASSERT_EQ(Synth().Params().Get(kOscIds.semi[0]), 0);
+  const ui::Point centre = pitch->Bounds().Centre();
+  User().Drag(centre, centre + ui::Point{0, -60});
+  EXPECT_NEAR(Synth().Params().Get(kOscIds.semi[0]), 10, 0.5);
+  User().Drag(centre, centre + ui::Point{0, 120});
+  EXPECT_NEAR(Synth().Params().Get(kOscIds.semi[0]), -10, 0.5);
+}
+
+// At its first step the sub plays the octave of "Sub Oct": the knob shows that, and follows it from the host.
+TEST_F(VoicePage, TheSubPitchKnobShowsTheOctaveThatTheSubPlays) {
+  auto* knob = dynamic_cast<editor::Knob*>(Shown(kOscIds.subPitch[0]));
+  ASSERT_NE(knob, nullptr);
+  SetFromHost(kOscIds.subPitch[0], 0);
+  SetFromHost(kOscIds.subOctave[0], 1);
+  User().Frame();
+  EXPECT_EQ(knob->ValueText(), "-2 Oct");
+  SetFromHost(kOscIds.subOctave[0], 0);
+  User().Frame();
+  EXPECT_EQ(knob->ValueText(), "-1 Oct");
+  SetFromHost(kOscIds.subPitch[0], 2);
+  User().Frame();
+  EXPECT_EQ(knob->ValueText(), "-19 st (5th)");
 }
 
 TEST_F(VoicePage, AFilterModelFromTheHostShowsItsOwnSettings) {
