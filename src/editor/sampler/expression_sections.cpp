@@ -16,7 +16,6 @@
 #include "files/library/preference_keys.h"
 #include "files/library/preferences.h"
 #include "model/params/param_info.h"
-#include "plugin/instruments/instrument_files.h"
 #include "ui/dialogs/choosers.h"
 
 namespace editor {
@@ -151,19 +150,15 @@ void ExpressionSections::Build(ui::Control& page) {
 }
 
 void ExpressionSections::LoadImpulse() {
-  InstrumentFiles* files = Links().instruments;
+  const auto& load = Links().loadSamplerImpulse;
   ui::Control* button = controls_[kFilterAndFx].back();
-  if (!files) return;
+  if (!load) return;
   // The dialog opens in the impulse folder the user chose in the preferences.
   const Preferences* preferences = Links().preferences;
   const ui::FileChoice choice{.title = "Load an impulse response",
                               .folder = preferences ? preferences->GetLibraryFolderPath(preference::kSamplerIrs) : "",
                               .extensions = {"wav", "aif", "aiff", "flac"}};
-  ui::ChooseFileToOpen(*button, choice, [this, files](const std::string& path) {
-    files->StartImpulseLoad(path);
-    // The convolution is heard at once.
-    if (!Links().params->IsOn(kIr)) Links().params->SetPlain(kIr, 1);
-  });
+  ui::ChooseFileToOpen(*button, choice, [load](const std::string& path) { load(path); });
 }
 
 void ExpressionSections::Layout(const ui::Rect& area) {

@@ -742,9 +742,13 @@ TEST_F(SamplerPage, LoadsAnImpulseResponseForTheSamplerFromPerform) {
   ASSERT_TRUE(user.OpenChooser());
   EXPECT_EQ(user.OpenChooser()->folder,
             Synth().UserPreferences().Stored().GetLibraryFolderPath(preference::kSamplerIrs));
+  const int steps = Synth().History().Count();
   user.ChoosePath(folder.Write("junk.wav", "not a sound"));
   Settle();
   EXPECT_EQ(Synth().Engine().Inputs().samplerImpulse.Stored(), nullptr);
+  // A file that cannot be read leaves the convolution as it was, and nothing to undo.
+  EXPECT_FALSE(Synth().Params().GetBool(kIr));
+  EXPECT_EQ(Synth().History().Count(), steps);
 
   DecodedAudio room;
   room.left.assign(300000, 0);
@@ -757,6 +761,11 @@ TEST_F(SamplerPage, LoadsAnImpulseResponseForTheSamplerFromPerform) {
   ASSERT_NE(stored, nullptr);
   EXPECT_EQ(stored->left.size(), std::size_t{ImpulseResponse::kMaxFrames});
   EXPECT_TRUE(Synth().Params().GetBool(kIr));
+  // The switch went on as one step, which an undo takes back.
+  ASSERT_EQ(Synth().History().Count(), steps + 1);
+  EXPECT_EQ(Synth().History().UndoLabelAt(Synth().History().Cursor()), "Load IR");
+  Synth().History().Undo();
+  EXPECT_FALSE(Synth().Params().GetBool(kIr));
 }
 
 }  // namespace
