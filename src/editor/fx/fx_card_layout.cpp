@@ -266,8 +266,11 @@ void LayoutRingModCard(CardPlacer& placer) {
 }
 
 void LayoutPhaserCard(CardPlacer& placer) {
-  static constexpr ParamId kKnobs[] = {kPhaserMix, kPhaserRate, kPhaserDepth, kPhaserFb,  kPhaserCenter, kPhaserStereo,
-                                       kPhaser3D,  kPhsDrive,   kPhsManual,   kPhsWetPan, kPhsHpHz,      kPhsMS};
+  // The jitter, which wanders the rates of the phaser, flanger and chorus alike, stands beside the phaser's "3D".
+  static constexpr ParamId kKnobs[] = {kPhaserMix,    kPhaserRate,   kPhaserDepth, kPhaserFb,
+                                       kPhaserCenter, kPhaserStereo, kPhaser3D,    kReservedExVintageJitter,
+                                       kPhsDrive,     kPhsManual,    kPhsWetPan,   kPhsHpHz,
+                                       kPhsMS};
   static constexpr ParamId kBar[] = {kPhaserStages, kPhaserSacred, kPhsLfoShape, kPhsSync};
   static constexpr ParamId kRotary[] = {kRotaryMix, kRotaryLoX, kRotaryHiX, kRotaryWidth, kRotaryDoppler};
   static constexpr ParamId kBands[] = {kRotaryLoRate,  kRotaryLoDepth,  kRotaryLoDelay,  kRotaryLoLevel,

@@ -14,6 +14,7 @@
 #include "editor/fx/chain_strip.h"
 #include "editor/fx/fx_arp_card.h"
 #include "editor/fxdisplays/eq_display.h"
+#include "editor/header/history_button.h"
 #include "editor/links/param_edits.h"
 #include "editor/widgets/dropdown.h"
 #include "editor/widgets/frames.h"
@@ -23,6 +24,8 @@
 #include "editor/widgets/switches.h"
 #include "editor/widgets/tab_strip.h"
 #include "files/audio/wav_writer.h"
+#include "files/library/preference_keys.h"
+#include "files/library/preferences.h"
 #include "model/effects/fx_order.h"
 #include "model/params/param_info.h"
 #include "platform/files.h"
@@ -722,6 +725,111 @@ TEST_F(FxRack, AnImpulseLoadedOnTheReverbCardIsHeardThroughItsMixAndClearedByCle
   EXPECT_EQ(Synth().Engine().StoredImpulseResponse(), nullptr);
   EXPECT_EQ(Value(kRevIrMix), 0);
   EXPECT_TRUE(reverb.Find(kRevIrMix)->IsInactive());
+}
+
+TEST_F(FxRack, TheRackTheRailAndTheCardsStandWhereTheirFormulasPutThem) {
+  const ui::Rect page = editor->Controls().pages.Page(PageKind::Fx).Bounds();
+  const auto expectRect = [](const ui::Rect& got, const ui::Rect& want, const std::string& what) {
+    EXPECT_NEAR(got.left, want.left, 0.01) << what;
+    EXPECT_NEAR(got.top, want.top, 0.01) << what;
+    EXPECT_NEAR(got.right, want.right, 0.01) << what;
+    EXPECT_NEAR(got.bottom, want.bottom, 0.01) << what;
+  };
+  // The rail at the right edge, the scroll strip left of it, the rack's view left of that.
+  const float railWidth = std::max(180.0f, 0.135f * page.Width());
+  ASSERT_NE(Rack().Rail(), nullptr);
+  EXPECT_FALSE(Rack().Rail()->IsHidden());
+  expectRect(Rack().Rail()->Bounds(), {page.right - 6 - railWidth, page.top + 6, page.right - 6, page.bottom - 6},
+             "rail");
+  const ui::Rect content{page.left + 6, page.top + 6, page.right - 6 - 22 - railWidth - 6, page.bottom - 6};
+  expectRect(Rack().Scroller().Viewport(), content, "viewport");
+  const float x0 = content.left + 8, row = content.top + 50;
+  expectRect(Rack().SaveButton()->Bounds(), {x0, row, x0 + 94, row + 22}, "SAVE FX");
+  expectRect(Rack().LoadButton()->Bounds(), {x0 + 102, row, x0 + 196, row + 22}, "LOAD FX");
+  expectRect(Rack().AddButton()->Bounds(), {x0 + 204, row, x0 + 298, row + 22}, "add");
+  expectRect(Rack().ArpButton()->Bounds(), {x0 + 306, row, x0 + 366, row + 22}, "arp");
+  expectRect(Rack().AllOn()->Bounds(), {content.right - 100, row, content.right - 4, row + 22}, "ALL FX");
+
+  // Two cards stack in rack order from below the pinned strip, 6 px apart; the master sits at the foot.
+  Set(kOsc1ToPhaser, 1);
+  Set(kMiniToFxReverb, 1);
+  float y = content.top + 82;
+  for (FxId id : FxOrder()) {
+    if (id != FxId::Phaser && id != FxId::Reverb) continue;
+    const auto& card = Card(id);
+    const float height = id == FxId::Phaser ? 372 : 206;
+    expectRect(card.rect, {content.left, y, content.right, y + height}, card.info->title.data());
+    expectRect(card.routing->Bounds(), {card.rect.right - 100, y + 2, card.rect.right - 4, y + 24}, "sources");
+    y += height + 6;
+  }
+  const float masterTop = std::max(y, content.bottom - 104);
+  expectRect(Rack().Master().rect, {content.left, masterTop, content.right, masterTop + 104}, "master");
+
+  // The phaser's knobs in one row left of its display, among them the jitter beside "3D"; the knob boxes are at
+  // most 72 x 76, centred in their cells.
+  const auto& phaser = Card(FxId::Phaser);
+  const ParamId row1[] = {kPhaserMix,    kPhaserRate,   kPhaserDepth, kPhaserFb,
+                          kPhaserCenter, kPhaserStereo, kPhaser3D,    kReservedExVintageJitter,
+                          kPhsDrive,     kPhsManual,    kPhsWetPan,   kPhsHpHz,
+                          kPhsMS};
+  const ui::Rect s = phaser.rect;
+  const float qr = s.right - 0.26f * s.Width() - 6, u = qr - s.left - 12, y0 = s.top + 20;
+  const float h = s.top + 130 - y0 - 6 - 26, column = std::min(110.0f, u / 13);
+  const float scrolled = Rack().Scroller().Offset();
+  for (size_t i = 0; i < std::size(row1); ++i) {
+    const ui::Control* knob = phaser.Find(row1[i]);
+    ASSERT_NE(knob, nullptr) << row1[i];
+    const float left = s.left + 6 + static_cast<float>(i) * column + 1, right = left + column - 2;
+    const float w = std::min(72.0f, right - left), kh = std::min(76.0f, h);
+    const float cx = (left + right) / 2, cy = y0 + h / 2 - scrolled;
+    expectRect(knob->Bounds(), {cx - w / 2, cy - kh / 2, cx + w / 2, cy + kh / 2}, std::to_string(row1[i]));
+  }
+  const auto* jitter = dynamic_cast<const editor::Knob*>(phaser.Find(kReservedExVintageJitter));
+  ASSERT_NE(jitter, nullptr);
+  EXPECT_EQ(jitter->Label(), "Jitter");
+  EXPECT_EQ(GetParamInfo(kReservedExVintageJitter).name, "Reserved (ex Vintage Jitter)");
+
+  // Hiding the rail from the main menu gives the rack its width.
+  user.Click(*editor->Controls().header.menu);
+  user.ChooseMenuItem({"Theme", "Show routing panel"});
+  user.Frame();
+  EXPECT_TRUE(Synth().UserPreferences().Stored().Get(preference::kHideRoutingRail));
+  EXPECT_TRUE(Rack().Rail()->IsHidden());
+  EXPECT_NEAR(Rack().Scroller().Viewport().right, page.right - 6 - 22, 0.01);
+  EXPECT_NEAR(Card(FxId::Phaser).rect.right, page.right - 6 - 22, 0.01);
+  user.Click(*editor->Controls().header.menu);
+  user.ChooseMenuItem({"Theme", "Show routing panel"});
+  user.Frame();
+  EXPECT_FALSE(Rack().Rail()->IsHidden());
+  EXPECT_NEAR(Rack().Scroller().Viewport().right, content.right, 0.01);
+}
+
+}  // namespace
+
+namespace {
+
+struct FxFrameCase {
+  float left, top, right, bottom;
+  bool railHidden;
+  ui::Rect content, rail;
+};
+
+TEST(FxPageFrame, TheContentLeavesTheScrollStripAndTheRailAtTheRight) {
+  // The rail is 0.135 of the page's width, never narrower than 180; hidden, the content takes its width too.
+  const FxFrameCase cases[] = {
+      {0, 0, 2000, 800, false, {6, 6, 1696, 794}, {1724, 6, 1994, 794}},
+      {0, 0, 1000, 800, false, {6, 6, 786, 794}, {814, 6, 994, 794}},
+      {10, 20, 1000, 800, true, {16, 26, 972, 794}, {}},
+  };
+  for (const FxFrameCase& c : cases) {
+    const editor::FxPageFrame frame = editor::FxPageFrameFor({c.left, c.top, c.right, c.bottom}, c.railHidden);
+    for (const auto& [got, want] : {std::pair{frame.content, c.content}, {frame.rail, c.rail}}) {
+      EXPECT_NEAR(got.left, want.left, 1e-3) << c.right;
+      EXPECT_NEAR(got.top, want.top, 1e-3) << c.right;
+      EXPECT_NEAR(got.right, want.right, 1e-3) << c.right;
+      EXPECT_NEAR(got.bottom, want.bottom, 1e-3) << c.right;
+    }
+  }
 }
 
 }  // namespace
