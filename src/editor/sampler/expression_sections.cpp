@@ -213,6 +213,8 @@ void ExpressionSections::LayoutRow(const std::vector<int>& sections, float left,
     const float kx = x + 4;
     const float kr = x + w - 4 - (utility ? std::ceil(switches.size() / 4.0f) * kUtilityColumn : 0);
     const float kw = (kr - kx) / std::max<float>(1, static_cast<float>(knobs.size()));
+    // The knobs start below the box's caption and are drawn smaller than elsewhere: in PERFORM a row is as little as
+    // 92 px high, where a 42 px knob with its label and value would run into the switches under it.
     const float ky = y + kTitleHeight, bottom = y + h - (!switches.empty() && !utility ? 25 : 3);
     for (int i = 0; i < std::ssize(knobs); ++i)
       PlaceKnob(dynamic_cast<Knob*>(knobs[i]),

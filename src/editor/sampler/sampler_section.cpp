@@ -113,8 +113,8 @@ SamplerFrame SamplerFrame::For(const ui::Rect& page, bool edit) {
   const float shown = edit ? a - 4 - 26 - 5 : a - 4;
   f.toolbar = edit ? ui::Rect{xi, ys + shown + 5, xi + wi, ys + shown + 31} : ui::Rect{};
   f.view = {xi + 106, ys, xi + wi - 106, ys + shown};
-  for (int k = 0; k < kLeftSlots; ++k) f.left[k] = SideCell(xi, ys, shown - 20, kLeftSlots, k);
-  for (int k = 0; k < kRightSlots; ++k) f.right[k] = SideCell(xi + wi - kSideColumn, ys, shown - 15, kRightSlots, k);
+  for (int k = 0; k < kLeftSlots; ++k) f.left[k] = SideCell(xi, ys, shown, kLeftSlots, k);
+  for (int k = 0; k < kRightSlots; ++k) f.right[k] = SideCell(xi + wi - kSideColumn, ys, shown, kRightSlots, k);
 
   // RANGE / LOOP and MASTER.
   const float yh = y0 + 16 + a + 6, hh = 98 + playRow, wh = (wi - 8) / 2, yk = yh + 18;

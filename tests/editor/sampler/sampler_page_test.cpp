@@ -6,7 +6,9 @@
 #include <cmath>
 #include <filesystem>
 #include <numbers>
+#include <span>
 #include <thread>
+#include <tuple>
 
 #include "editor/editor.h"
 #include "editor/keys/mini_keys.h"
@@ -21,6 +23,7 @@
 #include "editor/sampler/sampler_section.h"
 #include "editor/widgets/dropdown.h"
 #include "editor/widgets/frames.h"
+#include "editor/widgets/multi_check.h"
 #include "editor/widgets/switches.h"
 #include "editor/widgets/tab_strip.h"
 #include "editor/zones/sampler_mini_panels.h"
@@ -187,6 +190,36 @@ class SamplerPage : public test::LibraryFixture {
   test::UiDriver user{editor->GetScene()};
 };
 
+TEST(SamplerFrame, TheAreasOfBothModesFollowTheirFormulas) {
+  const ui::Rect page{4, 100, 1588, 880};
+  for (const bool edit : {true, false}) {
+    const editor::SamplerFrame f = editor::SamplerFrame::For(page, edit);
+    const float x0 = page.left + 6, y0 = page.top + 6, xr = page.right - 6, yb = page.bottom - 6 - 170;
+    const float xm = x0 + 0.72f * (xr - x0), xi = x0 + 8, wi = xm - x0 - 16, c = yb - (y0 + 16) - 8;
+    const float a = std::max(100.0f, edit ? c - 273 : c - 510), ys = y0 + 20, jd = edit ? a - 4 - 26 - 5 : a - 4;
+    const auto expectRect = [edit](const ui::Rect& got, const ui::Rect& want, const std::string& what) {
+      EXPECT_NEAR(got.left, want.left, 0.01) << what << (edit ? " EDIT" : " PERFORM");
+      EXPECT_NEAR(got.top, want.top, 0.01) << what << (edit ? " EDIT" : " PERFORM");
+      EXPECT_NEAR(got.right, want.right, 0.01) << what << (edit ? " EDIT" : " PERFORM");
+      EXPECT_NEAR(got.bottom, want.bottom, 0.01) << what << (edit ? " EDIT" : " PERFORM");
+    };
+    expectRect(f.panel, {x0, y0, xm, yb}, "panel");
+    expectRect(f.view, {xi + 106, ys, xi + wi - 106, ys + jd}, "view");
+    // The side columns' slots share the view's height with 5 px gaps; their items are at most 30 high.
+    for (const auto& [cells, left, slot] :
+         {std::tuple{std::span<const ui::Rect>(f.left), xi, (jd - 20) / 5},
+          std::tuple{std::span<const ui::Rect>(f.right), xi + wi - 100, (jd - 15) / 4}})
+      for (size_t k = 0; k < cells.size(); ++k) {
+        const float item = std::min(30.0f, slot), top = ys + k * (slot + 5) + (slot - item) / 2;
+        expectRect(cells[k], {left, top, left + 100, top + item}, "side cell " + std::to_string(k));
+      }
+    const float yh = y0 + 16 + a + 6, hh = 98 + (edit ? 28 : 0), wh = (wi - 8) / 2;
+    expectRect(f.rangeBox, {xi, yh, xi + wh, yh + hh}, "RANGE / LOOP");
+    expectRect(f.masterBox, {xi + wh + 8, yh, xi + wi, yh + hh}, "MASTER");
+    EXPECT_NEAR(f.sectionTop, yh + hh + 22, 0.01);
+  }
+}
+
 TEST_F(SamplerPage, NoTwoControlsOverlapAndEachTakesItsOwnClickInBothModes) {
   ui::Scene& scene = editor->GetScene();
   for (const int mode : {editor::SamplerTabs::kEdit, editor::SamplerTabs::kPerform}) {
@@ -209,6 +242,19 @@ TEST_F(SamplerPage, NoTwoControlsOverlapAndEachTakesItsOwnClickInBothModes) {
       }
     }
   }
+}
+
+TEST_F(SamplerPage, TheFoldedChoosersOfTheSideColumnStayReadableInPerform) {
+  // PERFORM keeps a short view and so short side cells; their text keeps a size that reads.
+  user.Click(Section().Tabs().TabCell(editor::SamplerTabs::kPerform).Centre());
+  int checks = 0;
+  for (const auto& child : editor->Controls().pages.Page(PageKind::Sampler).Children())
+    if (const auto* check = dynamic_cast<const editor::MultiCheck*>(child.get()); check && !check->IsHidden()) {
+      ++checks;
+      EXPECT_GE(check->Bounds().Height(), 14) << check->SummaryText();
+      EXPECT_GE(check->FoldedTextSize(check->Bounds().Height() - 2), 8) << check->SummaryText();
+    }
+  EXPECT_EQ(checks, 2) << "\"FX\" and \"Filter\"";
 }
 
 TEST_F(SamplerPage, AnOscillatorIsEitherTheGranularOrTheUnisonTarget) {
