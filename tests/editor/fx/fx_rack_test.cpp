@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <thread>
@@ -802,6 +803,195 @@ TEST_F(FxRack, TheRackTheRailAndTheCardsStandWhereTheirFormulasPutThem) {
   user.Frame();
   EXPECT_FALSE(Rack().Rail()->IsHidden());
   EXPECT_NEAR(Rack().Scroller().Viewport().right, content.right, 0.01);
+}
+
+/// The knob grids of the cards as the layout's formulas give them: each card alone in the rack, its rows of knobs in
+/// columns from the card's left edge, each knob's box at most `box` wide and 76 high, centred in its cell.
+TEST_F(FxRack, EachCardsKnobsStandInTheCellsTheirFormulasGive) {
+  struct Grid {
+    std::vector<ParamId> knobs;
+    int columns;
+    float left, column, top, rowHeight, box = 72;
+  };
+  using Grids = std::vector<Grid>;
+  // The common card: the left part ends 0.26 of the width short of the right edge, less 6; the knobs start 20 below
+  // the top; a bar row takes 26 more off the bottom.
+  struct Skeleton {
+    float x0, u, y0, h;
+  };
+  const auto skeleton = [](const ui::Rect& s, bool bar) {
+    const float qr = s.right - 0.26f * s.Width() - 6;
+    return Skeleton{s.left + 6, qr - s.left - 12, s.top + 20, s.bottom - (s.top + 20) - 6 - (bar ? 26 : 0)};
+  };
+  const auto columns = [](float width, float n) { return std::min(110.0f, width / n); };
+  const auto twoRows = [&](const ui::Rect& s, std::vector<ParamId> knobs, int n) {
+    const Skeleton k = skeleton(s, true);
+    return Grids{{std::move(knobs), n, k.x0, columns(k.u, n), k.y0, (k.h - 2) / 2}};
+  };
+  const auto oneRow = [&](const ui::Rect& s, std::vector<ParamId> knobs) {
+    const Skeleton k = skeleton(s, true);
+    const int n = static_cast<int>(knobs.size());
+    return Grids{{std::move(knobs), n, k.x0, columns(k.u, n), k.y0, k.h}};
+  };
+  // The later cards' knobs span the whole width in one row.
+  const auto wideRow = [&](const ui::Rect& s, std::vector<ParamId> knobs) {
+    const int n = static_cast<int>(knobs.size());
+    return Grids{{std::move(knobs), n, s.left + 6, columns(s.Width() - 12, n), s.top + 20, s.bottom - s.top - 52}};
+  };
+  const struct {
+    FxId id;
+    std::function<Grids(const ui::Rect&)> grids;
+  } cases[] = {
+      {FxId::Bitcrusher,
+       [&](const ui::Rect& s) {
+         return twoRows(s,
+                        {kCrushMix, kCrushSr, kBitCrush, kCrushDrive, kCrushDither, kCrushFilterHz, kCrushTilt,
+                         kCrushStereo, kCrushDc, kCrushAsym, kCrushNs},
+                        6);
+       }},
+      {FxId::RingMod,
+       [&](const ui::Rect& s) {
+         return oneRow(s, {kRingMix, kRingFreq, kRingHpHz, kRingStereo90, kRingEnv, kRingSub, kRingBell});
+       }},
+      {FxId::Chorus,
+       [&](const ui::Rect& s) {
+         return twoRows(
+             s,
+             {kChorusMix, kChorusRate, kChorusDepth, kChorusFeedback, kChorusBrilliance, kChorusVoices, kChorusSpread,
+              kChorusBbd, kChorusStereo, kChoTzf, kChoWidth, kChoWow, kChoFlutter, kChoTone, kChorusDelay},
+             8);
+       }},
+      {FxId::Flanger,
+       [&](const ui::Rect& s) {
+         return oneRow(
+             s, {kFlangerMix, kFlangerRate, kFlangerDepth, kFlangerFb, kFlangerBarber, kFlangerStereo, kFlangerCenter});
+       }},
+      // The granular's bar row stands below its knobs as on the other cards.
+      {FxId::Granular,
+       [&](const ui::Rect& s) {
+         return twoRows(
+             s,
+             {kGranMix, kGranDensity, kGranSize, kGranPitch, kGranSpread, kGranPos, kGranJitter, kGranStretch,
+              kGranWLfoHz, kGranWLfoDep, kGranLpHz, kGranSpray, kGranScrub, kGranShimmer, kGranTexture, kGranReverse},
+             8);
+       }},
+      // The delay's knobs take the whole width of their cells.
+      {FxId::Delay,
+       [&](const ui::Rect& s) {
+         const Skeleton k = skeleton(s, true);
+         const float r = (k.h - 2) / 2, c1 = columns(k.u, 6), c2 = columns(k.u, 7);
+         return Grids{{{kPiDelay, kDelayTime, kDelayFeedback, kDelayDamp, kDelayDrive, kDelayFlutter},
+                       6,
+                       k.x0,
+                       c1,
+                       k.y0,
+                       r,
+                       std::max(72.0f, c1)},
+                      {{kDelDiffusion, kDelCrossFb, kDelHaas, kDelDuck, kDelayTimeR, kDelPhiMod, kDelFibLattice},
+                       7,
+                       k.x0,
+                       c2,
+                       k.y0 + r + 2,
+                       r,
+                       std::max(72.0f, c2)}};
+       }},
+      {FxId::Reverb,
+       [&](const ui::Rect& s) {
+         const Skeleton k = skeleton(s, true);
+         const float r = (k.h - 2) / 2;
+         return Grids{{{kFibReverb, kRevSize, kRevRoom, kRevDamp, kRevPreDelay, kRevWidth, kRevShimmer, kShimmerPitch,
+                        kReverbMod, kRevModRate, kRevLowDecay, kRevMidGain},
+                       12,
+                       k.x0,
+                       columns(k.u, 12),
+                       k.y0,
+                       r},
+                      {{kRevHighDecay, kRevPreLowCut, kRevPreHighCut, kRevPostTilt, kRevDuck, kRevDuckThr, kRevDampLo,
+                        kRevDiffusion, kRevGate, kRevGateThr, kRevGateMs},
+                       11,
+                       k.x0,
+                       columns(k.u - 96, 11),
+                       k.y0 + r + 2,
+                       r}};
+       }},
+      // Three rows over the left part, which ends 108 short of the right edge.
+      {FxId::Compressor,
+       [&](const ui::Rect& s) {
+         const float x0 = s.left + 6, w = s.right - 108 - x0, y0 = s.top + 20, j = (s.bottom - 6 - y0 - 32) / 3;
+         return Grids{
+             {{kSacredComp, kCompThreshold, kCompAttack, kCompRelease, kCompKnee, kCompScHp, kCompMakeup,
+               kCompLookahead, kCompUpwardCap},
+              9,
+              x0,
+              columns(w, 9),
+              y0,
+              j - 2},
+             {{kCompXoverLo, kCompXoverHi, kCompLowGain, kCompMidGain, kCompHighGain, kCompStereoLink, kCompRange,
+               kCompLoUpThr, kCompLoUpRatio, kCompMidUpThr, kCompMidUpRatio, kCompHiUpThr, kCompHiUpRatio},
+              13,
+              x0,
+              columns(w, 13),
+              y0 + j,
+              j - 2}};
+       }},
+      {FxId::Distortion,
+       [&](const ui::Rect& s) {
+         const float x0 = s.left + 6, w = s.right - 184 - x0, y0 = s.top + 20, h = s.bottom - 6 - y0 - 52;
+         const float q = columns(w, 8), q2 = columns(w, 10);
+         return Grids{
+             {{kDistMix, kTeslaDist, kDistTone, kDistBias}, 8, x0, q, y0, h / 2 - 2},
+             {{kDistFCutoff, kDistFRes, kDistFBlend}, 8, x0 + 5 * q, q, y0, h / 2 - 2},
+             {{kDistXLo, kDistXHi, kDistLoDrive, kDistMidDrive, kDistHiDrive, kDistLoMix, kDistMidMix, kDistHiMix},
+              10,
+              x0 + q2,
+              q2,
+              y0 + h / 2,
+              h / 2 - 2}};
+       }},
+      {FxId::Transient,
+       [&](const ui::Rect& s) {
+         return wideRow(s, {kTransientMix, kTransientAttack, kTransientSustain, kTransientSpeed, kTransientOutput});
+       }},
+      {FxId::AutoWah,
+       [&](const ui::Rect& s) {
+         return wideRow(s, {kWahMix, kWahSensitivity, kWahFrequency, kWahResonance, kWahAttack, kWahRelease});
+       }},
+      {FxId::Gate,
+       [&](const ui::Rect& s) {
+         return wideRow(s,
+                        {kGateMix, kGateThreshold, kGateRange, kGateAttack, kGateHold, kGateRelease, kGateScHighPass});
+       }},
+      {FxId::Filter,
+       [&](const ui::Rect& s) {
+         return wideRow(s, {kFilterFxMix, kFilterFxCutoff, kFilterFxResonance, kFilterFxDrive});
+       }},
+      {FxId::Tremolo,
+       [&](const ui::Rect& s) {
+         return wideRow(s, {kTremoloMix, kTremoloRate, kTremoloDepth, kTremoloStereo, kTremoloVibrato});
+       }},
+  };
+  for (const auto& c : cases) {
+    const FxSendInfo& sends = *FindFxSends(c.id);
+    Set(sends.oscSends[0], 1);
+    const auto& card = Card(c.id);
+    ASSERT_EQ(Rack().Scroller().Offset(), 0);
+    for (const Grid& grid : c.grids(card.rect))
+      for (size_t i = 0; i < grid.knobs.size(); ++i) {
+        const ui::Control* knob = card.Find(grid.knobs[i]);
+        ASSERT_NE(knob, nullptr) << card.info->title << " " << grid.knobs[i];
+        const int column = static_cast<int>(i) % grid.columns, row = static_cast<int>(i) / grid.columns;
+        const float left = grid.left + column * grid.column + 1, right = grid.left + (column + 1) * grid.column - 1;
+        const float top = grid.top + row * (grid.rowHeight + 2), bottom = top + grid.rowHeight;
+        const float w = std::min(grid.box, right - left), h = std::min(76.0f, bottom - top);
+        const ui::Point centre{(left + right) / 2, (top + bottom) / 2};
+        const ui::Rect got = knob->Bounds();
+        EXPECT_NEAR(got.CentreX(), centre.x, 0.01) << card.info->title << " " << grid.knobs[i];
+        EXPECT_NEAR(got.CentreY(), centre.y, 0.01) << card.info->title << " " << grid.knobs[i];
+        EXPECT_NEAR(got.Width(), w, 0.01) << card.info->title << " " << grid.knobs[i];
+        EXPECT_NEAR(got.Height(), h, 0.01) << card.info->title << " " << grid.knobs[i];
+      }
+    Set(sends.oscSends[0], 0);
+  }
 }
 
 }  // namespace
