@@ -126,6 +126,7 @@ void LayoutGranularCard(CardPlacer& placer) {
                                        kGranJitter, kGranStretch, kGranWLfoHz,  kGranWLfoDep, kGranLpHz,   kGranSpray,
                                        kGranScrub,  kGranShimmer, kGranTexture, kGranReverse};
   static constexpr ParamId kBar[] = {kGranFreeze, kGranPq, kGranSpawn, kGranShape};
+  // Its bar row stands under the knobs as on the other cards, so the knobs leave room for it.
   const auto area = placer.Skeleton({}, {}, 0, true);
   placer.KnobGrid(kKnobs, 8, area.left, Columns(area.width, 8), area.top, (area.height - 2) / 2);
   const float top = area.top + area.height + 4;

@@ -35,6 +35,7 @@ namespace editor {
 namespace {
 
 constexpr float kGap = 6;
+constexpr ui::Color kOnsetColour = ui::Rgb(40, 160, 80);
 constexpr int kOutputLanes = -2;  ///< the output meter's index for a pair of lanes
 // A wheel notch over a card, a knob or the master fader, and a press on an arrow of the scroll bar; the wheel over
 // the gaps between the cards moves less.
@@ -373,6 +374,7 @@ void FxRackSection::BuildCard(ui::Control& page, const FxCardInfo& info) {
     for (const char* label : {"Onset", "Attack", "Curve"}) {
       auto& slider = page.Add<Slider>(Context(), ui::Rect{}, next++, label, Slider::Direction::Horizontal);
       slider.SetCompact();
+      slider.SetFillColour(kOnsetColour);
       card.onset.push_back(&slider);
     }
   }
@@ -518,6 +520,7 @@ void FxRackSection::Layout(const ui::Rect& area) {
   }
 
   ParamEdits* params = Links().params;
+  // The chain takes the strip's upper part, under its title: the rack's buttons stand in the lower part.
   Place(chain_, {strip.left + 8, strip.top + 16, strip.right - 8, strip.top + 44});
   chain_->SetDirty();
 
