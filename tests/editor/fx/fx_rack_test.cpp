@@ -18,6 +18,7 @@
 #include "editor/header/history_button.h"
 #include "editor/links/param_edits.h"
 #include "editor/widgets/dropdown.h"
+#include "editor/widgets/faders.h"
 #include "editor/widgets/frames.h"
 #include "editor/widgets/knob.h"
 #include "editor/widgets/multi_check.h"
@@ -992,6 +993,59 @@ TEST_F(FxRack, EachCardsKnobsStandInTheCellsTheirFormulasGive) {
       }
     Set(sends.oscSends[0], 0);
   }
+}
+
+TEST_F(FxRack, TheArpeggiatorsAreaStandsWhereItsFormulasPutIt) {
+  Set(kOsc1ToArp, 1);
+  const editor::ArpCard& arp = Rack().Arp();
+  const ui::Rect a = arp.Rect();
+  const ui::Rect content = Rack().Scroller().Viewport();
+  ASSERT_EQ(Rack().Scroller().Offset(), 0);
+  EXPECT_EQ(a.top, content.top + 82);
+  const float ex = a.left + 6 + 0.56f * (a.Width() - 12), u = ex + 8, c5 = (a.right - 6 - u) / 5;
+  const float c4 = (a.right - 6 - u) / 4, y1 = a.top + 26, y2 = y1 + 80, y3 = y2 + 80, y4 = y3 + 26, y5 = y4 + 28;
+  const auto cell4 = [&](int j, float top, float bottom) {
+    return ui::Rect{u + j * c4 + 2, top, u + (j + 1) * c4 - 2, bottom};
+  };
+  const editor::ArpCard::Twin& shown = arp.Arp(0);
+  const struct {
+    const ui::Control* control;
+    ui::Rect want;
+    const char* what;
+  } cases[] = {
+      {arp.Frame(), a, "panel"},
+      {arp.Tabs(), {a.right - 150, a.top + 2, a.right - 8, a.top + 24}, "tabs"},
+      {arp.Routing(), {a.right - 254, a.top + 2, a.right - 158, a.top + 24}, "sources"},
+      {shown.on, {a.right - 520, a.top + 2, a.right - 408, a.top + 24}, "ARP 1 ON"},
+      {shown.editor, {a.left + 6, a.top + 2, ex, a.bottom - 44}, "pattern editor"},
+      {shown.speed, {u + c5 - 18, a.top + 30, u + c5 + 18, a.top + 102}, "speed"},
+      {shown.accent, {u + 4 * c5 - 18, a.top + 30, u + 4 * c5 + 18, a.top + 102}, "accent"},
+      {arp.MidiOut(), {u + 3.5f * c5 + 18, y1 + 93, u + 4.5f * c5 - 20, y1 + 115}, "MIDI OUT"},
+      {shown.mode, cell4(0, y3, y3 + 22), "mode"},
+      {shown.pattern, cell4(1, y3, y3 + 22), "pattern"},
+      {shown.velocity, cell4(2, y3, y3 + 22), "velocity"},
+      {shown.latch, cell4(3, y3, y3 + 22), "LATCH"},
+      {shown.chord, cell4(0, y4, y4 + 22), "chord"},
+      {shown.order, cell4(1, y4, y4 + 22), "order"},
+      {shown.gateCurve, cell4(2, y4, y4 + 22), "gate curve"},
+      {shown.restart, cell4(3, y4, y4 + 22), "restart"},
+      {arp.SaveButton(), cell4(0, y5, y5 + 26), "Save"},
+      {arp.LoadButton(), cell4(1, y5, y5 + 26), "Load"},
+      {shown.noteSource, cell4(2, y5 + 1, y5 + 25), "note source"},
+      {arp.CaptureButton(), cell4(3, y5, y5 + 26), "Capture"},
+      {shown.transport, {u + 2, y5 + 32, a.right - 8, std::min(a.bottom - 6, y5 + 90)}, "transport"},
+  };
+  for (const auto& c : cases) {
+    ASSERT_NE(c.control, nullptr) << c.what;
+    const ui::Rect& got = c.control->Bounds();
+    for (const auto& [value, want] : {std::pair{got.left, c.want.left},
+                                      {got.top, c.want.top},
+                                      {got.right, c.want.right},
+                                      {got.bottom, c.want.bottom}})
+      EXPECT_NEAR(value, want, 0.01) << c.what;
+  }
+  // The knobs of the first two rows keep their boxes clear of the faders on the column lines.
+  for (size_t i = 0; i < 5; ++i) EXPECT_NEAR(shown.knobs[i]->Bounds().CentreX(), u + (i + 0.5f) * c5, 0.01) << i;
 }
 
 }  // namespace
