@@ -13,6 +13,7 @@
 #include "editor/sampler/sample_toolbar.h"
 #include "editor/sampler/sample_view.h"
 #include "editor/shell/pages.h"
+#include "editor/theme/palette.h"
 #include "editor/voice/voice_controls.h"
 #include "editor/widgets/dropdown.h"
 #include "editor/widgets/frames.h"
@@ -143,7 +144,9 @@ SamplerFrame SamplerFrame::For(const ui::Rect& page, bool edit) {
   const float ya = y0 + he + 6, ho = 0.38f * (yb - ya) + 40;
   const float yw = edit ? ya : ya + ho + 6;
   f.browser = {xq + 4, yw + 18, xr - 4, yb - 8};
-  // The INSTRUMENTS list at the left, the seating chart beside it.
+  f.diskStream = {xq + 132, yw + 18, xq + 192, yw + 44};
+  // The INSTRUMENTS list at the left, the seating chart beside it: the chart is shown nowhere else, so it shares the
+  // orchestra's block with the pads rather than staying hidden.
   const float xs = xq + 0.42f * (xr - xq);
   f.pads = edit ? ui::Rect{} : ui::Rect{xq, ya - 5, xs - 3, ya + ho - 40};
   f.seating = edit ? ui::Rect{} : ui::Rect{xs + 3, ya + 2, xr, ya + ho - 40};
@@ -312,6 +315,9 @@ void SampleSection::Build(ui::Control& page) {
   inspector_ = AddDisplay(Context(), page, DisplayKind::ZoneInspector);
   zoneMatrix_ = AddDisplay(Context(), page, DisplayKind::ZoneMatrix);
   browser_ = AddDisplay(Context(), page, DisplayKind::InstrumentBrowser);
+  // Over the browser's top row, right of its buttons: whether the sampler streams long samples from disk.
+  diskStream_ =
+      &page.Add<PowerPill>(Context(), ui::Rect{}, kSampDiskStream, "DISK", "RAM", Context().GetPalette()[Col::Accent1]);
   orchestra_ = AddDisplay(Context(), page, DisplayKind::OrchestraGrid);
   for (int card = 0; card < 5; ++card)
     if (ui::Control* made = AddDisplay(Context(), page, DisplayKind::ArticulationCard, card)) cards_.push_back(made);
@@ -412,6 +418,7 @@ void SampleSection::Sync() {
     show(cards_[i], edit ? ui::Rect{} : ui::Rect{left, f.cardsTop, left + cardWidth, f.cardsBottom});
   }
   show(browser_, f.browser);
+  show(diskStream_, browser_ ? f.diskStream : ui::Rect{});
 }
 
 bool SampleSection::PadsShown() const {

@@ -49,7 +49,7 @@ struct SamplerFrame {
   /// The rows of expression sections: the first one's top and each one's height.
   float sectionTop = 0, sectionHeight = 0;
   /// The right column: the envelope panel and its editor, the orchestra's pads and articulation cards.
-  ui::Rect envPanel, envControls, envEditor, pads, seating, browser;
+  ui::Rect envPanel, envControls, envEditor, pads, seating, browser, diskStream;
   float cardsTop = 0, cardsBottom = 0, rightLeft = 0, rightRight = 0;
   /// In the band: the zone inspector's strip, the zone matrix below it, and the buttons left of both.
   ui::Rect inspector, zoneMatrix;
@@ -125,6 +125,7 @@ class SampleSection final : public Section {
   ui::Control* zoneMatrix_ = nullptr;
   ui::Control* inspector_ = nullptr;
   ui::Control* browser_ = nullptr;
+  ui::Control* diskStream_ = nullptr;
   ui::Control* orchestra_ = nullptr;
   std::vector<ui::Control*> cards_;  // the articulation cards
   ui::Control* seating_ = nullptr;

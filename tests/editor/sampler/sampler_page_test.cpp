@@ -11,6 +11,7 @@
 #include <tuple>
 
 #include "editor/editor.h"
+#include "editor/instruments/instrument_browser.h"
 #include "editor/keys/mini_keys.h"
 #include "editor/links/param_edits.h"
 #include "editor/pages/control_tags.h"
@@ -235,12 +236,44 @@ TEST_F(SamplerPage, NoTwoControlsOverlapAndEachTakesItsOwnClickInBothModes) {
       EXPECT_EQ(scene.ControlAt(shown[i]->Bounds().Centre()), shown[i]) << mode << ": " << i;
       for (std::size_t j = i + 1; j < shown.size(); ++j) {
         const ui::Control &a = *shown[i], &b = *shown[j];
+        // The browser's top row has room beside its own buttons, where the page puts its streaming switch.
+        const auto* browser = dynamic_cast<const editor::InstrumentBrowser*>(&a);
+        if (!browser) browser = dynamic_cast<const editor::InstrumentBrowser*>(&b);
+        if (browser) {
+          const ui::Rect& over = (browser == &a ? b : a).Bounds();
+          const ui::Rect& whole = browser->Bounds();
+          for (const ui::Rect& part : {browser->ScanButton(), browser->SaveButton(), browser->UpButton(),
+                                       browser->StarButton(), browser->SearchField(), browser->MeterBox(),
+                                       ui::Rect{whole.left, whole.top + 56, whole.right, whole.bottom}})
+            EXPECT_FALSE(part.Intersects(over)) << mode << ": " << over.left << "," << over.top;
+          continue;
+        }
         EXPECT_FALSE(a.Bounds().Intersects(b.Bounds()))
             << mode << ": " << typeid(a).name() << " " << a.Bounds().left << "," << a.Bounds().top << " "
             << a.Bounds().right << "," << a.Bounds().bottom << " / " << typeid(b).name() << " " << b.Bounds().left
             << "," << b.Bounds().top << " " << b.Bounds().right << "," << b.Bounds().bottom;
       }
     }
+  }
+}
+
+TEST_F(SamplerPage, TheBrowsersRowHoldsTheSwitchBetweenDiskAndMemory) {
+  for (const int mode : {editor::SamplerTabs::kEdit, editor::SamplerTabs::kPerform}) {
+    user.Click(Section().Tabs().TabCell(mode).Centre());
+    const editor::SamplerFrame f = editor::SamplerFrame::For(editor::kPageRect, mode == editor::SamplerTabs::kEdit);
+    const float xq = f.rightLeft, yw = f.browser.top - 18;
+    const ui::Rect want{xq + 132, yw + 18, xq + 192, yw + 44};
+    ui::Control* pill = editor->GetScene().ControlAt(want.Centre());
+    ASSERT_NE(dynamic_cast<editor::PowerPill*>(pill), nullptr) << mode;
+    EXPECT_EQ(pill->Param(), kSampDiskStream);
+    for (const auto& [got, expected] : {std::pair{pill->Bounds().left, want.left},
+                                        {pill->Bounds().top, want.top},
+                                        {pill->Bounds().right, want.right},
+                                        {pill->Bounds().bottom, want.bottom}})
+      EXPECT_NEAR(got, expected, 0.01) << mode;
+    const bool before = Synth().Params().GetBool(kSampDiskStream);
+    user.Click(*pill);
+    EXPECT_NE(Synth().Params().GetBool(kSampDiskStream), before) << mode;
   }
 }
 
