@@ -329,7 +329,7 @@ constexpr std::array<FxCardInfo, 16> kCards = {{
     {FxId::Compressor, "COMPRESSOR", ui::Rgb(255, 140, 60), 290, "Comp", ui::Rgb(255, 140, 60), kCompressorKnobs,
      kCompressorChoosers, LayoutCompressorCard, kIconLevels},
     {FxId::Chorus, "CHORUS", ui::Rgb(100, 230, 180), 206, "Cho", ui::Rgb(100, 230, 180), kChorusKnobs, kChorusChoosers, LayoutChorusCard, kIconWave},
-    {FxId::Delay, "DELAY", ui::Rgb(140, 220, 180), 206, "Delay", ui::Rgb(140, 220, 180), kDelayKnobs, kDelayChoosers, LayoutDelayCard, kIconWave},
+    {FxId::Delay, "DELAY", ui::Rgb(140, 220, 180), 206, "Del", ui::Rgb(140, 220, 180), kDelayKnobs, kDelayChoosers, LayoutDelayCard, kIconWave},
     {FxId::Reverb, "REVERB", ui::Rgb(100, 180, 255), 206, "Rev", ui::Rgb(100, 180, 255), kReverbKnobs,
      kReverbChoosers, LayoutReverbCard, kIconWave},
     {FxId::Flanger, "FLANGER", ui::Rgb(180, 200, 255), 130, "Flg", ui::Rgb(120, 255, 220), kFlangerKnobs,
