@@ -44,6 +44,7 @@ constexpr KnobSpec kMasterKnobs[SamplerFrame::kMasterKnobs] = {{kSampRoot, "Root
                                                                {kSampLevel, "Level"}, {kSampFine, "Fine"},
                                                                {kSampPan, "Pan"},     {kSampMakeup, "Makeup"}};
 const ui::Color kHeading = ui::Rgb(90, 100, 130);
+const ui::Color kZoneFrame = ui::Rgb(84, 90, 116), kZoneHeading = ui::Rgb(200, 210, 230);
 
 std::vector<std::string> ValueTexts(ParamId id) {
   const ParamInfo& info = GetParamInfo(id);
@@ -154,6 +155,7 @@ SamplerFrame SamplerFrame::For(const ui::Rect& page, bool edit) {
   f.rightLeft = xq, f.rightRight = xr;
 
   // The band of zones, and its strip of buttons.
+  f.zoneBand = {page.left - 3, yb + 6, page.right + 1, page.bottom - 8};
   f.inspector = {page.left + 66, yb + 19, page.right - 1, yb + 49};
   f.zoneMatrix = {page.left + 66, yb + 51, page.right - 1, page.bottom - 10};
   const float stripTop = yb + 51, stripRoom = page.bottom - 10 - stripTop;
@@ -189,6 +191,10 @@ void SampleSection::Build(ui::Control& page) {
   panel_ = &page.Add<Panel>(Context(), ui::Rect{}, ui::Rgba(0, 0, 0, 0), kHeading, 9);
   StyleGroupPanel(panel_, kHeading, "SAMPLER");
   panel_->SetIgnoresMouse(true);
+  // The band of zones, framed under its heading; behind its buttons, the inspector and the matrix.
+  zonePanel_ = &page.Add<Panel>(Context(), ui::Rect{}, Context().GetPalette()[Col::Panel0], kZoneFrame, 9);
+  zonePanel_->SetTitle("ZONE MATRIX", kZoneHeading);
+  zonePanel_->SetIgnoresMouse(true);
   SamplerTabs& tabs = Context().State<SamplerTabs>();
   tabs_ =
       &page.Add<TabStrip>(Context(), ui::Rect{}, std::vector<std::string>{"EDIT", "PERFORM"}, tabs.mode, [this](int) {
@@ -374,6 +380,7 @@ void SampleSection::Sync() {
   show(showPads_, f.bandButtons[3]);
   showPads_->SetLabel(PadsShown() ? "Show Keys" : "Show Pads");
   if (auto* portal = dynamic_cast<TweakPortal*>(tweakPortal_)) portal->SetArea(area_);
+  show(zonePanel_, f.zoneBand);
   show(inspector_, f.inspector);
   show(zoneMatrix_, f.zoneMatrix);
 

@@ -218,6 +218,14 @@ TEST(SamplerFrame, TheAreasOfBothModesFollowTheirFormulas) {
     expectRect(f.rangeBox, {xi, yh, xi + wh, yh + hh}, "RANGE / LOOP");
     expectRect(f.masterBox, {xi + wh + 8, yh, xi + wi, yh + hh}, "MASTER");
     EXPECT_NEAR(f.sectionTop, yh + hh + 22, 0.01);
+    // The band of zones spans the 1590 px editor, the buttons in the strip at its left.
+    expectRect(f.zoneBand, {1, yb + 6, 1589, page.bottom - 8}, "zone band");
+    expectRect(f.inspector, {70, yb + 19, 1587, yb + 49}, "inspector");
+    expectRect(f.zoneMatrix, {70, yb + 51, 1587, page.bottom - 10}, "zone matrix");
+    const float hs = std::min(26.0f, std::max(16.0f, (page.bottom - 10 - (yb + 51) - 15) / 4));
+    for (int i = 0; i < 4; ++i)
+      expectRect(f.bandButtons[i], {4, yb + 51 + i * (hs + 5), 66, yb + 51 + i * (hs + 5) + hs},
+                 "band button " + std::to_string(i));
   }
 }
 
