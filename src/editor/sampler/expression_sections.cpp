@@ -30,7 +30,8 @@ struct SectionSpec {
   std::vector<Item> items;
 };
 
-// Knobs first, then switches, as each box lays them out.
+// Knobs first, then switches, as each box lays them out. A parameter that chooses from a list ("MW Curve",
+// "Off Vel") is a chooser in the switch row rather than a knob.
 const SectionSpec kSections[ExpressionSections::kCount] = {
     {"MIDI & MPE",
      {{kSampCc1ToVol, "CC1>Vol"},

@@ -108,6 +108,8 @@ SamplerFrame SamplerFrame::For(const ui::Rect& page, bool edit) {
   f.panel = {x0, y0, xm, yb};
   f.tabs = {x0 + 78, y0 - 6, x0 + 210, y0 + 12};
   f.files = {x0 + 220, y0 - 6, x0 + 344, y0 + 12};
+  // What the sampler plays is named beside its files rather than over the view's top, where it would cover the
+  // markers and the start of the sample.
   f.name = {x0 + 354, y0 - 6, std::min(x0 + 654, xm - 8), y0 + 12};
 
   // The sample: the view between its side columns, the toolbar under it in EDIT.
