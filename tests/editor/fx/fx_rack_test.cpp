@@ -1048,6 +1048,95 @@ TEST_F(FxRack, TheArpeggiatorsAreaStandsWhereItsFormulasPutIt) {
   for (size_t i = 0; i < 5; ++i) EXPECT_NEAR(shown.knobs[i]->Bounds().CentreX(), u + (i + 0.5f) * c5, 0.01) << i;
 }
 
+/// The rows of choosers and the other places that the cards' layouts give by formula.
+TEST_F(FxRack, EachCardsChoosersAndButtonsStandWhereTheirFormulasPutThem) {
+  using Places = std::vector<std::pair<ParamId, ui::Rect>>;
+  const auto barRow = [](std::vector<ParamId> params, float left, float width, float top, float bottom) {
+    Places out;
+    for (size_t i = 0; i < params.size(); ++i)
+      out.push_back({params[i], {left + i * width + 2, top, left + (i + 1) * width - 2, bottom}});
+    return out;
+  };
+  const auto qrOf = [](const ui::Rect& s) { return s.right - 0.26f * s.Width() - 6; };
+  const struct {
+    FxId id;
+    std::function<Places(const ui::Rect&)> places;
+  } cases[] = {
+      {FxId::RingMod,
+       [&](const ui::Rect& s) {
+         const float u = qrOf(s) - s.left - 12;
+         return barRow({kRingSacred, kRingShape, kRingShifter}, s.left + 6, std::min(170.0f, u / 3), s.bottom - 28,
+                       s.bottom - 6);
+       }},
+      {FxId::Transient,
+       [&](const ui::Rect& s) {
+         return barRow({kTransientLink}, s.left + 6, std::min(170.0f, s.Width() - 12), s.bottom - 28, s.bottom - 6);
+       }},
+      {FxId::Compressor,
+       [&](const ui::Rect& s) {
+         const float x0 = s.left + 6, xr = s.right - 108, y0 = s.top + 20, j = (s.bottom - 6 - y0 - 32) / 3;
+         Places out = barRow({kCompMultiband, kCompDetect, kCompAutoMakeup, kCompTopology, kCompSacred, kCompVintage,
+                              kCompRatio, kCompMode, kCompAutoRel},
+                             x0, std::min(170.0f, (xr - x0) / 9), y0 + 3 * j + 4, y0 + 3 * j + 32);
+         // Every fifth cell of the third row is its band's state switch.
+         const float c = std::min(110.0f, (xr - x0) / 15), centre = y0 + 2 * j + (j - 2) / 2;
+         for (const auto& [param, column] : {std::pair{kCompLowState, 4}, {kCompMidState, 9}, {kCompHighState, 14}})
+           out.push_back({param, {x0 + column * c + 3, centre - 11, x0 + (column + 1) * c - 3, centre + 11}});
+         return out;
+       }},
+      {FxId::Reverb,
+       [&](const ui::Rect& s) {
+         const float qr = qrOf(s), u = qr - s.left - 12, x0 = s.left + 6, y0 = s.top + 20;
+         const float h = s.bottom - y0 - 32, r = (h - 2) / 2, c2 = std::min(110.0f, (u - 96) / 11);
+         const float x1 = x0 + 11 * c2 + 4;
+         Places out = barRow({kRevSacred, kReverbHold, kRevAlgorithm, kRevReverse, kRevMatrix}, x0,
+                             std::min(170.0f, (x1 - 104 - x0) / 5), s.bottom - 28, s.bottom - 6);
+         const ui::Rect mixCell{x1, y0 + r + 2, qr - 4, y0 + 2 * r + 2};
+         out.push_back({kRevIrMix, mixCell.Centred(64, 70)});
+         return out;
+       }},
+      {FxId::Eq,
+       [&](const ui::Rect& s) {
+         const float l = s.left, t = s.top, r = s.right, b = s.bottom, w = (r - 158 - (l + 4)) / 8;
+         Places out = {{kEqB0Type, {l + 106, t + 20, l + 168, t + 38}},
+                       {kEqB0Slope, {l + 172, t + 20, l + 228, t + 38}},
+                       {kEqB0Ms, {l + 232, t + 20, l + 294, t + 38}},
+                       {kEqAutoGain, {r - 146, t + 206, r - 4, t + 228}},
+                       {kEqPhase, {r - 146, t + 234, r - 4, t + 256}}};
+         for (int k = 0; k < 8; ++k)
+           out.push_back(
+               {editor::FxEqBandParam(k, kEqB0On), {l + 4 + k * w + 3, b - 28, l + 4 + (k + 1) * w - 3, b - 6}});
+         return out;
+       }},
+  };
+  for (const auto& c : cases) {
+    const FxSendInfo& sends = *FindFxSends(c.id);
+    Set(sends.oscSends[0], 1);
+    const auto& card = Card(c.id);
+    ASSERT_EQ(Rack().Scroller().Offset(), 0);
+    for (const auto& [param, want] : c.places(card.rect)) {
+      const ui::Control* control = card.Find(param);
+      ASSERT_NE(control, nullptr) << card.info->title << " " << param;
+      const ui::Rect& got = control->Bounds();
+      for (const auto& [value, expected] :
+           {std::pair{got.left, want.left}, {got.top, want.top}, {got.right, want.right}, {got.bottom, want.bottom}})
+        EXPECT_NEAR(value, expected, 0.01) << card.info->title << " " << param;
+    }
+    if (c.id == FxId::Reverb) {
+      // "Load IR" and "Clear" share the foot of the second row's end.
+      const ui::Rect& s = card.rect;
+      const float qr = qrOf(s), u = qr - s.left - 12, x1 = s.left + 6 + 11 * std::min(110.0f, (u - 96) / 11) + 4;
+      const float m = (x1 - 100 + qr - 4) / 2;
+      EXPECT_NEAR(card.loadIr->Bounds().left, x1 - 100, 0.01);
+      EXPECT_NEAR(card.loadIr->Bounds().right, m - 2, 0.01);
+      EXPECT_NEAR(card.clearIr->Bounds().left, m + 2, 0.01);
+      EXPECT_NEAR(card.clearIr->Bounds().right, qr - 4, 0.01);
+      EXPECT_NEAR(card.clearIr->Bounds().top, s.bottom - 26, 0.01);
+    }
+    Set(sends.oscSends[0], 0);
+  }
+}
+
 }  // namespace
 
 namespace {
