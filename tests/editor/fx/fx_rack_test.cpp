@@ -44,6 +44,13 @@ namespace {
 using editor::FxRackSection;
 using editor::PageKind;
 
+void ExpectRect(const ui::Rect& got, const ui::Rect& want, const std::string& what) {
+  EXPECT_NEAR(got.left, want.left, 0.01) << what;
+  EXPECT_NEAR(got.top, want.top, 0.01) << what;
+  EXPECT_NEAR(got.right, want.right, 0.01) << what;
+  EXPECT_NEAR(got.bottom, want.bottom, 0.01) << what;
+}
+
 class FxRack : public test::LibraryFixture {
  protected:
   void SetUp() override {
@@ -731,26 +738,20 @@ TEST_F(FxRack, AnImpulseLoadedOnTheReverbCardIsHeardThroughItsMixAndClearedByCle
 
 TEST_F(FxRack, TheRackTheRailAndTheCardsStandWhereTheirFormulasPutThem) {
   const ui::Rect page = editor->Controls().pages.Page(PageKind::Fx).Bounds();
-  const auto expectRect = [](const ui::Rect& got, const ui::Rect& want, const std::string& what) {
-    EXPECT_NEAR(got.left, want.left, 0.01) << what;
-    EXPECT_NEAR(got.top, want.top, 0.01) << what;
-    EXPECT_NEAR(got.right, want.right, 0.01) << what;
-    EXPECT_NEAR(got.bottom, want.bottom, 0.01) << what;
-  };
   // The rail at the right edge, the scroll strip left of it, the rack's view left of that.
   const float railWidth = std::max(180.0f, 0.135f * page.Width());
   ASSERT_NE(Rack().Rail(), nullptr);
   EXPECT_FALSE(Rack().Rail()->IsHidden());
-  expectRect(Rack().Rail()->Bounds(), {page.right - 6 - railWidth, page.top + 6, page.right - 6, page.bottom - 6},
+  ExpectRect(Rack().Rail()->Bounds(), {page.right - 6 - railWidth, page.top + 6, page.right - 6, page.bottom - 6},
              "rail");
   const ui::Rect content{page.left + 6, page.top + 6, page.right - 6 - 22 - railWidth - 6, page.bottom - 6};
-  expectRect(Rack().Scroller().Viewport(), content, "viewport");
+  ExpectRect(Rack().Scroller().Viewport(), content, "viewport");
   const float x0 = content.left + 8, row = content.top + 50;
-  expectRect(Rack().SaveButton()->Bounds(), {x0, row, x0 + 94, row + 22}, "SAVE FX");
-  expectRect(Rack().LoadButton()->Bounds(), {x0 + 102, row, x0 + 196, row + 22}, "LOAD FX");
-  expectRect(Rack().AddButton()->Bounds(), {x0 + 204, row, x0 + 298, row + 22}, "add");
-  expectRect(Rack().ArpButton()->Bounds(), {x0 + 306, row, x0 + 366, row + 22}, "arp");
-  expectRect(Rack().AllOn()->Bounds(), {content.right - 100, row, content.right - 4, row + 22}, "ALL FX");
+  ExpectRect(Rack().SaveButton()->Bounds(), {x0, row, x0 + 94, row + 22}, "SAVE FX");
+  ExpectRect(Rack().LoadButton()->Bounds(), {x0 + 102, row, x0 + 196, row + 22}, "LOAD FX");
+  ExpectRect(Rack().AddButton()->Bounds(), {x0 + 204, row, x0 + 298, row + 22}, "add");
+  ExpectRect(Rack().ArpButton()->Bounds(), {x0 + 306, row, x0 + 366, row + 22}, "arp");
+  ExpectRect(Rack().AllOn()->Bounds(), {content.right - 100, row, content.right - 4, row + 22}, "ALL FX");
 
   // Two cards stack in rack order from below the pinned strip, 6 px apart; the master sits at the foot.
   Set(kOsc1ToPhaser, 1);
@@ -760,12 +761,12 @@ TEST_F(FxRack, TheRackTheRailAndTheCardsStandWhereTheirFormulasPutThem) {
     if (id != FxId::Phaser && id != FxId::Reverb) continue;
     const auto& card = Card(id);
     const float height = id == FxId::Phaser ? 372 : 206;
-    expectRect(card.rect, {content.left, y, content.right, y + height}, card.info->title.data());
-    expectRect(card.routing->Bounds(), {card.rect.right - 100, y + 2, card.rect.right - 4, y + 24}, "sources");
+    ExpectRect(card.rect, {content.left, y, content.right, y + height}, card.info->title.data());
+    ExpectRect(card.routing->Bounds(), {card.rect.right - 100, y + 2, card.rect.right - 4, y + 24}, "sources");
     y += height + 6;
   }
   const float masterTop = std::max(y, content.bottom - 104);
-  expectRect(Rack().Master().rect, {content.left, masterTop, content.right, masterTop + 104}, "master");
+  ExpectRect(Rack().Master().rect, {content.left, masterTop, content.right, masterTop + 104}, "master");
 
   // The phaser's knobs in one row left of its display, among them the jitter beside "3D"; the knob boxes are at
   // most 72 x 76, centred in their cells.
@@ -784,7 +785,7 @@ TEST_F(FxRack, TheRackTheRailAndTheCardsStandWhereTheirFormulasPutThem) {
     const float left = s.left + 6 + static_cast<float>(i) * column + 1, right = left + column - 2;
     const float w = std::min(72.0f, right - left), kh = std::min(76.0f, h);
     const float cx = (left + right) / 2, cy = y0 + h / 2 - scrolled;
-    expectRect(knob->Bounds(), {cx - w / 2, cy - kh / 2, cx + w / 2, cy + kh / 2}, std::to_string(row1[i]));
+    ExpectRect(knob->Bounds(), {cx - w / 2, cy - kh / 2, cx + w / 2, cy + kh / 2}, std::to_string(row1[i]));
   }
   const auto* jitter = dynamic_cast<const editor::Knob*>(phaser.Find(kReservedExVintageJitter));
   ASSERT_NE(jitter, nullptr);
@@ -1037,12 +1038,7 @@ TEST_F(FxRack, TheArpeggiatorsAreaStandsWhereItsFormulasPutIt) {
   };
   for (const auto& c : cases) {
     ASSERT_NE(c.control, nullptr) << c.what;
-    const ui::Rect& got = c.control->Bounds();
-    for (const auto& [value, want] : {std::pair{got.left, c.want.left},
-                                      {got.top, c.want.top},
-                                      {got.right, c.want.right},
-                                      {got.bottom, c.want.bottom}})
-      EXPECT_NEAR(value, want, 0.01) << c.what;
+    ExpectRect(c.control->Bounds(), c.want, c.what);
   }
   // The knobs of the first two rows keep their boxes clear of the faders on the column lines.
   for (size_t i = 0; i < 5; ++i) EXPECT_NEAR(shown.knobs[i]->Bounds().CentreX(), u + (i + 0.5f) * c5, 0.01) << i;
@@ -1117,10 +1113,7 @@ TEST_F(FxRack, EachCardsChoosersAndButtonsStandWhereTheirFormulasPutThem) {
     for (const auto& [param, want] : c.places(card.rect)) {
       const ui::Control* control = card.Find(param);
       ASSERT_NE(control, nullptr) << card.info->title << " " << param;
-      const ui::Rect& got = control->Bounds();
-      for (const auto& [value, expected] :
-           {std::pair{got.left, want.left}, {got.top, want.top}, {got.right, want.right}, {got.bottom, want.bottom}})
-        EXPECT_NEAR(value, expected, 0.01) << card.info->title << " " << param;
+      ExpectRect(control->Bounds(), want, std::string(card.info->title) + " " + std::to_string(param));
     }
     if (c.id == FxId::Reverb) {
       // "Load IR" and "Clear" share the foot of the second row's end.
