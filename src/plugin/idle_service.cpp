@@ -66,6 +66,11 @@ void IdleService::FollowImpulse() {
     parts_.plugin.EditParam(kRevIrMix, kFirstMix, ParamSource::Delegate);
     parts_.history.PushUndoStep("Load IR");
   }
+  // The sampler's convolution is switched on once its response is in place: a file that fails changes nothing.
+  if (samplerImpulseLoaded_.exchange(false) && !parts_.plugin.Params().GetBool(kIr)) {
+    parts_.plugin.EditParam(kIr, 1, ParamSource::Delegate);
+    parts_.history.PushUndoStep("Load IR");
+  }
   if (std::exchange(hadImpulse_, hasImpulse) != hasImpulse) parts_.plugin.EditorView().ImpulseLoadedChanged(hasImpulse);
 }
 

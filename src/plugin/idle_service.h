@@ -47,8 +47,9 @@ class IdleService {
 
   // Any thread.
   void RequestWavetables() { wavetablesRequested_ = true; }
-  /// The user has loaded an impulse response into the reverb.
+  /// The user has loaded an impulse response into the reverb, or into the sampler's own convolution.
   void ImpulseLoaded() { impulseLoaded_ = true; }
+  void SamplerImpulseLoaded() { samplerImpulseLoaded_ = true; }
 
   // Main thread.
   void Tick();
@@ -75,7 +76,7 @@ class IdleService {
   IdleParts parts_;
   StableValueFilter latencyFilter_{kLatencySettleTicks, kLatencyLatestTicks};
   std::atomic<bool> wavetablesRequested_{false};
-  std::atomic<bool> impulseLoaded_{false};
+  std::atomic<bool> impulseLoaded_{false}, samplerImpulseLoaded_{false};
   bool hadImpulse_ = false;
   int zonesSeen_ = -1;
   int rootSeen_ = -1;

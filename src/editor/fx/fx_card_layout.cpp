@@ -126,6 +126,7 @@ void LayoutGranularCard(CardPlacer& placer) {
                                        kGranJitter, kGranStretch, kGranWLfoHz,  kGranWLfoDep, kGranLpHz,   kGranSpray,
                                        kGranScrub,  kGranShimmer, kGranTexture, kGranReverse};
   static constexpr ParamId kBar[] = {kGranFreeze, kGranPq, kGranSpawn, kGranShape};
+  // Its bar row stands under the knobs as on the other cards, so the knobs leave room for it.
   const auto area = placer.Skeleton({}, {}, 0, true);
   placer.KnobGrid(kKnobs, 8, area.left, Columns(area.width, 8), area.top, (area.height - 2) / 2);
   const float top = area.top + area.height + 4;
@@ -266,8 +267,11 @@ void LayoutRingModCard(CardPlacer& placer) {
 }
 
 void LayoutPhaserCard(CardPlacer& placer) {
-  static constexpr ParamId kKnobs[] = {kPhaserMix, kPhaserRate, kPhaserDepth, kPhaserFb,  kPhaserCenter, kPhaserStereo,
-                                       kPhaser3D,  kPhsDrive,   kPhsManual,   kPhsWetPan, kPhsHpHz,      kPhsMS};
+  // The jitter, which wanders the rates of the phaser, flanger and chorus alike, stands beside the phaser's "3D".
+  static constexpr ParamId kKnobs[] = {kPhaserMix,    kPhaserRate,   kPhaserDepth, kPhaserFb,
+                                       kPhaserCenter, kPhaserStereo, kPhaser3D,    kReservedExVintageJitter,
+                                       kPhsDrive,     kPhsManual,    kPhsWetPan,   kPhsHpHz,
+                                       kPhsMS};
   static constexpr ParamId kBar[] = {kPhaserStages, kPhaserSacred, kPhsLfoShape, kPhsSync};
   static constexpr ParamId kRotary[] = {kRotaryMix, kRotaryLoX, kRotaryHiX, kRotaryWidth, kRotaryDoppler};
   static constexpr ParamId kBands[] = {kRotaryLoRate,  kRotaryLoDepth,  kRotaryLoDelay,  kRotaryLoLevel,

@@ -22,6 +22,7 @@
 #include "editor/widgets/multi_check.h"
 #include "editor/widgets/slider.h"
 #include "editor/widgets/switches.h"
+#include "files/library/preferences.h"
 #include "model/effects/fx_order.h"
 #include "model/params/param_info.h"
 #include "plugin/session/matrix_store.h"
@@ -34,6 +35,7 @@ namespace editor {
 namespace {
 
 constexpr float kGap = 6;
+constexpr ui::Color kOnsetColour = ui::Rgb(40, 160, 80);
 constexpr int kOutputLanes = -2;  ///< the output meter's index for a pair of lanes
 // A wheel notch over a card, a knob or the master fader, and a press on an arrow of the scroll bar; the wheel over
 // the gaps between the cards moves less.
@@ -233,6 +235,16 @@ bool IsArpInUse(const ParamEdits& params) {
   return false;
 }
 
+FxPageFrame FxPageFrameFor(const ui::Rect& page, bool railHidden) {
+  const float railWidth = std::max(180.0f, 0.135f * page.Width());
+  const float railPart = railHidden ? 0 : railWidth + kGap;
+  FxPageFrame frame;
+  frame.content = {page.left + kGap, page.top + kGap, page.right - kGap - kFxScrollStrip - railPart,
+                   page.bottom - kGap};
+  if (!railHidden) frame.rail = {page.right - kGap - railWidth, page.top + kGap, page.right - kGap, page.bottom - kGap};
+  return frame;
+}
+
 void FxScroller::SetArea(const ui::Rect& viewport, float contentHeight) {
   viewport_ = viewport;
   contentHeight_ = contentHeight;
@@ -292,6 +304,7 @@ void FxRackSection::Build(ui::Control& page) {
   chain_->onOrderChanged = [this] { Restack(); };
 
   emptyState_ = &page.Add<FxEmptyState>(Context());
+  rail_ = AddDisplay(Context(), page, DisplayKind::RoutingRail, 0);
 
   rack_ = &page.Add<RackView>(scroller_, [this](float delta) { Wheel(delta * kGapWheelStep / kRackWheelStep); });
   scrollBar_ = &page.Add<RackScrollBar>(Context(), scroller_, [this](float offset) {
@@ -361,6 +374,7 @@ void FxRackSection::BuildCard(ui::Control& page, const FxCardInfo& info) {
     for (const char* label : {"Onset", "Attack", "Curve"}) {
       auto& slider = page.Add<Slider>(Context(), ui::Rect{}, next++, label, Slider::Direction::Horizontal);
       slider.SetCompact();
+      slider.SetFillColour(kOnsetColour);
       card.onset.push_back(&slider);
     }
   }
@@ -464,10 +478,11 @@ void FxRackSection::LayoutCard(Card& card, const ui::Rect& rect) {
   for (Knob* knob : card.knobs) knob->SetKnobSize(kCellKnobDiameter);
   // The sources at the top right, the onset's curve, attack and delay left of them, the on switch left of those.
   scroller_.Add(card.routing, {rect.right - 100, rect.top + 2, rect.right - 4, rect.top + 24});
-  const float x0 = rect.right - 110;
+  // The onset's row ends where the knobs begin: beside the routing rail the first row of knobs reaches under it.
+  const float x0 = rect.right - 110, onsetBottom = rect.top + 20;
   for (size_t i = 0; i < card.onset.size(); ++i) {
     const float right = x0 - 90 * static_cast<float>(card.onset.size() - 1 - i);
-    scroller_.Add(card.onset[i], {right - 84, rect.top + 2, right, rect.top + 24});
+    scroller_.Add(card.onset[i], {right - 84, rect.top + 2, right, onsetBottom});
   }
   const float powerRight = card.onset.empty() ? x0 : x0 - 90 * static_cast<float>(card.onset.size() - 1) - 90;
   scroller_.Add(card.power, {powerRight - 60, rect.top + 2, powerRight - 4, rect.top + 18});
@@ -478,7 +493,11 @@ void FxRackSection::LayoutCard(Card& card, const ui::Rect& rect) {
 void FxRackSection::Layout(const ui::Rect& area) {
   area_ = area;
   scroller_.Clear();
-  const ui::Rect content{area.left + kGap, area.top + kGap, area.right - 36, area.bottom - kGap};
+  const FxPageFrame frame = FxPageFrameFor(area, RailHidden());
+  railShown_ = !frame.rail.IsEmpty();
+  Place(rail_, frame.rail);
+  SetShown(rail_, railShown_);
+  const ui::Rect& content = frame.content;
   const ui::Rect strip{content.left, content.top, content.right, content.top + 78};
   Place(rack_, {content.left, content.top + FxScroller::kPinnedBand, content.right, content.bottom});
   Place(header_, strip);
@@ -501,6 +520,7 @@ void FxRackSection::Layout(const ui::Rect& area) {
   }
 
   ParamEdits* params = Links().params;
+  // The chain takes the strip's upper part, under its title: the rack's buttons stand in the lower part.
   Place(chain_, {strip.left + 8, strip.top + 16, strip.right - 8, strip.top + 44});
   chain_->SetDirty();
 
@@ -541,8 +561,8 @@ void FxRackSection::Layout(const ui::Rect& area) {
     Park(emptyState_);
   scroller_.SetArea(content, y - content.top);
   scroller_.Apply();
-  Place(scrollBar_,
-        {content.right + 4, content.top + FxScroller::kPinnedBand + 4, content.right + 28, content.bottom - 4});
+  Place(scrollBar_, {content.right + 2, content.top + FxScroller::kPinnedBand + 4, content.right + kFxScrollStrip,
+                     content.bottom - 4});
   scrollBar_->SetDirty();
   SyncEngineStates();
 }
@@ -567,7 +587,12 @@ void FxRackSection::Restack() {
   if (!area_.IsEmpty()) Layout(area_);
 }
 
+bool FxRackSection::RailHidden() const {
+  return Links().preferences && Links().preferences->Get(preference::kHideRoutingRail);
+}
+
 void FxRackSection::Sync() {
+  SetShown(rail_, railShown_);
   GreyImpulseMix();
   SyncEqSlope();
   FollowOrder();

@@ -40,6 +40,15 @@ DelayClipWarnings DelayClipWarningsFor(const ParamEdits& params, double tempoBpm
 bool CrusherRateControlsIdle(const ParamEdits& params, double sampleRate);
 bool CrusherNoiseShapingIdle(const ParamEdits& params);
 
+/// The columns of the FX page: the rack's content, which is also its viewport, the strip of its scroll bar right of
+/// it and the routing rail at the right edge. The rail is empty while the user hides it; the content then takes its
+/// width as well.
+inline constexpr float kFxScrollStrip = 22;
+struct FxPageFrame {
+  ui::Rect content, rail;
+};
+FxPageFrame FxPageFrameFor(const ui::Rect& page, bool railHidden);
+
 /// The vertical scrolling of the rack: the unscrolled place of each control that scrolls, and the viewport below a
 /// pinned band at its top. A small control partly outside the view leaves it; a large one is cut to it.
 class FxScroller {
@@ -107,6 +116,8 @@ class FxRackSection final : public Section {
   ui::Control* LoadButton() const { return loadButton_; }
   ui::Control* ArpButton() const { return arpButton_; }
   PowerPill* AllOn() const { return allOn_; }
+  /// The routing rail beside the rack; null until the routing family lands.
+  ui::Control* Rail() const { return rail_; }
 
  private:
   void BuildCard(ui::Control& page, const FxCardInfo& info);
@@ -135,6 +146,7 @@ class FxRackSection final : public Section {
   void LoadPreset();
   void Restack();
   void FollowOrder();
+  bool RailHidden() const;
 
   ui::Control* page_ = nullptr;
   ui::Control* rack_ = nullptr;  ///< Holds the cards.
@@ -149,6 +161,8 @@ class FxRackSection final : public Section {
   /// The output's peaks beside the master fader; null until the meters' family lands.
   ui::Control* outputMeter_ = nullptr;
   ui::Control* emptyState_ = nullptr;
+  ui::Control* rail_ = nullptr;
+  bool railShown_ = false;
   PerFx<Card> cards_;
   ArpCard arp_{Context(), Links()};
   Card master_;

@@ -69,6 +69,10 @@ PageLinks LinksTo(Ostralune& synth, ParamEdits& params, LiveValues& live, kvmodd
       .sampler = &synth.Editing(),
       .samplerStore = &sound.Sampler(),
       .instruments = &synth.Instruments(),
+      .loadSamplerImpulse =
+          [&synth](const std::string& path) {
+            synth.Instruments().StartImpulseLoad(path, [&synth] { synth.Idle().SamplerImpulseLoaded(); });
+          },
       .orchestra = &synth.Orchestral(),
       .samplerContent = &synth.Engine().Inputs().sampler,
       .jobs = &sound.Jobs(),

@@ -119,6 +119,9 @@ struct PageLinks {
   SamplerEditing* sampler = nullptr;
   SamplerStore* samplerStore = nullptr;
   InstrumentFiles* instruments = nullptr;
+  /// Loads an impulse response into the sampler's own convolution in the background, and switches the convolution
+  /// on, as one undo step, once the response is in place. Main thread.
+  std::function<void(const std::string& path)> loadSamplerImpulse;
   Orchestra* orchestra = nullptr;
   /// The zones themselves, for a page that adds one beside the rest.
   kvnode::SamplerContent* samplerContent = nullptr;

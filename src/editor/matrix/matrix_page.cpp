@@ -13,7 +13,8 @@ namespace editor {
 namespace {
 
 /// The route table with its remap curves on the left; the overview of the routes, the chain of effects and the live
-/// source meters on the right.
+/// source meters on the right. The macros, which this page never shows, are not made here; the displays of the right
+/// column draw their own framed panels, so they need no group boxes behind them.
 class MatrixSection final : public Section {
  public:
   explicit MatrixSection(EditorContext& context) : Section(context) {}

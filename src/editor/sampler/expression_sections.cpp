@@ -16,7 +16,6 @@
 #include "files/library/preference_keys.h"
 #include "files/library/preferences.h"
 #include "model/params/param_info.h"
-#include "plugin/instruments/instrument_files.h"
 #include "ui/dialogs/choosers.h"
 
 namespace editor {
@@ -31,7 +30,8 @@ struct SectionSpec {
   std::vector<Item> items;
 };
 
-// Knobs first, then switches, as each box lays them out.
+// Knobs first, then switches, as each box lays them out. A parameter that chooses from a list ("MW Curve",
+// "Off Vel") is a chooser in the switch row rather than a knob.
 const SectionSpec kSections[ExpressionSections::kCount] = {
     {"MIDI & MPE",
      {{kSampCc1ToVol, "CC1>Vol"},
@@ -151,19 +151,15 @@ void ExpressionSections::Build(ui::Control& page) {
 }
 
 void ExpressionSections::LoadImpulse() {
-  InstrumentFiles* files = Links().instruments;
+  const auto& load = Links().loadSamplerImpulse;
   ui::Control* button = controls_[kFilterAndFx].back();
-  if (!files) return;
+  if (!load) return;
   // The dialog opens in the impulse folder the user chose in the preferences.
   const Preferences* preferences = Links().preferences;
   const ui::FileChoice choice{.title = "Load an impulse response",
                               .folder = preferences ? preferences->GetLibraryFolderPath(preference::kSamplerIrs) : "",
                               .extensions = {"wav", "aif", "aiff", "flac"}};
-  ui::ChooseFileToOpen(*button, choice, [this, files](const std::string& path) {
-    files->StartImpulseLoad(path);
-    // The convolution is heard at once.
-    if (!Links().params->IsOn(kIr)) Links().params->SetPlain(kIr, 1);
-  });
+  ui::ChooseFileToOpen(*button, choice, [load](const std::string& path) { load(path); });
 }
 
 void ExpressionSections::Layout(const ui::Rect& area) {
@@ -218,6 +214,8 @@ void ExpressionSections::LayoutRow(const std::vector<int>& sections, float left,
     const float kx = x + 4;
     const float kr = x + w - 4 - (utility ? std::ceil(switches.size() / 4.0f) * kUtilityColumn : 0);
     const float kw = (kr - kx) / std::max<float>(1, static_cast<float>(knobs.size()));
+    // The knobs start below the box's caption and are drawn smaller than elsewhere: in PERFORM a row is as little as
+    // 92 px high, where a 42 px knob with its label and value would run into the switches under it.
     const float ky = y + kTitleHeight, bottom = y + h - (!switches.empty() && !utility ? 25 : 3);
     for (int i = 0; i < std::ssize(knobs); ++i)
       PlaceKnob(dynamic_cast<Knob*>(knobs[i]),

@@ -13,6 +13,7 @@
 #include "editor/sampler/sample_toolbar.h"
 #include "editor/sampler/sample_view.h"
 #include "editor/shell/pages.h"
+#include "editor/theme/palette.h"
 #include "editor/voice/voice_controls.h"
 #include "editor/widgets/dropdown.h"
 #include "editor/widgets/frames.h"
@@ -43,6 +44,7 @@ constexpr KnobSpec kMasterKnobs[SamplerFrame::kMasterKnobs] = {{kSampRoot, "Root
                                                                {kSampLevel, "Level"}, {kSampFine, "Fine"},
                                                                {kSampPan, "Pan"},     {kSampMakeup, "Makeup"}};
 const ui::Color kHeading = ui::Rgb(90, 100, 130);
+const ui::Color kZoneFrame = ui::Rgb(84, 90, 116), kZoneHeading = ui::Rgb(200, 210, 230);
 
 std::vector<std::string> ValueTexts(ParamId id) {
   const ParamInfo& info = GetParamInfo(id);
@@ -106,6 +108,8 @@ SamplerFrame SamplerFrame::For(const ui::Rect& page, bool edit) {
   f.panel = {x0, y0, xm, yb};
   f.tabs = {x0 + 78, y0 - 6, x0 + 210, y0 + 12};
   f.files = {x0 + 220, y0 - 6, x0 + 344, y0 + 12};
+  // What the sampler plays is named beside its files rather than over the view's top, where it would cover the
+  // markers and the start of the sample.
   f.name = {x0 + 354, y0 - 6, std::min(x0 + 654, xm - 8), y0 + 12};
 
   // The sample: the view between its side columns, the toolbar under it in EDIT.
@@ -113,8 +117,8 @@ SamplerFrame SamplerFrame::For(const ui::Rect& page, bool edit) {
   const float shown = edit ? a - 4 - 26 - 5 : a - 4;
   f.toolbar = edit ? ui::Rect{xi, ys + shown + 5, xi + wi, ys + shown + 31} : ui::Rect{};
   f.view = {xi + 106, ys, xi + wi - 106, ys + shown};
-  for (int k = 0; k < kLeftSlots; ++k) f.left[k] = SideCell(xi, ys, shown - 20, kLeftSlots, k);
-  for (int k = 0; k < kRightSlots; ++k) f.right[k] = SideCell(xi + wi - kSideColumn, ys, shown - 15, kRightSlots, k);
+  for (int k = 0; k < kLeftSlots; ++k) f.left[k] = SideCell(xi, ys, shown, kLeftSlots, k);
+  for (int k = 0; k < kRightSlots; ++k) f.right[k] = SideCell(xi + wi - kSideColumn, ys, shown, kRightSlots, k);
 
   // RANGE / LOOP and MASTER.
   const float yh = y0 + 16 + a + 6, hh = 98 + playRow, wh = (wi - 8) / 2, yk = yh + 18;
@@ -143,7 +147,9 @@ SamplerFrame SamplerFrame::For(const ui::Rect& page, bool edit) {
   const float ya = y0 + he + 6, ho = 0.38f * (yb - ya) + 40;
   const float yw = edit ? ya : ya + ho + 6;
   f.browser = {xq + 4, yw + 18, xr - 4, yb - 8};
-  // The INSTRUMENTS list at the left, the seating chart beside it.
+  f.diskStream = {xq + 132, yw + 18, xq + 192, yw + 44};
+  // The INSTRUMENTS list at the left, the seating chart beside it: the chart is shown nowhere else, so it shares the
+  // orchestra's block with the pads rather than staying hidden.
   const float xs = xq + 0.42f * (xr - xq);
   f.pads = edit ? ui::Rect{} : ui::Rect{xq, ya - 5, xs - 3, ya + ho - 40};
   f.seating = edit ? ui::Rect{} : ui::Rect{xs + 3, ya + 2, xr, ya + ho - 40};
@@ -151,6 +157,7 @@ SamplerFrame SamplerFrame::For(const ui::Rect& page, bool edit) {
   f.rightLeft = xq, f.rightRight = xr;
 
   // The band of zones, and its strip of buttons.
+  f.zoneBand = {page.left - 3, yb + 6, page.right + 1, page.bottom - 8};
   f.inspector = {page.left + 66, yb + 19, page.right - 1, yb + 49};
   f.zoneMatrix = {page.left + 66, yb + 51, page.right - 1, page.bottom - 10};
   const float stripTop = yb + 51, stripRoom = page.bottom - 10 - stripTop;
@@ -186,6 +193,10 @@ void SampleSection::Build(ui::Control& page) {
   panel_ = &page.Add<Panel>(Context(), ui::Rect{}, ui::Rgba(0, 0, 0, 0), kHeading, 9);
   StyleGroupPanel(panel_, kHeading, "SAMPLER");
   panel_->SetIgnoresMouse(true);
+  // The band of zones, framed under its heading; behind its buttons, the inspector and the matrix.
+  zonePanel_ = &page.Add<Panel>(Context(), ui::Rect{}, Context().GetPalette()[Col::Panel0], kZoneFrame, 9);
+  zonePanel_->SetTitle("ZONE MATRIX", kZoneHeading);
+  zonePanel_->SetIgnoresMouse(true);
   SamplerTabs& tabs = Context().State<SamplerTabs>();
   tabs_ =
       &page.Add<TabStrip>(Context(), ui::Rect{}, std::vector<std::string>{"EDIT", "PERFORM"}, tabs.mode, [this](int) {
@@ -312,6 +323,9 @@ void SampleSection::Build(ui::Control& page) {
   inspector_ = AddDisplay(Context(), page, DisplayKind::ZoneInspector);
   zoneMatrix_ = AddDisplay(Context(), page, DisplayKind::ZoneMatrix);
   browser_ = AddDisplay(Context(), page, DisplayKind::InstrumentBrowser);
+  // Over the browser's top row, right of its buttons: whether the sampler streams long samples from disk.
+  diskStream_ =
+      &page.Add<PowerPill>(Context(), ui::Rect{}, kSampDiskStream, "DISK", "RAM", Context().GetPalette()[Col::Accent1]);
   orchestra_ = AddDisplay(Context(), page, DisplayKind::OrchestraGrid);
   for (int card = 0; card < 5; ++card)
     if (ui::Control* made = AddDisplay(Context(), page, DisplayKind::ArticulationCard, card)) cards_.push_back(made);
@@ -368,6 +382,7 @@ void SampleSection::Sync() {
   show(showPads_, f.bandButtons[3]);
   showPads_->SetLabel(PadsShown() ? "Show Keys" : "Show Pads");
   if (auto* portal = dynamic_cast<TweakPortal*>(tweakPortal_)) portal->SetArea(area_);
+  show(zonePanel_, f.zoneBand);
   show(inspector_, f.inspector);
   show(zoneMatrix_, f.zoneMatrix);
 
@@ -412,6 +427,7 @@ void SampleSection::Sync() {
     show(cards_[i], edit ? ui::Rect{} : ui::Rect{left, f.cardsTop, left + cardWidth, f.cardsBottom});
   }
   show(browser_, f.browser);
+  show(diskStream_, browser_ ? f.diskStream : ui::Rect{});
 }
 
 bool SampleSection::PadsShown() const {

@@ -49,10 +49,10 @@ struct SamplerFrame {
   /// The rows of expression sections: the first one's top and each one's height.
   float sectionTop = 0, sectionHeight = 0;
   /// The right column: the envelope panel and its editor, the orchestra's pads and articulation cards.
-  ui::Rect envPanel, envControls, envEditor, pads, seating, browser;
+  ui::Rect envPanel, envControls, envEditor, pads, seating, browser, diskStream;
   float cardsTop = 0, cardsBottom = 0, rightLeft = 0, rightRight = 0;
   /// In the band: the zone inspector's strip, the zone matrix below it, and the buttons left of both.
-  ui::Rect inspector, zoneMatrix;
+  ui::Rect zoneBand, inspector, zoneMatrix;
   std::array<ui::Rect, kBandButtons> bandButtons;
 
   static SamplerFrame For(const ui::Rect& page, bool edit);
@@ -122,9 +122,11 @@ class SampleSection final : public Section {
   int shownEnvelope_ = 0;
   /// Per envelope: its eight knobs (Delay to LpAmt), then its LOOP, trigger, sync and mode switches.
   std::array<std::vector<ui::Control*>, 6> envControls_{};
+  Panel* zonePanel_ = nullptr;
   ui::Control* zoneMatrix_ = nullptr;
   ui::Control* inspector_ = nullptr;
   ui::Control* browser_ = nullptr;
+  ui::Control* diskStream_ = nullptr;
   ui::Control* orchestra_ = nullptr;
   std::vector<ui::Control*> cards_;  // the articulation cards
   ui::Control* seating_ = nullptr;

@@ -11,6 +11,7 @@ namespace {
 constexpr ui::Color kOnInk = ui::Argb(255, 10, 14, 18);
 constexpr float kRowHeight = 19, kListInset = 4, kTitleHeight = 18;
 constexpr float kTipWidth = 268, kTipTextWidth = 250, kTipLine = 13;
+constexpr float kSmallestFoldedText = 8;
 
 ui::Color Lighter(ui::Color color) { return OffsetColor(color, 14, 14, 14); }
 
@@ -73,6 +74,11 @@ std::string MultiCheck::SummaryText() const {
   return on > 1 ? title_ + " (" + std::to_string(on) + ")" : title_;
 }
 
+float MultiCheck::FoldedTextSize(float height) const {
+  // Half the field's height, as a drop-down's text reads beside it; a low field keeps a readable text while it can.
+  return std::min(textSize_ + 1, std::max(height / 2, std::min(kSmallestFoldedText, height - 4)));
+}
+
 void MultiCheck::Draw(ui::Canvas& canvas) const {
   if (compact_)
     DrawFolded(canvas);
@@ -120,8 +126,7 @@ void MultiCheck::DrawFolded(ui::Canvas& canvas) const {
   const float x = r.right - 7, y = r.CentreY();
   const ui::Point chevron[] = {{x - 3.5f, y - 1.5f}, {x, y + 1.8f}, {x + 3.5f, y - 1.5f}};
   canvas.Polyline(chevron, ink, ui::Pen(1.3f));
-  canvas.Text(SummaryText(), {r.left + 4, r.top, x - 6.5f, r.bottom},
-              {.size = std::min(textSize_ + 1, h / 2), .color = ink});
+  canvas.Text(SummaryText(), {r.left + 4, r.top, x - 6.5f, r.bottom}, {.size = FoldedTextSize(h), .color = ink});
 }
 
 void MultiCheck::OnMouseDown(const ui::MouseEvent& event) {

@@ -28,8 +28,9 @@ class MultiCheck : public Widget {
   /// The item at a point of the expanded control, or -1.
   int ItemAt(ui::Point pos) const;
   ui::Rect ItemRect(int item) const;
-  /// What the folded button says.
+  /// What the folded button says, and the size of its text in a field `height` high.
   std::string SummaryText() const;
+  float FoldedTextSize(float height) const;
 
   void Draw(ui::Canvas& canvas) const override;
   void OnMouseDown(const ui::MouseEvent& event) override;

@@ -129,7 +129,7 @@ void Slider::Draw(ui::Canvas& canvas) const {
 void Slider::DrawHorizontal(ui::Canvas& canvas) const {
   const ui::Rect& b = Bounds();
   const HorizontalSizes& z = compact_ ? kCompact : kNormal;
-  const ui::Color fill = Pal(Col::Accent0);
+  const ui::Color fill = fill_.value_or(Pal(Col::Accent0));
   const float s = std::min(std::max(b.Height() - z.label - 2, 8.0f) / z.track, 1.0f);
   const float hw = z.thumb * s / 2, x0 = b.left + hw + 2, x1 = b.right - hw - 2;
   const float cy = b.top + z.label + 2 + z.track * s / 2;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "editor/widgets/widget.h"
@@ -19,6 +20,8 @@ class Slider : public Widget {
   Slider(EditorContext& context, const ui::Rect& bounds, int param, std::string label, Direction direction);
 
   void SetCompact();
+  /// The fill of the horizontal look's value and thumb, in place of the theme's accent.
+  void SetFillColour(ui::Color colour) { fill_ = colour; }
   void SetGradientStyle(ui::Color start, ui::Color end);
   /// The parameters of the sub-range's start and end; a vertical slider with both shows and edits it.
   void SetRangeParams(int startParam, int endParam);
@@ -67,6 +70,7 @@ class Slider : public Widget {
   bool dragging_ = false;
   bool compact_ = false;
   bool gradient_ = false;
+  std::optional<ui::Color> fill_;
   ui::Color gradientStart_ = ui::Rgba(255, 175, 90, 255);
   ui::Color gradientEnd_ = ui::Rgba(120, 200, 255, 255);
   ui::Color modColor_ = ui::Rgba(100, 180, 255, 255);

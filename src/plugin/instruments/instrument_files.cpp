@@ -232,8 +232,8 @@ void StartImpulseJob(JobRunner& jobs, LoadTarget target, kvnode::ImpulseStore& s
 
 }  // namespace
 
-void InstrumentFiles::StartImpulseLoad(const std::string& path) {
-  StartImpulseJob(sound_.Jobs(), LoadTarget::SamplerImpulse, inputs_.samplerImpulse, path);
+void InstrumentFiles::StartImpulseLoad(const std::string& path, std::function<void()> installed) {
+  StartImpulseJob(sound_.Jobs(), LoadTarget::SamplerImpulse, inputs_.samplerImpulse, path, std::move(installed));
 }
 
 void InstrumentFiles::StartReverbImpulseLoad(const std::string& path, std::function<void()> installed) {

@@ -31,8 +31,9 @@ class InstrumentFiles {
   /// gets the number of instruments on the loading thread.
   void StartFolderScan(const std::string& folder, std::function<void(int found)> found);
   /// Decodes an impulse response in the background and gives it to the sampler's own convolution, unless another was
-  /// asked for meanwhile or the sound was replaced. A file without sound is reported as a failed load.
-  void StartImpulseLoad(const std::string& path);
+  /// asked for meanwhile or the sound was replaced. A file without sound is reported as a failed load. `installed`
+  /// runs on the loading thread once the response is in place.
+  void StartImpulseLoad(const std::string& path, std::function<void()> installed = {});
   /// The same for the reverb's impulse response, which its "IR Mix" blends in. `installed` runs on the loading
   /// thread once the response is in place.
   void StartReverbImpulseLoad(const std::string& path, std::function<void()> installed = {});

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <thread>
@@ -14,8 +15,10 @@
 #include "editor/fx/chain_strip.h"
 #include "editor/fx/fx_arp_card.h"
 #include "editor/fxdisplays/eq_display.h"
+#include "editor/header/history_button.h"
 #include "editor/links/param_edits.h"
 #include "editor/widgets/dropdown.h"
+#include "editor/widgets/faders.h"
 #include "editor/widgets/frames.h"
 #include "editor/widgets/knob.h"
 #include "editor/widgets/multi_check.h"
@@ -23,6 +26,8 @@
 #include "editor/widgets/switches.h"
 #include "editor/widgets/tab_strip.h"
 #include "files/audio/wav_writer.h"
+#include "files/library/preference_keys.h"
+#include "files/library/preferences.h"
 #include "model/effects/fx_order.h"
 #include "model/params/param_info.h"
 #include "platform/files.h"
@@ -38,6 +43,13 @@ namespace {
 
 using editor::FxRackSection;
 using editor::PageKind;
+
+void ExpectRect(const ui::Rect& got, const ui::Rect& want, const std::string& what) {
+  EXPECT_NEAR(got.left, want.left, 0.01) << what;
+  EXPECT_NEAR(got.top, want.top, 0.01) << what;
+  EXPECT_NEAR(got.right, want.right, 0.01) << what;
+  EXPECT_NEAR(got.bottom, want.bottom, 0.01) << what;
+}
 
 class FxRack : public test::LibraryFixture {
  protected:
@@ -722,6 +734,428 @@ TEST_F(FxRack, AnImpulseLoadedOnTheReverbCardIsHeardThroughItsMixAndClearedByCle
   EXPECT_EQ(Synth().Engine().StoredImpulseResponse(), nullptr);
   EXPECT_EQ(Value(kRevIrMix), 0);
   EXPECT_TRUE(reverb.Find(kRevIrMix)->IsInactive());
+}
+
+TEST_F(FxRack, TheRackTheRailAndTheCardsStandWhereTheirFormulasPutThem) {
+  const ui::Rect page = editor->Controls().pages.Page(PageKind::Fx).Bounds();
+  // The rail at the right edge, the scroll strip left of it, the rack's view left of that.
+  const float railWidth = std::max(180.0f, 0.135f * page.Width());
+  ASSERT_NE(Rack().Rail(), nullptr);
+  EXPECT_FALSE(Rack().Rail()->IsHidden());
+  ExpectRect(Rack().Rail()->Bounds(), {page.right - 6 - railWidth, page.top + 6, page.right - 6, page.bottom - 6},
+             "rail");
+  const ui::Rect content{page.left + 6, page.top + 6, page.right - 6 - 22 - railWidth - 6, page.bottom - 6};
+  ExpectRect(Rack().Scroller().Viewport(), content, "viewport");
+  const float x0 = content.left + 8, row = content.top + 50;
+  ExpectRect(Rack().SaveButton()->Bounds(), {x0, row, x0 + 94, row + 22}, "SAVE FX");
+  ExpectRect(Rack().LoadButton()->Bounds(), {x0 + 102, row, x0 + 196, row + 22}, "LOAD FX");
+  ExpectRect(Rack().AddButton()->Bounds(), {x0 + 204, row, x0 + 298, row + 22}, "add");
+  ExpectRect(Rack().ArpButton()->Bounds(), {x0 + 306, row, x0 + 366, row + 22}, "arp");
+  ExpectRect(Rack().AllOn()->Bounds(), {content.right - 100, row, content.right - 4, row + 22}, "ALL FX");
+
+  // Two cards stack in rack order from below the pinned strip, 6 px apart; the master sits at the foot.
+  Set(kOsc1ToPhaser, 1);
+  Set(kMiniToFxReverb, 1);
+  float y = content.top + 82;
+  for (FxId id : FxOrder()) {
+    if (id != FxId::Phaser && id != FxId::Reverb) continue;
+    const auto& card = Card(id);
+    const float height = id == FxId::Phaser ? 372 : 206;
+    ExpectRect(card.rect, {content.left, y, content.right, y + height}, card.info->title.data());
+    ExpectRect(card.routing->Bounds(), {card.rect.right - 100, y + 2, card.rect.right - 4, y + 24}, "sources");
+    y += height + 6;
+  }
+  const float masterTop = std::max(y, content.bottom - 104);
+  ExpectRect(Rack().Master().rect, {content.left, masterTop, content.right, masterTop + 104}, "master");
+
+  // The phaser's knobs in one row left of its display, among them the jitter beside "3D"; the knob boxes are at
+  // most 72 x 76, centred in their cells.
+  const auto& phaser = Card(FxId::Phaser);
+  const ParamId row1[] = {kPhaserMix,    kPhaserRate,   kPhaserDepth, kPhaserFb,
+                          kPhaserCenter, kPhaserStereo, kPhaser3D,    kReservedExVintageJitter,
+                          kPhsDrive,     kPhsManual,    kPhsWetPan,   kPhsHpHz,
+                          kPhsMS};
+  const ui::Rect s = phaser.rect;
+  const float qr = s.right - 0.26f * s.Width() - 6, u = qr - s.left - 12, y0 = s.top + 20;
+  const float h = s.top + 130 - y0 - 6 - 26, column = std::min(110.0f, u / 13);
+  const float scrolled = Rack().Scroller().Offset();
+  for (size_t i = 0; i < std::size(row1); ++i) {
+    const ui::Control* knob = phaser.Find(row1[i]);
+    ASSERT_NE(knob, nullptr) << row1[i];
+    const float left = s.left + 6 + static_cast<float>(i) * column + 1, right = left + column - 2;
+    const float w = std::min(72.0f, right - left), kh = std::min(76.0f, h);
+    const float cx = (left + right) / 2, cy = y0 + h / 2 - scrolled;
+    ExpectRect(knob->Bounds(), {cx - w / 2, cy - kh / 2, cx + w / 2, cy + kh / 2}, std::to_string(row1[i]));
+  }
+  const auto* jitter = dynamic_cast<const editor::Knob*>(phaser.Find(kReservedExVintageJitter));
+  ASSERT_NE(jitter, nullptr);
+  EXPECT_EQ(jitter->Label(), "Jitter");
+  EXPECT_EQ(GetParamInfo(kReservedExVintageJitter).name, "Reserved (ex Vintage Jitter)");
+
+  // Hiding the rail from the main menu gives the rack its width.
+  user.Click(*editor->Controls().header.menu);
+  user.ChooseMenuItem({"Theme", "Show routing panel"});
+  user.Frame();
+  EXPECT_TRUE(Synth().UserPreferences().Stored().Get(preference::kHideRoutingRail));
+  EXPECT_TRUE(Rack().Rail()->IsHidden());
+  EXPECT_NEAR(Rack().Scroller().Viewport().right, page.right - 6 - 22, 0.01);
+  EXPECT_NEAR(Card(FxId::Phaser).rect.right, page.right - 6 - 22, 0.01);
+  user.Click(*editor->Controls().header.menu);
+  user.ChooseMenuItem({"Theme", "Show routing panel"});
+  user.Frame();
+  EXPECT_FALSE(Rack().Rail()->IsHidden());
+  EXPECT_NEAR(Rack().Scroller().Viewport().right, content.right, 0.01);
+}
+
+/// The knob grids of the cards as the layout's formulas give them: each card alone in the rack, its rows of knobs in
+/// columns from the card's left edge, each knob's box at most `box` wide and 76 high, centred in its cell.
+TEST_F(FxRack, EachCardsKnobsStandInTheCellsTheirFormulasGive) {
+  struct Grid {
+    std::vector<ParamId> knobs;
+    int columns;
+    float left, column, top, rowHeight, box = 72;
+  };
+  using Grids = std::vector<Grid>;
+  // The common card: the left part ends 0.26 of the width short of the right edge, less 6; the knobs start 20 below
+  // the top; a bar row takes 26 more off the bottom.
+  struct Skeleton {
+    float x0, u, y0, h;
+  };
+  const auto skeleton = [](const ui::Rect& s, bool bar) {
+    const float qr = s.right - 0.26f * s.Width() - 6;
+    return Skeleton{s.left + 6, qr - s.left - 12, s.top + 20, s.bottom - (s.top + 20) - 6 - (bar ? 26 : 0)};
+  };
+  const auto columns = [](float width, float n) { return std::min(110.0f, width / n); };
+  const auto twoRows = [&](const ui::Rect& s, std::vector<ParamId> knobs, int n) {
+    const Skeleton k = skeleton(s, true);
+    return Grids{{std::move(knobs), n, k.x0, columns(k.u, n), k.y0, (k.h - 2) / 2}};
+  };
+  const auto oneRow = [&](const ui::Rect& s, std::vector<ParamId> knobs) {
+    const Skeleton k = skeleton(s, true);
+    const int n = static_cast<int>(knobs.size());
+    return Grids{{std::move(knobs), n, k.x0, columns(k.u, n), k.y0, k.h}};
+  };
+  // The later cards' knobs span the whole width in one row.
+  const auto wideRow = [&](const ui::Rect& s, std::vector<ParamId> knobs) {
+    const int n = static_cast<int>(knobs.size());
+    return Grids{{std::move(knobs), n, s.left + 6, columns(s.Width() - 12, n), s.top + 20, s.bottom - s.top - 52}};
+  };
+  const struct {
+    FxId id;
+    std::function<Grids(const ui::Rect&)> grids;
+  } cases[] = {
+      {FxId::Bitcrusher,
+       [&](const ui::Rect& s) {
+         return twoRows(s,
+                        {kCrushMix, kCrushSr, kBitCrush, kCrushDrive, kCrushDither, kCrushFilterHz, kCrushTilt,
+                         kCrushStereo, kCrushDc, kCrushAsym, kCrushNs},
+                        6);
+       }},
+      {FxId::RingMod,
+       [&](const ui::Rect& s) {
+         return oneRow(s, {kRingMix, kRingFreq, kRingHpHz, kRingStereo90, kRingEnv, kRingSub, kRingBell});
+       }},
+      {FxId::Chorus,
+       [&](const ui::Rect& s) {
+         return twoRows(
+             s,
+             {kChorusMix, kChorusRate, kChorusDepth, kChorusFeedback, kChorusBrilliance, kChorusVoices, kChorusSpread,
+              kChorusBbd, kChorusStereo, kChoTzf, kChoWidth, kChoWow, kChoFlutter, kChoTone, kChorusDelay},
+             8);
+       }},
+      {FxId::Flanger,
+       [&](const ui::Rect& s) {
+         return oneRow(
+             s, {kFlangerMix, kFlangerRate, kFlangerDepth, kFlangerFb, kFlangerBarber, kFlangerStereo, kFlangerCenter});
+       }},
+      // The granular's bar row stands below its knobs as on the other cards.
+      {FxId::Granular,
+       [&](const ui::Rect& s) {
+         return twoRows(
+             s,
+             {kGranMix, kGranDensity, kGranSize, kGranPitch, kGranSpread, kGranPos, kGranJitter, kGranStretch,
+              kGranWLfoHz, kGranWLfoDep, kGranLpHz, kGranSpray, kGranScrub, kGranShimmer, kGranTexture, kGranReverse},
+             8);
+       }},
+      // The delay's knobs take the whole width of their cells.
+      {FxId::Delay,
+       [&](const ui::Rect& s) {
+         const Skeleton k = skeleton(s, true);
+         const float r = (k.h - 2) / 2, c1 = columns(k.u, 6), c2 = columns(k.u, 7);
+         return Grids{{{kPiDelay, kDelayTime, kDelayFeedback, kDelayDamp, kDelayDrive, kDelayFlutter},
+                       6,
+                       k.x0,
+                       c1,
+                       k.y0,
+                       r,
+                       std::max(72.0f, c1)},
+                      {{kDelDiffusion, kDelCrossFb, kDelHaas, kDelDuck, kDelayTimeR, kDelPhiMod, kDelFibLattice},
+                       7,
+                       k.x0,
+                       c2,
+                       k.y0 + r + 2,
+                       r,
+                       std::max(72.0f, c2)}};
+       }},
+      {FxId::Reverb,
+       [&](const ui::Rect& s) {
+         const Skeleton k = skeleton(s, true);
+         const float r = (k.h - 2) / 2;
+         return Grids{{{kFibReverb, kRevSize, kRevRoom, kRevDamp, kRevPreDelay, kRevWidth, kRevShimmer, kShimmerPitch,
+                        kReverbMod, kRevModRate, kRevLowDecay, kRevMidGain},
+                       12,
+                       k.x0,
+                       columns(k.u, 12),
+                       k.y0,
+                       r},
+                      {{kRevHighDecay, kRevPreLowCut, kRevPreHighCut, kRevPostTilt, kRevDuck, kRevDuckThr, kRevDampLo,
+                        kRevDiffusion, kRevGate, kRevGateThr, kRevGateMs},
+                       11,
+                       k.x0,
+                       columns(k.u - 96, 11),
+                       k.y0 + r + 2,
+                       r}};
+       }},
+      // Three rows over the left part, which ends 108 short of the right edge.
+      {FxId::Compressor,
+       [&](const ui::Rect& s) {
+         const float x0 = s.left + 6, w = s.right - 108 - x0, y0 = s.top + 20, j = (s.bottom - 6 - y0 - 32) / 3;
+         return Grids{
+             {{kSacredComp, kCompThreshold, kCompAttack, kCompRelease, kCompKnee, kCompScHp, kCompMakeup,
+               kCompLookahead, kCompUpwardCap},
+              9,
+              x0,
+              columns(w, 9),
+              y0,
+              j - 2},
+             {{kCompXoverLo, kCompXoverHi, kCompLowGain, kCompMidGain, kCompHighGain, kCompStereoLink, kCompRange,
+               kCompLoUpThr, kCompLoUpRatio, kCompMidUpThr, kCompMidUpRatio, kCompHiUpThr, kCompHiUpRatio},
+              13,
+              x0,
+              columns(w, 13),
+              y0 + j,
+              j - 2}};
+       }},
+      {FxId::Distortion,
+       [&](const ui::Rect& s) {
+         const float x0 = s.left + 6, w = s.right - 184 - x0, y0 = s.top + 20, h = s.bottom - 6 - y0 - 52;
+         const float q = columns(w, 8), q2 = columns(w, 10);
+         return Grids{
+             {{kDistMix, kTeslaDist, kDistTone, kDistBias}, 8, x0, q, y0, h / 2 - 2},
+             {{kDistFCutoff, kDistFRes, kDistFBlend}, 8, x0 + 5 * q, q, y0, h / 2 - 2},
+             {{kDistXLo, kDistXHi, kDistLoDrive, kDistMidDrive, kDistHiDrive, kDistLoMix, kDistMidMix, kDistHiMix},
+              10,
+              x0 + q2,
+              q2,
+              y0 + h / 2,
+              h / 2 - 2}};
+       }},
+      {FxId::Transient,
+       [&](const ui::Rect& s) {
+         return wideRow(s, {kTransientMix, kTransientAttack, kTransientSustain, kTransientSpeed, kTransientOutput});
+       }},
+      {FxId::AutoWah,
+       [&](const ui::Rect& s) {
+         return wideRow(s, {kWahMix, kWahSensitivity, kWahFrequency, kWahResonance, kWahAttack, kWahRelease});
+       }},
+      {FxId::Gate,
+       [&](const ui::Rect& s) {
+         return wideRow(s,
+                        {kGateMix, kGateThreshold, kGateRange, kGateAttack, kGateHold, kGateRelease, kGateScHighPass});
+       }},
+      {FxId::Filter,
+       [&](const ui::Rect& s) {
+         return wideRow(s, {kFilterFxMix, kFilterFxCutoff, kFilterFxResonance, kFilterFxDrive});
+       }},
+      {FxId::Tremolo,
+       [&](const ui::Rect& s) {
+         return wideRow(s, {kTremoloMix, kTremoloRate, kTremoloDepth, kTremoloStereo, kTremoloVibrato});
+       }},
+  };
+  for (const auto& c : cases) {
+    const FxSendInfo& sends = *FindFxSends(c.id);
+    Set(sends.oscSends[0], 1);
+    const auto& card = Card(c.id);
+    ASSERT_EQ(Rack().Scroller().Offset(), 0);
+    for (const Grid& grid : c.grids(card.rect))
+      for (size_t i = 0; i < grid.knobs.size(); ++i) {
+        const ui::Control* knob = card.Find(grid.knobs[i]);
+        ASSERT_NE(knob, nullptr) << card.info->title << " " << grid.knobs[i];
+        const int column = static_cast<int>(i) % grid.columns, row = static_cast<int>(i) / grid.columns;
+        const float left = grid.left + column * grid.column + 1, right = grid.left + (column + 1) * grid.column - 1;
+        const float top = grid.top + row * (grid.rowHeight + 2), bottom = top + grid.rowHeight;
+        const float w = std::min(grid.box, right - left), h = std::min(76.0f, bottom - top);
+        const ui::Point centre{(left + right) / 2, (top + bottom) / 2};
+        const ui::Rect got = knob->Bounds();
+        EXPECT_NEAR(got.CentreX(), centre.x, 0.01) << card.info->title << " " << grid.knobs[i];
+        EXPECT_NEAR(got.CentreY(), centre.y, 0.01) << card.info->title << " " << grid.knobs[i];
+        EXPECT_NEAR(got.Width(), w, 0.01) << card.info->title << " " << grid.knobs[i];
+        EXPECT_NEAR(got.Height(), h, 0.01) << card.info->title << " " << grid.knobs[i];
+      }
+    Set(sends.oscSends[0], 0);
+  }
+}
+
+TEST_F(FxRack, TheArpeggiatorsAreaStandsWhereItsFormulasPutIt) {
+  Set(kOsc1ToArp, 1);
+  const editor::ArpCard& arp = Rack().Arp();
+  const ui::Rect a = arp.Rect();
+  const ui::Rect content = Rack().Scroller().Viewport();
+  ASSERT_EQ(Rack().Scroller().Offset(), 0);
+  EXPECT_EQ(a.top, content.top + 82);
+  const float ex = a.left + 6 + 0.56f * (a.Width() - 12), u = ex + 8, c5 = (a.right - 6 - u) / 5;
+  const float c4 = (a.right - 6 - u) / 4, y1 = a.top + 26, y2 = y1 + 80, y3 = y2 + 80, y4 = y3 + 26, y5 = y4 + 28;
+  const auto cell4 = [&](int j, float top, float bottom) {
+    return ui::Rect{u + j * c4 + 2, top, u + (j + 1) * c4 - 2, bottom};
+  };
+  const editor::ArpCard::Twin& shown = arp.Arp(0);
+  const struct {
+    const ui::Control* control;
+    ui::Rect want;
+    const char* what;
+  } cases[] = {
+      {arp.Frame(), a, "panel"},
+      {arp.Tabs(), {a.right - 150, a.top + 2, a.right - 8, a.top + 24}, "tabs"},
+      {arp.Routing(), {a.right - 254, a.top + 2, a.right - 158, a.top + 24}, "sources"},
+      {shown.on, {a.right - 520, a.top + 2, a.right - 408, a.top + 24}, "ARP 1 ON"},
+      {shown.editor, {a.left + 6, a.top + 2, ex, a.bottom - 44}, "pattern editor"},
+      {shown.speed, {u + c5 - 18, a.top + 30, u + c5 + 18, a.top + 102}, "speed"},
+      {shown.accent, {u + 4 * c5 - 18, a.top + 30, u + 4 * c5 + 18, a.top + 102}, "accent"},
+      {arp.MidiOut(), {u + 3.5f * c5 + 18, y1 + 93, u + 4.5f * c5 - 20, y1 + 115}, "MIDI OUT"},
+      {shown.mode, cell4(0, y3, y3 + 22), "mode"},
+      {shown.pattern, cell4(1, y3, y3 + 22), "pattern"},
+      {shown.velocity, cell4(2, y3, y3 + 22), "velocity"},
+      {shown.latch, cell4(3, y3, y3 + 22), "LATCH"},
+      {shown.chord, cell4(0, y4, y4 + 22), "chord"},
+      {shown.order, cell4(1, y4, y4 + 22), "order"},
+      {shown.gateCurve, cell4(2, y4, y4 + 22), "gate curve"},
+      {shown.restart, cell4(3, y4, y4 + 22), "restart"},
+      {arp.SaveButton(), cell4(0, y5, y5 + 26), "Save"},
+      {arp.LoadButton(), cell4(1, y5, y5 + 26), "Load"},
+      {shown.noteSource, cell4(2, y5 + 1, y5 + 25), "note source"},
+      {arp.CaptureButton(), cell4(3, y5, y5 + 26), "Capture"},
+      {shown.transport, {u + 2, y5 + 32, a.right - 8, std::min(a.bottom - 6, y5 + 90)}, "transport"},
+  };
+  for (const auto& c : cases) {
+    ASSERT_NE(c.control, nullptr) << c.what;
+    ExpectRect(c.control->Bounds(), c.want, c.what);
+  }
+  // The knobs of the first two rows keep their boxes clear of the faders on the column lines.
+  for (size_t i = 0; i < 5; ++i) EXPECT_NEAR(shown.knobs[i]->Bounds().CentreX(), u + (i + 0.5f) * c5, 0.01) << i;
+}
+
+/// The rows of choosers and the other places that the cards' layouts give by formula.
+TEST_F(FxRack, EachCardsChoosersAndButtonsStandWhereTheirFormulasPutThem) {
+  using Places = std::vector<std::pair<ParamId, ui::Rect>>;
+  const auto barRow = [](std::vector<ParamId> params, float left, float width, float top, float bottom) {
+    Places out;
+    for (size_t i = 0; i < params.size(); ++i)
+      out.push_back({params[i], {left + i * width + 2, top, left + (i + 1) * width - 2, bottom}});
+    return out;
+  };
+  const auto qrOf = [](const ui::Rect& s) { return s.right - 0.26f * s.Width() - 6; };
+  const struct {
+    FxId id;
+    std::function<Places(const ui::Rect&)> places;
+  } cases[] = {
+      {FxId::RingMod,
+       [&](const ui::Rect& s) {
+         const float u = qrOf(s) - s.left - 12;
+         return barRow({kRingSacred, kRingShape, kRingShifter}, s.left + 6, std::min(170.0f, u / 3), s.bottom - 28,
+                       s.bottom - 6);
+       }},
+      {FxId::Transient,
+       [&](const ui::Rect& s) {
+         return barRow({kTransientLink}, s.left + 6, std::min(170.0f, s.Width() - 12), s.bottom - 28, s.bottom - 6);
+       }},
+      {FxId::Compressor,
+       [&](const ui::Rect& s) {
+         const float x0 = s.left + 6, xr = s.right - 108, y0 = s.top + 20, j = (s.bottom - 6 - y0 - 32) / 3;
+         Places out = barRow({kCompMultiband, kCompDetect, kCompAutoMakeup, kCompTopology, kCompSacred, kCompVintage,
+                              kCompRatio, kCompMode, kCompAutoRel},
+                             x0, std::min(170.0f, (xr - x0) / 9), y0 + 3 * j + 4, y0 + 3 * j + 32);
+         // Every fifth cell of the third row is its band's state switch.
+         const float c = std::min(110.0f, (xr - x0) / 15), centre = y0 + 2 * j + (j - 2) / 2;
+         for (const auto& [param, column] : {std::pair{kCompLowState, 4}, {kCompMidState, 9}, {kCompHighState, 14}})
+           out.push_back({param, {x0 + column * c + 3, centre - 11, x0 + (column + 1) * c - 3, centre + 11}});
+         return out;
+       }},
+      {FxId::Reverb,
+       [&](const ui::Rect& s) {
+         const float qr = qrOf(s), u = qr - s.left - 12, x0 = s.left + 6, y0 = s.top + 20;
+         const float h = s.bottom - y0 - 32, r = (h - 2) / 2, c2 = std::min(110.0f, (u - 96) / 11);
+         const float x1 = x0 + 11 * c2 + 4;
+         Places out = barRow({kRevSacred, kReverbHold, kRevAlgorithm, kRevReverse, kRevMatrix}, x0,
+                             std::min(170.0f, (x1 - 104 - x0) / 5), s.bottom - 28, s.bottom - 6);
+         const ui::Rect mixCell{x1, y0 + r + 2, qr - 4, y0 + 2 * r + 2};
+         out.push_back({kRevIrMix, mixCell.Centred(64, 70)});
+         return out;
+       }},
+      {FxId::Eq,
+       [&](const ui::Rect& s) {
+         const float l = s.left, t = s.top, r = s.right, b = s.bottom, w = (r - 158 - (l + 4)) / 8;
+         Places out = {{kEqB0Type, {l + 106, t + 20, l + 168, t + 38}},
+                       {kEqB0Slope, {l + 172, t + 20, l + 228, t + 38}},
+                       {kEqB0Ms, {l + 232, t + 20, l + 294, t + 38}},
+                       {kEqAutoGain, {r - 146, t + 206, r - 4, t + 228}},
+                       {kEqPhase, {r - 146, t + 234, r - 4, t + 256}}};
+         for (int k = 0; k < 8; ++k)
+           out.push_back(
+               {editor::FxEqBandParam(k, kEqB0On), {l + 4 + k * w + 3, b - 28, l + 4 + (k + 1) * w - 3, b - 6}});
+         return out;
+       }},
+  };
+  for (const auto& c : cases) {
+    const FxSendInfo& sends = *FindFxSends(c.id);
+    Set(sends.oscSends[0], 1);
+    const auto& card = Card(c.id);
+    ASSERT_EQ(Rack().Scroller().Offset(), 0);
+    for (const auto& [param, want] : c.places(card.rect)) {
+      const ui::Control* control = card.Find(param);
+      ASSERT_NE(control, nullptr) << card.info->title << " " << param;
+      ExpectRect(control->Bounds(), want, std::string(card.info->title) + " " + std::to_string(param));
+    }
+    if (c.id == FxId::Reverb) {
+      // "Load IR" and "Clear" share the foot of the second row's end.
+      const ui::Rect& s = card.rect;
+      const float qr = qrOf(s), u = qr - s.left - 12, x1 = s.left + 6 + 11 * std::min(110.0f, (u - 96) / 11) + 4;
+      const float m = (x1 - 100 + qr - 4) / 2;
+      EXPECT_NEAR(card.loadIr->Bounds().left, x1 - 100, 0.01);
+      EXPECT_NEAR(card.loadIr->Bounds().right, m - 2, 0.01);
+      EXPECT_NEAR(card.clearIr->Bounds().left, m + 2, 0.01);
+      EXPECT_NEAR(card.clearIr->Bounds().right, qr - 4, 0.01);
+      EXPECT_NEAR(card.clearIr->Bounds().top, s.bottom - 26, 0.01);
+    }
+    Set(sends.oscSends[0], 0);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+struct FxFrameCase {
+  float left, top, right, bottom;
+  bool railHidden;
+  ui::Rect content, rail;
+};
+
+TEST(FxPageFrame, TheContentLeavesTheScrollStripAndTheRailAtTheRight) {
+  // The rail is 0.135 of the page's width, never narrower than 180; hidden, the content takes its width too.
+  const FxFrameCase cases[] = {
+      {0, 0, 2000, 800, false, {6, 6, 1696, 794}, {1724, 6, 1994, 794}},
+      {0, 0, 1000, 800, false, {6, 6, 786, 794}, {814, 6, 994, 794}},
+      {10, 20, 1000, 800, true, {16, 26, 972, 794}, {}},
+  };
+  for (const FxFrameCase& c : cases) {
+    const editor::FxPageFrame frame = editor::FxPageFrameFor({c.left, c.top, c.right, c.bottom}, c.railHidden);
+    for (const auto& [got, want] : {std::pair{frame.content, c.content}, {frame.rail, c.rail}}) {
+      EXPECT_NEAR(got.left, want.left, 1e-3) << c.right;
+      EXPECT_NEAR(got.top, want.top, 1e-3) << c.right;
+      EXPECT_NEAR(got.right, want.right, 1e-3) << c.right;
+      EXPECT_NEAR(got.bottom, want.bottom, 1e-3) << c.right;
+    }
+  }
 }
 
 }  // namespace

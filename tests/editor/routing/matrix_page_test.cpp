@@ -2,6 +2,8 @@
 
 #include "editor/editor.h"
 #include "editor/links/param_edits.h"
+#include "editor/modsources/source_meters.h"
+#include "editor/pages/page_frame.h"
 #include "editor/routing/chain_map.h"
 #include "editor/routing/remap_editor.h"
 #include "editor/routing/route_list.h"
@@ -57,6 +59,30 @@ TEST_F(MatrixPage, ItsDisplaysShowSideBySideAndEachTakesItsOwnClick) {
   user.Click(list->Geometry().ButtonRect(editor::RouteListGeometry::AddRoute).Centre());
   EXPECT_EQ(Synth().Engine().Inputs().routes.ModRouteCount(), 1);
   EXPECT_EQ(remap->Curve(), 5);
+}
+
+TEST_F(MatrixPage, ItsColumnsStandWhereTheirFormulasPutThem) {
+  const ui::Rect& page = editor::kPageRect;
+  const float l = page.left + 8, t = page.top + 8, r = page.right - 8, b = page.bottom - 8, s = l + 0.6f * (r - l);
+  const float g = b - 6 - 0.32f * (b - 6 - (t + 24)) - 6, x1 = s + 5, x2 = r - 2;
+  const float h1 = t + 0.44f * (b - t), h2 = h1 + 0.28f * (b - t);
+  const struct {
+    const ui::Control* control;
+    ui::Rect want;
+  } cases[] = {{One<editor::RouteList>(), {l + 6, t + 24, s - 9, g}},
+               {One<editor::RemapEditor>(), {l + 6, g + 6, s - 9, b - 6}},
+               {One<editor::RoutingOverview>(), {x1, t + 2, x2, h1 - 2}},
+               {One<editor::ChainMap>(), {x1, h1 + 4, x2, h2 - 2}},
+               {One<editor::SourceMeters>(), {x1, h2 + 4, x2, b - 2}}};
+  for (const auto& c : cases) {
+    ASSERT_NE(c.control, nullptr) << c.want.left << "," << c.want.top;
+    const ui::Rect& got = c.control->Bounds();
+    for (const auto& [a, w] : {std::pair{got.left, c.want.left},
+                               {got.top, c.want.top},
+                               {got.right, c.want.right},
+                               {got.bottom, c.want.bottom}})
+      EXPECT_NEAR(a, w, 0.01) << c.want.left << "," << c.want.top;
+  }
 }
 
 TEST_F(MatrixPage, TheChainMapListsWhatReceivesSoundAndDashesSilentSources) {

@@ -6,9 +6,12 @@
 #include <cmath>
 #include <filesystem>
 #include <numbers>
+#include <span>
 #include <thread>
+#include <tuple>
 
 #include "editor/editor.h"
+#include "editor/instruments/instrument_browser.h"
 #include "editor/keys/mini_keys.h"
 #include "editor/links/param_edits.h"
 #include "editor/pages/control_tags.h"
@@ -21,6 +24,7 @@
 #include "editor/sampler/sampler_section.h"
 #include "editor/widgets/dropdown.h"
 #include "editor/widgets/frames.h"
+#include "editor/widgets/multi_check.h"
 #include "editor/widgets/switches.h"
 #include "editor/widgets/tab_strip.h"
 #include "editor/zones/sampler_mini_panels.h"
@@ -188,6 +192,44 @@ class SamplerPage : public test::LibraryFixture {
   test::UiDriver user{editor->GetScene()};
 };
 
+TEST(SamplerFrame, TheAreasOfBothModesFollowTheirFormulas) {
+  const ui::Rect page{4, 100, 1588, 880};
+  for (const bool edit : {true, false}) {
+    const editor::SamplerFrame f = editor::SamplerFrame::For(page, edit);
+    const float x0 = page.left + 6, y0 = page.top + 6, xr = page.right - 6, yb = page.bottom - 6 - 170;
+    const float xm = x0 + 0.72f * (xr - x0), xi = x0 + 8, wi = xm - x0 - 16, c = yb - (y0 + 16) - 8;
+    const float a = std::max(100.0f, edit ? c - 273 : c - 510), ys = y0 + 20, jd = edit ? a - 4 - 26 - 5 : a - 4;
+    const auto expectRect = [edit](const ui::Rect& got, const ui::Rect& want, const std::string& what) {
+      EXPECT_NEAR(got.left, want.left, 0.01) << what << (edit ? " EDIT" : " PERFORM");
+      EXPECT_NEAR(got.top, want.top, 0.01) << what << (edit ? " EDIT" : " PERFORM");
+      EXPECT_NEAR(got.right, want.right, 0.01) << what << (edit ? " EDIT" : " PERFORM");
+      EXPECT_NEAR(got.bottom, want.bottom, 0.01) << what << (edit ? " EDIT" : " PERFORM");
+    };
+    expectRect(f.panel, {x0, y0, xm, yb}, "panel");
+    expectRect(f.view, {xi + 106, ys, xi + wi - 106, ys + jd}, "view");
+    // The side columns' slots share the view's height with 5 px gaps; their items are at most 30 high.
+    for (const auto& [cells, left, slot] :
+         {std::tuple{std::span<const ui::Rect>(f.left), xi, (jd - 20) / 5},
+          std::tuple{std::span<const ui::Rect>(f.right), xi + wi - 100, (jd - 15) / 4}})
+      for (size_t k = 0; k < cells.size(); ++k) {
+        const float item = std::min(30.0f, slot), top = ys + k * (slot + 5) + (slot - item) / 2;
+        expectRect(cells[k], {left, top, left + 100, top + item}, "side cell " + std::to_string(k));
+      }
+    const float yh = y0 + 16 + a + 6, hh = 98 + (edit ? 28 : 0), wh = (wi - 8) / 2;
+    expectRect(f.rangeBox, {xi, yh, xi + wh, yh + hh}, "RANGE / LOOP");
+    expectRect(f.masterBox, {xi + wh + 8, yh, xi + wi, yh + hh}, "MASTER");
+    EXPECT_NEAR(f.sectionTop, yh + hh + 22, 0.01);
+    // The band of zones spans the 1590 px editor, the buttons in the strip at its left.
+    expectRect(f.zoneBand, {1, yb + 6, 1589, page.bottom - 8}, "zone band");
+    expectRect(f.inspector, {70, yb + 19, 1587, yb + 49}, "inspector");
+    expectRect(f.zoneMatrix, {70, yb + 51, 1587, page.bottom - 10}, "zone matrix");
+    const float hs = std::min(26.0f, std::max(16.0f, (page.bottom - 10 - (yb + 51) - 15) / 4));
+    for (int i = 0; i < 4; ++i)
+      expectRect(f.bandButtons[i], {4, yb + 51 + i * (hs + 5), 66, yb + 51 + i * (hs + 5) + hs},
+                 "band button " + std::to_string(i));
+  }
+}
+
 TEST_F(SamplerPage, NoTwoControlsOverlapAndEachTakesItsOwnClickInBothModes) {
   ui::Scene& scene = editor->GetScene();
   for (const int mode : {editor::SamplerTabs::kEdit, editor::SamplerTabs::kPerform}) {
@@ -203,6 +245,18 @@ TEST_F(SamplerPage, NoTwoControlsOverlapAndEachTakesItsOwnClickInBothModes) {
       EXPECT_EQ(scene.ControlAt(shown[i]->Bounds().Centre()), shown[i]) << mode << ": " << i;
       for (std::size_t j = i + 1; j < shown.size(); ++j) {
         const ui::Control &a = *shown[i], &b = *shown[j];
+        // The browser's top row has room beside its own buttons, where the page puts its streaming switch.
+        const auto* browser = dynamic_cast<const editor::InstrumentBrowser*>(&a);
+        if (!browser) browser = dynamic_cast<const editor::InstrumentBrowser*>(&b);
+        if (browser) {
+          const ui::Rect& over = (browser == &a ? b : a).Bounds();
+          const ui::Rect& whole = browser->Bounds();
+          for (const ui::Rect& part : {browser->ScanButton(), browser->SaveButton(), browser->UpButton(),
+                                       browser->StarButton(), browser->SearchField(), browser->MeterBox(),
+                                       ui::Rect{whole.left, whole.top + 56, whole.right, whole.bottom}})
+            EXPECT_FALSE(part.Intersects(over)) << mode << ": " << over.left << "," << over.top;
+          continue;
+        }
         EXPECT_FALSE(a.Bounds().Intersects(b.Bounds()))
             << mode << ": " << typeid(a).name() << " " << a.Bounds().left << "," << a.Bounds().top << " "
             << a.Bounds().right << "," << a.Bounds().bottom << " / " << typeid(b).name() << " " << b.Bounds().left
@@ -210,6 +264,39 @@ TEST_F(SamplerPage, NoTwoControlsOverlapAndEachTakesItsOwnClickInBothModes) {
       }
     }
   }
+}
+
+TEST_F(SamplerPage, TheBrowsersRowHoldsTheSwitchBetweenDiskAndMemory) {
+  for (const int mode : {editor::SamplerTabs::kEdit, editor::SamplerTabs::kPerform}) {
+    user.Click(Section().Tabs().TabCell(mode).Centre());
+    const editor::SamplerFrame f = editor::SamplerFrame::For(editor::kPageRect, mode == editor::SamplerTabs::kEdit);
+    const float xq = f.rightLeft, yw = f.browser.top - 18;
+    const ui::Rect want{xq + 132, yw + 18, xq + 192, yw + 44};
+    ui::Control* pill = editor->GetScene().ControlAt(want.Centre());
+    ASSERT_NE(dynamic_cast<editor::PowerPill*>(pill), nullptr) << mode;
+    EXPECT_EQ(pill->Param(), kSampDiskStream);
+    for (const auto& [got, expected] : {std::pair{pill->Bounds().left, want.left},
+                                        {pill->Bounds().top, want.top},
+                                        {pill->Bounds().right, want.right},
+                                        {pill->Bounds().bottom, want.bottom}})
+      EXPECT_NEAR(got, expected, 0.01) << mode;
+    const bool before = Synth().Params().GetBool(kSampDiskStream);
+    user.Click(*pill);
+    EXPECT_NE(Synth().Params().GetBool(kSampDiskStream), before) << mode;
+  }
+}
+
+TEST_F(SamplerPage, TheFoldedChoosersOfTheSideColumnStayReadableInPerform) {
+  // PERFORM keeps a short view and so short side cells; their text keeps a size that reads.
+  user.Click(Section().Tabs().TabCell(editor::SamplerTabs::kPerform).Centre());
+  int checks = 0;
+  for (const auto& child : editor->Controls().pages.Page(PageKind::Sampler).Children())
+    if (const auto* check = dynamic_cast<const editor::MultiCheck*>(child.get()); check && !check->IsHidden()) {
+      ++checks;
+      EXPECT_GE(check->Bounds().Height(), 14) << check->SummaryText();
+      EXPECT_GE(check->FoldedTextSize(check->Bounds().Height() - 2), 8) << check->SummaryText();
+    }
+  EXPECT_EQ(checks, 2) << "\"FX\" and \"Filter\"";
 }
 
 TEST_F(SamplerPage, AnOscillatorIsEitherTheGranularOrTheUnisonTarget) {
@@ -763,9 +850,13 @@ TEST_F(SamplerPage, LoadsAnImpulseResponseForTheSamplerFromPerform) {
   ASSERT_TRUE(user.OpenChooser());
   EXPECT_EQ(user.OpenChooser()->folder,
             Synth().UserPreferences().Stored().GetLibraryFolderPath(preference::kSamplerIrs));
+  const int steps = Synth().History().Count();
   user.ChoosePath(folder.Write("junk.wav", "not a sound"));
   Settle();
   EXPECT_EQ(Synth().Engine().Inputs().samplerImpulse.Stored(), nullptr);
+  // A file that cannot be read leaves the convolution as it was, and nothing to undo.
+  EXPECT_FALSE(Synth().Params().GetBool(kIr));
+  EXPECT_EQ(Synth().History().Count(), steps);
 
   DecodedAudio room;
   room.left.assign(300000, 0);
@@ -778,6 +869,11 @@ TEST_F(SamplerPage, LoadsAnImpulseResponseForTheSamplerFromPerform) {
   ASSERT_NE(stored, nullptr);
   EXPECT_EQ(stored->left.size(), std::size_t{ImpulseResponse::kMaxFrames});
   EXPECT_TRUE(Synth().Params().GetBool(kIr));
+  // The switch went on as one step, which an undo takes back.
+  ASSERT_EQ(Synth().History().Count(), steps + 1);
+  EXPECT_EQ(Synth().History().UndoLabelAt(Synth().History().Cursor()), "Load IR");
+  Synth().History().Undo();
+  EXPECT_FALSE(Synth().Params().GetBool(kIr));
 }
 
 }  // namespace
