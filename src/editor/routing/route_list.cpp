@@ -61,17 +61,31 @@ void DropCell(ui::Canvas& c, const ui::Rect& r, std::string_view text, bool set,
   c.Polyline(chevron, ink, ui::Pen(1));
 }
 
+constexpr ui::Color kAmountGround = ui::Rgb(12, 14, 22);
+/// The lightness above which the value's light text no longer stands out from the bar.
+constexpr float kLightBar = 0.45f;
+
 void AmountBar(ui::Canvas& c, const ui::Rect& r, float amount, ui::Color colour, const std::string& text) {
-  c.FillRoundRect(r, 2, ui::Rgb(12, 14, 22));
+  c.FillRoundRect(r, 2, kAmountGround);
   c.StrokeRoundRect(r, 2, ui::Rgba(60, 70, 90, 160), ui::Pen(0.8f));
   const float centre = r.CentreX();
   c.Line({centre, r.top + 1}, {centre, r.bottom - 1}, ui::Rgba(160, 160, 180, 120), ui::Pen(0.8f));
   const float length = std::min(std::abs(amount), 1.0f) * (r.Width() / 2 - 2);
-  if (length > 0)
-    c.FillRect(amount > 0 ? ui::Rect{centre, r.top + 2, centre + length, r.bottom - 2}
-                          : ui::Rect{centre - length, r.top + 2, centre, r.bottom - 2},
-               colour.WithAlpha(220));
-  c.Text(text, r, {9, ui::Rgba(220, 220, 230, 220)});
+  const ui::Rect bar = amount > 0 ? ui::Rect{centre, r.top + 2, centre + length, r.bottom - 2}
+                                  : ui::Rect{centre - length, r.top + 2, centre, r.bottom - 2};
+  if (length > 0) c.FillRect(bar, colour.WithAlpha(220));
+  // The value is centred, where the bar grows from: over a light bar, the part of it that the bar covers is written in
+  // the cell's own dark ground, so that the bar never hides it.
+  const ui::TextStyle light{9, ui::Rgba(220, 220, 230, 220)}, dark{9, kAmountGround};
+  const float barLightness = (0.3f * colour.r + 0.59f * colour.g + 0.11f * colour.b) / 255;
+  if (length <= 0 || barLightness < kLightBar) return c.Text(text, r, light);
+  for (const ui::Rect& beside :
+       {ui::Rect{r.left, r.top, bar.left, r.bottom}, ui::Rect{bar.right, r.top, r.right, r.bottom}}) {
+    const ui::Canvas::Scope clip = c.Clip(beside);
+    c.Text(text, r, light);
+  }
+  const ui::Canvas::Scope clip = c.Clip({bar.left, r.top, bar.right, r.bottom});
+  c.Text(text, r, dark);
 }
 
 void ToggleCell(ui::Canvas& c, const ui::Rect& r, bool on, bool hovered, bool unavailable, ui::Color onFill,

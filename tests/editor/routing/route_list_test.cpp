@@ -232,4 +232,25 @@ TEST_F(RouteTable, TheNumberOfASoundingRouteGlowsWithItsSource) {
   EXPECT_EQ(glow(0), swung) << "a silent instrument keeps the numbers still";
 }
 
+TEST_F(RouteTable, TheAmountStaysReadableWhereItsBarCoversIt) {
+  ASSERT_TRUE(list && list->IsVisible());
+  Routes().AddMatrixSlot(ModSourceId::Lfo1, ModDestId::Filter1Cutoff, 0.45f);
+  host.Render(480);
+  user.Frame();
+  const ui::Image shot = user.Screenshot();
+  const float scale = static_cast<float>(shot.width) / editor->GetScene().Bounds().Width();
+  // The bar grows right from the cell's centre; the value "+0.45", centred, reaches into it.
+  const ui::Rect cell = list->Geometry().RowCells(1).amount;
+  int ink = 0, bar = 0;
+  for (float y = cell.CentreY() - 4; y < cell.CentreY() + 4; y += 1)
+    for (float x = cell.CentreX() + 1; x < cell.CentreX() + 14; x += 1) {
+      const ui::Color pixel = shot.At(static_cast<int>(x * scale), static_cast<int>(y * scale));
+      const int sum = pixel.r + pixel.g + pixel.b;
+      bar += sum > 3 * 120;
+      ink += sum < 3 * 90;
+    }
+  EXPECT_GT(bar, 20) << "the bar is there";
+  EXPECT_GT(ink, 6) << "and the figures over it stand out from it";
+}
+
 }  // namespace
