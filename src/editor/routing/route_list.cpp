@@ -176,49 +176,38 @@ G::Zone G::ZoneAt(int row, ui::Point p) const {
 
 // ---- The control
 
-RouteList::RouteList(EditorContext& context)
-    : context_(context), rows_(context.Links().modulation, context.Links().params, context.Links().values) {
+RouteList::RouteList(EditorContext& context) : RouteView(context, {.wheelStep = 72, .onlyWhileSounding = true}) {
   SetRedrawsOnHover(true);
-  shown_ = rows_.Rows();
-  binds_ = rows_.Binds();
-  if (context.Links().modulation) revision_ = context.Links().modulation->Routes().Revision();
+  shown_ = Routes().Rows();
 }
 
 RouteListGeometry RouteList::Geometry() const {
   return {.bounds = Bounds(), .rows = static_cast<int>(shown_.size()), .scroll = scroll_};
 }
 
-void RouteList::Tick() {
-  if (const EngineReadouts* engine = context_.Links().engine) {
+void RouteList::Refresh() { shown_ = Routes().Rows(); }
+
+// The numbers of sounding routes glow with their sources, in steps of 1/24.
+uint64_t RouteList::LiveDigest() const {
+  uint64_t digest = kEmptyDigest;
+  for (const RouteRow& row : shown_)
+    if (!row.bind) digest = MixDigest(digest, std::lround(SourceLevel(row.route.source) * 24));
+  return digest;
+}
+
+void RouteList::TickMore() {
+  const PageLinks& links = Context().Links();
+  if (const EngineReadouts* engine = links.engine) {
     const int poly = engine->polyRouteCount;
     if (poly != polyRoutes_ &&
         (poly > kvnode::VoiceRoutes::kMaxRoutes || polyRoutes_ > kvnode::VoiceRoutes::kMaxRoutes))
       SetDirty();
     polyRoutes_ = poly;
   }
-  const uint32_t revision = context_.Links().modulation ? context_.Links().modulation->Routes().Revision() : 0;
-  std::vector<FilterBind> binds = rows_.Binds();
-  const bool bindsChanged =
-      binds.size() != binds_.size() ||
-      !std::equal(binds.begin(), binds.end(), binds_.begin(), [](auto& a, auto& b) { return a.param == b.param; });
-  if (revision != revision_ || bindsChanged) {
-    revision_ = revision;
-    binds_ = std::move(binds);
-    Changed();
-  }
-  // The numbers of sounding routes glow with their sources, in steps of 1/24 and at most eight times a second.
-  uint64_t digest = 1469598103934665603ull;
-  for (const RouteRow& row : shown_)
-    if (!row.bind)
-      digest = (digest ^ static_cast<uint64_t>(std::lround(SourceLevel(row.route.source) * 24))) * 1099511628211ull;
-  if (digest != sourceDigest_ && context_.Live().EngineAudible() && context_.RedrawDue(*this, 125)) {
-    sourceDigest_ = digest;
-    SetDirty();
-  }
   // The curves change in the remap editor and with loads; the cells follow a few times a second.
-  MatrixStore* store = context_.Links().matrix;
+  MatrixStore* store = links.matrix;
   const bool remapped = std::ranges::any_of(shown_, [](const RouteRow& row) { return row.route.remap >= 0; });
-  if (store && remapped && context_.RedrawDue(*this, 250)) {
+  if (store && remapped && Context().RedrawDue(*this, 250)) {
     RemapCurves curves = store->Drawn().remapCurves;
     if (curves != curves_) {
       curves_ = std::move(curves);
@@ -229,25 +218,19 @@ void RouteList::Tick() {
 }
 
 float RouteList::SourceLevel(ModSourceId source) const {
-  const EngineReadouts* engine = context_.Links().engine;
+  const EngineReadouts* engine = Context().Links().engine;
   const int index = Index(source);
   if (!engine || index <= 0 || index >= kNumModSources) return 0;
   const float value = std::abs(engine->sourceMeter[index].Get());
   return std::isfinite(value) ? std::min(value, 1.0f) : 0;
 }
 
-void RouteList::Changed() {
-  shown_ = rows_.Rows();
-  scroll_ = std::clamp(scroll_, 0.0f, Geometry().MaxScroll());
-  SetDirty();
-}
-
 void RouteList::PressButton(G::Button button) {
-  const PageLinks::MatrixFiles& files = context_.Links().matrixFiles;
+  const PageLinks::MatrixFiles& files = Context().Links().matrixFiles;
   switch (button) {
     case G::AddRoute:
-      if (!rows_.HasRoutes()) return;
-      rows_.AddEmptyRoute(*this);
+      if (!Routes().HasRoutes()) return;
+      Routes().AddEmptyRoute(*this);
       break;
     case G::SaveMatrix:
       if (!files.save) return;
@@ -271,14 +254,14 @@ void RouteList::PressButton(G::Button button) {
             Changed();
           });
       return;
-    case G::ClearAll: rows_.ClearRoutes(); break;
+    case G::ClearAll: Routes().ClearRoutes(); break;
     default: return;
   }
   Changed();
 }
 
 void RouteList::SourceMenu(const RouteRow& row, bool destinations, const ui::Rect& anchor) {
-  ui::ShowMenu(*this, rows_.EndpointMenu(row.routeIndex, destinations, [this] { Changed(); }), anchor);
+  ui::ShowMenu(*this, Routes().EndpointMenu(row.routeIndex, destinations, [this] { Changed(); }), anchor);
 }
 
 void RouteList::DepthMenu(const RouteRow& row) {
@@ -287,7 +270,7 @@ void RouteList::DepthMenu(const RouteRow& row) {
   const ModRoute r = row.route;
   menu.Add("Depth Mod: None",
            [this, route] {
-             rows_.SetDepth(route, ModSourceId::Off, 0);
+             Routes().SetDepth(route, ModSourceId::Off, 0);
              Changed();
            })
       .Checked(r.depthSource == ModSourceId::Off);
@@ -295,7 +278,7 @@ void RouteList::DepthMenu(const RouteRow& row) {
     const ModSourceId source = ModSourceFromIndex(id);
     menu.Add(ModSourceShortName(source),
              [this, route, source, r] {
-               rows_.SetDepth(route, source, std::abs(r.depthAmount) > 0.001f ? r.depthAmount : 0.5f);
+               Routes().SetDepth(route, source, std::abs(r.depthAmount) > 0.001f ? r.depthAmount : 0.5f);
                Changed();
              })
         .Checked(r.depthSource == source);
@@ -305,8 +288,8 @@ void RouteList::DepthMenu(const RouteRow& row) {
     const float value = kDepthAmounts[i];
     menu.Add(Format("Depth Amount %+d%%", static_cast<int>(value)),
              [this, route, value, r] {
-               rows_.SetDepth(route, r.depthSource != ModSourceId::Off ? r.depthSource : ModSourceId::Lfo1,
-                              value / 100);
+               Routes().SetDepth(route, r.depthSource != ModSourceId::Off ? r.depthSource : ModSourceId::Lfo1,
+                                 value / 100);
                Changed();
              })
         .Checked(std::abs(r.depthAmount * 100 - value) < 12);
@@ -316,13 +299,7 @@ void RouteList::DepthMenu(const RouteRow& row) {
 
 void RouteList::OnMouseDown(const ui::MouseEvent& event) {
   const G g = Geometry();
-  if (g.HasScrollbar() && g.Track().Contains(event.pos)) {
-    const ui::Rect thumb = g.Thumb();
-    thumbDragging_ = true;
-    grab_ = thumb.Contains(event.pos) ? event.pos.y - thumb.top : thumb.Height() / 2;
-    ScrollToThumb(event.pos.y);
-    return;
-  }
+  if (PressThumb(event)) return;
   for (int b = 0; b < G::kButtonCount; ++b)
     if (g.ButtonRect(static_cast<G::Button>(b)).Contains(event.pos)) {
       if (event.IsLeft()) PressButton(static_cast<G::Button>(b));
@@ -334,7 +311,7 @@ void RouteList::OnMouseDown(const ui::MouseEvent& event) {
   const G::Zone zone = g.ZoneAt(rowIndex, event.pos);
   const G::Cells cells = g.RowCells(rowIndex);
   if (zone == G::DeleteRow) {
-    rows_.Delete(row);
+    Routes().Delete(row);
     Changed();
     return;
   }
@@ -349,19 +326,17 @@ void RouteList::OnMouseDown(const ui::MouseEvent& event) {
       if (event.IsRight()) {
         DepthMenu(row);
       } else {
-        dragRoute_ = route;
-        dragStart_ = row.route.amount;
-        dragMoved_ = false;
+        BeginAmountDrag(row);
       }
       return;
     case G::Bipolar:
-      if (!rows_.IsSourceBipolar(row.route.source)) rows_.SetBipolar(route, !row.route.bipolar);
+      if (!Routes().IsSourceBipolar(row.route.source)) Routes().SetBipolar(route, !row.route.bipolar);
       break;
     case G::Stereo:
-      if (IsStereoModDest(row.route.destination)) rows_.SetStereo(route, !row.route.stereo);
+      if (IsStereoModDest(row.route.destination)) Routes().SetStereo(route, !row.route.stereo);
       break;
-    case G::Remap: rows_.CycleRemap(route); break;
-    case G::Number: rows_.ToggleDisabled(route); break;
+    case G::Remap: Routes().CycleRemap(route); break;
+    case G::Number: Routes().ToggleDisabled(route); break;
     default: return;
   }
   Changed();
@@ -373,45 +348,16 @@ void RouteList::OnDoubleClick(const ui::MouseEvent& event) {
   if (rowIndex < 0 || shown_[rowIndex].bind || !event.IsLeft()) return OnMouseDown(event);
   const int route = shown_[rowIndex].routeIndex;
   switch (g.ZoneAt(rowIndex, event.pos)) {
-    case G::Amount: rows_.SetAmount(route, 0); break;
-    case G::Remap: rows_.SetRemap(route, kNoRemap); break;
+    case G::Amount: Routes().SetAmount(route, 0); break;
+    case G::Remap: Routes().SetRemap(route, kNoRemap); break;
     default: return OnMouseDown(event);
   }
   Changed();
 }
 
-void RouteList::OnMouseDrag(const ui::MouseEvent& event) {
-  if (thumbDragging_) return ScrollToThumb(event.pos.y);
-  if (dragRoute_ < 0 || !context_.Links().modulation) return;
-  const float step = event.mods.shift ? 0.0015f : 0.0075f;
-  const float before = context_.Links().modulation->Routes().GetModRoute(dragRoute_).amount;
-  const float amount = std::clamp(dragStart_ + event.FromPress().x * step, -1.0f, 1.0f);
-  rows_.SetAmount(dragRoute_, amount, false);
-  const float after = context_.Links().modulation->Routes().GetModRoute(dragRoute_).amount;
-  if (std::abs(after - before) > 1e-6f) dragMoved_ = true;
-  Changed();
-}
-
-void RouteList::OnMouseUp(const ui::MouseEvent& /*event*/) {
-  thumbDragging_ = false;
-  if (dragRoute_ >= 0 && dragMoved_) rows_.RecordStep();
-  dragRoute_ = -1;
-  dragMoved_ = false;
-}
-
-bool RouteList::OnWheel(const ui::WheelEvent& event) {
-  const G g = Geometry();
-  scroll_ = g.Content() <= g.Visible() ? 0 : std::clamp(scroll_ - 72 * event.delta, 0.0f, g.MaxScroll());
-  SetDirty();
-  return true;
-}
-
-void RouteList::ScrollToThumb(float y) {
-  const G g = Geometry();
-  const ui::Rect track = g.Track(), thumb = g.Thumb();
-  const float span = std::max(0.001f, g.Visible() - thumb.Height());
-  scroll_ = std::clamp((y - grab_ - track.top) / span, 0.0f, 1.0f) * g.MaxScroll();
-  SetDirty();
+// Sideways: three quarters of the range per hundred pixels, a fifth of that with Shift.
+float RouteList::AmountChange(const ui::MouseEvent& event) const {
+  return event.FromPress().x * (event.mods.shift ? 0.0015f : 0.0075f);
 }
 
 void RouteList::OnMouseOver(const ui::MouseEvent& event) {
@@ -438,7 +384,7 @@ void RouteList::OnMouseOut() {
 void RouteList::Draw(ui::Canvas& c) const {
   const ui::Rect& b = Bounds();
   if (b.Width() < 4 || b.Height() < 4) return;
-  const Palette& palette = context_.GetPalette();
+  const Palette& palette = Context().GetPalette();
   const ui::Color accent = palette[Col::Accent0];
   c.FillRect(b, palette.Skin(SkinRole::Panel, ui::Rgb(22, 24, 28)));
   const G g = Geometry();
@@ -501,8 +447,8 @@ void RouteList::Draw(ui::Canvas& c) const {
       const ui::Color colour = FilterColour(row.filterBind.filter);
       c.StrokeCircle(n, 6, colour, ui::Pen(1));
       c.FillCircle(n, 3, colour);
-      DropCell(c, cells.source, Format("OSC %d", row.filterBind.osc + 1), true, false, true, accent);
-      DropCell(c, cells.destination, Format("Filter %d", row.filterBind.filter), true, false, true, accent);
+      DropCell(c, cells.source, BindSourceLabel(row.filterBind), true, false, true, accent);
+      DropCell(c, cells.destination, BindDestinationLabel(row.filterBind), true, false, true, accent);
       const ui::Rect bindCell{cells.bipolar.left, cells.amount.top, cells.amount.right, cells.amount.bottom};
       c.FillRoundRect(bindCell, 2, ui::Rgb(18, 28, 34));
       c.StrokeRoundRect(bindCell, 2, ui::Rgba(80, 200, 220, 200), ui::Pen(0.8f));
@@ -528,7 +474,7 @@ void RouteList::Draw(ui::Canvas& c) const {
       DropCell(c, cells.destination, destSet ? ModDestName(route.destination) : "Off", destSet,
                hovered && hoverZone_ == G::Destination, active, accent);
 
-      const bool sourceBipolar = rows_.IsSourceBipolar(route.source);
+      const bool sourceBipolar = Routes().IsSourceBipolar(route.source);
       ToggleCell(c, cells.bipolar, route.bipolar, hovered && hoverZone_ == G::Bipolar, sourceBipolar,
                  ui::Rgb(30, 60, 66), ui::Rgb(80, 200, 220));
       const ui::Point m = cells.bipolar.Centre();
@@ -591,7 +537,7 @@ void RouteList::Draw(ui::Canvas& c) const {
 
   if (g.HasScrollbar()) {
     c.FillRoundRect(g.Track(), 4, ui::Rgba(120, 150, 200, 70));
-    c.FillRoundRect(g.Thumb(), 4, thumbDragging_ ? ui::Rgb(165, 205, 245) : ui::Rgba(120, 165, 225, 215));
+    c.FillRoundRect(g.Thumb(), 4, DraggingThumb() ? ui::Rgb(165, 205, 245) : ui::Rgba(120, 165, 225, 215));
   }
 }
 
