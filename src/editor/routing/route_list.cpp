@@ -143,6 +143,8 @@ G::Cells G::RowCells(int row) const {
   const float w = std::max(180.0f, (x1 - x0) - 166);
   const float s1 = x0 + 22 + 0.37f * w, d1 = s1 + 4 + 0.37f * w;
   const float t2 = r.top + 2, b2 = r.bottom - 2, t4 = r.top + 4, b4 = r.bottom - 4;
+  // The amount cell ends short of the delete cross so that a narrow table never lays one over the other; with a
+  // scrollbar the cells end before it.
   return {.number = {x0 + 2, t2, x0 + 20, b2},
           .source = {x0 + 22, t2, s1, b2},
           .destination = {s1 + 4, t2, d1, b2},
@@ -445,10 +447,12 @@ void RouteList::Draw(ui::Canvas& c) const {
     const ui::Point n = cells.number.Centre();
     if (row.bind) {
       const ui::Color colour = FilterColour(row.filterBind.filter);
-      c.StrokeCircle(n, 6, colour, ui::Pen(1));
-      c.FillCircle(n, 3, colour);
+      c.FillCircle(n, 6, colour);
+      c.StrokeCircle(n, 3, colour, ui::Pen(1));
+      c.Text(Format("F%d", row.filterBind.filter), cells.number, {9, kAmountGround});
       DropCell(c, cells.source, BindSourceLabel(row.filterBind), true, false, true, accent);
       DropCell(c, cells.destination, BindDestinationLabel(row.filterBind), true, false, true, accent);
+      // A bind has no polarity, stereo or remap of its own: its note takes their place beside the amount.
       const ui::Rect bindCell{cells.bipolar.left, cells.amount.top, cells.amount.right, cells.amount.bottom};
       c.FillRoundRect(bindCell, 2, ui::Rgb(18, 28, 34));
       c.StrokeRoundRect(bindCell, 2, ui::Rgba(80, 200, 220, 200), ui::Pen(0.8f));
