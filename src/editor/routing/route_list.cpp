@@ -43,18 +43,24 @@ ui::Color FilterColour(int filter) {
   }
 }
 
-void DropCell(ui::Canvas& c, const ui::Rect& r, std::string_view text, bool set, bool hovered, bool active,
-              ui::Color accent) {
-  const ui::Color top = set ? ui::Rgb(78, 82, 88) : hovered ? ui::Rgb(50, 54, 60) : ui::Rgb(34, 38, 44);
-  const ui::Color bottom = set ? ui::Rgb(44, 48, 54) : ui::Rgb(20, 22, 26);
+// The cells draw in the skin's roles; without a skin each colour is the one named here.
+using R = SkinRole;
+
+void DropCell(ui::Canvas& c, const Palette& p, const ui::Rect& r, std::string_view text, bool set, bool hovered,
+              bool active) {
+  const ui::Color accent = p[Col::Accent0];
+  const ui::Color top = p.Skin(R::Button, set       ? ui::Rgb(78, 82, 88)
+                                          : hovered ? ui::Rgb(50, 54, 60)
+                                                    : ui::Rgb(34, 38, 44));
+  const ui::Color bottom = p.Skin(R::Button, set ? ui::Rgb(44, 48, 54) : ui::Rgb(20, 22, 26));
   c.FillRoundRect(r, 3, ui::Paint::Vertical(r, top, bottom));
   if (set) {
     c.FillRoundRect(r, 3, accent.WithAlpha(active ? 40 : 14));
     c.StrokeRoundRect(r, 3, accent.WithAlpha(active ? 235 : 110), ui::Pen(active ? 1.3f : 1));
   } else {
-    c.StrokeRoundRect(r, 3, ui::Rgba(110, 112, 118, 140), ui::Pen(1));
+    c.StrokeRoundRect(r, 3, p.Skin(R::Frame, ui::Rgba(110, 112, 118, 140)), ui::Pen(1));
   }
-  const ui::Color ink = set ? ui::Rgb(236, 238, 242) : ui::Rgba(180, 182, 186, 220);
+  const ui::Color ink = p.Skin(R::Text, set ? ui::Rgb(236, 238, 242) : ui::Rgba(180, 182, 186, 220));
   c.Text(text, {r.left + 2, r.top, r.right - 10, r.bottom}, {12, ink});
   const float m = r.CentreY();
   const std::array<ui::Point, 3> chevron{{{r.right - 8, m - 1}, {r.right - 5, m + 1.5f}, {r.right - 2, m - 1}}};
@@ -65,18 +71,20 @@ constexpr ui::Color kAmountGround = ui::Rgb(12, 14, 22);
 /// The lightness above which the value's light text no longer stands out from the bar.
 constexpr float kLightBar = 0.45f;
 
-void AmountBar(ui::Canvas& c, const ui::Rect& r, float amount, ui::Color colour, const std::string& text) {
-  c.FillRoundRect(r, 2, kAmountGround);
-  c.StrokeRoundRect(r, 2, ui::Rgba(60, 70, 90, 160), ui::Pen(0.8f));
+void AmountBar(ui::Canvas& c, const Palette& p, const ui::Rect& r, float amount, ui::Color colour,
+               const std::string& text) {
+  const ui::Color ground = p.Skin(R::Display, kAmountGround);
+  c.FillRoundRect(r, 2, ground);
+  c.StrokeRoundRect(r, 2, p.Skin(R::Frame, ui::Rgba(60, 70, 90, 160)), ui::Pen(0.8f));
   const float centre = r.CentreX();
-  c.Line({centre, r.top + 1}, {centre, r.bottom - 1}, ui::Rgba(160, 160, 180, 120), ui::Pen(0.8f));
+  c.Line({centre, r.top + 1}, {centre, r.bottom - 1}, p.Skin(R::Frame, ui::Rgba(160, 160, 180, 120)), ui::Pen(0.8f));
   const float length = std::min(std::abs(amount), 1.0f) * (r.Width() / 2 - 2);
   const ui::Rect bar = amount > 0 ? ui::Rect{centre, r.top + 2, centre + length, r.bottom - 2}
                                   : ui::Rect{centre - length, r.top + 2, centre, r.bottom - 2};
   if (length > 0) c.FillRect(bar, colour.WithAlpha(220));
   // The value is centred, where the bar grows from: over a light bar, the part of it that the bar covers is written in
   // the cell's own dark ground, so that the bar never hides it.
-  const ui::TextStyle light{9, ui::Rgba(220, 220, 230, 220)}, dark{9, kAmountGround};
+  const ui::TextStyle light{9, p.Skin(R::Text, ui::Rgba(220, 220, 230, 220))}, dark{9, ground.WithAlpha(255)};
   const float barLightness = (0.3f * colour.r + 0.59f * colour.g + 0.11f * colour.b) / 255;
   if (length <= 0 || barLightness < kLightBar) return c.Text(text, r, light);
   for (const ui::Rect& beside :
@@ -88,17 +96,17 @@ void AmountBar(ui::Canvas& c, const ui::Rect& r, float amount, ui::Color colour,
   c.Text(text, r, dark);
 }
 
-void ToggleCell(ui::Canvas& c, const ui::Rect& r, bool on, bool hovered, bool unavailable, ui::Color onFill,
-                ui::Color onFrame) {
+void ToggleCell(ui::Canvas& c, const Palette& p, const ui::Rect& r, bool on, bool hovered, bool unavailable,
+                ui::Color onFill, ui::Color onFrame) {
   if (unavailable) {
-    c.FillRoundRect(r, 3, ui::Rgb(20, 21, 24));
-    c.StrokeRoundRect(r, 3, ui::Rgba(100, 102, 108, 60), ui::Pen(1));
+    c.FillRoundRect(r, 3, p.Skin(R::Button, ui::Rgb(20, 21, 24)));
+    c.StrokeRoundRect(r, 3, p.Skin(R::Frame, ui::Rgba(100, 102, 108, 60)), ui::Pen(1));
   } else if (on) {
     c.FillRoundRect(r, 3, onFill);
     c.StrokeRoundRect(r, 3, onFrame, ui::Pen(1));
   } else {
-    c.FillRoundRect(r, 3, hovered ? ui::Rgb(40, 44, 50) : ui::Rgb(24, 26, 30));
-    c.StrokeRoundRect(r, 3, ui::Rgba(110, 112, 118, 140), ui::Pen(1));
+    c.FillRoundRect(r, 3, p.Skin(R::Button, hovered ? ui::Rgb(40, 44, 50) : ui::Rgb(24, 26, 30)));
+    c.StrokeRoundRect(r, 3, p.Skin(R::Frame, ui::Rgba(110, 112, 118, 140)), ui::Pen(1));
   }
 }
 
@@ -393,9 +401,9 @@ void RouteList::Draw(ui::Canvas& c) const {
 
   for (int i = 0; i < G::kButtonCount; ++i) {
     const ui::Rect r = g.ButtonRect(static_cast<G::Button>(i));
-    const ui::Color top = hoverButton_ == i ? ui::Rgb(90, 94, 102) : ui::Rgb(62, 66, 72);
-    c.FillRoundRect(r, 4, ui::Paint::Vertical(r, top, ui::Rgb(36, 40, 46)));
-    c.StrokeRoundRect(r, 4, ui::Rgb(170, 174, 180), ui::Pen(1));
+    const ui::Color top = palette.Skin(R::Button, hoverButton_ == i ? ui::Rgb(90, 94, 102) : ui::Rgb(62, 66, 72));
+    c.FillRoundRect(r, 4, ui::Paint::Vertical(r, top, palette.Skin(R::Button, ui::Rgb(36, 40, 46))));
+    c.StrokeRoundRect(r, 4, palette.Skin(R::Frame, ui::Rgb(170, 174, 180)), ui::Pen(1));
     const ui::Color ink = ui::Rgb(230, 232, 236);
     if (i == G::AddRoute) {
       const ui::Point centre{b.left + 16, r.CentreY()};
@@ -403,11 +411,11 @@ void RouteList::Draw(ui::Canvas& c) const {
       c.Line({centre.x, centre.y - 4}, {centre.x, centre.y + 4}, ink, ui::Pen(1.8f));
       c.Text(kButtonTexts[i], {b.left + 28, r.top, r.right, r.bottom}, {11, ink, ui::Align::Left});
     } else {
-      c.Text(kButtonTexts[i], r, {10, ink});
+      c.Text(kButtonTexts[i], r, {10, palette.Skin(R::Text, ink)});
     }
   }
   c.Text(Format("%d routes", g.rows), {b.right - 130, b.top + 2, b.right - 6, b.top + 24},
-         {10, ui::Rgba(180, 182, 186, 220), ui::Align::Right});
+         {10, palette.Skin(R::Text, ui::Rgba(180, 182, 186, 220)), ui::Align::Right});
   if (polyRoutes_ > kvnode::VoiceRoutes::kMaxRoutes) {
     char warning[64];
     std::snprintf(warning, sizeof warning, "POLY %d/%d \u2014 extras inactive", polyRoutes_,
@@ -441,8 +449,12 @@ void RouteList::Draw(ui::Canvas& c) const {
     const bool inert =
         !row.bind && route.source != ModSourceId::Off && route.destination != ModDestId::Off && IsModRouteInert(route);
     const bool active = row.bind || (!inert && route.IsShownActive());
-    c.FillRoundRect(r, 4, hovered ? ui::Rgb(42, 44, 48) : row.bind ? ui::Rgb(24, 40, 46) : ui::Rgb(30, 32, 36));
-    c.FillRect({r.left, r.top, r.left + 2, r.bottom}, row.bind ? ui::Rgb(80, 200, 220) : ui::Rgb(170, 174, 180));
+    c.FillRoundRect(r, 4,
+                    hovered    ? palette.Skin(R::Button, ui::Rgb(42, 44, 48))
+                    : row.bind ? palette.Skin(R::Panel, ui::Rgb(24, 40, 46))
+                               : palette.Skin(R::Panel, ui::Rgb(30, 32, 36)));
+    c.FillRect({r.left, r.top, r.left + 2, r.bottom}, row.bind ? palette.Skin(R::Accent, ui::Rgb(80, 200, 220))
+                                                               : palette.Skin(R::Frame, ui::Rgb(170, 174, 180)));
 
     const ui::Point n = cells.number.Centre();
     if (row.bind) {
@@ -450,12 +462,12 @@ void RouteList::Draw(ui::Canvas& c) const {
       c.FillCircle(n, 6, colour);
       c.StrokeCircle(n, 3, colour, ui::Pen(1));
       c.Text(Format("F%d", row.filterBind.filter), cells.number, {9, kAmountGround});
-      DropCell(c, cells.source, BindSourceLabel(row.filterBind), true, false, true, accent);
-      DropCell(c, cells.destination, BindDestinationLabel(row.filterBind), true, false, true, accent);
+      DropCell(c, palette, cells.source, BindSourceLabel(row.filterBind), true, false, true);
+      DropCell(c, palette, cells.destination, BindDestinationLabel(row.filterBind), true, false, true);
       // A bind has no polarity, stereo or remap of its own: its note takes their place beside the amount.
       const ui::Rect bindCell{cells.bipolar.left, cells.amount.top, cells.amount.right, cells.amount.bottom};
-      c.FillRoundRect(bindCell, 2, ui::Rgb(18, 28, 34));
-      c.StrokeRoundRect(bindCell, 2, ui::Rgba(80, 200, 220, 200), ui::Pen(0.8f));
+      c.FillRoundRect(bindCell, 2, palette.Skin(R::Panel, ui::Rgb(18, 28, 34)));
+      c.StrokeRoundRect(bindCell, 2, palette.Skin(R::Accent, ui::Rgba(80, 200, 220, 200)), ui::Pen(0.8f));
       c.Text("BIND \xC2\xB7 pad on OSC panel", bindCell, {10, ui::Rgb(180, 230, 240)});
     } else {
       const ui::Color colour = mod_style::ModSourceColor(route.source);
@@ -471,20 +483,21 @@ void RouteList::Draw(ui::Canvas& c) const {
       } else {
         c.Text(number, cells.number, {9, ui::Rgba(100, 90, 130, 180)});
       }
-      if (hovered && hoverZone_ == G::Number) c.StrokeCircle(n, 7.5f, ui::Rgba(210, 210, 220, 160), ui::Pen(1));
+      if (hovered && hoverZone_ == G::Number)
+        c.StrokeCircle(n, 7.5f, palette.Skin(R::Frame, ui::Rgba(210, 210, 220, 160)), ui::Pen(1));
       const bool set = route.source != ModSourceId::Off, destSet = route.destination != ModDestId::Off;
-      DropCell(c, cells.source, set ? ModSourceName(route.source) : "Off", set, hovered && hoverZone_ == G::Source,
-               active, accent);
-      DropCell(c, cells.destination, destSet ? ModDestName(route.destination) : "Off", destSet,
-               hovered && hoverZone_ == G::Destination, active, accent);
+      DropCell(c, palette, cells.source, set ? ModSourceName(route.source) : "Off", set,
+               hovered && hoverZone_ == G::Source, active);
+      DropCell(c, palette, cells.destination, destSet ? ModDestName(route.destination) : "Off", destSet,
+               hovered && hoverZone_ == G::Destination, active);
 
       const bool sourceBipolar = Routes().IsSourceBipolar(route.source);
-      ToggleCell(c, cells.bipolar, route.bipolar, hovered && hoverZone_ == G::Bipolar, sourceBipolar,
-                 ui::Rgb(30, 60, 66), ui::Rgb(80, 200, 220));
+      ToggleCell(c, palette, cells.bipolar, route.bipolar, hovered && hoverZone_ == G::Bipolar, sourceBipolar,
+                 palette.Skin(R::Accent, ui::Rgb(30, 60, 66)), palette.Skin(R::Accent, ui::Rgb(80, 200, 220)));
       const ui::Point m = cells.bipolar.Centre();
       const ui::Color arrow = sourceBipolar   ? ui::Rgba(130, 132, 138, 70)
-                              : route.bipolar ? ui::Rgb(120, 230, 245)
-                                              : ui::Rgba(150, 152, 158, 190);
+                              : route.bipolar ? palette.Skin(R::Accent, ui::Rgb(120, 230, 245))
+                                              : palette.Skin(R::Text, ui::Rgba(150, 152, 158, 190));
       c.Line({m.x - 5, m.y}, {m.x + 5, m.y}, arrow, ui::Pen(1.3f));
       if (!sourceBipolar)
         for (const float side : {-1.0f, 1.0f}) {
@@ -494,12 +507,12 @@ void RouteList::Draw(ui::Canvas& c) const {
 
       const bool stereoCapable = IsStereoModDest(route.destination);
       const bool stereoOn = route.stereo && stereoCapable;
-      ToggleCell(c, cells.stereo, stereoOn, hovered && hoverZone_ == G::Stereo, !stereoCapable, ui::Rgb(60, 50, 24),
-                 ui::Rgb(230, 180, 80));
+      ToggleCell(c, palette, cells.stereo, stereoOn, hovered && hoverZone_ == G::Stereo, !stereoCapable,
+                 ui::Rgb(60, 50, 24), ui::Rgb(230, 180, 80));
       c.Text("L/R", cells.stereo,
-             {11, !stereoCapable ? ui::Rgba(130, 132, 138, 70)
+             {11, !stereoCapable ? palette.Skin(R::Text, ui::Rgba(130, 132, 138, 70))
                   : stereoOn     ? ui::Rgb(245, 210, 130)
-                                 : ui::Rgba(150, 152, 158, 190)});
+                                 : palette.Skin(R::Text, ui::Rgba(150, 152, 158, 190))});
 
       const bool remapped = route.remap >= 0 && route.remap < kNumRouteRemaps;
       const ui::Rect& rc = cells.remap;
@@ -507,8 +520,10 @@ void RouteList::Draw(ui::Canvas& c) const {
         c.FillRoundRect(rc, 3, ui::Rgb(40, 30, 60));
         c.StrokeRoundRect(rc, 3, ui::Rgb(180, 130, 240), ui::Pen(1));
       } else {
-        c.FillRoundRect(rc, 3, hovered && hoverZone_ == G::Remap ? ui::Rgb(40, 44, 50) : ui::Rgb(20, 22, 28));
-        c.StrokeRoundRect(rc, 3, ui::Rgba(110, 112, 118, 140), ui::Pen(1));
+        c.FillRoundRect(
+            rc, 3,
+            palette.Skin(R::Button, hovered && hoverZone_ == G::Remap ? ui::Rgb(40, 44, 50) : ui::Rgb(20, 22, 28)));
+        c.StrokeRoundRect(rc, 3, palette.Skin(R::Frame, ui::Rgba(110, 112, 118, 140)), ui::Pen(1));
       }
       std::array<ui::Point, 13> curve;
       const RemapTable* table = remapped ? tables_.Find(route.remap) : nullptr;
@@ -516,12 +531,14 @@ void RouteList::Draw(ui::Canvas& c) const {
         const float t = table ? InterpolateTable128(*table, p / 12.0f) : p / 12.0f;
         curve[p] = {rc.left + 3 + p, (rc.bottom - 2) - t * (rc.Height() - 4)};
       }
-      c.Polyline(curve, remapped ? ui::Rgb(210, 170, 250) : ui::Rgba(150, 152, 158, 150), ui::Pen(1.1f));
+      c.Polyline(curve, remapped ? ui::Rgb(210, 170, 250) : palette.Skin(R::Text, ui::Rgba(150, 152, 158, 150)),
+                 ui::Pen(1.1f));
       c.Text(remapped ? std::string(1, static_cast<char>('A' + route.remap)) : std::string("-"),
              {rc.left + 16, rc.top, rc.right - 1, rc.bottom},
-             {9, remapped ? ui::Rgb(232, 210, 250) : ui::Rgba(150, 152, 158, 180)});
+             {9, remapped ? ui::Rgb(232, 210, 250) : palette.Skin(R::Text, ui::Rgba(150, 152, 158, 180))});
 
-      AmountBar(c, cells.amount, route.amount, active ? colour : ui::Rgb(120, 140, 180), AmountText(route));
+      AmountBar(c, palette, cells.amount, route.amount, active ? colour : palette.Skin(R::Text, ui::Rgb(120, 140, 180)),
+                AmountText(route));
     }
 
     const ui::Point x = cells.remove.Centre();
@@ -540,8 +557,9 @@ void RouteList::Draw(ui::Canvas& c) const {
   }
 
   if (g.HasScrollbar()) {
-    c.FillRoundRect(g.Track(), 4, ui::Rgba(120, 150, 200, 70));
-    c.FillRoundRect(g.Thumb(), 4, DraggingThumb() ? ui::Rgb(165, 205, 245) : ui::Rgba(120, 165, 225, 215));
+    c.FillRoundRect(g.Track(), 4, palette.Skin(R::Frame, ui::Rgba(120, 150, 200, 70)));
+    c.FillRoundRect(g.Thumb(), 4,
+                    palette.Skin(R::Accent, DraggingThumb() ? ui::Rgb(165, 205, 245) : ui::Rgba(120, 165, 225, 215)));
   }
 }
 

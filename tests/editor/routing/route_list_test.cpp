@@ -2,6 +2,7 @@
 
 #include "editor/editor.h"
 #include "editor/routing/route_list.h"
+#include "editor/theme/palette.h"
 #include "model/routes/mod_dests.h"
 #include "plugin/make_plug.h"
 #include "plugin/ostralune.h"
@@ -251,6 +252,26 @@ TEST_F(RouteTable, TheAmountStaysReadableWhereItsBarCoversIt) {
     }
   EXPECT_GT(bar, 20) << "the bar is there";
   EXPECT_GT(ink, 6) << "and the figures over it stand out from it";
+}
+
+TEST_F(RouteTable, TheCellsTakeTheSkinsColours) {
+  ASSERT_TRUE(list && list->IsVisible());
+  Routes().AddMatrixSlot(ModSourceId::Lfo1, ModDestId::Filter1Cutoff, 0.5f);
+  host.Render(480);
+  // The amount cell's left half, clear of the bar and of its value.
+  const auto ground = [&] {
+    user.Frame();
+    const ui::Image shot = user.Screenshot();
+    const float scale = static_cast<float>(shot.width) / editor->GetScene().Bounds().Width();
+    const ui::Rect cell = list->Geometry().RowCells(1).amount;
+    return shot.At(static_cast<int>((cell.left + 6) * scale), static_cast<int>(cell.CentreY() * scale));
+  };
+  const ui::Color unskinned = ground();
+  EXPECT_LT(unskinned.r, unskinned.b) << unskinned.ToHex();
+  editor->Context().SetPalette(editor::Palette(editor::LookSettings{.skin = {{editor::SkinRole::Display, 0x803020}}}));
+  list->SetDirty();
+  const ui::Color skinned = ground();
+  EXPECT_GT(skinned.r, skinned.b + 20) << skinned.ToHex();
 }
 
 }  // namespace
