@@ -116,7 +116,8 @@ void RoutingOverview::Draw(ui::Canvas& c) const {
 
   if (layout_.active == 0) {
     c.Text("No routes yet.  Right-click a knob \xE2\x86\x92 Modulate with\xE2\x80\xA6  to add a route.",
-           {b.left + 8, b.CentreY() - 20, b.right - 8, b.CentreY() + 20}, {11, ui::Rgba(180, 200, 180, 180)});
+           {b.left + 8, b.CentreY() - 20, b.right - 8, b.CentreY() + 20},
+           {11, palette.Skin(SkinRole::Text, ui::Rgba(180, 200, 180, 180))});
     return;
   }
 
@@ -131,7 +132,8 @@ void RoutingOverview::Draw(ui::Canvas& c) const {
     const auto at = std::ranges::find(layout_.destinations, d) - layout_.destinations.begin();
     return layout_.NodeY(b.top, scroll_, static_cast<int>(at), dests);
   };
-  const ui::Color text = ui::Rgba(225, 232, 242, 235);
+  const auto role = [&palette](SkinRole r, ui::Color colour) { return palette.Skin(r, colour); };
+  const ui::Color text = role(SkinRole::Text, ui::Rgba(225, 232, 242, 235));
 
   for (int i = 0; i < sources; ++i) {
     const ModSourceId s = layout_.sources[i];
@@ -139,7 +141,7 @@ void RoutingOverview::Draw(ui::Canvas& c) const {
     const bool hovered = s == hoveredSource_;
     const ui::Color colour = mod_style::ModSourceColor(s);
     const ui::Rect box{b.left + 6, y - 12, b.left + 59, y + 12};
-    c.FillRoundRect(box, 4, ui::Rgb(26, 29, 38));
+    c.FillRoundRect(box, 4, role(SkinRole::Button, ui::Rgb(26, 29, 38)));
     c.StrokeRoundRect(box, 4, colour.WithAlpha(hovered ? 255 : 175), ui::Pen(1));
     c.Text(mod_style::ModSourceShortName(s), box.Inset(1), {12.5f, text});
     const float r = hovered ? 10 : 8;
@@ -152,7 +154,7 @@ void RoutingOverview::Draw(ui::Canvas& c) const {
     const bool hovered = d == hoveredDestination_;
     const ui::Color colour = hovered ? ui::Rgb(255, 220, 160) : ui::Rgb(200, 180, 120);
     const ui::Rect box{b.right - 83, y - 12, b.right - 14, y + 12};
-    c.FillRoundRect(box, 4, ui::Rgb(26, 29, 38));
+    c.FillRoundRect(box, 4, role(SkinRole::Button, ui::Rgb(26, 29, 38)));
     c.StrokeRoundRect(box, 4, colour.WithAlpha(hovered ? 255 : 175), ui::Pen(1));
     c.Text(ModDestShortName(d), box.Inset(1), {12.5f, text});
     const float r = hovered ? 10 : 8;
@@ -192,23 +194,24 @@ void RoutingOverview::Draw(ui::Canvas& c) const {
     std::snprintf(label, sizeof label, "%+d%%", static_cast<int>(std::lround(route.value * 100)));
     const float x = mid + static_cast<float>((k % 3) - 1) * 48;
     const ui::Rect box{x - 21, midY + 3, x + 21, midY + 18};
-    c.FillRoundRect(box, 3, ui::Rgba(18, 21, 28, 232));
+    c.FillRoundRect(box, 3, role(SkinRole::Button, ui::Rgba(18, 21, 28, 232)));
     c.Text(label, box, {9.5f, colour.WithAlpha(245)});
   }
 
   if (layout_.active > static_cast<int>(layout_.routes.size())) {
     const ui::Rect more{b.right - 74, b.bottom - 16, b.right - 6, b.bottom - 3};
-    c.FillRoundRect(more, 3, ui::Rgba(40, 44, 54, 190));
-    c.StrokeRoundRect(more, 3, ui::Rgba(150, 160, 190, 200), ui::Pen(0.8f));
+    c.FillRoundRect(more, 3, role(SkinRole::Button, ui::Rgba(40, 44, 54, 190)));
+    c.StrokeRoundRect(more, 3, role(SkinRole::Frame, ui::Rgba(150, 160, 190, 200)), ui::Pen(0.8f));
     char label[24];
     std::snprintf(label, sizeof label, "+%d more", layout_.active - static_cast<int>(layout_.routes.size()));
-    c.Text(label, more, {8, ui::Rgb(210, 214, 228)});
+    c.Text(label, more, {8, role(SkinRole::Text, ui::Rgb(210, 214, 228))});
   }
   if (HasScrollbar()) {
-    c.FillRoundRect(Track(), 3, ui::Rgba(60, 60, 80, 40));
+    c.FillRoundRect(Track(), 3, role(SkinRole::Frame, ui::Rgba(60, 60, 80, 40)));
     const ui::Rect thumb = Thumb();
-    c.FillRoundRect({b.right - 8, thumb.top, b.right - 2, thumb.bottom}, 3,
-                    DraggingThumb() ? ui::Rgba(150, 180, 230, 200) : ui::Rgba(120, 150, 200, 120));
+    c.FillRoundRect(
+        {b.right - 8, thumb.top, b.right - 2, thumb.bottom}, 3,
+        role(SkinRole::Button, DraggingThumb() ? ui::Rgba(150, 180, 230, 200) : ui::Rgba(120, 150, 200, 120)));
   }
 }
 

@@ -160,18 +160,20 @@ void RoutingRail::Draw(ui::Canvas& c) const {
   const ui::Color panel = palette.Skin(SkinRole::Panel, ui::Rgb(22, 24, 28));
   const G g = Geometry();
   c.FillRoundRect(b, 9, panel);
-  c.StrokeRoundRect(b, 9, ui::Rgba(16, 18, 22, 180), ui::Pen(1));
-  c.StrokeRoundRect(b.Inset(1), 8, ui::Rgba(120, 200, 255, 70), ui::Pen(1));
+  const auto role = [&palette](SkinRole r, ui::Color colour) { return palette.Skin(r, colour); };
+  c.StrokeRoundRect(b, 9, role(SkinRole::Frame, ui::Rgba(16, 18, 22, 180)), ui::Pen(1));
+  c.StrokeRoundRect(b.Inset(1), 8, role(SkinRole::Accent, ui::Rgba(120, 200, 255, 70)), ui::Pen(1));
 
   DrawTitlePill(c, "MOD ROUTING", {b.left + 10, b.top}, ui::Rgba(120, 200, 220, 230), panel, 0);
-  c.FillRoundRect(g.Plus(), 3, ui::Rgba(60, 140, 110, plusHovered_ ? 235 : 150));
-  c.Text("+", g.Plus(), {13, ui::Rgb(230, 255, 235)});
-  c.Line({b.left + 4, b.top + 29}, {b.right - 4, b.top + 29}, ui::Rgba(120, 150, 190, 70), ui::Pen(0.7f));
+  c.FillRoundRect(g.Plus(), 3, role(SkinRole::Accent, ui::Rgba(60, 140, 110, plusHovered_ ? 235 : 150)));
+  c.Text("+", g.Plus(), {13, role(SkinRole::Text, ui::Rgb(230, 255, 235))});
+  c.Line({b.left + 4, b.top + 29}, {b.right - 4, b.top + 29}, role(SkinRole::Frame, ui::Rgba(120, 150, 190, 70)),
+         ui::Pen(0.7f));
 
   const ui::Rect list = g.List();
   const ui::Canvas::Scope clip = c.Clip(list);
   if (shown_.empty()) {
-    const ui::Color hint = ui::Rgba(150, 160, 175, 160);
+    const ui::Color hint = role(SkinRole::Text, ui::Rgba(150, 160, 175, 160));
     c.Text("No routes yet \xE2\x80\x94 press + to add one,",
            {list.left, list.CentreY() - 14, list.right, list.CentreY()}, {9.5f, hint});
     c.Text("or drag a source onto any knob.", {list.left, list.CentreY(), list.right, list.CentreY() + 14},
@@ -183,7 +185,7 @@ void RoutingRail::Draw(ui::Canvas& c) const {
     if (!r.Intersects(list)) continue;
     const RouteRow& row = shown_[i];
     const ModRoute& route = row.route;
-    if (hoverRow_ == i) c.FillRoundRect(r, 3, ui::Rgba(160, 190, 230, 26));
+    if (hoverRow_ == i) c.FillRoundRect(r, 3, role(SkinRole::Button, ui::Rgba(160, 190, 230, 26)));
     const ui::Color colour = row.bind ? ui::Rgb(255, 150, 45) : mod_style::ModSourceColor(route.source);
     const float m = row.bind ? 0 : DestinationModulation(route.destination);
     const ui::Rect sc = g.SourceChip(i), dc = g.DestinationChip(i);
@@ -199,9 +201,9 @@ void RoutingRail::Draw(ui::Canvas& c) const {
     c.FillCircle(p3, 2.6f, colour);
     if (std::abs(m) > 0.001f) DrawLiveDot(c, cable[static_cast<size_t>(std::lround((0.5f + 0.5f * m) * 24))], colour);
     const auto chip = [&](const ui::Rect& rect, const std::string& label, bool hovered) {
-      c.FillRoundRect(rect, 3, hovered ? ui::Rgb(52, 48, 62) : ui::Rgb(30, 28, 36));
+      c.FillRoundRect(rect, 3, role(SkinRole::Button, hovered ? ui::Rgb(52, 48, 62) : ui::Rgb(30, 28, 36)));
       c.StrokeRoundRect(rect, 3, colour.WithAlpha(170), ui::Pen(1));
-      c.Text(label, rect.Inset(2), {8.5f, ui::Rgba(220, 225, 235, 235)});
+      c.Text(label, rect.Inset(2), {8.5f, role(SkinRole::Text, ui::Rgba(220, 225, 235, 235))});
     };
     char text[32];
     if (row.bind) {
@@ -215,9 +217,9 @@ void RoutingRail::Draw(ui::Canvas& c) const {
          hoverRow_ == i && hoverZone_ == G::OnDestination);
     const bool dyn = route.depthSource != ModSourceId::Off;
     std::snprintf(text, sizeof text, dyn ? "dyn %+d%%" : "%+d%%", static_cast<int>(std::lround(route.amount * 100)));
-    c.Text(
-        text, {sc.right, r.bottom - 12, dc.left, r.bottom - 1},
-        {8, dyn ? ui::Rgba(120, 225, 255, 230) : ui::Rgba(165, 200, 215, 200), ui::Align::Centre, ui::VAlign::Bottom});
+    c.Text(text, {sc.right, r.bottom - 12, dc.left, r.bottom - 1},
+           {8, dyn ? ui::Rgba(120, 225, 255, 230) : role(SkinRole::Text, ui::Rgba(165, 200, 215, 200)),
+            ui::Align::Centre, ui::VAlign::Bottom});
     const bool curved = std::abs(route.curve) > 1e-4f;
     if (route.bipolar || route.stereo || curved) {
       const bool struck = route.bipolar && Routes().IsSourceBipolar(route.source);
@@ -237,10 +239,11 @@ void RoutingRail::Draw(ui::Canvas& c) const {
   }
   const float content = g.rows * G::kRowPitch, h = list.Height();
   if (content > h + 1) {
-    c.FillRoundRect({b.right - 4, list.top, b.right - 2, list.bottom}, 1, ui::Rgba(120, 140, 170, 50));
+    c.FillRoundRect({b.right - 4, list.top, b.right - 2, list.bottom}, 1,
+                    role(SkinRole::Frame, ui::Rgba(120, 140, 170, 50)));
     const float v = h / content, at = scroll_ / (content - h) * (1 - v);
     c.FillRoundRect({b.right - 4, list.top + at * h, b.right - 2, list.top + (v + at) * h}, 1,
-                    ui::Rgba(150, 190, 230, 150));
+                    role(SkinRole::Button, ui::Rgba(150, 190, 230, 150)));
   }
 }
 
