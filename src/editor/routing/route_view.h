@@ -50,7 +50,8 @@ class RouteView : public ui::Control {
 
   /// The routes or the binds changed since the last tick.
   virtual void Refresh() = 0;
-  /// A digest of the live values that the view draws, in the steps in which they show.
+  /// A digest of the live values that the view draws, in the steps in which they show. The view redraws when it
+  /// changes rather than on a clock, so values that stand still cost nothing.
   virtual uint64_t LiveDigest() const = 0;
   /// What else a tick looks at.
   virtual void TickMore() {}
@@ -71,7 +72,8 @@ class RouteView : public ui::Control {
   void Changed();
   void ClampScroll();
   /// A route's amount dragged by the pointer, from its value at the press: one undo step when it is let go, none when
-  /// it changed nothing. Bind rows take no drag.
+  /// it changed nothing. Bind rows take no drag. The drag holds its route by index, so rows that move under it (a bind
+  /// switched on meanwhile) never hand it to another route.
   void BeginAmountDrag(const RouteRow& row);
   /// The amount becomes its value at the press plus `change`, within -1..1.
   void DragAmount(float change);
