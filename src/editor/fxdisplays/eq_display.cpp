@@ -144,7 +144,9 @@ void EqDisplay::OnMouseDrag(const ui::MouseEvent& event) {
   SetDirty();
 }
 
-void EqDisplay::OnMouseUp(const ui::MouseEvent& /*event*/) {
+void EqDisplay::OnMouseUp(const ui::MouseEvent& event) {
+  // The pointer was not followed while it dragged: the read-out names where it is let go, not where it was pressed.
+  hover_ = Bounds().Contains(event.pos) ? std::optional(event.pos) : std::nullopt;
   ParamEdits* params = Context().Links().params;
   if (dragged_ >= 0 && params) {
     params->End(BandParam(kEqB0Freq, dragged_));

@@ -31,6 +31,8 @@ class EqDisplay : public Widget {
   bool HandlesRightClick() const override { return hover_.has_value(); }
 
   int SelectedBand() const { return selected_; }
+  /// Where the pointer's read-out is, while it is over the graph.
+  std::optional<ui::Point> Hovered() const { return hover_; }
   const EqBands& Bands() const { return bands_; }
   /// The output's spectrum as drawn: the falling peaks, 0 (nothing) to 1 (full scale) a bin.
   std::span<const float> ShownPeaks() const { return smoothSlow_; }

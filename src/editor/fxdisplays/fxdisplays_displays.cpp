@@ -8,6 +8,7 @@
 #include "editor/fxdisplays/gr_meter.h"
 #include "editor/fxdisplays/lissajous_popup.h"
 #include "editor/fxdisplays/master_meter.h"
+#include "editor/fxdisplays/nine_point_figure.h"
 #include "editor/fxdisplays/output_scope.h"
 #include "editor/fxdisplays/peak_meters.h"
 #include "editor/fxdisplays/quality_meter.h"
@@ -187,6 +188,9 @@ void RegisterFxDisplays(DisplayRegistry& registry) {
     return scope;
   });
   registry.Register(DisplayKind::ChakraFigure, [](EditorContext& context, int index) -> std::unique_ptr<ui::Control> {
+    // The header's figure takes its click so that it can carry its hint, which sends the user to the small scope
+    // beside it: the scope opens the Lissajous view, the figure itself changes nothing.
+    if (index == 1) return std::make_unique<NinePointFigure>(context, ui::Rect{}, [] {});
     if (index != 0) return nullptr;
     const PageLinks::ChakraToneLink& tones = context.Links().chakraTones;
     return std::make_unique<ChakraFigure>(context, ui::Rect{}, ChakraFigure::Tones{tones.enabled, tones.set});

@@ -27,6 +27,7 @@ struct HeaderBar {
   UpdatePill* update = nullptr;
   PresetSelector* presets = nullptr;
   /// Null until a family registers it.
+  ui::Control* ninePoint = nullptr;
   ui::Control* vectoroscope = nullptr;
   ui::Control* scope = nullptr;
   ui::Control* quality = nullptr;

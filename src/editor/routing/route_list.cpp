@@ -43,48 +43,70 @@ ui::Color FilterColour(int filter) {
   }
 }
 
-void DropCell(ui::Canvas& c, const ui::Rect& r, std::string_view text, bool set, bool hovered, bool active,
-              ui::Color accent) {
-  const ui::Color top = set ? ui::Rgb(78, 82, 88) : hovered ? ui::Rgb(50, 54, 60) : ui::Rgb(34, 38, 44);
-  const ui::Color bottom = set ? ui::Rgb(44, 48, 54) : ui::Rgb(20, 22, 26);
+// The cells draw in the skin's roles; without a skin each colour is the one named here.
+using R = SkinRole;
+
+void DropCell(ui::Canvas& c, const Palette& p, const ui::Rect& r, std::string_view text, bool set, bool hovered,
+              bool active) {
+  const ui::Color accent = p[Col::Accent0];
+  const ui::Color top = p.Skin(R::Button, set       ? ui::Rgb(78, 82, 88)
+                                          : hovered ? ui::Rgb(50, 54, 60)
+                                                    : ui::Rgb(34, 38, 44));
+  const ui::Color bottom = p.Skin(R::Button, set ? ui::Rgb(44, 48, 54) : ui::Rgb(20, 22, 26));
   c.FillRoundRect(r, 3, ui::Paint::Vertical(r, top, bottom));
   if (set) {
     c.FillRoundRect(r, 3, accent.WithAlpha(active ? 40 : 14));
     c.StrokeRoundRect(r, 3, accent.WithAlpha(active ? 235 : 110), ui::Pen(active ? 1.3f : 1));
   } else {
-    c.StrokeRoundRect(r, 3, ui::Rgba(110, 112, 118, 140), ui::Pen(1));
+    c.StrokeRoundRect(r, 3, p.Skin(R::Frame, ui::Rgba(110, 112, 118, 140)), ui::Pen(1));
   }
-  const ui::Color ink = set ? ui::Rgb(236, 238, 242) : ui::Rgba(180, 182, 186, 220);
+  const ui::Color ink = p.Skin(R::Text, set ? ui::Rgb(236, 238, 242) : ui::Rgba(180, 182, 186, 220));
   c.Text(text, {r.left + 2, r.top, r.right - 10, r.bottom}, {12, ink});
   const float m = r.CentreY();
   const std::array<ui::Point, 3> chevron{{{r.right - 8, m - 1}, {r.right - 5, m + 1.5f}, {r.right - 2, m - 1}}};
   c.Polyline(chevron, ink, ui::Pen(1));
 }
 
-void AmountBar(ui::Canvas& c, const ui::Rect& r, float amount, ui::Color colour, const std::string& text) {
-  c.FillRoundRect(r, 2, ui::Rgb(12, 14, 22));
-  c.StrokeRoundRect(r, 2, ui::Rgba(60, 70, 90, 160), ui::Pen(0.8f));
+constexpr ui::Color kAmountGround = ui::Rgb(12, 14, 22);
+/// The lightness above which the value's light text no longer stands out from the bar.
+constexpr float kLightBar = 0.45f;
+
+void AmountBar(ui::Canvas& c, const Palette& p, const ui::Rect& r, float amount, ui::Color colour,
+               const std::string& text) {
+  const ui::Color ground = p.Skin(R::Display, kAmountGround);
+  c.FillRoundRect(r, 2, ground);
+  c.StrokeRoundRect(r, 2, p.Skin(R::Frame, ui::Rgba(60, 70, 90, 160)), ui::Pen(0.8f));
   const float centre = r.CentreX();
-  c.Line({centre, r.top + 1}, {centre, r.bottom - 1}, ui::Rgba(160, 160, 180, 120), ui::Pen(0.8f));
+  c.Line({centre, r.top + 1}, {centre, r.bottom - 1}, p.Skin(R::Frame, ui::Rgba(160, 160, 180, 120)), ui::Pen(0.8f));
   const float length = std::min(std::abs(amount), 1.0f) * (r.Width() / 2 - 2);
-  if (length > 0)
-    c.FillRect(amount > 0 ? ui::Rect{centre, r.top + 2, centre + length, r.bottom - 2}
-                          : ui::Rect{centre - length, r.top + 2, centre, r.bottom - 2},
-               colour.WithAlpha(220));
-  c.Text(text, r, {9, ui::Rgba(220, 220, 230, 220)});
+  const ui::Rect bar = amount > 0 ? ui::Rect{centre, r.top + 2, centre + length, r.bottom - 2}
+                                  : ui::Rect{centre - length, r.top + 2, centre, r.bottom - 2};
+  if (length > 0) c.FillRect(bar, colour.WithAlpha(220));
+  // The value is centred, where the bar grows from: over a light bar, the part of it that the bar covers is written in
+  // the cell's own dark ground, so that the bar never hides it.
+  const ui::TextStyle light{9, p.Skin(R::Text, ui::Rgba(220, 220, 230, 220))}, dark{9, ground.WithAlpha(255)};
+  const float barLightness = (0.3f * colour.r + 0.59f * colour.g + 0.11f * colour.b) / 255;
+  if (length <= 0 || barLightness < kLightBar) return c.Text(text, r, light);
+  for (const ui::Rect& beside :
+       {ui::Rect{r.left, r.top, bar.left, r.bottom}, ui::Rect{bar.right, r.top, r.right, r.bottom}}) {
+    const ui::Canvas::Scope clip = c.Clip(beside);
+    c.Text(text, r, light);
+  }
+  const ui::Canvas::Scope clip = c.Clip({bar.left, r.top, bar.right, r.bottom});
+  c.Text(text, r, dark);
 }
 
-void ToggleCell(ui::Canvas& c, const ui::Rect& r, bool on, bool hovered, bool unavailable, ui::Color onFill,
-                ui::Color onFrame) {
+void ToggleCell(ui::Canvas& c, const Palette& p, const ui::Rect& r, bool on, bool hovered, bool unavailable,
+                ui::Color onFill, ui::Color onFrame) {
   if (unavailable) {
-    c.FillRoundRect(r, 3, ui::Rgb(20, 21, 24));
-    c.StrokeRoundRect(r, 3, ui::Rgba(100, 102, 108, 60), ui::Pen(1));
+    c.FillRoundRect(r, 3, p.Skin(R::Button, ui::Rgb(20, 21, 24)));
+    c.StrokeRoundRect(r, 3, p.Skin(R::Frame, ui::Rgba(100, 102, 108, 60)), ui::Pen(1));
   } else if (on) {
     c.FillRoundRect(r, 3, onFill);
     c.StrokeRoundRect(r, 3, onFrame, ui::Pen(1));
   } else {
-    c.FillRoundRect(r, 3, hovered ? ui::Rgb(40, 44, 50) : ui::Rgb(24, 26, 30));
-    c.StrokeRoundRect(r, 3, ui::Rgba(110, 112, 118, 140), ui::Pen(1));
+    c.FillRoundRect(r, 3, p.Skin(R::Button, hovered ? ui::Rgb(40, 44, 50) : ui::Rgb(24, 26, 30)));
+    c.StrokeRoundRect(r, 3, p.Skin(R::Frame, ui::Rgba(110, 112, 118, 140)), ui::Pen(1));
   }
 }
 
@@ -129,6 +151,8 @@ G::Cells G::RowCells(int row) const {
   const float w = std::max(180.0f, (x1 - x0) - 166);
   const float s1 = x0 + 22 + 0.37f * w, d1 = s1 + 4 + 0.37f * w;
   const float t2 = r.top + 2, b2 = r.bottom - 2, t4 = r.top + 4, b4 = r.bottom - 4;
+  // The amount cell ends short of the delete cross so that a narrow table never lays one over the other; with a
+  // scrollbar the cells end before it.
   return {.number = {x0 + 2, t2, x0 + 20, b2},
           .source = {x0 + 22, t2, s1, b2},
           .destination = {s1 + 4, t2, d1, b2},
@@ -162,49 +186,38 @@ G::Zone G::ZoneAt(int row, ui::Point p) const {
 
 // ---- The control
 
-RouteList::RouteList(EditorContext& context)
-    : context_(context), rows_(context.Links().modulation, context.Links().params, context.Links().values) {
+RouteList::RouteList(EditorContext& context) : RouteView(context, {.wheelStep = 72, .onlyWhileSounding = true}) {
   SetRedrawsOnHover(true);
-  shown_ = rows_.Rows();
-  binds_ = rows_.Binds();
-  if (context.Links().modulation) revision_ = context.Links().modulation->Routes().Revision();
+  shown_ = Routes().Rows();
 }
 
 RouteListGeometry RouteList::Geometry() const {
   return {.bounds = Bounds(), .rows = static_cast<int>(shown_.size()), .scroll = scroll_};
 }
 
-void RouteList::Tick() {
-  if (const EngineReadouts* engine = context_.Links().engine) {
+void RouteList::Refresh() { shown_ = Routes().Rows(); }
+
+// The numbers of sounding routes glow with their sources, in steps of 1/24.
+uint64_t RouteList::LiveDigest() const {
+  uint64_t digest = kEmptyDigest;
+  for (const RouteRow& row : shown_)
+    if (!row.bind) digest = MixDigest(digest, std::lround(SourceLevel(row.route.source) * 24));
+  return digest;
+}
+
+void RouteList::TickMore() {
+  const PageLinks& links = Context().Links();
+  if (const EngineReadouts* engine = links.engine) {
     const int poly = engine->polyRouteCount;
     if (poly != polyRoutes_ &&
         (poly > kvnode::VoiceRoutes::kMaxRoutes || polyRoutes_ > kvnode::VoiceRoutes::kMaxRoutes))
       SetDirty();
     polyRoutes_ = poly;
   }
-  const uint32_t revision = context_.Links().modulation ? context_.Links().modulation->Routes().Revision() : 0;
-  std::vector<FilterBind> binds = rows_.Binds();
-  const bool bindsChanged =
-      binds.size() != binds_.size() ||
-      !std::equal(binds.begin(), binds.end(), binds_.begin(), [](auto& a, auto& b) { return a.param == b.param; });
-  if (revision != revision_ || bindsChanged) {
-    revision_ = revision;
-    binds_ = std::move(binds);
-    Changed();
-  }
-  // The numbers of sounding routes glow with their sources, in steps of 1/24 and at most eight times a second.
-  uint64_t digest = 1469598103934665603ull;
-  for (const RouteRow& row : shown_)
-    if (!row.bind)
-      digest = (digest ^ static_cast<uint64_t>(std::lround(SourceLevel(row.route.source) * 24))) * 1099511628211ull;
-  if (digest != sourceDigest_ && context_.Live().EngineAudible() && context_.RedrawDue(*this, 125)) {
-    sourceDigest_ = digest;
-    SetDirty();
-  }
   // The curves change in the remap editor and with loads; the cells follow a few times a second.
-  MatrixStore* store = context_.Links().matrix;
+  MatrixStore* store = links.matrix;
   const bool remapped = std::ranges::any_of(shown_, [](const RouteRow& row) { return row.route.remap >= 0; });
-  if (store && remapped && context_.RedrawDue(*this, 250)) {
+  if (store && remapped && Context().RedrawDue(*this, 250)) {
     RemapCurves curves = store->Drawn().remapCurves;
     if (curves != curves_) {
       curves_ = std::move(curves);
@@ -215,25 +228,19 @@ void RouteList::Tick() {
 }
 
 float RouteList::SourceLevel(ModSourceId source) const {
-  const EngineReadouts* engine = context_.Links().engine;
+  const EngineReadouts* engine = Context().Links().engine;
   const int index = Index(source);
   if (!engine || index <= 0 || index >= kNumModSources) return 0;
   const float value = std::abs(engine->sourceMeter[index].Get());
   return std::isfinite(value) ? std::min(value, 1.0f) : 0;
 }
 
-void RouteList::Changed() {
-  shown_ = rows_.Rows();
-  scroll_ = std::clamp(scroll_, 0.0f, Geometry().MaxScroll());
-  SetDirty();
-}
-
 void RouteList::PressButton(G::Button button) {
-  const PageLinks::MatrixFiles& files = context_.Links().matrixFiles;
+  const PageLinks::MatrixFiles& files = Context().Links().matrixFiles;
   switch (button) {
     case G::AddRoute:
-      if (!rows_.HasRoutes()) return;
-      rows_.AddEmptyRoute(*this);
+      if (!Routes().HasRoutes()) return;
+      Routes().AddEmptyRoute(*this);
       break;
     case G::SaveMatrix:
       if (!files.save) return;
@@ -257,14 +264,14 @@ void RouteList::PressButton(G::Button button) {
             Changed();
           });
       return;
-    case G::ClearAll: rows_.ClearRoutes(); break;
+    case G::ClearAll: Routes().ClearRoutes(); break;
     default: return;
   }
   Changed();
 }
 
 void RouteList::SourceMenu(const RouteRow& row, bool destinations, const ui::Rect& anchor) {
-  ui::ShowMenu(*this, rows_.EndpointMenu(row.routeIndex, destinations, [this] { Changed(); }), anchor);
+  ui::ShowMenu(*this, Routes().EndpointMenu(row.routeIndex, destinations, [this] { Changed(); }), anchor);
 }
 
 void RouteList::DepthMenu(const RouteRow& row) {
@@ -273,7 +280,7 @@ void RouteList::DepthMenu(const RouteRow& row) {
   const ModRoute r = row.route;
   menu.Add("Depth Mod: None",
            [this, route] {
-             rows_.SetDepth(route, ModSourceId::Off, 0);
+             Routes().SetDepth(route, ModSourceId::Off, 0);
              Changed();
            })
       .Checked(r.depthSource == ModSourceId::Off);
@@ -281,7 +288,7 @@ void RouteList::DepthMenu(const RouteRow& row) {
     const ModSourceId source = ModSourceFromIndex(id);
     menu.Add(ModSourceShortName(source),
              [this, route, source, r] {
-               rows_.SetDepth(route, source, std::abs(r.depthAmount) > 0.001f ? r.depthAmount : 0.5f);
+               Routes().SetDepth(route, source, std::abs(r.depthAmount) > 0.001f ? r.depthAmount : 0.5f);
                Changed();
              })
         .Checked(r.depthSource == source);
@@ -291,8 +298,8 @@ void RouteList::DepthMenu(const RouteRow& row) {
     const float value = kDepthAmounts[i];
     menu.Add(Format("Depth Amount %+d%%", static_cast<int>(value)),
              [this, route, value, r] {
-               rows_.SetDepth(route, r.depthSource != ModSourceId::Off ? r.depthSource : ModSourceId::Lfo1,
-                              value / 100);
+               Routes().SetDepth(route, r.depthSource != ModSourceId::Off ? r.depthSource : ModSourceId::Lfo1,
+                                 value / 100);
                Changed();
              })
         .Checked(std::abs(r.depthAmount * 100 - value) < 12);
@@ -302,13 +309,7 @@ void RouteList::DepthMenu(const RouteRow& row) {
 
 void RouteList::OnMouseDown(const ui::MouseEvent& event) {
   const G g = Geometry();
-  if (g.HasScrollbar() && g.Track().Contains(event.pos)) {
-    const ui::Rect thumb = g.Thumb();
-    thumbDragging_ = true;
-    grab_ = thumb.Contains(event.pos) ? event.pos.y - thumb.top : thumb.Height() / 2;
-    ScrollToThumb(event.pos.y);
-    return;
-  }
+  if (PressThumb(event)) return;
   for (int b = 0; b < G::kButtonCount; ++b)
     if (g.ButtonRect(static_cast<G::Button>(b)).Contains(event.pos)) {
       if (event.IsLeft()) PressButton(static_cast<G::Button>(b));
@@ -320,7 +321,7 @@ void RouteList::OnMouseDown(const ui::MouseEvent& event) {
   const G::Zone zone = g.ZoneAt(rowIndex, event.pos);
   const G::Cells cells = g.RowCells(rowIndex);
   if (zone == G::DeleteRow) {
-    rows_.Delete(row);
+    Routes().Delete(row);
     Changed();
     return;
   }
@@ -335,19 +336,17 @@ void RouteList::OnMouseDown(const ui::MouseEvent& event) {
       if (event.IsRight()) {
         DepthMenu(row);
       } else {
-        dragRoute_ = route;
-        dragStart_ = row.route.amount;
-        dragMoved_ = false;
+        BeginAmountDrag(row);
       }
       return;
     case G::Bipolar:
-      if (!rows_.IsSourceBipolar(row.route.source)) rows_.SetBipolar(route, !row.route.bipolar);
+      if (!Routes().IsSourceBipolar(row.route.source)) Routes().SetBipolar(route, !row.route.bipolar);
       break;
     case G::Stereo:
-      if (IsStereoModDest(row.route.destination)) rows_.SetStereo(route, !row.route.stereo);
+      if (IsStereoModDest(row.route.destination)) Routes().SetStereo(route, !row.route.stereo);
       break;
-    case G::Remap: rows_.CycleRemap(route); break;
-    case G::Number: rows_.ToggleDisabled(route); break;
+    case G::Remap: Routes().CycleRemap(route); break;
+    case G::Number: Routes().ToggleDisabled(route); break;
     default: return;
   }
   Changed();
@@ -359,45 +358,16 @@ void RouteList::OnDoubleClick(const ui::MouseEvent& event) {
   if (rowIndex < 0 || shown_[rowIndex].bind || !event.IsLeft()) return OnMouseDown(event);
   const int route = shown_[rowIndex].routeIndex;
   switch (g.ZoneAt(rowIndex, event.pos)) {
-    case G::Amount: rows_.SetAmount(route, 0); break;
-    case G::Remap: rows_.SetRemap(route, kNoRemap); break;
+    case G::Amount: Routes().SetAmount(route, 0); break;
+    case G::Remap: Routes().SetRemap(route, kNoRemap); break;
     default: return OnMouseDown(event);
   }
   Changed();
 }
 
-void RouteList::OnMouseDrag(const ui::MouseEvent& event) {
-  if (thumbDragging_) return ScrollToThumb(event.pos.y);
-  if (dragRoute_ < 0 || !context_.Links().modulation) return;
-  const float step = event.mods.shift ? 0.0015f : 0.0075f;
-  const float before = context_.Links().modulation->Routes().GetModRoute(dragRoute_).amount;
-  const float amount = std::clamp(dragStart_ + event.FromPress().x * step, -1.0f, 1.0f);
-  rows_.SetAmount(dragRoute_, amount, false);
-  const float after = context_.Links().modulation->Routes().GetModRoute(dragRoute_).amount;
-  if (std::abs(after - before) > 1e-6f) dragMoved_ = true;
-  Changed();
-}
-
-void RouteList::OnMouseUp(const ui::MouseEvent& /*event*/) {
-  thumbDragging_ = false;
-  if (dragRoute_ >= 0 && dragMoved_) rows_.RecordStep();
-  dragRoute_ = -1;
-  dragMoved_ = false;
-}
-
-bool RouteList::OnWheel(const ui::WheelEvent& event) {
-  const G g = Geometry();
-  scroll_ = g.Content() <= g.Visible() ? 0 : std::clamp(scroll_ - 72 * event.delta, 0.0f, g.MaxScroll());
-  SetDirty();
-  return true;
-}
-
-void RouteList::ScrollToThumb(float y) {
-  const G g = Geometry();
-  const ui::Rect track = g.Track(), thumb = g.Thumb();
-  const float span = std::max(0.001f, g.Visible() - thumb.Height());
-  scroll_ = std::clamp((y - grab_ - track.top) / span, 0.0f, 1.0f) * g.MaxScroll();
-  SetDirty();
+// Sideways: three quarters of the range per hundred pixels, a fifth of that with Shift.
+float RouteList::AmountChange(const ui::MouseEvent& event) const {
+  return event.FromPress().x * (event.mods.shift ? 0.0015f : 0.0075f);
 }
 
 void RouteList::OnMouseOver(const ui::MouseEvent& event) {
@@ -424,16 +394,16 @@ void RouteList::OnMouseOut() {
 void RouteList::Draw(ui::Canvas& c) const {
   const ui::Rect& b = Bounds();
   if (b.Width() < 4 || b.Height() < 4) return;
-  const Palette& palette = context_.GetPalette();
+  const Palette& palette = Context().GetPalette();
   const ui::Color accent = palette[Col::Accent0];
   c.FillRect(b, palette.Skin(SkinRole::Panel, ui::Rgb(22, 24, 28)));
   const G g = Geometry();
 
   for (int i = 0; i < G::kButtonCount; ++i) {
     const ui::Rect r = g.ButtonRect(static_cast<G::Button>(i));
-    const ui::Color top = hoverButton_ == i ? ui::Rgb(90, 94, 102) : ui::Rgb(62, 66, 72);
-    c.FillRoundRect(r, 4, ui::Paint::Vertical(r, top, ui::Rgb(36, 40, 46)));
-    c.StrokeRoundRect(r, 4, ui::Rgb(170, 174, 180), ui::Pen(1));
+    const ui::Color top = palette.Skin(R::Button, hoverButton_ == i ? ui::Rgb(90, 94, 102) : ui::Rgb(62, 66, 72));
+    c.FillRoundRect(r, 4, ui::Paint::Vertical(r, top, palette.Skin(R::Button, ui::Rgb(36, 40, 46))));
+    c.StrokeRoundRect(r, 4, palette.Skin(R::Frame, ui::Rgb(170, 174, 180)), ui::Pen(1));
     const ui::Color ink = ui::Rgb(230, 232, 236);
     if (i == G::AddRoute) {
       const ui::Point centre{b.left + 16, r.CentreY()};
@@ -441,11 +411,11 @@ void RouteList::Draw(ui::Canvas& c) const {
       c.Line({centre.x, centre.y - 4}, {centre.x, centre.y + 4}, ink, ui::Pen(1.8f));
       c.Text(kButtonTexts[i], {b.left + 28, r.top, r.right, r.bottom}, {11, ink, ui::Align::Left});
     } else {
-      c.Text(kButtonTexts[i], r, {10, ink});
+      c.Text(kButtonTexts[i], r, {10, palette.Skin(R::Text, ink)});
     }
   }
   c.Text(Format("%d routes", g.rows), {b.right - 130, b.top + 2, b.right - 6, b.top + 24},
-         {10, ui::Rgba(180, 182, 186, 220), ui::Align::Right});
+         {10, palette.Skin(R::Text, ui::Rgba(180, 182, 186, 220)), ui::Align::Right});
   if (polyRoutes_ > kvnode::VoiceRoutes::kMaxRoutes) {
     char warning[64];
     std::snprintf(warning, sizeof warning, "POLY %d/%d \u2014 extras inactive", polyRoutes_,
@@ -479,19 +449,25 @@ void RouteList::Draw(ui::Canvas& c) const {
     const bool inert =
         !row.bind && route.source != ModSourceId::Off && route.destination != ModDestId::Off && IsModRouteInert(route);
     const bool active = row.bind || (!inert && route.IsShownActive());
-    c.FillRoundRect(r, 4, hovered ? ui::Rgb(42, 44, 48) : row.bind ? ui::Rgb(24, 40, 46) : ui::Rgb(30, 32, 36));
-    c.FillRect({r.left, r.top, r.left + 2, r.bottom}, row.bind ? ui::Rgb(80, 200, 220) : ui::Rgb(170, 174, 180));
+    c.FillRoundRect(r, 4,
+                    hovered    ? palette.Skin(R::Button, ui::Rgb(42, 44, 48))
+                    : row.bind ? palette.Skin(R::Panel, ui::Rgb(24, 40, 46))
+                               : palette.Skin(R::Panel, ui::Rgb(30, 32, 36)));
+    c.FillRect({r.left, r.top, r.left + 2, r.bottom}, row.bind ? palette.Skin(R::Accent, ui::Rgb(80, 200, 220))
+                                                               : palette.Skin(R::Frame, ui::Rgb(170, 174, 180)));
 
     const ui::Point n = cells.number.Centre();
     if (row.bind) {
       const ui::Color colour = FilterColour(row.filterBind.filter);
-      c.StrokeCircle(n, 6, colour, ui::Pen(1));
-      c.FillCircle(n, 3, colour);
-      DropCell(c, cells.source, Format("OSC %d", row.filterBind.osc + 1), true, false, true, accent);
-      DropCell(c, cells.destination, Format("Filter %d", row.filterBind.filter), true, false, true, accent);
+      c.FillCircle(n, 6, colour);
+      c.StrokeCircle(n, 3, colour, ui::Pen(1));
+      c.Text(Format("F%d", row.filterBind.filter), cells.number, {9, kAmountGround});
+      DropCell(c, palette, cells.source, BindSourceLabel(row.filterBind), true, false, true);
+      DropCell(c, palette, cells.destination, BindDestinationLabel(row.filterBind), true, false, true);
+      // A bind has no polarity, stereo or remap of its own: its note takes their place beside the amount.
       const ui::Rect bindCell{cells.bipolar.left, cells.amount.top, cells.amount.right, cells.amount.bottom};
-      c.FillRoundRect(bindCell, 2, ui::Rgb(18, 28, 34));
-      c.StrokeRoundRect(bindCell, 2, ui::Rgba(80, 200, 220, 200), ui::Pen(0.8f));
+      c.FillRoundRect(bindCell, 2, palette.Skin(R::Panel, ui::Rgb(18, 28, 34)));
+      c.StrokeRoundRect(bindCell, 2, palette.Skin(R::Accent, ui::Rgba(80, 200, 220, 200)), ui::Pen(0.8f));
       c.Text("BIND \xC2\xB7 pad on OSC panel", bindCell, {10, ui::Rgb(180, 230, 240)});
     } else {
       const ui::Color colour = mod_style::ModSourceColor(route.source);
@@ -507,20 +483,21 @@ void RouteList::Draw(ui::Canvas& c) const {
       } else {
         c.Text(number, cells.number, {9, ui::Rgba(100, 90, 130, 180)});
       }
-      if (hovered && hoverZone_ == G::Number) c.StrokeCircle(n, 7.5f, ui::Rgba(210, 210, 220, 160), ui::Pen(1));
+      if (hovered && hoverZone_ == G::Number)
+        c.StrokeCircle(n, 7.5f, palette.Skin(R::Frame, ui::Rgba(210, 210, 220, 160)), ui::Pen(1));
       const bool set = route.source != ModSourceId::Off, destSet = route.destination != ModDestId::Off;
-      DropCell(c, cells.source, set ? ModSourceName(route.source) : "Off", set, hovered && hoverZone_ == G::Source,
-               active, accent);
-      DropCell(c, cells.destination, destSet ? ModDestName(route.destination) : "Off", destSet,
-               hovered && hoverZone_ == G::Destination, active, accent);
+      DropCell(c, palette, cells.source, set ? ModSourceName(route.source) : "Off", set,
+               hovered && hoverZone_ == G::Source, active);
+      DropCell(c, palette, cells.destination, destSet ? ModDestName(route.destination) : "Off", destSet,
+               hovered && hoverZone_ == G::Destination, active);
 
-      const bool sourceBipolar = rows_.IsSourceBipolar(route.source);
-      ToggleCell(c, cells.bipolar, route.bipolar, hovered && hoverZone_ == G::Bipolar, sourceBipolar,
-                 ui::Rgb(30, 60, 66), ui::Rgb(80, 200, 220));
+      const bool sourceBipolar = Routes().IsSourceBipolar(route.source);
+      ToggleCell(c, palette, cells.bipolar, route.bipolar, hovered && hoverZone_ == G::Bipolar, sourceBipolar,
+                 palette.Skin(R::Accent, ui::Rgb(30, 60, 66)), palette.Skin(R::Accent, ui::Rgb(80, 200, 220)));
       const ui::Point m = cells.bipolar.Centre();
       const ui::Color arrow = sourceBipolar   ? ui::Rgba(130, 132, 138, 70)
-                              : route.bipolar ? ui::Rgb(120, 230, 245)
-                                              : ui::Rgba(150, 152, 158, 190);
+                              : route.bipolar ? palette.Skin(R::Accent, ui::Rgb(120, 230, 245))
+                                              : palette.Skin(R::Text, ui::Rgba(150, 152, 158, 190));
       c.Line({m.x - 5, m.y}, {m.x + 5, m.y}, arrow, ui::Pen(1.3f));
       if (!sourceBipolar)
         for (const float side : {-1.0f, 1.0f}) {
@@ -530,12 +507,12 @@ void RouteList::Draw(ui::Canvas& c) const {
 
       const bool stereoCapable = IsStereoModDest(route.destination);
       const bool stereoOn = route.stereo && stereoCapable;
-      ToggleCell(c, cells.stereo, stereoOn, hovered && hoverZone_ == G::Stereo, !stereoCapable, ui::Rgb(60, 50, 24),
-                 ui::Rgb(230, 180, 80));
+      ToggleCell(c, palette, cells.stereo, stereoOn, hovered && hoverZone_ == G::Stereo, !stereoCapable,
+                 ui::Rgb(60, 50, 24), ui::Rgb(230, 180, 80));
       c.Text("L/R", cells.stereo,
-             {11, !stereoCapable ? ui::Rgba(130, 132, 138, 70)
+             {11, !stereoCapable ? palette.Skin(R::Text, ui::Rgba(130, 132, 138, 70))
                   : stereoOn     ? ui::Rgb(245, 210, 130)
-                                 : ui::Rgba(150, 152, 158, 190)});
+                                 : palette.Skin(R::Text, ui::Rgba(150, 152, 158, 190))});
 
       const bool remapped = route.remap >= 0 && route.remap < kNumRouteRemaps;
       const ui::Rect& rc = cells.remap;
@@ -543,8 +520,10 @@ void RouteList::Draw(ui::Canvas& c) const {
         c.FillRoundRect(rc, 3, ui::Rgb(40, 30, 60));
         c.StrokeRoundRect(rc, 3, ui::Rgb(180, 130, 240), ui::Pen(1));
       } else {
-        c.FillRoundRect(rc, 3, hovered && hoverZone_ == G::Remap ? ui::Rgb(40, 44, 50) : ui::Rgb(20, 22, 28));
-        c.StrokeRoundRect(rc, 3, ui::Rgba(110, 112, 118, 140), ui::Pen(1));
+        c.FillRoundRect(
+            rc, 3,
+            palette.Skin(R::Button, hovered && hoverZone_ == G::Remap ? ui::Rgb(40, 44, 50) : ui::Rgb(20, 22, 28)));
+        c.StrokeRoundRect(rc, 3, palette.Skin(R::Frame, ui::Rgba(110, 112, 118, 140)), ui::Pen(1));
       }
       std::array<ui::Point, 13> curve;
       const RemapTable* table = remapped ? tables_.Find(route.remap) : nullptr;
@@ -552,12 +531,14 @@ void RouteList::Draw(ui::Canvas& c) const {
         const float t = table ? InterpolateTable128(*table, p / 12.0f) : p / 12.0f;
         curve[p] = {rc.left + 3 + p, (rc.bottom - 2) - t * (rc.Height() - 4)};
       }
-      c.Polyline(curve, remapped ? ui::Rgb(210, 170, 250) : ui::Rgba(150, 152, 158, 150), ui::Pen(1.1f));
+      c.Polyline(curve, remapped ? ui::Rgb(210, 170, 250) : palette.Skin(R::Text, ui::Rgba(150, 152, 158, 150)),
+                 ui::Pen(1.1f));
       c.Text(remapped ? std::string(1, static_cast<char>('A' + route.remap)) : std::string("-"),
              {rc.left + 16, rc.top, rc.right - 1, rc.bottom},
-             {9, remapped ? ui::Rgb(232, 210, 250) : ui::Rgba(150, 152, 158, 180)});
+             {9, remapped ? ui::Rgb(232, 210, 250) : palette.Skin(R::Text, ui::Rgba(150, 152, 158, 180))});
 
-      AmountBar(c, cells.amount, route.amount, active ? colour : ui::Rgb(120, 140, 180), AmountText(route));
+      AmountBar(c, palette, cells.amount, route.amount, active ? colour : palette.Skin(R::Text, ui::Rgb(120, 140, 180)),
+                AmountText(route));
     }
 
     const ui::Point x = cells.remove.Centre();
@@ -576,8 +557,9 @@ void RouteList::Draw(ui::Canvas& c) const {
   }
 
   if (g.HasScrollbar()) {
-    c.FillRoundRect(g.Track(), 4, ui::Rgba(120, 150, 200, 70));
-    c.FillRoundRect(g.Thumb(), 4, thumbDragging_ ? ui::Rgb(165, 205, 245) : ui::Rgba(120, 165, 225, 215));
+    c.FillRoundRect(g.Track(), 4, palette.Skin(R::Frame, ui::Rgba(120, 150, 200, 70)));
+    c.FillRoundRect(g.Thumb(), 4,
+                    palette.Skin(R::Accent, DraggingThumb() ? ui::Rgb(165, 205, 245) : ui::Rgba(120, 165, 225, 215)));
   }
 }
 

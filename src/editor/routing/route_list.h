@@ -3,9 +3,8 @@
 #include <array>
 #include <vector>
 
-#include "editor/routing/route_rows.h"
+#include "editor/routing/route_view.h"
 #include "model/shapes/remap_curve.h"
-#include "ui/control.h"
 
 namespace editor {
 
@@ -56,53 +55,42 @@ struct RouteListGeometry {
 /// The route table of the MATRIX page: the buttons that add, save, load and clear routes, the binds of oscillators to
 /// filters and one row per route, each with its source, destination, polarity, stereo, remap curve, amount and depth,
 /// its on/off number and its delete cross.
-class RouteList : public ui::Control {
+class RouteList : public RouteView {
  public:
   explicit RouteList(EditorContext& context);
 
   void Draw(ui::Canvas& canvas) const override;
-  void Tick() override;
   void OnMouseDown(const ui::MouseEvent& event) override;
   void OnDoubleClick(const ui::MouseEvent& event) override;
-  void OnMouseDrag(const ui::MouseEvent& event) override;
-  void OnMouseUp(const ui::MouseEvent& event) override;
   void OnMouseOver(const ui::MouseEvent& event) override;
   void OnMouseOut() override;
-  bool OnWheel(const ui::WheelEvent& event) override;
   bool HandlesRightClick() const override { return true; }
 
   RouteListGeometry Geometry() const;
-  float Scroll() const { return scroll_; }
   /// The remap curves as the cells draw them.
   const RemapTables& Tables() const { return tables_; }
 
  private:
+  void Refresh() override;
+  uint64_t LiveDigest() const override;
+  void TickMore() override;
+  float MaxScroll() const override { return Geometry().MaxScroll(); }
+  ui::Rect Track() const override { return Geometry().Track(); }
+  ui::Rect Thumb() const override { return Geometry().Thumb(); }
+  float AmountChange(const ui::MouseEvent& event) const override;
   void PressButton(RouteListGeometry::Button button);
   void SourceMenu(const RouteRow& row, bool destinations, const ui::Rect& anchor);
   void DepthMenu(const RouteRow& row);
-  void ScrollToThumb(float y);
-  void Changed();
   /// How far a source swings now, 0..1, for the glow of the route numbers.
   float SourceLevel(ModSourceId source) const;
 
-  EditorContext& context_;
-  RouteRows rows_;
   std::vector<RouteRow> shown_;  // as of the last tick
-  uint32_t revision_ = 0;
-  uint64_t sourceDigest_ = 0;
-  int polyRoutes_ = 0;  ///< As the engine last counted them, for the warning past what a voice evaluates.
-  std::vector<FilterBind> binds_;
-  RemapCurves curves_;  // as the routes' remap cells draw them
+  int polyRoutes_ = 0;           ///< As the engine last counted them, for the warning past what a voice evaluates.
+  RemapCurves curves_;           // as the routes' remap cells draw them
   RemapTables tables_;
-  float scroll_ = 0;
-  bool thumbDragging_ = false;
-  float grab_ = 0;
   int hoverRow_ = -1;
   RouteListGeometry::Zone hoverZone_ = RouteListGeometry::None;
   int hoverButton_ = -1;
-  int dragRoute_ = -1;
-  float dragStart_ = 0;
-  bool dragMoved_ = false;
 };
 
 }  // namespace editor

@@ -17,16 +17,6 @@
 #include "ui/text.h"
 
 namespace editor {
-namespace {
-
-ui::Point Bezier(ui::Point a, ui::Point b, ui::Point c, ui::Point d, float t) {
-  const float u = 1 - t;
-  const float wa = u * u * u, wb = 3 * u * u * t, wc = 3 * u * t * t, wd = t * t * t;
-  return {wa * a.x + wb * b.x + wc * c.x + wd * d.x, wa * a.y + wb * b.y + wc * c.y + wd * d.y};
-}
-
-}  // namespace
-
 OverviewLayout OverviewLayout::Of(const std::vector<ModRoute>& list) {
   OverviewLayout layout;
   for (const ModRoute& stored : list) {
@@ -50,31 +40,21 @@ float OverviewLayout::NodeY(float top, float scroll, int index, int count) const
   return top + 22 - scroll + 34 + index * d;
 }
 
-RoutingOverview::RoutingOverview(EditorContext& context) : context_(context) { SetRedrawsOnHover(true); }
-
-float RoutingOverview::Modulation(ModDestId destination) const {
-  const EngineReadouts* engine = context_.Links().engine;
-  if (!engine || destination == ModDestId::Off) return 0;
-  return std::clamp(engine->destinations[Index(destination)].offset.Get(), -1.0f, 1.0f);
+RoutingOverview::RoutingOverview(EditorContext& context) : RouteView(context, {.wheelStep = 30}) {
+  SetRedrawsOnHover(true);
 }
 
-void RoutingOverview::Tick() {
-  kvmoddrag::ModulationHost* host = context_.Links().modulation;
-  if (!host) return;
-  if (const uint32_t revision = host->Routes().Revision(); revision != revision_) {
-    revision_ = revision;
+void RoutingOverview::Refresh() {
+  if (kvmoddrag::ModulationHost* host = Context().Links().modulation)
     layout_ = OverviewLayout::Of(host->Routes().CopyModRoutes());
-    scroll_ = std::clamp(scroll_, 0.0f, MaxScroll());
-    SetDirty();
-  }
-  // The dots move in steps of 1/24, at most eight times a second.
-  uint64_t digest = 1469598103934665603ull;
+}
+
+// The dots move in steps of 1/24.
+uint64_t RoutingOverview::LiveDigest() const {
+  uint64_t digest = kEmptyDigest;
   for (const ModDestId destination : layout_.destinations)
-    digest = (digest ^ static_cast<uint64_t>(std::lround(Modulation(destination) * 24) + 100)) * 1099511628211ull;
-  if (digest != modulationDigest_ && context_.RedrawDue(*this, 125)) {
-    modulationDigest_ = digest;
-    SetDirty();
-  }
+    digest = MixDigest(digest, std::lround(DestinationModulation(destination) * 24) + 100);
+  return digest;
 }
 
 ui::Rect RoutingOverview::Track() const {
@@ -90,34 +70,9 @@ ui::Rect RoutingOverview::Thumb() const {
   return {track.left, top, track.right, top + height};
 }
 
-void RoutingOverview::ScrollToThumb(float y) {
-  const ui::Rect track = Track(), thumb = Thumb();
-  scroll_ =
-      std::clamp((y - grab_ - track.top) / std::max(0.001f, track.Height() - thumb.Height()), 0.0f, 1.0f) * MaxScroll();
-  SetDirty();
-}
-
+// Only the scrollbar takes the mouse.
 void RoutingOverview::OnMouseDown(const ui::MouseEvent& event) {
-  if (!HasScrollbar() || !Track().Contains(event.pos)) return;
-  const ui::Rect thumb = Thumb();
-  thumbDragging_ = true;
-  grab_ = thumb.Contains(event.pos) ? event.pos.y - thumb.top : thumb.Height() / 2;
-  ScrollToThumb(event.pos.y);
-}
-
-void RoutingOverview::OnMouseDrag(const ui::MouseEvent& event) {
-  if (thumbDragging_) ScrollToThumb(event.pos.y);
-}
-
-void RoutingOverview::OnMouseUp(const ui::MouseEvent& /*event*/) {
-  thumbDragging_ = false;
-  OnMouseOut();
-}
-
-bool RoutingOverview::OnWheel(const ui::WheelEvent& event) {
-  scroll_ = std::clamp(scroll_ - 30 * event.delta, 0.0f, MaxScroll());
-  SetDirty();
-  return true;
+  if (HasScrollbar()) PressThumb(event);
 }
 
 void RoutingOverview::OnMouseOver(const ui::MouseEvent& event) {
@@ -150,22 +105,19 @@ void RoutingOverview::OnMouseOut() {
 void RoutingOverview::Draw(ui::Canvas& c) const {
   const ui::Rect& b = Bounds();
   if (b.Width() < 20 || b.Height() < 20) return;
-  const Palette& palette = context_.GetPalette();
+  const Palette& palette = Context().GetPalette();
   const ui::Color panel = palette.Skin(SkinRole::Panel, ui::Rgb(22, 24, 28));
   const ui::Rect body{b.left, b.top + 5, b.right, b.bottom};
   c.FillRoundRect(body, 4, panel);
   c.StrokeRoundRect(body.Inset(3), 4, palette.FrameColor(), ui::Pen(2));
 
-  const ui::Color titleColour = ui::Rgba(140, 170, 230, 235);
-  const float titleWidth = ui::TextWidth("ROUTING", 9.5f) + 18;
-  const ui::Rect pill{b.left + 16, b.top, b.left + 16 + titleWidth, b.top + 14};
-  c.FillRoundRect(pill, 3, palette.Skin(SkinRole::Button, ui::Rgb(30, 32, 40)));
-  c.FillRoundRect(ui::Rect::Around({pill.left + 3.5f, pill.CentreY()}, 3, 8), 1.5f, titleColour);
-  c.Text("ROUTING", {pill.left + 10, pill.top, pill.right, pill.bottom}, {9.5f, titleColour, ui::Align::Left});
+  DrawTitlePill(c, "ROUTING", {b.left + 16, b.top}, ui::Rgba(140, 170, 230, 235),
+                palette.Skin(SkinRole::Button, ui::Rgb(30, 32, 40)), 3);
 
   if (layout_.active == 0) {
     c.Text("No routes yet.  Right-click a knob \xE2\x86\x92 Modulate with\xE2\x80\xA6  to add a route.",
-           {b.left + 8, b.CentreY() - 20, b.right - 8, b.CentreY() + 20}, {11, ui::Rgba(180, 200, 180, 180)});
+           {b.left + 8, b.CentreY() - 20, b.right - 8, b.CentreY() + 20},
+           {11, palette.Skin(SkinRole::Text, ui::Rgba(180, 200, 180, 180))});
     return;
   }
 
@@ -180,7 +132,8 @@ void RoutingOverview::Draw(ui::Canvas& c) const {
     const auto at = std::ranges::find(layout_.destinations, d) - layout_.destinations.begin();
     return layout_.NodeY(b.top, scroll_, static_cast<int>(at), dests);
   };
-  const ui::Color text = ui::Rgba(225, 232, 242, 235);
+  const auto role = [&palette](SkinRole r, ui::Color colour) { return palette.Skin(r, colour); };
+  const ui::Color text = role(SkinRole::Text, ui::Rgba(225, 232, 242, 235));
 
   for (int i = 0; i < sources; ++i) {
     const ModSourceId s = layout_.sources[i];
@@ -188,7 +141,7 @@ void RoutingOverview::Draw(ui::Canvas& c) const {
     const bool hovered = s == hoveredSource_;
     const ui::Color colour = mod_style::ModSourceColor(s);
     const ui::Rect box{b.left + 6, y - 12, b.left + 59, y + 12};
-    c.FillRoundRect(box, 4, ui::Rgb(26, 29, 38));
+    c.FillRoundRect(box, 4, role(SkinRole::Button, ui::Rgb(26, 29, 38)));
     c.StrokeRoundRect(box, 4, colour.WithAlpha(hovered ? 255 : 175), ui::Pen(1));
     c.Text(mod_style::ModSourceShortName(s), box.Inset(1), {12.5f, text});
     const float r = hovered ? 10 : 8;
@@ -201,7 +154,7 @@ void RoutingOverview::Draw(ui::Canvas& c) const {
     const bool hovered = d == hoveredDestination_;
     const ui::Color colour = hovered ? ui::Rgb(255, 220, 160) : ui::Rgb(200, 180, 120);
     const ui::Rect box{b.right - 83, y - 12, b.right - 14, y + 12};
-    c.FillRoundRect(box, 4, ui::Rgb(26, 29, 38));
+    c.FillRoundRect(box, 4, role(SkinRole::Button, ui::Rgb(26, 29, 38)));
     c.StrokeRoundRect(box, 4, colour.WithAlpha(hovered ? 255 : 175), ui::Pen(1));
     c.Text(ModDestShortName(d), box.Inset(1), {12.5f, text});
     const float r = hovered ? 10 : 8;
@@ -221,7 +174,7 @@ void RoutingOverview::Draw(ui::Canvas& c) const {
     const float f = static_cast<float>((k - m / 2) * 3);
     const ui::Point p0{b.left + 72, g}, p1{mid - 10, g + f}, p2{mid + 10, e + f}, p3{b.right - 96, e};
     std::array<ui::Point, 33> curve;
-    for (int i = 0; i < 33; ++i) curve[i] = Bezier(p0, p1, p2, p3, i / 32.0f);
+    for (int i = 0; i < 33; ++i) curve[i] = CablePoint(p0, p1, p2, p3, i / 32.0f);
     if (route.inert) {
       c.Polyline(curve, ui::Rgba(225, 80, 80, 210), ui::Pen::Dashed(1.2f, 5, 4));
       continue;
@@ -235,32 +188,30 @@ void RoutingOverview::Draw(ui::Canvas& c) const {
       const std::array<ui::Point, 4> diamond{{{mid, midY - 4}, {mid + 4, midY}, {mid, midY + 4}, {mid - 4, midY}}};
       c.FillPolygon(diamond, colour);
     }
-    if (const float mod = Modulation(route.destination); std::abs(mod) > 0.001f) {
-      const ui::Point dot = Bezier(p0, p1, p2, p3, 0.5f + 0.5f * mod);
-      c.FillCircle(dot, 4, ui::Rgba(255, 255, 255, 110));
-      c.FillCircle(dot, 2.2f, colour);
-    }
+    if (const float mod = DestinationModulation(route.destination); std::abs(mod) > 0.001f)
+      DrawLiveDot(c, CablePoint(p0, p1, p2, p3, 0.5f + 0.5f * mod), colour);
     char label[16];
     std::snprintf(label, sizeof label, "%+d%%", static_cast<int>(std::lround(route.value * 100)));
     const float x = mid + static_cast<float>((k % 3) - 1) * 48;
     const ui::Rect box{x - 21, midY + 3, x + 21, midY + 18};
-    c.FillRoundRect(box, 3, ui::Rgba(18, 21, 28, 232));
+    c.FillRoundRect(box, 3, role(SkinRole::Button, ui::Rgba(18, 21, 28, 232)));
     c.Text(label, box, {9.5f, colour.WithAlpha(245)});
   }
 
   if (layout_.active > static_cast<int>(layout_.routes.size())) {
     const ui::Rect more{b.right - 74, b.bottom - 16, b.right - 6, b.bottom - 3};
-    c.FillRoundRect(more, 3, ui::Rgba(40, 44, 54, 190));
-    c.StrokeRoundRect(more, 3, ui::Rgba(150, 160, 190, 200), ui::Pen(0.8f));
+    c.FillRoundRect(more, 3, role(SkinRole::Button, ui::Rgba(40, 44, 54, 190)));
+    c.StrokeRoundRect(more, 3, role(SkinRole::Frame, ui::Rgba(150, 160, 190, 200)), ui::Pen(0.8f));
     char label[24];
     std::snprintf(label, sizeof label, "+%d more", layout_.active - static_cast<int>(layout_.routes.size()));
-    c.Text(label, more, {8, ui::Rgb(210, 214, 228)});
+    c.Text(label, more, {8, role(SkinRole::Text, ui::Rgb(210, 214, 228))});
   }
   if (HasScrollbar()) {
-    c.FillRoundRect(Track(), 3, ui::Rgba(60, 60, 80, 40));
+    c.FillRoundRect(Track(), 3, role(SkinRole::Frame, ui::Rgba(60, 60, 80, 40)));
     const ui::Rect thumb = Thumb();
-    c.FillRoundRect({b.right - 8, thumb.top, b.right - 2, thumb.bottom}, 3,
-                    thumbDragging_ ? ui::Rgba(150, 180, 230, 200) : ui::Rgba(120, 150, 200, 120));
+    c.FillRoundRect(
+        {b.right - 8, thumb.top, b.right - 2, thumb.bottom}, 3,
+        role(SkinRole::Button, DraggingThumb() ? ui::Rgba(150, 180, 230, 200) : ui::Rgba(120, 150, 200, 120)));
   }
 }
 

@@ -2,8 +2,8 @@
 
 #include <vector>
 
+#include "editor/routing/route_view.h"
 #include "model/routes/mod_route.h"
-#include "ui/control.h"
 
 namespace editor {
 
@@ -38,38 +38,28 @@ struct OverviewLayout {
 /// The "ROUTING" picture of the MATRIX page: every active route as a curve from its source to its destination,
 /// thicker and brighter with its amount, labelled with its percentage, with a dot that shows what it does now.
 /// Apart from hovering and scrolling it takes no input.
-class RoutingOverview : public ui::Control {
+class RoutingOverview : public RouteView {
  public:
   explicit RoutingOverview(EditorContext& context);
 
   void Draw(ui::Canvas& canvas) const override;
-  void Tick() override;
   void OnMouseDown(const ui::MouseEvent& event) override;
-  void OnMouseDrag(const ui::MouseEvent& event) override;
-  void OnMouseUp(const ui::MouseEvent& event) override;
   void OnMouseOver(const ui::MouseEvent& event) override;
   void OnMouseOut() override;
-  bool OnWheel(const ui::WheelEvent& event) override;
 
   const OverviewLayout& Layout() const { return layout_; }
-  float Scroll() const { return scroll_; }
 
  private:
+  void Refresh() override;
+  uint64_t LiveDigest() const override;
+  float MaxScroll() const override { return std::max(0.0f, layout_.Content() - Visible()); }
   float Visible() const { return Bounds().Height() - 22; }
-  float MaxScroll() const { return std::max(0.0f, layout_.Content() - Visible()); }
   bool HasScrollbar() const { return Visible() > 0 && layout_.Content() > Visible(); }
-  ui::Rect Track() const;
-  ui::Rect Thumb() const;
-  void ScrollToThumb(float y);
-  float Modulation(ModDestId destination) const;
+  ui::Rect Track() const override;
+  ui::Rect Thumb() const override;
+  void Released() override { OnMouseOut(); }
 
-  EditorContext& context_;
   OverviewLayout layout_;
-  uint32_t revision_ = ~0u;
-  uint64_t modulationDigest_ = 0;
-  float scroll_ = 0;
-  bool thumbDragging_ = false;
-  float grab_ = 0;
   ModSourceId hoveredSource_{};
   ModDestId hoveredDestination_{};
 };

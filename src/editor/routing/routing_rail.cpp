@@ -56,43 +56,19 @@ G::Zone G::ZoneAt(int row, ui::Point p) const {
   return OnCable;
 }
 
-RoutingRail::RoutingRail(EditorContext& context)
-    : context_(context), rows_(context.Links().modulation, context.Links().params, context.Links().values) {}
+RoutingRail::RoutingRail(EditorContext& context) : RouteView(context, {.wheelStep = 32}) {}
 
-float RoutingRail::Modulation(ModDestId destination) const {
-  const EngineReadouts* engine = context_.Links().engine;
-  if (!engine || destination == ModDestId::Off) return 0;
-  return std::clamp(engine->destinations[Index(destination)].offset.Get(), -1.0f, 1.0f);
-}
+void RoutingRail::Refresh() { shown_ = Routes().Rows(); }
 
-void RoutingRail::Tick() {
-  const uint32_t revision = context_.Links().modulation ? context_.Links().modulation->Routes().Revision() : 0;
-  std::vector<FilterBind> binds = rows_.Binds();
-  const bool bindsChanged = !std::ranges::equal(binds, binds_, {}, &FilterBind::param, &FilterBind::param);
-  if (revision != revision_ || bindsChanged) {
-    revision_ = revision;
-    binds_ = std::move(binds);
-    Changed();
-  }
-  uint64_t digest = 1469598103934665603ull;
+uint64_t RoutingRail::LiveDigest() const {
+  uint64_t digest = kEmptyDigest;
   for (const RouteRow& row : shown_)
-    if (!row.bind)
-      digest = (digest ^ static_cast<uint64_t>(std::lround(Modulation(row.route.destination) * 24) + 100)) *
-               1099511628211ull;
-  if (digest != modulationDigest_ && context_.RedrawDue(*this, 125)) {
-    modulationDigest_ = digest;
-    SetDirty();
-  }
-}
-
-void RoutingRail::Changed() {
-  shown_ = rows_.Rows();
-  scroll_ = std::clamp(scroll_, 0.0f, Geometry().MaxScroll());
-  SetDirty();
+    if (!row.bind) digest = MixDigest(digest, std::lround(DestinationModulation(row.route.destination) * 24) + 100);
+  return digest;
 }
 
 void RoutingRail::ChipMenu(const RouteRow& row, bool destinations, const ui::Rect& anchor) {
-  ui::ShowMenu(*this, rows_.EndpointMenu(row.routeIndex, destinations, [this] { Changed(); }), anchor);
+  ui::ShowMenu(*this, Routes().EndpointMenu(row.routeIndex, destinations, [this] { Changed(); }), anchor);
 }
 
 void RoutingRail::RowMenu(const RouteRow& row, ui::Point at) {
@@ -100,28 +76,28 @@ void RoutingRail::RowMenu(const RouteRow& row, ui::Point at) {
   menu.AddTitle("Route");
   if (row.bind) {
     menu.Add("Disable Bind", [this, row] {
-      rows_.Delete(row);
+      Routes().Delete(row);
       Changed();
     });
   } else {
     const int route = row.routeIndex;
     const ModRoute r = row.route;
     menu.Add("Delete Route", [this, row] {
-      rows_.Delete(row);
+      Routes().Delete(row);
       Changed();
     });
-    const bool sourceBipolar = rows_.IsSourceBipolar(r.source);
+    const bool sourceBipolar = Routes().IsSourceBipolar(r.source);
     menu.Add(sourceBipolar ? "Bipolar (source is already bipolar)" : "Bipolar",
              [this, route, r, sourceBipolar] {
                if (sourceBipolar) return;
-               rows_.SetBipolar(route, !r.bipolar);
+               Routes().SetBipolar(route, !r.bipolar);
                Changed();
              })
         .Checked(r.bipolar);
     menu.Add("Stereo",
              [this, route, r] {
                if (!IsStereoModDest(r.destination)) return;
-               rows_.SetStereo(route, !r.stereo);
+               Routes().SetStereo(route, !r.stereo);
                Changed();
              })
         .Checked(r.stereo);
@@ -129,7 +105,7 @@ void RoutingRail::RowMenu(const RouteRow& row, ui::Point at) {
       char text[48];
       std::snprintf(text, sizeof text, "Curve: reset (now %+.2f)", r.curve);
       menu.Add(text, [this, route] {
-        rows_.SetCurve(route, 0);
+        Routes().SetCurve(route, 0);
         Changed();
       });
     }
@@ -140,7 +116,7 @@ void RoutingRail::RowMenu(const RouteRow& row, ui::Point at) {
 void RoutingRail::OnMouseDown(const ui::MouseEvent& event) {
   const G g = Geometry();
   if (!event.IsRight() && g.Plus().Contains(event.pos)) {
-    rows_.AddEmptyRoute(*this);
+    Routes().AddEmptyRoute(*this);
     Changed();
     return;
   }
@@ -152,32 +128,8 @@ void RoutingRail::OnMouseDown(const ui::MouseEvent& event) {
   switch (g.ZoneAt(index, event.pos)) {
     case G::OnSource: return ChipMenu(row, false, g.SourceChip(index));
     case G::OnDestination: return ChipMenu(row, true, g.DestinationChip(index));
-    default:
-      dragRoute_ = row.routeIndex;
-      dragStartAmount_ = row.route.amount;
-      dragMoved_ = false;
+    default: BeginAmountDrag(row);
   }
-}
-
-void RoutingRail::OnMouseDrag(const ui::MouseEvent& event) {
-  if (dragRoute_ < 0 || !context_.Links().modulation) return;
-  const ModRouteList& routes = context_.Links().modulation->Routes();
-  const float before = routes.GetModRoute(dragRoute_).amount;
-  rows_.SetAmount(dragRoute_, std::clamp(dragStartAmount_ - event.FromPress().y * 0.006f, -1.0f, 1.0f), false);
-  if (std::abs(routes.GetModRoute(dragRoute_).amount - before) > 1e-6f) dragMoved_ = true;
-  Changed();
-}
-
-void RoutingRail::OnMouseUp(const ui::MouseEvent& /*event*/) {
-  if (dragRoute_ >= 0 && dragMoved_) rows_.RecordStep();
-  dragRoute_ = -1;
-  dragMoved_ = false;
-}
-
-bool RoutingRail::OnWheel(const ui::WheelEvent& event) {
-  scroll_ = std::clamp(scroll_ - 32 * event.delta, 0.0f, Geometry().MaxScroll());
-  SetDirty();
-  return true;
 }
 
 void RoutingRail::OnMouseOver(const ui::MouseEvent& event) {
@@ -204,27 +156,24 @@ void RoutingRail::OnMouseOut() {
 void RoutingRail::Draw(ui::Canvas& c) const {
   const ui::Rect& b = Bounds();
   if (b.Width() < 8 || b.Height() < 8) return;
-  const Palette& palette = context_.GetPalette();
+  const Palette& palette = Context().GetPalette();
   const ui::Color panel = palette.Skin(SkinRole::Panel, ui::Rgb(22, 24, 28));
   const G g = Geometry();
   c.FillRoundRect(b, 9, panel);
-  c.StrokeRoundRect(b, 9, ui::Rgba(16, 18, 22, 180), ui::Pen(1));
-  c.StrokeRoundRect(b.Inset(1), 8, ui::Rgba(120, 200, 255, 70), ui::Pen(1));
+  const auto role = [&palette](SkinRole r, ui::Color colour) { return palette.Skin(r, colour); };
+  c.StrokeRoundRect(b, 9, role(SkinRole::Frame, ui::Rgba(16, 18, 22, 180)), ui::Pen(1));
+  c.StrokeRoundRect(b.Inset(1), 8, role(SkinRole::Accent, ui::Rgba(120, 200, 255, 70)), ui::Pen(1));
 
-  const ui::Color titleColour = ui::Rgba(120, 200, 220, 230);
-  const float width = ui::TextWidth("MOD ROUTING", 9.5f) + 18;
-  const ui::Rect pill{b.left + 10, b.top, b.left + 10 + width, b.top + 14};
-  c.FillRect(pill, panel);
-  c.FillRoundRect(ui::Rect::Around({pill.left + 3.5f, pill.CentreY()}, 3, 8), 1.5f, titleColour);
-  c.Text("MOD ROUTING", {pill.left + 10, pill.top, pill.right, pill.bottom}, {9.5f, titleColour, ui::Align::Left});
-  c.FillRoundRect(g.Plus(), 3, ui::Rgba(60, 140, 110, plusHovered_ ? 235 : 150));
-  c.Text("+", g.Plus(), {13, ui::Rgb(230, 255, 235)});
-  c.Line({b.left + 4, b.top + 29}, {b.right - 4, b.top + 29}, ui::Rgba(120, 150, 190, 70), ui::Pen(0.7f));
+  DrawTitlePill(c, "MOD ROUTING", {b.left + 10, b.top}, ui::Rgba(120, 200, 220, 230), panel, 0);
+  c.FillRoundRect(g.Plus(), 3, role(SkinRole::Accent, ui::Rgba(60, 140, 110, plusHovered_ ? 235 : 150)));
+  c.Text("+", g.Plus(), {13, role(SkinRole::Text, ui::Rgb(230, 255, 235))});
+  c.Line({b.left + 4, b.top + 29}, {b.right - 4, b.top + 29}, role(SkinRole::Frame, ui::Rgba(120, 150, 190, 70)),
+         ui::Pen(0.7f));
 
   const ui::Rect list = g.List();
   const ui::Canvas::Scope clip = c.Clip(list);
   if (shown_.empty()) {
-    const ui::Color hint = ui::Rgba(150, 160, 175, 160);
+    const ui::Color hint = role(SkinRole::Text, ui::Rgba(150, 160, 175, 160));
     c.Text("No routes yet \xE2\x80\x94 press + to add one,",
            {list.left, list.CentreY() - 14, list.right, list.CentreY()}, {9.5f, hint});
     c.Text("or drag a source onto any knob.", {list.left, list.CentreY(), list.right, list.CentreY() + 14},
@@ -236,41 +185,30 @@ void RoutingRail::Draw(ui::Canvas& c) const {
     if (!r.Intersects(list)) continue;
     const RouteRow& row = shown_[i];
     const ModRoute& route = row.route;
-    if (hoverRow_ == i) c.FillRoundRect(r, 3, ui::Rgba(160, 190, 230, 26));
+    if (hoverRow_ == i) c.FillRoundRect(r, 3, role(SkinRole::Button, ui::Rgba(160, 190, 230, 26)));
     const ui::Color colour = row.bind ? ui::Rgb(255, 150, 45) : mod_style::ModSourceColor(route.source);
-    const float m = row.bind ? 0 : Modulation(route.destination);
+    const float m = row.bind ? 0 : DestinationModulation(route.destination);
     const ui::Rect sc = g.SourceChip(i), dc = g.DestinationChip(i);
     const ui::Point p0{sc.right + 3, sc.CentreY()}, p3{dc.left - 3, dc.CentreY()};
     const float k = std::max(14.0f, 0.45f * (p3.x - p0.x));
     std::array<ui::Point, 25> cable;
-    for (int t = 0; t < 25; ++t) {
-      const float s = t / 24.0f, u = 1 - s;
-      const float x = u * u * u * p0.x + 3 * u * u * s * (p0.x + k) + 3 * u * s * s * (p3.x - k) + s * s * s * p3.x;
-      const float y = u * u * u * p0.y + 3 * u * u * s * p0.y + 3 * u * s * s * p3.y + s * s * s * p3.y;
-      cable[t] = {x, y};
-    }
+    for (int t = 0; t < 25; ++t) cable[t] = CablePoint(p0, {p0.x + k, p0.y}, {p3.x - k, p3.y}, p3, t / 24.0f);
     const float amount = std::min(std::abs(route.amount), 1.0f);
     c.Polyline(cable, colour.WithAlpha(static_cast<int>(40 + 150 * std::abs(m))), ui::Pen(1.6f * amount + 4.2f));
     const bool faint = !row.bind && route.source == ModSourceId::Off;
     c.Polyline(cable, colour.WithAlpha(faint ? 90 : 210), ui::Pen(1.6f * amount + 1.2f));
     c.FillCircle(p0, 2.6f, colour);
     c.FillCircle(p3, 2.6f, colour);
-    if (std::abs(m) > 0.001f) {
-      const ui::Point dot = cable[static_cast<size_t>(std::lround((0.5f + 0.5f * m) * 24))];
-      c.FillCircle(dot, 4, ui::Rgba(255, 255, 255, 110));
-      c.FillCircle(dot, 2.2f, colour);
-    }
+    if (std::abs(m) > 0.001f) DrawLiveDot(c, cable[static_cast<size_t>(std::lround((0.5f + 0.5f * m) * 24))], colour);
     const auto chip = [&](const ui::Rect& rect, const std::string& label, bool hovered) {
-      c.FillRoundRect(rect, 3, hovered ? ui::Rgb(52, 48, 62) : ui::Rgb(30, 28, 36));
+      c.FillRoundRect(rect, 3, role(SkinRole::Button, hovered ? ui::Rgb(52, 48, 62) : ui::Rgb(30, 28, 36)));
       c.StrokeRoundRect(rect, 3, colour.WithAlpha(170), ui::Pen(1));
-      c.Text(label, rect.Inset(2), {8.5f, ui::Rgba(220, 225, 235, 235)});
+      c.Text(label, rect.Inset(2), {8.5f, role(SkinRole::Text, ui::Rgba(220, 225, 235, 235))});
     };
     char text[32];
     if (row.bind) {
-      std::snprintf(text, sizeof text, "OSC %d", row.filterBind.osc + 1);
-      chip(sc, text, false);
-      std::snprintf(text, sizeof text, "Filter %d", row.filterBind.filter);
-      chip(dc, text, false);
+      chip(sc, BindSourceLabel(row.filterBind), false);
+      chip(dc, BindDestinationLabel(row.filterBind), false);
       continue;
     }
     chip(sc, route.source == ModSourceId::Off ? "Src?" : mod_style::ModSourceShortName(route.source),
@@ -279,12 +217,12 @@ void RoutingRail::Draw(ui::Canvas& c) const {
          hoverRow_ == i && hoverZone_ == G::OnDestination);
     const bool dyn = route.depthSource != ModSourceId::Off;
     std::snprintf(text, sizeof text, dyn ? "dyn %+d%%" : "%+d%%", static_cast<int>(std::lround(route.amount * 100)));
-    c.Text(
-        text, {sc.right, r.bottom - 12, dc.left, r.bottom - 1},
-        {8, dyn ? ui::Rgba(120, 225, 255, 230) : ui::Rgba(165, 200, 215, 200), ui::Align::Centre, ui::VAlign::Bottom});
+    c.Text(text, {sc.right, r.bottom - 12, dc.left, r.bottom - 1},
+           {8, dyn ? ui::Rgba(120, 225, 255, 230) : role(SkinRole::Text, ui::Rgba(165, 200, 215, 200)),
+            ui::Align::Centre, ui::VAlign::Bottom});
     const bool curved = std::abs(route.curve) > 1e-4f;
     if (route.bipolar || route.stereo || curved) {
-      const bool struck = route.bipolar && rows_.IsSourceBipolar(route.source);
+      const bool struck = route.bipolar && Routes().IsSourceBipolar(route.source);
       std::snprintf(text, sizeof text, "%s%s%s", route.bipolar ? "\xC2\xB1" : "", route.stereo ? "S" : "",
                     curved ? "C" : "");
       const ui::Rect flags{sc.right, r.top + 1, dc.left, r.top + 11};
@@ -301,10 +239,11 @@ void RoutingRail::Draw(ui::Canvas& c) const {
   }
   const float content = g.rows * G::kRowPitch, h = list.Height();
   if (content > h + 1) {
-    c.FillRoundRect({b.right - 4, list.top, b.right - 2, list.bottom}, 1, ui::Rgba(120, 140, 170, 50));
+    c.FillRoundRect({b.right - 4, list.top, b.right - 2, list.bottom}, 1,
+                    role(SkinRole::Frame, ui::Rgba(120, 140, 170, 50)));
     const float v = h / content, at = scroll_ / (content - h) * (1 - v);
     c.FillRoundRect({b.right - 4, list.top + at * h, b.right - 2, list.top + (v + at) * h}, 1,
-                    ui::Rgba(150, 190, 230, 150));
+                    role(SkinRole::Button, ui::Rgba(150, 190, 230, 150)));
   }
 }
 

@@ -2,8 +2,7 @@
 
 #include <vector>
 
-#include "editor/routing/route_rows.h"
-#include "ui/control.h"
+#include "editor/routing/route_view.h"
 
 namespace editor {
 
@@ -31,41 +30,31 @@ struct RailGeometry {
 /// The narrow "MOD ROUTING" column beside the VOICE and FX pages: the same rows as the route table, each as a cable
 /// from a source chip to a destination chip. "+" adds a route, the chips choose source and destination, a vertical
 /// drag on a row changes its amount and a right click opens the row's menu.
-class RoutingRail : public ui::Control {
+class RoutingRail : public RouteView {
  public:
   explicit RoutingRail(EditorContext& context);
 
   void Draw(ui::Canvas& canvas) const override;
-  void Tick() override;
   void OnMouseDown(const ui::MouseEvent& event) override;
-  void OnMouseDrag(const ui::MouseEvent& event) override;
-  void OnMouseUp(const ui::MouseEvent& event) override;
   void OnMouseOver(const ui::MouseEvent& event) override;
   void OnMouseOut() override;
-  bool OnWheel(const ui::WheelEvent& event) override;
   bool HandlesRightClick() const override { return true; }
 
   RailGeometry Geometry() const { return {Bounds(), static_cast<int>(shown_.size()), scroll_}; }
 
  private:
-  void Changed();
+  void Refresh() override;
+  uint64_t LiveDigest() const override;
+  float MaxScroll() const override { return Geometry().MaxScroll(); }
+  /// Upwards raises the amount.
+  float AmountChange(const ui::MouseEvent& event) const override { return -event.FromPress().y * 0.006f; }
   void RowMenu(const RouteRow& row, ui::Point at);
   void ChipMenu(const RouteRow& row, bool destinations, const ui::Rect& anchor);
-  float Modulation(ModDestId destination) const;
 
-  EditorContext& context_;
-  RouteRows rows_;
   std::vector<RouteRow> shown_;
-  std::vector<FilterBind> binds_;
-  uint32_t revision_ = ~0u;
-  uint64_t modulationDigest_ = 0;
-  float scroll_ = 0;
   int hoverRow_ = -1;
   RailGeometry::Zone hoverZone_ = RailGeometry::None;
   bool plusHovered_ = false;
-  int dragRoute_ = -1;
-  float dragStartAmount_ = 0;
-  bool dragMoved_ = false;
 };
 
 }  // namespace editor

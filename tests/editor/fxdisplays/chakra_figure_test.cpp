@@ -49,7 +49,8 @@ class ChakraFigureOnPage : public test::EditorRig {
 
 TEST_F(ChakraFigureOnPage, AClickSwitchesThatToneInTheInstrument) {
   ChakraFigure& figure = Figure();
-  EXPECT_EQ(Display(editor::DisplayKind::ChakraFigure, 1), nullptr);
+  EXPECT_EQ(Display(editor::DisplayKind::ChakraFigure, 2), nullptr)
+      << "0 is this figure, 1 the header's nine-point one";
   user.Frame();
   user.Click(PointOf(figure, 7));
   EXPECT_TRUE(On(7));

@@ -72,6 +72,8 @@ TEST_F(EqDisplayRig, DragsWheelsAndSolosTheBandsThroughTheirParameters) {
   user.Frame();
   EXPECT_NEAR(Synth().Params().Get(kEqB0Freq), 4000, 40);
   EXPECT_NEAR(Synth().Params().Get(kEqB0Gain), 6, 0.2);
+  ASSERT_TRUE(eq.Hovered());
+  EXPECT_NEAR(eq.Hovered()->x, plot.X(4000), 0.5) << "the read-out follows the pointer to where the drag ended";
 
   user.Drag(editor::EqHandle(plot, eq.Bands()[0], true), {plot.X(200), plot.Y(-6)}, ui::kCtrl);
   user.Frame();

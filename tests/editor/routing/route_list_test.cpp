@@ -2,6 +2,7 @@
 
 #include "editor/editor.h"
 #include "editor/routing/route_list.h"
+#include "editor/theme/palette.h"
 #include "model/routes/mod_dests.h"
 #include "plugin/make_plug.h"
 #include "plugin/ostralune.h"
@@ -230,6 +231,47 @@ TEST_F(RouteTable, TheNumberOfASoundingRouteGlowsWithItsSource) {
   host.NoteOff(60);
   host.Render(48000);
   EXPECT_EQ(glow(0), swung) << "a silent instrument keeps the numbers still";
+}
+
+TEST_F(RouteTable, TheAmountStaysReadableWhereItsBarCoversIt) {
+  ASSERT_TRUE(list && list->IsVisible());
+  Routes().AddMatrixSlot(ModSourceId::Lfo1, ModDestId::Filter1Cutoff, 0.45f);
+  host.Render(480);
+  user.Frame();
+  const ui::Image shot = user.Screenshot();
+  const float scale = static_cast<float>(shot.width) / editor->GetScene().Bounds().Width();
+  // The bar grows right from the cell's centre; the value "+0.45", centred, reaches into it.
+  const ui::Rect cell = list->Geometry().RowCells(1).amount;
+  int ink = 0, bar = 0;
+  for (float y = cell.CentreY() - 4; y < cell.CentreY() + 4; y += 1)
+    for (float x = cell.CentreX() + 1; x < cell.CentreX() + 14; x += 1) {
+      const ui::Color pixel = shot.At(static_cast<int>(x * scale), static_cast<int>(y * scale));
+      const int sum = pixel.r + pixel.g + pixel.b;
+      bar += sum > 3 * 120;
+      ink += sum < 3 * 90;
+    }
+  EXPECT_GT(bar, 20) << "the bar is there";
+  EXPECT_GT(ink, 6) << "and the figures over it stand out from it";
+}
+
+TEST_F(RouteTable, TheCellsTakeTheSkinsColours) {
+  ASSERT_TRUE(list && list->IsVisible());
+  Routes().AddMatrixSlot(ModSourceId::Lfo1, ModDestId::Filter1Cutoff, 0.5f);
+  host.Render(480);
+  // The amount cell's left half, clear of the bar and of its value.
+  const auto ground = [&] {
+    user.Frame();
+    const ui::Image shot = user.Screenshot();
+    const float scale = static_cast<float>(shot.width) / editor->GetScene().Bounds().Width();
+    const ui::Rect cell = list->Geometry().RowCells(1).amount;
+    return shot.At(static_cast<int>((cell.left + 6) * scale), static_cast<int>(cell.CentreY() * scale));
+  };
+  const ui::Color unskinned = ground();
+  EXPECT_LT(unskinned.r, unskinned.b) << unskinned.ToHex();
+  editor->Context().SetPalette(editor::Palette(editor::LookSettings{.skin = {{editor::SkinRole::Display, 0x803020}}}));
+  list->SetDirty();
+  const ui::Color skinned = ground();
+  EXPECT_GT(skinned.r, skinned.b + 20) << skinned.ToHex();
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "editor/fxdisplays/nine_point_figure.h"
 #include "editor/header/header_controls.h"
+#include "editor/shell/tooltip_overlay.h"
 #include "shell_rig.h"
 
 namespace test {
@@ -29,6 +31,43 @@ TEST_F(HeaderLook, ALitControlsGlowEndsTwoPixelsPastItsEdge) {
     EXPECT_NE(at(c.inside).ToHex(), ground.ToHex()) << c.control;
     EXPECT_EQ(at(c.outside).ToHex(), ground.ToHex()) << c.control;
   }
+}
+
+// The figure at the header's left end: a black disc inside a white rim, nine points on it and one at its centre, and
+// the hint that sends the user to the scope when the pointer rests on it.
+TEST_F(HeaderLook, TheNinePointFigureHoldsTheHeadersLeftEnd) {
+  const ui::Control* figure = Controls().header.ninePoint;
+  ASSERT_NE(figure, nullptr);
+  EXPECT_EQ(figure->Bounds(), ui::Rect(4, 4, 60, 60));
+  user->Frame();
+  const ui::Image image = user->Screenshot();
+  // Centre (32, 32), radius 0.42 x 56; point 0 at the top, point 3 a third of the way round, clockwise.
+  const struct {
+    const char* where;
+    int x, y;
+    bool white;
+  } cases[] = {
+      {"the centre", 32, 32, true},   {"point 0", 32, 9, true},
+      {"point 3", 52, 44, true},      {"the disc, clear of lines", 32, 26, false},
+      {"the rim, left", 8, 32, true},
+  };
+  for (const auto& c : cases) {
+    const ui::Color pixel = image.At(c.x, c.y);
+    if (c.white)
+      EXPECT_GT(pixel.r + pixel.g + pixel.b, 3 * 200) << c.where << " " << pixel.ToHex();
+    else
+      EXPECT_LT(pixel.r + pixel.g + pixel.b, 3 * 20) << c.where << " " << pixel.ToHex();
+  }
+
+  const ui::Point at{20, 40};
+  EXPECT_EQ(editor->GetScene().ControlAt(at), figure) << "it takes the pointer";
+  user->MoveTo(at);
+  user->Wait(500);
+  TooltipOverlay& tooltips = *Controls().overlays.tooltips;
+  ASSERT_TRUE(tooltips.IsBoxShown());
+  EXPECT_EQ(tooltips.Text(), editor::NinePointFigure::kHint);
+  user->Click(at);
+  EXPECT_EQ(editor->GetScene().ControlAt(at), figure) << "and its click changes nothing";
 }
 
 }  // namespace

@@ -1,0 +1,152 @@
+#include "editor/routing/route_view.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "editor/editor_context.h"
+#include "editor/links/page_links.h"
+#include "editor/modulation/modulation_host.h"
+#include "model/engine_readouts.h"
+#include "ui/text.h"
+
+namespace editor {
+namespace {
+
+/// Eight redraws a second at the most for the live values.
+constexpr int kLivePeriodMs = 125;
+
+}  // namespace
+
+RouteView::RouteView(EditorContext& context, Pacing pacing)
+    : context_(context),
+      rows_(context.Links().modulation, context.Links().params, context.Links().values),
+      pacing_(pacing) {}
+
+bool RouteView::RoutesChanged() {
+  const uint32_t revision = context_.Links().modulation ? context_.Links().modulation->Routes().Revision() : 0;
+  std::vector<ParamId> binds;
+  for (const FilterBind& bind : rows_.Binds()) binds.push_back(bind.param);
+  if (revision == revision_ && binds == binds_) return false;
+  revision_ = revision;
+  binds_ = std::move(binds);
+  return true;
+}
+
+void RouteView::Tick() {
+  if (RoutesChanged()) Changed();
+  const uint64_t digest = LiveDigest();
+  if (digest != liveDigest_ && (!pacing_.onlyWhileSounding || context_.Live().EngineAudible()) &&
+      context_.RedrawDue(*this, kLivePeriodMs)) {
+    liveDigest_ = digest;
+    SetDirty();
+  }
+  TickMore();
+}
+
+bool RouteView::OnWheel(const ui::WheelEvent& event) {
+  scroll_ = std::clamp(scroll_ - pacing_.wheelStep * event.delta, 0.0f, MaxScroll());
+  SetDirty();
+  return true;
+}
+
+void RouteView::Changed() {
+  Refresh();
+  ClampScroll();
+  SetDirty();
+}
+
+void RouteView::ClampScroll() { scroll_ = std::clamp(scroll_, 0.0f, MaxScroll()); }
+
+void RouteView::BeginAmountDrag(const RouteRow& row) {
+  if (row.bind) return;
+  dragRoute_ = row.routeIndex;
+  dragStart_ = row.route.amount;
+  dragMoved_ = false;
+}
+
+void RouteView::DragAmount(float change) {
+  kvmoddrag::ModulationHost* host = context_.Links().modulation;
+  if (dragRoute_ < 0 || !host) return;
+  const float before = host->Routes().GetModRoute(dragRoute_).amount;
+  rows_.SetAmount(dragRoute_, std::clamp(dragStart_ + change, -1.0f, 1.0f), false);
+  if (std::abs(host->Routes().GetModRoute(dragRoute_).amount - before) > 1e-6f) dragMoved_ = true;
+  Changed();
+}
+
+bool RouteView::PressThumb(const ui::MouseEvent& event) {
+  if (MaxScroll() <= 0 || !Track().Contains(event.pos)) return false;
+  thumb_.Press(Thumb(), event.pos.y);
+  OnMouseDrag(event);
+  return true;
+}
+
+void RouteView::OnMouseDrag(const ui::MouseEvent& event) {
+  if (thumb_.active) {
+    scroll_ = thumb_.ScrollFor(event.pos.y, Track(), Thumb(), MaxScroll());
+    return SetDirty();
+  }
+  DragAmount(AmountChange(event));
+}
+
+void RouteView::OnMouseUp(const ui::MouseEvent& /*event*/) {
+  thumb_.active = false;
+  if (dragRoute_ >= 0 && dragMoved_) rows_.RecordStep();
+  dragRoute_ = -1;
+  dragMoved_ = false;
+  Released();
+}
+
+float RouteView::DestinationModulation(ModDestId destination) const {
+  const EngineReadouts* engine = context_.Links().engine;
+  if (!engine || destination == ModDestId::Off) return 0;
+  return std::clamp(engine->destinations[Index(destination)].offset.Get(), -1.0f, 1.0f);
+}
+
+uint64_t MixDigest(uint64_t digest, int64_t value) {
+  return (digest ^ static_cast<uint64_t>(value)) * 1099511628211ull;
+}
+
+void ThumbDrag::Press(const ui::Rect& thumb, float y) {
+  active = true;
+  grab = thumb.top <= y && y < thumb.bottom ? y - thumb.top : thumb.Height() / 2;
+}
+
+float ThumbDrag::ScrollFor(float y, const ui::Rect& track, const ui::Rect& thumb, float range) const {
+  const float span = std::max(0.001f, track.Height() - thumb.Height());
+  return std::clamp((y - grab - track.top) / span, 0.0f, 1.0f) * std::max(0.0f, range);
+}
+
+std::string BindSourceLabel(const FilterBind& bind) {
+  char text[16];
+  std::snprintf(text, sizeof text, "OSC %d", bind.osc + 1);
+  return text;
+}
+
+std::string BindDestinationLabel(const FilterBind& bind) {
+  char text[16];
+  std::snprintf(text, sizeof text, "Filter %d", bind.filter);
+  return text;
+}
+
+ui::Point CablePoint(ui::Point a, ui::Point b, ui::Point c, ui::Point d, float t) {
+  const float u = 1 - t;
+  const float wa = u * u * u, wb = 3 * u * u * t, wc = 3 * u * t * t, wd = t * t * t;
+  return {wa * a.x + wb * b.x + wc * c.x + wd * d.x, wa * a.y + wb * b.y + wc * c.y + wd * d.y};
+}
+
+void DrawLiveDot(ui::Canvas& canvas, ui::Point at, ui::Color colour) {
+  canvas.FillCircle(at, 4, ui::Rgba(255, 255, 255, 110));
+  canvas.FillCircle(at, 2.2f, colour);
+}
+
+void DrawTitlePill(ui::Canvas& canvas, std::string_view title, ui::Point topLeft, ui::Color colour, ui::Color fill,
+                   float radius) {
+  constexpr float kTextSize = 9.5f, kHeight = 14;
+  const ui::Rect pill{topLeft.x, topLeft.y, topLeft.x + ui::TextWidth(title, kTextSize) + 18, topLeft.y + kHeight};
+  canvas.FillRoundRect(pill, radius, fill);
+  canvas.FillRoundRect(ui::Rect::Around({pill.left + 3.5f, pill.CentreY()}, 3, 8), 1.5f, colour);
+  canvas.Text(title, {pill.left + 10, pill.top, pill.right, pill.bottom}, {kTextSize, colour, ui::Align::Left});
+}
+
+}  // namespace editor

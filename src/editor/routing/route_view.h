@@ -1,0 +1,117 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "editor/routing/route_rows.h"
+#include "ui/canvas.h"
+#include "ui/control.h"
+
+namespace editor {
+
+class EditorContext;
+
+/// A scrollbar's thumb that the pointer drags.
+struct ThumbDrag {
+  bool active = false;
+  float grab = 0;  ///< the pointer's height inside the thumb
+
+  /// A press in the track takes the thumb where it was pressed, or by its middle when the press missed it.
+  void Press(const ui::Rect& thumb, float y);
+  /// The scroll that puts the thumb under the pointer at `y`, 0..range.
+  float ScrollFor(float y, const ui::Rect& track, const ui::Rect& thumb, float range) const;
+};
+
+/// What the route table, the routing rail and the routing overview share: they follow the route list and the
+/// oscillators' filter binds, redraw for the live values they show at most eight times a second, and scroll with the
+/// wheel. Editor thread.
+class RouteView : public ui::Control {
+ public:
+  void Tick() final;
+  bool OnWheel(const ui::WheelEvent& event) final;
+  /// Moves the scrollbar's thumb, or the amount of the route that the press took.
+  void OnMouseDrag(const ui::MouseEvent& event) final;
+  void OnMouseUp(const ui::MouseEvent& event) final;
+
+  float Scroll() const { return scroll_; }
+
+ protected:
+  struct Pacing {
+    float wheelStep = 0;  ///< pixels a wheel notch scrolls
+    /// The live values redraw the view only while the instrument sounds, and stand still when it goes quiet.
+    bool onlyWhileSounding = false;
+  };
+  RouteView(EditorContext& context, Pacing pacing);
+
+  EditorContext& Context() const { return context_; }
+  RouteRows& Routes() { return rows_; }
+  const RouteRows& Routes() const { return rows_; }
+
+  /// The routes or the binds changed since the last tick.
+  virtual void Refresh() = 0;
+  /// A digest of the live values that the view draws, in the steps in which they show. The view redraws when it
+  /// changes rather than on a clock, so values that stand still cost nothing.
+  virtual uint64_t LiveDigest() const = 0;
+  /// What else a tick looks at.
+  virtual void TickMore() {}
+  virtual float MaxScroll() const = 0;
+  /// The scrollbar's track and thumb; none by default.
+  virtual ui::Rect Track() const { return {}; }
+  virtual ui::Rect Thumb() const { return {}; }
+  /// How far a drag since the press moves a route's amount.
+  virtual float AmountChange(const ui::MouseEvent& /*event*/) const { return 0; }
+  /// After the button is let go.
+  virtual void Released() {}
+
+  /// A press in the scrollbar's track takes its thumb; false elsewhere.
+  bool PressThumb(const ui::MouseEvent& event);
+  bool DraggingThumb() const { return thumb_.active; }
+
+  /// Takes the rows again after an edit, keeps the scroll in range and redraws.
+  void Changed();
+  void ClampScroll();
+  /// A route's amount dragged by the pointer, from its value at the press: one undo step when it is let go, none when
+  /// it changed nothing. Bind rows take no drag. The drag holds its route by index, so rows that move under it (a bind
+  /// switched on meanwhile) never hand it to another route.
+  void BeginAmountDrag(const RouteRow& row);
+  /// The amount becomes its value at the press plus `change`, within -1..1.
+  void DragAmount(float change);
+
+  /// What the engine adds to a destination now, -1..1; 0 for none.
+  float DestinationModulation(ModDestId destination) const;
+
+  float scroll_ = 0;
+
+ private:
+  bool RoutesChanged();
+
+  EditorContext& context_;
+  RouteRows rows_;
+  Pacing pacing_;
+  uint32_t revision_ = ~0u;
+  std::vector<ParamId> binds_;
+  uint64_t liveDigest_ = 0;
+  ThumbDrag thumb_;
+  int dragRoute_ = -1;
+  float dragStart_ = 0;
+  bool dragMoved_ = false;
+};
+
+/// Adds a value to a digest of the live values.
+uint64_t MixDigest(uint64_t digest, int64_t value);
+inline constexpr uint64_t kEmptyDigest = 1469598103934665603ull;
+
+/// The texts of a bind row: "OSC %d" and "Filter %d".
+std::string BindSourceLabel(const FilterBind& bind);
+std::string BindDestinationLabel(const FilterBind& bind);
+
+/// A point of a cable between two nodes, a cubic curve, at t in 0..1.
+ui::Point CablePoint(ui::Point from, ui::Point pull, ui::Point push, ui::Point to, float t);
+/// The dot that rides a cable where the destination's modulation puts it.
+void DrawLiveDot(ui::Canvas& canvas, ui::Point at, ui::Color colour);
+/// The title of a routing panel: a pill from `left` on the panel's top edge, a small bar and the text.
+void DrawTitlePill(ui::Canvas& canvas, std::string_view title, ui::Point topLeft, ui::Color colour, ui::Color fill,
+                   float radius);
+
+}  // namespace editor
