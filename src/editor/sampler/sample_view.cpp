@@ -112,6 +112,13 @@ void SampleView::ParamChanged(ParamId id) {
 void SampleView::ShowMessage(std::string text) {
   message_ = std::move(text);
   messageUntil_ = Context().GetScene().NowMs() + kMessageMs;
+  messageActions_.reset();
+  SetDirty();
+}
+
+void SampleView::ShowLastingMessage(std::string text) {
+  message_ = std::move(text);
+  messageActions_ = Context().GetScene().Input().Actions();
   SetDirty();
 }
 
