@@ -9,10 +9,13 @@
 #include "editor/links/page_links.h"
 #include "editor/links/param_edits.h"
 #include "model/note_names.h"
+#include "model/params/param_families.h"
 #include "model/params/param_ids.h"
+#include "model/params/param_info.h"
 #include "plugin/sampler_edit/sampler_editing.h"
 #include "plugin/undo/undo_history.h"
 #include "ui/dialogs/menu.h"
+#include "ui/dialogs/message.h"
 #include "ui/text.h"
 
 namespace editor {
@@ -59,9 +62,31 @@ std::string FormatZoneTime(float ms) {
 
 float Db(float gain) { return 20 * std::log10(std::max(gain, 1e-4f)); }
 
-/// Where an envelope drag starts: the zone's own values, or defaults where it has none of its own.
-ZoneSettingsRecord EnvelopeStart(ZoneSettingsRecord sound) {
+/// The envelope that the sampler follows (ENV 1 while zones keep their own), as a zone's own envelope. Nothing when
+/// its stages run in note values, whose length depends on a tempo that the editor does not know.
+std::optional<ZoneSettingsRecord> SamplerEnvelope(const ParamEdits* params) {
+  if (!params) return std::nullopt;
+  const auto env = static_cast<std::size_t>(std::clamp(params->Index(kSamplerEnvSource) - 1, 0, kEnvIds.kCount - 1));
+  if (params->Index(kEnvIds.sync[env]) != 0) return std::nullopt;
+  const auto ms = [&](ParamId id) { return static_cast<float>(params->Plain(id)); };
+  const ParamId sustain = kEnvIds.sustain[env];
+  ZoneSettingsRecord sound;
+  sound.attackMs = std::max(0.5f, ms(kEnvIds.attack[env]));
+  sound.decayMs = std::max(1.0f, ms(kEnvIds.decay[env]));
+  sound.sustain = std::clamp(static_cast<float>(params->Plain(sustain) / GetParamInfo(sustain).max), 0.0f, 1.0f);
+  sound.releaseMs = std::max(1.0f, ms(kEnvIds.release[env]));
+  return sound;
+}
+
+/// Where an envelope drag starts: the zone's own values, with defaults for the stages it leaves unset; for a zone
+/// that follows the sampler's envelope, that envelope.
+ZoneSettingsRecord EnvelopeStart(ZoneSettingsRecord sound, const ParamEdits* params) {
   const bool own = sound.attackMs > 0 || sound.decayMs > 0 || sound.sustain >= 0 || sound.releaseMs > 0;
+  if (const std::optional<ZoneSettingsRecord> global = SamplerEnvelope(params); !own && global) {
+    sound.attackMs = global->attackMs, sound.decayMs = global->decayMs;
+    sound.sustain = global->sustain, sound.releaseMs = global->releaseMs;
+    return sound;
+  }
   const auto start = [own](float value, float fallback) { return own && value > 0 ? value : fallback; };
   sound.attackMs = start(sound.attackMs, 14);
   sound.decayMs = start(sound.decayMs, 8);
@@ -245,7 +270,7 @@ void ZoneInspector::OnMouseDown(const ui::MouseEvent& event) {
   kvnode::Zone z;
   if (field < 0 || zone < 0 || !ReadZone(zone, z)) return;
   if (field == kDelete) {
-    DeleteZone(zone);
+    DeleteZone(zone, sampler_->Zones().ListVersion());
     return;
   }
   editField_ = field, editZone_ = zone, editVersion_ = sampler_->Zones().ListVersion();
@@ -337,7 +362,7 @@ void ZoneInspector::DragTo(float rise, bool fine) {
     case kDecay:
     case kSustain:
     case kRelease: {
-      sound = EnvelopeStart(sound);
+      sound = EnvelopeStart(sound, params_);
       const float scale = std::exp2(b / 40);
       if (editField_ == kAttack) sound.attackMs = std::clamp(sound.attackMs * scale, 0.5f, 20000.0f);
       if (editField_ == kDecay) sound.decayMs = std::clamp(sound.decayMs * scale, 1.0f, 30000.0f);
@@ -441,8 +466,13 @@ void ZoneInspector::OpenChokeMenu() {
   ui::ShowMenu(*this, std::move(menu), FieldRect(kChoke));
 }
 
-void ZoneInspector::DeleteZone(int zone) {
-  if (!sampler_ || sampler_->Zones().IsBusy() || !sampler_->Zones().EraseSamplerZone(zone)) return;
+void ZoneInspector::DeleteZone(int zone, int listVersion) {
+  if (!sampler_) return;
+  // A load replaces the list, and the zone pressed on may be gone from it by then: nothing is erased.
+  if (sampler_->Zones().IsBusy() || !sampler_->Zones().EraseSamplerZone({zone, listVersion})) {
+    ui::ShowMessage(*this, "Ostralune", "Zone could not be deleted: the sampler is busy. Please try again.");
+    return;
+  }
   PushUndo(true);
   selection_.Select(sampler_, -1);
   SetDirty();

@@ -74,7 +74,8 @@ class ZoneInspector : public Widget {
   bool EditStillValid();
   bool CommitSound(const ZoneSettingsRecord& sound);
   void DragTo(float rise, bool fine);
-  void DeleteZone(int zone);
+  /// Tells the user when the zone is not there to erase any more, or a load is under way.
+  void DeleteZone(int zone, int listVersion);
   void OpenChokeMenu();
   void ResetToGlobal(int field);
   void PushUndo(bool merge);

@@ -44,7 +44,7 @@ class ZoneEditor {
   void SetZoneName(ZoneRef zone, std::string name);
   /// The zone's own envelope, filter and choke group (the fields of `sound` beyond those are not read).
   void SetZoneSound(ZoneRef zone, const ZoneSettingsRecord& sound);
-  bool EraseSamplerZone(int zone);
+  bool EraseSamplerZone(ZoneRef zone);
   /// Erases the zones over this key that may play now; none while a load or edit is under way. Returns how many.
   int EraseMatchingZones(int key);
 

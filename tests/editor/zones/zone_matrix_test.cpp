@@ -169,13 +169,33 @@ TEST_F(ZoneInspectorTest, DraggingAFieldEditsTheSelectedZoneWithinItsLimitsAndSh
 }
 
 TEST_F(ZoneInspectorTest, TheOwnSoundFollowsClicksDragsAndDoubleClicks) {
-  // A first envelope drag gives the zone all four values of its own.
-  EXPECT_EQ(ZoneInspector::FieldText(ZoneInspector::kDecay, Zone(0)), "Global");
-  DragField(ZoneInspector::kAttack, 40);
-  EXPECT_NEAR(Zone(0).attackMs, 28, 0.01);
-  EXPECT_EQ(ZoneInspector::FieldText(ZoneInspector::kDecay, Zone(0)), "8.0 ms");
-  user.DoubleClick(Field(ZoneInspector::kSustain));
-  EXPECT_EQ(ZoneInspector::FieldText(ZoneInspector::kAttack, Zone(0)), "Global");
+  // A first envelope drag gives the zone all four values of the envelope the sampler follows: ENV 1, while zones
+  // keep their own, then the one chosen.
+  for (const auto& [id, plain] : {std::pair{kAttack, 50.0},
+                                  {kDecay, 200.0},
+                                  {kSustain, 40.0},
+                                  {kRelease, 300.0},
+                                  {kEnv4Attack, 10.0},
+                                  {kEnv4Decay, 1500.0},
+                                  {kEnv4Sustain, 0.25},
+                                  {kEnv4Release, 2000.0}})
+    Synth().EditParam(id, plain, ParamSource::Host);
+  const struct {
+    int source;
+    float attackMs;
+    const char *decay, *sustain, *release;
+  } envelopes[] = {{0, 100, "200 ms", "40 %", "300 ms"}, {4, 20, "1.50 s", "25 %", "2.00 s"}};
+  for (const auto& envelope : envelopes) {
+    Synth().EditParam(kSamplerEnvSource, envelope.source, ParamSource::Host);
+    EXPECT_EQ(ZoneInspector::FieldText(ZoneInspector::kDecay, Zone(0)), "Global");
+    DragField(ZoneInspector::kAttack, 40);
+    EXPECT_NEAR(Zone(0).attackMs, envelope.attackMs, 0.01);
+    EXPECT_EQ(ZoneInspector::FieldText(ZoneInspector::kDecay, Zone(0)), envelope.decay);
+    EXPECT_EQ(ZoneInspector::FieldText(ZoneInspector::kSustain, Zone(0)), envelope.sustain);
+    EXPECT_EQ(ZoneInspector::FieldText(ZoneInspector::kRelease, Zone(0)), envelope.release);
+    user.DoubleClick(Field(ZoneInspector::kSustain));
+    EXPECT_EQ(ZoneInspector::FieldText(ZoneInspector::kAttack, Zone(0)), "Global");
+  }
 
   user.Click(Field(ZoneInspector::kReverse));
   EXPECT_TRUE(Zone(0).reverse);
