@@ -55,6 +55,32 @@ TEST_F(ZoneMatrixTest, MapsKeysAndVelocitiesBothWays) {
   EXPECT_EQ(matrix->VelocityAtY(1000), 0);
 }
 
+TEST_F(ZoneMatrixTest, WhileALoadRunsTheMatrixShowsAMovingBarAndTakesNoClicks) {
+  EXPECT_NE(matrix->Tooltip().find("Color groups share an SFZ rrGroup"), std::string::npos);
+  const struct {
+    ui::Rect bounds;
+    float width;
+  } bars[] = {{{0, 0, 400, 100}, 220}, {{0, 0, 1000, 100}, 280}};
+  for (const auto& bar : bars) {
+    const ui::Rect r = editor::LoadBarRect(bar.bounds);
+    EXPECT_FLOAT_EQ(r.Width(), bar.width);
+    EXPECT_FLOAT_EQ(r.Height(), 12);
+    EXPECT_FLOAT_EQ(r.Centre().x, bar.bounds.Centre().x);
+  }
+  AddZone(40, 50);
+  Synth().Audio().Conditions().samplesLoading = true;
+  Synth().Engine().Inputs().sampler.loadCounters.done = 3;
+  Synth().Engine().Inputs().sampler.loadCounters.total = 8;
+  user.Frame();
+  user.Screenshot("zone-matrix-loading");
+  user.TakeRepaint();
+  user.Frame(130);
+  EXPECT_TRUE(user.TakeRepaint()) << "the bar moves on while the load gives no news";
+  user.Click({X(45), Y(0.5f)});
+  EXPECT_EQ(matrix->SelectedZone(), -1);
+  Synth().Audio().Conditions().samplesLoading = false;
+}
+
 TEST_F(ZoneMatrixTest, RepeatedClicksWalkThroughTheZonesUnderThePointerAndAMovedClickDoesNot) {
   AddZone(40, 80);
   AddZone(50, 70, 0, 0.5f);
