@@ -8,6 +8,7 @@
 
 #include "editor/links/page_links.h"
 #include "editor/links/param_edits.h"
+#include "editor/zones/key_b.h"
 #include "model/note_names.h"
 #include "model/params/param_families.h"
 #include "model/params/param_ids.h"
@@ -145,17 +146,10 @@ void ZoneInspector::RunKeyB() {
     ShowMessage("KEY/B: click a zone in the matrix first");
     return;
   }
+  // The answer goes on this line, beside the button that was pressed, where the user looks.
   const int result = sampler_->Slices().MapSlicesToPads(-1, zone);
-  if (result == -1) {
-    ShowMessage("Still loading - try KEY/B again in a moment");
-  } else if (result == -2) {
-    ShowMessage("KEY/B works on a single sample or its slices (not a multi-zone instrument)");
-  } else if (result < 0) {
-    ShowMessage("KEY/B: nothing to map here");
-  } else {
-    selection_.Select(sampler_, result);
-    ShowMessage("KEY/B: the selected zone now plays on every key (Ctrl+Z to undo)");
-  }
+  if (result >= 0) selection_.Select(sampler_, result);
+  ShowMessage(KeyBMessage(result, zone, -1));
 }
 
 int ZoneInspector::FieldAt(ui::Point at) const {

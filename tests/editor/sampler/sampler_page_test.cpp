@@ -25,6 +25,7 @@
 #include "editor/widgets/tab_strip.h"
 #include "editor/zones/sampler_mini_panels.h"
 #include "editor/zones/zone_matrix.h"
+#include "editor/zones/zone_selection.h"
 #include "files/audio/audio_file.h"
 #include "files/audio/wav_writer.h"
 #include "files/library/preference_keys.h"
@@ -431,6 +432,24 @@ TEST_F(SamplerPage, EditsAndSlicesRunFromTheButtonsAndClearEmptiesTheSampler) {
   EXPECT_TRUE(View().Outline().Empty());
   EXPECT_TRUE(Synth().Engine().Inputs().sampler.Snapshot()->zones.empty());
   EXPECT_EQ(View().Name(), "(no sample)");
+}
+
+TEST_F(SamplerPage, KeyBPutsAPieceOrTheWholeSampleOnEveryKeyAndSaysWhich) {
+  DropAndCut("Slice", "Slice", 4);
+  const float y = View().Bounds().Centre().y;
+  user.Click({View().FrameX(View().Pieces()[2].first + 2000.0), y});
+  ASSERT_EQ(View().SelectedPiece(), 2);
+  Tool("KEY/B");
+  EXPECT_EQ(View().Message(), "KEY/B: slice #3 now plays on every key (Ctrl+Z to undo)");
+  const auto zones = [&] { return Synth().Engine().Inputs().sampler.Snapshot()->zones; };
+  ASSERT_EQ(zones().size(), 1u);
+  EXPECT_EQ(std::pair(zones()[0].lowKey, zones()[0].highKey), std::pair(0, 127));
+  EXPECT_EQ(editor->Context().State<editor::ZoneSelection>().Valid(&Synth().Editing()), 0);
+
+  user.RightClick({View().Bounds().Centre().x, y});
+  user.ChooseMenuItem({"Map whole sample to whole keyboard"});
+  EXPECT_EQ(View().Message(), "KEY/B: the whole sample now plays on every key (Ctrl+Z to undo)");
+  EXPECT_EQ(zones()[0].sampleStart, -1);
 }
 
 TEST_F(SamplerPage, ClearKbdKeepsTheSampleAndTweakAndShowPadsOpenTheirPanels) {
