@@ -227,6 +227,16 @@ TEST_F(InstrumentFile, WhatTheSamplerLeavesOutIsNamed) {
   const Result<LoadedInstrument> generators = Load("gen.sfz", "<region> sample=*sine <region> sample=*noise key=9");
   ASSERT_FALSE(generators);
   EXPECT_NE(generators.GetError().message.find("sample=*sine, sample=*noise"), std::string::npos);
+
+  // Regions that only a controller would start, and so lie on no key.
+  const Result<LoadedInstrument> byController =
+      Load("cc.sfz",
+           "<group> lokey=-1 hikey=-1 sample=a.ogg <region> start_locc64=127 start_hicc64=127 "
+           "<region> stop_locc64=0 stop_hicc64=0");
+  ASSERT_FALSE(byController);
+  EXPECT_EQ(byController.GetError().message,
+            "The instrument has nothing that the sampler can play. It asks for start_locc and start_hicc, stop_locc "
+            "and stop_hicc.");
 }
 
 TEST_F(InstrumentFile, HostileFilesGetAClearError) {
