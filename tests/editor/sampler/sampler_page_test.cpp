@@ -533,6 +533,22 @@ TEST_F(SamplerPage, ADropLoadsTheFileTheSamplerCanPlayAndLeavesTheRest) {
   EXPECT_EQ(View().Outline().frames, 97020);
 }
 
+TEST_F(SamplerPage, WhatALoadCouldNotPlayStaysOnTheViewUntilTheUserDoesSomething) {
+  folder.Write("a.ogg", "OggS\0\2 not decoded");
+  user.Drop({folder.Write("ogg.sfz", "<region> sample=a.ogg")}, View().Bounds().Centre());
+  Settle();
+  const std::string told = "None of the instrument's samples could be loaded. Ogg files are not read: a.ogg.";
+  EXPECT_EQ(View().Message(), told);
+  user.Frame(3 * editor::SampleView::kMessageMs);
+  EXPECT_EQ(View().Message(), told);
+  // A click on the empty zone matrix does nothing else.
+  const ui::Control* matrix = editor->GetScene().Root().FindByTag(editor::TagOf(editor::ControlTag::ZoneMatrix));
+  ASSERT_NE(matrix, nullptr);
+  user.Click(matrix->Bounds().Centre());
+  user.Frame();
+  EXPECT_EQ(View().Message(), "");
+}
+
 TEST_F(SamplerPage, TheViewFollowsThePlayedZoneUntilOneIsChosenInTheZoneMatrix) {
   WriteTones("low.wav", "high.wav");
   user.Drop({folder.Write("two.sfz",
