@@ -88,7 +88,8 @@ Result<LoadedInstrument> InstrumentBuilder::Finish() {
   if (result_.warnings.empty() && !result_.ignoredOpcodes.empty())
     return Error{"The instrument has nothing that the sampler can play. It asks for " +
                  Join(result_.ignoredOpcodes, ", ") + "."};
-  if (result_.warnings.empty()) return Error{"The instrument has nothing to play."};
+  if (result_.warnings.empty())
+    return Error{"The instrument has nothing to play: none of its regions names a sample on a key."};
   return Error{"None of the instrument's samples could be loaded. " +
                (result_.unreadable.empty() ? result_.warnings.front() : DescribeUnreadable(result_.unreadable))};
 }
