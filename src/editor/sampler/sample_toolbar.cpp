@@ -175,8 +175,12 @@ int SampleToolbar::ButtonAt(ui::Point at) const {
 void SampleToolbar::Explain(int i) const {
   SampleActions& actions = view_->Actions();
   const auto say = [&](const char* text) { view_->ShowMessage(text); };
-  if (!actions.HasZonesOrPieces()) return say("Load a sample first");
   const ToolNeed need = kTools[i].need;
+  // While a load replaces the zones, what is there now tells nothing of what may be done.
+  if (actions.Busy())
+    return say(need == ToolNeed::KeyB ? "Still loading - try KEY/B again in a moment"
+                                      : "A load is under way: try again in a moment");
+  if (!actions.HasZonesOrPieces()) return say("Load a sample first");
   const bool editNeed = need == ToolNeed::Edits || need == ToolNeed::Undo || need == ToolNeed::Redo ||
                         need == ToolNeed::RangeNotWhole || need == ToolNeed::Range || need == ToolNeed::Clipboard;
   if (editNeed && !actions.CanEdit()) return say("Sample edits work on a single sample (not a multi-zone instrument)");

@@ -280,6 +280,10 @@ TEST_F(SamplerPage, ADroppedSampleShowsAndItsMarkersAreDraggedOntoTheirParameter
   user.Frame();
   EXPECT_TRUE(View().ShowsLoading());
   EXPECT_TRUE(View().ContextMenu(View().Bounds().Centre().x).items.empty());
+  Tool("KEY/B");
+  EXPECT_EQ(View().Message(), "Still loading - try KEY/B again in a moment");
+  Tool("Normalize");
+  EXPECT_EQ(View().Message(), "A load is under way: try again in a moment");
   Synth().Audio().Conditions().samplesLoading = false;
   user.Frame();
   EXPECT_FALSE(View().ShowsLoading());
