@@ -95,7 +95,8 @@ const ToolSpec kTools[] = {
     {"KEY/B", 2, ToolNeed::KeyB,
      "KEY/B: the highlighted slice (none highlighted = the whole sample) plays on every key with standard Volume, Pan "
      "and Key Range. Right-click the waveform to pick slice or whole sample",
-     [](SampleView& v, ui::Control&) { v.Actions().MapToWholeKeyboard(v.SelectedPiece()); }},
+     // A piece chosen before "SLICE" was turned off is no longer in sight: the whole sample goes.
+     [](SampleView& v, ui::Control&) { v.Actions().MapToWholeKeyboard(v.ShowsPieces() ? v.SelectedPiece() : -1); }},
     {"Undo", 3, ToolNeed::Undo, "Undo the last sample edit", RunEdit<K::Undo>},
     {"Redo", 3, ToolNeed::Redo, "Redo the sample edit", RunEdit<K::Redo>},
     {"-", 4, ToolNeed::Zoom, "Zoom out", [](SampleView& v, ui::Control&) { v.ZoomBy(0.5); }},

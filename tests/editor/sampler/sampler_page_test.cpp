@@ -449,6 +449,13 @@ TEST_F(SamplerPage, KeyBPutsAPieceOrTheWholeSampleOnEveryKeyAndSaysWhich) {
   ASSERT_EQ(zones().size(), 1u);
   EXPECT_EQ(std::pair(zones()[0].lowKey, zones()[0].highKey), std::pair(0, 127));
   EXPECT_EQ(editor->Context().State<editor::ZoneSelection>().Valid(&Synth().Editing()), 0);
+  // With "SLICE" off the piece chosen before is out of sight, and the whole sample goes.
+  Synth().EditParam(kSampSliceMode, 0, ParamSource::Host);
+  user.Frame();
+  Tool("KEY/B");
+  EXPECT_EQ(View().Message(), "KEY/B: the whole sample now plays on every key (Ctrl+Z to undo)");
+  Synth().EditParam(kSampSliceMode, 1, ParamSource::Host);
+  user.Frame();
 
   user.RightClick({View().Bounds().Centre().x, y});
   user.ChooseMenuItem({"Map whole sample to whole keyboard"});
