@@ -28,6 +28,7 @@ constexpr std::array<const char*, ZoneInspector::kFieldCount> kLabels{
 /// The order in which a click steps the filter: Global, LP, HP, BP, Off.
 constexpr std::array<int, 5> kFilterCycle{-1, 1, 2, 3, 0};
 constexpr float kMinDb = -36, kMaxDb = 18;
+constexpr float kFilterDragPixels = 6;
 constexpr int kMessageMs = 2600;
 constexpr const char* kTooltip =
     "Selected Zone: drag a field up or down to edit it (Shift = fine). Attack to Choke set this zone's own sound; "
@@ -268,7 +269,7 @@ void ZoneInspector::OnMouseDown(const ui::MouseEvent& event) {
     return;
   }
   editField_ = field, editZone_ = zone, editVersion_ = sampler_->Zones().ListVersion();
-  pressY_ = event.pos.y, moved_ = 0, changed_ = false;
+  pressY_ = event.pos.y, changed_ = false;
   if (history_) undoCursor_ = history_->Cursor(), undoCount_ = history_->Count();
   atPress_ = z;
   soundAtPress_ = SoundOf(z);
@@ -314,7 +315,6 @@ void ZoneInspector::ResetToGlobal(int field) {
 
 void ZoneInspector::OnMouseDrag(const ui::MouseEvent& event) {
   if (editField_ < 0) return;
-  moved_ += std::abs(event.delta.x) + std::abs(event.delta.y);
   if (!EditStillValid()) return;
   DragTo(pressY_ - event.pos.y, event.mods.shift);
   SetDirty();
@@ -366,7 +366,8 @@ void ZoneInspector::DragTo(float rise, bool fine) {
       break;
     }
     case kFilter: {
-      if (moved_ < 6) return;
+      // A click that wanders sideways still steps the type at its release.
+      if (std::abs(rise) < kFilterDragPixels && !changed_) return;
       sound.filterType = kFilterCycle[std::clamp(FilterTypeIndex(sound.filterType) + steps(rise / 12), 0, 4)];
       if (!CommitSound(sound)) return;
       break;

@@ -92,7 +92,7 @@ class ZoneInspector : public Widget {
   int editField_ = -1, editZone_ = -1, editVersion_ = 0;
   bool changed_ = false, rootGesture_ = false;
   int undoCursor_ = -1, undoCount_ = 0;
-  float pressY_ = 0, moved_ = 0;
+  float pressY_ = 0;
   kvnode::Zone atPress_;
   ZoneSettingsRecord soundAtPress_;
   std::uint64_t shownHash_ = 0;

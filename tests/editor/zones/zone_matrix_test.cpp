@@ -229,6 +229,14 @@ TEST_F(ZoneInspectorTest, TheOwnSoundFollowsClicksDragsAndDoubleClicks) {
     user.Click(Field(ZoneInspector::kFilter));
     EXPECT_EQ(ZoneInspector::FieldText(ZoneInspector::kFilter, Zone(0)), type);
   }
+  // A press that wanders sideways is still a click; one that rises 12 px steps the type once.
+  const ui::Point filter = Field(ZoneInspector::kFilter);
+  user.Drag(filter, filter + ui::Point{8, -3});
+  EXPECT_EQ(ZoneInspector::FieldText(ZoneInspector::kFilter, Zone(0)), "LP");
+  user.Drag(filter, filter + ui::Point{0, -12});
+  EXPECT_EQ(ZoneInspector::FieldText(ZoneInspector::kFilter, Zone(0)), "HP");
+  user.DoubleClick(filter);
+  EXPECT_EQ(ZoneInspector::FieldText(ZoneInspector::kFilter, Zone(0)), "Global");
   DragField(ZoneInspector::kChoke, 24);
   EXPECT_EQ(Zone(0).chokeGroup, 3);
   EXPECT_EQ(Zone(0).offBy, 3);
