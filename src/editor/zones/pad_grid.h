@@ -91,7 +91,8 @@ class PadGrid final : public Widget {
   const ui::Control* twin_ = nullptr;
   PadSettings settings_;
   int bank_ = 0;
-  // The pad that the mouse holds.
+  // The pad that the mouse holds. The window is given one pointer, which touches drive as well, so one pad is held at
+  // a time and the next press lets go of it.
   int heldNote_ = -1, heldVelocity_ = 100, heldPad_ = -1;
   float pressY_ = 0;
   bool draggedOut_ = false;
