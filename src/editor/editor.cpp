@@ -467,7 +467,7 @@ void Editor::FollowAudioInMode(int mode, bool fromOutside) {
 }
 
 void Editor::ShowFailedLoad(LoadTarget target, std::string_view cause) {
-  if (target == LoadTarget::Sampler || target == LoadTarget::SamplerImpulse) return ShowSamplerMessage(cause);
+  if (target == LoadTarget::Sampler || target == LoadTarget::SamplerImpulse) return ShowSamplerLoadNotice(cause);
   ShowNotice(cause, NoticeBoard::kUsualSeconds);
 }
 
@@ -479,9 +479,22 @@ void Editor::ShowSamplerMessage(std::string_view text) {
   ShowNotice(text, NoticeBoard::kUsualSeconds);
 }
 
+// A load's outcome is read at leisure: what the user chose may have taken a while to fail.
+void Editor::ShowSamplerLoadNotice(std::string_view text) {
+  if (text.empty()) return;
+  auto* view = scene_.Find<editor::SampleView>(static_cast<int>(editor::ControlTag::SampleView));
+  if (view && view->IsVisible()) return view->ShowLastingMessage(std::string(text));
+  pendingNotices_.push_back({std::string(text), 0, true});
+}
+
 void Editor::TakeListenerRequests() {
-  for (PendingNotice& notice : std::exchange(pendingNotices_, {}))
-    notices_.Show(std::move(notice.text), scene_.NowMs(), notice.seconds);
+  notices_.ActionsSeen(scene_.Input().Actions());
+  for (PendingNotice& notice : std::exchange(pendingNotices_, {})) {
+    if (notice.untilAction)
+      notices_.ShowUntilAction(std::move(notice.text), scene_.Input().Actions());
+    else
+      notices_.Show(std::move(notice.text), scene_.NowMs(), notice.seconds);
+  }
   for (const auto& [mode, fromOutside] : std::exchange(pendingAudioInModes_, {})) FollowAudioInMode(mode, fromOutside);
   for (std::string& message : std::exchange(pendingMessages_, {}))
     ui::ShowMessage(scene_.Root(), product::kName, std::move(message));

@@ -62,6 +62,7 @@ class Editor final : private ui::ParamHost, private EditorListener, private edit
   struct PendingNotice {
     std::string text;
     double seconds;
+    bool untilAction = false;
   };
 
   void BuildLayout();
@@ -108,6 +109,7 @@ class Editor final : private ui::ParamHost, private EditorListener, private edit
   void ShowFailedLoad(LoadTarget target, std::string_view cause) override;
   /// Shown as a notice, as the sampler's page has no display of its own to carry it.
   void ShowSamplerMessage(std::string_view text) override;
+  void ShowSamplerLoadNotice(std::string_view text) override;
   void ShowPresetName(std::string_view name) override { presetName_ = name.empty() ? "Init" : std::string(name); }
   void RefreshAllControls() override { refreshRequested_ = true; }
   void IdleTick() override { scaleWatch_.Tick(); }

@@ -26,6 +26,8 @@ class EditorListener {
   virtual void ShowMessage(std::string_view /*text*/) {}
   /// A short message over the sampler's sample display (slicing, an unreadable file).
   virtual void ShowSamplerMessage(std::string_view /*text*/) {}
+  /// What a sampler load failed on or left out: it stays until the user does something next.
+  virtual void ShowSamplerLoadNotice(std::string_view text) { ShowSamplerMessage(text); }
   /// A file that the sound names could not be loaded into `target`; `cause` is in the user's words.
   virtual void ShowFailedLoad(LoadTarget /*target*/, std::string_view /*cause*/) {}
 

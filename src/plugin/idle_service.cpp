@@ -118,7 +118,7 @@ void IdleService::ShowEditorWhatChanged() {
   if (const int sliced = parts_.editing.Slices().TakeSliceResult(); sliced != Slicer::kNoResult)
     editor.ShowSamplerMessage(SliceMessage(sliced));
   if (const std::string leftOut = parts_.sound.Sampler().TakeLeftOutNotice(); !leftOut.empty())
-    editor.ShowSamplerMessage(leftOut);
+    editor.ShowSamplerLoadNotice(leftOut);
   if (const int zones = parts_.engine.Inputs().sampler.ZoneEditGeneration(); std::exchange(zonesSeen_, zones) != zones)
     editor.SamplerZonesChanged();
 }

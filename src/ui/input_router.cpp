@@ -23,6 +23,7 @@ void InputRouter::Track(Point pos, Modifiers mods) {
 
 void InputRouter::MouseDown(Point pos, Button button, Modifiers mods, std::optional<uint32_t> systemMs) {
   if (buttonDown_ && button != mouse_.button) return;
+  ++actions_;
   CancelPress();  // the same button again: its release got lost
   Track(pos, mods);
   mouse_.button = button;
@@ -197,6 +198,7 @@ bool InputRouter::OfferKey(const KeyEvent& event, KeyHandler handler) {
 }
 
 bool InputRouter::KeyDown(const KeyEvent& event) {
+  ++actions_;
   return OfferKey(event, &Control::OnKeyDown) || (scene_.onKeyDown && std::function(scene_.onKeyDown)(event));
 }
 
@@ -211,6 +213,7 @@ void InputRouter::Text(std::string_view text) {
 }
 
 void InputRouter::Drop(std::span<const std::string> paths, Point pos) {
+  ++actions_;
   Control* control = scene_.ControlAt(pos);
   if (control && !paths.empty()) control->OnDrop(paths, pos);
 }

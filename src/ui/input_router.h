@@ -37,6 +37,8 @@ class InputRouter {
   Control* Hovered() const { return hovered_.Get(); }
   Control* Pressed() const { return pressed_.Get(); }
   Control* Focused() const { return focused_.Get(); }
+  /// Raised by every press, key and drop: what the user did since a moment can be told by it.
+  uint64_t Actions() const { return actions_; }
   /// Where the mouse was last seen.
   Point MousePos() const { return mouse_.pos; }
   /// A pop-up is open or a control has the focus, so the host should keep its hands off the keys.
@@ -74,6 +76,7 @@ class InputRouter {
   bool mouseInside_ = false;
   bool buttonDown_ = false;
   bool passPressOn_ = false;
+  uint64_t actions_ = 0;
   std::optional<Point> lockedAt_;
   ControlRef hovered_, pressed_, focused_;
   ControlRef popupAtPress_;

@@ -50,6 +50,7 @@ class Scene {
   ParamHost& Params() const { return params_; }
   GestureCounter& Gestures() { return gestures_; }
   InputRouter& Input() { return input_; }
+  const InputRouter& Input() const { return input_; }
   Desktop& GetDesktop() const { return *desktop_; }
 
   /// The steady clock, unless a test has set its own. Controls take their time from here.

@@ -117,6 +117,10 @@ void InstrumentBrowser::Tick() {
     flashUntilMs_ = 0;
     SetDirty();
   }
+  if (saveFlashUntilMs_ && now >= saveFlashUntilMs_) {
+    saveFlashUntilMs_ = 0;
+    SetDirty();
+  }
   // Resting on an audio file plays it, once a visit.
   if (previewRow_ >= 0 && !previewStarted_ && ++restTicks_ >= kPreviewTicks) {
     previewStarted_ = true;
@@ -319,9 +323,14 @@ void InstrumentBrowser::TakeScanResult() {
 }
 
 void InstrumentBrowser::Save() {
+  saveFlash_ = StatusLook::Neutral;
+  saveFlashUntilMs_ = GetScene().NowMs() + kFlashMs;
+  SetDirty();
   if (!actions_.save) return;
   actions_.save(*this, [this](std::string text, bool saved) {
-    SetStatus(std::move(text), saved ? StatusLook::Good : StatusLook::Bad);
+    saveFlash_ = saved ? StatusLook::Good : StatusLook::Bad;
+    saveFlashUntilMs_ = GetScene().NowMs() + kFlashMs;
+    SetStatus(std::move(text), saveFlash_);
   });
 }
 

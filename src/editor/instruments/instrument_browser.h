@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "editor/instruments/instrument_list.h"
@@ -46,6 +47,9 @@ class InstrumentBrowser final : public Widget {
 
   InstrumentList& List() { return list_; }
   const std::string& Status() const { return status_; }
+  enum class StatusLook { Neutral, Good, Bad };
+  /// How SAVE is lit now: unlit, or in the look of its press or its outcome.
+  std::optional<StatusLook> SaveFlash() const { return saveFlashUntilMs_ ? std::optional(saveFlash_) : std::nullopt; }
   int Scroll() const { return scroll_; }
   /// The row under the point, or -1.
   int RowAt(ui::Point at) const;
@@ -72,8 +76,6 @@ class InstrumentBrowser final : public Widget {
   void OnVisibilityChanged(bool visible) override;
 
  private:
-  enum class StatusLook { Neutral, Good, Bad };
-
   float SearchRight() const;
   void PressRow(const ui::MouseEvent& event);
   void ShowRowMenu(const InstrumentRow& row, ui::Point at);
@@ -114,6 +116,9 @@ class InstrumentBrowser final : public Widget {
   StatusLook statusLook_ = StatusLook::Neutral;
   std::int64_t statusUntilMs_ = 0;
   std::int64_t flashUntilMs_ = 0;
+  /// SAVE lights grey while pressed, then green or red with its outcome.
+  StatusLook saveFlash_ = StatusLook::Neutral;
+  std::int64_t saveFlashUntilMs_ = 0;
   bool editing_ = false;
 
   // The disk-stream meter.

@@ -54,7 +54,11 @@ void InstrumentBrowser::DrawHeader(ui::Canvas& canvas) const {
   const bool flashing = flashUntilMs_ > 0;
   const ui::Color scanFace = flashing ? ui::Rgb(110, 112, 120) : instrumentCount_ > 0 ? ui::Rgb(40, 70, 120) : button;
   Button(canvas, ScanButton(), "SCAN", scanFace, frame, text);
-  Button(canvas, SaveButton(), "SAVE", button, frame, text);
+  const ui::Color saveFace = saveFlashUntilMs_ == 0           ? button
+                             : saveFlash_ == StatusLook::Good ? ui::Rgb(40, 110, 60)
+                             : saveFlash_ == StatusLook::Bad  ? ui::Rgb(130, 45, 40)
+                                                              : ui::Rgb(110, 112, 120);
+  Button(canvas, SaveButton(), "SAVE", saveFace, frame, text);
   const ui::Rect up = UpButton();
   canvas.FillRoundRect(up, 4, button);
   canvas.StrokeRoundRect(up, 4, frame, 1.1f);

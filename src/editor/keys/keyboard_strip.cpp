@@ -32,7 +32,13 @@ KeyboardStrip BuildKeyboardStrip(editor::EditorContext& context, ui::Control& ro
   strip.keys = &strip.panel->Add<MiniKeys>(context, kKeysRect, plugin);
   strip.keys->SetTag(editor::TagOf(editor::ControlTag::MiniKeys));
   ui::Control* panel = strip.panel;
-  strip.pads = &strip.panel->Add<editor::PadGrid>(context, kKeysRect, plugin,
+  const editor::PageLinks& links = context.Links();
+  editor::PadLinks padLinks{.sampler = *links.sampler,
+                            .preferences = *links.preferences,
+                            .sendMidi = links.sendMidi,
+                            .shownKeys = links.shownKeys,
+                            .editorState = *links.editorState};
+  strip.pads = &strip.panel->Add<editor::PadGrid>(context, kKeysRect, std::move(padLinks),
                                                   [panel] { editor::ShowPadsOrKeys(*panel, false); });
   strip.pads->Follow(strip.keys);
   const bool showPads = strip.pads->Settings().showPads;

@@ -10,6 +10,7 @@
 #include "base/result.h"
 #include "base/use_count.h"
 #include "model/grain_display.h"
+#include "plugin/midi/key_state.h"
 
 class InstrumentFiles;
 struct EqCompare;
@@ -134,6 +135,8 @@ struct PageLinks {
   // The keys played, the copying of oscillators and the user's preferences.
   /// Which keys are held, and the last chord played. Any thread reads.
   const KeyState* keys = nullptr;
+  /// The held keys and the drone's, as the keys and pads light them. Any thread.
+  std::function<KeySet()> shownKeys;
   /// Makes oscillator `target` a copy of `source` in one undo step; false, changing nothing, while a load runs.
   std::function<bool(int source, int target)> copyOscillator;
   /// What the user chose for every window: the page layouts read "showChakra", "hideRoutingRail" and "showAudioIn",

@@ -2,6 +2,7 @@
 
 #include "base/number_text.h"
 #include "editor/links/param_edits.h"
+#include "editor/zones/key_b.h"
 #include "model/params/param_ids.h"
 #include "plugin/sampler_edit/sampler_editing.h"
 #include "ui/dialogs/message.h"
@@ -152,9 +153,11 @@ void SampleActions::MapPiecesToPads() {
 }
 
 void SampleActions::MapToWholeKeyboard(int slice) {
-  if (!editing_ || Busy() || !editing_->Slices().CanMapWholeSample())
-    return Report("KEY/B works on a single sample or its slices (not a multi-zone instrument)");
-  if (editing_->Slices().MapSlicesToPads(slice, -1) < 0) Report("Still loading a sample - try again in a moment");
+  if (!editing_) return;
+  if (slice >= editing_->Slices().SliceCount()) slice = -1;
+  const int result = editing_->Slices().MapSlicesToPads(slice, -1);
+  if (result >= 0 && onKeyBMapped) onKeyBMapped(result);
+  Report(KeyBMessage(result, -1, slice));
 }
 
 }  // namespace editor

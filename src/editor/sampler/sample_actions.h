@@ -60,6 +60,8 @@ class SampleActions {
   /// One zone over the keyboard: piece `slice`, or the whole sample for -1.
   void MapToWholeKeyboard(int slice);
 
+  /// After KEY/B made zone `zone` the only one: the matrix selects it.
+  std::function<void(int zone)> onKeyBMapped;
   /// After a slicing has started: the page goes back to its EDIT mode.
   std::function<void()> onSliceStarted;
 

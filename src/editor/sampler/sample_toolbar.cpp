@@ -95,7 +95,8 @@ const ToolSpec kTools[] = {
     {"KEY/B", 2, ToolNeed::KeyB,
      "KEY/B: the highlighted slice (none highlighted = the whole sample) plays on every key with standard Volume, Pan "
      "and Key Range. Right-click the waveform to pick slice or whole sample",
-     [](SampleView& v, ui::Control&) { v.Actions().MapToWholeKeyboard(v.SelectedPiece()); }},
+     // A piece chosen before "SLICE" was turned off is no longer in sight: the whole sample goes.
+     [](SampleView& v, ui::Control&) { v.Actions().MapToWholeKeyboard(v.ShowsPieces() ? v.SelectedPiece() : -1); }},
     {"Undo", 3, ToolNeed::Undo, "Undo the last sample edit", RunEdit<K::Undo>},
     {"Redo", 3, ToolNeed::Redo, "Redo the sample edit", RunEdit<K::Redo>},
     {"-", 4, ToolNeed::Zoom, "Zoom out", [](SampleView& v, ui::Control&) { v.ZoomBy(0.5); }},
@@ -175,8 +176,12 @@ int SampleToolbar::ButtonAt(ui::Point at) const {
 void SampleToolbar::Explain(int i) const {
   SampleActions& actions = view_->Actions();
   const auto say = [&](const char* text) { view_->ShowMessage(text); };
-  if (!actions.HasZonesOrPieces()) return say("Load a sample first");
   const ToolNeed need = kTools[i].need;
+  // While a load replaces the zones, what is there now tells nothing of what may be done.
+  if (actions.Busy())
+    return say(need == ToolNeed::KeyB ? "Still loading - try KEY/B again in a moment"
+                                      : "A load is under way: try again in a moment");
+  if (!actions.HasZonesOrPieces()) return say("Load a sample first");
   const bool editNeed = need == ToolNeed::Edits || need == ToolNeed::Undo || need == ToolNeed::Redo ||
                         need == ToolNeed::RangeNotWhole || need == ToolNeed::Range || need == ToolNeed::Clipboard;
   if (editNeed && !actions.CanEdit()) return say("Sample edits work on a single sample (not a multi-zone instrument)");

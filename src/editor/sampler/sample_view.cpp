@@ -20,6 +20,10 @@ SampleView::SampleView(EditorContext& context, ParamEdits* params, SamplerEditin
       editing_(editing),
       instruments_(instruments),
       actions_(params, editing, [this](std::string text) { ShowMessage(std::move(text)); }) {
+  actions_.onKeyBMapped = [this](int zone) {
+    Context().State<ZoneSelection>().Select(editing_, zone);
+    GetScene().InvalidateAll();
+  };
   ZonesChanged();
 }
 
@@ -113,6 +117,13 @@ void SampleView::ParamChanged(ParamId id) {
 void SampleView::ShowMessage(std::string text) {
   message_ = std::move(text);
   messageUntil_ = Context().GetScene().NowMs() + kMessageMs;
+  messageActions_.reset();
+  SetDirty();
+}
+
+void SampleView::ShowLastingMessage(std::string text) {
+  message_ = std::move(text);
+  messageActions_ = Context().GetScene().Input().Actions();
   SetDirty();
 }
 

@@ -77,6 +77,8 @@ class SampleView : public Widget {
   void ParamChanged(ParamId id);
   /// A status line, shown for `kMessageMs`.
   void ShowMessage(std::string text);
+  /// A status line that stays until the user's next press, key or drop.
+  void ShowLastingMessage(std::string text);
   const std::string& Message() const { return message_; }
   const SampleOutline& Outline() const { return outline_; }
   std::int64_t Playhead() const { return playhead_; }
@@ -236,6 +238,7 @@ class SampleView : public Widget {
   std::string message_;
   std::string name_;
   std::int64_t messageUntil_ = 0;
+  std::optional<std::uint64_t> messageActions_;  ///< For a lasting line, the user's actions when it came.
 };
 
 }  // namespace editor

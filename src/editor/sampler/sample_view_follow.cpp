@@ -82,8 +82,10 @@ void SampleView::Tick() {
       SetDirty();
     }
   }
-  // The line goes once its time is up, even while nothing else changes.
-  if (!message_.empty() && Context().GetScene().NowMs() >= messageUntil_) {
+  // The line goes once its time is up, even while nothing else changes; a lasting one with the user's next action.
+  const ui::Scene& scene = Context().GetScene();
+  const bool over = messageActions_ ? scene.Input().Actions() != *messageActions_ : scene.NowMs() >= messageUntil_;
+  if (!message_.empty() && over) {
     message_.clear();
     SetDirty();
   }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 /// A short notice for the banner over the editor, such as a loaded tuning or a refused file. Main thread.
@@ -11,7 +12,22 @@ class NoticeBoard {
   void Show(std::string text, int64_t nowMs, double seconds = kUsualSeconds) {
     text_ = std::move(text);
     expiresMs_ = nowMs + static_cast<int64_t>(seconds * 1000);
+    untilActions_.reset();
     ++serial_;
+  }
+  /// Stays until the user's count of actions (`ui::InputRouter::Actions`) is no longer `actions`.
+  void ShowUntilAction(std::string text, uint64_t actions) {
+    Show(std::move(text), 0, 0);
+    expiresMs_ = INT64_MAX;
+    untilActions_ = actions;
+  }
+  /// Ends a notice that waited for the user's next action.
+  void ActionsSeen(uint64_t actions) {
+    if (untilActions_ && *untilActions_ != actions) {
+      expiresMs_ = 0;
+      untilActions_.reset();
+      ++serial_;
+    }
   }
   /// Null once it has expired.
   const std::string* Current(int64_t nowMs) const { return !text_.empty() && nowMs < expiresMs_ ? &text_ : nullptr; }
@@ -21,5 +37,6 @@ class NoticeBoard {
  private:
   std::string text_;
   int64_t expiresMs_ = 0;
+  std::optional<uint64_t> untilActions_;
   int serial_ = 0;
 };

@@ -8,9 +8,12 @@
 #include "editor/widgets/switches.h"
 #include "editor/zones/zone_selection.h"
 #include "files/library/preference_keys.h"
+#include "files/library/preferences.h"
 #include "model/note_names.h"
 #include "platform/files.h"
-#include "plugin/ostralune.h"
+#include "plugin/editor_settings.h"
+#include "plugin/host/midi_message.h"
+#include "plugin/sampler_edit/sampler_editing.h"
 #include "ui/canvas.h"
 #include "ui/dialogs/choosers.h"
 #include "ui/dialogs/menu.h"
@@ -69,17 +72,17 @@ PadSummary SummaryOf(const kvnode::Zone& zone) {
 
 }  // namespace
 
-PadGrid::PadGrid(EditorContext& context, const ui::Rect& bounds, Ostralune& plugin, std::function<void()> showKeyboard)
-    : Widget(context, bounds), plugin_(plugin), showKeyboard_(std::move(showKeyboard)) {
+PadGrid::PadGrid(EditorContext& context, const ui::Rect& bounds, PadLinks links, std::function<void()> showKeyboard)
+    : Widget(context, bounds), links_(std::move(links)), showKeyboard_(std::move(showKeyboard)) {
   SetTag(TagOf(ControlTag::PadGrid));
-  settings_ = ParsePadSettings(plugin_.UserPreferences().Stored().Get(preference::kPads));
+  settings_ = ParsePadSettings(links_.preferences.Get(preference::kPads));
 }
 
 void PadGrid::SetSettings(const PadSettings& settings) {
   settings_ = settings;
   bank_ = std::min(bank_, settings_.BankCount() - 1);
   const std::string text = FormatPadSettings(settings_);
-  Preferences& stored = plugin_.UserPreferences().Stored();
+  Preferences& stored = links_.preferences;
   if (stored.Get(preference::kPads) != text) (void)stored.Set(preference::kPads, text);
   SetDirty();
 }
@@ -95,7 +98,7 @@ void PadGrid::SetBank(int bank) {
 void PadGrid::ReleaseAllHeld() {
   heldPad_ = -1;
   if (heldNote_ < 0) return;
-  plugin_.SendMidiFromEditor(Note(MidiStatus::NoteOff, std::exchange(heldNote_, -1), 0));
+  if (links_.sendMidi) links_.sendMidi(Note(MidiStatus::NoteOff, std::exchange(heldNote_, -1), 0));
   SetDirty();
 }
 
@@ -106,12 +109,12 @@ void PadGrid::OnVisibilityChanged(bool visible) {
 void PadGrid::Tick() {
   if (twin_ && twin_->Bounds() != Bounds()) SetBounds(twin_->Bounds());
   if (!IsVisible()) return;
-  const KeySet active = plugin_.GetPerformance().KeysToShow();
+  const KeySet active = links_.shownKeys ? links_.shownKeys() : KeySet();
   if (active != shownActive_) {
     shownActive_ = active;
     SetDirty();
   }
-  const int version = plugin_.Editing().Zones().EditGeneration();
+  const int version = links_.sampler.Zones().EditGeneration();
   if (version != summariesVersion_) {
     RefreshSummaries();
     SetDirty();
@@ -119,13 +122,13 @@ void PadGrid::Tick() {
 }
 
 void PadGrid::RefreshSummaries() {
-  ZoneEditor& zones = plugin_.Editing().Zones();
+  ZoneEditor& zones = links_.sampler.Zones();
   summariesVersion_ = zones.EditGeneration();
   summaries_.fill({});
   if (zones.IsBusy()) return;
   const auto set = zones.ZoneSnapshot();
   if (!set) return;
-  Slicer& slices = plugin_.Editing().Slices();
+  Slicer& slices = links_.sampler.Slices();
   const int sliceCount = slices.SliceCount();
   for (const kvnode::Zone& zone : set->zones) {
     if (zone.lowKey != zone.highKey || zone.lowKey < 0 || zone.lowKey > 127 || !zone.name.empty()) continue;
@@ -153,7 +156,7 @@ void PadGrid::OnMouseDown(const ui::MouseEvent& event) {
   }
   const int pad = geometry.PadAt(event.pos);
   if (event.IsRight()) return ShowPadMenu(pad, event.pos);
-  if (!event.IsLeft() || pad < 0 || !plugin_.EditorState().playableKeyboard) return;
+  if (!event.IsLeft() || pad < 0 || !links_.editorState.playableKeyboard) return;
   Play(pad, event.pos.y);
 }
 
@@ -162,18 +165,18 @@ void PadGrid::Play(int pad, float y) {
   draggedOut_ = false;
   const int note = NoteOf(pad);
   const int velocity = PadVelocityAt(Geometry().Pad(pad), y, settings_.velocityByHeight);
-  plugin_.SendMidiFromEditor(Note(MidiStatus::NoteOn, note, velocity));
+  if (links_.sendMidi) links_.sendMidi(Note(MidiStatus::NoteOn, note, velocity));
   heldNote_ = note, heldVelocity_ = velocity, heldPad_ = pad, pressY_ = y;
   SelectZoneForPad(note, velocity);
   SetDirty();
 }
 
 void PadGrid::SelectZoneForPad(int note, int velocity) {
-  ZoneEditor& zones = plugin_.Editing().Zones();
+  ZoneEditor& zones = links_.sampler.Zones();
   if (zones.IsBusy()) return;
   const int zone = zones.FindZoneForNote(note, velocity);
   if (zone < 0) return;
-  Context().State<ZoneSelection>().Select(&plugin_.Editing(), zone);
+  Context().State<ZoneSelection>().Select(&links_.sampler, zone);
   GetScene().InvalidateAll();
 }
 
@@ -187,8 +190,8 @@ void PadGrid::OnMouseDrag(const ui::MouseEvent& event) {
 void PadGrid::StartDragOut() {
   const int pad = heldPad_, note = heldNote_, velocity = heldVelocity_;
   ReleaseAllHeld();
-  SampleExports& exports = plugin_.Editing().Exports();
-  const int zone = plugin_.Editing().Zones().FindZoneForNote(note, velocity);
+  SampleExports& exports = links_.sampler.Exports();
+  const int zone = links_.sampler.Zones().FindZoneForNote(note, velocity);
   if (zone < 0) return;
   const std::string folder = exports.GetPadExportFolder();
   if (folder.empty()) return;
@@ -256,11 +259,11 @@ void PadGrid::ShowPadMenu(int pad, ui::Point at) {
   menu.Add("Reset Notes", withSettings([](PadSettings& s) { s.notes = PadSettings::DefaultNotes(); }));
   menu.Add("Velocity by Click Height", withSettings([](PadSettings& s) { s.velocityByHeight = !s.velocityByHeight; }))
       .Checked(settings_.velocityByHeight);
-  SamplerEditing& editing = plugin_.Editing();
+  SamplerEditing& editing = links_.sampler;
   const bool slices = editing.Slices().HasSlices();
   if (slices)
     menu.Add("Map Slices to Pads", [this] {
-      plugin_.Editing().Slices().MapPiecesToPads();
+      links_.sampler.Slices().MapPiecesToPads();
       summariesVersion_ = -1;
       GetScene().InvalidateAll();
     });
@@ -277,17 +280,17 @@ void PadGrid::ShowPadMenu(int pad, ui::Point at) {
     };
     for (int osc = 0; osc < 3; ++osc)
       copies.Add("OSC " + std::to_string(osc + 1) + " (Sample)", [this, zone, osc, name, copied] {
-        copied(plugin_.Editing().Exports().SendPadToOscillator(zone, osc, false, name));
+        copied(links_.sampler.Exports().SendPadToOscillator(zone, osc, false, name));
       });
     for (int osc = 0; osc < 3; ++osc)
       copies.Add("OSC " + std::to_string(osc + 1) + " (Wavetable)", [this, zone, osc, name, copied] {
-        copied(plugin_.Editing().Exports().SendPadToOscillator(zone, osc, true, name));
+        copied(links_.sampler.Exports().SendPadToOscillator(zone, osc, true, name));
       });
     copies.Add("Mini Sampler",
-               [this, zone, name, copied] { copied(plugin_.Editing().Exports().SendPadToMiniSampler(zone, name)); });
+               [this, zone, name, copied] { copied(links_.sampler.Exports().SendPadToMiniSampler(zone, name)); });
     menu.AddSubmenu("Copy Pad to", std::move(copies));
     menu.Add("Save Pad to Wavetable Library", [this, zone, name] {
-      const std::string saved = plugin_.Editing().Exports().ExportPadWavetables(zone, name);
+      const std::string saved = links_.sampler.Exports().ExportPadWavetables(zone, name);
       ui::ShowMessage(*this, kTitle,
                       saved.empty() ? "The pad could not be saved to the wavetable library."
                                     : "Saved to the wavetable library (category 'Pads'):\n" +
@@ -303,22 +306,22 @@ void PadGrid::ShowPadMenu(int pad, ui::Point at) {
 }
 
 void PadGrid::ExportPadWav(int zone, const std::string& padName) {
-  SampleExports& exports = plugin_.Editing().Exports();
+  SampleExports& exports = links_.sampler.Exports();
   const ui::FileChoice choice{.title = "Export Pad as WAV",
                               .folder = exports.GetPadExportFolder(),
                               .name = exports.LoadedSourceStem() + "_" + padName + ".wav",
                               .extensions = {"wav"}};
   ui::ChooseFileToSave(*this, choice, [this, zone](const std::string& chosen) {
     const std::string path = EndsInWav(chosen) ? chosen : chosen + ".wav";
-    if (!plugin_.Editing().Exports().WriteZoneSampleWav(zone, path, SampleExports::kPadBits))
+    if (!links_.sampler.Exports().WriteZoneSampleWav(zone, path, SampleExports::kPadBits))
       ui::ShowMessage(*this, kTitle, "The pad could not be saved as a WAV file.");
   });
 }
 
 void PadGrid::ExportAllPads() {
-  const ui::FileChoice choice{.title = "Export All Pads", .folder = plugin_.Editing().Exports().GetPadExportFolder()};
+  const ui::FileChoice choice{.title = "Export All Pads", .folder = links_.sampler.Exports().GetPadExportFolder()};
   ui::ChooseFolder(*this, choice, [this](const std::string& folder) {
-    const int written = plugin_.Editing().Exports().ExportChops(folder);
+    const int written = links_.sampler.Exports().ExportChops(folder);
     ui::ShowMessage(*this, kTitle,
                     written == 0 ? std::string("No sliced pads could be saved.")
                                  : std::to_string(written) + " pads were saved as WAV files to:\n" + folder);

@@ -8,9 +8,26 @@
 #include "editor/zones/pad_settings.h"
 #include "plugin/midi/key_state.h"
 
-class Ostralune;
+class Preferences;
+class SamplerEditing;
+struct EditorSettings;
+struct MidiMessage;
 
 namespace editor {
+
+/// What the pads reach of the instrument.
+struct PadLinks {
+  /// The zones the pads play, their pieces and their exports.
+  SamplerEditing& sampler;
+  /// The "pads" preference.
+  Preferences& preferences;
+  /// The pads' notes, as if the host played them.
+  std::function<void(const MidiMessage&)> sendMidi;
+  /// The keys that sound, lit on their pads.
+  std::function<KeySet()> shownKeys;
+  /// Whether the user lets the on-screen keys play.
+  const EditorSettings& editorState;
+};
 
 /// What a pad shows of the zone on its note: the peaks of a piece that sits alone on that key.
 struct PadSummary {
@@ -27,7 +44,7 @@ struct PadSummary {
 class PadGrid final : public Widget {
  public:
   /// `showKeyboard` puts the keys back in the pads' place.
-  PadGrid(EditorContext& context, const ui::Rect& bounds, Ostralune& plugin, std::function<void()> showKeyboard);
+  PadGrid(EditorContext& context, const ui::Rect& bounds, PadLinks links, std::function<void()> showKeyboard);
 
   const PadSettings& Settings() const { return settings_; }
   /// Keeps the bank within the new count, and stores the settings when their text changed.
@@ -69,12 +86,13 @@ class PadGrid final : public Widget {
   void DrawBankColumn(ui::Canvas& canvas) const;
   void DrawPad(ui::Canvas& canvas, int pad) const;
 
-  Ostralune& plugin_;
+  PadLinks links_;
   std::function<void()> showKeyboard_;
   const ui::Control* twin_ = nullptr;
   PadSettings settings_;
   int bank_ = 0;
-  // The pad that the mouse holds.
+  // The pad that the mouse holds. The window is given one pointer, which touches drive as well, so one pad is held at
+  // a time and the next press lets go of it.
   int heldNote_ = -1, heldVelocity_ = 100, heldPad_ = -1;
   float pressY_ = 0;
   bool draggedOut_ = false;

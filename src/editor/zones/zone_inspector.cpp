@@ -8,11 +8,15 @@
 
 #include "editor/links/page_links.h"
 #include "editor/links/param_edits.h"
+#include "editor/zones/key_b.h"
 #include "model/note_names.h"
+#include "model/params/param_families.h"
 #include "model/params/param_ids.h"
+#include "model/params/param_info.h"
 #include "plugin/sampler_edit/sampler_editing.h"
 #include "plugin/undo/undo_history.h"
 #include "ui/dialogs/menu.h"
+#include "ui/dialogs/message.h"
 #include "ui/text.h"
 
 namespace editor {
@@ -24,6 +28,7 @@ constexpr std::array<const char*, ZoneInspector::kFieldCount> kLabels{
 /// The order in which a click steps the filter: Global, LP, HP, BP, Off.
 constexpr std::array<int, 5> kFilterCycle{-1, 1, 2, 3, 0};
 constexpr float kMinDb = -36, kMaxDb = 18;
+constexpr float kFilterDragPixels = 6;
 constexpr int kMessageMs = 2600;
 constexpr const char* kTooltip =
     "Selected Zone: drag a field up or down to edit it (Shift = fine). Attack to Choke set this zone's own sound; "
@@ -59,9 +64,31 @@ std::string FormatZoneTime(float ms) {
 
 float Db(float gain) { return 20 * std::log10(std::max(gain, 1e-4f)); }
 
-/// Where an envelope drag starts: the zone's own values, or defaults where it has none of its own.
-ZoneSettingsRecord EnvelopeStart(ZoneSettingsRecord sound) {
+/// The envelope that the sampler follows (ENV 1 while zones keep their own), as a zone's own envelope. Nothing when
+/// its stages run in note values, whose length depends on a tempo that the editor does not know.
+std::optional<ZoneSettingsRecord> SamplerEnvelope(const ParamEdits* params) {
+  if (!params) return std::nullopt;
+  const auto env = static_cast<std::size_t>(std::clamp(params->Index(kSamplerEnvSource) - 1, 0, kEnvIds.kCount - 1));
+  if (params->Index(kEnvIds.sync[env]) != 0) return std::nullopt;
+  const auto ms = [&](ParamId id) { return static_cast<float>(params->Plain(id)); };
+  const ParamId sustain = kEnvIds.sustain[env];
+  ZoneSettingsRecord sound;
+  sound.attackMs = std::max(0.5f, ms(kEnvIds.attack[env]));
+  sound.decayMs = std::max(1.0f, ms(kEnvIds.decay[env]));
+  sound.sustain = std::clamp(static_cast<float>(params->Plain(sustain) / GetParamInfo(sustain).max), 0.0f, 1.0f);
+  sound.releaseMs = std::max(1.0f, ms(kEnvIds.release[env]));
+  return sound;
+}
+
+/// Where an envelope drag starts: the zone's own values, with defaults for the stages it leaves unset; for a zone
+/// that follows the sampler's envelope, that envelope.
+ZoneSettingsRecord EnvelopeStart(ZoneSettingsRecord sound, const ParamEdits* params) {
   const bool own = sound.attackMs > 0 || sound.decayMs > 0 || sound.sustain >= 0 || sound.releaseMs > 0;
+  if (const std::optional<ZoneSettingsRecord> global = SamplerEnvelope(params); !own && global) {
+    sound.attackMs = global->attackMs, sound.decayMs = global->decayMs;
+    sound.sustain = global->sustain, sound.releaseMs = global->releaseMs;
+    return sound;
+  }
   const auto start = [own](float value, float fallback) { return own && value > 0 ? value : fallback; };
   sound.attackMs = start(sound.attackMs, 14);
   sound.decayMs = start(sound.decayMs, 8);
@@ -120,17 +147,10 @@ void ZoneInspector::RunKeyB() {
     ShowMessage("KEY/B: click a zone in the matrix first");
     return;
   }
+  // The answer goes on this line, beside the button that was pressed, where the user looks.
   const int result = sampler_->Slices().MapSlicesToPads(-1, zone);
-  if (result == -1) {
-    ShowMessage("Still loading - try KEY/B again in a moment");
-  } else if (result == -2) {
-    ShowMessage("KEY/B works on a single sample or its slices (not a multi-zone instrument)");
-  } else if (result < 0) {
-    ShowMessage("KEY/B: nothing to map here");
-  } else {
-    selection_.Select(sampler_, result);
-    ShowMessage("KEY/B: the selected zone now plays on every key (Ctrl+Z to undo)");
-  }
+  if (result >= 0) selection_.Select(sampler_, result);
+  ShowMessage(KeyBMessage(result, zone, -1));
 }
 
 int ZoneInspector::FieldAt(ui::Point at) const {
@@ -245,11 +265,11 @@ void ZoneInspector::OnMouseDown(const ui::MouseEvent& event) {
   kvnode::Zone z;
   if (field < 0 || zone < 0 || !ReadZone(zone, z)) return;
   if (field == kDelete) {
-    DeleteZone(zone);
+    DeleteZone(zone, sampler_->Zones().ListVersion());
     return;
   }
   editField_ = field, editZone_ = zone, editVersion_ = sampler_->Zones().ListVersion();
-  pressY_ = event.pos.y, moved_ = 0, changed_ = false;
+  pressY_ = event.pos.y, changed_ = false;
   if (history_) undoCursor_ = history_->Cursor(), undoCount_ = history_->Count();
   atPress_ = z;
   soundAtPress_ = SoundOf(z);
@@ -295,7 +315,6 @@ void ZoneInspector::ResetToGlobal(int field) {
 
 void ZoneInspector::OnMouseDrag(const ui::MouseEvent& event) {
   if (editField_ < 0) return;
-  moved_ += std::abs(event.delta.x) + std::abs(event.delta.y);
   if (!EditStillValid()) return;
   DragTo(pressY_ - event.pos.y, event.mods.shift);
   SetDirty();
@@ -337,7 +356,7 @@ void ZoneInspector::DragTo(float rise, bool fine) {
     case kDecay:
     case kSustain:
     case kRelease: {
-      sound = EnvelopeStart(sound);
+      sound = EnvelopeStart(sound, params_);
       const float scale = std::exp2(b / 40);
       if (editField_ == kAttack) sound.attackMs = std::clamp(sound.attackMs * scale, 0.5f, 20000.0f);
       if (editField_ == kDecay) sound.decayMs = std::clamp(sound.decayMs * scale, 1.0f, 30000.0f);
@@ -347,7 +366,8 @@ void ZoneInspector::DragTo(float rise, bool fine) {
       break;
     }
     case kFilter: {
-      if (moved_ < 6) return;
+      // A click that wanders sideways still steps the type at its release.
+      if (std::abs(rise) < kFilterDragPixels && !changed_) return;
       sound.filterType = kFilterCycle[std::clamp(FilterTypeIndex(sound.filterType) + steps(rise / 12), 0, 4)];
       if (!CommitSound(sound)) return;
       break;
@@ -441,8 +461,13 @@ void ZoneInspector::OpenChokeMenu() {
   ui::ShowMenu(*this, std::move(menu), FieldRect(kChoke));
 }
 
-void ZoneInspector::DeleteZone(int zone) {
-  if (!sampler_ || sampler_->Zones().IsBusy() || !sampler_->Zones().EraseSamplerZone(zone)) return;
+void ZoneInspector::DeleteZone(int zone, int listVersion) {
+  if (!sampler_) return;
+  // A load replaces the list, and the zone pressed on may be gone from it by then: nothing is erased.
+  if (sampler_->Zones().IsBusy() || !sampler_->Zones().EraseSamplerZone({zone, listVersion})) {
+    ui::ShowMessage(*this, "Ostralune", "Zone could not be deleted: the sampler is busy. Please try again.");
+    return;
+  }
   PushUndo(true);
   selection_.Select(sampler_, -1);
   SetDirty();

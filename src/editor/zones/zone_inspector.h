@@ -74,7 +74,8 @@ class ZoneInspector : public Widget {
   bool EditStillValid();
   bool CommitSound(const ZoneSettingsRecord& sound);
   void DragTo(float rise, bool fine);
-  void DeleteZone(int zone);
+  /// Tells the user when the zone is not there to erase any more, or a load is under way.
+  void DeleteZone(int zone, int listVersion);
   void OpenChokeMenu();
   void ResetToGlobal(int field);
   void PushUndo(bool merge);
@@ -91,7 +92,7 @@ class ZoneInspector : public Widget {
   int editField_ = -1, editZone_ = -1, editVersion_ = 0;
   bool changed_ = false, rootGesture_ = false;
   int undoCursor_ = -1, undoCount_ = 0;
-  float pressY_ = 0, moved_ = 0;
+  float pressY_ = 0;
   kvnode::Zone atPress_;
   ZoneSettingsRecord soundAtPress_;
   std::uint64_t shownHash_ = 0;

@@ -20,6 +20,12 @@ namespace editor {
 namespace {
 
 constexpr float kEdgeGrip = 5, kClickSlop = 2.5f, kLabelStrip = 10;
+constexpr const char* kTooltip =
+    "Zone Matrix — click to select; drag an edge to resize the key/velocity range, drag the body to relocate (root "
+    "follows). Color groups share an SFZ rrGroup (round-robin variations).";
+// The loading bar: its size, the share of it that its light band takes, and how often it moves on.
+constexpr float kLoadBarWidth = 280, kLoadBarShare = 0.55f, kLoadBarHeight = 12, kSweepShare = 0.18f;
+constexpr std::int64_t kSweepMs = 6000, kLoadFrameMs = 125;
 
 /// The zone's name without its folder and extension, or its index when it has none.
 std::string ZoneLabel(const kvnode::Zone& zone, int index) {
@@ -36,6 +42,12 @@ void ZoneView::Clamp() {
   zoomY = std::clamp(zoomY, 1.0f, 4.0f);
   keyOffset = std::clamp(keyOffset, 12.0f, 108 - VisibleKeys());
   velOffset = std::clamp(velOffset, 0.0f, 1 - 1 / zoomY);
+}
+
+ui::Rect LoadBarRect(const ui::Rect& bounds) {
+  const float width = std::min(kLoadBarWidth, kLoadBarShare * bounds.Width());
+  const ui::Point centre = bounds.Centre();
+  return {centre.x - width / 2, centre.y - kLoadBarHeight / 2, centre.x + width / 2, centre.y + kLoadBarHeight / 2};
 }
 
 ui::Color RoundRobinColor(int group) {
@@ -65,7 +77,9 @@ ZoneMatrix::ZoneMatrix(EditorContext& context)
       params_(context.Links().params),
       selection_(context.State<ZoneSelection>()),
       published_(context.State<ZoneMatrixView>()),
-      browserDrag_(context.State<BrowserDrag>()) {}
+      browserDrag_(context.State<BrowserDrag>()) {
+  SetTooltip(kTooltip);
+}
 
 void ZoneMatrix::Publish() {
   published_.firstKey = view_.keyOffset;
@@ -192,6 +206,11 @@ void ZoneMatrix::Tick() {
   const int generation = zones.EditGeneration(), version = zones.ListVersion();
   const std::pair<int, int> counts = busy ? zones.LoadCounts() : std::pair<int, int>{};
   if (counts != std::exchange(loadCounts_, counts)) SetDirty();
+  // The bar's light band keeps moving while the load gives no news.
+  if (const std::int64_t now = Context().GetScene().NowMs(); busy && now - loadFrameMs_ >= kLoadFrameMs) {
+    loadFrameMs_ = now;
+    SetDirty();
+  }
   if (busy == seenBusy_ && generation == seenGeneration_ && version == seenVersion_ &&
       selection_.zone == seenSelection_)
     return;
@@ -370,16 +389,37 @@ bool ZoneMatrix::OnWheel(const ui::WheelEvent& event) {
   return true;
 }
 
+void ZoneMatrix::DrawLoadBar(ui::Canvas& canvas) const {
+  const ui::Rect bar = LoadBarRect(Bounds());
+  const auto [done, total] = loadCounts_;
+  const float radius = kLoadBarHeight / 2;
+  canvas.FillRoundRect(bar, radius, ui::Paint::Vertical(bar, ui::Rgb(30, 32, 38), ui::Rgb(16, 17, 21)));
+  if (total >= 1) {
+    const float share = std::clamp(static_cast<float>(done) / static_cast<float>(total), 0.0f, 1.0f);
+    const ui::Rect filled{bar.left, bar.top, bar.left + share * bar.Width(), bar.bottom};
+    const ui::Color accent = Pal(Col::Accent0);
+    canvas.FillRoundRect(
+        filled, radius,
+        ui::Paint::Vertical(filled, accent, ui::Rgb(accent.r * 3 / 5, accent.g * 3 / 5, accent.b * 3 / 5)));
+    canvas.FillRoundRect({filled.left, filled.top, filled.right, filled.top + 0.48f * filled.Height()}, radius,
+                         ui::Argb(60, 255, 255, 255));
+  }
+  const float phase = static_cast<float>(Context().GetScene().NowMs() % kSweepMs) / kSweepMs;
+  const float bandWidth = kSweepShare * bar.Width(),
+              bandLeft = bar.left + phase * (bar.Width() + bandWidth) - bandWidth;
+  const ui::Rect band = ui::Rect{bandLeft, bar.top, bandLeft + bandWidth, bar.bottom}.Intersection(bar);
+  if (!band.IsEmpty()) canvas.FillRoundRect(band, radius, ui::Argb(40, 255, 255, 255));
+  canvas.StrokeRoundRect(bar, radius, Pal(Col::Frame0));
+  if (total >= 1)
+    canvas.Text(Format("%d / %d", done, total), {bar.left, bar.bottom + 2, bar.right, bar.bottom + 18},
+                {.size = 11, .color = Pal(Col::Text0)});
+}
+
 void ZoneMatrix::Draw(ui::Canvas& canvas) const {
   const ui::Rect b = Bounds(), p = Plot();
   canvas.FillRect(b, Pal(Col::Display0));
   canvas.StrokeRect(b, Pal(Col::Frame0));
-  if (sampler_ && sampler_->Zones().IsBusy()) {
-    const auto [done, total] = loadCounts_;
-    canvas.Text(total > 0 ? Format("Loading… %d / %d", done, total) : std::string("Loading…"), b,
-                {.size = 11, .color = Pal(Col::Text0)});
-    return;
-  }
+  if (sampler_ && sampler_->Zones().IsBusy()) return DrawLoadBar(canvas);
   if (p.Width() < 10 || p.Height() < 6) return;
   const ui::Color faint = ui::Argb(40, 255, 255, 255), strong = ui::Argb(90, 255, 255, 255);
   const float keyWidth = p.Width() / view_.VisibleKeys();

@@ -76,6 +76,7 @@ class ZoneMatrix : public Widget {
   bool ZoneChangedSincePress();
   void Publish();
   void DrawDropMarker(ui::Canvas& canvas) const;
+  void DrawLoadBar(ui::Canvas& canvas) const;
 
   SamplerEditing* sampler_;
   UndoHistory* history_;
@@ -90,6 +91,7 @@ class ZoneMatrix : public Widget {
   int seenGeneration_ = -1, seenVersion_ = -1;
   bool seenBusy_ = false;
   std::pair<int, int> loadCounts_;  ///< Samples read while busy, and of how many (0 when not known).
+  std::int64_t loadFrameMs_ = 0;    ///< When the loading bar last moved on.
   int seenSelection_ = -2;
 
   // The press and its drag.
@@ -106,5 +108,8 @@ class ZoneMatrix : public Widget {
 
 /// The colour of a round-robin group; group 0 (none) is a muted red.
 ui::Color RoundRobinColor(int group);
+
+/// The bar that the matrix shows while an instrument loads, centred in its bounds.
+ui::Rect LoadBarRect(const ui::Rect& bounds);
 
 }  // namespace editor

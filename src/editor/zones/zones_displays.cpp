@@ -70,7 +70,9 @@ InstrumentBrowserActions BrowserActions(EditorContext& context) {
       return true;
     };
     Preferences* preferences = links.preferences;
-    actions.save = [files, sampler, preferences](ui::Control& owner, std::function<void(std::string, bool)> done) {
+    actions.save = [files, sampler, preferences, loading](ui::Control& owner,
+                                                          std::function<void(std::string, bool)> done) {
+      if (loading()) return done("A load is under way: save once it has finished", false);
       if (!sampler || !sampler->Zones().MappedKeys()) return done("No sample loaded — load WAV/SFZ first", false);
       const std::string folder = preferences ? preferences->GetLibraryFolderPath(preference::kSamplerPresets) : "";
       ui::ChooseFileToSave(

@@ -86,6 +86,7 @@ Result<DecodedAudio> DecodeAudio(const ByteSource& file) {
     const std::uint64_t stream = StreamPastId3Tags(file);
     return stream > 0 ? DecodeCompressed(file, stream) : Error{"The FLAC or MP3 file is damaged."};
   }
+  if (AsText(start) == "OggS") return Error{std::string(kOggNotRead)};
   return Error{"This is not a WAV, AIFF, FLAC or MP3 file."};
 }
 

@@ -20,6 +20,9 @@ struct DecodedAudio {
 /// About 100 minutes at 44.1 kHz.
 inline constexpr std::int64_t kMaxDecodedFrames = 1 << 28;
 
+/// The cause given for an Ogg file, which is recognised so that the user is told what it is.
+inline constexpr std::string_view kOggNotRead = "Ogg files are not read.";
+
 /// WAV, AIFF, AIFC, FLAC or MP3, told apart by their contents.
 Result<DecodedAudio> DecodeAudio(const ByteSource& file);
 Result<DecodedAudio> DecodeAudioFile(const std::string& path);

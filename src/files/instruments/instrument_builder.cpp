@@ -6,13 +6,48 @@
 #include "base/text.h"
 #include "dsp/scalar.h"
 #include "files/instruments/stored_path.h"
+#include "platform/files.h"
+
+namespace {
+
+/// The audio readers name the file before the cause.
+std::string CauseOf(const std::string& message, const std::string& path) {
+  const std::string named = path + ": ";
+  return message.starts_with(named) ? message.substr(named.size()) : message;
+}
+
+}  // namespace
+
+std::string DescribeUnreadable(std::span<const UnreadableSample> samples) {
+  constexpr std::size_t kMostNamed = 3;
+  std::vector<std::string> causes;
+  for (const UnreadableSample& sample : samples)
+    if (std::ranges::find(causes, sample.cause) == causes.end()) causes.push_back(sample.cause);
+  std::string text;
+  for (const std::string& cause : causes) {
+    std::vector<std::string> files;
+    for (const UnreadableSample& sample : samples)
+      if (sample.cause == cause) files.push_back(sample.file);
+    std::string line = cause.ends_with('.') ? cause.substr(0, cause.size() - 1) : cause;
+    line += ": " + Join(std::span(files).first(std::min(files.size(), kMostNamed)), ", ");
+    if (files.size() > kMostNamed) line += " and " + std::to_string(files.size() - kMostNamed) + " more";
+    text += (text.empty() ? "" : " ") + line + ".";
+  }
+  return text;
+}
 
 const LoadedSample* InstrumentBuilder::FindSample(const std::string& stored) {
   auto found = samples_.find(stored);
   if (found == samples_.end()) {
     if (sources_.cancelled()) return nullptr;
-    found = samples_.emplace(stored, sources_.loadSample(ResolveStoredPath(sources_.folder, stored))).first;
-    if (!found->second) result_.warnings.push_back(found->second.GetError().message);
+    const std::string path = ResolveStoredPath(sources_.folder, stored);
+    found = samples_.emplace(stored, sources_.loadSample(path)).first;
+    if (!found->second) {
+      const std::string& message = found->second.GetError().message;
+      result_.warnings.push_back(message);
+      if (!platform::IsMissing(path))
+        result_.unreadable.push_back({std::string(FileNameOf(stored)), CauseOf(message, path)});
+    }
     ReportProgress();
   }
   return found->second ? &*found->second : &missing_;
@@ -53,8 +88,10 @@ Result<LoadedInstrument> InstrumentBuilder::Finish() {
   if (result_.warnings.empty() && !result_.ignoredOpcodes.empty())
     return Error{"The instrument has nothing that the sampler can play. It asks for " +
                  Join(result_.ignoredOpcodes, ", ") + "."};
-  if (result_.warnings.empty()) return Error{"The instrument has nothing to play."};
-  return Error{"None of the instrument's samples could be loaded. " + result_.warnings.front()};
+  if (result_.warnings.empty())
+    return Error{"The instrument has nothing to play: none of its regions names a sample on a key."};
+  return Error{"None of the instrument's samples could be loaded. " +
+               (result_.unreadable.empty() ? result_.warnings.front() : DescribeUnreadable(result_.unreadable))};
 }
 
 void SetVelocityRange(kvnode::Zone& zone, int low, int high) {

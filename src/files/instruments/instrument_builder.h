@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <map>
+#include <span>
 
 #include "files/audio/sample_cache.h"
 #include "model/sampler/instrument.h"
@@ -19,10 +20,21 @@ struct InstrumentSources {
   std::function<void(int done, int total)> progress;
 };
 
+/// A sample that is there but could not be read, and why.
+struct UnreadableSample {
+  std::string file;  ///< Its name, without the folder.
+  std::string cause;
+};
+
+/// The causes, each once, with the files they cost: "Ogg files are not read: a.ogg, b.ogg."
+std::string DescribeUnreadable(std::span<const UnreadableSample> samples);
+
 struct LoadedInstrument {
   kvnode::Instrument instrument;  ///< With at least one zone.
   /// Why samples were left out, one line for each.
   std::vector<std::string> warnings;
+  /// Those of the samples that are there but in a form that is not read.
+  std::vector<UnreadableSample> unreadable;
   /// The zones of those samples, with no sample: what a saved sound needs to keep them until the files are back.
   std::vector<kvnode::Zone> missingZones;
   /// The names of all the instruments in a file that holds several.

@@ -81,9 +81,12 @@ Result<LoadedInstrument> LoadInstrumentFile(const std::string& path, SampleCache
 std::string LeftOutNotice(const LoadedInstrument& loaded) {
   constexpr std::size_t kMostNamed = 3;
   std::vector<std::string> missing;
+  const auto unreadable = [&](const std::string& name) {
+    return std::ranges::any_of(loaded.unreadable, [&](const UnreadableSample& sample) { return sample.file == name; });
+  };
   for (const kvnode::Zone& zone : loaded.missingZones) {
     const std::string name(FileNameOf(zone.name));
-    if (std::ranges::find(missing, name) == missing.end()) missing.push_back(name);
+    if (!unreadable(name) && std::ranges::find(missing, name) == missing.end()) missing.push_back(name);
   }
   std::string notice;
   if (!missing.empty()) {
@@ -91,6 +94,8 @@ std::string LeftOutNotice(const LoadedInstrument& loaded) {
     if (missing.size() > kMostNamed) notice += Format(" and %zu more", missing.size() - kMostNamed);
     notice += ".";
   }
+  if (!loaded.unreadable.empty())
+    notice += (notice.empty() ? "" : " ") + "Left out: "s + DescribeUnreadable(loaded.unreadable);
   if (!loaded.ignoredOpcodes.empty())
     notice += (notice.empty() ? "" : " ") + "Ignored what the sampler cannot play: "s +
               Join(loaded.ignoredOpcodes, ", ") + ".";

@@ -212,6 +212,8 @@ std::string UnplayableSfzOpcode(Opcode opcode) {
   if (opcode.pattern == "phase" && value == "invert") return "phase=invert";
   if (opcode.pattern == "position" || opcode.pattern == "positionccN") return "position";
   if (opcode.pattern == "onloccN" || opcode.pattern == "onhiccN") return "on_locc and on_hicc";
+  if (opcode.pattern == "startloccN" || opcode.pattern == "starthiccN") return "start_locc and start_hicc";
+  if (opcode.pattern == "stoploccN" || opcode.pattern == "stophiccN") return "stop_locc and stop_hicc";
   return {};
 }
 

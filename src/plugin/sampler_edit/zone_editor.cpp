@@ -91,12 +91,12 @@ void ZoneEditor::SetZoneSound(ZoneRef zone, const ZoneSettingsRecord& sound) {
   Change(zone, [&](kvnode::Zone& z) { ::SetZoneSound(z, sound); });
 }
 
-bool ZoneEditor::EraseSamplerZone(int zone) {
+bool ZoneEditor::EraseSamplerZone(ZoneRef zone) {
   bool erased = false;
-  if (zone < 0) return false;
-  parts_.engine.Inputs().sampler.Edit([&](kvnode::Instrument& instrument) {
-    if (zone >= std::ssize(instrument.zones)) return;
-    instrument.zones.erase(instrument.zones.begin() + zone);
+  if (zone.index < 0) return false;
+  parts_.engine.Inputs().sampler.EditAt(zone.listVersion, [&](kvnode::Instrument& instrument) {
+    if (zone.index >= std::ssize(instrument.zones)) return;
+    instrument.zones.erase(instrument.zones.begin() + zone.index);
     erased = true;
   });
   return erased;

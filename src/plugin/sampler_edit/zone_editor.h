@@ -25,8 +25,9 @@ struct ZoneRef {
 };
 
 /// The user's changes of single zones, by index. An index that is not there, or that was taken under another version
-/// of the list, changes nothing; no setter adds or
-/// removes a zone but `EraseSamplerZone`.
+/// of the list, changes nothing; no setter adds or removes a zone but `EraseSamplerZone`. Each change is made to a copy
+/// of the zone list that is then published whole, so it never waits for the audio thread and never has to be dropped
+/// for it; only a load under way (`IsBusy`) turns edits away.
 class ZoneEditor {
  public:
   explicit ZoneEditor(const SamplerEditParts& parts) : parts_(parts) {}
@@ -44,7 +45,7 @@ class ZoneEditor {
   void SetZoneName(ZoneRef zone, std::string name);
   /// The zone's own envelope, filter and choke group (the fields of `sound` beyond those are not read).
   void SetZoneSound(ZoneRef zone, const ZoneSettingsRecord& sound);
-  bool EraseSamplerZone(int zone);
+  bool EraseSamplerZone(ZoneRef zone);
   /// Erases the zones over this key that may play now; none while a load or edit is under way. Returns how many.
   int EraseMatchingZones(int key);
 

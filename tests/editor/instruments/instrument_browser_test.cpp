@@ -134,8 +134,16 @@ TEST_F(InstrumentBrowserTest, ScanMapsTheFolderInTheBackgroundAndSaysWhatItFound
 TEST_F(InstrumentBrowserTest, SavingAnEmptySamplerSaysSoAndStaysRed) {
   user.Click(browser->SaveButton().Centre());
   EXPECT_EQ(browser->Status(), "No sample loaded — load WAV/SFZ first");
-  user.Wait(1500);  // the failure keeps its colour for as long as it shows
+  EXPECT_EQ(browser->SaveFlash(), editor::InstrumentBrowser::StatusLook::Bad);
+  user.Wait(400);
+  EXPECT_EQ(browser->SaveFlash(), std::nullopt);
+  user.Wait(1100);  // the failure keeps its colour for as long as it shows
   EXPECT_FALSE(browser->Status().empty());
+  // While a load replaces the zones, the sampler is not empty but cannot be saved yet.
+  Synth().Audio().Conditions().samplesLoading = true;
+  user.Click(browser->SaveButton().Centre());
+  EXPECT_EQ(browser->Status(), "A load is under way: save once it has finished");
+  Synth().Audio().Conditions().samplesLoading = false;
 }
 
 TEST_F(InstrumentBrowserTest, AnAudioFileDraggedOntoTheZoneMatrixLandsOnTheKeyUnderThePointer) {

@@ -29,6 +29,7 @@
 #include "editor/widgets/tab_strip.h"
 #include "editor/zones/sampler_mini_panels.h"
 #include "editor/zones/zone_matrix.h"
+#include "editor/zones/zone_selection.h"
 #include "files/audio/audio_file.h"
 #include "files/audio/wav_writer.h"
 #include "files/library/preference_keys.h"
@@ -367,6 +368,10 @@ TEST_F(SamplerPage, ADroppedSampleShowsAndItsMarkersAreDraggedOntoTheirParameter
   user.Frame();
   EXPECT_TRUE(View().ShowsLoading());
   EXPECT_TRUE(View().ContextMenu(View().Bounds().Centre().x).items.empty());
+  Tool("KEY/B");
+  EXPECT_EQ(View().Message(), "Still loading - try KEY/B again in a moment");
+  Tool("Normalize");
+  EXPECT_EQ(View().Message(), "A load is under way: try again in a moment");
   Synth().Audio().Conditions().samplesLoading = false;
   user.Frame();
   EXPECT_FALSE(View().ShowsLoading());
@@ -521,6 +526,31 @@ TEST_F(SamplerPage, EditsAndSlicesRunFromTheButtonsAndClearEmptiesTheSampler) {
   EXPECT_EQ(View().Name(), "(no sample)");
 }
 
+TEST_F(SamplerPage, KeyBPutsAPieceOrTheWholeSampleOnEveryKeyAndSaysWhich) {
+  DropAndCut("Slice", "Slice", 4);
+  const float y = View().Bounds().Centre().y;
+  user.Click({View().FrameX(View().Pieces()[2].first + 2000.0), y});
+  ASSERT_EQ(View().SelectedPiece(), 2);
+  Tool("KEY/B");
+  EXPECT_EQ(View().Message(), "KEY/B: slice #3 now plays on every key (Ctrl+Z to undo)");
+  const auto zones = [&] { return Synth().Engine().Inputs().sampler.Snapshot()->zones; };
+  ASSERT_EQ(zones().size(), 1u);
+  EXPECT_EQ(std::pair(zones()[0].lowKey, zones()[0].highKey), std::pair(0, 127));
+  EXPECT_EQ(editor->Context().State<editor::ZoneSelection>().Valid(&Synth().Editing()), 0);
+  // With "SLICE" off the piece chosen before is out of sight, and the whole sample goes.
+  Synth().EditParam(kSampSliceMode, 0, ParamSource::Host);
+  user.Frame();
+  Tool("KEY/B");
+  EXPECT_EQ(View().Message(), "KEY/B: the whole sample now plays on every key (Ctrl+Z to undo)");
+  Synth().EditParam(kSampSliceMode, 1, ParamSource::Host);
+  user.Frame();
+
+  user.RightClick({View().Bounds().Centre().x, y});
+  user.ChooseMenuItem({"Map whole sample to whole keyboard"});
+  EXPECT_EQ(View().Message(), "KEY/B: the whole sample now plays on every key (Ctrl+Z to undo)");
+  EXPECT_EQ(zones()[0].sampleStart, -1);
+}
+
 TEST_F(SamplerPage, ClearKbdKeepsTheSampleAndTweakAndShowPadsOpenTheirPanels) {
   ASSERT_NO_FATAL_FAILURE(DropAndCut("Equal", "Chop into 8 equal pieces", 8));
   user.Click(*Section().Button("Clear Kbd"));
@@ -608,6 +638,22 @@ TEST_F(SamplerPage, ATuningDroppedOnTheViewTunesTheInstrument) {
   Settle();
   EXPECT_EQ(Synth().Params().GetInt(kKeySet), kKeySetCustom);
   EXPECT_TRUE(Synth().Engine().Inputs().sampler.Snapshot()->zones.empty());
+}
+
+TEST_F(SamplerPage, WhatALoadCouldNotPlayStaysOnTheViewUntilTheUserDoesSomething) {
+  folder.Write("a.ogg", "OggS\0\2 not decoded");
+  user.Drop({folder.Write("ogg.sfz", "<region> sample=a.ogg")}, View().Bounds().Centre());
+  Settle();
+  const std::string told = "None of the instrument's samples could be loaded. Ogg files are not read: a.ogg.";
+  EXPECT_EQ(View().Message(), told);
+  user.Frame(3 * editor::SampleView::kMessageMs);
+  EXPECT_EQ(View().Message(), told);
+  // A click on the empty zone matrix does nothing else.
+  const ui::Control* matrix = editor->GetScene().Root().FindByTag(editor::TagOf(editor::ControlTag::ZoneMatrix));
+  ASSERT_NE(matrix, nullptr);
+  user.Click(matrix->Bounds().Centre());
+  user.Frame();
+  EXPECT_EQ(View().Message(), "");
 }
 
 TEST_F(SamplerPage, TheViewFollowsThePlayedZoneUntilOneIsChosenInTheZoneMatrix) {

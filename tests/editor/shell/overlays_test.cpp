@@ -154,6 +154,18 @@ TEST_F(Overlays, WhatThePluginAsksIsShownInTheNextFrame) {
   user->AnswerMessage(ui::Answer::Ok);
 }
 
+TEST_F(Overlays, WhatASamplerLoadLeftOutStaysUntilTheUserDoesSomething) {
+  Synth().EditorView().ShowFailedLoad(LoadTarget::Sampler, "Ogg files are not read: a.ogg.");
+  user->Frame();
+  user->Wait(20000);
+  const auto current = [&] { return editor->Notices().Current(editor->GetScene().NowMs()); };
+  ASSERT_NE(current(), nullptr);
+  EXPECT_EQ(*current(), "Ogg files are not read: a.ogg.");
+  user->Click(Controls().header.drone->Bounds().Centre());
+  user->Frame();
+  EXPECT_EQ(current(), nullptr);
+}
+
 TEST(ParamTooltips, TheFirstMatchingKeywordGivesTheDescription) {
   const auto withName = [](std::string_view name) {
     for (int id = 0; id < kNumParams; ++id)

@@ -55,6 +55,32 @@ TEST_F(ZoneMatrixTest, MapsKeysAndVelocitiesBothWays) {
   EXPECT_EQ(matrix->VelocityAtY(1000), 0);
 }
 
+TEST_F(ZoneMatrixTest, WhileALoadRunsTheMatrixShowsAMovingBarAndTakesNoClicks) {
+  EXPECT_NE(matrix->Tooltip().find("Color groups share an SFZ rrGroup"), std::string::npos);
+  const struct {
+    ui::Rect bounds;
+    float width;
+  } bars[] = {{{0, 0, 400, 100}, 220}, {{0, 0, 1000, 100}, 280}};
+  for (const auto& bar : bars) {
+    const ui::Rect r = editor::LoadBarRect(bar.bounds);
+    EXPECT_FLOAT_EQ(r.Width(), bar.width);
+    EXPECT_FLOAT_EQ(r.Height(), 12);
+    EXPECT_FLOAT_EQ(r.Centre().x, bar.bounds.Centre().x);
+  }
+  AddZone(40, 50);
+  Synth().Audio().Conditions().samplesLoading = true;
+  Synth().Engine().Inputs().sampler.loadCounters.done = 3;
+  Synth().Engine().Inputs().sampler.loadCounters.total = 8;
+  user.Frame();
+  user.Screenshot("zone-matrix-loading");
+  user.TakeRepaint();
+  user.Frame(130);
+  EXPECT_TRUE(user.TakeRepaint()) << "the bar moves on while the load gives no news";
+  user.Click({X(45), Y(0.5f)});
+  EXPECT_EQ(matrix->SelectedZone(), -1);
+  Synth().Audio().Conditions().samplesLoading = false;
+}
+
 TEST_F(ZoneMatrixTest, RepeatedClicksWalkThroughTheZonesUnderThePointerAndAMovedClickDoesNot) {
   AddZone(40, 80);
   AddZone(50, 70, 0, 0.5f);
@@ -169,13 +195,33 @@ TEST_F(ZoneInspectorTest, DraggingAFieldEditsTheSelectedZoneWithinItsLimitsAndSh
 }
 
 TEST_F(ZoneInspectorTest, TheOwnSoundFollowsClicksDragsAndDoubleClicks) {
-  // A first envelope drag gives the zone all four values of its own.
-  EXPECT_EQ(ZoneInspector::FieldText(ZoneInspector::kDecay, Zone(0)), "Global");
-  DragField(ZoneInspector::kAttack, 40);
-  EXPECT_NEAR(Zone(0).attackMs, 28, 0.01);
-  EXPECT_EQ(ZoneInspector::FieldText(ZoneInspector::kDecay, Zone(0)), "8.0 ms");
-  user.DoubleClick(Field(ZoneInspector::kSustain));
-  EXPECT_EQ(ZoneInspector::FieldText(ZoneInspector::kAttack, Zone(0)), "Global");
+  // A first envelope drag gives the zone all four values of the envelope the sampler follows: ENV 1, while zones
+  // keep their own, then the one chosen.
+  for (const auto& [id, plain] : {std::pair{kAttack, 50.0},
+                                  {kDecay, 200.0},
+                                  {kSustain, 40.0},
+                                  {kRelease, 300.0},
+                                  {kEnv4Attack, 10.0},
+                                  {kEnv4Decay, 1500.0},
+                                  {kEnv4Sustain, 0.25},
+                                  {kEnv4Release, 2000.0}})
+    Synth().EditParam(id, plain, ParamSource::Host);
+  const struct {
+    int source;
+    float attackMs;
+    const char *decay, *sustain, *release;
+  } envelopes[] = {{0, 100, "200 ms", "40 %", "300 ms"}, {4, 20, "1.50 s", "25 %", "2.00 s"}};
+  for (const auto& envelope : envelopes) {
+    Synth().EditParam(kSamplerEnvSource, envelope.source, ParamSource::Host);
+    EXPECT_EQ(ZoneInspector::FieldText(ZoneInspector::kDecay, Zone(0)), "Global");
+    DragField(ZoneInspector::kAttack, 40);
+    EXPECT_NEAR(Zone(0).attackMs, envelope.attackMs, 0.01);
+    EXPECT_EQ(ZoneInspector::FieldText(ZoneInspector::kDecay, Zone(0)), envelope.decay);
+    EXPECT_EQ(ZoneInspector::FieldText(ZoneInspector::kSustain, Zone(0)), envelope.sustain);
+    EXPECT_EQ(ZoneInspector::FieldText(ZoneInspector::kRelease, Zone(0)), envelope.release);
+    user.DoubleClick(Field(ZoneInspector::kSustain));
+    EXPECT_EQ(ZoneInspector::FieldText(ZoneInspector::kAttack, Zone(0)), "Global");
+  }
 
   user.Click(Field(ZoneInspector::kReverse));
   EXPECT_TRUE(Zone(0).reverse);
@@ -183,6 +229,14 @@ TEST_F(ZoneInspectorTest, TheOwnSoundFollowsClicksDragsAndDoubleClicks) {
     user.Click(Field(ZoneInspector::kFilter));
     EXPECT_EQ(ZoneInspector::FieldText(ZoneInspector::kFilter, Zone(0)), type);
   }
+  // A press that wanders sideways is still a click; one that rises 12 px steps the type once.
+  const ui::Point filter = Field(ZoneInspector::kFilter);
+  user.Drag(filter, filter + ui::Point{8, -3});
+  EXPECT_EQ(ZoneInspector::FieldText(ZoneInspector::kFilter, Zone(0)), "LP");
+  user.Drag(filter, filter + ui::Point{0, -12});
+  EXPECT_EQ(ZoneInspector::FieldText(ZoneInspector::kFilter, Zone(0)), "HP");
+  user.DoubleClick(filter);
+  EXPECT_EQ(ZoneInspector::FieldText(ZoneInspector::kFilter, Zone(0)), "Global");
   DragField(ZoneInspector::kChoke, 24);
   EXPECT_EQ(Zone(0).chokeGroup, 3);
   EXPECT_EQ(Zone(0).offBy, 3);

@@ -209,6 +209,36 @@ TEST_F(InstrumentFile, ExsFindsSamplesThatMovedWithTheirFoldersButNotOutsideItsR
   EXPECT_FALSE(LoadInstrumentFile(path, cache, options));
 }
 
+TEST_F(InstrumentFile, WhatTheSamplerLeavesOutIsNamed) {
+  for (const char* name : {"a.ogg", "b.ogg", "c.ogg", "d.ogg", "e.ogg"}) folder.Write(name, "OggS\0\2 not decoded");
+  const Result<LoadedInstrument> allOgg = Load("ogg.sfz", "<region> sample=a.ogg <region> sample=b.ogg key=61");
+  ASSERT_FALSE(allOgg);
+  EXPECT_EQ(allOgg.GetError().message,
+            "None of the instrument's samples could be loaded. Ogg files are not read: a.ogg, b.ogg.");
+
+  std::string many = "<region> sample=Samples/looped.wav key=1 <region> sample=gone.wav key=2";
+  for (char c = 'a'; c <= 'e'; ++c) many += " <region> key=3 sample="s + c + ".ogg";
+  const Result<LoadedInstrument> some = Load("some.sfz", many + " <region> sample=*sine key=9");
+  ASSERT_TRUE(some) << some.GetError().message;
+  EXPECT_EQ(LeftOutNotice(*some),
+            "Missing samples: gone.wav. Left out: Ogg files are not read: a.ogg, b.ogg, c.ogg and 2 more. Ignored "
+            "what the sampler cannot play: sample=*sine.");
+
+  const Result<LoadedInstrument> generators = Load("gen.sfz", "<region> sample=*sine <region> sample=*noise key=9");
+  ASSERT_FALSE(generators);
+  EXPECT_NE(generators.GetError().message.find("sample=*sine, sample=*noise"), std::string::npos);
+
+  // Regions that only a controller would start, and so lie on no key.
+  const Result<LoadedInstrument> byController =
+      Load("cc.sfz",
+           "<group> lokey=-1 hikey=-1 sample=a.ogg <region> start_locc64=127 start_hicc64=127 "
+           "<region> stop_locc64=0 stop_hicc64=0");
+  ASSERT_FALSE(byController);
+  EXPECT_EQ(byController.GetError().message,
+            "The instrument has nothing that the sampler can play. It asks for start_locc and start_hicc, stop_locc "
+            "and stop_hicc.");
+}
+
 TEST_F(InstrumentFile, HostileFilesGetAClearError) {
   std::string bomb = "#define $A0 xxxxxxxx\n", deep;
   for (int i = 0; i < 40; ++i)
