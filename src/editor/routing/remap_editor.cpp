@@ -63,13 +63,17 @@ std::optional<float> RemapEditor::Marker() const {
   if (!engine || !markedRoute_) return std::nullopt;
   const ModRoute& route = *markedRoute_;
   const float v = engine->sourceMeter[Index(route.source)].Get();
-  // Sources that swing both ways are shown from -1..1 across the plot's width.
+  const ParamValues* values = context_.Links().values;
+  const bool bipolarNow = values && IsModSourceBipolar(*values, route.source);
+  // Sources that swing both ways are shown from -1..1 across the plot's width; an envelope does while it is bipolar.
   const bool swings = IsAlwaysBipolar(route.source) || LfoIndexOf(route.source) >= 0 ||
-                      route.source == ModSourceId::Chaos || RandomIndexOf(route.source) >= 0;
+                      route.source == ModSourceId::Chaos || RandomIndexOf(route.source) >= 0 ||
+                      (EnvelopeIndexOf(route.source) >= 0 && bipolarNow);
   float b = std::clamp(swings ? v * 0.5f + 0.5f : v, 0.0f, 1.0f);
   if (swings) b = 2 * b - 1;
-  const ParamValues* values = context_.Links().values;
-  if (route.bipolar && !(values && IsModSourceBipolar(*values, route.source)) && !swings) b = 2 * b - 1;
+  // A bipolar route centres a source that runs one way, as the engine does before it reads the curve: so an LFO set
+  // to unipolar is centred too.
+  if (route.bipolar && !bipolarNow) b = 2 * b - 1;
   b = std::clamp(b, -1.0f, 1.0f);
   if (route.curve != 0) {
     const float k = 10 * std::clamp(route.curve, -1.0f, 1.0f), e = std::exp(k) - 1;
