@@ -813,7 +813,8 @@ void EnvelopeEditor::DrawDahdsr(ui::Canvas& canvas) const {
   for (int k = 0; k < 3; ++k) {
     const float half = k == 1 ? 18 : 14;
     if (letterX[k] < inner.left || letterX[k] > inner.right) continue;
-    const float y = std::max(letterY[k], inner.top + 18);
+    // Above its handle, so that the attack's letter sits in the strip over the plot and not under the handle.
+    const float y = letterY[k];
     canvas.Text(letters[k], {letterX[k] - half, y - 18, letterX[k] + half, y - 3}, Label(10, dim));
   }
   // The attack, decay and release times under the plot, pushed apart where they would meet.
