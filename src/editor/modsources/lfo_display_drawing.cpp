@@ -82,8 +82,9 @@ void LfoDisplay::DrawGuides(ui::Canvas& canvas) const {
 
 void LfoDisplay::DrawCurve(ui::Canvas& canvas, const std::vector<ui::Point>& points, float activity) const {
   const LfoPlot plot = Plot();
-  const ui::Color main = Skin(SkinRole::Curve, ui::Rgb(255, 170, 90));
-  const CurveColours colours{main, ui::Rgb(162, 150, 140), ui::Rgb(245, 238, 230)};
+  // The curve role's second member lights the curve, its third fills what waits, its first draws the line.
+  const CurveColours colours{Pal(Col::Curve1), Pal(Col::Curve2), Pal(Col::Curve0)};
+  const ui::Color main = colours.a;
   if (!playhead_ || !view_.Shows(*playhead_, 0)) {
     FillUnderCurve(canvas, points, plot.area, colours.b, 175);
     // An LFO that modulates nothing, or stands still, is drawn faint, with a slightly thinner halo.
@@ -193,8 +194,7 @@ void LfoDisplay::Draw(ui::Canvas& canvas) const {
   }
   DrawFooter(canvas);
   // The frame closes round the plot's body; the title stands above it.
-  canvas.StrokeRoundRect({r.left, r.top + kHeaderHeight, r.right, r.bottom}, kFrameRadius,
-                         Skin(SkinRole::Frame, ui::Argb(50, 80, 120, 180)), 1);
+  canvas.StrokeRoundRect({r.left, r.top + kHeaderHeight, r.right, r.bottom}, kFrameRadius, Pal(Col::Frame4), 1);
   if (gridOpen_) DrawGridSlider(canvas);
 }
 
