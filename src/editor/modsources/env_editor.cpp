@@ -138,6 +138,11 @@ std::string TimeText(float ms, bool spaced) {
 
 constexpr float kToggledCurve = 0.85f, kStraightCurveValue = 0.5f;
 
+/// The curve role's colours as the theme gives them: the main curve, its darker companion and the bright line.
+CurveColours EnvCurveColours(const Palette& palette) {
+  return {palette[Col::Curve1], palette[Col::Curve2], palette[Col::Curve0]};
+}
+
 }  // namespace
 
 EnvelopeBinding EnvelopeBinding::Of(int env) {
@@ -665,8 +670,7 @@ void EnvelopeEditor::DrawMultiPoint(ui::Canvas& canvas) const {
   const ui::Rect& inner = plot.area;
   canvas.StrokeRoundRect(r, kCornerRadius, Skin(SkinRole::Frame, ui::Argb(50, 80, 120, 180)));
   if (nodes_.Count() < 2) return;
-  const ui::Color main = Skin(SkinRole::Curve, ui::Rgb(120, 200, 255));
-  const CurveColours curve{main, ui::Rgb(162, 172, 190), ui::Rgb(235, 235, 240)};
+  const CurveColours curve = EnvCurveColours(Pal());
   const std::vector<ui::Point> path = CurvePath(plot, nodes_);
   {
     const auto clip = canvas.Clip(inner);
@@ -765,8 +769,7 @@ void EnvelopeEditor::DrawDahdsr(ui::Canvas& canvas) const {
       const float at = edges[k - 1] + (edges[k] - edges[k - 1]) * static_cast<float>(i) / kStepsPerStage;
       outline.push_back({g.X(at), g.LevelY(DahdsrLevelAt(g.shape, l, at))});
     }
-  const ui::Color main = Skin(SkinRole::Curve, ui::Rgb(120, 200, 255));
-  const CurveColours curve{main, ui::Rgb(162, 172, 190), ui::Rgb(235, 235, 240)};
+  const CurveColours curve = EnvCurveColours(Pal());
   {
     const auto clip = canvas.Clip(inner);
     DrawCurveBody(canvas, outline, playhead_, inner, curve, {245, 200, true, 210, curve.a.WithAlpha(160), 5.2f, 1.8f});
@@ -813,7 +816,8 @@ void EnvelopeEditor::DrawDahdsr(ui::Canvas& canvas) const {
   for (int k = 0; k < 3; ++k) {
     const float half = k == 1 ? 18 : 14;
     if (letterX[k] < inner.left || letterX[k] > inner.right) continue;
-    const float y = std::max(letterY[k], inner.top + 18);
+    // Above its handle, so that the attack's letter sits in the strip over the plot and not under the handle.
+    const float y = letterY[k];
     canvas.Text(letters[k], {letterX[k] - half, y - 18, letterX[k] + half, y - 3}, Label(10, dim));
   }
   // The attack, decay and release times under the plot, pushed apart where they would meet.

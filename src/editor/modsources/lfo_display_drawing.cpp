@@ -13,7 +13,7 @@
 namespace editor {
 namespace {
 
-constexpr float kHeaderHeight = 16, kCorner = 5;
+constexpr float kHeaderHeight = 16, kCorner = 5, kFrameRadius = 6;
 
 }  // namespace
 
@@ -82,12 +82,15 @@ void LfoDisplay::DrawGuides(ui::Canvas& canvas) const {
 
 void LfoDisplay::DrawCurve(ui::Canvas& canvas, const std::vector<ui::Point>& points, float activity) const {
   const LfoPlot plot = Plot();
-  const ui::Color main = Skin(SkinRole::Curve, ui::Rgb(255, 170, 90));
-  const CurveColours colours{main, ui::Rgb(162, 150, 140), ui::Rgb(245, 238, 230)};
+  // The curve role's second member lights the curve, its third fills what waits, its first draws the line.
+  const CurveColours colours{Pal(Col::Curve1), Pal(Col::Curve2), Pal(Col::Curve0)};
+  const ui::Color main = colours.a;
   if (!playhead_ || !view_.Shows(*playhead_, 0)) {
-    FillUnderCurve(canvas, points, plot.area, colours.b, 70);
-    // An LFO that modulates nothing, or stands still, is drawn faint.
-    canvas.Polyline(points, main.WithAlpha(90).Faded(activity), ui::Pen::Round(5));
+    FillUnderCurve(canvas, points, plot.area, colours.b, 175);
+    // An LFO that modulates nothing, or stands still, is drawn faint, with a slightly thinner halo.
+    const bool inUse = activity >= 1;
+    canvas.Polyline(points, inUse ? main.WithAlpha(160) : main.WithAlpha(static_cast<int>(140 * activity)),
+                    ui::Pen::Round(inUse ? 5.2f : 5.0f));
     canvas.Polyline(points, colours.c.Faded(activity), ui::Pen::Round(1.8f));
     return;
   }
@@ -100,8 +103,8 @@ void LfoDisplay::DrawCurve(ui::Canvas& canvas, const std::vector<ui::Point>& poi
   const float base = plot.BaselineY();
   const ui::Point dot{x, base + (points[index].y - base) * playGain_};
   const auto [played, rest] = SplitAt(points, {x, points[index].y});
-  FillUnderCurve(canvas, played, plot.area, main, 150);
-  FillUnderCurve(canvas, rest, plot.area, colours.b, 90);
+  FillUnderCurve(canvas, played, plot.area, main, 235);
+  FillUnderCurve(canvas, rest, plot.area, colours.b, 185);
   StrokePlayed(canvas, played, rest, colours);
   canvas.FillCircle(dot, 8, main.WithAlpha(45));
   canvas.FillCircle(dot, 5.2f, main.WithAlpha(110));
@@ -143,7 +146,7 @@ void LfoDisplay::DrawFooter(ui::Canvas& canvas) const {
   const bool held = std::holds_alternative<DraggingDepth>(gesture_);
   canvas.Text(depth, {r.left, r.bottom - 14, r.right - 6, r.bottom - 2},
               {.size = 11,
-               .color = held ? ui::Rgb(240, 250, 245) : ui::Argb(180, 180, 240, 220),
+               .color = held ? ui::Rgb(240, 250, 245) : ui::Argb(180, 180, 240, 220).Faded(Activity()),
                .align = ui::Align::Right,
                .valign = ui::VAlign::Bottom});
 }
@@ -190,7 +193,8 @@ void LfoDisplay::Draw(ui::Canvas& canvas) const {
     if (shown == LfoShape::UserTable && !paintMode_) DrawNodes(canvas);
   }
   DrawFooter(canvas);
-  canvas.StrokeRoundRect(r, 5, Skin(SkinRole::Frame, ui::Argb(50, 80, 120, 180)), 0.8f);
+  // The frame closes round the plot's body; the title stands above it.
+  canvas.StrokeRoundRect({r.left, r.top + kHeaderHeight, r.right, r.bottom}, kFrameRadius, Pal(Col::Frame4), 1);
   if (gridOpen_) DrawGridSlider(canvas);
 }
 

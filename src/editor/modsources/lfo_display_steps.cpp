@@ -118,7 +118,8 @@ void LfoDisplay::DrawStepHeader(ui::Canvas& canvas, float activity) const {
 }
 
 void LfoDisplay::DrawSteps(ui::Canvas& canvas, float activity) const {
-  const ui::Color step = ui::Rgb(255, 170, 90);
+  // The level lines, glides, ratchet ticks and gate cells in the curve colour, the bars in the fill colour.
+  const ui::Color step = ui::Rgb(120, 220, 255), fill = ui::Rgb(100, 200, 255);
   const LfoPlot plot = Plot();
   const ui::Rect& a = plot.area;
   const int count = user_.steps.Count();
@@ -134,7 +135,7 @@ void LfoDisplay::DrawSteps(ui::Canvas& canvas, float activity) const {
     const float y = plot.Y(std::clamp(v, -1.0f, 1.0f));
     const ui::Rect bar{x + 1, std::min(y, base), x + w - 1, std::max(y, base)};
     const bool gated = user_.steps.gate[static_cast<size_t>(s)] != 0;
-    canvas.FillRect(bar, step.WithAlpha(gated ? 150 : 40).Faded(activity));
+    canvas.FillRect(bar, fill.WithAlpha(gated ? 130 : 35).Faded(activity));
     canvas.Line({x + 1, y}, {x + w - 1, y}, step.WithAlpha(gated ? 210 : 70).Faded(activity), 1.6f);
     canvas.Line({x, a.top}, {x, a.bottom}, ui::Argb(95, 120, 150, 60).Faded(activity), 0.6f);
     const ui::Rect cell{x + 2, a.bottom - 11, x + w - 2, a.bottom - 3};
@@ -155,6 +156,7 @@ void LfoDisplay::DrawSteps(ui::Canvas& canvas, float activity) const {
     }
   }
   canvas.Line({a.left, gateTop}, {a.right, gateTop}, ui::Argb(110, 120, 120, 140).Faded(activity), 0.8f);
+  canvas.Line({a.left, plot.LevelY(0)}, {a.right, plot.LevelY(0)}, step.WithAlpha(85).Faded(activity), 0.8f);
 }
 
 }  // namespace editor

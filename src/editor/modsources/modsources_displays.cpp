@@ -26,6 +26,7 @@ std::unique_ptr<ui::Control> MakeLfoTrigger(EditorContext& context, int lfo) {
   std::vector<std::string> items;
   for (const char* text : kLfoTriggerTexts) items.emplace_back(text);
   auto dropdown = std::make_unique<Dropdown>(context, ui::Rect{}, kLfoIds.retrig[lfo], std::move(items));
+  // Captioned: its "Free" would otherwise read as the tempo division's "Free" just above it.
   dropdown->SetCaption("Trig");
   const PageLinks& links = context.Links();
   dropdown->SetIndexGetter(

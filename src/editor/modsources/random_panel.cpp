@@ -60,23 +60,17 @@ void RandomPanel::Draw(ui::Canvas& canvas) const {
   const EngineReadouts* engine = Context().Links().engine;
   const RandomReadout* readout = engine ? &engine->random[static_cast<size_t>(source_)] : nullptr;
   const bool active = readout && readout->inUse.Get();
-  canvas.FillRoundRect(r, 4, Skin(SkinRole::Display, active ? ui::Rgb(26, 28, 36) : ui::Rgb(22, 24, 30)));
+  const Palette& palette = Context().GetPalette();
+  canvas.FillRoundRect(r, 4,
+                       Skin(SkinRole::Display, palette.Themed(active ? ui::Rgb(26, 28, 36) : ui::Rgb(22, 24, 30))));
   canvas.StrokeRoundRect(r, 4, Skin(SkinRole::Frame, ui::Rgb(14, 16, 20)), 1);
   if (active) canvas.StrokeRoundRect(r.Inset(1), 3, ui::Argb(60, 130, 220, 255), 1);
 
-  const ui::Color frame = Skin(SkinRole::Frame, ui::Argb(120, 120, 130, 150));
-  canvas.FillRoundRect({r.left + 3, r.top + 3, r.left + 6, r.top + 10}, 1.5f,
-                       active ? ui::Argb(225, 130, 220, 255) : frame);
-  const std::string status = "RAND " + std::to_string(source_ + 1) + (active ? " ACTIVE" : " idle");
-  canvas.Text(status, {r.left + 9, r.top + 1, r.right - 3, r.top + 11},
-              {.size = 8.5f,
-               .color = active ? ui::Argb(230, 220, 230, 240) : Skin(SkinRole::Text, ui::Argb(150, 150, 150, 200)),
-               .align = ui::Align::Left,
-               .valign = ui::VAlign::Top});
-
   const float g = r.left + 3, f = r.right - 3;
   const RandomPlotMap map{r.top + 14, r.bottom - 3, Unipolar()};
-  if (!readout || f - g < kMinPlotWidth || map.bottom - map.top < kMinPlotHeight) return;
+  // A panel too small for its plot shows only its background and outline.
+  if (f - g < kMinPlotWidth || map.bottom - map.top < kMinPlotHeight) return;
+  if (!readout) return DrawStatus(canvas, r, active);
   const float base = map.Baseline();
   canvas.Line({g, base}, {f, base}, Skin(SkinRole::Frame, ui::Argb(110, 90, 100, 140)), 1);
   const ui::Color tick = Skin(SkinRole::Frame, ui::Argb(50, 90, 100, 140));
@@ -104,6 +98,19 @@ void RandomPanel::Draw(ui::Canvas& canvas) const {
       canvas.FillCircle(dot, 1.6f * static_cast<float>(k) + 3.5f, ui::Argb(70 / k, 150, 220, 255));
   canvas.FillCircle(dot, 4.4f, ui::Argb(220, 8, 10, 16));
   canvas.FillCircle(dot, 2.9f, active ? ui::Rgb(150, 220, 255) : Skin(SkinRole::Curve, ui::Argb(170, 110, 130, 160)));
+  DrawStatus(canvas, r, active);
+}
+
+void RandomPanel::DrawStatus(ui::Canvas& canvas, const ui::Rect& r, bool active) const {
+  const ui::Color frame = Skin(SkinRole::Frame, ui::Argb(120, 120, 130, 150));
+  canvas.FillRoundRect({r.left + 3, r.top + 3, r.left + 6, r.top + 10}, 1.5f,
+                       active ? ui::Argb(225, 130, 220, 255) : frame);
+  const std::string status = "RAND " + std::to_string(source_ + 1) + (active ? " ACTIVE" : " idle");
+  canvas.Text(status, {r.left + 9, r.top + 1, r.right - 3, r.top + 11},
+              {.size = 8.5f,
+               .color = active ? ui::Argb(230, 220, 230, 240) : Skin(SkinRole::Text, ui::Argb(150, 150, 150, 200)),
+               .align = ui::Align::Left,
+               .valign = ui::VAlign::Top});
 }
 
 }  // namespace editor

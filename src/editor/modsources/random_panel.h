@@ -27,6 +27,8 @@ class RandomPanel : public Widget {
 
  private:
   bool Unipolar() const;
+  /// The running light and "RAND n ACTIVE" or "RAND n idle" in the top strip.
+  void DrawStatus(ui::Canvas& canvas, const ui::Rect& inner, bool active) const;
 
   int source_;
   bool lastActive_ = false;

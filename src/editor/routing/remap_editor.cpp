@@ -63,13 +63,17 @@ std::optional<float> RemapEditor::Marker() const {
   if (!engine || !markedRoute_) return std::nullopt;
   const ModRoute& route = *markedRoute_;
   const float v = engine->sourceMeter[Index(route.source)].Get();
-  // Sources that swing both ways are shown from -1..1 across the plot's width.
+  const ParamValues* values = context_.Links().values;
+  const bool bipolarNow = values && IsModSourceBipolar(*values, route.source);
+  // Sources that swing both ways are shown from -1..1 across the plot's width; an envelope does while it is bipolar.
   const bool swings = IsAlwaysBipolar(route.source) || LfoIndexOf(route.source) >= 0 ||
-                      route.source == ModSourceId::Chaos || RandomIndexOf(route.source) >= 0;
+                      route.source == ModSourceId::Chaos || RandomIndexOf(route.source) >= 0 ||
+                      (EnvelopeIndexOf(route.source) >= 0 && bipolarNow);
   float b = std::clamp(swings ? v * 0.5f + 0.5f : v, 0.0f, 1.0f);
   if (swings) b = 2 * b - 1;
-  const ParamValues* values = context_.Links().values;
-  if (route.bipolar && !(values && IsModSourceBipolar(*values, route.source)) && !swings) b = 2 * b - 1;
+  // A bipolar route centres a source that runs one way, as the engine does before it reads the curve: so an LFO set
+  // to unipolar is centred too.
+  if (route.bipolar && !bipolarNow) b = 2 * b - 1;
   b = std::clamp(b, -1.0f, 1.0f);
   if (route.curve != 0) {
     const float k = 10 * std::clamp(route.curve, -1.0f, 1.0f), e = std::exp(k) - 1;
@@ -232,6 +236,8 @@ void RemapEditor::Draw(ui::Canvas& c) const {
   if (b.Width() < 8 || b.Height() < 8) return;
   const Palette& palette = context_.GetPalette();
   const RemapGeometry g = Geometry();
+  const auto frame = [&](ui::Color fallback) { return palette.Skin(SkinRole::Frame, fallback); };
+  const auto text = [&](ui::Color fallback) { return palette.Skin(SkinRole::Text, fallback); };
   c.FillRoundRect(b, 6, palette.Skin(SkinRole::Panel, ui::Rgb(10, 12, 18)));
   const float middle = (b.top + b.bottom) / 2;
   DrawGoldenSpiralMark(c, b, {b.left + 0.72f * b.Width(), middle}, 0.42f * b.Height(), 1, 84, 160);
@@ -244,26 +250,29 @@ void RemapEditor::Draw(ui::Canvas& c) const {
     const ui::Rect tab = g.Tab(i);
     const bool selected = i == curve_;
     c.FillRoundRect(tab, 3, selected ? ui::Rgb(70, 50, 110) : palette.Skin(SkinRole::Button, ui::Rgb(30, 32, 40)));
-    c.StrokeRoundRect(tab, 3, selected ? ui::Rgb(190, 150, 245) : ui::Rgba(100, 102, 110, 150), ui::Pen(1));
+    c.StrokeRoundRect(tab, 3, selected ? ui::Rgb(190, 150, 245) : frame(ui::Rgba(100, 102, 110, 150)), ui::Pen(1));
     c.Text(std::string(1, static_cast<char>('A' + i)), tab,
-           {11, selected ? ui::Rgb(240, 220, 255) : ui::Rgba(170, 172, 180, 200)});
+           {11, selected ? ui::Rgb(240, 220, 255) : text(ui::Rgba(170, 172, 180, 200))});
   }
   for (int j = 0; j < RemapGeometry::kPresetCount; ++j) {
     const ui::Rect button = g.Preset(j);
-    c.FillRoundRect(button, 3, hoverPreset_ == j ? ui::Rgb(50, 54, 62) : ui::Rgb(28, 30, 36));
-    c.StrokeRoundRect(button, 3, ui::Rgba(110, 112, 120, 150), ui::Pen(0.8f));
-    c.Text(kPresetLabels[j], button, {9, ui::Rgba(200, 202, 210, 220)});
+    c.FillRoundRect(button, 3,
+                    palette.Skin(SkinRole::Button, hoverPreset_ == j ? ui::Rgb(50, 54, 62) : ui::Rgb(28, 30, 36)));
+    c.StrokeRoundRect(button, 3, frame(ui::Rgba(110, 112, 120, 150)), ui::Pen(0.8f));
+    c.Text(kPresetLabels[j], button, {9, text(ui::Rgba(200, 202, 210, 220))});
   }
 
   const ui::Rect plot = g.Plot();
   if (plot.IsEmpty()) return;
-  c.FillRect(plot, palette.Skin(SkinRole::Display, ui::Rgb(6, 8, 14)));
+  // The plot's fill and grid follow the theme first, then the skin.
+  c.FillRect(plot, palette.Skin(SkinRole::Display, palette.Themed(ui::Rgb(6, 8, 14))));
+  const ui::Color grid = frame(palette.Themed(ui::Rgba(120, 130, 160, 60)));
   for (int k = 1; k < 4; ++k) {
     const float x = plot.left + plot.Width() * k / 4, y = plot.top + plot.Height() * k / 4;
-    c.Line({x, plot.top}, {x, plot.bottom}, ui::Rgba(120, 130, 160, 60), ui::Pen(0.6f));
-    c.Line({plot.left, y}, {plot.right, y}, ui::Rgba(120, 130, 160, 60), ui::Pen(0.6f));
+    c.Line({x, plot.top}, {x, plot.bottom}, grid, ui::Pen(0.6f));
+    c.Line({plot.left, y}, {plot.right, y}, grid, ui::Pen(0.6f));
   }
-  c.Line({plot.left, plot.bottom}, {plot.right, plot.top}, ui::Rgba(150, 160, 190, 70), ui::Pen(0.8f));
+  c.Line({plot.left, plot.bottom}, {plot.right, plot.top}, frame(ui::Rgba(150, 160, 190, 70)), ui::Pen(0.8f));
   if (store_) {
     std::array<ui::Point, kRemapTableSize> curve;
     for (int i = 0; i < kRemapTableSize; ++i)

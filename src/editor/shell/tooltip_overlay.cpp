@@ -29,6 +29,10 @@ void DrawBanner(ui::Canvas& canvas, float editorWidth, float width, float top, c
   if (!text.empty()) canvas.Text(text, banner, {12, kBannerText});
 }
 
+/// The parameter a control stands for. One that edits several at once, as an envelope's editor or an XY pad does,
+/// has none of its own: the help of the first would describe only a part of it.
+int SoleParam(const ui::Control& control) { return control.ValueCount() == 1 ? control.Param() : ui::kNoParam; }
+
 }  // namespace
 
 TooltipOverlay::TooltipOverlay(editor::EditorContext& context, const ui::Rect& bounds, Ostralune& plugin,
@@ -45,7 +49,7 @@ ui::Control* TooltipOverlay::HoveredControl() const {
 bool TooltipOverlay::FillTexts() {
   const ui::Control* control = hovered_.Get();
   if (!control || !control->IsVisible()) return false;
-  const int param = control->ValueCount() > 0 ? control->Param() : ui::kNoParam;
+  const int param = SoleParam(*control);
   const editor::ParamFacts& params = Context().Params();
   if (param >= 0 && params.Exists(param)) {
     if (const auto help = params.HelpFor(param)) {
@@ -86,8 +90,10 @@ bool TooltipOverlay::FillFromFirstChecked(const ui::Control& control) {
 
 std::string TooltipOverlay::ValueLine() const {
   const ui::Control* control = hovered_.Get();
-  if (!control || control->ValueCount() == 0 || control->Param() < 0 || control->Param() >= kNumParams) return {};
-  const auto id = static_cast<ParamId>(control->Param());
+  if (!control) return {};
+  const int param = SoleParam(*control);
+  if (param < 0 || param >= kNumParams) return {};
+  const auto id = static_cast<ParamId>(param);
   const ParamInfo& info = GetParamInfo(id);
   const ParamTextContext context = plugin_.TextContext();
   const std::string value = ParamDisplayText(id, plugin_.Params().Get(id), context);

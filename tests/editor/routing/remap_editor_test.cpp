@@ -6,6 +6,7 @@
 #include "editor/editor.h"
 #include "editor/routing/golden_spiral.h"
 #include "editor/routing/remap_editor.h"
+#include "model/params/param_families.h"
 #include "model/routes/mod_route_list.h"
 #include "plugin/make_plug.h"
 #include "plugin/ostralune.h"
@@ -90,6 +91,26 @@ TEST_F(RemapCurves, TheMarkerFollowsTheSourceOfTheFirstRouteThroughTheShownCurve
   user.Click(remap->Geometry().Tab(1).Centre());
   user.Frame();
   EXPECT_FALSE(remap->Marker()) << "curve B has no route";
+}
+
+TEST_F(RemapCurves, ABipolarRouteCentresAUnipolarLfoAsTheEngineDoes) {
+  ModRouteList& routes = Synth().Engine().Inputs().routes;
+  const int slot = routes.AddMatrixSlot(ModSourceId::Lfo1, ModDestId::Pitch, 0.5f);
+  routes.SetMatrixSlotRemap(slot, 0);
+  const struct { bool unipolarLfo, bipolarRoute; } cases[] = {{true, true}, {true, false}, {false, true}};
+  for (const auto& c : cases) {
+    host.Set(kLfoIds.polarity[0], c.unipolarLfo ? 1 : 0);
+    routes.SetMatrixSlotShape(slot, c.bipolarRoute, 0, false);
+    host.NoteOn(60);
+    host.RenderSeconds(0.3);
+    user.Frame();
+    const float v = Synth().Engine().Readouts().sourceMeter[Index(ModSourceId::Lfo1)].Get();
+    // The curve is read at the magnitude of the value the route passes on: centred only where it runs one way.
+    const float expected = std::abs(c.unipolarLfo && c.bipolarRoute ? 2 * v - 1 : v);
+    ASSERT_TRUE(remap->Marker()) << c.unipolarLfo << c.bipolarRoute;
+    EXPECT_NEAR(*remap->Marker(), expected, 0.02f) << c.unipolarLfo << c.bipolarRoute << " at " << v;
+    host.NoteOff(60);
+  }
 }
 
 TEST(GoldenSpiral, GrowsToItsSizeAndBreaksWhereItLeavesTheBounds) {

@@ -72,6 +72,22 @@ TEST_F(Overlays, AParametersTooltipShowsItsValueAndRange) {
   EXPECT_EQ(Tooltips().BoxRect().bottom, 880 - 14);
 }
 
+TEST_F(Overlays, AControlThatEditsSeveralParametersIsNotExplainedByTheFirst) {
+  ui::Control& editor = AddKnob({600, 400, 700, 460}, kAttack);
+  editor.Bind(kDecay, 1);
+  editor.SetTooltip("");
+  user->MoveTo({650, 430});
+  user->Wait(500);
+  EXPECT_FALSE(Tooltips().IsBoxShown()) << Tooltips().Title();
+  EXPECT_EQ(Tooltips().ValueLine(), "");
+  editor.SetTooltip("Drag the corners");
+  user->MoveTo({660, 440});
+  user->Wait(500);
+  ASSERT_TRUE(Tooltips().IsBoxShown());
+  EXPECT_EQ(Tooltips().Title(), "Info");
+  EXPECT_EQ(Tooltips().Text(), "Drag the corners");
+}
+
 // The box stays beside the pointer, however large the control under it, and moves only at the window's edges.
 TEST(TooltipPlacement, BesideThePointerFlippingOnlyAtTheEdges) {
   const ui::Rect editorBounds(0, 0, 1590, 906);
