@@ -302,10 +302,6 @@ ui::Menu Editor::BuildMainMenu() {
       .savePreset = [this] { controls_.overlays.browser->SaveFromMenu(); },
       .toggleBrowser = [this] { controls_.overlays.browser->Toggle(); },
       .loadPreset = [this](const std::string& path) { LoadPresetFile(path); },
-      .openWavetableEditor =
-          [this] {
-            if (controls_.overlays.wavetables) controls_.overlays.wavetables->Open(0);
-          },
       .sendBugReport = [this] { SendBugReport(); },
       .sendFeedback = [this] { ui::ShowMessage(scene_.Root(), "Ostralune Feedback", SendFeedbackMail()); },
       .skinEditorShown = synth_->EditorState().skinEditorShown,

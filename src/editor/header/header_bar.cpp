@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr ui::Rect kLogoRect(86, 0, 516, 64);
+constexpr ui::Rect kEmblemRect(4, 4, 60, 60), kLogoRect(86, 0, 516, 64);
 constexpr ui::Rect kPreviousPresetRect(681, 16, 705, 48), kPresetRect(709, 16, 894, 48),
     kNextPresetRect(898, 16, 922, 48);
 constexpr ui::Rect kUndoRect(930, 19, 956, 45), kRedoRect(962, 19, 988, 45), kMenuRect(994, 19, 1020, 45);
@@ -27,6 +27,7 @@ HeaderBar BuildHeader(ui::Control& root, const HeaderParts& parts) {
   Ostralune& plugin = parts.plugin;
   editor::EditorContext& context = parts.context;
   HeaderBar header;
+  header.emblem = &root.Add<HeaderEmblem>(kEmblemRect);
   root.Add<Logo>(kLogoRect);
   header.vectoroscope = editor::AddDisplay(context, root, editor::DisplayKind::Vectoroscope);
   editor::Place(header.vectoroscope, kVectoroscopeRect);

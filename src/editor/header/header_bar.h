@@ -8,6 +8,7 @@
 class BinauralLamp;
 class CoresButton;
 class GlowButton;
+class HeaderEmblem;
 class HeaderIconButton;
 class Ostralune;
 class PresetSelector;
@@ -17,6 +18,7 @@ struct AvailableUpdate;
 
 /// The controls of the header bar that the rest of the editor speaks to.
 struct HeaderBar {
+  HeaderEmblem* emblem = nullptr;
   HeaderIconButton* undo = nullptr;
   HeaderIconButton* redo = nullptr;
   HeaderIconButton* menu = nullptr;

@@ -1,6 +1,9 @@
 #include "editor/header/header_controls.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
+#include <numbers>
 
 #include "base/product.h"
 #include "engine/core/multi_core_pool.h"
@@ -53,6 +56,37 @@ void DrawGlow(ui::Canvas& canvas, const ui::Rect& bounds, ui::Color color) {
 }
 
 ui::Rect GlowDrawArea(const ui::Rect& bounds) { return bounds.Inset(-kGlowReach - 1); }
+
+HeaderEmblem::HeaderEmblem(const ui::Rect& bounds) : Control(bounds) {
+  SetTooltip("Lissajous goniometer (sacred ratio analyzer): click the small scope in the header to open it");
+}
+
+void HeaderEmblem::Draw(ui::Canvas& canvas) const {
+  constexpr int kPoints = 9;
+  const ui::Rect& b = Bounds();
+  const ui::Point c = b.Centre();
+  const float radius = 0.42f * std::min(b.Width(), b.Height());
+  std::array<ui::Point, kPoints> points;
+  for (int k = 0; k < kPoints; ++k) {
+    const double angle = 2 * std::numbers::pi * k / kPoints - std::numbers::pi / 2;  // from the top, clockwise
+    points[static_cast<size_t>(k)] = {c.x + radius * static_cast<float>(std::cos(angle)),
+                                      c.y + radius * static_cast<float>(std::sin(angle))};
+  }
+  const auto closed = [&points](std::initializer_list<int> order) {
+    std::vector<ui::Point> path;
+    for (const int k : order) path.push_back(points[static_cast<size_t>(k)]);
+    path.push_back(path.front());
+    return path;
+  };
+  canvas.StrokeCircle(c, radius + 2, ui::Argb(55, 255, 255, 255), 1.8f);
+  canvas.FillCircle(c, radius, ui::Argb(255, 0, 0, 0));
+  canvas.StrokeCircle(c, radius, ui::kWhite, 1.6f);
+  canvas.Polyline(closed({0, 3, 6}), ui::kWhite, 1.3f);
+  canvas.Polyline(closed({1, 4, 2, 8, 5, 7}), ui::kWhite, 1.1f);
+  for (int k = 0; k < kPoints; ++k)
+    canvas.FillCircle(points[static_cast<size_t>(k)], k % 3 == 0 ? 2.6f : 1.8f, ui::kWhite);
+  canvas.FillCircle(c, 1.8f, ui::kWhite);
+}
 
 void Logo::Draw(ui::Canvas& canvas) const {
   const ui::Rect& b = Bounds();

@@ -16,6 +16,15 @@ void DrawGlow(ui::Canvas& canvas, const ui::Rect& bounds, ui::Color color);
 /// What a control with a glow draws on, the glow's edge included.
 ui::Rect GlowDrawArea(const ui::Rect& bounds);
 
+/// The nine-point figure in the header's left corner: a disc with nine points, the triangle through every third and a
+/// loop through the others. Its tooltip points to the scope that opens the Lissajous view.
+class HeaderEmblem final : public ui::Control {
+ public:
+  explicit HeaderEmblem(const ui::Rect& bounds);
+  void Draw(ui::Canvas& canvas) const override;
+  void OnMouseDown(const ui::MouseEvent&) override {}
+};
+
 /// The product's name at the left of the header.
 class Logo final : public ui::Control {
  public:

@@ -227,7 +227,6 @@ ui::Menu BuildMainMenu(const MainMenuTargets& t) {
   menu.AddSeparator();
   PreferencesOverlay& preferences = t.preferences;
   AboutOverlay& about = t.about;
-  menu.Add("Wavetable Editor\u2026", t.openWavetableEditor).Enabled(static_cast<bool>(t.openWavetableEditor));
   menu.Add("Preferences\u2026", [&preferences] { preferences.Toggle(); });
   menu.Add("Send Bug Report\u2026", t.sendBugReport).Enabled(static_cast<bool>(t.sendBugReport));
   menu.Add("About Ostralune\u2026", [&about] { about.Toggle(); });

@@ -31,5 +31,16 @@ TEST_F(HeaderLook, ALitControlsGlowEndsTwoPixelsPastItsEdge) {
   }
 }
 
+// The nine-point figure in the left corner: a black disc in a white circle, with a white dot at its centre.
+TEST_F(HeaderLook, TheLeftCornerShowsTheNinePointFigure) {
+  const ui::Image image = user->Screenshot();
+  const ui::Color centre = image.At(32, 32), disc = image.At(32, 38), rim = image.At(32, 55);
+  EXPECT_GT(centre.r + centre.g + centre.b, 600) << "centre dot";
+  EXPECT_LT(disc.r + disc.g + disc.b, 30) << "disc";
+  EXPECT_GT(rim.r + rim.g + rim.b, 300) << "circle";
+  user->MoveTo({32, 20});
+  EXPECT_NE(Controls().header.emblem->Tooltip().find("click the small scope in the header"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace test

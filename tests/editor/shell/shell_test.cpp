@@ -216,6 +216,39 @@ TEST_F(Shell, TheReferencePitchAndTheTuningComeFromTheMenu) {
   EXPECT_EQ(Synth().Params().GetInt(kKeySet), 0);
 }
 
+TEST_F(Shell, TheMainMenuListsItsEntriesInTheirOrder) {
+  user->Click(*Controls().header.menu);
+  ASSERT_TRUE(user->OpenMenu());
+  std::vector<std::string> shown;
+  for (const ui::MenuItem& item : user->OpenMenu()->items)
+    shown.push_back(item.kind == ui::MenuItem::Kind::Separator ? "-" : item.text);
+  const std::vector<std::string> expected = {"Init Preset",
+                                             "Save Preset",
+                                             "Load Preset",
+                                             "Preset Browser",
+                                             "-",
+                                             "Reset to 12-TET (Standard)",
+                                             "Reference A = 440 Hz",
+                                             "Reference A = 432 Hz",
+                                             "-",
+                                             "Computer Keyboard",
+                                             "Playable On-Screen Keyboard",
+                                             "Hide Keyboard",
+                                             "Invert Mod Wheel / Pitch Bend",
+                                             "-",
+                                             "Tooltips",
+                                             "Show Audio In Panel",
+                                             "Theme",
+                                             "-",
+                                             "Esoteric",
+                                             "-",
+                                             "Preferences\u2026",
+                                             "Send Bug Report\u2026",
+                                             "About Ostralune\u2026",
+                                             "Send Feedback\u2026"};
+  EXPECT_EQ(shown, expected);
+}
+
 TEST_F(Shell, ChoosingTheReferenceThatIsSetBringsBackItsTuning) {
   for (const auto& [entry, cents] : {std::pair{"Reference A = 440 Hz", 0.0}, {"Reference A = 432 Hz", -31.766}}) {
     ChooseFromMainMenu({entry});
