@@ -10,6 +10,7 @@
 #include "editor/skins/skin_editor.h"
 #include "editor/theme/palette.h"
 #include "editor/theme/skin_roles.h"
+#include "editor/wavetable/wt_editor.h"
 #include "editor/widgets/tab_strip.h"
 #include "files/library/bug_report.h"
 #include "files/library/preferences.h"
@@ -247,6 +248,25 @@ TEST_F(Shell, TheMainMenuListsItsEntriesInTheirOrder) {
                                              "About Ostralune\u2026",
                                              "Send Feedback\u2026"};
   EXPECT_EQ(shown, expected);
+}
+
+// While the wavetable editor covers the window, the header takes no click: neither the preset list nor a step back.
+TEST_F(Shell, TheHeaderTakesNoClickWhileTheWavetableEditorIsOpen) {
+  editor::KVWtEditor* wavetables = Controls().overlays.wavetables;
+  ASSERT_NE(wavetables, nullptr);
+  RecordSteps(1);
+  const int cursor = History().Cursor();
+  wavetables->Open(0);
+  user->Frame();
+  user->Click(*Controls().header.presets);
+  EXPECT_FALSE(user->OpenMenu());
+  user->Click(*Controls().header.undo);
+  EXPECT_EQ(History().Cursor(), cursor);
+
+  wavetables->Close();
+  user->Frame();
+  user->Click(*Controls().header.presets);
+  EXPECT_TRUE(user->OpenMenu());
 }
 
 TEST_F(Shell, ChoosingTheReferenceThatIsSetBringsBackItsTuning) {
