@@ -416,6 +416,14 @@ TEST(UpdatePill, TakesTheClicksOfTheMeterBeneathOnlyWhileThereIsAnUpdate) {
   user.Click({1050, 30});
   EXPECT_EQ(user.MessageText(), "Ostralune 1.2.0 is available. Open the download page?");
   user.AnswerMessage(ui::Answer::No);
+
+  // An address that is not a secure web page is not opened, and the user is told.
+  update = AvailableUpdate{"1.3.0", "http://downloads.invalid/ostralune"};
+  scene.Root().Add<UpdatePill>(ui::Rect(1030, 19, 1126, 45), [&] { return update; });
+  user.Frame();
+  user.Click({1050, 30});
+  user.AnswerMessage(ui::Answer::Yes);
+  EXPECT_EQ(user.MessageText(), "The update notice did not give a secure web address (https), so no page was opened.");
 }
 
 TEST_F(Shell, TheComputerKeyboardPlaysWhileSwitchedOn) {
