@@ -42,5 +42,14 @@ TEST_F(HeaderLook, TheLeftCornerShowsTheNinePointFigure) {
   EXPECT_NE(Controls().header.emblem->Tooltip().find("click the small scope in the header"), std::string::npos);
 }
 
+// A preset arrow held down fills with the header's accent.
+TEST_F(HeaderLook, APresetArrowLightsWhileHeld) {
+  user->Press({686, 40});
+  user->Frame();
+  const ui::Color held = user->Screenshot().At(686, 40);
+  user->Release();
+  EXPECT_EQ(held.ToHex() & 0xFFFFFF, ui::Rgb(210, 90, 240).ToHex() & 0xFFFFFF);
+}
+
 }  // namespace
 }  // namespace test
