@@ -359,6 +359,19 @@ TEST_F(Shell, ThePreferencesChangeTheThemeAndTheFolders) {
   EXPECT_FALSE(preferences.IsShown());
 }
 
+// Without a colour of the user's, the chooser starts at the panel colour of the theme that is shown.
+TEST_F(Shell, TheBackgroundChooserStartsAtTheThemesPanelColour) {
+  for (const auto& [theme, panel] : {std::pair{0, 0x121016u}, {1, 0x0E121Eu}}) {
+    (void)Stored().Set(preference::kTheme, theme);
+    user->Wait(700);
+    ChooseFromMainMenu({"Theme", "Custom background color..."});
+    const auto request = user->OpenChooser();
+    ASSERT_TRUE(request) << theme;
+    EXPECT_EQ(request->rgb, panel) << theme;
+    user->CancelChooser();
+  }
+}
+
 TEST_F(Shell, ThePreferencesStayOpenWhenTheirThemeRebuildsTheEditor) {
   ChooseFromMainMenu({"Preferences\u2026"});
   user->Click(Controls().overlays.preferences->ThemeRect().Centre());
