@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "editor/browser/preset_browser.h"
 #include "editor/header/header_controls.h"
 #include "editor/header/history_button.h"
@@ -360,6 +362,16 @@ TEST_F(Shell, ThePreferencesChangeTheThemeAndTheFolders) {
 }
 
 // Without a colour of the user's, the chooser starts at the panel colour of the theme that is shown.
+TEST_F(Shell, OpeningMakesThePresetsFolder) {
+  const std::string presets = Stored().Get(preference::kPresets);
+  user.reset();
+  editor.reset();
+  std::filesystem::remove_all(platform::ToPath(presets));
+  editor = std::make_unique<Editor>(Synth());
+  user = std::make_unique<UiDriver>(editor->GetScene());
+  EXPECT_TRUE(std::filesystem::is_directory(platform::ToPath(presets)));
+}
+
 TEST_F(Shell, TheBackgroundChooserStartsAtTheThemesPanelColour) {
   for (const auto& [theme, panel] : {std::pair{0, 0x121016u}, {1, 0x0E121Eu}}) {
     (void)Stored().Set(preference::kTheme, theme);
