@@ -177,6 +177,8 @@ void Editor::BuildLayout() {
   root.Add<Background>(context_);
   if (synth_) {
     const Preferences& preferences = synth_->UserPreferences().Stored();
+    // The presets folder is there from the first opening, for the user to find and fill.
+    (void)preferences.GetLibraryFolderPath(preference::kPresets);
     context_.tooltipsOn = synth_->EditorState().tooltipsOn;
     context_.hideKnobValues = preferences.Get(preference::kHideKnobValues);
     controls_.header = BuildHeader(root, {context_, *synth_, [this] { return BuildMainMenu(); }});
@@ -302,10 +304,6 @@ ui::Menu Editor::BuildMainMenu() {
       .savePreset = [this] { controls_.overlays.browser->SaveFromMenu(); },
       .toggleBrowser = [this] { controls_.overlays.browser->Toggle(); },
       .loadPreset = [this](const std::string& path) { LoadPresetFile(path); },
-      .openWavetableEditor =
-          [this] {
-            if (controls_.overlays.wavetables) controls_.overlays.wavetables->Open(0);
-          },
       .sendBugReport = [this] { SendBugReport(); },
       .sendFeedback = [this] { ui::ShowMessage(scene_.Root(), "Ostralune Feedback", SendFeedbackMail()); },
       .skinEditorShown = synth_->EditorState().skinEditorShown,

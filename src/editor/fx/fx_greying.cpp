@@ -62,9 +62,37 @@ void RegisterModulationFxGreying(GreyingTable& table) {
   table.Add({kRingFreq}, [](const ParamEdits& p) { return p.Index(kRingSacred) == kTeslaTrack; });
 }
 
+// A rate or a time that a tempo division replaces, and the phaser's sweep while its manual position holds it fully.
+void RegisterTempoGreying(GreyingTable& table) {
+  const auto synced = [](ParamId sync) { return [sync](const ParamEdits& p) { return p.Index(sync) != 0; }; };
+  table.Add({kChorusRate}, synced(kChoSync));
+  table.Add({kFlangerRate}, synced(kFlgSync));
+  table.Add({kTremoloRate}, synced(kTremoloSync));
+  table.Add({kDelayTime}, synced(kDelaySync));
+  constexpr int kRightTimeFree = 6;
+  table.Add({kDelayTimeR}, [](const ParamEdits& p) { return p.Index(kDelayRMode) != kRightTimeFree; });
+  constexpr double kFullyManual = 0.9999;
+  table.Add({kPhaserRate},
+            [=](const ParamEdits& p) { return p.Index(kPhsSync) != 0 || p.Plain(kPhsManual) >= kFullyManual; });
+  // The sweep's own settings rest only at the manual position's very end, the whole number 1.
+  table.Add({kPhsLfoShape, kPhaserStereo, kPhsSync},
+            [](const ParamEdits& p) { return static_cast<int>(p.Plain(kPhsManual)) != 0; });
+}
+
+// The Euclidean steps, pulses and rotation shape only the Euclid pattern.
+void RegisterArpGreying(GreyingTable& table) {
+  constexpr int kEuclidPattern = 1;
+  table.Add({kEucSteps, kEucPulses, kEucRotate},
+            [](const ParamEdits& p) { return p.Index(kArpPattern) != kEuclidPattern; });
+  table.Add({kArp2EucSteps, kArp2EucPulses, kArp2EucRotate},
+            [](const ParamEdits& p) { return p.Index(kArp2Pattern) != kEuclidPattern; });
+}
+
 }  // namespace
 
 void RegisterFxGreying(GreyingTable& table) {
+  RegisterTempoGreying(table);
+  RegisterArpGreying(table);
   RegisterCompressorGreying(table);
   RegisterReverbDelayGreying(table);
   RegisterModulationFxGreying(table);

@@ -19,6 +19,8 @@ constexpr ui::Rect kUndoRect(930, 19, 956, 45), kRedoRect(962, 19, 988, 45), kMe
 constexpr ui::Rect kUpdateRect(1030, 19, 1126, 45);
 constexpr ui::Rect kPanicRect(1518, 9, 1580, 29), kDroneRect(1518, 35, 1580, 55);
 constexpr ui::Rect kBinauralRect(1450, 9, 1512, 29), kCoresRect(1450, 35, 1512, 55);
+/// The preset arrows light in the header's accent while held, with labels a size above the pages' buttons.
+constexpr editor::ActionButtonStyle kHeaderButtonStyle{ui::Rgb(210, 90, 240), 12};
 constexpr ui::Rect kVectoroscopeRect(275, 4, 331, 60), kScopeRect(1122, 6, 1372, 58), kQualityRect(1024, 4, 1118, 60);
 
 }  // namespace
@@ -35,8 +37,10 @@ HeaderBar BuildHeader(ui::Control& root, const HeaderParts& parts) {
   header.presets = &root.Add<PresetSelector>(context, kPresetRect, plugin.Presets());
   header.presets->SetName(plugin.Sound().PresetName());
   PresetSelector& presets = *header.presets;
-  root.Add<editor::ActionButton>(context, kPreviousPresetRect, "<", [&presets] { presets.Step(-1); });
-  root.Add<editor::ActionButton>(context, kNextPresetRect, ">", [&presets] { presets.Step(+1); });
+  root.Add<editor::ActionButton>(
+      context, kPreviousPresetRect, "<", [&presets] { presets.Step(-1); }, kHeaderButtonStyle);
+  root.Add<editor::ActionButton>(
+      context, kNextPresetRect, ">", [&presets] { presets.Step(+1); }, kHeaderButtonStyle);
   header.undo =
       &root.Add<HeaderIconButton>(context, kUndoRect, HeaderIconButton::Kind::Undo, plugin.History(), "Undo (Ctrl+Z)");
   header.redo =

@@ -15,6 +15,8 @@ namespace {
 
 constexpr float kGlowButtonText = 9.5f, kLampText = 8.5f, kPillText = 10;
 constexpr float kGlowReach = 2, kGlowRadius = 4;
+constexpr const char* kRefusedDownloadAddress =
+    "The update notice did not give a secure web address (https), so no page was opened.";
 
 // The colours of a plain header button, which follow the skin, and of one that is lit.
 constexpr ui::Color kPlainHover = ui::Argb(255, 55, 50, 62), kPlainFill = ui::Argb(255, 30, 28, 34);
@@ -156,9 +158,15 @@ void UpdatePill::Tick() {
 void UpdatePill::OnMouseDown(const ui::MouseEvent& event) {
   if (!event.IsLeft() || address_.empty()) return;
   ui::ShowMessage(*this, "Ostralune Update", "Ostralune " + version_ + " is available. Open the download page?",
-                  ui::Buttons::YesNo, [address = address_](ui::Answer answer) {
-                    if (answer == ui::Answer::Yes && platform::IsOpenableAddress(address))
-                      platform::OpenAddress(address);
+                  ui::Buttons::YesNo, [this, address = address_](ui::Answer answer) {
+                    if (answer != ui::Answer::Yes) return;
+                    // The address comes from the network: only a secure web page is opened, and a refusal or a
+                    // failure is said, so that a Yes never ends in silence.
+                    if (!platform::IsOpenableAddress(address))
+                      return ui::ShowMessage(*this, "Ostralune Update", kRefusedDownloadAddress);
+                    if (!platform::OpenAddress(address))
+                      ui::ShowMessage(*this, "Ostralune Update",
+                                      "No web browser could be opened. The download page is at:\n" + address);
                   });
 }
 

@@ -22,7 +22,6 @@
 namespace {
 
 constexpr int kRefA440 = 0, kRefA432 = 1;
-constexpr ui::Color kDefaultBackgroundStart = ui::Rgb(18, 16, 22);
 
 Preferences& Stored(Ostralune& plugin) { return plugin.UserPreferences().Stored(); }
 
@@ -139,10 +138,11 @@ ui::Menu ThemeMenu(const MainMenuTargets& t) {
       .Checked(preferences.Get(preference::kLargeLabels));
   menu.AddSeparator();
   const int background = preferences.Get(preference::kCustomBg);
+  // Without a colour of the user's the chooser starts at the shown theme's panel colour.
+  const ui::Color themePanel = t.context.GetPalette()[editor::Col::Panel1];
   menu.Add("Custom background color...",
-           [&preferences, &owner, background] {
-             const ui::Color start =
-                 background >= 0 ? ui::Hex(static_cast<uint32_t>(background)) : kDefaultBackgroundStart;
+           [&preferences, &owner, background, themePanel] {
+             const ui::Color start = background >= 0 ? ui::Hex(static_cast<uint32_t>(background)) : themePanel;
              ui::ChooseColor(owner, "Background color", start, [&preferences](ui::Color chosen) {
                (void)preferences.Set(preference::kCustomBg, static_cast<int>(chosen.ToHex()));
              });
@@ -227,7 +227,6 @@ ui::Menu BuildMainMenu(const MainMenuTargets& t) {
   menu.AddSeparator();
   PreferencesOverlay& preferences = t.preferences;
   AboutOverlay& about = t.about;
-  menu.Add("Wavetable Editor\u2026", t.openWavetableEditor).Enabled(static_cast<bool>(t.openWavetableEditor));
   menu.Add("Preferences\u2026", [&preferences] { preferences.Toggle(); });
   menu.Add("Send Bug Report\u2026", t.sendBugReport).Enabled(static_cast<bool>(t.sendBugReport));
   menu.Add("About Ostralune\u2026", [&about] { about.Toggle(); });

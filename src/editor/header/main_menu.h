@@ -32,8 +32,6 @@ struct MainMenuTargets {
   /// Null where there is nothing to do it with; the entry is then greyed.
   std::function<void()> initPreset, savePreset, toggleBrowser;
   std::function<void(const std::string& path)> loadPreset;
-  /// Opens the full-screen wavetable editor on oscillator 1.
-  std::function<void()> openWavetableEditor;
   std::function<void()> sendBugReport, sendFeedback;
   bool skinEditorShown = false;
   std::function<void()> toggleSkinEditor;

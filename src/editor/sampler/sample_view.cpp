@@ -114,6 +114,8 @@ void SampleView::ParamChanged(ParamId id) {
     SetDirty();
 }
 
+// The whole text is kept, however long: a failure names its file first and its cause last, and a cut at a fixed
+// length would drop the cause.
 void SampleView::ShowMessage(std::string text) {
   message_ = std::move(text);
   messageUntil_ = Context().GetScene().NowMs() + kMessageMs;

@@ -21,6 +21,11 @@ void Place(ui::Control* control, const ui::Rect& rect, bool shown = true) {
 void SetSimpleView(const SimpleViewFrame& frame, SimpleViewMemory& memory, bool on, Preferences* preferences) {
   if (preferences) (void)preferences->Set(preference::kSimpleView, on);
   if (frame.showPages) frame.showPages(!on);
+  // The simple view always plays from its keys.
+  if (frame.pads) {
+    if (frame.keys) frame.keys->SetHidden(!on && frame.padsChosen);
+    frame.pads->SetHidden(on || !frame.padsChosen);
+  }
   KVSimpleOverlay* overlay = frame.overlay;
   const bool strip = overlay && frame.pitchWheel && frame.modWheel && frame.keys && frame.keyboardPanel;
   if (strip && on) {

@@ -21,6 +21,9 @@ struct SimpleViewFrame {
   ui::Control* keys = nullptr;
   ui::Control* octaveDown = nullptr;
   ui::Control* octaveUp = nullptr;
+  /// The pad grid, which the full view shows in place of the keys while the user has chosen the pads.
+  ui::Control* pads = nullptr;
+  bool padsChosen = false;
   /// The keys' range as [first, end), and its first key.
   std::function<void(int first, int end)> setKeyRange;
   std::function<int()> firstKey;

@@ -12,6 +12,7 @@
 #include "editor/simple/simple_overlay.h"
 #include "editor/simple/simple_strip.h"
 #include "editor/widgets/tab_strip.h"
+#include "editor/zones/pad_grid.h"
 #include "files/library/preference_keys.h"
 #include "plugin/ostralune.h"
 
@@ -94,6 +95,8 @@ SimpleViewFrame SimpleViewHost::Frame() const {
                         .keys = mini,
                         .octaveDown = keys.octaveDown,
                         .octaveUp = keys.octaveUp,
+                        .pads = keys.pads,
+                        .padsChosen = keys.pads && keys.pads->Settings().showPads,
                         .setKeyRange = {},
                         .firstKey = {},
                         .editorWidth = overlay_->GetScene().Bounds().Width(),

@@ -54,7 +54,8 @@ void AddModulatorRows(GreyingTable& table) {
   for (size_t e = 0; e < EnvParamIds::kCount; ++e) {
     table.Add({kEnvIds.loop[e], kEnvIds.loopAmount[e]},
               [e](const ParamEdits& p) { return p.Index(kEnvIds.mode[e]) != 0; });
-    // A multi-point envelope is drawn, not set by its stage knobs.
+    // A multi-point envelope is drawn, not set by its stage knobs. Its key tracking still scales the drawn times, so
+    // that knob stays lit.
     table.Add({kEnvIds.delay[e], kEnvIds.attack[e], kEnvIds.hold[e], kEnvIds.decay[e], kEnvIds.sustain[e],
                kEnvIds.release[e]},
               [e](const ParamEdits& p) { return p.Index(kEnvIds.mode[e]) == kEnvModeMultiPoint; });

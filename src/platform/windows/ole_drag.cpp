@@ -12,6 +12,7 @@ namespace {
 
 FORMATETC FileListFormat() { return {CF_HDROP, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL}; }
 
+// Each path is read whole, however long: one cut at a fixed length would name another file, or none.
 std::vector<std::string> PathsOf(HDROP drop) {
   constexpr UINT kCountOnly = 0xFFFFFFFF;
   std::vector<std::string> paths;

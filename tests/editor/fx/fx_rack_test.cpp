@@ -608,6 +608,33 @@ TEST_F(FxRack, ControlsAreGreyedWhereTheirEffectsSettingsLeaveThemNoPart) {
   EXPECT_TRUE(rate->IsInactive());
 }
 
+// A rate that a tempo division replaces, a right delay time that follows the left one, the phaser's sweep under its
+// manual position and the Euclidean settings of another pattern rest, and come back with their setting.
+TEST_F(FxRack, RatesAndStepsRestWhileTheirSettingsLeaveThemNoPart) {
+  const auto controlFor = [this](ParamId param) -> const ui::Control* {
+    for (const ui::Control* control : editor->Controls().pages.Page(PageKind::Fx).All())
+      if (control->ValueCount() > 0 && control->Param() == param) return control;
+    return nullptr;
+  };
+  const struct {
+    ParamId control, setting;
+    double resting, working;
+  } cases[] = {
+      {kChorusRate, kChoSync, 3, 0},        {kFlangerRate, kFlgSync, 3, 0},     {kTremoloRate, kTremoloSync, 3, 0},
+      {kDelayTime, kDelaySync, 3, 0},       {kDelayTimeR, kDelayRMode, 0, 6},   {kPhaserRate, kPhsSync, 3, 0},
+      {kPhaserRate, kPhsManual, 1, 0.5},    {kPhsLfoShape, kPhsManual, 1, 0.5}, {kEucSteps, kArpPattern, 0, 1},
+      {kArp2EucRotate, kArp2Pattern, 2, 1},
+  };
+  for (const auto& c : cases) {
+    const ui::Control* control = controlFor(c.control);
+    ASSERT_NE(control, nullptr) << GetParamInfo(c.control).name;
+    Set(c.setting, c.resting);
+    EXPECT_TRUE(control->IsInactive()) << GetParamInfo(c.control).name;
+    Set(c.setting, c.working);
+    EXPECT_FALSE(control->IsInactive()) << GetParamInfo(c.control).name;
+  }
+}
+
 TEST_F(FxRack, TheDelayWarnsOfTimesLongerThanItsMemoryAtTheSampleRate) {
   editor::ParamEdits& params = *editor->Context().Links().params;
   const auto warn = [&](std::initializer_list<std::pair<ParamId, double>> set, double bpm, double rate) {

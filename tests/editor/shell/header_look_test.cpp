@@ -70,5 +70,14 @@ TEST_F(HeaderLook, TheNinePointFigureHoldsTheHeadersLeftEnd) {
   EXPECT_EQ(editor->GetScene().ControlAt(at), figure) << "and its click changes nothing";
 }
 
+// A preset arrow held down fills with the header's accent.
+TEST_F(HeaderLook, APresetArrowLightsWhileHeld) {
+  user->Press({686, 40});
+  user->Frame();
+  const ui::Color held = user->Screenshot().At(686, 40);
+  user->Release();
+  EXPECT_EQ(held.ToHex() & 0xFFFFFF, ui::Rgb(210, 90, 240).ToHex() & 0xFFFFFF);
+}
+
 }  // namespace
 }  // namespace test

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "editor/browser/preset_browser.h"
 #include "editor/header/header_controls.h"
 #include "editor/header/history_button.h"
@@ -10,6 +12,7 @@
 #include "editor/skins/skin_editor.h"
 #include "editor/theme/palette.h"
 #include "editor/theme/skin_roles.h"
+#include "editor/wavetable/wt_editor.h"
 #include "editor/widgets/tab_strip.h"
 #include "files/library/bug_report.h"
 #include "files/library/preferences.h"
@@ -216,6 +219,58 @@ TEST_F(Shell, TheReferencePitchAndTheTuningComeFromTheMenu) {
   EXPECT_EQ(Synth().Params().GetInt(kKeySet), 0);
 }
 
+TEST_F(Shell, TheMainMenuListsItsEntriesInTheirOrder) {
+  user->Click(*Controls().header.menu);
+  ASSERT_TRUE(user->OpenMenu());
+  std::vector<std::string> shown;
+  for (const ui::MenuItem& item : user->OpenMenu()->items)
+    shown.push_back(item.kind == ui::MenuItem::Kind::Separator ? "-" : item.text);
+  const std::vector<std::string> expected = {"Init Preset",
+                                             "Save Preset",
+                                             "Load Preset",
+                                             "Preset Browser",
+                                             "-",
+                                             "Reset to 12-TET (Standard)",
+                                             "Reference A = 440 Hz",
+                                             "Reference A = 432 Hz",
+                                             "-",
+                                             "Computer Keyboard",
+                                             "Playable On-Screen Keyboard",
+                                             "Hide Keyboard",
+                                             "Invert Mod Wheel / Pitch Bend",
+                                             "-",
+                                             "Tooltips",
+                                             "Show Audio In Panel",
+                                             "Theme",
+                                             "-",
+                                             "Esoteric",
+                                             "-",
+                                             "Preferences\u2026",
+                                             "Send Bug Report\u2026",
+                                             "About Ostralune\u2026",
+                                             "Send Feedback\u2026"};
+  EXPECT_EQ(shown, expected);
+}
+
+// While the wavetable editor covers the window, the header takes no click: neither the preset list nor a step back.
+TEST_F(Shell, TheHeaderTakesNoClickWhileTheWavetableEditorIsOpen) {
+  editor::KVWtEditor* wavetables = Controls().overlays.wavetables;
+  ASSERT_NE(wavetables, nullptr);
+  RecordSteps(1);
+  const int cursor = History().Cursor();
+  wavetables->Open(0);
+  user->Frame();
+  user->Click(*Controls().header.presets);
+  EXPECT_FALSE(user->OpenMenu());
+  user->Click(*Controls().header.undo);
+  EXPECT_EQ(History().Cursor(), cursor);
+
+  wavetables->Close();
+  user->Frame();
+  user->Click(*Controls().header.presets);
+  EXPECT_TRUE(user->OpenMenu());
+}
+
 TEST_F(Shell, ChoosingTheReferenceThatIsSetBringsBackItsTuning) {
   for (const auto& [entry, cents] : {std::pair{"Reference A = 440 Hz", 0.0}, {"Reference A = 432 Hz", -31.766}}) {
     ChooseFromMainMenu({entry});
@@ -306,6 +361,29 @@ TEST_F(Shell, ThePreferencesChangeTheThemeAndTheFolders) {
   EXPECT_FALSE(preferences.IsShown());
 }
 
+// Without a colour of the user's, the chooser starts at the panel colour of the theme that is shown.
+TEST_F(Shell, OpeningMakesThePresetsFolder) {
+  const std::string presets = Stored().Get(preference::kPresets);
+  user.reset();
+  editor.reset();
+  std::filesystem::remove_all(platform::ToPath(presets));
+  editor = std::make_unique<Editor>(Synth());
+  user = std::make_unique<UiDriver>(editor->GetScene());
+  EXPECT_TRUE(std::filesystem::is_directory(platform::ToPath(presets)));
+}
+
+TEST_F(Shell, TheBackgroundChooserStartsAtTheThemesPanelColour) {
+  for (const auto& [theme, panel] : {std::pair{0, 0x121016u}, {1, 0x0E121Eu}}) {
+    (void)Stored().Set(preference::kTheme, theme);
+    user->Wait(700);
+    ChooseFromMainMenu({"Theme", "Custom background color..."});
+    const auto request = user->OpenChooser();
+    ASSERT_TRUE(request) << theme;
+    EXPECT_EQ(request->rgb, panel) << theme;
+    user->CancelChooser();
+  }
+}
+
 TEST_F(Shell, ThePreferencesStayOpenWhenTheirThemeRebuildsTheEditor) {
   ChooseFromMainMenu({"Preferences\u2026"});
   user->Click(Controls().overlays.preferences->ThemeRect().Centre());
@@ -363,6 +441,14 @@ TEST(UpdatePill, TakesTheClicksOfTheMeterBeneathOnlyWhileThereIsAnUpdate) {
   user.Click({1050, 30});
   EXPECT_EQ(user.MessageText(), "Ostralune 1.2.0 is available. Open the download page?");
   user.AnswerMessage(ui::Answer::No);
+
+  // An address that is not a secure web page is not opened, and the user is told.
+  update = AvailableUpdate{"1.3.0", "http://downloads.invalid/ostralune"};
+  scene.Root().Add<UpdatePill>(ui::Rect(1030, 19, 1126, 45), [&] { return update; });
+  user.Frame();
+  user.Click({1050, 30});
+  user.AnswerMessage(ui::Answer::Yes);
+  EXPECT_EQ(user.MessageText(), "The update notice did not give a secure web address (https), so no page was opened.");
 }
 
 TEST_F(Shell, TheComputerKeyboardPlaysWhileSwitchedOn) {

@@ -20,6 +20,7 @@
 #include "editor/widgets/frames.h"
 #include "editor/widgets/knob.h"
 #include "editor/widgets/tab_strip.h"
+#include "editor/zones/pad_grid.h"
 #include "files/library/preference_keys.h"
 #include "model/params/param_info.h"
 #include "plugin/make_plug.h"
@@ -397,6 +398,19 @@ TEST_F(SimpleViewInEditor, EveryWayIntoTheSimpleViewShowsItsOwnKeyboardStrip) {
   ASSERT_TRUE(Synth().UserPreferences().Stored().Set(preference::kTheme, 3));
   user->Wait(1000);
   ExpectNarrowStrip("new-theme");
+}
+
+// The simple view plays from its keyboard even where the full view shows the pads; the pads come back with the pages.
+TEST_F(SimpleViewInEditor, TheSimpleViewShowsItsKeyboardInPlaceOfThePads) {
+  editor::ShowPadsOrKeys(editor->GetScene().Root(), true);
+  const KeyboardStrip& strip = Controls().keyboard;
+  ASSERT_TRUE(Keys().IsHidden());
+  Choose(editor::KVModeBtn::kSimpleTag);
+  EXPECT_FALSE(Keys().IsHidden());
+  EXPECT_TRUE(strip.pads->IsHidden());
+  Choose(editor::KVModeBtn::kFullTag);
+  EXPECT_TRUE(Keys().IsHidden());
+  EXPECT_FALSE(strip.pads->IsHidden());
 }
 
 TEST_F(SimpleViewInEditor, HidingTheKeyboardGivesTheSimpleViewTheWholeHeightAndShowingItBringsTheStripBack) {
