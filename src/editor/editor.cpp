@@ -202,11 +202,11 @@ void Editor::BuildLayout() {
 void Editor::StyleMenus() {
   const editor::Palette& palette = context_.GetPalette();
   ui::DialogStyle& style = scene_.dialogStyle;
-  style.text = ui::Rgb(200, 205, 215);
+  style.text = palette.Themed(ui::Rgb(200, 205, 215));
   style.background = palette[editor::Col::Panel0];
   style.highlight = palette[editor::Col::Accent7];
   style.highlightText = palette[editor::Col::Text0];
-  style.separator = ui::Rgba(100, 105, 120, 80);
+  style.separator = palette.Themed(ui::Rgba(100, 105, 120, 80));
 }
 
 void Editor::BuildOverlays() {

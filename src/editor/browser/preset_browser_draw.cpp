@@ -43,7 +43,7 @@ void KVPresetBrowser::Draw(ui::Canvas& canvas) const {
   const ui::Color highlight = Pal(Col::Highlight0);
   canvas.FillRect(Bounds(), Pal(Col::OverlayShade));
   canvas.Shadow(layout.card, kCardRadius, 22, ui::kBlack.WithAlpha(150));
-  canvas.FillRoundRect(layout.card, kCardRadius, Skin(SkinRole::Panel, ui::Rgb(26, 29, 36)));
+  canvas.FillRoundRect(layout.card, kCardRadius, Skin(SkinRole::Panel, Themed(ui::Rgb(26, 29, 36))));
   const ui::Rect band = layout.card.TopStrip(44).Inset(2, 2, 2, 0);
   canvas.FillRoundRect(band, {kCardRadius - 2, kCardRadius - 2, 0, 0},
                        ui::Paint::Vertical(band, highlight.WithAlpha(30), highlight.WithAlpha(0)));
@@ -58,24 +58,25 @@ void KVPresetBrowser::Draw(ui::Canvas& canvas) const {
 void KVPresetBrowser::DrawButton(ui::Canvas& canvas, const ui::Rect& box, std::string_view label, bool accent) const {
   const bool hovered = box.Contains(hover_);
   const ui::Color accentColor = Pal(Col::Accent0);
-  ui::Color fill = Skin(SkinRole::Button, ui::Rgb(42, 46, 56));
+  ui::Color fill = Skin(SkinRole::Button, Themed(ui::Rgb(42, 46, 56)));
   if (accent) fill = ui::Mix(fill, accentColor, 0.45f);
   if (hovered) fill = ui::Mix(fill, ui::kWhite, 0.1f);
   canvas.FillRoundRect(box, kBoxRadius, fill);
-  canvas.StrokeRoundRect(box, kBoxRadius, accent ? accentColor : Skin(SkinRole::Frame, ui::Rgb(90, 96, 110)), 1);
-  canvas.Text(
-      label, box,
-      {13, Skin(SkinRole::Text, ui::Rgb(230, 233, 240)), ui::Align::Centre, ui::VAlign::Middle, ui::Font::Bold});
+  canvas.StrokeRoundRect(box, kBoxRadius, accent ? accentColor : Skin(SkinRole::Frame, Themed(ui::Rgb(90, 96, 110))),
+                         1);
+  canvas.Text(label, box,
+              {13, Skin(SkinRole::Text, Themed(ui::Rgb(230, 233, 240))), ui::Align::Centre, ui::VAlign::Middle,
+               ui::Font::Bold});
 }
 
 void KVPresetBrowser::DrawHeader(ui::Canvas& canvas, const PresetBrowserLayout& layout) const {
-  const ui::Color text = Skin(SkinRole::Text, ui::Rgb(230, 233, 240));
+  const ui::Color text = Skin(SkinRole::Text, Themed(ui::Rgb(230, 233, 240)));
   canvas.Text("PRESETS", layout.title, LeftText(17, Pal(Col::Highlight0), ui::Font::Bold));
   const size_t presets = rows_.size() - (!rows_.empty() && IsInit(rows_.front()) ? 1 : 0);
   const std::string count = std::to_string(presets) + (presets == 1 ? " preset" : " presets");
   canvas.Text(count, layout.title.Inset(90, 0, 0, 0), LeftText(11, Pal(Col::Text4)));
 
-  canvas.FillRoundRect(layout.search, kBoxRadius, Skin(SkinRole::Display, ui::Rgb(14, 16, 22)));
+  canvas.FillRoundRect(layout.search, kBoxRadius, Skin(SkinRole::Display, Themed(ui::Rgb(14, 16, 22))));
   canvas.StrokeRoundRect(layout.search, kBoxRadius,
                          layout.search.Contains(hover_) ? Pal(Col::Accent0) : Pal(Col::MenuField), 1);
   // A magnifier drawn as a ring and a handle.
@@ -89,25 +90,25 @@ void KVPresetBrowser::DrawHeader(ui::Canvas& canvas, const PresetBrowserLayout& 
     canvas.Text(state_.search, query, LeftText(14, text));
 
   const bool favOnly = state_.favouritesOnly;
-  const ui::Color gold = ui::Rgb(255, 204, 80);
+  const ui::Color gold = Themed(ui::Rgb(255, 204, 80));
   canvas.FillRoundRect(layout.favourites, kBoxRadius,
-                       favOnly ? gold.WithAlpha(50) : Skin(SkinRole::Button, ui::Rgb(42, 46, 56)));
+                       favOnly ? gold.WithAlpha(50) : Skin(SkinRole::Button, Themed(ui::Rgb(42, 46, 56))));
   canvas.StrokeRoundRect(layout.favourites, kBoxRadius, favOnly ? gold : Pal(Col::MenuField), 1);
   canvas.Text(std::string(favOnly ? kStarOn : kStarOff) + "  Favourites", layout.favourites,
               {13, favOnly ? gold : text});
 
   const bool closeHover = layout.close.Contains(hover_);
-  canvas.FillRoundRect(layout.close, kBoxRadius, closeHover ? ui::Rgba(200, 70, 70, 160) : ui::kTransparent);
+  canvas.FillRoundRect(layout.close, kBoxRadius, closeHover ? Themed(ui::Rgba(200, 70, 70, 160)) : ui::kTransparent);
   const ui::Rect cross = layout.close.Centred(12, 12);
   canvas.Line(cross.TopLeft(), {cross.right, cross.bottom}, text, {1.8f});
   canvas.Line({cross.right, cross.top}, {cross.left, cross.bottom}, text, {1.8f});
 }
 
 void KVPresetBrowser::DrawSide(ui::Canvas& canvas, const PresetBrowserLayout& layout) const {
-  canvas.FillRoundRect(layout.side, kBoxRadius, Skin(SkinRole::Display, ui::Rgb(16, 18, 25)));
+  canvas.FillRoundRect(layout.side, kBoxRadius, Skin(SkinRole::Display, Themed(ui::Rgb(16, 18, 25))));
   canvas.StrokeRoundRect(layout.side, kBoxRadius, Pal(Col::Frame0), 1);
   const auto clip = canvas.Clip(layout.side);
-  const ui::Color text = Skin(SkinRole::Text, ui::Rgb(220, 224, 232)), accent = Pal(Col::Accent0);
+  const ui::Color text = Skin(SkinRole::Text, Themed(ui::Rgb(220, 224, 232))), accent = Pal(Col::Accent0);
   const auto heading = [&](std::string_view title, int before) {
     const ui::Rect row = SideEntryRect(before).Moved(0, -PresetBrowserLayout::kSideRowHeight);
     canvas.Text(title, row.Inset(10, 0), LeftText(10.5f, Pal(Col::Highlight0), ui::Font::Bold));
@@ -131,10 +132,10 @@ void KVPresetBrowser::DrawSide(ui::Canvas& canvas, const PresetBrowserLayout& la
 }
 
 void KVPresetBrowser::DrawList(ui::Canvas& canvas, const PresetBrowserLayout& layout) const {
-  canvas.FillRoundRect(layout.list, kBoxRadius, Skin(SkinRole::Display, ui::Rgb(16, 18, 25)));
+  canvas.FillRoundRect(layout.list, kBoxRadius, Skin(SkinRole::Display, Themed(ui::Rgb(16, 18, 25))));
   canvas.StrokeRoundRect(layout.list, kBoxRadius, Pal(Col::Frame0), 1);
   const auto clip = canvas.Clip(layout.list);
-  const ui::Color text = Skin(SkinRole::Text, ui::Rgb(220, 224, 232)), dim = Pal(Col::Text4);
+  const ui::Color text = Skin(SkinRole::Text, Themed(ui::Rgb(220, 224, 232))), dim = Pal(Col::Text4);
   const ui::Color accent = Pal(Col::Accent0);
 
   const ui::Rect head = layout.Row(-1);
@@ -170,7 +171,7 @@ void KVPresetBrowser::DrawList(ui::Canvas& canvas, const PresetBrowserLayout& la
       canvas.FillRect(row.Inset(2, 0), ui::kWhite.WithAlpha(5));
     const Columns c = ColumnsOf(row);
     const bool starHover = c.star.Contains(hover_) && !state_.saving;
-    const ui::Color gold = ui::Rgb(255, 204, 80);
+    const ui::Color gold = Themed(ui::Rgb(255, 204, 80));
     if (!IsInit(entry))
       canvas.Text(entry.favourite ? kStarOn : kStarOff, c.star,
                   {15, entry.favourite ? gold
@@ -203,7 +204,7 @@ void KVPresetBrowser::DrawFooter(ui::Canvas& canvas, const PresetBrowserLayout& 
     const ui::Rect bottom = layout.description.BottomStrip(layout.description.Height() / 2);
     std::string title = entry.name;
     if (!entry.meta.tags.empty()) title += "   \u00B7   " + entry.meta.tags;
-    CellText(canvas, title, top, 14, Skin(SkinRole::Text, ui::Rgb(230, 233, 240)), ui::Font::Bold);
+    CellText(canvas, title, top, 14, Skin(SkinRole::Text, Themed(ui::Rgb(230, 233, 240))), ui::Font::Bold);
     CellText(canvas, entry.meta.desc.empty() ? std::string("No description.") : entry.meta.desc, bottom, 12.5f,
              Pal(Col::Text4));
   }
@@ -215,16 +216,16 @@ void KVPresetBrowser::DrawFooter(ui::Canvas& canvas, const PresetBrowserLayout& 
 
 void KVPresetBrowser::DrawForm(ui::Canvas& canvas, const PresetBrowserLayout& layout) const {
   canvas.FillRoundRect(layout.card, kCardRadius, Pal(Col::OverlayShade));
-  const ui::Color highlight = Pal(Col::Highlight0), text = Skin(SkinRole::Text, ui::Rgb(230, 233, 240));
+  const ui::Color highlight = Pal(Col::Highlight0), text = Skin(SkinRole::Text, Themed(ui::Rgb(230, 233, 240)));
   canvas.Shadow(layout.form, kCardRadius, 20, ui::kBlack.WithAlpha(160));
-  canvas.FillRoundRect(layout.form, kCardRadius, Skin(SkinRole::Panel, ui::Rgb(30, 33, 41)));
+  canvas.FillRoundRect(layout.form, kCardRadius, Skin(SkinRole::Panel, Themed(ui::Rgb(30, 33, 41))));
   canvas.StrokeRoundRect(layout.form, kCardRadius, highlight.WithAlpha(190), 1.4f);
   canvas.Text("SAVE PRESET", layout.form.TopStrip(44).Inset(24, 0), LeftText(16, highlight, ui::Font::Bold));
   for (int i = 0; i < PresetBrowserLayout::kFieldCount; ++i) {
     const ui::Rect field = layout.fields[i];
     canvas.Text(FieldLabel(i), ui::Rect(layout.form.left + 24, field.top, field.left - 8, field.bottom),
                 LeftText(13, Pal(Col::Text4)));
-    canvas.FillRoundRect(field, kBoxRadius, Skin(SkinRole::Display, ui::Rgb(14, 16, 22)));
+    canvas.FillRoundRect(field, kBoxRadius, Skin(SkinRole::Display, Themed(ui::Rgb(14, 16, 22))));
     canvas.StrokeRoundRect(field, kBoxRadius, field.Contains(hover_) ? Pal(Col::Accent0) : Pal(Col::MenuField), 1);
     const ui::Rect inner = field.Inset(8, 0, FieldOffersChoices(i) ? 28 : 8, 0);
     canvas.Text(ui::Ellipsized(Field(i), inner.Width(), 14), inner, LeftText(14, text));

@@ -52,7 +52,9 @@ void InstrumentBrowser::DrawHeader(ui::Canvas& canvas) const {
   const ui::Color button = Skin(SkinRole::Button, Pal(Col::Button0)), frame = Skin(SkinRole::Frame, Pal(Col::Frame0));
   const ui::Color text = Skin(SkinRole::Text, Pal(Col::Text0));
   const bool flashing = flashUntilMs_ > 0;
-  const ui::Color scanFace = flashing ? ui::Rgb(110, 112, 120) : instrumentCount_ > 0 ? ui::Rgb(40, 70, 120) : button;
+  const ui::Color scanFace = flashing               ? Themed(ui::Rgb(110, 112, 120))
+                             : instrumentCount_ > 0 ? Themed(ui::Rgb(40, 70, 120))
+                                                    : button;
   Button(canvas, ScanButton(), "SCAN", scanFace, frame, text);
   const ui::Color saveFace = saveFlashUntilMs_ == 0           ? button
                              : saveFlash_ == StatusLook::Good ? ui::Rgb(40, 110, 60)
@@ -66,7 +68,7 @@ void InstrumentBrowser::DrawHeader(ui::Canvas& canvas) const {
                       {up.CentreX(), up.CentreY() - 3}, text);
   if (const ui::Rect meter = MeterBox(); meter.Width() > 0) {
     const bool drops = newDrops_ > 0, moving = streamRate_ > 0.5f;
-    const ui::Color border = drops ? kAmber : moving ? kTeal : frame;
+    const ui::Color border = drops ? Themed(kAmber) : moving ? Themed(kTeal) : frame;
     canvas.FillRoundRect(meter, 4, Skin(SkinRole::Panel, Pal(Col::Panel1)));
     canvas.StrokeRoundRect(meter, 4, border, drops ? 1.6f : 1.2f);
     canvas.Text("DISK STREAM", {meter.left, b.top + 7, meter.right, b.top + 24}, {10, text.WithAlpha(170)});
@@ -78,18 +80,20 @@ void InstrumentBrowser::DrawHeader(ui::Canvas& canvas) const {
     else
       std::snprintf(value, sizeof value, "idle (RAM cache)");
     canvas.Text(value, {meter.left, b.top + 24, meter.right, b.top + 48},
-                {13, drops    ? kAmber
-                     : moving ? kTeal
+                {13, drops    ? Themed(kAmber)
+                     : moving ? Themed(kTeal)
                               : text.WithAlpha(140)});
   }
   if (const ui::Rect star = StarButton(); star.Width() > 0)
-    Star(canvas, star.Centre(), 7.5f, kGold, list_.GetMode() == InstrumentList::Mode::Favourites);
+    Star(canvas, star.Centre(), 7.5f, Themed(kGold), list_.GetMode() == InstrumentList::Mode::Favourites);
   const ui::Rect field = SearchField();
   if (field.Width() > 0) return DrawSearch(canvas);
   // No room for the field: the path line.
   const ui::Rect line{b.left + 66, b.top + 29, b.right - 200, b.top + 53};
   if (!status_.empty()) {
-    const ui::Color look = statusLook_ == StatusLook::Good ? kGood : statusLook_ == StatusLook::Bad ? kBad : text;
+    const ui::Color look = statusLook_ == StatusLook::Good  ? Themed(kGood)
+                           : statusLook_ == StatusLook::Bad ? Themed(kBad)
+                                                            : text;
     canvas.Text(ui::Ellipsized(status_, line.Width(), 12), line, {12, look, ui::Align::Left});
     return;
   }
@@ -99,17 +103,20 @@ void InstrumentBrowser::DrawHeader(ui::Canvas& canvas) const {
 void InstrumentBrowser::DrawSearch(ui::Canvas& canvas) const {
   const ui::Rect field = SearchField();
   const ui::Color text = Skin(SkinRole::Text, Pal(Col::Text0));
-  canvas.FillRoundRect(field, 5, ui::Rgb(14, 15, 20));
-  canvas.StrokeRoundRect(field, 5, editing_ ? kMint : Skin(SkinRole::Frame, Pal(Col::Frame0)), editing_ ? 1.4f : 1.1f);
+  canvas.FillRoundRect(field, 5, Themed(ui::Rgb(14, 15, 20)));
+  canvas.StrokeRoundRect(field, 5, editing_ ? Themed(kMint) : Skin(SkinRole::Frame, Pal(Col::Frame0)),
+                         editing_ ? 1.4f : 1.1f);
   // The magnifier.
   const ui::Point lens{field.left + 9, field.CentreY() - 1};
   canvas.StrokeCircle(lens, 4, text.WithAlpha(170), {1.3f});
   canvas.Line({lens.x + 3, lens.y + 3}, {lens.x + 6.5f, lens.y + 6.5f}, text.WithAlpha(170), {1.5f});
   const ui::Rect clear = ClearButton();
-  if (clear.Width() > 0) canvas.Text("x", clear, {12, hover_ == -5 ? kMint : text.WithAlpha(170)});
+  if (clear.Width() > 0) canvas.Text("x", clear, {12, hover_ == -5 ? Themed(kMint) : text.WithAlpha(170)});
   ui::Rect area{field.left + 20, field.top, field.right - (clear.Width() > 0 ? 22 : 6), field.bottom};
   if (!status_.empty()) {
-    const ui::Color look = statusLook_ == StatusLook::Good ? kGood : statusLook_ == StatusLook::Bad ? kBad : text;
+    const ui::Color look = statusLook_ == StatusLook::Good  ? Themed(kGood)
+                           : statusLook_ == StatusLook::Bad ? Themed(kBad)
+                                                            : text;
     canvas.Text(ui::Ellipsized(status_, area.Width(), 12), area, {12, look, ui::Align::Left});
     return;
   }
@@ -162,14 +169,14 @@ void InstrumentBrowser::DrawRows(ui::Canvas& canvas) const {
     if (index == hover_) {
       canvas.FillRect(r.Inset(1, 0), text.WithAlpha(22));
       if (previewStarted_ && index == previewRow_ && row.kind == InstrumentRow::kAudio)
-        canvas.StrokeRect(r.Inset(1), kLightBlue, {1});
+        canvas.StrokeRect(r.Inset(1), Themed(kLightBlue), {1});
     }
     const ui::Rect glyph{r.left + 6, r.top + 5, r.left + 22, r.bottom - 5};
     if (row.IsFolder() || row.isDrive) {
-      canvas.FillRoundRect({glyph.left, glyph.top + 3, glyph.right, glyph.bottom}, 2, kTan);
-      canvas.FillRoundRect({glyph.left, glyph.top + 1, glyph.left + 7, glyph.top + 5}, 1, kTan);
+      canvas.FillRoundRect({glyph.left, glyph.top + 3, glyph.right, glyph.bottom}, 2, Themed(kTan));
+      canvas.FillRoundRect({glyph.left, glyph.top + 1, glyph.left + 7, glyph.top + 5}, 1, Themed(kTan));
     } else {
-      const ui::Color kind = row.kind == InstrumentRow::kPreset ? kSand : kLightBlue;
+      const ui::Color kind = row.kind == InstrumentRow::kPreset ? Themed(kSand) : Themed(kLightBlue);
       canvas.StrokeRoundRect(glyph, 2, kind, {1.2f});
       const char* letter = row.kind == InstrumentRow::kPreset       ? "P"
                            : row.kind == InstrumentRow::kInstrument ? "S"
@@ -177,7 +184,7 @@ void InstrumentBrowser::DrawRows(ui::Canvas& canvas) const {
       canvas.Text(letter, glyph, {9, kind, ui::Align::Centre, ui::VAlign::Middle, ui::Font::Bold});
     }
     const bool starred = !row.isDrive && list_.IsFavourite(list_.PathOf(row));
-    if (starred) Star(canvas, {r.right - 12, r.CentreY()}, 5, kGold, true);
+    if (starred) Star(canvas, {r.right - 12, r.CentreY()}, 5, Themed(kGold), true);
     float nameRight = r.right - (starred ? 22 : 6);
     if (!row.folderLabel.empty()) {
       const float width = std::min(150.0f, 0.4f * (nameRight - glyph.right - 6));

@@ -39,12 +39,12 @@ const char* LetterOf(EnvStageLabel label) {
   return kLetters[static_cast<int>(label)];
 }
 
-ui::Color LetterColour(EnvStageLabel label) {
+ui::Color LetterColour(const Palette& palette, EnvStageLabel label) {
   switch (label) {
-    case EnvStageLabel::A: return ui::Rgb(100, 200, 255);
-    case EnvStageLabel::D: return ui::Rgb(240, 200, 100);
-    case EnvStageLabel::S: return ui::Rgb(110, 230, 230);
-    default: return ui::Rgb(240, 130, 130);
+    case EnvStageLabel::A: return palette.Themed(ui::Rgb(100, 200, 255));
+    case EnvStageLabel::D: return palette.Themed(ui::Rgb(240, 200, 100));
+    case EnvStageLabel::S: return palette.Themed(ui::Rgb(110, 230, 230));
+    default: return palette.Themed(ui::Rgb(240, 130, 130));
   }
 }
 
@@ -108,14 +108,14 @@ void DrawLoopMarker(ui::Canvas& canvas, const ui::Rect& inner, ui::Color colour,
 }
 
 /// A curve grip: brighter while it is dragged.
-void DrawEnvNodeDot(ui::Canvas& canvas, ui::Point p, bool active, const CurveColours& curve) {
+void DrawEnvNodeDot(ui::Canvas& canvas, const Palette& palette, ui::Point p, bool active, const CurveColours& curve) {
   canvas.FillCircle(p, 4.5f, active ? curve.a.WithAlpha(110) : curve.b.WithAlpha(55));
-  canvas.FillCircle(p, 2.6f, active ? ui::Rgb(255, 255, 255) : ui::Rgb(235, 235, 240));
+  canvas.FillCircle(p, 2.6f, active ? palette.Themed(ui::Rgb(255, 255, 255)) : palette.Themed(ui::Rgb(235, 235, 240)));
 }
 
 /// A loop's region between two x positions, with a marker at each end.
-void DrawLoopRegion(ui::Canvas& canvas, const ui::Rect& inner, float x0, float x1) {
-  const ui::Color loop = ui::Rgb(130, 220, 255);
+void DrawLoopRegion(ui::Canvas& canvas, const Palette& palette, const ui::Rect& inner, float x0, float x1) {
+  const ui::Color loop = palette.Themed(ui::Rgb(130, 220, 255));
   const float left = std::max(x0, inner.left), right = std::min(x1, inner.right);
   if (right > left) canvas.FillRect({left, inner.top, right, inner.bottom}, loop.WithAlpha(26));
   DrawLoopMarker(canvas, inner, loop, x0, true);
@@ -655,7 +655,8 @@ void EnvelopeEditor::ShapePanelDown(ui::Point pos) {
 void EnvelopeEditor::Draw(ui::Canvas& canvas) const {
   if (!IsMultiPoint()) return DrawDahdsr(canvas);
   DrawMultiPoint(canvas);
-  if (panel_.open) EnvShapePanel::Draw(canvas, panel_, Bounds(), Skin(SkinRole::Frame, ui::Argb(50, 80, 120, 180)));
+  if (panel_.open)
+    EnvShapePanel::Draw(canvas, panel_, Bounds(), Skin(SkinRole::Frame, Themed(ui::Argb(50, 80, 120, 180))));
 }
 
 void EnvelopeEditor::DrawBackdrop(ui::Canvas& canvas, float zoom) const {
@@ -668,7 +669,7 @@ void EnvelopeEditor::DrawMultiPoint(ui::Canvas& canvas) const {
   DrawBackdrop(canvas, 1);
   const MultiPointPlot plot = Plot();
   const ui::Rect& inner = plot.area;
-  canvas.StrokeRoundRect(r, kCornerRadius, Skin(SkinRole::Frame, ui::Argb(50, 80, 120, 180)));
+  canvas.StrokeRoundRect(r, kCornerRadius, Skin(SkinRole::Frame, Themed(ui::Argb(50, 80, 120, 180))));
   if (nodes_.Count() < 2) return;
   const CurveColours curve = EnvCurveColours(Pal());
   const std::vector<ui::Point> path = CurvePath(plot, nodes_);
@@ -678,7 +679,7 @@ void EnvelopeEditor::DrawMultiPoint(ui::Canvas& canvas) const {
     // Loop region between its two nodes.
     if (nodes_.LoopOn() && nodes_.Has(nodes_.LoopEnd()) && nodes_.LoopStart() >= 0 &&
         nodes_.LoopStart() < nodes_.LoopEnd()) {
-      DrawLoopRegion(canvas, inner, plot.NodeToScreen(nodes_.Nodes()[static_cast<size_t>(nodes_.LoopStart())]).x,
+      DrawLoopRegion(canvas, Pal(), inner, plot.NodeToScreen(nodes_.Nodes()[static_cast<size_t>(nodes_.LoopStart())]).x,
                      plot.NodeToScreen(nodes_.Nodes()[static_cast<size_t>(nodes_.LoopEnd())]).x);
     }
     // The playhead's trail, newest first, and its marker.
@@ -698,12 +699,16 @@ void EnvelopeEditor::DrawMultiPoint(ui::Canvas& canvas) const {
     if (p.x < inner.left - radius - 2 || p.x > inner.right + radius + 2) continue;
     p.y = std::clamp(p.y, inner.top + radius, inner.bottom - radius);
     canvas.FillCircle(p, radius + 1.5f, (sustain ? curve.a : curve.b).WithAlpha(dragged ? 150 : sustain ? 120 : 60));
-    canvas.FillCircle(p, radius, dragged ? ui::Rgb(255, 255, 255) : sustain ? ui::Rgb(190, 240, 255) : curve.a);
+    canvas.FillCircle(p, radius,
+                      dragged   ? Themed(ui::Rgb(255, 255, 255))
+                      : sustain ? Themed(ui::Rgb(190, 240, 255))
+                                : curve.a);
     canvas.StrokeCircle(p, radius, sustain ? curve.a : curve.c, 0.9f);
     if (sustain) {
-      canvas.Text("S", {p.x - 6, p.y - 16, p.x + 6, p.y - 7}, Label(9, ui::Rgb(170, 180, 200)));
+      canvas.Text("S", {p.x - 6, p.y - 16, p.x + 6, p.y - 7}, Label(9, Themed(ui::Rgb(170, 180, 200))));
     } else if (node.label != EnvStageLabel::None) {
-      canvas.Text(LetterOf(node.label), {p.x - 6, p.y - 14, p.x + 6, p.y - 6}, Label(8, LetterColour(node.label)));
+      canvas.Text(LetterOf(node.label), {p.x - 6, p.y - 14, p.x + 6, p.y - 6},
+                  Label(8, LetterColour(Pal(), node.label)));
     }
   }
 }
@@ -746,8 +751,8 @@ void EnvelopeEditor::DrawPlayhead(ui::Canvas& canvas, ui::Color colour) const {
   }
   canvas.FillCircle(*playhead_, 7, colour.WithAlpha(45));
   canvas.FillCircle(*playhead_, 4.6f, colour.WithAlpha(110));
-  canvas.FillCircle(*playhead_, 3.6f, ui::Argb(220, 8, 10, 16));
-  canvas.FillCircle(*playhead_, 2.3f, ui::Rgb(150, 220, 255));
+  canvas.FillCircle(*playhead_, 3.6f, Themed(ui::Argb(220, 8, 10, 16)));
+  canvas.FillCircle(*playhead_, 2.3f, Themed(ui::Rgb(150, 220, 255)));
 }
 
 void EnvelopeEditor::DrawDahdsr(ui::Canvas& canvas) const {
@@ -756,7 +761,7 @@ void EnvelopeEditor::DrawDahdsr(ui::Canvas& canvas) const {
   DrawBackdrop(canvas, zoom_);
   const EnvelopeGeometry g = Geometry();
   const ui::Rect& inner = g.area;
-  canvas.StrokeRoundRect(r, kCornerRadius, Skin(SkinRole::Frame, ui::Argb(50, 80, 120, 180)));
+  canvas.StrokeRoundRect(r, kCornerRadius, Skin(SkinRole::Frame, Themed(ui::Argb(50, 80, 120, 180))));
   const auto c = g.Corners();
   const DahdsrLayout& l = g.layout;
   // The outline, stage by stage, through the shown loop repetition.
@@ -773,7 +778,7 @@ void EnvelopeEditor::DrawDahdsr(ui::Canvas& canvas) const {
   {
     const auto clip = canvas.Clip(inner);
     DrawCurveBody(canvas, outline, playhead_, inner, curve, {245, 200, true, 210, curve.a.WithAlpha(160), 5.2f, 1.8f});
-    if (l.loopActive) DrawLoopRegion(canvas, inner, g.X(l.decayEnd), g.X(l.loopDecayEnd));
+    if (l.loopActive) DrawLoopRegion(canvas, Pal(), inner, g.X(l.decayEnd), g.X(l.loopDecayEnd));
     // A modulating LFO's cycle (-1..1) or envelope (0..1) between the outline's start and its release's end.
     const bool lfo = SourceCurveTables::IsLfoSlot(overlay_.Slot());
     overlay_.Draw(canvas, Context(), c[0].x, c[6].x, inner.bottom, [&](float v) {
@@ -789,7 +794,7 @@ void EnvelopeEditor::DrawDahdsr(ui::Canvas& canvas) const {
     ui::Point p = c[static_cast<size_t>(corner)];
     if (!InHorizontalSpan(inner, EnvelopeGeometry::kHandleMargin, p.x)) continue;
     p.y = std::clamp(p.y, inner.top + 3.5f, inner.bottom - 3.5f);
-    const ui::Color highlight = node == Node::Decay ? ui::Rgb(110, 230, 230) : curve.a;
+    const ui::Color highlight = node == Node::Decay ? Themed(ui::Rgb(110, 230, 230)) : curve.a;
     const bool dragged = drag && drag->node == node;
     if (dragged) {
       canvas.FillCircle(p, 10.2f, highlight.WithAlpha(60));
@@ -798,7 +803,7 @@ void EnvelopeEditor::DrawDahdsr(ui::Canvas& canvas) const {
       canvas.FillCircle(p, node == hover_ ? 6.7f : 5.7f,
                         node == hover_ ? highlight.WithAlpha(95) : curve.b.WithAlpha(45));
     }
-    canvas.FillCircle(p, 4.2f, dragged ? ui::Rgb(255, 255, 255) : curve.a);
+    canvas.FillCircle(p, 4.2f, dragged ? Themed(ui::Rgb(255, 255, 255)) : curve.a);
     canvas.StrokeCircle(p, 4.2f, dragged ? highlight : curve.c, 1);
   }
   const float widths[] = {l.attackW, l.decayW, l.releaseW};
@@ -807,9 +812,9 @@ void EnvelopeEditor::DrawDahdsr(ui::Canvas& canvas) const {
     const auto zone = static_cast<Curve>(k);
     const ui::Point p = g.CurveHandle(zone);
     if (!inner.Inset(-2).Contains(p)) continue;
-    DrawEnvNodeDot(canvas, p, bend && bend->curve == zone, curve);
+    DrawEnvNodeDot(canvas, Pal(), p, bend && bend->curve == zone, curve);
   }
-  const ui::Color dim = ui::Rgb(150, 160, 180);
+  const ui::Color dim = Themed(ui::Rgb(150, 160, 180));
   const float letterX[] = {c[2].x, c[4].x, c[6].x};
   const float letterY[] = {c[2].y, c[4].y, c[6].y};
   const char* letters[] = {"A", "D/S", "R"};
@@ -836,7 +841,7 @@ void EnvelopeEditor::DrawDahdsr(ui::Canvas& canvas) const {
   centre[0] = std::max(centre[0], inner.left + half[0]);
   for (size_t k = 0; k < 3; ++k)
     canvas.Text(texts[k], {centre[k] - 26, inner.bottom - 2, centre[k] + 26, inner.bottom + 12},
-                Label(9, ui::Rgb(170, 180, 200)));
+                Label(9, Themed(ui::Rgb(170, 180, 200))));
   // The value of a dragged handle.
   if (drag && drag->moved) {
     const size_t corner = drag->node == Node::Attack ? 2 : drag->node == Node::Decay ? 4 : 6;
@@ -850,9 +855,9 @@ void EnvelopeEditor::DrawDahdsr(ui::Canvas& canvas) const {
     const float left = std::clamp(p.x - w / 2, inner.left, std::max(inner.left, inner.right - w));
     const float top = p.y - 36 < inner.top ? p.y + 14 : p.y - 36;
     const ui::Rect box{left, top, left + w, top + 14};
-    canvas.FillRoundRect(box, 4, ui::Argb(220, 12, 14, 22));
+    canvas.FillRoundRect(box, 4, Themed(ui::Argb(220, 12, 14, 22)));
     canvas.StrokeRoundRect(box, 4, curve.a);
-    canvas.Text(text, box, Label(10, ui::Rgb(240, 240, 250)));
+    canvas.Text(text, box, Label(10, Themed(ui::Rgb(240, 240, 250))));
   }
 }
 

@@ -25,22 +25,22 @@ void LfoDisplay::DrawNodes(ui::Canvas& canvas) const {
     if (!NodeShown(i - 1) && !NodeShown(i)) continue;
     const bool curved = std::abs(nodes_[static_cast<size_t>(i)].bend) > 0.001f;
     canvas.FillCircle(SegmentHandle(i), i == bent ? 2.4f : 1.5f,
-                      i == bent ? ui::Argb(235, 255, 110, 220)
-                      : curved  ? ui::Argb(220, 130, 225, 240)
-                                : ui::Argb(150, 110, 190, 150));
+                      i == bent ? Themed(ui::Argb(235, 255, 110, 220))
+                      : curved  ? Themed(ui::Argb(220, 130, 225, 240))
+                                : Themed(ui::Argb(150, 110, 190, 150)));
   }
   for (int i = 0; i < static_cast<int>(nodes_.size()); ++i) {
     if (!NodeShown(i)) continue;
     const bool hovered = i == hovered_ && dragged < 0;
     const float radius = i == dragged ? 2.6f : hovered ? 2.2f : 1.7f;
     const ui::Point p = NodePoint(i);
-    if (i == dragged) canvas.FillCircle(p, radius + 5.6f, ui::Argb(80, 255, 200, 110));
+    if (i == dragged) canvas.FillCircle(p, radius + 5.6f, Themed(ui::Argb(80, 255, 200, 110)));
     canvas.FillCircle(p, radius + 1.6f,
-                      i == dragged ? ui::Argb(220, 255, 200, 110)
-                      : hovered    ? ui::Argb(110, 255, 200, 110)
-                                   : ui::Argb(110, 120, 200, 255));
-    canvas.FillCircle(p, radius + 0.5f, ui::Rgb(10, 12, 18));
-    canvas.FillCircle(p, radius, ui::Rgb(150, 220, 255));
+                      i == dragged ? Themed(ui::Argb(220, 255, 200, 110))
+                      : hovered    ? Themed(ui::Argb(110, 255, 200, 110))
+                                   : Themed(ui::Argb(110, 120, 200, 255)));
+    canvas.FillCircle(p, radius + 0.5f, Themed(ui::Rgb(10, 12, 18)));
+    canvas.FillCircle(p, radius, Themed(ui::Rgb(150, 220, 255)));
   }
   if (dragged >= 0 && dragged < static_cast<int>(nodes_.size())) DrawValueBox(canvas, dragged);
 }
@@ -52,12 +52,12 @@ void LfoDisplay::DrawValueBox(ui::Canvas& canvas, int node) const {
   const float left = std::min(std::max(a.left, p.x - kWidth / 2), a.right - kWidth);
   const float top = p.y - kAbove < a.top ? p.y + kBelow : p.y - kAbove;
   const ui::Rect box{left, top, left + kWidth, top + kHeight};
-  canvas.FillRoundRect(box, 4, ui::Argb(220, 12, 14, 22));
-  canvas.StrokeRoundRect(box, 4, ui::Argb(220, 255, 200, 110), 1);
+  canvas.FillRoundRect(box, 4, Themed(ui::Argb(220, 12, 14, 22)));
+  canvas.StrokeRoundRect(box, 4, Themed(ui::Argb(220, 255, 200, 110)), 1);
   const kvlfo::Node& n = nodes_[static_cast<size_t>(node)];
   char text[32];
   std::snprintf(text, sizeof text, "%.2f \u00b7 %+.2f", static_cast<double>(n.x), static_cast<double>(n.y));
-  canvas.Text(text, box, {.size = 10, .color = ui::Argb(255, 240, 240, 250)});
+  canvas.Text(text, box, {.size = 10, .color = Themed(ui::Argb(255, 240, 240, 250))});
 }
 
 void LfoDisplay::DrawGuides(ui::Canvas& canvas) const {
@@ -67,16 +67,17 @@ void LfoDisplay::DrawGuides(ui::Canvas& canvas) const {
   for (const LfoGridLine& line : LfoGridLines(grid_)) {
     if (!view_.Shows(line.phase)) continue;
     const float x = plot.X(line.phase);
-    canvas.Line({x, a.top}, {x, a.bottom}, line.strong ? ui::Argb(150, 107, 120, 143) : ui::Argb(110, 90, 100, 120),
+    canvas.Line({x, a.top}, {x, a.bottom},
+                line.strong ? Themed(ui::Argb(150, 107, 120, 143)) : Themed(ui::Argb(110, 90, 100, 120)),
                 line.strong ? 1.0f : 0.6f);
   }
-  const ui::Color guide = ui::Argb(110, 97, 107, 128);
+  const ui::Color guide = Themed(ui::Argb(110, 97, 107, 128));
   for (const auto& [value, width] : {std::pair{1.0f, 0.7f}, {0.5f, 0.5f}, {-0.5f, 0.5f}, {-1.0f, 0.7f}})
     canvas.Line({a.left, plot.LevelY(value)}, {a.right, plot.LevelY(value)}, guide, width);
   // The line the shape swings about is the strong one.
-  const ui::Color strong = ui::Argb(190, 140, 158, 184);
+  const ui::Color strong = Themed(ui::Argb(190, 140, 158, 184));
   if (plot.unipolar)
-    canvas.Line({a.left, plot.LevelY(0)}, {a.right, plot.LevelY(0)}, ui::Argb(110, 97, 107, 128), 0.6f);
+    canvas.Line({a.left, plot.LevelY(0)}, {a.right, plot.LevelY(0)}, Themed(ui::Argb(110, 97, 107, 128)), 0.6f);
   canvas.Line({a.left, plot.BaselineY()}, {a.right, plot.BaselineY()}, strong, 1.1f);
 }
 
@@ -108,28 +109,28 @@ void LfoDisplay::DrawCurve(ui::Canvas& canvas, const std::vector<ui::Point>& poi
   StrokePlayed(canvas, played, rest, colours);
   canvas.FillCircle(dot, 8, main.WithAlpha(45));
   canvas.FillCircle(dot, 5.2f, main.WithAlpha(110));
-  canvas.FillCircle(dot, 4.2f, ui::Argb(220, 8, 10, 16));
-  canvas.FillCircle(dot, 2.8f, ui::Rgb(150, 220, 255));
+  canvas.FillCircle(dot, 4.2f, Themed(ui::Argb(220, 8, 10, 16)));
+  canvas.FillCircle(dot, 2.8f, Themed(ui::Rgb(150, 220, 255)));
 }
 
 void LfoDisplay::DrawGridSlider(ui::Canvas& canvas) const {
   const ui::Rect track = LfoGridTrack(Bounds());
   canvas.FillRoundRect({track.left - 8, track.top - 20, track.right + 8, track.bottom + 8}, 6,
-                       ui::Argb(210, 14, 16, 22));
+                       Themed(ui::Argb(210, 14, 16, 22)));
   const std::string title = grid_ > 0 ? "Grid: " + std::to_string(grid_) + " steps" : std::string("Grid: off");
   canvas.Text(title, {track.left, track.top - 16, track.right, track.top - 2},
-              {.size = 10, .color = ui::Argb(220, 175, 178, 188), .align = ui::Align::Left});
-  canvas.FillRoundRect(track, 4, ui::Rgb(36, 36, 36));
-  canvas.StrokeRoundRect(track, 4, ui::Argb(150, 112, 112, 112), 1);
+              {.size = 10, .color = Themed(ui::Argb(220, 175, 178, 188)), .align = ui::Align::Left});
+  canvas.FillRoundRect(track, 4, Themed(ui::Rgb(36, 36, 36)));
+  canvas.StrokeRoundRect(track, 4, Themed(ui::Argb(150, 112, 112, 112)), 1);
   const float knob = track.left + 2 + (track.Width() - 4) * LfoGridFill(grid_);
   if (knob - (track.left + 2) > 1) {
     const ui::Rect filled{track.left + 2, track.top + 2, knob, track.bottom - 2};
-    canvas.FillRoundRect(filled.Inset(-2), 5, ui::Argb(36, 110, 190, 240));
-    canvas.FillRoundRect(filled, 3, ui::Rgb(40, 95, 130));
+    canvas.FillRoundRect(filled.Inset(-2), 5, Themed(ui::Argb(36, 110, 190, 240)));
+    canvas.FillRoundRect(filled, 3, Themed(ui::Rgb(40, 95, 130)));
   }
   const ui::Point centre{knob, (track.top + track.bottom) / 2};
-  canvas.FillCircle(centre, 6.2f, ui::Argb(220, 8, 10, 16));
-  canvas.FillCircle(centre, 4.4f, ui::Rgb(150, 220, 255));
+  canvas.FillCircle(centre, 6.2f, Themed(ui::Argb(220, 8, 10, 16)));
+  canvas.FillCircle(centre, 4.4f, Themed(ui::Rgb(150, 220, 255)));
 }
 
 void LfoDisplay::DrawFooter(ui::Canvas& canvas) const {
@@ -138,7 +139,7 @@ void LfoDisplay::DrawFooter(ui::Canvas& canvas) const {
   if (const std::string help = HelpLine(); ui::TextWidth(help, kHelpSize) <= r.Width() - kRoomForDepth)
     canvas.Text(help, {r.left + 6, r.bottom - 12, r.right, r.bottom - 2},
                 {.size = kHelpSize,
-                 .color = ui::Argb(120, 255, 200, 100),
+                 .color = Themed(ui::Argb(120, 255, 200, 100)),
                  .align = ui::Align::Left,
                  .valign = ui::VAlign::Bottom});
   char depth[16];
@@ -146,14 +147,14 @@ void LfoDisplay::DrawFooter(ui::Canvas& canvas) const {
   const bool held = std::holds_alternative<DraggingDepth>(gesture_);
   canvas.Text(depth, {r.left, r.bottom - 14, r.right - 6, r.bottom - 2},
               {.size = 11,
-               .color = held ? ui::Rgb(240, 250, 245) : ui::Argb(180, 180, 240, 220).Faded(Activity()),
+               .color = held ? Themed(ui::Rgb(240, 250, 245)) : Themed(ui::Argb(180, 180, 240, 220)).Faded(Activity()),
                .align = ui::Align::Right,
                .valign = ui::VAlign::Bottom});
 }
 
 void LfoDisplay::Draw(ui::Canvas& canvas) const {
   const ui::Rect r = Bounds();
-  canvas.FillRoundRect(r, kCorner, Skin(SkinRole::Display, ui::Rgb(12, 14, 22)));
+  canvas.FillRoundRect(r, kCorner, Skin(SkinRole::Display, Themed(ui::Rgb(12, 14, 22))));
   backdrop_.Draw(canvas, {r.left, r.top + kHeaderHeight, r.right, r.bottom}, 1, false,
                  {Pal(Col::Display10), Pal(Col::Display11), Pal(Col::Accent0)}, kCorner);
   const LfoPlot plot = Plot();
@@ -168,7 +169,7 @@ void LfoDisplay::Draw(ui::Canvas& canvas) const {
                        a.Height() / 2 * std::max(plot.depth, kLeastLfoDepth));
   canvas.Text("LFO " + std::to_string(lfo_ + 1), {r.left + 6, r.top + 1, r.right - 140, r.top + kHeaderHeight},
               {.size = 13,
-               .color = ui::Rgb(180, 240, 220).Faded(activity),
+               .color = Themed(ui::Rgb(180, 240, 220)).Faded(activity),
                .align = ui::Align::Left,
                .valign = ui::VAlign::Top});
   const LfoShape shown = Shown();

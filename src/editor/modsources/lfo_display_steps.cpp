@@ -100,26 +100,27 @@ void LfoDisplay::OpenStepMenu(ui::Point pos, int step) {
 
 void LfoDisplay::DrawStepHeader(ui::Canvas& canvas, float activity) const {
   const ui::Rect r = Bounds();
-  const ui::Color text = ui::Rgb(180, 240, 220).Faded(activity), edge = ui::Argb(170, 90, 110, 145).Faded(activity);
+  const ui::Color text = Themed(ui::Rgb(180, 240, 220)).Faded(activity),
+                  edge = Themed(ui::Argb(170, 90, 110, 145)).Faded(activity);
   canvas.Text("STEPS", {r.left + 62, r.top + 2, r.left + 96, r.top + 15},
-              {.size = 9, .color = ui::Argb(200, 150, 175, 200).Faded(activity), .align = ui::Align::Left});
+              {.size = 9, .color = Themed(ui::Argb(200, 150, 175, 200)).Faded(activity), .align = ui::Align::Left});
   for (int direction : {-1, +1}) {
     const ui::Rect b = StepButton(direction);
-    canvas.FillRoundRect(b, 3, ui::Rgb(26, 32, 48).Faded(activity));
+    canvas.FillRoundRect(b, 3, Themed(ui::Rgb(26, 32, 48)).Faded(activity));
     canvas.StrokeRoundRect(b, 3, edge, 1);
     const ui::Point c = b.Centre();
     canvas.Line({c.x - 3.5f, c.y}, {c.x + 3.5f, c.y}, text, 1.4f);
     if (direction > 0) canvas.Line({c.x, c.y - 3.5f}, {c.x, c.y + 3.5f}, text, 1.4f);
   }
   const ui::Rect box = StepCountBox();
-  canvas.FillRoundRect(box, 3, ui::Rgb(12, 16, 26).Faded(activity));
+  canvas.FillRoundRect(box, 3, Themed(ui::Rgb(12, 16, 26)).Faded(activity));
   canvas.StrokeRoundRect(box, 3, std::holds_alternative<DraggingCount>(gesture_) ? text : edge, 1);
   canvas.Text(std::to_string(user_.steps.Count()), box, {.size = 10, .color = text, .align = ui::Align::Centre});
 }
 
 void LfoDisplay::DrawSteps(ui::Canvas& canvas, float activity) const {
   // The level lines, glides, ratchet ticks and gate cells in the curve colour, the bars in the fill colour.
-  const ui::Color step = ui::Rgb(120, 220, 255), fill = ui::Rgb(100, 200, 255);
+  const ui::Color step = Themed(ui::Rgb(120, 220, 255)), fill = Themed(ui::Rgb(100, 200, 255));
   const LfoPlot plot = Plot();
   const ui::Rect& a = plot.area;
   const int count = user_.steps.Count();
@@ -137,13 +138,14 @@ void LfoDisplay::DrawSteps(ui::Canvas& canvas, float activity) const {
     const bool gated = user_.steps.gate[static_cast<size_t>(s)] != 0;
     canvas.FillRect(bar, fill.WithAlpha(gated ? 130 : 35).Faded(activity));
     canvas.Line({x + 1, y}, {x + w - 1, y}, step.WithAlpha(gated ? 210 : 70).Faded(activity), 1.6f);
-    canvas.Line({x, a.top}, {x, a.bottom}, ui::Argb(95, 120, 150, 60).Faded(activity), 0.6f);
+    canvas.Line({x, a.top}, {x, a.bottom}, Themed(ui::Argb(95, 120, 150, 60)).Faded(activity), 0.6f);
     const ui::Rect cell{x + 2, a.bottom - 11, x + w - 2, a.bottom - 3};
     if (gated)
       canvas.FillRoundRect(cell, 1.5f, step.WithAlpha(170).Faded(activity));
     else {
       canvas.StrokeRoundRect(cell, 1.5f, step.WithAlpha(90).Faded(activity), 1);
-      canvas.Line({x + 2, a.bottom - 16}, {x + w - 2, a.top + 2}, ui::Argb(120, 200, 90, 90).Faded(activity), 1);
+      canvas.Line({x + 2, a.bottom - 16}, {x + w - 2, a.top + 2}, Themed(ui::Argb(120, 200, 90, 90)).Faded(activity),
+                  1);
     }
     if (user_.steps.glide[static_cast<size_t>(s)]) {
       const float before = user_.steps.value[static_cast<size_t>((s + count - 1) % count)];
@@ -155,7 +157,7 @@ void LfoDisplay::DrawSteps(ui::Canvas& canvas, float activity) const {
       canvas.Line({tx, a.top + 2}, {tx, a.top + 8}, step.WithAlpha(150).Faded(activity), 1);
     }
   }
-  canvas.Line({a.left, gateTop}, {a.right, gateTop}, ui::Argb(110, 120, 120, 140).Faded(activity), 0.8f);
+  canvas.Line({a.left, gateTop}, {a.right, gateTop}, Themed(ui::Argb(110, 120, 120, 140)).Faded(activity), 0.8f);
   canvas.Line({a.left, plot.LevelY(0)}, {a.right, plot.LevelY(0)}, step.WithAlpha(85).Faded(activity), 0.8f);
 }
 

@@ -289,7 +289,7 @@ void DropdownList::Draw(ui::Canvas& canvas) const {
     if (!label.empty()) canvas.Text(label, text, FieldText(kListTextSize, color));
     if (disabled)
       canvas.Line({text.left, row.CentreY()}, {text.left + std::min(110.0f, text.Width()), row.CentreY()},
-                  kStrikeThrough, ui::Pen(1.2f));
+                  Themed(kStrikeThrough), ui::Pen(1.2f));
   }
   // Where rows lie beyond the box, a chevron says so.
   const auto chevron = [&](float y, float direction) {

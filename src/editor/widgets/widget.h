@@ -19,6 +19,8 @@ class Widget : public ui::Control {
   const Palette& Pal() const { return context_.GetPalette(); }
   ui::Color Pal(Col col) const { return context_.GetPalette()[col]; }
   ui::Color Skin(SkinRole role, ui::Color fallback) const { return context_.GetPalette().Skin(role, fallback); }
+  /// A colour that the drawing names outside the palette, as the theme and the custom background show it.
+  ui::Color Themed(ui::Color literal) const { return context_.GetPalette().Themed(literal); }
 
   /// The parameter's facts, for a bound parameter that exists.
   bool HasParamFacts(int index = 0) const;

@@ -360,7 +360,7 @@ void PadGrid::DrawPad(ui::Canvas& canvas, int pad) const {
   const int note = NoteOf(pad);
   const bool lit = shownActive_.test(static_cast<size_t>(note));
   const ui::Color accent = Skin(SkinRole::Accent, Pal(Col::Accent0));
-  const ui::Color text = lit ? ui::Rgb(20, 20, 26) : Skin(SkinRole::Text, Pal(Col::Text0));
+  const ui::Color text = lit ? Themed(ui::Rgb(20, 20, 26)) : Skin(SkinRole::Text, Pal(Col::Text0));
   if (lit) {
     canvas.FillRoundRect(r, 4, accent);
     canvas.StrokeRoundRect(r, 4, accent, 1.2f);

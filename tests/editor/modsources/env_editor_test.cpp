@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "../fxdisplays/editor_rig.h"
 
 #include "editor/modsources/env_editor.h"
@@ -351,6 +353,47 @@ TEST_F(EnvEditorTest, AShapeDrawnOnTheAmpEnvelopeIsHeardOnAHeldNote) {
   const double late = test::Rms(test::Between(note.left, 0.4, 0.45));
   ASSERT_GT(late, 1e-3);
   EXPECT_NEAR(early / late, 0.075 / 0.425, 0.08);  // a straight rise
+}
+
+}  // namespace
+
+namespace {
+
+/// The pixels of the area whose channels lie further apart than a grey's rounding.
+int ColouredPixels(const ui::Image& image, const ui::Rect& area) {
+  int coloured = 0;
+  for (int y = static_cast<int>(area.top); y < static_cast<int>(area.bottom); ++y)
+    for (int x = static_cast<int>(area.left); x < static_cast<int>(area.right); ++x) {
+      const ui::Color c = image.At(x, y);
+      coloured += std::max({c.r, c.g, c.b}) - std::min({c.r, c.g, c.b}) > 24;
+    }
+  return coloured;
+}
+
+TEST_F(EnvEditorTest, TheBlackThemeDrawsTheEnvelopeAndLfoEditorsInGreys) {
+  Synth().Shapes().StoreEnvelopeShape(1, ThreeNodes().Commit());
+  Set(kEnvIds.mode[1], 1);
+  Set(kEnvIds.loop[0], 1);
+  for (const int theme : {0, 4}) {
+    editor->Context().SetPalette(editor::Palette(editor::LookSettings{.theme = theme}));
+    const struct {
+      DisplayKind kind;
+      int index;
+    } displays[] = {{DisplayKind::EnvelopeEditor, 0}, {DisplayKind::EnvelopeEditor, 1}, {DisplayKind::LfoDisplay, 0}};
+    for (const auto& d : displays) {
+      ui::Control* display = Display(d.kind, d.index, kEditorBounds);
+      ASSERT_NE(display, nullptr);
+      user.Frame();
+      // Inside its corners, where nothing behind it shows, and inside the marks of the source at its edge, which
+      // keep the source's own colour.
+      const int coloured = ColouredPixels(user.Screenshot(), kEditorBounds.Inset(12, 8));
+      if (theme == 0)
+        EXPECT_GT(coloured, 200) << "Dark draws them in colour";
+      else
+        EXPECT_EQ(coloured, 0) << static_cast<int>(d.kind) << " " << d.index;
+      display->Remove();
+    }
+  }
 }
 
 }  // namespace

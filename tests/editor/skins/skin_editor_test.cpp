@@ -1,11 +1,19 @@
 #include "editor/skins/skin_editor.h"
 
+#include <cxxabi.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <set>
+#include <typeinfo>
+
+#include "editor/editor.h"
 #include "editor/editor_context.h"
 #include "editor/skins/skin_store.h"
 #include "files/library/preferences.h"
 #include "model/params/param_ids.h"
+#include "plugin/make_plug.h"
+#include "plugin/ostralune.h"
 #include "support/temp_folder.h"
 #include "support/ui/fake_params.h"
 #include "support/ui/ui_driver.h"
@@ -158,6 +166,57 @@ TEST_F(SkinEditorTest, TheEditorIsShownOnceAndDoneTakesItAway) {
   ShowSkinEditor(context, preferences, true, nullptr, nullptr);
   ShowSkinEditor(context, preferences, false, nullptr, nullptr);
   EXPECT_TRUE(scene.Root().All<KVSkinEditor>().empty());
+}
+
+/// The class's own name without its namespaces.
+std::string ClassName(const ui::Control& control) {
+  int status = 0;
+  char* readable = abi::__cxa_demangle(typeid(control).name(), nullptr, nullptr, &status);
+  std::string name = readable ? readable : typeid(control).name();
+  std::free(readable);
+  return name.substr(name.rfind(':') == std::string::npos ? 0 : name.rfind(':') + 1);
+}
+
+TEST(SkinPicks, TheEditorsOwnControlsAreNamedByTheirKind) {
+  Host host;
+  const auto plugin = CreatePluginInstance(MakePlug, host);
+  Editor window(*plugin);
+  const struct {
+    std::string_view kind, pick;
+  } cases[] = {
+      {"Knob", "Knob"},
+      {"OscWaveDisplay", "Oscillator wave"},
+      {"EnvelopeEditor", "Envelope / LFO display"},
+      {"LfoDisplay", "Envelope / LFO display"},
+      {"MiniKeys", "Keyboard"},
+      {"XyPadControl", "XY pad"},
+      {"MiniVFader", "Fader"},
+      {"ArpPatternEditor", "Arp pattern"},
+      {"TabStrip", "Tabs"},
+      {"ActionButton", "Button"},
+      {"ChainMap", "Routing map"},
+      {"RouteList", "Routing map"},
+      {"RoutingOverview", "Routing map"},
+      {"Slider", "Slider"},
+      {"Vectoroscope", "Display"},
+      {"RackView", "Panel"},
+      {"GroupBox", "Panel"},
+      {"MasterMeter", "Meter"},
+      {"SampleView", "Display"},
+      {"EqDisplay", "Display"},
+      {"PowerPill", "Button"},
+      {"Dropdown", "Menu box"},
+      {"NumStepper", "Menu box"},
+  };
+  std::set<std::string_view> found;
+  for (const ui::Control* control : window.GetScene().Root().All()) {
+    const std::string name = ClassName(*control);
+    for (const auto& c : cases)
+      if (name == c.kind && found.insert(c.kind).second) {
+        EXPECT_EQ(SkinKeyMap(control).name, c.pick) << name;
+      }
+  }
+  for (const auto& c : cases) EXPECT_TRUE(found.contains(c.kind)) << c.kind << " is a control of the editor";
 }
 
 }  // namespace
