@@ -93,6 +93,8 @@ Result<ArpPattern> ParseArpPattern(std::string_view text) {
 
   ArpPattern pattern;
   pattern.SetLength(*length);
+  // A line is read whole, however long, so that a step never spills into the next. Notes keep the grid's 32 rows
+  // that the editor can move them to, so that a saved pattern comes back as it was.
   const std::vector<std::string_view> lines = SplitLines(text);
   int count = 0;
   // The first line is what follows the length.
