@@ -33,8 +33,27 @@ TEST(ArpPatternText, ASavedPatternComesBackTheSame) {
 }
 
 TEST(ArpPatternText, AFileNeedsItsHeaderAndAStepForItsWholeLength) {
-  for (const char* text : {"", "KVARP2\nlen=1\n1 0 1 0 1\n", "KVARP1\n1 0 1 0 1\n", "KVARP1\nlen=2\n1 0 1 0 1\nx\n"})
-    EXPECT_FALSE(ParseArpPattern(text)) << text;
+  // A refused text says what is wrong with it, where a line is to blame by its number.
+  const struct {
+    const char* text;
+    const char* reason;
+  } refused[] = {
+      {"", "It does not begin with \"KVARP1\"."},
+      {"KVARP2\nlen=1\n1 0 1 0 1\n", "It does not begin with \"KVARP1\"."},
+      {"KVARP10\nlen=1\n1 0 1 0 1\n", "It does not begin with \"KVARP1\"."},
+      {"KVARP1\n1 0 1 0 1\n", "The line after \"KVARP1\" is not \"len=\" with the number of steps."},
+      {"KVARP1\nlen=2\n1 0 1 0 1\nx\n", "Line 4 is not a step: it needs at least five numbers."},
+      {"KVARP1\nlen=3\n1 0 1 0 1\n1 0 1 0 1\n", "It holds 2 step lines for a length of 3."},
+  };
+  for (const auto& c : refused) {
+    const Result<ArpPattern> read = ParseArpPattern(c.text);
+    ASSERT_FALSE(read) << c.text;
+    EXPECT_EQ(read.GetError().message, c.reason) << c.text;
+  }
+  const test::TempFolder folder;
+  const Result<ArpPattern> missing = ReadArpPatternText(folder / "missing.kvarp");
+  ASSERT_FALSE(missing);
+  EXPECT_TRUE(missing.GetError().message.starts_with(kArpPatternRefused));
   const Result<ArpPattern> shortest = ParseArpPattern("KVARP1\r\nlen=0\r\n1 9 1 0 1\r\n");
   ASSERT_TRUE(shortest);
   EXPECT_EQ(shortest->Length(), 1);

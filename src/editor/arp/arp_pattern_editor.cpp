@@ -374,7 +374,7 @@ void ArpPatternEditor::StartShiftDrag(const ui::MouseEvent& event, const ArpEdit
   const bool inGrid = g.Grid().Contains(event.pos);
   const bool fixed = FixedNotes();
   ArpPattern& pattern = Pattern();
-  ShiftDrag drag{inGrid ? -1 : static_cast<int>(lane_), event.pos.y, {}};
+  ShiftDrag drag{inGrid ? -1 : static_cast<int>(lane_), event.pos.y, {}, pattern.Digest()};
   for (int i = 0; i < pattern.Length(); ++i)
     drag.snapshot[static_cast<size_t>(i)] =
         inGrid ? static_cast<float>(pattern.Step(i).note) : LaneValue(pattern.Step(i), lane_, fixed, modLane_);
@@ -481,8 +481,7 @@ void ArpPatternEditor::OnMouseUp(const ui::MouseEvent& event) {
   } else if (auto* length = std::get_if<LengthDrag>(&gesture_)) {
     if (Pattern().Length() != length->startLength) PushUndo();
   } else if (auto* shift = std::get_if<ShiftDrag>(&gesture_)) {
-    (void)shift;
-    PushUndo();
+    if (Pattern().Digest() != shift->startDigest) PushUndo();
   } else if (!std::holds_alternative<std::monostate>(gesture_)) {
     PushUndo();
   }

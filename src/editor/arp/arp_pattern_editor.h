@@ -59,6 +59,7 @@ class ArpPatternEditor : public ui::Control {
     int lane;  // -1: the notes of the grid
     float startY;
     std::array<float, ArpPattern::kMaxSteps> snapshot;
+    uint32_t startDigest;  // the pattern before the press, so that a drag that moves nothing is no undo step
   };
   struct LengthDrag {
     float startY;

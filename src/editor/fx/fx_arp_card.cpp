@@ -367,9 +367,8 @@ void ArpCard::LoadPattern() {
   const int arp = ShownArp();
   ui::ChooseFileToOpen(*load_, {.title = "Load Pattern", .folder = files.folder(), .extensions = {"kvarp"}},
                        [this, arp, load = files.loadPattern](const std::string& path) {
-                         if (!load(arp, -1, path))
-                           return ui::ShowMessage(*load_, "Ostralune",
-                                                  "Unable to load: this is not a valid .kvarp pattern file.");
+                         if (const Outcome loaded = load(arp, -1, path); !loaded)
+                           return ui::ShowMessage(*load_, "Ostralune", loaded.GetError().message);
                          if (ui::Control* editor = twins_[static_cast<size_t>(arp)].editor) editor->SetDirty();
                        });
 }

@@ -1,5 +1,6 @@
 #include "files/presets/arp_pattern_text.h"
 
+#include <cctype>
 #include <vector>
 
 #include "base/number_text.h"
@@ -52,6 +53,11 @@ bool TakeWord(std::string_view& text, std::string_view word) {
   return true;
 }
 
+/// The magic word stands alone, so that a later version's "KVARP10" is not taken for this one.
+bool TakeMagic(std::string_view& text) {
+  return TakeWord(text, kMagic) && (text.empty() || std::isspace(static_cast<unsigned char>(text.front())));
+}
+
 }  // namespace
 
 std::string FormatArpStep(const ArpStep& step) {
@@ -81,12 +87,14 @@ std::string FormatArpPattern(const ArpPattern& pattern) {
 }
 
 Result<ArpPattern> ParseArpPattern(std::string_view text) {
-  if (!TakeWord(text, kMagic)) return Error{"This is not a pattern file."};
+  if (!TakeMagic(text)) return Error{"It does not begin with \"KVARP1\"."};
   const std::optional<int> length = TakeWord(text, kLengthPrefix) ? TakeInt(text) : std::nullopt;
-  if (!length) return Error{"The pattern file has no length."};
+  if (!length) return Error{"The line after \"KVARP1\" is not \"len=\" with the number of steps."};
 
   ArpPattern pattern;
   pattern.SetLength(*length);
+  // A line is read whole, however long, so that a step never spills into the next. Notes keep the grid's 32 rows
+  // that the editor can move them to, so that a saved pattern comes back as it was.
   const std::vector<std::string_view> lines = SplitLines(text);
   int count = 0;
   // The first line is what follows the length.
@@ -95,7 +103,15 @@ Result<ArpPattern> ParseArpPattern(std::string_view text) {
     if (!step) break;
     pattern.SetStep(count, *step);
   }
-  if (count < pattern.Length()) return Error{"The pattern file has fewer steps than its length."};
+  if (count < pattern.Length()) {
+    // Lines count from 1, after the magic word and the length.
+    const std::string why =
+        count + 1 < std::ssize(lines)
+            ? "Line " + std::to_string(count + 3) + " is not a step: it needs at least five numbers."
+            : "It holds " + std::to_string(count) + " step lines for a length of " + std::to_string(pattern.Length()) +
+                  ".";
+    return Error{why};
+  }
   return pattern;
 }
 
@@ -105,6 +121,7 @@ Outcome WriteArpPatternText(const std::string& path, const ArpPattern& pattern) 
 
 Result<ArpPattern> ReadArpPatternText(const std::string& path) {
   const Result<Bytes> bytes = platform::ReadFile(path, kLargestFileBytes);
-  if (!bytes) return bytes.GetError();
-  return ParseArpPattern(AsText(*bytes));
+  Result<ArpPattern> pattern = bytes ? ParseArpPattern(AsText(*bytes)) : Result<ArpPattern>(bytes.GetError());
+  if (!pattern) return Error{std::string(kArpPatternRefused) + "\n\n" + pattern.GetError().message};
+  return pattern;
 }

@@ -71,7 +71,7 @@ Outcome SaveArpPatternFile(Ostralune& plugin, int arp, int slot, const std::stri
 
 Outcome LoadArpPatternFile(Ostralune& plugin, int arp, int slot, const std::string& path) {
   Result<ArpPattern> pattern = ReadArpPatternText(path);
-  if (!pattern) return Error{"Unable to load: this is not a valid .kvarp pattern file."};
+  if (!pattern) return pattern.GetError();
   ArpPatternBank& bank = BankOf(plugin, arp);
   plugin.History().StartIfEmpty();
   GetStoredArpPattern(bank, ChosenSlot(bank, slot)) = *pattern;

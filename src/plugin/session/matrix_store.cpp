@@ -1,6 +1,7 @@
 #include "plugin/session/matrix_store.h"
 
 #include "model/params/param_families.h"
+#include "platform/user_folders.h"
 
 namespace {
 
@@ -24,7 +25,10 @@ kvnode::CustomUnisonTable TableOf(const UnisonCurve& curve) {
 }  // namespace
 
 MatrixStore::MatrixStore(const ParamValues& values, kvnode::EngineInputs& inputs, ArpTracks& arps)
-    : values_(values), inputs_(inputs), arps_(arps) {
+    : values_(values),
+      inputs_(inputs),
+      arps_(arps),
+      keepSolo_(platform::EnvironmentValue("KVX_ARPSOLO_KEEP").has_value()) {
   Apply(*std::make_unique<MatrixState>());
 }
 
@@ -62,7 +66,9 @@ void MatrixStore::Apply(const MatrixState& matrix) {
   for (int lfo = 0; lfo < kSavedLfos; ++lfo) inputs_.lfoShapes[lfo].Set(matrix.lfoShapes[lfo]);
   for (int arp = 0; arp < kNumArps; ++arp) {
     ArpTrack& track = arps_.arp[arp];
+    const int solo = track.bank.soloPattern;
     track.bank = matrix.arps[arp];
+    if (keepSolo_) track.bank.soloPattern = solo;
     track.transport.keySwitchAssign = ArpTransport::kNone;
     track.transport.moveRequest = ArpSlotMove{};
   }

@@ -200,6 +200,19 @@ TEST_F(PatternEditorInWindow, MenusEditTheStepAndTheSlotsAndADragMovesASlot) {
   EXPECT_EQ(Bank().ArpPatternIndex(), 5);
 }
 
+TEST_F(PatternEditorInWindow, AShiftDragIsAnUndoStepOnlyWhenItMovedSomething) {
+  ASSERT_NE(grid, nullptr);
+  const ArpEditorGeometry g = grid->Geometry();
+  user.Click(g.Tab(ArpLane::Gate).Centre());
+  const ui::Point at{g.ColumnLeft(1) + g.ColumnWidth() / 2, g.Lower().top + g.Lower().Height() / 2};
+  const int steps = Synth().History().Count();
+  user.Drag(at, at, ui::kShift);
+  EXPECT_EQ(Synth().History().Count(), steps);
+  user.Drag(at, {at.x, at.y - g.Lower().Height() / 4}, ui::kShift);
+  EXPECT_GT(Bank().slots[0].pattern.Step(1).gate, 100);
+  EXPECT_EQ(Synth().History().Count(), steps + 1);
+}
+
 TEST_F(PatternEditorInWindow, AnIdleEditorAsksForNoRedrawAndAnEditElsewhereIsShown) {
   ASSERT_NE(grid, nullptr);
   const auto redrawn = [&] {

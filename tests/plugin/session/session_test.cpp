@@ -156,6 +156,18 @@ TEST_F(SessionTest, InitLeavesWhatANewInstanceHas) {
   EXPECT_TRUE(rig.Save() == fresh);
 }
 
+TEST_F(SessionTest, ASoundThatComesInEndsTheSoloUnlessTheInstanceWasToldToKeepIt) {
+  for (const bool keep : {false, true}) {
+    if (keep) setenv("KVX_ARPSOLO_KEEP", "", 1);
+    PluginRig rig;
+    unsetenv("KVX_ARPSOLO_KEEP");
+    const Bytes fresh = rig.Save();
+    rig.Plug().GetPerformance().Arps().arp[1].bank.soloPattern = 6;
+    ASSERT_TRUE(rig.Restore(fresh));
+    EXPECT_EQ(rig.Plug().GetPerformance().Arps().arp[1].bank.soloPattern, keep ? 6 : ArpPatternBank::kNone) << keep;
+  }
+}
+
 TEST_F(SessionTest, TheMatrixBlockCarriesAllModulation) {
   PluginRig first, second;
   FillModulation(first.Plug());

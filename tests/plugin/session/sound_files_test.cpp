@@ -138,7 +138,8 @@ TEST_F(SoundFilesTest, APatternFileFillsOneSlotAndARefusedOneChangesNothing) {
   const std::string damaged = library.Write("Damaged.kvarp", "KVARP1\nlen=16\n1 0 1 0 1\n");
   const Outcome refused = LoadArpPatternFile(rig.Plug(), 1, 4, damaged);
   ASSERT_FALSE(refused);
-  EXPECT_EQ(refused.GetError().message, "Unable to load: this is not a valid .kvarp pattern file.");
+  EXPECT_EQ(refused.GetError().message,
+            "Unable to load: this is not a valid .kvarp pattern file.\n\nIt holds 1 step lines for a length of 16.");
   EXPECT_EQ(GetStoredArpPattern(bank, 4).Length(), 5);
   ResetArpPattern(bank, 4);
   EXPECT_TRUE(IsDefaultArpPattern(bank, 4));
