@@ -32,6 +32,8 @@ void VoiceGroup::Prepare(double sampleRate) {
   filters_.Prepare(sampleRate);
   amplifier_.Prepare(sampleRate);
   Reset();
+  // With nothing of the oscillators left out, the most that is ever kept.
+  keptDormant_ = keptSilent_ = 0;
   std::size_t bytes = kGroupLanes * sizeof(PolyTestVoice);
   for (const auto region : StateRegions({})) bytes += region.size();
   rest_.Prepare(bytes);
@@ -96,7 +98,10 @@ GroupInputs VoiceGroup::InputsOf(const TestParams& params, int frames) {
 // - the LFOs' slots, while no LFO is in use (see `VoiceLfos::AnyInUse`);
 // - the envelopes' signals, the matrix's volume and the amplifier's gains, written first in every render;
 // - the filters' `RestingBytes`, while they rest or are not rendered;
-// - the oscillators' `DormantOnlyBytes`, while all of them stay dormant.
+// - the oscillators' `DormantOnlyBytes`, while they stay dormant;
+// - the stacks of those that stay silent (see `Oscillator::LooksSilent`), which such a chunk moves as
+//   `UnisonStack::AdvanceSilent` does, as each of their chunks checks before the rest begins: from the same inputs it
+//   reads nothing of them but what it moves, and a chunk passed by moves them so.
 // The envelopes' `DrawnBytes` are left out too, though they may move: a chunk that leaves the rest as it was reads
 // nothing of them but the steps of `VoiceEnvelopes::AdvanceDrawnForms` (every envelope is in its stage form, with no
 // new nodes, speeds or triggers, and no twin lane that starts or stops following), which read nothing else. So the next
@@ -119,7 +124,7 @@ GroupRest::Regions VoiceGroup::StateRegions(std::span<const std::byte> voices) c
   GroupRest::Regions regions{voices};
   const Bytes group(reinterpret_cast<const std::byte*>(&active_), reinterpret_cast<const std::byte*>(this + 1));
   const int count = GroupRest::AddRuns(group, gaps, regions, 1);
-  OscillatorBank::DormantGaps bankGaps = oscillators_.DormantOnlyBytes();
+  OscillatorBank::DormantGaps bankGaps = oscillators_.DormantOnlyBytes(keptDormant_, keptSilent_);
   GroupRest::AddRuns(oscillators_.StateBytes(), bankGaps, regions, count);
   return regions;
 }
@@ -153,20 +158,25 @@ bool VoiceGroup::PassesChunk(int frames, std::span<const std::byte> voices, std:
   if (passes) {
     // All that the chunk would have moved (see `StateRegions`).
     envelopes_.AdvanceDrawnForms(frames);
+    oscillators_.AdvanceSilent(keptSilent_, active_, frames);
     return true;
   }
-  if (rest_.BeginChunk(!resting || LooksNearRest())) rest_.Keep(StateRegions(voices));
+  if (rest_.BeginChunk(!resting || LooksNearRest())) {
+    keptDormant_ = oscillators_.DormantMask();
+    keptSilent_ = oscillators_.SilentMask() & ~keptDormant_;
+    rest_.Keep(StateRegions(voices));
+  }
   return false;
 }
 
 bool VoiceGroup::LooksNearRest() const {
-  return matrix_.Routes().Destinations().empty() && oscillators_.DormantMask() == kAllOscillators &&
-         envelopes_.LookSettled();
+  return matrix_.Routes().Destinations().empty() &&
+         (oscillators_.DormantMask() | oscillators_.SilentMask()) == kAllOscillators && envelopes_.LookSettled();
 }
 
 void VoiceGroup::CompareChunk(std::span<const std::byte> voices) {
   // A drawn form that is played is read by more than the steps that a chunk passed by takes.
-  const bool keptToRegions = oscillators_.KeptToItsParts() && !lfos_.AnyInUse() &&
+  const bool keptToRegions = oscillators_.KeptToItsParts(keptDormant_, keptSilent_) && !lfos_.AnyInUse() &&
                              (!renderedSources_ || filters_.Rested()) && envelopes_.LookSettled();
   rest_.EndChunk(keptToRegions && matrix_.Routes().Destinations().empty(), StateRegions(voices));
 }
@@ -186,6 +196,8 @@ GroupContext VoiceGroup::Context() const {
 
 void VoiceGroup::UpdateParams(int frames) {
   startedModulators_.reset();
+  // Before the lanes' updates, which reach the stacks.
+  if (rest_.Keeping()) oscillators_.ProveSilence(keptSilent_, active_);
   frames_ = frames;
   UpdateBend(shared_.rates.For(frames).bendSmoothing);
   UpdateModulatorParams();

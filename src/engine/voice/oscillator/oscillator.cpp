@@ -1,6 +1,9 @@
 #include "engine/voice/oscillator/oscillator.h"
 
+#include <algorithm>
 #include <cstring>
+#include <type_traits>
+#include <utility>
 
 #include "dsp/fast_math.h"
 #include "engine/core/test_params.h"
@@ -8,6 +11,9 @@
 
 namespace kvnode {
 namespace {
+
+// The stacks of a silent oscillator are compared and moved by their bytes.
+static_assert(std::is_trivially_copyable_v<UnisonStack>);
 
 /// Feedback of 1 widens the spectrum as much as this index of phase modulation.
 constexpr float kFeedbackIndex = 2;
@@ -188,14 +194,16 @@ void Oscillator::ReleaseSources() {
 void Oscillator::BeginChunk(const VoiceChunk& chunk, const OscillatorLinks& links, SourceRun& out) {
   AdvanceSharedControls(chunk.frames, links.groupOversamples);
   usesLaneReader_ = false;
+  looksSilent_ = proof_.proved = false;
   if (dormant_) {
-    running_ = {};
+    running_ = proof_.lanes = {};
     out.audible = false;
     return;
   }
   const LaneSet audible = output_.AudibleLanes();
   running_ = links.isSource || links.wraps ? chunk.active : audible;
   out.audible = audible.Any();
+  looksSilent_ = !IsRunning() && source_.Current() == OscSource::Table && !source_.IsPending() && !source_.IsFading();
 
   phaseInputs_.modLeft = links.phaseModulation ? links.phaseModulation->left.data() : nullptr;
   phaseInputs_.modRight = links.phaseModulation ? links.phaseModulation->right.data() : nullptr;
@@ -204,6 +212,7 @@ void Oscillator::BeginChunk(const VoiceChunk& chunk, const OscillatorLinks& link
   phaseInputs_.wraps = links.wraps;
 
   PlanStacks(chunk, links);
+  if (proof_.lanes.Any()) FinishSilenceProof(chunk);
   RenderGrains(chunk.frames);
   usesLaneReader_ = false;
   if (PlaysSample(source_.Current())) return PlanSamples(chunk, links);
@@ -212,6 +221,34 @@ void Oscillator::BeginChunk(const VoiceChunk& chunk, const OscillatorLinks& link
   if (!usesLaneReader_) return ReadBlocks(chunk.frames, out);
   laneReader_.Begin();
   for (int lane : running_) laneReader_.Take(lane, lanes_[lane].stack.Plan());
+}
+
+void Oscillator::ProveSilence(LaneSet lanes) {
+  proof_.lanes = lanes;
+  for (int lane : lanes) std::memcpy(&proof_.stacksBefore[lane], &lanes_[lane].stack, sizeof(UnisonStack));
+}
+
+// The stacks are compared by their bytes, against those at the chunk's start moved as a chunk passed by moves them.
+void Oscillator::FinishSilenceProof(const VoiceChunk& chunk) {
+  bool proved = looksSilent_ && proof_.lanes == chunk.active && !JumpedOctave();
+  for (int lane : std::exchange(proof_.lanes, {})) {
+    if (!proved) break;
+    UnisonStack& before = proof_.stacksBefore[lane];
+    before.AdvanceSilent(lanes_[lane].controls.Settings(), *rates_, chunk.frames);
+    proved = std::memcmp(&before, &lanes_[lane].stack, sizeof(UnisonStack)) == 0;
+  }
+  proof_.proved = proved;
+}
+
+void Oscillator::AdvanceSilent(LaneSet lanes, int frames) {
+  for (int lane : lanes) lanes_[lane].stack.AdvanceSilent(lanes_[lane].controls.Settings(), *rates_, frames);
+}
+
+Oscillator::SilentRuns Oscillator::SilentOnlyBytes() const {
+  SilentRuns runs;
+  for (int lane = 0; lane < kGroupLanes; ++lane) runs[lane] = std::as_bytes(std::span(&lanes_[lane].stack, 1));
+  runs.back() = std::as_bytes(std::span(&proof_, 1));
+  return runs;
 }
 
 void Oscillator::AdvanceSharedControls(int frames, bool groupOversamples) {

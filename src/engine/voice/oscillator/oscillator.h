@@ -78,6 +78,23 @@ class Oscillator {
     return {spectral_.LaneBytes(), std::span(sampleLanes, reinterpret_cast<const std::byte*>(&lanes_ + 1)),
             std::as_bytes(std::span(&laneReader_, 1)), std::as_bytes(std::span(&eq_, 1))};
   }
+  /// Not dormant, yet silent in every lane through the last chunk, with none of its lanes read: no other oscillator
+  /// listens to it or follows its wraps, and it plays a table with no change of source under way. Such a chunk moves
+  /// nothing of it but what it works out again the same way from the same inputs, and each lane's stack (see
+  /// `UnisonStack::AdvanceSilent`).
+  bool LooksSilent() const { return looksSilent_; }
+  /// Asks the coming chunk to check that it moves the stacks of `lanes` as `AdvanceSilent` would: before
+  /// `UpdateLane`.
+  void ProveSilence(LaneSet lanes);
+  /// Whether the last chunk was asked to check and found so, and still `LooksSilent`.
+  bool ProvedSilent() const { return proof_.proved && looksSilent_; }
+  /// For a chunk passed by while the oscillator `LooksSilent`: moves the stacks of `lanes` as a render would.
+  void AdvanceSilent(LaneSet lanes, int frames);
+  /// Each lane's stack, what a chunk of an oscillator that `LooksSilent` moves besides what it works out again, and the
+  /// check of a chunk that `ProveSilence` asked for.
+  using SilentRuns = std::array<std::span<const std::byte>, kGroupLanes + 1>;
+  SilentRuns SilentOnlyBytes() const;
+
   /// Renders a span as the other oscillators hear it: up to the shaper and the stereo setting.
   void RenderRaw(const VoiceChunk& chunk, FrameSpan span, SourceRun& out);
   /// Adds the sub oscillator and applies level, velocity and pan.
@@ -120,6 +137,7 @@ class Oscillator {
   StateBits SharedStateBits() const;
   void ApplyLaneSettings(const GroupContext& context, int lane, bool atOnce);
   void AdvanceSharedControls(int frames, bool groupOversamples);
+  void FinishSilenceProof(const VoiceChunk& chunk);
   void FollowOctaveJump(LaneSet lanes);
   void UpdateGrains(const GroupContext& context, int lane, const LaneNote& note);
   bool IsGranular() const { return PlaysGrains(source_.Current()); }
@@ -160,6 +178,13 @@ class Oscillator {
   PhaseInputs phaseInputs_;
   LaneSet running_, sampleLanes_;
   bool usesLaneReader_ = false;
+  bool looksSilent_ = false;
+  /// Written only by a chunk asked to check its stacks: see `SilentOnlyBytes`.
+  struct SilenceProof {
+    bool proved = false;
+    LaneSet lanes;
+    std::array<UnisonStack, kGroupLanes> stacksBefore;
+  } proof_;
   /// Switched off, and faded out in every lane: its lanes are neither updated nor planned until it is let through
   /// again.
   bool dormant_ = false;

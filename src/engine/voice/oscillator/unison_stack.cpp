@@ -14,6 +14,8 @@ constexpr float kNyquistIncrement = 0.5f, kLargestIncrement = 0.4999f;
 constexpr float kSlowestDriftHz = 0.1f, kFastestDriftHz = 1;
 constexpr std::int64_t kSamePhase = 0x1p32 * 1e-4;
 
+float ChunkSeconds(const OscillatorRates& rates, int frames) { return static_cast<float>(frames) / rates.sampleRate; }
+
 Xorshift32 StartPhaseGenerator(const StackIdentity& identity) {
   const std::uint32_t seed = (1 - identity.noteSerial * 0x61C88647u) ^ static_cast<std::uint32_t>(identity.note + 1);
   Xorshift32 random{seed != 0 ? seed : 0xA5A5A5A5};
@@ -116,7 +118,7 @@ float UnisonStack::TargetPosition(int copy, const OscLaneSettings& settings) con
 
 void UnisonStack::BeginChunk(const OscLaneSettings& settings, const OscillatorRates& rates, int frames) {
   FollowLayout(settings, rates, frames);
-  PlanCopies(settings, static_cast<float>(frames) / rates.sampleRate);
+  PlanCopies(settings, ChunkSeconds(rates, frames));
   PlanPhaseOffsets(settings, rates.For(frames), frames);
   centreIncrement_ = settings.increment;
   plan_.cornerIncrement = settings.increment * states_[0].ratio * Max(rates.rateRatio, 1);
@@ -223,6 +225,11 @@ void UnisonStack::AdvancePhases(int frames) {
     copy.phase += copy.step * frames;
     copy.rightPhase += copy.rightStep * frames;
   }
+}
+
+void UnisonStack::AdvanceSilent(const OscLaneSettings& settings, const OscillatorRates& rates, int frames) {
+  PlanCopies(settings, ChunkSeconds(rates, frames));
+  AdvancePhases(frames);
 }
 
 }  // namespace kvnode

@@ -85,6 +85,11 @@ class UnisonStack {
   void ClearMixes();
   /// Moves the phases to the end of a chunk that ran at the planned steps, heard or not.
   void AdvancePhases(int frames);
+  /// Moves a stack that nobody reads through a chunk, from a state that such a chunk moves no further than this: the
+  /// copies' drift, steps, gains and phases, as `BeginChunk`, `ClearMixes` and `AdvancePhases` would. From such a
+  /// state the layout's steps, the start phases' offsets and the right phases' rejoining (whose lag stays 0) move
+  /// nothing, and they read nothing that this moves, so each chunk after it moves the stack this way again.
+  void AdvanceSilent(const OscLaneSettings& settings, const OscillatorRates& rates, int frames);
 
   StackPlan& Plan() { return plan_; }
   const StackPlan& Plan() const { return plan_; }
