@@ -191,7 +191,8 @@ GroupContext VoiceGroup::Context() const {
           .groupSmoothing = step.groupSmoothing,
           .bendSemitones = bendSemitones_,
           .bendRatio = bendRatio_,
-          .bendMask = static_cast<unsigned>(params_->voice.oscBendMask)};
+          .bendMask = static_cast<unsigned>(params_->voice.oscBendMask),
+          .unrouted = matrix_.Routes().Destinations().empty()};
 }
 
 void VoiceGroup::UpdateParams(int frames) {

@@ -94,8 +94,11 @@ class VoiceGroup {
   /// Fills with garbage what every chunk writes before it reads it, and what nothing but a note's start reads between
   /// chunks, without ending a rest: for tests, which then wake the group by its settings and compare.
   void SpoilScratch();
-  /// See `GroupRest::Allow`.
-  void LetRest(bool rest) { rest_.Allow(rest); }
+  /// See `GroupRest::Allow`; off, the oscillators' shared and lane controls are also stepped every chunk.
+  void LetRest(bool rest) {
+    rest_.Allow(rest);
+    oscillators_.LetSharedControlsRest(rest);
+  }
   std::uint64_t PassedChunks() const { return rest_.PassedChunks(); }
 
   void UpdateParams(int frames);

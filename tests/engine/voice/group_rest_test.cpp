@@ -422,6 +422,17 @@ TEST(GroupRest, SilentOscillatorsRestAndWakeWhereTheyWouldHaveRun) {
       {"level 0, the pitch bent while the group rests", none, true,
        [](VoiceRig& rig) { rig.params.performance.pitchBend = 0.6f; }},
       {"level 0, a new note while the group rests", none, true, [](VoiceRig& rig) { rig.Voice(4).NoteOn(70, 0.5f); }},
+      {"level 0 beside the noise, which keeps the group awake, then bent, retuned and detuned",
+       [](VoiceRig& rig) { rig.params.noise.level = 0.5f; }, false,
+       [](VoiceRig& rig) {
+         rig.params.performance.pitchBend = -0.4f;
+         rig.Render(0.1);
+         rig.Voice(1).Retrigger(62, 0.6f);
+         rig.Render(0.1);
+         rig.params.osc[1].unison.detuneRaw = 40;
+         rig.params.voice.globalUniDriftRaw = 12;
+         Remap(rig);
+       }},
       {"level 0 raised by a route", [](VoiceRig& rig) { rig.AddRoute(Lfo1, ModDestId::Osc2Level, 0.5f); }, false, none},
       {"level 0 raised by the velocity", [](VoiceRig& rig) { rig.AddRoute(Velocity, ModDestId::Osc1Level, 0.8f); },
        false, none},

@@ -1,6 +1,7 @@
 #include "engine/voice/oscillator/oscillator.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <type_traits>
 #include <utility>
@@ -74,7 +75,7 @@ void Oscillator::UpdateParams(const GroupContext& context, bool atOnce) {
   if (!atOnce && rest_.update && inputs == rest_.inputs &&
       std::memcmp(&settings, rest_.settings.data(), sizeof(OscSettings)) == 0) {
     dormant_ = !settings.on && !output_.AudibleLanes().Any();
-    return;
+    return TakeControlInputs(context);
   }
   const StateBits before = SharedStateBits();
   StepTowardsKnobs(context, settings, smoothing, atOnce, std::move(table));
@@ -88,6 +89,7 @@ void Oscillator::UpdateParams(const GroupContext& context, bool atOnce) {
   }
   // One switched off feeds no other, so once silent it has no work.
   dormant_ = !settings.on && !output_.AudibleLanes().Any();
+  TakeControlInputs(context);
 }
 
 void Oscillator::StepTowardsKnobs(const GroupContext& context, const OscSettings& settings, float smoothing,
@@ -132,10 +134,52 @@ void Oscillator::FollowOctaveJump(LaneSet lanes) {
   }
 }
 
+// Controls that the chunk inputs, the modulation and the note's own inputs left as they were, byte for byte, would be
+// left so again by the same inputs; so would all that their settings are handed to, which takes them as they come.
+// The lanes of an oscillator that looks silent are looked at so, since such lanes mostly stand still before their
+// group rests; the others are updated every chunk.
 void Oscillator::UpdateLane(const GroupContext& context, int lane, const LaneNote& note) {
-  lanes_[lane].controls.Update(PlaceOf(context, lane), note, false);
+  Lane& each = lanes_[lane];
+  const bool watched = looksSilent_ && sharedControlsRest_ && context.unrouted;
+  if (watched && IsSettled(lane, note)) return;
+  OscLaneControls before;
+  if (watched) std::memcpy(&before, &each.controls, sizeof(OscLaneControls));
+  each.controls.Update(PlaceOf(context, lane), note, false);
   ApplyLaneSettings(context, lane, false);
   UpdateGrains(context, lane, note);
+  each.settled.inputs = 0;
+  if (!watched || std::memcmp(&before, &each.controls, sizeof(OscLaneControls)) != 0) return;
+  each.settled = {controlSerial_, note.frequencyHz, note.osc[index_]};
+}
+
+bool Oscillator::IsSettled(int lane, const LaneNote& note) const {
+  const SettledLane& settled = lanes_[lane].settled;
+  const LaneOscillator& now = note.osc[index_];
+  const auto same = [](float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); };
+  return settled.inputs == controlSerial_ && same(settled.frequencyHz, note.frequencyHz) &&
+         same(settled.voice.pitchCents, now.pitchCents) && same(settled.voice.driftRatio, now.driftRatio) &&
+         same(settled.voice.subRatio, now.subRatio) && same(settled.voice.levelFactor, now.levelFactor) &&
+         settled.voice.enabled == now.enabled && source_.Current() == OscSource::Table && !source_.IsPending();
+}
+
+void Oscillator::TakeControlInputs(const GroupContext& context) {
+  ControlInputs now;
+  const VoiceSettings& voice = context.params.voice;
+  std::memcpy(now.knobs.data(), &context.params.osc[index_], sizeof(OscSettings));
+  now.globalUniDriftRaw = voice.globalUniDriftRaw;
+  now.stackPhaseRaw = voice.stackPhaseRaw;
+  now.velSensRaw = voice.velSensRaw;
+  now.uniPanAlternate = voice.uniPanAlternate ? 1 : 0;
+  now.laneSmoothing = context.laneSmoothing;
+  now.groupSmoothing = context.groupSmoothing;
+  now.bendRatio = context.bendRatio;
+  now.bendMask = context.bendMask;
+  now.frames = context.frames;
+  now.pitchFactor = spectral_.PitchFactor();
+  now.unrouted = context.unrouted ? 1 : 0;
+  if (std::memcmp(&now, &controlInputs_, sizeof now) == 0) return;
+  controlInputs_ = now;
+  ++controlSerial_;
 }
 
 void Oscillator::UpdateGrains(const GroupContext& context, int lane, const LaneNote& note) {
@@ -147,7 +191,8 @@ void Oscillator::UpdateGrains(const GroupContext& context, int lane, const LaneN
 void Oscillator::StartNote(const GroupContext& context, int lane, const LaneNote& note, const NoteStartInfo& start) {
   const OscSettings& knobs = context.params.osc[index_];
   const OscLaneControls::Place place = PlaceOf(context, lane);
-  auto& [controls, stack] = lanes_[lane];
+  auto& [controls, stack, settled] = lanes_[lane];
+  settled.inputs = 0;
   controls.LatchUnisonCount(place);
   controls.Update(place, note, start.Restarts());
 
@@ -164,7 +209,7 @@ void Oscillator::StartNote(const GroupContext& context, int lane, const LaneNote
 }
 
 void Oscillator::ApplyLaneSettings(const GroupContext& context, int lane, bool atOnce) {
-  auto& [controls, stack] = lanes_[lane];
+  auto& [controls, stack, settled] = lanes_[lane];
   const OscLaneSettings& settings = controls.Settings();
   stack.Update(settings, context.params.osc[index_].unison.custom, patterns_, *rates_);
   increments_[lane] = settings.increment;
@@ -174,6 +219,7 @@ void Oscillator::ApplyLaneSettings(const GroupContext& context, int lane, bool a
 }
 
 void Oscillator::StopLane(int lane) {
+  lanes_[lane].settled.inputs = 0;
   lanes_[lane].stack.ClearMixes();
   spectral_.ResetLane(lane);
   grains_.StopLane(lane);
@@ -230,18 +276,28 @@ void Oscillator::ProveSilence(LaneSet lanes) {
 
 // The stacks are compared by their bytes, against those at the chunk's start moved as a chunk passed by moves them.
 void Oscillator::FinishSilenceProof(const VoiceChunk& chunk) {
-  bool proved = looksSilent_ && proof_.lanes == chunk.active && !JumpedOctave();
-  for (int lane : std::exchange(proof_.lanes, {})) {
-    if (!proved) break;
-    UnisonStack& before = proof_.stacksBefore[lane];
-    before.AdvanceSilent(lanes_[lane].controls.Settings(), *rates_, chunk.frames);
-    proved = std::memcmp(&before, &lanes_[lane].stack, sizeof(UnisonStack)) == 0;
+  const LaneSet lanes = std::exchange(proof_.lanes, {});
+  bool proved = looksSilent_ && lanes == chunk.active && !JumpedOctave();
+  if (proved) {
+    std::array<UnisonStack*, kGroupLanes> before{};
+    for (int lane : lanes) before[lane] = &proof_.stacksBefore[lane];
+    AdvanceStacks(before, lanes, chunk.frames);
   }
+  for (int lane : lanes)
+    proved = proved && std::memcmp(&proof_.stacksBefore[lane], &lanes_[lane].stack, sizeof(UnisonStack)) == 0;
   proof_.proved = proved;
 }
 
 void Oscillator::AdvanceSilent(LaneSet lanes, int frames) {
-  for (int lane : lanes) lanes_[lane].stack.AdvanceSilent(lanes_[lane].controls.Settings(), *rates_, frames);
+  std::array<UnisonStack*, kGroupLanes> stacks{};
+  for (int lane : lanes) stacks[lane] = &lanes_[lane].stack;
+  AdvanceStacks(stacks, lanes, frames);
+}
+
+void Oscillator::AdvanceStacks(const std::array<UnisonStack*, kGroupLanes>& stacks, LaneSet lanes, int frames) const {
+  std::array<const OscLaneSettings*, kGroupLanes> settings{};
+  for (int lane : lanes) settings[lane] = &lanes_[lane].controls.Settings();
+  UnisonStack::AdvanceSilent(stacks, settings, *rates_, frames);
 }
 
 Oscillator::SilentRuns Oscillator::SilentOnlyBytes() const {
@@ -291,7 +347,7 @@ Float8 Oscillator::Bandwidth(LaneSet lanes, const OscillatorLinks& links) const 
 void Oscillator::PlanStacks(const VoiceChunk& chunk, const OscillatorLinks& links) {
   const Float8 bandwidth = Bandwidth(running_, links);
   for (int lane : chunk.active) {
-    auto& [controls, stack] = lanes_[lane];
+    auto& [controls, stack, settled] = lanes_[lane];
     stack.BeginChunk(controls.Settings(), *rates_, chunk.frames);
     if (running_.Has(lane) && ReadsTable()) {
       spectral_.Mix(lane, stack, table_, bandwidth[lane]);
@@ -307,7 +363,7 @@ void Oscillator::PlanSamples(const VoiceChunk& chunk, const OscillatorLinks& lin
   sampleLanes_ = HasDrySound() || links.wraps ? running_ : LaneSet();
   samples_.BeginChunk(*rates_, sampleSet_, IsGranular(), links.fmDepth);
   for (int lane : chunk.active) {
-    const auto& [controls, stack] = lanes_[lane];
+    const auto& [controls, stack, settled] = lanes_[lane];
     samples_.PlanLane(lane, stack, controls.Settings(), chunk.frames, sampleLanes_.Has(lane));
   }
 }

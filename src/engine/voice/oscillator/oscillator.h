@@ -102,10 +102,32 @@ class Oscillator {
   void Equalize(int frames, SourceRun& out) { eq_.Process(frames, out); }
 
  private:
+  /// What a lane's update read besides the chunk's `ControlInputs`, where it left the lane's controls as they were.
+  struct SettledLane {
+    /// The serial of the chunk inputs that it read; 0 for none.
+    std::uint64_t inputs = 0;
+    float frequencyHz = 0;
+    LaneOscillator voice;
+  };
   struct Lane {
     OscLaneControls controls;
     UnisonStack stack;
+    SettledLane settled;
   };
+  /// What a lane's update reads of the chunk that is the same for every lane, besides the modulation, which it reads
+  /// only while the group has routes.
+  /// Compared by its bytes, so it holds no padding.
+  struct ControlInputs {
+    std::array<unsigned char, sizeof(OscSettings)> knobs{};
+    float globalUniDriftRaw = 0, stackPhaseRaw = 0, velSensRaw = 0, laneSmoothing = 0, groupSmoothing = 0;
+    float bendRatio = 0, pitchFactor = 0;
+    std::int32_t frames = 0;
+    std::uint32_t bendMask = 0, uniPanAlternate = 0, unrouted = 0;
+  };
+  static_assert(sizeof(ControlInputs) == sizeof(OscSettings) + 11 * 4);
+  void TakeControlInputs(const GroupContext& context);
+  /// Whether the lane's update would leave it as it is.
+  bool IsSettled(int lane, const LaneNote& note) const;
 
   OscLaneControls::Place PlaceOf(const GroupContext& context, int lane) const {
     return {context, *rates_, index_, lane, spectral_.PitchFactor()};
@@ -138,6 +160,8 @@ class Oscillator {
   void ApplyLaneSettings(const GroupContext& context, int lane, bool atOnce);
   void AdvanceSharedControls(int frames, bool groupOversamples);
   void FinishSilenceProof(const VoiceChunk& chunk);
+  /// `UnisonStack::AdvanceSilent` for stacks with the settings of `lanes`.
+  void AdvanceStacks(const std::array<UnisonStack*, kGroupLanes>& stacks, LaneSet lanes, int frames) const;
   void FollowOctaveJump(LaneSet lanes);
   void UpdateGrains(const GroupContext& context, int lane, const LaneNote& note);
   bool IsGranular() const { return PlaysGrains(source_.Current()); }
@@ -179,6 +203,9 @@ class Oscillator {
   LaneSet running_, sampleLanes_;
   bool usesLaneReader_ = false;
   bool looksSilent_ = false;
+  /// Moves on whenever a chunk's `ControlInputs` differ from those of the chunk before, or are not kept.
+  std::uint64_t controlSerial_ = 1;
+  ControlInputs controlInputs_;
   /// Written only by a chunk asked to check its stacks: see `SilentOnlyBytes`.
   struct SilenceProof {
     bool proved = false;

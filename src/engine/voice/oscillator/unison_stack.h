@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <span>
 
 #include "engine/voice/oscillator/fixed_phase.h"
@@ -90,6 +91,10 @@ class UnisonStack {
   /// state the layout's steps, the start phases' offsets and the right phases' rejoining (whose lag stays 0) move
   /// nothing, and they read nothing that this moves, so each chunk after it moves the stack this way again.
   void AdvanceSilent(const OscLaneSettings& settings, const OscillatorRates& rates, int frames);
+  /// `AdvanceSilent` for the stacks of up to eight lanes at once, to the same bits; null for a lane left alone.
+  static void AdvanceSilent(const std::array<UnisonStack*, kGroupLanes>& stacks,
+                            const std::array<const OscLaneSettings*, kGroupLanes>& settings,
+                            const OscillatorRates& rates, int frames);
 
   StackPlan& Plan() { return plan_; }
   const StackPlan& Plan() const { return plan_; }
