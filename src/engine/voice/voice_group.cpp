@@ -32,11 +32,17 @@ void VoiceGroup::Prepare(double sampleRate) {
   filters_.Prepare(sampleRate);
   amplifier_.Prepare(sampleRate);
   Reset();
-  // With nothing of the oscillators left out, the most that is ever kept.
+  // A comparison begins only where every oscillator is dormant or silent: the most it keeps is that of one of these.
+  std::size_t most = 0;
+  for (unsigned dormant = 0; dormant <= kAllOscillators; ++dormant) {
+    keptDormant_ = dormant;
+    keptSilent_ = kAllOscillators & ~dormant;
+    std::size_t bytes = kGroupLanes * sizeof(PolyTestVoice);
+    for (const auto region : StateRegions({})) bytes += region.size();
+    most = std::max(most, bytes);
+  }
   keptDormant_ = keptSilent_ = 0;
-  std::size_t bytes = kGroupLanes * sizeof(PolyTestVoice);
-  for (const auto region : StateRegions({})) bytes += region.size();
-  rest_.Prepare(bytes);
+  rest_.Prepare(most);
 }
 
 void VoiceGroup::Reset() {
@@ -121,6 +127,8 @@ GroupRest::Regions VoiceGroup::StateRegions(std::span<const std::byte> voices) c
   gap = std::ranges::copy(drawnGaps, gap).out;
   gap = std::ranges::copy(gainGaps, gap).out;
   std::ranges::copy(filterGaps, gap);
+  // Each list of gaps leaves at most one run more than it has gaps.
+  static_assert(1 + gaps.size() + 1 + std::tuple_size_v<OscillatorBank::DormantGaps> + 1 <= GroupRest::kMostRegions);
   GroupRest::Regions regions{voices};
   const Bytes group(reinterpret_cast<const std::byte*>(&active_), reinterpret_cast<const std::byte*>(this + 1));
   const int count = GroupRest::AddRuns(group, gaps, regions, 1);

@@ -397,22 +397,24 @@ TEST(GroupRest, SilentOscillatorsRestAndWakeWhereTheyWouldHaveRun) {
     Step change;
   } cases[] = {
       {"level 0", none, true, none},
-      {"level 0, unison copies that drift, in true stereo",
+      {"level 0, drifting, in true stereo",
        [](VoiceRig& rig) {
          for (kvnode::OscSettings& osc : rig.params.osc) {
-           osc.unison.countRaw = 3;
            osc.unison.driftRaw = 30;
-           osc.unison.detuneRaw = 25;
            osc.trueStereo = true;
          }
        },
        true, none},
-      {"level 0, copies that keep their phases from note to note",
+      // Only stacks of one copy are checked for rest; those of more keep their groups awake.
+      {"level 0, unison copies that drift",
        [](VoiceRig& rig) {
-         rig.params.osc[1].unison.countRaw = 2;
-         rig.params.osc[1].unison.freePhase = true;
+         rig.params.osc[2].unison.countRaw = 3;
+         rig.params.osc[2].unison.driftRaw = 30;
+         rig.params.osc[2].unison.detuneRaw = 25;
        },
-       true,
+       false, none},
+      {"level 0, a phase that runs on from note to note",
+       [](VoiceRig& rig) { rig.params.osc[1].unison.freePhase = true; }, true,
        [](VoiceRig& rig) {
          rig.Voice(2).NoteOff(0.5f);
          rig.Render(0.3);

@@ -35,9 +35,10 @@ void Scale(FrameSpan span, SourceRun& run, GainAt gainAt) {
 
 }  // namespace
 
-void Oscillator::Prepare(int index, const OscillatorRates& rates) {
+void Oscillator::Prepare(int index, const OscillatorRates& rates, UnisonStack& scratch) {
   index_ = index;
   rates_ = &rates;
+  scratch_ = &scratch;
   rest_.update = rest_.advance = false;
   spectral_.Prepare(rates);
   grains_.Prepare(rates.sampleRate);
@@ -271,20 +272,31 @@ void Oscillator::BeginChunk(const VoiceChunk& chunk, const OscillatorLinks& link
 
 void Oscillator::ProveSilence(LaneSet lanes) {
   proof_.lanes = lanes;
-  for (int lane : lanes) std::memcpy(&proof_.stacksBefore[lane], &lanes_[lane].stack, sizeof(UnisonStack));
+  proof_.oneCopy = true;
+  for (int lane : lanes) {
+    const UnisonStack& stack = lanes_[lane].stack;
+    proof_.oneCopy = proof_.oneCopy && stack.Plan().count == 1;
+    if (proof_.oneCopy) stack.SaveOneCopy(proof_.stacksBefore[lane]);
+  }
 }
 
 // The stacks are compared by their bytes, against those at the chunk's start moved as a chunk passed by moves them.
 void Oscillator::FinishSilenceProof(const VoiceChunk& chunk) {
   const LaneSet lanes = std::exchange(proof_.lanes, {});
-  bool proved = looksSilent_ && lanes == chunk.active && !JumpedOctave();
-  if (proved) {
-    std::array<UnisonStack*, kGroupLanes> before{};
-    for (int lane : lanes) before[lane] = &proof_.stacksBefore[lane];
-    AdvanceStacks(before, lanes, chunk.frames);
+  bool proved = looksSilent_ && proof_.oneCopy && lanes == chunk.active && !JumpedOctave();
+  // A chunk of a stack of one copy leaves the other copies' bytes alone, so those are taken from the stack as it is.
+  for (int lane : lanes) {
+    if (!proved) break;
+    const UnisonStack& stack = lanes_[lane].stack;
+    proved = stack.Plan().count == 1;
+    UnisonStack& before = *scratch_;
+    std::memcpy(&before, &stack, sizeof(UnisonStack));
+    before.LoadOneCopy(proof_.stacksBefore[lane]);
+    std::array<UnisonStack*, kGroupLanes> one{};
+    one[lane] = &before;
+    AdvanceStacks(one, LaneSet::Only(lane), chunk.frames);
+    proved = proved && std::memcmp(&before, &stack, sizeof(UnisonStack)) == 0;
   }
-  for (int lane : lanes)
-    proved = proved && std::memcmp(&proof_.stacksBefore[lane], &lanes_[lane].stack, sizeof(UnisonStack)) == 0;
   proof_.proved = proved;
 }
 
@@ -303,7 +315,8 @@ void Oscillator::AdvanceStacks(const std::array<UnisonStack*, kGroupLanes>& stac
 Oscillator::SilentRuns Oscillator::SilentOnlyBytes() const {
   SilentRuns runs;
   for (int lane = 0; lane < kGroupLanes; ++lane) runs[lane] = std::as_bytes(std::span(&lanes_[lane].stack, 1));
-  runs.back() = std::as_bytes(std::span(&proof_, 1));
+  runs[kGroupLanes] = std::as_bytes(std::span(&proof_, 1));
+  runs.back() = std::as_bytes(std::span(&laneReader_, 1));
   return runs;
 }
 

@@ -33,8 +33,8 @@ struct OscillatorLinks {
 /// One of the three oscillators, for all eight voices of a group. `OscillatorBank` says which thread calls what.
 class Oscillator {
  public:
-  /// `rates` must outlive it.
-  void Prepare(int index, const OscillatorRates& rates);
+  /// `rates` and `scratch` must outlive it; `scratch` serves the checks of `ProveSilence`.
+  void Prepare(int index, const OscillatorRates& rates, UnisonStack& scratch);
   /// Stops all lanes and returns phases and random generators to their start values.
   void Reset(std::uint32_t seed);
   void SetOversampling(int factor) {
@@ -90,9 +90,9 @@ class Oscillator {
   bool ProvedSilent() const { return proof_.proved && looksSilent_; }
   /// For a chunk passed by while the oscillator `LooksSilent`: moves the stacks of `lanes` as a render would.
   void AdvanceSilent(LaneSet lanes, int frames);
-  /// Each lane's stack, what a chunk of an oscillator that `LooksSilent` moves besides what it works out again, and the
-  /// check of a chunk that `ProveSilence` asked for.
-  using SilentRuns = std::array<std::span<const std::byte>, kGroupLanes + 1>;
+  /// Each lane's stack, what a chunk of an oscillator that `LooksSilent` moves besides what it works out again; the
+  /// check of a chunk that `ProveSilence` asked for; and the general reader, which such a chunk does not reach.
+  using SilentRuns = std::array<std::span<const std::byte>, kGroupLanes + 2>;
   SilentRuns SilentOnlyBytes() const;
 
   /// Renders a span as the other oscillators hear it: up to the shaper and the stereo setting.
@@ -210,8 +210,12 @@ class Oscillator {
   struct SilenceProof {
     bool proved = false;
     LaneSet lanes;
-    std::array<UnisonStack, kGroupLanes> stacksBefore;
+    /// Only stacks of one copy are checked; a lane with more copies keeps the group from resting.
+    bool oneCopy = false;
+    std::array<std::array<std::byte, kOneCopyStackBytes>, kGroupLanes> stacksBefore;
   } proof_;
+  /// Where a lane's stack is put as the checked chunk found it; the bank's, which leaves it out of what it compares.
+  UnisonStack* scratch_ = nullptr;
   /// Switched off, and faded out in every lane: its lanes are neither updated nor planned until it is let through
   /// again.
   bool dormant_ = false;

@@ -32,9 +32,11 @@ struct OscillatorBank::Parts {
   std::array<bool, kVoiceOscillators> synced{};
   std::array<Float8, kVoiceOscillators> increments{};
   CrossModulation cross;
-  // These two lie together: see `DormantOnlyBytes`.
+  // These three lie together: see `DormantOnlyBytes`.
   SourceRun phaseModulation;  // Of the carrier whose turn it is.
   SyncWraps wraps{};
+  /// For the oscillators' checks of their silent chunks, each within its own `BeginChunk`.
+  UnisonStack proofScratch;
   /// The factor last given to the oscillators; none at first.
   int oversampling = 0;
 };
@@ -45,7 +47,8 @@ OscillatorBank::~OscillatorBank() = default;
 void OscillatorBank::Prepare(double sampleRate, std::uint32_t groupSeed) {
   parts_->rates.Prepare(sampleRate);
   parts_->seed = groupSeed;
-  for (int index = 0; index < kVoiceOscillators; ++index) parts_->oscillators[index].Prepare(index, parts_->rates);
+  for (int index = 0; index < kVoiceOscillators; ++index)
+    parts_->oscillators[index].Prepare(index, parts_->rates, parts_->proofScratch);
   Reset();
 }
 
@@ -130,7 +133,7 @@ OscillatorBank::DormantGaps OscillatorBank::DormantOnlyBytes(unsigned dormant, u
     if (silent >> index & 1) gap = std::ranges::copy(oscillator.SilentOnlyBytes(), gap).out;
   }
   const auto* links = reinterpret_cast<const std::byte*>(&parts_->phaseModulation);
-  *gap = {links, reinterpret_cast<const std::byte*>(&parts_->wraps + 1)};
+  *gap = {links, reinterpret_cast<const std::byte*>(&parts_->proofScratch + 1)};
   return gaps;
 }
 

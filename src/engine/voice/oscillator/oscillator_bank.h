@@ -63,9 +63,10 @@ class OscillatorBank {
   /// The bytes of the bank's state that lie outside the bank itself.
   std::span<const std::byte> StateBytes() const;
   /// What of `StateBytes` a chunk that `KeptToItsParts` does not write, or that a chunk passed by moves itself: the
-  /// `DormantOnlyBytes` of each oscillator of `dormant`, the `SilentOnlyBytes` of each of `silent`, and the phase
-  /// modulation and the sync wraps, which only an oscillator that runs writes.
-  using DormantGaps = std::array<std::span<const std::byte>, (kGroupLanes + 1) * kVoiceOscillators + 1>;
+  /// `DormantOnlyBytes` of each oscillator of `dormant`, the `SilentOnlyBytes` of each of `silent`, the phase
+  /// modulation and the sync wraps, which only an oscillator that runs writes, and the scratch of the silent chunks'
+  /// checks.
+  using DormantGaps = std::array<std::span<const std::byte>, (kGroupLanes + 2) * kVoiceOscillators + 1>;
   DormantGaps DormantOnlyBytes(unsigned dormant, unsigned silent) const;
   /// Whether the last chunk read and moved nothing of the bank but `StateBytes` and the silent oscillators' stacks:
   /// every oscillator stayed dormant or silent as it was before it (`dormant` and `silent`), each silent one moved its

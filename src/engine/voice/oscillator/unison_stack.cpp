@@ -1,5 +1,6 @@
 #include "engine/voice/oscillator/unison_stack.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "dsp/fast_math.h"
@@ -231,6 +232,36 @@ void UnisonStack::AdvancePhases(int frames) {
 void UnisonStack::AdvanceSilent(const OscLaneSettings& settings, const OscillatorRates& rates, int frames) {
   PlanCopies(settings, ChunkSeconds(rates, frames));
   AdvancePhases(frames);
+}
+
+namespace {
+
+/// The runs of a stack's bytes that `SaveOneCopy` keeps.
+template <class Stack, class Copies, class States>
+std::array<std::span<std::byte>, 3> OneCopyRuns(Stack& stack, Copies& copies, States& states) {
+  auto* const begin = reinterpret_cast<std::byte*>(&stack);
+  auto* const afterCopy = reinterpret_cast<std::byte*>(&copies[1]);
+  auto* const afterCopies = reinterpret_cast<std::byte*>(copies.data() + copies.size());
+  auto* const afterState = reinterpret_cast<std::byte*>(&states[1]);
+  auto* const afterStates = reinterpret_cast<std::byte*>(states.data() + states.size());
+  auto* const end = reinterpret_cast<std::byte*>(&stack + 1);
+  return {std::span(begin, afterCopy), std::span(afterCopies, afterState), std::span(afterStates, end)};
+}
+
+}  // namespace
+
+void UnisonStack::SaveOneCopy(std::span<std::byte> bytes) const {
+  auto& self = const_cast<UnisonStack&>(*this);
+  std::byte* out = bytes.data();
+  for (const auto run : OneCopyRuns(self, self.plan_.copies, self.states_)) out = std::ranges::copy(run, out).out;
+}
+
+void UnisonStack::LoadOneCopy(std::span<const std::byte> bytes) {
+  const std::byte* in = bytes.data();
+  for (const auto run : OneCopyRuns(*this, plan_.copies, states_)) {
+    std::copy_n(in, run.size(), run.begin());
+    in += run.size();
+  }
 }
 
 // The steps of `PlanCopies` and `AdvancePhases` for copy 0 of every lane side by side, each in the order and the

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <span>
 
 #include "engine/voice/oscillator/fixed_phase.h"
@@ -96,6 +97,11 @@ class UnisonStack {
                             const std::array<const OscLaneSettings*, kGroupLanes>& settings,
                             const OscillatorRates& rates, int frames);
 
+  /// All of a stack but the plans and states of the copies after the first, which a chunk of a stack of one copy
+  /// leaves alone, in `kOneCopyStackBytes`.
+  void SaveOneCopy(std::span<std::byte> bytes) const;
+  void LoadOneCopy(std::span<const std::byte> bytes);
+
   StackPlan& Plan() { return plan_; }
   const StackPlan& Plan() const { return plan_; }
   const CopyState& State(int copy) const { return states_[copy]; }
@@ -122,5 +128,8 @@ class UnisonStack {
   int relayoutFramesLeft_ = 0;
   bool starting_ = false;
 };
+
+inline constexpr std::size_t kOneCopyStackBytes =
+    sizeof(UnisonStack) - (kMaxUnisonCopies - 1) * (sizeof(CopyPlan) + sizeof(UnisonStack::CopyState));
 
 }  // namespace kvnode
