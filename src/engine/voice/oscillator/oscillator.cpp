@@ -140,16 +140,21 @@ void Oscillator::FollowOctaveJump(LaneSet lanes) {
 // The lanes of an oscillator that looks silent are looked at so, since such lanes mostly stand still before their
 // group rests; the others are updated every chunk.
 void Oscillator::UpdateLane(const GroupContext& context, int lane, const LaneNote& note) {
+  if (looksSilent_ && sharedControlsRest_ && context.unrouted) return UpdateWatchedLane(context, lane, note);
+  lanes_[lane].controls.Update(PlaceOf(context, lane), note, false);
+  ApplyLaneSettings(context, lane, false);
+  UpdateGrains(context, lane, note);
+}
+
+void Oscillator::UpdateWatchedLane(const GroupContext& context, int lane, const LaneNote& note) {
   Lane& each = lanes_[lane];
-  const bool watched = looksSilent_ && sharedControlsRest_ && context.unrouted;
-  if (watched && IsSettled(lane, note)) return;
-  OscLaneControls before;
-  if (watched) std::memcpy(&before, &each.controls, sizeof(OscLaneControls));
+  if (IsSettled(lane, note)) return;
+  const OscLaneControls before = each.controls;
   each.controls.Update(PlaceOf(context, lane), note, false);
   ApplyLaneSettings(context, lane, false);
   UpdateGrains(context, lane, note);
   each.settled.inputs = 0;
-  if (!watched || std::memcmp(&before, &each.controls, sizeof(OscLaneControls)) != 0) return;
+  if (std::memcmp(&before, &each.controls, sizeof(OscLaneControls)) != 0) return;
   each.settled = {controlSerial_, note.frequencyHz, note.osc[index_]};
 }
 
@@ -164,6 +169,11 @@ bool Oscillator::IsSettled(int lane, const LaneNote& note) const {
 }
 
 void Oscillator::TakeControlInputs(const GroupContext& context) {
+  // Only the lanes of one that looks silent are watched, and the inputs of no other are worth comparing.
+  if (!looksSilent_) {
+    controlInputsKept_ = false;
+    return;
+  }
   ControlInputs now;
   const VoiceSettings& voice = context.params.voice;
   std::memcpy(now.knobs.data(), &context.params.osc[index_], sizeof(OscSettings));
@@ -178,7 +188,7 @@ void Oscillator::TakeControlInputs(const GroupContext& context) {
   now.frames = context.frames;
   now.pitchFactor = spectral_.PitchFactor();
   now.unrouted = context.unrouted ? 1 : 0;
-  if (std::memcmp(&now, &controlInputs_, sizeof now) == 0) return;
+  if (std::exchange(controlInputsKept_, true) && std::memcmp(&now, &controlInputs_, sizeof now) == 0) return;
   controlInputs_ = now;
   ++controlSerial_;
 }

@@ -126,6 +126,7 @@ class Oscillator {
   };
   static_assert(sizeof(ControlInputs) == sizeof(OscSettings) + 11 * 4);
   void TakeControlInputs(const GroupContext& context);
+  void UpdateWatchedLane(const GroupContext& context, int lane, const LaneNote& note);
   /// Whether the lane's update would leave it as it is.
   bool IsSettled(int lane, const LaneNote& note) const;
 
@@ -203,8 +204,10 @@ class Oscillator {
   LaneSet running_, sampleLanes_;
   bool usesLaneReader_ = false;
   bool looksSilent_ = false;
-  /// Moves on whenever a chunk's `ControlInputs` differ from those of the chunk before, or are not kept.
+  /// Moves on whenever a chunk's `ControlInputs` differ from those kept, which are kept only while the oscillator
+  /// looks silent.
   std::uint64_t controlSerial_ = 1;
+  bool controlInputsKept_ = false;
   ControlInputs controlInputs_;
   /// Written only by a chunk asked to check its stacks: see `SilentOnlyBytes`.
   struct SilenceProof {
