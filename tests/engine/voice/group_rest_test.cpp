@@ -14,6 +14,10 @@ namespace {
 
 void Remap(VoiceRig& rig) { ++rig.params.mappedRevision; }
 
+/// A step of a case table below, and one that does nothing.
+using Step = void (*)(VoiceRig&);
+constexpr Step kNoStep = [](VoiceRig&) {};
+
 /// One case of the tests below: what changes under the held notes.
 struct NamedChange {
   const char* name;
@@ -269,8 +273,7 @@ const MultiPointEnvData kSilentSustain{.nodes = {{{0, 0}, {0.4f, 1}, {1.4f, 0}, 
 // notes until the group rests, makes `first` reach it, holds them again, and then `then` reads the drawn forms.
 TEST(GroupRest, DrawnFormsRunOnThroughWhatReachesTheirGroup) {
   using enum ModSourceId;
-  using Step = void (*)(VoiceRig&);
-  const Step none = [](VoiceRig&) {};
+  const Step none = kNoStep;
   const struct {
     const char* name;
     Step setUp, first, then;
@@ -388,8 +391,7 @@ void RaiseLevels(VoiceRig& rig) {
 // Where a route, another oscillator or the sync reads it, it runs, and the group never rests.
 TEST(GroupRest, SilentOscillatorsRestAndWakeWhereTheyWouldHaveRun) {
   using enum ModSourceId;
-  using Step = void (*)(VoiceRig&);
-  const Step none = [](VoiceRig&) {};
+  const Step none = kNoStep;
   const struct {
     const char* name;
     Step setUp;
