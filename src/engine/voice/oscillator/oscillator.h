@@ -209,16 +209,6 @@ class Oscillator {
   std::uint64_t controlSerial_ = 1;
   bool controlInputsKept_ = false;
   ControlInputs controlInputs_;
-  /// Written only by a chunk asked to check its stacks: see `SilentOnlyBytes`.
-  struct SilenceProof {
-    bool proved = false;
-    LaneSet lanes;
-    /// Only stacks of one copy are checked; a lane with more copies keeps the group from resting.
-    bool oneCopy = false;
-    std::array<std::array<std::byte, kOneCopyStackBytes>, kGroupLanes> stacksBefore;
-  } proof_;
-  /// Where a lane's stack is put as the checked chunk found it; the bank's, which leaves it out of what it compares.
-  UnisonStack* scratch_ = nullptr;
   /// Switched off, and faded out in every lane: its lanes are neither updated nor planned until it is let through
   /// again.
   bool dormant_ = false;
@@ -229,6 +219,17 @@ class Oscillator {
   SubOscillator sub_;
   OscillatorOutput output_;
   OscEq eq_;
+
+  /// Written only by a chunk asked to check its stacks: see `SilentOnlyBytes`. Last, away from what every chunk reads.
+  struct SilenceProof {
+    bool proved = false;
+    LaneSet lanes;
+    /// Only stacks of one copy are checked; a lane with more copies keeps the group from resting.
+    bool oneCopy = false;
+    std::array<std::array<std::byte, kOneCopyStackBytes>, kGroupLanes> stacksBefore;
+  } proof_;
+  /// Where a lane's stack is put as the checked chunk found it; the bank's, which leaves it out of what it compares.
+  UnisonStack* scratch_ = nullptr;
 };
 
 }  // namespace kvnode
