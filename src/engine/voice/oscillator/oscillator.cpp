@@ -16,6 +16,10 @@ namespace {
 // The stacks of a silent oscillator are compared and moved by their bytes.
 static_assert(std::is_trivially_copyable_v<UnisonStack>);
 
+/// How long an oscillator looks silent before its lanes are watched: past the block of a note's start, which would
+/// otherwise meet the watch's state cold.
+constexpr int kWatchedAfterChunks = 8;
+
 /// Feedback of 1 widens the spectrum as much as this index of phase modulation.
 constexpr float kFeedbackIndex = 2;
 
@@ -137,13 +141,17 @@ void Oscillator::FollowOctaveJump(LaneSet lanes) {
 
 // Controls that the chunk inputs, the modulation and the note's own inputs left as they were, byte for byte, would be
 // left so again by the same inputs; so would all that their settings are handed to, which takes them as they come.
-// The lanes of an oscillator that looks silent are looked at so, since such lanes mostly stand still before their
-// group rests; the others are updated every chunk.
+// The lanes of an oscillator that has looked silent for a while are looked at so, since such lanes mostly stand still
+// before their group rests; the others, and those of a note's first chunks, are updated every chunk.
 void Oscillator::UpdateLane(const GroupContext& context, int lane, const LaneNote& note) {
-  if (looksSilent_ && sharedControlsRest_ && context.unrouted) return UpdateWatchedLane(context, lane, note);
+  if (WatchesLanes() && context.unrouted) return UpdateWatchedLane(context, lane, note);
   lanes_[lane].controls.Update(PlaceOf(context, lane), note, false);
   ApplyLaneSettings(context, lane, false);
   UpdateGrains(context, lane, note);
+}
+
+bool Oscillator::WatchesLanes() const {
+  return looksSilent_ && silentChunks_ == kWatchedAfterChunks && sharedControlsRest_;
 }
 
 void Oscillator::UpdateWatchedLane(const GroupContext& context, int lane, const LaneNote& note) {
@@ -170,7 +178,7 @@ bool Oscillator::IsSettled(int lane, const LaneNote& note) const {
 
 void Oscillator::TakeControlInputs(const GroupContext& context) {
   // Only the lanes of one that looks silent are watched, and the inputs of no other are worth comparing.
-  if (!looksSilent_) {
+  if (!WatchesLanes()) {
     controlInputsKept_ = false;
     return;
   }
@@ -253,6 +261,7 @@ void Oscillator::BeginChunk(const VoiceChunk& chunk, const OscillatorLinks& link
   usesLaneReader_ = false;
   looksSilent_ = proof_.proved = false;
   if (dormant_) {
+    silentChunks_ = 0;
     running_ = proof_.lanes = {};
     out.audible = false;
     return;
@@ -261,6 +270,7 @@ void Oscillator::BeginChunk(const VoiceChunk& chunk, const OscillatorLinks& link
   running_ = links.isSource || links.wraps ? chunk.active : audible;
   out.audible = audible.Any();
   looksSilent_ = !IsRunning() && source_.Current() == OscSource::Table && !source_.IsPending() && !source_.IsFading();
+  silentChunks_ = looksSilent_ ? std::min(silentChunks_ + 1, kWatchedAfterChunks) : 0;
 
   phaseInputs_.modLeft = links.phaseModulation ? links.phaseModulation->left.data() : nullptr;
   phaseInputs_.modRight = links.phaseModulation ? links.phaseModulation->right.data() : nullptr;

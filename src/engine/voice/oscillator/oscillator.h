@@ -204,6 +204,9 @@ class Oscillator {
   LaneSet running_, sampleLanes_;
   bool usesLaneReader_ = false;
   bool looksSilent_ = false;
+  /// Chunks in a row that it looked silent, up to the number after which its lanes are watched.
+  int silentChunks_ = 0;
+  bool WatchesLanes() const;
   /// Moves on whenever a chunk's `ControlInputs` differ from those kept, which are kept only while the oscillator
   /// looks silent.
   std::uint64_t controlSerial_ = 1;
