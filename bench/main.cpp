@@ -111,8 +111,13 @@ struct BlockFloors {
   std::vector<double> blocks;
   std::vector<double> noteOnBlocks;
   std::vector<double> noteOnSeconds;
+  /// Each run's blocks together, against the floor's run, which renders as long: what a host pays for the whole.
+  std::vector<double> totals;
 
   double Cost() const { return Median(blocks); }
+  double Total() const { return Median(totals); }
+  /// The note-on block in floor blocks, the floor's time for as many frames.
+  double NoteOn() const { return Median(noteOnBlocks); }
   double WorstInMedians() const { return std::ranges::max(blocks) / Cost(); }
   /// The worst place in a run: the block whose median over all runs is highest, so that what another process or an
   /// interrupt adds to one run's block at random counts less than what the code does at that place in every run.
@@ -133,8 +138,13 @@ BlockFloors MeasureBlocks(const Workload& workload, int runs, std::optional<int>
   BlockFloors figures;
   for (int run = 0; run < runs; ++run) {
     const std::vector<double> times = BlockSeconds(workload, CLOCK_THREAD_CPUTIME_ID, notes);
-    const double floorPerBlock = FloorSeconds() / kBlocksPerRun;
-    for (const double time : times) figures.blocks.push_back(time / floorPerBlock);
+    const double floorSeconds = FloorSeconds(), floorPerBlock = floorSeconds / kBlocksPerRun;
+    double total = 0;
+    for (const double time : times) {
+      figures.blocks.push_back(time / floorPerBlock);
+      total += time;
+    }
+    figures.totals.push_back(total / floorSeconds);
     figures.noteOnBlocks.push_back(times.front() / floorPerBlock);
     figures.noteOnSeconds.push_back(times.front());
   }
@@ -184,13 +194,17 @@ void ReportFirstInstance() {
   Report("resident memory", ResidentMegabytes() - megabytes, "MB", 100);
 }
 
-/// One line of the table: the cost and its worst and note-on blocks over all runs, then the cost at other note counts.
-double ReportWorkload(const Workload& workload, double goal) {
+/// One line of the table: the cost, the total and the worst and note-on blocks over all runs, then the cost at other
+/// note counts. Without a goal the line shows what another workload is held to.
+BlockFloors ReportWorkload(const Workload& workload, std::optional<double> goal) {
   const BlockFloors figures = MeasureBlocks(workload, kRuns);
-  char noteOn[16] = "-";
-  if (workload.notes > 0) std::snprintf(noteOn, sizeof noteOn, "%.2f x", figures.NoteOnInMedians());
-  std::printf("%-34s %6.2f %7.2f x %7.2f x %7s  ", workload.name.c_str(), figures.Cost(), figures.WorstInMedians(),
-              figures.WorstPlaceInMedians(), noteOn);
+  char noteOn[16] = "-", noteOnFloors[16] = "-";
+  if (workload.notes > 0) {
+    std::snprintf(noteOn, sizeof noteOn, "%.2f x", figures.NoteOnInMedians());
+    std::snprintf(noteOnFloors, sizeof noteOnFloors, "%.2f", figures.NoteOn());
+  }
+  std::printf("%-34s %6.2f %6.2f %7.2f x %7.2f x %7s %6s  ", workload.name.c_str(), figures.Cost(), figures.Total(),
+              figures.WorstInMedians(), figures.WorstPlaceInMedians(), noteOn, noteOnFloors);
   for (const int notes : kNoteCounts) {
     if (workload.notes == 0) {
       std::printf("%7s ", "-");
@@ -200,10 +214,23 @@ double ReportWorkload(const Workload& workload, double goal) {
     }
     std::fflush(stdout);
   }
-  const bool met = figures.Cost() <= goal && figures.WorstInMedians() <= kWorstBlockGoal;
-  std::printf(" (goal %g, worst %g x)%s\n", goal, kWorstBlockGoal, met ? "" : " NOT MET");
+  if (!goal) {
+    std::printf("\n");
+  } else {
+    const bool met = figures.Cost() <= *goal && figures.WorstInMedians() <= kWorstBlockGoal;
+    std::printf(" (goal %g, worst %g x)%s\n", *goal, kWorstBlockGoal, met ? "" : " NOT MET");
+  }
   std::fflush(stdout);
-  return figures.Cost();
+  return figures;
+}
+
+/// A sound made from Init against the same sound with what it leaves silent switched off: the silent parts should cost
+/// next to nothing, in the median block and in the whole.
+void ReportAgainstSilentOff(const Workload& made, const Workload& off) {
+  constexpr double kSilentCostGoal = 1.1;
+  const BlockFloors madeFigures = ReportWorkload(made, std::nullopt), offFigures = ReportWorkload(off, std::nullopt);
+  Report("  its cost against " + off.name, madeFigures.Cost() / offFigures.Cost(), "x", kSilentCostGoal);
+  Report("  its total against " + off.name, madeFigures.Total() / offFigures.Total(), "x", kSilentCostGoal);
 }
 
 // Brightness and aliasing of a lone saw, as the listener gets it: the whole instance, voice filter off.
@@ -256,9 +283,18 @@ void ReportSaw(const Workload& saw) {
 }
 
 std::vector<Workload> AllWorkloads(const test::TempFolder& library) {
-  std::vector<Workload> all = {IdleWorkload(),      OneSawWorkload(),     UnisonWorkload(8),
-                               UnisonWorkload(16),  EffectsWorkload(),    SamplerWorkload(library.Path()),
-                               ModulatedWorkload(), UnisonWorkload(8, 32)};
+  std::vector<Workload> all = {IdleWorkload(),
+                               OneSawWorkload(),
+                               UnisonWorkload(8),
+                               UnisonWorkload(16),
+                               EffectsWorkload(),
+                               SamplerWorkload(library.Path()),
+                               ModulatedWorkload(),
+                               UnisonWorkload(8, 32),
+                               InitSamplerWorkload(library.Path()),
+                               InitSamplerWorkload(library.Path(), true),
+                               InitSawWorkload(),
+                               InitSawWorkload(true)};
   return all;
 }
 
@@ -275,8 +311,10 @@ int ProfileOnly(const std::string& part, const test::TempFolder& library) {
       const BlockFloors figures = MeasureBlocks(workload, kRuns);
       std::printf(", %.2f floors, worst block %.2f x, worst place %.2f x", figures.Cost(), figures.WorstInMedians(),
                   figures.WorstPlaceInMedians());
+      std::printf(", total %.2f floors", figures.Total());
       if (workload.notes > 0)
-        std::printf(", note-on block %.2f x (%.0f us)", figures.NoteOnInMedians(), 1e6 * Median(figures.noteOnSeconds));
+        std::printf(", note-on block %.2f x (%.0f us, %.2f floor blocks)", figures.NoteOnInMedians(),
+                    1e6 * Median(figures.noteOnSeconds), figures.NoteOn());
     }
     if (std::getenv("BENCH_LIVE")) {
       const auto [groups, chunks] = LateInALiveTake(workload);
@@ -302,19 +340,25 @@ int main(int argc, char** argv) {
   ReportFirstInstance();
   std::printf("one floor is %.2f %% of a core\n\n", 100 * Median(Repeat(FloorSeconds)) / kSeconds);
 
-  std::printf("%-34s %6s %9s %9s %7s  %7s %7s %7s %7s\n", "floors, median block of all runs", "cost", "worst",
-              "at place", "note-on", "1 note", "4", "16", "32");
+  std::printf("%-34s %6s %6s %9s %9s %9s %6s  %7s %7s %7s %7s\n", "floors, median block of all runs", "cost", "total",
+              "worst", "at place", "note-on", "floors", "1 note", "4", "16", "32");
   const Workload unison = UnisonWorkload(8), modulated = ModulatedWorkload();
-  const std::pair<Workload, double> goals[] = {
-      {IdleWorkload(), 0.08},   {OneSawWorkload(), 0.6},   {unison, 7},
-      {UnisonWorkload(16), 12}, {EffectsWorkload(), 10.5}, {SamplerWorkload(library.Path()), 1.3}};
+  const Workload sampler = SamplerWorkload(library.Path());
+  const std::pair<Workload, double> goals[] = {{IdleWorkload(), 0.08},   {OneSawWorkload(), 0.6},   {unison, 7},
+                                               {UnisonWorkload(16), 12}, {EffectsWorkload(), 10.5}, {sampler, 1.3}};
   std::optional<double> unisonCost;
   for (const auto& [workload, goal] : goals) {
-    const double cost = ReportWorkload(workload, goal);
+    const double cost = ReportWorkload(workload, goal).Cost();
     if (workload.name == unison.name) unisonCost = cost;
   }
-  const double modulatedCost = ReportWorkload(modulated, std::round(20 * unisonCost.value_or(1)) / 10);
+  const double modulatedCost = ReportWorkload(modulated, std::round(20 * unisonCost.value_or(1)) / 10).Cost();
   Report(modulated.name, modulatedCost / unisonCost.value_or(1), "x static", 2);
+  const Workload initSampler = InitSamplerWorkload(library.Path());
+  ReportAgainstSilentOff(initSampler, InitSamplerWorkload(library.Path(), true));
+  ReportAgainstSilentOff(InitSawWorkload(), InitSawWorkload(true));
+  constexpr double kChordStartGoal = 4.5;
+  for (const Workload& chord : {sampler, initSampler})
+    Report(chord.name + ": note-on", MeasureBlocks(chord, kRuns).NoteOn(), "floors", kChordStartGoal);
   Report("three helpers, 32 notes", GainFromHelpers(UnisonWorkload(8, 32), library), "x faster", 2);
   ReportSaw(OneSawWorkload());
 }

@@ -71,15 +71,45 @@ Workload ModulatedWorkload() {
   return sound.Finish("3 x 8 with eight routes", 16);
 }
 
-Workload SamplerWorkload(const std::string& folder) {
+namespace {
+
+std::string WriteSample(const std::string& folder) {
   constexpr int kFrames = 20 * static_cast<int>(test::kRate);
   const std::string path = folder + "/sample.wav";
   (void)WriteWavFile(path, {test::Sine(220, kFrames, 0.05), test::Sine(330, kFrames, 0.05), test::kRate, {}},
                      WavDepth::Int24);
-  Workbench sound;
-  sound.Set({{kSamplerOn, 1}, {kOsc1On, 0}, {kOsc2On, 0}, {kOsc3On, 0}});
+  return path;
+}
+
+void LoadSample(Workbench& sound, const std::string& path) {
   sound.Flush();
   sound.Instance<Ostralune>().Sound().Sampler().LoadInstrument(path);
   sound.Render(1);
+}
+
+}  // namespace
+
+Workload SamplerWorkload(const std::string& folder) {
+  const std::string path = WriteSample(folder);
+  Workbench sound;
+  sound.Set({{kSamplerOn, 1}, {kOsc1On, 0}, {kOsc2On, 0}, {kOsc3On, 0}});
+  LoadSample(sound, path);
   return sound.Finish("32 sampler voices", 32);
+}
+
+Workload InitSamplerWorkload(const std::string& folder, bool oscillatorsOff) {
+  const std::string path = WriteSample(folder);
+  Workbench sound;
+  sound.Set(kSamplerOn, 1);
+  LoadSample(sound, path);
+  sound.Set(kOsc1Level, 0);
+  if (oscillatorsOff) sound.Set({{kOsc1On, 0}, {kOsc2On, 0}, {kOsc3On, 0}});
+  return sound.Finish(oscillatorsOff ? "Init sampler, oscillators off" : "Init sampler, OSC 1 level 0", 32);
+}
+
+Workload InitSawWorkload(bool silentOscillatorsOff) {
+  Workbench sound;
+  sound.Set(kWaveform, kSawWave);
+  if (silentOscillatorsOff) sound.Set({{kOsc2On, 0}, {kOsc3On, 0}});
+  return sound.Finish(silentOscillatorsOff ? "Init saw, OSC 2 and 3 off" : "Init saw", 1);
 }

@@ -68,7 +68,7 @@ class SharedGroupInputs {
 class GroupRest {
  public:
   /// The runs of bytes that hold a group's state, its voices' among them.
-  static constexpr int kMostRegions = 48;
+  static constexpr int kMostRegions = 96;
   using Bytes = std::span<const std::byte>;
   using Regions = std::array<Bytes, kMostRegions>;
   /// Adds to `regions`, from `count` on, the runs of `whole` that lie outside every one of `gaps`; returns the new

@@ -37,6 +37,8 @@ struct GroupContext {
   float bendSemitones = 0.0f;
   float bendRatio = 1.0f;
   unsigned bendMask = 7;
+  /// The group has no routes, so every slot of `mod` holds exactly 0.
+  bool unrouted = false;
 };
 
 /// What the voice decides for one of its oscillators.

@@ -32,9 +32,17 @@ void VoiceGroup::Prepare(double sampleRate) {
   filters_.Prepare(sampleRate);
   amplifier_.Prepare(sampleRate);
   Reset();
-  std::size_t bytes = kGroupLanes * sizeof(PolyTestVoice);
-  for (const auto region : StateRegions({})) bytes += region.size();
-  rest_.Prepare(bytes);
+  // A comparison begins only where every oscillator is dormant or silent: the most it keeps is that of one of these.
+  std::size_t most = 0;
+  for (unsigned dormant = 0; dormant <= kAllOscillators; ++dormant) {
+    keptDormant_ = dormant;
+    keptSilent_ = kAllOscillators & ~dormant;
+    std::size_t bytes = kGroupLanes * sizeof(PolyTestVoice);
+    for (const auto region : StateRegions({})) bytes += region.size();
+    most = std::max(most, bytes);
+  }
+  keptDormant_ = keptSilent_ = 0;
+  rest_.Prepare(most);
 }
 
 void VoiceGroup::Reset() {
@@ -96,7 +104,10 @@ GroupInputs VoiceGroup::InputsOf(const TestParams& params, int frames) {
 // - the LFOs' slots, while no LFO is in use (see `VoiceLfos::AnyInUse`);
 // - the envelopes' signals, the matrix's volume and the amplifier's gains, written first in every render;
 // - the filters' `RestingBytes`, while they rest or are not rendered;
-// - the oscillators' `DormantOnlyBytes`, while all of them stay dormant.
+// - the oscillators' `DormantOnlyBytes`, while they stay dormant;
+// - the stacks of those that stay silent (see `Oscillator::LooksSilent`), which such a chunk moves as
+//   `UnisonStack::AdvanceSilent` does, as each of their chunks checks before the rest begins: from the same inputs it
+//   reads nothing of them but what it moves, and a chunk passed by moves them so.
 // The envelopes' `DrawnBytes` are left out too, though they may move: a chunk that leaves the rest as it was reads
 // nothing of them but the steps of `VoiceEnvelopes::AdvanceDrawnForms` (every envelope is in its stage form, with no
 // new nodes, speeds or triggers, and no twin lane that starts or stops following), which read nothing else. So the next
@@ -116,10 +127,12 @@ GroupRest::Regions VoiceGroup::StateRegions(std::span<const std::byte> voices) c
   gap = std::ranges::copy(drawnGaps, gap).out;
   gap = std::ranges::copy(gainGaps, gap).out;
   std::ranges::copy(filterGaps, gap);
+  // Each list of gaps leaves at most one run more than it has gaps.
+  static_assert(1 + gaps.size() + 1 + std::tuple_size_v<OscillatorBank::DormantGaps> + 1 <= GroupRest::kMostRegions);
   GroupRest::Regions regions{voices};
   const Bytes group(reinterpret_cast<const std::byte*>(&active_), reinterpret_cast<const std::byte*>(this + 1));
   const int count = GroupRest::AddRuns(group, gaps, regions, 1);
-  OscillatorBank::DormantGaps bankGaps = oscillators_.DormantOnlyBytes();
+  OscillatorBank::DormantGaps bankGaps = oscillators_.DormantOnlyBytes(keptDormant_, keptSilent_);
   GroupRest::AddRuns(oscillators_.StateBytes(), bankGaps, regions, count);
   return regions;
 }
@@ -153,20 +166,25 @@ bool VoiceGroup::PassesChunk(int frames, std::span<const std::byte> voices, std:
   if (passes) {
     // All that the chunk would have moved (see `StateRegions`).
     envelopes_.AdvanceDrawnForms(frames);
+    oscillators_.AdvanceSilent(keptSilent_, active_, frames);
     return true;
   }
-  if (rest_.BeginChunk(!resting || LooksNearRest())) rest_.Keep(StateRegions(voices));
+  if (rest_.BeginChunk(!resting || LooksNearRest())) {
+    keptDormant_ = oscillators_.DormantMask();
+    keptSilent_ = oscillators_.SilentMask() & ~keptDormant_;
+    rest_.Keep(StateRegions(voices));
+  }
   return false;
 }
 
 bool VoiceGroup::LooksNearRest() const {
-  return matrix_.Routes().Destinations().empty() && oscillators_.DormantMask() == kAllOscillators &&
-         envelopes_.LookSettled();
+  return matrix_.Routes().Destinations().empty() &&
+         (oscillators_.DormantMask() | oscillators_.SilentMask()) == kAllOscillators && envelopes_.LookSettled();
 }
 
 void VoiceGroup::CompareChunk(std::span<const std::byte> voices) {
   // A drawn form that is played is read by more than the steps that a chunk passed by takes.
-  const bool keptToRegions = oscillators_.KeptToItsParts() && !lfos_.AnyInUse() &&
+  const bool keptToRegions = oscillators_.KeptToItsParts(keptDormant_, keptSilent_) && !lfos_.AnyInUse() &&
                              (!renderedSources_ || filters_.Rested()) && envelopes_.LookSettled();
   rest_.EndChunk(keptToRegions && matrix_.Routes().Destinations().empty(), StateRegions(voices));
 }
@@ -181,11 +199,14 @@ GroupContext VoiceGroup::Context() const {
           .groupSmoothing = step.groupSmoothing,
           .bendSemitones = bendSemitones_,
           .bendRatio = bendRatio_,
-          .bendMask = static_cast<unsigned>(params_->voice.oscBendMask)};
+          .bendMask = static_cast<unsigned>(params_->voice.oscBendMask),
+          .unrouted = matrix_.Routes().Destinations().empty()};
 }
 
 void VoiceGroup::UpdateParams(int frames) {
   startedModulators_.reset();
+  // Before the lanes' updates, which reach the stacks.
+  if (rest_.Keeping()) oscillators_.ProveSilence(keptSilent_, active_);
   frames_ = frames;
   UpdateBend(shared_.rates.For(frames).bendSmoothing);
   UpdateModulatorParams();

@@ -94,8 +94,11 @@ class VoiceGroup {
   /// Fills with garbage what every chunk writes before it reads it, and what nothing but a note's start reads between
   /// chunks, without ending a rest: for tests, which then wake the group by its settings and compare.
   void SpoilScratch();
-  /// See `GroupRest::Allow`.
-  void LetRest(bool rest) { rest_.Allow(rest); }
+  /// See `GroupRest::Allow`; off, the oscillators' shared and lane controls are also stepped every chunk.
+  void LetRest(bool rest) {
+    rest_.Allow(rest);
+    oscillators_.LetSharedControlsRest(rest);
+  }
   std::uint64_t PassedChunks() const { return rest_.PassedChunks(); }
 
   void UpdateParams(int frames);
@@ -144,7 +147,7 @@ class VoiceGroup {
   /// What a chunk may move and the comparison has to see: of every member from `active_` on, the oscillators' parts
   /// and the voices, all but what such a chunk writes only before it reads it, or not at all.
   GroupRest::Regions StateRegions(std::span<const std::byte> voices) const;
-  /// No routes, every oscillator dormant, every envelope in its stage form with steady levels.
+  /// No routes, every oscillator dormant or silent, every envelope in its stage form with steady levels.
   bool LooksNearRest() const;
 
   /// What `UpdateModulatorParams` reads from outside the group. From the same inputs it comes to the same result again,
@@ -167,6 +170,9 @@ class VoiceGroup {
   // Before the state that a chunk may move, which starts at `active_`.
   GroupRest rest_;
   bool lookedNearRest_ = false;
+  /// The oscillators that were dormant and those that were silent as the last comparison began, which a rest that it
+  /// found keeps: they set what is compared, and which stacks a chunk passed by moves.
+  unsigned keptDormant_ = 0, keptSilent_ = 0;
 
   LaneSet active_, held_;
   int frames_ = kMaxVoiceChunk;

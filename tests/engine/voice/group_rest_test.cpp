@@ -14,6 +14,10 @@ namespace {
 
 void Remap(VoiceRig& rig) { ++rig.params.mappedRevision; }
 
+/// A step of a case table below, and one that does nothing.
+using Step = void (*)(VoiceRig&);
+constexpr Step kNoStep = [](VoiceRig&) {};
+
 /// One case of the tests below: what changes under the held notes.
 struct NamedChange {
   const char* name;
@@ -269,8 +273,7 @@ const MultiPointEnvData kSilentSustain{.nodes = {{{0, 0}, {0.4f, 1}, {1.4f, 0}, 
 // notes until the group rests, makes `first` reach it, holds them again, and then `then` reads the drawn forms.
 TEST(GroupRest, DrawnFormsRunOnThroughWhatReachesTheirGroup) {
   using enum ModSourceId;
-  using Step = void (*)(VoiceRig&);
-  const Step none = [](VoiceRig&) {};
+  const Step none = kNoStep;
   const struct {
     const char* name;
     Step setUp, first, then;
@@ -368,6 +371,107 @@ TEST(GroupRest, DrawnFormsRunOnThroughWhatReachesTheirGroup) {
     EXPECT_GT(rigs.resting.loop.PassedChunks(), before) << c.name;
 
     rigs.ChangeAndWake(c.then, c.name);
+  }
+}
+
+void SilenceEveryOscillator(VoiceRig& rig) {
+  for (kvnode::OscSettings& osc : rig.params.osc) {
+    osc.on = true;
+    osc.levelRaw = osc.level = 0;
+  }
+}
+
+void RaiseLevels(VoiceRig& rig) {
+  for (kvnode::OscSettings& osc : rig.params.osc) osc.levelRaw = osc.level = 6;
+  Remap(rig);
+}
+
+// An oscillator at level 0 that nothing reads makes no sound, and its group rests as if it were off; but a level
+// raised later under the held notes must find its phases, drift and glides where they would have run to, bit for bit.
+// Where a route, another oscillator or the sync reads it, it runs, and the group never rests.
+TEST(GroupRest, SilentOscillatorsRestAndWakeWhereTheyWouldHaveRun) {
+  using enum ModSourceId;
+  const Step none = kNoStep;
+  const struct {
+    const char* name;
+    Step setUp;
+    bool rests;
+    Step change;
+  } cases[] = {
+      {"level 0", none, true, none},
+      {"level 0, drifting, in true stereo",
+       [](VoiceRig& rig) {
+         for (kvnode::OscSettings& osc : rig.params.osc) {
+           osc.unison.driftRaw = 30;
+           osc.trueStereo = true;
+         }
+       },
+       true, none},
+      // Only stacks of one copy are checked for rest; those of more keep their groups awake.
+      {"level 0, unison copies that drift",
+       [](VoiceRig& rig) {
+         rig.params.osc[2].unison.countRaw = 3;
+         rig.params.osc[2].unison.driftRaw = 30;
+         rig.params.osc[2].unison.detuneRaw = 25;
+       },
+       false, none},
+      {"level 0, a phase that runs on from note to note",
+       [](VoiceRig& rig) { rig.params.osc[1].unison.freePhase = true; }, true,
+       [](VoiceRig& rig) {
+         rig.Voice(2).NoteOff(0.5f);
+         rig.Render(0.3);
+         rig.Voice(2).NoteOn(60, 0.7f);
+         rig.Render(0.5);
+       }},
+      {"level 0, the pitch bent while the group rests", none, true,
+       [](VoiceRig& rig) { rig.params.performance.pitchBend = 0.6f; }},
+      {"level 0, a new note while the group rests", none, true, [](VoiceRig& rig) { rig.Voice(4).NoteOn(70, 0.5f); }},
+      {"level 0 beside the noise, which keeps the group awake, then bent, retuned and detuned",
+       [](VoiceRig& rig) { rig.params.noise.level = 0.5f; }, false,
+       [](VoiceRig& rig) {
+         rig.params.performance.pitchBend = -0.4f;
+         rig.Render(0.1);
+         rig.Voice(1).Retrigger(62, 0.6f);
+         rig.Render(0.1);
+         rig.params.osc[1].unison.detuneRaw = 40;
+         rig.params.voice.globalUniDriftRaw = 12;
+         Remap(rig);
+       }},
+      {"level 0 raised by a route", [](VoiceRig& rig) { rig.AddRoute(Lfo1, ModDestId::Osc2Level, 0.5f); }, false, none},
+      {"level 0 raised by the velocity", [](VoiceRig& rig) { rig.AddRoute(Velocity, ModDestId::Osc1Level, 0.8f); },
+       false, none},
+      {"level 0, the frequency modulation of another",
+       [](VoiceRig& rig) {
+         rig.params.osc[0].levelRaw = rig.params.osc[0].level = 5;
+         rig.params.voice.fmAmount[1][0] = 0.6f;
+       },
+       false, none},
+      {"level 0, ringing another",
+       [](VoiceRig& rig) {
+         rig.params.osc[1].levelRaw = rig.params.osc[1].level = 5;
+         rig.params.voice.rmAmount[0][1] = 0.7f;
+       },
+       false, none},
+      {"level 0, the master of a synced oscillator",
+       [](VoiceRig& rig) {
+         rig.params.osc[2].levelRaw = rig.params.osc[2].level = 5;
+         rig.params.osc[2].syncToOsc1 = true;
+       },
+       false, none},
+  };
+  for (const auto& c : cases) {
+    RestingAndRunning rigs([&](VoiceRig& rig) {
+      SilenceEveryOscillator(rig);
+      c.setUp(rig);
+    });
+    rigs.ExpectAlike(1.5, c.name);
+    EXPECT_EQ(rigs.resting.loop.PassedChunks() > 0, c.rests) << c.name;
+    EXPECT_EQ(rigs.running.loop.PassedChunks(), 0u) << c.name;
+
+    rigs.Both(c.change);
+    rigs.ExpectAlike(0.3, c.name);
+    rigs.Both(&RaiseLevels);
+    rigs.ExpectAlike(0.3, c.name);
   }
 }
 

@@ -1,6 +1,10 @@
 #include "engine/voice/oscillator/oscillator.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstring>
+#include <type_traits>
+#include <utility>
 
 #include "dsp/fast_math.h"
 #include "engine/core/test_params.h"
@@ -8,6 +12,13 @@
 
 namespace kvnode {
 namespace {
+
+// The stacks of a silent oscillator are compared and moved by their bytes.
+static_assert(std::is_trivially_copyable_v<UnisonStack>);
+
+/// How long an oscillator looks silent before its lanes are watched: past the block of a note's start, which would
+/// otherwise meet the watch's state cold.
+constexpr int kWatchedAfterChunks = 8;
 
 /// Feedback of 1 widens the spectrum as much as this index of phase modulation.
 constexpr float kFeedbackIndex = 2;
@@ -28,9 +39,10 @@ void Scale(FrameSpan span, SourceRun& run, GainAt gainAt) {
 
 }  // namespace
 
-void Oscillator::Prepare(int index, const OscillatorRates& rates) {
+void Oscillator::Prepare(int index, const OscillatorRates& rates, UnisonStack& scratch) {
   index_ = index;
   rates_ = &rates;
+  scratch_ = &scratch;
   rest_.update = rest_.advance = false;
   spectral_.Prepare(rates);
   grains_.Prepare(rates.sampleRate);
@@ -68,7 +80,7 @@ void Oscillator::UpdateParams(const GroupContext& context, bool atOnce) {
   if (!atOnce && rest_.update && inputs == rest_.inputs &&
       std::memcmp(&settings, rest_.settings.data(), sizeof(OscSettings)) == 0) {
     dormant_ = !settings.on && !output_.AudibleLanes().Any();
-    return;
+    return TakeControlInputs(context);
   }
   const StateBits before = SharedStateBits();
   StepTowardsKnobs(context, settings, smoothing, atOnce, std::move(table));
@@ -82,6 +94,7 @@ void Oscillator::UpdateParams(const GroupContext& context, bool atOnce) {
   }
   // One switched off feeds no other, so once silent it has no work.
   dormant_ = !settings.on && !output_.AudibleLanes().Any();
+  TakeControlInputs(context);
 }
 
 void Oscillator::StepTowardsKnobs(const GroupContext& context, const OscSettings& settings, float smoothing,
@@ -126,10 +139,66 @@ void Oscillator::FollowOctaveJump(LaneSet lanes) {
   }
 }
 
+// Controls that the chunk inputs, the modulation and the note's own inputs left as they were, byte for byte, would be
+// left so again by the same inputs; so would all that their settings are handed to, which takes them as they come.
+// The lanes of an oscillator that has looked silent for a while are looked at so, since such lanes mostly stand still
+// before their group rests; the others, and those of a note's first chunks, are updated every chunk.
 void Oscillator::UpdateLane(const GroupContext& context, int lane, const LaneNote& note) {
+  if (WatchesLanes() && context.unrouted) return UpdateWatchedLane(context, lane, note);
   lanes_[lane].controls.Update(PlaceOf(context, lane), note, false);
   ApplyLaneSettings(context, lane, false);
   UpdateGrains(context, lane, note);
+}
+
+bool Oscillator::WatchesLanes() const {
+  return looksSilent_ && silentChunks_ == kWatchedAfterChunks && sharedControlsRest_;
+}
+
+void Oscillator::UpdateWatchedLane(const GroupContext& context, int lane, const LaneNote& note) {
+  Lane& each = lanes_[lane];
+  if (IsSettled(lane, note)) return;
+  const OscLaneControls before = each.controls;
+  each.controls.Update(PlaceOf(context, lane), note, false);
+  ApplyLaneSettings(context, lane, false);
+  UpdateGrains(context, lane, note);
+  each.settled.inputs = 0;
+  if (std::memcmp(&before, &each.controls, sizeof(OscLaneControls)) != 0) return;
+  each.settled = {controlSerial_, note.frequencyHz, note.osc[index_]};
+}
+
+bool Oscillator::IsSettled(int lane, const LaneNote& note) const {
+  const SettledLane& settled = lanes_[lane].settled;
+  const LaneOscillator& now = note.osc[index_];
+  const auto same = [](float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); };
+  return settled.inputs == controlSerial_ && same(settled.frequencyHz, note.frequencyHz) &&
+         same(settled.voice.pitchCents, now.pitchCents) && same(settled.voice.driftRatio, now.driftRatio) &&
+         same(settled.voice.subRatio, now.subRatio) && same(settled.voice.levelFactor, now.levelFactor) &&
+         settled.voice.enabled == now.enabled && source_.Current() == OscSource::Table && !source_.IsPending();
+}
+
+void Oscillator::TakeControlInputs(const GroupContext& context) {
+  // Only the lanes of one that looks silent are watched, and the inputs of no other are worth comparing.
+  if (!WatchesLanes()) {
+    controlInputsKept_ = false;
+    return;
+  }
+  ControlInputs now;
+  const VoiceSettings& voice = context.params.voice;
+  std::memcpy(now.knobs.data(), &context.params.osc[index_], sizeof(OscSettings));
+  now.globalUniDriftRaw = voice.globalUniDriftRaw;
+  now.stackPhaseRaw = voice.stackPhaseRaw;
+  now.velSensRaw = voice.velSensRaw;
+  now.uniPanAlternate = voice.uniPanAlternate ? 1 : 0;
+  now.laneSmoothing = context.laneSmoothing;
+  now.groupSmoothing = context.groupSmoothing;
+  now.bendRatio = context.bendRatio;
+  now.bendMask = context.bendMask;
+  now.frames = context.frames;
+  now.pitchFactor = spectral_.PitchFactor();
+  now.unrouted = context.unrouted ? 1 : 0;
+  if (std::exchange(controlInputsKept_, true) && std::memcmp(&now, &controlInputs_, sizeof now) == 0) return;
+  controlInputs_ = now;
+  ++controlSerial_;
 }
 
 void Oscillator::UpdateGrains(const GroupContext& context, int lane, const LaneNote& note) {
@@ -141,7 +210,8 @@ void Oscillator::UpdateGrains(const GroupContext& context, int lane, const LaneN
 void Oscillator::StartNote(const GroupContext& context, int lane, const LaneNote& note, const NoteStartInfo& start) {
   const OscSettings& knobs = context.params.osc[index_];
   const OscLaneControls::Place place = PlaceOf(context, lane);
-  auto& [controls, stack] = lanes_[lane];
+  auto& [controls, stack, settled] = lanes_[lane];
+  settled.inputs = 0;
   controls.LatchUnisonCount(place);
   controls.Update(place, note, start.Restarts());
 
@@ -158,7 +228,7 @@ void Oscillator::StartNote(const GroupContext& context, int lane, const LaneNote
 }
 
 void Oscillator::ApplyLaneSettings(const GroupContext& context, int lane, bool atOnce) {
-  auto& [controls, stack] = lanes_[lane];
+  auto& [controls, stack, settled] = lanes_[lane];
   const OscLaneSettings& settings = controls.Settings();
   stack.Update(settings, context.params.osc[index_].unison.custom, patterns_, *rates_);
   increments_[lane] = settings.increment;
@@ -168,6 +238,7 @@ void Oscillator::ApplyLaneSettings(const GroupContext& context, int lane, bool a
 }
 
 void Oscillator::StopLane(int lane) {
+  lanes_[lane].settled.inputs = 0;
   lanes_[lane].stack.ClearMixes();
   spectral_.ResetLane(lane);
   grains_.StopLane(lane);
@@ -188,14 +259,18 @@ void Oscillator::ReleaseSources() {
 void Oscillator::BeginChunk(const VoiceChunk& chunk, const OscillatorLinks& links, SourceRun& out) {
   AdvanceSharedControls(chunk.frames, links.groupOversamples);
   usesLaneReader_ = false;
+  looksSilent_ = proof_.proved = false;
   if (dormant_) {
-    running_ = {};
+    silentChunks_ = 0;
+    running_ = proof_.lanes = {};
     out.audible = false;
     return;
   }
   const LaneSet audible = output_.AudibleLanes();
   running_ = links.isSource || links.wraps ? chunk.active : audible;
   out.audible = audible.Any();
+  looksSilent_ = !IsRunning() && source_.Current() == OscSource::Table && !source_.IsPending() && !source_.IsFading();
+  silentChunks_ = looksSilent_ ? std::min(silentChunks_ + 1, kWatchedAfterChunks) : 0;
 
   phaseInputs_.modLeft = links.phaseModulation ? links.phaseModulation->left.data() : nullptr;
   phaseInputs_.modRight = links.phaseModulation ? links.phaseModulation->right.data() : nullptr;
@@ -204,6 +279,7 @@ void Oscillator::BeginChunk(const VoiceChunk& chunk, const OscillatorLinks& link
   phaseInputs_.wraps = links.wraps;
 
   PlanStacks(chunk, links);
+  if (proof_.lanes.Any()) FinishSilenceProof(chunk);
   RenderGrains(chunk.frames);
   usesLaneReader_ = false;
   if (PlaysSample(source_.Current())) return PlanSamples(chunk, links);
@@ -212,6 +288,56 @@ void Oscillator::BeginChunk(const VoiceChunk& chunk, const OscillatorLinks& link
   if (!usesLaneReader_) return ReadBlocks(chunk.frames, out);
   laneReader_.Begin();
   for (int lane : running_) laneReader_.Take(lane, lanes_[lane].stack.Plan());
+}
+
+void Oscillator::ProveSilence(LaneSet lanes) {
+  proof_.lanes = lanes;
+  proof_.oneCopy = true;
+  for (int lane : lanes) {
+    const UnisonStack& stack = lanes_[lane].stack;
+    proof_.oneCopy = proof_.oneCopy && stack.Plan().count == 1;
+    if (proof_.oneCopy) stack.SaveOneCopy(proof_.stacksBefore[lane]);
+  }
+}
+
+// The stacks are compared by their bytes, against those at the chunk's start moved as a chunk passed by moves them.
+void Oscillator::FinishSilenceProof(const VoiceChunk& chunk) {
+  const LaneSet lanes = std::exchange(proof_.lanes, {});
+  bool proved = looksSilent_ && proof_.oneCopy && lanes == chunk.active && !JumpedOctave();
+  // A chunk of a stack of one copy leaves the other copies' bytes alone, so those are taken from the stack as it is.
+  for (int lane : lanes) {
+    if (!proved) break;
+    const UnisonStack& stack = lanes_[lane].stack;
+    proved = stack.Plan().count == 1;
+    UnisonStack& before = *scratch_;
+    std::memcpy(&before, &stack, sizeof(UnisonStack));
+    before.LoadOneCopy(proof_.stacksBefore[lane]);
+    std::array<UnisonStack*, kGroupLanes> one{};
+    one[lane] = &before;
+    AdvanceStacks(one, LaneSet::Only(lane), chunk.frames);
+    proved = proved && std::memcmp(&before, &stack, sizeof(UnisonStack)) == 0;
+  }
+  proof_.proved = proved;
+}
+
+void Oscillator::AdvanceSilent(LaneSet lanes, int frames) {
+  std::array<UnisonStack*, kGroupLanes> stacks{};
+  for (int lane : lanes) stacks[lane] = &lanes_[lane].stack;
+  AdvanceStacks(stacks, lanes, frames);
+}
+
+void Oscillator::AdvanceStacks(const std::array<UnisonStack*, kGroupLanes>& stacks, LaneSet lanes, int frames) const {
+  std::array<const OscLaneSettings*, kGroupLanes> settings{};
+  for (int lane : lanes) settings[lane] = &lanes_[lane].controls.Settings();
+  UnisonStack::AdvanceSilent(stacks, settings, *rates_, frames);
+}
+
+Oscillator::SilentRuns Oscillator::SilentOnlyBytes() const {
+  SilentRuns runs;
+  for (int lane = 0; lane < kGroupLanes; ++lane) runs[lane] = std::as_bytes(std::span(&lanes_[lane].stack, 1));
+  runs[kGroupLanes] = std::as_bytes(std::span(&proof_, 1));
+  runs.back() = std::as_bytes(std::span(&laneReader_, 1));
+  return runs;
 }
 
 void Oscillator::AdvanceSharedControls(int frames, bool groupOversamples) {
@@ -254,7 +380,7 @@ Float8 Oscillator::Bandwidth(LaneSet lanes, const OscillatorLinks& links) const 
 void Oscillator::PlanStacks(const VoiceChunk& chunk, const OscillatorLinks& links) {
   const Float8 bandwidth = Bandwidth(running_, links);
   for (int lane : chunk.active) {
-    auto& [controls, stack] = lanes_[lane];
+    auto& [controls, stack, settled] = lanes_[lane];
     stack.BeginChunk(controls.Settings(), *rates_, chunk.frames);
     if (running_.Has(lane) && ReadsTable()) {
       spectral_.Mix(lane, stack, table_, bandwidth[lane]);
@@ -270,7 +396,7 @@ void Oscillator::PlanSamples(const VoiceChunk& chunk, const OscillatorLinks& lin
   sampleLanes_ = HasDrySound() || links.wraps ? running_ : LaneSet();
   samples_.BeginChunk(*rates_, sampleSet_, IsGranular(), links.fmDepth);
   for (int lane : chunk.active) {
-    const auto& [controls, stack] = lanes_[lane];
+    const auto& [controls, stack, settled] = lanes_[lane];
     samples_.PlanLane(lane, stack, controls.Settings(), chunk.frames, sampleLanes_.Has(lane));
   }
 }

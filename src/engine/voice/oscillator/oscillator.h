@@ -33,8 +33,8 @@ struct OscillatorLinks {
 /// One of the three oscillators, for all eight voices of a group. `OscillatorBank` says which thread calls what.
 class Oscillator {
  public:
-  /// `rates` must outlive it.
-  void Prepare(int index, const OscillatorRates& rates);
+  /// `rates` and `scratch` must outlive it; `scratch` serves the checks of `ProveSilence`.
+  void Prepare(int index, const OscillatorRates& rates, UnisonStack& scratch);
   /// Stops all lanes and returns phases and random generators to their start values.
   void Reset(std::uint32_t seed);
   void SetOversampling(int factor) {
@@ -78,6 +78,23 @@ class Oscillator {
     return {spectral_.LaneBytes(), std::span(sampleLanes, reinterpret_cast<const std::byte*>(&lanes_ + 1)),
             std::as_bytes(std::span(&laneReader_, 1)), std::as_bytes(std::span(&eq_, 1))};
   }
+  /// Not dormant, yet silent in every lane through the last chunk, with none of its lanes read: no other oscillator
+  /// listens to it or follows its wraps, and it plays a table with no change of source under way. Such a chunk moves
+  /// nothing of it but what it works out again the same way from the same inputs, and each lane's stack (see
+  /// `UnisonStack::AdvanceSilent`).
+  bool LooksSilent() const { return looksSilent_; }
+  /// Asks the coming chunk to check that it moves the stacks of `lanes` as `AdvanceSilent` would: before
+  /// `UpdateLane`.
+  void ProveSilence(LaneSet lanes);
+  /// Whether the last chunk was asked to check and found so, and still `LooksSilent`.
+  bool ProvedSilent() const { return proof_.proved && looksSilent_; }
+  /// For a chunk passed by while the oscillator `LooksSilent`: moves the stacks of `lanes` as a render would.
+  void AdvanceSilent(LaneSet lanes, int frames);
+  /// Each lane's stack, what a chunk of an oscillator that `LooksSilent` moves besides what it works out again; the
+  /// check of a chunk that `ProveSilence` asked for; and the general reader, which such a chunk does not reach.
+  using SilentRuns = std::array<std::span<const std::byte>, kGroupLanes + 2>;
+  SilentRuns SilentOnlyBytes() const;
+
   /// Renders a span as the other oscillators hear it: up to the shaper and the stereo setting.
   void RenderRaw(const VoiceChunk& chunk, FrameSpan span, SourceRun& out);
   /// Adds the sub oscillator and applies level, velocity and pan.
@@ -85,10 +102,33 @@ class Oscillator {
   void Equalize(int frames, SourceRun& out) { eq_.Process(frames, out); }
 
  private:
+  /// What a lane's update read besides the chunk's `ControlInputs`, where it left the lane's controls as they were.
+  struct SettledLane {
+    /// The serial of the chunk inputs that it read; 0 for none.
+    std::uint64_t inputs = 0;
+    float frequencyHz = 0;
+    LaneOscillator voice;
+  };
   struct Lane {
     OscLaneControls controls;
     UnisonStack stack;
+    SettledLane settled;
   };
+  /// What a lane's update reads of the chunk that is the same for every lane, besides the modulation, which it reads
+  /// only while the group has routes.
+  /// Compared by its bytes, so it holds no padding.
+  struct ControlInputs {
+    std::array<unsigned char, sizeof(OscSettings)> knobs{};
+    float globalUniDriftRaw = 0, stackPhaseRaw = 0, velSensRaw = 0, laneSmoothing = 0, groupSmoothing = 0;
+    float bendRatio = 0, pitchFactor = 0;
+    std::int32_t frames = 0;
+    std::uint32_t bendMask = 0, uniPanAlternate = 0, unrouted = 0;
+  };
+  static_assert(sizeof(ControlInputs) == sizeof(OscSettings) + 11 * 4);
+  void TakeControlInputs(const GroupContext& context);
+  void UpdateWatchedLane(const GroupContext& context, int lane, const LaneNote& note);
+  /// Whether the lane's update would leave it as it is.
+  bool IsSettled(int lane, const LaneNote& note) const;
 
   OscLaneControls::Place PlaceOf(const GroupContext& context, int lane) const {
     return {context, *rates_, index_, lane, spectral_.PitchFactor()};
@@ -120,6 +160,9 @@ class Oscillator {
   StateBits SharedStateBits() const;
   void ApplyLaneSettings(const GroupContext& context, int lane, bool atOnce);
   void AdvanceSharedControls(int frames, bool groupOversamples);
+  void FinishSilenceProof(const VoiceChunk& chunk);
+  /// `UnisonStack::AdvanceSilent` for stacks with the settings of `lanes`.
+  void AdvanceStacks(const std::array<UnisonStack*, kGroupLanes>& stacks, LaneSet lanes, int frames) const;
   void FollowOctaveJump(LaneSet lanes);
   void UpdateGrains(const GroupContext& context, int lane, const LaneNote& note);
   bool IsGranular() const { return PlaysGrains(source_.Current()); }
@@ -160,6 +203,15 @@ class Oscillator {
   PhaseInputs phaseInputs_;
   LaneSet running_, sampleLanes_;
   bool usesLaneReader_ = false;
+  bool looksSilent_ = false;
+  /// Chunks in a row that it looked silent, up to the number after which its lanes are watched.
+  int silentChunks_ = 0;
+  bool WatchesLanes() const;
+  /// Moves on whenever a chunk's `ControlInputs` differ from those kept, which are kept only while the oscillator
+  /// looks silent.
+  std::uint64_t controlSerial_ = 1;
+  bool controlInputsKept_ = false;
+  ControlInputs controlInputs_;
   /// Switched off, and faded out in every lane: its lanes are neither updated nor planned until it is let through
   /// again.
   bool dormant_ = false;
@@ -170,6 +222,17 @@ class Oscillator {
   SubOscillator sub_;
   OscillatorOutput output_;
   OscEq eq_;
+
+  /// Written only by a chunk asked to check its stacks: see `SilentOnlyBytes`. Last, away from what every chunk reads.
+  struct SilenceProof {
+    bool proved = false;
+    LaneSet lanes;
+    /// Only stacks of one copy are checked; a lane with more copies keeps the group from resting.
+    bool oneCopy = false;
+    std::array<std::array<std::byte, kOneCopyStackBytes>, kGroupLanes> stacksBefore;
+  } proof_;
+  /// Where a lane's stack is put as the checked chunk found it; the bank's, which leaves it out of what it compares.
+  UnisonStack* scratch_ = nullptr;
 };
 
 }  // namespace kvnode

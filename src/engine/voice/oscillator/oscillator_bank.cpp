@@ -10,6 +10,11 @@
 #include "engine/voice/oscillator/oscillator.h"
 
 namespace kvnode {
+namespace {
+
+constexpr unsigned kAllOscillators = (1u << kVoiceOscillators) - 1;
+
+}  // namespace
 
 struct OscillatorBank::Parts {
   using Order = std::array<int, kVoiceOscillators>;
@@ -27,9 +32,11 @@ struct OscillatorBank::Parts {
   std::array<bool, kVoiceOscillators> synced{};
   std::array<Float8, kVoiceOscillators> increments{};
   CrossModulation cross;
-  // These two lie together: see `DormantOnlyBytes`.
+  // These three lie together: see `DormantOnlyBytes`.
   SourceRun phaseModulation;  // Of the carrier whose turn it is.
   SyncWraps wraps{};
+  /// For the oscillators' checks of their silent chunks, each within its own `BeginChunk`.
+  UnisonStack proofScratch;
   /// The factor last given to the oscillators; none at first.
   int oversampling = 0;
 };
@@ -40,7 +47,8 @@ OscillatorBank::~OscillatorBank() = default;
 void OscillatorBank::Prepare(double sampleRate, std::uint32_t groupSeed) {
   parts_->rates.Prepare(sampleRate);
   parts_->seed = groupSeed;
-  for (int index = 0; index < kVoiceOscillators; ++index) parts_->oscillators[index].Prepare(index, parts_->rates);
+  for (int index = 0; index < kVoiceOscillators; ++index)
+    parts_->oscillators[index].Prepare(index, parts_->rates, parts_->proofScratch);
   Reset();
 }
 
@@ -116,19 +124,45 @@ void OscillatorBank::CollectGrains(int oscillator, GrainDots& grains) const {
 
 std::span<const std::byte> OscillatorBank::StateBytes() const { return std::as_bytes(std::span(parts_.get(), 1)); }
 
-OscillatorBank::DormantGaps OscillatorBank::DormantOnlyBytes() const {
-  DormantGaps gaps;
+OscillatorBank::DormantGaps OscillatorBank::DormantOnlyBytes(unsigned dormant, unsigned silent) const {
+  DormantGaps gaps{};
   auto gap = gaps.begin();
-  for (const Oscillator& oscillator : parts_->oscillators)
-    gap = std::ranges::copy(oscillator.DormantOnlyBytes(), gap).out;
+  for (int index = 0; index < kVoiceOscillators; ++index) {
+    const Oscillator& oscillator = parts_->oscillators[index];
+    if (dormant >> index & 1) gap = std::ranges::copy(oscillator.DormantOnlyBytes(), gap).out;
+    if (silent >> index & 1) gap = std::ranges::copy(oscillator.SilentOnlyBytes(), gap).out;
+  }
   const auto* links = reinterpret_cast<const std::byte*>(&parts_->phaseModulation);
-  *gap = {links, reinterpret_cast<const std::byte*>(&parts_->wraps + 1)};
+  *gap = {links, reinterpret_cast<const std::byte*>(&parts_->proofScratch + 1)};
   return gaps;
 }
 
-bool OscillatorBank::KeptToItsParts() const {
-  return std::ranges::all_of(parts_->oscillators,
-                             [](const Oscillator& osc) { return osc.IsDormant() && !osc.JumpedOctave(); });
+bool OscillatorBank::KeptToItsParts(unsigned dormant, unsigned silent) const {
+  if ((dormant | silent) != kAllOscillators || DormantMask() != dormant) return false;
+  for (int index = 0; index < kVoiceOscillators; ++index) {
+    const Oscillator& oscillator = parts_->oscillators[index];
+    if (oscillator.JumpedOctave() || (silent >> index & 1 && !oscillator.ProvedSilent())) return false;
+  }
+  return true;
+}
+
+unsigned OscillatorBank::SilentMask() const {
+  unsigned mask = 0;
+  for (int index = 0; index < kVoiceOscillators; ++index)
+    mask |= static_cast<unsigned>(parts_->oscillators[index].LooksSilent()) << index;
+  return mask;
+}
+
+void OscillatorBank::ProveSilence(unsigned silent, LaneSet lanes) {
+  for (int index = 0; index < kVoiceOscillators; ++index) {
+    if (silent >> index & 1) parts_->oscillators[index].ProveSilence(lanes);
+  }
+}
+
+void OscillatorBank::AdvanceSilent(unsigned silent, LaneSet lanes, int frames) {
+  for (int index = 0; index < kVoiceOscillators; ++index) {
+    if (silent >> index & 1) parts_->oscillators[index].AdvanceSilent(lanes, frames);
+  }
 }
 
 unsigned OscillatorBank::DormantMask() const {

@@ -53,15 +53,25 @@ class OscillatorBank {
   /// notes.
   unsigned DormantMask() const;
 
+  /// Until the next chunk: a bit for each oscillator that `Oscillator::LooksSilent`.
+  unsigned SilentMask() const;
+  /// Asks the coming chunk to check the stacks of the oscillators of `silent` (see `Oscillator::ProveSilence`).
+  void ProveSilence(unsigned silent, LaneSet lanes);
+  /// For a chunk passed by: moves the stacks of the oscillators of `silent`, as their render would.
+  void AdvanceSilent(unsigned silent, LaneSet lanes, int frames);
+
   /// The bytes of the bank's state that lie outside the bank itself.
   std::span<const std::byte> StateBytes() const;
-  /// What of `StateBytes` a chunk that `KeptToItsParts` does not write: each oscillator's `DormantOnlyBytes`, and the
-  /// phase modulation and the sync wraps, which only an oscillator that is not dormant is given.
-  using DormantGaps = std::array<std::span<const std::byte>, 4 * kVoiceOscillators + 1>;
-  DormantGaps DormantOnlyBytes() const;
-  /// Whether the last chunk read and moved nothing of the bank but `StateBytes`: every oscillator stayed dormant, and
-  /// no octave's jump of a spectral warp moved the lanes' spectra.
-  bool KeptToItsParts() const;
+  /// What of `StateBytes` a chunk that `KeptToItsParts` does not write, or that a chunk passed by moves itself: the
+  /// `DormantOnlyBytes` of each oscillator of `dormant`, the `SilentOnlyBytes` of each of `silent`, the phase
+  /// modulation and the sync wraps, which only an oscillator that runs writes, and the scratch of the silent chunks'
+  /// checks.
+  using DormantGaps = std::array<std::span<const std::byte>, (kGroupLanes + 2) * kVoiceOscillators + 1>;
+  DormantGaps DormantOnlyBytes(unsigned dormant, unsigned silent) const;
+  /// Whether the last chunk read and moved nothing of the bank but `StateBytes` and the silent oscillators' stacks:
+  /// every oscillator stayed dormant or silent as it was before it (`dormant` and `silent`), each silent one moved its
+  /// stacks as a chunk passed by would, and no octave's jump of a spectral warp moved the lanes' spectra.
+  bool KeptToItsParts(unsigned dormant, unsigned silent) const;
 
  private:
   struct Parts;

@@ -1,8 +1,10 @@
 #include "engine/voice/oscillator/unison_stack.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "dsp/fast_math.h"
+#include "dsp/float8.h"
 #include "dsp/smoothed.h"
 #include "dsp/xorshift.h"
 
@@ -13,6 +15,8 @@ namespace {
 constexpr float kNyquistIncrement = 0.5f, kLargestIncrement = 0.4999f;
 constexpr float kSlowestDriftHz = 0.1f, kFastestDriftHz = 1;
 constexpr std::int64_t kSamePhase = 0x1p32 * 1e-4;
+
+float ChunkSeconds(const OscillatorRates& rates, int frames) { return static_cast<float>(frames) / rates.sampleRate; }
 
 Xorshift32 StartPhaseGenerator(const StackIdentity& identity) {
   const std::uint32_t seed = (1 - identity.noteSerial * 0x61C88647u) ^ static_cast<std::uint32_t>(identity.note + 1);
@@ -116,7 +120,7 @@ float UnisonStack::TargetPosition(int copy, const OscLaneSettings& settings) con
 
 void UnisonStack::BeginChunk(const OscLaneSettings& settings, const OscillatorRates& rates, int frames) {
   FollowLayout(settings, rates, frames);
-  PlanCopies(settings, static_cast<float>(frames) / rates.sampleRate);
+  PlanCopies(settings, ChunkSeconds(rates, frames));
   PlanPhaseOffsets(settings, rates.For(frames), frames);
   centreIncrement_ = settings.increment;
   plan_.cornerIncrement = settings.increment * states_[0].ratio * Max(rates.rateRatio, 1);
@@ -222,6 +226,106 @@ void UnisonStack::AdvancePhases(int frames) {
   for (CopyPlan& copy : plan_.Copies()) {
     copy.phase += copy.step * frames;
     copy.rightPhase += copy.rightStep * frames;
+  }
+}
+
+void UnisonStack::AdvanceSilent(const OscLaneSettings& settings, const OscillatorRates& rates, int frames) {
+  PlanCopies(settings, ChunkSeconds(rates, frames));
+  AdvancePhases(frames);
+}
+
+namespace {
+
+/// The runs of a stack's bytes that `SaveOneCopy` keeps.
+template <class Stack, class Copies, class States>
+std::array<std::span<std::byte>, 3> OneCopyRuns(Stack& stack, Copies& copies, States& states) {
+  auto* const begin = reinterpret_cast<std::byte*>(&stack);
+  auto* const afterCopy = reinterpret_cast<std::byte*>(&copies[1]);
+  auto* const afterCopies = reinterpret_cast<std::byte*>(copies.data() + copies.size());
+  auto* const afterState = reinterpret_cast<std::byte*>(&states[1]);
+  auto* const afterStates = reinterpret_cast<std::byte*>(states.data() + states.size());
+  auto* const end = reinterpret_cast<std::byte*>(&stack + 1);
+  return {std::span(begin, afterCopy), std::span(afterCopies, afterState), std::span(afterStates, end)};
+}
+
+}  // namespace
+
+void UnisonStack::SaveOneCopy(std::span<std::byte> bytes) const {
+  auto& self = const_cast<UnisonStack&>(*this);
+  std::byte* out = bytes.data();
+  for (const auto run : OneCopyRuns(self, self.plan_.copies, self.states_)) out = std::ranges::copy(run, out).out;
+}
+
+void UnisonStack::LoadOneCopy(std::span<const std::byte> bytes) {
+  const std::byte* in = bytes.data();
+  for (const auto run : OneCopyRuns(*this, plan_.copies, states_)) {
+    std::copy_n(in, run.size(), run.begin());
+    in += run.size();
+  }
+}
+
+// The steps of `PlanCopies` and `AdvancePhases` for copy 0 of every lane side by side, each in the order and the
+// operations of its scalar form (the eight-lane maths rounds as the scalar maths does, and nothing fuses a product
+// with a sum here); a step of 2^-32 cycles below half a cycle is the same 32 bits truncated as a signed number.
+// Stacks of more than one copy, or that are starting, take the scalar form.
+void UnisonStack::AdvanceSilent(const std::array<UnisonStack*, kGroupLanes>& stacks,
+                                const std::array<const OscLaneSettings*, kGroupLanes>& settings,
+                                const OscillatorRates& rates, int frames) {
+  alignas(32) std::array<float, kGroupLanes> centre{}, driftOctaves{}, driftPhase{}, driftHz{}, ratio{}, presence{},
+      leftGain{}, rightGain{};
+  alignas(32) std::array<std::int32_t, kGroupLanes> phase{}, rightPhase{};
+  std::array<UnisonStack*, kGroupLanes> together{};
+  for (int lane = 0; lane < kGroupLanes; ++lane) {
+    UnisonStack* const stack = stacks[lane];
+    if (!stack) continue;
+    if (stack->plan_.count != 1 || stack->starting_) {
+      stack->AdvanceSilent(*settings[lane], rates, frames);
+      continue;
+    }
+    together[lane] = stack;
+    const CopyState& state = stack->states_[0];
+    const CopyPlan& plan = stack->plan_.copies[0];
+    centre[lane] = settings[lane]->increment * settings[lane]->pitchRatio;
+    driftOctaves[lane] = settings[lane]->driftCents / 1200;
+    driftPhase[lane] = state.driftPhase;
+    driftHz[lane] = state.driftHz;
+    ratio[lane] = state.ratio;
+    presence[lane] = state.presence;
+    leftGain[lane] = state.leftGain;
+    rightGain[lane] = state.rightGain;
+    phase[lane] = static_cast<std::int32_t>(plan.phase);
+    rightPhase[lane] = static_cast<std::int32_t>(plan.rightPhase);
+  }
+  const Float8 seconds(ChunkSeconds(rates, frames));
+  const Float8 drift = Fraction(Float8::Load(driftPhase.data()) + Float8::Load(driftHz.data()) * seconds);
+  const Float8 triangle = 1.0f - 4.0f * Abs(drift - 0.5f);
+  const Float8 increment =
+      Float8::Load(centre.data()) * Float8::Load(ratio.data()) * FastExp2(triangle * Float8::Load(driftOctaves.data()));
+  const Int8 step = TruncateToInt(Clamp(increment, Float8(0.0f), Float8(kLargestIncrement)) * 0x1p32f);
+  const Float8 gain = Select(increment < kNyquistIncrement, SmoothStep(Float8::Load(presence.data())), 0.0f);
+  const Int8 frameCount(frames);
+  alignas(32) std::array<float, kGroupLanes> drifts{}, increments{}, lefts{}, rights{};
+  alignas(32) std::array<std::int32_t, kGroupLanes> steps{}, phases{}, rightPhases{};
+  drift.Store(drifts.data());
+  increment.Store(increments.data());
+  (gain * Float8::Load(leftGain.data())).Store(lefts.data());
+  (gain * Float8::Load(rightGain.data())).Store(rights.data());
+  step.Store(steps.data());
+  (Int8::Load(phase.data()) + step * frameCount).Store(phases.data());
+  (Int8::Load(rightPhase.data()) + step * frameCount).Store(rightPhases.data());
+  for (int lane = 0; lane < kGroupLanes; ++lane) {
+    UnisonStack* const stack = together[lane];
+    if (!stack) continue;
+    CopyState& state = stack->states_[0];
+    CopyPlan& plan = stack->plan_.copies[0];
+    state.driftPhase = drifts[lane];
+    state.increment = increments[lane];
+    plan.step = plan.rightStep = static_cast<FixedPhase>(steps[lane]);
+    plan.leftGain.MoveTo(lefts[lane]);
+    plan.rightGain.MoveTo(rights[lane]);
+    plan.phase = static_cast<FixedPhase>(phases[lane]);
+    plan.rightPhase = static_cast<FixedPhase>(rightPhases[lane]);
+    stack->starting_ = false;
   }
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <span>
 
 #include "engine/voice/oscillator/fixed_phase.h"
@@ -85,6 +87,20 @@ class UnisonStack {
   void ClearMixes();
   /// Moves the phases to the end of a chunk that ran at the planned steps, heard or not.
   void AdvancePhases(int frames);
+  /// Moves a stack that nobody reads through a chunk, from a state that such a chunk moves no further than this: the
+  /// copies' drift, steps, gains and phases, as `BeginChunk`, `ClearMixes` and `AdvancePhases` would. From such a
+  /// state the layout's steps, the start phases' offsets and the right phases' rejoining (whose lag stays 0) move
+  /// nothing, and they read nothing that this moves, so each chunk after it moves the stack this way again.
+  void AdvanceSilent(const OscLaneSettings& settings, const OscillatorRates& rates, int frames);
+  /// `AdvanceSilent` for the stacks of up to eight lanes at once, to the same bits; null for a lane left alone.
+  static void AdvanceSilent(const std::array<UnisonStack*, kGroupLanes>& stacks,
+                            const std::array<const OscLaneSettings*, kGroupLanes>& settings,
+                            const OscillatorRates& rates, int frames);
+
+  /// All of a stack but the plans and states of the copies after the first, which a chunk of a stack of one copy
+  /// leaves alone, in `kOneCopyStackBytes`.
+  void SaveOneCopy(std::span<std::byte> bytes) const;
+  void LoadOneCopy(std::span<const std::byte> bytes);
 
   StackPlan& Plan() { return plan_; }
   const StackPlan& Plan() const { return plan_; }
@@ -112,5 +128,8 @@ class UnisonStack {
   int relayoutFramesLeft_ = 0;
   bool starting_ = false;
 };
+
+inline constexpr std::size_t kOneCopyStackBytes =
+    sizeof(UnisonStack) - (kMaxUnisonCopies - 1) * (sizeof(CopyPlan) + sizeof(UnisonStack::CopyState));
 
 }  // namespace kvnode

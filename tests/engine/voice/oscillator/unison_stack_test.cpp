@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <bit>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -104,6 +106,62 @@ TEST(UnisonStack, StacksThatSharePatternsLayOutEveryShapeAsAloneTheyWould) {
     }
     expectAlike(sharing, alone, std::string(c.change) + ", under the first note");
     expectAlike(sharingToo, aloneToo, std::string(c.change) + ", under the second note");
+  }
+}
+
+/// Eight stacks of one copy each, whose lanes differ in every input of a silent chunk's step: pitch and drift (some
+/// of them up to and past half a cycle a sample), phase, the fade-in of the copy, and a stack that is starting.
+struct SilentLanes {
+  OscillatorRates rates;
+  CustomUnisonTable drawn{};
+  UnisonPatternMemo patterns;
+  std::array<OscLaneSettings, kGroupLanes> settings;
+  std::array<UnisonStack, kGroupLanes> stacks;
+
+  explicit SilentLanes(int seed) {
+    rates.Prepare(test::kRate);
+    for (int lane = 0; lane < kGroupLanes; ++lane) {
+      OscLaneSettings& lane_settings = settings[lane];
+      lane_settings.unison.shape.count = 1;
+      lane_settings.increment = 0.004f * static_cast<float>(1 + lane * lane * (seed + 1)) + 0.001f * seed;
+      lane_settings.pitchRatio = lane == 7 ? 140 : 1 + 0.01f * static_cast<float>(lane);
+      lane_settings.driftCents = lane == 3 ? 0 : 7.5f * static_cast<float>(lane + seed);
+      const StackIdentity note{.lane = lane, .oscillator = 1, .note = 40 + 5 * lane, .noteSerial = 11u + seed};
+      stacks[lane].StartNote(note, lane_settings, drawn, patterns, true);
+      stacks[lane].SetStartPhases({StartPhases::Mode::Retrigger, 0.1f * static_cast<float>(lane), 1}, lane_settings);
+      // The last lane is left starting; the others take chunks, the sixth one chunk fewer than the rest.
+      for (int chunk = 0; chunk < (lane == 7 ? 0 : 3 + seed - (lane == 5)); ++chunk) {
+        stacks[lane].BeginChunk(lane_settings, rates, 64);
+        stacks[lane].ClearMixes();
+        stacks[lane].AdvancePhases(64);
+      }
+    }
+  }
+};
+
+// A silent chunk of eight stacks is stepped side by side; it must come to the bits that each stack's own step gives.
+TEST(UnisonStack, EightSilentStacksStepTogetherAsEachAlone) {
+  for (int seed = 0; seed < 6; ++seed) {
+    for (const int frames : {64, 17, 1}) {
+      SilentLanes alone(seed), together(seed);
+      std::array<UnisonStack*, kGroupLanes> stacks{};
+      std::array<const OscLaneSettings*, kGroupLanes> settings{};
+      for (int lane = 0; lane < kGroupLanes; ++lane) {
+        if (lane == 2) continue;  // A lane left alone.
+        stacks[lane] = &together.stacks[lane];
+        settings[lane] = &together.settings[lane];
+      }
+      for (int chunk = 0; chunk < 40; ++chunk) {
+        UnisonStack::AdvanceSilent(stacks, settings, together.rates, frames);
+        for (int lane = 0; lane < kGroupLanes; ++lane) {
+          if (lane != 2) alone.stacks[lane].AdvanceSilent(alone.settings[lane], alone.rates, frames);
+        }
+      }
+      for (int lane = 0; lane < kGroupLanes; ++lane) {
+        EXPECT_EQ(std::memcmp(&alone.stacks[lane], &together.stacks[lane], sizeof(UnisonStack)), 0)
+            << "seed " << seed << ", " << frames << " frames, lane " << lane;
+      }
+    }
   }
 }
 
