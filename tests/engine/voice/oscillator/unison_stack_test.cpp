@@ -4,6 +4,8 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -139,11 +141,32 @@ struct SilentLanes {
   }
 };
 
+/// Eight silent lanes in memory that was zero before they were built.
+class ZeroedLanes {
+ public:
+  explicit ZeroedLanes(int seed)
+      : memory_(std::make_unique<Memory>()), lanes(*new (memory_->bytes.data()) SilentLanes(seed)) {}
+  ~ZeroedLanes() { lanes.~SilentLanes(); }
+  ZeroedLanes(const ZeroedLanes&) = delete;
+  ZeroedLanes& operator=(const ZeroedLanes&) = delete;
+
+ private:
+  struct Memory {
+    alignas(SilentLanes) std::array<std::byte, sizeof(SilentLanes)> bytes{};
+  };
+  std::unique_ptr<Memory> memory_;
+
+ public:
+  SilentLanes& lanes;
+};
+
 // A silent chunk of eight stacks is stepped side by side; it must come to the bits that each stack's own step gives.
 TEST(UnisonStack, EightSilentStacksStepTogetherAsEachAlone) {
   for (int seed = 0; seed < 6; ++seed) {
     for (const int frames : {64, 17, 1}) {
-      SilentLanes alone(seed), together(seed);
+      // The stacks are compared byte for byte, padding and all, so both are built in zeroed memory.
+      ZeroedLanes aloneMemory(seed), togetherMemory(seed);
+      SilentLanes &alone = aloneMemory.lanes, &together = togetherMemory.lanes;
       std::array<UnisonStack*, kGroupLanes> stacks{};
       std::array<const OscLaneSettings*, kGroupLanes> settings{};
       for (int lane = 0; lane < kGroupLanes; ++lane) {
