@@ -48,6 +48,7 @@ class OutputScope : public Widget {
   int framesSinceMessage_ = 1000;
   int64_t lastTickMs_ = -1;
   uint64_t seenBlocks_ = 0;
+  bool clipShown_ = false;
   int64_t blocksSeenAtMs_ = 0;
   bool active_ = false;
   GLSpectrum spectrum_;
