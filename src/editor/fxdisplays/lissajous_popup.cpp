@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "editor/fxdisplays/chakra_figure.h"
+#include "editor/fxdisplays/output_scope.h"
 #include "editor/fxdisplays/sacred_ratios.h"
 #include "editor/fxdisplays/stereo_figure.h"
 #include "editor/links/param_edits.h"
@@ -239,7 +240,7 @@ void LissajousPopup::OnMouseUp(const ui::MouseEvent& /*event*/) {
 void LissajousPopup::Draw(ui::Canvas& canvas) const {
   const ui::Rect r = Bounds();
   canvas.FillRoundRect(r, 3, Pal(Col::Panel0));
-  canvas.StrokeRoundRect(r, 3, Skin(SkinRole::Frame, ui::Rgb(70, 74, 90)), 0.7f);
+  canvas.StrokeRoundRect(r, 3, Skin(SkinRole::Frame, kScopeFrameColour), 0.7f);
   canvas.FillRoundRect({r.left, r.top, r.right, r.top + kHeaderHeight}, 3, ui::Rgb(36, 36, 36));
   canvas.Text("  LISSAJOUS  \xc2\xb7  drag", {r.left + 4, r.top, r.right - 18, r.top + kHeaderHeight},
               {.size = 10, .color = ui::Rgb(220, 180, 255), .align = ui::Align::Left});

@@ -180,7 +180,7 @@ void OutputScope::Draw(ui::Canvas& canvas) const {
   const ui::Rect r = Bounds();
   const float W = r.Width();
   canvas.FillRoundRect(r, 3, Pal(Col::Panel0));
-  canvas.StrokeRoundRect(r, 3, Skin(SkinRole::Frame, ui::Argb(190, 72, 190, 165)), 0.7f);
+  canvas.StrokeRoundRect(r, 3, Skin(SkinRole::Frame, kScopeFrameColour), 0.7f);
 
   const std::array<GLSpectrum::Band, GLSpectrum::kBands> bands{};
   spectrum_.Draw(canvas, {r.left + 3, r.top + 3, r.left + kSpectrumShare * W, r.bottom - 3},
