@@ -8,10 +8,8 @@
 namespace editor {
 namespace {
 
-constexpr ui::Color kTrack = ui::Rgb(14, 15, 19), kTrackEdge = ui::Rgb(52, 55, 66),
-                    kHold = ui::Argb(230, 250, 250, 255), kClipLit = ui::Rgb(240, 80, 70),
+constexpr ui::Color kTrack = ui::Rgb(14, 15, 19), kTrackEdge = ui::Rgb(52, 55, 66), kClipLit = ui::Rgb(240, 80, 70),
                     kClipDark = ui::Rgb(44, 46, 54);
-constexpr float kTicksDb[] = {-24, -12, -6, 0};
 
 }  // namespace
 
@@ -68,25 +66,10 @@ void AudioInputMeter::Draw(ui::Canvas& canvas) const {
     const ui::Rect lane = LaneRect(channel);
     canvas.Text(channel == 0 ? "L" : "R", {b.left, lane.top - 1.5f, lane.left - 2, lane.bottom + 1.5f},
                 {.size = 7.5f, .color = ui::Argb(200, 160, 166, 180)});
-    canvas.FillRoundRect(lane, 2, kTrack);
-    canvas.StrokeRoundRect(lane, 2, kTrackEdge, 0.8f);
-    const MeterChannel& meter = channels_[static_cast<size_t>(channel)];
-    if (meter.Bar() > kMeterSilentDb) {
-      const float middle = lane.CentreY();
-      canvas.FillRoundRect({lane.left + 0.5f, lane.top + 0.5f, MeterDbToX(meter.Bar(), lane), lane.bottom - 0.5f}, 1.5f,
-                           MeterLevelPaint({lane.left, middle}, {lane.right, middle}));
-    }
-    if (meter.Hold() > kMeterSilentDb) {
-      const float x = MeterDbToX(meter.Hold(), lane);
-      canvas.Line({x, lane.top + 0.5f}, {x, lane.bottom - 0.5f}, kHold, 1);
-    }
+    DrawMeterLane(canvas, lane, channels_[static_cast<size_t>(channel)], kTrack, kTrackEdge);
   }
   const ui::Rect left = LaneRect(0), right = LaneRect(1);
-  for (const float db : kTicksDb) {
-    const float x = MeterDbToX(db, left);
-    canvas.Line({x, left.bottom}, {x, right.top}, db == 0 ? ui::Argb(230, 220, 222, 232) : ui::Argb(150, 140, 146, 160),
-                1);
-  }
+  DrawMeterLaneTicks(canvas, left, right, ui::Argb(150, 140, 146, 160), ui::Argb(230, 220, 222, 232));
   const bool clipped = channels_[0].Clipped() || channels_[1].Clipped();
   canvas.FillRoundRect({b.right - 9, left.top, b.right - 3, right.bottom}, 1.5f, clipped ? kClipLit : kClipDark);
 }
