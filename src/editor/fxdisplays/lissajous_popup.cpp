@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "editor/fxdisplays/chakra_figure.h"
+#include "editor/fxdisplays/output_scope.h"
 #include "editor/fxdisplays/sacred_ratios.h"
 #include "editor/fxdisplays/stereo_figure.h"
 #include "editor/links/param_edits.h"
@@ -17,6 +19,11 @@ namespace {
 constexpr int kFigureSamples = 1024;
 constexpr int64_t kResetAfterMs = 500, kTextHoldMs = 200;
 constexpr float kFlashSeconds = 0.35f;
+/// A chakra tone lights after more than this many hits in a row of the last analyses, and goes out at the lower one.
+constexpr int kChakraLightHits = 5, kChakraOutHits = 2, kMostChakraHits = 12;
+constexpr float kChakraTolerance = 0.015f;
+/// Binaural and tuning moves smaller than this leave the texts as they are.
+constexpr double kUnchangedHz = 0.004;
 constexpr float kHeaderHeight = 18;
 constexpr ui::Color kDim = ui::Rgb(125, 135, 150);
 
@@ -58,6 +65,7 @@ void LissajousPopup::Tick() {
   const float decay = std::exp(-seconds / kFlashSeconds);
   pitchFlash_ *= decay;
   ratioFlash_ *= decay;
+  chakraFlash_ *= decay;
 
   if (!Context().Live().EngineAudible()) {
     // One more picture once the sound stops, then none until it comes back.
@@ -87,30 +95,73 @@ void LissajousPopup::Analyse(int64_t written, int64_t nowMs) {
   const double rate = links.engine ? links.engine->sampleRate.Get() : 48000;
   const int size = PitchAnalysisSize(rate);
   if (written < size) return;
-  if (nowMs - lastAnalysisMs_ > kResetAfterMs) watch_.Reset();
+  if (nowMs - lastAnalysisMs_ > kResetAfterMs) {
+    watch_.Reset();
+    chakraHits_ = {};
+    chakraLit_ = {};
+  }
   lastAnalysisMs_ = nowMs;
   left_.resize(size);
   right_.resize(size);
   CopyNewestOutput(*links.output, written, left_, right_);
   const float binaural = links.params ? static_cast<float>(std::round(links.params->Plain(kBinaural) * 100) / 100) : 0;
   watch_.Analyse(left_, right_, rate, binaural);
+  WatchChakras();
   lastAnalysed_ = written;
+}
+
+void LissajousPopup::WatchChakras() {
+  const PageLinks::ChakraToneLink& tones = Context().Links().chakraTones;
+  for (int tone = 0; tone < kNumChakraTones; ++tone) {
+    const size_t t = static_cast<size_t>(tone);
+    const bool hit = tones.enabled && tones.enabled(tone) &&
+                     ChakraPresent(watch_.Last(), static_cast<float>(ChakraFrequency(tone)), kChakraTolerance);
+    chakraHits_[t] = std::clamp(chakraHits_[t] + (hit ? 1 : -1), 0, kMostChakraHits);
+    if (chakraHits_[t] > kChakraLightHits || chakraHits_[t] == kMostChakraHits) chakraLit_[t] = true;
+    if (chakraHits_[t] <= kChakraOutHits) chakraLit_[t] = false;
+  }
 }
 
 void LissajousPopup::UpdateTexts(int64_t nowMs) {
   const PitchTracker& tracker = watch_.Tracker();
-  const bool silent = !Context().Live().EngineAudible() || written_ < kFigureSamples;
-  const bool pitchLocked = !silent && tracker.PitchLocked() && tracker.Mode() != PitchDisplay::kNone;
-  const int ratio = silent ? -1 : tracker.LockedRatio();
-  if (pitchLocked && !texts_.pitchLocked) pitchFlash_ = 1;
-  if (ratio >= 0 && (!texts_.ratioLocked || kSacredRatios[ratio].colour != texts_.ratioColour)) ratioFlash_ = 1;
-  if (nowMs - lastTextMs_ < kTextHoldMs && pitchLocked == texts_.pitchLocked && (ratio >= 0) == texts_.ratioLocked)
-    return;
-  lastTextMs_ = nowMs;
-
   const ParamEdits* params = Context().Links().params;
   const float binaural = params ? static_cast<float>(std::round(params->Plain(kBinaural) * 100) / 100) : 0;
   const double a4 = 440 * std::exp2((params ? params->Plain(kMasterTune) : 0) / 1200);
+
+  const PageLinks::ChakraToneLink& tones = Context().Links().chakraTones;
+  int enabled = 0, firstEnabled = -1, lit = 0;
+  std::array<float, kNumChakraTones> litHz{};
+  for (int tone = 0; tone < kNumChakraTones; ++tone) {
+    if (!tones.enabled || !tones.enabled(tone)) continue;
+    ++enabled;
+    if (firstEnabled < 0) firstEnabled = tone;
+    if (chakraLit_[static_cast<size_t>(tone)])
+      litHz[static_cast<size_t>(lit++)] = static_cast<float>(ChakraFrequency(tone));
+  }
+
+  const bool forced = written_ < kFigureSamples;
+  const bool silent = !Context().Live().EngineAudible() || forced;
+  const bool allLit = !silent && enabled > 0 && lit == enabled;
+  const int ratio = silent     ? -1
+                    : lit >= 2 ? ClosestSacredRatioIndex(std::span(litHz).first(static_cast<size_t>(lit)))
+                               : tracker.LockedRatio();
+  const bool pitchLocked = !silent && tracker.PitchLocked() && tracker.Mode() != PitchDisplay::kNone;
+  if (pitchLocked && !texts_.pitchLocked) pitchFlash_ = 1;
+  if (ratio >= 0 && ratio != shownRatio_) ratioFlash_ = 1;
+  if (allLit && !texts_.chakrasLit) chakraFlash_ = 1;
+  const bool unchanged = !forced && tracker.Mode() == shownMode_ && pitchLocked == texts_.pitchLocked &&
+                         (ratio >= 0) == texts_.ratioLocked && allLit == texts_.chakrasLit && ratio == shownRatio_ &&
+                         enabled == texts_.enabledChakras && std::abs(binaural - shownBinaural_) <= kUnchangedHz &&
+                         std::abs(a4 - shownA4_) <= kUnchangedHz;
+  if (unchanged && nowMs - lastTextMs_ < kTextHoldMs) return;
+  lastTextMs_ = nowMs;
+  shownMode_ = tracker.Mode();
+  shownRatio_ = ratio;
+  shownBinaural_ = binaural;
+  shownA4_ = a4;
+  texts_.chakrasLit = allLit;
+  texts_.enabledChakras = enabled;
+
   const float f1 = tracker.Value(0), f2 = tracker.Value(1), f3 = tracker.Value(2);
   switch (tracker.Mode()) {
     case PitchDisplay::kOnePitch: {
@@ -146,6 +197,17 @@ void LissajousPopup::UpdateTexts(int64_t nowMs) {
   texts_.tunedTo432 = std::abs(a4 - 432) <= 0.05;
   texts_.tuning = std::abs(a4 - std::round(a4)) <= 0.05 ? Printed("A = %d Hz", static_cast<int>(std::lround(a4)))
                                                         : Printed("A = %.1f Hz", a4);
+  texts_.chakraColour = ui::Rgb(230, 220, 255);
+  if (enabled == 1) {
+    texts_.chakra = Printed("%s %d Hz", std::string(ChakraName(firstEnabled)).c_str(), ChakraFrequency(firstEnabled));
+    texts_.chakraColour = ChakraColour(firstEnabled);
+  } else if (enabled == 2) {
+    int second = firstEnabled + 1;
+    while (!tones.enabled(second)) ++second;
+    texts_.chakra = Printed("Chakra %d + %d Hz", ChakraFrequency(firstEnabled), ChakraFrequency(second));
+  } else {
+    texts_.chakra = enabled > 2 ? Printed("%d chakras", enabled) : "";
+  }
 }
 
 void LissajousPopup::OnMouseDown(const ui::MouseEvent& event) {
@@ -178,7 +240,7 @@ void LissajousPopup::OnMouseUp(const ui::MouseEvent& /*event*/) {
 void LissajousPopup::Draw(ui::Canvas& canvas) const {
   const ui::Rect r = Bounds();
   canvas.FillRoundRect(r, 3, Pal(Col::Panel0));
-  canvas.StrokeRoundRect(r, 3, Skin(SkinRole::Frame, ui::Rgb(70, 74, 90)), 0.7f);
+  canvas.StrokeRoundRect(r, 3, Skin(SkinRole::Frame, kScopeFrameColour), 0.7f);
   canvas.FillRoundRect({r.left, r.top, r.right, r.top + kHeaderHeight}, 3, ui::Rgb(36, 36, 36));
   canvas.Text("  LISSAJOUS  \xc2\xb7  drag", {r.left + 4, r.top, r.right - 18, r.top + kHeaderHeight},
               {.size = 10, .color = ui::Rgb(220, 180, 255), .align = ui::Align::Left});
@@ -235,6 +297,13 @@ void LissajousPopup::DrawTextPanel(ui::Canvas& canvas) const {
               {.size = 9,
                .color = texts_.tunedTo432 ? ui::Rgb(205, 160, 255) : ui::Rgb(150, 160, 178),
                .align = ui::Align::Left});
+  if (texts_.chakra.empty()) return;
+  const ui::Rect chakraRow{middle - 14, B - 15.5f, R - 10, B - 4.5f};
+  if (texts_.chakrasLit)
+    canvas.FillRoundRect(chakraRow.Inset(-1, -1), 3,
+                         texts_.chakraColour.WithAlpha(static_cast<int>(80 * chakraFlash_ + 20)));
+  canvas.Text(texts_.chakra, chakraRow,
+              {.size = 9, .color = texts_.chakrasLit ? texts_.chakraColour : kDim, .align = ui::Align::Right});
 }
 
 }  // namespace editor

@@ -1,19 +1,24 @@
 #pragma once
 
+#include <array>
 #include <string>
 #include <vector>
 
 #include "editor/fxdisplays/pitch_watch.h"
 #include "editor/widgets/widget.h"
+#include "model/chakra_tones.h"
 
 namespace editor {
 
 /// The texts that the Lissajous view shows of an analysis.
 struct LissajousTexts {
   std::string pitch = "\xe2\x80\x94 Hz", correlation = "corr +0.00", ratio = "\xe2\x80\x94", binaural = "Binaural off",
-              tuning = "A = 440 Hz";
+              tuning = "A = 440 Hz", chakra;
   bool pitchLocked = false, ratioLocked = false, binauralOn = false, tunedTo432 = false;
-  ui::Color ratioColour = ui::Rgb(130, 140, 155);
+  /// Every chakra tone that is on is heard in the output.
+  bool chakrasLit = false;
+  int enabledChakras = 0;
+  ui::Color ratioColour = ui::Rgb(130, 140, 155), chakraColour = ui::Rgb(230, 220, 255);
 };
 
 /// Where the view was and whether it showed, kept for the window while its layout is built anew.
@@ -28,7 +33,8 @@ std::string FormatHzOrDash(float hz);
 std::string FormatNoteName(int note, float cents);
 
 /// A panel that draws the output's Lissajous figure with every sample and names the pitch, interval or chord that
-/// plays, the correlation, the pure ratio that the notes form, the binaural offset and the tuning. It is dragged by
+/// plays, the correlation, the pure ratio that the notes form, the binaural offset, the tuning and the chakra tones
+/// that are on, which light up once they are heard. It is dragged by
 /// its title and closed by its cross; while the output is silent it keeps its last values and stops drawing.
 class LissajousPopup : public Widget {
  public:
@@ -45,9 +51,13 @@ class LissajousPopup : public Widget {
 
   const PitchWatch& Watch() const { return watch_; }
   const LissajousTexts& Texts() const { return texts_; }
+  /// Whether chakra tone 0..11 has been heard in the last analyses.
+  bool ChakraLit(int tone) const { return chakraLit_[static_cast<size_t>(tone)]; }
 
  private:
   void Analyse(int64_t written, int64_t nowMs);
+  /// Follows which chakra tones that are on sound in the newest analysis.
+  void WatchChakras();
   void UpdateTexts(int64_t nowMs);
   void DrawFigure(ui::Canvas& canvas, ui::Point centre, float radius) const;
   void DrawTextPanel(ui::Canvas& canvas) const;
@@ -61,7 +71,12 @@ class LissajousPopup : public Widget {
   int64_t written_ = 0, lastAnalysed_ = -1, lastAnalysisMs_ = 0, lastTextMs_ = 0, lastTickMs_ = -1;
   int shownNote_ = -1;
   float shownCents_ = 0;
-  float pitchFlash_ = 0, ratioFlash_ = 0;
+  float pitchFlash_ = 0, ratioFlash_ = 0, chakraFlash_ = 0;
+  std::array<int, kNumChakraTones> chakraHits_{};
+  std::array<bool, kNumChakraTones> chakraLit_{};
+  int shownRatio_ = -1, shownMode_ = -1;
+  float shownBinaural_ = -1;
+  double shownA4_ = 0;
   bool redrawNeeded_ = true, dragging_ = false;
   ui::Point dragOffset_;
 };

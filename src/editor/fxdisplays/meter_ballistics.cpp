@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/canvas.h"
+
 namespace {
 
 constexpr float kBarFallDbPerSecond = 24, kHoldFallDbPerSecond = 20, kHoldSeconds = 1.5f;
@@ -46,4 +48,27 @@ void MeterChannel::Update(float linearPeak, float seconds) {
     hold_ = std::max(hold_ - kHoldFallDbPerSecond * seconds, kMeterFloorDb);
   }
   if (linearPeak > 1) clipped_ = true;
+}
+
+void DrawMeterLane(ui::Canvas& canvas, const ui::Rect& lane, const MeterChannel& meter, ui::Color track,
+                   ui::Color edge) {
+  canvas.FillRoundRect(lane, 2, track);
+  canvas.StrokeRoundRect(lane, 2, edge, 0.8f);
+  if (meter.Bar() > kMeterSilentDb) {
+    const float middle = (lane.top + lane.bottom) / 2;
+    canvas.FillRoundRect({lane.left + 0.5f, lane.top + 0.5f, MeterDbToX(meter.Bar(), lane), lane.bottom - 0.5f}, 1.5f,
+                         MeterLevelPaint({lane.left, middle}, {lane.right, middle}));
+  }
+  if (meter.Hold() > kMeterSilentDb) {
+    const float x = MeterDbToX(meter.Hold(), lane);
+    canvas.Line({x, lane.top + 0.5f}, {x, lane.bottom - 0.5f}, ui::Argb(230, 250, 250, 255), 1);
+  }
+}
+
+void DrawMeterLaneTicks(ui::Canvas& canvas, const ui::Rect& left, const ui::Rect& right, ui::Color tick,
+                        ui::Color zeroTick) {
+  for (const float db : {-24.0f, -12.0f, -6.0f, 0.0f}) {
+    const float x = MeterDbToX(db, left);
+    canvas.Line({x, left.bottom}, {x, right.top}, db == 0 ? zeroTick : tick, 1);
+  }
 }

@@ -7,6 +7,10 @@
 #include "ui/geometry.h"
 #include "ui/paint.h"
 
+namespace ui {
+class Canvas;
+}
+
 // How the level meters move: their scale, and bars that fall and peaks that hold between draws. Editor thread.
 
 inline constexpr float kMeterSilentDb = -48, kMeterFloorDb = -49, kMeterTopDb = 6;
@@ -55,3 +59,10 @@ inline float Smoothed(float value, float target, float seconds) {
   constexpr float kSeconds = 0.3f;
   return value + (target - value) * std::min(seconds / kSeconds, 1.0f);
 }
+
+/// One channel's horizontal lane: its track in `track` and `edge`, the level from the left and the held peak.
+void DrawMeterLane(ui::Canvas& canvas, const ui::Rect& lane, const MeterChannel& meter, ui::Color track,
+                   ui::Color edge);
+/// The marks at -24, -12, -6 and 0 dB in the gap between a left lane above and a right one below; 0 dB stands out.
+void DrawMeterLaneTicks(ui::Canvas& canvas, const ui::Rect& left, const ui::Rect& right, ui::Color tick,
+                        ui::Color zeroTick);

@@ -92,7 +92,11 @@ void OutputScope::Tick() {
   const float seconds = lastTickMs_ < 0 ? 0 : (nowMs - lastTickMs_) / 1000.0f;
   const bool fresh = Receive(seconds > kLongestStep ? 0 : seconds);
   if (fresh) active_ = true;
-  const bool clipLit = output->clip.IsActive();
+  // The CLIP box comes and goes at once, not only with the next paced picture.
+  if (const bool clipLit = output->clip.IsActive(); clipLit != clipShown_) {
+    clipShown_ = clipLit;
+    SetDirty();
+  }
   // When the host stops processing while the synthesizer sounds, the picture stays as it is until it goes on. An
   // engine that rests after its sound has ended renders no blocks either, and then the bars fall to rest.
   bool hostStopped = false;
@@ -107,7 +111,7 @@ void OutputScope::Tick() {
     lastTickMs_ = nowMs;
     return;
   }
-  if (!Context().Hooks().AnimTickDue(*this, kLiveDisplayPeriodMs) && !clipLit) return;
+  if (!Context().Hooks().AnimTickDue(*this, kLiveDisplayPeriodMs)) return;
   lastTickMs_ = nowMs;
   Animate(fresh, seconds > kLongestStep ? 0 : seconds);
   SetDirty();
@@ -168,6 +172,7 @@ void OutputScope::OnMouseDown(const ui::MouseEvent& event) {
   OutputMonitors* output = Context().Links().output;
   if (!output || !output->clip.IsActive() || !ClipBox().Contains(event.pos)) return;
   output->clip.Clear();
+  clipShown_ = false;
   SetDirty();
 }
 
@@ -175,7 +180,7 @@ void OutputScope::Draw(ui::Canvas& canvas) const {
   const ui::Rect r = Bounds();
   const float W = r.Width();
   canvas.FillRoundRect(r, 3, Pal(Col::Panel0));
-  canvas.StrokeRoundRect(r, 3, Skin(SkinRole::Frame, ui::Argb(190, 72, 190, 165)), 0.7f);
+  canvas.StrokeRoundRect(r, 3, Skin(SkinRole::Frame, kScopeFrameColour), 0.7f);
 
   const std::array<GLSpectrum::Band, GLSpectrum::kBands> bands{};
   spectrum_.Draw(canvas, {r.left + 3, r.top + 3, r.left + kSpectrumShare * W, r.bottom - 3},

@@ -7,6 +7,9 @@
 
 namespace editor {
 
+/// The outline of the scope and of the Lissajous view beside it, before the skin has its say.
+inline constexpr ui::Color kScopeFrameColour = ui::Argb(190, 72, 190, 165);
+
 /// Each bin the mean of its neighbours within seven bins, weighed by a bell of 2.5 bins.
 void SmoothSpectrumBins(std::span<const float, 256> input, std::span<float, 256> output);
 
@@ -48,6 +51,7 @@ class OutputScope : public Widget {
   int framesSinceMessage_ = 1000;
   int64_t lastTickMs_ = -1;
   uint64_t seenBlocks_ = 0;
+  bool clipShown_ = false;
   int64_t blocksSeenAtMs_ = 0;
   bool active_ = false;
   GLSpectrum spectrum_;

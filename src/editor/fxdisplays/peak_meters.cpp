@@ -10,7 +10,6 @@ namespace {
 constexpr ui::Color kTrack = ui::Rgb(14, 15, 19), kTrackEdge = ui::Rgb(52, 55, 66),
                     kHold = ui::Argb(230, 250, 250, 255);
 constexpr ui::Color kClipLit = ui::Rgb(240, 80, 70);
-constexpr float kTicksDb[] = {-24, -12, -6, 0};
 
 }  // namespace
 
@@ -62,27 +61,12 @@ void PeakMeter::DrawLanes(ui::Canvas& canvas) const {
     const ui::Rect lane = LaneRect(channel);
     canvas.Text(channel == 0 ? "L" : "R", {Bounds().left + 3.5f, lane.top - 1, lane.left - 2, lane.bottom + 1},
                 {.size = 7.5f, .color = text});
-    canvas.FillRoundRect(lane, 2, Skin(SkinRole::Display, kTrack));
-    canvas.StrokeRoundRect(lane, 2, Skin(SkinRole::Frame, kTrackEdge), 0.8f);
-    const MeterChannel& meter = channels_[static_cast<size_t>(channel)];
-    if (meter.Bar() > kMeterSilentDb) {
-      const float middle = (lane.top + lane.bottom) / 2;
-      canvas.FillRoundRect({lane.left + 0.5f, lane.top + 0.5f, MeterDbToX(meter.Bar(), lane), lane.bottom - 0.5f}, 1.5f,
-                           MeterLevelPaint({lane.left, middle}, {lane.right, middle}));
-    }
-    if (meter.Hold() > kMeterSilentDb) {
-      const float x = MeterDbToX(meter.Hold(), lane);
-      canvas.Line({x, lane.top + 0.5f}, {x, lane.bottom - 0.5f}, kHold, 1);
-    }
+    DrawMeterLane(canvas, lane, channels_[static_cast<size_t>(channel)], Skin(SkinRole::Display, kTrack),
+                  Skin(SkinRole::Frame, kTrackEdge));
   }
   const ui::Rect left = LaneRect(0), right = LaneRect(1);
-  for (const float db : kTicksDb) {
-    const float x = MeterDbToX(db, left);
-    canvas.Line({x, left.bottom}, {x, right.top},
-                db == 0 ? Skin(SkinRole::Text, ui::Argb(230, 220, 222, 232))
-                        : Skin(SkinRole::Text, ui::Argb(150, 140, 146, 160)),
-                1);
-  }
+  DrawMeterLaneTicks(canvas, left, right, Skin(SkinRole::Text, ui::Argb(150, 140, 146, 160)),
+                     Skin(SkinRole::Text, ui::Argb(230, 220, 222, 232)));
   canvas.FillRoundRect({Bounds().right - 11, left.top, Bounds().right - 5, right.bottom}, 1.5f,
                        Clipped() ? kClipLit : Skin(SkinRole::Button, ui::Rgb(44, 46, 54)));
 }

@@ -31,7 +31,9 @@ int HardwareThreads() {
 int VoiceLimitForQuality(int quality) { return quality <= 0 ? 8 : quality == 1 ? 16 : 32; }
 
 QualityMeter::QualityMeter(EditorContext& context, const ui::Rect& bounds, ui::Color accent)
-    : Widget(context, bounds), accent_(accent) {}
+    : Widget(context, bounds), accent_(accent) {
+  SetTooltip("Engine quality and load. Click to choose Eco, Normal or High and to see what each value means.");
+}
 
 QualityMeter::Readings QualityMeter::Read() const {
   const PageLinks& links = Context().Links();

@@ -8,20 +8,29 @@
 namespace editor {
 namespace {
 
-/// Levels above these are drawn in the warning and the overload colour.
-constexpr float kWarnDb = -12, kHotDb = -3;
-
-ui::Color LevelColour(float db) {
-  if (db > kHotDb) return ui::Rgb(255, 90, 80);
-  if (db > kWarnDb) return ui::Rgb(240, 210, 90);
-  return ui::Rgb(100, 220, 160);
-}
+constexpr ui::Color kTrack = ui::Rgb(14, 15, 19), kTrackEdge = ui::Rgb(52, 55, 66), kClipLit = ui::Rgb(240, 80, 70),
+                    kClipDark = ui::Rgb(44, 46, 54);
 
 }  // namespace
 
 AudioInputMeter::AudioInputMeter(EditorContext& context, InputMeter* levels)
     : Widget(context, ui::Rect{}), levels_(levels) {
-  SetIgnoresMouse(true);
+  SetTooltip(
+      "Input meter (left / right): the audio coming INTO Ostralune (your microphone / line input in the standalone "
+      "app, the plugin's input in a DAW), measured before the Level knob. Same scale as the output meters (marks: "
+      "-24, -12, -6 and 0 dB). The red cap at the right end lights up when the input went over 0 dBFS; click to "
+      "clear it.");
+}
+
+void AudioInputMeter::OnMouseDown(const ui::MouseEvent& /*event*/) {
+  for (MeterChannel& channel : channels_) channel.ClearClip();
+  SetDirty();
+}
+
+ui::Rect AudioInputMeter::LaneRect(int channel) const {
+  const ui::Rect& b = Bounds();
+  const float middle = b.CentreY(), offset = 8.0f * static_cast<float>(channel);
+  return {b.left + 11, middle - 6.5f + offset, b.right - 12, middle - 1.5f + offset};
 }
 
 AudioInputMeter::~AudioInputMeter() {
@@ -52,22 +61,17 @@ void AudioInputMeter::Tick() {
 }
 
 void AudioInputMeter::Draw(ui::Canvas& canvas) const {
-  const ui::Rect r = Bounds();
-  canvas.FillRoundRect(r, 3, ui::Argb(200, 14, 16, 22));
-  const float mid = r.CentreY();
-  const ui::Rect lanes[2] = {{r.left + 2, r.top + 2, r.right - 2, mid - 0.5f},
-                             {r.left + 2, mid + 0.5f, r.right - 2, r.bottom - 2}};
-  for (size_t channel = 0; channel < 2; ++channel) {
-    const ui::Rect& lane = lanes[channel];
-    const MeterChannel& meter = channels_[channel];
-    if (meter.Bar() > kMeterSilentDb)
-      canvas.FillRect({lane.left, lane.top, MeterDbToX(meter.Bar(), lane), lane.bottom}, LevelColour(meter.Bar()));
-    if (meter.Hold() > kMeterSilentDb) {
-      const float x = MeterDbToX(meter.Hold(), lane);
-      canvas.FillRect({x - 1, lane.top, x + 1, lane.bottom}, LevelColour(meter.Hold()));
-    }
+  const ui::Rect& b = Bounds();
+  for (int channel = 0; channel < 2; ++channel) {
+    const ui::Rect lane = LaneRect(channel);
+    canvas.Text(channel == 0 ? "L" : "R", {b.left, lane.top - 1.5f, lane.left - 2, lane.bottom + 1.5f},
+                {.size = 7.5f, .color = ui::Argb(200, 160, 166, 180)});
+    DrawMeterLane(canvas, lane, channels_[static_cast<size_t>(channel)], kTrack, kTrackEdge);
   }
-  canvas.StrokeRoundRect(r, 3, ui::Argb(160, 110, 105, 120), ui::Pen(1));
+  const ui::Rect left = LaneRect(0), right = LaneRect(1);
+  DrawMeterLaneTicks(canvas, left, right, ui::Argb(150, 140, 146, 160), ui::Argb(230, 220, 222, 232));
+  const bool clipped = channels_[0].Clipped() || channels_[1].Clipped();
+  canvas.FillRoundRect({b.right - 9, left.top, b.right - 3, right.bottom}, 1.5f, clipped ? kClipLit : kClipDark);
 }
 
 }  // namespace editor

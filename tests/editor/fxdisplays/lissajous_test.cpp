@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "editor_rig.h"
 
 #include "editor/editor.h"
@@ -72,6 +75,35 @@ TEST_F(Lissajous, NamesAHeldChordAndADetunedPairsBeat) {
   EXPECT_NEAR(pair.Value(1), 443, 1);
   EXPECT_EQ(Popup().Texts().binaural, "Binaural 3.0 Hz");
   EXPECT_NE(Popup().Texts().pitch.find("L 44"), std::string::npos) << Popup().Texts().pitch;
+}
+
+TEST_F(Lissajous, ChakraTonesThatAreOnAreNamedAndLightOnceHeard) {
+  user.Click(Scope());
+  const auto& tones = editor->Context().Links().chakraTones;
+  EXPECT_EQ(Popup().Texts().chakra, "") << "no tone is on";
+  const struct {
+    std::vector<int> on;
+    std::string text;
+    ui::Color colour;
+  } cases[] = {
+      {{4}, "Heart 369 Hz", ui::Rgb(80, 220, 120)},
+      {{4, 7}, "Chakra 369 + 528 Hz", ui::Rgb(230, 220, 255)},
+      {{4, 7, 9}, "3 chakras", ui::Rgb(230, 220, 255)},
+  };
+  for (const auto& c : cases) {
+    for (int tone = 0; tone < kNumChakraTones; ++tone) tones.set(tone, false);
+    for (const int tone : c.on) tones.set(tone, true);
+    host.NoteOn(40);
+    PlayFrames(45);
+    EXPECT_EQ(Popup().Texts().chakra, c.text);
+    EXPECT_EQ(Popup().Texts().chakraColour, c.colour) << c.text;
+    for (const int tone : c.on) EXPECT_TRUE(Popup().ChakraLit(tone)) << c.text << " tone " << tone;
+    EXPECT_TRUE(Popup().Texts().chakrasLit) << c.text;
+    EXPECT_FALSE(Popup().ChakraLit(0)) << "a tone that is off never lights";
+    host.NoteOff(40);
+    PlayFrames(60);
+    EXPECT_FALSE(Popup().Texts().chakrasLit) << "silence puts the lights out: " << c.text;
+  }
 }
 
 }  // namespace

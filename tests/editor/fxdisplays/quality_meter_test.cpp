@@ -12,6 +12,8 @@ TEST_F(QualityMeterRig, ChoosesTheEngineQualityFromItsMenu) {
   ui::Control* meter = editor->Controls().header.quality;
   ASSERT_NE(meter, nullptr);
   EXPECT_EQ(meter->Bounds(), ui::Rect(1024, 4, 1118, 60));
+  EXPECT_EQ(meter->Tooltip(),
+            "Engine quality and load. Click to choose Eco, Normal or High and to see what each value means.");
   user.Click(*meter);
   ASSERT_NE(user.OpenMenu(), nullptr);
   user.ChooseMenuItem({"Eco - up to 8 voices, unison 4 (lowest CPU)"});

@@ -525,6 +525,16 @@ TEST_F(VoicePage, TheSideStripShowsTheAudioInputOfItsModeAboveTheChakra) {
   input.Feed(half, half, 4);
   User().Wait(50);
   EXPECT_NEAR(meter->Channel(0).Bar(), -6.0, 0.5);
+  EXPECT_FALSE(meter->Channel(0).Clipped()) << "full scale is not over it";
+  const float over[] = {1.0001f, 0.5f};
+  input.Feed(over, over, 2);
+  User().Wait(50);
+  EXPECT_TRUE(meter->Channel(0).Clipped());
+  User().Wait(3000);
+  EXPECT_TRUE(meter->Channel(0).Clipped()) << "the clip light stays on until a click";
+  EXPECT_NE(meter->Tooltip().find("Input meter (left / right)"), std::string::npos);
+  User().Click(meter->Bounds().Centre());
+  EXPECT_FALSE(meter->Channel(0).Clipped() || meter->Channel(1).Clipped());
   (void)preferences.Set(preference::kShowAudioIn, false);
   (void)preferences.Set(preference::kShowChakra, false);
   SetFromHost(kAudioInMode, 0);
