@@ -18,8 +18,6 @@
 namespace editor {
 namespace {
 
-constexpr int64_t kNoticeMs = 4000;
-
 /// The kinds of file that an oscillator takes.
 enum class DroppedKind { Other, Wavetable, Audio };
 
@@ -95,15 +93,21 @@ void OscWaveDisplay::FollowSampleLoad() {
   if (links.params->Index(source) != to) links.params->SetPlain(source, to);
 }
 
+// A notice is not timed: "Loading" lasts as long as the load, and a failure until the user next presses on the display
+// or drops on it, so that a reason is never gone before it is read.
 void OscWaveDisplay::ShowNotice(std::string text) {
   notice_ = std::move(text);
-  noticeUntilMs_ = notice_.empty() ? 0 : Context().GetScene().NowMs() + kNoticeMs;
   SetDirty();
+}
+
+void OscWaveDisplay::DismissNotice() {
+  if (!awaitedSamples_.waiting && !notice_.empty()) ShowNotice({});
 }
 
 void OscWaveDisplay::OnDrop(std::span<const std::string> paths, ui::Point) {
   const PageLinks& links = Context().Links();
   if (!links.tables || paths.empty()) return;
+  DismissNotice();
   pendingAudio_.clear();
   SetDirty();
   if (paths.size() == 1 && links.openDroppedFile && links.openDroppedFile(paths.front())) return ShowNotice({});

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <utility>
 
 #include "editor/links/page_links.h"
 #include "editor/links/param_edits.h"
@@ -269,17 +271,28 @@ void WaveBrowser::TogglePreview(int index) {
     audition_ = nullptr;
     auditionId_ = -1;
   } else {
+    // As for its card: a built-in wave plays from the library's own table, while a file that cannot be read is not
+    // replaced by the stand-in that an oscillator would play.
     WavetableRef table = library->LoadTableCopy(id);
-    if (!table) table = library->Load(id);
+    if (!table && id < kFirstFileWave) table = library->Load(id);
     std::shared_ptr<PreviewPCM> pcm = table ? RenderWaveAudition(*table) : nullptr;
     if (pcm) {
       audition_ = pcm.get();
       auditionId_ = id;
       player->Start(std::move(pcm), kAuditionGain);
     }
+    // The button stays a play button; the user is told why nothing sounds.
+    ShowNotice(pcm ? std::string{}
+                   : "\"" + entries_[static_cast<std::size_t>(index)].name +
+                         "\" cannot be auditioned: its file could not be read");
   }
   previewingId_ = PreviewingId();
   SetDirty();
+}
+
+void WaveBrowser::ShowNotice(std::string text) {
+  notice_ = std::move(text);
+  noticeUntilMs_ = notice_.empty() ? 0 : GetScene().NowMs() + kNoticeMs;
 }
 
 void WaveBrowser::ToggleFavourite(int index) {
@@ -287,8 +300,7 @@ void WaveBrowser::ToggleFavourite(int index) {
   const std::string key = FavouriteKey(entries_[static_cast<std::size_t>(index)].id);
   // The file as it is now: another window may have changed it, and one that cannot be read is left alone.
   const Outcome stored = favourites_.Set(key, !favourites_.Contains(key));
-  notice_ = stored ? std::string{} : "Favourites not saved: " + stored.GetError().message;
-  noticeUntilMs_ = stored ? 0 : GetScene().NowMs() + kNoticeMs;
+  ShowNotice(stored ? std::string{} : "Favourites not saved: " + stored.GetError().message);
   RefreshFavouriteFlags();
   if (category_ == 1) Layout();
   SetDirty();

@@ -426,6 +426,10 @@ TEST_F(WaveDisplay, DroppedSamplesPlayOnceLoadedAndATuningFileIsApplied) {
   finish();
   EXPECT_EQ(Synth().Params().GetInt(kOscIds.source[1]), 0);
   EXPECT_NE(wave.Notice().find("could not be read"), std::string::npos) << wave.Notice();
+  for (int i = 0; i < 300; ++i) user.Frame(33);
+  EXPECT_FALSE(wave.Notice().empty()) << "the reason stays until the next action, however long it is looked at";
+  user.Click(wave.ViewButton().Centre());
+  EXPECT_TRUE(wave.Notice().empty());
 
   const auto scale = Temp("fifths.scl");
   std::ofstream(scale) << "! fifths\nFifths\n 2\n 3/2\n 2/1\n";

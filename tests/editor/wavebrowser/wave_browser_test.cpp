@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 
 #include "editor/fxdisplays/editor_rig.h"
 #include "editor/oscillator/osc_wave_display.h"
@@ -275,6 +276,22 @@ TEST_F(Browser, ItsButtonAuditionsAWaveUntilPressedAgain) {
   user.Click({card.left + 26, card.bottom - 9});
   EXPECT_EQ(browser.PreviewingId(), -1);
   EXPECT_EQ(Synth().Audio().Preview().Started(), nullptr);
+}
+
+TEST_F(Browser, AWaveWhoseFileCannotBeReadIsNotAuditionedAndSaysWhy) {
+  const std::string folder = Synth().UserPreferences().Stored().GetLibraryFolderPath(preference::kWavetables) + "/Torn";
+  std::filesystem::create_directories(platform::ToPath(folder));
+  std::ofstream(platform::ToPath(folder + "/Broken.wt")) << "not a wavetable";
+  WaveBrowser& browser = OpenFrom(0);
+  const auto torn = std::ranges::find(browser.Categories(), "Torn");
+  ASSERT_NE(torn, browser.Categories().end());
+  user.Click(browser.CategoryRow(static_cast<int>(torn - browser.Categories().begin())).Centre());
+  ASSERT_EQ(browser.Visible().size(), 1u);
+  const ui::Rect card = browser.CardRect(0);
+  user.MoveTo(card.Centre());
+  user.Click({card.left + 26, card.bottom - 9});
+  EXPECT_EQ(browser.PreviewingId(), -1);
+  EXPECT_NE(browser.Notice().find("\"Broken\" cannot be auditioned"), std::string::npos) << browser.Notice();
 }
 
 }  // namespace
