@@ -132,6 +132,11 @@ void NoiseSampleSlot::OnMouseDown(const ui::MouseEvent& event) {
   if (peaks_.empty()) return PromptLoad();
   const float x = event.pos.x;
   grabbed_ = std::abs(x - HandleX(1)) < std::abs(x - HandleX(0)) ? 1 : 0;
+  // One gesture for each end of the region, from the press to the release, however many moves come between.
+  if (ParamEdits* params = Context().Links().params) {
+    params->Begin(kNoiseSampleStart);
+    params->Begin(kNoiseSampleEnd);
+  }
   DragHandle(x);
 }
 
@@ -149,10 +154,8 @@ void NoiseSampleSlot::DragHandle(float x) {
     end = std::max(start + kSmallestRegion, t);
   else
     start = std::min(end - kSmallestRegion, t);
-  for (const auto& [id, value] : {std::pair{kNoiseSampleStart, start}, std::pair{kNoiseSampleEnd, end}}) {
-    params->Begin(id);
+  for (const auto& [id, value] : {std::pair{kNoiseSampleStart, start}, std::pair{kNoiseSampleEnd, end}})
     params->ChangeNormalized(id, params->Facts().ToNormalized(id, std::clamp(value, 0.0, 1.0)));
-  }
   SetDirty();
 }
 

@@ -104,6 +104,7 @@ TEST_F(PanelControls, ADroppedFileBecomesTheNoiseSampleAndItsHandlesNeverCross) 
   user.Drag({slot.HandleX(0), slot.Bounds().Centre().y}, {slot.Bounds().right - 2, slot.Bounds().Centre().y});
   EXPECT_NEAR(Synth().Params().GetNormalized(kNoiseSampleStart), 0.49, 1e-3);
   EXPECT_NEAR(Synth().Params().GetNormalized(kNoiseSampleEnd), 0.5, 1e-3);
+  EXPECT_EQ(Synth().OpenGestures(), 0) << "the drag's gestures end with the release";
 }
 
 }  // namespace
