@@ -433,8 +433,10 @@ TEST_F(WaveDisplay, DroppedSamplesPlayOnceLoadedAndATuningFileIsApplied) {
 
   const auto scale = Temp("fifths.scl");
   std::ofstream(scale) << "! fifths\nFifths\n 2\n 3/2\n 2/1\n";
+  Set(kRefFreq, 1);  // A = 432 Hz
   user.Drop({scale.string()}, wave.Body().Centre());
   EXPECT_EQ(Synth().Params().GetInt(kKeySet), kKeySetCustom);
+  EXPECT_EQ(Synth().Params().GetInt(kRefFreq), 0) << "as the menu's import: the scale brings its own reference";
   std::filesystem::remove_all(one.parent_path());
 }
 
