@@ -76,7 +76,9 @@ void WaveBrowser::Open(int osc, const ui::Rect& anchor) {
   anchor_ = anchor;
   // The folder is looked at again each time, so that a file the user just saved there is offered.
   if (library && (library->RebuildEntries() || entries_.empty())) RebuildEntries();
-  (void)favourites_.Load();  // another window may have starred some; an unreadable file leaves the list empty
+  // Another window may have starred some. A file that cannot be read is said at once, not only at the next star.
+  const Outcome loaded = favourites_.Load();
+  ShowNotice(loaded ? std::string{} : "Favourites could not be read: " + loaded.GetError().message);
   RefreshFavouriteFlags();
   const int current = CurrentWave();
   category_ = 0;

@@ -193,6 +193,12 @@ TEST_F(Browser, FavouritesAreKeptInTheirFileAndAnUnreadableFileIsNotWrittenOver)
   user.Click({browser.CardRect(0).left + 10, browser.CardRect(0).bottom - 9});
   EXPECT_TRUE(std::filesystem::is_directory(platform::ToPath(path)));
   EXPECT_FALSE(browser.Notice().empty());
+  // Opened again, it says so before anything is starred.
+  user.Click({1, 1});
+  for (int i = 0; i < 200; ++i) user.Frame(33);
+  EXPECT_FALSE(browser.IsOpen());
+  OpenFrom(2);
+  EXPECT_NE(browser.Notice().find("Favourites could not be read"), std::string::npos) << browser.Notice();
 }
 
 TEST_F(Browser, TheUsersFilesStandInTheirFoldersCategoryAndAreStarredByTheirKey) {
