@@ -23,7 +23,6 @@ namespace {
 
 constexpr const char* kFavouritesFile = "Wavetable Favorites.txt";
 constexpr float kAuditionGain = 0.6f;
-constexpr int64_t kNoticeMs = 4000;
 constexpr ui::Color kPanelFill = ui::Rgb(22, 24, 30);
 constexpr ui::Color kHoverOutline = ui::Rgb(150, 220, 255);
 constexpr ui::Color kGold = ui::Rgb(236, 190, 70);
@@ -206,11 +205,6 @@ void WaveBrowser::LoadEntryPreview(Entry& entry) {
 
 void WaveBrowser::Tick() {
   if (!open_) return;
-  if (noticeUntilMs_ && GetScene().NowMs() > noticeUntilMs_) {
-    noticeUntilMs_ = 0;
-    notice_.clear();
-    SetDirty();
-  }
   if (const int previewing = PreviewingId(); previewing != previewingId_) {
     previewingId_ = previewing;
     SetDirty();
@@ -292,9 +286,10 @@ void WaveBrowser::TogglePreview(int index) {
   SetDirty();
 }
 
+// What failed is said until the next press in the browser, so that it is never gone before it is read.
 void WaveBrowser::ShowNotice(std::string text) {
   notice_ = std::move(text);
-  noticeUntilMs_ = notice_.empty() ? 0 : GetScene().NowMs() + kNoticeMs;
+  SetDirty();
 }
 
 void WaveBrowser::ToggleFavourite(int index) {
@@ -310,6 +305,7 @@ void WaveBrowser::ToggleFavourite(int index) {
 
 void WaveBrowser::OnMouseDown(const ui::MouseEvent& event) {
   if (!open_) return;
+  if (!notice_.empty()) ShowNotice({});
   mouse_ = event.pos;
   const int entry = EntryAt(event.pos);
   if (event.button == ui::Button::Right) {

@@ -71,8 +71,8 @@ class WaveBrowser final : public Widget {
   WaveBrowserPanel Panel() const { return WaveBrowserPanel(Bounds(), anchor_, metrics_); }
   float Scroll() const { return scroll_; }
   float ContentHeight() const { return contentHeight_; }
-  /// The last favourite that could not be stored, or the audition that could not start, in the user's words, for a few
-  /// seconds; empty otherwise.
+  /// The favourites that could not be read or stored, or the audition that could not start, in the user's words, until
+  /// the next press in the browser; empty otherwise.
   const std::string& Notice() const { return notice_; }
   /// The entry under a point, -1 for none.
   int EntryAt(ui::Point at) const;
@@ -103,7 +103,6 @@ class WaveBrowser final : public Widget {
   Favourites favourites_;
   std::string notice_;
   void ShowNotice(std::string text);
-  int64_t noticeUntilMs_ = 0;
   ui::Point mouse_{-1, -1};
   int hoveredEntry_ = -1, hoveredHotspot_ = 0, hoveredCategory_ = -1;
   int rotatingEntry_ = -1;

@@ -298,6 +298,10 @@ TEST_F(Browser, AWaveWhoseFileCannotBeReadIsNotAuditionedAndSaysWhy) {
   user.Click({card.left + 26, card.bottom - 9});
   EXPECT_EQ(browser.PreviewingId(), -1);
   EXPECT_NE(browser.Notice().find("\"Broken\" cannot be auditioned"), std::string::npos) << browser.Notice();
+  for (int i = 0; i < 300; ++i) user.Frame(33);
+  EXPECT_FALSE(browser.Notice().empty()) << "the reason stays until the next press in the browser";
+  user.Click(browser.CategoryRow(0).Centre());
+  EXPECT_TRUE(browser.Notice().empty());
 }
 
 }  // namespace
