@@ -79,6 +79,7 @@ TEST_F(PanelControls, ADroppedFileBecomesTheNoiseSampleAndItsHandlesNeverCross) 
   EXPECT_FALSE(editor::IsNoiseSampleFile("wav"));
   user.Drop({library / "notes.txt"}, slot.Bounds().Centre());
   EXPECT_NE(Synth().Params().GetInt(kNoiseType), editor::NoiseSampleSlot::kSampleNoise);
+  EXPECT_TRUE(slot.Refused()) << "it says which files it takes";
 
   // A file that is no audio gives the noise its type back.
   Set(kNoiseType, 2);
@@ -93,6 +94,7 @@ TEST_F(PanelControls, ADroppedFileBecomesTheNoiseSampleAndItsHandlesNeverCross) 
   ASSERT_TRUE(WriteWavFile(path, audio, WavDepth::Float32));
   user.Drop({path}, slot.Bounds().Centre());
   FinishLoads();
+  EXPECT_FALSE(slot.Refused());
   EXPECT_EQ(Synth().Params().GetInt(kNoiseType), editor::NoiseSampleSlot::kSampleNoise);
   EXPECT_EQ(slot.SampleName(), "rain.wav");
   ASSERT_EQ(slot.Peaks().size(), 2u * 207);
