@@ -238,7 +238,7 @@ void UnisonEditor::OnMouseDown(const ui::MouseEvent& event) {
     });
     menu.Add("Snap \u00B7 Phi", [this] { RunShares(unison_tools::PhiShares()); });
     menu.Add("Randomize", [this] { RunShares(unison_tools::RandomShares()); });
-    ui::ShowMenu(*this, std::move(menu), event.pos);
+    ui::ShowMenu(*this, std::move(menu), Bounds());
     return;
   }
   if (event.button != ui::Button::Left || !IsCustom()) return;
