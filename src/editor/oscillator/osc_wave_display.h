@@ -128,7 +128,7 @@ class OscWaveDisplay : public Widget {
  private:
   bool ImportWavetable(const std::string& path, bool keepFollow);
   bool ConvertAudio(const std::string& path, int row);
-  bool TakeTable(const Outcome& installed, bool keepFollow);
+  bool TakeTable(bool keepFollow);
   void DrawImportChoice(ui::Canvas& canvas) const;
   void DrawNotice(ui::Canvas& canvas) const;
   void ImportSamples(std::vector<std::string> paths);

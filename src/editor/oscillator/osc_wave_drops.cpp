@@ -38,7 +38,10 @@ bool IsFollowSource(int source) { return source == 4 || source == 5; }
 // A wavetable becomes the oscillator's own table and plays from its first frame; a wavetable file that cannot be read
 // changes nothing, while a tagged WAV that fails as a table is tried as a sample.
 bool OscWaveDisplay::ImportWavetable(const std::string& path, bool keepFollow) {
-  return TakeTable(Context().Links().tables->LoadWavetableFile(osc_, path), keepFollow);
+  const Outcome loaded = Context().Links().tables->LoadWavetableFile(osc_, path);
+  if (loaded) return TakeTable(keepFollow);
+  ShowNotice("The wavetable could not be loaded: " + loaded.GetError().message + " The oscillator plays as before.");
+  return false;
 }
 
 // The analysis may fail, as for a sound without a pitch; the oscillator then plays what it played and says why.
@@ -48,16 +51,15 @@ bool OscWaveDisplay::ConvertAudio(const std::string& path, int row) {
   static constexpr WavetableConversion kConversions[] = {WavetableConversion::Wavetable, WavetableConversion::Vocode,
                                                          WavetableConversion::PitchSplice};
   const Outcome made = links.tables->ConvertAudioToWavetable(osc_, path, kConversions[std::clamp(row, 0, 2)]);
-  if (!made) ShowNotice("The sound could not be made into a wavetable: " + made.GetError().message);
-  return made ? TakeTable(made, true) : true;
+  if (!made)
+    ShowNotice("The sound could not be made into a wavetable: " + made.GetError().message +
+               " The oscillator plays as before.");
+  return made ? TakeTable(true) : true;
 }
 
-bool OscWaveDisplay::TakeTable(const Outcome& installed, bool keepFollow) {
+// A table that was installed plays from its first frame, as a table unless a following source follows it.
+bool OscWaveDisplay::TakeTable(bool keepFollow) {
   const PageLinks& links = Context().Links();
-  if (!installed) {
-    ShowNotice(installed.GetError().message);
-    return false;
-  }
   if (links.params) {
     const std::optional<UseCount::Use> quiet = links.history ? std::optional(links.history->Suppress()) : std::nullopt;
     const auto n = static_cast<std::size_t>(osc_);

@@ -356,6 +356,14 @@ TEST_F(WaveDisplay, ADroppedWavetablePlaysABadFileChangesNothingAndOneUndoTakesI
   EXPECT_FALSE(wave.ChoosingImport());
   EXPECT_EQ(Synth().Params().GetInt(kOscIds.wave[2]), kSawWave);
   EXPECT_NE(wave.Notice().find("could not be made into a wavetable"), std::string::npos) << wave.Notice();
+  // A wavetable file cut short is named as such, and changes nothing either.
+  const auto torn = Temp("torn.wt");
+  std::ofstream(torn) << "vawt";
+  user.Drop({torn.string()}, wave.Body().Centre());
+  user.Frame(33);
+  EXPECT_EQ(Synth().Params().GetInt(kOscIds.wave[2]), kSawWave);
+  EXPECT_NE(wave.Notice().find("The wavetable could not be loaded"), std::string::npos) << wave.Notice();
+  EXPECT_NE(wave.Notice().find("plays as before"), std::string::npos) << wave.Notice();
 
   // Four frames of a pulse that narrows.
   constexpr int kFrames = 4, kSize = 2048;
