@@ -121,7 +121,8 @@ void OscWaveDisplay::OnDrop(std::span<const std::string> paths, ui::Point) {
   }
   if (wavetables.empty() && audio.empty())
     return ShowNotice("Drop a wavetable (.wt, .wav) or a sample (.wav, .flac, .mp3)");
-  // One file: a wavetable if it is one; a sound waits for the choice of how it is taken.
+  // One file: a wavetable if it is one; a sound waits for the choice of how it is taken. Files that it does not take
+  // are left out before counting, so that a sound dropped with, say, its notes still asks how it is to be taken.
   if (wavetables.size() + audio.size() == 1) {
     const std::string& path = wavetables.empty() ? audio.front() : wavetables.front();
     if (KindOfDrop(path) == DroppedKind::Wavetable) {
