@@ -37,7 +37,14 @@ TEST_F(TuningImport, AScaleSoundsIsSavedAndIsOneUndoStep) {
 TEST_F(TuningImport, ARejectedTunFileKeepsTheTuningAndARejectedScaleDropsIt) {
   EXPECT_EQ(ImportTunFile(rig.Plug(), File("[Tuning]\nnote 61=6900\n")), "");
   EXPECT_NE(ImportTunFile(rig.Plug(), File("junk")), "");
-  EXPECT_EQ(LoadScalaFile(rig.Plug(), library / "missing.scl"), "");
+  // A file that cannot be read keeps the tuning and says so, whichever the kind.
+  for (const char* missing : {"missing.scl", "missing.tun"}) {
+    const std::string path = library / missing;
+    const std::string notice =
+        path.ends_with(".scl") ? LoadScalaFile(rig.Plug(), path) : ImportTunFile(rig.Plug(), path);
+    EXPECT_NE(notice.find("could not be read"), std::string::npos) << notice;
+    EXPECT_NE(notice.find("tuning was kept"), std::string::npos) << notice;
+  }
   EXPECT_NEAR(HzOfNote61(rig), 440, 0.2);
 
   EXPECT_NE(LoadScalaFile(rig.Plug(), File("junk")), "");

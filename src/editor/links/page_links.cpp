@@ -1,6 +1,7 @@
 #include "editor/links/page_links.h"
 
 #include "base/text.h"
+#include "editor/header/main_menu.h"
 #include "engine/effects/fx_rack.h"
 #include "files/library/preference_keys.h"
 #include "platform/files.h"
@@ -11,7 +12,6 @@
 #include "plugin/session/preset_actions.h"
 #include "plugin/session/shape_edits.h"
 #include "plugin/session/sound_files.h"
-#include "plugin/session/tuning_import.h"
 
 namespace editor {
 namespace {
@@ -36,9 +36,8 @@ bool OpenDroppedFile(Ostralune& synth, const std::string& path) {
   if (extension == "kvxp")
     return synth.Presets().RequestFileAction(FileAction::LoadPreset, path,
                                              platform::FromPath(platform::ToPath(path).stem()));
-  if (extension == "scl") return (void)LoadScalaFile(synth, path), true;
-  if (extension == "tun") return (void)ImportTunFile(synth, path), true;
-  return false;
+  // A tuning dropped is taken as the menu takes it, with the reference pitch that goes with it.
+  return ImportTuningFile(synth, path);
 }
 
 }  // namespace

@@ -94,13 +94,14 @@ Outcome LoadDrawnWave(DrawnWave& wave, const std::string& path) {
   const Result<Bytes> bytes = platform::ReadFile(path, 64 << 20);
   if (!bytes) return bytes.GetError();
   const std::size_t count = std::min(bytes->size(), kFileBytes) / 4;
-  if (count == 0) return Error{"The file holds no samples."};
+  if (count == 0) return Error{"The file holds no samples; the wave was kept."};
   DrawnWave loaded = wave;
   for (std::size_t i = 0; i < count; ++i) {
     uint32_t bits = 0;
     for (int b = 0; b < 4; ++b) bits |= uint32_t{(*bytes)[4 * i + static_cast<std::size_t>(b)]} << (8 * b);
     const float v = std::bit_cast<float>(bits);
-    if (!(std::abs(v) <= kLargestLoaded)) return Error{"The file holds values that are no wave."};
+    if (!(std::abs(v) <= kLargestLoaded))
+      return Error{"The file holds values beyond -1.5 to 1.5, which no drawn wave has; the wave was kept."};
     loaded[i] = v;
   }
   wave = loaded;

@@ -115,6 +115,7 @@ void NoiseSampleSlot::RefreshPeaks() {
 }
 
 void NoiseSampleSlot::OnMouseDown(const ui::MouseEvent& event) {
+  SetRefused(false);
   if (event.button == ui::Button::Right) {
     ui::Menu menu;
     menu.AddTitle("Noise Sample");
@@ -132,6 +133,11 @@ void NoiseSampleSlot::OnMouseDown(const ui::MouseEvent& event) {
   if (peaks_.empty()) return PromptLoad();
   const float x = event.pos.x;
   grabbed_ = std::abs(x - HandleX(1)) < std::abs(x - HandleX(0)) ? 1 : 0;
+  // One gesture for each end of the region, from the press to the release, however many moves come between.
+  if (ParamEdits* params = Context().Links().params) {
+    params->Begin(kNoiseSampleStart);
+    params->Begin(kNoiseSampleEnd);
+  }
   DragHandle(x);
 }
 
@@ -149,10 +155,8 @@ void NoiseSampleSlot::DragHandle(float x) {
     end = std::max(start + kSmallestRegion, t);
   else
     start = std::min(end - kSmallestRegion, t);
-  for (const auto& [id, value] : {std::pair{kNoiseSampleStart, start}, std::pair{kNoiseSampleEnd, end}}) {
-    params->Begin(id);
+  for (const auto& [id, value] : {std::pair{kNoiseSampleStart, start}, std::pair{kNoiseSampleEnd, end}})
     params->ChangeNormalized(id, params->Facts().ToNormalized(id, std::clamp(value, 0.0, 1.0)));
-  }
   SetDirty();
 }
 
@@ -168,9 +172,16 @@ void NoiseSampleSlot::OnMouseUp(const ui::MouseEvent&) {
   SetDirty();
 }
 
+void NoiseSampleSlot::SetRefused(bool refused) {
+  if (refused != refused_) SetDirty();
+  refused_ = refused;
+}
+
 void NoiseSampleSlot::OnDrop(std::span<const std::string> paths, ui::Point) {
+  SetRefused(false);
   for (const std::string& path : paths)
     if (IsNoiseSampleFile(path)) return LoadFile(path);
+  SetRefused(true);
 }
 
 void NoiseSampleSlot::Draw(ui::Canvas& canvas) const {
@@ -178,6 +189,17 @@ void NoiseSampleSlot::Draw(ui::Canvas& canvas) const {
   canvas.FillRoundRect(
       b, 4,
       ui::Paint::Vertical(b, Skin(SkinRole::Display, ui::Rgb(14, 18, 30)), Skin(SkinRole::Display, ui::Rgb(7, 9, 16))));
+  if (refused_) {
+    // In place of the hint or the sample's name, on two lines where one does not fit.
+    canvas.StrokeRoundRect(b, 4, Skin(SkinRole::Frame, ui::Rgba(70, 80, 100, 120)), 1);
+    constexpr std::string_view kRefusal = "WAV, FLAC or MP3 only";
+    const ui::TextStyle style{10, ui::Rgb(255, 150, 120)};
+    if (ui::TextWidth(kRefusal, style.size) <= b.Width() - 6) return canvas.Text(kRefusal, b, style);
+    const float mid = (b.top + b.bottom) / 2;
+    canvas.Text("WAV, FLAC", {b.left, mid - 13, b.right, mid}, style);
+    canvas.Text("or MP3 only", {b.left, mid, b.right, mid + 13}, style);
+    return;
+  }
   if (peaks_.empty()) {
     canvas.StrokeRoundRect(b, 4, Skin(SkinRole::Frame, ui::Rgba(70, 80, 100, 120)), 1);
     // A slot too narrow for the hint on one line takes it on two.

@@ -27,6 +27,8 @@ class NoiseSampleSlot final : public Widget {
   /// Pairs (lowest, highest) of the sample per pixel column, none without a sample.
   const std::vector<float>& Peaks() const { return peaks_; }
   const std::string& SampleName() const { return sampleName_; }
+  /// A drop held no file that it takes: it says which it takes until the next press or drop.
+  bool Refused() const { return refused_; }
   /// The x of the start (0) or end (1) handle.
   float HandleX(int handle) const;
 
@@ -51,6 +53,8 @@ class NoiseSampleSlot final : public Widget {
   int peaksColumns_ = 0;
   std::string sampleName_;
   int grabbed_ = -1;
+  bool refused_ = false;
+  void SetRefused(bool refused);
   struct Awaited {
     bool waiting = false;
     const void* before = nullptr;  ///< the sample that played when the load began

@@ -83,11 +83,6 @@ bool OscWaveDisplay::Shows3D() const {
 void OscWaveDisplay::Tick() {
   if (IsHidden()) return;
   FollowSampleLoad();
-  if (noticeUntilMs_ && Context().GetScene().NowMs() > noticeUntilMs_) {
-    noticeUntilMs_ = 0;
-    notice_.clear();
-    SetDirty();
-  }
   const uint64_t before = hash_;
   Refresh();
   if (hash_ != before) SetDirty();

@@ -108,7 +108,8 @@ class OscWaveDisplay : public Widget {
   bool ChoosingImport() const { return !pendingAudio_.empty(); }
   /// The row of the import choice at `y`, 0..3, or -1 outside the display.
   int ChoiceRowAt(float y) const;
-  /// The last file drop's failure; empty after a drop that worked.
+  /// "Loading sample…" while a dropped sample loads, else the last file drop's failure until the next press or drop;
+  /// empty after a drop that worked.
   const std::string& Notice() const { return notice_; }
   /// The live trace of the modulation that moves the oscillator the most, drawn over the curve.
   const ModTrace& Trace() const { return trace_; }
@@ -127,11 +128,12 @@ class OscWaveDisplay : public Widget {
  private:
   bool ImportWavetable(const std::string& path, bool keepFollow);
   bool ConvertAudio(const std::string& path, int row);
-  bool TakeTable(const Outcome& installed, bool keepFollow);
+  bool TakeTable(bool keepFollow);
   void DrawImportChoice(ui::Canvas& canvas) const;
   void DrawNotice(ui::Canvas& canvas) const;
   void ImportSamples(std::vector<std::string> paths);
   void ShowNotice(std::string text);
+  void DismissNotice();
   void FollowSampleLoad();
   int Wave() const;
   bool IsOn() const;
@@ -157,7 +159,6 @@ class OscWaveDisplay : public Widget {
   std::string rangeText_;
   OscLinks links_;
   std::string badge_;
-  int64_t noticeUntilMs_ = 0;
   struct AwaitedSamples {
     bool waiting = false;
     const void* before = nullptr;  ///< the samples that played when the load began

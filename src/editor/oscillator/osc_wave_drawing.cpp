@@ -113,6 +113,8 @@ void OscWaveDisplay::Draw(ui::Canvas& canvas) const {
     const ui::Rect hint{b.left + 34, b.bottom - 16, b.right - 60, b.bottom - 2};
     if (notice_.empty())
       canvas.Text("Drop WAV \u2022 click: library", hint, {8.5f, ui::Rgba(165, 180, 205, 150), ui::Align::Centre});
+    // The counter stands in the flat view too, not only in the 3D one: there the cycle drawn is one frame of many, and
+    // nothing else on the display says which.
     if (distinctFrames_ && !sampleView_ && !playsSample_) {
       const std::string counter =
           std::to_string(FrameNumberAt(frames_.Count(), position_)) + " / " + std::to_string(frames_.Count());

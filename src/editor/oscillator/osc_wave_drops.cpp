@@ -18,8 +18,6 @@
 namespace editor {
 namespace {
 
-constexpr int64_t kNoticeMs = 4000;
-
 /// The kinds of file that an oscillator takes.
 enum class DroppedKind { Other, Wavetable, Audio };
 
@@ -40,7 +38,10 @@ bool IsFollowSource(int source) { return source == 4 || source == 5; }
 // A wavetable becomes the oscillator's own table and plays from its first frame; a wavetable file that cannot be read
 // changes nothing, while a tagged WAV that fails as a table is tried as a sample.
 bool OscWaveDisplay::ImportWavetable(const std::string& path, bool keepFollow) {
-  return TakeTable(Context().Links().tables->LoadWavetableFile(osc_, path), keepFollow);
+  const Outcome loaded = Context().Links().tables->LoadWavetableFile(osc_, path);
+  if (loaded) return TakeTable(keepFollow);
+  ShowNotice("The wavetable could not be loaded: " + loaded.GetError().message + " The oscillator plays as before.");
+  return false;
 }
 
 // The analysis may fail, as for a sound without a pitch; the oscillator then plays what it played and says why.
@@ -50,16 +51,15 @@ bool OscWaveDisplay::ConvertAudio(const std::string& path, int row) {
   static constexpr WavetableConversion kConversions[] = {WavetableConversion::Wavetable, WavetableConversion::Vocode,
                                                          WavetableConversion::PitchSplice};
   const Outcome made = links.tables->ConvertAudioToWavetable(osc_, path, kConversions[std::clamp(row, 0, 2)]);
-  if (!made) ShowNotice("The sound could not be made into a wavetable: " + made.GetError().message);
-  return made ? TakeTable(made, true) : true;
+  if (!made)
+    ShowNotice("The sound could not be made into a wavetable: " + made.GetError().message +
+               " The oscillator plays as before.");
+  return made ? TakeTable(true) : true;
 }
 
-bool OscWaveDisplay::TakeTable(const Outcome& installed, bool keepFollow) {
+// A table that was installed plays from its first frame, as a table unless a following source follows it.
+bool OscWaveDisplay::TakeTable(bool keepFollow) {
   const PageLinks& links = Context().Links();
-  if (!installed) {
-    ShowNotice(installed.GetError().message);
-    return false;
-  }
   if (links.params) {
     const std::optional<UseCount::Use> quiet = links.history ? std::optional(links.history->Suppress()) : std::nullopt;
     const auto n = static_cast<std::size_t>(osc_);
@@ -95,15 +95,21 @@ void OscWaveDisplay::FollowSampleLoad() {
   if (links.params->Index(source) != to) links.params->SetPlain(source, to);
 }
 
+// A notice is not timed: "Loading" lasts as long as the load, and a failure until the user next presses on the display
+// or drops on it, so that a reason is never gone before it is read.
 void OscWaveDisplay::ShowNotice(std::string text) {
   notice_ = std::move(text);
-  noticeUntilMs_ = notice_.empty() ? 0 : Context().GetScene().NowMs() + kNoticeMs;
   SetDirty();
+}
+
+void OscWaveDisplay::DismissNotice() {
+  if (!awaitedSamples_.waiting && !notice_.empty()) ShowNotice({});
 }
 
 void OscWaveDisplay::OnDrop(std::span<const std::string> paths, ui::Point) {
   const PageLinks& links = Context().Links();
   if (!links.tables || paths.empty()) return;
+  DismissNotice();
   pendingAudio_.clear();
   SetDirty();
   if (paths.size() == 1 && links.openDroppedFile && links.openDroppedFile(paths.front())) return ShowNotice({});
@@ -115,7 +121,8 @@ void OscWaveDisplay::OnDrop(std::span<const std::string> paths, ui::Point) {
   }
   if (wavetables.empty() && audio.empty())
     return ShowNotice("Drop a wavetable (.wt, .wav) or a sample (.wav, .flac, .mp3)");
-  // One file: a wavetable if it is one; a sound waits for the choice of how it is taken.
+  // One file: a wavetable if it is one; a sound waits for the choice of how it is taken. Files that it does not take
+  // are left out before counting, so that a sound dropped with, say, its notes still asks how it is to be taken.
   if (wavetables.size() + audio.size() == 1) {
     const std::string& path = wavetables.empty() ? audio.front() : wavetables.front();
     if (KindOfDrop(path) == DroppedKind::Wavetable) {

@@ -30,6 +30,7 @@ void OscWaveDisplay::OpenBrowser() {
 void OscWaveDisplay::OnMouseDown(const ui::MouseEvent& event) {
   const PageLinks& links = Context().Links();
   if (onSelectOsc) onSelectOsc(osc_);
+  DismissNotice();
   if (!pendingAudio_.empty()) {
     const std::string path = std::exchange(pendingAudio_, {});
     SetDirty();

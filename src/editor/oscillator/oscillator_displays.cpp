@@ -2,6 +2,7 @@
 #include "editor/oscillator/osc_panel_switches.h"
 #include "editor/oscillator/osc_wave_display.h"
 #include "editor/oscillator/unison_editor.h"
+#include "editor/oscillator/unison_spread_view.h"
 #include "editor/oscillator/wave_popup.h"
 #include "editor/pages/display_families.h"
 #include "editor/pages/display_registry.h"
@@ -27,6 +28,8 @@ void RegisterOscillatorDisplays(DisplayRegistry& registry) {
       return make(context, osc);
     });
   };
+  perOsc(DisplayKind::UnisonSpread,
+         [](EditorContext& c, int osc) { return std::make_unique<UnisonSpreadView>(c, osc); });
   perOsc(DisplayKind::SubWaveBox, [](EditorContext& c, int osc) { return std::make_unique<SubWaveBox>(c, osc); });
   perOsc(DisplayKind::OscSourceSwitch,
          [](EditorContext& c, int osc) { return std::make_unique<OscSourceSwitch>(c, osc, false); });

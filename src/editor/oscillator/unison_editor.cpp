@@ -9,6 +9,7 @@
 #include "dsp/unison_pattern.h"
 #include "editor/links/page_links.h"
 #include "editor/links/param_edits.h"
+#include "editor/oscillator/unison_spread_view.h"
 #include "model/params/param_families.h"
 #include "plugin/session/matrix_store.h"
 #include "plugin/undo/undo_history.h"
@@ -17,11 +18,8 @@
 namespace editor {
 namespace {
 
-constexpr float kFromPercent = 0.01f;
 constexpr ui::Color kAttributeColours[] = {ui::Rgba(110, 220, 255, 255), ui::Rgba(255, 200, 100, 255),
                                            ui::Rgba(130, 240, 200, 255)};
-
-constexpr ui::Color kOscSpreadColours[] = {ui::Rgb(120, 220, 255), ui::Rgb(255, 200, 80), ui::Rgb(200, 130, 255)};
 
 /// An even spread from -1 to 1 for detune and pan, full level.
 float DefaultValue(int i, UnisonEditor::Attribute attribute) {
@@ -104,7 +102,10 @@ float Snap(float v, bool level) {
 
 }  // namespace unison_tools
 
-UnisonEditor::UnisonEditor(EditorContext& context, int osc) : Widget(context, {}), osc_(std::clamp(osc, 0, 2)) {}
+UnisonEditor::UnisonEditor(EditorContext& context, int osc) : Widget(context, {}), osc_(std::clamp(osc, 0, 2)) {
+  SetTooltip(
+      "Custom Unison Spread \u2014 drag bars to set per-voice cents. RMB: tools + attribute switch (Cents/Pan/Level).");
+}
 
 bool UnisonEditor::IsCustom() const {
   const ParamEdits* params = Context().Links().params;
@@ -128,36 +129,12 @@ void UnisonEditor::Refresh() {
   const PageLinks& links = Context().Links();
   const ParamEdits* params = links.params;
   if (!params) return;
-  const auto& ids = kOscIds;
-  const kvnode::CustomUnisonTable drawn = links.matrix ? links.matrix->CustomUnison(osc_) : kvnode::CustomUnisonTable{};
-  count_ = std::clamp(params->Index(ids.unison[osc_]), 1, kBars);
-  detuneCents_ = static_cast<float>(params->Plain(ids.uniDetune[osc_]));
-  if (IsCustom()) {
-    kvnode::CustomUnisonTable copy = drawn;
-    values_ = Column(copy, attribute_);
-    spreadPan_ = copy.pan;
-    spreadLevel_ = copy.gain;
-  } else {
-    const kvnode::UnisonShape shape{.mode = static_cast<kvnode::DetuneMode>(params->Index(ids.detuneMode[osc_])),
-                                    .count = count_,
-                                    .power = std::exp2(static_cast<float>(params->Plain(ids.detunePower[osc_]))),
-                                    .alternatePan = params->IsOn(kUniPan),
-                                    .blend = static_cast<float>(params->Plain(ids.uniBlend[osc_])) * kFromPercent};
-    const kvnode::UnisonPattern table = kvnode::UnisonDisplayTable(
-        shape, detuneCents_, static_cast<float>(params->Plain(ids.uniSpread[osc_])) * kFromPercent, {});
-    for (int i = 0; i < kBars; ++i) {
-      const kvnode::UnisonVoiceLayout& copy = table[static_cast<std::size_t>(i)];
-      values_[static_cast<std::size_t>(i)] = attribute_ == kCents ? copy.detune
-                                             : attribute_ == kPan ? copy.pan
-                                                                  : copy.gain;
-      spreadPan_[static_cast<std::size_t>(i)] = copy.pan;
-      spreadLevel_[static_cast<std::size_t>(i)] = copy.gain;
-    }
-  }
+  count_ = std::clamp(params->Index(kOscIds.unison[osc_]), 1, kBars);
+  detuneCents_ = static_cast<float>(params->Plain(kOscIds.uniDetune[osc_]));
+  const UnisonSpread copies = UnisonSpreadOf(links, osc_);
+  values_ = attribute_ == kCents ? copies.detune : attribute_ == kPan ? copies.pan : copies.level;
   uint64_t hash = 14695981039346656037ull;
   for (const float value : values_) hash = Fold(hash, value);
-  for (int i = 0; i < count_; ++i)
-    hash = Fold(Fold(hash, spreadPan_[static_cast<std::size_t>(i)]), spreadLevel_[static_cast<std::size_t>(i)]);
   for (const double value : {double(count_), double(attribute_), double(IsCustom()), double(dragged_),
                              double(Bounds().Width() + 7 * Bounds().Height())})
     hash = Fold(hash, value);
@@ -261,7 +238,7 @@ void UnisonEditor::OnMouseDown(const ui::MouseEvent& event) {
     });
     menu.Add("Snap \u00B7 Phi", [this] { RunShares(unison_tools::PhiShares()); });
     menu.Add("Randomize", [this] { RunShares(unison_tools::RandomShares()); });
-    ui::ShowMenu(*this, std::move(menu), event.pos);
+    ui::ShowMenu(*this, std::move(menu), Bounds());
     return;
   }
   if (event.button != ui::Button::Left || !IsCustom()) return;
@@ -294,23 +271,6 @@ void UnisonEditor::OnMouseUp(const ui::MouseEvent&) {
   SetDirty();
 }
 
-// Where the copies that sound stand in the stereo field: a tick at each one's pan, as tall as its level.
-void UnisonEditor::DrawSpread(ui::Canvas& canvas, const ui::Rect& strip) const {
-  const float centre = (strip.left + strip.right) / 2, half = strip.Width() / 2 - 3;
-  canvas.Line({centre, strip.top}, {centre, strip.bottom}, ui::Rgba(120, 130, 150, 60), 1);
-  float loudest = 0;
-  for (int i = 0; i < count_; ++i) loudest = std::max(loudest, spreadLevel_[static_cast<std::size_t>(i)]);
-  if (loudest <= 0.0001f) return;
-  const ui::Color colour = kOscSpreadColours[osc_];
-  for (int i = 0; i < count_; ++i) {
-    const float level = std::clamp(spreadLevel_[static_cast<std::size_t>(i)], 0.0f, 1.0f) / loudest;
-    if (level <= 0.0001f) continue;
-    const float x = centre + half * std::clamp(spreadPan_[static_cast<std::size_t>(i)], -1.0f, 1.0f);
-    canvas.FillRect({x - 1.5f, strip.bottom - std::max(2.0f, level * strip.Height()), x + 1.5f, strip.bottom},
-                    colour.WithAlpha(200));
-  }
-}
-
 void UnisonEditor::OnMouseOver(const ui::MouseEvent& event) {
   const int bar = BarAt(event.pos.x);
   if (bar != hovered_) SetDirty();
@@ -338,7 +298,6 @@ void UnisonEditor::Draw(ui::Canvas& canvas) const {
   // The bar under the pointer and the one being drawn, among those that sound.
   for (const int bar : {hovered_, dragged_})
     if (bar >= 0 && bar < count_) canvas.StrokeRect(BarRect(bar).Inset(-1), colour.WithAlpha(160), 1);
-  DrawSpread(canvas, {b.left + 4, b.bottom - 11, b.right - 4, b.bottom - 2});
   canvas.StrokeRoundRect(b, 4, ui::Rgba(110, 90, 130, 160), 1);
   constexpr const char* kTitles[] = {"UNISON \u00B7 CENTS", "UNISON \u00B7 PAN", "UNISON \u00B7 LEVEL"};
   canvas.Text(IsCustom() ? kTitles[attribute_] : std::string(kTitles[attribute_]) + "  (Custom to draw)",

@@ -28,8 +28,7 @@ UnisonValues RandomShares();
 float Snap(float value, bool level);
 }  // namespace unison_tools
 
-/// One oscillator's unison copies as 16 bars of one attribute: detune, pan or level, over a strip that shows where the
-/// copies that sound stand in the stereo field. In the detune mode "Custom" the
+/// One oscillator's unison copies as 16 bars of one attribute: detune, pan or level. In the detune mode "Custom" the
 /// bars are the drawn copies that the oscillator plays, and dragging draws them; in the other modes they show where
 /// the mode puts the copies. The right-click menu switches the attribute and resets the drawing.
 class UnisonEditor : public Widget {
@@ -75,13 +74,10 @@ class UnisonEditor : public Widget {
   /// Writes the voices `first` to `last` of what the tool made; the others keep their drawing.
   void RunTool(const std::function<void(UnisonValues& values)>& tool, int first = 0, int last = kBars - 1);
   void RunShares(const UnisonValues& shares);
-  void DrawSpread(ui::Canvas& canvas, const ui::Rect& strip) const;
 
   int osc_;
   Attribute attribute_ = kCents;
   std::array<float, kBars> values_{};
-  /// Where each copy sits in the stereo field, and how loud, whatever the attribute shown.
-  std::array<float, kBars> spreadPan_{}, spreadLevel_{};
   int count_ = 1;
   float detuneCents_ = 0;
   int dragged_ = -1, hovered_ = -1;

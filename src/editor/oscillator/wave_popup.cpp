@@ -24,7 +24,6 @@ constexpr const char* kActionNames[kActionColumns] = {"CLEAR", "SINE", "SAW", "S
 constexpr ui::Color kToolColours[] = {ui::Rgb(60, 200, 160), ui::Rgb(100, 160, 255)};
 constexpr ui::Color kShapeText = ui::Rgb(80, 200, 230), kSaveText = ui::Rgb(80, 220, 140),
                     kLoadText = ui::Rgb(220, 180, 80);
-constexpr int64_t kNoticeMs = 5000;
 /// The oscillator whose wave the pop-up draws.
 constexpr int kOsc = 0;
 
@@ -107,11 +106,6 @@ void WavePopup::Notify() {
 // A wave that becomes the drawn entry opens the pop-up; one that moves to a wave of another kind closes it. The drawn
 // cycle itself plays as the oscillator's own table.
 void WavePopup::Tick() {
-  if (noticeUntilMs_ && GetScene().NowMs() > noticeUntilMs_) {
-    noticeUntilMs_ = 0;
-    notice_.clear();
-    SetDirty();
-  }
   const ParamEdits* params = Context().Links().params;
   if (!params) return;
   const int wave = params->Index(kOscIds.wave[kOsc]);
@@ -121,9 +115,9 @@ void WavePopup::Tick() {
   if (before != -1 && wave != kEditorLiveWave) Hide();
 }
 
+// A failed save or load is said until the next press on the pop-up, so that it is never gone before it is read.
 void WavePopup::ShowNotice(std::string text) {
   notice_ = std::move(text);
-  noticeUntilMs_ = notice_.empty() ? 0 : GetScene().NowMs() + kNoticeMs;
   SetDirty();
 }
 
@@ -174,6 +168,7 @@ void WavePopup::PenAt(ui::Point at, bool erase) {
 }
 
 void WavePopup::OnMouseDown(const ui::MouseEvent& event) {
+  if (!notice_.empty()) ShowNotice({});
   const ui::Rect b = Bounds();
   const ui::Point at = event.pos;
   if (CloseBox().Contains(at)) return Hide();

@@ -26,7 +26,7 @@ class WavePopup final : public Widget {
   bool IsShown() const { return shown_; }
   const DrawnWave& Wave() const { return wave_; }
   Tool CurrentTool() const { return tool_; }
-  /// The last save or load that failed, in the user's words; empty otherwise.
+  /// The last save or load that failed, in the user's words, until the next press on the pop-up; empty otherwise.
   const std::string& Notice() const { return notice_; }
 
   // The places of its parts, for the layout's checks and for tests.
@@ -70,7 +70,6 @@ class WavePopup final : public Widget {
   float lineStartValue_ = 0;
   int watchedWave_ = -1;
   std::string notice_;
-  int64_t noticeUntilMs_ = 0;
 };
 
 }  // namespace editor

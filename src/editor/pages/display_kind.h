@@ -10,7 +10,8 @@ namespace editor {
 enum class DisplayKind : uint8_t {
   // Oscillators and the wave library (oscillator/).
   OscWave,          ///< an oscillator's wave display; oscillator 0..2
-  UnisonEditor,     ///< an oscillator's unison voices and their spread; oscillator 0..2
+  UnisonEditor,     ///< an oscillator's unison voices; oscillator 0..2
+  UnisonSpread,     ///< where an oscillator's unison voices stand in the stereo field; oscillator 0..2
   WavePopup,        ///< the pop-up where a wave is drawn by hand; 0
   WaveBrowser,      ///< the wavetable library's browser; oscillator 0..2 it loads into
   NoiseSampleSlot,  ///< the noise generator's sample slot; 0

@@ -290,6 +290,8 @@ void OscSection::BuildOscillator(ui::Control& page, int osc) {
   h.randomPhase = AddKnob(page, osc, kOscSubShape, kOscIds.randomPhase[n], "Rnd Ph");
 
   // UNISON.
+  h.unisonSpread = AddDisplay(c, page, DisplayKind::UnisonSpread, osc);
+  h.items.push_back({h.unisonSpread, kOscSubUnison});
   h.unisonEditor = AddDisplay(c, page, DisplayKind::UnisonEditor, osc);
   h.items.push_back({h.unisonEditor, kOscSubUnison});
   for (size_t k = 0; k < h.unisonRow1.size(); ++k)
@@ -414,7 +416,9 @@ void OscSection::LayoutOscillator(int osc) {
   // UNISON: the voices' picture, two rows of seven knobs and a column of choices.
   const float u = right - reserve - x0 - 19;
   const float a1 = x0 + 9 + kUnisonLeft * u;
-  Place(h.unisonEditor, {x0 + 9, t + 169, a1, t + 305});
+  // The stereo field above the bars.
+  Place(h.unisonSpread, {x0 + 9, t + 169, a1, t + 214.33f});
+  Place(h.unisonEditor, {x0 + 9, t + 216.33f, a1, t + 305});
   const float uw = kUnisonGrid * u / 7;
   for (int i = 0; i < 7; ++i) {
     const float left = a1 + 4 + static_cast<float>(i) * uw;

@@ -43,6 +43,7 @@ struct OscHandles {
   ui::Control *feedback = nullptr, *randomPhase = nullptr;
   // UNISON.
   ui::Control* unisonEditor = nullptr;
+  ui::Control* unisonSpread = nullptr;
   std::array<ui::Control*, 7> unisonRow1{}, unisonRow2{};
   std::array<ui::Control*, 6> unisonChoices{};
   // GRANULAR.

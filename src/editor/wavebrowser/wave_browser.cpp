@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <utility>
 
 #include "editor/links/page_links.h"
 #include "editor/links/param_edits.h"
@@ -21,7 +23,6 @@ namespace {
 
 constexpr const char* kFavouritesFile = "Wavetable Favorites.txt";
 constexpr float kAuditionGain = 0.6f;
-constexpr int64_t kNoticeMs = 4000;
 constexpr ui::Color kPanelFill = ui::Rgb(22, 24, 30);
 constexpr ui::Color kHoverOutline = ui::Rgb(150, 220, 255);
 constexpr ui::Color kGold = ui::Rgb(236, 190, 70);
@@ -74,7 +75,9 @@ void WaveBrowser::Open(int osc, const ui::Rect& anchor) {
   anchor_ = anchor;
   // The folder is looked at again each time, so that a file the user just saved there is offered.
   if (library && (library->RebuildEntries() || entries_.empty())) RebuildEntries();
-  (void)favourites_.Load();  // another window may have starred some; an unreadable file leaves the list empty
+  // Another window may have starred some. A file that cannot be read is said at once, not only at the next star.
+  const Outcome loaded = favourites_.Load();
+  ShowNotice(loaded ? std::string{} : "Favourites could not be read: " + loaded.GetError().message);
   RefreshFavouriteFlags();
   const int current = CurrentWave();
   category_ = 0;
@@ -202,11 +205,6 @@ void WaveBrowser::LoadEntryPreview(Entry& entry) {
 
 void WaveBrowser::Tick() {
   if (!open_) return;
-  if (noticeUntilMs_ && GetScene().NowMs() > noticeUntilMs_) {
-    noticeUntilMs_ = 0;
-    notice_.clear();
-    SetDirty();
-  }
   if (const int previewing = PreviewingId(); previewing != previewingId_) {
     previewingId_ = previewing;
     SetDirty();
@@ -269,16 +267,28 @@ void WaveBrowser::TogglePreview(int index) {
     audition_ = nullptr;
     auditionId_ = -1;
   } else {
+    // As for its card: a built-in wave plays from the library's own table, while a file that cannot be read is not
+    // replaced by the stand-in that an oscillator would play.
     WavetableRef table = library->LoadTableCopy(id);
-    if (!table) table = library->Load(id);
+    if (!table && id < kFirstFileWave) table = library->Load(id);
     std::shared_ptr<PreviewPCM> pcm = table ? RenderWaveAudition(*table) : nullptr;
     if (pcm) {
       audition_ = pcm.get();
       auditionId_ = id;
       player->Start(std::move(pcm), kAuditionGain);
     }
+    // The button stays a play button; the user is told why nothing sounds.
+    ShowNotice(pcm ? std::string{}
+                   : "\"" + entries_[static_cast<std::size_t>(index)].name +
+                         "\" cannot be auditioned: its file could not be read");
   }
   previewingId_ = PreviewingId();
+  SetDirty();
+}
+
+// What failed is said until the next press in the browser, so that it is never gone before it is read.
+void WaveBrowser::ShowNotice(std::string text) {
+  notice_ = std::move(text);
   SetDirty();
 }
 
@@ -287,8 +297,7 @@ void WaveBrowser::ToggleFavourite(int index) {
   const std::string key = FavouriteKey(entries_[static_cast<std::size_t>(index)].id);
   // The file as it is now: another window may have changed it, and one that cannot be read is left alone.
   const Outcome stored = favourites_.Set(key, !favourites_.Contains(key));
-  notice_ = stored ? std::string{} : "Favourites not saved: " + stored.GetError().message;
-  noticeUntilMs_ = stored ? 0 : GetScene().NowMs() + kNoticeMs;
+  ShowNotice(stored ? std::string{} : "Favourites not saved: " + stored.GetError().message);
   RefreshFavouriteFlags();
   if (category_ == 1) Layout();
   SetDirty();
@@ -296,6 +305,7 @@ void WaveBrowser::ToggleFavourite(int index) {
 
 void WaveBrowser::OnMouseDown(const ui::MouseEvent& event) {
   if (!open_) return;
+  if (!notice_.empty()) ShowNotice({});
   mouse_ = event.pos;
   const int entry = EntryAt(event.pos);
   if (event.button == ui::Button::Right) {

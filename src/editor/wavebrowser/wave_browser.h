@@ -71,7 +71,8 @@ class WaveBrowser final : public Widget {
   WaveBrowserPanel Panel() const { return WaveBrowserPanel(Bounds(), anchor_, metrics_); }
   float Scroll() const { return scroll_; }
   float ContentHeight() const { return contentHeight_; }
-  /// The last favourite that could not be stored, in the user's words; empty otherwise.
+  /// The favourites that could not be read or stored, or the audition that could not start, in the user's words, until
+  /// the next press in the browser; empty otherwise.
   const std::string& Notice() const { return notice_; }
   /// The entry under a point, -1 for none.
   int EntryAt(ui::Point at) const;
@@ -101,7 +102,7 @@ class WaveBrowser final : public Widget {
   std::vector<int> visible_;
   Favourites favourites_;
   std::string notice_;
-  int64_t noticeUntilMs_ = 0;
+  void ShowNotice(std::string text);
   ui::Point mouse_{-1, -1};
   int hoveredEntry_ = -1, hoveredHotspot_ = 0, hoveredCategory_ = -1;
   int rotatingEntry_ = -1;

@@ -30,11 +30,16 @@ void Install(Ostralune& plugin, const TuningState& tuning) {
   plugin.History().PushUndoStep("Scale / Tuning");
 }
 
+// A file that cannot be read at all keeps the tuning as it is and says why; one that is read but rejected says so too.
+std::string Unreadable(Ostralune& plugin, std::string_view kind, const Error& error) {
+  return Noticed(plugin, std::string(kind) + " could not be read - " + error.message + "; the current tuning was kept");
+}
+
 }  // namespace
 
 std::string LoadScalaFile(Ostralune& plugin, const std::string& path) {
   const Result<Bytes> file = platform::ReadFile(path, kLargestFileBytes);
-  if (!file) return {};
+  if (!file) return Unreadable(plugin, "Scala file", file.GetError());
   const Result<TuningState> tuning = ParseScala(AsText(*file));
   Install(plugin, tuning ? *tuning : TuningState());
   return Noticed(plugin, tuning ? ScalaLoadedNotice(*tuning) : tuning.GetError().message);
@@ -42,7 +47,8 @@ std::string LoadScalaFile(Ostralune& plugin, const std::string& path) {
 
 std::string ImportTunFile(Ostralune& plugin, const std::string& path) {
   const Result<Bytes> file = platform::ReadFile(path, kLargestFileBytes);
-  const Result<TuningState> tuning = ParseTun(file ? AsText(*file) : "");
+  if (!file) return Unreadable(plugin, "AnaMark .tun file", file.GetError());
+  const Result<TuningState> tuning = ParseTun(AsText(*file));
   if (!tuning) return Noticed(plugin, tuning.GetError().message);
   Install(plugin, *tuning);
   return {};

@@ -79,6 +79,7 @@ TEST_F(PanelControls, ADroppedFileBecomesTheNoiseSampleAndItsHandlesNeverCross) 
   EXPECT_FALSE(editor::IsNoiseSampleFile("wav"));
   user.Drop({library / "notes.txt"}, slot.Bounds().Centre());
   EXPECT_NE(Synth().Params().GetInt(kNoiseType), editor::NoiseSampleSlot::kSampleNoise);
+  EXPECT_TRUE(slot.Refused()) << "it says which files it takes";
 
   // A file that is no audio gives the noise its type back.
   Set(kNoiseType, 2);
@@ -93,6 +94,7 @@ TEST_F(PanelControls, ADroppedFileBecomesTheNoiseSampleAndItsHandlesNeverCross) 
   ASSERT_TRUE(WriteWavFile(path, audio, WavDepth::Float32));
   user.Drop({path}, slot.Bounds().Centre());
   FinishLoads();
+  EXPECT_FALSE(slot.Refused());
   EXPECT_EQ(Synth().Params().GetInt(kNoiseType), editor::NoiseSampleSlot::kSampleNoise);
   EXPECT_EQ(slot.SampleName(), "rain.wav");
   ASSERT_EQ(slot.Peaks().size(), 2u * 207);
@@ -104,6 +106,7 @@ TEST_F(PanelControls, ADroppedFileBecomesTheNoiseSampleAndItsHandlesNeverCross) 
   user.Drag({slot.HandleX(0), slot.Bounds().Centre().y}, {slot.Bounds().right - 2, slot.Bounds().Centre().y});
   EXPECT_NEAR(Synth().Params().GetNormalized(kNoiseSampleStart), 0.49, 1e-3);
   EXPECT_NEAR(Synth().Params().GetNormalized(kNoiseSampleEnd), 0.5, 1e-3);
+  EXPECT_EQ(Synth().OpenGestures(), 0) << "the drag's gestures end with the release";
 }
 
 }  // namespace

@@ -356,6 +356,14 @@ TEST_F(WaveDisplay, ADroppedWavetablePlaysABadFileChangesNothingAndOneUndoTakesI
   EXPECT_FALSE(wave.ChoosingImport());
   EXPECT_EQ(Synth().Params().GetInt(kOscIds.wave[2]), kSawWave);
   EXPECT_NE(wave.Notice().find("could not be made into a wavetable"), std::string::npos) << wave.Notice();
+  // A wavetable file cut short is named as such, and changes nothing either.
+  const auto torn = Temp("torn.wt");
+  std::ofstream(torn) << "vawt";
+  user.Drop({torn.string()}, wave.Body().Centre());
+  user.Frame(33);
+  EXPECT_EQ(Synth().Params().GetInt(kOscIds.wave[2]), kSawWave);
+  EXPECT_NE(wave.Notice().find("The wavetable could not be loaded"), std::string::npos) << wave.Notice();
+  EXPECT_NE(wave.Notice().find("plays as before"), std::string::npos) << wave.Notice();
 
   // Four frames of a pulse that narrows.
   constexpr int kFrames = 4, kSize = 2048;
@@ -426,11 +434,17 @@ TEST_F(WaveDisplay, DroppedSamplesPlayOnceLoadedAndATuningFileIsApplied) {
   finish();
   EXPECT_EQ(Synth().Params().GetInt(kOscIds.source[1]), 0);
   EXPECT_NE(wave.Notice().find("could not be read"), std::string::npos) << wave.Notice();
+  for (int i = 0; i < 300; ++i) user.Frame(33);
+  EXPECT_FALSE(wave.Notice().empty()) << "the reason stays until the next action, however long it is looked at";
+  user.Click(wave.ViewButton().Centre());
+  EXPECT_TRUE(wave.Notice().empty());
 
   const auto scale = Temp("fifths.scl");
   std::ofstream(scale) << "! fifths\nFifths\n 2\n 3/2\n 2/1\n";
+  Set(kRefFreq, 1);  // A = 432 Hz
   user.Drop({scale.string()}, wave.Body().Centre());
   EXPECT_EQ(Synth().Params().GetInt(kKeySet), kKeySetCustom);
+  EXPECT_EQ(Synth().Params().GetInt(kRefFreq), 0) << "as the menu's import: the scale brings its own reference";
   std::filesystem::remove_all(one.parent_path());
 }
 

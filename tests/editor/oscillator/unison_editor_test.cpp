@@ -1,4 +1,5 @@
 #include "editor/oscillator/unison_editor.h"
+#include "editor/oscillator/unison_spread_view.h"
 
 #include <gtest/gtest.h>
 
@@ -22,6 +23,54 @@ class Unison : public test::EditorRig {
     return dynamic_cast<UnisonEditor&>(*control);
   }
 };
+
+TEST(UnisonSpreadColumns, CopiesAtOnePanStackAndTheTallestColumnFillsTheHeight) {
+  const ui::Rect field{0, 0, 210, 45};  // a reach of 100 px either side of 105
+  const auto spreadOf = [](std::initializer_list<std::pair<float, float>> copies) {
+    editor::UnisonSpread spread;
+    spread.count = static_cast<int>(copies.size());
+    std::size_t i = 0;
+    for (const auto& [pan, level] : copies) spread.pan[i] = pan, spread.level[i++] = level;
+    return spread;
+  };
+  // Three copies across the field at full level: three columns, each one segment the full height.
+  auto columns = editor::SpreadColumns(spreadOf({{-1, 1}, {0, 1}, {1, 1}}), field);
+  ASSERT_EQ(columns.size(), 3u);
+  for (std::size_t c = 0; c < 3; ++c) {
+    EXPECT_FLOAT_EQ(columns[c].x, 5 + 100 * static_cast<float>(c));
+    ASSERT_EQ(columns[c].segments.size(), 1u);
+    EXPECT_FLOAT_EQ(columns[c].segments[0].bottom, 41);
+    EXPECT_FLOAT_EQ(columns[c].segments[0].top, 4);
+  }
+  // Two at one pan stack, a pixel apart, and share the height; a half-level copy is half as tall.
+  columns = editor::SpreadColumns(spreadOf({{0.5f, 1}, {0.5f, 1}, {-0.5f, 0.5f}}), field);
+  ASSERT_EQ(columns.size(), 2u);
+  ASSERT_EQ(columns[0].segments.size(), 2u);
+  EXPECT_FLOAT_EQ(columns[0].segments[0].top, 41 - 18.5f);
+  EXPECT_FLOAT_EQ(columns[0].segments[1].bottom, 41 - 18.5f - 1);
+  EXPECT_FLOAT_EQ(columns[1].segments[0].top, 41 - 9.25f);
+  // Silent copies draw nothing, and copies past the count are not read.
+  EXPECT_TRUE(editor::SpreadColumns(spreadOf({{0, 0}, {1, 0.00005f}}), field).empty());
+  editor::UnisonSpread one = spreadOf({{0, 1}});
+  one.level[1] = 1;
+  one.pan[1] = 1;
+  EXPECT_EQ(editor::SpreadColumns(one, field).size(), 1u);
+}
+
+TEST_F(Unison, TheStereoFieldFollowsTheDrawnCopiesInTheCustomMode) {
+  auto* field = dynamic_cast<editor::UnisonSpreadView*>(Display(DisplayKind::UnisonSpread, 2, {100, 60, 420, 105}));
+  ASSERT_NE(field, nullptr);
+  Set(kOscIds.unison[2], 3);
+  Set(kOscIds.detuneMode[2], UnisonEditor::kCustomMode);
+  kvnode::CustomUnisonTable table = Synth().Sound().Matrix().CustomUnison(2);
+  table.pan[0] = -1, table.pan[1] = 0.25f, table.pan[2] = 1;
+  table.gain[0] = 1, table.gain[1] = 0.5f, table.gain[2] = 0;
+  Synth().Sound().Matrix().SetCustomUnison(2, table);
+  user.Frame(33);
+  EXPECT_EQ(field->Spread().count, 3);
+  EXPECT_FLOAT_EQ(field->Spread().pan[1], 0.25f);
+  EXPECT_FLOAT_EQ(field->Spread().level[2], 0);
+}
 
 TEST_F(Unison, ShowsWhereTheModePutsTheCopiesThatSound) {
   UnisonEditor& unison = Editor(0);

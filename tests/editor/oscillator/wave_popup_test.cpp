@@ -159,6 +159,10 @@ TEST_F(Popup, ASaveThatFailsSaysSo) {
   user.ChoosePath(blocker + "/wave.kvx");
   user.Frame(33);
   EXPECT_NE(popup.Notice().find("could not be saved"), std::string::npos);
+  for (int i = 0; i < 300; ++i) user.Frame(33);
+  EXPECT_FALSE(popup.Notice().empty()) << "the reason stays until the next press on the pop-up";
+  user.Click(popup.ToolButton(WavePopup::kPen).Centre());
+  EXPECT_TRUE(popup.Notice().empty());
 }
 
 }  // namespace

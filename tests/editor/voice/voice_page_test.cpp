@@ -10,6 +10,8 @@
 #include "editor/links/param_edits.h"
 #include "editor/modsources/shape_library_panel.h"
 #include "editor/oscillator/osc_wave_display.h"
+#include "editor/oscillator/unison_editor.h"
+#include "editor/oscillator/unison_spread_view.h"
 #include "editor/voice/chord_capture.h"
 #include "editor/voice/filter_section.h"
 #include "editor/voice/input_meter.h"
@@ -244,6 +246,19 @@ TEST_F(VoicePage, TabsShowTheChosenUnitsOwnControls) {
   EXPECT_EQ(Tabs().oscSub, 2);
   EXPECT_NE(Shown(kOscIds.uniDetune[1]), nullptr);
   EXPECT_EQ(Shown(kOscIds.level[1]), nullptr);
+  // The unison tab shows its oscillator's stereo field above its bars.
+  const auto shownOf = [&]<typename T>(T*) {
+    std::vector<T*> found;
+    for (const auto& child : Page().Children())
+      if (auto* control = dynamic_cast<T*>(child.get()); control && !control->IsHidden()) found.push_back(control);
+    return found;
+  };
+  const auto fields = shownOf(static_cast<editor::UnisonSpreadView*>(nullptr));
+  const auto bars = shownOf(static_cast<editor::UnisonEditor*>(nullptr));
+  ASSERT_EQ(fields.size(), 1u);
+  ASSERT_EQ(bars.size(), 1u);
+  EXPECT_LE(fields[0]->Bounds().bottom, bars[0]->Bounds().top);
+  EXPECT_FALSE(fields[0]->Tooltip().empty());
 
   editor::TabStrip* envTabs = tabStripWith("ENV");
   ASSERT_NE(envTabs, nullptr);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 
 #include "editor/fxdisplays/editor_rig.h"
 #include "editor/oscillator/osc_wave_display.h"
@@ -192,6 +193,12 @@ TEST_F(Browser, FavouritesAreKeptInTheirFileAndAnUnreadableFileIsNotWrittenOver)
   user.Click({browser.CardRect(0).left + 10, browser.CardRect(0).bottom - 9});
   EXPECT_TRUE(std::filesystem::is_directory(platform::ToPath(path)));
   EXPECT_FALSE(browser.Notice().empty());
+  // Opened again, it says so before anything is starred.
+  user.Click({1, 1});
+  for (int i = 0; i < 200; ++i) user.Frame(33);
+  EXPECT_FALSE(browser.IsOpen());
+  OpenFrom(2);
+  EXPECT_NE(browser.Notice().find("Favourites could not be read"), std::string::npos) << browser.Notice();
 }
 
 TEST_F(Browser, TheUsersFilesStandInTheirFoldersCategoryAndAreStarredByTheirKey) {
@@ -275,6 +282,26 @@ TEST_F(Browser, ItsButtonAuditionsAWaveUntilPressedAgain) {
   user.Click({card.left + 26, card.bottom - 9});
   EXPECT_EQ(browser.PreviewingId(), -1);
   EXPECT_EQ(Synth().Audio().Preview().Started(), nullptr);
+}
+
+TEST_F(Browser, AWaveWhoseFileCannotBeReadIsNotAuditionedAndSaysWhy) {
+  const std::string folder = Synth().UserPreferences().Stored().GetLibraryFolderPath(preference::kWavetables) + "/Torn";
+  std::filesystem::create_directories(platform::ToPath(folder));
+  std::ofstream(platform::ToPath(folder + "/Broken.wt")) << "not a wavetable";
+  WaveBrowser& browser = OpenFrom(0);
+  const auto torn = std::ranges::find(browser.Categories(), "Torn");
+  ASSERT_NE(torn, browser.Categories().end());
+  user.Click(browser.CategoryRow(static_cast<int>(torn - browser.Categories().begin())).Centre());
+  ASSERT_EQ(browser.Visible().size(), 1u);
+  const ui::Rect card = browser.CardRect(0);
+  user.MoveTo(card.Centre());
+  user.Click({card.left + 26, card.bottom - 9});
+  EXPECT_EQ(browser.PreviewingId(), -1);
+  EXPECT_NE(browser.Notice().find("\"Broken\" cannot be auditioned"), std::string::npos) << browser.Notice();
+  for (int i = 0; i < 300; ++i) user.Frame(33);
+  EXPECT_FALSE(browser.Notice().empty()) << "the reason stays until the next press in the browser";
+  user.Click(browser.CategoryRow(0).Centre());
+  EXPECT_TRUE(browser.Notice().empty());
 }
 
 }  // namespace
