@@ -17,6 +17,7 @@
 #include "editor/widgets/faders.h"
 #include "editor/widgets/frames.h"
 #include "editor/widgets/knob.h"
+#include "editor/widgets/multi_check.h"
 #include "editor/widgets/slider.h"
 #include "editor/widgets/tab_strip.h"
 #include "editor/zones/sampler_mini_panels.h"
@@ -77,11 +78,31 @@ constexpr OscControl kOptionsLeft[] = {{&OscParamIds::trueStereo, "STEREO"},
                                        {&OscParamIds::phaseReverse, "PH-INV"},
                                        {&OscParamIds::glideTo, "Glide"},
                                        {&OscParamIds::voice, "Voice"}};
-constexpr OscControl kOptionsRight[] = {{&OscParamIds::ampEnv, "Amp"},
-                                        {&OscParamIds::filter1Bind, "F1"},
-                                        {&OscParamIds::filter2Bind, "F2"},
-                                        {&OscParamIds::filter3Bind, "F3"},
-                                        {&OscParamIds::chord, "CHORD"}};
+/// The oscillator's sends: to the three voice filters, and to the effects and the arpeggiator, as the FX list names
+/// them. Each list folds into one button of the right option column.
+constexpr OscParamIds::Ids OscParamIds::*kFilterSends[] = {&OscParamIds::filter1Bind, &OscParamIds::filter2Bind,
+                                                           &OscParamIds::filter3Bind};
+struct FxSend {
+  std::array<ParamId, kOscCount> ids;
+  const char* label;
+};
+constexpr FxSend kFxSendItems[] = {{{kOsc1ToArp, kOsc2ToArp, kOsc3ToArp}, "Arpeggiator"},
+                                   {{kOsc1ToWah, kOsc2ToWah, kOsc3ToWah}, "Auto Wah"},
+                                   {{kOsc1ToBitcrush, kOsc2ToBitcrush, kOsc3ToBitcrush}, "Bitcrusher"},
+                                   {{kOsc1ToChorus, kOsc2ToChorus, kOsc3ToChorus}, "Chorus"},
+                                   {{kOsc1ToComp, kOsc2ToComp, kOsc3ToComp}, "Compressor"},
+                                   {{kOsc1ToDelay, kOsc2ToDelay, kOsc3ToDelay}, "Delay"},
+                                   {{kOsc1ToDist, kOsc2ToDist, kOsc3ToDist}, "Distortion"},
+                                   {{kOsc1ToEq, kOsc2ToEq, kOsc3ToEq}, "EQ"},
+                                   {{kOsc1ToFilterFx, kOsc2ToFilterFx, kOsc3ToFilterFx}, "Filter"},
+                                   {{kOsc1ToFlanger, kOsc2ToFlanger, kOsc3ToFlanger}, "Flanger"},
+                                   {{kOsc1ToGate, kOsc2ToGate, kOsc3ToGate}, "Gate"},
+                                   {{kOsc1ToGran, kOsc2ToGran, kOsc3ToGran}, "Granular"},
+                                   {{kOsc1ToPhaser, kOsc2ToPhaser, kOsc3ToPhaser}, "Phaser"},
+                                   {{kOsc1ToReverb, kOsc2ToReverb, kOsc3ToReverb}, "Reverb"},
+                                   {{kOsc1ToRingMod, kOsc2ToRingMod, kOsc3ToRingMod}, "Ring Mod"},
+                                   {{kOsc1ToTransient, kOsc2ToTransient, kOsc3ToTransient}, "Transient Shaper"},
+                                   {{kOsc1ToTrem, kOsc2ToTrem, kOsc3ToTrem}, "Tremolo / Auto-Pan"}};
 
 /// The switches that restart an oscillator's cycle with the first's; the first has none.
 constexpr ParamId kSyncToFirst[kOscCount] = {kNumParams, kOsc2SyncToOsc1, kOsc3SyncToOsc1};
@@ -261,8 +282,20 @@ void OscSection::BuildOscillator(ui::Control& page, int osc) {
     if (option.ids == &OscParamIds::phaseReverse && kSyncToFirst[n] != kNumParams)
       h.optionsLeft.push_back(AddChoice(page, osc, kOscSubMain, kSyncToFirst[n], "SYNC"));
   }
-  for (const OscControl& option : kOptionsRight)
-    h.optionsRight.push_back(AddChoice(page, osc, kOscSubMain, OscParam(option, osc), option.label));
+  h.optionsRight.push_back(AddChoice(page, osc, kOscSubMain, kOscIds.ampEnv[n], "Amp"));
+  std::vector<CheckItem> filters, effects;
+  for (size_t f = 0; f < std::size(kFilterSends); ++f)
+    filters.push_back({(kOscIds.*kFilterSends[f])[n], "Filter " + std::to_string(f + 1)});
+  for (const FxSend& send : kFxSendItems) effects.push_back({send.ids[n], send.label});
+  auto& toFilters = page.Add<MultiCheck>(c, ui::Rect{}, std::move(filters), 10);
+  toFilters.SetCompact("Filter");
+  auto& toEffects = page.Add<MultiCheck>(c, ui::Rect{}, std::move(effects), 9, false);
+  toEffects.SetCompact("FX");
+  for (ui::Control* sends : {static_cast<ui::Control*>(&toFilters), static_cast<ui::Control*>(&toEffects)}) {
+    h.optionsRight.push_back(sends);
+    h.items.push_back({sends, kOscSubMain});
+  }
+  h.optionsRight.push_back(AddChoice(page, osc, kOscSubMain, kOscIds.chord[n], "CHORD"));
   for (ui::Control*& pair : h.pairs) {
     pair = &page.Add<PairFrame>(c, ui::Rect{});
     h.items.push_back({pair, kOscSubMain});
