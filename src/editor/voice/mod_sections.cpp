@@ -24,7 +24,8 @@ namespace {
 
 /// The option column at the right of an envelope's or an LFO's knob rows.
 constexpr float kOptionWidth = 86, kOptionMargin = 4;
-constexpr float kKnobRowHeight = 78;
+/// An envelope's two knob rows fill their 156 px; an LFO's keep 2 px between them.
+constexpr float kEnvKnobRowHeight = 78, kLfoKnobRowHeight = 76;
 /// Envelopes from this one on show their "Mix" knob, and choose whether each voice has its own.
 constexpr size_t kEnvelopesWithMix = 3;
 constexpr ParamId kEnvVoicing[] = {kEnv4Voicing, kEnv5Voicing, kEnv6Voicing};
@@ -65,11 +66,13 @@ std::vector<uint8_t> SourceIds(const std::array<ModSourceId, N>& sources) {
   return ids;
 }
 
-void PlaceKnobRow(const std::vector<ui::Control*>& row, float left, float right, float top, int cells) {
+/// A row of knob cells from `top`, `rowHeight` high; each knob box is centred in its cell.
+void PlaceKnobRow(const std::vector<ui::Control*>& row, float left, float right, float top, int cells,
+                  float rowHeight) {
   const float w = (right - left) / static_cast<float>(cells);
   for (size_t i = 0; i < row.size(); ++i) {
     const float x = left + static_cast<float>(i) * w;
-    PlaceParamControl(row[i], CellBox({x, top, x + w, top + kKnobRowHeight - 2}, 72, 76));
+    PlaceParamControl(row[i], CellBox({x, top, x + w, top + rowHeight}, 72, 76));
   }
 }
 
@@ -192,8 +195,8 @@ void EnvelopeSection::Layout(const ui::Rect& area) {
   buttons_.Layout({e.left, area.top + 26, e.right - 4, area.top + 40}, editorArea);
   for (const ModUnitHandles& h : env_) {
     Place(h.editor, editorArea);
-    PlaceKnobRow(h.row0, e.left + 4, optionLeft - 6, e.bottom - 160, 4);
-    PlaceKnobRow(h.row1, e.left + 4, optionLeft - 6, e.bottom - 82, 5);
+    PlaceKnobRow(h.row0, e.left + 4, optionLeft - 6, e.bottom - 160, 4, kEnvKnobRowHeight);
+    PlaceKnobRow(h.row1, e.left + 4, optionLeft - 6, e.bottom - 82, 5, kEnvKnobRowHeight);
     for (size_t k = 0; k < h.options.size(); ++k) {
       const float top = e.bottom - 160 + static_cast<float>(k) * (slot + 2);
       Place(h.options[k], {optionLeft, top, e.right - kOptionMargin, top + slot});
@@ -240,8 +243,8 @@ void LfoSection::Layout(const ui::Rect& area) {
   buttons_.Layout({area.left, area.top + 29, area.right - 6, area.top + 43}, editorArea);
   for (const ModUnitHandles& h : lfo_) {
     Place(h.editor, editorArea);
-    PlaceKnobRow(h.row0, f.left + 4, optionLeft - 6, f.top + 14, 4);
-    PlaceKnobRow(h.row1, f.left + 4, optionLeft - 6, f.top + 92, 4);
+    PlaceKnobRow(h.row0, f.left + 4, optionLeft - 6, f.top + 14, 4, kLfoKnobRowHeight);
+    PlaceKnobRow(h.row1, f.left + 4, optionLeft - 6, f.top + 92, 4, kLfoKnobRowHeight);
     Place(h.options[0], {optionLeft, f.top + 14, f.right - 4, f.top + 51});
     Place(h.options[1], {optionLeft, f.top + 53, f.right - 4, f.top + 90});
     Place(h.trigger, {optionLeft, f.top + 99.5f, f.right - 4, f.top + 121.5f});
