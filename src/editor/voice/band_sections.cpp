@@ -139,7 +139,8 @@ void PerformanceBand::Layout(const ui::Rect& area) {
   }
   Place(noiseRoutes_[0], {n.left + 96, t + 343, n.left + 152, t + 365});
   Place(noiseRoutes_[1], {n.left + 96, t + 367, n.left + 152, t + 389});
-  // The mini sampler only where it has room; never squeezed.
+  // The mini sampler only where it has room; never squeezed. It starts below its "RND" switch, which would otherwise
+  // lie over its top and share its clicks.
   if ((k0 - 4) - (n.left + 158) > 40) {
     Place(noiseSample_, {n.left + 158, t + 348, k0 - 4, t + 402});
     Place(randomStart_, {k0 - 42, t + 331, k0 - 6, t + 344});

@@ -239,6 +239,8 @@ void LfoSection::Layout(const ui::Rect& area) {
   Place(tabs_, {area.left + 2, area.top + 2, area.right - 2, area.top + 24});
   const ui::Rect f{area.left, area.bottom - 170, area.right, area.bottom};
   const float optionLeft = f.right - kOptionWidth - kOptionMargin;
+  // The display begins below its "Shapes", "Save" and "Load" row, which are controls of their own and take their own
+  // clicks, rather than under them in its header.
   const ui::Rect editorArea{area.left + 4, area.top + 45, area.right - 4, area.bottom - 173};
   buttons_.Layout({area.left, area.top + 29, area.right - 6, area.top + 43}, editorArea);
   for (const ModUnitHandles& h : lfo_) {

@@ -67,6 +67,8 @@ constexpr OscControl kShapeKnobs[] = {{&OscParamIds::shapeAmount, "Shape"},
                                       {&OscParamIds::warp1Amount, "Warp 1"},
                                       {&OscParamIds::warp2Amount, "Warp 2"},
                                       {&OscParamIds::warp3Amount, "Warp 3"}};
+/// The retired spectral spread, which an older layout stacked in the WT spread's cell, has no knob: under that one it
+/// could take no click of its own.
 constexpr OscControl kUnisonRow1[] = {{&OscParamIds::unison, "Unison"},     {&OscParamIds::uniDetune, "Detune"},
                                       {&OscParamIds::uniBlend, "Blend"},    {&OscParamIds::uniSpread, "PanSp"},
                                       {&OscParamIds::detunePower, "DetPw"}, {&OscParamIds::distSpread, "Dist Sp"},
@@ -388,6 +390,7 @@ void OscSection::LayoutOscillator(int osc) {
     PlaceParamControl(h.row2[static_cast<size_t>(k)], GridCell(gridLeft, cw, row2, k));
   }
   const float mid = row1 + 13 + (kCellHeight - 25) / 2;
+  // "SOLO" above "PB", both left of the grid: a pill between the first two cells would lie over their knobs.
   Place(h.solo, {x0 + 9, mid - 24, x0 + 57, mid - 2});
   Place(h.bend, {x0 + 9, mid + 2, x0 + 57, mid + 24});
   const ui::Rect c1 = GridCell(gridLeft, cw, row1, 1);
