@@ -10,6 +10,7 @@
 #include "editor/links/param_edits.h"
 #include "editor/modsources/shape_library_panel.h"
 #include "editor/oscillator/osc_wave_display.h"
+#include "editor/routing/routing_rail.h"
 #include "editor/voice/chord_capture.h"
 #include "editor/voice/filter_section.h"
 #include "editor/voice/input_meter.h"
@@ -875,6 +876,29 @@ TEST_F(VoicePage, EachSectionsControlsStandWhereTheirFormulasPutThem) {
   expect(tabs(6, T + 590), {X0 + 96, T + 597, X0 + 0.21f * W - 6, T + 615}, "random tabs");
   expect(tabs(8), {cLeft + 2, B - 365, cRight - 2, B - 343}, "LFO tabs");
   expect(ShownButton("Load"), {cRight - 48, B - 338, cRight - 6, B - 324}, "LFO Load");
+}
+
+// Beside column C the routing rail takes the strip's upper 54 percent while the chakra figure shows below it, and the
+// whole strip without it.
+TEST_F(VoicePage, TheSideStripSharesItsHeightBetweenTheRailAndTheChakra) {
+  const ui::Rect P = Page().Bounds();
+  const float L = P.left + 4, T = P.top + 4, R = P.right - 4, B = P.bottom - 4, W = R - L, H = B - T;
+  const float x1 = std::min(R, L + 0.62f * W + 6 + 460) + 3, x2 = R, mid = (x1 + x2) / 2;
+  const auto rails = Page().All<editor::RoutingRail>();
+  ASSERT_EQ(rails.size(), 1u);
+  ExpectRect(rails[0]->Bounds(), {x1, T, x2, B}, "rail alone");
+  Preferences& preferences = *editor->Context().Links().preferences;
+  (void)preferences.Set(preference::kShowChakra, true);
+  Relayout();
+  const float lowerTop = T + 0.54f * H + 1.5f;
+  ExpectRect(rails[0]->Bounds(), {x1, T, x2, T + 0.54f * H - 1.5f}, "rail above the chakra");
+  ExpectRect(Shown(kChakraOsc)->Bounds(), {x1 + 6, B - 82, x2 - 6, B - 60}, "chakra oscillator");
+  ExpectRect(Shown(kChakraVol)->Bounds(), Box({mid - 25, B - 56, mid + 25, B - 6}, 50, 50), "chakra volume");
+  EXPECT_GT(Shown(kChakraOsc)->Bounds().top, lowerTop);
+  (void)preferences.Set(preference::kShowChakra, false);
+  Relayout();
+  ExpectRect(rails[0]->Bounds(), {x1, T, x2, B}, "rail alone again");
+  EXPECT_EQ(Shown(kChakraOsc), nullptr);
 }
 
 // The retired jitter of the chorus, flanger and phaser rates is read by the engine only as its default moved by
