@@ -9,6 +9,7 @@
 #include "editor/pages/display_registry.h"
 #include "editor/pages/page_frame.h"
 #include "editor/shell/mod_source_style.h"
+#include "editor/voice/heading.h"
 #include "editor/voice/voice_controls.h"
 #include "editor/widgets/frames.h"
 #include "editor/widgets/knob.h"
@@ -162,6 +163,9 @@ void EnvelopeSection::Build(ui::Control& page) {
   tabs_ = &page.Add<TabStrip>(
       c, ui::Rect{}, NumberedNames<kEnvelopeCount>("ENV "), VoiceTabsFor(c).env, [this](int) { Sync(); },
       SourceColours(kEnvelopeSources), SourceIds(kEnvelopeSources));
+  const ui::Color headingColours[] = {colours.env1, ui::Rgb(220, 160, 60), ui::Rgb(160, 60, 220)};
+  for (size_t e = 0; e < headings_.size(); ++e)
+    headings_[e] = &page.Add<Heading>(c, "ENV " + std::to_string(e + 1), headingColours[e]);
   for (size_t e = 0; e < kEnvelopeCount; ++e) {
     ModUnitHandles& h = env_[e];
     h.editor = AddDisplay(c, page, DisplayKind::EnvelopeEditor, static_cast<int>(e));
@@ -193,6 +197,7 @@ void EnvelopeSection::Layout(const ui::Rect& area) {
   const float slot = (156.0f - 10) / 6;
   const ui::Rect editorArea{e.left + 4, e.top + 16, e.right - 4, std::min(e.top + 181, e.bottom - 163)};
   buttons_.Layout({e.left, area.top + 26, e.right - 4, area.top + 40}, editorArea);
+  for (ui::Control* heading : headings_) Place(heading, {area.left + 6, area.top + 27, area.right - 78, area.top + 40});
   for (const ModUnitHandles& h : env_) {
     Place(h.editor, editorArea);
     PlaceKnobRow(h.row0, e.left + 4, optionLeft - 6, e.bottom - 160, 4, kEnvKnobRowHeight);
@@ -207,6 +212,7 @@ void EnvelopeSection::Layout(const ui::Rect& area) {
 void EnvelopeSection::Sync() {
   const int shown = VoiceTabsFor(Context()).env;
   for (size_t e = 0; e < kEnvelopeCount; ++e) ShowModUnit(env_[e], static_cast<int>(e) == shown);
+  for (size_t e = 0; e < headings_.size(); ++e) SetShown(headings_[e], static_cast<int>(e) == shown);
   buttons_.Sync(true);
 }
 

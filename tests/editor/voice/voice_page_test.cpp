@@ -13,6 +13,7 @@
 #include "editor/routing/routing_rail.h"
 #include "editor/voice/chord_capture.h"
 #include "editor/voice/filter_section.h"
+#include "editor/voice/heading.h"
 #include "editor/voice/input_meter.h"
 #include "editor/voice/source_chip.h"
 #include "editor/voice/voice_controls.h"
@@ -875,6 +876,18 @@ TEST_F(VoicePage, EachSectionsControlsStandWhereTheirFormulasPutThem) {
   expect(tabs(6, T, T), {cLeft, T, cRight, T + 26}, "ENV tabs");
   expect(tabs(6, T + 590), {X0 + 96, T + 597, X0 + 0.21f * W - 6, T + 615}, "random tabs");
   expect(tabs(8), {cLeft + 2, B - 365, cRight - 2, B - 343}, "LFO tabs");
+  // The first three envelopes are named under the tabs, each while it shows.
+  for (int env = 0; env < 6; ++env) {
+    Tabs().env = env;
+    Relayout();
+    std::vector<const editor::Heading*> shown;
+    for (const auto* heading : Page().All<editor::Heading>())
+      if (!heading->IsHidden() && heading->Bounds().left >= cLeft) shown.push_back(heading);
+    ASSERT_EQ(shown.size(), env < 3 ? 1u : 0u) << env;
+    if (env >= 3) continue;
+    EXPECT_EQ(shown[0]->Text(), "ENV " + std::to_string(env + 1));
+    ExpectRect(shown[0]->Bounds(), {cLeft + 6, T + 27, cRight - 78, T + 40}, shown[0]->Text());
+  }
   expect(ShownButton("Load"), {cRight - 48, B - 338, cRight - 6, B - 324}, "LFO Load");
 }
 
