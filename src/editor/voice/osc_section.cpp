@@ -204,7 +204,6 @@ void OscSection::BuildOscillator(ui::Control& page, int osc) {
   // A wave of one frame has no position to choose: the slider greys, and still takes a value for the next wave.
   if (auto* wave = dynamic_cast<OscWaveDisplay*>(h.wave))
     wave->setPosDisabled = [slider = h.wtPos](bool disabled) { slider->SetInactive(disabled); };
-  h.on = Add(page, osc, kAll, kOscIds.on[n], "ON");
   h.liveValues = AddDisplay(c, page, DisplayKind::LiveValueStrip, osc);
   h.items.push_back({h.liveValues, kAll});
 
@@ -375,9 +374,8 @@ void OscSection::LayoutOscillator(int osc) {
 
   Place(h.wave, {b + 2, t + 44, b + third - 24, t + 145});
   Place(h.wtPos, {b + third - 22, t + 48, b + third - 4, t + 135});
-  Place(h.on, {b + 4, t + 28, b + 40, t + 42});
-  // The oscillator's live values, on the header line right of its switch.
-  Place(h.liveValues, {b + 44, t + 28, b + third - 4, t + 43});
+  // The oscillator's live values, on the header line above its display, whose power button switches it.
+  Place(h.liveValues, {b + 2, t + 28, b + third - 4, t + 43});
 
   // MAIN: two rows of seven cells beside a strip of switches.
   const float reserve = sub == kOscSubMain ? kMainReserve : kOtherReserve;

@@ -8,6 +8,7 @@
 
 #include "editor/editor.h"
 #include "editor/links/param_edits.h"
+#include "editor/modsources/live_value_strip.h"
 #include "editor/modsources/shape_library_panel.h"
 #include "editor/oscillator/osc_wave_display.h"
 #include "editor/routing/routing_rail.h"
@@ -751,6 +752,8 @@ TEST_F(VoicePage, EachSectionsControlsStandWhereTheirFormulasPutThem) {
   for (int n = 0; n < 3; ++n) {
     const float b = X0 + 3 + n * third;
     expect(Shown(kOscIds.wtPos[static_cast<size_t>(n)]), {b + third - 22, T + 48, b + third - 4, T + 135}, "WT Pos");
+    expect(Page().All<editor::LiveValueStrip>()[static_cast<size_t>(n)], {b + 2, T + 28, b + third - 4, T + 43},
+           "live values");
   }
   const float row1 = T + 167, row2 = T + 239;
   const std::pair<ParamId, ui::Rect> osc[] = {
