@@ -305,7 +305,7 @@ void OscSection::BuildOscillator(ui::Control& page, int osc) {
   // SHAPE & MOD.
   for (size_t k = 0; k < h.shapeKnobs.size(); ++k)
     h.shapeKnobs[k] = AddKnob(page, osc, kOscSubShape, OscParam(kShapeKnobs[k], osc), kShapeKnobs[k].label);
-  h.shapeChoices = {AddChoice(page, osc, kOscSubShape, kOscIds.shape[n]),
+  h.shapeChoices = {AddChoice(page, osc, kOscSubShape, kOscIds.shape[n], "Shp"),
                     AddChoice(page, osc, kOscSubShape, kOscIds.specMorph[n], "Mrp"), nullptr, nullptr, nullptr};
   const ParamId warpTypes[3] = {kOscIds.warp1Type[n], kOscIds.warp2Type[n], kOscIds.warp3Type[n]};
   for (size_t stage = 0; stage < 3; ++stage) {

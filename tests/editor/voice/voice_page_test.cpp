@@ -612,6 +612,7 @@ TEST_F(VoicePage, EachChoiceIsReachableByItsTabsAndReadsThePagesOwnNames) {
       {0, 0, 0, kPitchQuantize, 3, 0, "Scale Off", 0},
       {0, 0, 0, kChordType, 3, 0, "Chord Off", 0},
       {0, 0, 0, kFilterIds.model[0], 0, 12, "Phi", 12},
+      {1, 1, 0, kOscIds.shape[1], 0, 2, "Fold", 2},
   };
   for (const auto& c : cases) {
     SetFromHost(c.id, c.before);
@@ -622,6 +623,9 @@ TEST_F(VoicePage, EachChoiceIsReachableByItsTabsAndReadsThePagesOwnNames) {
     auto* dropdown = dynamic_cast<editor::Dropdown*>(Shown(c.id));
     ASSERT_NE(dropdown, nullptr) << c.text;
     EXPECT_EQ(dropdown->Items()[static_cast<size_t>(c.row)], c.text);
+    if (c.id == kOscIds.shape[1]) {
+      EXPECT_EQ(dropdown->Caption(), "Shp");
+    }
     User().Click(*dropdown);
     auto* list = dynamic_cast<editor::DropdownList*>(editor->GetScene().TopPopup());
     ASSERT_NE(list, nullptr) << c.text;
