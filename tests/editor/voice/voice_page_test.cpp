@@ -613,6 +613,7 @@ TEST_F(VoicePage, EachChoiceIsReachableByItsTabsAndReadsThePagesOwnNames) {
       {0, 0, 0, kChordType, 3, 0, "Chord Off", 0},
       {0, 0, 0, kFilterIds.model[0], 0, 12, "Phi", 12},
       {1, 1, 0, kOscIds.shape[1], 0, 2, "Fold", 2},
+      {0, 0, 0, kRandomIds.sync[0], 0, 2, "8 Bar", 9},
   };
   for (const auto& c : cases) {
     SetFromHost(c.id, c.before);
@@ -623,6 +624,10 @@ TEST_F(VoicePage, EachChoiceIsReachableByItsTabsAndReadsThePagesOwnNames) {
     auto* dropdown = dynamic_cast<editor::Dropdown*>(Shown(c.id));
     ASSERT_NE(dropdown, nullptr) << c.text;
     EXPECT_EQ(dropdown->Items()[static_cast<size_t>(c.row)], c.text);
+    if (c.id == kRandomIds.sync[0]) {
+      EXPECT_EQ(dropdown->Items().back(), "Note");
+      EXPECT_EQ(dropdown->ListLabels().back(), "Note (Global)") << "the opened list names it in full";
+    }
     if (c.id == kOscIds.shape[1]) {
       EXPECT_EQ(dropdown->Caption(), "Shp");
     }
