@@ -100,6 +100,21 @@ class VoicePage : public test::LibraryFixture {
     }
   }
 
+  /// Opens a folded multi-check with a click and clicks the row of its item `item` in the list that opens.
+  void ChooseInFoldedList(editor::MultiCheck& check, int item) {
+    User().Click(check);
+    const editor::MultiSelectPopup* popup = nullptr;
+    for (const auto& child : editor->GetScene().Popups().Children())
+      if (auto* open = dynamic_cast<const editor::MultiSelectPopup*>(child.get())) popup = open;
+    ASSERT_NE(popup, nullptr);
+    const ui::Rect panel = popup->Panel();
+    std::optional<ui::Point> row;
+    for (float y = panel.top; y < panel.bottom && !row; ++y)
+      if (popup->RowAt({panel.CentreX(), y}) == item) row = ui::Point{panel.CentreX(), y + 4};
+    ASSERT_TRUE(row);
+    User().Click(*row);
+  }
+
   editor::ActionButton* ShownButton(const std::string& label) {
     editor::ActionButton* last = nullptr;
     for (ui::Control* control : Reachable())
@@ -405,20 +420,10 @@ TEST_F(VoicePage, TheNoiseFxChooserSendsTheNoiseToTheChosenEffectInOneStep) {
     if (auto* check = dynamic_cast<editor::MultiCheck*>(control); check && check->Items().size() == 16) effects = check;
   ASSERT_NE(effects, nullptr);
   SetFromHost(kMiniToFxReverb, 0);
-  User().Click(*effects);
-  const editor::MultiSelectPopup* popup = nullptr;
-  for (const auto& child : editor->GetScene().Popups().Children())
-    if (auto* open = dynamic_cast<const editor::MultiSelectPopup*>(child.get())) popup = open;
-  ASSERT_NE(popup, nullptr);
   const int reverb = 12;
   ASSERT_EQ(effects->Items()[reverb].param, kMiniToFxReverb);
-  const ui::Rect panel = popup->Panel();
-  std::optional<ui::Point> row;
-  for (float y = panel.top; y < panel.bottom && !row; ++y)
-    if (popup->RowAt({panel.CentreX(), y}) == reverb) row = ui::Point{panel.CentreX(), y + 4};
-  ASSERT_TRUE(row);
   const int steps = Synth().History().Count();
-  User().Click(*row);
+  ChooseInFoldedList(*effects, reverb);
   EXPECT_EQ(Synth().Params().GetInt(kMiniToFxReverb), 1);
   EXPECT_EQ(Synth().History().Count(), steps + 1);
 }
@@ -953,18 +958,8 @@ TEST_F(VoicePage, AnOscillatorsEffectListSendsItToTheChosenEffect) {
   ASSERT_EQ(effects->Items()[tremolo].param, kOsc2ToTrem);
   EXPECT_EQ(effects->Items()[tremolo].label, "Tremolo / Auto-Pan");
   SetFromHost(kOsc2ToTrem, 0);
-  User().Click(*effects);
-  const editor::MultiSelectPopup* popup = nullptr;
-  for (const auto& child : editor->GetScene().Popups().Children())
-    if (auto* open = dynamic_cast<const editor::MultiSelectPopup*>(child.get())) popup = open;
-  ASSERT_NE(popup, nullptr);
-  const ui::Rect panel = popup->Panel();
-  std::optional<ui::Point> row;
-  for (float y = panel.top; y < panel.bottom && !row; ++y)
-    if (popup->RowAt({panel.CentreX(), y}) == tremolo) row = ui::Point{panel.CentreX(), y + 4};
-  ASSERT_TRUE(row);
   const int steps = Synth().History().Count();
-  User().Click(*row);
+  ChooseInFoldedList(*effects, tremolo);
   EXPECT_EQ(Synth().Params().GetInt(kOsc2ToTrem), 1);
   EXPECT_EQ(Synth().History().Count(), steps + 1);
 }
