@@ -812,6 +812,13 @@ TEST_F(VoicePage, EachSectionsControlsStandWhereTheirFormulasPutThem) {
                                                 {kEnergy, groupRow(mLeft, bRight, 4, 0)},
                                                 {kMove, groupRow(mLeft, bRight, 4, 3)}};
   for (const auto& [id, want] : band1) expect(Shown(id), want, "band 1: " + std::to_string(id));
+  // Knobs in cells narrower than 64 px are drawn at 36 instead of 42; the noise knobs at 34.
+  const auto diameter = [&](ParamId id) { return dynamic_cast<editor::Knob*>(Shown(id))->KnobSize(); };
+  const float bendCell = (pRight - 3 - (pLeft + 4)) / 2, macroCell = (bRight - 3 - (mLeft + 4)) / 4;
+  EXPECT_EQ(diameter(kPitchBendUp), bendCell < 64 ? 36 : 42) << bendCell;
+  EXPECT_EQ(diameter(kEnergy), macroCell < 64 ? 36 : 42) << macroCell;
+  EXPECT_EQ(diameter(kNoiseLevel), 34);
+  EXPECT_EQ(diameter(kModSmooth), 42);
 
   // The filter band: its strip of tabs, routing and cross-morph; the first rows of cells and the column of lists.
   const float u = bRight - 100, a = u - 0.27f * gx - 10, k = X0 + 360, fx0 = X0 + 9;
