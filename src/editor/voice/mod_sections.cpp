@@ -248,7 +248,7 @@ void LfoSection::Layout(const ui::Rect& area) {
   // The display begins below its "Shapes", "Save" and "Load" row, which are controls of their own and take their own
   // clicks, rather than under them in its header.
   const ui::Rect editorArea{area.left + 4, area.top + 45, area.right - 4, area.bottom - 173};
-  buttons_.Layout({area.left, area.top + 29, area.right - 6, area.top + 43}, editorArea);
+  buttons_.Layout({area.left, area.top + 31, area.right - 6, area.top + 45}, editorArea);
   for (const ModUnitHandles& h : lfo_) {
     Place(h.editor, editorArea);
     PlaceKnobRow(h.row0, f.left + 4, optionLeft - 6, f.top + 14, 4, kLfoKnobRowHeight);

@@ -912,7 +912,7 @@ TEST_F(VoicePage, EachSectionsControlsStandWhereTheirFormulasPutThem) {
     EXPECT_EQ(shown[0]->Text(), "ENV " + std::to_string(env + 1));
     ExpectRect(shown[0]->Bounds(), {cLeft + 6, T + 27, cRight - 78, T + 40}, shown[0]->Text());
   }
-  expect(ShownButton("Load"), {cRight - 48, B - 338, cRight - 6, B - 324}, "LFO Load");
+  expect(ShownButton("Load"), {cRight - 48, B - 336, cRight - 6, B - 322}, "LFO Load");
 }
 
 // Beside column C the routing rail takes the strip's upper 54 percent while the chakra figure shows below it, and the
