@@ -326,7 +326,8 @@ void GlobalSection::Layout(const ui::Rect& area) {
   const float wq = std::min(104.0f, 0.58f * (bh - bg - 8)), r = (h - 12) / 4;
   for (size_t i = 0; i < qualityOptions_.size(); ++i) {
     const float top = y0 + static_cast<float>(i) * (r + 4);
-    Place(qualityOptions_[i], CellBox({x0, top, x0 + wq, top + r}, wq, std::min(22.0f, r)));
+    // The column's whole width: no neighbour at either side.
+    Place(qualityOptions_[i], ui::Rect{x0, top, x0 + wq, top + r}.Centred(wq, std::min(22.0f, r)));
   }
   // Right of the options, one row a knob. The rate jitter, which older layouts gave no place, takes the third row.
   const float knobsLeft = x0 + wq + 4, knobRow = h / static_cast<float>(qualityKnobs_.size());

@@ -171,7 +171,7 @@ void FilterSection::Layout(const ui::Rect& area) {
   const float pitch = 144.0f / 5;
   auto listSlot = [&](int i) {
     const float top = t + 436 + static_cast<float>(i) * (pitch + 2);
-    return CellBox({right - 92, top, right - 6, top + pitch}, 86, std::min(22.0f, pitch));
+    return ui::Rect{right - 92, top, right - 6, top + pitch}.Centred(86, std::min(22.0f, pitch));
   };
   for (FilterHandles& h : filter_) {
     for (int i = 0; i < 5; ++i) PlaceParamControl(h.main[static_cast<size_t>(i)], cell1(i));

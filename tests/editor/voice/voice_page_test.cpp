@@ -825,7 +825,7 @@ TEST_F(VoicePage, EachSectionsControlsStandWhereTheirFormulasPutThem) {
   const float w8 = (a - fx0) / 8, s11 = (a - fx0 - 24) / 11, pitch = 144.0f / 5;
   const auto slot = [&](int i) {
     const float top = T + 436 + i * (pitch + 2);
-    return Box({bRight - 92, top, bRight - 6, top + pitch}, 86, 22);
+    return ui::Rect{bRight - 92, top + (pitch - 22) / 2, bRight - 6, top + (pitch + 22) / 2};
   };
   expect(tabs(3, T + 400), {X0 + 118, T + 414, X0 + 316, T + 434}, "filter tabs");
   const auto frames = Page().All<editor::XMorphFrame>();
@@ -849,6 +849,10 @@ TEST_F(VoicePage, EachSectionsControlsStandWhereTheirFormulasPutThem) {
   const float bg = X0 + 0.21f * W + 3, bh = bg + 0.28f * (bRight - bg), y0 = T + 611, h = B - 4 - y0;
   const float wq = std::min(104.0f, 0.58f * (bh - bg - 8)), r = (h - 12) / 4, knobRow = h / 3;
   const float tx = bh + 7, tw = (bRight - bh - 3 - 8 - 11) / 8, tc = (bRight - bh - 11) / 4;
+  const auto option = [&](int i) {
+    const float hh = std::min(22.0f, r), top = y0 + i * (r + 4) + (r - hh) / 2;
+    return ui::Rect{bg + 4, top, bg + 4 + wq, top + hh};
+  };
   const auto tuningChoice = [&](int row, int i) {
     const float top = (B - 82) + 26 * row;
     return ui::Rect{tx + i * tc + 2, top, tx + (i + 1) * tc - 2, top + 22};
@@ -858,8 +862,8 @@ TEST_F(VoicePage, EachSectionsControlsStandWhereTheirFormulasPutThem) {
       {kRandomIds.polarity[0], {xq + 2 * c3, T + 621, xr, T + 643}},
       {kRandomIds.rate[0], Box({xq, T + 647, xq + c3, B - 5}, 72, 76)},
       {kRandomIds.stereo[0], Box({xq + 2 * c3, T + 647, xr, B - 5}, 72, 76)},
-      {kOversample, Box({bg + 4, y0, bg + 4 + wq, y0 + r}, wq, std::min(22.0f, r))},
-      {kWtInterp, Box({bg + 4, y0 + 3 * (r + 4), bg + 4 + wq, y0 + 3 * (r + 4) + r}, wq, std::min(22.0f, r))},
+      {kOversample, option(0)},
+      {kWtInterp, option(3)},
       {kOscDrift, Box({bg + wq + 8, y0, bh - 4, y0 + knobRow}, 72, 76)},
       {kVoiceTolerance, Box({bg + wq + 8, y0 + knobRow, bh - 4, y0 + 2 * knobRow}, 72, 76)},
       {kReservedExVintageJitter, Box({bg + wq + 8, y0 + 2 * knobRow, bh - 4, y0 + h}, 72, 76)},
