@@ -496,7 +496,8 @@ constexpr HelpEntry kEntries[] = {
     {kChorusEnsemble, Space, "Ensemble Mode",
      "Chooses a chorus character: manual settings, two vintage ensemble styles, a spatial style or a rich ensemble."},
     {kReservedExVintageJitter, General, "Vintage Jitter",
-     "Retired; kept so that older sounds load. It has no effect."},
+     "Lets the rates of the chorus, flanger and phaser wander. Only modulation moves it: turning the knob changes "
+     "nothing, a route to it sets how far the rates wander."},
     {kCompTopology, Dynamics, "Compressor Topology",
      "Downward turns loud parts down; Parallel blends the compressed and the dry signal; Upward lifts quiet parts; Up+Down does both."},
     {kPhaser3D, Space, "Phaser 3D",

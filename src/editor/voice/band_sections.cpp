@@ -139,7 +139,8 @@ void PerformanceBand::Layout(const ui::Rect& area) {
   }
   Place(noiseRoutes_[0], {n.left + 96, t + 343, n.left + 152, t + 365});
   Place(noiseRoutes_[1], {n.left + 96, t + 367, n.left + 152, t + 389});
-  // The mini sampler only where it has room; never squeezed.
+  // The mini sampler only where it has room; never squeezed. It starts below its "RND" switch, which would otherwise
+  // lie over its top and share its clicks.
   if ((k0 - 4) - (n.left + 158) > 40) {
     Place(noiseSample_, {n.left + 158, t + 348, k0 - 4, t + 402});
     Place(randomStart_, {k0 - 42, t + 331, k0 - 6, t + 344});
@@ -260,7 +261,13 @@ void GlobalSection::Build(ui::Control& page) {
   qualityOptions_ = {AddParamControl(c, page, kOversample), &page.Add<NumStepper>(c, ui::Rect{}, kMaxVoices, "Voices"),
                      &page.Add<PowerPill>(c, ui::Rect{}, kMpe, "MPE ON", "MPE OFF", c.GetPalette()[Col::Accent1]),
                      AddParamControl(c, page, kWtInterp)};
-  qualityKnobs_ = {AddParamKnob(c, page, kOscDrift, "Osc Drft"), AddParamKnob(c, page, kVoiceTolerance, "Tolerance")};
+  qualityKnobs_ = {AddParamKnob(c, page, kOscDrift, "Osc Drft"), AddParamKnob(c, page, kVoiceTolerance, "Tolerance"),
+                   AddParamKnob(c, page, kReservedExVintageJitter, "Vnt Jt")};
+  // The engine reads this retired setting only as its default moved by modulation: the knob is where its routes
+  // are made and shown.
+  qualityKnobs_[2]->SetTooltip(
+      "Vintage jitter: lets the rates of the chorus, flanger and phaser wander. Turning the knob changes nothing; drag "
+      "a modulation source onto it, or right-click = Modulate with, to set how far they wander.");
   const std::pair<ParamId, const char*> knobs[] = {
       {kMasterTune, "Mstr Tune"}, {kVelSens, "Vel Sens"},  {kStereoUnison, "Width"}, {kUniDrift, "Uni Drft"},
       {kRandomPhase, "Rnd Ph"},   {kBinaural, "Binaural"}, {kGlide, "Glide"},        {kVolume, "Mstr Vol"}};
@@ -319,20 +326,25 @@ void GlobalSection::Layout(const ui::Rect& area) {
   const float wq = std::min(104.0f, 0.58f * (bh - bg - 8)), r = (h - 12) / 4;
   for (size_t i = 0; i < qualityOptions_.size(); ++i) {
     const float top = y0 + static_cast<float>(i) * (r + 4);
-    Place(qualityOptions_[i], CellBox({x0, top, x0 + wq, top + r}, wq, std::min(22.0f, r)));
+    // The column's whole width: no neighbour at either side.
+    Place(qualityOptions_[i], ui::Rect{x0, top, x0 + wq, top + r}.Centred(wq, std::min(22.0f, r)));
   }
-  const ui::Rect knobs{x0 + wq + 4, y0, bh - 4, y0 + h};
-  PlaceParamControl(qualityKnobs_[0], CellBox({knobs.left, y0, knobs.right, y0 + h / 2}, 72, 76), kSmallKnob);
-  PlaceParamControl(qualityKnobs_[1], CellBox({knobs.left, y0 + h / 2, knobs.right, y0 + h}, 72, 76), kSmallKnob);
+  // Right of the options, one row a knob. The rate jitter, which older layouts gave no place, takes the third row.
+  const float knobsLeft = x0 + wq + 4, knobRow = h / static_cast<float>(qualityKnobs_.size());
+  for (size_t i = 0; i < qualityKnobs_.size(); ++i) {
+    const float top = y0 + knobRow * static_cast<float>(i);
+    PlaceParamControl(qualityKnobs_[i], CellBox({knobsLeft, top, bh - 4, top + knobRow}, 72, 76), kSmallKnob);
+  }
 
-  const float tx = bh + 7, w = (area.right - bh - 3 - 8 - 11) / 8;
+  // The knob row ends 4 px above the first row of choices.
+  const float tx = bh + 7, w = (area.right - bh - 3 - 8 - 11) / 8, knobsBottom = area.bottom - 86;
   for (size_t i = 0; i < tuningKnobs_.size(); ++i) {
     const float left = tx + w * static_cast<float>(i);
-    PlaceParamControl(tuningKnobs_[i], CellBox({left, y0, left + w, area.bottom - 88}, 72, 76));
+    PlaceParamControl(tuningKnobs_[i], CellBox({left, y0, left + w, knobsBottom}, 72, 76));
   }
   // Right of the master volume, within its cell's height.
   const float meterLeft = tx + 8 * w + 2;
-  Place(outputMeter_, {meterLeft, y0 + 14, meterLeft + 8, area.bottom - 88 - 14});
+  Place(outputMeter_, {meterLeft, y0 + 14, meterLeft + 8, knobsBottom - 14});
   const float c = (area.right - bh - 11) / 4;
   const float rows[3] = {area.bottom - 82, area.bottom - 56, area.bottom - 30};
   for (size_t i = 0; i < tuningChoices_.size(); ++i) {

@@ -70,7 +70,8 @@ class GlobalSection final : public VoiceSection {
   void ConnectTuningChoices();
   Panel *quality_ = nullptr, *tuning_ = nullptr;
   std::vector<ui::Control*> qualityOptions_;
-  std::array<ui::Control*, 2> qualityKnobs_{};
+  /// The oscillators' drift, the voices' tolerance and the effects' rate jitter, top to bottom.
+  std::array<ui::Control*, 3> qualityKnobs_{};
   std::vector<ui::Control*> tuningKnobs_;
   /// The output's peaks, beside the master volume; null until the meters' family lands.
   ui::Control* outputMeter_ = nullptr;

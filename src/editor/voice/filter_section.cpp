@@ -148,7 +148,7 @@ void FilterSection::Layout(const ui::Rect& area) {
   Place(tabs_, {x0 + 118, t + 414, x0 + 316, t + 434});
   Place(routing_, {right - 92, t + 415, right - 6, t + 433});
   Place(morphLane_, {x0 + 326, t + 415, x0 + 356, t + 433});
-  Place(morphFrame_, {x0 + 323, t + 413, a + 3, t + 435});
+  Place(morphFrame_, {x0 + 322, t + 413, a + 4, t + 435});
   const float k = x0 + 360;
   for (size_t lane = 0; lane < 2; ++lane) {
     Place(morphOn_[lane], {k, t + 415, k + 70, t + 433});
@@ -171,7 +171,7 @@ void FilterSection::Layout(const ui::Rect& area) {
   const float pitch = 144.0f / 5;
   auto listSlot = [&](int i) {
     const float top = t + 436 + static_cast<float>(i) * (pitch + 2);
-    return CellBox({right - 92, top, right - 6, top + pitch}, 86, std::min(22.0f, pitch));
+    return ui::Rect{right - 92, top, right - 6, top + pitch}.Centred(86, std::min(22.0f, pitch));
   };
   for (FilterHandles& h : filter_) {
     for (int i = 0; i < 5; ++i) PlaceParamControl(h.main[static_cast<size_t>(i)], cell1(i));

@@ -9,6 +9,7 @@
 #include "editor/pages/display_registry.h"
 #include "editor/pages/page_frame.h"
 #include "editor/shell/mod_source_style.h"
+#include "editor/voice/heading.h"
 #include "editor/voice/voice_controls.h"
 #include "editor/widgets/frames.h"
 #include "editor/widgets/knob.h"
@@ -24,7 +25,8 @@ namespace {
 
 /// The option column at the right of an envelope's or an LFO's knob rows.
 constexpr float kOptionWidth = 86, kOptionMargin = 4;
-constexpr float kKnobRowHeight = 78;
+/// An envelope's two knob rows fill their 156 px; an LFO's keep 2 px between them.
+constexpr float kEnvKnobRowHeight = 78, kLfoKnobRowHeight = 76;
 /// Envelopes from this one on show their "Mix" knob, and choose whether each voice has its own.
 constexpr size_t kEnvelopesWithMix = 3;
 constexpr ParamId kEnvVoicing[] = {kEnv4Voicing, kEnv5Voicing, kEnv6Voicing};
@@ -65,11 +67,13 @@ std::vector<uint8_t> SourceIds(const std::array<ModSourceId, N>& sources) {
   return ids;
 }
 
-void PlaceKnobRow(const std::vector<ui::Control*>& row, float left, float right, float top, int cells) {
+/// A row of knob cells from `top`, `rowHeight` high; each knob box is centred in its cell.
+void PlaceKnobRow(const std::vector<ui::Control*>& row, float left, float right, float top, int cells,
+                  float rowHeight) {
   const float w = (right - left) / static_cast<float>(cells);
   for (size_t i = 0; i < row.size(); ++i) {
     const float x = left + static_cast<float>(i) * w;
-    PlaceParamControl(row[i], CellBox({x, top, x + w, top + kKnobRowHeight - 2}, 72, 76));
+    PlaceParamControl(row[i], CellBox({x, top, x + w, top + rowHeight}, 72, 76));
   }
 }
 
@@ -159,6 +163,9 @@ void EnvelopeSection::Build(ui::Control& page) {
   tabs_ = &page.Add<TabStrip>(
       c, ui::Rect{}, NumberedNames<kEnvelopeCount>("ENV "), VoiceTabsFor(c).env, [this](int) { Sync(); },
       SourceColours(kEnvelopeSources), SourceIds(kEnvelopeSources));
+  const ui::Color headingColours[] = {colours.env1, ui::Rgb(220, 160, 60), ui::Rgb(160, 60, 220)};
+  for (size_t e = 0; e < headings_.size(); ++e)
+    headings_[e] = &page.Add<Heading>(c, "ENV " + std::to_string(e + 1), headingColours[e]);
   for (size_t e = 0; e < kEnvelopeCount; ++e) {
     ModUnitHandles& h = env_[e];
     h.editor = AddDisplay(c, page, DisplayKind::EnvelopeEditor, static_cast<int>(e));
@@ -190,10 +197,11 @@ void EnvelopeSection::Layout(const ui::Rect& area) {
   const float slot = (156.0f - 10) / 6;
   const ui::Rect editorArea{e.left + 4, e.top + 16, e.right - 4, std::min(e.top + 181, e.bottom - 163)};
   buttons_.Layout({e.left, area.top + 26, e.right - 4, area.top + 40}, editorArea);
+  for (ui::Control* heading : headings_) Place(heading, {area.left + 6, area.top + 27, area.right - 78, area.top + 40});
   for (const ModUnitHandles& h : env_) {
     Place(h.editor, editorArea);
-    PlaceKnobRow(h.row0, e.left + 4, optionLeft - 6, e.bottom - 160, 4);
-    PlaceKnobRow(h.row1, e.left + 4, optionLeft - 6, e.bottom - 82, 5);
+    PlaceKnobRow(h.row0, e.left + 4, optionLeft - 6, e.bottom - 160, 4, kEnvKnobRowHeight);
+    PlaceKnobRow(h.row1, e.left + 4, optionLeft - 6, e.bottom - 82, 5, kEnvKnobRowHeight);
     for (size_t k = 0; k < h.options.size(); ++k) {
       const float top = e.bottom - 160 + static_cast<float>(k) * (slot + 2);
       Place(h.options[k], {optionLeft, top, e.right - kOptionMargin, top + slot});
@@ -204,6 +212,7 @@ void EnvelopeSection::Layout(const ui::Rect& area) {
 void EnvelopeSection::Sync() {
   const int shown = VoiceTabsFor(Context()).env;
   for (size_t e = 0; e < kEnvelopeCount; ++e) ShowModUnit(env_[e], static_cast<int>(e) == shown);
+  for (size_t e = 0; e < headings_.size(); ++e) SetShown(headings_[e], static_cast<int>(e) == shown);
   buttons_.Sync(true);
 }
 
@@ -236,12 +245,14 @@ void LfoSection::Layout(const ui::Rect& area) {
   Place(tabs_, {area.left + 2, area.top + 2, area.right - 2, area.top + 24});
   const ui::Rect f{area.left, area.bottom - 170, area.right, area.bottom};
   const float optionLeft = f.right - kOptionWidth - kOptionMargin;
+  // The display begins below its "Shapes", "Save" and "Load" row, which are controls of their own and take their own
+  // clicks, rather than under them in its header.
   const ui::Rect editorArea{area.left + 4, area.top + 45, area.right - 4, area.bottom - 173};
-  buttons_.Layout({area.left, area.top + 29, area.right - 6, area.top + 43}, editorArea);
+  buttons_.Layout({area.left, area.top + 31, area.right - 6, area.top + 45}, editorArea);
   for (const ModUnitHandles& h : lfo_) {
     Place(h.editor, editorArea);
-    PlaceKnobRow(h.row0, f.left + 4, optionLeft - 6, f.top + 14, 4);
-    PlaceKnobRow(h.row1, f.left + 4, optionLeft - 6, f.top + 92, 4);
+    PlaceKnobRow(h.row0, f.left + 4, optionLeft - 6, f.top + 14, 4, kLfoKnobRowHeight);
+    PlaceKnobRow(h.row1, f.left + 4, optionLeft - 6, f.top + 92, 4, kLfoKnobRowHeight);
     Place(h.options[0], {optionLeft, f.top + 14, f.right - 4, f.top + 51});
     Place(h.options[1], {optionLeft, f.top + 53, f.right - 4, f.top + 90});
     Place(h.trigger, {optionLeft, f.top + 99.5f, f.right - 4, f.top + 121.5f});

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <vector>
 
 #include "editor/pages/display_kind.h"
@@ -66,6 +67,8 @@ class EnvelopeSection final : public VoiceSection {
  private:
   Panel* panel_ = nullptr;
   TabStrip* tabs_ = nullptr;
+  /// The names of the first three envelopes, under the tabs, each while its envelope shows.
+  std::array<ui::Control*, 3> headings_{};
   ShapeButtons buttons_;
   PerGroup<ModUnitHandles, kEnvelopeCount> env_{};
 };

@@ -17,6 +17,7 @@
 #include "editor/widgets/faders.h"
 #include "editor/widgets/frames.h"
 #include "editor/widgets/knob.h"
+#include "editor/widgets/multi_check.h"
 #include "editor/widgets/slider.h"
 #include "editor/widgets/tab_strip.h"
 #include "editor/zones/sampler_mini_panels.h"
@@ -66,6 +67,8 @@ constexpr OscControl kShapeKnobs[] = {{&OscParamIds::shapeAmount, "Shape"},
                                       {&OscParamIds::warp1Amount, "Warp 1"},
                                       {&OscParamIds::warp2Amount, "Warp 2"},
                                       {&OscParamIds::warp3Amount, "Warp 3"}};
+/// The retired spectral spread, which an older layout stacked in the WT spread's cell, has no knob: under that one it
+/// could take no click of its own.
 constexpr OscControl kUnisonRow1[] = {{&OscParamIds::unison, "Unison"},     {&OscParamIds::uniDetune, "Detune"},
                                       {&OscParamIds::uniBlend, "Blend"},    {&OscParamIds::uniSpread, "PanSp"},
                                       {&OscParamIds::detunePower, "DetPw"}, {&OscParamIds::distSpread, "Dist Sp"},
@@ -77,11 +80,31 @@ constexpr OscControl kOptionsLeft[] = {{&OscParamIds::trueStereo, "STEREO"},
                                        {&OscParamIds::phaseReverse, "PH-INV"},
                                        {&OscParamIds::glideTo, "Glide"},
                                        {&OscParamIds::voice, "Voice"}};
-constexpr OscControl kOptionsRight[] = {{&OscParamIds::ampEnv, "Amp"},
-                                        {&OscParamIds::filter1Bind, "F1"},
-                                        {&OscParamIds::filter2Bind, "F2"},
-                                        {&OscParamIds::filter3Bind, "F3"},
-                                        {&OscParamIds::chord, "CHORD"}};
+/// The oscillator's sends: to the three voice filters, and to the effects and the arpeggiator, as the FX list names
+/// them. Each list folds into one button of the right option column.
+constexpr OscParamIds::Ids OscParamIds::*kFilterSends[] = {&OscParamIds::filter1Bind, &OscParamIds::filter2Bind,
+                                                           &OscParamIds::filter3Bind};
+struct FxSend {
+  std::array<ParamId, kOscCount> ids;
+  const char* label;
+};
+constexpr FxSend kFxSendItems[] = {{{kOsc1ToArp, kOsc2ToArp, kOsc3ToArp}, "Arpeggiator"},
+                                   {{kOsc1ToWah, kOsc2ToWah, kOsc3ToWah}, "Auto Wah"},
+                                   {{kOsc1ToBitcrush, kOsc2ToBitcrush, kOsc3ToBitcrush}, "Bitcrusher"},
+                                   {{kOsc1ToChorus, kOsc2ToChorus, kOsc3ToChorus}, "Chorus"},
+                                   {{kOsc1ToComp, kOsc2ToComp, kOsc3ToComp}, "Compressor"},
+                                   {{kOsc1ToDelay, kOsc2ToDelay, kOsc3ToDelay}, "Delay"},
+                                   {{kOsc1ToDist, kOsc2ToDist, kOsc3ToDist}, "Distortion"},
+                                   {{kOsc1ToEq, kOsc2ToEq, kOsc3ToEq}, "EQ"},
+                                   {{kOsc1ToFilterFx, kOsc2ToFilterFx, kOsc3ToFilterFx}, "Filter"},
+                                   {{kOsc1ToFlanger, kOsc2ToFlanger, kOsc3ToFlanger}, "Flanger"},
+                                   {{kOsc1ToGate, kOsc2ToGate, kOsc3ToGate}, "Gate"},
+                                   {{kOsc1ToGran, kOsc2ToGran, kOsc3ToGran}, "Granular"},
+                                   {{kOsc1ToPhaser, kOsc2ToPhaser, kOsc3ToPhaser}, "Phaser"},
+                                   {{kOsc1ToReverb, kOsc2ToReverb, kOsc3ToReverb}, "Reverb"},
+                                   {{kOsc1ToRingMod, kOsc2ToRingMod, kOsc3ToRingMod}, "Ring Mod"},
+                                   {{kOsc1ToTransient, kOsc2ToTransient, kOsc3ToTransient}, "Transient Shaper"},
+                                   {{kOsc1ToTrem, kOsc2ToTrem, kOsc3ToTrem}, "Tremolo / Auto-Pan"}};
 
 /// The switches that restart an oscillator's cycle with the first's; the first has none.
 constexpr ParamId kSyncToFirst[kOscCount] = {kNumParams, kOsc2SyncToOsc1, kOsc3SyncToOsc1};
@@ -181,7 +204,6 @@ void OscSection::BuildOscillator(ui::Control& page, int osc) {
   // A wave of one frame has no position to choose: the slider greys, and still takes a value for the next wave.
   if (auto* wave = dynamic_cast<OscWaveDisplay*>(h.wave))
     wave->setPosDisabled = [slider = h.wtPos](bool disabled) { slider->SetInactive(disabled); };
-  h.on = Add(page, osc, kAll, kOscIds.on[n], "ON");
   h.liveValues = AddDisplay(c, page, DisplayKind::LiveValueStrip, osc);
   h.items.push_back({h.liveValues, kAll});
 
@@ -261,8 +283,20 @@ void OscSection::BuildOscillator(ui::Control& page, int osc) {
     if (option.ids == &OscParamIds::phaseReverse && kSyncToFirst[n] != kNumParams)
       h.optionsLeft.push_back(AddChoice(page, osc, kOscSubMain, kSyncToFirst[n], "SYNC"));
   }
-  for (const OscControl& option : kOptionsRight)
-    h.optionsRight.push_back(AddChoice(page, osc, kOscSubMain, OscParam(option, osc), option.label));
+  h.optionsRight.push_back(AddChoice(page, osc, kOscSubMain, kOscIds.ampEnv[n], "Amp"));
+  std::vector<CheckItem> filters, effects;
+  for (size_t f = 0; f < std::size(kFilterSends); ++f)
+    filters.push_back({(kOscIds.*kFilterSends[f])[n], "Filter " + std::to_string(f + 1)});
+  for (const FxSend& send : kFxSendItems) effects.push_back({send.ids[n], send.label});
+  auto& toFilters = page.Add<MultiCheck>(c, ui::Rect{}, std::move(filters), 10);
+  toFilters.SetCompact("Filter");
+  auto& toEffects = page.Add<MultiCheck>(c, ui::Rect{}, std::move(effects), 9, false);
+  toEffects.SetCompact("FX");
+  for (ui::Control* sends : {static_cast<ui::Control*>(&toFilters), static_cast<ui::Control*>(&toEffects)}) {
+    h.optionsRight.push_back(sends);
+    h.items.push_back({sends, kOscSubMain});
+  }
+  h.optionsRight.push_back(AddChoice(page, osc, kOscSubMain, kOscIds.chord[n], "CHORD"));
   for (ui::Control*& pair : h.pairs) {
     pair = &page.Add<PairFrame>(c, ui::Rect{});
     h.items.push_back({pair, kOscSubMain});
@@ -271,7 +305,7 @@ void OscSection::BuildOscillator(ui::Control& page, int osc) {
   // SHAPE & MOD.
   for (size_t k = 0; k < h.shapeKnobs.size(); ++k)
     h.shapeKnobs[k] = AddKnob(page, osc, kOscSubShape, OscParam(kShapeKnobs[k], osc), kShapeKnobs[k].label);
-  h.shapeChoices = {AddChoice(page, osc, kOscSubShape, kOscIds.shape[n]),
+  h.shapeChoices = {AddChoice(page, osc, kOscSubShape, kOscIds.shape[n], "Shp"),
                     AddChoice(page, osc, kOscSubShape, kOscIds.specMorph[n], "Mrp"), nullptr, nullptr, nullptr};
   const ParamId warpTypes[3] = {kOscIds.warp1Type[n], kOscIds.warp2Type[n], kOscIds.warp3Type[n]};
   for (size_t stage = 0; stage < 3; ++stage) {
@@ -342,9 +376,8 @@ void OscSection::LayoutOscillator(int osc) {
 
   Place(h.wave, {b + 2, t + 44, b + third - 24, t + 145});
   Place(h.wtPos, {b + third - 22, t + 48, b + third - 4, t + 135});
-  Place(h.on, {b + 4, t + 28, b + 40, t + 42});
-  // The oscillator's live values, on the header line right of its switch.
-  Place(h.liveValues, {b + 44, t + 28, b + third - 4, t + 43});
+  // The oscillator's live values, on the header line above its display, whose power button switches it.
+  Place(h.liveValues, {b + 2, t + 28, b + third - 4, t + 43});
 
   // MAIN: two rows of seven cells beside a strip of switches.
   const float reserve = sub == kOscSubMain ? kMainReserve : kOtherReserve;
@@ -357,6 +390,7 @@ void OscSection::LayoutOscillator(int osc) {
     PlaceParamControl(h.row2[static_cast<size_t>(k)], GridCell(gridLeft, cw, row2, k));
   }
   const float mid = row1 + 13 + (kCellHeight - 25) / 2;
+  // "SOLO" above "PB", both left of the grid: a pill between the first two cells would lie over their knobs.
   Place(h.solo, {x0 + 9, mid - 24, x0 + 57, mid - 2});
   Place(h.bend, {x0 + 9, mid + 2, x0 + 57, mid + 24});
   const ui::Rect c1 = GridCell(gridLeft, cw, row1, 1);

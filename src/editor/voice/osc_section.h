@@ -26,7 +26,7 @@ struct OscHandles {
   std::vector<Item> items;
 
   // Above the sub-tabs, for all three oscillators side by side.
-  ui::Control *wave = nullptr, *wtPos = nullptr, *on = nullptr, *liveValues = nullptr;
+  ui::Control *wave = nullptr, *wtPos = nullptr, *liveValues = nullptr;
   // MAIN.
   std::array<ui::Control*, 7> row1{}, row2{};
   ui::Control *solo = nullptr, *bend = nullptr, *pitch12 = nullptr, *keyHi = nullptr, *keyLo = nullptr;

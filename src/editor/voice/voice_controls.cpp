@@ -19,6 +19,8 @@
 namespace editor {
 namespace {
 
+/// The tempo division that follows the instrument's global note value.
+constexpr int kGlobalNoteDivision = 8;
 /// A choice with more values than this reads better as a knob than as a list.
 constexpr int kMaxListItems = 64;
 
@@ -130,6 +132,13 @@ ui::Control* AddSyncDropdown(EditorContext& context, ui::Control& parent, ParamI
                                                                 : Copy(SyncDivisionNames());
   auto& dropdown = parent.Add<Dropdown>(context, ui::Rect{}, id, std::move(items));
   dropdown.SetValueTable(random ? Copy(ChooserOrder()) : Copy(SyncChoiceOrder()));
+  // The opened list names the global note value in full; the field keeps it short.
+  if (random) {
+    std::vector<std::string> labels = dropdown.Items();
+    for (size_t i = 0; i < labels.size() && i < ChooserOrder().size(); ++i)
+      if (ChooserOrder()[i] == kGlobalNoteDivision) labels[i] = "Note (Global)";
+    dropdown.SetListLabels(std::move(labels));
+  }
   if (!caption.empty()) dropdown.SetCaption(std::move(caption));
   return &dropdown;
 }

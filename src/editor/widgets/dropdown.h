@@ -34,6 +34,8 @@ class Dropdown : public Widget {
   const std::vector<std::string>& Items() const { return items_; }
   /// Other texts for the rows of the list; used only when there are as many as items.
   void SetListLabels(std::vector<std::string> labels) { listLabels_ = std::move(labels); }
+  const std::vector<std::string>& ListLabels() const { return listLabels_; }
+  const std::string& Caption() const { return caption_; }
   void SetCaption(std::string caption) {
     caption_ = std::move(caption);
     SetDirty();

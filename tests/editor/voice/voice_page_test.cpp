@@ -8,15 +8,19 @@
 
 #include "editor/editor.h"
 #include "editor/links/param_edits.h"
+#include "editor/modsources/live_value_strip.h"
 #include "editor/modsources/shape_library_panel.h"
 #include "editor/oscillator/osc_wave_display.h"
 #include "editor/oscillator/unison_editor.h"
 #include "editor/oscillator/unison_spread_view.h"
+#include "editor/routing/routing_rail.h"
 #include "editor/voice/chord_capture.h"
 #include "editor/voice/filter_section.h"
+#include "editor/voice/heading.h"
 #include "editor/voice/input_meter.h"
 #include "editor/voice/source_chip.h"
 #include "editor/voice/voice_controls.h"
+#include "editor/voice/voice_geometry.h"
 #include "editor/voice/x_morph_selector.h"
 #include "editor/widgets/dropdown.h"
 #include "editor/widgets/knob.h"
@@ -40,6 +44,20 @@ namespace {
 
 using editor::PageKind;
 using editor::ParamEdits;
+
+void ExpectRect(const ui::Rect& got, const ui::Rect& want, const std::string& what) {
+  EXPECT_NEAR(got.left, want.left, 0.01) << what;
+  EXPECT_NEAR(got.top, want.top, 0.01) << what;
+  EXPECT_NEAR(got.right, want.right, 0.01) << what;
+  EXPECT_NEAR(got.bottom, want.bottom, 0.01) << what;
+}
+
+/// A control's box in its layout cell: at most `width` x `height`, centred, a pixel clear of the cell's sides.
+ui::Rect Box(const ui::Rect& cell, float width, float height) {
+  const float w = std::min(width, cell.Width() - 2), h = std::min(height, cell.Height());
+  const ui::Point c = cell.Centre();
+  return {c.x - w / 2, c.y - h / 2, c.x + w / 2, c.y + h / 2};
+}
 
 class VoicePage : public test::LibraryFixture {
  protected:
@@ -82,6 +100,21 @@ class VoicePage : public test::LibraryFixture {
         EXPECT_FALSE(a.Intersects(controls[j]->Bounds()))
             << state << ": params " << controls[i]->Param() << " and " << controls[j]->Param();
     }
+  }
+
+  /// Opens a folded multi-check with a click and clicks the row of its item `item` in the list that opens.
+  void ChooseInFoldedList(editor::MultiCheck& check, int item) {
+    User().Click(check);
+    const editor::MultiSelectPopup* popup = nullptr;
+    for (const auto& child : editor->GetScene().Popups().Children())
+      if (auto* open = dynamic_cast<const editor::MultiSelectPopup*>(child.get())) popup = open;
+    ASSERT_NE(popup, nullptr);
+    const ui::Rect panel = popup->Panel();
+    std::optional<ui::Point> row;
+    for (float y = panel.top; y < panel.bottom && !row; ++y)
+      if (popup->RowAt({panel.CentreX(), y}) == item) row = ui::Point{panel.CentreX(), y + 4};
+    ASSERT_TRUE(row);
+    User().Click(*row);
   }
 
   editor::ActionButton* ShownButton(const std::string& label) {
@@ -402,20 +435,10 @@ TEST_F(VoicePage, TheNoiseFxChooserSendsTheNoiseToTheChosenEffectInOneStep) {
     if (auto* check = dynamic_cast<editor::MultiCheck*>(control); check && check->Items().size() == 16) effects = check;
   ASSERT_NE(effects, nullptr);
   SetFromHost(kMiniToFxReverb, 0);
-  User().Click(*effects);
-  const editor::MultiSelectPopup* popup = nullptr;
-  for (const auto& child : editor->GetScene().Popups().Children())
-    if (auto* open = dynamic_cast<const editor::MultiSelectPopup*>(child.get())) popup = open;
-  ASSERT_NE(popup, nullptr);
   const int reverb = 12;
   ASSERT_EQ(effects->Items()[reverb].param, kMiniToFxReverb);
-  const ui::Rect panel = popup->Panel();
-  std::optional<ui::Point> row;
-  for (float y = panel.top; y < panel.bottom && !row; ++y)
-    if (popup->RowAt({panel.CentreX(), y}) == reverb) row = ui::Point{panel.CentreX(), y + 4};
-  ASSERT_TRUE(row);
   const int steps = Synth().History().Count();
-  User().Click(*row);
+  ChooseInFoldedList(*effects, reverb);
   EXPECT_EQ(Synth().Params().GetInt(kMiniToFxReverb), 1);
   EXPECT_EQ(Synth().History().Count(), steps + 1);
 }
@@ -619,6 +642,8 @@ TEST_F(VoicePage, EachChoiceIsReachableByItsTabsAndReadsThePagesOwnNames) {
       {0, 0, 0, kPitchQuantize, 3, 0, "Scale Off", 0},
       {0, 0, 0, kChordType, 3, 0, "Chord Off", 0},
       {0, 0, 0, kFilterIds.model[0], 0, 12, "Phi", 12},
+      {1, 1, 0, kOscIds.shape[1], 0, 2, "Fold", 2},
+      {0, 0, 0, kRandomIds.sync[0], 0, 2, "8 Bar", 9},
   };
   for (const auto& c : cases) {
     SetFromHost(c.id, c.before);
@@ -629,6 +654,13 @@ TEST_F(VoicePage, EachChoiceIsReachableByItsTabsAndReadsThePagesOwnNames) {
     auto* dropdown = dynamic_cast<editor::Dropdown*>(Shown(c.id));
     ASSERT_NE(dropdown, nullptr) << c.text;
     EXPECT_EQ(dropdown->Items()[static_cast<size_t>(c.row)], c.text);
+    if (c.id == kRandomIds.sync[0]) {
+      EXPECT_EQ(dropdown->Items().back(), "Note");
+      EXPECT_EQ(dropdown->ListLabels().back(), "Note (Global)") << "the opened list names it in full";
+    }
+    if (c.id == kOscIds.shape[1]) {
+      EXPECT_EQ(dropdown->Caption(), "Shp");
+    }
     User().Click(*dropdown);
     auto* list = dynamic_cast<editor::DropdownList*>(editor->GetScene().TopPopup());
     ASSERT_NE(list, nullptr) << c.text;
@@ -679,6 +711,293 @@ TEST_F(VoicePage, TheOscillatorTabsMenuCopiesOneOscillatorToAnother) {
   User().RightClick(tabs->TabCell(0).Centre());
   User().ChooseMenuItem({"Copy OSC 1 to OSC 3"});
   EXPECT_DOUBLE_EQ(Synth().Params().Get(kOscIds.level[2]), 3.5);
+}
+
+// The page's columns, from its rectangle and the choices that decide the side strip.
+TEST(VoiceFrame, TheColumnsAndTheSideStripFollowTheirFormulas) {
+  enum Side { kNone, kLeft, kRight };
+  const struct {
+    float width;
+    editor::VoiceFrameOptions options;
+    Side side;
+    bool fullWidthC;
+  } cases[] = {
+      // 1192 px inside: the columns want 1205.04, so no left strip, and what is left of C is too narrow for one.
+      {1200, {.audioInShown = true}, kNone, false},
+      // Wide, with the audio input: the slack moves the columns right and makes a strip of it less 3 px.
+      {1800, {.audioInShown = true}, kLeft, false},
+      // No rail, input or chakra: column C reaches R.
+      {1800, {.hideRoutingRail = true}, kNone, true},
+      // With the rail, column C is 460 wide and the strip takes the rest.
+      {1800, {}, kRight, false},
+      {1800, {.showChakra = true, .hideRoutingRail = true}, kRight, false},
+  };
+  for (const auto& c : cases) {
+    const ui::Rect page{10, 50, 10 + c.width, 850};
+    const editor::VoiceFrame f = editor::VoiceFrameFor(page, c.options);
+    const float L = 14, R = 10 + c.width - 4, W = R - L;
+    const float natural = 0.42f * W + 3 + 0.2f * W + 3 + 460, slack = R - std::min(R, L + natural);
+    const std::string what = std::to_string(static_cast<int>(c.width)) + " side " + std::to_string(c.side);
+    EXPECT_EQ(f.leftStrip, c.side == kLeft) << what;
+    EXPECT_NEAR(f.x0, c.side == kLeft ? L + slack : L, 0.01) << what;
+    EXPECT_NEAR(f.aRight, f.x0 + 0.42f * W, 0.01) << what;
+    EXPECT_NEAR(f.bRight, f.aRight + 3 + 0.2f * W, 0.01) << what;
+    EXPECT_NEAR(f.cLeft, f.bRight + 3, 0.01) << what;
+    EXPECT_NEAR(f.cRight, c.fullWidthC ? R : std::min(R, f.cLeft + 460), 0.01) << what;
+    if (c.side == kLeft)
+      ExpectRect(f.side, {L, 54, L + slack - 3, 846}, what);
+    else if (c.side == kRight)
+      ExpectRect(f.side, {f.cRight + 3, 54, R, 846}, what);
+    else
+      EXPECT_TRUE(f.side.IsEmpty()) << what;
+  }
+}
+
+// Every section's places in the window as opened, worked out from the page's rectangle by the layout's formulas.
+TEST_F(VoicePage, EachSectionsControlsStandWhereTheirFormulasPutThem) {
+  Tabs() = {};
+  Relayout();
+  const ui::Rect P = Page().Bounds();
+  const float L = P.left + 4, T = P.top + 4, R = P.right - 4, B = P.bottom - 4, W = R - L;
+  const float X0 = L, bRight = X0 + 0.42f * W + 3 + 0.2f * W, cLeft = bRight + 3, cRight = std::min(R, cLeft + 460);
+  const auto expect = [&](ui::Control* control, const ui::Rect& want, const std::string& what) {
+    ASSERT_NE(control, nullptr) << what;
+    ExpectRect(control->Bounds(), want, what);
+  };
+  const auto shownWith = [&]<class T>(auto test) -> T* {
+    for (ui::Control* control : Reachable())
+      if (auto* found = dynamic_cast<T*>(control); found && test(*found)) return found;
+    return nullptr;
+  };
+  // The strip of `count` tabs whose top lies between `above` and `below`.
+  const auto tabs = [&](int count, float above = -1e9f, float below = 1e9f) {
+    return shownWith.operator()<editor::TabStrip>([=](const editor::TabStrip& s) {
+      return s.TabCount() == count && s.Bounds().top >= above && s.Bounds().top <= below;
+    });
+  };
+  const auto checks = [&](size_t items) {
+    return shownWith.operator()<editor::MultiCheck>([&](const editor::MultiCheck& m) {
+      return m.Items().size() == items && m.Bounds().left > X0 + 0.5f * (bRight - X0) && m.Bounds().top < T + 311;
+    });
+  };
+
+  // The oscillator area, MAIN: the strips, the three displays' sliders, the knob grid and the option columns.
+  const float third = (bRight - X0 - 6) / 3, gw = std::max(40.0f, bRight - 214 - X0 - 3), cw = (gw - 40) / 7;
+  const auto grid = [&](int k, float top) {
+    return Box({X0 + 43 + k * cw, top, X0 + 43 + (k + 1) * cw, top + 68}, 72, 68);
+  };
+  expect(tabs(3, T, T), {X0, T, bRight, T + 26}, "OSC tabs");
+  expect(tabs(4), {X0 + 3, T + 147, bRight - 12, T + 165}, "sub-tabs");
+  for (int n = 0; n < 3; ++n) {
+    const float b = X0 + 3 + n * third;
+    expect(Shown(kOscIds.wtPos[static_cast<size_t>(n)]), {b + third - 22, T + 48, b + third - 4, T + 135}, "WT Pos");
+    expect(Page().All<editor::LiveValueStrip>()[static_cast<size_t>(n)], {b + 2, T + 28, b + third - 4, T + 43},
+           "live values");
+  }
+  const float row1 = T + 167, row2 = T + 239;
+  const std::pair<ParamId, ui::Rect> osc[] = {
+      {kOscIds.level[0], grid(0, row1)},
+      {kOscIds.semi[0], grid(1, row1)},
+      {kOscIds.fine[0], grid(2, row1)},
+      {kOscIds.uniBlend[0], grid(3, row1)},
+      {kOscIds.keyTrack[0], grid(4, row1)},
+      {kOscIds.pan[0], grid(5, row1)},
+      {kOscIds.sub[0], grid(0, row2)},
+      {kOscIds.subPitch[0], grid(1, row2)},
+      {kOscIds.subFine[0], grid(2, row2)},
+      {kOscIds.glide[0], grid(5, row2)},
+      {kOscIds.velSens[0], grid(6, row2)},
+      {kOscIds.pitch12[0],
+       {grid(1, row1).right + 1, grid(1, row1).top, grid(1, row1).right + 27, grid(1, row1).bottom}},
+      {kOscIds.eqLoMid[0], {X0 + 43 + 3 * cw + 4 + 3, T + 241, X0 + 43 + 3 * cw + 4 + 35, T + 305}},
+      {kOscIds.eqMidHi[0], {X0 + 43 + 5 * cw - 4 - 35, T + 241, X0 + 43 + 5 * cw - 4 - 3, T + 305}},
+      {kOscIds.trueStereo[0], {bRight - 207, row1, bRight - 111, row1 + 22}},
+      {kOscIds.phaseReverse[0], {bRight - 207, row1 + 26, bRight - 111, row1 + 48}},
+      {kOscIds.ampEnv[0], {bRight - 105, row1, bRight - 9, row1 + 22}},
+      {kOscIds.chord[0], {bRight - 105, row1 + 78, bRight - 9, row1 + 100}}};
+  for (const auto& [id, want] : osc) expect(Shown(id), want, "oscillator " + std::to_string(id));
+  expect(checks(3), {bRight - 105, row1 + 26, bRight - 9, row1 + 48}, "oscillator's filter sends");
+  expect(checks(17), {bRight - 105, row1 + 52, bRight - 9, row1 + 74}, "oscillator's effect sends");
+
+  // Band 1: the noise, pitch-bend, sidechain and macro groups side by side.
+  const float gx = bRight - X0, nRight = X0 + 0.47f * gx, pLeft = nRight + 3, pRight = pLeft + 0.11f * gx;
+  const float sLeft = pRight + 3, sRight = sLeft + 0.165f * gx, mLeft = sRight + 3, k0 = nRight - 223;
+  const auto groupRow = [&](float left, float right, int n, int i) {
+    const float x0 = left + 4, d = (right - 3 - x0) / n, m = std::min(72.0f, d);
+    return Box({x0 + i * d, T + 328, x0 + (i + 1) * d, T + 404}, m, 76);
+  };
+  const std::pair<ParamId, ui::Rect> band1[] = {{kNoiseType, {X0 + 6, T + 329, X0 + 92, T + 351}},
+                                                {kNoiseLevel, Box({k0, T + 328, k0 + 44, T + 404}, 44, 76)},
+                                                {kNoiseSampleTune, Box({k0 + 176, T + 328, k0 + 220, T + 404}, 44, 76)},
+                                                {kNzSmpRndStart, {k0 - 42, T + 331, k0 - 6, T + 344}},
+                                                {kPitchBendUp, groupRow(pLeft, pRight, 2, 0)},
+                                                {kPitchBendDown, groupRow(pLeft, pRight, 2, 1)},
+                                                {kCompKey, {sLeft + 6, T + 355, sLeft + 92, T + 377}},
+                                                {kModSmooth, Box({sLeft + 100, T + 328, sRight - 3, T + 404}, 72, 76)},
+                                                {kEnergy, groupRow(mLeft, bRight, 4, 0)},
+                                                {kMove, groupRow(mLeft, bRight, 4, 3)}};
+  for (const auto& [id, want] : band1) expect(Shown(id), want, "band 1: " + std::to_string(id));
+  // Knobs in cells narrower than 64 px are drawn at 36 instead of 42; the noise knobs at 34.
+  const auto diameter = [&](ParamId id) { return dynamic_cast<editor::Knob*>(Shown(id))->KnobSize(); };
+  const float bendCell = (pRight - 3 - (pLeft + 4)) / 2, macroCell = (bRight - 3 - (mLeft + 4)) / 4;
+  EXPECT_EQ(diameter(kPitchBendUp), bendCell < 64 ? 36 : 42) << bendCell;
+  EXPECT_EQ(diameter(kEnergy), macroCell < 64 ? 36 : 42) << macroCell;
+  EXPECT_EQ(diameter(kNoiseLevel), 34);
+  EXPECT_EQ(diameter(kModSmooth), 42);
+
+  // The filter band: its strip of tabs, routing and cross-morph; the first rows of cells and the column of lists.
+  const float u = bRight - 100, a = u - 0.27f * gx - 10, k = X0 + 360, fx0 = X0 + 9;
+  const float w8 = (a - fx0) / 8, s11 = (a - fx0 - 24) / 11, pitch = 144.0f / 5;
+  const auto slot = [&](int i) {
+    const float top = T + 436 + i * (pitch + 2);
+    return ui::Rect{bRight - 92, top + (pitch - 22) / 2, bRight - 6, top + (pitch + 22) / 2};
+  };
+  expect(tabs(3, T + 400), {X0 + 118, T + 414, X0 + 316, T + 434}, "filter tabs");
+  const auto frames = Page().All<editor::XMorphFrame>();
+  ASSERT_EQ(frames.size(), 1u);
+  expect(frames[0], {X0 + 322, T + 413, a + 4, T + 435}, "cross-morph frame");
+  const std::pair<ParamId, ui::Rect> filters[] = {
+      {kFilterRouting, {bRight - 92, T + 415, bRight - 6, T + 433}},
+      {kXMorphOn, {k, T + 415, k + 70, T + 433}},
+      {kXMorph, {k + 92, T + 415, a - 18, T + 433}},
+      {kFilterIds.cutoff[0], Box({fx0, T + 436, fx0 + w8, T + 510}, 72, 74)},
+      {kFilterIds.mix[0], Box({fx0 + 4 * w8, T + 436, fx0 + 5 * w8, T + 510}, 72, 74)},
+      {kFilterIds.keyTrack[0], Box({fx0, T + 514, fx0 + s11, T + 584}, 72, 70)},
+      {kFilterIds.envSustain[0], Box({fx0 + 6 * s11 + 12, T + 514, fx0 + 7 * s11 + 12, T + 584}, 72, 70)},
+      {kFilterIds.envReleasePower[0], Box({fx0 + 10 * s11 + 24, T + 514, fx0 + 11 * s11 + 24, T + 584}, 72, 70)},
+      {kFilterIds.model[0], slot(0)},
+      {kFilterIds.type[0], slot(1)}};
+  for (const auto& [id, want] : filters) expect(Shown(id), want, "filter band: " + std::to_string(id));
+
+  // Band 3: the random group, quality and tuning.
+  const float rx0 = X0 + 4, xr = X0 + 0.21f * W - 4, xq = rx0 + 0.46f * (xr - rx0) + 6, c3 = (xr - xq) / 3;
+  const float bg = X0 + 0.21f * W + 3, bh = bg + 0.28f * (bRight - bg), y0 = T + 611, h = B - 4 - y0;
+  const float wq = std::min(104.0f, 0.58f * (bh - bg - 8)), r = (h - 12) / 4, knobRow = h / 3;
+  const float tx = bh + 7, tw = (bRight - bh - 3 - 8 - 11) / 8, tc = (bRight - bh - 11) / 4;
+  const auto option = [&](int i) {
+    const float hh = std::min(22.0f, r), top = y0 + i * (r + 4) + (r - hh) / 2;
+    return ui::Rect{bg + 4, top, bg + 4 + wq, top + hh};
+  };
+  const auto tuningChoice = [&](int row, int i) {
+    const float top = (B - 82) + 26 * row;
+    return ui::Rect{tx + i * tc + 2, top, tx + (i + 1) * tc - 2, top + 22};
+  };
+  const std::pair<ParamId, ui::Rect> band3[] = {
+      {kRandomIds.mode[0], {xq, T + 621, xq + c3 - 2, T + 643}},
+      {kRandomIds.polarity[0], {xq + 2 * c3, T + 621, xr, T + 643}},
+      {kRandomIds.rate[0], Box({xq, T + 647, xq + c3, B - 5}, 72, 76)},
+      {kRandomIds.stereo[0], Box({xq + 2 * c3, T + 647, xr, B - 5}, 72, 76)},
+      {kOversample, option(0)},
+      {kWtInterp, option(3)},
+      {kOscDrift, Box({bg + wq + 8, y0, bh - 4, y0 + knobRow}, 72, 76)},
+      {kVoiceTolerance, Box({bg + wq + 8, y0 + knobRow, bh - 4, y0 + 2 * knobRow}, 72, 76)},
+      {kReservedExVintageJitter, Box({bg + wq + 8, y0 + 2 * knobRow, bh - 4, y0 + h}, 72, 76)},
+      {kMasterTune, Box({tx, y0, tx + tw, B - 86}, 72, 76)},
+      {kVolume, Box({tx + 7 * tw, y0, tx + 8 * tw, B - 86}, 72, 76)},
+      {kVoiceMode, tuningChoice(0, 0)},
+      {kGlideForce, tuningChoice(0, 3)},
+      {kPitchQuantize, tuningChoice(1, 0)},
+      {kUnisonStack, tuningChoice(1, 3)},
+      {kChordType, tuningChoice(2, 0)},
+      {kMyChordOn, tuningChoice(2, 3)}};
+  for (const auto& [id, want] : band3) expect(Shown(id), want, "band 3: " + std::to_string(id));
+  expect(ShownButton("Capture"), tuningChoice(2, 2), "Capture");
+
+  // Column C: the first envelope above the first LFO, each with its knob rows and its column of options.
+  const float eBottom = B - 370, w4 = (cRight - 90 - (cLeft + 4) - 6) / 4, w5 = w4 * 4 / 5, slotH = 146.0f / 6;
+  const float lTop = B - 170;
+  const std::pair<ParamId, ui::Rect> column[] = {
+      {kEnvIds.delay[0], Box({cLeft + 4, eBottom - 160, cLeft + 4 + w4, eBottom - 82}, 72, 76)},
+      {kEnvIds.decay[0], Box({cLeft + 4 + 3 * w4, eBottom - 160, cLeft + 4 + 4 * w4, eBottom - 82}, 72, 76)},
+      {kEnvIds.sustain[0], Box({cLeft + 4, eBottom - 82, cLeft + 4 + w5, eBottom - 4}, 72, 76)},
+      {kEnvIds.loopAmount[0], Box({cLeft + 4 + 3 * w5, eBottom - 82, cLeft + 4 + 4 * w5, eBottom - 4}, 72, 76)},
+      {kEnvIds.loop[0], {cRight - 90, eBottom - 160, cRight - 4, eBottom - 160 + slotH}},
+      {kEnvIds.polarity[0],
+       {cRight - 90, eBottom - 160 + 5 * (slotH + 2), cRight - 4, eBottom - 160 + 5 * (slotH + 2) + slotH}},
+      {kLfoIds.rate[0], Box({cLeft + 4, lTop + 14, cLeft + 4 + w4, lTop + 90}, 72, 76)},
+      {kLfoIds.stereo[0], Box({cLeft + 4 + 3 * w4, lTop + 92, cLeft + 4 + 4 * w4, lTop + 168}, 72, 76)},
+      {kLfoIds.shape[0], {cRight - 90, lTop + 14, cRight - 4, lTop + 51}},
+      {kLfoIds.sync[0], {cRight - 90, lTop + 53, cRight - 4, lTop + 90}}};
+  // The envelope's and the LFO's displays come first and are bound to the first of their parameters too.
+  const auto last = [&](ParamId id) {
+    ui::Control* found = nullptr;
+    for (ui::Control* control : Reachable())
+      if (control->Param() == id) found = control;
+    return found;
+  };
+  for (const auto& [id, want] : column) expect(last(id), want, "column C: " + std::to_string(id));
+  expect(tabs(6, T, T), {cLeft, T, cRight, T + 26}, "ENV tabs");
+  expect(tabs(6, T + 590), {X0 + 96, T + 597, X0 + 0.21f * W - 6, T + 615}, "random tabs");
+  expect(tabs(8), {cLeft + 2, B - 365, cRight - 2, B - 343}, "LFO tabs");
+  // The first three envelopes are named under the tabs, each while it shows.
+  for (int env = 0; env < 6; ++env) {
+    Tabs().env = env;
+    Relayout();
+    std::vector<const editor::Heading*> shown;
+    for (const auto* heading : Page().All<editor::Heading>())
+      if (!heading->IsHidden() && heading->Bounds().left >= cLeft) shown.push_back(heading);
+    ASSERT_EQ(shown.size(), env < 3 ? 1u : 0u) << env;
+    if (env >= 3) continue;
+    EXPECT_EQ(shown[0]->Text(), "ENV " + std::to_string(env + 1));
+    ExpectRect(shown[0]->Bounds(), {cLeft + 6, T + 27, cRight - 78, T + 40}, shown[0]->Text());
+  }
+  expect(ShownButton("Load"), {cRight - 48, B - 336, cRight - 6, B - 322}, "LFO Load");
+}
+
+// Beside column C the routing rail takes the strip's upper 54 percent while the chakra figure shows below it, and the
+// whole strip without it.
+TEST_F(VoicePage, TheSideStripSharesItsHeightBetweenTheRailAndTheChakra) {
+  const ui::Rect P = Page().Bounds();
+  const float L = P.left + 4, T = P.top + 4, R = P.right - 4, B = P.bottom - 4, W = R - L, H = B - T;
+  const float x1 = std::min(R, L + 0.62f * W + 6 + 460) + 3, x2 = R, mid = (x1 + x2) / 2;
+  const auto rails = Page().All<editor::RoutingRail>();
+  ASSERT_EQ(rails.size(), 1u);
+  ExpectRect(rails[0]->Bounds(), {x1, T, x2, B}, "rail alone");
+  Preferences& preferences = *editor->Context().Links().preferences;
+  (void)preferences.Set(preference::kShowChakra, true);
+  Relayout();
+  const float lowerTop = T + 0.54f * H + 1.5f;
+  ExpectRect(rails[0]->Bounds(), {x1, T, x2, T + 0.54f * H - 1.5f}, "rail above the chakra");
+  ExpectRect(Shown(kChakraOsc)->Bounds(), {x1 + 6, B - 82, x2 - 6, B - 60}, "chakra oscillator");
+  ExpectRect(Shown(kChakraVol)->Bounds(), Box({mid - 25, B - 56, mid + 25, B - 6}, 50, 50), "chakra volume");
+  EXPECT_GT(Shown(kChakraOsc)->Bounds().top, lowerTop);
+  (void)preferences.Set(preference::kShowChakra, false);
+  Relayout();
+  ExpectRect(rails[0]->Bounds(), {x1, T, x2, B}, "rail alone again");
+  EXPECT_EQ(Shown(kChakraOsc), nullptr);
+}
+
+// The retired jitter of the chorus, flanger and phaser rates is read by the engine only as its default moved by
+// modulation: its knob on the VOICE page is where a route to it is made, by dragging a source onto it.
+TEST_F(VoicePage, TheVintageJitterKnobTakesARouteDraggedOntoIt) {
+  auto* jitter = dynamic_cast<editor::Knob*>(Shown(kReservedExVintageJitter));
+  ASSERT_NE(jitter, nullptr) << "shown in the quality group";
+  EXPECT_EQ(jitter->Label(), "Vnt Jt");
+  auto* macro = dynamic_cast<editor::Knob*>(Shown(kEnergy));
+  ASSERT_NE(macro, nullptr);
+  User().Drag({macro->Bounds().CentreX(), macro->Bounds().top + 4}, jitter->Bounds().Centre());
+  bool routed = false;
+  for (const ModRoute& route : editor->Context().Links().routes->CopyModRoutes())
+    routed |= route.source == ModSourceId::Macro1 && route.destination == ModDestForParam(kReservedExVintageJitter);
+  EXPECT_TRUE(routed);
+}
+
+// Each oscillator sends itself to the voice filters and to the effects from the two folded lists of its MAIN tab.
+TEST_F(VoicePage, AnOscillatorsEffectListSendsItToTheChosenEffect) {
+  Tabs().osc = 1;
+  Relayout();
+  editor::MultiCheck* effects = nullptr;
+  for (ui::Control* control : Reachable())
+    if (auto* check = dynamic_cast<editor::MultiCheck*>(control); check && check->Items().size() == 17) effects = check;
+  ASSERT_NE(effects, nullptr);
+  const int tremolo = 16;
+  ASSERT_EQ(effects->Items()[tremolo].param, kOsc2ToTrem);
+  EXPECT_EQ(effects->Items()[tremolo].label, "Tremolo / Auto-Pan");
+  SetFromHost(kOsc2ToTrem, 0);
+  const int steps = Synth().History().Count();
+  ChooseInFoldedList(*effects, tremolo);
+  EXPECT_EQ(Synth().Params().GetInt(kOsc2ToTrem), 1);
+  EXPECT_EQ(Synth().History().Count(), steps + 1);
 }
 
 }  // namespace
