@@ -39,6 +39,7 @@ bool SampleActions::HasPieces() const { return editing_ && editing_->Slices().Ha
 
 void SampleActions::Edit(SampleEditKind kind, double gainDb) {
   if (!Present()) return;
+  if (Busy()) return Report(kLoadUnderWay);
   if (!CanEdit())
     return Report(HasZonesOrPieces() ? "Sample edits work on a single sample (not a multi-zone instrument)"
                                      : "Load a sample first");
@@ -55,7 +56,7 @@ void SampleActions::Copy() {
   const int frames = editing_->Edits().CopySampleRange(params_->Normalized(kSampStart), params_->Normalized(kSampEnd));
   if (frames < 1) return Report("Copy works on ranges up to 2 minutes");
   const double rate = SampleEditor::Clipboard().sampleRate;
-  Report(Format("Copied %.2f s - Paste inserts it at the Start marker", frames / (rate > 0 ? rate : 44100)));
+  Report(Format("Copied %.2f s — Paste inserts it at the Start marker", frames / (rate > 0 ? rate : 44100)));
 }
 
 void SampleActions::CutOrDelete(bool copyFirst) {

@@ -147,17 +147,31 @@ void SampleView::Draw(ui::Canvas& canvas) const {
     canvas.Text(name_, nameBox, {.size = 11, .color = note, .align = ui::Align::Right});
     lineBox.right = nameBox.left - 4;
   }
-  std::string line = message_;
-  if (line.empty() && pieceDragging_) line = Format("Drop piece #%d on a key...", selectedPiece_ + 1);
+  // The status line carries the pieces' hints; what the user is told sits in its own box above it.
+  std::string line;
+  if (pieceDragging_) line = Format("Drop piece #%d on a key…", selectedPiece_ + 1);
   if (line.empty() && ShowsPieces())
     line =
-        Format("%d pieces - click to hear, drag onto a key, drag a line to move it", static_cast<int>(pieces_.size()));
+        Format("%d pieces — click to hear, drag onto a key, drag a line to move it", static_cast<int>(pieces_.size()));
   if (!ShowsPieces()) {
     const ui::Rect box = SpectrumBox();
     canvas.FillRoundRect(box, 3, spectrumOn_ ? ui::Rgb(250, 160, 90) : ui::Rgba(255, 255, 255, 24));
     canvas.Text("FFT", box, {.size = 9, .color = spectrumOn_ ? ui::Rgb(20, 20, 24) : text.Faded(0.7f)});
   }
   if (!line.empty()) canvas.Text(line, lineBox, {.size = 11, .color = note, .align = ui::Align::Left});
+  if (!message_.empty()) {
+    const ui::Rect box = MessageBox(frame, message_.size());
+    canvas.FillRoundRect(box, 5, ui::Rgba(0, 0, 0, 190));
+    canvas.StrokeRoundRect(box, 5, note.Faded(0.5f), ui::Pen(1));
+    canvas.Text(message_, box.Inset(4, 0), {.size = 11, .color = note});
+  }
+}
+
+ui::Rect MessageBox(const ui::Rect& view, std::size_t length) {
+  const float width = std::min(std::max(kMessageLeastWidth, kMessageCharWidth * static_cast<float>(length) + 12),
+                               std::max(0.0f, view.Width() - 20));
+  const float centre = (view.left + view.right) / 2;
+  return {centre - width / 2, view.bottom - 36, centre + width / 2, view.bottom - 18};
 }
 
 void SampleView::DrawScrollBar(ui::Canvas& canvas) const {

@@ -72,9 +72,9 @@ void SampleView::DrawLiveChop(ui::Canvas& canvas, const ui::Rect& area) const {
   const int cuts = static_cast<int>(taps.size());
   const std::string text =
       chop.IsLiveChopPlaying()
-          ? Format("LIVE CHOP - click or press %s on the beat - %d cut%s - right-click to finish", key.c_str(), cuts,
+          ? Format("LIVE CHOP — click or press %s on the beat · %d cut%s · right-click to finish", key.c_str(), cuts,
                    cuts == 1 ? "" : "s")
-          : Format("LIVE CHOP - stopped: click to play again - %d cut%s - right-click: Chop at taps", cuts,
+          : Format("LIVE CHOP — stopped: click to play again · %d cut%s · right-click: Chop at taps", cuts,
                    cuts == 1 ? "" : "s");
   canvas.FillRoundRect(banner, 4, ui::Rgba(0, 0, 0, 150));
   canvas.Text(text, banner.Inset(6, 0), {.size = 10, .color = tap, .align = ui::Align::Left});

@@ -372,6 +372,8 @@ TEST_F(SamplerPage, ADroppedSampleShowsAndItsMarkersAreDraggedOntoTheirParameter
   EXPECT_EQ(View().Message(), "Still loading - try KEY/B again in a moment");
   Tool("Normalize");
   EXPECT_EQ(View().Message(), "A load is under way: try again in a moment");
+  user.Click(*Section().PlayControl(0));
+  EXPECT_EQ(View().Message(), "A load is under way: try again in a moment");
   Synth().Audio().Conditions().samplesLoading = false;
   user.Frame();
   EXPECT_FALSE(View().ShowsLoading());
@@ -524,6 +526,17 @@ TEST_F(SamplerPage, EditsAndSlicesRunFromTheButtonsAndClearEmptiesTheSampler) {
   EXPECT_TRUE(View().Outline().Empty());
   EXPECT_TRUE(Synth().Engine().Inputs().sampler.Snapshot()->zones.empty());
   EXPECT_EQ(View().Name(), "(no sample)");
+}
+
+TEST_F(SamplerPage, AChopFromAToolbarMenuTurnsSliceModeOnButTheHostTempoSwitchDoesNot) {
+  user.Drop({WriteLoop()}, View().Bounds().Centre());
+  Settle();
+  Tool("Grid", {"Use host tempo"});
+  EXPECT_FALSE(Synth().Params().GetBool(kSampSliceMode));
+  Tool("Grid", {"Chop to 1/4 notes"});
+  Settle();
+  EXPECT_TRUE(Synth().Params().GetBool(kSampSliceMode));
+  EXPECT_GT(Synth().Editing().Slices().SliceCount(), 1);
 }
 
 TEST_F(SamplerPage, KeyBPutsAPieceOrTheWholeSampleOnEveryKeyAndSaysWhich) {
