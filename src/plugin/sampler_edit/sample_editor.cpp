@@ -1,5 +1,7 @@
 #include "plugin/sampler_edit/sample_editor.h"
 
+#include <new>
+
 #include "engine/core/engine.h"
 #include "files/library/wavetable_library.h"
 #include "plugin/audio/renderer.h"
@@ -67,8 +69,15 @@ void SampleEditor::StartSampleEdit(SampleEditKind kind, double a, double b) {
   // One after the other, so that each edits the result of the one before.
   parts_.sound.Jobs().Start(
       LoadTarget::SampleEdit,
-      [this, job](const JobRunner::Ticket&) {
-        Run(job);
+      [this, job](const JobRunner::Ticket&) -> Outcome {
+        // The runner would blame a file; an edit reads none, and the sample it failed on stays as it was.
+        try {
+          Run(job);
+        } catch (const std::bad_alloc&) {
+          return Error{std::string(kEditOutOfMemory)};
+        } catch (...) {
+          return Error{std::string(kEditFailed)};
+        }
         return Outcome();
       },
       JobOrder::Queues);

@@ -3,6 +3,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string_view>
 
 #include "base/relaxed.h"
 #include "plugin/sampler_edit/sample_edit_history.h"
@@ -17,6 +18,10 @@ struct Zone;
 class SampleEditor {
  public:
   static constexpr double kLongestCopySeconds = 120;
+  /// What the user is told of an edit that could not be made.
+  static constexpr std::string_view kEditOutOfMemory =
+      "Not enough memory for that sample edit - the sample is unchanged";
+  static constexpr std::string_view kEditFailed = "The sample edit failed - the sample is unchanged";
 
   explicit SampleEditor(const SamplerEditParts& parts) : parts_(parts) {}
 

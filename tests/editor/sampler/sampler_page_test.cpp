@@ -539,6 +539,15 @@ TEST_F(SamplerPage, AChopFromAToolbarMenuTurnsSliceModeOnButTheHostTempoSwitchDo
   EXPECT_GT(Synth().Editing().Slices().SliceCount(), 1);
 }
 
+TEST_F(SamplerPage, AnEditThatFailedSaysSoOnTheViewAndBlamesNoFile) {
+  user.Drop({WriteLoop()}, View().Bounds().Centre());
+  Settle();
+  const std::string told(SampleEditor::kEditOutOfMemory);
+  Synth().Sound().Jobs().Start(LoadTarget::SampleEdit, [&](const JobRunner::Ticket&) { return Outcome(Error{told}); });
+  Settle();
+  EXPECT_EQ(View().Message(), told);
+}
+
 TEST_F(SamplerPage, KeyBPutsAPieceOrTheWholeSampleOnEveryKeyAndSaysWhich) {
   DropAndCut("Slice", "Slice", 4);
   const float y = View().Bounds().Centre().y;
