@@ -78,11 +78,7 @@ void SampleActions::Trim() {
   editing_->Edits().StartSampleEdit(SampleEditKind::TrimToRange, params_->Normalized(kSampStart),
                                     params_->Normalized(kSampEnd));
   // The markers go to the ends at once: the trimmed sample is all between them.
-  for (const auto& [id, value] : {std::pair{kSampStart, 0.0}, std::pair{kSampEnd, 1.0}}) {
-    params_->Begin(id);
-    params_->ChangeNormalized(id, value);
-    params_->End(id);
-  }
+  editing_->Edits().MoveMarkersToEnds();
 }
 
 void SampleActions::Slice(ui::Control& owner, double sensitivity, double minGapMs) {

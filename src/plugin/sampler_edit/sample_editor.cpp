@@ -196,3 +196,9 @@ void SampleEditor::ApplyPendingMarkers() {
   parts_.plugin.EditParam(kSampStart, markers->start, ParamSource::Delegate);
   parts_.plugin.EditParam(kSampEnd, markers->end, ParamSource::Delegate);
 }
+
+void SampleEditor::MoveMarkersToEnds() {
+  const auto quiet = parts_.history.Suppress();
+  parts_.plugin.EditParam(kSampStart, 0, ParamSource::Delegate);
+  parts_.plugin.EditParam(kSampEnd, 1, ParamSource::Delegate);
+}

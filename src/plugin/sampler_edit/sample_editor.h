@@ -40,6 +40,9 @@ class SampleEditor {
   static bool HasSampleClipboard();
   /// At every idle tick: moves the markers where the last edit put them.
   void ApplyPendingMarkers();
+  /// Puts Start and End at the ends of the sample, as a trim leaves them; the host hears of it, the undo history does
+  /// not, as the trim is undone by its own undo.
+  void MoveMarkersToEnds();
 
   /// Any thread. The process-wide clipboard.
   static EditedSample Clipboard();

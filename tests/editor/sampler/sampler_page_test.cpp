@@ -548,6 +548,23 @@ TEST_F(SamplerPage, AnEditThatFailedSaysSoOnTheViewAndBlamesNoFile) {
   EXPECT_EQ(View().Message(), told);
 }
 
+TEST_F(SamplerPage, TrimMovesTheMarkersToTheEndsWithoutAnUndoStepOfItsOwn) {
+  user.Drop({WriteLoop()}, View().Bounds().Centre());
+  Settle();
+  const ui::Rect area = View().Bounds().Inset(4);
+  const float y = area.Centre().y;
+  user.Drag({View().MarkerX(SampleMarker::Start) + 1, y}, {area.left + 0.3f * area.Width(), y});
+  Settle();
+  const int cursor = Synth().History().Cursor();
+  Tool("Trim");
+  Settle();
+  EXPECT_LT(View().Outline().frames, 97020 * 3 / 4);
+  EXPECT_EQ(Synth().Params().GetNormalized(kSampStart), 0);
+  EXPECT_EQ(Synth().Params().GetNormalized(kSampEnd), 1);
+  // The header's undo does not put the markers back on audio that is no longer there.
+  EXPECT_EQ(Synth().History().Cursor(), cursor) << Synth().History().UndoLabelAt(Synth().History().Cursor());
+}
+
 TEST_F(SamplerPage, KeyBPutsAPieceOrTheWholeSampleOnEveryKeyAndSaysWhich) {
   DropAndCut("Slice", "Slice", 4);
   const float y = View().Bounds().Centre().y;
