@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "base/relaxed.h"
+#include "base/result.h"
 #include "plugin/sampler_edit/sample_edit_history.h"
 #include "plugin/sampler_edit/sampler_edit_parts.h"
 
@@ -22,6 +23,8 @@ class SampleEditor {
   static constexpr std::string_view kEditOutOfMemory =
       "Not enough memory for that sample edit - the sample is unchanged";
   static constexpr std::string_view kEditFailed = "The sample edit failed - the sample is unchanged";
+  static constexpr std::string_view kEditUnreadable =
+      "Could not read the whole sample from its file to edit it - the sample is unchanged";
 
   explicit SampleEditor(const SamplerEditParts& parts) : parts_(parts) {}
 
@@ -54,7 +57,7 @@ class SampleEditor {
     int generation = 0;
   };
 
-  void Run(const Job& job);
+  Outcome Run(const Job& job);
   /// With `mutex_` held. The sample as the sampler plays it now; a change that is not ours starts the history again.
   std::optional<EditedSample> CurrentSample();
   void Install(const EditedSample& sample);
