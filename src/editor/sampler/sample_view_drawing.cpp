@@ -7,6 +7,7 @@
 #include "editor/links/param_edits.h"
 #include "editor/sampler/sample_view_parts.h"
 #include "ui/canvas.h"
+#include "ui/text.h"
 
 namespace editor {
 namespace {
@@ -163,7 +164,7 @@ void SampleView::Draw(ui::Canvas& canvas) const {
     const ui::Rect box = MessageBox(frame, message_.size());
     canvas.FillRoundRect(box, 5, ui::Rgba(0, 0, 0, 190));
     canvas.StrokeRoundRect(box, 5, note.Faded(0.5f), ui::Pen(1));
-    canvas.Text(message_, box.Inset(4, 0), {.size = 11, .color = note});
+    canvas.Text(ui::Ellipsized(message_, box.Width() - 8, 11), box.Inset(4, 0), {.size = 11, .color = note});
   }
 }
 
