@@ -282,12 +282,9 @@ TEST(SampleEditsInPlugin, ASampleWhoseFileCanNoLongerBeReadIsLeftAsItWasAndTheUs
   const TempFolder folder;
   const Signal sound = Sine(300, 4 * kvnode::StreamedSample::kHeadFrames, 0.5);
   ASSERT_TRUE(WriteWavFile(folder / "long.wav", {sound, {}, kRate, {}}, WavDepth::Int16));
-  const auto stream = kvnode::StreamSample::Open(folder / "long.wav");
-  ASSERT_TRUE(stream);
-  kvnode::Zone zone;
-  zone.streamSample = *stream;
-  zone.sample = (*stream)->Head();
-  zone.sampleRate = kRate;
+  kvnode::Zone zone = StreamedZone(folder / "long.wav", kRate);
+  ASSERT_TRUE(zone.streamSample);
+  const auto stream = zone.streamSample;
   rig.Content().AddZone(std::move(zone));
   std::filesystem::resize_file(folder / "long.wav", 100);
   rig.Edits().StartSampleEdit(Kind::Normalize, 0, 1);
@@ -296,7 +293,7 @@ TEST(SampleEditsInPlugin, ASampleWhoseFileCanNoLongerBeReadIsLeftAsItWasAndTheUs
   ASSERT_EQ(failures.size(), 1u);
   EXPECT_EQ(failures[0].target, LoadTarget::SampleEdit);
   EXPECT_EQ(failures[0].error.message, SampleEditor::kEditUnreadable);
-  EXPECT_EQ(rig.Content().Snapshot()->zones[0].streamSample, *stream);
+  EXPECT_EQ(rig.Content().Snapshot()->zones[0].streamSample, stream);
   EXPECT_FALSE(rig.Edits().CanUndoSampleEdit());
 }
 
