@@ -130,8 +130,12 @@ void SampleView::Draw(ui::Canvas& canvas) const {
     if (!loading_ && !LiveChopOn() && !ShowsPieces() && !outline_.Empty()) DrawVoicePlayhead(canvas, area);
     if (!loading_ && !grains_.dots.empty()) DrawGrains(canvas, area);
     if (playhead_ >= 0 && !outline_.Empty()) {
+      // Over the pieces the preview's line glows, as a voice's playhead does over the zone.
       const float x = FrameX(static_cast<double>(playhead_));
-      canvas.Line({x, area.top}, {x, area.bottom}, ui::Rgb(255, 255, 255), ui::Pen(1.5f));
+      const ui::Color preview = ui::Rgb(255, 255, 255);
+      const bool chopping = LiveChopOn(), glows = !chopping && ShowsPieces();
+      if (glows) canvas.Line({x, area.top}, {x, area.bottom}, preview.WithAlpha(70), ui::Pen(4.2f));
+      canvas.Line({x, area.top}, {x, area.bottom}, preview, ui::Pen(chopping ? 1.8f : glows ? 1.6f : 1.5f));
     }
     if (zoom_.IsZoomed() || snap_) {
       const std::string label = Format("%s%.1fx", snap_ ? "ZC " : "", zoom_.zoom);
