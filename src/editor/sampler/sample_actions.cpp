@@ -128,6 +128,7 @@ void SampleActions::RandomChop(ui::Control& owner, int pieces) {
 void SampleActions::StartLiveChop() {
   if (!Present()) return;
   LiveChop& chop = editing_->Chop();
+  if (Busy()) return Report(kLoadUnderWay);  // the sample to chop is not there yet
   if (!chop.StartLiveChop()) return Report("Nothing to play - load a sample first");
   chop.ArmLiveChopKeys(true);
   Report("");

@@ -374,6 +374,8 @@ TEST_F(SamplerPage, ADroppedSampleShowsAndItsMarkersAreDraggedOntoTheirParameter
   EXPECT_EQ(View().Message(), "A load is under way: try again in a moment");
   user.Click(*Section().PlayControl(0));
   EXPECT_EQ(View().Message(), "A load is under way: try again in a moment");
+  View().Actions().StartLiveChop();  // as the view's menu, opened before the load began, asks
+  EXPECT_EQ(View().Message(), "A load is under way: try again in a moment");
   Synth().Audio().Conditions().samplesLoading = false;
   user.Frame();
   EXPECT_FALSE(View().ShowsLoading());
