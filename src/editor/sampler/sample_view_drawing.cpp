@@ -29,6 +29,8 @@ float CatmullRomAt(const std::vector<float>& frames, double at) {
 
 }  // namespace
 
+// Far out each column is one line from its lowest to its highest value, in the played or the muted colour: the view
+// is drawn at every frame it changes, so one stroke a column keeps it cheap.
 void SampleView::DrawWave(ui::Canvas& canvas, const ui::Rect& area, double start, double end) const {
   const ui::Color text = Skin(SkinRole::Text, ui::Rgb(200, 210, 230));
   const float mid = (area.top + area.bottom) / 2, half = area.Height() / 2 - 2;

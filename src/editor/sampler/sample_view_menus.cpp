@@ -34,6 +34,7 @@ ui::Menu SampleView::TempoGridMenu(ui::Control& owner, std::function<void()> bef
   return grid;
 }
 
+// Each entry carries its action, as every menu of the editor does; the texts are only what the user reads.
 ui::Menu SampleView::ContextMenu(float x) {
   ui::Menu menu;
   if (!editing_ || !params_ || actions_.Busy()) return menu;
