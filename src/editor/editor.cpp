@@ -466,6 +466,7 @@ void Editor::FollowAudioInMode(int mode, bool fromOutside) {
 
 void Editor::ShowFailedLoad(LoadTarget target, std::string_view cause) {
   if (target == LoadTarget::Sampler || target == LoadTarget::SamplerImpulse) return ShowSamplerLoadNotice(cause);
+  if (target == LoadTarget::SampleEdit) return ShowSamplerMessage(cause);
   ShowNotice(cause, NoticeBoard::kUsualSeconds);
 }
 

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "files/audio/stream_sample.h"
 #include "plugin/make_plug.h"
 #include "plugin/ostralune.h"
 #include "support/host/test_host.h"
@@ -49,5 +50,16 @@ struct PluginRig : TestHost {
     return values;
   }
 };
+
+/// A zone that plays the file at `path` from disk; without a stream when the file cannot be opened.
+inline kvnode::Zone StreamedZone(const std::string& path, double sampleRate) {
+  kvnode::Zone zone;
+  if (const auto stream = kvnode::StreamSample::Open(path)) {
+    zone.streamSample = *stream;
+    zone.sample = (*stream)->Head();
+  }
+  zone.sampleRate = sampleRate;
+  return zone;
+}
 
 }  // namespace test

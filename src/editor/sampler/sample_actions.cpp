@@ -39,6 +39,7 @@ bool SampleActions::HasPieces() const { return editing_ && editing_->Slices().Ha
 
 void SampleActions::Edit(SampleEditKind kind, double gainDb) {
   if (!Present()) return;
+  if (Busy()) return Report(kLoadUnderWay);
   if (!CanEdit())
     return Report(HasZonesOrPieces() ? "Sample edits work on a single sample (not a multi-zone instrument)"
                                      : "Load a sample first");
@@ -55,7 +56,7 @@ void SampleActions::Copy() {
   const int frames = editing_->Edits().CopySampleRange(params_->Normalized(kSampStart), params_->Normalized(kSampEnd));
   if (frames < 1) return Report("Copy works on ranges up to 2 minutes");
   const double rate = SampleEditor::Clipboard().sampleRate;
-  Report(Format("Copied %.2f s - Paste inserts it at the Start marker", frames / (rate > 0 ? rate : 44100)));
+  Report(Format("Copied %.2f s — Paste inserts it at the Start marker", frames / (rate > 0 ? rate : 44100)));
 }
 
 void SampleActions::CutOrDelete(bool copyFirst) {
@@ -77,11 +78,7 @@ void SampleActions::Trim() {
   editing_->Edits().StartSampleEdit(SampleEditKind::TrimToRange, params_->Normalized(kSampStart),
                                     params_->Normalized(kSampEnd));
   // The markers go to the ends at once: the trimmed sample is all between them.
-  for (const auto& [id, value] : {std::pair{kSampStart, 0.0}, std::pair{kSampEnd, 1.0}}) {
-    params_->Begin(id);
-    params_->ChangeNormalized(id, value);
-    params_->End(id);
-  }
+  editing_->Edits().MoveMarkersToEnds();
 }
 
 void SampleActions::Slice(ui::Control& owner, double sensitivity, double minGapMs) {
@@ -131,6 +128,7 @@ void SampleActions::RandomChop(ui::Control& owner, int pieces) {
 void SampleActions::StartLiveChop() {
   if (!Present()) return;
   LiveChop& chop = editing_->Chop();
+  if (Busy()) return Report(kLoadUnderWay);  // the sample to chop is not there yet
   if (!chop.StartLiveChop()) return Report("Nothing to play - load a sample first");
   chop.ArmLiveChopKeys(true);
   Report("");

@@ -21,6 +21,8 @@ class ParamEdits;
 class SampleActions {
  public:
   static constexpr int kMostQuestionText = 320;
+  /// What a refused action says while a load replaces the zones.
+  static constexpr const char* kLoadUnderWay = "A load is under way: try again in a moment";
 
   SampleActions(ParamEdits* params, SamplerEditing* editing, std::function<void(std::string)> report)
       : params_(params), editing_(editing), report_(std::move(report)) {}

@@ -71,6 +71,9 @@ void SamplePlayControl::Explain() const {
   const bool any = view_->Actions().HasZonesOrPieces();
   if (editing->Chop().IsLiveChopActive())
     view_->ShowMessage("Finish the live chop first (right-click the waveform)");
+  else if (view_->Actions().Busy())
+    // What is loaded now tells nothing of what the load brings: it only has to end.
+    view_->ShowMessage(SampleActions::kLoadUnderWay);
   else if (mode_ == Mode::Pieces && any)
     view_->ShowMessage("Chop the sample first");
   else if (any)

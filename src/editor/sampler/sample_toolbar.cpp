@@ -24,36 +24,47 @@ void RunEdit(SampleView& view, ui::Control&) {
   view.Actions().Edit(kind);
 }
 
-ui::Menu GainMenu(SampleView& view, ui::Control&) {
+ui::Menu GainMenu(SampleView& view, ui::Control&, const std::function<void()>&) {
   ui::Menu menu;
   for (const int db : {6, 3, -3, -6}) menu.Add(Format("%+d dB", db), [&view, db] { view.Actions().Edit(K::Gain, db); });
   return menu;
 }
 
-ui::Menu SliceMenu(SampleView& view, ui::Control& owner) {
+ui::Menu SliceMenu(SampleView& view, ui::Control& owner, const std::function<void()>& beforeChop) {
   ui::Menu menu;
   const struct {
     const char* text;
     double sensitivity, gapMs;
   } kinds[] = {{"Slice", 0.6, 35}, {"Slice: fewer hits", 0.25, 60}, {"Slice: more hits", 1, 25}};
   for (const auto& k : kinds)
-    menu.Add(k.text, [&view, &owner, k] { view.Actions().Slice(owner, k.sensitivity, k.gapMs); });
+    menu.Add(k.text, [&view, &owner, k, beforeChop] {
+      beforeChop();
+      view.Actions().Slice(owner, k.sensitivity, k.gapMs);
+    });
   return menu;
 }
 
-ui::Menu EqualMenu(SampleView& view, ui::Control& owner) {
+ui::Menu EqualMenu(SampleView& view, ui::Control& owner, const std::function<void()>& beforeChop) {
   ui::Menu menu;
   for (const int n : {4, 8, 16, 32, 64, 128})
-    menu.Add(Format("Chop into %d equal pieces", n), [&view, &owner, n] { view.Actions().Slice(owner, -n, 0); });
+    menu.Add(Format("Chop into %d equal pieces", n), [&view, &owner, n, beforeChop] {
+      beforeChop();
+      view.Actions().Slice(owner, -n, 0);
+    });
   return menu;
 }
 
-ui::Menu GridMenu(SampleView& view, ui::Control& owner) { return view.TempoGridMenu(owner); }
+ui::Menu GridMenu(SampleView& view, ui::Control& owner, const std::function<void()>& beforeChop) {
+  return view.TempoGridMenu(owner, beforeChop);
+}
 
-ui::Menu RandomMenu(SampleView& view, ui::Control& owner) {
+ui::Menu RandomMenu(SampleView& view, ui::Control& owner, const std::function<void()>& beforeChop) {
   ui::Menu menu;
   for (const int n : {8, 16, 32})
-    menu.Add(Format("Random chop: %d pieces", n), [&view, &owner, n] { view.Actions().RandomChop(owner, n); });
+    menu.Add(Format("Random chop: %d pieces", n), [&view, &owner, n, beforeChop] {
+      beforeChop();
+      view.Actions().RandomChop(owner, n);
+    });
   return menu;
 }
 
@@ -179,8 +190,7 @@ void SampleToolbar::Explain(int i) const {
   const ToolNeed need = kTools[i].need;
   // While a load replaces the zones, what is there now tells nothing of what may be done.
   if (actions.Busy())
-    return say(need == ToolNeed::KeyB ? "Still loading - try KEY/B again in a moment"
-                                      : "A load is under way: try again in a moment");
+    return say(need == ToolNeed::KeyB ? "Still loading - try KEY/B again in a moment" : SampleActions::kLoadUnderWay);
   if (!actions.HasZonesOrPieces()) return say("Load a sample first");
   const bool editNeed = need == ToolNeed::Edits || need == ToolNeed::Undo || need == ToolNeed::Redo ||
                         need == ToolNeed::RangeNotWhole || need == ToolNeed::Range || need == ToolNeed::Clipboard;
@@ -197,15 +207,25 @@ void SampleToolbar::Explain(int i) const {
   }
 }
 
+void SampleToolbar::EnsureSliceMode() {
+  if (!params_ || params_->IsOn(kSampSliceMode)) return;
+  params_->Begin(kSampSliceMode);
+  params_->SetPlain(kSampSliceMode, 1);
+  params_->End(kSampSliceMode);
+}
+
 void SampleToolbar::Run(int i) {
   const ToolSpec& tool = kTools[i];
-  if (tool.turnsSliceModeOn && params_ && !params_->IsOn(kSampSliceMode)) {
-    params_->Begin(kSampSliceMode);
-    params_->SetPlain(kSampSliceMode, 1);
-    params_->End(kSampSliceMode);
+  // A submenu turns the mode on only for the chop that is chosen from it: opening it, or ticking the host tempo,
+  // leaves the mode alone.
+  const std::function<void()> beforeChop = [this, on = tool.turnsSliceModeOn] {
+    if (on) EnsureSliceMode();
+  };
+  if (tool.run) {
+    beforeChop();
+    return tool.run(*view_, *this);
   }
-  if (tool.run) return tool.run(*view_, *this);
-  if (tool.submenu) ui::ShowMenu(*this, tool.submenu(*view_, *this), cells_[i]);
+  if (tool.submenu) ui::ShowMenu(*this, tool.submenu(*view_, *this, beforeChop), cells_[i]);
 }
 
 void SampleToolbar::OnResize() { cells_ = LayoutToolbar(Bounds(), textSize_, separators_); }

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "editor/widgets/widget.h"
@@ -24,7 +25,8 @@ struct ToolSpec {
   ToolNeed need;
   const char* tooltip;
   void (*run)(SampleView& view, ui::Control& owner) = nullptr;
-  ui::Menu (*submenu)(SampleView& view, ui::Control& owner) = nullptr;
+  /// `beforeChop` runs before each chop that the submenu starts.
+  ui::Menu (*submenu)(SampleView& view, ui::Control& owner, const std::function<void()>& beforeChop) = nullptr;
   /// Slicing buttons turn "Samp Slice Mode" on first, so that the pieces show.
   bool turnsSliceModeOn = false;
 };
@@ -60,6 +62,8 @@ class SampleToolbar final : public Widget {
 
  private:
   void Run(int i);
+  /// Turns "Samp Slice Mode" on, so that the pieces show.
+  void EnsureSliceMode();
   void Explain(int i) const;
   std::uint32_t AvailabilityHash() const;
 

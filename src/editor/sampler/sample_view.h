@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -45,6 +46,11 @@ struct SampleOutline {
   /// The extremes of the buckets that cover `from`..`to` (0..1 of the sample).
   std::pair<float, float> Range(double from, double to) const;
 };
+
+/// Where the sample view `view` tells the user a message of `length` characters: a box centred at its bottom, as
+/// wide as the text and never narrower than 140 px, nor wider than the view less 20 px.
+ui::Rect MessageBox(const ui::Rect& view, std::size_t length);
+inline constexpr float kMessageLeastWidth = 140, kMessageCharWidth = 6.2f;
 
 /// The markers of the sample view, in the order of their parameters.
 enum class SampleMarker { Start, End, LoopStart, LoopEnd, None };
@@ -138,7 +144,8 @@ class SampleView : public Widget {
   /// The menu that a right click at `x` opens; empty when it offers nothing.
   ui::Menu ContextMenu(float x);
   /// Chops to bars or note values at the sample's tempo or the host's; `owner` answers the chop's questions.
-  ui::Menu TempoGridMenu(ui::Control& owner);
+  /// `beforeChop`, when set, runs before each chop (not before the host-tempo switch).
+  ui::Menu TempoGridMenu(ui::Control& owner, std::function<void()> beforeChop = {});
 
   void Draw(ui::Canvas& canvas) const override;
   void Tick() override;

@@ -7,6 +7,7 @@
 #include "editor/links/param_edits.h"
 #include "editor/sampler/sample_view_parts.h"
 #include "ui/canvas.h"
+#include "ui/text.h"
 
 namespace editor {
 namespace {
@@ -28,6 +29,8 @@ float CatmullRomAt(const std::vector<float>& frames, double at) {
 
 }  // namespace
 
+// Far out each column is one line from its lowest to its highest value, in the played or the muted colour: the view
+// is drawn at every frame it changes, so one stroke a column keeps it cheap.
 void SampleView::DrawWave(ui::Canvas& canvas, const ui::Rect& area, double start, double end) const {
   const ui::Color text = Skin(SkinRole::Text, ui::Rgb(200, 210, 230));
   const float mid = (area.top + area.bottom) / 2, half = area.Height() / 2 - 2;
@@ -129,8 +132,12 @@ void SampleView::Draw(ui::Canvas& canvas) const {
     if (!loading_ && !LiveChopOn() && !ShowsPieces() && !outline_.Empty()) DrawVoicePlayhead(canvas, area);
     if (!loading_ && !grains_.dots.empty()) DrawGrains(canvas, area);
     if (playhead_ >= 0 && !outline_.Empty()) {
+      // Over the pieces the preview's line glows, as a voice's playhead does over the zone.
       const float x = FrameX(static_cast<double>(playhead_));
-      canvas.Line({x, area.top}, {x, area.bottom}, ui::Rgb(255, 255, 255), ui::Pen(1.5f));
+      const ui::Color preview = ui::Rgb(255, 255, 255);
+      const bool chopping = LiveChopOn(), glows = !chopping && ShowsPieces();
+      if (glows) canvas.Line({x, area.top}, {x, area.bottom}, preview.WithAlpha(70), ui::Pen(4.2f));
+      canvas.Line({x, area.top}, {x, area.bottom}, preview, ui::Pen(chopping ? 1.8f : glows ? 1.6f : 1.5f));
     }
     if (zoom_.IsZoomed() || snap_) {
       const std::string label = Format("%s%.1fx", snap_ ? "ZC " : "", zoom_.zoom);
@@ -147,17 +154,31 @@ void SampleView::Draw(ui::Canvas& canvas) const {
     canvas.Text(name_, nameBox, {.size = 11, .color = note, .align = ui::Align::Right});
     lineBox.right = nameBox.left - 4;
   }
-  std::string line = message_;
-  if (line.empty() && pieceDragging_) line = Format("Drop piece #%d on a key...", selectedPiece_ + 1);
+  // The status line carries the pieces' hints; what the user is told sits in its own box above it.
+  std::string line;
+  if (pieceDragging_) line = Format("Drop piece #%d on a key…", selectedPiece_ + 1);
   if (line.empty() && ShowsPieces())
     line =
-        Format("%d pieces - click to hear, drag onto a key, drag a line to move it", static_cast<int>(pieces_.size()));
+        Format("%d pieces — click to hear, drag onto a key, drag a line to move it", static_cast<int>(pieces_.size()));
   if (!ShowsPieces()) {
     const ui::Rect box = SpectrumBox();
     canvas.FillRoundRect(box, 3, spectrumOn_ ? ui::Rgb(250, 160, 90) : ui::Rgba(255, 255, 255, 24));
     canvas.Text("FFT", box, {.size = 9, .color = spectrumOn_ ? ui::Rgb(20, 20, 24) : text.Faded(0.7f)});
   }
   if (!line.empty()) canvas.Text(line, lineBox, {.size = 11, .color = note, .align = ui::Align::Left});
+  if (!message_.empty()) {
+    const ui::Rect box = MessageBox(frame, message_.size());
+    canvas.FillRoundRect(box, 5, ui::Rgba(0, 0, 0, 190));
+    canvas.StrokeRoundRect(box, 5, note.Faded(0.5f), ui::Pen(1));
+    canvas.Text(ui::Ellipsized(message_, box.Width() - 8, 11), box.Inset(4, 0), {.size = 11, .color = note});
+  }
+}
+
+ui::Rect MessageBox(const ui::Rect& view, std::size_t length) {
+  const float width = std::min(std::max(kMessageLeastWidth, kMessageCharWidth * static_cast<float>(length) + 12),
+                               std::max(0.0f, view.Width() - 20));
+  const float centre = (view.left + view.right) / 2;
+  return {centre - width / 2, view.bottom - 36, centre + width / 2, view.bottom - 18};
 }
 
 void SampleView::DrawScrollBar(ui::Canvas& canvas) const {

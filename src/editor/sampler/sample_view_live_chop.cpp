@@ -1,5 +1,6 @@
 #include "editor/sampler/sample_view.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -7,12 +8,13 @@
 #include "plugin/sampler_edit/sampler_editing.h"
 #include "ui/canvas.h"
 #include "ui/dialogs/menu.h"
+#include "ui/text.h"
 
 namespace editor {
 namespace {
 
 /// Live chop's banner at the top of the view, and the tags of its cuts below it; in pixels.
-constexpr float kBannerHeight = 16, kCutTagSize = 6, kCutTagGap = 2;
+constexpr float kBannerHeight = 16, kBannerTextSize = 10, kCutTagSize = 6, kCutTagGap = 2;
 constexpr const char* kNoteNames[] = {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};
 
 }  // namespace
@@ -56,7 +58,7 @@ void SampleView::DrawLiveChop(ui::Canvas& canvas, const ui::Rect& area) const {
     canvas.FillRect({area.left, area.top, FrameX(static_cast<double>(playhead_)), area.bottom},
                     ui::Rgba(255, 255, 255, 14));
   // The cuts hang below the banner, so that neither their lines nor their tags cross its text.
-  const ui::Rect banner{area.left + 4, area.top + 4, area.right - 4, area.top + 4 + kBannerHeight};
+  ui::Rect banner{area.left + 4, area.top + 4, area.right - 4, area.top + 4 + kBannerHeight};
   const float tagTop = banner.bottom + kCutTagGap;
   const std::vector<int> taps = chop.Taps();
   for (const int frameAt : taps) {
@@ -72,12 +74,15 @@ void SampleView::DrawLiveChop(ui::Canvas& canvas, const ui::Rect& area) const {
   const int cuts = static_cast<int>(taps.size());
   const std::string text =
       chop.IsLiveChopPlaying()
-          ? Format("LIVE CHOP - click or press %s on the beat - %d cut%s - right-click to finish", key.c_str(), cuts,
+          ? Format("LIVE CHOP — click or press %s on the beat · %d cut%s · right-click to finish", key.c_str(), cuts,
                    cuts == 1 ? "" : "s")
-          : Format("LIVE CHOP - stopped: click to play again - %d cut%s - right-click: Chop at taps", cuts,
+          : Format("LIVE CHOP — stopped: click to play again · %d cut%s · right-click: Chop at taps", cuts,
                    cuts == 1 ? "" : "s");
+  // The banner's box is as wide as its text.
+  banner.right = std::min(banner.right, banner.left + ui::TextWidth(text, kBannerTextSize) + 12);
   canvas.FillRoundRect(banner, 4, ui::Rgba(0, 0, 0, 150));
-  canvas.Text(text, banner.Inset(6, 0), {.size = 10, .color = tap, .align = ui::Align::Left});
+  canvas.Text(ui::Ellipsized(text, banner.Width() - 12, kBannerTextSize), banner.Inset(6, 0),
+              {.size = kBannerTextSize, .color = tap, .align = ui::Align::Left});
 }
 
 }  // namespace editor

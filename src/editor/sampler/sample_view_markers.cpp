@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "base/number_text.h"
 #include "editor/links/param_edits.h"
 #include "ui/canvas.h"
 
@@ -13,6 +14,8 @@ namespace {
 
 /// The markers' tags, and how much lower the loop's hang; in pixels.
 constexpr float kTagHeight = 12, kLoopTagDrop = 13;
+/// The highlighted piece's tag, in pixels.
+constexpr float kPieceTagWidth = 40, kPieceTagHeight = 14;
 /// Below this the crossfade bands are not shown.
 constexpr double kLeastShownCrossfade = 0.01;
 
@@ -36,9 +39,13 @@ void SampleView::DrawPieces(ui::Canvas& canvas, const ui::Rect& area) const {
   for (int i = 0; i < std::ssize(pieces_); ++i) {
     line(i, false, pieces_[i].first);
     if (i + 1 == std::ssize(pieces_)) line(i, true, pieces_[i].second);
-    const float tagLeft = std::clamp(FrameX(pieces_[i].first), area.left, area.right - 18);
-    canvas.Text(std::to_string(i + 1), {tagLeft + 3, area.top, tagLeft + 21, area.top + 12},
-                {.size = 9, .color = edge, .align = ui::Align::Left});
+  }
+  // The highlighted piece carries its number in a tag at its start.
+  if (selectedPiece_ >= 0 && selectedPiece_ < std::ssize(pieces_)) {
+    const float left = std::max(area.left + 2, FrameX(pieces_[selectedPiece_].first) + 3);
+    const ui::Rect tag{left, area.top + 2, left + kPieceTagWidth, area.top + 2 + kPieceTagHeight};
+    canvas.FillRoundRect(tag, 3, ui::Rgba(0, 0, 0, 160));
+    canvas.Text(Format("#%d", selectedPiece_ + 1), tag, {.size = 9, .color = edge});
   }
 }
 

@@ -10,7 +10,7 @@
 
 namespace editor {
 
-ui::Menu SampleView::TempoGridMenu(ui::Control& owner) {
+ui::Menu SampleView::TempoGridMenu(ui::Control& owner, std::function<void()> beforeChop) {
   const EngineReadouts* engine = Context().Links().engine;
   actions_.UpdateTempo(engine ? static_cast<double>(engine->tempoBpm) : 120);
   ui::Menu grid;
@@ -25,12 +25,16 @@ ui::Menu SampleView::TempoGridMenu(ui::Control& owner) {
                {"Chop to 1/8 notes", 0.5},
                {"Chop to 1/16 notes", 0.25}};
   for (const auto& step : steps)
-    grid.Add(step.text, [this, &owner, beats = step.beats] { actions_.ChopToGrid(owner, beats); });
+    grid.Add(step.text, [this, &owner, beats = step.beats, beforeChop] {
+      if (beforeChop) beforeChop();
+      actions_.ChopToGrid(owner, beats);
+    });
   grid.AddSeparator();
   grid.Add("Use host tempo", [this] { actions_.useHostTempo = !actions_.useHostTempo; }).Checked(actions_.useHostTempo);
   return grid;
 }
 
+// Each entry carries its action, as every menu of the editor does; the texts are only what the user reads.
 ui::Menu SampleView::ContextMenu(float x) {
   ui::Menu menu;
   if (!editing_ || !params_ || actions_.Busy()) return menu;

@@ -197,6 +197,8 @@ void SampleSection::Build(ui::Control& page) {
   zonePanel_ = &page.Add<Panel>(Context(), ui::Rect{}, Context().GetPalette()[Col::Panel0], kZoneFrame, 9);
   zonePanel_->SetTitle("ZONE MATRIX", kZoneHeading);
   zonePanel_->SetIgnoresMouse(true);
+  // EDIT and PERFORM are the editor's tab strip, in the look of the other pages' tabs: two equal halves of one
+  // 132 px strip rather than tabs of their own widths.
   SamplerTabs& tabs = Context().State<SamplerTabs>();
   tabs_ =
       &page.Add<TabStrip>(Context(), ui::Rect{}, std::vector<std::string>{"EDIT", "PERFORM"}, tabs.mode, [this](int) {

@@ -1,5 +1,7 @@
 #include "plugin/sampler_edit/sample_editor.h"
 
+#include <new>
+
 #include "engine/core/engine.h"
 #include "files/library/wavetable_library.h"
 #include "plugin/audio/renderer.h"
@@ -67,9 +69,15 @@ void SampleEditor::StartSampleEdit(SampleEditKind kind, double a, double b) {
   // One after the other, so that each edits the result of the one before.
   parts_.sound.Jobs().Start(
       LoadTarget::SampleEdit,
-      [this, job](const JobRunner::Ticket&) {
-        Run(job);
-        return Outcome();
+      [this, job](const JobRunner::Ticket&) -> Outcome {
+        // The runner would blame a file; an edit reads none, and the sample it failed on stays as it was.
+        try {
+          return Run(job);
+        } catch (const std::bad_alloc&) {
+          return Error{std::string(kEditOutOfMemory)};
+        } catch (...) {
+          return Error{std::string(kEditFailed)};
+        }
       },
       JobOrder::Queues);
 }
@@ -87,22 +95,27 @@ std::optional<EditedSample> SampleEditor::CurrentSample() {
   return WholeSampleOf(set->zones[0]);
 }
 
-void SampleEditor::Run(const Job& job) {
+Outcome SampleEditor::Run(const Job& job) {
   const std::lock_guard lock(mutex_);
   std::optional<EditedSample> current = CurrentSample();
-  if (!current || job.generation != generation_) return;
+  if (job.generation != generation_) return Outcome();  // another sample came meanwhile: the edit was not for it
+  if (!current) {
+    // One zone whose frames could not all be read, from a file that went or changed under it.
+    const bool unread = parts_.engine.Inputs().sampler.Snapshot()->zones.size() == 1;
+    return unread ? Outcome(Error{std::string(kEditUnreadable)}) : Outcome();
+  }
   const SampleEditKind kind = job.request.kind;
   EditedSample result;
   std::optional<SampleMarkers> markers;
   if (kind == SampleEditKind::Undo || kind == SampleEditKind::Redo) {
     std::optional<SampleEditSnapshot> popped =
         history_.Step(kind == SampleEditKind::Undo, std::move(*current), job.markers);
-    if (!popped) return;
+    if (!popped) return Outcome();
     if (MovesMarkers(popped->kind)) markers = popped->markers;
     result = std::move(popped->sample);
   } else {
     std::optional<SampleEditResult> edited = EditSample(*current, job.request, job.markers, Clipboard());
-    if (!edited) return;
+    if (!edited) return Outcome();
     history_.Record({std::move(*current), job.markers, kind});
     result = std::move(edited->sample);
     markers = edited->markers;
@@ -112,6 +125,7 @@ void SampleEditor::Run(const Job& job) {
     pendingMarkers_ = markers;
     markersPending_ = true;
   }
+  return Outcome();
 }
 
 void SampleEditor::Install(const EditedSample& sample) {
@@ -186,4 +200,10 @@ void SampleEditor::ApplyPendingMarkers() {
   const auto quiet = parts_.history.Suppress();
   parts_.plugin.EditParam(kSampStart, markers->start, ParamSource::Delegate);
   parts_.plugin.EditParam(kSampEnd, markers->end, ParamSource::Delegate);
+}
+
+void SampleEditor::MoveMarkersToEnds() {
+  const auto quiet = parts_.history.Suppress();
+  parts_.plugin.EditParam(kSampStart, 0, ParamSource::Delegate);
+  parts_.plugin.EditParam(kSampEnd, 1, ParamSource::Delegate);
 }

@@ -3,8 +3,10 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string_view>
 
 #include "base/relaxed.h"
+#include "base/result.h"
 #include "plugin/sampler_edit/sample_edit_history.h"
 #include "plugin/sampler_edit/sampler_edit_parts.h"
 
@@ -17,6 +19,12 @@ struct Zone;
 class SampleEditor {
  public:
   static constexpr double kLongestCopySeconds = 120;
+  /// What the user is told of an edit that could not be made.
+  static constexpr std::string_view kEditOutOfMemory =
+      "Not enough memory for that sample edit - the sample is unchanged";
+  static constexpr std::string_view kEditFailed = "The sample edit failed - the sample is unchanged";
+  static constexpr std::string_view kEditUnreadable =
+      "Could not read the whole sample from its file to edit it - the sample is unchanged";
 
   explicit SampleEditor(const SamplerEditParts& parts) : parts_(parts) {}
 
@@ -35,6 +43,9 @@ class SampleEditor {
   static bool HasSampleClipboard();
   /// At every idle tick: moves the markers where the last edit put them.
   void ApplyPendingMarkers();
+  /// Puts Start and End at the ends of the sample, as a trim leaves them; the host hears of it, the undo history does
+  /// not, as the trim is undone by its own undo.
+  void MoveMarkersToEnds();
 
   /// Any thread. The process-wide clipboard.
   static EditedSample Clipboard();
@@ -46,7 +57,7 @@ class SampleEditor {
     int generation = 0;
   };
 
-  void Run(const Job& job);
+  Outcome Run(const Job& job);
   /// With `mutex_` held. The sample as the sampler plays it now; a change that is not ours starts the history again.
   std::optional<EditedSample> CurrentSample();
   void Install(const EditedSample& sample);

@@ -372,6 +372,10 @@ TEST_F(SamplerPage, ADroppedSampleShowsAndItsMarkersAreDraggedOntoTheirParameter
   EXPECT_EQ(View().Message(), "Still loading - try KEY/B again in a moment");
   Tool("Normalize");
   EXPECT_EQ(View().Message(), "A load is under way: try again in a moment");
+  user.Click(*Section().PlayControl(0));
+  EXPECT_EQ(View().Message(), "A load is under way: try again in a moment");
+  View().Actions().StartLiveChop();  // as the view's menu, opened before the load began, asks
+  EXPECT_EQ(View().Message(), "A load is under way: try again in a moment");
   Synth().Audio().Conditions().samplesLoading = false;
   user.Frame();
   EXPECT_FALSE(View().ShowsLoading());
@@ -524,6 +528,43 @@ TEST_F(SamplerPage, EditsAndSlicesRunFromTheButtonsAndClearEmptiesTheSampler) {
   EXPECT_TRUE(View().Outline().Empty());
   EXPECT_TRUE(Synth().Engine().Inputs().sampler.Snapshot()->zones.empty());
   EXPECT_EQ(View().Name(), "(no sample)");
+}
+
+TEST_F(SamplerPage, AChopFromAToolbarMenuTurnsSliceModeOnButTheHostTempoSwitchDoesNot) {
+  user.Drop({WriteLoop()}, View().Bounds().Centre());
+  Settle();
+  Tool("Grid", {"Use host tempo"});
+  EXPECT_FALSE(Synth().Params().GetBool(kSampSliceMode));
+  Tool("Grid", {"Chop to 1/4 notes"});
+  Settle();
+  EXPECT_TRUE(Synth().Params().GetBool(kSampSliceMode));
+  EXPECT_GT(Synth().Editing().Slices().SliceCount(), 1);
+}
+
+TEST_F(SamplerPage, AnEditThatFailedSaysSoOnTheViewAndBlamesNoFile) {
+  user.Drop({WriteLoop()}, View().Bounds().Centre());
+  Settle();
+  const std::string told(SampleEditor::kEditOutOfMemory);
+  Synth().Sound().Jobs().Start(LoadTarget::SampleEdit, [&](const JobRunner::Ticket&) { return Outcome(Error{told}); });
+  Settle();
+  EXPECT_EQ(View().Message(), told);
+}
+
+TEST_F(SamplerPage, TrimMovesTheMarkersToTheEndsWithoutAnUndoStepOfItsOwn) {
+  user.Drop({WriteLoop()}, View().Bounds().Centre());
+  Settle();
+  const ui::Rect area = View().Bounds().Inset(4);
+  const float y = area.Centre().y;
+  user.Drag({View().MarkerX(SampleMarker::Start) + 1, y}, {area.left + 0.3f * area.Width(), y});
+  Settle();
+  const int cursor = Synth().History().Cursor();
+  Tool("Trim");
+  Settle();
+  EXPECT_LT(View().Outline().frames, 97020 * 3 / 4);
+  EXPECT_EQ(Synth().Params().GetNormalized(kSampStart), 0);
+  EXPECT_EQ(Synth().Params().GetNormalized(kSampEnd), 1);
+  // The header's undo does not put the markers back on audio that is no longer there.
+  EXPECT_EQ(Synth().History().Cursor(), cursor) << Synth().History().UndoLabelAt(Synth().History().Cursor());
 }
 
 TEST_F(SamplerPage, KeyBPutsAPieceOrTheWholeSampleOnEveryKeyAndSaysWhich) {

@@ -79,12 +79,8 @@ TEST(LiveChopInPlugin, ReadsAStreamedSampleIntoMemory) {
   const TempFolder folder;
   const Signal sound = Steps({300, 500, 700, 900});
   ASSERT_TRUE(WriteWavFile(folder / "long.wav", {sound, {}, kRate, {}}, WavDepth::Int16));
-  const auto stream = kvnode::StreamSample::Open(folder / "long.wav");
-  ASSERT_TRUE(stream);
-  kvnode::Zone zone;
-  zone.streamSample = *stream;
-  zone.sample = (*stream)->Head();
-  zone.sampleRate = kRate;
+  kvnode::Zone zone = StreamedZone(folder / "long.wav", kRate);
+  ASSERT_TRUE(zone.streamSample);
   rig.Content().AddZone(std::move(zone));
   const std::uint64_t before = kvnode::StreamBytesRead;
   ASSERT_TRUE(rig.Chop().StartLiveChop());

@@ -3,12 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <thread>
 
 #include "../plugin_rig.h"
+#include "files/audio/stream_sample.h"
+#include "files/audio/wav_writer.h"
 #include "plugin/sampler_edit/sample_edit.h"
 #include "plugin/sampler_edit/sample_edit_history.h"
 #include "support/measure.h"
+#include "support/temp_folder.h"
 
 namespace test {
 namespace {
@@ -271,6 +275,26 @@ TEST(SampleEditsInPlugin, CopyRefusesShortLongAndUndefinedRanges) {
   longRig.Load(Signal(static_cast<std::size_t>(kRate * 121), 0.1f));
   EXPECT_EQ(longRig.Edits().CopySampleRange(0, 1), 0);  // over two minutes
   EXPECT_EQ(SampleEditor::Clipboard().Frames(), 1000);  // and the clipboard stays as it was
+}
+
+TEST(SampleEditsInPlugin, ASampleWhoseFileCanNoLongerBeReadIsLeftAsItWasAndTheUserIsTold) {
+  EditRig rig;
+  const TempFolder folder;
+  const Signal sound = Sine(300, 4 * kvnode::StreamedSample::kHeadFrames, 0.5);
+  ASSERT_TRUE(WriteWavFile(folder / "long.wav", {sound, {}, kRate, {}}, WavDepth::Int16));
+  kvnode::Zone zone = StreamedZone(folder / "long.wav", kRate);
+  ASSERT_TRUE(zone.streamSample);
+  const auto stream = zone.streamSample;
+  rig.Content().AddZone(std::move(zone));
+  std::filesystem::resize_file(folder / "long.wav", 100);
+  rig.Edits().StartSampleEdit(Kind::Normalize, 0, 1);
+  rig.Wait();
+  const std::vector<FailedLoad> failures = rig.Plug().Sound().Jobs().TakeFailures();
+  ASSERT_EQ(failures.size(), 1u);
+  EXPECT_EQ(failures[0].target, LoadTarget::SampleEdit);
+  EXPECT_EQ(failures[0].error.message, SampleEditor::kEditUnreadable);
+  EXPECT_EQ(rig.Content().Snapshot()->zones[0].streamSample, stream);
+  EXPECT_FALSE(rig.Edits().CanUndoSampleEdit());
 }
 
 TEST(SampleEditsInPlugin, WithoutASampleNothingChanges) {
