@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <ranges>
 
+#include "editor/links/page_links.h"
+#include "editor/modulation/modulation_host.h"
 #include "ui/canvas.h"
 #include "ui/scene.h"
 
@@ -101,6 +103,15 @@ void KVModSource::OnMouseOver(const ui::MouseEvent&) {
 void KVModSource::OnMouseOut() {
   hovered_ = false;
   SetDirty();
+}
+
+KVModSource& CreateModSourceChip(editor::EditorContext& context, ui::Control& page, ModSourceId source,
+                                 std::string label, ui::Color color) {
+  auto removeAll = [&context](ModSourceId from) {
+    ModulationHost* host = context.Links().modulation;
+    if (host && host->Routes().RemoveRoutesFromSource(from) > 0) host->RoutesEdited();
+  };
+  return page.Add<KVModSource>(context, ui::Rect{}, source, std::move(label), color, std::move(removeAll));
 }
 
 }  // namespace kvmoddrag

@@ -39,4 +39,9 @@ class KVModSource : public editor::Widget {
   ui::ControlRef dropTarget_;
 };
 
+/// Adds a chip for the source to `page`, whose right click removes every route from the source through the window's
+/// modulation host, as one undo step.
+KVModSource& CreateModSourceChip(editor::EditorContext& context, ui::Control& page, ModSourceId source,
+                                 std::string label, ui::Color color);
+
 }  // namespace kvmoddrag

@@ -8,12 +8,12 @@
 #include "editor/editor_context.h"
 #include "editor/links/page_links.h"
 #include "editor/links/param_edits.h"
+#include "editor/modulation/drag_to_modulate.h"
 #include "editor/pages/display_registry.h"
 #include "editor/pages/page_frame.h"
 #include "editor/shell/mod_source_style.h"
 #include "editor/theme/palette.h"
 #include "editor/voice/chord_capture.h"
-#include "editor/voice/source_chip.h"
 #include "editor/voice/voice_controls.h"
 #include "editor/widgets/dropdown.h"
 #include "editor/widgets/frames.h"
@@ -187,8 +187,8 @@ void RandomSection::Build(ui::Control& page) {
   const ui::Color axisColours[kXyPadCount] = {ui::Rgb(0, 200, 160), ui::Rgb(90, 210, 255)};
   for (size_t pad = 0; pad < kXyPadCount; ++pad) {
     pads_[pad] = AddDisplay(c, page, DisplayKind::XyPad, static_cast<int>(pad));
-    axes_[pad] = {&page.Add<SourceChip>(c, axes[pad][0], "X", axisColours[pad]),
-                  &page.Add<SourceChip>(c, axes[pad][1], "Y", axisColours[pad])};
+    axes_[pad] = {&kvmoddrag::CreateModSourceChip(c, page, axes[pad][0], "X", axisColours[pad]),
+                  &kvmoddrag::CreateModSourceChip(c, page, axes[pad][1], "Y", axisColours[pad])};
     padSwitches_[pad] = {AddParamControl(c, page, kPadSwitches[pad][0], "ON"),
                          AddParamControl(c, page, kPadSwitches[pad][1], "RETURN")};
     padSwitches_[pad][0]->SetTooltip(

@@ -10,9 +10,9 @@
 #include "editor/fxdisplays/filter_popup.h"
 #include "editor/links/page_links.h"
 #include "editor/links/param_edits.h"
+#include "editor/modulation/drag_to_modulate.h"
 #include "editor/pages/display_registry.h"
 #include "editor/pages/page_frame.h"
-#include "editor/voice/source_chip.h"
 #include "editor/voice/voice_controls.h"
 #include "editor/widgets/dropdown.h"
 #include "editor/widgets/frames.h"
@@ -95,8 +95,8 @@ void FilterSection::Build(ui::Control& page) {
     // From the colour of point A to that of point B.
     amount.SetGradientStyle(kMorphColours[lane][0], kMorphColours[lane][1]);
     morphAmount_[lane] = &amount;
-    morphPoints_[lane] = {&page.Add<SourceChip>(c, kMorphPoints[lane][0], "A", kMorphColours[lane][0]),
-                          &page.Add<SourceChip>(c, kMorphPoints[lane][1], "B", kMorphColours[lane][1])};
+    morphPoints_[lane] = {&kvmoddrag::CreateModSourceChip(c, page, kMorphPoints[lane][0], "A", kMorphColours[lane][0]),
+                          &kvmoddrag::CreateModSourceChip(c, page, kMorphPoints[lane][1], "B", kMorphColours[lane][1])};
   }
   for (size_t f = 0; f < kFilterCount; ++f) {
     FilterHandles& h = filter_[f];

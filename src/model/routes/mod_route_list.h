@@ -16,7 +16,8 @@ class ModRouteList {
   ModRoute GetModRoute(int index) const;
   std::vector<ModRoute> CopyModRoutes() const;
 
-  /// Returns the new route's index, or -1 when the list already holds as many routes as a sound can save.
+  /// Returns the new route's index, or -1 when the list already holds as many routes as a sound can save: a route
+  /// beyond those would be shown, but neither heard nor saved.
   int AddMatrixSlot(ModSourceId source, ModDestId destination, float amount);
   void SetMatrixSlotRouting(int index, ModSourceId source, ModDestId destination, float amount);
   void SetMatrixSlotShape(int index, bool bipolar, float curve, bool stereo);

@@ -99,4 +99,31 @@ TEST_F(RouteSound, ARouteMadeInTheTableBendsTheNoteItsRemapCurveBendsTheRouteAnd
   EXPECT_NEAR(Heard(), bent, bent * 0.005) << "the route and its curve come back";
 }
 
+TEST_F(RouteSound, AMacroDraggedOntoAPitchKnobMovesTheNoteWithTheMacro) {
+  editor->Controls().pages.Show(editor::PageIndex(editor::PageKind::Voice));
+  user.Frame();
+  const auto shown = [&](ParamId param) -> ui::Control* {
+    for (ui::Control* control : editor->GetScene().Root().All())
+      if (control->Param() == param && control->IsVisible() && !control->Bounds().IsEmpty()) return control;
+    return nullptr;
+  };
+  ui::Control* macro = shown(kEnergy);
+  ui::Control* semitones = shown(kOsc1Semi);
+  ASSERT_NE(macro, nullptr);
+  ASSERT_NE(semitones, nullptr);
+  host.Set(kEnergy, 1);
+  host.NoteOn(57);
+  const double plain = Heard();
+  ASSERT_GT(plain, 100);
+
+  // The macro's label is its drag handle.
+  user.Drag({macro->Bounds().CentreX(), macro->Bounds().top + 4}, semitones->Bounds().Centre());
+  ASSERT_EQ(Routes().ModRouteCount(), 1);
+  EXPECT_EQ(Routes().GetModRoute(0).destination, ModDestId::Osc1Pitch);
+  const double routed = Heard();
+  EXPECT_GT(routed, plain * 1.03) << "the macro at its top raises the note";
+  host.Set(kEnergy, 0);
+  EXPECT_NEAR(Heard(), plain, plain * 0.005) << "and at its bottom leaves it";
+}
+
 }  // namespace

@@ -10,6 +10,7 @@
 #include "editor/links/param_edits.h"
 #include "editor/modsources/live_value_strip.h"
 #include "editor/modsources/shape_library_panel.h"
+#include "editor/modulation/drag_to_modulate.h"
 #include "editor/oscillator/osc_wave_display.h"
 #include "editor/oscillator/unison_editor.h"
 #include "editor/oscillator/unison_spread_view.h"
@@ -18,7 +19,6 @@
 #include "editor/voice/filter_section.h"
 #include "editor/voice/heading.h"
 #include "editor/voice/input_meter.h"
-#include "editor/voice/source_chip.h"
 #include "editor/voice/voice_controls.h"
 #include "editor/voice/voice_geometry.h"
 #include "editor/voice/x_morph_selector.h"
@@ -81,7 +81,7 @@ class VoicePage : public test::LibraryFixture {
       ui::Control* control = child.get();
       if (control->IsHidden() || control->Bounds().IsEmpty()) continue;
       if (control->Param() != ui::kNoParam || dynamic_cast<editor::TabStrip*>(control) ||
-          dynamic_cast<editor::ActionButton*>(control) || dynamic_cast<editor::SourceChip*>(control) ||
+          dynamic_cast<editor::ActionButton*>(control) || dynamic_cast<kvmoddrag::KVModSource*>(control) ||
           dynamic_cast<editor::MultiCheck*>(control) || dynamic_cast<editor::XMorphSelector*>(control))
         found.push_back(control);
     }
@@ -508,11 +508,16 @@ TEST_F(VoicePage, DraggingAChipATabOrAMacroLabelOntoAKnobRoutesItsSource) {
   };
   Tabs().random = 4;
   Relayout();
-  editor::SourceChip* y = nullptr;
+  kvmoddrag::KVModSource* y = nullptr;
   for (ui::Control* control : Reachable())
-    if (auto* chip = dynamic_cast<editor::SourceChip*>(control); chip && chip->Bounds().left > Page().Bounds().left)
+    if (auto* chip = dynamic_cast<kvmoddrag::KVModSource*>(control); chip && chip->Bounds().left > Page().Bounds().left)
       if (!y || chip->Bounds().top > y->Bounds().top) y = chip;
   ASSERT_NE(y, nullptr);
+  User().Drag(y->Bounds().Centre(), cutoff->Bounds().Centre());
+  EXPECT_TRUE(routedFrom(ModSourceId::XyPad1Y));
+  // A right click on the chip takes back every route from its source, as one undo step.
+  User().RightClick(y->Bounds().Centre());
+  EXPECT_FALSE(routedFrom(ModSourceId::XyPad1Y));
   User().Drag(y->Bounds().Centre(), cutoff->Bounds().Centre());
   EXPECT_TRUE(routedFrom(ModSourceId::XyPad1Y));
 
