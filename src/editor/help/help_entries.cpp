@@ -496,7 +496,7 @@ constexpr HelpEntry kEntries[] = {
     {kChorusEnsemble, Space, "Ensemble Mode",
      "Chooses a chorus character: manual settings, two vintage ensemble styles, a spatial style or a rich ensemble."},
     {kReservedExVintageJitter, General, "Vintage Jitter",
-     "Retired; kept so that older sounds load. It has no effect."},
+     "Makes the chorus, flanger and phaser sweeps waver. Its own value is not read: route a modulation source to it."},
     {kCompTopology, Dynamics, "Compressor Topology",
      "Downward turns loud parts down; Parallel blends the compressed and the dry signal; Upward lifts quiet parts; Up+Down does both."},
     {kPhaser3D, Space, "Phaser 3D",
