@@ -37,17 +37,12 @@ class EditorPages : public test::LibraryFixture {
       if (!up->ChildClip().Contains(control.Bounds().Centre())) return false;
     return true;
   }
-  static void Collect(const ui::Control& parent, std::vector<const ui::Control*>& out) {
-    for (const auto& child : parent.Children()) {
-      const ui::Control& control = *child;
-      if (control.IsHidden() || control.Bounds().IsEmpty()) continue;
-      if (dynamic_cast<const editor::Knob*>(&control) || dynamic_cast<const editor::Dropdown*>(&control) ||
-          dynamic_cast<const editor::Slider*>(&control) || dynamic_cast<const editor::PowerPill*>(&control) ||
-          dynamic_cast<const editor::MultiCheck*>(&control) || dynamic_cast<const editor::ActionButton*>(&control) ||
-          dynamic_cast<const editor::TabStrip*>(&control))
-        if (Seen(control)) out.push_back(&control);
-      Collect(control, out);
-    }
+  /// A control that the user works: a knob, chooser, slider, switch, button or tab strip.
+  static bool IsWorked(const ui::Control& c) {
+    return dynamic_cast<const editor::Knob*>(&c) || dynamic_cast<const editor::Dropdown*>(&c) ||
+           dynamic_cast<const editor::Slider*>(&c) || dynamic_cast<const editor::PowerPill*>(&c) ||
+           dynamic_cast<const editor::MultiCheck*>(&c) || dynamic_cast<const editor::ActionButton*>(&c) ||
+           dynamic_cast<const editor::TabStrip*>(&c);
   }
   static std::string Name(const ui::Control& c) {
     const ui::Rect b = c.Bounds();
@@ -57,7 +52,8 @@ class EditorPages : public test::LibraryFixture {
   void Walk(const std::string& state) {
     user.Frame();
     std::vector<const ui::Control*> shown;
-    Collect(editor->GetScene().Root(), shown);
+    for (const ui::Control* c : editor->GetScene().Root().All())
+      if (c->IsVisible() && !c->Bounds().IsEmpty() && IsWorked(*c) && Seen(*c)) shown.push_back(c);
     ASSERT_FALSE(shown.empty()) << state;
     for (size_t i = 0; i < shown.size(); ++i) {
       EXPECT_EQ(editor->GetScene().ControlAt(shown[i]->Bounds().Centre()), shown[i])
