@@ -33,7 +33,9 @@ Canvas::Canvas(Gpu& gpu, const RenderTarget& target, bool largeLabels)
     : gpu_(gpu),
       target_(target),
       largeLabels_(largeLabels),
-      clip_(target.pixels.Moved(-target.origin.x, -target.origin.y).Scaled(1 / target.scale)) {
+      clip_(target.pixels.Moved(-target.origin.x, -target.origin.y).Scaled(1 / target.scale)),
+      shown_(target.whole.IsEmpty() ? clip_
+                                    : target.whole.Moved(-target.origin.x, -target.origin.y).Scaled(1 / target.scale)) {
   Resume();
 }
 
@@ -58,15 +60,17 @@ void Canvas::ApplyState() {
   nvgGlobalAlpha(gpu_.Vg(), clip_.IsEmpty() ? 0 : opacity_);
 }
 
-Canvas::Scope::Scope(Canvas& canvas, const Rect& clip, float opacity)
-    : canvas_(canvas), outerClip_(canvas.clip_), outerOpacity_(canvas.opacity_) {
+Canvas::Scope::Scope(Canvas& canvas, const Rect& clip, const Rect& shown, float opacity)
+    : canvas_(canvas), outerClip_(canvas.clip_), outerShown_(canvas.shown_), outerOpacity_(canvas.opacity_) {
   canvas_.clip_ = clip;
+  canvas_.shown_ = shown;
   canvas_.opacity_ = opacity;
   canvas_.ApplyState();
 }
 
 Canvas::Scope::~Scope() {
   canvas_.clip_ = outerClip_;
+  canvas_.shown_ = outerShown_;
   canvas_.opacity_ = outerOpacity_;
   canvas_.ApplyState();
 }
@@ -163,7 +167,7 @@ void Canvas::FillWithTexture(const Rect& rect, int texture, float opacity, Corne
 
 void Canvas::Text(std::string_view text, const Rect& box, const TextStyle& style) {
   if (text.empty() || clip_.IsEmpty()) return;
-  const float size = largeLabels_ ? EnlargedTextSize(text, style, box, clip_) : style.size;
+  const float size = largeLabels_ ? EnlargedTextSize(text, style, box, shown_) : style.size;
   const Point offset = target_.origin - target_.pixels.TopLeft();
   gpu_.Glyphs().Draw({.text = text,
                       .font = style.font,

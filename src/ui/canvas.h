@@ -18,6 +18,7 @@ struct RenderTarget {
   Rect pixels;      // whole pixels, from the framebuffer's top left
   Point origin;     // the pixel position of the scene's (0, 0)
   float scale = 1;  // pixels per scene unit
+  Rect whole;       // the picture that `pixels` repaints a part of; empty: `pixels` is all of it
 };
 
 /// Anti-aliased drawing in scene units. Strokes are centred on their outline, and empty rectangles draw nothing.
@@ -62,17 +63,19 @@ class Canvas {
 
    private:
     friend class Canvas;
-    Scope(Canvas& canvas, const Rect& clip, float opacity);
+    Scope(Canvas& canvas, const Rect& clip, const Rect& shown, float opacity);
 
     Canvas& canvas_;
-    Rect outerClip_;
+    Rect outerClip_, outerShown_;
     float outerOpacity_;
   };
-  Scope Clip(const Rect& rect) { return {*this, clip_.Intersection(rect), opacity_}; }
-  Scope Opacity(float opacity) { return {*this, clip_, opacity_ * opacity}; }
+  Scope Clip(const Rect& rect) { return {*this, clip_.Intersection(rect), shown_.Intersection(rect), opacity_}; }
+  Scope Opacity(float opacity) { return {*this, clip_, shown_, opacity_ * opacity}; }
 
   /// What can still be drawn on. A control with much to draw may skip what lies outside.
   const Rect& ClipRect() const { return clip_; }
+  /// What the clips leave of the whole picture, when only a part of it is repainted.
+  const Rect& ShownRect() const { return shown_; }
   /// Pixels per scene unit.
   float Scale() const { return target_.scale; }
 
@@ -94,6 +97,8 @@ class Canvas {
   const RenderTarget target_;
   const bool largeLabels_;
   Rect clip_;
+  // A larger label is sized by what shows of its box, which must not depend on the part being repainted.
+  Rect shown_;
   float opacity_ = 1;
 };
 

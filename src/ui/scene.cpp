@@ -107,7 +107,7 @@ void Scene::DrawTree(const Control& control, Canvas& canvas) {
     const auto clip = canvas.Clip(control.DrawArea());
     control.Draw(canvas);
   }
-  const auto clip = canvas.Clip(control.clipsChildren_ ? control.ChildClip() : canvas.ClipRect());
+  const auto clip = canvas.Clip(control.clipsChildren_ ? control.ChildClip() : canvas.ShownRect());
   for (const auto& child : control.children_) DrawTree(*child, canvas);
 }
 

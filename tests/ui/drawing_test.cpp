@@ -109,6 +109,23 @@ TEST_F(Drawing, OnlyDirtyControlsAreRedrawnAndTheResultMatchesAFullRepaint) {
   EXPECT_LE(Difference(user.Screenshot(), patched), 6);
 }
 
+// A larger label is sized by what shows of its box, not by the part of the window that is repainted: a neighbour
+// repainted over half of it leaves it as a full repaint draws it.
+TEST_F(Drawing, ALargerLabelRepaintedInPartLooksAsWhenRepaintedWhole) {
+  scene.SetDrawScale(0.7f);
+  scene.SetLargeLabels(true);
+  root.Add<Sketch>(scene.Bounds(), [](Canvas& canvas) {
+    canvas.FillRect({0, 0, 600, 400}, Rgb(22, 24, 30));
+    canvas.Text("DSP 0%", {100, 100, 200, 116}, {11.5f, kWhite, Align::Right});
+  });
+  auto& neighbour = AddFill(root, {160, 98, 175, 118}, kTransparent);
+  user.Screenshot();
+  neighbour.SetDirty();
+  const Image patched = user.Screenshot();
+  scene.InvalidateAll();
+  EXPECT_LE(Difference(user.Screenshot(), patched), 6);
+}
+
 TEST_F(Drawing, ControlsAreClippedAndFadedByTheirParents) {
   auto& rack = root.Add<Group>(Rect(0, 0, 50, 50));
   rack.SetClipsChildren(true);

@@ -37,6 +37,7 @@ bool Renderer::Paint(Scene& scene, const Viewport& viewport, int width, int heig
   for (const Rect& rect : dirty.Rects()) {
     RenderTarget target = whole;
     target.pixels = viewport.ToPixels(rect).Intersection(whole.pixels);
+    target.whole = whole.pixels;
     if (target.pixels.IsEmpty()) continue;
     Canvas canvas(*gpu_, target, scene.LargeLabels());
     ClearToBlack(target);

@@ -148,7 +148,8 @@ void AddSweeps(Families& families) {
                        kChorusFeedback,
                        kChorusDelay},
                       OnMaster(FxId::Chorus),
-                      {With({{kChorusVoices, 4}, {kChorusBbd, 1}})}});
+                      {With({{kChorusVoices, 4}, {kChorusBbd, 1}})},
+                      {Dest::VintageJitter}});
   families.push_back({"Flanger",
                       {{kFlangerRate, kFlangerMix},
                        kFlgSync,
@@ -171,7 +172,9 @@ void AddSweeps(Families& families) {
                        kPhsHpHz,
                        kPhsMS,
                        kPhaserCenter},
-                      OnMaster(FxId::Phaser) + With({{kPhaserFb, 0.4}})});
+                      OnMaster(FxId::Phaser) + With({{kPhaserFb, 0.4}}),
+                      {},
+                      {Dest::VintageJitter}});
   families.push_back({"Rotary", {{kRotaryMix, kRotaryHiLevel}}, OnMaster(FxId::Phaser) + With({{kRotaryMix, 80}})});
   families.push_back(
       {"Tremolo", {{kTremoloMix, kTremoloRetrig}, kTremoloVibrato}, OnMaster(FxId::Tremolo), {Played(Playing::Slow)}});
