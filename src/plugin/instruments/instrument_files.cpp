@@ -258,8 +258,10 @@ void InstrumentFiles::ClearKeyboard() {
       LoadTarget::Sampler,
       [&sound](const JobRunner::Ticket&) -> Outcome {
         const SamplerStore::OwnSample own = sound.Sampler().Own();
+        // Emptying the keyboard forgets the file too, which still names the sample that stays.
+        const std::string origin = sound.Sampler().SourcePath();
         sound.Sampler().Apply({});
-        if (own.sample) sound.Sampler().AdoptSample(own.sample, own.sampleRate, own.slices);
+        if (own.sample) sound.Sampler().AdoptSample(own.sample, own.sampleRate, own.slices, origin);
         return {};
       },
       JobOrder::Queues);

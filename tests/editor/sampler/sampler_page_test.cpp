@@ -953,3 +953,13 @@ TEST_F(SamplerPage, SavingAPresetOrAKitSaysWhatHappenedAndAFailureWritesNothing)
   EXPECT_EQ(View().Message(), "Saved kit (1 samples)");
   EXPECT_TRUE(std::filesystem::exists(folder / "kit.sfz"));
 }
+
+TEST_F(SamplerPage, ClearingTheKeyboardKeepsTheSampleItsPiecesAndItsName) {
+  DropAndCut("Equal", "Chop into 4 equal pieces", 4);
+  user.Click(*Section().Button("Clear Kbd"));
+  Settle();
+  EXPECT_TRUE(Synth().Engine().Inputs().sampler.Snapshot()->zones.empty());
+  EXPECT_FALSE(View().Outline().Empty());
+  EXPECT_EQ(View().Pieces().size(), 4u);
+  EXPECT_EQ(View().Name(), "loop.wav");
+}
