@@ -962,4 +962,15 @@ TEST_F(SamplerPage, ClearingTheKeyboardKeepsTheSampleItsPiecesAndItsName) {
   EXPECT_FALSE(View().Outline().Empty());
   EXPECT_EQ(View().Pieces().size(), 4u);
   EXPECT_EQ(View().Name(), "loop.wav");
+
+  // A file as it was loaded, not cut: the keyboard played it, and it stays too.
+  user.Drop({WriteLoop()}, View().Bounds().Centre());
+  Settle();
+  ASSERT_FALSE(Synth().Engine().Inputs().sampler.Snapshot()->zones.empty());
+  user.Click(*Section().Button("Clear Kbd"));
+  Settle();
+  EXPECT_TRUE(Synth().Engine().Inputs().sampler.Snapshot()->zones.empty());
+  WaitForOutline();
+  EXPECT_FALSE(View().Outline().Empty());
+  EXPECT_EQ(View().Name(), "loop.wav");
 }
