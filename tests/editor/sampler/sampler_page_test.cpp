@@ -973,4 +973,8 @@ TEST_F(SamplerPage, ClearingTheKeyboardKeepsTheSampleItsPiecesAndItsName) {
   WaitForOutline();
   EXPECT_FALSE(View().Outline().Empty());
   EXPECT_EQ(View().Name(), "loop.wav");
+  const auto* label = dynamic_cast<const editor::SamplerNameLabel*>(
+      editor->GetScene().Root().FindByTag(editor::TagOf(editor::ControlTag::SamplerName)));
+  ASSERT_TRUE(label);
+  EXPECT_EQ(label->Name(), "loop.wav");
 }
