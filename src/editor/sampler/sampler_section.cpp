@@ -23,6 +23,7 @@
 #include "editor/widgets/tab_strip.h"
 #include "editor/zones/pad_grid.h"
 #include "editor/zones/sampler_mini_panels.h"
+#include "editor/zones/sampler_preset_save.h"
 #include "model/params/param_families.h"
 #include "model/params/param_info.h"
 #include "platform/files.h"
@@ -469,15 +470,10 @@ void SampleSection::ChooseAndLoad() {
 void SampleSection::SaveAs(bool sfzKit) {
   InstrumentFiles* files = Links().instruments;
   if (!files || !view_) return;
-  const ui::FileChoice choice{.title = sfzKit ? "Save an SFZ kit" : "Save a sampler preset",
-                              .name = sfzKit ? "Kit.sfz" : "Sampler.kvp",
-                              .extensions = {sfzKit ? "sfz" : "kvp"}};
-  ui::ChooseFileToSave(*view_, choice, [this, files, sfzKit](const std::string& path) {
-    if (sfzKit) return view_->ShowMessage(files->ExportSfzKit(path));
-    const Outcome saved = files->SaveInstrumentAsPreset(path);
-    view_->ShowMessage(saved ? "Saved: " + platform::FromPath(platform::ToPath(path).filename())
-                             : "Not saved: " + saved.GetError().message);
-  });
+  const auto report = [this](const std::string& text, bool) { view_->ShowMessage(text); };
+  if (!sfzKit) return SaveSamplerPreset(*view_, Links(), report);
+  ui::ChooseFileToSave(*view_, {.title = "Save an SFZ kit", .name = "Kit.sfz", .extensions = {"sfz"}},
+                       [this, files](const std::string& path) { view_->ShowMessage(files->ExportSfzKit(path)); });
 }
 
 void SampleSection::Clear() {

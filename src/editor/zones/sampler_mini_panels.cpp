@@ -313,7 +313,9 @@ SamplerNameLabel::SamplerNameLabel(EditorContext& context) : Widget(context, {})
 
 std::string SamplerNameLabel::Name() const {
   const PageLinks& links = Context().Links();
-  if (!links.samplerStore || !links.sampler || !links.sampler->Zones().MappedKeys()) return "(no sample)";
+  if (!links.samplerStore || !links.sampler) return "(no sample)";
+  // With the keyboard cleared, the sample that stays on the view is still named.
+  if (!links.sampler->Zones().MappedKeys() && !links.samplerStore->Own().sample) return "(no sample)";
   const std::string path = links.samplerStore->SourcePath();
   return path.empty() ? "(no sample)" : platform::FromPath(platform::ToPath(path).filename());
 }

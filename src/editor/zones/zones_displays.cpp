@@ -9,6 +9,7 @@
 #include "editor/pages/display_registry.h"
 #include "editor/zones/orchestra_panels.h"
 #include "editor/zones/sampler_mini_panels.h"
+#include "editor/zones/sampler_preset_save.h"
 #include "editor/zones/zone_inspector.h"
 #include "editor/zones/zone_matrix.h"
 #include "files/audio/sample_cache.h"
@@ -69,21 +70,8 @@ InstrumentBrowserActions BrowserActions(EditorContext& context) {
       files->StartFolderScan(folder, std::move(found));
       return true;
     };
-    Preferences* preferences = links.preferences;
-    actions.save = [files, sampler, preferences, loading](ui::Control& owner,
-                                                          std::function<void(std::string, bool)> done) {
-      if (loading()) return done("A load is under way: save once it has finished", false);
-      if (!sampler || !sampler->Zones().MappedKeys()) return done("No sample loaded — load WAV/SFZ first", false);
-      const std::string folder = preferences ? preferences->GetLibraryFolderPath(preference::kSamplerPresets) : "";
-      ui::ChooseFileToSave(
-          owner, {.title = "Save a sampler preset", .folder = folder, .name = "Sampler.kvp", .extensions = {"kvp"}},
-          [files, done](const std::string& path) {
-            const Outcome saved = files->SaveInstrumentAsPreset(path);
-            if (saved)
-              done("Saved: " + platform::FromPath(platform::ToPath(path).filename()), true);
-            else
-              done("Failed to save preset (" + saved.GetError().message + ")", false);
-          });
+    actions.save = [&context](ui::Control& owner, std::function<void(std::string, bool)> done) {
+      SaveSamplerPreset(owner, context.Links(), std::move(done));
     };
   }
   if (sampler) {

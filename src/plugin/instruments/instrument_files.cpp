@@ -254,12 +254,18 @@ bool InstrumentFiles::ClearSampler() {
 
 void InstrumentFiles::ClearKeyboard() {
   Session& sound = sound_;
+  kvnode::SamplerContent& content = inputs_.sampler;
   sound_.Jobs().Start(
       LoadTarget::Sampler,
-      [&sound](const JobRunner::Ticket&) -> Outcome {
-        const SamplerStore::OwnSample own = sound.Sampler().Own();
+      [&sound, &content](const JobRunner::Ticket&) -> Outcome {
+        SamplerStore::OwnSample own = sound.Sampler().Own();
+        // A single file the keyboard plays from memory is the sample that stays.
+        if (const auto set = content.Snapshot(); !own.sample && set->zones.size() == 1 && !set->zones[0].IsStreamed())
+          own = {set->zones[0].sample, set->zones[0].sampleRate, {}};
+        // Emptying the keyboard forgets the file too, which still names the sample that stays.
+        const std::string origin = sound.Sampler().SourcePath();
         sound.Sampler().Apply({});
-        if (own.sample) sound.Sampler().AdoptSample(own.sample, own.sampleRate, own.slices);
+        if (own.sample) sound.Sampler().AdoptSample(own.sample, own.sampleRate, own.slices, origin);
         return {};
       },
       JobOrder::Queues);

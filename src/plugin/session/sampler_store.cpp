@@ -302,10 +302,10 @@ void SamplerStore::SetSlices(std::vector<SampleSlice> slices) {
   restored_.slices = std::move(slices);
 }
 
-void SamplerStore::AdoptSample(kvnode::SampleBlockRef sample, double sampleRate, std::vector<SampleSlice> slices) {
+void SamplerStore::AdoptSample(kvnode::SampleBlockRef sample, double sampleRate, std::vector<SampleSlice> slices,
+                               std::string origin) {
   const std::lock_guard lock(mutex_);
-  // The file it came from still names it.
-  std::string origin = restored_.instrument.path.empty() ? restored_.sample.path : restored_.instrument.path;
+  if (origin.empty()) origin = restored_.instrument.path.empty() ? restored_.sample.path : restored_.instrument.path;
   restored_.instrument = {};
   restored_.instrumentZones.clear();
   restored_.instrumentZonesRule = false;

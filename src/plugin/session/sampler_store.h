@@ -60,8 +60,9 @@ class SamplerStore {
     std::vector<SampleSlice> slices;  ///< Pieces of it.
   };
   /// The zones now play the user's own sample, made from what was loaded: the files are forgotten, and a saved sound
-  /// holds the frames.
-  void AdoptSample(kvnode::SampleBlockRef sample, double sampleRate, std::vector<SampleSlice> slices);
+  /// holds the frames. The file it came from still names it: `origin`, or else the file loaded last.
+  void AdoptSample(kvnode::SampleBlockRef sample, double sampleRate, std::vector<SampleSlice> slices,
+                   std::string origin = {});
   OwnSample Own() const;
   /// The instrument or audio file that was loaded last, or that the user's own sample was made from.
   std::string SourcePath() const;

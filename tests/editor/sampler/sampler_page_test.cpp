@@ -964,3 +964,58 @@ TEST_F(SamplerPage, LoadsAnImpulseResponseForTheSamplerFromPerform) {
 }
 
 }  // namespace
+
+TEST_F(SamplerPage, SavingAPresetOrAKitSaysWhatHappenedAndAFailureWritesNothing) {
+  // Nothing to save: turned away before any dialog opens.
+  user.Click(*Section().Button("Save"));
+  EXPECT_FALSE(user.OpenChooser());
+  EXPECT_EQ(View().Message(), "No sample loaded — load WAV/SFZ first");
+
+  user.Drop({WriteLoop()}, View().Bounds().Centre());
+  Settle();
+  user.Click(*Section().Button("Save"));
+  const auto asked = user.OpenChooser();
+  ASSERT_TRUE(asked);
+  EXPECT_EQ(asked->name, "loop.kvp");
+  EXPECT_EQ(platform::ToPath(asked->folder).filename(), "Sampler Presets");
+  // A folder that cannot be: a plain file stands where it would be.
+  ASSERT_TRUE(platform::WriteFileSafely(folder / "plain", AsBytes("x")));
+  user.ChoosePath(folder / "plain/lost.kvp");
+  EXPECT_TRUE(View().Message().starts_with("Failed to save preset (")) << View().Message();
+
+  user.Click(*Section().Button("Save"));
+  user.ChoosePath(folder / "kept.kvp");
+  EXPECT_EQ(View().Message(), "Saved: kept.kvp");
+  EXPECT_TRUE(std::filesystem::exists(folder / "kept.kvp"));
+
+  user.Click(*Section().Button("Save SFZ"));
+  ASSERT_TRUE(user.OpenChooser());
+  user.ChoosePath(folder / "kit.sfz");
+  EXPECT_EQ(View().Message(), "Saved kit (1 samples)");
+  EXPECT_TRUE(std::filesystem::exists(folder / "kit.sfz"));
+}
+
+TEST_F(SamplerPage, ClearingTheKeyboardKeepsTheSampleItsPiecesAndItsName) {
+  DropAndCut("Equal", "Chop into 4 equal pieces", 4);
+  user.Click(*Section().Button("Clear Kbd"));
+  Settle();
+  EXPECT_TRUE(Synth().Engine().Inputs().sampler.Snapshot()->zones.empty());
+  EXPECT_FALSE(View().Outline().Empty());
+  EXPECT_EQ(View().Pieces().size(), 4u);
+  EXPECT_EQ(View().Name(), "loop.wav");
+
+  // A file as it was loaded, not cut: the keyboard played it, and it stays too.
+  user.Drop({WriteLoop()}, View().Bounds().Centre());
+  Settle();
+  ASSERT_FALSE(Synth().Engine().Inputs().sampler.Snapshot()->zones.empty());
+  user.Click(*Section().Button("Clear Kbd"));
+  Settle();
+  EXPECT_TRUE(Synth().Engine().Inputs().sampler.Snapshot()->zones.empty());
+  WaitForOutline();
+  EXPECT_FALSE(View().Outline().Empty());
+  EXPECT_EQ(View().Name(), "loop.wav");
+  const auto* label = dynamic_cast<const editor::SamplerNameLabel*>(
+      editor->GetScene().Root().FindByTag(editor::TagOf(editor::ControlTag::SamplerName)));
+  ASSERT_TRUE(label);
+  EXPECT_EQ(label->Name(), "loop.wav");
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace ui {
+class Control;
+}
+
+namespace editor {
+
+struct PageLinks;
+
+/// The name a sampler preset is first offered under: the loaded file's own name with ".kvp" in place of its last
+/// extension, or "SamplerPreset.kvp" when that leaves nothing.
+std::string ProposedSamplerPresetName(const std::string& source);
+
+/// Saves what the sampler holds as a sampler preset in a file the user chooses, starting in the sampler presets'
+/// library folder. `done` hears what happened and whether it was saved; a cancelled choice says nothing.
+void SaveSamplerPreset(ui::Control& owner, const PageLinks& links, std::function<void(std::string, bool)> done);
+
+}  // namespace editor
