@@ -392,6 +392,14 @@ TEST_F(WtEditorWindow, TheNoteSoundsAsTheEditorShowsTheLayersThroughReorderAndUn
   user.PressKey(ui::Key('z'), {.ctrl = true});
   EXPECT_LT(FrameHarmonicRatio(Session().Table(), 2), 0.02);
   expectHeardAsShown("undone");
+
+  // A refusal is said until the next action; undoing the lock by its keys ends it, since it no longer holds.
+  Session().ToggleLayerLock(1);
+  user.Click(At("Mirror"));
+  EXPECT_EQ(Session().NoticeText(), "'Square 2' is locked. Unlock it (lock icon or right-click) to change it.");
+  user.PressKey(ui::Key('z'), {.ctrl = true});
+  EXPECT_FALSE(Session().Layers()[1].locked);
+  EXPECT_EQ(Session().Notice(), WtNotice::None);
 }
 
 TEST_F(WtEditorWindow, AnotherSoundShowsItsOwnTableWithNoOldLayers) {
