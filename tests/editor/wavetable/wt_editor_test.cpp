@@ -166,6 +166,25 @@ TEST_F(WtEditorWindow, ADroppedPictureIsAppliedAndBecomesALayer) {
   user.Click(At("Add Layer"));
   ASSERT_EQ(Session().Layers().size(), 2u);
   EXPECT_EQ(LayerDisplayName(Session().Layers()[1]), "Spectrum 2");
+
+  // A picture that cannot be read when it is used changes nothing, and says why, however it is read.
+  const std::string broken = library.Write("broken.png", "not a picture");
+  user.Drop({broken}, KVWtEditor::kBounds.Centre());
+  for (const std::string_view button : {"Apply Image", "Add Layer", "Spectrum", "Apply Image", "Add Layer"}) {
+    if (button == "Spectrum") {
+      user.Click(At("Spectrum"));
+      continue;
+    }
+    const std::vector<float> table = Session().Table();
+    user.Click(At("IMAGE"));
+    user.Click(At(button));
+    user.Frame();
+    EXPECT_EQ(Session().Table(), table) << button;
+    EXPECT_EQ(Session().Layers().size(), 2u) << button;
+    EXPECT_EQ(user.MessageText().rfind("Unable to use the image broken.png: The image cannot be read", 0), 0u)
+        << button << ": " << user.MessageText();
+    user.AnswerMessage(ui::Answer::Ok);
+  }
 }
 
 TEST_F(WtEditorWindow, DrawnHarmonicsBlendIntoTheTable) {
