@@ -39,7 +39,7 @@ std::vector<float> ReadSpectrumTable(const std::string& path, const WtEditorSett
 void SayUnreadable(ui::Control& owner, const std::string& path, const std::string& cause) {
   const std::string name = platform::FromPath(platform::ToPath(path).filename());
   ui::ShowMessage(owner, std::string(kTitle),
-                  "Unable to use the image " + name + (cause.empty() ? "." : ": " + cause) +
+                  "Unable to use the image " + name + "." + (cause.empty() ? "" : " " + cause) +
                       "\n\nCheck that the file is still there and is a PNG, JPEG, BMP, GIF or SVG picture of at "
                       "least 2 x 2 pixels.");
 }

@@ -181,7 +181,7 @@ TEST_F(WtEditorWindow, ADroppedPictureIsAppliedAndBecomesALayer) {
     user.Frame();
     EXPECT_EQ(Session().Table(), table) << button;
     EXPECT_EQ(Session().Layers().size(), 2u) << button;
-    EXPECT_EQ(user.MessageText().rfind("Unable to use the image broken.png: The image cannot be read", 0), 0u)
+    EXPECT_EQ(user.MessageText().rfind("Unable to use the image broken.png. The image cannot be read", 0), 0u)
         << button << ": " << user.MessageText();
     user.AnswerMessage(ui::Answer::Ok);
   }
