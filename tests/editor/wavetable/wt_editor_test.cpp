@@ -365,6 +365,30 @@ TEST_F(WtEditorWindow, AMeshBecomesALayerAndMorphsIntoMeshBAcrossTheFrames) {
   EXPECT_FALSE(std::equal(morphed.end() - kWtFrameSize, morphed.end(), alone.end() - kWtFrameSize));
 }
 
+TEST_F(WtEditorWindow, ADimmedCommandThatCanSayWhyItIsRefusedSaysItWhenClicked) {
+  Wt().Open(0);
+  user.Frame();
+  const struct {
+    std::string_view button, notice;
+  } refusals[] = {{"Paste", "Nothing to paste: copy a frame range first."},
+                  {"Merge Visible", "Merge Visible needs at least two visible layers."}};
+  for (const auto& [button, notice] : refusals) {
+    if (button == "Merge Visible") {
+      user.Click(At("Saw"));
+      user.Click(At("Add Layer"));
+    }
+    const std::size_t layers = Session().Layers().size();
+    user.Click(At(button));
+    EXPECT_EQ(Session().NoticeText(), notice) << button;
+    EXPECT_EQ(Session().Layers().size(), layers) << button;
+  }
+  // Without a selected layer, Duplicate has nothing to say.
+  Session().SelectLayer(-1);
+  user.Frame();
+  user.Click(At("Duplicate"));
+  EXPECT_EQ(Session().Notice(), WtNotice::None);
+}
+
 /// Harmonic h of frame 0 of a table against its fundamental, by a plain transform of the frame.
 double FrameHarmonicRatio(const std::vector<float>& table, int h) {
   const auto level = [&](int k) {
