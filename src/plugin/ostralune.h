@@ -106,7 +106,8 @@ class Ostralune final : public Plugin, private UndoTargets {
   SamplerEditing editing_{{*this, engine_, renderer_, session_, history_, *wavetables_}};
   Orchestra orchestra_{*this, engine_.Inputs(), links_, session_};
   Session session_{{*this, engine_, renderer_, links_, performance_, *wavetables_,
-                    [this](std::string_view undoLabel) { FollowAppliedSound(undoLabel); }}};
+                    [this](std::string_view undoLabel) { FollowAppliedSound(undoLabel); },
+                    [this](int osc) { return tables_.IsEditorLive(osc); }}};
   ShapeEdits shapes_{*this, engine_.Inputs(), session_, history_};
   PresetActions presets_{*this, renderer_, links_, preferences_, session_, history_};
   OscTables tables_{*this, engine_.Inputs(), session_, history_};

@@ -26,6 +26,8 @@ void KVWtEditor::Open(int osc) {
   BringToFront();
   if (!wasOpen) {
     undoHold_ = Context().Keys().SetUndo([this](bool redo) {
+      // As the undo button's click does, the keys end a refusal's notice, which spoke of the state before.
+      session_->ClearNotice();
       redo ? session_->Redo() : session_->Undo();
       SetDirty();
       return true;

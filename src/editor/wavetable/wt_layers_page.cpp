@@ -101,8 +101,8 @@ WtRegions WtLayersPage::Regions(const WtPageContext& page) {
     WtRegion region = CommandButton(page, buttons[i], {x, T + 258, x + widths[i], T + 280}, kHelpButtons[i]);
     if (i == 1) region.label = "\u25B2";
     if (i == 2) region.label = "\u25BC";
-    // Pressed at the limit, Duplicate says why it cannot.
-    if (i == 0 && session.Selected()) region.enabled = true;
+    // Pressed at the limit, Duplicate says why it cannot; without a selection there is nothing to say.
+    if (i == 0 && !session.Selected()) region.enabled = false;
     regions.push_back(std::move(region));
     x += widths[i] + 4;
   }

@@ -19,14 +19,14 @@ float FitFontSize(std::string_view text, float width, float start) {
 void DrawRegion(ui::Canvas& canvas, const WtRegion& region, bool hovered) {
   if (region.look == WtRegionLook::Plain) return;
   const bool lit = region.selected && region.look != WtRegionLook::Button;
-  ui::Color fill = lit ? kAccent : hovered && region.enabled ? kButtonHover : kButton;
+  ui::Color fill = lit ? kAccent : hovered && region.enabled && !region.dimmed ? kButtonHover : kButton;
   if (region.look == WtRegionLook::Tab && !region.selected) fill = hovered ? kButtonHover : ui::Rgb(36, 39, 47);
   canvas.FillRoundRect(region.rect, 3, fill);
   canvas.StrokeRoundRect(region.rect, 3, lit ? ui::Rgb(150, 200, 250) : kFrame, 1);
   if (lit && region.look == WtRegionLook::Toggle)
     canvas.FillRect({region.rect.left + 4, region.rect.bottom - 3, region.rect.right - 4, region.rect.bottom - 1},
                     ui::Rgb(200, 230, 255));
-  const ui::Color text = !region.enabled ? kDim : lit ? ui::Rgb(250, 252, 255) : kText;
+  const ui::Color text = !region.enabled || region.dimmed ? kDim : lit ? ui::Rgb(250, 252, 255) : kText;
   canvas.Text(region.label, region.rect, {FitFontSize(region.label, region.rect.Width(), 10.5f), text});
 }
 

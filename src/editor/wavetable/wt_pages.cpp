@@ -11,13 +11,18 @@ ui::Rect ColumnThird(const WtPageContext& page, float top, float bottom, int ind
 WtRegion CommandButton(const WtPageContext& page, WtCommand command, const ui::Rect& rect, std::string_view help) {
   WtEditSession& session = page.session;
   const float strength = page.settings.brushStrength;
-  return {rect,
-          WtCommandText(command, session),
-          help,
-          [&session, command, strength] { RunWtCommand(command, session, {.strength = strength}); },
-          WtRegionLook::Button,
-          false,
-          WtCommandAvailable(command, session)};
+  const bool available = WtCommandAvailable(command, session);
+  // A command that can say why it is refused takes the click while it is dimmed, and says it.
+  const bool explains = WtCommandRowOf(command).refusal != WtNotice::None;
+  WtRegion region{rect,
+                  WtCommandText(command, session),
+                  help,
+                  [&session, command, strength] { RunWtCommand(command, session, {.strength = strength}); },
+                  WtRegionLook::Button,
+                  false,
+                  available || explains};
+  region.dimmed = !available;
+  return region;
 }
 
 float PageHeight(WtEditorPage page) {

@@ -26,6 +26,8 @@ struct WtRegion {
   int slider = -1;
   /// The layer whose row this is: a right click opens its menu, a double click renames it. -1 for other regions.
   int layer = -1;
+  /// Drawn as unavailable while it still takes a click, which then says why it cannot run.
+  bool dimmed = false;
 };
 
 using WtRegions = std::vector<WtRegion>;

@@ -50,6 +50,9 @@ std::unique_ptr<SavedState> Session::Capture() const {
   state->samplerImpulse = parts_.engine.Inputs().samplerImpulse.Stored();
   state->reverbImpulse = parts_.engine.StoredImpulseResponse();
   state->details = Details();
+  for (std::size_t osc = 0; osc < state->details.editorTables.size(); ++osc)
+    if (!parts_.playsEditTable || !parts_.playsEditTable(static_cast<int>(osc)))
+      state->details.editorTables[osc].clear();
   return state;
 }
 

@@ -29,6 +29,9 @@ struct SessionParts {
   /// After a sound was applied, with its undo label: the parts above the session (the undo history, the wavetable
   /// editor's documents, the window) start again from it.
   std::function<void(std::string_view undoLabel)> applied;
+  /// Whether the oscillator plays its wavetable-editor table; a table that it does not play is not saved, so that a
+  /// restored sound plays what it played when it was saved.
+  std::function<bool(int osc)> playsEditTable;
 };
 
 /// The sound of one instance as a whole: gathers it for saving, and replaces it while audio runs.

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <complex>
+#include <numbers>
+
 #include "editor/editor.h"
 #include "editor/widgets/dropdown.h"
 #include "files/wavetables/wavetable_file.h"
@@ -12,6 +16,7 @@
 #include "plugin/ostralune.h"
 #include "support/host/test_host.h"
 #include "support/library_fixture.h"
+#include "support/measure.h"
 #include "support/ui/ui_driver.h"
 
 namespace {
@@ -161,6 +166,25 @@ TEST_F(WtEditorWindow, ADroppedPictureIsAppliedAndBecomesALayer) {
   user.Click(At("Add Layer"));
   ASSERT_EQ(Session().Layers().size(), 2u);
   EXPECT_EQ(LayerDisplayName(Session().Layers()[1]), "Spectrum 2");
+
+  // A picture that cannot be read when it is used changes nothing, and says why, however it is read.
+  const std::string broken = library.Write("broken.png", "not a picture");
+  user.Drop({broken}, KVWtEditor::kBounds.Centre());
+  for (const std::string_view button : {"Apply Image", "Add Layer", "Spectrum", "Apply Image", "Add Layer"}) {
+    if (button == "Spectrum") {
+      user.Click(At("Spectrum"));
+      continue;
+    }
+    const std::vector<float> table = Session().Table();
+    user.Click(At("IMAGE"));
+    user.Click(At(button));
+    user.Frame();
+    EXPECT_EQ(Session().Table(), table) << button;
+    EXPECT_EQ(Session().Layers().size(), 2u) << button;
+    EXPECT_EQ(user.MessageText().rfind("Unable to use the image broken.png. The image cannot be read", 0), 0u)
+        << button << ": " << user.MessageText();
+    user.AnswerMessage(ui::Answer::Ok);
+  }
 }
 
 TEST_F(WtEditorWindow, DrawnHarmonicsBlendIntoTheTable) {
@@ -339,6 +363,86 @@ TEST_F(WtEditorWindow, AMeshBecomesALayerAndMorphsIntoMeshBAcrossTheFrames) {
   // The first frame is mesh A's, the last mesh B's.
   EXPECT_TRUE(std::equal(morphed.begin(), morphed.begin() + kWtFrameSize, alone.begin()));
   EXPECT_FALSE(std::equal(morphed.end() - kWtFrameSize, morphed.end(), alone.end() - kWtFrameSize));
+}
+
+TEST_F(WtEditorWindow, ADimmedCommandThatCanSayWhyItIsRefusedSaysItWhenClicked) {
+  Wt().Open(0);
+  user.Frame();
+  const struct {
+    std::string_view button, notice;
+  } refusals[] = {{"Paste", "Nothing to paste: copy a frame range first."},
+                  {"Merge Visible", "Merge Visible needs at least two visible layers."}};
+  for (const auto& [button, notice] : refusals) {
+    if (button == "Merge Visible") {
+      user.Click(At("Saw"));
+      user.Click(At("Add Layer"));
+    }
+    const std::size_t layers = Session().Layers().size();
+    user.Click(At(button));
+    EXPECT_EQ(Session().NoticeText(), notice) << button;
+    EXPECT_EQ(Session().Layers().size(), layers) << button;
+  }
+  // Without a selected layer, Duplicate has nothing to say.
+  Session().SelectLayer(-1);
+  user.Frame();
+  user.Click(At("Duplicate"));
+  EXPECT_EQ(Session().Notice(), WtNotice::None);
+}
+
+/// Harmonic h of frame 0 of a table against its fundamental, by a plain transform of the frame.
+double FrameHarmonicRatio(const std::vector<float>& table, int h) {
+  const auto level = [&](int k) {
+    std::complex<double> sum;
+    for (int i = 0; i < kWtFrameSize; ++i)
+      sum += static_cast<double>(table[static_cast<std::size_t>(i)]) *
+             std::polar(1.0, -2 * std::numbers::pi * k * i / kWtFrameSize);
+    return std::abs(sum);
+  };
+  return level(h) / level(1);
+}
+
+TEST_F(WtEditorWindow, TheNoteSoundsAsTheEditorShowsTheLayersThroughReorderAndUndo) {
+  host.Set({{kOsc2Level, 0}, {kOsc3Level, 0}, {kOsc1Level, 1}});
+  const auto heard = [&](int h) {
+    host.NoteOn(57);
+    const test::Signal sound = host.RenderSeconds(0.3).left;
+    host.NoteOff(57);
+    host.RenderSeconds(1);
+    const test::Signal steady(sound.begin() + 4800, sound.end());
+    return test::Amplitude(steady, 220.0 * h) / test::Amplitude(steady, 220);
+  };
+  const auto expectHeardAsShown = [&](std::string_view what) {
+    const std::vector<float> shown = Session().Table();
+    for (const int h : {2, 3}) EXPECT_NEAR(heard(h), FrameHarmonicRatio(shown, h), 0.08) << what << " " << h;
+  };
+  Wt().Open(0);
+  user.Frame();
+  user.Click(At("Saw"));
+  user.Click(At("Add Layer"));
+  ASSERT_EQ(Session().Layers().size(), 1u);
+  EXPECT_NEAR(FrameHarmonicRatio(Session().Table(), 2), 0.5, 0.02);
+  expectHeardAsShown("saw");
+  user.Click(At("Square"));
+  user.Click(At("Add Layer"));
+  ASSERT_EQ(Session().Layers().size(), 2u);
+  EXPECT_LT(FrameHarmonicRatio(Session().Table(), 2), 0.02);
+  expectHeardAsShown("square over saw");
+  // The square goes below the saw, which then covers it.
+  user.Click(At("\u25BC"));
+  EXPECT_EQ(Session().SelectedLayer(), 0);
+  EXPECT_NEAR(FrameHarmonicRatio(Session().Table(), 2), 0.5, 0.02);
+  expectHeardAsShown("saw over square");
+  user.PressKey(ui::Key('z'), {.ctrl = true});
+  EXPECT_LT(FrameHarmonicRatio(Session().Table(), 2), 0.02);
+  expectHeardAsShown("undone");
+
+  // A refusal is said until the next action; undoing the lock by its keys ends it, since it no longer holds.
+  Session().ToggleLayerLock(1);
+  user.Click(At("Mirror"));
+  EXPECT_EQ(Session().NoticeText(), "'Square 2' is locked. Unlock it (lock icon or right-click) to change it.");
+  user.PressKey(ui::Key('z'), {.ctrl = true});
+  EXPECT_FALSE(Session().Layers()[1].locked);
+  EXPECT_EQ(Session().Notice(), WtNotice::None);
 }
 
 TEST_F(WtEditorWindow, AnotherSoundShowsItsOwnTableWithNoOldLayers) {

@@ -131,6 +131,7 @@ TEST_F(SessionTest, ANewInstanceGetsTheSameBytesAndTheSameSound) {
   PluginRig first(kOffline), second(kOffline), plain(kOffline);
   FillEverything(first);
   first.Plug().Sound().EditDetails([](SoundDetails& details) { details.editorTables[1] = Wave(256 * 2048, 0.01f); });
+  first.Plug().Tables().SetEditorLive(1, true);
   const Bytes saved = first.Save();
   second.Flush();
   ASSERT_TRUE(second.Restore(saved));

@@ -304,6 +304,25 @@ TEST(WtEditSession, ARestoredSoundBringsItsTableAndNoOldLayers) {
   EXPECT_NEAR(At(reopened.Table(), 7, 512), -0.4f, 1e-6);
 }
 
+TEST(WtEditSession, OnlyATableThatTheOscillatorPlaysIsSaved) {
+  EditorRig rig;
+  // Opening the editor reads what oscillator 1 plays, but the oscillator goes on playing its library wave.
+  WtEditSession session(rig.Tables());
+  session.EnsureOscTable();
+  ASSERT_EQ(session.Table().size(), kWtTableSamples);
+  const Bytes opened = rig.Save();
+  session.RunTool(WtTool::Invert);
+  const Bytes edited = rig.Save();
+  EXPECT_GT(edited.size(), opened.size() + kWtTableSamples * sizeof(float) - 1);
+
+  ASSERT_TRUE(rig.Restore(opened));
+  EXPECT_FALSE(rig.Tables().IsEditorLive(0));
+  EXPECT_TRUE(rig.Tables().EditTable(0).empty());
+  ASSERT_TRUE(rig.Restore(edited));
+  EXPECT_TRUE(rig.Tables().IsEditorLive(0));
+  EXPECT_EQ(rig.Tables().EditTable(0).size(), kWtTableSamples);
+}
+
 TEST(WtEditSession, AnImportedTableIsOneStepBack) {
   OpenEditor rig;
   WtEditSession& session = rig.session;
