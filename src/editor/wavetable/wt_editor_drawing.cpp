@@ -30,7 +30,8 @@ std::string KVWtEditor::StatusText() const {
   const std::string name = "Not playing: OSC " + std::to_string(osc + 1);
   constexpr std::string_view kHint = ". Edit to play this table, or Load from OSC.";
   if (source == 1 || source == 3 || source == 5) return "\u2022 " + name + " plays a sample" + std::string(kHint);
-  if (wave == kEditorLiveWave) return {};
+  // "EditorLive" with no table of the oscillator's own in the engine plays nothing of the editor's either.
+  if (wave == kEditorLiveWave && tables_->HasOwnTable(osc)) return {};
   WavetableLibrary* library = Context().Links().wavetables;
   const std::string waveName = library ? library->NameAt(wave) : "Wave " + std::to_string(wave);
   return "\u2022 " + name + " is set to " + waveName + std::string(kHint);

@@ -341,6 +341,81 @@ TEST_F(WtEditorWindow, AMeshBecomesALayerAndMorphsIntoMeshBAcrossTheFrames) {
   EXPECT_FALSE(std::equal(morphed.end() - kWtFrameSize, morphed.end(), alone.end() - kWtFrameSize));
 }
 
+TEST_F(WtEditorWindow, AFileThatCannotBeReadIsRefusedWholeAndSaysWhy) {
+  constexpr std::string_view kLoadFailed = "Unable to load this file as a wavetable.";
+  Wt().Open(0);
+  user.Frame();
+  user.Click(At("Add Layer"));
+  ASSERT_EQ(Session().Layers().size(), 1u);
+  const std::vector<float> table = Session().Table();
+  const std::string fileHeader("RIFF\x24\0\0\0WAVEfmt \x10\0\0\0\xff\xff\xff\xff", 24);
+  const struct {
+    std::string name, contents;
+    bool asAudio;  // offered the conversions first
+  } cases[] = {
+      {"cut.wt", std::string("vawt\0\x08\0\0\x40\0\0\0", 12) + std::string(100, '\0'), false},
+      {"Noise.WAV", fileHeader, true},
+      {"notes.txt", "not a table", false},
+  };
+  for (const auto& c : cases) {
+    user.Click(At("Load Wavetable"));
+    user.ChoosePath(library.Write(c.name, c.contents));
+    user.Frame();
+    if (c.asAudio) {
+      auto* list = dynamic_cast<editor::DropdownList*>(editor->GetScene().TopPopup());
+      ASSERT_NE(list, nullptr) << c.name;
+      user.Click(list->RowRect(0).Centre());
+    }
+    EXPECT_EQ(user.MessageText().substr(0, kLoadFailed.size()), kLoadFailed) << c.name;
+    user.AnswerMessage(ui::Answer::Ok);
+    EXPECT_EQ(Session().Table(), table) << c.name;
+    EXPECT_EQ(Session().Layers().size(), 1u) << c.name;
+    EXPECT_FALSE(Session().CanRedo()) << c.name;
+  }
+  // The history is as it was: one undo takes the layer away, and there is nothing before it.
+  user.Click(At("\u21B6"));
+  EXPECT_TRUE(Session().Layers().empty());
+  EXPECT_FALSE(Session().CanUndo());
+
+  user.Click(At("Save Wavetable"));
+  user.ChoosePath(library / "missing folder/table.wav");
+  user.Frame();
+  EXPECT_EQ(user.MessageText(),
+            "Unable to save the wavetable.\n\nCheck that the folder is writable and there is free disk space.");
+}
+
+TEST_F(WtEditorWindow, ALoadedTablePlaysOnTheSourceThatFollowsTheWavetable) {
+  Wt().Open(0);
+  user.Frame();
+  const std::string path = library / "saved.wav";
+  user.Click(At("Save Wavetable"));
+  user.ChoosePath(path);
+  user.Frame();
+  const struct { int source, expected; } cases[] = {{5, 4}, {1, 0}, {4, 4}, {2, 0}};
+  for (const auto& c : cases) {
+    Synth().EditParam(kOsc1Source, c.source, ParamSource::Host);
+    user.Click(At("Load Wavetable"));
+    user.ChoosePath(path);
+    user.Frame();
+    EXPECT_EQ(Synth().Params().GetInt(kOsc1Source), c.expected) << c.source;
+    EXPECT_EQ(Synth().Params().GetInt(kWaveform), kEditorLiveWave) << c.source;
+  }
+}
+
+TEST_F(WtEditorWindow, EveryPartOfTheTablePanelAndTheHarmonicAreaHasItsOwnHelp) {
+  Wt().Open(0);
+  user.Frame();
+  const auto tip = [&](ui::Point at) {
+    user.MoveTo(at);
+    return Wt().Tooltip();
+  };
+  EXPECT_NE(tip(At("Normalize")).find("Normalize scales"), std::string::npos);
+  EXPECT_EQ(tip(At("Mirror")), "Whole-table operations applied across the frame range.");
+  user.Click(At("SPECTRUM"));
+  const ui::Rect area = editor::WtHarmonicView::Area(editor::WtViewLayout(KVWtEditor::kBounds).frame);
+  EXPECT_EQ(tip(area.Centre()).substr(0, 31), "Drag to draw harmonic levels on");
+}
+
 TEST_F(WtEditorWindow, AnotherSoundShowsItsOwnTableWithNoOldLayers) {
   Wt().Open(1);
   Session().AddLayer(std::vector<float>(kWtTableSamples, 0.5f), LayerKind::Generate, 0, false, {}, 1);
