@@ -111,8 +111,10 @@ void KVWtEditor::DrawBrushCursor(ui::Canvas& canvas) const {
   const auto clip = canvas.Clip(rect);
   const ui::Rect spot = ui::Rect::Around(hover_, 2 * halfWidth, 2 * halfHeight);
   const auto alpha = static_cast<uint8_t>(settings_.brushStrength * 110 + 30);
-  canvas.FillEllipse(spot, ui::Rgba(255, 255, 255, alpha / 3));
-  canvas.StrokeEllipse(spot, ui::Rgba(255, 255, 255, alpha), 1.4f);
+  // A stronger brush shows a denser spot; the outline stays plain to see over a bright surface.
+  constexpr uint8_t kOutlineAlpha = 220;
+  canvas.FillEllipse(spot, ui::Rgba(255, 255, 255, alpha));
+  canvas.StrokeEllipse(spot, ui::Rgba(255, 255, 255, kOutlineAlpha), 1.4f);
   canvas.FillRect(ui::Rect::Around(hover_, 3, 3), ui::Rgb(255, 255, 255));
 }
 
