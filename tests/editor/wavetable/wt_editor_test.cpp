@@ -416,6 +416,31 @@ TEST_F(WtEditorWindow, EveryPartOfTheTablePanelAndTheHarmonicAreaHasItsOwnHelp) 
   EXPECT_EQ(tip(area.Centre()).substr(0, 31), "Drag to draw harmonic levels on");
 }
 
+TEST_F(WtEditorWindow, LoadFromOscAsksFirstOnlyWhenLayersWouldGo) {
+  Wt().Open(0);
+  user.Frame();
+  user.Click(At("Load from OSC"));
+  EXPECT_EQ(user.MessageText(), "");
+  const struct {
+    int layers;
+    std::string_view counted;
+  } cases[] = {{1, "The 1 layer will be removed"}, {3, "The 3 layers will be removed"}};
+  for (const auto& c : cases) {
+    while (static_cast<int>(Session().Layers().size()) < c.layers) user.Click(At("Add Layer"));
+    user.Click(At("Load from OSC"));
+    const std::string text = user.MessageText();
+    EXPECT_EQ(text.substr(0, 74), "Load from OSC replaces the editor table with the table OSC 1 is playing.\n\n");
+    EXPECT_NE(text.find(c.counted), std::string::npos) << text;
+    user.AnswerMessage(ui::Answer::Cancel);
+    EXPECT_EQ(static_cast<int>(Session().Layers().size()), c.layers);
+  }
+  user.Click(At("Load from OSC"));
+  user.AnswerMessage(ui::Answer::Ok);
+  EXPECT_TRUE(Session().Layers().empty());
+  user.Click(At("\u21B6"));
+  EXPECT_EQ(Session().Layers().size(), 3u);
+}
+
 TEST_F(WtEditorWindow, AnotherSoundShowsItsOwnTableWithNoOldLayers) {
   Wt().Open(1);
   Session().AddLayer(std::vector<float>(kWtTableSamples, 0.5f), LayerKind::Generate, 0, false, {}, 1);
