@@ -137,7 +137,8 @@ void KVWtEditor::OnDoubleClick(const ui::MouseEvent& event) {
   if (!open_ || !session_) return;
   const WtRegions regions = Regions();
   const WtRegion* region = HitRegion(regions, event.pos);
-  if (!region || region->layer < 0) return OnMouseDown(event);
+  // A name is typed after a left double click on the row only; the right button opens the row's menu again.
+  if (!region || region->layer < 0 || event.IsRight()) return OnMouseDown(event);
   region->action();
   BeginRename(session_->SelectedLayer());
 }
