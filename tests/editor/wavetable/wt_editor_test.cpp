@@ -441,6 +441,20 @@ TEST_F(WtEditorWindow, LoadFromOscAsksFirstOnlyWhenLayersWouldGo) {
   EXPECT_EQ(Session().Layers().size(), 3u);
 }
 
+TEST_F(WtEditorWindow, TheStatusLineSaysWhyTheEditedTableIsNotHeard) {
+  Wt().Open(0);
+  user.Frame();
+  constexpr std::string_view kHint = ". Edit to play this table, or Load from OSC.";
+  // Live, but the engine holds no table of the oscillator's own for "EditorLive" to play.
+  Synth().Tables().SetEditorLive(0, true);
+  Synth().EditParam(kWaveform, kEditorLiveWave, ParamSource::Host);
+  EXPECT_EQ(Wt().StatusText(), "\u2022 Not playing: OSC 1 is set to EditorLive" + std::string(kHint));
+  ASSERT_TRUE(Synth().Tables().InstallOscEditTable(0));
+  EXPECT_EQ(Wt().StatusText(), "");
+  Synth().EditParam(kOsc1Source, 5, ParamSource::Host);
+  EXPECT_EQ(Wt().StatusText(), "\u2022 Not playing: OSC 1 plays a sample" + std::string(kHint));
+}
+
 TEST_F(WtEditorWindow, AnotherSoundShowsItsOwnTableWithNoOldLayers) {
   Wt().Open(1);
   Session().AddLayer(std::vector<float>(kWtTableSamples, 0.5f), LayerKind::Generate, 0, false, {}, 1);
