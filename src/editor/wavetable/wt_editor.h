@@ -75,6 +75,9 @@ class KVWtEditor final : public Widget {
 
   /// Every region of the shown page, the header and the panel, topmost last.
   WtRegions Regions();
+  /// What the header's status line says: the layer a stroke edits, a layer notice, or why the edited table is not
+  /// heard.
+  std::string StatusText() const;
 
   void Draw(ui::Canvas& canvas) const override;
   bool IsHit(ui::Point pos) const override { return open_ && Bounds().Contains(pos); }
@@ -110,7 +113,6 @@ class KVWtEditor final : public Widget {
   void SetHarmonicBar(ui::Point pos);
   void HarmonicSegment(ui::Point from, ui::Point to);
   void StartSlider(int slider, const ui::Rect& rect, float x);
-  std::string StatusText() const;
   void DrawHeader(ui::Canvas& canvas, const WtRegions& regions) const;
   void DrawBrushCursor(ui::Canvas& canvas) const;
 

@@ -30,7 +30,8 @@ std::string KVWtEditor::StatusText() const {
   const std::string name = "Not playing: OSC " + std::to_string(osc + 1);
   constexpr std::string_view kHint = ". Edit to play this table, or Load from OSC.";
   if (source == 1 || source == 3 || source == 5) return "\u2022 " + name + " plays a sample" + std::string(kHint);
-  if (wave == kEditorLiveWave) return {};
+  // "EditorLive" with no table of the oscillator's own in the engine plays nothing of the editor's either.
+  if (wave == kEditorLiveWave && tables_->HasOwnTable(osc)) return {};
   WavetableLibrary* library = Context().Links().wavetables;
   const std::string waveName = library ? library->NameAt(wave) : "Wave " + std::to_string(wave);
   return "\u2022 " + name + " is set to " + waveName + std::string(kHint);
@@ -110,8 +111,10 @@ void KVWtEditor::DrawBrushCursor(ui::Canvas& canvas) const {
   const auto clip = canvas.Clip(rect);
   const ui::Rect spot = ui::Rect::Around(hover_, 2 * halfWidth, 2 * halfHeight);
   const auto alpha = static_cast<uint8_t>(settings_.brushStrength * 110 + 30);
-  canvas.FillEllipse(spot, ui::Rgba(255, 255, 255, alpha / 3));
-  canvas.StrokeEllipse(spot, ui::Rgba(255, 255, 255, alpha), 1.4f);
+  // A stronger brush shows a denser spot; the outline stays plain to see over a bright surface.
+  constexpr uint8_t kOutlineAlpha = 220;
+  canvas.FillEllipse(spot, ui::Rgba(255, 255, 255, alpha));
+  canvas.StrokeEllipse(spot, ui::Rgba(255, 255, 255, kOutlineAlpha), 1.4f);
   canvas.FillRect(ui::Rect::Around(hover_, 3, 3), ui::Rgb(255, 255, 255));
 }
 

@@ -11,6 +11,12 @@ namespace {
 // The perspective view's surface lies this far inside its box.
 constexpr float kSurfaceInset = 14;
 constexpr int64_t kLiveAnnounceMs = 50;
+/// The harmonic area of the frame view in Spectrum mode is no region, since a press there draws; it has help all the
+/// same.
+constexpr int kHarmonicAreaTip = -2;
+constexpr std::string_view kHelpHarmonicArea =
+    "Drag to draw harmonic levels on the selected frame (right-drag erases). Phases are kept. Brush Radius spreads the "
+    "change to nearby frames; Frame Range limits it (Selected = this frame only).";
 
 int64_t NowMs() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
@@ -131,7 +137,8 @@ void KVWtEditor::OnDoubleClick(const ui::MouseEvent& event) {
   if (!open_ || !session_) return;
   const WtRegions regions = Regions();
   const WtRegion* region = HitRegion(regions, event.pos);
-  if (!region || region->layer < 0) return OnMouseDown(event);
+  // A name is typed after a left double click on the row only; the right button opens the row's menu again.
+  if (!region || region->layer < 0 || event.IsRight()) return OnMouseDown(event);
   region->action();
   BeginRename(session_->SelectedLayer());
 }
@@ -207,21 +214,27 @@ void KVWtEditor::OnMouseOver(const ui::MouseEvent& event) {
   views_.Data().hover = event.pos;
   const WtRegions regions = Regions();
   const WtRegion* region = HitRegion(regions, event.pos);
-  const int index = region ? static_cast<int>(region - regions.data()) : -1;
+  const WtViewLayout views(Bounds());
+  const ui::Rect harmonics = WtHarmonicView::Area(views.frame);
+  const bool spectrum = views_.Data().frameMode == WtFrameMode::Spectrum;
+  int index = region ? static_cast<int>(region - regions.data()) : -1;
+  std::string_view help = region ? region->help : std::string_view{};
+  if (!region && spectrum && harmonics.Contains(event.pos)) {
+    index = kHarmonicAreaTip;
+    help = kHelpHarmonicArea;
+  }
   bool changed = index != tooltipRegion_;
   if (changed) {
     tooltipRegion_ = index;
-    SetTooltip(region ? std::string(region->help) : std::string());
+    SetTooltip(std::string(help));
   }
   // What follows the pointer: the brush cursor over the two table views, the harmonic readout in Spectrum mode.
-  const WtViewLayout views(Bounds());
   const auto overBrushView = [&](ui::Point p) { return views.perspective.Contains(p) || views.top.Contains(p); };
   constexpr float kCursorStep = 2;
   if ((overBrushView(before) || overBrushView(hover_)) &&
       (std::abs(hover_.x - before.x) >= kCursorStep || std::abs(hover_.y - before.y) >= kCursorStep))
     changed = true;
-  const ui::Rect harmonics = WtHarmonicView::Area(views.frame);
-  if (views_.Data().frameMode == WtFrameMode::Spectrum && (harmonics.Contains(before) || harmonics.Contains(hover_))) {
+  if (spectrum && (harmonics.Contains(before) || harmonics.Contains(hover_))) {
     const auto readout = [&](ui::Point p) {
       if (!harmonics.Contains(p)) return std::pair{-1, 0.0f};
       const float across = (p.x - harmonics.left) / std::max(harmonics.Width(), 1.0f);

@@ -17,6 +17,7 @@ constexpr std::string_view kHelpUtilities =
     "scales "
     "the table to full level. (Direct current offset is always removed when the table is committed to the "
     "oscillator.)";
+constexpr std::string_view kHelpWholeTable = "Whole-table operations applied across the frame range.";
 constexpr std::string_view kHelpCopy =
     "Copies the frames inside the Frame Range handles to the clipboard (not the selected frame onward).";
 constexpr std::string_view kHelpPaste =
@@ -43,9 +44,11 @@ WtRegions WtTablePanel::Regions(const WtPageContext& page, float s) {
   for (int row = 0; row < 4; ++row)
     for (int column = 0; column < 3; ++column) {
       const WtCommand command = rows[row][column];
+      // The first row is the range utilities that the help names; the rest work on each frame in scope.
       const std::string_view help = command == WtCommand::CopyRange ? kHelpCopy
                                     : command == WtCommand::Paste   ? kHelpPaste
-                                                                    : kHelpUtilities;
+                                    : row == 0                      ? kHelpUtilities
+                                                                    : kHelpWholeTable;
       regions.push_back(
           CommandButton(page, command, ColumnThird(page, s + 12 + 28.0f * row, s + 34 + 28.0f * row, column), help));
     }

@@ -115,6 +115,8 @@ bool OscTables::IsEditorLive(int osc) const {
   return IsOsc(osc) && live_[osc];
 }
 
+bool OscTables::HasOwnTable(int osc) const { return IsOsc(osc) && inputs_.oscTables.Active(osc) != nullptr; }
+
 void OscTables::SetEditorLive(int osc, bool live) {
   const std::lock_guard lock(mutex_);
   if (IsOsc(osc)) live_[osc] = live;

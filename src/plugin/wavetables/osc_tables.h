@@ -64,6 +64,8 @@ class OscTables {
   void ResetOscDocs(int osc, bool keepLive);
   /// The oscillator plays the edit table as it was last installed.
   bool IsEditorLive(int osc) const;
+  /// The engine holds a table of the oscillator's own, which its wave "EditorLive" plays.
+  bool HasOwnTable(int osc) const;
   void SetEditorLive(int osc, bool live);
   /// Makes the edit table the oscillator's, without its offset, and lets the oscillator play it. Unless recording is
   /// suppressed, that is one undo step. False without a whole edit table.

@@ -445,6 +445,120 @@ TEST_F(WtEditorWindow, TheNoteSoundsAsTheEditorShowsTheLayersThroughReorderAndUn
   EXPECT_EQ(Session().Notice(), WtNotice::None);
 }
 
+TEST_F(WtEditorWindow, AFileThatCannotBeReadIsRefusedWholeAndSaysWhy) {
+  constexpr std::string_view kLoadFailed = "Unable to load this file as a wavetable.";
+  Wt().Open(0);
+  user.Frame();
+  user.Click(At("Add Layer"));
+  ASSERT_EQ(Session().Layers().size(), 1u);
+  const std::vector<float> table = Session().Table();
+  const std::string fileHeader("RIFF\x24\0\0\0WAVEfmt \x10\0\0\0\xff\xff\xff\xff", 24);
+  const struct {
+    std::string name, contents;
+    bool asAudio;  // offered the conversions first
+  } cases[] = {
+      {"cut.wt", std::string("vawt\0\x08\0\0\x40\0\0\0", 12) + std::string(100, '\0'), false},
+      {"Noise.WAV", fileHeader, true},
+      {"notes.txt", "not a table", false},
+  };
+  for (const auto& c : cases) {
+    user.Click(At("Load Wavetable"));
+    user.ChoosePath(library.Write(c.name, c.contents));
+    user.Frame();
+    if (c.asAudio) {
+      auto* list = dynamic_cast<editor::DropdownList*>(editor->GetScene().TopPopup());
+      ASSERT_NE(list, nullptr) << c.name;
+      user.Click(list->RowRect(0).Centre());
+    }
+    EXPECT_EQ(user.MessageText().substr(0, kLoadFailed.size()), kLoadFailed) << c.name;
+    user.AnswerMessage(ui::Answer::Ok);
+    EXPECT_EQ(Session().Table(), table) << c.name;
+    EXPECT_EQ(Session().Layers().size(), 1u) << c.name;
+    EXPECT_FALSE(Session().CanRedo()) << c.name;
+  }
+  // The history is as it was: one undo takes the layer away, and there is nothing before it.
+  user.Click(At("\u21B6"));
+  EXPECT_TRUE(Session().Layers().empty());
+  EXPECT_FALSE(Session().CanUndo());
+
+  user.Click(At("Save Wavetable"));
+  user.ChoosePath(library / "missing folder/table.wav");
+  user.Frame();
+  EXPECT_EQ(user.MessageText(),
+            "Unable to save the wavetable.\n\nCheck that the folder is writable and there is free disk space.");
+}
+
+TEST_F(WtEditorWindow, ALoadedTablePlaysOnTheSourceThatFollowsTheWavetable) {
+  Wt().Open(0);
+  user.Frame();
+  const std::string path = library / "saved.wav";
+  user.Click(At("Save Wavetable"));
+  user.ChoosePath(path);
+  user.Frame();
+  const struct { int source, expected; } cases[] = {{5, 4}, {1, 0}, {4, 4}, {2, 0}};
+  for (const auto& c : cases) {
+    Synth().EditParam(kOsc1Source, c.source, ParamSource::Host);
+    user.Click(At("Load Wavetable"));
+    user.ChoosePath(path);
+    user.Frame();
+    EXPECT_EQ(Synth().Params().GetInt(kOsc1Source), c.expected) << c.source;
+    EXPECT_EQ(Synth().Params().GetInt(kWaveform), kEditorLiveWave) << c.source;
+  }
+}
+
+TEST_F(WtEditorWindow, EveryPartOfTheTablePanelAndTheHarmonicAreaHasItsOwnHelp) {
+  Wt().Open(0);
+  user.Frame();
+  const auto tip = [&](ui::Point at) {
+    user.MoveTo(at);
+    return Wt().Tooltip();
+  };
+  EXPECT_NE(tip(At("Normalize")).find("Normalize scales"), std::string::npos);
+  EXPECT_EQ(tip(At("Mirror")), "Whole-table operations applied across the frame range.");
+  user.Click(At("SPECTRUM"));
+  const ui::Rect area = editor::WtHarmonicView::Area(editor::WtViewLayout(KVWtEditor::kBounds).frame);
+  EXPECT_EQ(tip(area.Centre()).substr(0, 31), "Drag to draw harmonic levels on");
+}
+
+TEST_F(WtEditorWindow, LoadFromOscAsksFirstOnlyWhenLayersWouldGo) {
+  Wt().Open(0);
+  user.Frame();
+  user.Click(At("Load from OSC"));
+  EXPECT_EQ(user.MessageText(), "");
+  const struct {
+    int layers;
+    std::string_view counted;
+  } cases[] = {{1, "The 1 layer will be removed"}, {3, "The 3 layers will be removed"}};
+  for (const auto& c : cases) {
+    while (static_cast<int>(Session().Layers().size()) < c.layers) user.Click(At("Add Layer"));
+    user.Click(At("Load from OSC"));
+    const std::string text = user.MessageText();
+    EXPECT_EQ(text.substr(0, 74), "Load from OSC replaces the editor table with the table OSC 1 is playing.\n\n");
+    EXPECT_NE(text.find(c.counted), std::string::npos) << text;
+    user.AnswerMessage(ui::Answer::Cancel);
+    EXPECT_EQ(static_cast<int>(Session().Layers().size()), c.layers);
+  }
+  user.Click(At("Load from OSC"));
+  user.AnswerMessage(ui::Answer::Ok);
+  EXPECT_TRUE(Session().Layers().empty());
+  user.Click(At("\u21B6"));
+  EXPECT_EQ(Session().Layers().size(), 3u);
+}
+
+TEST_F(WtEditorWindow, TheStatusLineSaysWhyTheEditedTableIsNotHeard) {
+  Wt().Open(0);
+  user.Frame();
+  constexpr std::string_view kHint = ". Edit to play this table, or Load from OSC.";
+  // Live, but the engine holds no table of the oscillator's own for "EditorLive" to play.
+  Synth().Tables().SetEditorLive(0, true);
+  Synth().EditParam(kWaveform, kEditorLiveWave, ParamSource::Host);
+  EXPECT_EQ(Wt().StatusText(), "\u2022 Not playing: OSC 1 is set to EditorLive" + std::string(kHint));
+  ASSERT_TRUE(Synth().Tables().InstallOscEditTable(0));
+  EXPECT_EQ(Wt().StatusText(), "");
+  Synth().EditParam(kOsc1Source, 5, ParamSource::Host);
+  EXPECT_EQ(Wt().StatusText(), "\u2022 Not playing: OSC 1 plays a sample" + std::string(kHint));
+}
+
 TEST_F(WtEditorWindow, AnotherSoundShowsItsOwnTableWithNoOldLayers) {
   Wt().Open(1);
   Session().AddLayer(std::vector<float>(kWtTableSamples, 0.5f), LayerKind::Generate, 0, false, {}, 1);
