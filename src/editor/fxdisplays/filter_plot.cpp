@@ -9,7 +9,6 @@
 #include <iterator>
 #include <span>
 #include <utility>
-#include <vector>
 
 #include "editor/fxdisplays/effect_filter_curve.h"
 #include "editor/links/param_edits.h"
