@@ -35,7 +35,9 @@ std::pair<std::string_view, float> ChipLabel(std::string_view longName, std::str
 }  // namespace
 
 ChainStrip::ChainStrip(EditorContext& context, ParamEdits* params, MatrixStore* matrix, UndoHistory* history)
-    : Widget(context, {}), params_(params), matrix_(matrix), history_(history) {}
+    : Widget(context, {}), params_(params), matrix_(matrix), history_(history) {
+  SetTooltip("FX chain: click an effect to turn it on or off, drag it to change the order");
+}
 
 std::vector<FxId> ChainStrip::InRack() const {
   // Every effect that can be moved in the chain, whether or not anything is sent to it yet; the retired slot, the
@@ -125,7 +127,7 @@ void ChainStrip::Draw(ui::Canvas& canvas) const {
     const ui::Rect chip = ChipRect(i, count);
     const bool on = params_ && params_->IsOn(sends->onSwitch) && params_->IsOn(kFxAllOn);
     const bool routed = params_ && IsFxInUse(*params_, *sends);
-    DrawChip(canvas, chip, FxName(card->id), card->chip, routed, routed && on, on, dragging_ && moved_ && i == dragTo_);
+    DrawChip(canvas, chip, FxName(card->id), card->chip, routed, routed && on, on, dragging_ && i == dragTo_);
     // The link to the next chip, in the gap between them.
     if (i + 1 < count)
       canvas.Line({chip.right, chip.Centre().y}, {chip.right + 2, chip.Centre().y},

@@ -1,6 +1,7 @@
 #include "editor/fxdisplays/filter_plot.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdio>
@@ -8,7 +9,6 @@
 #include <iterator>
 #include <span>
 #include <utility>
-#include <vector>
 
 #include "editor/fxdisplays/effect_filter_curve.h"
 #include "editor/links/param_edits.h"
@@ -311,17 +311,17 @@ void FilterResponsePlot::DrawResponse(ui::Canvas& canvas, const ResponsePlotGeom
                                       const std::function<float(double)>& dbAt) const {
   const double cutoff = std::clamp<double>(cutoffHz, 20, 20000);
   const long cutoffPoint = std::lround(std::log(cutoff / 20) / std::log(1000.0) * kLastPoint);
-  std::vector<ui::Point> points;
-  points.reserve(kLastPoint + 3);
+  // The curve and, after it, the two corners that close its fill, in place: a redraw allocates nothing.
+  std::array<ui::Point, kLastPoint + 3> outline;
+  const std::span<const ui::Point> points(outline.data(), kLastPoint + 1);
   int peak = 1;
   for (int j = 0; j <= kLastPoint; ++j) {
     const double hz = j == cutoffPoint ? cutoff : ResponsePlotGeometry::PointHz(j, kLastPoint);
-    points.push_back({plot.area.left + plot.area.Width() * j / kLastPoint, plot.Y(std::min(dbAt(hz), 48.0f))});
-    if (j >= 1 && points[j].y < points[peak].y) peak = j;
+    outline[j] = {plot.area.left + plot.area.Width() * j / kLastPoint, plot.Y(std::min(dbAt(hz), 48.0f))};
+    if (j >= 1 && outline[j].y < outline[peak].y) peak = j;
   }
-  std::vector<ui::Point> outline = points;
-  outline.push_back({points.back().x, plot.area.bottom});
-  outline.push_back({points.front().x, plot.area.bottom});
+  outline[kLastPoint + 1] = {outline[kLastPoint].x, plot.area.bottom};
+  outline[kLastPoint + 2] = {outline[0].x, plot.area.bottom};
   canvas.FillPolygon(outline, ui::Paint::Linear({0, plot.area.top}, {0, plot.area.bottom},
                                                 {{0, colours.fill.WithAlpha(230)},
                                                  {0.5f, colours.fill.WithAlpha(110)},

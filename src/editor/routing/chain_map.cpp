@@ -20,10 +20,11 @@ constexpr std::array<ui::Color, ChainMapModel::kSources> kSourceColours{ui::Rgb(
                                                                         ui::Rgb(150, 220, 255)};
 constexpr std::array<ParamId, ChainMapModel::kSources> kSourceLevels{kOsc1Level, kOsc1Level + 1, kOsc1Level + 2,
                                                                      kSampLevel, kNoiseLevel};
-constexpr std::array<std::array<ParamId, 3>, 3> kFilterBinds{{
-    {kOsc1FiltBind, kOsc2FiltBind, kOsc3FiltBind},
-    {kOsc1F2Bind, kOsc2F2Bind, kOsc3F2Bind},
-    {kOsc1F3Bind, kOsc2F3Bind, kOsc3F3Bind},
+// Each filter's binding of every source: the three oscillators, the sampler and the mini oscillator with the noise.
+constexpr std::array<std::array<ParamId, ChainMapModel::kSources>, 3> kFilterBinds{{
+    {kOsc1FiltBind, kOsc2FiltBind, kOsc3FiltBind, kSampToF1, kMiniPlusNzToF1},
+    {kOsc1F2Bind, kOsc2F2Bind, kOsc3F2Bind, kSampToF2, kMiniPlusNzToF2},
+    {kOsc1F3Bind, kOsc2F3Bind, kOsc3F3Bind, kSampToF3, kMiniPlusNzToF3},
 }};
 constexpr std::array<ui::Color, 3> kFilterColours{ui::Rgb(100, 200, 255), ui::Rgb(255, 180, 100),
                                                   ui::Rgb(140, 230, 160)};
@@ -55,8 +56,7 @@ ChainMapModel ChainMapModel::Of(const ParamEdits& params) {
     Target filter{
         .label = "F" + std::to_string(f + 1) + " " + params.Facts().DisplayText(kModels[f], params.Plain(kModels[f])),
         .colour = kFilterColours[f]};
-    filter.sends.fill(-1);
-    for (int osc = 0; osc < 3; ++osc) filter.sends[osc] = kFilterBinds[f][osc];
+    for (int s = 0; s < kSources; ++s) filter.sends[s] = kFilterBinds[f][s];
     consider(std::move(filter));
   }
   for (const FxSendInfo& row : kFxSends) {
@@ -203,7 +203,7 @@ void ChainMap::Draw(ui::Canvas& c) const {
   c.StrokeRoundRect(body.Inset(3), 4, palette.FrameColor(), ui::Pen(2));
   const ui::Color titleColour = ui::Rgba(180, 130, 210, 235);
   const ui::Rect pill{b.left + 16, b.top, b.left + 16 + ui::TextWidth("SIGNAL CHAIN", 9.5f) + 18, b.top + 14};
-  c.FillRoundRect(pill, 3, palette.Skin(SkinRole::Button, ui::Rgb(30, 32, 40)));
+  c.FillRoundRect(pill, 3, palette.Skin(SkinRole::Button, ui::Rgb(24, 26, 32)));
   c.FillRoundRect(ui::Rect::Around({pill.left + 3.5f, pill.CentreY()}, 3, 8), 1.5f, titleColour);
   c.Text("SIGNAL CHAIN", {pill.left + 10, pill.top, pill.right, pill.bottom}, {9.5f, titleColour, ui::Align::Left});
   if (model_.targets.empty()) {

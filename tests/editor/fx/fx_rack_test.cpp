@@ -495,6 +495,7 @@ TEST_F(FxRack, DraggingAChipChangesWhatIsHeard) {
 
 TEST_F(FxRack, TheChainShowsEveryMovableEffectAndAChipSwitchesItOrMovesIt) {
   const editor::ChainStrip& chain = *Rack().Chain();
+  EXPECT_EQ(chain.Tooltip(), "FX chain: click an effect to turn it on or off, drag it to change the order");
   // Nothing sent anywhere: still all sixteen, in the rack's order, without the retired slot, limiter or stereo tool.
   std::vector<FxId> chips = chain.ChipOrder();
   ASSERT_EQ(chips.size(), kFxSends.size());

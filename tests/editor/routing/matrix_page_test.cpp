@@ -89,8 +89,8 @@ TEST_F(MatrixPage, TheChainMapListsWhatReceivesSoundAndDashesSilentSources) {
   auto* map = One<editor::ChainMap>();
   ASSERT_NE(map, nullptr);
   user.Wait(200);
-  ASSERT_EQ(map->Model().targets.size(), 1u) << "oscillator 1 goes to filter 1";
-  EXPECT_EQ(map->Model().sources, std::vector<int>{0});
+  ASSERT_EQ(map->Model().targets.size(), 1u) << "oscillator 1 and the mini oscillator go to filter 1";
+  EXPECT_EQ(map->Model().sources, (std::vector<int>{0, 4}));
 
   SetFromHost(kOsc1ToReverb, 1);
   SetFromHost(kFxReverbOn, 0);
@@ -102,11 +102,33 @@ TEST_F(MatrixPage, TheChainMapListsWhatReceivesSoundAndDashesSilentSources) {
   user.Wait(200);
   ASSERT_EQ(map->Model().targets.size(), 2u);
   EXPECT_EQ(map->Model().targets[1].label, "Reverb");
-  ASSERT_EQ(map->Model().links.size(), 2u);
+  ASSERT_EQ(map->Model().links.size(), 3u);
   EXPECT_TRUE(map->Model().links[1].inactive) << "a silent oscillator";
+  EXPECT_TRUE(map->Model().links[2].inactive) << "the mini oscillator and the noise at level 0";
   EXPECT_FLOAT_EQ(map->MaxScroll(), 0);
   user.Wheel(map->Bounds().Centre(), -2);
   EXPECT_FLOAT_EQ(map->Scroll(), 0);
+}
+
+TEST_F(MatrixPage, TheChainMapLinksTheSamplerAndTheMiniOscillatorToTheFiltersTheyAreBoundTo) {
+  auto* map = One<editor::ChainMap>();
+  ASSERT_NE(map, nullptr);
+  SetFromHost(kOsc1FiltBind, 0);
+  SetFromHost(kMiniPlusNzToF1, 0);
+  const struct {
+    ParamId bind;
+    int source, filter;
+  } cases[] = {{kSampToF1, 3, 0}, {kMiniPlusNzToF2, 4, 1}, {kSampToF3, 3, 2}};
+  for (const auto& c : cases) {
+    SetFromHost(c.bind, 1);
+    user.Wait(200);
+    ASSERT_EQ(map->Model().targets.size(), 1u) << c.bind;
+    EXPECT_EQ(map->Model().targets[0].label.substr(0, 2), "F" + std::to_string(c.filter + 1)) << c.bind;
+    EXPECT_EQ(map->Model().sources, std::vector<int>{c.source}) << c.bind;
+    ASSERT_EQ(map->Model().links.size(), 1u) << c.bind;
+    EXPECT_EQ(map->Model().links[0].source, c.source) << c.bind;
+    SetFromHost(c.bind, 0);
+  }
 }
 
 TEST_F(MatrixPage, TheChainMapsNodesTakeSoundByTheirSwitches) {
