@@ -520,6 +520,20 @@ TEST_F(WaveDisplay, TheCurveBendsWithTheFrequencyAndRingModulationOfTheOthers) {
   float refolded = 0;
   for (int i = 0; i < OscWaveDisplay::kPoints; ++i) refolded = std::max(refolded, std::abs(wave.Curve()[i] - bySaw[i]));
   EXPECT_GT(refolded, 0.1f);
+  // Its warps bend it where it plays its wave; a sample source has none, even while its sample is not there yet.
+  Set(kOscIds.shapeAmount[0], 0);
+  user.Frame(33);
+  const auto unwarped = wave.Curve();
+  Set(kOscIds.warp2Type[0], static_cast<int>(kvnode::WarpType::Sync));
+  Set(kOscIds.warp2Amount[0], 1);
+  user.Frame(33);
+  float warped = 0;
+  for (int i = 0; i < OscWaveDisplay::kPoints; ++i) warped = std::max(warped, std::abs(wave.Curve()[i] - unwarped[i]));
+  EXPECT_GT(warped, 0.1f);
+  Set(kOscIds.source[0], 1);  // Sample, with no sample loaded: its wave stands in
+  user.Frame(33);
+  EXPECT_EQ(wave.Curve(), unwarped);
+  Set(kOscIds.source[0], 0);
   Set(kOscIds.on[0], 0);
   user.Frame(33);
   EXPECT_EQ(wave.Curve(), plain) << "an oscillator that is off bends nothing";
