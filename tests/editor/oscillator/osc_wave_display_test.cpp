@@ -344,6 +344,7 @@ TEST_F(WaveDisplay, ADroppedWavetablePlaysABadFileChangesNothingAndOneUndoTakesI
   OscWaveDisplay& wave = Wave(2);
   // As the user chooses it, so that it is a step of the history.
   editor->Context().Links().params->SetPlain(kOscIds.wave[2], kSawWave);
+  editor->Context().Links().params->SetPlain(kOscIds.wtPos[2], 0.5);
   user.Frame(33);
 
   const auto bad = Temp("broken.wav");
@@ -381,9 +382,17 @@ TEST_F(WaveDisplay, ADroppedWavetablePlaysABadFileChangesNothingAndOneUndoTakesI
   EXPECT_GT(wave.Curve()[20], 0.5f);
   EXPECT_LT(wave.Curve()[230], -0.5f);
 
+  EXPECT_EQ(Synth().Params().Get(kOscIds.wtPos[2]), 0) << "a new table plays from its first frame";
+
   Synth().History().Undo();
   user.Frame(33);
   EXPECT_EQ(Synth().Params().GetInt(kOscIds.wave[2]), kSawWave);
+  EXPECT_EQ(Synth().Params().Get(kOscIds.wtPos[2]), 0.5);
+  // The step holds the whole load: done again, the table plays from its first frame once more.
+  Synth().History().Redo();
+  user.Frame(33);
+  EXPECT_EQ(Synth().Params().GetInt(kOscIds.wave[2]), kEditorLiveWave);
+  EXPECT_EQ(Synth().Params().Get(kOscIds.wtPos[2]), 0);
   std::filesystem::remove_all(bad.parent_path());
 }
 
