@@ -1,6 +1,7 @@
 #include "editor/fx/fx_arp_card.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 #include "editor/arp/arp_pattern_editor.h"
@@ -24,6 +25,7 @@
 #include "model/effects/fx_sends.h"
 #include "plugin/midi/key_state.h"
 #include "plugin/sampler_edit/sampler_editing.h"
+#include "plugin/undo/undo_history.h"
 #include "ui/canvas.h"
 #include "ui/dialogs/choosers.h"
 #include "ui/dialogs/message.h"
@@ -382,10 +384,15 @@ void ArpCard::CaptureChord() {
                            "Play or hold a chord (2 to 4 keys), then click Capture.\n\nThe arpeggiator then plays "
                            "your chord from one key (chord shape 'My Chord').");
   const ParamId notes[3] = {kMyChordNote2, kMyChordNote3, kMyChordNote4};
-  for (size_t i = 0; i < 3; ++i) links_.params->SetPlain(notes[i], chord.semitones[i]);
-  const ArpParams& p = kArpParams[static_cast<size_t>(ShownArp())];
-  links_.params->SetPlain(p.chordShape, kMyChordShape);
-  links_.params->SetPlain(p.olderChord, 0);
+  {
+    // The intervals and the arpeggiator's chord are one capture, and one undo step.
+    const auto quiet = links_.history ? std::optional(links_.history->Suppress()) : std::nullopt;
+    for (size_t i = 0; i < 3; ++i) links_.params->SetPlain(notes[i], chord.semitones[i]);
+    const ArpParams& p = kArpParams[static_cast<size_t>(ShownArp())];
+    links_.params->SetPlain(p.chordShape, kMyChordShape);
+    links_.params->SetPlain(p.olderChord, 0);
+  }
+  if (links_.history) links_.history->PushUndoStep("Arp: My Chord");
 }
 
 FxArpButton::FxArpButton(EditorContext& context, std::function<void()> showCard)

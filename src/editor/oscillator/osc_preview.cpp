@@ -115,9 +115,11 @@ bool ApplyCrossModPreview(const PageLinks& links, int t, std::span<float> out) {
     rows[j].assign(static_cast<std::size_t>(n), 0.0f);
     const double position = params->Normalized(kOscIds.wtPos[static_cast<std::size_t>(j)]);
     if (!ReadOscCycle(links, j, position, rows[j])) return false;
-    // A modulator is heard through its own warps and shaper.
+    // A modulator is heard through its own shaper, and through its warps where it plays its wave: the phase and its
+    // warps belong to tables, not to a sample.
+    const bool playsWave = !IsSampleSource(params->Index(kOscIds.source[static_cast<std::size_t>(j)]));
     const auto settings = OscillatorPreviewSettings::Of(j, [params](ParamId id) { return params->Plain(id); });
-    RenderOscillatorPreview(settings, j, rows[j], true);
+    RenderOscillatorPreview(settings, j, rows[j], playsWave);
   }
   if (fm[0] + fm[1] + fm[2] > kAudibleAmount) {
     const std::vector<float> before(out.begin(), out.end());

@@ -61,10 +61,16 @@ bool OscWaveDisplay::ConvertAudio(const std::string& path, int row) {
 bool OscWaveDisplay::TakeTable(bool keepFollow) {
   const PageLinks& links = Context().Links();
   if (links.params) {
-    const std::optional<UseCount::Use> quiet = links.history ? std::optional(links.history->Suppress()) : std::nullopt;
     const auto n = static_cast<std::size_t>(osc_);
-    if (links.params->Plain(kOscIds.wtPos[n]) != 0) links.params->SetPlain(kOscIds.wtPos[n], 0);
-    if (!keepFollow && links.params->Index(kOscIds.source[n]) != 0) links.params->SetPlain(kOscIds.source[n], 0);
+    {
+      const std::optional<UseCount::Use> quiet =
+          links.history ? std::optional(links.history->Suppress()) : std::nullopt;
+      if (links.params->Plain(kOscIds.wtPos[n]) != 0) links.params->SetPlain(kOscIds.wtPos[n], 0);
+      if (!keepFollow && links.params->Index(kOscIds.source[n]) != 0) links.params->SetPlain(kOscIds.source[n], 0);
+    }
+    // The load's own step, just recorded, holds these too, so that a redo plays the table from its first frame.
+    if (links.history)
+      for (const ParamId id : {kOscIds.wtPos[n], kOscIds.source[n]}) links.history->RefreshUndoStepParam(id);
   }
   awaitedSamples_ = {};  // the table comes after the samples, and stays
   ShowNotice({});

@@ -736,6 +736,31 @@ TEST_F(FxRack, TheArpCardSavesAndLoadsThePatternBeingEdited) {
   user.AnswerMessage(ui::Answer::Ok);
 }
 
+TEST_F(FxRack, TheArpCaptureTakesTheChordHeldForTheArpeggiatorShownAsOneStep) {
+  Set(kOsc1ToArp, 1);
+  Set(kArp2Chord, 2);
+  const editor::ArpCard& arp = Rack().Arp();
+  const ui::Rect tabs = arp.Tabs()->Bounds();
+  user.Click({tabs.left + tabs.Width() * 0.75f, tabs.CentreY()});  // ARP 2
+  user.Frame();
+  ASSERT_EQ(arp.ShownArp(), 1);
+  for (int note : {48, 52, 55}) host.NoteOn(note);
+  host.RenderSeconds(0.01);
+  const int steps = Synth().History().Count();
+  user.Click(*arp.CaptureButton());
+  EXPECT_EQ(Synth().Params().GetInt(kMyChordNote2), 4);
+  EXPECT_EQ(Synth().Params().GetInt(kMyChordNote3), 7);
+  EXPECT_EQ(Synth().Params().GetInt(kMyChordNote4), 0);
+  EXPECT_EQ(Synth().Params().GetInt(kArp2ChordShape), 18) << "My Chord";
+  EXPECT_EQ(Synth().Params().GetInt(kArp2Chord), 0) << "Single";
+  EXPECT_EQ(Synth().Params().GetInt(kMyChordOn), 0) << "the arpeggiator plays the chord, not every key";
+  EXPECT_EQ(Synth().History().Count(), steps + 1) << "one capture, one undo step";
+  Synth().History().Undo();
+  EXPECT_EQ(Synth().Params().GetInt(kMyChordNote2), 0);
+  EXPECT_NE(Synth().Params().GetInt(kArp2ChordShape), 18);
+  for (int note : {48, 52, 55}) host.NoteOff(note);
+}
+
 TEST_F(FxRack, AnImpulseLoadedOnTheReverbCardIsHeardThroughItsMixAndClearedByClear) {
   Set(kOsc1ToReverb, 1);
   const auto& reverb = Card(FxId::Reverb);

@@ -344,6 +344,7 @@ TEST_F(WaveDisplay, ADroppedWavetablePlaysABadFileChangesNothingAndOneUndoTakesI
   OscWaveDisplay& wave = Wave(2);
   // As the user chooses it, so that it is a step of the history.
   editor->Context().Links().params->SetPlain(kOscIds.wave[2], kSawWave);
+  editor->Context().Links().params->SetPlain(kOscIds.wtPos[2], 0.5);
   user.Frame(33);
 
   const auto bad = Temp("broken.wav");
@@ -381,9 +382,17 @@ TEST_F(WaveDisplay, ADroppedWavetablePlaysABadFileChangesNothingAndOneUndoTakesI
   EXPECT_GT(wave.Curve()[20], 0.5f);
   EXPECT_LT(wave.Curve()[230], -0.5f);
 
+  EXPECT_EQ(Synth().Params().Get(kOscIds.wtPos[2]), 0) << "a new table plays from its first frame";
+
   Synth().History().Undo();
   user.Frame(33);
   EXPECT_EQ(Synth().Params().GetInt(kOscIds.wave[2]), kSawWave);
+  EXPECT_EQ(Synth().Params().Get(kOscIds.wtPos[2]), 0.5);
+  // The step holds the whole load: done again, the table plays from its first frame once more.
+  Synth().History().Redo();
+  user.Frame(33);
+  EXPECT_EQ(Synth().Params().GetInt(kOscIds.wave[2]), kEditorLiveWave);
+  EXPECT_EQ(Synth().Params().Get(kOscIds.wtPos[2]), 0);
   std::filesystem::remove_all(bad.parent_path());
 }
 
@@ -502,11 +511,13 @@ TEST_F(WaveDisplay, TheCurveBendsWithTheFrequencyAndRingModulationOfTheOthers) {
   const auto plain = wave.Curve();
   Set(kFmDepth, 0.5);  // oscillator 1 modulates oscillator 2's frequency
   // The saw's table is made on a helper thread, which a loaded machine may take a while to run.
-  const auto movedFromPlain = [&] {
+  // How far the curve has moved from one drawn before.
+  const auto movedFrom = [&](const auto& before) {
     float moved = 0;
-    for (int i = 0; i < OscWaveDisplay::kPoints; ++i) moved = std::max(moved, std::abs(wave.Curve()[i] - plain[i]));
+    for (int i = 0; i < OscWaveDisplay::kPoints; ++i) moved = std::max(moved, std::abs(wave.Curve()[i] - before[i]));
     return moved;
   };
+  const auto movedFromPlain = [&] { return movedFrom(plain); };
   for (int i = 0; i < 400 && movedFromPlain() <= 0.1f; ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
     user.Frame(33);
@@ -517,9 +528,19 @@ TEST_F(WaveDisplay, TheCurveBendsWithTheFrequencyAndRingModulationOfTheOthers) {
   Set(kOscIds.shape[0], 2);
   Set(kOscIds.shapeAmount[0], 1);
   user.Frame(33);
-  float refolded = 0;
-  for (int i = 0; i < OscWaveDisplay::kPoints; ++i) refolded = std::max(refolded, std::abs(wave.Curve()[i] - bySaw[i]));
-  EXPECT_GT(refolded, 0.1f);
+  EXPECT_GT(movedFrom(bySaw), 0.1f);
+  // Its warps bend it where it plays its wave; a sample source has none, even while its sample is not there yet.
+  Set(kOscIds.shapeAmount[0], 0);
+  user.Frame(33);
+  const auto unwarped = wave.Curve();
+  Set(kOscIds.warp2Type[0], static_cast<int>(kvnode::WarpType::Sync));
+  Set(kOscIds.warp2Amount[0], 1);
+  user.Frame(33);
+  EXPECT_GT(movedFrom(unwarped), 0.1f);
+  Set(kOscIds.source[0], 1);  // Sample, with no sample loaded: its wave stands in
+  user.Frame(33);
+  EXPECT_EQ(wave.Curve(), unwarped);
+  Set(kOscIds.source[0], 0);
   Set(kOscIds.on[0], 0);
   user.Frame(33);
   EXPECT_EQ(wave.Curve(), plain) << "an oscillator that is off bends nothing";
