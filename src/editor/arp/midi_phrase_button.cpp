@@ -60,7 +60,9 @@ void MidiPhraseButton::OnMouseUp(const ui::MouseEvent& event) {
 void MidiPhraseButton::DragOut() {
   const PageLinks::ArpFiles& files = context_.Links().arpFiles;
   if (!files.phrasePath || !files.savePhrase) return;
+  // Without an exports folder there is no file to hand over, and nothing went wrong that the user could mend.
   const std::string path = files.phrasePath();
+  if (path.empty()) return;
   if (const Outcome saved = files.savePhrase(path); !saved)
     return ui::ShowMessage(*this, "Ostralune", saved.GetError().message);
   GetScene().GetDesktop().DragFileOut(path);

@@ -48,6 +48,7 @@ class MiniKeys final : public editor::Widget {
   KeySet shownHeld_;
   /// Nothing while the sampler is empty or busy, when no key is shaded.
   std::optional<KeySet> mapped_;
+  /// The one key that the mouse holds: the window's input has a single pointer and no touches, so one note at a time.
   int mouseNote_ = -1;
   /// What the zone matrix showed when the keys were last drawn.
   float shownStart_ = 12, shownWidth_ = 96;

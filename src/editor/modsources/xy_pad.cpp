@@ -101,6 +101,8 @@ void XyPadControl::OnMouseDrag(const ui::MouseEvent& event) {
   SetValueFromUser(std::clamp((f.bottom - event.pos.y) / f.Height(), 0.0f, 1.0f), 1);
 }
 
+// A press opens a gesture on both axes, and the history keeps one drag as one step however long it runs, so a drag
+// (with its spring back) and a double click are each undone whole without a separate step of their own.
 void XyPadControl::OnMouseUp(const ui::MouseEvent& event) {
   if (!event.IsLeft() || Value(3) < 0.5) return;
   SetValueFromUser(0.5, 0);

@@ -404,7 +404,7 @@ void OscSection::LayoutOscillator(int osc) {
   Place(h.source, {x0 + 9, q2 - 22, x0 + 57, q2 - 2});
   const ui::Rect r0 = GridCell(gridLeft, cw, row2, 0), r1 = GridCell(gridLeft, cw, row2, 1);
   Place(h.subWave, {r0.right + 1, r0.top + 10, r0.right + 27, r0.bottom - 10});
-  Place(h.octave, {r1.right + 1, r1.top + 12, r1.right + 27, r1.bottom - 12});
+  Place(h.octave, {r1.right + 1, r1.top, r1.right + 27, r1.bottom});
   Place(h.playMode, {x0 + 9, q2 + 2, x0 + 57, q2 + 22});
   // A pair's outline runs from left of its knob's centre to past the neighbour at the cell's right.
   auto pairAround = [](const ui::Rect& cell, float reach) {

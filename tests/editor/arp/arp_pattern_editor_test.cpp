@@ -134,6 +134,29 @@ class PatternEditorInWindow : public test::LibraryFixture {
   editor::ArpPatternEditor* grid = nullptr;
 };
 
+TEST_F(PatternEditorInWindow, TheMidiButtonDragsOnlyWhenThereIsAFolderToExportInto) {
+  editor::MidiPhraseButton* button = nullptr;
+  for (auto* found : editor->GetScene().Root().All<editor::MidiPhraseButton>())
+    if (found->IsVisible()) button = found;
+  ASSERT_NE(button, nullptr);
+  std::vector<std::string> saved;
+  editor::PageLinks::ArpFiles& files = editor->Context().Links().arpFiles;
+  files.savePhrase = [&saved](const std::string& path) -> Outcome {
+    saved.push_back(path);
+    return {};
+  };
+  const ui::Point from = button->Bounds().Centre();
+  files.phrasePath = [] { return std::string(); };
+  user.Drag(from, {from.x + 6, from.y});
+  EXPECT_TRUE(saved.empty());
+  EXPECT_FALSE(user.OpenChooser());
+  files.phrasePath = [] { return std::string("/exports/phrase.mid"); };
+  user.Drag(from, {from.x + 3, from.y + 2});  // 5 px: a click, which asks where to save
+  EXPECT_TRUE(saved.empty());
+  EXPECT_TRUE(user.OpenChooser());
+  user.CancelChooser();
+}
+
 TEST_F(PatternEditorInWindow, ClicksAndStrokesWriteTheShownSlot) {
   ASSERT_NE(grid, nullptr);
   user.Click(Cell(2, 11));

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "editor/editor.h"
+#include "editor/keys/octave_box.h"
 #include "editor/links/param_edits.h"
 #include "editor/modsources/live_value_strip.h"
 #include "editor/modsources/shape_library_panel.h"
@@ -342,6 +343,20 @@ TEST_F(VoicePage, ThePitchKnobTakesSixPixelsASemitone) {
   EXPECT_NEAR(Synth().Params().Get(kOscIds.semi[0]), 10, 0.5);
   User().Drag(centre, centre + ui::Point{0, 120});
   EXPECT_NEAR(Synth().Params().Get(kOscIds.semi[0]), -10, 0.5);
+}
+
+// The number sits in a 14 px band between the arrows, whose bases lie 10 px inside the box: a shorter box hides it.
+TEST_F(VoicePage, TheOctaveBoxShowsItsNumberBetweenArrowsThatStepAnOctave) {
+  OctaveBox* box = nullptr;
+  for (auto* found : Page().All<OctaveBox>())
+    if (found->IsVisible()) box = found;
+  ASSERT_NE(box, nullptr);
+  EXPECT_GE(box->ArrowArea().Height(), 2 * 10 + 14);
+  const ui::Rect area = box->ArrowArea();
+  User().Click({area.CentreX(), area.top + 3});
+  EXPECT_EQ(Synth().Params().Get(kOscIds.semi[0]), 12);
+  User().Click({area.CentreX(), area.bottom - 3});
+  EXPECT_EQ(Synth().Params().Get(kOscIds.semi[0]), 0);
 }
 
 // At its first step the sub plays the octave of "Sub Oct": the knob shows that, and follows it from the host.
