@@ -159,9 +159,9 @@ TEST_F(SessionTest, InitLeavesWhatANewInstanceHas) {
 
 TEST_F(SessionTest, ASoundThatComesInEndsTheSoloUnlessTheInstanceWasToldToKeepIt) {
   for (const bool keep : {false, true}) {
-    if (keep) setenv("KVX_ARPSOLO_KEEP", "", 1);
+    if (keep) test::SetEnvironment("KVX_ARPSOLO_KEEP", "1");
     PluginRig rig;
-    unsetenv("KVX_ARPSOLO_KEEP");
+    test::SetEnvironment("KVX_ARPSOLO_KEEP", "");
     const Bytes fresh = rig.Save();
     rig.Plug().GetPerformance().Arps().arp[1].bank.soloPattern = 6;
     ASSERT_TRUE(rig.Restore(fresh));
