@@ -38,13 +38,16 @@ void KVWtEditor::ApplyGenerator() {
   const WtEditSession::EditBracket oneStep(*session_);
   if (settings_.genTarget == GenTarget::Layer) {
     std::vector<std::uint8_t> mask = scope.mode == FrameRangeMode::All ? std::vector<std::uint8_t>{} : scope.Flags();
-    session_->AddLayer(std::move(table), LayerKind::Generate, carrier, settings_.autoSeam, std::move(mask), 0.95f);
+    // A layer refused at the limit leaves every other layer as it was: the harmonics are for the new one only.
+    const bool added =
+        session_->AddLayer(std::move(table), LayerKind::Generate, carrier, settings_.autoSeam, std::move(mask), 0.95f);
+    if (added && settings_.addHarmonics) ApplyHarmonics();
   } else {
     session_->ApplyTableWithCarrier(table, settings_.genTarget == GenTarget::Overlay, carrier, settings_.brushStrength,
                                     settings_.autoSeam);
+    if (settings_.addHarmonics) ApplyHarmonics();
+    if (settings_.autoAlign) session_->RunTool(WtTool::PhaseAlign);
   }
-  if (settings_.addHarmonics) ApplyHarmonics();
-  if (settings_.autoAlign) session_->RunTool(WtTool::PhaseAlign);
   FollowSession();
 }
 

@@ -341,6 +341,26 @@ TEST_F(WtEditorWindow, AMeshBecomesALayerAndMorphsIntoMeshBAcrossTheFrames) {
   EXPECT_FALSE(std::equal(morphed.end() - kWtFrameSize, morphed.end(), alone.end() - kWtFrameSize));
 }
 
+TEST_F(WtEditorWindow, AGeneratedLayerRefusedAtTheLimitLeavesTheOtherLayersAsTheyWere) {
+  Wt().Open(0);
+  user.Frame();
+  user.Click(At("HARMONICS"));
+  user.Click(At("Tesla"));
+  for (int i = 0; i < kMaxWtLayers; ++i)
+    ASSERT_TRUE(Session().AddLayer(std::vector<float>(kWtTableSamples, 0.1f * static_cast<float>(i)),
+                                   LayerKind::Generate, 4, false, {}, 1));
+  std::vector<std::vector<float>> before;
+  for (const WtLayer& layer : Session().Layers()) before.push_back(layer.table);
+  user.Frame();
+  user.Click(At("GENERATE"));
+  user.Click(At("Layer"));
+  user.Click(At("+ Harmonics"));
+  ASSERT_TRUE(Wt().Settings().addHarmonics);
+  user.Click(At("Generate"));
+  ASSERT_EQ(Session().Layers().size(), before.size());
+  for (std::size_t i = 0; i < before.size(); ++i) EXPECT_EQ(Session().Layers()[i].table, before[i]) << i;
+}
+
 TEST_F(WtEditorWindow, AnotherSoundShowsItsOwnTableWithNoOldLayers) {
   Wt().Open(1);
   Session().AddLayer(std::vector<float>(kWtTableSamples, 0.5f), LayerKind::Generate, 0, false, {}, 1);
