@@ -361,6 +361,39 @@ TEST_F(WtEditorWindow, AGeneratedLayerRefusedAtTheLimitLeavesTheOtherLayersAsThe
   for (std::size_t i = 0; i < before.size(); ++i) EXPECT_EQ(Session().Layers()[i].table, before[i]) << i;
 }
 
+TEST_F(WtEditorWindow, ABadObjFileIsRefusedWholeAndSaysWhatToCheck) {
+  Wt().Open(0);
+  user.Frame();
+  user.Click(At("GENERATE"));
+  user.Click(At("3D Mesh"));
+  const auto load = [&](const std::string& path) {
+    user.Click(At("Load OBJ..."));
+    ASSERT_TRUE(user.OpenChooser());
+    user.ChoosePath(path);
+    user.Frame();
+  };
+  load(library.Write("tri.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n"));
+  EXPECT_EQ(user.MessageText(), "");
+  EXPECT_TRUE(Wt().Settings().useObjMesh);
+  EXPECT_EQ(Wt().MeshLabel(), "OBJ: tri.obj");
+  const struct {
+    std::string name, contents, problem;
+  } cases[] = {{"points.obj", "v 0 0 0\nv 1 0 0\nf 1 2 9\n", "no face"},
+               {"empty.obj", "", "empty"},
+               {"picture.obj", "\x89PNG\r\n\x1a\n\0\0\0\rIHDR", "no face"}};
+  for (const auto& c : cases) {
+    load(library.Write(c.name, c.contents));
+    const std::string text = user.MessageText();
+    EXPECT_TRUE(text.starts_with("Unable to load this OBJ file.\n\n")) << c.name << ": " << text;
+    EXPECT_NE(text.find(c.problem), std::string::npos) << c.name << ": " << text;
+    user.AnswerMessage(ui::Answer::Ok);
+    // The mesh loaded before stays in use.
+    EXPECT_EQ(Wt().MeshLabel(), "OBJ: tri.obj") << c.name;
+  }
+  load(library.Path() + "/missing.obj");
+  EXPECT_NE(user.MessageText().find("Check that the file exists"), std::string::npos);
+}
+
 TEST_F(WtEditorWindow, AnotherSoundShowsItsOwnTableWithNoOldLayers) {
   Wt().Open(1);
   Session().AddLayer(std::vector<float>(kWtTableSamples, 0.5f), LayerKind::Generate, 0, false, {}, 1);
