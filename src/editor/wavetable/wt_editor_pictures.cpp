@@ -3,25 +3,30 @@
 #include "files/wavetables/image_wavetable.h"
 #include "model/wavetable/wt_image_spectrum.h"
 #include "ui/dialogs/choosers.h"
+#include "ui/dialogs/message.h"
 
 namespace editor {
 namespace {
 
-// The picture's brightness, its colours averaged in RGB mode; empty when it cannot be read.
-std::vector<float> ReadImageTable(const std::string& path, bool rgb, bool polar) {
+// The picture's brightness, its colours averaged in RGB mode, or why it cannot be read.
+Result<std::vector<float>> ReadImageTable(const std::string& path, bool rgb, bool polar) {
   std::vector<float> table;
-  if (!rgb) return ImportImageAsWavetable(path, table, polar) ? table : std::vector<float>{};
+  if (!rgb) {
+    if (const Outcome read = ImportImageAsWavetable(path, table, polar); !read) return read.GetError();
+    return table;
+  }
   std::vector<float> r, g, b;
-  if (!ImportImageAsWavetableRgb(path, r, g, b, polar) || r.size() != kWtTableSamples) return {};
+  if (const Outcome read = ImportImageAsWavetableRgb(path, r, g, b, polar); !read) return read.GetError();
   table.resize(kWtTableSamples);
   for (std::size_t i = 0; i < table.size(); ++i) table[i] = (r[i] + g[i] + b[i]) * 0.33333334f;
   return table;
 }
 
-// The picture read as a spectrogram, as the IMAGE page's colour mode and phases set it; empty when it cannot be read.
-std::vector<float> ReadSpectrumTable(const std::string& path, const WtEditorSettings& settings) {
-  return SpectrumImageToTable(ReadImageTable(path, settings.imageColorMode == 1, false),
-                              static_cast<HarmonicPhaseRule>(settings.spectrumPhase));
+// The picture read as a spectrogram, as the IMAGE page's colour mode and phases set it.
+Result<std::vector<float>> ReadSpectrumTable(const std::string& path, const WtEditorSettings& settings) {
+  Result<std::vector<float>> image = ReadImageTable(path, settings.imageColorMode == 1, false);
+  if (!image) return image;
+  return SpectrumImageToTable(*image, static_cast<HarmonicPhaseRule>(settings.spectrumPhase));
 }
 
 }  // namespace
@@ -36,6 +41,12 @@ void KVWtEditor::PromptLoadImage() {
       });
 }
 
+void KVWtEditor::ShowImageRefusal(const Error& error) {
+  ui::ShowMessage(*this, "Ostralune",
+                  "Unable to use this image.\n\n" + error.message +
+                      " Check that it is a PNG, JPEG, BMP, GIF or SVG file of at least 2 x 2 pixels.");
+}
+
 void KVWtEditor::ApplyImage() {
   if (!session_) return;
   const int osc = session_->EditOsc();
@@ -44,17 +55,18 @@ void KVWtEditor::ApplyImage() {
   const int carrier = settings_.carrierShape[static_cast<std::size_t>(osc)];
   const WtEditSession::EditBracket oneStep(*session_);
   if (settings_.spectrumImage) {
-    const std::vector<float> table = ReadSpectrumTable(path, settings_);
-    if (table.empty()) return;
-    session_->CrossfadeTable(table, settings_.brushStrength);
+    const Result<std::vector<float>> table = ReadSpectrumTable(path, settings_);
+    if (!table) return ShowImageRefusal(table.GetError());
+    session_->CrossfadeTable(*table, settings_.brushStrength);
   } else if (settings_.imageColorMode == 1) {
     std::vector<float> r, g, b;
-    if (!ImportImageAsWavetableRgb(path, r, g, b, settings_.polarScan)) return;
+    if (const Outcome read = ImportImageAsWavetableRgb(path, r, g, b, settings_.polarScan); !read)
+      return ShowImageRefusal(read.GetError());
     session_->ApplyRgbImage(r, g, b, carrier, settings_.brushStrength, settings_.autoSeam);
   } else {
-    const std::vector<float> table = ReadImageTable(path, false, settings_.polarScan);
-    if (table.size() != kWtTableSamples) return;
-    session_->ApplyTableWithCarrier(table, false, carrier, settings_.brushStrength, settings_.autoSeam);
+    const Result<std::vector<float>> table = ReadImageTable(path, false, settings_.polarScan);
+    if (!table) return ShowImageRefusal(table.GetError());
+    session_->ApplyTableWithCarrier(*table, false, carrier, settings_.brushStrength, settings_.autoSeam);
   }
   if (settings_.autoAlign) session_->RunTool(WtTool::PhaseAlign);
   FollowSession();
@@ -67,14 +79,14 @@ void KVWtEditor::AddLayerButton() {
   const int carrier = settings_.carrierShape[static_cast<std::size_t>(osc)];
   if (settings_.page == WtEditorPage::Image && !path.empty()) {
     if (settings_.spectrumImage) {
-      std::vector<float> table = ReadSpectrumTable(path, settings_);
-      if (table.empty()) return;
-      for (float& x : table) x /= 0.95f;
-      session_->AddLayer(std::move(table), LayerKind::Image, kNoCarrier, false, {}, 0.95f, "Spectrum");
+      Result<std::vector<float>> table = ReadSpectrumTable(path, settings_);
+      if (!table) return ShowImageRefusal(table.GetError());
+      for (float& x : *table) x /= 0.95f;
+      session_->AddLayer(std::move(*table), LayerKind::Image, kNoCarrier, false, {}, 0.95f, "Spectrum");
     } else {
-      std::vector<float> table = ReadImageTable(path, settings_.imageColorMode == 1, settings_.polarScan);
-      if (table.size() != kWtTableSamples) return;
-      session_->AddLayer(std::move(table), LayerKind::Image, carrier, settings_.autoSeam, {}, 0.95f);
+      Result<std::vector<float>> table = ReadImageTable(path, settings_.imageColorMode == 1, settings_.polarScan);
+      if (!table) return ShowImageRefusal(table.GetError());
+      session_->AddLayer(std::move(*table), LayerKind::Image, carrier, settings_.autoSeam, {}, 0.95f);
     }
     return FollowSession();
   }

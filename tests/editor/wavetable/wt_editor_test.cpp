@@ -163,6 +163,26 @@ TEST_F(WtEditorWindow, ADroppedPictureIsAppliedAndBecomesALayer) {
   EXPECT_EQ(LayerDisplayName(Session().Layers()[1]), "Spectrum 2");
 }
 
+TEST_F(WtEditorWindow, APictureThatCannotBeReadChangesNothingAndSaysWhy) {
+  Wt().Open(0);
+  user.Frame();
+  const std::string picture = library.Write("broken.png", "\x89PNG\r\n\x1a\nnot a picture");
+  user.Drop({picture}, KVWtEditor::kBounds.Centre());
+  ASSERT_EQ(Wt().Settings().page, WtEditorPage::Image);
+  const std::vector<float> before = Session().Table();
+  for (const std::string_view mode : {"Grayscale", "RGB Harmonics", "Spectrum"}) {
+    user.Click(At(mode));
+    for (const std::string_view action : {"Apply Image", "Add Layer"}) {
+      user.Click(At(action));
+      const std::string text = user.MessageText();
+      EXPECT_TRUE(text.starts_with("Unable to use this image.\n\nThe image cannot be read")) << mode << action << text;
+      user.AnswerMessage(ui::Answer::Ok);
+      EXPECT_EQ(Session().Table(), before) << mode << action;
+      EXPECT_TRUE(Session().Layers().empty()) << mode << action;
+    }
+  }
+}
+
 TEST_F(WtEditorWindow, DrawnHarmonicsBlendIntoTheTable) {
   Wt().Open(0);
   user.Frame();
