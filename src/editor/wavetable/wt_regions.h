@@ -1,10 +1,12 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "ui/color.h"
 #include "ui/geometry.h"
 
 namespace editor {
@@ -26,6 +28,8 @@ struct WtRegion {
   int slider = -1;
   /// The layer whose row this is: a right click opens its menu, a double click renames it. -1 for other regions.
   int layer = -1;
+  /// The colour that fills a selected toggle of its own family, as each generator and preset has; else the editor's.
+  std::optional<ui::Color> accent;
 };
 
 using WtRegions = std::vector<WtRegion>;

@@ -414,6 +414,37 @@ TEST_F(WtEditorWindow, ABadObjFileIsRefusedWholeAndSaysWhatToCheck) {
   EXPECT_NE(user.MessageText().find("Check that the file exists"), std::string::npos);
 }
 
+TEST_F(WtEditorWindow, EachGeneratorAndHarmonicPresetIsLitInItsOwnColour) {
+  Wt().Open(0);
+  user.Frame();
+  const auto fillOf = [&](std::string_view label) {
+    user.Click(At(label));
+    const ui::Image shot = user.Screenshot();
+    const float scale = static_cast<float>(shot.width) / editor->GetScene().Bounds().Width();
+    for (const editor::WtRegion& region : Wt().Regions())
+      if (region.label == label)
+        return shot.At(static_cast<int>((region.rect.left + 3) * scale),
+                       static_cast<int>((region.rect.top + 4) * scale));
+    return ui::Color{};
+  };
+  const struct {
+    std::string_view page, button;
+    int r, g, b;
+  } cases[] = {{"GENERATE", "Julia", 190, 150, 245},
+               {"GENERATE", "Spiral", 255, 170, 80},
+               {"GENERATE", "3D Mesh", 120, 200, 255},
+               {"HARMONICS", "Tesla", 255, 170, 80},
+               {"HARMONICS", "Pi", 190, 150, 245}};
+  for (const auto& c : cases) {
+    user.Click(At(c.page));
+    const ui::Color fill = fillOf(c.button);
+    // Alpha 235 over the dark panel.
+    EXPECT_NEAR(fill.r, c.r * 0.92, 14) << c.button;
+    EXPECT_NEAR(fill.g, c.g * 0.92, 14) << c.button;
+    EXPECT_NEAR(fill.b, c.b * 0.92, 14) << c.button;
+  }
+}
+
 TEST_F(WtEditorWindow, AnotherSoundShowsItsOwnTableWithNoOldLayers) {
   Wt().Open(1);
   Session().AddLayer(std::vector<float>(kWtTableSamples, 0.5f), LayerKind::Generate, 0, false, {}, 1);
