@@ -221,6 +221,34 @@ TEST_F(WtEditorWindow, HarmonicsDrawnInTheSpectrumViewChangeTheFrameAndItsNeighb
   EXPECT_EQ(Session().Table(), before);
 }
 
+TEST_F(WtEditorWindow, TheSpectrumIsFilledInTheEditedOscillatorsColour) {
+  // Oscillator 2 is green, oscillator 3 violet: count the spectrum's pixels of each hue.
+  const auto hues = [&](int osc) {
+    Wt().Open(osc);
+    user.Frame();
+    user.Click(At("SPECTRUM"));
+    const ui::Image shot = user.Screenshot();
+    const float scale = static_cast<float>(shot.width) / editor->GetScene().Bounds().Width();
+    const ui::Rect area = editor::WtHarmonicView::Area(editor::WtViewLayout(KVWtEditor::kBounds).frame);
+    std::pair<int, int> count;
+    for (float y = area.top; y < area.bottom; y += 2)
+      for (float x = area.left; x < area.right; x += 2) {
+        const ui::Color p = shot.At(static_cast<int>(x * scale), static_cast<int>(y * scale));
+        count.first += p.g > p.r + 30 && p.g > p.b + 20;
+        count.second += p.b > p.g + 40 && p.r > p.g + 20;
+      }
+    Wt().Close();
+    user.Frame();
+    return count;
+  };
+  const auto [green2, violet2] = hues(1);
+  const auto [green3, violet3] = hues(2);
+  EXPECT_GT(green2, 20);
+  EXPECT_LT(violet2, green2 / 10);
+  EXPECT_GT(violet3, 20);
+  EXPECT_LT(green3, violet3 / 10);
+}
+
 TEST_F(WtEditorWindow, ABrushStrokeInTheTopViewIsOneStep) {
   Wt().Open(0);
   user.Frame();
