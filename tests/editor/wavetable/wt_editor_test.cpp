@@ -442,7 +442,7 @@ TEST_F(WtEditorWindow, ABadObjFileIsRefusedWholeAndSaysWhatToCheck) {
   EXPECT_NE(user.MessageText().find("Check that the file exists"), std::string::npos);
 }
 
-TEST_F(WtEditorWindow, EachGeneratorAndHarmonicPresetIsLitInItsOwnColour) {
+TEST_F(WtEditorWindow, EachGeneratorPresetAndBrushIsLitInItsOwnColour) {
   Wt().Open(0);
   user.Frame();
   const auto fillOf = [&](std::string_view label) {
@@ -458,10 +458,9 @@ TEST_F(WtEditorWindow, EachGeneratorAndHarmonicPresetIsLitInItsOwnColour) {
   const struct {
     std::string_view page, button;
     int r, g, b;
-  } cases[] = {{"GENERATE", "Julia", 190, 150, 245},
-               {"GENERATE", "Spiral", 255, 170, 80},
-               {"GENERATE", "3D Mesh", 120, 200, 255},
-               {"HARMONICS", "Tesla", 255, 170, 80},
+  } cases[] = {{"GENERATE", "Julia", 190, 150, 245},   {"GENERATE", "Spiral", 255, 170, 80},
+               {"GENERATE", "3D Mesh", 120, 200, 255}, {"HARMONICS", "Tesla", 255, 170, 80},
+               {"SCULPT", "Lower", 110, 140, 255},     {"SCULPT", "Erase", 255, 120, 120},
                {"HARMONICS", "Pi", 190, 150, 245}};
   for (const auto& c : cases) {
     user.Click(At(c.page));
