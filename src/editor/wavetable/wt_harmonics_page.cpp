@@ -28,8 +28,8 @@ WtRegions WtHarmonicsPage::Regions(const WtPageContext& page) {
                        },
                        WtRegionLook::Toggle,
                        s.harmPreset == preset});
-    regions.back().accent = kPresetAccents[static_cast<std::size_t>(i)];
   }
+  SetAccents(regions, kPresetAccents);
   regions.push_back({BarsBox(page),
                      {},
                      "Drag to draw the levels of harmonics 1 to 32.",
