@@ -74,6 +74,7 @@ void KVWtEditor::FollowSession() {
     ClearWavePoints();
   }
   const FrameScope& scope = session_->Scope();
+  data.osc = session_->EditOsc();
   data.selFrame = scope.selFrame;
   data.rangeStart = scope.rangeStart;
   data.rangeEnd = scope.rangeEnd;

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "base/result.h"
 #include "editor/keys/key_chain.h"
 #include "editor/wavetable/wt_pages.h"
 #include "editor/wavetable/wt_views.h"
@@ -93,6 +94,8 @@ class KVWtEditor final : public Widget {
   bool OnWheel(const ui::WheelEvent& event) override;
 
  private:
+  /// A picture that cannot be read changes nothing and says why.
+  void ShowImageRefusal(const std::string& path, const Error& error);
   void FollowSession();
   std::string LibraryFolder() const;
   void SetSliderFromX(int slider, const ui::Rect& rect, float x);

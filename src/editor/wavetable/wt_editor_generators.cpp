@@ -38,13 +38,16 @@ void KVWtEditor::ApplyGenerator() {
   const WtEditSession::EditBracket oneStep(*session_);
   if (settings_.genTarget == GenTarget::Layer) {
     std::vector<std::uint8_t> mask = scope.mode == FrameRangeMode::All ? std::vector<std::uint8_t>{} : scope.Flags();
-    session_->AddLayer(std::move(table), LayerKind::Generate, carrier, settings_.autoSeam, std::move(mask), 0.95f);
+    // A layer refused at the limit leaves every other layer as it was: the harmonics are for the new one only.
+    const bool added =
+        session_->AddLayer(std::move(table), LayerKind::Generate, carrier, settings_.autoSeam, std::move(mask), 0.95f);
+    if (added && settings_.addHarmonics) ApplyHarmonics();
   } else {
     session_->ApplyTableWithCarrier(table, settings_.genTarget == GenTarget::Overlay, carrier, settings_.brushStrength,
                                     settings_.autoSeam);
+    if (settings_.addHarmonics) ApplyHarmonics();
+    if (settings_.autoAlign) session_->RunTool(WtTool::PhaseAlign);
   }
-  if (settings_.addHarmonics) ApplyHarmonics();
-  if (settings_.autoAlign) session_->RunTool(WtTool::PhaseAlign);
   FollowSession();
 }
 
@@ -76,11 +79,33 @@ std::string KVWtEditor::MeshInfo() const {
   return std::string(BuiltinMeshDescription(settings_.meshIndex));
 }
 
+namespace {
+
+// The second paragraph of the refusal: what to check.
+std::string_view ObjProblem(ObjMeshError error) {
+  switch (error) {
+    case ObjMeshError::Empty: return "The file is empty.";
+    case ObjMeshError::TooLarge: return "The file is larger than 96 MB.";
+    case ObjMeshError::NoTriangles:
+      return "It holds no face of three or more vertices. Check that it is a Wavefront OBJ mesh with \"v\" and \"f\" "
+             "lines.";
+    case ObjMeshError::TooManyTriangles: return "It holds more than 400,000 triangles. Reduce the mesh and try again.";
+    case ObjMeshError::Unreadable:
+    case ObjMeshError::None: break;
+  }
+  return "Check that the file exists and that you may read it.";
+}
+
+}  // namespace
+
 void KVWtEditor::PromptLoadObj() {
   ui::ChooseFileToOpen(*this, {.title = "Load OBJ", .folder = LibraryFolder(), .extensions = {"obj"}},
                        [this](const std::string& path) {
-                         MeshRec mesh = LoadObjMesh(path);
-                         if (mesh.IsEmpty()) return ui::ShowMessage(*this, "3D Mesh", "Unable to load this OBJ file.");
+                         ObjMeshError error = ObjMeshError::None;
+                         MeshRec mesh = LoadObjMesh(path, &error);
+                         if (mesh.IsEmpty())
+                           return ui::ShowMessage(*this, "3D Mesh",
+                                                  "Unable to load this OBJ file.\n\n" + std::string(ObjProblem(error)));
                          meshes_[kBuiltinMeshes] = std::move(mesh);
                          objName_ = std::filesystem::path(path).filename().string().substr(0, 59);
                          settings_.useObjMesh = true;

@@ -63,6 +63,10 @@ WtRegions WtGeneratePage::Regions(const WtPageContext& page) {
   for (int i = 0; i < kWtGenerators; ++i)
     generators[static_cast<std::size_t>(i)] = GeneratorName(static_cast<WtGenerator>(i));
   AddChoiceRow(regions, generators, generatorCell, kHelpGenerators, gen.generator);
+  const std::array<ui::Color, kWtGenerators> accents = {ui::Rgb(190, 150, 245), ui::Rgb(150, 220, 170),
+                                                        ui::Rgb(255, 170, 80), ui::Rgb(255, 220, 120),
+                                                        ui::Rgb(120, 200, 255)};
+  SetAccents(regions, accents);
   const bool mesh = gen.generator == WtGenerator::Mesh;
   if (gen.generator == WtGenerator::Mandala) {
     const auto shapeCell = [&](int i) {

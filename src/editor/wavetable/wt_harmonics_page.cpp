@@ -13,6 +13,8 @@ WtRegions WtHarmonicsPage::Regions(const WtPageContext& page) {
   WtEditorSettings& s = page.settings;
   const float T = page.PagesTop();
   constexpr std::array<std::string_view, 4> kPresets = {"Tesla", "Fibonacci", "Pi", "User"};
+  const std::array<ui::Color, 4> kPresetAccents = {ui::Rgb(255, 170, 80), ui::Rgb(150, 220, 170),
+                                                   ui::Rgb(190, 150, 245), ui::Rgb(120, 200, 255)};
   WtRegions regions;
   for (int i = 0; i < 4; ++i) {
     const auto preset = static_cast<HarmonicPreset>(i);
@@ -27,6 +29,7 @@ WtRegions WtHarmonicsPage::Regions(const WtPageContext& page) {
                        WtRegionLook::Toggle,
                        s.harmPreset == preset});
   }
+  SetAccents(regions, kPresetAccents);
   regions.push_back({BarsBox(page),
                      {},
                      "Drag to draw the levels of harmonics 1 to 32.",

@@ -19,7 +19,9 @@ float FitFontSize(std::string_view text, float width, float start) {
 void DrawRegion(ui::Canvas& canvas, const WtRegion& region, bool hovered) {
   if (region.look == WtRegionLook::Plain) return;
   const bool lit = region.selected && region.look != WtRegionLook::Button;
-  ui::Color fill = lit ? kAccent : hovered && region.enabled && !region.dimmed ? kButtonHover : kButton;
+  ui::Color fill = lit ? region.accent ? region.accent->WithAlpha(235) : kAccent
+                   : hovered && region.enabled && !region.dimmed ? kButtonHover
+                                                                 : kButton;
   if (region.look == WtRegionLook::Tab && !region.selected) fill = hovered ? kButtonHover : ui::Rgb(36, 39, 47);
   canvas.FillRoundRect(region.rect, 3, fill);
   canvas.StrokeRoundRect(region.rect, 3, lit ? ui::Rgb(150, 200, 250) : kFrame, 1);

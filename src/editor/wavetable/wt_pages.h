@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <span>
 #include <string>
@@ -132,6 +133,12 @@ void AddChoiceRow(WtRegions& regions, std::span<const std::string_view> names, R
   for (int i = 0; i < static_cast<int>(names.size()); ++i)
     regions.push_back(
         ChoiceToggle(rect(i), std::string(names[static_cast<std::size_t>(i)]), help, field, static_cast<T>(i)));
+}
+
+/// Gives the regions added last their own colours, one each, in order.
+inline void SetAccents(WtRegions& regions, std::span<const ui::Color> accents) {
+  const std::size_t first = regions.size() - std::min(regions.size(), accents.size());
+  for (std::size_t i = first; i < regions.size(); ++i) regions[i].accent = accents[i - first];
 }
 
 /// A toggle that turns `flag` on and off, lit while it is on.

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "ui/color.h"
 #include "ui/geometry.h"
 
 namespace editor {
@@ -28,6 +30,8 @@ struct WtRegion {
   int layer = -1;
   /// Drawn as unavailable while it still takes a click, which then says why it cannot run.
   bool dimmed = false;
+  /// The colour that fills a selected toggle of its own family, as each generator and preset has; else the editor's.
+  std::optional<ui::Color> accent;
 };
 
 using WtRegions = std::vector<WtRegion>;

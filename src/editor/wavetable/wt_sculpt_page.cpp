@@ -64,6 +64,10 @@ WtRegions WtSculptPage::Regions(const WtPageContext& page) {
   WtRegions regions;
   AddChoiceRow(
       regions, kBrushNames, [&page](int i) { return BrushButton(page, i); }, kHelpBrushes, settings.brushMode);
+  const std::array<ui::Color, kBrushModes> accents = {ui::Rgb(255, 170, 80),  ui::Rgb(110, 140, 255),
+                                                      ui::Rgb(120, 220, 200), ui::Rgb(190, 150, 245),
+                                                      ui::Rgb(255, 120, 120), ui::Rgb(170, 235, 130)};
+  SetAccents(regions, accents);
   regions.push_back({BrushSlider(page, 0),
                      {},
                      "Brush radius — how wide the drawing tools reach across the waveform.",

@@ -25,11 +25,19 @@ float Sample(const WtViewData& data, int frame, int sample) {
   return data.table.empty() ? 0 : data.table[std::size_t{kWtFrameSize} * frame + sample];
 }
 
+// Blue through violet for values below the line, to amber at full scale above it.
 ui::Color LevelColour(float value) {
-  const float v = std::clamp(value, -1.0f, 1.0f);
+  const float a = std::clamp(value, -1.0f, 1.0f);
   const auto channel = [](float x) { return static_cast<uint8_t>(std::clamp(x, 0.0f, 255.0f)); };
-  if (v >= 0) return ui::Rgb(channel(30 + 225 * v), channel(30 + 140 * v), channel(40 - 20 * v));
-  return ui::Rgb(channel(30 - 20 * v), channel(30 - 120 * v), channel(40 - 215 * v));
+  if (a > 0) return ui::Rgb(channel(105 * a + 150), channel(90 * a + 60), channel(155 - 95 * a));
+  return ui::Rgb(channel((a + 1) * 105 + 45), channel(80 - (a + 1) * 20), channel(210 - (a + 1) * 55));
+}
+
+// Each oscillator's own colour, as its wave is drawn elsewhere.
+ui::Color OscColour(int osc) {
+  constexpr std::array<std::array<std::uint8_t, 3>, 3> kColours = {{{120, 180, 255}, {150, 220, 170}, {190, 150, 245}}};
+  const auto& c = kColours[static_cast<std::size_t>(std::clamp(osc, 0, 2))];
+  return ui::Rgb(c[0], c[1], c[2]);
 }
 
 // The name of a view in a small box at its top right.
@@ -413,7 +421,7 @@ void WtHarmonicView::Draw(ui::Canvas& canvas, const ui::Rect& rect, const WtView
       curve.push_back({area.left + static_cast<float>(x + 1), y});
     }
     curve.push_back({area.right, area.bottom});
-    canvas.FillPolygon(curve, ui::Rgba(120, 180, 255, 150));
+    canvas.FillPolygon(curve, OscColour(data.osc).WithAlpha(150));
   }
   if (area.Contains(data.hover) && data.table.size() == kWtTableSamples) {
     // The harmonic under the pointer, its level, and the level the pointer would draw.
@@ -514,7 +522,7 @@ void WtViews::Draw(ui::Canvas& canvas, const ui::Rect& bounds) const {
     inputs.frames = std::span<const float, GLWaterfall::kFrames * GLWaterfall::kSamples>(
         surface_.data(), std::size_t{GLWaterfall::kFrames} * GLWaterfall::kSamples);
     inputs.framesVersion = version_;
-    inputs.waveColor = kWave;
+    inputs.waveColor = OscColour(data_.osc);
     inputs.view = {data_.viewYaw, data_.viewPitch, data_.viewZoom, static_cast<float>(data_.selFrame) / 255};
     waterfall_.Draw(canvas, layout.perspective.Inset(kSurfaceInset), inputs);
   }

@@ -24,6 +24,8 @@ enum class WtFrameMode { Wave, Spectrum, Draw };
 /// What the views draw, taken from the edit table when it changes.
 struct WtViewData {
   std::vector<float> table;  ///< 256 x 2048, or empty.
+  /// The oscillator 0..2 whose table this is, which gives the surface and the spectrum their colour.
+  int osc = 0;
   int selFrame = 0;
   int rangeStart = 0, rangeEnd = 255;
   FrameRangeMode rangeMode = FrameRangeMode::All;

@@ -37,6 +37,8 @@ Partial Shifted(float amplitude, float offset) {
 
 Partial Saw(float n, float) { return {-2 / (kPi * n)}; }
 Partial Square(float n, float) { return {IsOdd(n) ? 4 / (kPi * n) : 0}; }
+// A pulse `width` of the cycle wide, from the sine of half its angle: so Pulse25 is high for a quarter of the cycle,
+// as its name says and as it plays, where sin(2 pi n 0.25) would make a half-cycle square.
 Partial Pulse(float n, float width) { return {0, -2 * SinCycles(n * width / 2) / (kPi * n)}; }
 Partial Pulse25(float n, float) { return Pulse(n, 0.25f); }
 Partial Pwm(float n, float sweep) { return Pulse(n, std::lerp(0.25f, 0.95f, sweep)); }

@@ -253,7 +253,12 @@ MeshRec BuildBuiltinMesh(int index) {
   return mesh;
 }
 
-MeshRec ReadObjMesh(std::string_view text) {
+MeshRec ReadObjMesh(std::string_view text, ObjMeshError* error) {
+  const auto fail = [error](ObjMeshError why) {
+    if (error) *error = why;
+    return MeshRec{};
+  };
+  if (error) *error = ObjMeshError::None;
   MeshRec mesh;
   if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
   while (!text.empty()) {
@@ -267,21 +272,27 @@ MeshRec ReadObjMesh(std::string_view text) {
       const float vx = ReadCoordinate(line), vy = ReadCoordinate(line), vz = ReadCoordinate(line);
       mesh.AddVertex(vx, -vz, vy);
     } else if (line[0] == 'f' && !ReadFace(line.substr(2), mesh)) {
-      return {};
+      return fail(ObjMeshError::TooManyTriangles);
     }
   }
-  if (mesh.tris.empty()) return {};
+  if (mesh.tris.empty()) return fail(ObjMeshError::NoTriangles);
   mesh.Normalize();
   return mesh;
 }
 
-MeshRec LoadObjMesh(const std::string& path) {
+MeshRec LoadObjMesh(const std::string& path, ObjMeshError* error) {
+  const auto fail = [error](ObjMeshError why) {
+    if (error) *error = why;
+    return MeshRec{};
+  };
   std::ifstream file(platform::ToPath(path), std::ios::binary | std::ios::ate);
-  if (!file) return {};
+  if (!file) return fail(ObjMeshError::Unreadable);
   const std::streamoff size = file.tellg();
-  if (size <= 0 || static_cast<std::uint64_t>(size) > kMaxObjBytes) return {};
+  if (size < 0) return fail(ObjMeshError::Unreadable);
+  if (size == 0) return fail(ObjMeshError::Empty);
+  if (static_cast<std::uint64_t>(size) > kMaxObjBytes) return fail(ObjMeshError::TooLarge);
   std::string text(static_cast<std::size_t>(size), '\0');
   file.seekg(0);
-  if (!file.read(text.data(), size)) return {};
-  return ReadObjMesh(text);
+  if (!file.read(text.data(), size)) return fail(ObjMeshError::Unreadable);
+  return ReadObjMesh(text, error);
 }

@@ -30,11 +30,13 @@ MeshRec BuildBuiltinMesh(int index);
 /// The largest OBJ file read, and the most triangle indices kept.
 inline constexpr std::size_t kMaxObjBytes = std::size_t{96} << 20;
 inline constexpr std::size_t kMaxObjIndices = 1'200'000;
+/// Why an OBJ file gave no mesh.
+enum class ObjMeshError { None, Unreadable, Empty, TooLarge, NoTriangles, TooManyTriangles };
 /// A Wavefront OBJ text: its vertices and faces, fanned into triangles. Empty when it holds no triangle or more than
-/// 400,000 of them.
-MeshRec ReadObjMesh(std::string_view text);
+/// 400,000 of them; `error`, when given, then says which.
+MeshRec ReadObjMesh(std::string_view text, ObjMeshError* error = nullptr);
 /// The same from a file; empty for a missing, empty or too large file.
-MeshRec LoadObjMesh(const std::string& path);
+MeshRec LoadObjMesh(const std::string& path, ObjMeshError* error = nullptr);
 
 enum class MeshMode : std::int32_t { Slice, Depth };
 

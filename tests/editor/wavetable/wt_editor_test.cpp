@@ -181,9 +181,30 @@ TEST_F(WtEditorWindow, ADroppedPictureIsAppliedAndBecomesALayer) {
     user.Frame();
     EXPECT_EQ(Session().Table(), table) << button;
     EXPECT_EQ(Session().Layers().size(), 2u) << button;
-    EXPECT_EQ(user.MessageText().rfind("Unable to use the image broken.png. The image cannot be read", 0), 0u)
+    EXPECT_EQ(user.MessageText().rfind("Unable to use the image broken.png.\n\nThe image cannot be read", 0), 0u)
         << button << ": " << user.MessageText();
     user.AnswerMessage(ui::Answer::Ok);
+  }
+}
+
+TEST_F(WtEditorWindow, APictureThatCannotBeReadChangesNothingAndSaysWhy) {
+  Wt().Open(0);
+  user.Frame();
+  const std::string picture = library.Write("broken.png", "\x89PNG\r\n\x1a\nnot a picture");
+  user.Drop({picture}, KVWtEditor::kBounds.Centre());
+  ASSERT_EQ(Wt().Settings().page, WtEditorPage::Image);
+  const std::vector<float> before = Session().Table();
+  for (const std::string_view mode : {"Grayscale", "RGB Harmonics", "Spectrum"}) {
+    user.Click(At(mode));
+    for (const std::string_view action : {"Apply Image", "Add Layer"}) {
+      user.Click(At(action));
+      const std::string text = user.MessageText();
+      EXPECT_TRUE(text.starts_with("Unable to use the image broken.png.\n\nThe image cannot be read"))
+          << mode << action << text;
+      user.AnswerMessage(ui::Answer::Ok);
+      EXPECT_EQ(Session().Table(), before) << mode << action;
+      EXPECT_TRUE(Session().Layers().empty()) << mode << action;
+    }
   }
 }
 
@@ -223,6 +244,34 @@ TEST_F(WtEditorWindow, HarmonicsDrawnInTheSpectrumViewChangeTheFrameAndItsNeighb
   EXPECT_NEAR(level(after, 160, 32), level(before, 160, 32), 1e-5);
   user.PressKey(ui::Key('z'), {.ctrl = true});
   EXPECT_EQ(Session().Table(), before);
+}
+
+TEST_F(WtEditorWindow, TheSpectrumIsFilledInTheEditedOscillatorsColour) {
+  // Oscillator 2 is green, oscillator 3 violet: count the spectrum's pixels of each hue.
+  const auto hues = [&](int osc) {
+    Wt().Open(osc);
+    user.Frame();
+    user.Click(At("SPECTRUM"));
+    const ui::Image shot = user.Screenshot();
+    const float scale = static_cast<float>(shot.width) / editor->GetScene().Bounds().Width();
+    const ui::Rect area = editor::WtHarmonicView::Area(editor::WtViewLayout(KVWtEditor::kBounds).frame);
+    std::pair<int, int> count;
+    for (float y = area.top; y < area.bottom; y += 2)
+      for (float x = area.left; x < area.right; x += 2) {
+        const ui::Color p = shot.At(static_cast<int>(x * scale), static_cast<int>(y * scale));
+        count.first += p.g > p.r + 30 && p.g > p.b + 20;
+        count.second += p.b > p.g + 40 && p.r > p.g + 20;
+      }
+    Wt().Close();
+    user.Frame();
+    return count;
+  };
+  const auto [green2, violet2] = hues(1);
+  const auto [green3, violet3] = hues(2);
+  EXPECT_GT(green2, 20);
+  EXPECT_LT(violet2, green2 / 10);
+  EXPECT_GT(violet3, 20);
+  EXPECT_LT(green3, violet3 / 10);
 }
 
 TEST_F(WtEditorWindow, ABrushStrokeInTheTopViewIsOneStep) {
@@ -557,6 +606,89 @@ TEST_F(WtEditorWindow, TheStatusLineSaysWhyTheEditedTableIsNotHeard) {
   EXPECT_EQ(Wt().StatusText(), "");
   Synth().EditParam(kOsc1Source, 5, ParamSource::Host);
   EXPECT_EQ(Wt().StatusText(), "\u2022 Not playing: OSC 1 plays a sample" + std::string(kHint));
+}
+
+TEST_F(WtEditorWindow, AGeneratedLayerRefusedAtTheLimitLeavesTheOtherLayersAsTheyWere) {
+  Wt().Open(0);
+  user.Frame();
+  user.Click(At("HARMONICS"));
+  user.Click(At("Tesla"));
+  for (int i = 0; i < kMaxWtLayers; ++i)
+    ASSERT_TRUE(Session().AddLayer(std::vector<float>(kWtTableSamples, 0.1f * static_cast<float>(i)),
+                                   LayerKind::Generate, 4, false, {}, 1));
+  std::vector<std::vector<float>> before;
+  for (const WtLayer& layer : Session().Layers()) before.push_back(layer.table);
+  user.Frame();
+  user.Click(At("GENERATE"));
+  user.Click(At("Layer"));
+  user.Click(At("+ Harmonics"));
+  ASSERT_TRUE(Wt().Settings().addHarmonics);
+  user.Click(At("Generate"));
+  ASSERT_EQ(Session().Layers().size(), before.size());
+  for (std::size_t i = 0; i < before.size(); ++i) EXPECT_EQ(Session().Layers()[i].table, before[i]) << i;
+}
+
+TEST_F(WtEditorWindow, ABadObjFileIsRefusedWholeAndSaysWhatToCheck) {
+  Wt().Open(0);
+  user.Frame();
+  user.Click(At("GENERATE"));
+  user.Click(At("3D Mesh"));
+  const auto load = [&](const std::string& path) {
+    user.Click(At("Load OBJ..."));
+    ASSERT_TRUE(user.OpenChooser());
+    user.ChoosePath(path);
+    user.Frame();
+  };
+  load(library.Write("tri.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n"));
+  EXPECT_EQ(user.MessageText(), "");
+  EXPECT_TRUE(Wt().Settings().useObjMesh);
+  EXPECT_EQ(Wt().MeshLabel(), "OBJ: tri.obj");
+  const struct {
+    std::string name, contents, problem;
+  } cases[] = {{"points.obj", "v 0 0 0\nv 1 0 0\nf 1 2 9\n", "no face"},
+               {"empty.obj", "", "empty"},
+               {"picture.obj", "\x89PNG\r\n\x1a\n\0\0\0\rIHDR", "no face"}};
+  for (const auto& c : cases) {
+    load(library.Write(c.name, c.contents));
+    const std::string text = user.MessageText();
+    EXPECT_TRUE(text.starts_with("Unable to load this OBJ file.\n\n")) << c.name << ": " << text;
+    EXPECT_NE(text.find(c.problem), std::string::npos) << c.name << ": " << text;
+    user.AnswerMessage(ui::Answer::Ok);
+    // The mesh loaded before stays in use.
+    EXPECT_EQ(Wt().MeshLabel(), "OBJ: tri.obj") << c.name;
+  }
+  load(library.Path() + "/missing.obj");
+  EXPECT_NE(user.MessageText().find("Check that the file exists"), std::string::npos);
+}
+
+TEST_F(WtEditorWindow, EachGeneratorPresetAndBrushIsLitInItsOwnColour) {
+  Wt().Open(0);
+  user.Frame();
+  const auto fillOf = [&](std::string_view label) {
+    user.Click(At(label));
+    const ui::Image shot = user.Screenshot();
+    const float scale = static_cast<float>(shot.width) / editor->GetScene().Bounds().Width();
+    for (const editor::WtRegion& region : Wt().Regions())
+      if (region.label == label)
+        return shot.At(static_cast<int>((region.rect.left + 3) * scale),
+                       static_cast<int>((region.rect.top + 4) * scale));
+    return ui::Color{};
+  };
+  const struct {
+    std::string_view page, button;
+    int r, g, b;
+  } cases[] = {{"GENERATE", "Julia", 190, 150, 245},   {"GENERATE", "Spiral", 255, 170, 80},
+               {"GENERATE", "3D Mesh", 120, 200, 255}, {"HARMONICS", "Tesla", 255, 170, 80},
+               {"SCULPT", "Lower", 110, 140, 255},     {"SCULPT", "Erase", 255, 120, 120},
+               {"HARMONICS", "Pi", 190, 150, 245}};
+  for (const auto& c : cases) {
+    user.Click(At(c.page));
+    const ui::Color fill = fillOf(c.button);
+    // Alpha 235 over the dark panel.
+    EXPECT_NEAR(fill.r, c.r * 0.92, 14) << c.button;
+    EXPECT_NEAR(fill.g, c.g * 0.92, 14) << c.button;
+    EXPECT_NEAR(fill.b, c.b * 0.92, 14) << c.button;
+  }
 }
 
 TEST_F(WtEditorWindow, AnotherSoundShowsItsOwnTableWithNoOldLayers) {

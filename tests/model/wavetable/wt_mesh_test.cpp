@@ -47,8 +47,13 @@ TEST(ObjMesh, HugeCoordinatesAndTooManyTrianglesAreSafe) {
 
   std::string many(kTriangle);
   for (int i = 0; i < 400'001; ++i) many += "f 1 2 3\n";
-  EXPECT_TRUE(ReadObjMesh(many).IsEmpty());
-  EXPECT_TRUE(LoadObjMesh("/nonexistent/mesh.obj").IsEmpty());
+  ObjMeshError error = ObjMeshError::None;
+  EXPECT_TRUE(ReadObjMesh(many, &error).IsEmpty());
+  EXPECT_EQ(error, ObjMeshError::TooManyTriangles);
+  EXPECT_TRUE(ReadObjMesh(kTriangle, &error).IsEmpty());
+  EXPECT_EQ(error, ObjMeshError::NoTriangles);
+  EXPECT_TRUE(LoadObjMesh("/nonexistent/mesh.obj", &error).IsEmpty());
+  EXPECT_EQ(error, ObjMeshError::Unreadable);
 }
 
 TEST(MeshRender, SlicesAndDepthOfASphere) {
