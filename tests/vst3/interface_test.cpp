@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
 #include <thread>
 
 #include "base/realtime_checks.h"
@@ -155,6 +157,37 @@ TEST(Vst3, AutomationIsNotUndoneByALaggingControllerOrAnEcho) {
             (std::vector<HostEdit>{{kBegin, kVolume}, {kPerform, kVolume, 0.1}, {kEnd, kVolume}}));
   Call(host.EditController(), &v3_edit_controller::set_parameter_normalised, kVolume, double{0.1f});
   EXPECT_EQ(plugin.Params().Get(kVolume), 1);
+}
+
+TEST(Vst3, GesturesNestAndEachDragHasANumberOfItsOwn) {
+  TestHost host(MakeRecorder);
+  Recorder& plugin = host.Instance<Recorder>();
+  std::vector<HostEdit>& edits = host.Context().edits;
+  edits.clear();
+  plugin.EndGesture(kVolume);
+  EXPECT_TRUE(edits.empty()) << "an end without a begin says nothing";
+  EXPECT_EQ(plugin.OpenGestures(), 0);
+
+  plugin.BeginGesture(kVolume);
+  const std::optional<int> drag = plugin.CurrentDrag();
+  plugin.BeginGesture(kVolume);
+  plugin.BeginGesture(kGlide);
+  plugin.EndGesture(kVolume);
+  EXPECT_EQ(plugin.CurrentDrag(), drag) << "one drag while any gesture stays open";
+  EXPECT_EQ(plugin.OpenGestures(), 2);
+  plugin.EndAllGestures();
+  EXPECT_EQ(plugin.CurrentDrag(), std::nullopt);
+  using enum HostEdit::Kind;
+  const auto count = [&](HostEdit::Kind kind, v3_param_id id) {
+    return std::count(edits.begin(), edits.end(), HostEdit{kind, id});
+  };
+  EXPECT_EQ(count(kBegin, kVolume), 1) << "the host hears of the first begin and the last end only";
+  EXPECT_EQ(count(kEnd, kVolume), 1);
+  EXPECT_EQ(count(kBegin, kGlide) + count(kEnd, kGlide), 2);
+
+  plugin.BeginGesture(kGlide);
+  EXPECT_NE(plugin.CurrentDrag(), drag);
+  plugin.EndGesture(kGlide);
 }
 
 TEST(Vst3, ReportsAChangeOfLatencyOnceAndLeavesNoTimer) {

@@ -215,6 +215,7 @@ void PitchAnalyser::Prepare(int size) {
   rightMagnitudes_.resize(fft_.BinCount());
 }
 
+// Each channel has a real transform of its own: the same magnitudes as one complex transform of both split in two.
 std::span<const float> PitchAnalyser::Magnitudes(std::span<const float> signal, std::vector<float>& magnitudes) {
   for (int i = 0; i < size_; ++i) windowed_[i] = signal[i] * window_[i];
   fft_.Forward(windowed_.data(), bins_.data());

@@ -166,9 +166,10 @@ void PitchTracker::FollowValues() {
   bool stable = inMode >= (pitchLocked_ ? kHistory - 1 : kHistory);
   const bool wasValid = valuesValid_;
   for (int i = 0; i < voices; ++i) {
+    // A channel that shows no note counts as a steady 0, so that a pitch on one side alone can lock.
     std::vector<double> values;
     for (int e = 0; e < filled_; ++e)
-      if (history_[e].mode == shownMode_ && history_[e].hz[i] > 0) values.push_back(history_[e].hz[i]);
+      if (history_[e].mode == shownMode_) values.push_back(history_[e].hz[i]);
     const Robust robust = RobustMean(values, wasValid ? shown_[i] : 0, 0.006, 0.05);
     if (robust.agreeing == 0) {
       stable = false;

@@ -72,7 +72,8 @@ class Plugin {
   virtual ParamTextContext TextContext() const { return {params_}; }
   static std::string_view PresetName(int slot) { return slot == 0 ? "Init" : "empty"; }
 
-  /// Gestures nest: the host hears of the first begin and the last end of each parameter.
+  /// Gestures nest: the host hears of the first begin and the last end of each parameter. The counts are this
+  /// instance's own and are kept by the thread that edits, so they need no lock.
   void BeginGesture(ParamId id);
   void EndGesture(ParamId id);
   void EndAllGestures();

@@ -99,6 +99,7 @@ TEST(PitchAnalysis, SetsTheChannelsApart) {
   EXPECT_EQ(oneSided.Tracker().Mode(), PitchDisplay::kLeftRight);
   EXPECT_NEAR(oneSided.Tracker().Value(0), 300, 0.5);
   EXPECT_EQ(oneSided.Tracker().Value(1), 0);
+  EXPECT_TRUE(oneSided.Tracker().PitchLocked()) << "the silent side holds steady at none";
 }
 
 TEST(PitchAnalysis, FindsNoPitchInNoiseSilenceOrAFlatSpectrum) {
