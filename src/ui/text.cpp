@@ -22,6 +22,8 @@ size_t FirstCharacterBytes(std::string_view text) {
   return run.BytesRead();
 }
 
+// Breaks at the last space that fits. A word wider than the whole line is broken where the line is full rather than
+// left to run past its box.
 void WrapParagraph(std::string_view text, float width, float size, Font font, std::vector<std::string>& lines) {
   do {
     size_t end = std::max(BytesThatFit(text, width, size, font), FirstCharacterBytes(text));

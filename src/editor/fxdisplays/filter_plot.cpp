@@ -76,6 +76,7 @@ void DrawTypeGlyph(ui::Canvas& canvas, ui::Point at, int type, ui::Color colour)
   }
 }
 
+/// FNV-1a over the single-precision bits: any change that a float can hold changes the hash.
 uint64_t Fold(uint64_t hash, double value) {
   constexpr uint64_t kPrime = 1099511628211ull;
   return (hash ^ std::bit_cast<uint32_t>(static_cast<float>(value))) * kPrime;
@@ -150,6 +151,8 @@ kvnode::FilterCurveSettings FilterPlotSettings(const ParamEdits& params, const L
     cutoff = SnapToSolfeggio(cutoff, params.Index(kSolfeggioLock));
     resonance = SnapToPhiLadder(resonance, params.Index(kPhiQLadder));
   }
+  // While a note is held the plot shows the cutoff that the engine runs, key tracking and all; with none held there is
+  // no note to track, and the plot shows the knob's cutoff and its modulation.
   const bool playing = readouts && readouts->heldNoteCount.Get() > 0;
   tone.cutoffHz = playing
                       ? readouts->filters[filter].cutoffHz.Get()

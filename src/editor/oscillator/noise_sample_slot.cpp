@@ -220,11 +220,13 @@ void NoiseSampleSlot::Draw(ui::Canvas& canvas) const {
     canvas.Line({x, mid - peaks_[2 * static_cast<std::size_t>(i) + 1] * half},
                 {x, mid - peaks_[2 * static_cast<std::size_t>(i)] * half + 0.5f}, colour, 1);
   }
+  // The start and end markers: a line with a downward flag, bolder and brighter on the one being dragged.
   for (int handle = 0; handle < 2; ++handle) {
     const float x = HandleX(handle);
-    const ui::Color colour = grabbed_ == handle ? ui::Rgb(255, 230, 120) : ui::Rgb(235, 240, 250);
-    canvas.Line({x, b.top + 1}, {x, b.bottom - 1}, colour, 1.5f);
-    canvas.FillRect({handle ? x - 5 : x, b.top + 1, handle ? x : x + 5, b.top + 7}, colour);
+    const bool active = grabbed_ == handle;
+    const ui::Color colour = active ? ui::Rgb(255, 220, 130) : ui::Argb(230, 220, 190, 120);
+    canvas.Line({x, b.top + 1}, {x, b.bottom - 1}, colour, active ? 2.0f : 1.4f);
+    canvas.FillTriangle({x - 4, b.top + 1}, {x + 4, b.top + 1}, {x, b.top + 7}, colour);
   }
   canvas.StrokeRoundRect(b, 4, Skin(SkinRole::Frame, ui::Rgba(90, 120, 150, 160)), 1);
   if (!sampleName_.empty())

@@ -15,6 +15,7 @@ namespace {
 constexpr Col kWaveColours[] = {Col::Osc1, Col::Osc2, Col::Osc3};
 constexpr ui::Color kButtonFill = ui::Rgba(0, 0, 0, 140);
 constexpr ui::Color kArrowColour = ui::Rgba(220, 230, 240, 230);
+constexpr float kArrowHalfWidth = 3.6f;
 /// The 3D view looks at the frames from above and a little to the side.
 constexpr float k3DYaw = 0.6f, k3DPitch = 2.241593f;
 
@@ -61,10 +62,9 @@ void OscWaveDisplay::Draw(ui::Canvas& canvas) const {
     if (playsSample_) break;  // a sample is not stepped through the library
     canvas.FillRoundRect(box, 4, kButtonFill);
     const ui::Point c = box.Centre();
-    if (left)
-      canvas.FillTriangle({c.x - 4, c.y}, {c.x + 3, c.y - 5}, {c.x + 3, c.y + 5}, kArrowColour);
-    else
-      canvas.FillTriangle({c.x + 4, c.y}, {c.x - 3, c.y - 5}, {c.x - 3, c.y + 5}, kArrowColour);
+    // Centred on the button: the tip and the base each kArrowHalfWidth from its middle.
+    const float tip = left ? -kArrowHalfWidth : kArrowHalfWidth;
+    canvas.FillTriangle({c.x + tip, c.y}, {c.x - tip, c.y - 5}, {c.x - tip, c.y + 5}, kArrowColour);
   }
   const ui::Rect edit = EditButton();
   canvas.FillRoundRect(edit, 4, kButtonFill);

@@ -32,14 +32,16 @@ constexpr size_t kEnvelopesWithMix = 3;
 constexpr ParamId kEnvVoicing[] = {kEnv4Voicing, kEnv5Voicing, kEnv6Voicing};
 /// The three shape buttons, each this wide with a gap between them.
 constexpr float kShapeButtonWidth = 42, kShapeButtonGap = 3;
+/// The LFOs' buttons, and every "Shapes", have the smaller label; the envelopes' "Save" and "Load" the larger.
+constexpr float kSmallShapeButtonText = 9, kEnvelopeFileButtonText = 10;
 
 constexpr ShapeButtons::Family kEnvelopeFiles = {
     "Envelope", "kvenv",
     "Unable to save the envelope preset.\n\nCheck that the folder is writable and there is free disk space.",
-    DisplayKind::EnvelopeLibrary};
+    DisplayKind::EnvelopeLibrary, kEnvelopeFileButtonText};
 constexpr ShapeButtons::Family kLfoFiles = {
     "LFO", "kvlfo", "Unable to save.\n\nCheck that the folder is writable and there is free disk space.",
-    DisplayKind::LfoLibrary};
+    DisplayKind::LfoLibrary, kSmallShapeButtonText};
 
 const ShapeFiles& FilesOf(EditorContext& context, const ShapeButtons::Family& family) {
   const PageLinks& links = context.Links();
@@ -86,16 +88,22 @@ void ShapeButtons::Build(EditorContext& context, ui::Control& page, const Family
   selected_ = &selected;
   for (int unit = 0; unit < units; ++unit) libraries_.push_back(AddDisplay(context, page, family.library, unit));
   if (std::any_of(libraries_.begin(), libraries_.end(), [](const ui::Control* c) { return c != nullptr; }))
-    shapes_ = &page.Add<ActionButton>(context, ui::Rect{}, "Shapes", [this] {
-      // The library hides itself once a tile is loaded, so it is its own visibility that the button toggles.
-      const ui::Control* library = libraries_[static_cast<size_t>(Unit())];
-      libraryOpen_ = !(library && !library->IsHidden());
-      Sync(true);
-    });
+    shapes_ = &page.Add<ActionButton>(
+        context, ui::Rect{}, "Shapes",
+        [this] {
+          // The library hides itself once a tile is loaded, so it is its own visibility that the button toggles.
+          const ui::Control* library = libraries_[static_cast<size_t>(Unit())];
+          libraryOpen_ = !(library && !library->IsHidden());
+          Sync(true);
+        },
+        ActionButtonStyle{.textSize = kSmallShapeButtonText});
   const ShapeFiles& files = FilesOf(context, family);
   if (files.save && files.load && files.folder) {
-    save_ = &page.Add<ActionButton>(context, ui::Rect{}, "Save", [this] { Save(); });
-    load_ = &page.Add<ActionButton>(context, ui::Rect{}, "Load", [this] { Load(); });
+    const ActionButtonStyle style{.textSize = family.fileTextSize};
+    save_ = &page.Add<ActionButton>(
+        context, ui::Rect{}, "Save", [this] { Save(); }, style);
+    load_ = &page.Add<ActionButton>(
+        context, ui::Rect{}, "Load", [this] { Load(); }, style);
   }
 }
 

@@ -25,6 +25,7 @@ class ShapeButtons {
     const char* extension;    ///< without the dot
     const char* saveFailure;  ///< what the user reads when a file cannot be written
     DisplayKind library;
+    float fileTextSize = 10;  ///< the labels of "Save" and "Load"
   };
 
   void Build(EditorContext& context, ui::Control& page, const Family& family, int units, const int& selected);

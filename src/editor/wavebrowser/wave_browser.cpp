@@ -24,6 +24,7 @@ namespace {
 constexpr const char* kFavouritesFile = "Wavetable Favorites.txt";
 constexpr float kAuditionGain = 0.6f;
 constexpr ui::Color kPanelFill = ui::Rgb(22, 24, 30);
+constexpr float kPanelRadius = 8;
 constexpr ui::Color kHoverOutline = ui::Rgb(150, 220, 255);
 constexpr ui::Color kGold = ui::Rgb(236, 190, 70);
 /// The waterfall's view of a card: from above and a little to the side.
@@ -432,10 +433,12 @@ void WaveBrowser::Draw(ui::Canvas& canvas) const {
   const Palette& pal = Pal();
   const ui::Color accent = pal[Col::Accent3];
   const WaveBrowserPanel panel = Panel();
+  // Each panel floats over the page: a shadow below and to the right, its body, and an outline in the curve blue.
   for (const ui::Rect& box : {panel.categories, panel.list}) {
-    canvas.FillRoundRect({box.left + 2, box.top + 3, box.right + 2, box.bottom + 3}, 6, ui::Rgba(0, 0, 0, 160));
-    canvas.FillRoundRect(box, 6, pal.Themed(kPanelFill));
-    canvas.StrokeRoundRect(box, 6, accent.WithAlpha(170), 1.4f);
+    canvas.FillRoundRect({box.left + 2, box.top + 3, box.right + 2, box.bottom + 3}, kPanelRadius,
+                         ui::Rgba(0, 0, 0, 160));
+    canvas.FillRoundRect(box, kPanelRadius, pal.Themed(kPanelFill));
+    canvas.StrokeRoundRect(box, kPanelRadius, pal[Col::Curve1].WithAlpha(170), 1.4f);
   }
   const int current = CurrentWave();
   {

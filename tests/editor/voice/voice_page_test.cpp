@@ -4,6 +4,7 @@
 #include <bitset>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "editor/editor.h"
@@ -490,6 +491,18 @@ TEST_F(VoicePage, TheLfoButtonsSaveTheChosenLfoAndLoadItIntoAnother) {
   User().ChoosePath(broken);
   EXPECT_DOUBLE_EQ(Synth().Params().Get(kLfoIds.rate[4]), before);
   EXPECT_FALSE(User().MessageText().empty()) << "a refused shape says why";
+}
+
+TEST_F(VoicePage, TheEnvelopeFileButtonsReadLargerThanTheLfoButtonsAndEveryShapesButton) {
+  // Built in this order: the envelopes' "Shapes", "Save", "Load", then the LFOs'.
+  std::vector<std::pair<std::string, float>> sizes;
+  for (const auto& child : Page().Children())
+    if (auto* button = dynamic_cast<editor::ActionButton*>(child.get());
+        button && (button->Label() == "Shapes" || button->Label() == "Save" || button->Label() == "Load"))
+      sizes.emplace_back(button->Label(), button->Style().textSize);
+  const std::vector<std::pair<std::string, float>> expected = {{"Shapes", 9}, {"Save", 10}, {"Load", 10},
+                                                               {"Shapes", 9}, {"Save", 9},  {"Load", 9}};
+  EXPECT_EQ(sizes, expected);
 }
 
 TEST_F(VoicePage, TheShapesButtonOpensTheLibraryAgainOnceItHasClosedItself) {
