@@ -20,6 +20,10 @@ add_compile_options(-march=x86-64-v3 -fno-math-errno)
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   # At -O2 this compiler leaves every loop of unknown length scalar, which is each loop over a block.
   add_compile_options(-fvect-cost-model=dynamic)
+else()
+  # GCC in standard mode rounds a * b + c twice; clang would fuse it into one rounding wherever it can, so that a
+  # step done eight lanes at a time and the same step done lane by lane could differ in their last bit.
+  add_compile_options(-ffp-contract=off)
 endif()
 
 if(WIN32)
