@@ -986,13 +986,13 @@ TEST_F(SamplerPage, SavingAPresetOrAKitSaysWhatHappenedAndAFailureWritesNothing)
   user.Click(*Section().Button("Save"));
   user.ChoosePath(folder / "kept.kvp");
   EXPECT_EQ(View().Message(), "Saved: kept.kvp");
-  EXPECT_TRUE(std::filesystem::exists(folder / "kept.kvp"));
+  EXPECT_TRUE(std::filesystem::exists(platform::ToPath(folder / "kept.kvp")));
 
   user.Click(*Section().Button("Save SFZ"));
   ASSERT_TRUE(user.OpenChooser());
   user.ChoosePath(folder / "kit.sfz");
   EXPECT_EQ(View().Message(), "Saved kit (1 samples)");
-  EXPECT_TRUE(std::filesystem::exists(folder / "kit.sfz"));
+  EXPECT_TRUE(std::filesystem::exists(platform::ToPath(folder / "kit.sfz")));
 }
 
 TEST_F(SamplerPage, ClearingTheKeyboardKeepsTheSampleItsPiecesAndItsName) {

@@ -9,6 +9,7 @@
 #include "../plugin_rig.h"
 #include "files/audio/stream_sample.h"
 #include "files/audio/wav_writer.h"
+#include "platform/files.h"
 #include "plugin/sampler_edit/sample_edit.h"
 #include "plugin/sampler_edit/sample_edit_history.h"
 #include "support/measure.h"
@@ -286,7 +287,7 @@ TEST(SampleEditsInPlugin, ASampleWhoseFileCanNoLongerBeReadIsLeftAsItWasAndTheUs
   ASSERT_TRUE(zone.streamSample);
   const auto stream = zone.streamSample;
   rig.Content().AddZone(std::move(zone));
-  std::filesystem::resize_file(folder / "long.wav", 100);
+  std::filesystem::resize_file(platform::ToPath(folder / "long.wav"), 100);
   rig.Edits().StartSampleEdit(Kind::Normalize, 0, 1);
   rig.Wait();
   const std::vector<FailedLoad> failures = rig.Plug().Sound().Jobs().TakeFailures();
