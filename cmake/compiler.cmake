@@ -21,8 +21,8 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   # At -O2 this compiler leaves every loop of unknown length scalar, which is each loop over a block.
   add_compile_options(-fvect-cost-model=dynamic)
 else()
-  # GCC in standard mode rounds a * b + c twice; clang would fuse it into one rounding wherever it can, so that a
-  # step done eight lanes at a time and the same step done lane by lane could differ in their last bit.
+  # Clang fuses a * b + c into one rounding within an expression only, so a step written once for eight lanes and
+  # once for one lane could round apart; GCC fuses both alike. Unfused, the two stay equal bit for bit here too.
   add_compile_options(-ffp-contract=off)
 endif()
 

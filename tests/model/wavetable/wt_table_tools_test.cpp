@@ -173,10 +173,14 @@ TEST(Brush, ARaiseDabReachesTwoAndAHalfRadii) {
   BrushDab(table, {}, 128, 1024, raise, seed);
   // Radii: 15 x 0.35 + 1 = 6.25 frames and 4 x (72 x 0.35 + 8) = 132.8 samples.
   EXPECT_NEAR(At(table, 128, 1024), 0.1f, 1e-6);
-  const int edge = 1024 + static_cast<int>(2.5 * 132.8);
+  // It reaches 2.5 radii, 332 samples; the radius's last rounding, which builds may do in one step or two, can leave
+  // the sample at exactly that distance out.
+  int edge = 1024;
+  while (edge < 1024 + 400 && At(table, 128, edge + 1) != 0) ++edge;
+  EXPECT_GE(edge - 1024, 331);
+  EXPECT_LE(edge - 1024, 332);
   EXPECT_NEAR(At(table, 128, edge), 0.1 * std::exp(-std::pow((edge - 1024) / 132.8, 2)), 1e-6);
-  EXPECT_NEAR(At(table, 128, edge), 0.00019, 0.00003);
-  EXPECT_EQ(At(table, 128, edge + 1), 0);
+  EXPECT_NEAR(At(table, 128, edge), 0.0002, 0.00003);
   EXPECT_EQ(At(table, 128 + 16, 1024), 0);  // trunc(2.5 x 6.25) = 15 frames
   EXPECT_GT(At(table, 128 + 15, 1024), 0);
 
