@@ -135,7 +135,8 @@ class EditorContext {
   void NotePopupClosed() { lastPopupCloseMs = scene_.NowMs(); }
   bool PopupClosedWithin(int64_t ms) const { return scene_.NowMs() - lastPopupCloseMs < ms; }
 
-  /// Pictures that replace a drop-down glyph's figure, by glyph kind.
+  /// Pictures that replace a drop-down glyph's figure, by glyph kind. The program ships none: the high-cut and
+  /// low-cut rows (kinds 37 and 38) draw their response curves, which show the same thing.
   std::unordered_map<int, ui::Bitmap> glyphIcons;
 
   /// The window's one `T`, made on first use; such as the selected tab of a page.

@@ -3,6 +3,7 @@
 #include <string_view>
 #include <typeinfo>
 
+#include "editor/shell/overlay_panel.h"
 #include "editor/skins/skin_dialogs.h"
 #include "editor/skins/skin_store.h"
 #include "files/library/preferences.h"
@@ -66,12 +67,6 @@ const std::vector<PickRule>& PickRules() {
 std::string_view Label(SkinRole role) { return RoleInfo(role).label; }
 
 float Area(const ui::Rect& rect) { return rect.Width() * rect.Height(); }
-
-void DrawBox(ui::Canvas& canvas, const ui::Rect& box, std::string_view label, bool hot, ui::Color accent) {
-  canvas.FillRoundRect(box, 4, hot ? accent.WithAlpha(60) : ui::Hex(0x1A2130, 230));
-  canvas.StrokeRoundRect(box, 4, accent.WithAlpha(hot ? 220 : 120), 1);
-  canvas.Text(label, box, {.size = 10, .color = kLabelText});
-}
 
 }  // namespace
 
@@ -339,9 +334,10 @@ void KVSkinEditor::DrawPanel(ui::Canvas& canvas) const {
               {.size = 10, .color = kHint, .align = ui::Align::Left});
 
   constexpr const char* kLabels[] = {"VOICE", "SAMPLER", "FX", "MATRIX", "Save...", "Load...", "Reset"};
+  // The page and file buttons are labelled boxes like those of the other overlays, in the skin's button colours.
   for (int button = 0; button < 7; ++button) {
     const ui::Rect box = ButtonRect(overlay, button);
-    DrawBox(canvas, box, kLabels[button], box.Contains(mouse_), highlight);
+    DrawLabelBox(canvas, Pal(), box, kLabels[button], box.Contains(mouse_), 10);
   }
   const ui::Rect done = ButtonRect(overlay, 7);
   canvas.FillRoundRect(done, 4, highlight.WithAlpha(done.Contains(mouse_) ? 110 : 70));

@@ -39,6 +39,8 @@ constexpr int kEmbeddedPopup = 0, kFloatingPopup = 1;  ///< the triple filter's 
 
 const std::vector<std::string> kTypeNames{"LP", "HP", "BP", "Notch", "Peak", "AP"};
 const std::vector<std::string> kSlopeNames{"12dB", "24dB"}, kNotchNames{"2 Notch", "4 Notch"};
+/// The pictures beside the rows of the type and slope lists: the response of each type, the steepness of each slope.
+const std::vector<int> kTypeGlyphs{37, 38, 81, 82, 83, 84}, kSlopeGlyphs{39, 40};
 
 std::vector<std::string> TypeItems(int count) { return {kTypeNames.begin(), kTypeNames.begin() + count}; }
 
@@ -109,8 +111,8 @@ void FilterSection::Build(ui::Control& page) {
     // The first filter names its comb settings as it always has, the others after themselves.
     const bool first = f == 0;
     h.model = AddParamControl(c, page, kFilterIds.model[f], "Model");
-    h.type = &page.Add<Dropdown>(c, ui::Rect{}, kFilterIds.type[f], kTypeNames);
-    h.slope = &page.Add<Dropdown>(c, ui::Rect{}, kFilterIds.slope[f], kSlopeNames);
+    h.type = &page.Add<Dropdown>(c, ui::Rect{}, kFilterIds.type[f], kTypeNames, kTypeGlyphs);
+    h.slope = &page.Add<Dropdown>(c, ui::Rect{}, kFilterIds.slope[f], kSlopeNames, kSlopeGlyphs);
     h.combFeedback = AddParamKnob(c, page, kFilterIds.combFeedback[f], first ? "CombFB" : name + "Fdbk");
     h.combDamp = AddParamKnob(c, page, kFilterIds.combDamp[f], first ? "CombDmp" : name + "Damp");
     h.combCross = AddParamKnob(c, page, kFilterIds.combCross[f], first ? "Comb Crs" : name + "CmbX");
@@ -212,7 +214,10 @@ void FilterSection::Sync() {
     for (ui::Control* control : {h.vowel, h.vowelMorph, h.formantY}) SetShown(control, on && view.formant);
     if (static_cast<int>(h.type->Items().size()) != view.typeCount) h.type->SetItems(TypeItems(view.typeCount));
     const bool notch = h.slope->Items().front().starts_with('2');
-    if (notch != view.notchSlopes) h.slope->SetItems(view.notchSlopes ? kNotchNames : kSlopeNames);
+    if (notch != view.notchSlopes) {
+      h.slope->SetItems(view.notchSlopes ? kNotchNames : kSlopeNames);
+      h.slope->SetGlyphKinds(view.notchSlopes ? std::vector<int>{} : kSlopeGlyphs);
+    }
   }
   SetShown(solfeggio_, shown == 0);
   if (popup_) popup_->SetWatchedFilter(shown);

@@ -24,10 +24,12 @@ constexpr int kGlobalNoteDivision = 8;
 /// A choice with more values than this reads better as a knob than as a list.
 constexpr int kMaxListItems = 64;
 
-/// The page names some choices more briefly than the host does; one row a family of parameters.
+/// The page names some choices more briefly than the host does; one row a family of parameters, with the pictures
+/// that its open list draws beside the rows (`DrawItemGlyph`).
 struct PageList {
   std::vector<ParamId> params;
   std::vector<std::string> items;
+  std::vector<int> glyphs = {};
 };
 
 template <size_t N>
@@ -53,13 +55,17 @@ const std::vector<PageList>& PageLists() {
        {"Off", "HStretch", "Inharm", "Smear", "Random", "FibShift", "PhiScale", "LowPass", "HighPass", "PhaseDisp",
         "Vocode", "FormantSc", "Shepard"}},
       {Family(kOscIds.grainShape), {"Hann", "Gauss", "Rect", "Tukey", "Tri"}},
-      {Family(kLfoIds.shape), {"Sine", "Saw", "Square", "Triangle", "S&H", "Custom", "Step", "Saw Dn", "Rnd LP"}},
+      {Family(kLfoIds.shape),
+       {"Sine", "Saw", "Square", "Triangle", "S&H", "Custom", "Step", "Saw Dn", "Rnd LP"},
+       {19, 14, 15, 13, 16, 65, 85, 86, 87}},
       {Family(kEnvIds.mode), {"ADSR", "MP"}},
       {{kEnv4Voicing, kEnv5Voicing, kEnv6Voicing}, {"Voice", "Glob"}},
       {Family(kEnvIds.polarity), {"Uni", "Bi"}},
-      {Family(kFilterIds.model), {"SVF",   "Ladder", "Comb",   "Formant", "Diode",  "SVF2x", "Smooth", "Acid", "Scream",
-                                  "Fib",   "Fib+",   "FibInv", "Phi",     "PhiPow", "369",   "369+",   "Pi",   "PiDig",
-                                  "Sqrt2", "Sqrt3",  "Sqrt5",  "Lucas",   "Prime",  "Morph", "Phaser"}},
+      {Family(kFilterIds.model),
+       {"SVF",   "Ladder", "Comb",   "Formant", "Diode",  "SVF2x", "Smooth", "Acid", "Scream",
+        "Fib",   "Fib+",   "FibInv", "Phi",     "PhiPow", "369",   "369+",   "Pi",   "PiDig",
+        "Sqrt2", "Sqrt3",  "Sqrt5",  "Lucas",   "Prime",  "Morph", "Phaser"},
+       {1, 88, 89, 90, 91, 92, 93, 94, 95, 28, 110, 111, 29, 112, 31, 113, 30, 114, 115, 116, 117, 35, 34, 101, 1}},
       {[] {
          std::vector<ParamId> ids = Family(kFilterIds.combPolarity);
          for (ParamId id : kFilterIds.phaserPolarity) ids.push_back(id);
@@ -70,11 +76,16 @@ const std::vector<PageList>& PageLists() {
   return lists;
 }
 
+const PageList* PageListOf(ParamId id) {
+  for (const PageList& list : PageLists())
+    if (std::find(list.params.begin(), list.params.end(), id) != list.params.end()) return &list;
+  return nullptr;
+}
+
 /// The page's own names of a choice's values, or null where it shows the host's.
 const std::vector<std::string>* PageItems(ParamId id) {
-  for (const PageList& list : PageLists())
-    if (std::find(list.params.begin(), list.params.end(), id) != list.params.end()) return &list.items;
-  return nullptr;
+  const PageList* list = PageListOf(id);
+  return list ? &list->items : nullptr;
 }
 
 /// The value texts of a stepped parameter, with numbers for the values that have none.
@@ -118,6 +129,7 @@ ui::Control* AddParamControl(EditorContext& context, ui::Control& parent, ParamI
   if (info.kind == ParamKind::Bool) return &parent.Add<PowerPill>(context, ui::Rect{}, id, std::move(label));
   if (IsList(info)) {
     auto& dropdown = parent.Add<Dropdown>(context, ui::Rect{}, id, ChoiceItems(info));
+    if (const PageList* list = PageListOf(id)) dropdown.SetGlyphKinds(list->glyphs);
     if (captioned) dropdown.SetCaption(label);
     return &dropdown;
   }

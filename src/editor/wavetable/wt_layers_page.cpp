@@ -8,6 +8,9 @@ namespace editor {
 namespace {
 
 constexpr float kRowTop = 106, kRowPitch = 18, kRowHeight = 17;
+// The sliders end 40 px inside the column's right edge, which lies 10 px beyond the buttons' right end; the transform
+// sliders start 68 px into the buttons' span, after their labels.
+constexpr float kSliderRightInset = 30, kTransformLeft = 68;
 constexpr std::string_view kHelpRow =
     "Selects the layer. The top row is the top of the stack. Brushes and table tools work on the selected layer. "
     "Double-click to rename, right-click for layer actions.";
@@ -54,7 +57,7 @@ std::array<float, 4> TransformPositions(const WtLayer& layer) {
 
 ui::Rect TransformTrack(const WtPageContext& page, int i) {
   const float top = page.PagesTop() + 312 + 20.0f * i;
-  return {page.ColumnLeft() + 78, top, page.ColumnRight() - 40, top + 16};
+  return {page.ColumnLeft() + kTransformLeft, top, page.ColumnRight() - kSliderRightInset, top + 16};
 }
 
 }  // namespace
@@ -68,8 +71,14 @@ WtRegions WtLayersPage::Regions(const WtPageContext& page) {
   WtRegions regions;
   const ui::Rect blend{C, T + 80, C + 112, T + 100};
   regions.push_back({blend, {}, kHelpBlend, [&editor, blend] { editor.OpenBlendList(blend); }, WtRegionLook::Plain});
-  regions.push_back(
-      {{C + 168, T + 82, page.ColumnRight() - 40, T + 98}, {}, kHelpOpacity, {}, WtRegionLook::Plain, false, true, 24});
+  regions.push_back({{C + 168, T + 82, page.ColumnRight() - kSliderRightInset, T + 98},
+                     {},
+                     kHelpOpacity,
+                     {},
+                     WtRegionLook::Plain,
+                     false,
+                     true,
+                     24});
   for (int row = 0; row < count; ++row) {
     const int index = count - 1 - row;
     const ui::Rect rect = RowRect(page, row);
@@ -140,7 +149,7 @@ void WtLayersPage::Draw(ui::Canvas& canvas, const WtPageContext& page) {
       std::string(LayerBlendName(selected ? selected->blend : LayerBlend::Normal)) + (editable ? "  \u25BE" : ""),
       blend.Inset(6), {10, editable ? text : dim, ui::Align::Left});
   const float opacity = selected ? selected->opacity : 1;
-  DrawMiniSlider(canvas, {C + 168, T + 82, right - 40, T + 98}, opacity, "Opacity",
+  DrawMiniSlider(canvas, {C + 168, T + 82, right - kSliderRightInset, T + 98}, opacity, "Opacity",
                  std::to_string(static_cast<int>(opacity * 100 + 0.5f)) + "%", !editable);
 
   const std::vector<WtLayer>& layers = session.Layers();
@@ -172,7 +181,7 @@ void WtLayersPage::Draw(ui::Canvas& canvas, const WtPageContext& page) {
     const std::array<float, 4> positions = TransformPositions(*selected);
     for (int i = 0; i < 4; ++i) {
       const ui::Rect track = TransformTrack(page, i);
-      canvas.Text(kTransformLabels[i], {C + 4, track.top, C + 74, track.bottom},
+      canvas.Text(kTransformLabels[i], {C + 4, track.top, track.left - 4, track.bottom},
                   {9.5f, selected->locked ? dim : text, ui::Align::Left});
       DrawMiniSlider(canvas, track, positions[i], {}, {}, selected->locked);
     }

@@ -24,6 +24,11 @@ constexpr ui::Color kEditorDim = ui::Argb(70, 0, 0, 0);
 constexpr ui::Color kListShadow = ui::Argb(120, 0, 0, 0);
 constexpr ui::Color kStrikeThrough = ui::Argb(170, 235, 120, 120);
 
+/// A row's own glyph kind where one is given, else the kind of every row.
+int RowGlyphKind(const std::vector<int>& kinds, int every, int row) {
+  return row >= 0 && row < static_cast<int>(kinds.size()) ? kinds[static_cast<size_t>(row)] : every;
+}
+
 ui::TextStyle FieldText(float size, ui::Color color) {
   return {.size = size, .color = color, .align = ui::Align::Left, .valign = ui::VAlign::Middle};
 }
@@ -95,6 +100,8 @@ Dropdown::Dropdown(EditorContext& context, const ui::Rect& bounds, int param, st
     : Dropdown(context, bounds, param, std::move(items), fontSize, 0) {
   glyphKinds_ = std::move(glyphKinds);
 }
+
+int Dropdown::GlyphKind(int row) const { return RowGlyphKind(glyphKinds_, glyphKind_, row); }
 
 void Dropdown::SetIndexGetter(std::function<int()> getter) {
   indexGetter_ = std::move(getter);
@@ -174,11 +181,10 @@ void Dropdown::OpenList() {
                             .labels = labels,
                             .current = SelectedIndex(),
                             .glyphs =
-                                [this, kinds = glyphKinds_, kind = glyphKind_](ui::Canvas& canvas, const ui::Rect& box,
-                                                                               bool highlighted, int row) {
-                                  const int rowKind =
-                                      row < static_cast<int>(kinds.size()) ? kinds[static_cast<size_t>(row)] : kind;
-                                  if (rowKind > 0) DrawItemGlyph(canvas, Context(), box, highlighted, rowKind);
+                                [&context = Context(), kinds = glyphKinds_, kind = glyphKind_](
+                                    ui::Canvas& canvas, const ui::Rect& box, bool highlighted, int row) {
+                                  if (const int rowKind = RowGlyphKind(kinds, kind, row); rowKind > 0)
+                                    DrawItemGlyph(canvas, context, box, highlighted, rowKind);
                                 },
                             .choose =
                                 [self = ui::ControlRef(this)](int row) {

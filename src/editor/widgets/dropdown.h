@@ -32,6 +32,10 @@ class Dropdown : public Widget {
     SetDirty();
   }
   const std::vector<std::string>& Items() const { return items_; }
+  /// A glyph kind for each row, in place of the one kind for all.
+  void SetGlyphKinds(std::vector<int> kinds) { glyphKinds_ = std::move(kinds); }
+  /// The glyph kind that the list draws beside a row; 0 for none.
+  int GlyphKind(int row) const;
   /// Other texts for the rows of the list; used only when there are as many as items.
   void SetListLabels(std::vector<std::string> labels) { listLabels_ = std::move(labels); }
   const std::vector<std::string>& ListLabels() const { return listLabels_; }

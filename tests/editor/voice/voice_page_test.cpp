@@ -704,6 +704,27 @@ TEST_F(VoicePage, EachChoiceIsReachableByItsTabsAndReadsThePagesOwnNames) {
   }
 }
 
+TEST_F(VoicePage, TheFilterAndLfoListsDrawAPictureBesideEachRow) {
+  const struct {
+    ParamId id;
+    int row, kind;
+  } cases[] = {
+      {kFilterIds.type[0], 0, 37},  {kFilterIds.type[0], 1, 38}, {kFilterIds.type[0], 5, 84},
+      {kFilterIds.slope[0], 1, 40}, {kFilterIds.model[0], 0, 1}, {kFilterIds.model[0], 18, 115},
+      {kFilterIds.model[0], 24, 1}, {kLfoIds.shape[0], 0, 19},   {kLfoIds.shape[0], 8, 87},
+      {kPitchQuantize, 0, 0},
+  };
+  Relayout();
+  for (const auto& c : cases) {
+    // The LFO's display is bound to its shape too.
+    editor::Dropdown* dropdown = nullptr;
+    for (ui::Control* control : Reachable())
+      if (control->Param() == c.id && !dropdown) dropdown = dynamic_cast<editor::Dropdown*>(control);
+    ASSERT_NE(dropdown, nullptr) << c.id;
+    EXPECT_EQ(dropdown->GlyphKind(c.row), c.kind) << c.id << " row " << c.row;
+  }
+}
+
 TEST_F(VoicePage, AChordChosenFromTheListReplacesMyChordAndMonoVoicesOfferNoRoundRobin) {
   auto* chord = dynamic_cast<editor::Dropdown*>(Shown(kChordType));
   auto* priority = dynamic_cast<editor::Dropdown*>(Shown(kNotePriority));
