@@ -206,11 +206,6 @@ void SampleSection::Build(ui::Control& page) {
   // EDIT and PERFORM are the editor's tab strip, in the look of the other pages' tabs: two equal halves of one
   // 132 px strip rather than tabs of their own widths.
   SamplerTabs& tabs = SamplerTabsFor(Context());
-  if (tabs.mode == SamplerTabs::kUnset) {
-    // The first time: an instrument of several zones is played rather than cut, a single sample cut and shaped.
-    SamplerEditing* sampler = Links().sampler;
-    tabs.mode = sampler && sampler->Slices().CountLoadedZones() > 1 ? SamplerTabs::kPerform : SamplerTabs::kEdit;
-  }
   tabs_ =
       &page.Add<TabStrip>(Context(), ui::Rect{}, std::vector<std::string>{"EDIT", "PERFORM"}, tabs.mode, [this](int) {
         // The whole page follows the mode: its areas move.
@@ -364,8 +359,17 @@ void SampleSection::Layout(const ui::Rect& area) {
   Sync();
 }
 
+void SampleSection::ChooseFirstMode() {
+  SamplerTabs& tabs = SamplerTabsFor(Context());
+  if (tabs.mode != SamplerTabs::kUnset || !page_ || !page_->IsVisible()) return;
+  // When the page first shows, an instrument of several zones is to be played, a single sample to be cut and shaped.
+  SamplerEditing* sampler = Links().sampler;
+  tabs.mode = sampler && sampler->Slices().CountLoadedZones() > 1 ? SamplerTabs::kPerform : SamplerTabs::kEdit;
+}
+
 void SampleSection::Sync() {
-  const bool edit = SamplerTabsFor(Context()).mode == SamplerTabs::kEdit;
+  ChooseFirstMode();
+  const bool edit = SamplerTabsFor(Context()).mode != SamplerTabs::kPerform;
   const SamplerFrame f = SamplerFrame::For(area_, edit);
   const auto show = [](ui::Control* control, const ui::Rect& rect) {
     Place(control, rect);

@@ -90,6 +90,8 @@ class SampleSection final : public Section {
 
  private:
   ActionButton* AddButton(ui::Control& page, std::string label, std::function<void()> action);
+  /// Chooses EDIT or PERFORM the first time the page shows.
+  void ChooseFirstMode();
   void ChooseAndLoad();
   void SaveAs(bool sfzKit);
   void Clear();

@@ -698,7 +698,7 @@ TEST_F(SamplerPage, WhatALoadCouldNotPlayStaysOnTheViewUntilTheUserDoesSomething
   EXPECT_EQ(View().Message(), "");
 }
 
-TEST_F(SamplerPage, AReopenedProjectOpensThePageOnPerformForAnInstrumentOfSeveralZones) {
+TEST_F(SamplerPage, TheFirstShowingOfThePageChoosesPerformForAnInstrumentOfSeveralZones) {
   EXPECT_EQ(editor::SamplerTabsFor(editor->Context()).mode, editor::SamplerTabs::kEdit) << "nothing loaded";
   WriteTones("low.wav", "high.wav");
   const std::string twoZones = folder.Write("two.sfz",
@@ -732,6 +732,7 @@ TEST_F(SamplerPage, AReopenedProjectOpensThePageOnPerformForAnInstrumentOfSevera
     }
     ASSERT_EQ(synth.Editing().Slices().CountLoadedZones(), c.zones) << c.what;
     Editor window(synth);
+    window.Controls().pages.Show(editor::PageIndex(PageKind::Sampler));
     EXPECT_EQ(editor::SamplerTabsFor(window.Context()).mode, c.mode) << c.what;
   }
 }
