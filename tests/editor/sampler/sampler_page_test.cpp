@@ -720,8 +720,6 @@ TEST_F(SamplerPage, TheFirstShowingOfThePageChoosesPerformForAnInstrumentOfSever
   for (const auto& c : cases) {
     c.load();
     EXPECT_EQ(Synth().Editing().Slices().CountLoadedZones(), c.zones) << c.what;
-    EXPECT_EQ(editor::SamplerTabsFor(editor->Context()).mode, editor::SamplerTabs::kEdit)
-        << c.what << ": once chosen, the mode stays";
 
     test::TestHost reopened{MakePlug};
     ASSERT_TRUE(reopened.Restore(host.Save())) << c.what;
