@@ -5,6 +5,8 @@
 namespace kvnode {
 
 /// In the order of the grain shape parameters.
+/// Every window a grain has, in the order of the choices. A choice outside them plays Hann, so a display that draws a
+/// grain's envelope draws one of these and needs no gate of its own for another shape.
 enum class GrainWindowType { Hann, Gauss, Rect, Tukey, Triangle };
 
 /// A choice that names no window gives the Hann window.

@@ -14,6 +14,13 @@ struct VoicePageTabs {
   int lfo = 0;     ///< 0..7
 };
 
+/// The SAMPLER page's mode, which the next opening of the editor shows again. It stays unset until the page first
+/// shows, which then opens on PERFORM for an instrument of several zones and on EDIT otherwise.
+struct SamplerPageTabs {
+  static constexpr int kUnset = -1, kEdit = 0, kPerform = 1;
+  int mode = kUnset;
+};
+
 /// What the editor's switches hold for one instance, so that it outlives each opening of the editor. Main thread.
 struct EditorSettings {
   QwertyPiano piano;
@@ -26,6 +33,7 @@ struct EditorSettings {
   /// Not stored, and dropped with the sound's documents.
   EqCompare eqCompare;
   VoicePageTabs voiceTabs;
+  SamplerPageTabs samplerTabs;
   /// The shapes that the envelope and LFO editors publish for each other's overlays.
   SourceCurveTables sourceCurves;
 };

@@ -145,6 +145,13 @@ void InputRouter::Refresh() {
   UpdateHover(false);
 }
 
+void InputRouter::MouseRemapped(Point pos) {
+  // A press keeps the point it is dragged from; its release is placed anew anyway.
+  if (!mouseInside_ || buttonDown_) return;
+  mouse_.pos = pos;
+  UpdateHover(false);
+}
+
 void InputRouter::UpdateHover(bool moved) {
   if (buttonDown_) return;
   Control* control = mouseInside_ ? scene_.ControlAt(mouse_.pos) : nullptr;

@@ -33,6 +33,8 @@ class InputRouter {
   void ForgetLastClick() { lastClick_ = {}; }
   /// Once a frame: controls may have moved, appeared or gone under a resting mouse.
   void Refresh();
+  /// The window took another scale under a resting mouse, which now lies over `pos` of the scene.
+  void MouseRemapped(Point pos);
 
   Control* Hovered() const { return hovered_.Get(); }
   Control* Pressed() const { return pressed_.Get(); }

@@ -186,6 +186,7 @@ void PuglWindow::SetPixelSize(PixelSize size) {
   size_ = size;
   viewport_ = Viewport::Fit(scene_.Bounds(), size.width, size.height);
   scene_.InvalidateAll();
+  if (desktop_) desktop_->ViewportChanged();
 }
 
 void PuglWindow::FitScene(PixelSize size) {

@@ -105,6 +105,10 @@ Point WindowDesktop::TrackPointer(double x, double y) {
   return viewport_.ToScene(lock_->Position());
 }
 
+void WindowDesktop::ViewportChanged() {
+  if (!lock_) scene_.Input().MouseRemapped(viewport_.ToScene(pointer_));
+}
+
 void WindowDesktop::WarpTo(Point pixel) { native_->WarpPointer(Whole(pixel.x), Whole(pixel.y)); }
 
 void WindowDesktop::SetPointerLocked(bool locked) {

@@ -41,6 +41,8 @@ class WindowDesktop : public Desktop {
   void SetCursor(Cursor cursor) override { native_->SetCursor(cursor); }
   void SetPointerLocked(bool locked) override;
   void OnSceneResized() override { onSceneResized_(); }
+  /// The viewport changed: the pointer, where it rests on the screen, is over another point of the scene.
+  void ViewportChanged();
   std::unique_ptr<platform::Chooser> StartChooser(const platform::ChooserRequest& request) override;
 
  private:

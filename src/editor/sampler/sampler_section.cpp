@@ -88,6 +88,11 @@ class EnvelopeTitle final : public Widget {
 
 }  // namespace
 
+SamplerTabs& SamplerTabsFor(EditorContext& context) {
+  EditorSettings* settings = context.Links().editorState;
+  return settings ? settings->samplerTabs : context.State<SamplerTabs>();
+}
+
 ui::Rect SamplerFrame::SideCell(float left, float top, float height, int slots, int k) {
   const float slot = (height - kGap * (slots - 1)) / slots, item = std::min(kSideItem, slot);
   const float y = top + k * (slot + kGap) + (slot - item) / 2;
@@ -200,7 +205,7 @@ void SampleSection::Build(ui::Control& page) {
   zonePanel_->SetIgnoresMouse(true);
   // EDIT and PERFORM are the editor's tab strip, in the look of the other pages' tabs: two equal halves of one
   // 132 px strip rather than tabs of their own widths.
-  SamplerTabs& tabs = Context().State<SamplerTabs>();
+  SamplerTabs& tabs = SamplerTabsFor(Context());
   tabs_ =
       &page.Add<TabStrip>(Context(), ui::Rect{}, std::vector<std::string>{"EDIT", "PERFORM"}, tabs.mode, [this](int) {
         // The whole page follows the mode: its areas move.
@@ -216,7 +221,7 @@ void SampleSection::Build(ui::Control& page) {
   if (view_)
     view_->Actions().onSliceStarted = [this] {
       // The pieces are seen in EDIT.
-      if (std::exchange(Context().State<SamplerTabs>().mode, SamplerTabs::kEdit) != SamplerTabs::kEdit)
+      if (std::exchange(SamplerTabsFor(Context()).mode, SamplerTabs::kEdit) != SamplerTabs::kEdit)
         if (auto* tabPage = dynamic_cast<TabPage*>(page_)) tabPage->LayoutSections(area_);
     };
   toolbar_ = &page.Add<SampleToolbar>(Context(), view_, Links().params);
@@ -354,8 +359,17 @@ void SampleSection::Layout(const ui::Rect& area) {
   Sync();
 }
 
+void SampleSection::ChooseFirstMode() {
+  SamplerTabs& tabs = SamplerTabsFor(Context());
+  if (tabs.mode != SamplerTabs::kUnset || !page_ || !page_->IsVisible()) return;
+  // When the page first shows, an instrument of several zones is to be played, a single sample to be cut and shaped.
+  SamplerEditing* sampler = Links().sampler;
+  tabs.mode = sampler && sampler->Slices().CountLoadedZones() > 1 ? SamplerTabs::kPerform : SamplerTabs::kEdit;
+}
+
 void SampleSection::Sync() {
-  const bool edit = Context().State<SamplerTabs>().mode == SamplerTabs::kEdit;
+  ChooseFirstMode();
+  const bool edit = SamplerTabsFor(Context()).mode != SamplerTabs::kPerform;
   const SamplerFrame f = SamplerFrame::For(area_, edit);
   const auto show = [](ui::Control* control, const ui::Rect& rect) {
     Place(control, rect);

@@ -7,6 +7,7 @@
 #include "editor/keys/key_chain.h"
 #include "editor/pages/section.h"
 #include "editor/voice/mod_sections.h"
+#include "plugin/editor_settings.h"
 
 namespace editor {
 
@@ -18,11 +19,9 @@ class SampleToolbar;
 class SamplePlayControl;
 class TabStrip;
 
-/// The SAMPLER page's mode, which one window keeps across a rebuild of its controls.
-struct SamplerTabs {
-  static constexpr int kEdit = 0, kPerform = 1;
-  int mode = kEdit;
-};
+using SamplerTabs = SamplerPageTabs;
+/// The instance's, or the window's own in an editor without an instrument.
+SamplerTabs& SamplerTabsFor(EditorContext& context);
 
 /// The areas of the SAMPLER page in one of its modes. EDIT gives the sample view most of the height, with the toolbar
 /// and play controls under it; PERFORM keeps a small view and gives the room to the expression sections. Below the
@@ -91,6 +90,8 @@ class SampleSection final : public Section {
 
  private:
   ActionButton* AddButton(ui::Control& page, std::string label, std::function<void()> action);
+  /// Chooses EDIT or PERFORM the first time the page shows.
+  void ChooseFirstMode();
   void ChooseAndLoad();
   void SaveAs(bool sfzKit);
   void Clear();

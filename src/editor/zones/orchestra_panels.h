@@ -97,7 +97,8 @@ class OrchestraSeating final : public Widget {
 };
 
 /// One of the five articulation cards: LONG, STACCATO, PIZZICATO, TREMOLO and ACCENT. A click chooses it as "Samp
-/// Articul"; a card that the chosen section lacks is greyed with "N/A" and refuses the click.
+/// Articul"; a card that the chosen section lacks is greyed with "N/A" and refuses the click. The cards carry these
+/// five names themselves and ask only the section's mask, so no list of a library's own names is copied for them.
 class ArticulationCard final : public Widget {
  public:
   ArticulationCard(EditorContext& context, int index);

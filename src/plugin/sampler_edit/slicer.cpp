@@ -1,5 +1,7 @@
 #include "plugin/sampler_edit/slicer.h"
 
+#include <algorithm>
+
 #include "base/scope_guard.h"
 #include "engine/core/engine.h"
 #include "files/instruments/instrument_file.h"
@@ -173,6 +175,16 @@ std::int64_t Slicer::SampleFrameCount() {
 bool Slicer::HasSlices() {
   const Sliced sliced = Current();
   return sliced.source.block && sliced.source.block->FrameCount() > 0 && !sliced.pieces.empty();
+}
+
+int Slicer::CountLoadedZones() {
+  const Sliced sliced = Current();
+  const auto set = parts_.engine.Inputs().sampler.Snapshot();
+  const auto isPiece = [&](const kvnode::Zone& zone) {
+    return sliced.source.block && zone.sample == sliced.source.block && zone.sampleStart >= 0 &&
+           zone.sampleStart < zone.sampleEnd;
+  };
+  return static_cast<int>(std::ranges::count_if(set->zones, [&](const kvnode::Zone& z) { return !isPiece(z); }));
 }
 
 std::optional<EditedSample> Slicer::SourceSample() {

@@ -42,6 +42,8 @@ class Slicer {
   bool GetSlice(int i, int& start, int& end);
   std::int64_t SampleFrameCount();
   bool HasSlices();
+  /// The sampler's zones, leaving out those that play pieces of the loaded sample.
+  int CountLoadedZones();
   /// The source of the pieces, or of the single zone when there are none.
   std::optional<EditedSample> SourceSample();
 

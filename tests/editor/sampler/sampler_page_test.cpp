@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <numbers>
 #include <span>
 #include <thread>
@@ -235,7 +236,7 @@ TEST_F(SamplerPage, NoTwoControlsOverlapAndEachTakesItsOwnClickInBothModes) {
   ui::Scene& scene = editor->GetScene();
   for (const int mode : {editor::SamplerTabs::kEdit, editor::SamplerTabs::kPerform}) {
     user.Click(Section().Tabs().TabCell(mode).Centre());
-    ASSERT_EQ(editor->Context().State<editor::SamplerTabs>().mode, mode);
+    ASSERT_EQ(editor::SamplerTabsFor(editor->Context()).mode, mode);
     std::vector<ui::Control*> shown;
     for (const auto& control : editor->Controls().pages.Page(PageKind::Sampler).Children())
       if (!control->IsHidden() && !control->Bounds().IsEmpty() && !dynamic_cast<editor::Panel*>(control.get()))
@@ -695,6 +696,43 @@ TEST_F(SamplerPage, WhatALoadCouldNotPlayStaysOnTheViewUntilTheUserDoesSomething
   user.Click(matrix->Bounds().Centre());
   user.Frame();
   EXPECT_EQ(View().Message(), "");
+}
+
+TEST_F(SamplerPage, TheFirstShowingOfThePageChoosesPerformForAnInstrumentOfSeveralZones) {
+  EXPECT_EQ(editor::SamplerTabsFor(editor->Context()).mode, editor::SamplerTabs::kEdit) << "nothing loaded";
+  WriteTones("low.wav", "high.wav");
+  const std::string twoZones = folder.Write("two.sfz",
+                                            "<region> sample=low.wav lokey=0 hikey=59 pitch_keycenter=40\n"
+                                            "<region> sample=high.wav lokey=60 hikey=127 pitch_keycenter=60\n");
+  const struct {
+    const char* what;
+    std::function<void()> load;
+    int zones, mode;
+  } cases[] = {
+      {"pieces of the loaded sample", [&] { DropAndCut("Slice", "Slice", 4); }, 0, editor::SamplerTabs::kEdit},
+      {"an instrument of two zones",
+       [&] {
+         user.Drop({twoZones}, View().Bounds().Centre());
+         Settle();
+       },
+       2, editor::SamplerTabs::kPerform},
+  };
+  for (const auto& c : cases) {
+    c.load();
+    EXPECT_EQ(Synth().Editing().Slices().CountLoadedZones(), c.zones) << c.what;
+
+    test::TestHost reopened{MakePlug};
+    ASSERT_TRUE(reopened.Restore(host.Save())) << c.what;
+    auto& synth = reopened.Instance<Ostralune>();
+    for (int i = 0; i < 400 && synth.Editing().Slices().CountLoadedZones() != c.zones; ++i) {
+      reopened.Context().FireTimers();
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_EQ(synth.Editing().Slices().CountLoadedZones(), c.zones) << c.what;
+    Editor window(synth);
+    window.Controls().pages.Show(editor::PageIndex(PageKind::Sampler));
+    EXPECT_EQ(editor::SamplerTabsFor(window.Context()).mode, c.mode) << c.what;
+  }
 }
 
 TEST_F(SamplerPage, TheViewFollowsThePlayedZoneUntilOneIsChosenInTheZoneMatrix) {

@@ -118,6 +118,17 @@ TEST_F(Windows, SizeAndScaleFollowEachOther) {
   EXPECT_EQ(left.asked, (PixelSize{50, 50}));
 }
 
+TEST_F(Windows, AResizeUnderARestingPointerHoversWhatLiesUnderItThen) {
+  // The pointer rests at pixel (90, 90) of the left window: the scene's (45, 45) at 200 px, its (90, 90) at 100 px.
+  Probe& corner = left.scene.Root().Add<Probe>(Rect{50, 50, 100, 100});
+  Act([] { test::MovePointer(50 + 90, 100 + 90); });
+  ASSERT_EQ(left.scene.Input().Hovered(), &left.probe);
+  left.scene.SetDrawScale(0.5f);
+  Settle();
+  EXPECT_EQ(left.scene.Input().Hovered(), &corner);
+  EXPECT_EQ(left.scene.Input().MousePos(), Point(90, 90));
+}
+
 TEST_F(Windows, ALockedPointerTravelsFurtherThanTheScreenAndComesBack) {
   Point pressed, travelled;
   left.probe.onDown = [&](const MouseEvent& event) {
