@@ -103,7 +103,7 @@ bool InHorizontalSpan(const ui::Rect& rect, float margin, float x) {
 /// A loop's end: a line over the plot with a flag at its top pointing into the loop; nothing far outside the plot.
 void DrawLoopMarker(ui::Canvas& canvas, const ui::Rect& inner, ui::Color colour, float x, bool right) {
   if (!InHorizontalSpan(inner, 8, x)) return;
-  canvas.Line({x, inner.top}, {x, inner.bottom}, colour, 1.3f);
+  canvas.Line({x, inner.top}, {x, inner.bottom}, colour, 1.4f);
   canvas.FillTriangle({x, inner.top + 10}, {x, inner.top + 1}, {x + (right ? 7.0f : -7.0f), inner.top + 1}, colour);
 }
 

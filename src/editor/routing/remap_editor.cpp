@@ -31,6 +31,17 @@ std::vector<CurvePoint> PresetPoints(int preset) {
   }
 }
 
+/// Whether the marker can show where the source stands: the per-voice expression, filter envelope, note and audio
+/// feature sources have no one value for the whole instrument, so their routes show the curve alone.
+bool HasDisplayValue(ModSourceId source) {
+  using enum ModSourceId;
+  const int id = Index(source);
+  const bool audioFeature = id >= Index(AudioCentroid) && id <= Index(AudioMfcc3);
+  const bool filterEnvelope = id >= Index(Filter1Env) && id <= Index(Filter3Env);
+  return source != Off && !audioFeature && !filterEnvelope && source != MpePressure && source != MpeSlide &&
+         source != NoteNumber && source != OctaveNote && source != StereoVoice;
+}
+
 }  // namespace
 
 ui::Rect RemapGeometry::Tab(int curve) const {
@@ -60,7 +71,7 @@ RemapEditor::RemapEditor(EditorContext& context) : context_(context), store_(con
 
 std::optional<float> RemapEditor::Marker() const {
   const EngineReadouts* engine = context_.Links().engine;
-  if (!engine || !markedRoute_) return std::nullopt;
+  if (!engine || !markedRoute_ || !HasDisplayValue(markedRoute_->source)) return std::nullopt;
   const ModRoute& route = *markedRoute_;
   const float v = engine->sourceMeter[Index(route.source)].Get();
   const ParamValues* values = context_.Links().values;
