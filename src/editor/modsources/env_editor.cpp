@@ -816,12 +816,15 @@ void EnvelopeEditor::DrawDahdsr(ui::Canvas& canvas) const {
   }
   const ui::Color dim = Themed(ui::Rgb(150, 160, 180));
   const float letterX[] = {c[2].x, c[4].x, c[6].x};
-  const float letterY[] = {c[2].y, c[4].y, c[6].y};
+  // Each letter stands over its handle where the handle is drawn, held inside the plot, so that the release's letter
+  // at the plot's foot clears its handle.
+  const auto handleY = [&](float y) { return std::clamp(y, inner.top + 3.5f, inner.bottom - 3.5f); };
+  const float letterY[] = {handleY(c[2].y), handleY(c[4].y), handleY(c[6].y)};
   const char* letters[] = {"A", "D/S", "R"};
   for (int k = 0; k < 3; ++k) {
     const float half = k == 1 ? 18 : 14;
     if (letterX[k] < inner.left || letterX[k] > inner.right) continue;
-    // Above its handle, so that the attack's letter sits in the strip over the plot and not under the handle.
+    // The attack's letter sits in the strip over the plot, not under its handle.
     const float y = letterY[k];
     canvas.Text(letters[k], {letterX[k] - half, y - 18, letterX[k] + half, y - 3}, Label(10, dim));
   }

@@ -94,8 +94,8 @@ Result<ArpPattern> ParseArpPattern(std::string_view text) {
   ArpPattern pattern;
   pattern.SetLength(*length);
   // A line is read whole, however long, so that a step never spills into the next. A note keeps the slots 0..31
-  // that the saved sound and step recording hold (the grid shows 16 rows and draws higher slots on its top row), so
-  // that a recorded pattern saved to a file comes back as it plays.
+  // that a Shift+drag of the grid, step recording and the saved sound give it (the grid draws a slot above its 16
+  // rows on its top row), so that a pattern saved to a file comes back as it plays.
   const std::vector<std::string_view> lines = SplitLines(text);
   int count = 0;
   // The first line is what follows the length.
