@@ -199,7 +199,7 @@ void ChainMap::Draw(ui::Canvas& c) const {
   if (b.Width() < 20 || b.Height() < 20) return;
   const Palette& palette = context_.GetPalette();
   const ui::Rect body{b.left, b.top + 5, b.right, b.bottom};
-  // The map wears the look of the FX page's signal chain, whose sources and effects it draws.
+  // The signal chain's own panel grey and frame green, which a skin's panel and frame roles replace.
   c.FillRoundRect(body, 4, palette.Skin(SkinRole::Panel, ui::Rgb(48, 48, 48)));
   c.StrokeRoundRect(body.Inset(3), 4, palette.Skin(SkinRole::Frame, ui::Argb(190, 72, 190, 165)), ui::Pen(2));
   const ui::Color titleColour = ui::Rgba(180, 130, 210, 235);
