@@ -31,8 +31,9 @@ std::vector<CurvePoint> PresetPoints(int preset) {
   }
 }
 
-/// Whether the marker can show where the source stands: the per-voice expression, filter envelope, note and audio
-/// feature sources have no one value for the whole instrument, so their routes show the curve alone.
+/// Whether the marker shows where the source stands. It does for the LFOs, envelopes, controllers, macros, pads,
+/// random, chaos, arpeggiator lanes, X-Morphs and the audio input's pitch, confidence and envelope; a route from any
+/// other source shows the curve alone. The filter envelopes live in the voices only and are never metered.
 bool HasDisplayValue(ModSourceId source) {
   using enum ModSourceId;
   const int id = Index(source);
