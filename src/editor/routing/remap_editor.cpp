@@ -31,9 +31,10 @@ std::vector<CurvePoint> PresetPoints(int preset) {
   }
 }
 
-/// Whether the marker shows where the source stands. It does for the LFOs, envelopes, controllers, macros, pads,
-/// random, chaos, arpeggiator lanes, X-Morphs and the audio input's pitch, confidence and envelope; a route from any
-/// other source shows the curve alone. The filter envelopes live in the voices only and are never metered.
+/// Whether the marker shows where the source stands: for the LFOs and envelopes, velocity, keytrack, the wheels,
+/// pressure and expression, macros, pads, random, chaos, the per-note random, note counter, beat phase and lift, the
+/// arpeggiator lanes, the X-Morphs and the audio input's pitch, confidence and envelope. A route from any other source
+/// shows the curve alone; the filter envelopes, for one, live in the voices only and are never metered.
 bool HasDisplayValue(ModSourceId source) {
   using enum ModSourceId;
   const int id = Index(source);
