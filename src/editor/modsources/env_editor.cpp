@@ -845,7 +845,7 @@ void EnvelopeEditor::DrawDahdsr(ui::Canvas& canvas) const {
   for (size_t k = 0; k < 3; ++k)
     canvas.Text(texts[k], {centre[k] - 26, inner.bottom - 2, centre[k] + 26, inner.bottom + 12},
                 Label(9, Themed(ui::Rgb(170, 180, 200))));
-  // The value of a dragged handle.
+  // The value of a dragged handle, once it moves, so that a click on a handle flashes no box.
   if (drag && drag->moved) {
     const size_t corner = drag->node == Node::Attack ? 2 : drag->node == Node::Decay ? 4 : 6;
     const std::string text = drag->node == Node::Attack ? TimeText(g.shape.attack, true)
