@@ -189,10 +189,16 @@ void ArpPatternEditor::DrawLane(ui::Canvas& c, const ArpEditorGeometry& g) const
       const float y = l.bottom - 1 - (l.Height() - 2) * static_cast<float>(k) / 4;
       c.FillRect({l.left, y - 0.5f, l.right, y + 0.5f}, colour.WithAlpha(22));
     }
-  if (lane_ == ArpLane::Gate) {
-    const float y = l.bottom - 1 - (l.Height() - 2) * 0.5f;
-    c.FillRect({l.left, y - 0.5f, l.right, y + 0.5f}, kGuide);
-  }
+  // Guides at the values a lane counts in: the gate's 100 %, every second ratchet, every fifth chord.
+  const auto guide = [&](float share, ui::Color ink) {
+    const float y = l.bottom - 1 - (l.Height() - 2) * share;
+    c.FillRect({l.left, y - 0.5f, l.right, y + 0.5f}, ink);
+  };
+  if (lane_ == ArpLane::Gate) guide(0.5f, kGuide);
+  if (lane_ == ArpLane::Ratchet)
+    for (const int ratchet : {2, 4, 6, 8}) guide(static_cast<float>(ratchet) / 8, colour.WithAlpha(26));
+  if (lane_ == ArpLane::Chord)
+    for (const int chord : {5, 10, 15}) guide(static_cast<float>(chord) / 19, colour.WithAlpha(24));
   bool anyValue = false;
   for (int column = 0; column < page.columns; ++column) {
     const int step = page.firstStep + column;
@@ -211,7 +217,10 @@ void ArpPatternEditor::DrawLane(ui::Canvas& c, const ArpEditorGeometry& g) const
       case LaneLook::Bars: {
         const bool plain = (lane_ == ArpLane::Gate && s.gate == 100) || (lane_ == ArpLane::Chance && s.chance == 100) ||
                            (lane_ == ArpLane::Ratchet && s.ratchet <= 1);
-        const int fill = !s.on ? 16 : plain ? 28 : 60, stroke = !s.on ? 60 : plain ? 90 : 170;
+        // The ratchet lane is drawn a little fainter at rest and stronger where it repeats.
+        const bool ratchet = lane_ == ArpLane::Ratchet;
+        const int fill = !s.on ? (ratchet ? 14 : 16) : plain ? (ratchet ? 22 : 28) : (ratchet ? 70 : 60);
+        const int stroke = !s.on ? (ratchet ? 50 : 60) : plain ? (ratchet ? 80 : 90) : (ratchet ? 190 : 170);
         const ui::Rect r = bar((l.Height() - 2) * std::clamp(value / info.fullScale, 0.0f, 1.0f), fill, stroke);
         if (lane_ == ArpLane::Vel && r.Height() >= 3)
           c.FillRect({r.left, r.top, r.right, r.top + 1.5f},
@@ -220,7 +229,7 @@ void ArpPatternEditor::DrawLane(ui::Canvas& c, const ArpEditorGeometry& g) const
         if (labelled && lane_ != ArpLane::Vel)
           c.Text(std::to_string(static_cast<int>(value)),
                  {x0, std::max(l.top + 9, r.top - 10) - 9, x1, std::max(l.top + 9, r.top - 1)},
-                 {8, kValueText, ui::Align::Centre, ui::VAlign::Bottom});
+                 {8, ratchet ? kStepLabel : kValueText, ui::Align::Centre, ui::VAlign::Bottom});
         break;
       }
       case LaneLook::Centred: {

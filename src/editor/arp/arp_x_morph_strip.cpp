@@ -187,8 +187,9 @@ void ArpXMorphStrip::Tick() {
 void ArpXMorphStrip::Draw(ui::Canvas& c) const {
   if (Bounds().Width() < 200) return;
   const Palette& palette = context_.GetPalette();
-  const ui::Color button = palette.Skin(SkinRole::Button, ui::Argb(255, 30, 28, 34)), frame = palette.FrameColor();
-  const ui::Color text = palette[Col::Text0], accent = palette[Col::Accent0];
+  const ui::Color button = palette.Skin(SkinRole::Button, ui::Argb(255, 30, 28, 34));
+  const ui::Color frame = palette.Skin(SkinRole::Frame, ui::Argb(255, 110, 105, 120));
+  const ui::Color text = palette.Skin(SkinRole::Text, ui::Argb(255, 225, 225, 235)), accent = palette[Col::Accent0];
   const int target = static_cast<int>(std::lround(Value(kArpXMorphTarget)));
   const bool on = target != kOff;
   const bool manual = std::lround(Value(kArpXMorphMotion)) == 0, synced = Value(kArpXMorphSync) > 0.5;

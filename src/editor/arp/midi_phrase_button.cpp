@@ -87,9 +87,11 @@ void MidiPhraseButton::Draw(ui::Canvas& c) const {
   const ui::Rect r = Bounds().Inset(1);
   if (r.Width() < 8 || r.Height() < 6) return;
   c.FillRoundRect(r, 4, palette.Skin(SkinRole::Button, ui::Argb(255, 30, 28, 34)));
-  c.StrokeRoundRect(r, 4, IsHovered() ? kAmber : palette.FrameColor(), ui::Pen(1.1f));
+  c.StrokeRoundRect(r, 4, IsHovered() ? kAmber : palette.Skin(SkinRole::Frame, ui::Argb(255, 110, 105, 120)),
+                    ui::Pen(1.1f));
   const float d = std::min(0.6f * r.Height(), 14.0f), cy = (r.top + r.bottom) / 2;
-  c.Text("MIDI", {r.left, r.top, r.right - d - 2, r.bottom}, {10, palette[Col::Text0]});
+  c.Text("MIDI", {r.left, r.top, r.right - d - 2, r.bottom},
+         {10, palette.Skin(SkinRole::Text, ui::Argb(255, 225, 225, 235))});
   const float x = r.right - d / 2 - 4;
   c.Line({x, cy - 5}, {x, cy + 3}, kAmber, ui::Pen(1.4f));
   c.FillTriangle({x - 4, cy + 1}, {x + 4, cy + 1}, {x, cy + 6}, kAmber);

@@ -19,6 +19,11 @@ class ParamEdits;
 /// move in the chain, in the order they run, lit while an effect is sent to and switched on. A click on an effect's
 /// chip switches it on or off; dragging a chip sideways moves the effect in the order. A click on the arpeggiator chip
 /// switches both arpeggiators off, and back on as they were.
+///
+/// It draws no backdrop of its own: it lies on the FX page's "SIGNAL CHAIN" group panel, which fills and frames it as
+/// the page's other groups are. The strip has no full form with a row per source and an OUT node: the FX page's layout
+/// would keep such a form hidden at all times, and the MATRIX page's signal chain map draws the sources, their filters
+/// and what they feed.
 class ChainStrip final : public Widget {
  public:
   ChainStrip(EditorContext& context, ParamEdits* params, MatrixStore* matrix, UndoHistory* history);

@@ -86,7 +86,9 @@ class ArpCard {
              *gateCurve = nullptr, *restart = nullptr, *noteSource = nullptr;
     PowerPill *on = nullptr, *latch = nullptr;
     MiniVFader *speed = nullptr, *accent = nullptr;
-    ui::Control* editor = nullptr;  ///< The pattern editor, made by the arpeggiator editors.
+    /// The pattern editor, made by the arpeggiator editors. Each arpeggiator has one of its own, shown and parked
+    /// with the rest of its controls, so that switching ARP 1 / ARP 2 keeps each one's lane and page as it was.
+    ui::Control* editor = nullptr;
     ui::Control* transport = nullptr;
     std::vector<ui::Control*> All() const;
   };

@@ -561,6 +561,8 @@ void FxRackSection::Layout(const ui::Rect& area) {
     Park(emptyState_);
   scroller_.SetArea(content, y - content.top);
   scroller_.Apply();
+  // The bar keeps to the strip that the page leaves free right of the cards, 2 px off them, so that it never reaches
+  // into the routing rail; it starts below the pinned band, whose controls do not scroll.
   Place(scrollBar_, {content.right + 2, content.top + FxScroller::kPinnedBand + 4, content.right + kFxScrollStrip,
                      content.bottom - 4});
   scrollBar_->SetDirty();

@@ -21,7 +21,7 @@ constexpr ui::Color kUnmappedWhiteKey = ui::Argb(255, 96, 82, 80), kUnmappedBlac
 constexpr ui::Color kUnmappedOutline = ui::Argb(210, 190, 120, 80);
 constexpr ui::Color kKeyOutline = ui::Argb(200, 55, 80, 120);
 constexpr ui::Color kGlow = ui::Argb(255, 180, 60, 255);
-constexpr ui::Color kInnerGlow = ui::Argb(255, 230, 240, 215);
+constexpr ui::Color kInnerGlow = ui::Argb(230, 240, 215, 255);
 constexpr ui::Color kOctaveLabel = ui::Argb(200, 80, 40, 60);
 constexpr float kKeyRadius = 2;
 constexpr float kLabelHeight = 10, kLabelSize = 8;

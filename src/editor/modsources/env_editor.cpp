@@ -103,7 +103,7 @@ bool InHorizontalSpan(const ui::Rect& rect, float margin, float x) {
 /// A loop's end: a line over the plot with a flag at its top pointing into the loop; nothing far outside the plot.
 void DrawLoopMarker(ui::Canvas& canvas, const ui::Rect& inner, ui::Color colour, float x, bool right) {
   if (!InHorizontalSpan(inner, 8, x)) return;
-  canvas.Line({x, inner.top}, {x, inner.bottom}, colour, 1.3f);
+  canvas.Line({x, inner.top}, {x, inner.bottom}, colour, 1.4f);
   canvas.FillTriangle({x, inner.top + 10}, {x, inner.top + 1}, {x + (right ? 7.0f : -7.0f), inner.top + 1}, colour);
 }
 
@@ -816,12 +816,15 @@ void EnvelopeEditor::DrawDahdsr(ui::Canvas& canvas) const {
   }
   const ui::Color dim = Themed(ui::Rgb(150, 160, 180));
   const float letterX[] = {c[2].x, c[4].x, c[6].x};
-  const float letterY[] = {c[2].y, c[4].y, c[6].y};
+  // Each letter stands over its handle where the handle is drawn, held inside the plot, so that the release's letter
+  // at the plot's foot clears its handle.
+  const auto handleY = [&](float y) { return std::clamp(y, inner.top + 3.5f, inner.bottom - 3.5f); };
+  const float letterY[] = {handleY(c[2].y), handleY(c[4].y), handleY(c[6].y)};
   const char* letters[] = {"A", "D/S", "R"};
   for (int k = 0; k < 3; ++k) {
     const float half = k == 1 ? 18 : 14;
     if (letterX[k] < inner.left || letterX[k] > inner.right) continue;
-    // Above its handle, so that the attack's letter sits in the strip over the plot and not under the handle.
+    // The attack's letter sits in the strip over the plot, not under its handle.
     const float y = letterY[k];
     canvas.Text(letters[k], {letterX[k] - half, y - 18, letterX[k] + half, y - 3}, Label(10, dim));
   }
@@ -842,7 +845,7 @@ void EnvelopeEditor::DrawDahdsr(ui::Canvas& canvas) const {
   for (size_t k = 0; k < 3; ++k)
     canvas.Text(texts[k], {centre[k] - 26, inner.bottom - 2, centre[k] + 26, inner.bottom + 12},
                 Label(9, Themed(ui::Rgb(170, 180, 200))));
-  // The value of a dragged handle.
+  // The value of a dragged handle, once it moves, so that a click on a handle flashes no box.
   if (drag && drag->moved) {
     const size_t corner = drag->node == Node::Attack ? 2 : drag->node == Node::Decay ? 4 : 6;
     const std::string text = drag->node == Node::Attack ? TimeText(g.shape.attack, true)

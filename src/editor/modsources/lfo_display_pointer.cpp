@@ -24,7 +24,9 @@ bool LfoDisplay::OnWheel(const ui::WheelEvent& event) {
   ParamEdits* params = Context().Links().params;
   if (!params || event.delta == 0 || InsideScrollingContainer(*this)) return false;
   const int notch = event.delta > 0 ? 1 : -1;
-  if (Shown() == LfoShape::StepSequence && event.pos.y < Plot().area.top) {
+  const ui::Rect& r = Bounds();
+  const ui::Rect stepHeader{r.left + 62, r.top + 2, r.left + 160, r.top + 15};
+  if (Shown() == LfoShape::StepSequence && stepHeader.Contains(event.pos)) {
     SetStepCount(user_.steps.Count() + notch);
   } else if (event.mods.shift) {
     if (view_.IsZoomed()) view_ = view_.PannedBy(-notch * kShiftPanStep * view_.Span());

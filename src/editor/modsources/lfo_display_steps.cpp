@@ -139,11 +139,13 @@ void LfoDisplay::DrawSteps(ui::Canvas& canvas, float activity) const {
     canvas.FillRect(bar, fill.WithAlpha(gated ? 130 : 35).Faded(activity));
     canvas.Line({x + 1, y}, {x + w - 1, y}, step.WithAlpha(gated ? 210 : 70).Faded(activity), 1.6f);
     canvas.Line({x, a.top}, {x, a.bottom}, Themed(ui::Argb(95, 120, 150, 60)).Faded(activity), 0.6f);
+    // A step too narrow for its gate cell keeps only the stroke of a closed gate.
     const ui::Rect cell{x + 2, a.bottom - 11, x + w - 2, a.bottom - 3};
-    if (gated)
-      canvas.FillRoundRect(cell, 1.5f, step.WithAlpha(170).Faded(activity));
-    else {
-      canvas.StrokeRoundRect(cell, 1.5f, step.WithAlpha(90).Faded(activity), 1);
+    const bool cellFits = cell.right > x + 3;
+    if (gated) {
+      if (cellFits) canvas.FillRoundRect(cell, 1.5f, step.WithAlpha(170).Faded(activity));
+    } else {
+      if (cellFits) canvas.StrokeRoundRect(cell, 1.5f, step.WithAlpha(90).Faded(activity), 1);
       canvas.Line({x + 2, a.bottom - 16}, {x + w - 2, a.top + 2}, Themed(ui::Argb(120, 200, 90, 90)).Faded(activity),
                   1);
     }

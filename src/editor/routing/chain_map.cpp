@@ -199,8 +199,9 @@ void ChainMap::Draw(ui::Canvas& c) const {
   if (b.Width() < 20 || b.Height() < 20) return;
   const Palette& palette = context_.GetPalette();
   const ui::Rect body{b.left, b.top + 5, b.right, b.bottom};
-  c.FillRoundRect(body, 4, palette.Skin(SkinRole::Panel, ui::Rgb(22, 24, 28)));
-  c.StrokeRoundRect(body.Inset(3), 4, palette.FrameColor(), ui::Pen(2));
+  // The signal chain's own panel grey and frame green, which a skin's panel and frame roles replace.
+  c.FillRoundRect(body, 4, palette.Skin(SkinRole::Panel, ui::Rgb(48, 48, 48)));
+  c.StrokeRoundRect(body.Inset(3), 4, palette.Skin(SkinRole::Frame, ui::Argb(190, 72, 190, 165)), ui::Pen(2));
   const ui::Color titleColour = ui::Rgba(180, 130, 210, 235);
   const ui::Rect pill{b.left + 16, b.top, b.left + 16 + ui::TextWidth("SIGNAL CHAIN", 9.5f) + 18, b.top + 14};
   c.FillRoundRect(pill, 3, palette.Skin(SkinRole::Button, ui::Rgb(24, 26, 32)));

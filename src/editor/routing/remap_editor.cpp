@@ -31,6 +31,19 @@ std::vector<CurvePoint> PresetPoints(int preset) {
   }
 }
 
+/// Whether the marker shows where the source stands: for the LFOs and envelopes, velocity, keytrack, the wheels,
+/// pressure and expression, macros, pads, random, chaos, the per-note random, note counter, beat phase and lift, the
+/// arpeggiator lanes, the X-Morphs and the audio input's pitch, confidence and envelope. A route from any other source
+/// shows the curve alone; the filter envelopes, for one, live in the voices only and are never metered.
+bool HasDisplayValue(ModSourceId source) {
+  using enum ModSourceId;
+  const int id = Index(source);
+  const bool audioFeature = id >= Index(AudioCentroid) && id <= Index(AudioMfcc3);
+  const bool filterEnvelope = id >= Index(Filter1Env) && id <= Index(Filter3Env);
+  return source != Off && !audioFeature && !filterEnvelope && source != MpePressure && source != MpeSlide &&
+         source != NoteNumber && source != OctaveNote && source != StereoVoice;
+}
+
 }  // namespace
 
 ui::Rect RemapGeometry::Tab(int curve) const {
@@ -60,7 +73,7 @@ RemapEditor::RemapEditor(EditorContext& context) : context_(context), store_(con
 
 std::optional<float> RemapEditor::Marker() const {
   const EngineReadouts* engine = context_.Links().engine;
-  if (!engine || !markedRoute_) return std::nullopt;
+  if (!engine || !markedRoute_ || !HasDisplayValue(markedRoute_->source)) return std::nullopt;
   const ModRoute& route = *markedRoute_;
   const float v = engine->sourceMeter[Index(route.source)].Get();
   const ParamValues* values = context_.Links().values;

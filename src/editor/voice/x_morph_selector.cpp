@@ -77,6 +77,8 @@ void XMorphSelector::Draw(ui::Canvas& c) const {
     if (selected)
       c.FillRoundRect(r, 3, highlight.WithAlpha(230));
     else if (half == hover_)
+      // A skin's button role holds one colour, the selector's fill: the hovered half keeps the role's own hover
+      // shade, which a skin cannot set.
       c.FillRoundRect(r, 3, ui::Rgb(50, 54, 62));
     const ui::Color ink = selected ? kDarkInk : bright;
     c.Text(half == 0 ? "1" : "2", {r.left, r.top, r.right, r.bottom - 3}, {10.5f, ink});

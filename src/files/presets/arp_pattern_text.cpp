@@ -93,8 +93,9 @@ Result<ArpPattern> ParseArpPattern(std::string_view text) {
 
   ArpPattern pattern;
   pattern.SetLength(*length);
-  // A line is read whole, however long, so that a step never spills into the next. Notes keep the grid's 32 rows
-  // that the editor can move them to, so that a saved pattern comes back as it was.
+  // A line is read whole, however long, so that a step never spills into the next. A note keeps the slots 0..31
+  // that a Shift+drag of the grid, step recording and the saved sound give it (the grid draws a slot above its 16
+  // rows on its top row), so that a pattern saved to a file comes back as it plays.
   const std::vector<std::string_view> lines = SplitLines(text);
   int count = 0;
   // The first line is what follows the length.

@@ -38,7 +38,8 @@ class ArpPattern {
     if (step != before) SetStep(index, step);
   }
 
-  /// Every step at its defaults on the first note; the length stays.
+  /// Every step at its defaults on the first note; the length stays. The playhead is left to the arpeggiator, the
+  /// one writer of where it plays.
   void Clear();
   /// Moves all 128 steps: their fixed notes, or else their pitch lane.
   void Transpose(int semitones, bool fixedNotes);

@@ -458,10 +458,14 @@ TEST_F(ModDisplays, AStepSequenceIsTakenFromThePluginAndNeverPublishedByADraw) {
   EXPECT_FLOAT_EQ(shapes.UserShape(1).steps.value[5], 0.75f);
   user.Click(lfo.StepButton(+1).Centre());
   EXPECT_EQ(shapes.UserShape(1).steps.Count(), 9);
-  user.RightClick({plot.X(0.5f / 9), plot.Y(0)});
+  // The wheel counts steps over the step header alone; over the title it is the view's.
+  user.Wheel(lfo.StepCountBox().Centre(), 1);
+  user.Wheel({lfo.Bounds().left + 20, lfo.Bounds().top + 8}, 1);
+  EXPECT_EQ(shapes.UserShape(1).steps.Count(), 10);
+  user.RightClick({plot.X(0.5f / 10), plot.Y(0)});
   user.ChooseMenuItem({"Ratchet x3"});
   EXPECT_EQ(shapes.UserShape(1).steps.ratchet[0], 3);
-  user.RightClick({plot.X(0.5f / 9), plot.Y(0)});
+  user.RightClick({plot.X(0.5f / 10), plot.Y(0)});
   user.ChooseMenuItem({"Steps: 32"});
   EXPECT_EQ(shapes.UserShape(1).steps.Count(), 32);
   EXPECT_FLOAT_EQ(shapes.UserShape(1).steps.value[7], 0.75f);  // kept beyond the old count

@@ -93,6 +93,19 @@ TEST_F(RemapCurves, TheMarkerFollowsTheSourceOfTheFirstRouteThroughTheShownCurve
   EXPECT_FALSE(remap->Marker()) << "curve B has no route";
 }
 
+TEST_F(RemapCurves, ASourceWithNoOneValueForTheInstrumentShowsNoMarker) {
+  ModRouteList& routes = Synth().Engine().Inputs().routes;
+  for (const ModSourceId source : {ModSourceId::NoteNumber, ModSourceId::Filter1Env, ModSourceId::AudioCentroid}) {
+    routes.ClearMatrix();
+    routes.SetMatrixSlotRemap(routes.AddMatrixSlot(source, ModDestId::Pitch, 0.5f), 0);
+    host.NoteOn(72);
+    host.RenderSeconds(0.2);
+    user.Frame();
+    EXPECT_FALSE(remap->Marker()) << Index(source);
+    host.NoteOff(72);
+  }
+}
+
 TEST_F(RemapCurves, ABipolarRouteCentresAUnipolarLfoAsTheEngineDoes) {
   ModRouteList& routes = Synth().Engine().Inputs().routes;
   const int slot = routes.AddMatrixSlot(ModSourceId::Lfo1, ModDestId::Pitch, 0.5f);
