@@ -305,6 +305,8 @@ void OscSection::BuildOscillator(ui::Control& page, int osc) {
   // SHAPE & MOD.
   for (size_t k = 0; k < h.shapeKnobs.size(); ++k)
     h.shapeKnobs[k] = AddKnob(page, osc, kOscSubShape, OscParam(kShapeKnobs[k], osc), kShapeKnobs[k].label);
+  // Each oscillator morphs its spectrum by a type of its own, so each list sets its own oscillator's: one list for all
+  // three would change oscillator 1's morph from the tabs of oscillators 2 and 3.
   h.shapeChoices = {AddChoice(page, osc, kOscSubShape, kOscIds.shape[n], "Shp"),
                     AddChoice(page, osc, kOscSubShape, kOscIds.specMorph[n], "Mrp"), nullptr, nullptr, nullptr};
   const ParamId warpTypes[3] = {kOscIds.warp1Type[n], kOscIds.warp2Type[n], kOscIds.warp3Type[n]};
