@@ -34,14 +34,23 @@ constexpr ParamId kEnvVoicing[] = {kEnv4Voicing, kEnv5Voicing, kEnv6Voicing};
 constexpr float kShapeButtonWidth = 42, kShapeButtonGap = 3;
 /// The LFOs' buttons, and every "Shapes", have the smaller label; the envelopes' "Save" and "Load" the larger.
 constexpr float kSmallShapeButtonText = 9, kEnvelopeFileButtonText = 10;
+/// The VOICE page's envelope and LFO buttons light in mint while they are held.
+constexpr ui::Color kHeldButton = ui::Rgb(130, 255, 200);
 
 constexpr ShapeButtons::Family kEnvelopeFiles = {
-    "Envelope", "kvenv",
+    "Envelope",
+    "kvenv",
     "Unable to save the envelope preset.\n\nCheck that the folder is writable and there is free disk space.",
-    DisplayKind::EnvelopeLibrary, kEnvelopeFileButtonText};
+    DisplayKind::EnvelopeLibrary,
+    kEnvelopeFileButtonText,
+    kHeldButton};
 constexpr ShapeButtons::Family kLfoFiles = {
-    "LFO", "kvlfo", "Unable to save.\n\nCheck that the folder is writable and there is free disk space.",
-    DisplayKind::LfoLibrary, kSmallShapeButtonText};
+    "LFO",
+    "kvlfo",
+    "Unable to save.\n\nCheck that the folder is writable and there is free disk space.",
+    DisplayKind::LfoLibrary,
+    kSmallShapeButtonText,
+    kHeldButton};
 
 const ShapeFiles& FilesOf(EditorContext& context, const ShapeButtons::Family& family) {
   const PageLinks& links = context.Links();
@@ -96,10 +105,10 @@ void ShapeButtons::Build(EditorContext& context, ui::Control& page, const Family
           libraryOpen_ = !(library && !library->IsHidden());
           Sync(true);
         },
-        ActionButtonStyle{.textSize = kSmallShapeButtonText});
+        ActionButtonStyle{.pressed = family.pressed, .textSize = kSmallShapeButtonText});
   const ShapeFiles& files = FilesOf(context, family);
   if (files.save && files.load && files.folder) {
-    const ActionButtonStyle style{.textSize = family.fileTextSize};
+    const ActionButtonStyle style{.pressed = family.pressed, .textSize = family.fileTextSize};
     save_ = &page.Add<ActionButton>(
         context, ui::Rect{}, "Save", [this] { Save(); }, style);
     load_ = &page.Add<ActionButton>(

@@ -505,6 +505,23 @@ TEST_F(VoicePage, TheEnvelopeFileButtonsReadLargerThanTheLfoButtonsAndEveryShape
   EXPECT_EQ(sizes, expected);
 }
 
+TEST_F(VoicePage, TheEnvelopeAndLfoShapesButtonsLightInMintWhileHeld) {
+  // "Save" and "Load" open their chooser at the press, over the button; "Shapes" is held in view.
+  std::vector<editor::ActionButton*> buttons;
+  for (ui::Control* control : Reachable())
+    if (auto* button = dynamic_cast<editor::ActionButton*>(control); button && button->Label() == "Shapes")
+      buttons.push_back(button);
+  ASSERT_EQ(buttons.size(), 2u) << "the envelopes' and the LFOs'";
+  for (editor::ActionButton* button : buttons) {
+    // Left of its label, inside its rounded edge.
+    const ui::Point body{button->Bounds().left + 4, button->Bounds().CentreY()};
+    User().Press(body);
+    const ui::Color held = User().Screenshot().At(static_cast<int>(body.x), static_cast<int>(body.y));
+    User().Release();
+    EXPECT_EQ(held, ui::Rgb(130, 255, 200)) << button->Bounds().top;
+  }
+}
+
 TEST_F(VoicePage, TheShapesButtonOpensTheLibraryAgainOnceItHasClosedItself) {
   const auto openLibrary = [&]() -> ui::Control* {
     for (const auto& child : Page().Children())
