@@ -630,6 +630,29 @@ TEST_F(VoicePage, TheSideStripShowsTheAudioInputOfItsModeAboveTheChakra) {
   EXPECT_FALSE(input.active) << "a hidden meter measures nothing";
 }
 
+TEST_F(VoicePage, AnInputBelowTheMetersScaleCostsNoRepaint) {
+  (void)editor->Context().Links().preferences->Set(preference::kShowAudioIn, true);
+  Relayout();
+  InputMeter& input = *editor->Context().Links().inputLevels;
+  User().Wait(500);
+  const struct {
+    float level;
+    bool repaints;
+  } cases[] = {{0.001f, false}, {0.003f, false}, {0.01f, true}};  // -60, -50 and -40 dB
+  for (const auto& c : cases) {
+    User().TakeRepaint();
+    bool repainted = false;
+    for (int frame = 0; frame < 10; ++frame) {
+      const float samples[] = {c.level, -c.level};
+      input.Feed(samples, samples, 2);
+      User().Frame();
+      repainted |= User().TakeRepaint();
+    }
+    EXPECT_EQ(repainted, c.repaints) << c.level;
+    User().Wait(3000);  // the bars fall back below the scale
+  }
+}
+
 TEST(ChordIntervals, TheLowestKeyIsTheRootAndKeysTooFarAboveItAreSkipped) {
   const struct {
     std::vector<int> keys;
