@@ -378,7 +378,8 @@ void OscSection::LayoutOscillator(int osc) {
 
   Place(h.wave, {b + 2, t + 44, b + third - 24, t + 145});
   Place(h.wtPos, {b + third - 22, t + 48, b + third - 4, t + 135});
-  // The oscillator's live values, on the header line above its display, whose power button switches it.
+  // The oscillator's live values, on the header line above its display, whose power button switches it. No block has
+  // a small ground of its own at the line's left end: it would lie under the first oscillator's values, unseen.
   Place(h.liveValues, {b + 2, t + 28, b + third - 4, t + 43});
 
   // MAIN: two rows of seven cells beside a strip of switches.
