@@ -28,6 +28,7 @@ class ShapeButtons {
     DisplayKind library;
     float fileTextSize = 10;           ///< the labels of "Save" and "Load"
     std::optional<ui::Color> pressed;  ///< the body of a button while it is held; none darkens it
+    float gap = 3;                     ///< between two buttons of the row
   };
 
   void Build(EditorContext& context, ui::Control& page, const Family& family, int units, const int& selected);

@@ -1015,6 +1015,8 @@ TEST_F(VoicePage, EachSectionsControlsStandWhereTheirFormulasPutThem) {
     ExpectRect(shown[0]->Bounds(), {cLeft + 6, T + 27, cRight - 78, T + 40}, shown[0]->Text());
   }
   expect(ShownButton("Load"), {cRight - 48, B - 336, cRight - 6, B - 322}, "LFO Load");
+  expect(ShownButton("Save"), {cRight - 92, B - 336, cRight - 50, B - 322}, "LFO Save");
+  expect(ShownButton("Shapes"), {cRight - 136, B - 336, cRight - 94, B - 322}, "LFO Shapes");
 }
 
 // Beside column C the routing rail takes the strip's upper 54 percent while the chakra figure shows below it, and the
