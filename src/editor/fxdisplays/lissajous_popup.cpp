@@ -241,7 +241,7 @@ void LissajousPopup::Draw(ui::Canvas& canvas) const {
   const ui::Rect r = Bounds();
   canvas.FillRoundRect(r, 3, Pal(Col::Panel0));
   canvas.StrokeRoundRect(r, 3, Skin(SkinRole::Frame, kScopeFrameColour), 0.7f);
-  canvas.FillRoundRect({r.left, r.top, r.right, r.top + kHeaderHeight}, 3, ui::Rgb(36, 36, 36));
+  canvas.FillRoundRect({r.left, r.top, r.right, r.top + kHeaderHeight}, 3, Pal(Col::Panel2));
   canvas.Text("  LISSAJOUS  \xc2\xb7  drag", {r.left + 4, r.top, r.right - 18, r.top + kHeaderHeight},
               {.size = 10, .color = ui::Rgb(220, 180, 255), .align = ui::Align::Left});
   canvas.Text("x", CloseBox(), {.size = 11, .color = ui::Rgb(240, 200, 240)});
@@ -253,7 +253,8 @@ void LissajousPopup::Draw(ui::Canvas& canvas) const {
 }
 
 void LissajousPopup::DrawFigure(ui::Canvas& canvas, ui::Point c, float radius) const {
-  DrawGoniometerDisc(canvas, c, radius, ui::Rgb(6, 4, 10), ui::Argb(120, 80, 95, 130));
+  // The disc, its ring, the header and the text panel are the theme's, like the body.
+  DrawGoniometerDisc(canvas, c, radius, Pal(Col::FaderTrack), ui::Argb(120, 80, 95, 130));
   const OutputMonitors* output = Context().Links().output;
   if (output && written_ >= kFigureSamples) {
     const MidSideMap map(c, radius, envelope_);
@@ -266,7 +267,7 @@ void LissajousPopup::DrawFigure(ui::Canvas& canvas, ui::Point c, float radius) c
       canvas.Line(previous, point, trace.WithAlpha(std::min(255, static_cast<int>(i / 1023.0f * 215 + 40))), 0.9f);
       previous = point;
     }
-    canvas.StrokeCircle(c, radius, ui::Argb(160, 60, 64, 80), 1);
+    canvas.StrokeCircle(c, radius, Pal(Col::Frame2), 1);
   }
   const ui::TextStyle label{.size = 8, .color = ui::Argb(180, 200, 220, 230)};
   canvas.Text("M", {c.x - 6, c.y - radius - 4, c.x + 6, c.y - radius + 8}, label);
@@ -278,7 +279,7 @@ void LissajousPopup::DrawFigure(ui::Canvas& canvas, ui::Point c, float radius) c
 void LissajousPopup::DrawTextPanel(ui::Canvas& canvas) const {
   const ui::Rect r = Bounds();
   const float L = r.left, R = r.right, B = r.bottom, middle = (L + R) / 2;
-  canvas.FillRoundRect({L + 4, B - 52, R - 4, B - 4}, 3, ui::Rgb(18, 16, 22));
+  canvas.FillRoundRect({L + 4, B - 52, R - 4, B - 4}, 3, Pal(Col::Panel1));
   const ui::Rect pitchRow{L + 6, B - 51, R - 6, B - 39};
   if (texts_.pitchLocked)
     canvas.FillRoundRect(pitchRow, 3, ui::Argb(static_cast<int>(90 * pitchFlash_ + 34), 255, 200, 90));

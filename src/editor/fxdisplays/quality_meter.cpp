@@ -14,6 +14,7 @@ namespace {
 
 constexpr int kAutomaticOversampling = 4, kBars = 4;
 constexpr ui::Color kAmber = ui::Rgb(255, 200, 90);
+constexpr double kMostGpuPercent = 100;
 
 std::string Printed(const char* format, auto... values) {
   char text[48];
@@ -45,6 +46,7 @@ QualityMeter::Readings QualityMeter::Read() const {
   }
   if (links.quality.quality) readings.quality = links.quality.quality();
   if (links.quality.loadPercent) readings.load = links.quality.loadPercent();
+  if (links.quality.gpuPercent) readings.gpu = std::min(links.quality.gpuPercent(), kMostGpuPercent);
   if (links.engine) {
     readings.playing = links.engine->playedVoices.Get();
     readings.autoFactor = links.engine->filterOversampling.Get();
@@ -58,9 +60,9 @@ void QualityMeter::Tick() {
   if (!IsVisible() || !Context().Hooks().AnimTickDue(*this, kLookPeriodMs)) return;
   const Readings now = Read();
   uint64_t hash = 14695981039346656037ull;
-  for (const float value :
-       {float(now.oversampling), float(now.voiceSetting), now.drift, float(now.quality), float(now.playing),
-        std::round(now.load), std::round(10 * now.load / HardwareThreads()), float(now.autoFactor)})
+  for (const float value : {float(now.oversampling), float(now.voiceSetting), now.drift, float(now.quality),
+                            float(now.playing), std::round(now.load), std::round(10 * now.load / HardwareThreads()),
+                            float(std::round(now.gpu)), float(now.autoFactor)})
     hash = (hash ^ std::bit_cast<uint32_t>(value)) * 1099511628211ull;
   shown_ = now;
   if (std::exchange(hash_, hash) != hash) SetDirty();
@@ -136,9 +138,14 @@ void QualityMeter::Draw(ui::Canvas& canvas) const {
   const ui::Rect middle{x0, T + 21, x1, B - 15};
   canvas.Text(voices, middle, {.size = voiceSize, .color = voiceColour, .align = ui::Align::Left});
   canvas.Text(dsp, middle, {.size = dspSize, .color = dspColour, .align = ui::Align::Right});
-  // The graphics load needs a counter that only Windows offers: the reading stays hidden.
-  canvas.Text(Printed("CPU %d%%", int(std::lround(now.load / HardwareThreads()))), {x0, B - 15, x1, B - 4},
-              {.size = 9, .color = Skin(SkinRole::Text, ui::Argb(230, 200, 206, 222)), .align = ui::Align::Left});
+  const ui::Rect bottom{x0, B - 15, x1, B - 4};
+  const ui::TextStyle small{.size = 9, .color = Skin(SkinRole::Text, ui::Argb(230, 200, 206, 222))};
+  canvas.Text(Printed("CPU %d%%", int(std::lround(now.load / HardwareThreads()))), bottom,
+              {.size = small.size, .color = small.color, .align = ui::Align::Left});
+  // Without the system's counter (Linux has none) the graphics load is not shown.
+  if (now.gpu >= 0)
+    canvas.Text(Printed("GPU %d%%", int(std::lround(now.gpu))), bottom,
+                {.size = small.size, .color = small.color, .align = ui::Align::Right});
   if (now.drift > 0.005f)
     canvas.FillRect({x0, B - 5, x0 + std::min(now.drift, 1.0f) * w, B - 4}, ui::Argb(150, 255, 200, 110));
 }

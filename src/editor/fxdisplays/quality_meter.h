@@ -21,6 +21,7 @@ class QualityMeter : public Widget {
   struct Readings {
     int oversampling = 0, voiceSetting = 32, quality = 2, playing = 0, autoFactor = 2;
     float drift = 0, load = 0;
+    double gpu = -1;  ///< Hidden when negative.
   };
   Readings Read() const;
 

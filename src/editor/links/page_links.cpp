@@ -5,6 +5,7 @@
 #include "engine/effects/fx_rack.h"
 #include "files/library/preference_keys.h"
 #include "platform/files.h"
+#include "platform/gpu_load.h"
 #include "plugin/instruments/instrument_files.h"
 #include "plugin/ostralune.h"
 #include "plugin/params/oscillator_copy.h"
@@ -84,7 +85,8 @@ PageLinks LinksTo(Ostralune& synth, ParamEdits& params, LiveValues& live, kvmodd
       .eqCompare = &synth.EditorState().eqCompare,
       .quality = {.quality = [&synth] { return synth.Audio().Conditions().engineQuality.Get(); },
                   .setQuality = [&synth](int quality) { synth.UserPreferences().SetEngineQuality(quality); },
-                  .loadPercent = [&synth] { return synth.Audio().Load().average.Get(); }},
+                  .loadPercent = [&synth] { return synth.Audio().Load().average.Get(); },
+                  .gpuPercent = [gpu = std::make_shared<platform::GpuLoad>()] { return gpu->Read(); }},
       .editorState = &synth.EditorState(),
       .fxPresets = {.folder =
                         [&synth] {

@@ -74,6 +74,8 @@ struct EngineQualityLink {
   std::function<int()> quality;         ///< 0 Eco, 1 Normal, 2 High.
   std::function<void(int)> setQuality;  ///< For this instance at once, for the others soon after.
   std::function<float()> loadPercent;   ///< Of one core.
+  /// Of the busiest graphics engine that this process uses, 0 to 100; -1 where the system has no such counter.
+  std::function<double()> gpuPercent;
 };
 class ParamEdits;
 

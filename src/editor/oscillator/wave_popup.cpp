@@ -93,6 +93,8 @@ float WavePopup::ValueAt(float y) const {
   return std::clamp(-(y - (area.top + area.bottom) / 2) / (0.46f * area.Height()), -1.0f, 1.0f);
 }
 
+// The drawn cycle becomes oscillator 1's own table through the table hand-off, so it plays at once and every wave
+// display, which draws what its oscillator plays, shows it: no display keeps a copy of the drawing of its own.
 void WavePopup::Notify() {
   SetDirty();
   OscTables* tables = Context().Links().tables;

@@ -10,6 +10,8 @@ namespace {
 
 constexpr ui::Color kTrack = ui::Rgb(14, 15, 19), kTrackEdge = ui::Rgb(52, 55, 66), kClipLit = ui::Rgb(240, 80, 70),
                     kClipDark = ui::Rgb(44, 46, 54);
+/// -48 dB, the foot of the meters' scale.
+constexpr float kBottomOfScale = 0.00398f;
 
 }  // namespace
 
@@ -48,8 +50,9 @@ void AudioInputMeter::Tick() {
   if (!Context().Hooks().AnimTickDue(*this, kLiveDisplayPeriodMs)) return;
   const StereoPeak peak = levels_->peaks.Take();
   const bool wasSilent = channels_[0].Silent() && channels_[1].Silent();
-  if (wasSilent && peak.left <= 0 && peak.right <= 0) {
-    // Nothing to show and nothing falling: rest, and start the clock again with the sound.
+  if (wasSilent && peak.left <= kBottomOfScale && peak.right <= kBottomOfScale) {
+    // Nothing to show and nothing falling, as with an input's noise floor below the scale: rest, and start the clock
+    // again with the sound.
     clock_ = {};
     return;
   }

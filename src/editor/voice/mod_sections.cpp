@@ -30,18 +30,28 @@ constexpr float kEnvKnobRowHeight = 78, kLfoKnobRowHeight = 76;
 /// Envelopes from this one on show their "Mix" knob, and choose whether each voice has its own.
 constexpr size_t kEnvelopesWithMix = 3;
 constexpr ParamId kEnvVoicing[] = {kEnv4Voicing, kEnv5Voicing, kEnv6Voicing};
-/// The three shape buttons, each this wide with a gap between them.
-constexpr float kShapeButtonWidth = 42, kShapeButtonGap = 3;
+/// The three shape buttons are each this wide; the LFOs' stand closer together than the envelopes'.
+constexpr float kShapeButtonWidth = 42, kLfoShapeButtonGap = 2;
 /// The LFOs' buttons, and every "Shapes", have the smaller label; the envelopes' "Save" and "Load" the larger.
 constexpr float kSmallShapeButtonText = 9, kEnvelopeFileButtonText = 10;
+/// The VOICE page's envelope and LFO buttons light in mint while they are held.
+constexpr ui::Color kHeldButton = ui::Rgb(130, 255, 200);
 
 constexpr ShapeButtons::Family kEnvelopeFiles = {
-    "Envelope", "kvenv",
+    "Envelope",
+    "kvenv",
     "Unable to save the envelope preset.\n\nCheck that the folder is writable and there is free disk space.",
-    DisplayKind::EnvelopeLibrary, kEnvelopeFileButtonText};
+    DisplayKind::EnvelopeLibrary,
+    kEnvelopeFileButtonText,
+    kHeldButton};
 constexpr ShapeButtons::Family kLfoFiles = {
-    "LFO", "kvlfo", "Unable to save.\n\nCheck that the folder is writable and there is free disk space.",
-    DisplayKind::LfoLibrary, kSmallShapeButtonText};
+    "LFO",
+    "kvlfo",
+    "Unable to save.\n\nCheck that the folder is writable and there is free disk space.",
+    DisplayKind::LfoLibrary,
+    kSmallShapeButtonText,
+    kHeldButton,
+    kLfoShapeButtonGap};
 
 const ShapeFiles& FilesOf(EditorContext& context, const ShapeButtons::Family& family) {
   const PageLinks& links = context.Links();
@@ -96,10 +106,10 @@ void ShapeButtons::Build(EditorContext& context, ui::Control& page, const Family
           libraryOpen_ = !(library && !library->IsHidden());
           Sync(true);
         },
-        ActionButtonStyle{.textSize = kSmallShapeButtonText});
+        ActionButtonStyle{.pressed = family.pressed, .textSize = kSmallShapeButtonText});
   const ShapeFiles& files = FilesOf(context, family);
   if (files.save && files.load && files.folder) {
-    const ActionButtonStyle style{.textSize = family.fileTextSize};
+    const ActionButtonStyle style{.pressed = family.pressed, .textSize = family.fileTextSize};
     save_ = &page.Add<ActionButton>(
         context, ui::Rect{}, "Save", [this] { Save(); }, style);
     load_ = &page.Add<ActionButton>(
@@ -112,7 +122,7 @@ void ShapeButtons::Layout(const ui::Rect& buttons, const ui::Rect& editor) {
   for (ActionButton* button : {load_, save_, shapes_}) {
     if (!button) continue;
     Place(button, {right - kShapeButtonWidth, buttons.top, right, buttons.bottom});
-    right -= kShapeButtonWidth + kShapeButtonGap;
+    right -= kShapeButtonWidth + family_.gap;
   }
   for (ui::Control* library : libraries_) Place(library, editor);
 }

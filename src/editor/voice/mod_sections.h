@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <vector>
 
 #include "editor/pages/display_kind.h"
@@ -25,7 +26,9 @@ class ShapeButtons {
     const char* extension;    ///< without the dot
     const char* saveFailure;  ///< what the user reads when a file cannot be written
     DisplayKind library;
-    float fileTextSize = 10;  ///< the labels of "Save" and "Load"
+    float fileTextSize = 10;           ///< the labels of "Save" and "Load"
+    std::optional<ui::Color> pressed;  ///< the body of a button while it is held; none darkens it
+    float gap = 3;                     ///< between two buttons of the row
   };
 
   void Build(EditorContext& context, ui::Control& page, const Family& family, int units, const int& selected);

@@ -305,6 +305,8 @@ void OscSection::BuildOscillator(ui::Control& page, int osc) {
   // SHAPE & MOD.
   for (size_t k = 0; k < h.shapeKnobs.size(); ++k)
     h.shapeKnobs[k] = AddKnob(page, osc, kOscSubShape, OscParam(kShapeKnobs[k], osc), kShapeKnobs[k].label);
+  // Each oscillator morphs its spectrum by a type of its own, so each list sets its own oscillator's: one list for all
+  // three would change oscillator 1's morph from the tabs of oscillators 2 and 3.
   h.shapeChoices = {AddChoice(page, osc, kOscSubShape, kOscIds.shape[n], "Shp"),
                     AddChoice(page, osc, kOscSubShape, kOscIds.specMorph[n], "Mrp"), nullptr, nullptr, nullptr};
   const ParamId warpTypes[3] = {kOscIds.warp1Type[n], kOscIds.warp2Type[n], kOscIds.warp3Type[n]};
@@ -376,7 +378,8 @@ void OscSection::LayoutOscillator(int osc) {
 
   Place(h.wave, {b + 2, t + 44, b + third - 24, t + 145});
   Place(h.wtPos, {b + third - 22, t + 48, b + third - 4, t + 135});
-  // The oscillator's live values, on the header line above its display, whose power button switches it.
+  // The oscillator's live values, on the header line above its display, whose power button switches it. No block has
+  // a small ground of its own at the line's left end: it would lie under the first oscillator's values, unseen.
   Place(h.liveValues, {b + 2, t + 28, b + third - 4, t + 43});
 
   // MAIN: two rows of seven cells beside a strip of switches.

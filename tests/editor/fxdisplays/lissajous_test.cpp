@@ -106,4 +106,26 @@ TEST_F(Lissajous, ChakraTonesThatAreOnAreNamedAndLightOnceHeard) {
   }
 }
 
+TEST_F(Lissajous, ItsHeaderAndTextPanelFollowTheTheme) {
+  user.Click(Scope());
+  for (const editor::Theme theme : {editor::Theme::Dark, editor::Theme::Midnight, editor::Theme::Black}) {
+    const editor::Palette palette(editor::LookSettings{.theme = static_cast<int>(theme)});
+    editor->Context().SetPalette(palette);
+    user.Frame();
+    const ui::Image image = user.Screenshot();
+    const ui::Rect r = Popup().Bounds();
+    const struct {
+      ui::Point at;
+      editor::Col col;
+    } spots[] = {{{r.right - 30, r.top + 9}, editor::Col::Panel2}, {{r.left + 6, r.bottom - 8}, editor::Col::Panel1}};
+    for (const auto& spot : spots) {
+      const ui::Color seen = image.At(static_cast<int>(spot.at.x), static_cast<int>(spot.at.y));
+      const ui::Color wanted = palette[spot.col];
+      EXPECT_NEAR(seen.r, wanted.r, 2) << editor::ThemeName(static_cast<int>(theme));
+      EXPECT_NEAR(seen.g, wanted.g, 2) << editor::ThemeName(static_cast<int>(theme));
+      EXPECT_NEAR(seen.b, wanted.b, 2) << editor::ThemeName(static_cast<int>(theme));
+    }
+  }
+}
+
 }  // namespace

@@ -505,6 +505,23 @@ TEST_F(VoicePage, TheEnvelopeFileButtonsReadLargerThanTheLfoButtonsAndEveryShape
   EXPECT_EQ(sizes, expected);
 }
 
+TEST_F(VoicePage, TheEnvelopeAndLfoShapesButtonsLightInMintWhileHeld) {
+  // "Save" and "Load" open their chooser at the press, over the button; "Shapes" is held in view.
+  std::vector<editor::ActionButton*> buttons;
+  for (ui::Control* control : Reachable())
+    if (auto* button = dynamic_cast<editor::ActionButton*>(control); button && button->Label() == "Shapes")
+      buttons.push_back(button);
+  ASSERT_EQ(buttons.size(), 2u) << "the envelopes' and the LFOs'";
+  for (editor::ActionButton* button : buttons) {
+    // Left of its label, inside its rounded edge.
+    const ui::Point body{button->Bounds().left + 4, button->Bounds().CentreY()};
+    User().Press(body);
+    const ui::Color held = User().Screenshot().At(static_cast<int>(body.x), static_cast<int>(body.y));
+    User().Release();
+    EXPECT_EQ(held, ui::Rgb(130, 255, 200)) << button->Bounds().top;
+  }
+}
+
 TEST_F(VoicePage, TheShapesButtonOpensTheLibraryAgainOnceItHasClosedItself) {
   const auto openLibrary = [&]() -> ui::Control* {
     for (const auto& child : Page().Children())
@@ -611,6 +628,29 @@ TEST_F(VoicePage, TheSideStripShowsTheAudioInputOfItsModeAboveTheChakra) {
   SetFromHost(kAudioInMode, 0);
   Relayout();
   EXPECT_FALSE(input.active) << "a hidden meter measures nothing";
+}
+
+TEST_F(VoicePage, AnInputBelowTheMetersScaleCostsNoRepaint) {
+  (void)editor->Context().Links().preferences->Set(preference::kShowAudioIn, true);
+  Relayout();
+  InputMeter& input = *editor->Context().Links().inputLevels;
+  User().Wait(500);
+  const struct {
+    float level;
+    bool repaints;
+  } cases[] = {{0.001f, false}, {0.003f, false}, {0.01f, true}};  // -60, -50 and -40 dB
+  for (const auto& c : cases) {
+    User().TakeRepaint();
+    bool repainted = false;
+    for (int frame = 0; frame < 10; ++frame) {
+      const float samples[] = {c.level, -c.level};
+      input.Feed(samples, samples, 2);
+      User().Frame();
+      repainted |= User().TakeRepaint();
+    }
+    EXPECT_EQ(repainted, c.repaints) << c.level;
+    User().Wait(3000);  // the bars fall back below the scale
+  }
 }
 
 TEST(ChordIntervals, TheLowestKeyIsTheRootAndKeysTooFarAboveItAreSkipped) {
@@ -996,6 +1036,8 @@ TEST_F(VoicePage, EachSectionsControlsStandWhereTheirFormulasPutThem) {
     ExpectRect(shown[0]->Bounds(), {cLeft + 6, T + 27, cRight - 78, T + 40}, shown[0]->Text());
   }
   expect(ShownButton("Load"), {cRight - 48, B - 336, cRight - 6, B - 322}, "LFO Load");
+  expect(ShownButton("Save"), {cRight - 92, B - 336, cRight - 50, B - 322}, "LFO Save");
+  expect(ShownButton("Shapes"), {cRight - 136, B - 336, cRight - 94, B - 322}, "LFO Shapes");
 }
 
 // Beside column C the routing rail takes the strip's upper 54 percent while the chakra figure shows below it, and the

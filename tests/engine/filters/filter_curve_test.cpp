@@ -133,7 +133,8 @@ TEST(FilterCurve, TypesSlopesDriveAndMixDrawAsTheyFilter) {
     EXPECT_LT(gap.db, kToleranceDb) << Value(c.model) << ' ' << Value(c.type) << " at " << gap.hz << " Hz";
     // The diode's feedback saturates more steeply below zero than above, so no one response is quite what it plays:
     // the curve takes the mean of its two slopes, and at high resonance the peak it plays stands a few dB higher. The
-    // phaser plays up to a dB and a half above its curve in the lowest thirds, below 130 Hz.
+    // phaser's impulse response meets its curve, but its first notch, near 135 Hz, falls 12 dB within a third: the
+    // 12 Hz bins of the noise measurement smear the slope and read up to a dB and a half above it there.
     const double tolerance = c.model == Diode && c.resonance > 0.6 ? 4 : c.model == Phaser ? 2 : kToleranceDb;
     EXPECT_LT(played.db, tolerance) << Value(c.model) << ' ' << Value(c.type) << " played, at " << played.hz << " Hz";
   }
