@@ -17,7 +17,7 @@
 #include "ui/text.h"
 
 namespace editor {
-OverviewLayout OverviewLayout::Of(const std::vector<ModRoute>& list) {
+OverviewLayout OverviewLayout::Of(const std::vector<ModRoute>& list, const std::function<bool(ModDestId)>& ignored) {
   OverviewLayout layout;
   for (const ModRoute& stored : list) {
     const ModRoute route = Checked(stored);
@@ -27,7 +27,7 @@ OverviewLayout OverviewLayout::Of(const std::vector<ModRoute>& list) {
     if (static_cast<int>(layout.routes.size()) >= kMaxDrawn) continue;
     layout.routes.push_back({route.source, route.destination,
                              std::abs(route.amount) > 0.01f ? route.amount : route.depthAmount,
-                             IsModRouteInert(route)});
+                             IsModRouteInert(route) || (ignored && ignored(route.destination))});
     if (std::ranges::find(layout.sources, route.source) == layout.sources.end()) layout.sources.push_back(route.source);
     if (std::ranges::find(layout.destinations, route.destination) == layout.destinations.end())
       layout.destinations.push_back(route.destination);
@@ -46,7 +46,20 @@ RoutingOverview::RoutingOverview(EditorContext& context) : RouteView(context, {.
 
 void RoutingOverview::Refresh() {
   if (kvmoddrag::ModulationHost* host = Context().Links().modulation)
-    layout_ = OverviewLayout::Of(host->Routes().CopyModRoutes());
+    layout_ = OverviewLayout::Of(host->Routes().CopyModRoutes(),
+                                 [this](ModDestId destination) { return Routes().IgnoredBySource(destination); });
+  ignored_ = IgnoredDigest();
+}
+
+uint64_t RoutingOverview::IgnoredDigest() const {
+  uint64_t digest = kEmptyDigest;
+  for (const ModDestId destination : layout_.destinations)
+    digest = MixDigest(digest, Routes().IgnoredBySource(destination) ? 1 : 2);
+  return digest;
+}
+
+void RoutingOverview::TickMore() {
+  if (IgnoredDigest() != ignored_) Changed();
 }
 
 // The dots move in steps of 1/24.

@@ -199,7 +199,8 @@ void RoutingRail::Draw(ui::Canvas& c) const {
     c.Polyline(cable, colour.WithAlpha(faint ? 90 : 210), ui::Pen(1.6f * amount + 1.2f));
     c.FillCircle(p0, 2.6f, colour);
     c.FillCircle(p3, 2.6f, colour);
-    if (std::abs(m) > 0.001f) DrawLiveDot(c, cable[static_cast<size_t>(std::lround((0.5f + 0.5f * m) * 24))], colour);
+    if (std::abs(m) > 0.001f)
+      DrawLiveDot(c, CablePoint(p0, {p0.x + k, p0.y}, {p3.x - k, p3.y}, p3, 0.5f + 0.5f * m), colour);
     const auto chip = [&](const ui::Rect& rect, const std::string& label, bool hovered) {
       c.FillRoundRect(rect, 3, role(SkinRole::Button, hovered ? ui::Rgb(52, 48, 62) : ui::Rgb(30, 28, 36)));
       c.StrokeRoundRect(rect, 3, colour.WithAlpha(170), ui::Pen(1));
