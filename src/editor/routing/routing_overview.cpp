@@ -13,6 +13,7 @@
 #include "editor/theme/palette.h"
 #include "model/engine_readouts.h"
 #include "model/routes/mod_dests.h"
+#include "model/routes/mod_sources.h"
 #include "ui/canvas.h"
 #include "ui/text.h"
 
@@ -156,7 +157,7 @@ void RoutingOverview::Draw(ui::Canvas& c) const {
     const ui::Rect box{b.left + 6, y - 12, b.left + 59, y + 12};
     c.FillRoundRect(box, 4, role(SkinRole::Button, ui::Rgb(26, 29, 38)));
     c.StrokeRoundRect(box, 4, colour.WithAlpha(hovered ? 255 : 175), ui::Pen(1));
-    c.Text(mod_style::ModSourceShortName(s), box.Inset(1), {12.5f, text});
+    c.Text(ModSourceShortName(s), box.Inset(1), {12.5f, text});
     const float r = hovered ? 10 : 8;
     c.FillCircle({b.left + 62, y}, r + 3, colour.WithAlpha(hovered ? 100 : 45));
     c.FillCircle({b.left + 62, y}, r - 1, colour);

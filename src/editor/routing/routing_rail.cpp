@@ -14,6 +14,7 @@
 #include "editor/theme/palette.h"
 #include "model/engine_readouts.h"
 #include "model/routes/mod_dests.h"
+#include "model/routes/mod_sources.h"
 #include "ui/canvas.h"
 #include "ui/dialogs/menu.h"
 #include "ui/text.h"
@@ -212,7 +213,7 @@ void RoutingRail::Draw(ui::Canvas& c) const {
       chip(dc, BindDestinationLabel(row.filterBind), false);
       continue;
     }
-    chip(sc, route.source == ModSourceId::Off ? "Src?" : mod_style::ModSourceShortName(route.source),
+    chip(sc, route.source == ModSourceId::Off ? "Src?" : ModSourceShortName(route.source),
          hoverRow_ == i && hoverZone_ == G::OnSource);
     chip(dc, route.destination == ModDestId::Off ? "Dest?" : ModDestName(route.destination),
          hoverRow_ == i && hoverZone_ == G::OnDestination);
