@@ -193,6 +193,7 @@ void RoutingOverview::Draw(ui::Canvas& c) const {
       c.Polyline(curve, ui::Rgba(225, 80, 80, 210), ui::Pen::Dashed(1.2f, 5, 4));
       continue;
     }
+    // A stored amount may reach 4; beyond 1 the brightness would pass full opacity, so it counts as 1.
     const float a = std::min(std::abs(route.value), 1.0f);
     const ui::Color colour = mod_style::ModSourceColor(route.source);
     c.Polyline(curve, colour.WithAlpha(static_cast<int>(30 + 40 * a)), ui::Pen(2 * a + 5.5f));

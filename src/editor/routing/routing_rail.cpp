@@ -194,7 +194,7 @@ void RoutingRail::Draw(ui::Canvas& c) const {
     const float k = std::max(14.0f, 0.45f * (p3.x - p0.x));
     std::array<ui::Point, 25> cable;
     for (int t = 0; t < 25; ++t) cable[t] = CablePoint(p0, {p0.x + k, p0.y}, {p3.x - k, p3.y}, p3, t / 24.0f);
-    const float amount = std::min(std::abs(route.amount), 1.0f);
+    const float amount = std::abs(route.amount);
     c.Polyline(cable, colour.WithAlpha(static_cast<int>(40 + 150 * std::abs(m))), ui::Pen(1.6f * amount + 4.2f));
     const bool faint = !row.bind && route.source == ModSourceId::Off;
     c.Polyline(cable, colour.WithAlpha(faint ? 90 : 210), ui::Pen(1.6f * amount + 1.2f));
