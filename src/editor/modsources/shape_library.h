@@ -80,9 +80,11 @@ struct EnvShapePanel {
 };
 
 /// The LFO display's panel, drawn over the display; `headerRight` is where another control covers its header.
+/// The display's own "Shapes", "Save" and "Load" stand above it, not in its header, so "Folder" and the close box
+/// stand in the header strip beside the title: one strip lower, they would cover the top right tile.
 struct LfoShapePanel {
-  static ui::Rect CloseBox(const ui::Rect& b) { return {b.right - 17, b.top + 17, b.right - 3, b.top + 31}; }
-  static ui::Rect FolderButton(const ui::Rect& b) { return {b.right - 80, b.top + 17, b.right - 20, b.top + 31}; }
+  static ui::Rect CloseBox(const ui::Rect& b) { return {b.right - 17, b.top + 1, b.right - 3, b.top + 15}; }
+  static ui::Rect FolderButton(const ui::Rect& b) { return {b.right - 80, b.top + 1, b.right - 20, b.top + 15}; }
   /// A right click closes the panel too.
   static ShapePanelClick Click(const ShapePanelState& state, const ui::Rect& bounds, ui::Point pos, bool right);
   static void Draw(ui::Canvas& canvas, const ShapePanelState& state, const ui::Rect& bounds, float headerRight,

@@ -7,11 +7,25 @@
 #include "editor/links/param_edits.h"
 #include "editor/modulation/mod_catalogue.h"
 #include "editor/modulation/modulation_host.h"
+#include "model/params/param_families.h"
 #include "model/routes/route_queries.h"
 #include "ui/dialogs/message.h"
 
 namespace editor {
 namespace {
+
+/// Of each oscillator, the destinations that only its wavetable hears: phase, feedback, spectral morph and warps.
+constexpr std::array<std::array<ModDestId, 6>, 3> kTableOnlyDests{{
+    {ModDestId::Osc1Phase, ModDestId::Osc1Feedback, ModDestId::Osc1SpectralMorph, ModDestId::Osc1SpectralWarp1,
+     ModDestId::Osc1SpectralWarp2, ModDestId::Osc1SpectralWarp3},
+    {ModDestId::Osc2Phase, ModDestId::Osc2Feedback, ModDestId::Osc2SpectralMorph, ModDestId::Osc2SpectralWarp1,
+     ModDestId::Osc2SpectralWarp2, ModDestId::Osc2SpectralWarp3},
+    {ModDestId::Osc3Phase, ModDestId::Osc3Feedback, ModDestId::Osc3SpectralMorph, ModDestId::Osc3SpectralWarp1,
+     ModDestId::Osc3SpectralWarp2, ModDestId::Osc3SpectralWarp3},
+}};
+/// The oscillator sources: wavetable, sample, then grains over either, still or following.
+constexpr int kSourceSample = 1, kSourceTableGrains = 2, kSourceSampleGrains = 3, kSourceFollowingSampleGrains = 5;
+constexpr double kGrainsOnly = 0.9999;
 
 // By oscillator, then filter.
 constexpr std::array<std::array<ParamId, 3>, 3> kBindParams{{
@@ -141,6 +155,18 @@ void RouteRows::Delete(const RouteRow& row) {
 
 bool RouteRows::IsSourceBipolar(ModSourceId source) const {
   return values_ ? IsModSourceBipolar(*values_, source) : IsAlwaysBipolar(source);
+}
+
+// A plain wavetable oscillator plays no grains, whatever its granular mix says, so only a granular source's mix counts.
+bool RouteRows::IgnoredBySource(ModDestId destination) const {
+  if (!params_) return false;
+  for (size_t osc = 0; osc < kTableOnlyDests.size(); ++osc) {
+    if (std::ranges::find(kTableOnlyDests[osc], destination) == kTableOnlyDests[osc].end()) continue;
+    const int source = params_->Index(kOscIds.source[osc]);
+    if (source == kSourceSample || source == kSourceSampleGrains || source == kSourceFollowingSampleGrains) return true;
+    return source >= kSourceTableGrains && params_->Plain(kOscIds.granularMix[osc]) >= kGrainsOnly;
+  }
+  return false;
 }
 
 ui::Menu RouteRows::EndpointMenu(int route, bool destinations, std::function<void()> changed) {

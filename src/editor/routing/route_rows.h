@@ -67,6 +67,9 @@ class RouteRows {
   void RecordStep();
 
   bool IsSourceBipolar(ModSourceId source) const;
+  /// True for the phase, feedback and spectral destinations of an oscillator that reads no wavetable now: one that
+  /// plays a sample, or grains alone. Such a route is shown as one that does nothing.
+  bool IgnoredBySource(ModDestId destination) const;
   /// The menu that picks a route's source, or its destination, from the catalogue; `changed` follows a choice.
   ui::Menu EndpointMenu(int route, bool destinations, std::function<void()> changed);
 

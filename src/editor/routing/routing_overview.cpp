@@ -13,11 +13,12 @@
 #include "editor/theme/palette.h"
 #include "model/engine_readouts.h"
 #include "model/routes/mod_dests.h"
+#include "model/routes/mod_sources.h"
 #include "ui/canvas.h"
 #include "ui/text.h"
 
 namespace editor {
-OverviewLayout OverviewLayout::Of(const std::vector<ModRoute>& list) {
+OverviewLayout OverviewLayout::Of(const std::vector<ModRoute>& list, const std::function<bool(ModDestId)>& ignored) {
   OverviewLayout layout;
   for (const ModRoute& stored : list) {
     const ModRoute route = Checked(stored);
@@ -27,7 +28,7 @@ OverviewLayout OverviewLayout::Of(const std::vector<ModRoute>& list) {
     if (static_cast<int>(layout.routes.size()) >= kMaxDrawn) continue;
     layout.routes.push_back({route.source, route.destination,
                              std::abs(route.amount) > 0.01f ? route.amount : route.depthAmount,
-                             IsModRouteInert(route)});
+                             IsModRouteInert(route) || (ignored && ignored(route.destination))});
     if (std::ranges::find(layout.sources, route.source) == layout.sources.end()) layout.sources.push_back(route.source);
     if (std::ranges::find(layout.destinations, route.destination) == layout.destinations.end())
       layout.destinations.push_back(route.destination);
@@ -46,7 +47,20 @@ RoutingOverview::RoutingOverview(EditorContext& context) : RouteView(context, {.
 
 void RoutingOverview::Refresh() {
   if (kvmoddrag::ModulationHost* host = Context().Links().modulation)
-    layout_ = OverviewLayout::Of(host->Routes().CopyModRoutes());
+    layout_ = OverviewLayout::Of(host->Routes().CopyModRoutes(),
+                                 [this](ModDestId destination) { return Routes().IgnoredBySource(destination); });
+  ignored_ = IgnoredDigest();
+}
+
+uint64_t RoutingOverview::IgnoredDigest() const {
+  uint64_t digest = kEmptyDigest;
+  for (const ModDestId destination : layout_.destinations)
+    digest = MixDigest(digest, Routes().IgnoredBySource(destination) ? 1 : 2);
+  return digest;
+}
+
+void RoutingOverview::TickMore() {
+  if (IgnoredDigest() != ignored_) Changed();
 }
 
 // The dots move in steps of 1/24.
@@ -143,7 +157,7 @@ void RoutingOverview::Draw(ui::Canvas& c) const {
     const ui::Rect box{b.left + 6, y - 12, b.left + 59, y + 12};
     c.FillRoundRect(box, 4, role(SkinRole::Button, ui::Rgb(26, 29, 38)));
     c.StrokeRoundRect(box, 4, colour.WithAlpha(hovered ? 255 : 175), ui::Pen(1));
-    c.Text(mod_style::ModSourceShortName(s), box.Inset(1), {12.5f, text});
+    c.Text(ModSourceShortName(s), box.Inset(1), {12.5f, text});
     const float r = hovered ? 10 : 8;
     c.FillCircle({b.left + 62, y}, r + 3, colour.WithAlpha(hovered ? 100 : 45));
     c.FillCircle({b.left + 62, y}, r - 1, colour);
@@ -179,6 +193,7 @@ void RoutingOverview::Draw(ui::Canvas& c) const {
       c.Polyline(curve, ui::Rgba(225, 80, 80, 210), ui::Pen::Dashed(1.2f, 5, 4));
       continue;
     }
+    // A stored amount may reach 4; beyond 1 the brightness would pass full opacity, so it counts as 1.
     const float a = std::min(std::abs(route.value), 1.0f);
     const ui::Color colour = mod_style::ModSourceColor(route.source);
     c.Polyline(curve, colour.WithAlpha(static_cast<int>(30 + 40 * a)), ui::Pen(2 * a + 5.5f));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "editor/routing/route_view.h"
@@ -26,7 +27,9 @@ struct OverviewLayout {
   std::vector<ModDestId> destinations;
   int active = 0;  ///< all active routes, drawn or not
 
-  static OverviewLayout Of(const std::vector<ModRoute>& routes);
+  /// `ignored` says which destinations their oscillator does not hear now; their routes are drawn as inert.
+  static OverviewLayout Of(const std::vector<ModRoute>& routes,
+                           const std::function<bool(ModDestId)>& ignored = nullptr);
   int Rows() const {
     return std::max<int>({static_cast<int>(sources.size()), static_cast<int>(destinations.size()), 2});
   }
@@ -52,6 +55,9 @@ class RoutingOverview : public RouteView {
  private:
   void Refresh() override;
   uint64_t LiveDigest() const override;
+  /// Which destinations are ignored changes with the oscillators' sources, not with the routes.
+  void TickMore() override;
+  uint64_t IgnoredDigest() const;
   float MaxScroll() const override { return std::max(0.0f, layout_.Content() - Visible()); }
   float Visible() const { return Bounds().Height() - 22; }
   bool HasScrollbar() const { return Visible() > 0 && layout_.Content() > Visible(); }
@@ -60,6 +66,7 @@ class RoutingOverview : public RouteView {
   void Released() override { OnMouseOut(); }
 
   OverviewLayout layout_;
+  uint64_t ignored_ = 0;
   ModSourceId hoveredSource_{};
   ModDestId hoveredDestination_{};
 };

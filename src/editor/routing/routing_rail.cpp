@@ -14,6 +14,7 @@
 #include "editor/theme/palette.h"
 #include "model/engine_readouts.h"
 #include "model/routes/mod_dests.h"
+#include "model/routes/mod_sources.h"
 #include "ui/canvas.h"
 #include "ui/dialogs/menu.h"
 #include "ui/text.h"
@@ -193,13 +194,14 @@ void RoutingRail::Draw(ui::Canvas& c) const {
     const float k = std::max(14.0f, 0.45f * (p3.x - p0.x));
     std::array<ui::Point, 25> cable;
     for (int t = 0; t < 25; ++t) cable[t] = CablePoint(p0, {p0.x + k, p0.y}, {p3.x - k, p3.y}, p3, t / 24.0f);
-    const float amount = std::min(std::abs(route.amount), 1.0f);
+    const float amount = std::abs(route.amount);
     c.Polyline(cable, colour.WithAlpha(static_cast<int>(40 + 150 * std::abs(m))), ui::Pen(1.6f * amount + 4.2f));
     const bool faint = !row.bind && route.source == ModSourceId::Off;
     c.Polyline(cable, colour.WithAlpha(faint ? 90 : 210), ui::Pen(1.6f * amount + 1.2f));
     c.FillCircle(p0, 2.6f, colour);
     c.FillCircle(p3, 2.6f, colour);
-    if (std::abs(m) > 0.001f) DrawLiveDot(c, cable[static_cast<size_t>(std::lround((0.5f + 0.5f * m) * 24))], colour);
+    if (std::abs(m) > 0.001f)
+      DrawLiveDot(c, CablePoint(p0, {p0.x + k, p0.y}, {p3.x - k, p3.y}, p3, 0.5f + 0.5f * m), colour);
     const auto chip = [&](const ui::Rect& rect, const std::string& label, bool hovered) {
       c.FillRoundRect(rect, 3, role(SkinRole::Button, hovered ? ui::Rgb(52, 48, 62) : ui::Rgb(30, 28, 36)));
       c.StrokeRoundRect(rect, 3, colour.WithAlpha(170), ui::Pen(1));
@@ -211,7 +213,7 @@ void RoutingRail::Draw(ui::Canvas& c) const {
       chip(dc, BindDestinationLabel(row.filterBind), false);
       continue;
     }
-    chip(sc, route.source == ModSourceId::Off ? "Src?" : mod_style::ModSourceShortName(route.source),
+    chip(sc, route.source == ModSourceId::Off ? "Src?" : ModSourceShortName(route.source),
          hoverRow_ == i && hoverZone_ == G::OnSource);
     chip(dc, route.destination == ModDestId::Off ? "Dest?" : ModDestName(route.destination),
          hoverRow_ == i && hoverZone_ == G::OnDestination);

@@ -74,6 +74,12 @@ TEST(ShapeLibrary, NamesAndTilesFollowTheFolder) {
   EXPECT_EQ(env.CellAt({150, 70}, 5, 0), -1);
   // Seven LFO shapes make two rows; a panel 60 px high scrolls by 80 - 41.
   EXPECT_FLOAT_EQ(editor::ShapeGrid::Lfo({0, 0, 600, 60}).MaxScroll(7), 39);
+  // The panel's buttons cover no tile, so that each tile takes its own click.
+  const ui::Rect lfoPanel{0, 0, 600, 120};
+  for (int i = 0; i < 6; ++i)
+    for (const ui::Rect& button :
+         {editor::LfoShapePanel::FolderButton(lfoPanel), editor::LfoShapePanel::CloseBox(lfoPanel)})
+      EXPECT_FALSE(editor::ShapeGrid::Lfo(lfoPanel).Cell(i, 0).Intersects(button)) << i;
   EXPECT_EQ(editor::FolderOfChosenFile("/x/y/shape.svg", "/p"), "/x/y");
   EXPECT_EQ(editor::FolderOfChosenFile("shape.svg", "/p"), "/p");
 

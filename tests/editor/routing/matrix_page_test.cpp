@@ -178,4 +178,31 @@ TEST_F(MatrixPage, TheChainMapLightsTheSourceUnderThePointer) {
   EXPECT_EQ(map->HoveredTarget(), 0);
 }
 
+// Phase, feedback and the spectral amounts mean something only while the oscillator reads its wavetable.
+TEST_F(MatrixPage, TheOverviewShowsRoutesToAnOscillatorThatReadsNoTableAsInert) {
+  constexpr int kWavetable = 0, kSample = 1, kTableGrains = 2, kSampleGrains = 3;
+  const struct {
+    int source;
+    double granularMix;
+    bool inert;
+  } cases[] = {{kWavetable, 1, false},
+               {kSample, 0, true},
+               {kTableGrains, 0.5, false},
+               {kTableGrains, 1, true},
+               {kSampleGrains, 0, true}};
+  ModRouteList& routes = Synth().Engine().Inputs().routes;
+  routes.AddMatrixSlot(ModSourceId::Lfo1, ModDestId::Osc1SpectralWarp2, 0.5f);
+  routes.AddMatrixSlot(ModSourceId::Lfo1, ModDestId::Osc2Phase, 0.5f);
+  auto* overview = One<editor::RoutingOverview>();
+  ASSERT_NE(overview, nullptr);
+  for (const auto& c : cases) {
+    SetFromHost(kOsc1Source, c.source);
+    SetFromHost(kOsc1GranularMix, c.granularMix);
+    user.Frame();
+    ASSERT_EQ(overview->Layout().routes.size(), 2u);
+    EXPECT_EQ(overview->Layout().routes[0].inert, c.inert) << c.source << " " << c.granularMix;
+    EXPECT_FALSE(overview->Layout().routes[1].inert) << "the second oscillator still reads its table";
+  }
+}
+
 }  // namespace
