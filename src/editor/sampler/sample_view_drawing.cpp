@@ -154,7 +154,8 @@ void SampleView::Draw(ui::Canvas& canvas) const {
     canvas.Text(name_, nameBox, {.size = 11, .color = note, .align = ui::Align::Right});
     lineBox.right = nameBox.left - 4;
   }
-  // The status line carries the pieces' hints; what the user is told sits in its own box above it.
+  // The pieces' hint runs along the bottom on the status line, right-aligned up to the name of what plays, which
+  // holds the line's right end; what the user is told sits in its own box above it.
   std::string line;
   if (pieceDragging_) line = Format("Drop piece #%d on a key…", selectedPiece_ + 1);
   if (line.empty() && ShowsPieces())
@@ -165,7 +166,7 @@ void SampleView::Draw(ui::Canvas& canvas) const {
     canvas.FillRoundRect(box, 3, spectrumOn_ ? ui::Rgb(250, 160, 90) : ui::Rgba(255, 255, 255, 24));
     canvas.Text("FFT", box, {.size = 9, .color = spectrumOn_ ? ui::Rgb(20, 20, 24) : text.Faded(0.7f)});
   }
-  if (!line.empty()) canvas.Text(line, lineBox, {.size = 11, .color = note, .align = ui::Align::Left});
+  if (!line.empty()) canvas.Text(line, lineBox, {.size = 10, .color = note, .align = ui::Align::Right});
   if (!message_.empty()) {
     const ui::Rect box = MessageBox(frame, message_.size());
     canvas.FillRoundRect(box, 5, ui::Rgba(0, 0, 0, 190));

@@ -14,6 +14,8 @@ namespace {
 
 /// The markers' tags, and how much lower the loop's hang; in pixels.
 constexpr float kTagHeight = 12, kLoopTagDrop = 13;
+/// A marker's glow and the line over it, in pixels.
+constexpr float kMarkerGlowWidth = 5, kMarkerLineWidth = 3;
 /// The highlighted piece's tag, in pixels.
 constexpr float kPieceTagWidth = 40, kPieceTagHeight = 14;
 /// Below this the crossfade bands are not shown.
@@ -67,9 +69,10 @@ void SampleView::DrawMarkers(ui::Canvas& canvas, const ui::Rect& area) const {
       // Scrolled out of the view, or a loop that does not play.
       if (x < area.left - 1 || x > area.right + 1 || (loop && !loops)) continue;
       if (!tags) {
+        // A held marker's glow brightens; the line keeps its width.
         const bool held = grabbed_ == m.marker;
-        canvas.Line({x, area.top}, {x, area.bottom}, m.color.WithAlpha(held ? 110 : 60), ui::Pen(5));
-        canvas.Line({x, area.top}, {x, area.bottom}, m.color, ui::Pen(held ? 3.0f : 2.0f));
+        canvas.Line({x, area.top}, {x, area.bottom}, m.color.WithAlpha(held ? 110 : 60), ui::Pen(kMarkerGlowWidth));
+        canvas.Line({x, area.top}, {x, area.bottom}, m.color, ui::Pen(kMarkerLineWidth));
         continue;
       }
       // The tag lies right of its line, inside the view; the loop's lower than the start's and end's.
