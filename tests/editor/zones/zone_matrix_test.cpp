@@ -194,6 +194,19 @@ TEST_F(ZoneInspectorTest, DraggingAFieldEditsTheSelectedZoneWithinItsLimitsAndSh
   EXPECT_EQ(UnitToMidi127(Zone(0).velHigh), 127);
 }
 
+TEST(ZoneInspectorText, TuneShowsWholeCentsWithTheirSign) {
+  // A detune that rounds to nothing reads as none, not as a negative zero.
+  const struct {
+    float cents;
+    const char* text;
+  } cases[] = {{-0.3f, "+0 ct"}, {0, "+0 ct"}, {12.5f, "+13 ct"}, {-12.4f, "-12 ct"}, {-4800, "-4800 ct"}};
+  for (const auto& c : cases) {
+    kvnode::Zone zone;
+    zone.tuneCents = c.cents;
+    EXPECT_EQ(ZoneInspector::FieldText(ZoneInspector::kTune, zone), c.text) << c.cents;
+  }
+}
+
 TEST_F(ZoneInspectorTest, TheOwnSoundFollowsClicksDragsAndDoubleClicks) {
   // A first envelope drag gives the zone all four values of the envelope the sampler follows: ENV 1, while zones
   // keep their own, then the one chosen.
