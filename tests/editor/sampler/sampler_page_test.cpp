@@ -422,6 +422,18 @@ TEST_F(SamplerPage, ADroppedSampleShowsAndItsMarkersAreDraggedOntoTheirParameter
   editor::SamplePlayControl& modes = *Section().PlayControl(2);
   user.Click(modes.Segment(2).Centre());
   EXPECT_EQ(Synth().Params().GetInt(kSampPlayMode), 2);
+  {
+    // The segment under the pointer lights up a little; its unchosen neighbour does not.
+    user.MoveTo(modes.Segment(4).Centre());
+    const ui::Image image = user.Screenshot();
+    const auto face = [&](int segment) {
+      const ui::Rect r = modes.Segment(segment);
+      const ui::Color c = image.At(static_cast<int>(r.left + 4), static_cast<int>(r.CentreY()));
+      return c.r + c.g + c.b;
+    };
+    EXPECT_GT(face(4), face(5) + 20);
+    user.MoveTo(View().Bounds().Centre());
+  }
   // The loop's markers show and move only while the sample loops, and inside what plays.
   host.Set({{kSampStart, 0}, {kSampEnd, 1}, {kLoopEnd, 0.5}});
   host.Flush();
