@@ -150,7 +150,8 @@ std::shared_ptr<const kvnode::ZoneSet> ZoneMatrix::Zones() const {
 
 int ZoneSelection::Valid(SamplerEditing* sampler) const {
   if (!sampler || zone < 0 || version != sampler->Zones().ListVersion()) return -1;
-  return sampler->Zones().ZoneMatchesNow(zone) ? zone : -1;
+  // A zone that waits for a controller stays chosen: it is still the one the user edits.
+  return sampler->Zones().ZoneChosenNow(zone) ? zone : -1;
 }
 
 void ZoneSelection::Select(SamplerEditing* sampler, int n) {
@@ -170,22 +171,26 @@ std::vector<int> ZoneMatrix::ZonesAt(ui::Point at) const {
   const auto set = Plot().Contains(at) ? Zones() : nullptr;
   if (!set) return hits;
   const std::vector<kvnode::Zone>& zones = set->zones;
-  const std::vector<bool> matching = sampler_->Zones().MatchingNow(*set);
+  // Zones that the section, articulation and key switch rule out are not offered; those that wait for a controller
+  // are, after the ones that play now.
+  const std::vector<bool> chosen = sampler_->Zones().ChosenNow(*set);
+  const std::vector<bool> playing = sampler_->Zones().MatchingNow(*set);
   struct Hit {
     int index;
-    bool release;
+    bool waits, release;
     float span;
   };
   std::vector<Hit> found;
   for (int i = static_cast<int>(zones.size()) - 1; i >= 0; --i) {
     const kvnode::Zone& z = zones[i];
-    if (!matching[i]) continue;
+    if (!chosen[i]) continue;
     const float left = XOfKey(static_cast<float>(z.lowKey)), right = XOfKey(static_cast<float>(z.highKey + 1));
     const float top = YOfVelocity(z.velHigh), bottom = YOfVelocity(z.velLow);
     if (at.x < left || at.x > right || at.y < top || at.y > bottom) continue;
-    found.push_back({i, z.trigger == kvnode::ZoneTrigger::Release, z.velHigh - z.velLow});
+    found.push_back({i, !playing[i], z.trigger == kvnode::ZoneTrigger::Release, z.velHigh - z.velLow});
   }
   std::stable_sort(found.begin(), found.end(), [](const Hit& a, const Hit& b) {
+    if (a.waits != b.waits) return !a.waits;
     if (a.release != b.release) return !a.release;
     return a.span < b.span - 1e-4f;
   });
@@ -451,7 +456,7 @@ void ZoneMatrix::Draw(ui::Canvas& canvas) const {
   const auto set = Zones();
   if (!set) return;
   const std::vector<kvnode::Zone>& zones = set->zones;
-  const std::vector<bool> matching = sampler_->Zones().MatchingNow(*set);
+  const std::vector<bool> matching = sampler_->Zones().ChosenNow(*set);
   const int selected = SelectedZone();
   for (int i = 0; i < static_cast<int>(zones.size()); ++i) {
     const kvnode::Zone& z = zones[i];

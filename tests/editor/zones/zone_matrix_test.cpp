@@ -100,6 +100,23 @@ TEST_F(ZoneMatrixTest, RepeatedClicksWalkThroughTheZonesUnderThePointerAndAMoved
   EXPECT_EQ(matrix->SelectedZone(), 2);
 }
 
+TEST_F(ZoneMatrixTest, AZoneThatWaitsForAControllerIsShownAndTakenAfterTheOnesThatPlay) {
+  AddZone(40, 80);
+  kvnode::Zone pedalled;
+  pedalled.sample = std::make_shared<const kvnode::SampleBlock>(std::vector<float>(64, 0.25f));
+  pedalled.lowKey = 40, pedalled.highKey = 80;
+  pedalled.controllerConditions.Add({.controller = 64, .low = 64, .high = 127});  // only with the pedal down
+  Synth().Engine().Inputs().sampler.AddZone(pedalled);
+  host.Idle();
+  user.Frame();
+  const ui::Point spot{X(60) + 2, Y(0.5f)};
+  EXPECT_EQ(matrix->ZonesAt(spot), (std::vector<int>{0, 1})) << "the later zone comes second: it waits";
+  user.Click(spot);
+  EXPECT_EQ(matrix->SelectedZone(), 0);
+  user.Click(spot);
+  EXPECT_EQ(matrix->SelectedZone(), 1) << "and stays chosen for the inspector while the pedal is up";
+}
+
 TEST_F(ZoneMatrixTest, DraggingEdgesAndTheBodyChangesTheZoneInOneUndoStep) {
   AddZone(40, 50, 0, 1, 45);
   const int steps = Synth().History().Count();
