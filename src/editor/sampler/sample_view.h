@@ -117,6 +117,10 @@ class SampleView : public Widget {
   float MarkerX(SampleMarker marker) const;
   SampleMarker MarkerAt(float x) const;
   SampleMarker Grabbed() const { return grabbed_; }
+  /// Where a marker's name is drawn, beside its line at the top of the view.
+  ui::Rect MarkerTag(SampleMarker marker) const;
+  /// Where the zoom ("ZC " and "%.1fx") is told, at the top right below the markers' tags.
+  ui::Rect ZoomLabel() const;
   /// The loop markers show while the zone loops as it plays now; they take the pointer only when the loop is the
   /// sampler's own, not one that the zone brings from its file.
   bool ShowsLoop() const;

@@ -16,6 +16,8 @@ namespace {
 constexpr float kNameWidth = 220;
 /// Below this the view's gain is not shown.
 constexpr float kLeastShownViewGain = 1.19f;
+/// The labels at the top right start below the markers' two rows of tags, which reach the right edge; in pixels.
+constexpr float kCornerLabelTop = 28, kCornerLabelHeight = 12, kCornerLabelGap = 2;
 
 /// The value between the frames at fractional frame `at`, on the Catmull-Rom curve through the four around it.
 float CatmullRomAt(const std::vector<float>& frames, double at) {
@@ -141,8 +143,7 @@ void SampleView::Draw(ui::Canvas& canvas) const {
     }
     if (zoom_.IsZoomed() || snap_) {
       const std::string label = Format("%s%.1fx", snap_ ? "ZC " : "", zoom_.zoom);
-      canvas.Text(label, {area.right - 80, area.top + 16, area.right - 12, area.top + 28},
-                  {.size = 10, .color = text.Faded(0.8f), .align = ui::Align::Right});
+      canvas.Text(label, ZoomLabel(), {.size = 10, .color = text.Faded(0.8f), .align = ui::Align::Right});
     }
     if (spectrumOn_ && spectrum_) DrawSpectrum(canvas);
     if (zoom_.IsZoomed()) DrawScrollBar(canvas);
@@ -175,6 +176,12 @@ void SampleView::Draw(ui::Canvas& canvas) const {
   }
 }
 
+ui::Rect SampleView::ZoomLabel() const {
+  const ui::Rect area = WaveArea();
+  const float top = area.top + kCornerLabelTop;
+  return {area.right - 80, top, area.right - 12, top + kCornerLabelHeight};
+}
+
 ui::Rect MessageBox(const ui::Rect& view, std::size_t length) {
   const float width = std::min(std::max(kMessageLeastWidth, kMessageCharWidth * static_cast<float>(length) + 12),
                                std::max(0.0f, view.Width() - 20));
@@ -195,7 +202,9 @@ void SampleView::DrawViewGain(ui::Canvas& canvas, const ui::Rect& area, bool atT
   if (viewGain_ <= kLeastShownViewGain) return;
   const std::string label = Format("view +%.0f dB", 20 * std::log10(viewGain_));
   const float width = 6 * static_cast<float>(label.size()) + 10;
-  const float top = atTop ? area.top + 16 : area.bottom - 16;
+  // At the top it goes below the zoom's label.
+  const float below = zoom_.IsZoomed() || snap_ ? kCornerLabelHeight + kCornerLabelGap : 0;
+  const float top = atTop ? area.top + kCornerLabelTop + below : area.bottom - 16;
   const ui::Rect box{area.right - width - 4, top, area.right - 4, top + 13};
   canvas.FillRoundRect(box, 3, ui::Rgba(0, 0, 0, 150));
   canvas.Text(label, box, {.size = 9, .color = Skin(SkinRole::Text, ui::Rgb(200, 210, 230)).Faded(0.8f)});

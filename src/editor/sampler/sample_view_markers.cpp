@@ -75,15 +75,23 @@ void SampleView::DrawMarkers(ui::Canvas& canvas, const ui::Rect& area) const {
         canvas.Line({x, area.top}, {x, area.bottom}, m.color, ui::Pen(kMarkerLineWidth));
         continue;
       }
-      // The tag lies right of its line, inside the view; the loop's lower than the start's and end's.
-      const float width = 6 * static_cast<float>(std::strlen(m.name)) + 6;
-      const float left = std::min(x + 3, area.right - width), top = area.top + (loop ? kLoopTagDrop : 0);
-      const ui::Rect tag{left, top, left + width, top + kTagHeight};
+      const ui::Rect tag = MarkerTag(m.marker);
       canvas.FillRoundRect(tag, 2, m.color);
       canvas.StrokeRoundRect(tag, 2, ui::Rgba(10, 12, 16, 200), ui::Pen(1));
       canvas.Text(m.name, tag, {.size = 10, .color = ui::Rgb(20, 20, 24)});
     }
   }
+}
+
+// The tag lies right of its line, inside the view; the loop's lower than the start's and end's.
+ui::Rect SampleView::MarkerTag(SampleMarker marker) const {
+  static constexpr const char* kNames[] = {"Start", "End", "LpSt", "LpEn"};
+  const ui::Rect area = WaveArea();
+  const bool loop = marker == SampleMarker::LoopStart || marker == SampleMarker::LoopEnd;
+  const float x = std::round(MarkerX(marker)) + 0.5f;
+  const float width = 6 * static_cast<float>(std::strlen(kNames[static_cast<int>(marker)])) + 6;
+  const float left = std::min(x + 3, area.right - width), top = area.top + (loop ? kLoopTagDrop : 0);
+  return {left, top, left + width, top + kTagHeight};
 }
 
 void SampleView::DrawLoop(ui::Canvas& canvas, const ui::Rect& area) const {

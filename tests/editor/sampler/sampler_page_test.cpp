@@ -447,6 +447,25 @@ TEST_F(SamplerPage, ADroppedSampleShowsAndItsMarkersAreDraggedOntoTheirParameter
   EXPECT_NEAR(Synth().Params().GetNormalized(kLoopEnd), 0.75, 0.02);
 }
 
+TEST_F(SamplerPage, ZoomedInAtTheEndTheZoomsLabelStaysClearOfTheMarkersTags) {
+  user.Drop({WriteLoop()}, View().Bounds().Centre());
+  Settle();
+  user.Click(Section().PlayControl(2)->Segment(1).Centre());  // Loop
+  host.Set({{kSampStart, 0}, {kSampEnd, 1}, {kLoopStart, 0}, {kLoopEnd, 1}});
+  host.Flush();
+  Tool("+");
+  Tool("+");
+  View().Zoom().ScrollTo(1);
+  user.Frame();
+  ASSERT_TRUE(View().ShowsLoop());
+  const ui::Rect area = View().Bounds().Inset(4);
+  for (const SampleMarker marker : {SampleMarker::End, SampleMarker::LoopEnd}) {
+    const ui::Rect tag = View().MarkerTag(marker);
+    ASSERT_GE(tag.right, area.right - 1) << "the tag lies at the view's right edge";
+    EXPECT_FALSE(tag.Intersects(View().ZoomLabel())) << static_cast<int>(marker);
+  }
+}
+
 TEST_F(SamplerPage, EditsAndSlicesRunFromTheButtonsAndClearEmptiesTheSampler) {
   user.Drop({WriteLoop()}, View().Bounds().Centre());
   Settle();
