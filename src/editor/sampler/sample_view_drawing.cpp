@@ -16,8 +16,7 @@ namespace {
 constexpr float kNameWidth = 220;
 /// Below this the view's gain is not shown.
 constexpr float kLeastShownViewGain = 1.19f;
-/// The labels at the top right start below the markers' two rows of tags, which reach the right edge; in pixels.
-constexpr float kCornerLabelTop = 28, kCornerLabelHeight = 12, kCornerLabelGap = 2;
+constexpr float kCornerLabelHeight = 12, kCornerLabelGap = 2;
 
 /// The value between the frames at fractional frame `at`, on the Catmull-Rom curve through the four around it.
 float CatmullRomAt(const std::vector<float>& frames, double at) {
@@ -129,7 +128,7 @@ void SampleView::Draw(ui::Canvas& canvas) const {
         DrawPieces(canvas, area);
       else
         DrawMarkers(canvas, area);
-      DrawViewGain(canvas, area, pieces);
+      DrawViewGain(canvas);
     }
     if (!loading_ && !LiveChopOn() && !ShowsPieces() && !outline_.Empty()) DrawVoicePlayhead(canvas, area);
     if (!loading_ && !grains_.dots.empty()) DrawGrains(canvas, area);
@@ -198,16 +197,27 @@ void SampleView::DrawScrollBar(ui::Canvas& canvas) const {
                        ui::Rgba(200, 210, 230, 110));
 }
 
-void SampleView::DrawViewGain(ui::Canvas& canvas, const ui::Rect& area, bool atTop) const {
-  if (viewGain_ <= kLeastShownViewGain) return;
-  const std::string label = Format("view +%.0f dB", 20 * std::log10(viewGain_));
+std::string SampleView::ViewGainText() const {
+  return viewGain_ > kLeastShownViewGain ? Format("view +%.0f dB", 20 * std::log10(viewGain_)) : std::string();
+}
+
+ui::Rect SampleView::ViewGainLabel() const {
+  const std::string label = ViewGainText();
+  if (label.empty() || outline_.Empty() || loading_ || LiveChopOn()) return {};
+  const ui::Rect area = WaveArea();
   const float width = 6 * static_cast<float>(label.size()) + 10;
-  // At the top it goes below the zoom's label.
+  // In the pieces view it is at the top, below the zoom's label; otherwise at the bottom, above the scroll bar.
   const float below = zoom_.IsZoomed() || snap_ ? kCornerLabelHeight + kCornerLabelGap : 0;
-  const float top = atTop ? area.top + kCornerLabelTop + below : area.bottom - 16;
-  const ui::Rect box{area.right - width - 4, top, area.right - 4, top + 13};
+  const float above = zoom_.IsZoomed() ? kScrollBarHeight : 0;
+  const float top = ShowsPieces() ? area.top + kCornerLabelTop + below : area.bottom - 16 - above;
+  return {area.right - width - 4, top, area.right - 4, top + 13};
+}
+
+void SampleView::DrawViewGain(ui::Canvas& canvas) const {
+  const ui::Rect box = ViewGainLabel();
+  if (box.IsEmpty()) return;
   canvas.FillRoundRect(box, 3, ui::Rgba(0, 0, 0, 150));
-  canvas.Text(label, box, {.size = 9, .color = Skin(SkinRole::Text, ui::Rgb(200, 210, 230)).Faded(0.8f)});
+  canvas.Text(ViewGainText(), box, {.size = 9, .color = Skin(SkinRole::Text, ui::Rgb(200, 210, 230)).Faded(0.8f)});
 }
 
 }  // namespace editor

@@ -7,6 +7,7 @@
 #include "base/number_text.h"
 #include "editor/editor_context.h"
 #include "editor/links/param_edits.h"
+#include "editor/sampler/sample_view_parts.h"
 #include "ui/canvas.h"
 #include "ui/scene.h"
 
@@ -78,7 +79,8 @@ void SampleView::DrawGrains(ui::Canvas& canvas, const ui::Rect& area) const {
     canvas.FillCircle(at, radius * 0.7f, core.WithAlpha(static_cast<int>(120 * s + 80)));
   }
   if (grainsOsc_ > 0)
-    canvas.Text(Format("OSC %d granular", grainsOsc_), {area.left + 6, area.top + 2, area.left + 120, area.top + 16},
+    canvas.Text(Format("OSC %d granular", grainsOsc_),
+                {area.left + 6, area.top + kCornerLabelTop, area.left + 120, area.top + kCornerLabelTop + 14},
                 {.size = 10, .color = glow, .align = ui::Align::Left});
 }
 

@@ -464,6 +464,10 @@ TEST_F(SamplerPage, ZoomedInAtTheEndTheZoomsLabelStaysClearOfTheMarkersTags) {
     ASSERT_GE(tag.right, area.right - 1) << "the tag lies at the view's right edge";
     EXPECT_FALSE(tag.Intersects(View().ZoomLabel())) << static_cast<int>(marker);
   }
+  // The quiet loop is lifted, and that is told above the scroll bar.
+  const ui::Rect gain = View().ViewGainLabel();
+  ASSERT_FALSE(gain.IsEmpty());
+  EXPECT_LE(gain.bottom, area.bottom - 16 - editor::SampleView::kScrollBarHeight);
 }
 
 TEST_F(SamplerPage, EditsAndSlicesRunFromTheButtonsAndClearEmptiesTheSampler) {
