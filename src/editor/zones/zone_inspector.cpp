@@ -496,8 +496,9 @@ void ZoneInspector::Draw(ui::Canvas& canvas) const {
   const ui::Rect keyB = KeyBRect();
   const bool enabled = KeyBEnabled();
   const ui::Color fill = keyBPressed_ ? Pal(Col::Accent0) : keyBHover_ ? Pal(Col::Button2) : Pal(Col::Button0);
-  canvas.FillRoundRect(keyB, 5, fill);
-  canvas.StrokeRoundRect(keyB, 5, enabled ? Pal(Col::Accent0) : Pal(Col::Frame0));
+  // Unavailable, it recedes in fill, border and text alike; a press still says why.
+  canvas.FillRoundRect(keyB, 5, enabled ? fill : fill.Faded(0.55f));
+  canvas.StrokeRoundRect(keyB, 5, enabled ? Pal(Col::Accent0) : Pal(Col::Frame0).Faded(0.5f));
   canvas.Text("KEY/B", keyB,
               {.size = 10, .color = enabled ? Pal(Col::Text0) : Pal(Col::Text2), .font = ui::Font::Bold});
   if (!message_.empty()) {

@@ -458,24 +458,36 @@ void ZoneMatrix::Draw(ui::Canvas& canvas) const {
   const std::vector<kvnode::Zone>& zones = set->zones;
   const std::vector<bool> matching = sampler_->Zones().ChosenNow(*set);
   const int selected = SelectedZone();
+  const auto shownRect = [&](const kvnode::Zone& z) {
+    const ui::Rect r{XOfKey(static_cast<float>(z.lowKey)), YOfVelocity(z.velHigh),
+                     XOfKey(static_cast<float>(z.highKey + 1)), YOfVelocity(z.velLow)};
+    return ui::Rect{std::max(r.left, p.left), std::max(r.top, p.top), std::min(r.right, p.right),
+                    std::min(r.bottom, p.bottom)};
+  };
+  const auto label = [&](const ui::Rect& r, int i) {
+    if (r.Width() > 26 && r.Height() > 12)
+      canvas.Text(ui::Ellipsized(ZoneLabel(zones[i], i), r.Width() - 4, 9), r,
+                  {.size = 9, .color = ui::Rgb(20, 20, 24)});
+  };
   for (int i = 0; i < static_cast<int>(zones.size()); ++i) {
     const kvnode::Zone& z = zones[i];
     if (!matching[i]) continue;
-    ui::Rect r{XOfKey(static_cast<float>(z.lowKey)), YOfVelocity(z.velHigh), XOfKey(static_cast<float>(z.highKey + 1)),
-               YOfVelocity(z.velLow)};
-    r = {std::max(r.left, p.left), std::max(r.top, p.top), std::min(r.right, p.right), std::min(r.bottom, p.bottom)};
+    const ui::Rect r = shownRect(z);
     if (r.Width() < 0.5f || r.Height() < 0.5f) continue;
     const ui::Color colour = RoundRobinColor(z.rrGroup);
     canvas.FillRect(r, colour);
     canvas.StrokeRect(r, ui::Rgba(colour.r, colour.g, colour.b, 255));
-    if (i == selected) {
+    if (i == hover_ && i != selected) canvas.FillRect(r, ui::Argb(50, 255, 255, 255));
+    label(r, i);
+  }
+  // The selected zone is marked over all the others, so that zones stacked above it do not hide the choice.
+  if (selected >= 0 && selected < static_cast<int>(zones.size()) && matching[selected]) {
+    const ui::Rect r = shownRect(zones[selected]);
+    if (r.Width() >= 0.5f && r.Height() >= 0.5f) {
       canvas.FillRect(r, ui::Argb(90, 255, 190, 80));
       canvas.StrokeRect(r, ui::Rgb(255, 240, 150), 2);
-    } else if (i == hover_) {
-      canvas.FillRect(r, ui::Argb(50, 255, 255, 255));
+      label(r, selected);
     }
-    if (r.Width() > 26 && r.Height() > 12)
-      canvas.Text(ui::Ellipsized(ZoneLabel(z, i), r.Width() - 4, 9), r, {.size = 9, .color = ui::Rgb(20, 20, 24)});
   }
   if (selected >= 0 && selected < static_cast<int>(zones.size())) {
     const kvnode::Zone& z = zones[selected];

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -115,6 +116,23 @@ TEST_F(ZoneMatrixTest, AZoneThatWaitsForAControllerIsShownAndTakenAfterTheOnesTh
   EXPECT_EQ(matrix->SelectedZone(), 0);
   user.Click(spot);
   EXPECT_EQ(matrix->SelectedZone(), 1) << "and stays chosen for the inspector while the pedal is up";
+}
+
+TEST_F(ZoneMatrixTest, TheSelectedZoneIsMarkedAboveTheZonesStackedOverIt) {
+  for (int i = 0; i < 3; ++i) AddZone(40, 80);
+  const ui::Point spot{X(60) + 2, Y(0.5f)}, probe{X(45), Y(0.8f)};
+  const auto shade = [&] {
+    user.MoveTo({kBounds.left + 10, kBounds.top - 40});  // nothing hovered
+    const ui::Color c = user.Screenshot().At(static_cast<int>(probe.x), static_cast<int>(probe.y));
+    return std::array<int, 3>{c.r, c.g, c.b};
+  };
+  user.Click(spot);
+  ASSERT_EQ(matrix->SelectedZone(), 2);  // the last one first
+  const auto top = shade();
+  user.Click(spot);
+  user.Click(spot);
+  ASSERT_EQ(matrix->SelectedZone(), 0);
+  EXPECT_EQ(shade(), top) << "the choice looks the same whichever of the stacked zones it is";
 }
 
 TEST_F(ZoneMatrixTest, DraggingEdgesAndTheBodyChangesTheZoneInOneUndoStep) {
