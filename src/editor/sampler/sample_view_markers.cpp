@@ -97,8 +97,10 @@ ui::Rect SampleView::MarkerTag(SampleMarker marker) const {
 void SampleView::DrawLoop(ui::Canvas& canvas, const ui::Rect& area) const {
   const int mode = LoopMode();
   if (mode <= 0) return;
-  const float from = MarkerX(SampleMarker::LoopStart), to = MarkerX(SampleMarker::LoopEnd);
-  const ui::Rect loop{std::min(from, to), area.top, std::max(from, to), area.bottom - 1};
+  const auto [first, last] =
+      shown_.LoopSpan(params_->Normalized(kLoopStart), params_->Normalized(kLoopEnd), PlayedFrames());
+  const auto x = [&](double fraction) { return area.left + static_cast<float>(zoom_.ViewAt(fraction)) * area.Width(); };
+  const ui::Rect loop{x(first), area.top, x(last), area.bottom - 1};
   canvas.FillRect(loop, ui::Rgba(90, 160, 255, 26));
   if (mode != 1 || shown_.streamed || !params_) return;
   // The crossfade, as a share of the loop, at both of its ends.
