@@ -272,7 +272,9 @@ void InstrumentBrowser::ShowRowMenu(const InstrumentRow& row, ui::Point at) {
 }
 
 // The typing is the toolkit's line editor over the field, the one every text field of the editor uses: it takes the
-// keys, the clipboard and the byte limit, and draws its own caret where a trailing "_" would otherwise stand.
+// keys, the clipboard and the byte limit, and draws its own caret where a trailing "_" would otherwise stand. It
+// covers the field while it types, the count of what was found with it: the list below follows every key, and the
+// count shows again once Enter ends the typing.
 void InstrumentBrowser::OpenSearchField() {
   const ui::Rect field = SearchField();
   if (field.Width() <= 0 || editing_) return;
