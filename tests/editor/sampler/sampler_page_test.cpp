@@ -913,6 +913,18 @@ TEST_F(SamplerPage, ChopsLiveFromTheComputerKeyboard) {
     EXPECT_TRUE(user.PressKey(ui::Key('a'))) << tap;
   }
   EXPECT_EQ(Synth().Editing().Chop().Taps().size(), 3u);
+  // On another page the key taps nothing; back on this one it taps again.
+  editor->Controls().pages.Show(editor::PageIndex(PageKind::Voice));
+  user.Frame();
+  host.RenderSeconds(0.2);
+  EXPECT_FALSE(user.PressKey(ui::Key('a')));
+  EXPECT_EQ(Synth().Editing().Chop().Taps().size(), 3u);
+  editor->Controls().pages.Show(editor::PageIndex(PageKind::Sampler));
+  user.Frame();
+  if (!Synth().Editing().Chop().IsLiveChopPlaying()) user.Click(View().Bounds().Centre());  // plays it again
+  host.RenderSeconds(0.1);
+  EXPECT_TRUE(user.PressKey(ui::Key('a')));
+  EXPECT_EQ(Synth().Editing().Chop().Taps().size(), 4u);
   // Each cut shows as a line with a tag that hangs below the banner, not over or above its line of text.
   user.Frame();
   const ui::Image shot = user.Screenshot("live-chop");
@@ -930,7 +942,7 @@ TEST_F(SamplerPage, ChopsLiveFromTheComputerKeyboard) {
     EXPECT_TRUE(belowBanner) << tap;
   }
   user.RightClick(View().Bounds().Centre());
-  user.ChooseMenuItem({"Chop at 3 taps"});
+  user.ChooseMenuItem({"Chop at 4 taps"});
   Settle();
   EXPECT_FALSE(Synth().Editing().Chop().IsLiveChopActive());
   EXPECT_GE(Synth().Editing().Slices().SliceCount(), 3);
