@@ -15,6 +15,9 @@ namespace editor {
 namespace {
 
 constexpr float kDragSlop = 5;
+// The result line and the buttons' flashes run on the clock rather than on a count of drawn frames: the editor draws
+// only what changes, so a count would stall while nothing else moves. 2 s and 300 ms are about 60 and 18 frames. A
+// failure keeps its red for as long as its line shows: once its flash ended it would otherwise read as a success.
 constexpr std::int64_t kStatusMs = 2000, kFlashMs = 300, kMeterIntervalMs = 700;
 constexpr float kMeterWidth = 190;
 
@@ -268,6 +271,10 @@ void InstrumentBrowser::ShowRowMenu(const InstrumentRow& row, ui::Point at) {
   ui::ShowMenu(*this, std::move(menu), at);
 }
 
+// The typing is the toolkit's line editor over the field, the one every text field of the editor uses: it takes the
+// keys, the clipboard and the byte limit, and draws its own caret where a trailing "_" would otherwise stand. It
+// covers the field while it types, the count of what was found with it: the list below follows every key, and the
+// count shows again once Enter ends the typing.
 void InstrumentBrowser::OpenSearchField() {
   const ui::Rect field = SearchField();
   if (field.Width() <= 0 || editing_) return;

@@ -82,6 +82,24 @@ void SamplePlayControl::Explain() const {
     view_->ShowMessage("Load a sample first");
 }
 
+int SamplePlayControl::PartAt(ui::Point at) const {
+  if (mode_ == Mode::PlayModes) return SegmentAt(at);
+  return ButtonRect().Contains(at) ? 0 : -1;
+}
+
+void SamplePlayControl::OnMouseOver(const ui::MouseEvent& event) {
+  if (const int part = PartAt(event.pos); part != hovered_) {
+    hovered_ = part;
+    SetDirty();
+  }
+}
+
+void SamplePlayControl::OnMouseOut() {
+  if (hovered_ < 0 && pressed_ < 0) return;
+  hovered_ = pressed_ = -1;
+  SetDirty();
+}
+
 void SamplePlayControl::OnMouseDown(const ui::MouseEvent& event) {
   if (!event.IsLeft()) return;
   if (mode_ == Mode::PlayModes) {
@@ -151,7 +169,8 @@ void SamplePlayControl::Draw(ui::Canvas& canvas) const {
     for (int i = 0; i < kPlayModes; ++i) {
       const ui::Rect r = Segment(i).Inset(0.5f);
       const bool on = i == current || i == pressed_;
-      canvas.FillRoundRect(r, std::min(6.0f, r.Height() / 2 - 1), on ? lit : button);
+      const ui::Color face = on ? lit : i == hovered_ ? OffsetColor(button, 18, 18, 18) : button;
+      canvas.FillRoundRect(r, std::min(6.0f, r.Height() / 2 - 1), face);
       canvas.StrokeRoundRect(r, std::min(6.0f, r.Height() / 2 - 1), frame, ui::Pen(1));
       canvas.Text(kModeNames[i], r, {.size = 9.5f, .color = text, .font = ui::Font::Bold});
     }
@@ -160,7 +179,10 @@ void SamplePlayControl::Draw(ui::Canvas& canvas) const {
   const ui::Rect r = ButtonRect().Inset(0.5f);
   const float radius = std::min(6.0f, r.Height() / 2 - 1);
   const bool available = IsAvailable(), playing = Plays();
-  const ui::Color fill = playing ? lit : pressed_ == 0 ? OffsetColor(button, -10, -10, -10) : button;
+  const ui::Color fill = playing                      ? lit
+                         : pressed_ == 0              ? OffsetColor(button, -10, -10, -10)
+                         : hovered_ == 0 && available ? OffsetColor(button, 18, 18, 18)
+                                                      : button;
   canvas.FillRoundRect(r, radius, available ? fill : fill.Faded(0.45f));
   canvas.StrokeRoundRect(r, radius, available ? frame : frame.Faded(0.4f), ui::Pen(1));
   const float v = std::min(10.0f, r.Height() - 10), x = r.left + 9, cy = (r.top + r.bottom) / 2;

@@ -30,8 +30,13 @@ class SamplePlayControl final : public Widget {
   void Tick() override;
   void OnMouseDown(const ui::MouseEvent& event) override;
   void OnMouseUp(const ui::MouseEvent& event) override;
+  void OnMouseOver(const ui::MouseEvent& event) override;
+  void OnMouseOut() override;
 
  private:
+  /// The part under `at`: a play mode's segment, 0 for the button, -1 for none.
+  int PartAt(ui::Point at) const;
+
   ui::Rect ButtonRect() const;
   bool Plays() const;
   void Explain() const;
@@ -42,7 +47,7 @@ class SamplePlayControl final : public Widget {
   ParamEdits* params_;
   std::string caption_;
   float captionHeight_ = 0;
-  int pressed_ = -1;
+  int pressed_ = -1, hovered_ = -1;
   int litPiece_ = -1;
   std::uint32_t hash_ = 0;
 };

@@ -117,6 +117,12 @@ class SampleView : public Widget {
   float MarkerX(SampleMarker marker) const;
   SampleMarker MarkerAt(float x) const;
   SampleMarker Grabbed() const { return grabbed_; }
+  /// Where a marker's name is drawn, beside its line at the top of the view.
+  ui::Rect MarkerTag(SampleMarker marker) const;
+  /// Where the zoom ("ZC " and "%.1fx") is told, at the top right below the markers' tags.
+  ui::Rect ZoomLabel() const;
+  /// Where the view's gain is told while it lifts a quiet sample; empty while it does not.
+  ui::Rect ViewGainLabel() const;
   /// The loop markers show while the zone loops as it plays now; they take the pointer only when the loop is the
   /// sampler's own, not one that the zone brings from its file.
   bool ShowsLoop() const;
@@ -191,7 +197,8 @@ class SampleView : public Widget {
   std::pair<double, double> PlayedFrames() const;
   int LoopMode() const;
   void DrawLoop(ui::Canvas& canvas, const ui::Rect& area) const;
-  void DrawViewGain(ui::Canvas& canvas, const ui::Rect& area, bool atTop) const;
+  void DrawViewGain(ui::Canvas& canvas) const;
+  std::string ViewGainText() const;
   /// The fraction of the sample under `x`, snapped to a zero crossing when asked.
   double FractionAt(float x, bool snap = false) const;
   std::int64_t FrameAt(float x) const;

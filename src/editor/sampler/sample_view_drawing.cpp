@@ -16,6 +16,7 @@ namespace {
 constexpr float kNameWidth = 220;
 /// Below this the view's gain is not shown.
 constexpr float kLeastShownViewGain = 1.19f;
+constexpr float kCornerLabelHeight = 12, kCornerLabelGap = 2;
 
 /// The value between the frames at fractional frame `at`, on the Catmull-Rom curve through the four around it.
 float CatmullRomAt(const std::vector<float>& frames, double at) {
@@ -127,7 +128,7 @@ void SampleView::Draw(ui::Canvas& canvas) const {
         DrawPieces(canvas, area);
       else
         DrawMarkers(canvas, area);
-      DrawViewGain(canvas, area, pieces);
+      DrawViewGain(canvas);
     }
     if (!loading_ && !LiveChopOn() && !ShowsPieces() && !outline_.Empty()) DrawVoicePlayhead(canvas, area);
     if (!loading_ && !grains_.dots.empty()) DrawGrains(canvas, area);
@@ -141,8 +142,7 @@ void SampleView::Draw(ui::Canvas& canvas) const {
     }
     if (zoom_.IsZoomed() || snap_) {
       const std::string label = Format("%s%.1fx", snap_ ? "ZC " : "", zoom_.zoom);
-      canvas.Text(label, {area.right - 80, area.top + 16, area.right - 12, area.top + 28},
-                  {.size = 10, .color = text.Faded(0.8f), .align = ui::Align::Right});
+      canvas.Text(label, ZoomLabel(), {.size = 10, .color = text.Faded(0.8f), .align = ui::Align::Right});
     }
     if (spectrumOn_ && spectrum_) DrawSpectrum(canvas);
     if (zoom_.IsZoomed()) DrawScrollBar(canvas);
@@ -154,7 +154,8 @@ void SampleView::Draw(ui::Canvas& canvas) const {
     canvas.Text(name_, nameBox, {.size = 11, .color = note, .align = ui::Align::Right});
     lineBox.right = nameBox.left - 4;
   }
-  // The status line carries the pieces' hints; what the user is told sits in its own box above it.
+  // The pieces' hint runs along the bottom on the status line, right-aligned up to the name of what plays, which
+  // holds the line's right end; what the user is told sits in its own box above it.
   std::string line;
   if (pieceDragging_) line = Format("Drop piece #%d on a key…", selectedPiece_ + 1);
   if (line.empty() && ShowsPieces())
@@ -165,13 +166,19 @@ void SampleView::Draw(ui::Canvas& canvas) const {
     canvas.FillRoundRect(box, 3, spectrumOn_ ? ui::Rgb(250, 160, 90) : ui::Rgba(255, 255, 255, 24));
     canvas.Text("FFT", box, {.size = 9, .color = spectrumOn_ ? ui::Rgb(20, 20, 24) : text.Faded(0.7f)});
   }
-  if (!line.empty()) canvas.Text(line, lineBox, {.size = 11, .color = note, .align = ui::Align::Left});
+  if (!line.empty()) canvas.Text(line, lineBox, {.size = 10, .color = note, .align = ui::Align::Right});
   if (!message_.empty()) {
     const ui::Rect box = MessageBox(frame, message_.size());
     canvas.FillRoundRect(box, 5, ui::Rgba(0, 0, 0, 190));
     canvas.StrokeRoundRect(box, 5, note.Faded(0.5f), ui::Pen(1));
     canvas.Text(ui::Ellipsized(message_, box.Width() - 8, 11), box.Inset(4, 0), {.size = 11, .color = note});
   }
+}
+
+ui::Rect SampleView::ZoomLabel() const {
+  const ui::Rect area = WaveArea();
+  const float top = area.top + kCornerLabelTop;
+  return {area.right - 80, top, area.right - 12, top + kCornerLabelHeight};
 }
 
 ui::Rect MessageBox(const ui::Rect& view, std::size_t length) {
@@ -190,14 +197,27 @@ void SampleView::DrawScrollBar(ui::Canvas& canvas) const {
                        ui::Rgba(200, 210, 230, 110));
 }
 
-void SampleView::DrawViewGain(ui::Canvas& canvas, const ui::Rect& area, bool atTop) const {
-  if (viewGain_ <= kLeastShownViewGain) return;
-  const std::string label = Format("view +%.0f dB", 20 * std::log10(viewGain_));
+std::string SampleView::ViewGainText() const {
+  return viewGain_ > kLeastShownViewGain ? Format("view +%.0f dB", 20 * std::log10(viewGain_)) : std::string();
+}
+
+ui::Rect SampleView::ViewGainLabel() const {
+  const std::string label = ViewGainText();
+  if (label.empty() || outline_.Empty() || loading_ || LiveChopOn()) return {};
+  const ui::Rect area = WaveArea();
   const float width = 6 * static_cast<float>(label.size()) + 10;
-  const float top = atTop ? area.top + 16 : area.bottom - 16;
-  const ui::Rect box{area.right - width - 4, top, area.right - 4, top + 13};
+  // In the pieces view it is at the top, below the zoom's label; otherwise at the bottom, above the scroll bar.
+  const float below = zoom_.IsZoomed() || snap_ ? kCornerLabelHeight + kCornerLabelGap : 0;
+  const float above = zoom_.IsZoomed() ? kScrollBarHeight : 0;
+  const float top = ShowsPieces() ? area.top + kCornerLabelTop + below : area.bottom - 16 - above;
+  return {area.right - width - 4, top, area.right - 4, top + 13};
+}
+
+void SampleView::DrawViewGain(ui::Canvas& canvas) const {
+  const ui::Rect box = ViewGainLabel();
+  if (box.IsEmpty()) return;
   canvas.FillRoundRect(box, 3, ui::Rgba(0, 0, 0, 150));
-  canvas.Text(label, box, {.size = 9, .color = Skin(SkinRole::Text, ui::Rgb(200, 210, 230)).Faded(0.8f)});
+  canvas.Text(ViewGainText(), box, {.size = 9, .color = Skin(SkinRole::Text, ui::Rgb(200, 210, 230)).Faded(0.8f)});
 }
 
 }  // namespace editor

@@ -20,6 +20,8 @@ ui::Rect SampleView::SpectrumBox() const {
   return {b.left + 4, b.bottom - 16, b.left + 34, b.bottom - 2};
 }
 
+// The bar lies along the bottom of the waveform rather than of the whole view: the view's bottom strip is the status
+// line with the "FFT" box and the name, which a bar there would cover.
 ui::Rect SampleView::ScrollBar() const {
   const ui::Rect area = WaveArea();
   return {area.left, area.bottom - kScrollBarHeight, area.right, area.bottom};

@@ -14,6 +14,8 @@ namespace {
 
 /// The markers' tags, and how much lower the loop's hang; in pixels.
 constexpr float kTagHeight = 12, kLoopTagDrop = 13;
+/// A marker's glow and the line over it, in pixels.
+constexpr float kMarkerGlowWidth = 5, kMarkerLineWidth = 3;
 /// The highlighted piece's tag, in pixels.
 constexpr float kPieceTagWidth = 40, kPieceTagHeight = 14;
 /// Below this the crossfade bands are not shown.
@@ -67,15 +69,13 @@ void SampleView::DrawMarkers(ui::Canvas& canvas, const ui::Rect& area) const {
       // Scrolled out of the view, or a loop that does not play.
       if (x < area.left - 1 || x > area.right + 1 || (loop && !loops)) continue;
       if (!tags) {
+        // A held marker's glow brightens; the line keeps its width.
         const bool held = grabbed_ == m.marker;
-        canvas.Line({x, area.top}, {x, area.bottom}, m.color.WithAlpha(held ? 110 : 60), ui::Pen(5));
-        canvas.Line({x, area.top}, {x, area.bottom}, m.color, ui::Pen(held ? 3.0f : 2.0f));
+        canvas.Line({x, area.top}, {x, area.bottom}, m.color.WithAlpha(held ? 110 : 60), ui::Pen(kMarkerGlowWidth));
+        canvas.Line({x, area.top}, {x, area.bottom}, m.color, ui::Pen(kMarkerLineWidth));
         continue;
       }
-      // The tag lies right of its line, inside the view; the loop's lower than the start's and end's.
-      const float width = 6 * static_cast<float>(std::strlen(m.name)) + 6;
-      const float left = std::min(x + 3, area.right - width), top = area.top + (loop ? kLoopTagDrop : 0);
-      const ui::Rect tag{left, top, left + width, top + kTagHeight};
+      const ui::Rect tag = MarkerTag(m.marker);
       canvas.FillRoundRect(tag, 2, m.color);
       canvas.StrokeRoundRect(tag, 2, ui::Rgba(10, 12, 16, 200), ui::Pen(1));
       canvas.Text(m.name, tag, {.size = 10, .color = ui::Rgb(20, 20, 24)});
@@ -83,11 +83,24 @@ void SampleView::DrawMarkers(ui::Canvas& canvas, const ui::Rect& area) const {
   }
 }
 
+// The tag lies right of its line, inside the view; the loop's lower than the start's and end's.
+ui::Rect SampleView::MarkerTag(SampleMarker marker) const {
+  static constexpr const char* kNames[] = {"Start", "End", "LpSt", "LpEn"};
+  const ui::Rect area = WaveArea();
+  const bool loop = marker == SampleMarker::LoopStart || marker == SampleMarker::LoopEnd;
+  const float x = std::round(MarkerX(marker)) + 0.5f;
+  const float width = 6 * static_cast<float>(std::strlen(kNames[static_cast<int>(marker)])) + 6;
+  const float left = std::min(x + 3, area.right - width), top = area.top + (loop ? kLoopTagDrop : 0);
+  return {left, top, left + width, top + kTagHeight};
+}
+
 void SampleView::DrawLoop(ui::Canvas& canvas, const ui::Rect& area) const {
   const int mode = LoopMode();
   if (mode <= 0) return;
-  const float from = MarkerX(SampleMarker::LoopStart), to = MarkerX(SampleMarker::LoopEnd);
-  const ui::Rect loop{std::min(from, to), area.top, std::max(from, to), area.bottom - 1};
+  const auto [first, last] =
+      shown_.LoopSpan(params_->Normalized(kLoopStart), params_->Normalized(kLoopEnd), PlayedFrames());
+  const auto x = [&](double fraction) { return area.left + static_cast<float>(zoom_.ViewAt(fraction)) * area.Width(); };
+  const ui::Rect loop{x(first), area.top, x(last), area.bottom - 1};
   canvas.FillRect(loop, ui::Rgba(90, 160, 255, 26));
   if (mode != 1 || shown_.streamed || !params_) return;
   // The crossfade, as a share of the loop, at both of its ends.

@@ -7,6 +7,7 @@
 #include "base/number_text.h"
 #include "editor/editor_context.h"
 #include "editor/links/param_edits.h"
+#include "editor/sampler/sample_view_parts.h"
 #include "ui/canvas.h"
 #include "ui/scene.h"
 
@@ -55,12 +56,13 @@ void SampleView::DrawVoicePlayhead(ui::Canvas& canvas, const ui::Rect& area) con
 }
 
 void SampleView::DrawGrains(ui::Canvas& canvas, const ui::Rect& area) const {
-  // Grains read within the played part of the sample; without a sample, across the view.
-  const bool placed = !outline_.Empty() && params_;
+  // Grains read within the played part of the zone, between its markers, whatever part of the file the zone plays;
+  // without a sample, across the view.
+  const bool placed = !outline_.Empty() && params_ && shown_.frames >= 2;
   double first = 0, last = 1;
   if (placed) {
-    first = params_->Normalized(kSampStart), last = params_->Normalized(kSampEnd);
-    if (first > last) std::swap(first, last);
+    const auto [from, to] = PlayedFrames();
+    first = from / static_cast<double>(shown_.frames), last = to / static_cast<double>(shown_.frames);
   }
   const ui::Color glow = ui::Rgb(190, 150, 255), core = ui::Rgb(235, 225, 255);
   const float middle = (area.top + area.bottom) / 2;
@@ -77,7 +79,8 @@ void SampleView::DrawGrains(ui::Canvas& canvas, const ui::Rect& area) const {
     canvas.FillCircle(at, radius * 0.7f, core.WithAlpha(static_cast<int>(120 * s + 80)));
   }
   if (grainsOsc_ > 0)
-    canvas.Text(Format("OSC %d granular", grainsOsc_), {area.left + 6, area.top + 2, area.left + 120, area.top + 16},
+    canvas.Text(Format("OSC %d granular", grainsOsc_),
+                {area.left + 6, area.top + kCornerLabelTop, area.left + 120, area.top + kCornerLabelTop + 14},
                 {.size = 10, .color = glow, .align = ui::Align::Left});
 }
 

@@ -10,5 +10,8 @@ namespace editor {
 inline constexpr std::array<ParamId, 4> kSampleMarkerParams{kSampStart, kSampEnd, kLoopStart, kLoopEnd};
 /// The status line below the waveform, in pixels.
 inline constexpr float kSampleStatusHeight = 16;
+/// The labels in the waveform's top corners start below the markers' two rows of tags and live chop's banner, which
+/// may reach either edge; in pixels.
+inline constexpr float kCornerLabelTop = 28;
 
 }  // namespace editor

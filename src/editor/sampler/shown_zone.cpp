@@ -66,6 +66,15 @@ double ShownZone::LoopFraction(double value, bool end, std::pair<double, double>
   return std::clamp(value * n, played.first, played.second) / n;
 }
 
+std::pair<double, double> ShownZone::LoopSpan(double startValue, double endValue,
+                                              std::pair<double, double> played) const {
+  double from = LoopFraction(startValue, false, played), to = LoopFraction(endValue, true, played);
+  if (from > to) std::swap(from, to);
+  if (streamed || frames <= 1) return {from, to};
+  const auto n = static_cast<double>(frames);
+  return {std::clamp(from, played.first / n, played.second / n), std::clamp(to, played.first / n, played.second / n)};
+}
+
 int ShownZone::LoopMode(int playMode, bool drumMode, std::pair<double, double> played, double loopStartValue,
                         double loopEndValue) const {
   const int kind = playMode == kPlayLoop || playMode == kPlayLoopReverse ? 1

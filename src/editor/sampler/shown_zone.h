@@ -38,6 +38,9 @@ struct ShownZone {
   /// Where a loop marker lies, as a fraction of the sample: the zone's own loop point, else "Loop Start" or
   /// "Loop End" at `value`, inside the played frames.
   double LoopFraction(double value, bool end, std::pair<double, double> played) const;
+  /// The part of the sample shaded as the loop, as fractions from and to: what the loop markers span, held to the
+  /// played frames, since only that part of a loop ever sounds. Streamed zones show their loop as it is.
+  std::pair<double, double> LoopSpan(double startValue, double endValue, std::pair<double, double> played) const;
   /// 0 no loop, 1 forward, 2 back and forth: the loop as the zone plays it under "Samp Play Mode" `playMode` (0..5)
   /// and "Samp Drum Mode". 0 too when the loop lies outside the played frames, where it never sounds.
   int LoopMode(int playMode, bool drumMode, std::pair<double, double> played, double loopStartValue,

@@ -31,13 +31,17 @@ void SaveSamplerPreset(ui::Control& owner, const PageLinks& links, std::function
                               .folder = folder,
                               .name = ProposedSamplerPresetName(source),
                               .extensions = {"kvp"}};
-  ui::ChooseFileToSave(owner, choice, [files, done](const std::string& path) {
-    const Outcome saved = files->SaveInstrumentAsPreset(path);
-    if (saved)
-      done("Saved: " + platform::FromPath(platform::ToPath(path).filename()), true);
-    else
-      done("Failed to save preset (" + saved.GetError().message + ")", false);
-  });
+  ui::ChooseFileToSave(
+      owner, choice,
+      [files, done](const std::string& path) {
+        const Outcome saved = files->SaveInstrumentAsPreset(path);
+        if (saved)
+          done("Saved: " + platform::FromPath(platform::ToPath(path).filename()), true);
+        else
+          done("Failed to save preset (" + saved.GetError().message + ")", false);
+      },
+      // Giving up is no failure: it reads as one of the outcomes that went as the user asked.
+      [done] { done("Save canceled", true); });
 }
 
 }  // namespace editor

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "base/number_text.h"
 #include "editor/links/page_links.h"
 #include "editor/links/param_edits.h"
 #include "editor/zones/key_b.h"
@@ -47,12 +48,6 @@ int FilterTypeIndex(int type) {
 const char* FilterTypeName(int type) {
   static constexpr std::array<const char*, 5> kNames{"Global", "LP", "HP", "BP", "Off"};
   return kNames[FilterTypeIndex(type)];
-}
-
-std::string Format(const char* format, double value) {
-  char text[32];
-  std::snprintf(text, sizeof text, format, value);
-  return text;
 }
 
 std::string FormatZoneTime(float ms) {
@@ -172,7 +167,7 @@ std::string ZoneInspector::FieldText(int field, const kvnode::Zone& z) {
     case kHighVel: return std::to_string(UnitToMidi127(z.velHigh));
     case kVolume: return Format("%+.1f dB", Db(z.gain));
     case kPan: return Format("%+.0f %%", z.pan * 100);
-    case kTune: return Format("%+.0f ct", std::round(z.tuneCents));
+    case kTune: return Format("%+d ct", static_cast<int>(std::lround(z.tuneCents)));
     case kRoundRobin: return z.rrGroup < 1 ? "Off" : std::to_string(z.rrGroup);
     case kAttack: return ownEnvelope ? FormatZoneTime(z.attackMs) : "Global";
     case kDecay: return ownEnvelope ? FormatZoneTime(z.decayMs) : "Global";
@@ -501,8 +496,9 @@ void ZoneInspector::Draw(ui::Canvas& canvas) const {
   const ui::Rect keyB = KeyBRect();
   const bool enabled = KeyBEnabled();
   const ui::Color fill = keyBPressed_ ? Pal(Col::Accent0) : keyBHover_ ? Pal(Col::Button2) : Pal(Col::Button0);
-  canvas.FillRoundRect(keyB, 5, fill);
-  canvas.StrokeRoundRect(keyB, 5, enabled ? Pal(Col::Accent0) : Pal(Col::Frame0));
+  // Unavailable, it recedes in fill, border and text alike; a press still says why.
+  canvas.FillRoundRect(keyB, 5, enabled ? fill : fill.Faded(0.55f));
+  canvas.StrokeRoundRect(keyB, 5, enabled ? Pal(Col::Accent0) : Pal(Col::Frame0).Faded(0.5f));
   canvas.Text("KEY/B", keyB,
               {.size = 10, .color = enabled ? Pal(Col::Text0) : Pal(Col::Text2), .font = ui::Font::Bold});
   if (!message_.empty()) {

@@ -150,7 +150,8 @@ std::shared_ptr<const kvnode::ZoneSet> ZoneMatrix::Zones() const {
 
 int ZoneSelection::Valid(SamplerEditing* sampler) const {
   if (!sampler || zone < 0 || version != sampler->Zones().ListVersion()) return -1;
-  return sampler->Zones().ZoneMatchesNow(zone) ? zone : -1;
+  // A zone that waits for a controller stays chosen: it is still the one the user edits.
+  return sampler->Zones().ZoneChosenNow(zone) ? zone : -1;
 }
 
 void ZoneSelection::Select(SamplerEditing* sampler, int n) {
@@ -170,22 +171,26 @@ std::vector<int> ZoneMatrix::ZonesAt(ui::Point at) const {
   const auto set = Plot().Contains(at) ? Zones() : nullptr;
   if (!set) return hits;
   const std::vector<kvnode::Zone>& zones = set->zones;
-  const std::vector<bool> matching = sampler_->Zones().MatchingNow(*set);
+  // Zones that the section, articulation and key switch rule out are not offered; those that wait for a controller
+  // are, after the ones that play now.
+  const std::vector<bool> chosen = sampler_->Zones().ChosenNow(*set);
+  const std::vector<bool> playing = sampler_->Zones().MatchingNow(*set);
   struct Hit {
     int index;
-    bool release;
+    bool waits, release;
     float span;
   };
   std::vector<Hit> found;
   for (int i = static_cast<int>(zones.size()) - 1; i >= 0; --i) {
     const kvnode::Zone& z = zones[i];
-    if (!matching[i]) continue;
+    if (!chosen[i]) continue;
     const float left = XOfKey(static_cast<float>(z.lowKey)), right = XOfKey(static_cast<float>(z.highKey + 1));
     const float top = YOfVelocity(z.velHigh), bottom = YOfVelocity(z.velLow);
     if (at.x < left || at.x > right || at.y < top || at.y > bottom) continue;
-    found.push_back({i, z.trigger == kvnode::ZoneTrigger::Release, z.velHigh - z.velLow});
+    found.push_back({i, !playing[i], z.trigger == kvnode::ZoneTrigger::Release, z.velHigh - z.velLow});
   }
   std::stable_sort(found.begin(), found.end(), [](const Hit& a, const Hit& b) {
+    if (a.waits != b.waits) return !a.waits;
     if (a.release != b.release) return !a.release;
     return a.span < b.span - 1e-4f;
   });
@@ -451,26 +456,38 @@ void ZoneMatrix::Draw(ui::Canvas& canvas) const {
   const auto set = Zones();
   if (!set) return;
   const std::vector<kvnode::Zone>& zones = set->zones;
-  const std::vector<bool> matching = sampler_->Zones().MatchingNow(*set);
+  const std::vector<bool> matching = sampler_->Zones().ChosenNow(*set);
   const int selected = SelectedZone();
+  const auto shownRect = [&](const kvnode::Zone& z) {
+    const ui::Rect r{XOfKey(static_cast<float>(z.lowKey)), YOfVelocity(z.velHigh),
+                     XOfKey(static_cast<float>(z.highKey + 1)), YOfVelocity(z.velLow)};
+    return ui::Rect{std::max(r.left, p.left), std::max(r.top, p.top), std::min(r.right, p.right),
+                    std::min(r.bottom, p.bottom)};
+  };
+  const auto label = [&](const ui::Rect& r, int i) {
+    if (r.Width() > 26 && r.Height() > 12)
+      canvas.Text(ui::Ellipsized(ZoneLabel(zones[i], i), r.Width() - 4, 9), r,
+                  {.size = 9, .color = ui::Rgb(20, 20, 24)});
+  };
   for (int i = 0; i < static_cast<int>(zones.size()); ++i) {
     const kvnode::Zone& z = zones[i];
     if (!matching[i]) continue;
-    ui::Rect r{XOfKey(static_cast<float>(z.lowKey)), YOfVelocity(z.velHigh), XOfKey(static_cast<float>(z.highKey + 1)),
-               YOfVelocity(z.velLow)};
-    r = {std::max(r.left, p.left), std::max(r.top, p.top), std::min(r.right, p.right), std::min(r.bottom, p.bottom)};
+    const ui::Rect r = shownRect(z);
     if (r.Width() < 0.5f || r.Height() < 0.5f) continue;
     const ui::Color colour = RoundRobinColor(z.rrGroup);
     canvas.FillRect(r, colour);
     canvas.StrokeRect(r, ui::Rgba(colour.r, colour.g, colour.b, 255));
-    if (i == selected) {
+    if (i == hover_ && i != selected) canvas.FillRect(r, ui::Argb(50, 255, 255, 255));
+    label(r, i);
+  }
+  // The selected zone is marked over all the others, so that zones stacked above it do not hide the choice.
+  if (selected >= 0 && selected < static_cast<int>(zones.size()) && matching[selected]) {
+    const ui::Rect r = shownRect(zones[selected]);
+    if (r.Width() >= 0.5f && r.Height() >= 0.5f) {
       canvas.FillRect(r, ui::Argb(90, 255, 190, 80));
       canvas.StrokeRect(r, ui::Rgb(255, 240, 150), 2);
-    } else if (i == hover_) {
-      canvas.FillRect(r, ui::Argb(50, 255, 255, 255));
+      label(r, selected);
     }
-    if (r.Width() > 26 && r.Height() > 12)
-      canvas.Text(ui::Ellipsized(ZoneLabel(z, i), r.Width() - 4, 9), r, {.size = 9, .color = ui::Rgb(20, 20, 24)});
   }
   if (selected >= 0 && selected < static_cast<int>(zones.size())) {
     const kvnode::Zone& z = zones[selected];

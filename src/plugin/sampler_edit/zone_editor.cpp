@@ -144,6 +144,13 @@ bool ZoneEditor::ZoneMatchesNow(int zone) {
   return kvnode::ZoneMatches(candidate, ChoiceNow(set->zones)) && PlaysWithLiveSwitches(*set, candidate);
 }
 
+bool ZoneEditor::ZoneChosenNow(int zone) {
+  const auto set = parts_.engine.Inputs().sampler.Published();
+  if (zone < 0 || zone >= std::ssize(set->zones)) return false;
+  const kvnode::Zone& candidate = set->zones[zone];
+  return kvnode::ZoneMatches(candidate, ChoiceNow(set->zones)) && PlaysWithKeySwitch(*set, candidate);
+}
+
 std::optional<KeySet> ZoneEditor::MappedKeys() {
   const auto set = parts_.engine.Inputs().sampler.Published();
   if (set->zones.empty() || IsBusy()) return std::nullopt;

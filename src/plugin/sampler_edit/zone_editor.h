@@ -61,6 +61,8 @@ class ZoneEditor {
   /// Whether the zone may play now: with the section and articulation chosen, the key switch last played and the
   /// controllers where they stand.
   bool ZoneMatchesNow(int zone);
+  /// Whether the section, articulation and key switch chosen now take the zone, wherever the controllers stand.
+  bool ZoneChosenNow(int zone);
   /// The keys that a zone which may play now covers; nothing while the sampler is empty or busy.
   std::optional<KeySet> MappedKeys();
   /// The zone with the narrowest keys that plays this note and velocity (1..127); -1 for none.

@@ -19,8 +19,9 @@ using ResultCallback = std::function<void(const ChooserResult&)>;
 // Stands in the scene for the system's dialog, and takes that with it when it goes.
 class ChooserVeil : public Dialog {
  public:
-  ChooserVeil(Control& owner, std::unique_ptr<platform::Chooser> chooser, ResultCallback done)
-      : Dialog(owner), chooser_(std::move(chooser)), done_(std::move(done)) {}
+  ChooserVeil(Control& owner, std::unique_ptr<platform::Chooser> chooser, ResultCallback done,
+              std::function<void()> cancelled)
+      : Dialog(owner), chooser_(std::move(chooser)), done_(std::move(done)), cancelled_(std::move(cancelled)) {}
 
   void Draw(Canvas& canvas) const override { canvas.FillRect(Bounds(), Style().veil); }
   void OnDetached() override { chooser_.reset(); }
@@ -30,31 +31,41 @@ class ChooserVeil : public Dialog {
     const auto result = chooser_ ? chooser_->Poll() : std::nullopt;
     if (!result) return;
     Close([&] {
-      if (result->accepted) done_(*result);
+      if (result->accepted)
+        done_(*result);
+      else
+        Cancelled();
     });
   }
 
   bool OnKeyDown(const KeyEvent& event) override {
-    if (event.key == Key::Escape) Close();
+    if (event.key == Key::Escape) Close([this] { Cancelled(); });
     return true;
   }
 
  private:
+  void Cancelled() const {
+    if (cancelled_) cancelled_();
+  }
+
   std::unique_ptr<platform::Chooser> chooser_;
   ResultCallback done_;
+  std::function<void()> cancelled_;
 };
 
-void Start(Control& owner, const ChooserRequest& request, ResultCallback done) {
+void Start(Control& owner, const ChooserRequest& request, ResultCallback done, std::function<void()> cancelled = {}) {
   if (!owner.IsAttached()) return;
   if (auto chooser = owner.GetScene().GetDesktop().StartChooser(request))
-    Dialog::Open<ChooserVeil>(owner, std::move(chooser), std::move(done));
+    Dialog::Open<ChooserVeil>(owner, std::move(chooser), std::move(done), std::move(cancelled));
   else
     ShowMessage(owner, product::kName, platform::Chooser::UnavailableText());
 }
 
-void ChoosePath(Control& owner, ChooserKind kind, const FileChoice& choice, PathCallback done) {
-  Start(owner, {kind, choice.title, choice.folder, choice.name, choice.extensions},
-        [done = std::move(done)](const ChooserResult& result) { done(result.path); });
+void ChoosePath(Control& owner, ChooserKind kind, const FileChoice& choice, PathCallback done,
+                std::function<void()> cancelled = {}) {
+  Start(
+      owner, {kind, choice.title, choice.folder, choice.name, choice.extensions},
+      [done = std::move(done)](const ChooserResult& result) { done(result.path); }, std::move(cancelled));
 }
 
 bool Exists(const std::string& path) {
@@ -63,11 +74,15 @@ bool Exists(const std::string& path) {
 }
 
 // The system has asked about replacing the name as typed, not about the name with its extension added.
-void SaveWithExtension(Control& owner, const std::string& path, const PathCallback& done) {
+void SaveWithExtension(Control& owner, const std::string& path, const PathCallback& done,
+                       const std::function<void()>& cancelled) {
   if (!Exists(path)) return done(path);
   ShowMessage(owner, product::kName, path + " already exists.\nDo you want to replace it?", Buttons::YesNo,
-              [path, done](Answer answer) {
-                if (answer == Answer::Yes) done(path);
+              [path, done, cancelled](Answer answer) {
+                if (answer == Answer::Yes)
+                  done(path);
+                else if (cancelled)
+                  cancelled();
               });
 }
 
@@ -77,13 +92,14 @@ void ChooseFileToOpen(Control& owner, const FileChoice& choice, PathCallback don
   ChoosePath(owner, ChooserKind::OpenFile, choice, std::move(done));
 }
 
-void ChooseFileToSave(Control& owner, const FileChoice& choice, PathCallback done) {
-  const auto chosen = [&owner, extensions = choice.extensions, done = std::move(done)](const std::string& path) {
+void ChooseFileToSave(Control& owner, const FileChoice& choice, PathCallback done, std::function<void()> cancelled) {
+  const auto chosen = [&owner, extensions = choice.extensions, done = std::move(done),
+                       cancelled](const std::string& path) {
     const auto endsPath = [&path](const std::string& extension) { return EndsWithIgnoreCase(path, "." + extension); };
     if (extensions.empty() || std::ranges::any_of(extensions, endsPath)) return done(path);
-    SaveWithExtension(owner, path + "." + extensions.front(), done);
+    SaveWithExtension(owner, path + "." + extensions.front(), done, cancelled);
   };
-  ChoosePath(owner, ChooserKind::SaveFile, choice, chosen);
+  ChoosePath(owner, ChooserKind::SaveFile, choice, chosen, std::move(cancelled));
 }
 
 void ChooseFolder(Control& owner, const FileChoice& choice, PathCallback done) {

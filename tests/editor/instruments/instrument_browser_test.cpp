@@ -146,6 +146,23 @@ TEST_F(InstrumentBrowserTest, SavingAnEmptySamplerSaysSoAndStaysRed) {
   Synth().Audio().Conditions().samplesLoading = false;
 }
 
+TEST_F(InstrumentBrowserTest, SaveSaysWhenTheDialogWasCancelledAndWhatItSaved) {
+  user.Click(RowPoint(1));  // Kick.wav
+  ASSERT_EQ(ZonesAfterLoad().size(), 1u);
+  const auto save = [&] {
+    user.Click(browser->SaveButton().Centre());
+    ASSERT_TRUE(user.OpenChooser());
+  };
+  save();
+  user.CancelChooser();
+  EXPECT_EQ(browser->Status(), "Save canceled");
+  EXPECT_EQ(browser->SaveFlash(), editor::InstrumentBrowser::StatusLook::Good);  // giving up is no failure
+  save();
+  user.ChoosePath(folder / "Kept.kvp");
+  EXPECT_EQ(browser->Status(), "Saved: Kept.kvp");
+  EXPECT_TRUE(std::filesystem::exists(platform::ToPath(folder / "Kept.kvp")));
+}
+
 TEST_F(InstrumentBrowserTest, AnAudioFileDraggedOntoTheZoneMatrixLandsOnTheKeyUnderThePointer) {
   auto* matrix =
       dynamic_cast<editor::ZoneMatrix*>(Display(DisplayKind::ZoneMatrix, 0, {100, 400, 580, 600}));  // 5 px a key

@@ -423,6 +423,18 @@ TEST_F(SamplerPage, ADroppedSampleShowsAndItsMarkersAreDraggedOntoTheirParameter
   editor::SamplePlayControl& modes = *Section().PlayControl(2);
   user.Click(modes.Segment(2).Centre());
   EXPECT_EQ(Synth().Params().GetInt(kSampPlayMode), 2);
+  {
+    // The segment under the pointer lights up a little; its unchosen neighbour does not.
+    user.MoveTo(modes.Segment(4).Centre());
+    const ui::Image image = user.Screenshot();
+    const auto face = [&](int segment) {
+      const ui::Rect r = modes.Segment(segment);
+      const ui::Color c = image.At(static_cast<int>(r.left + 4), static_cast<int>(r.CentreY()));
+      return c.r + c.g + c.b;
+    };
+    EXPECT_GT(face(4), face(5) + 20);
+    user.MoveTo(View().Bounds().Centre());
+  }
   // The loop's markers show and move only while the sample loops, and inside what plays.
   host.Set({{kSampStart, 0}, {kSampEnd, 1}, {kLoopEnd, 0.5}});
   host.Flush();
@@ -434,6 +446,29 @@ TEST_F(SamplerPage, ADroppedSampleShowsAndItsMarkersAreDraggedOntoTheirParameter
   ASSERT_TRUE(View().ShowsLoop());
   user.Drag({loopEnd - 1, y}, {View().Bounds().left + 4 + 0.75f * (View().Bounds().Width() - 8), y});
   EXPECT_NEAR(Synth().Params().GetNormalized(kLoopEnd), 0.75, 0.02);
+}
+
+TEST_F(SamplerPage, ZoomedInAtTheEndTheZoomsLabelStaysClearOfTheMarkersTags) {
+  user.Drop({WriteLoop()}, View().Bounds().Centre());
+  Settle();
+  user.Click(Section().PlayControl(2)->Segment(1).Centre());  // Loop
+  host.Set({{kSampStart, 0}, {kSampEnd, 1}, {kLoopStart, 0}, {kLoopEnd, 1}});
+  host.Flush();
+  Tool("+");
+  Tool("+");
+  View().Zoom().ScrollTo(1);
+  user.Frame();
+  ASSERT_TRUE(View().ShowsLoop());
+  const ui::Rect area = View().Bounds().Inset(4);
+  for (const SampleMarker marker : {SampleMarker::End, SampleMarker::LoopEnd}) {
+    const ui::Rect tag = View().MarkerTag(marker);
+    ASSERT_GE(tag.right, area.right - 1) << "the tag lies at the view's right edge";
+    EXPECT_FALSE(tag.Intersects(View().ZoomLabel())) << static_cast<int>(marker);
+  }
+  // The quiet loop is lifted, and that is told above the scroll bar.
+  const ui::Rect gain = View().ViewGainLabel();
+  ASSERT_FALSE(gain.IsEmpty());
+  EXPECT_LE(gain.bottom, area.bottom - 16 - editor::SampleView::kScrollBarHeight);
 }
 
 TEST_F(SamplerPage, EditsAndSlicesRunFromTheButtonsAndClearEmptiesTheSampler) {
@@ -916,6 +951,18 @@ TEST_F(SamplerPage, ChopsLiveFromTheComputerKeyboard) {
     EXPECT_TRUE(user.PressKey(ui::Key('a'))) << tap;
   }
   EXPECT_EQ(Synth().Editing().Chop().Taps().size(), 3u);
+  // On another page the key taps nothing; back on this one it taps again.
+  editor->Controls().pages.Show(editor::PageIndex(PageKind::Voice));
+  user.Frame();
+  host.RenderSeconds(0.2);
+  EXPECT_FALSE(user.PressKey(ui::Key('a')));
+  EXPECT_EQ(Synth().Editing().Chop().Taps().size(), 3u);
+  editor->Controls().pages.Show(editor::PageIndex(PageKind::Sampler));
+  user.Frame();
+  if (!Synth().Editing().Chop().IsLiveChopPlaying()) user.Click(View().Bounds().Centre());  // plays it again
+  host.RenderSeconds(0.1);
+  EXPECT_TRUE(user.PressKey(ui::Key('a')));
+  EXPECT_EQ(Synth().Editing().Chop().Taps().size(), 4u);
   // Each cut shows as a line with a tag that hangs below the banner, not over or above its line of text.
   user.Frame();
   const ui::Image shot = user.Screenshot("live-chop");
@@ -933,7 +980,7 @@ TEST_F(SamplerPage, ChopsLiveFromTheComputerKeyboard) {
     EXPECT_TRUE(belowBanner) << tap;
   }
   user.RightClick(View().Bounds().Centre());
-  user.ChooseMenuItem({"Chop at 3 taps"});
+  user.ChooseMenuItem({"Chop at 4 taps"});
   Settle();
   EXPECT_FALSE(Synth().Editing().Chop().IsLiveChopActive());
   EXPECT_GE(Synth().Editing().Slices().SliceCount(), 3);

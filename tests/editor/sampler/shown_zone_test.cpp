@@ -79,6 +79,9 @@ TEST(ShownZone, LoopMarkersStayInsideWhatPlaysUnlessTheZoneBringsItsOwn) {
   zone.loopStart = 100, zone.loopEnd = 900;
   EXPECT_DOUBLE_EQ(zone.LoopFraction(0.5, false, {200, 600}), 0.1);
   EXPECT_DOUBLE_EQ(zone.LoopFraction(0.5, true, {200, 600}), 0.9);
+  // What is shaded as the loop is only the part of it that plays.
+  EXPECT_EQ(zone.LoopSpan(0, 1, {200, 600}), (std::pair<double, double>{0.2, 0.6}));
+  EXPECT_EQ(zone.LoopSpan(0, 1, {0, 1000}), (std::pair<double, double>{0.1, 0.9}));
 }
 
 TEST(ShownZone, AQuietSampleIsLiftedToFillTheView) {

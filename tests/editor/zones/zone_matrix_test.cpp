@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -100,6 +101,40 @@ TEST_F(ZoneMatrixTest, RepeatedClicksWalkThroughTheZonesUnderThePointerAndAMoved
   EXPECT_EQ(matrix->SelectedZone(), 2);
 }
 
+TEST_F(ZoneMatrixTest, AZoneThatWaitsForAControllerIsShownAndTakenAfterTheOnesThatPlay) {
+  AddZone(40, 80);
+  kvnode::Zone pedalled;
+  pedalled.sample = std::make_shared<const kvnode::SampleBlock>(std::vector<float>(64, 0.25f));
+  pedalled.lowKey = 40, pedalled.highKey = 80;
+  pedalled.controllerConditions.Add({.controller = 64, .low = 64, .high = 127});  // only with the pedal down
+  Synth().Engine().Inputs().sampler.AddZone(pedalled);
+  host.Idle();
+  user.Frame();
+  const ui::Point spot{X(60) + 2, Y(0.5f)};
+  EXPECT_EQ(matrix->ZonesAt(spot), (std::vector<int>{0, 1})) << "the later zone comes second: it waits";
+  user.Click(spot);
+  EXPECT_EQ(matrix->SelectedZone(), 0);
+  user.Click(spot);
+  EXPECT_EQ(matrix->SelectedZone(), 1) << "and stays chosen for the inspector while the pedal is up";
+}
+
+TEST_F(ZoneMatrixTest, TheSelectedZoneIsMarkedAboveTheZonesStackedOverIt) {
+  for (int i = 0; i < 3; ++i) AddZone(40, 80);
+  const ui::Point spot{X(60) + 2, Y(0.5f)}, probe{X(45), Y(0.8f)};
+  const auto shade = [&] {
+    user.MoveTo({kBounds.left + 10, kBounds.top - 40});  // nothing hovered
+    const ui::Color c = user.Screenshot().At(static_cast<int>(probe.x), static_cast<int>(probe.y));
+    return std::array<int, 3>{c.r, c.g, c.b};
+  };
+  user.Click(spot);
+  ASSERT_EQ(matrix->SelectedZone(), 2);  // the last one first
+  const auto top = shade();
+  user.Click(spot);
+  user.Click(spot);
+  ASSERT_EQ(matrix->SelectedZone(), 0);
+  EXPECT_EQ(shade(), top) << "the choice looks the same whichever of the stacked zones it is";
+}
+
 TEST_F(ZoneMatrixTest, DraggingEdgesAndTheBodyChangesTheZoneInOneUndoStep) {
   AddZone(40, 50, 0, 1, 45);
   const int steps = Synth().History().Count();
@@ -192,6 +227,19 @@ TEST_F(ZoneInspectorTest, DraggingAFieldEditsTheSelectedZoneWithinItsLimitsAndSh
   Synth().History().Undo();
   host.Idle();
   EXPECT_EQ(UnitToMidi127(Zone(0).velHigh), 127);
+}
+
+TEST(ZoneInspectorText, TuneShowsWholeCentsWithTheirSign) {
+  // A detune that rounds to nothing reads as none, not as a negative zero.
+  const struct {
+    float cents;
+    const char* text;
+  } cases[] = {{-0.3f, "+0 ct"}, {0, "+0 ct"}, {12.5f, "+13 ct"}, {-12.4f, "-12 ct"}, {-4800, "-4800 ct"}};
+  for (const auto& c : cases) {
+    kvnode::Zone zone;
+    zone.tuneCents = c.cents;
+    EXPECT_EQ(ZoneInspector::FieldText(ZoneInspector::kTune, zone), c.text) << c.cents;
+  }
 }
 
 TEST_F(ZoneInspectorTest, TheOwnSoundFollowsClicksDragsAndDoubleClicks) {
