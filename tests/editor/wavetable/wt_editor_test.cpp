@@ -291,6 +291,30 @@ TEST_F(WtEditorWindow, ABrushStrokeInTheTopViewIsOneStep) {
   EXPECT_FALSE(Session().CanUndo());
 }
 
+// The spot over the top view shows how far one dab reaches: where the raise it makes falls to 1/e of its peak, along
+// the samples and across the frames.
+TEST_F(WtEditorWindow, TheBrushSpotInTheTopViewCoversWhatADabReaches) {
+  Wt().Open(0);
+  user.Frame();
+  const std::vector<float> before = Session().Table();
+  const ui::Rect top = editor::WtViewLayout(KVWtEditor::kBounds).top, inner = top.Inset(10);
+  user.Click(inner.Centre());
+  const std::vector<float> after = Session().Table();
+  const auto raise = [&](int frame, int sample) {
+    const std::size_t at = std::size_t{kWtFrameSize} * frame + sample;
+    return after[at] - before[at];
+  };
+  const int frame = editor::WtTopView::FrameAt(top, inner.CentreY()), sample = kWtFrameSize / 2;
+  const float edge = raise(frame, sample) / std::numbers::e_v<float>;
+  ASSERT_GT(edge, 0);
+  int samples = 0, frames = 0;
+  for (int i = 0; i < kWtFrameSize; ++i) samples += raise(frame, i) >= edge;
+  for (int f = 0; f < kWtFrames; ++f) frames += raise(f, sample) >= edge;
+  const ui::Point radii = editor::BrushSpotRadii(1, top, 1, Wt().Settings().brushSize);
+  EXPECT_NEAR(radii.x, samples / 2.0f * inner.Width() / kWtFrameSize, 2);
+  EXPECT_NEAR(radii.y, frames / 2.0f * inner.Height() / kWtFrames, 1.5f);
+}
+
 TEST_F(WtEditorWindow, APointBendsTheFrameAndADrawnLineSpreadsToTheFramesNearby) {
   Wt().Open(0);
   user.Frame();
