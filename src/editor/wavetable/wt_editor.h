@@ -49,7 +49,8 @@ class KVWtEditor final : public Widget {
   void PromptLoadWavetable();
   void PromptSaveWavetable();
   void ShowLayerMenu(ui::Point at);
-  /// Types a new name into the layer's row; Enter keeps it, Escape drops it.
+  /// Types a new name into the layer's row in the window's line editor, as every name of the editor is typed: it keeps
+  /// at most 28 bytes of whole characters, Enter or a click elsewhere keeps the name, Escape drops it.
   void BeginRename(int layer);
   void OpenBlendList(const ui::Rect& anchor);
   void ShowRangeModeList(const ui::Rect& anchor);
