@@ -26,6 +26,8 @@ constexpr ui::Color kShapeText = ui::Rgb(80, 200, 230), kSaveText = ui::Rgb(80, 
                     kLoadText = ui::Rgb(220, 180, 80);
 /// The oscillator whose wave the pop-up draws.
 constexpr int kOsc = 0;
+/// How often a pen stroke hands its wave to the oscillator while it draws.
+constexpr int64_t kLiveNotifyMs = 50;
 
 ui::Rect Column(float left, float right, float top, float bottom, int columns, int column) {
   const float width = (right - left) / static_cast<float>(columns);
@@ -199,7 +201,16 @@ void WavePopup::OnMouseDown(const ui::MouseEvent& event) {
       lineStartValue_ = erasing_ ? 0 : ValueAt(at.y);
     } else {
       PenAt(at, erasing_);
+      lastNotifyMs_ = GetScene().NowMs();
+      Notify();
     }
+  }
+}
+
+void WavePopup::NotifyWhileDrawing() {
+  if (const int64_t now = GetScene().NowMs(); now - lastNotifyMs_ >= kLiveNotifyMs) {
+    lastNotifyMs_ = now;
+    Notify();
   }
 }
 
@@ -214,7 +225,10 @@ void WavePopup::OnMouseDrag(const ui::MouseEvent& event) {
     return;
   }
   if (!drawing_) return;
-  if (tool_ == kPen) PenAt(event.pos, erasing_);
+  if (tool_ == kPen) {
+    PenAt(event.pos, erasing_);
+    NotifyWhileDrawing();
+  }
   lastPenX_ = tool_ == kPen ? lastPenX_ : event.pos.x;
   lastPenY_ = tool_ == kPen ? lastPenY_ : event.pos.y;
   SetDirty();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -9,9 +10,10 @@
 namespace editor {
 
 /// A small window, "WAVE EDITOR", where one cycle is drawn by hand with a pen or in straight lines, smoothed, mirrored,
-/// given harmonics, filled with a basic shape, and saved or loaded as a .kvx file. Each finished stroke or tool
-/// becomes what oscillator 1 plays. It opens whenever oscillator 1's wave becomes PWM, the entry that asks for a drawn
-/// cycle, and from the draw button of oscillator 1's display; its title bar moves it, its X closes it.
+/// given harmonics, filled with a basic shape, and saved or loaded as a .kvx file. Each tool, each finished line and
+/// the pen as it draws become what oscillator 1 plays. It opens whenever oscillator 1's wave becomes PWM, the entry
+/// that asks for a drawn cycle, and from the draw button of oscillator 1's display; its title bar moves it, its X
+/// closes it.
 class WavePopup final : public Widget {
  public:
   static constexpr ui::Rect kBounds{535, 273, 1055, 633};
@@ -57,6 +59,8 @@ class WavePopup final : public Widget {
 
  private:
   void PenAt(ui::Point at, bool erase);
+  /// The pen's wave is heard while it draws, handed over every 50 ms rather than at every move.
+  void NotifyWhileDrawing();
   void RunAction(int column);
   void ShowNotice(std::string text);
 
@@ -69,6 +73,7 @@ class WavePopup final : public Widget {
   int lineStartIndex_ = 0;
   float lineStartValue_ = 0;
   int watchedWave_ = -1;
+  int64_t lastNotifyMs_ = 0;
   std::string notice_;
 };
 

@@ -149,6 +149,27 @@ TEST_F(Popup, AStrokeBecomesWhatOscillatorOnePlays) {
   EXPECT_GT(test::Db(test::Amplitude(ramp.left, 440)) - test::Db(test::Amplitude(ramp.left, 220)), -12);
 }
 
+TEST_F(Popup, ThePenIsHeardWhileItDraws) {
+  WavePopup& popup = Find();
+  Set(kOscIds.on[1], 0);
+  Set(kOscIds.on[2], 0);
+  Set(kOscIds.wave[0], WavePopup::kDrawWave);
+  user.Frame(33);
+  user.Click(popup.ActionButton(1).Centre());  // SINE
+  host.NoteOn(57);
+  (void)host.RenderSeconds(0.3);
+  // The first half of the cycle drawn flat at the top, the button still held: the octave above comes in.
+  const ui::Rect area = popup.DrawingArea();
+  user.Press({area.left + 1, area.top + 20});
+  user.Frame(60);
+  user.MoveTo({area.CentreX(), area.top + 20});
+  (void)host.RenderSeconds(0.2);
+  const auto drawn = host.RenderSeconds(0.3);
+  EXPECT_GT(test::Db(test::Amplitude(drawn.left, 440)) - test::Db(test::Amplitude(drawn.left, 220)), -20);
+  user.Release();
+  EXPECT_GT(popup.Wave()[200], 0.9f);
+}
+
 TEST_F(Popup, ASaveThatFailsSaysSo) {
   WavePopup& popup = Find();
   Set(kOscIds.wave[0], WavePopup::kDrawWave);
