@@ -1,5 +1,7 @@
 #include "editor/editor.h"
 
+#include <initializer_list>
+
 #include "base/shared_service.h"
 #include "editor/browser/preset_browser.h"
 #include "editor/header/header_controls.h"
@@ -242,7 +244,10 @@ void Editor::BuildWaveBrowser() {
   auto* browser =
       dynamic_cast<editor::WaveBrowser*>(editor::AddDisplay(context_, root, editor::DisplayKind::WaveBrowser));
   if (!browser) return;
-  browser->onOpenChanged = [this](bool open) { open ? overlays_.Register(0) : overlays_.Unregister(0); };
+  browser->onOpenChanged = [this](bool open) {
+    open ? overlays_.Register(0) : overlays_.Unregister(0);
+    if (open) RaiseShellOverlays();
+  };
 }
 
 // Covers the window below the header while open, and then the header takes no clicks.
@@ -256,8 +261,18 @@ void Editor::BuildWavetableEditor() {
   wavetables->onOpenChanged = [this](bool open) {
     const float top = editor::KVWtEditor::kBounds.top;
     open ? overlays_.Register(top) : overlays_.Unregister(top);
+    if (open) RaiseShellOverlays();
   };
   root.Add<editor::KVHeaderGuard>(ui::Rect(0, 0, kEditorWidth, editor::KVWtEditor::kBounds.top), *wavetables);
+}
+
+// The wave browser and the wavetable editor come to the front as they open; the modulation drag, the about and
+// preferences panels and the tooltips stay above them, in their order, so that none of them opens hidden under one.
+void Editor::RaiseShellOverlays() {
+  const ShellOverlays& overlays = controls_.overlays;
+  for (ui::Control* overlay :
+       std::initializer_list<ui::Control*>{overlays.modDrag, overlays.about, overlays.preferences, overlays.tooltips})
+    if (overlay) overlay->BringToFront();
 }
 
 void Editor::NoteBrowserOpen(bool open) {

@@ -69,6 +69,7 @@ class Editor final : private ui::ParamHost, private EditorListener, private edit
   void BuildOverlays();
   void BuildWaveBrowser();
   void BuildWavetableEditor();
+  void RaiseShellOverlays();
   /// Counts the preset browser among the overlays that cover the editor while it is open.
   void NoteBrowserOpen(bool open);
   void StyleMenus();

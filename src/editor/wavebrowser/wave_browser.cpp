@@ -92,7 +92,8 @@ void WaveBrowser::Open(int osc, const ui::Rect& anchor) {
   SetBounds(GetScene().Bounds());
   const bool wasOpen = std::exchange(open_, true);
   SetHidden(false);
-  BringToFront();
+  // Over whatever came after it; the window puts its own overlays back above it when it is told of the opening.
+  if (!wasOpen) BringToFront();
   TakeFocus();
   Layout();
   SetDirty();

@@ -9,6 +9,8 @@
 #include <numbers>
 
 #include "editor/editor.h"
+#include "editor/shell/about_overlay.h"
+#include "editor/shell/tooltip_overlay.h"
 #include "editor/widgets/dropdown.h"
 #include "files/wavetables/wavetable_file.h"
 #include "model/wavetable/wt_harmonics.h"
@@ -272,6 +274,33 @@ TEST_F(WtEditorWindow, TheSpectrumIsFilledInTheEditedOscillatorsColour) {
   EXPECT_LT(violet2, green2 / 10);
   EXPECT_GT(violet3, 20);
   EXPECT_LT(green3, violet3 / 10);
+}
+
+// The editor covers the window, but not the window's own overlays: its help shows in the tooltip box, and the about
+// panel opened over it takes its clicks.
+TEST_F(WtEditorWindow, TheTooltipsAndTheAboutPanelStayAboveTheOpenEditor) {
+  const auto drawnAbove = [&](const ui::Control* upper, const ui::Control* lower) {
+    int upperAt = -1, lowerAt = -1, index = 0;
+    for (const auto& child : editor->GetScene().Root().Children()) {
+      if (child.get() == upper) upperAt = index;
+      if (child.get() == lower) lowerAt = index;
+      ++index;
+    }
+    return upperAt > lowerAt && lowerAt >= 0;
+  };
+  const ShellOverlays& overlays = editor->Controls().overlays;
+  Wt().Open(0);
+  user.Click(At("OSC 2"));  // opens it again, on another oscillator
+  user.MoveTo(At("Sine"));
+  user.Wait(600);
+  EXPECT_TRUE(overlays.tooltips->IsBoxShown());
+  EXPECT_NE(overlays.tooltips->Text().find("Carrier wave"), std::string::npos);
+  EXPECT_TRUE(drawnAbove(overlays.tooltips, &Wt()));
+  ASSERT_TRUE(editor->OnHostRequestingAboutBox());
+  user.Frame();
+  const ui::Control* hit = editor->GetScene().ControlAt(KVWtEditor::kBounds.Centre());
+  while (hit && hit != overlays.about) hit = hit->Parent();
+  EXPECT_EQ(hit, overlays.about) << "the about panel takes the click, not the editor under it";
 }
 
 TEST_F(WtEditorWindow, ABrushStrokeInTheTopViewIsOneStep) {
