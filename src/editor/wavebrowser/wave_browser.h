@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -45,6 +46,9 @@ class WaveBrowser final : public Widget {
   void Tick() override;
   void Draw(ui::Canvas& canvas) const override;
   void OnMouseDown(const ui::MouseEvent& event) override;
+  /// The first press of a double click did what a click does; the second would take back the star or the audition
+  /// it gave.
+  void OnDoubleClick(const ui::MouseEvent&) override {}
   void OnMouseDrag(const ui::MouseEvent& event) override;
   void OnMouseUp(const ui::MouseEvent& event) override;
   void OnMouseOver(const ui::MouseEvent& event) override;
@@ -110,6 +114,9 @@ class WaveBrowser final : public Widget {
   int previewingId_ = -1;
   const PreviewPCM* audition_ = nullptr;
   int auditionId_ = -1;
+  /// When and where the press that opened it came, so that the second press of that double click does not close it.
+  int64_t openedMs_ = 0;
+  ui::Point openedAt_{-1, -1};
 };
 
 }  // namespace editor
