@@ -95,8 +95,7 @@ void WaveBrowser::Open(int osc, const ui::Rect& anchor) {
   // Over whatever came after it; the window puts its own overlays back above it when it is told of the opening.
   if (!wasOpen) {
     BringToFront();
-    openedMs_ = GetScene().NowMs();
-    openedAt_ = GetScene().Input().MousePos();
+    openingPress_.Note(GetScene());
   }
   TakeFocus();
   Layout();
@@ -311,12 +310,7 @@ void WaveBrowser::ToggleFavourite(int index) {
 
 void WaveBrowser::OnMouseDown(const ui::MouseEvent& event) {
   if (!open_) return;
-  // A double click on a wave display opens the browser with its first press; its second lands here, and is no click
-  // to close it or to choose.
-  constexpr float kDoubleClickReach = 4;
-  if (GetScene().NowMs() - openedMs_ <= GetScene().GetDesktop().DoubleClickMs() &&
-      ui::Distance(event.pos, openedAt_) <= kDoubleClickReach)
-    return;
+  if (openingPress_.IsSecondPress(GetScene(), event.pos)) return;
   if (!notice_.empty()) ShowNotice({});
   mouse_ = event.pos;
   const int entry = EntryAt(event.pos);

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -8,6 +7,7 @@
 
 #include "editor/wavebrowser/wave_browser_geometry.h"
 #include "editor/wavebrowser/wave_preview.h"
+#include "editor/widgets/opening_press.h"
 #include "editor/widgets/widget.h"
 #include "files/library/favourites.h"
 
@@ -114,9 +114,7 @@ class WaveBrowser final : public Widget {
   int previewingId_ = -1;
   const PreviewPCM* audition_ = nullptr;
   int auditionId_ = -1;
-  /// When and where the press that opened it came, so that the second press of that double click does not close it.
-  int64_t openedMs_ = 0;
-  ui::Point openedAt_{-1, -1};
+  OpeningPress openingPress_;
 };
 
 }  // namespace editor

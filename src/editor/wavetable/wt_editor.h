@@ -10,6 +10,7 @@
 #include "editor/keys/key_chain.h"
 #include "editor/wavetable/wt_pages.h"
 #include "editor/wavetable/wt_views.h"
+#include "editor/widgets/opening_press.h"
 #include "editor/widgets/widget.h"
 #include "model/wavetable/wt_mesh.h"
 #include "plugin/wavetables/wt_edit_session.h"
@@ -145,6 +146,7 @@ class KVWtEditor final : public Widget {
   std::unique_ptr<WtEditSession::Stroke> stroke_;
   int64_t lastLiveMs_ = 0;
   KeyChain::Hold undoHold_;
+  OpeningPress openingPress_;
   std::array<MeshRec, kBuiltinMeshes + 1> meshes_;
   std::string objName_;
 };

@@ -9,6 +9,7 @@
 #include <numbers>
 
 #include "editor/editor.h"
+#include "editor/oscillator/osc_wave_display.h"
 #include "editor/shell/about_overlay.h"
 #include "editor/shell/tooltip_overlay.h"
 #include "editor/widgets/dropdown.h"
@@ -301,6 +302,19 @@ TEST_F(WtEditorWindow, TheTooltipsAndTheAboutPanelStayAboveTheOpenEditor) {
   const ui::Control* hit = editor->GetScene().ControlAt(KVWtEditor::kBounds.Centre());
   while (hit && hit != overlays.about) hit = hit->Parent();
   EXPECT_EQ(hit, overlays.about) << "the about panel takes the click, not the editor under it";
+}
+
+TEST_F(WtEditorWindow, ADoubleClickOnTheEditButtonOpensTheEditorAndEditsNothing) {
+  // The third oscillator's button lies over the top view of the editor that it opens.
+  const auto* display = dynamic_cast<const editor::OscWaveDisplay*>(editor->GetScene().Root().FindByParam(kOsc3Wave));
+  ASSERT_NE(display, nullptr);
+  user.Frame();
+  const ui::Point button{display->EditButton().CentreX(), display->EditButton().bottom - 2};
+  ASSERT_TRUE(editor::WtViewLayout(KVWtEditor::kBounds).top.Inset(10).Contains(button));
+  user.DoubleClick(button);
+  ASSERT_TRUE(Wt().IsOpen());
+  user.Frame();
+  EXPECT_FALSE(Session().CanUndo()) << "the second press reached the open editor";
 }
 
 TEST_F(WtEditorWindow, ABrushStrokeInTheTopViewIsOneStep) {
