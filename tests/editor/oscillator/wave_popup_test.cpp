@@ -120,7 +120,7 @@ TEST_F(Popup, OpensWhenTheWaveAsksForADrawnCycleAndFromItsButton) {
   EXPECT_FALSE(popup.IsShown());
 }
 
-TEST_F(Popup, AStrokeBecomesWhatOscillatorOnePlays) {
+TEST_F(Popup, AStrokeBecomesWhatOscillatorOnePlaysAndThePenIsHeardAsItDraws) {
   WavePopup& popup = Find();
   Set(kOscIds.on[1], 0);
   Set(kOscIds.on[2], 0);
@@ -136,8 +136,19 @@ TEST_F(Popup, AStrokeBecomesWhatOscillatorOnePlays) {
   const auto sine = host.RenderSeconds(0.3);
   EXPECT_LT(test::Db(test::Amplitude(sine.left, 440)) - test::Db(test::Amplitude(sine.left, 220)), -30);
 
-  // A line from the top left to the bottom right: a falling ramp, rich in harmonics.
+  // The pen is heard while it draws: the first half of the cycle flat at the top, the button still held, brings the
+  // octave above in.
   const ui::Rect area = popup.DrawingArea();
+  user.Press({area.left + 1, area.top + 20});
+  user.Frame(60);
+  user.MoveTo({area.CentreX(), area.top + 20});
+  (void)host.RenderSeconds(0.2);
+  const auto drawing = host.RenderSeconds(0.3);
+  EXPECT_GT(test::Db(test::Amplitude(drawing.left, 440)) - test::Db(test::Amplitude(drawing.left, 220)), -20);
+  user.Release();
+  EXPECT_GT(popup.Wave()[200], 0.9f);
+
+  // A line from the top left to the bottom right: a falling ramp, rich in harmonics.
   user.Click(popup.ToolButton(WavePopup::kLine).Centre());
   ASSERT_EQ(popup.CurrentTool(), WavePopup::kLine);
   user.Drag({area.left + 1, area.top + 20}, {area.right - 1, area.bottom - 20});
@@ -147,27 +158,6 @@ TEST_F(Popup, AStrokeBecomesWhatOscillatorOnePlays) {
   (void)host.RenderSeconds(0.2);
   const auto ramp = host.RenderSeconds(0.3);
   EXPECT_GT(test::Db(test::Amplitude(ramp.left, 440)) - test::Db(test::Amplitude(ramp.left, 220)), -12);
-}
-
-TEST_F(Popup, ThePenIsHeardWhileItDraws) {
-  WavePopup& popup = Find();
-  Set(kOscIds.on[1], 0);
-  Set(kOscIds.on[2], 0);
-  Set(kOscIds.wave[0], WavePopup::kDrawWave);
-  user.Frame(33);
-  user.Click(popup.ActionButton(1).Centre());  // SINE
-  host.NoteOn(57);
-  (void)host.RenderSeconds(0.3);
-  // The first half of the cycle drawn flat at the top, the button still held: the octave above comes in.
-  const ui::Rect area = popup.DrawingArea();
-  user.Press({area.left + 1, area.top + 20});
-  user.Frame(60);
-  user.MoveTo({area.CentreX(), area.top + 20});
-  (void)host.RenderSeconds(0.2);
-  const auto drawn = host.RenderSeconds(0.3);
-  EXPECT_GT(test::Db(test::Amplitude(drawn.left, 440)) - test::Db(test::Amplitude(drawn.left, 220)), -20);
-  user.Release();
-  EXPECT_GT(popup.Wave()[200], 0.9f);
 }
 
 TEST_F(Popup, ASaveThatFailsSaysSo) {
