@@ -264,6 +264,7 @@ void Editor::BuildWavetableEditor() {
     if (open) RaiseShellOverlays();
   };
   root.Add<editor::KVHeaderGuard>(ui::Rect(0, 0, kEditorWidth, editor::KVWtEditor::kBounds.top), *wavetables);
+  root.Add<editor::KVCloseGuard>(ui::Rect(0, 0, kEditorWidth, kEditorHeight), *wavetables);
 }
 
 // The wave browser and the wavetable editor come to the front as they open; the modulation drag, the about and

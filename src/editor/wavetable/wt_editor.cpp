@@ -52,6 +52,7 @@ void KVWtEditor::Close() {
     session_->EndEdit();
   }
   open_ = false;
+  closingPress_.Note(GetScene());
   undoHold_.Release();
   SetHidden(true);
   if (onOpenChanged) onOpenChanged(false);

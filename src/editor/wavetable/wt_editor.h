@@ -10,7 +10,7 @@
 #include "editor/keys/key_chain.h"
 #include "editor/wavetable/wt_pages.h"
 #include "editor/wavetable/wt_views.h"
-#include "editor/widgets/opening_press.h"
+#include "editor/widgets/panel_press.h"
 #include "editor/widgets/widget.h"
 #include "model/wavetable/wt_mesh.h"
 #include "plugin/wavetables/wt_edit_session.h"
@@ -32,6 +32,8 @@ class KVWtEditor final : public Widget {
   void Open(int osc);
   void Close();
   bool IsOpen() const { return open_; }
+  /// A press at `pos` is the second of the double click whose first closed the editor.
+  bool IsSecondPressOfClosing(ui::Point pos) const { return closingPress_.IsSecondPress(GetScene(), pos); }
   /// Tells the window's overlay count when the editor opens or closes.
   std::function<void(bool open)> onOpenChanged;
 
@@ -146,7 +148,7 @@ class KVWtEditor final : public Widget {
   std::unique_ptr<WtEditSession::Stroke> stroke_;
   int64_t lastLiveMs_ = 0;
   KeyChain::Hold undoHold_;
-  OpeningPress openingPress_;
+  PanelPress openingPress_, closingPress_;
   std::array<MeshRec, kBuiltinMeshes + 1> meshes_;
   std::string objName_;
 };
@@ -157,6 +159,17 @@ class KVHeaderGuard final : public ui::Control {
  public:
   KVHeaderGuard(const ui::Rect& bounds, const KVWtEditor& editor) : Control(bounds), editor_(editor) {}
   bool IsHit(ui::Point pos) const override { return editor_.IsOpen() && Bounds().Contains(pos); }
+
+ private:
+  const KVWtEditor& editor_;
+};
+
+/// Lies over the pages and takes the second press of a double click on the editor's close button, which would
+/// otherwise work the control of the page that the closing bared under the pointer.
+class KVCloseGuard final : public ui::Control {
+ public:
+  KVCloseGuard(const ui::Rect& bounds, const KVWtEditor& editor) : Control(bounds), editor_(editor) {}
+  bool IsHit(ui::Point pos) const override { return editor_.IsSecondPressOfClosing(pos); }
 
  private:
   const KVWtEditor& editor_;

@@ -317,6 +317,22 @@ TEST_F(WtEditorWindow, ADoubleClickOnTheEditButtonOpensTheEditorAndEditsNothing)
   EXPECT_FALSE(Session().CanUndo()) << "the second press reached the open editor";
 }
 
+TEST_F(WtEditorWindow, ADoubleClickOnCloseLeavesThePageUnderItAlone) {
+  Wt().Open(0);
+  user.Frame();
+  const int routes = Synth().Engine().Inputs().routes.ModRouteCount();
+  const ui::Point close = At("\u00D7");
+  const ui::Control* under = editor->GetScene().ControlAt({close.x, close.y});
+  ASSERT_EQ(under, &Wt());
+  user.DoubleClick(close);
+  EXPECT_FALSE(Wt().IsOpen());
+  EXPECT_EQ(Synth().Engine().Inputs().routes.ModRouteCount(), routes) << "the second press added a route below";
+  user.Wait(500);
+  EXPECT_NE(editor->GetScene().ControlAt(close), nullptr);
+  EXPECT_EQ(dynamic_cast<const editor::KVCloseGuard*>(editor->GetScene().ControlAt(close)), nullptr)
+      << "a later press works the page again";
+}
+
 TEST_F(WtEditorWindow, ABrushStrokeInTheTopViewIsOneStep) {
   Wt().Open(0);
   user.Frame();

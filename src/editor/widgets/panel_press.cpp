@@ -1,4 +1,4 @@
-#include "editor/widgets/opening_press.h"
+#include "editor/widgets/panel_press.h"
 
 #include "ui/desktop.h"
 #include "ui/scene.h"
@@ -9,13 +9,13 @@ namespace {
 constexpr float kDoubleClickReach = 4;
 }  // namespace
 
-void OpeningPress::Note(const ui::Scene& scene) {
+void PanelPress::Note(const ui::Scene& scene) {
   ms_ = scene.NowMs();
   at_ = scene.Input().MousePos();
   noted_ = true;
 }
 
-bool OpeningPress::IsSecondPress(const ui::Scene& scene, ui::Point pos) const {
+bool PanelPress::IsSecondPress(const ui::Scene& scene, ui::Point pos) const {
   return noted_ && scene.NowMs() - ms_ <= scene.GetDesktop().DoubleClickMs() &&
          ui::Distance(pos, at_) <= kDoubleClickReach;
 }
