@@ -11,6 +11,7 @@
 #include "editor/keys/mini_keys.h"
 #include "editor/keys/wheel.h"
 #include "editor/oscillator/osc_wave_display.h"
+#include "editor/oscillator/wave_popup.h"
 #include "editor/pages/control_tags.h"
 #include "editor/pages/display_registry.h"
 #include "editor/sampler/sample_view.h"
@@ -240,7 +241,7 @@ void Editor::BuildOverlays() {
 // Opened by a wave display for its oscillator; the drawn-wave pop-up lies under it.
 void Editor::BuildWaveBrowser() {
   ui::Control& root = scene_.Root();
-  editor::AddDisplay(context_, root, editor::DisplayKind::WavePopup);
+  wavePopup_ = dynamic_cast<editor::WavePopup*>(editor::AddDisplay(context_, root, editor::DisplayKind::WavePopup));
   auto* browser =
       dynamic_cast<editor::WaveBrowser*>(editor::AddDisplay(context_, root, editor::DisplayKind::WaveBrowser));
   if (!browser) return;
@@ -264,7 +265,9 @@ void Editor::BuildWavetableEditor() {
     if (open) RaiseShellOverlays();
   };
   root.Add<editor::KVHeaderGuard>(ui::Rect(0, 0, kEditorWidth, editor::KVWtEditor::kBounds.top), *wavetables);
-  root.Add<editor::KVCloseGuard>(ui::Rect(0, 0, kEditorWidth, kEditorHeight), *wavetables);
+  root.Add<editor::ClosingGuard>(ui::Rect(0, 0, kEditorWidth, kEditorHeight), [this, wavetables](ui::Point pos) {
+    return wavetables->IsSecondPressOfClosing(pos) || (wavePopup_ && wavePopup_->IsSecondPressOfClosing(pos));
+  });
 }
 
 // The wave browser and the wavetable editor come to the front as they open; the modulation drag, the about and

@@ -173,7 +173,10 @@ void WavePopup::OnMouseDown(const ui::MouseEvent& event) {
   if (!notice_.empty()) ShowNotice({});
   const ui::Rect b = Bounds();
   const ui::Point at = event.pos;
-  if (CloseBox().Contains(at)) return Hide();
+  if (CloseBox().Contains(at)) {
+    closingPress_.Note(GetScene());
+    return Hide();
+  }
   if (at.y < b.top + kTitleHeight) {
     moving_ = true;
     grab_ = {at.x - b.left, at.y - b.top};

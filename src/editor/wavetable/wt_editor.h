@@ -164,15 +164,4 @@ class KVHeaderGuard final : public ui::Control {
   const KVWtEditor& editor_;
 };
 
-/// Lies over the pages and takes the second press of a double click on the editor's close button, which would
-/// otherwise work the control of the page that the closing bared under the pointer.
-class KVCloseGuard final : public ui::Control {
- public:
-  KVCloseGuard(const ui::Rect& bounds, const KVWtEditor& editor) : Control(bounds), editor_(editor) {}
-  bool IsHit(ui::Point pos) const override { return editor_.IsSecondPressOfClosing(pos); }
-
- private:
-  const KVWtEditor& editor_;
-};
-
 }  // namespace editor

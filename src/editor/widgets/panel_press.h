@@ -1,12 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
+#include "ui/control.h"
 #include "ui/geometry.h"
-
-namespace ui {
-class Scene;
-}
 
 namespace editor {
 
@@ -24,6 +22,18 @@ class PanelPress {
   int64_t ms_ = 0;
   ui::Point at_{-1, -1};
   bool noted_ = false;
+};
+
+/// Lies over the pages and takes the second press of a double click whose first closed a panel, which would otherwise
+/// work the control of the page that the closing bared under the pointer.
+class ClosingGuard final : public ui::Control {
+ public:
+  ClosingGuard(const ui::Rect& bounds, std::function<bool(ui::Point)> isSecondPress)
+      : Control(bounds), isSecondPress_(std::move(isSecondPress)) {}
+  bool IsHit(ui::Point pos) const override { return isSecondPress_(pos); }
+
+ private:
+  std::function<bool(ui::Point)> isSecondPress_;
 };
 
 }  // namespace editor

@@ -96,8 +96,13 @@ TEST_F(Popup, OpensWhenTheWaveAsksForADrawnCycleAndFromItsButton) {
   Set(kOscIds.wave[0], WavePopup::kDrawWave);
   user.Frame(33);
   EXPECT_TRUE(popup.IsShown());
-  user.Click(popup.CloseBox().Centre());
+  // Closed by a double click, whose second press works nothing of the page below the X.
+  const ui::Point close = popup.CloseBox().Centre();
+  user.Click(close);
   EXPECT_FALSE(popup.IsShown());
+  editor->GetScene().Input().MouseDown(close, ui::Button::Left, {});
+  EXPECT_NE(dynamic_cast<const editor::ClosingGuard*>(editor->GetScene().Input().Pressed()), nullptr);
+  user.Release();
   Set(kOscIds.wave[0], kSawWave);
   user.Frame(33);
   Set(kOscIds.wave[0], WavePopup::kDrawWave);

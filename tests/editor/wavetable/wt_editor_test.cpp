@@ -329,7 +329,7 @@ TEST_F(WtEditorWindow, ADoubleClickOnCloseLeavesThePageUnderItAlone) {
   EXPECT_EQ(Synth().Engine().Inputs().routes.ModRouteCount(), routes) << "the second press added a route below";
   user.Wait(500);
   EXPECT_NE(editor->GetScene().ControlAt(close), nullptr);
-  EXPECT_EQ(dynamic_cast<const editor::KVCloseGuard*>(editor->GetScene().ControlAt(close)), nullptr)
+  EXPECT_EQ(dynamic_cast<const editor::ClosingGuard*>(editor->GetScene().ControlAt(close)), nullptr)
       << "a later press works the page again";
 }
 
