@@ -242,6 +242,7 @@ void Editor::BuildOverlays() {
 void Editor::BuildWaveBrowser() {
   ui::Control& root = scene_.Root();
   wavePopup_ = dynamic_cast<editor::WavePopup*>(editor::AddDisplay(context_, root, editor::DisplayKind::WavePopup));
+  if (wavePopup_) wavePopup_->onShown = [this] { RaiseShellOverlays(); };
   auto* browser =
       dynamic_cast<editor::WaveBrowser*>(editor::AddDisplay(context_, root, editor::DisplayKind::WaveBrowser));
   if (!browser) return;
@@ -270,8 +271,9 @@ void Editor::BuildWavetableEditor() {
   });
 }
 
-// The wave browser and the wavetable editor come to the front as they open; the modulation drag, the about and
-// preferences panels and the tooltips stay above them, in their order, so that none of them opens hidden under one.
+// The wave browser, the wavetable editor and the wave pop-up come to the front as they open; the modulation drag, the
+// about and preferences panels and the tooltips stay above them, in their order, so that none of them opens hidden
+// under one.
 void Editor::RaiseShellOverlays() {
   const ShellOverlays& overlays = controls_.overlays;
   for (ui::Control* overlay :

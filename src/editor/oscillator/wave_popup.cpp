@@ -57,6 +57,7 @@ WavePopup::WavePopup(EditorContext& context) : Widget(context, kBounds) { SetTag
 void WavePopup::Show() {
   shown_ = true;
   BringToFront();
+  if (onShown) onShown();
   SetDirty();
 }
 

@@ -25,6 +25,8 @@ class WavePopup final : public Widget {
 
   void Show();
   void Hide();
+  /// Told when it comes to the front, so that the window can put its own overlays back above it.
+  std::function<void()> onShown;
   /// A press at `pos` is the second of the double click whose first closed the pop-up with its X.
   bool IsSecondPressOfClosing(ui::Point pos) const { return closingPress_.IsSecondPress(GetScene(), pos); }
   /// It stays in the tree while closed, drawing nothing and letting the mouse through, so that it can follow the wave.

@@ -10,6 +10,7 @@
 #include "editor/fxdisplays/editor_rig.h"
 #include "editor/oscillator/osc_wave_display.h"
 #include "editor/pages/control_tags.h"
+#include "editor/shell/about_overlay.h"
 #include "model/params/param_families.h"
 #include "model/wavetable/builtin_waves.h"
 #include "platform/files.h"
@@ -123,6 +124,14 @@ TEST_F(Popup, OpensWhenTheWaveAsksForADrawnCycleAndFromItsButton) {
   user.MoveTo(popup.DrawingArea().Centre());
   EXPECT_TRUE(user.PressKey(ui::Key::Escape));
   EXPECT_FALSE(popup.IsShown());
+
+  // The about panel opened over it takes its clicks.
+  user.Click(wave.DrawButton().Centre());
+  ASSERT_TRUE(editor->OnHostRequestingAboutBox());
+  user.Frame(33);
+  const ui::Control* hit = editor->GetScene().ControlAt(popup.DrawingArea().Centre());
+  while (hit && hit != editor->Controls().overlays.about) hit = hit->Parent();
+  EXPECT_EQ(hit, editor->Controls().overlays.about);
 }
 
 TEST_F(Popup, AStrokeBecomesWhatOscillatorOnePlaysAndThePenIsHeardAsItDraws) {
