@@ -1,5 +1,7 @@
 #include "editor/editor.h"
 
+#include <initializer_list>
+
 #include "base/shared_service.h"
 #include "editor/browser/preset_browser.h"
 #include "editor/header/header_controls.h"
@@ -9,6 +11,7 @@
 #include "editor/keys/mini_keys.h"
 #include "editor/keys/wheel.h"
 #include "editor/oscillator/osc_wave_display.h"
+#include "editor/oscillator/wave_popup.h"
 #include "editor/pages/control_tags.h"
 #include "editor/pages/display_registry.h"
 #include "editor/sampler/sample_view.h"
@@ -238,11 +241,15 @@ void Editor::BuildOverlays() {
 // Opened by a wave display for its oscillator; the drawn-wave pop-up lies under it.
 void Editor::BuildWaveBrowser() {
   ui::Control& root = scene_.Root();
-  editor::AddDisplay(context_, root, editor::DisplayKind::WavePopup);
+  wavePopup_ = dynamic_cast<editor::WavePopup*>(editor::AddDisplay(context_, root, editor::DisplayKind::WavePopup));
+  if (wavePopup_) wavePopup_->onShown = [this] { RaiseShellOverlays(); };
   auto* browser =
       dynamic_cast<editor::WaveBrowser*>(editor::AddDisplay(context_, root, editor::DisplayKind::WaveBrowser));
   if (!browser) return;
-  browser->onOpenChanged = [this](bool open) { open ? overlays_.Register(0) : overlays_.Unregister(0); };
+  browser->onOpenChanged = [this](bool open) {
+    open ? overlays_.Register(0) : overlays_.Unregister(0);
+    if (open) RaiseShellOverlays();
+  };
 }
 
 // Covers the window below the header while open, and then the header takes no clicks.
@@ -256,8 +263,22 @@ void Editor::BuildWavetableEditor() {
   wavetables->onOpenChanged = [this](bool open) {
     const float top = editor::KVWtEditor::kBounds.top;
     open ? overlays_.Register(top) : overlays_.Unregister(top);
+    if (open) RaiseShellOverlays();
   };
   root.Add<editor::KVHeaderGuard>(ui::Rect(0, 0, kEditorWidth, editor::KVWtEditor::kBounds.top), *wavetables);
+  root.Add<editor::ClosingGuard>(ui::Rect(0, 0, kEditorWidth, kEditorHeight), [this, wavetables](ui::Point pos) {
+    return wavetables->IsSecondPressOfClosing(pos) || (wavePopup_ && wavePopup_->IsSecondPressOfClosing(pos));
+  });
+}
+
+// The wave browser, the wavetable editor and the wave pop-up come to the front as they open; the modulation drag, the
+// about and preferences panels and the tooltips stay above them, in their order, so that none of them opens hidden
+// under one.
+void Editor::RaiseShellOverlays() {
+  const ShellOverlays& overlays = controls_.overlays;
+  for (ui::Control* overlay :
+       std::initializer_list<ui::Control*>{overlays.modDrag, overlays.about, overlays.preferences, overlays.tooltips})
+    if (overlay) overlay->BringToFront();
 }
 
 void Editor::NoteBrowserOpen(bool open) {

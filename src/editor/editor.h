@@ -22,6 +22,9 @@
 
 class Ostralune;
 class Plugin;
+namespace editor {
+class WavePopup;
+}
 
 /// The editor from one opening to its closing: its controls, their link to the parameters, and their window. It works
 /// without a window too, as tests use it. Main thread; the plug-in outlives it.
@@ -69,6 +72,7 @@ class Editor final : private ui::ParamHost, private EditorListener, private edit
   void BuildOverlays();
   void BuildWaveBrowser();
   void BuildWavetableEditor();
+  void RaiseShellOverlays();
   /// Counts the preset browser among the overlays that cover the editor while it is open.
   void NoteBrowserOpen(bool open);
   void StyleMenus();
@@ -138,6 +142,7 @@ class Editor final : private ui::ParamHost, private EditorListener, private edit
   ShellControls controls_;
   editor::SimpleViewHost simple_;
   bool browserCounted_ = false;
+  editor::WavePopup* wavePopup_ = nullptr;
   /// A popup or a focused control had the keyboard at the last frame.
   bool keyboardTaken_ = false;
   std::unique_ptr<ui::Window> window_;

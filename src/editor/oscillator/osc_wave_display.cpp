@@ -310,7 +310,8 @@ void OscWaveDisplay::Refresh() {
     title_ = links.wavetables ? links.wavetables->NameAt(wave) : BuiltinWaveName(wave);
   }
   if (title_.empty()) title_ = "Sine";
-  // The frames that the position sweeps, when it sweeps less than the whole table.
+  // The frames that the position sweeps, when it sweeps less than the whole table. A single cycle has no frames to
+  // sweep (its position slider is disabled), so it shows no range.
   rangeText_.clear();
   if ((start != 0 || end != 1) && count > 1)
     rangeText_ = "Frm " + std::to_string(FrameNumberAt(count, start)) + "-" + std::to_string(FrameNumberAt(count, end));

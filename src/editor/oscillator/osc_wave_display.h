@@ -118,7 +118,8 @@ class OscWaveDisplay : public Widget {
   void StepWave(int direction);
   /// A table or shape may have changed under it: it reads its frames again.
   void ShapesChanged();
-  /// Opens the window's wave browser for this oscillator, below the display.
+  /// Opens the window's wave browser for this oscillator, below the display. Every window has the browser, the simple
+  /// view's displays too, so there is no list of built-in waves to fall back on.
   void OpenBrowser();
   /// Told of every press on it with its oscillator, so that the page can show that oscillator's controls.
   std::function<void(int osc)> onSelectOsc;

@@ -31,6 +31,8 @@ float Snap(float value, bool level);
 /// One oscillator's unison copies as 16 bars of one attribute: detune, pan or level. In the detune mode "Custom" the
 /// bars are the drawn copies that the oscillator plays, and dragging draws them; in the other modes they show where
 /// the mode puts the copies. The right-click menu switches the attribute and resets the drawing.
+/// It has no dimmed look: it carries no parameter of its own, so no rule of the page greys it, and outside the custom
+/// mode its bars are drawn paler.
 class UnisonEditor : public Widget {
  public:
   static constexpr int kBars = GLBars::kBars, kCustomMode = 7;

@@ -33,7 +33,8 @@ struct SpreadColumn {
 std::vector<SpreadColumn> SpreadColumns(const UnisonSpread& spread, const ui::Rect& rect);
 
 /// One oscillator's unison copies in the stereo field: a band as wide as they spread, and a stacked segment per
-/// sounding copy at its pan, as tall as its level.
+/// sounding copy at its pan, as tall as its level. Like the unison editor it carries no parameter, so no rule of the
+/// page greys it, and it has no dimmed look.
 class UnisonSpreadView final : public Widget {
  public:
   UnisonSpreadView(EditorContext& context, int osc);

@@ -26,6 +26,8 @@ constexpr ui::Color kShapeText = ui::Rgb(80, 200, 230), kSaveText = ui::Rgb(80, 
                     kLoadText = ui::Rgb(220, 180, 80);
 /// The oscillator whose wave the pop-up draws.
 constexpr int kOsc = 0;
+/// How often a pen stroke hands its wave to the oscillator while it draws.
+constexpr int64_t kLiveNotifyMs = 50;
 
 ui::Rect Column(float left, float right, float top, float bottom, int columns, int column) {
   const float width = (right - left) / static_cast<float>(columns);
@@ -55,6 +57,7 @@ WavePopup::WavePopup(EditorContext& context) : Widget(context, kBounds) { SetTag
 void WavePopup::Show() {
   shown_ = true;
   BringToFront();
+  if (onShown) onShown();
   SetDirty();
 }
 
@@ -173,7 +176,10 @@ void WavePopup::OnMouseDown(const ui::MouseEvent& event) {
   if (!notice_.empty()) ShowNotice({});
   const ui::Rect b = Bounds();
   const ui::Point at = event.pos;
-  if (CloseBox().Contains(at)) return Hide();
+  if (CloseBox().Contains(at)) {
+    closingPress_.Note(GetScene());
+    return Hide();
+  }
   if (at.y < b.top + kTitleHeight) {
     moving_ = true;
     grab_ = {at.x - b.left, at.y - b.top};
@@ -201,7 +207,16 @@ void WavePopup::OnMouseDown(const ui::MouseEvent& event) {
       lineStartValue_ = erasing_ ? 0 : ValueAt(at.y);
     } else {
       PenAt(at, erasing_);
+      lastNotifyMs_ = GetScene().NowMs();
+      Notify();
     }
+  }
+}
+
+void WavePopup::NotifyWhileDrawing() {
+  if (const int64_t now = GetScene().NowMs(); now - lastNotifyMs_ >= kLiveNotifyMs) {
+    lastNotifyMs_ = now;
+    Notify();
   }
 }
 
@@ -216,7 +231,10 @@ void WavePopup::OnMouseDrag(const ui::MouseEvent& event) {
     return;
   }
   if (!drawing_) return;
-  if (tool_ == kPen) PenAt(event.pos, erasing_);
+  if (tool_ == kPen) {
+    PenAt(event.pos, erasing_);
+    NotifyWhileDrawing();
+  }
   lastPenX_ = tool_ == kPen ? lastPenX_ : event.pos.x;
   lastPenY_ = tool_ == kPen ? lastPenY_ : event.pos.y;
   SetDirty();

@@ -1,17 +1,20 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
 #include "editor/oscillator/drawn_wave.h"
+#include "editor/widgets/panel_press.h"
 #include "editor/widgets/widget.h"
 
 namespace editor {
 
 /// A small window, "WAVE EDITOR", where one cycle is drawn by hand with a pen or in straight lines, smoothed, mirrored,
-/// given harmonics, filled with a basic shape, and saved or loaded as a .kvx file. Each finished stroke or tool
-/// becomes what oscillator 1 plays. It opens whenever oscillator 1's wave becomes PWM, the entry that asks for a drawn
-/// cycle, and from the draw button of oscillator 1's display; its title bar moves it, its X closes it.
+/// given harmonics, filled with a basic shape, and saved or loaded as a .kvx file. Each tool, each finished line and
+/// the pen as it draws become what oscillator 1 plays. It opens whenever oscillator 1's wave becomes PWM, the entry
+/// that asks for a drawn cycle, and from the draw button of oscillator 1's display; its title bar moves it, its X
+/// closes it.
 class WavePopup final : public Widget {
  public:
   static constexpr ui::Rect kBounds{535, 273, 1055, 633};
@@ -22,6 +25,10 @@ class WavePopup final : public Widget {
 
   void Show();
   void Hide();
+  /// Told when it comes to the front, so that the window can put its own overlays back above it.
+  std::function<void()> onShown;
+  /// A press at `pos` is the second of the double click whose first closed the pop-up with its X.
+  bool IsSecondPressOfClosing(ui::Point pos) const { return closingPress_.IsSecondPress(GetScene(), pos); }
   /// It stays in the tree while closed, drawing nothing and letting the mouse through, so that it can follow the wave.
   bool IsShown() const { return shown_; }
   const DrawnWave& Wave() const { return wave_; }
@@ -57,6 +64,8 @@ class WavePopup final : public Widget {
 
  private:
   void PenAt(ui::Point at, bool erase);
+  /// The pen's wave is heard while it draws, handed over every 50 ms rather than at every move.
+  void NotifyWhileDrawing();
   void RunAction(int column);
   void ShowNotice(std::string text);
 
@@ -69,7 +78,9 @@ class WavePopup final : public Widget {
   int lineStartIndex_ = 0;
   float lineStartValue_ = 0;
   int watchedWave_ = -1;
+  int64_t lastNotifyMs_ = 0;
   std::string notice_;
+  PanelPress closingPress_;
 };
 
 }  // namespace editor

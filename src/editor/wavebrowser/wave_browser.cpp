@@ -92,7 +92,11 @@ void WaveBrowser::Open(int osc, const ui::Rect& anchor) {
   SetBounds(GetScene().Bounds());
   const bool wasOpen = std::exchange(open_, true);
   SetHidden(false);
-  BringToFront();
+  // Over whatever came after it; the window puts its own overlays back above it when it is told of the opening.
+  if (!wasOpen) {
+    BringToFront();
+    openingPress_.Note(GetScene());
+  }
   TakeFocus();
   Layout();
   SetDirty();
@@ -306,6 +310,7 @@ void WaveBrowser::ToggleFavourite(int index) {
 
 void WaveBrowser::OnMouseDown(const ui::MouseEvent& event) {
   if (!open_) return;
+  if (openingPress_.IsSecondPress(GetScene(), event.pos)) return;
   if (!notice_.empty()) ShowNotice({});
   mouse_ = event.pos;
   const int entry = EntryAt(event.pos);

@@ -7,6 +7,7 @@
 
 #include "editor/wavebrowser/wave_browser_geometry.h"
 #include "editor/wavebrowser/wave_preview.h"
+#include "editor/widgets/panel_press.h"
 #include "editor/widgets/widget.h"
 #include "files/library/favourites.h"
 
@@ -45,6 +46,9 @@ class WaveBrowser final : public Widget {
   void Tick() override;
   void Draw(ui::Canvas& canvas) const override;
   void OnMouseDown(const ui::MouseEvent& event) override;
+  /// The first press of a double click did what a click does; the second would take back the star or the audition
+  /// it gave.
+  void OnDoubleClick(const ui::MouseEvent&) override {}
   void OnMouseDrag(const ui::MouseEvent& event) override;
   void OnMouseUp(const ui::MouseEvent& event) override;
   void OnMouseOver(const ui::MouseEvent& event) override;
@@ -110,6 +114,7 @@ class WaveBrowser final : public Widget {
   int previewingId_ = -1;
   const PreviewPCM* audition_ = nullptr;
   int auditionId_ = -1;
+  PanelPress openingPress_;
 };
 
 }  // namespace editor

@@ -10,6 +10,7 @@
 #include "editor/keys/key_chain.h"
 #include "editor/wavetable/wt_pages.h"
 #include "editor/wavetable/wt_views.h"
+#include "editor/widgets/panel_press.h"
 #include "editor/widgets/widget.h"
 #include "model/wavetable/wt_mesh.h"
 #include "plugin/wavetables/wt_edit_session.h"
@@ -31,6 +32,8 @@ class KVWtEditor final : public Widget {
   void Open(int osc);
   void Close();
   bool IsOpen() const { return open_; }
+  /// A press at `pos` is the second of the double click whose first closed the editor.
+  bool IsSecondPressOfClosing(ui::Point pos) const { return closingPress_.IsSecondPress(GetScene(), pos); }
   /// Tells the window's overlay count when the editor opens or closes.
   std::function<void(bool open)> onOpenChanged;
 
@@ -49,7 +52,8 @@ class KVWtEditor final : public Widget {
   void PromptLoadWavetable();
   void PromptSaveWavetable();
   void ShowLayerMenu(ui::Point at);
-  /// Types a new name into the layer's row; Enter keeps it, Escape drops it.
+  /// Types a new name into the layer's row in the window's line editor, as every name of the editor is typed: it keeps
+  /// at most 28 bytes of whole characters, Enter or a click elsewhere keeps the name, Escape drops it.
   void BeginRename(int layer);
   void OpenBlendList(const ui::Rect& anchor);
   void ShowRangeModeList(const ui::Rect& anchor);
@@ -144,6 +148,7 @@ class KVWtEditor final : public Widget {
   std::unique_ptr<WtEditSession::Stroke> stroke_;
   int64_t lastLiveMs_ = 0;
   KeyChain::Hold undoHold_;
+  PanelPress openingPress_, closingPress_;
   std::array<MeshRec, kBuiltinMeshes + 1> meshes_;
   std::string objName_;
 };

@@ -96,20 +96,9 @@ void KVWtEditor::DrawBrushCursor(ui::Canvas& canvas) const {
                                                         : -1;
   if (view < 0) return;
   const ui::Rect rect = view == 0 ? views.perspective : views.top;
-  float halfWidth = 0, halfHeight = 0;
-  if (view == 1) {
-    const ui::Rect inner = rect.Inset(10);
-    halfWidth = inner.Width() * BrushSampleRadius(settings_.brushSize) / kWtFrameSize / 2;
-    halfHeight = inner.Height() * BrushFrameRadius(settings_.brushSize) / kWtFrames;
-  } else {
-    halfWidth = std::min(rect.Width(), rect.Height()) * 0.44f * views_.Data().viewZoom *
-                BrushSampleRadius(settings_.brushSize) * 2 / kWtFrameSize;
-    halfHeight = 0.75f * halfWidth;
-  }
-  halfWidth = std::max(4.0f, halfWidth);
-  halfHeight = std::max(3.0f, halfHeight);
+  const ui::Point radii = BrushSpotRadii(view, rect, views_.Data().viewZoom, settings_.brushSize);
   const auto clip = canvas.Clip(rect);
-  const ui::Rect spot = ui::Rect::Around(hover_, 2 * halfWidth, 2 * halfHeight);
+  const ui::Rect spot = ui::Rect::Around(hover_, 2 * radii.x, 2 * radii.y);
   const auto alpha = static_cast<uint8_t>(settings_.brushStrength * 110 + 30);
   // A stronger brush shows a denser spot; the outline stays plain to see over a bright surface.
   constexpr uint8_t kOutlineAlpha = 220;

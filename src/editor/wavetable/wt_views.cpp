@@ -7,6 +7,7 @@
 #include <limits>
 #include <string>
 
+#include "model/wavetable/wt_brush.h"
 #include "model/wavetable/wt_harmonics.h"
 #include "model/wavetable/wt_layer.h"
 
@@ -117,6 +118,23 @@ void WtTopView::Draw(ui::Canvas& canvas, const ui::Rect& rect, const WtViewData&
 int WtTopView::FrameAt(const ui::Rect& rect, float y) {
   const ui::Rect inner = rect.Inset(10);
   return std::clamp(static_cast<int>((inner.bottom - y) / inner.Height() * 255 + 0.5f), 0, 255);
+}
+
+// The top view spans the frame's samples across its inner width and the frames up its inner height; the perspective
+// surface spans the samples over 0.88 of its smaller side at zoom 1, and the spot is drawn flattened as the surface
+// looks.
+ui::Point BrushSpotRadii(int view, const ui::Rect& rect, float viewZoom, float brushSize) {
+  constexpr float kLeastHalfWidth = 4, kLeastHalfHeight = 3, kSurfaceSpan = 0.88f, kFlattening = 0.75f;
+  const float samples = BrushSampleRadius(brushSize) / kWtFrameSize;
+  ui::Point radii;
+  if (view == 1) {
+    const ui::Rect inner = rect.Inset(10);
+    radii = {inner.Width() * samples, inner.Height() * BrushFrameRadius(brushSize) / kWtFrames};
+  } else {
+    const float half = std::min(rect.Width(), rect.Height()) * kSurfaceSpan * viewZoom * samples;
+    radii = {half, kFlattening * half};
+  }
+  return {std::max(kLeastHalfWidth, radii.x), std::max(kLeastHalfHeight, radii.y)};
 }
 
 WtWavePlot::WtWavePlot(const ui::Rect& frameView, float zoom, float scroll)

@@ -93,6 +93,10 @@ struct WtTopView {
   static int FrameAt(const ui::Rect& rect, float y);
 };
 
+/// Half the width and half the height of the brush spot drawn over the perspective view (0) or the top view (1)
+/// `rect`: as far as a dab of that size reaches along the samples and across the frames, at least 4 by 3 px.
+ui::Point BrushSpotRadii(int view, const ui::Rect& rect, float viewZoom, float brushSize);
+
 /// The selected frame as a wave, over the outline of the whole table.
 struct WtFrameView {
   static void Draw(ui::Canvas& canvas, const ui::Rect& rect, const WtViewData& data);

@@ -5,7 +5,9 @@
 
 #include "base/result.h"
 
-/// The presets, waves or samples that the user has starred: a file with one key a line.
+/// The presets, waves or samples that the user has starred: a file with one key a line. The keys are kept and written
+/// sorted, since no browser shows them in the order they were starred: the wave browser lists its favourites in the
+/// library's order, the instrument browser by path.
 class Favourites {
  public:
   explicit Favourites(std::string path) : path_(std::move(path)) {}

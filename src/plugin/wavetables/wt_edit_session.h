@@ -93,7 +93,9 @@ class WtEditSession {
   };
 
   /// A brush stroke from press to release: one undo step, installed when it ends. With layers it paints the selected
-  /// layer, through the layer's transform; a locked or hidden layer refuses the stroke with a notice.
+  /// layer, through the layer's transform; a locked or hidden layer refuses the stroke with a notice. A stroke on a
+  /// layer is its own step too, as one on the table is, so that Undo takes back the last stroke and not every stroke
+  /// made on the layer since another edit.
   class Stroke {
    public:
     explicit Stroke(WtEditSession& session);

@@ -10,6 +10,7 @@
 #include "editor/fxdisplays/editor_rig.h"
 #include "editor/oscillator/osc_wave_display.h"
 #include "editor/pages/control_tags.h"
+#include "editor/shell/about_overlay.h"
 #include "model/params/param_families.h"
 #include "model/wavetable/builtin_waves.h"
 #include "platform/files.h"
@@ -96,8 +97,13 @@ TEST_F(Popup, OpensWhenTheWaveAsksForADrawnCycleAndFromItsButton) {
   Set(kOscIds.wave[0], WavePopup::kDrawWave);
   user.Frame(33);
   EXPECT_TRUE(popup.IsShown());
-  user.Click(popup.CloseBox().Centre());
+  // Closed by a double click, whose second press works nothing of the page below the X.
+  const ui::Point close = popup.CloseBox().Centre();
+  user.Click(close);
   EXPECT_FALSE(popup.IsShown());
+  editor->GetScene().Input().MouseDown(close, ui::Button::Left, {});
+  EXPECT_NE(dynamic_cast<const editor::ClosingGuard*>(editor->GetScene().Input().Pressed()), nullptr);
+  user.Release();
   Set(kOscIds.wave[0], kSawWave);
   user.Frame(33);
   Set(kOscIds.wave[0], WavePopup::kDrawWave);
@@ -118,9 +124,17 @@ TEST_F(Popup, OpensWhenTheWaveAsksForADrawnCycleAndFromItsButton) {
   user.MoveTo(popup.DrawingArea().Centre());
   EXPECT_TRUE(user.PressKey(ui::Key::Escape));
   EXPECT_FALSE(popup.IsShown());
+
+  // The about panel opened over it takes its clicks.
+  user.Click(wave.DrawButton().Centre());
+  ASSERT_TRUE(editor->OnHostRequestingAboutBox());
+  user.Frame(33);
+  const ui::Control* hit = editor->GetScene().ControlAt(popup.DrawingArea().Centre());
+  while (hit && hit != editor->Controls().overlays.about) hit = hit->Parent();
+  EXPECT_EQ(hit, editor->Controls().overlays.about);
 }
 
-TEST_F(Popup, AStrokeBecomesWhatOscillatorOnePlays) {
+TEST_F(Popup, AStrokeBecomesWhatOscillatorOnePlaysAndThePenIsHeardAsItDraws) {
   WavePopup& popup = Find();
   Set(kOscIds.on[1], 0);
   Set(kOscIds.on[2], 0);
@@ -136,8 +150,19 @@ TEST_F(Popup, AStrokeBecomesWhatOscillatorOnePlays) {
   const auto sine = host.RenderSeconds(0.3);
   EXPECT_LT(test::Db(test::Amplitude(sine.left, 440)) - test::Db(test::Amplitude(sine.left, 220)), -30);
 
-  // A line from the top left to the bottom right: a falling ramp, rich in harmonics.
+  // The pen is heard while it draws: the first half of the cycle flat at the top, the button still held, brings the
+  // octave above in.
   const ui::Rect area = popup.DrawingArea();
+  user.Press({area.left + 1, area.top + 20});
+  user.Frame(60);
+  user.MoveTo({area.CentreX(), area.top + 20});
+  (void)host.RenderSeconds(0.2);
+  const auto drawing = host.RenderSeconds(0.3);
+  EXPECT_GT(test::Db(test::Amplitude(drawing.left, 440)) - test::Db(test::Amplitude(drawing.left, 220)), -20);
+  user.Release();
+  EXPECT_GT(popup.Wave()[200], 0.9f);
+
+  // A line from the top left to the bottom right: a falling ramp, rich in harmonics.
   user.Click(popup.ToolButton(WavePopup::kLine).Centre());
   ASSERT_EQ(popup.CurrentTool(), WavePopup::kLine);
   user.Drag({area.left + 1, area.top + 20}, {area.right - 1, area.bottom - 20});

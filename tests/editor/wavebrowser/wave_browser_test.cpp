@@ -269,6 +269,21 @@ TEST_F(Browser, TheWheelAndTheThumbScrollOnlyWithinTheListAndAClickOutsideCloses
   EXPECT_EQ(Synth().Params().GetInt(kOscIds.wave[0]), walked);
 }
 
+// A double click counts once: on the display it opens the browser, on a card's dot it stars the wave.
+TEST_F(Browser, ADoubleClickOpensItAndStarsOnce) {
+  editor::OscWaveDisplay& wave = Wave(0);
+  user.DoubleClick(wave.TitleBox().Centre());
+  WaveBrowser& browser = Find();
+  ASSERT_TRUE(browser.IsOpen());
+  for (int i = 0; i < 10; ++i) user.Frame(33);
+  user.Click(browser.CategoryRow(0).Centre());
+  const ui::Rect card = browser.CardRect(0);
+  user.MoveTo(card.Centre());
+  user.DoubleClick({card.left + 10, card.bottom - 9});
+  EXPECT_TRUE(browser.Entries()[static_cast<std::size_t>(browser.Visible()[0])].favourite);
+  EXPECT_TRUE(browser.IsOpen());
+}
+
 TEST_F(Browser, ItsButtonAuditionsAWaveUntilPressedAgain) {
   WaveBrowser& browser = OpenFrom(0);
   user.Click(browser.CategoryRow(0).Centre());

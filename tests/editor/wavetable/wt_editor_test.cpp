@@ -9,6 +9,9 @@
 #include <numbers>
 
 #include "editor/editor.h"
+#include "editor/oscillator/osc_wave_display.h"
+#include "editor/shell/about_overlay.h"
+#include "editor/shell/tooltip_overlay.h"
 #include "editor/widgets/dropdown.h"
 #include "files/wavetables/wavetable_file.h"
 #include "model/wavetable/wt_harmonics.h"
@@ -274,6 +277,62 @@ TEST_F(WtEditorWindow, TheSpectrumIsFilledInTheEditedOscillatorsColour) {
   EXPECT_LT(green3, violet3 / 10);
 }
 
+// The editor covers the window, but not the window's own overlays: its help shows in the tooltip box, and the about
+// panel opened over it takes its clicks.
+TEST_F(WtEditorWindow, TheTooltipsAndTheAboutPanelStayAboveTheOpenEditor) {
+  const auto drawnAbove = [&](const ui::Control* upper, const ui::Control* lower) {
+    int upperAt = -1, lowerAt = -1, index = 0;
+    for (const auto& child : editor->GetScene().Root().Children()) {
+      if (child.get() == upper) upperAt = index;
+      if (child.get() == lower) lowerAt = index;
+      ++index;
+    }
+    return upperAt > lowerAt && lowerAt >= 0;
+  };
+  const ShellOverlays& overlays = editor->Controls().overlays;
+  Wt().Open(0);
+  user.Click(At("OSC 2"));  // opens it again, on another oscillator
+  user.MoveTo(At("Sine"));
+  user.Wait(600);
+  EXPECT_TRUE(overlays.tooltips->IsBoxShown());
+  EXPECT_NE(overlays.tooltips->Text().find("Carrier wave"), std::string::npos);
+  EXPECT_TRUE(drawnAbove(overlays.tooltips, &Wt()));
+  ASSERT_TRUE(editor->OnHostRequestingAboutBox());
+  user.Frame();
+  const ui::Control* hit = editor->GetScene().ControlAt(KVWtEditor::kBounds.Centre());
+  while (hit && hit != overlays.about) hit = hit->Parent();
+  EXPECT_EQ(hit, overlays.about) << "the about panel takes the click, not the editor under it";
+}
+
+TEST_F(WtEditorWindow, ADoubleClickOnTheEditButtonOpensTheEditorAndEditsNothing) {
+  // The third oscillator's button lies over the top view of the editor that it opens.
+  const auto* display = dynamic_cast<const editor::OscWaveDisplay*>(editor->GetScene().Root().FindByParam(kOsc3Wave));
+  ASSERT_NE(display, nullptr);
+  user.Frame();
+  const ui::Point button{display->EditButton().CentreX(), display->EditButton().bottom - 2};
+  ASSERT_TRUE(editor::WtViewLayout(KVWtEditor::kBounds).top.Inset(10).Contains(button));
+  user.DoubleClick(button);
+  ASSERT_TRUE(Wt().IsOpen());
+  user.Frame();
+  EXPECT_FALSE(Session().CanUndo()) << "the second press reached the open editor";
+}
+
+TEST_F(WtEditorWindow, ADoubleClickOnCloseLeavesThePageUnderItAlone) {
+  Wt().Open(0);
+  user.Frame();
+  const int routes = Synth().Engine().Inputs().routes.ModRouteCount();
+  const ui::Point close = At("\u00D7");
+  const ui::Control* under = editor->GetScene().ControlAt({close.x, close.y});
+  ASSERT_EQ(under, &Wt());
+  user.DoubleClick(close);
+  EXPECT_FALSE(Wt().IsOpen());
+  EXPECT_EQ(Synth().Engine().Inputs().routes.ModRouteCount(), routes) << "the second press added a route below";
+  user.Wait(500);
+  EXPECT_NE(editor->GetScene().ControlAt(close), nullptr);
+  EXPECT_EQ(dynamic_cast<const editor::ClosingGuard*>(editor->GetScene().ControlAt(close)), nullptr)
+      << "a later press works the page again";
+}
+
 TEST_F(WtEditorWindow, ABrushStrokeInTheTopViewIsOneStep) {
   Wt().Open(0);
   user.Frame();
@@ -289,6 +348,30 @@ TEST_F(WtEditorWindow, ABrushStrokeInTheTopViewIsOneStep) {
   user.PressKey(ui::Key('z'), {.ctrl = true});
   EXPECT_EQ(Session().Table(), before);
   EXPECT_FALSE(Session().CanUndo());
+}
+
+// The spot over the top view shows how far one dab reaches: where the raise it makes falls to 1/e of its peak, along
+// the samples and across the frames.
+TEST_F(WtEditorWindow, TheBrushSpotInTheTopViewCoversWhatADabReaches) {
+  Wt().Open(0);
+  user.Frame();
+  const std::vector<float> before = Session().Table();
+  const ui::Rect top = editor::WtViewLayout(KVWtEditor::kBounds).top, inner = top.Inset(10);
+  user.Click(inner.Centre());
+  const std::vector<float> after = Session().Table();
+  const auto raise = [&](int frame, int sample) {
+    const std::size_t at = std::size_t{kWtFrameSize} * frame + sample;
+    return after[at] - before[at];
+  };
+  const int frame = editor::WtTopView::FrameAt(top, inner.CentreY()), sample = kWtFrameSize / 2;
+  const float edge = raise(frame, sample) / std::numbers::e_v<float>;
+  ASSERT_GT(edge, 0);
+  int samples = 0, frames = 0;
+  for (int i = 0; i < kWtFrameSize; ++i) samples += raise(frame, i) >= edge;
+  for (int f = 0; f < kWtFrames; ++f) frames += raise(f, sample) >= edge;
+  const ui::Point radii = editor::BrushSpotRadii(1, top, 1, Wt().Settings().brushSize);
+  EXPECT_NEAR(radii.x, samples / 2.0f * inner.Width() / kWtFrameSize, 2);
+  EXPECT_NEAR(radii.y, frames / 2.0f * inner.Height() / kWtFrames, 1.5f);
 }
 
 TEST_F(WtEditorWindow, APointBendsTheFrameAndADrawnLineSpreadsToTheFramesNearby) {
