@@ -168,7 +168,7 @@ void ExpressionSections::Layout(const ui::Rect& area) {
 }
 
 void ExpressionSections::Sync() {
-  const bool edit = Context().State<SamplerTabs>().mode == SamplerTabs::kEdit;
+  const bool edit = SamplerMode(Context()) == SamplerTabs::kEdit;
   const SamplerFrame f = SamplerFrame::For(area_, edit);
   std::array<bool, kCount> shown{};
   const std::vector<std::vector<int>>& rows = edit ? kEditRows : kPerformRows;

@@ -201,6 +201,7 @@ void SampleSection::Build(ui::Control& page) {
   // EDIT and PERFORM are the editor's tab strip, in the look of the other pages' tabs: two equal halves of one
   // 132 px strip rather than tabs of their own widths.
   SamplerTabs& tabs = Context().State<SamplerTabs>();
+  (void)SamplerMode(Context());
   tabs_ =
       &page.Add<TabStrip>(Context(), ui::Rect{}, std::vector<std::string>{"EDIT", "PERFORM"}, tabs.mode, [this](int) {
         // The whole page follows the mode: its areas move.
@@ -355,7 +356,7 @@ void SampleSection::Layout(const ui::Rect& area) {
 }
 
 void SampleSection::Sync() {
-  const bool edit = Context().State<SamplerTabs>().mode == SamplerTabs::kEdit;
+  const bool edit = SamplerMode(Context()) == SamplerTabs::kEdit;
   const SamplerFrame f = SamplerFrame::For(area_, edit);
   const auto show = [](ui::Control* control, const ui::Rect& rect) {
     Place(control, rect);
@@ -444,12 +445,21 @@ void SampleSection::ParamChanged(ParamId id) {
 }
 
 void SampleSection::SamplerZonesChanged() {
+  SlowTick();
   if (!view_) return;
   view_->ZonesChanged();
   ShowName();
 }
 
 void SampleSection::InstrumentNameChanged() { ShowName(); }
+
+void SampleSection::SlowTick() {
+  if (!std::exchange(Context().State<SamplerTabs>().changed, false)) return;
+  if (auto* tabPage = dynamic_cast<TabPage*>(page_))
+    tabPage->LayoutSections(area_);
+  else
+    Layout(area_);
+}
 
 void SampleSection::ShowName() {
   if (!view_ || !Links().samplerStore || !Links().sampler) return;

@@ -6,6 +6,7 @@
 
 #include "editor/keys/key_chain.h"
 #include "editor/pages/section.h"
+#include "editor/sampler/sampler_mode.h"
 #include "editor/voice/mod_sections.h"
 
 namespace editor {
@@ -17,12 +18,6 @@ class SampleView;
 class SampleToolbar;
 class SamplePlayControl;
 class TabStrip;
-
-/// The SAMPLER page's mode, which one window keeps across a rebuild of its controls.
-struct SamplerTabs {
-  static constexpr int kEdit = 0, kPerform = 1;
-  int mode = kEdit;
-};
 
 /// The areas of the SAMPLER page in one of its modes. EDIT gives the sample view most of the height, with the toolbar
 /// and play controls under it; PERFORM keeps a small view and gives the room to the expression sections. Below the
@@ -75,6 +70,8 @@ class SampleSection final : public Section {
   void ParamChanged(ParamId id) override;
   void SamplerZonesChanged() override;
   void InstrumentNameChanged() override;
+  /// Lays the page out again when a load chose the other mode; so does the arrival of its zones.
+  void SlowTick() override;
 
   SampleView* View() const { return view_; }
   SampleToolbar* Toolbar() const { return toolbar_; }

@@ -7,6 +7,7 @@
 #include "editor/pages/control_tags.h"
 #include "editor/pages/display_families.h"
 #include "editor/pages/display_registry.h"
+#include "editor/sampler/sampler_mode.h"
 #include "editor/zones/orchestra_panels.h"
 #include "editor/zones/sampler_mini_panels.h"
 #include "editor/zones/sampler_preset_save.h"
@@ -64,7 +65,11 @@ InstrumentBrowserActions BrowserActions(EditorContext& context) {
   const auto loading = [sampler] { return sampler && sampler->Zones().IsBusy(); };
   if (files) {
     // A click while a load runs is turned away before anything is cleared.
-    actions.load = [files, loading](const std::string& path) { return !loading() && files->StartInstrumentLoad(path); };
+    actions.load = [&context, files, loading](const std::string& path) {
+      if (loading() || !files->StartInstrumentLoad(path)) return false;
+      FollowSamplerLoad(context, path);
+      return true;
+    };
     actions.scan = [files, loading](const std::string& folder, std::function<void(int)> found) {
       if (loading()) return false;
       files->StartFolderScan(folder, std::move(found));

@@ -659,6 +659,37 @@ TEST_F(SamplerPage, PlaysEachKindOfInstrumentDroppedOnTheView) {
   }
 }
 
+TEST_F(SamplerPage, ALoadChoosesTheModeItsResultIsWorkedInAndAnUndecidedModeFollowsTheZones) {
+  const auto mode = [&] { return editor->Context().State<editor::SamplerTabs>().mode; };
+  const std::string wav = WriteLoop();
+  WriteTones("low.wav", "high.wav");
+  const std::string kit = folder.Write(
+      "kit.sfz", "<region> sample=low.wav lokey=0 hikey=59\n<region> sample=high.wav lokey=60 hikey=127\n");
+  const struct {
+    std::vector<std::string> dropped;
+    int mode;
+  } loads[] = {{{kit}, editor::SamplerTabs::kPerform},
+               {{wav}, editor::SamplerTabs::kEdit},
+               {{folder / "low.wav", folder / "high.wav"}, editor::SamplerTabs::kPerform}};
+  for (const auto& load : loads) {
+    user.Drop(load.dropped, View().Bounds().Centre());
+    Settle();
+    EXPECT_EQ(mode(), load.mode) << load.dropped.front();
+    // The page is laid out for it: the toolbar shows only in EDIT.
+    EXPECT_EQ(Section().Toolbar()->IsHidden(), load.mode == editor::SamplerTabs::kPerform) << load.dropped.front();
+  }
+  // Until it is decided, the mode follows what the sampler holds: the two files mapped above are an instrument.
+  for (const bool empty : {false, true}) {
+    if (empty) {
+      ASSERT_TRUE(Synth().Instruments().ClearSampler());
+    }
+    Settle();
+    editor->Context().State<editor::SamplerTabs>().mode = editor::SamplerTabs::kUndecided;
+    EXPECT_EQ(editor::SamplerMode(editor->Context()),
+              empty ? editor::SamplerTabs::kEdit : editor::SamplerTabs::kPerform);
+  }
+}
+
 TEST_F(SamplerPage, ADropLoadsTheFileTheSamplerCanPlayAndLeavesTheRest) {
   const std::string text = folder.Write("notes.txt", "not a sound");
   user.Drop({text}, View().Bounds().Centre());
