@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <memory>
 
 #include "base/shared_service.h"
@@ -36,6 +37,8 @@ std::string BrowserRoot(const PageLinks& links) {
   return library.empty() ? platform::DesktopFolder() : library;
 }
 
+constexpr int kMostRoundRobinGroup = 1048576;
+
 /// Puts the file's sample on one key beside the zones there are, in the background. The undo step is taken now, while
 /// the zones are as before: the new zone joins it when it lands, and undo takes it away again.
 void LoadOntoKey(const PageLinks& links, const std::string& path, int key) {
@@ -51,7 +54,18 @@ void LoadOntoKey(const PageLinks& links, const std::string& path, int key) {
         sample->AssignTo(zone);
         zone.name = path;
         zone.lowKey = zone.highKey = zone.rootKey = std::clamp(key, 0, 127);
-        ticket.Commit([&] { content->AddZone(std::move(zone)); });
+        // It plays on its own key only, and with what that key holds: a round-robin group of its own keeps it from
+        // taking turns with the zones there.
+        zone.noExtend = true;
+        ticket.Commit([&] {
+          content->Edit([&](kvnode::Instrument& instrument) {
+            int group = 0;
+            for (const kvnode::Zone& other : instrument.zones) group = std::max(group, other.rrGroup);
+            zone.rrGroup = std::min(group + 1, kMostRoundRobinGroup);
+            zone.id = 0;
+            instrument.AddZone(std::move(zone));
+          });
+        });
         return {};
       },
       JobOrder::Queues);

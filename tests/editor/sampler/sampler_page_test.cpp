@@ -690,6 +690,33 @@ TEST_F(SamplerPage, ALoadChoosesTheModeItsResultIsWorkedInAndAnUndecidedModeFoll
   }
 }
 
+TEST_F(SamplerPage, ASampleDroppedOnAKeyPlaysThereOnlyAndSoundsBesideWhatTheKeyHolds) {
+  WriteTones("low.wav", "high.wav");
+  const std::string kit = folder.Write("kit.sfz",
+                                       "<region> sample=low.wav lokey=0 hikey=127 seq_length=2 seq_position=1\n"
+                                       "<region> sample=high.wav lokey=0 hikey=127 seq_length=2 seq_position=2\n");
+  user.Drop({kit}, View().Bounds().Centre());
+  Settle();
+  auto* matrix = dynamic_cast<editor::ZoneMatrix*>(
+      editor->GetScene().Root().FindByTag(editor::TagOf(editor::ControlTag::ZoneMatrix)));
+  ASSERT_NE(matrix, nullptr);
+  ui::Point onKey = matrix->Bounds().Centre();
+  for (float x = matrix->Bounds().left; x < matrix->Bounds().right && matrix->KeyAtX(onKey.x) != 62; x += 1)
+    onKey.x = x;
+  ASSERT_EQ(matrix->KeyAtX(onKey.x), 62);
+  user.Drop({WriteLoop()}, onKey);
+  Settle();
+  const auto zones = Synth().Engine().Inputs().sampler.Snapshot()->zones;
+  ASSERT_EQ(zones.size(), 3u);
+  const kvnode::Zone& dropped = zones.back();
+  EXPECT_EQ(dropped.name, folder / "loop.wav");
+  EXPECT_EQ(std::tuple(dropped.lowKey, dropped.highKey, dropped.rootKey), std::tuple(62, 62, 62));
+  // It stands in for no other key, and takes a round-robin group of its own, so that it does not take turns with the
+  // kit's zones on its key but sounds with them.
+  EXPECT_TRUE(dropped.noExtend);
+  EXPECT_GT(dropped.rrGroup, std::max(zones[0].rrGroup, zones[1].rrGroup));
+}
+
 TEST_F(SamplerPage, ADropLoadsTheFileTheSamplerCanPlayAndLeavesTheRest) {
   const std::string text = folder.Write("notes.txt", "not a sound");
   user.Drop({text}, View().Bounds().Centre());
