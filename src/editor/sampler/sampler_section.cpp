@@ -275,9 +275,8 @@ void SampleSection::Build(ui::Control& page) {
   auto& env = page.Add<Dropdown>(Context(), ui::Rect{}, kSamplerEnvSource,
                                  std::vector<std::string>{"SFZ", "ENV 1", "ENV 2", "ENV 3", "ENV 4", "ENV 5", "ENV 6"});
   env.SetCaption("Env");
-  rightColumn_ = {&page.Add<PowerPill>(Context(), ui::Rect{}, kSamplerOn, "ON", "OFF", ui::Rgb(110, 200, 240)),
-                  &page.Add<PowerPill>(Context(), ui::Rect{}, kSampKeyExt, "KEYEXT", "STRICT", ui::Rgb(110, 200, 240)),
-                  &env};
+  rightColumn_ = {&page.Add<PowerPill>(Context(), ui::Rect{}, kSamplerOn, "ON", "OFF"),
+                  &page.Add<PowerPill>(Context(), ui::Rect{}, kSampKeyExt, "KEYEXT", "STRICT"), &env};
   clear_ = AddButton(page, "CLEAR", [this] { Clear(); });
   rightColumn_.push_back(clear_);
 
