@@ -19,6 +19,8 @@ struct VoicePageTabs {
 struct SamplerPageTabs {
   static constexpr int kUnset = -1, kEdit = 0, kPerform = 1;
   int mode = kUnset;
+  /// Raised when a load chose another mode; the page lays itself out again on its next tick.
+  bool changed = false;
 };
 
 /// What the editor's switches hold for one instance, so that it outlives each opening of the editor. Main thread.

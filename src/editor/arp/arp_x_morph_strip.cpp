@@ -197,6 +197,8 @@ void ArpXMorphStrip::Draw(ui::Canvas& c) const {
   const auto box = [&](int zone, const std::string& label, bool lit, bool disabled) {
     const ui::Rect r = XMorphZoneRect(Bounds(), zone).Inset(0.5f);
     c.FillRoundRect(r, 4, lit ? kAmber : button);
+    // The cell under the pointer is outlined in amber: the strip has no selected cell, and the hover tells which of
+    // its small boxes a click will open.
     c.StrokeRoundRect(r, 4, hover_ == zone ? kAmber : frame, ui::Pen(1.1f));
     const ui::Color ink = lit ? kDarkText : text;
     c.Text(label, r, {10, disabled ? ink.WithAlpha(90) : ink});

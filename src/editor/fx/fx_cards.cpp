@@ -321,6 +321,8 @@ constexpr FxCardInfo kMasterCard = {FxId::Limiter,
                                     LayoutMasterCard,
                                     kIconRing};
 
+// Every card keeps its own colour in every theme: the palette has no title colour to follow, and the title, frame and
+// chain chip of the EQUALIZER share its blue as the other cards share theirs.
 // clang-format off
 constexpr std::array<FxCardInfo, 16> kCards = {{
     {FxId::Eq, "EQUALIZER", ui::Rgb(100, 200, 255), 300, "EQ", ui::Rgb(100, 200, 255), kEqKnobs, kEqChoosers, LayoutEqCard},

@@ -289,7 +289,7 @@ void FxRackSection::Build(ui::Control& page) {
   header_ = &page.Add<Panel>(Context(), ui::Rect{}, palette[Col::Panel0], palette[Col::Frame0], kGroupRadius);
   StyleGroupPanel(header_, palette[Col::Accent1], "SIGNAL CHAIN");
   header_->SetIcon(kIconRing);
-  allOn_ = &page.Add<PowerPill>(Context(), ui::Rect{}, kFxAllOn, "ALL FX ON", "ALL FX OFF", palette[Col::Accent1]);
+  allOn_ = &page.Add<PowerPill>(Context(), ui::Rect{}, kFxAllOn, "ALL FX ON", "ALL FX OFF");
   addButton_ = &page.Add<FxAddButton>(Context(), [this] { OpenAddMenu(); });
   saveButton_ = &page.Add<ActionButton>(
       Context(), ui::Rect{}, "SAVE FX", [this] { SavePreset(); }, kPageButtonStyle);

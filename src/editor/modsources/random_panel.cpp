@@ -27,6 +27,8 @@ constexpr float kMinPlotWidth = 8, kMinPlotHeight = 6;
 
 }  // namespace
 
+// The history holds the drawn values -1..1 in both polarities and a unipolar source sends v / 2 + 1/2, so its bars rise
+// from the bottom over the whole height; a bipolar source's stand on the middle line.
 float RandomPlotMap::Y(float v) const {
   const float value = std::clamp(v, -1.0f, 1.0f);
   if (unipolar) return bottom - (value / 2 + 0.5f) * (bottom - top - 2);

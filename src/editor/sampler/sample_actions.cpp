@@ -2,6 +2,7 @@
 
 #include "base/number_text.h"
 #include "editor/links/param_edits.h"
+#include "editor/sampler/sampler_mode.h"
 #include "editor/zones/key_b.h"
 #include "model/params/param_ids.h"
 #include "plugin/sampler_edit/sampler_editing.h"
@@ -84,8 +85,7 @@ void SampleActions::Trim() {
 void SampleActions::Slice(ui::Control& owner, double sensitivity, double minGapMs) {
   if (!Present()) return;
   // Zones that are not pieces of the sample belong to an instrument, which slicing replaces.
-  int instrumentZones = 0;
-  for (const kvnode::Zone& zone : editing_->Zones().ZoneSnapshot()->zones) instrumentZones += !zone.name.empty();
+  const int instrumentZones = CountInstrumentZones(*editing_);
   if (instrumentZones <= 1) return StartSlice(sensitivity, minGapMs);
   const std::string question = Format(
       "Slice replaces the whole keyboard.\n\n%d zones are loaded now; slicing removes all of them and puts the new "

@@ -11,6 +11,7 @@
 #include "editor/links/param_edits.h"
 #include "editor/pages/control_tags.h"
 #include "editor/sampler/sample_view_parts.h"
+#include "editor/sampler/sampler_mode.h"
 #include "editor/zones/zone_matrix.h"
 #include "editor/zones/zone_selection.h"
 #include "files/audio/audio_file.h"
@@ -35,12 +36,15 @@ void SampleView::OpenDroppedFiles(std::span<const std::string> paths) {
     if (first.empty() && (isAudio || HasInstrumentExtension(path) || EndsWithIgnoreCase(path, ".kvp"))) first = path;
   }
   if (audio.size() > 1) {
-    if (instruments_->BuildMultisampleFromFiles(audio)) ShowMessage(Format("Mapping %zu files...", audio.size()));
-    return;
+    if (!instruments_->BuildMultisampleFromFiles(audio)) return;
+    ShowMessage(Format("Mapping %zu files...", audio.size()));
+    return FollowSamplerLoad(Context(), audio.front(), true);
   }
   if (!audio.empty()) first = audio.front();
   if (first.empty()) return;
-  ShowMessage(instruments_->StartInstrumentLoad(first) ? "Loading..." : "Another load is under way");
+  if (!instruments_->StartInstrumentLoad(first)) return ShowMessage("Another load is under way");
+  ShowMessage("Loading...");
+  FollowSamplerLoad(Context(), first);
 }
 
 // A preset or a tuning dropped here is opened as anywhere else in the editor; the sampler takes the rest.

@@ -88,11 +88,6 @@ class EnvelopeTitle final : public Widget {
 
 }  // namespace
 
-SamplerTabs& SamplerTabsFor(EditorContext& context) {
-  EditorSettings* settings = context.Links().editorState;
-  return settings ? settings->samplerTabs : context.State<SamplerTabs>();
-}
-
 ui::Rect SamplerFrame::SideCell(float left, float top, float height, int slots, int k) {
   const float slot = (height - kGap * (slots - 1)) / slots, item = std::min(kSideItem, slot);
   const float y = top + k * (slot + kGap) + (slot - item) / 2;
@@ -279,9 +274,8 @@ void SampleSection::Build(ui::Control& page) {
   auto& env = page.Add<Dropdown>(Context(), ui::Rect{}, kSamplerEnvSource,
                                  std::vector<std::string>{"SFZ", "ENV 1", "ENV 2", "ENV 3", "ENV 4", "ENV 5", "ENV 6"});
   env.SetCaption("Env");
-  rightColumn_ = {&page.Add<PowerPill>(Context(), ui::Rect{}, kSamplerOn, "ON", "OFF", ui::Rgb(110, 200, 240)),
-                  &page.Add<PowerPill>(Context(), ui::Rect{}, kSampKeyExt, "KEYEXT", "STRICT", ui::Rgb(110, 200, 240)),
-                  &env};
+  rightColumn_ = {&page.Add<PowerPill>(Context(), ui::Rect{}, kSamplerOn, "ON", "OFF"),
+                  &page.Add<PowerPill>(Context(), ui::Rect{}, kSampKeyExt, "KEYEXT", "STRICT"), &env};
   clear_ = AddButton(page, "CLEAR", [this] { Clear(); });
   rightColumn_.push_back(clear_);
 
@@ -364,8 +358,7 @@ void SampleSection::ChooseFirstMode() {
   SamplerTabs& tabs = SamplerTabsFor(Context());
   if (tabs.mode != SamplerTabs::kUnset || !page_ || !page_->IsVisible()) return;
   // When the page first shows, an instrument of several zones is to be played, a single sample to be cut and shaped.
-  SamplerEditing* sampler = Links().sampler;
-  tabs.mode = sampler && sampler->Slices().CountLoadedZones() > 1 ? SamplerTabs::kPerform : SamplerTabs::kEdit;
+  SamplerMode(Context());
 }
 
 void SampleSection::Sync() {
@@ -459,12 +452,21 @@ void SampleSection::ParamChanged(ParamId id) {
 }
 
 void SampleSection::SamplerZonesChanged() {
+  SlowTick();
   if (!view_) return;
   view_->ZonesChanged();
   ShowName();
 }
 
 void SampleSection::InstrumentNameChanged() { ShowName(); }
+
+void SampleSection::SlowTick() {
+  if (!std::exchange(SamplerTabsFor(Context()).changed, false)) return;
+  if (auto* tabPage = dynamic_cast<TabPage*>(page_))
+    tabPage->LayoutSections(area_);
+  else
+    Layout(area_);
+}
 
 void SampleSection::ShowName() {
   if (!view_ || !Links().samplerStore || !Links().sampler) return;

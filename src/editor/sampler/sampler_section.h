@@ -6,8 +6,8 @@
 
 #include "editor/keys/key_chain.h"
 #include "editor/pages/section.h"
+#include "editor/sampler/sampler_mode.h"
 #include "editor/voice/mod_sections.h"
-#include "plugin/editor_settings.h"
 
 namespace editor {
 
@@ -18,10 +18,6 @@ class SampleView;
 class SampleToolbar;
 class SamplePlayControl;
 class TabStrip;
-
-using SamplerTabs = SamplerPageTabs;
-/// The instance's, or the window's own in an editor without an instrument.
-SamplerTabs& SamplerTabsFor(EditorContext& context);
 
 /// The areas of the SAMPLER page in one of its modes. EDIT gives the sample view most of the height, with the toolbar
 /// and play controls under it; PERFORM keeps a small view and gives the room to the expression sections. Below the
@@ -74,6 +70,8 @@ class SampleSection final : public Section {
   void ParamChanged(ParamId id) override;
   void SamplerZonesChanged() override;
   void InstrumentNameChanged() override;
+  /// Lays the page out again when a load chose the other mode; so does the arrival of its zones.
+  void SlowTick() override;
 
   SampleView* View() const { return view_; }
   SampleToolbar* Toolbar() const { return toolbar_; }

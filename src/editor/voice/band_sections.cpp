@@ -93,7 +93,7 @@ void PerformanceBand::Build(ui::Control& page) {
                  AddParamKnob(c, page, kNoisePan, "N Pan"), AddParamKnob(c, page, kNoiseSampleKeytrack, "KeyTrk"),
                  AddParamKnob(c, page, kNoiseSampleTune, "Tune")};
   noiseSample_ = AddDisplay(c, page, DisplayKind::NoiseSampleSlot, 0);
-  randomStart_ = AddParamControl(c, page, kNzSmpRndStart, "RND");
+  randomStart_ = &page.Add<PowerPill>(c, ui::Rect{}, kNzSmpRndStart, "RND", "RND", ui::Rgb(120, 220, 255));
   std::vector<CheckItem> filters{
       {kMiniPlusNzToF1, "Filter 1"}, {kMiniPlusNzToF2, "Filter 2"}, {kMiniPlusNzToF3, "Filter 3"}};
   std::vector<CheckItem> effects;

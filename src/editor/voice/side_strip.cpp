@@ -21,7 +21,7 @@ constexpr float kUpperShare = 0.54f;
 constexpr int kCellColumns = 2, kCellRows = 6;
 /// The cells begin under the input's meter.
 constexpr float kCellsTop = 63;
-const ui::Color kAudioColour = ui::Rgb(110, 230, 200), kChakraColour = ui::Rgb(220, 160, 60);
+const ui::Color kAudioColour = ui::Rgb(100, 220, 160), kChakraColour = ui::Rgb(255, 180, 220);
 
 const std::pair<ParamId, const char*> kBaseParams[] = {{kAudioIn, "Level"},       {kYinThreshold, "Thresh"},
                                                        {kYinEnvSmooth, "Smooth"}, {kYinPitchGlide, "Glide"},
@@ -70,6 +70,7 @@ void SideStrip::Build(ui::Control& page) {
       byMode_[static_cast<size_t>(mode)].push_back(AddParamControl(c, page, id, CaptionOf(id)));
   chakraPanel_ = &page.Add<Panel>(c, ui::Rect{}, colours.voiceFill, colours.voiceFrame, kGroupRadius);
   StyleGroupPanel(chakraPanel_, kChakraColour, "CHAKRA");
+  chakraPanel_->SetIcon(kIconDrive);
   chakraFigure_ = AddDisplay(c, page, DisplayKind::ChakraFigure, 0);
   chakraOsc_ = AddParamControl(c, page, kChakraOsc);
   chakraVolume_ = AddParamKnob(c, page, kChakraVol, "Vol");

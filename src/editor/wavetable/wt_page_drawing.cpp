@@ -16,6 +16,9 @@ float FitFontSize(std::string_view text, float width, float start) {
 
 }  // namespace
 
+// Every button of the wavetable editor takes this one look, so that the full-window editor reads as one tool: a
+// selected toggle filled with its family's accent and underlined, the others dark grey and lighter under the pointer.
+// The violet face of the pages' own buttons is not used here: a toggle of this editor shows its state by its accent.
 void DrawRegion(ui::Canvas& canvas, const WtRegion& region, bool hovered) {
   if (region.look == WtRegionLook::Plain) return;
   const bool lit = region.selected && region.look != WtRegionLook::Button;

@@ -508,11 +508,11 @@ void DrawNote(const Figure& f) {
 // ---- Figures of no list
 
 void DrawRamp(const Figure& f) {
-  // A soft ramp: flat, then rising.
+  // A soft ramp: flat near the top, then falling away.
   f.Curve(14, [&](float t) {
     const float u = (t - 0.45f) * 5;
     const float v = f.s * (u > 0 ? u * u * 0.5f : 0) * 0.3f;
-    return f.cy + 0.28f * f.s - std::min(v, f.s * 0.55f);
+    return f.cy - 0.28f * f.s + std::min(v, f.s * 0.55f);
   });
 }
 

@@ -37,7 +37,11 @@ PowerPill::PowerPill(EditorContext& context, const ui::Rect& bounds, int param, 
     : Widget(context, bounds, param), onLabel_(std::move(onLabel)), offLabel_(std::move(offLabel)), onColor_(onColor) {}
 
 PowerPill::PowerPill(EditorContext& context, const ui::Rect& bounds, int param, std::string label)
-    : PowerPill(context, bounds, param, label, label, context.GetPalette()[Col::Accent1]) {
+    : PowerPill(context, bounds, param, label, label) {}
+
+PowerPill::PowerPill(EditorContext& context, const ui::Rect& bounds, int param, std::string onLabel,
+                     std::string offLabel)
+    : PowerPill(context, bounds, param, std::move(onLabel), std::move(offLabel), context.GetPalette()[Col::Accent1]) {
   followsAccent_ = true;
 }
 

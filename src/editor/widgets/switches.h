@@ -19,6 +19,8 @@ class PowerPill : public Widget {
             ui::Color onColor);
   /// The same label in both states, the usual colour.
   PowerPill(EditorContext& context, const ui::Rect& bounds, int param, std::string label);
+  /// A label of each state, the usual colour.
+  PowerPill(EditorContext& context, const ui::Rect& bounds, int param, std::string onLabel, std::string offLabel);
 
   /// Shows on while the value is below 0.5.
   void SetInverted(bool inverted) {

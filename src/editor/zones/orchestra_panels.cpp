@@ -18,7 +18,9 @@ namespace editor {
 namespace {
 
 constexpr std::int64_t kListPollMs = 250;
-constexpr float kSeatBeyond = 1.18f, kSeatClamp = 1.2f;
+constexpr float kSeatClamp = 1.2f;
+// The podium disc at the chart's centre, as a share of the radius, and the room kept around the chart.
+constexpr float kDiscShare = 0.2f, kDiscMargin = 2, kTopMargin = 6;
 constexpr int kArcSegments = 24;
 constexpr int kMaskedSeats = 32;  // the seating's masks hold a bit for each of the first 32
 constexpr ui::Color kGold = ui::Rgb(255, 220, 80);
@@ -238,7 +240,13 @@ OrchestraSeating::OrchestraSeating(EditorContext& context)
 }
 
 float OrchestraSeating::Radius() const {
-  return std::min(Bounds().Height() - 14, 0.48f * Bounds().Width()) / kSeatBeyond;
+  // The outer ring 6 px below the top, the podium disc whole above the bottom.
+  const float fromBottom = Bounds().Height() - kTopMargin - kDiscMargin;
+  return std::max(0.f, std::min(fromBottom / (kSeatClamp + kDiscShare), 0.48f * Bounds().Width() / kSeatClamp));
+}
+
+ui::Point OrchestraSeating::Centre() const {
+  return {Bounds().CentreX(), Bounds().bottom - kDiscMargin - kDiscShare * Radius()};
 }
 
 int OrchestraSeating::SeatAt(ui::Point at) const {
@@ -318,8 +326,8 @@ void OrchestraSeating::Draw(ui::Canvas& canvas) const {
   for (int s = 0; s < kOrchestraSeats; ++s) DrawSeat(canvas, s, s == selected, s == hoverSeat_);
   const ui::Point c = Centre();
   const float g = Radius();
-  canvas.FillCircle(c, 0.2f * g, ui::Rgb(36, 38, 46));
-  canvas.StrokeCircle(c, 0.2f * g, text.WithAlpha(120), 1);
+  canvas.FillCircle(c, kDiscShare * g, ui::Rgb(36, 38, 46));
+  canvas.StrokeCircle(c, kDiscShare * g, text.WithAlpha(120), 1);
   canvas.Text("ORCHESTRA", {c.x - 60, c.y - 14, c.x + 60, c.y - 2},
               {11, text, ui::Align::Centre, ui::VAlign::Middle, ui::Font::Bold});
   if (hoverSeat_ >= 0) {

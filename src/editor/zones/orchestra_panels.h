@@ -78,7 +78,7 @@ class OrchestraSeating final : public Widget {
 
   /// The seat under the point, or -1; a point on the boundary of two belongs to the earlier.
   int SeatAt(ui::Point at) const;
-  ui::Point Centre() const { return {Bounds().CentreX(), Bounds().bottom - 8}; }
+  ui::Point Centre() const;
   float Radius() const;
 
   void Draw(ui::Canvas& canvas) const override;

@@ -10,6 +10,7 @@
 #include "base/number_text.h"
 #include "editor/links/page_links.h"
 #include "editor/links/param_edits.h"
+#include "files/audio/audio_file.h"
 #include "model/note_names.h"
 #include "model/params/param_ids.h"
 #include "plugin/sampler_edit/sampler_editing.h"
@@ -100,6 +101,11 @@ bool ZoneMatrix::DropFileAt(ui::Point at, const std::string& path) {
   onDropFile(path, KeyAtX(at.x));
   SetDirty();
   return true;
+}
+
+void ZoneMatrix::OnDrop(std::span<const std::string> paths, ui::Point at) {
+  const auto sound = std::ranges::find_if(paths, [](const std::string& path) { return HasAudioExtension(path); });
+  if (sound != paths.end()) DropFileAt(at, *sound);
 }
 
 void ZoneMatrix::DrawDropMarker(ui::Canvas& canvas) const {

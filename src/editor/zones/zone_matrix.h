@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -51,6 +52,8 @@ class ZoneMatrix : public Widget {
   std::function<void(const std::string& path, int key)> onDropFile;
   /// Hands the file to `onDropFile` with the key under the point; false outside the matrix.
   bool DropFileAt(ui::Point at, const std::string& path);
+  /// Files dropped from the desktop: the first sound among them goes onto the key under the point.
+  void OnDrop(std::span<const std::string> paths, ui::Point at) override;
 
   void Tick() override;
   void Draw(ui::Canvas& canvas) const override;

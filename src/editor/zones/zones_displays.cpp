@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <memory>
 
 #include "base/shared_service.h"
@@ -7,6 +8,7 @@
 #include "editor/pages/control_tags.h"
 #include "editor/pages/display_families.h"
 #include "editor/pages/display_registry.h"
+#include "editor/sampler/sampler_mode.h"
 #include "editor/zones/orchestra_panels.h"
 #include "editor/zones/sampler_mini_panels.h"
 #include "editor/zones/sampler_preset_save.h"
@@ -35,6 +37,8 @@ std::string BrowserRoot(const PageLinks& links) {
   return library.empty() ? platform::DesktopFolder() : library;
 }
 
+constexpr int kMostRoundRobinGroup = 1048576;
+
 /// Puts the file's sample on one key beside the zones there are, in the background. The undo step is taken now, while
 /// the zones are as before: the new zone joins it when it lands, and undo takes it away again.
 void LoadOntoKey(const PageLinks& links, const std::string& path, int key) {
@@ -50,7 +54,18 @@ void LoadOntoKey(const PageLinks& links, const std::string& path, int key) {
         sample->AssignTo(zone);
         zone.name = path;
         zone.lowKey = zone.highKey = zone.rootKey = std::clamp(key, 0, 127);
-        ticket.Commit([&] { content->AddZone(std::move(zone)); });
+        // It plays on its own key only, and with what that key holds: a round-robin group of its own keeps it from
+        // taking turns with the zones there.
+        zone.noExtend = true;
+        ticket.Commit([&] {
+          content->Edit([&](kvnode::Instrument& instrument) {
+            int group = 0;
+            for (const kvnode::Zone& other : instrument.zones) group = std::max(group, other.rrGroup);
+            zone.rrGroup = std::min(group + 1, kMostRoundRobinGroup);
+            zone.id = 0;
+            instrument.AddZone(std::move(zone));
+          });
+        });
         return {};
       },
       JobOrder::Queues);
@@ -64,7 +79,11 @@ InstrumentBrowserActions BrowserActions(EditorContext& context) {
   const auto loading = [sampler] { return sampler && sampler->Zones().IsBusy(); };
   if (files) {
     // A click while a load runs is turned away before anything is cleared.
-    actions.load = [files, loading](const std::string& path) { return !loading() && files->StartInstrumentLoad(path); };
+    actions.load = [&context, files, loading](const std::string& path) {
+      if (loading() || !files->StartInstrumentLoad(path)) return false;
+      FollowSamplerLoad(context, path);
+      return true;
+    };
     actions.scan = [files, loading](const std::string& folder, std::function<void(int)> found) {
       if (loading()) return false;
       files->StartFolderScan(folder, std::move(found));

@@ -695,6 +695,64 @@ TEST_F(SamplerPage, PlaysEachKindOfInstrumentDroppedOnTheView) {
   }
 }
 
+TEST_F(SamplerPage, ALoadChoosesTheModeItsResultIsWorkedInAndAnUndecidedModeFollowsTheZones) {
+  const auto mode = [&] { return editor::SamplerTabsFor(editor->Context()).mode; };
+  const std::string wav = WriteLoop();
+  WriteTones("low.wav", "high.wav");
+  const std::string kit = folder.Write(
+      "kit.sfz", "<region> sample=low.wav lokey=0 hikey=59\n<region> sample=high.wav lokey=60 hikey=127\n");
+  const struct {
+    std::vector<std::string> dropped;
+    int mode;
+  } loads[] = {{{kit}, editor::SamplerTabs::kPerform},
+               {{wav}, editor::SamplerTabs::kEdit},
+               {{folder / "low.wav", folder / "high.wav"}, editor::SamplerTabs::kPerform}};
+  for (const auto& load : loads) {
+    user.Drop(load.dropped, View().Bounds().Centre());
+    Settle();
+    EXPECT_EQ(mode(), load.mode) << load.dropped.front();
+    // The page is laid out for it: the toolbar shows only in EDIT.
+    EXPECT_EQ(Section().Toolbar()->IsHidden(), load.mode == editor::SamplerTabs::kPerform) << load.dropped.front();
+  }
+  // Until it is decided, the mode follows what the sampler holds: the two files mapped above are an instrument.
+  for (const bool empty : {false, true}) {
+    if (empty) {
+      ASSERT_TRUE(Synth().Instruments().ClearSampler());
+    }
+    Settle();
+    editor::SamplerTabsFor(editor->Context()).mode = editor::SamplerTabs::kUnset;
+    EXPECT_EQ(editor::SamplerMode(editor->Context()),
+              empty ? editor::SamplerTabs::kEdit : editor::SamplerTabs::kPerform);
+  }
+}
+
+TEST_F(SamplerPage, ASampleDroppedOnAKeyPlaysThereOnlyAndSoundsBesideWhatTheKeyHolds) {
+  WriteTones("low.wav", "high.wav");
+  const std::string kit = folder.Write("kit.sfz",
+                                       "<region> sample=low.wav lokey=0 hikey=127 seq_length=2 seq_position=1\n"
+                                       "<region> sample=high.wav lokey=0 hikey=127 seq_length=2 seq_position=2\n");
+  user.Drop({kit}, View().Bounds().Centre());
+  Settle();
+  auto* matrix = dynamic_cast<editor::ZoneMatrix*>(
+      editor->GetScene().Root().FindByTag(editor::TagOf(editor::ControlTag::ZoneMatrix)));
+  ASSERT_NE(matrix, nullptr);
+  ui::Point onKey = matrix->Bounds().Centre();
+  for (float x = matrix->Bounds().left; x < matrix->Bounds().right && matrix->KeyAtX(onKey.x) != 62; x += 1)
+    onKey.x = x;
+  ASSERT_EQ(matrix->KeyAtX(onKey.x), 62);
+  user.Drop({WriteLoop()}, onKey);
+  Settle();
+  const auto zones = Synth().Engine().Inputs().sampler.Snapshot()->zones;
+  ASSERT_EQ(zones.size(), 3u);
+  const kvnode::Zone& dropped = zones.back();
+  EXPECT_EQ(dropped.name, folder / "loop.wav");
+  EXPECT_EQ(std::tuple(dropped.lowKey, dropped.highKey, dropped.rootKey), std::tuple(62, 62, 62));
+  // It stands in for no other key, and takes a round-robin group of its own, so that it does not take turns with the
+  // kit's zones on its key but sounds with them.
+  EXPECT_TRUE(dropped.noExtend);
+  EXPECT_GT(dropped.rrGroup, std::max(zones[0].rrGroup, zones[1].rrGroup));
+}
+
 TEST_F(SamplerPage, ADropLoadsTheFileTheSamplerCanPlayAndLeavesTheRest) {
   const std::string text = folder.Write("notes.txt", "not a sound");
   user.Drop({text}, View().Bounds().Centre());

@@ -44,6 +44,18 @@ TEST_F(OrchestraPanels, SeatsLieOnTheirRingsAndABoundaryBelongsToTheEarlierSeat)
   for (const auto& c : cases) EXPECT_EQ(seating->SeatAt(At(c.degrees, c.share)), c.seat) << c.degrees;
 }
 
+TEST_F(OrchestraPanels, TheChartAndItsCentreDiscStayInsideTheirBounds) {
+  // The podium disc (a fifth of the radius) and the outer ring (1.2 of it) at the shapes the page gives the chart.
+  for (const ui::Rect bounds : {ui::Rect{100, 100, 500, 300}, ui::Rect{0, 0, 240, 100}, ui::Rect{0, 0, 180, 140}}) {
+    seating->SetBounds(bounds);
+    const ui::Point c = seating->Centre();
+    const float g = seating->Radius();
+    EXPECT_LE(c.y + 0.2f * g, bounds.bottom) << bounds.Height();
+    EXPECT_GE(c.y - 1.2f * g, bounds.top) << bounds.Height();
+    EXPECT_LE(1.2f * g, bounds.Width() / 2) << bounds.Width();
+  }
+}
+
 TEST_F(OrchestraPanels, AClickChoosesTheSectionAndShiftOrAltSoloOrMuteIt) {
   user.Click(At(90, 0.5f));
   EXPECT_EQ(Section(), 2);  // VIOLAS

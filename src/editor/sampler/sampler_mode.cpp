@@ -1,0 +1,41 @@
+#include "editor/sampler/sampler_mode.h"
+
+#include "base/text.h"
+#include "editor/editor_context.h"
+#include "editor/links/page_links.h"
+#include "files/instruments/instrument_file.h"
+#include "plugin/sampler_edit/sampler_editing.h"
+
+namespace editor {
+
+int CountInstrumentZones(SamplerEditing& sampler) {
+  // The pieces of a sliced sample carry no name; every zone read from a file is named after it.
+  int count = 0;
+  for (const kvnode::Zone& zone : sampler.Zones().ZoneSnapshot()->zones) count += !zone.name.empty();
+  return count;
+}
+
+SamplerTabs& SamplerTabsFor(EditorContext& context) {
+  EditorSettings* settings = context.Links().editorState;
+  return settings ? settings->samplerTabs : context.State<SamplerTabs>();
+}
+
+int SamplerMode(EditorContext& context) {
+  SamplerTabs& tabs = SamplerTabsFor(context);
+  if (tabs.mode == SamplerTabs::kUnset) {
+    SamplerEditing* sampler = context.Links().sampler;
+    tabs.mode = sampler && sampler->Slices().CountLoadedZones() > 1 ? SamplerTabs::kPerform : SamplerTabs::kEdit;
+  }
+  return tabs.mode;
+}
+
+void FollowSamplerLoad(EditorContext& context, std::string_view path, bool severalFiles) {
+  if (!severalFiles && EndsWithIgnoreCase(path, ".kvp")) return;
+  const int mode = severalFiles || HasInstrumentExtension(path) ? SamplerTabs::kPerform : SamplerTabs::kEdit;
+  SamplerTabs& tabs = SamplerTabsFor(context);
+  if (tabs.mode == mode) return;
+  tabs.mode = mode;
+  tabs.changed = true;
+}
+
+}  // namespace editor

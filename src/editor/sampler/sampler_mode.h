@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string_view>
+
+#include "plugin/editor_settings.h"
+
+class SamplerEditing;
+
+namespace editor {
+
+class EditorContext;
+
+using SamplerTabs = SamplerPageTabs;
+/// The instance's, or the window's own in an editor without an instrument.
+SamplerTabs& SamplerTabsFor(EditorContext& context);
+
+/// The zones that are not pieces of the sampler's own sample: those of an instrument or of mapped files.
+int CountInstrumentZones(SamplerEditing& sampler);
+
+/// EDIT or PERFORM, deciding an unset mode from what the sampler holds: PERFORM for more than one zone that is not
+/// a piece of the loaded sample.
+int SamplerMode(EditorContext& context);
+
+/// A load that was started from the page chooses the mode its result is worked in: an instrument or several mapped
+/// files are played in PERFORM, one sample is edited in EDIT. A sampler preset keeps the mode.
+void FollowSamplerLoad(EditorContext& context, std::string_view path, bool severalFiles = false);
+
+}  // namespace editor
