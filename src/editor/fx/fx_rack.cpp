@@ -693,9 +693,14 @@ void FxRackSection::OpenAddMenu() {
   const bool arpInUse = IsArpInUse(*params);
   menu.Add(std::string(kArpSendTitle),
            [this, arpInUse] {
-             if (arpInUse && scroller_.ScrollTo(0)) scroller_.Apply();
-             MultiSelectPopup::Open(Context(), addButton_->Bounds(), ArpRoutingItems(),
-                                    std::string(kArpSendTitle) + "  routing");
+             ui::Rect anchor = addButton_->Bounds();
+             if (arpInUse) {
+               if (scroller_.ScrollTo(0)) scroller_.Apply();
+               // As for an effect: the sources are offered at the card's own chooser of them.
+               if (const MultiCheck* routing = arp_.Routing(); routing && !routing->IsHidden())
+                 anchor = routing->Bounds();
+             }
+             MultiSelectPopup::Open(Context(), anchor, ArpRoutingItems(), std::string(kArpSendTitle) + "  routing");
            })
       .Checked(arpInUse);
   ui::ShowMenu(*addButton_, std::move(menu),
