@@ -387,6 +387,7 @@ void FxRackSection::BuildCard(ui::Control& page, const FxCardInfo& info) {
     case FxId::Gate: card.meter = AddDisplay(Context(), page, DisplayKind::GainReductionMeter, FxIndex(info.id)); break;
     default: break;
   }
+  if (info.id == FxId::Compressor) card.more.push_back(AddDisplay(Context(), page, DisplayKind::GainReductionTrace, 0));
   if (info.id == FxId::Distortion)
     for (int display : {1, 2})
       card.more.push_back(AddDisplay(Context(), page, DisplayKind::DistortionDisplay, display));
