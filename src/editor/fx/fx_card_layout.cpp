@@ -161,8 +161,11 @@ void LayoutCompressorCard(CardPlacer& placer) {
   }
   const float barTop = rowTop(3) + 4;
   placer.BarRow(kBar, x0, Columns(xr - x0, 9, kFxBarCellLimit), barTop, barTop + 28);
+  // The whole reduction with its trace beside the bands' meters, the spectrum below both.
   const float t = s.top + 28, split = t + 0.58f * (s.bottom - 6 - t);
-  placer.Put(placer.Card().meter, {s.right - 102, t, s.right - 4, split});
+  const FxCard& card = placer.Card();
+  placer.Put(card.more.empty() ? nullptr : card.more[0], {s.right - 102, t, s.right - 70, split});
+  placer.Put(card.meter, {card.more.empty() ? s.right - 102 : s.right - 66, t, s.right - 4, split});
   placer.Put(placer.Card().display, {s.right - 102, split + 4, s.right - 4, s.bottom - 6});
 }
 

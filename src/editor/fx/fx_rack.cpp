@@ -387,6 +387,7 @@ void FxRackSection::BuildCard(ui::Control& page, const FxCardInfo& info) {
     case FxId::Gate: card.meter = AddDisplay(Context(), page, DisplayKind::GainReductionMeter, FxIndex(info.id)); break;
     default: break;
   }
+  if (info.id == FxId::Compressor) card.more.push_back(AddDisplay(Context(), page, DisplayKind::GainReductionTrace, 0));
   if (info.id == FxId::Distortion)
     for (int display : {1, 2})
       card.more.push_back(AddDisplay(Context(), page, DisplayKind::DistortionDisplay, display));
@@ -693,9 +694,14 @@ void FxRackSection::OpenAddMenu() {
   const bool arpInUse = IsArpInUse(*params);
   menu.Add(std::string(kArpSendTitle),
            [this, arpInUse] {
-             if (arpInUse && scroller_.ScrollTo(0)) scroller_.Apply();
-             MultiSelectPopup::Open(Context(), addButton_->Bounds(), ArpRoutingItems(),
-                                    std::string(kArpSendTitle) + "  routing");
+             ui::Rect anchor = addButton_->Bounds();
+             if (arpInUse) {
+               if (scroller_.ScrollTo(0)) scroller_.Apply();
+               // As for an effect: the sources are offered at the card's own chooser of them.
+               if (const MultiCheck* routing = arp_.Routing(); routing && !routing->IsHidden())
+                 anchor = routing->Bounds();
+             }
+             MultiSelectPopup::Open(Context(), anchor, ArpRoutingItems(), std::string(kArpSendTitle) + "  routing");
            })
       .Checked(arpInUse);
   ui::ShowMenu(*addButton_, std::move(menu),

@@ -66,6 +66,23 @@ std::unique_ptr<ui::Control> MakeGainReductionMeter(EditorContext& context, int 
   }
 }
 
+/// The compressor's whole reduction: its one band's, or the largest of its three bands' while it splits them.
+std::unique_ptr<ui::Control> MakeCompressorTrace(EditorContext& context, int) {
+  const PageLinks& links = context.Links();
+  return std::make_unique<GrMeter>(
+      context, ui::Rect{},
+      [&links] {
+        const bool split = links.params && links.params->Index(kCompMultiband) != 0;
+        float most = 0;
+        for (const kvnode::FxMeters* meters : links.rackMeters)
+          if (meters)
+            for (int band = 0; band < (split ? 3 : 1); ++band)
+              most = std::max(most, meters->compressorReductionDb[band].Get());
+        return most;
+      },
+      "");
+}
+
 /// The loudest that any bus's chain shows of one band of a coarse spectrum.
 BandTrails::Source LoudestBand(const PageLinks& links, kvnode::CoarseSpectrum kvnode::FxMeters::*spectrum) {
   return [&links, spectrum](int band) {
@@ -157,6 +174,7 @@ void RegisterFxDisplays(DisplayRegistry& registry) {
   });
 
   registry.Register(DisplayKind::GainReductionMeter, MakeGainReductionMeter);
+  registry.Register(DisplayKind::GainReductionTrace, MakeCompressorTrace);
   registry.Register(DisplayKind::DistortionDisplay, MakeDistortionDisplay);
   registry.Register(DisplayKind::CompressorDisplay, MakeCompressorDisplay);
   registry.Register(DisplayKind::EffectPreview, [](EditorContext& context, int index) {

@@ -57,6 +57,7 @@ enum class DisplayKind : uint8_t {
   LevelMeter,          ///< a level meter; the effect's `FxId`, or of the output: -1 the MASTER card's, -2 the FX page's
                        ///< lanes, -3 the VOICE page's small bars
   GainReductionMeter,  ///< the effect's `FxId` (compressor, limiter, gate)
+  GainReductionTrace,  ///< the compressor's whole reduction with the trace of its last frames; 0
   Scope,               ///< the oscilloscope; 0
   Vectoroscope,        ///< 0
   LissajousPopup,      ///< 0

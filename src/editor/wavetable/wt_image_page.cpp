@@ -58,8 +58,10 @@ void WtImagePage::Draw(ui::Canvas& canvas, const WtPageContext& page) {
   DrawHeading(canvas, {left - 4, T + 62, right + 4, T + 262}, "Source");
   DrawHeading(canvas, {left - 4, T + 266, right + 4, T + 342}, "Output");
   const ui::Rect box{left, T + 80, right, T + 166};
-  canvas.FillRoundRect(box, 4, ui::Rgb(24, 27, 34));
-  canvas.StrokeRoundRect(box, 4, ui::Rgb(70, 76, 90), 1);
+  // The box takes a click and a dropped file alike, and lights under the pointer to say so.
+  const bool hovered = box.Contains(page.hover);
+  canvas.FillRoundRect(box, 4, hovered ? ui::Rgb(34, 38, 48) : ui::Rgb(24, 27, 34));
+  canvas.StrokeRoundRect(box, 4, hovered ? ui::Rgb(90, 160, 230) : ui::Rgb(70, 76, 90), 1);
   const std::string& path = s.imagePath[static_cast<std::size_t>(page.session.EditOsc())];
   const ui::Color text = ui::Rgb(215, 220, 230), dim = ui::Rgb(120, 126, 138);
   if (path.empty()) {

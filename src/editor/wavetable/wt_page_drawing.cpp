@@ -32,11 +32,11 @@ void DrawRegion(ui::Canvas& canvas, const WtRegion& region, bool hovered) {
     canvas.FillRect({region.rect.left + 4, region.rect.bottom - 3, region.rect.right - 4, region.rect.bottom - 1},
                     ui::Rgb(200, 230, 255));
   const ui::Color text = !region.enabled || region.dimmed ? kDim : lit ? ui::Rgb(250, 252, 255) : kText;
-  canvas.Text(region.label, region.rect, {FitFontSize(region.label, region.rect.Width(), 10.5f), text});
+  canvas.Text(region.label, region.rect, {FitFontSize(region.label, region.rect.Width(), 10), text});
 }
 
-void DrawHeading(ui::Canvas& canvas, const ui::Rect& box, std::string_view title) {
-  canvas.StrokeRoundRect(box, 4, ui::Rgba(90, 160, 230, 70), 1);
+void DrawHeading(ui::Canvas& canvas, const ui::Rect& box, std::string_view title, ui::Color accent) {
+  canvas.StrokeRoundRect(box, 4, accent.WithAlpha(70), 1);
   std::string upper(title.substr(0, 23));
   std::ranges::transform(upper, upper.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
   canvas.Text(upper, {box.left + 8, box.top + 2, box.right - 8, box.top + 16},

@@ -151,7 +151,10 @@ ui::Rect ColumnThird(const WtPageContext& page, float top, float bottom, int ind
 
 // Drawing shared by the pages.
 void DrawRegion(ui::Canvas& canvas, const WtRegion& region, bool hovered);
-void DrawHeading(ui::Canvas& canvas, const ui::Rect& box, std::string_view title);
+/// A section's box and title. The box starts a few pixels above the section's stated top, so that its title clears
+/// the section's first row of buttons; the frame takes the section's accent, faintly.
+void DrawHeading(ui::Canvas& canvas, const ui::Rect& box, std::string_view title,
+                 ui::Color accent = ui::Rgb(90, 160, 230));
 void DrawMiniSlider(ui::Canvas& canvas, const ui::Rect& track, float value, std::string_view label,
                     std::string_view valueText, bool dimmed = false);
 

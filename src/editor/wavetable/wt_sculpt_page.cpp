@@ -117,7 +117,7 @@ void WtSculptPage::Draw(ui::Canvas& canvas, const WtPageContext& page) {
   const WtEditorSettings& settings = page.settings;
   const float y = page.PagesTop(), x = page.ColumnLeft(), r = page.ColumnRight();
   const ui::Color dim = ui::Rgb(150, 156, 168);
-  DrawHeading(canvas, {x - 4, y + 62, r + 4, y + 244}, "Brush");
+  DrawHeading(canvas, {x - 4, y + 62, r + 4, y + 244}, "Brush", ui::Rgb(255, 170, 80));
   const float strength = settings.brushStrength, size = settings.brushSize;
   DrawMiniSlider(canvas, BrushSlider(page, 0), size, "Brush Radius",
                  std::to_string(static_cast<int>(size * 100 + 0.5f)) + "%");
@@ -125,7 +125,7 @@ void WtSculptPage::Draw(ui::Canvas& canvas, const WtPageContext& page) {
                  std::to_string(static_cast<int>(strength * 100 + 0.5f)) + "%");
   canvas.Text("Drag in PERS or TOP. Hold Shift to invert the brush.", {x + 10, y + 216, r - 10, y + 232},
               {9, dim, ui::Align::Left});
-  DrawHeading(canvas, {x - 4, y + 254, r + 4, y + 356}, "Waveform");
+  DrawHeading(canvas, {x - 4, y + 254, r + 4, y + 356}, "Waveform", ui::Rgb(190, 150, 245));
   const auto hovered = [&](const ui::Rect& rect) { return rect.Contains(page.hover); };
   DrawDropdownBox(canvas, StampField(page), kStampNames[static_cast<std::size_t>(std::clamp(settings.stampWave, 0, 3))],
                   hovered(StampField(page)));

@@ -93,6 +93,8 @@ void WtEditSession::ResetLayerTable(int carrier) {
     tables_.EditEditTable(editOsc_, fill);
     return MarkTableChanged();
   }
+  // Under layers the shape goes into the table beneath them: filling the composite and keeping it as the base would
+  // bake the layers of the frames outside the range into it, and they would sound twice.
   BeginLayerEdit();
   std::vector<float> base = BaseOrTable();
   fill(base);

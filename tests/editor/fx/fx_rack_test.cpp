@@ -304,6 +304,19 @@ TEST_F(FxRack, ASourceSentToTheArpeggiatorsShowsTheirCardAboveTheEffectsAndItsTa
   EXPECT_LT(arp.Rect().bottom, Card(FxId::Reverb).rect.top);
   user.Screenshot("fx_arp1");
 
+  // Chosen again, now that they take sound, the arpeggiators' sources open at their card's chooser.
+  user.Click(*Rack().AddButton());
+  user.ChooseMenuItem({"Arpeggiator"});
+  user.Frame();
+  const auto* atCard = dynamic_cast<const editor::MultiSelectPopup*>(editor->GetScene().TopPopup());
+  ASSERT_NE(atCard, nullptr);
+  ASSERT_NE(arp.Routing(), nullptr);
+  const ui::Rect chooser = arp.Routing()->Bounds();
+  EXPECT_LT(std::min(std::abs(atCard->Panel().top - chooser.bottom), std::abs(atCard->Panel().bottom - chooser.top)),
+            8);
+  user.PressKey(ui::Key::Escape);
+  user.Frame();
+
   // The pattern editor gets room for readable rows and its top strip, whose shift takes a click as one undo step.
   auto* patterns = dynamic_cast<editor::ArpPatternEditor*>(arp.Arp(0).editor);
   ASSERT_NE(patterns, nullptr);

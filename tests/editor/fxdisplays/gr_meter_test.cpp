@@ -4,7 +4,9 @@
 
 #include "editor/editor.h"
 #include "editor/fxdisplays/gr_meter.h"
+#include "editor/links/page_links.h"
 #include "editor/pages/display_registry.h"
+#include "engine/effects/fx_meters.h"
 #include "model/effects/fx_id.h"
 #include "plugin/make_plug.h"
 #include "plugin/ostralune.h"
@@ -60,6 +62,24 @@ TEST_F(GrMeters, EachBandSplitMeterFollowsItsOwnEffectsBandMode) {
   EXPECT_NE(dynamic_cast<editor::GrMeter*>(Meter(FxId::Gate)), nullptr);
   EXPECT_NE(dynamic_cast<editor::GrMeter*>(Meter(FxId::Limiter)), nullptr);
   EXPECT_EQ(Meter(FxId::Delay), nullptr);
+}
+
+TEST_F(GrMeters, TheCompressorsWholeReductionTakesItsLoudestBandOnlyWhileItSplits) {
+  auto& whole =
+      dynamic_cast<editor::GrMeter&>(*Display(editor::DisplayKind::GainReductionTrace, 0, {10, 100, 40, 200}));
+  host.NoteOn(60);
+  PlayFrames(3);
+  // As the audio thread leaves them: the single band's reduction in the first place.
+  const auto measure = [&](bool split) {
+    kvnode::FxMeters& meters = *editor->Context().Links().rackMeters[0];
+    meters.compressorReductionDb[0] = 4.0f;
+    meters.compressorReductionDb[1] = 12.0f;
+    Set(kCompMultiband, split ? 1 : 0);
+    user.Frame(33);
+    return whole.Band().Level();
+  };
+  EXPECT_FLOAT_EQ(measure(false), GrBand::Share(4));
+  EXPECT_FLOAT_EQ(measure(true), GrBand::Share(12));
 }
 
 }  // namespace

@@ -131,6 +131,22 @@ TEST_F(MatrixPage, TheChainMapLinksTheSamplerAndTheMiniOscillatorToTheFiltersThe
   }
 }
 
+TEST_F(MatrixPage, TheChainMapNamesAFilterRowByItsModel) {
+  auto* map = One<editor::ChainMap>();
+  ASSERT_NE(map, nullptr);
+  SetFromHost(kOsc1FiltBind, 1);
+  const struct {
+    double model;
+    std::string label;
+  } cases[] = {{0, "F1 SVF"}, {17, "F1 PiDig"}, {18, "F1 Rt2"}, {20, "F1 Rt5"}, {24, "F1 Phaser"}};
+  for (const auto& c : cases) {
+    SetFromHost(kFilterModel, c.model);
+    user.Wait(200);
+    ASSERT_FALSE(map->Model().targets.empty()) << c.model;
+    EXPECT_EQ(map->Model().targets[0].label, c.label);
+  }
+}
+
 TEST_F(MatrixPage, TheChainMapsNodesTakeSoundByTheirSwitches) {
   const editor::ParamEdits* params = editor->Context().Links().params;
   const int reverb = FxIndex(FxId::Reverb), retired = FxIndex(FxId::Retired);
