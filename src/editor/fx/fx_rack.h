@@ -94,6 +94,8 @@ class FxRackSection final : public Section {
   void ImpulseLoadedChanged(bool loaded) override;
   /// An undo, a preset or the host may have put the effects in another order.
   void DocumentsReloaded() override { FollowOrder(); }
+  /// The states that follow the host's tempo and sample rate: a parameter that they read updates them at once, and
+  /// the host changes the other two seldom enough that a quarter of a second is soon.
   void SlowTick() override {
     FollowOrder();
     SyncEngineStates();

@@ -154,7 +154,8 @@ void ExpressionSections::LoadImpulse() {
   const auto& load = Links().loadSamplerImpulse;
   ui::Control* button = controls_[kFilterAndFx].back();
   if (!load) return;
-  // The dialog opens in the impulse folder the user chose in the preferences.
+  // The dialog opens in the impulse folder the user chose in the preferences. It offers every form of audio file that
+  // the impulse loader reads, not only WAV, as a file dropped on the sampler may be any of them.
   const Preferences* preferences = Links().preferences;
   const ui::FileChoice choice{.title = "Load an impulse response",
                               .folder = preferences ? preferences->GetLibraryFolderPath(preference::kSamplerIrs) : "",

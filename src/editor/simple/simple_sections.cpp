@@ -114,6 +114,8 @@ constexpr ParamId kArpParams[] = {kArpRate, kArpGate, kArpSwing};
 
 bool Exists(int param) { return IsParamId(param); }
 
+/// A routed parameter joins the section of its unit. For every parameter that can be modulated that is the group its
+/// display name's prefix tells ("OSC1", "F2 ", "Rev" and so on); the unit says so without reading names.
 struct Candidate {
   int param;
   ParamUnit unit;

@@ -11,6 +11,7 @@
 #include "editor/voice/input_meter.h"
 #include "editor/voice/voice_controls.h"
 #include "editor/widgets/frames.h"
+#include "editor/widgets/knob.h"
 
 namespace editor {
 namespace {
@@ -21,6 +22,8 @@ constexpr float kUpperShare = 0.54f;
 constexpr int kCellColumns = 2, kCellRows = 6;
 /// The cells begin under the input's meter.
 constexpr float kCellsTop = 63;
+/// A switch or a list laid across a row, with room for its name beside its glyph or value.
+constexpr float kRowControlHeight = 24;
 const ui::Color kAudioColour = ui::Rgb(100, 220, 160), kChakraColour = ui::Rgb(255, 180, 220);
 
 const std::pair<ParamId, const char*> kBaseParams[] = {{kAudioIn, "Level"},       {kYinThreshold, "Thresh"},
@@ -98,15 +101,26 @@ void SideStrip::Layout(const ui::Rect& area) {
   Place(inputMeter_, {x1 + 5, upper.top + 44, x2 - 5, upper.top + 60});
   const float cellWidth = (x2 - x1 - 6) / kCellColumns;
   const float cellHeight = (upper.bottom - 3 - (upper.top + kCellsTop)) / kCellRows;
-  auto cell = [&](size_t slot) {
+  auto cellArea = [&](size_t slot) {
     const float left = x1 + 3 + cellWidth * static_cast<float>(slot % kCellColumns);
     const float top = upper.top + kCellsTop + cellHeight * static_cast<float>(slot / kCellColumns);
-    return CellBox({left, top, left + cellWidth, top + cellHeight}, 44, 50);
+    return ui::Rect{left, top, left + cellWidth, top + cellHeight};
   };
+  auto cell = [&](size_t slot) { return CellBox(cellArea(slot), 44, 50); };
   for (size_t i = 0; i < base_.size(); ++i) PlaceParamControl(base_[i], cell(i), kSmallKnobDiameter);
   for (const auto& controls : byMode_)
-    for (size_t i = 0; i < controls.size(); ++i)
-      PlaceParamControl(controls[i], cell(base_.size() + i), kSmallKnobDiameter);
+    for (size_t i = 0; i < controls.size(); ++i) {
+      const size_t slot = base_.size() + i;
+      // A knob's cell leaves a switch or a list no room for its name; the last of a mode's controls, alone on its
+      // row, takes the whole row.
+      const bool aloneOnRow = slot % kCellColumns == 0 && i + 1 == controls.size();
+      if (aloneOnRow && !dynamic_cast<Knob*>(controls[i])) {
+        const ui::Rect row{cellArea(slot).left, cellArea(slot).top, cellArea(slot + 1).right, cellArea(slot).bottom};
+        Place(controls[i], CellBox(row, row.Width() - 4, kRowControlHeight));
+      } else {
+        PlaceParamControl(controls[i], cell(slot), kSmallKnobDiameter);
+      }
+    }
 
   Place(chakraPanel_, lower);
   Place(chakraFigure_, {x1 + 2, lower.top + 16, x2 - 2, lower.bottom - 84});

@@ -41,6 +41,7 @@
 #include "support/host/test_host.h"
 #include "support/library_fixture.h"
 #include "support/ui/ui_driver.h"
+#include "ui/text.h"
 
 namespace {
 
@@ -808,6 +809,29 @@ TEST_F(VoicePage, TheOscillatorTabsMenuCopiesOneOscillatorToAnother) {
 }
 
 // The page's columns, from its rectangle and the choices that decide the side strip.
+TEST_F(VoicePage, TheAudioInputsSwitchesAndListsHaveRoomForTheirNames) {
+  Preferences& preferences = *editor->Context().Links().preferences;
+  (void)preferences.Set(preference::kShowAudioIn, true);
+  // What each shows beside its glyph or chevron: its caption, and a list its value too.
+  const struct {
+    int mode;
+    ParamId id;
+    const char* text;
+  } cases[] = {{4, kVocReverse, "Voc Rev"}, {7, kLpcCarrier, "LPC Car  Buzz"}};
+  for (const auto& c : cases) {
+    SetFromHost(kAudioInMode, c.mode);
+    Relayout();
+    const ui::Control* control = Shown(c.id);
+    ASSERT_NE(control, nullptr) << c.text;
+    const ui::Rect& r = control->Bounds();
+    EXPECT_GE(r.Width() - r.Height(), ui::TextWidth(c.text, 10)) << c.text;
+    ExpectEachControlOwnsItsPlace(c.text);
+  }
+  (void)preferences.Set(preference::kShowAudioIn, false);
+  SetFromHost(kAudioInMode, 0);
+  Relayout();
+}
+
 TEST(VoiceFrame, TheColumnsAndTheSideStripFollowTheirFormulas) {
   enum Side { kNone, kLeft, kRight };
   const struct {
