@@ -208,7 +208,7 @@ void Control::FollowValues() {
     const double hostValue = scene_->Params().Value(bound.param);
     if (hostValue == bound.hostValue) continue;
     bound.value = bound.hostValue = hostValue;
-    SetDirty();
+    if (RedrawsWhenFollowing(static_cast<int>(i))) SetDirty();
     OnValueChanged(static_cast<int>(i));
   }
 }

@@ -153,8 +153,10 @@ class Control {
   virtual void OnResize() {}
   /// It or a parent was shown or hidden.
   virtual void OnVisibilityChanged(bool /*visible*/) {}
-  /// A bound value was changed from elsewhere. The control is redrawn in any case.
+  /// A bound value was changed from elsewhere. The control is redrawn then, unless `RedrawsWhenFollowing` says no.
   virtual void OnValueChanged(int /*index*/) {}
+  /// False for a value that the control shows at a pace of its own, calling `SetDirty` itself.
+  virtual bool RedrawsWhenFollowing(int /*index*/) const { return true; }
 
   /// A press captures the mouse and opens a gesture for each bound value; `OnMouseUp` always ends both.
   virtual void OnMouseDown(const MouseEvent&) {}

@@ -19,6 +19,7 @@ constexpr ui::Color kLabel = ui::Argb(200, 150, 175, 200), kButtonFill = ui::Arg
 constexpr ui::Color kButtonBorder = ui::Argb(170, 90, 110, 145), kBright = ui::Argb(255, 180, 240, 220);
 constexpr ui::Color kDark = ui::Argb(255, 12, 16, 26), kValueText = ui::Argb(230, 255, 255, 255);
 constexpr ui::Color kStepLabel = ui::Argb(235, 255, 255, 255), kGuide = ui::Argb(90, 160, 200, 220);
+constexpr ui::Color kModTipText = ui::Argb(255, 230, 236, 244);
 constexpr std::array<const char*, 20> kChordShortNames{"",    "1",  "M",  "5", "Ph", "8",  "m",  "m7", "M7", "7",
                                                        "dim", "d7", "hd", "+", "s2", "s4", "a9", "6",  "m6", "My"};
 constexpr std::array<const char*, 12> kNoteNames{"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};
@@ -281,25 +282,25 @@ void ArpPatternEditor::DrawLane(ui::Canvas& c, const ArpEditorGeometry& g) const
       }
     }
   }
-  const auto tip = [&](float width, const std::string& text, ui::Color stroke) {
+  const auto tip = [&](float width, const std::string& text, ui::Color stroke, ui::Color ink) {
     const ui::Rect box{l.right - width, l.top + 1, l.right - 2, l.top + 13};
     c.FillRoundRect(box, 3, ui::Argb(225, 13, 15, 21));
     c.StrokeRoundRect(box, 3, stroke, ui::Pen(1));
-    c.Text(text, box, {9, ui::Argb(255, 235, 225, 255)});
+    c.Text(text, box, {9, ink});
   };
   if (lane_ == ArpLane::Chord && chordTipStep_ >= page.firstStep && chordTipStep_ < page.firstStep + page.columns)
     tip(132,
         "Step " + std::to_string(chordTipStep_ + 1) + ": " +
             kArpStepChordNames[static_cast<size_t>(std::clamp(pattern.Step(chordTipStep_).chord, 0, 19))],
-        palette[Col::ArpChord].WithAlpha(200));
+        palette[Col::ArpChord].WithAlpha(200), ui::Argb(255, 235, 225, 255));
   if (lane_ == ArpLane::Mod) {
     if (modTipStep_ >= page.firstStep && modTipStep_ < page.firstStep + page.columns)
       tip(150,
           "Step " + std::to_string(modTipStep_ + 1) + ": " +
               std::to_string(Nearest(pattern.Step(modTipStep_).mod[static_cast<size_t>(modLane_)] * 100)) + "%",
-          colour.WithAlpha(200));
+          colour.WithAlpha(200), kModTipText);
     else if (ModDestId first{}; const int routes = LaneRouteCount(&first))
-      tip(150, std::string("-> ") + ModDestName(first) + (routes > 1 ? " +" : ""), colour.WithAlpha(200));
+      tip(150, std::string("-> ") + ModDestName(first) + (routes > 1 ? " +" : ""), colour.WithAlpha(200), kModTipText);
     if (!anyValue && LaneRouteCount() == 0)
       c.Text("Draw values here, then drag the dot onto a knob or right-click > Modulate", l,
              {9, colour.WithAlpha(150)});
@@ -391,7 +392,7 @@ void ArpPatternEditor::DrawHeader(ui::Canvas& c, const ArpEditorGeometry& g) con
     const bool selected = m == modLane_ && lane_ == ArpLane::Mod;
     c.FillRoundRect(button, 3, selected ? mod.WithAlpha(200) : kButtonFill);
     c.StrokeRoundRect(button, 3, selected ? kBright : mod.WithAlpha(150), ui::Pen(1));
-    c.Text(std::to_string(m + 1), button, {9, selected ? kDark : kBright});
+    c.Text(std::to_string(m + 1), button, {g.HasHeaderStrip() ? 10.0f : 9.0f, selected ? kDark : kBright});
     bool used = false;
     for (int i = 0; i < ArpPattern::kMaxSteps && !used; ++i) used = pattern.Step(i).mod[static_cast<size_t>(m)] > 0;
     if (used && !selected) c.FillCircle({button.right - 3, button.top + 3}, 1.6f, mod);

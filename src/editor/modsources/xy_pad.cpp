@@ -13,7 +13,8 @@
 namespace editor {
 namespace {
 constexpr float kMenuRouteAmount = 0.5f;  ///< of a route that the menu adds
-}
+constexpr int kFollowFrameMs = 125;       ///< between redraws for moves from elsewhere
+}  // namespace
 
 XyPadBinding XyPadBinding::Of(int pad) {
   return pad == 0
@@ -112,6 +113,15 @@ void XyPadControl::OnMouseUp(const ui::MouseEvent& event) {
 void XyPadControl::OnDoubleClick(const ui::MouseEvent&) {
   SetValueFromUser(0.5, 0);
   SetValueFromUser(0.5, 1);
+}
+
+void XyPadControl::Tick() {
+  const std::array<double, 2> values{Value(0), Value(1)};
+  if (values == shown_) return;
+  // The pad's own drag has redrawn it already; a move from elsewhere waits for the pace.
+  if (!IsPressed() && !Context().RedrawDue(*this, kFollowFrameMs)) return;
+  shown_ = values;
+  SetDirty();
 }
 
 void XyPadControl::Draw(ui::Canvas& canvas) const {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+
 #include "editor/widgets/widget.h"
 #include "model/routes/mod_sources.h"
 
@@ -20,7 +22,9 @@ class XyPadControl : public Widget {
   XyPadControl(EditorContext& context, const ui::Rect& bounds, int pad);
 
   void Draw(ui::Canvas& canvas) const override;
-  void OnValueChanged(int) override { SetDirty(); }
+  /// Moves from automation or MIDI show at most eight times a second; the on switch shows at once.
+  bool RedrawsWhenFollowing(int index) const override { return index == kOnValue; }
+  void Tick() override;
   void OnMouseDown(const ui::MouseEvent& event) override;
   bool HandlesRightClick() const override { return true; }
   void OnDoubleClick(const ui::MouseEvent& event) override;
@@ -34,9 +38,12 @@ class XyPadControl : public Widget {
   ui::Point PointOf(double x, double y) const;
 
  private:
+  static constexpr int kOnValue = 2;
+
   void OpenMenu(ui::Point pos);
 
   int pad_;
+  std::array<double, 2> shown_{0.5, 0.5};  ///< the axes as last drawn
 };
 
 }  // namespace editor

@@ -93,8 +93,8 @@ void main() {
   colour = mix(vec3(lum), colour, 1.10) * 1.03;
   float t = clamp((vDepth + 0.45) * 0.65, 0.0, 1.0);
   colour = mix(colour, vec3(0.040, 0.040, 0.075), 0.5 * t);
-  // The frame in focus stands out on whichever side is shown.
-  colour += 0.22 * uWaveCol * (1.0 - Smoothstep(0.0, 0.05, vFocusDistance));
+  // The frame in focus stands out on the upper side only.
+  if (front) colour += 0.22 * uWaveCol * (1.0 - Smoothstep(0.0, 0.05, vFocusDistance));
   outColor = vec4(clamp(colour, 0.0, 1.0), 1.0);
 }
 )";

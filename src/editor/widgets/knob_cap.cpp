@@ -3,6 +3,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "editor/passes/shader_prelude.h"
 #include "ui/gl/gl.h"
 
 namespace editor {
@@ -31,7 +32,8 @@ void main() {
   vUV = aUV;
 })";
 
-constexpr const char* kFragmentShader = R"(#version 330 core
+// After the passes' shared prelude, for its hash21.
+constexpr const char* kFragmentShader = R"(
 in vec3 vNormal;
 in vec3 vPos;
 in vec2 vUV;
@@ -40,14 +42,6 @@ uniform float uValue;
 uniform vec3 uAccent;
 uniform vec3 uBase;
 uniform float uTime;
-
-float hash21(vec2 p) {
-  uvec2 q = floatBitsToUint(p);
-  uint h = q.x * 1597334677u ^ q.y * 3812015801u;
-  h = (h ^ (h >> 16)) * 2246822519u;
-  h ^= h >> 13;
-  return float(h) / 4294967295.0;
-}
 
 void main() {
   const float PI = 3.14159265;
@@ -115,7 +109,7 @@ std::vector<uint32_t> KnobCap::Indices() {
   return indices;
 }
 
-KnobCap::KnobCap() : program_(kVertexShader, kFragmentShader, {"aPos", "aNormal", "aUV"}) {
+KnobCap::KnobCap() : program_(kVertexShader, PassShader(kFragmentShader).c_str(), {"aPos", "aNormal", "aUV"}) {
   if (!program_.Error().empty()) return;
   const std::vector<float> vertices = Vertices();
   const std::vector<uint32_t> indices = Indices();

@@ -191,6 +191,25 @@ TEST_F(ModDisplays, AnXyPadWithItsReturnSwitchOnSpringsBackToTheCentre) {
   EXPECT_NEAR(Synth().Params().Get(kXyPad2Y), 0.5, 1e-9);
 }
 
+TEST_F(ModDisplays, AnXyPadShowsMovesFromElsewhereAtMostEightTimesASecondAndItsSwitchAtOnce) {
+  auto& xy = dynamic_cast<editor::XyPadControl&>(*Display(DisplayKind::XyPad, 0, {100, 100, 300, 300}));
+  PlayFrames(5);
+  user.TakeRepaint();
+  int repaints = 0;
+  for (int frame = 0; frame < 30; ++frame) {  // automation moving the pad for a second
+    Set(kXyPadX, 0.2 + 0.02 * frame);
+    host.Render(1600);
+    user.Frame(33);
+    repaints += user.TakeRepaint();
+  }
+  EXPECT_GE(repaints, 6);
+  EXPECT_LE(repaints, 9);
+  EXPECT_NEAR(xy.Value(0), 0.78, 1e-6);
+  Set(kXyPad1On, 0);
+  user.Frame(33);
+  EXPECT_TRUE(user.TakeRepaint());
+}
+
 TEST(LfoTrigger, TransportThenEnvelopeThenRetrigWin) {
   using enum editor::LfoTrigger;
   struct Case {

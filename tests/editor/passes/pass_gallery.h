@@ -76,7 +76,8 @@ struct PassInputs {
                                          {true, 3, 14000, 0, 0.7f, 2}};
   std::vector<float> frames;
   bool sendFrames = true;
-  GLWaterfall::View view{.yaw = 0.6f, .pitch = 0.9f, .zoom = 1.1f, .focus = 0.3f};
+  // Tilted past the vertical, as the oscillator display shows it: the surface is seen from above.
+  GLWaterfall::View view{.yaw = 0.6f, .pitch = 2.241593f, .zoom = 1.1f, .focus = 0.3f};
   GLBars::Inputs bars;
   float zoom = 1;
   bool grid = true;
