@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <map>
+#include <utility>
 
 #include "base/number_text.h"
 #include "base/text.h"
@@ -369,4 +370,22 @@ std::string InstrumentFiles::ExportSfzKit(const std::string& path) {
   }
   if (!platform::WriteFileSafely(path, AsBytes(text))) return "Failed: cannot write .sfz";
   return "Saved kit (" + std::to_string(zones.size()) + " samples)";
+}
+
+void InstrumentFiles::StartSfzKitExport(const std::string& path) {
+  // Queued behind the loads, so that it writes what they leave; no later load overtakes it.
+  sound_.Jobs().Start(
+      LoadTarget::Export,
+      [this, path](const JobRunner::Ticket&) -> Outcome {
+        std::string notice = ExportSfzKit(path);
+        const std::lock_guard lock(noticeMutex_);
+        exportNotice_ = std::move(notice);
+        return {};
+      },
+      JobOrder::Queues);
+}
+
+std::string InstrumentFiles::TakeExportNotice() {
+  const std::lock_guard lock(noticeMutex_);
+  return std::exchange(exportNotice_, {});
 }

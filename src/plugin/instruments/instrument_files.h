@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -55,9 +56,16 @@ class InstrumentFiles {
   /// The zones' samples, each as far as it plays, in a folder beside the SFZ file that maps them. The result is the
   /// status shown to the user.
   std::string ExportSfzKit(const std::string& path);
+  /// The same in the background, after any load under way, for every sample is written out; `TakeExportNotice` then
+  /// gives its status.
+  void StartSfzKitExport(const std::string& path);
+  /// The status of the last export that has finished, once; empty otherwise.
+  std::string TakeExportNotice();
 
  private:
   kvnode::EngineInputs& inputs_;
   Session& sound_;
   Orchestra& orchestra_;
+  std::mutex noticeMutex_;
+  std::string exportNotice_;  ///< Under the mutex.
 };

@@ -948,6 +948,11 @@ TEST_F(SamplerPage, SavesAPresetAndAnSfzKitAndLoadsThemBackAfterAClear) {
   for (const std::string name : {"kit.kvp", "kit.sfz"}) {
     user.Click(*Section().Button(name.ends_with(".kvp") ? "Save" : "Save SFZ"));
     user.ChoosePath(folder / name);
+    if (name.ends_with(".sfz")) {  // written in the background, and told in a box
+      Settle();
+      EXPECT_EQ(user.MessageText(), "Saved kit (1 samples)");
+      user.AnswerMessage(ui::Answer::Ok);
+    }
     ASSERT_FALSE(platform::IsMissing(folder / name)) << View().Message();
     user.Click(*Section().Button("CLEAR"));
     Settle();
@@ -1029,8 +1034,16 @@ TEST_F(SamplerPage, SavingAPresetOrAKitSaysWhatHappenedAndAFailureWritesNothing)
   user.Click(*Section().Button("Save SFZ"));
   ASSERT_TRUE(user.OpenChooser());
   user.ChoosePath(folder / "kit.sfz");
-  EXPECT_EQ(View().Message(), "Saved kit (1 samples)");
+  Settle();
+  EXPECT_EQ(user.MessageText(), "Saved kit (1 samples)");
   EXPECT_TRUE(std::filesystem::exists(platform::ToPath(folder / "kit.sfz")));
+  user.AnswerMessage(ui::Answer::Ok);
+  // A kit that cannot be written says so, and leaves no file.
+  user.Click(*Section().Button("Save SFZ"));
+  user.ChoosePath(folder / "plain/lost.sfz");
+  Settle();
+  EXPECT_TRUE(user.MessageText().starts_with("Failed")) << user.MessageText();
+  EXPECT_FALSE(std::filesystem::exists(platform::ToPath(folder / "plain/lost.sfz")));
 }
 
 TEST_F(SamplerPage, ClearingTheKeyboardKeepsTheSampleItsPiecesAndItsName) {
