@@ -1,7 +1,7 @@
 #pragma once
 
 #include <functional>
-#include <mutex>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,8 +17,7 @@ struct EngineInputs;
 /// Main thread.
 class InstrumentFiles {
  public:
-  InstrumentFiles(kvnode::EngineInputs& inputs, Session& sound, Orchestra& orchestra)
-      : inputs_(inputs), sound_(sound), orchestra_(orchestra) {}
+  InstrumentFiles(kvnode::EngineInputs& inputs, Session& sound, Orchestra& orchestra);
 
   /// Writes what the sampler holds as a sampler preset (.kvp). Fails for an empty sampler.
   Outcome SaveInstrumentAsPreset(const std::string& path);
@@ -66,6 +65,6 @@ class InstrumentFiles {
   kvnode::EngineInputs& inputs_;
   Session& sound_;
   Orchestra& orchestra_;
-  std::mutex noticeMutex_;
-  std::string exportNotice_;  ///< Under the mutex.
+  struct ExportNotice;
+  std::shared_ptr<ExportNotice> exportNotice_;
 };
