@@ -735,6 +735,26 @@ TEST_F(SamplerPage, TheFirstShowingOfThePageChoosesPerformForAnInstrumentOfSever
   }
 }
 
+TEST_F(SamplerPage, SlicingAnInstrumentAsksFirstAndACancelKeepsItsZones) {
+  WriteTones("low.wav", "high.wav");
+  user.Drop({folder.Write("three.sfz",
+                          "<region> sample=low.wav lokey=0 hikey=40 pitch_keycenter=40\n"
+                          "<region> sample=high.wav lokey=41 hikey=80 pitch_keycenter=60\n"
+                          "<region> sample=low.wav lokey=81 hikey=127 pitch_keycenter=90\n")},
+            View().Bounds().Centre());
+  Settle();
+  ASSERT_EQ(Synth().Editing().Slices().CountLoadedZones(), 3);
+  Tool("Slice", {"Slice"});
+  EXPECT_NE(user.MessageText().find("3 zones are loaded now"), std::string::npos) << user.MessageText();
+  user.AnswerMessage(ui::Answer::Cancel);
+  Settle();
+  EXPECT_EQ(Synth().Editing().Slices().CountLoadedZones(), 3) << "nothing sliced";
+  Tool("Slice", {"Slice"});
+  user.AnswerMessage(ui::Answer::Ok);
+  EXPECT_EQ(View().Message(), "Slicing...");
+  Settle();
+}
+
 TEST_F(SamplerPage, TheViewFollowsThePlayedZoneUntilOneIsChosenInTheZoneMatrix) {
   WriteTones("low.wav", "high.wav");
   user.Drop({folder.Write("two.sfz",
