@@ -347,7 +347,7 @@ void Editor::PollLook() {
 void Editor::LoadPresetFile(const std::string& path) {
   if (!synth_->Presets().RequestFileAction(FileAction::LoadPreset, path,
                                            platform::FromPath(platform::ToPath(path).stem())))
-    ui::ShowMessage(scene_.Root(), "Load Preset", "This file could not be loaded as an Ostralune preset.");
+    ui::ShowMessage(scene_.Root(), product::kName, "This file could not be loaded as an Ostralune preset.");
 }
 
 void Editor::SendBugReport() {

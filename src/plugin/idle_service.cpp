@@ -7,6 +7,7 @@
 #include "plugin/audio/renderer.h"
 #include "plugin/editor_listener.h"
 #include "plugin/host/plugin.h"
+#include "plugin/instruments/instrument_files.h"
 #include "plugin/instruments/orchestra.h"
 #include "plugin/midi/performance.h"
 #include "plugin/params/ab_morph.h"
@@ -119,6 +120,8 @@ void IdleService::ShowEditorWhatChanged() {
     editor.ShowSamplerMessage(SliceMessage(sliced));
   if (const std::string leftOut = parts_.sound.Sampler().TakeLeftOutNotice(); !leftOut.empty())
     editor.ShowSamplerLoadNotice(leftOut);
+  if (const std::string exported = parts_.instruments.TakeExportNotice(); !exported.empty())
+    editor.ShowMessage(exported);
   if (const int zones = parts_.engine.Inputs().sampler.ZoneEditGeneration(); std::exchange(zonesSeen_, zones) != zones)
     editor.SamplerZonesChanged();
 }

@@ -5,6 +5,7 @@
 #include "plugin/audio/stable_value_filter.h"
 
 class AbMorph;
+class InstrumentFiles;
 class Orchestra;
 class ParamLinks;
 class PendingParams;
@@ -37,6 +38,7 @@ struct IdleParts {
   Session& sound;
   WavetableLibrary& wavetables;
   ParamLinks& links;
+  InstrumentFiles& instruments;
 };
 
 /// The main thread's recurring work: what the audio thread has asked for, and what it may not do itself. It runs every

@@ -101,7 +101,7 @@ class Ostralune final : public Plugin, private UndoTargets {
   UndoHistory history_{{*this, engine_.Inputs(), renderer_, links_, morph_, performance_, session_, *this}};
   EditReactions reactions_{*this, engine_.Inputs().routes, history_, links_};
   IdleService idle_{{*this, engine_, renderer_, morph_, pendingParams_, performance_, presets_, editing_, orchestra_,
-                     history_, preferences_, session_, *wavetables_, links_}};
+                     history_, preferences_, session_, *wavetables_, links_, instruments_}};
   // Their jobs run on the session's runner, which ends them before these parts end.
   SamplerEditing editing_{{*this, engine_, renderer_, session_, history_, *wavetables_}};
   Orchestra orchestra_{*this, engine_.Inputs(), links_, session_};

@@ -35,6 +35,7 @@ namespace editor {
 namespace {
 
 constexpr float kGap = 6;
+// The onset sliders fill with the effects page's green; every other slider keeps the theme's accent.
 constexpr ui::Color kOnsetColour = ui::Rgb(40, 160, 80);
 constexpr int kOutputLanes = -2;  ///< the output meter's index for a pair of lanes
 // A wheel notch over a card, a knob or the master fader, and a press on an arrow of the scroll bar; the wheel over

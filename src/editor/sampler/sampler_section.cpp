@@ -490,7 +490,7 @@ void SampleSection::SaveAs(bool sfzKit) {
   const auto report = [this](const std::string& text, bool) { view_->ShowMessage(text); };
   if (!sfzKit) return SaveSamplerPreset(*view_, Links(), report);
   ui::ChooseFileToSave(*view_, {.title = "Save an SFZ kit", .name = "Kit.sfz", .extensions = {"sfz"}},
-                       [this, files](const std::string& path) { view_->ShowMessage(files->ExportSfzKit(path)); });
+                       [files](const std::string& path) { files->StartSfzKitExport(path); });
 }
 
 void SampleSection::Clear() {

@@ -122,6 +122,7 @@ void FilterSection::Build(ui::Control& page) {
     h.vowelMorph = AddParamKnob(c, page, kFilterIds.vowelMorph[f], "Vow Mrp");
     h.phaserPolarity = AddParamControl(c, page, kFilterIds.phaserPolarity[f], "Pol");
     h.formantY = AddParamKnob(c, page, kFilterIds.formantY[f], "Vow Y");
+    // The captions of the filter panel's envelope row, the same short ones as its pop-up list.
     h.envelope = {AddParamKnob(c, page, kFilterIds.keyTrack[f], "KT"),
                   AddParamKnob(c, page, kFilterIds.envAmount[f], "Amt"),
                   AddParamKnob(c, page, kFilterIds.envDelay[f], "Dly"),

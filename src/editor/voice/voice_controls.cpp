@@ -58,6 +58,7 @@ const std::vector<PageList>& PageLists() {
       {Family(kLfoIds.shape),
        {"Sine", "Saw", "Square", "Triangle", "S&H", "Custom", "Step", "Saw Dn", "Rnd LP"},
        {19, 14, 15, 13, 16, 65, 85, 86, 87}},
+      // Short for the parameter's own "DAHDSR" and "MultiPoint", which the host shows.
       {Family(kEnvIds.mode), {"ADSR", "MP"}},
       {{kEnv4Voicing, kEnv5Voicing, kEnv6Voicing}, {"Voice", "Glob"}},
       {Family(kEnvIds.polarity), {"Uni", "Bi"}},

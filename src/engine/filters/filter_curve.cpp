@@ -247,6 +247,8 @@ std::complex<double> FilterCurve::FormantModel(std::complex<double> z) const {
   return sum;
 }
 
+// The filter pop-up draws this too: the sections as the phaser runs them, second-order all-passes of damping 2 on the
+// warped cutoff, held below 0.49 of the rate, not a curve of its own beside the sound.
 std::complex<double> FilterCurve::PhaserModel(std::complex<double> z) const {
   const double g = Warp(cutoffHz_, rate_, kLowestFilterHz, 0.49), stageGain = g / (1 + g);
   const double resonance = Clamp01((CurveToQ(shape_.resonance[0]) - 0.5f) / 9.5f);

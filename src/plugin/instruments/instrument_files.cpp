@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <map>
+#include <mutex>
+#include <utility>
 
 #include "base/number_text.h"
 #include "base/text.h"
@@ -346,9 +348,11 @@ int InstrumentFiles::AutoMapFolderToSfz(const std::string& folder, bool load) {
   return static_cast<int>(written.size());
 }
 
-std::string InstrumentFiles::ExportSfzKit(const std::string& path) {
+namespace {
+
+std::string ExportKit(kvnode::SamplerContent& sampler, const std::string& path) {
   if (path.empty()) return "Failed: no path";
-  const auto set = inputs_.sampler.Snapshot();
+  const auto set = sampler.Snapshot();
   std::vector<const kvnode::Zone*> zones;
   for (const kvnode::Zone& zone : set->zones)
     if ((zone.sample || zone.streamSample) && zone.FrameCount() > 0) zones.push_back(&zone);
@@ -369,4 +373,36 @@ std::string InstrumentFiles::ExportSfzKit(const std::string& path) {
   }
   if (!platform::WriteFileSafely(path, AsBytes(text))) return "Failed: cannot write .sfz";
   return "Saved kit (" + std::to_string(zones.size()) + " samples)";
+}
+
+}  // namespace
+
+/// What the last export said, between the loading thread and the main thread.
+struct InstrumentFiles::ExportNotice {
+  std::mutex mutex;
+  std::string text;  ///< Under the mutex.
+};
+
+InstrumentFiles::InstrumentFiles(kvnode::EngineInputs& inputs, Session& sound, Orchestra& orchestra)
+    : inputs_(inputs), sound_(sound), orchestra_(orchestra), exportNotice_(std::make_shared<ExportNotice>()) {}
+
+std::string InstrumentFiles::ExportSfzKit(const std::string& path) { return ExportKit(inputs_.sampler, path); }
+
+void InstrumentFiles::StartSfzKitExport(const std::string& path) {
+  // Queued behind the loads, so that it writes what they leave; no later load overtakes it. It holds only what lasts
+  // as long as the runner that may still be finishing it.
+  sound_.Jobs().Start(
+      LoadTarget::Export,
+      [&sampler = inputs_.sampler, notice = exportNotice_, path](const JobRunner::Ticket&) -> Outcome {
+        std::string text = ExportKit(sampler, path);
+        const std::lock_guard lock(notice->mutex);
+        notice->text = std::move(text);
+        return {};
+      },
+      JobOrder::Queues);
+}
+
+std::string InstrumentFiles::TakeExportNotice() {
+  const std::lock_guard lock(exportNotice_->mutex);
+  return std::exchange(exportNotice_->text, {});
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,8 +17,7 @@ struct EngineInputs;
 /// Main thread.
 class InstrumentFiles {
  public:
-  InstrumentFiles(kvnode::EngineInputs& inputs, Session& sound, Orchestra& orchestra)
-      : inputs_(inputs), sound_(sound), orchestra_(orchestra) {}
+  InstrumentFiles(kvnode::EngineInputs& inputs, Session& sound, Orchestra& orchestra);
 
   /// Writes what the sampler holds as a sampler preset (.kvp). Fails for an empty sampler.
   Outcome SaveInstrumentAsPreset(const std::string& path);
@@ -55,9 +55,16 @@ class InstrumentFiles {
   /// The zones' samples, each as far as it plays, in a folder beside the SFZ file that maps them. The result is the
   /// status shown to the user.
   std::string ExportSfzKit(const std::string& path);
+  /// The same in the background, after any load under way, for every sample is written out; `TakeExportNotice` then
+  /// gives its status.
+  void StartSfzKitExport(const std::string& path);
+  /// The status of the last export that has finished, once; empty otherwise.
+  std::string TakeExportNotice();
 
  private:
   kvnode::EngineInputs& inputs_;
   Session& sound_;
   Orchestra& orchestra_;
+  struct ExportNotice;
+  std::shared_ptr<ExportNotice> exportNotice_;
 };

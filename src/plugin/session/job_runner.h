@@ -23,6 +23,7 @@ enum class LoadTarget {
   Preview,
   SamplerImpulse,
   ReverbImpulse,
+  Export,
   Count
 };
 

@@ -396,6 +396,30 @@ TEST_F(WaveDisplay, ADroppedWavetablePlaysABadFileChangesNothingAndOneUndoTakesI
   std::filesystem::remove_all(bad.parent_path());
 }
 
+TEST_F(WaveDisplay, ASoundMadeIntoATablePlaysTheTableWhateverTheSourceWas) {
+  OscWaveDisplay& wave = Wave(0);
+  DecodedAudio audio;
+  audio.sampleRate = 44100;
+  for (int i = 0; i < 44100; ++i) audio.left.push_back(0.7f * std::sin(2 * 3.14159265f * 220 * i / 44100.0f));
+  const auto file = Temp("tone.wav");
+  ASSERT_TRUE(WriteWavFile(file.string(), audio, WavDepth::Int16));
+  // The source before, and the one that plays the converted table: a following grain source follows the table.
+  const struct { int before, after; } cases[] = {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 4}, {5, 4}};
+  for (const auto& c : cases) {
+    Set(kOscIds.source[0], c.before);
+    user.Frame(33);
+    user.Drop({file.string()}, wave.Body().Centre());
+    user.Frame(33);
+    ASSERT_TRUE(wave.ChoosingImport());
+    user.Click(RowOf(wave, 0));  // WAVETABLE
+    user.Frame(33);
+    EXPECT_TRUE(wave.Notice().empty()) << wave.Notice();
+    EXPECT_EQ(Synth().Params().GetInt(kOscIds.wave[0]), kEditorLiveWave) << c.before;
+    EXPECT_EQ(Synth().Params().GetInt(kOscIds.source[0]), c.after) << c.before;
+  }
+  std::filesystem::remove_all(file.parent_path());
+}
+
 TEST_F(WaveDisplay, DroppedSamplesPlayOnceLoadedAndATuningFileIsApplied) {
   OscWaveDisplay& wave = Wave(1);
   Set(kOscIds.source[1], 4);  // Gran WT Follow

@@ -828,6 +828,26 @@ TEST_F(SamplerPage, TheFirstShowingOfThePageChoosesPerformForAnInstrumentOfSever
   }
 }
 
+TEST_F(SamplerPage, SlicingAnInstrumentAsksFirstAndACancelKeepsItsZones) {
+  WriteTones("low.wav", "high.wav");
+  user.Drop({folder.Write("three.sfz",
+                          "<region> sample=low.wav lokey=0 hikey=40 pitch_keycenter=40\n"
+                          "<region> sample=high.wav lokey=41 hikey=80 pitch_keycenter=60\n"
+                          "<region> sample=low.wav lokey=81 hikey=127 pitch_keycenter=90\n")},
+            View().Bounds().Centre());
+  Settle();
+  ASSERT_EQ(Synth().Editing().Slices().CountLoadedZones(), 3);
+  Tool("Slice", {"Slice"});
+  EXPECT_NE(user.MessageText().find("3 zones are loaded now"), std::string::npos) << user.MessageText();
+  user.AnswerMessage(ui::Answer::Cancel);
+  Settle();
+  EXPECT_EQ(Synth().Editing().Slices().CountLoadedZones(), 3) << "nothing sliced";
+  Tool("Slice", {"Slice"});
+  user.AnswerMessage(ui::Answer::Ok);
+  EXPECT_EQ(View().Message(), "Slicing...");
+  Settle();
+}
+
 TEST_F(SamplerPage, TheViewFollowsThePlayedZoneUntilOneIsChosenInTheZoneMatrix) {
   WriteTones("low.wav", "high.wav");
   user.Drop({folder.Write("two.sfz",
@@ -1053,6 +1073,11 @@ TEST_F(SamplerPage, SavesAPresetAndAnSfzKitAndLoadsThemBackAfterAClear) {
   for (const std::string name : {"kit.kvp", "kit.sfz"}) {
     user.Click(*Section().Button(name.ends_with(".kvp") ? "Save" : "Save SFZ"));
     user.ChoosePath(folder / name);
+    if (name.ends_with(".sfz")) {  // written in the background, and told in a box
+      Settle();
+      EXPECT_EQ(user.MessageText(), "Saved kit (1 samples)");
+      user.AnswerMessage(ui::Answer::Ok);
+    }
     ASSERT_FALSE(platform::IsMissing(folder / name)) << View().Message();
     user.Click(*Section().Button("CLEAR"));
     Settle();
@@ -1134,8 +1159,16 @@ TEST_F(SamplerPage, SavingAPresetOrAKitSaysWhatHappenedAndAFailureWritesNothing)
   user.Click(*Section().Button("Save SFZ"));
   ASSERT_TRUE(user.OpenChooser());
   user.ChoosePath(folder / "kit.sfz");
-  EXPECT_EQ(View().Message(), "Saved kit (1 samples)");
+  Settle();
+  EXPECT_EQ(user.MessageText(), "Saved kit (1 samples)");
   EXPECT_TRUE(std::filesystem::exists(platform::ToPath(folder / "kit.sfz")));
+  user.AnswerMessage(ui::Answer::Ok);
+  // A kit that cannot be written says so, and leaves no file.
+  user.Click(*Section().Button("Save SFZ"));
+  user.ChoosePath(folder / "plain/lost.sfz");
+  Settle();
+  EXPECT_TRUE(user.MessageText().starts_with("Failed")) << user.MessageText();
+  EXPECT_FALSE(std::filesystem::exists(platform::ToPath(folder / "plain/lost.sfz")));
 }
 
 TEST_F(SamplerPage, ClearingTheKeyboardKeepsTheSampleItsPiecesAndItsName) {

@@ -79,6 +79,18 @@ TEST_F(Shell, AClickOnUndoOrRedoTakesOneStep) {
   EXPECT_EQ(Attack(), StepValue(1));
 }
 
+TEST_F(Shell, CtrlZUndoesAndCtrlYOrCtrlShiftZRedoes) {
+  RecordSteps(2);
+  for (const ui::Modifiers redo : {ui::Modifiers{.ctrl = true}, ui::Modifiers{.shift = true, .ctrl = true}}) {
+    const char redoKey = redo.shift ? 'z' : 'y';
+    EXPECT_TRUE(user->PressKey(ui::Key('z'), ui::kCtrl));
+    EXPECT_EQ(History().Cursor(), 1);
+    EXPECT_EQ(Attack(), StepValue(1));
+    EXPECT_TRUE(user->PressKey(ui::Key(redoKey), redo));
+    EXPECT_EQ(History().Cursor(), 2) << redoKey;
+  }
+}
+
 TEST_F(Shell, HoldingUndoListsTheStepsToJumpTo) {
   RecordSteps(20);
   HeaderIconButton& undo = *Controls().header.undo;

@@ -132,6 +132,12 @@ TEST(Multisample, FilesAreRootedAtTheirPitchAndSpreadOverTheKeyboard) {
   // A kit of the same zones loads as they were.
   EXPECT_EQ(rig.Files().ExportSfzKit(folder / "export/kit.sfz"), "Saved kit (4 samples)");
   EXPECT_EQ(rig.Files().ExportSfzKit(""), "Failed: no path");
+  // In the background, its status is told once it has finished, and once only.
+  rig.Files().StartSfzKitExport(folder / "later/kit.sfz");
+  rig.WaitForLoads();
+  EXPECT_EQ(rig.Files().TakeExportNotice(), "Saved kit (4 samples)");
+  EXPECT_EQ(rig.Files().TakeExportNotice(), "");
+  EXPECT_FALSE(platform::IsMissing(folder / "later/kit.sfz"));
   ASSERT_TRUE(rig.Files().StartInstrumentLoad(folder / "export/kit.sfz"));
   rig.WaitForLoads();
   EXPECT_EQ(rig.Zones(), expected);
