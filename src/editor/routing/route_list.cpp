@@ -206,6 +206,11 @@ uint64_t RouteList::LiveDigest() const {
 }
 
 void RouteList::TickMore() {
+  // The routes to an oscillator's table turn inert and back with its source.
+  if (const int unread = Routes().OscillatorsReadingNoTable(); unread != tablesUnread_) {
+    tablesUnread_ = unread;
+    SetDirty();
+  }
   const PageLinks& links = Context().Links();
   if (const EngineReadouts* engine = links.engine) {
     const int poly = engine->polyRouteCount;
@@ -446,8 +451,8 @@ void RouteList::Draw(ui::Canvas& c) const {
     const ModRoute& route = row.route;
     const G::Cells cells = g.RowCells(i);
     const bool hovered = hoverRow_ == i;
-    const bool inert =
-        !row.bind && route.source != ModSourceId::Off && route.destination != ModDestId::Off && IsModRouteInert(route);
+    const bool inert = !row.bind && route.source != ModSourceId::Off && route.destination != ModDestId::Off &&
+                       (IsModRouteInert(route) || Routes().IgnoredBySource(route.destination));
     const bool active = row.bind || (!inert && route.IsShownActive());
     c.FillRoundRect(r, 4,
                     hovered    ? palette.Skin(R::Button, ui::Rgb(42, 44, 48))

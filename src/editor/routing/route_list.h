@@ -86,6 +86,7 @@ class RouteList : public RouteView {
 
   std::vector<RouteRow> shown_;  // as of the last tick
   int polyRoutes_ = 0;           ///< As the engine last counted them, for the warning past what a voice evaluates.
+  int tablesUnread_ = 0;         ///< The oscillators that read no wavetable, as the rows last drew them.
   RemapCurves curves_;           // as the routes' remap cells draw them
   RemapTables tables_;
   int hoverRow_ = -1;

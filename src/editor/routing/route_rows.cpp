@@ -23,8 +23,8 @@ constexpr std::array<std::array<ModDestId, 6>, 3> kTableOnlyDests{{
     {ModDestId::Osc3Phase, ModDestId::Osc3Feedback, ModDestId::Osc3SpectralMorph, ModDestId::Osc3SpectralWarp1,
      ModDestId::Osc3SpectralWarp2, ModDestId::Osc3SpectralWarp3},
 }};
-/// The oscillator sources: wavetable, sample, then grains over either, still or following.
-constexpr int kSourceSample = 1, kSourceTableGrains = 2, kSourceSampleGrains = 3, kSourceFollowingSampleGrains = 5;
+/// Of the oscillator sources (wavetable, sample, then grains over either, still or following), those of a sample.
+constexpr int kSourceSample = 1, kSourceSampleGrains = 3, kSourceFollowingSampleGrains = 5;
 constexpr double kGrainsOnly = 0.9999;
 
 // By oscillator, then filter.
@@ -157,16 +157,26 @@ bool RouteRows::IsSourceBipolar(ModSourceId source) const {
   return values_ ? IsModSourceBipolar(*values_, source) : IsAlwaysBipolar(source);
 }
 
-// A plain wavetable oscillator plays no grains, whatever its granular mix says, so only a granular source's mix counts.
+// The engine plays grains over the table of a plain wavetable source too once its granular mix is up; at full mix the
+// grains alone sound, whatever the source says.
+bool RouteRows::ReadsNoTable(size_t osc) const {
+  const int source = params_->Index(kOscIds.source[osc]);
+  return source == kSourceSample || source == kSourceSampleGrains || source == kSourceFollowingSampleGrains ||
+         params_->Plain(kOscIds.granularMix[osc]) >= kGrainsOnly;
+}
+
 bool RouteRows::IgnoredBySource(ModDestId destination) const {
   if (!params_) return false;
-  for (size_t osc = 0; osc < kTableOnlyDests.size(); ++osc) {
-    if (std::ranges::find(kTableOnlyDests[osc], destination) == kTableOnlyDests[osc].end()) continue;
-    const int source = params_->Index(kOscIds.source[osc]);
-    if (source == kSourceSample || source == kSourceSampleGrains || source == kSourceFollowingSampleGrains) return true;
-    return source >= kSourceTableGrains && params_->Plain(kOscIds.granularMix[osc]) >= kGrainsOnly;
-  }
+  for (size_t osc = 0; osc < kTableOnlyDests.size(); ++osc)
+    if (std::ranges::find(kTableOnlyDests[osc], destination) != kTableOnlyDests[osc].end()) return ReadsNoTable(osc);
   return false;
+}
+
+int RouteRows::OscillatorsReadingNoTable() const {
+  int mask = 0;
+  if (params_)
+    for (size_t osc = 0; osc < kTableOnlyDests.size(); ++osc) mask |= ReadsNoTable(osc) << osc;
+  return mask;
 }
 
 ui::Menu RouteRows::EndpointMenu(int route, bool destinations, std::function<void()> changed) {

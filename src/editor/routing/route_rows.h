@@ -70,11 +70,15 @@ class RouteRows {
   /// True for the phase, feedback and spectral destinations of an oscillator that reads no wavetable now: one that
   /// plays a sample, or grains alone. Such a route is shown as one that does nothing.
   bool IgnoredBySource(ModDestId destination) const;
+  /// Bit n is set while oscillator n reads no wavetable, so that a view redraws when its routes turn inert.
+  int OscillatorsReadingNoTable() const;
   /// The menu that picks a route's source, or its destination, from the catalogue; `changed` follows a choice.
   ui::Menu EndpointMenu(int route, bool destinations, std::function<void()> changed);
 
  private:
   ModRoute Route(int route) const;
+  /// Oscillator `osc` plays a sample, or grains alone.
+  bool ReadsNoTable(size_t osc) const;
 
   kvmoddrag::ModulationHost* host_;
   ParamEdits* params_;

@@ -195,22 +195,34 @@ TEST_F(MatrixPage, TheChainMapLightsTheSourceUnderThePointer) {
 }
 
 // Phase, feedback and the spectral amounts mean something only while the oscillator reads its wavetable.
-TEST_F(MatrixPage, TheOverviewShowsRoutesToAnOscillatorThatReadsNoTableAsInert) {
+TEST_F(MatrixPage, TheOverviewAndTheTableShowRoutesToAnOscillatorThatReadsNoTableAsInert) {
   constexpr int kWavetable = 0, kSample = 1, kTableGrains = 2, kSampleGrains = 3;
   const struct {
     int source;
     double granularMix;
     bool inert;
-  } cases[] = {{kWavetable, 1, false},
-               {kSample, 0, true},
-               {kTableGrains, 0.5, false},
-               {kTableGrains, 1, true},
-               {kSampleGrains, 0, true}};
+  } cases[] = {
+      {kWavetable, 0.5, false}, {kWavetable, 1, true},  // a wavetable source plays grains too once its mix is up
+      {kSample, 0, true},       {kTableGrains, 0.5, false}, {kTableGrains, 1, true}, {kSampleGrains, 0, true}};
   ModRouteList& routes = Synth().Engine().Inputs().routes;
   routes.AddMatrixSlot(ModSourceId::Lfo1, ModDestId::Osc1SpectralWarp2, 0.5f);
   routes.AddMatrixSlot(ModSourceId::Lfo1, ModDestId::Osc2Phase, 0.5f);
   auto* overview = One<editor::RoutingOverview>();
+  auto* table = One<editor::RouteList>();
   ASSERT_NE(overview, nullptr);
+  ASSERT_NE(table, nullptr);
+  // The table strikes an inert row through in red; row 0 is the bind of oscillator 1 to filter 1.
+  const auto struck = [&](const ui::Image& shot, int row) {
+    const float scale = static_cast<float>(shot.width) / editor->GetScene().Bounds().Width();
+    const editor::RouteListGeometry::Cells cells = table->Geometry().RowCells(row);
+    const float y = table->Geometry().RowRect(row).CentreY();
+    int red = 0;
+    for (float x = cells.source.left; x < cells.destination.right; x += 1) {
+      const ui::Color pixel = shot.At(static_cast<int>(x * scale), static_cast<int>(y * scale));
+      red += pixel.r > 180 && pixel.g < 120 && pixel.b < 120;
+    }
+    return red > 20;
+  };
   for (const auto& c : cases) {
     SetFromHost(kOsc1Source, c.source);
     SetFromHost(kOsc1GranularMix, c.granularMix);
@@ -218,6 +230,9 @@ TEST_F(MatrixPage, TheOverviewShowsRoutesToAnOscillatorThatReadsNoTableAsInert) 
     ASSERT_EQ(overview->Layout().routes.size(), 2u);
     EXPECT_EQ(overview->Layout().routes[0].inert, c.inert) << c.source << " " << c.granularMix;
     EXPECT_FALSE(overview->Layout().routes[1].inert) << "the second oscillator still reads its table";
+    const ui::Image shot = user.Screenshot();
+    EXPECT_EQ(struck(shot, 1), c.inert) << c.source << " " << c.granularMix;
+    EXPECT_FALSE(struck(shot, 2)) << "the second oscillator still reads its table";
   }
 }
 
