@@ -8,12 +8,7 @@
 
 namespace editor {
 
-int CountInstrumentZones(SamplerEditing& sampler) {
-  // The pieces of a sliced sample carry no name; every zone read from a file is named after it.
-  int count = 0;
-  for (const kvnode::Zone& zone : sampler.Zones().ZoneSnapshot()->zones) count += !zone.name.empty();
-  return count;
-}
+int CountInstrumentZones(SamplerEditing& sampler) { return sampler.Slices().CountLoadedZones(); }
 
 SamplerTabs& SamplerTabsFor(EditorContext& context) {
   EditorSettings* settings = context.Links().editorState;
@@ -24,7 +19,7 @@ int SamplerMode(EditorContext& context) {
   SamplerTabs& tabs = SamplerTabsFor(context);
   if (tabs.mode == SamplerTabs::kUnset) {
     SamplerEditing* sampler = context.Links().sampler;
-    tabs.mode = sampler && sampler->Slices().CountLoadedZones() > 1 ? SamplerTabs::kPerform : SamplerTabs::kEdit;
+    tabs.mode = sampler && CountInstrumentZones(*sampler) > 1 ? SamplerTabs::kPerform : SamplerTabs::kEdit;
   }
   return tabs.mode;
 }

@@ -18,7 +18,7 @@ std::string ProposedSamplerPresetName(const std::string& source) {
   return (stem.empty() ? std::string("SamplerPreset") : stem) + ".kvp";
 }
 
-// A cancelled chooser ends the save silently, as every file action of the pages does; a failure names its cause.
+// Every outcome is said: a cancelled chooser is "Save canceled", and a failure names its cause.
 void SaveSamplerPreset(ui::Control& owner, const PageLinks& links, std::function<void(std::string, bool)> done) {
   InstrumentFiles* files = links.instruments;
   SamplerEditing* sampler = links.sampler;

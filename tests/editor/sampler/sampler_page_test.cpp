@@ -837,6 +837,9 @@ TEST_F(SamplerPage, SlicingAnInstrumentAsksFirstAndACancelKeepsItsZones) {
             View().Bounds().Centre());
   Settle();
   ASSERT_EQ(Synth().Editing().Slices().CountLoadedZones(), 3);
+  // An instrument opens the page in PERFORM; the tools are EDIT's.
+  user.Click(Section().Tabs().TabCell(editor::SamplerTabs::kEdit).Centre());
+  Settle();
   Tool("Slice", {"Slice"});
   EXPECT_NE(user.MessageText().find("3 zones are loaded now"), std::string::npos) << user.MessageText();
   user.AnswerMessage(ui::Answer::Cancel);
