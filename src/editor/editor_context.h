@@ -130,7 +130,6 @@ class EditorContext {
   /// The help tips of pop-ups show.
   bool tooltipsOn = true;
 
-
   /// Pictures that replace a drop-down glyph's figure, by glyph kind. The program ships none: the high-cut and
   /// low-cut rows (kinds 37 and 38) draw their response curves, which show the same thing.
   std::unordered_map<int, ui::Bitmap> glyphIcons;
