@@ -241,8 +241,9 @@ void Editor::BuildOverlays() {
 // Opened by a wave display for its oscillator; the drawn-wave pop-up lies under it.
 void Editor::BuildWaveBrowser() {
   ui::Control& root = scene_.Root();
-  wavePopup_ = dynamic_cast<editor::WavePopup*>(editor::AddDisplay(context_, root, editor::DisplayKind::WavePopup));
-  if (wavePopup_) wavePopup_->onShown = [this] { RaiseShellOverlays(); };
+  auto* wavePopup =
+      dynamic_cast<editor::WavePopup*>(editor::AddDisplay(context_, root, editor::DisplayKind::WavePopup));
+  if (wavePopup) wavePopup->onShown = [this] { RaiseShellOverlays(); };
   auto* browser =
       dynamic_cast<editor::WaveBrowser*>(editor::AddDisplay(context_, root, editor::DisplayKind::WaveBrowser));
   if (!browser) return;
@@ -266,9 +267,6 @@ void Editor::BuildWavetableEditor() {
     if (open) RaiseShellOverlays();
   };
   root.Add<editor::KVHeaderGuard>(ui::Rect(0, 0, kEditorWidth, editor::KVWtEditor::kBounds.top), *wavetables);
-  root.Add<editor::ClosingGuard>(ui::Rect(0, 0, kEditorWidth, kEditorHeight), [this, wavetables](ui::Point pos) {
-    return wavetables->IsSecondPressOfClosing(pos) || (wavePopup_ && wavePopup_->IsSecondPressOfClosing(pos));
-  });
 }
 
 // The wave browser, the wavetable editor and the wave pop-up come to the front as they open; the modulation drag, the

@@ -22,9 +22,6 @@
 
 class Ostralune;
 class Plugin;
-namespace editor {
-class WavePopup;
-}
 
 /// The editor from one opening to its closing: its controls, their link to the parameters, and their window. It works
 /// without a window too, as tests use it. Main thread; the plug-in outlives it.
@@ -142,7 +139,6 @@ class Editor final : private ui::ParamHost, private EditorListener, private edit
   ShellControls controls_;
   editor::SimpleViewHost simple_;
   bool browserCounted_ = false;
-  editor::WavePopup* wavePopup_ = nullptr;
   /// A popup or a focused control had the keyboard at the last frame.
   bool keyboardTaken_ = false;
   std::unique_ptr<ui::Window> window_;

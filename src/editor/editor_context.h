@@ -130,11 +130,6 @@ class EditorContext {
   /// The help tips of pop-ups show.
   bool tooltipsOn = true;
 
-  /// When a drop-down list or another pop-up last closed, so that a knob can ignore a double click that ends there.
-  int64_t lastPopupCloseMs = INT64_MIN / 2;
-  void NotePopupClosed() { lastPopupCloseMs = scene_.NowMs(); }
-  bool PopupClosedWithin(int64_t ms) const { return scene_.NowMs() - lastPopupCloseMs < ms; }
-
   /// Pictures that replace a drop-down glyph's figure, by glyph kind. The program ships none: the high-cut and
   /// low-cut rows (kinds 37 and 38) draw their response curves, which show the same thing.
   std::unordered_map<int, ui::Bitmap> glyphIcons;

@@ -12,6 +12,19 @@ bool Types(const KeyEvent& event) {
   return prints && event.mods.ctrl == event.mods.alt;
 }
 
+/// Raises a flag for its scope, and then puts back what it held.
+class Raised {
+ public:
+  explicit Raised(bool& flag, bool raise = true) : flag_(flag), was_(std::exchange(flag, raise || flag)) {}
+  ~Raised() { flag_ = was_; }
+  Raised(const Raised&) = delete;
+  Raised& operator=(const Raised&) = delete;
+
+ private:
+  bool& flag_;
+  bool was_;
+};
+
 }  // namespace
 
 void InputRouter::Track(Point pos, Modifiers mods) {
@@ -29,6 +42,8 @@ void InputRouter::MouseDown(Point pos, Button button, Modifiers mods, std::optio
   mouse_.button = button;
   mouse_.pressPos = pos;
   mouse_.pressSystemMs = systemMs;
+  if (IsSecondOfPanelPress()) return UpdateHover(false);
+  if (mouse_.IsLeft()) press_ = {nullptr, pos, scene_.NowMs(), systemMs};
   if (!scene_.TopPopup() && scene_.ControlAt(pos) != Focused()) SetFocus(nullptr);
 
   UpdateHover(false);
@@ -36,15 +51,23 @@ void InputRouter::MouseDown(Point pos, Button button, Modifiers mods, std::optio
   if (!control || OpenHostMenu(*control)) return;
   BeginPress(*control);
   const MouseEvent event = mouse_;
-  IsSecondClick(*control) ? control->OnDoubleClick(event) : control->OnMouseDown(event);
+  const ControlRef popup = scene_.TopPopup();  // empty once the pop-up is removed
+  const bool onPopup = popup.Get() != nullptr;
+  {
+    const Raised handling(handlingPress_);
+    IsSecondClick(*control) ? control->OnDoubleClick(event) : control->OnMouseDown(event);
+  }
   if (std::exchange(passPressOn_, false)) return PassOn(pos, button, mods, systemMs);
+  if (onPopup && (!popup || popup->IsHidden()) && mouse_.IsLeft()) panelPress_ = press_;
   YieldToPopup();
   UpdateCursor();
 }
 
-// The pop-up that took the press has let go of it unreleased, so it is begun afresh under the pointer.
+// The pop-up that took the press has let go of it unreleased, so it is begun afresh under the pointer. What lies there
+// takes this press, and a second one is its own double click.
 void InputRouter::PassOn(Point pos, Button button, Modifiers mods, std::optional<uint32_t> systemMs) {
   buttonDown_ = false;
+  panelPress_.reset();
   pressed_ = {};
   pressGestures_.EndAll();
   MouseDown(pos, button, mods, systemMs);
@@ -64,6 +87,20 @@ bool InputRouter::IsSecondClick(Control& control) {
                       Distance(mouse_.pos, lastClick_.pos) <= kDoubleClickReach;
   lastClick_ = mouse_.IsLeft() && !second ? Click{&control, mouse_.pos, now, mouse_.pressSystemMs} : Click{};
   return second;
+}
+
+// A press that opened or closed a pop-up or panel is noted only for the next press, which is its second or none.
+bool InputRouter::IsSecondOfPanelPress() {
+  const std::optional<Click> first = std::exchange(panelPress_, std::nullopt);
+  const bool second = first && mouse_.IsLeft() &&
+                      MsSince(*first, scene_.NowMs()) <= scene_.GetDesktop().DoubleClickMs() &&
+                      Distance(mouse_.pos, first->pos) <= kDoubleClickReach;
+  if (second) lastClick_ = {};
+  return second;
+}
+
+void InputRouter::NotePanelPress() {
+  if (handlingPress_ && mouse_.IsLeft()) panelPress_ = press_;
 }
 
 // By the system's times where both presses have one: a window that was slow to draw after the first press hands the
@@ -86,7 +123,7 @@ void InputRouter::MouseMove(Point pos, Modifiers mods) {
   Track(pos, mods);
   if (!buttonDown_) return UpdateHover(true);
   // A locked pointer comes back to where it was pressed; a quick new grip there is no double click.
-  if (Distance(pos, lastClick_.pos) > kDoubleClickReach) ForgetLastClick();
+  if (Distance(pos, lastClick_.pos) > kDoubleClickReach) lastClick_ = {};
   if (pressed_ && mouse_.delta != Point()) pressed_->OnMouseDrag(MouseEvent(mouse_));
   YieldToPopup();
   UpdateCursor();
@@ -111,6 +148,7 @@ void InputRouter::EndPress(bool cancelled) {
   if (Control* control = Pressed()) {
     MouseEvent event = mouse_;
     event.cancelled = cancelled;
+    const Raised handling(handlingPress_, !cancelled);
     control->OnMouseUp(event);
     control->FollowValues();
     control->ReadValues();

@@ -30,7 +30,10 @@ class InputRouter {
   /// The window lost the keyboard: no key that is down now will be seen to go up.
   void KeysLost();
   /// The next press is a first click, however soon it comes.
-  void ForgetLastClick() { lastClick_ = {}; }
+  void ForgetLastClick() {
+    lastClick_ = {};
+    panelPress_.reset();
+  }
   /// Once a frame: controls may have moved, appeared or gone under a resting mouse.
   void Refresh();
   /// The window took another scale under a resting mouse, which now lies over `pos` of the scene.
@@ -50,6 +53,10 @@ class InputRouter {
   void LockPointer();
   /// From a pop-up that closes on a press outside it: once it has gone, the press goes to what lay beneath it.
   void PassPressOn() { passPressOn_ = true; }
+  /// From a control whose press, or its release, opened or closed a panel: the second press of that double click would
+  /// land on what the first laid over or bared, so it goes to nobody. A press that closes a pop-up of the scene counts
+  /// without this. Outside the handling of a press it does nothing.
+  void NotePanelPress();
 
  private:
   struct Click {
@@ -66,6 +73,7 @@ class InputRouter {
   void EndPress(bool cancelled);
   void YieldToPopup();
   bool IsSecondClick(Control& control);
+  bool IsSecondOfPanelPress();
   int64_t MsSince(const Click& click, int64_t nowMs) const;
   bool OpenHostMenu(const Control& control);
   void UpdateHover(bool moved);
@@ -78,12 +86,15 @@ class InputRouter {
   bool mouseInside_ = false;
   bool buttonDown_ = false;
   bool passPressOn_ = false;
+  bool handlingPress_ = false;
   uint64_t actions_ = 0;
   std::optional<Point> lockedAt_;
   ControlRef hovered_, pressed_, focused_;
   ControlRef popupAtPress_;
   GestureSet pressGestures_;
   Click lastClick_;
+  Click press_;                      // the latest left press
+  std::optional<Click> panelPress_;  // the left press that opened or closed a pop-up or panel
   Cursor cursor_ = Cursor::Arrow;
 };
 

@@ -1,4 +1,5 @@
 #include "rig.h"
+#include "ui/dialogs/menu_popup.h"
 #include "ui/resize_corner.h"
 
 namespace ui {
@@ -185,6 +186,74 @@ TEST_F(Input, AMenuOpenedByAPressEndsThatPress) {
   EXPECT_EQ(probe.log, (Log{"down", "cancel"}));
   EXPECT_EQ(params.log, (Log{"begin 1", "end 1"}));
   EXPECT_TRUE(user.OpenMenu());
+}
+
+// The press that closed a pop-up bared what lies under the pointer, where the second press of its double click is no
+// click of its own. A press that the pop-up passed on was the page's, and so is its double click.
+TEST_F(Input, TheSecondPressOfADoubleClickThatClosedAPopUpIsNobodys) {
+  struct PassesOn : Control {
+    using Control::Control;
+    void OnMouseDown(const MouseEvent&) override {
+      GetScene().Input().PassPressOn();
+      Remove();
+    }
+  };
+  enum class Closing { MenuRow, OutsideMenu, PassedOn };
+  const struct {
+    Closing closing;
+    int waitMs;
+    float dx;
+    Log page;
+  } cases[] = {
+      {Closing::MenuRow, 100, 2, {}},
+      {Closing::OutsideMenu, 100, 0, {}},
+      {Closing::MenuRow, 500, 0, {"down", "up"}},
+      {Closing::OutsideMenu, 100, 10, {"down", "up"}},
+      {Closing::PassedOn, 100, 0, {"down", "up", "double", "up"}},
+  };
+  for (const auto& c : cases) {
+    auto& page = root.Add<Probe>(scene.Bounds());
+    int chosen = 0;
+    Point at = kInside;
+    if (c.closing == Closing::PassedOn) {
+      scene.Popups().Add<PassesOn>(scene.Bounds());
+    } else {
+      Menu menu;
+      menu.Add("One", [&] { ++chosen; });
+      ShowMenu(page, menu, kInside);
+      auto* popup = dynamic_cast<MenuPopup*>(scene.TopPopup());
+      ASSERT_NE(popup, nullptr);
+      const Rect row = popup->Panels()[0].RowRect(0);
+      at = c.closing == Closing::MenuRow ? row.Centre() : Point(row.right + 50, row.CentreY());
+    }
+    user.Click(at);
+    ASSERT_FALSE(scene.TopPopup());
+    EXPECT_EQ(chosen, c.closing == Closing::MenuRow ? 1 : 0);
+    user.Wait(c.waitMs);
+    scene.Input().MouseDown(at + Point(c.dx, 0), Button::Left, {});
+    user.Release();
+    EXPECT_EQ(page.log, c.page) << static_cast<int>(c.closing) << ' ' << c.waitMs << ' ' << c.dx;
+    EXPECT_EQ(scene.Input().Pressed(), nullptr);
+    page.Remove();
+  }
+}
+
+// A control that opens or closes a panel of the page on a press says so; outside a press that means nothing.
+TEST_F(Input, TheSecondPressOfADoubleClickThatOpenedOrClosedAPanelIsNobodys) {
+  auto& below = root.Add<Probe>(kBox);
+  auto& panel = root.Add<Probe>(kBox);
+  panel.onDown = [&](const MouseEvent&) {
+    panel.SetHidden(true);
+    scene.Input().NotePanelPress();
+  };
+  user.Click(kInside);
+  scene.Input().MouseDown(kInside, Button::Left, {});
+  user.Release();
+  EXPECT_EQ(below.log, Log{});
+  scene.Input().NotePanelPress();
+  scene.Input().MouseDown(kInside, Button::Left, {});
+  user.Release();
+  EXPECT_EQ(below.log, (Log{"down", "up"}));
 }
 
 TEST_F(Input, TheWheelRisesToTheFirstParentThatTakesIt) {

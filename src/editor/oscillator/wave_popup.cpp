@@ -65,7 +65,6 @@ void WavePopup::Hide() {
   if (!shown_) return;
   shown_ = false;
   drawing_ = moving_ = false;
-  Context().NotePopupClosed();
   GetScene().InvalidateAll();
 }
 
@@ -177,7 +176,7 @@ void WavePopup::OnMouseDown(const ui::MouseEvent& event) {
   const ui::Rect b = Bounds();
   const ui::Point at = event.pos;
   if (CloseBox().Contains(at)) {
-    closingPress_.Note(GetScene());
+    GetScene().Input().NotePanelPress();
     return Hide();
   }
   if (at.y < b.top + kTitleHeight) {

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "editor/oscillator/drawn_wave.h"
-#include "editor/widgets/panel_press.h"
 #include "editor/widgets/widget.h"
 
 namespace editor {
@@ -27,8 +26,6 @@ class WavePopup final : public Widget {
   void Hide();
   /// Told when it comes to the front, so that the window can put its own overlays back above it.
   std::function<void()> onShown;
-  /// A press at `pos` is the second of the double click whose first closed the pop-up with its X.
-  bool IsSecondPressOfClosing(ui::Point pos) const { return closingPress_.IsSecondPress(GetScene(), pos); }
   /// It stays in the tree while closed, drawing nothing and letting the mouse through, so that it can follow the wave.
   bool IsShown() const { return shown_; }
   const DrawnWave& Wave() const { return wave_; }
@@ -80,7 +77,6 @@ class WavePopup final : public Widget {
   int watchedWave_ = -1;
   int64_t lastNotifyMs_ = 0;
   std::string notice_;
-  PanelPress closingPress_;
 };
 
 }  // namespace editor

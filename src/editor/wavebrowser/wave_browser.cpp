@@ -95,7 +95,7 @@ void WaveBrowser::Open(int osc, const ui::Rect& anchor) {
   // Over whatever came after it; the window puts its own overlays back above it when it is told of the opening.
   if (!wasOpen) {
     BringToFront();
-    openingPress_.Note(GetScene());
+    GetScene().Input().NotePanelPress();
   }
   TakeFocus();
   Layout();
@@ -105,7 +105,7 @@ void WaveBrowser::Open(int osc, const ui::Rect& anchor) {
 
 void WaveBrowser::Close() {
   if (!open_) return;
-  Context().NotePopupClosed();
+  GetScene().Input().NotePanelPress();
   if (PreviewingId() >= 0 && Context().Links().preview) Context().Links().preview->Stop();
   audition_ = nullptr;
   auditionId_ = -1;
@@ -310,7 +310,6 @@ void WaveBrowser::ToggleFavourite(int index) {
 
 void WaveBrowser::OnMouseDown(const ui::MouseEvent& event) {
   if (!open_) return;
-  if (openingPress_.IsSecondPress(GetScene(), event.pos)) return;
   if (!notice_.empty()) ShowNotice({});
   mouse_ = event.pos;
   const int entry = EntryAt(event.pos);

@@ -7,7 +7,6 @@
 
 #include "editor/wavebrowser/wave_browser_geometry.h"
 #include "editor/wavebrowser/wave_preview.h"
-#include "editor/widgets/panel_press.h"
 #include "editor/widgets/widget.h"
 #include "files/library/favourites.h"
 
@@ -114,7 +113,6 @@ class WaveBrowser final : public Widget {
   int previewingId_ = -1;
   const PreviewPCM* audition_ = nullptr;
   int auditionId_ = -1;
-  PanelPress openingPress_;
 };
 
 }  // namespace editor

@@ -26,7 +26,7 @@ void KVWtEditor::Open(int osc) {
   if (!wasOpen) {
     // Over whatever came after it; the window puts its own overlays back above it when it is told of the opening.
     BringToFront();
-    openingPress_.Note(GetScene());
+    GetScene().Input().NotePanelPress();
     undoHold_ = Context().Keys().SetUndo([this](bool redo) {
       // As the undo button's click does, the keys end a refusal's notice, which spoke of the state before.
       session_->ClearNotice();
@@ -52,7 +52,7 @@ void KVWtEditor::Close() {
     session_->EndEdit();
   }
   open_ = false;
-  closingPress_.Note(GetScene());
+  GetScene().Input().NotePanelPress();
   undoHold_.Release();
   SetHidden(true);
   if (onOpenChanged) onOpenChanged(false);

@@ -10,7 +10,6 @@
 #include "editor/keys/key_chain.h"
 #include "editor/wavetable/wt_pages.h"
 #include "editor/wavetable/wt_views.h"
-#include "editor/widgets/panel_press.h"
 #include "editor/widgets/widget.h"
 #include "model/wavetable/wt_mesh.h"
 #include "plugin/wavetables/wt_edit_session.h"
@@ -32,8 +31,6 @@ class KVWtEditor final : public Widget {
   void Open(int osc);
   void Close();
   bool IsOpen() const { return open_; }
-  /// A press at `pos` is the second of the double click whose first closed the editor.
-  bool IsSecondPressOfClosing(ui::Point pos) const { return closingPress_.IsSecondPress(GetScene(), pos); }
   /// Tells the window's overlay count when the editor opens or closes.
   std::function<void(bool open)> onOpenChanged;
 
@@ -148,7 +145,6 @@ class KVWtEditor final : public Widget {
   std::unique_ptr<WtEditSession::Stroke> stroke_;
   int64_t lastLiveMs_ = 0;
   KeyChain::Hold undoHold_;
-  PanelPress openingPress_, closingPress_;
   std::array<MeshRec, kBuiltinMeshes + 1> meshes_;
   std::string objName_;
 };

@@ -26,7 +26,7 @@ int64_t NowMs() {
 }  // namespace
 
 void KVWtEditor::OnMouseDown(const ui::MouseEvent& event) {
-  if (!open_ || !session_ || openingPress_.IsSecondPress(GetScene(), event.pos)) return;
+  if (!open_ || !session_) return;
   session_->ClearNotice();
   const WtRegions regions = Regions();
   if (const WtRegion* region = HitRegion(regions, event.pos)) {

@@ -315,7 +315,6 @@ void DropdownList::Choose(int row) {
 }
 
 void DropdownList::Close() {
-  Context().NotePopupClosed();
   Remove();
   GetScene().InvalidateAll();
 }

@@ -22,7 +22,6 @@ constexpr double kDefaultDragGain = 0.005, kFineDragGain = 0.0008;
 constexpr double kFineStepFactor = 0.16;
 constexpr int kModulationFrameMs = 125;
 constexpr float kModulationRedrawStep = 0.0015f;
-constexpr int64_t kDoubleClickMs = 500;
 constexpr int kModDestLimit = kNumModDests;
 constexpr ui::Color kGreyVeil = ui::Argb(190, 8, 10, 16);
 constexpr ui::Color kDarkInk = ui::Rgba(8, 10, 16, 220);
@@ -411,7 +410,6 @@ void Knob::OnMouseUp(const ui::MouseEvent& event) {
 
 void Knob::OnDoubleClick(const ui::MouseEvent& event) {
   if (event.IsRight() || (sourceHandle_.Source() != 0 && LabelStrip().Contains(event.pos))) return OnMouseDown(event);
-  if (Context().PopupClosedWithin(kDoubleClickMs)) return;
   if (Param() != ui::kNoParam && HasParamFacts()) ResetToDefault();
 }
 

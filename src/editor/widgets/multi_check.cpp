@@ -182,7 +182,6 @@ int MultiSelectPopup::RowAt(ui::Point pos) const {
 }
 
 void MultiSelectPopup::Close() {
-  Context().NotePopupClosed();
   Remove();
   GetScene().InvalidateAll();
 }

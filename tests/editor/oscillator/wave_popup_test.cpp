@@ -102,7 +102,7 @@ TEST_F(Popup, OpensWhenTheWaveAsksForADrawnCycleAndFromItsButton) {
   user.Click(close);
   EXPECT_FALSE(popup.IsShown());
   editor->GetScene().Input().MouseDown(close, ui::Button::Left, {});
-  EXPECT_NE(dynamic_cast<const editor::ClosingGuard*>(editor->GetScene().Input().Pressed()), nullptr);
+  EXPECT_EQ(editor->GetScene().Input().Pressed(), nullptr);
   user.Release();
   Set(kOscIds.wave[0], kSawWave);
   user.Frame(33);

@@ -9,6 +9,7 @@
 #include "editor/fxdisplays/editor_rig.h"
 #include "editor/oscillator/osc_wave_display.h"
 #include "editor/pages/control_tags.h"
+#include "editor/widgets/knob.h"
 #include "files/library/preference_keys.h"
 #include "files/library/preferences.h"
 #include "files/library/wavetable_library.h"
@@ -267,6 +268,30 @@ TEST_F(Browser, TheWheelAndTheThumbScrollOnlyWithinTheListAndAClickOutsideCloses
   user.PressKey(ui::Key::Enter);
   EXPECT_FALSE(browser.IsOpen());
   EXPECT_EQ(Synth().Params().GetInt(kOscIds.wave[0]), walked);
+}
+
+// The press outside that closes it bares the page, where the second press of that double click works nothing.
+TEST_F(Browser, ADoubleClickOutsideClosesItAndLeavesTheKnobBelowAlone) {
+  const ui::Rect panel = OpenFrom(0).Panel().panel;
+  user.PressKey(ui::Key::Escape);
+  ui::Control* knob = nullptr;
+  ui::Point at;
+  for (float y = panel.top; y < panel.bottom && !knob; y += 8)
+    for (float x = panel.right + 8; x < editor->GetScene().Bounds().right && !knob; x += 8)
+      if ((knob = dynamic_cast<editor::Knob*>(editor->GetScene().ControlAt({x, y})))) at = {x, y};
+  ASSERT_NE(knob, nullptr) << "a knob of the page beside the browser";
+  const double value = knob->Value();
+
+  WaveBrowser& browser = OpenFrom(0);
+  user.Click(at);
+  ASSERT_FALSE(browser.IsOpen());
+  editor->GetScene().Input().MouseDown(at, ui::Button::Left, {});
+  user.MoveTo({at.x, at.y - 20});
+  user.Release();
+  EXPECT_EQ(knob->Value(), value);
+  user.Wait(500);
+  user.Drag(at, {at.x, at.y - 20});
+  EXPECT_NE(knob->Value(), value) << "a later press works the knob";
 }
 
 // A double click counts once: on the display it opens the browser, on a card's dot it stars the wave.

@@ -328,9 +328,9 @@ TEST_F(WtEditorWindow, ADoubleClickOnCloseLeavesThePageUnderItAlone) {
   EXPECT_FALSE(Wt().IsOpen());
   EXPECT_EQ(Synth().Engine().Inputs().routes.ModRouteCount(), routes) << "the second press added a route below";
   user.Wait(500);
-  EXPECT_NE(editor->GetScene().ControlAt(close), nullptr);
-  EXPECT_EQ(dynamic_cast<const editor::ClosingGuard*>(editor->GetScene().ControlAt(close)), nullptr)
-      << "a later press works the page again";
+  editor->GetScene().Input().MouseDown(close, ui::Button::Left, {});
+  EXPECT_NE(editor->GetScene().Input().Pressed(), nullptr) << "a later press works the page again";
+  user.Release();
 }
 
 TEST_F(WtEditorWindow, ABrushStrokeInTheTopViewIsOneStep) {

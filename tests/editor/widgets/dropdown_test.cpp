@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "editor/widgets/glyphs.h"
+#include "editor/widgets/knob.h"
+#include "editor/widgets/knob_geometry.h"
 #include "editor/widgets/sync_choices.h"
 #include "editor/widgets/widget_rig.h"
 
@@ -43,7 +45,31 @@ TEST_F(DropdownTest, DisabledRowsAndMarginsKeepTheListOpenAndAClickOutsideCloses
   rig.user.Click({List()->Box().right + 40, List()->RowRect(4).CentreY()});
   EXPECT_FALSE(List());
   EXPECT_EQ(rig.Plain(kType), 1);
-  EXPECT_TRUE(rig.context.PopupClosedWithin(100));
+}
+
+// The list lies over a knob of the page, which the press that chooses a row bares.
+TEST_F(DropdownTest, TheSecondPressOfADoubleClickOnARowWorksNothingBeneath) {
+  constexpr int kCutoff = 20;
+  rig.AddParam(kCutoff, {.min = 0, .max = 1, .defaultValue = 0.25}, 0.5);
+  rig.scene.Root().Add<Knob>(rig.context, ui::Rect(20, 100, 160, 200), kCutoff, "Cutoff");
+  const ui::Point onKnob = KnobSquare(ui::Rect(20, 100, 160, 200), 0).Centre();
+  const struct {
+    int apartMs;
+    double knobAfter;
+  } cases[] = {{0, 0.5}, {600, 0.55}};  // the second press of a double click; a press of its own, which drags
+  for (const auto& c : cases) {
+    rig.params.values[kCutoff] = 0.5;
+    rig.user.Click(field);
+    ASSERT_TRUE(List());
+    ASSERT_TRUE(List()->Box().Contains(onKnob)) << "the list covers the knob";
+    rig.user.Click(onKnob);
+    ASSERT_FALSE(List());
+    rig.user.Wait(c.apartMs);
+    rig.scene.Input().MouseDown(onKnob, ui::Button::Left, {});
+    rig.user.MoveTo({onKnob.x, onKnob.y - 10});
+    rig.user.Release();
+    EXPECT_NEAR(rig.params.Value(kCutoff), c.knobAfter, 1e-9) << c.apartMs;
+  }
 }
 
 TEST_F(DropdownTest, TheWheelStepsOverDisabledItemsAndReappliesTheLast) {

@@ -54,13 +54,11 @@ TEST_F(KnobTest, AStepOrderShowsAndDragsTheEnumerationInItsOwnOrder) {
   EXPECT_FALSE(stepped.IsStepped()) << "three steps for a range of five values";
 }
 
-TEST_F(KnobTest, ADoubleClickResetsUnlessAPopupHasJustClosed) {
+// A double click whose first press closed a pop-up over the knob is the pop-up's: see the drop-down list's tests.
+TEST_F(KnobTest, ADoubleClickResets) {
   rig.user.DoubleClick(centre);
   EXPECT_DOUBLE_EQ(rig.params.Value(kCutoff), 0.25);
   rig.params.values[kCutoff] = 0.9;
-  rig.context.NotePopupClosed();
-  rig.user.DoubleClick(centre);
-  EXPECT_DOUBLE_EQ(rig.params.Value(kCutoff), 0.9);
   rig.user.Wait(600);
   rig.user.DoubleClick(centre);
   EXPECT_DOUBLE_EQ(rig.params.Value(kCutoff), 0.25);

@@ -9,6 +9,7 @@
 #include "support/ui/system_user.h"
 #include "ui/dialogs/choosers.h"
 #include "ui/dialogs/line_editor.h"
+#include "ui/dialogs/menu_popup.h"
 #include "ui/gl/gl_object.h"
 
 namespace ui {
@@ -164,6 +165,28 @@ TEST_F(Windows, ADoubleClickHoldsThoughTheWindowIsSlowToDrawAfterTheFirstClick) 
   EXPECT_TRUE(Eventually([&] { return left.probe.log.size() >= 4; }));
   EXPECT_EQ(left.probe.log, (Log{"down", "up", "double", "up"}));
   EXPECT_GT(left.fill.draws, draws);
+}
+
+// The menu's entry is chosen by the first press; the second lands on the page that the closing bared, and works nothing
+// there. A click after the double-click time is the page's again.
+TEST_F(Windows, ADoubleClickOnAMenuEntryChoosesItAndLeavesThePageBelowAlone) {
+  int chosen = 0;
+  Menu menu;
+  menu.Add("One", [&] { ++chosen; });
+  ShowMenu(left.probe, menu, Point(10, 10));
+  auto* popup = dynamic_cast<MenuPopup*>(left.scene.TopPopup());
+  ASSERT_NE(popup, nullptr);
+  const Point row = popup->Panels()[0].RowRect(0).Centre();  // at twice the scene's size, in the host at (50, 100)
+  Act([=] { test::MovePointer(50 + static_cast<int>(row.x * 2), 100 + static_cast<int>(row.y * 2)); });
+  Act(test::DoubleClickLeft);
+  Act([] {
+    std::this_thread::sleep_for(700ms);
+    test::SetLeftButton(true);
+    test::SetLeftButton(false);
+  });
+  EXPECT_TRUE(Eventually([&] { return left.probe.log.size() >= 2; }));
+  EXPECT_EQ(chosen, 1);
+  EXPECT_EQ(left.probe.log, (Log{"down", "up"}));
 }
 
 TEST_F(Windows, KeysAreTheHostsExceptWhileTypingAndTheClipboardJoinsWindows) {
