@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "base/number_text.h"
 #include "editor/editor_context.h"
 #include "editor/links/page_links.h"
 #include "editor/modulation/mod_catalogue.h"
@@ -28,12 +29,6 @@ using G = RouteListGeometry;
 constexpr std::array<const char*, G::kButtonCount> kButtonTexts{"ADD ROUTE", "SAVE MATRIX", "LOAD MATRIX", "CLEAR ALL"};
 constexpr std::array<float, 8> kDepthAmounts{-100, -50, -25, 25, 50, 75, 100};
 constexpr int kDepthAmountCount = 7;
-
-std::string Format(const char* format, auto... values) {
-  char text[64];
-  std::snprintf(text, sizeof text, format, values...);
-  return text;
-}
 
 ui::Color FilterColour(int filter) {
   switch (filter) {
@@ -110,16 +105,18 @@ void ToggleCell(ui::Canvas& c, const Palette& p, const ui::Rect& r, bool on, boo
   }
 }
 
-// The amount's text, with the trigger destinations' own reading.
-std::string AmountText(const ModRoute& route) {
+}  // namespace
+
+// An amount that rounds to nothing reads "+0.00", never as a negative zero.
+std::string RouteList::AmountText(const ModRoute& route) {
+  const double hundredths = std::round(route.amount * 100.0);
+  const std::string amount = Format("%+.2f", hundredths == 0 ? 0.0 : hundredths / 100);
   const int dest = Index(route.destination);
   if ((dest >= 227 && dest <= 229) || (dest >= 705 && dest <= 707))
-    return Format("%+.2f  %s", route.amount, route.amount >= 0.25f ? "TRIG" : Format("ALONE <%.2f", 0.25).c_str());
-  if (route.depthSource != ModSourceId::Off) return Format("dyn %+.2f", route.amount);
-  return Format("%+.2f", route.amount);
+    return amount + "  " + (route.amount >= 0.25f ? "TRIG" : Format("ALONE <%.2f", 0.25));
+  if (route.depthSource != ModSourceId::Off) return "dyn " + amount;
+  return amount;
 }
-
-}  // namespace
 
 // ---- Geometry
 

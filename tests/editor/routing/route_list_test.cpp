@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <clocale>
+
 #include "editor/editor.h"
 #include "editor/routing/route_list.h"
 #include "editor/theme/palette.h"
@@ -272,6 +274,33 @@ TEST_F(RouteTable, TheCellsTakeTheSkinsColours) {
   list->SetDirty();
   const ui::Color skinned = ground();
   EXPECT_GT(skinned.r, skinned.b + 20) << skinned.ToHex();
+}
+
+TEST(RouteAmountText, ReadsTheAmountWithItsSignAndAPointInEveryLocale) {
+  // 227 is one of the trigger destinations, which say whether the amount is enough to fire.
+  const struct {
+    float amount;
+    int destination;
+    ModSourceId depth;
+    const char* text;
+  } cases[] = {{0.45f, 2, ModSourceId::Off, "+0.45"},
+               {-0.5f, 2, ModSourceId::Off, "-0.50"},
+               {-0.003f, 2, ModSourceId::Off, "+0.00"},
+               {0, 2, ModSourceId::Off, "+0.00"},
+               {0.3f, 2, ModSourceId::Lfo2, "dyn +0.30"},
+               {0.3f, 227, ModSourceId::Off, "+0.30  TRIG"},
+               {0.1f, 227, ModSourceId::Off, "+0.10  ALONE <0.25"}};
+  for (const char* locale : {"de_DE.UTF-8", "C"}) {
+    if (!std::setlocale(LC_NUMERIC, locale)) continue;
+    for (const auto& c : cases) {
+      const ModRoute route{.source = ModSourceId::Lfo1,
+                           .destination = ModDestFromIndex(c.destination),
+                           .amount = c.amount,
+                           .depthSource = c.depth};
+      EXPECT_EQ(RouteList::AmountText(route), c.text) << c.amount << " " << locale;
+    }
+  }
+  std::setlocale(LC_NUMERIC, "C");
 }
 
 }  // namespace
