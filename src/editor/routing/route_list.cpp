@@ -77,11 +77,16 @@ void AmountBar(ui::Canvas& c, const Palette& p, const ui::Rect& r, float amount,
   const ui::Rect bar = amount > 0 ? ui::Rect{centre, r.top + 2, centre + length, r.bottom - 2}
                                   : ui::Rect{centre - length, r.top + 2, centre, r.bottom - 2};
   if (length > 0) c.FillRect(bar, colour.WithAlpha(220));
-  // The value is centred, where the bar grows from: over a light bar, the part of it that the bar covers is written in
-  // the cell's own dark ground, so that the bar never hides it.
+  // The value stands in the half that the bar leaves free, in light ink on the dark ground, so that it reads at every
+  // scale. Only a text too long for that half is centred across the bar; over a light bar, the part of it that the bar
+  // covers is then written in the cell's own dark ground, so that the bar never hides it.
   const ui::TextStyle light{9, p.Skin(R::Text, ui::Rgba(220, 220, 230, 220))}, dark{9, ground.WithAlpha(255)};
+  if (length <= 0) return c.Text(text, r, light);
+  const ui::Rect free = amount > 0 ? ui::Rect{r.left + 2, r.top, centre - 2, r.bottom}
+                                   : ui::Rect{centre + 2, r.top, r.right - 2, r.bottom};
+  if (ui::TextWidth(text, light.size) + 4 <= free.Width()) return c.Text(text, free, light);
   const float barLightness = (0.3f * colour.r + 0.59f * colour.g + 0.11f * colour.b) / 255;
-  if (length <= 0 || barLightness < kLightBar) return c.Text(text, r, light);
+  if (barLightness < kLightBar) return c.Text(text, r, light);
   for (const ui::Rect& beside :
        {ui::Rect{r.left, r.top, bar.left, r.bottom}, ui::Rect{bar.right, r.top, r.right, r.bottom}}) {
     const ui::Canvas::Scope clip = c.Clip(beside);
