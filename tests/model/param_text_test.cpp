@@ -43,7 +43,12 @@ TEST_F(ParamTextTest, ShowsValues) {
                {kOsc1KeyLo, 61, "C#4"},
                {kEnv2Sync, 22, "×8 BarD"},
                {kReserved39, 1, "1"},
-               {kArpOn, 1, "on"}};
+               {kArpOn, 1, "on"},
+               // A value a hair below zero, as a knob's position gives it back, reads as zero.
+               {kMicClose, -1e-9, "0.0"},
+               {kVolume, 7 - 1e-9, "+0.0 dB"},
+               {kF2KeyTrk, -0.001, "+0%"},
+               {kRevMidGain, 1 - 1e-9, "+0.0 dB"}};
   for (const auto& c : cases) EXPECT_EQ(Shown(c.id, c.value), c.text) << GetParamInfo(c.id).name;
 }
 

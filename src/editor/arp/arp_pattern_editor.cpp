@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "base/number_text.h"
 #include "editor/arp/arp_bank_edits.h"
 #include "editor/arp/arp_generator.h"
 #include "editor/arp/arp_level_window.h"
@@ -29,12 +30,6 @@ namespace {
 
 constexpr float kDragPixelsPerStep = 6;
 constexpr std::array<int, 7> kMenuLengths{8, 16, 24, 32, 64, 96, 128};
-
-std::string Format(const char* format, int value) {
-  char text[64];
-  std::snprintf(text, sizeof text, format, value);
-  return text;
-}
 
 }  // namespace
 

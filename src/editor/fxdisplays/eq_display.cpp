@@ -11,6 +11,7 @@
 #include "engine/effects/equalizer/eq_design.h"
 #include "engine/effects/fx_meters.h"
 #include "model/engine_readouts.h"
+#include "ui/text.h"
 
 namespace editor {
 namespace {
@@ -233,9 +234,12 @@ void EqDisplay::DrawGrid(ui::Canvas& canvas, const EqPlot& plot) const {
   constexpr std::pair<int, const char*> kLabels[] = {{50, "50"},   {100, "100"},   {300, "300"},
                                                      {500, "500"}, {1000, "1k"},   {2000, "2k"},
                                                      {5000, "5k"}, {10000, "10k"}, {20000, "20k"}};
+  const ui::TextStyle style{.size = 8.5f, .color = label};
+  constexpr float kLabelBox = 28;
   for (const auto& [hz, text] : kLabels) {
-    const float x = plot.X(hz);
-    canvas.Text(text, {x - 14, a.bottom + 1, x + 14, a.bottom + 14}, {.size = 8.5f, .color = label});
+    const float size = canvas.LargeLabels() ? ui::EnlargedTextSize(text, style, kLabelBox) : style.size;
+    const float x = EqFrequencyLabelCentre(plot, hz, ui::TextWidth(text, size));
+    canvas.Text(text, {x - kLabelBox / 2, a.bottom + 1, x + kLabelBox / 2, a.bottom + 14}, style);
   }
   for (const int db : {-12, -6, 0, 6, 12}) {
     char text[8];

@@ -39,6 +39,11 @@ double EqPlot::DbAt(float y) const {
   return std::clamp((midY - y) / std::max(area.Height() / 2, 1.0f), -1.0f, 1.0f) * kRangeDb;
 }
 
+float EqFrequencyLabelCentre(const EqPlot& plot, double hz, float textWidth) {
+  constexpr float kGap = 2;  // between the text and the frame
+  return std::min(plot.X(hz), plot.inner.right - kGap - textWidth / 2);
+}
+
 ui::Point EqHandle(const EqPlot& plot, const kvnode::EqBandSettings& band, bool selected) {
   const float margin = selected ? kSelectedMargin : kMargin;
   const double gain = IsEqGainType(band.type) ? band.gainDb : 0;

@@ -35,6 +35,10 @@ struct EqPlot {
 /// Where a band's handle is: on the plot, kept a margin inside the frame, larger for the selected band.
 ui::Point EqHandle(const EqPlot& plot, const kvnode::EqBandSettings& band, bool selected);
 
+/// Where a frequency label of that width is centred: under its frequency, or as near as keeps it inside the frame
+/// (the top frequency lies at the plot's right edge).
+float EqFrequencyLabelCentre(const EqPlot& plot, double hz, float textWidth);
+
 /// The band whose handle lies nearest to the point within 14 px, the lower on a tie; empty for none.
 std::optional<int> EqBandAt(const EqPlot& plot, const EqBands& bands, ui::Point point, int draggedBand);
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "base/number_text.h"
 #include "editor/editor_context.h"
 #include "editor/links/page_links.h"
 #include "editor/modulation/mod_catalogue.h"
@@ -28,12 +29,6 @@ using G = RouteListGeometry;
 constexpr std::array<const char*, G::kButtonCount> kButtonTexts{"ADD ROUTE", "SAVE MATRIX", "LOAD MATRIX", "CLEAR ALL"};
 constexpr std::array<float, 8> kDepthAmounts{-100, -50, -25, 25, 50, 75, 100};
 constexpr int kDepthAmountCount = 7;
-
-std::string Format(const char* format, auto... values) {
-  char text[64];
-  std::snprintf(text, sizeof text, format, values...);
-  return text;
-}
 
 ui::Color FilterColour(int filter) {
   switch (filter) {
@@ -82,11 +77,16 @@ void AmountBar(ui::Canvas& c, const Palette& p, const ui::Rect& r, float amount,
   const ui::Rect bar = amount > 0 ? ui::Rect{centre, r.top + 2, centre + length, r.bottom - 2}
                                   : ui::Rect{centre - length, r.top + 2, centre, r.bottom - 2};
   if (length > 0) c.FillRect(bar, colour.WithAlpha(220));
-  // The value is centred, where the bar grows from: over a light bar, the part of it that the bar covers is written in
-  // the cell's own dark ground, so that the bar never hides it.
+  // The value stands in the half that the bar leaves free, in light ink on the dark ground, so that it reads at every
+  // scale. Only a text too long for that half is centred across the bar; over a light bar, the part of it that the bar
+  // covers is then written in the cell's own dark ground, so that the bar never hides it.
   const ui::TextStyle light{9, p.Skin(R::Text, ui::Rgba(220, 220, 230, 220))}, dark{9, ground.WithAlpha(255)};
+  if (length <= 0) return c.Text(text, r, light);
+  const ui::Rect free = amount > 0 ? ui::Rect{r.left + 2, r.top, centre - 2, r.bottom}
+                                   : ui::Rect{centre + 2, r.top, r.right - 2, r.bottom};
+  if (ui::TextWidth(text, light.size) + 4 <= free.Width()) return c.Text(text, free, light);
   const float barLightness = (0.3f * colour.r + 0.59f * colour.g + 0.11f * colour.b) / 255;
-  if (length <= 0 || barLightness < kLightBar) return c.Text(text, r, light);
+  if (barLightness < kLightBar) return c.Text(text, r, light);
   for (const ui::Rect& beside :
        {ui::Rect{r.left, r.top, bar.left, r.bottom}, ui::Rect{bar.right, r.top, r.right, r.bottom}}) {
     const ui::Canvas::Scope clip = c.Clip(beside);
@@ -110,16 +110,18 @@ void ToggleCell(ui::Canvas& c, const Palette& p, const ui::Rect& r, bool on, boo
   }
 }
 
-// The amount's text, with the trigger destinations' own reading.
-std::string AmountText(const ModRoute& route) {
+}  // namespace
+
+// An amount that rounds to nothing reads "+0.00", never as a negative zero.
+std::string RouteList::AmountText(const ModRoute& route) {
+  const double hundredths = std::round(route.amount * 100.0);
+  const std::string amount = Format("%+.2f", hundredths == 0 ? 0.0 : hundredths / 100);
   const int dest = Index(route.destination);
   if ((dest >= 227 && dest <= 229) || (dest >= 705 && dest <= 707))
-    return Format("%+.2f  %s", route.amount, route.amount >= 0.25f ? "TRIG" : Format("ALONE <%.2f", 0.25).c_str());
-  if (route.depthSource != ModSourceId::Off) return Format("dyn %+.2f", route.amount);
-  return Format("%+.2f", route.amount);
+    return amount + "  " + (route.amount >= 0.25f ? "TRIG" : Format("ALONE <%.2f", 0.25));
+  if (route.depthSource != ModSourceId::Off) return "dyn " + amount;
+  return amount;
 }
-
-}  // namespace
 
 // ---- Geometry
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <string>
 #include <vector>
 
 #include "editor/routing/route_view.h"
@@ -67,6 +68,8 @@ class RouteList : public RouteView {
   bool HandlesRightClick() const override { return true; }
 
   RouteListGeometry Geometry() const;
+  /// The text on a route's amount bar, with the trigger destinations' own reading.
+  static std::string AmountText(const ModRoute& route);
   /// The remap curves as the cells draw them.
   const RemapTables& Tables() const { return tables_; }
 

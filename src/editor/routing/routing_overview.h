@@ -11,7 +11,8 @@ namespace editor {
 class EditorContext;
 
 /// Where the routes of the overview lie: the distinct sources on the left, the distinct destinations on the right,
-/// and each drawn route between them. Pure, for the drawing and the hover alike.
+/// and each drawn route between them. Pure, for the drawing and the hover alike. The oscillators' binds to the filters
+/// are signal paths, not modulation: the route table and the signal chain show them, the overview does not.
 struct OverviewLayout {
   static constexpr int kMaxDrawn = 64;
   static constexpr float kNodePitch = 34;

@@ -11,11 +11,16 @@ namespace {
 constexpr double kSilenceDb = -199;
 constexpr double kMidGainDbPerUnit = 8;
 
+/// The value to print with `decimals` decimals: one that rounds to nothing loses its sign, so that no text reads
+/// "-0.0".
+double WithoutNegativeZero(double value, int decimals) {
+  return std::abs(value) < 0.5 * std::pow(10.0, -decimals) ? 0.0 : value;
+}
+
 std::string FormatPlainDisplay(const ParamInfo& info, double value) {
   if (const std::string_view text = info.ValueText(value); !text.empty()) return std::string(text);
   const int decimals = info.DisplayPrecision();
-  const double number = decimals == 0 ? std::round(value) : value;
-  return Format("%.*f", decimals, number == 0 ? 0.0 : number);  // Never "-0".
+  return Format("%.*f", decimals, WithoutNegativeZero(decimals == 0 ? std::round(value) : value, decimals));
 }
 
 std::string FormatTimeDisplay(double ms) {
@@ -29,7 +34,7 @@ std::string FormatTimeDisplay(double ms) {
 std::string FormatVolumeDisplay(double volume) {
   const double gain = VolumeToGain(volume);
   const double db = gain > 0 ? 20 * std::log10(gain) : kSilenceDb;
-  return db <= kSilenceDb ? "-inf dB" : Format("%+.1f dB", db);
+  return db <= kSilenceDb ? "-inf dB" : Format("%+.1f dB", WithoutNegativeZero(db, 1));
 }
 
 std::string FormatCutoffDisplay(double hz, const ParamValues& values) {
@@ -42,7 +47,7 @@ std::string FormatFilterResDisplay(double resonance, const ParamValues& values) 
 }
 
 std::string FormatMacroDisplay(ParamId macro, double value, const ParamValues& values) {
-  return IsBipolarMacro(macro, values) ? Format("%+.2f", 2 * value - 1) : Format("%.2f", value);
+  return IsBipolarMacro(macro, values) ? Format("%+.2f", WithoutNegativeZero(2 * value - 1, 2)) : Format("%.2f", value);
 }
 
 std::string FormatWaveNameDisplay(const ParamInfo& info, double value, const ParamTextContext& context) {
@@ -66,8 +71,8 @@ std::string ParamDisplayText(ParamId id, double value, const ParamTextContext& c
     case ParamDisplay::Volume: return FormatVolumeDisplay(value);
     case ParamDisplay::Cutoff: return FormatCutoffDisplay(value, context.values);
     case ParamDisplay::FilterRes: return FormatFilterResDisplay(value, context.values);
-    case ParamDisplay::SignedPercent: return Format("%+.0f%%", value * 100);
-    case ParamDisplay::GainDb: return Format("%+.1f dB", (value - 1) * kMidGainDbPerUnit);
+    case ParamDisplay::SignedPercent: return Format("%+.0f%%", WithoutNegativeZero(value * 100, 0));
+    case ParamDisplay::GainDb: return Format("%+.1f dB", WithoutNegativeZero((value - 1) * kMidGainDbPerUnit, 1));
     case ParamDisplay::Percent: return Format("%.1f %%", value * 100);
     case ParamDisplay::Macro: return FormatMacroDisplay(id, value, context.values);
     case ParamDisplay::WaveName: return FormatWaveNameDisplay(info, value, context);

@@ -18,6 +18,8 @@ TEST(EqGeometry, HandlesStayInsideAndTheNearestLowestBandIsHit) {
   EXPECT_FLOAT_EQ(plot.Y(24), plot.area.top);
   EXPECT_NEAR(plot.HzAt(plot.X(1234)), 1234, 0.01);
   EXPECT_NEAR(plot.DbAt(plot.Y(-7)), -7, 1e-4);
+  EXPECT_FLOAT_EQ(editor::EqFrequencyLabelCentre(plot, 1000, 16), plot.X(1000));
+  EXPECT_LE(editor::EqFrequencyLabelCentre(plot, 20000, 16) + 8, plot.inner.right - 2) << "\"20k\" clears the frame";
 
   EqBands bands;
   bands[0] = {.on = true, .frequencyHz = 20000, .gainDb = 24};

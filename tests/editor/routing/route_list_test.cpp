@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <clocale>
+
 #include "editor/editor.h"
 #include "editor/routing/route_list.h"
 #include "editor/theme/palette.h"
@@ -235,23 +237,33 @@ TEST_F(RouteTable, TheNumberOfASoundingRouteGlowsWithItsSource) {
 
 TEST_F(RouteTable, TheAmountStaysReadableWhereItsBarCoversIt) {
   ASSERT_TRUE(list && list->IsVisible());
-  Routes().AddMatrixSlot(ModSourceId::Lfo1, ModDestId::Filter1Cutoff, 0.45f);
-  host.Render(480);
-  user.Frame();
-  const ui::Image shot = user.Screenshot();
-  const float scale = static_cast<float>(shot.width) / editor->GetScene().Bounds().Width();
-  // The bar grows right from the cell's centre; the value "+0.45", centred, reaches into it.
-  const ui::Rect cell = list->Geometry().RowCells(1).amount;
-  int ink = 0, bar = 0;
-  for (float y = cell.CentreY() - 4; y < cell.CentreY() + 4; y += 1)
-    for (float x = cell.CentreX() + 1; x < cell.CentreX() + 14; x += 1) {
-      const ui::Color pixel = shot.At(static_cast<int>(x * scale), static_cast<int>(y * scale));
-      const int sum = pixel.r + pixel.g + pixel.b;
-      bar += sum > 3 * 120;
-      ink += sum < 3 * 90;
-    }
-  EXPECT_GT(bar, 20) << "the bar is there";
-  EXPECT_GT(ink, 6) << "and the figures over it stand out from it";
+  Routes().AddMatrixSlot(ModSourceId::Lfo1, ModDestId::Filter1Cutoff, 0);
+  // The bar grows from the cell's centre to the side of the amount's sign; its value, "+0.45", stands in light ink on
+  // the dark half beside it, and nothing is written over the bar.
+  for (const float amount : {0.45f, 0.9f, -0.5f}) {
+    Routes().SetMatrixSlotRouting(0, ModSourceId::Lfo1, ModDestId::Filter1Cutoff, amount);
+    host.Render(480);
+    user.Frame();
+    const ui::Image shot = user.Screenshot();
+    const float scale = static_cast<float>(shot.width) / editor->GetScene().Bounds().Width();
+    const ui::Rect cell = list->Geometry().RowCells(1).amount;
+    const float side = amount > 0 ? 1 : -1;
+    const auto count = [&](float from, float to, auto&& test) {
+      int n = 0;
+      for (float y = cell.CentreY() - 4; y < cell.CentreY() + 4; y += 1)
+        for (float x = from; x < to; x += 1) {
+          const ui::Color pixel =
+              shot.At(static_cast<int>((cell.CentreX() + side * x) * scale), static_cast<int>(y * scale));
+          n += test(pixel.r + pixel.g + pixel.b);
+        }
+      return n;
+    };
+    const auto light = [](int sum) { return sum > 3 * 120; };
+    const auto dark = [](int sum) { return sum < 3 * 90; };
+    EXPECT_GT(count(2, 30, light), 150) << amount << ": the bar is there";
+    EXPECT_EQ(count(2, 30, dark), 0) << amount << ": and no figure darkens it";
+    EXPECT_GT(count(-cell.Width() / 2 + 2, -2, light), 12) << amount << ": the figures stand beside it";
+  }
 }
 
 TEST_F(RouteTable, TheCellsTakeTheSkinsColours) {
@@ -272,6 +284,33 @@ TEST_F(RouteTable, TheCellsTakeTheSkinsColours) {
   list->SetDirty();
   const ui::Color skinned = ground();
   EXPECT_GT(skinned.r, skinned.b + 20) << skinned.ToHex();
+}
+
+TEST(RouteAmountText, ReadsTheAmountWithItsSignAndAPointInEveryLocale) {
+  // 227 is one of the trigger destinations, which say whether the amount is enough to fire.
+  const struct {
+    float amount;
+    int destination;
+    ModSourceId depth;
+    const char* text;
+  } cases[] = {{0.45f, 2, ModSourceId::Off, "+0.45"},
+               {-0.5f, 2, ModSourceId::Off, "-0.50"},
+               {-0.003f, 2, ModSourceId::Off, "+0.00"},
+               {0, 2, ModSourceId::Off, "+0.00"},
+               {0.3f, 2, ModSourceId::Lfo2, "dyn +0.30"},
+               {0.3f, 227, ModSourceId::Off, "+0.30  TRIG"},
+               {0.1f, 227, ModSourceId::Off, "+0.10  ALONE <0.25"}};
+  for (const char* locale : {"de_DE.UTF-8", "C"}) {
+    if (!std::setlocale(LC_NUMERIC, locale)) continue;
+    for (const auto& c : cases) {
+      const ModRoute route{.source = ModSourceId::Lfo1,
+                           .destination = ModDestFromIndex(c.destination),
+                           .amount = c.amount,
+                           .depthSource = c.depth};
+      EXPECT_EQ(RouteList::AmountText(route), c.text) << c.amount << " " << locale;
+    }
+  }
+  std::setlocale(LC_NUMERIC, "C");
 }
 
 }  // namespace
