@@ -320,16 +320,17 @@ void Oscillator::FinishSilenceProof(const VoiceChunk& chunk) {
   proof_.proved = proved;
 }
 
-void Oscillator::AdvanceSilent(LaneSet lanes, int frames) {
+void Oscillator::AdvanceSilent(LaneSet lanes, int frames, int chunks) {
   std::array<UnisonStack*, kGroupLanes> stacks{};
   for (int lane : lanes) stacks[lane] = &lanes_[lane].stack;
-  AdvanceStacks(stacks, lanes, frames);
+  AdvanceStacks(stacks, lanes, frames, chunks);
 }
 
-void Oscillator::AdvanceStacks(const std::array<UnisonStack*, kGroupLanes>& stacks, LaneSet lanes, int frames) const {
+void Oscillator::AdvanceStacks(const std::array<UnisonStack*, kGroupLanes>& stacks, LaneSet lanes, int frames,
+                               int chunks) const {
   std::array<const OscLaneSettings*, kGroupLanes> settings{};
   for (int lane : lanes) settings[lane] = &lanes_[lane].controls.Settings();
-  UnisonStack::AdvanceSilent(stacks, settings, *rates_, frames);
+  UnisonStack::AdvanceSilent(stacks, settings, *rates_, frames, chunks);
 }
 
 Oscillator::SilentRuns Oscillator::SilentOnlyBytes() const {
