@@ -42,11 +42,11 @@ struct OscillatorBank::Parts {
   UnisonStack proofScratch;
   /// The factor last given to the oscillators; none at first.
   int oversampling = 0;
-  /// Chunks passed by whose steps of the silent stacks are yet to be taken: all of `frames`, for the same stacks.
+  /// What the chunks whose steps the bank owes were: all of `frames`, for the same stacks.
   struct Owed {
     unsigned silent = 0;
     LaneSet lanes;
-    int frames = 0, chunks = 0;
+    int frames = 0;
   } owed;
 };
 
@@ -183,16 +183,16 @@ void OscillatorBank::ProveSilence(unsigned silent, LaneSet lanes) {
 // steps wait and are then taken together, each stack's drift and phases carried from chunk to chunk in registers.
 void OscillatorBank::AdvanceSilent(unsigned silent, LaneSet lanes, int frames) {
   Parts::Owed& owed = parts_->owed;
-  if (owed.chunks > 0 && (owed.silent != silent || owed.lanes != lanes || owed.frames != frames)) SettleSilent();
-  owed = {silent, lanes, frames, owed.chunks + 1};
-  if (owed.chunks == kMostOwedChunks) SettleSilent();
+  if (owedChunks_ > 0 && (owed.silent != silent || owed.lanes != lanes || owed.frames != frames)) TakeOwedSteps();
+  owed = {silent, lanes, frames};
+  if (++owedChunks_ == kMostOwedChunks) TakeOwedSteps();
 }
 
-void OscillatorBank::SettleSilent() {
-  if (parts_->owed.chunks == 0) return;
+void OscillatorBank::TakeOwedSteps() {
   const Parts::Owed owed = std::exchange(parts_->owed, {});
+  const int chunks = std::exchange(owedChunks_, 0);
   for (int index = 0; index < kVoiceOscillators; ++index) {
-    if (owed.silent >> index & 1) parts_->oscillators[index].AdvanceSilent(owed.lanes, owed.frames, owed.chunks);
+    if (owed.silent >> index & 1) parts_->oscillators[index].AdvanceSilent(owed.lanes, owed.frames, chunks);
   }
 }
 
