@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 #include "dsp/fast_math.h"
 #include "dsp/float8.h"
@@ -254,6 +255,17 @@ void UnisonStack::SaveOneCopy(std::span<std::byte> bytes) const {
   auto& self = const_cast<UnisonStack&>(*this);
   std::byte* out = bytes.data();
   for (const auto run : OneCopyRuns(self, self.plan_.copies, self.states_)) out = std::ranges::copy(run, out).out;
+}
+
+bool UnisonStack::SameOneCopy(const UnisonStack& other) const {
+  auto& self = const_cast<UnisonStack&>(*this);
+  auto& that = const_cast<UnisonStack&>(other);
+  const auto mine = OneCopyRuns(self, self.plan_.copies, self.states_);
+  const auto theirs = OneCopyRuns(that, that.plan_.copies, that.states_);
+  for (std::size_t run = 0; run < mine.size(); ++run) {
+    if (std::memcmp(mine[run].data(), theirs[run].data(), mine[run].size()) != 0) return false;
+  }
+  return true;
 }
 
 void UnisonStack::LoadOneCopy(std::span<const std::byte> bytes) {

@@ -102,6 +102,8 @@ class UnisonStack {
   /// leaves alone, in `kOneCopyStackBytes`.
   void SaveOneCopy(std::span<std::byte> bytes) const;
   void LoadOneCopy(std::span<const std::byte> bytes);
+  /// Whether the bytes that `SaveOneCopy` keeps are the same in both.
+  bool SameOneCopy(const UnisonStack& other) const;
 
   StackPlan& Plan() { return plan_; }
   const StackPlan& Plan() const { return plan_; }
