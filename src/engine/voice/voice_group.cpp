@@ -169,6 +169,8 @@ bool VoiceGroup::PassesChunk(int frames, std::span<const std::byte> voices, std:
     oscillators_.AdvanceSilent(keptSilent_, active_, frames);
     return true;
   }
+  // The state is kept as bytes, and the chunk reads the stacks.
+  oscillators_.SettleSilent();
   if (rest_.BeginChunk(!resting || LooksNearRest())) {
     keptDormant_ = oscillators_.DormantMask();
     keptSilent_ = oscillators_.SilentMask() & ~keptDormant_;

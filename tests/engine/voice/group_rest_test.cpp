@@ -438,6 +438,12 @@ TEST(GroupRest, SilentOscillatorsRestAndWakeWhereTheyWouldHaveRun) {
          Remap(rig);
        }},
       {"level 0 raised by a route", [](VoiceRig& rig) { rig.AddRoute(Lfo1, ModDestId::Osc2Level, 0.5f); }, false, none},
+      // The steps of the drift that the rest's chunks passed by are taken when the route reaches the group.
+      {"level 0, drifting, raised by a route added while the group rests",
+       [](VoiceRig& rig) {
+         for (kvnode::OscSettings& osc : rig.params.osc) osc.unison.driftRaw = 30;
+       },
+       true, [](VoiceRig& rig) { rig.AddRoute(Lfo1, ModDestId::Osc3Level, 0.5f); }},
       {"level 0 raised by the velocity", [](VoiceRig& rig) { rig.AddRoute(Velocity, ModDestId::Osc1Level, 0.8f); },
        false, none},
       {"level 0, the frequency modulation of another",

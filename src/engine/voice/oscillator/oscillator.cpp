@@ -304,32 +304,33 @@ void Oscillator::ProveSilence(LaneSet lanes) {
 void Oscillator::FinishSilenceProof(const VoiceChunk& chunk) {
   const LaneSet lanes = std::exchange(proof_.lanes, {});
   bool proved = looksSilent_ && proof_.oneCopy && lanes == chunk.active && !JumpedOctave();
-  // A chunk of a stack of one copy leaves the other copies' bytes alone, so those are taken from the stack as it is.
+  // A chunk of a stack of one copy leaves the other copies' bytes alone, and moving such a stack reads none of them,
+  // so only the bytes of its one copy are moved and compared.
   for (int lane : lanes) {
     if (!proved) break;
     const UnisonStack& stack = lanes_[lane].stack;
     proved = stack.Plan().count == 1;
     UnisonStack& before = *scratch_;
-    std::memcpy(&before, &stack, sizeof(UnisonStack));
     before.LoadOneCopy(proof_.stacksBefore[lane]);
     std::array<UnisonStack*, kGroupLanes> one{};
     one[lane] = &before;
     AdvanceStacks(one, LaneSet::Only(lane), chunk.frames);
-    proved = proved && std::memcmp(&before, &stack, sizeof(UnisonStack)) == 0;
+    proved = proved && before.SameOneCopy(stack);
   }
   proof_.proved = proved;
 }
 
-void Oscillator::AdvanceSilent(LaneSet lanes, int frames) {
+void Oscillator::AdvanceSilent(LaneSet lanes, int frames, int chunks) {
   std::array<UnisonStack*, kGroupLanes> stacks{};
   for (int lane : lanes) stacks[lane] = &lanes_[lane].stack;
-  AdvanceStacks(stacks, lanes, frames);
+  AdvanceStacks(stacks, lanes, frames, chunks);
 }
 
-void Oscillator::AdvanceStacks(const std::array<UnisonStack*, kGroupLanes>& stacks, LaneSet lanes, int frames) const {
+void Oscillator::AdvanceStacks(const std::array<UnisonStack*, kGroupLanes>& stacks, LaneSet lanes, int frames,
+                               int chunks) const {
   std::array<const OscLaneSettings*, kGroupLanes> settings{};
   for (int lane : lanes) settings[lane] = &lanes_[lane].controls.Settings();
-  UnisonStack::AdvanceSilent(stacks, settings, *rates_, frames);
+  UnisonStack::AdvanceSilent(stacks, settings, *rates_, frames, chunks);
 }
 
 Oscillator::SilentRuns Oscillator::SilentOnlyBytes() const {

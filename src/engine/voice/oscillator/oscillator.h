@@ -88,8 +88,8 @@ class Oscillator {
   void ProveSilence(LaneSet lanes);
   /// Whether the last chunk was asked to check and found so, and still `LooksSilent`.
   bool ProvedSilent() const { return proof_.proved && looksSilent_; }
-  /// For a chunk passed by while the oscillator `LooksSilent`: moves the stacks of `lanes` as a render would.
-  void AdvanceSilent(LaneSet lanes, int frames);
+  /// For `chunks` chunks passed by while the oscillator `LooksSilent`: moves the stacks of `lanes` as a render would.
+  void AdvanceSilent(LaneSet lanes, int frames, int chunks);
   /// Each lane's stack, what a chunk of an oscillator that `LooksSilent` moves besides what it works out again; the
   /// check of a chunk that `ProveSilence` asked for; and the general reader, which such a chunk does not reach.
   using SilentRuns = std::array<std::span<const std::byte>, kGroupLanes + 2>;
@@ -162,7 +162,8 @@ class Oscillator {
   void AdvanceSharedControls(int frames, bool groupOversamples);
   void FinishSilenceProof(const VoiceChunk& chunk);
   /// `UnisonStack::AdvanceSilent` for stacks with the settings of `lanes`.
-  void AdvanceStacks(const std::array<UnisonStack*, kGroupLanes>& stacks, LaneSet lanes, int frames) const;
+  void AdvanceStacks(const std::array<UnisonStack*, kGroupLanes>& stacks, LaneSet lanes, int frames,
+                     int chunks = 1) const;
   void FollowOctaveJump(LaneSet lanes);
   void UpdateGrains(const GroupContext& context, int lane, const LaneNote& note);
   bool IsGranular() const { return PlaysGrains(source_.Current()); }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 #include "dsp/fast_math.h"
 #include "dsp/float8.h"
@@ -256,6 +257,17 @@ void UnisonStack::SaveOneCopy(std::span<std::byte> bytes) const {
   for (const auto run : OneCopyRuns(self, self.plan_.copies, self.states_)) out = std::ranges::copy(run, out).out;
 }
 
+bool UnisonStack::SameOneCopy(const UnisonStack& other) const {
+  auto& self = const_cast<UnisonStack&>(*this);
+  auto& that = const_cast<UnisonStack&>(other);
+  const auto mine = OneCopyRuns(self, self.plan_.copies, self.states_);
+  const auto theirs = OneCopyRuns(that, that.plan_.copies, that.states_);
+  for (std::size_t run = 0; run < mine.size(); ++run) {
+    if (std::memcmp(mine[run].data(), theirs[run].data(), mine[run].size()) != 0) return false;
+  }
+  return true;
+}
+
 void UnisonStack::LoadOneCopy(std::span<const std::byte> bytes) {
   const std::byte* in = bytes.data();
   for (const auto run : OneCopyRuns(*this, plan_.copies, states_)) {
@@ -264,22 +276,61 @@ void UnisonStack::LoadOneCopy(std::span<const std::byte> bytes) {
   }
 }
 
+namespace {
+
+/// What the chunks of silent stacks of one copy read, eight lanes at once, and what they move.
+struct SilentInputs {
+  Float8 seconds, driftHz, driftOctaves, plainIncrement, presenceGain, leftGain, rightGain;
+  Int8 frames;
+};
+struct SilentCopies {
+  Float8 drift, increment, fromLeft, left, fromRight, right;
+  Int8 step, phase, rightPhase;
+};
+
+/// One chunk. Out of line, so that it compiles alike for one chunk and for many: within a loop the compiler could
+/// take the product of the drift's rate and the chunk's length out of the loop, and round it apart from its sum,
+/// where one chunk's expression may fuse the two as the scalar form does.
+[[gnu::noinline]] void StepSilentChunk(const SilentInputs& in, SilentCopies& copies) {
+  copies.drift = Fraction(copies.drift + in.driftHz * in.seconds);
+  const Float8 triangle = 1.0f - 4.0f * Abs(copies.drift - 0.5f);
+  copies.increment = in.plainIncrement * FastExp2(triangle * in.driftOctaves);
+  copies.step = TruncateToInt(Clamp(copies.increment, Float8(0.0f), Float8(kLargestIncrement)) * 0x1p32f);
+  const Float8 gain = Select(copies.increment < kNyquistIncrement, in.presenceGain, 0.0f);
+  copies.fromLeft = copies.left;
+  copies.fromRight = copies.right;
+  copies.left = gain * in.leftGain;
+  copies.right = gain * in.rightGain;
+  copies.phase = copies.phase + copies.step * in.frames;
+  copies.rightPhase = copies.rightPhase + copies.step * in.frames;
+}
+
+}  // namespace
+
 // The steps of `PlanCopies` and `AdvancePhases` for copy 0 of every lane side by side, each in the order and the
 // operations of its scalar form (the eight-lane maths rounds as the scalar maths does, and nothing fuses a product
 // with a sum here); a step of 2^-32 cycles below half a cycle is the same 32 bits truncated as a signed number.
-// Stacks of more than one copy, or that are starting, take the scalar form.
+// Stacks of more than one copy, or that are starting, take the scalar form. Over several chunks the copies' drift and
+// phases are carried from chunk to chunk in registers, and only the last chunk's steps and its last two gains are kept.
 void UnisonStack::AdvanceSilent(const std::array<UnisonStack*, kGroupLanes>& stacks,
                                 const std::array<const OscLaneSettings*, kGroupLanes>& settings,
-                                const OscillatorRates& rates, int frames) {
+                                const OscillatorRates& rates, int frames, int chunks) {
+  if (chunks <= 0) return;
+  // A starting stack ends its start in the scalar form of its first chunk; after that all lanes take the same steps.
+  const auto starting = [](const UnisonStack* stack) { return stack && stack->starting_; };
+  if (chunks > 1 && std::ranges::any_of(stacks, starting)) {
+    AdvanceSilent(stacks, settings, rates, frames, 1);
+    return AdvanceSilent(stacks, settings, rates, frames, chunks - 1);
+  }
   alignas(32) std::array<float, kGroupLanes> centre{}, driftOctaves{}, driftPhase{}, driftHz{}, ratio{}, presence{},
-      leftGain{}, rightGain{};
+      leftGain{}, rightGain{}, lastLeft{}, lastRight{};
   alignas(32) std::array<std::int32_t, kGroupLanes> phase{}, rightPhase{};
   std::array<UnisonStack*, kGroupLanes> together{};
   for (int lane = 0; lane < kGroupLanes; ++lane) {
     UnisonStack* const stack = stacks[lane];
     if (!stack) continue;
     if (stack->plan_.count != 1 || stack->starting_) {
-      stack->AdvanceSilent(*settings[lane], rates, frames);
+      for (int chunk = 0; chunk < chunks; ++chunk) stack->AdvanceSilent(*settings[lane], rates, frames);
       continue;
     }
     together[lane] = stack;
@@ -293,26 +344,36 @@ void UnisonStack::AdvanceSilent(const std::array<UnisonStack*, kGroupLanes>& sta
     presence[lane] = state.presence;
     leftGain[lane] = state.leftGain;
     rightGain[lane] = state.rightGain;
+    lastLeft[lane] = plan.leftGain.to;
+    lastRight[lane] = plan.rightGain.to;
     phase[lane] = static_cast<std::int32_t>(plan.phase);
     rightPhase[lane] = static_cast<std::int32_t>(plan.rightPhase);
   }
-  const Float8 seconds(ChunkSeconds(rates, frames));
-  const Float8 drift = Fraction(Float8::Load(driftPhase.data()) + Float8::Load(driftHz.data()) * seconds);
-  const Float8 triangle = 1.0f - 4.0f * Abs(drift - 0.5f);
-  const Float8 increment =
-      Float8::Load(centre.data()) * Float8::Load(ratio.data()) * FastExp2(triangle * Float8::Load(driftOctaves.data()));
-  const Int8 step = TruncateToInt(Clamp(increment, Float8(0.0f), Float8(kLargestIncrement)) * 0x1p32f);
-  const Float8 gain = Select(increment < kNyquistIncrement, SmoothStep(Float8::Load(presence.data())), 0.0f);
-  const Int8 frameCount(frames);
-  alignas(32) std::array<float, kGroupLanes> drifts{}, increments{}, lefts{}, rights{};
-  alignas(32) std::array<std::int32_t, kGroupLanes> steps{}, phases{}, rightPhases{};
-  drift.Store(drifts.data());
-  increment.Store(increments.data());
-  (gain * Float8::Load(leftGain.data())).Store(lefts.data());
-  (gain * Float8::Load(rightGain.data())).Store(rights.data());
-  step.Store(steps.data());
-  (Int8::Load(phase.data()) + step * frameCount).Store(phases.data());
-  (Int8::Load(rightPhase.data()) + step * frameCount).Store(rightPhases.data());
+  const SilentInputs in{.seconds = Float8(ChunkSeconds(rates, frames)),
+                        .driftHz = Float8::Load(driftHz.data()),
+                        .driftOctaves = Float8::Load(driftOctaves.data()),
+                        .plainIncrement = Float8::Load(centre.data()) * Float8::Load(ratio.data()),
+                        .presenceGain = SmoothStep(Float8::Load(presence.data())),
+                        .leftGain = Float8::Load(leftGain.data()),
+                        .rightGain = Float8::Load(rightGain.data()),
+                        .frames = Int8(frames)};
+  SilentCopies copies{.drift = Float8::Load(driftPhase.data()),
+                      .left = Float8::Load(lastLeft.data()),
+                      .right = Float8::Load(lastRight.data()),
+                      .phase = Int8::Load(phase.data()),
+                      .rightPhase = Int8::Load(rightPhase.data())};
+  for (int chunk = 0; chunk < chunks; ++chunk) StepSilentChunk(in, copies);
+  alignas(32) std::array<float, kGroupLanes> drifts{}, increments{}, lefts{}, rights{}, fromLefts{}, fromRights{};
+  alignas(32) std::array<std::int32_t, kGroupLanes> steps{}, endPhases{}, endRightPhases{};
+  copies.drift.Store(drifts.data());
+  copies.increment.Store(increments.data());
+  copies.left.Store(lefts.data());
+  copies.right.Store(rights.data());
+  copies.fromLeft.Store(fromLefts.data());
+  copies.fromRight.Store(fromRights.data());
+  copies.step.Store(steps.data());
+  copies.phase.Store(endPhases.data());
+  copies.rightPhase.Store(endRightPhases.data());
   for (int lane = 0; lane < kGroupLanes; ++lane) {
     UnisonStack* const stack = together[lane];
     if (!stack) continue;
@@ -321,10 +382,10 @@ void UnisonStack::AdvanceSilent(const std::array<UnisonStack*, kGroupLanes>& sta
     state.driftPhase = drifts[lane];
     state.increment = increments[lane];
     plan.step = plan.rightStep = static_cast<FixedPhase>(steps[lane]);
-    plan.leftGain.MoveTo(lefts[lane]);
-    plan.rightGain.MoveTo(rights[lane]);
-    plan.phase = static_cast<FixedPhase>(phases[lane]);
-    plan.rightPhase = static_cast<FixedPhase>(rightPhases[lane]);
+    plan.leftGain = {fromLefts[lane], lefts[lane]};
+    plan.rightGain = {fromRights[lane], rights[lane]};
+    plan.phase = static_cast<FixedPhase>(endPhases[lane]);
+    plan.rightPhase = static_cast<FixedPhase>(endRightPhases[lane]);
     stack->starting_ = false;
   }
 }

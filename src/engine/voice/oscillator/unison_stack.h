@@ -92,15 +92,18 @@ class UnisonStack {
   /// state the layout's steps, the start phases' offsets and the right phases' rejoining (whose lag stays 0) move
   /// nothing, and they read nothing that this moves, so each chunk after it moves the stack this way again.
   void AdvanceSilent(const OscLaneSettings& settings, const OscillatorRates& rates, int frames);
-  /// `AdvanceSilent` for the stacks of up to eight lanes at once, to the same bits; null for a lane left alone.
+  /// `AdvanceSilent` for the stacks of up to eight lanes at once, through `chunks` chunks of `frames` in a row, to the
+  /// same bits; null for a lane left alone.
   static void AdvanceSilent(const std::array<UnisonStack*, kGroupLanes>& stacks,
                             const std::array<const OscLaneSettings*, kGroupLanes>& settings,
-                            const OscillatorRates& rates, int frames);
+                            const OscillatorRates& rates, int frames, int chunks = 1);
 
   /// All of a stack but the plans and states of the copies after the first, which a chunk of a stack of one copy
   /// leaves alone, in `kOneCopyStackBytes`.
   void SaveOneCopy(std::span<std::byte> bytes) const;
   void LoadOneCopy(std::span<const std::byte> bytes);
+  /// Whether the bytes that `SaveOneCopy` keeps are the same in both.
+  bool SameOneCopy(const UnisonStack& other) const;
 
   StackPlan& Plan() { return plan_; }
   const StackPlan& Plan() const { return plan_; }

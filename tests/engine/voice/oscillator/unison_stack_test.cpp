@@ -188,5 +188,31 @@ TEST(UnisonStack, EightSilentStacksStepTogetherAsEachAlone) {
   }
 }
 
+// Chunks passed by may be stepped in one call: the drift and the phases run on from chunk to chunk, and the stacks
+// must come to the bits that each stack's own steps give, one chunk at a time, with the starting lane among them.
+TEST(UnisonStack, SilentChunksSteppedInOneCallComeToEachChunkInTurn) {
+  for (int seed = 0; seed < 4; ++seed) {
+    for (const int chunks : {1, 2, 7, 64}) {
+      ZeroedLanes aloneMemory(seed), togetherMemory(seed);
+      SilentLanes &alone = aloneMemory.lanes, &together = togetherMemory.lanes;
+      std::array<UnisonStack*, kGroupLanes> stacks{};
+      std::array<const OscLaneSettings*, kGroupLanes> settings{};
+      for (int lane = 0; lane < kGroupLanes; ++lane) {
+        stacks[lane] = &together.stacks[lane];
+        settings[lane] = &together.settings[lane];
+      }
+      UnisonStack::AdvanceSilent(stacks, settings, together.rates, 64, chunks);
+      for (int chunk = 0; chunk < chunks; ++chunk) {
+        for (int lane = 0; lane < kGroupLanes; ++lane)
+          alone.stacks[lane].AdvanceSilent(alone.settings[lane], alone.rates, 64);
+      }
+      for (int lane = 0; lane < kGroupLanes; ++lane) {
+        EXPECT_EQ(std::memcmp(&alone.stacks[lane], &together.stacks[lane], sizeof(UnisonStack)), 0)
+            << "seed " << seed << ", " << chunks << " chunks, lane " << lane;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace kvnode
