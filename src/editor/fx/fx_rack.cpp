@@ -348,6 +348,12 @@ void FxRackSection::BuildControls(ui::Control& page, Card& card, ParamId onSwitc
   for (const FxKnobRow& row : info.knobs) {
     Knob& knob = page.Add<Knob>(Context(), ui::Rect{}, row.param, std::string(row.label));
     knob.onWheel = [this](float delta) { Wheel(delta); };
+    // The spawn chooser greys while the density is below zero: it follows the drag, not the next tick.
+    if (row.param == kGranDensity)
+      knob.afterDrag = [this] {
+        if (ParamEdits* params = Context().Links().params)
+          Context().Greying().Apply(Context().GetScene().Root(), *params);
+      };
     for (const auto& [upper, lower] : kSplitAbove)
       if (row.param == upper) knob.SetLinkedParam(lower, Knob::LinkMode::AtLeastPlus50);
     card.knobs.push_back(&knob);

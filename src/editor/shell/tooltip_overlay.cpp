@@ -42,7 +42,11 @@ TooltipOverlay::TooltipOverlay(editor::EditorContext& context, const ui::Rect& b
 }
 
 ui::Control* TooltipOverlay::HoveredControl() const {
-  ui::Control* control = GetScene().Input().Hovered();
+  const ui::InputRouter& input = GetScene().Input();
+  ui::Control* control = input.Hovered();
+  // A held button keeps the hover on the pressed control; a drag that takes the pointer off it has left it all the
+  // same, such as a modulation source dragged to its target.
+  if (control && input.Pressed() && !control->IsHit(input.MousePos())) return nullptr;
   return control && control != this && control->IsVisible() ? control : nullptr;
 }
 

@@ -220,6 +220,8 @@ void OscSection::BuildOscillator(ui::Control& page, int osc) {
   h.row1[3]->SetTooltip(
       "Unison Mix: balance between the centre voice and the detuned unison voices (same control as Blend on the "
       "UNISON tab).");
+  // The "SOLO" pill keeps the flat form: its place beside the first row is 48 wide and 22 high, and the tall form
+  // centres its sign half the width below the top, under that box, with no room left for the letters.
   h.solo = Add(page, osc, kOscSubMain, kOscIds.solo[n], "SOLO");
   h.bend = Add(page, osc, kOscSubMain, kOscIds.bend[n], "PB");
   h.bend->SetTooltip(

@@ -622,6 +622,31 @@ TEST_F(FxRack, ControlsAreGreyedWhereTheirEffectsSettingsLeaveThemNoPart) {
   EXPECT_TRUE(rate->IsInactive());
 }
 
+// The spawn pattern has no part while the density runs backwards: it greys within the very move that takes the
+// density below zero, before the window's next tick.
+TEST_F(FxRack, TheSpawnChooserGreysAsTheDensityDragPassesZero) {
+  Set(kOsc1ToGran, 1);
+  Set(kGranDensity, 5);
+  const editor::Knob* density = nullptr;
+  for (const editor::Knob* knob : Card(FxId::Granular).knobs)
+    if (knob->Param() == kGranDensity) density = knob;
+  const ui::Control* spawn = nullptr;
+  for (const ui::Control* control : editor->Controls().pages.Page(PageKind::Fx).All())
+    if (dynamic_cast<const editor::Dropdown*>(control) && control->Param() == kGranSpawn) spawn = control;
+  ASSERT_TRUE(density && spawn);
+  ASSERT_FALSE(spawn->IsInactive());
+  const ui::Point start = density->Bounds().Centre();
+  user.Press(start);
+  ui::InputRouter& input = editor->GetScene().Input();
+  input.MouseMove(start + ui::Point{0, 20}, {});
+  ASSERT_LT(Value(kGranDensity), 0);
+  EXPECT_TRUE(spawn->IsInactive());
+  input.MouseMove(start, {});
+  ASSERT_GT(Value(kGranDensity), 0);
+  EXPECT_FALSE(spawn->IsInactive());
+  user.Release();
+}
+
 // A rate that a tempo division replaces, a right delay time that follows the left one, the phaser's sweep under its
 // manual position and the Euclidean settings of another pattern rest, and come back with their setting.
 TEST_F(FxRack, RatesAndStepsRestWhileTheirSettingsLeaveThemNoPart) {

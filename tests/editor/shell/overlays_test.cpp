@@ -49,6 +49,22 @@ TEST_F(Overlays, ATooltipAppearsAfterTheMouseHasRestedFor450Ms) {
   EXPECT_FALSE(Tooltips().IsBoxShown());
 }
 
+// The hover stays with a pressed control while its button is held; a drag off it, as a modulation source is dragged
+// to its target, leaves it all the same.
+TEST_F(Overlays, ATooltipGoesWhenADragTakesThePointerOffItsControl) {
+  AddKnob({600, 400, 640, 440}, kAttack);
+  user->MoveTo({620, 420});
+  user->Wait(500);
+  ASSERT_TRUE(Tooltips().IsBoxShown());
+  user->Press({620, 420});
+  user->MoveTo({625, 430});
+  EXPECT_TRUE(Tooltips().IsBoxShown()) << "still over its control";
+  user->MoveTo({800, 300});
+  user->Wait(500);
+  EXPECT_FALSE(Tooltips().IsBoxShown());
+  user->Release();
+}
+
 TEST_F(Overlays, AParametersTooltipShowsItsValueAndRange) {
   AddKnob({600, 400, 640, 440}, kAttack);
   user->MoveTo({620, 420});
