@@ -89,12 +89,13 @@ void KeyRangeBox::OnMouseDown(const ui::MouseEvent& event) {
 void KeyRangeBox::OnMouseDrag(const ui::MouseEvent& event) {
   if (!event.IsLeft() || !params_) return;
   dragDistance_ += std::abs(event.delta.y);
+  // The movement counts from the press; the threshold only tells a drag from a click.
+  dragAccum_ -= event.delta.y / (event.mods.shift ? kFinePixelsPerKey : kPixelsPerKey);
   if (dragDistance_ < kDragThreshold) return;
   if (!dragged_) {
     dragged_ = gesture_ = true;
     params_->Begin(own_);
   }
-  dragAccum_ -= event.delta.y / (event.mods.shift ? kFinePixelsPerKey : kPixelsPerKey);
   SetKey(keyAtPress_ + static_cast<int>(std::trunc(dragAccum_)));
 }
 
