@@ -58,7 +58,7 @@ TEST_F(SamplerMiniPanelsTest, AKeyRangeDragCountsItsFirstPixels) {
   struct Case {
     ui::Modifiers mods;
     int pixelsUp, keysUp;
-  } cases[] = {{{}, 7, 1}, {{}, 13, 2}, {ui::kShift, 19, 1}};
+  } cases[] = {{{}, 6, 1}, {{}, 12, 2}, {{}, 17, 2}, {ui::kShift, 18, 1}, {ui::kShift, 54, 3}};
   for (const Case& c : cases) {
     Set(kOsc2KeyLo, 40);
     const ui::Point at = low->Bounds().Centre();
