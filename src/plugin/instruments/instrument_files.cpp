@@ -296,12 +296,15 @@ bool InstrumentFiles::BuildMultisampleFromFiles(const std::vector<std::string>& 
   sound_.Jobs().Start(LoadTarget::Sampler, [&sound, paths](const JobRunner::Ticket& ticket) -> Outcome {
     const std::shared_ptr<SampleCache> cache = SharedService<SampleCache>();
     SamplerState sampler;
-    std::vector<UnreadableSample> unreadable;
+    LoadedInstrument leftOut;  // the files that make no zone
     for (const std::string& path : paths) {
       if (ticket.IsStale()) return {};
       const Result<LoadedSample> sample = cache->Load(path);
       if (!sample) {
-        unreadable.push_back(UnreadableFrom(path, sample.GetError().message));
+        if (platform::IsMissing(path))
+          leftOut.missingZones.emplace_back().name = path;
+        else
+          leftOut.unreadable.push_back(UnreadableFrom(path, sample.GetError().message));
         continue;
       }
       ZoneRecord zone;
@@ -314,8 +317,9 @@ bool InstrumentFiles::BuildMultisampleFromFiles(const std::vector<std::string>& 
     // The zones follow from the cache in a job of their own, which overtakes this one.
     if (ticket.IsStale()) return {};
     sound.Sampler().Apply(std::move(sampler));
-    // The files that were dropped with the others but make no zone are named, as an instrument's would be.
-    if (!unreadable.empty()) sound.Sampler().SetLeftOutNotice("Left out: " + DescribeUnreadable(unreadable));
+    // The files that make no zone are named as an instrument's missing or unreadable samples are.
+    if (std::string notice = LeftOutNotice(leftOut); !notice.empty())
+      sound.Sampler().SetLeftOutNotice(std::move(notice));
     return {};
   });
   return true;
