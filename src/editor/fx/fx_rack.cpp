@@ -22,6 +22,7 @@
 #include "editor/widgets/multi_check.h"
 #include "editor/widgets/slider.h"
 #include "editor/widgets/switches.h"
+#include "files/library/preference_keys.h"
 #include "files/library/preferences.h"
 #include "model/effects/fx_order.h"
 #include "model/params/param_info.h"
@@ -461,7 +462,12 @@ void FxRackSection::BuildReverbExtras(ui::Control& page, Card& card) {
 void FxRackSection::LoadImpulse() {
   const auto& impulse = Links().reverbImpulse;
   if (!impulse.load) return;
-  ui::ChooseFileToOpen(*cards_[FxId::Reverb].loadIr, {.title = "Load an impulse response", .extensions = {"wav"}},
+  // The dialog opens in the impulse folder of the preferences, as the sampler's does.
+  const Preferences* preferences = Links().preferences;
+  const ui::FileChoice choice{.title = "Load an impulse response",
+                              .folder = preferences ? preferences->GetLibraryFolderPath(preference::kSamplerIrs) : "",
+                              .extensions = {"wav"}};
+  ui::ChooseFileToOpen(*cards_[FxId::Reverb].loadIr, choice,
                        [load = impulse.load](const std::string& path) { load(path); });
 }
 

@@ -89,13 +89,16 @@ void KeyRangeBox::OnMouseDown(const ui::MouseEvent& event) {
 void KeyRangeBox::OnMouseDrag(const ui::MouseEvent& event) {
   if (!event.IsLeft() || !params_) return;
   dragDistance_ += std::abs(event.delta.y);
+  // The movement counts from the press; the threshold only tells a drag from a click.
+  // Counted in eighteenths of a key (a pixel with Shift), so that whole pixels add up exactly: six pixels make a key,
+  // not a hair less.
+  dragAccum_ -= event.delta.y * (event.mods.shift ? 1 : kFinePixelsPerKey / kPixelsPerKey);
   if (dragDistance_ < kDragThreshold) return;
   if (!dragged_) {
     dragged_ = gesture_ = true;
     params_->Begin(own_);
   }
-  dragAccum_ -= event.delta.y / (event.mods.shift ? kFinePixelsPerKey : kPixelsPerKey);
-  SetKey(keyAtPress_ + static_cast<int>(std::trunc(dragAccum_)));
+  SetKey(keyAtPress_ + static_cast<int>(std::trunc(dragAccum_ / kFinePixelsPerKey)));
 }
 
 void KeyRangeBox::OnMouseUp(const ui::MouseEvent& event) {

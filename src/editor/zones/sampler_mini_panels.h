@@ -74,7 +74,8 @@ class KeyRangeBox final : public Widget {
   const ParamId own_, partner_;
   const bool top_;
   bool dragged_ = false, gesture_ = false;
-  float dragAccum_ = 0, dragDistance_ = 0;
+  float dragAccum_ = 0;  ///< Eighteenths of a key since the press.
+  float dragDistance_ = 0;
   int keyAtPress_ = 0;
 };
 

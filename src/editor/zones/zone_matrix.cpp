@@ -426,6 +426,27 @@ void ZoneMatrix::DrawLoadBar(ui::Canvas& canvas) const {
                 {.size = 11, .color = Pal(Col::Text0)});
 }
 
+void ZoneMatrix::DrawZoneLabels(ui::Canvas& canvas, const std::vector<kvnode::Zone>& zones,
+                                std::vector<std::pair<int, ui::Rect>> shown, int selected) const {
+  // Zones stacked on one another (round-robins, layers) would write their names over each other into an
+  // unreadable smear: a name is left out where one already stands. The selected zone's name comes first, then
+  // the hovered one's, then the zones drawn on top.
+  std::reverse(shown.begin(), shown.end());
+  std::stable_partition(shown.begin(), shown.end(), [&](const auto& z) { return z.first == hover_; });
+  std::stable_partition(shown.begin(), shown.end(), [&](const auto& z) { return z.first == selected; });
+  std::vector<ui::Rect> placed;
+  for (const auto& [i, r] : shown) {
+    if (r.Width() <= 26 || r.Height() <= 12) continue;
+    const std::string text = ui::Ellipsized(ZoneLabel(zones[i], i), r.Width() - 4, 9);
+    const ui::Point c = r.Centre();
+    const float half = ui::TextWidth(text, 9) / 2 + 2;
+    const ui::Rect box{c.x - half, c.y - 6, c.x + half, c.y + 6};
+    if (std::any_of(placed.begin(), placed.end(), [&](const ui::Rect& p) { return p.Intersects(box); })) continue;
+    placed.push_back(box);
+    canvas.Text(text, r, {.size = 9, .color = ui::Rgb(20, 20, 24)});
+  }
+}
+
 void ZoneMatrix::Draw(ui::Canvas& canvas) const {
   const ui::Rect b = Bounds(), p = Plot();
   canvas.FillRect(b, Pal(Col::Display0));
@@ -470,11 +491,7 @@ void ZoneMatrix::Draw(ui::Canvas& canvas) const {
     return ui::Rect{std::max(r.left, p.left), std::max(r.top, p.top), std::min(r.right, p.right),
                     std::min(r.bottom, p.bottom)};
   };
-  const auto label = [&](const ui::Rect& r, int i) {
-    if (r.Width() > 26 && r.Height() > 12)
-      canvas.Text(ui::Ellipsized(ZoneLabel(zones[i], i), r.Width() - 4, 9), r,
-                  {.size = 9, .color = ui::Rgb(20, 20, 24)});
-  };
+  std::vector<std::pair<int, ui::Rect>> shown;  // the zones drawn, in drawing order
   for (int i = 0; i < static_cast<int>(zones.size()); ++i) {
     const kvnode::Zone& z = zones[i];
     if (!matching[i]) continue;
@@ -484,7 +501,7 @@ void ZoneMatrix::Draw(ui::Canvas& canvas) const {
     canvas.FillRect(r, colour);
     canvas.StrokeRect(r, ui::Rgba(colour.r, colour.g, colour.b, 255));
     if (i == hover_ && i != selected) canvas.FillRect(r, ui::Argb(50, 255, 255, 255));
-    label(r, i);
+    shown.emplace_back(i, r);
   }
   // The selected zone is marked over all the others, so that zones stacked above it do not hide the choice.
   if (selected >= 0 && selected < static_cast<int>(zones.size()) && matching[selected]) {
@@ -492,9 +509,9 @@ void ZoneMatrix::Draw(ui::Canvas& canvas) const {
     if (r.Width() >= 0.5f && r.Height() >= 0.5f) {
       canvas.FillRect(r, ui::Argb(90, 255, 190, 80));
       canvas.StrokeRect(r, ui::Rgb(255, 240, 150), 2);
-      label(r, selected);
     }
   }
+  DrawZoneLabels(canvas, zones, std::move(shown), selected);
   if (selected >= 0 && selected < static_cast<int>(zones.size())) {
     const kvnode::Zone& z = zones[selected];
     char info[160];

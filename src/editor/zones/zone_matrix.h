@@ -80,6 +80,8 @@ class ZoneMatrix : public Widget {
   void Publish();
   void DrawDropMarker(ui::Canvas& canvas) const;
   void DrawLoadBar(ui::Canvas& canvas) const;
+  void DrawZoneLabels(ui::Canvas& canvas, const std::vector<kvnode::Zone>& zones,
+                      std::vector<std::pair<int, ui::Rect>> shown, int selected) const;
 
   SamplerEditing* sampler_;
   UndoHistory* history_;

@@ -18,6 +18,10 @@ std::string CauseOf(const std::string& message, const std::string& path) {
 
 }  // namespace
 
+UnreadableSample UnreadableFrom(const std::string& path, const std::string& message) {
+  return {std::string(FileNameOf(path)), CauseOf(message, path)};
+}
+
 std::string DescribeUnreadable(std::span<const UnreadableSample> samples) {
   constexpr std::size_t kMostNamed = 3;
   std::vector<std::string> causes;

@@ -26,6 +26,8 @@ struct UnreadableSample {
   std::string cause;
 };
 
+/// The file at `path` that a reader refused with `message`.
+UnreadableSample UnreadableFrom(const std::string& path, const std::string& message);
 /// The causes, each once, with the files they cost: "Ogg files are not read: a.ogg, b.ogg."
 std::string DescribeUnreadable(std::span<const UnreadableSample> samples);
 

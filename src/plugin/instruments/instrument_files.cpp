@@ -11,6 +11,7 @@
 #include "files/audio/audio_file.h"
 #include "files/audio/sample_cache.h"
 #include "files/audio/wav_writer.h"
+#include "files/instruments/instrument_builder.h"
 #include "files/instruments/instrument_file.h"
 #include "files/library/user_data_folder.h"
 #include "files/state/sampler_preset.h"
@@ -297,10 +298,17 @@ bool InstrumentFiles::BuildMultisampleFromFiles(const std::vector<std::string>& 
   sound_.Jobs().Start(LoadTarget::Sampler, [&sound, paths](const JobRunner::Ticket& ticket) -> Outcome {
     const std::shared_ptr<SampleCache> cache = SharedService<SampleCache>();
     SamplerState sampler;
+    LoadedInstrument leftOut;  // the files that make no zone
     for (const std::string& path : paths) {
       if (ticket.IsStale()) return {};
       const Result<LoadedSample> sample = cache->Load(path);
-      if (!sample) continue;
+      if (!sample) {
+        if (platform::IsMissing(path))
+          leftOut.missingZones.emplace_back().name = path;
+        else
+          leftOut.unreadable.push_back(UnreadableFrom(path, sample.GetError().message));
+        continue;
+      }
       ZoneRecord zone;
       zone.name = path;
       zone.rootKey = RootOf(*sample);
@@ -309,7 +317,11 @@ bool InstrumentFiles::BuildMultisampleFromFiles(const std::vector<std::string>& 
     if (sampler.fileZones.empty()) return Error{"None of these files could be read"};
     SpreadOverKeys(sampler.fileZones);
     // The zones follow from the cache in a job of their own, which overtakes this one.
-    if (!ticket.IsStale()) sound.Sampler().Apply(std::move(sampler));
+    if (ticket.IsStale()) return {};
+    sound.Sampler().Apply(std::move(sampler));
+    // The files that make no zone are named as an instrument's missing or unreadable samples are.
+    if (std::string notice = LeftOutNotice(leftOut); !notice.empty())
+      sound.Sampler().SetLeftOutNotice(std::move(notice));
     return {};
   });
   return true;

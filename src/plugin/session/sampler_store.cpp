@@ -342,6 +342,11 @@ std::string SamplerStore::TakeLeftOutNotice() {
   return std::exchange(leftOutNotice_, {});
 }
 
+void SamplerStore::SetLeftOutNotice(std::string notice) {
+  const std::lock_guard lock(mutex_);
+  leftOutNotice_ = std::move(notice);
+}
+
 InstrumentLoadOptions SamplerStore::OptionsFor(const JobRunner::Ticket& ticket) const {
   InstrumentLoadOptions options;
   options.streamFromDisk = WantsStreaming();

@@ -46,6 +46,8 @@ class SamplerStore {
   bool TakeLoadedRequest() { return loadedRequest_.exchange(false); }
   /// What the last loaded instrument file lacks, once; empty when nothing is new.
   std::string TakeLeftOutNotice();
+  /// Says what a load that is otherwise done left out, as `TakeLeftOutNotice` will give it.
+  void SetLeftOutNotice(std::string notice);
 
   /// Whether long samples should stay on disk.
   bool WantsStreaming() const;

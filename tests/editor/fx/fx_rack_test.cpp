@@ -809,6 +809,9 @@ TEST_F(FxRack, AnImpulseLoadedOnTheReverbCardIsHeardThroughItsMixAndClearedByCle
   const std::string path = library.Path() + "/hall.wav";
   ASSERT_TRUE(WriteWavFile(path, impulse, WavDepth::Float32));
   user.Click(*reverb.loadIr);
+  ASSERT_TRUE(user.OpenChooser());
+  EXPECT_EQ(user.OpenChooser()->folder,
+            Synth().UserPreferences().Stored().GetLibraryFolderPath(preference::kSamplerIrs));
   user.ChoosePath(path);
   for (int tries = 0; tries < 300 && (reverb.Find(kRevIrMix)->IsInactive() || Value(kRevIrMix) == 0); ++tries) {
     Synth().OnIdle();

@@ -791,6 +791,19 @@ TEST_F(SamplerPage, WhatALoadCouldNotPlayStaysOnTheViewUntilTheUserDoesSomething
   EXPECT_EQ(View().Message(), "");
 }
 
+TEST_F(SamplerPage, FilesDroppedTogetherThatMakeNoZoneAreNamed) {
+  WriteTones("low.wav", "high.wav");
+  folder.Write("a.wav", "RIFF broken");
+  folder.Write("b.wav", "");
+  user.Drop({folder / "low.wav", folder / "a.wav", folder / "high.wav", folder / "b.wav"}, View().Bounds().Centre());
+  Settle();
+  EXPECT_EQ(Synth().Engine().Inputs().sampler.Snapshot()->zones.size(), 2u);
+  const std::string told = View().Message();
+  EXPECT_EQ(told, "Left out: This is not a WAV file: a.wav. This is not a WAV, AIFF, FLAC or MP3 file: b.wav.");
+  user.Frame(3 * editor::SampleView::kMessageMs);
+  EXPECT_EQ(View().Message(), told) << "until the user does something";
+}
+
 TEST_F(SamplerPage, TheFirstShowingOfThePageChoosesPerformForAnInstrumentOfSeveralZones) {
   EXPECT_EQ(editor::SamplerTabsFor(editor->Context()).mode, editor::SamplerTabs::kEdit) << "nothing loaded";
   WriteTones("low.wav", "high.wav");

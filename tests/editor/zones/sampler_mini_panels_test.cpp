@@ -51,6 +51,24 @@ TEST_F(SamplerMiniPanelsTest, AKeyRangeEndNeverPassesTheOther) {
   user.Screenshot("key-range");
 }
 
+TEST_F(SamplerMiniPanelsTest, AKeyRangeDragCountsItsFirstPixels) {
+  KeyRangeBox* low = Box(1, false, {100, 100, 150, 120});
+  ASSERT_NE(low, nullptr);
+  // A slow hand moves a pixel at a time: the pixels before the drag threshold still count.
+  struct Case {
+    ui::Modifiers mods;
+    int pixelsUp, keysUp;
+  } cases[] = {{{}, 6, 1}, {{}, 12, 2}, {{}, 17, 2}, {ui::kShift, 18, 1}, {ui::kShift, 54, 3}};
+  for (const Case& c : cases) {
+    Set(kOsc2KeyLo, 40);
+    const ui::Point at = low->Bounds().Centre();
+    user.Press(at, c.mods);
+    for (int y = 1; y <= c.pixelsUp; ++y) user.MoveTo({at.x, at.y - y}, c.mods);
+    user.Release(c.mods);
+    EXPECT_EQ(Plain(kOsc2KeyLo), 40 + c.keysUp) << c.pixelsUp << " px, shift " << c.mods.shift;
+  }
+}
+
 TEST_F(SamplerMiniPanelsTest, TheTweakPortalFollowsTheBoundOscillatorsAndStaysInItsArea) {
   auto* portal =
       dynamic_cast<TweakPortal*>(Display(DisplayKind::SamplerMiniPanel, SamplerMiniPanels::kTweakPortal, {}));

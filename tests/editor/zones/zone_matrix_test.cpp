@@ -135,6 +135,32 @@ TEST_F(ZoneMatrixTest, TheSelectedZoneIsMarkedAboveTheZonesStackedOverIt) {
   EXPECT_EQ(shade(), top) << "the choice looks the same whichever of the stacked zones it is";
 }
 
+TEST_F(ZoneMatrixTest, ZonesStackedOnOneAnotherShowOneReadableName) {
+  // Two stacks four octaves apart, drawn alike but for the names under the top one.
+  const auto add = [&](int low, const char* name) {
+    kvnode::Zone z;
+    z.sample = std::make_shared<const kvnode::SampleBlock>(std::vector<float>(64, 0.25f));
+    z.lowKey = low, z.highKey = low + 30, z.name = name;
+    Synth().Engine().Inputs().sampler.AddZone(z);
+    host.Idle();
+  };
+  add(20, "Mmmm_1.wav"), add(20, "Wwww_2.wav");
+  add(68, "Wwww_2.wav"), add(68, "Wwww_2.wav");
+  user.MoveTo({kBounds.left + 10, kBounds.top - 40});  // nothing hovered
+  const ui::Image shot = user.Screenshot("stacked-zone-names");
+  const auto inkIn = [&](int low) {
+    int ink = 0;
+    for (int y = static_cast<int>(Y(1)) + 14; y < static_cast<int>(Y(0)); ++y)
+      for (int x = static_cast<int>(X(low)) + 2; x < static_cast<int>(X(low + 31)) - 2; ++x) {
+        const ui::Color c = shot.At(x, y);
+        ink += std::max({c.r, c.g, c.b}) < 100;  // clearly darker than the zones
+      }
+    return ink;
+  };
+  EXPECT_GT(inkIn(68), 0) << "the name is drawn";
+  EXPECT_EQ(inkIn(20), inkIn(68)) << "only the top zone's name shows, not both over each other";
+}
+
 TEST_F(ZoneMatrixTest, DraggingEdgesAndTheBodyChangesTheZoneInOneUndoStep) {
   AddZone(40, 50, 0, 1, 45);
   const int steps = Synth().History().Count();

@@ -119,6 +119,7 @@ TEST(Multisample, FilesAreRootedAtTheirPitchAndSpreadOverTheKeyboard) {
   const std::vector<ZoneSummary> expected = {
       {0, 48, 40, 0, 24000, -1}, {49, 63, 57, 0, 24000, -1}, {64, 75, 69, 0, 24000, -1}, {76, 127, 81, 0, 24000, -1}};
   EXPECT_EQ(rig.Zones(), expected);
+  EXPECT_EQ(rig.Plug().Sound().Sampler().TakeLeftOutNotice(), "Missing samples: missing.wav.");
   // Files none of which can be read fail in the background, and the zones stay.
   ASSERT_TRUE(rig.Files().BuildMultisampleFromFiles({folder / "missing.wav", folder / "gone.wav"}));
   rig.WaitForLoads();
