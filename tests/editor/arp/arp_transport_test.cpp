@@ -151,6 +151,15 @@ TEST_F(ArpControlsInWindow, LeavingARecordingThatWroteStepsIsOneUndoStepAndRestO
   EXPECT_EQ(track.transport.recordCursor, 0) << "the cursor wraps to the first step";
   click(TransportZone::Stop);
   EXPECT_EQ(recordingSteps(), before + 1);
+
+  click(TransportZone::LiveStep);
+  click(TransportZone::Record);  // Live: the arpeggiator runs and a played key lands on its step
+  host.RenderSeconds(0.3);
+  host.NoteOn(64);
+  host.RenderSeconds(0.3);
+  EXPECT_GT(track.transport.recordCount, 0);
+  click(TransportZone::Stop);
+  EXPECT_EQ(recordingSteps(), before + 2);
 }
 
 TEST_F(ArpControlsInWindow, PlayGoesOffWhenARunWithoutLoopEnds) {
