@@ -105,12 +105,6 @@ ArpTransportStrip::ArpTransportStrip(EditorContext& context, int arp)
       "fine, double-click = 120 BPM).");
 }
 
-void ArpTransportStrip::SetArp(int arp) {
-  arp_ = std::clamp(arp, 0, kNumArps - 1);
-  digest_ = 0;
-  SetDirty();
-}
-
 ArpTrack* ArpTransportStrip::Track() const {
   ArpTracks* arps = context_.Links().arps;
   return arps ? &arps->arp[static_cast<size_t>(arp_)] : nullptr;
@@ -268,10 +262,12 @@ void ArpTransportStrip::Tick() {
 
 void ArpTransportStrip::Draw(ui::Canvas& c) const {
   const ArpTrack* track = Track();
+  // Narrower than this, a button is under three pixels wide and holds nothing readable.
   if (Bounds().Width() < 60) return;
   const Palette& palette = context_.GetPalette();
   const ui::Color button = palette.Skin(SkinRole::Button, ui::Argb(255, 30, 28, 34));
-  const ui::Color frame = palette.FrameColor(), text = palette[Col::Text0];
+  const ui::Color frame = palette.Skin(SkinRole::Frame, ui::Argb(255, 110, 105, 120));
+  const ui::Color text = palette.Skin(SkinRole::Text, ui::Argb(255, 225, 225, 235));
   const ArpRecordMode record = track ? track->transport.recordMode.Get() : ArpRecordMode::Off;
   const bool paused = track && track->transport.paused, recording = record != ArpRecordMode::Off;
   const bool steps = track && track->transport.recordsSteps;
@@ -326,6 +322,8 @@ void ArpTransportStrip::Draw(ui::Canvas& c) const {
     }
   }
   const ui::Rect zone = TransportZoneRect(Bounds(), static_cast<int>(TransportZone::Tempo));
+  // The label takes the first 52 pixels and the value the last 78: in a narrower zone there is no track to drag, and
+  // the texts would run into each other.
   if (zone.Width() < 140) return;
   const bool synced = IsOn(TransportZone::Sync);
   const double tempo = Value(TransportZone::Tempo);

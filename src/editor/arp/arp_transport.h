@@ -35,6 +35,8 @@ int TransportZoneAt(const ui::Rect& bounds, ui::Point p);
 ui::Rect TempoTrack(const ui::Rect& bounds);
 
 /// Plays, stops and records an arpeggiator without keys, and sets how it runs: loop, reverse, random, sync, tempo.
+/// Each arpeggiator has a strip of its own: the card's ARP 1 / ARP 2 tabs show one and park the other, so a strip
+/// keeps its arpeggiator for life and the hover and drag of one never reach the other.
 class ArpTransportStrip : public ui::Control {
  public:
   ArpTransportStrip(EditorContext& context, int arp);
@@ -49,7 +51,6 @@ class ArpTransportStrip : public ui::Control {
   void OnMouseOut() override;
   bool HandlesRightClick() const override { return true; }
 
-  void SetArp(int arp);
   /// What a controller learned on the zone drives: the zone's parameter, or one of the arpeggiator's actions.
   int LearnTarget(TransportZone zone) const;
 

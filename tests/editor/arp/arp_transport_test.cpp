@@ -7,12 +7,14 @@
 #include "editor/editor.h"
 #include "editor/links/page_links.h"
 #include "editor/links/param_edits.h"
+#include "editor/modulation/modulation_host.h"
 #include "editor/pages/display_registry.h"
 #include "model/effects/fx_sends.h"
 #include "platform/files.h"
 #include "plugin/make_plug.h"
 #include "plugin/ostralune.h"
 #include "plugin/session/sound_files.h"
+#include "plugin/undo/undo_history.h"
 #include "support/host/test_host.h"
 #include "support/library_fixture.h"
 #include "support/ui/ui_driver.h"
@@ -99,6 +101,14 @@ TEST_F(ArpControlsInWindow, TempoDragsByTheTrackAndRecordStartsLiveRecording) {
       editor::TransportZoneRect(transport->Bounds(), static_cast<int>(TransportZone::Tempo)).Centre();
   user.Drag(from, {from.x + track.Width() / 20, from.y});  // a twentieth of the track is 10 BPM
   EXPECT_NEAR(Plain(kArpTempo), 130, 0.11);
+  user.Drag(from, {from.x + track.Width() / 20, from.y}, {.shift = true});
+  EXPECT_NEAR(Plain(kArpTempo), 132.5, 0.11);
+  user.Drag(from, {from.x + track.Width() * 2, from.y});
+  EXPECT_DOUBLE_EQ(Plain(kArpTempo), 240);
+  user.DoubleClick(from);
+  EXPECT_DOUBLE_EQ(Plain(kArpTempo), 120);
+  user.Drag(from, {from.x + track.Width() / 20, from.y});
+  EXPECT_NEAR(Plain(kArpTempo), 130, 0.11);
   user.Click(ZoneCentre(*transport, TransportZone::Record));
   const ArpTransport& state = Synth().GetPerformance().Arps().arp[0].transport;
   EXPECT_EQ(state.recordMode, ArpRecordMode::Live);
@@ -109,6 +119,84 @@ TEST_F(ArpControlsInWindow, TempoDragsByTheTrackAndRecordStartsLiveRecording) {
   EXPECT_FALSE(Synth().GetPerformance().Arps().arp[0].bank.slots[0].pattern.Step(0).on);
   EXPECT_EQ(state.recordCursor, 1);
   user.Screenshot("arp_transport");
+}
+
+TEST_F(ArpControlsInWindow, LeavingARecordingThatWroteStepsIsOneUndoStepAndRestOnlyWritesInStepRecording) {
+  ArpTrack& track = Synth().GetPerformance().Arps().arp[0];
+  ArpPattern& pattern = track.bank.slots[static_cast<size_t>(track.bank.ArpPatternIndex())].pattern;
+  pattern.SetLength(16);
+  const auto click = [&](TransportZone zone) { user.Click(ZoneCentre(*transport, zone)); };
+  const auto recordingSteps = [&] {
+    const UndoHistory& history = Synth().History();
+    int count = 0;
+    for (int i = 0; i < history.Count(); ++i) count += history.UndoLabelAt(i) == "Matrix / Editor";
+    return count;
+  };
+  const int before = recordingSteps();
+  click(TransportZone::Rest);
+  EXPECT_TRUE(pattern.Step(0).on) << "not recording";
+  click(TransportZone::Record);
+  click(TransportZone::Rest);
+  EXPECT_TRUE(pattern.Step(0).on) << "Live recording";
+  click(TransportZone::Stop);
+  EXPECT_EQ(track.transport.recordMode, ArpRecordMode::Off);
+  EXPECT_EQ(recordingSteps(), before) << "a take that wrote nothing";
+
+  click(TransportZone::LiveStep);
+  click(TransportZone::Record);
+  ASSERT_EQ(track.transport.recordMode, ArpRecordMode::Step);
+  track.transport.recordCursor = 15;
+  click(TransportZone::Rest);
+  EXPECT_FALSE(pattern.Step(15).on);
+  EXPECT_EQ(track.transport.recordCursor, 0) << "the cursor wraps to the first step";
+  click(TransportZone::Stop);
+  EXPECT_EQ(recordingSteps(), before + 1);
+
+  click(TransportZone::LiveStep);
+  click(TransportZone::Record);  // Live: the arpeggiator runs and a played key lands on its step
+  host.RenderSeconds(0.3);
+  host.NoteOn(64);
+  host.RenderSeconds(0.3);
+  EXPECT_GT(track.transport.recordCount, 0);
+  click(TransportZone::Stop);
+  EXPECT_EQ(recordingSteps(), before + 2);
+}
+
+TEST_F(ArpControlsInWindow, PlayGoesOffWhenARunWithoutLoopEnds) {
+  user.Click(ZoneCentre(*transport, TransportZone::Loop));
+  user.Click(ZoneCentre(*transport, TransportZone::Play));
+  ASSERT_GT(Plain(kArpPlay), 0.5);
+  Synth().GetPerformance().Arps().arp[0].transport.playEnded = true;
+  user.Frame();
+  EXPECT_LT(Plain(kArpPlay), 0.5);
+}
+
+TEST_F(ArpControlsInWindow, TheSecondArpeggiatorsButtonsLearnItsOwnActions) {
+  ui::Control* second =
+      editor::AddDisplay(editor->Context(), editor->GetScene().Root(), editor::DisplayKind::ArpTransport, 1);
+  second->SetBounds({20, 700, 540, 752});
+  user.Frame();
+  user.RightClick(ZoneCentre(*second, TransportZone::Stop));
+  ASSERT_NE(user.OpenMenu(), nullptr);
+  EXPECT_EQ(user.OpenMenu()->items.front().text, "Arp 2 Stop");
+  user.ChooseMenuItem({"MIDI Learn"});
+  EXPECT_EQ(editor->Context().Links().modulation->Learn().ArmedTarget(), 0x10040);
+}
+
+TEST_F(ArpControlsInWindow, TheStripDrawsInTheTextAndFrameColoursOfTheSkin) {
+  user.Click(ZoneCentre(*transport, TransportZone::Sync));  // off: the track at full strength
+  user.Frame();
+  const ui::Image shot = user.Screenshot();
+  const float scale = static_cast<float>(shot.width) / editor->GetScene().Bounds().Width();
+  const auto pixel = [&](ui::Point p) {
+    return shot.At(static_cast<int>(p.x * scale), static_cast<int>(p.y * scale)).WithAlpha(255);
+  };
+  const ui::Rect stop = editor::TransportZoneRect(transport->Bounds(), static_cast<int>(TransportZone::Stop));
+  const float e = std::min(0.36f * (stop.Height() - 1), 9.0f);
+  const ui::Point square{stop.Centre().x - (2 * e + 5 + 6 * 4) / 2 + e, stop.Centre().y};
+  EXPECT_EQ(pixel(square), ui::Argb(255, 225, 225, 235));
+  const ui::Rect track = editor::TempoTrack(transport->Bounds());
+  EXPECT_EQ(pixel({track.right - 12, (track.top + track.bottom) / 2}), ui::Argb(255, 110, 105, 120));
 }
 
 TEST_F(ArpControlsInWindow, TheXMorphFaderMovesByTheDragAndItsButtonsChooseFromMenus) {

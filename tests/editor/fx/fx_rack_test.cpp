@@ -411,6 +411,31 @@ TEST_F(FxRack, TheArpButtonSendsTheSoundingOscillatorsToTheArpeggiatorAndToggles
   EXPECT_EQ(Value(kArp2On), 1);
 }
 
+TEST_F(FxRack, TheArpButtonSendsOnlyOscillatorsThatSoundAndElseTheFirst) {
+  const struct {
+    std::array<bool, 3> on;
+    std::array<double, 3> level;
+    std::array<double, 3> sent;
+  } cases[] = {
+      {{false, false, false}, {0.8, 0.8, 0.8}, {1, 0, 0}},  // nothing sounds and the sampler is empty
+      {{true, true, false}, {0, 0.5, 0.5}, {0, 1, 0}},      // the first is on but silent
+      {{false, true, true}, {0.5, 0.5, 0.5}, {0, 1, 1}},
+  };
+  constexpr ParamId kOn[] = {kOsc1On, kOsc2On, kOsc3On}, kLevel[] = {kOsc1Level, kOsc2Level, kOsc3Level};
+  for (const auto& c : cases) {
+    for (size_t osc = 0; osc < 3; ++osc) {
+      Set(kOn[osc], c.on[osc]);
+      Set(kLevel[osc], c.level[osc]);
+      Set(kArpOscSends[osc], 0);
+    }
+    Set(kSampToArp, 0);
+    user.Click(*Rack().ArpButton());
+    user.Frame();
+    for (size_t osc = 0; osc < 3; ++osc) EXPECT_EQ(Value(kArpOscSends[osc]), c.sent[osc]) << osc;
+    EXPECT_EQ(Value(kSampToArp), 0);
+  }
+}
+
 TEST_F(FxRack, EveryEffectIsHeardOnceItsSourceIsRoutedAndItsKnobsTurned) {
   // For each effect the knobs that make it plain to hear, each turned to the end of its range on the card.
   constexpr bool kTop = true, kBottom = false;
