@@ -249,6 +249,7 @@ void FilterResponsePlot::Draw(ui::Canvas& canvas) const {
   // Drawn alone, a filter other than the first leaves its markers to the curve.
   for (const int filter : kDrawOrder)
     if (shown_[filter] && (filter_ < 0 || filter == 0)) DrawMarkers(canvas, plot, filter);
+  DrawLevelLabels(canvas, plot);
   if (noteHz_ > 1) DrawNoteMarker(canvas, plot);
   canvas.StrokeRoundRect(r, 5, Skin(SkinRole::Frame, ui::Argb(50, 80, 120, 180)), 0.8f);
 }
@@ -259,19 +260,11 @@ void FilterResponsePlot::DrawGrid(ui::Canvas& canvas, const ResponsePlotGeometry
   if (titled_)
     canvas.Text("FILTER RESPONSE", {r.left + 6, r.top + 2, r.right, r.top + 12},
                 {.size = 9, .color = ui::Argb(170, 140, 180, 220), .align = ui::Align::Left});
-  // A short plot names every other level, counted from 0 dB, so that the names do not run into each other.
-  constexpr float kLabelHeight = 9;
-  const int labelEvery = plot.Y(0) - plot.Y(12) < kLabelHeight ? 24 : 12;
   for (int db = -48; db <= 36; db += 12) {
     const float y = plot.Y(db);
     const bool zero = db == 0;
     canvas.Line({a.left, y}, {r.right - 4, y}, zero ? ui::Argb(70, 150, 190, 210) : ui::Argb(26, 120, 150, 180),
                 zero ? 1.0f : 0.5f);
-    if (db % labelEvery != 0) continue;
-    char label[8];
-    std::snprintf(label, sizeof label, zero ? "0 dB" : "%+d", db);
-    canvas.Text(label, {a.left + 2, y - 6, a.left + 34, y + 6},
-                {.size = 8, .color = ui::Argb(zero ? 130 : 80, 140, 180, 220), .align = ui::Align::Left});
   }
   for (int decade = 10; decade <= 1000; decade *= 10) {
     for (int step = 2; step <= 9; ++step) {
@@ -291,6 +284,27 @@ void FilterResponsePlot::DrawGrid(ui::Canvas& canvas, const ResponsePlotGeometry
     canvas.Line({x, a.top}, {x, a.bottom}, ui::Argb(30, 110, 150, 190), 0.5f);
     canvas.Text(label, {x - 16, a.bottom + 1, x + 16, a.bottom + 11},
                 {.size = 8, .color = ui::Argb(110, 150, 170, 190)});
+  }
+}
+
+// The levels are named over the curves. A pass band lies on the 0 dB line, right through its name, so that name is
+// set on a patch of the plot's own ground: beneath the curve, or bare over it, "0 dB" is lost in every plot that shows
+// a low or high pass.
+void FilterResponsePlot::DrawLevelLabels(ui::Canvas& canvas, const ResponsePlotGeometry& plot) const {
+  const ui::Rect& a = plot.area;
+  // A short plot names every other level, counted from 0 dB, so that the names do not run into each other.
+  constexpr float kLabelHeight = 9;
+  const int labelEvery = plot.Y(0) - plot.Y(12) < kLabelHeight ? 24 : 12;
+  for (int db = -48; db <= 36; db += labelEvery) {
+    const float y = plot.Y(db);
+    const bool zero = db == 0;
+    char label[8];
+    std::snprintf(label, sizeof label, zero ? "0 dB" : "%+d", db);
+    if (zero)
+      canvas.FillRoundRect({a.left + 1, y - 5, a.left + 4 + ui::TextWidth(label, 8), y + 5}, 2,
+                           Skin(SkinRole::Display, ui::Rgb(14, 16, 24)));
+    canvas.Text(label, {a.left + 2, y - 6, a.left + 34, y + 6},
+                {.size = 8, .color = ui::Argb(zero ? 130 : 80, 140, 180, 220), .align = ui::Align::Left});
   }
 }
 

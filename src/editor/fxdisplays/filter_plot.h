@@ -65,6 +65,7 @@ class FilterResponsePlot : public Widget {
  private:
   void Refresh();
   void DrawGrid(ui::Canvas& canvas, const ResponsePlotGeometry& plot) const;
+  void DrawLevelLabels(ui::Canvas& canvas, const ResponsePlotGeometry& plot) const;
   void DrawCurve(ui::Canvas& canvas, const ResponsePlotGeometry& plot, int filter) const;
   void DrawEffectFilter(ui::Canvas& canvas, const ResponsePlotGeometry& plot) const;
   /// A filled and glowing curve through `dbAt` that passes exactly through the cutoff.

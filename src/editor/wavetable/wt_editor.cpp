@@ -110,7 +110,6 @@ WtRegions KVWtEditor::Regions() {
     case WtEditorPage::Sculpt: append(WtSculptPage::Regions(page)); break;
     case WtEditorPage::Image: append(WtImagePage::Regions(page)); break;
     case WtEditorPage::Harmonics: append(WtHarmonicsPage::Regions(page)); break;
-    default: break;
   }
   append(WtTablePanel::Regions(page, page.PagesTop() + PageHeight(settings_.page)));
   // The frame view's modes, over its top edge.

@@ -74,11 +74,6 @@ void KVWtEditor::Draw(ui::Canvas& canvas) const {
     case WtEditorPage::Sculpt: WtSculptPage::Draw(canvas, page); break;
     case WtEditorPage::Image: WtImagePage::Draw(canvas, page); break;
     case WtEditorPage::Harmonics: WtHarmonicsPage::Draw(canvas, page); break;
-    default:
-      canvas.Text("This page is not built yet.",
-                  {page.ColumnLeft(), page.PagesTop() + 120, page.ColumnRight(), page.PagesTop() + 140},
-                  {10, ui::Rgb(120, 126, 138)});
-      break;
   }
   WtTablePanel::Draw(canvas, page, page.PagesTop() + PageHeight(settings_.page));
   for (const WtRegion& region : regions) DrawRegion(canvas, region, region.rect.Contains(hover_));

@@ -5,8 +5,10 @@
 #include "platform/files.h"
 
 namespace {
+// Only a guard against reading something that is no list at all: a file above it is refused, never cut short, and
+// is then not written over either. Cutting at a smaller size and writing back would drop the keys beyond it.
 constexpr std::size_t kLargestFile = 64 << 20;
-}
+}  // namespace
 
 Outcome Favourites::Load() {
   const Result<Bytes> bytes = platform::IsMissing(path_) ? Bytes() : platform::ReadFile(path_, kLargestFile);

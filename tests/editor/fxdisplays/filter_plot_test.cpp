@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "editor_rig.h"
 
 #include "editor/editor.h"
@@ -67,6 +69,26 @@ TEST_F(FilterPlot, ShowsTheBoundFiltersAsTheirParametersSetThem) {
   EXPECT_EQ(second.Shown(1)->tone.type, 1);
   EXPECT_FALSE(second.Shown(0)) << "a single filter's plot shows that filter alone";
   EXPECT_TRUE(all.Shown(1));
+}
+
+TEST_F(FilterPlot, APassBandOnTheZeroLineLeavesItsNameReadable) {
+  FilterResponsePlot& plot = Plot(DisplayKind::FilterResponse, FilterResponsePlot::kAllFilters);
+  Set(kOsc1FiltBind, 1);
+  Set(kFilterCutoff, 8000);
+  Set(kFilterRes, 0);
+  user.Frame();
+  ASSERT_TRUE(plot.Shown(0));
+  const ui::Image shot = user.Screenshot();
+  const ui::Rect b = plot.Bounds();
+  const editor::ResponsePlotGeometry geometry{{b.left + 4, b.top + 14, b.right - 4, b.bottom - 14}};
+  const int y = static_cast<int>(std::lround(geometry.Y(0)));
+  // The curve's own line, as bright as it is drawn away from the name.
+  const auto onLine = [&](int x) { return shot.At(x, y).b > 180; };
+  ASSERT_TRUE(onLine(static_cast<int>(geometry.X(1000)))) << "the pass band lies on the 0 dB line";
+  int crossed = 0, span = 0;
+  for (int x = static_cast<int>(geometry.area.left) + 4; x < static_cast<int>(geometry.area.left) + 20; ++x, ++span)
+    crossed += onLine(x);
+  EXPECT_LT(crossed, span / 2) << "the curve runs through \"0 dB\"";
 }
 
 TEST_F(FilterPlot, TheRegistryMakesNoPlotForAFilterThatIsNotThere) {

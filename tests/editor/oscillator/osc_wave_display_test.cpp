@@ -50,6 +50,15 @@ class WaveDisplay : public test::EditorRig {
     const ui::Rect b = wave.Bounds();
     return {b.Centre().x, b.top + b.Height() * (static_cast<float>(row) + 0.5f) / 4};
   }
+  /// Drops a sound, takes it as it is and waits until it is in.
+  void TakeAsSample(OscWaveDisplay& wave, const std::filesystem::path& file) {
+    user.Drop({file.string()}, wave.Body().Centre());
+    user.Frame(33);
+    user.Click(RowOf(wave, 3));  // NORMAL
+    for (int i = 0; i < 400 && Synth().Sound().Jobs().AnyPending(); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    user.Frame(33);
+  }
   std::filesystem::path Temp(const std::string& name) {
     const auto folder = std::filesystem::temp_directory_path() / ("osc_wave_" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
@@ -420,6 +429,46 @@ TEST_F(WaveDisplay, ASoundMadeIntoATablePlaysTheTableWhateverTheSourceWas) {
   std::filesystem::remove_all(file.parent_path());
 }
 
+TEST_F(WaveDisplay, ADroppedWavetablePlaysInPlaceOfTheSampleThatPlayed) {
+  OscWaveDisplay& wave = Wave(0);
+  // A sample so quiet that the note is all but silent while it plays.
+  DecodedAudio hum;
+  hum.sampleRate = 44100;
+  for (int i = 0; i < 44100; ++i) hum.left.push_back(0.002f * std::sin(i * 0.06f));
+  const auto sample = Temp("hum.wav");
+  ASSERT_TRUE(WriteWavFile(sample.string(), hum, WavDepth::Int16));
+  // Two loud frames, once named as a table and once tagged as one.
+  DecodedAudio cycles;
+  for (int i = 0; i < 2 * 2048; ++i) cycles.left.push_back(i % 2048 < 1024 ? 0.8f : -0.8f);
+  const auto named = Temp("Pad_WT.WAV"), tagged = Temp("tagged.wav");
+  ASSERT_TRUE(WriteWavFile(named.string(), cycles, WavDepth::Float32));
+  ASSERT_TRUE(WriteWavetableWav(tagged.string(), cycles.left));
+  const auto loudness = [&] { return test::Rms(host.Play(60, 0.3).left); };
+  // The source before, and the one that plays the table: only a following grain source stays granular.
+  const struct { int before, after; } cases[] = {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 4}, {5, 4}};
+  for (const auto& table : {named, tagged}) {
+    Set(kOscIds.source[0], 0);
+    TakeAsSample(wave, sample);
+    ASSERT_EQ(Synth().Params().GetInt(kOscIds.source[0]), 1) << "the sample plays";
+    const double quiet = loudness();
+    for (const auto& c : cases) {
+      Set(kOscIds.source[0], c.before);
+      Set(kOscIds.wave[0], kSawWave);
+      user.Frame(33);
+      user.Drop({table.string()}, wave.Body().Centre());
+      user.Frame(33);
+      EXPECT_FALSE(wave.ChoosingImport()) << table << " " << c.before;
+      EXPECT_EQ(Synth().Params().GetInt(kOscIds.wave[0]), kEditorLiveWave) << table << " " << c.before;
+      EXPECT_EQ(Synth().Params().GetInt(kOscIds.source[0]), c.after) << table << " " << c.before;
+      EXPECT_EQ(wave.FrameCount(), 2) << table << " " << c.before;
+      if (c.before == 1) {
+        EXPECT_GT(loudness(), 20 * quiet) << table << ": the table is heard, not the sample";
+      }
+    }
+  }
+  std::filesystem::remove_all(sample.parent_path());
+}
+
 TEST_F(WaveDisplay, DroppedSamplesPlayOnceLoadedAndATuningFileIsApplied) {
   OscWaveDisplay& wave = Wave(1);
   Set(kOscIds.source[1], 4);  // Gran WT Follow
@@ -488,12 +537,7 @@ TEST_F(WaveDisplay, ASampleShowsWholeWithMarkersThatDoNotCrossAndZoomsAroundTheP
   for (int i = 0; i < 44100; ++i) audio.left.push_back(0.8f * std::sin(i * 0.01f) * static_cast<float>(i) / 44100);
   const auto file = Temp("swell.wav");
   ASSERT_TRUE(WriteWavFile(file.string(), audio, WavDepth::Int16));
-  user.Drop({file.string()}, wave.Body().Centre());
-  user.Frame(33);
-  user.Click(RowOf(wave, 3));  // NORMAL
-  for (int i = 0; i < 400 && Synth().Sound().Jobs().AnyPending(); ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  user.Frame(33);
+  TakeAsSample(wave, file);
   user.Frame(33);
   ASSERT_EQ(Synth().Params().GetInt(kOscIds.source[0]), 1);
   ASSERT_TRUE(wave.InSampleView());
