@@ -637,10 +637,18 @@ void FxRackSection::ParamChanged(ParamId id) {
   if (FxForSendParam(id)) return Restack();
   for (const FxSendInfo& sends : kFxSends)
     if (id == sends.masterSwitch) return Restack();
-  // What the chain and the cards show of the switches.
-  if (id == kFxAllOn || id == kArpOn || id == kArp2On || id == kArpMode || id == kArp2Mode) return chain_->SetDirty();
+  // What the chain and the cards' titles show of the switches, whichever control, undo or host moved them.
+  if (id == kFxAllOn) {
+    for (Card& card : cards_)
+      if (card.panel) card.panel->SetDirty();
+    return chain_->SetDirty();
+  }
+  if (id == kArpOn || id == kArp2On || id == kArpMode || id == kArp2Mode) return chain_->SetDirty();
   for (const FxSendInfo& sends : kFxSends)
-    if (id == sends.onSwitch) return chain_->SetDirty();
+    if (id == sends.onSwitch) {
+      if (Panel* panel = cards_[sends.id].panel) panel->SetDirty();
+      return chain_->SetDirty();
+    }
   if (id >= kEqB0Type && id < FxEqBandParam(kFxEqBands, kEqB0On) && (id - kEqB0Type) % kFxEqBandStride == 0)
     return SyncEqSlope();
   static constexpr ParamId kEngineStates[] = {kCrushSr,    kBitCrush,   kDelaySync,    kDelayTime,

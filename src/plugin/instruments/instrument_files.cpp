@@ -198,17 +198,23 @@ Outcome InstrumentFiles::SaveInstrumentAsPreset(const std::string& path) {
   return platform::WriteFileSafely(path, WriteSamplerPreset(sound_.Sampler().Capture()));
 }
 
-bool InstrumentFiles::StartInstrumentLoad(const std::string& path) {
+namespace {
+
+bool StartLoad(Session& sound, const std::string& path) {
   if (path.empty()) return false;
   if (HasSamplerPresetExtension(path)) {
-    sound_.Sampler().LoadPreset(path);
+    sound.Sampler().LoadPreset(path);
   } else if (HasInstrumentExtension(path) || HasAudioExtension(path)) {
-    sound_.Sampler().LoadInstrument(path);
+    sound.Sampler().LoadInstrument(path);
   } else {
     return false;
   }
   return true;
 }
+
+}  // namespace
+
+bool InstrumentFiles::StartInstrumentLoad(const std::string& path) { return StartLoad(sound_, path); }
 
 namespace {
 
@@ -274,17 +280,27 @@ void InstrumentFiles::ClearKeyboard() {
       JobOrder::Queues);
 }
 
-int InstrumentFiles::LoadFolder(const std::string& folder) {
-  if (const int sections = orchestra_.LoadFolder(folder); sections > 0) return sections;
-  return AutoMapFolderToSfz(folder, true);
+namespace {
+
+int AutoMapFolder(Session& sound, const std::string& folder, bool load);
+
+int LoadFolderInto(Session& sound, Orchestra& orchestra, const std::string& folder) {
+  if (const int sections = orchestra.LoadFolder(folder); sections > 0) return sections;
+  return AutoMapFolder(sound, folder, true);
 }
 
+}  // namespace
+
+int InstrumentFiles::LoadFolder(const std::string& folder) { return LoadFolderInto(sound_, orchestra_, folder); }
+
 void InstrumentFiles::StartFolderScan(const std::string& folder, std::function<void(int found)> found) {
-  // Queued rather than overtaking: the loads that the scan starts follow it, and a load under way is not lost.
+  // Queued rather than overtaking: the loads that the scan starts follow it, and a load under way is not lost. It
+  // holds only what lasts as long as the runner that may still be finishing it.
   sound_.Jobs().Start(
       LoadTarget::Sampler,
-      [this, folder, found = std::move(found)](const JobRunner::Ticket&) -> Outcome {
-        const int count = LoadFolder(folder);
+      [&sound = sound_, &orchestra = orchestra_, folder,
+       found = std::move(found)](const JobRunner::Ticket&) -> Outcome {
+        const int count = LoadFolderInto(sound, orchestra, folder);
         if (found) found(count);
         return {};
       },
@@ -328,6 +344,12 @@ bool InstrumentFiles::BuildMultisampleFromFiles(const std::vector<std::string>& 
 }
 
 int InstrumentFiles::AutoMapFolderToSfz(const std::string& folder, bool load) {
+  return AutoMapFolder(sound_, folder, load);
+}
+
+namespace {
+
+int AutoMapFolder(Session& sound, const std::string& folder, bool load) {
   const std::shared_ptr<SampleCache> cache = SharedService<SampleCache>();
   std::map<std::string, std::vector<ZoneRecord>> instruments;
   for (const std::string& relative : AudioFilesIn(folder)) {
@@ -356,11 +378,9 @@ int InstrumentFiles::AutoMapFolderToSfz(const std::string& folder, bool load) {
     const std::string path = MappedSfzPath(folder, instrument);
     if (!path.empty() && platform::WriteFileSafely(path, AsBytes(text))) written.push_back(path);
   }
-  if (load && !written.empty()) StartInstrumentLoad(written.front());
+  if (load && !written.empty()) StartLoad(sound, written.front());
   return static_cast<int>(written.size());
 }
-
-namespace {
 
 std::string ExportKit(kvnode::SamplerContent& sampler, const std::string& path) {
   if (path.empty()) return "Failed: no path";

@@ -582,6 +582,56 @@ TEST_F(FxRack, TheChainShowsEveryMovableEffectAndAChipSwitchesItOrMovesIt) {
   EXPECT_LT(Card(front).rect.top, Card(back).rect.top);
 }
 
+TEST_F(FxRack, ACardsTitleShowsItsSwitchWhicheverControlMovesIt) {
+  Set(kOsc1ToDelay, 1);
+  const editor::ChainStrip& chain = *Rack().Chain();
+  const editor::Panel& panel = *Card(FxId::Delay).panel;
+  const auto chip = [&] {
+    const std::vector<FxId> chips = chain.ChipOrder();
+    const auto at = static_cast<int>(std::ranges::find(chips, FxId::Delay) - chips.begin());
+    return chain.ChipRect(at, static_cast<int>(chips.size())).Centre();
+  };
+  // The title plate as drawn, where the off mark would stand too; only what is dirty is painted again.
+  // The title plate as drawn; only what is dirty is painted again.
+  const auto title = [&](const ui::Rect& plate) {
+    const ui::Image shot = user.Screenshot();
+    const float scale = static_cast<float>(shot.width) / editor->GetScene().Bounds().Width();
+    std::vector<ui::Color> pixels;
+    for (float y = plate.top; y < plate.bottom; y += 1)
+      for (float x = plate.left; x < plate.right; x += 1)
+        pixels.push_back(shot.At(static_cast<int>(x * scale), static_cast<int>(y * scale)));
+    return pixels;
+  };
+  // Pixels that differ by more than the rounding of a repaint.
+  const auto changed = [](const std::vector<ui::Color>& a, const std::vector<ui::Color>& b) {
+    int count = 0;
+    for (size_t i = 0; i < a.size(); ++i)
+      count += std::abs(a[i].r - b[i].r) + std::abs(a[i].g - b[i].g) + std::abs(a[i].b - b[i].b) > 12;
+    return count;
+  };
+  const struct {
+    const char* control;
+    std::function<ui::Point()> where;
+  } switches[] = {
+      {"chain chip", chip},
+      {"card's own switch", [&] { return Card(FxId::Delay).power->Bounds().Centre(); }},
+      {"ALL FX", [&] { return Rack().AllOn()->Bounds().Centre(); }},
+  };
+  // As a fresh window draws it, with room for the off mark and the frame beside the plate.
+  const ui::Rect on = panel.TitlePlate();
+  const ui::Rect plate{on.left, on.top, on.right + 60, on.bottom};
+  const std::vector<ui::Color> fresh = title(plate);
+  for (const auto& each : switches) {
+    SCOPED_TRACE(each.control);
+    user.Click(each.where());
+    ASSERT_TRUE(panel.IsOff());
+    EXPECT_GT(changed(title(plate), fresh), 20) << "the title does not show the effect off";
+    user.Click(each.where());
+    ASSERT_FALSE(panel.IsOff());
+    EXPECT_EQ(changed(title(plate), fresh), 0) << "the title still shows the effect off";
+  }
+}
+
 TEST_F(FxRack, AnFxPresetBringsBackTheRackAndLeavesTheVoiceAlone) {
   Set(kOsc1ToReverb, 1);
   Set(kRevSize, 0.8);

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <functional>
+#include <memory>
 #include <thread>
 
 #include "../plugin_rig.h"
@@ -10,6 +13,8 @@
 #include "files/state/sampler_preset.h"
 #include "platform/files.h"
 #include "plugin/sampler_edit/sampler_editing.h"
+#include "plugin/session/job_runner.h"
+#include "plugin/session/session.h"
 #include "support/instrument_fixtures.h"
 #include "support/temp_folder.h"
 
@@ -197,6 +202,52 @@ TEST(AutoMap, AScanRunsInTheBackgroundAndReportsWhatItFound) {
   rig.WaitForLoads();
   EXPECT_EQ(found, 0);
   EXPECT_EQ(rig.Zones().size(), 1u);
+}
+
+TEST(AutoMap, AScanUnderWayOutlivesWhatStartedIt) {
+  const TempFolder folder;
+  WriteTone(folder / "Flute_C4.wav", 261.63);
+  // A job ahead of the scan holds it back until what started it is gone.
+  const auto holdBack = [](Session& sound, std::function<bool()> released) {
+    sound.Jobs().Start(
+        LoadTarget::Export,
+        [released](const JobRunner::Ticket& ticket) -> Outcome {
+          while (!released() && !ticket.IsStale()) std::this_thread::yield();
+          return {};
+        },
+        JobOrder::Queues);
+  };
+  {
+    // The loader is gone; the sound it loaded into stays and the scan ends as if it were there.
+    SamplerRig rig;
+    std::atomic<bool> release = false;
+    std::atomic<int> found = -1;
+    holdBack(rig.Plug().Sound(), [&] { return release.load(); });
+    auto files =
+        std::make_unique<InstrumentFiles>(rig.Plug().Engine().Inputs(), rig.Plug().Sound(), rig.Plug().Orchestral());
+    files->StartFolderScan(folder.Path(), [&](int count) { found = count; });
+    files.reset();
+    release = true;
+    rig.WaitForLoads();
+    EXPECT_EQ(found, 1);
+    EXPECT_EQ(rig.Zones(), (std::vector<ZoneSummary>{{0, 127, 60, 0, 24000, -1}}));
+  }
+  // The whole instrument closed while a scan waits: it is dropped.
+  std::atomic<int> waiting = -1;
+  {
+    SamplerRig rig;
+    holdBack(rig.Plug().Sound(), [] { return false; });
+    rig.Files().StartFolderScan(folder.Path(), [&](int count) { waiting = count; });
+  }
+  EXPECT_EQ(waiting, -1);
+  // And while one runs through a folder of unnamed samples, each read to find its pitch: it ends safely.
+  const TempFolder many;
+  for (char letter = 'a'; letter <= 'z'; ++letter) WriteTone(many / ("pad" + std::string(2, letter) + ".wav"), 330);
+  for (const int ms : {0, 2, 10}) {
+    SamplerRig rig;
+    rig.Files().StartFolderScan(many.Path(), {});
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+  }
 }
 
 struct OrchestraRig : SamplerRig {
