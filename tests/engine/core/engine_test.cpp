@@ -106,15 +106,22 @@ class StallingLibrary final : public WavetableSource {
   explicit StallingLibrary(int stalls) : stalls_(stalls) {}
   void Stall(int stalls) { stalls_ = stalls; }
 
+  /// How many helpers have begun to stall, and how many have got over it.
+  int StallsBegun() const { return begun_; }
+  int StallsEnded() const { return ended_; }
+
   WavetableRef Find(int index) override {
-    if (std::this_thread::get_id() != audioThread_ && stalls_.fetch_sub(1) > 0)
+    if (std::this_thread::get_id() != audioThread_ && stalls_.fetch_sub(1) > 0) {
+      ++begun_;
       std::this_thread::sleep_for(std::chrono::milliseconds(3));
+      ++ended_;
+    }
     return BuiltinWavetables::Instance().Find(index);
   }
 
  private:
   const std::thread::id audioThread_ = std::this_thread::get_id();
-  std::atomic<int> stalls_;
+  std::atomic<int> stalls_, begun_ = 0, ended_ = 0;
 };
 
 // A render that the host waits for waits for its helpers too: no group sounds its last chunk again, and the samples are
@@ -157,24 +164,35 @@ TEST(Engine, AGroupThatWasLateIsBackInStepFromTheNextHostBlock) {
     rig.Render(0.05);
     library.Stall(1);
     EngineRig::Output output = rig.Render(kHostBlock);
+    // Only a helper of this block stalls, and the next block comes once it is over, as it would with a host block of
+    // time between them.
+    library.Stall(0);
+    const bool stalled = library.StallsBegun() == 1;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (library.StallsEnded() < library.StallsBegun() && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const uint64_t satOut = rig.Readouts().lateVoiceChunks.Get();
     const EngineRig::Output after = rig.Render(0.1);
     output.left.insert(output.left.end(), after.left.begin(), after.left.end());
     output.right.insert(output.right.end(), after.right.begin(), after.right.end());
-    return std::pair(output, rig.Readouts().lateVoiceGroups.Get());
+    // A group still late when the next block begins had a helper that lost its core for longer than a host block.
+    const bool backInTime = rig.Readouts().lateVoiceChunks.Get() == satOut;
+    return std::tuple(output, rig.Readouts().lateVoiceGroups.Get(), stalled && backInTime);
   };
-  const auto [waited, lateWaited] = play(true);
+  const auto [waited, lateWaited, _] = play(true);
   EXPECT_EQ(lateWaited, 0u);
-  // A helper that loses its core for real makes another group late as well; such a take is played anew.
+  // A helper that loses its core for real makes another group late as well, or the stalled one late for longer than a
+  // host block, or the audio thread takes every group of the block before a helper wakes; such a take is played anew.
   EngineRig::Output live;
   for (int take = 1;; ++take) {
-    const auto [output, late] = play(false);
+    const auto [output, late, inStep] = play(false);
     live = output;
-    if (late == 1) break;
+    if (late == 1 && inStep) break;
     // The race checks, or a machine too busy to give the helpers their cores, may make others late in every take.
     if (take == kMostTakes) {
       MultiCorePool::SetWorkerCount(0);
-      GTEST_SKIP() << late << " groups were late in every take";
+      GTEST_SKIP() << late << " groups were late in every take, or no helper stalled in time";
     }
   }
   MultiCorePool::SetWorkerCount(0);

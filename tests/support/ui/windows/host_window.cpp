@@ -3,6 +3,11 @@
 #include <windows.h>
 
 namespace test {
+namespace {
+
+constexpr wchar_t kHostProperty[] = L"TestHostWindow";
+
+}  // namespace
 
 HostWindow::HostWindow(int x, int y, int width, int height) {
   const WNDCLASSW type{.lpfnWndProc = DefWindowProcW, .lpszClassName = L"TestHost"};
@@ -10,13 +15,18 @@ HostWindow::HostWindow(int x, int y, int width, int height) {
   handle_ =
       reinterpret_cast<uintptr_t>(CreateWindowExW(0, type.lpszClassName, L"", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN,
                                                   x, y, width, height, nullptr, nullptr, nullptr, nullptr));
+  SetPropW(reinterpret_cast<HWND>(handle_), kHostProperty, this);
 }
 
 HostWindow::~HostWindow() { Destroy(); }
 
 void HostWindow::Pump() {
   for (MSG message; PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE);) {
-    keyPresses_ += message.message == WM_KEYDOWN && reinterpret_cast<uintptr_t>(message.hwnd) == handle_;
+    // The thread has one queue for all its windows, so a key that a view hands on to its host may come out of another
+    // host's loop: it counts for the host that it was posted to.
+    if (auto* host =
+            message.message == WM_KEYDOWN ? static_cast<HostWindow*>(GetPropW(message.hwnd, kHostProperty)) : nullptr)
+      ++host->keyPresses_;
     TranslateMessage(&message);
     DispatchMessageW(&message);
   }
@@ -42,6 +52,9 @@ void HostWindow::Resize(int width, int height) {
   SetWindowPos(reinterpret_cast<HWND>(handle_), nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER);
 }
 
-void HostWindow::Destroy() { DestroyWindow(reinterpret_cast<HWND>(handle_)); }
+void HostWindow::Destroy() {
+  RemovePropW(reinterpret_cast<HWND>(handle_), kHostProperty);
+  DestroyWindow(reinterpret_cast<HWND>(handle_));
+}
 
 }  // namespace test
