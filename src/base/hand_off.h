@@ -45,6 +45,8 @@ class HandOff {
     } while (record != published_.load());
     return true;
   }
+  /// Whether `Update` would take another record.
+  bool HasNewer() const { return published_.load() != Current(); }
   /// Null until a record was published and taken.
   const T* Current() const { return current_.load(std::memory_order_relaxed); }
   /// The record before the current one, kept alive for a crossfade until it is released or the next change.

@@ -75,6 +75,8 @@ void Engine::Reset(bool forNewRate) {
 void Engine::TakeInputs() {
   // A helper that is still inside a late group reads what was taken before; it is let go once none is.
   if (parts_->voices.HoldsVoices()) return;
+  // What the voice groups owe reads the shapes and samples that the data points at as they stand.
+  if (parts_->voices.RunsBehind() && inputs_.ChangesDataInPlace()) parts_->voices.CatchUpAll();
   inputs_.Take(params_);
   parts_->sampler.TakeInputs();
   if (inputs_.fxOrder.Update()) parts_->mixer.SetOrder(inputs_.fxOrder.Current());
@@ -254,7 +256,10 @@ void Engine::PublishReadouts() {
   readouts_.lastNoteFrequency = parts.voices.LastNoteFrequency();
   readouts_.highestSoundingPitch = HighestSoundingPitch();
   readouts_.filterOversampling = params_.filterOversampling;
-  for (int filter = 0; filter < std::ssize(readouts_.filters); ++filter) {
+  // Only an open editor reads the filters' readouts. Without one, a group that owes the newest note is not made to
+  // catch up for them: they keep what they showed until it has.
+  const bool filtersShown = monitors_.outputCaptureOn || !parts.voices.DisplayVoiceOwes();
+  for (int filter = 0; filtersShown && filter < std::ssize(readouts_.filters); ++filter) {
     const FilterDisplay display = parts.voices.FilterDisplayOf(filter);
     if (std::isfinite(display.cutoffHz)) readouts_.filters[filter].cutoffHz = Clamp(display.cutoffHz, 20, 20000);
     readouts_.filters[filter].q = Clamp(FiniteOrZero(display.q), 0, 25);

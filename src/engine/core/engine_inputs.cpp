@@ -1,5 +1,7 @@
 #include "engine/core/engine_inputs.h"
 
+#include <algorithm>
+
 namespace kvnode {
 namespace {
 
@@ -54,6 +56,13 @@ void EngineInputs::Take(TestParams& params) {
     table = customUnison[osc].Current();
     table.version = version;
   }
+}
+
+bool EngineInputs::ChangesDataInPlace() const {
+  const auto newer = [](const auto& record) { return record.HasNewer(); };
+  return remapTables.HasNewer() || tuning.HasNewer() || noiseSample.HasNewer() ||
+         std::ranges::any_of(envShapes, newer) || std::ranges::any_of(lfoShapes, newer) ||
+         std::ranges::any_of(oscSamples, newer);
 }
 
 }  // namespace kvnode

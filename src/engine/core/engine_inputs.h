@@ -36,6 +36,8 @@ class SharedRecord {
     return true;
   }
   const T& Current() const { return current_; }
+  /// Whether `Update` would take a new value.
+  bool HasNewer() const { return handOff_.HasNewer(); }
 
  private:
   HandOff<T> handOff_;
@@ -76,6 +78,8 @@ struct EngineInputs {
 
   /// Audio thread: brings the routes and the data of `params` up to date.
   void Take(TestParams& params);
+  /// Audio thread: whether `Take` would change what the data of `params` points at in place, or let a sample go.
+  bool ChangesDataInPlace() const;
 };
 
 }  // namespace kvnode

@@ -40,8 +40,12 @@ void PolyTestVoice::Reset() {
   pitch_.Forget();
 }
 
+// What other notes read at once (the voice's state, age and note, the glide's history, the frequency shown) is taken
+// here; the group's share may be owed while its group sounds nothing, and is then caught up before anything else
+// reaches the group.
 void PolyTestVoice::NoteOn(int note, float velocity) {
-  group_->Break();
+  const bool mayOwe = !IsActive() && LeavesTrace() && group_->MayOweStart();
+  if (!mayOwe) group_->Break();
   const TestParams& params = shared_->params;
   const NoteRequest request{note, velocity, role_, preview_, !IsActive()};
   mpeChannel_ = -1;
@@ -55,11 +59,23 @@ void PolyTestVoice::NoteOn(int note, float velocity) {
     shared_->history.glideReferenceOctaveCents = params.voice.octaveCents;
   }
 
-  group_->Performance().SetSlide(lane_, params.performance.mpeSlide);
+  const float slide = params.performance.mpeSlide;
+  if (mayOwe && group_->OweStart(lane_, request, slide)) {
+    // Nothing of the group moved: its rest, if any, holds.
+    const bool wasActive = IsActive();
+    state_ = VoiceState::Attack;
+    shared_->activeVoices += static_cast<int>(!wasActive);
+    return;
+  }
+  StartInGroup(request, slide);
+  SetState(VoiceState::Attack);
+}
+
+void PolyTestVoice::StartInGroup(const NoteRequest& request, float slide) {
+  group_->Performance().SetSlide(lane_, slide);
   const NoteStartInfo start = group_->StartModulators(lane_, request);
   UpdateNote(group_->Context(), 0, false);
   group_->StartSources(lane_, note_, start);
-  SetState(VoiceState::Attack);
 }
 
 void PolyTestVoice::StartGlide(const NotePitch& next) {
@@ -124,9 +140,14 @@ void PolyTestVoice::ReleaseWithTime(float milliseconds) {
   fading_ = true;
 }
 
-float PolyTestVoice::GetLevel() const { return IsActive() ? group_->LaneLevel(lane_) : 0; }
+float PolyTestVoice::GetLevel() const {
+  if (!IsActive()) return 0;
+  group_->CatchUp();
+  return group_->LaneLevel(lane_);
+}
 
 EnvelopeState PolyTestVoice::Envelope(int envelope) const {
+  group_->CatchUp();
   const VoiceEnvelope& lanes = group_->Envelope(envelope);
   return {lanes.Stage(lane_), lanes.Progress(lane_), lanes.Level(lane_)};
 }
@@ -137,11 +158,13 @@ void PolyTestVoice::SetChannelBend(float bend) {
 }
 
 void PolyTestVoice::SetRole(VoiceRole role) {
+  if (role == role_) return;
   group_->Break();
   role_ = role;
 }
 
 void PolyTestVoice::SetPreview(bool preview) {
+  if (preview == preview_) return;
   group_->Break();
   preview_ = preview;
 }
@@ -215,9 +238,13 @@ void PolyTestVoice::SetState(VoiceState state) {
   shared_->activeVoices += static_cast<int>(IsActive()) - static_cast<int>(wasActive);
 }
 
-void PolyTestVoice::UpdateState() {
+void PolyTestVoice::FollowDisplay() {
   if (shared_->history.displayVoice == index_ && LeavesTrace())
     shared_->history.displayHz = pitch_.SoundingHz(shared_->params);
+}
+
+void PolyTestVoice::UpdateState() {
+  FollowDisplay();
   // A held note stays sounding after its envelopes have ended: a route may retrigger them, and its key is yet to rise.
   if (held_) {
     SetState(group_->Envelope(0).Stage(lane_) == EnvStage::Attack ? VoiceState::Attack : VoiceState::Sounding);

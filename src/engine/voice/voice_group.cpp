@@ -333,6 +333,15 @@ void VoiceGroup::StartEnvelopes(int lane, const NoteRequest& request, const Note
   history.handOverLane = lane;
 }
 
+void VoiceGroup::LeaveStartHistory(int lane, const NoteRequest& request) {
+  // As `StartModulators`, `StartPerformance` and `StartEnvelopes` leave it for an ordinary note.
+  NoteHistory& history = shared_.history;
+  ++history.noteSerial;
+  if (!request.preview) ++history.noteCounter;
+  history.handOverEnvelopes = &envelopes_;
+  history.handOverLane = lane;
+}
+
 void VoiceGroup::EvaluateNoteStartRoutes(int lane, const NoteStartInfo& start) {
   const GroupContext context = Context();
   matrix_.EvaluateNoteStartRoutes({context, envelopes_, lfos_, performance_, chunk_, index_ * kGroupLanes, lane},

@@ -29,6 +29,19 @@ struct NoteRequest {
   bool voiceWasIdle = true;
 };
 
+/// What a group may owe: the shares of its notes' starts and the chunks after them that it leaves to be caught up
+/// later, while it sounds nothing (see `VoiceLoop`).
+class GroupDebts {
+ public:
+  /// Whether the group takes the start of the note of the voice in `lane` as owed, instead of starting it now.
+  virtual bool OweStart(int group, int lane, const NoteRequest& request, float slide) = 0;
+  /// Renders all that the group owes, in order, from the inputs that it would have had.
+  virtual void CatchUpOwed(int group) = 0;
+
+ protected:
+  ~GroupDebts() = default;
+};
+
 /// Eight voices, rendered at once as the lanes of a vector. For each chunk the modulators run first, then the sources,
 /// the filters and the amplifier, each over the whole chunk. Large: keep it off the stack.
 class VoiceGroup {
@@ -44,17 +57,21 @@ class VoiceGroup {
   void ResetForKillAll();
   /// Given again each block, mostly as it was.
   void SetOversampling(int factor) {
-    if (factor != oversampling_) ChangeOversampling(factor);
+    if (factor == oversampling_) return;
+    CatchUp();
+    ChangeOversampling(factor);
   }
   /// Given again each block, mostly as it was.
   void SetModSmoothing(float coefficient) {
     if (coefficient == smoothing_) return;
+    CatchUp();
     smoothing_ = coefficient;
     rest_.Break();
     startedModulators_.reset();
     matrix_.SetSmoothing(coefficient);
   }
   void SyncLfo(int lfo, double phase, int cycle, double cyclesPerSample) {
+    CatchUp();
     rest_.Break();
     startedModulators_.reset();
     lfos_.SyncLfo(lfo, active_, phase, cycle, cyclesPerSample);
@@ -69,7 +86,7 @@ class VoiceGroup {
   void FadeLane(int lane, float seconds);
   void StopLane(int lane);
   LanePerformance& Performance() {
-    rest_.Break();
+    Break();
     return performance_;
   }
   /// For a lane's update within the chunk, which the chunk's own comparison sees.
@@ -87,8 +104,30 @@ class VoiceGroup {
   void EndChunk(std::span<const std::byte> voices) {
     if (rest_.Keeping()) CompareChunk(voices);
   }
-  /// Anything but a chunk that reaches the group or its voices.
-  void Break() { rest_.Break(); }
+  /// Anything but a chunk that reaches the group or its voices: what the group owes is caught up first.
+  void Break() {
+    CatchUp();
+    rest_.Break();
+  }
+  /// Before anything reads the group's state from outside.
+  void CatchUp() {
+    if (owes_) debts_->CatchUpOwed(index_);
+  }
+
+  /// For the loop that lets groups owe (see `GroupDebts`), which must outlive the group.
+  void SetDebts(GroupDebts& debts) { debts_ = &debts; }
+  /// Whether the group owes anything; set by the loop alone, which clears it before it catches up.
+  bool Owes() const { return owes_; }
+  void SetOwes(bool owes) { owes_ = owes; }
+  /// Whether a note that starts in `lane` now may be owed: no lane of the group sounds in time.
+  bool MayOweStart() const { return debts_ != nullptr && !active_.Any(); }
+  /// Asks the loop to take the start as owed; false when it is to start now.
+  bool OweStart(int lane, const NoteRequest& request, float slide) {
+    return debts_ != nullptr && debts_->OweStart(index_, lane, request, slide);
+  }
+  /// What the start of an ordinary note in `lane` leaves in the shared note history, which the notes after it read
+  /// at once: for a start that is owed, whose own share then runs from the history as it stood before.
+  void LeaveStartHistory(int lane, const NoteRequest& request);
   /// See `GroupRest::SetTurn`.
   void SetRestTurn(bool mine, std::uint64_t serial) { rest_.SetTurn(mine, serial); }
   /// Fills with garbage what every chunk writes before it reads it, and what nothing but a note's start reads between
@@ -165,6 +204,8 @@ class VoiceGroup {
   VoiceShared& shared_;
   const int index_;
   const TestParams* params_;
+  GroupDebts* debts_ = nullptr;
+  bool owes_ = false;
   float smoothing_ = -1;
   int oversampling_ = 0;
   // Before the state that a chunk may move, which starts at `active_`.

@@ -8,6 +8,8 @@
 #include "engine/core/test_params.h"
 #include "engine/filters/filter_laws.h"
 #include "engine/voice/voice_group.h"
+#include "model/wavetable/builtin_waves.h"
+#include "model/wavetable/wavetable_source.h"
 
 namespace kvnode {
 namespace {
@@ -17,6 +19,11 @@ constexpr int kSharedJobs = 3;
 /// How long each group's turn to look for rest lasts, in frames: a host block of up to this length holds the
 /// comparisons of at most two groups.
 constexpr std::uint64_t kRestTurnFrames = 512;
+/// How long each turn to catch up a group's owed starts lasts, in frames: one group's a host block of up to this
+/// length.
+constexpr std::uint64_t kCatchUpTurnFrames = 256;
+/// How many owed chunks a group that owes no more starts pays each chunk, before it owes that chunk too.
+constexpr int kOwedChunksPerChunk = 2;
 
 void AddChannel(const float* in, float* out, int frames) {
   int frame = 0;
@@ -39,12 +46,17 @@ struct VoiceLoop::ChunkJob {
   TestParams params;
 };
 
-VoiceLoop::VoiceLoop(int voiceCount, const TestParams& params) : shared_{params} {
+VoiceLoop::VoiceLoop(int voiceCount, const TestParams& params)
+    : shared_{params}, kept_(std::make_unique<TestParams>()) {
   voices_.reserve(voiceCount);
   for (int index = 0; index < voiceCount; ++index) {
-    if (index % kGroupLanes == 0) groups_.push_back(std::make_unique<VoiceGroup>(shared_, index / kGroupLanes));
+    if (index % kGroupLanes == 0) {
+      groups_.push_back(std::make_unique<VoiceGroup>(shared_, index / kGroupLanes));
+      groups_.back()->SetDebts(*this);
+    }
     voices_.emplace_back(shared_, *groups_.back(), index);
   }
+  debts_.resize(groups_.size());
   states_ = std::make_unique<GroupState[]>(groups_.size());
   lastMixes_.resize(groups_.size());
   for (int job = 0; job <= kSharedJobs; ++job) {
@@ -70,6 +82,12 @@ void VoiceLoop::WaitForHelpers() {
 
 void VoiceLoop::Prepare(double sampleRate) {
   WaitForHelpers();
+  // Everything starts anew: nothing owed is rendered, from inputs that may be gone.
+  for (int index = 0; index < std::ssize(groups_); ++index) {
+    groups_[index]->SetOwes(false);
+    debts_[index] = {};
+  }
+  owingGroups_ = 0;
   for (PolyTestVoice& voice : voices_) voice.Prepare(sampleRate, kMaxVoiceChunk);
   shared_.rates.Prepare(sampleRate);
   shared_.history = {};
@@ -116,6 +134,7 @@ VoiceLoop::Chunk VoiceLoop::BeginChunk(int frames, bool helpers) {
   if (shared) job->params = shared_.params;
   const TestParams& params = shared ? job->params : shared_.params;
   const std::uint64_t turn = framesRendered_ / kRestTurnFrames;
+  if (owingGroups_ > 0) OweChunk(frames, framesRendered_ / kCatchUpTurnFrames);
   framesRendered_ += static_cast<std::uint64_t>(frames);
   bool restInputsWanted = false;
   for (int index = 0; index < std::ssize(groups_); ++index) {
@@ -123,6 +142,11 @@ VoiceLoop::Chunk VoiceLoop::BeginChunk(int frames, bool helpers) {
     GroupState& state = states_[index];
     if (state.late) {
       if (state.missed.count < MissedChunks::kMostChunks) state.missed.frames[state.missed.count++] = frames;
+      continue;
+    }
+    // A group that owes has this chunk among what it owes (see `OweChunk`).
+    if (group.Owes()) {
+      state.lastFrames = 0;
       continue;
     }
     // Not for a late group, which a helper may still be rendering: its turn is taken up again once it is in time.
@@ -222,6 +246,8 @@ unsigned VoiceLoop::MixChunk(const VoiceOutputs& outputs) {
     }
     EndRender(index);
   }
+  // The frequency shown follows a note that its group owes as it would have.
+  if (DisplayVoiceOwes()) voices_[shared_.history.displayVoice].FollowDisplay();
   if (lateGroups_ == 0) return audibleRows;
   // A late group sounds its last chunk once more in place of this one.
   for (int index = 0; index < std::ssize(groups_); ++index) {
@@ -272,10 +298,147 @@ void VoiceLoop::SyncLfo(int lfo, double phase, int cycle, double cyclesPerSample
 
 FilterDisplay VoiceLoop::FilterDisplayOf(int filter) const {
   const int voice = shared_.history.displayVoice;
-  if (voice >= 0 && voice < std::ssize(voices_) && !states_[voice / kGroupLanes].late)
+  if (voice >= 0 && voice < std::ssize(voices_) && !states_[voice / kGroupLanes].late) {
+    groups_[voice / kGroupLanes]->CatchUp();
     return groups_[voice / kGroupLanes]->FilterDisplayOf(filter, voice % kGroupLanes);
+  }
   const VoiceFilterSettings& settings = shared_.params.filter[filter];
   return {.cutoffHz = settings.cutoffHz, .q = CurveToQ(settings.resonance)};
+}
+
+void VoiceLoop::LetGroupsRunBehind(bool behind) {
+  mayRunBehind_ = behind;
+  if (!behind) CatchUpAll();
+}
+
+void VoiceLoop::CatchUpAll() {
+  for (int index = 0; owingGroups_ > 0 && index < std::ssize(groups_); ++index) {
+    if (groups_[index]->Owes()) CatchUpOwed(index);
+  }
+}
+
+// Whatever could make the group audible later is read by the owed chunks from the kept parameters, so the gate
+// asks only that nothing can sound meanwhile, and that the owed work reads nothing outside the group that moves:
+// - no routes, whose sources move by themselves and would read other voices and the global modulation;
+// - each oscillator off, or with its level knob at 0 (a voice adds nothing to it without routes), which its sub and
+// whatever it takes from the others pass through, and playing
+//   a table of the library that is loaded, which stays as it is (the user's own table may be drawn anew at any time);
+// - the noise at level 0;
+// - polyphonic, and no envelope that continues another note's, which would read another group's envelopes.
+bool VoiceLoop::SoundsNothing() const {
+  const TestParams& params = shared_.params;
+  if (params.routes.count != 0 || params.voice.voiceMode != 0 || params.noise.level != 0) return false;
+  if (std::ranges::any_of(params.env, &EnvelopeSettings::legato)) return false;
+  for (int osc = 0; osc < kVoiceOscillators; ++osc) {
+    const OscSettings& settings = params.osc[osc];
+    if (!settings.on) continue;
+    if (settings.levelRaw != 0 || settings.wave == kEditorLiveWave || !params.data.wavetables) return false;
+    if (!params.data.wavetables->ResolveOscillatorTable(osc, settings.wave)) return false;
+  }
+  return true;
+}
+
+bool VoiceLoop::KeptInputsHold() const {
+  return keptInputs_.Same(VoiceGroup::InputsOf(shared_.params, keptInputs_.inputs.frames), shared_.params);
+}
+
+bool VoiceLoop::OweStart(int index, int lane, const NoteRequest& request, float slide) {
+  Debt& debt = debts_[index];
+  if (!mayRunBehind_ || lateGroups_ > 0 || debt.chunkCount > 0 || debt.startCount == kGroupLanes) return false;
+  if (!SoundsNothing()) return false;
+  if (owingGroups_ == 0) {
+    *kept_ = shared_.params;
+    keptInputs_.Take(VoiceGroup::InputsOf(shared_.params, kMaxVoiceChunk), shared_.params);
+    // The block of the notes catches up on none of them.
+    paidTurn_ = framesRendered_ / kCatchUpTurnFrames;
+  } else if (!KeptInputsHold()) {
+    return false;
+  }
+  const NoteHistory& history = shared_.history;
+  debt.starts[debt.startCount++] = {.lane = lane,
+                                    .request = request,
+                                    .slide = slide,
+                                    .noteCounter = history.noteCounter,
+                                    .noteSerial = history.noteSerial,
+                                    .handOverEnvelopes = history.handOverEnvelopes,
+                                    .handOverLane = history.handOverLane};
+  VoiceGroup& group = *groups_[index];
+  group.LeaveStartHistory(lane, request);
+  if (!group.Owes()) {
+    group.SetOwes(true);
+    ++owingGroups_;
+  }
+  ++owedStarts_;
+  return true;
+}
+
+void VoiceLoop::CatchUpOwed(int index) { PayDebt(index, Debt::kMostChunks); }
+
+// The starts run from the history that they found, and leave it as it stands now, which took their traces at the
+// notes; the chunks leave the frequency shown as it was followed meanwhile.
+void VoiceLoop::PayDebt(int index, int chunks) {
+  VoiceGroup& group = *groups_[index];
+  Debt& debt = debts_[index];
+  const auto voices = VoicesOf(index);
+  // What the payment does reaches the group as it would have in time.
+  group.SetOwes(false);
+  group.SetRenderParams(*kept_);
+  if (debt.startCount > 0) {
+    const NoteHistory now = shared_.history;
+    for (const OwedStart& start : std::span(debt.starts).first(debt.startCount)) {
+      NoteHistory& history = shared_.history;
+      history.noteCounter = start.noteCounter;
+      history.noteSerial = start.noteSerial;
+      history.handOverEnvelopes = start.handOverEnvelopes;
+      history.handOverLane = start.handOverLane;
+      voices[start.lane].StartInGroup(start.request, start.slide);
+    }
+    shared_.history = now;
+    debt.startCount = 0;
+  }
+  const float shownHz = shared_.history.displayHz;
+  for (int chunk = 0; chunk < chunks && debt.chunkCount > 0; ++chunk) {
+    RenderGroup(index, debt.frames[debt.firstChunk]);
+    for (int lane : group.ActiveLanes()) voices[lane].UpdateState();
+    debt.firstChunk = (debt.firstChunk + 1) % Debt::kMostChunks;
+    --debt.chunkCount;
+  }
+  shared_.history.displayHz = shownHz;
+  group.SetRenderParams(shared_.params);
+  if (debt.chunkCount > 0) {
+    group.SetOwes(true);
+    return;
+  }
+  debt = {};
+  --owingGroups_;
+}
+
+// Each chunk is owed by every group that still owes after it paid what its turn allows, unless what the chunk reads
+// has changed, which the group then catches up on before it. In each turn one group pays its starts and its first
+// chunk, which cost the most; a group past them pays two owed chunks a chunk, until it has paid all and renders the
+// chunk in time.
+void VoiceLoop::OweChunk(int frames, std::uint64_t turn) {
+  const bool holds = KeptInputsHold();
+  // A helper inside a late group may still read the shared history that the starts use.
+  bool heavyPaid = paidTurn_ == turn || lateGroups_ > 0;
+  for (int index = 0; owingGroups_ > 0 && index < std::ssize(groups_); ++index) {
+    if (!groups_[index]->Owes()) continue;
+    Debt& debt = debts_[index];
+    if (!holds || debt.chunkCount == Debt::kMostChunks) {
+      CatchUpOwed(index);
+      continue;
+    }
+    if (debt.startCount == 0) {
+      PayDebt(index, kOwedChunksPerChunk);
+    } else if (!heavyPaid) {
+      heavyPaid = true;
+      paidTurn_ = turn;
+      PayDebt(index, 1);
+    }
+    if (!groups_[index]->Owes()) continue;
+    debt.frames[(debt.firstChunk + debt.chunkCount) % Debt::kMostChunks] = frames;
+    ++debt.chunkCount;
+  }
 }
 
 void VoiceLoop::CollectGrains(int oscillator, GrainDots& grains) const {

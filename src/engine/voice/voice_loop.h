@@ -12,6 +12,7 @@
 #include "engine/voice/lanes.h"
 #include "engine/voice/poly_test_voice.h"
 #include "engine/voice/voice_amplifier.h"
+#include "engine/voice/voice_group.h"
 #include "engine/voice/voice_shared.h"
 
 struct GrainDots;
@@ -31,7 +32,13 @@ using VoiceOutputs = std::array<float*, 2 * kVoiceSourceRows>;
 /// a group that a helper is still inside is late. It is then left alone, out of the chunks that follow and out of
 /// reach of the notes (`HoldsVoices`), and its last mix sounds in its place until its helper is done; then it plays on
 /// from the chunk that it finished.
-class VoiceLoop {
+///
+/// A note whose voice can sound nothing, in a group where nothing else sounds in time, may leave the group's share of
+/// its start and the chunks after it owed (see `GroupDebts`): the group then sounds silence, as it would have, and
+/// catches up a little at a time in later chunks, from a copy of the parameters that those chunks would have read.
+/// Whatever reaches the group or reads it from outside makes it catch up first, and so does any change of what the
+/// owed chunks read.
+class VoiceLoop final : public GroupDebts {
  public:
   using Job = void (*)(void* context, int item);
   struct Chunk {
@@ -82,6 +89,21 @@ class VoiceLoop {
   /// How many chunks the groups passed by.
   std::uint64_t PassedChunks() const;
 
+  /// Whether a group whose notes sound nothing may owe their starts and chunks; on by default. Off, every start and
+  /// chunk is rendered when it falls, which sounds the same.
+  void LetGroupsRunBehind(bool behind);
+  /// Whether any group owes anything.
+  bool RunsBehind() const { return owingGroups_ > 0; }
+  /// Catches every group up: before anything changes what an owed chunk reads beside the parameters (the shapes and
+  /// tables that the engine's inputs hold in place, the samples they let go).
+  void CatchUpAll();
+  /// How many starts were owed since the loop was made.
+  std::uint64_t OwedStarts() const { return owedStarts_; }
+
+  // GroupDebts; audio thread, while no helper is inside a late group.
+  bool OweStart(int group, int lane, const NoteRequest& request, float slide) override;
+  void CatchUpOwed(int group) override;
+
   // Audio thread: settings that the engine passes on to every group. Cheap to repeat.
   void SetOversampling(int factor);  // 1, 2, 4 or 8
   /// Per-sample coefficient of the routes' smoothing; anything outside (0, 1) switches it off.
@@ -93,7 +115,13 @@ class VoiceLoop {
   /// track and for displays; 0 before the first note.
   float LastNoteFrequency() const { return shared_.history.displayHz; }
   /// What the newest ordinary note does with one of the filters; the filter's own settings before the first note.
+  /// Its group catches up first.
   FilterDisplay FilterDisplayOf(int filter) const;
+  /// Whether the group of the newest ordinary note owes anything.
+  bool DisplayVoiceOwes() const {
+    const int voice = shared_.history.displayVoice;
+    return owingGroups_ > 0 && voice >= 0 && voice < std::ssize(voices_) && groups_[voice / kGroupLanes]->Owes();
+  }
 
   // Any thread.
   /// Adds the grains that one oscillator sounds in all voices.
@@ -119,7 +147,36 @@ class VoiceLoop {
     MissedChunks missed;
   };
 
+  /// What a group owes: starts, which come before every owed chunk, then chunks. The inputs of all of them are those of
+  /// `kept_`.
+  struct OwedStart {
+    int lane = 0;
+    NoteRequest request;
+    float slide = 0;
+    /// The shared history that the start found.
+    std::uint32_t noteCounter = 0;
+    std::uint64_t noteSerial = 0;
+    const VoiceEnvelopes* handOverEnvelopes = nullptr;
+    int handOverLane = 0;
+  };
+  struct Debt {
+    static constexpr int kMostChunks = 48;
+    std::array<OwedStart, kGroupLanes> starts{};
+    int startCount = 0;
+    std::array<int, kMostChunks> frames{};
+    int firstChunk = 0, chunkCount = 0;
+  };
+
   std::span<PolyTestVoice> VoicesOf(int group);
+  /// Whether the sound of the notes, from the parameters now, can produce nothing whatever chunks they run, so that a
+  /// group may owe them.
+  bool SoundsNothing() const;
+  /// Whether the inputs of a chunk now are those that the owed work is rendered from, its length aside.
+  bool KeptInputsHold() const;
+  /// Before a chunk: owes it for the groups that owe, and catches up as their turns allow.
+  void OweChunk(int frames, std::uint64_t turn);
+  /// Renders what a group owes: its starts, then up to `chunks` of its owed chunks.
+  void PayDebt(int group, int chunks);
   ChunkJob* FreeJob();
   static void RenderItem(void* job, int item);
   /// Updates a group and its lanes for the chunk, then renders it; `sharedInputs` as for `VoiceGroup::PassesChunk`.
@@ -146,6 +203,18 @@ class VoiceLoop {
   std::uint64_t framesRendered_ = 0;
   /// The inputs of the groups that may rest, compared once a chunk for all of them.
   SharedGroupInputs restInputs_;
+
+  std::vector<Debt> debts_;
+  /// The parameters that every owed start and chunk reads, as at the first owed start, and what of them a chunk
+  /// compares.
+  std::unique_ptr<TestParams> kept_;
+  KeptInputs keptInputs_;
+  int owingGroups_ = 0;
+  bool mayRunBehind_ = true;
+  /// The last turn (see `kCatchUpTurnFrames`) in which a group's owed starts were caught up, or in which notes were
+  /// first owed.
+  std::uint64_t paidTurn_ = ~std::uint64_t{0};
+  std::uint64_t owedStarts_ = 0;
 };
 
 }  // namespace kvnode
