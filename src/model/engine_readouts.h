@@ -80,4 +80,6 @@ struct EngineReadouts {
   Relaxed<uint64_t> lateVoiceGroups;
   /// The chunks that late voice groups sat out, each group counted apart: its last chunk sounded again in their place.
   Relaxed<uint64_t> lateVoiceChunks;
+  /// The starts of notes that could sound nothing, which their voice groups rendered in later chunks.
+  Relaxed<uint64_t> owedVoiceStarts;
 };

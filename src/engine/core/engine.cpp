@@ -105,6 +105,7 @@ bool Engine::RenderBlock(StereoSpan output, bool publishing) {
   readouts_.renderedBlockCount.Add(1);
   readouts_.lateVoiceGroups = parts.voices.LateRenders();
   readouts_.lateVoiceChunks = parts.voices.SatOutChunks();
+  readouts_.owedVoiceStarts = parts.voices.OwedStarts();
   return silent;
 }
 

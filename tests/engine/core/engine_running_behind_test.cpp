@@ -1,0 +1,73 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "support/engine_rig.h"
+
+using namespace test;
+
+namespace {
+
+using Change = void (*)(EngineRig&);
+
+const MultiPointEnvData kSlowRise{.nodes = {{{0, 0}, {0.3f, 1}, {1.0f, 0.6f}, {1.4f, 0}}}, .count = 4};
+const MultiPointEnvData kQuickRise{.nodes = {{{0, 0}, {0.05f, 0.8f}, {0.6f, 0.3f}, {0.9f, 0}}}, .count = 4};
+
+}  // namespace
+
+// Two engines play a chord from the same sound, whose oscillators are on at level 0 but for the third, which is off:
+// the second one's route, to the third oscillator's level, keeps its voice groups in time, while the first one's owe
+// their notes. Each case changes, through the engine's own writers, what the owed chunks read while they are owed,
+// then raises the first oscillator: the two sound alike throughout.
+TEST(EngineRunningBehind, WhatTheEngineChangesMeetsOwedNotesAsInTime) {
+  const struct {
+    const char* name;
+    Change change;
+  } cases[] = {
+      {"nothing", [](EngineRig&) {}},
+      {"the drawn form drawn anew", [](EngineRig& rig) { rig.engine->Inputs().envShapes[0].Set(kQuickRise); }},
+      {"a knob",
+       [](EngineRig& rig) {
+         rig.Set({{kEnv2Decay, 0.3}});
+       }},
+      {"the pitch bend", [](EngineRig& rig) { rig.engine->PostPitchBend(12000); }},
+      {"the keyboard's pressure", [](EngineRig& rig) { rig.engine->PostAftertouch(0.7f); }},
+      {"a note's own bend", [](EngineRig& rig) { rig.engine->PostChannelBend(1, 0.4f); }},
+      {"a note released", [](EngineRig& rig) { rig.engine->PostNoteOff(64, 1); }},
+      {"the pedal", [](EngineRig& rig) { rig.engine->PostSustain(true); }},
+      {"another note", [](EngineRig& rig) { rig.engine->PostNoteOn(80, 0.6f, 1); }},
+      {"one line",
+       [](EngineRig& rig) {
+         rig.Set({{kVoiceMode, 1}});
+       }},
+      {"a route", [](EngineRig& rig) { rig.Route(ModSourceId::Velocity, ModDestId::Osc2Level, 0.6f); }},
+      {"every sound cut", [](EngineRig& rig) { rig.engine->PostAllSoundOff(); }},
+  };
+  // Within the blocks that the groups owe, and once they have caught up.
+  for (const double moment : {2.0 * kvnode::kMaxSubBlock / kRate, 0.1}) {
+    for (const auto& c : cases) {
+      const std::string name = std::string(c.name) + " after " + std::to_string(moment) + " s";
+      const EngineRig::Settings sound = {{kOsc1Level, 0}, {kOsc2Level, 0}, {kOsc3On, 0}, {kEnv1Mode, 1}};
+      EngineRig behind(sound), inTime(sound);
+      inTime.Route(ModSourceId::Lfo1, ModDestId::Osc3Level, 0.5f);
+      for (EngineRig* rig : {&behind, &inTime}) {
+        rig->engine->Inputs().envShapes[0].Set(kSlowRise);
+        for (int note = 48; note < 48 + 20; note += 2) rig->engine->PostNoteOn(note, 0.4f + note / 200.0f, 1);
+      }
+      const auto expectAlike = [&](double seconds, const char* when) {
+        const EngineRig::Output a = behind.Render(seconds), b = inTime.Render(seconds);
+        EXPECT_EQ(std::memcmp(a.left.data(), b.left.data(), a.left.size() * sizeof(float)), 0) << name << when;
+        EXPECT_EQ(std::memcmp(a.right.data(), b.right.data(), a.right.size() * sizeof(float)), 0) << name << when;
+        return a.left;
+      };
+      expectAlike(moment, ", held");
+      EXPECT_GT(behind.Readouts().owedVoiceStarts, 0u) << name;
+      EXPECT_EQ(inTime.Readouts().owedVoiceStarts, 0u) << name;
+      for (EngineRig* rig : {&behind, &inTime}) c.change(*rig);
+      expectAlike(0.05, ", changed");
+      for (EngineRig* rig : {&behind, &inTime}) rig->Set({{kOsc1Level, 7}});
+      expectAlike(0.3, ", raised");
+    }
+  }
+}
