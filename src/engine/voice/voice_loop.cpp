@@ -24,6 +24,8 @@ constexpr std::uint64_t kRestTurnFrames = 512;
 constexpr std::uint64_t kCatchUpTurnFrames = 256;
 /// How many owed chunks a group that owes no more starts pays each chunk, before it owes that chunk too.
 constexpr int kOwedChunksPerChunk = 2;
+/// The first of `OscSettings::source` that plays grains, whose dots the displays read of every group at any time.
+constexpr int kFirstGrainSource = 2;
 
 void AddChannel(const float* in, float* out, int frames) {
   int frame = 0;
@@ -262,6 +264,7 @@ unsigned VoiceLoop::MixChunk(const VoiceOutputs& outputs) {
 }
 
 void VoiceLoop::ResetForKillAll() {
+  CatchUpAll();
   shared_.history = {};
   for (int index = 0; index < std::ssize(groups_); ++index) states_[index].lastFrames = 0;
   for (auto& group : groups_) group->ResetForKillAll();
@@ -317,12 +320,13 @@ void VoiceLoop::CatchUpAll() {
   }
 }
 
-// Whatever could make the group audible later is read by the owed chunks from the kept parameters, so the gate
-// asks only that nothing can sound meanwhile, and that the owed work reads nothing outside the group that moves:
+// Whatever could make the group audible later is read by the owed chunks from the kept parameters, so the gate asks
+// only that nothing can sound meanwhile, and that the owed work reads nothing outside the group that moves, nor
+// anything that others read of the group at any time:
 // - no routes, whose sources move by themselves and would read other voices and the global modulation;
-// - each oscillator off, or with its level knob at 0 (a voice adds nothing to it without routes), which its sub and
-// whatever it takes from the others pass through, and playing
-//   a table of the library that is loaded, which stays as it is (the user's own table may be drawn anew at any time);
+// - each oscillator off, or with its level knob at 0 (to which a voice adds nothing without routes, and which its
+//   sub and whatever it takes from the others pass through); played from a table of the library, which stays as it
+//   is once loaded (the user's own table may be drawn anew at any time), not as grains, whose dots a display reads;
 // - the noise at level 0;
 // - polyphonic, and no envelope that continues another note's, which would read another group's envelopes.
 bool VoiceLoop::SoundsNothing() const {
@@ -332,7 +336,9 @@ bool VoiceLoop::SoundsNothing() const {
   for (int osc = 0; osc < kVoiceOscillators; ++osc) {
     const OscSettings& settings = params.osc[osc];
     if (!settings.on) continue;
-    if (settings.levelRaw != 0 || settings.wave == kEditorLiveWave || !params.data.wavetables) return false;
+    if (settings.levelRaw != 0 || settings.source >= kFirstGrainSource || settings.wave == kEditorLiveWave ||
+        !params.data.wavetables)
+      return false;
     if (!params.data.wavetables->ResolveOscillatorTable(osc, settings.wave)) return false;
   }
   return true;

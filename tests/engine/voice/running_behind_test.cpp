@@ -187,6 +187,12 @@ TEST(RunningBehind, OnlyNotesThatCanSoundNothingAreOwed) {
       {"one line", [](VoiceRig& rig) { rig.params.voice.voiceMode = 1; }, false},
       {"a legato envelope", [](VoiceRig& rig) { rig.params.env[2].legato = true; }, false},
       {"the user's own table", [](VoiceRig& rig) { rig.params.osc[1].wave = kEditorLiveWave; }, false},
+      {"grains", [](VoiceRig& rig) { rig.params.osc[2].source = 2; }, false},
+      {"every oscillator off",
+       [](VoiceRig& rig) {
+         for (kvnode::OscSettings& osc : rig.params.osc) osc.on = false;
+       },
+       true},
   };
   for (const auto& c : cases) {
     BehindAndInTime rigs(c.setUp, true);
