@@ -40,6 +40,8 @@ class PolyTestVoice final : public Voice {
   void ReleaseWithTime(float milliseconds) override;
   float GetLevel() const override;
 
+  /// A held note whose group owes its start stays in `Attack` until the group catches up, where it might have moved to
+  /// `Sounding`: nothing but tests tells the two apart.
   VoiceState State() const { return state_; }
   /// Neither idle nor finished.
   bool IsActive() const { return state_ != VoiceState::Idle && state_ != VoiceState::Finished; }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -69,5 +71,32 @@ TEST(EngineRunningBehind, WhatTheEngineChangesMeetsOwedNotesAsInTime) {
       for (EngineRig* rig : {&behind, &inTime}) rig->Set({{kOsc1Level, 7}});
       expectAlike(0.3, ", raised");
     }
+  }
+}
+
+// While an editor is open, the filters that its display shows for the newest note are those of a group in time, block
+// after block; without one they keep what they showed until the group has caught up.
+TEST(EngineRunningBehind, TheFiltersShownForTheNewestNoteAreThoseInTime) {
+  const EngineRig::Settings sound = {{kOsc1Level, 0}, {kOsc2Level, 0}, {kOsc3On, 0}};
+  for (const bool editorOpen : {true, false}) {
+    EngineRig behind(sound), inTime(sound);
+    inTime.Route(ModSourceId::Lfo1, ModDestId::Osc3Level, 0.5f);
+    for (EngineRig* rig : {&behind, &inTime}) {
+      rig->engine->Monitors().outputCaptureOn = editorOpen;
+      rig->Set({{kFilterCutoff, 400}, {kFilterEnvAmt, 0.6}});
+      rig->Render(0.05);
+      for (int note = 48; note < 48 + 20; note += 2) rig->engine->PostNoteOn(note, 0.7f, 1);
+    }
+    bool shownAsInTime = true;
+    for (int block = 0; block < 40; ++block) {
+      behind.Render(kvnode::kMaxSubBlock / kRate);
+      inTime.Render(kvnode::kMaxSubBlock / kRate);
+      const auto bits = [](const EngineRig& rig) {
+        return std::bit_cast<std::uint32_t>(rig.Readouts().filters[0].cutoffHz.Get());
+      };
+      shownAsInTime = shownAsInTime && bits(behind) == bits(inTime);
+    }
+    EXPECT_GT(behind.Readouts().owedVoiceStarts, 0u) << editorOpen;
+    EXPECT_EQ(shownAsInTime, editorOpen);
   }
 }
