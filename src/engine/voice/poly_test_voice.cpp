@@ -238,13 +238,9 @@ void PolyTestVoice::SetState(VoiceState state) {
   shared_->activeVoices += static_cast<int>(IsActive()) - static_cast<int>(wasActive);
 }
 
-void PolyTestVoice::FollowDisplay() {
+void PolyTestVoice::UpdateState() {
   if (shared_->history.displayVoice == index_ && LeavesTrace())
     shared_->history.displayHz = pitch_.SoundingHz(shared_->params);
-}
-
-void PolyTestVoice::UpdateState() {
-  FollowDisplay();
   // A held note stays sounding after its envelopes have ended: a route may retrigger them, and its key is yet to rise.
   if (held_) {
     SetState(group_->Envelope(0).Stage(lane_) == EnvStage::Attack ? VoiceState::Attack : VoiceState::Sounding);

@@ -79,8 +79,6 @@ class PolyTestVoice final : public Voice {
   void UpdateLane();
   /// Follows the lane's envelopes after a chunk, and stops the lane when the note has died away.
   void UpdateState();
-  /// The part of `UpdateState` that others read at once: the frequency shown for the newest note.
-  void FollowDisplay();
   /// The group's share of `NoteOn`, from the group's parameters; `slide` is the keyboard's slide at the note.
   void StartInGroup(const NoteRequest& request, float slide);
   /// Returns drift and glide to their start.

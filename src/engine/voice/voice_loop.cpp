@@ -248,8 +248,6 @@ unsigned VoiceLoop::MixChunk(const VoiceOutputs& outputs) {
     }
     EndRender(index);
   }
-  // The frequency shown follows a note that its group owes as it would have.
-  if (DisplayVoiceOwes()) voices_[shared_.history.displayVoice].FollowDisplay();
   if (lateGroups_ == 0) return audibleRows;
   // A late group sounds its last chunk once more in place of this one.
   for (int index = 0; index < std::ssize(groups_); ++index) {
@@ -381,7 +379,8 @@ bool VoiceLoop::OweStart(int index, int lane, const NoteRequest& request, float 
 void VoiceLoop::CatchUpOwed(int index) { PayDebt(index, Debt::kMostChunks); }
 
 // The starts run from the history that they found, and leave it as it stands now, which took their traces at the
-// notes; the chunks leave the frequency shown as it was followed meanwhile.
+// notes. The chunks leave the frequency shown as it was: it follows the note and the parameters alone, which stood as
+// the owed chunks keep them until the chunk that made the group catch up.
 void VoiceLoop::PayDebt(int index, int chunks) {
   VoiceGroup& group = *groups_[index];
   Debt& debt = debts_[index];

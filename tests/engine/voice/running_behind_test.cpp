@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -58,12 +60,21 @@ struct BehindAndInTime {
   }
 
   /// Renders both and expects every channel to agree bit for bit.
+  /// Renders both chunk by chunk and expects every channel, and the frequency shown that the sampler's filters follow
+  /// after each chunk, to agree bit for bit.
   void ExpectSameSound(double seconds, const std::string& name) {
-    const VoiceChannels a = behind.Render(seconds), b = inTime.Render(seconds);
-    for (int channel = 0; channel < std::ssize(a); ++channel) {
-      ASSERT_EQ(a[channel].size(), b[channel].size());
-      EXPECT_EQ(std::memcmp(a[channel].data(), b[channel].data(), a[channel].size() * sizeof(float)), 0)
-          << name << ", channel " << channel;
+    const auto frames = static_cast<int>(std::lround(seconds * kRate));
+    for (int done = 0; done < frames; done += kvnode::kMaxVoiceChunk) {
+      const double chunk = std::min(kvnode::kMaxVoiceChunk, frames - done) / kRate;
+      const VoiceChannels a = behind.Render(chunk), b = inTime.Render(chunk);
+      for (int channel = 0; channel < std::ssize(a); ++channel) {
+        ASSERT_EQ(a[channel].size(), b[channel].size());
+        EXPECT_EQ(std::memcmp(a[channel].data(), b[channel].data(), a[channel].size() * sizeof(float)), 0)
+            << name << ", channel " << channel << ", frame " << done;
+      }
+      EXPECT_EQ(std::bit_cast<std::uint32_t>(behind.loop.LastNoteFrequency()),
+                std::bit_cast<std::uint32_t>(inTime.loop.LastNoteFrequency()))
+          << name << ", frame " << done;
     }
   }
 
