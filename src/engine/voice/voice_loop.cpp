@@ -349,8 +349,9 @@ bool VoiceLoop::KeptInputsHold() const {
 bool VoiceLoop::OweStart(int index, int lane, const NoteRequest& request, float slide) {
   Debt& debt = debts_[index];
   if (!mayRunBehind_ || lateGroups_ > 0 || debt.chunkCount > 0 || debt.startCount == kGroupLanes) return false;
-  if (!SoundsNothing()) return false;
+  // Inputs that are those of the owed starts passed the gate then: it reads nothing that they do not compare.
   if (owingGroups_ == 0) {
+    if (!SoundsNothing()) return false;
     *kept_ = shared_.params;
     keptInputs_.Take(VoiceGroup::InputsOf(shared_.params, kMaxVoiceChunk), shared_.params);
     // The block of the notes catches up on none of them.
