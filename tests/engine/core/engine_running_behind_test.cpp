@@ -39,6 +39,10 @@ TEST(EngineRunningBehind, WhatTheEngineChangesMeetsOwedNotesAsInTime) {
       {"a note released", [](EngineRig& rig) { rig.engine->PostNoteOff(64, 1); }},
       {"the pedal", [](EngineRig& rig) { rig.engine->PostSustain(true); }},
       {"another note", [](EngineRig& rig) { rig.engine->PostNoteOn(80, 0.6f, 1); }},
+      {"notes that reach a group of their own",
+       [](EngineRig& rig) {
+         for (int note = 70; note < 78; ++note) rig.engine->PostNoteOn(note, 0.5f, 1);
+       }},
       {"one line",
        [](EngineRig& rig) {
          rig.Set({{kVoiceMode, 1}});
