@@ -213,3 +213,26 @@ TEST(RunningBehind, OnlyNotesThatCanSoundNothingAreOwed) {
     rigs.ExpectSameSound(0.1, c.name);
   }
 }
+
+// A group that owes new notes beside one whose helper is late leaves its starts owed until the late group is back in
+// step, and sounds as one in time throughout, as both rigs' helpers are late alike.
+TEST(RunningBehind, NotesOwedBesideALateGroupSoundAsInTime) {
+  BehindAndInTime rigs([](VoiceRig&) {}, true);
+  rigs.ExpectSameSound(0.1, "the chord");
+  const std::uint64_t owedBefore = rigs.behind.loop.OwedStarts();
+  rigs.Both([](VoiceRig& rig) {
+    for (int voice : {8, 9}) rig.Voice(voice).Kill();
+    for (int voice : {10, 11, 12, 13}) rig.Voice(voice).NoteOn(60 + voice, 0.6f);
+  });
+  EXPECT_GT(rigs.behind.loop.OwedStarts(), owedBefore);
+  const auto expectAlike = [&](double seconds, const char* name) {
+    const VoiceChannels a = RenderWithALateGroup(rigs.behind, seconds), b = RenderWithALateGroup(rigs.inTime, seconds);
+    for (int channel = 0; channel < std::ssize(a); ++channel)
+      EXPECT_EQ(std::memcmp(a[channel].data(), b[channel].data(), a[channel].size() * sizeof(float)), 0)
+          << name << ", channel " << channel;
+  };
+  expectAlike(0.1, "beside a late group");
+  EXPECT_GT(rigs.behind.loop.LateRenders(), 0u);
+  rigs.Both(RaiseOsc1);
+  expectAlike(0.2, "raised");
+}

@@ -57,4 +57,30 @@ Signal VoiceRig::Gain(double seconds, int channel) {
 
 double VoiceRig::PitchOf(int osc, double seconds) { return PitchHz(Render(seconds)[2 * osc], sampleRate_); }
 
+VoiceChannels RenderWithALateGroup(VoiceRig& rig, double seconds) {
+  const auto frames = static_cast<int>(std::lround(seconds * kRate));
+  VoiceChannels channels;
+  channels.fill(Signal(frames));
+  kvnode::VoiceLoop::Chunk held;
+  int heldFor = -1;  ///< Chunks begun since `held` was, or -1 while no group is held.
+  for (int done = 0, index = 0; done < frames; done += kvnode::kMaxVoiceChunk, ++index) {
+    kvnode::VoiceOutputs outputs;
+    std::ranges::transform(channels, outputs.begin(), [&](Signal& channel) { return &channel[done]; });
+    const kvnode::VoiceLoop::Chunk work = rig.loop.BeginChunk(std::min(kvnode::kMaxVoiceChunk, frames - done), true);
+    const bool delay = heldFor < 0 && work.shared && work.count > 0 && index % 40 == 0;
+    for (int item = delay ? 1 : 0; item < work.count; ++item) work.job(work.context, item);
+    rig.loop.MixChunk(outputs);
+    if (heldFor >= 0 && ++heldFor == 7) {
+      held.job(held.context, 0);
+      heldFor = -1;
+    }
+    if (delay) {
+      held = work;
+      heldFor = 0;
+    }
+  }
+  if (heldFor >= 0) held.job(held.context, 0);
+  return channels;
+}
+
 }  // namespace test

@@ -52,4 +52,9 @@ class VoiceRig {
   kvnode::VoiceLoop loop{2 * kvnode::kGroupLanes, params};
 };
 
+/// Renders chunk after chunk as helpers would, but leaves the first group of every fortieth chunk to its helper until
+/// seven more chunks have begun: it falls late, sits those out and catches up on them by itself, long enough to find
+/// its rest again and pass some of them by.
+VoiceChannels RenderWithALateGroup(VoiceRig& rig, double seconds);
+
 }  // namespace test
