@@ -257,9 +257,9 @@ void Engine::PublishReadouts() {
   readouts_.lastNoteFrequency = parts.voices.LastNoteFrequency();
   readouts_.highestSoundingPitch = HighestSoundingPitch();
   readouts_.filterOversampling = params_.filterOversampling;
-  // Only an open editor reads the filters' readouts. Without one, a group that owes the newest note is not made to
-  // catch up for them: they keep what they showed until it has.
-  const bool filtersShown = monitors_.outputCaptureOn || !parts.voices.DisplayVoiceOwes();
+  // A group that owes the newest note is not made to catch up for a display: the filters' readouts keep what they
+  // showed until it has, a few blocks later, as the note sounds nothing meanwhile.
+  const bool filtersShown = !parts.voices.DisplayVoiceOwes();
   for (int filter = 0; filtersShown && filter < std::ssize(readouts_.filters); ++filter) {
     const FilterDisplay display = parts.voices.FilterDisplayOf(filter);
     if (std::isfinite(display.cutoffHz)) readouts_.filters[filter].cutoffHz = Clamp(display.cutoffHz, 20, 20000);

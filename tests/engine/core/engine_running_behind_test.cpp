@@ -78,9 +78,9 @@ TEST(EngineRunningBehind, WhatTheEngineChangesMeetsOwedNotesAsInTime) {
   }
 }
 
-// While an editor is open, the filters that its display shows for the newest note are those of a group in time, block
-// after block; without one they keep what they showed until the group has caught up.
-TEST(EngineRunningBehind, TheFiltersShownForTheNewestNoteAreThoseInTime) {
+// The filters shown for the newest note keep what they showed while its group owes the note, with an editor open or
+// not, and are those of a group in time once it has caught up.
+TEST(EngineRunningBehind, TheFiltersShownForTheNewestNoteAreThoseInTimeOnceItsGroupHasCaughtUp) {
   const EngineRig::Settings sound = {{kOsc1Level, 0}, {kOsc2Level, 0}, {kOsc3On, 0}};
   for (const bool editorOpen : {true, false}) {
     EngineRig behind(sound), inTime(sound);
@@ -91,16 +91,18 @@ TEST(EngineRunningBehind, TheFiltersShownForTheNewestNoteAreThoseInTime) {
       rig->Render(0.05);
       for (int note = 48; note < 48 + 20; note += 2) rig->engine->PostNoteOn(note, 0.7f, 1);
     }
-    bool shownAsInTime = true;
+    const auto bits = [](const EngineRig& rig) {
+      return std::bit_cast<std::uint32_t>(rig.Readouts().filters[0].cutoffHz.Get());
+    };
+    behind.Render(kvnode::kMaxSubBlock / kRate);
+    inTime.Render(kvnode::kMaxSubBlock / kRate);
+    const std::uint32_t before = bits(behind);
+    EXPECT_NE(before, bits(inTime)) << editorOpen;
     for (int block = 0; block < 40; ++block) {
       behind.Render(kvnode::kMaxSubBlock / kRate);
       inTime.Render(kvnode::kMaxSubBlock / kRate);
-      const auto bits = [](const EngineRig& rig) {
-        return std::bit_cast<std::uint32_t>(rig.Readouts().filters[0].cutoffHz.Get());
-      };
-      shownAsInTime = shownAsInTime && bits(behind) == bits(inTime);
     }
     EXPECT_GT(behind.Readouts().owedVoiceStarts, 0u) << editorOpen;
-    EXPECT_EQ(shownAsInTime, editorOpen);
+    EXPECT_EQ(bits(behind), bits(inTime)) << editorOpen;
   }
 }
