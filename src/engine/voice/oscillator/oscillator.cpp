@@ -150,7 +150,7 @@ void Oscillator::FollowOctaveJump(LaneSet lanes) {
 // before their group rests; the others, and those of a note's first chunks, are updated every chunk.
 void Oscillator::UpdateLane(const GroupContext& context, int lane, const LaneNote& note) {
   if (WatchesLanes() && context.unrouted) return UpdateWatchedLane(context, lane, note);
-  Unsettle(lane);
+  if (anyStackFollows_ || owed_.chunks > 0) Unsettle(lane);
   lanes_[lane].controls.Update(PlaceOf(context, lane), note, false);
   ApplyLaneSettings(context, lane, false);
   UpdateGrains(context, lane, note);
@@ -219,6 +219,7 @@ void Oscillator::StartNote(const GroupContext& context, int lane, const LaneNote
   const OscLaneControls::Place place = PlaceOf(context, lane);
   Unsettle(lane);
   auto& [controls, stack, settled] = lanes_[lane];
+  settled.inputs = 0;
   controls.LatchUnisonCount(place);
   controls.Update(place, note, start.Restarts());
 
@@ -246,6 +247,7 @@ void Oscillator::ApplyLaneSettings(const GroupContext& context, int lane, bool a
 
 void Oscillator::StopLane(int lane) {
   Unsettle(lane);
+  lanes_[lane].settled.inputs = 0;
   lanes_[lane].stack.ClearMixes();
   spectral_.ResetLane(lane);
   grains_.StopLane(lane);
@@ -291,6 +293,9 @@ void Oscillator::BeginChunk(const VoiceChunk& chunk, const OscillatorLinks& link
     return RenderGrains(chunk.frames);
   }
   SettleSilent();
+  if (!looksSilent_ && std::exchange(anyStackFollows_, false)) {
+    for (Lane& each : lanes_) each.settled.stackFollows = false;
+  }
 
   PlanStacks(chunk, links);
   if (proof_.lanes.Any()) FinishSilenceProof(chunk);
@@ -414,13 +419,14 @@ Float8 Oscillator::Bandwidth(LaneSet lanes, const OscillatorLinks& links) const 
 
 void Oscillator::PlanStacks(const VoiceChunk& chunk, const OscillatorLinks& links) {
   const Float8 bandwidth = Bandwidth(running_, links);
+  const bool checks = WatchesLanes();
   for (int lane : chunk.active) {
-    if (looksSilent_) {
-      PlanSilentStack(lane, chunk.frames);
+    auto& [controls, stack, settled] = lanes_[lane];
+    // A lane that its update left alone is checked once; a stack that follows moves so again while it stays silent.
+    if (checks && !settled.stackFollows && settled.inputs == controlSerial_) {
+      CheckSilentStack(lane, chunk.frames);
       continue;
     }
-    auto& [controls, stack, settled] = lanes_[lane];
-    settled.stackFollows = false;
     stack.BeginChunk(controls.Settings(), *rates_, chunk.frames);
     if (running_.Has(lane) && ReadsTable()) {
       spectral_.Mix(lane, stack, table_, bandwidth[lane]);
@@ -432,26 +438,28 @@ void Oscillator::PlanStacks(const VoiceChunk& chunk, const OscillatorLinks& link
   }
 }
 
-// A lane that its update left alone is checked once: a stack that moved as a silent one moves so again while its
-// settings stay. A stack of one copy moves and compares only the bytes of that copy.
-void Oscillator::PlanSilentStack(int lane, int frames) {
+// The stack's chunk, as `PlanStacks` plans it for a silent lane, against the same moved as a silent one. A stack of
+// one copy moves and compares only the bytes of that copy.
+void Oscillator::CheckSilentStack(int lane, int frames) {
   auto& [controls, stack, settled] = lanes_[lane];
-  const bool checks = !settled.stackFollows && settled.inputs == controlSerial_ && sharedControlsRest_;
   const bool oneCopy = stack.Plan().count == 1;
   std::array<std::byte, kOneCopyStackBytes> oneCopyBefore;
-  if (checks && oneCopy) stack.SaveOneCopy(oneCopyBefore);
-  if (checks && !oneCopy) std::memcpy(static_cast<void*>(scratch_), &stack, sizeof(UnisonStack));
+  if (oneCopy) {
+    stack.SaveOneCopy(oneCopyBefore);
+  } else {
+    std::memcpy(static_cast<void*>(scratch_), &stack, sizeof(UnisonStack));
+  }
   stack.BeginChunk(controls.Settings(), *rates_, frames);
   stack.ClearMixes();
   spectral_.ResetLane(lane);
   stack.AdvancePhases(frames);
-  if (!checks) return;
   if (oneCopy) scratch_->LoadOneCopy(oneCopyBefore);
   std::array<UnisonStack*, kGroupLanes> one{};
   one[lane] = scratch_;
   AdvanceStacks(one, LaneSet::Only(lane), frames);
   settled.stackFollows = oneCopy ? stack.Plan().count == 1 && scratch_->SameOneCopy(stack)
                                  : std::memcmp(scratch_, &stack, sizeof(UnisonStack)) == 0;
+  anyStackFollows_ = anyStackFollows_ || settled.stackFollows;
 }
 
 void Oscillator::PlanSamples(const VoiceChunk& chunk, const OscillatorLinks& links) {

@@ -173,14 +173,12 @@ class Oscillator {
   /// Whether every lane of `lanes` was left alone by its update and its stack follows (see `SettledLane`), so that a
   /// silent chunk may owe their steps in place of planning them.
   bool StacksFollow(LaneSet lanes) const;
-  /// Plans the chunk of a lane's stack that no table is read for, and checks that it moved as a silent one.
-  void PlanSilentStack(int lane, int frames);
-  void OweChunk(LaneSet lanes, int frames);
+  /// Plans the chunk of a silent lane's stack, and sets `SettledLane::stackFollows` if it moved as a silent one.
+  void CheckSilentStack(int lane, int frames);
   void TakeOwedSteps();
   /// Whatever moves a lane's controls or its stack otherwise than a silent chunk first takes the steps owed.
   void Unsettle(int lane) {
     SettleSilent();
-    lanes_[lane].settled.inputs = 0;
     lanes_[lane].settled.stackFollows = false;
   }
   /// `UnisonStack::AdvanceSilent` for stacks with the settings of `lanes`.
@@ -227,6 +225,8 @@ class Oscillator {
   LaneSet running_, sampleLanes_;
   bool usesLaneReader_ = false;
   bool looksSilent_ = false;
+  /// Some lane's `SettledLane::stackFollows` may be set.
+  bool anyStackFollows_ = false;
   /// Chunks in a row that it looked silent, up to the number after which its lanes are watched.
   int silentChunks_ = 0;
   bool WatchesLanes() const;
