@@ -540,6 +540,11 @@ TEST(GroupRest, SilentOscillatorsWakeWhereTheyWouldHaveRunBeforeTheirGroupRests)
          for (kvnode::OscSettings& osc : rig.params.osc) osc.trueStereo = false;
          Remap(rig);
        }},
+      {"the voices' own drift, dying away", 0.05, [](VoiceRig& rig) { rig.params.voice.drift = 0.6f; },
+       [](VoiceRig& rig) {
+         rig.params.voice.drift = 0;
+         Remap(rig);
+       }},
       {"gliding from note to note", 0.05,
        [](VoiceRig& rig) {
          rig.params.voice.glideAlways = true;
