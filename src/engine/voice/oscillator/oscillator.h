@@ -227,6 +227,11 @@ class Oscillator {
   bool looksSilent_ = false;
   /// Some lane's `SettledLane::stackFollows` may be set.
   bool anyStackFollows_ = false;
+  /// Silent chunks whose steps of the stacks of `lanes` are yet to be taken, all of `frames`.
+  struct Owed {
+    LaneSet lanes;
+    int frames = 0, chunks = 0;
+  } owed_;
   /// Chunks in a row that it looked silent, up to the number after which its lanes are watched.
   int silentChunks_ = 0;
   bool WatchesLanes() const;
@@ -235,11 +240,6 @@ class Oscillator {
   std::uint64_t controlSerial_ = 1;
   bool controlInputsKept_ = false;
   ControlInputs controlInputs_;
-  /// Silent chunks whose steps of the stacks of `lanes` are yet to be taken, all of `frames`.
-  struct Owed {
-    LaneSet lanes;
-    int frames = 0, chunks = 0;
-  } owed_;
   /// Switched off, and faded out in every lane: its lanes are neither updated nor planned until it is let through
   /// again.
   bool dormant_ = false;
