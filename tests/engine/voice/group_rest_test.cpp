@@ -594,19 +594,24 @@ TEST(GroupRest, SilentOscillatorsWakeWhereTheyWouldHaveRunBeforeTheirGroupRests)
        }},
       {"chunks of another length", 0.05, none, [](VoiceRig& rig) { rig.Render(0.03, 17); }},
   };
-  for (const auto& c : cases) {
-    RestingAndRunning rigs([&](VoiceRig& rig) {
-      SilenceEveryOscillator(rig);
-      // An envelope that moves throughout keeps the groups from looking near rest.
-      rig.params.env[0].decaySec = 2;
-      c.setUp(rig);
-    });
-    rigs.ExpectAlike(c.heldFor, c.name);
-    rigs.Both(c.change);
-    rigs.ExpectAlike(0.05, c.name);
-    EXPECT_EQ(rigs.resting.loop.PassedChunks(), 0u) << c.name;
-    rigs.Both(&RaiseLevels);
-    rigs.ExpectAlike(0.3, c.name);
+  // Each also where a group falls late now and then, and renders the chunks it sat out by itself.
+  for (const bool late : {false, true}) {
+    SCOPED_TRACE(late ? "with a late group" : "in time");
+    for (const auto& c : cases) {
+      RestingAndRunning rigs([&](VoiceRig& rig) {
+        SilenceEveryOscillator(rig);
+        // An envelope that moves throughout keeps the groups from looking near rest.
+        rig.params.env[0].decaySec = 2;
+        c.setUp(rig);
+      });
+      if (late) rigs.render = &RenderWithALateGroup;
+      rigs.ExpectAlike(c.heldFor, c.name);
+      rigs.Both(c.change);
+      rigs.ExpectAlike(0.05, c.name);
+      EXPECT_EQ(rigs.resting.loop.PassedChunks(), 0u) << c.name;
+      rigs.Both(&RaiseLevels);
+      rigs.ExpectAlike(0.3, c.name);
+    }
   }
 }
 
