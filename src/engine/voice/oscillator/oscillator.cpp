@@ -150,7 +150,7 @@ void Oscillator::FollowOctaveJump(LaneSet lanes) {
 // before their group rests; the others, and those of a note's first chunks, are updated every chunk.
 void Oscillator::UpdateLane(const GroupContext& context, int lane, const LaneNote& note) {
   if (WatchesLanes() && context.unrouted) return UpdateWatchedLane(context, lane, note);
-  if (anyStackFollows_ || owed_.chunks > 0) Unsettle(lane);
+  if (followingStacks_.Any() || owed_.chunks > 0) Unsettle(lane);
   lanes_[lane].controls.Update(PlaceOf(context, lane), note, false);
   ApplyLaneSettings(context, lane, false);
   UpdateGrains(context, lane, note);
@@ -293,9 +293,7 @@ void Oscillator::BeginChunk(const VoiceChunk& chunk, const OscillatorLinks& link
     return RenderGrains(chunk.frames);
   }
   SettleSilent();
-  if (!looksSilent_ && std::exchange(anyStackFollows_, false)) {
-    for (Lane& each : lanes_) each.settled.stackFollows = false;
-  }
+  if (!looksSilent_) followingStacks_ = {};
 
   PlanStacks(chunk, links);
   if (proof_.lanes.Any()) FinishSilenceProof(chunk);
@@ -338,13 +336,6 @@ void Oscillator::FinishSilenceProof(const VoiceChunk& chunk) {
     proved = proved && before.SameOneCopy(stack);
   }
   proof_.proved = proved;
-}
-
-bool Oscillator::StacksFollow(LaneSet lanes) const {
-  for (int lane : lanes) {
-    if (!lanes_[lane].settled.stackFollows) return false;
-  }
-  return !JumpedOctave();
 }
 
 // Nothing reads the silent stacks until the oscillator next plans, checks, starts, stops or updates them (each of
@@ -423,7 +414,7 @@ void Oscillator::PlanStacks(const VoiceChunk& chunk, const OscillatorLinks& link
   for (int lane : chunk.active) {
     auto& [controls, stack, settled] = lanes_[lane];
     // A lane that its update left alone is checked once; a stack that follows moves so again while it stays silent.
-    if (checks && !settled.stackFollows && settled.inputs == controlSerial_) {
+    if (checks && !followingStacks_.Has(lane) && settled.inputs == controlSerial_) {
       CheckSilentStack(lane, chunk.frames);
       continue;
     }
@@ -457,9 +448,9 @@ void Oscillator::CheckSilentStack(int lane, int frames) {
   std::array<UnisonStack*, kGroupLanes> one{};
   one[lane] = scratch_;
   AdvanceStacks(one, LaneSet::Only(lane), frames);
-  settled.stackFollows = oneCopy ? stack.Plan().count == 1 && scratch_->SameOneCopy(stack)
-                                 : std::memcmp(scratch_, &stack, sizeof(UnisonStack)) == 0;
-  anyStackFollows_ = anyStackFollows_ || settled.stackFollows;
+  const bool follows = oneCopy ? stack.Plan().count == 1 && scratch_->SameOneCopy(stack)
+                               : std::memcmp(scratch_, &stack, sizeof(UnisonStack)) == 0;
+  if (follows) followingStacks_ = LaneSet(followingStacks_.Bits() | LaneSet::Only(lane).Bits());
 }
 
 void Oscillator::PlanSamples(const VoiceChunk& chunk, const OscillatorLinks& links) {

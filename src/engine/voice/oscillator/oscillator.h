@@ -114,9 +114,6 @@ class Oscillator {
     std::uint64_t inputs = 0;
     float frequencyHz = 0;
     LaneOscillator voice;
-    /// The stack's last chunk moved it as `UnisonStack::AdvanceSilent` would, with the lane's present settings, and
-    /// nothing has touched it since: each chunk after it that leaves the lane's controls alone moves it so again.
-    bool stackFollows = false;
   };
   struct Lane {
     OscLaneControls controls;
@@ -170,16 +167,16 @@ class Oscillator {
   void ApplyLaneSettings(const GroupContext& context, int lane, bool atOnce);
   void AdvanceSharedControls(int frames, bool groupOversamples);
   void FinishSilenceProof(const VoiceChunk& chunk);
-  /// Whether every lane of `lanes` was left alone by its update and its stack follows (see `SettledLane`), so that a
-  /// silent chunk may owe their steps in place of planning them.
-  bool StacksFollow(LaneSet lanes) const;
-  /// Plans the chunk of a silent lane's stack, and sets `SettledLane::stackFollows` if it moved as a silent one.
+  /// Whether every lane of `lanes` was left alone by its update and its stack follows (see `followingStacks_`), so
+  /// that a silent chunk may owe their steps in place of planning them.
+  bool StacksFollow(LaneSet lanes) const { return (lanes.Bits() & ~followingStacks_.Bits()) == 0 && !JumpedOctave(); }
+  /// Plans the chunk of a silent lane's stack, and joins it to `followingStacks_` if it moved as a silent one.
   void CheckSilentStack(int lane, int frames);
   void TakeOwedSteps();
   /// Whatever moves a lane's controls or its stack otherwise than a silent chunk first takes the steps owed.
   void Unsettle(int lane) {
     SettleSilent();
-    lanes_[lane].settled.stackFollows = false;
+    followingStacks_ = followingStacks_.Without(lane);
   }
   /// `UnisonStack::AdvanceSilent` for stacks with the settings of `lanes`.
   void AdvanceStacks(const std::array<UnisonStack*, kGroupLanes>& stacks, LaneSet lanes, int frames,
@@ -225,8 +222,10 @@ class Oscillator {
   LaneSet running_, sampleLanes_;
   bool usesLaneReader_ = false;
   bool looksSilent_ = false;
-  /// Some lane's `SettledLane::stackFollows` may be set.
-  bool anyStackFollows_ = false;
+  /// The lanes whose stack's last chunk moved it as `UnisonStack::AdvanceSilent` would, with the lane's present
+  /// settings, with nothing touching it since: each chunk after it that leaves the lane's controls alone moves it so
+  /// again.
+  LaneSet followingStacks_;
   /// Silent chunks whose steps of the stacks of `lanes` are yet to be taken, all of `frames`.
   struct Owed {
     LaneSet lanes;
