@@ -96,7 +96,7 @@ class VoiceLoop final : public GroupDebts {
   bool RunsBehind() const { return owingGroups_ > 0; }
   /// Catches every group up: before anything changes what an owed chunk reads beside the parameters (the shapes and
   /// tables that the engine's inputs hold in place, the samples they let go).
-  void CatchUpAll();
+  void CatchUpAll() override;
   /// How many starts were owed since the loop was made.
   std::uint64_t OwedStarts() const { return owedStarts_; }
 
