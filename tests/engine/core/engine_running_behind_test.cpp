@@ -34,6 +34,9 @@ void SixNotesBelow(EngineRig& rig) {
   for (int note = 36; note < 48; note += 2) rig.engine->PostNoteOn(note, 0.5f, 1);
 }
 
+/// The second LFO in use for the width, so that it runs, while nothing routes it.
+void RunningLfo(EngineRig& rig) { rig.Set({{kLfo2Width, 0.5}}); }
+
 /// The first oscillator switched off, playing the user's own table.
 void OwnTableOff(EngineRig& rig) {
   rig.Set({{kOsc1On, 0}, {kWaveform, kEditorLiveWave}});
@@ -80,6 +83,13 @@ TEST(EngineRunningBehind, WhatTheEngineChangesMeetsOwedNotesAsInTime) {
          rig.engine->PostNoteOn(80, 0.6f, 1);
        },
        SixNotesBelow},
+      {"notes in a group of their own that join a running LFO, routed later",
+       [](EngineRig& rig) {
+         for (int note = 70; note < 78; ++note) rig.engine->PostNoteOn(note, 0.5f, 1);
+         rig.Render(kvnode::kMaxSubBlock / kRate);
+         rig.Route(ModSourceId::Lfo2, ModDestId::Filter1Cutoff, 0.5f);
+       },
+       RunningLfo},
       {"the user's own table drawn anew where it is switched off",
        [](EngineRig& rig) {
          rig.engine->Inputs().wavetables.UserTable(0).Publish(TableOfSines({1, 5}));
