@@ -61,10 +61,9 @@ void PolyTestVoice::NoteOn(int note, float velocity) {
 
   const float slide = params.performance.mpeSlide;
   if (mayOwe && group_->OweStart(lane_, request, slide)) {
-    // Nothing of the group moved: its rest, if any, holds.
-    const bool wasActive = IsActive();
+    // The voice was idle, and its group neither sounds nor rests: nothing of the group is to be told.
     state_ = VoiceState::Attack;
-    shared_->activeVoices += static_cast<int>(!wasActive);
+    ++shared_->activeVoices;
     return;
   }
   StartInGroup(request, slide);

@@ -121,7 +121,7 @@ class VoiceGroup {
   /// Whether the group owes anything; set by the loop alone, which clears it before it catches up.
   bool Owes() const { return owes_; }
   void SetOwes(bool owes) { owes_ = owes; }
-  /// Whether a note that starts in `lane` now may be owed: no lane of the group sounds in time.
+  /// Whether a note that starts now may be owed: no lane of the group sounds in time.
   bool MayOweStart() const { return debts_ != nullptr && !active_.Any(); }
   /// Asks the loop to take the start as owed; false when it is to start now.
   bool OweStart(int lane, const NoteRequest& request, float slide) {
