@@ -329,6 +329,11 @@ void VoiceGroup::StartEnvelopes(int lane, const NoteRequest& request, const Note
 
   NoteHistory& history = shared_.history;
   const bool polyphonic = params_->voice.voiceMode == 0;
+  // A legato envelope continues the lane of the note before, whose group may owe it: an envelope made legato since the
+  // groups began to owe reaches it before they catch up on the change.
+  if (debts_ != nullptr && history.handOverEnvelopes != nullptr && history.handOverEnvelopes != &envelopes_ &&
+      std::ranges::any_of(params_->env, &EnvelopeSettings::legato))
+    debts_->CatchUpAll();
   envelopes_.StartNote(Context(), lane, start, polyphonic, {history.handOverEnvelopes, history.handOverLane},
                        shared_.envelopeStarts);
   history.handOverEnvelopes = &envelopes_;

@@ -37,6 +37,8 @@ class GroupDebts {
   virtual bool OweStart(int group, int lane, const NoteRequest& request, float slide) = 0;
   /// Renders all that the group owes, in order, from the inputs that it would have had.
   virtual void CatchUpOwed(int group) = 0;
+  /// The same for every group that owes anything.
+  virtual void CatchUpAll() = 0;
 
  protected:
   ~GroupDebts() = default;

@@ -360,13 +360,15 @@ bool VoiceLoop::OweStart(int index, int lane, const NoteRequest& request, float 
     return false;
   }
   const NoteHistory& history = shared_.history;
-  debt.starts[debt.startCount++] = {.lane = lane,
-                                    .request = request,
-                                    .slide = slide,
-                                    .noteCounter = history.noteCounter,
-                                    .noteSerial = history.noteSerial,
-                                    .handOverEnvelopes = history.handOverEnvelopes,
-                                    .handOverLane = history.handOverLane};
+  OwedStart& start = debt.starts[debt.startCount++];
+  start = {.lane = lane,
+           .request = request,
+           .slide = slide,
+           .noteCounter = history.noteCounter,
+           .noteSerial = history.noteSerial,
+           .handOverEnvelopes = history.handOverEnvelopes,
+           .handOverLane = history.handOverLane};
+  for (int lfo = 0; lfo < kNumLfos; ++lfo) start.lfoNotePhases[lfo] = shared_.params.lfo[lfo].notePhase;
   VoiceGroup& group = *groups_[index];
   group.LeaveStartHistory(lane, request);
   if (!group.Owes()) {
@@ -397,6 +399,8 @@ void VoiceLoop::PayDebt(int index, int chunks) {
       history.noteSerial = start.noteSerial;
       history.handOverEnvelopes = start.handOverEnvelopes;
       history.handOverLane = start.handOverLane;
+      // Taken at each note, and read by its start alone.
+      for (int lfo = 0; lfo < kNumLfos; ++lfo) kept_->lfo[lfo].notePhase = start.lfoNotePhases[lfo];
       voices[start.lane].StartInGroup(start.request, start.slide);
     }
     shared_.history = now;

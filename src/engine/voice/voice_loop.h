@@ -7,6 +7,7 @@
 #include <span>
 #include <vector>
 
+#include "engine/core/settings/lfo_settings.h"
 #include "engine/voice/filter_controls.h"
 #include "engine/voice/group_rest.h"
 #include "engine/voice/lanes.h"
@@ -96,7 +97,7 @@ class VoiceLoop final : public GroupDebts {
   bool RunsBehind() const { return owingGroups_ > 0; }
   /// Catches every group up: before anything changes what an owed chunk reads beside the parameters (the shapes and
   /// tables that the engine's inputs hold in place, the samples they let go).
-  void CatchUpAll();
+  void CatchUpAll() override;
   /// How many starts were owed since the loop was made.
   std::uint64_t OwedStarts() const { return owedStarts_; }
 
@@ -158,6 +159,8 @@ class VoiceLoop final : public GroupDebts {
     std::uint64_t noteSerial = 0;
     const VoiceEnvelopes* handOverEnvelopes = nullptr;
     int handOverLane = 0;
+    /// Where each global LFO stood at the note, which a free LFO of the voice joins.
+    std::array<float, kNumLfos> lfoNotePhases{};
   };
   struct Debt {
     static constexpr int kMostChunks = 48;

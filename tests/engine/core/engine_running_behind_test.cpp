@@ -1,11 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
+#include <memory>
 #include <string>
 
+#include "model/wavetable/builtin_waves.h"
+#include "model/wavetable/wavetable.h"
 #include "support/engine_rig.h"
+#include "support/measure.h"
 
 using namespace test;
 
@@ -15,6 +21,27 @@ using Change = void (*)(EngineRig&);
 
 const MultiPointEnvData kSlowRise{.nodes = {{{0, 0}, {0.3f, 1}, {1.0f, 0.6f}, {1.4f, 0}}}, .count = 4};
 const MultiPointEnvData kQuickRise{.nodes = {{{0, 0}, {0.05f, 0.8f}, {0.6f, 0.3f}, {0.9f, 0}}}, .count = 4};
+
+WavetableRef TableOfSines(std::initializer_list<int> harmonics) {
+  Signal frames;
+  for (int harmonic : harmonics)
+    std::ranges::copy(Sine(harmonic, kWaveFrameSize, 1, kWaveFrameSize), std::back_inserter(frames));
+  return std::make_shared<const Wavetable>(frames);
+}
+
+/// Notes below the chord, which with it fill the first two voice groups.
+void SixNotesBelow(EngineRig& rig) {
+  for (int note = 36; note < 48; note += 2) rig.engine->PostNoteOn(note, 0.5f, 1);
+}
+
+/// The second LFO in use for the width, so that it runs, while nothing routes it.
+void RunningLfo(EngineRig& rig) { rig.Set({{kLfo2Width, 0.5}}); }
+
+/// The first oscillator switched off, playing the user's own table.
+void OwnTableOff(EngineRig& rig) {
+  rig.Set({{kOsc1On, 0}, {kWaveform, kEditorLiveWave}});
+  rig.engine->Inputs().wavetables.UserTable(0).Publish(TableOfSines({1, 2, 3}));
+}
 
 }  // namespace
 
@@ -26,6 +53,7 @@ TEST(EngineRunningBehind, WhatTheEngineChangesMeetsOwedNotesAsInTime) {
   const struct {
     const char* name;
     Change change;
+    Change setUp = nullptr;
   } cases[] = {
       {"nothing", [](EngineRig&) {}},
       {"the drawn form drawn anew", [](EngineRig& rig) { rig.engine->Inputs().envShapes[0].Set(kQuickRise); }},
@@ -49,6 +77,24 @@ TEST(EngineRunningBehind, WhatTheEngineChangesMeetsOwedNotesAsInTime) {
        }},
       {"a route", [](EngineRig& rig) { rig.Route(ModSourceId::Velocity, ModDestId::Osc2Level, 0.6f); }},
       {"every sound cut", [](EngineRig& rig) { rig.engine->PostAllSoundOff(); }},
+      {"an envelope made legato, and a note in a group of its own that continues it",
+       [](EngineRig& rig) {
+         rig.Set({{kEnv1Retrig, 1}});
+         rig.engine->PostNoteOn(80, 0.6f, 1);
+       },
+       SixNotesBelow},
+      {"notes in a group of their own that join a running LFO, routed later",
+       [](EngineRig& rig) {
+         for (int note = 70; note < 78; ++note) rig.engine->PostNoteOn(note, 0.5f, 1);
+         rig.Render(kvnode::kMaxSubBlock / kRate);
+         rig.Route(ModSourceId::Lfo2, ModDestId::Filter1Cutoff, 0.5f);
+       },
+       RunningLfo},
+      {"the user's own table drawn anew where it is switched off",
+       [](EngineRig& rig) {
+         rig.engine->Inputs().wavetables.UserTable(0).Publish(TableOfSines({1, 5}));
+       },
+       OwnTableOff},
   };
   // Within the blocks that the groups owe, and once they have caught up.
   for (const double moment : {2.0 * kvnode::kMaxSubBlock / kRate, 0.1}) {
@@ -58,6 +104,7 @@ TEST(EngineRunningBehind, WhatTheEngineChangesMeetsOwedNotesAsInTime) {
       EngineRig behind(sound), inTime(sound);
       inTime.Route(ModSourceId::Lfo1, ModDestId::Osc3Level, 0.5f);
       for (EngineRig* rig : {&behind, &inTime}) {
+        if (c.setUp) c.setUp(*rig);
         rig->engine->Inputs().envShapes[0].Set(kSlowRise);
         for (int note = 48; note < 48 + 20; note += 2) rig->engine->PostNoteOn(note, 0.4f + note / 200.0f, 1);
       }
@@ -72,7 +119,7 @@ TEST(EngineRunningBehind, WhatTheEngineChangesMeetsOwedNotesAsInTime) {
       EXPECT_EQ(inTime.Readouts().owedVoiceStarts, 0u) << name;
       for (EngineRig* rig : {&behind, &inTime}) c.change(*rig);
       expectAlike(0.05, ", changed");
-      for (EngineRig* rig : {&behind, &inTime}) rig->Set({{kOsc1Level, 7}});
+      for (EngineRig* rig : {&behind, &inTime}) rig->Set({{kOsc1On, 1}, {kOsc1Level, 7}});
       expectAlike(0.3, ", raised");
     }
   }
