@@ -294,6 +294,9 @@ bool FxRack::IsIdleForDirectPath(const FxParams& params) const {
          std::ranges::all_of(parts_->slots, [&](const EffectSlot& slot) { return slot.IsTransparent(params); });
 }
 
+// Only IdleFeed sets it, once it has handed over any sleep, and everything else that reaches the rack clears it.
+bool FxRack::IgnoresSilence() const { return parts_->ignoresSilence; }
+
 FxMeters& FxRack::Meters() { return parts_->meters; }
 
 }  // namespace kvnode

@@ -71,6 +71,8 @@ class FxRack {
   bool IsHolding(const FxParams& params) const;
   /// Whether every slot passes its input untouched and has no fade left to run.
   bool IsIdleForDirectPath(const FxParams& params) const;
+  /// Whether IdleFeed, given only +0 samples, would change nothing.
+  bool IgnoresSilence() const;
 
   // Any thread.
 

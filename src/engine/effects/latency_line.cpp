@@ -66,7 +66,14 @@ void LatencyLine::FeedZeros(const StereoSpan& zeros) {
 void LatencyLine::ProcessZeros(const StereoSpan& zeros, int latency) {
   // Without a delay to take or leave, Process only records its input.
   if (PassesZeros(latency)) return FeedZeros(zeros);
+  // A line that reads only +0 at the length it keeps would write and read back +0 alone, as FeedZeros leaves out.
+  if (DelaysOnlyZeros(std::clamp(latency, 0, maxLatency_))) {
+    filled_ = std::min(filled_ + zeros.frames, maxLatency_);
+    return;
+  }
+  const int run = zeroRun_;
   Process(zeros, latency);
+  zeroRun_ = std::min(run + zeros.frames, maxLatency_ + 1);
 }
 
 }  // namespace kvnode

@@ -24,6 +24,14 @@ class SourceBus {
   void RingOut(const FxParams& params, const FxContext& context, StereoSpan audio, bool silent = false);
   /// Gives whether the audio it leaves is all +0, where it knows without looking.
   bool Align(StereoSpan audio, int delay);
+
+  /// Whether Process with these effects (none for RingOut) would change nothing for a sub-block of +0 and leave it as
+  /// it came, so that the sub-block may pass it by.
+  bool RestsOnSilence(FxSet effects) const {
+    return effects.none() && wet_ == 0 && !linesEmpty_ && dryLine_.HoldsOnlyZeros() && bus_.Rack().IgnoresSilence();
+  }
+  /// Whether Align, after a sub-block of +0 passed the bus by, would change nothing and leave +0.
+  bool AlignsSilenceAsItIs(int delay) const { return alignment_.RestsOnZeros(delay); }
   /// Keeps the rack's modulation in time while the engine sleeps.
   void Idle(const FxParams& params, const FxContext& context, int frames);
 
