@@ -114,16 +114,23 @@ void EffectSlot::FadeAgainstDry(bool hasWork, StereoSpan audio, StereoSpan dry) 
   });
 }
 
-void EffectSlot::Listen(const FxParams& params, const StereoSpan& audio, bool allZeros) {
+void EffectSlot::Listen(const FxParams& params, const StereoSpan& audio, bool allZeros, const LatencyLine* heard) {
   dozing_ = false;
   running_ = false;
   bypassGain_ = 0;
   RestRunners(params, audio);
-  if (hasLatency_) allZeros ? dryLine_.FeedZeros(audio) : dryLine_.Feed(audio);
+  if (!hasLatency_) return;
+  // Recording sound goes on in the rack's line, while the dry line passes it as it is.
+  if (heard && !allZeros && dryLine_.IsTransparent()) {
+    owedFrames_ = std::min(owedFrames_ + audio.frames, MaxLatency() + 1);
+    return;
+  }
+  if (heard) CatchUp(*heard);
+  allZeros ? dryLine_.FeedZeros(audio) : dryLine_.Feed(audio);
 }
 
 bool EffectSlot::IgnoresSilence() const {
-  return !dozing_ && !running_ && bypassGain_ == 0 && (!hasLatency_ || dryLine_.HoldsOnlyZeros()) &&
+  return !dozing_ && !running_ && bypassGain_ == 0 && owedFrames_ == 0 && (!hasLatency_ || dryLine_.HoldsOnlyZeros()) &&
          std::ranges::all_of(runners_, &EffectRunner::IgnoresSilence);
 }
 
@@ -147,6 +154,7 @@ void EffectSlot::Stop() {
   bypassGain_ = 0;
   onset_.Reset();
   dryLine_.Reset();
+  owedFrames_ = 0;
   for (EffectRunner& runner : runners_) runner.Stop();
   runnersRest_ = true;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <utility>
 #include <vector>
 
 #include "engine/effects/effect_runner.h"
@@ -29,8 +30,14 @@ class EffectSlot {
   /// With FxStart::Instant, which is only for a stopped slot, every fade is skipped.
   void Process(const FxParams& params, const OnsetSettings& onset, const FxContext& context, FxStart start,
                const StereoSpan& audio);
-  /// Records input while the slot is out; `allZeros` says that every sample is +0.
-  void Listen(const FxParams& params, const StereoSpan& audio, bool allZeros);
+  /// Records input while the slot is out; `allZeros` says that every sample is +0. Given `heard`, a line that the
+  /// rack feeds with the same input after its slots have listened, the slot may leave its own dry line behind and
+  /// take what it missed from `heard` in CatchUp.
+  void Listen(const FxParams& params, const StereoSpan& audio, bool allZeros, const LatencyLine* heard = nullptr);
+  /// Takes into the dry line what Listen left to `heard`. Anything but Listen must come after it.
+  void CatchUp(const LatencyLine& heard) {
+    if (owedFrames_ > 0) dryLine_.FeedRecent(heard, std::exchange(owedFrames_, 0));
+  }
   /// Whether Listen, given only +0 samples, would change nothing.
   bool IgnoresSilence() const;
   void Sleep(const FxParams& params, const FxContext& context, int frames);
@@ -47,6 +54,8 @@ class EffectSlot {
   void Clear();
 
   bool IsRunning() const { return running_; }
+  /// Whether the slot needs the rack's input from before it comes in: that of the dry line its latency delays.
+  bool HasLatency() const { return hasLatency_; }
   /// Whether Process, with any settings, and Listen would change nothing until the slot is switched in or anything
   /// else reaches it: out, stopped, its runners at rest, with no listener and no dry line to feed.
   bool StaysOut() const {
@@ -77,6 +86,8 @@ class EffectSlot {
   LatencyLine dryLine_;
   OnsetFade onset_;
   bool hasLatency_ = false;
+  /// The latest frames that Listen left to the rack's line, counted up to one more than the dry line reaches.
+  int owedFrames_ = 0;
   bool listens_ = false;  ///< An effect listens to its input while it rests.
   /// Every runner is stopped with nothing missed, as Rest leaves it, since the last Rest or Stop.
   bool runnersRest_ = false;

@@ -25,6 +25,9 @@ class LatencyLine {
   /// Feed for input whose every sample is +0. A line that holds only such zeros as far back as it reads is left as
   /// it is, which reads the same.
   void FeedZeros(const StereoSpan& zeros);
+  /// Feed for the last `frames` samples that `source` recorded, as far back as this line reads; `source` reads at
+  /// least as far.
+  void FeedRecent(const LatencyLine& source, int frames);
   /// Process for input whose every sample is +0.
   void ProcessZeros(const StereoSpan& zeros, int latency);
   /// Whether ProcessZeros with this latency would change nothing that is read and leave its input as it is: the line

@@ -182,10 +182,12 @@ struct Scene {
 };
 
 /// Mixes a script's sub-blocks as the engine does, every source handed out each time, and gives the mix's bits.
+/// Without `rest`, every bus runs every sub-block and every slot records what it hears itself.
 std::vector<std::uint32_t> PlayScript(void (*script)(int block, Scene& scene), int blocks, bool rest) {
   const auto mixer = std::make_unique<BusMixer>();
   mixer->Prepare(kRate);
   mixer->LetSilentBusesRest(rest);
+  for (int row = 0; row <= kSourceBusRows; ++row) mixer->Rack(static_cast<BusRow>(row)).ShareListening(rest);
   const auto scene = std::make_unique<Scene>();
   std::vector<std::uint32_t> bits;
   for (int block = 0; block < blocks; ++block) {
@@ -274,6 +276,16 @@ TEST(BusMixer, ASilentBusThatRestedSoundsAsOneThatRan) {
          scene.sends.osc[kOsc2] = block >= 150 && block < 250 ? Only(FxId::Compressor) : FxSet{};
          scene.level[kOsc1] = 0.3f;
          scene.level[kOsc2] = block >= 260 ? 0.2f : 0;
+       }},
+      {"an effect with latency switched in under sound",
+       [](int block, Scene& scene) {
+         scene.params.compressor = {.mix = 1, .ratio = 1, .autoMakeup = false, .lookaheadMs = 5};
+         scene.sends.osc[kOsc2] = block >= 120 ? Only(FxId::Compressor) : FxSet{};
+         scene.sends.sampler = block >= 200 ? Only(FxId::Eq) : FxSet{};
+         scene.params.eq.phase = EqPhase::Linear;
+         scene.params.eq.bands[0] = {.on = true, .type = EqBandType::HighPass, .frequencyHz = 2000};
+         scene.level[kOsc2] = 0.2f;
+         scene.level[kSampler] = 0.3f;
        }},
       // The granular effect records its input while it is out, and so hears seconds of silence after any sound.
       {"grains of what was heard before a long silence",
