@@ -256,8 +256,8 @@ void FxRack::IdleFeed(const FxParams& params, StereoSpan audio, bool allZeros) {
     ZeroNonFinite(input);
     const LatencyLine* heard = parts_->sharesListening ? &parts_->heard : nullptr;
     // A slot that stays out would hear this to no purpose as well.
-    for (int index = 0; index < kNumFx; ++index) {
-      if (parts_->stayingOut[index]) continue;
+    const std::bitset<kNumFx> listening = ~parts_->stayingOut;
+    for (std::size_t index = listening._Find_first(); index < kNumFx; index = listening._Find_next(index)) {
       parts_->slots[index].Listen(params, input, allZeros, heard);
       parts_->stayingOut[index] = parts_->slots[index].StaysOut();
     }
