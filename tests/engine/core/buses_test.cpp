@@ -182,12 +182,11 @@ struct Scene {
 };
 
 /// Mixes a script's sub-blocks as the engine does, every source handed out each time, and gives the mix's bits.
-/// Without `rest`, every bus runs every sub-block and every slot records what it hears itself.
+/// Without `rest`, every bus runs every sub-block in full.
 std::vector<std::uint32_t> PlayScript(void (*script)(int block, Scene& scene), int blocks, bool rest) {
   const auto mixer = std::make_unique<BusMixer>();
   mixer->Prepare(kRate);
-  mixer->LetSilentBusesRest(rest);
-  for (int row = 0; row <= kSourceBusRows; ++row) mixer->Rack(static_cast<BusRow>(row)).ShareListening(rest);
+  mixer->TakeShortcuts(rest);
   const auto scene = std::make_unique<Scene>();
   std::vector<std::uint32_t> bits;
   for (int block = 0; block < blocks; ++block) {
@@ -216,7 +215,8 @@ constexpr int kOsc1 = 0, kOsc2 = 1, kSampler = 4;
 
 // A bus that passes silence by while it rests sounds, once anything reaches it again, as one that ran all along: the
 // sound of a row that was silent, a send or an effect taken while silent, a tail that rings out before the bus rests,
-// another bus's latency that its alignment has to follow, silence as -0, and rows that share or change their bus.
+// another bus's latency that its alignment has to follow, silence as -0, and rows that share or change their bus. So
+// does a bus whose dry line and rack left what they only recorded to other lines, once an effect comes in.
 TEST(BusMixer, ASilentBusThatRestedSoundsAsOneThatRan) {
   constexpr int kBlocks = 400;
   const struct {
@@ -286,6 +286,12 @@ TEST(BusMixer, ASilentBusThatRestedSoundsAsOneThatRan) {
          scene.params.eq.bands[0] = {.on = true, .type = EqBandType::HighPass, .frequencyHz = 2000};
          scene.level[kOsc2] = 0.2f;
          scene.level[kSampler] = 0.3f;
+       }},
+      {"a send with latency switched on and at once off under sound",
+       [](int block, Scene& scene) {
+         scene.params.compressor = {.mix = 1, .ratio = 1, .autoMakeup = false, .lookaheadMs = 5};
+         scene.sends.osc[kOsc2] = block == 120 || block == 300 ? Only(FxId::Compressor) : FxSet{};
+         scene.level[kOsc2] = 0.2f;
        }},
       // The granular effect records its input while it is out, and so hears seconds of silence after any sound.
       {"grains of what was heard before a long silence",

@@ -86,7 +86,7 @@ void BusMixer::MixSources(const BusSends& sends, const FxParams& params, const F
     publishedBus_[row] = bus;
     const bool merged = router_.IsMerged(row);
     const bool silent = (reached >> bus & 1) == 0;
-    if (silent && letsSilenceRest_ && buses_[bus].RestsOnSilence(merged ? FxSet{} : effects[row])) {
+    if (silent && takesShortcuts_ && buses_[bus].RestsOnSilence(merged ? FxSet{} : effects[row])) {
       resting.set(bus);
       continue;
     }
@@ -101,7 +101,7 @@ void BusMixer::MixSources(const BusSends& sends, const FxParams& params, const F
   // A source that nobody was given holds the +0 it was cleared to.
   const StereoSpan sampler = Source(BusRow::Sampler);
   const bool samplerSilent = peaks[kSamplerBus] == 0 && IsAllPositiveZero(sampler);
-  if (samplerSilent && letsSilenceRest_ && buses_[kSamplerBus].RestsOnSilence(SamplerEffects(sends))) {
+  if (samplerSilent && takesShortcuts_ && buses_[kSamplerBus].RestsOnSilence(SamplerEffects(sends))) {
     resting.set(kSamplerBus);
   } else {
     buses_[kSamplerBus].Process(SamplerEffects(sends), params, context, sampler, samplerSilent);
@@ -142,6 +142,12 @@ void BusMixer::RunMaster(const BusSends& sends, const FxParams& params, const Fx
 void BusMixer::AdvanceIdleChains(const FxParams& params, const FxContext& context, int frames) {
   for (SourceBus& bus : buses_) bus.Idle(params, context, frames);
   master_.Rack().Idle(params, context, frames);
+}
+
+void BusMixer::TakeShortcuts(bool take) {
+  takesShortcuts_ = take;
+  for (SourceBus& bus : buses_) bus.TakeShortcuts(take);
+  master_.Rack().ShareListening(take);
 }
 
 bool BusMixer::BusesSilent() const { return master_.IsAsleep() && std::ranges::all_of(buses_, &SourceBus::IsAsleep); }

@@ -41,9 +41,10 @@ class BusMixer {
   void AdvanceIdleChains(const FxParams& params, const FxContext& context, int frames);
 
   bool BusesSilent() const;
-  /// On, a bus that would only pass a silent sub-block on unchanged is left out of it. Off, every bus runs every
-  /// sub-block, which sounds the same.
-  void LetSilentBusesRest(bool rest) { letsSilenceRest_ = rest; }
+  /// On, a bus that would only pass a silent sub-block on unchanged is left out of it, and the buses take their
+  /// other shortcuts (see SourceBus::TakeShortcuts). Off, every bus runs every sub-block in full, which sounds the
+  /// same.
+  void TakeShortcuts(bool take);
   /// From a source to the output.
   int FxLatency(const BusSends& sends, const FxParams& params) const;
   int Owner(int row) const { return router_.Owner(row); }
@@ -71,7 +72,7 @@ class BusMixer {
   std::array<Relaxed<int>, kSourceBusRows> publishedBus_{0, 1, 2, 3, 4};
   int frames_ = 0;
   int samplerLatency_ = 0;
-  bool letsSilenceRest_ = true;
+  bool takesShortcuts_ = true;
 };
 
 }  // namespace kvnode

@@ -28,8 +28,12 @@ class SourceBus {
   /// Whether Process with these effects (none for RingOut) would change nothing for a sub-block of +0 and leave it as
   /// it came, so that the sub-block may pass it by.
   bool RestsOnSilence(FxSet effects) const {
-    return effects.none() && wet_ == 0 && !linesEmpty_ && dryLine_.HoldsOnlyZeros() && bus_.Rack().IgnoresSilence();
+    return effects.none() && wet_ == 0 && !linesEmpty_ && owedFrames_ == 0 && dryLine_.HoldsOnlyZeros() &&
+           bus_.Rack().IgnoresSilence();
   }
+  /// On, a bus may leave out what changes nothing that is heard: recording sound twice, or its rack's slots each
+  /// recording it. Off, it does all of that, which sounds the same.
+  void TakeShortcuts(bool take);
   /// Whether Align, after a sub-block of +0 passed the bus by, would change nothing and leave +0.
   bool AlignsSilenceAsItIs(int delay) const { return alignment_.RestsOnZeros(delay); }
   /// Keeps the rack's modulation in time while the engine sleeps.
@@ -42,12 +46,19 @@ class SourceBus {
  private:
   void Run(float wetTarget, const FxParams& params, const FxContext& context, StereoSpan audio, bool silent);
   void SwitchOut();
+  /// Takes into the dry line what the alignment recorded for it.
+  void CatchUpDryLine();
 
   FxBus bus_;
   LatencyLine dryLine_, alignment_;
   float wet_ = 0;  ///< 0 while the rack is out.
   float wetStep_ = 1;
   bool linesEmpty_ = true;
+  bool takesShortcuts_ = true;
+  /// The latest frames that passed while the dry line only recorded, which it left to the alignment, counted up to
+  /// one more than it reaches.
+  int owedFrames_ = 0;
+  int dryLineReach_ = 1;
   /// Whether the audio that the last Run left is all +0, where it knows without looking again; Align takes it.
   std::optional<bool> zeros_;
 };
