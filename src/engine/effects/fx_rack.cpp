@@ -216,7 +216,6 @@ void FxRack::Process(const FxParams& params, const FxContext& context, StereoSpa
 
 void FxRack::Idle(const FxParams& params, const FxContext& context, int count) {
   if (count < 1) return;
-  parts_->HandOverListening();
   if (parts_->master) parts_->master->outputStage.Sleep(params, count);
   // What follows changes nothing more in a rack that sleeps out.
   if (parts_->StillSleepsOut(params)) {
