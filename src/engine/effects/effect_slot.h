@@ -54,8 +54,6 @@ class EffectSlot {
   void Clear();
 
   bool IsRunning() const { return running_; }
-  /// Whether the slot needs the rack's input from before it comes in: that of the dry line its latency delays.
-  bool HasLatency() const { return hasLatency_; }
   /// Whether Process, with any settings, and Listen would change nothing until the slot is switched in or anything
   /// else reaches it: out, stopped, its runners at rest, with no listener and no dry line to feed.
   bool StaysOut() const {
