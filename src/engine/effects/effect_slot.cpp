@@ -120,8 +120,8 @@ void EffectSlot::Listen(const FxParams& params, const StereoSpan& audio, bool al
   bypassGain_ = 0;
   RestRunners(params, audio);
   if (!hasLatency_) return;
-  // Recording sound goes on in the rack's line, while the dry line passes it as it is.
-  if (heard && !allZeros && dryLine_.IsTransparent()) {
+  // While the dry line passes what it hears as it is, the rack's line records it for the slot.
+  if (heard && dryLine_.IsTransparent()) {
     owedFrames_ = std::min(owedFrames_ + audio.frames, MaxLatency() + 1);
     return;
   }
@@ -129,8 +129,11 @@ void EffectSlot::Listen(const FxParams& params, const StereoSpan& audio, bool al
   allZeros ? dryLine_.FeedZeros(audio) : dryLine_.Feed(audio);
 }
 
-bool EffectSlot::IgnoresSilence() const {
-  return !dozing_ && !running_ && bypassGain_ == 0 && owedFrames_ == 0 && (!hasLatency_ || dryLine_.HoldsOnlyZeros()) &&
+bool EffectSlot::IgnoresSilence(const LatencyLine* heard) const {
+  // A dry line that has a whole reach of +0 to take from `heard` will hold only zeros.
+  const bool holdsOnlyZeros = owedFrames_ == 0 ? dryLine_.HoldsOnlyZeros()
+                                               : heard && owedFrames_ > MaxLatency() && heard->EndsInZeros(owedFrames_);
+  return !dozing_ && !running_ && bypassGain_ == 0 && (!hasLatency_ || holdsOnlyZeros) &&
          std::ranges::all_of(runners_, &EffectRunner::IgnoresSilence);
 }
 

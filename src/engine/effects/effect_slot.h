@@ -38,8 +38,8 @@ class EffectSlot {
   void CatchUp(const LatencyLine& heard) {
     if (owedFrames_ > 0) dryLine_.FeedRecent(heard, std::exchange(owedFrames_, 0));
   }
-  /// Whether Listen, given only +0 samples, would change nothing.
-  bool IgnoresSilence() const;
+  /// Whether Listen, given only +0 samples and the same `heard`, would change nothing.
+  bool IgnoresSilence(const LatencyLine* heard = nullptr) const;
   void Sleep(const FxParams& params, const FxContext& context, int frames);
   /// Whether a further Sleep would only count the frames, as SleepOut does.
   bool SleepsOut(const FxParams& params) const { return dozing_ && (bypassed_ || !HasEnabledEffect(params)); }

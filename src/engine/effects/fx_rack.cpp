@@ -262,10 +262,13 @@ void FxRack::IdleFeed(const FxParams& params, StereoSpan audio, bool allZeros) {
     }
     if (!heard) return;
     allZeros ? parts_->heard.FeedZeros(input) : parts_->heard.Feed(input);
-    parts_->owesSlots = parts_->owesSlots || !allZeros;
+    parts_->owesSlots = true;
   });
   parts_->NoteStopped();
-  parts_->ignoresSilence = allZeros && std::ranges::all_of(parts_->slots, &EffectSlot::IgnoresSilence);
+  const LatencyLine* heard = parts_->sharesListening ? &parts_->heard : nullptr;
+  parts_->ignoresSilence = allZeros && std::ranges::all_of(parts_->slots, [&](const EffectSlot& slot) {
+                             return slot.IgnoresSilence(heard);
+                           });
 }
 
 void FxRack::Reset(bool full) {

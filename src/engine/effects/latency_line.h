@@ -39,6 +39,8 @@ class LatencyLine {
   bool HoldsOnlyZeros() const {
     return zeroRun_ > maxLatency_ && filled_ == maxLatency_ && current_ == 0 && previousShare_ == 0;
   }
+  /// Whether at least the latest `count` samples written are +0.
+  bool EndsInZeros(int count) const { return zeroRun_ >= count; }
   int Length() const { return current_; }
   /// The length that is being faded out; the same as Length while no fade runs.
   int FadingLength() const { return previousShare_ > 0 ? previous_ : current_; }

@@ -68,7 +68,7 @@ void SourceBus::Run(float wetTarget, const FxParams& params, const FxContext& co
     // A transparent line only records what passes, so the audio leaves as it came, and the alignment records it too.
     if (dryLine_.IsTransparent()) zeros_ = zeros;
     Rack().IdleFeed(params, audio, zeros);
-    if (!zeros && takesShortcuts_ && dryLine_.IsTransparent()) {
+    if (takesShortcuts_ && dryLine_.IsTransparent()) {
       owedFrames_ = std::min(owedFrames_ + audio.frames, dryLineReach_);
       return;
     }

@@ -28,8 +28,10 @@ class SourceBus {
   /// Whether Process with these effects (none for RingOut) would change nothing for a sub-block of +0 and leave it as
   /// it came, so that the sub-block may pass it by.
   bool RestsOnSilence(FxSet effects) const {
-    return effects.none() && wet_ == 0 && !linesEmpty_ && owedFrames_ == 0 && dryLine_.HoldsOnlyZeros() &&
-           bus_.Rack().IgnoresSilence();
+    // A dry line that has a whole reach of +0 to take from the alignment will hold only zeros.
+    const bool dryLineSilent = owedFrames_ == 0 ? dryLine_.HoldsOnlyZeros()
+                                                : owedFrames_ == dryLineReach_ && alignment_.EndsInZeros(dryLineReach_);
+    return effects.none() && wet_ == 0 && !linesEmpty_ && dryLineSilent && bus_.Rack().IgnoresSilence();
   }
   /// On, a bus may leave out what changes nothing that is heard: recording sound twice, or its rack's slots each
   /// recording it. Off, it does all of that, which sounds the same.
