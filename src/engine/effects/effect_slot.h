@@ -86,6 +86,7 @@ class EffectSlot {
   bool hasLatency_ = false;
   /// The latest frames that Listen left to the rack's line, counted up to one more than the dry line reaches.
   int owedFrames_ = 0;
+  int dryLineReach_ = 1;
   bool listens_ = false;  ///< An effect listens to its input while it rests.
   /// Every runner is stopped with nothing missed, as Rest leaves it, since the last Rest or Stop.
   bool runnersRest_ = false;
