@@ -18,6 +18,7 @@ void EffectSlot::Prepare(double sampleRate) {
     crossfadeSeconds = Max(crossfadeSeconds, runner.Module().CrossfadeSeconds());
   }
   hasLatency_ = MaxLatency() > 0;
+  dryLineReach_ = MaxLatency() + 1;
   if (hasLatency_) crossfadeSeconds = Max(crossfadeSeconds, kLatencyFadeSeconds);
   crossfadeStep_ = crossfadeSeconds > 0 ? StepFor(crossfadeSeconds, sampleRate) : 0;
   bypassStep_ = StepFor(kBypassFadeSeconds, sampleRate);
@@ -114,16 +115,27 @@ void EffectSlot::FadeAgainstDry(bool hasWork, StereoSpan audio, StereoSpan dry) 
   });
 }
 
-void EffectSlot::Listen(const FxParams& params, const StereoSpan& audio, bool allZeros) {
+void EffectSlot::Listen(const FxParams& params, const StereoSpan& audio, bool allZeros, const LatencyLine* heard) {
   dozing_ = false;
   running_ = false;
   bypassGain_ = 0;
   RestRunners(params, audio);
-  if (hasLatency_) allZeros ? dryLine_.FeedZeros(audio) : dryLine_.Feed(audio);
+  if (!hasLatency_) return;
+  // While the dry line passes what it hears as it is, the rack's line records it for the slot.
+  if (heard && dryLine_.IsTransparent()) {
+    owedFrames_ = std::min(owedFrames_ + audio.frames, dryLineReach_);
+    return;
+  }
+  if (heard) CatchUp(*heard);
+  allZeros ? dryLine_.FeedZeros(audio) : dryLine_.Feed(audio);
 }
 
-bool EffectSlot::IgnoresSilence() const {
-  return !dozing_ && !running_ && bypassGain_ == 0 && (!hasLatency_ || dryLine_.HoldsOnlyZeros()) &&
+bool EffectSlot::IgnoresSilence(const LatencyLine* heard) const {
+  // A dry line that has a whole reach of +0 to take from `heard` will hold only zeros.
+  const bool holdsOnlyZeros = owedFrames_ == 0
+                                  ? dryLine_.HoldsOnlyZeros()
+                                  : heard && owedFrames_ == dryLineReach_ && heard->EndsInZeros(dryLineReach_);
+  return !dozing_ && !running_ && bypassGain_ == 0 && (!hasLatency_ || holdsOnlyZeros) &&
          std::ranges::all_of(runners_, &EffectRunner::IgnoresSilence);
 }
 
@@ -147,6 +159,7 @@ void EffectSlot::Stop() {
   bypassGain_ = 0;
   onset_.Reset();
   dryLine_.Reset();
+  owedFrames_ = 0;
   for (EffectRunner& runner : runners_) runner.Stop();
   runnersRest_ = true;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <utility>
 #include <vector>
 
 #include "engine/effects/effect_runner.h"
@@ -29,10 +30,16 @@ class EffectSlot {
   /// With FxStart::Instant, which is only for a stopped slot, every fade is skipped.
   void Process(const FxParams& params, const OnsetSettings& onset, const FxContext& context, FxStart start,
                const StereoSpan& audio);
-  /// Records input while the slot is out; `allZeros` says that every sample is +0.
-  void Listen(const FxParams& params, const StereoSpan& audio, bool allZeros);
-  /// Whether Listen, given only +0 samples, would change nothing.
-  bool IgnoresSilence() const;
+  /// Records input while the slot is out; `allZeros` says that every sample is +0. Given `heard`, a line that the
+  /// rack feeds with the same input after its slots have listened, the slot may leave its own dry line behind and
+  /// take what it missed from `heard` in CatchUp.
+  void Listen(const FxParams& params, const StereoSpan& audio, bool allZeros, const LatencyLine* heard = nullptr);
+  /// Takes into the dry line what Listen left to `heard`. Anything but Listen must come after it.
+  void CatchUp(const LatencyLine& heard) {
+    if (owedFrames_ > 0) dryLine_.FeedRecent(heard, std::exchange(owedFrames_, 0));
+  }
+  /// Whether Listen, given only +0 samples and the same `heard`, would change nothing.
+  bool IgnoresSilence(const LatencyLine* heard = nullptr) const;
   void Sleep(const FxParams& params, const FxContext& context, int frames);
   /// Whether a further Sleep would only count the frames, as SleepOut does.
   bool SleepsOut(const FxParams& params) const { return dozing_ && (bypassed_ || !HasEnabledEffect(params)); }
@@ -77,6 +84,9 @@ class EffectSlot {
   LatencyLine dryLine_;
   OnsetFade onset_;
   bool hasLatency_ = false;
+  /// The latest frames that Listen left to the rack's line, counted up to one more than the dry line reaches.
+  int owedFrames_ = 0;
+  int dryLineReach_ = 1;
   bool listens_ = false;  ///< An effect listens to its input while it rests.
   /// Every runner is stopped with nothing missed, as Rest leaves it, since the last Rest or Stop.
   bool runnersRest_ = false;

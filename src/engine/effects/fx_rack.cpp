@@ -60,6 +60,11 @@ struct FxRack::Parts {
   bool sleepsOut = false;
   int sleptOutFrames = 0;
   FixedVector<int, kNumFx> slotsIn;
+  /// What IdleFeed gave the slots, recorded once for all whose dry lines passed it as it is and left it here.
+  LatencyLine heard;
+  bool sharesListening = true;
+  /// A slot has frames to take from `heard`.
+  bool owesSlots = false;
   /// Slots that stayed out through the last chunk of Process or IdleFeed, which the next one passes by, until
   /// anything else reaches the rack.
   std::bitset<kNumFx> stayingOut;
@@ -125,7 +130,14 @@ struct FxRack::Parts {
   /// Before anything reaches the slots.
   void Wake() {
     HandOverSleep();
+    HandOverListening();
     stayingOut.reset();
+  }
+
+  /// Before anything but IdleFeed reaches the slots.
+  void HandOverListening() {
+    if (!std::exchange(owesSlots, false)) return;
+    for (EffectSlot& slot : slots) slot.CatchUp(heard);
   }
 
   /// Before Process reaches them.
@@ -159,7 +171,13 @@ FxRack::~FxRack() = default;
 void FxRack::Prepare(double sampleRate) {
   parts_->Wake();
   parts_->sampleRate = sampleRate;
-  for (EffectSlot& slot : parts_->slots) slot.Prepare(sampleRate);
+  int longestDryLine = 0;
+  for (EffectSlot& slot : parts_->slots) {
+    slot.Prepare(sampleRate);
+    longestDryLine = std::max(longestDryLine, slot.MaxLatency());
+  }
+  parts_->heard.Prepare(sampleRate, longestDryLine);
+  parts_->owesSlots = false;
   parts_->reorderFade.Prepare(kReorderFade, sampleRate);
   if (parts_->master) {
     parts_->master->analyser.Prepare(sampleRate);
@@ -189,6 +207,7 @@ void FxRack::SetEffects(FxSet effects) {
 
 void FxRack::Process(const FxParams& params, const FxContext& context, StereoSpan audio) {
   parts_->HandOverSleep();
+  parts_->HandOverListening();
   parts_->hasSeenSound = parts_->hasSeenSound || !IsAllZero(audio);
   parts_->silentFeedSamples = 0;
   parts_->ignoresSilence = false;
@@ -234,15 +253,22 @@ void FxRack::IdleFeed(const FxParams& params, StereoSpan audio, bool allZeros) {
     StereoChunk copy;
     const StereoSpan input = copy.CopyOf(chunk);
     ZeroNonFinite(input);
+    const LatencyLine* heard = parts_->sharesListening ? &parts_->heard : nullptr;
     // A slot that stays out would hear this to no purpose as well.
-    for (int index = 0; index < kNumFx; ++index) {
-      if (parts_->stayingOut[index]) continue;
-      parts_->slots[index].Listen(params, input, allZeros);
+    const std::bitset<kNumFx> listening = ~parts_->stayingOut;
+    for (std::size_t index = listening._Find_first(); index < kNumFx; index = listening._Find_next(index)) {
+      parts_->slots[index].Listen(params, input, allZeros, heard);
       parts_->stayingOut[index] = parts_->slots[index].StaysOut();
     }
+    if (!heard) return;
+    allZeros ? parts_->heard.FeedZeros(input) : parts_->heard.Feed(input);
+    parts_->owesSlots = true;
   });
   parts_->NoteStopped();
-  parts_->ignoresSilence = allZeros && std::ranges::all_of(parts_->slots, &EffectSlot::IgnoresSilence);
+  const LatencyLine* heard = parts_->sharesListening ? &parts_->heard : nullptr;
+  parts_->ignoresSilence = allZeros && std::ranges::all_of(parts_->slots, [&](const EffectSlot& slot) {
+                             return slot.IgnoresSilence(heard);
+                           });
 }
 
 void FxRack::Reset(bool full) {
@@ -292,6 +318,14 @@ bool FxRack::IsHolding(const FxParams& params) const {
 bool FxRack::IsIdleForDirectPath(const FxParams& params) const {
   return parts_->reorderFade.IsAtRest() &&
          std::ranges::all_of(parts_->slots, [&](const EffectSlot& slot) { return slot.IsTransparent(params); });
+}
+
+// Only IdleFeed sets it, once it has handed over any sleep, and everything else that reaches the rack clears it.
+bool FxRack::IgnoresSilence() const { return parts_->ignoresSilence; }
+
+void FxRack::ShareListening(bool share) {
+  parts_->HandOverListening();
+  parts_->sharesListening = share;
 }
 
 FxMeters& FxRack::Meters() { return parts_->meters; }

@@ -63,10 +63,30 @@ void LatencyLine::FeedZeros(const StereoSpan& zeros) {
   previousShare_ = 0;
 }
 
+void LatencyLine::FeedRecent(const LatencyLine& source, int frames) {
+  const int count = std::min(frames, maxLatency_ + 1);
+  for (int age = count - 1; age >= 0; --age) {
+    left_.Write(source.left_.Read(age));
+    right_.Write(source.right_.Read(age));
+  }
+  filled_ = std::min(filled_ + count, maxLatency_);
+  current_ = 0;
+  previousShare_ = 0;
+  // The zeros that the source counted are as many as it wrote, or fewer.
+  zeroRun_ = std::min(source.zeroRun_, count);
+}
+
 void LatencyLine::ProcessZeros(const StereoSpan& zeros, int latency) {
   // Without a delay to take or leave, Process only records its input.
   if (PassesZeros(latency)) return FeedZeros(zeros);
+  // A line that reads only +0 at the length it keeps would write and read back +0 alone, as FeedZeros leaves out.
+  if (DelaysOnlyZeros(std::clamp(latency, 0, maxLatency_))) {
+    filled_ = std::min(filled_ + zeros.frames, maxLatency_);
+    return;
+  }
+  const int run = zeroRun_;
   Process(zeros, latency);
+  zeroRun_ = std::min(run + zeros.frames, maxLatency_ + 1);
 }
 
 }  // namespace kvnode

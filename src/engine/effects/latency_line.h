@@ -25,12 +25,22 @@ class LatencyLine {
   /// Feed for input whose every sample is +0. A line that holds only such zeros as far back as it reads is left as
   /// it is, which reads the same.
   void FeedZeros(const StereoSpan& zeros);
+  /// Feed for the last `frames` samples that `source` recorded, as far back as this line reads; `source` reads at
+  /// least as far.
+  void FeedRecent(const LatencyLine& source, int frames);
   /// Process for input whose every sample is +0.
   void ProcessZeros(const StereoSpan& zeros, int latency);
+  /// Whether ProcessZeros with this latency would change nothing that is read and leave its input as it is: the line
+  /// is full, holds only +0 as far back as it reads, and already delays by that much without a fade.
+  bool RestsOnZeros(int latency) const {
+    return filled_ == maxLatency_ && DelaysOnlyZeros(std::clamp(latency, 0, maxLatency_));
+  }
   /// Whether FeedZeros would change nothing: the line holds only +0 as far back as it reads, and is full.
   bool HoldsOnlyZeros() const {
     return zeroRun_ > maxLatency_ && filled_ == maxLatency_ && current_ == 0 && previousShare_ == 0;
   }
+  /// Whether at least the latest `count` samples written are +0.
+  bool EndsInZeros(int count) const { return zeroRun_ >= count; }
   int Length() const { return current_; }
   /// The length that is being faded out; the same as Length while no fade runs.
   int FadingLength() const { return previousShare_ > 0 ? previous_ : current_; }
@@ -39,6 +49,11 @@ class LatencyLine {
   bool PassesZeros(int latency) const { return std::clamp(latency, 0, maxLatency_) == 0 && IsTransparent(); }
 
  private:
+  /// Delaying +0 by this clamped latency reads only +0 and starts no fade.
+  bool DelaysOnlyZeros(int latency) const {
+    return zeroRun_ > maxLatency_ && previousShare_ <= 0 && current_ == latency;
+  }
+
   DelayLine left_, right_;
   int maxLatency_ = 0;
   int filled_ = 0;

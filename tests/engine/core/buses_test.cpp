@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
+#include <cstdint>
+
 #include "engine/core/buses/bus_mixer.h"
 #include "engine/core/buses/master_finish.h"
 #include "engine/core/buses/master_pan_width.h"
@@ -165,6 +169,145 @@ TEST_F(BusMixerTest, ASilentRowPlaysOnWhatItsDryLineHolds) {
       const Signal positive = play(0.0f, silentFrom, secondFrom), negative = play(-0.0f, silentFrom, secondFrom);
       for (size_t i = 0; i < positive.size(); ++i) ASSERT_EQ(positive[i], negative[i]) << silentFrom << " " << i;
     }
+  }
+}
+
+/// What a script sets for one sub-block: the sends, the effects' settings, each source's level (0 for silence) and
+/// the sign of that silence.
+struct Scene {
+  BusSends sends;
+  FxParams params;
+  std::array<float, kSourceBusRows> level{};
+  float silence = 0;
+};
+
+/// Mixes a script's sub-blocks as the engine does, every source handed out each time, and gives the mix's bits.
+/// Without `rest`, every bus runs every sub-block in full.
+std::vector<std::uint32_t> PlayScript(void (*script)(int block, Scene& scene), int blocks, bool rest) {
+  const auto mixer = std::make_unique<BusMixer>();
+  mixer->Prepare(kRate);
+  mixer->TakeShortcuts(rest);
+  const auto scene = std::make_unique<Scene>();
+  std::vector<std::uint32_t> bits;
+  for (int block = 0; block < blocks; ++block) {
+    script(block, *scene);
+    mixer->ClearSources(kMaxSubBlock);
+    for (int row = 0; row < kSourceBusRows; ++row) {
+      const StereoSpan source = mixer->Source(static_cast<BusRow>(row));
+      for (int i = 0; i < kMaxSubBlock; ++i) {
+        const double phase = 2 * kPi * (block * kMaxSubBlock + i) * (110.0 + 55 * row) / kRate;
+        const float level = scene->level[row];
+        source.left[i] = level == 0 ? scene->silence : level * static_cast<float>(std::sin(phase));
+        source.right[i] = level == 0 ? scene->silence : level * static_cast<float>(std::cos(phase));
+      }
+    }
+    Block mix(0, 0);
+    mixer->MixSources(scene->sends, scene->params, {}, mix.Span());
+    for (const auto& channel : {mix.left, mix.right})
+      for (const float x : channel) bits.push_back(std::bit_cast<std::uint32_t>(x));
+    bits.push_back(mixer->BusesSilent());
+    bits.push_back(static_cast<std::uint32_t>(mixer->FxLatency(scene->sends, scene->params)));
+  }
+  return bits;
+}
+
+constexpr int kOsc1 = 0, kOsc2 = 1, kSampler = 4;
+
+// A bus that passes silence by while it rests sounds, once anything reaches it again, as one that ran all along: the
+// sound of a row that was silent, a send or an effect taken while silent, a tail that rings out before the bus rests,
+// another bus's latency that its alignment has to follow, silence as -0, and rows that share or change their bus. So
+// does a bus whose dry line and rack left what they only recorded to other lines, once an effect comes in.
+TEST(BusMixer, ASilentBusThatRestedSoundsAsOneThatRan) {
+  constexpr int kBlocks = 400;
+  const struct {
+    const char* name;
+    void (*script)(int block, Scene& scene);
+    int blocks = kBlocks;
+  } cases[] = {
+      {"a note on another row",
+       [](int block, Scene& scene) {
+         scene.level[kOsc1] = 0.3f;
+         scene.level[kOsc2] = block >= 300 ? 0.2f : 0;
+       }},
+      {"the sampler after silence", [](int block, Scene& scene) { scene.level[kSampler] = block >= 250 ? 0.4f : 0; }},
+      {"a send raised while silent, then sound",
+       [](int block, Scene& scene) {
+         scene.level[kOsc1] = 0.3f;
+         if (block == 200) scene.sends.osc[kOsc2] = Only(FxId::Compressor);
+         scene.level[kOsc2] = block >= 280 ? 0.2f : 0;
+       }},
+      {"an effect switched on in a send that was silent",
+       [](int block, Scene& scene) {
+         scene.sends.osc[kOsc2] = Only(FxId::Delay);
+         scene.params.delay.mix = block >= 150 ? 0.3f : 0;
+         scene.params.delay.timeMs = 30;
+         scene.level[kOsc2] = block >= 220 && block < 260 ? 0.2f : 0;
+       }},
+      {"a tail that rings out, then the send is dropped",
+       [](int block, Scene& scene) {
+         scene.params.delay = {.mix = 0.4f, .timeMs = 20, .timeRightMs = 20};
+         scene.sends.osc[kOsc1] = block < 120 ? Only(FxId::Delay) : FxSet{};
+         scene.level[kOsc1] = block < 40 || block >= 360 ? 0.3f : 0;
+       }},
+      {"another bus's latency comes and goes",
+       [](int block, Scene& scene) {
+         scene.params.compressor = {.mix = 1, .ratio = 1, .autoMakeup = false, .lookaheadMs = 5};
+         scene.sends.osc[kOsc1] = block >= 150 && block < 330 ? Only(FxId::Compressor) : FxSet{};
+         scene.level[kOsc1] = 0.3f;
+         scene.level[kOsc2] = block >= 250 && block < 300 ? 0.2f : 0;
+         scene.level[kSampler] = block >= 340 ? 0.2f : 0;
+       }},
+      {"silence as -0",
+       [](int block, Scene& scene) {
+         scene.silence = -0.0f;
+         scene.level[kOsc2] = block >= 200 ? 0.2f : 0;
+         scene.level[kSampler] = block >= 300 ? 0.2f : 0;
+       }},
+      {"rows that share a bus and part",
+       [](int block, Scene& scene) {
+         scene.sends.osc[kOsc1] = Only(FxId::Compressor);
+         scene.sends.osc[kOsc2] = block < 100 ? Only(FxId::Compressor) : FxSet{};
+         scene.level[kOsc1] = 0.3f;
+         scene.level[kOsc2] = block >= 300 ? 0.2f : 0;
+       }},
+      {"a silent row moves to a shared bus and back",
+       [](int block, Scene& scene) {
+         scene.sends.osc[kOsc1] = Only(FxId::Compressor);
+         scene.sends.osc[kOsc2] = block >= 150 && block < 250 ? Only(FxId::Compressor) : FxSet{};
+         scene.level[kOsc1] = 0.3f;
+         scene.level[kOsc2] = block >= 260 ? 0.2f : 0;
+       }},
+      {"an effect with latency switched in under sound",
+       [](int block, Scene& scene) {
+         scene.params.compressor = {.mix = 1, .ratio = 1, .autoMakeup = false, .lookaheadMs = 5};
+         scene.sends.osc[kOsc2] = block >= 120 ? Only(FxId::Compressor) : FxSet{};
+         scene.sends.sampler = block >= 200 ? Only(FxId::Eq) : FxSet{};
+         scene.params.eq.phase = EqPhase::Linear;
+         scene.params.eq.bands[0] = {.on = true, .type = EqBandType::HighPass, .frequencyHz = 2000};
+         scene.level[kOsc2] = 0.2f;
+         scene.level[kSampler] = 0.3f;
+       }},
+      {"a send with latency switched on and at once off under sound",
+       [](int block, Scene& scene) {
+         scene.params.compressor = {.mix = 1, .ratio = 1, .autoMakeup = false, .lookaheadMs = 5};
+         scene.sends.osc[kOsc2] = block == 120 || block == 300 ? Only(FxId::Compressor) : FxSet{};
+         scene.level[kOsc2] = 0.2f;
+       }},
+      // The granular effect records its input while it is out, and so hears seconds of silence after any sound.
+      {"grains of what was heard before a long silence",
+       [](int block, Scene& scene) {
+         scene.params.granular = {.mix = 0.5f, .density = 40, .position = 0.018f, .jitter = 0};
+         scene.sends.osc[kOsc2] = block >= 4400 ? Only(FxId::Granular) : FxSet{};
+         scene.level[kOsc2] = block < 40 || block >= 4550 ? 0.2f : 0;
+       },
+       4600},
+  };
+  for (const auto& c : cases) {
+    const std::vector<std::uint32_t> resting = PlayScript(c.script, c.blocks, true),
+                                     running = PlayScript(c.script, c.blocks, false);
+    ASSERT_EQ(resting.size(), running.size());
+    const auto differs = std::ranges::mismatch(resting, running).in1;
+    EXPECT_EQ(differs, resting.end()) << c.name << ", from word " << (differs - resting.begin());
   }
 }
 

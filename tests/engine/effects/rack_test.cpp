@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 #include <numeric>
 
@@ -151,6 +153,60 @@ TEST(FxRack, ARackThatSkipsSilenceStillHearsWhatFollowsIt) {
   const Signal skipped = heardAfterSilence(0.0f), listened = heardAfterSilence(-0.0f);
   EXPECT_GT(Rms(skipped), 0.01);
   EXPECT_LT(LargestDifference(skipped, listened), 1e-6);
+}
+
+// Sound that a rack out of the path records once for all its slots whose dry lines would only record it reaches each
+// of them, when anything else does, as if it had recorded it itself: an effect with latency switched in under sound,
+// after silence, after a sleep or a reset, or whose dry line still faded when the sound came; bits are compared.
+TEST(FxRack, SoundHeardOnceForAllSlotsReachesEachAsIfHeardByIt) {
+  const struct {
+    const char* name;
+    FxId effect;
+    void (*between)(FxRig& rig);
+  } cases[] = {
+      {"compressor under sound", FxId::Compressor, [](FxRig&) {}},
+      {"linear-phase equalizer under sound", FxId::Eq, [](FxRig&) {}},
+      {"limiter under sound", FxId::Limiter, [](FxRig&) {}},
+      {"compressor after silence", FxId::Compressor,
+       [](FxRig& rig) {
+         Signal zeros(64);
+         for (int chunk = 0; chunk < 3; ++chunk) rig.rack.IdleFeed(rig.params, {zeros.data(), zeros.data(), 64});
+       }},
+      {"equalizer after a sleep", FxId::Eq, [](FxRig& rig) { rig.Sleep(256); }},
+      {"limiter after a reset", FxId::Limiter, [](FxRig& rig) { rig.rack.Reset(false); }},
+      {"compressor that ran before it was heard", FxId::Compressor,
+       [](FxRig& rig) {
+         rig.rack.SetBypass(FxId::Compressor, false);
+         rig.Run(Sine(440, 300, 0.3));
+         rig.rack.SetBypass(FxId::Compressor, true);
+         Signal sound = Sine(220, 192, 0.4);
+         for (int start = 0; start < 192; start += 48)
+           rig.rack.IdleFeed(rig.params, {sound.data() + start, sound.data() + start, 48});
+       }},
+  };
+  for (const auto& c : cases) {
+    const auto play = [&](bool share) {
+      FxRig rig({});
+      rig.rack.ShareListening(share);
+      rig.params.compressor = {.mix = 1, .ratio = 1, .autoMakeup = false, .lookaheadMs = 5};
+      rig.params.eq.phase = EqPhase::Linear;
+      rig.params.eq.bands[0] = {.on = true, .type = EqBandType::HighPass, .frequencyHz = 2000};
+      rig.params.limiter.mix = 1;
+      Signal sound = WhiteNoise(4000, 0.5);
+      // Chunks that do not divide the lines' lengths.
+      for (int start = 0; start + 40 <= std::ssize(sound); start += 40)
+        rig.rack.IdleFeed(rig.params, {sound.data() + start, sound.data() + start, 40});
+      c.between(rig);
+      const bool ignoresSilence = rig.rack.IgnoresSilence();
+      rig.rack.SetBypass(c.effect, false);
+      Signal out = rig.Run(Sine(700, 4800, 0.5));
+      out.push_back(ignoresSilence);
+      std::vector<std::uint32_t> bits(out.size());
+      std::memcpy(bits.data(), out.data(), out.size() * sizeof(float));
+      return bits;
+    };
+    EXPECT_EQ(play(true), play(false)) << c.name;
+  }
 }
 
 /// Mutes what it is fed, and counts the time that its clock has seen.

@@ -67,33 +67,49 @@ void BusMixer::MixSources(const BusSends& sends, const FxParams& params, const F
   const SourcePeaks peaks = DropBrokenSources();
   BusRouter::PerRow<StereoChunk> chunks;
   BusRouter::PerRow<StereoSpan> inputs;
-  for (int bus = 0; bus < kVoiceBusRows; ++bus) {
-    inputs[bus] = chunks[bus].Span(frames_);
-    inputs[bus].Clear();
-  }
+  for (int bus = 0; bus < kVoiceBusRows; ++bus) inputs[bus] = chunks[bus].Span(frames_);
 
   const BusRouter::PerRow<FxSet> effects = VoiceEffects(sends);
   router_.Assign(effects);
+  // An input is cleared before the first row that reaches it, or once it turns out that its bus has to run.
   unsigned reached = 0;
-  for (int row = 0; row < kVoiceBusRows; ++row)
+  for (int row = 0; row < kVoiceBusRows; ++row) {
+    const unsigned first = router_.Reaches(row, peaks[row]) & ~reached;
+    for (int bus = 0; bus < kVoiceBusRows; ++bus)
+      if (first >> bus & 1) inputs[bus].Clear();
     reached |= router_.Distribute(row, sources_[row].Span(frames_), peaks[row], inputs);
+  }
+
+  BusSet resting;
   for (int row = 0; row < kVoiceBusRows; ++row) {
     const int bus = router_.BusOf(row);
     publishedBus_[row] = bus;
-    // An input that no row reached holds the +0 it was cleared to.
+    const bool merged = router_.IsMerged(row);
     const bool silent = (reached >> bus & 1) == 0;
-    if (router_.IsMerged(row)) {
+    if (silent && takesShortcuts_ && buses_[bus].RestsOnSilence(merged ? FxSet{} : effects[row])) {
+      resting.set(bus);
+      continue;
+    }
+    if (silent) inputs[bus].Clear();
+    if (merged) {
       buses_[bus].RingOut(params, context, inputs[bus], silent);
     } else {
       buses_[bus].Process(effects[row], params, context, inputs[bus], silent);
     }
   }
+
+  // A source that nobody was given holds the +0 it was cleared to.
   const StereoSpan sampler = Source(BusRow::Sampler);
-  buses_[kSamplerBus].Process(SamplerEffects(sends), params, context, sampler);
-  AlignAndAdd({inputs[0], inputs[1], inputs[2], inputs[3], sampler}, params, mix);
+  const bool samplerSilent = peaks[kSamplerBus] == 0 && IsAllPositiveZero(sampler);
+  if (samplerSilent && takesShortcuts_ && buses_[kSamplerBus].RestsOnSilence(SamplerEffects(sends))) {
+    resting.set(kSamplerBus);
+  } else {
+    buses_[kSamplerBus].Process(SamplerEffects(sends), params, context, sampler, samplerSilent);
+  }
+  AlignAndAdd({inputs[0], inputs[1], inputs[2], inputs[3], sampler}, resting, params, mix);
 }
 
-void BusMixer::AlignAndAdd(const BusAudio& audio, const FxParams& params, StereoSpan mix) {
+void BusMixer::AlignAndAdd(const BusAudio& audio, BusSet resting, const FxParams& params, StereoSpan mix) {
   std::array<int, kSourceBusRows> latencies;
   for (int bus = 0; bus < kSourceBusRows; ++bus) latencies[bus] = buses_[bus].Latency(params);
   latencies[kSamplerBus] += samplerLatency_;
@@ -107,7 +123,13 @@ void BusMixer::AlignAndAdd(const BusAudio& audio, const FxParams& params, Stereo
   // The mix starts at +0 and so never holds -0, to which alone adding +0 would make a difference.
   mix.Clear();
   for (int bus = 0; bus < kSourceBusRows; ++bus) {
-    if (!buses_[bus].Align(audio[bus], std::max(0, longest - latencies[bus]))) mix.Add(audio[bus]);
+    const int delay = std::max(0, longest - latencies[bus]);
+    if (resting[bus]) {
+      // What Align would add is +0.
+      if (buses_[bus].AlignsSilenceAsItIs(delay)) continue;
+      audio[bus].Clear();
+    }
+    if (!buses_[bus].Align(audio[bus], delay)) mix.Add(audio[bus]);
   }
 }
 
@@ -120,6 +142,12 @@ void BusMixer::RunMaster(const BusSends& sends, const FxParams& params, const Fx
 void BusMixer::AdvanceIdleChains(const FxParams& params, const FxContext& context, int frames) {
   for (SourceBus& bus : buses_) bus.Idle(params, context, frames);
   master_.Rack().Idle(params, context, frames);
+}
+
+void BusMixer::TakeShortcuts(bool take) {
+  takesShortcuts_ = take;
+  for (SourceBus& bus : buses_) bus.TakeShortcuts(take);
+  master_.Rack().ShareListening(take);
 }
 
 bool BusMixer::BusesSilent() const { return master_.IsAsleep() && std::ranges::all_of(buses_, &SourceBus::IsAsleep); }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <bitset>
 
 #include "base/relaxed.h"
 #include "engine/core/buses/bus_router.h"
@@ -40,6 +41,10 @@ class BusMixer {
   void AdvanceIdleChains(const FxParams& params, const FxContext& context, int frames);
 
   bool BusesSilent() const;
+  /// On, a bus that would only pass a silent sub-block on unchanged is left out of it, and the buses take their
+  /// other shortcuts (see SourceBus::TakeShortcuts). Off, every bus runs every sub-block in full, which sounds the
+  /// same.
+  void TakeShortcuts(bool take);
   /// From a source to the output.
   int FxLatency(const BusSends& sends, const FxParams& params) const;
   int Owner(int row) const { return router_.Owner(row); }
@@ -52,10 +57,11 @@ class BusMixer {
   using BusAudio = std::array<StereoSpan, kSourceBusRows>;
 
   using SourcePeaks = std::array<float, kSourceBusRows>;
+  using BusSet = std::bitset<kSourceBusRows>;
 
   /// Clears each source with a sample that is not finite, and gives the peak of each.
   SourcePeaks DropBrokenSources();
-  void AlignAndAdd(const BusAudio& audio, const FxParams& params, StereoSpan mix);
+  void AlignAndAdd(const BusAudio& audio, BusSet resting, const FxParams& params, StereoSpan mix);
 
   std::array<StereoChunk, kSourceBusRows> sources_;
   /// Which sources Source gave out since they were last cleared.
@@ -66,6 +72,7 @@ class BusMixer {
   std::array<Relaxed<int>, kSourceBusRows> publishedBus_{0, 1, 2, 3, 4};
   int frames_ = 0;
   int samplerLatency_ = 0;
+  bool takesShortcuts_ = true;
 };
 
 }  // namespace kvnode

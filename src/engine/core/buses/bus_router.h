@@ -27,6 +27,12 @@ class BusRouter {
   }
   /// The same, given the source's `Peak`.
   unsigned Distribute(int row, StereoSpan source, float peak, const PerRow<StereoSpan>& busInputs);
+  /// What Distribute will give for a source with this `Peak`.
+  unsigned Reaches(int row, float peak) const {
+    const Row& fed = rows_[row];
+    if (fed.progress == 1) return peak == 0 ? 0 : 1u << fed.target;
+    return (1u << kVoiceBusRows) - 1;
+  }
 
   /// The first row with the same effects, or kNoOwner for a row without any.
   int Owner(int row) const { return rows_[row].owner; }

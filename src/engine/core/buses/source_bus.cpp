@@ -15,6 +15,7 @@ constexpr double kSwitchFadeSeconds = 0.09;
 void SourceBus::Prepare(double sampleRate, int extraLatency) {
   bus_.Prepare(sampleRate);
   dryLine_.Prepare(sampleRate, Rack().MaxLatency());
+  dryLineReach_ = Rack().MaxLatency() + 1;
   alignment_.Prepare(sampleRate, Rack().MaxLatency() + extraLatency);
   wetStep_ = static_cast<float>(1 / std::max(1.0, kSwitchFadeSeconds * sampleRate));
   Reset();
@@ -23,7 +24,18 @@ void SourceBus::Prepare(double sampleRate, int extraLatency) {
 void SourceBus::Reset() {
   SwitchOut();
   dryLine_.Reset();
+  owedFrames_ = 0;
   linesEmpty_ = true;
+}
+
+void SourceBus::TakeShortcuts(bool take) {
+  CatchUpDryLine();
+  takesShortcuts_ = take;
+  Rack().ShareListening(take);
+}
+
+void SourceBus::CatchUpDryLine() {
+  if (owedFrames_ > 0) dryLine_.FeedRecent(alignment_, std::exchange(owedFrames_, 0));
 }
 
 void SourceBus::SwitchOut() {
@@ -53,11 +65,17 @@ void SourceBus::Run(float wetTarget, const FxParams& params, const FxContext& co
   zeros_.reset();
   if (wet_ == 0) {
     const bool zeros = silent || IsAllPositiveZero(audio);
-    // A transparent line only records what passes, so the audio leaves as it came.
+    // A transparent line only records what passes, so the audio leaves as it came, and the alignment records it too.
     if (dryLine_.IsTransparent()) zeros_ = zeros;
     Rack().IdleFeed(params, audio, zeros);
+    if (takesShortcuts_ && dryLine_.IsTransparent()) {
+      owedFrames_ = std::min(owedFrames_ + audio.frames, dryLineReach_);
+      return;
+    }
+    CatchUpDryLine();
     return zeros ? dryLine_.ProcessZeros(audio, 0) : dryLine_.Process(audio, 0);
   }
+  CatchUpDryLine();
 
   StereoChunk dryChunk;
   const StereoSpan dry = dryChunk.CopyOf(audio);
