@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -179,6 +180,12 @@ struct Scene {
   FxParams params;
   std::array<float, kSourceBusRows> level{};
   float silence = 0;
+  bool reset = false;
+  double rate = 0;
+  int order = 0;
+  bool noShortcuts = false;
+  int samplerLatency = 0;
+  int frames = kMaxSubBlock;
 };
 
 /// Mixes a script's sub-blocks as the engine does, every source handed out each time, and gives the mix's bits.
@@ -190,11 +197,25 @@ std::vector<std::uint32_t> PlayScript(void (*script)(int block, Scene& scene), i
   const auto scene = std::make_unique<Scene>();
   std::vector<std::uint32_t> bits;
   for (int block = 0; block < blocks; ++block) {
+    const int order = scene->order;
+    const bool noShortcuts = scene->noShortcuts;
     script(block, *scene);
-    mixer->ClearSources(kMaxSubBlock);
+    if (scene->reset) mixer->Reset();
+    scene->reset = false;
+    if (scene->rate != 0) mixer->Prepare(scene->rate);
+    scene->rate = 0;
+    if (scene->order != order) {
+      std::array<int, kNumFx> ids = FxOrder().ToIds();
+      for (int k = 0; k < scene->order; ++k) std::rotate(ids.begin(), ids.begin() + 1, ids.begin() + 13);
+      mixer->SetOrder(FxOrder::FromIds(ids));
+    }
+    if (scene->noShortcuts != noShortcuts) mixer->TakeShortcuts(rest && !scene->noShortcuts);
+    mixer->SetSamplerLatency(scene->samplerLatency);
+    const int frames = scene->frames;
+    mixer->ClearSources(frames);
     for (int row = 0; row < kSourceBusRows; ++row) {
       const StereoSpan source = mixer->Source(static_cast<BusRow>(row));
-      for (int i = 0; i < kMaxSubBlock; ++i) {
+      for (int i = 0; i < frames; ++i) {
         const double phase = 2 * kPi * (block * kMaxSubBlock + i) * (110.0 + 55 * row) / kRate;
         const float level = scene->level[row];
         source.left[i] = level == 0 ? scene->silence : level * static_cast<float>(std::sin(phase));
@@ -202,9 +223,9 @@ std::vector<std::uint32_t> PlayScript(void (*script)(int block, Scene& scene), i
       }
     }
     Block mix(0, 0);
-    mixer->MixSources(scene->sends, scene->params, {}, mix.Span());
+    mixer->MixSources(scene->sends, scene->params, {}, {mix.left.data(), mix.right.data(), frames});
     for (const auto& channel : {mix.left, mix.right})
-      for (const float x : channel) bits.push_back(std::bit_cast<std::uint32_t>(x));
+      for (int i = 0; i < frames; ++i) bits.push_back(std::bit_cast<std::uint32_t>(channel[i]));
     bits.push_back(mixer->BusesSilent());
     bits.push_back(static_cast<std::uint32_t>(mixer->FxLatency(scene->sends, scene->params)));
   }
@@ -409,6 +430,78 @@ TEST(MasterFinish, FadesInGlidesDuringSoundAndChecksTheWholeBlock) {
   broken.right.back() = std::nanf("");
   EXPECT_EQ(finish.Process(1, broken.Span()), MasterFinish::Result::Broken);
   EXPECT_EQ(broken.Span().Peak(), 0);
+}
+
+// PlayScript takes a plain function, so the drawn script reads its seed from here.
+struct Draw {
+  std::uint32_t seed = 1;
+  std::uint32_t levelEvery = 17;
+};
+Draw gDraw;
+
+std::uint32_t Mix(std::uint32_t a, std::uint32_t b) {
+  std::uint32_t h = a * 0x9E3779B1u ^ (b + 0x7F4A7C15u) * 0x85EBCA77u;
+  h ^= h >> 15;
+  h *= 0x2C1B3C6Du;
+  return h ^ (h >> 12);
+}
+
+FxSet DrawnEffects(std::uint32_t pick) {
+  const FxSet sets[] = {{},
+                        Only(FxId::Compressor),
+                        Only(FxId::Eq),
+                        Only(FxId::Compressor) | Only(FxId::Eq),
+                        Only(FxId::Distortion),
+                        Only(FxId::Granular),
+                        Only(FxId::Delay) | Only(FxId::Compressor),
+                        Only(FxId::Distortion) | Only(FxId::Eq) | Only(FxId::Granular)};
+  return sets[pick % std::size(sets)];
+}
+
+// Many changes at once, drawn from a seed: sends, settings that change latencies, levels, silence as -0, a broken or
+// denormal source, the sampler's latency, sub-block sizes, the order, a reset, the sample rate, shortcuts off and on.
+void DrawnScript(int block, Scene& scene) {
+  if (block == 0) {
+    scene.params.compressor = {.mix = 1, .ratio = 1, .autoMakeup = false, .lookaheadMs = 5};
+    scene.params.eq.phase = EqPhase::Linear;
+    scene.params.eq.bands[0] = {.on = true, .type = EqBandType::HighPass, .frequencyHz = 2000};
+    scene.params.granular = {.mix = 0.5f, .density = 40, .position = 0.018f, .jitter = 0};
+    scene.params.delay = {.mix = 0.3f, .timeMs = 20, .timeRightMs = 20};
+  }
+  const std::uint32_t h = Mix(gDraw.seed, static_cast<std::uint32_t>(block));
+  const int row = static_cast<int>(h >> 8) % kSourceBusRows;
+  const bool either = (h >> 9) & 1;
+  if (h % 23 == 0) {
+    const FxSet effects = DrawnEffects(h >> 12);
+    if (row < 3) scene.sends.osc[row] = effects;
+    if (row == 3) scene.sends.mini = effects;
+    if (row == kSampler) scene.sends.sampler = effects;
+  }
+  for (float& level : scene.level)
+    if (std::isnan(level)) level = 0;
+  if (h % gDraw.levelEvery == 1) scene.level[row] = scene.level[row] == 0 && (h >> 16) % 3 == 0 ? 0.2f : 0;
+  if (h % 61 == 11) scene.level[row] = either ? 1e-41f : std::nanf("");
+  if (h % 41 == 2) scene.params.distortion.oversampling = either ? DistOversampling::X1 : DistOversampling::X2;
+  if (h % 43 == 3) scene.params.eq.phase = either ? EqPhase::Linear : EqPhase::Minimum;
+  if (h % 47 == 4) scene.params.compressor.lookaheadMs = either ? 5.0f : 0.0f;
+  if (h % 53 == 5) scene.silence = either ? -0.0f : 0.0f;
+  if (h % 73 == 10) scene.samplerLatency = static_cast<int>(h >> 10) % 3 * 40;
+  if (gDraw.seed % 3 == 0) scene.frames = 1 + static_cast<int>(h >> 20) % kMaxSubBlock;
+  if (h % 101 == 8) scene.order = static_cast<int>(h >> 10) % 4;
+  if (h % 211 == 6) scene.reset = true;
+  if (h % 307 == 7) scene.rate = either ? 44100 : 48000;
+  if (h % 89 == 9) scene.noShortcuts = !scene.noShortcuts;
+}
+
+// The same holds for scripts that change many things at once, wherever the changes fall.
+TEST(BusMixer, SilentBusesThatRestSoundAsOnesThatRanThroughDrawnScripts) {
+  for (std::uint32_t seed = 1; seed <= 12; ++seed) {
+    gDraw = {.seed = seed, .levelEvery = seed % 2 ? 17u : 131u};
+    const std::vector<std::uint32_t> resting = PlayScript(DrawnScript, 3000, true),
+                                     running = PlayScript(DrawnScript, 3000, false);
+    const auto differs = std::ranges::mismatch(resting, running).in1;
+    EXPECT_EQ(differs, resting.end()) << "seed " << seed << ", from word " << (differs - resting.begin());
+  }
 }
 
 }  // namespace
