@@ -84,6 +84,7 @@ class GroupRest {
     allowed_ = allow;
     Break();
   }
+  bool Allowed() const { return allowed_; }
   void Break() {
     if (resting_ || stood_ != 0) EndRest();
   }

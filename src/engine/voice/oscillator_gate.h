@@ -20,6 +20,8 @@ class OscillatorGate {
   void Update(const TestParams& params, bool held);
 
   bool Passes(const TestParams& params, int osc, VoiceRole role) const;
+  /// What `Passes` reads of the note besides the settings, which `Update` may change.
+  bool AddedByChord() const { return addedByChord_; }
 
  private:
   int note_ = -1;

@@ -1,6 +1,7 @@
 #include "engine/voice/poly_test_voice.h"
 
 #include <algorithm>
+#include <bit>
 #include <utility>
 
 #include "engine/core/test_params.h"
@@ -13,6 +14,7 @@ constexpr float kSilentVelocity = 0.001f, kFallbackVelocity = 0.75f;
 constexpr int kFirstMpeMemberChannel = 2;
 constexpr int kUsualMpeBendRange = 48;
 constexpr float kCentsPerSemitone = 100;
+constexpr unsigned kAllOscillators = (1u << kVoiceOscillators) - 1;
 
 }  // namespace
 
@@ -25,6 +27,7 @@ void PolyTestVoice::Rebind() {
   group_->Break();
   character_.Seed(index_);
   pitch_.Forget();
+  workedOut_ = 0;
 }
 
 void PolyTestVoice::Prepare(double /*sampleRate*/, int /*maxBlock*/) {
@@ -203,12 +206,16 @@ float PolyTestVoice::NoteBendCents() const {
 }
 
 // A dormant oscillator reads nothing that is worked out for it alone here, so it is left out while the lanes are
-// updated; all but its pitch is worked out anew each chunk. A note's start sets up every oscillator.
+// updated; all but its pitch is worked out anew each chunk. So is one whose part would come out as it stands (see
+// `OscNoteInputs`). A note's start sets up every oscillator.
 void PolyTestVoice::UpdateNote(const GroupContext& context, float seconds, bool skipDormant) {
   const TestParams& params = group_->Params();
   const unsigned dormant = skipDormant ? group_->Oscillators().DormantMask() : 0;
-  pitch_.Update(context, lane_, seconds, NoteBendCents(), note_, dormant);
   gate_.Update(params, held_);
+  // Only the parts that are worked out are worth remembering.
+  workedOut_ = dormant == kAllOscillators ? 0 : TakeStandingOscillators(context, skipDormant) & ~dormant;
+  const unsigned skipped = dormant | workedOut_;
+  pitch_.Update(context, lane_, seconds, NoteBendCents(), note_, skipped);
 
   const float tolerance = Clamp01(params.voice.voiceTolerance);
   const float level = character_.RandomLevelFactor(tolerance);
@@ -218,11 +225,35 @@ void PolyTestVoice::UpdateNote(const GroupContext& context, float seconds, bool 
   const int toneOsc = params.voice.chakraOsc;
   const bool playsAll = !note_.fixedTone || toneOsc < 0 || toneOsc >= kVoiceOscillators;
   for (int osc = 0; osc < kVoiceOscillators; ++osc) {
-    if (dormant >> osc & 1) continue;
+    if (skipped >> osc & 1) continue;
     note_.osc[osc].driftRatio = character_.DriftRatio(osc, tolerance);
     note_.osc[osc].levelFactor = gate_.Passes(params, osc, role_) ? level : 0;
     note_.osc[osc].enabled = playsAll || osc == toneOsc;
+    if (!remembers_ || pitch_.GlideOctaves(osc) != 0) continue;
+    workedOut_ |= 1u << osc;
+    workedOutDrift_[osc] = std::bit_cast<std::uint32_t>(character_.DriftCents(osc));
   }
+}
+
+unsigned PolyTestVoice::TakeStandingOscillators(const GroupContext& context, bool mayKeep) {
+  const TestParams& params = group_->Params();
+  const OscNoteInputs inputs{.mappedRevision = params.mappedRevision,
+                             .offsetsRevision = params.offsetsRevision,
+                             .noteBendBits = std::bit_cast<std::uint32_t>(NoteBendCents()),
+                             .age = age_,
+                             .role = role_,
+                             .addedByChord = gate_.AddedByChord()};
+  const bool same = mayKeep && inputs == oscInputs_;
+  remembers_ = context.unrouted && group_->MayRest();
+  oscInputs_ = inputs;
+  if (!same || !remembers_) return 0;
+  unsigned standing = 0;
+  for (int osc = 0; osc < kVoiceOscillators; ++osc) {
+    const bool stands = pitch_.GlideOctaves(osc) == 0 &&
+                        std::bit_cast<std::uint32_t>(character_.DriftCents(osc)) == workedOutDrift_[osc];
+    if (workedOut_ >> osc & 1 && stands) standing |= 1u << osc;
+  }
+  return standing;
 }
 
 bool PolyTestVoice::AnyVoiceOfLoopActive() const { return shared_->activeVoices > 0; }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "engine/modulation/adsr_shape.h"
@@ -111,6 +112,25 @@ class PolyTestVoice final : public Voice {
   VoiceCharacter character_;
   OscillatorGate gate_;
   LaneNote note_;
+  /// What the oscillators' part of the note was last worked out from, besides each one's glide and drift. While the
+  /// group has no routes nothing else moves it, so from the same inputs, with its glide arrived and its drift the same,
+  /// an oscillator's part comes out as it stands.
+  struct OscNoteInputs {
+    std::uint32_t mappedRevision = 0, offsetsRevision = 0, noteBendBits = 0;
+    std::uint64_t age = 0;
+    VoiceRole role = VoiceRole::Normal;
+    bool addedByChord = false;
+    bool operator==(const OscNoteInputs&) const = default;
+  } oscInputs_;
+  /// The oscillators whose part was worked out from `oscInputs_` with their glide arrived and no routes, and the bits
+  /// of each one's drift then.
+  unsigned workedOut_ = 0;
+  std::array<std::uint32_t, kVoiceOscillators> workedOutDrift_{};
+  /// Of `workedOut_`, those whose part `UpdateNote` would work out as it stands, unless not `mayKeep`; takes the
+  /// inputs for the next chunk's question.
+  unsigned TakeStandingOscillators(const GroupContext& context, bool mayKeep);
+  /// The parts that the present chunk works out are remembered.
+  bool remembers_ = false;
 };
 
 }  // namespace kvnode

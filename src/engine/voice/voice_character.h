@@ -16,6 +16,8 @@ class VoiceCharacter {
   void AdvanceDrift(float amount, const ChunkRates::Step& step);
 
   float DriftRatio(int osc, float tolerance) const;
+  /// The drift that `DriftRatio` adds, which `AdvanceDrift` moves.
+  float DriftCents(int osc) const { return driftCents_[osc]; }
   float RandomCutoffFactor(float tolerance) const;
   float RandomEnvTimeFactor(float tolerance) const;
   float RandomLevelFactor(float tolerance) const;

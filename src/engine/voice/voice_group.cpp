@@ -185,6 +185,8 @@ bool VoiceGroup::LooksNearRest() const {
 }
 
 void VoiceGroup::CompareChunk(std::span<const std::byte> voices) {
+  // A silent oscillator's chunk may leave its stacks' steps waiting.
+  oscillators_.SettleSilent();
   // A drawn form that is played is read by more than the steps that a chunk passed by takes.
   const bool keptToRegions = oscillators_.KeptToItsParts(keptDormant_, keptSilent_) && !lfos_.AnyInUse() &&
                              (!renderedSources_ || filters_.Rested()) && envelopes_.LookSettled();

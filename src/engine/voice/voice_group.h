@@ -141,6 +141,8 @@ class VoiceGroup {
     oscillators_.LetSharedControlsRest(rest);
   }
   std::uint64_t PassedChunks() const { return rest_.PassedChunks(); }
+  /// Off, what stands still is worked out anew every chunk all the same (see `LetRest`).
+  bool MayRest() const { return rest_.Allowed(); }
 
   void UpdateParams(int frames);
   void UpdateLane(const GroupContext& context, int lane, const LaneNote& note);

@@ -25,6 +25,8 @@ class VoicePitch {
 
   const NotePitch& Note() const { return note_; }
   bool HasNote() const { return note_.frequencyHz > 0; }
+  /// Where the oscillator's glide stands; 0 once it has arrived, after which `Update` leaves it there.
+  float GlideOctaves(int osc) const { return glides_[osc].Octaves(); }
   /// The note's frequency with the master tune and the present octave shift.
   float SoundingHz(const TestParams& params) const;
 

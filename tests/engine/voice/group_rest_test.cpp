@@ -452,6 +452,140 @@ TEST(GroupRest, SilentOscillatorsRestAndWakeWhereTheyWouldHaveRun) {
   }
 }
 
+// A silent oscillator's lanes that stand still leave their stacks' steps waiting from a note's first chunks on, long
+// before the group rests. Whatever reaches it then must find its phases, drift and glides where a group that rendered
+// every chunk has them: each case holds the notes for `heldFor` (well before any rest), makes its change, holds them
+// again, and then raises every level.
+TEST(GroupRest, SilentOscillatorsWakeWhereTheyWouldHaveRunBeforeTheirGroupRests) {
+  using enum ModSourceId;
+  const Step none = kNoStep;
+  const struct {
+    const char* name;
+    double heldFor;
+    Step setUp, change;
+  } cases[] = {
+      {"raised in its first chunks", 0.015, none, none},
+      {"raised a little later", 0.1, none, none},
+      {"drifting, in true stereo", 0.1,
+       [](VoiceRig& rig) {
+         for (kvnode::OscSettings& osc : rig.params.osc) {
+           osc.unison.driftRaw = 30;
+           osc.trueStereo = true;
+         }
+       },
+       none},
+      {"unison copies that drift and spread", 0.1,
+       [](VoiceRig& rig) {
+         for (kvnode::OscSettings& osc : rig.params.osc) {
+           osc.unison.countRaw = 3;
+           osc.unison.driftRaw = 30;
+           osc.unison.detuneRaw = 25;
+           osc.unison.spreadRaw = 0.6f;
+         }
+       },
+       none},
+      {"a unison count changed under the notes", 0.08, none,
+       [](VoiceRig& rig) {
+         rig.params.osc[1].unison.countRaw = 4;
+         rig.params.osc[1].unison.detuneRaw = 30;
+         Remap(rig);
+       }},
+      // Its settings stand still long before the copies that leave have faded out of the stack.
+      {"a unison count lowered under the notes", 0.05,
+       [](VoiceRig& rig) {
+         for (kvnode::OscSettings& osc : rig.params.osc) {
+           osc.unison.countRaw = 5;
+           osc.unison.detuneRaw = 30;
+         }
+       },
+       [](VoiceRig& rig) {
+         rig.params.osc[2].unison.countRaw = 2;
+         Remap(rig);
+       }},
+      // So do its settings while the right phases that true stereo left apart rejoin the left ones.
+      {"true stereo switched off", 0.05,
+       [](VoiceRig& rig) {
+         for (kvnode::OscSettings& osc : rig.params.osc) osc.trueStereo = true;
+       },
+       [](VoiceRig& rig) {
+         for (kvnode::OscSettings& osc : rig.params.osc) osc.trueStereo = false;
+         Remap(rig);
+       }},
+      {"the voices' own drift, dying away", 0.05, [](VoiceRig& rig) { rig.params.voice.drift = 0.6f; },
+       [](VoiceRig& rig) {
+         rig.params.voice.drift = 0;
+         Remap(rig);
+       }},
+      {"gliding from note to note", 0.05,
+       [](VoiceRig& rig) {
+         rig.params.voice.glideAlways = true;
+         rig.params.voice.glideMs = 25;
+       },
+       [](VoiceRig& rig) { rig.Voice(1).Retrigger(67, 0.6f); }},
+      {"a phase that runs on from note to note", 0.05,
+       [](VoiceRig& rig) {
+         for (kvnode::OscSettings& osc : rig.params.osc) osc.unison.freePhase = true;
+       },
+       [](VoiceRig& rig) {
+         rig.Voice(2).Kill();
+         rig.Render(0.02);
+         rig.Voice(2).NoteOn(61, 0.7f);
+       }},
+      {"switched on under the held notes, at level 0", 0.05, [](VoiceRig& rig) { rig.params.osc[1].on = false; },
+       [](VoiceRig& rig) {
+         rig.params.osc[1].on = true;
+         Remap(rig);
+       }},
+      {"switched off and on again", 0.05, none,
+       [](VoiceRig& rig) {
+         rig.params.osc[2].on = false;
+         Remap(rig);
+         rig.Render(0.05);
+         rig.params.osc[2].on = true;
+         Remap(rig);
+       }},
+      {"the pitch bent", 0.05, none, [](VoiceRig& rig) { rig.params.performance.pitchBend = -0.7f; }},
+      {"a note's own bend", 0.05, none,
+       [](VoiceRig& rig) {
+         rig.Voice(9).SetMpeChannel(4);
+         rig.Voice(9).SetChannelBend(0.3f);
+       }},
+      {"a knob that its lanes read", 0.05, none,
+       [](VoiceRig& rig) {
+         rig.params.osc[0].wtPosRaw = 0.4f;
+         rig.params.voice.globalUniDriftRaw = 20;
+         Remap(rig);
+       }},
+      {"a route to another oscillator's level", 0.05, none,
+       [](VoiceRig& rig) { rig.AddRoute(Lfo1, ModDestId::Osc2Level, 0.5f); }},
+      {"a new note and a released one", 0.05, none,
+       [](VoiceRig& rig) {
+         rig.Voice(5).NoteOn(66, 0.5f);
+         rig.Voice(1).NoteOff(0.4f);
+       }},
+      {"chunks of another length", 0.05, none, [](VoiceRig& rig) { rig.Render(0.03, 17); }},
+  };
+  // Each also where a group falls late now and then, and renders the chunks it sat out by itself.
+  for (const bool late : {false, true}) {
+    SCOPED_TRACE(late ? "with a late group" : "in time");
+    for (const auto& c : cases) {
+      RestingAndRunning rigs([&](VoiceRig& rig) {
+        SilenceEveryOscillator(rig);
+        // An envelope that moves throughout keeps the groups from looking near rest.
+        rig.params.env[0].decaySec = 2;
+        c.setUp(rig);
+      });
+      if (late) rigs.render = &RenderWithALateGroup;
+      rigs.ExpectAlike(c.heldFor, c.name);
+      rigs.Both(c.change);
+      rigs.ExpectAlike(0.05, c.name);
+      EXPECT_EQ(rigs.resting.loop.PassedChunks(), 0u) << c.name;
+      rigs.Both(&RaiseLevels);
+      rigs.ExpectAlike(0.3, c.name);
+    }
+  }
+}
+
 // What every chunk writes before it reads it is left out of the comparison, so it may hold anything while the group
 // rests: woken by its settings, the group renders as one that ran all along.
 TEST(GroupRest, WhatEachChunkWritesFirstIsNotKeptFromChunkToChunk) {

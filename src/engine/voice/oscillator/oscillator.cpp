@@ -20,6 +20,10 @@ static_assert(std::is_trivially_copyable_v<UnisonStack>);
 /// otherwise meet the watch's state cold.
 constexpr int kWatchedAfterChunks = 8;
 
+/// The most silent chunks whose steps of the stacks wait to be taken together, which bounds the work that the chunk
+/// after them finds.
+constexpr int kMostOwedChunks = 64;
+
 /// Feedback of 1 widens the spectrum as much as this index of phase modulation.
 constexpr float kFeedbackIndex = 2;
 
@@ -133,6 +137,7 @@ StateBits Oscillator::SharedStateBits() const {
 
 void Oscillator::FollowOctaveJump(LaneSet lanes) {
   for (int lane : lanes) {
+    Unsettle(lane);
     lanes_[lane].stack.ShiftPhasesByOctave(spectral_.OctaveJump() > 0);
     lanes_[lane].stack.ClearMixes();
     spectral_.ResetLane(lane);
@@ -145,6 +150,7 @@ void Oscillator::FollowOctaveJump(LaneSet lanes) {
 // before their group rests; the others, and those of a note's first chunks, are updated every chunk.
 void Oscillator::UpdateLane(const GroupContext& context, int lane, const LaneNote& note) {
   if (WatchesLanes() && context.unrouted) return UpdateWatchedLane(context, lane, note);
+  if (followingStacks_.Any() || owed_.chunks > 0) Unsettle(lane);
   lanes_[lane].controls.Update(PlaceOf(context, lane), note, false);
   ApplyLaneSettings(context, lane, false);
   UpdateGrains(context, lane, note);
@@ -157,6 +163,7 @@ bool Oscillator::WatchesLanes() const {
 void Oscillator::UpdateWatchedLane(const GroupContext& context, int lane, const LaneNote& note) {
   Lane& each = lanes_[lane];
   if (IsSettled(lane, note)) return;
+  Unsettle(lane);
   const OscLaneControls before = each.controls;
   each.controls.Update(PlaceOf(context, lane), note, false);
   ApplyLaneSettings(context, lane, false);
@@ -210,6 +217,7 @@ void Oscillator::UpdateGrains(const GroupContext& context, int lane, const LaneN
 void Oscillator::StartNote(const GroupContext& context, int lane, const LaneNote& note, const NoteStartInfo& start) {
   const OscSettings& knobs = context.params.osc[index_];
   const OscLaneControls::Place place = PlaceOf(context, lane);
+  Unsettle(lane);
   auto& [controls, stack, settled] = lanes_[lane];
   settled.inputs = 0;
   controls.LatchUnisonCount(place);
@@ -238,6 +246,7 @@ void Oscillator::ApplyLaneSettings(const GroupContext& context, int lane, bool a
 }
 
 void Oscillator::StopLane(int lane) {
+  Unsettle(lane);
   lanes_[lane].settled.inputs = 0;
   lanes_[lane].stack.ClearMixes();
   spectral_.ResetLane(lane);
@@ -278,6 +287,14 @@ void Oscillator::BeginChunk(const VoiceChunk& chunk, const OscillatorLinks& link
   phaseInputs_.syncedLanes = audible;
   phaseInputs_.wraps = links.wraps;
 
+  // A chunk that checks nothing, of stacks that follow, moves them as a chunk passed by: their steps may wait.
+  if (looksSilent_ && !proof_.lanes.Any() && sharedControlsRest_ && StacksFollow(chunk.active)) {
+    PassChunk(chunk.active, chunk.frames);
+    return RenderGrains(chunk.frames);
+  }
+  SettleSilent();
+  if (!looksSilent_) followingStacks_ = {};
+
   PlanStacks(chunk, links);
   if (proof_.lanes.Any()) FinishSilenceProof(chunk);
   RenderGrains(chunk.frames);
@@ -291,6 +308,7 @@ void Oscillator::BeginChunk(const VoiceChunk& chunk, const OscillatorLinks& link
 }
 
 void Oscillator::ProveSilence(LaneSet lanes) {
+  SettleSilent();
   proof_.lanes = lanes;
   proof_.oneCopy = true;
   for (int lane : lanes) {
@@ -320,10 +338,22 @@ void Oscillator::FinishSilenceProof(const VoiceChunk& chunk) {
   proof_.proved = proved;
 }
 
-void Oscillator::AdvanceSilent(LaneSet lanes, int frames, int chunks) {
+// Nothing reads the silent stacks until the oscillator next plans, checks, starts, stops or updates them (each of
+// which takes the steps first), so their steps wait and are then taken together, each stack's drift and phases
+// carried from chunk to chunk in registers.
+void Oscillator::PassChunk(LaneSet lanes, int frames) {
+  if (!lanes.Any()) return;
+  if (owed_.chunks > 0 && (owed_.lanes != lanes || owed_.frames != frames)) TakeOwedSteps();
+  owed_.lanes = lanes;
+  owed_.frames = frames;
+  if (++owed_.chunks == kMostOwedChunks) TakeOwedSteps();
+}
+
+void Oscillator::TakeOwedSteps() {
+  const Owed owed = std::exchange(owed_, {});
   std::array<UnisonStack*, kGroupLanes> stacks{};
-  for (int lane : lanes) stacks[lane] = &lanes_[lane].stack;
-  AdvanceStacks(stacks, lanes, frames, chunks);
+  for (int lane : owed.lanes) stacks[lane] = &lanes_[lane].stack;
+  AdvanceStacks(stacks, owed.lanes, owed.frames, owed.chunks);
 }
 
 void Oscillator::AdvanceStacks(const std::array<UnisonStack*, kGroupLanes>& stacks, LaneSet lanes, int frames,
@@ -380,8 +410,14 @@ Float8 Oscillator::Bandwidth(LaneSet lanes, const OscillatorLinks& links) const 
 
 void Oscillator::PlanStacks(const VoiceChunk& chunk, const OscillatorLinks& links) {
   const Float8 bandwidth = Bandwidth(running_, links);
+  const bool checks = WatchesLanes();
   for (int lane : chunk.active) {
     auto& [controls, stack, settled] = lanes_[lane];
+    // A lane that its update left alone is checked once; a stack that follows moves so again while it stays silent.
+    if (checks && !followingStacks_.Has(lane) && settled.inputs == controlSerial_) {
+      CheckSilentStack(lane, chunk.frames);
+      continue;
+    }
     stack.BeginChunk(controls.Settings(), *rates_, chunk.frames);
     if (running_.Has(lane) && ReadsTable()) {
       spectral_.Mix(lane, stack, table_, bandwidth[lane]);
@@ -391,6 +427,30 @@ void Oscillator::PlanStacks(const VoiceChunk& chunk, const OscillatorLinks& link
     }
     if (!running_.Has(lane)) stack.AdvancePhases(chunk.frames);
   }
+}
+
+// The stack's chunk, as `PlanStacks` plans it for a silent lane, against the same moved as a silent one. A stack of
+// one copy moves and compares only the bytes of that copy.
+void Oscillator::CheckSilentStack(int lane, int frames) {
+  auto& [controls, stack, settled] = lanes_[lane];
+  const bool oneCopy = stack.Plan().count == 1;
+  std::array<std::byte, kOneCopyStackBytes> oneCopyBefore;
+  if (oneCopy) {
+    stack.SaveOneCopy(oneCopyBefore);
+  } else {
+    std::memcpy(static_cast<void*>(scratch_), &stack, sizeof(UnisonStack));
+  }
+  stack.BeginChunk(controls.Settings(), *rates_, frames);
+  stack.ClearMixes();
+  spectral_.ResetLane(lane);
+  stack.AdvancePhases(frames);
+  if (oneCopy) scratch_->LoadOneCopy(oneCopyBefore);
+  std::array<UnisonStack*, kGroupLanes> one{};
+  one[lane] = scratch_;
+  AdvanceStacks(one, LaneSet::Only(lane), frames);
+  const bool follows = oneCopy ? stack.Plan().count == 1 && scratch_->SameOneCopy(stack)
+                               : std::memcmp(scratch_, &stack, sizeof(UnisonStack)) == 0;
+  if (follows) followingStacks_ = LaneSet(followingStacks_.Bits() | LaneSet::Only(lane).Bits());
 }
 
 void Oscillator::PlanSamples(const VoiceChunk& chunk, const OscillatorLinks& links) {

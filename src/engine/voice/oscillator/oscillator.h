@@ -88,8 +88,14 @@ class Oscillator {
   void ProveSilence(LaneSet lanes);
   /// Whether the last chunk was asked to check and found so, and still `LooksSilent`.
   bool ProvedSilent() const { return proof_.proved && looksSilent_; }
-  /// For `chunks` chunks passed by while the oscillator `LooksSilent`: moves the stacks of `lanes` as a render would.
-  void AdvanceSilent(LaneSet lanes, int frames, int chunks);
+  /// For a chunk passed by while the oscillator `LooksSilent`: moves the stacks of `lanes` as a render would. The steps
+  /// may wait until the oscillator next reads or changes its stacks, or for `SettleSilent`.
+  void PassChunk(LaneSet lanes, int frames);
+  /// Takes the steps that `PassChunk`, or a silent chunk that left its stacks alone, left waiting: before the
+  /// oscillator's state is read as bytes.
+  void SettleSilent() {
+    if (owed_.chunks > 0) TakeOwedSteps();
+  }
   /// Each lane's stack, what a chunk of an oscillator that `LooksSilent` moves besides what it works out again; the
   /// check of a chunk that `ProveSilence` asked for; and the general reader, which such a chunk does not reach.
   using SilentRuns = std::array<std::span<const std::byte>, kGroupLanes + 2>;
@@ -161,6 +167,17 @@ class Oscillator {
   void ApplyLaneSettings(const GroupContext& context, int lane, bool atOnce);
   void AdvanceSharedControls(int frames, bool groupOversamples);
   void FinishSilenceProof(const VoiceChunk& chunk);
+  /// Whether every lane of `lanes` was left alone by its update and its stack follows (see `followingStacks_`), so
+  /// that a silent chunk may owe their steps in place of planning them.
+  bool StacksFollow(LaneSet lanes) const { return (lanes.Bits() & ~followingStacks_.Bits()) == 0 && !JumpedOctave(); }
+  /// Plans the chunk of a silent lane's stack, and joins it to `followingStacks_` if it moved as a silent one.
+  void CheckSilentStack(int lane, int frames);
+  void TakeOwedSteps();
+  /// Whatever moves a lane's controls or its stack otherwise than a silent chunk first takes the steps owed.
+  void Unsettle(int lane) {
+    SettleSilent();
+    followingStacks_ = followingStacks_.Without(lane);
+  }
   /// `UnisonStack::AdvanceSilent` for stacks with the settings of `lanes`.
   void AdvanceStacks(const std::array<UnisonStack*, kGroupLanes>& stacks, LaneSet lanes, int frames,
                      int chunks = 1) const;
@@ -205,6 +222,15 @@ class Oscillator {
   LaneSet running_, sampleLanes_;
   bool usesLaneReader_ = false;
   bool looksSilent_ = false;
+  /// The lanes whose stack's last chunk moved it as `UnisonStack::AdvanceSilent` would, with the lane's present
+  /// settings, with nothing touching it since: each chunk after it that leaves the lane's controls alone moves it so
+  /// again.
+  LaneSet followingStacks_;
+  /// Silent chunks whose steps of the stacks of `lanes` are yet to be taken, all of `frames`.
+  struct Owed {
+    LaneSet lanes;
+    int frames = 0, chunks = 0;
+  } owed_;
   /// Chunks in a row that it looked silent, up to the number after which its lanes are watched.
   int silentChunks_ = 0;
   bool WatchesLanes() const;

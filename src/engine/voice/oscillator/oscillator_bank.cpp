@@ -13,9 +13,6 @@ namespace kvnode {
 namespace {
 
 constexpr unsigned kAllOscillators = (1u << kVoiceOscillators) - 1;
-/// The most chunks passed by whose steps of the silent stacks wait to be taken together, which bounds the work that
-/// the chunk after a long rest finds.
-constexpr int kMostOwedChunks = 64;
 
 }  // namespace
 
@@ -42,12 +39,6 @@ struct OscillatorBank::Parts {
   UnisonStack proofScratch;
   /// The factor last given to the oscillators; none at first.
   int oversampling = 0;
-  /// What the chunks whose steps the bank owes were: all of `frames`, for the same stacks.
-  struct Owed {
-    unsigned silent = 0;
-    LaneSet lanes;
-    int frames = 0;
-  } owed;
 };
 
 OscillatorBank::OscillatorBank() : parts_(std::make_unique<Parts>()) {}
@@ -62,32 +53,27 @@ void OscillatorBank::Prepare(double sampleRate, std::uint32_t groupSeed) {
 }
 
 void OscillatorBank::Reset() {
-  SettleSilent();
   ResetForKillAll();
   ReleaseSources();
 }
 
 void OscillatorBank::ResetForKillAll() {
-  SettleSilent();
   std::uint32_t seed = parts_->seed;
   for (Oscillator& oscillator : parts_->oscillators) oscillator.Reset(seed = MixBits(seed + 1));
   parts_->cross.Reset();
 }
 
 void OscillatorBank::SetOversampling(int factor) {
-  SettleSilent();
   // Asked again each block, mostly for the factor it has.
   if (std::exchange(parts_->oversampling, factor) == factor) return;
   for (Oscillator& oscillator : parts_->oscillators) oscillator.SetOversampling(factor);
 }
 
 void OscillatorBank::LetSharedControlsRest(bool rest) {
-  SettleSilent();
   for (Oscillator& oscillator : parts_->oscillators) oscillator.LetSharedControlsRest(rest);
 }
 
 void OscillatorBank::UpdateParams(const GroupContext& context) {
-  SettleSilent();
   const bool atOnce = !context.active.Any();
   for (Oscillator& oscillator : parts_->oscillators) oscillator.UpdateParams(context, atOnce);
   parts_->cross.Update(context, atOnce);
@@ -97,7 +83,6 @@ void OscillatorBank::UpdateParams(const GroupContext& context) {
 }
 
 void OscillatorBank::UpdateLane(const GroupContext& context, int lane, const LaneNote& note) {
-  SettleSilent();
   for (Oscillator& oscillator : parts_->oscillators) {
     if (!oscillator.IsDormant()) oscillator.UpdateLane(context, lane, note);
   }
@@ -105,24 +90,20 @@ void OscillatorBank::UpdateLane(const GroupContext& context, int lane, const Lan
 
 void OscillatorBank::StartNote(const GroupContext& context, int lane, const LaneNote& note,
                                const NoteStartInfo& start) {
-  SettleSilent();
   for (Oscillator& oscillator : parts_->oscillators) oscillator.StartNote(context, lane, note, start);
   if (start.fresh) parts_->cross.ClearLane(lane);
 }
 
 void OscillatorBank::StopLane(int lane) {
-  SettleSilent();
   for (Oscillator& oscillator : parts_->oscillators) oscillator.StopLane(lane);
   parts_->cross.ClearLane(lane);
 }
 
 void OscillatorBank::ReleaseSources() {
-  SettleSilent();
   for (Oscillator& oscillator : parts_->oscillators) oscillator.ReleaseSources();
 }
 
 void OscillatorBank::Render(const VoiceChunk& chunk, std::span<SourceRun, kVoiceOscillators> out) {
-  SettleSilent();
   parts_->BeginChunk(chunk, out);
   // The raw render passes by every oscillator that does not run, so with none running there is no order to find.
   if (std::ranges::any_of(parts_->oscillators, &Oscillator::IsRunning)) {
@@ -173,27 +154,19 @@ unsigned OscillatorBank::SilentMask() const {
 }
 
 void OscillatorBank::ProveSilence(unsigned silent, LaneSet lanes) {
-  SettleSilent();
   for (int index = 0; index < kVoiceOscillators; ++index) {
     if (silent >> index & 1) parts_->oscillators[index].ProveSilence(lanes);
   }
 }
 
-// A chunk passed by reads nothing of the silent stacks, nor does anything else until the bank is next called, so their
-// steps wait and are then taken together, each stack's drift and phases carried from chunk to chunk in registers.
 void OscillatorBank::AdvanceSilent(unsigned silent, LaneSet lanes, int frames) {
-  Parts::Owed& owed = parts_->owed;
-  if (owedChunks_ > 0 && (owed.silent != silent || owed.lanes != lanes || owed.frames != frames)) TakeOwedSteps();
-  owed = {silent, lanes, frames};
-  if (++owedChunks_ == kMostOwedChunks) TakeOwedSteps();
+  for (int index = 0; index < kVoiceOscillators; ++index) {
+    if (silent >> index & 1) parts_->oscillators[index].PassChunk(lanes, frames);
+  }
 }
 
-void OscillatorBank::TakeOwedSteps() {
-  const Parts::Owed owed = std::exchange(parts_->owed, {});
-  const int chunks = std::exchange(owedChunks_, 0);
-  for (int index = 0; index < kVoiceOscillators; ++index) {
-    if (owed.silent >> index & 1) parts_->oscillators[index].AdvanceSilent(owed.lanes, owed.frames, chunks);
-  }
+void OscillatorBank::SettleSilent() {
+  for (Oscillator& oscillator : parts_->oscillators) oscillator.SettleSilent();
 }
 
 unsigned OscillatorBank::DormantMask() const {

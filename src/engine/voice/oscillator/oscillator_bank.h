@@ -58,12 +58,10 @@ class OscillatorBank {
   /// Asks the coming chunk to check the stacks of the oscillators of `silent` (see `Oscillator::ProveSilence`).
   void ProveSilence(unsigned silent, LaneSet lanes);
   /// For a chunk passed by: moves the stacks of the oscillators of `silent`, as their render would. The steps may wait
-  /// for the bank's next call, or for `SettleSilent`.
+  /// until each oscillator next reads or changes its stacks, or for `SettleSilent` (see `Oscillator::PassChunk`).
   void AdvanceSilent(unsigned silent, LaneSet lanes, int frames);
-  /// Takes the steps that `AdvanceSilent` left waiting: before the bank's state is read as bytes.
-  void SettleSilent() {
-    if (owedChunks_ > 0) TakeOwedSteps();
-  }
+  /// Takes the steps that the oscillators left waiting: before the bank's state is read as bytes.
+  void SettleSilent();
 
   /// The bytes of the bank's state that lie outside the bank itself.
   std::span<const std::byte> StateBytes() const;
@@ -80,11 +78,8 @@ class OscillatorBank {
 
  private:
   struct Parts;
-  void TakeOwedSteps();
 
   std::unique_ptr<Parts> parts_;
-  /// Chunks passed by whose steps of the silent stacks are yet to be taken (see `AdvanceSilent`).
-  int owedChunks_ = 0;
 };
 
 }  // namespace kvnode
