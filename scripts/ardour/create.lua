@@ -9,6 +9,14 @@ local tracks = session:new_midi_track(ARDOUR.ChanCount(ARDOUR.DataType("midi"), 
                                       ARDOUR.ChanCount(ARDOUR.DataType("audio"), 2), true, info, nil, nil, 1, "Synth",
                                       ARDOUR.PresentationInfo.max_order, ARDOUR.TrackMode.Normal, true, false)
 assert(tracks:size() == 1, "no track")
+-- Ardour connects a new track to the master bus from a thread of its own, which a loaded machine can leave behind
+-- the save below: a session saved so renders silence whatever the plug-in plays. The outputs are connected here.
+local outputs, master = tracks:front():output(), session:master_out():input()
+for i = 0, 1 do
+  local port, bus = outputs:audio(i), master:audio(i)
+  if not port:connected_to(bus:name()) then port:connect(bus:name()) end
+  assert(port:connected_to(bus:name()), "the track's output " .. i .. " is not connected to the master bus")
+end
 local insert = tracks:front():nth_plugin(0)
 assert(not insert:isnil(), "the track has no plug-in")
 local plugin = insert:to_insert():plugin(0)
