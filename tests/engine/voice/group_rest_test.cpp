@@ -545,6 +545,12 @@ TEST(GroupRest, SilentOscillatorsWakeWhereTheyWouldHaveRunBeforeTheirGroupRests)
          Remap(rig);
        }},
       {"the pitch bent", 0.05, none, [](VoiceRig& rig) { rig.params.performance.pitchBend = -0.7f; }},
+      // Written by the global modulation between mappings, which moves only the offsets' revision.
+      {"the master tune moved by its modulation", 0.05, none,
+       [](VoiceRig& rig) {
+         rig.params.voice.masterTune = -30;
+         ++rig.params.offsetsRevision;
+       }},
       {"a note's own bend", 0.05, none,
        [](VoiceRig& rig) {
          rig.Voice(9).SetMpeChannel(4);
