@@ -12,11 +12,14 @@
 #include <fstream>
 #include <numbers>
 #include <optional>
+#include <string>
 
 #include "floor.h"
+#include "instrument.h"
 #include "model/params/param_ids.h"
 #include "plugin/make_plug.h"
 #include "plugin/ostralune.h"
+#include "process_readings.h"
 #include "support/host/test_host.h"
 #include "support/measure.h"
 #include "support/temp_folder.h"
@@ -32,17 +35,6 @@ constexpr std::array kNoteCounts = {1, 4, 16, 32};
 constexpr int kCountRuns = 3;
 /// A slowest block within this many medians keeps the audio thread's load even.
 constexpr double kWorstBlockGoal = 2;
-
-double Now(clockid_t clock) {
-  timespec now;
-  clock_gettime(clock, &now);
-  return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
-}
-
-double Median(std::vector<double> values) {
-  std::ranges::sort(values);
-  return values[values.size() / 2];
-}
 
 template <class Measure>
 std::vector<double> Repeat(Measure measure, int runs = kRuns) {
@@ -174,15 +166,17 @@ std::pair<std::uint64_t, std::uint64_t> LateInALiveTake(const Workload& workload
   return {readouts.lateVoiceGroups.Get(), readouts.lateVoiceChunks.Get()};
 }
 
-double ResidentMegabytes() {
-  double allPages = 0, residentPages = 0;
-  std::ifstream("/proc/self/statm") >> allPages >> residentPages;
-  return residentPages * static_cast<double>(sysconf(_SC_PAGESIZE)) / 1e6;
-}
-
 void Report(const std::string& name, double figure, const char* unit, double goal) {
   std::printf("%-36s %7.2f %-8s (goal %g)\n", name.c_str(), figure, unit, goal);
   std::fflush(stdout);
+}
+
+/// Writes the Init sound as a preset, the seed of the library that bench/ui_stalls.py builds.
+int WriteInitPreset(const std::string& path) {
+  test::TestHost host(MakePlug);
+  const Outcome saved = host.Instance<Ostralune>().Presets().SaveTo(path, {});
+  if (!saved) std::fprintf(stderr, "%s\n", saved.GetError().message.c_str());
+  return saved ? 0 : 1;
 }
 
 void ReportFirstInstance() {
@@ -335,7 +329,10 @@ int main(int argc, char** argv) {
   const test::TempFolder library;
   test::SetEnvironment("KVX_LIBRARY_DIR", library.Path());
   if (argc > 1 && std::string(argv[1]) == "first sound") return ReportFirstInstance(), 0;
+  if (argc > 2 && std::string(argv[1]) == "init preset") return WriteInitPreset(argv[2]);
   if (argc > 1 && std::string(argv[1]) == "saw") return ReportSaw(OneSawWorkload()), 0;
+  if (argc > 2 && std::string(argv[1]) == "instrument")
+    return ReportInstrument(argv[2], library.Path(), argc > 3 ? argv[3] : "");
   if (argc > 1) return ProfileOnly(argv[1], library);
   ReportFirstInstance();
   std::printf("one floor is %.2f %% of a core\n\n", 100 * Median(Repeat(FloorSeconds)) / kSeconds);

@@ -51,7 +51,8 @@ AppHost::AppHost(DeviceSystem& devices, Options options)
       drivers_(devices.AudioDrivers()),
       plugin_(CreatePluginInstance(options_.makePlugin, *this)),
       player_(*plugin_, midiIn_, midiOut_),
-      stream_(player_) {
+      stream_(player_),
+      keeper_(options_.soundPath, [this] { return plugin_->SerializeState(); }) {
   ReadSettings();
   CreateAudioApi();
   ChooseFirstWorkingDriver();
@@ -62,10 +63,11 @@ AppHost::AppHost(DeviceSystem& devices, Options options)
   player_.Prepare(settings_.sampleRate, false);
   plugin_->OnActivate(true);
   RestoreSound();
+  keeper_.Settle(SoundRevision());
 }
 
 AppHost::~AppHost() {
-  KeepSound();
+  keeper_.WriteNow();
   stream_.Close();
   plugin_->OnActivate(false);
 }
@@ -79,6 +81,7 @@ void AppHost::Tick() {
       // Not worth the user's unsaved sound; the next tick carries on with what is left.
     }
   }
+  keeper_.Follow(SoundRevision());
   if (pendingNotice_) onNotice(*std::exchange(pendingNotice_, std::nullopt));
   if (const auto cause = stream_.TakeFailure()) onNotice(AudioStoppedNotice(*cause));
 }
@@ -93,15 +96,6 @@ void AppHost::RestoreSound() {
   std::error_code failed;
   std::filesystem::rename(platform::ToPath(options_.soundPath), platform::ToPath(aside), failed);
   pendingNotice_ = SoundNotRestoredNotice(failed ? std::string() : aside);
-}
-
-void AppHost::KeepSound() {
-  if (options_.soundPath.empty()) return;
-  const std::optional<Bytes> state = plugin_->SerializeState();
-  if (!state) return;
-  std::error_code ignored;
-  std::filesystem::create_directories(platform::ToPath(options_.soundPath).parent_path(), ignored);
-  (void)platform::WriteFileSafely(options_.soundPath, *state);
 }
 
 void AppHost::ReadSettings() {

@@ -3,6 +3,7 @@
 #include "app/app_settings.h"
 #include "app/audio_stream.h"
 #include "app/notices.h"
+#include "app/sound_keeper.h"
 
 namespace app {
 
@@ -16,7 +17,8 @@ class AppHost final : public Host {
     std::string settingsPath;
     /// No device is listed or opened.
     bool noIo = false;
-    /// The sound is restored from here at the start and kept here at the end; empty for neither.
+    /// The sound is restored from here at the start, kept here a few seconds after each change and at the end; empty
+    /// for none of these.
     std::string soundPath = {};
   };
 
@@ -52,13 +54,17 @@ class AppHost final : public Host {
   void SelectMidiDevice(Direction direction);
   void SetMidiInputChannel(int channel);
 
+  /// The window counts what the user did in it: clicks, keys and drops. What changes the sound among them is kept.
+  void NoteWindowActions(std::uint64_t count) { windowActions_ = count; }
+
   std::string Name() const override { return "standalone"; }
   bool IsStandalone() const override { return true; }
+  void MarkProjectChanged() override { ++projectChanges_; }
 
  private:
   void ReadSettings();
   void RestoreSound();
-  void KeepSound();
+  std::uint64_t SoundRevision() { return plugin_->StateRevision() + projectChanges_ + windowActions_; }
   void ChooseFirstWorkingDriver();
   std::optional<StreamRequest> ResolveDevices();
 
@@ -68,12 +74,14 @@ class AppHost final : public Host {
   AppSettings settings_, streamSettings_;
   bool ticking_ = false;
   std::optional<Notice> pendingNotice_;  // from before anyone could be told
+  std::uint64_t projectChanges_ = 0, windowActions_ = 0;
   // Each ends before those it calls into.
   std::unique_ptr<Plugin> plugin_;
   MidiReceiver midiIn_;
   MidiSender midiOut_;
   AudioPlayer player_;
   AudioStream stream_;
+  SoundKeeper keeper_;
 };
 
 /// The place of the device with that name in a list, or -1. The settings file keeps no white space around a name.

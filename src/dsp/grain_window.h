@@ -32,6 +32,7 @@ T GrainWindow(GrainWindowType type, T phase) {
     case GrainWindowType::Triangle: return 1.0f - 2.0f * fromMiddle;
     case GrainWindowType::Hann: break;
   }
+  // Hann, computed rather than read from a table of its points: the same curve, without the error between them.
   const T sine = SinCycles<T>(0.5f * phase);
   return sine * sine;
 }

@@ -10,7 +10,8 @@ namespace kvnode {
 class LargeBuffer {
  public:
   // Set-up thread.
-  /// All samples are 0 afterwards. Throws `std::bad_alloc` like a vector.
+  /// All samples are 0 afterwards. Throws `std::bad_alloc` like a vector, so that the set-up fails as a whole rather
+  /// than leave a unit without its memory.
   void Resize(std::size_t count);
 
   // Audio thread.

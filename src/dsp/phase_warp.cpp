@@ -11,6 +11,8 @@ constexpr float kGoldenRatio = 1.618034f;
 constexpr float kNarrowestPulse = 0.0625f;
 constexpr float kSeamLength = 0.1f;  // Cycles.
 constexpr float kTinyWidth = 1e-9f;  // Stands in for a corner that is not rounded, to keep divisions finite.
+/// An amount no further than this from its type's neutral one leaves the stage without effect.
+constexpr float kLeastActiveAmount = 1e-6f;
 
 /// The same point of the cycle, in -0.5..0.5.
 Float8 Centred(Float8 x) { return Select(x < 0.5f, x, x - 1.0f); }
@@ -118,7 +120,10 @@ bool IsBipolar(WarpType type) { return WarpTypeBias(type) == 0.5f; }
 
 Float8 WarpWindowGain8(WarpType type, Float8 x, Float8 a) {
   if (type == WarpType::Formant) return SinCycles<Float8>(0.5f * x);
-  if (type == WarpType::Pulse) return Select(Abs(Centred(x)) > 0.5f * PulseWidth(a), 0.0f, 1.0f);
+  // Shut from the very edge on, where the stage hands the phase back unwarped; open throughout where the amount
+  // leaves the stage without effect, as while its type fades.
+  if (type == WarpType::Pulse)
+    return Select((Abs(Centred(x)) >= 0.5f * PulseWidth(a)) & (a > kLeastActiveAmount), 0.0f, 1.0f);
   return 1.0f;
 }
 
@@ -163,7 +168,7 @@ float WarpTypeBias(WarpType type) {
 }
 
 bool IsWarpStageActive(WarpType type, float amount) {
-  return type != WarpType::Off && Abs(amount - WarpTypeBias(type)) > 1e-6f;
+  return type != WarpType::Off && Abs(amount - WarpTypeBias(type)) > kLeastActiveAmount;
 }
 
 bool IsSeamWarpType(WarpType type) {

@@ -79,6 +79,10 @@ class WarpChain {
   float WindowGain(float phase) const;
 
  private:
+  // The active stages, the seam stage and the last corner stage are found whenever a stage is set, from either end
+  // of its amount's course and before a copy's depth scales it: a stage counted that a depth leaves neutral maps the
+  // phase as if it were skipped, and a seam through an unwarped phase blends a value with itself. The zoom of
+  // `Formant` and `SyncBipolar` is worked out on each call rather than kept.
   std::array<Stage, kStages> stages_{};
   std::array<int, kStages> active_{};  // Indices into `stages_`.
   int activeCount_ = 0;

@@ -41,6 +41,8 @@ namespace {
 
 constexpr float kCompactEditorHeight = 840;
 /// How often the shown page's sections and the greying rules follow what changes without a call from the plug-in.
+/// Greying also follows every parameter change at once, so only what no change announces waits; four times a second
+/// is quicker than a glance, and the open window costs less at rest than at 160 ms.
 constexpr int64_t kSlowTickMs = 250;
 constexpr float kResizeCornerSize = 16;
 constexpr ui::ResizeCorner::Colors kResizeCornerColors = {ui::Rgba(100, 120, 180, 40), ui::Rgba(120, 160, 220, 80),
@@ -319,7 +321,7 @@ ui::Menu Editor::BuildMainMenu() {
       .preferences = *controls_.overlays.preferences,
       .setKeyboardHidden = [this](bool hidden) { SetKeyboardHidden(hidden); },
       .relayoutPages = [this] { controls_.pages.RelayoutAll(); },
-      .initPreset = [this] { synth_->Presets().RequestFileAction(FileAction::Init, {}, "Init"); },
+      .initPreset = [this] { (void)synth_->Presets().RequestFileAction(FileAction::Init, {}, "Init"); },
       .savePreset = [this] { controls_.overlays.browser->SaveFromMenu(); },
       .toggleBrowser = [this] { controls_.overlays.browser->Toggle(); },
       .loadPreset = [this](const std::string& path) { LoadPresetFile(path); },
@@ -343,23 +345,24 @@ void Editor::PollLook() {
 }
 
 void Editor::LoadPresetFile(const std::string& path) {
-  if (!synth_->Presets().RequestFileAction(FileAction::LoadPreset, path,
-                                           platform::FromPath(platform::ToPath(path).stem())))
-    ui::ShowMessage(scene_.Root(), product::kName, "This file could not be loaded as an Ostralune preset.");
+  const Outcome loaded = synth_->Presets().RequestFileAction(FileAction::LoadPreset, path,
+                                                             platform::FromPath(platform::ToPath(path).stem()));
+  if (!loaded) ui::ShowMessage(scene_.Root(), product::kName, loaded.GetError().message);
 }
 
 void Editor::SendBugReport() {
   const Result<BugReportDone> report = WriteBugReport(*synth_);
-  if (!report) return ui::ShowMessage(scene_.Root(), "Send Bug Report", report.GetError().message);
+  if (!report) return ui::ShowMessage(scene_.Root(), product::kName, report.GetError().message);
   scene_.GetDesktop().SetClipboardText(report->path);
-  ui::ShowMessage(scene_.Root(), "Send Bug Report", report->message);
+  ui::ShowMessage(scene_.Root(), product::kName, report->message);
 }
 
-// After a crash, the first editor that opens in the process asks once whether to report it.
+// After a crash, the first editor that opens in the process asks once whether to report it. It opens with the window,
+// while the user may already be playing the computer keyboard, so no key answers it.
 void Editor::OfferBugReport() {
   if (!ShouldOfferBugReport()) return;
-  ui::ShowMessage(scene_.Root(), "Ostralune \u2014 Send Bug Report?", kCrashPromptMessage, ui::Buttons::YesNo,
-                  [this](ui::Answer answer) { answer == ui::Answer::Yes ? SendBugReport() : DeclineBugReport(); });
+  ui::AskWithPointer(scene_.Root(), "Ostralune \u2014 Send Bug Report?", kCrashPromptMessage, ui::Buttons::YesNo,
+                     [this](ui::Answer answer) { answer == ui::Answer::Yes ? SendBugReport() : DeclineBugReport(); });
 }
 
 // The skin editor outlines the controls of the page under it, so it and the preset browser take turns.
@@ -484,24 +487,29 @@ void Editor::FollowAudioInMode(int mode, bool fromOutside) {
 }
 
 void Editor::ShowFailedLoad(LoadTarget target, std::string_view cause) {
-  if (target == LoadTarget::Sampler || target == LoadTarget::SamplerImpulse) return ShowSamplerLoadNotice(cause);
+  if (target == LoadTarget::Sampler || target == LoadTarget::SamplerKey || target == LoadTarget::SamplerImpulse)
+    return ShowSamplerLoadNotice(cause);
   if (target == LoadTarget::SampleEdit) return ShowSamplerMessage(cause);
   ShowNotice(cause, NoticeBoard::kUsualSeconds);
+}
+
+// Its page is shown and no overlay, such as the preset browser from which a sound was loaded, covers it.
+editor::SampleView* Editor::SampleViewInSight() {
+  auto* view = scene_.Find<editor::SampleView>(static_cast<int>(editor::ControlTag::SampleView));
+  return view && view->IsVisible() && overlays_.OpenCount() == 0 ? view : nullptr;
 }
 
 // On the sample view's own line while it is in sight; in the header otherwise.
 void Editor::ShowSamplerMessage(std::string_view text) {
   if (text.empty()) return;
-  auto* view = scene_.Find<editor::SampleView>(static_cast<int>(editor::ControlTag::SampleView));
-  if (view && view->IsVisible()) return view->ShowMessage(std::string(text));
+  if (editor::SampleView* view = SampleViewInSight()) return view->ShowMessage(std::string(text));
   ShowNotice(text, NoticeBoard::kUsualSeconds);
 }
 
 // A load's outcome is read at leisure: what the user chose may have taken a while to fail.
 void Editor::ShowSamplerLoadNotice(std::string_view text) {
   if (text.empty()) return;
-  auto* view = scene_.Find<editor::SampleView>(static_cast<int>(editor::ControlTag::SampleView));
-  if (view && view->IsVisible()) return view->ShowLastingMessage(std::string(text));
+  if (editor::SampleView* view = SampleViewInSight()) return view->ShowLastingMessage(std::string(text));
   pendingNotices_.push_back({std::string(text), 0, true});
 }
 

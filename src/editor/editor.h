@@ -22,6 +22,9 @@
 
 class Ostralune;
 class Plugin;
+namespace editor {
+class SampleView;
+}
 
 /// The editor from one opening to its closing: its controls, their link to the parameters, and their window. It works
 /// without a window too, as tests use it. Main thread; the plug-in outlives it.
@@ -79,6 +82,7 @@ class Editor final : private ui::ParamHost, private EditorListener, private edit
   void LoadPresetFile(const std::string& path);
   void SendBugReport();
   void OfferBugReport();
+  editor::SampleView* SampleViewInSight();
   /// Follows the look that the preferences ask for: a new palette, and the layout built again in it.
   void PollLook();
   bool OverlayHoldsLook() const;

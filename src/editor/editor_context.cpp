@@ -16,13 +16,15 @@ ControlHooks& NoHooks() {
   return none;
 }
 
-/// The topmost control under `pos` among `control` and those below it, as drawn.
+/// The topmost control under `pos` among `control` and those below it, as drawn. A greyed control is passed over
+/// like a disabled one, so that what lies below it can still take the drop.
 ui::Control* TopmostBoundAt(ui::Control& control, ui::Point pos, const ui::Control* except) {
   if (control.IsHidden() || control.IsDisabled()) return nullptr;
   const auto& children = control.Children();
   for (auto child = children.rbegin(); child != children.rend(); ++child)
     if (ui::Control* found = TopmostBoundAt(**child, pos, except)) return found;
-  if (&control == except || control.ValueCount() == 0 || control.Param() == ui::kNoParam) return nullptr;
+  if (&control == except || control.IsInactive() || control.ValueCount() == 0 || control.Param() == ui::kNoParam)
+    return nullptr;
   return control.Bounds().Contains(pos) ? &control : nullptr;
 }
 

@@ -161,8 +161,8 @@ class EditorContext {
   std::unordered_map<const void*, std::shared_ptr<void>> states_;
 };
 
-/// Finds the control that a modulation source dropped at `pos` lands on: the topmost visible, enabled control bound to
-/// a parameter there, other than `dragged`. Null when there is none.
+/// Finds the control that a modulation source dropped at `pos` lands on: the topmost visible, enabled, ungreyed control
+/// bound to a parameter there, other than `dragged`. Null when there is none.
 ui::Control* FindModDropTarget(EditorContext& context, ui::Point pos, const ui::Control* dragged);
 /// Adds a route from `source` to the parameter of the control at `pos`, when it can be modulated and a page has set
 /// `routes.addRoute`. True when a route was asked for.

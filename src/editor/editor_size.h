@@ -8,6 +8,8 @@
 // `screenScale` is the monitor's pixels per logical pixel.
 
 inline constexpr float kEditorWidth = 1590, kEditorHeight = 906;
+/// The drawing scales only within these. A window from a third to three times the size could be offered, but no size
+/// outside these scales is drawn well, so a host's proposal is held to them.
 inline constexpr float kMinEditorScale = 0.7f, kMaxEditorScale = 1.6f;
 
 /// The pixels that the editor takes at `scale`, the draw scale times the screen scale.

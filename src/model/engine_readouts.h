@@ -64,7 +64,8 @@ struct EngineReadouts {
   Relaxed<float> lastNoteFrequency;         ///< Hz; 0 before the first note.
   Relaxed<float> highestSoundingPitch{-1};  ///< On the MIDI note scale; -1 while no voice sounds.
   Relaxed<int> filterOversampling{2};
-  Relaxed<float> sampleRate{48000};      ///< Of the host, as the engine was prepared.
+  /// Of the host, as the engine was prepared. Until then the rate that the editor assumes wherever it has no engine.
+  Relaxed<float> sampleRate{48000};
   std::array<FilterReadout, 3> filters;  ///< F1 to F3.
 
   Relaxed<float> tempoBpm{120};

@@ -20,7 +20,8 @@ struct LoggedNote {
   bool IsOn() const { return velocity != 0; }
 };
 
-/// The latest notes, kept so that the last phrase can be exported.
+/// The latest notes, kept so that the last phrase can be exported. A full log overwrites its oldest note rather than
+/// refuse the newest, so that however long one plays, it still ends with the phrase just played.
 class NoteLog {
  public:
   static constexpr int kCapacity = 16384;

@@ -7,14 +7,18 @@
 using kvnode::Clamp01;
 
 OscDisplay ReadOscDisplay(const ParamValues& values, const EngineReadouts& readouts, int osc) {
-  constexpr float kDegreesPerCycle = 360;
-  const auto modulated = [&](ParamId id, float fullScale = 1) {
-    return values.GetFloat(id) / fullScale + readouts.destinations[Index(ModDestForParam(id))].offset;
-  };
+  const auto offset = [&](ParamId id) { return readouts.destinations[Index(ModDestForParam(id))].offset; };
+  const auto modulated = [&](ParamId id) { return values.GetFloat(id) + offset(id); };
+  const ParamId phase = kOscIds.phase[osc];
   return {.wtPosition = WtPositionForDisplay(values, osc, modulated(kOscIds.wtPos[osc])),
-          .phase = kvnode::Fraction(modulated(kOscIds.phase[osc], kDegreesPerCycle)),
+          .phase = OscPhaseForDisplay(values.GetFloat(phase), offset(phase)),
           .shapeAmount = Clamp01(modulated(kOscIds.shapeAmount[osc])),
           .shape = values.GetInt(kOscIds.shape[osc])};
+}
+
+float OscPhaseForDisplay(float degrees, float offset) {
+  constexpr float kDegreesPerCycle = 360;
+  return kvnode::Fraction(degrees / kDegreesPerCycle + offset);
 }
 
 float WtPositionForDisplay(const ParamValues& values, int osc, float position) {

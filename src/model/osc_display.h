@@ -14,5 +14,9 @@ struct OscDisplay {
 // Any thread.
 OscDisplay ReadOscDisplay(const ParamValues& values, const EngineReadouts& readouts, int osc);
 
+/// The phase, in cycles 0..1, that an oscillator's display draws from: its "Phase" in degrees, moved by a modulation
+/// offset in cycles.
+float OscPhaseForDisplay(float degrees, float offset);
+
 /// The place in the table that a position of 0..1 stands for within the oscillator's scan window.
 float WtPositionForDisplay(const ParamValues& values, int osc, float position);

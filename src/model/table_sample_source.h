@@ -19,6 +19,8 @@ struct SampleLevel {
 
 /// Audio as a sample oscillator or a grain engine reads it. It owns nothing.
 struct TableSampleSource {
+  /// A table offers every other mip level, an octave apart, as far as its 19 levels go, so that grains played more
+  /// than five octaves above a frame still find a copy with an octave fewer harmonics for each.
   static constexpr int kMaxLevels = 10;
   /// A cubic read needs this many.
   static constexpr int kFewestFrames = 4;

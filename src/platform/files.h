@@ -17,6 +17,12 @@ namespace platform {
 std::filesystem::path ToPath(std::string_view path);
 std::string FromPath(const std::filesystem::path& path);
 
+/// What `InputFile::Open` says, followed by the path, of a path that is not there, is a folder, or is a device or
+/// pipe that could be read without end.
+inline constexpr std::string_view kMissingFile = "The file is missing: ";
+inline constexpr std::string_view kFolderNotFile = "This is a folder, not a file: ";
+inline constexpr std::string_view kDeviceNotFile = "This is a device or a pipe, not a file: ";
+
 /// A regular file that is open for reading. Others may still replace or delete it.
 class InputFile {
  public:

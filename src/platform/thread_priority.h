@@ -16,4 +16,11 @@ class RealTimePriority {
   int previousPriority_ = 0;
 };
 
+/// What a thread of lower priority than audio does: streaming, which the voices wait on, keeps more of its share.
+enum class BackgroundWork { Streaming, Loading };
+
+/// Gives the calling thread less priority than ordinary threads, and so than an audio thread, for the rest of its life:
+/// for threads that read and decode files, which must never keep the audio thread waiting on a busy core.
+void LowerThreadPriority(BackgroundWork work);
+
 }  // namespace platform

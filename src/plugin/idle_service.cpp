@@ -46,7 +46,7 @@ void IdleService::Tick() {
   parts_.morph.ApplyPending();
   ReportSettledLatency();
   parts_.pending.ForwardChangedParams();
-  parts_.performance.Actions().RunPosted();
+  parts_.performance.Actions().RunPosted(parts_.history);
   FollowImpulse();
   FollowSampler();
   FollowStreaming();

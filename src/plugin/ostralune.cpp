@@ -1,11 +1,28 @@
 #include "plugin/ostralune.h"
 
+#include <cstdlib>
+#include <mutex>
+
 #include "base/shared_service.h"
 #include "model/params/param_families.h"
 #include "plugin/editor_listener.h"
 #include "plugin/make_plug.h"
 
+namespace {
+
+/// The C library's generator, which the wavetable editor's random settings draw from, starts from here in every
+/// process; later instances leave a sequence under way alone.
+constexpr unsigned kProcessRandomSeed = 24301;
+
+void SeedProcessRandomOnce() {
+  static std::once_flag seeded;
+  std::call_once(seeded, [] { std::srand(kProcessRandomSeed); });
+}
+
+}  // namespace
+
 Ostralune::Ostralune(Host& host) : Plugin(host), runningMarker_(SharedService<platform::RunningMarker>()) {
+  SeedProcessRandomOnce();
   const Preferences& stored = preferences_.Stored();
   editorSettings_.tooltipsOn = stored.Get(preference::kTooltipsOn);
   editorSettings_.keyboardHidden = stored.Get(preference::kHideKeyboard);
@@ -19,6 +36,7 @@ ParamTextContext Ostralune::TextContext() const {
 
 // Nearly every parameter is read where it is used, and needs nothing here.
 void Ostralune::OnParamChange(ParamId id) {
+  paramChanges_.fetch_add(1, std::memory_order_relaxed);
   renderer_.Wake();
   links_.OnParamChange(id);
   if (id == kReservedMorphAB) morph_.OnPositionChange(links_.IsRestoring());

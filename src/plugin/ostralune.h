@@ -75,6 +75,7 @@ class Ostralune final : public Plugin, private UndoTargets {
   /// Brings an open editor up to date with a sound that was replaced: restored, undone, redone or copied into.
   void ShowReplacedSound(bool documentsToo = true);
   bool UnserializeState(ByteSpan state) override;
+  std::uint64_t StateRevision() override { return paramChanges_.load(std::memory_order_relaxed) + session_.Revision(); }
 
  private:
   /// After the session applied a sound: the wavetables it names, the wavetable editor's documents, the undo history
@@ -113,4 +114,5 @@ class Ostralune final : public Plugin, private UndoTargets {
   OscTables tables_{*this, engine_.Inputs(), session_, history_};
   InstrumentFiles instruments_{engine_.Inputs(), session_, orchestra_};
   EditorSettings editorSettings_;
+  std::atomic<std::uint64_t> paramChanges_{0};  ///< Stored values, from any thread.
 };

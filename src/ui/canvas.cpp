@@ -27,7 +27,19 @@ Point TextOrigin(std::string_view text, const Rect& box, const TextStyle& style,
   return box.At(across, down) + Point(-across * width, (TextAscent() - down) * size);
 }
 
+thread_local TextWatch* watching = nullptr;
+
 }  // namespace
+
+TextWatch::TextWatch(std::function<void(const DrawnText&)> onText) : onText_(std::move(onText)), outer_(watching) {
+  watching = this;
+}
+
+TextWatch::~TextWatch() { watching = outer_; }
+
+void TextWatch::Tell(const DrawnText& text) {
+  if (watching) watching->onText_(text);
+}
 
 Canvas::Canvas(Gpu& gpu, const RenderTarget& target, bool largeLabels)
     : gpu_(gpu),
@@ -168,6 +180,7 @@ void Canvas::FillWithTexture(const Rect& rect, int texture, float opacity, Corne
 void Canvas::Text(std::string_view text, const Rect& box, const TextStyle& style) {
   if (text.empty() || clip_.IsEmpty()) return;
   const float size = largeLabels_ ? EnlargedTextSize(text, style, box, shown_) : style.size;
+  TextWatch::Tell({text, box, size, style.font, style.align, style.valign, clip_});
   const Point offset = target_.origin - target_.pixels.TopLeft();
   gpu_.Glyphs().Draw({.text = text,
                       .font = style.font,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <span>
 #include <string_view>
 
@@ -19,6 +20,33 @@ struct RenderTarget {
   Point origin;     // the pixel position of the scene's (0, 0)
   float scale = 1;  // pixels per scene unit
   Rect whole;       // the picture that `pixels` repaints a part of; empty: `pixels` is all of it
+};
+
+/// A line of text as a canvas draws it: its box, and the size after large labels.
+struct DrawnText {
+  std::string_view text;
+  Rect box;
+  float size;
+  Font font;
+  Align align;
+  VAlign valign;
+  Rect clip;
+};
+
+/// While it lives, hears every line of text that canvases on this thread draw, so that a layout check can compare
+/// each with its box. Watches nest: the inner one hears while it lives.
+class TextWatch {
+ public:
+  explicit TextWatch(std::function<void(const DrawnText&)> onText);
+  ~TextWatch();
+  TextWatch(const TextWatch&) = delete;
+  TextWatch& operator=(const TextWatch&) = delete;
+
+  static void Tell(const DrawnText& text);
+
+ private:
+  std::function<void(const DrawnText&)> onText_;
+  TextWatch* outer_;
 };
 
 /// Anti-aliased drawing in scene units. Strokes are centred on their outline, and empty rectangles draw nothing.

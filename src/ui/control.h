@@ -183,6 +183,8 @@ class Control {
   /// Typed characters in UTF-8, for the top pop-up or the control with the focus.
   virtual void OnText(std::string_view) {}
   virtual void OnFocusLost() {}
+  /// A pop-up that returns false leaves the keys and the text to the scene under it, as if it were not there.
+  virtual bool TakesKeys() const { return true; }
 
  private:
   friend class ControlRef;

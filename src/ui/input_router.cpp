@@ -218,7 +218,12 @@ void InputRouter::Wheel(const WheelEvent& event) {
   UpdateHover(true);
 }
 
-bool InputRouter::WantsKeyboard() const { return scene_.TopPopup() || focused_; }
+bool InputRouter::WantsKeyboard() const { return KeyPopup() || focused_; }
+
+Control* InputRouter::KeyPopup() const {
+  Control* popup = scene_.TopPopup();
+  return popup && popup->TakesKeys() ? popup : nullptr;
+}
 
 void InputRouter::SetFocus(Control* control) {
   if (control == Focused()) return;
@@ -230,7 +235,7 @@ void InputRouter::SetFocus(Control* control) {
 }
 
 bool InputRouter::OfferKey(const KeyEvent& event, KeyHandler handler) {
-  if (Control* popup = scene_.TopPopup()) {
+  if (Control* popup = KeyPopup()) {
     (popup->*handler)(event);
     return true;
   }
@@ -253,7 +258,7 @@ bool InputRouter::KeyUp(const KeyEvent& event) {
 
 void InputRouter::Text(std::string_view text) {
   const bool controlCharacter = text.empty() || static_cast<unsigned char>(text[0]) < ' ' || text[0] == '\x7F';
-  Control* control = scene_.TopPopup() ? scene_.TopPopup() : Focused();
+  Control* control = KeyPopup() ? KeyPopup() : Focused();
   if (control && !controlCharacter) control->OnText(text);
 }
 

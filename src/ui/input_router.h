@@ -46,7 +46,7 @@ class InputRouter {
   uint64_t Actions() const { return actions_; }
   /// Where the mouse was last seen.
   Point MousePos() const { return mouse_.pos; }
-  /// A pop-up is open or a control has the focus, so the host should keep its hands off the keys.
+  /// A pop-up that takes keys is open or a control has the focus, so the host should keep its hands off the keys.
   bool WantsKeyboard() const;
 
   void SetFocus(Control* control);
@@ -68,6 +68,8 @@ class InputRouter {
   using KeyHandler = bool (Control::*)(const KeyEvent&);
 
   void Track(Point pos, Modifiers mods);
+  /// The top pop-up, unless it leaves the keys to the scene.
+  Control* KeyPopup() const;
   void BeginPress(Control& control);
   void PassOn(Point pos, Button button, Modifiers mods, std::optional<uint32_t> systemMs);
   void EndPress(bool cancelled);

@@ -29,7 +29,9 @@ TEST(PhaseWarp, TypesMapPhases) {
                {Pulse, 0.5f, 0.3f, 0.3f},     {SyncBipolar, 0.375f, 0.1f, 0.3f}, {BendBipolar, 0, 0, 0.625f}};
   for (const auto& c : cases)
     EXPECT_LT(CycleDistance(ChainOf(c.type, c.amount).Apply(c.phase), c.warped), 1e-5) << int(c.type);
-  EXPECT_EQ(ChainOf(Pulse, 0.5f).WindowGain(0.3f), 0);
+  // The window is shut from its edges on, where the phase is handed back unwarped, and open just inside them.
+  for (float shut : {0.25f, 0.3f, 0.75f}) EXPECT_EQ(ChainOf(Pulse, 0.5f).WindowGain(shut), 0) << shut;
+  for (float open : {0.0f, 0.2499f, 0.7501f}) EXPECT_EQ(ChainOf(Pulse, 0.5f).WindowGain(open), 1) << open;
   EXPECT_NEAR(ChainOf(Formant, 0.5f).WindowGain(1 / 6.f), 0.5, 1e-5);
 }
 

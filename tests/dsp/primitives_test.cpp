@@ -68,6 +68,19 @@ TEST(Biquad, DesignsReachTheirGainsAndSurviveNaN) {
   }
 }
 
+TEST(Biquad, FrequenciesBeyondTheBandAreDesignedAtItsEdgesAndAFlatPeakPassesThrough) {
+  const auto same = [](const BiquadCoefficients& a, const BiquadCoefficients& b) {
+    return a.b0 == b.b0 && a.b1 == b.b1 && a.b2 == b.b2 && a.a1 == b.a1 && a.a2 == b.a2;
+  };
+  for (const BiquadType type : {BiquadType::LowPass, BiquadType::HighShelf}) {
+    EXPECT_TRUE(same(DesignBiquad(type, 48000, 0, 0.7, 6), DesignBiquad(type, 48000, 1, 0.7, 6)));
+    EXPECT_TRUE(same(DesignBiquad(type, 48000, 30000, 0.7, 6), DesignBiquad(type, 48000, 0.495 * 48000, 0.7, 6)));
+  }
+  const BiquadCoefficients flat = DesignBiquad(BiquadType::Peak, 44100, 2500, 3, 0);
+  EXPECT_EQ(flat.b0, 1);
+  EXPECT_EQ(flat.b1, flat.a1);
+  EXPECT_EQ(flat.b2, flat.a2);
+}
 TEST(HalfBand, DesignerGivesTheSteepSetAndStagesRejectImages) {
   double designed[12];
   DesignHalfBand(designed, 0.01);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace kvnode {
 namespace {
 
@@ -42,6 +44,12 @@ TEST(UnisonPattern, TheDisplayTableScalesAndLimits) {
   EXPECT_NEAR(table[2].detune, 0.5, 1e-6);
   EXPECT_NEAR(table[3].pan, -0.5, 1e-6);
   EXPECT_EQ(table[4], UnisonVoiceLayout{});
+
+  EXPECT_NEAR(std::abs(UnisonDisplayTable({DetuneMode::Standard, 5}, 2400, 1, {})[1].detune), 0.5, 1e-6)
+      << "two octaves of detune count as one";
+  const UnisonPattern single = UnisonDisplayTable({DetuneMode::Standard, 1}, 300, 1, {});
+  EXPECT_EQ(single[0].gain, 1) << "the root of two, within range";
+  EXPECT_EQ(single[1], UnisonVoiceLayout{});
 }
 
 }  // namespace

@@ -18,6 +18,17 @@ TEST(ScalaFile, RatiosAndCentsRepeatFromMiddleC) {
   EXPECT_NEAR(Hz(*tuning, 59), kMiddleCHz * 2 / 3, 1e-9);
 }
 
+TEST(ScalaFile, AWidePeriodIsHeldToTheTablesRange) {
+  const Result<TuningState> tuning = ParseScala("wide\n1\n100000.0\n");
+  ASSERT_TRUE(tuning);
+  EXPECT_EQ(tuning->notes.noteCents[61], 100000);
+  EXPECT_EQ(tuning->notes.noteCents[127], kMaxNoteCents);
+  EXPECT_EQ(tuning->notes.noteCents[0], -kMaxNoteCents);
+  const NoteTable offsets = TuningOffsets(tuning->notes);
+  EXPECT_EQ(offsets[127], 12000);
+  EXPECT_EQ(offsets[0], -12000);
+}
+
 TEST(ScalaFile, AScaleThatHoldsFewerPitchesThanItDeclaresIsRefusedSaying) {
   const Result<TuningState> tuning = ParseScala("\n5\n.5\n5/4\n2/1\n");
   ASSERT_FALSE(tuning);

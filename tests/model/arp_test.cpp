@@ -2,6 +2,7 @@
 
 #include <limits>
 #include <memory>
+#include <tuple>
 
 #include "model/arp/arp_track.h"
 #include "model/arp/euclid_pattern.h"
@@ -20,6 +21,19 @@ TEST(EuclidPattern, SpreadsItsPulsesEvenly) {
     std::string drawn;
     for (int i = 0; i < c.steps; ++i) drawn += EuclidPattern(c.steps, c.pulses, c.rotation)[i] ? 'x' : '.';
     EXPECT_EQ(drawn, c.expected);
+  }
+}
+
+TEST(ArpPattern, ANewPatternClimbsThroughTheFirstEightNotesTwiceAtFullStrength) {
+  const ArpPattern pattern;
+  EXPECT_EQ(pattern.Length(), 16);
+  for (int i = 0; i < ArpPattern::kMaxSteps; ++i) {
+    const ArpStep step = pattern.Step(i);
+    EXPECT_EQ(std::tuple(step.on, step.note, step.level, step.tie, step.ratchet, step.pitch, step.gate, step.chance,
+                         step.octave, step.delay, step.accent),
+              std::tuple(true, i % 8, 1.0f, false, 1, 0, 100, 100, 0, 0, false))
+        << i;
+    EXPECT_EQ(step.mod, decltype(step.mod){}) << i;
   }
 }
 

@@ -61,6 +61,12 @@ TEST(ParamTable, DescribesItselfToAHost) {
   EXPECT_EQ(GetParamInfo(kOsc1Semi).HostUnit(), "st");
   EXPECT_EQ(GetParamInfo(kAttack).HostStepCount(), 0);
   EXPECT_EQ(GetParamInfo(kAttack).HostUnit(), "");
+  // A unit stands either in the display text or behind it, never in both: only the times and percentages whose text
+  // carries the unit drop the label, other milliseconds keep it.
+  EXPECT_EQ(GetParamInfo(kDelayOnsetAttack).HostUnit(), "");
+  EXPECT_EQ(GetParamInfo(kLfo1FadeIn).HostUnit(), "ms");
+  EXPECT_EQ(GetParamInfo(kEnv4Sustain).HostUnit(), "");
+  EXPECT_EQ(GetParamInfo(kSustain).HostUnit(), "%");
   EXPECT_TRUE(GetParamInfo(kReservedExTestFreezeAnalog).IsRetired());
   EXPECT_FALSE(GetParamInfo(kKeySet).IsRetired());
 }
@@ -69,8 +75,17 @@ TEST(ParamValues, StoresOnlyWhatTheRangeAllows) {
   const struct {
     ParamId id;
     double given, stored;
-  } cases[] = {{kAttack, 0, 0.5},  {kOctave, 1.6, 2},       {kOctave, -1e300, -2},
-               {kVolume, kNan, 7}, {kVolume, HUGE_VAL, 10}, {kReserved39, 1, 1}};
+  } cases[] = {{kAttack, 0, 0.5},
+               {kOctave, 1.6, 2},
+               {kOctave, -1e300, -2},
+               {kVolume, kNan, 7},
+               {kVolume, HUGE_VAL, 10},
+               {kReserved39, 1, 1},
+               // The slowest LFO rate is the single-precision hundredth: normalized automation depends on it.
+               {kLfoRate, 0.01, 0.01},
+               {kLfo3Rate, 0, static_cast<double>(0.01f)},
+               {kChorusRate, 0, 0.01},
+               {kWaveform, 2047, 2047}};
   ParamValues values;
   for (const auto& c : cases) {
     values.Set(c.id, c.given);

@@ -22,6 +22,14 @@ TEST(Controllers, BendFollowsItsRangeWhichAnRpnSets) {
   rig.Player().GetControllers().SetInvertWheels(true);
   rig.Bend(4096);
   EXPECT_NEAR(CentsAboveA(rig), -600, 2);
+
+  rig.Controller(101, 0);
+  rig.Controller(100, 0);
+  rig.Controller(6, 120);  // Beyond the widest range.
+  rig.Render(64);
+  rig.Idle();
+  EXPECT_EQ(rig.Get(kPitchBendUp), GetParamInfo(kPitchBendUp).max);
+  EXPECT_EQ(rig.Get(kPitchBendDown), GetParamInfo(kPitchBendDown).max);
 }
 
 TEST(Controllers, ReachTheEngineOnAnyChannelAndReset) {
@@ -85,6 +93,32 @@ TEST(Mpe, BendsOnlyTheNoteOfAMemberChannel) {
   EXPECT_EQ(rig.Get(kMpe), 0);
 }
 
+TEST(Mpe, ZonesChooseTheMemberChannels) {
+  const struct {
+    int lower, upper;
+    std::vector<int> members, others;  // 1..16
+  } cases[] = {
+      {0, 0, {2, 9, 16}, {1}},
+      {3, 0, {2, 4}, {1, 5, 15, 16}},
+      {0, 2, {14, 15}, {1, 2, 13, 16}},
+      {3, 2, {4, 14}, {1, 5, 13, 16}},
+  };
+  for (const auto& c : cases) {
+    const auto wheelMoves = [&](int channel) {
+      PluginRig rig;
+      rig.Set(kMpe, 1);
+      if (c.lower > 0) rig.SendRpn(6, c.lower, 0);
+      if (c.upper > 0) rig.SendRpn(6, c.upper, 15);
+      rig.Controller(1, 127, 0, channel - 1);
+      rig.Render(64);
+      return rig.Live().modWheel == 1;
+    };
+    for (const int channel : c.members)
+      EXPECT_FALSE(wheelMoves(channel)) << c.lower << ' ' << c.upper << ' ' << channel;
+    for (const int channel : c.others) EXPECT_TRUE(wheelMoves(channel)) << c.lower << ' ' << c.upper << ' ' << channel;
+  }
+}
+
 TEST(MidiLearn, BindsOneControllerAndReportsItsLatestValue) {
   PluginRig rig;
   MidiLearn& learn = rig.Player().Learn();
@@ -131,6 +165,8 @@ TEST(MidiLearn, RunsAnActionForEachPress) {
 
 TEST(MidiLearn, TextKeepsWhatOtherInstancesLearned) {
   EXPECT_EQ(MidiLearnText(ParseMidiLearnText("20:65552:t;7:22;8:2000;128:1;x;9:;-1:3")), "7:22;20:65552:t");
+  EXPECT_EQ(MidiLearnText(ParseMidiLearnText("74:12;1:65537:t;200:5;7:1532;3:4:t:x;5:6:tt;2:9: t")),
+            "1:65537:t;2:9;3:4;5:6;74:12");
 
   PluginRig rig;
   MidiLearn& learn = rig.Player().Learn();

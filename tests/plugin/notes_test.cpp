@@ -3,6 +3,7 @@
 #include <random>
 
 #include "model/scales.h"
+#include "plugin/midi/note_sender.h"
 #include "plugin_rig.h"
 
 namespace test {
@@ -105,6 +106,27 @@ TEST(MidiOut, EndsItsNotesWhenSwitchedOff) {
                                       MidiMessage::Make(MidiStatus::Controller, 0, 123)}));
 }
 
+TEST(MidiOut, ARestartedNoteEndsWithItsLastEndAndOffsetsStayInTheBlock) {
+  const auto text = [](const MidiOutput& output) {
+    std::string sent;
+    for (const MidiMessage& message : output)
+      sent += (message.IsKeyDown() ? "+" : "-") + std::to_string(message.data1) + '@' + std::to_string(message.offset) +
+              ' ';
+    return sent;
+  };
+  const auto on = [](int64_t time) { return LoggedNote{.time = time, .note = 60, .velocity = 100}; };
+  const auto off = [](int64_t time) { return LoggedNote{.time = time, .note = 60}; };
+  NoteSender sender;
+  MidiOutput output;
+  sender.BeginBlock(true, output, 256);
+  sender.Send(std::vector{on(1000), on(1010), off(1020)}, 1000);
+  EXPECT_EQ(text(output), "+60@0 -60@10 +60@10 ");
+  output.Clear();
+  sender.BeginBlock(true, output, 1);
+  sender.Send(std::vector{off(1300)}, 1256);
+  EXPECT_EQ(text(output), "-60@0 ");
+}
+
 TEST(Arpeggiator, TakesOverHeldKeysAndPlaysThemOnTheGrid) {
   PluginRig rig;
   rig.NoteOn(60);
@@ -115,6 +137,29 @@ TEST(Arpeggiator, TakesOverHeldKeysAndPlaysThemOnTheGrid) {
   EXPECT_EQ(rig.Sent(24001), "-60 -64 +60 -60@6000 +64@12000 -64@18000 +60@24000");
   rig.Controller(123, 0);
   EXPECT_EQ(rig.Sent(24000), "-60 cc123");
+}
+
+// A reset forgets the held keys and leaves the arpeggiator idle, unless it brings a new rate: the keys are then still
+// down, as for the sampler's voices, and the arpeggiator plays on in time.
+TEST(Arpeggiator, StopsAtAResetButPlaysOnAtANewRate) {
+  const struct {
+    double rate;
+    const char *after, *released;
+  } cases[] = {{kRate, "-60 cc123", ""}, {96000, "-60 cc123 +64@6000 -64@30000 +60@30000", "-60"}};
+  for (const auto& c : cases) {
+    PluginRig rig;
+    SwitchArpOn(rig);
+    rig.Set({{kArpGate, 1}, {kArpRate, *ParamValueFromText(kArpRate, "1/8", rig.Plug().TextContext())}});
+    rig.NoteOn(60);
+    rig.NoteOn(64);
+    EXPECT_EQ(rig.Sent(9000), "+60");
+    rig.Restart({.sampleRate = c.rate});
+    EXPECT_EQ(rig.Sent(48000), c.after) << c.rate;
+    rig.NoteOff(60);
+    rig.NoteOff(64);
+    EXPECT_EQ(rig.Sent(48000), c.released) << c.rate;
+    EXPECT_EQ(rig.Voices(), 0);
+  }
 }
 
 TEST(Arpeggiator, KeySwitchIsLearnedAndThenSelectsItsPatternInSilence) {

@@ -5,6 +5,7 @@
 
 #include "engine/core/multi_core_pool.h"
 #include "plugin/audio/output_limits.h"
+#include "plugin/sampler_edit/sample_previews.h"
 #include "plugin_rig.h"
 
 namespace test {
@@ -39,6 +40,42 @@ TEST(Rendering, IsTheSameAtAnyBlockSizeInAnyInstanceAndWithHelpers) {
     kvnode::MultiCorePool::SetWorkerCount(3);
     EXPECT_TRUE(RenderPhrase(256, arpeggiated) == reference);
     kvnode::MultiCorePool::SetWorkerCount(0);
+  }
+}
+
+/// Silence from `fromSample` of the song for `historyTicks` control ticks, then a jump to one place of the song, where
+/// the delay sleeps for `restTicks` before a note goes through it. Its wow, flutter, drift and Tesla swell all move it.
+StereoAudio EchoAfterJump(double fromSample, int historyTicks, int restTicks) {
+  PluginRig rig;
+  constexpr int kTesla = 4;
+  rig.Set({{kFxDelayOn, 1},
+           {kMasterToDelay, 1},
+           {kPiDelay, 0.5},
+           {kDelayFeedback, 0.6},
+           {kDelayFlutter, 1},
+           {kDelPhiMod, 1},
+           {kDelaySacred, kTesla}});
+  const auto moveTo = [&](double sample) {
+    rig.time.samplePos = sample;
+    rig.time.ppqPos = sample / kRate * rig.time.tempo / 60;
+    rig.time.lastBar = 4 * std::floor(rig.time.ppqPos / 4);
+  };
+  rig.time.running = true;
+  moveTo(fromSample);
+  rig.Render(historyTicks * kvnode::kMaxSubBlock);
+  moveTo(10 * kRate);
+  rig.Render(restTicks * kvnode::kMaxSubBlock);
+  rig.NoteOn(60);
+  rig.NoteOff(60, 4800);
+  return rig.RenderSeconds(1.5);
+}
+
+TEST(Rendering, EchoesFromOnePlaceOfTheSongAreTheSameWhateverCameBefore) {
+  for (const int restTicks : {0, 100}) {
+    const StereoAudio reference = EchoAfterJump(0, 200, restTicks);
+    ASSERT_GT(Peak(reference.left), 0.05);
+    EXPECT_TRUE(EchoAfterJump(123457, 577, restTicks) == reference) << restTicks;
+    EXPECT_TRUE(EchoAfterJump(10 * kRate - 3000, 801, restTicks) == reference) << restTicks;
   }
 }
 
@@ -143,6 +180,41 @@ TEST(Latency, IsReportedAtResetAndOtherwiseOnceItHasSettled) {
   EXPECT_EQ(rig.Latency(), plain + 480);
 }
 
+// From the lowest rate a host may set to the highest, the latency told at a reset is the delay of the sound: the
+// linear-phase EQ's frames lie nearest to 47 Hz apart, within 256..4096, and a look-ahead lasts its time.
+TEST(Latency, IsTheDelayOfTheSoundFromTheLowestRateToTheHighest) {
+  const struct {
+    double rate;
+    int linearEq, lookahead5ms;
+  } cases[] = {{1234.5678, 256, 6}, {8000, 256, 40},    {44100, 1024, 220},  {48000, 1024, 240},
+               {88200, 2048, 441},  {96000, 2048, 480}, {192000, 4096, 960}, {1.2e6, 4096, 6000}};
+  for (const auto& c : cases) {
+    // The latency told, and the first sample of a note that is not nearly silent.
+    const auto measure = [&](std::initializer_list<std::pair<ParamId, double>> settings) {
+      PluginRig rig({.sampleRate = c.rate, .blockFrames = 16384});
+      EXPECT_EQ(rig.Plug().Audio().MaxBlockFrames(), 8192);
+      rig.Set(settings);
+      rig.Render(64);
+      rig.Restart({.sampleRate = c.rate});
+      const int latency = rig.Latency();
+      rig.NoteOn(69);
+      const Signal sound = rig.Render(static_cast<int>(c.rate * 0.01) + 8192).left;
+      return std::pair{latency,
+                       std::ranges::find_if(sound, [](float x) { return std::abs(x) > 1e-4; }) - sound.begin()};
+    };
+    const auto [plain, onset] = measure({});
+    EXPECT_EQ(plain, 3) << c.rate;
+    const auto [eq, eqOnset] = measure({{kFxEqOn, 1}, {kMasterToEq, 1}, {kEqPhase, 1}});
+    EXPECT_EQ(eq - plain, c.linearEq) << c.rate;
+    EXPECT_EQ(eqOnset - onset, c.linearEq) << c.rate;
+    // Compressing so little that the onset keeps its level.
+    const auto [compressed, compressedOnset] =
+        measure({{kFxCompressorOn, 1}, {kMasterToComp, 1}, {kSacredComp, 0.002}, {kCompLookahead, 5}});
+    EXPECT_EQ(compressed - plain, c.lookahead5ms) << c.rate;
+    EXPECT_EQ(compressedOnset - onset, c.lookahead5ms) << c.rate;
+  }
+}
+
 TEST(Latency, ThatNeverSettlesIsReportedInTheEnd) {
   StableValueFilter filter(30, 90);
   int ticks = 1;
@@ -210,6 +282,27 @@ TEST(Reset, SilencesEverythingButKeepsThePedalDown) {
   }
 }
 
+// Whatever played before, a new rate starts every voice group and noise from the state it first had at that rate.
+TEST(Reset, ANewRateStartsTheVoicesAsInAFreshInstance) {
+  const auto sound = [](PluginRig& rig) {
+    rig.Set({{kUnison, 5}, {kNoiseLevel, 0.5}, {kNoiseType, 1}});
+    const StereoAudio audio = rig.Play(57, 0.3, 0.2);
+    rig.RingOut();
+    return audio;
+  };
+  PluginRig fresh;
+  const StereoAudio expected = sound(fresh);
+  PluginRig moved;
+  sound(moved);
+  for (const double rate : {96000.0, 44100.0, kRate}) {
+    moved.Restart({.sampleRate = rate});
+    sound(moved);
+  }
+  moved.Restart({.sampleRate = 96000});
+  moved.Restart({.sampleRate = kRate});
+  EXPECT_EQ(sound(moved).left, expected.left);
+}
+
 TEST(Rendering, WaitsForLoadsOnlyOffline) {
   for (const bool offline : {false, true}) {
     PluginRig rig({.offline = offline});
@@ -241,6 +334,21 @@ TEST(Preview, PlaysAtItsOwnRateOnceOrInALoop) {
   EXPECT_EQ(Peak(rig.Render(64).left), 0);
 }
 
+TEST(Preview, AudioOfNoKnownRatePlaysAt44100AndOneTooShortLeavesWhatPlays) {
+  PluginRig rig;
+  for (const double unknown : {0.0, -1.0, std::numeric_limits<double>::quiet_NaN()}) {
+    rig.Plug().Audio().Preview().Start(std::make_shared<PreviewPCM>(PreviewPCM{{0, 1}, {0, 0}, unknown}), 1);
+    EXPECT_NEAR(rig.Render(2).left[1], 44100 / kRate, 1e-6) << unknown;
+  }
+  SamplePreviews& previews = rig.Plug().Editing().Previews();
+  ASSERT_TRUE(previews.Play(std::make_shared<PreviewPCM>(PreviewPCM{Signal(9600, 0.5f), Signal(9600, 0.5f), kRate}), 1,
+                            SamplePreviews::Kind::WholeSample));
+  EXPECT_FALSE(
+      previews.Play(std::make_shared<PreviewPCM>(PreviewPCM{{1}, {1}, kRate}), 1, SamplePreviews::Kind::Piece));
+  EXPECT_EQ(previews.Playing(), SamplePreviews::Kind::WholeSample);
+  EXPECT_NEAR(Peak(rig.Render(64).left), 0.5, 1e-6);
+}
+
 TEST(Meters, ShowTheInputAndTheOutputWhileTheEditorIsOpen) {
   PluginRig rig({.input = true});
   Renderer& audio = rig.Plug().Audio();
@@ -257,6 +365,18 @@ TEST(Meters, ShowTheInputAndTheOutputWhileTheEditorIsOpen) {
   EXPECT_FALSE(audio.OutputLevels().TakeFrame().correlationValid);
   EXPECT_EQ(audio.InputLevels().peaks.Take().left, 0.7f);
   EXPECT_GT(audio.Load().average, 0);
+}
+
+TEST(Meters, ASubBlockSlowerThanItsOwnDurationIsAnOverrun) {
+  ProcessingLoad load;
+  load.AddSubBlock(0.0005, 0.001);
+  load.AddSubBlock(0.003, 0.001);
+  EXPECT_EQ(load.overrunCount, 1);
+  EXPECT_NEAR(load.peak, 300, 1e-3);
+  EXPECT_NEAR(load.average, 0.85f * 7.5f + 0.15f * 300, 1e-3);
+  EXPECT_NEAR(load.maxBlockMillis, 3, 1e-6);
+  load.AddSubBlock(1, 0.001);
+  EXPECT_NEAR(load.peak, 999, 1e-3) << "a stall reads as 999 %, not as millions";
 }
 
 }  // namespace

@@ -216,6 +216,20 @@ TEST(SamplerInPlugin, AHeldNotePlaysOnAtItsPitchAcrossARateChange) {
   }
 }
 
+// The note that pitch tracking plays is let go at a reset, also where the sampler's voices play on.
+TEST(SamplerInPlugin, ASungNoteEndsAtAResetAtAnyRate) {
+  for (const double rate : {kRate, 96000.0}) {
+    SamplerPlugin rig(MemoryZone(Sine(1000, static_cast<int>(20 * kRate), 0.2)), {.input = true});
+    rig.Set({{kAudioInMode, 3}, {kAudioIn, 1}});
+    rig.Render(64);
+    const Signal sung = Sine(220, 48000, 0.3);
+    EXPECT_GT(Rms(Between(rig.Render(sung.size(), sung, sung).left, 0.5, 1)), 0.05);
+    rig.Restart({.sampleRate = rate, .input = true});
+    const Signal silence(static_cast<int>(3 * rate));
+    EXPECT_EQ(Peak(Between(rig.Render(silence.size(), silence, silence).left, 2.5, 3, rate)), 0) << rate;
+  }
+}
+
 void AwaitLoads(PluginRig& rig) {
   while (rig.Plug().Audio().Conditions().pendingLoadJobs.InUse()) std::this_thread::yield();
 }

@@ -23,7 +23,7 @@ class TuningImport : public LibraryFixture {
 };
 
 TEST_F(TuningImport, AScaleSoundsIsSavedAndIsOneUndoStep) {
-  EXPECT_EQ(LoadScalaFile(rig.Plug(), File("Fifths\n2\n3/2\n2/1\n")), "Scala loaded: Fifths (2 degrees)");
+  EXPECT_EQ(LoadScalaFile(rig.Plug(), File("Fifths\n2\n3/2\n2/1\n")).notice, "Scala loaded: Fifths (2 degrees)");
   EXPECT_NEAR(HzOfNote61(rig), 392.44, 0.2);
   PluginRig reopened({.offline = true});
   ASSERT_TRUE(reopened.Restore(rig.Save()));
@@ -35,19 +35,21 @@ TEST_F(TuningImport, AScaleSoundsIsSavedAndIsOneUndoStep) {
 }
 
 TEST_F(TuningImport, ARejectedTunFileKeepsTheTuningAndARejectedScaleDropsIt) {
-  EXPECT_EQ(ImportTunFile(rig.Plug(), File("[Tuning]\nnote 61=6900\n")), "");
-  EXPECT_NE(ImportTunFile(rig.Plug(), File("junk")), "");
+  EXPECT_EQ(ImportTunFile(rig.Plug(), File("[Tuning]\nnote 61=6900\n")).notice, "TUN loaded: tuning");
+  const TuningImported junk = ImportTunFile(rig.Plug(), File("junk"));
+  EXPECT_FALSE(junk.installed);
+  EXPECT_NE(junk.notice, "");
   // A file that cannot be read keeps the tuning and says so, whichever the kind.
   for (const char* missing : {"missing.scl", "missing.tun"}) {
     const std::string path = library / missing;
     const std::string notice =
-        path.ends_with(".scl") ? LoadScalaFile(rig.Plug(), path) : ImportTunFile(rig.Plug(), path);
+        (path.ends_with(".scl") ? LoadScalaFile(rig.Plug(), path) : ImportTunFile(rig.Plug(), path)).notice;
     EXPECT_NE(notice.find("could not be read"), std::string::npos) << notice;
     EXPECT_NE(notice.find("tuning was kept"), std::string::npos) << notice;
   }
   EXPECT_NEAR(HzOfNote61(rig), 440, 0.2);
 
-  EXPECT_NE(LoadScalaFile(rig.Plug(), File("junk")), "");
+  EXPECT_NE(LoadScalaFile(rig.Plug(), File("junk")).notice, "");
   EXPECT_EQ(rig.Get(kKeySet), 0);
   EXPECT_NEAR(HzOfNote61(rig), 277.18, 0.2);
 }

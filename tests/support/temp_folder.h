@@ -22,6 +22,18 @@ class TempFolder {
   std::string path_;
 };
 
+/// `text` with every path separator written as one forward slash, so that a path that the system spells with its own
+/// separators (or a doubled one where a folder was joined to a name) compares with one spelt otherwise.
+inline std::string WithForwardSlashes(std::string_view text) {
+  std::string out;
+  for (const char c : text)
+    if (c != '/' && c != '\\')
+      out += c;
+    else if (out.empty() || out.back() != '/')
+      out += '/';
+  return out;
+}
+
 /// Sets a variable for this process and for the modules that it loads; an empty value removes it.
 void SetEnvironment(const std::string& name, const std::string& value);
 

@@ -94,6 +94,26 @@ TEST_F(Dialogs, AMessageBoxBlocksTheSceneUntilItIsAnswered) {
   EXPECT_TRUE(owner.log.empty());
 }
 
+// A question that comes while the user types leaves every key to the scene, those that would answer a message box too.
+TEST_F(Dialogs, AQuestionForThePointerLetsAllKeysGoByUntilItIsClicked) {
+  std::vector<Answer> answers;
+  Log keys;
+  scene.onKeyDown = [&](const KeyEvent& event) {
+    keys.push_back(std::to_string(static_cast<int>(event.key)));
+    return true;
+  };
+  AskWithPointer(owner, "Title", "Report?", Buttons::YesNo, [&](Answer a) { answers.push_back(a); });
+  EXPECT_FALSE(scene.Input().WantsKeyboard());
+  for (Key key : {Key('a'), Key::Enter, Key::Escape, Key('z')}) EXPECT_TRUE(user.PressKey(key));
+  EXPECT_EQ(keys.size(), 4u);
+  EXPECT_TRUE(answers.empty());
+  EXPECT_EQ(user.MessageText(), "Report?");
+  user.Click({5, 5});
+  EXPECT_TRUE(owner.log.empty()) << "the box still covers the scene";
+  user.AnswerMessage(Answer::No);
+  EXPECT_EQ(answers, std::vector{Answer::No});
+}
+
 TEST_F(Dialogs, TheLineEditorEditsWholeCharacters) {
   EditLine(owner, {.box = {10, 10, 200, 32}, .text = "old", .onCommit = NoteText(), .maxBytes = 12});
   user.Type("süß pad");

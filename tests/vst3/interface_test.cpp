@@ -75,13 +75,54 @@ TEST(Vst3, ExportsTheTableInOrderAndThenHiddenControllers) {
     EXPECT_EQ(Call(controller, &v3_edit_controller::get_parameter_normalised, index), info.default_normalised_value)
         << index;
   }
-  v3_str_128 text;
-  double normalized = 0;
-  vst3::CopyText("2 kHz", text);
-  ASSERT_EQ(Call(controller, &v3_edit_controller::get_parameter_value_for_string, kFilterCutoff, text, &normalized),
-            kOk);
-  EXPECT_NEAR(GetParamInfo(kFilterCutoff).FromNormalized(normalized), 2000, 1e-6);
   EXPECT_EQ(Call(host.Processor(), &v3_audio_processor::get_tail_samples), 4294967295u);
+}
+
+// Through the built module: what a host's parameter box hands over is taken, or refused with the value untouched.
+TEST(Vst3, TypedTextIsTakenOrRefused) {
+  TestHost host;
+  const auto& controller = host.EditController();
+  constexpr double kUntouched = -1;
+  const struct {
+    ParamId id;
+    const char* text;
+    double plain;  // kUntouched where the text is refused
+  } cases[] = {{kGlide, "0.5 s", 500},
+               {kGlide, "250", 250},
+               {kGlide, "2 kHz", kUntouched},
+               {kGlide, "12 volts", kUntouched},
+               {kGlide, "5e", kUntouched},
+               {kFilterCutoff, "2000", 2000},
+               {kFilterCutoff, "2 kHz", kUntouched},
+               {kFilterModel, " LADDER", 1},
+               {kFilterModel, "1", kUntouched},
+               {kEnv5Sustain, "50", 0.5},
+               {kEnv5Sustain, "50 %", 0.5},
+               {kVolume, "-inf dB", 0}};
+  for (const auto& c : cases) {
+    v3_str_128 text;
+    vst3::CopyText(c.text, text);
+    double normalized = kUntouched;
+    const v3_result result =
+        Call(controller, &v3_edit_controller::get_parameter_value_for_string, c.id, text, &normalized);
+    if (c.plain == kUntouched) {
+      EXPECT_NE(result, kOk) << c.text;
+      EXPECT_EQ(normalized, kUntouched) << c.text;
+    } else {
+      ASSERT_EQ(result, kOk) << c.text;
+      EXPECT_NEAR(GetParamInfo(c.id).FromNormalized(normalized), c.plain, 1e-3 * std::max(1.0, c.plain)) << c.text;
+    }
+  }
+  // A host that hands back the text it showed gets the same value.
+  host.Set(kGlide, 1234);
+  host.Render(256);
+  const std::string shown = host.Text(kGlide);
+  v3_str_128 text;
+  vst3::CopyText(shown, text);
+  double normalized = 0;
+  ASSERT_EQ(Call(controller, &v3_edit_controller::get_parameter_value_for_string, kGlide, text, &normalized), kOk);
+  ASSERT_EQ(Call(controller, &v3_edit_controller::get_parameter_string_for_value, kGlide, normalized, text), kOk);
+  EXPECT_EQ(vst3::ReadText(text), shown);
 }
 
 TEST(Vst3, ServesBothSampleSizesAliasedInputsAndLongBlocks) {

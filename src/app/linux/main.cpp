@@ -15,6 +15,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr std::chrono::microseconds kFrameInterval{1'000'000 / 60};
+/// Drawn before the audio devices are opened, which may take seconds.
+constexpr int kFramesBeforeAudio = 3;
 
 std::atomic<bool> stopSignalled = false;
 
@@ -75,6 +77,8 @@ int Run(const CommandLine& line) {
     std::fprintf(stderr, "%s: %s\n", notice.title.c_str(), notice.text.c_str());
     window.Show(notice);
   };
+  // The window shows itself, and the question it may open with, at once: keys typed meanwhile wait for it.
+  RunLoop(host, window, Clock::now(), kFramesBeforeAudio);
   host.TryToChangeAudio();
   RunLoop(host, window);
   return 0;

@@ -33,6 +33,7 @@ void MainWindow::Pump() {
   frame_->Poll();
   bar_.GetWindow().Pump();
   editor_.GetWindow().Pump();
+  host_.NoteWindowActions(editor_.GetScene().Input().Actions());
 }
 
 void MainWindow::OnFrameResized(ui::PixelSize size) {

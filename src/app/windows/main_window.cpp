@@ -83,6 +83,7 @@ bool MainWindow::HandleMessage(HWND window, UINT id, WPARAM wParam, LPARAM lPara
 void MainWindow::OnTimer(UINT_PTR timer) {
   if (timer == kFrameTimer) {
     editor_->GetWindow().Pump();
+    host_.NoteWindowActions(editor_->GetScene().Input().Actions());
     ++framesShown_;
   }
   if (timer == kIdleTimer) host_.Tick();

@@ -164,7 +164,8 @@ void KVPresetBrowser::Select(int row) {
   if (row < 0 || row >= static_cast<int>(rows_.size())) return;
   const PresetEntry& entry = rows_[static_cast<size_t>(row)];
   state_.selectedPath = entry.path;
-  KeepSelectionInView();
+  // By its row: Init has no path to be found by, and the current preset is still the one it replaces.
+  KeepInView(row);
   const FileAction action = IsInit(entry) ? FileAction::Init : FileAction::LoadPreset;
   if (presets_.ChooseFromList(action, entry.path, entry.name)) presets_.Preview().Queue(kPreviewNote, kPreviewMs);
   SetDirty();
@@ -190,8 +191,10 @@ void KVPresetBrowser::Refilter() {
   SetDirty();
 }
 
-void KVPresetBrowser::KeepSelectionInView() {
-  const int row = SelectedRow(), visible = Layout().VisibleRows();
+void KVPresetBrowser::KeepSelectionInView() { KeepInView(SelectedRow()); }
+
+void KVPresetBrowser::KeepInView(int row) {
+  const int visible = Layout().VisibleRows();
   if (row < 0) return;
   if (row < state_.firstRow) state_.firstRow = row;
   if (row >= state_.firstRow + visible) state_.firstRow = row - visible + 1;
@@ -311,6 +314,12 @@ void KVPresetBrowser::EditSearch() {
                              state_.search = text;
                              state_.firstRow = 0;
                              Refilter();
+                           },
+                       // The line has no use for Up and Down, nor for Home and End while it is empty.
+                       .onOwnerKey =
+                           [this](const ui::KeyEvent& event) {
+                             const bool caretKey = event.key == ui::Key::Home || event.key == ui::Key::End;
+                             return (!caretKey || state_.search.empty()) && ListKey(event.key);
                            }});
 }
 
@@ -443,11 +452,15 @@ bool KVPresetBrowser::OnKeyDown(const ui::KeyEvent& event) {
     ConfirmSave();
     return true;
   }
+  return ListKey(event.key);
+}
+
+bool KVPresetBrowser::ListKey(ui::Key key) {
   const int count = static_cast<int>(rows_.size()), page = std::max(1, Layout().VisibleRows() - 1);
   if (count == 0) return false;
   const int row = SelectedRow();
   int next = row;
-  switch (event.key) {
+  switch (key) {
     case ui::Key::Down: next = row < 0 ? 0 : row + 1; break;
     case ui::Key::Up: next = row < 0 ? count - 1 : row - 1; break;
     case ui::Key::PageDown: next = row + page; break;

@@ -115,6 +115,9 @@ class KVPresetBrowser final : public Widget {
   void ConfirmSave();
   void WriteForm();
   void KeepSelectionInView();
+  void KeepInView(int row);
+  /// Up, Down, Page Up, Page Down, Home and End move the selection; false for other keys.
+  bool ListKey(ui::Key key);
   static const char* FieldLabel(int field);
   static bool FieldOffersChoices(int field);
   std::string& Field(int field);

@@ -88,6 +88,13 @@ std::pair<DisplayKind, int> DisplayOf(FxId id) {
   }
 }
 
+/// The ground of the page behind the strip, the cards and the master section.
+class RackBackdrop final : public Decoration {
+ public:
+  explicit RackBackdrop(EditorContext& context) : Decoration(context, {}) {}
+  void Draw(ui::Canvas& canvas) const override { canvas.FillRect(Bounds(), Pal(Col::Panel7)); }
+};
+
 /// A line of text on a card: a heading, or the name of what the controls beside it edit.
 class CardCaption final : public Decoration {
  public:
@@ -287,6 +294,7 @@ void FxRackSection::Build(ui::Control& page) {
   page_ = &page;
   const Palette& palette = Context().GetPalette();
   const auto wheel = [this](float delta) { Wheel(delta); };
+  backdrop_ = &page.Add<RackBackdrop>(Context());
 
   header_ = &page.Add<Panel>(Context(), ui::Rect{}, palette[Col::Panel0], palette[Col::Frame0], kGroupRadius);
   StyleGroupPanel(header_, palette[Col::Accent1], "SIGNAL CHAIN");
@@ -508,6 +516,7 @@ void FxRackSection::Layout(const ui::Rect& area) {
   area_ = area;
   scroller_.Clear();
   const FxPageFrame frame = FxPageFrameFor(area, RailHidden());
+  Place(backdrop_, area);
   railShown_ = !frame.rail.IsEmpty();
   Place(rail_, frame.rail);
   SetShown(rail_, railShown_);
@@ -682,8 +691,8 @@ void FxRackSection::LoadPreset() {
   if (!files.load) return;
   ui::ChooseFileToOpen(*loadButton_, {.title = "Load FX Preset", .folder = files.folder(), .extensions = {"kvfxp"}},
                        [this, load = files.load](const std::string& path) {
-                         if (!load(path))
-                           return ui::ShowMessage(*loadButton_, "Ostralune", "Unable to load: corrupted file.");
+                         if (const Outcome loaded = load(path); !loaded)
+                           return ui::ShowMessage(*loadButton_, "Ostralune", loaded.GetError().message);
                          Restack();
                        });
 }

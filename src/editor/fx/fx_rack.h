@@ -151,6 +151,7 @@ class FxRackSection final : public Section {
   bool RailHidden() const;
 
   ui::Control* page_ = nullptr;
+  ui::Control* backdrop_ = nullptr;
   ui::Control* rack_ = nullptr;  ///< Holds the cards.
   ui::Control* scrollBar_ = nullptr;
   Panel* header_ = nullptr;

@@ -214,7 +214,7 @@ void OutputScope::Draw(ui::Canvas& canvas) const {
     fill[i + 1] = {x0 + (x1 - x0) * i / (kFrames - 1), std::clamp(y, y0 + 1, y1 - 1)};
   }
   fill.back() = {x1, ym};
-  const ui::Color trace = Pal(Col::Curve0), glow = Pal(Col::Curve1);
+  const ui::Color trace = Pal(Col::Curve7), glow = Pal(Col::Curve8);
   canvas.FillPolygon(fill, ui::Paint::Vertical({x0, y0, x1, y1}, trace.WithAlpha(0), trace.WithAlpha(110)));
   const std::span<const ui::Point> line(fill.begin() + 1, kFrames);
   canvas.Polyline(line, glow.WithAlpha(55), ui::Pen::Round(8));

@@ -203,10 +203,9 @@ bool ImportTuningFile(Ostralune& plugin, const std::string& path) {
   // changes nothing and says why.
   bool installed = false;
   if (extension == "scl") {
-    LoadScalaFile(plugin, path);
-    installed = plugin.Params().GetInt(kKeySet) == kKeySetCustom;
+    installed = LoadScalaFile(plugin, path).installed;
   } else if (extension == "tun") {
-    installed = ImportTunFile(plugin, path).empty();
+    installed = ImportTunFile(plugin, path).installed;
   } else {
     return false;
   }

@@ -311,7 +311,7 @@ void InstrumentBrowser::Scan() {
   if (folder.empty() || !actions_.scan) return;
   if (scanResult_) return SetStatus("Scanning…", StatusLook::Neutral);
   auto result = std::make_shared<std::atomic<int>>(kScanRunning);
-  if (!actions_.scan(folder, [result](int found) { *result = std::max(0, found); }))
+  if (!actions_.scan(folder, [result](int found) { *result = found < 0 ? kScanDropped : found; }))
     return SetStatus("Another load is under way: try again in a moment", StatusLook::Neutral);
   scanResult_ = std::move(result);
   SetStatus("Scanning…", StatusLook::Neutral);
@@ -320,6 +320,7 @@ void InstrumentBrowser::Scan() {
 void InstrumentBrowser::TakeScanResult() {
   if (!scanResult_ || *scanResult_ == kScanRunning) return;
   const int found = *std::exchange(scanResult_, nullptr);
+  if (found == kScanDropped) return SetStatus("The scan was dropped for the sound loaded meanwhile", StatusLook::Bad);
   instrumentCount_ = found;
   // The files that the scan mapped are listed beside their samples.
   if (found > 0 && list_.GetMode() == InstrumentList::Mode::Folder && list_.SearchText().empty())

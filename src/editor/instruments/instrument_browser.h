@@ -18,7 +18,8 @@ struct InstrumentBrowserActions {
   /// Loads an instrument, sample or sampler preset; false when nothing was started, as while another load runs.
   std::function<bool(const std::string& path)> load;
   /// Scans a folder in the background for an orchestral library or instruments and loads what it found; `found` gets
-  /// their number, on any thread. False when the scan was refused, as while another load runs.
+  /// their number, on any thread, or a negative number when the scan was dropped unrun. False when the scan was
+  /// refused, as while another load runs.
   std::function<bool(const std::string& folder, std::function<void(int found)> found)> scan;
   /// Asks where to save the sampler as a preset; `done` gets the text to show and whether it worked.
   std::function<void(ui::Control& owner, std::function<void(std::string, bool)> done)> save;
@@ -100,7 +101,7 @@ class InstrumentBrowser final : public Widget {
   int hover_ = -1;  ///< A row, or -1.
   int instrumentCount_ = 0;
   /// The number that the running scan found, kScanRunning until it has; shared with the scan, which may outlive this.
-  static constexpr int kScanRunning = -1;
+  static constexpr int kScanRunning = -2, kScanDropped = -1;
   std::shared_ptr<std::atomic<int>> scanResult_;
 
   // A press on a file waits for its release.

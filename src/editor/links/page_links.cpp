@@ -6,6 +6,7 @@
 #include "files/library/preference_keys.h"
 #include "platform/files.h"
 #include "platform/gpu_load.h"
+#include "plugin/editor_listener.h"
 #include "plugin/instruments/instrument_files.h"
 #include "plugin/ostralune.h"
 #include "plugin/params/oscillator_copy.h"
@@ -32,11 +33,16 @@ std::string ExtensionOf(const std::string& path) {
   return ToLower(path.substr(dot + 1));
 }
 
+// A preset that cannot be loaded is still taken, and says why, rather than offered to the control as another file.
 bool OpenDroppedFile(Ostralune& synth, const std::string& path) {
+  constexpr double kFailedPresetSeconds = 6;
   const std::string extension = ExtensionOf(path);
-  if (extension == "kvxp")
-    return synth.Presets().RequestFileAction(FileAction::LoadPreset, path,
-                                             platform::FromPath(platform::ToPath(path).stem()));
+  if (extension == "kvxp") {
+    const std::string name = platform::FromPath(platform::ToPath(path).stem());
+    if (const Outcome loaded = synth.Presets().RequestFileAction(FileAction::LoadPreset, path, name); !loaded)
+      synth.EditorView().ShowNotice(FailedPresetLoadNotice(name, loaded.GetError().message), kFailedPresetSeconds);
+    return true;
+  }
   // A tuning dropped is taken as the menu takes it, with the reference pitch that goes with it.
   return ImportTuningFile(synth, path);
 }

@@ -11,6 +11,7 @@
 #include "editor/oscillator/osc_links.h"
 #include "editor/oscillator/osc_preview.h"
 #include "files/library/wavetable_library.h"
+#include "model/osc_display.h"
 #include "model/osc_sample_set.h"
 #include "model/params/param_families.h"
 #include "model/wavetable/builtin_waves.h"
@@ -83,6 +84,7 @@ bool OscWaveDisplay::Shows3D() const {
 void OscWaveDisplay::Tick() {
   if (IsHidden()) return;
   FollowSampleLoad();
+  FollowTableRead();
   const uint64_t before = hash_;
   Refresh();
   if (hash_ != before) SetDirty();
@@ -122,17 +124,20 @@ void OscWaveDisplay::Refresh() {
   if (wave != framesWave_ || ownChanged) LoadFrames(wave);
   // Modulation moves the picture while something sounds; in silence the knobs' own values stand.
   const bool sounding = Context().Live().EngineAudible();
-  const auto modulated = [&](ParamId id) {
-    if (!params) return 0.0;
+  const auto offsetOf = [&](ParamId id) {
     const int destination = sounding ? Context().Live().ModDestFor(id) : 0;
-    const double offset = destination ? Context().Live().Modulation(destination).offset : 0.0;
-    return std::clamp(params->Plain(id) + offset, 0.0, 1.0);
+    return destination ? Context().Live().Modulation(destination).offset : 0.0f;
+  };
+  const auto modulated = [&](ParamId id) {
+    return params ? std::clamp(params->Plain(id) + offsetOf(id), 0.0, 1.0) : 0.0;
   };
   const auto& ids = kOscIds;
   const double start = params ? params->Plain(ids.wtStart[osc_]) : 0.0;
   const double end = params ? params->Plain(ids.wtEnd[osc_]) : 1.0;
   position_ = start + (end - start) * modulated(ids.wtPos[osc_]);
-  const double phase = modulated(ids.phase[osc_]);
+  // The phase is in degrees, and wraps.
+  const double phase =
+      params ? OscPhaseForDisplay(static_cast<float>(params->Plain(ids.phase[osc_])), offsetOf(ids.phase[osc_])) : 0.0;
   const int shapeType = params ? params->Index(ids.shape[osc_]) : 0;
   const float shapeAmount = static_cast<float>(modulated(ids.shapeAmount[osc_]));
   const int spectralType = params ? params->Index(ids.specMorph[osc_]) : 0;

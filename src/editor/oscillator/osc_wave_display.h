@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "editor/passes/gl_wave_line.h"
 #include "editor/widgets/widget.h"
 #include "model/grain_display.h"
+#include "plugin/wavetables/osc_tables.h"
 
 class OscSampleSet;
 
@@ -127,8 +129,15 @@ class OscWaveDisplay : public Widget {
   std::function<void(bool disabled)> setPosDisabled;
 
  private:
-  bool ImportWavetable(const std::string& path, bool keepFollow);
+  /// With `samplesIfRefused`, a file that is refused as a table is loaded as a sample.
+  bool ImportWavetable(const std::string& path, bool keepFollow, bool samplesIfRefused = false);
   bool ConvertAudio(const std::string& path, int row);
+  /// Reads the file at once, or in the background when it is large; false when it was read at once and refused.
+  bool ReadTable(const std::string& path, std::optional<WavetableConversion> conversion, bool keepFollow,
+                 bool samplesIfRefused);
+  /// Installs what a read made, or says why it made nothing; false for a refused file that stays refused.
+  bool FinishRead(const OscTables::ReadTable& read, bool converted, bool keepFollow, bool samplesIfRefused);
+  void FollowTableRead();
   bool TakeTable(bool keepFollow);
   void DrawImportChoice(ui::Canvas& canvas) const;
   void DrawNotice(ui::Canvas& canvas) const;
@@ -164,6 +173,10 @@ class OscWaveDisplay : public Widget {
     bool waiting = false;
     const void* before = nullptr;  ///< the samples that played when the load began
   } awaitedSamples_;
+  /// A table read in the background, and what follows when it is in.
+  struct AwaitedTable {
+    bool waiting = false, converted = false, keepFollow = false, samplesIfRefused = false;
+  } awaitedTable_;
   double position_ = 0;
   uint64_t hash_ = 0;
   View3D view3D_;

@@ -16,6 +16,7 @@ constexpr Col kWaveColours[] = {Col::Osc1, Col::Osc2, Col::Osc3};
 constexpr ui::Color kButtonFill = ui::Rgba(0, 0, 0, 140);
 constexpr ui::Color kArrowColour = ui::Rgba(220, 230, 240, 230);
 constexpr float kArrowHalfWidth = 3.6f;
+constexpr float kTitleSize = 12;
 /// The 3D view looks at the frames from above and a little to the side.
 constexpr float k3DYaw = 0.6f, k3DPitch = 2.241593f;
 
@@ -47,7 +48,9 @@ void OscWaveDisplay::Draw(ui::Canvas& canvas) const {
   const ui::Rect title = TitleBox();
   if (IsHovered() && title.Contains(GetScene().Input().MousePos()))
     canvas.FillRoundRect(title, 4, ui::Rgba(255, 255, 255, 20));
-  canvas.Text(title_, title, {12, ui::Rgba(220, 230, 255, 200), ui::Align::Centre});
+  // A long wave or sample name ends in an ellipsis between the arrows instead of running under them.
+  canvas.Text(ui::Ellipsized(title_, title.Width(), kTitleSize), title,
+              {kTitleSize, ui::Rgba(220, 230, 255, 200), ui::Align::Centre});
   if (const ui::Rect draw = DrawButton(); !draw.IsEmpty()) {
     canvas.FillRoundRect(draw, 4, kButtonFill);
     const ui::Point c = draw.Centre();

@@ -11,6 +11,7 @@
 #include "editor/links/param_edits.h"
 #include "files/wavetables/wavetable_file.h"
 #include "model/params/param_families.h"
+#include "platform/files.h"
 #include "plugin/session/job_runner.h"
 #include "plugin/undo/undo_history.h"
 #include "plugin/wavetables/osc_tables.h"
@@ -37,24 +38,51 @@ bool IsFollowSource(int source) { return source == 4 || source == 5; }
 
 // A wavetable becomes the oscillator's own table and plays from its first frame; a wavetable file that cannot be read
 // changes nothing, while a tagged WAV that fails as a table is tried as a sample.
-bool OscWaveDisplay::ImportWavetable(const std::string& path, bool keepFollow) {
-  const Outcome loaded = Context().Links().tables->LoadWavetableFile(osc_, path);
-  if (loaded) return TakeTable(keepFollow);
-  ShowNotice("The wavetable could not be loaded: " + loaded.GetError().message + " The oscillator plays as before.");
-  return false;
+bool OscWaveDisplay::ImportWavetable(const std::string& path, bool keepFollow, bool samplesIfRefused) {
+  return ReadTable(path, std::nullopt, keepFollow, samplesIfRefused);
 }
 
 // The analysis may fail, as for a sound without a pitch; the oscillator then plays what it played and says why.
 bool OscWaveDisplay::ConvertAudio(const std::string& path, int row) {
-  const PageLinks& links = Context().Links();
-  if (!links.tables) return false;
   static constexpr WavetableConversion kConversions[] = {WavetableConversion::Wavetable, WavetableConversion::Vocode,
                                                          WavetableConversion::PitchSplice};
-  const Outcome made = links.tables->ConvertAudioToWavetable(osc_, path, kConversions[std::clamp(row, 0, 2)]);
-  if (!made)
-    ShowNotice("The sound could not be made into a wavetable: " + made.GetError().message +
-               " The oscillator plays as before.");
-  return made ? TakeTable(true) : true;
+  if (!Context().Links().tables) return false;
+  ReadTable(path, kConversions[std::clamp(row, 0, 2)], true, false);
+  return true;
+}
+
+// A large file is read away from the window's thread; the oscillator plays as before until it is in.
+bool OscWaveDisplay::ReadTable(const std::string& path, std::optional<WavetableConversion> conversion, bool keepFollow,
+                               bool samplesIfRefused) {
+  OscTables& tables = *Context().Links().tables;
+  const Result<platform::InputFile> file = platform::InputFile::Open(path);
+  if (file && file->Size() > OscTables::kBackgroundReadBytes) {
+    awaitedTable_ = {true, conversion.has_value(), keepFollow, samplesIfRefused};
+    tables.StartReading(osc_, path, conversion);
+    ShowNotice("Loading...");
+    return true;
+  }
+  return FinishRead(tables.Read(osc_, path, conversion), conversion.has_value(), keepFollow, samplesIfRefused);
+}
+
+bool OscWaveDisplay::FinishRead(const OscTables::ReadTable& read, bool converted, bool keepFollow,
+                                bool samplesIfRefused) {
+  const Outcome loaded = Context().Links().tables->InstallRead(read);
+  if (loaded) return TakeTable(keepFollow);
+  const std::string_view what =
+      converted ? "The sound could not be made into a wavetable: " : "The wavetable could not be loaded: ";
+  ShowNotice(std::string(what) + loaded.GetError().message + " The oscillator plays as before.");
+  if (!samplesIfRefused) return false;
+  ImportSamples({read.path});
+  return true;
+}
+
+void OscWaveDisplay::FollowTableRead() {
+  if (!awaitedTable_.waiting || !Context().Links().tables) return;
+  const std::optional<OscTables::ReadTable> read = Context().Links().tables->TakeReadTable(osc_);
+  if (!read) return;
+  const AwaitedTable awaited = std::exchange(awaitedTable_, {});
+  FinishRead(*read, awaited.converted, awaited.keepFollow, awaited.samplesIfRefused);
 }
 
 // A table that was installed plays from its first frame, as a table unless a following source follows it.
@@ -132,8 +160,8 @@ void OscWaveDisplay::OnDrop(std::span<const std::string> paths, ui::Point) {
   if (wavetables.size() + audio.size() == 1) {
     const std::string& path = wavetables.empty() ? audio.front() : wavetables.front();
     if (KindOfDrop(path) == DroppedKind::Wavetable) {
-      if (ImportWavetable(path, true) || !wavetables.empty()) return;
-      return ImportSamples({path});
+      ImportWavetable(path, true, wavetables.empty());
+      return;
     }
     pendingAudio_ = path;
     choiceHover_ = 1;

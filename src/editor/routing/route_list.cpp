@@ -267,7 +267,8 @@ void RouteList::PressButton(G::Button button) {
           {.title = "Load Matrix", .folder = files.folder ? files.folder() : std::string(), .extensions = {"kvmx"}},
           [this, load = files.load](const std::string& path) {
             if (path.empty()) return;
-            if (!load(path)) ui::ShowMessage(*this, "Ostralune", "Unable to load: corrupted or incompatible file.");
+            if (const Outcome loaded = load(path); !loaded)
+              ui::ShowMessage(*this, "Ostralune", loaded.GetError().message);
             Changed();
           });
       return;

@@ -24,6 +24,8 @@ namespace {
 
 using G = RailGeometry;
 
+constexpr float kChipTextSize = 8.5f;
+
 }  // namespace
 
 ui::Rect G::Row(int row) const {
@@ -205,7 +207,10 @@ void RoutingRail::Draw(ui::Canvas& c) const {
     const auto chip = [&](const ui::Rect& rect, const std::string& label, bool hovered) {
       c.FillRoundRect(rect, 3, role(SkinRole::Button, hovered ? ui::Rgb(52, 48, 62) : ui::Rgb(30, 28, 36)));
       c.StrokeRoundRect(rect, 3, colour.WithAlpha(170), ui::Pen(1));
-      c.Text(label, rect.Inset(2), {8.5f, role(SkinRole::Text, ui::Rgba(220, 225, 235, 235))});
+      // A long destination name ends in an ellipsis rather than run over the cable's end and the chip's border.
+      const ui::Rect inside = rect.Inset(2);
+      c.Text(ui::Ellipsized(label, inside.Width(), kChipTextSize), inside,
+             {kChipTextSize, role(SkinRole::Text, ui::Rgba(220, 225, 235, 235))});
     };
     char text[32];
     if (row.bind) {

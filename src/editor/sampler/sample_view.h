@@ -6,6 +6,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -47,10 +48,12 @@ struct SampleOutline {
   std::pair<float, float> Range(double from, double to) const;
 };
 
-/// Where the sample view `view` tells the user a message of `length` characters: a box centred at its bottom, as
-/// wide as the text and never narrower than 140 px, nor wider than the view less 20 px.
+/// Where the sample view `view` tells the user a message of `length` characters: a box centred at its bottom, just
+/// above the status line, as wide as the text and never narrower than 140 px, nor wider than the view less 20 px.
 ui::Rect MessageBox(const ui::Rect& view, std::size_t length);
-inline constexpr float kMessageLeastWidth = 140, kMessageCharWidth = 6.2f;
+inline constexpr float kMessageLeastWidth = 140, kMessageCharWidth = 6.2f, kMessageHeight = 18;
+/// From the view's bottom to the box's: the view's inset of 4 px, the status line and a gap of 2 px.
+inline constexpr float kMessageAbove = 22;
 
 /// The markers of the sample view, in the order of their parameters.
 enum class SampleMarker { Start, End, LoopStart, LoopEnd, None };
@@ -71,6 +74,8 @@ class SampleView : public Widget {
   static constexpr int kOverviewPollMs = 100, kOverviewWaitMs = 10000;
   /// The loading bar's running segment: its share of the bar and the time of one round.
   static constexpr float kLoadingSegment = 0.28f, kLoadingRoundMs = 14400;
+  /// What a dropped file says while it loads; it goes when the load ends.
+  static constexpr std::string_view kLoadingNotice = "Loading...";
 
   SampleView(EditorContext& context, ParamEdits* params, SamplerEditing* editing, InstrumentFiles* instruments);
 

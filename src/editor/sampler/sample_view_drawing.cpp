@@ -13,7 +13,7 @@ namespace editor {
 namespace {
 
 /// The width the status line leaves for the name of what plays.
-constexpr float kNameWidth = 220;
+constexpr float kNameWidth = 220, kNameSize = 11;
 /// Below this the view's gain is not shown.
 constexpr float kLeastShownViewGain = 1.19f;
 constexpr float kCornerLabelHeight = 12, kCornerLabelGap = 2;
@@ -151,7 +151,9 @@ void SampleView::Draw(ui::Canvas& canvas) const {
   ui::Rect lineBox = status;
   if (!name_.empty()) {
     const ui::Rect nameBox{std::max(status.left, status.right - kNameWidth), status.top, status.right, status.bottom};
-    canvas.Text(name_, nameBox, {.size = 11, .color = note, .align = ui::Align::Right});
+    // A long file name ends in an ellipsis rather than run over the hint and the "FFT" box.
+    canvas.Text(ui::Ellipsized(name_, nameBox.Width(), kNameSize), nameBox,
+                {.size = kNameSize, .color = note, .align = ui::Align::Right});
     lineBox.right = nameBox.left - 4;
   }
   // The pieces' hint runs along the bottom on the status line, right-aligned up to the name of what plays, which
@@ -184,8 +186,9 @@ ui::Rect SampleView::ZoomLabel() const {
 ui::Rect MessageBox(const ui::Rect& view, std::size_t length) {
   const float width = std::min(std::max(kMessageLeastWidth, kMessageCharWidth * static_cast<float>(length) + 12),
                                std::max(0.0f, view.Width() - 20));
-  const float centre = (view.left + view.right) / 2;
-  return {centre - width / 2, view.bottom - 36, centre + width / 2, view.bottom - 18};
+  // Above the status line, on which the pieces' hint and the name of what plays run.
+  const float centre = (view.left + view.right) / 2, bottom = view.bottom - kMessageAbove;
+  return {centre - width / 2, bottom - kMessageHeight, centre + width / 2, bottom};
 }
 
 void SampleView::DrawScrollBar(ui::Canvas& canvas) const {

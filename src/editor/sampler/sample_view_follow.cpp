@@ -44,6 +44,11 @@ void SampleView::Tick() {
     loadCounts_ = counts;
     SetDirty();
   }
+  // The notice of a dropped file's load says no more than the bar: it goes with the load, not seconds after it.
+  if (!loading && message_ == kLoadingNotice) {
+    message_.clear();
+    SetDirty();
+  }
   if (LiveChopOn()) {
     LiveChop& chop = editing_->Chop();
     chop.DrainLiveChopNotes();

@@ -43,7 +43,7 @@ void SampleView::OpenDroppedFiles(std::span<const std::string> paths) {
   if (!audio.empty()) first = audio.front();
   if (first.empty()) return;
   if (!instruments_->StartInstrumentLoad(first)) return ShowMessage("Another load is under way");
-  ShowMessage("Loading...");
+  ShowMessage(std::string(kLoadingNotice));
   FollowSamplerLoad(Context(), first);
 }
 

@@ -27,7 +27,8 @@ ui::Control* ModDragOverlay::TargetAt(ui::Point pos) const {
   const std::vector<ui::Control*> controls = GetScene().Root().All();
   for (auto it = controls.rbegin(); it != controls.rend(); ++it) {
     ui::Control* control = *it;
-    if (control == this || !control->IsVisible() || control->IsDisabled() || control->ValueCount() == 0) continue;
+    if (control == this || !control->IsVisible() || control->IsDisabled() || control->IsInactive()) continue;
+    if (control->ValueCount() == 0) continue;
     if (control->Param() < 0 || !control->Bounds().Contains(pos)) continue;
     if (ModDestForParam(control->Param()) == ModDestId::Off) continue;
     return control;
@@ -42,20 +43,20 @@ ui::Rect ModDragOverlay::LabelRect() const {
 
 // Redraws every frame of a drag, and once more when it ends.
 void ModDragOverlay::Tick() {
-  ui::Control* target = drag_.active ? TargetAt(drag_.current) : nullptr;
-  if (target) {
+  if (drag_.active && TargetAt(drag_.current)) {
     phase_ += kPhaseStep;
     if (phase_ > kFullTurn) phase_ -= kFullTurn;
   }
   if (drag_.active || wasActive_) GetScene().InvalidateAll();
   wasActive_ = drag_.active;
-  target_ = target;
 }
 
 void ModDragOverlay::Draw(ui::Canvas& canvas) const {
   if (!drag_.active) return;
   const ui::Color color = mod_style::ModSourceColor(Source());
-  if (const ui::Control* target = target_.Get()) {
+  // Found at the pointer as it is drawn, as the drop will find it: a picture painted after a move and before the next
+  // frame's tick rings the control under the label, not one the pointer has passed.
+  if (const ui::Control* target = TargetAt(drag_.current)) {
     const float pulse = std::sin(phase_) * 0.5f + 0.5f, fade = pulse * 0.28f + 0.72f;
     const ui::Rect& r = target->Bounds();
     const float radius = std::min(0.18f * r.Height(), 9.f);

@@ -11,7 +11,7 @@ class ModDragOverlay final : public ui::Control {
   /// The control that starts a drag fills in the state, and clears it when the drag ends.
   ModDragOverlay(const ui::Rect& bounds, const editor::ModDragState& drag);
 
-  /// The topmost visible control under the point whose parameter can be modulated, or null.
+  /// The topmost visible, ungreyed control under the point whose parameter can be modulated, or null.
   ui::Control* TargetAt(ui::Point pos) const;
   ui::Rect LabelRect() const;
 
@@ -23,5 +23,4 @@ class ModDragOverlay final : public ui::Control {
   ModSourceId Source() const { return static_cast<ModSourceId>(drag_.source); }
   float phase_ = 0;
   bool wasActive_ = false;
-  ui::ControlRef target_;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "base/text.h"
 #include "editor/shell/notice_board.h"
 #include "editor/widgets/multi_check.h"
 #include "model/params/param_info.h"
@@ -16,7 +17,7 @@ namespace {
 constexpr float kBodySize = 10, kTitleSize = 11.5f, kValueSize = 9.5f;
 constexpr float kBannerTop = 118, kBannerHeight = 24, kBannerBelowLearn = 30;
 constexpr float kLearnBannerWidth = 560, kNoticeBannerWidth = 620;
-constexpr size_t kMaxValueLine = 127, kMaxLearnBanner = 200;
+constexpr size_t kMaxValueLine = 127, kMaxLearnBanner = 199;
 constexpr ui::Color kBannerFill = ui::Rgba(255, 196, 74, 235), kBannerFrame = ui::Rgb(120, 88, 20);
 constexpr ui::Color kBannerText = ui::Rgb(20, 22, 28);
 constexpr ui::Color kBodyColor = ui::Rgb(214, 218, 226);
@@ -209,7 +210,7 @@ void TooltipOverlay::DrawMidiLearnBanner(ui::Canvas& canvas) const {
   if (name.empty()) name = "this parameter";
   std::string text =
       "MIDI Learn: move a controller to assign it to  " + name + "   \u2014 right-click the knob to cancel";
-  if (text.size() > kMaxLearnBanner) text.resize(kMaxLearnBanner);
+  text.resize(TruncateUtf8(text, kMaxLearnBanner).size());
   DrawBanner(canvas, GetScene().Bounds().Width(), kLearnBannerWidth, kBannerTop, text);
 }
 

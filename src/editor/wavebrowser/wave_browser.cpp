@@ -30,14 +30,19 @@ constexpr ui::Color kGold = ui::Rgb(236, 190, 70);
 /// The waterfall's view of a card: from above and a little to the side.
 constexpr float kCardYaw = 0.45f, kCardPitch = 2.5915928f, kCardZoom = 1.3f;
 
+constexpr float kCardNameSize = 11, kCategorySize = 12;
+/// From a category row's width to its text's: the margin at the left and the room of the chevron at the right.
+constexpr float kCategoryTextInset = 8 + 18;
+
+/// "Name  (count)", the name cut to an ellipsis so that the whole fits into `width`.
+std::string CategoryLabel(const std::string& category, int count, float width) {
+  const std::string tail = "  (" + std::to_string(count) + ")";
+  const float room = std::max(0.0f, width - ui::TextWidth(tail, kCategorySize));
+  return ui::Ellipsized(category, room, kCategorySize) + tail;
+}
+
 /// A sample source becomes its wavetable twin: Sample, Gran Smp and Gran Smp Follow are one above theirs.
 int WavetableTwin(int source) { return IsSampleSource(source) ? source - 1 : source; }
-
-std::string CategoryOf(WavetableLibrary& library, int id, int kind) {
-  if (const std::optional<WavetableEntry> entry = library.EntryAt(id); entry && !entry->Folder().empty())
-    return entry->Folder();
-  return WaveKindName(kind);
-}
 
 void DrawFlatWave(ui::Canvas& canvas, const ui::Rect& area, const float* points, ui::Color colour) {
   canvas.FillRect(area, ui::Rgb(12, 14, 22));
@@ -52,6 +57,16 @@ void DrawFlatWave(ui::Canvas& canvas, const ui::Rect& area, const float* points,
   shape.push_back({area.left, mid});
   canvas.FillPolygon(shape, colour.WithAlpha(90));
   canvas.Polyline(curve, colour, ui::Pen::Round(1.3f));
+}
+
+/// A track and its thumb, lit while dragged or under the mouse; nothing when there is no track.
+void DrawScrollBar(ui::Canvas& canvas, const WaveScrollBar& bar, bool dragging, ui::Point mouse, ui::Color accent) {
+  if (bar.track.IsEmpty()) return;
+  canvas.FillRoundRect(bar.track, 4, kPanelFill);
+  const bool lit =
+      dragging || (bar.track.Contains(mouse) && mouse.y >= bar.thumbTop && mouse.y <= bar.thumbTop + bar.thumbLength);
+  canvas.FillRoundRect({bar.track.left + 1, bar.thumbTop, bar.track.right - 1, bar.thumbTop + bar.thumbLength}, 4,
+                       accent.WithAlpha(lit ? 255 : 190));
 }
 
 }  // namespace
@@ -74,8 +89,13 @@ void WaveBrowser::Open(int osc, const ui::Rect& anchor) {
   WavetableLibrary* library = Context().Links().wavetables;
   osc_ = std::clamp(osc, 0, 2);
   anchor_ = anchor;
-  // The folder is looked at again each time, so that a file the user just saved there is offered.
-  if (library && (library->RebuildEntries() || entries_.empty())) RebuildEntries();
+  // The folder is looked at again each time, so that a file the user just saved there is offered; the cards of the
+  // last look show meanwhile, and the new ones come as the loader finds them.
+  if (library) {
+    if (!loader_) loader_ = std::make_unique<WaveCardLoader>(*library);
+    if (entries_.empty()) RebuildEntries();
+    loader_->Rescan();
+  }
   // Another window may have starred some. A file that cannot be read is said at once, not only at the next star.
   const Outcome loaded = favourites_.Load();
   ShowNotice(loaded ? std::string{} : "Favourites could not be read: " + loaded.GetError().message);
@@ -99,6 +119,7 @@ void WaveBrowser::Open(int osc, const ui::Rect& anchor) {
   }
   TakeFocus();
   Layout();
+  ShowCategoryRow();
   SetDirty();
   if (!wasOpen && onOpenChanged) onOpenChanged(true);
 }
@@ -112,7 +133,7 @@ void WaveBrowser::Close() {
   open_ = false;
   hoveredEntry_ = -1;
   rotatingEntry_ = -1;
-  draggingThumb_ = false;
+  draggingThumb_ = draggingCategoryThumb_ = false;
   ReleaseFocus();
   SetHidden(true);
   if (onOpenChanged) onOpenChanged(false);
@@ -124,12 +145,19 @@ void WaveBrowser::RebuildEntries() {
   const int count = library.Count();
   for (int id = 0; id < count; ++id) {
     if (id == kEditorLiveWave) continue;
-    if (id < kFirstFileWave ? !IsBuiltinWave(id) : !library.EntryAt(id) || library.EntryAt(id)->missingFile) continue;
     Entry entry;
     entry.id = id;
     entry.kind = WaveKindOfIndex(id);
-    entry.category = CategoryOf(library, id, entry.kind);
-    entry.name = library.NameAt(id);
+    if (id < kFirstFileWave) {
+      if (!IsBuiltinWave(id)) continue;
+      entry.name = library.NameAt(id);
+    } else {
+      const std::optional<WavetableEntry> file = library.EntryAt(id);
+      if (!file || file->missingFile) continue;
+      entry.name = file->Name();
+      entry.category = file->Folder();
+    }
+    if (entry.category.empty()) entry.category = WaveKindName(entry.kind);
     if (entry.name.empty()) continue;
     entries_.push_back(std::move(entry));
   }
@@ -138,6 +166,14 @@ void WaveBrowser::RebuildEntries() {
     if (std::ranges::find(categories_.begin() + 2, categories_.end(), entry.category) == categories_.end())
       categories_.push_back(entry.category);
   if (category_ >= static_cast<int>(categories_.size())) category_ = 0;
+  CountCategories();
+}
+
+void WaveBrowser::CountCategories() {
+  categoryCounts_.assign(categories_.size(), 0);
+  for (int row = 0; row < static_cast<int>(categories_.size()); ++row)
+    categoryCounts_[static_cast<std::size_t>(row)] =
+        static_cast<int>(std::ranges::count_if(entries_, [&](const Entry& entry) { return InCategory(entry, row); }));
 }
 
 std::string WaveBrowser::FavouriteKey(int id) const {
@@ -149,6 +185,7 @@ std::string WaveBrowser::FavouriteKey(int id) const {
 
 void WaveBrowser::RefreshFavouriteFlags() {
   for (Entry& entry : entries_) entry.favourite = favourites_.Contains(FavouriteKey(entry.id));
+  CountCategories();
 }
 
 bool WaveBrowser::InCategory(const Entry& entry, int category) const {
@@ -165,6 +202,20 @@ void WaveBrowser::Layout() {
   const WaveBrowserPanel panel = Panel();
   contentHeight_ = WaveCardGrid(panel.content).ContentHeight(static_cast<int>(visible_.size()));
   ScrollTo(scroll_);
+  ScrollCategoriesTo(categoryScroll_);
+}
+
+WaveCategoryColumn WaveBrowser::Column() const {
+  return WaveCategoryColumn(Panel().categories, static_cast<int>(categories_.size()));
+}
+
+void WaveBrowser::ScrollCategoriesTo(float scroll) { categoryScroll_ = std::clamp(scroll, 0.0f, Column().MaxScroll()); }
+
+void WaveBrowser::ShowCategoryRow() {
+  const WaveCategoryColumn column = Column();
+  const ui::Rect row = column.Row(category_, categoryScroll_);
+  if (row.top < column.rows.top) ScrollCategoriesTo(categoryScroll_ - (column.rows.top - row.top));
+  if (row.bottom > column.rows.bottom) ScrollCategoriesTo(categoryScroll_ + (row.bottom - column.rows.bottom));
 }
 
 void WaveBrowser::ScrollTo(float scroll) {
@@ -186,10 +237,15 @@ ui::Rect WaveBrowser::CardRect(int slot) const {
   return {card.left, card.top - scroll_, card.right, card.bottom - scroll_};
 }
 
-ui::Rect WaveBrowser::CategoryRow(int category) const {
-  const ui::Rect column = Panel().categories;
-  const float top = column.top + 8 + WaveBrowserMetrics::kCategoryRow * static_cast<float>(category);
-  return {column.left + 6, top, column.right - 6, top + 26};
+ui::Rect WaveBrowser::CategoryRow(int category) const { return Column().Row(category, categoryScroll_); }
+
+int WaveBrowser::CategoryAt(ui::Point at) const {
+  if (!open_) return -1;
+  const WaveCategoryColumn column = Column();
+  if (!column.rows.Contains(at)) return -1;
+  for (int row = 0; row < static_cast<int>(categories_.size()); ++row)
+    if (column.Row(row, categoryScroll_).Contains(at)) return row;
+  return -1;
 }
 
 int WaveBrowser::EntryAt(ui::Point at) const {
@@ -199,26 +255,19 @@ int WaveBrowser::EntryAt(ui::Point at) const {
   return -1;
 }
 
-void WaveBrowser::LoadEntryPreview(Entry& entry) {
-  WavetableLibrary& library = *Context().Links().wavetables;
-  // A file is read afresh; a built-in wave is drawn from the library's own table.
-  WavetableRef table = library.LoadTableCopy(entry.id);
-  if (!table && entry.id < kFirstFileWave) table = library.Load(entry.id);
-  entry.preview = BuildWaveCardPreview(table.get());
-  entry.loaded = true;
-}
-
 void WaveBrowser::Tick() {
   if (!open_) return;
   if (const int previewing = PreviewingId(); previewing != previewingId_) {
     previewingId_ = previewing;
     SetDirty();
   }
-  if (!Context().Links().wavetables) return;
-  // Two previews a frame, so that opening a large library never stalls the window; far cards give up their passes.
+  if (!loader_) return;
+  TakeLoaderResults();
+  AskForPreviews();
+  // Far cards give up their passes; a new one is drawn a frame at a time.
   const WaveBrowserPanel panel = Panel();
   const float reach = 2 * panel.VisibleHeight();
-  int budget = kPreviewsPerFrame;
+  int newPasses = kNewPassesPerFrame;
   for (int slot = 0; slot < static_cast<int>(visible_.size()); ++slot) {
     Entry& entry = entries_[static_cast<std::size_t>(visible_[static_cast<std::size_t>(slot)])];
     const ui::Rect card = CardRect(slot);
@@ -226,15 +275,55 @@ void WaveBrowser::Tick() {
       entry.waterfall.reset();
       continue;
     }
-    if (!card.Intersects(panel.content)) continue;
-    if (!entry.loaded && budget > 0) {
-      LoadEntryPreview(entry);
-      --budget;
-      SetDirty();
-    }
-    if (entry.loaded && entry.preview.frames >= 2 && !entry.waterfall)
-      entry.waterfall = std::make_shared<GLWaterfall>();
+    if (!card.Intersects(panel.content) || !entry.loaded || entry.preview->frames < 2 || entry.waterfall) continue;
+    if (newPasses <= 0) continue;
+    --newPasses;
+    entry.waterfall = std::make_shared<GLWaterfall>();
+    SetDirty();
   }
+}
+
+void WaveBrowser::TakeLoaderResults() {
+  if (const std::optional<bool> changed = loader_->TakeRescan(); changed && *changed) {
+    RebuildEntries();
+    RefreshFavouriteFlags();
+    Layout();
+    SetDirty();
+  }
+  for (auto& [id, preview] : loader_->TakeDone()) {
+    // The entries stand in the order of their index.
+    const auto found = std::ranges::lower_bound(entries_, id, {}, &Entry::id);
+    if (found == entries_.end() || found->id != id || found->loaded) continue;
+    found->preview = std::move(preview);
+    found->loaded = true;
+    SetDirty();
+  }
+}
+
+// The cards in view first, then those a screen above and below, so that a scroll finds them made.
+void WaveBrowser::AskForPreviews() {
+  const WaveBrowserPanel panel = Panel();
+  const float height = panel.VisibleHeight();
+  std::vector<int> inView, near;
+  for (int slot = 0; slot < static_cast<int>(visible_.size()); ++slot) {
+    const Entry& entry = entries_[static_cast<std::size_t>(visible_[static_cast<std::size_t>(slot)])];
+    if (entry.loaded) continue;
+    const ui::Rect card = CardRect(slot);
+    if (card.Intersects(panel.content))
+      inView.push_back(entry.id);
+    else if (card.bottom >= panel.content.top - height && card.top <= panel.content.bottom + height)
+      near.push_back(entry.id);
+  }
+  inView.insert(inView.end(), near.begin(), near.end());
+  loader_->Want(std::move(inView));
+}
+
+std::string WaveBrowser::LimitNotice() const {
+  WavetableLibrary* library = Context().Links().wavetables;
+  const int leftOut = library ? library->LeftOut() : 0;
+  if (leftOut <= 0) return {};
+  return std::to_string(leftOut) + (leftOut == 1 ? " wavetable" : " wavetables") +
+         " left out: the library holds at most " + std::to_string(kMaxLibraryWaves) + " waves, built-in ones included";
 }
 
 void WaveBrowser::ChooseWave(int id) {
@@ -277,15 +366,16 @@ void WaveBrowser::TogglePreview(int index) {
     WavetableRef table = library->LoadTableCopy(id);
     if (!table && id < kFirstFileWave) table = library->Load(id);
     std::shared_ptr<PreviewPCM> pcm = table ? RenderWaveAudition(*table) : nullptr;
-    if (pcm) {
+    const bool rendered = pcm != nullptr;
+    if (rendered) {
       audition_ = pcm.get();
       auditionId_ = id;
       player->Start(std::move(pcm), kAuditionGain);
     }
     // The button stays a play button; the user is told why nothing sounds.
-    ShowNotice(pcm ? std::string{}
-                   : "\"" + entries_[static_cast<std::size_t>(index)].name +
-                         "\" cannot be auditioned: its file could not be read");
+    ShowNotice(rendered ? std::string{}
+                        : "\"" + entries_[static_cast<std::size_t>(index)].name +
+                              "\" cannot be auditioned: its file could not be read");
   }
   previewingId_ = PreviewingId();
   SetDirty();
@@ -314,7 +404,9 @@ void WaveBrowser::OnMouseDown(const ui::MouseEvent& event) {
   mouse_ = event.pos;
   const int entry = EntryAt(event.pos);
   if (event.button == ui::Button::Right) {
-    if (entry >= 0 && entries_[static_cast<std::size_t>(entry)].preview.frames >= 2) rotatingEntry_ = entry;
+    if (entry >= 0 && entries_[static_cast<std::size_t>(entry)].loaded &&
+        entries_[static_cast<std::size_t>(entry)].preview->frames >= 2)
+      rotatingEntry_ = entry;
     return;
   }
   if (event.button != ui::Button::Left) return;
@@ -328,8 +420,18 @@ void WaveBrowser::OnMouseDown(const ui::MouseEvent& event) {
     SetDirty();
     return;
   }
-  for (int row = 0; row < static_cast<int>(categories_.size()); ++row)
-    if (CategoryRow(row).Contains(event.pos) && panel.categories.Contains(event.pos)) return SelectCategory(row);
+  const WaveCategoryColumn column = Column();
+  const WaveScrollBar columnBar = column.Bar(categoryScroll_);
+  if (!columnBar.track.IsEmpty() && columnBar.track.Contains(event.pos)) {
+    if (event.pos.y >= columnBar.thumbTop && event.pos.y <= columnBar.thumbTop + columnBar.thumbLength)
+      draggingCategoryThumb_ = true;
+    else
+      ScrollCategoriesTo(
+          columnBar.ScrollForThumb(event.pos.y - columnBar.thumbLength / 2, column.rowsHeight, column.rows.Height()));
+    SetDirty();
+    return;
+  }
+  if (const int row = CategoryAt(event.pos); row >= 0) return SelectCategory(row);
   if (entry >= 0) {
     const Entry& card = entries_[static_cast<std::size_t>(entry)];
     const auto slot = std::ranges::find(visible_, entry) - visible_.begin();
@@ -355,13 +457,19 @@ void WaveBrowser::OnMouseDrag(const ui::MouseEvent& event) {
     const WaveScrollBar bar(panel.content, contentHeight_, scroll_);
     ScrollTo(bar.ScrollForThumb(event.pos.y - bar.thumbLength / 2, contentHeight_, panel.VisibleHeight()));
     SetDirty();
+  } else if (draggingCategoryThumb_) {
+    const WaveCategoryColumn column = Column();
+    const WaveScrollBar bar = column.Bar(categoryScroll_);
+    ScrollCategoriesTo(bar.ScrollForThumb(event.pos.y - bar.thumbLength / 2, column.rowsHeight, column.rows.Height()));
+    hoveredCategory_ = CategoryAt(event.pos);
+    SetDirty();
   }
 }
 
 void WaveBrowser::OnMouseUp(const ui::MouseEvent&) {
-  if (rotatingEntry_ >= 0 || draggingThumb_) SetDirty();
+  if (rotatingEntry_ >= 0 || draggingThumb_ || draggingCategoryThumb_) SetDirty();
   rotatingEntry_ = -1;
-  draggingThumb_ = false;
+  draggingThumb_ = draggingCategoryThumb_ = false;
 }
 
 void WaveBrowser::OnMouseOver(const ui::MouseEvent& event) {
@@ -373,9 +481,7 @@ void WaveBrowser::OnMouseOver(const ui::MouseEvent& event) {
     const auto slot = std::ranges::find(visible_, entry) - visible_.begin();
     hotspot = WaveCardHotspot(CardRect(static_cast<int>(slot)), event.pos);
   }
-  int category = -1;
-  for (int row = 0; row < static_cast<int>(categories_.size()); ++row)
-    if (CategoryRow(row).Contains(event.pos)) category = row;
+  const int category = CategoryAt(event.pos);
   if (entry != hoveredEntry_ || hotspot != hoveredHotspot_ || category != hoveredCategory_) SetDirty();
   hoveredEntry_ = entry;
   hoveredHotspot_ = hotspot;
@@ -385,8 +491,16 @@ void WaveBrowser::OnMouseOver(const ui::MouseEvent& event) {
 bool WaveBrowser::OnWheel(const ui::WheelEvent& event) {
   if (!open_) return false;
   const WaveBrowserPanel panel = Panel();
-  if (WaveScrollBar(panel.content, contentHeight_, scroll_).track.IsEmpty()) return true;
   mouse_ = event.pos;
+  if (panel.categories.Contains(event.pos)) {
+    if (Column().Scrolls()) {
+      ScrollCategoriesTo(categoryScroll_ - event.delta * kWheelStep);
+      hoveredCategory_ = CategoryAt(event.pos);
+      SetDirty();
+    }
+    return true;
+  }
+  if (WaveScrollBar(panel.content, contentHeight_, scroll_).track.IsEmpty()) return true;
   ScrollTo(scroll_ - event.delta * kWheelStep);
   SetDirty();
   return true;
@@ -456,17 +570,10 @@ void WaveBrowser::Draw(ui::Canvas& canvas) const {
   }
   if (category_ == 1 && visible_.empty())
     canvas.Text("Click the dot on a wave to add it here", panel.content, {12, ui::Rgba(186, 190, 202, 200)});
-  if (!notice_.empty())
-    canvas.Text(notice_, {panel.list.left + 10, panel.list.bottom - 16, panel.list.right - 10, panel.list.bottom - 2},
+  if (const std::string shown = notice_.empty() ? LimitNotice() : notice_; !shown.empty())
+    canvas.Text(shown, {panel.list.left + 10, panel.list.bottom - 16, panel.list.right - 10, panel.list.bottom - 2},
                 {10, ui::Rgb(255, 150, 120)});
-  const WaveScrollBar bar(panel.content, contentHeight_, scroll_);
-  if (!bar.track.IsEmpty()) {
-    canvas.FillRoundRect(bar.track, 4, kPanelFill);
-    const bool lit = draggingThumb_ || (bar.track.Contains(mouse_) && mouse_.y >= bar.thumbTop &&
-                                        mouse_.y <= bar.thumbTop + bar.thumbLength);
-    canvas.FillRoundRect({bar.track.left + 1, bar.thumbTop, bar.track.right - 1, bar.thumbTop + bar.thumbLength}, 4,
-                         accent.WithAlpha(lit ? 255 : 190));
-  }
+  DrawScrollBar(canvas, WaveScrollBar(panel.content, contentHeight_, scroll_), draggingThumb_, mouse_, accent);
   DrawCategories(canvas, panel);
 }
 
@@ -485,20 +592,24 @@ void WaveBrowser::DrawCard(ui::Canvas& canvas, const Entry& entry, const ui::Rec
     canvas.StrokeRoundRect(r, 4, pal.Themed(ui::Rgba(96, 100, 116, 110)), 1);
   const ui::Color colour = WaveKindColour(entry.kind);
   const ui::Rect area{r.left + 2, r.top + 2, r.right - 2, r.bottom - 18};
-  if (entry.preview.frames < 2 || !entry.waterfall) {
-    DrawFlatWave(canvas, area, entry.preview.rows.data(), colour);
+  if (!entry.preview) {
+    canvas.FillRect(area, ui::Rgb(12, 14, 22));
+  } else if (entry.preview->frames < 2 || !entry.waterfall) {
+    DrawFlatWave(canvas, area, entry.preview->rows.data(), colour);
   } else {
     GLWaterfall::Inputs inputs;
-    inputs.frames = std::span<const float, GLWaterfall::kFrames * GLWaterfall::kSamples>(entry.preview.rows.data(),
-                                                                                         entry.preview.rows.size());
+    inputs.frames = std::span<const float, GLWaterfall::kFrames * GLWaterfall::kSamples>(entry.preview->rows.data(),
+                                                                                         entry.preview->rows.size());
     inputs.framesVersion = entry.id;
     inputs.waveColor = colour;
     inputs.view = {kCardYaw + entry.yawOffset, kCardPitch + entry.pitchOffset, kCardZoom, 0.5f};
     canvas.FillRect(area, ui::Rgb(12, 14, 22));
     entry.waterfall->Draw(canvas, area, inputs);
   }
-  canvas.Text(entry.name, {r.left + 36, r.bottom - 18, r.right - 36, r.bottom},
-              {11, isCurrent ? highlight : ui::Rgb(220, 230, 240)});
+  // A long name ends in an ellipsis inside its strip, clear of the star and the play mark.
+  const ui::Rect label{r.left + 36, r.bottom - 18, r.right - 36, r.bottom};
+  canvas.Text(ui::Ellipsized(entry.name, label.Width(), kCardNameSize), label,
+              {kCardNameSize, isCurrent ? highlight : ui::Rgb(220, 230, 240)});
   const ui::Point dot{r.left + 10, r.bottom - 9};
   if (entry.favourite)
     canvas.FillCircle(dot, 4.5f, kGold);
@@ -517,10 +628,13 @@ void WaveBrowser::DrawCard(ui::Canvas& canvas, const Entry& entry, const ui::Rec
 }
 
 void WaveBrowser::DrawCategories(ui::Canvas& canvas, const WaveBrowserPanel& panel) const {
-  const auto clip = canvas.Clip(panel.categories);
   const ui::Color accent = Pal(Col::Accent3);
+  const WaveCategoryColumn column(panel.categories, static_cast<int>(categories_.size()));
+  DrawScrollBar(canvas, column.Bar(categoryScroll_), draggingCategoryThumb_, mouse_, accent);
+  const auto clip = canvas.Clip(column.rows);
   for (int row = 0; row < static_cast<int>(categories_.size()); ++row) {
-    const ui::Rect r = CategoryRow(row);
+    const ui::Rect r = column.Row(row, categoryScroll_);
+    if (!r.Intersects(column.rows)) continue;
     const bool selected = row == category_, hovered = row == hoveredCategory_;
     if (selected) {
       canvas.FillRoundRect(r, 4, accent.WithAlpha(235));
@@ -529,10 +643,10 @@ void WaveBrowser::DrawCategories(ui::Canvas& canvas, const WaveBrowserPanel& pan
       canvas.FillRoundRect(r, 4, ui::Rgb(52, 54, 62));
     }
     const int count =
-        static_cast<int>(std::ranges::count_if(entries_, [&](const Entry& entry) { return InCategory(entry, row); }));
+        row < static_cast<int>(categoryCounts_.size()) ? categoryCounts_[static_cast<std::size_t>(row)] : 0;
     const ui::Color text = selected ? ui::Rgb(14, 17, 22) : ui::Rgba(186, 190, 202, hovered ? 245 : 205);
-    canvas.Text(categories_[static_cast<std::size_t>(row)] + "  (" + std::to_string(count) + ")",
-                {r.left + 8, r.top, r.right - 8, r.bottom}, {12, text, ui::Align::Left});
+    canvas.Text(CategoryLabel(categories_[static_cast<std::size_t>(row)], count, r.Width() - kCategoryTextInset),
+                {r.left + 8, r.top, r.right - 8, r.bottom}, {kCategorySize, text, ui::Align::Left});
     const float mid = (r.top + r.bottom) / 2;
     const ui::Point chevron[] = {{r.right - 14, mid - 4}, {r.right - 9, mid}, {r.right - 14, mid + 4}};
     canvas.Polyline(chevron, text, 1.6f);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "editor/wavebrowser/wave_browser_geometry.h"
+#include "editor/wavebrowser/wave_card_loader.h"
 #include "editor/wavebrowser/wave_preview.h"
 #include "editor/widgets/widget.h"
 #include "files/library/favourites.h"
@@ -25,12 +26,14 @@ class WaveBrowser final : public Widget {
     int id = 0;  ///< the library index, which the wave parameter takes
     int kind = 1;
     std::string category, name;
-    WaveCardPreview preview;
+    /// Null until the loader has made it.
+    std::shared_ptr<const WaveCardPreview> preview;
     bool loaded = false, favourite = false;
     float yawOffset = 0, pitchOffset = 0;
     std::shared_ptr<GLWaterfall> waterfall;
   };
-  static constexpr int kPreviewsPerFrame = 2;
+  /// Each card's first waterfall is drawn on a frame of its own, so that a screen of new cards never holds the window.
+  static constexpr int kNewPassesPerFrame = 1;
   static constexpr float kWheelStep = 80, kMaxPitchOffset = 1.2f, kTurnPerPixel = 0.008f;
 
   explicit WaveBrowser(EditorContext& context);
@@ -71,14 +74,23 @@ class WaveBrowser final : public Widget {
   /// A card's place on the screen, the scroll applied.
   ui::Rect CardRect(int visibleSlot) const;
   ui::Rect CategoryRow(int category) const;
+  /// The category column's rows and its scroll bar.
+  WaveCategoryColumn Column() const;
   WaveBrowserPanel Panel() const { return WaveBrowserPanel(Bounds(), anchor_, metrics_); }
   float Scroll() const { return scroll_; }
+  float CategoryScroll() const { return categoryScroll_; }
   float ContentHeight() const { return contentHeight_; }
   /// The favourites that could not be read or stored, or the audition that could not start, in the user's words, until
   /// the next press in the browser; empty otherwise.
   const std::string& Notice() const { return notice_; }
+  /// What the library left out for want of room, in the user's words; empty when it holds every file.
+  std::string LimitNotice() const;
+  /// Whether previews or a scan of the folder are still to come.
+  bool Loading() const { return loader_ && loader_->Busy(); }
   /// The entry under a point, -1 for none.
   int EntryAt(ui::Point at) const;
+  /// The category row under a point, -1 for none.
+  int CategoryAt(ui::Point at) const;
 
  private:
   ParamId WaveParam() const;
@@ -88,9 +100,13 @@ class WaveBrowser final : public Widget {
   void RefreshFavouriteFlags();
   void Layout();
   void SelectCategory(int category);
-  void LoadEntryPreview(Entry& entry);
+  void TakeLoaderResults();
+  void AskForPreviews();
   std::string FavouriteKey(int id) const;
   void ScrollTo(float scroll);
+  void ScrollCategoriesTo(float scroll);
+  /// Scrolls the column just far enough to show the chosen category.
+  void ShowCategoryRow();
   void DrawCard(ui::Canvas& canvas, const Entry& entry, const ui::Rect& card, int current, int previewing) const;
   void DrawCategories(ui::Canvas& canvas, const WaveBrowserPanel& panel) const;
 
@@ -99,17 +115,20 @@ class WaveBrowser final : public Widget {
   ui::Rect anchor_;
   WaveBrowserMetrics metrics_;
   int category_ = 0;
-  float scroll_ = 0, contentHeight_ = 0;
+  float scroll_ = 0, contentHeight_ = 0, categoryScroll_ = 0;
   std::vector<std::string> categories_;
   std::vector<Entry> entries_;
   std::vector<int> visible_;
+  std::vector<int> categoryCounts_;
+  void CountCategories();
+  std::unique_ptr<WaveCardLoader> loader_;
   Favourites favourites_;
   std::string notice_;
   void ShowNotice(std::string text);
   ui::Point mouse_{-1, -1};
   int hoveredEntry_ = -1, hoveredHotspot_ = 0, hoveredCategory_ = -1;
   int rotatingEntry_ = -1;
-  bool draggingThumb_ = false;
+  bool draggingThumb_ = false, draggingCategoryThumb_ = false;
   int previewingId_ = -1;
   const PreviewPCM* audition_ = nullptr;
   int auditionId_ = -1;

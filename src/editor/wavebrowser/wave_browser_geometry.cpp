@@ -94,4 +94,21 @@ float WaveScrollBar::ScrollForThumb(float top, float contentHeight, float visibl
   return std::max(0.0f, contentHeight - visible) * fraction;
 }
 
+WaveCategoryColumn::WaveCategoryColumn(const ui::Rect& column, int categories) {
+  const float gap = WaveBrowserMetrics::kCategoryRow - kRowHeight;
+  rowsHeight = std::max(0.0f, static_cast<float>(categories) * WaveBrowserMetrics::kCategoryRow - gap);
+  rows = {column.left, column.top + kMargin, column.right, column.bottom - kMargin};
+  if (Scrolls()) rows.right -= kBarRoom;
+}
+
+bool WaveCategoryColumn::Scrolls() const { return rowsHeight > rows.Height() + kSlack; }
+
+float WaveCategoryColumn::MaxScroll() const { return std::max(0.0f, rowsHeight - rows.Height()); }
+
+ui::Rect WaveCategoryColumn::Row(int category, float scroll) const {
+  const float top = rows.top + WaveBrowserMetrics::kCategoryRow * static_cast<float>(category) - scroll;
+  const float right = Scrolls() ? rows.right - 2 : rows.right - kInset;
+  return {rows.left + kInset, top, right, top + kRowHeight};
+}
+
 }  // namespace editor

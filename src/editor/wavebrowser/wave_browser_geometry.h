@@ -57,4 +57,20 @@ struct WaveScrollBar {
   float ScrollForThumb(float top, float contentHeight, float visible) const;
 };
 
+/// The rows of the category column. With more folders than the column holds they scroll under it, a bar of their own
+/// at its right, so that every category can be reached.
+struct WaveCategoryColumn {
+  static constexpr float kMargin = 8, kInset = 6, kRowHeight = 26, kBarRoom = 18;
+  /// Where the rows show: the column less its margins, and less the bar's room when it scrolls.
+  ui::Rect rows;
+  float rowsHeight = 0;
+
+  WaveCategoryColumn(const ui::Rect& column, int categories);
+  bool Scrolls() const;
+  float MaxScroll() const;
+  /// No track when every row shows.
+  WaveScrollBar Bar(float scroll) const { return WaveScrollBar(rows, rowsHeight, scroll); }
+  ui::Rect Row(int category, float scroll) const;
+};
+
 }  // namespace editor

@@ -89,6 +89,7 @@ void KVWtEditor::FollowSession() {
 
 void KVWtEditor::Tick() {
   if (!open_ || !session_) return;
+  if (const std::optional<OscTables::ReadTable> read = tables_->TakeReadTable()) InstallReadTable(*read);
   // A sound restored from the host lands between frames: the editor shows its table at once.
   session_->FollowPluginResets();
   session_->EnsureOscTable();

@@ -97,6 +97,13 @@ class KVWtEditor final : public Widget {
  private:
   /// A picture that cannot be read changes nothing and says why.
   void ShowImageRefusal(const std::string& path, const Error& error);
+  /// A file that gives no table changes nothing; the message names the cause, or what is read when there is none.
+  void ShowLoadRefusal(const Error& error);
+  /// Reads a table file, or converts an audio file, on the window's thread or in the background.
+  void ReadTableFile(int osc, const std::string& path, std::optional<WavetableConversion> conversion,
+                     bool inBackground);
+  /// Installs the table that a read made, or says why it made none.
+  void InstallReadTable(const OscTables::ReadTable& read);
   void FollowSession();
   std::string LibraryFolder() const;
   void SetSliderFromX(int slider, const ui::Rect& rect, float x);

@@ -6,7 +6,9 @@
 
 #include "files/library/preference_keys.h"
 #include "files/library/preferences.h"
+#include "files/wavetables/image_wavetable.h"
 #include "files/wavetables/wavetable_file.h"
+#include "platform/files.h"
 #include "plugin/wavetables/osc_tables.h"
 #include "ui/dialogs/choosers.h"
 #include "ui/dialogs/message.h"
@@ -15,10 +17,10 @@ namespace editor {
 namespace {
 
 constexpr std::string_view kTitle = "Ostralune";
-constexpr std::string_view kLoadError =
-    "Unable to load this file as a wavetable.\n\nSupported: .wav wavetables with a frame-size tag (the common "
-    "wavetable "
-    "format), .wt files, and plain .wav / .flac / .mp3 audio converted as Wavetable, Vocode or Pitch Splice.";
+constexpr std::string_view kLoadError = "Unable to load this file as a wavetable.";
+constexpr std::string_view kSupported =
+    "Supported: .wav wavetables with a frame-size tag (the common wavetable format), .wt files, and plain .wav / "
+    ".flac / .mp3 audio converted as Wavetable, Vocode or Pitch Splice.";
 constexpr std::string_view kSaveError =
     "Unable to save the wavetable.\n\nCheck that the folder is writable and there is free disk space.";
 
@@ -81,29 +83,48 @@ void KVWtEditor::PromptSaveWavetable() {
       });
 }
 
+void KVWtEditor::ShowLoadRefusal(const Error& error) {
+  ui::ShowMessage(*this, std::string(kTitle),
+                  std::string(kLoadError) + "\n\n" + (error.message.empty() ? std::string(kSupported) : error.message));
+}
+
+// A file that cannot be opened says so at once. A large one is read in the background, so that the window goes on, and
+// its table is installed once it is in; until then the table stays as it was.
 void KVWtEditor::ImportFile(const std::string& path) {
   if (!session_ || path.empty()) return;
   const int osc = session_->EditOsc();
-  const auto failed = [this] { ui::ShowMessage(*this, std::string(kTitle), std::string(kLoadError)); };
   if (IsImagePath(path)) {
+    if (const Outcome picture = CheckPictureFile(path); !picture) return ShowImageRefusal(path, picture.GetError());
     settings_.imagePath[static_cast<std::size_t>(osc)] = path;
     settings_.page = WtEditorPage::Image;
     return FollowSession();
   }
+  const Result<platform::InputFile> file = platform::InputFile::Open(path);
+  if (!file) return ShowLoadRefusal(file.GetError());
+  const bool inBackground = file->Size() > OscTables::kBackgroundReadBytes;
   const std::string extension = LowerExtension(path);
-  if (extension == ".wt" || (extension == ".wav" && IsTaggedWavetableWav(path))) {
-    if (!session_->ApplyImportedTable([&] { return static_cast<bool>(tables_->LoadWavetableFile(osc, path)); }))
-      failed();
-    return FollowSession();
-  }
-  if (!IsAudioPath(path)) return failed();
+  if (extension == ".wt" || (extension == ".wav" && IsTaggedWavetableWav(path)))
+    return ReadTableFile(osc, path, std::nullopt, inBackground);
+  if (!IsAudioPath(path)) return ShowLoadRefusal({});
   const ui::Rect loadButton{Bounds().right - 386, Bounds().top + 8, Bounds().right - 256, Bounds().top + 32};
-  ShowChoiceList(loadButton, {"Import as Wavetable", "Vocode", "Pitch Splice"}, 0, [this, osc, path](int row) {
-    const auto conversion = static_cast<WavetableConversion>(row);
-    if (!session_->ApplyImportedTable(
-            [&] { return static_cast<bool>(tables_->ConvertAudioToWavetable(osc, path, conversion)); }))
-      ui::ShowMessage(*this, std::string(kTitle), std::string(kLoadError));
-  });
+  ShowChoiceList(loadButton, {"Import as Wavetable", "Vocode", "Pitch Splice"}, 0,
+                 [this, osc, path, inBackground](int row) {
+                   ReadTableFile(osc, path, static_cast<WavetableConversion>(row), inBackground);
+                 });
+}
+
+void KVWtEditor::ReadTableFile(int osc, const std::string& path, std::optional<WavetableConversion> conversion,
+                               bool inBackground) {
+  if (inBackground) return tables_->StartReading(osc, path, conversion);
+  InstallReadTable(tables_->Read(osc, path, conversion));
+}
+
+// A read that ended while another oscillator was chosen is installed into its own, as one undo step of that one.
+void KVWtEditor::InstallReadTable(const OscTables::ReadTable& read) {
+  if (!read.frames) return ShowLoadRefusal(read.frames.GetError());
+  if (read.osc != session_->EditOsc()) Open(read.osc);
+  if (!session_->ApplyImportedTable([&] { return static_cast<bool>(tables_->InstallRead(read)); })) ShowLoadRefusal({});
+  FollowSession();
 }
 
 void KVWtEditor::OnDrop(std::span<const std::string> paths, ui::Point) {

@@ -39,6 +39,7 @@ void KVWtEditor::PromptLoadImage() {
       *this,
       {.title = "Load Image", .folder = LibraryFolder(), .extensions = {"png", "jpg", "jpeg", "bmp", "gif", "svg"}},
       [this](const std::string& path) {
+        if (const Outcome picture = CheckPictureFile(path); !picture) return ShowImageRefusal(path, picture.GetError());
         settings_.imagePath[static_cast<std::size_t>(session_->EditOsc())] = path;
         SetDirty();
       });

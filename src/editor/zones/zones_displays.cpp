@@ -46,13 +46,15 @@ void LoadOntoKey(const PageLinks& links, const std::string& path, int key) {
   if (!links.jobs || !content) return;
   if (links.history) links.history->PushMatrixUndoStep(false);
   links.jobs->Start(
-      LoadTarget::Sampler,
+      LoadTarget::SamplerKey,
       [content, path, key](const JobRunner::Ticket& ticket) -> Outcome {
         const Result<LoadedSample> sample = SharedService<SampleCache>()->Load(path);
         if (!sample) return sample.GetError();
         kvnode::Zone zone;
         sample->AssignTo(zone);
         zone.name = path;
+        // The user's own, beside an instrument's: it is saved with its file, not as one of the instrument's regions.
+        zone.ownSample = true;
         zone.lowKey = zone.highKey = zone.rootKey = std::clamp(key, 0, 127);
         // It plays on its own key only, and with what that key holds: a round-robin group of its own keeps it from
         // taking turns with the zones there.

@@ -26,6 +26,7 @@ ArpStep WithinWindows(ArpStep step, const ArpSlot& slot, float position, bool fi
   for (int i = 0; i < kArpModLanes; ++i) limitUnit(kArpRangeMod1 + i, step.mod[i]);
   limitWhole(kArpRangeGate, step.gate, 0, kMaxArpStepGate);
   limitWhole(kArpRangeChance, step.chance, 0, 100);
+  // With fixed notes the pattern editor shows the octave in the pitch lane's place, and its window is drawn over that.
   if (!fixedNotes) limitWhole(kArpRangePitch, step.pitch, -12, 12);
   limitWhole(kArpRangeDelay, step.delay, -kMaxArpStepDelayMs, kMaxArpStepDelayMs);
   step.gate = std::max(step.gate, kMinArpStepGate);

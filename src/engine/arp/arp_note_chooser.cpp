@@ -55,7 +55,8 @@ ArpNote ArpNoteChooser::TakeNote(const ArpStep& step, const ArpNoteList& list, c
   const int count = list.Count();
   const bool stepChooses = settings.followMidi || settings.fixedNotes;
   const int place = stepChooses ? step.note % count : WalkPlace(count, settings);
-  const ArpHeldNote& entry = list[!stepChooses && settings.mode == ArpMode::Down ? count - 1 - place : place];
+  const ArpHeldNote& entry =
+      stepChooses ? list.EntryOfRow(place) : list[settings.mode == ArpMode::Down ? count - 1 - place : place];
 
   int note = settings.followMidi ? list.NoteOfRow(step.note) : entry.note;
   if (settings.fixedNotes)

@@ -17,16 +17,30 @@ bool LiesOnTheKeys(const ChordCents& chord) {
 
 void ArpNoteList::Rebuild(const ArpKeys& keys, const ArpListSettings& settings) {
   ArpHeldNotes source = SourceNotes(keys, settings.play);
-  if (!settings.byPitch) std::ranges::sort(source, {}, &ArpHeldNote::order);
+  ArpHeldNotes played = source;
+  std::ranges::sort(played, {}, &ArpHeldNote::order);
   octaves_ = settings.octaves;
+  asPlayed_.Clear();
+  AddWithChords(played, {.byPitch = false, .keyChord = settings.keyChord}, asPlayed_);
+  AddOctaves(asPlayed_);
+  if (!settings.byPitch) {
+    notes_ = asPlayed_;
+    return;
+  }
   notes_.Clear();
-  AddWithChords(source, settings);
-  if (settings.byPitch) std::ranges::sort(notes_, {}, &ArpHeldNote::note);
-  AddOctaves();
+  AddWithChords(source, settings, notes_);
+  std::ranges::sort(notes_, {}, &ArpHeldNote::note);
+  AddOctaves(notes_);
+}
+
+// Sorted by pitch, the list may have dropped repeated notes, and so be the shorter.
+const ArpHeldNote& ArpNoteList::EntryOfRow(int row) const {
+  const int place = row % Count();
+  return place < asPlayed_.size() ? asPlayed_[place] : notes_[place];
 }
 
 int ArpNoteList::NoteOfRow(int row) const {
-  return FoldIntoMidiRange(notes_[row % Count()].note + 12 * octaves_ * (row / Count()));
+  return FoldIntoMidiRange(EntryOfRow(row).note + 12 * octaves_ * (row / Count()));
 }
 
 ArpHeldNotes ArpNoteList::SourceNotes(const ArpKeys& keys, bool play) {
@@ -42,12 +56,12 @@ ArpHeldNotes ArpNoteList::SourceNotes(const ArpKeys& keys, bool play) {
   return held;
 }
 
-void ArpNoteList::AddWithChords(const ArpHeldNotes& source, const ArpListSettings& settings) {
+void ArpNoteList::AddWithChords(const ArpHeldNotes& source, const ArpListSettings& settings, Notes& out) {
   const ChordCents chord = LiesOnTheKeys(settings.keyChord) ? settings.keyChord : ChordCents{};
   std::bitset<kMidiNoteCount> listed;
   const auto add = [&](ArpHeldNote entry, int semitones) {
     entry.note = FoldIntoMidiRange(entry.note + semitones);
-    if (!settings.byPitch || !listed[entry.note]) notes_.Add(entry);
+    if (!settings.byPitch || !listed[entry.note]) out.Add(entry);
     listed.set(entry.note);
   };
   for (const ArpHeldNote& root : source) {
@@ -57,10 +71,12 @@ void ArpNoteList::AddWithChords(const ArpHeldNotes& source, const ArpListSetting
   }
 }
 
-void ArpNoteList::AddOctaves() {
-  const int count = Count();
+/// A copy that would lie above the keyboard is left out: folded down, it would only repeat a note of the list.
+void ArpNoteList::AddOctaves(Notes& out) const {
+  const int count = out.size();
   for (int octave = 1; octave < octaves_; ++octave)
-    for (int i = 0; i < count; ++i) notes_.Add({FoldIntoMidiRange(notes_[i].note + 12 * octave), notes_[i].velocity});
+    for (int i = 0; i < count; ++i)
+      if (out[i].note + 12 * octave < kMidiNoteCount) out.Add({out[i].note + 12 * octave, out[i].velocity});
 }
 
 }  // namespace kvnode

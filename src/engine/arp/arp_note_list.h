@@ -15,10 +15,12 @@ class ArpNoteList {
   bool IsEmpty() const { return notes_.empty(); }
   const ArpHeldNote& operator[](int index) const { return notes_[index]; }
 
+  /// The held note that a step's row names: rows count in the order of playing, whatever the order of the list.
+  const ArpHeldNote& EntryOfRow(int row) const;
   /// The note of a step's row: rows past the end of the list repeat it above its octaves.
   int NoteOfRow(int row) const;
-  /// The semitones by which the first note lies above middle C, for transposing fixed notes.
-  int KeyTranspose() const { return IsEmpty() ? 0 : notes_[0].note - kMiddleC; }
+  /// The semitones by which the first note played lies above middle C, for transposing fixed notes.
+  int KeyTranspose() const { return IsEmpty() ? 0 : asPlayed_[0].note - kMiddleC; }
 
   static constexpr int kMiddleC = 60;
 
@@ -27,10 +29,13 @@ class ArpNoteList {
   static constexpr int kRememberedNotes = 16;
 
   ArpHeldNotes SourceNotes(const ArpKeys& keys, bool play);
-  void AddWithChords(const ArpHeldNotes& source, const ArpListSettings& settings);
-  void AddOctaves();
+  using Notes = FixedVector<ArpHeldNote, kMaxNotes>;
+  static void AddWithChords(const ArpHeldNotes& source, const ArpListSettings& settings, Notes& out);
+  void AddOctaves(Notes& out) const;
 
-  FixedVector<ArpHeldNote, kMaxNotes> notes_;
+  Notes notes_;
+  /// The same notes, chords and octaves in the order of playing, which the rows of "Follow MIDI" name.
+  Notes asPlayed_;
   int octaves_ = 1;
   /// The last chord at its fullest, which "Play" runs on.
   FixedVector<ArpHeldNote, kRememberedNotes> lastChord_;

@@ -38,6 +38,8 @@ void AudioInputStage::Prepare(double sampleRate) {
   for (InputMode* mode : modes_)
     if (mode) mode->Prepare(sampleRate);
   inputGain_.Prepare(kInputGainSeconds, sampleRate);
+  // The master volume glides by the same one-pole law as the input gain; a step of 1 / (rate x 8 ms) would be 0.13 %
+  // longer at 48 kHz.
   masterGain_.Prepare(kMasterGainSeconds, sampleRate);
   limiterGain_ = 1;
 }
@@ -51,7 +53,7 @@ void AudioInputStage::BeforeRender(const float* left, const float* right, int fr
   hasInput_ = left && right;
   settings_.mode = RequestedInputMode(values_);
   settings_.vocoderReversed = values_.GetBool(kVocReverse);
-  switch_.Request({settings_.mode, settings_.vocoderReversed});
+  switch_.Request({settings_.mode, settings_.vocoderReversed}, lastRendered_.mode == InputModeId::Vocoder);
 
   // A mode that was switched off still needs its input while it fades.
   const bool wanted =
@@ -139,7 +141,8 @@ void AudioInputStage::RenderMode(InputModeSwitch::Choice choice, StereoSpan outp
   mode->Reset();
 }
 
-// The input joins after the master's limiter, so it has one of its own with the same ceiling.
+// The input joins after the master's limiter, so it has one of its own with the same ceiling. Its release takes
+// the time that is set at any rate, which a prepared stage always has.
 void AudioInputStage::Limit(StereoSpan output) {
   const float release = OnePoleCoefficient(Max(settings_.limiterReleaseSeconds, 0.0001f), sampleRate_);
   for (int i = 0; i < output.frames; ++i) {

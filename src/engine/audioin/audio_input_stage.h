@@ -16,7 +16,10 @@ class AudioInputStage {
  public:
   AudioInputStage(const ParamValues& values, Engine& engine);
 
-  // Set-up thread, with the engine silent.
+  // Set-up thread, audio stopped.
+  /// Lets go of the sung note through the engine's queue, before a reset that may leave the sampler's voices playing.
+  void ReleaseTrackedNote() { notes_.Release(engine_); }
+  /// With the engine silent, or after ReleaseTrackedNote.
   void Prepare(double sampleRate);
 
   // Any thread.

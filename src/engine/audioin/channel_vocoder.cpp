@@ -17,6 +17,8 @@ constexpr float kPolarityThreshold = 0.05f;
 constexpr float kMakeUpKnee = 0.12f, kMakeUpSlope = 0.7f, kMakeUpGain = 15;
 constexpr float kLeastIdlePower = 0.004f;
 constexpr float kHighestPeak = 0.98f;
+/// The limiter's gain counts as 1 within this.
+constexpr float kRecoveredGain = 1e-5f;
 constexpr unsigned kSamplesPerGainUpdate = 16;
 /// Scales a signed 32-bit number to an RMS of 1.
 constexpr float kUnitNoise = 8.06549e-10f;
@@ -45,6 +47,8 @@ void ChannelVocoder::Prepare(double sampleRate) {
 }
 
 void ChannelVocoder::Process(const InputBlock& block) {
+  // Keys, not sounding voices, tell a silent synthesizer: a released note that rings on is already giving way to the
+  // noise that the idle carrier brings in as its level falls.
   carrierIdle_ = !block.vocoderReversed && !block.playerHoldsKeys;
   if (!block.vocoderReversed) return Vocode(block.settings.vocoder, block.input, block.output);
 
@@ -164,7 +168,10 @@ float ChannelVocoder::LimiterGain(Frame carrier, Frame vocoded) {
   m.referencePeak = FollowPeak(m.referencePeak, reference, rates_.slow);
   m.outputPeak = FollowPeak(m.outputPeak, Max(Abs(vocoded.left), Abs(vocoded.right)), rates_.slow);
   const float wanted = m.referencePeak < m.outputPeak ? m.referencePeak / m.outputPeak : 1;
-  return m.limiterGain = Min(wanted, Lerp(m.limiterGain, wanted, rates_.slow));
+  const float gain = Min(wanted, Lerp(m.limiterGain, wanted, rates_.slow));
+  // Its steps would stop 0.03 % short of unity, where they become too small for a float to take.
+  const bool recovered = wanted >= 1 && (gain > 1 - kRecoveredGain || gain == m.limiterGain);
+  return m.limiterGain = recovered ? 1 : gain;
 }
 
 }  // namespace kvnode

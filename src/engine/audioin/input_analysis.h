@@ -14,11 +14,13 @@ class InputAnalysis {
 
   // Audio thread.
   void Analyse(const TrackerSettings& settings, StereoSpan input, AudioInFeatures& sources);
-  /// Lets the sources sink to rest while there is nothing to analyse.
+  /// Lets the sources sink to rest while there is nothing to analyse, rather than hold the values of an input that is
+  /// gone: a route from them would otherwise stay wherever the input was when it went off.
   void Decay(int frames, AudioInFeatures& sources);
 
   const YinTracker& Tracker() const { return tracker_; }
-  /// The host sample of the last sub-block at which the tracker finished a frame; 0 when it finished none.
+  /// The host sample of the last sub-block at which the tracker finished a frame; 0 when it finished none. In host
+  /// samples, not analysis samples, since the notes that it places are: above 48 kHz the two differ.
   int FrameOffset() const { return frameOffset_; }
 
  private:

@@ -11,11 +11,11 @@ void InputModeSwitch::Prepare(double sampleRate) {
   step_ = static_cast<float>(1 / (sampleRate * kInputFadeSeconds));
 }
 
-void InputModeSwitch::Request(Choice wanted) {
+void InputModeSwitch::Request(Choice wanted, bool vocoderHeard) {
   wanted_ = wanted;
   const bool first = !std::exchange(started_, true);
   if (Fading() || wanted == current_) return;
-  const bool seamless = wanted.mode == current_.mode ? wanted.mode != InputModeId::Vocoder
+  const bool seamless = wanted.mode == current_.mode ? wanted.mode != InputModeId::Vocoder || !vocoderHeard
                                                      : DryCompatible(wanted.mode) && DryCompatible(current_.mode);
   if (first || seamless) {
     current_ = wanted;

@@ -23,7 +23,8 @@ class InputModeSwitch {
   void Prepare(double sampleRate);
 
   // Audio thread, in this order in each sub-block.
-  void Request(Choice wanted);
+  /// `vocoderHeard`: the previous sub-block sounded the vocoder on an input. Only then does turning it round fade.
+  void Request(Choice wanted, bool vocoderHeard);
   Choice Current() const { return current_; }
   bool Fading() const { return fade_ != Fade::None; }
   void ApplyFade(StereoSpan output);

@@ -29,6 +29,7 @@ void LpcVocoder::Reset() {
   previous_ = current_ = {};
   lattice_ = {};
   noise_ = {kNoiseSeed};
+  // The frames and the buzz start with the phrase, so that its first frame and pulse do not depend on what came before.
   sinceFrame_ = 0;
   sincePulse_ = 0;
   mix_.Reset();
@@ -55,6 +56,8 @@ void LpcVocoder::UpdateModel(int order) {
   for (int i = 0; i < length; ++i) frame_[i] = input_.Read(length - 1 - i) * window_[i];
   sinceFrame_ = 0;
   previous_ = current_;
+  // An unstable frame keeps the last stable model whole, its order too, so that the lattice runs no stage above the
+  // reflections that the model has.
   current_ = AnalyseLpcFrame(frame_, std::clamp(order, kLeastOrder, kMaxLpcOrder), sampleRate_).value_or(previous_);
 }
 

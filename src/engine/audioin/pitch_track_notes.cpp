@@ -40,9 +40,11 @@ void PitchTrackNotes::Start(int note, float envelope, int offset, Engine& engine
   if (owned_) engine.PostNoteOn(note, Min(kSoftestVelocity + envelope * kVelocityPerEnvelope, 1), kAnyChannel, offset);
 }
 
+// The editor's drone plays on a channel of its own, which this note-off never reaches, even on the same note.
 void PitchTrackNotes::Release(Engine& engine, int offset) {
   if (owned_) engine.PostNoteOff(note_, kAnyChannel, kNoReleaseVelocity, offset);
   note_ = -1;
+  // Without a note nothing is owned, so that no key of the player's is counted as the tracker's.
   owned_ = false;
   unvoicedSamples_ = 0;
 }

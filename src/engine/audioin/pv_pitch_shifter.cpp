@@ -92,7 +92,8 @@ void PvPitchShifter::AnalyseFrame() {
   }
 }
 
-// Each frame has its own envelope here, and leaves none for a shift that may follow.
+// Each frame has its own envelope here, and leaves none for a shift that may follow. Each bin keeps the phase it was
+// heard with, which is where advancing it by its true frequency would take it.
 void PvPitchShifter::KeepPitch() {
   envelope_.Forget();
   envelope_.Measure(magnitudes_);

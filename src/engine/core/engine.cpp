@@ -212,8 +212,9 @@ bool Engine::MixDown(StereoSpan output) {
   if (fed.leftArpeggiator) parts.sampler.ReleaseAll();
   parts.mixer.SetSamplerLatency(parts.sampler.Latency());
   parts.mixer.MixSources(params_.sends, fxParams_, context, output);
+  parts.mixer.TakeMasterInput(params_.sends, context, output);
   parts.panWidth.Process(output);
-  parts.mixer.RunMaster(params_.sends, fxParams_, context, output);
+  parts.mixer.RunMaster(fxParams_, context, output);
   SetCompressorKey(nullptr, nullptr);
 
   const MasterFinish::Result result = parts.finish.Process(params_.voice.masterGain, output);
@@ -221,12 +222,16 @@ bool Engine::MixDown(StereoSpan output) {
     parts.mixer.Reset();
     parts.busFilters.Reset();
   }
+  // A block below the threshold is silent even while the master's effects still ring faintly: rendering stops only
+  // once every bus sleeps as well (IsAtRest), so such a tail is never cut short.
   return result != MasterFinish::Result::Audible;
 }
 
 const FxContext& Engine::EffectContext() {
   FxContext& context = parts_->fxContext;
   context.samplePosition = samplePosition_;
+  context.songOffset =
+      params_.clock.songSample >= 0 ? std::llround(params_.clock.songSample) - samplePosition_ : FxContext::kNoSong;
   context.phraseStart = parts_->notes.PhraseStartTime();
   context.tempoBpm = Min(static_cast<float>(TempoOrDefault(params_.clock.tempoBpm)), kFastestFxTempoBpm);
   context.impulse = inputs_.reverbImpulse.Take();

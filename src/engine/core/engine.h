@@ -40,7 +40,8 @@ class Engine {
   // Set-up thread, audio stopped.
 
   /// Sizes everything for the rate and leaves the engine silent, with no key or pedal down, but for the sampler's
-  /// voices, which play on at a new rate. With `fadeIn` the next 10 ms of output rise from silence.
+  /// voices, which play on at a new rate. With `fadeIn` the next 10 ms of output rise from silence. Its buffers hold
+  /// one sub-block, so the host's block size does not matter to it.
   void Prepare(double sampleRate, bool fadeIn = false);
   /// Runs what is queued, then silences the engine at once, unless `forNewRate`: then `Prepare` follows, which leaves
   /// the sampler's voices playing.

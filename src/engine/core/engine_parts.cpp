@@ -55,6 +55,7 @@ void Engine::Parts::Run(const EngineEvent& event) {
       return expression.ResetChannelExpression();
 
     case PitchBend: performance.pitchBend = Clamp(static_cast<float>(event.data1) / kBendCentre - 1, -1, 1); return;
+    // The voices, the global modulation and the sampler read these same values, so they are held to 0..1 here.
     case ModWheel: performance.modWheel = Clamp01(event.value); return;
     case Expression: performance.expression = Clamp01(event.value); return;
     case Aftertouch: performance.aftertouch = Clamp01(event.value); return;

@@ -25,6 +25,7 @@ struct BeatClock {
   float beatsPerBar = kDefaultBeatsPerBar;
   float hostBeatPhase = -1;      ///< 0..1 within the beat; -1 while the host gives no position.
   float beatPhaseIncrement = 0;  ///< Beats per sample.
+  double songSample = -1;        ///< The host's song position in samples while its transport runs; -1 otherwise.
 
   /// The factor on the times of an envelope synced to a tempo division; 1 for a free one.
   float SyncDivisionSeconds(int division) const {

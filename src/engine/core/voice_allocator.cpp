@@ -121,6 +121,8 @@ bool VoiceAllocator::TakeEndedNote(int note) {
   return true;
 }
 
+// After all sound off the round robin starts afresh, and steals that nobody asked about are forgotten: what follows a
+// reset does not depend on what was played before it.
 void VoiceAllocator::Reset() {
   roundRobinCursor_ = -1;
   stolenPreviewNotes_.reset();

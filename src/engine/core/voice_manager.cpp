@@ -118,6 +118,7 @@ bool VoiceManager::UpdateMonoVoice() {
     EndLine(monoLine_, mono == voices.end() ? nullptr : &*mono);
     return false;
   }
+  // With none of its own sounding, the line takes the first voice that is free, rather than a drone's that sounds.
   if (mono == voices.end()) mono = std::ranges::find_if_not(voices, &PolyTestVoice::IsActive);
   if (mono == voices.end()) mono = voices.begin();
 

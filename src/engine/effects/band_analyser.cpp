@@ -8,6 +8,7 @@ namespace {
 constexpr int kFrameSize = 256;
 constexpr double kLowestHz = 60, kHighestHz = 18000;
 
+/// Periodic, for the distortion's spectrum as for the compressor's: a symmetric one would read 0.4 % lower.
 float HannWindow(int position) { return 0.5f - 0.5f * SinCycles(static_cast<float>(position) / kFrameSize + 0.25f); }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 
 namespace kvnode {
 
@@ -9,9 +10,14 @@ class ImpulseSpectrum;
 /// What the effects need to know of the engine besides their settings. It describes the first sample of the audio it
 /// comes with.
 struct FxContext {
+  static constexpr std::int64_t kNoSong = std::numeric_limits<std::int64_t>::min();
+
   std::int64_t samplePosition = 0;
   /// The start of the latest phrase on the same clock: it times onsets, rotor delays and the tremolo's retrigger.
   std::int64_t phraseStart = -(std::int64_t{1} << 40);
+  /// The host's song position less samplePosition, kNoSong while the host plays no song. It holds while the song plays
+  /// on and changes when the host's position jumps.
+  std::int64_t songOffset = kNoSong;
   float tempoBpm = 120;    ///< 1..999
   float trackingHz = 440;  ///< The pitch that the ring modulator can follow; at least 20.
   bool analysing = false;  ///< An editor is open, so spectra and band meters are wanted.

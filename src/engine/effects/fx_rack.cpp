@@ -13,6 +13,7 @@
 namespace kvnode {
 namespace {
 
+/// A new order cut into running sound would click, so the chain dips briefly before it and rises after it.
 constexpr FadeShape kReorderFade = {.outSeconds = 0.002f, .inSeconds = 0.06f};
 
 /// No effect remembers further back, so listening to more silence than this changes nothing.
@@ -319,6 +320,8 @@ bool FxRack::IsIdleForDirectPath(const FxParams& params) const {
   return parts_->reorderFade.IsAtRest() &&
          std::ranges::all_of(parts_->slots, [&](const EffectSlot& slot) { return slot.IsTransparent(params); });
 }
+
+bool FxRack::StartsWithFades() const { return parts_->nextStart == FxStart::FadeIn; }
 
 // Only IdleFeed sets it, once it has handed over any sleep, and everything else that reaches the rack clears it.
 bool FxRack::IgnoresSilence() const { return parts_->ignoresSilence; }

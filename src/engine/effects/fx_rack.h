@@ -71,6 +71,8 @@ class FxRack {
   bool IsHolding(const FxParams& params) const;
   /// Whether every slot passes its input untouched and has no fade left to run.
   bool IsIdleForDirectPath(const FxParams& params) const;
+  /// Whether the next Process fades its effects in, as sound has passed the rack since it last stopped.
+  bool StartsWithFades() const;
   /// Whether IdleFeed, given only +0 samples, would change nothing.
   bool IgnoresSilence() const;
   /// On, IdleFeed records sound once for every slot whose dry line would only record it, and each takes it when

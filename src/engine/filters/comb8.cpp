@@ -18,7 +18,11 @@ constexpr float kLowestHz = 20, kShortestDelay = 4;
 float CombDelayForCutoff(float hz, float rate, float firstCoefficient, float secondCoefficient) {
   hz = Max(hz, kLowestHz);
   const float w = kTwoPi * hz / rate, sine = std::sin(w), cosine = std::cos(w);
+  // A filter that nearly passes everything counts as none; one that nearly passes nothing as a pole of 1e-4.
+  constexpr float kLeastCoefficient = 1e-4f, kPassingCoefficient = 0.999f;
   const auto lag = [&](float coefficient) {
+    coefficient = Max(coefficient, kLeastCoefficient);
+    if (coefficient >= kPassingCoefficient) return 0.0f;
     return std::atan2(sine * (1 - coefficient), 1 - cosine * (1 - coefficient)) / w;
   };
   return Max(rate / hz - lag(firstCoefficient) - lag(secondCoefficient), kShortestDelay);

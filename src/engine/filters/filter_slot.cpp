@@ -1,5 +1,7 @@
 #include "engine/filters/filter_slot.h"
 
+#include <algorithm>
+
 #include "base/fixed_vector.h"
 #include "engine/filters/filter_laws.h"
 
@@ -8,10 +10,22 @@ namespace {
 
 /// From this rate on no filter needs doubling.
 constexpr double kHighRate = 88199;
+constexpr double kFadePeriods = 5, kShortestFadeSeconds = 0.0015, kLongestFadeSeconds = 0.025;
+constexpr double kLowestFadeHz = 20, kHighestFadeHz = 20000;
+constexpr int kShortestFadeFrames = 16;
 
 }  // namespace
 
 bool IsHighFilterRate(double sampleRate) { return sampleRate >= kHighRate; }
+
+// In doubles and whole frames, so that the figures are those of the rate: 240 frames for 1 kHz at 48 kHz. A cutoff
+// that is no number fades as quickly as the highest.
+int FilterChangeFadeFrames(double sampleRate, float cutoffHz) {
+  const double hz = cutoffHz < kHighestFadeHz ? std::max<double>(cutoffHz, kLowestFadeHz) : kHighestFadeHz;
+  const int shortest = std::max(kShortestFadeFrames, static_cast<int>(sampleRate * kShortestFadeSeconds));
+  const int longest = std::max(shortest, static_cast<int>(sampleRate * kLongestFadeSeconds));
+  return std::min(longest, std::max(shortest, static_cast<int>(sampleRate * (kFadePeriods / hz))));
+}
 
 void FilterSlot::Prepare(double sampleRate, int rows) {
   sampleRate_ = static_cast<float>(sampleRate);

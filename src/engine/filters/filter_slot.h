@@ -9,6 +9,9 @@ namespace kvnode {
 using FilterRowRuns = std::array<SourceRun*, kFilterRows>;
 
 bool IsHighFilterRate(double sampleRate);
+/// The frames over which a change of model, response, slope or rate is faded: five periods of the cutoff, within
+/// 1.5 and 25 ms, and never under 16 frames.
+int FilterChangeFadeFrames(double sampleRate, float cutoffHz);
 
 /// One of the three filters: drive and model, at the host's rate or twice it, and the fade that hides their changes.
 /// It gives the wet signal only.

@@ -4,6 +4,8 @@ namespace kvnode {
 
 void Formant8::Configure(const FilterShape& shape) {
   constexpr float kOpeningSeconds = 0.003f, kShortestOpening = 32;
+  // The knob itself, not the Q that the voices make of it, so that one filter's knob sharpens the formants alike for
+  // the oscillators and for the sampler and noise buses that it also filters.
   sharpness_ = Exp2(4.0f * Float8::Load(shape.resonance.data()) - 2.0f);
   rate_ = shape.sampleRate;
   vowel_ = shape.vowel;

@@ -21,6 +21,10 @@ std::array<FormantBand<T>, kFilterFormants> ComputeVowelFormants(float vowel, fl
                                                                  float rate) {
   constexpr float kGains[] = {1, 0.7079458f, 0.5011872f, 0.3548134f};
   constexpr int kLastVowel = 4;
+  constexpr float kMiddleSize = 0.5f, kUsualRate = 48000;
+  // A vowel that is not a number is A (by `Clamp01`); a size is the middle one, and a rate 48 kHz.
+  if (size != size) size = kMiddleSize;
+  if (!(rate > 0)) rate = kUsualRate;
   std::array<FormantBand<T>, kFilterFormants> bands;
   for (int k = 0; k < kFilterFormants; ++k) {
     const VowelFormant formant = FormantBetweenVowels(kLastVowel * Clamp01(vowel), k);

@@ -1,5 +1,6 @@
 #include "engine/filters/svf_bank8.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "dsp/one_pole.h"
@@ -11,6 +12,8 @@ namespace {
 constexpr float kLowestSmoothHz = 20, kLowestSmoothQ = 0.8f;
 /// The drive's saturation comes and goes as smoothly as the drive itself glides.
 constexpr double kBlendGlideSeconds = 0.002;
+/// Below this rate the glide keeps the length in samples that it has here, so that it never jumps in a few samples.
+constexpr double kLowestGlideRate = 8000;
 
 }  // namespace
 
@@ -21,6 +24,10 @@ float SvfQOf(const FilterShape& shape, float resonance) {
     case FilterModel::Morph: return CurveToQ(resonance);
     default: return ResonanceToQ(resonance, shape.emphasis);
   }
+}
+
+float SaturationGlideCoefficient(double sampleRate) {
+  return OnePoleCoefficient(kBlendGlideSeconds, std::max(sampleRate, kLowestGlideRate));
 }
 
 SvfWeights SvfWeightsOf(const FilterShape& shape) {
@@ -48,7 +55,7 @@ void SvfBank8::Configure(const FilterShape& shape) {
   saturationMakeUp_ = 1.538f / push;
   blendTarget_ = blends ? DriveBlend(shape) : Select(drive > kLeastFilterDrive, 1.0f, 0.0f);
   if (!std::exchange(configured_, true)) saturationBlend_ = blendTarget_;
-  blendGlide_ = OnePoleCoefficient(kBlendGlideSeconds, rate_);
+  blendGlide_ = SaturationGlideCoefficient(rate_);
   blendMoves_ = Any(saturationBlend_ != blendTarget_);
   saturates_ = Any((blendTarget_ > 0.0f) | (saturationBlend_ > 0.0f));
 }

@@ -15,6 +15,8 @@ struct SvfWeights {
 SvfWeights SvfWeightsOf(const FilterShape& shape);
 /// The Q of the state-variable models at a resonance.
 float SvfQOf(const FilterShape& shape, float resonance);
+/// The share of its gap that the integrators' saturation blend closes a sample: a 2 ms one-pole.
+float SaturationGlideCoefficient(double sampleRate);
 
 /// The state-variable models SVF, SVF2x, Smooth and Morph. They differ in the law of their Q and in how they mix the
 /// section's outputs. At 24 dB a Butterworth section follows; with drive, the first section's integrators saturate.
@@ -57,7 +59,6 @@ class SvfBank8 {
                   int end, Out out) const {
     BiquadBank8::State leftFirst = states[0].first, rightFirst = states[1].first;
     BiquadBank8::State leftSecond = states[0].second, rightSecond = states[1].second;
-    const auto finish = [&](Float8 y) { return softKnee_ ? SoftKneeClip<Float8, SoftClipCubic>(y) : y; };
     for (int i = begin; i < end; ++i) {
       const auto& [forLeft, forRight] = tuning(i);
       Float8 yLeft = Mixed(forLeft.first, leftFirst, left[i]), yRight = Mixed(forRight.first, rightFirst, right[i]);
@@ -65,7 +66,7 @@ class SvfBank8 {
         yLeft = Mixed(forLeft.second, leftSecond, yLeft);
         yRight = Mixed(forRight.second, rightSecond, yRight);
       }
-      out(i, finish(yLeft), finish(yRight));
+      out(i, Finish(yLeft), Finish(yRight));
     }
     states[0].first = leftFirst;
     states[1].first = rightFirst;
@@ -87,7 +88,7 @@ class SvfBank8 {
       Saturate(state.first.lowState, state.lowSaturator);
     }
     if (slope24_) y = Mixed(c.second, state.second, y);
-    return softKnee_ ? SoftKneeClip<Float8, SoftClipCubic>(y) : y;
+    return Finish(y);
   }
 
  private:
@@ -95,6 +96,9 @@ class SvfBank8 {
     const auto [low, band, high] = state.Process(tuning, x);
     return weights_.low * low + (weights_.band + weights_.dampedBand * tuning.damping) * band + weights_.high * high;
   }
+  /// The knee would turn a section that is no longer finite into a finite output, and hide that its lane needs
+  /// clearing: adding y * 0 keeps such a lane not finite, and changes no finite output.
+  Float8 Finish(Float8 y) const { return softKnee_ ? SoftKneeClip<Float8, SoftClipCubic>(y) + y * 0.0f : y; }
   void Saturate(Float8& integrator, TanhAdaa8& saturator) const {
     const Float8 x = saturationGain_ * integrator;
     saturator.Warm(x);

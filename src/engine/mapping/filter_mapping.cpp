@@ -20,6 +20,8 @@ constexpr float kPositionPerVowel = 0.25f;
 constexpr float kLeastVowelMorph = 0.0001f;
 constexpr int kMiddleCNote = 60;
 
+// Drive, key tracking, mixes, comb damping and envelope amounts are linear knobs, so an offset along their travel
+// is the offset added in their own range: as it is for those of 0..1, twice over for those of -1..1.
 constexpr std::tuple kToneTable{
     MapRow{kFilterIds.model, Plain, &FilterTone::model},
     MapRow{kFilterIds.type, Plain, &FilterTone::type},
@@ -69,6 +71,7 @@ void MapTone(const ParamReader& in, int index, FilterTone& tone) {
 }
 
 /// A unit has no voice to modulate its cutoff and resonance, so the global offsets do. They come after the snapping.
+/// An offset of 1 is the cutoff knob's whole travel, three decades, as for any modulated cutoff.
 void MapUnitTone(const ParamReader& in, int index, FilterTone& tone) {
   MapTone(in, index, tone);
   if (const float offset = in.Offset(kFilterIds.cutoff[index]); offset != 0) {
@@ -80,7 +83,8 @@ void MapUnitTone(const ParamReader& in, int index, FilterTone& tone) {
   tone.formantY = in.Plain(kFilterIds.formantY[index]);
 }
 
-/// Middle C in the current tuning, taken down by "Octave".
+/// Middle C in the current tuning, taken down by "Octave". The note table holds the octave as well, so without another
+/// tuning the two cancel and this is middle C itself, whatever "Octave" says.
 float KeyTrackBaseHz(const ParamReader& in, const NoteTables& notes) {
   const float middleC = static_cast<float>(kMiddleCHz);
   const float tuned = notes.tuningTableActive ? notes.noteFrequencyTable[kMiddleCNote] : 0;

@@ -85,6 +85,8 @@ constexpr std::tuple kRotorTable{
 };
 
 constexpr std::tuple kRingModTable{
+    // Every bus reads this one frequency, and its modulation stays within the knob's range of 20 Hz up, so no bus
+    // keeps a value of its own below that.
     MapRow{kRingMix, Add, &RingModSettings::mix},           MapRow{kRingFreq, Mod, &RingModSettings::frequencyHz},
     MapRow{kRingSacred, Plain, &RingModSettings::sacred},   MapRow{kRingShape, Plain, &RingModSettings::shape},
     MapRow{kRingShifter, Plain, &RingModSettings::shifter}, MapRow{kRingHpHz, Mod, &RingModSettings::highPassHz},

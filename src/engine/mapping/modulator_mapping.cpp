@@ -95,7 +95,8 @@ constexpr std::tuple kRandomTable{
     MapRow{kRandomIds.smooth, Mod, &RandomSettings::smooth},
 };
 
-/// No envelope knob is exponential.
+/// The exponent that puts the knob's middle where its shape does: a quarter of the range for Power2, an eighth for
+/// Power3. No envelope knob is exponential, which would need a law of its own.
 float ExponentOf(ParamShape shape) { return shape == ParamShape::Power3 ? 3 : shape == ParamShape::Power2 ? 2 : 1; }
 
 ModTarget TargetFor(const ParamReader& in, ParamId id, float scale) {

@@ -46,6 +46,7 @@ void ParamMapper::UpdateBeatClock(const MappingContext& context) {
   clock.tempoBpm = static_cast<float>(TempoOrDefault(time.tempo));
   clock.beatsPerBar = static_cast<float>(BeatsPerBar(time.numerator, time.denominator));
   clock.hostBeatPhase = time.HasSongPosition() ? static_cast<float>(time.ppqPos - std::floor(time.ppqPos)) : -1;
+  clock.songSample = time.HasSongPosition() && time.samplePos >= 0 ? time.samplePos : -1;
   clock.beatPhaseIncrement = static_cast<float>(TempoOrDefault(time.tempo) / (60 * std::max(context.sampleRate, 1.0)));
 }
 
@@ -114,6 +115,8 @@ void ParamMapper::UpdateModulationParams(const ParamReader& in, const MappingCon
 
 void ParamMapper::UpdateSamplerAndMacroParams(const ParamReader& in, const MappingContext& context) {
   MapSampler(in, params_.clock, params_.sampler);
+  // The loans are worked out from the oscillator's parameters, not from what the voice pass wrote, so they need not
+  // wait for the effects pass that sets up the sampler's routing.
   MapSamplerLoans(in, context.engineQuality, params_.osc, params_.sampler);
   MapPerformanceSources(in, params_);
 }

@@ -80,7 +80,9 @@ class ParamMapper {
                                {&ParamMapper::UpdateModulationParams},
                                {&ParamMapper::UpdateSamplerAndMacroParams},
                                {&ParamMapper::UpdateFxParams}}};
-  std::optional<Inputs> inputs_;  ///< Of the previous Update, as are the offsets.
+  /// Of the previous Update, as are the offsets. Empty before the first, which so writes every setting over those that
+  /// the snapshot was built with: they are never rendered.
+  std::optional<Inputs> inputs_;
   ModOffsets offsets_;
   LfoTransportLock transportLock_;
 };

@@ -21,6 +21,7 @@ double SyncedCycles(const TimeInfo& time, int division) {
   return std::floor(time.lastBar / bar) + std::fmod((time.ppqPos - time.lastBar) / bar, 1);
 }
 
+// A free LFO is placed at its own rate, its modulation included: nothing else gives the lock a rate.
 double FreeCycles(const TimeInfo& time, int index, const TestParams& params) {
   const float offset = params.modOffset[ModDestForParam(kLfoIds.rate[index])];
   return ModulatedLfoRate(params.lfo[index].plain.rateHz, offset) * time.ppqPos * 60 / TempoOrDefault(time.tempo);

@@ -17,6 +17,8 @@ class EnvLanes8 {
   // The thread that renders the group. The setters cost little when nothing changes.
   void Reset();
   void SetShape(const AdsrShape& shape);
+  /// A lane whose times differ from the others' (modulated, or from the note) holds a whole shape of its own, in place
+  /// of overrides of the shared times.
   void SetShape(int lane, const AdsrShape& shape) {
     sharedLanes_ &= ~(1u << lane);
     resting_ = false;
@@ -77,7 +79,8 @@ class EnvLanes8 {
 
   /// The next `samples` levels, 0..1.
   void Render(Float8* out, int samples);
-  /// The same without the levels on the way, at little cost; returns the last.
+  /// The same without the levels on the way, at little cost; returns the last. A stage that ends within the stretch
+  /// hands the rest of it to the next, so a lane lands where as many single samples would have taken it.
   Float8 Advance(int samples);
   /// Every level stays as it is until a setting or a note changes.
   bool IsSteady() const;

@@ -108,6 +108,8 @@ float Lfo::Tick() {
   return value * gain;
 }
 
+// The phase moves only by the samples after the end of a delay, so that it stands where as many `Tick`s would have
+// taken it, whatever the size of the blocks.
 float Lfo::AdvanceBlock(int samples) {
   if (samples < 1) return output_ * DelayFadeGain();
   const double delayLeft = std::clamp(std::ceil(delaySamples_ - age_), 0.0, static_cast<double>(samples));
@@ -124,6 +126,7 @@ float Lfo::EvaluateAtOffset(float offset, int side, int samples) {
   const auto shifted = [&](float phase) { return ended ? 1.0f : Fraction(phase + offset); };
   float value = IsRandom() ? WithPolarity(RandomAtOffset(ended ? 0 : offset, side, samples))
                            : ValueAt(shifted(PhaseWithOffset()));
+  // A random shape fades from the value that it had at the jump, as `Tick` does.
   if (jumpWeight_ > 0) value = Lerp(value, IsRandom() ? jumpValue_ : ValueAt(shifted(jumpPhase_)), jumpWeight_);
   return value * depth_ * DelayFadeGain();
 }
@@ -156,7 +159,8 @@ float Lfo::ValueAt(float phase) const {
   return WithPolarity(Shape(phase));
 }
 
-/// The offset may reach into the next or the last cycle, which has a random value of its own.
+/// The offset may reach into the next or the last cycle, which has a random value of its own. Each side glides to its
+/// target by the law and the time of the centre's glide, also across a change of cycle, so it never steps.
 float Lfo::RandomAtOffset(float offset, int side, int samples) {
   if (offset == 0) return sideValue_[side] = Shape(0);
   const double cyclesAway = cycle_ == kNoCycle ? 0 : std::floor(phase_ + offset);
@@ -198,6 +202,7 @@ void Lfo::MovePhase(double cycles) {
 
 float UnitToFreqRatio(float amount) { return std::exp2(14 * Clamp01(amount) - 10); }
 
+// In double precision: for the long times, 1 - exp in single precision would keep only two or three digits.
 float LfoSmoothCoefficient(float amount, double sampleRate, int samples) {
   return amount > kNoSmoothing ? OnePoleCoefficient(UnitToFreqRatio(amount), sampleRate / samples) : 1;
 }

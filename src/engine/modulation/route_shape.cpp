@@ -16,6 +16,7 @@ Float8 Remapped(Float8 x, const RemapTable& table) {
   return x;
 }
 
+// The curve's own law, exact to single precision: no clamped 2^x, which would flatten its ends.
 template <class T>
 T Curved(T x, const RouteShape& shape) {
   x = Clamp(x, -1.0f, 1.0f);

@@ -8,6 +8,14 @@ constexpr int kPedalDownFrom = 64;
 constexpr float kSilentPeak = 1e-7f;
 /// Longer than the round trip of the lowest sympathetic string.
 constexpr int kSilentFramesBeforeSleep = 8192;
+/// A key's tuning moves its zones by at most four octaves from equal temperament.
+constexpr float kMostKeyTuningCents = 4800;
+
+NoteTable KeyTuningCents(const NoteTuning& tuning) {
+  NoteTable cents = TuningOffsets(tuning);
+  for (float& key : cents) key = Clamp(key, -kMostKeyTuningCents, kMostKeyTuningCents);
+  return cents;
+}
 
 }  // namespace
 
@@ -108,7 +116,7 @@ void PolySamplerLayer::FollowTuning() {
   const SoundData& data = context_.params.data;
   const int version = context_.settings.customTuning && data.tuning ? data.tuningVersion : -1;
   if (std::exchange(tuningVersion_, version) == version) return;
-  context_.keyTuningCents = version >= 0 ? TuningOffsets(*data.tuning) : NoteTable{};
+  context_.keyTuningCents = version >= 0 ? KeyTuningCents(*data.tuning) : NoteTable{};
 }
 
 void PolySamplerLayer::NoteOn(int key, float velocity, int channel, float cents) {

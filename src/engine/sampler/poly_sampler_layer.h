@@ -46,6 +46,7 @@ class PolySamplerLayer {
   /// These two do nothing when the instrument has moved that pedal to another controller.
   void SetSustain(bool down);
   void SetSostenuto(bool down);
+  /// The pedal's shelf and gain glide in and out with it, so letting go leaves no filter state to clear.
   void SetSoftPedal(bool down) { softPedal_ = down; }
   void SetControllerValue(int controller, int value);
   /// For the voices of that channel.

@@ -20,6 +20,8 @@ void ChunkRates::Prepare(double sampleRate) {
   const int nominal = std::max(kShortestNominalFrames, static_cast<int>(sampleRate / kChunksPerSecond));
   nominalFrames_ = std::min(nominal, kMaxVoiceChunk);
 
+  // Every chunk has at least one frame (the engine cuts none at the offset where it starts); the entry for 0 frames
+  // moves nothing.
   for (int frames = 0; frames <= kMaxVoiceChunk; ++frames) {
     const double chunks = static_cast<double>(frames) / nominal;
     const auto smoothing = [&](double response) { return static_cast<float>(1 - std::pow(1 - response, chunks)); };

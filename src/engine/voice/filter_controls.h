@@ -27,6 +27,9 @@ struct FilterDisplay {
 inline constexpr int kCrossEnvelopeOf[kVoiceFilters] = {1, 0, 1};
 
 /// Turns the settings of one of a voice's filters, each lane's note and its modulation into a shape and a cutoff.
+/// Once a chunk it hands the models the cutoff of every frame and the glided resonance and drive as they stand, so
+/// nothing waits for a change of some size before it reaches them, and the cutoff glides in octaves however small
+/// the step. A filter that nothing moves rests (`Rests`) instead of being compared against a copy of itself.
 class FilterControls {
   static_assert(std::is_trivially_copyable_v<VoiceFilterSettings>);
 

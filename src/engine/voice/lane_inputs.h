@@ -43,7 +43,7 @@ struct GroupContext {
 
 /// What the voice decides for one of its oscillators.
 struct LaneOscillator {
-  /// Offset from `LaneNote::frequencyHz`, -12000 to 12000: fine, semitone and step settings with their modulation,
+  /// Offset from `LaneNote::frequencyHz`, -12200 to 12200: fine, semitone and step settings with their modulation,
   /// keytrack, glide, master tune, pitch modulation and per-note bend. The pitch wheel is not in it. Changes of
   /// 0.01 cents or less are held back, so it can be compared exactly.
   float pitchCents = 0.0f;

@@ -12,7 +12,10 @@ constexpr float kVelocityHaste = 3;
 constexpr float kLowestLevel = 1e-9f;
 constexpr std::uint32_t kCounterSteps = 16;
 constexpr int kNotesPerOctave = 12;
+// Steps of 1/15 and 1/12 taken as products with these factors, which can differ from quotients in the last bit.
+constexpr float kPerCounterStep = 0.06666667f, kPerSemitone = 0.083333336f;
 
+/// Scaled by 2^-24 exactly, which keeps the largest hash below 1.
 float RandomForNote(int note, std::uint32_t counter) {
   const std::uint32_t hash = XorshiftStep(static_cast<std::uint32_t>(note) * 0x165667B1u - counter * 0x61C8864Fu);
   return static_cast<float>(hash & 0xFFFFFF) * 0x1p-24f;
@@ -34,9 +37,8 @@ void LanePerformance::Reset() {
 void LanePerformance::StartNote(int lane, int note, std::uint32_t counter) {
   SetNote(lane, note);
   random_[lane] = RandomForNote(note, counter);
-  counterStep_[lane] = static_cast<float>(counter % kCounterSteps) / (kCounterSteps - 1);
-  pitchClass_[lane] =
-      static_cast<float>((note % kNotesPerOctave + kNotesPerOctave) % kNotesPerOctave) / kNotesPerOctave;
+  counterStep_[lane] = static_cast<float>(counter % kCounterSteps) * kPerCounterStep;
+  pitchClass_[lane] = static_cast<float>((note % kNotesPerOctave + kNotesPerOctave) % kNotesPerOctave) * kPerSemitone;
   alternate_[lane] = counter % 2 ? 1.0f : -1.0f;
   lift_[lane] = 0;
 }

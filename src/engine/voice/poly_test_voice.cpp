@@ -19,7 +19,7 @@ constexpr unsigned kAllOscillators = (1u << kVoiceOscillators) - 1;
 }  // namespace
 
 PolyTestVoice::PolyTestVoice(VoiceShared& shared, VoiceGroup& group, int index)
-    : shared_(&shared), group_(&group), index_(index), lane_(index % kGroupLanes) {
+    : shared_(&shared), group_(&group), index_(std::max(index, 0)), lane_(index_ % kGroupLanes) {
   Rebind();
 }
 
@@ -271,7 +271,9 @@ void PolyTestVoice::SetState(VoiceState state) {
 void PolyTestVoice::UpdateState() {
   if (shared_->history.displayVoice == index_ && LeavesTrace())
     shared_->history.displayHz = pitch_.SoundingHz(shared_->params);
-  // A held note stays sounding after its envelopes have ended: a route may retrigger them, and its key is yet to rise.
+  // A held note stays sounding after its envelopes have ended, or while they release under the key: a route may
+  // retrigger them, and only a voice not yet released answers its key's rise. A released note ends once no envelope
+  // keeps it open and no source row's gain is above the audible floor; the rows' output follows those gains.
   if (held_) {
     SetState(group_->Envelope(0).Stage(lane_) == EnvStage::Attack ? VoiceState::Attack : VoiceState::Sounding);
   } else if (!group_->IsLaneAudible(lane_)) {

@@ -28,7 +28,7 @@ struct EnvelopeState {
 /// tells its group (`VoiceGroup::Break`), whose chunks move it on.
 class PolyTestVoice final : public Voice {
  public:
-  /// Voice `index` of the engine plays in lane `index % 8` of `group`.
+  /// Voice `index` of the engine plays in lane `index % 8` of `group`; a negative index counts as 0.
   PolyTestVoice(VoiceShared& shared, VoiceGroup& group, int index);
 
   void Prepare(double sampleRate, int maxBlock) override;

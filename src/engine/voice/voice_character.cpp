@@ -42,6 +42,8 @@ void VoiceCharacter::Seed(int voiceIndex) {
 void VoiceCharacter::AdvanceDrift(float amount, const ChunkRates::Step& step) {
   for (int osc = 0; osc < kVoiceOscillators; ++osc) {
     float& cents = driftCents_[osc];
+    // Without drift the walk fades by a tenth a chunk, and ends at exactly 0 once it is far too small to hear, so that
+    // the oscillator's pitch stands still again rather than moving by a few bits every chunk.
     if (amount <= kLeastDrift) {
       cents = Abs(cents) < kNoDriftCents ? 0 : cents * kDriftDecay;
       continue;

@@ -8,8 +8,6 @@ namespace kvnode {
 namespace {
 
 constexpr double kDipSeconds = 0.002, kRiseSeconds = 0.008, kGateSeconds = 0.01;
-/// A change of model is faded over five periods of the cutoff, within these times.
-constexpr float kFadePeriods = 5, kShortestFadeSeconds = 0.0015f, kLongestFadeSeconds = 0.025f;
 /// A row whose source is silent sleeps once its filters have stayed below this level for so long.
 constexpr float kQuietLevel = 1e-6f;
 constexpr int kFramesToSleep = 256;
@@ -109,14 +107,25 @@ void VoiceFilters::AdvanceFades(int frames) {
         static_cast<float>(frames / (sampleRate_ * (fade.IsPending() ? kDipSeconds : kRiseSeconds))));
   };
   const bool rerouted = advance(routing_);
-  for (int row = 0; row < kVoiceSourceRows; ++row)
-    if (advance(rows_[row].path) || rerouted) ClearRow(row, LaneSet::All().Mask());
+  for (int row = 0; row < kVoiceSourceRows; ++row) {
+    Row& each = rows_[row];
+    const Path before = each.path.Current();
+    if (!advance(each.path) && !rerouted) continue;
+    if (rerouted) {
+      ClearRow(row, LaneSet::All().Mask());
+      continue;
+    }
+    // A filter that the row gains, or a phase match it starts to need, starts from rest; one it keeps rings on.
+    const Path after = each.path.Current();
+    for (int filter = 0; filter < kVoiceFilters; ++filter)
+      if (after.filters[filter] && !before.filters[filter]) unit_.Slot(filter).Clear(row, LaneSet::All().Mask());
+    if (after.matchesPhase && !before.matchesPhase) ClearLanes(each.phaseMatch, LaneSet::All().Mask());
+  }
 }
 
 void VoiceFilters::ConfigureSlot(int filter, int frames) {
   FilterControls& controls = controls_[filter];
-  const float fadeSeconds = Clamp(kFadePeriods / controls.CutoffHz(), kShortestFadeSeconds, kLongestFadeSeconds);
-  const int fadeFrames = waking_ ? 0 : std::max(16, static_cast<int>(sampleRate_ * fadeSeconds));
+  const int fadeFrames = waking_ ? 0 : FilterChangeFadeFrames(sampleRate_, controls.CutoffHz());
   unit_.Slot(filter).Configure(controls.NextShape(frames), RunsDoubled(filter, routing_.Current()), fadeFrames);
 
   const float open = fed_[filter] ? 1 : 0;

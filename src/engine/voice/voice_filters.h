@@ -79,6 +79,8 @@ class VoiceFilters {
   std::array<FilterControls, kVoiceFilters> controls_;
   std::array<Float8, kVoiceFilters> lastEnvelope_{};  ///< The filter envelopes at the end of the last chunk.
   std::array<bool, kVoiceFilters> fed_{};
+  /// Whether any source feeds each filter, followed over 10 ms: a filter that takes its first source, or loses its
+  /// last, blends its wet share in from the dry signal or out to it, beside the dip of the rows that change.
   std::array<float, kVoiceFilters> gates_{};
   ChangeFade<FilterRouting> routing_;
   std::array<Row, kVoiceSourceRows> rows_;

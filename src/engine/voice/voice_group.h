@@ -46,6 +46,8 @@ class GroupDebts {
 
 /// Eight voices, rendered at once as the lanes of a vector. For each chunk the modulators run first, then the sources,
 /// the filters and the amplifier, each over the whole chunk. Large: keep it off the stack.
+/// The group holds its smoothed parameters itself, not in one of its voices: they take their targets at once when a
+/// note starts in a silent group, and glide on unbroken whichever of its voices sound after that.
 class VoiceGroup {
  public:
   VoiceGroup(VoiceShared& shared, int index) : shared_(shared), index_(index), params_(&shared.params) {}

@@ -27,7 +27,7 @@ class RouteCourse {
 
     const int lfo = LfoIndexOf(route.source);
     if (lfo >= 0 && IsInRun(slot, slot::kOscWavePosition, kVoiceOscillators) &&
-        !IsUnitRange(params.lfo[lfo].wtStart, params.lfo[lfo].wtEnd))
+        !KeepsFullSwing(params.lfo[lfo].wtStart, params.lfo[lfo].wtEnd))
       LimitToTableRange(params.lfo[lfo]);
   }
 
@@ -83,7 +83,8 @@ void VoiceMatrix::UpdateRoutes(const ModRouteSnapshot& matrix) {
   sums_.routed.reset();
   for (const Destination& destination : routes_.Destinations()) sums_.routed.set(destination.slot);
   // Only a slot with routes is ever written, so only one that has just lost them can hold a sum or a state. Clearing
-  // no more keeps the group's first snapshot from writing every slot of it.
+  // no more keeps the group's first snapshot from writing every slot of it, and leaves the smoothed sums of the routes
+  // that an edit kept where they stand, rather than gliding up from nothing again.
   const auto dropped = routedBefore & ~sums_.routed;
   if (dropped.none()) return;
   for (int slot = 0; slot < slot::kCount; ++slot) {

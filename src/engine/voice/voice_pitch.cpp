@@ -17,7 +17,8 @@ constexpr float kPitchModCents = 4800, kSubPitchModOctaves = 2;
 constexpr float kSemitoneRange = 48, kPitch12Range = 12;
 constexpr float kLongestGlideMs = 4000, kGlideKnobExponent = 3;
 
-constexpr float kPitchLimitCents = 12000, kSmallestChangeCents = 0.01f;
+// 122 semitones either way; the wheel, which bends the whole lane after it, is not counted in.
+constexpr float kPitchLimitCents = 12200, kSmallestChangeCents = 0.01f;
 
 /// The "Glide To" choices.
 enum GlideTarget { kBoth, kMainOnly, kSubOnly };
@@ -96,7 +97,9 @@ void VoicePitch::UpdateOscillator(const GroupContext& context, int lane, int osc
   const float semitones =
       ModAddClamped(static_cast<float>(settings.semi), mod(slot::kOscSemitone), -kSemitoneRange, kSemitoneRange) +
       ModAddClamped(static_cast<float>(settings.pitch12), mod(slot::kOscPitch12), -kPitch12Range, kPitch12Range);
-  // Key tracking is measured from the note itself: the glide is scaled on its own.
+  // Key tracking is measured from the note itself, and scales the glide on its own. Measured from where the glide of
+  // oscillator 1 stands, as `octavesAboveRoot` is for the filters, it would move an untracked oscillator against that
+  // glide rather than hold it at middle C.
   const float targetAboveRoot = (out.envelopePitch - kMiddleCNote) / kSemitonesPerOctave;
   const float octaves = targetAboveRoot * (keyTrack - 1) + (settings.glideTo == kSubOnly ? 0 : glideOctaves);
   const float sum = commonCents + settings.fine + semitones * kCentsPerSemitone + octaves * kCentsPerOctave;

@@ -27,7 +27,8 @@ class VoicePitch {
   bool HasNote() const { return note_.frequencyHz > 0; }
   /// Where the oscillator's glide stands; 0 once it has arrived, after which `Update` leaves it there.
   float GlideOctaves(int osc) const { return glides_[osc].Octaves(); }
-  /// The note's frequency with the master tune and the present octave shift.
+  /// The note's frequency with the master tune and the present octave shift; a fixed tone's own frequency, which
+  /// neither moves, so that what is shown and tracked is what sounds.
   float SoundingHz(const TestParams& params) const;
 
  private:

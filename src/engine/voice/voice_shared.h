@@ -38,6 +38,7 @@ struct VoiceShared {
   const TestParams& params;
   ChunkRates rates;
   NoteHistory history;
+  /// The age of the newest note's voice. Only the voices of one engine are compared by age, so the count is its own.
   std::uint64_t newestAge = 0;
   /// How many voices are active, kept by the voices as their state changes.
   int activeVoices = 0;

@@ -131,6 +131,7 @@ bool VoiceSources::IsBipolar(ModSourceId source) const {
   if (const int lfo = LfoIndexOf(source); lfo >= 0) return !params.lfo[lfo].unipolar;
   if (const int e = EnvelopeIndexOf(source); e >= 0) return params.env[e].bipolar;
   if (const int random = RandomIndexOf(source); random >= 0) return !params.random[random].unipolar;
+  // A macro whose bipolar switch is on already gives -1..1, and a centred route leaves it so.
   if (const int macro = MemberOf(source, Macro1, kNumMacros); macro >= 0) return params.macro[macro].bipolar;
   return IsAlwaysBipolar(source);
 }

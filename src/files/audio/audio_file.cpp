@@ -17,11 +17,14 @@ Result<DecodedAudio> DecodeUncompressed(const ByteSource& file, const Result<Pcm
   if (layout->sampleRate > 0) audio.sampleRate = layout->sampleRate;
   audio.left.resize(layout->frames);
   if (format.channels > 1) audio.right.resize(layout->frames);
+  Bytes piece(std::min(kFramesPerRead, layout->frames) * format.FrameBytes());
   for (std::int64_t first = 0; first < layout->frames; first += kFramesPerRead) {
-    const std::size_t size = std::min(kFramesPerRead, layout->frames - first) * format.FrameBytes();
-    const Bytes bytes = file.Read(layout->dataOffset + first * format.FrameBytes(), size);
-    if (bytes.size() != size) return Error{"The file could not be read to its end."};
-    DecodePcm(format, bytes, &audio.left[first], audio.right.empty() ? nullptr : &audio.right[first]);
+    const std::span<std::uint8_t> bytes =
+        std::span(piece).first(std::min(kFramesPerRead, layout->frames - first) * format.FrameBytes());
+    if (file.ReadInto(layout->dataOffset + first * format.FrameBytes(), bytes) != bytes.size())
+      return Error{"The file could not be read to its end."};
+    audio.mendedSamples +=
+        DecodePcm(format, bytes, &audio.left[first], audio.right.empty() ? nullptr : &audio.right[first]);
   }
   return audio;
 }
@@ -33,6 +36,8 @@ Result<DecodedAudio> DecodeCompressed(const ByteSource& file, std::uint64_t stre
   const auto append = [&](std::span<const float> interleaved, int channels, double rate) {
     if (PlausibleRate(rate) > 0) audio.sampleRate = rate;
     for (std::size_t i = 0; i + channels <= interleaved.size(); i += channels) {
+      for (int channel = 0; channel < std::min(channels, 2); ++channel)
+        audio.mendedSamples += !std::isfinite(interleaved[i + channel]);
       audio.left.push_back(kvnode::FiniteOrZero(interleaved[i]));
       if (channels > 1) audio.right.push_back(kvnode::FiniteOrZero(interleaved[i + 1]));
     }

@@ -13,6 +13,8 @@ struct DecodedAudio {
   std::vector<float> right;  ///< Empty for a mono file.
   double sampleRate = 44100;
   SampleTags tags;
+  /// Samples of the file that were not finite, and became 0.
+  std::int64_t mendedSamples = 0;
 
   std::vector<float> MonoMix() const;
 };

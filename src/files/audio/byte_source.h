@@ -15,12 +15,16 @@ class ByteSource {
   Bytes Read(std::uint64_t offset, std::uint64_t count) const {
     if (offset >= size_) return {};
     Bytes piece(std::min(count, size_ - offset));
-    if (file_) {
-      piece.resize(file_->ReadAt(offset, piece));
-    } else {
-      std::ranges::copy(bytes_.subspan(offset, piece.size()), piece.begin());
-    }
+    piece.resize(ReadInto(offset, piece));
     return piece;
+  }
+  /// Into a buffer of the caller's; the number of bytes read.
+  std::size_t ReadInto(std::uint64_t offset, std::span<std::uint8_t> target) const {
+    if (offset >= size_) return 0;
+    target = target.first(std::min<std::uint64_t>(target.size(), size_ - offset));
+    if (file_) return file_->ReadAt(offset, target);
+    std::ranges::copy(bytes_.subspan(offset, target.size()), target.begin());
+    return target.size();
   }
 
  private:

@@ -18,6 +18,6 @@ struct PcmFormat {
   bool IsSupported() const;
 };
 
-/// Decodes the first two channels of every whole frame in `bytes`, with 0 for what is not finite. `right` may be null;
-/// a mono format fills both alike. The format must be supported.
-void DecodePcm(const PcmFormat& format, ByteSpan bytes, float* left, float* right);
+/// Decodes the first two channels of every whole frame in `bytes`, with 0 for what is not finite, and counts the
+/// samples so mended. `right` may be null; a mono format fills both alike. The format must be supported.
+std::size_t DecodePcm(const PcmFormat& format, ByteSpan bytes, float* left, float* right);

@@ -55,7 +55,10 @@ int TableFrameSize(std::string_view tag) {
 }  // namespace
 
 Result<PcmLayout> ReadWavLayout(const ByteSource& file) {
-  if (!IsContainerOf(file, "RIFF", "WAVE")) return Error{"This is not a WAV file."};
+  if (!IsContainerOf(file, "RIFF", "WAVE")) {
+    const bool cut = file.Size() < kContainerHeaderBytes && AsText(file.Read(0, 4)) == "RIFF";
+    return Error{cut ? "The WAV file is cut short." : "This is not a WAV file."};
+  }
   const ChunkList chunks(file, kContainerHeaderBytes, file.Size());
   PcmLayout layout;
   if (const Outcome format = ReadFormat(chunks.Read("fmt "), layout); !format) return format.GetError();

@@ -40,6 +40,22 @@ std::string DescribeUnreadable(std::span<const UnreadableSample> samples) {
   return text;
 }
 
+std::string DescribeMissing(std::span<const std::string> paths) {
+  constexpr std::size_t kMostNamed = 3, kMostFolders = 2;
+  std::vector<std::string> names, folders;
+  for (const std::string& path : paths) {
+    const std::string name(FileNameOf(path)), folder = FolderOf(path);
+    if (std::ranges::find(names, name) == names.end()) names.push_back(name);
+    if (std::ranges::find(folders, folder) == folders.end()) folders.push_back(folder);
+  }
+  if (names.empty()) return {};
+  std::string text = "Missing samples: " + Join(std::span(names).first(std::min(names.size(), kMostNamed)), ", ");
+  if (names.size() > kMostNamed) text += " and " + std::to_string(names.size() - kMostNamed) + " more";
+  text += ". Looked for in " + Join(std::span(folders).first(std::min(folders.size(), kMostFolders)), " and ");
+  if (folders.size() > kMostFolders) text += " and " + std::to_string(folders.size() - kMostFolders) + " more folders";
+  return text + ".";
+}
+
 const LoadedSample* InstrumentBuilder::FindSample(const std::string& stored) {
   auto found = samples_.find(stored);
   if (found == samples_.end()) {
@@ -51,6 +67,8 @@ const LoadedSample* InstrumentBuilder::FindSample(const std::string& stored) {
       result_.warnings.push_back(message);
       if (!platform::IsMissing(path))
         result_.unreadable.push_back({std::string(FileNameOf(stored)), CauseOf(message, path)});
+      else
+        result_.missingFiles.push_back(path);
     }
     ReportProgress();
   }
@@ -94,8 +112,9 @@ Result<LoadedInstrument> InstrumentBuilder::Finish() {
                  Join(result_.ignoredOpcodes, ", ") + "."};
   if (result_.warnings.empty())
     return Error{"The instrument has nothing to play: none of its regions names a sample on a key."};
-  return Error{"None of the instrument's samples could be loaded. " +
-               (result_.unreadable.empty() ? result_.warnings.front() : DescribeUnreadable(result_.unreadable))};
+  std::string causes = DescribeUnreadable(result_.unreadable);
+  if (!result_.missingFiles.empty()) causes += (causes.empty() ? "" : " ") + DescribeMissing(result_.missingFiles);
+  return Error{std::string(kNoSampleLoaded) + " " + (causes.empty() ? result_.warnings.front() : causes)};
 }
 
 void SetVelocityRange(kvnode::Zone& zone, int low, int high) {

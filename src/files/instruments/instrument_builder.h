@@ -26,10 +26,15 @@ struct UnreadableSample {
   std::string cause;
 };
 
+inline constexpr char kNoSampleLoaded[] = "None of the instrument's samples could be loaded.";
+
 /// The file at `path` that a reader refused with `message`.
 UnreadableSample UnreadableFrom(const std::string& path, const std::string& message);
 /// The causes, each once, with the files they cost: "Ogg files are not read: a.ogg, b.ogg."
 std::string DescribeUnreadable(std::span<const UnreadableSample> samples);
+/// The samples that are not where a file says, by name, and the folders where they were looked for: "Missing samples:
+/// a.wav, b.wav. Looked for in /old/Kit."
+std::string DescribeMissing(std::span<const std::string> paths);
 
 struct LoadedInstrument {
   kvnode::Instrument instrument;  ///< With at least one zone.
@@ -39,6 +44,8 @@ struct LoadedInstrument {
   std::vector<UnreadableSample> unreadable;
   /// The zones of those samples, with no sample: what a saved sound needs to keep them until the files are back.
   std::vector<kvnode::Zone> missingZones;
+  /// Where samples were looked for and not found, each once.
+  std::vector<std::string> missingFiles;
   /// The names of all the instruments in a file that holds several.
   std::vector<std::string> subInstruments;
   /// What the file asks for that the sampler cannot play, each once, as the file spells it.

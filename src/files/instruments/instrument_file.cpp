@@ -1,10 +1,13 @@
 #include "files/instruments/instrument_file.h"
 
+#include <set>
+
 #include "base/number_text.h"
 #include "base/text.h"
 #include "files/audio/stream_sample.h"
 #include "files/instruments/dspreset_reader.h"
 #include "files/instruments/exs_reader.h"
+#include "files/instruments/sample_loads.h"
 #include "files/instruments/sf2_reader.h"
 #include "files/instruments/sfz_reader.h"
 #include "files/instruments/stored_path.h"
@@ -49,6 +52,33 @@ Result<LoadedInstrument> SingleSample(const std::string& path, Sources sources) 
   return loaded;
 }
 
+/// Reads the description once to learn which samples it names, loads them all at once, and reads it again with them.
+/// Only the second reading counts: it finds every sample loaded, and asks `sources` itself for any the first missed.
+Result<LoadedInstrument> ReadWithSamplesAtOnce(Result<LoadedInstrument> (*read)(ByteSpan, Sources), ByteSpan file,
+                                               Sources sources) {
+  std::vector<std::string> named;
+  std::set<std::string> seen;
+  InstrumentSources listing = sources;
+  listing.loadSample = [&](const std::string& path) -> Result<LoadedSample> {
+    if (seen.insert(path).second) named.push_back(path);
+    return Error{"Not loaded yet."};
+  };
+  listing.progress = nullptr;
+  (void)read(file, listing);
+  if (sources.cancelled()) return Error{"The load was cancelled."};
+
+  std::map<std::string, Result<LoadedSample>> loaded =
+      LoadSamplesAtOnce(named, sources.loadSample, sources.cancelled, sources.progress);
+  InstrumentSources withLoaded = sources;
+  withLoaded.loadSample = [&](const std::string& path) -> Result<LoadedSample> {
+    const auto found = loaded.find(path);
+    return found != loaded.end() ? found->second : sources.loadSample(path);
+  };
+  // The loads have told their progress already.
+  withLoaded.progress = nullptr;
+  return read(file, withLoaded);
+}
+
 }  // namespace
 
 bool HasInstrumentExtension(std::string_view path) {
@@ -73,7 +103,7 @@ Result<LoadedInstrument> LoadInstrumentFile(const std::string& path, SampleCache
   for (const auto& format : kDescriptions) {
     if (!EndsWithIgnoreCase(path, format.extension)) continue;
     const Result<Bytes> file = platform::ReadFile(path, kLargestDescription);
-    return file ? format.read(*file, sources) : file.GetError();
+    return file ? ReadWithSamplesAtOnce(format.read, *file, sources) : file.GetError();
   }
   return SingleSample(path, sources);
 }

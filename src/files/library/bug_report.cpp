@@ -54,6 +54,7 @@ std::string BugReportText(const BugReportFacts& facts, bool& embedded) {
   text += "====================\n";
   text += Format("Version: %s   Build: %s\n", product::kVersion, kBuildStamp);
   text += "Preset: " + facts.presetName + "\n";
+  // The host is named as it names itself: a number for it would mean nothing outside one plug-in framework.
   text += Format("Sample rate: %.0f Hz   Block size: %d   Host: ", facts.sampleRate, facts.maxBlockFrames) +
           (facts.host.empty() ? "?" : facts.host) + "\n";
   text += "Oversample: " + facts.oversample + "   Max voices: " + facts.maxVoices +

@@ -163,6 +163,12 @@ int WavetableLibrary::Count() {
   return list_.Count();
 }
 
+int WavetableLibrary::LeftOut() {
+  EnsureScanned();
+  const std::lock_guard lock(listMutex_);
+  return list_.LeftOut();
+}
+
 std::optional<WavetableEntry> WavetableLibrary::EntryAt(int index) {
   if (index < kFirstFileWave) return std::nullopt;
   EnsureScanned();

@@ -36,6 +36,8 @@ class WavetableLibrary final : public WavetableSource {
   // Any thread but the audio thread. What concerns a file waits for the first scan.
 
   int Count();
+  /// The files that the last scan found no room for.
+  int LeftOut();
   /// Nothing for a built-in wave and outside the library.
   std::optional<WavetableEntry> EntryAt(int index);
   /// Empty outside the library and for the unused indices among the built-in waves.

@@ -42,6 +42,7 @@ std::vector<int> WavetableList::Update(const std::vector<platform::ListedFile>& 
   for (int index = kFirstFileWave; index < Count(); ++index) unseen[At(index)->Key()] = index;
 
   std::vector<int> changed;
+  leftOut_ = 0;
   for (const platform::ListedFile& file : files) {
     if (const auto known = unseen.extract(file.relativePath)) {
       WavetableEntry& entry = *At(known.mapped());
@@ -51,6 +52,8 @@ std::vector<int> WavetableList::Update(const std::vector<platform::ListedFile>& 
     } else if (Count() < kMaxLibraryWaves) {
       changed.push_back(Count());
       entries_.push_back({file});
+    } else {
+      ++leftOut_;
     }
   }
   for (const auto& [key, index] : unseen)

@@ -32,6 +32,8 @@ class WavetableList {
   /// Takes up the result of a scan. Returns the indices whose file is new, changed, lost or back.
   std::vector<int> Update(const std::vector<platform::ListedFile>& files);
 
+  /// The files of the last scan that found no index, because every index was taken.
+  int LeftOut() const { return leftOut_; }
   /// The built-in waves included.
   int Count() const { return kFirstFileWave + static_cast<int>(entries_.size()); }
   /// Null unless the index is that of a file.
@@ -47,4 +49,5 @@ class WavetableList {
   int FindUsable(Predicate matches) const;
 
   std::vector<WavetableEntry> entries_;
+  int leftOut_ = 0;
 };

@@ -15,9 +15,23 @@ constexpr std::uint32_t kLargestChunk = 512u << 20;
 /// A file larger than the largest chunk and its header cannot be one of ours.
 constexpr std::uint64_t kLargestFile = std::uint64_t{kLargestChunk} + (1 << 20);
 
+/// The compressed state's tag and its uint64 length.
+constexpr std::size_t kPackedHeaderBytes = kCompressedTag.size() + sizeof(std::uint64_t);
+
 Error Corrupt() { return Error{kCorruptPresetMessage}; }
 
+/// Whether the file ends before the metadata that it declares, and the compressed state's header behind it, are whole.
+bool IsCutShortSeal(ByteSpan file) {
+  ByteReader in(file);
+  in.Skip(kSealTag.size());
+  const std::uint64_t metaBytes = in.Read<std::uint32_t>();
+  if (!in.Ok()) return true;
+  return metaBytes <= kMaxPresetMetaBytes &&
+         file.size() < kSealHeaderBytes + metaBytes + kPackedHeaderBytes + kChecksumBytes;
+}
+
 Result<PresetContents> OpenSealed(ByteSpan file) {
+  if (IsCutShortSeal(file)) return Error{kCutShortPresetMessage};
   if (file.size() < kSealHeaderBytes + kShortestMeta + kChecksumBytes) return Corrupt();
   const ByteSpan sealed = file.first(file.size() - kChecksumBytes);
   ByteReader checksum(file.last(kChecksumBytes));
@@ -38,7 +52,9 @@ Result<PresetContents> OpenLegacy(ByteSpan file) {
   in.Read<std::uint32_t>();  // Any version.
   in.Skip(in.Read<std::uint32_t>());
   const auto chunkBytes = in.Read<std::uint32_t>();
-  if (!in.Ok() || chunkBytes == 0 || chunkBytes > kLargestChunk || !in.Has(chunkBytes)) return Corrupt();
+  if (!in.Ok() || (chunkBytes > 0 && chunkBytes <= kLargestChunk && !in.Has(chunkBytes)))
+    return Error{kCutShortPresetMessage};
+  if (chunkBytes == 0 || chunkBytes > kLargestChunk) return Corrupt();
   const ByteSpan chunk = in.ReadBytes(chunkBytes);
   return PresetContents{PresetForm::Legacy, {}, Bytes(chunk.begin(), chunk.end())};
 }
@@ -75,6 +91,7 @@ Result<Bytes> SealPreset(ByteSpan chunk, const PresetMeta& meta) {
 }
 
 Result<PresetContents> OpenPreset(ByteSpan file) {
+  if (file.empty()) return Error{kEmptyPresetMessage};
   const std::string_view text = AsText(file);
   if (text.starts_with(kSealTag)) return OpenSealed(file);
   if (text.starts_with(kLegacyTag)) return OpenLegacy(file);

@@ -24,6 +24,9 @@ struct PresetContents {
 
 /// The message for a preset file that cannot be used.
 inline constexpr char kCorruptPresetMessage[] = "Unable to load: corrupted file.";
+/// The message for one that ends before the blocks that its header declares, and for one that holds nothing.
+inline constexpr char kCutShortPresetMessage[] = "Unable to load: the file is cut short.";
+inline constexpr char kEmptyPresetMessage[] = "Unable to load: the file is empty.";
 
 /// zlib's CRC-32, which seals preset and bank files.
 std::uint32_t Checksum(ByteSpan bytes);

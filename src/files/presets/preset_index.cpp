@@ -43,11 +43,12 @@ bool InCategory(const PresetEntry& entry, std::string_view category) {
                              [&](std::string_view tag) { return EqualsIgnoreCase(Trim(tag), category); });
 }
 
-bool MatchesText(const PresetEntry& entry, std::string_view text) {
-  const std::string haystack = entry.name + '\n' + entry.bank + '\n' + entry.meta.author + '\n' + entry.meta.category +
-                               '\n' + entry.meta.tags + '\n' + entry.meta.desc;
-  return std::ranges::all_of(Split(text, ' '), [&](std::string_view word) {
-    return Trim(word).empty() || ContainsIgnoreCase(haystack, Trim(word));
+/// Every word in one of the texts that a search reads.
+bool MatchesText(const PresetEntry& entry, const std::vector<std::string_view>& words) {
+  const std::string_view texts[] = {entry.name,          entry.bank,      entry.meta.author,
+                                    entry.meta.category, entry.meta.tags, entry.meta.desc};
+  return std::ranges::all_of(words, [&](std::string_view word) {
+    return std::ranges::any_of(texts, [word](std::string_view text) { return ContainsIgnoreCase(text, word); });
   });
 }
 
@@ -200,13 +201,21 @@ std::vector<PresetEntry> PresetIndex::WithFavourites(std::vector<PresetEntry> en
 
 std::vector<PresetEntry> PresetIndex::Entries() const { return WithFavourites(Current()->entries); }
 
+// Copies only what it finds: a search runs at every key typed, over libraries of many thousands.
 std::vector<PresetEntry> PresetIndex::Search(const PresetQuery& query) const {
+  std::vector<std::string_view> words;
+  for (const std::string_view word : Split(query.text, ' '))
+    if (!Trim(word).empty()) words.push_back(Trim(word));
+  const std::shared_ptr<const Listing> listing = Current();
   std::vector<PresetEntry> found;
-  for (PresetEntry& entry : Entries()) {
+  const std::lock_guard lock(mutex_);
+  for (const PresetEntry& entry : listing->entries) {
     if (!query.bank.empty() && entry.bank != query.bank) continue;
     if (!query.category.empty() && !InCategory(entry, query.category)) continue;
-    if (query.favouritesOnly && !entry.favourite) continue;
-    if (MatchesText(entry, query.text)) found.push_back(std::move(entry));
+    const bool favourite = favourites_.Contains(entry.relativePath);
+    if ((query.favouritesOnly && !favourite) || !MatchesText(entry, words)) continue;
+    found.push_back(entry);
+    found.back().favourite = favourite;
   }
   return found;
 }

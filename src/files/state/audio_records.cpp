@@ -96,12 +96,15 @@ void WriteStoredSample(ByteWriter& out, const StoredSample& sample, std::size_t 
   WriteChannels(out, sample, maxFrames);
 }
 
-StoredSample ReadStoredSample(ByteReader& in, std::size_t maxFrames) {
+StoredSample ReadStoredSample(ByteReader& in, std::size_t maxFrames, ChannelCountCheck check) {
   StoredSample sample;
   sample.path = ReadPath(in);
   const u32 frames = in.Read<u32>(), channels = in.Read<u32>();
   const double rate = ReadRate(in);
-  if (frames > 0 && channels != 1 && channels != 2) in.Fail();
+  if (frames > 0 && channels != 1 && channels != 2) {
+    if (check == ChannelCountCheck::Empties) return sample;
+    in.Fail();
+  }
   ReadChannels(in, sample, channels, frames, maxFrames);
   if (!sample.left.empty()) sample.sampleRate = rate;
   return sample;
@@ -157,6 +160,7 @@ void WriteImpulse(ByteWriter& out, const ImpulseResponse* impulse) {
   out.Write<double>(impulse->sampleRate);
   out.Write<u32>(impulse->left.size());
   out.WriteArray<float>(impulse->left);
+  // A mono room is kept as two equal channels rather than lost; the record always holds two.
   out.WriteArray<float>(ChannelsOf(*impulse) == 2 ? impulse->right : impulse->left);
 }
 

@@ -11,7 +11,11 @@ inline constexpr std::size_t kMaxShortSampleFrames = 16384, kMaxSamplerSampleFra
 
 /// Writing cuts the sample to `maxFrames`; reading steps over a longer one.
 void WriteStoredSample(ByteWriter& out, const StoredSample& sample, std::size_t maxFrames);
-StoredSample ReadStoredSample(ByteReader& in, std::size_t maxFrames);
+/// What a channel count other than 1 or 2 means: a damaged sample, or, for the voices' short sample, one with no audio
+/// behind it, whose next block follows at once.
+enum class ChannelCountCheck { Refuses, Empties };
+StoredSample ReadStoredSample(ByteReader& in, std::size_t maxFrames,
+                              ChannelCountCheck check = ChannelCountCheck::Refuses);
 
 void WriteNoiseSample(ByteWriter& out, const StoredSample& noise);
 StoredSample ReadNoiseSample(ByteReader& in, StateVersion version);

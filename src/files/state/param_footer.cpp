@@ -47,16 +47,15 @@ FooterHeader FindHeader(ByteSpan chunk, std::size_t position) {
   return {.valuesAt = position};
 }
 
-// The prefixes are what support looks for in a user's debugger log.
+// Support looks for these lines, word for word, in a user's debugger log.
 void ReportFooter(const FooterHeader& header) {
   if (header.realignedBy != 0)
-    platform::WriteDebugLine(
-        Format("Ostralune FOOTER-REALIGN: %+d bytes (the layout was uncertain) - aligned by its anchor",
-               static_cast<int>(header.realignedBy)));
+    platform::WriteDebugLine(Format("Ostralune FOOTER-REALIGN: %+d bayt (yerlesim belirsizligi) - cipa ile hizalandi",
+                                    static_cast<int>(header.realignedBy)));
   if (header.savedCount != kNumParams)
     platform::WriteDebugLine(
-        Format("Ostralune FOOTER-DRIFT: savedNP=%u != NParams=%d - parameters may be misplaced "
-               "(the parameter count changed)",
+        Format("Ostralune FOOTER-DRIFT: savedNP=%u != NParams=%d \u2014 positional param mis-map riski "
+               "(enum count degisti)",
                static_cast<unsigned>(header.savedCount), static_cast<int>(kNumParams)));
 }
 
@@ -130,5 +129,7 @@ Result<std::size_t> ReadParamFooter(ByteSpan chunk, std::size_t position, StateV
                  " values out of range"};
   }
   Migrate(params, version, header.newest, saved);
+  // The trailer is looked for behind as many values as were saved, fewer or more than there are now, so that a
+  // sound saved with another parameter count keeps its arpeggiator banks and zone settings.
   return std::min(chunk.size(), header.valuesAt + header.count * sizeof(double));
 }

@@ -20,5 +20,5 @@ inline constexpr std::size_t kMaxPresetMetaBytes = 65536;
 
 /// Empty values are left out, long ones are cut, and entries beyond the block's limits are dropped.
 Bytes WritePresetMeta(const PresetMeta& meta);
-/// Nothing unless the bytes are exactly one valid block.
+/// Nothing unless the bytes are exactly one valid block: a damaged one gives no half-read description.
 std::optional<PresetMeta> ReadPresetMeta(ByteSpan block);

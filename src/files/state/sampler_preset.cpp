@@ -35,7 +35,9 @@ Result<SamplerState> ReadSamplerPreset(ByteSpan bytes) {
   using namespace stored;
   ByteReader in(bytes);
   if (!in.Accept(kMagic)) return Error{"This is not a sampler preset."};
-  if (in.Read<u32>() != kLayout) return Error{"The sampler preset was made by a newer version."};
+  const std::uint32_t layout = in.Read<u32>();
+  if (!in.Ok()) return Error{"The sampler preset is cut short."};
+  if (layout != kLayout) return Error{"The sampler preset was made by a newer version."};
   SamplerState sampler;
   sampler.instrument = ReadInstrumentChoice(in, kRecords);
   sampler.sample = ReadStoredSample(in, kMaxSamplerSampleFrames);

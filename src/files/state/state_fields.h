@@ -17,6 +17,7 @@ using u32 = std::uint32_t;
 using i32 = std::int32_t;
 
 inline constexpr std::size_t kMaxPathBytes = 4096;
+inline constexpr std::size_t kMaxPresetNameBytes = 256, kMaxTableNameBytes = 31;
 
 /// The length, then the text, cut between two characters when it is too long.
 template <class Length>
@@ -49,6 +50,14 @@ std::string ReadText(ByteReader& in, std::size_t maxBytes = std::numeric_limits<
   return std::string(in.ReadText(ReadCount<Length>(in, maxBytes)));
 }
 
+/// A text longer than any that is written reads as none; its length still says where the next field starts.
+template <class Length>
+std::string ReadTextUpTo(ByteReader& in, std::size_t maxBytes) {
+  const std::string_view text = in.ReadText(in.Read<Length>());
+  return text.size() <= maxBytes ? std::string(text) : std::string();
+}
+
+/// A path beyond the limit is cut between two characters, like every text, so that what is read back is whole UTF-8.
 inline void WritePath(ByteWriter& out, std::string_view path) { WriteText<u32>(out, path, kMaxPathBytes); }
 /// A path too long to name a file reads as none; its length still says where the next field starts.
 inline std::string ReadPath(ByteReader& in) {

@@ -44,7 +44,8 @@ class BlockReader {
     if (Since("W9")) matrix_.routes = ReadRoutes(in_, StoredRouteLayout());
     if (Since("WF") && !Since("WT")) in_.Skip((Since("WG") ? 3 : 1) * kFrameBytes);
     matrix_.fxOrder = ReadFxOrder(in_, StoredEffects());
-    if (Since("WD")) state_.details.shortSample = ReadStoredSample(in_, kMaxShortSampleFrames);
+    if (Since("WD"))
+      state_.details.shortSample = ReadStoredSample(in_, kMaxShortSampleFrames, ChannelCountCheck::Empties);
     if (Since("WE")) state_.sampler.sample = ReadStoredSample(in_, kMaxSamplerSampleFrames);
   }
 
@@ -90,11 +91,23 @@ class BlockReader {
     if (Since("XC")) state_.samplerImpulse = ReadImpulse(in_);
     if (Since("XD")) state_.reverbImpulse = ReadImpulse(in_);
     if (Since("XK"))
-      for (std::string& name : details.tableNames) name = ReadText<u8>(in_);
+      for (std::string& name : details.tableNames) name = ReadTextUpTo<u8>(in_, kMaxTableNameBytes);
     if (Since("XM"))
       for (auto& nodes : matrix_.drawn.lfoNodes) nodes = ReadLfoShapeNodes(in_);
     if (Since("XP")) ReadTableFrequencies();
-    if (Since("XQ")) details.meta = ReadPresetMeta(in_.ReadBytes(in_.Read<u32>())).value_or(PresetMeta());
+    if (Since("XQ")) details.meta = ReadMeta();
+  }
+
+  /// A length that the block cannot have is left where it stands: behind an empty description, the parameters'
+  /// footer is then found by its anchor a few bytes on.
+  PresetMeta ReadMeta() {
+    const std::size_t start = in_.Position();
+    const u32 length = in_.Remaining() >= sizeof(u32) ? in_.Read<u32>() : 0;
+    if (length > kMaxPresetMetaBytes || length > in_.Remaining()) {
+      in_.Seek(start);
+      return {};
+    }
+    return ReadPresetMeta(in_.ReadBytes(length)).value_or(PresetMeta());
   }
 
   RouteLayout StoredRouteLayout() const {
@@ -140,7 +153,8 @@ class BlockReader {
 
   void ReadNames() {
     ReadMacroNames(in_, matrix_.drawn);
-    if (std::string name = ReadText<u16>(in_); !name.empty()) state_.details.presetName = std::move(name);
+    if (std::string name = ReadTextUpTo<u16>(in_, kMaxPresetNameBytes); !name.empty())
+      state_.details.presetName = std::move(name);
   }
 
   void ReadTableFrequencies() {

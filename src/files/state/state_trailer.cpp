@@ -31,6 +31,7 @@ std::vector<ZoneSettingsRecord> ReadStateTrailer(ByteSpan bytes, ArpBanks& banks
   std::vector<ZoneSettingsRecord> zones;
   ByteReader header(bytes);
   if (!header.Accept(kTrailerTag)) return zones;
+  // No limit but the bytes there: the settings of 4096 zones with long sample paths reach beyond a mebibyte.
   ByteReader in(header.ReadBytes(header.Read<u32>()));
   for (int arpChunks = 0; arpChunks < kMostArpChunks;) {
     const std::string_view tag = in.ReadText(kTrailerTag.size());

@@ -11,8 +11,6 @@ using namespace stored;
 // The layout grew at its end, version by version, so the order of the blocks is that of their history.
 namespace {
 
-constexpr std::size_t kMaxPresetNameBytes = 256, kMaxTableNameBytes = 31;
-
 void WriteWaveSlots(ByteWriter& out, const SavedState& state) {
   for (const LfoTable& frame : state.details.oscFirstFrames) out.WriteArray<float>(frame);
   for (const LfoUserShape& shape : state.matrix.lfoShapes) out.WriteArray<float>(shape.table);
@@ -78,7 +76,8 @@ void WriteAudioAndTexts(ByteWriter& out, const SavedState& state) {
   WriteNoiseSample(out, state.noise);
   WriteMacroNames(out, state.matrix.drawn);
   WriteText<u16>(out, details.presetName, kMaxPresetNameBytes);
-  for (const SavedOscillator& osc : state.oscs) WriteText<u16>(out, osc.waveKey);
+  // A key that its length cannot hold is left out: cut, it could name another wave.
+  for (const SavedOscillator& osc : state.oscs) WriteText<u16>(out, osc.waveKey.size() > 0xFFFF ? "" : osc.waveKey);
   WriteOscSamples(out, state.oscs);
   WriteImpulse(out, state.samplerImpulse.get());
   WriteImpulse(out, state.reverbImpulse.get());

@@ -150,7 +150,7 @@ Result<WavetableFrames> ConvertAudioToWavetable(const DecodedAudio& audio, Wavet
 }
 
 Result<WavetableFrames> ConvertAudioToWavetable(const std::string& path, WavetableConversion conversion) {
-  const Result<DecodedAudio> audio = DecodeAudioFile(path);
+  const Result<DecodedAudio> audio = ReadTableAudioFile(path);
   if (!audio) return audio.GetError();
   return ConvertAudioToWavetable(*audio, conversion);
 }

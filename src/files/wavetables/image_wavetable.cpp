@@ -122,18 +122,25 @@ bool HoldsNoGifFrame(ByteSpan bytes) {
   return true;
 }
 
-Result<Picture> DecodePicture(ByteSpan bytes, bool rgb) {
+/// What the picture's headers say of it, before any pixel is decoded.
+Outcome CheckPictureHeaders(ByteSpan bytes) {
   const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
   const int length = static_cast<int>(std::min<std::size_t>(bytes.size(), INT32_MAX));
   int width = 0, height = 0, channels = 0;
   if (!JpegTablesFit(bytes.first(length)) || !stbi_info_from_memory(data, length, &width, &height, &channels))
-    return Error{"The image cannot be read: it is damaged or of a kind that is not supported."};
+    return Error{"This is not a picture that can be read: it is damaged or of a kind that is not supported."};
   if (width < kSmallestSide || height < kSmallestSide) return Error{"The image is too small for a wavetable."};
   if (std::int64_t{width} * height > kMostPixels) return Error{"The image has too many pixels for a wavetable."};
   if (IsCutShortBmp(bytes, width, height)) return Error{"The image is cut short."};
-
   if (HoldsNoGifFrame(bytes.first(length))) return Error{"The image cannot be read: it is damaged."};
+  return {};
+}
 
+Result<Picture> DecodePicture(ByteSpan bytes, bool rgb) {
+  if (const Outcome headers = CheckPictureHeaders(bytes); !headers) return headers.GetError();
+  const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
+  const int length = static_cast<int>(std::min<std::size_t>(bytes.size(), INT32_MAX));
+  int width = 0, height = 0, channels = 0;
   const int wanted = rgb ? 4 : 2;
   Picture picture;
   picture.pixels.reset(stbi_load_from_memory(data, length, &width, &height, &channels, wanted));
@@ -436,4 +443,13 @@ Outcome ImportSvgPathAsWaveform(const std::string& path, std::span<float> out) {
   for (std::size_t i = 0; i < out.size(); ++i)
     out[i] = peak > 0 ? static_cast<float>((values[i] - middle) / peak) : 0.0f;
   return {};
+}
+
+Outcome CheckPictureFile(const std::string& path) {
+  if (path.empty()) return Error{"No image was given."};
+  const Result<Bytes> bytes = platform::ReadFile(path, kLargestImageFile);
+  if (!bytes) return bytes.GetError();
+  if (IsSvgFile(path, AsText(*bytes).substr(0, 1024)))
+    return bytes->size() > kLargestSvgFile ? Error{"The SVG drawing is too large."} : Outcome();
+  return CheckPictureHeaders(*bytes);
 }

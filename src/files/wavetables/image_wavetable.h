@@ -26,6 +26,9 @@ struct ImagePlane {
 Outcome ImportImageAsWavetable(const std::string& path, std::vector<float>& table, bool polar);
 /// The same for a file's bytes; `name` is its file name, whose extension tells an SVG drawing from a picture.
 Outcome ReadImageAsWavetable(ByteSpan bytes, std::string_view name, std::vector<float>& table, bool polar);
+/// Whether the file could be read as a picture, by its headers (or as a drawing, by its start), before it is used:
+/// the cause when it cannot, such as a missing file, a folder or a file that is no picture.
+Outcome CheckPictureFile(const std::string& path);
 /// The same for each colour channel times its alpha (an SVG drawing's colours painted over black).
 Outcome ImportImageAsWavetableRgb(const std::string& path, std::vector<float>& red, std::vector<float>& green,
                                   std::vector<float>& blue, bool polar);

@@ -1,6 +1,8 @@
 #include "files/wavetables/wavetable_file.h"
 
 #include "base/text.h"
+#include "files/audio/aiff_layout.h"
+#include "files/audio/audio_file.h"
 #include "files/audio/chunk_list.h"
 #include "files/audio/wav_layout.h"
 #include "files/audio/wav_writer.h"
@@ -16,6 +18,8 @@ constexpr std::int64_t kMostFrames = OSTRALUNE_WAVETABLE_MOST_FRAMES;
 constexpr std::int64_t kMostFrames = SampleSlots::kMaxFrames;
 #endif
 constexpr std::uint64_t kLargestFileBytes = 64 << 20;
+constexpr std::string_view kUnsupportedFrameSize = "The wavetable's frame size is not supported.";
+constexpr std::string_view kNotFinite = "The file holds samples that are not finite numbers (NaN or infinity).";
 
 constexpr std::string_view kWtMagic = "vawt";
 constexpr int kWtHeaderBytes = 12;
@@ -33,11 +37,14 @@ Result<WavetableFrames> DecodeWt(const ByteSource& file) {
   const bool isInt16 = flags & kWtInt16;
   const PcmFormat format = {1, isInt16 ? 2 : 4, isInt16 ? PcmEncoding::Signed : PcmEncoding::Float};
 
+  // The header's own fields are judged before the samples they declare are looked for.
+  if (reader.Ok() && (cycleLength < kShortestCycle || cycleLength > kLongestCycle))
+    return Error{std::string(kUnsupportedFrameSize)};
   const std::uint64_t dataBytes = cycleLength * cycles * format.sampleBytes;
   const Bytes data = file.Read(kWtHeaderBytes, dataBytes);
   if (!reader.Ok() || data.size() < dataBytes) return Error{"The wavetable file is cut short."};
   std::vector<float> samples(cycleLength * cycles);
-  DecodePcm(format, data, samples.data(), nullptr);
+  if (DecodePcm(format, data, samples.data(), nullptr) > 0) return Error{std::string(kNotFinite)};
   if (isInt16 && !(flags & kWtFullRange))
     for (float& sample : samples) sample *= 2;
   return CutIntoFrames(samples, cycleLength);
@@ -46,18 +53,26 @@ Result<WavetableFrames> DecodeWt(const ByteSource& file) {
 Result<WavetableFrames> DecodeWavetableWav(const ByteSource& file) {
   // Checked first, since a compressed file of any length could hide behind the name.
   if (const Result<PcmLayout> layout = ReadWavLayout(file); !layout) return layout.GetError();
-  const Result<DecodedAudio> audio = DecodeAudio(file);
+  const Result<DecodedAudio> audio = DecodeTableAudio(file);
   if (!audio) return audio.GetError();
   const std::vector<float> samples = audio->MonoMix();
   if (audio->tags.tableFrameSize > 0) return CutIntoFrames(samples, audio->tags.tableFrameSize);
   return CutIntoFrames(samples, std::ssize(samples) < 2 * kWaveFrameSize ? std::ssize(samples) : kWaveFrameSize);
 }
 
+/// A WAV or AIFF header whose rate is 0 or past any that is recorded at; compressed streams carry none of their own.
+bool DeclaresImpossibleRate(const ByteSource& file) {
+  const Bytes start = file.Read(0, 4);
+  const Result<PcmLayout> layout = AsText(start) == "RIFF"   ? ReadWavLayout(file)
+                                   : AsText(start) == "FORM" ? ReadAiffLayout(file)
+                                                             : Error{"A compressed stream."};
+  return layout && layout->sampleRate == 0;
+}
+
 }  // namespace
 
 Result<WavetableFrames> CutIntoFrames(std::span<const float> samples, std::int64_t cycleLength) {
-  if (cycleLength < kShortestCycle || cycleLength > kLongestCycle)
-    return Error{"The wavetable's frame size is not supported."};
+  if (cycleLength < kShortestCycle || cycleLength > kLongestCycle) return Error{std::string(kUnsupportedFrameSize)};
   const std::int64_t cycles = std::ssize(samples) / cycleLength;
   if (cycles == 0) return Error{"The wavetable holds no whole frame."};
 
@@ -81,8 +96,25 @@ Result<WavetableFrames> CutIntoFrames(std::span<const float> samples, std::int64
   return frames;
 }
 
+Result<DecodedAudio> DecodeTableAudio(const ByteSource& file) {
+  if (file.Size() == 0) return Error{"The file is empty."};
+  if (file.Size() > kLargestFileBytes) return Error{std::string(kTableFileTooLarge)};
+  if (DeclaresImpossibleRate(file))
+    return Error{"The file declares a sample rate that cannot be right (below 1 kHz or above 4 MHz)."};
+  Result<DecodedAudio> audio = DecodeAudio(file);
+  if (audio && audio->mendedSamples > 0) return Error{std::string(kNotFinite)};
+  return audio;
+}
+
+Result<DecodedAudio> ReadTableAudioFile(const std::string& path) {
+  const Result<platform::InputFile> file = platform::InputFile::Open(path);
+  if (!file) return file.GetError();
+  return DecodeTableAudio(*file);
+}
+
 Result<WavetableFrames> DecodeWavetable(const ByteSource& file) {
-  if (file.Size() > kLargestFileBytes) return Error{"The file is too large for a wavetable."};
+  if (file.Size() == 0) return Error{"The file is empty."};
+  if (file.Size() > kLargestFileBytes) return Error{std::string(kTableFileTooLarge)};
   return AsText(file.Read(0, kWtMagic.size())) == kWtMagic ? DecodeWt(file) : DecodeWavetableWav(file);
 }
 

@@ -5,15 +5,25 @@
 #include <vector>
 
 #include "base/result.h"
+#include "files/audio/audio_file.h"
 #include "files/audio/byte_source.h"
 
 /// One to 256 frames of 2048 finite samples, back to back.
 using WavetableFrames = std::vector<float>;
 
+/// Tables are read from files of at most 64 MiB; a larger one is refused before any of it is read.
+inline constexpr std::string_view kTableFileTooLarge =
+    "The file is larger than 64 MiB, the most that a wavetable is made from.";
+
 /// Reads a .wt file or a WAV file, told apart by their contents. A WAV file without a frame size holds frames of 2048
 /// samples, or a single cycle when it is too short for two.
 Result<WavetableFrames> DecodeWavetable(const ByteSource& file);
 Result<WavetableFrames> ReadWavetableFile(const std::string& path);
+
+/// The audio of a file that a table is made from. Refused, with the cause, when the file is larger than 64 MiB, when
+/// its header declares a sample rate that cannot be right, or when any of its samples is not finite.
+Result<DecodedAudio> DecodeTableAudio(const ByteSource& file);
+Result<DecodedAudio> ReadTableAudioFile(const std::string& path);
 
 /// Makes a table of the whole cycles in `samples`: cycles of another length keep their harmonics, and of more than 256
 /// an evenly spread choice is taken.

@@ -1,10 +1,10 @@
 #include "model/params/number_with_unit.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <string>
 
-#include "base/number_text.h"
 #include "base/text.h"
 
 namespace {
@@ -17,26 +17,69 @@ constexpr struct {
               {"sec", UnitKind::Seconds, 1},  {"sn", UnitKind::Seconds, 1},     {"hz", UnitKind::Hertz, 1},
               {"khz", UnitKind::Hertz, 1000}, {"db", UnitKind::Decibels, 1},    {"%", UnitKind::Percent, 1}};
 
-/// Trimmed, in lower case, and with a comma as the decimal point where there is no other.
-std::string Tidied(std::string_view text) {
-  std::string tidy = ToLower(Trim(text));
-  if (tidy.find('.') == std::string::npos) std::ranges::replace(tidy, ',', '.');
-  return tidy;
+/// Digits, points and commas that a number may run to before its exponent; what follows is read as its unit.
+constexpr size_t kMostNumberChars = 64;
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsMantissaChar(char c) { return IsDigit(c) || c == '.' || c == ','; }
+
+/// The length of an exponent ("e5", "e-3") at the start of `text`, or 0 where there is none.
+size_t ExponentLength(std::string_view text) {
+  if (!text.starts_with('e')) return 0;
+  size_t digitsFrom = 1;
+  if (text.size() > 1 && (text[1] == '+' || text[1] == '-')) digitsFrom = 2;
+  size_t end = digitsFrom;
+  while (end < text.size() && IsDigit(text[end])) ++end;
+  return end > digitsFrom ? end : 0;
+}
+
+/// A leading number in lower case: a sign, digits with a point or a comma as the decimal point (a comma is one only
+/// where there is no point, so "1,000.5" stops at its comma) and an exponent. Takes what it read off `text`.
+std::optional<double> TakeLeadingNumber(std::string_view& text) {
+  std::string number;
+  size_t at = 0;
+  if (text.starts_with('+')) {
+    at = 1;
+  } else if (text.starts_with('-')) {
+    number = "-";
+    at = 1;
+  }
+  const size_t mantissaFrom = at;
+  while (at < text.size() && at - mantissaFrom < kMostNumberChars && IsMantissaChar(text[at])) ++at;
+  std::string mantissa(text.substr(mantissaFrom, at - mantissaFrom));
+  if (mantissa.find('.') == std::string::npos) {
+    std::ranges::replace(mantissa, ',', '.');
+  } else if (const size_t comma = mantissa.find(','); comma != std::string::npos) {
+    mantissa.resize(comma);
+    at = mantissaFrom + comma;
+  }
+  number += mantissa;
+  if (!mantissa.empty()) {
+    const size_t exponent = ExponentLength(text.substr(at));
+    number += text.substr(at, exponent);
+    at += exponent;
+  }
+  // A run of points and commas without a digit is no number, nor is a second point ("1.2.3") part of one.
+  double value = 0;
+  const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
+  if (error != std::errc() || end != number.data() + number.size() || !std::isfinite(value)) return std::nullopt;
+  text.remove_prefix(at);
+  return value;
 }
 
 std::optional<double> TakeNumber(std::string_view& text) {
-  for (const std::string_view infinity : {"inf", "+inf", "-inf"}) {
+  for (const std::string_view infinity : {"-inf", "+inf", "inf"}) {
     if (!text.starts_with(infinity)) continue;
     text.remove_prefix(infinity.size());
     return infinity.front() == '-' ? -HUGE_VAL : HUGE_VAL;
   }
-  return TakeDouble(text);
+  return TakeLeadingNumber(text);
 }
 
 }  // namespace
 
 std::optional<NumberWithUnit> ParseNumberWithUnit(std::string_view text) {
-  const std::string tidy = Tidied(text);
+  const std::string tidy = ToLower(Trim(text));
   std::string_view rest = tidy;
   const std::optional<double> number = TakeNumber(rest);
   if (!number) return std::nullopt;
@@ -45,5 +88,3 @@ std::optional<NumberWithUnit> ParseNumberWithUnit(std::string_view text) {
   }
   return std::nullopt;
 }
-
-std::optional<double> ParseLeadingNumber(std::string_view text) { return LeadingDouble(Tidied(text)); }

@@ -11,8 +11,6 @@ struct NumberWithUnit {
 };
 
 /// Reads a number as a person types it: in any letter case, with a decimal point or comma, "inf" and "-inf" included,
-/// and with "ms", "s", "sec", "sn", "Hz", "kHz", "dB", "%" or nothing behind it. Any other text gives nothing.
+/// and with "ms", "s", "sec", "sn", "Hz", "kHz", "dB", "%" or nothing behind it. Any other text gives nothing, "12
+/// volts" and "5e" too, and so does "nan": no setting can take it.
 std::optional<NumberWithUnit> ParseNumberWithUnit(std::string_view text);
-
-/// The finite number that such a text starts with, whatever follows it.
-std::optional<double> ParseLeadingNumber(std::string_view text);

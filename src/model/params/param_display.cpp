@@ -10,6 +10,7 @@ namespace {
 
 constexpr double kSilenceDb = -199;
 constexpr double kMidGainDbPerUnit = 8;
+constexpr double kSecondsPerMs = 0.001;
 
 /// The value to print with `decimals` decimals: one that rounds to nothing loses its sign, so that no text reads
 /// "-0.0".
@@ -24,7 +25,8 @@ std::string FormatPlainDisplay(const ParamInfo& info, double value) {
 }
 
 std::string FormatTimeDisplay(double ms) {
-  const double seconds = ms / 1000;
+  // Milliseconds times a thousandth, which rounds 21.5 ms up to "0.022 s" where dividing by 1000 shows "0.021 s".
+  const double seconds = ms * kSecondsPerMs;
   if (seconds < 0.01) return Format("%.2f ms", ms);
   if (seconds < 1) return Format("%.3f s", seconds);
   if (seconds < 10) return Format("%.2f s", seconds);

@@ -1,101 +1,136 @@
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "base/text.h"
 #include "model/params/number_with_unit.h"
 #include "model/params/param_info.h"
 #include "model/params/param_text.h"
 
+// Typed text is refused, and the parameter left as it was, whenever it means nothing for that parameter: a name that
+// none of its values shows, a unit that its display does not show ("2 kHz" for a time, "40 %" for a plain number), or
+// a number followed by anything else ("12 volts", "5e"). Nothing falls back to the number that such a text starts
+// with, nor to a choice's first value: either would report a change that nobody asked for as a success.
+
 namespace {
 
-/// Runs a display that carries its own unit backwards. All such displays rise with the value.
+/// A switch, a whole number or a choice with no more values than this is read by the texts it shows.
+constexpr double kMostShownValues = 4096;
+
+std::string TrimLower(std::string_view text) { return ToLower(Trim(text)); }
+
+/// Runs a display that carries its own unit backwards. All such displays rise with the value, and so their text at
+/// position 0 is the lowest.
 class DisplaySearch {
  public:
-  DisplaySearch(const ParamInfo& info, const ParamTextContext& context) : info_(info), context_(context) {}
+  DisplaySearch(const ParamInfo& info, const ParamTextContext& context, UnitKind kind)
+      : info_(info), context_(context), kind_(kind) {}
 
-  bool ShowsUnit(UnitKind kind) const {
-    const std::optional<NumberWithUnit> shown = ParseNumberWithUnit(TextAt(1));
-    return shown && shown->kind == kind;
-  }
-
-  /// A display rounds, so a stretch of positions shows the target: this takes its middle, unless only another position
-  /// in it shows the very text that was typed.
-  double PositionShowing(double target, std::string_view typed) const {
-    if (target <= NumberAt(0)) return 0;
-    if (target >= NumberAt(1)) return 1;
-    const double first = FirstPosition([target](double shown) { return shown >= target; });
-    const double last = FirstPosition([target](double shown) { return shown > target; });
-    const double middle = (first + last) / 2;
-    if (EqualsIgnoreCase(TextAt(middle), typed)) return middle;
-    for (int part = 1; part < kStretchParts; ++part) {
-      const double position = std::lerp(first, last, static_cast<double>(part) / kStretchParts);
-      if (EqualsIgnoreCase(TextAt(position), typed)) return position;
-    }
-    return middle;
+  /// Nothing where the display does not show the typed unit.
+  std::optional<double> PositionShowing(double target, std::string_view typed) const {
+    const std::optional<double> lowest = NumberAt(0), highest = NumberAt(1);
+    if (!lowest || !highest) return std::nullopt;
+    if (target <= *lowest) return 0;
+    if (target >= *highest) return 1;
+    const std::optional<double> first = FirstPosition([target](double shown) { return shown >= target; });
+    const std::optional<double> last = FirstPosition([target](double shown) { return shown > target; });
+    if (!first || !last) return std::nullopt;
+    return PositionInStretch(*first, *last, typed);
   }
 
  private:
   static constexpr int kHalvings = 60;
   static constexpr int kStretchParts = 17;
 
+  /// A display rounds, so a stretch of positions shows the target: this takes its middle, unless only another
+  /// position in it shows the very text that was typed.
+  double PositionInStretch(double first, double last, std::string_view typed) const {
+    const double middle = (first + last) / 2;
+    if (TextAt(middle) == typed) return middle;
+    for (int part = 1; part < kStretchParts; ++part) {
+      const double position = std::lerp(first, last, static_cast<double>(part) / kStretchParts);
+      if (TextAt(position) == typed) return position;
+    }
+    return middle;
+  }
+
   std::string TextAt(double position) const {
-    return ParamDisplayText(info_.id, info_.FromNormalized(position), context_);
+    return TrimLower(ParamDisplayText(info_.id, info_.FromNormalized(position), context_));
   }
 
-  double NumberAt(double position) const {
-    return ParseNumberWithUnit(TextAt(position)).value_or(NumberWithUnit{}).value;
+  std::optional<double> NumberAt(double position) const {
+    const std::optional<NumberWithUnit> shown = ParseNumberWithUnit(TextAt(position));
+    if (!shown || shown->kind != kind_) return std::nullopt;
+    return shown->value;
   }
 
+  /// The first position whose shown number is `reached`.
   template <class Predicate>
-  double FirstPosition(Predicate reached) const {
+  std::optional<double> FirstPosition(Predicate reached) const {
     double low = 0, high = 1;
     for (int halving = 0; halving < kHalvings; ++halving) {
       const double middle = (low + high) / 2;
-      (reached(NumberAt(middle)) ? high : low) = middle;
+      const std::optional<double> shown = NumberAt(middle);
+      if (!shown) return std::nullopt;
+      (reached(*shown) ? high : low) = middle;
     }
     return high;
   }
 
   const ParamInfo& info_;
   const ParamTextContext& context_;
+  UnitKind kind_;
 };
 
-std::optional<double> ValueNamed(const ParamInfo& info, std::string_view text, const ParamTextContext& context) {
-  for (double value = info.min; value <= info.max; ++value) {
-    if (EqualsIgnoreCase(Trim(ParamDisplayText(info.id, value, context)), text)) return value;
+bool IsReadByShownTexts(const ParamInfo& info) {
+  return info.kind != ParamKind::Double && info.max - info.min <= kMostShownValues;
+}
+
+std::optional<double> ValueShowing(const ParamInfo& info, std::string_view typed, const ParamTextContext& context) {
+  for (double value = std::round(info.min); value <= std::round(info.max); ++value) {
+    if (TrimLower(ParamDisplayText(info.id, value, context)) == typed) return value;
   }
-  // A wave answers to its built-in name even where the library shows another.
+  return std::nullopt;
+}
+
+/// A value whose text is exactly the one typed, whatever the display shows: a wave answers to its built-in name even
+/// where the library names its slot otherwise.
+std::optional<double> ValueListed(const ParamInfo& info, std::string_view text) {
   const auto listed = std::ranges::find(info.valueTexts, text);
   if (listed == info.valueTexts.end()) return std::nullopt;
   return static_cast<double>(listed - info.valueTexts.begin());
 }
 
 double ValueOfBareNumber(const ParamInfo& info, double number, const ParamValues& values) {
+  // A percentage's display reads "61.8 %" for 0.618, and a bare number is taken the same way.
   if (info.display == ParamDisplay::Percent) return number / 100;
+  // A bipolar macro shows its 0 to 1 as -1 to +1: a host that hands back the text it was shown gets the same value.
   return IsBipolarMacro(info.id, values) ? (number + 1) / 2 : number;
 }
 
-std::optional<double> ValueOfNumber(const ParamInfo& info, std::string_view text, const ParamTextContext& context) {
-  const std::optional<NumberWithUnit> typed = ParseNumberWithUnit(text);
-  if (!typed) return ParseLeadingNumber(text);
-  if (typed->kind == UnitKind::None) return ValueOfBareNumber(info, typed->value, context.values);
-
-  const DisplaySearch display(info, context);
-  if (display.ShowsUnit(typed->kind)) return info.FromNormalized(display.PositionShowing(typed->value, text));
-
-  // The unit may stand in the label instead, and be of another size: "2 kHz" for a value in Hz.
-  const std::optional<NumberWithUnit> ownUnit = ParseNumberWithUnit("1" + info.label);
-  if (ownUnit && ownUnit->kind == typed->kind) return typed->value / ownUnit->value;
-  return ParseLeadingNumber(text);
+std::optional<double> ValueOfNumber(const ParamInfo& info, std::string_view text, std::string_view typed,
+                                    const ParamTextContext& context) {
+  const std::optional<NumberWithUnit> number = ParseNumberWithUnit(typed);
+  if (!number) return std::nullopt;
+  if (number->kind == UnitKind::None) {
+    if (const std::optional<double> listed = ValueListed(info, text)) return listed;
+    return ValueOfBareNumber(info, number->value, context.values);
+  }
+  const std::optional<double> position =
+      DisplaySearch(info, context, number->kind).PositionShowing(number->value, typed);
+  if (!position) return std::nullopt;
+  return info.FromNormalized(*position);
 }
 
 }  // namespace
 
 std::optional<double> ParamValueFromText(ParamId id, std::string_view text, const ParamTextContext& context) {
   const ParamInfo& info = GetParamInfo(id);
-  const std::string_view typed = Trim(text);
-  const std::optional<double> value =
-      info.valueTexts.empty() ? ValueOfNumber(info, typed, context) : ValueNamed(info, typed, context);
+  const std::string typed = TrimLower(text);
+  if (typed.empty()) return std::nullopt;
+  std::optional<double> value =
+      IsReadByShownTexts(info) ? ValueShowing(info, typed, context) : ValueOfNumber(info, text, typed, context);
+  if (!value) value = ValueListed(info, text);
   if (!value) return std::nullopt;
   return info.Constrain(*value);
 }

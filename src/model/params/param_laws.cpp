@@ -12,6 +12,9 @@ constexpr std::array<float, 9> kSolfeggioHz{174, 285, 396, 417, 528, 639, 741, 8
 constexpr float kLowestSnappedHz = 20;
 constexpr float kHighestSnappedHz = 20000;
 constexpr float kSmallestRatio = 0.001f;  // Keeps the logarithm finite.
+// The rungs are decimal figures that a float holds only nearly, so a resonance halfway between two of them in decimal
+// is a hair nearer to one in binary. Within this it is a tie, and a tie goes to the lower rung.
+constexpr float kRungTieTolerance = 1e-6f;
 
 using Ladder = std::array<LadderRung, 6>;
 constexpr std::array<Ladder, 2> kLadders{
@@ -36,7 +39,11 @@ float SnapToSolfeggio(float hz, int lock) {
 const LadderRung* NearestLadderRung(float resonance, int ladder) {
   if (ladder < 1 || ladder > std::ssize(kLadders)) return nullptr;
   const auto distance = [resonance](const LadderRung& rung) { return std::abs(rung.resonance - resonance); };
-  return &*std::ranges::min_element(kLadders[ladder - 1], {}, distance);
+  const LadderRung* nearest = &kLadders[ladder - 1].front();
+  for (const LadderRung& rung : kLadders[ladder - 1]) {
+    if (distance(rung) < distance(*nearest) - kRungTieTolerance) nearest = &rung;
+  }
+  return nearest;
 }
 
 float SnapToPhiLadder(float resonance, int ladder) {

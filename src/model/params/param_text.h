@@ -25,6 +25,8 @@ bool IsBipolarMacro(ParamId id, const ParamValues& values);
 /// The text shown for a plain value, without ParamInfo::label.
 std::string ParamDisplayText(ParamId id, double value, const ParamTextContext& context);
 
-/// The constrained plain value that a typed text asks for: a value's name, a plain number, or a number with a unit
-/// ("1.5 s", "2 kHz", "-6 dB", "50 %"). Nothing if the text means none of these; the parameter then stays as it is.
+/// The constrained plain value that a typed text asks for. A switch, a whole number or a choice takes one of the texts
+/// it shows, in any letter case; any other parameter takes a plain number, or a number with a unit that its display
+/// shows ("1.5 s" or "250 ms" for a time, "-6 dB" for the volume, "61.8 %" for a percentage). Nothing for any other
+/// text; the parameter then stays as it is.
 std::optional<double> ParamValueFromText(ParamId id, std::string_view text, const ParamTextContext& context);

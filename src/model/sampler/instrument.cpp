@@ -24,10 +24,14 @@ void PutInRange(Zone& zone) {
   zone.velHigh = Limit(zone.velHigh, 0, 1, 1);
   if (zone.velHigh < zone.velLow) std::swap(zone.velLow, zone.velHigh);
   zone.tuneCents = Limit(zone.tuneCents, -kMaxTuneCents, kMaxTuneCents, 0);
+  // Linear here: readers of decibels go through `ZoneGainFromDb` (-96..+24 dB, at most 8), and an SFZ region that
+  // only chokes others is silent, with a gain of 0, below that floor.
   zone.gain = Limit(zone.gain, 0, kMaxGain, 1);
   zone.pan = Limit(zone.pan, -1, 1, 0);
 }
 
+// A zone's own "sw_last" key is a switch as well, also where no "sw_lokey".."sw_hikey" range names it: else such a
+// zone could only ever play through "sw_default".
 void EnterSwitchKeys(const Zone& zone, KeySwitchSet& set) {
   if (zone.keySwitch >= 0 && zone.keySwitch <= kLastKey) set.keys.set(zone.keySwitch);
   if (zone.keySwitchLow < 0) return;
@@ -41,6 +45,11 @@ InstrumentCurve CurveOf(float (*shape)(float)) {
 }
 
 }  // namespace
+
+void Instrument::EnterSwitchKeysOfZones() {
+  for (KeySwitchSet& set : keySwitches) set.keys.reset();
+  for (const Zone& zone : zones) EnterSwitchKeys(zone, KeySwitchesOf(zone.section));
+}
 
 int Instrument::AddZone(Zone zone) {
   if (zone.IsStreamed()) zone.sample = zone.streamSample->Head();

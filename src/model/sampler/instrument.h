@@ -17,7 +17,7 @@ using InstrumentCurve = std::array<float, 128>;
 
 /// The key switches of one section. Zones without a section, or with one above the last, use those of section 0.
 struct KeySwitchSet {
-  std::bitset<kSamplerKeys> keys;  ///< `AddZone` enters each zone's switch keys.
+  std::bitset<kSamplerKeys> keys;  ///< Each zone's switch keys, entered by `AddZone` and again at publishing.
   int defaultKey = -1;             ///< "sw_default": in force until one of the keys is played.
 
   bool operator==(const KeySwitchSet&) const = default;
@@ -40,6 +40,8 @@ struct Instrument {
   /// Appends the zone, its keys, velocities, tuning, gain and pan put in order and in range, and returns its index.
   /// A zone without frames is refused with -1. A streamed zone needs only its `streamSample`.
   int AddZone(Zone zone);
+  /// Enters the switch keys of the zones anew, so that an edited or erased zone's keys switch no longer.
+  void EnterSwitchKeysOfZones();
 
   const KeySwitchSet& KeySwitchesOf(int section) const { return keySwitches[KeySwitchIndex(section)]; }
   KeySwitchSet& KeySwitchesOf(int section) { return keySwitches[KeySwitchIndex(section)]; }

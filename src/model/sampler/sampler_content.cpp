@@ -1,6 +1,7 @@
 #include "model/sampler/sampler_content.h"
 
 #include <algorithm>
+#include <numeric>
 
 namespace kvnode {
 
@@ -78,7 +79,26 @@ void SamplerContent::Publish(Instrument instrument, const ZoneSet& before, Chang
   set->listEpoch = before.listEpoch + (change >= Change::List);
   set->instrumentEpoch = before.instrumentEpoch + (change >= Change::Instrument);
   set->anySolo = std::ranges::any_of(set->zones, &Zone::solo);
+  set->EnterSwitchKeysOfZones();
+  set->IndexKeys();
   published_.Publish(std::move(set));
+}
+
+std::span<const int> ZoneSet::ZonesOnKey(int key) const {
+  if (key < 0 || key >= kSamplerKeys) return allZones_;
+  return std::span(keyZones_).subspan(keyZoneStarts_[key], keyZoneStarts_[key + 1] - keyZoneStarts_[key]);
+}
+
+void ZoneSet::IndexKeys() {
+  keyZones_.clear();
+  allZones_.resize(zones.size());
+  std::iota(allZones_.begin(), allZones_.end(), 0);
+  for (int key = 0; key < kSamplerKeys; ++key) {
+    keyZoneStarts_[key] = static_cast<int>(keyZones_.size());
+    for (int i = 0; i < std::ssize(zones); ++i)
+      if (zones[i].HoldsKey(key)) keyZones_.push_back(i);
+  }
+  keyZoneStarts_[kSamplerKeys] = static_cast<int>(keyZones_.size());
 }
 
 }  // namespace kvnode

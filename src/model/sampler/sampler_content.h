@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <span>
 
 #include "base/hand_off.h"
 #include "base/relaxed.h"
@@ -22,6 +23,16 @@ struct ZoneSet : Instrument {
   int instrumentEpoch = 0;  ///< Another instrument: the controllers and key switches start again too.
 
   bool anySolo = false;
+
+  /// The indices of the zones that hold the key, in their order, so that a note looks at those alone. Every zone for
+  /// a key outside 0..127.
+  std::span<const int> ZonesOnKey(int key) const;
+  /// Lists the zones of each key again.
+  void IndexKeys();
+
+ private:
+  std::vector<int> keyZones_, allZones_;
+  std::array<int, kSamplerKeys + 1> keyZoneStarts_{};
 };
 
 /// What the sampler holds (`engine.Inputs().sampler`). Loaders and editors never wait for the audio thread nor hold

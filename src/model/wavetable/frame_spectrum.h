@@ -14,7 +14,8 @@ struct FrameSpectrumBins {
   std::array<float, kFrameBins> im{};
 };
 
-/// The magnitude of a full-scale harmonic in `FrameSpectrumBins`.
+/// The magnitude of a full-scale harmonic in `FrameSpectrumBins`: one half by the convention above. The transform
+/// gives a unit sine within float rounding of it, so the exact value stands in for a measured one.
 constexpr float UnitSineReferenceMagnitude() { return 0.5f; }
 
 /// Turns frames into spectra and back. Only its construction allocates; one thread at a time may use it.

@@ -19,6 +19,8 @@ using kvnode::kPi;
 
 constexpr float kSmallestAmount = 1e-4f;
 constexpr float kGoldenRatio = 1.618034f;
+/// The FibShift likeness raises the wave to the amount plus this.
+constexpr float kFibShiftPower = 0.618f;
 /// The filters of the morph preview take the cycle for audio at this rate.
 constexpr float kPreviewRate = 48000, kHighestCutoffHz = 23520;
 /// Passes that bring a filter's state round to where the cycle starts.
@@ -61,7 +63,7 @@ class MorphSketch {
         return Blend(x, std::sin(x + 0.9f * amount_ * kPi * state_));
       case Kind::Smear: return Blend(x, state_ = std::lerp(x, state_, 0.6f * amount_ + 0.02f));
       case Kind::Randomize: return Blend(x, x + 0.4f * amount_ * NextNoise() * std::abs(x));
-      case Kind::FibShift: return Blend(x, SignedPower(x, amount_ + kGoldenRatio - 1));
+      case Kind::FibShift: return Blend(x, SignedPower(x, amount_ + kFibShiftPower));
       case Kind::PhiScale: return Blend(x, x + 0.7f * amount_ * std::sin(kPi * amount_ * kGoldenRatio * x));
       case Kind::LowPass: return LowPass(x, 22000 * std::pow(30.0f / 22000, amount_));
       case Kind::HighPass: return x - LowPass(x, 10 * std::pow(900.0f, amount_));

@@ -108,8 +108,10 @@ class SpectralOperations {
     for (int bin = 0; bin <= lastOfPair_; ++bin) Put(bin, At(bin) * Clamp01(edge - static_cast<float>(bin)));
   }
 
+  /// The edge lies a 1025th above its power of two, so that at an amount of 0 the first harmonic keeps 0.9990244.
   void SpectralHighPass(float amount) const {
-    const float edge = std::exp2(kOctavesOfBins * amount) * kFrameBins / kTopBin;
+    constexpr float kEdgeStretch = 1 + 1.0f / kFrameBins;
+    const float edge = std::exp2(kOctavesOfBins * amount) * kEdgeStretch;
     for (int bin = 0; bin <= lastOfPair_; ++bin) Put(bin, At(bin) * Clamp01(static_cast<float>(bin + 1) - edge));
   }
 

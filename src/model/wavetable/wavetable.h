@@ -40,7 +40,8 @@ class Wavetable {
   Wavetable() = default;
 
   /// Builds every level of the whole 2048-sample frames in `frames`; samples that are not finite count as 0.
-  /// Allocates and takes about 0.1 ms a frame: not for the audio thread.
+  /// Allocates and takes about 0.1 ms a frame: not for the audio thread. All 19 levels are built here, each frame's
+  /// spectrum once for all of them, so that no reader ever waits for a level or builds one, and no spectrum is kept.
   explicit Wavetable(std::span<const float> frames, const WavetableOptions& options = {});
 
   Wavetable(const Wavetable&) = delete;

@@ -12,7 +12,8 @@ class WavetableSource {
 
   /// Audio threads, several at once: must not wait, allocate or free.
   ///
-  /// The table that a value of a wave parameter plays; an entry that is empty or unusable plays entry 0. Null means
+  /// The table that a value of a wave parameter plays; an entry that is empty or unusable, or an index past the list,
+  /// plays entry 0, rather than whichever entry happens to be last, which would change as the folder grows. Null means
   /// that the table is still to be loaded, and that this call has asked for it. The source keeps every table that it
   /// handed out until the caller has dropped it, as a `WavetableCell` does.
   virtual WavetableRef Find(int index) = 0;

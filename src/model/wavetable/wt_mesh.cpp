@@ -5,7 +5,9 @@
 #include <cmath>
 #include <fstream>
 #include <numbers>
+#include <optional>
 
+#include "base/number_text.h"
 #include "platform/files.h"
 
 namespace {
@@ -160,16 +162,15 @@ void FibonacciSphere(MeshRec& m) {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
-// A number up to a blank, a tab, the line's end or "/"; 0 when it does not parse or is not finite.
+// A number up to a blank, a tab, the line's end or "/", with a decimal point whatever the host's locale; 0 when it does
+// not parse or is not finite.
 float ReadCoordinate(std::string_view& line) {
   while (!line.empty() && IsBlank(line.front())) line.remove_prefix(1);
   std::size_t end = 0;
   while (end < line.size() && !IsBlank(line[end]) && line[end] != '/' && line[end] != '\r') ++end;
-  const std::string token(line.substr(0, end));
+  const std::optional<double> value = LeadingDouble(line.substr(0, end));
   line.remove_prefix(end);
-  char* stop = nullptr;
-  const double value = std::strtod(token.c_str(), &stop);
-  return stop != token.c_str() && std::isfinite(value) && std::abs(value) <= 3.4e38 ? static_cast<float>(value) : 0;
+  return value && std::abs(*value) <= 3.4e38 ? static_cast<float>(*value) : 0;
 }
 
 // Appends the face's fan; false once the mesh holds more indices than it may.

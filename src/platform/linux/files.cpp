@@ -41,8 +41,10 @@ Result<InputFile> InputFile::Open(const std::string& path) {
   // Without O_NONBLOCK, opening a pipe would wait for a writer.
   InputFile file(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   struct stat status;
+  if (file.handle_ == kClosed && errno == ENOENT) return Error{std::string(kMissingFile) + path};
   if (file.handle_ == kClosed || fstat(file.handle_, &status) != 0) return LastError("Could not open " + path);
-  if (!S_ISREG(status.st_mode)) return Error{"Not a file: " + path};
+  if (S_ISDIR(status.st_mode)) return Error{std::string(kFolderNotFile) + path};
+  if (!S_ISREG(status.st_mode)) return Error{std::string(kDeviceNotFile) + path};
   return file;
 }
 

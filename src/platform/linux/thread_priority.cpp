@@ -2,12 +2,16 @@
 
 #include <pthread.h>
 #include <sched.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace platform {
 namespace {
 
 /// What JACK gives its clients by default: above every ordinary thread, below the sound server.
 constexpr int kAudioPriority = 5;
+/// Niceness, which Linux keeps for each thread: the share of a busy core falls about tenfold at 10.
+constexpr int kStreamingNice = 5, kLoadingNice = 10;
 
 void SetScheduling(int policy, int priority) {
   sched_param parameters{};
@@ -26,5 +30,12 @@ RealTimePriority::RealTimePriority() {
 }
 
 RealTimePriority::~RealTimePriority() { SetScheduling(previousPolicy_, previousPriority_); }
+
+void LowerThreadPriority(BackgroundWork work) {
+  const int nice = work == BackgroundWork::Streaming ? kStreamingNice : kLoadingNice;
+  const auto thread = static_cast<id_t>(gettid());
+  // A thread that is already nicer stays as it is.
+  if (getpriority(PRIO_PROCESS, thread) < nice) setpriority(PRIO_PROCESS, thread, nice);
+}
 
 }  // namespace platform

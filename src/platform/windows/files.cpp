@@ -42,9 +42,14 @@ Result<InputFile> InputFile::Open(const std::string& path) {
   const HANDLE handle =
       CreateFileW(ToWide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) return LastError("Could not open " + path);
+  if (handle == INVALID_HANDLE_VALUE) {
+    const DWORD attributes = GetFileAttributesW(ToWide(path).c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return Error{std::string(kMissingFile) + path};
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY) return Error{std::string(kFolderNotFile) + path};
+    return LastError("Could not open " + path);
+  }
   InputFile file(reinterpret_cast<std::intptr_t>(handle));
-  if (GetFileType(handle) != FILE_TYPE_DISK) return Error{"Not a file: " + path};
+  if (GetFileType(handle) != FILE_TYPE_DISK) return Error{std::string(kDeviceNotFile) + path};
   return file;
 }
 

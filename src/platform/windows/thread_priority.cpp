@@ -21,4 +21,10 @@ RealTimePriority::~RealTimePriority() {
   }
 }
 
+// The audio thread runs above normal priority, so a streaming thread stays normal: a thread below it waits for every
+// busy ordinary thread of the machine.
+void LowerThreadPriority(BackgroundWork work) {
+  if (work == BackgroundWork::Loading) SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_BELOW_NORMAL);
+}
+
 }  // namespace platform

@@ -2,8 +2,18 @@
 
 #include "dsp/scalar.h"
 
+namespace {
+
+/// Audio that does not say its rate, or says one that cannot be, plays at the usual rate.
+double PlayingRate(const PreviewPCM& pcm) {
+  constexpr double kUsualRate = 44100;
+  return std::isfinite(pcm.sampleRate) && pcm.sampleRate > 0 ? pcm.sampleRate : kUsualRate;
+}
+
+}  // namespace
+
 void PreviewPlayer::Start(std::shared_ptr<const PreviewPCM> pcm, float gain, int64_t startFrame) {
-  if (!pcm || !std::isfinite(pcm->sampleRate) || pcm->sampleRate <= 0 || startFrame < 0) return Stop();
+  if (!pcm || startFrame < 0) return Stop();
   publishedPosition_ = startFrame;
   started_.store(pcm.get());
   requests_.Publish(std::make_shared<const Request>(Request{std::move(pcm), gain, startFrame}));
@@ -31,7 +41,7 @@ void PreviewPlayer::AddTo(kvnode::StereoSpan audio, double sampleRate) {
 bool PreviewPlayer::Play(const Request& request, kvnode::StereoSpan audio, double sampleRate) {
   const PreviewPCM& pcm = *request.pcm;
   const double end = static_cast<double>(std::min(pcm.left.size(), pcm.right.size())) - 1;
-  const double step = pcm.sampleRate / sampleRate;
+  const double step = PlayingRate(pcm) / sampleRate;
   for (int i = 0; i < audio.frames && position_ < end; ++i) {
     const auto frame = static_cast<size_t>(position_);
     const auto fraction = static_cast<float>(position_ - static_cast<double>(frame));

@@ -49,6 +49,8 @@ void Renderer::Reset(const ProcessSetup& setup) {
   midiIn_.Reset();
   performance_.Prepare(setup.sampleRate);
   if (!keepsKeys) performance_.ForgetNotes(keepsPedalsAndPads);
+  // Nothing would end a sampler voice that the sung note holds.
+  audioIn_.ReleaseTrackedNote();
   engine_.Reset(changed);
   if (changed) engine_.Prepare(setup.sampleRate, cutsSound);
   audioIn_.Prepare(setup.sampleRate);

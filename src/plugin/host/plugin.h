@@ -69,6 +69,9 @@ class Plugin {
   virtual std::optional<Bytes> SerializeState() = 0;
   /// Restores the state that the bytes begin with, and all that follows from it. A refused state changes nothing.
   virtual bool UnserializeState(ByteSpan state) = 0;
+  /// Grows with each change of what `SerializeState` writes, or may write; while it stays, so does the state. It does
+  /// not follow what the host is told of (`Host::MarkProjectChanged`).
+  virtual std::uint64_t StateRevision() { return 0; }
   virtual ParamTextContext TextContext() const { return {params_}; }
   static std::string_view PresetName(int slot) { return slot == 0 ? "Init" : "empty"; }
 

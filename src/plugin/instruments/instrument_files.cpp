@@ -284,6 +284,21 @@ namespace {
 
 int AutoMapFolder(Session& sound, const std::string& folder, bool load);
 
+/// Tells whoever asked for a scan what it found, or, when its job goes unrun, that it was dropped.
+class ScanReport {
+ public:
+  explicit ScanReport(std::function<void(int found)> found) : found_(std::move(found)) {}
+  ScanReport(const ScanReport&) = delete;
+  ScanReport& operator=(const ScanReport&) = delete;
+  ~ScanReport() { Tell(InstrumentFiles::kScanDropped); }
+  void Tell(int found) {
+    if (const auto told = std::exchange(found_, {})) told(found);
+  }
+
+ private:
+  std::function<void(int found)> found_;
+};
+
 int LoadFolderInto(Session& sound, Orchestra& orchestra, const std::string& folder) {
   if (const int sections = orchestra.LoadFolder(folder); sections > 0) return sections;
   return AutoMapFolder(sound, folder, true);
@@ -299,9 +314,8 @@ void InstrumentFiles::StartFolderScan(const std::string& folder, std::function<v
   sound_.Jobs().Start(
       LoadTarget::Sampler,
       [&sound = sound_, &orchestra = orchestra_, folder,
-       found = std::move(found)](const JobRunner::Ticket&) -> Outcome {
-        const int count = LoadFolderInto(sound, orchestra, folder);
-        if (found) found(count);
+       report = std::make_shared<ScanReport>(std::move(found))](const JobRunner::Ticket&) -> Outcome {
+        report->Tell(LoadFolderInto(sound, orchestra, folder));
         return {};
       },
       JobOrder::Queues);

@@ -28,8 +28,10 @@ class InstrumentFiles {
   /// the first of them is loaded. The number of instruments found.
   int LoadFolder(const std::string& folder);
   /// The same in the background, after any load under way, for a folder may hold thousands of files to read. `found`
-  /// gets the number of instruments on the loading thread.
+  /// gets the number of instruments on the loading thread, or `kScanDropped` once the scan is dropped unrun, as a
+  /// restored sound or a sampler preset drops it, or the closing instrument.
   void StartFolderScan(const std::string& folder, std::function<void(int found)> found);
+  static constexpr int kScanDropped = -1;
   /// Decodes an impulse response in the background and gives it to the sampler's own convolution, unless another was
   /// asked for meanwhile or the sound was replaced. A file without sound is reported as a failed load. `installed`
   /// runs on the loading thread once the response is in place.

@@ -1,5 +1,7 @@
 #include "plugin/instruments/orchestra.h"
 
+#include <memory>
+
 #include "base/scope_guard.h"
 #include "engine/core/engine_inputs.h"
 #include "files/instruments/instrument_file.h"
@@ -142,49 +144,49 @@ void Orchestra::StartLoad(int articulation, std::uint64_t sections, bool replace
     const std::lock_guard lock(listMutex_);
     folder = library_.folder;
   }
-  ++loads_;
   SamplerStore& sampler = sound_.Sampler();
-  sound_.Jobs().Start(LoadTarget::Sampler, [this, &sampler, articulation, replace, files = std::move(files),
-                                            folder = std::move(folder)](const JobRunner::Ticket& ticket) {
-    const std::lock_guard load(loadMutex_);
-    const ScopeGuard done([this] { --loads_; });
-    if (ticket.IsStale()) return Outcome();
-    const InstrumentLoadOptions options = sampler.OptionsFor(ticket);
-    kvnode::Instrument zones;
-    std::vector<int> read;
-    Outcome outcome;
-    for (const auto& [section, path] : files) {
-      Result<LoadedInstrument> loaded = LoadInstrumentFile(path, *SharedService<SampleCache>(), options);
-      if (!loaded) {
-        outcome = loaded.GetError();
-        continue;
-      }
-      std::vector<kvnode::Zone> fileZones = std::move(loaded->instrument.zones);
-      // The first file's curves, controllers and pedals serve the whole articulation.
-      if (read.empty()) {
-        zones = std::move(loaded->instrument);
-        zones.zones.clear();
-      }
-      for (kvnode::Zone& zone : fileZones) {
-        zone.section = section;
-        zone.articulationMask = static_cast<std::uint8_t>(1u << articulation);
-        zones.AddZone(std::move(zone));
-      }
-      read.push_back(section);
-    }
-    if (read.empty()) return outcome;
-    RebuiltInstrument userZones = sampler.RestoredUserZones(options);
-    ticket.Commit([&] {
-      const bool replacing = replace || articulation != currentArticulation_;
-      sampler.InstallOrchestral(folder, articulation, replacing, std::move(zones), std::move(userZones));
-      if (replacing)
-        for (std::atomic<bool>& flag : loaded_) flag = false;
-      for (const int section : read) loaded_[section] = true;
-      currentArticulation_ = articulation;
-      loadedStreaming_ = options.streamFromDisk;
-    });
-    return outcome;
-  });
+  // A job that is overtaken or cancelled before it runs is dropped unrun: the use ends with the job, not its run.
+  sound_.Jobs().Start(
+      LoadTarget::Sampler, [this, &sampler, articulation, replace, files = std::move(files), folder = std::move(folder),
+                            load = std::make_shared<UseCount::Use>(loads_.Begin())](const JobRunner::Ticket& ticket) {
+        const std::lock_guard running(loadMutex_);
+        if (ticket.IsStale()) return Outcome();
+        const InstrumentLoadOptions options = sampler.OptionsFor(ticket);
+        kvnode::Instrument zones;
+        std::vector<int> read;
+        Outcome outcome;
+        for (const auto& [section, path] : files) {
+          Result<LoadedInstrument> loaded = LoadInstrumentFile(path, *SharedService<SampleCache>(), options);
+          if (!loaded) {
+            outcome = loaded.GetError();
+            continue;
+          }
+          std::vector<kvnode::Zone> fileZones = std::move(loaded->instrument.zones);
+          // The first file's curves, controllers and pedals serve the whole articulation.
+          if (read.empty()) {
+            zones = std::move(loaded->instrument);
+            zones.zones.clear();
+          }
+          for (kvnode::Zone& zone : fileZones) {
+            zone.section = section;
+            zone.articulationMask = static_cast<std::uint8_t>(1u << articulation);
+            zones.AddZone(std::move(zone));
+          }
+          read.push_back(section);
+        }
+        if (read.empty()) return outcome;
+        RebuiltInstrument userZones = sampler.RestoredUserZones(options);
+        ticket.Commit([&] {
+          const bool replacing = replace || articulation != currentArticulation_;
+          sampler.InstallOrchestral(folder, articulation, replacing, std::move(zones), std::move(userZones));
+          if (replacing)
+            for (std::atomic<bool>& flag : loaded_) flag = false;
+          for (const int section : read) loaded_[section] = true;
+          currentArticulation_ = articulation;
+          loadedStreaming_ = options.streamFromDisk;
+        });
+        return outcome;
+      });
 }
 
 // A restored sound names its library and no zones: the library is read again and its articulation loaded.

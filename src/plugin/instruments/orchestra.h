@@ -5,6 +5,7 @@
 #include <mutex>
 #include <string>
 
+#include "base/use_count.h"
 #include "files/instruments/orchestra_library.h"
 #include "model/params/param_ids.h"
 
@@ -40,14 +41,15 @@ class Orchestra {
   // Any thread but the audio thread.
   /// Empty out of range, or where the section lacks the articulation.
   std::string GetArticulationPath(int section, int articulation) const;
-  /// Any thread. Bit n for articulation n of the section; 0 out of range.
+  /// Any thread. Bit n for articulation n of the section; 0 out of range. Reads the masks that each scan publishes
+  /// beside the list, so it never waits for the list's lock and never fails for it.
   std::uint8_t SectionArticulationMask(int section) const;
   int SectionCount() const;
   std::string SectionName(int section) const;
   /// The library's sections play in the sampler.
   bool IsActive() const;
   /// A load of the library is waiting or running.
-  bool IsBusy() const { return loads_ > 0; }
+  bool IsBusy() const { return loads_.InUse(); }
   /// The articulation whose sections are in the sampler; -1 for none.
   int CurrentArticulation() const { return currentArticulation_; }
   bool IsSectionLoaded(int section) const;
@@ -72,8 +74,8 @@ class Orchestra {
 
   /// Held by a load for the whole of its run.
   std::mutex loadMutex_;
-  /// Loads started and not yet finished.
-  std::atomic<int> loads_{0};
+  /// Loads started and not yet finished, or dropped before they ran: each job holds one use for as long as it lives.
+  UseCount loads_;
   std::atomic<int> currentArticulation_{-1};
   std::array<std::atomic<bool>, kSections> loaded_{};
   /// Whether the loaded sections, or those being loaded, leave their long samples on disk.

@@ -23,6 +23,7 @@ void ChordPlayer::Press(const KeyPress& press, const ChordCents& chord, int rese
     const float semitones = std::round(interval / kCentsPerSemitone);
     const int note = press.note + static_cast<int>(semitones);
     if (note == reservedNote || !kvnode::IsMidiNote(note)) continue;
+    // A note that another key already plays is shared as it sounds, and keeps its tuning.
     if (!IsPlaying(note)) MarkNote(note, interval - kCentsPerSemitone * semitones, true);
     IncNoteRef(note, press);
   }

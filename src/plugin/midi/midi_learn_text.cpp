@@ -10,7 +10,8 @@ LearnMap ParseMidiLearnText(std::string_view text) {
     if (fields.size() < 2) continue;
     const int controller = ParseInt(fields[0]).value_or(-1), target = ParseInt(fields[1]).value_or(kNoLearnTarget);
     if (controller < 0 || controller >= kMidiControllerCount || !IsLearnTarget(target)) continue;
-    map[controller] = {target, fields.size() > 2 && Trim(fields[2]) == "t"};
+    // Only a third field of exactly "t" makes a button, as MidiLearnText writes it.
+    map[controller] = {target, fields.size() == 3 && fields[2] == "t"};
   }
   return map;
 }

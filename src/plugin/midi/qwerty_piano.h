@@ -8,6 +8,9 @@
 
 /// Two rows of letter and digit keys that play notes while the editor has the keyboard. Its notes go the way of the
 /// on-screen keys: as MIDI from the editor. Main thread.
+/// It is driven by the window's key presses and releases, not by polling the keyboard: a plug-in's window cannot read
+/// the state of keys on every system, and a press between two ticks is not lost. Whatever takes the keyboard from the
+/// window, another program or a text field, first lets go of the piano's notes, as a poll of the focus would.
 class QwertyPiano {
  public:
   using Send = std::function<void(const MidiMessage&)>;

@@ -4,7 +4,11 @@
 #include "model/arp/arp_track.h"
 #include "plugin/host/plugin.h"
 
-/// What a learned controller or a key switch can do to an arpeggiator.
+class UndoHistory;
+
+/// What a learned controller or a key switch can do to an arpeggiator. A controller is learned on a transport button
+/// and does what a click on that button does, so the first six are named and act after those buttons: 1 holds or
+/// resumes the run and 3 starts or ends recording, like Pause and Record.
 enum ArpAction : int {
   kArpActionStop = 0,
   kArpActionPause = 1,
@@ -32,13 +36,14 @@ class RemoteActions {
   void MarkEdited() { edited_ = true; }
 
   // Main thread.
-  void RunPosted();
-  void HandleArpRemoteAction(int number);
+  /// The undo steps of the actions go to `history`, as a click's would.
+  void RunPosted(UndoHistory& history);
+  void HandleArpRemoteAction(int number, UndoHistory& history);
   /// True once after a pattern bank was changed, which wants an undo step.
   bool TakeEdited() { return edited_.exchange(false); }
 
  private:
-  void SetRecordMode(int arp, ArpRecordMode mode);
+  void SetRecordMode(int arp, ArpRecordMode mode, UndoHistory& history);
   void SetPlaySwitch(int arp, bool on);
   void Select(ArpPatternBank& bank, int action);
 

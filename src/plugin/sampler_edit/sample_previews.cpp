@@ -14,11 +14,9 @@ SamplePreviews::SamplePreviews(const SamplerEditParts& parts) : parts_(parts), p
 
 bool SamplePreviews::Play(std::shared_ptr<const PreviewPCM> pcm, float gain, Kind kind,
                           std::vector<std::int64_t> pieceStarts) {
+  // Too short to play: what plays goes on.
+  if (!pcm || std::min(pcm->left.size(), pcm->right.size()) < 2) return false;
   ++requests_;
-  if (!pcm || std::min(pcm->left.size(), pcm->right.size()) < 2) {
-    StopPreviewPcm();
-    return false;
-  }
   const std::lock_guard lock(mutex_);
   kind_ = kind;
   pcm_ = pcm;

@@ -1,6 +1,11 @@
 #include "plugin/session/job_runner.h"
 
+#include "platform/thread_priority.h"
+
 namespace {
+
+/// The runner whose job the calling thread is running, if any.
+thread_local const JobRunner* runningJobsOf = nullptr;
 
 constexpr std::size_t kKeptFailures = 16;
 /// What a reader that throws tells the user; what it threw means nothing to them.
@@ -16,8 +21,12 @@ Outcome RunGuarded(const JobRunner::Work& work, const JobRunner::Ticket& ticket)
 
 }  // namespace
 
-JobRunner::Ticket::Ticket(JobRunner& runner, LoadTarget target)
-    : commitMutex_(runner.commitMutex_), latest_(runner.generations_[static_cast<int>(target)]), generation_(latest_) {}
+JobRunner::Ticket::Ticket(JobRunner& runner, LoadTarget target, const Ticket* origin)
+    : commitMutex_(runner.commitMutex_), latest_(runner.generations_[static_cast<int>(target)]), generation_(latest_) {
+  if (!origin) return;
+  originLatest_ = origin->originLatest_ ? origin->originLatest_ : &origin->latest_;
+  originGeneration_ = origin->originLatest_ ? origin->originGeneration_ : origin->generation_;
+}
 
 void JobRunner::Ticket::Commit(const std::function<void()>& install) const {
   const std::lock_guard lock(commitMutex_);
@@ -40,14 +49,24 @@ void JobRunner::Start(LoadTarget target, Work work, JobOrder order) {
     }
     busy_ = running_ = true;
   }
+  if (InJob()) {
+    // A job's follow-up: it runs next, and what the user queued meanwhile stays and runs after it.
+    const auto next = std::next(queue_.begin(), static_cast<std::ptrdiff_t>(1 + followUps_++));
+    queue_.insert(next, {target, Ticket(*this, target, &queue_.front().ticket), pendingJobs_.Begin(), std::move(work)});
+    return;
+  }
   if (order == JobOrder::Overtakes) Cancel(target);
-  queue_.push_back({target, Ticket(*this, target), std::move(work), pendingJobs_.Begin()});
+  queue_.push_back({target, Ticket(*this, target), pendingJobs_.Begin(), std::move(work)});
 }
 
 void JobRunner::Cancel(LoadTarget target) {
+  // What was queued before a running job has run; the jobs after it are the user's later ones.
+  if (InJob()) return;
   const std::lock_guard lock(commitMutex_);
   ++generations_[static_cast<int>(target)];
 }
+
+bool JobRunner::InJob() const { return runningJobsOf == this; }
 
 std::vector<FailedLoad> JobRunner::TakeFailures() {
   const std::lock_guard lock(queueMutex_);
@@ -55,16 +74,28 @@ std::vector<FailedLoad> JobRunner::TakeFailures() {
 }
 
 void JobRunner::RunQueue() {
+  // Loads read and decode for seconds; the audio thread goes first.
+  platform::LowerThreadPriority(platform::BackgroundWork::Loading);
   std::unique_lock lock(queueMutex_);
   while (!queue_.empty()) {
     const Job& job = queue_.front();
+    followUps_ = 0;
     lock.unlock();
+    runningJobsOf = this;
     const Outcome outcome = RunGuarded(job.work, job.ticket);
+    runningJobsOf = nullptr;
     lock.lock();
     if (!outcome && !job.ticket.IsStale() && failures_.size() < kKeptFailures)
       failures_.push_back({job.target, outcome.GetError()});
     busy_ = queue_.size() > 1;
-    queue_.pop_front();
+    // What the job holds may tell others that it has ended: it lets go outside the lock, and its work before its
+    // place among the pending jobs.
+    std::list<Job> ended;
+    ended.splice(ended.end(), queue_, queue_.begin());
+    finished_.fetch_add(1, std::memory_order_relaxed);
+    lock.unlock();
+    ended.clear();
+    lock.lock();
   }
   running_ = false;
 }

@@ -40,8 +40,8 @@ std::string CreatedTimeFor(const std::string& path, const std::string& now) {
 
 }  // namespace
 
-std::string FailedPresetLoadNotice(std::string_view name) {
-  return "\"" + std::string(name) + "\": " + kCorruptPresetMessage;
+std::string FailedPresetLoadNotice(std::string_view name, std::string_view cause) {
+  return "\"" + std::string(name) + "\": " + std::string(cause.empty() ? kCorruptPresetMessage : cause);
 }
 
 PresetActions::PresetActions(Plugin& plugin, Renderer& audio, ParamLinks& links, PreferenceSync& preferences,
@@ -69,19 +69,23 @@ PresetIndex& PresetActions::Index() {
 
 Outcome PresetActions::Load(const std::string& path) {
   Outcome loaded = LoadFile(path);
-  const std::lock_guard lock(mutex_);
-  if (!loaded) {
-    RememberFailure(path);
-    return loaded;
+  {
+    const std::lock_guard lock(mutex_);
+    if (!loaded) {
+      RememberFailure(path);
+      return loaded;
+    }
+    failedPaths_.erase(path);
+    currentPath_ = path;
   }
-  failedPaths_.erase(path);
-  currentPath_ = path;
+  // Going back to the base after later edits then names the file that was loaded, not the one before it.
+  history_.RefreshBaseUndoNames();
   return loaded;
 }
 
 Outcome PresetActions::LoadFile(const std::string& path) {
   Result<PresetContents> contents = ReadPresetFile(path);
-  if (!contents) return Error{kCorruptPresetMessage};
+  if (!contents) return contents.GetError();
   Result<std::unique_ptr<SavedState>> state = ReadSavedState(contents->chunk);
   if (!state) return Error{kCorruptPresetMessage};
   if (contents->form == PresetForm::Sealed) (*state)->details.meta = std::move(contents->meta);
@@ -169,14 +173,14 @@ Result<std::string> PresetActions::ImportBank(const std::string& path) {
          "\".";
 }
 
-bool PresetActions::RequestFileAction(FileAction action, std::string path, std::string name) {
-  if (action == FileAction::None || (action != FileAction::Init && path.empty())) return false;
-  if (!audio_.Conditions().pendingLoadJobs.InUse()) return static_cast<bool>(Apply(action, path, name));
+Outcome PresetActions::RequestFileAction(FileAction action, std::string path, std::string name) {
+  if (action == FileAction::None || (action != FileAction::Init && path.empty())) return Error{"No preset was given."};
+  if (!audio_.Conditions().pendingLoadJobs.InUse()) return Apply(action, path, name);
   const std::lock_guard lock(mutex_);
   pendingAction_ = action;
   pendingPath_ = std::move(path);
   pendingName_ = std::move(name);
-  return true;
+  return {};
 }
 
 void PresetActions::Tick() {
@@ -187,27 +191,33 @@ void PresetActions::Tick() {
   if (action != FileAction::None) path = std::move(pendingPath_), name = std::move(pendingName_);
   const bool waiting = pendingAction_ != FileAction::None;
   lock.unlock();
-  if (action != FileAction::None && !Apply(action, path, name)) ReportFailedChoice(path, name);
+  if (action != FileAction::None)
+    if (const Outcome applied = Apply(action, path, name); !applied) ReportFailedChoice(path, name, applied.GetError());
   preview_.Tick(waiting || audio_.Conditions().pendingLoadJobs.InUse());
 }
 
 bool PresetActions::ChooseFromList(FileAction action, std::string path, std::string name) {
   const std::string shownPath = path, shownName = name;
-  if (RequestFileAction(action, std::move(path), std::move(name))) return true;
-  ReportFailedChoice(shownPath, shownName);
+  const Outcome requested = RequestFileAction(action, std::move(path), std::move(name));
+  if (requested) return true;
+  ReportFailedChoice(shownPath, shownName, requested.GetError());
   return false;
 }
 
-void PresetActions::ReportFailedChoice(const std::string& path, const std::string& name) {
+void PresetActions::ReportFailedChoice(const std::string& path, const std::string& name, const Error& error) {
   preview_.Stop();
-  plugin_.EditorView().ShowNotice(FailedPresetLoadNotice(name.empty() ? StemOf(path) : name), kFailedLoadSeconds);
+  plugin_.EditorView().ShowNotice(FailedPresetLoadNotice(name.empty() ? StemOf(path) : name, error.message),
+                                  kFailedLoadSeconds);
 }
 
 Outcome PresetActions::Apply(FileAction action, const std::string& path, const std::string& name) {
   if (action == FileAction::Init) {
     ApplyKeepingChoices(std::make_unique<SavedState>(), "Init");
-    const std::lock_guard lock(mutex_);
-    currentPath_.clear();
+    {
+      const std::lock_guard lock(mutex_);
+      currentPath_.clear();
+    }
+    history_.RefreshBaseUndoNames();
     return {};
   }
   Outcome loaded = Load(path);
@@ -215,6 +225,7 @@ Outcome PresetActions::Apply(FileAction action, const std::string& path, const s
     sound_.EditDetails([&](SoundDetails& details) { details.presetName = name; });
     plugin_.EditorView().ShowPresetName(name);
   }
+  if (loaded) history_.RefreshBaseUndoNames();
   return loaded;
 }
 

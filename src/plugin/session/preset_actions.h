@@ -20,8 +20,8 @@ class Renderer;
 class Session;
 class UndoHistory;
 
-/// What the user is told of a preset that could not be loaded.
-std::string FailedPresetLoadNotice(std::string_view name);
+/// What the user is told of a preset that could not be loaded, and why; without a cause, that it is damaged.
+std::string FailedPresetLoadNotice(std::string_view name, std::string_view cause = {});
 
 /// What the editor asks of the instance's sound as a file. `None` asks for nothing.
 enum class FileAction { None = 0, LoadPreset = 1, Init = 3 };
@@ -55,8 +55,9 @@ class PresetActions {
   Result<std::string> ImportBank(const std::string& path);
 
   /// Loads a preset (`name` is shown) or goes back to Init, at once unless files are loading in the background; then
-  /// when they are done, as the one request that waits. False for a request without a path, or a load that failed.
-  bool RequestFileAction(FileAction action, std::string path, std::string name);
+  /// when they are done, as the one request that waits. Fails, with the message for the user, for a request without a
+  /// path or a load that failed.
+  Outcome RequestFileAction(FileAction action, std::string path, std::string name);
   /// The same for a preset that the user chose from a list. One that cannot be loaded, at once or when it had to wait,
   /// plays no preview note, and the editor shows a notice that names it.
   bool ChooseFromList(FileAction action, std::string path, std::string name);
@@ -86,7 +87,7 @@ class PresetActions {
   /// Keeps "MIDI Out", and the user's A=432 unless the sound has a tuning of its own.
   void ApplyKeepingChoices(std::unique_ptr<SavedState> state, const std::string& label);
   void RememberFailure(const std::string& path);
-  void ReportFailedChoice(const std::string& path, const std::string& name);
+  void ReportFailedChoice(const std::string& path, const std::string& name, const Error& error);
 
   Plugin& plugin_;
   Renderer& audio_;

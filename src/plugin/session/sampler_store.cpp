@@ -157,6 +157,8 @@ void SamplerStore::LoadInstrument(const std::string& path, int subInstrument) {
 }
 
 void SamplerStore::LoadPreset(const std::string& path) {
+  // The preset replaces every zone: a key's sound still decoding would land on it.
+  jobs_.Cancel(LoadTarget::SamplerKey);
   StartLoad([this, path](const JobRunner::Ticket& ticket) -> Outcome {
     constexpr std::uint64_t kLargestPreset = std::uint64_t{1} << 30;
     const Result<Bytes> bytes = platform::ReadFile(path, kLargestPreset);

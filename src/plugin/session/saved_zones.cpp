@@ -5,6 +5,7 @@
 #include <set>
 
 #include "files/state/sampler_library_path.h"
+#include "platform/files.h"
 
 using kvnode::Instrument;
 using kvnode::Zone;
@@ -166,8 +167,11 @@ class LoadTally {
   bool instrumentKnown_ = true;
 };
 
+/// Where samples were looked for and not found, for the user.
+using MissingFiles = std::vector<std::string>;
+
 void AddInstrumentFile(RebuiltInstrument& result, const SamplerState& sampler, SampleCache& cache,
-                       InstrumentLoadOptions options) {
+                       InstrumentLoadOptions options, MissingFiles& missing) {
   options.subInstrument = std::max(sampler.instrument.libraryIndex, 0);
   auto loaded = LoadInstrumentFile(ResolveSavedPath(sampler.instrument.path), cache, options);
   result.instrumentMissing = !loaded || !loaded->warnings.empty();
@@ -175,7 +179,12 @@ void AddInstrumentFile(RebuiltInstrument& result, const SamplerState& sampler, S
     result.outcome = loaded.GetError();
     return;
   }
-  if (result.instrumentMissing) result.outcome = Error{loaded->warnings.front()};
+  missing.insert(missing.end(), loaded->missingFiles.begin(), loaded->missingFiles.end());
+  if (!loaded->unreadable.empty()) {
+    result.outcome = Error{DescribeUnreadable(loaded->unreadable)};
+  } else if (result.instrumentMissing && loaded->missingFiles.empty()) {
+    result.outcome = Error{loaded->warnings.front()};
+  }
   KeepMissingRegions(result, sampler, loaded->missingZones);
   result.instrument = std::move(loaded->instrument);
   result.subInstruments = std::move(loaded->subInstruments);
@@ -201,10 +210,15 @@ void AddSampleZones(Instrument& instrument, const SamplerState& sampler, const k
   }
 }
 
-void AddFileZone(RebuiltInstrument& result, const ZoneRecord& record, SampleCache& cache) {
-  const Result<LoadedSample> loaded = cache.Load(ResolveSavedPath(record.name));
+void AddFileZone(RebuiltInstrument& result, const ZoneRecord& record, SampleCache& cache, MissingFiles& missing) {
+  const std::string path = ResolveSavedPath(record.name);
+  const Result<LoadedSample> loaded = cache.Load(path);
   if (!loaded) {
-    result.outcome = loaded.GetError();
+    if (platform::IsMissing(path)) {
+      if (std::ranges::find(missing, path) == missing.end()) missing.push_back(path);
+    } else {
+      result.outcome = loaded.GetError();
+    }
     return result.missingFileZones.push_back(record);
   }
   Zone zone;
@@ -245,7 +259,10 @@ void RecordZones(const std::vector<Zone>& zones, SamplerState& sampler) {
       if (zone.ownSoundSet) sampler.zoneSettings.push_back(SettingsOf(zone, kind, index));
     };
     if (hasInstrument && !zone.ownSample) {
-      if (sampler.instrumentZonesRule) record(sampler.instrumentZones, FoundBy::Region, zone.regionIndex);
+      if (sampler.instrumentZonesRule) sampler.instrumentZones.push_back(RecordOf(zone));
+      // A region's own sound is found again by its index in the file, even where its zones cannot be kept.
+      if (zone.ownSoundSet && singleFile && zone.regionIndex >= 0)
+        sampler.zoneSettings.push_back(SettingsOf(zone, FoundBy::Region, zone.regionIndex));
     } else if (zone.name.empty()) {
       if (!hasInstrument) record(sampler.sampleZones, FoundBy::PlaceAmongUnnamed, std::ssize(sampler.sampleZones));
     } else if (hasInstrument || zone.section < 0) {
@@ -265,21 +282,28 @@ bool NeedsFiles(const SamplerState& sampler) { return !sampler.instrument.path.e
 RebuiltInstrument RebuildInstrument(const SamplerState& sampler, const kvnode::SampleBlockRef& sample,
                                     SampleCache& cache, const InstrumentLoadOptions& options) {
   RebuiltInstrument result;
+  MissingFiles missing;
   LoadTally tally(sampler, options.progress);
   if (!sampler.instrument.path.empty()) {
     InstrumentLoadOptions counted = options;
     counted.progress = tally.InstrumentProgress();
-    AddInstrumentFile(result, sampler, cache, std::move(counted));
+    AddInstrumentFile(result, sampler, cache, std::move(counted), missing);
     tally.InstrumentRead();
   } else if (sample) {
     AddSampleZones(result.instrument, sampler, sample);
   }
   for (const ZoneRecord& record : sampler.fileZones) {
     if (options.cancelled()) break;
-    AddFileZone(result, record, cache);
+    AddFileZone(result, record, cache, missing);
     tally.FileRead(record.name);
   }
   ApplyZoneSettings(result.instrument.zones, sampler.zoneSettings);
+  if (!missing.empty()) {
+    // The user hears of every sample that has moved, and of where it was looked for, as an instrument's load says.
+    std::string told = DescribeMissing(missing);
+    if (result.instrument.zones.empty()) told = std::string(kNoSampleLoaded) + " " + told;
+    result.outcome = Error{result.outcome ? told : result.outcome.GetError().message + " " + told};
+  }
   return result;
 }
 

@@ -37,6 +37,12 @@ std::string Session::PresetName() const {
 void Session::EditDetails(const std::function<void(SoundDetails&)>& edit) {
   const std::lock_guard lock(detailsMutex_);
   edit(details_);
+  detailsEdits_.fetch_add(1, std::memory_order_relaxed);
+}
+
+std::uint64_t Session::Revision() const {
+  const auto zoneEdits = static_cast<std::uint64_t>(parts_.engine.Inputs().sampler.ZoneEditGeneration());
+  return detailsEdits_.load(std::memory_order_relaxed) + jobs_->Finished() + zoneEdits;
 }
 
 std::unique_ptr<SavedState> Session::Capture() const {
@@ -61,15 +67,19 @@ void Session::Apply(std::unique_ptr<SavedState> state, std::string_view undoLabe
   const UseCount::Use mute = parts_.audio.Mute().Hold(), restore = parts_.links.BeginRestore();
   matrix_.Apply(state->matrix);
   ApplyTables(*state);
-  // An impulse still decoding for the sound before stays out of this one.
+  // An impulse or a key's sound still decoding for the sound before stays out of this one.
+  jobs_->Cancel(LoadTarget::SamplerKey);
   jobs_->Cancel(LoadTarget::SamplerImpulse);
   jobs_->Cancel(LoadTarget::ReverbImpulse);
+  jobs_->Cancel(LoadTarget::Wavetable);
   parts_.engine.Inputs().samplerImpulse.Load(state->samplerImpulse);
   parts_.engine.LoadImpulseResponse(state->reverbImpulse);
   EditDetails([&](SoundDetails& details) { details = std::move(state->details); });
   ApplyParams(*state);
   samples_.Apply(*state);
   sampler_.Apply(std::move(state->sampler));
+  // The fade ends in a cut of every voice, which starts the oscillators of every group afresh on all their lanes,
+  // so that no note of the new sound finds what the old one left in them.
   parts_.audio.Fade().Request();
   if (parts_.applied) parts_.applied(undoLabel);
 }

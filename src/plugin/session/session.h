@@ -51,6 +51,9 @@ class Session {
   std::string TableName(int osc) const;
   /// `edit` must not call back.
   void EditDetails(const std::function<void(SoundDetails&)>& edit);
+  /// Grows with each change of the sound that no parameter makes: of its details and its zones, and with each load that
+  /// ends.
+  std::uint64_t Revision() const;
 
   // Main thread.
   std::unique_ptr<SavedState> Capture() const;
@@ -82,4 +85,5 @@ class Session {
   std::array<LostWave, kSavedOscs> lostWaves_;
   mutable std::mutex detailsMutex_;
   SoundDetails details_;
+  std::atomic<std::uint64_t> detailsEdits_{0};
 };

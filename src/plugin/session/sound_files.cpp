@@ -34,9 +34,9 @@ Outcome SaveMatrixFile(Ostralune& plugin, const std::string& path) {
 
 Outcome LoadMatrixFile(Ostralune& plugin, const std::string& path) {
   const Result<Bytes> file = platform::ReadFile(path, kLargestMatrixFile);
+  if (!file) return file.GetError();
   MatrixStore& store = plugin.Sound().Matrix();
-  Result<std::unique_ptr<MatrixState>> matrix =
-      file ? ReadMatrixFile(*file, *store.Capture()) : Result<std::unique_ptr<MatrixState>>(file.GetError());
+  Result<std::unique_ptr<MatrixState>> matrix = ReadMatrixFile(*file, *store.Capture());
   if (!matrix) return Error{"Unable to load: corrupted or incompatible file."};
   plugin.History().StartIfEmpty();
   {
@@ -56,8 +56,8 @@ Outcome WriteFxPresetFile(Ostralune& plugin, const std::string& path) {
 
 Outcome ReadFxPresetFile(Ostralune& plugin, const std::string& path) {
   const Result<Bytes> file = platform::ReadFile(path, kLargestFxPreset);
-  const Result<FxPreset> preset =
-      file ? ReadFxPreset(AsText(*file), CaptureFx(plugin)) : Result<FxPreset>(file.GetError());
+  if (!file) return file.GetError();
+  const Result<FxPreset> preset = ReadFxPreset(AsText(*file), CaptureFx(plugin));
   if (!preset) return Error{"Unable to load: corrupted file."};
   plugin.History().StartIfEmpty();
   {

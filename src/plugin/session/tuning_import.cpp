@@ -37,21 +37,21 @@ std::string Unreadable(Ostralune& plugin, std::string_view kind, const Error& er
 
 }  // namespace
 
-std::string LoadScalaFile(Ostralune& plugin, const std::string& path) {
+TuningImported LoadScalaFile(Ostralune& plugin, const std::string& path) {
   const Result<Bytes> file = platform::ReadFile(path, kLargestFileBytes);
-  if (!file) return Unreadable(plugin, "Scala file", file.GetError());
+  if (!file) return {Unreadable(plugin, "Scala file", file.GetError())};
   const Result<TuningState> tuning = ParseScala(AsText(*file));
   Install(plugin, tuning ? *tuning : TuningState());
-  return Noticed(plugin, tuning ? ScalaLoadedNotice(*tuning) : tuning.GetError().message);
+  return {Noticed(plugin, tuning ? ScalaLoadedNotice(*tuning) : tuning.GetError().message), static_cast<bool>(tuning)};
 }
 
-std::string ImportTunFile(Ostralune& plugin, const std::string& path) {
+TuningImported ImportTunFile(Ostralune& plugin, const std::string& path) {
   const Result<Bytes> file = platform::ReadFile(path, kLargestFileBytes);
-  if (!file) return Unreadable(plugin, "AnaMark .tun file", file.GetError());
+  if (!file) return {Unreadable(plugin, "AnaMark .tun file", file.GetError())};
   const Result<TuningState> tuning = ParseTun(AsText(*file));
-  if (!tuning) return Noticed(plugin, tuning.GetError().message);
+  if (!tuning) return {Noticed(plugin, tuning.GetError().message)};
   Install(plugin, *tuning);
-  return {};
+  return {Noticed(plugin, "TUN loaded: " + platform::FromPath(platform::ToPath(path).stem())), true};
 }
 
 void ResetTuning(Ostralune& plugin) { Install(plugin, TuningState()); }

@@ -4,13 +4,18 @@
 
 class Ostralune;
 
-// Main thread. Each makes a file the instance's tuning, chooses "Custom SCL" and records an undo step. The result is
-// the notice for the user, or empty; an open editor shows it. A file that cannot be read changes nothing.
+// Main thread. Each makes a file the instance's tuning, chooses "Custom SCL" and records an undo step. An open editor
+// shows the notice, which says what was loaded or why nothing was. A file that cannot be read changes nothing.
+
+struct TuningImported {
+  std::string notice;
+  bool installed = false;  ///< The file is the tuning now.
+};
 
 /// A rejected scale brings back equal temperament.
-std::string LoadScalaFile(Ostralune& plugin, const std::string& path);
+TuningImported LoadScalaFile(Ostralune& plugin, const std::string& path);
 /// A rejected file leaves the tuning as it was.
-std::string ImportTunFile(Ostralune& plugin, const std::string& path);
+TuningImported ImportTunFile(Ostralune& plugin, const std::string& path);
 
 /// Back to equal temperament with the standard key set, as one undo step.
 void ResetTuning(Ostralune& plugin);

@@ -8,12 +8,15 @@
 #include "plugin/session/session.h"
 #include "plugin/undo/undo_parts.h"
 
-SoundSnapshot::SoundSnapshot(const UndoParts& parts)
-    : matrixBlock_(WriteMatrixBlock(*parts.sound.Matrix().Capture())),
-      presetName_(parts.sound.PresetName()),
-      presetPath_(parts.targets.CurrentPresetPath()) {
+SoundSnapshot::SoundSnapshot(const UndoParts& parts) : matrixBlock_(WriteMatrixBlock(*parts.sound.Matrix().Capture())) {
+  RefreshNames(parts);
   for (int index = 0; index < kNumParams; ++index) RefreshParam(parts.plugin.Params(), static_cast<ParamId>(index));
   RefreshZones(parts);
+}
+
+void SoundSnapshot::RefreshNames(const UndoParts& parts) {
+  presetName_ = parts.sound.PresetName();
+  presetPath_ = parts.targets.CurrentPresetPath();
 }
 
 bool SoundSnapshot::IsOfAnotherInstrument(kvnode::SamplerContent& sampler) const {

@@ -20,6 +20,8 @@ class SoundSnapshot {
   void Apply(const UndoParts& parts) const;
 
   void RefreshParam(const ParamValues& values, ParamId id) { params_[id] = values.Get(id); }
+  /// Takes the preset's name and path anew.
+  void RefreshNames(const UndoParts& parts);
   /// Takes the sampler's zones anew if they are missing or zones came or went, unless a load is under way.
   void RefreshZones(const UndoParts& parts);
   /// Its zones are those of another instrument than the sampler now holds.

@@ -19,6 +19,10 @@ void UndoHistory::ResetUndoHistory(std::string_view label) {
   pendingResetLabel_.reset();
 }
 
+void UndoHistory::RefreshBaseUndoNames() {
+  if (Count() == 1 && cursor_ == 0) steps_[0].sound->RefreshNames(parts_);
+}
+
 void UndoHistory::StartIfEmpty() {
   if (steps_.empty()) Append("Initial State");
 }

@@ -28,6 +28,9 @@ class UndoHistory {
   void ResetUndoHistory(std::string_view label = "Preset");
   /// The same, as soon as no load is under way. Another instrument in the sampler does this by itself.
   void ResetAfterLoads(std::string_view label) { pendingResetLabel_ = label; }
+  /// Gives the base the preset's name and path as a file action left them, which it sets after the sound is in. Only
+  /// while the base is the one step.
+  void RefreshBaseUndoNames();
   /// Gives an empty history its base.
   void StartIfEmpty();
 
@@ -57,7 +60,9 @@ class UndoHistory {
   /// Empty where there is no step.
   std::string UndoLabelAt(int position) const { return Holds(position) ? steps_[position].label : std::string(); }
 
-  /// At every idle tick: catches up with what loads and the audio thread have changed.
+  /// At every idle tick: catches up with what loads and the audio thread have changed. A step cannot hold samples, so
+  /// another instrument in the sampler (loaded, cleared or from a sampler preset) starts the history again as "Sampler
+  /// Load"; slices and other zone edits keep the samples and are steps of their own.
   void Tick();
 
  private:

@@ -8,6 +8,7 @@
 #include "model/params/param_families.h"
 #include "model/wavetable/builtin_waves.h"
 #include "plugin/host/plugin.h"
+#include "plugin/session/job_runner.h"
 #include "plugin/session/session.h"
 #include "plugin/undo/oscillator_snapshot.h"
 #include "plugin/undo/undo_history.h"
@@ -43,24 +44,53 @@ void ReadFrame(const MipLevelView& view, int position, std::span<float> out) {
   }
 }
 
+/// A wavetable file read as it is, or any audio file converted. Any thread but the audio thread.
+Result<WavetableFrames> ReadFrames(const std::string& path, std::optional<WavetableConversion> conversion) {
+  if (path.empty()) return Error{conversion ? "No audio file was given." : "No wavetable file was given."};
+  if (conversion) return ::ConvertAudioToWavetable(path, *conversion);
+  if (!IsWavetableFile(path)) return Error{"The file is no wavetable: convert it into one instead."};
+  return ReadWavetableFile(path);
+}
+
 }  // namespace
 
 Outcome OscTables::LoadWavetableFile(int osc, const std::string& path) {
-  if (!IsOsc(osc)) return Error{"There is no such oscillator."};
-  if (path.empty()) return Error{"No wavetable file was given."};
-  if (!IsWavetableFile(path)) return Error{"The file is no wavetable: convert it into one instead."};
-  const Result<WavetableFrames> frames = ReadWavetableFile(path);
-  if (!frames) return frames.GetError();
-  Install(osc, *frames, StemOf(path), false);
-  return {};
+  return InstallRead(Read(osc, path, std::nullopt));
 }
 
 Outcome OscTables::ConvertAudioToWavetable(int osc, const std::string& path, WavetableConversion conversion) {
-  if (!IsOsc(osc)) return Error{"There is no such oscillator."};
-  if (path.empty()) return Error{"No audio file was given."};
-  const Result<WavetableFrames> frames = ::ConvertAudioToWavetable(path, conversion);
-  if (!frames) return frames.GetError();
-  Install(osc, *frames, StemOf(path), false);
+  return InstallRead(Read(osc, path, conversion));
+}
+
+OscTables::ReadTable OscTables::Read(int osc, const std::string& path,
+                                     std::optional<WavetableConversion> conversion) const {
+  return {osc, path, IsOsc(osc) ? ReadFrames(path, conversion) : Error{"There is no such oscillator."}};
+}
+
+OscTables::~OscTables() { sound_.Jobs().Cancel(LoadTarget::Wavetable); }
+
+void OscTables::StartReading(int osc, std::string path, std::optional<WavetableConversion> conversion) {
+  sound_.Jobs().Start(LoadTarget::Wavetable,
+                      [this, osc, path = std::move(path), conversion](const JobRunner::Ticket& ticket) -> Outcome {
+                        ReadTable read = Read(osc, path, conversion);
+                        ticket.Commit([&] {
+                          const std::lock_guard lock(readMutex_);
+                          readTable_ = std::move(read);
+                        });
+                        return {};
+                      });
+}
+
+std::optional<OscTables::ReadTable> OscTables::TakeReadTable(std::optional<int> osc) {
+  const std::lock_guard lock(readMutex_);
+  if (osc && readTable_ && readTable_->osc != *osc) return std::nullopt;
+  return std::exchange(readTable_, std::nullopt);
+}
+
+Outcome OscTables::InstallRead(const ReadTable& read) {
+  if (!IsOsc(read.osc)) return Error{"There is no such oscillator."};
+  if (!read.frames) return read.frames.GetError();
+  Install(read.osc, *read.frames, StemOf(read.path), false);
   return {};
 }
 

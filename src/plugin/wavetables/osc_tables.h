@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -36,12 +37,33 @@ class OscTables {
 
   OscTables(Plugin& plugin, kvnode::EngineInputs& inputs, Session& sound, UndoHistory& history)
       : plugin_(plugin), inputs_(inputs), sound_(sound), history_(history) {}
+  /// No read that is still running installs anything after this.
+  ~OscTables();
 
   /// A .wt file or a WAV file tagged as a wavetable becomes the oscillator's table, which it then plays. A file that
   /// cannot be read, or any other audio file, changes nothing.
   Outcome LoadWavetableFile(int osc, const std::string& path);
   /// The same from any audio file.
   Outcome ConvertAudioToWavetable(int osc, const std::string& path, WavetableConversion conversion);
+
+  /// What a read in the background made of a file, or why it made nothing.
+  struct ReadTable {
+    int osc = 0;
+    std::string path;
+    Result<WavetableFrames> frames = Error{};
+  };
+  /// Reads a wavetable file, or with a conversion any audio file, on the sound's job runner, so that a large file does
+  /// not hold up the window; `TakeReadTable` hands over what it made. A new read overtakes one still running, and a
+  /// sound applied meanwhile cancels it.
+  void StartReading(int osc, std::string path, std::optional<WavetableConversion> conversion);
+  /// The same read at once, on the calling thread.
+  ReadTable Read(int osc, const std::string& path, std::optional<WavetableConversion> conversion) const;
+  /// Files larger than this are best read with `StartReading`; a table of 256 frames (2 MiB) takes a few milliseconds.
+  static constexpr std::uint64_t kBackgroundReadBytes = 4 << 20;
+  /// The last read that has ended, once; with `osc`, only a read for that oscillator.
+  std::optional<ReadTable> TakeReadTable(std::optional<int> osc = std::nullopt);
+  /// Makes a read's frames the oscillator's table, as the two loads above do; the error of a read that failed.
+  Outcome InstallRead(const ReadTable& read);
 
   /// What the wavetable editor works on: 256 frames of 2048 samples, or nothing.
   std::vector<float> EditTable(int osc) const;
@@ -116,4 +138,6 @@ class OscTables {
   std::array<EditorNotice, kOscs> notices_;
   std::array<WtEditDoc, kOscs> docs_;
   int nextLayerId_ = 1;
+  std::mutex readMutex_;
+  std::optional<ReadTable> readTable_;
 };

@@ -68,7 +68,13 @@ class LineEditor : public Dialog {
     Refresh();
   }
 
+  bool OnWheel(const WheelEvent& event) override {
+    if (edit_.onOwnerKey && Owner()) Owner()->OnWheel(event);
+    return true;
+  }
+
   bool OnKeyDown(const KeyEvent& event) override {
+    if (edit_.onOwnerKey && Owner() && edit_.onOwnerKey(event)) return true;
     if (event.key == Key::Tab) {
       Commit(event.mods.shift ? -1 : 1);
     } else if (event.key == Key::Enter) {

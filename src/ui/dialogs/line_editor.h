@@ -8,6 +8,7 @@
 namespace ui {
 
 class Control;
+struct KeyEvent;
 
 struct LineEdit {
   Rect box;
@@ -21,6 +22,9 @@ struct LineEdit {
   std::function<void()> onCancel = {};
   /// After the commit on Tab (+1) or Shift+Tab (-1), for a form to edit its next or previous field.
   std::function<void(int step)> onTab = {};
+  /// For a search field over a list: offered each key first, and taking it when it returns true, so that the list's
+  /// keys work while the search is typed. The wheel goes to the owner too.
+  std::function<bool(const KeyEvent&)> onOwnerKey = {};
 };
 
 /// Lays a text field over `edit.box` and returns at once. The callbacks run only while `owner` is still in its scene.

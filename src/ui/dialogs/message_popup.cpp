@@ -32,13 +32,20 @@ void ShowMessage(Control& owner, std::string title, std::string text, Buttons bu
   Dialog::Open<MessagePopup>(owner, std::move(title), std::move(text), buttons, std::move(done));
 }
 
+void AskWithPointer(Control& owner, std::string title, std::string text, Buttons buttons,
+                    std::function<void(Answer)> done) {
+  Dialog::Open<MessagePopup>(owner, std::move(title), std::move(text), buttons, std::move(done),
+                             MessagePopup::KeysTo::Scene);
+}
+
 MessagePopup::MessagePopup(Control& owner, std::string title, std::string text, Buttons buttons,
-                           std::function<void(Answer)> done)
+                           std::function<void(Answer)> done, KeysTo keys)
     : Dialog(owner),
       title_(std::move(title)),
       text_(std::move(text)),
       answers_(AnswersOf(buttons)),
-      done_(std::move(done)) {}
+      done_(std::move(done)),
+      keys_(keys) {}
 
 void MessagePopup::OnAttached() {
   const Rect room = Bounds().Inset(kEdgeMargin);
@@ -84,6 +91,7 @@ void MessagePopup::Draw(Canvas& canvas) const {
 }
 
 bool MessagePopup::OnKeyDown(const KeyEvent& event) {
+  if (!TakesKeys()) return false;
   if (event.key == Key::Enter) Finish(answers_.front());
   if (event.key == Key::Escape) Finish(answers_.back());
   return true;

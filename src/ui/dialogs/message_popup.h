@@ -10,7 +10,9 @@ namespace ui {
 /// An open message box. See `ShowMessage`.
 class MessagePopup : public Dialog {
  public:
-  MessagePopup(Control& owner, std::string title, std::string text, Buttons buttons, std::function<void(Answer)> done);
+  enum class KeysTo { Box, Scene };
+  MessagePopup(Control& owner, std::string title, std::string text, Buttons buttons, std::function<void(Answer)> done,
+               KeysTo keys = KeysTo::Box);
 
   const std::string& Title() const { return title_; }
   const std::string& Text() const { return text_; }
@@ -20,6 +22,7 @@ class MessagePopup : public Dialog {
   void Draw(Canvas& canvas) const override;
   void OnAttached() override;
   bool OnKeyDown(const KeyEvent& event) override;
+  bool TakesKeys() const override { return keys_ == KeysTo::Box; }
 
  private:
   void Finish(Answer answer);
@@ -27,6 +30,7 @@ class MessagePopup : public Dialog {
   std::string title_, text_;
   std::vector<Answer> answers_;
   std::function<void(Answer)> done_;
+  KeysTo keys_;
   std::vector<std::string> lines_;
   Rect box_;
 };

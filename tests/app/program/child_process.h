@@ -21,6 +21,8 @@ class ChildProcess {
   std::optional<int> Wait();
   /// Linux only: asks it to end, and waits.
   std::optional<int> Stop();
+  /// Linux only: ends it at once, as a crash would, and waits until it is gone.
+  void Kill();
 
  private:
   std::intptr_t handle_ = 0;

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "editor/arp/arp_transport.h"
 #include "editor/arp/arp_x_morph_strip.h"
@@ -10,6 +13,7 @@
 #include "editor/modulation/modulation_host.h"
 #include "editor/pages/display_registry.h"
 #include "model/effects/fx_sends.h"
+#include "model/params/param_families.h"
 #include "platform/files.h"
 #include "plugin/make_plug.h"
 #include "plugin/ostralune.h"
@@ -181,6 +185,145 @@ TEST_F(ArpControlsInWindow, TheSecondArpeggiatorsButtonsLearnItsOwnActions) {
   EXPECT_EQ(user.OpenMenu()->items.front().text, "Arp 2 Stop");
   user.ChooseMenuItem({"MIDI Learn"});
   EXPECT_EQ(editor->Context().Links().modulation->Learn().ArmedTarget(), 0x10040);
+}
+
+// A window of its own instance whose transport buttons are pressed either by a click or, once learned through their
+// menus, by a controller.
+class TransportPresser {
+ public:
+  explicit TransportPresser(bool byController) : byController_(byController) {
+    Synth().SetParamAndNotify(kArpOscSends[0], 1);
+    Synth().SetParamAndNotify(kArpMode, 1);
+    for (int arp = 0; arp < kNumArps; ++arp) {
+      strip_[arp] =
+          editor::AddDisplay(editor_->Context(), editor_->GetScene().Root(), editor::DisplayKind::ArpTransport, arp);
+      strip_[arp]->SetBounds({20, 600 + 60.0f * static_cast<float>(arp), 540, 652 + 60.0f * static_cast<float>(arp)});
+    }
+    user_.Frame();
+    if (!byController_) return;
+    for (int arp = 0; arp < kNumArps; ++arp)
+      for (const TransportZone zone : kActionZones) {
+        user_.RightClick(ZoneCentre(*strip_[arp], zone));
+        user_.ChooseMenuItem({"MIDI Learn"});
+        host_.Controller(Controller(arp, zone), 10);  // below the middle: learned, not yet pressed
+        host_.Render(64);
+      }
+  }
+
+  static constexpr TransportZone kActionZones[] = {TransportZone::Stop,     TransportZone::Pause,
+                                                   TransportZone::Rewind,   TransportZone::Record,
+                                                   TransportZone::LiveStep, TransportZone::Rest};
+
+  Ostralune& Synth() { return host_.Instance<Ostralune>(); }
+  test::TestHost& Host() { return host_; }
+  bool IsLearned(int arp, TransportZone zone) {
+    return Synth().GetPerformance().Learn().ControllerOf(
+               static_cast<editor::ArpTransportStrip*>(strip_[arp])->LearnTarget(zone)) == Controller(arp, zone);
+  }
+
+  void Press(int arp, TransportZone zone) {
+    if (byController_) {
+      host_.Controller(Controller(arp, zone), 127);
+      host_.Controller(Controller(arp, zone), 0, 16);
+    }
+    host_.Render(256);
+    if (!byController_) user_.Click(ZoneCentre(*strip_[arp], zone));
+    host_.Idle();
+    user_.Frame();
+  }
+
+  void PlayKey(int note) {
+    host_.NoteOn(note);
+    host_.Render(4096);
+    host_.NoteOff(note);
+    host_.Render(256);
+    host_.Idle();
+  }
+
+  /// The state that the buttons act on, with the undo history and what the host was told of "Arp Play".
+  struct Outcome {
+    bool paused, rewindRequest, recordsSteps;
+    ArpRecordMode recordMode;
+    int recordCursor, recordCount;
+    double play;
+    std::vector<ArpStep> steps;
+    std::vector<std::string> undoSteps;
+    int undoCursor;
+    size_t playEdits;
+    bool operator==(const Outcome&) const = default;
+    friend void PrintTo(const Outcome& o, std::ostream* out) {
+      *out << "paused " << o.paused << ", rewind " << o.rewindRequest << ", steps " << o.recordsSteps << ", mode "
+           << static_cast<int>(o.recordMode) << ", cursor " << o.recordCursor << ", count " << o.recordCount
+           << ", play " << o.play << ", rests";
+      for (size_t step = 0; step < o.steps.size(); ++step)
+        if (!o.steps[step].on) *out << " " << step + 1;
+      *out << ", undo";
+      for (const std::string& label : o.undoSteps) *out << " [" << label << "]";
+      *out << " at " << o.undoCursor << ", host edits " << o.playEdits;
+    }
+  };
+  Outcome Look(int arp) {
+    ArpTrack& track = Synth().GetPerformance().Arps().arp[arp];
+    const ArpTransport& t = track.transport;
+    Outcome o{t.paused,
+              t.rewindRequest,
+              t.recordsSteps,
+              t.recordMode,
+              t.recordCursor,
+              t.recordCount,
+              Synth().Params().Get(kArpIds.play[arp])};
+    const ArpPattern& pattern = track.bank.slots[static_cast<size_t>(track.bank.ArpPatternIndex())].pattern;
+    for (int step = 0; step < pattern.Length(); ++step) o.steps.push_back(pattern.Step(step));
+    const UndoHistory& history = Synth().History();
+    for (int step = 0; step < history.Count(); ++step) o.undoSteps.push_back(history.UndoLabelAt(step));
+    o.undoCursor = history.Cursor();
+    o.playEdits = static_cast<size_t>(std::ranges::count_if(host_.Context().edits, [&](const test::HostEdit& edit) {
+      return edit.id == static_cast<v3_param_id>(kArpIds.play[arp]);
+    }));
+    return o;
+  }
+
+ private:
+  static int Controller(int arp, TransportZone zone) {
+    return 102 + 8 * arp + static_cast<int>(std::ranges::find(kActionZones, zone) - std::begin(kActionZones));
+  }
+
+  bool byController_;
+  test::TestHost host_{MakePlug};
+  std::unique_ptr<Editor> editor_ = std::make_unique<Editor>(Synth());
+  test::UiDriver user_{editor_->GetScene()};
+  ui::Control* strip_[kNumArps] = {};
+};
+
+class LearnedTransportButtons : public test::LibraryFixture {};
+
+// A controller learned on a transport button does what a click on the button does: the same transport state, the same
+// steps written, the same undo steps in the same order and the same edits told to the host, for both arpeggiators.
+TEST_F(LearnedTransportButtons, DoWhatAClickOnTheirButtonDoes) {
+  TransportPresser clicked(false), learned(true);
+  for (int arp = 0; arp < kNumArps; ++arp)
+    for (const TransportZone zone : TransportPresser::kActionZones)
+      ASSERT_TRUE(learned.IsLearned(arp, zone)) << static_cast<int>(zone);
+  struct Press {
+    std::optional<TransportZone> zone;
+    int key = 0;
+  };
+  using enum TransportZone;
+  const Press script[] = {{Pause},  {Pause},    {Record}, {Rewind}, {{}, 64}, {LiveStep}, {{}, 67},
+                          {Rest},   {Stop},     {Stop},   {Rest},   {Record}, {Rest},     {Rest},
+                          {Record}, {LiveStep}, {Record}, {{}, 62}, {Record}, {Stop}};
+  for (int arp = 0; arp < kNumArps; ++arp) {
+    for (size_t i = 0; i < std::size(script); ++i) {
+      for (TransportPresser* side : {&clicked, &learned})
+        script[i].zone ? side->Press(arp, *script[i].zone) : side->PlayKey(script[i].key);
+      EXPECT_EQ(clicked.Look(arp), learned.Look(arp)) << "arpeggiator " << arp + 1 << ", press " << i + 1;
+    }
+    for (TransportPresser* side : {&clicked, &learned}) side->Synth().History().Undo();
+    EXPECT_EQ(clicked.Look(arp), learned.Look(arp)) << "arpeggiator " << arp + 1 << ", undone";
+  }
+  const std::vector<std::string> steps = clicked.Look(0).undoSteps;
+  EXPECT_GE(std::ranges::count(steps, "Matrix / Editor"), 2) << "the takes that wrote steps";
+  EXPECT_GE(std::ranges::count(steps, "Arp Play"), 1) << "Record started the arpeggiator";
 }
 
 TEST_F(ArpControlsInWindow, TheStripDrawsInTheTextAndFrameColoursOfTheSkin) {

@@ -335,6 +335,54 @@ TEST_F(PresetBrowserTest, ArrowKeysStepThroughTheListAndPlayTheNote) {
   EXPECT_TRUE(browser.Rows()[2].favourite);
 }
 
+TEST_F(PresetBrowserTest, AfterASearchIsClearedTheWheelAndTheKeysMoveTheListAtOnce) {
+  const Result<std::string> first = synth.Presets().Save("User", "Patch 00", {});
+  ASSERT_TRUE(first);
+  for (int i = 1; i < 80; ++i)
+    std::filesystem::copy_file(platform::ToPath(*first), platform::ToPath(synth.Presets().Index().PathFor(
+                                                             "User", "Patch " + std::to_string(10 + i))));
+  browser.Open();
+  WaitForScan();
+  ASSERT_EQ(browser.Rows().size(), 81u);
+  const int visible = Layout().VisibleRows(), last = static_cast<int>(browser.Rows().size()) - 1;
+  ASSERT_LT(visible, last);
+  const std::string loaded = synth.Presets().CurrentPath();
+
+  user.Click(Layout().search.Centre());
+  user.Type("Patch 5");
+  EXPECT_LT(browser.Rows().size(), 81u);
+  for (int i = 0; i < 7; ++i) user.PressKey(ui::Key::Backspace);
+  ASSERT_EQ(browser.Rows().size(), 81u);
+
+  // Typed and cleared, with the search still taking keys: the wheel over the list scrolls it, and loads nothing.
+  user.Wheel(RowPoint(3), -2);
+  EXPECT_GT(browser.State().firstRow, 0);
+  user.Wheel(RowPoint(3), 2);
+  EXPECT_EQ(browser.State().firstRow, 0);
+  EXPECT_EQ(synth.Presets().CurrentPath(), loaded);
+
+  // End and Home go to the list's ends, and take the view with them.
+  const struct {
+    ui::Key key;
+    int row, firstRow;
+  } cases[] = {{ui::Key::End, last, last - visible + 1}, {ui::Key::Home, 0, 0}, {ui::Key::PageDown, visible - 1, 0}};
+  for (const auto& c : cases) {
+    user.PressKey(c.key);
+    EXPECT_EQ(browser.SelectedRow(), c.row) << static_cast<int>(c.key);
+    EXPECT_EQ(browser.State().firstRow, c.firstRow) << static_cast<int>(c.key);
+  }
+  EXPECT_EQ(synth.Presets().CurrentPath(), browser.Rows()[static_cast<size_t>(visible - 1)].path);
+
+  // The same once the search was left with Enter.
+  user.Click(Layout().search.Centre());
+  user.PressKey(ui::Key::Enter);
+  user.Wheel(RowPoint(3), -3);
+  EXPECT_GT(browser.State().firstRow, 0);
+  user.PressKey(ui::Key::End);
+  EXPECT_EQ(browser.SelectedRow(), last);
+  EXPECT_EQ(browser.State().firstRow, last - visible + 1);
+}
+
 }  // namespace
 
 namespace {

@@ -17,6 +17,7 @@
 #include "editor/fxdisplays/eq_display.h"
 #include "editor/header/history_button.h"
 #include "editor/links/param_edits.h"
+#include "editor/theme/palette.h"
 #include "editor/widgets/dropdown.h"
 #include "editor/widgets/faders.h"
 #include "editor/widgets/frames.h"
@@ -138,6 +139,17 @@ TEST_F(FxRack, AnEmptyRackShowsNoCardAndAddFxRoutesAnEffectSoItsCardAppears) {
   EXPECT_LT(std::min(std::abs(atCard->Panel().top - chooser->Bounds().bottom),
                      std::abs(atCard->Panel().bottom - chooser->Bounds().top)),
             8);
+}
+
+// The rack's ground, around and between its cards, is the dark blue of its panel colour, not the window's grey.
+TEST_F(FxRack, TheRacksGroundIsItsPanelColour) {
+  const ui::Rect view = Rack().Scroller().Viewport();
+  const ui::Image shot = user.Screenshot();
+  // Left of the empty rack's notice, halfway down.
+  const ui::Color ground = shot.At(static_cast<int>(view.left + 20), static_cast<int>(view.CentreY()));
+  EXPECT_EQ(ground, editor->Context().GetPalette()[editor::Col::Panel7])
+      << static_cast<int>(ground.r) << " " << static_cast<int>(ground.g) << " " << static_cast<int>(ground.b);
+  EXPECT_EQ(editor->Context().GetPalette()[editor::Col::Panel7], ui::Rgb(12, 14, 24)) << "in Dark";
 }
 
 TEST_F(FxRack, CardsStackInRackOrderAndEachKnobTakesItsOwnParameter) {

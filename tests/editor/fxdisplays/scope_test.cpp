@@ -47,6 +47,26 @@ TEST_F(Scope, MovesWithTheOutputAndStopsOnceItHasFallen) {
   EXPECT_FALSE(scope.Active());
 }
 
+TEST_F(Scope, DrawsItsTraceInTheScopesCyan) {
+  host.NoteOn(57);
+  PlayFrames(20);
+  const ui::Rect wave = editor->Controls().header.scope->Bounds();
+  const ui::Image shot = user.Screenshot();
+  // The right part, below the level bars: the trace, its glow and the fill.
+  const int x0 = static_cast<int>(wave.left + 0.46f * wave.Width() + 8), x1 = static_cast<int>(wave.right - 5);
+  int trace = 0, wrong = 0;
+  for (int y = static_cast<int>(wave.top + 26); y < static_cast<int>(wave.bottom - 3); ++y)
+    for (int x = x0; x < x1; ++x) {
+      const ui::Color c = shot.At(x, y);
+      trace += std::abs(c.r - 90) <= 14 && std::abs(c.g - 225) <= 14 && std::abs(c.b - 240) <= 14;
+      // A blue glow or a white trace, of other colours than the scope's own.
+      wrong += c.r > 110 && c.b > c.g + 25;
+    }
+  EXPECT_GT(trace, 10);
+  EXPECT_EQ(wrong, 0);
+  host.NoteOff(57);
+}
+
 }  // namespace
 
 namespace {

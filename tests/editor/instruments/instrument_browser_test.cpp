@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <filesystem>
+#include <future>
 #include <thread>
 
 #include "editor/fxdisplays/editor_rig.h"
@@ -104,7 +106,7 @@ TEST_F(InstrumentBrowserTest, TypingSearchesBelowTheFolderAndEscapeBringsTheFold
   EXPECT_EQ(browser->List().Rows().size(), 2u);
 }
 
-TEST_F(InstrumentBrowserTest, ARowsMenuStarsItAndTheStarShowsTheFavourites) {
+TEST_F(InstrumentBrowserTest, ARowsMenuStarsItTheStarShowsTheFavouritesAndAFileThatCannotBeWrittenSaysSo) {
   user.RightClick(RowPoint(1));
   user.ChooseMenuItem({"Add to Favorites"});
   EXPECT_TRUE(browser->List().IsFavourite(folder / "Kick.wav"));
@@ -117,6 +119,17 @@ TEST_F(InstrumentBrowserTest, ARowsMenuStarsItAndTheStarShowsTheFavourites) {
   EXPECT_TRUE(browser->List().Rows().empty());
   user.Click(browser->StarButton().Centre());
   EXPECT_EQ(browser->List().GetMode(), editor::InstrumentList::Mode::Folder);
+  EXPECT_EQ(browser->Status(), "") << "stars that are kept say nothing failed";
+
+  // A favourites file that cannot be written is left as it is, and the browser says so.
+  const std::string file = library / "Sampler Favorites.txt";
+  std::filesystem::remove(platform::ToPath(file));
+  std::filesystem::create_directory(platform::ToPath(file));
+  Settle();
+  user.RightClick(RowPoint(1));
+  user.ChooseMenuItem({"Add to Favorites"});
+  EXPECT_EQ(browser->Status(), "The favorites file could not be changed");
+  EXPECT_TRUE(std::filesystem::is_directory(platform::ToPath(file)));
 }
 
 TEST_F(InstrumentBrowserTest, ScanMapsTheFolderInTheBackgroundAndSaysWhatItFound) {
@@ -129,6 +142,33 @@ TEST_F(InstrumentBrowserTest, ScanMapsTheFolderInTheBackgroundAndSaysWhatItFound
   Settle();
   EXPECT_TRUE(std::ranges::any_of(browser->List().Rows(), [](const auto& row) { return row.name == "Kick.sfz"; }))
       << "the mapped file is listed";
+}
+
+TEST_F(InstrumentBrowserTest, AScanDroppedForARestoredSoundSaysSoAndTheNextScanRuns) {
+  const Bytes saved = host.Save();
+  // A job ahead of the scan holds it back until the sound is restored. The browser takes the click as it does in
+  // the moment between the end of a load and the scan's start.
+  std::promise<void> go;
+  Synth().Sound().Jobs().Start(LoadTarget::Export, [held = go.get_future().share()](const JobRunner::Ticket&) {
+    held.wait();
+    return Outcome();
+  });
+  Synth().Audio().Conditions().samplesLoading = false;
+  user.Click(browser->ScanButton().Centre());
+  EXPECT_EQ(browser->Status(), "Scanning…");
+  ASSERT_TRUE(host.Restore(saved));
+  go.set_value();
+  for (int i = 0; i < 200 && browser->Status() == "Scanning…"; ++i) {
+    user.Frame(5);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  EXPECT_EQ(browser->Status(), "The scan was dropped for the sound loaded meanwhile");
+  EXPECT_TRUE(ZonesAfterLoad(0).empty());
+
+  user.Click(browser->ScanButton().Centre());
+  EXPECT_EQ(ZonesAfterLoad().size(), 1u);
+  for (int i = 0; i < 100 && browser->Status() != "Found 1 instrument"; ++i) user.Frame(5);
+  EXPECT_EQ(browser->Status(), "Found 1 instrument");
 }
 
 TEST_F(InstrumentBrowserTest, SavingAnEmptySamplerSaysSoAndStaysRed) {

@@ -86,17 +86,23 @@ TEST_F(Drag, WhatLiesAboveTheKnobDecidesWhetherTheDropReachesIt) {
   const struct {
     const char* what;
     int param;
-    bool disabled;
+    bool disabled, greyed;
     int routes;
-  } cases[] = {{"a label", ui::kNoParam, false, 1},
-               {"a switch that cannot be modulated", kOsc1On, false, 0},
-               {"a greyed-out switch", kOsc1On, true, 1}};
+  } cases[] = {{"a label", ui::kNoParam, false, false, 1},
+               {"a switch that cannot be modulated", kOsc1On, false, false, 0},
+               {"a disabled switch", kOsc1On, true, false, 1},
+               {"a greyed switch", kOsc1On, false, true, 1},
+               {"a greyed knob that could take the source", kFilterRes, false, true, 1}};
   for (const auto& c : cases) {
     Routes().ClearMatrix();
     Spot& cover = scene.Root().Add<Spot>(ui::Rect(90, 90, 170, 170), c.param);
     cover.SetDisabled(c.disabled);
+    cover.SetInactive(c.greyed);
     user.Drag(chip.Bounds().Centre(), OnKnob());
     EXPECT_EQ(Routes().ModRouteCount(), c.routes) << c.what;
+    if (c.routes == 1) {
+      EXPECT_EQ(Routes().GetModRoute(0).destination, ModDestId::Filter1Cutoff) << c.what;
+    }
     cover.Remove();
     user.Frame();
   }

@@ -86,12 +86,15 @@ TEST_F(WaveDisplay, FollowsTheTablePositionPhaseAndShaperAsTheHostMovesThem) {
   EXPECT_NEAR(wave.Position(), 0.5, 1e-6) << "the position sweeps the range";
   Set(kOscIds.wtEnd[0], 1);
 
-  // A sine shifted by a quarter cycle starts at its top.
+  // A sine shifted by a quarter cycle starts at its top, and one shifted by a whole cycle where it started.
   Set(kOscIds.wave[0], 0);
-  Set(kOscIds.phase[0], 0.25);
+  Set(kOscIds.phase[0], 90);
   user.Frame(33);
   EXPECT_EQ(wave.Title(), "Sine");
   EXPECT_NEAR(wave.Curve()[0], 1.0f, 0.03f);
+  Set(kOscIds.phase[0], 360);
+  user.Frame(33);
+  EXPECT_NEAR(wave.Curve()[0], 0.0f, 0.03f);
   Set(kOscIds.phase[0], 0);
   user.Frame(33);
   const auto plain = wave.Curve();
@@ -347,6 +350,38 @@ TEST_F(WaveDisplay, AClickOnTheWaveOpensTheLibraryAndThe3DViewTurnsZoomsAndComes
   user.Click({wave.Bounds().Centre().x, wave.Bounds().bottom - 8});
   user.Frame(33);
   EXPECT_TRUE(browser->IsOpen()) << "and so does its hint";
+}
+
+// A large file is read in the background and the oscillator plays as before until it is in; one past 64 MiB is refused
+// by its size.
+TEST_F(WaveDisplay, ALargeDroppedTableArrivesFromTheBackgroundAndOnePastTheLimitIsRefused) {
+  OscWaveDisplay& wave = Wave(1);
+  editor->Context().Links().params->SetPlain(kOscIds.wave[1], kSawWave);
+  user.Frame(33);
+  const auto huge = Temp("huge.wt");
+  std::ofstream(huge) << "vawt";
+  std::filesystem::resize_file(huge, 70 << 20);
+  user.Drop({huge.string()}, wave.Body().Centre());
+  for (int i = 0; i < 400 && Synth().Sound().Jobs().AnyPending(); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  user.Frame(33);
+  EXPECT_NE(wave.Notice().find(kTableFileTooLarge), std::string::npos) << wave.Notice();
+  EXPECT_EQ(Synth().Params().GetInt(kOscIds.wave[1]), kSawWave);
+
+  // 1,024 frames of a square wave: 8 MiB.
+  std::vector<float> table(std::size_t{1024} * 2048);
+  for (std::size_t i = 0; i < table.size(); ++i) table[i] = i % 2048 < 1024 ? 0.8f : -0.8f;
+  const auto large = Temp("square.wav");
+  ASSERT_TRUE(WriteWavetableWav(large.string(), table));
+  user.Drop({large.string()}, wave.Body().Centre());
+  for (int i = 0; i < 400 && Synth().Sound().Jobs().AnyPending(); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  user.Frame(33);
+  EXPECT_TRUE(wave.Notice().empty()) << wave.Notice();
+  EXPECT_EQ(Synth().Params().GetInt(kOscIds.wave[1]), kEditorLiveWave);
+  EXPECT_EQ(wave.Title(), "square");
+  EXPECT_GT(wave.Curve()[20], 0.5f);
+  EXPECT_LT(wave.Curve()[230], -0.5f);
 }
 
 TEST_F(WaveDisplay, ADroppedWavetablePlaysABadFileChangesNothingAndOneUndoTakesItBack) {

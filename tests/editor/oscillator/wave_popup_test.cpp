@@ -174,11 +174,18 @@ TEST_F(Popup, AStrokeBecomesWhatOscillatorOnePlaysAndThePenIsHeardAsItDraws) {
   EXPECT_GT(test::Db(test::Amplitude(ramp.left, 440)) - test::Db(test::Amplitude(ramp.left, 220)), -12);
 }
 
-TEST_F(Popup, ASaveThatFailsSaysSo) {
+TEST_F(Popup, ASaveThatWorksSaysNothingAndOneThatFailsSaysSo) {
   WavePopup& popup = Find();
   Set(kOscIds.wave[0], WavePopup::kDrawWave);
   user.Frame(33);
   user.Click(popup.ActionButton(5).Centre());  // SAVE
+  ASSERT_TRUE(user.OpenChooser().has_value());
+  user.ChoosePath(library / "wave.kvx");
+  user.Frame(33);
+  EXPECT_TRUE(std::filesystem::exists(platform::ToPath(library / "wave.kvx")));
+  EXPECT_EQ(popup.Notice(), "");
+
+  user.Click(popup.ActionButton(5).Centre());
   ASSERT_TRUE(user.OpenChooser().has_value());
   const std::string blocker = library.Write("blocker", "a file, not a folder");
   user.ChoosePath(blocker + "/wave.kvx");

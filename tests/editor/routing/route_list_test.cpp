@@ -129,7 +129,7 @@ TEST_F(RouteTable, TheCellsOfARowToggleWhatTheyShowAndOnlyWhereItMeansSomething)
   EXPECT_LT(Synth().Params().Get(kOsc1FiltBind), 0.5) << "the bind's cross switches it off";
 }
 
-TEST_F(RouteTable, ASavedMatrixComesBackAfterClearAllAndABadFileChangesNothing) {
+TEST_F(RouteTable, ASavedMatrixComesBackAfterClearAllAndABadFileOrFolderChangesNothing) {
   test::TempFolder folder;
   Routes().AddMatrixSlot(ModSourceId::Lfo1, ModDestId::Filter1Cutoff, 0.4f);
   Routes().AddMatrixSlot(ModSourceId::ModWheel, ModDestId::Pitch, -0.3f);
@@ -138,6 +138,10 @@ TEST_F(RouteTable, ASavedMatrixComesBackAfterClearAllAndABadFileChangesNothing) 
   ASSERT_TRUE(user.OpenChooser());
   user.ChoosePath(folder / "Mine.kvmx");
   EXPECT_EQ(user.MessageText(), "");
+  user.Click(Button(G::SaveMatrix));
+  user.ChoosePath(folder.Write("blocker", "a file, not a folder") + "/Mine.kvmx");
+  EXPECT_EQ(user.MessageText(), "Unable to save the matrix file.");
+  user.AnswerMessage(ui::Answer::Ok);
 
   user.Click(Button(G::ClearAll));
   EXPECT_EQ(Routes().ModRouteCount(), 0);

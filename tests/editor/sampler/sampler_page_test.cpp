@@ -6,11 +6,13 @@
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <numbers>
 #include <span>
 #include <thread>
 #include <tuple>
 
+#include "editor/browser/preset_browser.h"
 #include "editor/editor.h"
 #include "editor/instruments/instrument_browser.h"
 #include "editor/keys/mini_keys.h"
@@ -33,6 +35,7 @@
 #include "editor/zones/zone_selection.h"
 #include "files/audio/audio_file.h"
 #include "files/audio/wav_writer.h"
+#include "files/instruments/stored_path.h"
 #include "files/library/preference_keys.h"
 #include "files/library/preferences.h"
 #include "model/tuning.h"
@@ -45,6 +48,7 @@
 #include "support/measure.h"
 #include "support/temp_folder.h"
 #include "support/ui/ui_driver.h"
+#include "ui/canvas.h"
 #include "ui/dialogs/menu.h"
 
 namespace {
@@ -164,6 +168,17 @@ class SamplerPage : public test::LibraryFixture {
     }
     host.Context().FireTimers();
     user.Frame();
+  }
+  /// Holds the loading thread on a job of its own while `actions` run, so that each meets the others queued.
+  void WithJobsHeld(const std::function<void()>& actions) {
+    std::promise<void> go;
+    Synth().Sound().Jobs().Start(LoadTarget::Export, [waited = go.get_future().share()](const JobRunner::Ticket&) {
+      waited.wait();
+      return Outcome();
+    });
+    actions();
+    go.set_value();
+    Settle();
   }
   /// Two tones told apart by their lengths: 8000 and 6000 frames.
   void WriteTones(const std::string& first, const std::string& second) {
@@ -544,8 +559,17 @@ TEST_F(SamplerPage, EditsAndSlicesRunFromTheButtonsAndClearEmptiesTheSampler) {
   EXPECT_EQ(keys->CarriedOntoKey(), -1);
   EXPECT_FALSE(marked(key72));
   EXPECT_EQ(View().SelectedPiece(), 3);
+  EXPECT_EQ(View().Message().find("piece"), std::string::npos) << "a piece that lands says nothing failed";
   host.RenderSeconds(2);
   EXPECT_NEAR(test::StrongestHz(host.Play(72, 0.2).left), heard[3], 3);
+  {
+    // While a load runs, the piece is not placed, and the view says why.
+    const UseCount::Use load = Synth().Audio().Conditions().pendingLoadJobs.Begin();
+    const auto before = Synth().Engine().Inputs().sampler.Snapshot()->zones.size();
+    user.Drag(piece, key72 + ui::Point{20, 0});
+    EXPECT_EQ(View().Message(), "Still loading a sample - drop the piece again in a moment");
+    EXPECT_EQ(Synth().Engine().Inputs().sampler.Snapshot()->zones.size(), before);
+  }
 
   // Pieces are added and deleted from the view's menu.
   user.RightClick({View().FrameX(View().Pieces()[3].first + 5000.0), y});
@@ -658,7 +682,7 @@ TEST_F(SamplerPage, ClearKbdKeepsTheSampleAndTweakAndShowPadsOpenTheirPanels) {
   EXPECT_TRUE(pads->IsHidden());
 }
 
-TEST_F(SamplerPage, AClearRefusedWhileALoadRunsChangesNothing) {
+TEST_F(SamplerPage, AClearRefusedWhileALoadRunsChangesNothingAndOneAfterItClears) {
   ASSERT_NO_FATAL_FAILURE(DropAndCut("Slice", "Slice", 4));
   {
     const UseCount::Use load = Synth().Audio().Conditions().pendingLoadJobs.Begin();
@@ -668,6 +692,12 @@ TEST_F(SamplerPage, AClearRefusedWhileALoadRunsChangesNothing) {
   Settle();
   EXPECT_EQ(Synth().Editing().Slices().SliceCount(), 4);
   EXPECT_FALSE(View().Outline().Empty());
+
+  user.Click(*Section().Button("CLEAR"));
+  Settle();
+  EXPECT_EQ(View().Message(), "Cleared");
+  EXPECT_EQ(Synth().Editing().Slices().SliceCount(), 0);
+  EXPECT_TRUE(Synth().Engine().Inputs().sampler.Snapshot()->zones.empty());
 }
 
 TEST_F(SamplerPage, PlaysEachKindOfInstrumentDroppedOnTheView) {
@@ -753,6 +783,98 @@ TEST_F(SamplerPage, ASampleDroppedOnAKeyPlaysThereOnlyAndSoundsBesideWhatTheKeyH
   EXPECT_GT(dropped.rrGroup, std::max(zones[0].rrGroup, zones[1].rrGroup));
 }
 
+// A sound dropped on a key loads beside the other loads: none of them, nor another key's, cancels it, and it cancels
+// none. Only a sound that is restored replaces it. The loads wait behind a job that holds the runner, so that each
+// meets the others still under way.
+TEST_F(SamplerPage, ASoundDroppedOnAKeyLoadsBesideOtherLoadsAndOnlyARestoredSoundDropsIt) {
+  WriteTones("low.wav", "high.wav");
+  const std::string kit = folder.Write("kit.sfz",
+                                       "<region> sample=low.wav lokey=0 hikey=59\n"
+                                       "<region> sample=high.wav lokey=60 hikey=127\n");
+  const std::string torn = folder.Write("torn.wav", "RIFF, but no sound");
+  const std::string loop = WriteLoop();
+  auto* matrix = dynamic_cast<editor::ZoneMatrix*>(
+      editor->GetScene().Root().FindByTag(editor::TagOf(editor::ControlTag::ZoneMatrix)));
+  ASSERT_NE(matrix, nullptr);
+  const auto onKey = [&](int key) {
+    for (float x = matrix->Bounds().left; x < matrix->Bounds().right; x += 1)
+      if (matrix->KeyAtX(x) == key) return ui::Point{x + 1, matrix->Bounds().CentreY()};
+    ADD_FAILURE() << "key " << key << " is not shown";
+    return matrix->Bounds().Centre();
+  };
+  const auto held = [&](const std::function<void()>& drops) { WithJobsHeld(drops); };
+  const auto zones = [&] {
+    std::vector<std::string> names;
+    for (const kvnode::Zone& zone : Synth().Engine().Inputs().sampler.Snapshot()->zones)
+      names.push_back(std::filesystem::path(zone.name).filename().string() + "@" + std::to_string(zone.lowKey));
+    return names;
+  };
+  using Names = std::vector<std::string>;
+
+  held([&] {
+    user.Drop({kit}, View().Bounds().Centre());
+    user.Drop({loop}, onKey(60));
+    user.Drop({loop}, onKey(62));
+  });
+  EXPECT_EQ(zones(), (Names{"low.wav@0", "high.wav@60", "loop.wav@60", "loop.wav@62"}))
+      << "the instrument under way and the earlier key both land";
+
+  held([&] {
+    user.Drop({loop}, onKey(64));
+    user.Drop({torn}, View().Bounds().Centre());
+  });
+  EXPECT_EQ(zones(), (Names{"low.wav@0", "high.wav@60", "loop.wav@60", "loop.wav@62", "loop.wav@64"}))
+      << "a load that fails after it does not take the key's sound with it";
+  EXPECT_NE(View().Message().find("torn"), std::string::npos) << View().Message();
+
+  const Bytes saved = host.Save();
+  const std::string preset = folder / "keys.kvp";
+  ASSERT_TRUE(Synth().Instruments().SaveInstrumentAsPreset(preset));
+  held([&] {
+    user.Drop({loop}, onKey(68));
+    user.Drop({preset}, View().Bounds().Centre());
+  });
+  EXPECT_EQ(zones(), (Names{"low.wav@0", "high.wav@60", "loop.wav@60", "loop.wav@62", "loop.wav@64"}))
+      << "a sampler preset replaces the zones as a restored sound does";
+
+  held([&] {
+    user.Drop({loop}, onKey(66));
+    EXPECT_TRUE(host.Restore(saved));
+  });
+  EXPECT_EQ(zones(), (Names{"low.wav@0", "high.wav@60", "loop.wav@60", "loop.wav@62", "loop.wav@64"}))
+      << "the sounds on keys are the user's own, saved beside the instrument; the one still decoding is dropped";
+}
+
+TEST_F(SamplerPage, WhatTheUserDoesAfterALoadIsNotDroppedByTheLoadThatItsJobStarts) {
+  WriteTones("low.wav", "high.wav");
+  const auto zones = [&] { return Synth().Engine().Inputs().sampler.Snapshot()->zones.size(); };
+
+  // Files dropped together are read for their pitch first; their zones follow in a load of its own.
+  WithJobsHeld([&] {
+    user.Drop({folder / "low.wav", folder / "high.wav"}, View().Bounds().Centre());
+    user.Click(*Section().Button("Clear Kbd"));
+  });
+  EXPECT_EQ(zones(), 0u) << "the keyboard is cleared after the dropped files landed";
+
+  const std::string kit = folder / "kit";
+  std::filesystem::create_directory(platform::ToPath(kit));
+  std::filesystem::copy_file(platform::ToPath(folder / "low.wav"), platform::ToPath(kit + "/low.wav"));
+  std::atomic<int> found = -1;
+  WithJobsHeld([&] {
+    user.Drop({folder / "low.wav", folder / "high.wav"}, View().Bounds().Centre());
+    Synth().Instruments().StartFolderScan(kit, [&](int count) { found = count; });
+  });
+  EXPECT_EQ(found, 1) << "the scan reports what it found";
+  EXPECT_EQ(zones(), 1u) << "and the instrument it mapped is loaded last";
+
+  const Bytes saved = host.Save();
+  WithJobsHeld([&] {
+    user.Drop({folder / "low.wav", folder / "high.wav"}, View().Bounds().Centre());
+    EXPECT_TRUE(host.Restore(saved));
+  });
+  EXPECT_EQ(zones(), 1u) << "a restored sound still drops the load before it, with what that load would start";
+}
+
 TEST_F(SamplerPage, ADropLoadsTheFileTheSamplerCanPlayAndLeavesTheRest) {
   const std::string text = folder.Write("notes.txt", "not a sound");
   user.Drop({text}, View().Bounds().Centre());
@@ -791,6 +913,31 @@ TEST_F(SamplerPage, WhatALoadCouldNotPlayStaysOnTheViewUntilTheUserDoesSomething
   EXPECT_EQ(View().Message(), "");
 }
 
+// A preset chosen in the browser that covers the page says what it could not find where the user sees it: above the
+// browser, and not on the view under it, whose line the click that closes the browser would take away unread.
+TEST_F(SamplerPage, APresetWhoseSamplesHaveMovedSaysSoOverTheBrowser) {
+  WriteTones("low.wav", "high.wav");
+  user.Drop({folder.Write("two.sfz", "<region> sample=low.wav hikey=60 <region> sample=high.wav lokey=61")},
+            View().Bounds().Centre());
+  Settle();
+  const Result<std::string> preset = Synth().Presets().Save("Mine", "Moved", {});
+  ASSERT_TRUE(preset);
+  for (const char* name : {"low.wav", "high.wav"}) std::filesystem::remove(platform::ToPath(folder / name));
+
+  editor->Controls().overlays.browser->Open();
+  user.Frame();
+  ASSERT_TRUE(Synth().Presets().RequestFileAction(FileAction::LoadPreset, *preset, "Moved"));
+  Settle();
+  const std::string told =
+      "None of the instrument's samples could be loaded. Missing samples: low.wav, high.wav. "
+      "Looked for in " +
+      FolderOf(folder / "low.wav") + ".";
+  const std::string* shown = editor->Notices().Current(editor->GetScene().NowMs());
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(test::WithForwardSlashes(*shown), test::WithForwardSlashes(told));
+  EXPECT_NE(View().Message(), told);
+}
+
 TEST_F(SamplerPage, FilesDroppedTogetherThatMakeNoZoneAreNamed) {
   WriteTones("low.wav", "high.wav");
   folder.Write("a.wav", "RIFF broken");
@@ -799,7 +946,7 @@ TEST_F(SamplerPage, FilesDroppedTogetherThatMakeNoZoneAreNamed) {
   Settle();
   EXPECT_EQ(Synth().Engine().Inputs().sampler.Snapshot()->zones.size(), 2u);
   const std::string told = View().Message();
-  EXPECT_EQ(told, "Left out: This is not a WAV file: a.wav. This is not a WAV, AIFF, FLAC or MP3 file: b.wav.");
+  EXPECT_EQ(told, "Left out: The WAV file is cut short: a.wav. This is not a WAV, AIFF, FLAC or MP3 file: b.wav.");
   user.Frame(3 * editor::SampleView::kMessageMs);
   EXPECT_EQ(View().Message(), told) << "until the user does something";
 }
@@ -862,6 +1009,36 @@ TEST_F(SamplerPage, SlicingAnInstrumentAsksFirstAndACancelKeepsItsZones) {
   user.AnswerMessage(ui::Answer::Ok);
   EXPECT_EQ(View().Message(), "Slicing...");
   Settle();
+}
+
+// What the view says of a load or a slice is true while it shows and sits clear of what the view itself shows: the
+// loading notice goes as the drawn waveform arrives, and the notice of a slice does not cover the pieces' hint.
+TEST_F(SamplerPage, TheViewsNoticesGoWithTheirLoadAndLeaveThePiecesHintClear) {
+  user.Drop({WriteLoop()}, View().Bounds().Centre());
+  EXPECT_EQ(View().Message(), "Loading...");
+  Settle();
+  ASSERT_FALSE(View().Outline().Empty());
+  EXPECT_EQ(View().Message(), "") << "the waveform is drawn: the load is over";
+
+  Tool("Slice", {"Slice"});
+  EXPECT_EQ(View().Message(), "Slicing...");
+  Settle();
+  user.Frame();
+  ASSERT_TRUE(View().ShowsPieces());
+  for (const bool large : {false, true}) {
+    editor->GetScene().SetLargeLabels(large);
+    View().ShowMessage("Slicing...");
+    ui::Rect hint, notice;
+    const ui::TextWatch watch([&](const ui::DrawnText& drawn) {
+      if (drawn.text.find("pieces") != std::string_view::npos) hint = drawn.box;  // the status line
+      if (drawn.text == "Slicing...") notice = drawn.box.Inset(-4, 0);  // the text's box, within its dark plate
+    });
+    editor->GetScene().Root().SetDirty();
+    (void)user.Screenshot();
+    ASSERT_FALSE(hint.IsEmpty());
+    ASSERT_FALSE(notice.IsEmpty());
+    EXPECT_FALSE(notice.Intersects(hint)) << large;
+  }
 }
 
 TEST_F(SamplerPage, TheViewFollowsThePlayedZoneUntilOneIsChosenInTheZoneMatrix) {

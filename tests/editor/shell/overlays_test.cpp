@@ -7,7 +7,10 @@
 #include "editor/shell/tooltip_overlay.h"
 #include "editor/simple/mode_button.h"
 #include "editor/widgets/multi_check.h"
+#include "editor/widgets/tab_strip.h"
+#include "model/effects/fx_sends.h"
 #include "model/params/param_info.h"
+#include "model/routes/param_dests.h"
 #include "plugin/editor_listener.h"
 #include "plugin/session/job_runner.h"
 #include "shell_rig.h"
@@ -239,6 +242,65 @@ TEST_F(Overlays, ADraggedSourceRingsOnlyAControlThatCanTakeIt) {
   EXPECT_EQ(overlay.TargetAt({10, 300}), nullptr);
   drag.source = 45;
   EXPECT_EQ(overlay.LabelRect().Width(), 40);
+}
+
+// A fast drag of the LFO 1 tab that comes to rest on F1 Res, having just passed F1 X-FM: a picture painted after the
+// last move, before the next frame's tick, rings F1 Res, where the drop then makes its route.
+TEST_F(Overlays, TheRingOfADraggedSourceIsWhereTheDropWillLand) {
+  ui::Scene& scene = editor->GetScene();
+  auto* lfoTabs = dynamic_cast<editor::TabStrip*>(scene.ControlAt({1030, 480}));
+  ASSERT_NE(lfoTabs, nullptr);
+  const ui::Control* res = nullptr;
+  for (const ui::Control* control : scene.Root().All())
+    if (control->IsVisible() && control->Param() == kFilterRes) res = control;
+  ASSERT_NE(res, nullptr);
+  const ui::Point onRes = res->Bounds().Centre(), passed = onRes + ui::Point(150, 0);
+  const ui::Control* passedKnob = Controls().overlays.modDrag->TargetAt(passed);
+  ASSERT_NE(passedKnob, nullptr);
+  ASSERT_NE(passedKnob, res);
+
+  user->Press(lfoTabs->TabCell(0).Centre());
+  user->MoveTo(passed);
+  scene.Input().MouseMove(onRes, {});
+  const ui::Image shot = user->Screenshot();
+  // The ring's inner line runs a pixel outside the control, in the source's light blue.
+  const auto ringed = [&](const ui::Control& control) {
+    const ui::Rect& r = control.Bounds();
+    int lit = 0;
+    for (int y = static_cast<int>(r.top + 4); y < static_cast<int>(r.bottom - 4); ++y) {
+      const ui::Color c = shot.At(static_cast<int>(r.left) - 1, y);
+      lit += c.b > 150 && c.g > 130 && c.r + 40 < c.g;
+    }
+    return lit > (r.Height() - 8) / 2;
+  };
+  EXPECT_TRUE(ringed(*res));
+  EXPECT_FALSE(ringed(*passedKnob));
+  user->MoveTo(onRes);
+  user->Release();
+  ASSERT_EQ(Synth().Engine().Inputs().routes.ModRouteCount(), 1);
+  EXPECT_EQ(Synth().Engine().Inputs().routes.GetModRoute(0).destination, ModDestForParam(kFilterRes));
+}
+
+// Over the FX page: the Reverb card's Size knob explains itself, and its box goes as the pointer moves off the card
+// onto an empty part of the page.
+TEST_F(Overlays, ATooltipGoesWhenThePointerLeavesForAnEmptyPartOfThePage) {
+  Controls().pages.Show(editor::PageIndex(editor::PageKind::Fx));
+  Synth().EditParam(FindFxSends(FxId::Reverb)->masterSwitch, 1, ParamSource::Host);
+  Synth().OnParamChangeUI(FindFxSends(FxId::Reverb)->masterSwitch, ParamSource::Host);
+  user->Frame();
+  const ui::Control* size = nullptr;
+  for (const ui::Control* control : editor->GetScene().Root().All())
+    if (control->IsVisible() && control->Param() == kRevSize) size = control;
+  ASSERT_NE(size, nullptr);
+  user->MoveTo(size->Bounds().Centre());
+  user->Wait(500);
+  ASSERT_TRUE(Tooltips().IsBoxShown());
+  const ui::Point empty{700, 620};
+  user->MoveTo(empty);
+  ASSERT_EQ(editor->GetScene().ControlAt(empty)->Param(), -1) << "no control of the card";
+  EXPECT_FALSE(Tooltips().IsBoxShown());
+  user->Wait(2000);
+  EXPECT_FALSE(Tooltips().IsBoxShown());
 }
 
 }  // namespace

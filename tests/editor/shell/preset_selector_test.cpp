@@ -49,7 +49,7 @@ TEST_F(PresetSelectorTest, ListsInitThenTheBanksAndTheirPresetsByName) {
 TEST_F(PresetSelectorTest, TheArrowsStepAroundTheListAndTheNameFollows) {
   SavePreset("a", "One", 11);
   SavePreset("a", "Two", 22);
-  Synth().Presets().RequestFileAction(FileAction::Init, {}, "Init");
+  (void)Synth().Presets().RequestFileAction(FileAction::Init, {}, "Init");
   user->Frame();
   const ui::Point next(910, 32), previous(693, 32);
   user->Click(next);
@@ -73,7 +73,7 @@ TEST_F(PresetSelectorTest, TheArrowsStepAroundTheListAndTheNameFollows) {
 TEST_F(PresetSelectorTest, TheMenuListsBanksWithTheCurrentPresetChecked) {
   SavePreset("Bass", "Deep", 5);
   const std::string lead = SavePreset("Lead", "Bright", 7);
-  Synth().Presets().RequestFileAction(FileAction::LoadPreset, lead, "Bright");
+  (void)Synth().Presets().RequestFileAction(FileAction::LoadPreset, lead, "Bright");
   user->Click(Selector().Bounds().Centre());
   const ui::Menu* menu = user->OpenMenu();
   ASSERT_TRUE(menu);
@@ -109,7 +109,7 @@ TEST_F(PresetSelectorTest, TheMainMenuLoadsAPresetFileAndGoesBackToInit) {
   user->Click(*Controls().header.menu);
   user->ChooseMenuItem({"Load Preset"});
   user->ChoosePath(path + ".missing");
-  EXPECT_EQ(user->MessageText(), "This file could not be loaded as an Ostralune preset.");
+  EXPECT_EQ(user->MessageText(), std::string(platform::kMissingFile) + path + ".missing");
 }
 
 TEST_F(PresetSelectorTest, APresetThatCannotBeLoadedSaysSoAndKeepsTheSound) {

@@ -588,6 +588,15 @@ TEST_F(Shell, AfterACrashTheFirstEditorToOpenAsksOnceWhetherToReportIt) {
   crash("2000000004");
   reopen();
   EXPECT_EQ(user->MessageText(), kCrashPromptMessage);
+  // It comes as the window opens, while the user may be playing: the keys play, and none answers it.
+  Synth().EditorState().piano.SetEnabled(true, {});
+  ui::InputRouter& input = editor->GetScene().Input();
+  EXPECT_TRUE(input.KeyDown({ui::Key('z')}));
+  EXPECT_TRUE(HeldKeys().test(48));
+  EXPECT_TRUE(input.KeyUp({ui::Key('z')}));
+  for (const ui::Key key : {ui::Key::Enter, ui::Key::Escape}) user->PressKey(key);
+  EXPECT_EQ(user->MessageText(), kCrashPromptMessage);
+  Synth().EditorState().piano.SetEnabled(false, {});
   user->AnswerMessage(ui::Answer::No);
   EXPECT_TRUE(platform::IsMissing(CrashReportPath())) << "declined, so not asked again for it";
   crash("2000000005");

@@ -17,6 +17,7 @@
 #include "editor/oscillator/unison_editor.h"
 #include "editor/oscillator/unison_spread_view.h"
 #include "editor/routing/routing_rail.h"
+#include "editor/shell/mod_drag_overlay.h"
 #include "editor/voice/chord_capture.h"
 #include "editor/voice/filter_section.h"
 #include "editor/voice/heading.h"
@@ -584,6 +585,37 @@ TEST_F(VoicePage, DraggingAChipATabOrAMacroLabelOntoAKnobRoutesItsSource) {
   User().Type("Wub");
   User().PressKey(ui::Key::Enter);
   EXPECT_EQ(macro->Label(), "Wub");
+}
+
+// A greyed control is no target: the drag rings it only once it is lit again, and only then does a drop route to it.
+TEST_F(VoicePage, ADraggedSourceNeitherRingsNorRoutesToAGreyedKnob) {
+  ui::Control* tune = Shown(kNoiseSampleTune);
+  ASSERT_NE(tune, nullptr);
+  editor::TabStrip* lfoTabs = nullptr;
+  for (ui::Control* control : Reachable())
+    if (auto* strip = dynamic_cast<editor::TabStrip*>(control); strip && strip->TabCount() == 8) lfoTabs = strip;
+  ASSERT_NE(lfoTabs, nullptr);
+  const ModDragOverlay& overlay = *editor->Controls().overlays.modDrag;
+  auto routesToTune = [&] {
+    int count = 0;
+    for (const ModRoute& route : editor->Context().Links().routes->CopyModRoutes())
+      count += route.source == ModSourceId::Lfo1 && route.destination == ModDestForParam(kNoiseSampleTune);
+    return count;
+  };
+  for (const bool greyed : {true, false}) {
+    SetFromHost(kNoiseType, greyed ? 0 : 11);  // a sample noise that plays lights its tuning
+    SetFromHost(kNoiseSampleMode, greyed ? 0 : 1);
+    ASSERT_EQ(tune->IsInactive(), greyed);
+    const ui::Point tab = lfoTabs->TabCell(0).Centre(), onTune = tune->Bounds().Centre();
+    User().Press(tab);
+    User().MoveTo({tab.x + 10, tab.y});
+    User().MoveTo(onTune);
+    User().Frame();
+    ASSERT_TRUE(editor->Context().modDrag.active);
+    EXPECT_EQ(overlay.TargetAt(onTune) == tune, !greyed) << "greyed " << greyed;
+    User().Release();
+    EXPECT_EQ(routesToTune(), greyed ? 0 : 1) << "greyed " << greyed;
+  }
 }
 
 TEST_F(VoicePage, TheSideStripShowsTheAudioInputOfItsModeAboveTheChakra) {

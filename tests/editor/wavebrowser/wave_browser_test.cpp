@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
+#include "editor/editor_size.h"
 #include "editor/fxdisplays/editor_rig.h"
 #include "editor/oscillator/osc_wave_display.h"
 #include "editor/pages/control_tags.h"
@@ -20,7 +23,9 @@
 #include "platform/files.h"
 #include "plugin/audio/preview_player.h"
 #include "plugin/wavetables/osc_tables.h"
+#include "support/library_fixture.h"
 #include "support/measure.h"
+#include "ui/canvas.h"
 
 namespace {
 
@@ -92,6 +97,55 @@ TEST(WaveAudition, PlaysTheTableAtMiddleCWithItsFades) {
   EXPECT_NEAR(pcm->left.back(), 0, 1e-4) << "fades out";
 }
 
+class CardLoader : public test::LibraryFixture {
+ protected:
+  void Add(const std::string& name, int frames) const {
+    const std::string folder = library / "Wavetables";
+    EnsureFolder(folder);
+    std::vector<float> table(static_cast<std::size_t>(frames) * 2048);
+    for (std::size_t i = 0; i < table.size(); ++i) table[i] = (i % 2048 < 1024 ? 0.5f : -0.5f) * (1 + i / 2048);
+    ASSERT_TRUE(WriteWavetableWav(folder + "/" + name, table));
+  }
+  /// Takes what the loader makes until it has nothing more to do.
+  static std::vector<std::pair<int, editor::WaveCardLoader::Preview>> Drain(editor::WaveCardLoader& loader) {
+    std::vector<std::pair<int, editor::WaveCardLoader::Preview>> made;
+    for (int i = 0; i < 5000 && (loader.Busy() || made.empty()); ++i) {
+      std::ranges::move(loader.TakeDone(), std::back_inserter(made));
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return made;
+  }
+};
+
+TEST_F(CardLoader, MakesEachWantedCardOnceInTheOrderAskedAndTellsOfANewFile) {
+  Add("a.wav", 2);
+  Add("b.wav", 3);
+  WavetableLibrary tables;
+  const int a = tables.FindByKey("a.wav"), b = tables.FindByKey("b.wav");
+  ASSERT_GE(a, kFirstFileWave);
+  editor::WaveCardLoader loader(tables);
+  loader.Want({b, a, kSawWave});
+  const auto made = Drain(loader);
+  ASSERT_EQ(made.size(), 3u);
+  EXPECT_EQ(made[0].first, b);
+  EXPECT_EQ(made[0].second->frames, 3);
+  EXPECT_EQ(made[1].second->frames, 2);
+  EXPECT_EQ(made[2].first, kSawWave);
+  EXPECT_EQ(made[2].second->frames, 1) << "a built-in wave is drawn from the library's own table";
+
+  loader.Rescan();
+  while (loader.Busy() && !loader.TakeRescan()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  Add("c.wav", 4);
+  loader.Rescan();
+  std::optional<bool> changed;
+  for (int i = 0; i < 5000 && !changed; ++i) {
+    changed = loader.TakeRescan();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_EQ(changed, std::optional(true));
+  EXPECT_GE(tables.FindByKey("c.wav"), kFirstFileWave);
+}
+
 class Browser : public test::EditorRig {
  protected:
   WaveBrowser& Find() {
@@ -109,8 +163,17 @@ class Browser : public test::EditorRig {
     editor::OscWaveDisplay& wave = Wave(osc);
     user.Click(wave.TitleBox().Centre());
     WaveBrowser& browser = Find();
-    for (int i = 0; i < 10; ++i) user.Frame(33);
+    Settle(browser);
     return browser;
+  }
+  /// Frames until the loader has scanned the folder and made the previews of the cards in view.
+  void Settle(const WaveBrowser& browser) {
+    user.Frame(33);
+    for (int i = 0; i < 1000 && browser.Loading(); ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      user.Frame(33);
+    }
+    for (int i = 0; i < 10; ++i) user.Frame(33);
   }
   /// The slot of the card of a wave in the shown category, -1 when it is not there.
   static int SlotOf(const WaveBrowser& browser, int id) {
@@ -136,6 +199,7 @@ TEST_F(Browser, AChosenWavePlaysWithAFreshDocumentAndItsWavetableInPlaceOfTheSam
       << "opens on the category of the current wave";
   EXPECT_TRUE(std::ranges::all_of(browser.Entries(), [](const auto& e) { return e.id != kEditorLiveWave; }));
   user.Click(browser.CategoryRow(2).Centre());  // STANDARD
+  Settle(browser);
   constexpr int kSquareWave = 3;
   const int slot = SlotOf(browser, kSquareWave);
   ASSERT_GE(slot, 0);
@@ -180,6 +244,7 @@ TEST_F(Browser, FavouritesAreKeptInTheirFileAndAnUnreadableFileIsNotWrittenOver)
   user.Click({card.left + 10, card.bottom - 9});
   const int id = browser.Entries()[static_cast<std::size_t>(browser.Visible()[1])].id;
   EXPECT_EQ(Contents("Wavetable Favorites.txt"), "builtin/" + BuiltinWaveName(id) + "\n");
+  EXPECT_EQ(browser.Notice(), "") << "a star that is kept says nothing failed";
   user.Click(browser.CategoryRow(1).Centre());  // Favorites
   ASSERT_EQ(browser.Visible().size(), 1u);
   user.Click({browser.CardRect(0).left + 10, browser.CardRect(0).bottom - 9});
@@ -193,7 +258,7 @@ TEST_F(Browser, FavouritesAreKeptInTheirFileAndAnUnreadableFileIsNotWrittenOver)
   user.Click(browser.CategoryRow(0).Centre());
   user.Click({browser.CardRect(0).left + 10, browser.CardRect(0).bottom - 9});
   EXPECT_TRUE(std::filesystem::is_directory(platform::ToPath(path)));
-  EXPECT_FALSE(browser.Notice().empty());
+  EXPECT_NE(browser.Notice().find("Favourites not saved"), std::string::npos) << browser.Notice();
   // Opened again, it says so before anything is starred.
   user.Click({1, 1});
   for (int i = 0; i < 200; ++i) user.Frame(33);
@@ -213,17 +278,91 @@ TEST_F(Browser, TheUsersFilesStandInTheirFoldersCategoryAndAreStarredByTheirKey)
   ASSERT_NE(pads, browser.Categories().end());
   user.Click(browser.CategoryRow(static_cast<int>(pads - browser.Categories().begin())).Centre());
   ASSERT_EQ(browser.Visible().size(), 1u);
-  for (int i = 0; i < 4; ++i) user.Frame(33);
+  Settle(browser);
   const auto& entry = browser.Entries()[static_cast<std::size_t>(browser.Visible()[0])];
   EXPECT_EQ(entry.name, "Glass_wt");
   EXPECT_EQ(entry.kind, 6) << "a user's file";
-  EXPECT_EQ(entry.preview.frames, 4);
+  ASSERT_TRUE(entry.loaded);
+  EXPECT_EQ(entry.preview->frames, 4);
   const ui::Rect card = browser.CardRect(0);
   user.MoveTo(card.Centre());
   user.Click({card.left + 10, card.bottom - 9});
   EXPECT_EQ(Contents("Wavetable Favorites.txt"), "Pads/Glass_wt.wav\n");
   user.Click(card.Centre());
   EXPECT_EQ(Synth().Params().GetInt(kOscIds.wave[0]), entry.id);
+}
+
+TEST_F(Browser, ItSaysHowManyFilesTheLibraryHadNoRoomFor) {
+  const std::string folder = Synth().UserPreferences().Stored().GetLibraryFolderPath(preference::kWavetables);
+  WaveBrowser& browser = OpenFrom(0);
+  EXPECT_EQ(browser.LimitNotice(), "") << "every file has its card";
+  browser.Close();
+
+  std::filesystem::create_directories(platform::ToPath(folder + "/Many"));
+  const std::vector<float> table(2048, 0.5f);
+  const int room = kMaxLibraryWaves - kFirstFileWave;
+  for (int i = 0; i < room + 2; ++i)
+    ASSERT_TRUE(WriteWavetableWav(folder + "/Many/t" + std::to_string(10000 + i) + ".wav", table));
+  OpenFrom(0);
+  EXPECT_EQ(browser.LimitNotice(),
+            "2 wavetables left out: the library holds at most 2048 waves, built-in ones included");
+  user.Click(browser.CategoryRow(0).Centre());  // All
+  EXPECT_EQ(static_cast<int>(browser.Visible().size()), static_cast<int>(browser.Entries().size()));
+  EXPECT_EQ(browser.Entries().back().id, kMaxLibraryWaves - 1);
+}
+
+// A user's wavetable of a long file name in a folder of a long name: at the smallest, standard and largest scale, with
+// the standard and the larger labels, its card and its category row hold the names, which are cut where they must be.
+TEST_F(Browser, ALongWaveNameAndFolderNameStayInsideTheirCardAndRow) {
+  const std::string category = "Evolving Atmospheric Textures And Drones",
+                    name = "Slowly Morphing Glass Harmonics Resynthesised From Field Recordings";
+  const std::string folder =
+      Synth().UserPreferences().Stored().GetLibraryFolderPath(preference::kWavetables) + "/" + category;
+  std::filesystem::create_directories(platform::ToPath(folder));
+  ASSERT_TRUE(WriteWavetableWav(folder + "/" + name + ".wav", std::vector<float>(4 * 2048, 0.5f)));
+  WaveBrowser& browser = OpenFrom(0);
+  const auto found = std::ranges::find(browser.Categories(), category);
+  ASSERT_NE(found, browser.Categories().end());
+  user.Click(browser.CategoryRow(static_cast<int>(found - browser.Categories().begin())).Centre());
+  ASSERT_EQ(browser.Visible().size(), 1u);
+  for (const float scale : {kMinEditorScale, 1.0f, kMaxEditorScale})
+    for (const bool large : {false, true}) {
+      editor->GetScene().SetDrawScale(scale);
+      editor->GetScene().SetLargeLabels(large);
+      user.Frame(33);
+      bool cardNamed = false, rowNamed = false;
+      const ui::TextWatch watch([&](const ui::DrawnText& drawn) {
+        const std::string text(drawn.text);
+        // The category's row shows it with its count; a cut name ends in an ellipsis.
+        std::string shown = text.substr(0, text.rfind("  ("));
+        if (shown.ends_with("\xE2\x80\xA6")) shown.resize(shown.size() - 3);
+        const bool ofName = shown.size() >= 4 && name.starts_with(shown),
+                   ofCategory = shown.size() >= 4 && category.starts_with(shown);
+        if (!ofName && !ofCategory) return;
+        cardNamed |= ofName;
+        rowNamed |= ofCategory;
+        EXPECT_LE(ui::TextWidth(text, drawn.size, drawn.font), drawn.box.Width() + 0.25f)
+            << text << " at " << scale << (large ? " large" : "");
+      });
+      editor->GetScene().Root().SetDirty();
+      (void)user.Screenshot();
+      EXPECT_TRUE(cardNamed && rowNamed) << scale;
+    }
+  // Chosen, it plays in OSC 1, whose display shows its name in the title box.
+  user.Click(browser.CardRect(0).Centre());
+  editor->GetScene().SetDrawScale(1);
+  user.Frame(33);
+  bool titled = false;
+  const ui::TextWatch watch([&](const ui::DrawnText& drawn) {
+    std::string shown(drawn.text);
+    if (shown.ends_with("\xE2\x80\xA6")) shown.resize(shown.size() - 3);
+    if (shown.size() < 4 || !name.starts_with(shown)) return;
+    titled = true;
+    EXPECT_LE(ui::TextWidth(drawn.text, drawn.size, drawn.font), drawn.box.Width() + 0.25f) << drawn.text;
+  });
+  editor->GetScene().Root().SetDirty();
+  (void)user.Screenshot();
+  EXPECT_TRUE(titled);
 }
 
 TEST_F(Browser, TheWheelAndTheThumbScrollOnlyWithinTheListAndAClickOutsideCloses) {
@@ -317,6 +456,7 @@ TEST_F(Browser, ItsButtonAuditionsAWaveUntilPressedAgain) {
   user.Click({card.left + 26, card.bottom - 9});
   const int id = browser.Entries()[static_cast<std::size_t>(browser.Visible()[2])].id;
   EXPECT_EQ(browser.PreviewingId(), id);
+  EXPECT_EQ(browser.Notice(), "") << "a wave that plays says nothing failed";
   const auto audio = host.RenderSeconds(0.3);
   EXPECT_GT(test::Rms(audio.left), 0.05) << "heard without a note";
   user.Click({card.left + 26, card.bottom - 9});
@@ -345,3 +485,60 @@ TEST_F(Browser, AWaveWhoseFileCannotBeReadIsNotAuditionedAndSaysWhy) {
 }
 
 }  // namespace
+
+// A hundred folders make more rows than the column holds: the wheel and the column's own bar reach the last of them,
+// leaving the cards where they were, and the browser opens with the current wave's folder in view.
+TEST_F(Browser, TheWheelAndTheBarOfTheCategoryColumnReachEveryFolder) {
+  const std::string folder = Synth().UserPreferences().Stored().GetLibraryFolderPath(preference::kWavetables);
+  constexpr int kFolders = 100;
+  for (int i = 0; i < kFolders; ++i) {
+    const std::string name = "Folder " + std::to_string(100 + i).substr(1);
+    std::filesystem::create_directories(platform::ToPath(folder + "/" + name));
+    ASSERT_TRUE(WriteWavetableWav(folder + "/" + name + "/t.wav", std::vector<float>(2048, 0.5f)));
+  }
+  WaveBrowser& browser = OpenFrom(0);
+  const auto rowOf = [&](const std::string& name) {
+    const auto found = std::ranges::find(browser.Categories(), name);
+    return found == browser.Categories().end() ? -1 : static_cast<int>(found - browser.Categories().begin());
+  };
+  const int late = rowOf("Folder 90"), last = static_cast<int>(browser.Categories().size()) - 1;
+  ASSERT_GE(late, 0);
+  ASSERT_EQ(browser.Categories()[static_cast<std::size_t>(last)], "Folder 99");
+  const WaveBrowserPanel panel = browser.Panel();
+  ASSERT_GT(browser.CategoryRow(late).top, panel.categories.bottom) << "the fixture runs past the column";
+
+  // A click where the row would be, under the panel, does not choose it.
+  user.Click(browser.CategoryRow(late).Centre());
+  EXPECT_NE(browser.Category(), late);
+  OpenFrom(0);
+  user.Click(browser.CategoryRow(0).Centre());  // All, whose cards scroll
+  const float cards = browser.Scroll();
+  for (int i = 0; i < 60 && browser.CategoryRow(late).bottom > panel.categories.bottom - 8; ++i)
+    user.Wheel(panel.categories.Centre(), -1);
+  EXPECT_EQ(browser.Scroll(), cards) << "the wheel over the column leaves the cards";
+  user.Click(browser.CategoryRow(late).Centre());
+  ASSERT_EQ(browser.Category(), late);
+  ASSERT_EQ(browser.Visible().size(), 1u);
+
+  // The bar's thumb dragged to its foot shows the last row, clear of the bar; a click there chooses it.
+  user.Wheel(panel.categories.Centre(), 200);
+  EXPECT_EQ(browser.CategoryScroll(), 0);
+  const editor::WaveCategoryColumn column(panel.categories, static_cast<int>(browser.Categories().size()));
+  const editor::WaveScrollBar bar = column.Bar(0);
+  ASSERT_FALSE(bar.track.IsEmpty());
+  EXPECT_LT(browser.CategoryRow(0).right, bar.track.left) << "the rows keep clear of the bar";
+  const ui::Point thumb{bar.track.Centre().x, bar.thumbTop + bar.thumbLength / 2};
+  user.Drag(thumb, {thumb.x, panel.categories.bottom + 200});
+  EXPECT_LE(browser.CategoryRow(last).bottom, column.rows.bottom + 0.5f);
+  EXPECT_GE(browser.CategoryRow(last).top, column.rows.top);
+  user.Click(browser.CategoryRow(last).Centre());
+  ASSERT_EQ(browser.Category(), last);
+
+  // Chosen from a late folder, the wave's folder is in view when the browser opens again.
+  user.Wheel(panel.categories.Centre(), 200);
+  user.Click(browser.CardRect(0).Centre());
+  ASSERT_FALSE(browser.IsOpen());
+  OpenFrom(0);
+  EXPECT_EQ(browser.Category(), last);
+  EXPECT_TRUE(browser.Column().rows.Contains(browser.CategoryRow(last).Centre()));
+}

@@ -170,9 +170,15 @@ TEST_F(WtEditorWindow, ADroppedPictureIsAppliedAndBecomesALayer) {
   ASSERT_EQ(Session().Layers().size(), 2u);
   EXPECT_EQ(LayerDisplayName(Session().Layers()[1]), "Spectrum 2");
 
-  // A picture that cannot be read when it is used changes nothing, and says why, however it is read.
+  // A file that is no picture is refused as it is dropped, and the picture before it stays.
   const std::string broken = library.Write("broken.png", "not a picture");
   user.Drop({broken}, KVWtEditor::kBounds.Centre());
+  EXPECT_EQ(user.MessageText().rfind("Unable to use the image broken.png.\n\nThis is not a picture", 0), 0u)
+      << user.MessageText();
+  user.AnswerMessage(ui::Answer::Ok);
+  EXPECT_EQ(Wt().Settings().imagePath[0], picture);
+  // A picture that cannot be read when it is used changes nothing, and says why, however it is read.
+  ASSERT_TRUE(platform::WriteFileSafely(picture, AsBytes("not a picture")));
   for (const std::string_view button : {"Apply Image", "Add Layer", "Spectrum", "Apply Image", "Add Layer"}) {
     if (button == "Spectrum") {
       user.Click(At("Spectrum"));
@@ -184,7 +190,7 @@ TEST_F(WtEditorWindow, ADroppedPictureIsAppliedAndBecomesALayer) {
     user.Frame();
     EXPECT_EQ(Session().Table(), table) << button;
     EXPECT_EQ(Session().Layers().size(), 2u) << button;
-    EXPECT_EQ(user.MessageText().rfind("Unable to use the image broken.png.\n\nThe image cannot be read", 0), 0u)
+    EXPECT_EQ(user.MessageText().rfind("Unable to use the image half.svg.\n\n", 0), 0u)
         << button << ": " << user.MessageText();
     user.AnswerMessage(ui::Answer::Ok);
   }
@@ -193,16 +199,30 @@ TEST_F(WtEditorWindow, ADroppedPictureIsAppliedAndBecomesALayer) {
 TEST_F(WtEditorWindow, APictureThatCannotBeReadChangesNothingAndSaysWhy) {
   Wt().Open(0);
   user.Frame();
-  const std::string picture = library.Write("broken.png", "\x89PNG\r\n\x1a\nnot a picture");
+  // Refused as it is chosen.
+  const std::string broken = library.Write("broken.png", "\x89PNG\r\n\x1a\nnot a picture");
+  user.Drop({broken}, KVWtEditor::kBounds.Centre());
+  EXPECT_TRUE(user.MessageText().starts_with("Unable to use the image broken.png.\n\nThis is not a picture"))
+      << user.MessageText();
+  user.AnswerMessage(ui::Answer::Ok);
+  EXPECT_NE(Wt().Settings().page, WtEditorPage::Image);
+  EXPECT_EQ(Wt().Settings().imagePath[0], "");
+  // Damaged after it was chosen, it says so when it is used.
+  const std::string picture = library / "later.bmp";
+  ASSERT_TRUE(platform::WriteFileSafely(
+      picture, Bytes{'B', 'M', 70, 0, 0,  0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0,  0,  0,  2,  0,  0,  0, 2, 0,
+                     0,   0,   1,  0, 24, 0, 0, 0, 0, 0, 16, 0, 0, 0, 0,  0,  0,  0,  0,  0,  0,  0, 0, 0,
+                     0,   0,   0,  0, 0,  0, 1, 2, 3, 4, 5,  6, 7, 8, 9,  10, 11, 12, 13, 14, 15, 16}));
   user.Drop({picture}, KVWtEditor::kBounds.Centre());
-  ASSERT_EQ(Wt().Settings().page, WtEditorPage::Image);
+  ASSERT_EQ(Wt().Settings().page, WtEditorPage::Image) << user.MessageText();
+  ASSERT_TRUE(platform::WriteFileSafely(picture, AsBytes("\x89PNG\r\n\x1a\nnot a picture")));
   const std::vector<float> before = Session().Table();
   for (const std::string_view mode : {"Grayscale", "RGB Harmonics", "Spectrum"}) {
     user.Click(At(mode));
     for (const std::string_view action : {"Apply Image", "Add Layer"}) {
       user.Click(At(action));
       const std::string text = user.MessageText();
-      EXPECT_TRUE(text.starts_with("Unable to use the image broken.png.\n\nThe image cannot be read"))
+      EXPECT_TRUE(text.starts_with("Unable to use the image later.bmp.\n\nThis is not a picture"))
           << mode << action << text;
       user.AnswerMessage(ui::Answer::Ok);
       EXPECT_EQ(Session().Table(), before) << mode << action;
@@ -778,7 +798,7 @@ TEST_F(WtEditorWindow, AnotherSoundShowsItsOwnTableWithNoOldLayers) {
   Wt().Open(1);
   Session().AddLayer(std::vector<float>(kWtTableSamples, 0.5f), LayerKind::Generate, 0, false, {}, 1);
   user.Click(At("\u00D7"));
-  Synth().Presets().RequestFileAction(FileAction::Init, {}, "Init");
+  (void)Synth().Presets().RequestFileAction(FileAction::Init, {}, "Init");
   host.Idle(3);
   user.Frame();
   Wt().Open(1);

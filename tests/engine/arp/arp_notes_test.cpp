@@ -21,8 +21,11 @@ TEST(ArpNotes, ModesAndSettingsWalkTheHeldKeys) {
       {{{kArpPattern, 7}}, {60, 64, 60, 67, 62, 60, 64, 62}},
       {{{kChordType, 1}}, {60, 62, 64, 67, 69, 71, 74, 60}},
       {{{kChordType, 6}, {kArpTransp, -3}}, {57, 59, 61, 64, 57, 59, 61, 64}},
-      {{{kArpFollowMidi, 1}, {kArpMode, 2}}, {60, 62, 64, 67, 72, 74, 76, 79}},
+      // The rows of "Follow MIDI" and the key that transposes fixed notes go by the order of playing.
+      {{{kArpFollowMidi, 1}, {kArpMode, 2}}, {64, 60, 67, 62, 76, 72, 79, 74}},
+      {{{kArpFollowMidi, 1}, {kArpOct, 2}}, {64, 60, 67, 62, 76, 72, 79, 74}},
       {{{kArpFixedNotes, 1}, {kArpKeyTranspose, 1}, {kArpOrder, 0}}, {64, 65, 66, 67, 68, 69, 70, 71}},
+      {{{kArpFixedNotes, 1}, {kArpKeyTranspose, 1}}, {64, 65, 66, 67, 68, 69, 70, 71}},
   };
   for (const auto& c : cases) {
     ArpRig rig(c.settings);
@@ -37,6 +40,26 @@ TEST(ArpNotes, NotesAboveTheKeyboardFoldDown) {
   rig.Press({110});
   rig.Run(3 * kStep);
   EXPECT_EQ(rig.Notes(), (Ints{116, 116, 116}));
+}
+
+// The octaves repeat only the notes that fit on the keyboard, so no note comes twice in a cycle.
+TEST(ArpNotes, OctavesAboveTheKeyboardAreLeftOut) {
+  const struct {
+    Ints keys;
+    int octaves, mode;
+    Ints notes;
+  } cases[] = {
+      {{100, 120}, 2, 1, {100, 120, 112, 100, 120, 112}},
+      {{127}, 2, 3, {127, 127, 127}},
+      {{60}, 4, 3, {60, 72, 84, 96, 84, 72}},
+      {{60}, 4, 6, {60, 96, 72, 84, 60, 96}},
+  };
+  for (const auto& c : cases) {
+    ArpRig rig({{kArpOct, c.octaves}, {kArpMode, c.mode}});
+    rig.Press(c.keys);
+    rig.Run(static_cast<int>(c.notes.size()) * kStep);
+    EXPECT_EQ(rig.Notes(), c.notes) << "case " << &c - cases;
+  }
 }
 
 TEST(ArpNotes, ChanceThinsTheStepsAndRepeatsAfterAReset) {

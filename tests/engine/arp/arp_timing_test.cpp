@@ -34,6 +34,48 @@ TEST(ArpTiming, StepsGatesAndRepeatsLandOnTheirSamplesAtAnyBlockSize) {
   }
 }
 
+// Each pair of steps lasts two straight steps, the first of them longer by half the swing; notes start and end on the
+// nearest sample of that grid, however the tempo and the rate divide the sample rate.
+TEST(ArpTiming, OddTemposRatesAndSwingKeepTheirGrid) {
+  const struct {
+    double tempo, swing;
+    int rate;
+    double beats, sampleRate;
+  } cases[] = {
+      {97.3, 0.37, 9, 1 / 3.0, 44100}, {133.7, 0.8, 12, 0.375, 48000}, {240, 0.5, 7, 1 / 12.0, 96000},
+      {41.3, 0.13, 4, 2, 44100},       {187.1, 1, 14, 1.5, 88200},
+  };
+  for (const auto& c : cases) {
+    ArpRig rig({{kArpSync, 0}, {kArpTempo, c.tempo}, {kArpSwing, c.swing}, {kArpRate, c.rate}}, c.sampleRate);
+    rig.Press({60});
+    const double straight = c.beats * 60 / c.tempo * c.sampleRate;
+    Ints ons, offs;
+    double time = 0;
+    for (int k = 0; k < 6; ++k) {
+      const double length = straight * (k % 2 == 0 ? 1 + c.swing / 2 : 1 - c.swing / 2);
+      ons.push_back(static_cast<int>(std::lround(time)));
+      offs.push_back(static_cast<int>(std::lround(time + 0.8 * length)));
+      time += length;
+    }
+    rig.Run(static_cast<int>(time) - 1, 37);
+    EXPECT_EQ(rig.Ons(), ons) << "case " << &c - cases;
+    EXPECT_EQ(rig.Offs(), offs) << "case " << &c - cases;
+  }
+}
+
+// Twelve repeats are played as eight, and the last of them holds into a tied step.
+TEST(ArpTiming, RatchetsStopAtEightAndTheLastHoldsIntoATie) {
+  ArpRig rig;
+  rig.Write(0, {{.ratchet = 12}, {.tie = true}, {.on = false}});
+  rig.Press({60});
+  rig.Run(3 * kStep);
+  Ints ons;
+  for (int k = 0; k < 8; ++k) ons.push_back(k * kStep / 8);
+  EXPECT_EQ(rig.Ons(), ons);
+  EXPECT_EQ(rig.played.back().off, 2 * kStep);
+  EXPECT_EQ(rig.played.front().off, static_cast<int>(std::lround(0.8 * kStep / 8)));
+}
+
 TEST(ArpTiming, ANewChordWaitsForTheStartDelayAlsoWhileTheLastOneRunsOn) {
   for (const ParamId keepsRunning : {kArpLatch, kArpPlay}) {
     ArpRig rig({{kArpStartDelay, 200}, {keepsRunning, 1}});
@@ -50,6 +92,29 @@ TEST(ArpTiming, ANewChordWaitsForTheStartDelayAlsoWhileTheLastOneRunsOn) {
   }
 }
 
+// Of two arpeggiators only one sounds the held chord while it waits: the first, and only when the second waits too.
+TEST(ArpTiming, OneArpeggiatorSoundsTheChordDuringTheStartDelay) {
+  const struct {
+    double firstDelay, secondDelay;
+    Ints ons;
+  } cases[] = {
+      {200, 200, {0}},
+      {200, 0, {0, 6000}},
+      {0, 200, {0, 6000}},
+      {0, 0, {0, 0, 6000, 6000}},
+  };
+  for (const auto& c : cases) {
+    ArpRig rig({{kArp2On, 1},
+                {kArp2Mode, 1},
+                {kArp2Rate, 1},
+                {kArpStartDelay, c.firstDelay},
+                {kArp2StartDelay, c.secondDelay}});
+    rig.Press({60});
+    rig.Run(9000);
+    EXPECT_EQ(rig.Ons(), c.ons) << "case " << &c - cases;
+  }
+}
+
 TEST(ArpTiming, RhythmsSilenceTheirSteps) {
   for (const auto& [rhythm, steps] : {std::pair{1, Ints{0, 2, 3, 5, 6, 8, 10, 11, 13}}, {2, {0, 1, 2, 3, 5, 8, 13}}}) {
     ArpRig rig({{kArpPattern, rhythm}});
@@ -59,6 +124,16 @@ TEST(ArpTiming, RhythmsSilenceTheirSteps) {
     for (int& time : heard) time /= kStep;
     EXPECT_EQ(heard, steps);
   }
+}
+
+// Under the host the rhythm keeps its place while no key is held, so a key that comes in on a rest waits for a step.
+TEST(ArpTiming, TheRhythmRunsOnWithoutKeys) {
+  ArpRig rig({{kArpPattern, 3}});
+  rig.StartHost(0);
+  rig.Run(3 * kStep);
+  rig.Press({60});
+  rig.Run(3 * kStep);
+  EXPECT_EQ(rig.Ons(), (Ints{4 * kStep}));
 }
 
 TEST(ArpTiming, AFreePhraseStartsWithItsKeyAndEndsWithIt) {

@@ -35,6 +35,33 @@ TEST(InputAnalysis, MeasuresAToneAlikeAtEveryRate) {
   }
 }
 
+TEST(InputAnalysis, TracksFrom50To1500HzAndRestsOnSilence) {
+  const struct {
+    double hz;
+    bool voiced;
+  } cases[] = {{40, false}, {50, true}, {1500, true}};
+  for (const double rate : {48000.0, 96000.0}) {
+    for (const auto& c : cases) {
+      Listener listener(rate);
+      listener.Hear(Sine(c.hz, rate / 2, 1, rate));
+      const YinTracker& tracker = listener.analysis.Tracker();
+      EXPECT_EQ(tracker.Voiced(), c.voiced) << c.hz << " at " << rate;
+      if (c.voiced) {
+        EXPECT_NEAR(Cents(tracker.PitchHz(), c.hz), 0, 1) << c.hz << " at " << rate;
+      }
+    }
+  }
+
+  Listener silent;
+  silent.Hear(Signal(48000));
+  const AudioInFeatures& sources = silent.sources;
+  EXPECT_EQ(sources.pitch, 0.5f);
+  for (const float value : {sources.confidence, sources.envelope, sources.centroid, sources.flux, sources.f1,
+                            sources.f2, sources.zcr, sources.mfcc[0]})
+    EXPECT_EQ(value, 0);
+  for (int order = 1; order < 4; ++order) EXPECT_NEAR(sources.mfcc[order], 0.5, 1e-6) << order;
+}
+
 TEST(InputAnalysis, DescribesTheSpectrum) {
   Signal twoTones = Sine(750, 9600, 0.1);
   std::ranges::transform(twoTones, Sine(2250, 9600, 0.1), twoTones.begin(), std::plus());

@@ -124,6 +124,20 @@ TEST_F(BusMixerTest, SendsSwitchWithoutAClickAndTheBusesFallAsleep) {
   EXPECT_TRUE(mixer_->BusesSilent());
 }
 
+// A wide cut of 24 dB: the level shows the share of the rack.
+TEST_F(BusMixerTest, ASendSwitchedOnUnderSoundFadesTheRackInOver90Ms) {
+  params_.eq.bands[0] = {.on = true, .type = EqBandType::Peak, .frequencyHz = 1000, .gainDb = -24, .q = 0.1f};
+  const Signal sine = Sine(1000, 9600, 0.25);
+  Mix({BusRow::Osc1}, sine);
+  sends_.osc[0] = Only(FxId::Eq);
+  const Signal in = Mix({BusRow::Osc1}, sine);
+  const auto level = [&](double ms) { return Peak(Between(in, ms / 1000, ms / 1000 + 0.001)) / 0.25; };
+  const double cut = std::pow(10, -24 / 20.0);
+  EXPECT_NEAR(level(45), (1 + cut) / 2, 0.03);
+  EXPECT_NEAR(level(80), cut + (1 - cut) / 9, 0.03);
+  EXPECT_NEAR(level(95), cut, 0.002);
+}
+
 TEST_F(BusMixerTest, ARowShowsTheRackThatItPlaysThroughAfterTakingOverASharedBus) {
   sends_.osc[0] = sends_.osc[1] = Only(FxId::Compressor);
   Mix({BusRow::Osc1, BusRow::Osc2}, Sine(100, 128));
@@ -131,6 +145,8 @@ TEST_F(BusMixerTest, ARowShowsTheRackThatItPlaysThroughAfterTakingOverASharedBus
   Mix({BusRow::Osc1, BusRow::Osc2}, Sine(100, 128));
   EXPECT_FALSE(mixer_->Rack(BusRow::Osc1).IsBypassed(FxId::Eq));
   EXPECT_FALSE(mixer_->Rack(BusRow::Osc2).IsBypassed(FxId::Compressor));
+  for (const int noRow : {-1, 6, 99})
+    EXPECT_EQ(&mixer_->Rack(static_cast<BusRow>(noRow)), &mixer_->Rack(BusRow::Master));
 }
 
 TEST_F(BusMixerTest, ABrokenSourceIsLeftOutForItsBlock) {
@@ -354,6 +370,23 @@ TEST(SourceBus, SaysItsAudioIsSilentOnlyWhenItIs) {
   }
 }
 
+// Below 8000 Hz the quarter of a second of silence is counted at that rate, in frames.
+TEST(FxBus, SleepsAfterAQuarterOfASecondOfSilence) {
+  for (const auto& [rate, expectedSeconds] : {std::pair{48000.0, 0.25}, {8000.0, 0.25}, {4000.0, 0.5}}) {
+    FxBus bus;
+    bus.Prepare(rate);
+    Block sound(0.5f, 0.5f);
+    bus.Run({}, {}, sound.Span());
+    int silentFrames = 0;
+    while (!bus.IsAsleep() && silentFrames < rate) {
+      Block silence(0, 0);
+      bus.Run({}, {}, silence.Span());
+      silentFrames += kMaxSubBlock;
+    }
+    EXPECT_NEAR(silentFrames / rate, expectedSeconds, 2.5 * kMaxSubBlock / rate) << rate;
+  }
+}
+
 TEST(TailWatchdog, FadesOnlyATailThatDoesNotDecay) {
   for (const auto& [decayPerWindow, fires] : {std::pair{1.0, true}, {0.98, true}, {0.95, false}}) {
     constexpr double kLowRate = 6400;
@@ -430,6 +463,7 @@ TEST(MasterFinish, FadesInGlidesDuringSoundAndChecksTheWholeBlock) {
   broken.right.back() = std::nanf("");
   EXPECT_EQ(finish.Process(1, broken.Span()), MasterFinish::Result::Broken);
   EXPECT_EQ(broken.Span().Peak(), 0);
+  EXPECT_TRUE(finish.IsTailActive()) << "the hold runs down as in silence";
 }
 
 // PlayScript takes a plain function, so the drawn script reads its seed from here.

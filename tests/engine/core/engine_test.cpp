@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/core/multi_core_pool.h"
+#include "engine/effects/fx_rack.h"
 #include "model/wavetable/builtin_wavetables.h"
 #include "support/engine_rig.h"
 
@@ -30,6 +31,31 @@ TEST(Engine, APostedNoteSoundsAtItsPitchAtEveryRate) {
     EXPECT_GT(Rms(steady), 0.02) << rate;
     EXPECT_NEAR(Cents(PitchHz(steady, rate), 440), 0, 10) << rate;
   }
+}
+
+TEST(Engine, TheMasterSpectrumShowsTheMixBeforeTheMasterPan) {
+  const auto shown = [](bool panned) {
+    EngineRig rig;
+    rig.engine->Monitors().outputCaptureOn = true;
+    if (panned) rig.Route(ModSourceId::ModWheel, ModDestId::Pan, 1);
+    rig.engine->PostModWheel(1);
+    rig.engine->PostNoteOn(69, 1, 1);
+    FineSpectrum& spectrum = rig.engine->Rack(BusRow::Master).Meters().spectrum;
+    EngineRig::Output output;
+    for (int i = 0; i < 20; ++i) {
+      spectrum.Read(0);
+      output = rig.Render(0.02);
+    }
+    float level = 0;
+    for (int band = 0; band < kFineSpectrumBands; ++band) level = std::max(level, spectrum.Read(band));
+    return std::pair{level, Peak(output.left)};
+  };
+  const auto [centred, left] = shown(false);
+  const auto [panned, leftPanned] = shown(true);
+  ASSERT_GT(centred, 0.01f);
+  ASSERT_GT(left, 0.01f);
+  EXPECT_LT(leftPanned, left * 1e-4) << "panned hard right";
+  EXPECT_NEAR(panned / centred, 1, 0.02);
 }
 
 TEST(Engine, ANoteIsSilentBeforeItsOffset) {
@@ -152,6 +178,39 @@ TEST(Engine, AnOfflineRenderWaitsForHelpersThatStall) {
 // A late group sounds its last chunk again while its helper stalls, then renders unheard the chunks that it sat out:
 // from the next host block on, the samples are those of a render that waited. The host asks for a block of 512 frames
 // every 10.7 ms, and the engine renders it as sub-blocks in one go.
+/// Plays the built-in waves, but has one of them still to load for a number of look-ups.
+class LoadingLibrary final : public WavetableSource {
+ public:
+  LoadingLibrary(int loading, int lookUps) : loading_(loading), lookUps_(lookUps) {}
+
+  WavetableRef Find(int index) override {
+    if (index == loading_ && lookUps_ > 0 && lookUps_-- > 0) return nullptr;
+    return BuiltinWavetables::Instance().Find(index);
+  }
+
+ private:
+  const int loading_;
+  std::atomic<int> lookUps_;
+};
+
+// A note whose table is still being loaded plays the library's first wave meanwhile, and then fades over to its own.
+TEST(Engine, ANoteOnATableStillLoadingPlaysTheFirstWaveUntilItArrives) {
+  constexpr int kSquare = 3;
+  const auto play = [](int wave, WavetableSource& library) {
+    EngineRig rig({{kWaveform, wave}}, kRate, &library);
+    rig.engine->PostNoteOn(60, 1, 1);
+    return rig.Render(0.1).left;
+  };
+  LoadingLibrary loading(kSquare, 40), loaded(kSquare, 0);
+  const Signal heard = play(kSquare, loading), first = play(0, loaded), square = play(kSquare, loaded);
+  const SignalView early = Between(heard, 0, 0.01), late = Between(heard, 0.08, 0.1);
+  EXPECT_GT(Rms(early), 0.1);
+  EXPECT_LT(LargestDifference(early, Between(first, 0, 0.01)), 1e-6);
+  // What passed the voice's filters before still shows a little.
+  EXPECT_LT(LargestDifference(late, Between(square, 0.08, 0.1)), 0.01);
+  EXPECT_GT(LargestDifference(late, Between(first, 0.08, 0.1)), 0.1);
+}
+
 TEST(Engine, AGroupThatWasLateIsBackInStepFromTheNextHostBlock) {
   constexpr double kHostBlock = 512 / kRate;
   constexpr int kMostTakes = 5;
@@ -274,6 +333,22 @@ TEST(Engine, AllSoundOffCutsAtOnceAndLiftsThePedals) {
   rig.engine->PostNoteOff(60, 1, kNoReleaseVelocity, 30);
   rig.Render(0.01);
   EXPECT_EQ(rig.engine->HeldNoteCount(), 0);
+}
+
+// A new sound cuts every voice this way: what the oscillators held must not reach the next note.
+TEST(Engine, AllSoundOffLeavesTheNextNoteAsInAFreshEngine) {
+  EngineRig fresh, used;
+  used.engine->PostNoteOn(64, 1, 1);
+  used.engine->PostNoteOn(67, 1, 1);
+  used.Render(0.05);
+  used.engine->PostAllSoundOff();
+  used.Render(0.01);
+  fresh.Render(0.06);
+  for (EngineRig* rig : {&fresh, &used}) rig->engine->PostNoteOn(60, 1, 1);
+  const auto expected = fresh.Render(0.05);
+  const auto heard = used.Render(0.05);
+  EXPECT_GT(Peak(expected.left), 0.01);
+  EXPECT_LT(LargestDifference(heard.left, expected.left), 1e-6);
 }
 
 TEST(Engine, AFloodOfEventsLeavesNoNoteStuck) {

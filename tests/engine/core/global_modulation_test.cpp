@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+#include <memory>
 #include <set>
 
+#include "engine/core/global/global_matrix.h"
 #include "support/engine_rig.h"
 
 namespace kvnode {
@@ -67,6 +71,60 @@ TEST(GlobalMatrix, AnLfoWindowSqueezesOnlyItsRoutesToAWavetablePosition) {
   EXPECT_NEAR(windowLow, low + (high - low) / 4, 1e-5);
   const auto [probeLow, probeHigh] = extents(0.25, 0.5, kProbe);
   EXPECT_NEAR(probeHigh - probeLow, high - low, 1e-5) << "other destinations take the whole swing";
+  const auto [closedLow, closedHigh] = extents(0.4, 0.4, ModDestId::Osc1WtPosition);
+  EXPECT_EQ(closedLow, low) << "a window whose ends meet squeezes nothing";
+  EXPECT_EQ(closedHigh, high);
+}
+
+/// Two frames, the fundamental and then the octave: a position's share of the octave is the position.
+class OctaveMorphLibrary final : public WavetableSource {
+ public:
+  WavetableRef Find(int) override { return table_; }
+
+ private:
+  static WavetableRef Build() {
+    Signal frames = Sine(1, kWaveFrameSize, 1, kWaveFrameSize);
+    std::ranges::copy(Sine(2, kWaveFrameSize, 1, kWaveFrameSize), std::back_inserter(frames));
+    return std::make_shared<const Wavetable>(frames);
+  }
+  WavetableRef table_ = Build();
+};
+
+// A held note's wavetable position, as the share of the octave in each stretch of 11 cycles of A 440.
+Signal HeldPositions(double lfoStart, double lfoEnd) {
+  OctaveMorphLibrary library;
+  EngineRig rig({{kModSmooth, 0}, {kLfoRate, 2}, {kLfo1WtStart, lfoStart}, {kLfo1WtEnd, lfoEnd}}, kRate, &library);
+  rig.Route(Source::Lfo1, ModDestId::Osc1WtPosition, 1);
+  rig.engine->PostNoteOn(69, 1, 1);
+  const Signal left = rig.Render(1.1).left;
+  Signal positions;
+  for (double from = 0.1; from + 0.025 <= 1.1; from += 0.025) {
+    const SignalView stretch = Between(left, from, from + 0.025);
+    const double octave = Amplitude(stretch, 880), fundamental = Amplitude(stretch, 440);
+    positions.push_back(static_cast<float>(octave / (octave + fundamental)));
+  }
+  return positions;
+}
+
+TEST(LfoWindows, OneWhoseEndsMeetLeavesAHeldNoteTheWholeSweep) {
+  const auto swing = [](const Signal& positions) {
+    const auto [low, high] = std::ranges::minmax(positions);
+    return high - low;
+  };
+  const float whole = swing(HeldPositions(0, 1));
+  EXPECT_GT(whole, 0.9f);
+  EXPECT_NEAR(swing(HeldPositions(0.5, 0.5)), whole, 0.02f);
+  EXPECT_NEAR(swing(HeldPositions(0.25, 0.75)), whole / 2, 0.05f) << "the lower half of the swing is below the table";
+}
+
+TEST(GlobalMatrix, VoicesSmoothTheirRoutesOverTheSetTimeAtAnyRate) {
+  auto params = std::make_unique<TestParams>();
+  const GlobalMatrix matrix(*params);
+  params->modSmoothingMs = 10;
+  EXPECT_NEAR(matrix.VoiceSmoothingCoefficient(48000), 1 - std::exp(-1 / 480.0), 1e-7);
+  EXPECT_NEAR(matrix.VoiceSmoothingCoefficient(4000), 1 - std::exp(-1 / 80.0), 1e-7) << "as at 8 kHz";
+  params->modSmoothingMs = 0.05f;
+  EXPECT_EQ(matrix.VoiceSmoothingCoefficient(48000), 0);
 }
 
 TEST(GlobalMatrix, OffsetsAreSmoothedButVanishWithTheirLastRoute) {
@@ -243,3 +301,22 @@ TEST(GlobalEnvelopes, TheDisplayFollowsTheHeldVoiceUntilItIsLetGo) {
 
 }  // namespace
 }  // namespace kvnode
+
+TEST(GlobalLfos, RateAndPhaseMoveAsTheirRoutesSay) {
+  const struct {
+    float rateHz, offset, expectedHz;
+  } rates[] = {{0.5f, 0, 0.5f},
+               {0.5f, 1, 50},
+               {0.5f, -1, 0.01f},
+               {0.5f, NAN, 0.5f},
+               {200, 0, 200},
+               {200, -0.5f, 0.70710677f},
+               {0.001f, 0.5f, 0.70710677f}};
+  for (const auto& c : rates)
+    EXPECT_NEAR(kvnode::ModulatedLfoRate(c.rateHz, c.offset), c.expectedHz, c.expectedHz * 1e-5)
+        << c.rateHz << " " << c.offset;
+  EXPECT_NEAR(kvnode::ModulatedLfoPhase(0.8f, 0.5f, false), 0.3f, 1e-6);
+  EXPECT_EQ(kvnode::ModulatedLfoPhase(0.8f, 0.5f, true), 1);
+  EXPECT_EQ(kvnode::ModulatedLfoPhase(0.8f, -1.5f, true), 0);
+  EXPECT_EQ(kvnode::ModulatedLfoPhase(0.8f, INFINITY, false), 0.8f);
+}

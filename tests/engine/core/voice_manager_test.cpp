@@ -90,6 +90,17 @@ TEST_F(VoiceManagerTest, ReleasedVoicesGoFirstAndALowerLimitFadesTheRest) {
   EXPECT_EQ(Held(), Notes{66});
 }
 
+// Steals fade their voices beside the new note, eight at most: beyond that the quietest fading voice, the one that
+// has faded longest, is taken over, so that at most polyphony + 8 voices sound.
+TEST_F(VoiceManagerTest, AtMostEightStolenVoicesFadeAndTheQuietestIsTakenOver) {
+  manager_.Allocator().SetPolyphony(1);
+  manager_.Allocator().SetShortStealFade(false);
+  for (int note = 40; note < 52; ++note) Press({note});
+  EXPECT_EQ(Held(), Notes{51});
+  EXPECT_EQ(Fading(), (Notes{43, 44, 45, 46, 47, 48, 49, 50}));
+  EXPECT_EQ(manager_.CountSoundingVoices(), 9);
+}
+
 TEST_F(VoiceManagerTest, AKeyStruckAgainFadesItsOldVoiceUnlessOnAnotherMemberChannel) {
   Press({60, 60});
   EXPECT_EQ(Held(), Notes{60});

@@ -11,7 +11,9 @@ using Change = std::function<void(CompressorSettings&)>;
 
 /// 4:1 above -20 dB with a hard knee and no make-up, unless changed.
 struct CompressorRig : FxRig {
-  explicit CompressorRig(const Change& change = [](auto&) {}) : FxRig({FxId::Compressor}) {
+  explicit CompressorRig(
+      const Change& change = [](auto&) {}, double sampleRate = kRate)
+      : FxRig({FxId::Compressor}, sampleRate) {
     params.compressor = {.kneeDb = 0, .autoMakeup = false};
     change(params.compressor);
   }
@@ -95,6 +97,16 @@ TEST(Compressor, AttackAndReleaseTakeTheirTime) {
   EXPECT_NEAR(releaseMs, 2.146 * 100 / 1.608, 2) << "two poles in series";
   EXPECT_LT(CompressorRig([](auto& s) { s.autoRelease = true; }).StepMs(0, -18), 0.6 * releaseMs);
   EXPECT_LT(CompressorRig(vintage(CompVintage::Vca)).StepMs(0, -18), 0.6 * releaseMs);
+}
+
+TEST(Compressor, KeepsItsTimesAndCurveAtTheLowestAndHighestRates) {
+  for (double rate : {8000, 192000}) {
+    EXPECT_NEAR(CompressorRig([](auto&) {}, rate).StepMs(-16, -10), 10, 0.5) << rate;
+    EXPECT_NEAR(CompressorRig([](auto&) {}, rate).StepMs(0, -18), 2.146 * 100 / 1.608, 2) << rate;
+    EXPECT_NEAR(CompressorRig([](auto&) {}, rate).GainCurve(-10, 0.3).back(), -7.5, 0.1) << rate;
+    CompressorRig ahead([](auto& s) { s.lookaheadMs = 5; }, rate);
+    EXPECT_EQ(ahead.Latency(), static_cast<int>(0.005 * rate)) << rate;
+  }
 }
 
 TEST(Compressor, VintagesSaturateUnderReduction) {

@@ -2,6 +2,8 @@
 
 #include "engine/effects/drive/clip_curves.h"
 #include "engine/effects/drive/mean_curves.h"
+#include "engine/effects/drive/shaper.h"
+#include "engine/effects/stereo_chunk.h"
 #include "support/fx_rig.h"
 
 namespace {
@@ -12,7 +14,8 @@ using enum ClipType;
 using enum DistOversampling;
 
 struct DistortionRig : FxRig {
-  explicit DistortionRig(const DistortionSettings& settings) : FxRig({FxId::Distortion}) {
+  explicit DistortionRig(const DistortionSettings& settings, double sampleRate = kRate)
+      : FxRig({FxId::Distortion}, sampleRate) {
     params.distortion = settings;
   }
 };
@@ -29,6 +32,57 @@ TEST(ClipCurves, HaveTheirValues) {
   for (const auto& c : cases) EXPECT_NEAR(DistortionShape(c.type, c.x, 4), c.expected, 1e-4) << &c - cases;
 }
 
+/// Each curve written out from its definition, to compare the shaper's constants with, point by point.
+double DefinedCurve(ClipType type, double x, double levels) {
+  const auto stack = [x](double scale, double level, std::initializer_list<double> multiples) {
+    double sum = 0;
+    for (double multiple : multiples) sum += std::tanh(multiple * scale * x) / multiple;
+    return level * sum;
+  };
+  const auto chebyshev = [](double t) { return t + (4 * t * t * t - 3 * t) / 6 + (std::cos(9 * std::acos(t))) / 18; };
+  const auto fold = [](double v) {
+    const double e = (v + 1) - 4 * std::floor((v + 1) / 4);
+    return e < 2 ? e - 1 : 3 - e;
+  };
+  switch (type) {
+    case Tanh: return std::tanh(x);
+    case SoftClip: return x / (std::fabs(x) + 1);
+    case HardClip: return std::clamp(x, -1.0, 1.0);
+    case Cubic: {
+      const double e = std::clamp(x / 1.5, -1.0, 1.0);
+      return 1.5 * (e - e * e * e / 3);
+    }
+    case Fold: return std::sin(std::numbers::pi * x) / std::numbers::pi;
+    case Bitcrush: return std::clamp(std::round(x * levels) / levels, -1.0, 1.0);
+    case FibTanh: return stack(0.559, 0.44722718, {1, 1.618034, 2.6180341, 4.2360682});
+    case Tesla369: return chebyshev(std::tanh(11 / 9.0 * x)) * 9 / 11;
+    case Tape: {
+      const double t = std::tanh(1.176471 * x);
+      return (t - 0.1 * t * t * t) * 0.85;
+    }
+    case FibStack: return stack(0.43166661, 0.46332052, {1, 2, 3, 5, 8});
+    case SinFold: return std::sin(std::numbers::pi / 2 * x);
+    case TriFold: return fold(x);
+  }
+  return x;
+}
+
+TEST(ClipCurves, FollowTheirDefinitionsAcrossTheDriveRange) {
+  // Inputs as the drive gain makes them of a full-scale signal at -30, 0 and +30 dB, and a little beyond.
+  for (int index = 0; index < kNumClipTypes; ++index) {
+    const auto type = static_cast<ClipType>(index);
+    for (double gain : {DistortionDriveGain(-1), 1.0f, DistortionDriveGain(1), 40.0f}) {
+      for (int step = -200; step <= 200; ++step) {
+        // Off the quantiser's half steps, where rounding in float and double may part.
+        const auto x = static_cast<float>(gain * (step + 0.0137) / 200);
+        const float levels = 4096;
+        EXPECT_NEAR(DistortionShape(type, x, levels), DefinedCurve(type, x, levels), 2e-5) << index << " at " << x;
+      }
+    }
+  }
+  EXPECT_FLOAT_EQ(DistortionShape(static_cast<ClipType>(kNumClipTypes), 0.3f, 1), 0.3f);
+}
+
 TEST(ClipCurves, MeansAreTheIntegralOverStepsOfAnyLength) {
   constexpr int kSlices = 4000;
   for (ClipType type : {Tanh, SoftClip, HardClip, Cubic, Fold, FibTanh, Tape, FibStack, SinFold, TriFold}) {
@@ -39,6 +93,25 @@ TEST(ClipCurves, MeansAreTheIntegralOverStepsOfAnyLength) {
         double sum = 0;
         for (int i = 0; i < kSlices; ++i) sum += DistortionShape(type, from + step * (i + 0.5f) / kSlices, 1);
         EXPECT_NEAR(mean[0], sum / kSlices, 1.5e-4) << static_cast<int>(type) << " from " << from << " by " << step;
+      }
+    }
+  }
+}
+
+TEST(Shaper, HoldsASteadyInputOnItsCurveAtEveryRate) {
+  for (int index = 0; index < kNumClipTypes; ++index) {
+    const auto type = static_cast<ClipType>(index);
+    if (type == Bitcrush || type == Tape) continue;
+    for (int factor : {1, 2, 4}) {
+      for (float x : {-0.8f, 0.3f, 2.5f, 31.0f}) {
+        Shaper shaper;
+        shaper.Start(type, factor, 0, 1);
+        std::array<float, kFxChunkSize> chunk;
+        for (int i = 0; i < 40; ++i) {
+          chunk.fill(x);
+          shaper.Process(chunk, ChunkRamp(0, 0, kFxChunkSize), 1);
+        }
+        EXPECT_NEAR(chunk.back(), DistortionShape(type, x, 1), 2e-4) << index << " x" << factor << " at " << x;
       }
     }
   }
@@ -68,6 +141,8 @@ TEST(Distortion, SmallSignalsShowDriveEmphasisToneAndFilter) {
                {{.type = Tape}, 300, Db(1 / (1 - 0.08 * 1.17647))},
                {{.drive = -1, .type = Bitcrush}, 1000, -30},
                {{.toneHz = 2000}, 2000, -3},
+               {{.toneHz = 14000}, 14000, -3},
+               {{.toneHz = 20000}, 18000, 0},
                {{.toneHz = 400, .sacred = DistSacred::Pi}, 3142, -3},
                {{.filter = DistFilterType::LowPass}, 1000, -6},
                {{.filter = DistFilterType::BandPass, .filterResonance = 1}, 1000, Db(14)},
@@ -91,16 +166,31 @@ TEST(Distortion, OversamplingKeepsAliasesDown) {
   EXPECT_LT(aliasDb(X4), -100);
   EXPECT_NEAR(aliasDb(Auto, 0.4f), aliasDb(X2), 1);
   EXPECT_LT(aliasDb(Auto, 0.45f), -100);
+
+  // Once driven past 0.42 it stays at four times until the drive is back at 0.38.
+  DistortionRig rig({.drive = 0.45f, .oversampling = Auto});
+  const auto aliasAt = [&](float drive) {
+    rig.params.distortion.drive = drive;
+    return InharmonicDb(rig.Steady(2793, 5 / DistortionDriveGain(drive)), 2793);
+  };
+  EXPECT_LT(aliasAt(0.45f), -100);
+  EXPECT_LT(aliasAt(0.39f), -100);
+  EXPECT_NEAR(aliasAt(0.38f), aliasDb(X2, 0.38f), 1);
+  EXPECT_NEAR(aliasAt(0.41f), aliasDb(X2, 0.41f), 1);
 }
 
 TEST(Distortion, WetAndDryLineUpWithTheReportedLatency) {
-  for (DistOversampling oversampling : {X1, X2, X4}) {
-    DistortionRig wet({.oversampling = oversampling});
-    Signal impulse(100);
-    impulse[0] = 0.01f;
-    EXPECT_NEAR(PeakIndex(wet.Run(impulse)), wet.Latency(), 1);
-    for (double hz : {2000, 8000})
-      EXPECT_NEAR(DistortionRig({.mix = 0.5f, .oversampling = oversampling}).GainDb(hz, 0.01), 0, 0.1) << hz;
+  for (double rate : {8000, 48000, 192000}) {
+    for (DistOversampling oversampling : {X1, X2, X4}) {
+      DistortionRig wet({.oversampling = oversampling}, rate);
+      Signal impulse(100);
+      impulse[0] = 0.01f;
+      EXPECT_NEAR(PeakIndex(wet.Run(impulse)), wet.Latency(), 1) << rate;
+      for (double share : {0.04, 0.17}) {
+        DistortionRig half({.mix = 0.5f, .oversampling = oversampling}, rate);
+        EXPECT_NEAR(half.GainDb(share * rate, 0.01), 0, 0.1) << share * rate << " Hz at " << rate;
+      }
+    }
   }
 }
 

@@ -82,14 +82,16 @@ TEST(FxRack, BypassKeepsTheDrySignalInStepAndThenReturnsToTheLiveInput) {
   EXPECT_LT(difference(rig.Run(part(8192)), part(8192 - 1024), 0.0051, 0.08), 1e-5);
 }
 
-TEST(FxRack, StartsAtOnceOutOfSleepButFadesInWhenSoundHasBeenPassing) {
-  for (bool soundPasses : {false, true}) {
+TEST(FxRack, StartsAtOnceNewOrOutOfSleepButFadesInWhenSoundHasBeenPassing) {
+  enum class Before { Nothing, Sleep, SoundPasses };
+  for (Before before : {Before::Nothing, Before::Sleep, Before::SoundPasses}) {
     FxRig rig({FxId::Eq});
     rig.params.eq.bands[0] = {.on = true, .type = EqBandType::HighPass, .frequencyHz = 10000};
-    rig.Sleep(1000);
+    if (before != Before::Nothing) rig.Sleep(1000);
     Signal passing(64, 0.5f);
-    if (soundPasses) rig.rack.IdleFeed(rig.params, {passing.data(), passing.data(), 64});
-    EXPECT_NEAR(rig.Run(Signal(64, 0.5f)).back(), soundPasses ? 0.5 : 0, 0.01);
+    if (before == Before::SoundPasses) rig.rack.IdleFeed(rig.params, {passing.data(), passing.data(), 64});
+    EXPECT_NEAR(rig.Run(Signal(64, 0.5f)).back(), before == Before::SoundPasses ? 0.5 : 0, 0.01)
+        << static_cast<int>(before);
   }
 }
 

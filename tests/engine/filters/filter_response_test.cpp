@@ -29,12 +29,13 @@ Signal Response(FilterModel model, FilterResponse type, bool slope24, double res
                   rate);
 }
 
+// "SVF2x" is always two sections deep, whatever the slope switch says.
 TEST(FilterResponse, LowPassesKeepTheirSlopeAtEveryRate) {
   const struct {
     FilterModel model;
     bool slope24;
     double dbPerOctave;
-  } cases[] = {{Svf, false, 12},    {Svf, true, 24},    {Svf2x, true, 24},
+  } cases[] = {{Svf, false, 12},    {Svf, true, 24},    {Svf2x, true, 24}, {Svf2x, false, 24},
                {Smooth, false, 12}, {Morph, false, 12}, {Ladder, true, 24}};
   for (const auto& [model, slope24, dbPerOctave] : cases) {
     for (const double rate : {44100.0, 192000.0}) {
@@ -144,6 +145,45 @@ TEST(FilterResponse, ParallelBranchesAddAtEqualPowerAndShareTheDrySignal) {
   }
 }
 
+// A bus filter that rings on by itself once its input has stopped is faded out over 5 ms when half a second of that
+// silence, after the first second, has kept its level; then it sleeps. One that decays is left to ring out.
+TEST(FilterStage, ATailThatDoesNotDecayIsFadedOutAfterASecondOfSilence) {
+  constexpr double kRate44 = 44100;
+  const struct {
+    FilterModel model;
+    double silentSeconds;  ///< Of input, before the sound ends.
+  } cases[] = {{Ladder, 1.0}, {Comb, 3.0}};
+  for (const auto& c : cases) {
+    const auto engine = std::make_unique<Engine>();
+    ParamValues values;
+    for (const auto& [id, value] : EngineRig::Settings{
+             {kSampToF1, 1}, {kFilterModel, Value(c.model)}, {kFilterRes, 1}, {kCombFeedback, 1}, {kFilterCutoff, 500}})
+      values.Set(id, value);
+    ParamMapper(values, engine->Params(), engine->EffectParams())
+        .Update({.time = {}, .sampleRate = kRate44}, kMaxSubBlock);
+    StereoFilterStage stage;
+    stage.Prepare(kRate44);
+    const int burst = 32 * kMaxVoiceChunk, frames = 3445 * kMaxVoiceChunk;
+    Signal left = WhiteNoise(frames, 0.5), right = WhiteNoise(frames, 0.5, 7);
+    std::fill(left.begin() + burst, left.end(), 0.0f);
+    std::fill(right.begin() + burst, right.end(), 0.0f);
+    for (int at = 0; at < frames; at += kMaxVoiceChunk)
+      stage.Process(engine->Params().samplerFilterUnit, 0, {&left[at], &right[at], kMaxVoiceChunk});
+    int last = 0;
+    for (int i = 0; i < frames; ++i)
+      if (left[i] != 0 || right[i] != 0) last = i;
+    const double silentSeconds = (last - burst) / kRate44;
+    if (c.model == Ladder) {
+      // Two windows of 22050 frames, each rounded up to whole chunks, then the 220 frames of the fade.
+      const int window = (22050 + kMaxVoiceChunk - 1) / kMaxVoiceChunk * kMaxVoiceChunk;
+      EXPECT_NEAR(last - burst, 2 * window + 220, 2);
+      EXPECT_GT(test::Peak(Between(left, (last - 300) / kRate44, (last - 230) / kRate44, kRate44)), 0.1);
+    } else {
+      EXPECT_GT(silentSeconds, c.silentSeconds);
+    }
+  }
+}
+
 TEST(VoiceFilters, NoModelBlowsUpUnderFullResonanceAndAFastSweep) {
   for (const double rate : {8000.0, 44100.0, 384000.0}) {
     EngineRig rig({{kFilterRes, 1},
@@ -210,6 +250,26 @@ TEST(VoiceFilters, ChangingModelRoutingOrBindingDoesNotClick) {
     heard = rig.Render(0.07).left;
     heard.insert(heard.begin(), last);
     EXPECT_LT(LargestStep(heard), 3 * usual) << change.first;
+  }
+}
+
+// A filter that a source keeps through a change of its binding rings on; one that the change gives the source starts
+// from rest. Here the source falls silent first, so what is heard afterwards is the first filter's ringing alone.
+TEST(VoiceFilters, ABindingThatAddsAFilterLeavesTheOneKeptRinging) {
+  for (const int routing : {0, 1}) {
+    EngineRig rig({{kFilterModel, Value(Comb)},
+                   {kCombFeedback, 0.99},
+                   {kFilterCutoff, 200},
+                   {kFilterRouting, routing},
+                   {kF2Cutoff, 20000}});
+    rig.engine->PostNoteOn(45, 1, 1);
+    rig.Render(0.2);
+    rig.Set({{kOsc1Level, 0}});
+    const double before = Rms(Between(rig.Render(0.05).left, 0.03, 0.05));
+    ASSERT_GT(before, 1e-3) << routing;
+    rig.Set({{kOsc1F2Bind, 1}});
+    const double after = Rms(Between(rig.Render(0.06).left, 0.04, 0.06));
+    EXPECT_GT(after, 0.5 * before) << routing;
   }
 }
 

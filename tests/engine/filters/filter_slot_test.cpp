@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cmath>
 #include <cstdint>
 
 #include "engine/filters/filter_slot.h"
@@ -54,6 +55,19 @@ TEST(FilterSlot, ComingBackToTheDoubledRateForgetsWhatPassedBefore) {
     used.MatchPhase(0, heard, kvnode::kMaxVoiceChunk);
     EXPECT_TRUE(Same(expected, heard));
   }
+}
+
+// Five periods of the cutoff, within 1.5 and 25 ms and at least 16 frames, counted in whole frames of the rate.
+TEST(FilterSlot, ChangesFadeOverFivePeriodsOfTheCutoff) {
+  const struct {
+    double rate;
+    float cutoffHz;
+    int frames;
+  } cases[] = {{48000, 1000, 240}, {48000, 20, 1200},  {48000, 20000, 72}, {48000, 5, 1200},
+               {48000, 0, 1200},   {44100, 1000, 220}, {44100, 3000, 73},  {96000, 440, 1090},
+               {8000, 1000, 40},   {8000, 20000, 16},  {48000, 1e9f, 72},  {48000, NAN, 72}};
+  for (const auto& c : cases)
+    EXPECT_EQ(kvnode::FilterChangeFadeFrames(c.rate, c.cutoffHz), c.frames) << c.rate << " Hz, " << c.cutoffHz;
 }
 
 }  // namespace

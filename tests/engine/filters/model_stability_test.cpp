@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "core_rig.h"
 #include "dsp/fast_math.h"
 
@@ -70,6 +72,54 @@ TEST(FilterModels, DriveThatStartsUnderASoundTakesItOnSmoothly) {
       }
     }
     EXPECT_LT(largestStep[0], 0.005) << static_cast<int>(model);
+  }
+}
+
+}  // namespace
+}  // namespace kvnode
+
+namespace kvnode {
+namespace {
+
+// A lane that a non-finite sample reaches starts again from rest; the other lanes never notice.
+TEST(FilterModels, EachClearsTheLaneThatANonFiniteSampleReached) {
+  constexpr int kHitAt = 100;
+  const struct {
+    int lane;
+    float value;
+  } hits[] = {{3, std::numeric_limits<float>::quiet_NaN()},
+              {5, std::numeric_limits<float>::infinity()},
+              {6, -std::numeric_limits<float>::infinity()}};
+  for (int model = 0; model < kNumFilterModels; ++model) {
+    const FilterShape shape = {.model = static_cast<FilterModel>(model), .sampleRate = 96000, .combFeedback = 0.5f};
+    const int frames = static_cast<int>(shape.sampleRate) / 2;
+    const Signal tone = Sine(440, frames, 0.5, shape.sampleRate);
+    FilterCore core;
+    core.Prepare(shape.sampleRate, 1);
+    core.Configure(shape);
+    LaneSignal cutoff;
+    cutoff.SetSteady(1000.0f);
+    std::array<Signal, kLanes> output;
+    output.fill(Signal(frames));
+    for (int start = 0; start < frames; start += kMaxVoiceChunk) {
+      SourceRun run;
+      for (int i = 0; i < kMaxVoiceChunk; ++i) run.left[i] = run.right[i] = tone[start + i];
+      for (const auto& hit : hits)
+        if (start <= kHitAt && kHitAt < start + kMaxVoiceChunk) run.left[kHitAt - start][hit.lane] = hit.value;
+      const FilterCoreRun runs[] = {{0, run.left.data(), run.right.data()}};
+      core.Process(runs, {cutoff, cutoff}, kMaxVoiceChunk, 1);
+      for (int i = 0; i < kMaxVoiceChunk; ++i)
+        for (int lane = 0; lane < kLanes; ++lane) output[lane][start + i] = run.left[i][lane];
+    }
+    for (int lane = 1; lane < kLanes; ++lane) {
+      EXPECT_TRUE(AllFinite(output[lane])) << model << ' ' << lane;
+      if (std::ranges::none_of(hits, [&](const auto& hit) { return hit.lane == lane; })) {
+        EXPECT_EQ(output[lane], output[0]) << model << ' ' << lane;
+        continue;
+      }
+      const auto settled = [&](int index) { return SignalView(output[index]).last(frames / 4); };
+      EXPECT_LT(LargestDifference(settled(lane), settled(0)), 1e-4) << model << ' ' << lane;
+    }
   }
 }
 

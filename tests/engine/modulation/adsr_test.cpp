@@ -43,6 +43,17 @@ TEST(AdsrEnv, StagesLastTheirTimesScaledByTheKey) {
   }
 }
 
+// Waits round to the nearest sample; a ramp of 0 lasts the 0.5 ms floor of every ramp.
+TEST(AdsrEnv, TimesBecomeWholeSamples) {
+  AdsrEnv env = Started({.delaySeconds = 0.01045f, .attackSeconds = 0, .holdSeconds = 0.0104f, .decaySeconds = 1});
+  EXPECT_EQ(SamplesIn(env, EnvStage::Delay), 502);
+  // A ramp ends on the sample that completes it; 0.5 ms in single precision lies a hair above 24 samples.
+  EXPECT_NEAR(SamplesIn(env, EnvStage::Attack), 24, 1);
+  EXPECT_EQ(SamplesIn(env, EnvStage::Hold), 499);
+  AdsrEnv fast = Started({.holdSeconds = 1}, 1, 127);
+  EXPECT_NEAR(SamplesIn(fast, EnvStage::Attack), 480 * std::exp2(-67 / 12.0), 1);
+}
+
 TEST(AdsrEnv, CurvesFollowTheExponentialLawAndARetriggerContinuesFromTheLevel) {
   const double slowHalf = std::expm1(2.5) / std::expm1(5.0);
   AdsrEnv env = Started({.attackSeconds = 0.1f, .sustain = 0, .attackCurve = 0.25f, .decayCurve = 0.25f});
@@ -67,6 +78,54 @@ TEST(AdsrEnv, APartialLoopSwingsBetweenTheSustainAndItsPeakWithoutJumps) {
   }
   EXPECT_NEAR(low, 0.2, 1e-4);
   EXPECT_NEAR(high, 0.6, 1e-4);
+}
+
+TEST(AdsrEnv, EndsAtOnceWhenThereIsNothingLeftToFade) {
+  const struct {
+    const char* name;
+    AdsrShape shape;
+    int samples;  ///< Before the note-off, or -1 for none.
+    EnvStage stage;
+    float level;
+  } cases[] = {
+      {"a faint note-off", {.attackSeconds = 10}, 1, EnvStage::Idle, 0},
+      {"a quiet release starts at its floor", {.attackSeconds = 1}, 2, EnvStage::Release, 1e-4f},
+      {"no sustain and no loop", {.attackSeconds = 0.001f, .decaySeconds = 0.01f, .sustain = 0}, -1, EnvStage::Idle, 0},
+  };
+  for (const auto& c : cases) {
+    AdsrEnv env = Started(c.shape);
+    env.Advance(c.samples < 0 ? 1000 : c.samples);
+    if (c.samples >= 0) env.NoteOff();
+    EXPECT_EQ(env.Stage(), c.stage) << c.name;
+    EXPECT_NEAR(env.Tick(), c.level, 1e-7) << c.name;
+  }
+}
+
+TEST(AdsrEnv, DecayLoopAndReleaseFollowTheirLawsFromWhereTheyStart) {
+  // A positive decay curve falls fast first: halfway, (e^-2.5 - 1) / (e^-5 - 1) of the fall lies behind it.
+  AdsrEnv decay = Started({.attackSeconds = 0, .decaySeconds = 0.1f, .sustain = 0.2f, .decayCurve = 0.25f});
+  SamplesIn(decay, EnvStage::Attack);
+  EXPECT_NEAR(decay.Advance(2400), 1 - 0.8 * std::expm1(-2.5) / std::expm1(-5.0), 1e-3);
+
+  // At full depth a loop climbs from the sustain level all the way back to 1, without a jump.
+  AdsrEnv loop = Started({.attackSeconds = 0.01f, .decaySeconds = 0.01f, .sustain = 0.3f, .loop = true});
+  float previous = loop.Advance(1000), low = 1, high = 0;
+  for (int i = 0; i < 5000; ++i) {
+    const float level = loop.Tick();
+    ASSERT_NEAR(level, previous, 0.004) << i;
+    low = std::min(low, level);
+    high = std::max(high, level);
+    previous = level;
+  }
+  EXPECT_NEAR(low, 0.3, 1e-3);
+  EXPECT_EQ(high, 1);
+
+  // A release falls from the level it starts at.
+  AdsrEnv held = Started({.attackSeconds = 0, .decaySeconds = 0, .sustain = 0.5f, .releaseSeconds = 0.1f});
+  held.Advance(1000);
+  held.NoteOff();
+  EXPECT_EQ(held.Stage(), EnvStage::Release);
+  EXPECT_NEAR(held.Advance(2400), 0.25, 1e-3);
 }
 
 TEST(EnvLanes8, EveryLaneMatchesASingleEnvelopeThroughNotesAndChangingSettings) {

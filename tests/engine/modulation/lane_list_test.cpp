@@ -76,5 +76,19 @@ TEST(LaneList, NewNodesKeepThePlaceAndASoftTriggerKeepsTheLevel) {
   EXPECT_NEAR(list.Advance(250), 0.8, 1e-4);
 }
 
+// Key tracking and the tempo may ask for any speed; a list goes no faster than 48 times and no slower than a 48th.
+TEST(LaneList, ItsSpeedIsHeldWithinFortyEightTimesEitherWay) {
+  const struct {
+    float speed;
+    int samples;
+    double level;
+  } cases[] = {{100, 2, 2 * 48 / 100.0}, {0.001f, 48, 48 / 48 / 100.0}, {3, 10, 30 / 100.0}};
+  for (const auto& c : cases) {
+    LaneList list = Started({{0, 0}, {0.1f, 1}}, 1);
+    list.SetTimeScale(c.speed);
+    EXPECT_NEAR(list.Advance(c.samples), c.level, 1e-5) << c.speed;
+  }
+}
+
 }  // namespace
 }  // namespace kvnode

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 #include <utility>
 
 #include "engine/modulation/lfo_lanes8.h"
@@ -30,6 +31,114 @@ TEST(Lfo, WavesRunAtTheirRateAndAOneShotHoldsItsEnd) {
     lfo.SetOneShot(true);
     EXPECT_NEAR(lfo.AdvanceBlock(30000), c.atEnd, 0.002);
     EXPECT_NEAR(lfo.Tick(), c.atEnd, 0.002);
+  }
+}
+
+TEST(Lfo, FixedWavesTakeTheirValuesAtThePhasePoints) {
+  using enum LfoShape;
+  const float phases[] = {0, 0.125f, 0.25f, 0.5f, 0.75f, 0.999f};
+  const struct {
+    LfoShape shape;
+    float (*law)(float);
+  } cases[] = {
+      // The rational sine of the curve 16 t (pi - |t|) / (5 pi^2 - 4 |t| (pi - |t|)), t in -pi..pi.
+      {Sine,
+       [](float x) {
+         constexpr double kPi = std::numbers::pi;
+         const double t = 2 * kPi * (x - std::floor(x + 0.5)), a = std::abs(t);
+         return static_cast<float>(16 * t * (kPi - a) / (5 * kPi * kPi - 4 * a * (kPi - a)));
+       }},
+      {Triangle, [](float x) { return x < 0.5f ? 4 * x - 1 : 3 - 4 * x; }},
+      {SawUp, [](float x) { return 2 * x - 1; }},
+      {SawDown, [](float x) { return 1 - 2 * x; }},
+      {Square, [](float x) { return x < 0.5f ? 1.0f : -1.0f; }},
+  };
+  for (const auto& c : cases) {
+    const Lfo lfo = LfoWith(c.shape, 1);
+    for (const float x : phases) EXPECT_NEAR(lfo.Shape(x), c.law(x), 1e-6) << static_cast<int>(c.shape) << " " << x;
+  }
+}
+
+TEST(Lfo, AStaticLfoReadsItsShapeAtTheOffsetAndFollowsEveryChange) {
+  Lfo lfo = LfoWith(LfoShape::SawUp, 0);
+  lfo.SetPhaseOffset(0.25f);
+  EXPECT_FLOAT_EQ(lfo.AdvanceBlock(64), -0.5f);
+  EXPECT_FLOAT_EQ(lfo.AdvanceBlock(64), -0.5f);
+  lfo.SetPhaseOffset(0.75f);
+  EXPECT_FLOAT_EQ(lfo.AdvanceBlock(64), 0.5f);
+  lfo.SetUnipolar(true);
+  EXPECT_FLOAT_EQ(lfo.AdvanceBlock(64), 0.75f);
+  lfo.SetShape(LfoShape::Square);
+  EXPECT_FLOAT_EQ(lfo.AdvanceBlock(64), 0);
+}
+
+// The value of each cycle is a hash of the seed and the cycle's number, which counts from the lowest integer.
+TEST(Lfo, RandomShapesStartAtZeroAndDrawEachCycleFromItsHash) {
+  const auto draw = [](uint32_t seed, int32_t cycle) {
+    uint32_t h = seed - static_cast<uint32_t>(cycle) * 0x61C8864Fu;
+    h ^= h >> 16, h *= 0x7FEB352Du, h ^= h >> 15, h *= 0x846CA68Bu, h ^= h >> 16;
+    return static_cast<float>(static_cast<int32_t>(h)) * 0x1p-31f;
+  };
+  Lfo lfo = LfoWith(LfoShape::SampleAndHold, 100);
+  for (int i = 0; i < 479; ++i) ASSERT_EQ(lfo.Tick(), 0) << i;
+  lfo.AdvanceBlock(2);
+  const int32_t first = Lfo::kNoCycle + 1;
+  EXPECT_EQ(lfo.Output(), draw(Lfo::kDefaultSeed, first));
+  lfo.AdvanceBlock(480);
+  EXPECT_EQ(lfo.Output(), draw(Lfo::kDefaultSeed, first + 1));
+  lfo.Reset();
+  EXPECT_EQ(lfo.AdvanceBlock(100), 0);
+}
+
+TEST(Lfo, StepSequencesHoldTheirCountsAndRatchetsInRange) {
+  const struct {
+    int steps, ratchet;
+    float phase, expected;
+  } cases[] = {
+      {40, 1, 31.5f / 32, 1},         // read as 32 steps: the last of them
+      {0, 1, 0.9f, -1},               // read as one step: the first for the whole cycle
+      {2, 9, 0.5f + 0.5f / 8, 0},     // four repeats of a glide from -1 to 1: half way through the first
+      {2, 4, 0.5f + 0.5f / 8, 0},     //
+      {2, 2, 0.5f + 0.5f / 8, -0.5},  // two repeats: a quarter of the way
+  };
+  for (const auto& c : cases) {
+    LfoUserShape user;
+    for (int i = 0; i < kvnode::StepSeq::kMaxSteps; ++i) user.steps.value[i] = i % 2 ? 1.0f : -1.0f;
+    user.steps.steps = c.steps;
+    user.steps.glide[1] = 1;
+    user.steps.ratchet[1] = static_cast<uint8_t>(c.ratchet);
+    user.table = RenderStepSeq(user.steps);
+    Lfo lfo = LfoWith(LfoShape::StepSequence, 1);
+    lfo.SetUserShape(&user);
+    EXPECT_NEAR(lfo.Shape(c.phase), c.expected, 0.01) << "case " << &c - cases;
+  }
+  Lfo bare = LfoWith(LfoShape::UserTable, 1);
+  EXPECT_EQ(bare.Shape(0.3f), 0);
+}
+
+TEST(Lfo, AnOffsetOfZeroReadsThePhaseAndMovesNothing) {
+  Lfo lfo = LfoWith(LfoShape::Triangle, 3), twin = lfo;
+  for (Lfo* node : {&lfo, &twin}) {
+    node->SetPhaseOffset(0.3f);
+    node->SetUnipolar(true);
+    node->SetDepth(0.5f);
+    node->AdvanceBlock(1000);
+  }
+  const float x = lfo.PhaseWithOffset();
+  EXPECT_FLOAT_EQ(lfo.EvaluateAtOffset(0, 0), 0.5f * (0.5f * lfo.Shape(x) + 0.5f));
+  for (int i = 0; i < 100; ++i) ASSERT_EQ(lfo.Tick(), twin.Tick());
+}
+
+TEST(Lfo, SmoothingCoefficientsFollowTheirTimeConstant) {
+  EXPECT_EQ(LfoSmoothCoefficient(0, 48000, 64), 1);
+  EXPECT_EQ(LfoSmoothCoefficient(1e-4f, 48000, 64), 1);
+  const struct {
+    float amount;
+    double seconds;
+  } cases[] = {{1, 16}, {7, 16}, {0.5f, 0.125}, {0.01f, std::exp2(0.14 - 10)}};
+  for (const auto& c : cases) {
+    const double expected = 1 - std::exp(-64 / (c.seconds * 48000));
+    EXPECT_NEAR(LfoSmoothCoefficient(c.amount, 48000, 64), expected, expected * 1e-5) << c.amount;
   }
 }
 

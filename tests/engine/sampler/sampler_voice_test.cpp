@@ -1,8 +1,11 @@
 #include <bit>
+#include <bitset>
 #include <cmath>
 #include <cstdint>
 #include <functional>
 
+#include "engine/sampler/bus/sympathetic_resonance.h"
+#include "engine/sampler/voice/time_stretch.h"
 #include "sampler_rig.h"
 
 namespace test {
@@ -31,6 +34,9 @@ Signal Settled(const Case& c, int key, float velocity) {
 TEST(SamplerVoice, PitchComesFromEverySource) {
   static NoteTuning quarterTones{.customTuningActive = true};
   for (int note = 0; note < kTunedNotes; ++note) quarterTones.noteCents[note] = (note - 60) * 50;
+  // Key 72 lies 6000 cents below equal temperament, of which a key's tuning keeps 4800.
+  static NoteTuning falling{.customTuningActive = true};
+  for (int note = 0; note < kTunedNotes; ++note) falling.noteCents[note] = (note - 60) * -400;
   const Case cases[] = {
       {"plain", CHANGE(), 1200},
       {"rate", CHANGE(zone.sampleRate = kRate / 2), 0},
@@ -45,6 +51,7 @@ TEST(SamplerVoice, PitchComesFromEverySource) {
       {"envelope", CHANGE(zone.pitchEnvelope = {.sustain = 0.5f, .depthCents = -400}), 1000},
       {"lfo", CHANGE(zone.lfos[6] = {.rateHz = 1, .pitchCents = 100, .wave = ZoneLfoWave::Square}), 1300},
       {"tuning", CHANGE(rig.settings.customTuning = true, rig.params->data.tuning = &quarterTones), 600},
+      {"tuning far off", CHANGE(rig.settings.customTuning = true, rig.params->data.tuning = &falling), -3600},
       {"sinc", CHANGE(rig.settings.interpolationMode = 1, zone.tuneCents = 33), 1233},
       {"grains", CHANGE(rig.settings.grains.sourceOsc = 1, rig.settings.grains.grain.wtDryMix = 0), 1200},
   };
@@ -214,6 +221,20 @@ TEST(SamplerVoice, TheCrossfadeHidesTheLoopsSeamAndEndsWithTheNote) {
   }
 }
 
+// About 171 ms of the rate, never shorter than 256 samples; a rate not yet known counts as 48 kHz.
+TEST(SamplerVoice, TheStretchWindowFollowsTheRate) {
+  const struct {
+    double rate;
+    std::size_t length;
+  } cases[] = {{48000, 8192}, {44100, 7526}, {96000, 16384}, {8000, 1365}, {4000, 683}, {1000, 256}, {0, 8192}};
+  for (const auto& c : cases) {
+    const std::vector<float> window = MakeStretchWindow(c.rate);
+    ASSERT_EQ(window.size(), c.length) << c.rate;
+    EXPECT_EQ(window.front(), 0) << c.rate;
+    EXPECT_NEAR(window[window.size() / 2], 1, 1e-4) << c.rate;
+  }
+}
+
 TEST(SamplerVoice, StretchChangesTheLengthAndNotThePitch) {
   for (const float stretch : {0.5f, 3.f}) {
     SamplerRig rig({ToneZone(1000, 1)});
@@ -275,6 +296,48 @@ TEST(SamplerVoice, UnisonCopiesAreTunedAndPannedAndChannelsBendAlone) {
   EXPECT_NEAR(Amplitude(sound.left, 1000), kToneLevel, 0.003);
 }
 
+// The copies of a unison start scattered over the first 1024 frames, short articulations nearer the start. The copies
+// after the first drift a little in pitch.
+TEST(SamplerVoice, UnisonCopiesStartApart) {
+  const struct {
+    Articulation articulation;
+    std::array<double, 5> starts;
+  } cases[] = {{Articulation::Long, {31, 782, 509, 236, 987}},
+               {Articulation::Staccato, {7, 195, 127, 59, 246}},
+               {Articulation::Accent, {15, 391, 254, 118, 493}}};
+  for (const auto& c : cases) {
+    SamplerRig rig({ToneZone(1000)});
+    rig.settings.unison = {.enabled = true, .gain = {1, 1, 1, 1, 1}};
+    rig.orchestra.articulation = static_cast<int>(c.articulation);
+    rig.On(60);
+    rig.Render(0);
+    for (int copy = 0; copy < 5; ++copy)
+      EXPECT_NEAR(rig.readouts.voices[copy].position.Get() - 64, c.starts[copy], 0.2) << copy;
+    EXPECT_EQ(rig.readouts.voices[5].zone, -1);
+  }
+}
+
+// A new rate leaves a sounding voice playing at its pitch, with its envelope where it was; the same rate again silences
+// the layer, as does a rate that is not known.
+TEST(SamplerVoice, ARateChangeKeepsTheNotesAtTheirPitchAndTheSameRateSilences) {
+  const double rates[] = {kRate * 2, 44100};
+  for (const double rate : rates) {
+    SamplerRig rig({ToneZone(1000, 4)});
+    rig.Play(72, 0.05);
+    rig.layer->SetSampleRate(rate);
+    EXPECT_EQ(rig.readouts.voices[0].zone, 0) << rate;
+    const Signal left = rig.Render(0.5).left;  // 0.5 s at the tests' rate is more at a higher one
+    EXPECT_NEAR(Cents(StrongestHz(left, rate), 1000), 1200, 1) << rate;
+    EXPECT_NEAR(Amplitude(left, 2000, rate), kToneLevel, 0.01) << rate;
+  }
+  for (const double rate : {kRate, 0.0}) {
+    SamplerRig rig({ToneZone(1000, 4)});
+    rig.Play(72, 0.05);
+    rig.layer->SetSampleRate(rate);
+    EXPECT_EQ(rig.readouts.voices[0].zone, -1) << rate;
+  }
+}
+
 TEST(SamplerBus, StringsRingInSympathyWithHeldKeys) {
   // Silent but for one click.
   SamplerRig rig({ZoneOf(Impulse(48000, 1000))});
@@ -286,6 +349,38 @@ TEST(SamplerBus, StringsRingInSympathyWithHeldKeys) {
   rig.orchestra.sympatheticPedal = true;
   rig.layer->Reset();
   EXPECT_LT(LargestStep(Between(rig.Play(57, 0.3), 0.1, 0.3)), 1e-6);
+}
+
+// One click, then what the strings make of it with these keys held in each chunk.
+Signal StringsAfterAClick(const std::vector<std::bitset<kSamplerKeys>>& keysByChunk) {
+  auto strings = std::make_unique<SympatheticResonance>();
+  Signal left(keysByChunk.size() * 64), right(left.size());
+  left[0] = right[0] = 1;
+  for (std::size_t chunk = 0; chunk < keysByChunk.size(); ++chunk)
+    strings->Process(keysByChunk[chunk], 1, kRate, {&left[chunk * 64], &right[chunk * 64], 64});
+  return left;
+}
+
+TEST(SamplerBus, TheFourLowestKeysRingAndARetunedStringAloneStartsAfresh) {
+  const auto held = [](std::initializer_list<int> keys, int chunks = 200) {
+    std::bitset<kSamplerKeys> set;
+    for (const int key : keys) set.set(key);
+    return std::vector(chunks, set);
+  };
+  const auto then = [](std::vector<std::bitset<kSamplerKeys>> first,
+                       const std::vector<std::bitset<kSamplerKeys>>& rest) {
+    std::ranges::copy(rest, first.begin() + static_cast<std::ptrdiff_t>(first.size() - rest.size()));
+    return first;
+  };
+  const Signal four = StringsAfterAClick(held({48, 52, 55, 59}));
+  EXPECT_EQ(StringsAfterAClick(held({48, 52, 55, 59, 62})), four);
+  EXPECT_NE(StringsAfterAClick(held({48, 52, 55, 62})), four);
+
+  // Halfway, 59 is let go and 62 taken: the string that 62 takes over starts silent, the other three ring on.
+  const Signal moved = StringsAfterAClick(then(held({48, 52, 55, 59}), held({48, 52, 55, 62}, 100)));
+  const Signal three = StringsAfterAClick(then(held({48, 52, 55, 59}), held({48, 52, 55}, 100)));
+  EXPECT_EQ(moved, three);
+  EXPECT_GT(Peak(Between(three, 150 * 64 / kRate, 200 * 64 / kRate)), 1e-3);
 }
 
 TEST(SamplerBus, TheRoomDelaysTheLayerAndKeepsItAwakeUntilItsLastEcho) {

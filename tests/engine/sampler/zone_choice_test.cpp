@@ -24,6 +24,27 @@ TEST(ZoneChoice, ByKeyAndVelocityWithTheNearestStandingIn) {
   EXPECT_EQ(rig.Strike(55), Zones{});
 }
 
+// A note looks only at the zones listed for its key, so the list must follow every edit of a zone's keys.
+TEST(ZoneChoice, ANoteFindsTheZonesOfItsKeyAfterTheirKeysAreEdited) {
+  auto zones = Copies(3);
+  zones[0].lowKey = 30, zones[0].highKey = 40;
+  zones[1].lowKey = 35, zones[1].highKey = 60;
+  zones[2].lowKey = zones[2].highKey = 90;
+  for (int i = 0; i < 3; ++i) zones[i].rrGroup = i;
+  SamplerRig rig(zones);
+  rig.settings.keyExtend = false;
+  EXPECT_EQ(rig.Strike(38), (Zones{0, 1}));
+  EXPECT_EQ(rig.Strike(90), Zones{2});
+  rig.content.Edit([](Instrument& instrument) {
+    instrument.zones[0].lowKey = 80, instrument.zones[0].highKey = 95;
+    instrument.zones[2].lowKey = 20, instrument.zones[2].highKey = 38;
+  });
+  rig.Render(0.01);  // takes the edited zones up
+  EXPECT_EQ(rig.Strike(38), (Zones{1, 2}));
+  EXPECT_EQ(rig.Strike(90), Zones{0});
+  EXPECT_EQ(rig.Strike(70), Zones{});
+}
+
 TEST(ZoneChoice, ByControllerKeySwitchAndPreviousKey) {
   auto zones = Copies(4);
   for (int i = 0; i < 4; ++i) zones[i].lowKey = 40, zones[i].rrGroup = i;
@@ -44,6 +65,18 @@ TEST(ZoneChoice, ByControllerKeySwitchAndPreviousKey) {
   rig.layer->SetControllerValue(20, 63);
   EXPECT_EQ(rig.Strike(60), (Zones{1, 3}));
   EXPECT_EQ(rig.Strike(60), Zones{1});
+}
+
+// A key that only an erased zone took as a switch plays as a note again.
+TEST(ZoneChoice, AKeySwitchGoesWithTheLastZoneThatNamesIt) {
+  auto zones = Copies(2);
+  zones[0].lowKey = zones[1].lowKey = 40;
+  zones[0].keySwitchLow = 24, zones[0].keySwitchHigh = 25;
+  SamplerRig rig(zones);
+  EXPECT_EQ(rig.Strike(24), Zones{});
+  rig.content.Edit([](Instrument& instrument) { instrument.zones.erase(instrument.zones.begin()); });
+  rig.Render(0.01);
+  EXPECT_EQ(rig.Strike(24), Zones{0});
 }
 
 TEST(ZoneChoice, FirstAndLegatoTriggers) {
@@ -139,6 +172,21 @@ TEST(Articulations, HeldKeysMoveToTheNewOneAndShortNotesOnToSustain) {
   EXPECT_EQ(rig.Sounding(0.3), Zones{0});
   rig.Render(0.7);
   EXPECT_GT(rig.readouts.voices[0].position, 0.85 * kRate) << "the sustained voice must not start again";
+}
+
+// The sustained zone answers only once its controller is up, well after the hold time: the note still moves over.
+TEST(Articulations, AHeldNoteMovesToSustainWhenItsZoneComesToAnswer) {
+  std::vector<Zone> zones = Articulated();
+  zones[0].controllerConditions.Add({20, 64, 127});
+  SamplerRig rig(zones);
+  rig.orchestra.articulation = 1;
+  rig.orchestra.holdSustainMs = 100;
+  rig.On(60);
+  EXPECT_EQ(rig.Sounding(0.3), Zones{1});
+  rig.layer->SetControllerValue(20, 100);
+  EXPECT_EQ(rig.Sounding(0.3), Zones{0});
+  rig.layer->SetControllerValue(20, 0);
+  EXPECT_EQ(rig.Sounding(0.3), Zones{0}) << "a sustained voice moves no further";
 }
 
 TEST(Sections, PlayAsChosenAndSeated) {
@@ -252,6 +300,58 @@ TEST(NoteRules, DeadTimePriorityAndDrums) {
   rig.settings.drumMode = true;
   rig.Off(55);
   EXPECT_EQ(rig.Sounding().size(), 2u);
+}
+
+// The dead time is counted in whole samples from the last note that played: 50 ms at 48 kHz is 2400 samples, and
+// 10.679 ms (512.6 samples) lets a repeat through after 512.
+TEST(NoteRules, ARepeatWithinTheDeadTimeIsDroppedToTheSample) {
+  const struct {
+    float deadMs;
+    int gap;
+    bool plays;
+  } cases[] = {{50, 2399, false}, {50, 2400, true}, {10.679f, 511, false}, {10.679f, 512, true}};
+  for (const auto& c : cases) {
+    SamplerRig rig(Copies(2));
+    rig.orchestra.noteRepeatDeadMs = c.deadMs;
+    rig.On(60);
+    Signal left(64), right(64);
+    for (int frames = c.gap; frames > 0; frames -= 64) {
+      rig.layer->TakeInputs();
+      rig.layer->BeginBlock();
+      rig.layer->Process({left.data(), right.data(), std::min(frames, 64)});
+    }
+    rig.On(60);
+    EXPECT_EQ(rig.Sounding(), c.plays ? Zones{1} : Zones{0}) << c.deadMs << " ms, " << c.gap;
+  }
+}
+
+TEST(NoteRules, AKeyStruckWithoutZonesDoesNotHoldBackTheFirstNoteOnANewSample) {
+  SamplerRig rig;
+  rig.orchestra.noteRepeatDeadMs = 200;
+  rig.Strike(60);
+  rig.content.AddZone(ToneZone(1000));
+  rig.Render(0.01);
+  EXPECT_EQ(rig.Strike(60), Zones{0});
+}
+
+// A drum struck again cuts short what still sounds of its last hit, also a tail that an all-notes-off left ringing,
+// but leaves other drums be.
+TEST(NoteRules, ADrumStruckAgainChokesItsRingingTail) {
+  auto zones = Copies(2, 4);
+  zones[0].highKey = 60;
+  zones[1].lowKey = 61;
+  for (Zone& zone : zones) zone.releaseMs = 2000;
+  SamplerRig rig(zones);
+  rig.settings.drumMode = true;
+  rig.On(60);
+  rig.On(61);
+  rig.Render(0.05);
+  rig.layer->ReleaseAll();
+  EXPECT_EQ(rig.Sounding(0.05), (Zones{0, 1}));
+  rig.On(60);
+  EXPECT_EQ(rig.Sounding(0.02), (Zones{0, 1}));
+  rig.On(60);
+  EXPECT_EQ(rig.Sounding(0.02), (Zones{0, 1}));
 }
 
 TEST(NoteRules, ANoteReleasedBeforeItsFirstSampleIsStillHeard) {

@@ -42,6 +42,9 @@ TEST(Noise, ColoursHaveTheirSlopesAndTheSameDensityAtAnyRate) {
     EXPECT_NEAR(DensityDb(Noise(type, 1.5, 96000), 1000, 4000, 96000), DensityDb(noise, 1000, 4000), 1.5) << type;
   }
   EXPECT_LT(CentroidHz(Noise(0, 0.2, kRate, 1)), 0.2 * CentroidHz(Noise(0, 0.2)));
+  // The slowest of the pink rows holds its value for 128 samples or more: the slope reaches down to 200 Hz.
+  const Signal pink = Noise(1, 8);
+  EXPECT_NEAR((DensityDb(pink, 800, 1600) - DensityDb(pink, 200, 400)) / 2, -3, 0.5);
 }
 
 TEST(Noise, EveryTypeSoundsAndStaysBoundedAtExtremeRates) {

@@ -462,6 +462,26 @@ TEST(VoiceLife, ANoteAfterASilenceStartsFromClearFilters) {
   EXPECT_LT(LargestDifference(played.Render(0.05)[0], fresh.Render(0.05)[0]), 1e-6);
 }
 
+// A reset leaves nothing of the note that it cut short, not even in what the first reset left: a second one in a row
+// changes nothing that the next note hears.
+TEST(VoiceLife, AResetTwiceInARowIsOneReset) {
+  const auto play = [](int resets) {
+    VoiceRig rig;
+    rig.params.osc[0].toFilter = {true, false, false};
+    rig.params.filter[0].cutoffHz = 400;
+    rig.params.filter[0].resonance = 0.97f;
+    rig.AddRoute(ModSourceId::Lfo1, ModDestId::Pitch, 0.1f);
+    rig.Voice().NoteOn(48, 1);
+    rig.Render(0.1);
+    for (int reset = 0; reset < resets; ++reset) rig.Voice().Reset();
+    rig.Voice().NoteOn(60, 1);
+    return rig.Render(0.05)[0];
+  };
+  const Signal once = play(1);
+  EXPECT_GT(Peak(once), 0.01);
+  EXPECT_EQ(LargestDifference(once, play(2)), 0);
+}
+
 TEST(VoiceLife, APanicMakesTheNextNotesRepeatExactly) {
   VoiceRig rig;
   rig.params.noise.level = rig.params.voice.drift = rig.params.voice.voiceTolerance = 1;

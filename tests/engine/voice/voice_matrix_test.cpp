@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <set>
+#include <vector>
 
 #include "engine/voice/mod_slots.h"
 #include "engine/voice/route_slots.h"
@@ -93,6 +95,65 @@ TEST(VoiceMatrix, RoutesShapeAndScaleTheirSources) {
   }
 }
 
+// What the matrix holds that the voice cannot render is passed over without a trace, routes to one destination add
+// up, and of the usable routes only the first 96 in the list are rendered. The probe hears velocity 0.75.
+TEST(VoiceMatrix, RoutesTheVoiceCannotRenderArePassedOverAndOnlyTheFirst96Count) {
+  const auto toProbe = [](float amount) { return ModRoute{Velocity, kProbe, amount}; };
+  const auto unknownSource = [&] {
+    ModRoute route = toProbe(1);
+    route.source = static_cast<ModSourceId>(kNumModSources + 3);
+    return Checked(route);
+  };
+  const auto unknownDestination = [&] {
+    ModRoute route = toProbe(1);
+    route.destination = static_cast<ModDestId>(kNumModDests + 3);
+    return Checked(route);
+  };
+  const auto depthFromNowhere = [&] {
+    ModRoute route = toProbe(0.5f);
+    route.depthSource = static_cast<ModSourceId>(kNumModSources);
+    route.depthAmount = 1;
+    return Checked(route);
+  };
+  const auto amountNotANumber = [&] {
+    ModRoute route = toProbe(1);
+    route.amount = std::numeric_limits<float>::quiet_NaN();
+    return Checked(route);
+  };
+  const struct {
+    const char* name;
+    std::vector<ModRoute> routes;
+    float sum;
+  } cases[] = {
+      {"full amount", {toProbe(1)}, 0.75f},
+      {"full negative amount", {toProbe(-1)}, -0.75f},
+      {"the same route twice", {toProbe(1), toProbe(1)}, 1.5f},
+      {"beside a destination the voice leaves to the engine", {{Velocity, ModDestId::Pan, 1}, toProbe(0.5f)}, 0.375f},
+      {"no source", {{Off, kProbe, 1}}, 0},
+      {"a source past the list", {unknownSource()}, 0},
+      {"a destination past the list", {unknownDestination(), toProbe(0.5f)}, 0.375f},
+      {"a depth source past the list", {depthFromNowhere()}, 0.375f},
+      {"an amount that is no number", {amountNotANumber()}, 0},
+  };
+  for (const auto& c : cases) {
+    VoiceRig rig;
+    for (const ModRoute& route : c.routes) rig.AddRoute(Off, kProbe, 0) = route;
+    rig.Voice().NoteOn(60, 0.75f);
+    rig.Render(0.005);
+    EXPECT_NEAR(rig.Sum(kProbeSlot), c.sum, 1e-6) << c.name;
+  }
+
+  // Routes that do nothing do not count towards the 96: ten of them, 95 usable ones elsewhere, then five to the probe.
+  VoiceRig rig;
+  for (int i = 0; i < 10; ++i) rig.AddRoute(Velocity, kProbe, 0);
+  for (int i = 0; i < 95; ++i) rig.AddRoute(Velocity, ModDestId::Osc1Pan, 0.01f);
+  for (int i = 0; i < 5; ++i) rig.AddRoute(Velocity, kProbe, 0.2f);
+  rig.Voice().NoteOn(60, 0.75f);
+  rig.Render(0.005);
+  EXPECT_NEAR(rig.Sum(kProbeSlot), 0.15f, 1e-6);
+  EXPECT_NEAR(rig.Sum(slot::kOscPan), 95 * 0.0075f, 1e-4);
+}
+
 TEST(VoiceMatrix, SmoothingSparesANewNoteAndSurvivesAnEdit) {
   VoiceRig rig;
   rig.loop.SetModSmoothing(1 / (0.01f * kRate));
@@ -164,6 +225,28 @@ TEST(VoiceMatrix, VolumeFollowsAnLfoSampleBySampleInEachChannel) {
     const bool opposed = c.stereoRoute || c.lfoStereo != 0;
     EXPECT_NEAR(right[PeakIndex(left)] / kVoiceGain, opposed ? 0.8 * 0.8 : 1.2 * 1.2, 0.005);
   }
+}
+
+TEST(VoiceMatrix, AnLfoSweepsTheWavetablePositionWithinItsWindow) {
+  const auto swing = [](float start, float end) {
+    VoiceRig rig;
+    rig.params.lfo[0].plain.rateHz = rig.params.lfo[0].modulated.rateHz = 10;
+    rig.params.lfo[0].wtStart = start;
+    rig.params.lfo[0].wtEnd = end;
+    rig.AddRoute(Lfo1, ModDestId::Osc1WtPosition, 1);
+    rig.Voice().NoteOn(60, 1);
+    float low = 1e9f, high = -1e9f;
+    for (int chunk = 0; chunk < 100; ++chunk) {
+      rig.Render(static_cast<double>(kMaxVoiceChunk) / kRate);
+      low = std::min(low, rig.Sum(slot::kOscWavePosition));
+      high = std::max(high, rig.Sum(slot::kOscWavePosition));
+    }
+    return high - low;
+  };
+  const float full = swing(0, 1);
+  ASSERT_GT(full, 0.9f);
+  EXPECT_NEAR(swing(0.25f, 0.5f), full / 4, 0.01f);
+  EXPECT_NEAR(swing(0.4f, 0.4f), full, 1e-5f) << "a window whose ends meet keeps the whole swing";
 }
 
 TEST(VoiceMatrix, AnLfoStartsWhereItsTriggerModeSays) {

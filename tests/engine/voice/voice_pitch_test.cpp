@@ -212,6 +212,25 @@ TEST(VoicePitch, GlidesOnlyWhereItsTriggerSays) {
   }
 }
 
+// Key tracking scales the whole way of the note, its glide included: an untracked oscillator holds middle C while
+// the note glides, and one tracked by half glides half the way.
+TEST(VoicePitch, KeyTrackingScalesTheGlideWithTheNote) {
+  for (const float keyTrack : {0.0f, 0.5f, 1.0f}) {
+    VoiceRig rig;
+    rig.params.voice.glideMs = 4000;
+    rig.params.voice.glideAlways = true;
+    rig.params.osc[0].keyTrack = keyTrack;
+    rig.Voice().NoteOn(69, 1);
+    rig.Render(0.02);
+    rig.Voice().Kill();
+    rig.Voice(8).NoteOn(81, 1);
+    rig.Render(0.58);
+    // Half of the way is left, as in the test above: 81 stands 21 semitones above middle C, with 6 still to go.
+    const double semitones = keyTrack * (21 - 6);
+    EXPECT_NEAR(Cents(rig.PitchOf(0, 0.04), 261.6256), 100 * semitones, 20) << keyTrack;
+  }
+}
+
 TEST(Glide, EveryCurveCoversItsWayInItsTime) {
   for (int curve = 0; curve < 4; ++curve) {
     Glide glide;

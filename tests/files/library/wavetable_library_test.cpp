@@ -52,6 +52,19 @@ TEST_F(WavetableLibraryTest, KeysFindAFileEvenInAnotherFolder) {
   EXPECT_EQ(tables.FindByKey(""), -1);
 }
 
+TEST_F(WavetableLibraryTest, KeysOfNonAsciiNamesFindTheirFilesAndUnknownOnesFindNothing) {
+  Add("B\xC3\xA4sse/S\xC3\xA4gezahn \xE6\xB3\xA2.wav", 2);
+  WavetableLibrary tables;
+  const std::string key = "B\xC3\xA4sse/S\xC3\xA4gezahn \xE6\xB3\xA2.wav";
+  EXPECT_EQ(tables.KeyAt(kFirstFileWave), key);
+  EXPECT_EQ(tables.NameAt(kFirstFileWave), "S\xC3\xA4gezahn \xE6\xB3\xA2");
+  EXPECT_TRUE(tables.ContainsKey(key));
+  EXPECT_EQ(tables.FindByKey("Alt/S\xC3\xA4gezahn \xE6\xB3\xA2.wav"), kFirstFileWave);
+  EXPECT_EQ(Await(tables, tables.FindByKey(key))->FrameCount(), 2);
+  for (const char* unknown : {"B\xC3\xA4sse/Sagezahn.wav", "Nope.wav", "B\xC3\xA4sse/", "/"})
+    EXPECT_EQ(tables.FindByKey(unknown), -1) << unknown;
+}
+
 TEST_F(WavetableLibraryTest, ARescanMovesNoEntryAndSilencesNoLoadedTable) {
   Add("b.wav", 2);
   Add("c.wav", 3);
@@ -69,6 +82,27 @@ TEST_F(WavetableLibraryTest, ARescanMovesNoEntryAndSilencesNoLoadedTable) {
   EXPECT_EQ(tables.Load(80)->FrameCount(), 2);
   EXPECT_EQ(tables.Load(81)->FrameCount(), 5);
   EXPECT_EQ(tables.Load(82)->FrameCount(), 4);
+}
+
+TEST(WavetableList, FilesBeyondTheLastIndexAreCountedAsLeftOutAndLostOnesKeepTheirIndex) {
+  const auto files = [](int from, int to) {
+    std::vector<platform::ListedFile> listed;
+    for (int i = from; i < to; ++i) {
+      const std::string name = "t" + std::to_string(100000 + i) + ".wav";
+      listed.push_back({"/w/" + name, name, 1, 1});
+    }
+    return listed;
+  };
+  const int room = kMaxLibraryWaves - kFirstFileWave;
+  WavetableList list;
+  list.Update(files(0, room + 3));
+  EXPECT_EQ(list.Count(), kMaxLibraryWaves);
+  EXPECT_EQ(list.LeftOut(), 3);
+  list.Update(files(0, room - 1));
+  EXPECT_EQ(list.LeftOut(), 0);
+  EXPECT_TRUE(list.At(kMaxLibraryWaves - 1)->missingFile);
+  list.Update(files(2, room + 1));
+  EXPECT_EQ(list.LeftOut(), 1) << "the lost files hold their indices for the sounds that use them";
 }
 
 TEST_F(WavetableLibraryTest, ABrokenFilePlaysTheSineUntilItIsMended) {

@@ -8,11 +8,13 @@
 #include <utility>
 
 #include "files/presets/arp_lane_text.h"
+#include "files/state/arp_records.h"
 #include "files/state/audio_records.h"
 #include "files/state/modulation_records.h"
 #include "files/state/packed_state.h"
 #include "files/state/sampler_library_path.h"
 #include "files/state/state_trailer.h"
+#include "model/params/param_info.h"
 #include "model/wavetable/mip_levels.h"
 
 namespace {
@@ -132,6 +134,23 @@ TEST(SavedState, ChecksTheFooter) {
   EXPECT_TRUE(ReadSavedState(Chunk("XR", values, "PRT3")));
   values[30] = 1e9;
   EXPECT_FALSE(ReadSavedState(Chunk("XR", values, "PRT3")));
+  // Within a hundredth of its range past an end, a value is still a parameter's, and is held to its range.
+  for (int index = 0; index < 100; ++index) {
+    const ParamInfo& info = GetParamInfo(static_cast<ParamId>(index));
+    values[index] = info.max + 0.005 * (info.max - info.min);
+  }
+  const auto state = ReadSavedState(Chunk("XR", values, "PRT3"));
+  ASSERT_TRUE(state);
+  for (int index = 0; index < 100; ++index)
+    EXPECT_EQ((*state)->params[index], GetParamInfo(static_cast<ParamId>(index)).max) << index;
+}
+
+TEST(SavedState, AnOldSoundThatStopsBeforeTheVoiceCountGetsThirtyTwoVoices) {
+  std::vector<double> values = Defaults();
+  values.resize(kMaxVoices);
+  const auto state = ReadSavedState(Chunk("XQ", values, "PRT2"));
+  ASSERT_TRUE(state);
+  EXPECT_EQ((*state)->params[kMaxVoices], 32);
 }
 
 TEST(SavedState, ABlockThatClaimsTooMuchButGivesItsLengthIsSteppedOver) {
@@ -221,6 +240,70 @@ TEST(SavedState, AnOverlongRouteListLosesOnlyItsRoutes) {
   EXPECT_EQ((*state)->params[kSampRoot], 71);
   // Claiming more routes than the chunk holds leaves nothing to go by.
   EXPECT_FALSE(ReadSavedState(chunk));
+}
+
+/// Lengthens a text of a written chunk, found by its length field and its first bytes, to `length` bytes.
+Bytes WithLongerText(Bytes chunk, const Bytes& field, std::size_t length, std::size_t lengthBytes) {
+  const auto at = std::ranges::search(chunk, field).begin();
+  EXPECT_NE(at, chunk.end());
+  const std::size_t textAt = (at - chunk.begin()) + lengthBytes, written = field.size() - lengthBytes;
+  std::memcpy(&chunk[textAt - lengthBytes], &length, lengthBytes);
+  chunk.insert(chunk.begin() + textAt + written, length - written, 'x');
+  return chunk;
+}
+
+TEST(SavedState, ANameLongerThanAnyWrittenIsSteppedOver) {
+  const auto sound = std::make_unique<SavedState>();
+  sound->details.presetName = std::string(256, 'p');
+  sound->details.tableNames[2] = std::string(31, 't');
+  sound->oscs[0].waveKey = "Basic/Saw.wav";
+  sound->oscs[2].tableHz = 440;
+  const Bytes chunk = WriteSavedState(*sound);
+  const auto field = [](std::size_t length, std::size_t lengthBytes, char letter) {
+    Bytes bytes(lengthBytes + length, letter);
+    std::memcpy(bytes.data(), &length, lengthBytes);
+    return bytes;
+  };
+  const auto longName = ReadSavedState(WithLongerText(chunk, field(256, 2, 'p'), 300, 2));
+  ASSERT_TRUE(longName);
+  EXPECT_EQ((*longName)->details.presetName, "Init");
+  EXPECT_EQ((*longName)->oscs[0].waveKey, "Basic/Saw.wav");
+  const auto longTableName = ReadSavedState(WithLongerText(chunk, field(31, 1, 't'), 40, 1));
+  ASSERT_TRUE(longTableName);
+  EXPECT_EQ((*longTableName)->details.tableNames[2], "");
+  EXPECT_EQ((*longTableName)->oscs[2].tableHz, 440);
+}
+
+TEST(SavedState, AShortSampleWithoutChannelsHasNoAudioBehindIt) {
+  std::vector<double> values = Defaults();
+  values[kSampRoot] = 71;
+  constexpr std::size_t kShortSampleAt = 4 + 11 * 2048 + 11 * 4 + 15 + 1105 + 8 * 1201 + 4 + 20 + 19 * 4;
+  constexpr std::size_t kSamplerSampleAt = kShortSampleAt + 20;
+  const auto withFramesAt = [&](std::size_t sampleAt) {
+    Bytes chunk = Chunk("XR", values);
+    const std::uint32_t frames = 100;
+    std::memcpy(&chunk[sampleAt + 4], &frames, sizeof frames);
+    return chunk;
+  };
+  const auto state = ReadSavedState(withFramesAt(kShortSampleAt));
+  ASSERT_TRUE(state);
+  EXPECT_TRUE((*state)->details.shortSample.left.empty());
+  EXPECT_EQ((*state)->params[kSampRoot], 71);
+  // The sampler's sample gives no such reading: nothing says where its audio ends.
+  EXPECT_FALSE(ReadSavedState(withFramesAt(kSamplerSampleAt)));
+}
+
+TEST(SavedState, AnEmptyDescriptionWhoseLengthCannotBeTrueLosesNothingElse) {
+  const auto sound = std::make_unique<SavedState>();
+  sound->params[kSampRoot] = 71;
+  Bytes chunk = WriteSavedState(*sound);
+  const std::size_t lengthAt = AsText(chunk).rfind("KVMT") - sizeof(std::uint32_t);
+  for (const std::uint32_t length : {std::uint32_t{70000}, std::uint32_t{0xFFFFFFF0}}) {
+    std::memcpy(&chunk[lengthAt], &length, sizeof length);
+    const auto state = ReadSavedState(chunk);
+    ASSERT_TRUE(state) << length;
+    EXPECT_EQ((*state)->params[kSampRoot], 71) << length;
+  }
 }
 
 TEST(SavedState, FindsTheTrailerBehindFewerOrMoreParameters) {
@@ -352,4 +435,77 @@ TEST(SavedState, ACopyHasBanksOfItsOwn) {
   EXPECT_EQ(banks, kNumArps);
 }
 
+TEST(SavedState, AWaveKeyTooLongForItsLengthIsLeftOut) {
+  const auto state = std::make_unique<SavedState>();
+  state->oscs[0].waveKey = "Keys/" + std::string(0x10000, 'w');
+  state->oscs[1].waveKey = "Keys/Glass.wav";
+  const auto read = ReadSavedState(WriteSavedState(*state));
+  ASSERT_TRUE(read);
+  EXPECT_EQ((*read)->oscs[0].waveKey, "");
+  EXPECT_EQ((*read)->oscs[1].waveKey, "Keys/Glass.wav");
+}
+
 }  // namespace
+
+TEST(SavedState, RecordsAreHeldToWhatTheyMayHold) {
+  const auto reading = [](auto write, auto read) {
+    ByteWriter out;
+    write(out);
+    const Bytes bytes = out.Take();
+    ByteReader in(bytes);
+    read(in);
+    EXPECT_TRUE(in.Ok());
+    EXPECT_EQ(in.Position(), bytes.size());
+  };
+  for (const auto& [stored, steps] : {std::pair{0, 1}, {40, 32}, {-3, 1}}) {
+    reading(
+        [&](ByteWriter& out) {
+          out.Write<std::int32_t>(stored);
+          out.WriteBytes(Bytes(32 * 4 + 64));
+          out.WriteBytes(Bytes(32, 9));
+        },
+        [&](ByteReader& in) {
+          const kvnode::StepSeq seq = stored::ReadStepSeqRecord(in);
+          EXPECT_EQ(seq.steps, steps);
+          EXPECT_EQ(seq.ratchet[5], 4);
+        });
+  }
+  reading(
+      [](ByteWriter& out) {
+        out.Write<std::uint8_t>(3);
+        for (const float x : {0.5f, 0.2f, 0.8f}) {
+          out.WriteArray<float>(std::array{x, 2.f, NAN});
+          out.Write<std::uint8_t>(7);
+        }
+      },
+      [](ByteReader& in) {
+        const std::vector<kvlfo::Node> nodes = stored::ReadLfoShapeNodes(in);
+        ASSERT_EQ(nodes.size(), 3u);
+        EXPECT_EQ((std::array{nodes[0].x, nodes[1].x, nodes[2].x}), (std::array{0.5f, 0.5f, 0.8f}));
+        EXPECT_EQ(nodes[1].y, 1);
+        EXPECT_EQ(nodes[1].bend, 0);
+        EXPECT_EQ(nodes[2].type, kvlfo::SegmentType::Smooth);
+      });
+  reading(
+      [](ByteWriter& out) {
+        out.Write<std::uint8_t>(2);
+        out.WriteArray<float>(std::array{0.7f, 0.2f, 0.1f, 0.9f});
+      },
+      [](ByteReader& in) {
+        const RemapCurves curves = stored::ReadRemapCurves(in, 1);
+        EXPECT_EQ(std::vector(curves[0].Points().begin(), curves[0].Points().end()),
+                  (std::vector<CurvePoint>{{0, 0.9f}, {1, 0.2f}}));
+      });
+  for (const auto& [stored, length] : {std::pair{0, 1}, {500, 128}}) {
+    reading(
+        [&](ByteWriter& out) {
+          out.Write<std::int32_t>(stored);
+          out.WriteBytes(Bytes(32 * 11));
+        },
+        [&](ByteReader& in) {
+          ArpPattern pattern;
+          stored::ReadCompactPattern(in, pattern);
+          EXPECT_EQ(pattern.Length(), length);
+        });
+  }
+}

@@ -44,6 +44,28 @@ TEST(OscillatorPreview, HintsAtTheFirstNineMorphs) {
   }
 }
 
+// The morphs that bend each sample on their own, blended with the plain sample by the amount.
+TEST(OscillatorPreview, SampleWiseMorphsFollowTheirCurves) {
+  const auto power = [](float x, float exponent) { return std::copysign(std::pow(std::abs(x) + 1e-6f, exponent), x); };
+  const float x = 0.7f, v = 0.5f;
+  const struct {
+    int kind;
+    float expected;
+  } cases[] = {
+      {1, power(x, 1 - 0.55f * v)},                                   // HarmStretch
+      {5, power(x, v + 0.618f)},                                      // FibShift
+      {6, x + std::sin(kvnode::kPi * v * x * 1.618034f) * 0.7f * v},  // PhiScale
+  };
+  for (const auto& c : cases) {
+    ParamValues values;
+    values.Set(kO2SpecMorph, c.kind);
+    values.Set(kOsc2SpecMorphAmt, v);
+    test::Signal cycle(2, x);
+    RenderOscillatorPreview(values, 1, cycle, false);
+    EXPECT_NEAR(cycle[1], x + v * (c.expected - x), 1e-6f) << c.kind;
+  }
+}
+
 // Clip, fold and crush bend each sample on its own; the FM shaper feeds its last outputs back into its phase.
 TEST(OscillatorPreview, EachShaperBendsTheWaveAsTheOscillatorDoes) {
   const struct {

@@ -56,6 +56,19 @@ TEST(SpectralWarp, MovesHarmonicsWhereItsKindSays) {
   }
 }
 
+// The edge stands a 1025th above 2^(10 x amount): at 0 the first harmonic keeps 0.9990244, at one half harmonic 32
+// keeps 33 - 32.03122.
+TEST(SpectralWarp, TheHighPassEdgeStandsJustAboveItsPowerOfTwo) {
+  const Harmonics flat{{0, 1}, {1, 1}, {2, 1}, {32, 1}, {33, 1}};
+  const FrameSpectrumBins atZero = Warp({HighPass, 0}, flat), atHalf = Warp({HighPass, 0.5f}, flat);
+  EXPECT_EQ(atZero.re[0], 0);
+  EXPECT_NEAR(atZero.re[1], 0.9990244f, 2e-7);
+  EXPECT_EQ(atZero.re[2], 1);
+  EXPECT_EQ(atHalf.re[2], 0);
+  EXPECT_NEAR(atHalf.re[32], 33 - 32 * (1 + 1 / 1025.0), 2e-6);
+  EXPECT_EQ(atHalf.re[33], 1);
+}
+
 TEST(SpectralWarp, SmearCarriesAHarmonicUpThroughItsOwnParity) {
   const FrameSpectrumBins out = Warp({Smear, 0.5f}, {{1, 1}});
   EXPECT_NEAR(out.re[1], 0.125, 1e-5);

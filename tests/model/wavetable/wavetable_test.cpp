@@ -38,6 +38,9 @@ TEST(MipLevels, SizesHarmonicsAndChoice) {
     samples += MipLevelFrameSize(level);
   }
   EXPECT_EQ(samples, 17664);
+  EXPECT_EQ(MipLevelMaxHarmonic(-1), 1023);
+  EXPECT_EQ(MipLevelMaxHarmonic(19), 1);
+  EXPECT_EQ(MipLevelFrameSize(40), 256);
   for (float increment = 1e-5f; increment < 0.45f; increment *= 1.01f) {
     const int level = static_cast<int>(MipLevelForIncrement(increment));
     const HarmonicTaper taper = LevelHarmonicTaper(level, kMaxWaveHarmonic);
@@ -74,6 +77,18 @@ TEST(Wavetable, LevelsTaperTheirHarmonics) {
     const Wavetable table(impulse, {.harmonicLimit = c.limit});
     EXPECT_NEAR(HarmonicAmplitude(FrameOf(table, c.level), c.harmonic), c.weight, 1e-4) << c.level << " " << c.harmonic;
   }
+}
+
+TEST(Wavetable, WithoutItsDcAConstantIsSilentAndTheTopLevelIsOneSine) {
+  const Wavetable constant(test::Signal(kWaveFrameSize, 0.5f));
+  for (int level = 0; level < kMipLevels; ++level) EXPECT_LT(test::Peak(FrameOf(constant, level)), 1e-6) << level;
+
+  const Wavetable noise(test::WhiteNoise(kWaveFrameSize), {.keepDc = true});
+  const test::SignalView top = FrameOf(noise, kMipLevels - 1);
+  ASSERT_EQ(top.size(), 256u);
+  const double fundamental = HarmonicAmplitude(top, 1);
+  EXPECT_GT(fundamental, 0);
+  for (int harmonic = 2; harmonic < 128; ++harmonic) EXPECT_LT(HarmonicAmplitude(top, harmonic), 1e-5 * fundamental);
 }
 
 TEST(Wavetable, RawLevelKeepsTheDrawingAndBadSamplesAreSilent) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <clocale>
 #include <cmath>
 #include <string>
 
@@ -36,6 +37,16 @@ TEST(ObjMesh, FacesReferencesAndAxes) {
   EXPECT_FLOAT_EQ(mesh.z[0], -1);
   EXPECT_FLOAT_EQ(mesh.x[1], 0.5f);  // x spans 0..2: centred on 1, scaled by 2 / 4
   EXPECT_FLOAT_EQ(mesh.y[3], -0.25f);
+}
+
+TEST(ObjMesh, ReadsItsPointsInEveryLocale) {
+  for (const char* locale : {"de_DE.UTF-8", "German", "C"}) {
+    if (!std::setlocale(LC_NUMERIC, locale)) continue;
+    const MeshRec mesh = ReadObjMesh("v 0 0 0\nv 1.5 0 0\nv 0 0.75e1 0\nf 1 2 3\n");
+    ASSERT_EQ(mesh.VertexCount(), 3) << locale;
+    EXPECT_FLOAT_EQ(mesh.x[1] - mesh.x[0], 2 * 1.5f / 7.5f) << locale;
+  }
+  std::setlocale(LC_NUMERIC, "C");
 }
 
 TEST(ObjMesh, HugeCoordinatesAndTooManyTrianglesAreSafe) {

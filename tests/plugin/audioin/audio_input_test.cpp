@@ -69,6 +69,18 @@ TEST(AudioInput, ASourceOnOneChannelIsHeardOnBothAndLimited) {
   EXPECT_NEAR(Db(Peak(output.right)), -6, 0.1);
 }
 
+TEST(AudioInput, WithTheLimiterOutTheInputIsLimitedAtFullScaleAndRecoversIn50Ms) {
+  InputRig rig(kReplace, {{kLimMix, 0}, {kLimCeiling, -12}, {kLimRelease, 500}});
+  // A burst at four times full scale, then a quiet tone whose peaks show the gain coming back.
+  Signal input = Sine(200, 9600, 4);
+  const Signal quiet = Sine(200, 9600, 0.1);
+  input.insert(input.end(), quiet.begin(), quiet.end());
+  const Signal output = rig.Through(input);
+  EXPECT_NEAR(Db(Peak(Between(output, 0.1, 0.2))), 0, 0.1);
+  const double recovered = 1 - 0.75 * std::exp(-1.0);
+  EXPECT_NEAR(Peak(Between(output, 0.2 + 0.0475, 0.2 + 0.0525)), 0.1 * recovered, 0.004);
+}
+
 TEST(AudioInput, ModeChangesDoNotClick) {
   const Signal tone = Sine(100, 9600, 0.2);
   InputRig rig(kOff);
@@ -165,6 +177,13 @@ TEST(AudioInput, ShiftersAreLateByTheLatencyTheyAdd) {
     for (const Mode mode : {kHardTune, kPvShift}) {
       InputRig rig(mode, {}, rate);
       EXPECT_EQ(PeakIndex(rig.Through(Impulse(16384, 4000))) - 4000, rig.Latency() - without) << mode << " at " << rate;
+      EXPECT_GT(rig.Latency(), without);
+      // Without an input the mode adds nothing.
+      TestHost unconnected({.sampleRate = rate});
+      unconnected.Set(kAudioInMode, mode);
+      unconnected.Flush();
+      unconnected.Restart({.sampleRate = rate});
+      EXPECT_EQ(unconnected.Latency(), without) << mode << " at " << rate;
     }
   }
 }
@@ -203,6 +222,15 @@ TEST(AudioInput, BadOrMissingInputDoesNoHarm) {
       EXPECT_GT(Db(Rms(rig.Settled(Vowel(220, rate)))), -50) << mode << " at " << rate;
     }
   }
+  // Nor does turning the vocoder round, which has no input to fade.
+  TestHost plainHost, vocoder;
+  vocoder.Set(kAudioInMode, kVocoder);
+  for (TestHost* host : {&plainHost, &vocoder}) {
+    host->NoteOn(60);
+    host->RenderSeconds(0.05);
+    host->Set(kVocReverse, 1);
+  }
+  EXPECT_EQ(vocoder.RenderSeconds(0.05).left, plainHost.RenderSeconds(0.05).left);
 }
 
 }  // namespace

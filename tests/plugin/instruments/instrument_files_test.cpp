@@ -232,14 +232,14 @@ TEST(AutoMap, AScanUnderWayOutlivesWhatStartedIt) {
     EXPECT_EQ(found, 1);
     EXPECT_EQ(rig.Zones(), (std::vector<ZoneSummary>{{0, 127, 60, 0, 24000, -1}}));
   }
-  // The whole instrument closed while a scan waits: it is dropped.
-  std::atomic<int> waiting = -1;
+  // The whole instrument closed while a scan waits: it is dropped, and says so.
+  std::atomic<int> waiting = 0;
   {
     SamplerRig rig;
     holdBack(rig.Plug().Sound(), [] { return false; });
     rig.Files().StartFolderScan(folder.Path(), [&](int count) { waiting = count; });
   }
-  EXPECT_EQ(waiting, -1);
+  EXPECT_EQ(waiting, InstrumentFiles::kScanDropped);
   // And while one runs through a folder of unnamed samples, each read to find its pitch: it ends safely.
   const TempFolder many;
   for (char letter = 'a'; letter <= 'z'; ++letter) WriteTone(many / ("pad" + std::string(2, letter) + ".wav"), 330);
@@ -262,6 +262,13 @@ struct OrchestraRig : SamplerRig {
   }
 
   Orchestra& Players() { return Plug().Orchestral(); }
+  /// Holds up the queue with a job of its own until `release`, as a long load would.
+  void HoldJobs(const std::atomic<bool>& release) {
+    Plug().Sound().Jobs().Start(LoadTarget::Noise, [&release](const JobRunner::Ticket&) {
+      while (!release) std::this_thread::yield();
+      return Outcome();
+    });
+  }
   bool AllStreamed() {
     const auto zones = Plug().Engine().Inputs().sampler.Snapshot()->zones;
     return !zones.empty() && std::ranges::all_of(zones, &kvnode::Zone::IsStreamed);
@@ -437,12 +444,8 @@ TEST(Orchestra, TheLatestRequestWaitsForTheLoadBeforeIt) {
   ASSERT_EQ(rig.Files().LoadFolder(folder / "Strings"), 3);
   rig.WaitForLoads();
 
-  // A job that holds up the queue, as a long load would.
   std::atomic<bool> release = false;
-  rig.Plug().Sound().Jobs().Start(LoadTarget::Noise, [&](const JobRunner::Ticket&) {
-    while (!release) std::this_thread::yield();
-    return Outcome();
-  });
+  rig.HoldJobs(release);
   rig.Set(kSampSection, 1);
   rig.Flush();
   rig.Idle();
@@ -459,6 +462,27 @@ TEST(Orchestra, TheLatestRequestWaitsForTheLoadBeforeIt) {
   rig.Flush();
   rig.WaitForLoads();
   EXPECT_EQ(rig.Roots(), (std::vector{60, 63, 61}));
+}
+
+TEST(Orchestra, ASectionLoadDroppedWhileItWaitedLeavesTheLibraryFreeToLoadTheRestoredSound) {
+  const TempFolder folder;
+  OrchestraRig rig(folder);
+  ASSERT_EQ(rig.Files().LoadFolder(folder / "Strings"), 3);
+  rig.WaitForLoads();
+  const Bytes saved = rig.Save();
+
+  std::atomic<bool> release = false;
+  rig.HoldJobs(release);
+  rig.Set(kSampSection, 2);
+  rig.Flush();
+  rig.Idle();
+  ASSERT_TRUE(rig.Players().IsBusy());
+  // The restored sound drops the section load before it has begun.
+  ASSERT_TRUE(rig.Restore(saved));
+  release = true;
+  rig.WaitForLoads();
+  EXPECT_FALSE(rig.Players().IsBusy());
+  EXPECT_EQ(rig.Roots(), (std::vector{60, 63, 61})) << "the restored library loads its articulation's sections";
 }
 
 TEST(Orchestra, SwitchingDiskStreamingLoadsTheSectionsAgain) {

@@ -10,6 +10,7 @@
 #include "model/params/param_families.h"
 #include "platform/files.h"
 #include "plugin/editor_listener.h"
+#include "plugin/session/tuning_import.h"
 #include "support/library_fixture.h"
 
 namespace {
@@ -81,6 +82,26 @@ TEST_F(PresetsTest, UndoShowsThePresetThatIsBack) {
   EXPECT_EQ(plug.Presets().CurrentPath(), pad);
   EXPECT_EQ(shown.names.back(), "Warm Pad");
   plug.SetEditorListener(nullptr);
+}
+
+TEST_F(PresetsTest, GoingBackToTheBaseNamesTheSoundThatWasLoaded) {
+  PluginRig first, rig;
+  const std::string lead = SaveLead(first);
+  Ostralune& plug = rig.Plug();
+  UndoHistory& history = plug.History();
+  const auto editThenBackToTheBase = [&] {
+    plug.EditParam(kVolume, 0.2, ParamSource::Ui);
+    history.JumpToUndoStep(0);
+  };
+  ASSERT_TRUE(plug.Presets().RequestFileAction(FileAction::LoadPreset, lead, "Shown"));
+  editThenBackToTheBase();
+  EXPECT_EQ(plug.Sound().PresetName(), "Shown");
+  EXPECT_EQ(plug.Presets().CurrentPath(), lead);
+
+  ASSERT_TRUE(plug.Presets().RequestFileAction(FileAction::Init, "", "Init"));
+  editThenBackToTheBase();
+  EXPECT_EQ(history.UndoLabelAt(0), "Init");
+  EXPECT_TRUE(plug.Presets().CurrentPath().empty());
 }
 
 TEST_F(PresetsTest, ABankCarriesItsPresetsToAnotherLibrary) {
@@ -160,14 +181,40 @@ TEST_F(PresetsTest, ADamagedPresetChangesNothing) {
   (*file)[file->size() / 2] ^= 1;
   ASSERT_TRUE(platform::WriteFileSafely(damaged, *file));
   ASSERT_TRUE(platform::WriteFileSafely(cut, ByteSpan(*file).first(40)));
-  for (const std::string& bad : {damaged, cut, library / "Presets/Missing.kvxp"}) {
-    const Outcome loaded = second.Plug().Presets().Load(bad);
-    ASSERT_FALSE(loaded) << bad;
-    EXPECT_EQ(loaded.GetError().message, kCorruptPresetMessage);
-    EXPECT_TRUE(second.Plug().Presets().HasFailed(bad));
+  const std::string missing = library / "Presets/Missing.kvxp";
+  const struct {
+    std::string path, message;
+  } cases[] = {{damaged, kCorruptPresetMessage},
+               {cut, kCutShortPresetMessage},
+               {missing, std::string(platform::kMissingFile) + missing}};
+  for (const auto& bad : cases) {
+    const Outcome loaded = second.Plug().Presets().Load(bad.path);
+    ASSERT_FALSE(loaded) << bad.path;
+    EXPECT_EQ(loaded.GetError().message, bad.message);
+    EXPECT_TRUE(second.Plug().Presets().HasFailed(bad.path));
   }
   EXPECT_TRUE(second.Save() == before);
   EXPECT_EQ(second.Plug().Params().Get(kVolume), 0.8);
+
+  ASSERT_TRUE(platform::WriteFileSafely(cut, *platform::ReadFile(path)));
+  ASSERT_TRUE(second.Plug().Presets().Load(cut));
+  EXPECT_FALSE(second.Plug().Presets().HasFailed(cut));
+}
+
+TEST_F(PresetsTest, InitLeavesNothingOfTheSoundBefore) {
+  PluginRig fresh, rig;
+  Ostralune& plug = rig.Plug();
+  const std::string scale = library / "fifths.scl";
+  ASSERT_TRUE(platform::WriteFileSafely(scale, AsBytes(std::string("Fifths\n2\n3/2\n2/1\n"))));
+  ASSERT_TRUE(LoadScalaFile(plug, scale).installed);
+  plug.Engine().Inputs().routes.AddMatrixSlot(ModSourceId::XMorphA, ModDestId::Osc1Level, 0.5f);
+  plug.Shapes().PublishUserShape(2, std::vector<float>(300, 0.5f));
+  rig.Set({{kVolume, 0.3}, {kOscIds.wave[1], 5}});
+  rig.Flush();
+
+  ASSERT_TRUE(plug.Presets().RequestFileAction(FileAction::Init, "", "Init"));
+  EXPECT_EQ(plug.Params().GetInt(kKeySet), 0);
+  EXPECT_TRUE(rig.Save() == fresh.Save());
 }
 
 TEST_F(PresetsTest, EveryNewSoundDropsTheEqualizersCompareWhileTheWindowIsClosed) {
@@ -246,7 +293,7 @@ TEST_F(PresetsTest, TheOlderFormsLoadToo) {
   const std::string plain = library.Write("Presets/Plain.kvxp", AsText(chunk));
   const std::string old = library.Write("Presets/Old.kvxp", AsText(legacy.Take()));
   for (const std::string& path : {plain, old}) {
-    second.Plug().Presets().RequestFileAction(FileAction::Init, "", "Init");
+    (void)second.Plug().Presets().RequestFileAction(FileAction::Init, "", "Init");
     ASSERT_TRUE(second.Plug().Presets().Load(path)) << path;
     EXPECT_EQ(second.Plug().Params().Get(kVolume), 0.3) << path;
   }

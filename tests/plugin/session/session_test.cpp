@@ -10,7 +10,9 @@
 #include "model/noise_sample.h"
 #include "model/params/param_families.h"
 #include "model/wavetable/builtin_waves.h"
+#include "plugin/session/saved_zones.h"
 #include "support/library_fixture.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -230,6 +232,37 @@ TEST_F(SessionTest, ADamagedRouteListCostsAnOldProjectOnlyItsRoutes) {
   EXPECT_TRUE(rig.Save() == saved);
 }
 
+// A region's own envelope and filter are found again by its index, also beside a zone whose sample has no name.
+TEST(SavedZones, ARegionKeepsItsOwnSoundWhereverItCanBeFoundAgain) {
+  kvnode::Zone region, unplaced, orphan;
+  region.name = unplaced.name = "a.wav";
+  region.regionIndex = 1;
+  region.ownSoundSet = unplaced.ownSoundSet = true;
+  region.attackMs = 30;
+  orphan.ownSample = true;
+  struct Case {
+    std::string libraryFolder;
+    std::vector<kvnode::Zone> zones;
+    std::size_t instrumentZones;
+    bool regionKept;
+  };
+  const Case cases[] = {{"", {region, unplaced}, 2, true},
+                        {"", {region, unplaced, orphan}, 0, true},
+                        {"Lib", {region, unplaced}, 0, false}};
+  for (const Case& c : cases) {
+    SamplerState sampler;
+    sampler.instrument.path = "Two.sfz";
+    sampler.instrument.libraryFolder = c.libraryFolder;
+    RecordZones(c.zones, sampler);
+    EXPECT_EQ(sampler.instrumentZones.size(), c.instrumentZones);
+    ASSERT_EQ(sampler.zoneSettings.size(), c.regionKept ? 1u : 0u) << c.zones.size();
+    if (!c.regionKept) continue;
+    EXPECT_EQ(sampler.zoneSettings[0].kind, ZoneSettingsRecord::FoundBy::Region);
+    EXPECT_EQ(sampler.zoneSettings[0].index, 1);
+    EXPECT_EQ(sampler.zoneSettings[0].attackMs, 30);
+  }
+}
+
 TEST_F(SessionTest, AnEditedInstrumentComesBackAndSurvivesItsFilesBeingAway) {
   const std::string sfz = library.Write("Sampler Library/Keys/Two.sfz",
                                         "<region> sample=a.wav hikey=50 <region> sample=a.wav lokey=51 hikey=70");
@@ -271,6 +304,55 @@ TEST_F(SessionTest, AnEditedInstrumentComesBackAndSurvivesItsFilesBeingAway) {
   const SamplerState kept = second.Plug().Sound().Sampler().Capture();
   EXPECT_EQ(kept.instrumentZones.size(), 1u);
   EXPECT_EQ(kept.fileZones.size(), 1u);
+}
+
+// A sound whose samples have moved says which and where they were looked for, as the load of an instrument does, and
+// keeps them for when they are back.
+TEST_F(SessionTest, ASoundWhoseSamplesHaveMovedNamesThemAndWhereTheyWereLookedFor) {
+  const std::string kit = library / "Kit";
+  const std::string sfz =
+      library.Write("Kit/two.sfz", "<region> sample=low.wav hikey=60 <region> sample=high.wav lokey=61");
+  const auto addOwnZones = [&](PluginRig& rig) {
+    rig.Plug().Engine().Inputs().sampler.Edit([&](kvnode::Instrument& instrument) {
+      for (const auto& [name, key] : {std::pair{"low.wav", 40}, std::pair{"high.wav", 80}}) {
+        kvnode::Zone zone;
+        zone.name = kit + "/" + name;
+        zone.ownSample = true;
+        zone.lowKey = zone.highKey = key;
+        SampleCache().Load(zone.name)->AssignTo(zone);
+        instrument.AddZone(zone);
+      }
+    });
+  };
+  const std::string noneLoaded = "None of the instrument's samples could be loaded. ";
+  const struct {
+    const char* kind;
+    bool ownZones, lowIsBack;
+    std::string told;
+  } cases[] = {
+      {"an instrument's", false, false, noneLoaded + "Missing samples: low.wav, high.wav. Looked for in " + kit + "."},
+      {"own zones", true, false, noneLoaded + "Missing samples: low.wav, high.wav. Looked for in " + kit + "."},
+      {"one of an instrument's", false, true, "Missing samples: high.wav. Looked for in " + kit + "."},
+      {"one of the own zones", true, true, "Missing samples: high.wav. Looked for in " + kit + "."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind);
+    for (const char* name : {"low.wav", "high.wav"}) WriteWave(kit + "/" + name, 0.03f);
+    PluginRig first(kOffline), second(kOffline);
+    c.ownZones ? addOwnZones(first) : first.Plug().Sound().Sampler().LoadInstrument(sfz);
+    AwaitLoads(first);
+    const Bytes saved = first.Save();
+    for (const char* name : {"low.wav", "high.wav"}) std::filesystem::remove(platform::ToPath(kit + "/" + name));
+    if (c.lowIsBack) WriteWave(kit + "/low.wav", 0.03f);
+
+    ASSERT_TRUE(second.Restore(saved));
+    AwaitLoads(second);
+    const std::vector<FailedLoad> failures = second.Plug().Sound().Jobs().TakeFailures();
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_EQ(test::WithForwardSlashes(failures[0].error.message), test::WithForwardSlashes(c.told));
+    EXPECT_EQ(second.Plug().Engine().Inputs().sampler.Snapshot()->zones.size(), c.lowIsBack ? 1u : 0u);
+    EXPECT_TRUE(second.Save() == saved) << "the paths stay in the sound";
+  }
 }
 
 TEST_F(SessionTest, TheRegionsOfMissingSamplesOutliveEditsOfTheOthers) {

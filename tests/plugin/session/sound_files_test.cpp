@@ -29,10 +29,18 @@ TEST_F(SoundFilesTest, AMatrixFileCarriesTheRoutesAndADamagedOneChangesNothing) 
   const std::string cut = library.Write("Cut.kvmx", AsText(ByteSpan(*file).first(file->size() - 1)));
   const std::string other = library.Write("Other.kvmx", "KVFXP1\n");
   const auto before = second.Plug().Engine().Inputs().routes.CopyModRoutes();
-  for (const std::string& bad : {cut, other, library / "Missing.kvmx"}) {
-    const Outcome loaded = LoadMatrixFile(second.Plug(), bad);
-    ASSERT_FALSE(loaded) << bad;
-    EXPECT_EQ(loaded.GetError().message, "Unable to load: corrupted or incompatible file.");
+  const std::string missing = library / "Missing.kvmx", folder = library / "Matrix Presets";
+  const struct {
+    std::string path, message;
+  } cases[] = {{cut, "Unable to load: corrupted or incompatible file."},
+               {other, "Unable to load: corrupted or incompatible file."},
+               {missing, std::string(platform::kMissingFile) + missing},
+               {folder, std::string(platform::kFolderNotFile) + folder},
+               {"/dev/zero", std::string(platform::kDeviceNotFile) + "/dev/zero"}};
+  for (const auto& bad : cases) {
+    const Outcome loaded = LoadMatrixFile(second.Plug(), bad.path);
+    ASSERT_FALSE(loaded) << bad.path;
+    EXPECT_EQ(loaded.GetError().message, bad.message);
   }
   EXPECT_EQ(second.Plug().Engine().Inputs().routes.CopyModRoutes(), before);
 
@@ -82,8 +90,11 @@ TEST_F(SoundFilesTest, AnEffectsPresetHoldsTheEffectsAndArpeggiatorsAndNothingEl
   EXPECT_EQ(second.Plug().Params().Get(kChorusMix), 0.25);
   const std::string damaged =
       library.Write("FX Presets/Damaged.kvfxp", "KVFXP1\nP\t" + std::to_string(kChorusMix) + "\t0.5\nKVAB\tXYZ\n");
-  EXPECT_FALSE(ReadFxPresetFile(second.Plug(), damaged));
-  EXPECT_FALSE(ReadFxPresetFile(second.Plug(), library / "Missing.kvfxp"));
+  EXPECT_EQ(ReadFxPresetFile(second.Plug(), damaged).GetError().message, "Unable to load: corrupted file.");
+  EXPECT_EQ(ReadFxPresetFile(second.Plug(), library / "Missing.kvfxp").GetError().message,
+            std::string(platform::kMissingFile) + library / "Missing.kvfxp");
+  EXPECT_EQ(ReadFxPresetFile(second.Plug(), library / "FX Presets").GetError().message,
+            std::string(platform::kFolderNotFile) + library / "FX Presets");
   EXPECT_EQ(second.Plug().Params().Get(kChorusMix), 0.25);
 }
 

@@ -25,6 +25,7 @@ void BusFilters::Process(const TestParams& params, float noteHz, BusMixer& mixer
   if (noiseIsSample) {
     noise_.Process(params.noiseFilterUnit, noteHz, mixer.Source(BusRow::Mini).Slice(offset, frames));
   } else if (noiseWasSample) {
+    // Cleared at once, rather than by running silence through it for a quarter of a second, which leaves it near rest.
     noise_.Reset();
   }
 }

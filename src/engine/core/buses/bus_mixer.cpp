@@ -133,9 +133,12 @@ void BusMixer::AlignAndAdd(const BusAudio& audio, BusSet resting, const FxParams
   }
 }
 
-void BusMixer::RunMaster(const BusSends& sends, const FxParams& params, const FxContext& context, StereoSpan mix) {
+void BusMixer::TakeMasterInput(const BusSends& sends, const FxContext& context, StereoSpan mix) {
   master_.Rack().SetEffects(MasterEffects(sends));
   if (context.analysing) master_.Rack().FeedSpectrum(context, mix);
+}
+
+void BusMixer::RunMaster(const FxParams& params, const FxContext& context, StereoSpan mix) {
   master_.Run(params, context, mix);
 }
 
@@ -161,7 +164,9 @@ int BusMixer::FxLatency(const BusSends& sends, const FxParams& params) const {
 }
 
 FxRack& BusMixer::Rack(BusRow row) {
-  return row == BusRow::Master ? master_.Rack() : buses_[publishedBus_[static_cast<int>(row)]].Rack();
+  // A row that names no source bus is the master's.
+  const int source = static_cast<int>(row);
+  return source >= 0 && source < kSourceBusRows ? buses_[publishedBus_[source]].Rack() : master_.Rack();
 }
 
 }  // namespace kvnode

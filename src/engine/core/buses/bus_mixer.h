@@ -36,8 +36,11 @@ class BusMixer {
   }
   /// Overwrites `mix`. A source with a sample that is not finite is left out.
   void MixSources(const BusSends& sends, const FxParams& params, const FxContext& context, StereoSpan mix);
-  void RunMaster(const BusSends& sends, const FxParams& params, const FxContext& context, StereoSpan mix);
-  /// In place of the three steps above, while every bus is asleep.
+  /// Sets the master's effects, and shows the mix on the master's spectrum before the master pan and width move it.
+  void TakeMasterInput(const BusSends& sends, const FxContext& context, StereoSpan mix);
+  /// After TakeMasterInput in the same sub-block.
+  void RunMaster(const FxParams& params, const FxContext& context, StereoSpan mix);
+  /// In place of the steps above, while every bus is asleep.
   void AdvanceIdleChains(const FxParams& params, const FxContext& context, int frames);
 
   bool BusesSilent() const;

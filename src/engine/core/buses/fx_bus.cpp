@@ -9,6 +9,8 @@ namespace {
 
 constexpr double kShortestSilenceSeconds = 0.25;
 constexpr double kTailMarginSeconds = 0.05;
+/// Below this rate the silence before sleep is counted in its frames, so a slow bus waits longer.
+constexpr double kLowestCountingRate = 8000;
 constexpr double kWatchWindowSeconds = 10;
 constexpr double kWatchFadeSeconds = 0.005;
 /// A tail must fall to this share of its level from one window to the next.
@@ -80,7 +82,7 @@ void FxBus::Run(const FxParams& params, const FxContext& context, StereoSpan aud
 }
 
 bool FxBus::HasRungOut(const FxParams& params, const FxContext& context) const {
-  const double seconds = static_cast<double>(silentFrames_) / sampleRate_;
+  const double seconds = static_cast<double>(silentFrames_) / std::max(sampleRate_, kLowestCountingRate);
   return seconds >= kShortestSilenceSeconds && seconds >= rack_.TailSeconds(params, context) + kTailMarginSeconds;
 }
 

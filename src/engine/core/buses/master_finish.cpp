@@ -29,13 +29,15 @@ void MasterFinish::Reset() {
 MasterFinish::Result MasterFinish::Process(float gain, StereoSpan audio) {
   ApplyVolume(Max(gain, 0), audio);
   const float peak = audio.Peak();
-  if (!IsFinite(peak)) {
+  // A block that is not finite is emptied and then counts as silence: the tail hold runs down and the fade-in moves on.
+  const bool broken = !IsFinite(peak);
+  if (broken) {
     audio.Clear();
-    Reset();
-    return Result::Broken;
+    gain_.Reset();
   }
-  tailCountdown_ = peak > kLoudLevel ? tailHoldFrames_ : std::max(0, tailCountdown_ - audio.frames);
+  tailCountdown_ = !broken && peak > kLoudLevel ? tailHoldFrames_ : std::max(0, tailCountdown_ - audio.frames);
   FadeIn(audio);
+  if (broken) return Result::Broken;
   return peak > kSilentLevel ? Result::Audible : Result::Silent;
 }
 

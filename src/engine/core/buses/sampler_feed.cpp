@@ -9,7 +9,8 @@
 namespace kvnode {
 namespace {
 
-/// The level at which the voices are mixed too.
+/// The level at which the voices are mixed too. It applies to the faintest tail as well, so that the level does not
+/// step up where a tail falls below the threshold of audibility.
 constexpr float kSamplerMixLevel = 0.7f;
 
 }  // namespace

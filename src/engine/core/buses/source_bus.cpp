@@ -1,5 +1,6 @@
 #include "engine/core/buses/source_bus.h"
 
+#include <limits>
 #include <utility>
 
 #include "dsp/smoothed.h"
@@ -51,8 +52,9 @@ void SourceBus::Process(FxSet effects, const FxParams& params, const FxContext& 
     return Run(0, params, context, audio, silent);
   }
   Rack().SetEffects(effects);
-  // A rack that was out fades each effect in by itself; only one caught while fading out has to come back as a whole.
-  if (wet_ == 0) wet_ = 1;
+  // A rack that comes in while sound passes fades in as a whole over the effects' own fades, as one caught fading out
+  // comes back. After only silence it starts at once, as its effects do: there is nothing to click.
+  if (wet_ == 0) wet_ = Rack().StartsWithFades() ? std::numeric_limits<float>::min() : 1;
   Run(1, params, context, audio, silent);
 }
 

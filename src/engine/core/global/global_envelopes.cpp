@@ -13,7 +13,8 @@ namespace kvnode {
 namespace {
 
 constexpr float kTriggerThreshold = 0.25f;
-/// A synced shape follows a change of tempo of this share at once, and a smaller drift after a while.
+/// A synced shape follows a change of tempo of this share at once, and a smaller drift after a while. The tempo moves
+/// only between sub-blocks, so the watch runs once a sub-block and the while is counted in sub-blocks.
 constexpr float kTempoJump = 0.05f;
 constexpr float kTempoDrift = 0.005f;
 constexpr int kBlocksBeforeFollowingDrift = 32;

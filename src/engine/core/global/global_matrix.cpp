@@ -15,6 +15,7 @@ namespace {
 
 constexpr float kSmoothingOffMs = 0.05f;
 constexpr float kShortestGlobalSmoothingMs = 0.5f;
+constexpr double kLowestSmoothingRate = 8000;
 /// In this spectral mode the amount runs round a cycle, so a large step is a wrap that must not be swept through.
 constexpr int kCyclicSpectralMode = 12;
 constexpr float kWrapStep = 0.5f;
@@ -26,7 +27,7 @@ const LfoSettings* RangedLfo(const ModRoute& route, const TestParams& params) {
   const int index = LfoIndexOf(route.source);
   if (index < 0 || (to != Osc1WtPosition && to != Osc2WtPosition && to != Osc3WtPosition)) return nullptr;
   const LfoSettings& lfo = params.lfo[index];
-  return IsUnitRange(lfo.wtStart, lfo.wtEnd) ? nullptr : &lfo;
+  return KeepsFullSwing(lfo.wtStart, lfo.wtEnd) ? nullptr : &lfo;
 }
 
 }  // namespace
@@ -80,6 +81,8 @@ void GlobalMatrix::AddRoute(const ModRoute& route, const SourceFrame& frame) {
     sum.offset += FiniteOrZero(ShapeRouteValue(value, shape, depth) * amount);
   }
 
+  // A window's ends are placed on the same scale as the value, so that the ring spans what the route can reach: a
+  // centred route's half scale is in `reach` once, and not again in the ends.
   const float reach = amount * (shape.centred ? 0.5f : 1) * (remaps ? remaps->Peak(route.remap) : 1) * depth;
   const auto extentAt = [&](float position) {
     return reach * (bipolarSource || shape.centred ? 2 * position - 1 : position);
@@ -103,7 +106,8 @@ bool GlobalMatrix::Jumps(ModDestId destination, float change) const {
 
 float GlobalMatrix::VoiceSmoothingCoefficient(double sampleRate) const {
   const float ms = params_.modSmoothingMs;
-  return ms > kSmoothingOffMs ? OnePoleCoefficient(ms * 0.001, sampleRate) : 0;
+  // Rates below 8 kHz take the coefficient of 8 kHz, so that a slow rate does not stretch the voices' smoothing.
+  return ms > kSmoothingOffMs ? OnePoleCoefficient(ms * 0.001, std::max(sampleRate, kLowestSmoothingRate)) : 0;
 }
 
 void GlobalMatrix::Publish(EngineReadouts& readouts) const {

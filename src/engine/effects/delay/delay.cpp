@@ -105,7 +105,28 @@ void Delay::Start(const FxParams& params, const FxContext& context, FxStart star
   duckEnvelope_ = 0;
 }
 
+void Delay::RestartModulation() {
+  wobble_.Restart();
+  songOffset_ = FxContext::kNoSong;
+}
+
+void Delay::Advance(const FxParams&, const FxContext& context, int count) {
+  FollowSong(context);
+  wobble_.Advance(count / sampleRate_);
+}
+
+// A jump leaves the echoes in the tape: a host that loops jumps back at every pass, and the echoes that cross the
+// loop's end ring on. Only the modulators move, and the heads' slew limit turns their step into a glide.
+void Delay::FollowSong(const FxContext& context) {
+  if (context.songOffset == songOffset_) return;
+  songOffset_ = context.songOffset;
+  if (songOffset_ != FxContext::kNoSong) ResyncPhases(context.samplePosition + songOffset_);
+}
+
+void Delay::ResyncPhases(std::int64_t songSample) { wobble_.MoveTo(static_cast<double>(songSample) / sampleRate_); }
+
 void Delay::Process(const FxParams& params, const FxContext& context, StereoSpan audio) {
+  FollowSong(context);
   const DelaySettings& settings = params.delay;
   mode_.FollowThrough({settings.syncChoice, settings.reverse}, audio, [&](StereoSpan stretch, int, bool switched) {
     if (switched) JumpToTimes(WantedTimes(settings, settings.syncChoice, context.tempoBpm));

@@ -22,9 +22,13 @@ class Delay final : public Effect {
   void Start(const FxParams& params, const FxContext& context, FxStart start) override;
   void Process(const FxParams& params, const FxContext& context, StereoSpan audio) override;
 
-  void RestartModulation() override { wobble_.Restart(); }
-  void Advance(const FxParams&, const FxContext&, int count) override { wobble_.Advance(count / sampleRate_); }
+  void RestartModulation() override;
+  void Advance(const FxParams&, const FxContext& context, int count) override;
   void CatchUp(const FxParams&, const FxContext&, double seconds) override { wobble_.Advance(seconds); }
+
+  /// Puts wow, flutter, drift and the Tesla swell at the phases that they have `songSample` samples into a song played
+  /// from its start, so that every play from one place of the song sounds the same.
+  void ResyncPhases(std::int64_t songSample);
 
  private:
   enum class Knob { Feedback, LoopGain, Drive, Cross, PingPong, Flutter, Phi, Lattice, Diffusion, Duck, Count };
@@ -56,6 +60,8 @@ class Delay final : public Effect {
 
   Times WantedTimes(const DelaySettings& settings, int syncChoice, float tempoBpm) const;
   void JumpToTimes(const Times& times);
+  /// Resyncs when the host's song position has jumped, or its song has started, since the last call.
+  void FollowSong(const FxContext& context);
   Controls NextControls(const DelaySettings& settings, const FxContext& context, int frames);
   void ProcessStretch(const DelaySettings& settings, const FxContext& context, StereoSpan audio);
   void ShapeInput(const Controls& controls, StereoSpan input);
@@ -79,6 +85,7 @@ class Delay final : public Effect {
   DelayDiffuser diffuser_;
   float inputFade_ = 1;
   float duckEnvelope_ = 0;
+  std::int64_t songOffset_ = FxContext::kNoSong;
 };
 
 }  // namespace kvnode

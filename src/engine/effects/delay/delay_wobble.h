@@ -12,6 +12,8 @@ class DelayWobble {
   void Prepare(double sampleRate) { sampleRate_ = sampleRate; }
   void Restart() { seconds_ = 0; }
   void Advance(double seconds) { seconds_ += seconds; }
+  /// Every oscillator takes the phase that it has that long after a restart.
+  void MoveTo(double seconds) { seconds_ = seconds; }
 
   /// 0..1
   float TeslaTriangle() const { return 1 - 2 * Abs(Phase(kTeslaHz, seconds_) - 0.5f); }

@@ -21,6 +21,8 @@ constexpr float kLowestFilterHz = 20, kHighestFilterHz = 20000, kFilterQ = 0.707
 constexpr float kOpenHighPassHz = 25, kOpenLowPassHz = 19990, kOpenLowPassShareOfRate = 0.49f;
 constexpr TiltFilter::Range kTiltRange = {.lowHz = 500, .highHz = 2000, .fullDb = 9};
 constexpr double kDcBlockerHz = 19;
+/// Below this rate the DC blocker and the bit depth's glide are timed as at this rate.
+constexpr double kLowestTimedRate = 8000;
 
 /// The stage before the quantiser: an offset, then a soft clipper whose two sides have different gains.
 class DriveStage {
@@ -89,14 +91,15 @@ void Bitcrusher::Prepare(double sampleRate) {
   sampleRate_ = sampleRate;
   mix_.Prepare(sampleRate, kSlowerFxGlideSeconds);
   gliding_.Prepare(sampleRate, kSlowerFxGlideSeconds);
-  bits_.Prepare(kFxGlideSeconds, sampleRate);
+  bits_.Prepare(kFxGlideSeconds, std::max(sampleRate, kLowestTimedRate));
   filterHz_.Prepare(kSlowerFxGlideSeconds, sampleRate);
   hold_.Prepare(kShallowSwitchFade, sampleRate);
   for (StereoFilter& section : antiAlias_) section.Prepare(sampleRate);
   filter_.Prepare(sampleRate);
   filterType_.Prepare(kDeepSwitchFade, sampleRate);
   tilt_.Prepare(kTiltRange, sampleRate);
-  dcPole_ = Clamp(static_cast<float>(1 - kTwoPi * kDcBlockerHz / sampleRate), 0.9f, 0.99999f);
+  dcPole_ =
+      Clamp(static_cast<float>(1 - kTwoPi * kDcBlockerHz / std::max(sampleRate, kLowestTimedRate)), 0.9f, 0.99999f);
 }
 
 void Bitcrusher::Start(const FxParams& params, const FxContext&, FxStart start) {

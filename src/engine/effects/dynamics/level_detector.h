@@ -25,7 +25,8 @@ class LevelDetector {
  public:
   /// Starts at a known level instead of climbing from silence.
   void Prime(float magnitude, float meanSquare);
-  /// Gives a newly chosen detector a past that agrees with the present sample.
+  /// Gives a newly chosen detector a past: its mean square and power trackers start at the level followed so far,
+  /// which a single sample, perhaps at a zero crossing, would misstate; the true-peak history starts at `x`.
   void Restart(float x);
 
   /// The size of the key signal, by the chosen measure.

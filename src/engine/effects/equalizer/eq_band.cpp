@@ -85,6 +85,8 @@ bool EqBand::Follow(const EqBandSettings& settings, int frames) {
   return isHeard;
 }
 
+// The bands are linear and in series, so a band that changes its routing is crossfaded alone: the others are the
+// same before and after.
 void EqBand::BeginCrossfade(const EqBandSettings& next) {
   const float seconds = next.routing != inUse_.routing ? kReroutingSeconds : CrossfadeSeconds(next.frequencyHz);
   fadeStep_ = static_cast<float>(1 / (seconds * sampleRate_));

@@ -23,6 +23,7 @@ void Equalizer::Prepare(double sampleRate) {
   autoGain_.Prepare(sampleRate);
 }
 
+// The tilt counts on its own, so that it sounds with every band off.
 bool Equalizer::IsEnabled(const FxParams& params) const {
   const EqSettings& settings = params.eq;
   return settings.phase == EqPhase::Linear || Abs(settings.tiltDb) > kLeastEqTiltDb ||

@@ -25,6 +25,7 @@ void LoudnessMatch::Process(float inputRms, StereoSpan audio) {
     slowRatio_ = ratio_ = gain_;
     matching_ = true;
   }
+  // Silence tells nothing of loudness: the match holds through it instead of drifting before the next sound.
   const float measured = LevelMatchingGain(inputRms, StereoRms(audio)).value_or(slowRatio_);
   confidence_ = Lerp(confidence_, 1.0f, ShareOf(kConfidenceSeconds, audio.frames));
   slowRatio_ = Lerp(slowRatio_, measured, ShareOf(kSlowSeconds, audio.frames));

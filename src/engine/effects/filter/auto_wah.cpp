@@ -6,7 +6,7 @@
 namespace kvnode {
 namespace {
 
-constexpr float kLowestBaseHz = 50, kHighestBaseHz = 4000, kHighestCutoffHz = 12000;
+constexpr float kLowestBaseHz = 50, kHighestBaseHz = 4000, kHighestCutoffHz = 12000, kHighestCutoffShareOfRate = 0.45f;
 constexpr float kLeastAttackMs = 0.5f, kLeastReleaseMs = 5;
 constexpr double kCutoffGlideSeconds = 0.003;
 /// The level that opens the filter fully.
@@ -71,7 +71,8 @@ void AutoWah::Start(const FxParams& params, const FxContext&, FxStart start) {
 float AutoWah::CutoffFor(const AutoWahSettings& settings, float baseHz, float opening) const {
   const float height = settings.direction == WahDirection::Up ? opening : 1 - opening;
   const float ratio = SnapSacred(settings.sacred, FastExp2(height * WahRangeOctaves(settings.sacred)));
-  return Min(baseHz * ratio, kHighestCutoffHz);
+  // Limited before the glide, so that a fall from the top is heard at once at low rates.
+  return Min(baseHz * ratio, Min(kHighestCutoffHz, kHighestCutoffShareOfRate * static_cast<float>(sampleRate_)));
 }
 
 void AutoWah::FollowLevel(const AutoWahSettings& settings, StereoSpan audio, Cutoffs& cutoffs) {

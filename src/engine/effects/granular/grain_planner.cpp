@@ -95,7 +95,8 @@ PlannedGrain GrainPlanner::Plan(const GranularFxSettings& settings) {
   const bool reversed = settings.reverse > kLeastAmount && Uniform() < settings.reverse;
   const float speed = DrawSpeed(settings);
 
-  // A grain must neither catch up with the recording head nor be caught by it from behind.
+  // A grain must neither catch up with the recording head nor be caught by it from behind. A frozen head stands
+  // still, so then every forward grain gains on it: past it lies the oldest of the recording.
   const double gaining = reversed ? 0 : speed - (settings.freeze ? 0 : 1);
   const double history = gaining > 0 ? std::max(frames, frames * gaining + kHeadClearance) : frames;
   const double delay = ReflectedInto(jittered, history, range);

@@ -25,6 +25,7 @@ float CloudGain(const GranularFxSettings& settings) {
 
 void Granular::Prepare(double sampleRate) {
   sampleRate_ = sampleRate;
+  // As long as the grains reach, and not rounded up to a power of two: the recording wraps by its own length.
   recording_.Prepare(std::max(static_cast<int>(std::ceil(kGranularMemorySeconds * sampleRate)), kLeastRecordingFrames));
   planner_.Prepare(sampleRate, recording_.Size());
   cloud_.Prepare(sampleRate);

@@ -7,6 +7,8 @@ namespace kvnode {
 namespace {
 
 constexpr float kLongestDelaySeconds = 0.119f;
+/// Four steps a sample of a 10.4 ms glide, one as each channel is compressed and one as it is expanded, make one of
+/// 2.6 ms.
 constexpr double kBbdGlideSeconds = 0.0026;
 constexpr double kDcBlockerHz = 5;
 constexpr TiltFilter::Range kTiltRange = {.lowHz = 400, .highHz = 2500, .fullDb = 6};

@@ -114,10 +114,13 @@ void ChorusModulator::Run(const ChorusSettings& settings, float jitter, int fram
   lfo_.AdvanceBlock(frames);
 }
 
+// As in Run, the wow and the flutter move only while they are turned up.
 void ChorusModulator::CatchUp(const ChorusSettings& settings, double seconds) {
   lfo_.SetRate(WithEnsemble(settings).rateHz);
-  for (Lfo* lfo : {&lfo_, &wow_, &flutter_})
-    lfo->SetPhase(lfo->Phase() + lfo->CyclesPerSample() * sampleRate_ * seconds);
+  const auto move = [&](Lfo& lfo) { lfo.SetPhase(lfo.Phase() + lfo.CyclesPerSample() * sampleRate_ * seconds); };
+  move(lfo_);
+  if (settings.wow > kLeastWander) move(wow_);
+  if (settings.flutter > kLeastWander) move(flutter_);
 }
 
 ChunkRamp ChorusModulator::Slew(float& value, float target, float mostStep, int frames) const {

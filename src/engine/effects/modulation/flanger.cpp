@@ -15,6 +15,7 @@ constexpr float kSacredCentersMs[] = {5, 6.2832f, 0.618f, 9};
 constexpr float kLeastSacredScale = 0.16f, kMostSacredScale = 25.5f;
 /// A full sweep reaches from this delay to about twice the centre.
 constexpr double kNearestSweepSeconds = 0.0005;
+/// The deepest sweep of the longest centre (9 ms times 80/pi) reaches almost twice it, so no read is ever held short.
 constexpr double kLongestDelaySeconds = 0.46;
 constexpr float kLeastDelay = 2;
 /// Through zero, the centre lies at least this far back at full depth.

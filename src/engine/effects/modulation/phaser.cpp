@@ -8,6 +8,8 @@ namespace {
 constexpr int kStageCounts[] = {2, 4, 6, 8, 12, kMostPhaserStages};
 constexpr float kHighPassOffHz = 11, kHighestHighPassHz = 2000;
 constexpr float kMostDriveGain = 4, kMakeupExponent = -0.8f, kLeastDrive = 1e-4f;
+/// The saturator comes in and goes out over this time: switched at once as the drive leaves 0, a loud signal would
+/// click.
 constexpr double kSaturatorFadeSeconds = 0.005;
 
 constexpr float kGateAttackSeconds = 0.003f, kGateReleaseSeconds = 0.08f;

@@ -21,6 +21,7 @@ struct RingPartials {
 constexpr RingPartials kPartials[] = {{1, {1}},       {2, {1, 1.618034f}}, {2, {1, kPi}}, {3, {1, 5 / 3.0f, 8 / 3.0f}},
                                       {3, {3, 6, 9}}, {3, {3, 6, 9}}};
 
+/// One residual an edge: `PolyBlep` already spans the whole step of 2, so the edge lands on its midpoint.
 float RingCarrierShape(RingShape shape, float phase, float increment) {
   const float opposite = Fraction(phase + 0.5f);
   switch (shape) {

@@ -8,6 +8,8 @@ namespace {
 constexpr float kLowestHz = 0.1f, kHighestHz = 20000;
 constexpr float kLowestHighPassHz = 10, kHighestHighPassHz = 2000;
 constexpr double kStereoGlideSeconds = 0.015, kEnvelopeReleaseSeconds = 0.05;
+/// Below this rate the right carrier's offset glides as at this rate.
+constexpr double kLowestTimedRate = 8000;
 
 float BaseHzOf(const RingModSettings& settings, RingSacred sacred, const FxContext& context) {
   return Clamp(sacred == RingSacred::TeslaTracking ? context.trackingHz : settings.frequencyHz, kLowestHz, kHighestHz);
@@ -19,7 +21,7 @@ void RingMod::Prepare(double sampleRate) {
   sampleRate_ = sampleRate;
   mix_.Prepare(sampleRate, kSlowerFxGlideSeconds);
   gliding_.Prepare(sampleRate, kSlowerFxGlideSeconds);
-  stereoCycles_.Prepare(kStereoGlideSeconds, sampleRate);
+  stereoCycles_.Prepare(kStereoGlideSeconds, std::max(sampleRate, kLowestTimedRate));
   voicing_.Prepare(kShallowSwitchFade, sampleRate);
   shifter_.Prepare(sampleRate);
   carrier_.Prepare(sampleRate);

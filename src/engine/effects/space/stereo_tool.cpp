@@ -6,6 +6,8 @@ namespace {
 constexpr float kMostGain = 2;
 constexpr float kBassMonoOffHz = 1, kHighestBassMonoHz = 500;
 constexpr double kBassMonoFadeSeconds = 0.011;
+/// Below this rate the bass mono fades as at this rate.
+constexpr double kLowestTimedRate = 8000;
 constexpr double kButterworthQ = std::numbers::sqrt2 / 2;
 
 }  // namespace
@@ -14,7 +16,7 @@ void StereoTool::Prepare(double sampleRate) {
   sampleRate_ = sampleRate;
   mix_.Prepare(sampleRate, kSlowerFxGlideSeconds);
   gliding_.Prepare(sampleRate, kSlowerFxGlideSeconds);
-  bassMonoShare_.Prepare(kBassMonoFadeSeconds, sampleRate);
+  bassMonoShare_.Prepare(kBassMonoFadeSeconds, std::max(sampleRate, kLowestTimedRate));
   highPassHz_ = 0;
 }
 
@@ -28,6 +30,7 @@ void StereoTool::Start(const FxParams& params, const FxContext&, FxStart start) 
 void StereoTool::RemoveBass(float hz, float* side, int frames) {
   const bool on = hz > kBassMonoOffHz;
   const ChunkRamp share = Glide(bassMonoShare_, on ? 1 : 0, frames);
+  // Once faded out the stages start from rest, so bass mono switched on again comes in clean.
   if (share.IsAlways(0)) {
     highPassStages_ = {};
     return;

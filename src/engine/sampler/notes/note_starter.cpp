@@ -25,6 +25,8 @@ VoiceStart WithGain(VoiceStart voice, float gain) {
 void NoteStarter::Start(SamplerNote note, int previousKey) {
   const OrchestraSettings& orchestra = context_.orchestra;
   const int articulation = static_cast<int>(note.articulation);
+  // Whether another note plays is asked once, before this note's own voices start, so that every share of a blend
+  // answers the "first" and "legato" triggers alike.
   const ZoneSelector::Query query{note.key, note.velocity, selector_.ChoiceFor(articulation), previousKey,
                                   slots_.AnySlotPlaying()};
   const VoiceStart voice{.note = note, .gain = NextBowGain(note.key)};

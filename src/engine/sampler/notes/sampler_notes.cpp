@@ -9,6 +9,7 @@ enum class ReleaseVelocityMode { Off, Release, Sample };
 
 constexpr float kShortestRepeatFadeMs = 20, kRepeatFadeRangeMs = 130;
 constexpr float kShortestPerformedLegatoMs = 20;
+constexpr float kShortestDeadMs = 0.01f;
 constexpr float kQuietestVelocity = 0.005f, kUnknownVelocity = 0.6f, kQuietestReplayedVelocity = 0.01f;
 
 bool IsSustained(const Zone& zone) { return zone.articulationMask & (1u << static_cast<int>(Articulation::Long)); }
@@ -27,6 +28,8 @@ void SamplerNotes::Reset() {
 }
 
 void SamplerNotes::NoteOn(int key, float velocity, int channel, float cents) {
+  // A key switch is taken before the rules of playing: it is no note, so neither the dead time nor the note priority
+  // holds it back, and a switch key that no zone plays is not counted as held.
   if (selector_.TakeKeySwitch(key)) return;
   if (channel != kPreviewChannel) keys_.Press(key, channel);
   if (IsTooSoon(key)) return;
@@ -35,16 +38,21 @@ void SamplerNotes::NoteOn(int key, float velocity, int channel, float cents) {
 }
 
 bool SamplerNotes::IsTooSoon(int key) {
-  if (!IsMidiNote(key) || keys_.LastStrike(key).time < 0) return false;
+  const float deadMs = context_.orchestra.noteRepeatDeadMs;
+  if (deadMs <= kShortestDeadMs || !IsMidiNote(key) || keys_.LastStrike(key).time < 0) return false;
+  // Whole samples, cut rather than rounded: a repeat that comes within the last fraction of the time still plays.
+  const auto dead = static_cast<std::int64_t>(deadMs * 0.001f * Max(context_.sampleRate, 1));
   const std::int64_t since = context_.clock - keys_.LastStrike(key).time;
-  return since > 0 && since < context_.Samples(context_.orchestra.noteRepeatDeadMs);
+  return since > 0 && since < dead;
 }
 
 void SamplerNotes::StartVoice(SamplerNote note, float repeatFadeMs) {
+  // Without zones a note leaves no trace but its held key: no strike for the dead time, no previous note.
+  if (context_.Zones().zones.empty()) return;
   const int previousKey = std::exchange(lastKey_, note.key);
   if (context_.settings.drumMode) slots_.ChokeNote(note.key);
   if (IsMidiNote(note.key)) keys_.LastStrike(note.key) = {note.velocity, context_.clock};
-  if (context_.Zones().zones.empty() || IsOutranked(note.key)) return;
+  if (IsOutranked(note.key)) return;
 
   FadeRepeatedKey(note, repeatFadeMs);
   note.articulation = autoArticulation_.Choose(context_.orchestra, note.velocity);
@@ -69,7 +77,8 @@ void SamplerNotes::FadeRepeatedKey(const SamplerNote& note, float ms) {
   }
 }
 
-// A note is legato when it follows one other key, however many voices play that.
+// A note is legato when it follows one other key, however many voices play that: a layered or unison note glides
+// as a single voice does, rather than only when one voice sounds.
 LegatoTransition SamplerNotes::TakeOver(int key) {
   const OrchestraSettings& orchestra = context_.orchestra;
   const auto mode = static_cast<LegatoMode>(orchestra.legatoMode);
@@ -165,6 +174,7 @@ bool SamplerNotes::FollowArticulation() {
   const float ms = Floor(context_.orchestra.articulationCrossfadeMs);
   if (before < 0 || before == articulation_ || ms <= 0 || keys_.Held().none()) return false;
   for (SamplerVoice& voice : slots_.Playing()) voice.FadeOut(ms);
+  // The held keys start again whatever the dead time, as their voices have just been faded.
   for (int key = 0; key < kSamplerKeys; ++key) {
     const float velocity = keys_.LastStrike(key).velocity;
     if (keys_.IsHeld(key) && velocity >= kQuietestReplayedVelocity)
@@ -176,10 +186,11 @@ bool SamplerNotes::FollowArticulation() {
 void SamplerNotes::SwitchHeldNotesToSustain() {
   if (context_.orchestra.holdSustainMs < 1) return;
   const int holdSamples = context_.Samples(context_.orchestra.holdSustainMs);
+  // A note whose sustained zone does not answer yet (a controller or key switch not in force) asks again each chunk:
+  // only a voice that has moved over is done with.
   for (SamplerVoice& voice : slots_.Playing()) {
     const Zone& zone = voice.PlayedZone();
     if (voice.marks.switched || voice.Age() < holdSamples || !keys_.IsHeld(voice.Key())) continue;
-    voice.marks.switched = true;
     if (IsSustained(zone) || zone.trigger == ZoneTrigger::Release) continue;
 
     VoiceStart sustained = voice.Started();
@@ -194,7 +205,9 @@ void SamplerNotes::SwitchHeldNotesToSustain() {
     if (!next) continue;
     next->marks.switched = true;
     next->Expression() = expression;
-    if (next != &voice) voice.Release(ReleaseCause::KeyUp);
+    if (next == &voice) continue;
+    voice.marks.switched = true;
+    voice.Release(ReleaseCause::KeyUp);
   }
 }
 

@@ -99,8 +99,10 @@ void VoiceSlots::ChokeGroup(const Zone& zone) {
 }
 
 void VoiceSlots::ChokeNote(int key) {
-  for (SamplerVoice& voice : Playing())
-    if (voice.Key() == key) voice.FadeOut(kChokeNoteMs);
+  for (SamplerVoice& voice : voices_) {
+    if (!voice.IsSounding() || voice.Key() != key || std::exchange(voice.marks.choked, true)) continue;
+    voice.FadeOut(kChokeNoteMs);
+  }
 }
 
 }  // namespace kvnode

@@ -35,6 +35,7 @@ class VoiceSlots {
   void LimitPolyphony(int zoneIndex, int key);
   /// Releases the voices that the zone's group turns off.
   void ChokeGroup(const Zone& zone);
+  /// Fades every voice of the key within 5 ms, also those already released, which would ring on.
   void ChokeNote(int key);
 
  private:

@@ -50,7 +50,7 @@ bool ZoneSelector::TakeKeySwitch(int key) {
   if (key >= kSamplerKeys || std::ranges::none_of(sets, [&](const KeySwitchSet& set) { return set.keys[key]; }))
     return false;
   lastKeySwitch_ = key;
-  return std::ranges::none_of(Zones(), [&](const Zone& zone) { return zone.HoldsKey(key); });
+  return context_.Zones().ZonesOnKey(key).empty();
 }
 
 int ZoneSelector::CurrentKeyswitch(int section) const {
@@ -81,7 +81,7 @@ const ZoneSelector::Groups& ZoneSelector::Candidates(const Query& query, bool gr
   const float chance = context_.random.NextUnit();
   Groups& groups = candidates_;
   groups.Clear();
-  for (int i = 0; i < std::ssize(Zones()); ++i) {
+  for (const int i : context_.Zones().ZonesOnKey(query.key)) {
     const Zone& zone = Zones()[i];
     if (!Answers(zone, query, chance) || !TriggerFits(zone, query) || !roundRobin_.IsTurnOf(zone)) continue;
     const int number = grouped ? zone.rrGroup : 0;
@@ -117,7 +117,7 @@ int ZoneSelector::Nearest(const Query& query, bool locked) {
 ZoneList ZoneSelector::ReleaseZones(const Query& query) {
   const float chance = context_.random.NextUnit();
   ZoneList found;
-  for (int i = 0; i < std::ssize(Zones()); ++i)
+  for (const int i : context_.Zones().ZonesOnKey(query.key))
     if (Zones()[i].trigger == ZoneTrigger::Release && Answers(Zones()[i], query, chance)) found.Add(i);
 
   ZoneList due;
@@ -133,11 +133,13 @@ ZoneList ZoneSelector::ReleaseZones(const Query& query) {
 
 int ZoneSelector::SustainZone(Query query) const {
   query.choice.articulations = 1u << static_cast<int>(Articulation::Long);
-  const auto found = std::ranges::find_if(Zones(), [&](const Zone& zone) {
+  const std::span<const int> onKey = context_.Zones().ZonesOnKey(query.key);
+  const auto found = std::ranges::find_if(onKey, [&](int index) {
+    const Zone& zone = Zones()[index];
     return zone.HoldsKey(query.key) && zone.HoldsVelocity(query.velocity) && zone.trigger != ZoneTrigger::Release &&
            MeetsConditions(zone, query.choice);
   });
-  return found == Zones().end() ? -1 : static_cast<int>(found - Zones().begin());
+  return found == onKey.end() ? -1 : *found;
 }
 
 }  // namespace kvnode

@@ -4,6 +4,8 @@
 #include <chrono>
 #include <new>
 
+#include "platform/thread_priority.h"
+
 namespace kvnode {
 namespace {
 
@@ -32,6 +34,7 @@ void StreamEngine::StartStreamThread() {
 }
 
 void StreamEngine::StreamThreadMain() {
+  platform::LowerThreadPriority(platform::BackgroundWork::Streaming);
   auto nextTrim = std::chrono::steady_clock::now() + kTrimInterval;
   for (;;) {
     try {

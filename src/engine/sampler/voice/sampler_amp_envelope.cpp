@@ -27,6 +27,8 @@ void SamplerAmpEnvelope::ChangeRate(double sampleRate, float ratio) {
   drawn_.ChangeRate(sampleRate);
 }
 
+// Every voice starts its envelope from silence, also in a slot taken from a voice that still sounds: that voice fades
+// out in its own tail, so there is no level to carry on, and the envelope's legato setting has no say here.
 void SamplerAmpEnvelope::Start(const Zone& zone, const SamplerNote& note, float pitch) {
   const SamplerEnvelopeSettings& source = context_.settings.env;
   const MultiPointEnvData* drawing = source.following ? context_.params.data.envShape[source.sourceIndex] : nullptr;
@@ -132,6 +134,8 @@ float SamplerAmpEnvelope::ReleaseMs(const Zone& zone, const SamplerNote& note, b
   return ms;
 }
 
+// A release that a quick lift speeds up takes its time divided by the speed. For the zone's one-pole envelope that is
+// within 0.01 dB of multiplying its coefficient by the speed, as no release is shorter than 12 ms.
 void SamplerAmpEnvelope::Release(float ms, float speed) {
   if (kind_ != Kind::Drawn) return FadeOut(ms / speed);
   speed_ = speed;

@@ -170,6 +170,9 @@ void SamplerVoice::Abandon() {
   Stop();
 }
 
+// Every kind of voice, grains and streams as well, is rendered ahead into the tail with its filters and level, and
+// fades straight down in about 12 ms: the new note can take the slot, its stream ring included, at once, and a stolen
+// voice never clicks.
 void SamplerVoice::CaptureTail() {
   if (!rendered_ || Level() <= OnePoleEnvelope::kSilentLevel) return;
   const int length = std::clamp(context_.Samples(kStolenFadeMs), kShortestFadeSamples, StolenTail::kMaxFrames);

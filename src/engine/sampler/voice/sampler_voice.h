@@ -28,6 +28,7 @@ class SamplerVoice {
   struct Marks {
     bool sustainHeld = false, sostenutoHeld = false;
     bool switched = false;  ///< Hold switching is done with it.
+    bool choked = false;    ///< Cut short by a drum struck again; its fade is not begun anew.
   };
 
   SamplerVoice(SamplerContext& context, StreamRing& ring);

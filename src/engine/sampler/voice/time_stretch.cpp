@@ -14,7 +14,9 @@ constexpr float kHopJitter = 0.15f;
 }  // namespace
 
 std::vector<float> MakeStretchWindow(double sampleRate) {
-  std::vector<float> window(std::max<long>(kShortestWindow, std::lround(sampleRate / 48000 * kWindowAt48k)));
+  // A rate that is not known yet gets the window of 48 kHz, not the shortest.
+  const double rate = sampleRate > 0 ? sampleRate : 48000;
+  std::vector<float> window(std::max<long>(kShortestWindow, std::lround(rate / 48000 * kWindowAt48k)));
   const auto last = static_cast<float>(window.size() - 1);
   for (std::size_t i = 0; i < window.size(); ++i) window[i] = 0.5f * (1 - std::cos(kTwoPi * i / last));
   return window;

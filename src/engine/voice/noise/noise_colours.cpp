@@ -94,14 +94,15 @@ Float8 NoiseColours::Resonate(Float8 input, float coefficient, float damping) {
 
 Float8 NoiseColours::White() { return Uniform() * whiteGain_; }
 
-/// Voss and McCartney's method: row n holds a random value for 2^n samples.
+/// Voss and McCartney's method: row 0 takes each white value, and row n a new random value every 2^(n + 1) samples,
+/// which on odd counts replaces row 0's white value, so that the lowest row lies an octave below the top one's count.
 Float8 NoiseColours::NextPinkNoise() {
   const auto renew = [&](int row, Float8 value) {
     state_.pinkSum += value - state_.pinkRows[row];
     state_.pinkRows[row] = value;
   };
   renew(0, White());
-  renew(std::min(1 + std::countr_zero(++state_.pinkCounter), pinkRowCount_ - 1), Uniform());
+  if (++state_.pinkCounter != 0) renew(std::min(std::countr_zero(state_.pinkCounter), pinkRowCount_ - 1), Uniform());
   return state_.pinkSum * pinkGain_;
 }
 

@@ -109,6 +109,8 @@ void OscLaneControls::UpdatePosition(const Reader& in) {
   settings_.positionLow = Min(start, end);
   settings_.positionHigh = Max(start, end);
 
+  // The routes' sums move from chunk to chunk, and a step in phase is a click: a new note takes the offset at once, a
+  // sounding one glides to it.
   in.Smooth(settings_.phaseOffset, in.Own(slot::kOscPhase), in.step.slow);
   settings_.stackPhase = Clamp01(in.voice.stackPhaseRaw + in.Shared(slot::kAllStackPhase));
   settings_.trueStereo = in.osc.trueStereo;

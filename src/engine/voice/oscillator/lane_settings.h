@@ -21,6 +21,8 @@ struct OscLaneSettings {
   float position = 0, positionLow = 0, positionHigh = 1;  ///< In the table, 0..1.
   float phaseOffset = 0;                                  ///< Cycles.
   float stackPhase = 0;                                   ///< 0..1, the fan of the start phases.
+  /// Right phases of their own. The binaural beat does not detune them: the master's `BinauralShifter` moves the whole
+  /// right channel, so that the beat is heard once, and alike for every source.
   bool trueStereo = false;
 
   // The output.

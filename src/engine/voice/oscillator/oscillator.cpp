@@ -77,8 +77,11 @@ void Oscillator::UpdateParams(const GroupContext& context, bool atOnce) {
   cubic_ = context.params.voice.wavetableInterpolation;
   sampleSet_ = context.params.data.oscSample[index_];
   WavetableRef table;
-  if (const OscillatorWavetables* tables = context.params.data.wavetables)
+  if (const OscillatorWavetables* tables = context.params.data.wavetables) {
     table = tables->ResolveOscillatorTable(index_, settings.wave);
+    // While a table is still being loaded, the one bound before plays on; with none bound yet, the library's first.
+    if (!table && !table_.Table()) table = tables->Library().Find(0);
+  }
 
   const UpdateInputs inputs{std::bit_cast<std::uint32_t>(smoothing), table.get()};
   if (!atOnce && rest_.update && inputs == rest_.inputs &&
@@ -105,6 +108,8 @@ void Oscillator::StepTowardsKnobs(const GroupContext& context, const OscSettings
                                   bool atOnce, WavetableRef table) {
   const auto source =
       static_cast<OscSource>(std::clamp(settings.source, 0, static_cast<int>(OscSource::FollowingSampleGrains)));
+  // A new source, like a new shaper type, is faded in under the notes that sound (out, switch, in) rather than held
+  // back until the group falls silent: the change is heard where it is made, and does not click.
   source_.Request(source);
   dryShareTarget_ = Clamp01(settings.grain.wtDryMix);
   feedbackTarget_ = Approach(feedbackTarget_, Clamp01(settings.feedback), smoothing);
@@ -231,7 +236,8 @@ void Oscillator::StartNote(const GroupContext& context, int lane, const LaneNote
 
   samples_.StartNote(lane, knobs.sample, start.fresh);
   grains_.StartNote(lane);
-  if (start.fresh) output_.StartFade(lane);
+  // A note that takes over a sounding lane goes on from its level, which the amplifier's start ramp leads on.
+  if (start.fresh) output_.StartFade(lane, increments_[lane], rates_->sampleRate);
   if (start.Restarts()) shaper_.StartLane(lane, context.mod.At(slot::kOscShapeAmount + index_, lane));
 }
 

@@ -57,6 +57,8 @@ void OscillatorBank::Reset() {
   ReleaseSources();
 }
 
+// Each oscillator's generators start again from its own mix of the group's seed: the same after every reset, and
+// different in every group and oscillator.
 void OscillatorBank::ResetForKillAll() {
   std::uint32_t seed = parts_->seed;
   for (Oscillator& oscillator : parts_->oscillators) oscillator.Reset(seed = MixBits(seed + 1));

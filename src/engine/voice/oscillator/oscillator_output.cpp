@@ -1,5 +1,7 @@
 #include "engine/voice/oscillator/oscillator_output.h"
 
+#include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "dsp/fast_math.h"
@@ -60,11 +62,17 @@ void OscillatorOutput::ClearLane(int lane) {
 // same, and the chunk after it, with none of those before it either, would move each from its target to its target:
 // that one is left out. Above all this spares a switched-off oscillator, whose lanes are set only as notes start.
 void OscillatorOutput::BeginChunk(const OscillatorRates& rates) {
-  startFadeStep_ = 1 / rates.startFade;
   dcPole_ = rates.outputDcPole;
   if (resting_ && !touched_) return;
   for (Gain* gain : {&mid_, &side_, &narrow_, &stack_, &left_, &right_, &velocitySens_}) gain->MoveTo(gain->target);
   resting_ = !std::exchange(touched_, false);
+}
+
+void OscillatorOutput::StartFade(int lane, float cyclesPerSample, float sampleRate) {
+  constexpr float kShortestSeconds = 0.006f, kLongestSeconds = 0.05f;
+  const float period = 1 / std::max(1.0f, std::abs(cyclesPerSample) * sampleRate);
+  startFade_[lane] = 0;
+  startFadeStep_[lane] = 1 / (std::clamp(period, kShortestSeconds, kLongestSeconds) * sampleRate);
 }
 
 LaneSet OscillatorOutput::AudibleLanes() const {

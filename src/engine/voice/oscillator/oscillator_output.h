@@ -11,8 +11,8 @@ class OscillatorOutput {
  public:
   /// With `atOnce`, the lane's gains do not ramp.
   void SetLane(int lane, const OscLaneSettings& settings, float stackGain, bool atOnce);
-  /// The lane fades in from silence.
-  void StartFade(int lane) { startFade_[lane] = 0; }
+  /// The lane fades in from silence over one period of its fundamental (`cyclesPerSample`), within 6 to 50 ms.
+  void StartFade(int lane, float cyclesPerSample, float sampleRate);
   void ClearLane(int lane);
 
   void BeginChunk(const OscillatorRates& rates);
@@ -43,8 +43,8 @@ class OscillatorOutput {
   bool touched_ = true;
   /// The last chunk began with no lane set or cleared before it, so every gain stood on its target through it.
   bool resting_ = false;
-  Float8 startFade_ = 1.0f;
-  float startFadeStep_ = 1, dcPole_ = 0;
+  Float8 startFade_ = 1.0f, startFadeStep_ = 1.0f;
+  float dcPole_ = 0;
   DcBlocker<Float8> leftDc_, rightDc_;
 };
 

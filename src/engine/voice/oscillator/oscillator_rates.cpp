@@ -12,7 +12,7 @@ constexpr double kQuickSeconds = 0.005, kSlowSeconds = 0.017, kRelayoutSeconds =
 constexpr double kPanSeconds = 0.01043, kStereoSpreadSeconds = 0.016;
 constexpr double kPhaseRejoinKeep = 0.98;  // Of the distance, each sample.
 constexpr double kOutputDcHz = 5, kModulatorDcHz = 20;
-constexpr double kStartFadeSeconds = 0.001, kWarpFadeSeconds = 0.0015, kChangeFadeSeconds = 0.002;
+constexpr double kWarpFadeSeconds = 0.0015, kChangeFadeSeconds = 0.002;
 constexpr double kTableFadeSeconds = 0.007, kUnisonFadeSeconds = 0.08, kSampleFadeSeconds = 0.005;
 constexpr double kShortestFade = 8;  // Samples.
 
@@ -24,8 +24,8 @@ void OscillatorRates::Prepare(double rate) {
   outputDcPole = 1 - OnePoleCoefficientForHz(kOutputDcHz, rate);
   modulatorDcPole = 1 - OnePoleCoefficientForHz(kModulatorDcHz, rate);
 
+  // Fade lengths stay in fractional samples: rounding them to whole ones would move a fade's end by under a sample.
   const auto samples = [rate](double seconds) { return static_cast<float>(std::max(kShortestFade, seconds * rate)); };
-  startFade = samples(kStartFadeSeconds);
   warpFade = samples(kWarpFadeSeconds);
   changeFade = samples(kChangeFadeSeconds);
   tableFade = samples(kTableFadeSeconds);

@@ -27,7 +27,7 @@ struct OscillatorRates {
   float outputDcPole = 0, modulatorDcPole = 0;
 
   // Lengths of fades, in samples.
-  float startFade = 1, warpFade = 1, changeFade = 1, tableFade = 1, unisonFade = 1, sampleFade = 1;
+  float warpFade = 1, changeFade = 1, tableFade = 1, unisonFade = 1, sampleFade = 1;
 
   std::array<Step, kMaxVoiceChunk + 1> steps;
 };

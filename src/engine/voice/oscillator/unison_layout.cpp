@@ -98,12 +98,15 @@ void UnisonLayout::TakePattern(const CustomUnisonTable& drawn, UnisonPatternMemo
 
 void UnisonLayout::PlacePitchesAndGains() {
   const float levelScatter = Count() > 1 ? inputs_.levelScatter * kLevelScatterDepth : 0;
+  // Drawn pans stand as the unison editor shows them; the spread knob scales computed layouts only, and then narrows
+  // every stack's image alike.
+  const float panScale = inputs_.shape.mode == DetuneMode::Custom ? 1 : inputs_.panSpread;
   for (int first = 0; first < Count(); first += kLanes) {
     const auto load = [first](const PerCopy& values) { return Float8::Load(&values[first]); };
     const Float8 cents = load(detune_) * inputs_.detuneCents + load(noteDetune_) * inputs_.randomCents;
     Exp2<Float8>(cents / 1200.0f).Store(&ratio_[first]);
 
-    const Float8 pan = Clamp(load(pan_) * inputs_.panSpread + inputs_.drawnPan, -1.0f, 1.0f);
+    const Float8 pan = Clamp(load(pan_) * panScale + inputs_.drawnPan, -1.0f, 1.0f);
     const Float8 gain = load(gain_) * (1.0f + load(scatter_) * levelScatter);
     (gain * SinCycles<Float8>((1.0f - pan) / 8.0f)).Store(&leftGain_[first]);
     (gain * SinCycles<Float8>((1.0f + pan) / 8.0f)).Store(&rightGain_[first]);

@@ -33,6 +33,11 @@ std::optional<int> ChildProcess::Wait() {
   return WIFEXITED(status) ? std::optional(WEXITSTATUS(status)) : std::nullopt;
 }
 
+void ChildProcess::Kill() {
+  if (handle_ > 0) kill(handle_, SIGKILL);
+  Wait();
+}
+
 std::optional<int> ChildProcess::Stop() {
   if (handle_ > 0) kill(handle_, SIGTERM);
   return Wait();

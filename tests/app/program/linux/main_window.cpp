@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "app/app_host.h"
+#include "app/sound_keeper.h"
 #include "app/system_devices.h"
+#include "editor/editor.h"
+#include "editor/widgets/knob.h"
 #include "model/params/param_info.h"
 #include "plugin/make_plug.h"
 // After the test framework and the program's own headers, whose names its macros would take.
@@ -21,6 +24,7 @@
 #include "support/temp_folder.h"
 #include "support/ui/display.h"
 #include "support/ui/linux/monitors.h"
+#include "support/ui/system_user.h"
 
 namespace {
 
@@ -107,14 +111,16 @@ TEST(Program, ItsWindowCarriesTheProgramsIcon) {
   XCloseDisplay(display);
 }
 
-/// What the sound that the program keeps for its next run sets the attack to; nothing while it cannot be read.
-std::optional<double> KeptAttack(const std::string& path) {
+/// What the sound that the program keeps for its next run sets a parameter to; nothing while it cannot be read.
+std::optional<double> KeptValue(const std::string& path, ParamId id) {
   const Result<Bytes> file = platform::ReadFile(path);
   app::SystemDevices devices;
   app::AppHost host(devices, {.makePlugin = MakePlug, .noIo = true});
   if (!file || !host.GetPlugin().UnserializeState(*file)) return std::nullopt;
-  return host.GetPlugin().Params().GetNormalized(kAttack);
+  return host.GetPlugin().Params().GetNormalized(id);
 }
+
+std::optional<double> KeptAttack(const std::string& path) { return KeptValue(path, kAttack); }
 
 TEST(Program, KeepsItsSoundFromOneRunToTheNextAndSaysWhenItCannotReadIt) {
   test::HoldDisplay();
@@ -156,6 +162,58 @@ TEST(Program, KeepsItsSoundFromOneRunToTheNextAndSaysWhenItCannotReadIt) {
   EXPECT_NEAR(KeptAttack(kept).value_or(-1), initAttack, 1e-6) << "Init, after the damaged file";
   const Result<Bytes> aside = platform::ReadFile(kept + ".unreadable");
   EXPECT_TRUE(aside && AsText(*aside) == "not a sound") << "the damaged file is put aside, not written over";
+  XCloseDisplay(display);
+}
+
+/// A knob that the program shows as it starts, with room to turn up, and its middle in the editor's units.
+std::pair<ParamId, ui::Point> KnobShownAtTheStart() {
+  app::SystemDevices devices;
+  app::AppHost host(devices, {.makePlugin = MakePlug, .noIo = true});
+  Editor editor(host.GetPlugin());
+  for (const editor::Knob* knob : editor.GetScene().Root().All<editor::Knob>()) {
+    const int param = knob->Param();
+    if (knob->IsVisible() && IsParamId(param) &&
+        host.GetPlugin().Params().GetNormalized(static_cast<ParamId>(param)) < 0.5)
+      return {static_cast<ParamId>(param), knob->Bounds().Centre()};
+  }
+  return {kAttack, {}};
+}
+
+// A turn of a knob reaches the disk a few seconds later, while the program runs: killed then, it starts again with that
+// sound. Nothing is written while the sound stays as it is.
+TEST(Program, KeepsItsSoundWhileItRunsSoThatAKillLosesNothing) {
+  test::HoldDisplay();
+  const test::TempFolder folder;
+  const std::string kept = folder / "Ostralune/last-sound.state";
+  const auto [param, centre] = KnobShownAtTheStart();
+  const double before = GetParamInfo(param).DefaultNormalized();
+  Display* display = XOpenDisplay(nullptr);
+  ASSERT_NE(display, nullptr);
+  const std::vector<std::string> command = {"env", "XDG_CONFIG_HOME=" + folder.Path(), OSTRALUNE_PROGRAM, "--no-io"};
+
+  std::optional<test::ChildProcess> program(std::in_place, command, folder / "log");
+  std::optional<Sizes> sizes;
+  ASSERT_TRUE(test::Eventually([&] { return (sizes = ProgramWindow(display)).has_value(); }));
+  std::this_thread::sleep_for(app::SoundKeeper::kDelay + std::chrono::seconds(1));
+  EXPECT_FALSE(std::filesystem::exists(platform::ToPath(kept))) << "a sound that nobody changed";
+
+  const double scale = sizes->editor.width / 1590.0;
+  test::MovePointer(sizes->frame.x + sizes->editor.x + static_cast<int>(centre.x * scale),
+                    sizes->frame.y + sizes->editor.y + static_cast<int>(centre.y * scale));
+  test::SetLeftButton(true);
+  for (int step = 0; step < 8; ++step) test::MovePointerBy(0, -8);
+  test::SetLeftButton(false);
+  ASSERT_TRUE(test::Eventually([&] { return KeptValue(kept, param).value_or(before) > before + 0.01; }))
+      << GetParamInfo(param).name;
+  const double turned = KeptValue(kept, param).value();
+  program->Kill();
+
+  program.emplace(command, folder / "log");
+  ASSERT_TRUE(test::Eventually([&] { return ShownProgramWindow(display).has_value(); }));
+  // Gone while the program runs, the file can only come back from the sound that the program restored.
+  std::filesystem::remove(platform::ToPath(kept));
+  EXPECT_EQ(program->Stop(), 0);
+  EXPECT_NEAR(KeptValue(kept, param).value_or(-1), turned, 1e-6);
   XCloseDisplay(display);
 }
 

@@ -58,6 +58,20 @@ TEST(ModulationEffects, CatchUpOnASleepDuringWhichTheyWereOff) {
   }
 }
 
+// The chorus's wow and flutter stand still while they are down, asleep or awake, so turned up later they start alike.
+TEST(ModulationEffects, ChorusWanderThatIsDownStaysStillThroughACatchUp) {
+  const Signal input = Sine(700, 9600, 0.3);
+  FxRig on({FxId::Chorus}), off({FxId::Chorus});
+  TurnUp(on.params);
+  on.Sleep(30011);
+  off.Sleep(30011);
+  TurnUp(off.params);
+  on.Run(input);
+  off.Run(input);
+  for (FxRig* rig : {&on, &off}) rig->params.chorus.wow = rig->params.chorus.flutter = 1;
+  EXPECT_LT(LargestDifference(on.Run(input), off.Run(input)), 1e-3);
+}
+
 TEST(ModulationEffects, ChangeTheirModesWithoutAClick) {
   const Case cases[] = {
       {"voices", FxId::Chorus, [](FxParams& p) { p.chorus.voices = 5; }},

@@ -69,6 +69,41 @@ TEST(RingMod, TheShifterKeepsOneSideband) {
   }
 }
 
+// Above 50 kHz the shifter's two all-pass chains are designed for the rate, so that the bass is still split.
+TEST(RingMod, TheShifterKeepsOneSidebandFromTheBassUpAtAnyRate) {
+  for (const double rate : {44100.0, 48000.0, 96000.0, 192000.0}) {
+    for (const double hz : {40.0, 15000.0}) {
+      RingRig rig(rate);
+      rig.ring.shifter = RingShifter::SidebandUp;
+      const Signal output = rig.Steady(hz, 0.5);
+      EXPECT_LT(Db(Amplitude(output, std::abs(hz - 300), rate) / 0.5), -40) << hz << " Hz at " << rate;
+    }
+  }
+}
+
+// The carrier stays 1 Hz below 0.45 of the rate.
+TEST(RingMod, TheCarrierReachesItsEndsAtAnyRate) {
+  const struct {
+    double rate, hz, heardHz;
+  } cases[] = {{8000, 20, 20}, {8000, 8000, 3599}, {192000, 20, 20}, {192000, 8000, 8000}};
+  for (const auto& c : cases) {
+    RingRig rig(c.rate);
+    rig.ring.frequencyHz = static_cast<float>(c.hz);
+    const Signal output = rig.Steady(1000, 0.5);
+    EXPECT_NEAR(Amplitude(output, std::abs(1000 - c.heardHz), c.rate), 0.25, 0.01) << c.hz << " Hz at " << c.rate;
+  }
+}
+
+TEST(RingMod, TheShifterRejectsTheOtherSidebandAtTheRateEnds) {
+  for (const double rate : {8000.0, 384000.0}) {
+    RingRig rig(rate);
+    rig.ring = {.mix = 1, .frequencyHz = 100, .shifter = RingShifter::SidebandUp};
+    const Signal output = rig.Steady(1000, 0.5);
+    EXPECT_NEAR(Amplitude(output, 1100, rate), 0.5, 0.005) << rate;
+    EXPECT_LT(Db(Amplitude(output, 900, rate) / 0.5), -40) << rate;
+  }
+}
+
 TEST(RingMod, TheRightCarrierCanLeadByAQuarterCycle) {
   RingRig rig;
   rig.ring.stereo90 = 1;

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <complex>
+#include <numbers>
+
 #include "support/fx_rig.h"
 
 namespace {
@@ -28,15 +31,26 @@ TEST(Bitcrusher, TheHoldHasItsPeriodAtAnyRate) {
   const struct {
     BitcrusherSettings settings;
     double rate, period;
-  } cases[] = {{{.rateAmount = 1}, 48000, 32},
-               {{.rateAmount = 1}, 96000, 64},
-               {{.rateAmount = 0.5f}, 48000, 8.75},
-               {{.rateAmount = 1, .sacred = CrushSacred::PiRate}, 48000, 32.4159}};
+  } cases[] = {{{.rateAmount = 1}, 48000, 32},      {{.rateAmount = 1}, 96000, 64},
+               {{.rateAmount = 1}, 8000, 16 / 3.0}, {{.rateAmount = 1}, 192000, 128},
+               {{.rateAmount = 0.5f}, 48000, 8.75}, {{.rateAmount = 1, .sacred = CrushSacred::PiRate}, 48000, 32.4159}};
   for (const auto& c : cases) {
     CrushRig rig(c.settings, c.rate);
     const Signal output = rig.Steady(300, 0.5);
     const double imageHz = c.rate / c.period - 300;
     EXPECT_NEAR(Amplitude(output, imageHz, c.rate) / Amplitude(output, 300, c.rate), 300 / imageHz, 0.004) << c.period;
+  }
+}
+
+// y = x - x1 + pole y1 with its corner at 19 Hz, counted at 8 kHz below that rate.
+TEST(Bitcrusher, TheDcBlockerKeepsItsCornerAtLowRates) {
+  for (const double rate : {4000.0, 48000.0}) {
+    const double pole = 1 - 2 * std::numbers::pi * 19 / std::max(rate, 8000.0), w = 2 * std::numbers::pi * 10 / rate;
+    const std::complex<double> z = std::polar(1.0, -w);
+    const double expected = std::abs((1.0 - z) / (1.0 - pole * z));
+    CrushRig rig({}, rate);
+    const Signal output = rig.Steady(10, 0.5, 2);
+    EXPECT_NEAR(Amplitude(output, 10, rate) / 0.5, expected, 0.01) << rate;
   }
 }
 

@@ -50,7 +50,7 @@ TEST(FilterEffect, TheLatencyOutlastsTheDriveByAQuarterSecond) {
 TEST(AutoWah, TheCutoffFollowsTheLevel) {
   const struct {
     AutoWahSettings settings;
-    double amplitude, cutoffHz;
+    double amplitude, cutoffHz, rate = kRate;
   } cases[] = {{{.sensitivity = 1}, 1e-4, 300},
                {{.sensitivity = 1}, 0.5, 3394},
                {{.sensitivity = 0.5f}, 0.5, 1009},
@@ -58,14 +58,19 @@ TEST(AutoWah, TheCutoffFollowsTheLevel) {
                {{.sensitivity = 1, .frequencyHz = 4000}, 0.5, 12000},
                {{.sensitivity = 0.5f, .sacred = WahSacred::Fibonacci}, 0.5, 900},
                {{.sensitivity = 0.6f, .sacred = WahSacred::Phi}, 0.5, 1270.8},
-               {{.sensitivity = 1, .sacred = WahSacred::Tesla369}, 0.5, 8100}};
+               {{.sensitivity = 1, .sacred = WahSacred::Tesla369}, 0.5, 8100},
+               // The cutoff stays below 0.45 of the rate.
+               {{.frequencyHz = 1000, .direction = WahDirection::Down}, 1e-4, 3600, 8000},
+               {{.frequencyHz = 1000, .direction = WahDirection::Down}, 1e-4, 11313.7, 192000},
+               {{.sensitivity = 1, .frequencyHz = 4000}, 0.5, 12000, 384000}};
   for (const auto& c : cases) {
     for (WahType type : {WahType::LowPass, WahType::BandPass, WahType::HighPass}) {
-      FxRig rig({FxId::AutoWah});
+      FxRig rig({FxId::AutoWah}, c.rate);
       rig.params.autoWah = c.settings;
       rig.params.autoWah.mix = rig.params.autoWah.resonance = 1;
       rig.params.autoWah.type = type;
-      EXPECT_NEAR(rig.GainDb(c.cutoffHz, c.amplitude), type == WahType::BandPass ? 0 : Db(12), 0.1) << c.cutoffHz;
+      EXPECT_NEAR(rig.GainDb(c.cutoffHz, c.amplitude), type == WahType::BandPass ? 0 : Db(12), 0.1)
+          << c.cutoffHz << " Hz at " << c.rate;
     }
   }
 }

@@ -26,14 +26,16 @@ TEST(Gate, OpensAtTheThresholdClosesBelowItAndShowsItsReduction) {
   EXPECT_EQ(rig.rack.Meters().gateReductionDb, 0);
 }
 
-TEST(Gate, KeepsItsAttackHoldAndRelease) {
-  FxRig rig({FxId::Gate});
-  rig.params.gate = {.mix = 1, .attackMs = 20, .holdMs = 100, .releaseMs = 200};
-  GainAfter(rig, 0.001f, 0.01);
-  EXPECT_NEAR(GainAfter(rig, 0.5f, 0.02), 0.632, 0.005);
-  GainAfter(rig, 0.0101f, 0.3);
-  EXPECT_NEAR(GainAfter(rig, 0.001f, 0.1), 1, 1e-3);
-  EXPECT_NEAR(GainAfter(rig, 0.001f, 0.2), 0.374, 0.005);
+TEST(Gate, KeepsItsAttackHoldAndReleaseAtAnyRate) {
+  for (const double rate : {8000.0, 48000.0, 192000.0}) {
+    FxRig rig({FxId::Gate}, rate);
+    rig.params.gate = {.mix = 1, .attackMs = 20, .holdMs = 100, .releaseMs = 200};
+    GainAfter(rig, 0.001f, 0.01);
+    EXPECT_NEAR(GainAfter(rig, 0.5f, 0.02), 0.632, 0.005) << rate;
+    GainAfter(rig, 0.0101f, 0.3);
+    EXPECT_NEAR(GainAfter(rig, 0.001f, 0.1), 1, 1e-3) << rate;
+    EXPECT_NEAR(GainAfter(rig, 0.001f, 0.2), 0.374, 0.005) << rate;
+  }
 }
 
 TEST(Gate, RmsAndTheHighPassMakeItHarderToOpen) {
@@ -84,11 +86,13 @@ TEST(StereoTool, ScalesMidSideAndBalance) {
                {{.mix = 1, .balance = 1}, 0, 0.1f},
                {{.mix = 0.5f, .balance = -1}, 0.5f, 0.05f}};
   for (const auto& c : cases) {
-    FxRig rig({FxId::Stereo});
-    rig.params.stereoTool = c.settings;
-    const Stereo output = rig.Run({Signal(1, 0.5f), Signal(1, 0.1f)});
-    EXPECT_NEAR(output.left[0], c.left, 1e-6);
-    EXPECT_NEAR(output.right[0], c.right, 1e-6);
+    for (const double rate : {8000.0, 48000.0, 384000.0}) {
+      FxRig rig({FxId::Stereo}, rate);
+      rig.params.stereoTool = c.settings;
+      const Stereo output = rig.Run({Signal(1, 0.5f), Signal(1, 0.1f)});
+      EXPECT_NEAR(output.left[0], c.left, 1e-6) << rate;
+      EXPECT_NEAR(output.right[0], c.right, 1e-6) << rate;
+    }
   }
 }
 

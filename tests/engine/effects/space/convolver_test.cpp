@@ -54,7 +54,7 @@ TEST(Convolver, EqualsDirectConvolutionOneBlockLateWithItsDryPartInStep) {
 }
 
 TEST(Convolver, KeepsThePitchOfAnImpulseOfAnotherRateAndFiltersWhatWouldFold) {
-  for (double sourceRate : {22050, 96000})
+  for (double sourceRate : {22050, 44100, 96000})
     EXPECT_NEAR(StrongestHz(ResponseOf({Sine(1000, sourceRate / 4, 1, sourceRate), {}, sourceRate}, 12000)), 1000, 1);
 
   Signal twoTones = Sine(1000, 16000, 1, 96000);
@@ -64,11 +64,15 @@ TEST(Convolver, KeepsThePitchOfAnImpulseOfAnotherRateAndFiltersWhatWouldFold) {
   EXPECT_LT(Db(Amplitude(response, 8000) / Amplitude(response, 1000)), -50);
 }
 
-TEST(Convolver, CutsALongImpulseWithAFade) {
-  const Signal response = ResponseOf({Signal(100000, 1.0f), {}, kRate}, 70000);
-  EXPECT_NEAR(response[65536 - 256], 1 / 256.0, 1e-6);
-  EXPECT_NEAR(response[65536 - 128], 0.5 / 256, 1e-6);
-  EXPECT_LT(Peak(SignalView(response).subspan(65536)), 1e-6);
+// The capacity is 65536 frames at 48 kHz, in whole blocks of 512 at other rates; the gain is at least 0.001.
+TEST(Convolver, CutsALongImpulseWithAFadeAtAnyRate) {
+  for (const auto& [rate, capacity] : {std::pair{48000.0, 65536}, {8000.0, 22 * 512}, {192000.0, 512 * 512}}) {
+    const Signal response = ResponseOf({Signal(capacity + 20000, 1.0f), {}, rate}, capacity + 4000, rate);
+    const double gain = std::max(std::sqrt(48000 / (capacity * rate)), 0.001);
+    EXPECT_NEAR(response[capacity - 256], gain, 1e-6) << rate;
+    EXPECT_NEAR(response[capacity - 128], gain / 2, 1e-6) << rate;
+    EXPECT_LT(Peak(SignalView(response).subspan(capacity)), 1e-6) << rate;
+  }
 }
 
 TEST(Convolver, CountsNonFiniteSamplesOfAnImpulseAsZero) {

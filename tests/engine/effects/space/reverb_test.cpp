@@ -70,6 +70,57 @@ TEST(Reverb, EachBandDecaysInItsTime) {
   }
 }
 
+// The slope of the tail after noise, fitted over 20 ms windows.
+double MeasuredDecaySeconds(ReverbRig& rig, double from, double to) {
+  rig.Run(WhiteNoise(rig.Frames(1), 0.3));
+  const Signal tail = rig.Run(Signal(rig.Frames(to)));
+  double sumT = 0, sumDb = 0, sumTT = 0, sumTDb = 0;
+  int count = 0;
+  for (double t = from; t + 0.02 <= to; t += 0.02, ++count) {
+    const double db = Db(Rms(Between(tail, t, t + 0.02, rig.rate))), centre = t + 0.01;
+    sumT += centre, sumDb += db, sumTT += centre * centre, sumTDb += centre * db;
+  }
+  return -60 * (count * sumTT - sumT * sumT) / (count * sumTDb - sumT * sumDb);
+}
+
+TEST(Reverb, DecaysInItsTimeAtTheEndsOfSizeAndRate) {
+  const struct {
+    double rate;
+    float size, room;
+    double from, to, seconds;
+  } cases[] = {{8000, 0.5f, 1, 0.2, 1, 1},
+               {192000, 0.5f, 1, 0.2, 1, 1},
+               {8000, 1, 1, 2, 10, 64},
+               {192000, 1, 1, 2, 10, 64},
+               {192000, 0.5f, 6, 0.5, 1.5, 1}};
+  for (const auto& c : cases) {
+    ReverbRig rig(c.rate);
+    rig.reverb.size = c.size;
+    rig.reverb.room = c.room;
+    EXPECT_NEAR(MeasuredDecaySeconds(rig, c.from, c.to), c.seconds, 0.03 * c.seconds) << &c - cases;
+  }
+}
+
+TEST(Reverb, LargestRoomFitsItsLinesAtTheHighestRate) {
+  // The longest line would need more than its memory, so all eight shrink alike; the shortest keeps its prime.
+  ReverbRig rig(192000);
+  rig.reverb.pattern = ReverbPattern::Cathedral;
+  rig.reverb.room = 6;
+  const Signal response = rig.Run(Impulse(rig.Frames(1)));
+  EXPECT_TRUE(AllFinite(response));
+  EXPECT_EQ(FirstSound(response, 1e-4), static_cast<int>(13859 * (192000 / 44100.0)));
+}
+
+TEST(Reverb, ModulationBelowItsThresholdLeavesTheLinesAtRest) {
+  const Signal input = WhiteNoise(9600, 0.3);
+  ReverbRig still, barely, moving;
+  barely.reverb.modDepth = 0.0005f;
+  moving.reverb.modDepth = 0.01f;
+  const Signal reference = still.Run(input);
+  EXPECT_EQ(barely.Run(input), reference);
+  EXPECT_GT(LargestDifference(moving.Run(input), reference), 0.01);
+}
+
 TEST(Reverb, CutsAndTrimsActOnTheirBands) {
   const struct {
     Change change;

@@ -59,6 +59,68 @@ TEST(GrainEngine, GrainsKeepTheirDensityAndLengthAndStopWithTheNote) {
   EXPECT_EQ(Peak(cloud.Render(Sparse(), kSecond)), 0);
 }
 
+/// The frames at which a cloud of a constant source rises from silence.
+std::vector<int> Onsets(const Signal& out) {
+  std::vector<int> onsets;
+  for (int i = 0; i < std::ssize(out); ++i) {
+    if (out[i] > 0.5f && (i == 0 || out[i - 1] <= 0.5f)) onsets.push_back(i);
+  }
+  return onsets;
+}
+
+std::vector<int> Gaps(const std::vector<int>& onsets) {
+  std::vector<int> gaps;
+  for (std::size_t i = 1; i < onsets.size(); ++i) gaps.push_back(onsets[i] - onsets[i - 1]);
+  return gaps;
+}
+
+/// The clock's limits: half a grain a second at the least, spray of at most half the interval either way and none
+/// below a thousandth, and an interval that shrinks under the time already waited starts the next grain at once,
+/// with no burst to catch up.
+TEST(GrainEngine, TheSpawnClockKeepsItsLimits) {
+  const auto cloudOf = [](float density, float spray, int seconds) {
+    GrainSettings settings = Sparse();
+    settings.density = density, settings.spray = spray;
+    Cloud cloud(Signal(kSecond, 1));
+    cloud.engine.Seed(7);
+    return cloud.Render(settings, seconds * kSecond);
+  };
+  EXPECT_EQ(Onsets(cloudOf(0, 0, 5)), (std::vector<int>{0, 2 * kSecond, 4 * kSecond}));
+  for (const int gap : Gaps(Onsets(cloudOf(10, 0.0009f, 5)))) EXPECT_EQ(gap, kSparseInterval);
+  const std::vector<int> sprayed = Gaps(Onsets(cloudOf(10, 1, 30)));
+  ASSERT_GT(sprayed.size(), 200u);
+  EXPECT_GE(*std::ranges::min_element(sprayed), kSparseInterval / 2);
+  EXPECT_LE(*std::ranges::max_element(sprayed), kSparseInterval * 3 / 2 + 1);
+  EXPECT_GT(*std::ranges::max_element(sprayed) - *std::ranges::min_element(sprayed), kSparseInterval * 3 / 4);
+
+  Cloud cloud(Signal(kSecond, 1));
+  GrainSettings settings = Sparse();
+  settings.density = 1, settings.sizeMs = 2;
+  Signal out = cloud.Render(settings, kSecond / 2);
+  settings.density = 100;
+  const Signal faster = cloud.Render(settings, kSecond / 10);
+  out.insert(out.end(), faster.begin(), faster.end());
+  EXPECT_EQ(Onsets(out), (std::vector<int>{0, kSecond / 2, kSecond / 2 + 480, kSecond / 2 + 960, kSecond / 2 + 1440,
+                                           kSecond / 2 + 1920, kSecond / 2 + 2400, kSecond / 2 + 2880,
+                                           kSecond / 2 + 3360, kSecond / 2 + 3840, kSecond / 2 + 4320}));
+}
+
+/// However short a grain is asked to be, it lasts 64 samples.
+TEST(GrainEngine, GrainsLastAtLeast64Samples) {
+  constexpr double kLowRate = 16000;
+  OscSampleSet samples(std::vector{SampleBuffer{Signal(16000, 1), {}, kLowRate}});
+  GrainEngine engine;
+  engine.Prepare(kLowRate);
+  engine.SetSources(samples.Sources());
+  engine.NoteOn();
+  engine.SetSettings({.density = 10, .sizeMs = 2, .window = GrainWindowType::Rect});
+  Signal left(1000), right(1000);
+  engine.Render({left.data(), right.data(), 1000});
+  int sounding = 0;
+  for (const float value : left) sounding += value > 0.5f;
+  EXPECT_EQ(sounding, 64);
+}
+
 TEST(GrainEngine, GrainsStartWhereThePositionStands) {
   const struct {
     void (*set)(GrainSettings&);

@@ -50,6 +50,22 @@ TEST(OscillatorBank, PitchFollowsNoteOffsetDriftAndBend) {
   }
 }
 
+// A note from silence fades in over one period of its pitch, within 6 and 50 ms.
+TEST(OscillatorBank, ANoteFromSilenceFadesInOverAPeriod) {
+  const struct {
+    float hz;
+    double fadeSeconds;
+  } cases[] = {{1000, 0.006}, {55, 1 / 55.0}, {10, 0.05}};
+  for (const auto& c : cases) {
+    BankRig rig;
+    rig.Start(c.hz);
+    const double period = 1 / c.hz, fade = c.fadeSeconds;
+    const Signal out = rig.Render(fade + period + 0.01).left;
+    EXPECT_LT(test::Peak(test::Between(out, 0, fade / 2)), 0.51) << c.hz;
+    EXPECT_NEAR(test::Peak(test::Between(out, fade, fade + period)), 1, 2e-3) << c.hz;
+  }
+}
+
 TEST(OscillatorBank, LevelPanAndVelocity) {
   const struct {
     Change change;
@@ -128,6 +144,40 @@ TEST(OscillatorBank, UnisonCopiesSitWhereTheLayoutPutsThem) {
   rig.osc.unison.custom = {.pitch = {0.5f, 0, 0}, .pan = {-1, 0, 0}, .gain = {1, 0, 0}, .version = 1};
   rig.Render(0.1);
   EXPECT_NEAR(Amplitude(rig.Render(0.5).left, 500 * std::sqrt(semitone)), std::sqrt(2 / 3.0), 2e-3);
+  // The spread knob narrows the stack's image, drawn or computed, once: a copy drawn hard left keeps the sine of an
+  // angle of (1 + spread) / 8 cycles in its own channel and gives the cosine to the other.
+  rig.osc.unison.spreadRaw = 0.3f;
+  rig.Render(0.1);
+  const auto [drawnLeft, drawnRight] = rig.Render(0.5);
+  const double angle = kTwoPi * 1.3 / 8;
+  EXPECT_NEAR(Amplitude(drawnLeft, 500 * std::sqrt(semitone)), std::sqrt(2 / 3.0) * std::sin(angle), 2e-3);
+  EXPECT_NEAR(Amplitude(drawnRight, 500 * std::sqrt(semitone)), std::sqrt(2 / 3.0) * std::cos(angle), 2e-3);
+}
+
+// The modulation of the unison count is taken when the note starts: a voice keeps its copies whatever the route does
+// later, and the next note takes the route as it then stands.
+TEST(OscillatorBank, TheUnisonCountTakesItsModulationOnceANote) {
+  BankRig rig;
+  rig.osc.unison = {.countRaw = 1, .stack = 1, .detuneRaw = 100, .blendRaw = 1, .spreadRaw = 1, .custom = {}};
+  float& countMod = rig.mod.sums[slot::kUnisonCount][0];
+  const double side = 1000 * std::exp2(1 / 12.0);
+  const auto sideLevel = [&] { return Amplitude(rig.Render(0.5).right, side); };
+
+  countMod = 2.0f / 15;  // from one copy to three
+  rig.Start(500);
+  rig.Render(0.2);
+  const double three = sideLevel();
+  EXPECT_GT(three, 0.3);
+  countMod = 0;
+  EXPECT_NEAR(sideLevel(), three, 1e-3);
+  countMod = 1;
+  EXPECT_NEAR(sideLevel(), three, 1e-3);
+
+  rig.Stop();
+  countMod = 0;
+  rig.Start(500);
+  rig.Render(0.2);
+  EXPECT_NEAR(sideLevel(), 0, 2e-3);
 }
 
 TEST(OscillatorBank, StereoSettingsSetTheImage) {

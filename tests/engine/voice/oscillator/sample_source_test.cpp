@@ -93,7 +93,8 @@ TEST(SampleSource, KeepsItsPlaceWhileSilentAndStartsAtRandomWithJitter) {
 
   rig.osc.sample.startJitter = 0.5f;
   Signal starts;
-  for (int note = 0; note < 30; ++note) rig.Stop(), starts.push_back(At(rig.PlayFromStart(0.003), 0.002) - 0.01f);
+  // Read once the start's fade-in, at most 50 ms, is over: 60 ms is 0.3 of the way.
+  for (int note = 0; note < 30; ++note) rig.Stop(), starts.push_back(At(rig.PlayFromStart(0.061), 0.06) - 0.3f);
   EXPECT_NEAR(std::ranges::min(starts), 0.05, 0.051);
   EXPECT_NEAR(std::ranges::max(starts), 0.45, 0.051);
 }

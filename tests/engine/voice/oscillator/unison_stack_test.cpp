@@ -111,6 +111,51 @@ TEST(UnisonStack, StacksThatSharePatternsLayOutEveryShapeAsAloneTheyWould) {
   }
 }
 
+/// A stack that grows under its note keeps its running copies where they are, and starts the new ones from the first
+/// copy's phase, fanned; one that shrinks fades the copies that leave rather than cutting them.
+TEST(UnisonStack, CopiesJoinAtTheFirstCopysPhaseAndLeaveByFading) {
+  OscillatorRates rates;
+  rates.Prepare(test::kRate);
+  const CustomUnisonTable drawn{};
+  UnisonPatternMemo patterns;
+  OscLaneSettings settings;
+  settings.increment = 0.01f;
+  settings.stackPhase = 0.5f;
+  settings.unison.shape.count = 4;
+  UnisonStack stack;
+  const auto chunk = [&] {
+    stack.BeginChunk(settings, rates, 64);
+    stack.ClearMixes();
+    stack.AdvancePhases(64);
+  };
+  stack.StartNote({.lane = 0, .oscillator = 0, .note = 60, .noteSerial = 1}, settings, drawn, patterns, true);
+  stack.SetStartPhases({StartPhases::Mode::Retrigger, 0.3f, 0}, settings);
+  for (int i = 0; i < 10; ++i) chunk();
+  std::array<FixedPhase, 4> running;
+  for (int copy = 0; copy < 4; ++copy) running[copy] = stack.Plan().copies[copy].phase;
+
+  settings.unison.shape.count = 6;
+  stack.Update(settings, drawn, patterns, rates);
+  ASSERT_EQ(stack.Plan().count, 6);
+  for (int copy = 0; copy < 4; ++copy) EXPECT_EQ(stack.Plan().copies[copy].phase, running[copy]) << copy;
+  for (int copy = 4; copy < 6; ++copy) {
+    const FixedPhase fanned = running[0] + ToFixedPhase(UnisonPhaseFan(0.5f, copy, 6));
+    EXPECT_EQ(stack.Plan().copies[copy].phase, fanned) << copy;
+  }
+  for (int i = 0; i < 100; ++i) chunk();
+  const float joined = stack.Plan().copies[5].leftGain.to;
+  ASSERT_GT(joined, 0);
+
+  settings.unison.shape.count = 4;
+  stack.Update(settings, drawn, patterns, rates);
+  chunk();
+  EXPECT_EQ(stack.Plan().count, 6);
+  EXPECT_GT(stack.Plan().copies[5].leftGain.to, 0.5f * joined);
+  EXPECT_LT(stack.Plan().copies[5].leftGain.to, joined);
+  for (int i = 0; i < 100; ++i) chunk();
+  EXPECT_EQ(stack.Plan().count, 4);
+}
+
 /// Eight stacks of one copy each, whose lanes differ in every input of a silent chunk's step: pitch and drift (some
 /// of them up to and past half a cycle a sample), phase, the fade-in of the copy, and a stack that is starting.
 struct SilentLanes {

@@ -1,0 +1,293 @@
+#!/usr/bin/env python3
+"""How long the standalone's window thread stays busy without a rest, with a big library.
+
+Builds a library in a temporary folder (10,000 presets in nested folders, 2,000 wavetables in 100 folders, 500
+instruments), starts the program on a virtual screen of its own with a HOME of its own, works it with the real pointer
+and keys (xdotool) and samples the state of the window's thread from /proc every few milliseconds. For each step it
+prints the longest run in which every sample found the thread running.
+
+    bench/ui_stalls.py [--program build/linux/Ostralune] [--bench build/linux/bench/bench] [--keep FOLDER]
+
+Needs Xvfb and xdotool. The figures are of the machine they ran on: docs/performance.md gives them beside its build.
+"""
+
+import argparse
+import math
+import os
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+import wave
+
+PRESETS, PRESET_BANKS, PRESET_FOLDERS = 10000, 20, 10
+WAVETABLES, WAVE_FOLDERS, WAVE_FRAMES = 2000, 100, 16
+INSTRUMENTS, INSTRUMENT_FOLDERS = 500, 25
+SAMPLE_MS = 2
+WINDOW = (1590, 906)
+
+
+def build_library(root, bench):
+    """The library in `root`, as KVX_LIBRARY_DIR expects it."""
+    os.makedirs(root, exist_ok=True)
+    seed = os.path.join(root, "seed.kvxp")
+    subprocess.run([bench, "init preset", seed], check=True, stdout=subprocess.DEVNULL)
+    with open(seed, "rb") as f:
+        preset = f.read()
+    os.remove(seed)
+    # Banks of folders of presets: the bank is the first folder, the rest only nests them.
+    for i in range(PRESETS):
+        bank, folder = i % PRESET_BANKS, (i // PRESET_BANKS) % PRESET_FOLDERS
+        path = os.path.join(root, "Presets", f"Bank {bank:02}", f"Set {folder}", f"Patch {i:05}.kvxp")
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "wb") as f:
+            f.write(preset)
+
+    for i in range(WAVETABLES):
+        path = os.path.join(root, "Wavetables", f"Folder {i % WAVE_FOLDERS:03}", f"Table {i:04}.wav")
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        samples = bytearray()
+        for frame in range(WAVE_FRAMES):
+            # A sine that gains a harmonic of its own per table and grows into it along the frames.
+            h, mix = 2 + i % 13, frame / max(1, WAVE_FRAMES - 1)
+            for n in range(2048):
+                x = 2 * math.pi * n / 2048
+                v = (1 - mix) * math.sin(x) + mix * math.sin(h * x) * 0.8
+                samples += struct.pack("<h", int(max(-1, min(1, v)) * 32000))
+        with wave.open(path, "wb") as w:
+            w.setnchannels(1)
+            w.setsampwidth(2)
+            w.setframerate(48000)
+            w.writeframes(bytes(samples))
+
+    sample = os.path.join(root, "Sampler Library", "samples", "tone.wav")
+    os.makedirs(os.path.dirname(sample), exist_ok=True)
+    with wave.open(sample, "wb") as w:
+        w.setnchannels(1)
+        w.setsampwidth(2)
+        w.setframerate(48000)
+        w.writeframes(b"".join(struct.pack("<h", int(16000 * math.sin(2 * math.pi * 440 * n / 48000)))
+                               for n in range(4800)))
+    for i in range(INSTRUMENTS):
+        path = os.path.join(root, "Sampler Library", f"Instruments {i % INSTRUMENT_FOLDERS:02}", f"Kit {i:03}.sfz")
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "w") as f:
+            f.write(f"<region> sample=../samples/tone.wav lokey={i % 60} hikey={i % 60 + 60} pitch_keycenter=69\n")
+
+
+class ThreadWatch:
+    """Samples /proc/PID/task/TID/stat; a run is the time between the first and the last of consecutive samples that
+    found the thread running (R) or in the disk wait (D)."""
+
+    def __init__(self, pid, tid):
+        self.path = f"/proc/{pid}/task/{tid}/stat"
+        self.lock = threading.Lock()
+        self.longest, self.run_start, self.stopped = 0.0, None, False
+        self.thread = threading.Thread(target=self.sample, daemon=True)
+        self.thread.start()
+
+    def state(self):
+        with open(self.path) as f:
+            return f.read().rsplit(")", 1)[1].split()[0]
+
+    def sample(self):
+        while not self.stopped:
+            try:
+                busy = self.state() in ("R", "D")
+            except OSError:
+                return
+            now = time.monotonic()
+            with self.lock:
+                if busy:
+                    self.run_start = now if self.run_start is None else self.run_start
+                    self.longest = max(self.longest, now - self.run_start)
+                else:
+                    self.run_start = None
+            time.sleep(SAMPLE_MS / 1000)
+
+    def take(self):
+        """The longest run since the last call, in ms."""
+        with self.lock:
+            longest, self.longest = self.longest, 0.0
+        return 1000 * longest
+
+    def stop(self):
+        self.stopped = True
+        self.thread.join()
+
+
+class Program:
+    def __init__(self, program, env):
+        self.env = env
+        self.process = subprocess.Popen([program, "--no-io"], env=env, stdout=subprocess.DEVNULL,
+                                        stderr=subprocess.DEVNULL)
+        self.window = None
+        for _ in range(300):
+            found = self.xdo("search", "--onlyvisible", "--name", "^Ostralune$", check=False)
+            if found:
+                self.window = found.split()[0]
+                break
+            time.sleep(0.1)
+        if not self.window:
+            raise RuntimeError("the program showed no window")
+        self.xdo("windowmove", self.window, "0", "0")
+        self.xdo("windowfocus", "--sync", self.window, check=False)
+
+    def xdo(self, *args, check=True):
+        result = subprocess.run(["xdotool", *args], env=self.env, capture_output=True, text=True)
+        if check and result.returncode != 0:
+            raise RuntimeError("xdotool " + " ".join(args) + ": " + result.stderr)
+        return result.stdout.strip()
+
+    def click(self, x, y, button=1):
+        self.xdo("mousemove", "--window", self.window, str(x), str(y), "click", str(button))
+
+    def move(self, x, y):
+        self.xdo("mousemove", "--window", self.window, str(x), str(y))
+
+    def wheel(self, x, y, steps, down=True):
+        self.move(x, y)
+        self.xdo("click", "--repeat", str(steps), "--delay", "8", "5" if down else "4")
+
+    def keys(self, *names):
+        self.xdo("key", "--delay", "30", *names)
+
+    def type(self, text):
+        self.xdo("type", "--delay", "40", text)
+
+    def end(self):
+        self.process.terminate()
+        try:
+            self.process.wait(10)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+
+
+# Where the steps click, in window pixels at scale 1.
+PRESET_LIST_ICON = (724, 57)
+PRESET_SEARCH = (560, 123)
+PRESET_ROW = (560, 448)
+PRESET_CLOSE = (1550, 123)
+OSC1_WAVE = (157, 185)
+WAVE_ALL_ROW = (62, 47)
+WAVE_CARD_AREA = (400, 400)
+OUTSIDE_WAVES = (1500, 700)
+PAGE_TABS = {"voice": (387, 57), "sampler": (468, 57), "fx": (548, 57), "matrix": (629, 57)}
+INSTRUMENT_SEARCH = (1283, 432)
+
+
+def steps(p):
+    """Each a name and what a user does; the watch is read after each."""
+
+    def preset_browser():
+        p.click(*PRESET_LIST_ICON)
+
+    def search():
+        p.click(*PRESET_SEARCH)
+        p.type("Patch 0123")
+        p.keys(*["BackSpace"] * 10)
+        p.keys("Return")
+
+    def scroll_presets():
+        p.wheel(*PRESET_ROW, 40)
+        p.wheel(*PRESET_ROW, 40, down=False)
+
+    def load_preset():
+        p.click(*PRESET_ROW)
+        p.keys("Down", "Down", "End", "Home")
+
+    def close_presets():
+        p.click(*PRESET_CLOSE)
+
+    def wave_browser():
+        p.click(*OSC1_WAVE)
+
+    def all_waves():
+        p.click(*WAVE_ALL_ROW)
+
+    def scroll_waves():
+        p.wheel(*WAVE_CARD_AREA, 30)
+        p.wheel(*WAVE_CARD_AREA, 30, down=False)
+
+    def close_waves():
+        p.click(*OUTSIDE_WAVES)
+
+    def page(name):
+        return lambda: p.click(*PAGE_TABS[name])
+
+    def search_instruments():
+        p.click(*INSTRUMENT_SEARCH)
+        p.type("Kit 4")
+        p.keys(*["BackSpace"] * 5)
+        p.keys("Return")
+
+    return [("open the preset browser", preset_browser), ("search and clear it", search),
+            ("wheel bursts over the presets", scroll_presets), ("load presets, End and Home", load_preset),
+            ("close it", close_presets), ("open it again", preset_browser), ("close it again", close_presets),
+            ("open the wave browser", wave_browser),
+            ("show all cards", all_waves), ("wheel bursts over the cards", scroll_waves), ("close it", close_waves),
+            ("open the sampler page", page("sampler")), ("search the instruments", search_instruments),
+            ("open the effects page", page("fx")), ("open the matrix page", page("matrix")),
+            ("back to the voice page", page("voice"))]
+
+
+def run(args, library):
+    home = os.path.join(library, "home")
+    os.makedirs(home, exist_ok=True)
+    env = dict(os.environ, HOME=home, KVX_LIBRARY_DIR=library, DISPLAY=args.display)
+    start = time.monotonic()
+    p = Program(args.program, env)
+    watch = ThreadWatch(p.process.pid, p.process.pid)
+    print(f"{'window shown after':34} {1000 * (time.monotonic() - start):8.0f} ms")
+    time.sleep(args.settle)
+    print(f"{'start-up, longest run':34} {watch.take():8.0f} ms")
+    worst = 0.0
+    try:
+        for name, action in steps(p):
+            action()
+            time.sleep(args.settle)
+            longest = watch.take()
+            worst = max(worst, longest)
+            print(f"{name:34} {longest:8.0f} ms")
+            if args.shots:
+                subprocess.run(["import", "-window", "root", os.path.join(args.shots, name.replace(" ", "_") + ".png")],
+                               env=env, check=False)
+    finally:
+        watch.stop()
+        p.end()
+    print(f"{'worst step after the first frame':34} {worst:8.0f} ms")
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    parser.add_argument("--program", default="build/linux/Ostralune")
+    parser.add_argument("--bench", default="build/linux/bench/bench")
+    parser.add_argument("--keep", help="build the library here and keep it; an existing one is used as it is")
+    parser.add_argument("--empty", action="store_true", help="start with an empty library")
+    parser.add_argument("--settle", type=float, default=3, help="seconds to watch after each step")
+    parser.add_argument("--shots", help="a folder for a screenshot after each step")
+    args = parser.parse_args()
+
+    library = args.keep or tempfile.mkdtemp(prefix="ui-stalls-")
+    try:
+        if not args.empty and not os.path.isdir(os.path.join(library, "Presets")):
+            print("building the library ...", file=sys.stderr)
+            build_library(library, args.bench)
+        server = subprocess.Popen(["Xvfb", "-displayfd", "1", "-screen", "0", "2560x1440x24", "-nolisten", "tcp"],
+                                  stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+        try:
+            args.display = ":" + server.stdout.readline().strip()
+            run(args, library)
+        finally:
+            server.terminate()
+            server.wait()
+    finally:
+        if not args.keep:
+            shutil.rmtree(library, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,96 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <future>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "plugin/session/job_runner.h"
+
+namespace {
+
+/// A runner whose jobs write down their names as they install, in the order they do.
+class Jobs {
+ public:
+  ~Jobs() { Settle(); }
+
+  JobRunner::Work Installs(std::string name, std::function<void()> then = {}) {
+    return [this, name, then](const JobRunner::Ticket& ticket) {
+      ticket.Commit([&] {
+        const std::lock_guard lock(mutex_);
+        installed_.push_back(name);
+      });
+      if (then) then();
+      return Outcome();
+    };
+  }
+  /// Waits until no job is waiting or running, and gives what was installed.
+  std::vector<std::string> Settle() {
+    while (pending_.InUse()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const std::lock_guard lock(mutex_);
+    return installed_;
+  }
+
+  UseCount pending_;
+  Relaxed<bool> busy_;
+  JobRunner runner{pending_, busy_};
+
+ private:
+  std::mutex mutex_;
+  std::vector<std::string> installed_;
+};
+
+using Names = std::vector<std::string>;
+
+}  // namespace
+
+TEST(JobRunner, AJobsFollowUpRunsNextAndLeavesTheUsersLaterJobsQueued) {
+  Jobs jobs;
+  JobRunner& runner = jobs.runner;
+  std::promise<void> go;
+  runner.Start(LoadTarget::Export, [held = go.get_future().share()](const JobRunner::Ticket&) {
+    held.wait();
+    return Outcome();
+  });
+  // As a load whose zones follow in a load of their own: it cancels the loads before it and starts its own.
+  runner.Start(LoadTarget::Sampler, jobs.Installs("read pitches", [&] {
+    runner.Cancel(LoadTarget::Sampler);
+    runner.Start(LoadTarget::Sampler, jobs.Installs("zones"));
+    runner.Start(LoadTarget::SamplerKey, jobs.Installs("its key"), JobOrder::Queues);
+  }));
+  runner.Start(LoadTarget::Sampler, jobs.Installs("clear keyboard"), JobOrder::Queues);
+  runner.Start(LoadTarget::SamplerKey, jobs.Installs("key drop"), JobOrder::Queues);
+  go.set_value();
+  EXPECT_EQ(jobs.Settle(), (Names{"read pitches", "zones", "its key", "clear keyboard", "key drop"}));
+
+  // The user's own new load still overtakes the one queued before it.
+  std::promise<void> again;
+  runner.Start(LoadTarget::Export, [held = again.get_future().share()](const JobRunner::Ticket&) {
+    held.wait();
+    return Outcome();
+  });
+  runner.Start(LoadTarget::Sampler, jobs.Installs("first file"));
+  runner.Start(LoadTarget::Sampler, jobs.Installs("second file"));
+  again.set_value();
+  EXPECT_EQ(jobs.Settle(), (Names{"read pitches", "zones", "its key", "clear keyboard", "key drop", "second file"}));
+}
+
+TEST(JobRunner, AFollowUpGoesStaleWithTheJobThatStartedIt) {
+  Jobs jobs;
+  JobRunner& runner = jobs.runner;
+  std::promise<void> running, cancelled;
+  runner.Start(LoadTarget::Sampler, [&, held = cancelled.get_future().share()](const JobRunner::Ticket&) {
+    running.set_value();
+    // The sound is restored while this job reads: what it starts now has nothing to add.
+    held.wait();
+    runner.Start(LoadTarget::Sampler, jobs.Installs("zones of the load before the restore"));
+    runner.Start(LoadTarget::SampleEdit, jobs.Installs("its edit"), JobOrder::Queues);
+    return Outcome();
+  });
+  running.get_future().wait();
+  runner.Cancel(LoadTarget::Sampler);
+  runner.Start(LoadTarget::Sampler, jobs.Installs("clear keyboard"), JobOrder::Queues);
+  cancelled.set_value();
+  EXPECT_EQ(jobs.Settle(), (Names{"clear keyboard"}));
+}
