@@ -1,5 +1,7 @@
 #include "engine/effects/modulation/phaser_sweep.h"
 
+#include <cmath>
+
 #include "engine/effects/modulation/sweep_limits.h"
 
 namespace kvnode {
@@ -54,9 +56,33 @@ double PhaserSweep::NextStep(const PhaserSettings& settings, float jitter, int f
 }
 
 void PhaserSweep::Advance(const PhaserSettings& settings, float jitter, int frames) {
-  phase_.Advance(NextStep(settings, jitter, frames) * frames);
-  ShapeAt(settings.shape, sides_[0], phase_.Value());
-  ShapeAt(settings.shape, sides_[1], Fraction(phase_.Value() + StereoOf(settings) + 0.5f * Clamp01(settings.threeD)));
+  MoveClock(settings, NextStep(settings, jitter, frames) * frames);
+}
+
+// However far the clock moves, each side draws a held value for every cycle that it begins, and the draws follow the
+// order in which the cycles begin, so that the sides hold what as many samples would have left them.
+void PhaserSweep::MoveClock(const PhaserSettings& settings, double cycles) {
+  phase_.Advance(cycles);
+  const float phase = phase_.Value();
+  const std::array<float, 2> ends = {Fraction(phase),
+                                     Fraction(phase + StereoOf(settings) + 0.5f * Clamp01(settings.threeD))};
+  std::array<std::uint64_t, 2> begun{};
+  for (int channel = 0; channel < 2; ++channel) {
+    Side& side = sides_[channel];
+    // The cycles begun are the whole ones between where the side stood and where it stands. One that stands elsewhere
+    // than the clock took it, as after a change of its offset, went the nearer way.
+    const double begins = std::round(side.lastPhase + cycles - ends[channel]);
+    begun[channel] = begins < 1 ? 0 : static_cast<std::uint64_t>(begins);
+    side.lastPhase = ends[channel];
+  }
+  const std::uint64_t draws = begun[0] + begun[1];
+  if (settings.shape != SweepShape::SampleAndHold || draws == 0) return;
+  // The side that stands least far into its cycle began it last; at a tie the right side draws after the left.
+  const int last = begun[1] > 0 && (begun[0] == 0 || ends[1] <= ends[0]) ? 1 : 0;
+  const int other = 1 - last;
+  random_.state = XorshiftSkip(random_.state, draws - (begun[other] > 0 ? 2 : 1));
+  if (begun[other] > 0) sides_[other].held = BipolarFromLowBits(random_.Next());
+  sides_[last].held = BipolarFromLowBits(random_.Next());
 }
 
 float PhaserSweep::ShapeAt(SweepShape shape, Side& side, float phase) {
