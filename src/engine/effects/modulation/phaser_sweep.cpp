@@ -1,5 +1,6 @@
 #include "engine/effects/modulation/phaser_sweep.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/effects/modulation/sweep_limits.h"
@@ -62,19 +63,22 @@ void PhaserSweep::Advance(const PhaserSettings& settings, float jitter, int fram
 // However far the clock moves, each side draws a held value for every cycle that it begins, and the draws follow the
 // order in which the cycles begin, so that the sides hold what as many samples would have left them.
 void PhaserSweep::MoveClock(const PhaserSettings& settings, double cycles) {
-  phase_.Advance(cycles);
-  const float phase = phase_.Value();
-  const std::array<float, 2> ends = {Fraction(phase),
-                                     Fraction(phase + StereoOf(settings) + 0.5f * Clamp01(settings.threeD))};
+  const std::array<float, 2> offsets = {0, StereoOf(settings) + 0.5f * Clamp01(settings.threeD)};
   std::array<std::uint64_t, 2> begun{};
+  std::array<float, 2> ends{};
   for (int channel = 0; channel < 2; ++channel) {
     Side& side = sides_[channel];
-    // The cycles begun are the whole ones between where the side stood and where it stands. One that stands elsewhere
-    // than the clock took it, as after a change of its offset, went the nearer way.
-    const double begins = std::round(side.lastPhase + cycles - ends[channel]);
-    begun[channel] = begins < 1 ? 0 : static_cast<std::uint64_t>(begins);
-    side.lastPhase = ends[channel];
+    // Where the side stands before the move; a step back of more than half a cycle from where it last stood began a
+    // cycle, as in ShapeAt.
+    const float from = Fraction(phase_.Value() + offsets[channel]);
+    const double to = from + std::max(cycles, 0.0);
+    double whole = std::floor(to);
+    float end = static_cast<float>(to - whole);
+    if (end >= 1) end = 0, whole += 1;
+    begun[channel] = static_cast<std::uint64_t>(whole) + (from < side.lastPhase - 0.5f ? 1 : 0);
+    ends[channel] = side.lastPhase = end;
   }
+  phase_.Advance(cycles);
   const std::uint64_t draws = begun[0] + begun[1];
   if (settings.shape != SweepShape::SampleAndHold || draws == 0) return;
   // The side that stands least far into its cycle began it last; at a tie the right side draws after the left.

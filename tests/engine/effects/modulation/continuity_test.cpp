@@ -48,19 +48,20 @@ TEST(ModulationEffects, KeepTimeWhileTheBusSleeps) {
 
 // Also the random values of the cycles begun while off, whether the effect was off all along or for a while.
 TEST(ModulationEffects, CatchUpOnASleepDuringWhichTheyWereOff) {
-  const Case cases[] = {{"chorus", FxId::Chorus, [](FxParams&) {}},
-                        {"held chorus", FxId::Chorus,
-                         [](FxParams& p) {
-                           p.chorus.shape = SweepShape::SampleAndHold;
-                           p.chorus.rateHz = 3;
-                         }},
-                        {"flanger", FxId::Flanger, [](FxParams&) {}},
-                        {"phaser", FxId::Phaser, [](FxParams&) {}},
-                        {"held phaser", FxId::Phaser,
-                         [](FxParams& p) {
-                           p.phaser = {.mix = 1, .rateHz = 4, .stereoCycles = 0.3f, .shape = SweepShape::SampleAndHold};
-                         }},
-                        {"ring", FxId::RingMod, [](FxParams&) {}}};
+  const Case cases[] = {
+      {"chorus", FxId::Chorus, [](FxParams&) {}},
+      {"held chorus", FxId::Chorus,
+       [](FxParams& p) {
+         p.chorus.shape = SweepShape::SampleAndHold;
+         p.chorus.rateHz = 3;
+       }},
+      {"flanger", FxId::Flanger, [](FxParams&) {}},
+      {"phaser", FxId::Phaser, [](FxParams&) {}},
+      {"held phaser", FxId::Phaser,
+       [](FxParams& p) {
+         p.phaser = {.mix = 1, .rateHz = 4, .stereoCycles = 0.2f, .shape = SweepShape::SampleAndHold, .threeD = 0.7f};
+       }},
+      {"ring", FxId::RingMod, [](FxParams&) {}}};
   const Signal input = Sine(700, 9600, 0.3);
   for (const Case& c : cases) {
     FxParams up;
