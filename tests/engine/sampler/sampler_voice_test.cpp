@@ -645,6 +645,36 @@ TEST(SamplerVoice, AFilterChosenUnderAHeldNoteComesInAndGoesOut) {
   EXPECT_LT(most, 1e-5);  // What is left is the output stage's own settling.
 }
 
+TEST(SamplerVoice, ALadderNoteSoundsTheSameAfterAResonantOne) {
+  // A resonant ladder runs at twice the rate for the rest of its note; the note after it starts at the host rate again,
+  // as it would on a fresh layer.
+  const auto ladderZone = [](int key, float resonance) {
+    return ToneZoneWith([&](Zone& zone) {
+      zone.lowKey = zone.highKey = zone.rootKey = key;
+      zone.filterType = 1;
+      zone.ladderFilter = true;
+      zone.cutoffHz = 1500;
+      zone.resonance = resonance;
+    });
+  };
+  const auto quietNote = [](SamplerRig& rig) {
+    rig.On(60);
+    const Signal sound = rig.Render(0.2).left;
+    rig.Off(60);
+    rig.Render(0.5);
+    return sound;
+  };
+  SamplerRig played({ladderZone(48, 0.9f), ladderZone(60, 0)});
+  played.Play(48, 0.2);
+  played.Off(48);
+  played.Render(1);
+  ASSERT_EQ(played.Sounding(0), Zones{});
+  const Signal afterResonant = quietNote(played);
+
+  SamplerRig fresh({ladderZone(48, 0.9f), ladderZone(60, 0)});
+  EXPECT_LT(LargestDifference(afterResonant, quietNote(fresh)), 1e-6);
+}
+
 // A voice keeps its modulation while nothing it reads moves. Every input moved under a held note is heard as it is
 // by a voice that works its modulation out every chunk, as it does when the settings are rewritten before each chunk.
 // The second unison copy drifts, and so works it out every chunk in both; a second zone beside the first bends by a

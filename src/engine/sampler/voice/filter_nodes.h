@@ -8,7 +8,10 @@
 // The filters of a sample voice, each for one channel. Their tunings are separate, so that two channels share one.
 namespace kvnode {
 
-/// Runs a step twice for each sample.
+/// Runs a step twice for each sample. Twice the rate is the most that any of these filters, or the rack's filter
+/// effect, ever asks for: the ladder goes there once its feedback makes the saturation alias, the state-variable
+/// filter while it is driven. So no stages for four or eight times the rate are built here: the oscillators' shapers,
+/// which the "Oversample" setting takes that high, and the distortion have their own.
 class DoubledRate {
  public:
   template <class Step>
