@@ -71,7 +71,7 @@ class Effect {
   /// bare: the wander has no mean, so the bare rate lands where the wandering one is likeliest to, and the random
   /// rates that an effect left on would have drawn depend on the chunks of the sleep, which are gone. Such a clock
   /// lands a little away from one that slept while on, by a distance that grows as the square root of the time: at 1 Hz
-  /// and full jitter about 0.006 of a cycle after a second.
+  /// and full jitter about 0.006 of a cycle (root mean square) after a second.
   virtual void CatchUp(const FxParams&, const FxContext&, double /*seconds*/) {}
 
   // Audio thread: for an effect that needs to know the signal from before its start.
