@@ -38,6 +38,8 @@
 #include "files/instruments/stored_path.h"
 #include "files/library/preference_keys.h"
 #include "files/library/preferences.h"
+#include "model/routes/mod_route_list.h"
+#include "model/routes/param_dests.h"
 #include "model/tuning.h"
 #include "platform/files.h"
 #include "plugin/make_plug.h"
@@ -281,6 +283,58 @@ TEST_F(SamplerPage, NoTwoControlsOverlapAndEachTakesItsOwnClickInBothModes) {
       }
     }
   }
+}
+
+// Pressure reaches the sound only in MPE mode, the priority only in a legato mode, and the interval scale and dip only
+// a performed legato that takes time, also when a route gives it that time.
+TEST_F(SamplerPage, ExpressionControlsGreyWhileTheyHaveNothingToShape) {
+  auto& page = editor->Controls().pages.Page(PageKind::Sampler);
+  ModRouteList& routes = *editor->Context().Links().routes;
+  const auto set = [&](std::initializer_list<std::pair<ParamId, double>> values) {
+    host.Set(values);
+    host.Flush();
+    user.Wait(300);
+  };
+  const struct {
+    std::initializer_list<std::pair<ParamId, double>> values;
+    bool routeToLegato;
+    ParamId id;
+    bool greyed;
+  } cases[] = {
+      {{{kMpeMode, 0}}, false, kPressToCut, true},
+      {{{kMpeMode, 0}}, false, kPressToVib, true},
+      {{{kMpeMode, 1}}, false, kPressToCut, false},
+      {{{kLegatoMode, 0}}, false, kSampNotePriority, true},
+      {{{kLegatoMode, 1}, {kSampLegato, 0}}, false, kSampNotePriority, false},
+      {{{kLegatoMode, 3}, {kSampLegato, 0}}, false, kLegIvSc, true},
+      {{{kLegatoMode, 3}, {kSampLegato, 0}}, true, kLegDip, false},
+      {{{kLegatoMode, 3}, {kSampLegato, 40}}, false, kLegIvSc, false},
+      {{{kLegatoMode, 2}, {kSampLegato, 40}}, false, kLegDip, true},
+  };
+  for (const auto& c : cases) {
+    routes.ClearMatrix();
+    if (c.routeToLegato) routes.AddMatrixSlot(ModSourceId::ModWheel, ModDestForParam(kSampLegato), 0.5f);
+    set(c.values);
+    ASSERT_TRUE(page.FindByParam(c.id)) << c.id;
+    EXPECT_EQ(page.FindByParam(c.id)->IsInactive(), c.greyed) << c.id;
+  }
+}
+
+TEST_F(SamplerPage, TheRootKnobLightsWhileTheSamplerHoldsOneZone) {
+  ui::Control* root = editor->Controls().pages.Page(PageKind::Sampler).FindByParam(kSampRoot);
+  ASSERT_TRUE(root);
+  EXPECT_TRUE(root->IsInactive()) << "no zone";
+  kvnode::Zone zone;
+  zone.sample = std::make_shared<const kvnode::SampleBlock>(std::vector<float>(4000, 0.25f));
+  kvnode::SamplerContent& content = Synth().Engine().Inputs().sampler;
+  content.AddZone(zone);
+  host.Idle();
+  user.Frame();
+  EXPECT_FALSE(root->IsInactive()) << "one zone";
+  content.AddZone(zone);
+  host.Idle();
+  user.Frame();
+  EXPECT_TRUE(root->IsInactive()) << "two zones";
 }
 
 TEST_F(SamplerPage, TheBrowsersRowHoldsTheSwitchBetweenDiskAndMemory) {
