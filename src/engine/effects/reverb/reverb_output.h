@@ -28,8 +28,9 @@ class ReverbOutput {
   enum class Knob { Gate, Duck, Tilt, Width, Count };
   using Gains = std::array<float, kFxChunkSize>;
 
-  void Gate(const ReverbSettings& settings, const ChunkRamp& freeze, StereoSpan dry, Gains& gains);
-  void Duck(const ReverbSettings& settings, StereoSpan dry, Gains& gains);
+  /// Each fills `gains` for the chunk, and tells whether it has any work in it.
+  bool Gate(const ReverbSettings& settings, const ChunkRamp& freeze, StereoSpan dry, Gains& gains);
+  bool Duck(const ReverbSettings& settings, StereoSpan dry, Gains& gains);
 
   double sampleRate_ = 48000;
   float duckRelease_ = 0, duckCoefficient_ = 1;
