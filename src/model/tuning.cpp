@@ -22,16 +22,14 @@ double OffsetCents(const NoteTuning& tuning, int note, double baseCents) {
   return std::isfinite(cents) ? std::clamp(cents, -kMaxOffsetCents, kMaxOffsetCents) : 0;
 }
 
-double TunedFrequency(const NoteTuning& tuning, int keySet, int octave, int note, double sampleRate,
-                      double baseCents) {
+double TunedFrequency(const NoteTuning& tuning, int keySet, int octave, int note, double sampleRate, double baseCents) {
   const bool custom = keySet == kKeySetCustom && tuning.customTuningActive;
   const int key = std::clamp(note, 0, kTunedNotes - 1);
-  const double hz =
-      custom ? kMiddleCHz * std::exp2((key - kBaseNote) / 12.0 +
-                                      std::clamp(OffsetCents(tuning, key, baseCents), -kMostPlayedOffsetCents,
-                                                 kMostPlayedOffsetCents) /
-                                          1200)
-             : 440 * std::exp2((note - 69) / 12.0);
+  const double hz = custom ? kMiddleCHz * std::exp2((key - kBaseNote) / 12.0 +
+                                                    std::clamp(OffsetCents(tuning, key, baseCents),
+                                                               -kMostPlayedOffsetCents, kMostPlayedOffsetCents) /
+                                                        1200)
+                           : 440 * std::exp2((note - 69) / 12.0);
   return ClampNoteFrequency(std::ldexp(hz, octave), sampleRate);
 }
 
@@ -55,7 +53,8 @@ NoteTable TuningOffsets(const NoteTuning& tuning) {
   NoteTable offsets{};
   if (!tuning.customTuningActive) return offsets;
   const double baseCents = BaseCents(tuning);
-  for (int note = 0; note < kTunedNotes; ++note) offsets[note] = static_cast<float>(OffsetCents(tuning, note, baseCents));
+  for (int note = 0; note < kTunedNotes; ++note)
+    offsets[note] = static_cast<float>(OffsetCents(tuning, note, baseCents));
   return offsets;
 }
 
