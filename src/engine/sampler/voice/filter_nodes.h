@@ -50,10 +50,12 @@ class TransistorLadder {
     float inputGain = 1;
   };
 
-  /// The tuning but for its cutoff. `resonance` and `drive` are 0..1.
+  /// The tuning but for its cutoff. `resonance` and `drive` are 0..1. The feedback is 4.1 (1 - (1 - resonance)^1.8888),
+  /// raised by up to two thirds by the drive, and the input gain 1 plus a quarter of that feedback before the drive.
   static Tuning Resonating(float resonance, float drive);
   static float StageGain(double cutoffHz, double sampleRate);
-  /// With this much feedback the saturation aliases.
+  /// With this much feedback the saturation aliases. It is the loop gain that counts, not the resonance: undriven,
+  /// a resonance of about 0.17 gives it, and driven, less, since the drive raises the loop gain.
   static bool NeedsOversampling(const Tuning& tuning) { return tuning.feedback > 1.2f; }
 
   float ProcessSample(const Tuning& tuning, float x);
