@@ -27,6 +27,7 @@
 #include "files/library/user_data_folder.h"
 #include "files/presets/preset_file.h"
 #include "files/wavetables/wavetable_file.h"
+#include "model/params/param_info.h"
 #include "platform/files.h"
 #include "plugin/session/job_runner.h"
 #include "plugin/session/preset_actions.h"
@@ -488,6 +489,38 @@ TEST_F(BadFiles, AStateThatCannotBeReadIsRefusedAndTheSoundStays) {
   }
   EXPECT_TRUE(host.Restore(good));
   EXPECT_NEAR(Synth().Params().Get(kAttack), 30, 1e-6);
+}
+
+// Within a state that is whole, a parameter count past any there is reads the values that there are, and a value that
+// is not finite gives its parameter's default: nothing that is not a number reaches the sound.
+TEST_F(BadFiles, AStateWithImpossibleParameterFieldsIsMended) {
+  Synth().Params().Set(kAttack, 30);
+  const Bytes good = host.Save();
+  const auto footer = std::ranges::search(good, Text("PRT3"));
+  ASSERT_FALSE(footer.empty());
+  const std::size_t countAt = footer.begin() - good.begin() + 4, valuesAt = countAt + 4;
+  const auto with = [&](std::size_t at, const Bytes& bytes) {
+    Bytes state = good;
+    std::ranges::copy(bytes, state.begin() + static_cast<std::ptrdiff_t>(at));
+    return state;
+  };
+  const Bytes nan = Joined({Le32(0), Le32(0x7FF80000)});
+  const struct {
+    const char* name;
+    Bytes state;
+    double attack;
+  } cases[] = {
+      {"a count of two thousand million", with(countAt, Le32(0x7FFFFFF0)), 30},
+      {"an attack that is not a number", with(valuesAt + kAttack * sizeof(double), nan),
+       GetParamInfo(kAttack).defaultValue},
+  };
+  for (const auto& c : cases) {
+    Synth().Params().Set(kAttack, 60);
+    EXPECT_TRUE(host.Restore(c.state)) << c.name;
+    EXPECT_NEAR(Synth().Params().Get(kAttack), c.attack, 1e-6) << c.name;
+    for (int id = 0; id < kNumParams; ++id)
+      EXPECT_TRUE(std::isfinite(Synth().Params().Get(static_cast<ParamId>(id)))) << c.name << ", parameter " << id;
+  }
 }
 
 }  // namespace
