@@ -247,7 +247,8 @@ class BadFiles : public ShellRig {
            ASSERT_TRUE(user->OpenChooser());
            user->ChoosePath(path);
          },
-         {"This is not a picture", "This is not a picture", "The image is cut short.", "This is not a picture", "", ""},
+         {"This is not a picture", "The image is cut short.", "The image is cut short.", "This is not a picture", "",
+          ""},
          {{kWrongMagic, Joined({Text("MB"), Cut(SmallBmp(), 70)})}}},
         {"a sampler preset",
          "kvp",
