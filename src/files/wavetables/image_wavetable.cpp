@@ -179,7 +179,7 @@ bool IsGif(ByteSpan bytes) {
 /// Of the kinds whose end can be found without decoding a pixel.
 bool IsCutShortPicture(ByteSpan bytes) {
   return IsCutShortBmpHeader(bytes) || IsCutShortPng(bytes) ||
-         (IsGif(bytes) && FirstGifFrame(bytes) == GifFrame::CutShort);
+         (IsGif(bytes) && FirstGifFrame(bytes) == GifFrame::CutShort) || IsCutShortJpeg(bytes);
 }
 
 /// What the picture's headers say of it, before any pixel is decoded.

@@ -270,8 +270,8 @@ std::string Png(int width, int height, std::uint8_t grey) {
 TEST(ImageWavetable, APictureThatIsCutShortIsToldSoByItsHeaders) {
   const TempFolder folder;
   const std::string bmp = Bmp(4, 4, [](int, int) { return Rgb{9, 9, 9}; }), png = Png(4, 4, 200);
-  const Bytes gifBytes = Gif("", true);
-  const std::string gif(AsText(gifBytes));
+  const Bytes gifBytes = Gif("", true), jpegBytes = BaselineJpeg();
+  const std::string gif(AsText(gifBytes)), jpeg(AsText(jpegBytes));
   const struct {
     std::string name, whole;
     std::vector<std::size_t> cuts;
@@ -282,6 +282,8 @@ TEST(ImageWavetable, APictureThatIsCutShortIsToldSoByItsHeaders) {
       // Its header and palette take 19 bytes; the frame's header and code size 11, its pixels 7 with their end, and the
       // end of the file 1.
       {"a.gif", gif, {5, 12, 22, gif.size() - 4}},
+      // Within its headers, near its end, and inside its end marker.
+      {"a.jpg", jpeg, {3, jpeg.size() - 8, jpeg.size() - 1}},
   };
   for (const auto& c : cases) {
     EXPECT_TRUE(CheckPictureFile(folder.Write(c.name, c.whole))) << c.name;
