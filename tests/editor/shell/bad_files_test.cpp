@@ -403,27 +403,21 @@ TEST_F(BadFiles, ALargeTableFileIsRefusedByItsSizeOrReadInTheBackground) {
     if (auto* display = dynamic_cast<editor::OscWaveDisplay*>(child.get()); display && !display->IsHidden() && !wave)
       wave = display;
   ASSERT_TRUE(wave);
+  // The user is not asked how to take a sound that cannot become a table.
+  const auto chooseTable = [&](const std::string& path) {
+    Wt().Open(0);
+    user->Frame();
+    user->Click(WtRegion("Load Wavetable"));
+    user->ChoosePath(path);
+    EXPECT_FALSE(dynamic_cast<editor::DropdownList*>(editor->GetScene().TopPopup())) << path;
+    return user->MessageText();
+  };
   const struct {
     const char* name;
     std::function<std::string()> load;
   } cases[] = {
-      {"Load Wavetable, a WAV file",
-       [&] {
-         Wt().Open(0);
-         user->Frame();
-         user->Click(WtRegion("Load Wavetable"));
-         user->ChoosePath(hugeWav);
-         EXPECT_FALSE(dynamic_cast<editor::DropdownList*>(editor->GetScene().TopPopup()));
-         return user->MessageText();
-       }},
-      {"Load Wavetable, a .wt file",
-       [&] {
-         Wt().Open(0);
-         user->Frame();
-         user->Click(WtRegion("Load Wavetable"));
-         user->ChoosePath(hugeWt);
-         return user->MessageText();
-       }},
+      {"Load Wavetable, a WAV file", [&] { return chooseTable(hugeWav); }},
+      {"Load Wavetable, a .wt file", [&] { return chooseTable(hugeWt); }},
       {"a .wt file dropped on an oscillator",
        [&] {
          Wt().Close();
