@@ -241,6 +241,31 @@ TEST(GlobalEnvelopes, PlayTheShapeThatAnotherThreadHandsOver) {
   }
 }
 
+TEST(GlobalEnvelopes, ASyncedShapeFollowsATempoJumpAtOnceAndADriftAfterAWhile) {
+  // A ramp over 8 bars, 16 s at 120 BPM, which a faster tempo makes steeper.
+  EngineRig rig({{kEnv2Mode, 1}, {kEnv2Mix, 100}, {kEnv2Sync, 1}});
+  rig.Route(Source::Env2, kProbe, 1);
+  rig.engine->Inputs().envShapes[1].Set({.nodes = {{{0, 0}, {1, 1}}}, .count = 2, .sustainIndex = 1});
+  rig.engine->PostNoteOn(60, 1, 1);
+  Trace(rig, Source::Env2, 0.5);
+  const double slowStep = kBlockSeconds / 16;
+  const auto steps = [&rig](int blocks) {
+    const Signal levels = Trace(rig, Source::Env2, (blocks + 1) * kBlockSeconds);
+    Signal rises(levels.size() - 1);
+    for (size_t i = 0; i + 1 < levels.size(); ++i) rises[i] = levels[i + 1] - levels[i];
+    return rises;
+  };
+  ASSERT_NEAR(steps(4).back(), slowStep, slowStep * 1e-3);
+
+  rig.context.time.tempo = 120 * 1.01;
+  const Signal drifting = steps(40);
+  EXPECT_NEAR(drifting[25], slowStep, slowStep * 2e-3) << "a drift of 1 % is followed only after a while";
+  EXPECT_NEAR(drifting.back(), slowStep * 1.01, slowStep * 2e-3);
+
+  rig.context.time.tempo = 120 * 1.01 * 1.06;
+  EXPECT_NEAR(steps(3)[1], slowStep * 1.01 * 1.06, slowStep * 2e-3) << "a jump of 6 % is followed at once";
+}
+
 TEST(RandomModulators, DrawAtTheirTempoOrWithEachNote) {
   const auto distinct = [](const Signal& values) { return std::set(values.begin(), values.end()).size(); };
   EngineRig rig({{kRand1Mode, 1}, {kRand1Sync, 5}, {kRand1Smooth, 0}});
