@@ -104,6 +104,8 @@ void VoicePitch::UpdateOscillator(const GroupContext& context, int lane, int osc
   // glide rather than hold it at middle C.
   const float targetAboveRoot = (out.envelopePitch - kMiddleCNote) / kSemitonesPerOctave;
   const float octaves = targetAboveRoot * (keyTrack - 1) + (settings.glideTo == kSubOnly ? 0 : glideOctaves);
+  // The notes of a chord, the arpeggiator's included, are played as notes of their own, so no interval of a chord is
+  // added here.
   const float sum = commonCents + settings.fine + semitones * kCentsPerSemitone + octaves * kCentsPerOctave;
 
   const float cents = Clamp(FiniteOrZero(sum), -kPitchLimitCents, kPitchLimitCents);
