@@ -17,7 +17,6 @@ struct LaneModSums {
 
   float At(int slot, int lane) const { return sums[slot][lane]; }
   bool IsRouted(int slot) const { return routed[slot]; }
-
 };
 
 }  // namespace kvnode
