@@ -13,6 +13,8 @@ namespace kvnode {
 namespace {
 
 /// From half a cycle a sample a copy is silent. Its step stays just below, so that it is a positive signed number.
+/// A copy at half a cycle a sample or more is silent. Its fixed phase, which cannot hold a step of half a cycle or
+/// more unambiguously, moves on at just under that meanwhile: the copy is not heard until its pitch falls back.
 constexpr float kNyquistIncrement = 0.5f, kLargestIncrement = 0.4999f;
 constexpr float kSlowestDriftHz = 0.1f, kFastestDriftHz = 1;
 constexpr std::int64_t kSamePhase = 0x1p32 * 1e-4;
