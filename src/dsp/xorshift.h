@@ -12,6 +12,27 @@ constexpr T XorshiftStep(T state) {
   return state ^ (state << 5);
 }
 
+/// The state `steps` steps of XorshiftStep on, in time that grows with the logarithm of `steps`. The step is linear in
+/// the bits of the state, so it is kept as the images of the 32 single bits and squared as often as `steps` has bits.
+constexpr std::uint32_t XorshiftSkip(std::uint32_t state, std::uint64_t steps) {
+  std::uint32_t images[32] = {};
+  for (int bit = 0; bit < 32; ++bit) images[bit] = XorshiftStep(std::uint32_t{1} << bit);
+  const auto apply = [&images](std::uint32_t bits) {
+    std::uint32_t result = 0;
+    for (int bit = 0; bits != 0; ++bit, bits >>= 1)
+      if (bits & 1) result ^= images[bit];
+    return result;
+  };
+  for (; steps != 0; steps >>= 1) {
+    if (steps & 1) state = apply(state);
+    if (steps == 1) break;
+    std::uint32_t squared[32] = {};
+    for (int bit = 0; bit < 32; ++bit) squared[bit] = apply(images[bit]);
+    for (int bit = 0; bit < 32; ++bit) images[bit] = squared[bit];
+  }
+  return state;
+}
+
 /// Scatters the bits of a number, so that neighbouring numbers give unrelated results.
 constexpr std::uint32_t MixBits(std::uint32_t x) {
   x = (x ^ (x >> 16)) * 0x7FEB352Du;

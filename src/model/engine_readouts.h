@@ -61,7 +61,9 @@ struct EngineReadouts {
   Relaxed<int> soundingVoices;  ///< With them.
   Relaxed<int> polyphony{32};
   Relaxed<int> heldNoteCount;
-  Relaxed<float> lastNoteFrequency;         ///< Hz; 0 before the first note.
+  /// Hz; 0 before the first note. The filter's curve marks it. No control reads out the pitch being played as a
+  /// note name and cents, so nothing more of it is worked out for the editor.
+  Relaxed<float> lastNoteFrequency;
   Relaxed<float> highestSoundingPitch{-1};  ///< On the MIDI note scale; -1 while no voice sounds.
   Relaxed<int> filterOversampling{2};
   /// Of the host, as the engine was prepared. Until then the rate that the editor assumes wherever it has no engine.

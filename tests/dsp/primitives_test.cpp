@@ -50,6 +50,21 @@ TEST(Lanes, KeepTheirOrderThroughTapsMasksAndNoise) {
   EXPECT_EQ(static_cast<std::uint32_t>(XorshiftStep(Int8(-5))[2]), XorshiftStep(static_cast<std::uint32_t>(-5)));
 }
 
+TEST(Xorshift, SkipLandsWhereAsManyStepsDo) {
+  for (const std::uint32_t seed : {1u, 0xC0CAC01Au, 0xFFFFFFFFu}) {
+    std::uint32_t stepped = seed;
+    for (std::uint64_t steps = 0; steps <= 70000; ++steps) {
+      if (steps < 70 || steps % 4093 == 0 || steps == 65536) {
+        ASSERT_EQ(XorshiftSkip(seed, steps), stepped) << steps;
+      }
+      stepped = XorshiftStep(stepped);
+    }
+  }
+  // The generator's period.
+  EXPECT_EQ(XorshiftSkip(0x12345678, 0xFFFFFFFFull), 0x12345678u);
+  EXPECT_EQ(XorshiftSkip(0, 1234), 0u);
+}
+
 TEST(Biquad, DesignsReachTheirGainsAndSurviveNaN) {
   using enum BiquadType;
   const struct {

@@ -65,6 +65,10 @@ TEST(ParamTable, DescribesItselfToAHost) {
   // carries the unit drop the label, other milliseconds keep it.
   EXPECT_EQ(GetParamInfo(kDelayOnsetAttack).HostUnit(), "");
   EXPECT_EQ(GetParamInfo(kLfo1FadeIn).HostUnit(), "ms");
+  EXPECT_EQ(GetParamInfo(kDelayTimeR).HostUnit(), "");
+  EXPECT_EQ(GetParamInfo(kGranSize).HostUnit(), "");
+  EXPECT_EQ(GetParamInfo(kOsc1GrSize).HostUnit(), "ms");
+  EXPECT_EQ(GetParamInfo(kF2EnvDec).HostUnit(), "ms");
   EXPECT_EQ(GetParamInfo(kEnv4Sustain).HostUnit(), "");
   EXPECT_EQ(GetParamInfo(kSustain).HostUnit(), "%");
   EXPECT_TRUE(GetParamInfo(kReservedExTestFreezeAnalog).IsRetired());

@@ -87,18 +87,18 @@ TEST(Vst3, TypedTextIsTakenOrRefused) {
     ParamId id;
     const char* text;
     double plain;  // kUntouched where the text is refused
-  } cases[] = {{kGlide, "0.5 s", 500},
-               {kGlide, "250", 250},
-               {kGlide, "2 kHz", kUntouched},
-               {kGlide, "12 volts", kUntouched},
-               {kGlide, "5e", kUntouched},
-               {kFilterCutoff, "2000", 2000},
-               {kFilterCutoff, "2 kHz", kUntouched},
-               {kFilterModel, " LADDER", 1},
-               {kFilterModel, "1", kUntouched},
-               {kEnv5Sustain, "50", 0.5},
-               {kEnv5Sustain, "50 %", 0.5},
-               {kVolume, "-inf dB", 0}};
+  } cases[] = {{kGlide, "0.5 s", 500},           {kGlide, "500 ms", 500},
+               {kGlide, " 250 MS ", 250},        {kGlide, "250", 250},
+               {kGlide, "2 kHz", kUntouched},    {kGlide, "1,5 khz", kUntouched},
+               {kGlide, "12 volts", kUntouched}, {kGlide, "5e", kUntouched},
+               {kGlide, "1,000.5", kUntouched},  {kGlide, "", kUntouched},
+               {kFilterCutoff, "2000", 2000},    {kFilterCutoff, "2 kHz", kUntouched},
+               {kFilterModel, " LADDER", 1},     {kFilterModel, "1", kUntouched},
+               {kArpRate, " 1/8t ", 9},          {kOctave, "-2", -2},
+               {kOctave, "-2 oct", kUntouched},  {kEnv5Sustain, "50", 0.5},
+               {kEnv5Sustain, "50 %", 0.5},      {kEnv4Mix, "61.8", 0.618},
+               {kEnv4Mix, "61.8 %", 0.618},      {kVolume, "-inf db", 0},
+               {kVolume, "+0.0 dB", 7}};
   for (const auto& c : cases) {
     v3_str_128 text;
     vst3::CopyText(c.text, text);
@@ -123,6 +123,34 @@ TEST(Vst3, TypedTextIsTakenOrRefused) {
   ASSERT_EQ(Call(controller, &v3_edit_controller::get_parameter_value_for_string, kGlide, text, &normalized), kOk);
   ASSERT_EQ(Call(controller, &v3_edit_controller::get_parameter_string_for_value, kGlide, normalized, text), kOk);
   EXPECT_EQ(vst3::ReadText(text), shown);
+}
+
+// A retired parameter is out of the host's sight and reach, yet a saved project still brings its value back.
+TEST(Vst3, RetiredParametersAreHiddenButKeepTheirSavedValues) {
+  TestHost host;
+  v3_param_info info;
+  ASSERT_EQ(Call(host.EditController(), &v3_edit_controller::get_parameter_info, kReserved7, &info), kOk);
+  EXPECT_EQ(info.flags, V3_PARAM_READ_ONLY | V3_PARAM_IS_HIDDEN);
+  host.Set({{kReserved7, 3}, {kReservedExStereoWidth, 0.25}});
+  host.Render(256);
+  const Bytes state = host.Save();
+  TestHost other;
+  ASSERT_TRUE(other.Restore(state));
+  EXPECT_EQ(other.Get(kReserved7), 3);
+  EXPECT_EQ(other.Get(kReservedExStereoWidth), 0.25);
+}
+
+TEST(Vst3, OffersOnePresetSlotNamedInitAmongEmptyOnes) {
+  TestHost host;
+  const auto units = vst3::Ref<v3_unit_information>::Query(host.EditController().Get(), v3_unit_information_iid);
+  v3_program_list_info list;
+  ASSERT_EQ(Call(units, &v3_unit_information::get_program_list_info, 0, &list), kOk);
+  ASSERT_EQ(list.programCount, 333);
+  for (int slot = 0; slot < list.programCount; ++slot) {
+    v3_str_128 name;
+    ASSERT_EQ(Call(units, &v3_unit_information::get_program_name, list.id, slot, name), kOk);
+    EXPECT_EQ(vst3::ReadText(name), slot == 0 ? "Init" : "empty") << slot;
+  }
 }
 
 TEST(Vst3, ServesBothSampleSizesAliasedInputsAndLongBlocks) {

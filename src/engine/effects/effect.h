@@ -66,7 +66,12 @@ class Effect {
   virtual void RestartModulation() {}
   /// Moves the clocks of an enabled effect by 1 to kFxChunkSize samples of sleep.
   virtual void Advance(const FxParams&, const FxContext&, int /*count*/) {}
-  /// Moves the clocks in one step by the part of a sleep during which the effect was off. It follows Start.
+  /// Moves the clocks in one step by the part of a sleep during which the effect was off. It follows Start. Cycles that
+  /// begin on the way take their random values as running would. A rate that the vintage jitter makes wander is taken
+  /// bare: the wander has no mean, so the bare rate lands where the wandering one is likeliest to, and the random
+  /// rates that an effect left on would have drawn depend on the chunks of the sleep, which are gone. Such a clock
+  /// lands a little away from one that slept while on, by a distance that grows as the square root of the time: at 1 Hz
+  /// and full jitter about 0.006 of a cycle (root mean square) after a second.
   virtual void CatchUp(const FxParams&, const FxContext&, double /*seconds*/) {}
 
   // Audio thread: for an effect that needs to know the signal from before its start.

@@ -41,6 +41,11 @@ class Lfo {
 
   /// Moves the phase and nothing else.
   void SetPhase(double cycles);
+  /// Moves the phase on by any distance, into the cycles it passes and their random values, as running would; the
+  /// delay, the fade-in and the glides stand still.
+  void Skip(double cycles) {
+    if (cycles > 0) MovePhase(cycles);
+  }
   /// A retrigger: starts at this phase with a new random value, and runs the delay and fade-in again.
   void Restart(double startPhase);
   /// Runs the delay and fade-in again from where the phase is.

@@ -13,8 +13,10 @@ std::string ReadLastCrashInfo();
 std::string CrashInfoFromNotice(ByteSpan notice);
 
 /// A file that says that this process is using the synthesizer; one that outlives its process tells of a crash. While
-/// it lives, a crash also leaves its notice. Instances share one through `SharedService`. Without a writable folder
-/// there is simply no file. Its making also clears the user data folder of what saves that were killed left behind.
+/// it lives, a crash also leaves its notice, in the plug-in as in the standalone program: a host that goes down with
+/// the synthesizer is told of at the next start like a crash of the program. Instances share one through
+/// `SharedService`. Without a writable folder there is simply no file. Its making also clears the user data folder of
+/// what saves that were killed left behind.
 class SessionLock {
  public:
   SessionLock();

@@ -52,6 +52,8 @@ std::string FormatMacroDisplay(ParamId macro, double value, const ParamValues& v
   return IsBipolarMacro(macro, values) ? Format("%+.2f", WithoutNegativeZero(2 * value - 1, 2)) : Format("%.2f", value);
 }
 
+// Names the wave that the value would play: one between two waves, beyond the range or not a number is shown as the
+// parameter would take it (the nearer wave, the end of the range, the default), not as a "Slot" of its own.
 std::string FormatWaveNameDisplay(const ParamInfo& info, double value, const ParamTextContext& context) {
   const int wave = static_cast<int>(info.Constrain(value));
   std::string name = context.waveName ? context.waveName(wave) : std::string();

@@ -237,5 +237,33 @@ TEST(FilterModels, TheDoubledSvfRoundsOffWhatExceedsItsKnee) {
   }
 }
 
+// The two channels of a comb feed each other the states of their loops as they stood before the sample, so a click on
+// the left reaches the right one sample after it has been round the left loop, and not at all without cross-feed.
+TEST(FilterModels, ACombsCrossFeedTakesAClickToTheOtherSideASampleAfterItsOwnLoop) {
+  for (const float cross : {0.0f, 0.5f}) {
+    for (const float hz : {12000.0f, 3000.0f, 1100.0f}) {
+      const FilterShape shape = {.model = Comb, .sampleRate = kRate, .combFeedback = 0.5f, .combCross = cross};
+      FilterCore core;
+      core.Prepare(shape.sampleRate, 1);
+      core.Configure(shape);
+      LaneSignal cutoff;
+      cutoff.SetSteady(hz);
+      SourceRun run;
+      for (int i = 0; i < kMaxVoiceChunk; ++i) run.left[i] = run.right[i] = 0.0f;
+      run.left[0] = 1.0f;
+      const FilterCoreRun runs[] = {{0, run.left.data(), run.right.data()}};
+      core.Process(runs, {cutoff, cutoff}, kMaxVoiceChunk, 1);
+      const auto first = [](const auto& channel, int from) {
+        int i = from;
+        while (i < kMaxVoiceChunk && channel[i][0] == 0) ++i;
+        return i;
+      };
+      const int echo = first(run.left, 1);
+      ASSERT_LT(echo + 1, kMaxVoiceChunk) << hz;
+      EXPECT_EQ(first(run.right, 0), cross > 0 ? echo + 1 : kMaxVoiceChunk) << cross << " " << hz;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace kvnode

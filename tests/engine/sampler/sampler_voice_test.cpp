@@ -96,6 +96,12 @@ TEST(SamplerVoice, LevelComesFromEverySource) {
        -9.03},
       {"ladder", CHANGE(zone.filterType = 1, zone.cutoffHz = 1000, zone.resonance = 0, zone.ladderFilter = true),
        -12.1},
+      // A ladder's is (1 + k / 4) / (4 - k) with its feedback k = 4.1 (1 - (1 - resonance)^1.8888): -8.8 dB at 0.1 and
+      // -2.4 dB at 0.3, where it runs at twice the rate, less what the saturation takes from a tone this loud.
+      {"resonant ladder",
+       CHANGE(zone.filterType = 1, zone.cutoffHz = 1000, zone.resonance = 0.1f, zone.ladderFilter = true), -9},
+      {"doubled ladder",
+       CHANGE(zone.filterType = 1, zone.cutoffHz = 1000, zone.resonance = 0.3f, zone.ladderFilter = true), -3.69},
       {"filter envelopes",
        CHANGE(rig.settings.filterType = 3, rig.settings.filterCutoffHz = 2000, rig.settings.filterEnvAmount = -0.5f,
               rig.settings.filterResonance = 0.2f, zone.filterEnvelope.depthCents = 1200),
@@ -643,6 +649,65 @@ TEST(SamplerVoice, AFilterChosenUnderAHeldNoteComesInAndGoesOut) {
   double most = 0;
   for (std::size_t i = 0; i < dry.size(); ++i) most = std::max(most, std::abs(static_cast<double>(after[i]) - dry[i]));
   EXPECT_LT(most, 1e-5);  // What is left is the output stage's own settling.
+}
+
+TEST(SamplerVoice, ALadderNoteSoundsTheSameAfterAResonantOne) {
+  // A resonant ladder runs at twice the rate for the rest of its note; the note after it starts at the host rate again,
+  // as it would on a fresh layer.
+  const auto ladderZone = [](int key, float resonance) {
+    return ToneZoneWith([&](Zone& zone) {
+      zone.lowKey = zone.highKey = zone.rootKey = key;
+      zone.filterType = 1;
+      zone.ladderFilter = true;
+      zone.cutoffHz = 1500;
+      zone.resonance = resonance;
+    });
+  };
+  const auto quietNote = [](SamplerRig& rig) {
+    rig.On(60);
+    const Signal sound = rig.Render(0.2).left;
+    rig.Off(60);
+    rig.Render(0.5);
+    return sound;
+  };
+  SamplerRig played({ladderZone(48, 0.9f), ladderZone(60, 0)});
+  played.Play(48, 0.2);
+  played.Off(48);
+  played.Render(1);
+  ASSERT_EQ(played.Sounding(0), Zones{});
+  const Signal afterResonant = quietNote(played);
+
+  SamplerRig fresh({ladderZone(48, 0.9f), ladderZone(60, 0)});
+  EXPECT_LT(LargestDifference(afterResonant, quietNote(fresh)), 1e-6);
+}
+
+TEST(SamplerVoice, ALadderDoublesItsRateOnceItsFeedbackPasses1Point2AndStaysSo) {
+  // The feedback that doubles it is 1.2: an undriven resonance reaches it between 0.165 and 0.17, one driven by
+  // 20 dB, which raises the feedback by two thirds, between 0.08 and 0.1. A doubled ladder stays so when the
+  // resonance falls back to 0, and so no longer plays as one that never went up.
+  const struct {
+    float resonance, driveDb;
+    bool doubles;
+  } cases[] = {{0.165f, 0, false}, {0.17f, 0, true}, {0.31f, 0, true}, {0.08f, 20, false}, {0.1f, 20, true}};
+  for (const auto& c : cases) {
+    const auto afterwards = [&](float resonance) {
+      SamplerRig rig({ToneZoneWith([&](Zone& zone) {
+        zone.filterType = 1;
+        zone.ladderFilter = true;
+        zone.cutoffHz = 1000;
+        zone.driveDb = c.driveDb;
+      })});
+      rig.settings.filterResonance = resonance;
+      rig.Render(0.2);
+      rig.On(60);
+      rig.Render(0.3);
+      rig.settings.filterResonance = 0;
+      rig.Render(0.5);
+      return rig.Render(0.1).left;
+    };
+    const double difference = LargestDifference(afterwards(c.resonance), afterwards(0));
+    EXPECT_EQ(difference > 1e-3, c.doubles) << c.resonance << " at " << c.driveDb << " dB: " << difference;
+  }
 }
 
 // A voice keeps its modulation while nothing it reads moves. Every input moved under a held note is heard as it is

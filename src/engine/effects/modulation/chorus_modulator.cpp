@@ -114,10 +114,11 @@ void ChorusModulator::Run(const ChorusSettings& settings, float jitter, int fram
   lfo_.AdvanceBlock(frames);
 }
 
-// As in Run, the wow and the flutter move only while they are turned up.
+// As in Run, the wow and the flutter move only while they are turned up. The rate is taken without its jitter or its
+// wow, as Effect::CatchUp says.
 void ChorusModulator::CatchUp(const ChorusSettings& settings, double seconds) {
   lfo_.SetRate(WithEnsemble(settings).rateHz);
-  const auto move = [&](Lfo& lfo) { lfo.SetPhase(lfo.Phase() + lfo.CyclesPerSample() * sampleRate_ * seconds); };
+  const auto move = [&](Lfo& lfo) { lfo.Skip(lfo.CyclesPerSample() * sampleRate_ * seconds); };
   move(lfo_);
   if (settings.wow > kLeastWander) move(wow_);
   if (settings.flutter > kLeastWander) move(flutter_);

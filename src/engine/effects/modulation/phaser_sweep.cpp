@@ -1,5 +1,8 @@
 #include "engine/effects/modulation/phaser_sweep.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/effects/modulation/sweep_limits.h"
 
 namespace kvnode {
@@ -54,9 +57,36 @@ double PhaserSweep::NextStep(const PhaserSettings& settings, float jitter, int f
 }
 
 void PhaserSweep::Advance(const PhaserSettings& settings, float jitter, int frames) {
-  phase_.Advance(NextStep(settings, jitter, frames) * frames);
-  ShapeAt(settings.shape, sides_[0], phase_.Value());
-  ShapeAt(settings.shape, sides_[1], Fraction(phase_.Value() + StereoOf(settings) + 0.5f * Clamp01(settings.threeD)));
+  MoveClock(settings, NextStep(settings, jitter, frames) * frames);
+}
+
+// However far the clock moves, each side draws a held value for every cycle that it begins, and the draws follow the
+// order in which the cycles begin, so that the sides hold what as many samples would have left them.
+void PhaserSweep::MoveClock(const PhaserSettings& settings, double cycles) {
+  const std::array<float, 2> offsets = {0, StereoOf(settings) + 0.5f * Clamp01(settings.threeD)};
+  std::array<std::uint64_t, 2> begun{};
+  std::array<float, 2> ends{};
+  for (int channel = 0; channel < 2; ++channel) {
+    Side& side = sides_[channel];
+    // Where the side stands before the move; a step back of more than half a cycle from where it last stood began a
+    // cycle, as in ShapeAt.
+    const float from = Fraction(phase_.Value() + offsets[channel]);
+    const double to = from + std::max(cycles, 0.0);
+    double whole = std::floor(to);
+    float end = static_cast<float>(to - whole);
+    if (end >= 1) end = 0, whole += 1;
+    begun[channel] = static_cast<std::uint64_t>(whole) + (from < side.lastPhase - 0.5f ? 1 : 0);
+    ends[channel] = side.lastPhase = end;
+  }
+  phase_.Advance(cycles);
+  const std::uint64_t draws = begun[0] + begun[1];
+  if (settings.shape != SweepShape::SampleAndHold || draws == 0) return;
+  // The side that stands least far into its cycle began it last; at a tie the right side draws after the left.
+  const int last = begun[1] > 0 && (begun[0] == 0 || ends[1] <= ends[0]) ? 1 : 0;
+  const int other = 1 - last;
+  random_.state = XorshiftSkip(random_.state, draws - (begun[other] > 0 ? 2 : 1));
+  if (begun[other] > 0) sides_[other].held = BipolarFromLowBits(random_.Next());
+  sides_[last].held = BipolarFromLowBits(random_.Next());
 }
 
 float PhaserSweep::ShapeAt(SweepShape shape, Side& side, float phase) {

@@ -22,7 +22,10 @@ class PhaserSweep {
 
   void RestartModulation();
   void Advance(const PhaserSettings& settings, float jitter, int frames);
-  void CatchUp(const PhaserSettings& settings, double seconds) { phase_.Advance(Max(settings.rateHz, 0) * seconds); }
+  /// Moves the clock as Advance does, but at the bare rate.
+  void CatchUp(const PhaserSettings& settings, double seconds) {
+    MoveClock(settings, Max(settings.rateHz, 0) * seconds);
+  }
 
  private:
   enum class Gliding { Depth, CenterHz, Manual, ThreeD, Ratio, Count };
@@ -35,6 +38,7 @@ class PhaserSweep {
   };
 
   double NextStep(const PhaserSettings& settings, float jitter, int frames);
+  void MoveClock(const PhaserSettings& settings, double cycles);
   float ShapeAt(SweepShape shape, Side& side, float phase);
   void RenderLfo(SweepShape shape, double step, const ChunkRamp& leadCycles, StereoSpan values);
   void BlendWithLevel(const ChunkRamp& manual, StereoSpan input, StereoSpan values);

@@ -1,19 +1,18 @@
 #include "engine/sampler/voice/filter_nodes.h"
 
 #include "dsp/fast_math.h"
+#include "engine/filters/filter_laws.h"
 
 namespace kvnode {
 namespace {
 
 constexpr float kMostLadderFeedback = 9.2f;
 
-/// The feedback for a resonance; the ladder oscillates from 4 on.
-float LadderFeedback(float resonance) { return (1 - std::pow(1 - Clamp01(resonance), 1.8888f)) * 4.1f; }
-
 }  // namespace
 
 TransistorLadder::Tuning TransistorLadder::Resonating(float resonance, float drive) {
-  const float feedback = LadderFeedback(resonance);
+  // The resonance curve of a ladder of 24 dB an octave, the voices' own; the ladder oscillates from 4 on.
+  const float feedback = DriveCurve(resonance, true);
   return {.feedback = Min(feedback * (1 + drive * 2 / 3), kMostLadderFeedback), .inputGain = 1 + feedback / 4};
 }
 

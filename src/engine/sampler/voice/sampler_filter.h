@@ -53,7 +53,10 @@ class SamplerFilter {
   float mix_ = 0;
   SvfZdf::Mode mode_ = SvfZdf::Mode::LowPass;
   bool ladder_ = false, twoStages_ = false;
-  bool oversampled_ = false;  ///< Once on it stays on for the note, since a change would click.
+  /// Once on it stays on for the note, since a change would click, however the resonance moves after. Each note starts
+  /// at the host rate again, from rest, so that it sounds the same whichever voice plays it and whatever that voice
+  /// played before.
+  bool oversampled_ = false;
   float driveGain_ = 1, cutoffHz_ = 0, damping_ = 1;
 
   float tunedHz_ = 0;

@@ -32,6 +32,10 @@ void SpectralSource::Update(const OscSettings& settings, float smoothing, bool a
   const float target = Clamp01(settings.specMorphAmount), step = target - amount_;
   const bool jumps = atOnce || (shepard && Abs(step) > kLongestShepardGlide);
   amount_ = jumps ? target : Approach(amount_, target, smoothing);
+  // The jump is followed whatever the source: it moves the phases of the unison copies (Oscillator::FollowOctaveJump)
+  // to match the spectrum's fold. A sample keeps its places apart from those phases, so it plays on from where it was,
+  // as though the jump passed it by, and takes only the octave of the pitch; a table that fades out under a change of
+  // source to a sample still needs its phases moved.
   octaveJump_ = shepard && wasShepard && Abs(step) > kShortestShepardWrap ? (step > 0 ? 1 : -1) : 0;
   pitchFactor_ = shepard ? ShepardPitchRatio(amount_) : 1;
 

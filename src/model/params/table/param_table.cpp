@@ -7,6 +7,7 @@
 namespace param_table {
 namespace {
 
+// Each row goes to its own index, and none is defined twice, so the order of the topics has no effect.
 std::vector<ParamInfo> BuildTable() {
   TableBuilder table;
   DefineVoiceParams(table);

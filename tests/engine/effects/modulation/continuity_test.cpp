@@ -46,15 +46,39 @@ TEST(ModulationEffects, KeepTimeWhileTheBusSleeps) {
   }
 }
 
+// Also the random values of the cycles begun while off, whether the effect was off all along or for a while.
 TEST(ModulationEffects, CatchUpOnASleepDuringWhichTheyWereOff) {
+  const Case cases[] = {
+      {"chorus", FxId::Chorus, [](FxParams&) {}},
+      {"held chorus", FxId::Chorus,
+       [](FxParams& p) {
+         p.chorus.shape = SweepShape::SampleAndHold;
+         p.chorus.rateHz = 3;
+       }},
+      {"flanger", FxId::Flanger, [](FxParams&) {}},
+      {"phaser", FxId::Phaser, [](FxParams&) {}},
+      {"held phaser", FxId::Phaser,
+       [](FxParams& p) {
+         p.phaser = {.mix = 1, .rateHz = 4, .stereoCycles = 0.2f, .shape = SweepShape::SampleAndHold, .threeD = 0.7f};
+       }},
+      {"ring", FxId::RingMod, [](FxParams&) {}}};
   const Signal input = Sine(700, 9600, 0.3);
-  for (FxId slot : {FxId::Chorus, FxId::Flanger, FxId::Phaser, FxId::RingMod}) {
-    FxRig on({slot}), off({slot});
-    TurnUp(on.params);
-    on.Sleep(30011);
-    off.Sleep(30011);
-    TurnUp(off.params);
-    EXPECT_LT(LargestDifference(on.Run(input), off.Run(input)), 1e-3) << FxName(slot);
+  for (const Case& c : cases) {
+    FxParams up;
+    TurnUp(up);
+    c.change(up);
+    FxRig on({c.slot}), off({c.slot}), offAWhile({c.slot});
+    on.params = offAWhile.params = up;
+    on.Sleep(60013);
+    off.Sleep(60013);
+    offAWhile.Sleep(12007);
+    offAWhile.params = {};
+    offAWhile.Sleep(30011);
+    offAWhile.params = off.params = up;
+    offAWhile.Sleep(17995);
+    const Signal expected = on.Run(input);
+    EXPECT_LT(LargestDifference(expected, off.Run(input)), 1e-3) << c.name;
+    EXPECT_LT(LargestDifference(expected, offAWhile.Run(input)), 1e-3) << c.name << ", off a while";
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include "bank_rig.h"
 #include "model/osc_sample_set.h"
+#include "model/wavetable/spectral_warp.h"
 
 namespace kvnode {
 namespace {
@@ -82,6 +83,21 @@ TEST(SampleSource, ChangesInMidNoteDoNotJump) {
   rig.osc.wtPosRaw = 0.6f;
   EXPECT_NEAR(goOn(), -0.5, 1e-3);
   EXPECT_LT(LargestStep(Between(out, 0.01, 0.2)), 0.005);
+}
+
+// The Shepard tone's octave jump at the end of its circle folds a table's spectrum to match, and moves a table's
+// phases with it; a sample keeps its places and only takes the pitch.
+TEST(SampleSource, TheShepardToneJumpsItsPitchAnOctaveButNotItsPlace) {
+  SampleRig rig(Places());
+  rig.osc.specMorphMode = static_cast<int>(SpectralWarpKind::ShepardTone);
+  rig.osc.specMorphAmount = 1;
+  Signal out = rig.PlayFromStart(0.05);
+  const float before = out.back();
+  rig.osc.specMorphAmount = 0;
+  const Signal after = rig.Render(0.04).left;
+  std::ranges::copy(after, back_inserter(out));
+  EXPECT_NEAR(after.back() - before, 0.1, 1e-3);  // At half speed.
+  EXPECT_LT(LargestStep(Between(out, 0.01, 0.09)), 1e-3);
 }
 
 TEST(SampleSource, KeepsItsPlaceWhileSilentAndStartsAtRandomWithJitter) {
