@@ -28,7 +28,8 @@ struct AdsrShape {
 /// Limits a factor on an envelope's times or speed to 1/48..48; NaN counts as 1.
 inline float ClampTimeScale(float scale) { return scale == scale ? std::clamp(scale, 1.0f / 48, 48.0f) : 1.0f; }
 
-/// The factor by which key tracking (-1..1) speeds an envelope up at a pitch in semitones: 1 at note 60.
+/// The factor by which key tracking (-1..1) speeds an envelope up at a pitch in semitones: 1 at note 60. It is
+/// exact, where `FastExp2` would miss by up to 7 cents, and so by up to 0.4 % in every time that it scales.
 float KeytrackTimeScale(float keyTrack, float pitch);
 
 }  // namespace kvnode

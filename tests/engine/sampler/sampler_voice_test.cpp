@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "engine/sampler/bus/sympathetic_resonance.h"
+#include "engine/sampler/voice/sampler_filter.h"
 #include "engine/sampler/voice/time_stretch.h"
 #include "sampler_rig.h"
 
@@ -707,6 +708,58 @@ TEST(SamplerVoice, ALadderDoublesItsRateOnceItsFeedbackPasses1Point2AndStaysSo) 
     };
     const double difference = LargestDifference(afterwards(c.resonance), afterwards(0));
     EXPECT_EQ(difference > 1e-3, c.doubles) << c.resonance << " at " << c.driveDb << " dB: " << difference;
+  }
+}
+
+TEST(SamplerVoice, AFilterFedASampleThatIsNoNumberIsSilentForThatSampleAloneAndOnItsOwnSide) {
+  // A sample's frames are numbers once loaded, so one that is none is fed to the filter itself, mid-chunk and on the
+  // left only. The left is silent for that sample and from the next plays as a filter started from rest, at twice the
+  // rate as well; the right hears none of it.
+  constexpr int kChunk = 64, kChunks = 40, kBad = 10 * kChunk + 29;
+  const struct {
+    const char* name;
+    std::function<void(Zone&)> change;
+  } cases[] = {
+      {"state-variable", [](Zone&) {}},
+      {"two stages", [](Zone& zone) { zone.twoStageFilter = true; }},
+      {"driven, at twice the rate", [](Zone& zone) { zone.driveDb = 6; }},
+      {"ladder", [](Zone& zone) { zone.ladderFilter = true; }},
+      {"ladder at twice the rate", [](Zone& zone) { zone.ladderFilter = true, zone.resonance = 0.5f; }},
+  };
+  const TestParams params;
+  SamplerContent content;
+  SamplerContext context(params, content);
+  context.sampleRate = kRate;
+  const SamplerChunk chunk;
+  const std::vector<float> levels(kChunk, 1);
+  const Signal left = Sine(1000, kChunks * kChunk, kToneLevel), right = Sine(1500, kChunks * kChunk, kToneLevel);
+  for (const auto& c : cases) {
+    Zone zone;
+    zone.filterType = 1;
+    zone.cutoffHz = 4000;
+    zone.resonance = 0.1f;
+    c.change(zone);
+    // From `start` on, in chunks that begin there.
+    const auto filtered = [&](int start, bool spoilt) {
+      Signal l(left.begin() + start, left.end()), r(right.begin() + start, right.end());
+      if (spoilt) l[kBad - start] = NAN;
+      SamplerFilter filter(context);
+      filter.Start();
+      for (int at = 0; at < std::ssize(l); at += kChunk) {
+        const int frames = std::min<int>(kChunk, std::ssize(l) - at);
+        filter.Advance(zone, chunk, 0, frames);
+        filter.Process(std::span(levels).first(frames), {&l[at], &r[at], frames});
+      }
+      return std::pair{l, r};
+    };
+    const auto [cleanLeft, cleanRight] = filtered(0, false);
+    const auto [spoiltLeft, spoiltRight] = filtered(0, true);
+    const Signal fromRest = filtered(kBad + 1, false).first;
+    EXPECT_EQ(spoiltRight, cleanRight) << c.name;
+    EXPECT_TRUE(std::equal(cleanLeft.begin(), cleanLeft.begin() + kBad, spoiltLeft.begin())) << c.name;
+    EXPECT_EQ(spoiltLeft[kBad], 0) << c.name;
+    EXPECT_TRUE(std::equal(fromRest.begin(), fromRest.end(), spoiltLeft.begin() + kBad + 1)) << c.name;
+    EXPECT_GT(Peak(Signal(fromRest.begin(), fromRest.begin() + kChunk)), 0.05) << c.name;
   }
 }
 
