@@ -28,7 +28,7 @@ class ReverbOutput {
   enum class Knob { Gate, Duck, Tilt, Width, Count };
   using Gains = std::array<float, kFxChunkSize>;
 
-  /// Each fills `gains` for the chunk, and tells whether it has any work in it.
+  /// Each tells whether it has work in this chunk, and then fills `gains` for it.
   bool Gate(const ReverbSettings& settings, const ChunkRamp& freeze, StereoSpan dry, Gains& gains);
   bool Duck(const ReverbSettings& settings, StereoSpan dry, Gains& gains);
 
