@@ -193,9 +193,9 @@ class NameFit : public test::LibraryFixture {
 };
 
 // Routes between the widest source and destination names, an instrument, a sample, a wavetable and a noise sample of
-// long file names, and every effect on: on every page, at the smallest, standard and largest scale, with the standard and the larger labels, no
-// line of text is drawn wider than its chip, cell, row or box (a long name ends in an ellipsis), and every one of
-// those names is drawn somewhere, whole or cut.
+// long file names, and every effect on: on every page, at the smallest, standard and largest scale, with the standard
+// and the larger labels, no line of text is drawn wider than its chip, cell, row or box (a long name ends in an
+// ellipsis), and every one of those names is drawn somewhere, whole or cut.
 TEST_F(NameFit, NoNameRunsPastItsBoxOnAnyPageAtAnyScale) {
   AddWidestRoutes();
   LoadLongNamedVoiceFiles();

@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <functional>
 #include <future>
-#include <set>
 #include <numbers>
+#include <set>
 #include <span>
 #include <thread>
 #include <tuple>
