@@ -11,7 +11,9 @@ enum class EnvStage : uint8_t { Idle, Delay, Attack, Hold, Decay, Sustain, Relea
 /// An envelope limits each value to its range, and keeps its previous value in place of one that is not finite.
 struct AdsrShape {
   float delaySeconds = 0;
-  float attackSeconds = 0.01f;  ///< Attack, decay and release last at least 0.5 ms.
+  /// Attack, decay and release last at least 0.5 ms, as every setter of an envelope's times has it: an attack of 0
+  /// rises over 0.5 ms, not in one sample.
+  float attackSeconds = 0.01f;
   float holdSeconds = 0;
   float decaySeconds = 0.1f;
   float sustain = 0.7f;  ///< 0..1.

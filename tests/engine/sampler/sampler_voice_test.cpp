@@ -280,6 +280,24 @@ TEST(SamplerVoice, EnvelopesKeepTheirTimes) {
   EXPECT_EQ(borrowed.Sounding(0.04).size(), 0u);
 }
 
+TEST(SamplerVoice, AHeldNoteFollowsARedrawnShape) {
+  SamplerRig rig({ToneZone(1000)});
+  MultiPointEnvData first, second;
+  first.nodes[2].level = 0.7f;
+  second.nodes[2].level = 0.25f;
+  rig.settings.env = {.fromSource = true, .sourceIndex = 1, .following = true};
+  rig.params->data.envShape[1] = &first;
+  EXPECT_NEAR(Peak(Between(rig.Play(60, 0.4), 0.3, 0.4)) / kToneLevel, 0.7, 0.01);
+
+  // Drawn anew in place, as the editor's hand-off gives a new version of the same slot.
+  first = second;
+  ++rig.params->data.envShapeVersion[1];
+  EXPECT_NEAR(Peak(Between(rig.Render(0.1).left, 0.05, 0.1)) / kToneLevel, 0.25, 0.01);
+  // The release follows the new nodes too: 0.25 down to 0 over 0.3 s.
+  rig.Off(60);
+  EXPECT_NEAR(Peak(Between(rig.Render(0.2).left, 0.14, 0.15)) / kToneLevel, 0.125, 0.02);
+}
+
 TEST(SamplerVoice, LegatoGlidesFromTheOldNoteAndTakesOver) {
   SamplerRig rig({ToneZone(1000)});
   rig.orchestra.legatoMode = 2;
