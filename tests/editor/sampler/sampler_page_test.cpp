@@ -8,6 +8,7 @@
 #include <functional>
 #include <future>
 #include <numbers>
+#include <set>
 #include <span>
 #include <thread>
 #include <tuple>
@@ -38,10 +39,12 @@
 #include "files/instruments/stored_path.h"
 #include "files/library/preference_keys.h"
 #include "files/library/preferences.h"
+#include "model/note_names.h"
 #include "model/routes/mod_route_list.h"
 #include "model/routes/param_dests.h"
 #include "model/tuning.h"
 #include "platform/files.h"
+#include "plugin/instruments/instrument_files.h"
 #include "plugin/make_plug.h"
 #include "plugin/ostralune.h"
 #include "support/host/test_host.h"
@@ -127,6 +130,27 @@ TEST(SampleToolbar, ShrinksItsButtonsToHalfAtMostAndKeepsThemApart) {
   EXPECT_NEAR(narrow[0].Width(), (6 * 3 + 14) / 2.0, 1e-4);
   for (std::size_t i = 1; i < narrow.size(); ++i) EXPECT_GE(narrow[i].left, narrow[i - 1].right + 3) << i;
 }
+
+/// Holds the loading thread on a job of `target` until released.
+class HeldJobs {
+ public:
+  HeldJobs(JobRunner& jobs, LoadTarget target) {
+    jobs.Start(target, [waited = go_.get_future().share()](const JobRunner::Ticket&) {
+      waited.wait();
+      return Outcome();
+    });
+  }
+  HeldJobs(const HeldJobs&) = delete;
+  HeldJobs& operator=(const HeldJobs&) = delete;
+  ~HeldJobs() { Release(); }
+  void Release() {
+    if (!std::exchange(released_, true)) go_.set_value();
+  }
+
+ private:
+  std::promise<void> go_;
+  bool released_ = false;
+};
 
 class SamplerPage : public test::LibraryFixture {
  protected:
@@ -434,7 +458,7 @@ TEST_F(SamplerPage, ADroppedSampleShowsAndItsMarkersAreDraggedOntoTheirParameter
   EXPECT_EQ(View().Message(), "Nothing to undo");
 
   // While a load replaces the zones the view shows that, and nothing can be edited.
-  Synth().Audio().Conditions().samplesLoading = true;
+  HeldJobs held(Synth().Sound().Jobs(), LoadTarget::Sampler);
   user.Frame();
   EXPECT_TRUE(View().ShowsLoading());
   EXPECT_TRUE(View().ContextMenu(View().Bounds().Centre().x).items.empty());
@@ -446,8 +470,8 @@ TEST_F(SamplerPage, ADroppedSampleShowsAndItsMarkersAreDraggedOntoTheirParameter
   EXPECT_EQ(View().Message(), "A load is under way: try again in a moment");
   View().Actions().StartLiveChop();  // as the view's menu, opened before the load began, asks
   EXPECT_EQ(View().Message(), "A load is under way: try again in a moment");
-  Synth().Audio().Conditions().samplesLoading = false;
-  user.Frame();
+  held.Release();
+  Settle();
   EXPECT_FALSE(View().ShowsLoading());
 
   // The wheel zooms about the pointer: the point of the sample under it stays, and the markers follow the view.
@@ -538,6 +562,41 @@ TEST_F(SamplerPage, ZoomedInAtTheEndTheZoomsLabelStaysClearOfTheMarkersTags) {
   const ui::Rect gain = View().ViewGainLabel();
   ASSERT_FALSE(gain.IsEmpty());
   EXPECT_LE(gain.bottom, area.bottom - 16 - editor::SampleView::kScrollBarHeight);
+}
+
+// The loading bar stands for a load that replaces the zones. A slice that cuts the sample into pieces on the keys,
+// and a job for another part of the sound queued behind it, leave the waveform and its name in view.
+TEST_F(SamplerPage, OnlyALoadOfTheZonesShowsTheLoadingBar) {
+  user.Drop({WriteLoop()}, View().Bounds().Centre());
+  Settle();
+  ASSERT_EQ(View().Name(), "loop.wav");
+  Tool("Slice", {"Slice"});
+  EXPECT_EQ(View().Message(), "Slicing...");
+  std::set<std::string> names;
+  bool loading = false;
+  {
+    const HeldJobs held(Synth().Sound().Jobs(), LoadTarget::Osc1Wavetable);
+    for (int i = 0; i < 400 && Synth().Editing().Slices().SliceCount() != 4; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    for (int i = 0; i < 10; ++i) {
+      host.Context().FireTimers();
+      user.Frame();
+      loading = loading || View().ShowsLoading();
+      names.insert(View().Name());
+    }
+  }
+  Settle();
+  ASSERT_EQ(Synth().Editing().Slices().SliceCount(), 4);
+  EXPECT_FALSE(loading);
+  EXPECT_EQ(names, std::set<std::string>{"loop.wav"});
+
+  {
+    const HeldJobs held(Synth().Sound().Jobs(), LoadTarget::Sampler);
+    user.Frame();
+    EXPECT_TRUE(View().ShowsLoading()) << "a load of the zones shows the bar";
+  }
+  Settle();
+  EXPECT_FALSE(View().ShowsLoading());
 }
 
 TEST_F(SamplerPage, EditsAndSlicesRunFromTheButtonsAndClearEmptiesTheSampler) {
@@ -890,6 +949,8 @@ TEST_F(SamplerPage, ASoundDroppedOnAKeyLoadsBesideOtherLoadsAndOnlyARestoredSoun
   });
   EXPECT_EQ(zones(), (Names{"low.wav@0", "high.wav@60", "loop.wav@60", "loop.wav@62", "loop.wav@64"}))
       << "a sampler preset replaces the zones as a restored sound does";
+  const std::string dropped = "\"loop.wav\" on " + MidiNoteName(68) + " was dropped for the sound loaded meanwhile";
+  EXPECT_EQ(View().Message(), dropped) << "the user is told";
 
   held([&] {
     user.Drop({loop}, onKey(66));
@@ -897,6 +958,7 @@ TEST_F(SamplerPage, ASoundDroppedOnAKeyLoadsBesideOtherLoadsAndOnlyARestoredSoun
   });
   EXPECT_EQ(zones(), (Names{"low.wav@0", "high.wav@60", "loop.wav@60", "loop.wav@62", "loop.wav@64"}))
       << "the sounds on keys are the user's own, saved beside the instrument; the one still decoding is dropped";
+  EXPECT_NE(View().Message().find("\" on " + MidiNoteName(66) + " was dropped"), std::string::npos) << View().Message();
 }
 
 TEST_F(SamplerPage, WhatTheUserDoesAfterALoadIsNotDroppedByTheLoadThatItsJobStarts) {
@@ -909,6 +971,17 @@ TEST_F(SamplerPage, WhatTheUserDoesAfterALoadIsNotDroppedByTheLoadThatItsJobStar
     user.Click(*Section().Button("Clear Kbd"));
   });
   EXPECT_EQ(zones(), 0u) << "the keyboard is cleared after the dropped files landed";
+
+  // A newer load leaves a Clear Kbd that waits be: when that load fails, the keyboard is still cleared.
+  const std::string torn = folder.Write("torn.wav", "RIFF, but no sound");
+  WithJobsHeld([&] { user.Drop({folder / "low.wav", folder / "high.wav"}, View().Bounds().Centre()); });
+  ASSERT_EQ(zones(), 2u);
+  WithJobsHeld([&] {
+    user.Click(*Section().Button("Clear Kbd"));
+    user.Drop({torn}, View().Bounds().Centre());
+  });
+  EXPECT_EQ(zones(), 0u) << "the keyboard is cleared, and the load that failed after it says why";
+  EXPECT_NE(View().Message().find("torn"), std::string::npos) << View().Message();
 
   const std::string kit = folder / "kit";
   std::filesystem::create_directory(platform::ToPath(kit));
@@ -927,6 +1000,14 @@ TEST_F(SamplerPage, WhatTheUserDoesAfterALoadIsNotDroppedByTheLoadThatItsJobStar
     EXPECT_TRUE(host.Restore(saved));
   });
   EXPECT_EQ(zones(), 1u) << "a restored sound still drops the load before it, with what that load would start";
+
+  // A restored sound drops a Clear Kbd that waits, which would empty it, and says so.
+  WithJobsHeld([&] {
+    user.Click(*Section().Button("Clear Kbd"));
+    EXPECT_TRUE(host.Restore(saved));
+  });
+  EXPECT_EQ(zones(), 1u);
+  EXPECT_EQ(View().Message(), InstrumentFiles::kClearKeyboardDropped);
 }
 
 TEST_F(SamplerPage, ADropLoadsTheFileTheSamplerCanPlayAndLeavesTheRest) {
