@@ -24,6 +24,9 @@ bool AtMostZero(const ParamEdits& p, std::span<const ModRoute> routes, ParamId i
 // in every legato mode but Off, whatever the legato time, and the mode itself rules the priority even at no time, so
 // neither is greyed by the time. The interval scale and the dip shape only a performed legato that takes time.
 void RegisterSamplerGreying(GreyingTable& table) {
+  // Without a filter of its own or the sampler's, no zone has a cutoff for these to move.
+  table.Add({kSampCutoff, kSampRes, kSampFltEnv, kSampVelF, kMwCut, kAtToFilter, kPressToCut},
+            [](const ParamEdits& p, const ZoneFacts& zones) { return p.Index(kSampFilt) == 0 && !zones.anyOwnFilter; });
   table.Add({kPressToCut, kPressToVib}, [](const ParamEdits& p) { return !p.IsOn(kMpeMode); });
   table.Add({kSampNotePriority}, [](const ParamEdits& p) { return p.Index(kLegatoMode) == kLegatoOff; });
   table.Add({kLegIvSc, kLegDip}, [](const ParamEdits& p, std::span<const ModRoute> routes) {

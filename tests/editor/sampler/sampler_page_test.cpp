@@ -327,7 +327,7 @@ TEST_F(SamplerPage, ExpressionControlsGreyWhileTheyHaveNothingToShape) {
   } cases[] = {
       {{{kMpeMode, 0}}, false, kPressToCut, true},
       {{{kMpeMode, 0}}, false, kPressToVib, true},
-      {{{kMpeMode, 1}}, false, kPressToCut, false},
+      {{{kMpeMode, 1}, {kSampFilt, 1}}, false, kPressToCut, false},
       {{{kLegatoMode, 0}}, false, kSampNotePriority, true},
       {{{kLegatoMode, 1}, {kSampLegato, 0}}, false, kSampNotePriority, false},
       {{{kLegatoMode, 3}, {kSampLegato, 0}}, false, kLegIvSc, true},
@@ -342,6 +342,35 @@ TEST_F(SamplerPage, ExpressionControlsGreyWhileTheyHaveNothingToShape) {
     ASSERT_TRUE(page.FindByParam(c.id)) << c.id;
     EXPECT_EQ(page.FindByParam(c.id)->IsInactive(), c.greyed) << c.id;
   }
+}
+
+// The sampler's cutoff and all that moves it light while the sampler's filter or a zone's own filter is on.
+TEST_F(SamplerPage, TheFilterControlsGreyWhileNoZoneIsFiltered) {
+  auto& page = editor->Controls().pages.Page(PageKind::Sampler);
+  const auto greyed = [&](ParamId id) { return page.FindByParam(id)->IsInactive(); };
+  host.Set({{kSampFilt, 0}, {kMpeMode, 1}});
+  host.Flush();
+  user.Wait(300);
+  for (ParamId id : {kSampCutoff, kSampRes, kSampFltEnv, kSampVelF, kMwCut, kAtToFilter, kPressToCut})
+    EXPECT_TRUE(greyed(id)) << id;
+  kvnode::Zone zone;
+  zone.sample = std::make_shared<const kvnode::SampleBlock>(std::vector<float>(4000, 0.25f));
+  kvnode::SamplerContent& content = Synth().Engine().Inputs().sampler;
+  content.AddZone(zone);
+  user.Wait(300);
+  EXPECT_TRUE(greyed(kSampCutoff)) << "a zone that follows the sampler's filter";
+  zone.filterType = 2;
+  content.AddZone(zone);
+  user.Wait(300);
+  EXPECT_FALSE(greyed(kSampCutoff)) << "a zone's own high-pass";
+  EXPECT_FALSE(greyed(kPressToCut));
+  content.Edit([](kvnode::Instrument& instrument) { instrument.zones.pop_back(); });
+  user.Wait(300);
+  EXPECT_TRUE(greyed(kMwCut));
+  host.Set(kSampFilt, 1);
+  host.Flush();
+  user.Wait(300);
+  EXPECT_FALSE(greyed(kMwCut));
 }
 
 TEST_F(SamplerPage, TheRootKnobLightsWhileTheSamplerHoldsOneZone) {
