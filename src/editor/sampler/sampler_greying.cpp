@@ -22,7 +22,8 @@ bool AtMostZero(const ParamEdits& p, std::span<const ModRoute> routes, ParamId i
 // A note's pressure reaches the cutoff and the vibrato only in MPE mode, on any member channel whether or not the
 // "MPE" switch is on, so that switch greys neither them nor MPE mode itself. "Samp Note Priority" ranks the held keys
 // in every legato mode but Off, whatever the legato time, and the mode itself rules the priority even at no time, so
-// neither is greyed by the time. The interval scale and the dip shape only a performed legato that takes time.
+// neither is greyed by the time. The interval scale and the dip shape only a performed legato that takes time. A
+// sample streamed from disk loops as one in memory does, so streaming greys none of the loop's controls.
 void RegisterSamplerGreying(GreyingTable& table) {
   // Without a filter of its own or the sampler's, no zone has a cutoff for these to move.
   table.Add({kSampCutoff, kSampRes, kSampFltEnv, kSampVelF, kMwCut, kAtToFilter, kPressToCut},
