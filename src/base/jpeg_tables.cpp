@@ -61,3 +61,17 @@ bool JpegTablesFit(ByteSpan file) {
   }
   return true;
 }
+
+bool IsCutShortJpeg(ByteSpan file) {
+  ByteReader reader(file);
+  std::uint8_t code = 0;
+  if (file.empty() || file[0] != kMarkerStart || !NextMarker(reader, code) || code != kImageStart) return false;
+  while (NextMarker(reader, code)) {
+    if (code == kImageEnd) return false;
+    if (code == kImageStart || code == kTemporary) continue;
+    const std::uint16_t length = reader.ReadBigEndian<std::uint16_t>();
+    if (!reader.Ok() || length < kLengthSize || !reader.Has(length - kLengthSize)) return true;
+    reader.Skip(length - kLengthSize);
+  }
+  return true;
+}

@@ -7,3 +7,6 @@
 /// not, so a picture is checked before its bytes reach it. Bytes that are no JPEG pass, and so do faults of any other
 /// kind, which the decoder finds itself.
 bool JpegTablesFit(ByteSpan file);
+/// Whether a JPEG ends before its end marker: inside a segment, or in the coded data of a scan. The decoder reads on
+/// past the end of a file as if it held zeros. Bytes that are no JPEG are not cut.
+bool IsCutShortJpeg(ByteSpan file);

@@ -26,7 +26,8 @@ enum class WarpType {
   BendBipolar,
 };
 
-/// The nearest type to a parameter's value.
+/// The nearest type to a parameter's value. The "Warp Type" parameters hold 0 to 14, so nothing above `BendBipolar`
+/// reaches the clamp from them.
 WarpType WarpTypeFromInt(int value);
 
 /// The amount at which a type does nothing; -1 for `Formant`, whose window always applies.

@@ -237,7 +237,7 @@ void Editor::BuildOverlays() {
   overlays.preferences = &root.Add<PreferencesOverlay>(context_, full, overlays_, preferences);
   root.Add<ThemeWatch>(*this);
   root.Add<Inbox>(*this);
-  overlays.tooltips = &root.Add<TooltipOverlay>(context_, full, *synth_, notices_);
+  overlays.tooltips = &root.Add<TooltipOverlay>(context_, full, *synth_, notices_, overlays_);
 }
 
 // Opened by a wave display for its oscillator; the drawn-wave pop-up lies under it.

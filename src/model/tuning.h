@@ -44,7 +44,8 @@ NoteTable TuningOffsets(const NoteTuning& tuning);
 /// At most 20 kHz and just under half the sample rate; 20 Hz for a frequency that is not finite and positive.
 double ClampNoteFrequency(double hz, double sampleRate);
 
-/// The frequency that a note plays under the "KeySet" and "Octave" parameters.
+/// The frequency that a note plays under the "KeySet" and "Octave" parameters. A custom tuning moves a note by at most
+/// 4800 cents from equal temperament, and a note whose tuning is not finite plays at equal temperament.
 double GetNoteFrequency(const NoteTuning& tuning, int keySet, int octave, int note, double sampleRate);
 
 /// `GetNoteFrequency` of every note. Allocates nothing.

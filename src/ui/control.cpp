@@ -39,6 +39,7 @@ Control& Control::AddChild(std::unique_ptr<Control> child) {
 void Control::Attach(Scene& scene) {
   scene_ = &scene;
   attached_ = true;
+  if (coversBeneath_) scene.covering_.push_back(this);
   ReadValues();
   SetDirty();
   for (Control* child : ChildrenOf(*this))
@@ -50,6 +51,7 @@ void Control::Detach() {
   if (!attached_) return;
   attached_ = false;
   *self_ = nullptr;
+  if (coversBeneath_) std::erase(scene_->covering_, this);
   for (Control* child : ChildrenOf(*this)) child->Detach();
   OnDetached();
 }
@@ -129,6 +131,12 @@ void Control::SetInactive(bool inactive) {
 
 void Control::SetClipsChildren(bool clips) {
   if (std::exchange(clipsChildren_, clips) != clips) SetTreeDirty();
+}
+
+void Control::SetCoversBeneath(bool covers) {
+  if (std::exchange(coversBeneath_, covers) == covers || !attached_) return;
+  covers ? scene_->covering_.push_back(this) : static_cast<void>(std::erase(scene_->covering_, this));
+  SetTreeDirty();
 }
 
 void Control::SetDirty() {

@@ -106,6 +106,8 @@ class Control {
   /// Children show, and take the mouse, only inside `ChildClip`.
   void SetClipsChildren(bool clips);
   void SetRedrawsOnHover(bool redraws) { redrawsOnHover_ = redraws; }
+  /// Has the scene ask `OpaqueArea` whenever it draws: for the few controls that cover much of the window.
+  void SetCoversBeneath(bool covers);
 
   bool IsHovered() const;
   bool IsPressed() const;
@@ -141,6 +143,9 @@ class Control {
   virtual void Draw(Canvas&) const {}
   /// The bounds, and a little more for an outline drawn on them.
   virtual Rect DrawArea() const { return bounds_.Inset(-1); }
+  /// Where the control's own drawing hides all beneath it in opaque colour; empty where it hides nothing. Asked only
+  /// of a control that `SetCoversBeneath`: controls drawn before it that lie wholly inside are not drawn.
+  virtual Rect OpaqueArea() const { return {}; }
   virtual Rect ChildClip() const { return bounds_; }
   virtual bool IsHit(Point pos) const { return bounds_.Contains(pos); }
   /// Once a frame while visible, before drawing: the place to poll, to animate and to call `SetDirty`.
@@ -216,7 +221,7 @@ class Control {
   std::string tooltip_;
   int tag_ = kNoTag;
   bool attached_ = false, hidden_ = false, disabled_ = false, inactive_ = false;
-  bool ignoresMouse_ = false, clipsChildren_ = false, redrawsOnHover_ = false;
+  bool ignoresMouse_ = false, clipsChildren_ = false, redrawsOnHover_ = false, coversBeneath_ = false;
 };
 
 /// Only holds other controls.

@@ -1,5 +1,6 @@
 #include "ui/scene.h"
 
+#include <algorithm>
 #include <chrono>
 #include <ranges>
 
@@ -93,13 +94,34 @@ void Scene::ListVisible(Control& control) {
 
 void Scene::Draw(Canvas& canvas) const {
   const auto clip = canvas.Clip(Bounds());
-  DrawTree(root_, canvas);
-  DrawTree(popups_, canvas);
+  std::vector<Cover> covers = CoversIn(canvas.ClipRect());
+  DrawTree(root_, canvas, covers);
+  DrawTree(popups_, canvas, covers);
 }
 
-void Scene::DrawTree(const Control& control, Canvas& canvas) {
+// A cover hides only what its drawing reaches: inside its own draw area and the clips of its parents, and at full
+// opacity.
+std::vector<Scene::Cover> Scene::CoversIn(const Rect& clip) const {
+  std::vector<Cover> covers;
+  for (const Control* control : covering_) {
+    if (!control->IsVisible()) continue;
+    Rect rect = control->OpaqueArea().Intersection(control->DrawArea()).Intersection(clip);
+    for (const Control* c = control; c && !rect.IsEmpty(); c = c->parent_) {
+      if (c->disabled_) rect = {};
+      if (c != control && c->clipsChildren_) rect = rect.Intersection(c->ChildClip());
+    }
+    if (!rect.IsEmpty()) covers.push_back({control, rect});
+  }
+  return covers;
+}
+
+void Scene::DrawTree(const Control& control, Canvas& canvas, std::vector<Cover>& covers) {
   if (control.hidden_) return;
-  const bool inSight = !control.bounds_.IsEmpty() && control.DrawArea().Intersects(canvas.ClipRect());
+  // From here on the cover lies beneath what is drawn.
+  if (!covers.empty()) std::erase_if(covers, [&](const Cover& cover) { return cover.control == &control; });
+  const Rect drawn = control.DrawArea().Intersection(canvas.ClipRect());
+  const bool inSight = !control.bounds_.IsEmpty() && !drawn.IsEmpty() &&
+                       std::ranges::none_of(covers, [&](const Cover& cover) { return cover.rect.Contains(drawn); });
   if (!inSight && control.children_.empty()) return;
 
   const auto opacity = canvas.Opacity(control.disabled_ ? kDisabledOpacity : 1);
@@ -108,7 +130,7 @@ void Scene::DrawTree(const Control& control, Canvas& canvas) {
     control.Draw(canvas);
   }
   const auto clip = canvas.Clip(control.clipsChildren_ ? control.ChildClip() : canvas.ShownRect());
-  for (const auto& child : control.children_) DrawTree(*child, canvas);
+  for (const auto& child : control.children_) DrawTree(*child, canvas, covers);
 }
 
 }  // namespace ui

@@ -80,8 +80,17 @@ class Scene {
  private:
   friend class Control;
 
+  /// What a control that covers those beneath it hides of them.
+  struct Cover {
+    const Control* control;
+    Rect rect;
+  };
+
   static Control* HitTest(Control& control, Point pos);
-  static void DrawTree(const Control& control, Canvas& canvas);
+  /// Of the controls in `covering_`, those that hide something inside `clip`.
+  std::vector<Cover> CoversIn(const Rect& clip) const;
+  /// `covers` holds the covers not yet drawn, which lie above the controls drawn before them.
+  static void DrawTree(const Control& control, Canvas& canvas, std::vector<Cover>& covers);
   void ListVisible(Control& control);
 
   ParamHost& params_;
@@ -96,6 +105,7 @@ class Scene {
   Group root_, popups_;
   std::vector<std::unique_ptr<Control>> removed_;
   std::vector<Control*> ticking_;
+  std::vector<const Control*> covering_;
 };
 
 }  // namespace ui

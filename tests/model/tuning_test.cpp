@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 TEST(Tuning, AScaleRepeatsFromMiddleCOnlyWhileItIsChosen) {
@@ -21,6 +23,25 @@ TEST(Tuning, AScaleRepeatsFromMiddleCOnlyWhileItIsChosen) {
   tuning.notes.tuningBaseHz = 2 * kMiddleCHz;
   EXPECT_NEAR(TuningOffsets(tuning.notes)[62], 1200 - 200 + 1200, 1e-3);
   EXPECT_EQ(TuningOffsets(tuning.notes)[127], 12000);
+}
+
+TEST(Tuning, ACustomTuningMovesANoteAtMostFourOctavesFromEqualTemperament) {
+  TuningState tuning;
+  tuning.notes.customTuningActive = true;
+  for (int note = 0; note < kTunedNotes; ++note) tuning.notes.noteCents[note] = (note - 60) * 100;
+  const struct {
+    int note;
+    double cents;   // Above middle C, as the tuning gives it.
+    double played;  // Cents from equal temperament.
+  } cases[] = {{72, 1200 + 5000, 4800}, {48, -1200 - 5000, -4800}, {64, 400 + 4799, 4799}, {61, NAN, 0}};
+  for (const auto& c : cases) tuning.notes.noteCents[c.note] = c.cents;
+
+  const NoteTable table = NoteFrequencyTable(tuning.notes, kKeySetCustom, 0, 192000);
+  for (const auto& c : cases) {
+    const double expected = 440 * std::exp2((c.note - 69) / 12.0 + c.played / 1200);
+    EXPECT_NEAR(GetNoteFrequency(tuning.notes, kKeySetCustom, 0, c.note, 192000), expected, expected * 1e-9) << c.note;
+    EXPECT_NEAR(table[c.note], expected, expected * 1e-6) << c.note;
+  }
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <xmmintrin.h>
 
 #include <limits>
 #include <thread>
@@ -106,6 +107,30 @@ TEST(Rendering, NothingNonFiniteOrHugeLeaves) {
     EXPECT_LE(Peak(audio.left), 6);
     rig.Plug().Audio().Preview().Stop();
   }
+}
+
+// The host's thread may round another way and keep denormals; the plug-in renders in its own mode and gives the
+// host's back after every block.
+TEST(Rendering, KeepsTheHostsFloatingPointModeAndIsNotSwayedByIt) {
+  constexpr unsigned kUsualMode = 0x1F80, kTowardZero = 0x6000, kDownward = 0x2000, kFlushToZero = 0x8040;
+  constexpr unsigned kExceptionFlags = 0x3F;  // Raised by any arithmetic, the host's own included.
+  const auto render = [=](unsigned hostMode) {
+    PluginRig rig;
+    rig.Set({{kUnison, 3}, {kFilterCutoff, 800}});
+    rig.NoteOn(45, 100, 10);
+    rig.NoteOff(45, 9000);
+    const unsigned saved = _mm_getcsr();
+    _mm_setcsr(hostMode);
+    const StereoAudio audio = rig.Render(12000);
+    const unsigned after = _mm_getcsr() & ~kExceptionFlags;
+    _mm_setcsr(saved);
+    EXPECT_EQ(after, hostMode);
+    return audio;
+  };
+  const StereoAudio reference = render(kUsualMode);
+  ASSERT_GT(Peak(reference.left), 0.05);
+  for (const unsigned mode : {kUsualMode | kTowardZero, kUsualMode | kDownward, kUsualMode | kFlushToZero})
+    EXPECT_TRUE(render(mode) == reference) << std::hex << mode;
 }
 
 TEST(Rendering, LimitsFollowTheirCurves) {

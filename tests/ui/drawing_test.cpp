@@ -137,6 +137,53 @@ TEST_F(Drawing, ControlsAreClippedAndFadedByTheirParents) {
   EXPECT_EQ(image.At(50, 49), kBlack);
 }
 
+/// Fills its bounds with one opaque colour, and says so.
+struct Card : Sketch {
+  explicit Card(const Rect& bounds) : Sketch(bounds, [bounds](Canvas& canvas) { canvas.FillRect(bounds, kGreen); }) {
+    SetCoversBeneath(true);
+  }
+  Rect OpaqueArea() const override { return Bounds(); }
+};
+
+// What lies wholly under an opaque cover is not drawn, and the picture is the one that drawing it gives.
+TEST_F(Drawing, ControlsWhollyUnderAnOpaqueCoverAreNotDrawn) {
+  const struct {
+    const char* name;
+    std::function<void(Control& parent, Card& card)> arrange;
+    bool underDrawn;
+  } cases[] = {
+      {"open", [](Control&, Card&) {}, false},
+      {"hidden", [](Control&, Card& card) { card.SetHidden(true); }, true},
+      {"faded with its parent", [](Control& parent, Card&) { parent.SetDisabled(true); }, true},
+      {"cut off by its parent's clip",
+       [](Control& parent, Card&) {
+         parent.SetBounds({50, 50, 120, 300});
+         parent.SetClipsChildren(true);
+       },
+       true},
+      {"no longer covering", [](Control&, Card& card) { card.SetCoversBeneath(false); }, true},
+  };
+  for (const auto& c : cases) {
+    root.RemoveChildren();
+    AddFill(root, scene.Bounds(), kBlue);
+    Sketch& under = AddFill(root, {100, 100, 150, 150}, kRed);
+    Sketch& across = AddFill(root, {30, 30, 80, 80}, kRed);
+    auto& parent = root.Add<Group>(scene.Bounds());
+    Card& card = parent.Add<Card>(Rect(50, 50, 500, 350));
+    Sketch& onCard = AddFill(card, {60, 200, 110, 250}, kWhite);
+    Sketch& above = AddFill(root, {300, 100, 350, 150}, kRed.WithAlpha(128));
+    c.arrange(parent, card);
+    const Image covered = user.Screenshot();
+    EXPECT_EQ(under.draws, c.underDrawn ? 1 : 0) << c.name;
+    EXPECT_EQ(across.draws, 1) << c.name;
+    EXPECT_EQ(onCard.draws, card.IsVisible() ? 1 : 0) << c.name;
+    EXPECT_EQ(above.draws, 1) << c.name;
+    card.SetCoversBeneath(false);
+    scene.InvalidateAll();
+    EXPECT_EQ(Difference(user.Screenshot(), covered), 0) << c.name;
+  }
+}
+
 TEST_F(Drawing, ALayerIsDrawnOnceAndLooksLikeDirectDrawing) {
   scene.SetDrawScale(1.25f);
   const Rect part(13.3f, 7.6f, 590, 300);

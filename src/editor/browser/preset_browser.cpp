@@ -98,6 +98,7 @@ KVPresetBrowser::KVPresetBrowser(EditorContext& context, const ui::Rect& bounds,
       presets_(plugin.Presets()),
       state_(context.State<PresetBrowserState>()) {
   SetTag(kTag);
+  SetCoversBeneath(true);
   SetHidden(!state_.open);
 }
 

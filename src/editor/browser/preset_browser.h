@@ -96,6 +96,8 @@ class KVPresetBrowser final : public Widget {
 
   void Tick() override;
   void Draw(ui::Canvas& canvas) const override;
+  /// The card, but for its rounded corners, where its ground is opaque; the pages beneath need no drawing there.
+  ui::Rect OpaqueArea() const override;
   void OnMouseDown(const ui::MouseEvent& event) override;
   void OnDoubleClick(const ui::MouseEvent& event) override { OnMouseDown(event); }
   void OnMouseOver(const ui::MouseEvent& event) override;
@@ -129,6 +131,7 @@ class KVPresetBrowser final : public Widget {
   void DrawFooter(ui::Canvas& canvas, const PresetBrowserLayout& layout) const;
   void DrawForm(ui::Canvas& canvas, const PresetBrowserLayout& layout) const;
   void DrawButton(ui::Canvas& canvas, const ui::Rect& box, std::string_view label, bool accent) const;
+  ui::Color CardColor() const;
 
   Ostralune& plugin_;
   PresetActions& presets_;

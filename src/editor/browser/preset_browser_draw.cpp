@@ -38,12 +38,18 @@ void CellText(ui::Canvas& canvas, std::string_view text, const ui::Rect& cell, f
 
 }  // namespace
 
+ui::Color KVPresetBrowser::CardColor() const { return Skin(SkinRole::Panel, Themed(ui::Rgb(26, 29, 36))); }
+
+ui::Rect KVPresetBrowser::OpaqueArea() const {
+  return CardColor().a == 255 ? Layout().card.Inset(kCardRadius) : ui::Rect();
+}
+
 void KVPresetBrowser::Draw(ui::Canvas& canvas) const {
   const PresetBrowserLayout layout = Layout();
   const ui::Color highlight = Pal(Col::Highlight0);
   canvas.FillRect(Bounds(), Pal(Col::OverlayShade));
   canvas.Shadow(layout.card, kCardRadius, 22, ui::kBlack.WithAlpha(150));
-  canvas.FillRoundRect(layout.card, kCardRadius, Skin(SkinRole::Panel, Themed(ui::Rgb(26, 29, 36))));
+  canvas.FillRoundRect(layout.card, kCardRadius, CardColor());
   const ui::Rect band = layout.card.TopStrip(44).Inset(2, 2, 2, 0);
   canvas.FillRoundRect(band, {kCardRadius - 2, kCardRadius - 2, 0, 0},
                        ui::Paint::Vertical(band, highlight.WithAlpha(30), highlight.WithAlpha(0)));

@@ -51,11 +51,14 @@ bool OscWaveDisplay::ConvertAudio(const std::string& path, int row) {
   return true;
 }
 
-// A large file is read away from the window's thread; the oscillator plays as before until it is in.
+// A large file is read away from the window's thread, and one past the limit refused at once; the oscillator plays as
+// before until a table is in.
 bool OscWaveDisplay::ReadTable(const std::string& path, std::optional<WavetableConversion> conversion, bool keepFollow,
                                bool samplesIfRefused) {
   OscTables& tables = *Context().Links().tables;
   const Result<platform::InputFile> file = platform::InputFile::Open(path);
+  if (const Outcome size = file ? CheckTableFileSize(file->Size()) : Outcome(); !size)
+    return FinishRead({osc_, path, size.GetError()}, conversion.has_value(), keepFollow, samplesIfRefused);
   if (file && file->Size() > OscTables::kBackgroundReadBytes) {
     awaitedTable_ = {true, conversion.has_value(), keepFollow, samplesIfRefused};
     tables.StartReading(osc_, path, conversion);

@@ -23,6 +23,8 @@ OverviewLayout OverviewLayout::Of(const std::vector<ModRoute>& list, const std::
   for (const ModRoute& stored : list) {
     const ModRoute route = Checked(stored);
     if (route.source == ModSourceId::Off || route.destination == ModDestId::Off || route.disabled) continue;
+    // A route without an amount, as the oscillator's binding to its filter, moves no value: the signal chain beside
+    // this panel draws it, and the route list counts it.
     if (std::abs(route.amount) <= 0.01f && std::abs(route.depthAmount) <= 0.01f) continue;
     ++layout.active;
     if (static_cast<int>(layout.routes.size()) >= kMaxDrawn) continue;

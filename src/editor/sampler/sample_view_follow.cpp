@@ -74,8 +74,9 @@ void SampleView::Tick() {
       SetDirty();
     }
   }
-  // The pass draws a change at most every 66 ms: the last one waits for a later frame.
-  if (spectrumOn_ && spectrumPass_.WantsAnotherFrame()) SetDirty();
+  // The pass draws a change at most every 66 ms: the last one waits for a later frame, one that is drawn, not under
+  // an overlay.
+  if (spectrumOn_ && spectrumPass_.WantsAnotherFrame() && !Context().Hooks().IsCoveredByOverlay(*this)) SetDirty();
   if (followPlayhead_ && editing_) {
     std::int64_t playing = editing_->Slices().PreviewFrame();
     if (playing < 0) playing = editing_->Chop().LiveChopPlayhead();

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "base/text.h"
+#include "editor/shell/modal_overlays.h"
 #include "editor/shell/notice_board.h"
 #include "editor/widgets/multi_check.h"
 #include "model/params/param_info.h"
@@ -37,8 +38,8 @@ int SoleParam(const ui::Control& control) { return control.ValueCount() == 1 ? c
 }  // namespace
 
 TooltipOverlay::TooltipOverlay(editor::EditorContext& context, const ui::Rect& bounds, Ostralune& plugin,
-                               const NoticeBoard& notices)
-    : Widget(context, bounds), plugin_(plugin), notices_(notices) {
+                               const NoticeBoard& notices, const ModalOverlays& overlays)
+    : Widget(context, bounds), plugin_(plugin), notices_(notices), overlays_(overlays) {
   SetIgnoresMouse(true);
 }
 
@@ -157,9 +158,16 @@ bool TooltipOverlay::Poll() {
   if (control != hovered_.Get()) {
     hovered_ = control;
     hoverSinceMs_ = now;
+    dismissed_ = false;
+    overlaysSeen_ = overlays_.OpenCount();
     return std::exchange(shown_, false);
   }
-  if (!shown_ && control && now - hoverSinceMs_ >= kDelayMs && FillTexts()) {
+  // What the box said about the control, such as how to open a panel, is out of date once one has opened or closed.
+  if (std::exchange(overlaysSeen_, overlays_.OpenCount()) != overlays_.OpenCount()) {
+    dismissed_ = true;
+    return std::exchange(shown_, false);
+  }
+  if (!shown_ && !dismissed_ && control && now - hoverSinceMs_ >= kDelayMs && FillTexts()) {
     anchor_ = GetScene().Input().MousePos();
     valueSeen_ = ValueLine();
     lastRefreshMs_ = now;

@@ -6,6 +6,7 @@
 
 #include "editor/widgets/widget.h"
 
+class ModalOverlays;
 class NoticeBoard;
 class Ostralune;
 
@@ -14,14 +15,16 @@ class Ostralune;
 ui::Rect PlaceTooltip(ui::Point pointer, float width, float height, const ui::Rect& editor);
 
 /// Lies above every other control and never takes the mouse. It draws the MIDI-learn banner, the notice banner and,
-/// after the mouse has rested on a control, a box with the control's help text and its parameter's value.
+/// after the mouse has rested on a control, a box with the control's help text and its parameter's value. An overlay
+/// that opens or closes, as a click on the control may make it, ends the box until the mouse has left the control.
 class TooltipOverlay final : public editor::Widget {
  public:
   static constexpr int64_t kDelayMs = 450, kRefreshMs = 66;
   static constexpr float kBoxWidth = 300, kLineHeight = 13.5f;
   static constexpr int kMaxLines = 14;
 
-  TooltipOverlay(editor::EditorContext& context, const ui::Rect& bounds, Ostralune& plugin, const NoticeBoard& notices);
+  TooltipOverlay(editor::EditorContext& context, const ui::Rect& bounds, Ostralune& plugin, const NoticeBoard& notices,
+                 const ModalOverlays& overlays);
 
   bool IsBoxShown() const { return shown_; }
   /// Where the box is drawn, in scene units.
@@ -47,9 +50,12 @@ class TooltipOverlay final : public editor::Widget {
 
   Ostralune& plugin_;
   const NoticeBoard& notices_;
+  const ModalOverlays& overlays_;
   ui::ControlRef hovered_;
   int64_t hoverSinceMs_ = 0, lastRefreshMs_ = 0;
   bool shown_ = false;
+  bool dismissed_ = false;  ///< until the hovered control changes
+  size_t overlaysSeen_ = 0;
   bool noticeSeen_ = false;
   int noticeSerialSeen_ = 0;
   int learnTargetSeen_ = -1;

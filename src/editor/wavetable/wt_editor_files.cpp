@@ -88,8 +88,9 @@ void KVWtEditor::ShowLoadRefusal(const Error& error) {
                   std::string(kLoadError) + "\n\n" + (error.message.empty() ? std::string(kSupported) : error.message));
 }
 
-// A file that cannot be opened says so at once. A large one is read in the background, so that the window goes on, and
-// its table is installed once it is in; until then the table stays as it was.
+// A file that cannot be opened, or whose size no table is made from, says so at once. A large one is read in the
+// background, so that the window goes on, and its table is installed once it is in; until then the table stays as it
+// was.
 void KVWtEditor::ImportFile(const std::string& path) {
   if (!session_ || path.empty()) return;
   const int osc = session_->EditOsc();
@@ -101,6 +102,7 @@ void KVWtEditor::ImportFile(const std::string& path) {
   }
   const Result<platform::InputFile> file = platform::InputFile::Open(path);
   if (!file) return ShowLoadRefusal(file.GetError());
+  if (const Outcome size = CheckTableFileSize(file->Size()); !size) return ShowLoadRefusal(size.GetError());
   const bool inBackground = file->Size() > OscTables::kBackgroundReadBytes;
   const std::string extension = LowerExtension(path);
   if (extension == ".wt" || (extension == ".wav" && IsTaggedWavetableWav(path)))

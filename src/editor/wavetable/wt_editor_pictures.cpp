@@ -45,12 +45,13 @@ void KVWtEditor::PromptLoadImage() {
       });
 }
 
-// The picture was chosen earlier and read only now: the user is told why nothing changed.
+// As the picture is chosen, or when one chosen earlier is read again, the user is told why nothing changed. The cause
+// may end in a path, so the advice stands apart from it.
 void KVWtEditor::ShowImageRefusal(const std::string& path, const Error& error) {
   const std::string name = platform::FromPath(platform::ToPath(path).filename());
   ui::ShowMessage(*this, "Ostralune",
                   "Unable to use the image " + name + ".\n\n" + error.message +
-                      " Check that the file is still there and is a PNG, JPEG, BMP, GIF or SVG picture of at least "
+                      "\n\nCheck that the file is still there and is a PNG, JPEG, BMP, GIF or SVG picture of at least "
                       "2 x 2 pixels.");
 }
 

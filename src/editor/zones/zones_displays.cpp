@@ -17,6 +17,7 @@
 #include "files/audio/sample_cache.h"
 #include "files/library/preferences.h"
 #include "files/library/user_data_folder.h"
+#include "model/note_names.h"
 #include "model/params/param_ids.h"
 #include "platform/files.h"
 #include "platform/user_folders.h"
@@ -38,6 +39,12 @@ std::string BrowserRoot(const PageLinks& links) {
 }
 
 constexpr int kMostRoundRobinGroup = 1048576;
+
+/// What the user is told when a restored sound or a sampler preset drops a sound still decoding for a key.
+std::string KeyDropDroppedNotice(const std::string& path, int key) {
+  return "\"" + platform::FromPath(platform::ToPath(path).filename()) + "\" on " +
+         MidiNoteName(std::clamp(key, 0, 127)) + " was dropped for the sound loaded meanwhile";
+}
 
 /// Puts the file's sample on one key beside the zones there are, in the background. The undo step is taken now, while
 /// the zones are as before: the new zone joins it when it lands, and undo takes it away again.
@@ -70,7 +77,7 @@ void LoadOntoKey(const PageLinks& links, const std::string& path, int key) {
         });
         return {};
       },
-      JobOrder::Queues);
+      JobOrder::Queues, KeyDropDroppedNotice(path, key));
 }
 
 InstrumentBrowserActions BrowserActions(EditorContext& context) {

@@ -122,6 +122,8 @@ void Engine::RenderIdleSubBlock(int frames) {
   if (parts.sampleRate == 0) return;
   const ScopedNoDenormals noDenormals;
   LatchBeatPhase();
+  // As in a render, the chains are given the position of the block's first sample, and the clocks move on after
+  // them: an effect that syncs to the song then stands where a rendered block would have left it.
   parts.mixer.AdvanceIdleChains(fxParams_, EffectContext(), frames);
   parts.sampler.AdvanceIdle(frames);
   const int chunkFrames = ControlChunkFrames(parts.sampleRate);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 
 #include "base/relaxed.h"
@@ -20,10 +21,11 @@ class PolledSpectrum {
   }
 
   // Audio thread.
-  /// Lets `samples` pass. False once the levels have not been read for a second.
+  /// Lets `samples` pass. False once the levels have not been read for a second, and at least 8000 samples.
   bool IsWatched(int samples, double sampleRate) {
+    constexpr double kFewestUnreadSamples = 8000;
     if (wasRead_ && wasRead_.Exchange(false)) unreadSamples_ = 0;
-    if (unreadSamples_ >= sampleRate) return false;
+    if (unreadSamples_ >= std::max(sampleRate, kFewestUnreadSamples)) return false;
     unreadSamples_ += samples;
     return true;
   }

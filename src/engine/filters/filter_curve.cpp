@@ -240,8 +240,8 @@ std::complex<double> FilterCurve::CombModel(std::complex<double> z, double w) co
 
 std::complex<double> FilterCurve::FormantModel(std::complex<double> z) const {
   const float scale = Clamp(std::exp2(0.30103f * std::log2(static_cast<float>(cutoffHz_) / 2000)), 0.25f, 2.0f);
-  const float sharpness = std::exp2(4 * shape_.resonance[0] - 2);
-  const auto bands = ComputeVowelFormants<float>(shape_.vowel, shape_.formantY, scale, sharpness, shape_.sampleRate);
+  const auto bands =
+      ComputeVowelFormants<float>(shape_.vowel, shape_.formantY, scale, shape_.resonance[0], shape_.sampleRate);
   Complex sum = 0;
   for (const auto& band : bands) sum += static_cast<double>(band.gain) * BandPass(z, Warp(band.hz, rate_), 1 / band.q);
   return sum;

@@ -25,6 +25,8 @@ bool AnyRow(const FilterRowRuns& runs) {
 
 }  // namespace
 
+// A model or a response out of range is the first one, on the voices and on the buses alike: an unknown model is the
+// state-variable filter with its response and resonance as they are set.
 FilterShape ShapeOf(const FilterTone& tone) {
   const auto choice = [](int value, int count) { return value > 0 && value < count ? value : 0; };
   return {.model = static_cast<FilterModel>(choice(tone.model, kNumFilterModels)),

@@ -11,7 +11,9 @@ enum class EnvStage : uint8_t { Idle, Delay, Attack, Hold, Decay, Sustain, Relea
 /// An envelope limits each value to its range, and keeps its previous value in place of one that is not finite.
 struct AdsrShape {
   float delaySeconds = 0;
-  float attackSeconds = 0.01f;  ///< Attack, decay and release last at least 0.5 ms.
+  /// Attack, decay and release last at least 0.5 ms, as every setter of an envelope's times has it: an attack of 0
+  /// rises over 0.5 ms, not in one sample.
+  float attackSeconds = 0.01f;
   float holdSeconds = 0;
   float decaySeconds = 0.1f;
   float sustain = 0.7f;  ///< 0..1.
@@ -28,7 +30,8 @@ struct AdsrShape {
 /// Limits a factor on an envelope's times or speed to 1/48..48; NaN counts as 1.
 inline float ClampTimeScale(float scale) { return scale == scale ? std::clamp(scale, 1.0f / 48, 48.0f) : 1.0f; }
 
-/// The factor by which key tracking (-1..1) speeds an envelope up at a pitch in semitones: 1 at note 60.
+/// The factor by which key tracking (-1..1) speeds an envelope up at a pitch in semitones: 1 at note 60. It is
+/// exact, where `FastExp2` would miss by up to 7 cents, and so by up to 0.4 % in every time that it scales.
 float KeytrackTimeScale(float keyTrack, float pitch);
 
 }  // namespace kvnode

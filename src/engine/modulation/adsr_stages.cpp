@@ -177,7 +177,8 @@ void AdsrStages::Enter(EnvStage stage, double position) {
 
 void AdsrStages::EnterAttackFrom(float level) { Enter(EnvStage::Attack, CurvePhaseForLevel(level, curves_.attack)); }
 
-/// Joins the full decay at the point where it passes this level.
+/// Joins the full decay at the point where it passes this level. With the sustain at full level the decay still
+/// runs its time, holding that level, which sounds the same as going on to the sustain at once.
 void AdsrStages::EnterDecayFrom(float level) {
   fallStart_ = level < sustain_ ? level : 1;
   const bool partial = level >= sustain_ && level < 1;

@@ -17,6 +17,9 @@ void ChaosSource::Prepare(double sampleRate) {
   stepsPerSample_ = kStepsPerSecond / (sampleRate > 0 ? sampleRate : 48000);
 }
 
+// Every step that falls due is taken, with no cap: the engine moves the source a control chunk at a time, at most a
+// 750th of a second (16 samples where that is longer), which asks for up to 4 steps, and up to 48 at 1 kHz, the lowest
+// rate that a host may set.
 float ChaosSource::Advance(int samples) {
   for (stepsDue_ += stepsPerSample_ * samples; stepsDue_ >= 1; stepsDue_ -= 1) {
     const float x = x_, y = y_, z = z_;

@@ -8,7 +8,9 @@ namespace kvnode {
 /// Below this curvature a curve is a straight line.
 inline constexpr float kStraightCurvature = 0.01f;
 
-/// `Curve` at audio rate, for a float or for lanes, with `t` limited to 0..1.
+/// `Curve` at audio rate, for a float or for lanes, with `t` limited to 0..1. The law is worked out to single
+/// precision rather than through `FastExp2`: that one's 2^x is limited to -10..10, which would flatten the ends of
+/// the steepest envelope curves (a curvature of 20 reaches e^20, about 2^28.9), and is off by up to 7 cents in between.
 template <class T>
 T ExpCurve(T t, T curvature) {
   t = Clamp01(t);

@@ -12,6 +12,8 @@ namespace {
 /// The ramp from a sounding level into a sustain on the first node, and the fade when no node is left to play.
 constexpr float kShortFadeSeconds = 0.01f;
 constexpr float kShortestFadeSeconds = 1e-4f;
+/// Nodes drawn at one time are kept this far apart, each later node moved on by as much, so that a vertical edge of a
+/// drawing ramps over 0.1 ms rather than stepping within a sample.
 constexpr float kShortestSegmentSeconds = 1e-4f;
 constexpr float kSoundingLevel = 0.001f;
 

@@ -132,6 +132,8 @@ void FilterControls::UpdateLane(const GroupContext& context, int lane, const Lan
   envelopeOctaves_.Set(lane, kEnvelopeOctaves * envelope, jump);
   crossOctaves_.Set(lane, kEnvelopeOctaves * settings.crossFm, jump);
   q_.Set(lane, CurveToQ(resonance), jump);
+  // Each lane's drive is made up for by its own resonance, modulation and all, so no drive for the whole group is
+  // worked out from the largest of the lanes' resonances: every lane that sounds would override it.
   drive_.Set(lane, FilterDriveCompensation(shape_.model, drive, resonance), jump);
   if (jump) newestLane_ = lane;
 }

@@ -17,14 +17,6 @@ struct LaneModSums {
 
   float At(int slot, int lane) const { return sums[slot][lane]; }
   bool IsRouted(int slot) const { return routed[slot]; }
-
-  /// The largest sum of a slot over some lanes; 0 for no lanes.
-  float MaxLaneModSum(int slot, LaneSet lanes) const {
-    if (!lanes.Any()) return 0.0f;
-    float largest = At(slot, *lanes.begin());
-    for (int lane : lanes) largest = largest > At(slot, lane) ? largest : At(slot, lane);
-    return largest;
-  }
 };
 
 }  // namespace kvnode

@@ -32,7 +32,8 @@ class PolyTestVoice final : public Voice {
   PolyTestVoice(VoiceShared& shared, VoiceGroup& group, int index);
 
   void Prepare(double sampleRate, int maxBlock) override;
-  /// Stops the voice, and resets its group unless another voice sounds in it.
+  /// Stops the voice, and resets its group unless another voice sounds in it: reset with it, the other voices of the
+  /// group would fall silent while they still count as sounding.
   void Reset() override;
   void NoteOn(int note, float velocity) override;
   void Retrigger(int note, float velocity) override;

@@ -13,7 +13,8 @@ constexpr float kQuietLevel = 1e-6f;
 constexpr int kFramesToSleep = 256;
 
 FilterBinding BindingOf(const TestParams& params, int row) {
-  // The noise sample is filtered on its bus, after the voices.
+  // The noise sample is filtered on its bus, after the voices. The type alone decides, sample or none: with no sample
+  // loaded the row is silent, so whether the voices' filters would have passed that silence changes nothing.
   if (row == kNoiseSourceRow && params.noise.type == kNoiseTypeSample) return {};
   const auto& toFilter = row == kNoiseSourceRow ? params.noise.toFilter : params.osc[row].toFilter;
   FilterBinding binding;

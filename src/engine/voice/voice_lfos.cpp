@@ -93,7 +93,9 @@ void VoiceLfos::StartNote(const GroupContext& context, int lane, const NoteStart
     } else if (settings.retrig && !settings.locked) {
       lfo.Restart(0);
     } else if (!start.connected) {
-      // A free LFO joins the global one, so that the voices of a chord move together.
+      // A free LFO joins the global one, so that the voices of a chord move together. One in a lane that another note
+      // takes over goes on from where it runs: sent back to where the lane's first note put it, it would jump to a
+      // phase that nothing now playing relates to.
       if (start.fresh) lfo.SetPhase(settings.notePhase);
       settings.locked ? lfo.RestartOnset() : lfo.Restart(lfo.Phase());
     }

@@ -17,7 +17,9 @@ constexpr float kPitchModCents = 4800, kSubPitchModOctaves = 2;
 constexpr float kSemitoneRange = 48, kPitch12Range = 12;
 constexpr float kLongestGlideMs = 4000, kGlideKnobExponent = 3;
 
-// 122 semitones either way; the wheel, which bends the whole lane after it, is not counted in.
+// 122 semitones either way, the octave shift included; the wheel, which bends the whole lane after it, is not counted
+// in. One limit on the whole sum: a second one of 120 semitones on the sum without the octave would only tell apart
+// pitches more than ten octaves from the note, far outside hearing.
 constexpr float kPitchLimitCents = 12200, kSmallestChangeCents = 0.01f;
 
 /// The "Glide To" choices.
@@ -102,6 +104,8 @@ void VoicePitch::UpdateOscillator(const GroupContext& context, int lane, int osc
   // glide rather than hold it at middle C.
   const float targetAboveRoot = (out.envelopePitch - kMiddleCNote) / kSemitonesPerOctave;
   const float octaves = targetAboveRoot * (keyTrack - 1) + (settings.glideTo == kSubOnly ? 0 : glideOctaves);
+  // The notes of a chord, the arpeggiator's included, are played as notes of their own, so no interval of a chord is
+  // added here.
   const float sum = commonCents + settings.fine + semitones * kCentsPerSemitone + octaves * kCentsPerOctave;
 
   const float cents = Clamp(FiniteOrZero(sum), -kPitchLimitCents, kPitchLimitCents);

@@ -24,7 +24,9 @@ struct NoteHistory {
   float glideReferenceHz = 0;
   float glideReferenceOctaveCents = 0;
 
-  /// The newest voice and the frequency that it sounds at.
+  /// The newest voice and the frequency that it sounds at, under the tuning and the master tune, so that what follows
+  /// the key (the buses' filters, the ring modulator, the filter curve) follows the pitch that is heard rather than
+  /// the equal-tempered one of the note's number.
   int displayVoice = -1;
   float displayHz = 0;
 

@@ -91,6 +91,8 @@ Result<ArpPattern> ParseArpPattern(std::string_view text) {
   const std::optional<int> length = TakeWord(text, kLengthPrefix) ? TakeInt(text) : std::nullopt;
   if (!length) return Error{"The line after \"KVARP1\" is not \"len=\" with the number of steps."};
 
+  // Steps past the last line stay those of a new pattern, which cycle through the held notes, so that a pattern
+  // lengthened after it was read plays on as a new one would rather than repeat its first note.
   ArpPattern pattern;
   pattern.SetLength(*length);
   // A line is read whole, however long, so that a step never spills into the next. A note keeps the slots 0..31

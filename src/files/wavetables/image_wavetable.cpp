@@ -96,20 +96,66 @@ bool IsCutShortBmp(ByteSpan bytes, int width, int height) {
   return bytes.size() < dataAt + rowBytes * height;
 }
 
-/// The GIF decoder clears the whole screen that the header claims before it looks for a frame. A file whose blocks end
-/// before a frame begins fails there in any case, so its blocks are walked first, as the decoder reads them.
-bool HoldsNoGifFrame(ByteSpan bytes) {
-  constexpr std::size_t kHeaderBytes = 13;
+/// A BMP file that ends inside the header that it declares, of a size that BMP headers have.
+bool IsCutShortBmpHeader(ByteSpan bytes) {
+  constexpr std::size_t kFileHeaderBytes = 14;
+  constexpr std::uint32_t kSmallestHeader = 12, kLargestHeader = 124;
+  ByteReader reader(bytes);
+  if (!reader.Accept("BM")) return false;
+  reader.Skip(kFileHeaderBytes - 2);
+  const std::uint32_t headerBytes = reader.Read<std::uint32_t>();
+  if (!reader.Ok()) return true;
+  return headerBytes >= kSmallestHeader && headerBytes <= kLargestHeader &&
+         bytes.size() < kFileHeaderBytes + headerBytes;
+}
+
+/// The PNG decoder needs every chunk up to the last, `IEND`, whole; it reads past the end of a file as zeros. A file
+/// whose first chunk is not its header is damaged, not cut.
+bool IsCutShortPng(ByteSpan bytes) {
+  constexpr std::string_view kSignature = "\x89PNG\r\n\x1a\n";
+  constexpr std::size_t kChunkFrameBytes = 12;  // Its length, its type and its checksum.
+  ByteReader reader(bytes);
+  if (!reader.Accept(kSignature)) return !bytes.empty() && kSignature.starts_with(AsText(bytes));
+  for (bool first = true; reader.Has(kChunkFrameBytes); first = false) {
+    const std::uint32_t length = reader.ReadBigEndian<std::uint32_t>();
+    const std::string_view type = reader.ReadText(4);
+    if (first && type != "IHDR") return false;
+    if (!reader.Has(std::int64_t{length} + 4)) return true;
+    if (type == "IEND") return false;
+    reader.Skip(std::int64_t{length} + 4);
+  }
+  return true;
+}
+
+enum class GifFrame { Held, CutShort, None };
+
+/// The GIF decoder clears the whole screen that the header claims before it looks for a frame, and reads past the end
+/// of a file as zeros. So its blocks are walked first, as the decoder reads them, to the first frame and through the
+/// blocks of its pixels.
+GifFrame FirstGifFrame(ByteSpan bytes) {
+  constexpr std::size_t kHeaderBytes = 13, kFrameHeaderBytes = 10;
   constexpr std::uint8_t kFrame = 0x2C, kExtension = 0x21, kGraphicControl = 0xF9, kHasPalette = 0x80;
-  const std::string_view text = AsText(bytes);
-  if (bytes.size() < kHeaderBytes || !(text.starts_with("GIF87a") || text.starts_with("GIF89a"))) return false;
   const auto byte = [&](std::size_t at) { return at < bytes.size() ? static_cast<std::uint8_t>(bytes[at]) : 0; };
-  std::size_t at = kHeaderBytes;
-  if (byte(10) & kHasPalette) at += 3 * (std::size_t{2} << (byte(10) & 7));
+  const auto palette = [&](std::size_t flagsAt) {
+    return byte(flagsAt) & kHasPalette ? 3 * (std::size_t{2} << (byte(flagsAt) & 7)) : 0;
+  };
+  if (bytes.size() < kHeaderBytes) return GifFrame::CutShort;
+  std::size_t at = kHeaderBytes + palette(10);
   while (at < bytes.size()) {
     const std::uint8_t tag = byte(at++);
-    if (tag == kFrame) return false;
-    if (tag != kExtension) return true;
+    if (tag == kFrame) {
+      // Its position, size and flags, its palette, and the code size before the blocks of its pixels. A file that ends
+      // where a block of them would begin holds all that the decoder needs.
+      at += kFrameHeaderBytes - 1 + palette(at + 8) + 1;
+      if (at >= bytes.size()) return GifFrame::CutShort;
+      while (at < bytes.size()) {
+        const std::size_t length = byte(at++);
+        if (length == 0) return GifFrame::Held;
+        at += length;
+      }
+      return at > bytes.size() ? GifFrame::CutShort : GifFrame::Held;
+    }
+    if (tag != kExtension) return GifFrame::None;
     const std::uint8_t kind = byte(at++);
     if (kind == kGraphicControl) {
       const std::size_t length = byte(at++);
@@ -119,7 +165,21 @@ bool HoldsNoGifFrame(ByteSpan bytes) {
     }
     for (std::size_t length = byte(at++); length != 0; length = byte(at++)) at += length;
   }
-  return true;
+  return at > bytes.size() ? GifFrame::CutShort : GifFrame::None;
+}
+
+/// Also a file that ends inside the six letters that begin one.
+bool IsGif(ByteSpan bytes) {
+  constexpr std::string_view kOlder = "GIF87a", kNewer = "GIF89a";
+  const std::string_view text = AsText(bytes);
+  if (text.starts_with(kOlder) || text.starts_with(kNewer)) return true;
+  return text.size() >= 3 && (kOlder.starts_with(text) || kNewer.starts_with(text));
+}
+
+/// Of the kinds whose end can be found without decoding a pixel.
+bool IsCutShortPicture(ByteSpan bytes) {
+  return IsCutShortBmpHeader(bytes) || IsCutShortPng(bytes) ||
+         (IsGif(bytes) && FirstGifFrame(bytes) == GifFrame::CutShort) || IsCutShortJpeg(bytes);
 }
 
 /// What the picture's headers say of it, before any pixel is decoded.
@@ -127,12 +187,14 @@ Outcome CheckPictureHeaders(ByteSpan bytes) {
   const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
   const int length = static_cast<int>(std::min<std::size_t>(bytes.size(), INT32_MAX));
   int width = 0, height = 0, channels = 0;
+  if (IsCutShortPicture(bytes.first(length))) return Error{"The image is cut short."};
   if (!JpegTablesFit(bytes.first(length)) || !stbi_info_from_memory(data, length, &width, &height, &channels))
     return Error{"This is not a picture that can be read: it is damaged or of a kind that is not supported."};
   if (width < kSmallestSide || height < kSmallestSide) return Error{"The image is too small for a wavetable."};
   if (std::int64_t{width} * height > kMostPixels) return Error{"The image has too many pixels for a wavetable."};
   if (IsCutShortBmp(bytes, width, height)) return Error{"The image is cut short."};
-  if (HoldsNoGifFrame(bytes.first(length))) return Error{"The image cannot be read: it is damaged."};
+  if (IsGif(bytes) && FirstGifFrame(bytes.first(length)) == GifFrame::None)
+    return Error{"The image cannot be read: it is damaged."};
   return {};
 }
 

@@ -96,9 +96,14 @@ Result<WavetableFrames> CutIntoFrames(std::span<const float> samples, std::int64
   return frames;
 }
 
+Outcome CheckTableFileSize(std::uint64_t bytes) {
+  if (bytes == 0) return Error{"The file is empty."};
+  if (bytes > kLargestFileBytes) return Error{std::string(kTableFileTooLarge)};
+  return {};
+}
+
 Result<DecodedAudio> DecodeTableAudio(const ByteSource& file) {
-  if (file.Size() == 0) return Error{"The file is empty."};
-  if (file.Size() > kLargestFileBytes) return Error{std::string(kTableFileTooLarge)};
+  if (const Outcome size = CheckTableFileSize(file.Size()); !size) return size.GetError();
   if (DeclaresImpossibleRate(file))
     return Error{"The file declares a sample rate that cannot be right (below 1 kHz or above 4 MHz)."};
   Result<DecodedAudio> audio = DecodeAudio(file);
@@ -113,8 +118,7 @@ Result<DecodedAudio> ReadTableAudioFile(const std::string& path) {
 }
 
 Result<WavetableFrames> DecodeWavetable(const ByteSource& file) {
-  if (file.Size() == 0) return Error{"The file is empty."};
-  if (file.Size() > kLargestFileBytes) return Error{std::string(kTableFileTooLarge)};
+  if (const Outcome size = CheckTableFileSize(file.Size()); !size) return size.GetError();
   return AsText(file.Read(0, kWtMagic.size())) == kWtMagic ? DecodeWt(file) : DecodeWavetableWav(file);
 }
 

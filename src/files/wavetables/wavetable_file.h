@@ -14,6 +14,9 @@ using WavetableFrames = std::vector<float>;
 /// Tables are read from files of at most 64 MiB; a larger one is refused before any of it is read.
 inline constexpr std::string_view kTableFileTooLarge =
     "The file is larger than 64 MiB, the most that a wavetable is made from.";
+/// Whether a file of this many bytes may be made a table: an empty one and one above 64 MiB are refused by their size,
+/// so that a chooser or a drop can say so before anything is read or the user is asked how to take it.
+Outcome CheckTableFileSize(std::uint64_t bytes);
 
 /// Reads a .wt file or a WAV file, told apart by their contents. A WAV file without a frame size holds frames of 2048
 /// samples, or a single cycle when it is too short for two.

@@ -119,6 +119,7 @@ struct Zone {
 
   // Filter.
   int filterType = -1;  ///< 0 off, 1 low-pass, 2 high-pass, 3 band-pass.
+  /// The ladder is for a zone that asks for it; no instrument format read here has a type for it yet.
   bool ladderFilter = false, twoStageFilter = false;
   float cutoffHz = -1;
   float resonance = -1;  ///< 0..1.

@@ -32,7 +32,8 @@ struct MultiPointEnvData {
   bool operator==(const MultiPointEnvData&) const = default;
 };
 
-/// The shape that a new sound starts with: a strike and its dying echoes.
+/// The shape that a new sound starts with: a strike and its dying echoes. Its loop is off, so that a held note rests on
+/// the sustain node once the echoes have died; a loop runs over the range that the user gives it.
 MultiPointEnvData DefaultEnvelopeCurve();
 
 /// The power to which a segment of this curve raises its progress.

@@ -32,6 +32,8 @@ void ApplyWarps(const OscillatorPreviewSettings& settings, std::span<float> cycl
     const OscillatorPreviewSettings::Stage& warp = settings.warps[static_cast<std::size_t>(stage)];
     chain.SetStage(stage, kvnode::WarpTypeFromInt(warp.type), warp.amount);
   }
+  // A stage is drawn when the engine plays it: a "Formant" stage lays its window over the cycle at any amount, 0
+  // included.
   if (!chain.AnyStageActive()) return;
 
   const std::vector<float> plain(cycle.begin(), cycle.end());

@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <string>
+#include <string_view>
 #include <thread>
 
 #include "platform/files.h"
@@ -29,12 +31,29 @@ bool StartOpener(const std::string& target) {
   return started;
 }
 
+/// A process that has ended stays, until its parent collects it, a zombie that still takes signals.
+bool IsZombie(pid_t id) {
+  const int file = open(("/proc/" + std::to_string(id) + "/stat").c_str(), O_RDONLY | O_CLOEXEC);
+  if (file < 0) return false;
+  char buffer[512];
+  const ssize_t count = read(file, buffer, sizeof buffer - 1);
+  close(file);
+  if (count <= 0) return false;
+  // "<id> (<name>) <state> ...": the name may hold spaces and parentheses of its own.
+  const std::string_view stat(buffer, static_cast<std::size_t>(count));
+  const std::size_t nameEnd = stat.rfind(')');
+  return nameEnd != stat.npos && nameEnd + 2 < stat.size() && stat[nameEnd + 2] == 'Z';
+}
+
 }  // namespace
 
 std::uint32_t CurrentProcessId() { return getpid(); }
 std::uint32_t CurrentThreadId() { return gettid(); }
 
-bool IsProcessRunning(std::uint32_t id) { return static_cast<pid_t>(id) > 0 && (kill(id, 0) == 0 || errno == EPERM); }
+bool IsProcessRunning(std::uint32_t id) {
+  const auto process = static_cast<pid_t>(id);
+  return process > 0 && (kill(process, 0) == 0 || errno == EPERM) && !IsZombie(process);
+}
 
 CrossProcessLock::CrossProcessLock(const std::string&, const std::string& folder, std::chrono::milliseconds patience)
     : handle_(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {

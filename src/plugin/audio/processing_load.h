@@ -4,7 +4,8 @@
 
 #include "base/relaxed.h"
 
-/// How much of its real time the rendering takes. The audio thread adds to it; any thread may read.
+/// How much of its real time the rendering takes. The audio thread adds to it; any thread may read. Nothing asks for
+/// the times of single sub-blocks, so none are kept beyond the longest.
 struct ProcessingLoad {
   Relaxed<float> average;  ///< Percent of one core.
   Relaxed<float> peak;     ///< The same, falling slowly.

@@ -86,6 +86,8 @@ void Renderer::ProcessBlock(const AudioBlock& block) {
                     .midi = isLast ? midi : TakeBefore(midi, start + length),
                     .start = start,
                     .time = block.time.After(start, sampleRate_)});
+    // Each sub-block's notes go out as it ends, at their offsets in the host's block: the host gets the same list as
+    // from one send after the last, and the engine's log need hold no more than a sub-block.
     midiOut_.Send(engine_.MidiOut(), blockStartSample);
     engine_.ClearMidiOut();
     controlTickPhase_ = (controlTickPhase_ + length) % kvnode::kMaxSubBlock;

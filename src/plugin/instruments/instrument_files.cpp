@@ -277,7 +277,7 @@ void InstrumentFiles::ClearKeyboard() {
         if (own.sample) sound.Sampler().AdoptSample(own.sample, own.sampleRate, own.slices, origin);
         return {};
       },
-      JobOrder::Queues);
+      JobOrder::Queues, std::string(kClearKeyboardDropped));
 }
 
 namespace {
@@ -309,8 +309,9 @@ int LoadFolderInto(Session& sound, Orchestra& orchestra, const std::string& fold
 int InstrumentFiles::LoadFolder(const std::string& folder) { return LoadFolderInto(sound_, orchestra_, folder); }
 
 void InstrumentFiles::StartFolderScan(const std::string& folder, std::function<void(int found)> found) {
-  // Queued rather than overtaking: the loads that the scan starts follow it, and a load under way is not lost. It
-  // holds only what lasts as long as the runner that may still be finishing it.
+  // Queued rather than overtaking: the loads that the scan starts follow it, and a load under way is not lost. A newer
+  // load drops it, as it would replace what the scan loads; the report says so. It holds only what lasts as long as
+  // the runner that may still be finishing it.
   sound_.Jobs().Start(
       LoadTarget::Sampler,
       [&sound = sound_, &orchestra = orchestra_, folder,
@@ -318,7 +319,7 @@ void InstrumentFiles::StartFolderScan(const std::string& folder, std::function<v
         report->Tell(LoadFolderInto(sound, orchestra, folder));
         return {};
       },
-      JobOrder::Queues);
+      JobOrder::Follows);
 }
 
 bool InstrumentFiles::BuildMultisampleFromFiles(const std::vector<std::string>& paths) {

@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/result.h"
@@ -29,7 +30,7 @@ class InstrumentFiles {
   int LoadFolder(const std::string& folder);
   /// The same in the background, after any load under way, for a folder may hold thousands of files to read. `found`
   /// gets the number of instruments on the loading thread, or `kScanDropped` once the scan is dropped unrun, as a
-  /// restored sound or a sampler preset drops it, or the closing instrument.
+  /// newer load, a restored sound or a sampler preset drops it, or the closing instrument.
   void StartFolderScan(const std::string& folder, std::function<void(int found)> found);
   static constexpr int kScanDropped = -1;
   /// Decodes an impulse response in the background and gives it to the sampler's own convolution, unless another was
@@ -44,8 +45,10 @@ class InstrumentFiles {
   /// Empties the sampler: its zones, its own sample and its pieces. Refused, changing nothing, while a load runs.
   bool ClearSampler();
   /// Takes every zone off the keyboard, after any load under way; the sampler's own sample and its pieces stay, to be
-  /// sliced or mapped again.
+  /// sliced or mapped again. A newer load leaves it be; a restored sound or a sampler preset drops it, and the failed
+  /// loads then say `kClearKeyboardDropped`.
   void ClearKeyboard();
+  static constexpr std::string_view kClearKeyboardDropped = "Clear Kbd was dropped for the sound loaded meanwhile";
 
   /// One zone for each audio file that can be read, rooted where the file says or at the pitch it plays, spread over
   /// the keyboard; all in the background. When none can be read the load fails and nothing changes. False when no

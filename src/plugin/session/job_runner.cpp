@@ -13,7 +13,7 @@ constexpr std::string_view kUnreadableFile = "Could not read that file - unsuppo
 
 Outcome RunGuarded(const JobRunner::Work& work, const JobRunner::Ticket& ticket) {
   try {
-    return ticket.IsStale() ? Outcome() : work(ticket);
+    return work(ticket);
   } catch (...) {
     return Error{std::string(kUnreadableFile)};
   }
@@ -21,24 +21,32 @@ Outcome RunGuarded(const JobRunner::Work& work, const JobRunner::Ticket& ticket)
 
 }  // namespace
 
-JobRunner::Ticket::Ticket(JobRunner& runner, LoadTarget target, const Ticket* origin)
-    : commitMutex_(runner.commitMutex_), latest_(runner.generations_[static_cast<int>(target)]), generation_(latest_) {
-  if (!origin) return;
-  originLatest_ = origin->originLatest_ ? origin->originLatest_ : &origin->latest_;
-  originGeneration_ = origin->originLatest_ ? origin->originGeneration_ : origin->generation_;
+JobRunner::Ticket::Ticket(JobRunner& runner, LoadTarget target, JobOrder order, const Ticket* origin)
+    : commitMutex_(runner.commitMutex_) {
+  const auto index = static_cast<std::size_t>(target);
+  own_.cancels = &runner.cancels_[index];
+  own_.cancelsSeen = *own_.cancels;
+  if (order != JobOrder::Queues) {
+    own_.loads = &runner.loads_[index];
+    own_.loadsSeen = *own_.loads;
+  }
+  if (origin) origin_ = origin->origin_.cancels ? origin->origin_ : origin->own_;
 }
 
 void JobRunner::Ticket::Commit(const std::function<void()>& install) const {
   const std::lock_guard lock(commitMutex_);
-  if (!IsStale()) install();
+  if (IsStale())
+    refused_ = true;
+  else
+    install();
 }
 
 JobRunner::~JobRunner() {
-  for (auto& generation : generations_) ++generation;
+  for (auto& cancels : cancels_) ++cancels;
   if (worker_.joinable()) worker_.join();
 }
 
-void JobRunner::Start(LoadTarget target, Work work, JobOrder order) {
+void JobRunner::Start(LoadTarget target, Work work, JobOrder order, std::string droppedNotice) {
   const std::lock_guard lock(queueMutex_);
   if (!running_) {
     if (worker_.joinable()) worker_.join();
@@ -52,18 +60,23 @@ void JobRunner::Start(LoadTarget target, Work work, JobOrder order) {
   if (InJob()) {
     // A job's follow-up: it runs next, and what the user queued meanwhile stays and runs after it.
     const auto next = std::next(queue_.begin(), static_cast<std::ptrdiff_t>(1 + followUps_++));
-    queue_.insert(next, {target, Ticket(*this, target, &queue_.front().ticket), pendingJobs_.Begin(), std::move(work)});
+    queue_.insert(next, {target, Ticket(*this, target, order, &queue_.front().ticket), pendingJobs_.Begin(),
+                         std::move(work), std::move(droppedNotice)});
     return;
   }
-  if (order == JobOrder::Overtakes) Cancel(target);
-  queue_.push_back({target, Ticket(*this, target), pendingJobs_.Begin(), std::move(work)});
+  if (order == JobOrder::Overtakes) {
+    const std::lock_guard commit(commitMutex_);
+    ++loads_[static_cast<std::size_t>(target)];
+  }
+  queue_.push_back(
+      {target, Ticket(*this, target, order), pendingJobs_.Begin(), std::move(work), std::move(droppedNotice)});
 }
 
 void JobRunner::Cancel(LoadTarget target) {
   // What was queued before a running job has run; the jobs after it are the user's later ones.
   if (InJob()) return;
   const std::lock_guard lock(commitMutex_);
-  ++generations_[static_cast<int>(target)];
+  ++cancels_[static_cast<std::size_t>(target)];
 }
 
 bool JobRunner::InJob() const { return runningJobsOf == this; }
@@ -81,12 +94,18 @@ void JobRunner::RunQueue() {
     const Job& job = queue_.front();
     followUps_ = 0;
     lock.unlock();
+    const bool unrun = job.ticket.IsStale();
     runningJobsOf = this;
-    const Outcome outcome = RunGuarded(job.work, job.ticket);
+    const Outcome outcome = unrun ? Outcome() : RunGuarded(job.work, job.ticket);
     runningJobsOf = nullptr;
     lock.lock();
-    if (!outcome && !job.ticket.IsStale() && failures_.size() < kKeptFailures)
-      failures_.push_back({job.target, outcome.GetError()});
+    const bool dropped = unrun || job.ticket.Refused();
+    if (failures_.size() < kKeptFailures) {
+      if (dropped && !job.droppedNotice.empty())
+        failures_.push_back({job.target, Error{job.droppedNotice}});
+      else if (!outcome && !job.ticket.IsStale())
+        failures_.push_back({job.target, outcome.GetError()});
+    }
     busy_ = queue_.size() > 1;
     // What the job holds may tell others that it has ended: it lets go outside the lock, and its work before its
     // place among the pending jobs.

@@ -5,6 +5,7 @@
 #include <functional>
 #include <list>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -12,7 +13,7 @@
 #include "base/result.h"
 #include "base/use_count.h"
 
-/// What a background load fills. A new load of a target overtakes the one before it.
+/// What a background load fills. A new load of a target overtakes the loads before it.
 enum class LoadTarget {
   Osc1Sample,
   Osc2Sample,
@@ -27,12 +28,22 @@ enum class LoadTarget {
   SamplerImpulse,
   ReverbImpulse,
   Export,
-  Wavetable,
+  /// A wavetable read for one oscillator; a read for another leaves it be.
+  Osc1Wavetable,
+  Osc2Wavetable,
+  Osc3Wavetable,
   Count
 };
 
-/// Whether a new job of a target overtakes the one before it, or waits for it.
-enum class JobOrder { Overtakes, Queues };
+/// How a new job stands to the jobs of its target before and after it.
+enum class JobOrder {
+  /// A load that replaces what the target holds: it drops the loads before it, and the next one drops it.
+  Overtakes,
+  /// Waits for the jobs before it, and the next load of its target drops it, as it would replace what it makes.
+  Follows,
+  /// Waits for the jobs before it, and no newer load drops it: only a cancel of its target does.
+  Queues,
+};
 
 struct FailedLoad {
   LoadTarget target;
@@ -52,19 +63,29 @@ class JobRunner {
   class Ticket {
    public:
     /// Goes stale with the user's job that `origin` is or follows, when it is given.
-    Ticket(JobRunner& runner, LoadTarget target, const Ticket* origin = nullptr);
+    Ticket(JobRunner& runner, LoadTarget target, JobOrder order, const Ticket* origin = nullptr);
     /// The job, or the user's job that started it, was overtaken or cancelled, and may as well stop.
-    bool IsStale() const { return latest_ != generation_ || (originLatest_ && *originLatest_ != originGeneration_); }
+    bool IsStale() const { return own_.Moved() || origin_.Moved(); }
     /// Runs `install` unless the job is stale; it cannot become so meanwhile. `install` must not call the runner.
     void Commit(const std::function<void()>& install) const;
+    /// A `Commit` found the job stale and installed nothing. Read by the job's own thread.
+    bool Refused() const { return refused_; }
 
    private:
+    /// The counts of a target that drop a job once they move on from where they stood when it was queued.
+    struct Watch {
+      const std::atomic<unsigned>* cancels = nullptr;
+      /// Null for a job that no newer load drops.
+      const std::atomic<unsigned>* loads = nullptr;
+      unsigned cancelsSeen = 0, loadsSeen = 0;
+      bool Moved() const { return (cancels && *cancels != cancelsSeen) || (loads && *loads != loadsSeen); }
+    };
+
     std::mutex& commitMutex_;
-    const std::atomic<unsigned>& latest_;
-    unsigned generation_;
-    /// Of the user's job that this one follows: null for a job the user started.
-    const std::atomic<unsigned>* originLatest_ = nullptr;
-    unsigned originGeneration_ = 0;
+    Watch own_;
+    /// Of the user's job that this one follows: empty for a job the user started.
+    Watch origin_;
+    mutable bool refused_ = false;
   };
   using Work = std::function<Outcome(const Ticket&)>;
 
@@ -73,7 +94,9 @@ class JobRunner {
   /// Cancels all jobs and waits for the running one.
   ~JobRunner();
 
-  void Start(LoadTarget target, Work work, JobOrder order = JobOrder::Overtakes);
+  /// A job given `droppedNotice` that is dropped unrun, or whose `Commit` finds it stale, reports it among the
+  /// failures, so that the user learns that what they asked for was not done.
+  void Start(LoadTarget target, Work work, JobOrder order = JobOrder::Overtakes, std::string droppedNotice = {});
   /// From its return on, no earlier job of the target installs anything. From a running job, "earlier" is what was
   /// queued before that job.
   void Cancel(LoadTarget target);
@@ -90,6 +113,7 @@ class JobRunner {
     Ticket ticket;
     UseCount::Use pending;  ///< Ends after `work`, which is destroyed first.
     Work work;
+    std::string droppedNotice;
   };
 
   void RunQueue();
@@ -99,7 +123,8 @@ class JobRunner {
   UseCount& pendingJobs_;
   Relaxed<bool>& busy_;
   std::mutex commitMutex_;
-  std::array<std::atomic<unsigned>, static_cast<int>(LoadTarget::Count)> generations_{};
+  /// Per target: how many cancels, and how many loads that overtake the ones before them, there have been.
+  std::array<std::atomic<unsigned>, static_cast<int>(LoadTarget::Count)> cancels_{}, loads_{};
 
   std::mutex queueMutex_;
   std::list<Job> queue_;

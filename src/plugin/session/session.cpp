@@ -71,7 +71,8 @@ void Session::Apply(std::unique_ptr<SavedState> state, std::string_view undoLabe
   jobs_->Cancel(LoadTarget::SamplerKey);
   jobs_->Cancel(LoadTarget::SamplerImpulse);
   jobs_->Cancel(LoadTarget::ReverbImpulse);
-  jobs_->Cancel(LoadTarget::Wavetable);
+  for (const LoadTarget table : {LoadTarget::Osc1Wavetable, LoadTarget::Osc2Wavetable, LoadTarget::Osc3Wavetable})
+    jobs_->Cancel(table);
   parts_.engine.Inputs().samplerImpulse.Load(state->samplerImpulse);
   parts_.engine.LoadImpulseResponse(state->reverbImpulse);
   EditDetails([&](SoundDetails& details) { details = std::move(state->details); });

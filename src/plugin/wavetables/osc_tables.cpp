@@ -21,6 +21,12 @@ constexpr int kPreviewHarmonics = 255;
 
 bool IsOsc(int osc) { return osc >= 0 && osc < OscTables::kOscs; }
 
+/// Where an oscillator's background read waits; one that names no oscillator fails in the first.
+std::size_t ReadSlot(int osc) { return static_cast<std::size_t>(std::clamp(osc, 0, OscTables::kOscs - 1)); }
+LoadTarget ReadTarget(int osc) {
+  return static_cast<LoadTarget>(static_cast<std::size_t>(LoadTarget::Osc1Wavetable) + ReadSlot(osc));
+}
+
 std::string StemOf(const std::string& path) { return platform::FromPath(platform::ToPath(path).stem()); }
 
 // Table position 0..255 spread over the table's frames, between two neighbours; frames of another size resampled
@@ -67,15 +73,17 @@ OscTables::ReadTable OscTables::Read(int osc, const std::string& path,
   return {osc, path, IsOsc(osc) ? ReadFrames(path, conversion) : Error{"There is no such oscillator."}};
 }
 
-OscTables::~OscTables() { sound_.Jobs().Cancel(LoadTarget::Wavetable); }
+OscTables::~OscTables() {
+  for (int osc = 0; osc < kOscs; ++osc) sound_.Jobs().Cancel(ReadTarget(osc));
+}
 
 void OscTables::StartReading(int osc, std::string path, std::optional<WavetableConversion> conversion) {
-  sound_.Jobs().Start(LoadTarget::Wavetable,
+  sound_.Jobs().Start(ReadTarget(osc),
                       [this, osc, path = std::move(path), conversion](const JobRunner::Ticket& ticket) -> Outcome {
                         ReadTable read = Read(osc, path, conversion);
                         ticket.Commit([&] {
                           const std::lock_guard lock(readMutex_);
-                          readTable_ = std::move(read);
+                          readTables_[ReadSlot(osc)] = std::move(read);
                         });
                         return {};
                       });
@@ -83,8 +91,10 @@ void OscTables::StartReading(int osc, std::string path, std::optional<WavetableC
 
 std::optional<OscTables::ReadTable> OscTables::TakeReadTable(std::optional<int> osc) {
   const std::lock_guard lock(readMutex_);
-  if (osc && readTable_ && readTable_->osc != *osc) return std::nullopt;
-  return std::exchange(readTable_, std::nullopt);
+  if (osc) return IsOsc(*osc) ? std::exchange(readTables_[ReadSlot(*osc)], std::nullopt) : std::nullopt;
+  for (std::optional<ReadTable>& read : readTables_)
+    if (read) return std::exchange(read, std::nullopt);
+  return std::nullopt;
 }
 
 Outcome OscTables::InstallRead(const ReadTable& read) {

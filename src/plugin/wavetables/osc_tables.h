@@ -53,14 +53,14 @@ class OscTables {
     Result<WavetableFrames> frames = Error{};
   };
   /// Reads a wavetable file, or with a conversion any audio file, on the sound's job runner, so that a large file does
-  /// not hold up the window; `TakeReadTable` hands over what it made. A new read overtakes one still running, and a
-  /// sound applied meanwhile cancels it.
+  /// not hold up the window; `TakeReadTable` hands over what it made. A new read for the oscillator overtakes one still
+  /// running, a read for another leaves it be, and a sound applied meanwhile cancels it.
   void StartReading(int osc, std::string path, std::optional<WavetableConversion> conversion);
   /// The same read at once, on the calling thread.
   ReadTable Read(int osc, const std::string& path, std::optional<WavetableConversion> conversion) const;
   /// Files larger than this are best read with `StartReading`; a table of 256 frames (2 MiB) takes a few milliseconds.
   static constexpr std::uint64_t kBackgroundReadBytes = 4 << 20;
-  /// The last read that has ended, once; with `osc`, only a read for that oscillator.
+  /// A read that has ended, once, the latest of its oscillator; with `osc`, only a read for that oscillator.
   std::optional<ReadTable> TakeReadTable(std::optional<int> osc = std::nullopt);
   /// Makes a read's frames the oscillator's table, as the two loads above do; the error of a read that failed.
   Outcome InstallRead(const ReadTable& read);
@@ -139,5 +139,5 @@ class OscTables {
   std::array<WtEditDoc, kOscs> docs_;
   int nextLayerId_ = 1;
   std::mutex readMutex_;
-  std::optional<ReadTable> readTable_;
+  std::array<std::optional<ReadTable>, kOscs> readTables_;
 };

@@ -164,7 +164,18 @@ TEST_F(InEditor, ScreenshotsOfTheSimpleViewAndTheBrowser) {
   user->Click(Simple().Strip().Bounds().Centre());
   while (Synth().Presets().Index().Scanning()) user->Wait(20);
   user->Wait(40);
+  // The card hides the pages beneath, which are not drawn under it: the picture is the one that drawing them gives.
+  const auto expectCardOpaque = [&] {
+    editor->GetScene().InvalidateAll();
+    const ui::Image covered = user->Screenshot();
+    Browser().SetCoversBeneath(false);
+    editor->GetScene().InvalidateAll();
+    EXPECT_TRUE(user->Screenshot().pixels == covered.pixels)
+        << editor::ThemeName(static_cast<int>(editor->Context().GetPalette().GetTheme()));
+    Browser().SetCoversBeneath(true);
+  };
   user->Screenshot("editor-preset-browser");
+  expectCardOpaque();
 
   // Another theme builds the layout again: the browser and the simple view stay as they were.
   ASSERT_TRUE(Synth().UserPreferences().Stored().Set(preference::kTheme, 2));
@@ -173,6 +184,7 @@ TEST_F(InEditor, ScreenshotsOfTheSimpleViewAndTheBrowser) {
   ASSERT_TRUE(Browser().IsOpen());
   EXPECT_EQ(Browser().Rows().size(), 4u);
   user->Screenshot("editor-preset-browser-Solar");
+  expectCardOpaque();
   user->PressKey(ui::Key::Escape);
   EXPECT_FALSE(editor->Overlays().IsOpen());
   ASSERT_TRUE(Simple().IsShown());

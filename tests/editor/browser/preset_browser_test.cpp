@@ -143,6 +143,29 @@ TEST_F(PresetBrowserTest, SavingOverAPresetAsksFirst) {
   Fill(0, "   ");
   user.Click(Layout().saveConfirm.Centre());
   EXPECT_NE(user.MessageText().find("name"), std::string::npos) << "a name is needed";
+  user.AnswerMessage(ui::Answer::Ok);
+}
+
+// A preset that is saved says nothing failed; one whose bank cannot be made says so and keeps the form to try again.
+TEST_F(PresetBrowserTest, APresetThatCannotBeWrittenSaysSoAndKeepsTheForm) {
+  const std::string blocked = synth.Presets().Index().PathFor("Blocked", "Lost");
+  const std::filesystem::path bankFolder = platform::ToPath(blocked).parent_path();
+  std::filesystem::create_directories(bankFolder.parent_path());
+  ASSERT_TRUE(platform::WriteFileSafely(platform::FromPath(bankFolder), AsBytes("a file where the bank would be")));
+  browser.Open();
+  const struct {
+    const char* bank;
+    bool saved;
+  } cases[] = {{"Kept", true}, {"Blocked", false}};
+  for (const auto& c : cases) {
+    SaveAs("Lost", c.bank, "");
+    const std::string path = synth.Presets().Index().PathFor(c.bank, "Lost");
+    EXPECT_EQ(platform::IsMissing(path), !c.saved) << c.bank;
+    EXPECT_EQ(user.MessageText().starts_with("The preset could not be saved."), !c.saved)
+        << c.bank << ": " << user.MessageText();
+    EXPECT_EQ(browser.State().saving, !c.saved) << c.bank;
+    if (!c.saved) user.AnswerMessage(ui::Answer::Ok);
+  }
 }
 
 TEST_F(PresetBrowserTest, AClickGoesToTheFieldItLandsOnAndTabMovesBetweenFields) {
@@ -258,6 +281,13 @@ TEST_F(PresetBrowserTest, ABankGoesOutAsOneFileAndComesBackWholeOrNotAtAll) {
   EXPECT_EQ(user.OpenChooser()->name, "Pads");
   user.ChoosePath(bankFile);
   ASSERT_FALSE(platform::IsMissing(bankFile));
+  EXPECT_EQ(user.MessageText(), "") << "a bank that went out says nothing failed";
+  // Into a folder that cannot be made, as under a file: it says why, and leaves nothing.
+  user.Click(Layout().exportButton.Centre());
+  user.ChoosePath(bankFile + "/Pads.kvxbank");
+  EXPECT_NE(user.MessageText(), "");
+  user.AnswerMessage(ui::Answer::Ok);
+  EXPECT_TRUE(platform::IsMissing(bankFile + "/Pads.kvxbank"));
 
   // Into a library that has lost the bank, and again beside it.
   std::filesystem::remove_all(platform::ToPath(library / "Presets/Pads"));

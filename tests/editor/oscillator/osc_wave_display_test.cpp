@@ -8,6 +8,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <numbers>
 #include <thread>
 #include <vector>
@@ -23,6 +24,7 @@
 #include "model/routes/mod_sources.h"
 #include "model/wavetable/builtin_waves.h"
 #include "model/wavetable/spectral_warp.h"
+#include "plugin/session/job_runner.h"
 #include "support/measure.h"
 
 namespace {
@@ -382,6 +384,44 @@ TEST_F(WaveDisplay, ALargeDroppedTableArrivesFromTheBackgroundAndOnePastTheLimit
   EXPECT_EQ(wave.Title(), "square");
   EXPECT_GT(wave.Curve()[20], 0.5f);
   EXPECT_LT(wave.Curve()[230], -0.5f);
+}
+
+// Large tables read for two oscillators at once both arrive, each on its own oscillator; one oscillator's newer read
+// still takes the place of its earlier one.
+TEST_F(WaveDisplay, LargeTablesDroppedOnTwoOscillatorsAtOnceBothArrive) {
+  const auto writeTable = [&](const std::string& name, float level) {
+    // 1,024 frames, 8 MiB: read in the background.
+    std::vector<float> table(std::size_t{1024} * 2048);
+    for (std::size_t i = 0; i < table.size(); ++i) table[i] = i % 2048 < 1024 ? level : -level;
+    const auto path = Temp(name);
+    EXPECT_TRUE(WriteWavetableWav(path.string(), table));
+    return path.string();
+  };
+  const std::string high = writeTable("high.wav", 0.8f), low = writeTable("low.wav", 0.3f),
+                    lower = writeTable("lower.wav", 0.5f);
+  std::promise<void> go;
+  Synth().Sound().Jobs().Start(LoadTarget::Export, [held = go.get_future().share()](const JobRunner::Ticket&) {
+    held.wait();
+    return Outcome();
+  });
+  // Each display in its turn, as the user moves from one oscillator to the next while the first still reads.
+  user.Drop({lower}, Wave(1).Body().Centre());
+  user.Drop({high}, Wave(1).Body().Centre());
+  user.Drop({low}, Wave(2).Body().Centre());
+  go.set_value();
+  for (int i = 0; i < 400 && Synth().Sound().Jobs().AnyPending(); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  const struct {
+    int osc;
+    const char* title;
+  } cases[] = {{1, "high"}, {2, "low"}};
+  for (const auto& c : cases) {
+    OscWaveDisplay& wave = Wave(c.osc);
+    user.Frame(33);
+    EXPECT_TRUE(wave.Notice().empty()) << c.title << ": " << wave.Notice();
+    EXPECT_EQ(wave.Title(), c.title);
+    EXPECT_EQ(Synth().Params().GetInt(kOscIds.wave[static_cast<std::size_t>(c.osc)]), kEditorLiveWave) << c.title;
+  }
 }
 
 TEST_F(WaveDisplay, ADroppedWavetablePlaysABadFileChangesNothingAndOneUndoTakesItBack) {

@@ -38,8 +38,10 @@
 #include "files/instruments/stored_path.h"
 #include "files/library/preference_keys.h"
 #include "files/library/preferences.h"
+#include "model/note_names.h"
 #include "model/tuning.h"
 #include "platform/files.h"
+#include "plugin/instruments/instrument_files.h"
 #include "plugin/make_plug.h"
 #include "plugin/ostralune.h"
 #include "support/host/test_host.h"
@@ -836,6 +838,8 @@ TEST_F(SamplerPage, ASoundDroppedOnAKeyLoadsBesideOtherLoadsAndOnlyARestoredSoun
   });
   EXPECT_EQ(zones(), (Names{"low.wav@0", "high.wav@60", "loop.wav@60", "loop.wav@62", "loop.wav@64"}))
       << "a sampler preset replaces the zones as a restored sound does";
+  const std::string dropped = "\"loop.wav\" on " + MidiNoteName(68) + " was dropped for the sound loaded meanwhile";
+  EXPECT_EQ(View().Message(), dropped) << "the user is told";
 
   held([&] {
     user.Drop({loop}, onKey(66));
@@ -843,6 +847,7 @@ TEST_F(SamplerPage, ASoundDroppedOnAKeyLoadsBesideOtherLoadsAndOnlyARestoredSoun
   });
   EXPECT_EQ(zones(), (Names{"low.wav@0", "high.wav@60", "loop.wav@60", "loop.wav@62", "loop.wav@64"}))
       << "the sounds on keys are the user's own, saved beside the instrument; the one still decoding is dropped";
+  EXPECT_NE(View().Message().find("\" on " + MidiNoteName(66) + " was dropped"), std::string::npos) << View().Message();
 }
 
 TEST_F(SamplerPage, WhatTheUserDoesAfterALoadIsNotDroppedByTheLoadThatItsJobStarts) {
@@ -855,6 +860,17 @@ TEST_F(SamplerPage, WhatTheUserDoesAfterALoadIsNotDroppedByTheLoadThatItsJobStar
     user.Click(*Section().Button("Clear Kbd"));
   });
   EXPECT_EQ(zones(), 0u) << "the keyboard is cleared after the dropped files landed";
+
+  // A newer load leaves a Clear Kbd that waits be: when that load fails, the keyboard is still cleared.
+  const std::string torn = folder.Write("torn.wav", "RIFF, but no sound");
+  WithJobsHeld([&] { user.Drop({folder / "low.wav", folder / "high.wav"}, View().Bounds().Centre()); });
+  ASSERT_EQ(zones(), 2u);
+  WithJobsHeld([&] {
+    user.Click(*Section().Button("Clear Kbd"));
+    user.Drop({torn}, View().Bounds().Centre());
+  });
+  EXPECT_EQ(zones(), 0u) << "the keyboard is cleared, and the load that failed after it says why";
+  EXPECT_NE(View().Message().find("torn"), std::string::npos) << View().Message();
 
   const std::string kit = folder / "kit";
   std::filesystem::create_directory(platform::ToPath(kit));
@@ -873,6 +889,14 @@ TEST_F(SamplerPage, WhatTheUserDoesAfterALoadIsNotDroppedByTheLoadThatItsJobStar
     EXPECT_TRUE(host.Restore(saved));
   });
   EXPECT_EQ(zones(), 1u) << "a restored sound still drops the load before it, with what that load would start";
+
+  // A restored sound drops a Clear Kbd that waits, which would empty it, and says so.
+  WithJobsHeld([&] {
+    user.Click(*Section().Button("Clear Kbd"));
+    EXPECT_TRUE(host.Restore(saved));
+  });
+  EXPECT_EQ(zones(), 1u);
+  EXPECT_EQ(View().Message(), InstrumentFiles::kClearKeyboardDropped);
 }
 
 TEST_F(SamplerPage, ADropLoadsTheFileTheSamplerCanPlayAndLeavesTheRest) {

@@ -18,13 +18,16 @@
 #include <thread>
 
 #include "editor/header/history_button.h"
+#include "editor/oscillator/osc_wave_display.h"
 #include "editor/pages/control_tags.h"
+#include "editor/pages/page_kind.h"
 #include "editor/sampler/sample_view.h"
 #include "editor/wavetable/wt_editor.h"
 #include "editor/widgets/dropdown.h"
 #include "files/library/user_data_folder.h"
 #include "files/presets/preset_file.h"
 #include "files/wavetables/wavetable_file.h"
+#include "model/params/param_info.h"
 #include "platform/files.h"
 #include "plugin/session/job_runner.h"
 #include "plugin/session/preset_actions.h"
@@ -244,7 +247,8 @@ class BadFiles : public ShellRig {
            ASSERT_TRUE(user->OpenChooser());
            user->ChoosePath(path);
          },
-         {"This is not a picture", "This is not a picture", "The image is cut short.", "This is not a picture", "", ""},
+         {"This is not a picture", "The image is cut short.", "The image is cut short.", "This is not a picture", "",
+          ""},
          {{kWrongMagic, Joined({Text("MB"), Cut(SmallBmp(), 70)})}}},
         {"a sampler preset",
          "kvp",
@@ -373,19 +377,11 @@ TEST_F(BadFiles, AFileAtALongPathThatIsNotAsciiLoads) {
   EXPECT_EQ(Synth().Tables().OscTableName(0), "t\u00e4ble");
 }
 
-// A file past the limit is refused by its size, before it is read; one below it but large is read in the background and
-// arrives as one step that undo takes back.
+// A file past the limit is refused by its size as it is chosen or dropped, before it is read or the user is asked how
+// to take it; one below it but large is read in the background and arrives as one step that undo takes back.
 TEST_F(BadFiles, ALargeTableFileIsRefusedByItsSizeOrReadInTheBackground) {
-  Wt().Open(0);
-  user->Frame();
-  const auto choose = [this](const std::string& path) {
-    user->Click(WtRegion("Load Wavetable"));
-    user->ChoosePath(path);
-    auto* list = dynamic_cast<editor::DropdownList*>(editor->GetScene().TopPopup());
-    ASSERT_TRUE(list) << path;
-    user->Click(list->RowRect(0).Centre());
-  };
-  // 70 MiB of silence, not tagged as a table, so that the user is offered the conversions.
+  // 70 MiB: silence in a WAV file without the tag of a table, whose user would be offered the conversions, and a .wt
+  // file of one cycle with zeros after it.
   constexpr std::uint32_t kHugeBytes = 70 << 20;
   const Bytes header = Joined({Text("RIFF"),
                                Le32(kHugeBytes - 8),
@@ -397,16 +393,53 @@ TEST_F(BadFiles, ALargeTableFileIsRefusedByItsSizeOrReadInTheBackground) {
                                {4, 0, 32, 0},
                                Text("data"),
                                Le32(kHugeBytes - 44)});
-  const std::string huge = folder / "huge.wav";
-  ASSERT_TRUE(platform::WriteFileSafely(huge, header));
-  std::filesystem::resize_file(platform::ToPath(huge), kHugeBytes);
+  const std::string hugeWav = folder / "huge.wav", hugeWt = folder / "huge.wt";
+  ASSERT_TRUE(platform::WriteFileSafely(hugeWav, header));
+  ASSERT_TRUE(platform::WriteFileSafely(hugeWt, WtFile(1, 0)));
+  for (const std::string& path : {hugeWav, hugeWt}) std::filesystem::resize_file(platform::ToPath(path), kHugeBytes);
+  const std::string refused = std::string(kTableFileTooLarge);
+  editor::OscWaveDisplay* wave = nullptr;
+  for (const auto& child : Controls().pages.Page(editor::PageKind::Voice).Children())
+    if (auto* display = dynamic_cast<editor::OscWaveDisplay*>(child.get()); display && !display->IsHidden() && !wave)
+      wave = display;
+  ASSERT_TRUE(wave);
+  // The user is not asked how to take a sound that cannot become a table.
+  const auto chooseTable = [&](const std::string& path) {
+    Wt().Open(0);
+    user->Frame();
+    user->Click(WtRegion("Load Wavetable"));
+    user->ChoosePath(path);
+    EXPECT_FALSE(dynamic_cast<editor::DropdownList*>(editor->GetScene().TopPopup())) << path;
+    return user->MessageText();
+  };
+  const struct {
+    const char* name;
+    std::function<std::string()> load;
+  } cases[] = {
+      {"Load Wavetable, a WAV file", [&] { return chooseTable(hugeWav); }},
+      {"Load Wavetable, a .wt file", [&] { return chooseTable(hugeWt); }},
+      {"a .wt file dropped on an oscillator",
+       [&] {
+         Wt().Close();
+         user->Frame();
+         user->Drop({hugeWt}, wave->Bounds().Centre());
+         return wave->Notice();
+       }},
+  };
+  Wt().Open(0);
+  user->Frame();
   const Bytes sound = host.Save();
   const std::vector<float> table = Wt().Session()->Table();
-  const int notices = editor->Notices().Serial();
-  choose(huge);
-  EXPECT_EQ(Told(notices, SampleView().Message()),
-            "Unable to load this file as a wavetable.\n\n" + std::string(kTableFileTooLarge));
-  EXPECT_TRUE(host.Save() == sound);
+  for (const auto& c : cases) {
+    // Told at once, with no read begun.
+    const std::string told = c.load();
+    EXPECT_NE(told.find(refused), std::string::npos) << c.name << ": " << told;
+    EXPECT_FALSE(Synth().Sound().Jobs().AnyPending()) << c.name;
+    if (!user->MessageText().empty()) user->AnswerMessage(ui::Answer::Ok);
+    EXPECT_TRUE(host.Save() == sound) << c.name;
+  }
+  Wt().Open(0);
+  user->Frame();
   EXPECT_EQ(Wt().Session()->Table(), table);
 
   // 2,048 frames of a sine that grows from nothing to full scale, of which an even spread of 256 is taken: 16 MiB, read
@@ -451,6 +484,38 @@ TEST_F(BadFiles, AStateThatCannotBeReadIsRefusedAndTheSoundStays) {
   }
   EXPECT_TRUE(host.Restore(good));
   EXPECT_NEAR(Synth().Params().Get(kAttack), 30, 1e-6);
+}
+
+// Within a state that is whole, a parameter count past any there is reads the values that there are, and a value that
+// is not finite gives its parameter's default: nothing that is not a number reaches the sound.
+TEST_F(BadFiles, AStateWithImpossibleParameterFieldsIsMended) {
+  Synth().Params().Set(kAttack, 30);
+  const Bytes good = host.Save();
+  const auto footer = std::ranges::search(good, Text("PRT3"));
+  ASSERT_FALSE(footer.empty());
+  const std::size_t countAt = footer.begin() - good.begin() + 4, valuesAt = countAt + 4;
+  const auto with = [&](std::size_t at, const Bytes& bytes) {
+    Bytes state = good;
+    std::ranges::copy(bytes, state.begin() + static_cast<std::ptrdiff_t>(at));
+    return state;
+  };
+  const Bytes nan = Joined({Le32(0), Le32(0x7FF80000)});
+  const struct {
+    const char* name;
+    Bytes state;
+    double attack;
+  } cases[] = {
+      {"a count of two thousand million", with(countAt, Le32(0x7FFFFFF0)), 30},
+      {"an attack that is not a number", with(valuesAt + kAttack * sizeof(double), nan),
+       GetParamInfo(kAttack).defaultValue},
+  };
+  for (const auto& c : cases) {
+    Synth().Params().Set(kAttack, 60);
+    EXPECT_TRUE(host.Restore(c.state)) << c.name;
+    EXPECT_NEAR(Synth().Params().Get(kAttack), c.attack, 1e-6) << c.name;
+    for (int id = 0; id < kNumParams; ++id)
+      EXPECT_TRUE(std::isfinite(Synth().Params().Get(static_cast<ParamId>(id)))) << c.name << ", parameter " << id;
+  }
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "editor/browser/preset_browser.h"
 #include "editor/header/header_controls.h"
+#include "editor/header/preset_selector.h"
 #include "editor/shell/mod_drag_overlay.h"
 #include "editor/shell/mod_source_style.h"
 #include "editor/shell/param_tooltips.h"
@@ -66,6 +68,29 @@ TEST_F(Overlays, ATooltipGoesWhenADragTakesThePointerOffItsControl) {
   user->Wait(500);
   EXPECT_FALSE(Tooltips().IsBoxShown());
   user->Release();
+}
+
+// The selector's box tells how to open the browser: once a click has opened it, the box would only hide its header.
+TEST_F(Overlays, APanelOpenedUnderARestingMouseEndsItsControlsTooltip) {
+  PresetSelector& selector = *Controls().header.presets;
+  const ui::Point icon = selector.IconRect().Centre();
+  user->MoveTo(icon);
+  user->Wait(500);
+  ASSERT_TRUE(Tooltips().IsBoxShown());
+  user->Click(icon);
+  ASSERT_TRUE(Controls().overlays.browser->IsOpen());
+  user->Wait(1000);
+  EXPECT_FALSE(Tooltips().IsBoxShown()) << "over the browser's header";
+  user->Click(icon);
+  ASSERT_FALSE(Controls().overlays.browser->IsOpen());
+  user->Wait(1000);
+  EXPECT_FALSE(Tooltips().IsBoxShown());
+  // Back on the control after leaving it, the box comes as ever.
+  user->MoveTo({700, 400});
+  user->Wait(100);
+  user->MoveTo(icon);
+  user->Wait(500);
+  EXPECT_TRUE(Tooltips().IsBoxShown());
 }
 
 TEST_F(Overlays, AParametersTooltipShowsItsValueAndRange) {

@@ -10,6 +10,7 @@
 
 #include "editor/editor_size.h"
 #include "editor/fxdisplays/editor_rig.h"
+#include "editor/header/history_button.h"
 #include "editor/oscillator/osc_wave_display.h"
 #include "editor/pages/control_tags.h"
 #include "editor/widgets/knob.h"
@@ -309,6 +310,30 @@ TEST_F(Browser, ItSaysHowManyFilesTheLibraryHadNoRoomFor) {
   user.Click(browser.CategoryRow(0).Centre());  // All
   EXPECT_EQ(static_cast<int>(browser.Visible().size()), static_cast<int>(browser.Entries().size()));
   EXPECT_EQ(browser.Entries().back().id, kMaxLibraryWaves - 1);
+
+  // The cards fill the panel: the notice stands below them and inside the window, the keyboard strip shown or not.
+  browser.Close();
+  for (const bool keyboardHidden : {false, true}) {
+    if (keyboardHidden) {
+      user.Click(*editor->Controls().header.menu);
+      user.ChooseMenuItem({"Hide Keyboard"});
+    }
+    OpenFrom(0);
+    user.Click(browser.CategoryRow(0).Centre());
+    std::optional<ui::Rect> notice;
+    {
+      const ui::TextWatch watch([&](const ui::DrawnText& text) {
+        if (text.text == browser.LimitNotice()) notice = text.box;
+      });
+      editor->GetScene().InvalidateAll();
+      user.Screenshot();
+    }
+    ASSERT_TRUE(notice) << keyboardHidden;
+    EXPECT_LE(notice->bottom, editor->GetScene().Bounds().bottom) << keyboardHidden;
+    EXPECT_GE(notice->top, browser.Panel().content.bottom) << keyboardHidden;
+    EXPECT_LE(browser.Panel().list.bottom, editor->GetScene().Bounds().bottom) << keyboardHidden;
+    browser.Close();
+  }
 }
 
 // A user's wavetable of a long file name in a folder of a long name: at the smallest, standard and largest scale, with

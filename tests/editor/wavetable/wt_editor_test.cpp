@@ -130,6 +130,7 @@ TEST_F(WtEditorWindow, ASavedTableLoadsIntoAnotherOscillatorAndPlaysTheSame) {
   user.ChoosePath(path);
   user.Frame();
   ASSERT_TRUE(IsTaggedWavetableWav(path));
+  EXPECT_EQ(user.MessageText(), "") << "a table that was saved says nothing failed";
 
   user.Click(At("OSC 2"));
   EXPECT_EQ(Session().EditOsc(), 1);

@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "editor/keys/mini_keys.h"
@@ -12,9 +16,14 @@
 #include "editor/zones/pad_settings.h"
 #include "editor/zones/zone_selection.h"
 #include "files/library/preference_keys.h"
+#include "files/library/preferences.h"
 #include "model/note_names.h"
+#include "model/params/param_families.h"
+#include "model/wavetable/builtin_waves.h"
 #include "platform/files.h"
+#include "platform/user_folders.h"
 #include "support/measure.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -192,6 +201,54 @@ TEST_F(PadGridTest, DraggingAPadOutTakesItsSoundAsAWavFile) {
   EXPECT_TRUE(user->desktop.draggedFiles[1].ends_with("_A01_2.wav"));
   std::filesystem::remove(first);
   std::filesystem::remove(platform::ToPath(user->desktop.draggedFiles[1]));
+}
+
+// Each file action of a pad's menu says nothing failed when it is done, and why when it cannot be done: here because
+// the folders it writes to lie under a file.
+TEST_F(PadGridTest, APadsFileActionsSayWhyOnlyWhenTheyFail) {
+  AddZone(36, 36);
+  const test::TempFolder scratch;
+  const std::string blocked = scratch.Write("blocked", "");
+  Preferences& preferences = Synth().UserPreferences().Stored();
+  const std::string library = platform::EnvironmentValue("KVX_LIBRARY_DIR").value_or("");
+  const std::string wavetables = preferences.Get(preference::kWavetables);
+  const kvnode::EngineInputs& inputs = Synth().Engine().Inputs();
+  const std::string kNotCopied = "This pad could not be copied.";
+  const struct {
+    std::vector<std::string> item;
+    std::string failure;
+    std::function<bool()> done;
+  } cases[] = {
+      {{"Export Pad as WAV..."},
+       "The pad could not be saved as a WAV file.",
+       [&] { return std::filesystem::exists(platform::ToPath(scratch / "pad.wav")); }},
+      {{"Copy Pad to", "OSC 1 (Sample)"}, kNotCopied, [&] { return inputs.oscSamples[0].Latest() != nullptr; }},
+      {{"Copy Pad to", "OSC 2 (Wavetable)"},
+       kNotCopied,
+       [&] { return Synth().Params().GetInt(kOscIds.wave[1]) >= kFirstFileWave; }},
+      {{"Copy Pad to", "Mini Sampler"}, kNotCopied, [&] { return inputs.noiseSample.Latest() != nullptr; }},
+      {{"Save Pad to Wavetable Library"}, "The pad could not be saved to the wavetable library.", [] { return true; }},
+  };
+  for (const bool fails : {true, false}) {
+    test::SetEnvironment("KVX_LIBRARY_DIR", fails ? blocked + "/Library" : library);
+    ASSERT_TRUE(preferences.Set(preference::kWavetables, fails ? blocked + "/Wavetables" : wavetables));
+    for (const auto& c : cases) {
+      user->RightClick(PadPoint(0, 0.5f));
+      user->ChooseMenuItem(c.item);
+      if (user->OpenChooser()) user->ChoosePath(fails ? blocked + "/pad.wav" : scratch / "pad.wav");
+      while (Synth().Sound().Jobs().AnyPending()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      host.Idle();
+      const std::string said = user->MessageText();
+      if (fails) {
+        EXPECT_EQ(said, c.failure) << c.item.back();
+      } else {
+        EXPECT_TRUE(said.empty() || said.starts_with("Saved to the wavetable library"))
+            << c.item.back() << ": " << said;
+        EXPECT_TRUE(c.done()) << c.item.back();
+      }
+      if (!said.empty()) user->AnswerMessage(ui::Answer::Ok);
+    }
+  }
 }
 
 TEST_F(PadGridTest, APadHitHigherSoundsLouder) {

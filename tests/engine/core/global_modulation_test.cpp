@@ -4,8 +4,10 @@
 #include <iterator>
 #include <memory>
 #include <set>
+#include <vector>
 
 #include "engine/core/global/global_matrix.h"
+#include "engine/core/global/random_modulators.h"
 #include "support/engine_rig.h"
 
 namespace kvnode {
@@ -239,6 +241,31 @@ TEST(GlobalEnvelopes, PlayTheShapeThatAnotherThreadHandsOver) {
   }
 }
 
+TEST(GlobalEnvelopes, ASyncedShapeFollowsATempoJumpAtOnceAndADriftAfterAWhile) {
+  // A ramp over 8 bars, 16 s at 120 BPM, which a faster tempo makes steeper.
+  EngineRig rig({{kEnv2Mode, 1}, {kEnv2Mix, 100}, {kEnv2Sync, 1}});
+  rig.Route(Source::Env2, kProbe, 1);
+  rig.engine->Inputs().envShapes[1].Set({.nodes = {{{0, 0}, {1, 1}}}, .count = 2, .sustainIndex = 1});
+  rig.engine->PostNoteOn(60, 1, 1);
+  Trace(rig, Source::Env2, 0.5);
+  const double slowStep = kBlockSeconds / 16;
+  const auto steps = [&rig](int blocks) {
+    const Signal levels = Trace(rig, Source::Env2, (blocks + 1) * kBlockSeconds);
+    Signal rises(levels.size() - 1);
+    for (size_t i = 0; i + 1 < levels.size(); ++i) rises[i] = levels[i + 1] - levels[i];
+    return rises;
+  };
+  ASSERT_NEAR(steps(4).back(), slowStep, slowStep * 1e-3);
+
+  rig.context.time.tempo = 120 * 1.01;
+  const Signal drifting = steps(40);
+  EXPECT_NEAR(drifting[25], slowStep, slowStep * 2e-3) << "a drift of 1 % is followed only after a while";
+  EXPECT_NEAR(drifting.back(), slowStep * 1.01, slowStep * 2e-3);
+
+  rig.context.time.tempo = 120 * 1.01 * 1.06;
+  EXPECT_NEAR(steps(3)[1], slowStep * 1.01 * 1.06, slowStep * 2e-3) << "a jump of 6 % is followed at once";
+}
+
 TEST(RandomModulators, DrawAtTheirTempoOrWithEachNote) {
   const auto distinct = [](const Signal& values) { return std::set(values.begin(), values.end()).size(); };
   EngineRig rig({{kRand1Mode, 1}, {kRand1Sync, 5}, {kRand1Smooth, 0}});
@@ -252,6 +279,51 @@ TEST(RandomModulators, DrawAtTheirTempoOrWithEachNote) {
   const Signal after = Trace(rig, Source::Random1, 0.3);
   EXPECT_EQ(distinct(before) + distinct(after), 2u);
   EXPECT_NE(before[0], after[0]);
+}
+
+// Each mode's draws, one per cycle of a source at 1 Hz with no smoothing, as its bipolar output shows them.
+TEST(RandomModulators, EachModeKeepsItsRangeAndStep) {
+  enum { kSampleAndHold = 1, kGauss = 3, kWalk = 4, kPhi = 5 };
+  const struct {
+    int mode;
+    float largestStep;
+  } kCases[] = {{kSampleAndHold, 2}, {kGauss, 2}, {kWalk, 0.4f}, {kPhi, 2}};
+  for (const auto& [mode, largestStep] : kCases) {
+    auto params = std::make_unique<TestParams>();
+    params->random[0] = {.mode = mode, .rateHz = 1, .inUse = true};
+    RandomModulators random;
+    std::vector<float> draws;
+    for (int cycle = 0; cycle < 2000; ++cycle) {
+      random.Advance(1, *params);
+      draws.push_back(params->performance.random[0].value);
+    }
+    float golden = 0;
+    bool reflected = false;
+    for (size_t i = 1; i < draws.size(); ++i) {
+      ASSERT_LE(std::abs(draws[i]), 1) << mode;
+      ASSERT_LE(std::abs(draws[i] - draws[i - 1]), largestStep + 1e-6f) << mode;
+      reflected |= std::abs(draws[i - 1]) > 1 - largestStep && std::abs(draws[i]) < std::abs(draws[i - 1]);
+      golden = golden + 0.618034f - std::floor(golden + 0.618034f);
+      if (mode == kPhi) {
+        ASSERT_FLOAT_EQ(draws[i], 2 * golden - 1) << i;
+      }
+    }
+    if (mode == kWalk) {
+      EXPECT_TRUE(reflected) << "the walk reached an edge and turned";
+    }
+  }
+}
+
+TEST(RandomModulators, AUnipolarSourceMapsItsDrawOntoZeroToOne) {
+  auto bipolar = std::make_unique<TestParams>(), unipolar = std::make_unique<TestParams>();
+  bipolar->random[0] = {.mode = 1, .rateHz = 1, .inUse = true};
+  unipolar->random[0] = {.mode = 1, .unipolar = true, .rateHz = 1, .inUse = true};
+  RandomModulators first, second;
+  for (int cycle = 0; cycle < 50; ++cycle) {
+    first.Advance(1, *bipolar);
+    second.Advance(1, *unipolar);
+    EXPECT_FLOAT_EQ(unipolar->performance.random[0].value, 0.5f * bipolar->performance.random[0].value + 0.5f);
+  }
 }
 
 TEST(GlobalModulation, RunsOnWhileTheEngineIdles) {

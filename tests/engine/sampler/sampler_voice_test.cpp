@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "engine/sampler/bus/sympathetic_resonance.h"
+#include "engine/sampler/voice/sampler_filter.h"
 #include "engine/sampler/voice/time_stretch.h"
 #include "sampler_rig.h"
 
@@ -277,6 +278,24 @@ TEST(SamplerVoice, EnvelopesKeepTheirTimes) {
   borrowed.Off(60);
   EXPECT_EQ(borrowed.Sounding(0.28).size(), 1u);
   EXPECT_EQ(borrowed.Sounding(0.04).size(), 0u);
+}
+
+TEST(SamplerVoice, AHeldNoteFollowsARedrawnShape) {
+  SamplerRig rig({ToneZone(1000)});
+  MultiPointEnvData first, second;
+  first.nodes[2].level = 0.7f;
+  second.nodes[2].level = 0.25f;
+  rig.settings.env = {.fromSource = true, .sourceIndex = 1, .following = true};
+  rig.params->data.envShape[1] = &first;
+  EXPECT_NEAR(Peak(Between(rig.Play(60, 0.4), 0.3, 0.4)) / kToneLevel, 0.7, 0.01);
+
+  // Drawn anew in place, as the editor's hand-off gives a new version of the same slot.
+  first = second;
+  ++rig.params->data.envShapeVersion[1];
+  EXPECT_NEAR(Peak(Between(rig.Render(0.1).left, 0.05, 0.1)) / kToneLevel, 0.25, 0.01);
+  // The release follows the new nodes too: 0.25 down to 0 over 0.3 s.
+  rig.Off(60);
+  EXPECT_NEAR(Peak(Between(rig.Render(0.2).left, 0.14, 0.15)) / kToneLevel, 0.125, 0.02);
 }
 
 TEST(SamplerVoice, LegatoGlidesFromTheOldNoteAndTakesOver) {
@@ -707,6 +726,58 @@ TEST(SamplerVoice, ALadderDoublesItsRateOnceItsFeedbackPasses1Point2AndStaysSo) 
     };
     const double difference = LargestDifference(afterwards(c.resonance), afterwards(0));
     EXPECT_EQ(difference > 1e-3, c.doubles) << c.resonance << " at " << c.driveDb << " dB: " << difference;
+  }
+}
+
+TEST(SamplerVoice, AFilterFedASampleThatIsNoNumberIsSilentForThatSampleAloneAndOnItsOwnSide) {
+  // A sample's frames are numbers once loaded, so one that is none is fed to the filter itself, mid-chunk and on the
+  // left only. The left is silent for that sample and from the next plays as a filter started from rest, at twice the
+  // rate as well; the right hears none of it.
+  constexpr int kChunk = 64, kChunks = 40, kBad = 10 * kChunk + 29;
+  const struct {
+    const char* name;
+    std::function<void(Zone&)> change;
+  } cases[] = {
+      {"state-variable", [](Zone&) {}},
+      {"two stages", [](Zone& zone) { zone.twoStageFilter = true; }},
+      {"driven, at twice the rate", [](Zone& zone) { zone.driveDb = 6; }},
+      {"ladder", [](Zone& zone) { zone.ladderFilter = true; }},
+      {"ladder at twice the rate", [](Zone& zone) { zone.ladderFilter = true, zone.resonance = 0.5f; }},
+  };
+  const TestParams params;
+  SamplerContent content;
+  SamplerContext context(params, content);
+  context.sampleRate = kRate;
+  const SamplerChunk chunk;
+  const std::vector<float> levels(kChunk, 1);
+  const Signal left = Sine(1000, kChunks * kChunk, kToneLevel), right = Sine(1500, kChunks * kChunk, kToneLevel);
+  for (const auto& c : cases) {
+    Zone zone;
+    zone.filterType = 1;
+    zone.cutoffHz = 4000;
+    zone.resonance = 0.1f;
+    c.change(zone);
+    // From `start` on, in chunks that begin there.
+    const auto filtered = [&](int start, bool spoilt) {
+      Signal l(left.begin() + start, left.end()), r(right.begin() + start, right.end());
+      if (spoilt) l[kBad - start] = NAN;
+      SamplerFilter filter(context);
+      filter.Start();
+      for (int at = 0; at < std::ssize(l); at += kChunk) {
+        const int frames = std::min<int>(kChunk, std::ssize(l) - at);
+        filter.Advance(zone, chunk, 0, frames);
+        filter.Process(std::span(levels).first(frames), {&l[at], &r[at], frames});
+      }
+      return std::pair{l, r};
+    };
+    const auto [cleanLeft, cleanRight] = filtered(0, false);
+    const auto [spoiltLeft, spoiltRight] = filtered(0, true);
+    const Signal fromRest = filtered(kBad + 1, false).first;
+    EXPECT_EQ(spoiltRight, cleanRight) << c.name;
+    EXPECT_TRUE(std::equal(cleanLeft.begin(), cleanLeft.begin() + kBad, spoiltLeft.begin())) << c.name;
+    EXPECT_EQ(spoiltLeft[kBad], 0) << c.name;
+    EXPECT_TRUE(std::equal(fromRest.begin(), fromRest.end(), spoiltLeft.begin() + kBad + 1)) << c.name;
+    EXPECT_GT(Peak(Signal(fromRest.begin(), fromRest.begin() + kChunk)), 0.05) << c.name;
   }
 }
 

@@ -45,6 +45,8 @@ TEST(Noise, ColoursHaveTheirSlopesAndTheSameDensityAtAnyRate) {
   // The slowest of the pink rows holds its value for 128 samples or more: the slope reaches down to 200 Hz.
   const Signal pink = Noise(1, 8);
   EXPECT_NEAR((DensityDb(pink, 800, 1600) - DensityDb(pink, 200, 400)) / 2, -3, 0.5);
+  // A row for every octave, the one renewed every second sample included: the slope holds up to a quarter of the rate.
+  EXPECT_NEAR((DensityDb(pink, 6400, 12800) - DensityDb(pink, 1600, 3200)) / 2, -3, 0.6);
 }
 
 TEST(Noise, EveryTypeSoundsAndStaysBoundedAtExtremeRates) {

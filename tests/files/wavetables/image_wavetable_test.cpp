@@ -3,6 +3,7 @@
 #include "files/wavetables/image_wavetable.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <cmath>
 #include <functional>
@@ -232,6 +233,68 @@ TEST(ImageWavetable, AGifIsReadFromItsFirstFrameAndFailsWithout) {
     ASSERT_EQ(planes->front().pixels.size(), 4u);
     for (const float pixel : planes->front().pixels) EXPECT_NEAR(pixel, 1, 1e-6);
   }
+}
+
+/// A grey PNG file of 8-bit pixels, all `grey`.
+std::string Png(int width, int height, std::uint8_t grey) {
+  ByteWriter out;
+  out.WriteText("\x89PNG\r\n\x1a\n");
+  const auto chunk = [&](std::string_view type, const Bytes& data) {
+    out.WriteBigEndian<std::uint32_t>(data.size());
+    Bytes typed(type.begin(), type.end());
+    typed.insert(typed.end(), data.begin(), data.end());
+    out.WriteBytes(typed);
+    out.WriteBigEndian<std::uint32_t>(crc32(0, typed.data(), static_cast<uInt>(typed.size())));
+  };
+  ByteWriter header;
+  header.WriteBigEndian<std::uint32_t>(width);
+  header.WriteBigEndian<std::uint32_t>(height);
+  for (const std::uint8_t field : {8, 0, 0, 0, 0}) header.Write<std::uint8_t>(field);  // Depth, grey, and the rest.
+  chunk("IHDR", header.Take());
+  Bytes rows;
+  for (int y = 0; y < height; ++y) {
+    rows.push_back(0);  // No filter.
+    rows.insert(rows.end(), width, grey);
+  }
+  uLongf size = compressBound(rows.size());
+  Bytes packed(size);
+  EXPECT_EQ(compress(packed.data(), &size, rows.data(), rows.size()), Z_OK);
+  packed.resize(size);
+  chunk("IDAT", packed);
+  chunk("IEND", {});
+  return std::string(AsText(out.View()));
+}
+
+// A picture that ends early says so as it is chosen, before any pixel is read, where its decoder would read the rest
+// as zeros or fail only later; what is whole, or ends only after the blocks of its first frame, is taken.
+TEST(ImageWavetable, APictureThatIsCutShortIsToldSoByItsHeaders) {
+  const TempFolder folder;
+  const std::string bmp = Bmp(4, 4, [](int, int) { return Rgb{9, 9, 9}; }), png = Png(4, 4, 200);
+  const Bytes gifBytes = Gif("", true), jpegBytes = BaselineJpeg();
+  const std::string gif(AsText(gifBytes)), jpeg(AsText(jpegBytes));
+  const struct {
+    std::string name, whole;
+    std::vector<std::size_t> cuts;
+  } cases[] = {
+      // Its headers take 54 bytes, its pixels 48.
+      {"a.bmp", bmp, {5, 20, 70}},
+      {"a.png", png, {5, 20, png.size() / 2, png.size() - 1}},
+      // Its header and palette take 19 bytes; the frame's header and code size 11, its pixels 7 with their end, and the
+      // end of the file 1.
+      {"a.gif", gif, {5, 12, 22, gif.size() - 4}},
+      // Within its headers, near its end, and inside its end marker.
+      {"a.jpg", jpeg, {3, jpeg.size() - 8, jpeg.size() - 1}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_TRUE(CheckPictureFile(folder.Write(c.name, c.whole))) << c.name;
+    for (const std::size_t cut : c.cuts) {
+      const Outcome checked = CheckPictureFile(folder.Write(c.name, c.whole.substr(0, cut)));
+      ASSERT_FALSE(checked) << c.name << " cut at " << cut;
+      EXPECT_EQ(checked.GetError().message, "The image is cut short.") << c.name << " cut at " << cut;
+    }
+  }
+  // Without its last byte, the end of the file, the frame is whole.
+  EXPECT_TRUE(CheckPictureFile(folder.Write("b.gif", gif.substr(0, gif.size() - 1))));
 }
 
 TEST(ImageWavetable, ATallThinPictureIsNeverMadeWideFirst) {

@@ -94,3 +94,57 @@ TEST(JobRunner, AFollowUpGoesStaleWithTheJobThatStartedIt) {
   cancelled.set_value();
   EXPECT_EQ(jobs.Settle(), (Names{"clear keyboard"}));
 }
+
+// A newer load drops the loads before it and what would follow them, not the jobs that wait their turn; a cancel, as a
+// restored sound makes, drops those too. A job given words for it then says that it was dropped, whether it had yet to
+// run or its result came too late.
+TEST(JobRunner, ANewerLoadDropsOnlyTheLoadsBeforeItAndADroppedJobSaysSo) {
+  Jobs jobs;
+  JobRunner& runner = jobs.runner;
+  const auto told = [&] {
+    Names texts;
+    for (const FailedLoad& failed : runner.TakeFailures()) texts.push_back(failed.error.message);
+    return texts;
+  };
+  const auto holding = [&](std::promise<void>& go) {
+    runner.Start(LoadTarget::Export, [held = go.get_future().share()](const JobRunner::Ticket&) {
+      held.wait();
+      return Outcome();
+    });
+  };
+
+  std::promise<void> first;
+  holding(first);
+  runner.Start(LoadTarget::Sampler, jobs.Installs("load"));
+  runner.Start(LoadTarget::Sampler, jobs.Installs("scan"), JobOrder::Follows, "scan dropped");
+  runner.Start(LoadTarget::Sampler, jobs.Installs("clear keyboard"), JobOrder::Queues, "clear dropped");
+  runner.Start(LoadTarget::Sampler, jobs.Installs("newer load"));
+  first.set_value();
+  EXPECT_EQ(jobs.Settle(), (Names{"clear keyboard", "newer load"}));
+  EXPECT_EQ(told(), (Names{"scan dropped"})) << "an overtaken load is replaced, not lost";
+
+  std::promise<void> second;
+  holding(second);
+  runner.Start(LoadTarget::Sampler, jobs.Installs("clear again"), JobOrder::Queues, "clear dropped");
+  runner.Start(LoadTarget::Sampler, jobs.Installs("load again"));
+  runner.Cancel(LoadTarget::Sampler);
+  runner.Start(LoadTarget::Sampler, jobs.Installs("after the restore"), JobOrder::Queues, "clear dropped");
+  second.set_value();
+  EXPECT_EQ(jobs.Settle(), (Names{"clear keyboard", "newer load", "after the restore"}));
+  EXPECT_EQ(told(), (Names{"clear dropped"}));
+
+  std::promise<void> decoding, restored;
+  runner.Start(
+      LoadTarget::SamplerKey,
+      [&, held = restored.get_future().share()](const JobRunner::Ticket& ticket) {
+        decoding.set_value();
+        held.wait();
+        return jobs.Installs("key")(ticket);
+      },
+      JobOrder::Queues, "key dropped");
+  decoding.get_future().wait();
+  runner.Cancel(LoadTarget::SamplerKey);
+  restored.set_value();
+  EXPECT_EQ(jobs.Settle(), (Names{"clear keyboard", "newer load", "after the restore"}));
+  EXPECT_EQ(told(), (Names{"key dropped"})) << "its result came after the cancel";
+}

@@ -5,6 +5,8 @@
 namespace kvnode {
 namespace {
 
+/// The volume glides by the one-pole law of every other smoothing, as the input stage's copy of it does: a step of
+/// 1 / (rate x 8 ms) would be 0.13 % larger at 48 kHz, which nobody hears.
 constexpr double kVolumeSmoothingSeconds = 0.008;
 constexpr double kTailHoldSeconds = 0.25;
 constexpr double kFadeInSeconds = 0.01;

@@ -43,6 +43,8 @@ void MasterPanWidth::Pan(float pan, StereoSpan audio) {
   }
 }
 
+// The applied width lands exactly on its target by the house snap of 1e-5, so an unchanged width leaves the samples
+// untouched from there on; a coarser snap would only stop the glide sooner.
 void MasterPanWidth::Widen(const Controls& controls, StereoSpan audio) {
   width_.SetTarget(controls.width);
   if (width_.Settled() && controls.width * controls.widthFactor == 1 && appliedWidth_.Value() == 1) return;

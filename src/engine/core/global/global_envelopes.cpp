@@ -17,6 +17,7 @@ constexpr float kTriggerThreshold = 0.25f;
 /// only between sub-blocks, so the watch runs once a sub-block and the while is counted in sub-blocks.
 constexpr float kTempoJump = 0.05f;
 constexpr float kTempoDrift = 0.005f;
+constexpr float kLeastDriftSeconds = 1e-6f;
 constexpr int kBlocksBeforeFollowingDrift = 32;
 /// The envelopes from this one on can be shown as a voice plays them.
 constexpr int kFirstEnvWithVoicing = 3;
@@ -99,9 +100,12 @@ bool GlobalEnvelopes::IsInUse(int env, const RouteUsage& usage) const {
 void GlobalEnvelopes::HandOverShape(int env, float secondsPerUnit) {
   Slot& slot = slots_[env];
   const MultiPointEnvData* shape = params_.data.envShape[env];
-  const float drift = std::abs(slot.shapeSecondsPerUnit - secondsPerUnit) / secondsPerUnit;
-  slot.blocksAdrift = drift > kTempoDrift ? slot.blocksAdrift + 1 : 0;
-  const bool retimed = drift > kTempoJump || slot.blocksAdrift >= kBlocksBeforeFollowingDrift;
+  // A jump is measured against the new length, a drift against the length that the shape was handed over with.
+  const float handedOver = slot.shapeSecondsPerUnit, change = std::abs(handedOver - secondsPerUnit);
+  const bool jumped = change > kTempoJump * std::abs(secondsPerUnit);
+  const bool adrift = !jumped && change > std::max(kTempoDrift * std::abs(handedOver), kLeastDriftSeconds);
+  slot.blocksAdrift = adrift ? slot.blocksAdrift + 1 : 0;
+  const bool retimed = jumped || slot.blocksAdrift >= kBlocksBeforeFollowingDrift;
   if (!shape || (!retimed && slot.shapeVersion == params_.data.envShapeVersion[env])) return;
 
   slot.shape.SetPoints(*shape, secondsPerUnit);

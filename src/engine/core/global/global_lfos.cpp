@@ -97,6 +97,8 @@ void GlobalLfos::SyncVoiceLfos(int offset) {
   }
 }
 
+// A restarted phase starts the delay and the fade-in again as well: otherwise an LFO that restarts with each note
+// would be delayed after the first note of a performance and never after the others.
 void GlobalLfos::Retrigger(bool firstKey) {
   for (int i = 0; i < kNumLfos; ++i) {
     const LfoSettings& settings = params_.lfo[i];

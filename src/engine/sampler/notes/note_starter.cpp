@@ -38,6 +38,8 @@ void NoteStarter::Start(SamplerNote note, int previousKey) {
   StartZoneGroups(voice, query);
 }
 
+// The bow turns once a note, whatever number of zones and unison voices play it: turned for each voice, a note of
+// two layers would turn it twice and every note would start with the same stroke.
 float NoteStarter::NextBowGain(int key) {
   const OrchestraSettings& orchestra = context_.orchestra;
   const bool bowed = static_cast<Articulation>(orchestra.articulation) == Articulation::Long;

@@ -151,6 +151,8 @@ void SamplerNotes::ReleaseAll() {
 }
 
 void SamplerNotes::SetSustain(bool down) {
+  // The pedal is up or down, whatever value the controller sends past its threshold: pressed again while down, it
+  // changes nothing and makes no noise.
   if (std::exchange(sustainDown_, down) == down) return;
   BumpMechNoise(context_.orchestra.mechanicalNoise);
   if (down) return;

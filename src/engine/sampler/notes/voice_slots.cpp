@@ -88,6 +88,8 @@ void VoiceSlots::LimitPolyphony(int zoneIndex, int key) {
         [&](const SamplerVoice& voice) { return &voice.PlayedZone() == &zone && voice.Key() == key; });
 }
 
+// The layers of the note that is starting do not choke one another: which of them would survive would otherwise
+// depend on the order of the zones.
 void VoiceSlots::ChokeGroup(const Zone& zone) {
   if (zone.chokeGroup <= 0) return;
   for (SamplerVoice& voice : Playing()) {

@@ -64,6 +64,9 @@ void OnePoleEnvelope::Start(const Shape& shape) {
       [[fallthrough]];
     case EnvStage::Sustain: level_ = shape_.sustain; break;
     case EnvStage::Release:
+      // A release ends at -80 dB however briefly the note has sounded: holding that level on for a shortest note
+      // would change nothing that is heard. A note let go before its first sample is kept to a shortest length
+      // where it is released (`SamplerVoice::Release`).
       level_ -= level_ * shape_.release;
       if (level_ <= kSilentLevel || level_ == before) Reset();
       break;

@@ -60,9 +60,9 @@ void SamplerAmpEnvelope::Start(const Zone& zone, const SamplerNote& note, float 
       adsr_.RefreshCurves();
       return adsr_.NoteOn(pitch);
     case Kind::Drawn:
+      drawing_ = DrawingOf(source.sourceIndex);
       drawn_.Reset();
-      drawn_.SetPoints(*drawing,
-                       context_.params.clock.SyncDivisionSeconds(context_.params.env[source.sourceIndex].sync));
+      drawn_.SetPoints(*drawing_.shape, drawing_.secondsPerUnit);
       ApplyTimeScale();
       return drawn_.Trigger(true);
   }
@@ -113,6 +113,23 @@ void SamplerAmpEnvelope::FollowKeyTimeScale() {
   if (scale == timeScale_) return;
   timeScale_ = scale;
   ApplyTimeScale();
+}
+
+// A shape redrawn while the note sounds reaches it as it reaches the synthesizer's own voices: the envelope keeps its
+// place within its segment and goes on along the new nodes.
+void SamplerAmpEnvelope::FollowDrawing() {
+  const Drawing now = DrawingOf(drawing_.envelope);
+  if (!now.shape || now == drawing_) return;
+  drawing_ = now;
+  drawn_.SetPoints(*now.shape, now.secondsPerUnit);
+}
+
+SamplerAmpEnvelope::Drawing SamplerAmpEnvelope::DrawingOf(int envelope) const {
+  const TestParams& params = context_.params;
+  return {.envelope = envelope,
+          .shape = params.data.envShape[envelope],
+          .version = params.data.envShapeVersion[envelope],
+          .secondsPerUnit = params.clock.SyncDivisionSeconds(params.env[envelope].sync)};
 }
 
 void SamplerAmpEnvelope::ApplyTimeScale() {

@@ -23,8 +23,9 @@ class SamplerAmpEnvelope {
 
   /// `pitch` is the note number that key tracking sees, without the octave switch.
   void Start(const Zone& zone, const SamplerNote& note, float pitch);
-  /// Follows the key tracking and the octave switch; once a chunk.
+  /// Follows the key tracking, the octave switch and a redrawn shape; once a chunk.
   void Retime() {
+    if (kind_ == Kind::Drawn) FollowDrawing();
     if (kind_ != Kind::Own) FollowKeyTimeScale();  // The zone's own envelope is not key-tracked.
   }
   /// The time that a release takes now. `offTime` is for a voice that another one chokes.
@@ -54,12 +55,23 @@ class SamplerAmpEnvelope {
   struct Times {
     float delayMs = 0, attackMs = 0, holdMs = 0, decayMs = 0, sustain = 1;
   };
+  /// A drawn shape as the snapshot gives it: which envelope, its version and its time unit.
+  struct Drawing {
+    int envelope = 0;
+    const MultiPointEnvData* shape = nullptr;
+    int version = 0;
+    float secondsPerUnit = 1;
+
+    bool operator==(const Drawing&) const = default;
+  };
 
   void RenderMoving(std::span<float> levels, OnePoleEcho& echo);
   Times BaseTimes(const Zone& zone) const;
   void VaryTimes(const Zone& zone, const SamplerNote& note);
   float KeyTimeScale() const;
   void FollowKeyTimeScale();
+  void FollowDrawing();
+  Drawing DrawingOf(int envelope) const;
   void ApplyTimeScale();
   bool UsesZoneEnvelope(const Zone& zone) const { return kind_ == Kind::Own && zone.DefinesEnvelope(); }
 
@@ -72,6 +84,7 @@ class SamplerAmpEnvelope {
   AdsrEnv adsr_;
   AdsrShape adsrShape_;
   LaneList drawn_;
+  Drawing drawing_;  ///< The one that `drawn_` plays.
 };
 
 }  // namespace kvnode

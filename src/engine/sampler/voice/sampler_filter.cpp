@@ -65,22 +65,33 @@ void SamplerFilter::Run(std::span<const float> levels, StereoSpan audio) {
   for (int i = 0; i < audio.frames; ++i) {
     if (i == 0 || (sweepOctaves != 0 && levels[i] != levels[i - 1]))
       Tune(cutoffHz_ * std::exp2(sweepOctaves * levels[i]));
-    audio.left[i] = Lerp(audio.left[i], Filter(channels_[0], audio.left[i]), mix_);
-    audio.right[i] = Lerp(audio.right[i], Filter(channels_[1], audio.right[i]), mix_);
+    audio.left[i] = Mix(audio.left[i], Filter(channels_[0], audio.left[i]));
+    audio.right[i] = Mix(audio.right[i], Filter(channels_[1], audio.right[i]));
   }
-  if (IsFinite(audio.Peak())) return;
-  audio.Clear();
-  channels_ = {};
+}
+
+float SamplerFilter::Mix(float dry, float wet) const {
+  // Fully on, nothing of the dry signal is left, not even a sample that is not a number.
+  return mix_ == 1 ? wet : Lerp(dry, wet, mix_);
 }
 
 float SamplerFilter::Filter(Channel& channel, float x) const {
-  if (driveGain_ > 1) x = FastTanh(driveGain_ * x) / driveGain_;
-  const auto step = [&](float input) {
-    return ladder_ ? channel.ladder.ProcessSample(ladderTuning_, input)
-                   : channel.first.ProcessSample(firstTuning_, mode_, input);
-  };
-  x = oversampled_ ? channel.doubled.Process(x, step) : step(x);
-  return twoStages_ && !ladder_ ? channel.second.ProcessSample(secondTuning_, mode_, x) : x;
+  if (IsFinite(x)) {
+    if (driveGain_ > 1) x = FastTanh(driveGain_ * x) / driveGain_;
+    const auto step = [&](float input) {
+      return ladder_ ? channel.ladder.ProcessSample(ladderTuning_, input)
+                     : channel.first.ProcessSample(firstTuning_, mode_, input);
+    };
+    x = oversampled_ ? channel.doubled.Process(x, step) : step(x);
+    if (twoStages_ && !ladder_) x = channel.second.ProcessSample(secondTuning_, mode_, x);
+    if (IsFinite(x)) return x;
+  }
+  // A sample that is not a number, or one that the filter blows up on, is silent, and the channel starts again from
+  // rest, its rate doubler too; the samples around it and the other channel play on. The input is looked at as well,
+  // since the saturation of the drive or of a ladder would bend a sample that is not a number into a full-scale one,
+  // and in the doubler's memory one would stay for the rest of the note.
+  channel = {};
+  return 0;
 }
 
 }  // namespace kvnode

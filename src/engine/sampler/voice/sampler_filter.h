@@ -45,6 +45,7 @@ class SamplerFilter {
   void Tune(float cutoffHz);
   void Run(std::span<const float> levels, StereoSpan audio);
   float Filter(Channel& channel, float x) const;
+  float Mix(float dry, float wet) const;
 
   const SamplerContext& context_;
   std::array<Channel, 2> channels_;

@@ -87,6 +87,8 @@ void SamplerVoice::Start(const VoiceStart& start, std::uint64_t serial) {
   released_ = rendered_ = false;
   untilRelease_ = -1;
 
+  // Each random amount of the zone and each humanising takes a draw of its own from the layer's generator, in the
+  // order of the parts that start below; no sound depends on that order.
   modulation_.Start(zone, start);
   ensemble_.Start(start.unisonIndex, context_.sampleRate);
   player_.Start(zone, StartOffset(start), ensemble_.RightDelay());

@@ -41,7 +41,8 @@ class GrainEngine {
   /// Overwrites `out`, of any length; with silence while there is no source.
   void Render(StereoSpan out);
 
-  // Any thread.
+  // Any thread. The grains that play are published as they stand every 64 samples, rather than as copies of those
+  // that a new grain is about to replace: the editor draws where each grain is now, and no list waits for it to empty.
   const GrainDisplay& Display() const { return display_; }
 
  private:

@@ -10,7 +10,11 @@
 namespace kvnode {
 namespace {
 
-constexpr int kPinkRowsAtDesignRate = 7;
+/// Row 0 and the rows held for 2 to 128 samples, the slowest of which reaches down to about 200 Hz.
+constexpr int kPinkRowsAtDesignRate = 8;
+/// The pink gain was set for seven rows; it falls as the square root of their count, so that more rows at a higher
+/// rate keep the level.
+constexpr float kPinkRowsOfGain = 7;
 constexpr double kWaterHz = 1250, kLeavesHz = 1750;
 
 }  // namespace
@@ -26,7 +30,7 @@ void NoiseColours::Prepare(double sampleRate, std::uint32_t groupSeed) {
   // One more row for each doubling of the rate keeps the lowest one at the same frequency.
   pinkRowCount_ = kPinkRowsAtDesignRate;
   for (double ratio = rateRatio; ratio > 1.5 && pinkRowCount_ < kMaxPinkRows; ratio /= 2) ++pinkRowCount_;
-  pinkGain_ = 0.18f * std::sqrt(static_cast<float>(kPinkRowsAtDesignRate) / static_cast<float>(pinkRowCount_));
+  pinkGain_ = 0.18f * std::sqrt(kPinkRowsOfGain / static_cast<float>(pinkRowCount_));
 
   waterTuning_ = ResonatorCoefficient(static_cast<float>(kWaterHz / sampleRate));
   leavesTuning_ = ResonatorCoefficient(static_cast<float>(kLeavesHz / sampleRate));
@@ -67,7 +71,7 @@ void NoiseColours::Render(NoiseType type, Float8* out, int frames) {
     float gain;
   } kTypes[] = {
       {&Self::RenderWith<&Self::White>, 1.0f},     {&Self::RenderWith<&Self::NextPinkNoise>, 1.9454f},
-      {&Self::RenderWith<&Self::Brown>, 1.0304f},  {&Self::RenderWith<&Self::Blue>, 3.1477f},
+      {&Self::RenderWith<&Self::Brown>, 1.0304f},  {&Self::RenderWith<&Self::Blue>, 2.9058f},
       {&Self::RenderWith<&Self::Violet>, 1.0375f}, {&Self::RenderWith<&Self::Wind>, 0.8194f},
       {&Self::RenderWith<&Self::Ocean>, 0.4618f},  {&Self::RenderWith<&Self::Water>, 0.8923f},
       {&Self::RenderWith<&Self::Rustle>, 1.0233f}, {&Self::RenderWith<&Self::Crackle>, 0.8933f},
@@ -94,15 +98,16 @@ Float8 NoiseColours::Resonate(Float8 input, float coefficient, float damping) {
 
 Float8 NoiseColours::White() { return Uniform() * whiteGain_; }
 
-/// Voss and McCartney's method: row 0 takes each white value, and row n a new random value every 2^(n + 1) samples,
-/// which on odd counts replaces row 0's white value, so that the lowest row lies an octave below the top one's count.
+/// Voss and McCartney's method: row 0 takes each white value, and row n a new random value every 2^n samples (the
+/// last row also takes those of the rows that there is no room for).
 Float8 NoiseColours::NextPinkNoise() {
   const auto renew = [&](int row, Float8 value) {
     state_.pinkSum += value - state_.pinkRows[row];
     state_.pinkRows[row] = value;
   };
   renew(0, White());
-  if (++state_.pinkCounter != 0) renew(std::min(std::countr_zero(state_.pinkCounter), pinkRowCount_ - 1), Uniform());
+  if (++state_.pinkCounter != 0)
+    renew(std::min(1 + std::countr_zero(state_.pinkCounter), pinkRowCount_ - 1), Uniform());
   return state_.pinkSum * pinkGain_;
 }
 

@@ -21,6 +21,8 @@ constexpr float kCentsPerSemitone = 100;
 /// A change of speed within about a semitone keeps the copy and kernel, so that a vibrato does not switch them.
 constexpr float kQualityHoldRatio = 1.06f;
 
+// The start stays the shortest region before the sample's end, so that an end raised to that length past the start
+// never lies beyond the sample.
 NoiseRegion RegionOf(const NoiseSettings& settings, const NoiseSampleBuf& sample) {
   const double first = Clamp01(settings.sampleStart), second = Clamp01(settings.sampleEnd);
   const double start = std::min({first, second, 1 - kShortestRegion});

@@ -79,7 +79,8 @@ void Oscillator::UpdateParams(const GroupContext& context, bool atOnce) {
   WavetableRef table;
   if (const OscillatorWavetables* tables = context.params.data.wavetables) {
     table = tables->ResolveOscillatorTable(index_, settings.wave);
-    // While a table is still being loaded, the one bound before plays on; with none bound yet, the library's first.
+    // While a table is still being loaded, the one bound before plays on; with none bound yet, the library's first,
+    // the sine, which thus serves every oscillator that has no table of its own.
     if (!table && !table_.Table()) table = tables->Library().Find(0);
   }
 

@@ -58,7 +58,9 @@ void OscillatorBank::Reset() {
 }
 
 // Each oscillator's generators start again from its own mix of the group's seed: the same after every reset, and
-// different in every group and oscillator.
+// different in every group and oscillator. Its lane reader, its samples and its grains each draw their own numbers,
+// so each mixes that seed again for itself and for each lane, rather than all sharing one state a lane; none of them
+// starts from 0.
 void OscillatorBank::ResetForKillAll() {
   std::uint32_t seed = parts_->seed;
   for (Oscillator& oscillator : parts_->oscillators) oscillator.Reset(seed = MixBits(seed + 1));

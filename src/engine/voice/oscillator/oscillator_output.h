@@ -11,7 +11,9 @@ class OscillatorOutput {
  public:
   /// With `atOnce`, the lane's gains do not ramp.
   void SetLane(int lane, const OscLaneSettings& settings, float stackGain, bool atOnce);
-  /// The lane fades in from silence over one period of its fundamental (`cyclesPerSample`), within 6 to 50 ms.
+  /// The lane fades in from silence over one period of its fundamental (`cyclesPerSample`), within 6 to 50 ms. The
+  /// copies of its stacks have no fade of their own at a note's start: a millisecond's fade of each, under this one,
+  /// would change no more than the first millisecond, where this one stays below a thirteenth of the level.
   void StartFade(int lane, float cyclesPerSample, float sampleRate);
   void ClearLane(int lane);
 

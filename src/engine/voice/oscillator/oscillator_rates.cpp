@@ -8,6 +8,8 @@ namespace kvnode {
 namespace {
 
 constexpr double kReferenceRate = 48000;
+// A share s of the gap closed per chunk of 1/750 s is a time constant of (1/750 s) / -ln(1 - s), which then holds for
+// chunks of any length: the pan's share of 0.12 is 10.43 ms, the spreads' 1 - 0.7^0.23377 is 16 ms.
 constexpr double kQuickSeconds = 0.005, kSlowSeconds = 0.017, kRelayoutSeconds = 0.02;
 constexpr double kPanSeconds = 0.01043, kStereoSpreadSeconds = 0.016;
 constexpr double kPhaseRejoinKeep = 0.98;  // Of the distance, each sample.

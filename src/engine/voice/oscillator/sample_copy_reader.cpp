@@ -35,6 +35,9 @@ StereoFloat8 SampleCopyReader::Read(Phases phases) const {
     return Blend(plain, {}, Select(PhasesPast(phases, 1) >= 0.0f, 1.0f, 0.0f));
   if (loop_.Crossfade() == 0) return plain;
 
+  // Both loops with a seam blend the next round's start in over the last share of a round, the reversed one through
+  // its own direction: it crosses from the window's start back to its end with the same crossfade as the forward one
+  // from its end to its start, rather than fading only out of a note's first share and jumping at every seam after.
   const Float8 intoSeam = Max(PhasesPast(phases, loop_.SeamStart()), 0.0f);
   if (All(intoSeam == 0.0f)) return plain;
   std::array<double, kLanes> nextRound;

@@ -13,6 +13,8 @@ namespace kvnode {
 namespace {
 
 /// From half a cycle a sample a copy is silent. Its step stays just below, so that it is a positive signed number.
+/// A copy at half a cycle a sample or more is silent. Its fixed phase, which cannot hold a step of half a cycle or
+/// more unambiguously, moves on at just under that meanwhile: the copy is not heard until its pitch falls back.
 constexpr float kNyquistIncrement = 0.5f, kLargestIncrement = 0.4999f;
 constexpr float kSlowestDriftHz = 0.1f, kFastestDriftHz = 1;
 constexpr std::int64_t kSamePhase = 0x1p32 * 1e-4;
@@ -20,7 +22,8 @@ constexpr std::int64_t kSamePhase = 0x1p32 * 1e-4;
 float ChunkSeconds(const OscillatorRates& rates, int frames) { return static_cast<float>(frames) / rates.sampleRate; }
 
 /// The note's own sequence: one step of the generator for each copy of each oscillator before this one, and one for
-/// each copy of this one, from its top 24 bits so that no phase reaches 1.
+/// each copy of this one, from its top 24 bits so that no phase reaches 1. One step a phase serves as well as three:
+/// the phases are as evenly spread and the same for the same note, which is all that is heard of them.
 Xorshift32 StartPhaseGenerator(const StackIdentity& identity) {
   const std::uint32_t seed = (1 - identity.noteSerial * 0x61C88647u) ^ static_cast<std::uint32_t>(identity.note + 1);
   Xorshift32 random{seed != 0 ? seed : 0xA5A5A5A5};
