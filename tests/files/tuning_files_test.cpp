@@ -19,7 +19,9 @@ TEST(ScalaFile, RatiosAndCentsRepeatFromMiddleC) {
 }
 
 TEST(ScalaFile, AByteOrderMarkStartsNoLine) {
-  const Result<TuningState> tuning = ParseScala("Joined\n\xEF\xBB\xBF! from another file\n2\n\xEF\xBB\xBF" "701.955\n2/1\n");
+  const Result<TuningState> tuning = ParseScala(
+      "Joined\n\xEF\xBB\xBF! from another file\n2\n\xEF\xBB\xBF"
+      "701.955\n2/1\n");
   ASSERT_TRUE(tuning);
   EXPECT_EQ(tuning->scaleDegreeCount, 2);
   EXPECT_DOUBLE_EQ(tuning->notes.noteCents[61], 701.955);
