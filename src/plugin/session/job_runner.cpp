@@ -41,6 +41,9 @@ void JobRunner::Ticket::Commit(const std::function<void()>& install) const {
     install();
 }
 
+// An instance that goes waits for the job under way to finish, as it must; it joins the worker's thread rather than
+// looking every few milliseconds, which ends the wait the moment the job does. Jobs still queued are made void first,
+// so that they start nothing after it.
 JobRunner::~JobRunner() {
   for (auto& cancels : cancels_) ++cancels;
   if (worker_.joinable()) worker_.join();
