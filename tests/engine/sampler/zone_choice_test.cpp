@@ -27,7 +27,8 @@ TEST(ZoneChoice, AZoneEntersTheListWithItsValuesInRange) {
   for (const Case& c : cases) {
     Zone zone = ToneZone(440, 0.01);
     zone.rootKey = c.root, zone.lowKey = c.lowKey, zone.highKey = c.highKey;
-    zone.velLow = c.velLow, zone.velHigh = c.velHigh, zone.tuneCents = c.tuneCents, zone.gain = c.gain, zone.pan = c.pan;
+    zone.velLow = c.velLow, zone.velHigh = c.velHigh, zone.tuneCents = c.tuneCents, zone.gain = c.gain,
+    zone.pan = c.pan;
     const int index = instrument.AddZone(zone);
     ASSERT_EQ(index, std::ssize(instrument.zones) - 1);
     const Zone& added = instrument.zones[index];
