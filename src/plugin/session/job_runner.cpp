@@ -1,5 +1,7 @@
 #include "plugin/session/job_runner.h"
 
+#include <algorithm>
+
 #include "platform/thread_priority.h"
 
 namespace {
@@ -83,6 +85,11 @@ void JobRunner::Cancel(LoadTarget target) {
 }
 
 bool JobRunner::InJob() const { return runningJobsOf == this; }
+
+bool JobRunner::Pending(LoadTarget target) {
+  const std::lock_guard lock(queueMutex_);
+  return std::ranges::any_of(queue_, [target](const Job& job) { return job.target == target; });
+}
 
 std::vector<FailedLoad> JobRunner::TakeFailures() {
   const std::lock_guard lock(queueMutex_);

@@ -8,6 +8,7 @@
 #include <functional>
 #include <future>
 #include <numbers>
+#include <set>
 #include <span>
 #include <thread>
 #include <tuple>
@@ -127,6 +128,27 @@ TEST(SampleToolbar, ShrinksItsButtonsToHalfAtMostAndKeepsThemApart) {
   EXPECT_NEAR(narrow[0].Width(), (6 * 3 + 14) / 2.0, 1e-4);
   for (std::size_t i = 1; i < narrow.size(); ++i) EXPECT_GE(narrow[i].left, narrow[i - 1].right + 3) << i;
 }
+
+/// Holds the loading thread on a job of `target` until released.
+class HeldJobs {
+ public:
+  HeldJobs(JobRunner& jobs, LoadTarget target) {
+    jobs.Start(target, [waited = go_.get_future().share()](const JobRunner::Ticket&) {
+      waited.wait();
+      return Outcome();
+    });
+  }
+  HeldJobs(const HeldJobs&) = delete;
+  HeldJobs& operator=(const HeldJobs&) = delete;
+  ~HeldJobs() { Release(); }
+  void Release() {
+    if (!std::exchange(released_, true)) go_.set_value();
+  }
+
+ private:
+  std::promise<void> go_;
+  bool released_ = false;
+};
 
 class SamplerPage : public test::LibraryFixture {
  protected:
@@ -382,7 +404,7 @@ TEST_F(SamplerPage, ADroppedSampleShowsAndItsMarkersAreDraggedOntoTheirParameter
   EXPECT_EQ(View().Message(), "Nothing to undo");
 
   // While a load replaces the zones the view shows that, and nothing can be edited.
-  Synth().Audio().Conditions().samplesLoading = true;
+  HeldJobs held(Synth().Sound().Jobs(), LoadTarget::Sampler);
   user.Frame();
   EXPECT_TRUE(View().ShowsLoading());
   EXPECT_TRUE(View().ContextMenu(View().Bounds().Centre().x).items.empty());
@@ -394,8 +416,8 @@ TEST_F(SamplerPage, ADroppedSampleShowsAndItsMarkersAreDraggedOntoTheirParameter
   EXPECT_EQ(View().Message(), "A load is under way: try again in a moment");
   View().Actions().StartLiveChop();  // as the view's menu, opened before the load began, asks
   EXPECT_EQ(View().Message(), "A load is under way: try again in a moment");
-  Synth().Audio().Conditions().samplesLoading = false;
-  user.Frame();
+  held.Release();
+  Settle();
   EXPECT_FALSE(View().ShowsLoading());
 
   // The wheel zooms about the pointer: the point of the sample under it stays, and the markers follow the view.
@@ -486,6 +508,41 @@ TEST_F(SamplerPage, ZoomedInAtTheEndTheZoomsLabelStaysClearOfTheMarkersTags) {
   const ui::Rect gain = View().ViewGainLabel();
   ASSERT_FALSE(gain.IsEmpty());
   EXPECT_LE(gain.bottom, area.bottom - 16 - editor::SampleView::kScrollBarHeight);
+}
+
+// The loading bar stands for a load that replaces the zones. A slice that cuts the sample into pieces on the keys,
+// and a job for another part of the sound queued behind it, leave the waveform and its name in view.
+TEST_F(SamplerPage, OnlyALoadOfTheZonesShowsTheLoadingBar) {
+  user.Drop({WriteLoop()}, View().Bounds().Centre());
+  Settle();
+  ASSERT_EQ(View().Name(), "loop.wav");
+  Tool("Slice", {"Slice"});
+  EXPECT_EQ(View().Message(), "Slicing...");
+  std::set<std::string> names;
+  bool loading = false;
+  {
+    const HeldJobs held(Synth().Sound().Jobs(), LoadTarget::Osc1Wavetable);
+    for (int i = 0; i < 400 && Synth().Editing().Slices().SliceCount() != 4; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    for (int i = 0; i < 10; ++i) {
+      host.Context().FireTimers();
+      user.Frame();
+      loading = loading || View().ShowsLoading();
+      names.insert(View().Name());
+    }
+  }
+  Settle();
+  ASSERT_EQ(Synth().Editing().Slices().SliceCount(), 4);
+  EXPECT_FALSE(loading);
+  EXPECT_EQ(names, std::set<std::string>{"loop.wav"});
+
+  {
+    const HeldJobs held(Synth().Sound().Jobs(), LoadTarget::Sampler);
+    user.Frame();
+    EXPECT_TRUE(View().ShowsLoading()) << "a load of the zones shows the bar";
+  }
+  Settle();
+  EXPECT_FALSE(View().ShowsLoading());
 }
 
 TEST_F(SamplerPage, EditsAndSlicesRunFromTheButtonsAndClearEmptiesTheSampler) {
