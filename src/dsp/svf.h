@@ -12,7 +12,8 @@ struct SvfTuning {
   float damping = 1;  ///< 1 / Q
   float scale = 1;
 
-  /// The cutoff is limited to 0.45 of the sample rate.
+  /// The cutoff is limited to 0.45 of the sample rate. It has no lower limit of its own: every caller keeps it at
+  /// 20 Hz or more.
   static SvfTuning For(double cutoffHz, float damping, double sampleRate) {
     const auto g = static_cast<float>(std::tan(std::numbers::pi * std::min(cutoffHz / sampleRate, 0.45)));
     return {g, damping, 1 / ((damping + g) * g + 1)};

@@ -414,6 +414,7 @@ bool Editor::PlayQwertyKey(const ui::KeyEvent& event) {
     piano.ShiftVelocity(velocity);
     return true;
   }
+  // A key with Shift or Alt goes on to the host, whose shortcuts such keys often are; held notes keep sounding.
   if (event.mods.alt || event.mods.shift) return false;
   return piano.Press(static_cast<char32_t>(event.key), send);
 }

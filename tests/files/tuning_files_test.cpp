@@ -18,6 +18,15 @@ TEST(ScalaFile, RatiosAndCentsRepeatFromMiddleC) {
   EXPECT_NEAR(Hz(*tuning, 59), kMiddleCHz * 2 / 3, 1e-9);
 }
 
+TEST(ScalaFile, AByteOrderMarkStartsNoLine) {
+  const Result<TuningState> tuning = ParseScala(
+      "Joined\n\xEF\xBB\xBF! from another file\n2\n\xEF\xBB\xBF"
+      "701.955\n2/1\n");
+  ASSERT_TRUE(tuning);
+  EXPECT_EQ(tuning->scaleDegreeCount, 2);
+  EXPECT_DOUBLE_EQ(tuning->notes.noteCents[61], 701.955);
+}
+
 TEST(ScalaFile, AWidePeriodIsHeldToTheTablesRange) {
   const Result<TuningState> tuning = ParseScala("wide\n1\n100000.0\n");
   ASSERT_TRUE(tuning);

@@ -359,7 +359,8 @@ void EnvelopeEditor::DahdsrDown(const ui::MouseEvent& event) {
   if (node != Node::None) {
     const size_t corner = node == Node::Attack ? 2 : node == Node::Decay ? 4 : 6;
     const float keyScale = ReadEnvelope(Context(), envelope_).timeScale / EnvelopeSyncFactor(Context(), envelope_);
-    gesture_ = Dragging{node, event.pos.x, g.Corners()[corner].x, EnvelopeSyncFactor(Context(), envelope_) * keyScale};
+    gesture_ = Dragging{node, event.pos.x, event.pos.y, g.Corners()[corner].x,
+                        EnvelopeSyncFactor(Context(), envelope_) * keyScale};
     SetDirty();
     return;
   }
@@ -378,9 +379,13 @@ void EnvelopeEditor::DahdsrDrag(const ui::MouseEvent& event) {
   }
   auto* drag = std::get_if<Dragging>(&gesture_);
   if (!drag) return;
-  // A dead zone of 2 pixels, so that a click on a handle changes nothing.
-  if (!drag->moved && std::abs(event.pos.x - drag->startX) < 2) return;
+  // A dead zone of 2 pixels, so that a click on a handle changes nothing. The sustain handle also moves up and down,
+  // and a drag straight down changes its level alone.
+  const bool across = std::abs(event.pos.x - drag->startX) >= 2;
+  const bool upOrDown = drag->node == Node::Decay && std::abs(event.pos.y - drag->startY) >= 2;
+  if (!drag->moved && !across && !upOrDown) return;
   drag->moved = true;
+  drag->timed = drag->timed || across;
   const float target = event.pos.x - drag->startX + drag->handleX;
   const float origin = g.X(0), w = g.ZoomedWidth();
   const DahdsrLayout& l = g.layout;
@@ -397,7 +402,7 @@ void EnvelopeEditor::DahdsrDrag(const ui::MouseEvent& event) {
   switch (drag->node) {
     case Node::Attack: setTime(EnvelopeBinding::Attack, target - (origin + l.delayW * w)); break;
     case Node::Decay:
-      setTime(EnvelopeBinding::Decay, target - (origin + (l.delayW + l.attackW + l.holdW) * w));
+      if (drag->timed) setTime(EnvelopeBinding::Decay, target - (origin + (l.delayW + l.attackW + l.holdW) * w));
       SetValueFromUser(g.SustainAt(event.pos.y), EnvelopeBinding::Sustain);
       break;
     case Node::Release: setTime(EnvelopeBinding::Release, target - (origin + w * l.sustainEnd)); break;

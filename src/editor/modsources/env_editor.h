@@ -97,9 +97,10 @@ class EnvelopeEditor : public Widget {
   struct Idle {};
   struct Dragging {
     EnvelopeGeometry::Node node;
-    float startX, handleX;
+    float startX, startY, handleX;
     float timeScale;  ///< Held still while the handle moves.
     bool moved = false;
+    bool timed = false;  ///< Moved sideways past the dead zone: the stage's time follows the pointer.
   };
   struct CurveDrag {
     EnvelopeGeometry::Curve curve;

@@ -11,6 +11,7 @@
 #include "plugin/session/job_runner.h"
 #include "ui/dialogs/choosers.h"
 #include "ui/dialogs/menu.h"
+#include "ui/text.h"
 
 namespace editor {
 namespace {
@@ -229,9 +230,12 @@ void NoiseSampleSlot::Draw(ui::Canvas& canvas) const {
     canvas.FillTriangle({x - 4, b.top + 1}, {x + 4, b.top + 1}, {x, b.top + 7}, colour);
   }
   canvas.StrokeRoundRect(b, 4, Skin(SkinRole::Frame, ui::Rgba(90, 120, 150, 160)), 1);
-  if (!sampleName_.empty())
-    canvas.Text(sampleName_, b.Inset(3),
-                {8.5f, Skin(SkinRole::Text, ui::Rgba(190, 205, 225, 210)), ui::Align::Left, ui::VAlign::Top});
+  // A long file name ends in an ellipsis inside the frame rather than running over it.
+  if (constexpr float kNameSize = 8.5f; !sampleName_.empty()) {
+    const ui::Rect name = b.Inset(3);
+    canvas.Text(ui::Ellipsized(sampleName_, name.Width(), kNameSize), name,
+                {kNameSize, Skin(SkinRole::Text, ui::Rgba(190, 205, 225, 210)), ui::Align::Left, ui::VAlign::Top});
+  }
 }
 
 }  // namespace editor

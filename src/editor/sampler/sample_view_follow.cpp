@@ -37,7 +37,7 @@ void SampleView::Tick() {
     nextOverviewPoll_ = now + kOverviewPollMs;
   }
   // While a load replaces the zones, the bar runs at a slow pace.
-  const bool loading = editing_ && editing_->Zones().IsBusy();
+  const bool loading = editing_ && editing_->Zones().ZonesLoading();
   const std::pair<int, int> counts = loading ? editing_->Zones().LoadCounts() : std::pair<int, int>{};
   if (loading != loading_ || counts != loadCounts_ || (loading && Context().RedrawDue(*this, kLoadingMs))) {
     loading_ = loading;

@@ -41,10 +41,11 @@ void ArpXMorph::Update(const ArpXMorphSettings& settings, bool running, double s
 }
 
 ArpMorph ArpXMorph::MorphFor(int arp, const ArpPatternBank& bank, const ArpPattern& otherPattern) const {
-  if (settings_.target == ArpXMorphTarget::OtherArpSteps) return {.fader = position_, .stepSource = &otherPattern};
+  // Every target, the exchange of steps between the two included, acts on the arpeggiators that the selector names.
   if (!settings_.appliesTo[arp]) return {};
   const int a = settings_.patternA, b = settings_.patternB;
   switch (settings_.target) {
+    case ArpXMorphTarget::OtherArpSteps: return {.fader = position_, .stepSource = &otherPattern};
     case ArpXMorphTarget::PatternSteps: return {position_, a, &bank.slots[b].pattern};
     case ArpXMorphTarget::PatternSelect: return {position_, a + Share(b - a, position_)};
     case ArpXMorphTarget::StepStrum: return {.fader = position_, .strums = true};

@@ -8,7 +8,8 @@
 namespace kvnode {
 
 /// A choice between outputs that can be had side by side, and so changes by a crossfade of 10 ms. Going back turns the
-/// fade round; a third choice waits for its end.
+/// fade round; a third choice waits for its end, since a fade started afresh from the middle of another would drop the
+/// share of the choice that was fading out at once, which clicks.
 template <class Choice>
 class CrossfadedChoice {
  public:

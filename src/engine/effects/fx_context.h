@@ -13,7 +13,9 @@ struct FxContext {
   static constexpr std::int64_t kNoSong = std::numeric_limits<std::int64_t>::min();
 
   std::int64_t samplePosition = 0;
-  /// The start of the latest phrase on the same clock: it times onsets, rotor delays and the tremolo's retrigger.
+  /// The start of the latest phrase on the same clock: it times onsets, rotor delays and the tremolo's retrigger. A
+  /// phrase starts with the first key after a pause of at least 0.12 s, so the notes of a chord or of a legato line
+  /// that follow it do not close an onset again or restart the tremolo in the middle of the phrase.
   std::int64_t phraseStart = -(std::int64_t{1} << 40);
   /// The host's song position less samplePosition, kNoSong while the host plays no song. It holds while the song plays
   /// on and changes when the host's position jumps.

@@ -40,7 +40,8 @@ class WavetableLibrary final : public WavetableSource {
   int LeftOut();
   /// Nothing for a built-in wave and outside the library.
   std::optional<WavetableEntry> EntryAt(int index);
-  /// Empty outside the library and for the unused indices among the built-in waves.
+  /// Empty outside the library and for the unused indices among the built-in waves. An index past the last entry
+  /// finds no table, so it is given no name: the last entry's would name a table that does not play.
   std::string NameAt(int index);
   /// Empty unless the entry is a file.
   std::string KeyAt(int index);

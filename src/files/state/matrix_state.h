@@ -73,6 +73,7 @@ struct DrawnSources {
   RemapCurves remapCurves;
   TuningState tuning;
   std::array<std::vector<kvlfo::Node>, kSavedLfos> lfoNodes;
+  /// The four short texts that a sound and its undo steps carry (16 bytes each): the names given to the macros.
   std::array<std::string, kSavedMacros> macroNames;
   UnisonCurve samplerUnison{{{.gain = 1}}};
 };

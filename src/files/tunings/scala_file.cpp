@@ -35,11 +35,15 @@ std::optional<double> PitchCents(std::string_view token) {
   return 1200 * std::log2(numerator / denominator);
 }
 
-/// The description, then the lines that are neither comments nor empty.
+/// The description, then the lines that are neither comments nor empty. A scale put together from pieces of other
+/// files may carry a byte order mark at the start of any line, which is no part of it.
 std::vector<std::string_view> ContentLines(std::string_view text) {
+  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
   std::vector<std::string_view> lines;
-  for (const std::string_view line : SplitLines(text))
+  for (std::string_view line : SplitLines(text)) {
+    if (line.starts_with(kByteOrderMark)) line.remove_prefix(kByteOrderMark.size());
     if (!line.starts_with('!') && (lines.empty() || !line.empty())) lines.push_back(line.substr(0, kLongestLine));
+  }
   return lines;
 }
 

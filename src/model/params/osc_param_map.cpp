@@ -87,6 +87,8 @@ std::vector<std::array<ParamId, 3>> FindParamTriples() {
       if (const auto role = RoleOf(info, osc)) roles[*role][osc] = info.id;
   }
   roles.erase("OSC# Solo");
+  // In the order of the ids. The copy writes them with the cascade held back, so their order shows nowhere, and a
+  // destination stands in at most one row of its column, so neither does the order of the rows found from them.
   std::vector<std::array<ParamId, 3>> triples;
   for (const auto& [role, ids] : roles)
     if (ids[0] && ids[1] && ids[2]) triples.push_back({*ids[0], *ids[1], *ids[2]});

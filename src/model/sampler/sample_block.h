@@ -14,7 +14,8 @@ class SampleBlock {
   static constexpr int kMaxLevels = 6;
   enum class Copies { Build, None };
 
-  /// Mono unless `right` is as long as `left` and differs from it. Frames that are not finite become 0.
+  /// Mono unless `right` is as long as `left` and differs from it: a voice reads both channels at one position, so a
+  /// right channel of another length has no frames to pair with. Frames that are not finite become 0.
   explicit SampleBlock(std::vector<float> left, std::vector<float> right = {}, Copies copies = Copies::Build);
 
   bool IsStereo() const { return !levels_[0].right.empty(); }

@@ -19,7 +19,8 @@ enum class LfoShape : uint8_t {
   StepSequence,
 };
 
-/// The shape that a value of an LFO's "Shape" parameter selects.
+/// The shape that a value of an LFO's "Shape" parameter selects. The parameter holds only the nine entries of the
+/// menu, so the clamp never picks a shape for a value that could be stored.
 constexpr LfoShape LfoShapeFromMenu(int menuIndex) {
   using enum LfoShape;
   constexpr LfoShape kMenu[] = {Sine,      SawUp,        Square,  Triangle,    SampleAndHold,

@@ -18,7 +18,8 @@ struct EngineInputs;
 
 /// Plays an orchestral library: "Samp Section" adds a section's samples to the sampler, and "Samp Articul" loads every
 /// section of another articulation in place of what plays. Loads run one at a time in the background; a request made
-/// while one runs waits, and only the latest of its kind is kept.
+/// while one runs waits, and only the latest of its kind is kept: dropped, it would leave the parameters showing a
+/// section or an articulation that the sampler does not play.
 class Orchestra {
  public:
   static constexpr int kSections = OrchestraLibrary::kMaxSections, kArticulations = OrchestraLibrary::kArticulations;

@@ -213,6 +213,8 @@ int ZoneEditor::FindZoneForNote(int note, int velocity) {
 
 bool ZoneEditor::IsBusy() { return parts_.audio.Conditions().samplesLoading; }
 
+bool ZoneEditor::ZonesLoading() { return IsBusy() && parts_.sound.Jobs().Pending(LoadTarget::Sampler); }
+
 std::pair<int, int> ZoneEditor::LoadCounts() {
   const kvnode::SamplerContent::LoadCounters& counters = parts_.engine.Inputs().sampler.loadCounters;
   return {counters.done, counters.total};

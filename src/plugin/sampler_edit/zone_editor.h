@@ -69,6 +69,9 @@ class ZoneEditor {
   int FindZoneForNote(int note, int velocity);
   /// A load or edit is under way: what the zones are now may change at any moment.
   bool IsBusy();
+  /// A load that replaces the zones is waiting or under way; an edit or slice of the sample, or a load for another
+  /// part of the sound, is not one.
+  bool ZonesLoading();
   /// How many samples of the instrument being loaded are read, and of how many; a total of 0 is not known.
   std::pair<int, int> LoadCounts();
   /// Rises whenever zones are added, erased or moved, or the list is replaced: a zone index taken under another

@@ -1,5 +1,7 @@
 #include "plugin/session/job_runner.h"
 
+#include <algorithm>
+
 #include "platform/thread_priority.h"
 
 namespace {
@@ -41,6 +43,9 @@ void JobRunner::Ticket::Commit(const std::function<void()>& install) const {
     install();
 }
 
+// An instance that goes waits for the job under way to finish, as it must; it joins the worker's thread rather than
+// looking every few milliseconds, which ends the wait the moment the job does. Jobs still queued are made void first,
+// so that they start nothing after it.
 JobRunner::~JobRunner() {
   for (auto& cancels : cancels_) ++cancels;
   if (worker_.joinable()) worker_.join();
@@ -80,6 +85,11 @@ void JobRunner::Cancel(LoadTarget target) {
 }
 
 bool JobRunner::InJob() const { return runningJobsOf == this; }
+
+bool JobRunner::Pending(LoadTarget target) {
+  const std::lock_guard lock(queueMutex_);
+  return std::ranges::any_of(queue_, [target](const Job& job) { return job.target == target; });
+}
 
 std::vector<FailedLoad> JobRunner::TakeFailures() {
   const std::lock_guard lock(queueMutex_);

@@ -102,6 +102,8 @@ class JobRunner {
   void Cancel(LoadTarget target);
   /// Jobs of any target are waiting or running.
   bool AnyPending() const { return pendingJobs_.InUse(); }
+  /// A job of `target` is waiting or running.
+  bool Pending(LoadTarget target);
   /// Why jobs have failed since the last call, in words for the user.
   std::vector<FailedLoad> TakeFailures();
   /// How many jobs have ended, each after it installed what it loaded.

@@ -325,6 +325,16 @@ TEST_F(EnvEditorTest, StageCurvesBendAndToggleAndAHandleHasADeadZone) {
   EXPECT_EQ(Synth().Params().Get(attack), time);
   user.Drag(peak, {peak.x + 30, peak.y});
   EXPECT_GT(Synth().Params().Get(attack), time);
+
+  // The sustain handle: a wobble of a pixel changes nothing, a drag straight down lowers the level alone.
+  const ParamId sustain = kEnvIds.sustain[1], decay = kEnvIds.decay[1];
+  const double level = Synth().Params().Get(sustain), decayTime = Synth().Params().Get(decay);
+  const ui::Point knee = e.Geometry().Corners()[4];
+  user.Drag(knee, {knee.x, knee.y + 1});
+  EXPECT_EQ(Synth().Params().Get(sustain), level);
+  user.Drag(knee, {knee.x, knee.y + g.area.Height() * 0.25f});
+  EXPECT_LT(Synth().Params().Get(sustain), level - 10);  // percent
+  EXPECT_EQ(Synth().Params().Get(decay), decayTime);
 }
 
 TEST_F(EnvEditorTest, ARoutedSourceIsDrawnUnderTheOutlineButNotTheEnvelopeItself) {

@@ -14,9 +14,12 @@
 #include "editor/editor_size.h"
 #include "editor/header/preset_selector.h"
 #include "editor/instruments/instrument_browser.h"
+#include "editor/oscillator/noise_sample_slot.h"
+#include "editor/oscillator/osc_wave_display.h"
 #include "editor/sampler/sample_view.h"
 #include "files/audio/audio_file.h"
 #include "files/audio/wav_writer.h"
+#include "files/wavetables/wavetable_file.h"
 #include "model/effects/fx_sends.h"
 #include "model/routes/mod_dests.h"
 #include "model/routes/mod_sources.h"
@@ -102,6 +105,40 @@ class NameFit : public test::LibraryFixture {
     }
     user.Frame();
   }
+  /// A wavetable and a noise sample of long file names, dropped on the first oscillator's wave and on the noise slot.
+  void LoadLongNamedVoiceFiles() {
+    editor->Controls().pages.Show(editor::PageIndex(PageKind::Voice));
+    user.Frame();
+    editor::OscWaveDisplay* wave = nullptr;
+    editor::NoiseSampleSlot* noise = nullptr;
+    for (ui::Control* control : editor->GetScene().Root().All()) {
+      if (auto* found = dynamic_cast<editor::OscWaveDisplay*>(control); found && !wave) wave = found;
+      if (auto* found = dynamic_cast<editor::NoiseSampleSlot*>(control)) noise = found;
+    }
+    ASSERT_NE(wave, nullptr);
+    ASSERT_NE(noise, nullptr);
+    const std::string table = "Glassy Formant Sweep Through Vowels Resynthesised From Choir Take 7";
+    std::vector<float> frames(std::size_t{4} * 2048);
+    for (std::size_t i = 0; i < frames.size(); ++i)
+      frames[i] = static_cast<float>(i % 2048) / 1024.0f - 1 + static_cast<float>(i / 2048) * 0.01f;
+    ASSERT_TRUE(WriteWavetableWav(folder / (table + ".wav"), frames));
+    user.Drop({folder / (table + ".wav")}, wave->Body().Centre());
+    names.insert(table);
+    DecodedAudio audio;
+    audio.sampleRate = 44100;
+    audio.left.assign(20000, 0.1f);
+    const std::string rain = "Heavy Rain On A Tin Roof Recorded Close With Distant Thunder Rolling In.wav";
+    ASSERT_TRUE(WriteWavFile(folder / rain, audio, WavDepth::Int16));
+    user.Drop({folder / rain}, noise->Bounds().Centre());
+    names.insert(rain);
+    for (int i = 0; i < 400 && (i < 4 || Synth().Audio().Conditions().pendingLoadJobs.InUse()); ++i) {
+      host.Context().FireTimers();
+      user.Frame();
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    host.Context().FireTimers();
+    user.Frame();
+  }
   void SwitchEveryEffectOn() {
     for (int id = 0; id < kLastFx; ++id)
       if (const auto* sends = FindFxSends(static_cast<FxId>(id))) {
@@ -155,12 +192,13 @@ class NameFit : public test::LibraryFixture {
   test::UiDriver user{editor->GetScene()};
 };
 
-// Routes between the widest source and destination names, an instrument and a sample of long file names, and every
-// effect on: on every page, at the smallest, standard and largest scale, with the standard and the larger labels, no
-// line of text is drawn wider than its chip, cell, row or box (a long name ends in an ellipsis), and every one of
-// those names is drawn somewhere, whole or cut.
+// Routes between the widest source and destination names, an instrument, a sample, a wavetable and a noise sample of
+// long file names, and every effect on: on every page, at the smallest, standard and largest scale, with the standard
+// and the larger labels, no line of text is drawn wider than its chip, cell, row or box (a long name ends in an
+// ellipsis), and every one of those names is drawn somewhere, whole or cut.
 TEST_F(NameFit, NoNameRunsPastItsBoxOnAnyPageAtAnyScale) {
   AddWidestRoutes();
+  LoadLongNamedVoiceFiles();
   LoadLongNamedInstrument();
   SwitchEveryEffectOn();
   std::map<std::string, std::string> overruns;

@@ -8,6 +8,7 @@
 #include <functional>
 #include <future>
 #include <numbers>
+#include <set>
 #include <span>
 #include <thread>
 #include <tuple>
@@ -39,6 +40,8 @@
 #include "files/library/preference_keys.h"
 #include "files/library/preferences.h"
 #include "model/note_names.h"
+#include "model/routes/mod_route_list.h"
+#include "model/routes/param_dests.h"
 #include "model/tuning.h"
 #include "platform/files.h"
 #include "plugin/instruments/instrument_files.h"
@@ -127,6 +130,27 @@ TEST(SampleToolbar, ShrinksItsButtonsToHalfAtMostAndKeepsThemApart) {
   EXPECT_NEAR(narrow[0].Width(), (6 * 3 + 14) / 2.0, 1e-4);
   for (std::size_t i = 1; i < narrow.size(); ++i) EXPECT_GE(narrow[i].left, narrow[i - 1].right + 3) << i;
 }
+
+/// Holds the loading thread on a job of `target` until released.
+class HeldJobs {
+ public:
+  HeldJobs(JobRunner& jobs, LoadTarget target) {
+    jobs.Start(target, [waited = go_.get_future().share()](const JobRunner::Ticket&) {
+      waited.wait();
+      return Outcome();
+    });
+  }
+  HeldJobs(const HeldJobs&) = delete;
+  HeldJobs& operator=(const HeldJobs&) = delete;
+  ~HeldJobs() { Release(); }
+  void Release() {
+    if (!std::exchange(released_, true)) go_.set_value();
+  }
+
+ private:
+  std::promise<void> go_;
+  bool released_ = false;
+};
 
 class SamplerPage : public test::LibraryFixture {
  protected:
@@ -285,6 +309,87 @@ TEST_F(SamplerPage, NoTwoControlsOverlapAndEachTakesItsOwnClickInBothModes) {
   }
 }
 
+// Pressure reaches the sound only in MPE mode, the priority only in a legato mode, and the interval scale and dip only
+// a performed legato that takes time, also when a route gives it that time.
+TEST_F(SamplerPage, ExpressionControlsGreyWhileTheyHaveNothingToShape) {
+  auto& page = editor->Controls().pages.Page(PageKind::Sampler);
+  ModRouteList& routes = *editor->Context().Links().routes;
+  const auto set = [&](std::initializer_list<std::pair<ParamId, double>> values) {
+    host.Set(values);
+    host.Flush();
+    user.Wait(300);
+  };
+  const struct {
+    std::initializer_list<std::pair<ParamId, double>> values;
+    bool routeToLegato;
+    ParamId id;
+    bool greyed;
+  } cases[] = {
+      {{{kMpeMode, 0}}, false, kPressToCut, true},
+      {{{kMpeMode, 0}}, false, kPressToVib, true},
+      {{{kMpeMode, 1}, {kSampFilt, 1}}, false, kPressToCut, false},
+      {{{kLegatoMode, 0}}, false, kSampNotePriority, true},
+      {{{kLegatoMode, 1}, {kSampLegato, 0}}, false, kSampNotePriority, false},
+      {{{kLegatoMode, 3}, {kSampLegato, 0}}, false, kLegIvSc, true},
+      {{{kLegatoMode, 3}, {kSampLegato, 0}}, true, kLegDip, false},
+      {{{kLegatoMode, 3}, {kSampLegato, 40}}, false, kLegIvSc, false},
+      {{{kLegatoMode, 2}, {kSampLegato, 40}}, false, kLegDip, true},
+  };
+  for (const auto& c : cases) {
+    routes.ClearMatrix();
+    if (c.routeToLegato) routes.AddMatrixSlot(ModSourceId::ModWheel, ModDestForParam(kSampLegato), 0.5f);
+    set(c.values);
+    ASSERT_TRUE(page.FindByParam(c.id)) << c.id;
+    EXPECT_EQ(page.FindByParam(c.id)->IsInactive(), c.greyed) << c.id;
+  }
+}
+
+// The sampler's cutoff and all that moves it light while the sampler's filter or a zone's own filter is on.
+TEST_F(SamplerPage, TheFilterControlsGreyWhileNoZoneIsFiltered) {
+  auto& page = editor->Controls().pages.Page(PageKind::Sampler);
+  const auto greyed = [&](ParamId id) { return page.FindByParam(id)->IsInactive(); };
+  host.Set({{kSampFilt, 0}, {kMpeMode, 1}});
+  host.Flush();
+  user.Wait(300);
+  for (ParamId id : {kSampCutoff, kSampRes, kSampFltEnv, kSampVelF, kMwCut, kAtToFilter, kPressToCut})
+    EXPECT_TRUE(greyed(id)) << id;
+  kvnode::Zone zone;
+  zone.sample = std::make_shared<const kvnode::SampleBlock>(std::vector<float>(4000, 0.25f));
+  kvnode::SamplerContent& content = Synth().Engine().Inputs().sampler;
+  content.AddZone(zone);
+  user.Wait(300);
+  EXPECT_TRUE(greyed(kSampCutoff)) << "a zone that follows the sampler's filter";
+  zone.filterType = 2;
+  content.AddZone(zone);
+  user.Wait(300);
+  EXPECT_FALSE(greyed(kSampCutoff)) << "a zone's own high-pass";
+  EXPECT_FALSE(greyed(kPressToCut));
+  content.Edit([](kvnode::Instrument& instrument) { instrument.zones.pop_back(); });
+  user.Wait(300);
+  EXPECT_TRUE(greyed(kMwCut));
+  host.Set(kSampFilt, 1);
+  host.Flush();
+  user.Wait(300);
+  EXPECT_FALSE(greyed(kMwCut));
+}
+
+TEST_F(SamplerPage, TheRootKnobLightsWhileTheSamplerHoldsOneZone) {
+  ui::Control* root = editor->Controls().pages.Page(PageKind::Sampler).FindByParam(kSampRoot);
+  ASSERT_TRUE(root);
+  EXPECT_TRUE(root->IsInactive()) << "no zone";
+  kvnode::Zone zone;
+  zone.sample = std::make_shared<const kvnode::SampleBlock>(std::vector<float>(4000, 0.25f));
+  kvnode::SamplerContent& content = Synth().Engine().Inputs().sampler;
+  content.AddZone(zone);
+  host.Idle();
+  user.Frame();
+  EXPECT_FALSE(root->IsInactive()) << "one zone";
+  content.AddZone(zone);
+  host.Idle();
+  user.Frame();
+  EXPECT_TRUE(root->IsInactive()) << "two zones";
+}
+
 TEST_F(SamplerPage, TheBrowsersRowHoldsTheSwitchBetweenDiskAndMemory) {
   for (const int mode : {editor::SamplerTabs::kEdit, editor::SamplerTabs::kPerform}) {
     user.Click(Section().Tabs().TabCell(mode).Centre());
@@ -382,7 +487,7 @@ TEST_F(SamplerPage, ADroppedSampleShowsAndItsMarkersAreDraggedOntoTheirParameter
   EXPECT_EQ(View().Message(), "Nothing to undo");
 
   // While a load replaces the zones the view shows that, and nothing can be edited.
-  Synth().Audio().Conditions().samplesLoading = true;
+  HeldJobs held(Synth().Sound().Jobs(), LoadTarget::Sampler);
   user.Frame();
   EXPECT_TRUE(View().ShowsLoading());
   EXPECT_TRUE(View().ContextMenu(View().Bounds().Centre().x).items.empty());
@@ -394,8 +499,8 @@ TEST_F(SamplerPage, ADroppedSampleShowsAndItsMarkersAreDraggedOntoTheirParameter
   EXPECT_EQ(View().Message(), "A load is under way: try again in a moment");
   View().Actions().StartLiveChop();  // as the view's menu, opened before the load began, asks
   EXPECT_EQ(View().Message(), "A load is under way: try again in a moment");
-  Synth().Audio().Conditions().samplesLoading = false;
-  user.Frame();
+  held.Release();
+  Settle();
   EXPECT_FALSE(View().ShowsLoading());
 
   // The wheel zooms about the pointer: the point of the sample under it stays, and the markers follow the view.
@@ -486,6 +591,41 @@ TEST_F(SamplerPage, ZoomedInAtTheEndTheZoomsLabelStaysClearOfTheMarkersTags) {
   const ui::Rect gain = View().ViewGainLabel();
   ASSERT_FALSE(gain.IsEmpty());
   EXPECT_LE(gain.bottom, area.bottom - 16 - editor::SampleView::kScrollBarHeight);
+}
+
+// The loading bar stands for a load that replaces the zones. A slice that cuts the sample into pieces on the keys,
+// and a job for another part of the sound queued behind it, leave the waveform and its name in view.
+TEST_F(SamplerPage, OnlyALoadOfTheZonesShowsTheLoadingBar) {
+  user.Drop({WriteLoop()}, View().Bounds().Centre());
+  Settle();
+  ASSERT_EQ(View().Name(), "loop.wav");
+  Tool("Slice", {"Slice"});
+  EXPECT_EQ(View().Message(), "Slicing...");
+  std::set<std::string> names;
+  bool loading = false;
+  {
+    const HeldJobs held(Synth().Sound().Jobs(), LoadTarget::Osc1Wavetable);
+    for (int i = 0; i < 400 && Synth().Editing().Slices().SliceCount() != 4; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    for (int i = 0; i < 10; ++i) {
+      host.Context().FireTimers();
+      user.Frame();
+      loading = loading || View().ShowsLoading();
+      names.insert(View().Name());
+    }
+  }
+  Settle();
+  ASSERT_EQ(Synth().Editing().Slices().SliceCount(), 4);
+  EXPECT_FALSE(loading);
+  EXPECT_EQ(names, std::set<std::string>{"loop.wav"});
+
+  {
+    const HeldJobs held(Synth().Sound().Jobs(), LoadTarget::Sampler);
+    user.Frame();
+    EXPECT_TRUE(View().ShowsLoading()) << "a load of the zones shows the bar";
+  }
+  Settle();
+  EXPECT_FALSE(View().ShowsLoading());
 }
 
 TEST_F(SamplerPage, EditsAndSlicesRunFromTheButtonsAndClearEmptiesTheSampler) {

@@ -91,6 +91,14 @@ TEST(ArpXMorph, TheFaderMixesStepsAndSelectsPatternsOrSongs) {
   EXPECT_EQ(at(2, 0.75), (Ints{0, 1, 2, 11, 0, 1, 2, 11}));
   EXPECT_EQ(at(3, 0.5), (Ints{4, 5, 4, 5, 4, 5, 4, 5}));
   EXPECT_EQ(at(4, 0.9), (Ints{4, 5, 4, 5, 4, 5, 4, 5}));
+
+  // Only the arpeggiators that the selector names take the other's steps.
+  const auto named = [](int arps) {
+    return StepsPlayed({{kArpXMorphTarget, 1}, {kArpXMorph, 1}, {kArpXMorphArp, arps}}, [](ArpRig&) {});
+  };
+  EXPECT_EQ(named(0), Ints(8, 7));
+  EXPECT_EQ(named(1), (Ints{0, 1, 2, 0, 1, 2, 0, 1}));
+  EXPECT_EQ(named(2), Ints(8, 7));
 }
 
 TEST(ArpXMorph, AOneShotSweepStrumsThePatternOverItsBar) {

@@ -1,3 +1,4 @@
+#include <cmath>
 #include <set>
 
 #include "sampler_rig.h"
@@ -6,6 +7,41 @@ namespace test {
 namespace {
 
 std::vector<Zone> Copies(int count, double seconds = 2) { return std::vector<Zone>(count, ToneZone(1000, seconds)); }
+
+// Whatever a reader hands over, a zone enters the list with its keys, velocities, tuning, level and pan in range.
+TEST(ZoneChoice, AZoneEntersTheListWithItsValuesInRange) {
+  Instrument instrument;
+  EXPECT_EQ(instrument.AddZone(Zone{}), -1) << "no sample";
+  EXPECT_EQ(instrument.AddZone(ZoneOf({})), -1) << "a sample without frames";
+  EXPECT_TRUE(instrument.zones.empty());
+  struct Case {
+    int root, lowKey, highKey;
+    float velLow, velHigh, tuneCents, gain, pan;
+    int wantRoot, wantLow, wantHigh;
+    float wantVelLow, wantVelHigh, wantTune, wantGain, wantPan;
+  } cases[] = {
+      {60, 80, 40, 0.9f, 0.2f, 6000, ZoneGainFromDb(30), 2, 60, 40, 80, 0.2f, 0.9f, 4800, 8, 1},
+      {-5, -3, 200, -1, 3, -6000, ZoneGainFromDb(-120), -7, 0, 0, 127, 0, 1, -4800, std::pow(10.f, -96 / 20.f), -1},
+      {130, 64, 64, 0.5f, 0.5f, 12.5f, ZoneGainFromDb(24), 0.25f, 127, 64, 64, 0.5f, 0.5f, 12.5f, 8, 0.25f},
+  };
+  for (const Case& c : cases) {
+    Zone zone = ToneZone(440, 0.01);
+    zone.rootKey = c.root, zone.lowKey = c.lowKey, zone.highKey = c.highKey;
+    zone.velLow = c.velLow, zone.velHigh = c.velHigh, zone.tuneCents = c.tuneCents, zone.gain = c.gain,
+    zone.pan = c.pan;
+    const int index = instrument.AddZone(zone);
+    ASSERT_EQ(index, std::ssize(instrument.zones) - 1);
+    const Zone& added = instrument.zones[index];
+    EXPECT_EQ(added.rootKey, c.wantRoot) << index;
+    EXPECT_EQ(added.lowKey, c.wantLow) << index;
+    EXPECT_EQ(added.highKey, c.wantHigh) << index;
+    EXPECT_FLOAT_EQ(added.velLow, c.wantVelLow) << index;
+    EXPECT_FLOAT_EQ(added.velHigh, c.wantVelHigh) << index;
+    EXPECT_FLOAT_EQ(added.tuneCents, c.wantTune) << index;
+    EXPECT_FLOAT_EQ(added.gain, c.wantGain) << index;
+    EXPECT_FLOAT_EQ(added.pan, c.wantPan) << index;
+  }
+}
 
 TEST(ZoneChoice, ByKeyAndVelocityWithTheNearestStandingIn) {
   auto zones = Copies(4);

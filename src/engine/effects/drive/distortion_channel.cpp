@@ -31,6 +31,8 @@ void DistortionChannel::Start(const DistortionMode& mode, float bias) {
   tone_.Reset();
 }
 
+// A change of the resonant filter comes here too, at the silent point of the unit's fade: the new filter starts from
+// rest as the sound comes back, so it needs no crossfade from the old one of its own.
 void DistortionChannel::Switch(const DistortionMode& mode, float bias) {
   if (mode.type != mode_.type || mode.oversamplingFactor != mode_.oversamplingFactor)
     shaper_.Start(mode.type, mode.oversamplingFactor, bias, ditherSeed_);

@@ -53,6 +53,8 @@ void DistortionEffect::Stop() {
 }
 
 void DistortionEffect::StartUnits(const DistortionSettings& settings) {
+  // One choice of oversampling serves both modes, and it starts afresh here, where the output is dry. It differs from
+  // one kept for each mode only while the drive sits between the two thresholds, and then only in silence.
   isDrivenHard_ = false;
   FollowDrive(settings);
   crossover_.Clear();
@@ -123,6 +125,7 @@ void DistortionEffect::ProcessBands(const DistortionSettings& settings, bool met
   crossover_.Split(settings.crossoverLowHz, settings.crossoverHighHz, audio, bands);
   for (int band = 0; band < kNumCrossoverBands; ++band) ProcessUnit(settings, band, metered, bands[band]);
   bands.SumInto(audio);
+  // The ceiling on the sum comes and goes with the units' own, at the silent point of their fades, so it never clicks.
   sumSafePeak_.Process(units_[0].Mode().safePeak, audio);
 }
 

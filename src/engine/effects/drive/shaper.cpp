@@ -93,6 +93,8 @@ void Shaper::AddTapeFeedback(std::span<float> fast) {
   }
 }
 
+// Each value is taken at the first fast sample of an input sample and held through the others, so that the steps of
+// the quantiser line up with the input's samples at every rate.
 void Shaper::Crush(const float* fast, std::span<float> shaped, float levels) {
   const auto draw = [this] { return static_cast<float>(dither_.Next() & 0xFFFFFF) * 0x1p-24f; };
   for (std::size_t start = 0; start < shaped.size(); start += factor_) {

@@ -113,6 +113,9 @@ void CompressorEffect::StartUnits(const FxParams& params, bool inMidSound) {
 
 void CompressorEffect::Process(const FxParams& params, const FxContext& context, StereoSpan audio) {
   if (context.analysing) analyser_.Push(audio);
+  // A change between one band and three fades to the dry input and back (2 ms, 8 ms), held at the dry input while the
+  // new look-ahead lines fill: the units and the crossover start afresh there, and a duck to 35 % would let their jump
+  // through. Each unit's own change of topology, vintage or mid/side crossfades from a copy, in either mode.
   multiband_.FollowThrough(params.compressor.multiband, audio, [&](StereoSpan stretch, int offset, bool switched) {
     if (switched) {
       StartUnits(params, true);

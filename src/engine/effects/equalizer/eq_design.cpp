@@ -7,7 +7,11 @@ namespace {
 
 int SectionsFor(EqSlope slope) { return 1 << std::clamp(static_cast<int>(slope), 0, 3); }
 
-/// One of several sections has its Butterworth Q, scaled so that the band's Q is shared evenly among them.
+/// One of several sections has its Butterworth Q, scaled so that the band's Q is shared evenly among them. The pole Qs
+/// are worked out from the pole angles rather than tabled, so each is exact to the last place: 0.5411961 and
+/// 1.306563 for two sections; 0.5097955, 0.6013449, 0.8999762 and 2.5629154 for four; 0.5024193, 0.5224986,
+/// 0.566944 and so on up to 5.1011486 for eight. Figures rounded to 0.601337, 0.9 or 0.5669052 are within 1e-4 of
+/// these.
 double SectionQ(double q, int section, int sections) {
   if (sections == 1) return q;
   const double butterworth = 0.5 / std::cos(std::numbers::pi * (2 * section + 1) / (4 * sections));

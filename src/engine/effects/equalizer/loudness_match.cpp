@@ -20,12 +20,15 @@ float LoudnessMatch::ShareOf(float seconds, int frames) const {
 }
 
 void LoudnessMatch::Process(float inputRms, StereoSpan audio) {
+  // Switched back on before the gain has relaxed to 1, the match goes on from the gain it has, rather than first
+  // returning to 1 and then climbing back.
   if (!matching_) {
     confidence_ = gain_ == 1 ? 0 : 1;
     slowRatio_ = ratio_ = gain_;
     matching_ = true;
   }
-  // Silence tells nothing of loudness: the match holds through it instead of drifting before the next sound.
+  // Silence tells nothing of loudness: the match holds through it instead of drifting before the next sound. So does a
+  // level that is not finite, which the rack's own clearing of such samples leaves nowhere to come from.
   const float measured = LevelMatchingGain(inputRms, StereoRms(audio)).value_or(slowRatio_);
   confidence_ = Lerp(confidence_, 1.0f, ShareOf(kConfidenceSeconds, audio.frames));
   slowRatio_ = Lerp(slowRatio_, measured, ShareOf(kSlowSeconds, audio.frames));

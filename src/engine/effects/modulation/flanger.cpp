@@ -147,6 +147,8 @@ void Flanger::ProcessChannel(const Plan& plan, const ChunkRamp& leadCycles, Chan
     const float phase = sweepPhase_.Value() + (plan.sweepStep * static_cast<float>(i) + leadCycles(i));
     const float sweep = Lerp(FastSin(kTwoPi * phase), TriangleCycles(phase), plan.triangle(i));
     const float centre = plan.centre(i);
+    // The swing is at most the centre less half a millisecond, so the swept tap never comes nearer the write than that,
+    // through zero too, and needs no limit of its own.
     float wet = Tap(channel.line, centre + sweep * Max(centre - nearest, 0) * plan.depth(i));
     if (shifts) {
       const PhaseSplitter::Outputs split = channel.splitter.Process(wet);

@@ -5,6 +5,8 @@
 namespace kvnode {
 
 /// Tells an effect with feedback when its sound has died away, so that it can clear its memory and be truly silent.
+/// Rather than search the memory for what is left in it, it waits, through silent input, for as long as a sample can
+/// stay in the effect unheard, with the output quiet throughout: that finds the same moment without a scan.
 class SilenceWatch {
  public:
   /// `memorySeconds` is how long a sample can stay in the effect without showing in its level.

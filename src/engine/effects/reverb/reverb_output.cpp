@@ -39,46 +39,51 @@ void ReverbOutput::Reset() {
   duckGain_ = 1;
 }
 
-void ReverbOutput::Gate(const ReverbSettings& settings, const ChunkRamp& freeze, StereoSpan dry, Gains& gains) {
+bool ReverbOutput::Gate(const ReverbSettings& settings, const ChunkRamp& freeze, StereoSpan dry, Gains& gains) {
   const ChunkRamp depth = knobs_.Next(Knob::Gate, Clamp01(settings.gate), dry.frames);
-  if (depth.IsAlways(0)) return;
+  if (depth.IsAlways(0)) return false;
   const float seconds = Clamp(settings.gateMs, 30, 800) / 1000;
   const float release = 1 - OnePoleCoefficient(seconds / kGateTimeConstants, sampleRate_);
   for (int i = 0; i < dry.frames; ++i) {
     if (!settings.hold) gateEnvelope_ = LevelAt(dry, i) > Clamp01(settings.gateThreshold) ? 1 : gateEnvelope_ * release;
-    gains[i] *= Lerp(1.0f, gateEnvelope_, depth(i) * (1 - freeze(i)));
+    gains[i] = Lerp(1.0f, gateEnvelope_, depth(i) * (1 - freeze(i)));
   }
+  return true;
 }
 
-void ReverbOutput::Duck(const ReverbSettings& settings, StereoSpan dry, Gains& gains) {
+bool ReverbOutput::Duck(const ReverbSettings& settings, StereoSpan dry, Gains& gains) {
   const ChunkRamp amount = knobs_.Next(Knob::Duck, Clamp01(settings.duck), dry.frames);
-  if (amount.IsAlways(0)) return;
+  if (amount.IsAlways(0)) return false;
   const float threshold = DbToGain(Clamp(settings.duckThresholdDb, -60, 0));
   for (int i = 0; i < dry.frames; ++i) {
     duckEnvelope_ = Max(LevelAt(dry, i), duckEnvelope_ * duckRelease_);
     const float wanted = Clamp01(1 - (duckEnvelope_ / threshold - 1) * amount(i));
-    gains[i] *= duckGain_ += (wanted - duckGain_) * duckCoefficient_;
+    gains[i] = duckGain_ += (wanted - duckGain_) * duckCoefficient_;
   }
+  return true;
 }
 
 void ReverbOutput::Process(const ReverbSettings& settings, const ReverbControls& controls, StereoSpan dry,
                            const Source& tank, const Source& layer) {
-  Gains gains;
-  gains.fill(1);
-  Gate(settings, controls.freeze, dry, gains);
-  Duck(settings, dry, gains);
+  Gains gateGains, duckGains;
+  const bool gates = Gate(settings, controls.freeze, dry, gateGains);
+  const bool ducks = Duck(settings, dry, duckGains);
+  if (!gates) gateGains.fill(1);
+  if (!ducks) duckGains.fill(1);
   const ChunkRamp tilt = knobs_.Next(Knob::Tilt, Clamp(settings.postTiltDb / kMostTiltDb, -1, 1), dry.frames);
 
-  // The tank is gated before it is reversed, and the layer after.
+  // The tank is gated ahead of its shelves and ducked after them, and both before it is reversed; the layer is
+  // reversed and tilted first, then gated and ducked.
+  if (gates) ApplyGain(tank.audio, [&](int i) { return gateGains[i]; });
   tankTilt_.Process(tilt, tank.audio);
-  ApplyGain(tank.audio, [&](int i) { return gains[i]; });
+  if (ducks) ApplyGain(tank.audio, [&](int i) { return duckGains[i]; });
   reverser_.Process(settings.reverse, tank.audio, layer.audio);
   ApplyGain(tank.audio, tank.gain);
   if (layer.gain.IsAlways(0)) {
     layerTilt_.Reset();
   } else {
     layerTilt_.Process(tilt, layer.audio);
-    ApplyGain(layer.audio, [&](int i) { return gains[i] * layer.gain(i); });
+    ApplyGain(layer.audio, [&](int i) { return gateGains[i] * duckGains[i] * layer.gain(i); });
     tank.audio.Add(layer.audio);
   }
 

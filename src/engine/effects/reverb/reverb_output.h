@@ -28,8 +28,9 @@ class ReverbOutput {
   enum class Knob { Gate, Duck, Tilt, Width, Count };
   using Gains = std::array<float, kFxChunkSize>;
 
-  void Gate(const ReverbSettings& settings, const ChunkRamp& freeze, StereoSpan dry, Gains& gains);
-  void Duck(const ReverbSettings& settings, StereoSpan dry, Gains& gains);
+  /// Each tells whether it has work in this chunk, and then fills `gains` for it.
+  bool Gate(const ReverbSettings& settings, const ChunkRamp& freeze, StereoSpan dry, Gains& gains);
+  bool Duck(const ReverbSettings& settings, StereoSpan dry, Gains& gains);
 
   double sampleRate_ = 48000;
   float duckRelease_ = 0, duckCoefficient_ = 1;

@@ -139,6 +139,10 @@ const TableSampleSource* SampleLane::Playback::SourceIn(const SampleChunk& chunk
   return exists && chunk.sources[sample].IsPlayable() ? &chunk.sources[sample] : nullptr;
 }
 
+// The sample's own rate over the pitch of its root note gives the frames that pass in one cycle; the phase counts
+// fractions of the window, so that is divided by the window's length in frames (once more for each way of a loop that
+// goes there and back). Both channels of a stereo sample are read at the same place, so the number of channels does
+// not enter it.
 double SampleLane::Playback::PhasePerCycle(const SampleChunk& chunk, const TableSampleSource& source) const {
   return source.sampleRate / (chunk.rootHz * chunk.loop.Crossings() * window.width * (source.FrameCount() - 1));
 }

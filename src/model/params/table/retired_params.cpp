@@ -54,6 +54,7 @@ void DefineFormerVoiceParams(TableBuilder& table) {
   table.Add(kReservedExO3SpectSpr, "Reserved (ex O3 Spect Spr)", Percent(0));
   table.Add(kReservedExFilter2On, "Reserved (ex Filter 2 On)", Switch(kOn));
   table.Add(kReservedMorphAB, "Reserved (Morph A/B)", FineAmount(0));
+  // The three former test settings are kept for old states only: nothing reads them.
   table.Add(kReservedExTestRngSeed, "Reserved (ex Test RNG Seed)", Whole(0, 0, 65535));
   table.Add(kReservedExTestFreezeAnalog, "Reserved (ex Test Freeze Analog)", Switch(kOff));
   table.Add(kReservedExTestNoBootFade, "Reserved (ex Test No Boot Fade)", Switch(kOff));
