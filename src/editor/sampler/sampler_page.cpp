@@ -1,3 +1,5 @@
+#include "editor/editor_context.h"
+#include "editor/links/page_links.h"
 #include "editor/pages/page_builders.h"
 #include "editor/sampler/expression_sections.h"
 #include "editor/sampler/sampler_section.h"
@@ -6,6 +8,8 @@
 namespace editor {
 
 void BuildSamplerPage(TabPage& page) {
+  // The filter's rules ask whether a zone has a filter of its own.
+  page.Context().Greying().SetZones(page.Context().Links().samplerContent);
   // The sample section comes last: the TWEAK pop-up it owns opens over everything else of the page.
   page.AddSection<ExpressionSections>();
   page.AddSection<SampleSection>();

@@ -26,6 +26,7 @@
 #include "editor/zones/sampler_preset_save.h"
 #include "model/params/param_families.h"
 #include "model/params/param_info.h"
+#include "model/sampler/sampler_content.h"
 #include "platform/files.h"
 #include "plugin/instruments/instrument_files.h"
 #include "plugin/sampler_edit/sampler_editing.h"
@@ -44,6 +45,7 @@ constexpr KnobSpec kRangeKnobs[SamplerFrame::kRangeKnobs] = {
 constexpr KnobSpec kMasterKnobs[SamplerFrame::kMasterKnobs] = {{kSampRoot, "Root"},   {kSampPitch, "Pitch"},
                                                                {kSampLevel, "Level"}, {kSampFine, "Fine"},
                                                                {kSampPan, "Pan"},     {kSampMakeup, "Makeup"}};
+static_assert(kMasterKnobs[0].id == kSampRoot);
 const ui::Color kHeading = ui::Rgb(90, 100, 130);
 const ui::Color kZoneFrame = ui::Rgb(84, 90, 116), kZoneHeading = ui::Rgb(200, 210, 230);
 
@@ -288,6 +290,7 @@ void SampleSection::Build(ui::Control& page) {
     rangeKnobs_.push_back(&page.Add<Knob>(Context(), ui::Rect{}, spec.id, spec.label));
   for (const KnobSpec& spec : kMasterKnobs)
     masterKnobs_.push_back(&page.Add<Knob>(Context(), ui::Rect{}, spec.id, spec.label));
+  GreyRootUnlessOneZone();
 
   slice_ = &page.Add<PowerPill>(Context(), ui::Rect{}, kSampSliceMode, "SLICE");
   saveSfz_ = AddButton(page, "Save SFZ", [this] { SaveAs(true); });
@@ -453,12 +456,19 @@ void SampleSection::ParamChanged(ParamId id) {
 
 void SampleSection::SamplerZonesChanged() {
   SlowTick();
+  GreyRootUnlessOneZone();
   if (!view_) return;
   view_->ZonesChanged();
   ShowName();
 }
 
 void SampleSection::InstrumentNameChanged() { ShowName(); }
+
+// "Samp Root" moves the root of a lone zone only; beside other zones each keeps its own.
+void SampleSection::GreyRootUnlessOneZone() {
+  if (masterKnobs_.empty() || !Links().samplerContent) return;
+  masterKnobs_[0]->SetInactive(Links().samplerContent->Snapshot()->zones.size() != 1);
+}
 
 void SampleSection::SlowTick() {
   if (!std::exchange(SamplerTabsFor(Context()).changed, false)) return;

@@ -97,6 +97,7 @@ class SampleSection final : public Section {
   /// Whether the strip at the foot of the editor shows the pads in place of the keys.
   bool PadsShown() const;
   void ShowName();
+  void GreyRootUnlessOneZone();
 
   ui::Control* page_ = nullptr;
   Panel* panel_ = nullptr;

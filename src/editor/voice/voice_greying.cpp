@@ -2,6 +2,7 @@
 #include "editor/pages/greying.h"
 #include "model/params/param_families.h"
 #include "model/routes/mod_sources.h"
+#include "model/routes/param_dests.h"
 
 namespace editor {
 namespace {
@@ -39,6 +40,15 @@ void AddOscillatorRows(GreyingTable& table) {
   table.Add({kNotePriority},
             [](const ParamEdits& p) { return p.Index(kVoiceMode) != 0 && p.Index(kNotePriority) == 4; });
   table.Add({kQuantizeRoot}, [](const ParamEdits& p) { return p.Index(kPitchQuantize) == 0; });
+  // An oscillator's velocity sensitivity scales the voice's: it does nothing while that is 0 and no route moves it.
+  table.Add({kOscIds.velSens[0], kOscIds.velSens[1], kOscIds.velSens[2]},
+            [](const ParamEdits& p, std::span<const ModRoute> routes) {
+              constexpr double kNoSensitivity = 0.0001;
+              const auto moves = [](const ModRoute& route) {
+                return route.IsActive() && route.destination == ModDestForParam(kVelSens);
+              };
+              return std::abs(p.Plain(kVelSens)) < kNoSensitivity && std::ranges::none_of(routes, moves);
+            });
 }
 
 void AddModulatorRows(GreyingTable& table) {

@@ -38,6 +38,7 @@ void ReadChannels(ByteReader& in, Audio& audio, u32 channels, std::int64_t frame
   if (channels == 2) audio.right = ReadSamples(in, frames);
 }
 
+/// A rate below 1 Hz plays nothing that can be heard: like one past the highest, it is taken for damage.
 double ReadRate(ByteReader& in) {
   const double rate = in.Read<double>();
   return rate >= 1 && rate <= kHighestRate ? rate : kUsualRate;

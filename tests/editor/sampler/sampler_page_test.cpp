@@ -40,6 +40,8 @@
 #include "files/library/preference_keys.h"
 #include "files/library/preferences.h"
 #include "model/note_names.h"
+#include "model/routes/mod_route_list.h"
+#include "model/routes/param_dests.h"
 #include "model/tuning.h"
 #include "platform/files.h"
 #include "plugin/instruments/instrument_files.h"
@@ -305,6 +307,87 @@ TEST_F(SamplerPage, NoTwoControlsOverlapAndEachTakesItsOwnClickInBothModes) {
       }
     }
   }
+}
+
+// Pressure reaches the sound only in MPE mode, the priority only in a legato mode, and the interval scale and dip only
+// a performed legato that takes time, also when a route gives it that time.
+TEST_F(SamplerPage, ExpressionControlsGreyWhileTheyHaveNothingToShape) {
+  auto& page = editor->Controls().pages.Page(PageKind::Sampler);
+  ModRouteList& routes = *editor->Context().Links().routes;
+  const auto set = [&](std::initializer_list<std::pair<ParamId, double>> values) {
+    host.Set(values);
+    host.Flush();
+    user.Wait(300);
+  };
+  const struct {
+    std::initializer_list<std::pair<ParamId, double>> values;
+    bool routeToLegato;
+    ParamId id;
+    bool greyed;
+  } cases[] = {
+      {{{kMpeMode, 0}}, false, kPressToCut, true},
+      {{{kMpeMode, 0}}, false, kPressToVib, true},
+      {{{kMpeMode, 1}, {kSampFilt, 1}}, false, kPressToCut, false},
+      {{{kLegatoMode, 0}}, false, kSampNotePriority, true},
+      {{{kLegatoMode, 1}, {kSampLegato, 0}}, false, kSampNotePriority, false},
+      {{{kLegatoMode, 3}, {kSampLegato, 0}}, false, kLegIvSc, true},
+      {{{kLegatoMode, 3}, {kSampLegato, 0}}, true, kLegDip, false},
+      {{{kLegatoMode, 3}, {kSampLegato, 40}}, false, kLegIvSc, false},
+      {{{kLegatoMode, 2}, {kSampLegato, 40}}, false, kLegDip, true},
+  };
+  for (const auto& c : cases) {
+    routes.ClearMatrix();
+    if (c.routeToLegato) routes.AddMatrixSlot(ModSourceId::ModWheel, ModDestForParam(kSampLegato), 0.5f);
+    set(c.values);
+    ASSERT_TRUE(page.FindByParam(c.id)) << c.id;
+    EXPECT_EQ(page.FindByParam(c.id)->IsInactive(), c.greyed) << c.id;
+  }
+}
+
+// The sampler's cutoff and all that moves it light while the sampler's filter or a zone's own filter is on.
+TEST_F(SamplerPage, TheFilterControlsGreyWhileNoZoneIsFiltered) {
+  auto& page = editor->Controls().pages.Page(PageKind::Sampler);
+  const auto greyed = [&](ParamId id) { return page.FindByParam(id)->IsInactive(); };
+  host.Set({{kSampFilt, 0}, {kMpeMode, 1}});
+  host.Flush();
+  user.Wait(300);
+  for (ParamId id : {kSampCutoff, kSampRes, kSampFltEnv, kSampVelF, kMwCut, kAtToFilter, kPressToCut})
+    EXPECT_TRUE(greyed(id)) << id;
+  kvnode::Zone zone;
+  zone.sample = std::make_shared<const kvnode::SampleBlock>(std::vector<float>(4000, 0.25f));
+  kvnode::SamplerContent& content = Synth().Engine().Inputs().sampler;
+  content.AddZone(zone);
+  user.Wait(300);
+  EXPECT_TRUE(greyed(kSampCutoff)) << "a zone that follows the sampler's filter";
+  zone.filterType = 2;
+  content.AddZone(zone);
+  user.Wait(300);
+  EXPECT_FALSE(greyed(kSampCutoff)) << "a zone's own high-pass";
+  EXPECT_FALSE(greyed(kPressToCut));
+  content.Edit([](kvnode::Instrument& instrument) { instrument.zones.pop_back(); });
+  user.Wait(300);
+  EXPECT_TRUE(greyed(kMwCut));
+  host.Set(kSampFilt, 1);
+  host.Flush();
+  user.Wait(300);
+  EXPECT_FALSE(greyed(kMwCut));
+}
+
+TEST_F(SamplerPage, TheRootKnobLightsWhileTheSamplerHoldsOneZone) {
+  ui::Control* root = editor->Controls().pages.Page(PageKind::Sampler).FindByParam(kSampRoot);
+  ASSERT_TRUE(root);
+  EXPECT_TRUE(root->IsInactive()) << "no zone";
+  kvnode::Zone zone;
+  zone.sample = std::make_shared<const kvnode::SampleBlock>(std::vector<float>(4000, 0.25f));
+  kvnode::SamplerContent& content = Synth().Engine().Inputs().sampler;
+  content.AddZone(zone);
+  host.Idle();
+  user.Frame();
+  EXPECT_FALSE(root->IsInactive()) << "one zone";
+  content.AddZone(zone);
+  host.Idle();
+  user.Frame();
+  EXPECT_TRUE(root->IsInactive()) << "two zones";
 }
 
 TEST_F(SamplerPage, TheBrowsersRowHoldsTheSwitchBetweenDiskAndMemory) {
@@ -954,6 +1037,40 @@ TEST_F(SamplerPage, WhatTheUserDoesAfterALoadIsNotDroppedByTheLoadThatItsJobStar
   });
   EXPECT_EQ(zones(), 1u);
   EXPECT_EQ(View().Message(), InstrumentFiles::kClearKeyboardDropped);
+}
+
+TEST_F(SamplerPage, AnEditThatARestoredSoundReplacedTheSampleOfSaysItWasDropped) {
+  const auto frames = [&] {
+    const auto set = Synth().Engine().Inputs().sampler.Snapshot();
+    return set->zones.empty() ? std::int64_t{-1} : set->zones[0].FrameCount();
+  };
+  const Bytes empty = host.Save();
+  WriteTones("low.wav", "high.wav");
+  user.Drop({folder / "low.wav"}, View().Bounds().Centre());
+  Settle();
+  Tool("Reverse");  // an edited sample is kept in the sound itself
+  Settle();
+  ASSERT_EQ(frames(), 8000);
+  const Bytes tone = host.Save();
+  const struct {
+    const char* sound;
+    const Bytes& restored;
+    std::int64_t frames;
+  } cases[] = {{"no sample", empty, -1}, {"another sample", tone, 8000}};
+  for (const auto& c : cases) {
+    user.Drop({WriteLoop()}, View().Bounds().Centre());
+    Settle();
+    ASSERT_EQ(frames(), 97020) << c.sound;
+    // The job held first stands for the edit's own time: the button is pressed as though nothing ran, and the host
+    // restores its sound while the edit is under way.
+    WithJobsHeld([&] {
+      Synth().Audio().Conditions().samplesLoading = false;
+      Tool("Normalize");
+      EXPECT_TRUE(host.Restore(c.restored));
+    });
+    EXPECT_EQ(frames(), c.frames) << c.sound << ": the restored sound stays as it came";
+    EXPECT_EQ(View().Message(), SampleEditor::kEditDropped) << c.sound;
+  }
 }
 
 TEST_F(SamplerPage, ADropLoadsTheFileTheSamplerCanPlayAndLeavesTheRest) {

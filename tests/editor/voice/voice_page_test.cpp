@@ -435,6 +435,21 @@ TEST_F(VoicePage, TheAudioInputsTrackerControlsLightWhileARouteReadsTheAnalysis)
   EXPECT_TRUE(greyed(kYinPitchGlide));
 }
 
+TEST_F(VoicePage, AnOscillatorsVelocitySensitivityGreysWhileTheVoicesIsNone) {
+  auto greyed = [&](ParamId id) { return Page().FindByParam(id)->IsInactive(); };
+  SetFromHost(kVelSens, 0.5);
+  EXPECT_FALSE(greyed(kOscIds.velSens[0]));
+  SetFromHost(kVelSens, 0);
+  for (ParamId id : kOscIds.velSens) EXPECT_TRUE(greyed(id)) << id;
+  ModRouteList& routes = *editor->Context().Links().routes;
+  routes.AddMatrixSlot(ModSourceId::ModWheel, ModDestForParam(kVelSens), 0.4f);
+  User().Wait(300);
+  EXPECT_FALSE(greyed(kOscIds.velSens[2])) << "a route moves it";
+  routes.ClearMatrix();
+  SetFromHost(kVelSens, -0.3);
+  EXPECT_FALSE(greyed(kOscIds.velSens[1]));
+}
+
 TEST_F(VoicePage, AnOffSampleNoiseGreysTheNoiseLevelColourAndPan) {
   auto greyed = [&](ParamId id) { return Page().FindByParam(id)->IsInactive(); };
   SetFromHost(kNoiseType, 11);

@@ -1,14 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
+#include <functional>
 #include <numbers>
 #include <random>
 
 #include "../plugin_rig.h"
 #include "files/audio/wav_writer.h"
 #include "files/state/matrix_block.h"
+#include "files/state/saved_state.h"
 #include "model/noise_sample.h"
 #include "model/params/param_families.h"
+#include "model/params/param_info.h"
+#include "model/tuning.h"
 #include "model/wavetable/builtin_waves.h"
 #include "plugin/session/saved_zones.h"
 #include "support/library_fixture.h"
@@ -230,6 +235,55 @@ TEST_F(SessionTest, ADamagedRouteListCostsAnOldProjectOnlyItsRoutes) {
   EXPECT_EQ(rig.Get(kVolume), source.Get(kVolume));
   EXPECT_EQ(rig.Plug().Engine().Inputs().routes.ModRouteCount(), 0);
   EXPECT_TRUE(rig.Save() == saved);
+}
+
+// What the host hands back is taken only as a whole sound: a foreign tag, a chunk shorter than any version wrote, a
+// count that runs past the end or a parameter block mostly out of range leave the instance as it was, while a few
+// values that are not numbers take their defaults.
+TEST_F(SessionTest, TheHostsRestoreTakesOnlyWhatCanBeASound) {
+  PluginRig source, rig;
+  source.Set(kVolume, 3);
+  source.Plug().Sound().EditDetails([](SoundDetails& details) { details.presetName = "Kept"; });
+  const Bytes saved = source.Save();
+  constexpr std::size_t kTuningAt = 4 + 11 * 2048 + 11 * 4 + 3 * 5, kBaseHzAt = kTuningAt + 9;
+  constexpr std::size_t kRoutesAt = kTuningAt + 1105 + 8 * 1201;
+  const std::size_t valuesAt = AsText(saved).rfind("PRT3") + 8;
+  const auto setDouble = [](Bytes& chunk, std::size_t at, double value) { std::memcpy(&chunk[at], &value, 8); };
+  const auto nanValues = [&](int count) {
+    return [=](Bytes& chunk) {
+      for (int index = 0; index < count; ++index) setDouble(chunk, valuesAt + 8 * (kNumParams - 1 - index), NAN);
+    };
+  };
+  const struct {
+    const char* name;
+    std::function<void(Bytes&)> damage;
+    bool taken;
+  } cases[] = {
+      {"a counter after the newest", [](Bytes& chunk) { chunk[0] = 'S'; }, false},
+      {"one byte less than the least", [](Bytes& chunk) { chunk.resize(14339); }, false},
+      {"a route count past the end", [&](Bytes& chunk) { std::memset(&chunk[kRoutesAt], 0xFF, 4); }, false},
+      {"31 parameters not numbers", nanValues(31), false},
+      {"30 parameters not numbers", nanValues(30), true},
+      {"a base pitch not a number", [&](Bytes& chunk) { setDouble(chunk, kBaseHzAt, INFINITY); }, true},
+      {"a shape frame not numbers", [](Bytes& chunk) { std::memset(&chunk[4], 0xFF, 2048); }, true},
+  };
+  for (const auto& c : cases) {
+    rig.Restore(WriteSavedState(*std::make_unique<SavedState>()));
+    const Bytes before = rig.Save();
+    Bytes damaged = saved;
+    c.damage(damaged);
+    EXPECT_EQ(rig.Restore(damaged), c.taken) << c.name;
+    if (!c.taken) {
+      EXPECT_TRUE(rig.Save() == before) << c.name;
+      continue;
+    }
+    EXPECT_EQ(rig.Plug().Sound().PresetName(), "Kept") << c.name;
+    EXPECT_EQ(rig.Get(kVolume), source.Get(kVolume)) << c.name;
+    EXPECT_EQ(rig.Plug().Sound().Matrix().Drawn().tuning.notes.tuningBaseHz, kMiddleCHz) << c.name;
+    const ParamId last = static_cast<ParamId>(kNumParams - 1);
+    EXPECT_EQ(rig.Get(last), GetParamInfo(last).defaultValue) << c.name;
+    EXPECT_TRUE(std::ranges::all_of(rig.Play(64, 0.03).left, [](float sample) { return std::isfinite(sample); }));
+  }
 }
 
 // A region's own envelope and filter are found again by its index, also beside a zone whose sample has no name.
