@@ -4,6 +4,9 @@ namespace editor {
 namespace {
 
 // The copies of units that exist several times, and the members of a group of like switches, share one entry.
+// The list holds every such copy whose first one is explained, so that no copy shows a bare name where its twin shows
+// help: the fourth to sixth envelopes and the second and third filters' types and slopes share it as well, although
+// their ranges differ from the first's.
 // clang-format off
 constexpr HelpAlias kAliases[] = {
     {kMiniToFxReverb, kMiniToFxEq}, {kOsc2GranularMix, kOsc1GranularMix}, {kOsc3GranularMix, kOsc1GranularMix},

@@ -51,6 +51,8 @@ void ModDragOverlay::Tick() {
   wasActive_ = drag_.active;
 }
 
+ui::Rect ModDragOverlay::DrawArea() const { return drag_.active ? Control::DrawArea() : ui::Rect(); }
+
 void ModDragOverlay::Draw(ui::Canvas& canvas) const {
   if (!drag_.active) return;
   const ui::Color color = mod_style::ModSourceColor(Source());

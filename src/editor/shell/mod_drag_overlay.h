@@ -16,6 +16,8 @@ class ModDragOverlay final : public ui::Control {
   ui::Rect LabelRect() const;
 
   void Tick() override;
+  /// Nothing between drags, so that raising it above a panel that opens leaves the window as it was.
+  ui::Rect DrawArea() const override;
   void Draw(ui::Canvas& canvas) const override;
 
  private:

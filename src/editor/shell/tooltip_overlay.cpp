@@ -18,6 +18,8 @@ namespace {
 constexpr float kBodySize = 10, kTitleSize = 11.5f, kValueSize = 9.5f;
 constexpr float kBannerTop = 118, kBannerHeight = 24, kBannerBelowLearn = 30;
 constexpr float kLearnBannerWidth = 560, kNoticeBannerWidth = 620;
+/// What a banner keeps clear of its frame on either side of its text.
+constexpr float kBannerTextInset = 6;
 constexpr size_t kMaxValueLine = 127, kMaxLearnBanner = 199;
 constexpr ui::Color kBannerFill = ui::Rgba(255, 196, 74, 235), kBannerFrame = ui::Rgb(120, 88, 20);
 constexpr ui::Color kBannerText = ui::Rgb(20, 22, 28);
@@ -28,7 +30,9 @@ void DrawBanner(ui::Canvas& canvas, float editorWidth, float width, float top, c
   const ui::Rect banner((editorWidth - bannerWidth) / 2, top, (editorWidth + bannerWidth) / 2, top + kBannerHeight);
   canvas.FillRoundRect(banner, 5, kBannerFill);
   canvas.StrokeRoundRect(banner, 5, kBannerFrame, 1.4f);
-  if (!text.empty()) canvas.Text(text, banner, {12, kBannerText});
+  // A notice that names a long file ends in an ellipsis inside the banner.
+  if (!text.empty())
+    canvas.Text(ui::Ellipsized(text, banner.Width() - 2 * kBannerTextInset, 12), banner, {12, kBannerText});
 }
 
 /// The parameter a control stands for. One that edits several at once, as an envelope's editor or an XY pad does,

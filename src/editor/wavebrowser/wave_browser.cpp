@@ -74,6 +74,7 @@ void DrawScrollBar(ui::Canvas& canvas, const WaveScrollBar& bar, bool dragging, 
 WaveBrowser::WaveBrowser(EditorContext& context) : Widget(context, {}), favourites_(UserDataPath(kFavouritesFile)) {
   SetTag(TagOf(ControlTag::WaveBrowser));
   SetHidden(true);
+  SetCoversBeneath(true);
 }
 
 WaveBrowser::~WaveBrowser() = default;
@@ -87,6 +88,8 @@ int WaveBrowser::CurrentWave() const {
 
 void WaveBrowser::Open(int osc, const ui::Rect& anchor) {
   WavetableLibrary* library = Context().Links().wavetables;
+  // Open already, it may move to another anchor.
+  SetDirty();
   osc_ = std::clamp(osc, 0, 2);
   anchor_ = anchor;
   // The folder is looked at again each time, so that a file the user just saved there is offered; the cards of the
@@ -195,6 +198,8 @@ bool WaveBrowser::InCategory(const Entry& entry, int category) const {
 }
 
 void WaveBrowser::Layout() {
+  // The panels may grow or shrink with the cards they hold: where they stood is drawn again too.
+  SetDirty();
   visible_.clear();
   for (int i = 0; i < static_cast<int>(entries_.size()); ++i)
     if (InCategory(entries_[static_cast<std::size_t>(i)], category_)) visible_.push_back(i);
@@ -544,6 +549,16 @@ bool WaveBrowser::OnKeyDown(const ui::KeyEvent& event) {
   scroll_ = std::clamp(scroll_, 0.0f, std::max(0.0f, contentHeight_ - panel.VisibleHeight()));
   SetDirty();
   return true;
+}
+
+ui::Rect WaveBrowser::DrawArea() const {
+  // The outlines reach a pixel out, the shadows 2 to the right and 3 down, their edges a pixel more.
+  return Panel().panel.Inset(-2, -2, -5, -6);
+}
+
+// The list's panel, clear of its rounded corners: the column beside it does not meet it without a seam.
+ui::Rect WaveBrowser::OpaqueArea() const {
+  return open_ && Pal().Themed(kPanelFill).a == 255 ? Panel().list.Inset(kPanelRadius) : ui::Rect();
 }
 
 void WaveBrowser::Draw(ui::Canvas& canvas) const {

@@ -47,6 +47,9 @@ class WaveBrowser final : public Widget {
 
   void Tick() override;
   void Draw(ui::Canvas& canvas) const override;
+  /// The two panels with their outlines and shadows: the page around them is left as it was.
+  ui::Rect DrawArea() const override;
+  ui::Rect OpaqueArea() const override;
   void OnMouseDown(const ui::MouseEvent& event) override;
   /// The first press of a double click did what a click does; the second would take back the star or the audition
   /// it gave.

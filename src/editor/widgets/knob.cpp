@@ -331,7 +331,9 @@ void Knob::DrawLabel(ui::Canvas& canvas, const ui::Rect& square) const {
     canvas.Text(name_.Buffer() + "_", strip, {.size = 10, .color = ui::kWhite});
     return;
   }
-  if (!label_.empty()) canvas.Text(label_, strip, {.size = 10, .color = Pal(Col::Text4)});
+  // A macro's name may be wider than its knob: it ends in an ellipsis there rather than run over its neighbours.
+  if (!label_.empty())
+    canvas.Text(ui::Ellipsized(label_, strip.Width(), 10), strip, {.size = 10, .color = Pal(Col::Text4)});
 }
 
 void Knob::DrawValueText(ui::Canvas& canvas) const {

@@ -31,6 +31,8 @@ bool ZoneMatches(const Zone& zone, const ZoneChoice& choice);
 unsigned PickArticulationMask(std::span<const Zone> zones, int section, int articulation, bool fallBack);
 
 /// The first zone of the section that serves the articulation, else the first of the section, else -1.
+/// The window does not ask it before redrawing the sampler's wave after a change of articulation: every new zone list
+/// is told to the window as it is installed (`EditorListener::SamplerZonesChanged`), which redraws the wave.
 int FindZoneForSection(std::span<const Zone> zones, int section, int articulation);
 
 }  // namespace kvnode

@@ -98,11 +98,16 @@ std::optional<EditedSample> SampleEditor::CurrentSample() {
 Outcome SampleEditor::Run(const Job& job) {
   const std::lock_guard lock(mutex_);
   std::optional<EditedSample> current = CurrentSample();
-  if (job.generation != generation_) return Outcome();  // another sample came meanwhile: the edit was not for it
+  // Another sound came meanwhile, restored or loaded: the edit was not for what is there now, and the user hears so.
+  const Outcome dropped = Error{std::string(kEditDropped)};
+  if (job.generation != generation_) return dropped;
   if (!current) {
-    // One zone whose frames could not all be read, from a file that went or changed under it.
-    const bool unread = parts_.engine.Inputs().sampler.Snapshot()->zones.size() == 1;
-    return unread ? Outcome(Error{std::string(kEditUnreadable)}) : Outcome();
+    // One zone whose frames could not all be read, from a file that went or changed under it; or several, which are
+    // the pieces of this very sample that a slice before the edit made, or the zones of another instrument.
+    const auto set = parts_.engine.Inputs().sampler.Snapshot();
+    if (set->zones.size() == 1) return Error{std::string(kEditUnreadable)};
+    const bool pieces = !set->zones.empty() && SampleIdentity(set->zones[0]) == known_;
+    return pieces ? Outcome() : dropped;
   }
   const SampleEditKind kind = job.request.kind;
   EditedSample result;
@@ -120,7 +125,7 @@ Outcome SampleEditor::Run(const Job& job) {
     result = std::move(edited->sample);
     markers = edited->markers;
   }
-  Install(result);
+  if (!Install(result)) return dropped;
   if (markers) {
     pendingMarkers_ = markers;
     markersPending_ = true;
@@ -128,7 +133,7 @@ Outcome SampleEditor::Run(const Job& job) {
   return Outcome();
 }
 
-void SampleEditor::Install(const EditedSample& sample) {
+bool SampleEditor::Install(const EditedSample& sample) {
   const auto block = std::make_shared<const kvnode::SampleBlock>(sample.left, sample.right);
   const int root = parts_.plugin.Params().GetInt(kSampRoot);
   bool installed = false;
@@ -143,12 +148,13 @@ void SampleEditor::Install(const EditedSample& sample) {
     instrument.zones.clear();
     installed = instrument.AddZone(std::move(zone)) >= 0;
   });
-  if (!installed) return;
+  if (!installed) return false;
   known_ = block;
   // Pieces keep their places through an edit that keeps the length.
   SamplerStore::OwnSample own = parts_.sound.Sampler().Own();
   if (!own.sample || own.sample->FrameCount() != block->FrameCount()) own.slices.clear();
   parts_.sound.Sampler().AdoptSample(block, sample.sampleRate, std::move(own.slices));
+  return true;
 }
 
 int SampleEditor::CopySampleRange(double a, double b) {

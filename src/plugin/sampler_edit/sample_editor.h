@@ -25,6 +25,8 @@ class SampleEditor {
   static constexpr std::string_view kEditFailed = "The sample edit failed - the sample is unchanged";
   static constexpr std::string_view kEditUnreadable =
       "Could not read the whole sample from its file to edit it - the sample is unchanged";
+  /// An edit asked for a sample that another sound, restored or loaded meanwhile, replaced before it ran.
+  static constexpr std::string_view kEditDropped = "The sample edit was dropped for the sound loaded meanwhile";
 
   explicit SampleEditor(const SamplerEditParts& parts) : parts_(parts) {}
 
@@ -60,7 +62,8 @@ class SampleEditor {
   Outcome Run(const Job& job);
   /// With `mutex_` held. The sample as the sampler plays it now; a change that is not ours starts the history again.
   std::optional<EditedSample> CurrentSample();
-  void Install(const EditedSample& sample);
+  /// False when another sound replaced the sample meanwhile, which keeps what it brought.
+  bool Install(const EditedSample& sample);
 
   SamplerEditParts parts_;
   std::mutex mutex_;  // Everything below.

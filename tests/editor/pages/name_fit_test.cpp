@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -17,12 +19,18 @@
 #include "editor/oscillator/noise_sample_slot.h"
 #include "editor/oscillator/osc_wave_display.h"
 #include "editor/sampler/sample_view.h"
+#include "editor/wavebrowser/wave_browser.h"
+#include "editor/widgets/knob_geometry.h"
 #include "files/audio/audio_file.h"
 #include "files/audio/wav_writer.h"
+#include "files/state/matrix_state.h"
 #include "files/wavetables/wavetable_file.h"
 #include "model/effects/fx_sends.h"
 #include "model/routes/mod_dests.h"
 #include "model/routes/mod_sources.h"
+#include "model/tuning.h"
+#include "platform/files.h"
+#include "plugin/instruments/instrument_files.h"
 #include "plugin/make_plug.h"
 #include "plugin/ostralune.h"
 #include "support/host/test_host.h"
@@ -83,13 +91,7 @@ class NameFit : public test::LibraryFixture {
       if (dynamic_cast<const editor::SampleView*>(control)) view = control;
     ASSERT_NE(view, nullptr);
     user.Drop({folder / instrument}, view->Bounds().Centre());
-    for (int i = 0; i < 400 && (i < 4 || Synth().Audio().Conditions().pendingLoadJobs.InUse()); ++i) {
-      host.Context().FireTimers();
-      user.Frame();
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    host.Context().FireTimers();
-    user.Frame();
+    FinishLoads();
     // The sampler's library lists the folder: the instrument, and a folder of a long name.
     const std::string subfolder = "Cinematic Percussion Hits And Risers Collection";
     folder.Write(subfolder + "/Impact.sfz", "<region> sample=../" + sample + "\n");
@@ -131,6 +133,10 @@ class NameFit : public test::LibraryFixture {
     ASSERT_TRUE(WriteWavFile(folder / rain, audio, WavDepth::Int16));
     user.Drop({folder / rain}, noise->Bounds().Centre());
     names.insert(rain);
+    FinishLoads();
+  }
+  /// Runs the idle ticks and frames until the loads have ended and the window has heard of them.
+  void FinishLoads() {
     for (int i = 0; i < 400 && (i < 4 || Synth().Audio().Conditions().pendingLoadJobs.InUse()); ++i) {
       host.Context().FireTimers();
       user.Frame();
@@ -138,6 +144,12 @@ class NameFit : public test::LibraryFixture {
     }
     host.Context().FireTimers();
     user.Frame();
+  }
+  template <typename Found>
+  Found* FindFirst() {
+    for (ui::Control* control : editor->GetScene().Root().All())
+      if (auto* found = dynamic_cast<Found*>(control)) return found;
+    return nullptr;
   }
   void SwitchEveryEffectOn() {
     for (int id = 0; id < kLastFx; ++id)
@@ -158,6 +170,7 @@ class NameFit : public test::LibraryFixture {
     const ui::TextWatch watch([&](const ui::DrawnText& drawn) {
       const std::string text(drawn.text);
       NoteName(text);
+      drawnTexts.insert(text);
       if (drawn.box.Width() <= 2) return;
       const float width = ui::TextWidth(text, drawn.size, drawn.font);
       char where[160];
@@ -185,7 +198,7 @@ class NameFit : public test::LibraryFixture {
     for (const std::string& name : names) EXPECT_TRUE(drawnNames.contains(name)) << name << " is drawn nowhere";
   }
 
-  std::set<std::string> names, drawnNames;
+  std::set<std::string> names, drawnNames, drawnTexts;
   test::TempFolder folder;
   test::TestHost host{MakePlug};
   std::unique_ptr<Editor> editor = std::make_unique<Editor>(Synth());
@@ -209,6 +222,116 @@ TEST_F(NameFit, NoNameRunsPastItsBoxOnAnyPageAtAnyScale) {
           return std::string(editor::kPageNames[static_cast<int>(kind)]);
         },
         overruns);
+  ExpectNoOverrunAndEveryNameDrawn(overruns);
+}
+
+// The macros renamed to the widest names they take, a tuning's description and a tuning file's name in the notices
+// their loads give, and an impulse response's file name in the notice of the reverb's and the sampler's load that
+// found no sound in it: each where it is drawn, at every scale.
+TEST_F(NameFit, NoMacroTuningOrImpulseNameRunsPastItsBox) {
+  std::string widestMacro;
+  for (const char* wide : {"W", "M", "@", "\xD0\xA9", "\xE5\x86\x8A"}) {
+    std::string name;
+    while (name.size() + std::string_view(wide).size() <= editor::kMaxMacroNameBytes) name += wide;
+    if (ui::TextWidth(name, 10) > ui::TextWidth(widestMacro, 10)) widestMacro = name;
+  }
+  names.insert(widestMacro);
+  for (int slot = 0; slot < kSavedMacros; ++slot)
+    editor->Context().Macros().SetName(slot, widestMacro.substr(0, widestMacro.size() - std::size_t(slot)));
+  std::map<std::string, std::string> overruns;
+  for (PageKind kind : {PageKind::Voice, PageKind::Matrix})
+    DrawAtEveryScale(
+        [&] {
+          editor->Controls().pages.Show(editor::PageIndex(kind));
+          return std::string("macros on ") + editor::kPageNames[static_cast<int>(kind)];
+        },
+        overruns);
+
+  const std::string description(kMaxScaleDescriptionBytes, 'W');
+  const std::string scala = folder.Write("long.scl", "! long\n" + description + "\n 2\n 3/2\n 2/1\n");
+  const std::string tun =
+      folder.Write("Werckmeister III Well Tempered After Andreas Werckmeister 1691.tun", "[Tuning]\nnote 69=6900\n");
+  // A WAV file of no frames: 16-bit mono at 44.1 kHz, with an empty data chunk.
+  const std::string impulse =
+      folder.Write("Wide Cathedral Hall Impulse Response Recorded From The Organ Loft.wav",
+                   std::string("RIFF\x24\0\0\0WAVEfmt \x10\0\0\0\x01\0\x01\0\x44\xAC\0\0\x88\x58\x01\0\x02\0\x10\0data"
+                               "\0\0\0\0",
+                               44));
+  const struct {
+    PageKind page;
+    std::function<void()> load;
+    std::string told;  ///< how the notice begins
+  } notices[] = {
+      {PageKind::Sampler, [&] { user.Drop({scala}, FindFirst<editor::SampleView>()->Bounds().Centre()); },
+       "Scala loaded: WWWWWWWWWW"},
+      {PageKind::Sampler, [&] { user.Drop({tun}, FindFirst<editor::SampleView>()->Bounds().Centre()); },
+       "TUN loaded: Werckmeister III"},
+      {PageKind::Fx, [&] { Synth().Instruments().StartReverbImpulseLoad(impulse, {}); }, folder.Path()},
+      {PageKind::Sampler, [&] { Synth().Instruments().StartImpulseLoad(impulse, {}); }, folder.Path()},
+  };
+  for (const auto& notice : notices) {
+    drawnTexts.clear();
+    editor->GetScene().SetDrawScale(1);
+    editor->Controls().pages.Show(editor::PageIndex(notice.page));
+    user.Frame();
+    notice.load();
+    FinishLoads();
+    DrawAtEveryScale([&] { return std::string("a notice on ") + editor::kPageNames[static_cast<int>(notice.page)]; },
+                     overruns);
+    EXPECT_TRUE(std::ranges::any_of(drawnTexts, [&](const std::string& text) { return text.starts_with(notice.told); }))
+        << notice.told << " is drawn nowhere";
+  }
+  ExpectNoOverrunAndEveryNameDrawn(overruns);
+}
+
+// The wave browser's cards, with the widest name of the built-in waves and a wavetable file of a long name.
+TEST_F(NameFit, NoWaveNameRunsPastItsCardInTheWaveBrowser) {
+  const std::string table = "Evolving Metallic Bell Spectrum Resynthesised From A Tibetan Bowl";
+  std::vector<float> frames(std::size_t{2} * 2048);
+  for (std::size_t i = 0; i < frames.size(); ++i) frames[i] = static_cast<float>(i % 2048) / 1024.0f - 1;
+  const std::string wavetables = library / "Wavetables";
+  std::filesystem::create_directories(platform::ToPath(wavetables));
+  ASSERT_TRUE(WriteWavetableWav(wavetables + "/" + table + ".wav", frames));
+  editor->Controls().pages.Show(editor::PageIndex(PageKind::Voice));
+  user.Frame();
+  auto* wave = FindFirst<editor::OscWaveDisplay>();
+  ASSERT_NE(wave, nullptr);
+  // Opened as the user opens it, from the wave's name, with its previews made.
+  const auto open = [&]() -> editor::WaveBrowser& {
+    auto* browser = FindFirst<editor::WaveBrowser>();
+    if (!browser || !browser->IsOpen()) user.Click(wave->TitleBox().Centre());
+    browser = FindFirst<editor::WaveBrowser>();
+    for (int i = 0; i < 1000 && browser->Loading(); ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      user.Frame(33);
+    }
+    return *browser;
+  };
+  ASSERT_NE(&open(), nullptr);
+  const std::vector<editor::WaveBrowser::Entry>& entries = open().Entries();
+  std::size_t widest = 0;
+  for (std::size_t i = 0; i < entries.size(); ++i)
+    if (entries[i].name != table && ui::TextWidth(entries[i].name, 10) > ui::TextWidth(entries[widest].name, 10))
+      widest = i;
+  std::map<std::string, std::string> overruns;
+  for (const std::string& name : {entries[widest].name, table}) {
+    names.insert(name);
+    DrawAtEveryScale(
+        [&] {
+          editor::WaveBrowser& browser = open();
+          user.Click(browser.CategoryRow(0).Centre());  // every wave
+          const auto& visible = browser.Visible();
+          const auto found = std::ranges::find_if(
+              visible, [&](int entry) { return browser.Entries()[static_cast<std::size_t>(entry)].name == name; });
+          EXPECT_NE(found, visible.end()) << name;
+          const int slot = static_cast<int>(found - visible.begin());
+          const ui::Rect content = browser.Panel().content;
+          for (int i = 0; i < 400 && browser.CardRect(slot).bottom > content.bottom; ++i)
+            user.Wheel(content.Centre(), -1);
+          return "the card of " + name;
+        },
+        overruns);
+  }
   ExpectNoOverrunAndEveryNameDrawn(overruns);
 }
 

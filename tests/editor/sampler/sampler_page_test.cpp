@@ -1074,6 +1074,40 @@ TEST_F(SamplerPage, WhatTheUserDoesAfterALoadIsNotDroppedByTheLoadThatItsJobStar
   EXPECT_EQ(View().Message(), InstrumentFiles::kClearKeyboardDropped);
 }
 
+TEST_F(SamplerPage, AnEditThatARestoredSoundReplacedTheSampleOfSaysItWasDropped) {
+  const auto frames = [&] {
+    const auto set = Synth().Engine().Inputs().sampler.Snapshot();
+    return set->zones.empty() ? std::int64_t{-1} : set->zones[0].FrameCount();
+  };
+  const Bytes empty = host.Save();
+  WriteTones("low.wav", "high.wav");
+  user.Drop({folder / "low.wav"}, View().Bounds().Centre());
+  Settle();
+  Tool("Reverse");  // an edited sample is kept in the sound itself
+  Settle();
+  ASSERT_EQ(frames(), 8000);
+  const Bytes tone = host.Save();
+  const struct {
+    const char* sound;
+    const Bytes& restored;
+    std::int64_t frames;
+  } cases[] = {{"no sample", empty, -1}, {"another sample", tone, 8000}};
+  for (const auto& c : cases) {
+    user.Drop({WriteLoop()}, View().Bounds().Centre());
+    Settle();
+    ASSERT_EQ(frames(), 97020) << c.sound;
+    // The job held first stands for the edit's own time: the button is pressed as though nothing ran, and the host
+    // restores its sound while the edit is under way.
+    WithJobsHeld([&] {
+      Synth().Audio().Conditions().samplesLoading = false;
+      Tool("Normalize");
+      EXPECT_TRUE(host.Restore(c.restored));
+    });
+    EXPECT_EQ(frames(), c.frames) << c.sound << ": the restored sound stays as it came";
+    EXPECT_EQ(View().Message(), SampleEditor::kEditDropped) << c.sound;
+  }
+}
+
 TEST_F(SamplerPage, ADropLoadsTheFileTheSamplerCanPlayAndLeavesTheRest) {
   const std::string text = folder.Write("notes.txt", "not a sound");
   user.Drop({text}, View().Bounds().Centre());

@@ -567,3 +567,62 @@ TEST_F(Browser, TheWheelAndTheBarOfTheCategoryColumnReachEveryFolder) {
   EXPECT_EQ(browser.Category(), last);
   EXPECT_TRUE(browser.Column().rows.Contains(browser.CategoryRow(last).Centre()));
 }
+
+namespace {
+
+// Each frame repaints only what changed: as the panels open, shrink and grow with the category, and close, the window
+// is what drawing all of it gives, and the page that the panels leave bare is not drawn again. The page under the
+// list, which it hides, is not drawn, and the picture is the same.
+TEST_F(Browser, ItRepaintsOnlyItsPanelsAndShowsWhatTheWholeWindowDraws) {
+  ui::Scene& scene = editor->GetScene();
+  // A repaint of part of the window may round a colour otherwise than the whole window's, by a step or two.
+  const auto expectAsWhole = [&](const char* step) {
+    const ui::Image repainted = user.Screenshot();
+    scene.InvalidateAll();
+    const ui::Image whole = user.Screenshot();
+    ASSERT_EQ(whole.pixels.size(), repainted.pixels.size());
+    int unlike = 0;
+    for (std::size_t i = 0; i < whole.pixels.size(); ++i) {
+      const ui::Color a = whole.pixels[i], b = repainted.pixels[i];
+      unlike += std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b), std::abs(a.a - b.a)}) > 4;
+    }
+    EXPECT_EQ(unlike, 0) << step;
+  };
+  editor::OscWaveDisplay& wave = Wave(0);
+  (void)user.Screenshot();
+  user.Click(wave.TitleBox().Centre());
+  WaveBrowser& browser = Find();
+  ASSERT_TRUE(browser.IsOpen());
+  const ui::Rect corner = ui::Rect::Around({scene.Bounds().right - 20, scene.Bounds().bottom - 20}, 10, 10);
+  ASSERT_FALSE(browser.DrawArea().Intersects(corner));
+  const ui::DirtyRegion dirty = scene.TakeDirty();
+  for (const ui::Rect& rect : dirty.Rects()) {
+    EXPECT_FALSE(rect.Intersects(corner)) << "the page far from the panels is left as it was";
+    scene.Invalidate(rect);
+  }
+  Settle(browser);
+  expectAsWhole("opened");
+
+  user.Click(browser.CategoryRow(0).Centre());  // All
+  Settle(browser);
+  expectAsWhole("a long list");
+  user.Click(browser.CategoryRow(1).Centre());  // Favorites, none yet: a short list
+  ASSERT_EQ(browser.Category(), 1);
+  expectAsWhole("a short list");
+  user.Click(browser.CategoryRow(0).Centre());
+  Settle(browser);
+
+  ASSERT_FALSE(browser.OpaqueArea().IsEmpty());
+  scene.InvalidateAll();
+  const ui::Image covered = user.Screenshot();
+  browser.SetCoversBeneath(false);
+  scene.InvalidateAll();
+  EXPECT_TRUE(user.Screenshot().pixels == covered.pixels) << "the list hides all beneath it";
+  browser.SetCoversBeneath(true);
+
+  user.PressKey(ui::Key::Escape);
+  ASSERT_FALSE(browser.IsOpen());
+  expectAsWhole("closed");
+}
+
+}  // namespace
