@@ -22,6 +22,8 @@ class ParamEdits;
 /// What the rules may ask of the sampler's zones.
 struct ZoneFacts {
   bool anyOwnFilter = false;  ///< A zone chooses a filter of its own.
+  /// The zone that the sample view shows loops on points of its own, which the sampler's loop points do not move.
+  bool shownOwnLoop = false;
 };
 
 /// Which controls are greyed, as rules over the parameters: each row names the parameters whose controls it greys and
@@ -44,6 +46,8 @@ class GreyingTable {
   void SetRoutes(const ModRouteList* routes) { routes_ = routes; }
   /// The zones that the zone rules read; without them a zone rule sees none.
   void SetZones(const kvnode::SamplerContent* zones) { zones_ = zones; }
+  /// What the sample view tells whenever it shows another zone, or its zone changed.
+  void SetShownZoneLoops(bool ownLoop) { zoneFacts_.shownOwnLoop = ownLoop; }
 
   /// Runs every rule, and greys or ungreys the controls below `root` whose state changed since the last run. After
   /// `Forget`, as for controls built anew, every named control takes its state.

@@ -5,6 +5,7 @@
 
 #include "editor/editor_context.h"
 #include "editor/links/param_edits.h"
+#include "editor/pages/greying.h"
 #include "editor/sampler/sample_view_parts.h"
 #include "editor/zones/zone_selection.h"
 #include "plugin/sampler_edit/sampler_editing.h"
@@ -49,6 +50,7 @@ void SampleView::ZonesChanged() {
   if (const auto zones = editing_ ? editing_->Zones().ZoneSnapshot() : nullptr;
       zones && shownZone_ >= 0 && shownZone_ < std::ssize(zones->zones))
     shown_ = ShownZone::Of(zones->zones[shownZone_]);
+  Context().Greying().SetShownZoneLoops(shown_.HasOwnLoop());
   viewGain_ = ViewGainForPeak(outline_.Peak());
   if (outline_.Empty() || streamed_) zoom_ = {};
   if (streamed_) ReadStreamOutline();

@@ -28,6 +28,8 @@ void RegisterSamplerGreying(GreyingTable& table) {
   // Without a filter of its own or the sampler's, no zone has a cutoff for these to move.
   table.Add({kSampCutoff, kSampRes, kSampFltEnv, kSampVelF, kMwCut, kAtToFilter, kPressToCut},
             [](const ParamEdits& p, const ZoneFacts& zones) { return p.Index(kSampFilt) == 0 && !zones.anyOwnFilter; });
+  // A zone's own loop points hold whatever the sampler's say.
+  table.Add({kLoopStart, kLoopEnd}, [](const ParamEdits&, const ZoneFacts& zones) { return zones.shownOwnLoop; });
   table.Add({kPressToCut, kPressToVib}, [](const ParamEdits& p) { return !p.IsOn(kMpeMode); });
   table.Add({kSampNotePriority}, [](const ParamEdits& p) { return p.Index(kLegatoMode) == kLegatoOff; });
   table.Add({kLegIvSc, kLegDip}, [](const ParamEdits& p, std::span<const ModRoute> routes) {

@@ -390,6 +390,41 @@ TEST_F(SamplerPage, TheRootKnobLightsWhileTheSamplerHoldsOneZone) {
   EXPECT_TRUE(root->IsInactive()) << "two zones";
 }
 
+// A zone that brings its own loop plays it whatever "Loop Start" and "Loop End" say: they grey while the view shows
+// such a zone, chosen in the zone matrix, and light again for one that loops on the sampler's points.
+TEST_F(SamplerPage, TheLoopPointsGreyWhileTheShownZoneBringsItsOwnLoop) {
+  WriteTones("low.wav", "high.wav");
+  user.Drop({folder.Write("two.sfz",
+                          "<region> sample=low.wav lokey=0 hikey=59 loop_mode=loop_continuous loop_start=1000 "
+                          "loop_end=5000\n"
+                          "<region> sample=high.wav lokey=60 hikey=127\n")},
+            View().Bounds().Centre());
+  Settle();
+  auto& page = editor->Controls().pages.Page(PageKind::Sampler);
+  const auto greyed = [&](ParamId id) { return page.FindByParam(id)->IsInactive(); };
+  ASSERT_TRUE(page.FindByParam(kLoopStart) && page.FindByParam(kLoopEnd));
+  EXPECT_FALSE(greyed(kLoopStart)) << "middle C's zone, on the sampler's loop";
+  auto* matrix = dynamic_cast<editor::ZoneMatrix*>(
+      editor->GetScene().Root().FindByTag(editor::TagOf(editor::ControlTag::ZoneMatrix)));
+  ASSERT_NE(matrix, nullptr);
+  ASSERT_TRUE(matrix->IsVisible());
+  const struct {
+    int key;
+    bool greyed;
+  } choices[] = {{30, true}, {72, false}, {30, true}};
+  for (const auto& c : choices) {
+    const ui::Rect b = matrix->Bounds();
+    const ui::Point on{b.left + (c.key - matrix->View().keyOffset) / matrix->View().VisibleKeys() * b.Width(),
+                       b.top + b.Height() / 2};
+    ASSERT_GE(matrix->ZoneAt(on), 0) << c.key;
+    user.Click(on);
+    user.Wait(300);
+    EXPECT_EQ(greyed(kLoopStart), c.greyed) << c.key;
+    EXPECT_EQ(greyed(kLoopEnd), c.greyed) << c.key;
+    EXPECT_FALSE(greyed(kSampLoopXfade)) << c.key;
+  }
+}
+
 TEST_F(SamplerPage, TheBrowsersRowHoldsTheSwitchBetweenDiskAndMemory) {
   for (const int mode : {editor::SamplerTabs::kEdit, editor::SamplerTabs::kPerform}) {
     user.Click(Section().Tabs().TabCell(mode).Centre());
