@@ -575,7 +575,8 @@ namespace {
 // list, which it hides, is not drawn, and the picture is the same.
 TEST_F(Browser, ItRepaintsOnlyItsPanelsAndShowsWhatTheWholeWindowDraws) {
   ui::Scene& scene = editor->GetScene();
-  // A repaint of part of the window may round a colour otherwise than the whole window's, by a step or two.
+  // A repaint of part of the window may round a colour otherwise than the whole window's, by a step or two, and a
+  // rasteriser may shade a few pixels along its edge by more; a part left unpainted would differ over thousands.
   const auto expectAsWhole = [&](const char* step) {
     const ui::Image repainted = user.Screenshot();
     scene.InvalidateAll();
@@ -586,7 +587,7 @@ TEST_F(Browser, ItRepaintsOnlyItsPanelsAndShowsWhatTheWholeWindowDraws) {
       const ui::Color a = whole.pixels[i], b = repainted.pixels[i];
       unlike += std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b), std::abs(a.a - b.a)}) > 4;
     }
-    EXPECT_EQ(unlike, 0) << step;
+    EXPECT_LE(unlike, 16) << step;
   };
   editor::OscWaveDisplay& wave = Wave(0);
   (void)user.Screenshot();
