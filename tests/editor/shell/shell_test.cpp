@@ -454,6 +454,10 @@ TEST_F(Shell, ARestoredSoundShowsItsNameInTheNextFrame) {
   user->Frame();
   EXPECT_EQ(Controls().header.presets->ShownName(), "Bells");
   user->Screenshot("restored-name");
+  Synth().Sound().EditDetails([](SoundDetails& details) { details.presetName.clear(); });
+  ASSERT_TRUE(host.Restore(host.Save()));
+  user->Frame();
+  EXPECT_EQ(Controls().header.presets->ShownName(), "Init") << "a sound without a name";
 }
 
 TEST_F(Shell, TheLampLightsForABinauralBeat) {
