@@ -80,8 +80,13 @@ TEST(EngineTails, ALoadedImpulseSoundsOnASourceBusAndOnTheMaster) {
 TEST(EngineTails, TheDelaysWobbleTakesItsPhaseFromTheSongAfterAJump) {
   constexpr double kSongSeconds = 7.3;
   const auto playFromTheSong = [](double runningBefore, double stoppedBefore) {
-    EngineRig rig({{kFxDelayOn, 1}, {kMasterToDelay, 1}, {kPiDelay, 1}, {kDelayTime, 250}, {kDelayFeedback, 0.5},
-                   {kDelayFlutter, 1}, {kDelPhiMod, 1}});
+    EngineRig rig({{kFxDelayOn, 1},
+                   {kMasterToDelay, 1},
+                   {kPiDelay, 1},
+                   {kDelayTime, 250},
+                   {kDelayFeedback, 0.5},
+                   {kDelayFlutter, 1},
+                   {kDelPhiMod, 1}});
     rig.context.time = {.tempo = 120, .samplePos = 0, .ppqPos = 0, .running = true};
     rig.Render(runningBefore);
     rig.context.time.running = false;
