@@ -120,8 +120,7 @@ Editor::Editor(Plugin& plugin)
           },
           [this] {
             return scene_.Input().Pressed() || scene_.TopPopup() || scene_.Gestures().IsActive() ||
-                   context_.modDrag.active || (context_.holdsLookChange && context_.holdsLookChange()) ||
-                   OverlayHoldsLook();
+                   context_.modDrag.active || OverlayHoldsLook();
           }),
       scene_(kEditorWidth, BaseHeight(), *this),
       scaleWatch_(*this, [this](int percent) {
