@@ -240,11 +240,21 @@ TEST_F(Shell, UndoingATuningImportBringsBackTheReferencePitchWithIt) {
   const std::string scale = folder / "five.scl";
   ASSERT_TRUE(platform::WriteFileSafely(scale, AsBytes("! five\nFive\n5\n240.\n480.\n720.\n960.\n2/1\n")));
   const int steps = Synth().History().Count();
+  host.Idle();
+  host.Context().edits.clear();
   ChooseFromMainMenu({"Esoteric", "Import SCL / TUN\u2026"});
   ASSERT_TRUE(user->OpenChooser());
   user->ChoosePath(scale);
   ASSERT_EQ(Synth().Params().GetInt(kRefFreq), 0);
   EXPECT_EQ(Synth().History().Count(), steps + 1);
+  // The host hears of the reference and of the tune that follows it, each as an edit of its own.
+  host.Idle();
+  for (const auto& [param, normalized] : {std::pair{kRefFreq, 0.0}, {kMasterTune, 0.5}}) {
+    const auto id = static_cast<v3_param_id>(param);
+    const std::vector<HostEdit> edit = {
+        {HostEdit::kBegin, id}, {HostEdit::kPerform, id, normalized}, {HostEdit::kEnd, id}};
+    EXPECT_FALSE(std::ranges::search(host.Context().edits, edit).empty()) << GetParamInfo(param).name;
+  }
 
   const auto expect = [&](int keySet, int reference, double masterTune, const char* when) {
     EXPECT_EQ(Synth().Params().GetInt(kKeySet), keySet) << when;
