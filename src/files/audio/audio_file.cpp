@@ -33,8 +33,7 @@ Result<DecodedAudio> DecodeUncompressed(const ByteSource& file, const Result<Pcm
         std::span(piece).first(std::min(kFramesPerRead, layout->frames - first) * format.FrameBytes());
     if (file.ReadInto(layout->dataOffset + first * format.FrameBytes(), bytes) != bytes.size())
       return Error{"The file could not be read to its end."};
-    audio.mendedSamples +=
-        DecodePcm(format, bytes, &left[first], right.empty() ? nullptr : &right[first]);
+    audio.mendedSamples += DecodePcm(format, bytes, &left[first], right.empty() ? nullptr : &right[first]);
   }
   return audio;
 }

@@ -29,9 +29,9 @@ Result<LoadedSample> SampleCache::Load(const std::string& path) {
     return std::pair(frames->Left(), frames->Right());
   });
   if (!audio) return audio.GetError();
-  const auto block =
-      frames ? std::make_shared<const kvnode::SampleBlock>(std::move(*frames))
-             : std::make_shared<const kvnode::SampleBlock>(std::move(audio->left), std::move(audio->right));
+  const auto block = frames
+                         ? std::make_shared<const kvnode::SampleBlock>(std::move(*frames))
+                         : std::make_shared<const kvnode::SampleBlock>(std::move(audio->left), std::move(audio->right));
   const std::lock_guard lock(mutex_);
   entries_[path] = {size, modified, block, audio->sampleRate, audio->tags};
   return LoadedSample{block, nullptr, audio->sampleRate, audio->tags};

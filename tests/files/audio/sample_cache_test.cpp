@@ -33,8 +33,7 @@ TEST(SampleCache, DecodesAFileInPlaceAsItsChannelsWouldGive) {
   const test::TempFolder folder;
   for (const auto& c : kCases) {
     const std::string path = folder / (std::string(c.name) + ".wav");
-    ASSERT_TRUE(WriteWavFile(path, DecodedAudio{.left = c.left, .right = c.right, .sampleRate = 48000},
-                             c.depth));
+    ASSERT_TRUE(WriteWavFile(path, DecodedAudio{.left = c.left, .right = c.right, .sampleRate = 48000}, c.depth));
     SampleCache cache;
     const Result<LoadedSample> loaded = cache.Load(path);
     ASSERT_TRUE(loaded) << c.name << ": " << loaded.GetError().message;
