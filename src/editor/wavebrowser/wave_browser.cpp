@@ -284,7 +284,7 @@ void WaveBrowser::Tick() {
     if (newPasses <= 0) continue;
     --newPasses;
     entry.waterfall = std::make_shared<GLWaterfall>();
-    SetDirty();
+    RedrawCard(slot, panel);
   }
 }
 
@@ -295,14 +295,23 @@ void WaveBrowser::TakeLoaderResults() {
     Layout();
     SetDirty();
   }
+  const WaveBrowserPanel panel = Panel();
   for (auto& [id, preview] : loader_->TakeDone()) {
     // The entries stand in the order of their index.
     const auto found = std::ranges::lower_bound(entries_, id, {}, &Entry::id);
     if (found == entries_.end() || found->id != id || found->loaded) continue;
     found->preview = std::move(preview);
     found->loaded = true;
-    SetDirty();
+    // It shows on its card alone, if that is in sight.
+    const auto slot = std::ranges::find(visible_, static_cast<int>(found - entries_.begin()));
+    if (slot != visible_.end()) RedrawCard(static_cast<int>(slot - visible_.begin()), panel);
   }
+}
+
+// A card's new picture changes the card alone: the rest of the panels and the page beside them stay as they are.
+void WaveBrowser::RedrawCard(int slot, const WaveBrowserPanel& panel) {
+  const ui::Rect card = CardRect(slot).Inset(-2).Intersection(panel.content);
+  if (IsVisible() && !card.IsEmpty()) GetScene().Invalidate(card);
 }
 
 // The cards in view first, then those a screen above and below, so that a scroll finds them made.

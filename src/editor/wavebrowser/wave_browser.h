@@ -104,6 +104,7 @@ class WaveBrowser final : public Widget {
   void Layout();
   void SelectCategory(int category);
   void TakeLoaderResults();
+  void RedrawCard(int visibleSlot, const WaveBrowserPanel& panel);
   void AskForPreviews();
   std::string FavouriteKey(int id) const;
   void ScrollTo(float scroll);
