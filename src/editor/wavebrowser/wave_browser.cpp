@@ -267,6 +267,7 @@ void WaveBrowser::Tick() {
     SetDirty();
   }
   if (!loader_) return;
+  newCards_ = {};
   TakeLoaderResults();
   AskForPreviews();
   // Far cards give up their passes; a new one is drawn a frame at a time.
@@ -286,6 +287,7 @@ void WaveBrowser::Tick() {
     entry.waterfall = std::make_shared<GLWaterfall>();
     RedrawCard(slot, panel);
   }
+  if (!newCards_.IsEmpty()) GetScene().Invalidate(newCards_);
 }
 
 void WaveBrowser::TakeLoaderResults() {
@@ -308,10 +310,11 @@ void WaveBrowser::TakeLoaderResults() {
   }
 }
 
-// A card's new picture changes the card alone: the rest of the panels and the page beside them stay as they are.
+// A card's new picture changes the card alone: the rest of the panels and the page beside them stay as they are. The
+// cards of a frame are drawn again as one, since each area drawn goes through the whole browser.
 void WaveBrowser::RedrawCard(int slot, const WaveBrowserPanel& panel) {
   const ui::Rect card = CardRect(slot).Inset(-2).Intersection(panel.content);
-  if (IsVisible() && !card.IsEmpty()) GetScene().Invalidate(card);
+  if (!card.IsEmpty()) newCards_ = newCards_.IsEmpty() ? card : newCards_.Union(card);
 }
 
 // The cards in view first, then those a screen above and below, so that a scroll finds them made.

@@ -104,6 +104,7 @@ class WaveBrowser final : public Widget {
   void Layout();
   void SelectCategory(int category);
   void TakeLoaderResults();
+  /// Adds the card to `newCards_`, which `Tick` repaints.
   void RedrawCard(int visibleSlot, const WaveBrowserPanel& panel);
   void AskForPreviews();
   std::string FavouriteKey(int id) const;
@@ -136,6 +137,7 @@ class WaveBrowser final : public Widget {
   int previewingId_ = -1;
   const PreviewPCM* audition_ = nullptr;
   int auditionId_ = -1;
+  ui::Rect newCards_;
 };
 
 }  // namespace editor

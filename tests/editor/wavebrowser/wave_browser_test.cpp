@@ -627,3 +627,37 @@ TEST_F(Browser, ItRepaintsOnlyItsPanelsAndShowsWhatTheWholeWindowDraws) {
 }
 
 }  // namespace
+
+namespace {
+
+// Opened where its panels pass under the banners' strip, the browser repaints its panels and not that strip across the
+// window; then each card's preview and picture, as they come, repaint the cards in view, not the column nor the page.
+TEST_F(Browser, ItsOpeningAndItsNewCardsRepaintNoMoreThanTheyChange) {
+  ui::Scene& scene = editor->GetScene();
+  auto& wave = dynamic_cast<editor::OscWaveDisplay&>(*Display(editor::DisplayKind::OscWave, 0, {20, 30, 320, 90}));
+  user.Frame(33);
+  (void)user.Screenshot();
+  user.Click(wave.TitleBox().Centre());
+  WaveBrowser& browser = Find();
+  ASSERT_TRUE(browser.IsOpen());
+  const WaveBrowserPanel panel = browser.Panel();
+  const ui::Point strip{scene.Bounds().right - 20, 140};
+  ASSERT_TRUE(panel.panel.top < strip.y && panel.panel.bottom > strip.y) << "the panels pass under the strip";
+  const ui::DirtyRegion opening = scene.TakeDirty();
+  for (const ui::Rect& rect : opening.Rects())
+    EXPECT_FALSE(rect.Contains(strip)) << "the banners' strip, with no banner, is left as it was";
+
+  int repaints = 0;
+  for (int i = 0; i < 1000 && (browser.Loading() || i < 40); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    user.Frame(33);
+    const ui::DirtyRegion frame = scene.TakeDirty();
+    for (const ui::Rect& rect : frame.Rects()) {
+      ++repaints;
+      EXPECT_TRUE(panel.content.Contains(rect)) << "a card's picture repaints within the cards";
+    }
+  }
+  EXPECT_GT(repaints, 0) << "the cards' pictures came";
+}
+
+}  // namespace
