@@ -270,10 +270,13 @@ void WaveBrowser::Tick() {
   newCards_ = {};
   TakeLoaderResults();
   AskForPreviews();
-  // Far cards give up their passes; a new one is drawn a frame at a time.
+  // Far cards give up their passes; a new one is drawn a frame at a time, and not in a frame that follows a long one,
+  // such as the opening's, without a rest between them.
+  const int64_t now = GetScene().NowMs();
+  const bool rested = now - std::exchange(lastTickMs_, now) <= kLongFrameMs;
   const WaveBrowserPanel panel = Panel();
   const float reach = 2 * panel.VisibleHeight();
-  int newPasses = kNewPassesPerFrame;
+  int newPasses = rested ? kNewPassesPerFrame : 0;
   for (int slot = 0; slot < static_cast<int>(visible_.size()); ++slot) {
     Entry& entry = entries_[static_cast<std::size_t>(visible_[static_cast<std::size_t>(slot)])];
     const ui::Rect card = CardRect(slot);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -34,6 +35,8 @@ class WaveBrowser final : public Widget {
   };
   /// Each card's first waterfall is drawn on a frame of its own, so that a screen of new cards never holds the window.
   static constexpr int kNewPassesPerFrame = 1;
+  /// From one frame to the next, in ms, beyond which the next frame comes without a rest and makes no new pass.
+  static constexpr int64_t kLongFrameMs = 40;
   static constexpr float kWheelStep = 80, kMaxPitchOffset = 1.2f, kTurnPerPixel = 0.008f;
 
   explicit WaveBrowser(EditorContext& context);
@@ -138,6 +141,7 @@ class WaveBrowser final : public Widget {
   const PreviewPCM* audition_ = nullptr;
   int auditionId_ = -1;
   ui::Rect newCards_;
+  int64_t lastTickMs_ = 0;
 };
 
 }  // namespace editor
