@@ -117,6 +117,7 @@ void WaveBrowser::Open(int osc, const ui::Rect& anchor) {
   SetHidden(false);
   // Over whatever came after it; the window puts its own overlays back above it when it is told of the opening.
   if (!wasOpen) {
+    lastTickMs_ = GetScene().NowMs();
     BringToFront();
     GetScene().Input().NotePanelPress();
   }
@@ -271,12 +272,14 @@ void WaveBrowser::Tick() {
   TakeLoaderResults();
   AskForPreviews();
   // Far cards give up their passes; a new one is drawn a frame at a time, and not in a frame that follows a long one,
-  // such as the opening's, without a rest between them.
+  // such as the opening's, without a rest between them. Only one frame in a row waits, so that where every frame is
+  // long the cards still come.
   const int64_t now = GetScene().NowMs();
-  const bool rested = now - std::exchange(lastTickMs_, now) <= kLongFrameMs;
+  const bool wait = now - std::exchange(lastTickMs_, now) > kLongFrameMs && !passWaited_;
+  passWaited_ = wait;
   const WaveBrowserPanel panel = Panel();
   const float reach = 2 * panel.VisibleHeight();
-  int newPasses = rested ? kNewPassesPerFrame : 0;
+  int newPasses = wait ? 0 : kNewPassesPerFrame;
   for (int slot = 0; slot < static_cast<int>(visible_.size()); ++slot) {
     Entry& entry = entries_[static_cast<std::size_t>(visible_[static_cast<std::size_t>(slot)])];
     const ui::Rect card = CardRect(slot);

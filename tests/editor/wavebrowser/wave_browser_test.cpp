@@ -661,3 +661,23 @@ TEST_F(Browser, ItsOpeningAndItsNewCardsRepaintNoMoreThanTheyChange) {
 }
 
 }  // namespace
+
+namespace {
+
+// A frame that follows a long one makes no new waterfall; where every frame is long, the cards still get theirs.
+TEST_F(Browser, WhereEveryFrameIsLongTheCardsStillGetTheirWaterfalls) {
+  editor::OscWaveDisplay& wave = Wave(0);
+  user.Click(wave.TitleBox().Centre());
+  WaveBrowser& browser = Find();
+  ASSERT_TRUE(browser.IsOpen());
+  for (int i = 0; i < 1000 && browser.Loading(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    user.Frame(100);
+  }
+  for (int i = 0; i < 10; ++i) user.Frame(100);
+  EXPECT_GT(std::ranges::count_if(browser.Entries(),
+                                  [](const WaveBrowser::Entry& entry) { return entry.waterfall != nullptr; }),
+            0);
+}
+
+}  // namespace
