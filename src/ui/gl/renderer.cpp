@@ -139,7 +139,8 @@ void Renderer::MarkStale(const DirtyRegion& dirty) {
 
 DirtyRegion Renderer::TakeStale(int firstRow, int rowCount) {
   Beneath& beneath = *beneath_;
-  DirtyRegion stale;
+  // Runs of stale squares in each row, a run joined to the one above it when they span the same columns.
+  std::vector<Rect> runs;
   for (int row = firstRow; row < std::min(firstRow + rowCount, beneath.rows); ++row) {
     char* tiles = &beneath.stale[static_cast<size_t>(row * beneath.columns)];
     for (int column = 0; column < beneath.columns;) {
@@ -151,9 +152,16 @@ DirtyRegion Renderer::TakeStale(int firstRow, int rowCount) {
       while (column < beneath.columns && tiles[column]) tiles[column++] = 0;
       const Rect run(static_cast<float>(first * kTile), static_cast<float>(row * kTile),
                      static_cast<float>(column * kTile), static_cast<float>((row + 1) * kTile));
-      stale.Add(run.Intersection(beneath.hidden));
+      const auto above = std::ranges::find_if(
+          runs, [&run](const Rect& r) { return r.left == run.left && r.right == run.right && r.bottom == run.top; });
+      if (above != runs.end())
+        above->bottom = run.bottom;
+      else
+        runs.push_back(run);
     }
   }
+  DirtyRegion stale;
+  for (const Rect& run : runs) stale.Add(run.Intersection(beneath.hidden));
   return stale;
 }
 
