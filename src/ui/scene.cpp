@@ -114,7 +114,7 @@ DirtyRegion Scene::TakeDirty() {
 const Control* Scene::LargestCover(Rect* hidden) const {
   const Rect bounds = Bounds();
   const Control* largest = nullptr;
-  float area = bounds.Width() * bounds.Height() / 4;
+  float area = bounds.Width() * bounds.Height() / 2;
   for (const Cover& cover : CoversIn(bounds)) {
     if (cover.rect.Width() * cover.rect.Height() < area) continue;
     largest = cover.control;

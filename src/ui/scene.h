@@ -81,7 +81,7 @@ class Scene {
   // when that control goes.
 
   /// Of the controls that cover what lies beneath them, the one that hides the most of the window, if it hides at
-  /// least a quarter of it; `hidden` is what it hides.
+  /// least half of it; `hidden` is what it hides.
   const Control* LargestCover(Rect* hidden = nullptr) const;
   /// The covering controls that are shown.
   std::vector<const Control*> CoversShown() const;

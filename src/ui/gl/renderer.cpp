@@ -12,9 +12,10 @@ namespace {
 
 // The picture beneath a cover is kept fresh in squares of this many pixels.
 constexpr int kTile = 64;
-// While the cover is open, what changed beneath it is drawn there a band of this share of the window's height a
-// frame, once it has reached this share of the window: a new sound changes most controls at once, and drawing them
-// all when the cover closes would hold the window for a frame that draws the whole of it.
+// While the cover is open, what changed beneath it is drawn there a band of this share of the window's height every
+// other frame, in frames that draw less than that themselves, once it has reached this share of the window: a new
+// sound changes most controls at once, and drawing them all when the cover closes would hold the window for a frame
+// that draws the whole of it.
 constexpr int kBandsAWindow = 4;
 constexpr int kRefreshShare = 8;
 
@@ -96,9 +97,14 @@ bool Renderer::Paint(Scene& scene, const Viewport& viewport, int width, int heig
     repainted += pixels.Width() * pixels.Height();
     Repaint(picture_, pixels, scene, nullptr);
   }
-  // Not in a frame that has much to draw already.
-  if (beneath_ && repainted * kBandsAWindow < static_cast<float>(width) * static_cast<float>(height))
+  // Not right after a frame that drew much, so that the two do not hold the window as one.
+  const bool drewMuch = repainted * kBandsAWindow >= static_cast<float>(width) * static_cast<float>(height);
+  if (beneath_ && !drewMuch && !drewMuch_ && HasWorkLeft()) {
     RefreshBeneath(scene);
+    drewMuch_ = true;
+  } else {
+    drewMuch_ = drewMuch;
+  }
   return true;
 }
 
@@ -173,7 +179,6 @@ bool Renderer::HasWorkLeft() const {
 
 void Renderer::RefreshBeneath(Scene& scene) {
   Beneath& beneath = *beneath_;
-  if (!HasWorkLeft()) return;
   const int firstRow = static_cast<int>(std::ranges::find(beneath.stale, 1) - beneath.stale.begin()) / beneath.columns;
   const DirtyRegion band = TakeStale(firstRow, std::max(1, beneath.rows / kBandsAWindow));
   for (const Rect& pixels : band.Rects()) Repaint(beneath.picture, pixels, scene, beneath.cover.Get());

@@ -52,6 +52,7 @@ class Renderer {
   std::unique_ptr<Beneath> beneath_;
   // The covering controls shown in the last frame, which the picture holds: compared, never followed.
   std::vector<const Control*> coversDrawn_;
+  bool drewMuch_ = false;  // in the last frame
 };
 
 }  // namespace ui
