@@ -120,8 +120,7 @@ Editor::Editor(Plugin& plugin)
           },
           [this] {
             return scene_.Input().Pressed() || scene_.TopPopup() || scene_.Gestures().IsActive() ||
-                   context_.modDrag.active || (context_.holdsLookChange && context_.holdsLookChange()) ||
-                   OverlayHoldsLook();
+                   context_.modDrag.active || OverlayHoldsLook();
           }),
       scene_(kEditorWidth, BaseHeight(), *this),
       scaleWatch_(*this, [this](int percent) {
@@ -399,7 +398,8 @@ bool Editor::PlayQwertyKey(const ui::KeyEvent& event) {
   QwertyPiano& piano = synth_->EditorState().piano;
   if (!piano.Enabled()) return false;
   const auto send = [this](const MidiMessage& message) { synth_->SendMidiFromEditor(message); };
-  // Shortcuts never play, and the Control key itself lets go of what is held.
+  // Shortcuts never play, and the Control key itself lets go of what is held. A key with Control is a shortcut, the
+  // arrows and brackets too: it goes on to the host and moves neither the octave nor the velocity.
   if (event.mods.ctrl || event.key == ui::Key::CtrlLeft || event.key == ui::Key::CtrlRight) {
     piano.ReleaseQwertyKeys(send);
     return false;

@@ -122,9 +122,6 @@ class EditorContext {
   ModDragState modDrag;
   RouteCallbacks routes;
 
-  /// While it answers true, a new theme or skin waits: an overlay is open that a rebuild would close.
-  std::function<bool()> holdsLookChange;
-
   /// Knobs hide their value text, except for semitones.
   bool hideKnobValues = false;
   /// The help tips of pop-ups show.

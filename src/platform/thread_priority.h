@@ -23,4 +23,8 @@ enum class BackgroundWork { Streaming, Loading };
 /// for threads that read and decode files, which must never keep the audio thread waiting on a busy core.
 void LowerThreadPriority(BackgroundWork work);
 
+/// The cores that the calling thread may run on, at least 1: fewer than the machine has where the process is held to
+/// some of them, so that work spread over threads does not crowd the audio thread's core.
+unsigned UsableCores();
+
 }  // namespace platform

@@ -1,5 +1,7 @@
 #include "model/sampler/sample_decimation.h"
 
+#include "model/sampler/sample_block.h"
+
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -47,6 +49,35 @@ TEST(SampleDecimation, EveryFrameIsTheFilterAtItsCentreToTheBit) {
           << "length " << length << ", frame " << i;
     }
   }
+}
+
+// A steady level passes the filter as it is, so a held tone keeps its level at every octave.
+TEST(SampleDecimation, ASteadyLevelStaysAsItIs) {
+  const std::vector<float> half = kvnode::DecimateHalfBand(std::vector<float>(1000, 0.37f));
+  ASSERT_EQ(half.size(), 500u);
+  for (const float frame : half) EXPECT_NEAR(frame, 0.37f, 1e-5f);
+}
+
+// Each copy halves the one before it, down to the first that would be made from fewer than 64 frames; a right channel
+// that repeats the left one is kept once.
+TEST(SampleBlock, CopiesStopBelowSixtyFourFramesAndARepeatedChannelIsKeptOnce) {
+  const struct {
+    int frames;
+    std::vector<std::size_t> levels;
+  } cases[] = {
+      {63, {63}}, {64, {64, 32}}, {100, {100, 50}}, {128, {128, 64, 32}}, {5000, {5000, 2500, 1250, 625, 312, 156}}};
+  for (const auto& c : cases) {
+    std::vector<float> left(c.frames);
+    for (int i = 0; i < c.frames; ++i) left[i] = std::sin(0.1f * static_cast<float>(i));
+    const kvnode::SampleBlock block(left, left);
+    EXPECT_FALSE(block.IsStereo()) << c.frames;
+    std::vector<std::size_t> levels;
+    for (int level = 0; level < block.LevelCount(); ++level) levels.push_back(block.Left(level).size());
+    EXPECT_EQ(levels, c.levels) << c.frames;
+  }
+  std::vector<float> left(100, 0.5f), right = left;
+  right[99] = -0.5f;
+  EXPECT_TRUE(kvnode::SampleBlock(left, right).IsStereo());
 }
 
 }  // namespace

@@ -210,7 +210,7 @@ bool ImportTuningFile(Ostralune& plugin, const std::string& path) {
     return false;
   }
   // A tuning of its own replaces the A = 432 Hz reference; a file that was not taken leaves the reference alone.
-  if (installed && plugin.Params().GetInt(kRefFreq) != kRefA440) plugin.EditParam(kRefFreq, kRefA440, ParamSource::Ui);
+  if (installed) ResetReferenceFrequency(plugin);
   return true;
 }
 

@@ -36,12 +36,11 @@ void SampleView::Tick() {
     if (now - overviewSince_ < kOverviewWaitMs || audible) ReadStreamOutline();
     nextOverviewPoll_ = now + kOverviewPollMs;
   }
-  // While a load replaces the zones, the bar runs at a slow pace.
+  // While a load replaces the zones, the bar runs at a slow pace, and its count with it rather than at each file.
   const bool loading = editing_ && editing_->Zones().ZonesLoading();
-  const std::pair<int, int> counts = loading ? editing_->Zones().LoadCounts() : std::pair<int, int>{};
-  if (loading != loading_ || counts != loadCounts_ || (loading && Context().RedrawDue(*this, kLoadingMs))) {
+  if (loading != loading_ || (loading && Context().RedrawDue(*this, kLoadingMs))) {
     loading_ = loading;
-    loadCounts_ = counts;
+    loadCounts_ = loading ? editing_->Zones().LoadCounts() : std::pair<int, int>{};
     SetDirty();
   }
   // The notice of a dropped file's load says no more than the bar: it goes with the load, not seconds after it.

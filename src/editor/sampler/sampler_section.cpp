@@ -27,7 +27,6 @@
 #include "model/params/param_families.h"
 #include "model/params/param_info.h"
 #include "model/sampler/sampler_content.h"
-#include "platform/files.h"
 #include "plugin/instruments/instrument_files.h"
 #include "plugin/sampler_edit/sampler_editing.h"
 #include "plugin/session/sampler_store.h"
@@ -481,8 +480,8 @@ void SampleSection::SlowTick() {
 void SampleSection::ShowName() {
   if (!view_ || !Links().samplerStore || !Links().sampler) return;
   const bool empty = view_->Outline().Empty() && !Links().sampler->Zones().MappedKeys();
-  const std::string path = Links().samplerStore->SourcePath();
-  view_->SetName(empty || path.empty() ? "(no sample)" : platform::FromPath(platform::ToPath(path).filename()));
+  const std::string name = Links().samplerStore->SourceName();
+  view_->SetName(empty || name.empty() ? "(no sample)" : name);
 }
 
 void SampleSection::ChooseAndLoad() {

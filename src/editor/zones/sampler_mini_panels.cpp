@@ -9,7 +9,6 @@
 #include "editor/widgets/knob.h"
 #include "model/note_names.h"
 #include "model/params/param_info.h"
-#include "platform/files.h"
 #include "plugin/sampler_edit/sampler_editing.h"
 #include "plugin/session/sampler_store.h"
 #include "ui/canvas.h"
@@ -319,8 +318,8 @@ std::string SamplerNameLabel::Name() const {
   if (!links.samplerStore || !links.sampler) return "(no sample)";
   // With the keyboard cleared, the sample that stays on the view is still named.
   if (!links.sampler->Zones().MappedKeys() && !links.samplerStore->Own().sample) return "(no sample)";
-  const std::string path = links.samplerStore->SourcePath();
-  return path.empty() ? "(no sample)" : platform::FromPath(platform::ToPath(path).filename());
+  const std::string name = links.samplerStore->SourceName();
+  return name.empty() ? "(no sample)" : name;
 }
 
 int SamplerNameLabel::InstrumentCount() const {

@@ -215,13 +215,15 @@ void ZoneMatrix::Tick() {
   ZoneEditor& zones = sampler_->Zones();
   const bool busy = zones.IsBusy();
   const int generation = zones.EditGeneration(), version = zones.ListVersion();
-  const std::pair<int, int> counts = busy ? zones.LoadCounts() : std::pair<int, int>{};
-  if (counts != std::exchange(loadCounts_, counts)) SetDirty();
-  // The bar's light band keeps moving while the load gives no news.
-  if (const std::int64_t now = Context().GetScene().NowMs(); busy && now - loadFrameMs_ >= kLoadFrameMs) {
+  // The bar moves on at one pace, its light band and its count together: drawn again for each file read, an
+  // instrument of hundreds of files kept the window's renderer busy for the whole load.
+  if (const std::int64_t now = Context().GetScene().NowMs();
+      busy && (!seenBusy_ || now - loadFrameMs_ >= kLoadFrameMs)) {
     loadFrameMs_ = now;
+    loadCounts_ = zones.LoadCounts();
     SetDirty();
   }
+  if (!busy) loadCounts_ = {};
   if (busy == seenBusy_ && generation == seenGeneration_ && version == seenVersion_ &&
       selection_.zone == seenSelection_)
     return;

@@ -8,7 +8,8 @@ namespace kvnode {
 namespace {
 
 constexpr float kMostFeedback = 0.995f, kMostDamping = 0.95f, kMostCross = 0.95f;
-/// The damping knob is the first filter's pole at this rate.
+/// The damping knob is the first filter's pole at this rate: at another, the coefficient is 1 - damping^(88200 / rate)
+/// a sample, so that a damping decays alike at every rate.
 constexpr float kDampingRate = 88200;
 constexpr double kHighCutHz = 5000, kDelayGlideSeconds = 0.002, kGainGlideSeconds = 0.002;
 constexpr float kLowestHz = 20, kShortestDelay = 4;
@@ -28,6 +29,9 @@ float CombDelayForCutoff(float hz, float rate, float firstCoefficient, float sec
   return Max(rate / hz - lag(firstCoefficient) - lag(secondCoefficient), kShortestDelay);
 }
 
+// A comb is made from its shape, damping knob and cutoff included, before its first sample, on the voices and on the
+// buses alike. So it has no damping of its own to start from (a pole from a fixed time, such as 5 ms) and no tuning
+// (such as 1000 Hz) that the settings would later replace: the knob's law above is the only one it ever runs with.
 void Comb8::Configure(const FilterShape& shape) {
   rate_ = shape.sampleRate;
   length_ = LengthFor(rate_);

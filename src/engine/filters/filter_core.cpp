@@ -189,6 +189,9 @@ void FilterCore::Prepare(float highestRate, int rows) {
   models_->shape.reset();
 }
 
+// A model that starts is given its shape at once, and its first chunk tunes it to the cutoff before the first sample
+// (`Retune` finds nothing tuned yet). So no model keeps a tuning of its own from before the settings reach it: the
+// golden-ratio banks, for instance, need no 1000 Hz or 2000 Hz to stand in until then.
 void FilterCore::Configure(const FilterShape& shape) {
   std::optional<FilterShape>& before = models_->shape;
   if (before == shape) return;

@@ -22,8 +22,8 @@ constexpr unsigned kMostThreads = 8;
 constexpr auto kCancelCheck = 50ms;
 
 unsigned ThreadsFor(std::size_t loads) {
-  const unsigned cores = std::max(2u, std::thread::hardware_concurrency());
-  // One core stays for the audio thread and the window.
+  // One core stays for the audio thread and the window; held to one core, the loads take one thread beside them.
+  const unsigned cores = std::max(2u, platform::UsableCores());
   return static_cast<unsigned>(std::min<std::size_t>({cores - 1, kMostThreads, loads}));
 }
 

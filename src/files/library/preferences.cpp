@@ -19,6 +19,8 @@ bool IsControlCharacter(unsigned char c) { return c < ' ' && c != '\t'; }
 
 }  // namespace
 
+// A later line of a key wins. A byte order mark counts only at the start of the file, the one place where an editor
+// writes it (`SplitLines` takes it off).
 PreferenceValues ParsePreferenceLines(std::string_view text) {
   PreferenceValues values;
   for (const std::string_view line : SplitLines(text)) {

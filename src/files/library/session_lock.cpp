@@ -46,6 +46,7 @@ std::string CrashInfoFromNotice(ByteSpan notice) {
   return std::string(AsText(notice.first(std::min(notice.size(), kLargestNotice))));
 }
 
+// A notice is one line. A file larger than any notice was written by something else, and goes unreported.
 std::string ReadLastCrashInfo() {
   const Result<Bytes> notice = platform::ReadFile(CrashReportPath(), kLargestNotice);
   platform::RemoveFile(CrashReportPath());

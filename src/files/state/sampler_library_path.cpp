@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <optional>
 
+#include "base/shared_service.h"
 #include "base/text.h"
 #include "files/instruments/stored_path.h"
+#include "files/library/preferences.h"
 #include "files/library/user_data_folder.h"
+#include "platform/files.h"
 
 namespace {
 
@@ -28,7 +31,15 @@ std::string MakeSamplerLibraryPath(const std::string& path) {
   return last ? std::string(kPlaceholder) + backslashed.substr(*last + kLibraryFolder.size()) : path;
 }
 
+// The library's usual place comes first, then the folder that the user chose for it; a file in neither is named as it
+// would be in the first, for the message that it is missing.
 std::string ResolveSavedPath(const std::string& saved) {
   if (!saved.starts_with(kPlaceholder)) return ResolveStoredPath("", saved);
-  return ResolveStoredPath(UserDataPath("Sampler Library"), saved.substr(kPlaceholder.size()));
+  const std::string_view rest = std::string_view(saved).substr(kPlaceholder.size());
+  const std::string usual = ResolveStoredPath(UserDataPath("Sampler Library"), rest);
+  if (!platform::IsMissing(usual)) return usual;
+  const std::string chosen = SharedService<Preferences>()->Get(preference::kSampler);
+  if (chosen.empty()) return usual;
+  const std::string elsewhere = ResolveStoredPath(chosen, rest);
+  return platform::IsMissing(elsewhere) ? usual : elsewhere;
 }

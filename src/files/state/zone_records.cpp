@@ -81,6 +81,8 @@ std::vector<ZoneRecord> ReadSampleZones(ByteReader& in, StateVersion version) {
   const std::size_t count = ReadCountOrSkip<u32>(in, kMaxZones, hasLoop ? kBytesWithLoop : kBytesWithout);
   return ReadList<ZoneRecord>(in, count, [&](ZoneRecord& z) {
     ReadFields(in, z.rootKey, z.lowKey, z.highKey, z.velLow, z.velHigh, z.group);
+    // Not `ZoneGainFromDb`, whose floor is -96 dB: a zone that was silenced is saved at the writer's floor of -100 dB,
+    // and comes back at that level rather than louder. Adding the zone limits the factor to 8 as for any other.
     z.gain = static_cast<float>(std::pow(10.0, ReadWithin(in, -kHighestDb, kHighestDb) / 20.0));
     ReadFields(in, z.pan, z.tuneCents, z.noExtend, z.sampleStart, z.sampleEnd);
     if (hasLoop) ReadFields(in, z.loopStart, z.loopEnd, z.loopMode);

@@ -67,6 +67,8 @@ std::optional<double> TakeLeadingNumber(std::string_view& text) {
   return value;
 }
 
+// "inf" takes a control to the end of its range. NaN, which no control can take, is no number here, nor is a number
+// too large for a double.
 std::optional<double> TakeNumber(std::string_view& text) {
   for (const std::string_view infinity : {"-inf", "+inf", "inf"}) {
     if (!text.starts_with(infinity)) continue;

@@ -163,7 +163,7 @@ void FibonacciSphere(MeshRec& m) {
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 // A number up to a blank, a tab, the line's end or "/", with a decimal point whatever the host's locale; 0 when it does
-// not parse or is not finite.
+// not parse or is not finite. Either way the token is passed, so one bad coordinate leaves the others of its line.
 float ReadCoordinate(std::string_view& line) {
   while (!line.empty() && IsBlank(line.front())) line.remove_prefix(1);
   std::size_t end = 0;

@@ -72,6 +72,7 @@ bool OpenAddress(const std::string& address) { return IsOpenableAddress(address)
 
 bool OpenDocument(const std::string& path) { return path.starts_with('/') && StartOpener(path); }
 
+// The opener has no way to select a file, so the file manager opens at its folder.
 bool RevealFile(const std::string& path) {
   return path.starts_with('/') && StartOpener(FromPath(ToPath(path).parent_path()));
 }

@@ -5,6 +5,9 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <thread>
+
 namespace platform {
 namespace {
 
@@ -36,6 +39,13 @@ void LowerThreadPriority(BackgroundWork work) {
   const auto thread = static_cast<id_t>(gettid());
   // A thread that is already nicer stays as it is.
   if (getpriority(PRIO_PROCESS, thread) < nice) setpriority(PRIO_PROCESS, thread, nice);
+}
+
+unsigned UsableCores() {
+  cpu_set_t cores;
+  CPU_ZERO(&cores);
+  if (sched_getaffinity(0, sizeof cores, &cores) == 0) return static_cast<unsigned>(std::max(1, CPU_COUNT(&cores)));
+  return std::max(1u, std::thread::hardware_concurrency());
 }
 
 }  // namespace platform

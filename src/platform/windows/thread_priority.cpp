@@ -2,6 +2,11 @@
 
 #include <windows.h>
 
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <thread>
+
 // Needs the types of windows.h.
 #include <avrt.h>
 
@@ -25,6 +30,14 @@ RealTimePriority::~RealTimePriority() {
 // busy ordinary thread of the machine.
 void LowerThreadPriority(BackgroundWork work) {
   if (work == BackgroundWork::Loading) SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_BELOW_NORMAL);
+}
+
+// The mask covers the cores of the process's processor group, which is all of them below 65.
+unsigned UsableCores() {
+  DWORD_PTR process = 0, system = 0;
+  if (GetProcessAffinityMask(GetCurrentProcess(), &process, &system) && process != 0)
+    return static_cast<unsigned>(std::popcount(static_cast<std::uint64_t>(process)));
+  return std::max(1u, std::thread::hardware_concurrency());
 }
 
 }  // namespace platform

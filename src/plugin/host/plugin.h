@@ -85,7 +85,8 @@ class Plugin {
   std::optional<int> CurrentDrag() const { return openGestures_ > 0 ? std::optional(drags_) : std::nullopt; }
   /// Stores a value as the user's edit: tells the host (in a gesture of its own, if none is open) and runs both hooks.
   void EditParam(ParamId id, double value, ParamSource source);
-  /// Stores one of many values that change together, and runs both hooks if it differs. The host is not told.
+  /// Stores one of many values that change together, and runs both hooks if it differs: a value that stays has nothing
+  /// to follow and nothing to redraw. The host is not told.
   void SetParamAndNotify(ParamId id, double value);
   /// Tells the host of the current value as an edit, and runs no hook.
   void EchoParamToHost(ParamId id);

@@ -45,8 +45,8 @@ bool IsSingleKeyPiece(const kvnode::Zone& zone) {
 }  // namespace
 
 std::string SampleExports::LoadedSourceStem() {
-  const std::string path = parts_.sound.Sampler().SourcePath();
-  return path.empty() ? "" : platform::FromPath(platform::ToPath(path).stem());
+  const std::string name = parts_.sound.Sampler().SourceName();
+  return name.empty() ? "" : platform::FromPath(platform::ToPath(name).stem());
 }
 
 int SampleExports::ExportChops(const std::string& folder) {

@@ -1,5 +1,6 @@
 #include "plugin/session/sampler_store.h"
 
+#include "files/instruments/stored_path.h"
 #include "files/library/preferences.h"
 #include "files/state/sampler_library_path.h"
 #include "files/state/sampler_preset.h"
@@ -328,6 +329,8 @@ std::string SamplerStore::SourcePath() const {
   const std::lock_guard lock(mutex_);
   return restored_.instrument.path.empty() ? restored_.sample.path : restored_.instrument.path;
 }
+
+std::string SamplerStore::SourceName() const { return std::string(FileNameOf(SourcePath())); }
 
 std::vector<std::string> SamplerStore::SubInstruments() const {
   const std::lock_guard lock(mutex_);

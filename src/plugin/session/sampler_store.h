@@ -68,6 +68,8 @@ class SamplerStore {
   OwnSample Own() const;
   /// The instrument or audio file that was loaded last, or that the user's own sample was made from.
   std::string SourcePath() const;
+  /// Its file name. A path as a sound saved it may have either separator, whatever the system.
+  std::string SourceName() const;
   /// The instruments of the loaded file, when it holds several; empty otherwise.
   std::vector<std::string> SubInstruments() const;
 

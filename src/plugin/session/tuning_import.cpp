@@ -10,6 +10,7 @@ namespace {
 
 constexpr std::uint64_t kLargestFileBytes = 4 << 20;
 constexpr int kKeySetStandard = 0;
+constexpr int kReferenceA440 = 0;
 constexpr double kNoticeSeconds = 6;
 
 std::string Noticed(Ostralune& plugin, std::string notice) {
@@ -55,3 +56,12 @@ TuningImported ImportTunFile(Ostralune& plugin, const std::string& path) {
 }
 
 void ResetTuning(Ostralune& plugin) { Install(plugin, TuningState()); }
+
+void ResetReferenceFrequency(Ostralune& plugin) {
+  if (plugin.Params().GetInt(kRefFreq) == kReferenceA440) return;
+  {
+    const UseCount::Use partOfTheStep = plugin.History().Suppress();
+    plugin.EditParam(kRefFreq, kReferenceA440, ParamSource::Ui);
+  }
+  for (const ParamId id : {kRefFreq, kMasterTune}) plugin.History().RefreshUndoStepParam(id);
+}

@@ -19,3 +19,7 @@ TuningImported ImportTunFile(Ostralune& plugin, const std::string& path);
 
 /// Back to equal temperament with the standard key set, as one undo step.
 void ResetTuning(Ostralune& plugin);
+
+/// Back to A = 440 Hz, and "Master Tune" with it, as part of the undo step just recorded: a tuning file that was taken
+/// brings its own reference, and undoing it brings back the reference that it replaced.
+void ResetReferenceFrequency(Ostralune& plugin);

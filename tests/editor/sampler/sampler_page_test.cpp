@@ -1597,6 +1597,34 @@ TEST_F(SamplerPage, SavingAPresetOrAKitSaysWhatHappenedAndAFailureWritesNothing)
   EXPECT_FALSE(std::filesystem::exists(platform::ToPath(folder / "plain/lost.sfz")));
 }
 
+// A sound saves an instrument of the sampler library by its place in the library; back again, it is named by its file
+// as it was when it was loaded.
+TEST_F(SamplerPage, AnInstrumentOfTheLibraryIsNamedByItsFileWhenTheSoundComesBack) {
+  const std::string keys = library / "Sampler Library/Keys";
+  std::filesystem::create_directories(platform::ToPath(keys));
+  const std::string instrument = keys + "/One.sfz";
+  ASSERT_TRUE(platform::WriteFileSafely(instrument, AsBytes("<region> sample=loop.wav\n")));
+  ASSERT_TRUE(WriteWavFile(keys + "/loop.wav", Loop(), WavDepth::Float32));
+  user.Drop({instrument}, View().Bounds().Centre());
+  Settle();
+  ASSERT_EQ(View().Name(), "One.sfz");
+  const Bytes saved = host.Save();
+  ASSERT_NE(AsText(saved).find("<SamplerLibrary>\\Keys\\One.sfz"), std::string::npos);
+
+  user.Click(*Section().Button("CLEAR"));
+  Settle();
+  ASSERT_TRUE(host.Restore(saved));
+  Settle();
+  WaitForOutline();
+  ASSERT_FALSE(Synth().Engine().Inputs().sampler.Snapshot()->zones.empty());
+  EXPECT_EQ(View().Name(), "One.sfz");
+  const auto* label = dynamic_cast<const editor::SamplerNameLabel*>(
+      editor->GetScene().Root().FindByTag(editor::TagOf(editor::ControlTag::SamplerName)));
+  ASSERT_TRUE(label);
+  EXPECT_EQ(label->Name(), "One.sfz");
+  EXPECT_EQ(Synth().Editing().Exports().LoadedSourceStem(), "One");
+}
+
 TEST_F(SamplerPage, ClearingTheKeyboardKeepsTheSampleItsPiecesAndItsName) {
   DropAndCut("Equal", "Chop into 4 equal pieces", 4);
   user.Click(*Section().Button("Clear Kbd"));

@@ -231,6 +231,42 @@ TEST_F(Shell, TheReferencePitchAndTheTuningComeFromTheMenu) {
   EXPECT_EQ(Synth().Params().GetInt(kKeySet), 0);
 }
 
+// The reference pitch that a tuning file puts back belongs to the file's undo step: one undo brings back the tuning and
+// A = 432 Hz together, and a redo both again.
+TEST_F(Shell, UndoingATuningImportBringsBackTheReferencePitchWithIt) {
+  ChooseFromMainMenu({"Reference A = 432 Hz"});
+  ASSERT_NEAR(Synth().Params().Get(kMasterTune), -31.766, 1e-3);
+  const TempFolder folder;
+  const std::string scale = folder / "five.scl";
+  ASSERT_TRUE(platform::WriteFileSafely(scale, AsBytes("! five\nFive\n5\n240.\n480.\n720.\n960.\n2/1\n")));
+  const int steps = Synth().History().Count();
+  host.Idle();
+  host.Context().edits.clear();
+  ChooseFromMainMenu({"Esoteric", "Import SCL / TUN\u2026"});
+  ASSERT_TRUE(user->OpenChooser());
+  user->ChoosePath(scale);
+  ASSERT_EQ(Synth().Params().GetInt(kRefFreq), 0);
+  EXPECT_EQ(Synth().History().Count(), steps + 1);
+  // The host hears of the reference and of the tune that follows it, each as an edit of its own.
+  host.Idle();
+  for (const auto& [param, normalized] : {std::pair{kRefFreq, 0.0}, {kMasterTune, 0.5}}) {
+    const auto id = static_cast<v3_param_id>(param);
+    const std::vector<HostEdit> edit = {
+        {HostEdit::kBegin, id}, {HostEdit::kPerform, id, normalized}, {HostEdit::kEnd, id}};
+    EXPECT_FALSE(std::ranges::search(host.Context().edits, edit).empty()) << GetParamInfo(param).name;
+  }
+
+  const auto expect = [&](int keySet, int reference, double masterTune, const char* when) {
+    EXPECT_EQ(Synth().Params().GetInt(kKeySet), keySet) << when;
+    EXPECT_EQ(Synth().Params().GetInt(kRefFreq), reference) << when;
+    EXPECT_NEAR(Synth().Params().Get(kMasterTune), masterTune, 1e-3) << when;
+  };
+  Synth().Undo();
+  expect(0, 1, -31.766, "undone");
+  Synth().Redo();
+  expect(kKeySetCustom, 0, 0, "redone");
+}
+
 TEST_F(Shell, TheMainMenuListsItsEntriesInTheirOrder) {
   user->Click(*Controls().header.menu);
   ASSERT_TRUE(user->OpenMenu());
@@ -428,6 +464,10 @@ TEST_F(Shell, ARestoredSoundShowsItsNameInTheNextFrame) {
   user->Frame();
   EXPECT_EQ(Controls().header.presets->ShownName(), "Bells");
   user->Screenshot("restored-name");
+  Synth().Sound().EditDetails([](SoundDetails& details) { details.presetName.clear(); });
+  ASSERT_TRUE(host.Restore(host.Save()));
+  user->Frame();
+  EXPECT_EQ(Controls().header.presets->ShownName(), "Init") << "a sound without a name";
 }
 
 TEST_F(Shell, TheLampLightsForABinauralBeat) {

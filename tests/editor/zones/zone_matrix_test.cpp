@@ -77,6 +77,16 @@ TEST_F(ZoneMatrixTest, WhileALoadRunsTheMatrixShowsAMovingBarAndTakesNoClicks) {
   user.TakeRepaint();
   user.Frame(130);
   EXPECT_TRUE(user.TakeRepaint()) << "the bar moves on while the load gives no news";
+  // A file read each frame moves the count at the bar's pace, not a frame of the matrix for each file.
+  int repaints = 0;
+  for (int done = 4; done < 8; ++done) {
+    Synth().Engine().Inputs().sampler.loadCounters.done = done;
+    user.Frame(20);
+    repaints += user.TakeRepaint();
+  }
+  EXPECT_EQ(repaints, 0);
+  user.Frame(60);
+  EXPECT_TRUE(user.TakeRepaint());
   user.Click({X(45), Y(0.5f)});
   EXPECT_EQ(matrix->SelectedZone(), -1);
   Synth().Audio().Conditions().samplesLoading = false;

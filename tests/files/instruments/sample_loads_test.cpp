@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <sched.h>
+#endif
+
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <stdexcept>
@@ -73,5 +78,34 @@ TEST(SampleLoads, WhatALoadThrowsReachesTheCaller) {
   };
   EXPECT_THROW(LoadSamplesAtOnce(Paths(), load, [] { return false; }, {}), std::bad_alloc);
 }
+
+#ifndef _WIN32
+// A process held to one core keeps that core for its audio thread: the loads then take a single thread, not one for
+// each core of the machine, whose shares together would match the audio thread's however low their priority.
+TEST(SampleLoads, HeldToOneCoreTheLoadsTakeOneThread) {
+  cpu_set_t all, one;
+  ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+  CPU_ZERO(&one);
+  for (int core = 0; core < CPU_SETSIZE; ++core)
+    if (CPU_ISSET(core, &all)) {
+      CPU_SET(core, &one);
+      break;
+    }
+  ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+  std::atomic<int> running = 0, most = 0;
+  const auto load = [&](const std::string&) -> Result<LoadedSample> {
+    const int now = ++running;
+    for (int seen = most; now > seen && !most.compare_exchange_weak(seen, now);) {
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));  // long enough for any other thread to start one
+    --running;
+    return LoadedSample{};
+  };
+  const auto loaded = LoadSamplesAtOnce(Paths(), load, [] { return false; }, {});
+  sched_setaffinity(0, sizeof all, &all);
+  EXPECT_EQ(std::ssize(loaded), kSamples);
+  EXPECT_EQ(most.load(), 1);
+}
+#endif
 
 }  // namespace

@@ -360,6 +360,29 @@ TEST_F(SessionTest, AnEditedInstrumentComesBackAndSurvivesItsFilesBeingAway) {
   EXPECT_EQ(kept.fileZones.size(), 1u);
 }
 
+// A sampler library that the user keeps in a folder of their own choosing is where its instruments are found again.
+TEST_F(SessionTest, AnInstrumentOfTheChosenSamplerLibraryComesBackFromIt) {
+  const std::string chosen = library / "Drive/Sampler Library";
+  const std::string sfz = library.Write("Drive/Sampler Library/Keys/One.sfz", "<region> sample=a.wav");
+  WriteWave(chosen + "/Keys/a.wav", 0.03f);
+  PluginRig first(kOffline), second(kOffline);
+  ASSERT_TRUE(first.Plug().UserPreferences().Stored().Set(preference::kSampler, chosen));
+  for (PluginRig* rig : {&first, &second}) {
+    rig->Set(kSamplerOn, 1);
+    rig->Flush();
+  }
+  first.Plug().Sound().Sampler().LoadInstrument(sfz);
+  AwaitLoads(first);
+  const Bytes saved = first.Save();
+  ASSERT_NE(AsText(saved).find("<SamplerLibrary>\\Keys\\One.sfz"), std::string::npos);
+
+  ASSERT_TRUE(second.Restore(saved));
+  AwaitLoads(second);
+  EXPECT_TRUE(second.Plug().Sound().Jobs().TakeFailures().empty());
+  EXPECT_EQ(second.Plug().Engine().Inputs().sampler.Snapshot()->zones.size(), 1u);
+  EXPECT_TRUE(PlayNote(second) == PlayNote(first));
+}
+
 // A sound whose samples have moved says which and where they were looked for, as the load of an instrument does, and
 // keeps them for when they are back.
 TEST_F(SessionTest, ASoundWhoseSamplesHaveMovedNamesThemAndWhereTheyWereLookedFor) {

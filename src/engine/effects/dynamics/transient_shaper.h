@@ -35,7 +35,9 @@ class TransientShaper : public Effect {
   float speed_ = 0;
   Coefficients coefficients_{};
   std::array<Detector, 2> detectors_;
-  bool isFresh_ = true;  ///< The envelopes begin at the first sample, which is thus no attack.
+  /// The envelopes begin at the first sample, which is thus no attack, and the gain at 1, which equal envelopes ask
+  /// for. The rack starts the shaper afresh whenever its mix comes back from below kSilentMix.
+  bool isFresh_ = true;
 };
 
 }  // namespace kvnode

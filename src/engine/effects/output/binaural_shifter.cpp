@@ -8,7 +8,10 @@ namespace {
 
 constexpr double kFadeSeconds = 0.02;
 constexpr float kLeastShiftHz = 0.001f;
+/// Below this the right channel is not shifted. Nothing sets another, so no setter has to hold it within the 20 to
+/// 400 Hz that the split takes: the assertion does.
 constexpr double kCrossoverHz = 70;
+static_assert(kCrossoverHz >= 20 && kCrossoverHz <= 400);
 constexpr float kButterworthDampings[] = {1.8477591f, 0.76536685f};
 
 float WetTarget(float shiftHz, bool keptOn) { return keptOn || shiftHz > kLeastShiftHz ? 1 : 0; }

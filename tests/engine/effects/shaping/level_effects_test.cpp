@@ -66,6 +66,20 @@ TEST(TransientShaper, FollowsTheDistanceBetweenItsEnvelopes) {
   }
 }
 
+// Envelopes that had waited at the quiet level would take the loud sound that follows for an attack.
+TEST(TransientShaper, AtNoMixLeavesTheSoundAndComesBackWithEnvelopesAtTheSignal) {
+  FxRig rig({FxId::Transient});
+  rig.params.transient = {.mix = 1, .attack = 1, .sustain = 1, .speed = 1};
+  GainAfter(rig, 0.002f, 0.3);
+  rig.params.transient.mix = 0;
+  rig.Run(Signal(rig.Frames(0.5), 0.002f));
+  const Signal dry = rig.Run(Signal(rig.Frames(0.1), 0.5f));
+  EXPECT_TRUE(std::ranges::all_of(dry, [](float x) { return x == 0.5f; }));
+  rig.params.transient.mix = 1;
+  const Signal back = rig.Run(Signal(rig.Frames(0.3), 0.5f));
+  EXPECT_NEAR(Db(Peak(back) / 0.5), 0, 0.01);
+}
+
 TEST(TransientShaper, LiftsBy24DbAtMostAndLinksTheChannelsOrNot) {
   for (TransientLink link : {TransientLink::Stereo, TransientLink::DualMono}) {
     FxRig rig({FxId::Transient});

@@ -75,4 +75,30 @@ TEST(EngineTails, ALoadedImpulseSoundsOnASourceBusAndOnTheMaster) {
   }
 }
 
+// Wow, flutter and the golden drift take the phases of the song's position when it jumps, so that a note played from
+// one place of the song echoes alike, whatever the delay went through before.
+TEST(EngineTails, TheDelaysWobbleTakesItsPhaseFromTheSongAfterAJump) {
+  constexpr double kSongSeconds = 7.3;
+  const auto playFromTheSong = [](double runningBefore, double stoppedBefore) {
+    EngineRig rig({{kFxDelayOn, 1},
+                   {kMasterToDelay, 1},
+                   {kPiDelay, 1},
+                   {kDelayTime, 250},
+                   {kDelayFeedback, 0.5},
+                   {kDelayFlutter, 1},
+                   {kDelPhiMod, 1}});
+    rig.context.time = {.tempo = 120, .samplePos = 0, .ppqPos = 0, .running = true};
+    rig.Render(runningBefore);
+    rig.context.time.running = false;
+    rig.Render(stoppedBefore);
+    rig.context.time = {.tempo = 120, .samplePos = kSongSeconds * kRate, .ppqPos = kSongSeconds * 2, .running = true};
+    PlayShortNote(rig);
+    return rig.Render(1.5).left;
+  };
+  const Signal fresh = playFromTheSong(0, 0);
+  ASSERT_GT(Rms(Between(fresh, 1, 1.5)), 0.001) << "the echoes sound";
+  for (const auto& [running, stopped] : {std::pair{1.9, 0.0}, {0.0, 0.7}, {3.1, 1.3}})
+    EXPECT_LT(LargestDifference(playFromTheSong(running, stopped), fresh), 1e-4) << running << " " << stopped;
+}
+
 }  // namespace
