@@ -25,6 +25,8 @@ constexpr const char* kFavouritesFile = "Wavetable Favorites.txt";
 constexpr float kAuditionGain = 0.6f;
 constexpr ui::Color kPanelFill = ui::Rgb(22, 24, 30);
 constexpr float kPanelRadius = 8;
+/// How far a panel's outline reaches past its edge, its smoothing included.
+constexpr float kListEdge = 2;
 constexpr ui::Color kHoverOutline = ui::Rgb(150, 220, 255);
 constexpr ui::Color kGold = ui::Rgb(236, 190, 70);
 /// The waterfall's view of a card: from above and a little to the side.
@@ -525,7 +527,8 @@ bool WaveBrowser::OnWheel(const ui::WheelEvent& event) {
   }
   if (WaveScrollBar(panel.content, contentHeight_, scroll_).track.IsEmpty()) return true;
   ScrollTo(scroll_ - event.delta * kWheelStep);
-  SetDirty();
+  // The cards and their bar move within the list: the column and the page around it stay as they are.
+  GetScene().Invalidate(panel.list.Inset(-kListEdge));
   return true;
 }
 

@@ -621,6 +621,20 @@ TEST_F(Browser, ItRepaintsOnlyItsPanelsAndShowsWhatTheWholeWindowDraws) {
   EXPECT_TRUE(user.Screenshot().pixels == covered.pixels) << "the list hides all beneath it";
   browser.SetCoversBeneath(true);
 
+  // The wheel over the cards repaints the list, not the column beside it.
+  const ui::Point cards = browser.Panel().content.Centre();
+  user.MoveTo(cards);
+  (void)user.Screenshot();
+  user.Wheel(cards, -2);
+  ASSERT_GT(browser.Scroll(), 0);
+  const ui::DirtyRegion scrolled = scene.TakeDirty();
+  for (const ui::Rect& rect : scrolled.Rects()) {
+    EXPECT_FALSE(rect.Intersects(browser.CategoryRow(0))) << "the column is left as it was";
+    scene.Invalidate(rect);
+  }
+  Settle(browser);
+  expectAsWhole("scrolled");
+
   user.PressKey(ui::Key::Escape);
   ASSERT_FALSE(browser.IsOpen());
   expectAsWhole("closed");
