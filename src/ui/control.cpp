@@ -140,7 +140,7 @@ void Control::SetCoversBeneath(bool covers) {
 }
 
 void Control::SetDirty() {
-  if (IsVisible() && !bounds_.IsEmpty()) scene_->Invalidate(DrawArea());
+  if (IsVisible() && !bounds_.IsEmpty()) scene_->InvalidateFrom(this, DrawArea());
 }
 
 void Control::SetTreeDirty() {

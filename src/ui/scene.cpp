@@ -92,22 +92,69 @@ void Scene::ListVisible(Control& control) {
   for (const auto& child : control.children_) ListVisible(*child);
 }
 
-void Scene::Draw(Canvas& canvas) const {
+void Scene::InvalidateFrom(const Control* source, const Rect& rect) {
+  const Rect dirty = rect.Intersection(Bounds());
+  if (dirty.IsEmpty()) return;
+  dirty_.Add(dirty);
+  // Whose it is: the outermost covering control that holds the source, if any.
+  const Control* cover = nullptr;
+  if (!covering_.empty())
+    for (const Control* c = source; c; c = c->parent_)
+      if (c->coversBeneath_) cover = c;
+  auto from = std::ranges::find(dirtFrom_, cover, &DirtFrom::cover);
+  if (from == dirtFrom_.end()) from = dirtFrom_.insert(dirtFrom_.end(), {cover, {}});
+  from->dirty.Add(dirty);
+}
+
+DirtyRegion Scene::TakeDirty() {
+  dirtFrom_.clear();
+  return std::exchange(dirty_, {});
+}
+
+const Control* Scene::LargestCover(Rect* hidden) const {
+  const Rect bounds = Bounds();
+  const Control* largest = nullptr;
+  float area = bounds.Width() * bounds.Height() / 2;
+  for (const Cover& cover : CoversIn(bounds)) {
+    if (cover.rect.Width() * cover.rect.Height() < area) continue;
+    largest = cover.control;
+    area = cover.rect.Width() * cover.rect.Height();
+    if (hidden) *hidden = cover.rect;
+  }
+  return largest;
+}
+
+std::vector<const Control*> Scene::CoversShown() const {
+  std::vector<const Control*> shown;
+  for (const Control* control : covering_)
+    if (control->IsVisible()) shown.push_back(control);
+  return shown;
+}
+
+DirtyRegion Scene::DirtyBeside(const Control& cover) const {
+  DirtyRegion beside;
+  for (const DirtFrom& from : dirtFrom_)
+    if (from.cover != &cover)
+      for (const Rect& rect : from.dirty.Rects()) beside.Add(rect);
+  return beside;
+}
+
+void Scene::DrawWithout(Canvas& canvas, const Control* hidden) const {
   const auto clip = canvas.Clip(Bounds());
-  std::vector<Cover> covers = CoversIn(canvas.ClipRect());
-  DrawTree(root_, canvas, covers);
-  DrawTree(popups_, canvas, covers);
+  std::vector<Cover> covers = CoversIn(canvas.ClipRect(), hidden);
+  DrawTree(root_, canvas, covers, hidden);
+  DrawTree(popups_, canvas, covers, hidden);
 }
 
 // A cover hides only what its drawing reaches: inside its own draw area and the clips of its parents, and at full
 // opacity.
-std::vector<Scene::Cover> Scene::CoversIn(const Rect& clip) const {
+std::vector<Scene::Cover> Scene::CoversIn(const Rect& clip, const Control* hidden) const {
   std::vector<Cover> covers;
   for (const Control* control : covering_) {
     if (!control->IsVisible()) continue;
     Rect rect = control->OpaqueArea().Intersection(control->DrawArea()).Intersection(clip);
     for (const Control* c = control; c && !rect.IsEmpty(); c = c->parent_) {
-      if (c->disabled_) rect = {};
+      if (c->disabled_ || c == hidden) rect = {};
       if (c != control && c->clipsChildren_) rect = rect.Intersection(c->ChildClip());
     }
     if (!rect.IsEmpty()) covers.push_back({control, rect});
@@ -115,8 +162,8 @@ std::vector<Scene::Cover> Scene::CoversIn(const Rect& clip) const {
   return covers;
 }
 
-void Scene::DrawTree(const Control& control, Canvas& canvas, std::vector<Cover>& covers) {
-  if (control.hidden_) return;
+void Scene::DrawTree(const Control& control, Canvas& canvas, std::vector<Cover>& covers, const Control* hidden) {
+  if (control.hidden_ || &control == hidden) return;
   // From here on the cover lies beneath what is drawn.
   if (!covers.empty()) std::erase_if(covers, [&](const Cover& cover) { return cover.control == &control; });
   const Rect drawn = control.DrawArea().Intersection(canvas.ClipRect());
@@ -130,7 +177,7 @@ void Scene::DrawTree(const Control& control, Canvas& canvas, std::vector<Cover>&
     control.Draw(canvas);
   }
   const auto clip = canvas.Clip(control.clipsChildren_ ? control.ChildClip() : canvas.ShownRect());
-  for (const auto& child : control.children_) DrawTree(*child, canvas, covers);
+  for (const auto& child : control.children_) DrawTree(*child, canvas, covers, hidden);
 }
 
 }  // namespace ui

@@ -57,7 +57,7 @@ class Scene {
   int64_t NowMs() const { return clock_(); }
   void SetClock(std::function<int64_t()> clock) { clock_ = std::move(clock); }
 
-  void Invalidate(const Rect& rect) { dirty_.Add(rect.Intersection(Bounds())); }
+  void Invalidate(const Rect& rect) { InvalidateFrom(nullptr, rect); }
   void InvalidateAll() { Invalidate(Bounds()); }
 
   DialogStyle dialogStyle;
@@ -73,9 +73,22 @@ class Scene {
   /// Starts a frame. Never from inside a control's handler.
   void Tick();
   bool NeedsRepaint() const { return !dirty_.IsEmpty(); }
-  DirtyRegion TakeDirty() { return std::exchange(dirty_, {}); }
+  DirtyRegion TakeDirty();
   /// Draws the controls that reach into the canvas's clip.
-  void Draw(Canvas& canvas) const;
+  void Draw(Canvas& canvas) const { DrawWithout(canvas, nullptr); }
+
+  // So that the window may keep a picture of what lies beneath a control that covers most of it, and show it again
+  // when that control goes.
+
+  /// Of the controls that cover what lies beneath them, the one that hides the most of the window, if it hides at
+  /// least half of it; `hidden` is what it hides.
+  const Control* LargestCover(Rect* hidden = nullptr) const;
+  /// The covering controls that are shown.
+  std::vector<const Control*> CoversShown() const;
+  /// What has been made dirty since `TakeDirty` by all but `cover` and the controls inside it. Call before `TakeDirty`.
+  DirtyRegion DirtyBeside(const Control& cover) const;
+  /// Draws as if `hidden`, when there is one, were hidden.
+  void DrawWithout(Canvas& canvas, const Control* hidden) const;
 
  private:
   friend class Control;
@@ -86,11 +99,19 @@ class Scene {
     Rect rect;
   };
 
+  /// What a covering control and those inside it have made dirty; a null control stands for all the others.
+  struct DirtFrom {
+    const Control* cover;
+    DirtyRegion dirty;
+  };
+
   static Control* HitTest(Control& control, Point pos);
-  /// Of the controls in `covering_`, those that hide something inside `clip`.
-  std::vector<Cover> CoversIn(const Rect& clip) const;
+  /// `source` is the control that asks, or null.
+  void InvalidateFrom(const Control* source, const Rect& rect);
+  /// Of the controls in `covering_`, those that hide something inside `clip`, but for `hidden` and those inside it.
+  std::vector<Cover> CoversIn(const Rect& clip, const Control* hidden = nullptr) const;
   /// `covers` holds the covers not yet drawn, which lie above the controls drawn before them.
-  static void DrawTree(const Control& control, Canvas& canvas, std::vector<Cover>& covers);
+  static void DrawTree(const Control& control, Canvas& canvas, std::vector<Cover>& covers, const Control* hidden);
   void ListVisible(Control& control);
 
   ParamHost& params_;
@@ -106,6 +127,7 @@ class Scene {
   std::vector<std::unique_ptr<Control>> removed_;
   std::vector<Control*> ticking_;
   std::vector<const Control*> covering_;
+  std::vector<DirtFrom> dirtFrom_;  // since `TakeDirty`
 };
 
 }  // namespace ui

@@ -157,7 +157,7 @@ void PuglWindow::Handle(const PuglEvent& event) {
   switch (event.type) {
     case PUGL_UPDATE:
       scene_.Tick();
-      if (scene_.NeedsRepaint()) puglPostRedisplay(view_);
+      if (scene_.NeedsRepaint() || (renderer_ && renderer_->HasWorkLeft())) puglPostRedisplay(view_);
       break;
     case PUGL_EXPOSE:
       if (Paint()) renderer_->Picture().Present();

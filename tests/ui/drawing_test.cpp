@@ -184,6 +184,84 @@ TEST_F(Drawing, ControlsWhollyUnderAnOpaqueCoverAreNotDrawn) {
   }
 }
 
+// Closing a cover over most of the window shows again the picture it hid, redrawing only what changed beneath it
+// meanwhile, and the window looks as a full repaint draws it.
+TEST_F(Drawing, ACoverThatClosesShowsWhatItHidAndRedrawsOnlyWhatChangedBeneath) {
+  struct Beneath {
+    Sketch& still;
+    Sketch& changing;
+    Sketch& appearing;
+    Color& colour;
+  };
+  const struct {
+    const char* name;
+    std::function<void(Beneath&, Card&)> whileOpen;
+    bool stillRedrawn;
+    int difference;  // from a full repaint: a picture repainted in parts may shade an edge pixel otherwise
+  } cases[] = {
+      {"nothing changed", [](Beneath&, Card&) {}, false, 0},
+      {"a control changed",
+       [](Beneath& b, Card&) {
+         b.colour = kGreen;
+         b.changing.SetDirty();
+       },
+       false, 0},
+      {"a control was shown", [](Beneath& b, Card&) { b.appearing.SetHidden(false); }, false, 0},
+      {"everything changed",
+       [this](Beneath& b, Card&) {
+         b.colour = kWhite;
+         scene.InvalidateAll();
+       },
+       false, 0},
+      {"the cover moved",
+       [](Beneath&, Card& card) {
+         card.SetBounds({30, 25, 570, 390});
+       },
+       true, 1},
+  };
+  for (const auto& c : cases) {
+    root.RemoveChildren();
+    Color colour = kRed;
+    AddFill(root, scene.Bounds(), kBlue);
+    Beneath beneath{AddFill(root, {100, 100, 150, 150}, kRed),
+                    root.Add<Sketch>(Rect(300, 200, 360, 260),
+                                     [&colour](Canvas& canvas) {
+                                       canvas.FillRect({300, 200, 360, 260}, colour);
+                                     }),
+                    AddFill(root, {400, 120, 440, 160}, kWhite), colour};
+    beneath.appearing.SetHidden(true);
+    Card& card = root.Add<Card>(Rect(20, 20, 580, 380));
+    card.SetHidden(true);
+    user.Screenshot();
+    card.SetHidden(false);
+    user.Screenshot();
+    c.whileOpen(beneath, card);
+    for (int frame = 0; frame < 10; ++frame) user.Screenshot();
+    const int stillDraws = beneath.still.draws, changingDraws = beneath.changing.draws;
+    card.SetHidden(true);
+    const Image closed = user.Screenshot();
+    EXPECT_EQ(beneath.still.draws > stillDraws, c.stillRedrawn) << c.name;
+    EXPECT_LE(beneath.changing.draws, changingDraws + 1) << c.name;
+    EXPECT_EQ(closed.At(330, 230), colour) << c.name;
+    scene.InvalidateAll();
+    EXPECT_LE(Difference(user.Screenshot(), closed), c.difference) << c.name;
+  }
+}
+
+// A cover that was drawn while it hid less does not take the picture it shows for what lies beneath it.
+TEST_F(Drawing, ACoverThatGrowsWhileShownIsNotTakenForWhatItHides) {
+  AddFill(root, scene.Bounds(), kBlue);
+  Card& card = root.Add<Card>(Rect(20, 20, 120, 120));
+  user.Screenshot();
+  card.SetBounds({20, 20, 580, 380});
+  user.Screenshot();
+  card.SetHidden(true);
+  const Image closed = user.Screenshot();
+  EXPECT_EQ(closed.At(300, 200), kBlue);
+  scene.InvalidateAll();
+  EXPECT_EQ(Difference(user.Screenshot(), closed), 0);
+}
+
 TEST_F(Drawing, ALayerIsDrawnOnceAndLooksLikeDirectDrawing) {
   scene.SetDrawScale(1.25f);
   const Rect part(13.3f, 7.6f, 590, 300);

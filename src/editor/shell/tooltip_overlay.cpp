@@ -203,8 +203,10 @@ void TooltipOverlay::Tick() {
 ui::Rect TooltipOverlay::DrawArea() const {
   if (!IsAttached()) return {};
   const float width = GetScene().Bounds().Width();
-  // Both banners, wherever they are, and the box with its shadow.
+  // The box with its shadow, and both banners wherever they are while either shows. Without a banner the strip is
+  // left out: raised above a panel that opens, it would join the panel's area into one across the whole window.
   ui::Rect area = shown_ && hovered_ ? BoxRect().Inset(-2, -2, -5, -5) : ui::Rect();
+  if (!noticeSeen_ && learnTargetSeen_ < 0) return area;
   const ui::Rect banners(0, kBannerTop - 2, width, kBannerTop + kBannerBelowLearn + kBannerHeight + 2);
   return area.IsEmpty() ? banners : area.Union(banners);
 }

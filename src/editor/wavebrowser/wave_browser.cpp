@@ -25,6 +25,8 @@ constexpr const char* kFavouritesFile = "Wavetable Favorites.txt";
 constexpr float kAuditionGain = 0.6f;
 constexpr ui::Color kPanelFill = ui::Rgb(22, 24, 30);
 constexpr float kPanelRadius = 8;
+/// How far a panel's outline reaches past its edge, its smoothing included.
+constexpr float kListEdge = 2;
 constexpr ui::Color kHoverOutline = ui::Rgb(150, 220, 255);
 constexpr ui::Color kGold = ui::Rgb(236, 190, 70);
 /// The waterfall's view of a card: from above and a little to the side.
@@ -117,6 +119,7 @@ void WaveBrowser::Open(int osc, const ui::Rect& anchor) {
   SetHidden(false);
   // Over whatever came after it; the window puts its own overlays back above it when it is told of the opening.
   if (!wasOpen) {
+    lastTickMs_ = GetScene().NowMs();
     BringToFront();
     GetScene().Input().NotePanelPress();
   }
@@ -267,12 +270,18 @@ void WaveBrowser::Tick() {
     SetDirty();
   }
   if (!loader_) return;
+  newCards_ = {};
   TakeLoaderResults();
   AskForPreviews();
-  // Far cards give up their passes; a new one is drawn a frame at a time.
+  // Far cards give up their passes; a new one is drawn a frame at a time, and not in a frame that follows a long one,
+  // such as the opening's, without a rest between them. Only one frame in a row waits, so that where every frame is
+  // long the cards still come.
+  const int64_t now = GetScene().NowMs();
+  const bool wait = now - std::exchange(lastTickMs_, now) > kLongFrameMs && !passWaited_;
+  passWaited_ = wait;
   const WaveBrowserPanel panel = Panel();
   const float reach = 2 * panel.VisibleHeight();
-  int newPasses = kNewPassesPerFrame;
+  int newPasses = wait ? 0 : kNewPassesPerFrame;
   for (int slot = 0; slot < static_cast<int>(visible_.size()); ++slot) {
     Entry& entry = entries_[static_cast<std::size_t>(visible_[static_cast<std::size_t>(slot)])];
     const ui::Rect card = CardRect(slot);
@@ -284,8 +293,9 @@ void WaveBrowser::Tick() {
     if (newPasses <= 0) continue;
     --newPasses;
     entry.waterfall = std::make_shared<GLWaterfall>();
-    SetDirty();
+    RedrawCard(slot, panel);
   }
+  if (!newCards_.IsEmpty()) GetScene().Invalidate(newCards_);
 }
 
 void WaveBrowser::TakeLoaderResults() {
@@ -295,14 +305,24 @@ void WaveBrowser::TakeLoaderResults() {
     Layout();
     SetDirty();
   }
+  const WaveBrowserPanel panel = Panel();
   for (auto& [id, preview] : loader_->TakeDone()) {
     // The entries stand in the order of their index.
     const auto found = std::ranges::lower_bound(entries_, id, {}, &Entry::id);
     if (found == entries_.end() || found->id != id || found->loaded) continue;
     found->preview = std::move(preview);
     found->loaded = true;
-    SetDirty();
+    // It shows on its card alone, if that is in sight.
+    const auto slot = std::ranges::find(visible_, static_cast<int>(found - entries_.begin()));
+    if (slot != visible_.end()) RedrawCard(static_cast<int>(slot - visible_.begin()), panel);
   }
+}
+
+// A card's new picture changes the card alone: the rest of the panels and the page beside them stay as they are. The
+// cards of a frame are drawn again as one, since each area drawn goes through the whole browser.
+void WaveBrowser::RedrawCard(int slot, const WaveBrowserPanel& panel) {
+  const ui::Rect card = CardRect(slot).Inset(-2).Intersection(panel.content);
+  if (!card.IsEmpty()) newCards_ = newCards_.IsEmpty() ? card : newCards_.Union(card);
 }
 
 // The cards in view first, then those a screen above and below, so that a scroll finds them made.
@@ -507,7 +527,8 @@ bool WaveBrowser::OnWheel(const ui::WheelEvent& event) {
   }
   if (WaveScrollBar(panel.content, contentHeight_, scroll_).track.IsEmpty()) return true;
   ScrollTo(scroll_ - event.delta * kWheelStep);
-  SetDirty();
+  // The cards and their bar move within the list: the column and the page around it stay as they are.
+  GetScene().Invalidate(panel.list.Inset(-kListEdge));
   return true;
 }
 

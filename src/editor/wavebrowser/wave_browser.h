@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -34,6 +35,8 @@ class WaveBrowser final : public Widget {
   };
   /// Each card's first waterfall is drawn on a frame of its own, so that a screen of new cards never holds the window.
   static constexpr int kNewPassesPerFrame = 1;
+  /// From one frame to the next, in ms, beyond which the next frame comes without a rest and makes no new pass.
+  static constexpr int64_t kLongFrameMs = 40;
   static constexpr float kWheelStep = 80, kMaxPitchOffset = 1.2f, kTurnPerPixel = 0.008f;
 
   explicit WaveBrowser(EditorContext& context);
@@ -104,6 +107,8 @@ class WaveBrowser final : public Widget {
   void Layout();
   void SelectCategory(int category);
   void TakeLoaderResults();
+  /// Adds the card to `newCards_`, which `Tick` repaints.
+  void RedrawCard(int visibleSlot, const WaveBrowserPanel& panel);
   void AskForPreviews();
   std::string FavouriteKey(int id) const;
   void ScrollTo(float scroll);
@@ -135,6 +140,9 @@ class WaveBrowser final : public Widget {
   int previewingId_ = -1;
   const PreviewPCM* audition_ = nullptr;
   int auditionId_ = -1;
+  ui::Rect newCards_;
+  int64_t lastTickMs_ = 0;
+  bool passWaited_ = false;
 };
 
 }  // namespace editor

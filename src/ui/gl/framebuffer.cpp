@@ -66,6 +66,16 @@ void Framebuffer::Present() {
   gl::glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
+void Framebuffer::CopyFrom(const Framebuffer& other, const Rect& pixels) {
+  const int left = static_cast<int>(pixels.left), right = static_cast<int>(pixels.right);
+  const int bottom = height_ - static_cast<int>(pixels.bottom), top = height_ - static_cast<int>(pixels.top);
+  gl::glBindFramebuffer(GL_READ_FRAMEBUFFER, other.framebuffer_);
+  gl::glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer_);
+  gl::glDisable(GL_SCISSOR_TEST);
+  gl::glBlitFramebuffer(left, bottom, right, top, left, bottom, right, top, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  gl::glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
 Image Framebuffer::ReadPixels() {
   Image image(width_, height_);
   gl::glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);

@@ -25,6 +25,8 @@ class Framebuffer {
   void GenerateMipmaps();
   /// Copies the picture to the window.
   void Present();
+  /// Copies those pixels of a picture of the same size, counted from the top left.
+  void CopyFrom(const Framebuffer& other, const Rect& pixels);
   Image ReadPixels();
 
   RenderTarget Target(Point origin, float scale) const;

@@ -1,11 +1,23 @@
 #include "ui/gl/renderer.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "ui/gl/gl.h"
 #include "ui/gl/gpu.h"
 #include "ui/scene.h"
 
 namespace ui {
 namespace {
+
+// The picture beneath a cover is kept fresh in squares of this many pixels.
+constexpr int kTile = 64;
+// While the cover is open, what changed beneath it is drawn there a band of this share of the window's height every
+// other frame, in frames that draw less than that themselves, once it has reached this share of the window: a new
+// sound changes most controls at once, and drawing them all when the cover closes would hold the window for a frame
+// that draws the whole of it.
+constexpr int kBandsAWindow = 4;
+constexpr int kRefreshShare = 8;
 
 void ClearToBlack(const RenderTarget& target) {
   const Rect& pixels = target.pixels;
@@ -17,6 +29,22 @@ void ClearToBlack(const RenderTarget& target) {
   gl::glDisable(GL_SCISSOR_TEST);
 }
 
+// The whole pixels that lie inside `rect`.
+Rect PixelsInside(const Viewport& viewport, const Rect& rect) {
+  const Rect r = rect.Scaled(viewport.scale).Moved(viewport.origin.x, viewport.origin.y);
+  return {std::ceil(r.left), std::ceil(r.top), std::floor(r.right), std::floor(r.bottom)};
+}
+
+// What `rect` leaves outside `hole`: at most four rectangles.
+void AddOutside(DirtyRegion& region, const Rect& rect, const Rect& hole) {
+  const Rect cut = rect.Intersection(hole);
+  if (cut.IsEmpty()) return region.Add(rect);
+  region.Add({rect.left, rect.top, rect.right, cut.top});
+  region.Add({rect.left, cut.bottom, rect.right, rect.bottom});
+  region.Add({rect.left, cut.top, cut.left, cut.bottom});
+  region.Add({cut.right, cut.top, rect.right, cut.bottom});
+}
+
 }  // namespace
 
 Renderer::Renderer(std::unique_ptr<Gpu> gpu) : gpu_(std::move(gpu)), picture_(*gpu_) {}
@@ -26,24 +54,134 @@ Renderer::~Renderer() = default;
 bool Renderer::Paint(Scene& scene, const Viewport& viewport, int width, int height) {
   gpu_->CollectGarbage();
   if (width != picture_.Width() || height != picture_.Height() || viewport != viewport_) {
+    beneath_.reset();
+    coversDrawn_.clear();
     if (!picture_.SetSize(width, height)) return false;
     picture_.BindAndClear(kBlack);
     viewport_ = viewport;
     scene.InvalidateAll();
   }
 
-  const RenderTarget whole = picture_.Target(viewport.origin, viewport.scale);
+  Rect hidden;
+  const Control* cover = scene.LargestCover(&hidden);
+  hidden = PixelsInside(viewport, hidden).Intersection(picture_.Target({}, 1).pixels);
+  // A picture kept beneath a cover that is still shown serves only while that cover hides the same.
+  const Control* kept = beneath_ ? beneath_->cover.Get() : nullptr;
+  if (beneath_ && (!kept || (kept->IsVisible() && (kept != cover || hidden != beneath_->hidden)))) {
+    beneath_.reset();
+    kept = nullptr;
+  }
+  if (beneath_) {
+    MarkStale(scene.DirtyBeside(*kept));
+  } else if (cover && std::ranges::find(coversDrawn_, cover) == coversDrawn_.end()) {
+    // Shown for the first time, it has not been drawn yet: the picture holds what lies beneath it, but for what has
+    // changed since it was drawn.
+    Keep(*cover, hidden);
+    if (beneath_) MarkStale(scene.DirtyBeside(*cover));
+  }
+
   const DirtyRegion dirty = scene.TakeDirty();
+  coversDrawn_ = scene.CoversShown();
+  if (beneath_ && !beneath_->cover->IsVisible()) {
+    // The cover has gone: what it hid comes back from the picture kept of it, and the rest as it stands.
+    picture_.CopyFrom(beneath_->picture, beneath_->hidden);
+    DirtyRegion outside = TakeStale(0, beneath_->rows);
+    for (const Rect& rect : dirty.Rects()) AddOutside(outside, viewport.ToPixels(rect), beneath_->hidden);
+    beneath_.reset();
+    for (const Rect& pixels : outside.Rects()) Repaint(picture_, pixels, scene, nullptr);
+    return true;
+  }
+  float repainted = 0;
   for (const Rect& rect : dirty.Rects()) {
-    RenderTarget target = whole;
-    target.pixels = viewport.ToPixels(rect).Intersection(whole.pixels);
-    target.whole = whole.pixels;
-    if (target.pixels.IsEmpty()) continue;
-    Canvas canvas(*gpu_, target, scene.LargeLabels());
-    ClearToBlack(target);
-    scene.Draw(canvas);
+    const Rect pixels = viewport.ToPixels(rect);
+    repainted += pixels.Width() * pixels.Height();
+    Repaint(picture_, pixels, scene, nullptr);
+  }
+  // Not right after a frame that drew much, so that the two do not hold the window as one.
+  const bool drewMuch = repainted * kBandsAWindow >= static_cast<float>(width) * static_cast<float>(height);
+  if (beneath_ && !drewMuch && !drewMuch_ && HasWorkLeft()) {
+    RefreshBeneath(scene);
+    drewMuch_ = true;
+  } else {
+    drewMuch_ = drewMuch;
   }
   return true;
+}
+
+void Renderer::Repaint(Framebuffer& picture, const Rect& pixels, Scene& scene, const Control* without) {
+  const RenderTarget whole = picture.Target(viewport_.origin, viewport_.scale);
+  RenderTarget target = whole;
+  target.pixels = pixels.Intersection(whole.pixels);
+  target.whole = whole.pixels;
+  if (target.pixels.IsEmpty()) return;
+  Canvas canvas(*gpu_, target, scene.LargeLabels());
+  ClearToBlack(target);
+  scene.DrawWithout(canvas, without);
+}
+
+void Renderer::Keep(const Control& cover, const Rect& hidden) {
+  auto beneath = std::make_unique<Beneath>(*gpu_);
+  if (!beneath->picture.SetSize(picture_.Width(), picture_.Height())) return;
+  beneath->picture.CopyFrom(picture_, hidden);
+  beneath->cover = const_cast<Control*>(&cover);
+  beneath->hidden = hidden;
+  beneath->columns = (picture_.Width() + kTile - 1) / kTile;
+  beneath->rows = (picture_.Height() + kTile - 1) / kTile;
+  beneath->stale.assign(static_cast<size_t>(beneath->columns * beneath->rows), 0);
+  beneath_ = std::move(beneath);
+}
+
+void Renderer::MarkStale(const DirtyRegion& dirty) {
+  Beneath& beneath = *beneath_;
+  for (const Rect& rect : dirty.Rects()) {
+    const Rect pixels = viewport_.ToPixels(rect).Intersection(beneath.hidden);
+    if (pixels.IsEmpty()) continue;
+    const int left = static_cast<int>(pixels.left) / kTile, right = (static_cast<int>(pixels.right) - 1) / kTile;
+    const int top = static_cast<int>(pixels.top) / kTile, bottom = (static_cast<int>(pixels.bottom) - 1) / kTile;
+    for (int row = top; row <= bottom; ++row)
+      std::fill_n(beneath.stale.begin() + row * beneath.columns + left, right - left + 1, 1);
+  }
+}
+
+DirtyRegion Renderer::TakeStale(int firstRow, int rowCount) {
+  Beneath& beneath = *beneath_;
+  // Runs of stale squares in each row, a run joined to the one above it when they span the same columns.
+  std::vector<Rect> runs;
+  for (int row = firstRow; row < std::min(firstRow + rowCount, beneath.rows); ++row) {
+    char* tiles = &beneath.stale[static_cast<size_t>(row * beneath.columns)];
+    for (int column = 0; column < beneath.columns;) {
+      if (!tiles[column]) {
+        ++column;
+        continue;
+      }
+      const int first = column;
+      while (column < beneath.columns && tiles[column]) tiles[column++] = 0;
+      const Rect run(static_cast<float>(first * kTile), static_cast<float>(row * kTile),
+                     static_cast<float>(column * kTile), static_cast<float>((row + 1) * kTile));
+      const auto above = std::ranges::find_if(
+          runs, [&run](const Rect& r) { return r.left == run.left && r.right == run.right && r.bottom == run.top; });
+      if (above != runs.end())
+        above->bottom = run.bottom;
+      else
+        runs.push_back(run);
+    }
+  }
+  DirtyRegion stale;
+  for (const Rect& run : runs) stale.Add(run.Intersection(beneath.hidden));
+  return stale;
+}
+
+bool Renderer::HasWorkLeft() const {
+  if (!beneath_) return false;
+  const auto staleCount = std::ranges::count(beneath_->stale, 1);
+  return staleCount > 0 && staleCount * kRefreshShare >= static_cast<long>(beneath_->stale.size());
+}
+
+void Renderer::RefreshBeneath(Scene& scene) {
+  Beneath& beneath = *beneath_;
+  const int firstRow = static_cast<int>(std::ranges::find(beneath.stale, 1) - beneath.stale.begin()) / beneath.columns;
+  const DirtyRegion band = TakeStale(firstRow, std::max(1, beneath.rows / kBandsAWindow));
+  for (const Rect& pixels : band.Rects()) Repaint(beneath.picture, pixels, scene, beneath.cover.Get());
 }
 
 }  // namespace ui

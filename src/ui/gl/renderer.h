@@ -1,7 +1,10 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
+#include "ui/control.h"
+#include "ui/dirty_region.h"
 #include "ui/gl/framebuffer.h"
 #include "ui/viewport.h"
 
@@ -18,11 +21,38 @@ class Renderer {
   /// Brings the picture up to date. False when there is none.
   bool Paint(Scene& scene, const Viewport& viewport, int width, int height);
   Framebuffer& Picture() { return picture_; }
+  /// It would draw in a further frame even if nothing changed.
+  bool HasWorkLeft() const;
 
  private:
+  /// While a control covers most of the window: the picture of what it hides, as the window would show it without
+  /// that control, so that closing it costs a copy and the repainting of what changed beneath it meanwhile.
+  struct Beneath {
+    explicit Beneath(Gpu& gpu) : picture(gpu) {}
+
+    ControlRef cover;
+    Rect hidden;  // the whole pixels that the cover hides
+    Framebuffer picture;
+    // Squares of kTile pixels in rows, from the top left, that changed beneath the cover since they were drawn.
+    std::vector<char> stale;
+    int columns = 0, rows = 0;
+  };
+
+  void Repaint(Framebuffer& picture, const Rect& pixels, Scene& scene, const Control* without);
+  void Keep(const Control& cover, const Rect& hidden);
+  void MarkStale(const DirtyRegion& dirty);
+  /// Of the stale squares, those in `rows` from `firstRow`, as rectangles of pixels inside the hidden ones, and makes
+  /// them fresh.
+  DirtyRegion TakeStale(int firstRow, int rowCount);
+  void RefreshBeneath(Scene& scene);
+
   std::unique_ptr<Gpu> gpu_;
   Framebuffer picture_;
   Viewport viewport_;
+  std::unique_ptr<Beneath> beneath_;
+  // The covering controls shown in the last frame, which the picture holds: compared, never followed.
+  std::vector<const Control*> coversDrawn_;
+  bool drewMuch_ = false;  // in the last frame
 };
 
 }  // namespace ui

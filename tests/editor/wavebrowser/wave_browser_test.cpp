@@ -621,9 +621,77 @@ TEST_F(Browser, ItRepaintsOnlyItsPanelsAndShowsWhatTheWholeWindowDraws) {
   EXPECT_TRUE(user.Screenshot().pixels == covered.pixels) << "the list hides all beneath it";
   browser.SetCoversBeneath(true);
 
+  // The wheel over the cards repaints the list, not the column beside it.
+  const ui::Point cards = browser.Panel().content.Centre();
+  user.MoveTo(cards);
+  (void)user.Screenshot();
+  user.Wheel(cards, -2);
+  ASSERT_GT(browser.Scroll(), 0);
+  const ui::DirtyRegion scrolled = scene.TakeDirty();
+  for (const ui::Rect& rect : scrolled.Rects()) {
+    EXPECT_FALSE(rect.Intersects(browser.CategoryRow(0))) << "the column is left as it was";
+    scene.Invalidate(rect);
+  }
+  Settle(browser);
+  expectAsWhole("scrolled");
+
   user.PressKey(ui::Key::Escape);
   ASSERT_FALSE(browser.IsOpen());
   expectAsWhole("closed");
+}
+
+}  // namespace
+
+namespace {
+
+// Opened where its panels pass under the banners' strip, the browser repaints its panels and not that strip across the
+// window; then each card's preview and picture, as they come, repaint the cards in view, not the column nor the page.
+TEST_F(Browser, ItsOpeningAndItsNewCardsRepaintNoMoreThanTheyChange) {
+  ui::Scene& scene = editor->GetScene();
+  auto& wave = dynamic_cast<editor::OscWaveDisplay&>(*Display(editor::DisplayKind::OscWave, 0, {20, 30, 320, 90}));
+  user.Frame(33);
+  (void)user.Screenshot();
+  user.Click(wave.TitleBox().Centre());
+  WaveBrowser& browser = Find();
+  ASSERT_TRUE(browser.IsOpen());
+  const WaveBrowserPanel panel = browser.Panel();
+  const ui::Point strip{scene.Bounds().right - 20, 140};
+  ASSERT_TRUE(panel.panel.top < strip.y && panel.panel.bottom > strip.y) << "the panels pass under the strip";
+  const ui::DirtyRegion opening = scene.TakeDirty();
+  for (const ui::Rect& rect : opening.Rects())
+    EXPECT_FALSE(rect.Contains(strip)) << "the banners' strip, with no banner, is left as it was";
+
+  int repaints = 0;
+  for (int i = 0; i < 1000 && (browser.Loading() || i < 40); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    user.Frame(33);
+    const ui::DirtyRegion frame = scene.TakeDirty();
+    for (const ui::Rect& rect : frame.Rects()) {
+      ++repaints;
+      EXPECT_TRUE(panel.content.Contains(rect)) << "a card's picture repaints within the cards";
+    }
+  }
+  EXPECT_GT(repaints, 0) << "the cards' pictures came";
+}
+
+}  // namespace
+
+namespace {
+
+// A frame that follows a long one makes no new waterfall; where every frame is long, the cards still get theirs.
+TEST_F(Browser, WhereEveryFrameIsLongTheCardsStillGetTheirWaterfalls) {
+  editor::OscWaveDisplay& wave = Wave(0);
+  user.Click(wave.TitleBox().Centre());
+  WaveBrowser& browser = Find();
+  ASSERT_TRUE(browser.IsOpen());
+  for (int i = 0; i < 1000 && browser.Loading(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    user.Frame(100);
+  }
+  for (int i = 0; i < 10; ++i) user.Frame(100);
+  EXPECT_GT(std::ranges::count_if(browser.Entries(),
+                                  [](const WaveBrowser::Entry& entry) { return entry.waterfall != nullptr; }),
+            0);
 }
 
 }  // namespace
