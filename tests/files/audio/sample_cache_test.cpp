@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "files/audio/wav_writer.h"
+#include "model/sampler/sample_decimation.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -37,16 +38,24 @@ TEST(SampleCache, DecodesAFileInPlaceAsItsChannelsWouldGive) {
     SampleCache cache;
     const Result<LoadedSample> loaded = cache.Load(path);
     ASSERT_TRUE(loaded) << c.name << ": " << loaded.GetError().message;
-    Result<DecodedAudio> apart = DecodeAudioFile(path);
+    const Result<DecodedAudio> apart = DecodeAudioFile(path);
     ASSERT_TRUE(apart) << c.name;
-    const kvnode::SampleBlock expected(std::move(apart->left), std::move(apart->right));
-    const kvnode::SampleBlock& block = *loaded->block;
+    const kvnode::SampleBlock fromChannels(apart->left, apart->right);
     EXPECT_EQ(loaded->sampleRate, 48000) << c.name;
-    EXPECT_EQ(block.IsStereo(), c.stereo) << c.name;
-    ASSERT_EQ(block.LevelCount(), expected.LevelCount()) << c.name;
-    for (int level = 0; level < block.LevelCount(); ++level) {
-      EXPECT_TRUE(std::ranges::equal(block.Left(level), expected.Left(level))) << c.name << " level " << level;
-      EXPECT_TRUE(std::ranges::equal(block.Right(level), expected.Right(level))) << c.name << " level " << level;
+    // Each level as the filter makes it of the one before, channel by channel.
+    std::vector<float> left = apart->left, right = c.stereo ? apart->right : std::vector<float>();
+    const int levels = kvnode::SampleBlock::LevelCountFor(std::ssize(left));
+    for (const kvnode::SampleBlock* block : {loaded->block.get(), &fromChannels}) {
+      EXPECT_EQ(block->IsStereo(), c.stereo) << c.name;
+      ASSERT_EQ(block->LevelCount(), levels) << c.name;
+    }
+    for (int level = 0; level < levels; ++level) {
+      for (const kvnode::SampleBlock* block : {loaded->block.get(), &fromChannels}) {
+        EXPECT_TRUE(std::ranges::equal(block->Left(level), left)) << c.name << " level " << level;
+        EXPECT_TRUE(std::ranges::equal(block->Right(level), c.stereo ? right : left)) << c.name << " level " << level;
+      }
+      left = kvnode::DecimateHalfBand(left);
+      if (c.stereo) right = kvnode::DecimateHalfBand(right);
     }
   }
 }
