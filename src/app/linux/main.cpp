@@ -61,11 +61,11 @@ void RunLoop(AppHost& host, MainWindow& window, Clock::time_point until = Clock:
 /// The window's renderer takes and frees some megabytes of the main heap in blocks of 64 KB at each frame. Grown and
 /// given back 192 KB at a time, the heap then changes size hundreds of times a frame, and each change waits for the
 /// process's memory map, which the threads that decode an instrument change and fault pages into all the while: a
-/// frame drawn during a load took twice its time. Kept 16 MB ahead, the heap changes size a few times a frame. Blocks
-/// from 4 MB on (a sample's frames) are mapped on their own, as the allocator otherwise comes to do, and go back to
-/// the system when freed.
+/// frame drawn during a load took up to twice its time. Kept 4 MB ahead, the heap changes size a few times a frame.
+/// Blocks from 512 KB on (a sample's frames among them) are mapped on their own and go back to the system when freed,
+/// near where the allocator would otherwise come to on its own.
 void KeepHeapAheadOfFrames() {
-  constexpr int kHeapAhead = 16 << 20, kMappedFrom = 4 << 20;
+  constexpr int kHeapAhead = 4 << 20, kMappedFrom = 512 << 10;
   mallopt(M_TOP_PAD, kHeapAhead);
   mallopt(M_MMAP_THRESHOLD, kMappedFrom);
 }
