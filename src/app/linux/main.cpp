@@ -1,3 +1,5 @@
+#include <malloc.h>
+
 #include <csignal>
 #include <cstdio>
 
@@ -56,6 +58,18 @@ void RunLoop(AppHost& host, MainWindow& window, Clock::time_point until = Clock:
   }
 }
 
+/// The window's renderer takes and frees some megabytes of the main heap in blocks of 64 KB at each frame. Grown and
+/// given back 192 KB at a time, the heap then changes size hundreds of times a frame, and each change waits for the
+/// process's memory map, which the threads that decode an instrument change and fault pages into all the while: a
+/// frame drawn during a load took up to twice its time. Kept 4 MB ahead, the heap changes size a few times a frame.
+/// Blocks from 512 KB on (a sample's frames among them) are mapped on their own and go back to the system when freed,
+/// near where the allocator would otherwise come to on its own.
+void KeepHeapAheadOfFrames() {
+  constexpr int kHeapAhead = 4 << 20, kMappedFrom = 512 << 10;
+  mallopt(M_TOP_PAD, kHeapAhead);
+  mallopt(M_MMAP_THRESHOLD, kMappedFrom);
+}
+
 int Fail(const std::string& text) {
   std::fprintf(stderr, "%s\n", text.c_str());
   return 1;
@@ -88,6 +102,7 @@ int Run(const CommandLine& line) {
 }  // namespace app
 
 int main(int count, char** arguments) {
+  app::KeepHeapAheadOfFrames();
   app::HandleSignals();
   try {
     return app::Run(app::ParseCommandLine(std::vector<std::string>(arguments + std::min(count, 1), arguments + count)));

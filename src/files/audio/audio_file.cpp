@@ -1,5 +1,7 @@
 #include "files/audio/audio_file.h"
 
+#include <tuple>
+
 #include "base/text.h"
 #include "dsp/scalar.h"
 #include "files/audio/aiff_layout.h"
@@ -9,22 +11,29 @@ namespace {
 
 constexpr std::int64_t kFramesPerRead = 1 << 15;
 
-Result<DecodedAudio> DecodeUncompressed(const ByteSource& file, const Result<PcmLayout>& layout) {
+Result<DecodedAudio> DecodeUncompressed(const ByteSource& file, const Result<PcmLayout>& layout,
+                                        const FrameRoom* room) {
   if (!layout) return layout.GetError();
   if (layout->frames > kMaxDecodedFrames) return Error{"The sound is too long to load."};
   const PcmFormat& format = layout->format;
   DecodedAudio audio = {.tags = layout->tags};
   if (layout->sampleRate > 0) audio.sampleRate = layout->sampleRate;
-  audio.left.resize(layout->frames);
-  if (format.channels > 1) audio.right.resize(layout->frames);
+  std::span<float> left, right;
+  if (room) {
+    std::tie(left, right) = (*room)(layout->frames, format.channels > 1);
+  } else {
+    audio.left.resize(layout->frames);
+    if (format.channels > 1) audio.right.resize(layout->frames);
+    left = audio.left;
+    right = audio.right;
+  }
   Bytes piece(std::min(kFramesPerRead, layout->frames) * format.FrameBytes());
   for (std::int64_t first = 0; first < layout->frames; first += kFramesPerRead) {
     const std::span<std::uint8_t> bytes =
         std::span(piece).first(std::min(kFramesPerRead, layout->frames - first) * format.FrameBytes());
     if (file.ReadInto(layout->dataOffset + first * format.FrameBytes(), bytes) != bytes.size())
       return Error{"The file could not be read to its end."};
-    audio.mendedSamples +=
-        DecodePcm(format, bytes, &audio.left[first], audio.right.empty() ? nullptr : &audio.right[first]);
+    audio.mendedSamples += DecodePcm(format, bytes, &left[first], right.empty() ? nullptr : &right[first]);
   }
   return audio;
 }
@@ -82,10 +91,12 @@ std::vector<float> DecodedAudio::MonoMix() const {
   return mono;
 }
 
-Result<DecodedAudio> DecodeAudio(const ByteSource& file) {
+namespace {
+
+Result<DecodedAudio> Decode(const ByteSource& file, const FrameRoom* room) {
   const Bytes start = file.Read(0, 4);
-  if (AsText(start) == "RIFF") return DecodeUncompressed(file, ReadWavLayout(file));
-  if (AsText(start) == "FORM") return DecodeUncompressed(file, ReadAiffLayout(file));
+  if (AsText(start) == "RIFF") return DecodeUncompressed(file, ReadWavLayout(file), room);
+  if (AsText(start) == "FORM") return DecodeUncompressed(file, ReadAiffLayout(file), room);
   if (AsText(start) == "fLaC" || StartsMpegFrame(start)) return DecodeCompressed(file, 0);
   if (AsText(start).starts_with("ID3")) {
     const std::uint64_t stream = StreamPastId3Tags(file);
@@ -95,12 +106,22 @@ Result<DecodedAudio> DecodeAudio(const ByteSource& file) {
   return Error{"This is not a WAV, AIFF, FLAC or MP3 file."};
 }
 
-Result<DecodedAudio> DecodeAudioFile(const std::string& path) {
+Result<DecodedAudio> DecodeFile(const std::string& path, const FrameRoom* room) {
   const Result<platform::InputFile> file = platform::InputFile::Open(path);
   if (!file) return file.GetError();
-  Result<DecodedAudio> audio = DecodeAudio(*file);
+  Result<DecodedAudio> audio = Decode(*file, room);
   if (!audio) return Error{path + ": " + audio.GetError().message};
   return audio;
+}
+
+}  // namespace
+
+Result<DecodedAudio> DecodeAudio(const ByteSource& file) { return Decode(file, nullptr); }
+
+Result<DecodedAudio> DecodeAudioFile(const std::string& path) { return DecodeFile(path, nullptr); }
+
+Result<DecodedAudio> DecodeAudioFileInPlace(const std::string& path, const FrameRoom& room) {
+  return DecodeFile(path, &room);
 }
 
 bool HasAudioExtension(std::string_view path) {

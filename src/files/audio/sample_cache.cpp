@@ -1,5 +1,7 @@
 #include "files/audio/sample_cache.h"
 
+#include <optional>
+
 void LoadedSample::AssignTo(kvnode::Zone& zone) const {
   zone.sample = block;
   zone.streamSample = stream;
@@ -20,9 +22,16 @@ Result<LoadedSample> SampleCache::Load(const std::string& path) {
     }
   }
 
-  Result<DecodedAudio> audio = DecodeAudioFile(path);
+  // An uncompressed file is decoded into the block's own room, beside that of its copies.
+  std::optional<kvnode::SampleFrames> frames;
+  Result<DecodedAudio> audio = DecodeAudioFileInPlace(path, [&](std::int64_t count, bool stereo) {
+    frames.emplace(count, stereo);
+    return std::pair(frames->Left(), frames->Right());
+  });
   if (!audio) return audio.GetError();
-  const auto block = std::make_shared<const kvnode::SampleBlock>(std::move(audio->left), std::move(audio->right));
+  const auto block = frames
+                         ? std::make_shared<const kvnode::SampleBlock>(std::move(*frames))
+                         : std::make_shared<const kvnode::SampleBlock>(std::move(audio->left), std::move(audio->right));
   const std::lock_guard lock(mutex_);
   entries_[path] = {size, modified, block, audio->sampleRate, audio->tags};
   return LoadedSample{block, nullptr, audio->sampleRate, audio->tags};

@@ -40,6 +40,11 @@ void DecimatePiece(std::span<const float> frames, std::int64_t first, int count,
 
 std::vector<float> DecimateHalfBand(std::span<const float> frames) {
   std::vector<float> half(frames.size() / 2);
+  DecimateHalfBand(frames, half);
+  return half;
+}
+
+void DecimateHalfBand(std::span<const float> frames, std::span<float> half) {
   const std::int64_t size = std::ssize(frames), count = std::ssize(half);
   // Frames whose taps all lie inside: from centre 2i >= reach to 2i + reach < size.
   const std::int64_t insideFrom = std::min(count, std::int64_t{(kDecimationReach + 1) / 2});
@@ -48,7 +53,6 @@ std::vector<float> DecimateHalfBand(std::span<const float> frames) {
   for (std::int64_t i = insideFrom; i < insideTo; i += kPieceFrames)
     DecimatePiece(frames, i, static_cast<int>(std::min<std::int64_t>(kPieceFrames, insideTo - i)), &half[i]);
   for (std::int64_t i = insideTo; i < count; ++i) half[i] = DecimatedNearEdge(frames, 2 * i);
-  return half;
 }
 
 }  // namespace kvnode

@@ -26,5 +26,7 @@ inline float DecimatedFrame(const float* centre) {
 /// Half as many frames, rounded down; frame i stands where frame 2i stood. The edge frames count as repeated. Each
 /// frame is `DecimatedFrame` of its centre to the bit, however many are made at once.
 std::vector<float> DecimateHalfBand(std::span<const float> frames);
+/// The same into `half`, which holds `frames.size() / 2` frames.
+void DecimateHalfBand(std::span<const float> frames, std::span<float> half);
 
 }  // namespace kvnode
