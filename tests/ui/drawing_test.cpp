@@ -317,6 +317,41 @@ TEST_F(Drawing, APassRunsBetweenVectorDrawingAndKeepsTheClip) {
   EXPECT_EQ(renders, 1);
 }
 
+// A list of waves, each filled to its middle line (a shape that crosses itself) and stroked, as it scrolls: what one
+// frame drew leaves nothing behind that changes how a later frame draws the same place.
+TEST_F(Drawing, AFrameIsDrawnAsIfNothingHadBeenDrawnBefore) {
+  const std::function<float(int point, float phase)> waves[] = {
+      [](int, float phase) { return phase < 0.25f ? -1.0f : 1.0f; },
+      [](int point, float phase) { return point == 0 ? -1.0f : 1 - 2 * phase; },
+      [](int, float phase) { return phase < 0.25f ? 1.0f : -1.0f; },
+  };
+  float scroll = 0;
+  auto& list = root.Add<Sketch>(scene.Bounds(), [&](Canvas& canvas) {
+    canvas.FillRect(scene.Bounds(), Rgb(22, 24, 30));
+    for (int row = 0; row < 3; ++row) {
+      const Rect area = Rect::Sized(30, 20.36f + 110 * static_cast<float>(row) - scroll, 190, 100);
+      const float mid = area.CentreY();
+      std::vector<Point> wave;
+      for (int i = 0; i < 128; ++i) {
+        const float phase = static_cast<float>(i) / 127;
+        wave.push_back({area.left + phase * area.Width(), mid - waves[row](i, phase) * 0.4f * area.Height()});
+      }
+      std::vector<Point> shape = wave;
+      shape.push_back({area.right, mid});
+      shape.push_back({area.left, mid});
+      canvas.FillPolygon(shape, Rgba(140, 200, 240, 90));
+      canvas.Polyline(wave, Rgb(140, 200, 240), Pen::Round(1.3f));
+    }
+  });
+  for (float next : {0.0f, 110.0f, 0.0f, 37.0f}) {
+    scroll = next;
+    list.SetDirty();
+    const Image image = user.Screenshot();
+    scene.InvalidateAll();
+    EXPECT_EQ(Difference(user.Screenshot(), image), 0) << "scrolled by " << next;
+  }
+}
+
 TEST_F(Drawing, ABitmapComesFromAPngAndCanBeReplaced) {
   Image source(2, 2, kBlue);
   source.At(0, 0) = kRed;

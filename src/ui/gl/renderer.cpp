@@ -19,13 +19,19 @@ constexpr int kTile = 64;
 constexpr int kBandsAWindow = 4;
 constexpr int kRefreshShare = 8;
 
+// The stencil too: the vector drawing takes it for clear where it starts, and a fill of a shape that crosses itself
+// leaves marks in it along its edge, a pixel outside what it clears after itself. Left there, they would keep a later
+// frame from drawing the anti-aliased edges that fall on them, so that what a repaint shows would hang on what was
+// drawn there before. The depth goes with it, which spares a masked clear of their shared buffer.
 void ClearToBlack(const RenderTarget& target) {
   const Rect& pixels = target.pixels;
   gl::glEnable(GL_SCISSOR_TEST);
   gl::glScissor(static_cast<int>(pixels.left), target.height - static_cast<int>(pixels.bottom),
                 static_cast<int>(pixels.Width()), static_cast<int>(pixels.Height()));
   gl::glClearColor(0, 0, 0, 1);
-  gl::glClear(GL_COLOR_BUFFER_BIT);
+  gl::glStencilMask(0xff);
+  gl::glDepthMask(GL_TRUE);
+  gl::glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
   gl::glDisable(GL_SCISSOR_TEST);
 }
 

@@ -34,6 +34,15 @@ class InEditor : public test::LibraryFixture {
   KVPresetBrowser& Browser() { return *editor->Controls().overlays.browser; }
   editor::KVSimpleOverlay& Simple() { return *editor->SimpleView().Overlay(); }
   KVModeBtn& ModeButton(int tag) { return *editor->GetScene().Find<KVModeBtn>(tag); }
+  /// The card hides the pages beneath, which are not drawn under it: the picture is the one that drawing them gives.
+  void ExpectCardOpaque(std::string_view step) {
+    editor->GetScene().InvalidateAll();
+    const ui::Image covered = user->Screenshot();
+    Browser().SetCoversBeneath(false);
+    editor->GetScene().InvalidateAll();
+    EXPECT_TRUE(user->Screenshot().pixels == covered.pixels) << step;
+    Browser().SetCoversBeneath(true);
+  }
   void Reopen() {
     user.reset();
     editor = std::make_unique<Editor>(Synth());
@@ -92,6 +101,28 @@ TEST_F(InEditor, TheSelectorAndTheMenuOpenTheBrowserAndItsSaveForm) {
   person.Click(browser.Layout().Row(0).Centre());
   EXPECT_EQ(synth.Sound().PresetName(), "Evening");
   EXPECT_NEAR(synth.Params().GetNormalized(kAttack), attack, 1e-3);
+}
+
+// Scrolled by the wheel and back to its top, the list draws over the pages as it did before it was scrolled.
+TEST_F(InEditor, TheBrowsersCardHidesThePagesAfterItsListScrolls) {
+  for (int i = 0; i < 60; ++i)
+    ASSERT_TRUE(Synth().Presets().Save(i % 2 ? "Keys" : "Leads", "Sound " + std::to_string(i), {}));
+  user->Click(editor->Controls().header.presets->IconRect().Centre());
+  ASSERT_TRUE(Browser().IsOpen());
+  while (Synth().Presets().Index().Scanning()) user->Wait(20);
+  user->Wait(40);
+  ASSERT_GT(static_cast<int>(Browser().Rows().size()), 2 * Browser().Layout().VisibleRows());
+  ExpectCardOpaque("before a scroll");
+  const ui::Point list = Browser().Layout().Row(2).Centre();
+  user->MoveTo(list);
+  user->Wheel(list, -6);
+  user->Wait(40);
+  ASSERT_GT(Browser().State().firstRow, 0);
+  ExpectCardOpaque("scrolled");
+  user->Wheel(list, 10);
+  user->Wait(40);
+  ASSERT_EQ(Browser().State().firstRow, 0);
+  ExpectCardOpaque("scrolled back to the top");
 }
 
 TEST_F(InEditor, TheSkinEditorAndTheBrowserTakeTurns) {
@@ -164,18 +195,8 @@ TEST_F(InEditor, ScreenshotsOfTheSimpleViewAndTheBrowser) {
   user->Click(Simple().Strip().Bounds().Centre());
   while (Synth().Presets().Index().Scanning()) user->Wait(20);
   user->Wait(40);
-  // The card hides the pages beneath, which are not drawn under it: the picture is the one that drawing them gives.
-  const auto expectCardOpaque = [&] {
-    editor->GetScene().InvalidateAll();
-    const ui::Image covered = user->Screenshot();
-    Browser().SetCoversBeneath(false);
-    editor->GetScene().InvalidateAll();
-    EXPECT_TRUE(user->Screenshot().pixels == covered.pixels)
-        << editor::ThemeName(static_cast<int>(editor->Context().GetPalette().GetTheme()));
-    Browser().SetCoversBeneath(true);
-  };
   user->Screenshot("editor-preset-browser");
-  expectCardOpaque();
+  ExpectCardOpaque(editor::ThemeName(static_cast<int>(editor->Context().GetPalette().GetTheme())));
 
   // Another theme builds the layout again: the browser and the simple view stay as they were.
   ASSERT_TRUE(Synth().UserPreferences().Stored().Set(preference::kTheme, 2));
@@ -184,7 +205,7 @@ TEST_F(InEditor, ScreenshotsOfTheSimpleViewAndTheBrowser) {
   ASSERT_TRUE(Browser().IsOpen());
   EXPECT_EQ(Browser().Rows().size(), 4u);
   user->Screenshot("editor-preset-browser-Solar");
-  expectCardOpaque();
+  ExpectCardOpaque(editor::ThemeName(static_cast<int>(editor->Context().GetPalette().GetTheme())));
   user->PressKey(ui::Key::Escape);
   EXPECT_FALSE(editor->Overlays().IsOpen());
   ASSERT_TRUE(Simple().IsShown());

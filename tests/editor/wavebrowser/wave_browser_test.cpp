@@ -613,13 +613,18 @@ TEST_F(Browser, ItRepaintsOnlyItsPanelsAndShowsWhatTheWholeWindowDraws) {
   user.Click(browser.CategoryRow(0).Centre());
   Settle(browser);
 
-  ASSERT_FALSE(browser.OpaqueArea().IsEmpty());
-  scene.InvalidateAll();
-  const ui::Image covered = user.Screenshot();
-  browser.SetCoversBeneath(false);
-  scene.InvalidateAll();
-  EXPECT_TRUE(user.Screenshot().pixels == covered.pixels) << "the list hides all beneath it";
-  browser.SetCoversBeneath(true);
+  // The whole window drawn with the list's cover and without it, to the pixel.
+  const auto expectHidesBeneath = [&](const char* step) {
+    ASSERT_FALSE(browser.OpaqueArea().IsEmpty());
+    scene.InvalidateAll();
+    const ui::Image covered = user.Screenshot();
+    browser.SetCoversBeneath(false);
+    scene.InvalidateAll();
+    const ui::Image bare = user.Screenshot();
+    browser.SetCoversBeneath(true);
+    EXPECT_TRUE(bare.pixels == covered.pixels) << step << ": the list hides all beneath it";
+  };
+  expectHidesBeneath("before a scroll");
 
   // The wheel over the cards repaints the list, not the column beside it.
   const ui::Point cards = browser.Panel().content.Centre();
@@ -634,6 +639,11 @@ TEST_F(Browser, ItRepaintsOnlyItsPanelsAndShowsWhatTheWholeWindowDraws) {
   }
   Settle(browser);
   expectAsWhole("scrolled");
+  expectHidesBeneath("scrolled");
+  user.Wheel(cards, 2);
+  ASSERT_EQ(browser.Scroll(), 0);
+  Settle(browser);
+  expectHidesBeneath("scrolled back to the top");
 
   user.PressKey(ui::Key::Escape);
   ASSERT_FALSE(browser.IsOpen());
