@@ -175,6 +175,11 @@ class SamplerPage : public test::LibraryFixture {
     Settle();
     ASSERT_EQ(Synth().Editing().Slices().SliceCount(), pieces);
   }
+  /// Writes the instrument `text` as `name`, drops it on the view and waits until it has loaded.
+  void DropInstrument(const std::string& name, const std::string& text) {
+    user.Drop({folder.Write(name, text)}, View().Bounds().Centre());
+    Settle();
+  }
   /// Presses a button of the toolbar, and chooses `item` from its menu when it opens one.
   void Tool(std::string_view label, const std::vector<std::string>& item = {}) {
     editor::SampleToolbar& toolbar = *Section().Toolbar();
@@ -394,12 +399,10 @@ TEST_F(SamplerPage, TheRootKnobLightsWhileTheSamplerHoldsOneZone) {
 // such a zone, chosen in the zone matrix, and light again for one that loops on the sampler's points.
 TEST_F(SamplerPage, TheLoopPointsGreyWhileTheShownZoneBringsItsOwnLoop) {
   WriteTones("low.wav", "high.wav");
-  user.Drop({folder.Write("two.sfz",
-                          "<region> sample=low.wav lokey=0 hikey=59 loop_mode=loop_continuous loop_start=1000 "
-                          "loop_end=5000\n"
-                          "<region> sample=high.wav lokey=60 hikey=127\n")},
-            View().Bounds().Centre());
-  Settle();
+  DropInstrument("two.sfz",
+                 "<region> sample=low.wav lokey=0 hikey=59 loop_mode=loop_continuous loop_start=1000 "
+                 "loop_end=5000\n"
+                 "<region> sample=high.wav lokey=60 hikey=127\n");
   auto& page = editor->Controls().pages.Page(PageKind::Sampler);
   const auto greyed = [&](ParamId id) { return page.FindByParam(id)->IsInactive(); };
   ASSERT_TRUE(page.FindByParam(kLoopStart) && page.FindByParam(kLoopEnd));
@@ -1132,8 +1135,7 @@ TEST_F(SamplerPage, ATuningDroppedOnTheViewTunesTheInstrument) {
 
 TEST_F(SamplerPage, WhatALoadCouldNotPlayStaysOnTheViewUntilTheUserDoesSomething) {
   folder.Write("a.ogg", "OggS\0\2 not decoded");
-  user.Drop({folder.Write("ogg.sfz", "<region> sample=a.ogg")}, View().Bounds().Centre());
-  Settle();
+  DropInstrument("ogg.sfz", "<region> sample=a.ogg");
   const std::string told = "None of the instrument's samples could be loaded. Ogg files are not read: a.ogg.";
   EXPECT_EQ(View().Message(), told);
   user.Frame(3 * editor::SampleView::kMessageMs);
@@ -1150,9 +1152,7 @@ TEST_F(SamplerPage, WhatALoadCouldNotPlayStaysOnTheViewUntilTheUserDoesSomething
 // browser, and not on the view under it, whose line the click that closes the browser would take away unread.
 TEST_F(SamplerPage, APresetWhoseSamplesHaveMovedSaysSoOverTheBrowser) {
   WriteTones("low.wav", "high.wav");
-  user.Drop({folder.Write("two.sfz", "<region> sample=low.wav hikey=60 <region> sample=high.wav lokey=61")},
-            View().Bounds().Centre());
-  Settle();
+  DropInstrument("two.sfz", "<region> sample=low.wav hikey=60 <region> sample=high.wav lokey=61");
   const Result<std::string> preset = Synth().Presets().Save("Mine", "Moved", {});
   ASSERT_TRUE(preset);
   for (const char* name : {"low.wav", "high.wav"}) std::filesystem::remove(platform::ToPath(folder / name));
@@ -1223,12 +1223,10 @@ TEST_F(SamplerPage, TheFirstShowingOfThePageChoosesPerformForAnInstrumentOfSever
 
 TEST_F(SamplerPage, SlicingAnInstrumentAsksFirstAndACancelKeepsItsZones) {
   WriteTones("low.wav", "high.wav");
-  user.Drop({folder.Write("three.sfz",
-                          "<region> sample=low.wav lokey=0 hikey=40 pitch_keycenter=40\n"
-                          "<region> sample=high.wav lokey=41 hikey=80 pitch_keycenter=60\n"
-                          "<region> sample=low.wav lokey=81 hikey=127 pitch_keycenter=90\n")},
-            View().Bounds().Centre());
-  Settle();
+  DropInstrument("three.sfz",
+                 "<region> sample=low.wav lokey=0 hikey=40 pitch_keycenter=40\n"
+                 "<region> sample=high.wav lokey=41 hikey=80 pitch_keycenter=60\n"
+                 "<region> sample=low.wav lokey=81 hikey=127 pitch_keycenter=90\n");
   ASSERT_EQ(Synth().Editing().Slices().CountLoadedZones(), 3);
   // An instrument opens the page in PERFORM; the tools are EDIT's.
   user.Click(Section().Tabs().TabCell(editor::SamplerTabs::kEdit).Centre());
@@ -1276,11 +1274,9 @@ TEST_F(SamplerPage, TheViewsNoticesGoWithTheirLoadAndLeaveThePiecesHintClear) {
 
 TEST_F(SamplerPage, TheViewFollowsThePlayedZoneUntilOneIsChosenInTheZoneMatrix) {
   WriteTones("low.wav", "high.wav");
-  user.Drop({folder.Write("two.sfz",
-                          "<region> sample=low.wav lokey=0 hikey=59 pitch_keycenter=40\n"
-                          "<region> sample=high.wav lokey=60 hikey=127 pitch_keycenter=60\n")},
-            View().Bounds().Centre());
-  Settle();
+  DropInstrument("two.sfz",
+                 "<region> sample=low.wav lokey=0 hikey=59 pitch_keycenter=40\n"
+                 "<region> sample=high.wav lokey=60 hikey=127 pitch_keycenter=60\n");
   EXPECT_EQ(View().Outline().frames, 6000) << "middle C's zone at first";
   EXPECT_LT(View().VoicePlayhead(), 0);
 
@@ -1343,12 +1339,10 @@ TEST_F(SamplerPage, TheViewRestsWhileNothingSoundsAndFollowsTheVoiceWhileItPlays
 
 TEST_F(SamplerPage, AKeySwitchShowsAZoneOfTheArticulationItChose) {
   WriteTones("long.wav", "short.wav");
-  user.Drop({folder.Write("switched.sfz",
-                          "<group> sw_lokey=24 sw_hikey=25 sw_default=24\n"
-                          "<region> sw_last=24 sample=long.wav lokey=48 hikey=72\n"
-                          "<region> sw_last=25 sample=short.wav lokey=48 hikey=72\n")},
-            View().Bounds().Centre());
-  Settle();
+  DropInstrument("switched.sfz",
+                 "<group> sw_lokey=24 sw_hikey=25 sw_default=24\n"
+                 "<region> sw_last=24 sample=long.wav lokey=48 hikey=72\n"
+                 "<region> sw_last=25 sample=short.wav lokey=48 hikey=72\n");
   EXPECT_EQ(View().Outline().frames, 8000);
   host.Play(25, 0.05);
   user.Frame();
@@ -1361,9 +1355,7 @@ TEST_F(SamplerPage, AZoneStreamedFromDiskShowsWholeOnceItsOutlineIsRead) {
   // Long enough to stay on disk; loud in its second half only.
   for (int i = 0; i < 200000; ++i) tone.left.push_back((i < 100000 ? 0.1f : 0.8f) * std::sin(i * 0.03f));
   ASSERT_TRUE(WriteWavFile(folder / "long.wav", tone, WavDepth::Int16));
-  user.Drop({folder.Write("long.sfz", "<region> sample=long.wav lokey=0 hikey=127 pitch_keycenter=60\n")},
-            View().Bounds().Centre());
-  Settle();
+  DropInstrument("long.sfz", "<region> sample=long.wav lokey=0 hikey=127 pitch_keycenter=60\n");
   ASSERT_TRUE(Synth().Engine().Inputs().sampler.Snapshot()->zones.at(0).IsStreamed());
   ASSERT_TRUE(View().ShowsStreamedZone());
   WaitForOutline();
