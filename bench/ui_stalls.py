@@ -159,14 +159,15 @@ class Screen:
 
 
 class FirstFrame:
-    """Splits the watch when the window first shows a frame: rows of many colours where the server shows few."""
+    """Splits the watch when the window first shows a frame: rows of many colours where the server shows few. The
+    window is shown at the screen's top left or in its middle."""
 
     def __init__(self):
         self.before, self.at, self.stop = None, None, threading.Event()
 
     def wait(self, screen, watch):
         while not self.stop.is_set():
-            if all(screen.colours(y) >= 16 for y in (500, 700, 900)):
+            if sum(screen.colours(y) >= 16 for y in (150, 350, 550, 750)) >= 2:
                 self.before, self.at = watch.split(), time.monotonic()
                 return
             time.sleep(0.004)
@@ -364,10 +365,11 @@ def load_instrument(p, screen, watch, instrument):
     return f"{'  Enter to the load shown ended':34} {shown}"
 
 
-def run(args, library):
-    home = os.path.join(library, "home")
-    os.makedirs(home, exist_ok=True)
+def run(args, library, home):
     env = dict(os.environ, HOME=home, KVX_LIBRARY_DIR=library, DISPLAY=args.display)
+    # The page shown last is kept beside the library: each run starts where a new user does.
+    if os.path.exists(os.path.join(library, "preferences.cfg")):
+        os.remove(os.path.join(library, "preferences.cfg"))
     screen = Screen(args.screen)
     first_frame, watches = FirstFrame(), []
 
@@ -431,16 +433,20 @@ def main():
         if not args.empty and not os.path.isdir(os.path.join(library, "Presets")):
             print("building the library ...", file=sys.stderr)
             build_library(library, args.bench)
+        # A home of its own for each run: what a run leaves in its settings (the instrument it loaded) would be
+        # loaded again by the next.
+        home = tempfile.mkdtemp(prefix="ui-stalls-home-")
         args.screen = tempfile.mkdtemp(prefix="ui-stalls-screen-")
         server = subprocess.Popen(["Xvfb", "-displayfd", "1", "-screen", "0", "2560x1440x24", "-nolisten", "tcp",
                                    "-fbdir", args.screen], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
         try:
             args.display = ":" + server.stdout.readline().strip()
-            run(args, library)
+            run(args, library, home)
         finally:
             server.terminate()
             server.wait()
             shutil.rmtree(args.screen, ignore_errors=True)
+            shutil.rmtree(home, ignore_errors=True)
     finally:
         if not args.keep:
             shutil.rmtree(library, ignore_errors=True)
