@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "model/sampler/memory_release.h"
 #include "model/sampler/sample_decimation.h"
 
 namespace kvnode {
@@ -52,6 +53,16 @@ SampleBlock::SampleBlock(SampleFrames frames) {
   levels_.push_back({{storage_.get(), static_cast<std::size_t>(count)},
                      {storage_.get() + count, frames.stereo_ ? static_cast<std::size_t>(count) : 0u}});
   BuildCopies(LevelCountFor(count), storage_.get() + (frames.stereo_ ? 2 : 1) * count);
+}
+
+SampleBlock::~SampleBlock() {
+  std::size_t floats = left_.capacity() + right_.capacity();
+  if (storage_) floats += static_cast<std::size_t>(FloatsFrom(left_.empty() ? 0 : 1, FrameCount(), IsStereo()));
+  if (floats * sizeof(float) < MemoryRelease::kSmallest) return;
+  levels_.clear();
+  if (storage_) MemoryRelease::Later(std::move(storage_));
+  if (!left_.empty()) MemoryRelease::Later(std::move(left_));
+  if (!right_.empty()) MemoryRelease::Later(std::move(right_));
 }
 
 void SampleBlock::BuildCopies(int levelCount, float* room) {
