@@ -6,6 +6,7 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/memory_pages.h"
 #include "platform/thread_priority.h"
 
 namespace kvnode {
@@ -60,6 +61,7 @@ class MemoryRelease::Thread {
       std::unique_ptr<Item> item = std::move(queued_.front());
       queued_.pop_front();
       lock.unlock();
+      platform::GiveBackPages(item->memory.data(), item->memory.size_bytes());
       item.reset();
       lock.lock();
       ++released_;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <utility>
 
 namespace kvnode {
@@ -15,10 +16,13 @@ class MemoryRelease {
   static constexpr std::size_t kSmallest = std::size_t{256} << 10;
 
   /// Any thread but the audio thread. Destroys `held` on the release thread, or here once that thread has stopped,
-  /// as the program ends.
+  /// as the program ends. The pages of `memory`, which `held` owns, are given back first a little at a time (see
+  /// `platform::GiveBackPages`).
   template <class T>
-  static void Later(T held) {
-    Queue(std::make_unique<Held<T>>(std::move(held)));
+  static void Later(T held, std::span<float> memory = {}) {
+    auto item = std::make_unique<Held<T>>(std::move(held));
+    item->memory = memory;
+    Queue(std::move(item));
   }
 
   /// Any thread. Waits until everything given so far is destroyed.
@@ -29,6 +33,7 @@ class MemoryRelease {
  private:
   struct Item {
     virtual ~Item() = default;
+    std::span<float> memory;
   };
   template <class T>
   struct Held final : Item {

@@ -56,13 +56,16 @@ SampleBlock::SampleBlock(SampleFrames frames) {
 }
 
 SampleBlock::~SampleBlock() {
-  std::size_t floats = left_.capacity() + right_.capacity();
-  if (storage_) floats += static_cast<std::size_t>(FloatsFrom(left_.empty() ? 0 : 1, FrameCount(), IsStereo()));
-  if (floats * sizeof(float) < MemoryRelease::kSmallest) return;
+  const std::size_t stored =
+      storage_ ? static_cast<std::size_t>(FloatsFrom(left_.empty() ? 0 : 1, FrameCount(), IsStereo())) : 0;
+  if ((stored + left_.size() + right_.size()) * sizeof(float) < MemoryRelease::kSmallest) return;
   levels_.clear();
-  if (storage_) MemoryRelease::Later(std::move(storage_));
-  if (!left_.empty()) MemoryRelease::Later(std::move(left_));
-  if (!right_.empty()) MemoryRelease::Later(std::move(right_));
+  const auto release = [](auto& owner, float* data, std::size_t floats) {
+    if (data) MemoryRelease::Later(std::move(owner), {data, floats});
+  };
+  release(storage_, storage_.get(), stored);
+  release(left_, left_.data(), left_.size());
+  release(right_, right_.data(), right_.size());
 }
 
 void SampleBlock::BuildCopies(int levelCount, float* room) {
