@@ -1,9 +1,19 @@
 #include "ui/layer.h"
 
+#include <cmath>
+
 #include "ui/canvas.h"
 #include "ui/gl/framebuffer.h"
+#include "ui/gl/gl.h"
 
 namespace ui {
+namespace {
+
+uint64_t Hasher64(std::string_view look, uint64_t beneath) {
+  return std::hash<std::string_view>{}(look)*0x9e3779b97f4a7c15u ^ beneath;
+}
+
+}  // namespace
 
 struct Layer::Picture {
   struct Inputs {
@@ -32,11 +42,65 @@ void Layer::Draw(Canvas& canvas, const Rect& rect, uint64_t key, const std::func
     const SuspendedCanvas suspended(canvas);
     if (!framebuffer.SetSize(static_cast<int>(pixels.Width()), static_cast<int>(pixels.Height()))) return;
     framebuffer.BindAndClear(kTransparent);
-    Canvas inner(canvas.GetGpu(), framebuffer.Target(pixels.TopLeft() * -1, scale), canvas.LargeLabels());
+    RenderTarget target = framebuffer.Target(pixels.TopLeft() * -1, scale);
+    target.clear = true;
+    Canvas inner(canvas.GetGpu(), target, canvas.LargeLabels());
     draw(inner);
     picture.inputs = inputs;
   }
   canvas.FillWithTexture(pixels.Scaled(1 / scale), framebuffer.Texture(), 1);
+}
+
+struct KeptPixels::Picture {
+  explicit Picture(Gpu& gpu) : framebuffer(gpu) {}
+
+  Framebuffer framebuffer;
+  std::string look;
+  uint64_t beneath = 0;
+  Rect rect;
+  uint64_t drawn = 0;  // the key of the drawing last drawn
+};
+
+bool KeptPixels::Draw(Canvas& canvas, const Rect& rect, std::string_view look, bool keep,
+                      const std::function<void(Canvas&)>& draw) const {
+  const uint64_t beneath = canvas.DrawnBeneath(rect);
+  if (beneath == 0) {
+    draw(canvas);
+    return false;
+  }
+  Picture& picture = picture_.Get(canvas, canvas.GetGpu());
+  const uint64_t key = Hasher64(look, beneath);
+  if (picture.beneath == beneath && picture.rect == rect && picture.look == look) {
+    canvas.FillWithKeptPixels(rect, picture.framebuffer.Texture(), key);
+    return false;
+  }
+  {
+    const auto recorded = canvas.RecordAs(rect, key);
+    draw(canvas);
+  }
+  // Drawn the same twice in a row, it is likely to be drawn so again.
+  const bool again = key == picture.drawn;
+  picture.drawn = key;
+  picture.beneath = 0;
+  if (!keep && !again) return false;
+
+  const RenderTarget& target = canvas.Target();
+  const Rect pixels = canvas.WholePixelsAround(rect).Scaled(target.scale).Moved(target.origin.x, target.origin.y);
+  const int left = static_cast<int>(std::lround(pixels.left)), right = static_cast<int>(std::lround(pixels.right));
+  const int top = target.height - static_cast<int>(std::lround(pixels.top));
+  const int bottom = target.height - static_cast<int>(std::lround(pixels.bottom));
+  const SuspendedCanvas suspended(canvas);
+  if (!picture.framebuffer.SetSize(right - left, top - bottom)) return false;
+  gl::glBindFramebuffer(GL_READ_FRAMEBUFFER, target.framebuffer);
+  gl::glBindFramebuffer(GL_DRAW_FRAMEBUFFER, picture.framebuffer.Id());
+  gl::glDisable(GL_SCISSOR_TEST);
+  gl::glBlitFramebuffer(left, bottom, right, top, 0, 0, right - left, top - bottom, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  gl::glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  picture.look = look;
+  picture.beneath = beneath;
+  picture.rect = rect;
+  picture.drawn = 0;
+  return true;
 }
 
 }  // namespace ui
