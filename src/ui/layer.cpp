@@ -9,6 +9,8 @@
 namespace ui {
 namespace {
 
+constexpr int64_t kKeepIntervalMs = 250;
+
 uint64_t Hasher64(std::string_view look, uint64_t beneath) {
   return std::hash<std::string_view>{}(look)*0x9e3779b97f4a7c15u ^ beneath;
 }
@@ -59,20 +61,19 @@ struct KeptPixels::Picture {
   uint64_t beneath = 0;
   Rect rect;
   uint64_t drawn = 0;  // the key of the drawing last drawn
+  int64_t keptMs = INT64_MIN / 2;
 };
 
-bool KeptPixels::Draw(Canvas& canvas, const Rect& rect, std::string_view look, bool keep,
+void KeptPixels::Draw(Canvas& canvas, const Rect& rect, const Look& kind, int64_t nowMs,
                       const std::function<void(Canvas&)>& draw) const {
+  const std::string& look = kind.Bytes();
   const uint64_t beneath = canvas.DrawnBeneath(rect);
-  if (beneath == 0) {
-    draw(canvas);
-    return false;
-  }
+  if (beneath == 0) return draw(canvas);
   Picture& picture = picture_.Get(canvas, canvas.GetGpu());
   const uint64_t key = Hasher64(look, beneath);
   if (picture.beneath == beneath && picture.rect == rect && picture.look == look) {
     canvas.FillWithKeptPixels(rect, picture.framebuffer.Texture(), key);
-    return false;
+    return;
   }
   {
     const auto recorded = canvas.RecordAs(rect, key);
@@ -82,7 +83,7 @@ bool KeptPixels::Draw(Canvas& canvas, const Rect& rect, std::string_view look, b
   const bool again = key == picture.drawn;
   picture.drawn = key;
   picture.beneath = 0;
-  if (!keep && !again) return false;
+  if (!again && nowMs - picture.keptMs < kKeepIntervalMs && nowMs >= picture.keptMs) return;
 
   const RenderTarget& target = canvas.Target();
   const Rect pixels = canvas.WholePixelsAround(rect).Scaled(target.scale).Moved(target.origin.x, target.origin.y);
@@ -90,7 +91,7 @@ bool KeptPixels::Draw(Canvas& canvas, const Rect& rect, std::string_view look, b
   const int top = target.height - static_cast<int>(std::lround(pixels.top));
   const int bottom = target.height - static_cast<int>(std::lround(pixels.bottom));
   const SuspendedCanvas suspended(canvas);
-  if (!picture.framebuffer.SetSize(right - left, top - bottom)) return false;
+  if (!picture.framebuffer.SetSize(right - left, top - bottom)) return;
   gl::glBindFramebuffer(GL_READ_FRAMEBUFFER, target.framebuffer);
   gl::glBindFramebuffer(GL_DRAW_FRAMEBUFFER, picture.framebuffer.Id());
   gl::glDisable(GL_SCISSOR_TEST);
@@ -100,7 +101,7 @@ bool KeptPixels::Draw(Canvas& canvas, const Rect& rect, std::string_view look, b
   picture.beneath = beneath;
   picture.rect = rect;
   picture.drawn = 0;
-  return true;
+  picture.keptMs = nowMs;
 }
 
 }  // namespace ui

@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "ui/geometry.h"
 #include "ui/gl/gl_object.h"
@@ -22,15 +23,35 @@ class Layer {
   GlObject<Picture> picture_;
 };
 
+/// All that a drawing depends on, for `KeptPixels`: values as their bytes, texts as they stand.
+class Look {
+ public:
+  template <class T>
+  requires std::is_trivially_copyable_v<T> &&(!std::is_pointer_v<T>)Look& Add(const T& value) {
+    bytes_.append(reinterpret_cast<const char*>(&value), sizeof(value));
+    return *this;
+  }
+  Look& Add(std::string_view text) {
+    Add(text.size());
+    bytes_.append(text);
+    return *this;
+  }
+  const std::string& Bytes() const { return bytes_; }
+
+ private:
+  std::string bytes_;
+};
+
 /// Keeps the pixels that a drawing left on the window, with all beneath them, and shows them again in place of the
 /// drawing while it would draw the same over the same: a picture of a drawing alone would round its translucent
 /// edges otherwise when shown over what lies beneath.
 class KeptPixels {
  public:
-  /// Draws `draw`, which stays inside `rect`, or shows what it left there before: when `look` (all that the drawing
-  /// depends on) and what was drawn beneath `rect` are as they were then. A drawing that was not shown before is kept
-  /// for the next time when `keep`, or when it is drawn as it was the last time; true when it was.
-  bool Draw(Canvas& canvas, const Rect& rect, std::string_view look, bool keep,
+  /// Draws `draw`, which stays inside `rect`, or shows what it left there before: when `look` and what was drawn
+  /// beneath `rect` are as they were then. A drawing that was not shown before is kept for the next time when it is
+  /// drawn as it was the last time, or when a quarter of a second has passed since one was last kept (`nowMs`), so
+  /// that one that changes from frame to frame is not copied each frame.
+  void Draw(Canvas& canvas, const Rect& rect, const Look& look, int64_t nowMs,
             const std::function<void(Canvas&)>& draw) const;
 
  private:

@@ -306,6 +306,7 @@ TEST_F(Drawing, KeptPixelsComeBackOnlyWhileTheDrawingAndWhatLiesBeneathStayTheSa
   });
   const Rect area(100.3f, 80.7f, 180.2f, 170.9f);
   std::string look = "teal";
+  int64_t nowMs = 0;
   bool direct = false;
   int drawn = 0;
   KeptPixels kept;
@@ -319,7 +320,7 @@ TEST_F(Drawing, KeptPixelsComeBackOnlyWhileTheDrawingAndWhatLiesBeneathStayTheSa
   };
   auto& knob = root.Add<Sketch>(area, [&](Canvas& canvas) {
     if (direct) return dial(canvas);
-    kept.Draw(canvas, area, look, true, dial);
+    kept.Draw(canvas, area, Look().Add(std::string_view(look)), nowMs, dial);
   });
   auto& above = AddFill(root, {170, 160, 220, 200}, kRed.WithAlpha(120));
 
@@ -350,6 +351,7 @@ TEST_F(Drawing, KeptPixelsComeBackOnlyWhileTheDrawingAndWhatLiesBeneathStayTheSa
     return largest;
   };
   for (const auto& step : steps) {
+    nowMs += 1000;
     drawn = 0;
     step.change();
     const Image shown = user.Screenshot();

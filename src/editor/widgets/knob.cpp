@@ -21,7 +21,6 @@ constexpr float kSupersampling = 4;
 constexpr double kDefaultDragGain = 0.005, kFineDragGain = 0.0008;
 constexpr double kFineStepFactor = 0.16;
 constexpr int kModulationFrameMs = 125;
-constexpr int64_t kKeepIntervalMs = 250;
 constexpr float kModulationRedrawStep = 0.0015f;
 constexpr int kModDestLimit = kNumModDests;
 constexpr ui::Color kGreyVeil = ui::Argb(190, 8, 10, 16);
@@ -248,42 +247,25 @@ void Knob::Draw(ui::Canvas& canvas) const {
   // Larger labels are sized by what shows of the picture, which the look below does not hold.
   if (canvas.LargeLabels()) return DrawDirectly(canvas);
   // Most of a knob is strokes, which cost the graphics driver several passes each: a frame that draws the knob as it
-  // was, over what it was drawn on before, shows the pixels kept from then. A knob that changes from frame to frame is
-  // kept a few times a second at most.
-  const int64_t now = IsAttached() ? GetScene().NowMs() : 0;
-  const bool keep = now - lastKeptMs_ >= kKeepIntervalMs || now < lastKeptMs_;
-  if (kept_.Draw(canvas, DrawArea(), LookOf(), keep, [this](ui::Canvas& inner) { DrawDirectly(inner); }))
-    lastKeptMs_ = now;
+  // was, over what it was drawn on before, shows the pixels kept from then.
+  kept_.Draw(canvas, DrawArea(), LookOf(), IsAttached() ? GetScene().NowMs() : 0,
+             [this](ui::Canvas& inner) { DrawDirectly(inner); });
 }
 
-std::string Knob::LookOf() const {
-  std::string look;
-  const auto add = [&look](const auto& value) { look.append(reinterpret_cast<const char*>(&value), sizeof(value)); };
-  const double position = DisplayValue();
-  add(position);
-  add(Bounds());
-  add(knobSize_);
-  for (const Col col : {Col::KnobRing, Col::KnobBody8, Col::FaderTrack, Col::Text4, Col::Text3}) add(Pal(col));
-  add(IsBipolar());
-  add(dragging_);
-  add(IsInactive());
-  add(ValueTextHidden());
-  add(name_.IsEditing());
+ui::Look Knob::LookOf() const {
+  ui::Look look;
+  look.Add(DisplayValue()).Add(Bounds()).Add(knobSize_);
+  for (const Col col : {Col::KnobRing, Col::KnobBody8, Col::FaderTrack, Col::Text4, Col::Text3}) look.Add(Pal(col));
+  look.Add(IsBipolar()).Add(dragging_).Add(IsInactive()).Add(ValueTextHidden());
   const bool modulated = IsModulatedParam(Context(), Param());
-  add(modulated);
+  look.Add(modulated);
   if (modulated) {
     const ModReadout readout = Context().Live().Modulation(ModDest());
-    add(readout.low);
-    add(readout.high);
-    add(readout.offset);
-    add(readout.depth);
-    add(IsStepped() ? stepPosition_[static_cast<size_t>(SelectedStep())] : -1);
+    look.Add(readout.low).Add(readout.high).Add(readout.offset).Add(readout.depth);
+    look.Add(IsStepped() ? stepPosition_[static_cast<size_t>(SelectedStep())] : -1);
   }
-  look += label_;
-  look += '\0';
-  look += valueText_;
-  look += '\0';
-  if (name_.IsEditing()) look += name_.Buffer();
+  look.Add(std::string_view(label_)).Add(std::string_view(valueText_)).Add(name_.IsEditing());
+  if (name_.IsEditing()) look.Add(std::string_view(name_.Buffer()));
   return look;
 }
 

@@ -94,7 +94,7 @@ class Knob : public Widget {
   void DrawLabel(ui::Canvas& canvas, const ui::Rect& square) const;
   void DrawValueText(ui::Canvas& canvas) const;
   void DrawDragPill(ui::Canvas& canvas, ui::Point centre) const;
-  std::string LookOf() const;
+  ui::Look LookOf() const;
   void DrawDirectly(ui::Canvas& canvas) const;
   ui::Rect LabelStrip() const;
 
@@ -129,7 +129,6 @@ class Knob : public Widget {
   std::string valueText_;
   ui::GlSurface cap_;
   ui::KeptPixels kept_;
-  mutable int64_t lastKeptMs_ = INT64_MIN / 2;
 };
 
 }  // namespace editor

@@ -1172,20 +1172,26 @@ TEST_F(VoicePage, AnOscillatorsEffectListSendsItToTheChosenEffect) {
   EXPECT_EQ(Synth().History().Count(), steps + 1);
 }
 
-// A page shown again shows its knobs from the pixels they left, the same to the pixel as when they were drawn, in
-// each look and at the smallest and largest scale; a knob that changed meanwhile is drawn anew.
+// A page shown again shows its knobs and lists from the pixels they left, the same to the pixel as when they were
+// drawn, in each look and at the smallest and largest scale; one that changed meanwhile is drawn anew.
 TEST_F(VoicePage, AKnobShownAgainAsItWasComesBackAsItsPixelsAndOneThatChangedIsDrawnAnew) {
   ui::Scene& scene = editor->GetScene();
   const auto& pages = editor->Controls().pages;
-  const auto labelsDrawn = [&](const std::function<void()>& frame) {
-    std::vector<std::string> labels;
-    const ui::TextWatch watch([&labels](const ui::DrawnText& text) { labels.emplace_back(text.text); });
+  ui::Rect listText;
+  // Whether the frame drew the label of a knob and the item of a list.
+  const auto drawn = [&](const std::function<void()>& frame) {
+    std::pair<bool, bool> found;
+    const ui::TextWatch watch([&](const ui::DrawnText& text) {
+      found.first |= text.text == "Attack";
+      if (text.text == "Newest") {
+        found.second = true;
+        listText = text.box;
+      }
+    });
     frame();
-    return labels;
+    return found;
   };
-  const auto drew = [](const std::vector<std::string>& labels, std::string_view label) {
-    return std::ranges::find(labels, label) != labels.end();
-  };
+  const std::pair both{true, true}, neither{false, false};
   User().Screenshot();
   for (const int theme : {static_cast<int>(editor::Theme::Dark), static_cast<int>(editor::Theme::Solar)})
     for (const float scale : {scene.ClampDrawScale(0), 1.0f, scene.ClampDrawScale(100)}) {
@@ -1195,37 +1201,39 @@ TEST_F(VoicePage, AKnobShownAgainAsItWasComesBackAsItsPixelsAndOneThatChangedIsD
         User().Wait(1300);
       }
       User().Wait(300);
-      // Another scale draws every knob anew.
+      // Another scale draws every control anew.
       scene.SetDrawScale(scale);
       ui::Image first;
-      EXPECT_TRUE(drew(labelsDrawn([&] { first = User().Screenshot(); }), "Attack")) << what;
+      EXPECT_EQ(drawn([&] { first = User().Screenshot(); }), both) << what;
       pages.Show(editor::PageIndex(PageKind::Matrix));
       User().Frame();
-      EXPECT_FALSE(drew(labelsDrawn([&] {
-                          pages.Show(editor::PageIndex(PageKind::Voice));
-                          User().Frame();
-                        }),
-                        "Attack"))
+      EXPECT_EQ(drawn([&] {
+                  pages.Show(editor::PageIndex(PageKind::Voice));
+                  User().Frame();
+                }),
+                neither)
           << what;
       // Once the tabs' marker has moved back. A repaint of part of the window may round an edge a step otherwise, so
       // the whole window is compared.
       User().Wait(600);
       ui::Image again;
-      EXPECT_FALSE(drew(labelsDrawn([&] {
-                          scene.InvalidateAll();
-                          again = User().Screenshot();
-                        }),
-                        "Attack"))
+      EXPECT_EQ(drawn([&] {
+                  scene.InvalidateAll();
+                  again = User().Screenshot();
+                }),
+                neither)
           << what;
       EXPECT_TRUE(again.pixels == first.pixels) << what;
 
       SetFromHost(kAttack, Synth().Params().Get(kAttack) * 2 + 0.01);
-      EXPECT_TRUE(drew(labelsDrawn([&] {
-                         scene.InvalidateAll();
-                         User().Screenshot();
-                       }),
-                       "Attack"))
-          << what;
+      User().MoveTo(listText.Centre());
+      EXPECT_EQ(drawn([&] {
+                  scene.InvalidateAll();
+                  User().Screenshot();
+                }),
+                both)
+          << what << ": a new value, a list under the pointer";
+      User().MoveTo({1, 1});
     }
 }
 
