@@ -11,8 +11,10 @@ namespace {
 
 constexpr int64_t kKeepIntervalMs = 250;
 
-uint64_t Hasher64(std::string_view look, uint64_t beneath) {
-  return std::hash<std::string_view>{}(look)*0x9e3779b97f4a7c15u ^ beneath;
+// The key of a drawing over what lies beneath it.
+uint64_t KeyOf(std::string_view look, uint64_t beneath) {
+  const uint64_t hash = std::hash<std::string_view>{}(look);
+  return hash * 0x9e3779b97f4a7c15u ^ beneath;
 }
 
 }  // namespace
@@ -64,14 +66,14 @@ struct KeptPixels::Picture {
   int64_t keptMs = INT64_MIN / 2;
 };
 
-void KeptPixels::Draw(Canvas& canvas, const Rect& rect, const Look& kind, int64_t nowMs,
+void KeptPixels::Draw(Canvas& canvas, const Rect& rect, const Look& look, int64_t nowMs,
                       const std::function<void(Canvas&)>& draw) const {
-  const std::string& look = kind.Bytes();
+  const std::string& bytes = look.Bytes();
   const uint64_t beneath = canvas.DrawnBeneath(rect);
   if (beneath == 0) return draw(canvas);
   Picture& picture = picture_.Get(canvas, canvas.GetGpu());
-  const uint64_t key = Hasher64(look, beneath);
-  if (picture.beneath == beneath && picture.rect == rect && picture.look == look) {
+  const uint64_t key = KeyOf(bytes, beneath);
+  if (picture.beneath == beneath && picture.rect == rect && picture.look == bytes) {
     canvas.FillWithKeptPixels(rect, picture.framebuffer.Texture(), key);
     return;
   }
@@ -97,7 +99,7 @@ void KeptPixels::Draw(Canvas& canvas, const Rect& rect, const Look& kind, int64_
   gl::glDisable(GL_SCISSOR_TEST);
   gl::glBlitFramebuffer(left, bottom, right, top, 0, 0, right - left, top - bottom, GL_COLOR_BUFFER_BIT, GL_NEAREST);
   gl::glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  picture.look = look;
+  picture.look = bytes;
   picture.beneath = beneath;
   picture.rect = rect;
   picture.drawn = 0;

@@ -27,7 +27,8 @@ class Layer {
 class Look {
  public:
   template <class T>
-  requires std::is_trivially_copyable_v<T> &&(!std::is_pointer_v<T>)Look& Add(const T& value) {
+  Look& Add(const T& value) {
+    static_assert(std::is_trivially_copyable_v<T> && !std::is_pointer_v<T>, "a value, not what it points to");
     bytes_.append(reinterpret_cast<const char*>(&value), sizeof(value));
     return *this;
   }
