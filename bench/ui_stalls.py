@@ -7,6 +7,7 @@ and keys (xdotool) and samples the state of the window's thread from /proc every
 prints the longest run in which every sample found the thread running.
 
     bench/ui_stalls.py [--program build/linux/Ostralune] [--bench build/linux/bench/bench] [--keep FOLDER]
+                       [--wave-first [also|only]]
 
 Needs Xvfb and xdotool. The figures are of the machine they ran on: docs/performance.md gives them beside its build.
 """
@@ -234,7 +235,7 @@ def steps(p):
             ("back to the voice page", page("voice"))]
 
 
-def run(args, library):
+def run(args, library, wave_first=False):
     home = os.path.join(library, "home")
     os.makedirs(home, exist_ok=True)
     env = dict(os.environ, HOME=home, KVX_LIBRARY_DIR=library, DISPLAY=args.display)
@@ -245,8 +246,14 @@ def run(args, library):
     time.sleep(args.settle)
     print(f"{'start-up, longest run':34} {watch.take():8.0f} ms")
     worst = 0.0
+    chosen = steps(p)
+    if wave_first:
+        # The wave browser's four steps alone: its first opening draws more than later ones, and the full round opens
+        # it only after the preset browser.
+        first = [name for name, _ in chosen].index("open the wave browser")
+        chosen = chosen[first:first + 4]
     try:
-        for name, action in steps(p):
+        for name, action in chosen:
             action()
             time.sleep(args.settle)
             longest = watch.take()
@@ -269,6 +276,8 @@ def main():
     parser.add_argument("--empty", action="store_true", help="start with an empty library")
     parser.add_argument("--settle", type=float, default=3, help="seconds to watch after each step")
     parser.add_argument("--shots", help="a folder for a screenshot after each step")
+    parser.add_argument("--wave-first", nargs="?", const="also", choices=("also", "only"),
+                        help="start the program again and open the wave browser first (also: after the full round)")
     args = parser.parse_args()
 
     library = args.keep or tempfile.mkdtemp(prefix="ui-stalls-")
@@ -280,7 +289,11 @@ def main():
                                   stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
         try:
             args.display = ":" + server.stdout.readline().strip()
-            run(args, library)
+            if args.wave_first != "only":
+                run(args, library)
+            if args.wave_first:
+                print("-- started again, the wave browser first")
+                run(args, library, wave_first=True)
         finally:
             server.terminate()
             server.wait()
