@@ -152,12 +152,14 @@ std::vector<Scene::Cover> Scene::CoversIn(const Rect& clip, const Control* hidde
   std::vector<Cover> covers;
   for (const Control* control : covering_) {
     if (!control->IsVisible()) continue;
-    Rect rect = control->OpaqueArea().Intersection(control->DrawArea()).Intersection(clip);
-    for (const Control* c = control; c && !rect.IsEmpty(); c = c->parent_) {
-      if (c->disabled_ || c == hidden) rect = {};
-      if (c != control && c->clipsChildren_) rect = rect.Intersection(c->ChildClip());
+    for (const Rect& area : {control->OpaqueArea(), control->SecondOpaqueArea()}) {
+      Rect rect = area.Intersection(control->DrawArea()).Intersection(clip);
+      for (const Control* c = control; c && !rect.IsEmpty(); c = c->parent_) {
+        if (c->disabled_ || c == hidden) rect = {};
+        if (c != control && c->clipsChildren_) rect = rect.Intersection(c->ChildClip());
+      }
+      if (!rect.IsEmpty()) covers.push_back({control, rect});
     }
-    if (!rect.IsEmpty()) covers.push_back({control, rect});
   }
   return covers;
 }
