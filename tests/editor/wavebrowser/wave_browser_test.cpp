@@ -191,6 +191,15 @@ class Browser : public test::EditorRig {
     }
     EXPECT_LE(unlike, 16) << step;
   }
+  /// What the last steps made dirty meets nothing of `spared`, and is made dirty again for the next frame.
+  void ExpectSpared(const ui::Rect& spared, const char* what) {
+    ui::Scene& scene = editor->GetScene();
+    const ui::DirtyRegion dirty = scene.TakeDirty();
+    for (const ui::Rect& rect : dirty.Rects()) {
+      EXPECT_FALSE(rect.Intersects(spared)) << what;
+      scene.Invalidate(rect);
+    }
+  }
   /// The whole window drawn with the panels' cover and without it, to the pixel.
   void ExpectHidesBeneath(WaveBrowser& browser, const char* step) {
     ASSERT_FALSE(browser.OpaqueArea().IsEmpty());
@@ -610,11 +619,7 @@ TEST_F(Browser, ItRepaintsOnlyItsPanelsAndShowsWhatTheWholeWindowDraws) {
   ASSERT_TRUE(browser.IsOpen());
   const ui::Rect corner = ui::Rect::Around({scene.Bounds().right - 20, scene.Bounds().bottom - 20}, 10, 10);
   ASSERT_FALSE(browser.DrawArea().Intersects(corner));
-  const ui::DirtyRegion dirty = scene.TakeDirty();
-  for (const ui::Rect& rect : dirty.Rects()) {
-    EXPECT_FALSE(rect.Intersects(corner)) << "the page far from the panels is left as it was";
-    scene.Invalidate(rect);
-  }
+  ExpectSpared(corner, "the page far from the panels is left as it was");
   Settle(browser);
   expectAsWhole("opened");
 
@@ -636,11 +641,7 @@ TEST_F(Browser, ItRepaintsOnlyItsPanelsAndShowsWhatTheWholeWindowDraws) {
   (void)user.Screenshot();
   user.Wheel(cards, -2);
   ASSERT_GT(browser.Scroll(), 0);
-  const ui::DirtyRegion scrolled = scene.TakeDirty();
-  for (const ui::Rect& rect : scrolled.Rects()) {
-    EXPECT_FALSE(rect.Intersects(browser.CategoryRow(0))) << "the column is left as it was";
-    scene.Invalidate(rect);
-  }
+  ExpectSpared(browser.CategoryRow(0), "the column is left as it was");
   Settle(browser);
   expectAsWhole("scrolled");
   expectHidesBeneath("scrolled");
@@ -670,7 +671,6 @@ TEST_F(Browser, ItsOpeningBesideATallColumnLeavesThePageBelowAShortList) {
     ASSERT_TRUE(WriteWavetableWav(name + "/t.wav", std::vector<float>(2048, 0.5f)));
   }
   Set(kOscIds.wave[0], kGenesisWave);
-  ui::Scene& scene = editor->GetScene();
   WaveBrowser& browser = OpenFrom(0);
   user.Click(browser.CategoryRow(0).Centre());  // All, a list as tall as the column
   user.PressKey(ui::Key::Escape);
@@ -679,13 +679,9 @@ TEST_F(Browser, ItsOpeningBesideATallColumnLeavesThePageBelowAShortList) {
   user.Click(wave.TitleBox().Centre());
   ASSERT_TRUE(browser.IsOpen());
   const WaveBrowserPanel panel = browser.Panel();
-  const ui::Point below{panel.list.Centre().x, panel.categories.bottom - 20};
-  ASSERT_GT(below.y, std::max(panel.list.bottom, wave.DrawArea().bottom) + 20) << "a short list beside a tall column";
-  const ui::DirtyRegion opening = scene.TakeDirty();
-  for (const ui::Rect& rect : opening.Rects()) {
-    EXPECT_FALSE(rect.Contains(below)) << "the page below the list is left as it was";
-    scene.Invalidate(rect);
-  }
+  const ui::Rect below = ui::Rect::Around({panel.list.Centre().x, panel.categories.bottom - 20}, 10, 10);
+  ASSERT_GT(below.top, std::max(panel.list.bottom, wave.DrawArea().bottom) + 10) << "a short list beside a tall column";
+  ExpectSpared(below, "the page below the list is left as it was");
   Settle(browser);
   ExpectAsWhole("opened");
   ExpectHidesBeneath(browser, "opened");
