@@ -301,7 +301,9 @@ void InstrumentBrowser::OpenSearchField() {
                              list_.SetSearchText("");
                              scroll_ = 0;
                              finish();
-                           }});
+                           },
+                       // The field takes every key, but the wheel goes on scrolling what it found.
+                       .onOwnerKey = [](const ui::KeyEvent&) { return false; }});
 }
 
 void InstrumentBrowser::Scan() {

@@ -106,6 +106,24 @@ TEST_F(InstrumentBrowserTest, TypingSearchesBelowTheFolderAndEscapeBringsTheFold
   EXPECT_EQ(browser->List().Rows().size(), 2u);
 }
 
+TEST_F(InstrumentBrowserTest, TheWheelScrollsTheFoundRowsWhileTheSearchIsTyped) {
+  for (int i = 0; i < 40; ++i)
+    folder.Write("Kits/Kit " + std::to_string(100 + i) + ".sfz", "<region> sample=../Kick.wav\n");
+  user.Click(browser->SearchField().Centre());
+  user.Type("kit 1");
+  Settle();
+  ASSERT_EQ(browser->List().Rows().size(), 40u);
+  user.Wheel(RowPoint(2), -2);
+  EXPECT_EQ(browser->Scroll(), 6);
+  user.Wheel(RowPoint(2), 1);
+  EXPECT_EQ(browser->Scroll(), 3);
+  // The field is still open: what is typed next searches on.
+  user.Type("3");
+  Settle();
+  EXPECT_EQ(browser->List().Rows().size(), 10u);
+  EXPECT_EQ(browser->Scroll(), 0);
+}
+
 TEST_F(InstrumentBrowserTest, ARowsMenuStarsItTheStarShowsTheFavouritesAndAFileThatCannotBeWrittenSaysSo) {
   user.RightClick(RowPoint(1));
   user.ChooseMenuItem({"Add to Favorites"});
