@@ -7,14 +7,22 @@ and keys (xdotool) and samples the state of the window's thread from /proc every
 prints the longest run in which every sample found the thread running.
 
     bench/ui_stalls.py [--program build/linux/Ostralune] [--bench build/linux/bench/bench] [--keep FOLDER]
-                       [--wave-first [also|only]]
+                       [--instrument FOLDER] [--only STEP]... [--wave-first [also|only]]
+
+With --instrument it also loads the instrument in FOLDER (its .sfz file, or the file given) as a user does, in RAM
+mode through the sampler page's Load dialog, and reports the longest run from Enter to a few seconds after the end of
+the load as the window shows it (its loading bar gone), and the time to that end. The screen's pixels are read from
+the virtual screen's own file, which also tells when the window shows its first frame.
 
 Needs Xvfb and xdotool. The figures are of the machine they ran on: docs/performance.md gives them beside its build.
 """
 
 import argparse
+import array
 import math
+import mmap
 import os
+import re
 import shutil
 import struct
 import subprocess
@@ -86,7 +94,7 @@ class ThreadWatch:
     def __init__(self, pid, tid):
         self.path = f"/proc/{pid}/task/{tid}/stat"
         self.lock = threading.Lock()
-        self.longest, self.run_start, self.stopped = 0.0, None, False
+        self.longest, self.run_start, self.running, self.stopped = 0.0, None, False, False
         self.thread = threading.Thread(target=self.sample, daemon=True)
         self.thread.start()
 
@@ -102,6 +110,7 @@ class ThreadWatch:
                 return
             now = time.monotonic()
             with self.lock:
+                self.running = busy
                 if busy:
                     self.run_start = now if self.run_start is None else self.run_start
                     self.longest = max(self.longest, now - self.run_start)
@@ -115,16 +124,62 @@ class ThreadWatch:
             longest, self.longest = self.longest, 0.0
         return 1000 * longest
 
+    def split(self):
+        """As `take`, and a run under way starts again here: what follows is counted apart from what went before."""
+        with self.lock:
+            longest, self.longest = self.longest, 0.0
+            self.run_start = time.monotonic() if self.running else None
+        return 1000 * longest
+
     def stop(self):
         self.stopped = True
         self.thread.join()
 
 
+class Screen:
+    """The virtual screen's pixels, read from the file in which Xvfb keeps them (-fbdir)."""
+
+    def __init__(self, folder):
+        with open(os.path.join(folder, "Xvfb_screen0"), "rb") as f:
+            self.map = mmap.mmap(f.fileno(), 0, access=mmap.ACCESS_READ)
+        header = struct.unpack(">25I", self.map[:100])
+        size, self.line, colours = header[0], header[12], header[19]
+        if header[1] != 7 or header[11] != 32:
+            raise RuntimeError("the virtual screen's file is not one of 32-bit pixels")
+        self.start = size + 12 * colours  # the header, the window's name and the colour map
+
+    def row(self, x, y, width):
+        """`width` pixels from (x, y), four bytes each: blue, green, red and one unused."""
+        at = self.start + y * self.line + 4 * x
+        return self.map[at:at + 4 * width]
+
+    def colours(self, y):
+        """How many colours a row of the screen shows."""
+        return len(set(array.array("I", self.row(0, y, self.line // 4))))
+
+
+class FirstFrame:
+    """Splits the watch when the window first shows a frame: rows of many colours where the server shows few. The
+    window is shown at the screen's top left or in its middle."""
+
+    def __init__(self):
+        self.before, self.at, self.stop = None, None, threading.Event()
+
+    def wait(self, screen, watch):
+        while not self.stop.is_set():
+            if sum(screen.colours(y) >= 16 for y in (150, 350, 550, 750)) >= 2:
+                self.before, self.at = watch.split(), time.monotonic()
+                return
+            time.sleep(0.004)
+
+
 class Program:
-    def __init__(self, program, env):
+    def __init__(self, program, env, started):
+        """`started` is given the process's id as soon as it runs."""
         self.env = env
         self.process = subprocess.Popen([program, "--no-io"], env=env, stdout=subprocess.DEVNULL,
                                         stderr=subprocess.DEVNULL)
+        started(self.process.pid)
         self.window = None
         for _ in range(300):
             found = self.xdo("search", "--onlyvisible", "--name", "^Ostralune$", check=False)
@@ -178,10 +233,16 @@ WAVE_CARD_AREA = (400, 400)
 OUTSIDE_WAVES = (1500, 700)
 PAGE_TABS = {"voice": (387, 57), "sampler": (468, 57), "fx": (548, 57), "matrix": (629, 57)}
 INSTRUMENT_SEARCH = (1283, 432)
+SAMPLER_LOAD = (259, 99)
+DISK_STREAM = (1308, 405)
+# Where the sample view shows its loading bar, whichever way the page is laid out, and the bar's colours in the
+# default skin: its filled part, and the rest of it over the view's background.
+SAMPLE_VIEW = (123, 89, 1029, 351)
+LOAD_BAR_FILL, LOAD_BAR_REST = (110, 200, 240), (35, 37, 42)
 
 
-def steps(p):
-    """Each a name and what a user does; the watch is read after each."""
+def steps(p, screen, watch, args):
+    """Each a name and what a user does; the watch is read after each. What an action returns is printed below."""
 
     def preset_browser():
         p.click(*PRESET_LIST_ICON)
@@ -232,21 +293,104 @@ def steps(p):
             ("show all cards", all_waves), ("wheel bursts over the cards", scroll_waves), ("close it", close_waves),
             ("open the sampler page", page("sampler")), ("search the instruments", search_instruments),
             ("open the effects page", page("fx")), ("open the matrix page", page("matrix")),
-            ("back to the voice page", page("voice"))]
+            ("back to the voice page", page("voice"))] + \
+        ([("load the instrument", lambda: load_instrument(p, screen, watch, args.instrument))] * bool(args.instrument))
 
 
-def run(args, library, wave_first=False):
-    home = os.path.join(library, "home")
-    os.makedirs(home, exist_ok=True)
+def bgr(colour):
+    return bytes(reversed(colour))
+
+
+def pixels_of(colour, count):
+    """A run of `count` pixels of `colour`, whatever their unused byte."""
+    return re.compile(b"(?:" + re.escape(bgr(colour)) + b".){" + str(count).encode() + b"}", re.DOTALL)
+
+
+BAR_PARTS = pixels_of(LOAD_BAR_FILL, 40), pixels_of(LOAD_BAR_REST, 8)
+
+
+def load_bar_shown(screen):
+    """Whether the sample view shows its loading bar: in some row, a stretch nearly all of its filled part and the rest
+    of it (the two meet on a rounded edge), narrower than the view, with neither on either side. A loaded wave, drawn
+    in the same colour as the bar's filled part, spans the view."""
+    left, top, right, bottom = SAMPLE_VIEW
+    fill, rest = bgr(LOAD_BAR_FILL), bgr(LOAD_BAR_REST)
+    for y in range(top, bottom):
+        row = screen.row(left, y, right - left)
+        if not any(part.search(row) for part in BAR_PARTS):
+            continue
+        inside = [row[i:i + 3] in (fill, rest) for i in range(0, len(row), 4)]
+        first = inside.index(True)
+        last = len(inside) - 1 - inside[::-1].index(True)
+        if 60 <= last - first <= 400 and sum(inside[first:last]) >= 0.9 * (last - first) and first >= 4 and \
+                not any(inside[:first - 4]) and not any(inside[last + 5:]):
+            return True
+    return False
+
+
+def load_instrument(p, screen, watch, instrument):
+    """Loads the instrument as a user does and tells when the window showed it loaded; the watch counts from Enter."""
+    p.click(*PAGE_TABS["sampler"])
+    time.sleep(1.5)
+    # Streaming from disk shows its button lit; a click turns it off.
+    if sum(screen.row(DISK_STREAM[0] - 18, DISK_STREAM[1] - 7, 1)[:3]) > 200:
+        p.click(*DISK_STREAM)
+        time.sleep(0.5)
+    p.click(*SAMPLER_LOAD)
+    chooser = ""
+    for _ in range(100):
+        chooser = p.xdo("search", "--onlyvisible", "--name", "^Load into the sampler$", check=False)
+        if chooser:
+            break
+        time.sleep(0.1)
+    if not chooser:
+        raise RuntimeError("the Load dialog did not open")
+    time.sleep(1)
+    p.xdo("windowfocus", "--sync", chooser.split()[0], check=False)
+    p.keys("ctrl+l")
+    p.xdo("type", "--delay", "5", instrument)
+    time.sleep(1)
+    watch.take()
+    enter = time.monotonic()
+    p.keys("Return")
+    seen = end = None
+    while time.monotonic() - enter < 120 and end is None:
+        shown = load_bar_shown(screen)
+        if shown and seen is None:
+            seen = time.monotonic()
+        elif seen is not None and not shown:
+            end = time.monotonic()
+        time.sleep(0.02)
+    shown = f"{end - enter:8.2f} s" if end else "never: no bar seen, or it stayed"
+    return f"{'  Enter to the load shown ended':34} {shown}"
+
+
+def run(args, library, home, wave_first=False):
     env = dict(os.environ, HOME=home, KVX_LIBRARY_DIR=library, DISPLAY=args.display)
+    # The page shown last is kept beside the library: each run starts where a new user does.
+    if os.path.exists(os.path.join(library, "preferences.cfg")):
+        os.remove(os.path.join(library, "preferences.cfg"))
+    screen = Screen(args.screen)
+    first_frame, watches = FirstFrame(), []
+
+    def started(pid):
+        watches.append(ThreadWatch(pid, pid))
+        threading.Thread(target=first_frame.wait, args=(screen, watches[0]), daemon=True).start()
+
     start = time.monotonic()
-    p = Program(args.program, env)
-    watch = ThreadWatch(p.process.pid, p.process.pid)
+    p = Program(args.program, env, started)
+    watch = watches[0]
     print(f"{'window shown after':34} {1000 * (time.monotonic() - start):8.0f} ms")
     time.sleep(args.settle)
-    print(f"{'start-up, longest run':34} {watch.take():8.0f} ms")
+    first_frame.stop.set()
+    if first_frame.before is not None:
+        print(f"{'first frame shown after':34} {1000 * (first_frame.at - start):8.0f} ms")
+        print(f"{'start-up, up to the first frame':34} {first_frame.before:8.0f} ms")
+        print(f"{'start-up, after the first frame':34} {watch.take():8.0f} ms")
+    else:
+        print(f"{'start-up, longest run':34} {watch.take():8.0f} ms   (no first frame seen)")
     worst = 0.0
-    chosen = steps(p)
+    chosen = steps(p, screen, watch, args)
     if wave_first:
         # The wave browser's four steps alone: its first opening draws more than later ones, and the full round opens
         # it only after the preset browser.
@@ -254,11 +398,15 @@ def run(args, library, wave_first=False):
         chosen = chosen[first:first + 4]
     try:
         for name, action in chosen:
-            action()
+            if args.only and name not in args.only:
+                continue
+            said = action()
             time.sleep(args.settle)
             longest = watch.take()
             worst = max(worst, longest)
             print(f"{name:34} {longest:8.0f} ms")
+            if said:
+                print(said)
             if args.shots:
                 subprocess.run(["import", "-window", "root", os.path.join(args.shots, name.replace(" ", "_") + ".png")],
                                env=env, check=False)
@@ -276,27 +424,43 @@ def main():
     parser.add_argument("--empty", action="store_true", help="start with an empty library")
     parser.add_argument("--settle", type=float, default=3, help="seconds to watch after each step")
     parser.add_argument("--shots", help="a folder for a screenshot after each step")
+    parser.add_argument("--instrument", help="an instrument's folder (or file) to load as the last step")
+    parser.add_argument("--only", action="append", help="run only the step of this name; may be given again")
     parser.add_argument("--wave-first", nargs="?", const="also", choices=("also", "only"),
                         help="start the program again and open the wave browser first (also: after the full round)")
     args = parser.parse_args()
+    if args.instrument and os.path.isdir(args.instrument):
+        found = sorted(name for name in os.listdir(args.instrument) if name.lower().endswith(".sfz"))
+        if not found:
+            parser.error("no .sfz file in " + args.instrument)
+        args.instrument = os.path.join(args.instrument, found[0])
+    args.instrument = args.instrument and os.path.abspath(args.instrument)
 
     library = args.keep or tempfile.mkdtemp(prefix="ui-stalls-")
     try:
         if not args.empty and not os.path.isdir(os.path.join(library, "Presets")):
             print("building the library ...", file=sys.stderr)
             build_library(library, args.bench)
-        server = subprocess.Popen(["Xvfb", "-displayfd", "1", "-screen", "0", "2560x1440x24", "-nolisten", "tcp"],
-                                  stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+        # A home of its own for each run: what a run leaves in its settings (the instrument it loaded) would be
+        # loaded again by the next.
+        home = tempfile.mkdtemp(prefix="ui-stalls-home-")
+        args.screen = tempfile.mkdtemp(prefix="ui-stalls-screen-")
+        server = subprocess.Popen(["Xvfb", "-displayfd", "1", "-screen", "0", "2560x1440x24", "-nolisten", "tcp",
+                                   "-fbdir", args.screen], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
         try:
             args.display = ":" + server.stdout.readline().strip()
             if args.wave_first != "only":
-                run(args, library)
+                run(args, library, home)
             if args.wave_first:
                 print("-- started again, the wave browser first")
-                run(args, library, wave_first=True)
+                shutil.rmtree(home, ignore_errors=True)
+                home = tempfile.mkdtemp(prefix="ui-stalls-home-")
+                run(args, library, home, wave_first=True)
         finally:
             server.terminate()
             server.wait()
+            shutil.rmtree(args.screen, ignore_errors=True)
+            shutil.rmtree(home, ignore_errors=True)
     finally:
         if not args.keep:
             shutil.rmtree(library, ignore_errors=True)

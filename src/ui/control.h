@@ -106,7 +106,8 @@ class Control {
   /// Children show, and take the mouse, only inside `ChildClip`.
   void SetClipsChildren(bool clips);
   void SetRedrawsOnHover(bool redraws) { redrawsOnHover_ = redraws; }
-  /// Has the scene ask `OpaqueArea` whenever it draws: for the few controls that cover much of the window.
+  /// Has the scene ask `OpaqueArea` and `KeptArea` whenever it draws: for the few controls that cover much of the
+  /// window.
   void SetCoversBeneath(bool covers);
 
   bool IsHovered() const;
@@ -149,6 +150,10 @@ class Control {
   virtual Rect OpaqueArea() const { return {}; }
   /// A second such area, for a control whose opaque parts do not make one rectangle.
   virtual Rect SecondOpaqueArea() const { return {}; }
+  /// Where the window keeps a picture of what lies beneath the control while it shows, so that its going costs a copy
+  /// and the repainting of what changed beneath meanwhile: by default where it is opaque; a veil that shades the
+  /// window keeps what it shades. Asked only of a control that `SetCoversBeneath`.
+  virtual Rect KeptArea() const { return OpaqueArea(); }
   virtual Rect ChildClip() const { return bounds_; }
   virtual bool IsHit(Point pos) const { return bounds_.Contains(pos); }
   /// Once a frame while visible, before drawing: the place to poll, to animate and to call `SetDirty`.

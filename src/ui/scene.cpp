@@ -115,7 +115,7 @@ const Control* Scene::LargestCover(Rect* hidden) const {
   const Rect bounds = Bounds();
   const Control* largest = nullptr;
   float area = bounds.Width() * bounds.Height() / 2;
-  for (const Cover& cover : CoversIn(bounds)) {
+  for (const Cover& cover : CoversIn(bounds, nullptr, true)) {
     if (cover.rect.Width() * cover.rect.Height() < area) continue;
     largest = cover.control;
     area = cover.rect.Width() * cover.rect.Height();
@@ -131,10 +131,10 @@ std::vector<const Control*> Scene::CoversShown() const {
   return shown;
 }
 
-DirtyRegion Scene::DirtyBeside(const Control& cover) const {
+DirtyRegion Scene::DirtyBeside(const Control* cover) const {
   DirtyRegion beside;
   for (const DirtFrom& from : dirtFrom_)
-    if (from.cover != &cover)
+    if (from.cover != cover)
       for (const Rect& rect : from.dirty.Rects()) beside.Add(rect);
   return beside;
 }
@@ -148,11 +148,13 @@ void Scene::DrawWithout(Canvas& canvas, const Control* hidden) const {
 
 // A cover hides only what its drawing reaches: inside its own draw area and the clips of its parents, and at full
 // opacity.
-std::vector<Scene::Cover> Scene::CoversIn(const Rect& clip, const Control* hidden) const {
+std::vector<Scene::Cover> Scene::CoversIn(const Rect& clip, const Control* hidden, bool kept) const {
   std::vector<Cover> covers;
   for (const Control* control : covering_) {
     if (!control->IsVisible()) continue;
-    for (const Rect& area : {control->OpaqueArea(), control->SecondOpaqueArea()}) {
+    // The kept area is one; what hides the controls beneath may be two.
+    const Rect second = kept ? Rect() : control->SecondOpaqueArea();
+    for (const Rect& area : {kept ? control->KeptArea() : control->OpaqueArea(), second}) {
       Rect rect = area.Intersection(control->DrawArea()).Intersection(clip);
       for (const Control* c = control; c && !rect.IsEmpty(); c = c->parent_) {
         if (c->disabled_ || c == hidden) rect = {};

@@ -80,13 +80,14 @@ class Scene {
   // So that the window may keep a picture of what lies beneath a control that covers most of it, and show it again
   // when that control goes.
 
-  /// Of the controls that cover what lies beneath them, the one that hides the most of the window, if it hides at
-  /// least half of it; `hidden` is what it hides.
+  /// Of the controls that cover what lies beneath them, the one whose kept area takes the most of the window, if it
+  /// takes at least half of it; `hidden` is that area.
   const Control* LargestCover(Rect* hidden = nullptr) const;
   /// The covering controls that are shown.
   std::vector<const Control*> CoversShown() const;
-  /// What has been made dirty since `TakeDirty` by all but `cover` and the controls inside it. Call before `TakeDirty`.
-  DirtyRegion DirtyBeside(const Control& cover) const;
+  /// What has been made dirty since `TakeDirty` by all but `cover` and the controls inside it; `cover` is only
+  /// compared, and may have been removed since. Call before `TakeDirty`.
+  DirtyRegion DirtyBeside(const Control* cover) const;
   /// Draws as if `hidden`, when there is one, were hidden.
   void DrawWithout(Canvas& canvas, const Control* hidden) const;
 
@@ -108,8 +109,9 @@ class Scene {
   static Control* HitTest(Control& control, Point pos);
   /// `source` is the control that asks, or null.
   void InvalidateFrom(const Control* source, const Rect& rect);
-  /// Of the controls in `covering_`, those that hide something inside `clip`, but for `hidden` and those inside it.
-  std::vector<Cover> CoversIn(const Rect& clip, const Control* hidden = nullptr) const;
+  /// Of the controls in `covering_`, those that hide something inside `clip`, but for `hidden` and those inside it;
+  /// or, with `kept`, those whose kept area reaches into it.
+  std::vector<Cover> CoversIn(const Rect& clip, const Control* hidden = nullptr, bool kept = false) const;
   /// `covers` holds the covers not yet drawn, which lie above the controls drawn before them.
   static void DrawTree(const Control& control, Canvas& canvas, std::vector<Cover>& covers, const Control* hidden);
   void ListVisible(Control& control);

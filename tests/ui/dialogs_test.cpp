@@ -185,5 +185,37 @@ TEST_F(Dialogs, ClosingLeavesNoTraceOnTheScreen) {
   showAndClose("line_editor");
 }
 
+// The page beneath a file chooser's veil comes back from the picture kept of it, with what changed meanwhile redrawn,
+// whether the chooser is answered or cancelled, and looks as the whole window drawn again does.
+TEST_F(Dialogs, AChooserThatGoesShowsThePageBeneathWithoutDrawingItAgain) {
+  for (const bool answered : {true, false}) {
+    root.RemoveChildren();
+    AddFill(root, scene.Bounds(), Rgb(44, 48, 60));
+    Sketch& still = AddFill(root, {100, 100, 150, 150}, Rgb(200, 60, 60));
+    Color colour = kWhite;
+    Sketch& changing = root.Add<Sketch>(Rect(300, 200, 360, 260), [&colour](Canvas& canvas) {
+      canvas.FillRect({300, 200, 360, 260}, colour);
+    });
+    Probe& opener = root.Add<Probe>(scene.Bounds());
+    const Image before = user.Screenshot();
+    ChooseFileToOpen(opener, {}, NoteText());
+    const Image veiled = user.Screenshot();
+    EXPECT_NE(veiled.At(120, 120), before.At(120, 120)) << answered;
+    colour = Rgb(0, 200, 0);
+    changing.SetDirty();
+    user.Screenshot();
+    const int stillDraws = still.draws, changingDraws = changing.draws;
+    answered ? user.ChoosePath("/chosen.wav") : user.CancelChooser();
+    const Image closed = user.Screenshot();
+    EXPECT_EQ(still.draws, stillDraws) << answered;
+    EXPECT_LE(changing.draws, changingDraws + 1) << answered;
+    EXPECT_EQ(closed.At(120, 120), before.At(120, 120)) << answered;
+    EXPECT_EQ(closed.At(330, 230), colour) << answered;
+    scene.InvalidateAll();
+    EXPECT_TRUE(user.Screenshot().pixels == closed.pixels) << answered;
+  }
+  EXPECT_EQ(heard, Log{"/chosen.wav"});
+}
+
 }  // namespace
 }  // namespace ui

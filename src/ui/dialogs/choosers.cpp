@@ -16,14 +16,19 @@ using platform::ChooserRequest;
 using platform::ChooserResult;
 using ResultCallback = std::function<void(const ChooserResult&)>;
 
-// Stands in the scene for the system's dialog, and takes that with it when it goes.
+// Stands in the scene for the system's dialog, and takes that with it when it goes. The window keeps what it shades,
+// which comes back as it was when it goes, but for what changed meanwhile: a load chosen here starts as it goes, and
+// the window's thread has better to do than to draw the whole page again.
 class ChooserVeil : public Dialog {
  public:
   ChooserVeil(Control& owner, std::unique_ptr<platform::Chooser> chooser, ResultCallback done,
               std::function<void()> cancelled)
-      : Dialog(owner), chooser_(std::move(chooser)), done_(std::move(done)), cancelled_(std::move(cancelled)) {}
+      : Dialog(owner), chooser_(std::move(chooser)), done_(std::move(done)), cancelled_(std::move(cancelled)) {
+    SetCoversBeneath(true);
+  }
 
   void Draw(Canvas& canvas) const override { canvas.FillRect(Bounds(), Style().veil); }
+  Rect KeptArea() const override { return Bounds(); }
   void OnDetached() override { chooser_.reset(); }
 
   void Tick() override {

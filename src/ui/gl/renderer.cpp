@@ -71,24 +71,23 @@ bool Renderer::Paint(Scene& scene, const Viewport& viewport, int width, int heig
   Rect hidden;
   const Control* cover = scene.LargestCover(&hidden);
   hidden = PixelsInside(viewport, hidden).Intersection(picture_.Target({}, 1).pixels);
-  // A picture kept beneath a cover that is still shown serves only while that cover hides the same.
+  // A picture kept beneath a cover that is still shown serves only while that cover hides the same. One hidden or
+  // removed has gone.
   const Control* kept = beneath_ ? beneath_->cover.Get() : nullptr;
-  if (beneath_ && (!kept || (kept->IsVisible() && (kept != cover || hidden != beneath_->hidden)))) {
-    beneath_.reset();
-    kept = nullptr;
-  }
+  const bool gone = beneath_ && (!kept || !kept->IsVisible());
+  if (beneath_ && !gone && (kept != cover || hidden != beneath_->hidden)) beneath_.reset();
   if (beneath_) {
-    MarkStale(scene.DirtyBeside(*kept));
+    MarkStale(scene.DirtyBeside(beneath_->shown));
   } else if (cover && std::ranges::find(coversDrawn_, cover) == coversDrawn_.end()) {
     // Shown for the first time, it has not been drawn yet: the picture holds what lies beneath it, but for what has
     // changed since it was drawn.
     Keep(*cover, hidden);
-    if (beneath_) MarkStale(scene.DirtyBeside(*cover));
+    if (beneath_) MarkStale(scene.DirtyBeside(cover));
   }
 
   const DirtyRegion dirty = scene.TakeDirty();
   coversDrawn_ = scene.CoversShown();
-  if (beneath_ && !beneath_->cover->IsVisible()) {
+  if (beneath_ && gone) {
     // The cover has gone: what it hid comes back from the picture kept of it, and the rest as it stands.
     picture_.CopyFrom(beneath_->picture, beneath_->hidden);
     DirtyRegion outside = TakeStale(0, beneath_->rows);
@@ -130,6 +129,7 @@ void Renderer::Keep(const Control& cover, const Rect& hidden) {
   if (!beneath->picture.SetSize(picture_.Width(), picture_.Height())) return;
   beneath->picture.CopyFrom(picture_, hidden);
   beneath->cover = const_cast<Control*>(&cover);
+  beneath->shown = &cover;
   beneath->hidden = hidden;
   beneath->columns = (picture_.Width() + kTile - 1) / kTile;
   beneath->rows = (picture_.Height() + kTile - 1) / kTile;

@@ -31,7 +31,8 @@ class Renderer {
     explicit Beneath(Gpu& gpu) : picture(gpu) {}
 
     ControlRef cover;
-    Rect hidden;  // the whole pixels that the cover hides
+    const Control* shown = nullptr;  // the cover as it was kept, for comparing once it has been removed
+    Rect hidden;                     // the whole pixels that the cover hides
     Framebuffer picture;
     // Squares of kTile pixels in rows, from the top left, that changed beneath the cover since they were drawn.
     std::vector<char> stale;
