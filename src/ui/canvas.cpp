@@ -1,5 +1,7 @@
 #include "ui/canvas.h"
 
+#include <bit>
+
 #include <nanovg.h>
 
 #include "ui/gl/gl.h"
@@ -28,6 +30,44 @@ Point TextOrigin(std::string_view text, const Rect& box, const TextStyle& style,
 }
 
 thread_local TextWatch* watching = nullptr;
+
+// For noticing that a drawing differs, not for storing.
+class Hasher {
+ public:
+  explicit Hasher(uint64_t kind) { Add(kind); }
+  Hasher& Add(uint64_t word) {
+    hash_ = (hash_ ^ word) * 0xbf58476d1ce4e5b9u;
+    hash_ ^= hash_ >> 31;
+    return *this;
+  }
+  Hasher& Add(float value) { return Add(uint64_t{std::bit_cast<uint32_t>(value)}); }
+  Hasher& Add(Point p) { return Add(p.x).Add(p.y); }
+  Hasher& Add(const Rect& r) { return Add(r.left).Add(r.top).Add(r.right).Add(r.bottom); }
+  Hasher& Add(Color c) { return Add(uint64_t{c.ToHex()} << 8 | c.a); }
+  Hasher& Add(const Paint& paint) {
+    Add(static_cast<uint64_t>(paint.GetKind())).Add(paint.From()).Add(paint.To());
+    for (const ColorStop& stop : paint.GetStops()) Add(stop.position).Add(stop.color);
+    return *this;
+  }
+  Hasher& Add(const Path& path) {
+    for (const Path::Contour& contour : path.Contours()) {
+      Add(uint64_t{contour.points.size()} << 2 | uint64_t{contour.closed} << 1 | uint64_t{contour.hole});
+      for (Point p : contour.points) Add(p);
+    }
+    return *this;
+  }
+  Hasher& Add(std::string_view text) {
+    Add(uint64_t{text.size()});
+    for (char c : text) Add(uint64_t{static_cast<unsigned char>(c)});
+    return *this;
+  }
+  uint64_t Value() const { return hash_ | 1; }
+
+ private:
+  uint64_t hash_ = 0x9e3779b97f4a7c15u;
+};
+
+enum Drawing : uint64_t { kRoundRect = 1, kFill, kStroke, kShadow, kText, kKept, kBeneath };
 
 }  // namespace
 
@@ -106,6 +146,14 @@ void Canvas::FillTraced(const Paint& paint) {
 
 void Canvas::FillRoundRect(const Rect& rect, Corners radii, const Paint& paint) {
   if (rect.IsEmpty()) return;
+  Note(Hasher(kRoundRect)
+           .Add(rect)
+           .Add(radii.topLeft)
+           .Add(radii.topRight)
+           .Add(radii.bottomRight)
+           .Add(radii.bottomLeft)
+           .Add(paint)
+           .Value());
   TraceRect(gpu_.Vg(), rect, radii);
   FillTraced(paint);
 }
@@ -123,6 +171,7 @@ void Canvas::FillPolygon(std::span<const Point> points, const Paint& paint) {
 }
 
 void Canvas::Fill(const Path& path, const Paint& paint) {
+  Note(Hasher(kFill).Add(path).Add(paint).Value());
   Trace(path);
   FillTraced(paint);
 }
@@ -153,6 +202,14 @@ void Canvas::StrokeArc(Point centre, float radius, float from, float to, const P
 
 void Canvas::Stroke(const Path& path, const Paint& paint, const Pen& pen) {
   NVGcontext* vg = gpu_.Vg();
+  Note(Hasher(kStroke)
+           .Add(path)
+           .Add(paint)
+           .Add(pen.width)
+           .Add(pen.dash)
+           .Add(pen.gap)
+           .Add(uint64_t{pen.roundCaps} << 1 | uint64_t{pen.roundJoins})
+           .Value());
   pen.dash > 0 ? Trace(path.Dashed(pen.dash, pen.gap)) : Trace(path);
   nvgStrokeWidth(vg, pen.width);
   nvgLineCap(vg, pen.roundCaps ? NVG_ROUND : NVG_BUTT);
@@ -163,6 +220,7 @@ void Canvas::Stroke(const Path& path, const Paint& paint, const Pen& pen) {
 
 void Canvas::Shadow(const Rect& rect, float radius, float blur, Color color) {
   if (rect.IsEmpty()) return;
+  Note(Hasher(kShadow).Add(rect).Add(radius).Add(blur).Add(color).Value());
   NVGcontext* vg = gpu_.Vg();
   TraceRect(vg, rect.Inset(-blur), 0);
   nvgFillPaint(vg, nvgBoxGradient(vg, rect.left, rect.top, rect.Width(), rect.Height(), radius, blur, ToNvg(color),
@@ -171,6 +229,7 @@ void Canvas::Shadow(const Rect& rect, float radius, float blur, Color color) {
 }
 
 void Canvas::FillWithTexture(const Rect& rect, int texture, float opacity, Corners radii) {
+  Note(0);
   NVGcontext* vg = gpu_.Vg();
   TraceRect(vg, rect, radii);
   nvgFillPaint(vg, nvgImagePattern(vg, rect.left, rect.top, rect.Width(), rect.Height(), 0, texture, opacity));
@@ -182,13 +241,69 @@ void Canvas::Text(std::string_view text, const Rect& box, const TextStyle& style
   const float size = largeLabels_ ? EnlargedTextSize(text, style, box, shown_) : style.size;
   TextWatch::Tell({text, box, size, style.font, style.align, style.valign, clip_});
   const Point offset = target_.origin - target_.pixels.TopLeft();
+  const Point origin = TextOrigin(text, box, style, size);
+  Note(Hasher(kText).Add(text).Add(size).Add(origin).Add(style.color).Add(uint64_t{style.font == Font::Bold}).Value());
   gpu_.Glyphs().Draw({.text = text,
                       .font = style.font,
                       .size = size * target_.scale,
-                      .origin = TextOrigin(text, box, style, size) * target_.scale,
+                      .origin = origin * target_.scale,
                       .offset = offset,
                       .clip = clip_.Scaled(target_.scale).Moved(offset.x, offset.y),
                       .color = style.color.Faded(opacity_)});
+}
+
+void Canvas::Note(uint64_t hash) {
+  if (recording_ > 0 || clip_.IsEmpty()) return;
+  drawn_.push_back({clip_, hash ? Hasher(hash).Add(opacity_).Value() : 0});
+}
+
+Rect Canvas::WholePixelsAround(const Rect& rect) const {
+  const Point origin = target_.origin;
+  return rect.Scaled(target_.scale)
+      .Moved(origin.x, origin.y)
+      .RoundedOut()
+      .Moved(-origin.x, -origin.y)
+      .Scaled(1 / target_.scale);
+}
+
+uint64_t Canvas::DrawnBeneath(const Rect& rect) const {
+  const Rect around = WholePixelsAround(rect);
+  const Rect pixels = around.Scaled(target_.scale).Moved(target_.origin.x, target_.origin.y);
+  // What lies outside the repainted pixels was drawn by another frame; what lies outside the clip may be the parent's
+  // to draw over.
+  if (recording_ > 0 || target_.clear || !clip_.Contains(rect) || !target_.pixels.Contains(pixels.Inset(0.01f)))
+    return 0;
+  Hasher hasher(kBeneath);
+  hasher.Add(target_.scale).Add(target_.origin).Add(around).Add(opacity_);
+  for (const Drawn& drawn : drawn_) {
+    const Rect shown = drawn.clip.Intersection(around);
+    if (shown.IsEmpty()) continue;
+    if (drawn.hash == 0) return 0;
+    hasher.Add(drawn.hash).Add(shown);
+  }
+  return hasher.Value();
+}
+
+Canvas::Recorded::Recorded(Canvas& canvas, const Rect& rect, uint64_t key)
+    : canvas_(canvas), rect_(canvas.WholePixelsAround(rect)), key_(key) {
+  ++canvas_.recording_;
+}
+
+Canvas::Recorded::~Recorded() {
+  if (--canvas_.recording_ == 0) canvas_.drawn_.push_back({rect_, Hasher(kKept).Add(key_).Value()});
+}
+
+void Canvas::FillWithKeptPixels(const Rect& rect, int texture, uint64_t key) {
+  // Every pixel of the picture is shown whole, the clip's soft edge being already in it.
+  const Rect around = WholePixelsAround(rect);
+  NVGcontext* vg = gpu_.Vg();
+  nvgScissor(vg, around.left, around.top, around.Width(), around.Height());
+  nvgGlobalAlpha(vg, 1);
+  TraceRect(vg, around, 0);
+  nvgFillPaint(vg, nvgImagePattern(vg, around.left, around.top, around.Width(), around.Height(), 0, texture, 1));
+  nvgFill(vg);
+  ApplyState();
+  if (recording_ == 0) drawn_.push_back({around, Hasher(kKept).Add(key).Value()});
 }
 
 }  // namespace ui

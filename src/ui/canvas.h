@@ -1,8 +1,10 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "ui/paint.h"
 #include "ui/path.h"
@@ -15,11 +17,12 @@ class Gpu;
 /// Pixels to draw on: a framebuffer, the part of it to touch, and where the scene lies on it.
 struct RenderTarget {
   unsigned framebuffer = 0;
-  int height = 0;   // of the framebuffer
-  Rect pixels;      // whole pixels, from the framebuffer's top left
-  Point origin;     // the pixel position of the scene's (0, 0)
-  float scale = 1;  // pixels per scene unit
-  Rect whole;       // the picture that `pixels` repaints a part of; empty: `pixels` is all of it
+  int height = 0;      // of the framebuffer
+  Rect pixels;         // whole pixels, from the framebuffer's top left
+  Point origin;        // the pixel position of the scene's (0, 0)
+  float scale = 1;     // pixels per scene unit
+  Rect whole;          // the picture that `pixels` repaints a part of; empty: `pixels` is all of it
+  bool clear = false;  // starts from transparent pixels, not from opaque ones
 };
 
 /// A line of text as a canvas draws it: its box, and the size after large labels.
@@ -112,6 +115,32 @@ class Canvas {
   const RenderTarget& Target() const { return target_; }
   bool LargeLabels() const { return largeLabels_; }
   void FillWithTexture(const Rect& rect, int texture, float opacity, Corners radii = 0);
+
+  /// The whole pixels that `rect` touches, in scene units.
+  Rect WholePixelsAround(const Rect& rect) const;
+  /// A hash of what this canvas has drawn so far that shows in the whole pixels around `rect`, which differs whenever
+  /// those pixels may; 0 when they are not known from it: they reach outside what is repainted or what can be drawn
+  /// on, a picture of unknown contents was drawn there, or the target is not opaque.
+  uint64_t DrawnBeneath(const Rect& rect) const;
+  /// While it lives, what is drawn counts beneath later drawing as one thing, of this key, in the whole pixels around
+  /// `rect`: for a drawing there whose key tells all it draws.
+  class [[nodiscard]] Recorded {
+   public:
+    ~Recorded();
+    Recorded(const Recorded&) = delete;
+    Recorded& operator=(const Recorded&) = delete;
+
+   private:
+    friend class Canvas;
+    Recorded(Canvas& canvas, const Rect& rect, uint64_t key);
+
+    Canvas& canvas_;
+    Rect rect_;
+    uint64_t key_;
+  };
+  Recorded RecordAs(const Rect& rect, uint64_t key) { return {*this, rect, key}; }
+  /// Shows a picture of the very pixels that a drawing of `key` left in the whole pixels around `rect`, as they were.
+  void FillWithKeptPixels(const Rect& rect, int texture, uint64_t key);
   /// Finishes the queued drawing, so that OpenGL may be used freely until `Resume`.
   void Suspend();
   void Resume();
@@ -120,6 +149,13 @@ class Canvas {
   void ApplyState();
   void Trace(const Path& path);
   void FillTraced(const Paint& paint);
+  // Notes a drawing, by a hash of all that decides its pixels but the clip; 0 for contents that are not known.
+  void Note(uint64_t hash);
+
+  struct Drawn {
+    Rect clip;
+    uint64_t hash;
+  };
 
   Gpu& gpu_;
   const RenderTarget target_;
@@ -128,6 +164,8 @@ class Canvas {
   // A larger label is sized by what shows of its box, which must not depend on the part being repainted.
   Rect shown_;
   float opacity_ = 1;
+  std::vector<Drawn> drawn_;
+  int recording_ = 0;
 };
 
 }  // namespace ui

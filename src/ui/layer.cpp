@@ -1,9 +1,23 @@
 #include "ui/layer.h"
 
+#include <cmath>
+
 #include "ui/canvas.h"
 #include "ui/gl/framebuffer.h"
+#include "ui/gl/gl.h"
 
 namespace ui {
+namespace {
+
+constexpr int64_t kKeepIntervalMs = 250;
+
+// The key of a drawing over what lies beneath it.
+uint64_t KeyOf(std::string_view look, uint64_t beneath) {
+  const uint64_t hash = std::hash<std::string_view>{}(look);
+  return hash * 0x9e3779b97f4a7c15u ^ beneath;
+}
+
+}  // namespace
 
 struct Layer::Picture {
   struct Inputs {
@@ -32,11 +46,64 @@ void Layer::Draw(Canvas& canvas, const Rect& rect, uint64_t key, const std::func
     const SuspendedCanvas suspended(canvas);
     if (!framebuffer.SetSize(static_cast<int>(pixels.Width()), static_cast<int>(pixels.Height()))) return;
     framebuffer.BindAndClear(kTransparent);
-    Canvas inner(canvas.GetGpu(), framebuffer.Target(pixels.TopLeft() * -1, scale), canvas.LargeLabels());
+    RenderTarget target = framebuffer.Target(pixels.TopLeft() * -1, scale);
+    target.clear = true;
+    Canvas inner(canvas.GetGpu(), target, canvas.LargeLabels());
     draw(inner);
     picture.inputs = inputs;
   }
   canvas.FillWithTexture(pixels.Scaled(1 / scale), framebuffer.Texture(), 1);
+}
+
+struct KeptPixels::Picture {
+  explicit Picture(Gpu& gpu) : framebuffer(gpu) {}
+
+  Framebuffer framebuffer;
+  std::string look;
+  uint64_t beneath = 0;
+  Rect rect;
+  uint64_t drawn = 0;  // the key of the drawing last drawn
+  int64_t keptMs = INT64_MIN / 2;
+};
+
+void KeptPixels::Draw(Canvas& canvas, const Rect& rect, const Look& look, int64_t nowMs,
+                      const std::function<void(Canvas&)>& draw) const {
+  const std::string& bytes = look.Bytes();
+  const uint64_t beneath = canvas.DrawnBeneath(rect);
+  if (beneath == 0) return draw(canvas);
+  Picture& picture = picture_.Get(canvas, canvas.GetGpu());
+  const uint64_t key = KeyOf(bytes, beneath);
+  if (picture.beneath == beneath && picture.rect == rect && picture.look == bytes) {
+    canvas.FillWithKeptPixels(rect, picture.framebuffer.Texture(), key);
+    return;
+  }
+  {
+    const auto recorded = canvas.RecordAs(rect, key);
+    draw(canvas);
+  }
+  // Drawn the same twice in a row, it is likely to be drawn so again.
+  const bool again = key == picture.drawn;
+  picture.drawn = key;
+  picture.beneath = 0;
+  if (!again && nowMs - picture.keptMs < kKeepIntervalMs && nowMs >= picture.keptMs) return;
+
+  const RenderTarget& target = canvas.Target();
+  const Rect pixels = canvas.WholePixelsAround(rect).Scaled(target.scale).Moved(target.origin.x, target.origin.y);
+  const int left = static_cast<int>(std::lround(pixels.left)), right = static_cast<int>(std::lround(pixels.right));
+  const int top = target.height - static_cast<int>(std::lround(pixels.top));
+  const int bottom = target.height - static_cast<int>(std::lround(pixels.bottom));
+  const SuspendedCanvas suspended(canvas);
+  if (!picture.framebuffer.SetSize(right - left, top - bottom)) return;
+  gl::glBindFramebuffer(GL_READ_FRAMEBUFFER, target.framebuffer);
+  gl::glBindFramebuffer(GL_DRAW_FRAMEBUFFER, picture.framebuffer.Id());
+  gl::glDisable(GL_SCISSOR_TEST);
+  gl::glBlitFramebuffer(left, bottom, right, top, 0, 0, right - left, top - bottom, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  gl::glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  picture.look = bytes;
+  picture.beneath = beneath;
+  picture.rect = rect;
+  picture.drawn = 0;
+  picture.keptMs = nowMs;
 }
 
 }  // namespace ui

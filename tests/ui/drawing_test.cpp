@@ -290,6 +290,83 @@ TEST_F(Drawing, ALayerIsDrawnOnceAndLooksLikeDirectDrawing) {
   EXPECT_EQ(renders, 2);
 }
 
+// Kept as the pixels it left, a drawing comes back to the pixel while it and all that lies beneath it stay the same,
+// and is drawn anew when either changes, when a repaint cuts through it, or over a picture whose contents the canvas
+// cannot tell apart.
+TEST_F(Drawing, KeptPixelsComeBackOnlyWhileTheDrawingAndWhatLiesBeneathStayTheSame) {
+  scene.SetDrawScale(1.37f);
+  Color ground = Rgb(22, 24, 30);
+  bool picture = false;
+  Image tile(4, 4);
+  std::fill(tile.pixels.begin(), tile.pixels.end(), kGreen);
+  const Bitmap bitmap(tile);
+  root.Add<Sketch>(scene.Bounds(), [&](Canvas& canvas) {
+    canvas.FillRect({0, 0, 600, 400}, Paint::Vertical({0, 0, 600, 400}, ground, kBlue));
+    if (picture) bitmap.Draw(canvas, {90, 70, 140, 120});
+  });
+  const Rect area(100.3f, 80.7f, 180.2f, 170.9f);
+  std::string look = "teal";
+  int64_t nowMs = 0;
+  bool direct = false;
+  int drawn = 0;
+  KeptPixels kept;
+  const auto dial = [&](Canvas& canvas) {
+    ++drawn;
+    const Color ring = look == "teal" ? Rgb(120, 230, 235) : Rgb(255, 190, 90);
+    canvas.StrokeArc(area.Centre(), 30, 2.356f, 7.07f, ring.WithAlpha(60), Pen::Round(9));
+    canvas.StrokeArc(area.Centre(), 30, 2.356f, 5.0f, ring, Pen::Round(4));
+    canvas.FillRoundRect({115.5f, 150.2f, 165.1f, 166.6f}, 3, kWhite.WithAlpha(70));
+    canvas.Text("0.50 Hz", {115.5f, 150.2f, 165.1f, 166.6f}, {10, kWhite});
+  };
+  auto& knob = root.Add<Sketch>(area, [&](Canvas& canvas) {
+    if (direct) return dial(canvas);
+    kept.Draw(canvas, area, Look().Add(std::string_view(look)), nowMs, dial);
+  });
+  auto& above = AddFill(root, {170, 160, 220, 200}, kRed.WithAlpha(120));
+
+  const struct {
+    const char* what;
+    std::function<void()> change;
+    int draws;
+  } steps[] = {
+      {"the first frame", [] {}, 1},
+      {"the same frame again", [&] { scene.InvalidateAll(); }, 0},
+      {"its own repaint", [&] { knob.SetDirty(); }, 0},
+      {"a repaint of what lies above a corner of it", [&] { above.SetDirty(); }, 1},
+      {"the whole window once more", [&] { scene.InvalidateAll(); }, 0},
+      {"another ground", [&] { ground = Rgb(40, 20, 30), scene.InvalidateAll(); }, 1},
+      {"that ground again", [&] { scene.InvalidateAll(); }, 0},
+      {"another look", [&] { look = "amber", scene.InvalidateAll(); }, 1},
+      {"a picture beneath", [&] { picture = true, scene.InvalidateAll(); }, 1},
+      {"the picture beneath again", [&] { scene.InvalidateAll(); }, 1},
+  };
+  // A repaint of part of the window may round the ground a step otherwise at its edges; what is kept is as the whole
+  // window drew it.
+  const Rect pixels = area.Scaled(scene.DrawScale()).RoundedOut();
+  const auto differenceInside = [&pixels](const Image& a, const Image& b) {
+    int largest = 0;
+    for (int y = static_cast<int>(pixels.top); y < static_cast<int>(pixels.bottom); ++y)
+      for (int x = static_cast<int>(pixels.left); x < static_cast<int>(pixels.right); ++x)
+        largest = std::max(largest, Difference(a.At(x, y), b.At(x, y)));
+    return largest;
+  };
+  for (const auto& step : steps) {
+    nowMs += 1000;
+    drawn = 0;
+    step.change();
+    const Image shown = user.Screenshot();
+    EXPECT_EQ(drawn, step.draws) << step.what;
+    direct = true;
+    scene.InvalidateAll();
+    const Image drawnDirectly = user.Screenshot();
+    direct = false;
+    EXPECT_LE(Difference(shown, drawnDirectly), 6) << step.what;
+    if (drawn == 0) {
+      EXPECT_EQ(differenceInside(shown, drawnDirectly), 0) << step.what;
+    }
+  }
+}
+
 TEST_F(Drawing, APassRunsBetweenVectorDrawingAndKeepsTheClip) {
   GlSurface surface;
   int renders = 0;

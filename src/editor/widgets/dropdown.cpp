@@ -151,6 +151,21 @@ ui::Rect Dropdown::FieldBox() const {
 }
 
 void Dropdown::Draw(ui::Canvas& canvas) const {
+  // Larger labels are sized by what shows of the picture, which the look does not hold.
+  if (canvas.LargeLabels()) return DrawDirectly(canvas);
+  const int index = SelectedIndex();
+  ui::Look look;
+  look.Add(FieldBox()).Add(IsHovered()).Add(IsInactive()).Add(fontSize_);
+  for (const Col col : {Col::Button0, Col::Button1, Col::MenuField, Col::Text5, Col::Text4, Col::Highlight2})
+    look.Add(Pal(col));
+  look.Add(std::string_view(caption_));
+  if (index < static_cast<int>(items_.size())) look.Add(std::string_view(items_[static_cast<size_t>(index)]));
+  // Its box and arrow are strokes, which cost the graphics driver several passes each.
+  kept_.Draw(canvas, DrawArea(), look, IsAttached() ? GetScene().NowMs() : 0,
+             [this](ui::Canvas& inner) { DrawDirectly(inner); });
+}
+
+void Dropdown::DrawDirectly(ui::Canvas& canvas) const {
   const ui::Rect box = FieldBox();
   DrawFieldBox(canvas, Pal(), box, IsHovered(), kFieldRadius);
   const int index = SelectedIndex();

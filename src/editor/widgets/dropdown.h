@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "editor/widgets/widget.h"
+#include "ui/layer.h"
 
 namespace editor {
 
@@ -71,6 +72,7 @@ class Dropdown : public Widget {
 
  private:
   double NormalizedForIndex(int index) const;
+  void DrawDirectly(ui::Canvas& canvas) const;
 
   std::function<bool(int)> itemDisabled_;
   std::function<void(int)> choose_;
@@ -83,6 +85,7 @@ class Dropdown : public Widget {
   std::string caption_;
   float boxHeight_ = 0;
   std::vector<int> valueTable_;
+  ui::KeptPixels kept_;
 };
 
 /// Draws a row's glyph into `box`.

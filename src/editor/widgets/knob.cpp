@@ -244,6 +244,32 @@ ui::Rect Knob::DrawArea() const {
 // ---- Drawing
 
 void Knob::Draw(ui::Canvas& canvas) const {
+  // Larger labels are sized by what shows of the picture, which the look below does not hold.
+  if (canvas.LargeLabels()) return DrawDirectly(canvas);
+  // Most of a knob is strokes, which cost the graphics driver several passes each: a frame that draws the knob as it
+  // was, over what it was drawn on before, shows the pixels kept from then.
+  kept_.Draw(canvas, DrawArea(), LookOf(), IsAttached() ? GetScene().NowMs() : 0,
+             [this](ui::Canvas& inner) { DrawDirectly(inner); });
+}
+
+ui::Look Knob::LookOf() const {
+  ui::Look look;
+  look.Add(DisplayValue()).Add(Bounds()).Add(knobSize_);
+  for (const Col col : {Col::KnobRing, Col::KnobBody8, Col::FaderTrack, Col::Text4, Col::Text3}) look.Add(Pal(col));
+  look.Add(IsBipolar()).Add(dragging_).Add(IsInactive()).Add(ValueTextHidden());
+  const bool modulated = IsModulatedParam(Context(), Param());
+  look.Add(modulated);
+  if (modulated) {
+    const ModReadout readout = Context().Live().Modulation(ModDest());
+    look.Add(readout.low).Add(readout.high).Add(readout.offset).Add(readout.depth);
+    look.Add(IsStepped() ? stepPosition_[static_cast<size_t>(SelectedStep())] : -1);
+  }
+  look.Add(std::string_view(label_)).Add(std::string_view(valueText_)).Add(name_.IsEditing());
+  if (name_.IsEditing()) look.Add(std::string_view(name_.Buffer()));
+  return look;
+}
+
+void Knob::DrawDirectly(ui::Canvas& canvas) const {
   const ui::Rect square = KnobSquare(Bounds(), knobSize_);
   const double position = DisplayValue();
   if (square.Width() >= 1) {

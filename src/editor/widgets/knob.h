@@ -10,6 +10,7 @@
 #include "editor/widgets/source_drag_handle.h"
 #include "editor/widgets/widget.h"
 #include "ui/gl/gl_surface.h"
+#include "ui/layer.h"
 
 namespace editor {
 
@@ -93,6 +94,8 @@ class Knob : public Widget {
   void DrawLabel(ui::Canvas& canvas, const ui::Rect& square) const;
   void DrawValueText(ui::Canvas& canvas) const;
   void DrawDragPill(ui::Canvas& canvas, ui::Point centre) const;
+  ui::Look LookOf() const;
+  void DrawDirectly(ui::Canvas& canvas) const;
   ui::Rect LabelStrip() const;
 
   std::function<int()> indexGetter_;
@@ -125,6 +128,7 @@ class Knob : public Widget {
   TextKey textKey_;
   std::string valueText_;
   ui::GlSurface cap_;
+  ui::KeptPixels kept_;
 };
 
 }  // namespace editor

@@ -32,6 +32,8 @@ class Framebuffer {
   RenderTarget Target(Point origin, float scale) const;
   /// For `Canvas::FillWithTexture`.
   int Texture() const { return texture_; }
+  /// The OpenGL name, to copy pixels into.
+  unsigned Id() const { return framebuffer_; }
 
  private:
   void Release();

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <bitset>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -18,6 +20,8 @@
 #include "editor/oscillator/unison_spread_view.h"
 #include "editor/routing/routing_rail.h"
 #include "editor/shell/mod_drag_overlay.h"
+#include "editor/shell/pages.h"
+#include "editor/theme/palette.h"
 #include "editor/voice/chord_capture.h"
 #include "editor/voice/filter_section.h"
 #include "editor/voice/heading.h"
@@ -42,6 +46,7 @@
 #include "support/host/test_host.h"
 #include "support/library_fixture.h"
 #include "support/ui/ui_driver.h"
+#include "ui/canvas.h"
 #include "ui/text.h"
 
 namespace {
@@ -1165,6 +1170,71 @@ TEST_F(VoicePage, AnOscillatorsEffectListSendsItToTheChosenEffect) {
   ChooseInFoldedList(*effects, tremolo);
   EXPECT_EQ(Synth().Params().GetInt(kOsc2ToTrem), 1);
   EXPECT_EQ(Synth().History().Count(), steps + 1);
+}
+
+// A page shown again shows its knobs and lists from the pixels they left, the same to the pixel as when they were
+// drawn, in each look and at the smallest and largest scale; one that changed meanwhile is drawn anew.
+TEST_F(VoicePage, AKnobShownAgainAsItWasComesBackAsItsPixelsAndOneThatChangedIsDrawnAnew) {
+  ui::Scene& scene = editor->GetScene();
+  const auto& pages = editor->Controls().pages;
+  ui::Rect listText;
+  // Whether the frame drew the label of a knob and the item of a list.
+  const auto drawn = [&](const std::function<void()>& frame) {
+    std::pair<bool, bool> found;
+    const ui::TextWatch watch([&](const ui::DrawnText& text) {
+      found.first |= text.text == "Attack";
+      if (text.text == "Newest") {
+        found.second = true;
+        listText = text.box;
+      }
+    });
+    frame();
+    return found;
+  };
+  const std::pair both{true, true}, neither{false, false};
+  User().Screenshot();
+  for (const int theme : {static_cast<int>(editor::Theme::Dark), static_cast<int>(editor::Theme::Solar)})
+    for (const float scale : {scene.ClampDrawScale(0), 1.0f, scene.ClampDrawScale(100)}) {
+      const std::string what = "theme " + std::to_string(theme) + ", scale " + std::to_string(scale);
+      if (Synth().UserPreferences().Stored().Get(preference::kTheme) != theme) {
+        ASSERT_TRUE(Synth().UserPreferences().Stored().Set(preference::kTheme, theme));
+        User().Wait(1300);
+      }
+      User().Wait(300);
+      // Another scale draws every control anew.
+      scene.SetDrawScale(scale);
+      ui::Image first;
+      EXPECT_EQ(drawn([&] { first = User().Screenshot(); }), both) << what;
+      pages.Show(editor::PageIndex(PageKind::Matrix));
+      User().Frame();
+      EXPECT_EQ(drawn([&] {
+                  pages.Show(editor::PageIndex(PageKind::Voice));
+                  User().Frame();
+                }),
+                neither)
+          << what;
+      // Once the tabs' marker has moved back. A repaint of part of the window may round an edge a step otherwise, so
+      // the whole window is compared.
+      User().Wait(600);
+      ui::Image again;
+      EXPECT_EQ(drawn([&] {
+                  scene.InvalidateAll();
+                  again = User().Screenshot();
+                }),
+                neither)
+          << what;
+      EXPECT_TRUE(again.pixels == first.pixels) << what;
+
+      SetFromHost(kAttack, Synth().Params().Get(kAttack) * 2 + 0.01);
+      User().MoveTo(listText.Centre());
+      EXPECT_EQ(drawn([&] {
+                  scene.InvalidateAll();
+                  User().Screenshot();
+                }),
+                both)
+          << what << ": a new value, a list under the pointer";
+      User().MoveTo({1, 1});
+    }
 }
 
 }  // namespace
