@@ -710,6 +710,13 @@ TEST_F(Browser, ItsOpeningAndItsNewCardsRepaintNoMoreThanTheyChange) {
   const ui::DirtyRegion opening = scene.TakeDirty();
   for (const ui::Rect& rect : opening.Rects())
     EXPECT_FALSE(rect.Contains(strip)) << "the banners' strip, with no banner, is left as it was";
+  // The loader may have made some pictures, or all of them, while the click's own frames ran.
+  const auto made = [&browser] {
+    return std::ranges::count_if(browser.Entries(), [](const WaveBrowser::Entry& entry) {
+      return entry.preview != nullptr || entry.waterfall != nullptr;
+    });
+  };
+  const auto madeAtOpening = made();
 
   int repaints = 0;
   for (int i = 0; i < 1000 && (browser.Loading() || i < 40); ++i) {
@@ -721,7 +728,10 @@ TEST_F(Browser, ItsOpeningAndItsNewCardsRepaintNoMoreThanTheyChange) {
       EXPECT_TRUE(panel.content.Contains(rect)) << "a card's picture repaints within the cards";
     }
   }
-  EXPECT_GT(repaints, 0) << "the cards' pictures came";
+  EXPECT_GT(made(), 0) << "the cards' pictures came";
+  if (made() > madeAtOpening) {
+    EXPECT_GT(repaints, 0) << "pictures that came after the opening were shown";
+  }
 }
 
 }  // namespace
