@@ -7,7 +7,7 @@ and keys (xdotool) and samples the state of the window's thread from /proc every
 prints the longest run in which every sample found the thread running.
 
     bench/ui_stalls.py [--program build/linux/Ostralune] [--bench build/linux/bench/bench] [--keep FOLDER]
-                       [--instrument FOLDER] [--only STEP]...
+                       [--instrument FOLDER] [--only STEP]... [--wave-first [also|only]]
 
 With --instrument it also loads the instrument in FOLDER (its .sfz file, or the file given) as a user does, in RAM
 mode through the sampler page's Load dialog, and reports the longest run from Enter to a few seconds after the end of
@@ -398,7 +398,7 @@ def load_instrument(p, screen, watch, instrument):
     return f"{'  opening the Load dialog':34} {opening:8.0f} ms\n{'  Enter to the load shown ended':34} {shown}"
 
 
-def run(args, library, home):
+def run(args, library, home, wave_first=False):
     env = dict(os.environ, HOME=home, KVX_LIBRARY_DIR=library, DISPLAY=args.display)
     # The page shown last is kept beside the library: each run starts where a new user does.
     if os.path.exists(os.path.join(library, "preferences.cfg")):
@@ -423,8 +423,14 @@ def run(args, library, home):
     else:
         print(f"{'start-up, longest run':34} {watch.take():8.0f} ms   (no first frame seen)")
     worst = 0.0
+    chosen = steps(p, screen, watch, args)
+    if wave_first:
+        # The wave browser's four steps alone: its first opening draws more than later ones, and the full round opens
+        # it only after the preset browser.
+        first = [name for name, _ in chosen].index("open the wave browser")
+        chosen = chosen[first:first + 4]
     try:
-        for name, action in steps(p, screen, watch, args):
+        for name, action in chosen:
             if args.only and name not in args.only:
                 continue
             said = action()
@@ -453,6 +459,8 @@ def main():
     parser.add_argument("--shots", help="a folder for a screenshot after each step")
     parser.add_argument("--instrument", help="an instrument's folder (or file) to load as the last step")
     parser.add_argument("--only", action="append", help="run only the step of this name; may be given again")
+    parser.add_argument("--wave-first", nargs="?", const="also", choices=("also", "only"),
+                        help="start the program again and open the wave browser first (also: after the full round)")
     args = parser.parse_args()
     if args.instrument and os.path.isdir(args.instrument):
         found = sorted(name for name in os.listdir(args.instrument) if name.lower().endswith(".sfz"))
@@ -474,7 +482,13 @@ def main():
                                    "-fbdir", args.screen], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
         try:
             args.display = ":" + server.stdout.readline().strip()
-            run(args, library, home)
+            if args.wave_first != "only":
+                run(args, library, home)
+            if args.wave_first:
+                print("-- started again, the wave browser first")
+                shutil.rmtree(home, ignore_errors=True)
+                home = tempfile.mkdtemp(prefix="ui-stalls-home-")
+                run(args, library, home, wave_first=True)
         finally:
             server.terminate()
             server.wait()

@@ -139,8 +139,10 @@ void Control::SetCoversBeneath(bool covers) {
   SetTreeDirty();
 }
 
-void Control::SetDirty() {
-  if (IsVisible() && !bounds_.IsEmpty()) scene_->InvalidateFrom(this, DrawArea());
+void Control::SetDirty() { SetAreaDirty(DrawArea()); }
+
+void Control::SetAreaDirty(const Rect& area) {
+  if (IsVisible() && !bounds_.IsEmpty()) scene_->InvalidateFrom(this, area.Intersection(DrawArea()));
 }
 
 void Control::SetTreeDirty() {

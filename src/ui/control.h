@@ -119,8 +119,9 @@ class Control {
   /// Hides the pointer and holds it in place until the press ends; drags go on without meeting the screen's edge.
   void LockPointer();
 
-  /// Asks for a redraw in the next frame.
-  void SetDirty();
+  /// Asks for a redraw in the next frame: of its draw area, or of what it draws there, for a control whose drawing
+  /// leaves much of that area bare.
+  virtual void SetDirty();
 
   // ---- Values: one by default, each 0..1 and either bound to a parameter or the control's own
 
@@ -147,6 +148,8 @@ class Control {
   /// Where the control's own drawing hides all beneath it in opaque colour; empty where it hides nothing. Asked only
   /// of a control that `SetCoversBeneath`: controls drawn before it that lie wholly inside are not drawn.
   virtual Rect OpaqueArea() const { return {}; }
+  /// A second such area, for a control whose opaque parts do not make one rectangle.
+  virtual Rect SecondOpaqueArea() const { return {}; }
   /// Where the window keeps a picture of what lies beneath the control while it shows, so that its going costs a copy
   /// and the repainting of what changed beneath meanwhile: by default where it is opaque; a veil that shades the
   /// window keeps what it shades. Asked only of a control that `SetCoversBeneath`.
@@ -195,6 +198,10 @@ class Control {
   virtual void OnFocusLost() {}
   /// A pop-up that returns false leaves the keys and the text to the scene under it, as if it were not there.
   virtual bool TakesKeys() const { return true; }
+
+ protected:
+  /// Asks for a redraw of that part of its draw area in the next frame.
+  void SetAreaDirty(const Rect& area);
 
  private:
   friend class ControlRef;

@@ -152,13 +152,16 @@ std::vector<Scene::Cover> Scene::CoversIn(const Rect& clip, const Control* hidde
   std::vector<Cover> covers;
   for (const Control* control : covering_) {
     if (!control->IsVisible()) continue;
-    Rect rect =
-        (kept ? control->KeptArea() : control->OpaqueArea()).Intersection(control->DrawArea()).Intersection(clip);
-    for (const Control* c = control; c && !rect.IsEmpty(); c = c->parent_) {
-      if (c->disabled_ || c == hidden) rect = {};
-      if (c != control && c->clipsChildren_) rect = rect.Intersection(c->ChildClip());
+    // The kept area is one; what hides the controls beneath may be two.
+    const Rect second = kept ? Rect() : control->SecondOpaqueArea();
+    for (const Rect& area : {kept ? control->KeptArea() : control->OpaqueArea(), second}) {
+      Rect rect = area.Intersection(control->DrawArea()).Intersection(clip);
+      for (const Control* c = control; c && !rect.IsEmpty(); c = c->parent_) {
+        if (c->disabled_ || c == hidden) rect = {};
+        if (c != control && c->clipsChildren_) rect = rect.Intersection(c->ChildClip());
+      }
+      if (!rect.IsEmpty()) covers.push_back({control, rect});
     }
-    if (!rect.IsEmpty()) covers.push_back({control, rect});
   }
   return covers;
 }

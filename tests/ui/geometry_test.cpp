@@ -9,13 +9,56 @@
 namespace ui {
 namespace {
 
+float Area(const Rect& r) { return r.Width() * r.Height(); }
+
+// The rectangles do not overlap, and each added one is covered whole: the parts of it they hold add up to it.
+void ExpectCoversApart(const DirtyRegion& region, const std::vector<Rect>& added) {
+  const auto& rects = region.Rects();
+  for (std::size_t i = 0; i < rects.size(); ++i)
+    for (std::size_t j = i + 1; j < rects.size(); ++j) EXPECT_FALSE(rects[i].Intersects(rects[j])) << i << " " << j;
+  for (const Rect& rect : added) {
+    float covered = 0;
+    for (const Rect& r : rects) covered += Area(r.Intersection(rect));
+    EXPECT_FLOAT_EQ(covered, Area(rect)) << rect.left << "," << rect.top;
+  }
+}
+
 TEST(DirtyRegion, CoversEverythingAddedWithFewSeparateRectangles) {
   DirtyRegion region;
   std::vector<Rect> added;
   for (int i = 0; i < 300; ++i) region.Add(added.emplace_back(Rect::Sized(i * 137 % 1500, i * 71 % 900, 20, 20)));
-  const auto& rects = region.Rects();
-  EXPECT_LE(rects.size(), DirtyRegion::kMaxRects);
-  for (const Rect& rect : added) EXPECT_EQ(std::ranges::count_if(rects, [&](Rect r) { return r.Contains(rect); }), 1);
+  EXPECT_LE(region.Rects().size(), DirtyRegion::kMaxRects);
+  ExpectCoversApart(region, added);
+}
+
+// Overlapping areas that nearly make one rectangle are joined; a tall panel and a short one beside it, met by a
+// third under both, are kept apart, so that the page below the short one is not repainted.
+TEST(DirtyRegion, JoinsWhatNearlyMakesOneRectangleAndKeepsApartWhatDoesNot) {
+  struct Case {
+    const char* what;
+    std::vector<Rect> added;
+    std::size_t rects;
+    float area;  // of all the rectangles together
+  };
+  const Rect column(9, 0, 206, 906), list(199, 0, 663, 214), display(12, 111, 313, 214);
+  const Case cases[] = {
+      {"neighbours whose outlines overlap", {Rect(0, 0, 62, 62), Rect(60, 0, 122, 62)}, 1, 122 * 62},
+      {"one inside another", {Rect(0, 0, 100, 100), Rect(10, 10, 20, 20)}, 1, 100 * 100},
+      {"the same rectangle twice", {list, list}, 1, Area(list)},
+      {"a column and a list", {column, list}, 2, Area(column) + Area(list) - 7 * 214},
+      {"the display, then the panels", {display, column, list}, 2, Area(column) + Area(list) - 7 * 214},
+      {"the panels, then the display", {column, list, display}, 2, Area(column) + Area(list) - 7 * 214},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DirtyRegion region;
+    for (const Rect& rect : c.added) region.Add(rect);
+    EXPECT_EQ(region.Rects().size(), c.rects);
+    float area = 0;
+    for (const Rect& r : region.Rects()) area += Area(r);
+    EXPECT_FLOAT_EQ(area, c.area);
+    ExpectCoversApart(region, c.added);
+  }
 }
 
 TEST(Viewport, MapsPixelsBackAndCentresBetweenBars) {

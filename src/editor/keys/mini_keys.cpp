@@ -39,6 +39,8 @@ struct GlowRing {
   int alpha;
 };
 constexpr GlowRing kGlowRings[] = {{4, 3.4f, 6, 55}, {2, 2.4f, 4, 130}, {0.3f, 1.5f, 3, 245}};
+// How far a key's drawing may reach outside it: the outer ring's outer edge and a pixel of its soft edge, with room.
+constexpr float kKeyReach = 8;
 
 MidiMessage Key(MidiStatus kind, int note, int velocity) { return MidiMessage::Make(kind, 0, note, velocity); }
 
@@ -122,7 +124,11 @@ void MiniKeys::EraseZonesOf(int note) {
 
 void MiniKeys::Draw(ui::Canvas& canvas) const {
   const bool strip = InStripMode();
-  for (const PianoKey& key : Keys()) DrawKey(canvas, key, strip);
+  // A repaint of part of the window meets a few keys: those whose drawing, the outer glow ring and its soft edge with
+  // it, stays clear of the clip would draw nothing there.
+  const ui::Rect reach = canvas.ClipRect().Inset(-kKeyReach);
+  for (const PianoKey& key : Keys())
+    if (key.rect.Intersects(reach)) DrawKey(canvas, key, strip);
 }
 
 void MiniKeys::DrawKey(ui::Canvas& canvas, const PianoKey& key, bool strip) const {

@@ -116,6 +116,8 @@ void WaveBrowser::Open(int osc, const ui::Rect& anchor) {
   hoveredEntry_ = -1;
   SetBounds(GetScene().Bounds());
   const bool wasOpen = std::exchange(open_, true);
+  // Laid out before it shows, so that showing it repaints where its panels now stand rather than where they last did.
+  Layout();
   SetHidden(false);
   // Over whatever came after it; the window puts its own overlays back above it when it is told of the opening.
   if (!wasOpen) {
@@ -124,7 +126,6 @@ void WaveBrowser::Open(int osc, const ui::Rect& anchor) {
     GetScene().Input().NotePanelPress();
   }
   TakeFocus();
-  Layout();
   ShowCategoryRow();
   SetDirty();
   if (!wasOpen && onOpenChanged) onOpenChanged(true);
@@ -572,14 +573,22 @@ bool WaveBrowser::OnKeyDown(const ui::KeyEvent& event) {
   return true;
 }
 
-ui::Rect WaveBrowser::DrawArea() const {
-  // The outlines reach a pixel out, the shadows 2 to the right and 3 down, their edges a pixel more.
-  return Panel().panel.Inset(-2, -2, -5, -6);
+// The outlines reach a pixel out, the shadows 2 to the right and 3 down, their edges a pixel more.
+ui::Rect WaveBrowser::DrawArea() const { return Panel().panel.Inset(-2, -2, -5, -6); }
+
+void WaveBrowser::SetDirty() {
+  const WaveBrowserPanel panel = Panel();
+  for (const ui::Rect& box : {panel.categories, panel.list}) SetAreaDirty(box.Inset(-2, -2, -5, -6));
 }
 
 // The list's panel, clear of its rounded corners: the column beside it does not meet it without a seam.
 ui::Rect WaveBrowser::OpaqueArea() const {
   return open_ && Pal().Themed(kPanelFill).a == 255 ? Panel().list.Inset(kPanelRadius) : ui::Rect();
+}
+
+// The column, clear of its corners likewise.
+ui::Rect WaveBrowser::SecondOpaqueArea() const {
+  return open_ && Pal().Themed(kPanelFill).a == 255 ? Panel().categories.Inset(kPanelRadius) : ui::Rect();
 }
 
 void WaveBrowser::Draw(ui::Canvas& canvas) const {
@@ -596,10 +605,11 @@ void WaveBrowser::Draw(ui::Canvas& canvas) const {
   }
   const int current = CurrentWave();
   {
+    // A repaint of one panel, or of a few cards, draws only the cards it meets.
     const auto clip = canvas.Clip(panel.content);
     for (int slot = 0; slot < static_cast<int>(visible_.size()); ++slot) {
       const ui::Rect card = CardRect(slot);
-      if (card.Intersects(panel.content))
+      if (card.Intersects(canvas.ClipRect()))
         DrawCard(canvas, entries_[static_cast<std::size_t>(visible_[static_cast<std::size_t>(slot)])], card, current,
                  previewingId_);
     }
@@ -670,7 +680,7 @@ void WaveBrowser::DrawCategories(ui::Canvas& canvas, const WaveBrowserPanel& pan
   const auto clip = canvas.Clip(column.rows);
   for (int row = 0; row < static_cast<int>(categories_.size()); ++row) {
     const ui::Rect r = column.Row(row, categoryScroll_);
-    if (!r.Intersects(column.rows)) continue;
+    if (!r.Intersects(canvas.ClipRect())) continue;
     const bool selected = row == category_, hovered = row == hoveredCategory_;
     if (selected) {
       canvas.FillRoundRect(r, 4, accent.WithAlpha(235));

@@ -52,7 +52,10 @@ class WaveBrowser final : public Widget {
   void Draw(ui::Canvas& canvas) const override;
   /// The two panels with their outlines and shadows: the page around them is left as it was.
   ui::Rect DrawArea() const override;
+  /// Each panel with its outline and shadow, apart: beside a tall column the list may be short, or the other way round.
+  void SetDirty() override;
   ui::Rect OpaqueArea() const override;
+  ui::Rect SecondOpaqueArea() const override;
   void OnMouseDown(const ui::MouseEvent& event) override;
   /// The first press of a double click did what a click does; the second would take back the star or the audition
   /// it gave.

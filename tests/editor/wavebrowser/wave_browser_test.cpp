@@ -176,6 +176,42 @@ class Browser : public test::EditorRig {
     }
     for (int i = 0; i < 10; ++i) user.Frame(33);
   }
+  /// The window as its repaints left it is what drawing all of it gives. A repaint of part of the window may round a
+  /// colour otherwise than the whole window's, by a step or two, and a rasteriser may shade a few pixels along its edge
+  /// by more; a part left unpainted would differ over thousands.
+  void ExpectAsWhole(const char* step) {
+    const ui::Image repainted = user.Screenshot();
+    editor->GetScene().InvalidateAll();
+    const ui::Image whole = user.Screenshot();
+    ASSERT_EQ(whole.pixels.size(), repainted.pixels.size());
+    int unlike = 0;
+    for (std::size_t i = 0; i < whole.pixels.size(); ++i) {
+      const ui::Color a = whole.pixels[i], b = repainted.pixels[i];
+      unlike += std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b), std::abs(a.a - b.a)}) > 4;
+    }
+    EXPECT_LE(unlike, 16) << step;
+  }
+  /// What the last steps made dirty meets nothing of `spared`, and is made dirty again for the next frame.
+  void ExpectSpared(const ui::Rect& spared, const char* what) {
+    ui::Scene& scene = editor->GetScene();
+    const ui::DirtyRegion dirty = scene.TakeDirty();
+    for (const ui::Rect& rect : dirty.Rects()) {
+      EXPECT_FALSE(rect.Intersects(spared)) << what;
+      scene.Invalidate(rect);
+    }
+  }
+  /// The whole window drawn with the panels' cover and without it, to the pixel.
+  void ExpectHidesBeneath(WaveBrowser& browser, const char* step) {
+    ASSERT_FALSE(browser.OpaqueArea().IsEmpty());
+    ASSERT_FALSE(browser.SecondOpaqueArea().IsEmpty());
+    editor->GetScene().InvalidateAll();
+    const ui::Image covered = user.Screenshot();
+    browser.SetCoversBeneath(false);
+    editor->GetScene().InvalidateAll();
+    const ui::Image bare = user.Screenshot();
+    browser.SetCoversBeneath(true);
+    EXPECT_TRUE(bare.pixels == covered.pixels) << step << ": the panels hide all beneath them";
+  }
   /// The slot of the card of a wave in the shown category, -1 when it is not there.
   static int SlotOf(const WaveBrowser& browser, int id) {
     for (int slot = 0; slot < static_cast<int>(browser.Visible().size()); ++slot)
@@ -575,20 +611,7 @@ namespace {
 // list, which it hides, is not drawn, and the picture is the same.
 TEST_F(Browser, ItRepaintsOnlyItsPanelsAndShowsWhatTheWholeWindowDraws) {
   ui::Scene& scene = editor->GetScene();
-  // A repaint of part of the window may round a colour otherwise than the whole window's, by a step or two, and a
-  // rasteriser may shade a few pixels along its edge by more; a part left unpainted would differ over thousands.
-  const auto expectAsWhole = [&](const char* step) {
-    const ui::Image repainted = user.Screenshot();
-    scene.InvalidateAll();
-    const ui::Image whole = user.Screenshot();
-    ASSERT_EQ(whole.pixels.size(), repainted.pixels.size());
-    int unlike = 0;
-    for (std::size_t i = 0; i < whole.pixels.size(); ++i) {
-      const ui::Color a = whole.pixels[i], b = repainted.pixels[i];
-      unlike += std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b), std::abs(a.a - b.a)}) > 4;
-    }
-    EXPECT_LE(unlike, 16) << step;
-  };
+  const auto expectAsWhole = [&](const char* step) { ExpectAsWhole(step); };
   editor::OscWaveDisplay& wave = Wave(0);
   (void)user.Screenshot();
   user.Click(wave.TitleBox().Centre());
@@ -596,11 +619,7 @@ TEST_F(Browser, ItRepaintsOnlyItsPanelsAndShowsWhatTheWholeWindowDraws) {
   ASSERT_TRUE(browser.IsOpen());
   const ui::Rect corner = ui::Rect::Around({scene.Bounds().right - 20, scene.Bounds().bottom - 20}, 10, 10);
   ASSERT_FALSE(browser.DrawArea().Intersects(corner));
-  const ui::DirtyRegion dirty = scene.TakeDirty();
-  for (const ui::Rect& rect : dirty.Rects()) {
-    EXPECT_FALSE(rect.Intersects(corner)) << "the page far from the panels is left as it was";
-    scene.Invalidate(rect);
-  }
+  ExpectSpared(corner, "the page far from the panels is left as it was");
   Settle(browser);
   expectAsWhole("opened");
 
@@ -613,17 +632,7 @@ TEST_F(Browser, ItRepaintsOnlyItsPanelsAndShowsWhatTheWholeWindowDraws) {
   user.Click(browser.CategoryRow(0).Centre());
   Settle(browser);
 
-  // The whole window drawn with the list's cover and without it, to the pixel.
-  const auto expectHidesBeneath = [&](const char* step) {
-    ASSERT_FALSE(browser.OpaqueArea().IsEmpty());
-    scene.InvalidateAll();
-    const ui::Image covered = user.Screenshot();
-    browser.SetCoversBeneath(false);
-    scene.InvalidateAll();
-    const ui::Image bare = user.Screenshot();
-    browser.SetCoversBeneath(true);
-    EXPECT_TRUE(bare.pixels == covered.pixels) << step << ": the list hides all beneath it";
-  };
+  const auto expectHidesBeneath = [&](const char* step) { ExpectHidesBeneath(browser, step); };
   expectHidesBeneath("before a scroll");
 
   // The wheel over the cards repaints the list, not the column beside it.
@@ -632,11 +641,7 @@ TEST_F(Browser, ItRepaintsOnlyItsPanelsAndShowsWhatTheWholeWindowDraws) {
   (void)user.Screenshot();
   user.Wheel(cards, -2);
   ASSERT_GT(browser.Scroll(), 0);
-  const ui::DirtyRegion scrolled = scene.TakeDirty();
-  for (const ui::Rect& rect : scrolled.Rects()) {
-    EXPECT_FALSE(rect.Intersects(browser.CategoryRow(0))) << "the column is left as it was";
-    scene.Invalidate(rect);
-  }
+  ExpectSpared(browser.CategoryRow(0), "the column is left as it was");
   Settle(browser);
   expectAsWhole("scrolled");
   expectHidesBeneath("scrolled");
@@ -648,6 +653,41 @@ TEST_F(Browser, ItRepaintsOnlyItsPanelsAndShowsWhatTheWholeWindowDraws) {
   user.PressKey(ui::Key::Escape);
   ASSERT_FALSE(browser.IsOpen());
   expectAsWhole("closed");
+}
+
+}  // namespace
+
+namespace {
+
+// A hundred folders make a column as tall as the window beside the short list of the current wave's folder, and the
+// wave's display, which opens it, lies under both: the opening repaints the two panels and the display, not the page
+// below the list, though the list stood there when the browser was last closed; and the window is what drawing all of
+// it gives.
+TEST_F(Browser, ItsOpeningBesideATallColumnLeavesThePageBelowAShortList) {
+  const std::string folder = Synth().UserPreferences().Stored().GetLibraryFolderPath(preference::kWavetables);
+  for (int i = 0; i < 100; ++i) {
+    const std::string name = folder + "/Folder " + std::to_string(100 + i).substr(1);
+    std::filesystem::create_directories(platform::ToPath(name));
+    ASSERT_TRUE(WriteWavetableWav(name + "/t.wav", std::vector<float>(2048, 0.5f)));
+  }
+  Set(kOscIds.wave[0], kGenesisWave);
+  WaveBrowser& browser = OpenFrom(0);
+  user.Click(browser.CategoryRow(0).Centre());  // All, a list as tall as the column
+  user.PressKey(ui::Key::Escape);
+  editor::OscWaveDisplay& wave = Wave(0);
+  (void)user.Screenshot();
+  user.Click(wave.TitleBox().Centre());
+  ASSERT_TRUE(browser.IsOpen());
+  const WaveBrowserPanel panel = browser.Panel();
+  const ui::Rect below = ui::Rect::Around({panel.list.Centre().x, panel.categories.bottom - 20}, 10, 10);
+  ASSERT_GT(below.top, std::max(panel.list.bottom, wave.DrawArea().bottom) + 10) << "a short list beside a tall column";
+  ExpectSpared(below, "the page below the list is left as it was");
+  Settle(browser);
+  ExpectAsWhole("opened");
+  ExpectHidesBeneath(browser, "opened");
+  user.PressKey(ui::Key::Escape);
+  ASSERT_FALSE(browser.IsOpen());
+  ExpectAsWhole("closed");
 }
 
 }  // namespace
@@ -670,6 +710,13 @@ TEST_F(Browser, ItsOpeningAndItsNewCardsRepaintNoMoreThanTheyChange) {
   const ui::DirtyRegion opening = scene.TakeDirty();
   for (const ui::Rect& rect : opening.Rects())
     EXPECT_FALSE(rect.Contains(strip)) << "the banners' strip, with no banner, is left as it was";
+  // The loader may have made some pictures, or all of them, while the click's own frames ran.
+  const auto made = [&browser] {
+    return std::ranges::count_if(browser.Entries(), [](const WaveBrowser::Entry& entry) {
+      return entry.preview != nullptr || entry.waterfall != nullptr;
+    });
+  };
+  const auto madeAtOpening = made();
 
   int repaints = 0;
   for (int i = 0; i < 1000 && (browser.Loading() || i < 40); ++i) {
@@ -681,7 +728,10 @@ TEST_F(Browser, ItsOpeningAndItsNewCardsRepaintNoMoreThanTheyChange) {
       EXPECT_TRUE(panel.content.Contains(rect)) << "a card's picture repaints within the cards";
     }
   }
-  EXPECT_GT(repaints, 0) << "the cards' pictures came";
+  EXPECT_GT(made(), 0) << "the cards' pictures came";
+  if (made() > madeAtOpening) {
+    EXPECT_GT(repaints, 0) << "pictures that came after the opening were shown";
+  }
 }
 
 }  // namespace
