@@ -11,8 +11,12 @@ prints the longest run in which every sample found the thread running.
 
 With --instrument it also loads the instrument in FOLDER (its .sfz file, or the file given) as a user does, in RAM
 mode through the sampler page's Load dialog, and reports the longest run from Enter to a few seconds after the end of
-the load as the window shows it (its loading bar gone), and the time to that end. The screen's pixels are read from
-the virtual screen's own file, which also tells when the window shows its first frame.
+the load as the window shows it (its loading bar gone), and the time to that end, and the longest run of the Load
+dialog's opening. Then, for each of three ways of loading a preset in the instrument's place (the preset browser, the
+header's ">" and "<"), it loads the instrument again and the preset, and reports the longest run after the click that
+loads the preset: run each in a program of its own (--only), since a preset loaded before may lay the sampler page
+out otherwise. The screen's pixels are read from the virtual screen's own file, which also tells when the window shows
+its first frame.
 
 Needs Xvfb and xdotool. The figures are of the machine they ran on: docs/performance.md gives them beside its build.
 """
@@ -233,6 +237,7 @@ WAVE_CARD_AREA = (400, 400)
 OUTSIDE_WAVES = (1500, 700)
 PAGE_TABS = {"voice": (387, 57), "sampler": (468, 57), "fx": (548, 57), "matrix": (629, 57)}
 INSTRUMENT_SEARCH = (1283, 432)
+PRESET_STEPS = {"<": (692, 57), ">": (910, 57)}
 SAMPLER_LOAD = (259, 99)
 DISK_STREAM = (1308, 405)
 # Where the sample view shows its loading bar, whichever way the page is laid out, and the bar's colours in the
@@ -294,7 +299,31 @@ def steps(p, screen, watch, args):
             ("open the sampler page", page("sampler")), ("search the instruments", search_instruments),
             ("open the effects page", page("fx")), ("open the matrix page", page("matrix")),
             ("back to the voice page", page("voice"))] + \
-        ([("load the instrument", lambda: load_instrument(p, screen, watch, args.instrument))] * bool(args.instrument))
+        ([("load the instrument", lambda: load_instrument(p, screen, watch, args.instrument))] + [
+            (name, preset_over_instrument(p, screen, watch, args.instrument, way)) for name, way in (
+                ("a preset over it, by the browser", "browser"), ("the next preset over it, by >", ">"),
+                ("the one before over it, by <", "<"))]) * bool(args.instrument)
+
+
+def preset_over_instrument(p, screen, watch, instrument, way):
+    """Loads the instrument, then a preset in its place by `way` (the preset browser's row, or the header's "<" or
+    ">"); the watch counts from the click that loads the preset, and the browser is closed after."""
+
+    def step():
+        said = load_instrument(p, screen, watch, instrument)
+        time.sleep(2)
+        if way == "browser":
+            p.click(*PRESET_LIST_ICON)
+        time.sleep(2)
+        watch.take()
+        p.click(*(PRESET_ROW if way == "browser" else PRESET_STEPS[way]))
+        time.sleep(3)
+        longest = watch.take()
+        if way == "browser":
+            p.click(*PRESET_CLOSE)
+        return f"{said}\n{'  from the click that loads it':34} {longest:8.0f} ms"
+
+    return step
 
 
 def bgr(colour):
@@ -336,6 +365,7 @@ def load_instrument(p, screen, watch, instrument):
     if sum(screen.row(DISK_STREAM[0] - 18, DISK_STREAM[1] - 7, 1)[:3]) > 200:
         p.click(*DISK_STREAM)
         time.sleep(0.5)
+    watch.take()
     p.click(*SAMPLER_LOAD)
     chooser = ""
     for _ in range(100):
@@ -346,6 +376,7 @@ def load_instrument(p, screen, watch, instrument):
     if not chooser:
         raise RuntimeError("the Load dialog did not open")
     time.sleep(1)
+    opening = watch.take()
     p.xdo("windowfocus", "--sync", chooser.split()[0], check=False)
     p.keys("ctrl+l")
     p.xdo("type", "--delay", "5", instrument)
@@ -355,6 +386,8 @@ def load_instrument(p, screen, watch, instrument):
     p.keys("Return")
     seen = end = None
     while time.monotonic() - enter < 120 and end is None:
+        if seen is None and time.monotonic() - enter > 10:
+            break  # the page is laid out otherwise than the bar is looked for
         shown = load_bar_shown(screen)
         if shown and seen is None:
             seen = time.monotonic()
@@ -362,7 +395,7 @@ def load_instrument(p, screen, watch, instrument):
             end = time.monotonic()
         time.sleep(0.02)
     shown = f"{end - enter:8.2f} s" if end else "never: no bar seen, or it stayed"
-    return f"{'  Enter to the load shown ended':34} {shown}"
+    return f"{'  opening the Load dialog':34} {opening:8.0f} ms\n{'  Enter to the load shown ended':34} {shown}"
 
 
 def run(args, library, home, wave_first=False):

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "model/sampler/memory_release.h"
 #include "model/sampler/sample_decimation.h"
 
 namespace kvnode {
@@ -52,6 +53,19 @@ SampleBlock::SampleBlock(SampleFrames frames) {
   levels_.push_back({{storage_.get(), static_cast<std::size_t>(count)},
                      {storage_.get() + count, frames.stereo_ ? static_cast<std::size_t>(count) : 0u}});
   BuildCopies(LevelCountFor(count), storage_.get() + (frames.stereo_ ? 2 : 1) * count);
+}
+
+SampleBlock::~SampleBlock() {
+  const std::size_t stored =
+      storage_ ? static_cast<std::size_t>(FloatsFrom(left_.empty() ? 0 : 1, FrameCount(), IsStereo())) : 0;
+  if ((stored + left_.size() + right_.size()) * sizeof(float) < MemoryRelease::kSmallest) return;
+  levels_.clear();
+  const auto release = [](auto& owner, float* data, std::size_t floats) {
+    if (data) MemoryRelease::Later(std::move(owner), {data, floats});
+  };
+  release(storage_, storage_.get(), stored);
+  release(left_, left_.data(), left_.size());
+  release(right_, right_.data(), right_.size());
 }
 
 void SampleBlock::BuildCopies(int levelCount, float* room) {

@@ -38,6 +38,10 @@ class SampleBlock {
   explicit SampleBlock(std::vector<float> left, std::vector<float> right = {}, Copies copies = Copies::Build);
   /// The same of frames decoded in place; the copies go into the room left for them.
   explicit SampleBlock(SampleFrames frames);
+  /// The frames and copies of a big sample are freed on the release thread (see `MemoryRelease`).
+  ~SampleBlock();
+  SampleBlock(const SampleBlock&) = delete;
+  SampleBlock& operator=(const SampleBlock&) = delete;
 
   bool IsStereo() const { return !levels_[0].right.empty(); }
   std::int64_t FrameCount() const { return std::ssize(levels_[0].left); }
