@@ -276,13 +276,15 @@ void WaveBrowser::Tick() {
   AskForPreviews();
   // Far cards give up their passes; a new one is drawn a frame at a time, and not in a frame that follows a long one,
   // such as the opening's, without a rest between them. Only one frame in a row waits, so that where every frame is
-  // long the cards still come.
+  // long the cards still come. Nor is one made in a frame that scrolls the list, which repaints every card in sight:
+  // the cards that come into view while the wheel turns show their flat wave until it stops.
   const int64_t now = GetScene().NowMs();
   const bool wait = now - std::exchange(lastTickMs_, now) > kLongFrameMs && !passWaited_;
   passWaited_ = wait;
+  const bool scrolled = std::exchange(scrolledSinceTick_, false);
   const WaveBrowserPanel panel = Panel();
   const float reach = 2 * panel.VisibleHeight();
-  int newPasses = wait ? 0 : kNewPassesPerFrame;
+  int newPasses = wait || scrolled ? 0 : kNewPassesPerFrame;
   for (int slot = 0; slot < static_cast<int>(visible_.size()); ++slot) {
     Entry& entry = entries_[static_cast<std::size_t>(visible_[static_cast<std::size_t>(slot)])];
     const ui::Rect card = CardRect(slot);
@@ -528,6 +530,7 @@ bool WaveBrowser::OnWheel(const ui::WheelEvent& event) {
   }
   if (WaveScrollBar(panel.content, contentHeight_, scroll_).track.IsEmpty()) return true;
   ScrollTo(scroll_ - event.delta * kWheelStep);
+  scrolledSinceTick_ = true;
   // The cards and their bar move within the list: the column and the page around it stay as they are.
   GetScene().Invalidate(panel.list.Inset(-kListEdge));
   return true;

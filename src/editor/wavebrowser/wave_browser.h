@@ -145,7 +145,7 @@ class WaveBrowser final : public Widget {
   int auditionId_ = -1;
   ui::Rect newCards_;
   int64_t lastTickMs_ = 0;
-  bool passWaited_ = false;
+  bool passWaited_ = false, scrolledSinceTick_ = false;
 };
 
 }  // namespace editor

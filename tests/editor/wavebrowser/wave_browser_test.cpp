@@ -755,3 +755,47 @@ TEST_F(Browser, WhereEveryFrameIsLongTheCardsStillGetTheirWaterfalls) {
 }
 
 }  // namespace
+
+namespace {
+
+// A frame that scrolls the list repaints every card in sight, and makes no new waterfall beside that; the cards that
+// came into view get theirs once the wheel stops.
+TEST_F(Browser, AFrameThatScrollsMakesNoNewWaterfallAndTheCardsGetThemAfter) {
+  WaveBrowser& browser = OpenFrom(0);
+  user.Click(browser.CategoryRow(0).Centre());
+  Settle(browser);
+  const WaveBrowserPanel panel = browser.Panel();
+  ASSERT_GT(browser.ContentHeight(), 3 * panel.VisibleHeight());
+  const auto inSightWithout = [&] {
+    int without = 0;
+    for (int slot = 0; slot < static_cast<int>(browser.Visible().size()); ++slot) {
+      const WaveBrowser::Entry& entry = browser.Entries()[static_cast<std::size_t>(browser.Visible()[slot])];
+      const ui::Rect card = browser.CardRect(slot);
+      without += card.Intersects(panel.content) && entry.loaded && entry.preview->frames >= 2 && !entry.waterfall;
+    }
+    return without;
+  };
+  ASSERT_EQ(inSightWithout(), 0) << "the first screen has its waterfalls";
+  // Down a step each frame, past the cards whose waterfalls were made, while their pictures come.
+  const auto waterfalls = [&browser] {
+    return std::ranges::count_if(browser.Entries(),
+                                 [](const WaveBrowser::Entry& entry) { return entry.waterfall != nullptr; });
+  };
+  // A step of the wheel is a frame of its own.
+  for (int i = 0; i < 40; ++i) {
+    const auto before = waterfalls();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    user.Wheel(panel.content.Centre(), -1);
+    EXPECT_LE(waterfalls(), before) << "frame " << i;
+  }
+  // Up and down a step a frame until their pictures have come.
+  for (int i = 0; i < 1000 && (browser.Loading() || i % 2 == 0); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    user.Wheel(panel.content.Centre(), i % 2 == 0 ? 1.0f : -1.0f);
+  }
+  ASSERT_GT(inSightWithout(), 0) << "the cards the wheel brought show flat";
+  for (int i = 0; i < 40 && inSightWithout() > 0; ++i) user.Frame(16);
+  EXPECT_EQ(inSightWithout(), 0);
+}
+
+}  // namespace
