@@ -142,8 +142,35 @@ DirtyRegion Scene::DirtyBeside(const Control* cover) const {
 void Scene::DrawWithout(Canvas& canvas, const Control* hidden) const {
   const auto clip = canvas.Clip(Bounds());
   std::vector<Cover> covers = CoversIn(canvas.ClipRect(), hidden);
-  DrawTree(root_, canvas, covers, hidden);
-  DrawTree(popups_, canvas, covers, hidden);
+  const Control* first = nullptr;
+  DrawTree(root_, canvas, covers, hidden, first);
+  DrawTree(popups_, canvas, covers, hidden, first);
+}
+
+void Scene::DrawFrom(Canvas& canvas, const Control* first) const {
+  const auto clip = canvas.Clip(Bounds());
+  std::vector<Cover> covers = CoversIn(canvas.ClipRect());
+  DrawTree(root_, canvas, covers, nullptr, first);
+  DrawTree(popups_, canvas, covers, nullptr, first);
+}
+
+DirtyRegion Scene::DrawnAfter(const Control* control) const {
+  DirtyRegion drawn;
+  bool passed = false;
+  // The two layers themselves draw nothing.
+  for (const Group* layer : {&root_, &popups_})
+    for (const auto& child : layer->children_) AddDrawnAfter(*child, control, passed, drawn);
+  return drawn;
+}
+
+void Scene::AddDrawnAfter(const Control& control, const Control* after, bool& passed, DirtyRegion& drawn) {
+  if (control.hidden_) return;
+  if (&control == after) {
+    passed = true;
+    return;
+  }
+  if (passed && !control.bounds_.IsEmpty()) drawn.Add(control.DrawArea());
+  for (const auto& child : control.children_) AddDrawnAfter(*child, after, passed, drawn);
 }
 
 // A cover hides only what its drawing reaches: inside its own draw area and the clips of its parents, and at full
@@ -166,8 +193,10 @@ std::vector<Scene::Cover> Scene::CoversIn(const Rect& clip, const Control* hidde
   return covers;
 }
 
-void Scene::DrawTree(const Control& control, Canvas& canvas, std::vector<Cover>& covers, const Control* hidden) {
+void Scene::DrawTree(const Control& control, Canvas& canvas, std::vector<Cover>& covers, const Control* hidden,
+                     const Control*& first) {
   if (control.hidden_ || &control == hidden) return;
+  if (&control == first) first = nullptr;
   // From here on the cover lies beneath what is drawn.
   if (!covers.empty()) std::erase_if(covers, [&](const Cover& cover) { return cover.control == &control; });
   const Rect drawn = control.DrawArea().Intersection(canvas.ClipRect());
@@ -176,12 +205,12 @@ void Scene::DrawTree(const Control& control, Canvas& canvas, std::vector<Cover>&
   if (!inSight && control.children_.empty()) return;
 
   const auto opacity = canvas.Opacity(control.disabled_ ? kDisabledOpacity : 1);
-  if (inSight) {
+  if (inSight && !first) {
     const auto clip = canvas.Clip(control.DrawArea());
     control.Draw(canvas);
   }
   const auto clip = canvas.Clip(control.clipsChildren_ ? control.ChildClip() : canvas.ShownRect());
-  for (const auto& child : control.children_) DrawTree(*child, canvas, covers, hidden);
+  for (const auto& child : control.children_) DrawTree(*child, canvas, covers, hidden, first);
 }
 
 }  // namespace ui

@@ -90,6 +90,10 @@ class Scene {
   DirtyRegion DirtyBeside(const Control* cover) const;
   /// Draws as if `hidden`, when there is one, were hidden.
   void DrawWithout(Canvas& canvas, const Control* hidden) const;
+  /// Draws only `first` and what is drawn after it, over what the canvas holds.
+  void DrawFrom(Canvas& canvas, const Control* first) const;
+  /// The draw areas of the controls shown that are drawn after `control` and do not lie inside it.
+  DirtyRegion DrawnAfter(const Control* control) const;
 
  private:
   friend class Control;
@@ -113,7 +117,10 @@ class Scene {
   /// or, with `kept`, those whose kept area reaches into it.
   std::vector<Cover> CoversIn(const Rect& clip, const Control* hidden = nullptr, bool kept = false) const;
   /// `covers` holds the covers not yet drawn, which lie above the controls drawn before them.
-  static void DrawTree(const Control& control, Canvas& canvas, std::vector<Cover>& covers, const Control* hidden);
+  /// Until `first` (when not null) is reached, which then becomes null, nothing is drawn.
+  static void DrawTree(const Control& control, Canvas& canvas, std::vector<Cover>& covers, const Control* hidden,
+                       const Control*& first);
+  static void AddDrawnAfter(const Control& control, const Control* after, bool& passed, DirtyRegion& drawn);
   void ListVisible(Control& control);
 
   ParamHost& params_;

@@ -217,5 +217,36 @@ TEST_F(Dialogs, AChooserThatGoesShowsThePageBeneathWithoutDrawingItAgain) {
   EXPECT_EQ(heard, Log{"/chosen.wav"});
 }
 
+// As the veil comes, it is drawn over the page as the window shows it, but where something beneath changed in the
+// same frame; a change beneath it later shows under the veil as one shade of it. Each looks as the whole window drawn
+// again does.
+TEST_F(Dialogs, AChooserShadesThePageWithoutDrawingItAgain) {
+  AddFill(root, scene.Bounds(), Rgb(44, 48, 60));
+  Sketch& still = AddFill(root, {100, 100, 150, 150}, Rgb(200, 60, 60));
+  Color colour = kWhite;
+  Sketch& changing = root.Add<Sketch>(Rect(300, 200, 360, 260), [&colour](Canvas& canvas) {
+    canvas.FillRect({300, 200, 360, 260}, colour);
+  });
+  Probe& opener = root.Add<Probe>(scene.Bounds());
+  user.Screenshot();
+  const auto drawnAgain = [&] {
+    scene.InvalidateAll();
+    return user.Screenshot();
+  };
+  colour = Rgb(0, 200, 0);
+  changing.SetDirty();
+  const int stillDraws = still.draws;
+  ChooseFileToOpen(opener, {}, NoteText());
+  const Image veiled = user.Screenshot();
+  EXPECT_EQ(still.draws, stillDraws);
+  EXPECT_TRUE(veiled.pixels == drawnAgain().pixels);
+  colour = Rgb(0, 0, 200);
+  changing.SetDirty();
+  const Image changed = user.Screenshot();
+  EXPECT_NE(changed.At(330, 230), veiled.At(330, 230));
+  EXPECT_TRUE(changed.pixels == drawnAgain().pixels);
+  user.CancelChooser();
+}
+
 }  // namespace
 }  // namespace ui

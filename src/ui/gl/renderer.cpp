@@ -23,7 +23,7 @@ constexpr int kRefreshShare = 8;
 // leaves marks in it along its edge, a pixel outside what it clears after itself. Left there, they would keep a later
 // frame from drawing the anti-aliased edges that fall on them, so that what a repaint shows would hang on what was
 // drawn there before. The depth goes with it, which spares a masked clear of their shared buffer.
-void ClearToBlack(const RenderTarget& target) {
+void Clear(const RenderTarget& target, unsigned colour) {
   const Rect& pixels = target.pixels;
   gl::glEnable(GL_SCISSOR_TEST);
   gl::glScissor(static_cast<int>(pixels.left), target.height - static_cast<int>(pixels.bottom),
@@ -31,9 +31,12 @@ void ClearToBlack(const RenderTarget& target) {
   gl::glClearColor(0, 0, 0, 1);
   gl::glStencilMask(0xff);
   gl::glDepthMask(GL_TRUE);
-  gl::glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+  gl::glClear(colour | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
   gl::glDisable(GL_SCISSOR_TEST);
 }
+void ClearToBlack(const RenderTarget& target) { Clear(target, GL_COLOR_BUFFER_BIT); }
+// What is drawn over the picture as it stands finds the stencil clear all the same.
+void ClearStencil(const RenderTarget& target) { Clear(target, 0); }
 
 // The whole pixels that lie inside `rect`.
 Rect PixelsInside(const Viewport& viewport, const Rect& rect) {
@@ -59,7 +62,8 @@ Renderer::~Renderer() = default;
 
 bool Renderer::Paint(Scene& scene, const Viewport& viewport, int width, int height) {
   gpu_->CollectGarbage();
-  if (width != picture_.Width() || height != picture_.Height() || viewport != viewport_) {
+  const bool fresh = width != picture_.Width() || height != picture_.Height() || viewport != viewport_;
+  if (fresh) {
     beneath_.reset();
     coversDrawn_.clear();
     if (!picture_.SetSize(width, height)) return false;
@@ -76,13 +80,21 @@ bool Renderer::Paint(Scene& scene, const Viewport& viewport, int width, int heig
   const Control* kept = beneath_ ? beneath_->cover.Get() : nullptr;
   const bool gone = beneath_ && (!kept || !kept->IsVisible());
   if (beneath_ && !gone && (kept != cover || hidden != beneath_->hidden)) beneath_.reset();
+  // Drawn afresh, beneath and above, when a cover is drawn over the picture as it stands.
+  DirtyRegion afresh;
+  bool overPicture = false;
   if (beneath_) {
     MarkStale(scene.DirtyBeside(beneath_->shown));
   } else if (cover && std::ranges::find(coversDrawn_, cover) == coversDrawn_.end()) {
     // Shown for the first time, it has not been drawn yet: the picture holds what lies beneath it, but for what has
-    // changed since it was drawn.
+    // changed since it was drawn. So it is drawn over that picture, with what lies above it, but where something
+    // else changed or something above it was already drawn, which is drawn whole again.
     Keep(*cover, hidden);
-    if (beneath_) MarkStale(scene.DirtyBeside(cover));
+    afresh = scene.DirtyBeside(cover);
+    if (beneath_) MarkStale(afresh);
+    const DirtyRegion above = scene.DrawnAfter(cover);
+    for (const Rect& rect : above.Rects()) afresh.Add(rect);
+    overPicture = !fresh;
   }
 
   const DirtyRegion dirty = scene.TakeDirty();
@@ -100,8 +112,14 @@ bool Renderer::Paint(Scene& scene, const Viewport& viewport, int width, int heig
   for (const Rect& rect : dirty.Rects()) {
     const Rect pixels = viewport.ToPixels(rect);
     repainted += pixels.Width() * pixels.Height();
-    Repaint(picture_, pixels, scene, nullptr);
+    if (overPicture) {
+      if (std::ranges::none_of(afresh.Rects(), [&rect](const Rect& r) { return r.Contains(rect); }))
+        DrawOver(pixels, scene, *cover);
+    } else
+      Repaint(picture_, pixels, scene, nullptr);
   }
+  if (overPicture)
+    for (const Rect& rect : afresh.Rects()) Repaint(picture_, viewport.ToPixels(rect), scene, nullptr);
   // Not right after a frame that drew much, so that the two do not hold the window as one.
   const bool drewMuch = repainted * kBandsAWindow >= static_cast<float>(width) * static_cast<float>(height);
   if (beneath_ && !drewMuch && !drewMuch_ && HasWorkLeft()) {
@@ -122,6 +140,17 @@ void Renderer::Repaint(Framebuffer& picture, const Rect& pixels, Scene& scene, c
   Canvas canvas(*gpu_, target, scene.LargeLabels());
   ClearToBlack(target);
   scene.DrawWithout(canvas, without);
+}
+
+void Renderer::DrawOver(const Rect& pixels, Scene& scene, const Control& first) {
+  const RenderTarget whole = picture_.Target(viewport_.origin, viewport_.scale);
+  RenderTarget target = whole;
+  target.pixels = pixels.Intersection(whole.pixels);
+  target.whole = whole.pixels;
+  if (target.pixels.IsEmpty()) return;
+  Canvas canvas(*gpu_, target, scene.LargeLabels());
+  ClearStencil(target);
+  scene.DrawFrom(canvas, &first);
 }
 
 void Renderer::Keep(const Control& cover, const Rect& hidden) {

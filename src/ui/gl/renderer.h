@@ -40,6 +40,8 @@ class Renderer {
   };
 
   void Repaint(Framebuffer& picture, const Rect& pixels, Scene& scene, const Control* without);
+  /// Draws `first` and what lies above it over the picture as it stands.
+  void DrawOver(const Rect& pixels, Scene& scene, const Control& first);
   void Keep(const Control& cover, const Rect& hidden);
   void MarkStale(const DirtyRegion& dirty);
   /// Of the stale squares, those in `rows` from `firstRow`, as rectangles of pixels inside the hidden ones, and makes
