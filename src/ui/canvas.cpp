@@ -271,7 +271,8 @@ uint64_t Canvas::DrawnBeneath(const Rect& rect) const {
   const Rect pixels = around.Scaled(target_.scale).Moved(target_.origin.x, target_.origin.y);
   // What lies outside the repainted pixels was drawn by another frame; what lies outside the clip may be the parent's
   // to draw over.
-  if (recording_ > 0 || target_.clear || !clip_.Contains(rect) || !target_.pixels.Contains(pixels.Inset(0.01f)))
+  if (recording_ > 0 || target_.beneathUnknown || !clip_.Contains(rect) ||
+      !target_.pixels.Contains(pixels.Inset(0.01f)))
     return 0;
   Hasher hasher(kBeneath);
   hasher.Add(target_.scale).Add(target_.origin).Add(around).Add(opacity_);

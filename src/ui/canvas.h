@@ -17,12 +17,12 @@ class Gpu;
 /// Pixels to draw on: a framebuffer, the part of it to touch, and where the scene lies on it.
 struct RenderTarget {
   unsigned framebuffer = 0;
-  int height = 0;      // of the framebuffer
-  Rect pixels;         // whole pixels, from the framebuffer's top left
-  Point origin;        // the pixel position of the scene's (0, 0)
-  float scale = 1;     // pixels per scene unit
-  Rect whole;          // the picture that `pixels` repaints a part of; empty: `pixels` is all of it
-  bool clear = false;  // starts from transparent pixels, not from opaque ones
+  int height = 0;               // of the framebuffer
+  Rect pixels;                  // whole pixels, from the framebuffer's top left
+  Point origin;                 // the pixel position of the scene's (0, 0)
+  float scale = 1;              // pixels per scene unit
+  Rect whole;                   // the picture that `pixels` repaints a part of; empty: `pixels` is all of it
+  bool beneathUnknown = false;  // starts from pixels this canvas did not draw: transparent ones, or an earlier frame's
 };
 
 /// A line of text as a canvas draws it: its box, and the size after large labels.
@@ -120,7 +120,7 @@ class Canvas {
   Rect WholePixelsAround(const Rect& rect) const;
   /// A hash of what this canvas has drawn so far that shows in the whole pixels around `rect`, which differs whenever
   /// those pixels may; 0 when they are not known from it: they reach outside what is repainted or what can be drawn
-  /// on, a picture of unknown contents was drawn there, or the target is not opaque.
+  /// on, a picture of unknown contents was drawn there, or the target started from pixels it did not draw.
   uint64_t DrawnBeneath(const Rect& rect) const;
   /// While it lives, what is drawn counts beneath later drawing as one thing, of this key, in the whole pixels around
   /// `rect`: for a drawing there whose key tells all it draws.

@@ -47,7 +47,7 @@ void Layer::Draw(Canvas& canvas, const Rect& rect, uint64_t key, const std::func
     if (!framebuffer.SetSize(static_cast<int>(pixels.Width()), static_cast<int>(pixels.Height()))) return;
     framebuffer.BindAndClear(kTransparent);
     RenderTarget target = framebuffer.Target(pixels.TopLeft() * -1, scale);
-    target.clear = true;
+    target.beneathUnknown = true;
     Canvas inner(canvas.GetGpu(), target, canvas.LargeLabels());
     draw(inner);
     picture.inputs = inputs;

@@ -147,6 +147,8 @@ void Renderer::DrawOver(const Rect& pixels, Scene& scene, const Control& first) 
   RenderTarget target = whole;
   target.pixels = pixels.Intersection(whole.pixels);
   target.whole = whole.pixels;
+  // What lies beneath was drawn by an earlier frame, so no drawing here may show or keep pixels kept over it.
+  target.beneathUnknown = true;
   if (target.pixels.IsEmpty()) return;
   Canvas canvas(*gpu_, target, scene.LargeLabels());
   ClearStencil(target);
