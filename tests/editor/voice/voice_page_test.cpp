@@ -1205,6 +1205,9 @@ TEST_F(VoicePage, AKnobShownAgainAsItWasComesBackAsItsPixelsAndOneThatChangedIsD
       scene.SetDrawScale(scale);
       ui::Image first;
       EXPECT_EQ(drawn([&] { first = User().Screenshot(); }), both) << what;
+      // A system may fit a window larger than its screen to the screen, when it chooses, and so draw it all anew at
+      // another scale: what this checks then cannot be told.
+      if (static_cast<float>(first.height) < scene.Bounds().Height() * scale - 1.5f) continue;
       pages.Show(editor::PageIndex(PageKind::Matrix));
       User().Frame();
       EXPECT_EQ(drawn([&] {
