@@ -29,6 +29,22 @@ struct Dialogs : SceneTest {
   }
   std::vector<MenuPanel>& Panels() { return dynamic_cast<MenuPopup&>(*scene.TopPopup()).Panels(); }
 
+  // A page for a file chooser to shade: a control that stays as it is, one that draws in `colour`, and the control
+  // that opens the chooser.
+  struct ChooserPage {
+    Sketch& still;
+    Sketch& changing;
+    Probe& opener;
+  };
+  ChooserPage AddChooserPage(const Color& colour) {
+    AddFill(root, scene.Bounds(), Rgb(44, 48, 60));
+    Sketch& still = AddFill(root, {100, 100, 150, 150}, Rgb(200, 60, 60));
+    Sketch& changing = root.Add<Sketch>(Rect(300, 200, 360, 260), [&colour](Canvas& canvas) {
+      canvas.FillRect({300, 200, 360, 260}, colour);
+    });
+    return {still, changing, root.Add<Probe>(scene.Bounds())};
+  }
+
   Probe& owner = root.Add<Probe>(scene.Bounds());
   Log heard;
 };
@@ -190,13 +206,8 @@ TEST_F(Dialogs, ClosingLeavesNoTraceOnTheScreen) {
 TEST_F(Dialogs, AChooserThatGoesShowsThePageBeneathWithoutDrawingItAgain) {
   for (const bool answered : {true, false}) {
     root.RemoveChildren();
-    AddFill(root, scene.Bounds(), Rgb(44, 48, 60));
-    Sketch& still = AddFill(root, {100, 100, 150, 150}, Rgb(200, 60, 60));
     Color colour = kWhite;
-    Sketch& changing = root.Add<Sketch>(Rect(300, 200, 360, 260), [&colour](Canvas& canvas) {
-      canvas.FillRect({300, 200, 360, 260}, colour);
-    });
-    Probe& opener = root.Add<Probe>(scene.Bounds());
+    auto [still, changing, opener] = AddChooserPage(colour);
     const Image before = user.Screenshot();
     ChooseFileToOpen(opener, {}, NoteText());
     const Image veiled = user.Screenshot();
@@ -221,13 +232,8 @@ TEST_F(Dialogs, AChooserThatGoesShowsThePageBeneathWithoutDrawingItAgain) {
 // same frame; a change beneath it later shows under the veil as one shade of it. Each looks as the whole window drawn
 // again does.
 TEST_F(Dialogs, AChooserShadesThePageWithoutDrawingItAgain) {
-  AddFill(root, scene.Bounds(), Rgb(44, 48, 60));
-  Sketch& still = AddFill(root, {100, 100, 150, 150}, Rgb(200, 60, 60));
   Color colour = kWhite;
-  Sketch& changing = root.Add<Sketch>(Rect(300, 200, 360, 260), [&colour](Canvas& canvas) {
-    canvas.FillRect({300, 200, 360, 260}, colour);
-  });
-  Probe& opener = root.Add<Probe>(scene.Bounds());
+  auto [still, changing, opener] = AddChooserPage(colour);
   user.Screenshot();
   const auto drawnAgain = [&] {
     scene.InvalidateAll();
