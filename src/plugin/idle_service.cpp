@@ -116,14 +116,19 @@ void IdleService::ShowEditorWhatChanged() {
     else
       editor.ShowFailedLoad(failed.target, failed.error.message);
   }
-  if (const int sliced = parts_.editing.Slices().TakeSliceResult(); sliced != Slicer::kNoResult)
+  // The pieces are stored after the zones change: a tick between the two saw the new zones without them.
+  bool zonesChanged = false;
+  if (const int sliced = parts_.editing.Slices().TakeSliceResult(); sliced != Slicer::kNoResult) {
     editor.ShowSamplerMessage(SliceMessage(sliced));
+    zonesChanged = sliced > 0;
+  }
   if (const std::string leftOut = parts_.sound.Sampler().TakeLeftOutNotice(); !leftOut.empty())
     editor.ShowSamplerLoadNotice(leftOut);
   if (const std::string exported = parts_.instruments.TakeExportNotice(); !exported.empty())
     editor.ShowMessage(exported);
   if (const int zones = parts_.engine.Inputs().sampler.ZoneEditGeneration(); std::exchange(zonesSeen_, zones) != zones)
-    editor.SamplerZonesChanged();
+    zonesChanged = true;
+  if (zonesChanged) editor.SamplerZonesChanged();
 }
 
 void IdleService::FreeRetiredRecords() {
