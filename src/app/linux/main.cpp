@@ -63,11 +63,14 @@ void RunLoop(AppHost& host, MainWindow& window, Clock::time_point until = Clock:
 /// process's memory map, which the threads that decode an instrument change and fault pages into all the while: a
 /// frame drawn during a load took up to twice its time. Kept 4 MB ahead, the heap changes size a few times a frame.
 /// Blocks from 512 KB on (a sample's frames among them) are mapped on their own and go back to the system when freed,
-/// near where the allocator would otherwise come to on its own.
+/// near where the allocator would otherwise come to on its own. A frame that draws the whole window takes some tens of
+/// megabytes: given back after it down to the 4 MB ahead, they were faulted in again page by page by the next such
+/// frame, a third of its time: so the heap keeps up to 64 MB free at its top before it gives any back.
 void KeepHeapAheadOfFrames() {
-  constexpr int kHeapAhead = 4 << 20, kMappedFrom = 512 << 10;
+  constexpr int kHeapAhead = 4 << 20, kMappedFrom = 512 << 10, kKeptFree = 64 << 20;
   mallopt(M_TOP_PAD, kHeapAhead);
   mallopt(M_MMAP_THRESHOLD, kMappedFrom);
+  mallopt(M_TRIM_THRESHOLD, kKeptFree);
 }
 
 int Fail(const std::string& text) {
