@@ -250,10 +250,8 @@ TEST(SampleEditsInPlugin, UndoGivesBackTheSameBytesAndRedoTheEdit) {
   EXPECT_TRUE(saved->sampler.instrument.path.empty());
 }
 
-TEST(SampleEditsInPlugin, ACutOfAStereoSampleKeepsBothChannelsAndUndoBringsThemBack) {
-  EditRig rig;
-  const Signal left = WhiteNoise(88200, 0.3), right = WhiteNoise(88200, 0.3, 7);
-  rig.Load(left, right);
+/// Cuts a quarter from a quarter in, undoes and redoes it: both channels each time.
+void CutUndoRedo(EditRig& rig, const Signal& left, const Signal& right) {
   const auto channels = [&] {
     const auto set = rig.Content().Snapshot();
     EXPECT_EQ(set->zones.size(), 1u);
@@ -268,9 +266,28 @@ TEST(SampleEditsInPlugin, ACutOfAStereoSampleKeepsBothChannelsAndUndoBringsThemB
     const std::size_t frames = kind == Kind::Undo ? 88200 : 66150;
     ASSERT_EQ(l.size(), frames) << static_cast<int>(kind);
     ASSERT_EQ(r.size(), frames) << static_cast<int>(kind);
-    EXPECT_EQ(l[30000], left[kind == Kind::Undo ? 30000 : 30000 + 22050]);
-    EXPECT_EQ(r[30000], right[kind == Kind::Undo ? 30000 : 30000 + 22050]);
-    EXPECT_EQ(r.back(), right.back());
+    // Within the steps of 16 bits, as a file holds them.
+    EXPECT_NEAR(l[30000], left[kind == Kind::Undo ? 30000 : 30000 + 22050], 1e-4);
+    EXPECT_NEAR(r[30000], right[kind == Kind::Undo ? 30000 : 30000 + 22050], 1e-4);
+    EXPECT_NEAR(r.back(), right.back(), 1e-4);
+  }
+}
+
+// In memory and played from its file alike.
+TEST(SampleEditsInPlugin, ACutOfAStereoSampleKeepsBothChannelsAndUndoBringsThemBack) {
+  for (const bool streamed : {false, true}) {
+    EditRig rig;
+    const TempFolder folder;
+    const Signal left = WhiteNoise(88200, 0.3), right = WhiteNoise(88200, 0.3, 7);
+    if (streamed) {
+      ASSERT_TRUE(WriteWavFile(folder / "long.wav", {left, right, kRate, {}}, WavDepth::Int16));
+      kvnode::Zone zone = StreamedZone(folder / "long.wav", kRate);
+      ASSERT_TRUE(zone.streamSample);
+      rig.Content().AddZone(std::move(zone));
+    } else {
+      rig.Load(left, right);
+    }
+    ASSERT_NO_FATAL_FAILURE(CutUndoRedo(rig, left, right));
   }
 }
 
