@@ -30,6 +30,7 @@
 #include "editor/voice/voice_geometry.h"
 #include "editor/voice/x_morph_selector.h"
 #include "editor/widgets/dropdown.h"
+#include "editor/widgets/frames.h"
 #include "editor/widgets/knob.h"
 #include "editor/widgets/multi_check.h"
 #include "editor/widgets/slider.h"
@@ -794,6 +795,28 @@ TEST_F(VoicePage, EachChoiceIsReachableByItsTabsAndReadsThePagesOwnNames) {
     User().Click(list->RowRect(c.row).Centre());
     EXPECT_EQ(Synth().Params().GetInt(c.id), c.plain) << c.text;
     EXPECT_EQ(Synth().History().Count(), steps + 1) << c.text;
+  }
+}
+
+// The filter's envelope row stands in two framed groups: its amount and stages, then its sustain, release and attack
+// curve; each frame holds its knobs whole and no other.
+TEST_F(VoicePage, TheFilterEnvelopeRowIsFramedInItsGroups) {
+  Relayout();
+  std::vector<const editor::GroupFrame*> frames;
+  for (const editor::GroupFrame* frame : Page().All<editor::GroupFrame>())
+    if (!frame->IsHidden() && !frame->Bounds().IsEmpty()) frames.push_back(frame);
+  ASSERT_EQ(frames.size(), 2u);
+  const std::vector<ParamId> groups[] = {
+      {kFilterIds.keyTrack[0], kFilterIds.envAmount[0], kFilterIds.envDelay[0], kFilterIds.envAttack[0],
+       kFilterIds.envHold[0], kFilterIds.envDecay[0]},
+      {kFilterIds.envSustain[0], kFilterIds.envRelease[0], kFilterIds.envAttackPower[0]}};
+  for (size_t g = 0; g < 2; ++g) {
+    for (ui::Control* control : Reachable()) {
+      const bool inGroup = std::ranges::find(groups[g], control->Param()) != groups[g].end();
+      const bool inside = inGroup ? frames[g]->Bounds().Contains(control->Bounds())
+                                  : frames[g]->Bounds().Contains(control->Bounds().Centre());
+      EXPECT_EQ(inside, inGroup) << control->Param();
+    }
   }
 }
 
