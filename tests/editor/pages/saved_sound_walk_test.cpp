@@ -10,10 +10,12 @@
 #include <vector>
 
 #include "editor/editor.h"
+#include "editor/fx/fx_arp_card.h"
 #include "editor/header/history_button.h"
 #include "editor/oscillator/osc_wave_display.h"
 #include "editor/oscillator/wave_popup.h"
 #include "editor/pages/control_tags.h"
+#include "editor/routing/remap_editor.h"
 #include "editor/shell/about_overlay.h"
 #include "editor/shell/pages.h"
 #include "editor/shell/preferences_overlay.h"
@@ -55,7 +57,7 @@ class SavedSoundWalk : public test::LibraryFixture {
     ASSERT_TRUE(WriteWavFile(folder / "stereo.wav", stereo, WavDepth::Float32));
     Synth().Sound().Sampler().LoadInstrument(folder / "stereo.wav");
     for (FxId id : {FxId::Phaser, FxId::Delay, FxId::Compressor}) host.Set(FindFxSends(id)->masterSwitch, 1);
-    host.Set({{kSamplerOn, 1}, {kEnvIds.mode[1], 1}});
+    host.Set({{kSamplerOn, 1}, {kEnvIds.mode[1], 1}, {kArpOn, 1}, {kArpMode, 1}, {kOsc1ToArp, 1}});
     Synth().Engine().Inputs().routes.AddMatrixSlot(ModSourceId::Lfo1, ModDestId::Pitch, 0.25f);
     for (int i = 0; i < 200 && Synth().Audio().Conditions().pendingLoadJobs.InUse(); ++i) Settle();
     Settle();
@@ -172,9 +174,23 @@ TEST_F(SavedSoundWalk, OpeningAndClosingEveryPageTabPanelListAndOverlayKeepsTheS
     ASSERT_EQ(pages.Shown(), page);
     const std::string where = "page " + std::to_string(page);
     Check(where);
+    // The rack scrolls to the arpeggiator's card, whose tabs the walk then reaches. The ARP button also turns the
+    // arpeggiator on, which it is already.
+    for (editor::FxArpButton* arp : ReachedOnPage<editor::FxArpButton>()) {
+      user.Click(*arp);
+      Check(where + " arpeggiator card");
+    }
     WalkTabs(where, 1);
     WalkPanels(where);
     WalkLists(where);
+    for (editor::RemapEditor* remap : ReachedOnPage<editor::RemapEditor>()) {
+      for (int curve = 0; curve < kNumRemapCurves; ++curve) {
+        user.Click(remap->Geometry().Tab(curve).Centre());
+        Check(where + " remap curve " + std::to_string(curve));
+      }
+      user.Click(remap->Geometry().Tab(0).Centre());
+      Check(where + " remap curve back");
+    }
   }
 
   // The oscillator's wavetable editor and drawn-wave panel, from the VOICE page.
