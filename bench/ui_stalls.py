@@ -3,11 +3,20 @@
 
 Builds a library in a temporary folder (10,000 presets in nested folders, 2,000 wavetables in 100 folders, 500
 instruments), starts the program on a virtual screen of its own with a HOME of its own, works it with the real pointer
-and keys (xdotool) and samples the state of the window's thread from /proc every few milliseconds. For each step it
-prints the longest run in which every sample found the thread running.
+and keys (the X server's test extension, xdotool to find the windows) and samples the state of the window's thread from
+/proc every few milliseconds. For each step it prints the longest run in which every sample found the thread running;
+the time from each input (a press of a key or a button, a step of the wheel) to the first change of the window's
+pixels on the screen whose frame began after it, the worst and the median of the step's inputs, and how many there
+were (+ those that no frame showed); and the processor time that the software renderer's threads (Mesa's llvmpipe)
+and the window's thread took over the step. The pointer is moved before an input and what its hovering draws is let
+reach the screen first.
 
     bench/ui_stalls.py [--program build/linux/Ostralune] [--bench build/linux/bench/bench] [--keep FOLDER]
                        [--instrument FOLDER] [--only STEP]... [--wave-first [also|only]]
+                       [--renderer-threads N] [--cores LIST]
+
+--renderer-threads 2 --cores 2,3 runs it as on a machine without a graphics card: the renderer's threads held to two
+(LP_NUM_THREADS) and the program to two cores.
 
 With --instrument it also loads the instrument in FOLDER (its .sfz file, or the file given) as a user does, in RAM
 mode through the sampler page's Load dialog, and reports the longest run from Enter to a few seconds after the end of
@@ -18,7 +27,7 @@ loads the preset: run each in a program of its own (--only), since a preset load
 out otherwise. The screen's pixels are read from the virtual screen's own file, which also tells when the window shows
 its first frame.
 
-Needs Xvfb and xdotool. The figures are of the machine they ran on: docs/performance.md gives them beside its build.
+Needs Xvfb, xdotool and the X test extension's library (libXtst). The figures are of the machine they ran on: docs/performance.md gives them beside its build.
 """
 
 import argparse
@@ -436,6 +445,10 @@ def steps(p, screen, watch, args):
         p.wheel(*PRESET_ROW, 40)
         p.wheel(*PRESET_ROW, 40, down=False)
 
+    def wheel_past_the_top():
+        # The list stands at its top after the bursts: these steps move nothing.
+        p.wheel(*PRESET_ROW, 30, down=False)
+
     def load_preset():
         p.click(*PRESET_ROW)
         p.keys("Down", "Down", "End", "Home")
@@ -466,7 +479,8 @@ def steps(p, screen, watch, args):
         p.keys("Return")
 
     return [("open the preset browser", preset_browser), ("search and clear it", search),
-            ("wheel bursts over the presets", scroll_presets), ("load presets, End and Home", load_preset),
+            ("wheel bursts over the presets", scroll_presets), ("wheel past the top of the presets", wheel_past_the_top),
+            ("load presets, End and Home", load_preset),
             ("close it", close_presets), ("open it again", preset_browser), ("close it again", close_presets),
             ("open the wave browser", wave_browser),
             ("show all cards", all_waves), ("wheel bursts over the cards", scroll_waves), ("close it", close_waves),
