@@ -1,0 +1,282 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <initializer_list>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <tuple>
+#include <typeinfo>
+#include <utility>
+#include <vector>
+
+#include "editor/editor.h"
+#include "editor/fx/fx_rack.h"
+#include "editor/widgets/dropdown.h"
+#include "editor/widgets/tab_strip.h"
+#include "model/effects/fx_sends.h"
+#include "model/params/param_families.h"
+#include "plugin/make_plug.h"
+#include "plugin/ostralune.h"
+#include "support/host/test_host.h"
+#include "support/library_fixture.h"
+#include "support/ui/ui_driver.h"
+
+namespace {
+
+using editor::Dropdown;
+using editor::DropdownList;
+using editor::PageKind;
+
+/// Letters and digits only, in lower case: "12 dB" and "12dB" name one choice.
+std::string Folded(const std::string& text) {
+  std::string folded;
+  for (const unsigned char c : text)
+    if (std::isalnum(c)) folded += static_cast<char>(std::tolower(c));
+  return folded;
+}
+
+/// The first letter of each word, a capital inside a word starting one: "AllPass" gives "ap".
+std::string Initials(const std::string& text) {
+  std::string letters;
+  unsigned char previous = ' ';
+  for (const unsigned char c : text) {
+    if (std::isalnum(c) && (!std::isalnum(previous) || (std::isupper(c) && std::islower(previous))))
+      letters += static_cast<char>(std::tolower(c));
+    previous = c;
+  }
+  return letters;
+}
+
+/// The value among `texts` (a parameter's own text of each of its values) that a row names: the one that reads the
+/// same ("12dB" and "12 dB"), else the one whose initials the row is ("AP" and "AllPass"), else the one alone that
+/// begins as the row does. -1 when the row names none of them, as "Free" names no value of an on/off switch.
+int NamedValue(const std::string& row, const std::vector<std::string>& texts) {
+  const std::string folded = Folded(row);
+  if (folded.empty()) return -1;
+  const auto unique = [&](auto&& same) {
+    int found = -1;
+    for (int v = 0; v < static_cast<int>(texts.size()); ++v)
+      if (same(texts[static_cast<size_t>(v)])) {
+        if (found >= 0) return -2;
+        found = v;
+      }
+    return found;
+  };
+  for (const auto& same : std::initializer_list<std::function<bool(const std::string&)>>{
+           [&](const std::string& t) { return Folded(t) == folded; },
+           [&](const std::string& t) { return Initials(t) == folded; },
+           [&](const std::string& t) { return Folded(t).starts_with(folded); }})
+    if (const int v = unique(same); v != -1) return std::max(v, -1);
+  return -1;
+}
+
+/// Walks every list of the built editor with the real pointer, in every state that changes a list's rows: each row
+/// is clicked open and chosen, the value is read back through the instrument, and the field must then show the row.
+class ChoiceWalk : public test::LibraryFixture {
+ protected:
+  Ostralune& Synth() { return host.Instance<Ostralune>(); }
+  void Set(ParamId id, double plain) {
+    Synth().EditParam(id, plain, ParamSource::Host);
+    Synth().OnParamChangeUI(id, ParamSource::Host);
+    user.Frame();
+  }
+  static bool Seen(const ui::Control& control) {
+    if (!control.IsVisible() || control.Bounds().IsEmpty()) return false;
+    for (const ui::Control* up = control.Parent(); up; up = up->Parent())
+      if (!up->IsVisible() || !up->ChildClip().Contains(control.Bounds().Centre())) return false;
+    return true;
+  }
+  std::vector<Dropdown*> ShownLists() {
+    std::vector<Dropdown*> lists;
+    for (Dropdown* d : editor->GetScene().Root().All<Dropdown>())
+      if (d->Param() != ui::kNoParam && Seen(*d) && d->Items().size() > 1 &&
+          editor->GetScene().ControlAt(d->FieldBox().Centre()) == d)
+        lists.push_back(d);
+    return lists;
+  }
+  std::string NameOf(const Dropdown& d) const {
+    return editor->Context().Params().Name(d.Param()) + " (" + std::to_string(d.Param()) + ")";
+  }
+
+  /// A list by its control, its parameter (the oscillator panels rebind theirs) and its rows.
+  using ListKey = std::tuple<const Dropdown*, int, std::vector<std::string>>;
+  using Shown = std::set<ListKey>;
+  /// Walks the shown lists whose rows have not been walked yet. Within a choice (`parent` set) only the lists that
+  /// the choice brought up or gave other rows, for every choice that does so; `depth` bounds the nesting.
+  void WalkShown(const std::string& state, int depth = 1, const Shown* parent = nullptr) {
+    user.Frame();
+    const std::vector<Dropdown*> lists = ShownLists();
+    Shown here;
+    for (Dropdown* d : lists) here.insert({d, d->Param(), d->Items()});
+    for (Dropdown* d : lists) {
+      const ListKey key{d, d->Param(), d->Items()};
+      if (parent ? parent->contains(key) : !walked_.insert(key).second) continue;
+      WalkList(*d, state, depth, here);
+    }
+  }
+
+  /// The parameter's own text of each of its values, from its lowest; empty for one that is not a short choice.
+  std::vector<std::string> ValueTexts(int param) const {
+    const editor::ParamFacts& facts = editor->Context().Params();
+    const editor::ParamFacts::Range range = facts.GetRange(param);
+    std::vector<std::string> texts;
+    if (range.step <= 0 || range.max - range.min > 512) return texts;
+    for (double v = range.min; v <= range.max + 1e-9; v += range.step) texts.push_back(facts.DisplayText(param, v));
+    return texts;
+  }
+
+  std::vector<double> AllValues() {
+    std::vector<double> values(kNumParams);
+    for (int p = 0; p < kNumParams; ++p) values[static_cast<size_t>(p)] = Synth().Params().Get(static_cast<ParamId>(p));
+    return values;
+  }
+
+  void WalkList(Dropdown& d, const std::string& state, int depth, const Shown& shown) {
+    const auto id = static_cast<ParamId>(d.Param());
+    const double before = Synth().Params().Get(id);
+    const std::vector<std::string> rows = d.ListLabels().size() == d.Items().size() ? d.ListLabels() : d.Items();
+    const std::vector<std::string> texts = ValueTexts(d.Param());
+    const double lowest = editor->Context().Params().GetRange(d.Param()).min;
+    const std::string where = state + ": " + NameOf(d);
+    std::map<std::vector<double>, std::string> rowOfState;
+    ++lists_;
+    if (std::getenv("CHOICE_WALK_LOG")) std::printf("%s (%zu rows)\n", where.c_str(), rows.size());
+    for (int row = 0; row < static_cast<int>(rows.size()); ++row) {
+      if (d.IsItemDisabled(row) || !Seen(d)) continue;
+      user.Click(d.FieldBox().Centre());
+      auto* list = dynamic_cast<DropdownList*>(editor->GetScene().TopPopup());
+      if (!list) {
+        faults_.push_back(where + " opens no list");
+        return;
+      }
+      for (int guard = 0; guard < 64 && (row < list->FirstRow() || row >= list->FirstRow() + list->VisibleRows());
+           ++guard)
+        user.Wheel(list->Box().Centre(), row < list->FirstRow() ? 1.0f : -1.0f);
+      user.Click(list->RowRect(row).Centre());
+      user.Frame();
+      ++rows_;
+      const std::string clicked = rows[static_cast<size_t>(row)];
+      const double plain = Synth().Params().Get(id);
+      const std::string stored = editor->Context().Params().DisplayText(d.Param(), plain);
+      // The row names a value of the parameter: that one is stored.
+      if (const int named = NamedValue(clicked, texts);
+          named >= 0 && std::lround(plain - lowest) != std::lround(named * (texts.size() > 1 ? 1.0 : 0.0)) &&
+          Folded(stored) != Folded(texts[static_cast<size_t>(named)]))
+        faults_.push_back(where + " row \"" + clicked + "\" stores \"" + stored + "\"");
+      // Two rows never store one state; a list may keep its choice over several parameters.
+      if (const auto [at, fresh] = rowOfState.insert({AllValues(), clicked}); !fresh)
+        faults_.push_back(where + " rows \"" + at->second + "\" and \"" + clicked + "\" both store \"" + stored + "\"");
+      if (d.SelectedIndex() != row)
+        faults_.push_back(where + " row \"" + clicked + "\" then shows \"" + d.ShownText() + "\"");
+      // A choice that gives other lists other rows is a state of its own.
+      if (depth > 0) WalkShown(state + " / " + NameOf(d) + " = " + clicked, depth - 1, &shown);
+    }
+    Set(id, before);
+  }
+
+  /// Each tab of each tab strip shown, and the strips that a tab brings up, one level deep.
+  void WalkTabs(const std::string& state, int depth = 1) {
+    WalkShown(state);
+    std::vector<editor::TabStrip*> strips;
+    for (editor::TabStrip* strip : editor->GetScene().Root().All<editor::TabStrip>())
+      if (Seen(*strip)) strips.push_back(strip);
+    for (editor::TabStrip* strip : strips)
+      for (int tab = 0; tab < strip->TabCount(); ++tab) {
+        if (!Seen(*strip) || !visitedTabs_.insert({strip, tab}).second) continue;
+        user.Click(strip->TabCell(tab).Centre());
+        const std::string here = state + " / tab " + std::to_string(tab);
+        if (depth > 0)
+          WalkTabs(here, depth - 1);
+        else
+          WalkShown(here);
+      }
+  }
+
+  test::TestHost host{MakePlug};
+  std::unique_ptr<Editor> editor = std::make_unique<Editor>(Synth());
+  test::UiDriver user{editor->GetScene()};
+  Shown walked_;
+  std::set<std::pair<const editor::TabStrip*, int>> visitedTabs_;
+  std::vector<std::string> faults_;
+  int lists_ = 0, rows_ = 0;
+};
+
+TEST(ChoiceWalkNames, ARowNamesTheValueItsTextSays) {
+  const std::vector<std::string> types{"LP", "HP", "BP", "Notch", "Peak", "AllPass"};
+  EXPECT_EQ(NamedValue("AP", types), 5);
+  EXPECT_EQ(NamedValue("Notch", types), 3);
+  EXPECT_EQ(NamedValue("12dB", {"12 dB", "24 dB"}), 0);
+  EXPECT_EQ(NamedValue("Free", {"off", "on"}), -1);
+  EXPECT_EQ(NamedValue("Tri", {"Sine", "Triangle"}), 1);
+  EXPECT_EQ(NamedValue("Up Down", {"Up", "UpDn"}), -1) << "a row that only begins as a value does not name it";
+}
+
+TEST_F(ChoiceWalk, EveryRowOfEveryListStoresAndShowsWhatWasClicked) {
+  // Every effect in the rack, so that each card's lists are shown.
+  for (int fx = 0; fx < kNumFx; ++fx)
+    if (const FxSendInfo* sends = FindFxSends(static_cast<FxId>(fx))) Set(sends->masterSwitch, 1);
+  for (PageKind kind : {PageKind::Voice, PageKind::Sampler, PageKind::Matrix}) {
+    editor->Controls().pages.Show(editor::PageIndex(kind));
+    WalkTabs(editor::kPageNames[editor::PageIndex(kind)]);
+  }
+  // The FX page with a card for every effect and the arpeggiators open, scrolled through by the wheel.
+  for (const FxSendInfo& sends : kFxSends) Set(sends.oscSends[0], 1);
+  editor->Controls().pages.Show(editor::PageIndex(PageKind::Fx));
+  editor::FxRackSection* rack = nullptr;
+  for (const auto& section : editor->Controls().pages.Page(PageKind::Fx).Sections())
+    if (auto* found = dynamic_cast<editor::FxRackSection*>(section.get())) rack = found;
+  ASSERT_NE(rack, nullptr);
+  user.Click(*rack->ArpButton());
+  for (int step = 0; step < 60; ++step) {
+    WalkTabs("FX at " + std::to_string(static_cast<int>(rack->Scroller().Offset())));
+    const float before = rack->Scroller().Offset();
+    user.Wheel(rack->Scroller().Viewport().Centre(), -2);
+    if (rack->Scroller().Offset() == before) break;
+  }
+  // The oscillators' sources change what their panels offer.
+  editor->Controls().pages.Show(editor::PageIndex(PageKind::Voice));
+  for (int osc = 0; osc < 3; ++osc)
+    for (int source = 0; source <= 5; ++source) {
+      Set(kOscIds.source[osc], source);
+      visitedTabs_.clear();
+      WalkTabs("VOICE osc " + std::to_string(osc + 1) + " source " + std::to_string(source), 0);
+    }
+  std::string found;
+  for (const std::string& fault : faults_) found += fault + "\n";
+  EXPECT_TRUE(faults_.empty()) << faults_.size() << " faults:\n" << found;
+  EXPECT_GT(lists_, 50);
+  std::printf("walked %d lists, %d rows\n", lists_, rows_);
+}
+
+}  // namespace
+
+namespace {
+
+// A type kept from another filter model, which the shortened list does not offer, shows as itself and marks no row.
+TEST_F(ChoiceWalk, AShortenedTypeListShowsAStoredTypeAsItself) {
+  Set(kFilterIds.type[0], 5);
+  Set(kFilterIds.model[0], 1);  // Ladder: LP, HP, BP
+  editor->Controls().pages.Show(editor::PageIndex(PageKind::Voice));
+  user.Frame();
+  Dropdown* type = nullptr;
+  for (Dropdown* d : editor->GetScene().Root().All<Dropdown>())
+    if (d->Param() == kFilterIds.type[0]) type = d;
+  ASSERT_NE(type, nullptr);
+  ASSERT_EQ(type->Items().size(), 3u);
+  EXPECT_EQ(type->SelectedIndex(), -1);
+  EXPECT_EQ(type->ShownText(), "AllPass");
+  ASSERT_EQ(editor->GetScene().ControlAt(type->FieldBox().Centre()), type);
+  // The wheel moves onto the list's rows again.
+  user.Wheel(type->FieldBox().Centre(), -1);
+  EXPECT_EQ(Synth().Params().Get(kFilterIds.type[0]), 2);
+  EXPECT_EQ(type->ShownText(), "BP");
+}
+
+}  // namespace
