@@ -419,6 +419,26 @@ TEST_F(VoicePage, GreyedControlsFollowTheirRulesAsTheHostChangesParameters) {
   EXPECT_TRUE(control(kFilterIds.resonance[0])->IsInactive());
 }
 
+// A source greys what it makes pointless: grains for a table or a sample alone, the sample's settings and the table
+// position where no sample or no table is read.
+TEST_F(VoicePage, AnOscillatorsSourceGreysWhatItDoesNotPlay) {
+  auto greyed = [&](ParamId id) { return Page().FindByParam(id)->IsInactive(); };
+  const struct {
+    int source;
+    bool grains, sample, position;
+  } cases[] = {{0, true, true, false},  {1, true, false, true},  {2, false, true, false},
+               {3, false, false, true}, {4, false, true, false}, {5, false, false, true}};
+  for (const auto& c : cases) {
+    SetFromHost(kOscIds.source[0], c.source);
+    User().Frame(33);
+    for (ParamId id : {kOscIds.grainDensity[0], kOscIds.grainSize[0], kOscIds.grainShape[0], kOscIds.granularMix[0]})
+      EXPECT_EQ(greyed(id), c.grains) << c.source << " " << id;
+    for (ParamId id : {kOscIds.root[0], kOscIds.loopCrossfade[0], kOscIds.startJitter[0], kOscIds.loop[0]})
+      EXPECT_EQ(greyed(id), c.sample) << c.source << " " << id;
+    EXPECT_EQ(greyed(kOscIds.wtPos[0]), c.position) << "no sample loaded: " << c.source;
+  }
+}
+
 TEST_F(VoicePage, TheAudioInputsTrackerControlsLightWhileARouteReadsTheAnalysis) {
   auto greyed = [&](ParamId id) { return Page().FindByParam(id)->IsInactive(); };
   ModRouteList& routes = *editor->Context().Links().routes;
