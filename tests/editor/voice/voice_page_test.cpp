@@ -30,6 +30,7 @@
 #include "editor/voice/voice_geometry.h"
 #include "editor/voice/x_morph_selector.h"
 #include "editor/widgets/dropdown.h"
+#include "editor/widgets/faders.h"
 #include "editor/widgets/knob.h"
 #include "editor/widgets/multi_check.h"
 #include "editor/widgets/slider.h"
@@ -437,6 +438,22 @@ TEST_F(VoicePage, AnOscillatorsSourceGreysWhatItDoesNotPlay) {
       EXPECT_EQ(greyed(id), c.sample) << c.source << " " << id;
     EXPECT_EQ(greyed(kOscIds.wtPos[0]), c.position) << "no sample loaded: " << c.source;
   }
+}
+
+// Only the signed amount grows its bar from the middle: the EQ's crossovers and the velocity rise from the foot.
+TEST_F(VoicePage, OnlyTheSignedMiniFadersGrowFromTheMiddle) {
+  int seen = 0;
+  for (const editor::MiniVFader* fader : editor->GetScene().Root().All<editor::MiniVFader>()) {
+    const ParamId id = static_cast<ParamId>(fader->Param());
+    const bool signedAmount = std::ranges::find(kOscIds.pitch12, id) != kOscIds.pitch12.end();
+    if (std::ranges::find(kOscIds.eqLoMid, id) == kOscIds.eqLoMid.end() &&
+        std::ranges::find(kOscIds.eqMidHi, id) == kOscIds.eqMidHi.end() &&
+        std::ranges::find(kOscIds.velSens, id) == kOscIds.velSens.end() && !signedAmount)
+      continue;
+    EXPECT_EQ(fader->IsBipolar(), signedAmount) << id;
+    ++seen;
+  }
+  EXPECT_EQ(seen, 12);
 }
 
 TEST_F(VoicePage, TheAudioInputsTrackerControlsLightWhileARouteReadsTheAnalysis) {
