@@ -19,6 +19,7 @@
 #include "editor/editor.h"
 #include "editor/fx/fx_rack.h"
 #include "editor/widgets/dropdown.h"
+#include "editor/widgets/switches.h"
 #include "editor/widgets/tab_strip.h"
 #include "model/effects/fx_sends.h"
 #include "model/params/param_families.h"
@@ -120,6 +121,57 @@ class ChoiceWalk : public test::LibraryFixture {
       if (parent ? parent->contains(key) : !walked_.insert(key).second) continue;
       WalkList(*d, state, depth, here);
     }
+    if (parent) return;
+    for (editor::GridSwitch* grid : editor->GetScene().Root().All<editor::GridSwitch>())
+      if (grid->Param() != ui::kNoParam && Seen(*grid) && walkedGrids_.insert({grid, grid->Param()}).second)
+        WalkGrid(*grid, state);
+    for (editor::PowerPill* pill : editor->GetScene().Root().All<editor::PowerPill>())
+      if (pill->Param() != ui::kNoParam && Seen(*pill) &&
+          editor->GetScene().ControlAt(pill->Bounds().Centre()) == pill &&
+          walkedPills_.insert({pill, pill->Param()}).second)
+        WalkPill(*pill, state);
+  }
+
+  /// Each cell of a grid, clicked: the value its label names is stored, and the cell then shows lit.
+  void WalkGrid(editor::GridSwitch& grid, const std::string& state) {
+    const auto id = static_cast<ParamId>(grid.Param());
+    const double before = Synth().Params().Get(id);
+    const std::vector<std::string> texts = ValueTexts(grid.Param());
+    const double lowest = editor->Context().Params().GetRange(grid.Param()).min;
+    const std::string where = state + ": " + editor->Context().Params().Name(grid.Param()) + " grid";
+    std::map<std::vector<double>, std::string> cellOfState;
+    ++grids_;
+    for (int cell = 0; cell < static_cast<int>(grid.Labels().size()); ++cell) {
+      user.Click(grid.CellBox(cell).Centre());
+      user.Frame();
+      const std::string clicked = grid.Labels()[static_cast<size_t>(cell)];
+      const double plain = Synth().Params().Get(id);
+      if (const int named = NamedValue(clicked, texts); named >= 0 && std::lround(plain - lowest) != named)
+        faults_.push_back(where + " cell \"" + clicked + "\" stores \"" +
+                          editor->Context().Params().DisplayText(grid.Param(), plain) + "\"");
+      if (const auto [at, fresh] = cellOfState.insert({AllValues(), clicked}); !fresh)
+        faults_.push_back(where + " cells \"" + at->second + "\" and \"" + clicked + "\" store one state");
+      if (grid.SelectedCell() != cell) faults_.push_back(where + " cell \"" + clicked + "\" is not shown lit");
+    }
+    Set(id, before);
+  }
+
+  /// A switch, clicked twice: it shows what it stores each time, and comes back.
+  void WalkPill(editor::PowerPill& pill, const std::string& state) {
+    const auto id = static_cast<ParamId>(pill.Param());
+    const std::vector<double> before = AllValues();
+    const bool wasOn = pill.IsOn();
+    const std::string where = state + ": " + editor->Context().Params().Name(pill.Param()) + " switch";
+    ++pills_;
+    user.Click(pill.Bounds().Centre());
+    user.Frame();
+    if (!Seen(pill)) return Set(id, before[static_cast<size_t>(id)]);
+    if (pill.IsOn() == wasOn) faults_.push_back(where + " does not change what it shows");
+    if (AllValues() == before) faults_.push_back(where + " stores nothing");
+    user.Click(pill.Bounds().Centre());
+    user.Frame();
+    if (pill.IsOn() != wasOn) faults_.push_back(where + " does not come back");
+    Set(id, before[static_cast<size_t>(id)]);
   }
 
   /// The parameter's own text of each of its values, from its lowest; empty for one that is not a short choice.
@@ -203,9 +255,10 @@ class ChoiceWalk : public test::LibraryFixture {
   std::unique_ptr<Editor> editor = std::make_unique<Editor>(Synth());
   test::UiDriver user{editor->GetScene()};
   Shown walked_;
+  std::set<std::pair<const ui::Control*, int>> walkedGrids_, walkedPills_;
   std::set<std::pair<const editor::TabStrip*, int>> visitedTabs_;
   std::vector<std::string> faults_;
-  int lists_ = 0, rows_ = 0;
+  int lists_ = 0, rows_ = 0, grids_ = 0, pills_ = 0;
 };
 
 TEST(ChoiceWalkNames, ARowNamesTheValueItsTextSays) {
@@ -252,7 +305,7 @@ TEST_F(ChoiceWalk, EveryRowOfEveryListStoresAndShowsWhatWasClicked) {
   for (const std::string& fault : faults_) found += fault + "\n";
   EXPECT_TRUE(faults_.empty()) << faults_.size() << " faults:\n" << found;
   EXPECT_GT(lists_, 50);
-  std::printf("walked %d lists, %d rows\n", lists_, rows_);
+  std::printf("walked %d lists, %d rows, %d grids, %d switches\n", lists_, rows_, grids_, pills_);
 }
 
 }  // namespace
@@ -277,6 +330,71 @@ TEST_F(ChoiceWalk, AShortenedTypeListShowsAStoredTypeAsItself) {
   user.Wheel(type->FieldBox().Centre(), -1);
   EXPECT_EQ(Synth().Params().Get(kFilterIds.type[0]), 2);
   EXPECT_EQ(type->ShownText(), "BP");
+}
+
+}  // namespace
+
+namespace {
+
+/// The rule that greys a control: it is lit while `governor` holds `lit`, greyed while it holds `other`.
+struct GreyingRule {
+  ParamId control, governor;
+  double lit, other;
+};
+
+std::vector<GreyingRule> GreyingRules() {
+  std::vector<GreyingRule> rules;
+  for (size_t i = 0; i < LfoParamIds::kCount; ++i) rules.push_back({kLfoIds.rate[i], kLfoIds.sync[i], 0, 3});
+  for (size_t i = 0; i < RandomParamIds::kCount; ++i) rules.push_back({kRandomIds.rate[i], kRandomIds.sync[i], 0, 3});
+  rules.insert(rules.end(), {{kPhaserRate, kPhsSync, 0, 1},
+                             {kPhsLfoShape, kPhsManual, 0, 1},
+                             {kPhaserStereo, kPhsManual, 0, 1},
+                             {kPhsSync, kPhsManual, 0, 1},
+                             {kChorusRate, kChoSync, 0, 1},
+                             {kFlangerRate, kFlgSync, 0, 1},
+                             {kTremoloRate, kTremoloSync, 0, 1},
+                             {kDelayTime, kDelaySync, 0, 1},
+                             {kDelayTimeR, kDelayRMode, 6, 0},
+                             {kEucSteps, kArpPattern, 1, 0},
+                             {kArp2EucPulses, kArp2Pattern, 1, 0}});
+  for (size_t osc = 0; osc < OscParamIds::kCount; ++osc) {
+    rules.push_back({kOscIds.phase[osc], kOscIds.uniPhase[osc], 0, 1});
+    // A source greys what it does not play: a table or a sample alone plays no grains, a table reads no sample.
+    rules.push_back({kOscIds.phase[osc], kOscIds.source[osc], 0, 1});
+    rules.push_back({kOscIds.grainSize[osc], kOscIds.source[osc], 2, 0});
+    rules.push_back({kOscIds.grainShape[osc], kOscIds.source[osc], 3, 1});
+    rules.push_back({kOscIds.root[osc], kOscIds.source[osc], 1, 0});
+    rules.push_back({kOscIds.loopCrossfade[osc], kOscIds.source[osc], 5, 4});
+  }
+  for (size_t e = 0; e < EnvParamIds::kCount; ++e) {
+    rules.push_back({kEnvIds.loop[e], kEnvIds.mode[e], 0, 1});
+    rules.push_back({kEnvIds.attack[e], kEnvIds.mode[e], 0, 1});
+  }
+  for (size_t f = 0; f < FilterParamIds::kCount; ++f)
+    rules.push_back({kFilterIds.resonance[f], kFilterIds.model[f], 0, 2});
+  return rules;
+}
+
+// Each rule of what greys, against the built editor: every control bound to the parameter, on whichever page holds
+// it, takes the state of its governor as the host changes it.
+TEST_F(ChoiceWalk, EveryGreyingRuleGreysEachControlOfItsParameter) {
+  for (const FxSendInfo& sends : kFxSends) Set(sends.oscSends[0], 1);
+  Set(kArpOn, 1);
+  for (const GreyingRule& rule : GreyingRules()) {
+    std::vector<ui::Control*> controls;
+    for (ui::Control* c : editor->GetScene().Root().All())
+      if (c->Param() == rule.control) controls.push_back(c);
+    EXPECT_FALSE(controls.empty()) << "no control for " << rule.control;
+    const double before = Synth().Params().Get(rule.governor);
+    for (const auto& [value, greyed] : {std::pair{rule.other, true}, std::pair{rule.lit, false}}) {
+      Set(rule.governor, value);
+      user.Frame(300);
+      for (const ui::Control* c : controls)
+        EXPECT_EQ(c->IsInactive(), greyed) << editor->Context().Params().Name(rule.control) << " with "
+                                           << editor->Context().Params().Name(rule.governor) << " at " << value;
+    }
+    Set(rule.governor, before);
+  }
 }
 
 }  // namespace
