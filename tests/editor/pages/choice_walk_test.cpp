@@ -23,11 +23,15 @@
 #include "editor/widgets/tab_strip.h"
 #include "model/effects/fx_sends.h"
 #include "model/params/param_families.h"
+#include "model/routes/mod_route_list.h"
+#include "model/sampler/sampler_content.h"
+#include "model/sampler/zone.h"
 #include "plugin/make_plug.h"
 #include "plugin/ostralune.h"
 #include "support/host/test_host.h"
 #include "support/library_fixture.h"
 #include "support/ui/ui_driver.h"
+#include "ui/dialogs/menu.h"
 
 namespace {
 
@@ -184,6 +188,7 @@ class ChoiceWalk : public test::LibraryFixture {
     return texts;
   }
 
+  ModRouteList& Routes() { return Synth().Engine().Inputs().routes; }
   std::vector<double> AllValues() {
     std::vector<double> values(kNumParams);
     for (int p = 0; p < kNumParams; ++p) values[static_cast<size_t>(p)] = Synth().Params().Get(static_cast<ParamId>(p));
@@ -233,9 +238,122 @@ class ChoiceWalk : public test::LibraryFixture {
     Set(id, before);
   }
 
+  /// A menu's runs of entries between separators and titles that hold a marked one: the paths of their entries.
+  static void ChoiceRuns(const ui::Menu& menu, std::vector<std::string> prefix,
+                         std::vector<std::vector<std::vector<std::string>>>& runs) {
+    std::vector<std::vector<std::string>> run;
+    bool marked = false;
+    const auto close = [&] {
+      if (marked && run.size() >= 2) runs.push_back(run);
+      run.clear();
+      marked = false;
+    };
+    for (const ui::MenuItem& item : menu.items) {
+      if (item.kind == ui::MenuItem::Kind::Submenu) {
+        std::vector<std::string> path = prefix;
+        path.push_back(item.text);
+        ChoiceRuns(item.submenu, path, runs);
+        continue;
+      }
+      if (item.kind != ui::MenuItem::Kind::Action) {
+        close();
+        continue;
+      }
+      if (!item.IsSelectable()) continue;
+      std::vector<std::string> path = prefix;
+      path.push_back(item.text);
+      run.push_back(path);
+      marked = marked || item.checked;
+    }
+    close();
+  }
+  static const ui::MenuItem* ItemAt(const ui::Menu& menu, const std::vector<std::string>& path, size_t level = 0) {
+    for (const ui::MenuItem& item : menu.items)
+      if (item.text == path[level]) return level + 1 == path.size() ? &item : ItemAt(item.submenu, path, level + 1);
+    return nullptr;
+  }
+  /// The entries of `run` that the menu marks, opened anew on `control`.
+  std::vector<std::string> Marked(ui::Control& control, const std::vector<std::vector<std::string>>& run) {
+    std::vector<std::string> marked;
+    user.RightClick(control.Bounds().Centre());
+    if (const ui::Menu* menu = user.OpenMenu())
+      for (const auto& path : run)
+        if (const ui::MenuItem* item = ItemAt(*menu, path); item && item->checked) marked.push_back(path.back());
+    CloseAll();
+    return marked;
+  }
+  void CloseAll() {
+    for (int guard = 0; guard < 4 && editor->GetScene().TopPopup(); ++guard) user.PressKey(ui::Key::Escape);
+  }
+  static bool Harmful(const std::string& text) {
+    for (const char* word : {"Clear", "Delete", "Remove", "Reset", "Load", "Save", "Learn", "Forget", "Copy", "Paste",
+                             "Export", "Import", "Rename", "\u2026", "..."})
+      if (text.find(word) != std::string::npos) return true;
+    return false;
+  }
+
+  /// The menus that a right click opens: in each run of choices of which one is marked, each is chosen; when the mark
+  /// moves, it must move to the one chosen.
+  void WalkMenus(const std::string& state) {
+    std::vector<ui::Control*> controls;
+    for (ui::Control* c : editor->GetScene().Root().All())
+      if (Seen(*c) && c->HandlesRightClick() && editor->GetScene().ControlAt(c->Bounds().Centre()) == c)
+        controls.push_back(c);
+    for (ui::Control* c : controls) {
+      if (!Seen(*c)) continue;
+      user.RightClick(c->Bounds().Centre());
+      const ui::Menu* menu = user.OpenMenu();
+      if (!menu) {
+        CloseAll();
+        continue;
+      }
+      std::string signature = typeid(*c).name();
+      for (const ui::MenuItem& item : menu->items) signature += "|" + item.text;
+      std::vector<std::vector<std::vector<std::string>>> runs;
+      ChoiceRuns(*menu, {}, runs);
+      CloseAll();
+      if (runs.empty() || !walkedMenus_.insert(signature).second) continue;
+      ++menus_;
+      for (const auto& run : runs) {
+        const std::vector<double> before = AllValues();
+        const std::vector<ModRoute> routesBefore = Routes().CopyModRoutes();
+        for (const auto& path : run) {
+          if (Harmful(path.back()) || !Seen(*c)) continue;
+          const std::vector<std::string> was = Marked(*c, run);
+          user.RightClick(c->Bounds().Centre());
+          if (!user.OpenMenu()) break;
+          user.ChooseMenuItem(path);
+          user.Frame();
+          CloseAll();
+          ++menuChoices_;
+          if (!Seen(*c)) break;
+          const std::vector<std::string> now = Marked(*c, run);
+          // A mark that moves, or a new one, lands on the entry chosen; a switch may take its own away.
+          const bool chosenMarked = std::ranges::find(now, path.back()) != now.end();
+          const bool chosenWas = std::ranges::find(was, path.back()) != was.end();
+          if (now != was && !chosenMarked && !chosenWas) {
+            std::string marks;
+            for (const std::string& m : now) marks += (marks.empty() ? "" : ", ") + m;
+            faults_.push_back(state + ": menu of " + NameOfControl(*c) + " chose \"" + path.back() + "\", marks \"" +
+                              marks + "\"");
+          }
+        }
+        const std::vector<double> after = AllValues();
+        for (int p = 0; p < kNumParams; ++p)
+          if (after[static_cast<size_t>(p)] != before[static_cast<size_t>(p)])
+            Set(static_cast<ParamId>(p), before[static_cast<size_t>(p)]);
+        Routes().Assign(routesBefore);
+      }
+    }
+  }
+  std::string NameOfControl(const ui::Control& c) const {
+    return c.Param() != ui::kNoParam ? editor->Context().Params().Name(c.Param()) : std::string(typeid(c).name());
+  }
+
   /// Each tab of each tab strip shown, and the strips that a tab brings up, one level deep.
   void WalkTabs(const std::string& state, int depth = 1) {
     WalkShown(state);
+    WalkMenus(state);
     std::vector<editor::TabStrip*> strips;
     for (editor::TabStrip* strip : editor->GetScene().Root().All<editor::TabStrip>())
       if (Seen(*strip)) strips.push_back(strip);
@@ -256,9 +374,10 @@ class ChoiceWalk : public test::LibraryFixture {
   test::UiDriver user{editor->GetScene()};
   Shown walked_;
   std::set<std::pair<const ui::Control*, int>> walkedGrids_, walkedPills_;
+  std::set<std::string> walkedMenus_;
   std::set<std::pair<const editor::TabStrip*, int>> visitedTabs_;
   std::vector<std::string> faults_;
-  int lists_ = 0, rows_ = 0, grids_ = 0, pills_ = 0;
+  int lists_ = 0, rows_ = 0, grids_ = 0, pills_ = 0, menus_ = 0, menuChoices_ = 0;
 };
 
 TEST(ChoiceWalkNames, ARowNamesTheValueItsTextSays) {
@@ -293,6 +412,17 @@ TEST_F(ChoiceWalk, EveryRowOfEveryListStoresAndShowsWhatWasClicked) {
     user.Wheel(rack->Scroller().Viewport().Centre(), -2);
     if (rack->Scroller().Offset() == before) break;
   }
+  // The sampler with zones in it: its panels offer what a zone holds.
+  kvnode::Zone zone;
+  zone.sample = std::make_shared<const kvnode::SampleBlock>(std::vector<float>(4000, 0.25f));
+  kvnode::SamplerContent& content = Synth().Engine().Inputs().sampler;
+  content.AddZone(zone);
+  zone.filterType = 2;
+  content.AddZone(zone);
+  host.Idle();
+  editor->Controls().pages.Show(editor::PageIndex(PageKind::Sampler));
+  visitedTabs_.clear();
+  WalkTabs("SAMPLER with zones");
   // The oscillators' sources change what their panels offer.
   editor->Controls().pages.Show(editor::PageIndex(PageKind::Voice));
   for (int osc = 0; osc < 3; ++osc)
@@ -305,7 +435,8 @@ TEST_F(ChoiceWalk, EveryRowOfEveryListStoresAndShowsWhatWasClicked) {
   for (const std::string& fault : faults_) found += fault + "\n";
   EXPECT_TRUE(faults_.empty()) << faults_.size() << " faults:\n" << found;
   EXPECT_GT(lists_, 50);
-  std::printf("walked %d lists, %d rows, %d grids, %d switches\n", lists_, rows_, grids_, pills_);
+  std::printf("walked %d lists, %d rows, %d grids, %d switches, %d menus, %d menu choices\n", lists_, rows_, grids_,
+              pills_, menus_, menuChoices_);
 }
 
 }  // namespace
