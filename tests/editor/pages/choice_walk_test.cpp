@@ -477,17 +477,17 @@ std::vector<GreyingRule> GreyingRules() {
   std::vector<GreyingRule> rules;
   for (size_t i = 0; i < LfoParamIds::kCount; ++i) rules.push_back({kLfoIds.rate[i], kLfoIds.sync[i], 0, 3});
   for (size_t i = 0; i < RandomParamIds::kCount; ++i) rules.push_back({kRandomIds.rate[i], kRandomIds.sync[i], 0, 3});
-  rules.insert(rules.end(), {{kPhaserRate, kPhsSync, 0, 1},
-                             {kPhsLfoShape, kPhsManual, 0, 1},
-                             {kPhaserStereo, kPhsManual, 0, 1},
-                             {kPhsSync, kPhsManual, 0, 1},
-                             {kChorusRate, kChoSync, 0, 1},
-                             {kFlangerRate, kFlgSync, 0, 1},
-                             {kTremoloRate, kTremoloSync, 0, 1},
-                             {kDelayTime, kDelaySync, 0, 1},
-                             {kDelayTimeR, kDelayRMode, 6, 0},
-                             {kEucSteps, kArpPattern, 1, 0},
-                             {kArp2EucPulses, kArp2Pattern, 1, 0}});
+  rules.insert(rules.end(), {{kPhaserRate, kPhsSync, 0, 1},        {kPhsLfoShape, kPhsManual, 0, 1},
+                             {kPhaserStereo, kPhsManual, 0, 1},    {kPhsSync, kPhsManual, 0, 1},
+                             {kChorusRate, kChoSync, 0, 1},        {kFlangerRate, kFlgSync, 0, 1},
+                             {kTremoloRate, kTremoloSync, 0, 1},   {kDelayTime, kDelaySync, 0, 1},
+                             {kDelayTimeR, kDelayRMode, 6, 0},     {kEucSteps, kArpPattern, 1, 0},
+                             {kArp2EucPulses, kArp2Pattern, 1, 0}, {kRevSize, kReverbHold, 0, 1},
+                             {kRevAlgorithm, kReverbHold, 0, 1},   {kDelayDrive, kDelayHold, 0, 1},
+                             {kDelCrossFb, kDelayPingPong, 0, 1},  {kGranSpawn, kGranDensity, 0.5, -0.5},
+                             {kRingShape, kRingShifter, 0, 1},     {kRingFreq, kRingSacred, 0, 5},
+                             {kChorusRate, kChorusEnsemble, 0, 1}, {kNoiseSampleMode, kNoiseType, 11, 0},
+                             {kOscIds.voice[1], kVoiceMode, 0, 1}});
   for (size_t osc = 0; osc < OscParamIds::kCount; ++osc) {
     rules.push_back({kOscIds.phase[osc], kOscIds.uniPhase[osc], 0, 1});
     // A source greys what it does not play: a table or a sample alone plays no grains, a table reads no sample.
