@@ -167,6 +167,7 @@ class ChoiceWalk : public test::LibraryFixture {
     const bool wasOn = pill.IsOn();
     const std::string where = state + ": " + editor->Context().Params().Name(pill.Param()) + " switch";
     ++pills_;
+    if (std::getenv("CHOICE_WALK_LOG")) std::printf("%s\n", where.c_str());
     user.Click(pill.Bounds().Centre());
     user.Frame();
     if (!Seen(pill)) return Set(id, before[static_cast<size_t>(id)]);
@@ -314,6 +315,7 @@ class ChoiceWalk : public test::LibraryFixture {
       CloseAll();
       if (runs.empty() || !walkedMenus_.insert(signature).second) continue;
       ++menus_;
+      if (std::getenv("CHOICE_WALK_LOG")) std::printf("%s: menu of %s\n", state.c_str(), NameOfControl(*c).c_str());
       for (const auto& run : runs) {
         const std::vector<double> before = AllValues();
         const std::vector<ModRoute> routesBefore = Routes().CopyModRoutes();
