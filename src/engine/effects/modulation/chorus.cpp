@@ -62,11 +62,15 @@ void Chorus::Start(const FxParams& params, const FxContext&, FxStart start) {
 }
 
 ChorusCore::Loop Chorus::NextLoop(const ChorusSettings& settings, const ChorusMotion& motion, int frames) {
-  // The fade keeps the jumps of a new topology, and the edge at which the input began, out of the loop.
   const ChunkRamp feedback = gliding_.Next(Gliding::Feedback, FeedbackOf(settings), frames);
   const ChunkRamp brilliance = gliding_.Next(Gliding::Brilliance, Clamp01(settings.brilliance), frames);
   const ChunkRamp bbd = Glide(bbd_, Clamp01(settings.bbd), frames);
-  return {.feedback = {feedback.From() * motion.fade.From(), feedback.To() * motion.fade.To(), frames},
+  // The fade keeps the jumps of a new topology, and the edge at which the input began, out of the loop of several
+  // voices. A lone voice keeps its echoes through it: its delay stays where it is, whatever the spacing.
+  const bool fadesLoop = motion.voices > 1;
+  return {.feedback = fadesLoop
+                          ? ChunkRamp(feedback.From() * motion.fade.From(), feedback.To() * motion.fade.To(), frames)
+                          : feedback,
           .brilliance = brilliance,
           .bbd = bbd,
           .dampingCoefficient = kDamping.Coefficient(brilliance.To(), sampleRate_),
