@@ -65,10 +65,9 @@ ChorusCore::Loop Chorus::NextLoop(const ChorusSettings& settings, const ChorusMo
   const ChunkRamp feedback = gliding_.Next(Gliding::Feedback, FeedbackOf(settings), frames);
   const ChunkRamp brilliance = gliding_.Next(Gliding::Brilliance, Clamp01(settings.brilliance), frames);
   const ChunkRamp bbd = Glide(bbd_, Clamp01(settings.bbd), frames);
-  // The fade keeps the jumps of a new topology, and the edge at which the input began, out of the loop of several
-  // voices. A lone voice keeps its echoes through it: its delay stays where it is, whatever the spacing.
-  const bool fadesLoop = motion.voices > 1;
-  return {.feedback = fadesLoop
+  // The fade keeps the jumps of a new topology, and the edge at which the input began, out of the loop (see
+  // ChorusMotion::fadesLoop).
+  return {.feedback = motion.fadesLoop
                           ? ChunkRamp(feedback.From() * motion.fade.From(), feedback.To() * motion.fade.To(), frames)
                           : feedback,
           .brilliance = brilliance,
