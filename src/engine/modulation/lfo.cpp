@@ -190,7 +190,8 @@ float Lfo::Emit(int samples) {
   return output_;
 }
 
-// A random shape steps where the phase that it is read at, the phase with its offset, begins a cycle.
+// A random shape steps where the phase that it is read at, the phase with its offset, begins a cycle. A new offset
+// moves that place without a draw of its own, so turning the offset knob never makes a step.
 void Lfo::MovePhase(double cycles) {
   const double before = UnwrappedPhaseWithOffset();
   phase_ += cycles;
