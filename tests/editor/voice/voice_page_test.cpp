@@ -13,6 +13,7 @@
 #include "editor/keys/octave_box.h"
 #include "editor/links/param_edits.h"
 #include "editor/modsources/live_value_strip.h"
+#include "editor/modsources/shape_library.h"
 #include "editor/modsources/shape_library_panel.h"
 #include "editor/modulation/drag_to_modulate.h"
 #include "editor/oscillator/osc_wave_display.h"
@@ -30,6 +31,7 @@
 #include "editor/voice/voice_geometry.h"
 #include "editor/voice/x_morph_selector.h"
 #include "editor/widgets/dropdown.h"
+#include "editor/widgets/frames.h"
 #include "editor/widgets/knob.h"
 #include "editor/widgets/multi_check.h"
 #include "editor/widgets/slider.h"
@@ -45,6 +47,7 @@
 #include "plugin/ostralune.h"
 #include "support/host/test_host.h"
 #include "support/library_fixture.h"
+#include "support/temp_folder.h"
 #include "support/ui/ui_driver.h"
 #include "ui/canvas.h"
 #include "ui/text.h"
@@ -564,6 +567,83 @@ TEST_F(VoicePage, TheShapesButtonOpensTheLibraryAgainOnceItHasClosedItself) {
   EXPECT_EQ(openLibrary(), nullptr);
 }
 
+// A library closed by its X or by a loaded shape stays closed over the next envelope or LFO, after a tab click and
+// after an undo. Showing it changes nothing of the saved sound; the loaded shape puts the envelope in its drawn mode.
+TEST_F(VoicePage, AClosedShapeLibraryStaysClosedAndOpeningOneChangesNothingOfTheSound) {
+  const test::TempFolder shapes;
+  shapes.Write("01_Ramp.svg", "<svg viewBox='0 0 10 10'><path d='M0 10 L10 0'/></svg>");
+  editor::EnvShapeFolder() = editor::LfoShapeFolder() = shapes.Path();
+  const auto openLibrary = [&]() -> ui::Control* {
+    for (const auto& child : Page().Children())
+      if (dynamic_cast<editor::ShapeLibraryPanel*>(child.get()) && !child->IsHidden()) return child.get();
+    return nullptr;
+  };
+  // The strip whose second tab selects the second envelope or LFO: the random sources have six tabs too.
+  const auto strip = [&](int tabs, int& selected) {
+    for (ui::Control* control : Reachable())
+      if (auto* s = dynamic_cast<editor::TabStrip*>(control); s && s->TabCount() == tabs) {
+        selected = 0;
+        User().Click(s->TabCell(1).Centre());
+        if (selected == 1) return s;
+      }
+    return static_cast<editor::TabStrip*>(nullptr);
+  };
+  const struct {
+    int tabs;  // 6 envelopes, 8 LFOs
+    ParamId mode;
+    bool envelope;
+  } families[] = {{6, kEnvIds.mode[1], true}, {8, kLfoIds.shape[1], false}};
+  for (const auto& f : families) {
+    editor::TabStrip* tabs = strip(f.tabs, f.envelope ? Tabs().env : Tabs().lfo);
+    ASSERT_NE(tabs, nullptr) << f.tabs;
+    User().Click(tabs->TabCell(1).Centre());
+    const std::optional<Bytes> before = Synth().SerializeState();
+    const double mode = Synth().Params().Get(f.mode);
+    // The Shapes button belongs to the family's section: the envelopes' is the first of the two.
+    const auto shapesButton = [&] {
+      std::vector<editor::ActionButton*> found;
+      for (ui::Control* control : Reachable())
+        if (auto* button = dynamic_cast<editor::ActionButton*>(control); button && button->Label() == "Shapes")
+          found.push_back(button);
+      EXPECT_EQ(found.size(), 2u);
+      return found.size() == 2 ? found[f.envelope ? 0 : 1] : nullptr;
+    };
+    ASSERT_NE(shapesButton(), nullptr);
+    User().Click(*shapesButton());
+    ui::Control* library = openLibrary();
+    ASSERT_NE(library, nullptr) << f.tabs;
+    User().Frame();
+    EXPECT_EQ(Synth().Params().Get(f.mode), mode) << "showing the library changes no mode";
+    EXPECT_TRUE(Synth().SerializeState() == before) << f.tabs;
+
+    const ui::Rect b = library->Bounds();
+    User().Click((f.envelope ? editor::EnvShapePanel::CloseBox(b) : editor::LfoShapePanel::CloseBox(b)).Centre());
+    EXPECT_EQ(openLibrary(), nullptr);
+    User().Click(tabs->TabCell(2).Centre());
+    EXPECT_EQ(openLibrary(), nullptr) << f.tabs << ": closed by its X, it opens over no other unit";
+    EXPECT_TRUE(Synth().SerializeState() == before) << f.tabs;
+
+    User().Click(tabs->TabCell(1).Centre());
+    User().Click(*shapesButton());
+    ASSERT_NE(openLibrary(), nullptr);
+    const editor::ShapeGrid grid = f.envelope ? editor::ShapeGrid::Envelope(b) : editor::ShapeGrid::Lfo(b);
+    User().Click(grid.Cell(0, 0).Centre());
+    User().Frame();
+    EXPECT_EQ(openLibrary(), nullptr);
+    EXPECT_EQ(Synth().Params().Get(f.mode), f.envelope ? 1 : 5) << "MultiPoint, or Custom";
+    User().Click(tabs->TabCell(3).Centre());
+    EXPECT_EQ(openLibrary(), nullptr) << f.tabs << ": closed by a load, it opens over no other unit";
+    Synth().History().Undo();
+    User().Frame();
+    EXPECT_EQ(openLibrary(), nullptr) << f.tabs << " after an undo";
+    EXPECT_EQ(Synth().Params().Get(f.mode), mode) << "one undo takes the loaded shape back";
+    User().Click(tabs->TabCell(1).Centre());
+    EXPECT_EQ(openLibrary(), nullptr);
+  }
+  editor::EnvShapeFolder().clear();
+  editor::LfoShapeFolder().clear();
+}
+
 TEST_F(VoicePage, DraggingAChipATabOrAMacroLabelOntoAKnobRoutesItsSource) {
   ui::Control* cutoff = Shown(kFilterIds.cutoff[0]);
   ASSERT_NE(cutoff, nullptr);
@@ -797,22 +877,66 @@ TEST_F(VoicePage, EachChoiceIsReachableByItsTabsAndReadsThePagesOwnNames) {
   }
 }
 
-TEST_F(VoicePage, TheFilterAndLfoListsDrawAPictureBesideEachRow) {
+// The filter's envelope row stands in two framed groups: its amount and stages, then its sustain, release and attack
+// curve; each frame holds its knobs whole and no other.
+TEST_F(VoicePage, TheFilterEnvelopeRowIsFramedInItsGroups) {
+  Relayout();
+  std::vector<const editor::GroupFrame*> frames;
+  for (const editor::GroupFrame* frame : Page().All<editor::GroupFrame>())
+    if (!frame->IsHidden() && !frame->Bounds().IsEmpty()) frames.push_back(frame);
+  ASSERT_EQ(frames.size(), 2u);
+  const std::vector<ParamId> groups[] = {
+      {kFilterIds.keyTrack[0], kFilterIds.envAmount[0], kFilterIds.envDelay[0], kFilterIds.envAttack[0],
+       kFilterIds.envHold[0], kFilterIds.envDecay[0]},
+      {kFilterIds.envSustain[0], kFilterIds.envRelease[0], kFilterIds.envAttackPower[0]}};
+  for (size_t g = 0; g < 2; ++g) {
+    for (ui::Control* control : Reachable()) {
+      const bool inGroup = std::ranges::find(groups[g], control->Param()) != groups[g].end();
+      const bool inside = inGroup ? frames[g]->Bounds().Contains(control->Bounds())
+                                  : frames[g]->Bounds().Contains(control->Bounds().Centre());
+      EXPECT_EQ(inside, inGroup) << control->Param();
+    }
+  }
+}
+
+TEST_F(VoicePage, ItsListsDrawAPictureBesideEachRow) {
   const struct {
     ParamId id;
     int row, kind;
   } cases[] = {
-      {kFilterIds.type[0], 0, 37},  {kFilterIds.type[0], 1, 38}, {kFilterIds.type[0], 5, 84},
-      {kFilterIds.slope[0], 1, 40}, {kFilterIds.model[0], 0, 1}, {kFilterIds.model[0], 18, 115},
-      {kFilterIds.model[0], 24, 1}, {kLfoIds.shape[0], 0, 19},   {kLfoIds.shape[0], 8, 87},
-      {kPitchQuantize, 0, 0},
+      {kFilterIds.type[0], 0, 37},
+      {kFilterIds.type[0], 1, 38},
+      {kFilterIds.type[0], 5, 84},
+      {kFilterIds.slope[0], 1, 40},
+      {kFilterIds.model[0], 0, 1},
+      {kFilterIds.model[0], 18, 115},
+      {kFilterIds.model[0], 24, 1},
+      {kLfoIds.shape[0], 0, 19},
+      {kLfoIds.shape[0], 8, 87},
+      // The lists of the voice and quality settings.
+      {kVoiceMode, 0, 47},
+      {kVoiceMode, 2, 49},
+      {kNotePriority, 0, 50},
+      {kNotePriority, 4, 54},
+      {kOversample, 0, 54},
+      {kOversample, 4, 58},
+      {kWtInterp, 1, 64},
+      {kUnisonStack, 0, 41},
+      {kUnisonStack, 9, 31},
+      {kAudioInMode, 0, 66},
+      {kAudioInMode, 8, 72},
+      {kPitchQuantize, 0, 32},
+      {kPitchQuantize, 8, 36},
+      {kPitchQuantize, 11, 77},
+      {kQuantizeRoot, 11, 80},
+      {kCompKey, 1, 74},
   };
   Relayout();
   for (const auto& c : cases) {
-    // The LFO's display is bound to its shape too.
+    // The LFO's display is bound to its shape too; the audio input's mode shows only with its strip.
     editor::Dropdown* dropdown = nullptr;
-    for (ui::Control* control : Reachable())
-      if (control->Param() == c.id && !dropdown) dropdown = dynamic_cast<editor::Dropdown*>(control);
+    for (editor::Dropdown* each : Page().All<editor::Dropdown>())
+      if (each->Param() == c.id && !dropdown) dropdown = each;
     ASSERT_NE(dropdown, nullptr) << c.id;
     EXPECT_EQ(dropdown->GlyphKind(c.row), c.kind) << c.id << " row " << c.row;
   }
