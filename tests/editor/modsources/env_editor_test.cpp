@@ -215,18 +215,19 @@ TEST_F(EnvEditorTest, TheLibraryPanelsLoadIntoTheirEnvelopeOrLfo) {
   env->SetHidden(true);
   env->SetHidden(false);  // as the page's "Shapes" button opens it
   user.Frame();
-  EXPECT_EQ(Synth().Params().Get(kEnvIds.mode[2]), 1);
+  EXPECT_EQ(Synth().Params().Get(kEnvIds.mode[2]), 0) << "opening it changes nothing of the sound";
+  const int countBefore = Stored(2).count;
   const int steps = Synth().History().Count();
   user.Click(editor::ShapeGrid::Envelope(kEditorBounds).Cell(0, 0).Centre());
   user.Frame();
   EXPECT_TRUE(env->IsHidden());
   EXPECT_EQ(Stored(2).count, 2);
+  EXPECT_EQ(Synth().Params().Get(kEnvIds.mode[2]), 1) << "the loaded shape plays";
   EXPECT_EQ(Synth().History().Count(), steps + 1);
-  env->SetHidden(false);
+  Synth().History().Undo();
   user.Frame();
-  Set(kEnvIds.mode[2], 0);
-  user.Frame();
-  EXPECT_TRUE(env->IsHidden());  // gone with the drawn mode
+  EXPECT_EQ(Synth().Params().Get(kEnvIds.mode[2]), 0);
+  EXPECT_EQ(Stored(2).count, countBefore);
 
   ui::Control* lfo = Display(DisplayKind::LfoLibrary, 1, kEditorBounds);
   ASSERT_NE(lfo, nullptr);
