@@ -31,6 +31,7 @@
 #include "editor/voice/voice_geometry.h"
 #include "editor/voice/x_morph_selector.h"
 #include "editor/widgets/dropdown.h"
+#include "editor/widgets/faders.h"
 #include "editor/widgets/frames.h"
 #include "editor/widgets/knob.h"
 #include "editor/widgets/multi_check.h"
@@ -420,6 +421,42 @@ TEST_F(VoicePage, GreyedControlsFollowTheirRulesAsTheHostChangesParameters) {
   EXPECT_TRUE(control(kEnvIds.loop[3])->IsInactive());
   SetFromHost(kFilterIds.model[0], 2);
   EXPECT_TRUE(control(kFilterIds.resonance[0])->IsInactive());
+}
+
+// A source greys what it makes pointless: grains for a table or a sample alone, the sample's settings and the table
+// position where no sample or no table is read.
+TEST_F(VoicePage, AnOscillatorsSourceGreysWhatItDoesNotPlay) {
+  auto greyed = [&](ParamId id) { return Page().FindByParam(id)->IsInactive(); };
+  const struct {
+    int source;
+    bool grains, sample, position;
+  } cases[] = {{0, true, true, false},  {1, true, false, true},  {2, false, true, false},
+               {3, false, false, true}, {4, false, true, false}, {5, false, false, true}};
+  for (const auto& c : cases) {
+    SetFromHost(kOscIds.source[0], c.source);
+    User().Frame(33);
+    for (ParamId id : {kOscIds.grainDensity[0], kOscIds.grainSize[0], kOscIds.grainShape[0], kOscIds.granularMix[0]})
+      EXPECT_EQ(greyed(id), c.grains) << c.source << " " << id;
+    for (ParamId id : {kOscIds.root[0], kOscIds.loopCrossfade[0], kOscIds.startJitter[0], kOscIds.loop[0]})
+      EXPECT_EQ(greyed(id), c.sample) << c.source << " " << id;
+    EXPECT_EQ(greyed(kOscIds.wtPos[0]), c.position) << "no sample loaded: " << c.source;
+  }
+}
+
+// Only the signed amount grows its bar from the middle: the EQ's crossovers and the velocity rise from the foot.
+TEST_F(VoicePage, OnlyTheSignedMiniFadersGrowFromTheMiddle) {
+  int seen = 0;
+  for (const editor::MiniVFader* fader : editor->GetScene().Root().All<editor::MiniVFader>()) {
+    const ParamId id = static_cast<ParamId>(fader->Param());
+    const bool signedAmount = std::ranges::find(kOscIds.pitch12, id) != kOscIds.pitch12.end();
+    if (std::ranges::find(kOscIds.eqLoMid, id) == kOscIds.eqLoMid.end() &&
+        std::ranges::find(kOscIds.eqMidHi, id) == kOscIds.eqMidHi.end() &&
+        std::ranges::find(kOscIds.velSens, id) == kOscIds.velSens.end() && !signedAmount)
+      continue;
+    EXPECT_EQ(fader->IsBipolar(), signedAmount) << id;
+    ++seen;
+  }
+  EXPECT_EQ(seen, 12);
 }
 
 TEST_F(VoicePage, TheAudioInputsTrackerControlsLightWhileARouteReadsTheAnalysis) {
