@@ -146,10 +146,7 @@ TEST_F(InEditor, TheBrowsersCardHidesThePagesAfterItsListScrolls) {
 TEST_F(InEditor, TheBrowsersListDrawsOnlyWhatChanged) {
   for (int i = 0; i < 60; ++i)
     ASSERT_TRUE(Synth().Presets().Save(i % 2 ? "Keys" : "Leads", "Sound " + std::to_string(i), {}));
-  for (int theme = 0; theme < editor::kThemeCount; ++theme) {
-    const std::string name(editor::ThemeName(theme));
-    ASSERT_TRUE(Synth().UserPreferences().Stored().Set(preference::kTheme, theme));
-    user->Wait(1300);  // a new theme builds the layout again
+  const auto walk = [&](const std::string& name) {
     if (!Browser().IsOpen()) user->Click(editor->Controls().header.presets->IconRect().Centre());
     while (Synth().Presets().Index().Scanning()) user->Wait(20);
     user->Wait(40);
@@ -183,6 +180,17 @@ TEST_F(InEditor, TheBrowsersListDrawsOnlyWhatChanged) {
     user->PressKey(ui::Key::Enter);
     user->Wait(40);
     ExpectAsDrawnWhole(name + ", the search cleared");
+  };
+  for (int theme = 0; theme < editor::kThemeCount; ++theme) {
+    ASSERT_TRUE(Synth().UserPreferences().Stored().Set(preference::kTheme, theme));
+    user->Wait(1300);  // a new theme builds the layout again
+    walk(std::string(editor::ThemeName(theme)));
+  }
+  // At the smallest and the largest scale, and one between, where the rows' edges fall between pixels.
+  for (const int percent : {70, 130, 160}) {
+    ASSERT_TRUE(Synth().UserPreferences().Stored().Set(preference::kGuiScalePct, percent));
+    Reopen();
+    walk(std::to_string(percent) + " %");
   }
   // The scene drawn again as a whole, here for larger labels, draws the card again too.
   editor->GetScene().SetLargeLabels(true);
