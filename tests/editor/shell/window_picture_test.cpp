@@ -10,44 +10,46 @@
 #include "editor/shell/about_overlay.h"
 #include "editor/wavebrowser/wave_browser.h"
 #include "editor/widgets/knob.h"
+#include "files/library/preference_keys.h"
 #include "model/routes/mod_dests.h"
 #include "model/routes/mod_route_list.h"
 
 namespace {
 
-/// The window as its repaints, kept pictures and covers left it, against the whole window drawn anew in the same state,
-/// walked through the states in which the picture was found to lie.
+constexpr int kLevels = 2, kEdgePixels = 24;
+
+/// The window as its repaints, kept pictures and covers left it, against the whole window drawn anew in the same state.
+/// A repaint of part of the window may round a colour a level or two otherwise than the whole window's drawing at the
+/// edges of what it repaints; a control left as it was drawn before differs by far more, over many pixels.
+void ExpectAsWhole(test::UiDriver& user, ui::Scene& scene, const std::string& step) {
+  const ui::Image repainted = user.Screenshot();
+  scene.InvalidateAll();
+  const ui::Image whole = user.Screenshot();
+  ASSERT_EQ(whole.pixels.size(), repainted.pixels.size()) << step;
+  int unlike = 0, most = 0;
+  for (std::size_t i = 0; i < whole.pixels.size(); ++i) {
+    const ui::Color a = whole.pixels[i], b = repainted.pixels[i];
+    const int apart = std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+    unlike += apart > kLevels;
+    most = std::max(most, apart);
+  }
+  EXPECT_LE(unlike, kEdgePixels) << step << " at " << scene.DrawScale() << ": " << unlike
+                                 << " pixels differ by more than " << kLevels << " levels, at most " << most;
+}
+
+/// An instrument whose editor opens in a test.
+class Startup : public test::LibraryFixture {
+ protected:
+  Ostralune& Synth() { return host.Instance<Ostralune>(); }
+  test::TestHost host{MakePlug};
+};
+
+/// Walks the states in which the picture was found to lie.
 class WindowPicture : public test::EditorRig {
  protected:
-  struct Unlike {
-    int pixels = 0, most = 0;
-  };
-
-  /// A repaint of part of the window may round a colour a level or two otherwise than the whole window's drawing at
-  /// the edges of what it repaints; a control left as it was drawn before differs by far more, over many pixels.
-  Unlike CompareWithWhole() {
-    const ui::Image repainted = user.Screenshot();
-    editor->GetScene().InvalidateAll();
-    const ui::Image whole = user.Screenshot();
-    Unlike unlike;
-    if (whole.pixels.size() != repainted.pixels.size()) return {-1, 255};
-    for (std::size_t i = 0; i < whole.pixels.size(); ++i) {
-      const ui::Color a = whole.pixels[i], b = repainted.pixels[i];
-      const int most = std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
-      unlike.pixels += most > kLevels;
-      unlike.most = std::max(unlike.most, most);
-    }
-    return unlike;
-  }
-  void ExpectAsWhole(const std::string& step) {
-    const Unlike unlike = CompareWithWhole();
-    EXPECT_LE(unlike.pixels, kEdgePixels)
-        << step << " at " << scale_ << ": " << unlike.pixels << " pixels differ by more than " << kLevels
-        << " levels, at most " << unlike.most;
-  }
+  void ExpectAsWhole(const std::string& step) { ::ExpectAsWhole(user, editor->GetScene(), step); }
 
   void UseScale(float scale) {
-    scale_ = scale;
     editor->GetScene().SetDrawScale(scale);
     user.Frame();
     (void)user.Screenshot();
@@ -57,9 +59,6 @@ class WindowPicture : public test::EditorRig {
   void PlayFor(int milliseconds) { PlayFrames(milliseconds / 33 + 1); }
   /// Plays until the engine has rendered silence for a while, as after the last note's release.
   void PlayOut() { PlayFor(3000); }
-
-  static constexpr int kLevels = 2, kEdgePixels = 24;
-  float scale_ = 1;
 };
 
 // Each overlay opened and closed with something changing beneath it, pages shown after a while hidden: the window
@@ -156,6 +155,21 @@ TEST_F(WindowPicture, AModulatedKnobUnderACoverMarksItsPlaceStale) {
   EXPECT_GE(marks, 2) << "about four times a second";
   EXPECT_LE(marks, 6);
   host.NoteOff(60);
+}
+
+// A sound whose LFO modulates a knob, there before the window opens, as a kept sound is: the window's first picture
+// is what drawing all of it gives, at each scale.
+TEST_F(Startup, AKeptModulatedSoundIsDrawnWholeInTheFirstPicture) {
+  ModRouteList& routes = Synth().Engine().Inputs().routes;
+  routes.AddMatrixSlot(ModSourceId::Lfo1, ModDestId::Filter1Cutoff, 0.6f);
+  routes.AddMatrixSlot(ModSourceId::Lfo2, ModDestId::Osc1Level, -0.4f);
+  for (const float scale : {kMinEditorScale, 1.0f, kMaxEditorScale}) {
+    (void)Synth().UserPreferences().Stored().Set(preference::kGuiScalePct, static_cast<int>(std::lround(scale * 100)));
+    Editor editor(Synth());
+    test::UiDriver user(editor.GetScene());
+    user.Frame();
+    ExpectAsWhole(user, editor.GetScene(), "the first picture");
+  }
 }
 
 }  // namespace
