@@ -8,7 +8,9 @@
 #include "editor/fxdisplays/editor_rig.h"
 #include "editor/oscillator/osc_wave_display.h"
 #include "editor/shell/about_overlay.h"
+#include "editor/shell/preferences_overlay.h"
 #include "editor/wavebrowser/wave_browser.h"
+#include "editor/wavetable/wt_editor.h"
 #include "editor/widgets/knob.h"
 #include "files/library/preference_keys.h"
 #include "model/routes/mod_dests.h"
@@ -108,6 +110,7 @@ TEST_F(WindowPicture, ShowsWhatTheWholeWindowDrawsInEveryStateWalked) {
     // The wave browser hides only its panels: beside them the page moves on.
     auto* wave = editor->GetScene().Root().All<editor::OscWaveDisplay>().front();
     user.Click(wave->TitleBox().Centre());
+    ASSERT_TRUE(editor->Overlays().IsOpen());
     host.NoteOn(64, 110);
     PlayFor(600);
     ExpectAsWhole("the wave browser open beside a note");
@@ -116,6 +119,27 @@ TEST_F(WindowPicture, ShowsWhatTheWholeWindowDrawsInEveryStateWalked) {
     user.PressKey(ui::Key::Escape);
     user.Frame();
     ExpectAsWhole("the wave browser closed after the note");
+
+    editor->Controls().overlays.wavetables->Open(0);
+    ASSERT_TRUE(editor->Controls().overlays.wavetables->IsOpen());
+    host.NoteOn(67, 110);
+    PlayFor(500);
+    ExpectAsWhole("the wavetable editor open over a note");
+    host.NoteOff(67);
+    PlayOut();
+    editor->Controls().overlays.wavetables->Close();
+    user.Frame();
+    ExpectAsWhole("the wavetable editor closed after the note");
+
+    editor->Controls().overlays.preferences->Show();
+    ASSERT_TRUE(editor->Overlays().IsOpen());
+    host.NoteOn(69, 110);
+    PlayFor(500);
+    host.NoteOff(69);
+    PlayOut();
+    editor->Controls().overlays.preferences->Close();
+    user.Frame();
+    ExpectAsWhole("the preferences closed after a note under them");
 
     editor->OnHostRequestingAboutBox();
     host.NoteOn(65, 110);
