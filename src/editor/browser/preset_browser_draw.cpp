@@ -1,6 +1,4 @@
 #include <algorithm>
-#include <initializer_list>
-#include <vector>
 
 #include "editor/browser/preset_browser.h"
 #include "plugin/ostralune.h"
@@ -44,42 +42,6 @@ bool InsideGround(const ui::Rect& box, const ui::Rect& clip, ui::Color ground) {
   return ground.a == 255 && box.Inset(2, kBoxRadius + 2).Contains(clip);
 }
 
-// The whole pixels that lie inside `rect`, in scene units: a clip along them cuts no pixel in two, so that what is
-// drawn in clips on either side shows as one drawing.
-ui::Rect WholePixelsInside(const ui::Canvas& canvas, const ui::Rect& rect) {
-  const ui::Rect inner = rect.Inset(1 / canvas.Scale());
-  return inner.IsEmpty() ? ui::Rect() : canvas.WholePixelsAround(inner);
-}
-
-// Runs `draw` clipped to each of the rectangles that cover `area` but for `holes`, which do not overlap: what an opaque
-// ground drawn later hides is not drawn at all.
-template <class Draw>
-void DrawAround(ui::Canvas& canvas, const ui::Rect& area, std::initializer_list<ui::Rect> holes, const Draw& draw) {
-  std::vector<ui::Rect> parts{area}, cut;
-  for (const ui::Rect& hole : holes) {
-    if (hole.IsEmpty()) continue;
-    cut.clear();
-    for (const ui::Rect& part : parts) {
-      const ui::Rect inside = part.Intersection(hole);
-      if (inside.IsEmpty()) {
-        cut.push_back(part);
-        continue;
-      }
-      for (const ui::Rect& piece : {ui::Rect(part.left, part.top, part.right, inside.top),
-                                    ui::Rect(part.left, inside.bottom, part.right, part.bottom),
-                                    ui::Rect(part.left, inside.top, inside.left, inside.bottom),
-                                    ui::Rect(inside.right, inside.top, part.right, inside.bottom)})
-        if (!piece.IsEmpty()) cut.push_back(piece);
-    }
-    parts.swap(cut);
-  }
-  for (const ui::Rect& part : parts) {
-    if (!part.Intersects(canvas.ClipRect())) continue;
-    const auto clip = canvas.Clip(part);
-    draw();
-  }
-}
-
 }  // namespace
 
 ui::Color KVPresetBrowser::CardColor() const { return Skin(SkinRole::Panel, Themed(ui::Rgb(26, 29, 36))); }
@@ -99,16 +61,16 @@ void KVPresetBrowser::Draw(ui::Canvas& canvas) const {
   // grounds of its two lists.
   // Wider than what is drawn, so that the clips add no edge of their own there.
   const ui::Rect around = Bounds().Inset(-2);
-  DrawAround(canvas, around, {WholePixelsInside(canvas, OpaqueArea())}, [&] {
+  canvas.DrawAround(around, {OpaqueArea()}, [&] {
     canvas.FillRect(Bounds(), Pal(Col::OverlayShade));
     canvas.Shadow(layout.card, kCardRadius, 22, ui::kBlack.WithAlpha(150));
   });
   const bool groundHides = ListGround().a == 255;
   const auto hiddenByGround = [&](const ui::Rect& box) {
-    return groundHides ? WholePixelsInside(canvas, box.Inset(2, kBoxRadius + 2)) : ui::Rect();
+    return groundHides ? box.Inset(2, kBoxRadius + 2) : ui::Rect();
   };
-  DrawAround(canvas, around, {hiddenByGround(layout.side), hiddenByGround(layout.list)},
-             [&] { canvas.FillRoundRect(layout.card, kCardRadius, CardColor()); });
+  canvas.DrawAround(around, {hiddenByGround(layout.side), hiddenByGround(layout.list)},
+                    [&] { canvas.FillRoundRect(layout.card, kCardRadius, CardColor()); });
   const ui::Rect band = layout.card.TopStrip(44).Inset(2, 2, 2, 0);
   canvas.FillRoundRect(band, {kCardRadius - 2, kCardRadius - 2, 0, 0},
                        ui::Paint::Vertical(band, highlight.WithAlpha(30), highlight.WithAlpha(0)));
