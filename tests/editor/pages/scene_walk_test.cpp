@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "editor/editor.h"
+#include "editor/editor_size.h"
 #include "editor/widgets/dropdown.h"
 #include "editor/widgets/knob.h"
 #include "editor/widgets/multi_check.h"
@@ -82,6 +83,31 @@ TEST_F(EditorPages, NoTwoControlsOverlapOnAnyPageAndEachTakesItsOwnClick) {
     editor->Controls().pages.Show(editor::PageIndex(PageKind::Fx));
     for (FxId id : {FxId::Phaser, FxId::Chorus, FxId::Delay, FxId::Compressor}) Set(FindFxSends(id)->masterSwitch, 1);
     Walk("fx three cards" + tag);
+  }
+}
+
+// Every tab of every page, chosen by the pointer: the controls that the tab shows, or binds to another oscillator,
+// envelope, LFO or filter, stand apart and each takes its own click, after the tab switch and after the window is
+// scaled.
+TEST_F(EditorPages, EveryTabOfEveryPageShowsItsControlsApart) {
+  for (PageKind kind : {PageKind::Voice, PageKind::Sampler, PageKind::Fx, PageKind::Matrix}) {
+    editor->Controls().pages.Show(editor::PageIndex(kind));
+    user.Frame();
+    std::vector<const editor::TabStrip*> strips;
+    for (const ui::Control* c : editor->Controls().pages.Page(kind).All())
+      if (const auto* strip = dynamic_cast<const editor::TabStrip*>(c); strip && strip->IsVisible() && Seen(*strip))
+        strips.push_back(strip);
+    for (const editor::TabStrip* strip : strips)
+      for (int tab = strip->TabCount() - 1; tab >= 0; --tab) {
+        if (!strip->IsVisible()) break;
+        user.Click(strip->TabCell(tab).Centre());
+        Walk("page " + std::to_string(static_cast<int>(kind)) + " " + Name(*strip) + " tab " + std::to_string(tab));
+      }
+  }
+  for (const float scale : {kMinEditorScale, kMaxEditorScale}) {
+    editor->GetScene().SetDrawScale(scale);
+    editor->Controls().pages.Show(editor::PageIndex(PageKind::Voice));
+    Walk("voice at scale " + std::to_string(scale));
   }
 }
 
