@@ -198,6 +198,9 @@ class Control {
   virtual void OnFocusLost() {}
   /// A pop-up that returns false leaves the keys and the text to the scene under it, as if it were not there.
   virtual bool TakesKeys() const { return true; }
+  /// With the focus, a control that returns false takes only the keys it handles: a list that is stepped by its arrows
+  /// leaves what is typed to the scene, as to the computer-keyboard piano.
+  virtual bool TakesTyping() const { return true; }
 
  protected:
   /// Asks for a redraw of that part of its draw area in the next frame.
