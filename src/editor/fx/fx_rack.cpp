@@ -333,8 +333,8 @@ void FxRackSection::Build(ui::Control& page) {
     knob.onWheel = wheel;
     master_.knobs.push_back(&knob);
   }
+  // The output meter takes a click, which resets its peak readout and clip latch.
   master_.meter = AddDisplay(Context(), *rack_, DisplayKind::LevelMeter, -1);
-  if (master_.meter) master_.meter->SetIgnoresMouse(true);
 }
 
 void FxRackSection::BuildControls(ui::Control& page, Card& card, ParamId onSwitch, std::vector<CheckItem> sources) {
