@@ -13,6 +13,7 @@
 #include "editor/widgets/slider.h"
 #include "editor/widgets/switches.h"
 #include "editor/widgets/tab_strip.h"
+#include "editor/zones/sampler_mini_panels.h"
 #include "model/effects/fx_sends.h"
 #include "model/params/param_families.h"
 #include "plugin/make_plug.h"
@@ -109,6 +110,51 @@ TEST_F(EditorPages, EveryTabOfEveryPageShowsItsControlsApart) {
     editor->Controls().pages.Show(editor::PageIndex(PageKind::Voice));
     Walk("voice at scale " + std::to_string(scale));
   }
+}
+
+// The sampler's TWEAK panel floats over the page with its knobs bound to the oscillators that the sampler's granular
+// and unison binds name: bound anew, dragged and scaled, its knobs stay inside it and apart.
+TEST_F(EditorPages, TheTweakPanelsReboundKnobsStayInsideIt) {
+  editor->Controls().pages.Show(editor::PageIndex(PageKind::Sampler));
+  user.Frame();
+  const editor::ActionButton* tweak = nullptr;
+  for (const ui::Control* c : editor->Controls().pages.Page(PageKind::Sampler).All())
+    if (const auto* button = dynamic_cast<const editor::ActionButton*>(c); button && button->Label() == "TWEAK")
+      tweak = button;
+  ASSERT_NE(tweak, nullptr);
+  user.Click(*tweak);
+  const std::vector<editor::TweakPortal*> portals = editor->GetScene().Root().All<editor::TweakPortal>();
+  ASSERT_EQ(portals.size(), 1u);
+  editor::TweakPortal* portal = portals[0];
+  ASSERT_TRUE(portal->IsOpen());
+  const auto check = [&](const std::string& state) {
+    user.Frame();
+    std::vector<const ui::Control*> knobs;
+    for (const ui::Control* c : portal->All())
+      if (c != portal && c->IsVisible()) knobs.push_back(c);
+    ASSERT_FALSE(knobs.empty()) << state;
+    for (size_t i = 0; i < knobs.size(); ++i) {
+      EXPECT_TRUE(portal->Bounds().Contains(knobs[i]->Bounds())) << state << ": " << Name(*knobs[i]);
+      EXPECT_EQ(editor->GetScene().ControlAt(knobs[i]->Bounds().Centre()), knobs[i])
+          << state << ": " << Name(*knobs[i]);
+      for (size_t j = i + 1; j < knobs.size(); ++j)
+        EXPECT_FALSE(knobs[i]->Bounds().Inset(0.5f).Intersects(knobs[j]->Bounds().Inset(0.5f)))
+            << state << ": " << Name(*knobs[i]) << " / " << Name(*knobs[j]);
+    }
+  };
+  check("opened");
+  Set(kSampGranularOsc, 3);
+  Set(kSampUnisonOsc, 2);
+  check("bound to other oscillators");
+  const ui::Point title{portal->Bounds().CentreX(), portal->Bounds().top + 8};
+  user.Drag(title, title + ui::Point{-300, 200});
+  check("dragged");
+  for (const float scale : {kMinEditorScale, kMaxEditorScale}) {
+    editor->GetScene().SetDrawScale(scale);
+    check("scale " + std::to_string(scale));
+  }
+  // The granular row plays the third oscillator's grains, the unison row the second's voices.
+  EXPECT_NE(portal->KnobParam(0), portal->KnobParam(editor::TweakPortal::kColumns));
 }
 
 }  // namespace
