@@ -48,6 +48,24 @@ std::string Ellipsized(std::string_view text, float width, float size, Font font
   return std::string(text.substr(0, kept)).append(kEllipsis);
 }
 
+std::string EllipsizedAtStart(std::string_view text, float width, float size, Font font) {
+  if (TextWidth(text, size, font) <= width) return std::string(text);
+  const float room = width - TextWidth(kEllipsis, size, font);
+  // The widths of the ends fall as their start moves right: the first start whose end fits, by halving.
+  std::vector<size_t> starts;
+  for (size_t i = 1; i < text.size(); ++i)
+    if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) starts.push_back(i);
+  size_t low = 0, high = starts.size();
+  while (low < high) {
+    const size_t middle = (low + high) / 2;
+    if (TextWidth(text.substr(starts[middle]), size, font) <= room)
+      high = middle;
+    else
+      low = middle + 1;
+  }
+  return std::string(kEllipsis).append(low < starts.size() ? text.substr(starts[low]) : std::string_view());
+}
+
 std::vector<std::string> WrapText(std::string_view text, float width, float size, Font font) {
   std::vector<std::string> lines;
   while (!text.empty()) {

@@ -28,6 +28,8 @@ struct TextStyle {
 float TextWidth(std::string_view text, float size, Font font = Font::Regular);
 /// `text`, or as much of it as fits into `width` with an ellipsis at its end.
 std::string Ellipsized(std::string_view text, float width, float size, Font font = Font::Regular);
+/// `text`, or as much of its end as fits into `width` behind an ellipsis: for paths and searches, whose end tells most.
+std::string EllipsizedAtStart(std::string_view text, float width, float size, Font font = Font::Regular);
 /// Breaks at line feeds, then at spaces, and inside a word only where that word alone is too wide.
 std::vector<std::string> WrapText(std::string_view text, float width, float size, Font font = Font::Regular);
 /// The size at which text is drawn into a box of `boxWidth` while large labels are on: small text grows by up to 15 %.

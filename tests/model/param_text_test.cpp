@@ -154,6 +154,16 @@ TEST_F(ParamTextTest, ReadsTypedValues) {
                {kOsc1Fine, "+12", 12, 0},
                {kOsc1Fine, "-1,5", -1.5, 1e-9},
                {kReservedExTestRngSeed, "300", 300, 0},
+               // A number with the parameter's label, which hosts show beside the value, is the number.
+               {kSustain, "40 %", 40, 0},
+               {kSustain, "40%", 40, 0},
+               {kOsc1Fine, "+12 CT", 12, 0},
+               {kF1EnvAtk, "500 ms", 500, 0},
+               {kTremoloMix, "40 %", 40, 0},
+               {kRotaryLoLevel, "-6 dB", -6, 0},
+               {kLfoRate, "2 Hz", 2, 0},
+               {kOsc1Semi, "6 st", 6, 0},
+               {kOctave, "-2 oct", -2, 0},
                // Switches, whole numbers and choices take the texts they show, in any letter case.
                {kOsc1Semi, "-7", -7, 0},
                {kOsc1KeyLo, " c#4 ", 61, 0},
@@ -177,17 +187,22 @@ TEST_F(ParamTextTest, RefusesTextWithoutMeaning) {
                {kGlide, "-3 dB"},
                {kVolume, "50 %"},
                {kFilterCutoff, "2 kHz"},
-               {kSustain, "40 %"},
+               {kSustain, "40 dB"},
                {kF1EnvAtk, "1.5 s"},
+               {kLfoRate, "2 kHz"},
+               {kOsc1Fine, "12 st"},
+               {kOsc1Semi, "6 ct"},
                // A number that runs on into something else.
                {kGlide, "12 volts"},
                {kGlide, "5e"},
                {kGlide, "1,000.5"},
-               {kOsc1Fine, "+12 ct"},
+               {kOsc1Fine, "+12 ct ct"},
                // Choices and whole numbers take nothing but what they show.
                {kFilterModel, "3"},
                {kFilterModel, "ladders"},
                {kArpOn, "1"},
+               {kMaxVoices, "5.2"},
+               {kOsc1Semi, "6.6"},
                {kOsc1Semi, "6.6 st"},
                {kOsc1Semi, "+7"},
                {kOsc1KeyLo, "61"},
@@ -204,6 +219,11 @@ TEST_F(ParamTextTest, EveryDisplayReadsBackAsItself) {
       const std::optional<double> value = Typed(info.id, text);
       ASSERT_TRUE(value) << info.name << ": " << text;
       EXPECT_EQ(Shown(info.id, *value), text) << info.name;
+      // And so does the display with the label behind it, as a host shows the two together.
+      if (info.label.empty() || !info.ValueText(*value).empty()) continue;
+      const std::optional<double> labelled = Typed(info.id, text + " " + info.label);
+      ASSERT_TRUE(labelled) << info.name << ": " << text << " " << info.label;
+      EXPECT_EQ(Shown(info.id, *labelled), text) << info.name;
     }
   }
 }

@@ -85,6 +85,8 @@ TEST(Mpe, BendsOnlyTheNoteOfAMemberChannel) {
   EXPECT_NEAR(CentsAboveA(rig), 600, 2);
   rig.SendRpn(0, 24, 1);
   EXPECT_NEAR(CentsAboveA(rig), 300, 2);
+  rig.SendRpn(0, 0, 1);
+  EXPECT_NEAR(CentsAboveA(rig), 0, 2) << "a range set to none bends nothing";
 
   rig.Controller(1, 127, 0, 4);  // Beyond the zone.
   rig.SendRpn(6, 0);

@@ -119,6 +119,16 @@ TEST(SamplerInPlugin, AnswersMidiAndComesToRest) {
   EXPECT_LT(Peak(Between(rig.RenderSeconds(0.3).left, 0.2, 0.3)), 1e-3);
 }
 
+TEST(SamplerInPlugin, AMemberChannelBendsByTheRangeItWasSent) {
+  SamplerPlugin rig(MemoryZone(Sine(1000, 200000, 0.2)));
+  rig.Set(kMpe, 1);
+  rig.NoteOn(72, 127, 0, 1);
+  rig.Bend(1024, 0, 1);
+  EXPECT_NEAR(StrongestHz(rig.RenderSeconds(0.3).left), 2000 * std::exp2(0.5), 2) << "an eighth of 48 semitones";
+  rig.SendRpn(0, 0, 1);
+  EXPECT_NEAR(StrongestHz(rig.RenderSeconds(0.3).left), 2000, 1) << "a range set to none bends nothing";
+}
+
 // The sampler's share of a note runs after the synthesizer's, but before any later event that it could hear: here a
 // controller that chooses the zone, which the engine is given again right after the note, at the same place.
 TEST(SamplerInPlugin, ANoteTakesTheControllersThatCameBeforeIt) {

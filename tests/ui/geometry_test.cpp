@@ -97,6 +97,17 @@ TEST(Text, WrapsAndShortensToAWidth) {
   const std::string shortened = Ellipsized("three four five", width, 12);
   EXPECT_TRUE(shortened.ends_with("…"));
   EXPECT_LE(TextWidth(shortened, 12), width);
+
+  // A path keeps its end, and the longest end that fits, never a part of a letter.
+  EXPECT_EQ(EllipsizedAtStart("three four", width, 12), "three four");
+  const std::string path = "/home/über/Instruments/three four";
+  const std::string tail = EllipsizedAtStart(path, width, 12);
+  ASSERT_TRUE(tail.starts_with("…")) << tail;
+  const std::string kept = tail.substr(std::string_view("…").size());
+  ASSERT_TRUE(path.ends_with(kept)) << tail;
+  EXPECT_LE(TextWidth(tail, 12), width);
+  EXPECT_GT(TextWidth("…" + path.substr(path.size() - kept.size() - 1), 12), width) << "one more letter fits";
+  EXPECT_EQ(EllipsizedAtStart("ü/ü", 0, 12), "…");
 }
 
 TEST(Text, LargeLabelsGrowOnlySmallTextAndOnlyAsFarAsFits) {

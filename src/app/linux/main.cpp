@@ -88,7 +88,8 @@ int Run(const CommandLine& line) {
   if (!window.Open()) return Fail(NoWindowNotice().text);
   if (!line.screenshotPath.empty()) {
     RunLoop(host, window, Clock::now() + kScreenshotDelay, kScreenshotFrames);
-    return window.Capture(line.screenshotPath) ? 0 : Fail(ScreenshotFailedNotice().text);
+    // Run by a script, not a person: the exit status alone tells that no picture was saved.
+    return window.Capture(line.screenshotPath) ? 0 : 1;
   }
   host.onNotice = [&](const Notice& notice) {
     std::fprintf(stderr, "%s: %s\n", notice.title.c_str(), notice.text.c_str());

@@ -19,17 +19,23 @@ namespace editor {
 namespace {
 
 constexpr float kCaptionHeight = 11, kDragSlop = 4, kArpChipGap = 8;
-// A chip narrower than this shows the effect's short name.
-constexpr float kLongNameWidth = 70;
+// A chip narrower than this draws its name smaller.
+constexpr float kWideChip = 70;
+/// The arpeggiators' chip has a colour of its own beside the effects' colours.
+constexpr ui::Color kArpChipColour = ui::Rgb(200, 160, 255);
+constexpr std::string_view kArpChipLabel = "Arp";
 
-/// The chip's label and its size: the long name on a wide chip, shrunk in steps until it fits.
-std::pair<std::string_view, float> ChipLabel(std::string_view longName, std::string_view shortName,
-                                             const ui::Rect& chip) {
-  const bool wide = chip.Width() >= kLongNameWidth;
-  const std::string_view label = wide ? longName : shortName;
-  float size = wide ? 10.5f : 9;
+/// The size of a chip's name: shrunk in steps until it fits.
+float ChipTextSize(std::string_view label, const ui::Rect& chip) {
+  float size = chip.Width() >= kWideChip ? 10.5f : 9;
   for (int step = 0; step < 4 && ui::TextWidth(label, size, ui::Font::Bold) > chip.Width() - 6; ++step) size -= 0.75f;
-  return {label, size};
+  return size;
+}
+
+/// A colour at a quarter of its brightness: the face of a lit chip, under its outline in the full colour.
+ui::Color Darkened(ui::Color colour) {
+  return ui::Rgb(static_cast<uint8_t>(colour.r / 4), static_cast<uint8_t>(colour.g / 4),
+                 static_cast<uint8_t>(colour.b / 4));
 }
 
 }  // namespace
@@ -83,22 +89,20 @@ int ChainStrip::ChipAt(float x, int count) const {
   return -1;
 }
 
-// One chip: lit while its effect is sent to and at work, outlined while it is sent to, dim while switched off.
-void ChainStrip::DrawChip(ui::Canvas& canvas, const ui::Rect& chip, std::string_view longName,
-                          std::string_view shortName, bool routed, bool lit, bool on, bool dragged) const {
-  canvas.FillRoundRect(chip, 3,
-                       lit ? Skin(SkinRole::Accent, ui::Rgb(30, 58, 48)) : Skin(SkinRole::Button, ui::Rgb(38, 40, 48)));
-  const ui::Color accent = Skin(SkinRole::Accent, ui::Rgb(110, 220, 170));
+// One chip, in its effect's colour: lit while its effect is sent to and at work, outlined while it is sent to, dim
+// while switched off.
+void ChainStrip::DrawChip(ui::Canvas& canvas, const ui::Rect& chip, std::string_view label, ui::Color colour,
+                          bool routed, bool lit, bool on, bool dragged) const {
+  canvas.FillRoundRect(chip, 3, lit ? Darkened(colour) : Skin(SkinRole::Button, ui::Rgb(38, 40, 48)));
   const ui::Color outline = dragged  ? Skin(SkinRole::Mod, ui::Rgb(130, 255, 200))
-                            : lit    ? accent
-                            : routed ? accent.WithAlpha(120)
+                            : lit    ? colour
+                            : routed ? colour.WithAlpha(120)
                                      : Skin(SkinRole::Frame, ui::Rgb(150, 160, 190));
   canvas.StrokeRoundRect(chip, 3, outline, ui::Pen(dragged ? 1.6f : routed ? 1.3f : 0.9f));
   const ui::Color text = lit             ? ui::Rgb(235, 255, 245)
                          : routed || !on ? Skin(SkinRole::Text, ui::Rgb(120, 124, 138))
                                          : Skin(SkinRole::Text, ui::Rgb(190, 194, 208));
-  const auto [label, size] = ChipLabel(longName, shortName, chip);
-  canvas.Text(label, chip, {.size = size, .color = text, .font = ui::Font::Bold});
+  canvas.Text(label, chip, {.size = ChipTextSize(label, chip), .color = text, .font = ui::Font::Bold});
 }
 
 void ChainStrip::Draw(ui::Canvas& canvas) const {
@@ -116,7 +120,7 @@ void ChainStrip::Draw(ui::Canvas& canvas) const {
   const bool running = params_ && ArpActivityMask(*params_) != 0;
   const bool arpOn = params_ && (params_->IsOn(kArpOn) || params_->IsOn(kArp2On));
   const ui::Rect arp = ArpChipRect(count);
-  DrawChip(canvas, arp, kArpSendTitle, "Arp", routed, routed && running, arpOn, false);
+  DrawChip(canvas, arp, kArpChipLabel, kArpChipColour, routed, routed && running, arpOn, false);
   const float separator = arp.right + kArpChipGap / 2 + 1;
   canvas.Line({separator, arp.top + 3}, {separator, arp.bottom - 3},
               Skin(SkinRole::Frame, ui::Argb(150, 150, 160, 190)), ui::Pen(1));
@@ -127,7 +131,7 @@ void ChainStrip::Draw(ui::Canvas& canvas) const {
     const ui::Rect chip = ChipRect(i, count);
     const bool on = params_ && params_->IsOn(sends->onSwitch) && params_->IsOn(kFxAllOn);
     const bool routed = params_ && IsFxInUse(*params_, *sends);
-    DrawChip(canvas, chip, FxName(card->id), card->chip, routed, routed && on, on, dragging_ && i == dragTo_);
+    DrawChip(canvas, chip, card->chip, card->chipColour, routed, routed && on, on, dragging_ && i == dragTo_);
     // The link to the next chip, in the gap between them.
     if (i + 1 < count)
       canvas.Line({chip.right, chip.Centre().y}, {chip.right + 2, chip.Centre().y},

@@ -46,8 +46,8 @@ class ChainStrip final : public Widget {
   int ChipAt(float x, int count) const;
   float ChipWidth(int count) const;
   void Reorder(const std::vector<FxId>& chips);
-  void DrawChip(ui::Canvas& canvas, const ui::Rect& chip, std::string_view longName, std::string_view shortName,
-                bool routed, bool lit, bool on, bool dragged) const;
+  void DrawChip(ui::Canvas& canvas, const ui::Rect& chip, std::string_view label, ui::Color colour, bool routed,
+                bool lit, bool on, bool dragged) const;
 
   ParamEdits* params_;
   MatrixStore* matrix_;

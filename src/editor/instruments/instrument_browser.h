@@ -33,6 +33,10 @@ struct InstrumentBrowserActions {
   std::function<bool()> streaming;
 };
 
+/// The path line of a browser `browserWidth` wide: a line of more letters than the browser has room for keeps its last
+/// ones behind "…", since a folder's end names it.
+std::string ShortenedPathLine(std::string_view line, float browserWidth);
+
 /// The SAMPLER page's browser of instruments, samples and sampler presets: SCAN and SAVE, the way up, a search below
 /// the folder, the favourites, and the list. A click on a file loads it, resting on an audio file plays it, and with
 /// "Samp Slice Mode" on an audio file can be dragged onto a key of the zone matrix. A small meter shows the disk

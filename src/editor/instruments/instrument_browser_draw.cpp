@@ -39,6 +39,17 @@ void Button(ui::Canvas& canvas, const ui::Rect& r, const std::string& label, ui:
 
 }  // namespace
 
+std::string ShortenedPathLine(std::string_view line, float browserWidth) {
+  constexpr float kFixedParts = 272, kLetterWidth = 7;
+  constexpr int kFewestLetters = 8;
+  const int most = std::max(kFewestLetters, static_cast<int>((browserWidth - kFixedParts) / kLetterWidth));
+  std::vector<size_t> starts;
+  for (size_t i = 0; i < line.size(); ++i)
+    if ((static_cast<unsigned char>(line[i]) & 0xC0) != 0x80) starts.push_back(i);
+  if (static_cast<int>(starts.size()) <= most) return std::string(line);
+  return "…" + std::string(line.substr(starts[starts.size() - (most - 1)]));
+}
+
 void InstrumentBrowser::Draw(ui::Canvas& canvas) const {
   const ui::Rect b = Bounds();
   canvas.FillRoundRect(b, 6, Skin(SkinRole::Panel, Pal(Col::Panel0)));
@@ -97,7 +108,8 @@ void InstrumentBrowser::DrawHeader(ui::Canvas& canvas) const {
     canvas.Text(ui::Ellipsized(status_, line.Width(), 12), line, {12, look, ui::Align::Left});
     return;
   }
-  canvas.Text(ui::Ellipsized(PathLine(), line.Width(), 12), line, {12, text, ui::Align::Left});
+  canvas.Text(ui::EllipsizedAtStart(ShortenedPathLine(PathLine(), b.Width()), line.Width(), 12), line,
+              {12, text, ui::Align::Left});
 }
 
 void InstrumentBrowser::DrawSearch(ui::Canvas& canvas) const {
@@ -135,7 +147,7 @@ void InstrumentBrowser::DrawSearch(ui::Canvas& canvas) const {
   }
   if (editing_) return;  // the field being typed into lies over it
   if (!list_.SearchText().empty()) {
-    canvas.Text(ui::Ellipsized(list_.SearchText(), area.Width(), 12), area, {12, text, ui::Align::Left});
+    canvas.Text(ui::EllipsizedAtStart(list_.SearchText(), area.Width(), 12), area, {12, text, ui::Align::Left});
     return;
   }
   std::string placeholder;

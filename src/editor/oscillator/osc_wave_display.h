@@ -108,6 +108,10 @@ class OscWaveDisplay : public Widget {
   /// and "PITCH SPLICE" turn it into a table, "NORMAL" or a press outside them plays it as the sample; the right button
   /// lets it go.
   bool ChoosingImport() const { return !pendingAudio_.empty(); }
+  /// Whether a dropped table or sound becomes the oscillator's, and the hint says so. The simple view's displays
+  /// import nothing: a preset or a tuning dropped on them still opens.
+  void SetImportsFiles(bool imports);
+  bool ImportsFiles() const { return importsFiles_; }
   /// The row of the import choice at `y`, 0..3, or -1 outside the display.
   int ChoiceRowAt(float y) const;
   /// "Loading sample…" while a dropped sample loads, else the last file drop's failure until the next press or drop;
@@ -194,6 +198,7 @@ class OscWaveDisplay : public Widget {
   void ClampSampleView();
   void DrawSampleMarkers(ui::Canvas& canvas) const;
   std::string pendingAudio_;
+  bool importsFiles_ = true;
   int choiceHover_ = 1;
   bool orbiting_ = false;
   ModTrace trace_;

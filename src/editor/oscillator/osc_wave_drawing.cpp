@@ -114,7 +114,7 @@ void OscWaveDisplay::Draw(ui::Canvas& canvas) const {
     }
     // Where the display is narrow the badges stand over the hint, and a notice over everything.
     const ui::Rect hint{b.left + 34, b.bottom - 16, b.right - 60, b.bottom - 2};
-    if (notice_.empty())
+    if (notice_.empty() && importsFiles_)
       canvas.Text("Drop WAV \u2022 click: library", hint, {8.5f, ui::Rgba(165, 180, 205, 150), ui::Align::Centre});
     // The counter stands in the flat view too, not only in the 3D one: there the cycle drawn is one frame of many, and
     // nothing else on the display says which.

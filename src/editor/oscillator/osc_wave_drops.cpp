@@ -143,6 +143,12 @@ void OscWaveDisplay::DismissNotice() {
   if (!awaitedSamples_.waiting && !notice_.empty()) ShowNotice({});
 }
 
+void OscWaveDisplay::SetImportsFiles(bool imports) {
+  importsFiles_ = imports;
+  if (!imports) pendingAudio_.clear();
+  SetDirty();
+}
+
 void OscWaveDisplay::OnDrop(std::span<const std::string> paths, ui::Point) {
   const PageLinks& links = Context().Links();
   if (!links.tables || paths.empty()) return;
@@ -150,6 +156,7 @@ void OscWaveDisplay::OnDrop(std::span<const std::string> paths, ui::Point) {
   pendingAudio_.clear();
   SetDirty();
   if (paths.size() == 1 && links.openDroppedFile && links.openDroppedFile(paths.front())) return ShowNotice({});
+  if (!importsFiles_) return;
   std::vector<std::string> wavetables, audio;
   for (const std::string& path : paths) {
     const DroppedKind kind = path.empty() ? DroppedKind::Other : KindOfDrop(path);

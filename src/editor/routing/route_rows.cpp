@@ -57,6 +57,8 @@ std::vector<RouteRow> RouteRows::Rows() const {
 
 ModRoute RouteRows::Route(int route) const { return host_ ? host_->Routes().GetModRoute(route) : ModRoute{}; }
 
+bool RouteRows::Holds(int route) const { return host_ && route >= 0 && route < host_->Routes().ModRouteCount(); }
+
 void RouteRows::AddEmptyRoute(ui::Control& owner) {
   if (!host_) return;
   if (host_->Routes().AddMatrixSlot(ModSourceId::Off, ModDestId::Off, 0) < 0) {
@@ -67,6 +69,8 @@ void RouteRows::AddEmptyRoute(ui::Control& owner) {
   host_->RoutesEdited();
 }
 
+// An edit that can change nothing (of a route that went stale, or a clear of an empty matrix) records no undo step,
+// because a step that holds the same sound as the one before would make the next undo seem to do nothing.
 void RouteRows::ClearRoutes() {
   if (!host_ || host_->Routes().ModRouteCount() == 0) return;
   host_->Routes().ClearMatrix();
@@ -78,14 +82,14 @@ void RouteRows::RecordStep() {
 }
 
 void RouteRows::SetAmount(int route, float amount, bool recordStep) {
-  if (!host_) return;
+  if (!Holds(route)) return;
   const ModRoute r = Route(route);
   host_->Routes().SetMatrixSlotRouting(route, r.source, r.destination, std::clamp(amount, -1.0f, 1.0f));
   if (recordStep) RecordStep();
 }
 
 void RouteRows::SetSource(int route, ModSourceId source) {
-  if (!host_) return;
+  if (!Holds(route)) return;
   const ModRoute r = Route(route);
   host_->Routes().SetMatrixSlotRouting(route, source, r.destination, r.amount);
   if (r.bipolar && IsSourceBipolar(source)) host_->Routes().SetMatrixSlotShape(route, false, r.curve, r.stereo);
@@ -93,28 +97,28 @@ void RouteRows::SetSource(int route, ModSourceId source) {
 }
 
 void RouteRows::SetDestination(int route, ModDestId destination) {
-  if (!host_) return;
+  if (!Holds(route)) return;
   const ModRoute r = Route(route);
   host_->Routes().SetMatrixSlotRouting(route, r.source, destination, r.amount);
   RecordStep();
 }
 
 void RouteRows::SetBipolar(int route, bool bipolar) {
-  if (!host_) return;
+  if (!Holds(route)) return;
   const ModRoute r = Route(route);
   host_->Routes().SetMatrixSlotShape(route, bipolar, r.curve, r.stereo);
   RecordStep();
 }
 
 void RouteRows::SetStereo(int route, bool stereo) {
-  if (!host_) return;
+  if (!Holds(route)) return;
   const ModRoute r = Route(route);
   host_->Routes().SetMatrixSlotShape(route, r.bipolar, r.curve, stereo);
   RecordStep();
 }
 
 void RouteRows::SetCurve(int route, float curve) {
-  if (!host_) return;
+  if (!Holds(route)) return;
   const ModRoute r = Route(route);
   host_->Routes().SetMatrixSlotShape(route, r.bipolar, curve, r.stereo);
   RecordStep();
@@ -126,19 +130,19 @@ void RouteRows::CycleRemap(int route) {
 }
 
 void RouteRows::SetRemap(int route, int remap) {
-  if (!host_) return;
+  if (!Holds(route)) return;
   host_->Routes().SetMatrixSlotRemap(route, remap);
   RecordStep();
 }
 
 void RouteRows::ToggleDisabled(int route) {
-  if (!host_) return;
+  if (!Holds(route)) return;
   host_->Routes().SetMatrixSlotDisabled(route, !Route(route).disabled);
   RecordStep();
 }
 
 void RouteRows::SetDepth(int route, ModSourceId source, float amount) {
-  if (!host_) return;
+  if (!Holds(route)) return;
   host_->Routes().SetMatrixSlotDepth(route, source, amount);
   RecordStep();
 }
@@ -148,7 +152,7 @@ void RouteRows::Delete(const RouteRow& row) {
     if (params_) params_->SetPlain(row.filterBind.param, 0);
     return;
   }
-  if (!host_) return;
+  if (!Holds(row.routeIndex)) return;
   host_->Routes().RemoveModRoute(row.routeIndex);
   RecordStep();
 }

@@ -33,8 +33,8 @@ struct RouteRow {
 };
 
 /// The rows of the routing displays and the edits they make, written once for the table and the rail. Each edit reads
-/// the route again and writes it back, so an index that went stale changes nothing; each records its undo step. With
-/// neither host nor parameters there are no rows and no edits. Main thread.
+/// the route again and writes it back, so an index that went stale changes nothing and records no undo step; every
+/// other edit records its step. With neither host nor parameters there are no rows and no edits. Main thread.
 class RouteRows {
  public:
   RouteRows(kvmoddrag::ModulationHost* host, ParamEdits* params, const ParamValues* values)
@@ -77,6 +77,7 @@ class RouteRows {
 
  private:
   ModRoute Route(int route) const;
+  bool Holds(int route) const;
   /// Oscillator `osc` plays a sample, or grains alone.
   bool ReadsNoTable(size_t osc) const;
 

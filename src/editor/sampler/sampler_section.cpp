@@ -480,7 +480,7 @@ void SampleSection::SlowTick() {
 void SampleSection::ShowName() {
   if (!view_ || !Links().samplerStore || !Links().sampler) return;
   const bool empty = view_->Outline().Empty() && !Links().sampler->Zones().MappedKeys();
-  const std::string name = Links().samplerStore->SourceName();
+  const std::string name = PlayingInstrumentName(Links());
   view_->SetName(empty || name.empty() ? "(no sample)" : name);
 }
 

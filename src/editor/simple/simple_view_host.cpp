@@ -6,6 +6,7 @@
 #include "editor/keys/mini_keys.h"
 #include "editor/keys/octave_button.h"
 #include "editor/keys/wheel.h"
+#include "editor/oscillator/osc_wave_display.h"
 #include "editor/pages/display_registry.h"
 #include "editor/shell/shell_controls.h"
 #include "editor/simple/mode_button.h"
@@ -26,7 +27,11 @@ constexpr std::array<DisplayKind, KVSimpleOverlay::kDisplayCounts.size()> kSimpl
 KVSimpleOverlay::ControlFactory DisplaysFrom(EditorContext& context) {
   return [&context](int kind, int index) -> std::unique_ptr<ui::Control> {
     if (kind < 0 || kind >= static_cast<int>(kSimpleDisplayKinds.size())) return nullptr;
-    return context.Displays().Make(context, kSimpleDisplayKinds[static_cast<size_t>(kind)], index);
+    std::unique_ptr<ui::Control> display =
+        context.Displays().Make(context, kSimpleDisplayKinds[static_cast<size_t>(kind)], index);
+    // The VOICE page's wave displays take the files dropped on them; the simple view's are for looking and choosing.
+    if (auto* wave = dynamic_cast<OscWaveDisplay*>(display.get())) wave->SetImportsFiles(false);
+    return display;
   };
 }
 

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "base/text.h"
+
 namespace editor {
 namespace {
 
@@ -47,7 +49,7 @@ std::optional<SkinFile> ReadSkinFile(std::string_view text) {
     if (equals == std::string_view::npos) continue;
     const std::string_view key = line.substr(0, equals), value = line.substr(equals + 1);
     if (key == "name") {
-      skin.name = value.substr(0, SkinFile::kMaxNameLength);
+      skin.name = TruncateUtf8(value, SkinFile::kMaxNameLength);
     } else if (key == "theme") {
       skin.theme = LeadingInteger(value);
     } else if (const auto role = FindSkinRole(key)) {

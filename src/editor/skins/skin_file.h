@@ -10,6 +10,7 @@ namespace editor {
 
 /// A skin as it is exchanged: a small text file, "Name.kvskin" in the Skins folder of the user's data.
 struct SkinFile {
+  /// Bytes of a name read from a file; a letter that would end past them is left out whole.
   static constexpr size_t kMaxNameLength = 64;
 
   std::string name;

@@ -135,6 +135,7 @@ void FilterSection::Build(ui::Control& page) {
                   AddParamKnob(c, page, kFilterIds.envDecayPower[f], "DPw"),
                   AddParamKnob(c, page, kFilterIds.envReleasePower[f], "RPw")};
   }
+  for (ui::Control*& frame : envelopeFrames_) frame = &page.Add<GroupFrame>(c, ui::Rect{});
 }
 
 void FilterSection::Layout(const ui::Rect& area) {
@@ -167,10 +168,8 @@ void FilterSection::Layout(const ui::Rect& area) {
     const float left = cx + static_cast<float>(i) * w1;
     return CellBox({left, t + 436, left + w1, t + 510}, 72, 74);
   };
-  auto cell2 = [&](int i) {
-    const float left = cx + static_cast<float>(i) * s + (i >= 6 ? 12 : 0) + (i >= 9 ? 12 : 0);
-    return CellBox({left, t + 514, left + s, t + 584}, 72, 70);
-  };
+  const auto cellLeft = [&](int i) { return cx + static_cast<float>(i) * s + (i >= 6 ? 12 : 0) + (i >= 9 ? 12 : 0); };
+  auto cell2 = [&](int i) { return CellBox({cellLeft(i), t + 514, cellLeft(i) + s, t + 584}, 72, 70); };
   const float pitch = 144.0f / 5;
   auto listSlot = [&](int i) {
     const float top = t + 436 + static_cast<float>(i) * (pitch + 2);
@@ -193,6 +192,10 @@ void FilterSection::Layout(const ui::Rect& area) {
     Place(h.vowel, listSlot(3));
   }
   Place(solfeggio_, listSlot(4));
+  // Round cells 1 to 6 and 7 to 9 of the second row, a little wider than the cells.
+  const std::pair<int, int> groups[] = {{0, 5}, {6, 8}};
+  for (size_t g = 0; g < envelopeFrames_.size(); ++g)
+    Place(envelopeFrames_[g], {cellLeft(groups[g].first) - 3, t + 512, cellLeft(groups[g].second) + s + 3, t + 585});
 }
 
 void FilterSection::Sync() {

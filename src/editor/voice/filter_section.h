@@ -67,6 +67,8 @@ class FilterSection final : public VoiceSection {
   /// Each lane's points A and B, to drag onto a control.
   std::array<std::array<ui::Control*, 2>, 2> morphPoints_{};
   PerGroup<FilterHandles, kFilterCount> filter_{};
+  /// Outlines round the envelope row's groups: the envelope's amount and stages, and its curves.
+  std::array<ui::Control*, 2> envelopeFrames_{};
 };
 
 }  // namespace editor

@@ -25,12 +25,15 @@ constexpr int kGlobalNoteDivision = 8;
 constexpr int kMaxListItems = 64;
 
 /// The page names some choices more briefly than the host does; one row a family of parameters, with the pictures
-/// that its open list draws beside the rows (`DrawItemGlyph`).
+/// that its open list draws beside the rows (`DrawItemGlyph`). No items: the host's names, with the pictures alone.
 struct PageList {
   std::vector<ParamId> params;
   std::vector<std::string> items;
   std::vector<int> glyphs = {};
 };
+
+/// The same picture beside each of `count` rows.
+std::vector<int> Repeated(int glyph, int count) { return std::vector<int>(static_cast<size_t>(count), glyph); }
 
 template <size_t N>
 std::vector<ParamId> Family(const std::array<ParamId, N>& ids) {
@@ -43,11 +46,17 @@ const std::vector<PageList>& PageLists() {
        {"Chord Off", "5th", "Major", "5th+Oct",  "Minor", "Octave", "Phi Duo 833c", "Phi Trio", "Min 7", "Maj 7",
         "Dom 7",     "Dim", "Dim 7", "Half-Dim", "Aug",   "Sus 2",  "Sus 4",        "Add 9",    "6th",   "Min 6"}},
       {{kOctave}, {"-2 oct", "-1 oct", "0 oct", "+1 oct", "+2 oct"}},
-      {{kOversample}, {"1x", "2x", "4x", "8x", "Auto"}},
+      {{kOversample}, {"1x", "2x", "4x", "8x", "Auto"}, {54, 55, 56, 57, 58}},
       {{kPitchQuantize},
-       {"Scale Off", "Major", "Minor", "Dorian", "Phrygian", "Lydian", "Mixo", "Locrian", "Penta", "Fib", "369",
-        "528"}},
-      {{kCompKey}, {"Internal", "External"}},
+       {"Scale Off", "Major", "Minor", "Dorian", "Phrygian", "Lydian", "Mixo", "Locrian", "Penta", "Fib", "369", "528"},
+       {32, 32, 32, 32, 32, 32, 32, 32, 36, 75, 76, 77}},
+      {{kCompKey}, {"Internal", "External"}, {73, 74}},
+      {{kVoiceMode}, {}, {47, 48, 49}},
+      {{kNotePriority}, {}, {50, 51, 52, 53, 54}},
+      {{kWtInterp}, {}, {63, 64}},
+      {{kUnisonStack}, {}, {41, 42, 43, 44, 45, 46, 28, 29, 30, 31}},
+      {{kAudioInMode}, {}, {66, 72, 73, 74, 21, 21, 73, 74, 72}},
+      {{kQuantizeRoot}, {}, Repeated(80, 12)},
       {{kSolfeggioLock},
        {"Solfeggio Off", "Solf 174 Hz", "Solf 285 Hz", "Solf 396 Hz", "Solf 417 Hz", "Solf 528 Hz", "Solf 639 Hz",
         "Solf 741 Hz", "Solf 852 Hz", "Solf 963 Hz"}},
@@ -86,7 +95,7 @@ const PageList* PageListOf(ParamId id) {
 /// The page's own names of a choice's values, or null where it shows the host's.
 const std::vector<std::string>* PageItems(ParamId id) {
   const PageList* list = PageListOf(id);
-  return list ? &list->items : nullptr;
+  return list && !list->items.empty() ? &list->items : nullptr;
 }
 
 /// The value texts of a stepped parameter, with numbers for the values that have none.

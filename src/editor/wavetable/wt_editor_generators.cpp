@@ -4,11 +4,15 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "base/text.h"
 #include "model/wavetable/wt_harmonics.h"
 #include "ui/dialogs/choosers.h"
 #include "ui/dialogs/message.h"
 
 namespace editor {
+
+/// The longest file name that the mesh list shows, in bytes; a letter that would end past them is left out whole.
+constexpr size_t kMaxObjNameBytes = 59;
 
 void KVWtEditor::ApplyGenerator() {
   if (!session_) return;
@@ -99,18 +103,18 @@ std::string_view ObjProblem(ObjMeshError error) {
 }  // namespace
 
 void KVWtEditor::PromptLoadObj() {
-  ui::ChooseFileToOpen(*this, {.title = "Load OBJ", .folder = LibraryFolder(), .extensions = {"obj"}},
-                       [this](const std::string& path) {
-                         ObjMeshError error = ObjMeshError::None;
-                         MeshRec mesh = LoadObjMesh(path, &error);
-                         if (mesh.IsEmpty())
-                           return ui::ShowMessage(*this, "3D Mesh",
-                                                  "Unable to load this OBJ file.\n\n" + std::string(ObjProblem(error)));
-                         meshes_[kBuiltinMeshes] = std::move(mesh);
-                         objName_ = std::filesystem::path(path).filename().string().substr(0, 59);
-                         settings_.useObjMesh = true;
-                         SetDirty();
-                       });
+  ui::ChooseFileToOpen(
+      *this, {.title = "Load OBJ", .folder = LibraryFolder(), .extensions = {"obj"}}, [this](const std::string& path) {
+        ObjMeshError error = ObjMeshError::None;
+        MeshRec mesh = LoadObjMesh(path, &error);
+        if (mesh.IsEmpty())
+          return ui::ShowMessage(*this, "3D Mesh",
+                                 "Unable to load this OBJ file.\n\n" + std::string(ObjProblem(error)));
+        meshes_[kBuiltinMeshes] = std::move(mesh);
+        objName_ = std::string(TruncateUtf8(std::filesystem::path(path).filename().string(), kMaxObjNameBytes));
+        settings_.useObjMesh = true;
+        SetDirty();
+      });
 }
 
 void KVWtEditor::ApplyHarmonics() {

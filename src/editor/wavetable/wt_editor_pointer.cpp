@@ -38,11 +38,13 @@ void KVWtEditor::OnMouseDown(const ui::MouseEvent& event) {
       if (region->enabled) StartSlider(region->slider, region->rect, event.pos.x);
       return FollowSession();
     }
-    if (region->enabled && region->action) {
-      region->action();
-      // A right click on a layer row selects the layer and opens its menu.
-      if (event.IsRight() && region->layer >= 0) ShowLayerMenu(event.pos);
+    // A right click anywhere on a layer row, its icons too, selects the layer and opens its menu.
+    if (const int layer = std::max(region->layer, region->iconOfLayer); event.IsRight() && layer >= 0) {
+      session_->SelectLayer(layer);
+      ShowLayerMenu(event.pos);
+      return FollowSession();
     }
+    if (region->enabled && region->action) region->action();
     return FollowSession();
   }
   PressViews(event);

@@ -96,11 +96,13 @@ WtRegions WtLayersPage::Regions(const WtPageContext& page) {
                        kHelpVisible,
                        [&session, index] { session.ToggleLayerVisible(index); },
                        WtRegionLook::Plain});
+    regions.back().iconOfLayer = index;
     regions.push_back({{rect.left + 21, rect.top, rect.left + 35, rect.bottom},
                        {},
                        kHelpLock,
                        [&session, index] { session.ToggleLayerLock(index); },
                        WtRegionLook::Plain});
+    regions.back().iconOfLayer = index;
   }
   const WtCommand buttons[] = {WtCommand::DuplicateLayer, WtCommand::MoveLayerUp, WtCommand::MoveLayerDown,
                                WtCommand::MergeDown, WtCommand::DeleteLayer};

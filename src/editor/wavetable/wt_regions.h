@@ -32,6 +32,8 @@ struct WtRegion {
   bool dimmed = false;
   /// The colour that fills a selected toggle of its own family, as each generator and preset has; else the editor's.
   std::optional<ui::Color> accent;
+  /// The layer whose visibility or lock icon this is: the left button toggles, the right one opens the row's menu.
+  int iconOfLayer = -1;
 };
 
 using WtRegions = std::vector<WtRegion>;

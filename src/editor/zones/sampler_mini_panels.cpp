@@ -7,8 +7,11 @@
 #include "editor/links/param_edits.h"
 #include "editor/pages/control_tags.h"
 #include "editor/widgets/knob.h"
+#include "files/instruments/stored_path.h"
 #include "model/note_names.h"
 #include "model/params/param_info.h"
+#include "model/params/param_values.h"
+#include "plugin/instruments/orchestra.h"
 #include "plugin/sampler_edit/sampler_editing.h"
 #include "plugin/session/sampler_store.h"
 #include "ui/canvas.h"
@@ -309,6 +312,28 @@ void TweakPortal::Draw(ui::Canvas& canvas) const {
 
 // --- Name label.
 
+namespace {
+
+/// The file name without its folder and without what follows its last point.
+std::string FileStem(std::string_view path) {
+  const std::string_view name = FileNameOf(path);
+  return std::string(name.substr(0, std::min(name.rfind('.'), name.size())));
+}
+
+}  // namespace
+
+std::string PlayingInstrumentName(const PageLinks& links) {
+  if (links.orchestra && links.values && links.orchestra->IsActive()) {
+    const int section = links.values->GetInt(kSampSection), articulation = links.values->GetInt(kSampArticul);
+    if (const std::string path = links.orchestra->GetArticulationPath(section, articulation); !path.empty())
+      return FileStem(path);
+    if (std::string name = links.orchestra->SectionName(section); !name.empty()) return name;
+  }
+  // The file's name stands for its whole path, which the line has no room for: shortened to fit, the path would lose
+  // its end, the very name that tells what plays.
+  return links.samplerStore ? links.samplerStore->SourceName() : std::string();
+}
+
 SamplerNameLabel::SamplerNameLabel(EditorContext& context) : Widget(context, {}) {
   SetTag(TagOf(ControlTag::SamplerName));
 }
@@ -318,7 +343,7 @@ std::string SamplerNameLabel::Name() const {
   if (!links.samplerStore || !links.sampler) return "(no sample)";
   // With the keyboard cleared, the sample that stays on the view is still named.
   if (!links.sampler->Zones().MappedKeys() && !links.samplerStore->Own().sample) return "(no sample)";
-  const std::string name = links.samplerStore->SourceName();
+  const std::string name = PlayingInstrumentName(links);
   return name.empty() ? "(no sample)" : name;
 }
 

@@ -23,8 +23,14 @@ struct SamplerMiniPanels {
   static constexpr int kNameLabel = 7;
 };
 
-/// The name of the file that the sampler plays. When the file holds several instruments, as a SoundFont's presets, it
-/// shows a chevron, and a click lists them to load another.
+struct PageLinks;
+
+/// The name of what the sampler plays: with an orchestral library, the file of the chosen section's articulation
+/// without its folder and extension, else the section's name; otherwise the file's name; empty for nothing.
+std::string PlayingInstrumentName(const PageLinks& links);
+
+/// The name of what the sampler plays (see PlayingInstrumentName). When the file holds several instruments, as a
+/// SoundFont's presets, it shows a chevron, and a click lists them to load another.
 class SamplerNameLabel final : public Widget {
  public:
   static constexpr float kChevronWidth = 13;

@@ -21,9 +21,11 @@ Float8 ShapeRouteValue(Float8 value, const RouteShape& shape, Float8 range);
 /// A remap curve at `x` (-1..1): below 0 it is mirrored through its first point.
 float RemapCurve(float x, const RemapTable& table);
 
-/// True when an LFO's window leaves its routes to a wavetable position as they are: the window 0..1 exactly, or one
-/// whose two ends meet, which has no room to squeeze the swing into and would leave only a fixed offset.
-constexpr bool KeepsFullSwing(float low, float high) { return low == high || (low == 0 && high == 1); }
+/// True when an LFO's window leaves its routes to a wavetable position as they are: only the window 0..1 exactly. A
+/// window whose two ends meet pins the position there, and the global matrix follows the voices' rule in this: a
+/// narrowing window shrinks the swing smoothly towards nothing, and taking the closed one for the whole table would
+/// make that continuous control jump back to the full sweep at its last step.
+constexpr bool KeepsFullSwing(float low, float high) { return low == 0 && high == 1; }
 
 /// Squeezes an LFO's value into its range `low`..`high` (each 0..1), for a route to a wavetable position.
 /// `Value` is `float` or `Float8`.

@@ -12,7 +12,6 @@ namespace {
 
 constexpr float kSilentVelocity = 0.001f, kFallbackVelocity = 0.75f;
 constexpr int kFirstMpeMemberChannel = 2;
-constexpr int kUsualMpeBendRange = 48;
 constexpr float kCentsPerSemitone = 100;
 constexpr unsigned kAllOscillators = (1u << kVoiceOscillators) - 1;
 
@@ -202,7 +201,7 @@ float PolyTestVoice::NoteBendCents() const {
   if (mpeChannel_ < 1) return 0;
   const auto& ranges = group_->Params().performance.mpeBendRange;
   const int range = ranges[std::min<int>(mpeChannel_, std::ssize(ranges)) - 1];
-  return kCentsPerSemitone * channelBend_ * static_cast<float>(range > 0 ? range : kUsualMpeBendRange);
+  return kCentsPerSemitone * channelBend_ * static_cast<float>(range);
 }
 
 // A dormant oscillator reads nothing that is worked out for it alone here, so it is left out while the lanes are

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <limits>
 #include <string_view>
 
 /// On only for the text "1".
@@ -40,7 +41,9 @@ inline constexpr FlagPreference kShowChakra = {"showChakra"};
 inline constexpr NumberPreference kMultiCoreWorkers = {"multicoreWorkers", 0, 0, 15};
 inline constexpr NumberPreference kEngineQuality = {"engineQuality", 2, 0, 2};
 inline constexpr NumberPreference kTheme = {"theme", 0, 0, 6};
-inline constexpr NumberPreference kLastTab = {"lastTab", 0, 0, 7};
+/// Kept as written: the editor opens VOICE for a value it does not know, so 8 must not be read as 7.
+inline constexpr NumberPreference kLastTab = {"lastTab", 0, std::numeric_limits<int>::min(),
+                                              std::numeric_limits<int>::max()};
 /// 0 when the user has chosen none.
 inline constexpr NumberPreference kGuiScalePct = {"guiScalePct", 0, 0, 160};
 /// 0xRRGGBB, or -1 for none.

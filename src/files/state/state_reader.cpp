@@ -175,10 +175,13 @@ class BlockReader {
 Result<std::unique_ptr<SavedState>> ReadSavedState(ByteSpan chunk) {
   ByteReader in(chunk);
   const auto version = StateVersion::FromTag(in.ReadText(StateVersion::kNewestTag.size()));
+  // Refused and reported rather than passed over, because passing over leaves the sound as it was while the host
+  // takes the project for restored.
   if (!version || chunk.size() < kSmallestChunkBytes) return Error{"not a saved sound of a known version"};
 
   auto state = std::make_unique<SavedState>();
   BlockReader(in, *version, *state).ReadAll();
+  // Refused whole, because the blocks before a cut with defaults behind them are a sound that nobody saved.
   if (!in.Ok()) return Error{"the saved sound is damaged or cut short"};
   const Result<std::size_t> trailerAt = ReadParamFooter(chunk, in.Position(), *version, state->params);
   if (!trailerAt) return trailerAt.GetError();

@@ -8,9 +8,11 @@
 #include "model/params/param_text.h"
 
 // Typed text is refused, and the parameter left as it was, whenever it means nothing for that parameter: a name that
-// none of its values shows, a unit that its display does not show ("2 kHz" for a time, "40 %" for a plain number), or
-// a number followed by anything else ("12 volts", "5e"). Nothing falls back to the number that such a text starts
-// with, nor to a choice's first value: either would report a change that nobody asked for as a success.
+// none of its values shows, a unit that is neither the parameter's label nor one that its display shows ("2 kHz" for
+// a time, "40 %" for a plain number without a label), or a number followed by anything else ("12 volts", "5e").
+// Nothing falls back to the number that such a text starts with, nor to a choice's first value: either would report a
+// change that nobody asked for as a success. A number followed by the label is the number alone, as hosts show the
+// label beside the value as its unit ("500 ms" on a knob that shows "500" with the label "ms").
 
 namespace {
 
@@ -82,6 +84,17 @@ class DisplaySearch {
   UnitKind kind_;
 };
 
+/// The number that `typed` (trimmed, lower case) holds in front of the parameter's label, or nothing where it does not
+/// end with the label or what comes before it is no plain number.
+std::optional<std::string> NumberBeforeLabel(const ParamInfo& info, std::string_view typed) {
+  const std::string label = TrimLower(info.label);
+  if (label.empty() || !typed.ends_with(label)) return std::nullopt;
+  std::string number(Trim(typed.substr(0, typed.size() - label.size())));
+  const std::optional<NumberWithUnit> read = ParseNumberWithUnit(number);
+  if (!read || read->kind != UnitKind::None) return std::nullopt;
+  return number;
+}
+
 bool IsReadByShownTexts(const ParamInfo& info) {
   return info.kind != ParamKind::Double && info.max - info.min <= kMostShownValues;
 }
@@ -128,9 +141,13 @@ std::optional<double> ParamValueFromText(ParamId id, std::string_view text, cons
   const ParamInfo& info = GetParamInfo(id);
   const std::string typed = TrimLower(text);
   if (typed.empty()) return std::nullopt;
-  std::optional<double> value =
-      IsReadByShownTexts(info) ? ValueShowing(info, typed, context) : ValueOfNumber(info, text, typed, context);
+  const auto read = [&](std::string_view asTyped, std::string_view tidy) {
+    return IsReadByShownTexts(info) ? ValueShowing(info, tidy, context) : ValueOfNumber(info, asTyped, tidy, context);
+  };
+  std::optional<double> value = read(text, typed);
   if (!value) value = ValueListed(info, text);
+  if (const std::optional<std::string> beforeLabel = NumberBeforeLabel(info, typed); !value && beforeLabel)
+    value = read(*beforeLabel, *beforeLabel);
   if (!value) return std::nullopt;
   return info.Constrain(*value);
 }

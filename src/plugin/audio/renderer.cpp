@@ -35,6 +35,8 @@ Renderer::Renderer(const ParamValues& values, kvnode::Engine& engine, Performanc
 void Renderer::Reset(const ProcessSetup& setup) {
   const kvnode::ScopedNoDenormals noDenormals;
   const bool changed = setup.sampleRate != sampleRate_ || setup.maxBlockFrames != preparedBlockFrames_;
+  // The output fades in after a prepare only when this reset cut sound, because the fade is there to hide that cut:
+  // after silence it would only soften the first 10 ms of the next note.
   const bool cutsSound = changed && engine_.IsActive();
   // The sampler's voices play on at a new rate, and their keys are still down.
   const bool keepsKeys = sampleRate_ > 0 && setup.sampleRate != sampleRate_;

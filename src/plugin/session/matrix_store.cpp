@@ -1,7 +1,6 @@
 #include "plugin/session/matrix_store.h"
 
 #include "model/params/param_families.h"
-#include "platform/user_folders.h"
 
 namespace {
 
@@ -25,10 +24,7 @@ kvnode::CustomUnisonTable TableOf(const UnisonCurve& curve) {
 }  // namespace
 
 MatrixStore::MatrixStore(const ParamValues& values, kvnode::EngineInputs& inputs, ArpTracks& arps)
-    : values_(values),
-      inputs_(inputs),
-      arps_(arps),
-      keepSolo_(platform::EnvironmentValue("KVX_ARPSOLO_KEEP").has_value()) {
+    : values_(values), inputs_(inputs), arps_(arps) {
   Apply(*std::make_unique<MatrixState>());
 }
 
@@ -66,9 +62,8 @@ void MatrixStore::Apply(const MatrixState& matrix) {
   for (int lfo = 0; lfo < kSavedLfos; ++lfo) inputs_.lfoShapes[lfo].Set(matrix.lfoShapes[lfo]);
   for (int arp = 0; arp < kNumArps; ++arp) {
     ArpTrack& track = arps_.arp[arp];
-    const int solo = track.bank.soloPattern;
+    // The solo slot comes with the sound, as every other part of the bank does: nothing keeps the one before.
     track.bank = matrix.arps[arp];
-    if (keepSolo_) track.bank.soloPattern = solo;
     track.transport.keySwitchAssign = ArpTransport::kNone;
     track.transport.moveRequest = ArpSlotMove{};
   }

@@ -37,8 +37,6 @@ class MatrixStore {
   const ParamValues& values_;
   kvnode::EngineInputs& inputs_;
   ArpTracks& arps_;
-  /// With `KVX_ARPSOLO_KEEP` in the environment as the instance starts, a sound that comes in keeps the solo slot.
-  const bool keepSolo_;
   mutable std::mutex mutex_;
   DrawnSources drawn_;
 };

@@ -18,7 +18,8 @@ class EditRun {
     Clock::time_point time;
   };
 
-  /// One drag is one step however long it lasts, also where it rests for longer than the pause between its edits.
+  /// One drag is one step however long it lasts, also where it rests for longer than the pause between its edits,
+  /// because it is one gesture from press to release, and one undo should take it back whole.
   bool IsContinuedBy(const Edit& edit) const {
     if (!last_) return false;
     if (edit.drag && edit.drag == last_->drag) return true;

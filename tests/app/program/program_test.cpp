@@ -21,7 +21,7 @@
 namespace app {
 namespace {
 
-TEST(Program, SavesAScreenshotOrSaysThatItCouldNot) {
+TEST(Program, SavesAScreenshotOrEndsWithAFailingStatusAndNoMessage) {
   test::HoldDisplay();
   const test::TempFolder folder;
   test::SetEnvironment("XDG_CONFIG_HOME", folder.Path());
@@ -29,6 +29,9 @@ TEST(Program, SavesAScreenshotOrSaysThatItCouldNot) {
     return test::ChildProcess({OSTRALUNE_PROGRAM, "--screenshot", path}, folder / "log").Wait();
   };
   EXPECT_EQ(run(folder / "no such folder/shot.png"), 1);
+  if (const Result<Bytes> log = platform::ReadFile(folder / "log")) {
+    EXPECT_EQ(AsText(*log).find("screenshot"), std::string_view::npos) << AsText(*log);
+  }
   ASSERT_EQ(run(folder / "my shot.png"), 0);
 
   const Result<Bytes> file = platform::ReadFile(folder / "my shot.png");

@@ -596,6 +596,40 @@ TEST_F(FxRack, TheChainShowsEveryMovableEffectAndAChipSwitchesItOrMovesIt) {
   EXPECT_LT(Card(front).rect.top, Card(back).rect.top);
 }
 
+// Each chip is drawn in its effect's own colour, as the effect's card is, so that the chain reads at a glance.
+TEST_F(FxRack, ALitChipIsDrawnInItsEffectsColour) {
+  Set(kOsc1ToDelay, 1);
+  Set(kOsc1ToReverb, 1);
+  Set(kOsc1ToDist, 1);
+  user.Frame();
+  const editor::ChainStrip& chain = *Rack().Chain();
+  const std::vector<FxId> chips = chain.ChipOrder();
+  const int count = static_cast<int>(chips.size());
+  const ui::Image shot = user.Screenshot("fx-chain-chips");
+  const float scale = static_cast<float>(shot.width) / editor->GetScene().Bounds().Width();
+  // How near the chip's nearest pixel comes to a colour: the sum of the three channels' differences.
+  const auto nearest = [&](const ui::Rect& rect, ui::Color colour) {
+    int best = 3 * 255;
+    for (int y = static_cast<int>(rect.top * scale); y < static_cast<int>(rect.bottom * scale); ++y)
+      for (int x = static_cast<int>(rect.left * scale); x < static_cast<int>(rect.right * scale); ++x) {
+        const ui::Color pixel = shot.At(x, y);
+        best =
+            std::min(best, std::abs(pixel.r - colour.r) + std::abs(pixel.g - colour.g) + std::abs(pixel.b - colour.b));
+      }
+    return best;
+  };
+  for (const FxId id : {FxId::Delay, FxId::Reverb, FxId::Distortion}) {
+    const auto at = static_cast<int>(std::ranges::find(chips, id) - chips.begin());
+    const ui::Rect chip = chain.ChipRect(at, count);
+    EXPECT_LT(nearest(chip, editor::FindFxCard(id)->chipColour), 20) << editor::FindFxCard(id)->chip;
+    for (const FxId other : {FxId::Delay, FxId::Reverb, FxId::Distortion}) {
+      if (other == id) continue;
+      EXPECT_GT(nearest(chip, editor::FindFxCard(other)->chipColour), 45)
+          << editor::FindFxCard(id)->chip << " in " << editor::FindFxCard(other)->chip << "'s colour";
+    }
+  }
+}
+
 TEST_F(FxRack, ACardsTitleShowsItsSwitchWhicheverControlMovesIt) {
   Set(kOsc1ToDelay, 1);
   const editor::ChainStrip& chain = *Rack().Chain();

@@ -60,6 +60,21 @@ class InstrumentBrowserTest : public test::EditorRig {
   InstrumentBrowser* browser = nullptr;
 };
 
+TEST(InstrumentBrowserPathLine, ALongLineKeepsItsLastLetters) {
+  const struct {
+    std::string_view line;
+    float browserWidth;
+    std::string_view shown;
+  } cases[] = {
+      {"/Instruments/Strings/Violin", 400, "…ts/Strings/Violin"},  // room for 18 letters: 17 kept
+      {"/Strings/Violin/Solo", 400, "…rings/Violin/Solo"},
+      {"/Strings/Violin/So", 400, "/Strings/Violin/So"},  // 18 letters fit
+      {"/Bässe/Kontrabass", 100, "…trabass"},             // never fewer than 8, counted in letters
+      {"/Bässe/Kontrabässe", 100, "…rabässe"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(editor::ShortenedPathLine(c.line, c.browserWidth), c.shown) << c.line;
+}
+
 TEST_F(InstrumentBrowserTest, AClickOpensAFolderAndLoadsAnInstrumentWithItsZones) {
   ASSERT_EQ(browser->List().Rows().size(), 2u);  // Strings, Kick.wav
   user.Screenshot("browser-folder");

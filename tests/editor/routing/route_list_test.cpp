@@ -3,7 +3,9 @@
 #include <clocale>
 
 #include "editor/editor.h"
+#include "editor/modulation/modulation_host.h"
 #include "editor/routing/route_list.h"
+#include "editor/routing/route_rows.h"
 #include "editor/theme/palette.h"
 #include "model/routes/mod_dests.h"
 #include "plugin/make_plug.h"
@@ -92,6 +94,31 @@ TEST_F(RouteTable, DraggingTheAmountMovesItByThreeQuartersPerHundredPixelsAsOneU
   const int before = Synth().History().Count();
   user.Drag(from, from + ui::Point(0, 40));
   EXPECT_EQ(Synth().History().Count(), before) << "a drag that changed nothing records nothing";
+}
+
+TEST_F(RouteTable, AnEditThatCanChangeNothingRecordsNoUndoStep) {
+  kvmoddrag::PluginModulation modulation(Synth());
+  editor::RouteRows rows(&modulation, nullptr, nullptr);
+  const int steps = Synth().History().Count();
+  rows.ClearRoutes();
+  EXPECT_EQ(Synth().History().Count(), steps) << "a clear of an empty matrix";
+  Routes().AddMatrixSlot(ModSourceId::Lfo1, ModDestId::Filter1Cutoff, 0.5f);
+  const int withRoute = Synth().History().Count();
+  for (const int stale : {-1, 1, 5}) {
+    rows.SetAmount(stale, 0.2f);
+    rows.SetSource(stale, ModSourceId::Lfo2);
+    rows.SetBipolar(stale, true);
+    rows.SetRemap(stale, 3);
+    rows.ToggleDisabled(stale);
+    rows.SetDepth(stale, ModSourceId::ModWheel, 0.5f);
+    rows.Delete({.routeIndex = stale});
+  }
+  EXPECT_EQ(Synth().History().Count(), withRoute) << "edits of a route that is not there";
+  EXPECT_EQ(Routes().ModRouteCount(), 1);
+  EXPECT_EQ(Routes().GetModRoute(0).amount, 0.5f);
+  rows.SetAmount(0, 0.2f);
+  EXPECT_EQ(Synth().History().Count(), withRoute + 1);
+  EXPECT_EQ(Routes().GetModRoute(0).amount, 0.2f);
 }
 
 TEST_F(RouteTable, TheCellsOfARowToggleWhatTheyShowAndOnlyWhereItMeansSomething) {

@@ -1617,6 +1617,26 @@ TEST_F(SamplerPage, AnInstrumentOfTheLibraryIsNamedByItsFileWhenTheSoundComesBac
   EXPECT_EQ(Synth().Editing().Exports().LoadedSourceStem(), "One");
 }
 
+// With an orchestral library, the line names the articulation's file of the section that plays, and the view too.
+TEST_F(SamplerPage, AnOrchestralLibraryIsNamedByTheSectionThatPlays) {
+  WriteLoop();
+  const std::string region = "<region> sample=../../loop.wav lokey=0 hikey=127 pitch_keycenter=";
+  folder.Write("Strings/Cellos/Cellos Long.sfz", region + "60");
+  folder.Write("Strings/Violins/Violins Sustain.sfz", region + "61");
+  folder.Write("Strings/Violins/Violins Pizz.sfz", region + "62");
+  ASSERT_EQ(Synth().Instruments().LoadFolder(folder / "Strings"), 2);
+  Settle();
+  const auto* label = dynamic_cast<const editor::SamplerNameLabel*>(
+      editor->GetScene().Root().FindByTag(editor::TagOf(editor::ControlTag::SamplerName)));
+  ASSERT_TRUE(label);
+  EXPECT_EQ(label->Name(), "Cellos Long");
+  host.Set(kSampSection, 1);
+  host.Flush();
+  Settle();
+  EXPECT_EQ(label->Name(), "Violins Sustain");
+  EXPECT_EQ(View().Name(), "Violins Sustain");
+}
+
 TEST_F(SamplerPage, ClearingTheKeyboardKeepsTheSampleItsPiecesAndItsName) {
   DropAndCut("Equal", "Chop into 4 equal pieces", 4);
   user.Click(*Section().Button("Clear Kbd"));

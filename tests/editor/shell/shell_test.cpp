@@ -645,7 +645,7 @@ TEST_F(Shell, AfterACrashTheFirstEditorToOpenAsksOnceWhetherToReportIt) {
 }
 
 TEST_F(Shell, ClosingRemembersThePageShown) {
-  for (const auto& [last, page] : {std::pair{0, 0}, {1, 1}, {2, 2}, {3, 3}, {7, 3}}) {
+  for (const auto& [last, page] : {std::pair{8, 0}, {40, 0}, {-1, 0}, {0, 0}, {1, 1}, {2, 2}, {3, 3}, {7, 3}}) {
     (void)Stored().Set(preference::kLastTab, last);
     user.reset();
     editor = std::make_unique<Editor>(Synth());

@@ -9,6 +9,7 @@
 #include "editor/keys/mini_keys.h"
 #include "editor/keys/octave_button.h"
 #include "editor/keys/wheel.h"
+#include "editor/oscillator/osc_wave_display.h"
 #include "editor/shell/param_tooltips.h"
 #include "editor/shell/shell_rig.h"
 #include "editor/shell/tooltip_overlay.h"
@@ -21,11 +22,13 @@
 #include "editor/widgets/knob.h"
 #include "editor/widgets/tab_strip.h"
 #include "editor/zones/pad_grid.h"
+#include "files/audio/wav_writer.h"
 #include "files/library/preference_keys.h"
 #include "model/params/param_info.h"
 #include "plugin/make_plug.h"
 #include "plugin/ostralune.h"
 #include "support/library_fixture.h"
+#include "support/temp_folder.h"
 #include "support/ui/ui_driver.h"
 
 namespace {
@@ -363,6 +366,34 @@ TEST_F(SimpleViewInEditor, TheHeaderSwitchesTheWindowBetweenThePagesAndTheSimple
   EXPECT_TRUE(Overlay().IsShown());
   EXPECT_TRUE(Controls().pages.Page(Controls().pages.Shown()).IsHidden());
   Choose(editor::KVModeBtn::kFullTag);
+}
+
+// Its wave displays show and choose; a sound dropped on one is not taken as the oscillator's, as on the VOICE page.
+TEST_F(SimpleViewInEditor, ItsWaveDisplaysImportNoDroppedFile) {
+  const TempFolder folder;
+  DecodedAudio tone;
+  for (int i = 0; i < 4410; ++i) tone.left.push_back(0.5f * std::sin(i * 0.0627f));
+  ASSERT_TRUE(WriteWavFile(folder / "Tone.wav", tone, WavDepth::Int16));
+  Choose(editor::KVModeBtn::kSimpleTag);
+  user->Frame();
+  const std::vector<editor::OscWaveDisplay*> simple = Overlay().All<editor::OscWaveDisplay>();
+  ASSERT_FALSE(simple.empty());
+  const double waves[] = {host.Get(kWaveform), host.Get(kOsc2Wave), host.Get(kOsc3Wave)};
+  for (editor::OscWaveDisplay* display : simple) {
+    if (display->IsHidden()) continue;
+    EXPECT_FALSE(display->ImportsFiles());
+    user->Drop({folder / "Tone.wav"}, display->Body().Centre());
+    EXPECT_FALSE(display->ChoosingImport());
+    user->Frame();
+  }
+  EXPECT_EQ(host.Get(kWaveform), waves[0]);
+  EXPECT_EQ(host.Get(kOsc2Wave), waves[1]);
+  EXPECT_EQ(host.Get(kOsc3Wave), waves[2]);
+  Choose(editor::KVModeBtn::kFullTag);
+  for (editor::OscWaveDisplay* display : editor->GetScene().Root().All<editor::OscWaveDisplay>()) {
+    const bool voicePage = std::ranges::find(simple, display) == simple.end();
+    EXPECT_EQ(display->ImportsFiles(), voicePage);
+  }
 }
 
 TEST_F(SimpleViewInEditor, AKnobExplainsTheParameterItShowsNow) {

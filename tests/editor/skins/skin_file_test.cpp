@@ -14,6 +14,8 @@ using enum SkinRole;
 
 TEST(SkinFile, TheReaderTakesWhatItKnowsAndPassesOverTheRest) {
   const std::string longName(100, 'n');
+  // 63 bytes and then a two-byte letter: the letter would end past the 64th byte.
+  const std::string accentedName = std::string(63, 'n') + "\xC3\xA9" + "tail";
   const struct {
     const char* what;
     std::string text;
@@ -27,6 +29,8 @@ TEST(SkinFile, TheReaderTakesWhatItKnowsAndPassesOverTheRest) {
       {"Windows line ends", "Ostralune skin 1\r\nname=Night\r\ntheme=4\r\nknobRing=28a050\r\n",
        SkinFile{"Night", 4, {{KnobRing, 0x28A050}}}},
       {"a long name", "Ostralune skin 1\nname=" + longName + "\n", SkinFile{longName.substr(0, 64), -1, {}}},
+      {"a long name cut before a whole letter", "Ostralune skin 1\nname=" + accentedName + "\n",
+       SkinFile{std::string(63, 'n'), -1, {}}},
       {"bad colours", "Ostralune skin 1\nknobRing=#28A050\npanel=28A0500\nmoon=123456\ntext=GGGGGG\n", SkinFile{}},
       {"any order, the last wins",
        "Ostralune skin 1\ntext=111111\ntheme=-2x\nname=B\nno equals\ntext=222222\nname=C\ntheme=5\n",

@@ -30,6 +30,7 @@
 #include "editor/voice/voice_geometry.h"
 #include "editor/voice/x_morph_selector.h"
 #include "editor/widgets/dropdown.h"
+#include "editor/widgets/frames.h"
 #include "editor/widgets/knob.h"
 #include "editor/widgets/multi_check.h"
 #include "editor/widgets/slider.h"
@@ -797,22 +798,66 @@ TEST_F(VoicePage, EachChoiceIsReachableByItsTabsAndReadsThePagesOwnNames) {
   }
 }
 
-TEST_F(VoicePage, TheFilterAndLfoListsDrawAPictureBesideEachRow) {
+// The filter's envelope row stands in two framed groups: its amount and stages, then its sustain, release and attack
+// curve; each frame holds its knobs whole and no other.
+TEST_F(VoicePage, TheFilterEnvelopeRowIsFramedInItsGroups) {
+  Relayout();
+  std::vector<const editor::GroupFrame*> frames;
+  for (const editor::GroupFrame* frame : Page().All<editor::GroupFrame>())
+    if (!frame->IsHidden() && !frame->Bounds().IsEmpty()) frames.push_back(frame);
+  ASSERT_EQ(frames.size(), 2u);
+  const std::vector<ParamId> groups[] = {
+      {kFilterIds.keyTrack[0], kFilterIds.envAmount[0], kFilterIds.envDelay[0], kFilterIds.envAttack[0],
+       kFilterIds.envHold[0], kFilterIds.envDecay[0]},
+      {kFilterIds.envSustain[0], kFilterIds.envRelease[0], kFilterIds.envAttackPower[0]}};
+  for (size_t g = 0; g < 2; ++g) {
+    for (ui::Control* control : Reachable()) {
+      const bool inGroup = std::ranges::find(groups[g], control->Param()) != groups[g].end();
+      const bool inside = inGroup ? frames[g]->Bounds().Contains(control->Bounds())
+                                  : frames[g]->Bounds().Contains(control->Bounds().Centre());
+      EXPECT_EQ(inside, inGroup) << control->Param();
+    }
+  }
+}
+
+TEST_F(VoicePage, ItsListsDrawAPictureBesideEachRow) {
   const struct {
     ParamId id;
     int row, kind;
   } cases[] = {
-      {kFilterIds.type[0], 0, 37},  {kFilterIds.type[0], 1, 38}, {kFilterIds.type[0], 5, 84},
-      {kFilterIds.slope[0], 1, 40}, {kFilterIds.model[0], 0, 1}, {kFilterIds.model[0], 18, 115},
-      {kFilterIds.model[0], 24, 1}, {kLfoIds.shape[0], 0, 19},   {kLfoIds.shape[0], 8, 87},
-      {kPitchQuantize, 0, 0},
+      {kFilterIds.type[0], 0, 37},
+      {kFilterIds.type[0], 1, 38},
+      {kFilterIds.type[0], 5, 84},
+      {kFilterIds.slope[0], 1, 40},
+      {kFilterIds.model[0], 0, 1},
+      {kFilterIds.model[0], 18, 115},
+      {kFilterIds.model[0], 24, 1},
+      {kLfoIds.shape[0], 0, 19},
+      {kLfoIds.shape[0], 8, 87},
+      // The lists of the voice and quality settings.
+      {kVoiceMode, 0, 47},
+      {kVoiceMode, 2, 49},
+      {kNotePriority, 0, 50},
+      {kNotePriority, 4, 54},
+      {kOversample, 0, 54},
+      {kOversample, 4, 58},
+      {kWtInterp, 1, 64},
+      {kUnisonStack, 0, 41},
+      {kUnisonStack, 9, 31},
+      {kAudioInMode, 0, 66},
+      {kAudioInMode, 8, 72},
+      {kPitchQuantize, 0, 32},
+      {kPitchQuantize, 8, 36},
+      {kPitchQuantize, 11, 77},
+      {kQuantizeRoot, 11, 80},
+      {kCompKey, 1, 74},
   };
   Relayout();
   for (const auto& c : cases) {
-    // The LFO's display is bound to its shape too.
+    // The LFO's display is bound to its shape too; the audio input's mode shows only with its strip.
     editor::Dropdown* dropdown = nullptr;
-    for (ui::Control* control : Reachable())
-      if (control->Param() == c.id && !dropdown) dropdown = dynamic_cast<editor::Dropdown*>(control);
+    for (editor::Dropdown* each : Page().All<editor::Dropdown>())
+      if (each->Param() == c.id && !dropdown) dropdown = each;
     ASSERT_NE(dropdown, nullptr) << c.id;
     EXPECT_EQ(dropdown->GlyphKind(c.row), c.kind) << c.id << " row " << c.row;
   }

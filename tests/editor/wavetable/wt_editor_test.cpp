@@ -76,6 +76,36 @@ TEST_F(WtEditorWindow, NoTwoElementsOfAPageOverlapAndEachTakesItsOwnClick) {
   }
 }
 
+TEST_F(WtEditorWindow, ARightClickOnALayersIconsOpensItsMenuAndTheLeftButtonToggles) {
+  Wt().Open(0);
+  Session().AddLayer(std::vector<float>(kWtTableSamples, 0.5f), LayerKind::Generate, 4, false, {}, 1);
+  Session().AddLayer(std::vector<float>(kWtTableSamples, 0.2f), LayerKind::Shape, 1, false, {}, 1);
+  Wt().SetPage(WtEditorPage::Layers);
+  user.Frame();
+  const auto icon = [&](int layer, int which) {
+    int seen = 0;
+    for (const editor::WtRegion& region : Wt().Regions())
+      if (region.iconOfLayer == layer && seen++ == which) return region.rect.Centre();
+    ADD_FAILURE() << "no icon " << which << " of layer " << layer;
+    return ui::Point{};
+  };
+  for (const int which : {0, 1}) {
+    Session().SelectLayer(1);
+    user.RightClick(icon(0, which));
+    EXPECT_EQ(Session().SelectedLayer(), 0) << which;
+    EXPECT_TRUE(Session().Layers()[0].visible) << which;
+    EXPECT_FALSE(Session().Layers()[0].locked) << which;
+    ASSERT_NE(user.OpenMenu(), nullptr) << which;
+    user.PressKey(ui::Key::Escape);
+    ASSERT_EQ(user.OpenMenu(), nullptr);
+  }
+  user.Click(icon(0, 0));
+  EXPECT_FALSE(Session().Layers()[0].visible);
+  user.Click(icon(0, 1));
+  EXPECT_TRUE(Session().Layers()[0].locked);
+  EXPECT_EQ(user.OpenMenu(), nullptr);
+}
+
 TEST_F(WtEditorWindow, BuildsATableFromTheWindowAndUndoesItStepByStep) {
   Wt().Open(0);
   user.Frame();

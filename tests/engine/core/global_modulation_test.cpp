@@ -74,8 +74,8 @@ TEST(GlobalMatrix, AnLfoWindowSqueezesOnlyItsRoutesToAWavetablePosition) {
   const auto [probeLow, probeHigh] = extents(0.25, 0.5, kProbe);
   EXPECT_NEAR(probeHigh - probeLow, high - low, 1e-5) << "other destinations take the whole swing";
   const auto [closedLow, closedHigh] = extents(0.4, 0.4, ModDestId::Osc1WtPosition);
-  EXPECT_EQ(closedLow, low) << "a window whose ends meet squeezes nothing";
-  EXPECT_EQ(closedHigh, high);
+  EXPECT_EQ(closedLow, closedHigh) << "a window whose ends meet pins the position";
+  EXPECT_NEAR(closedLow, low + 0.4f * (high - low), 1e-5);
 }
 
 /// Two frames, the fundamental and then the octave: a position's share of the octave is the position.
@@ -108,15 +108,17 @@ Signal HeldPositions(double lfoStart, double lfoEnd) {
   return positions;
 }
 
-TEST(LfoWindows, OneWhoseEndsMeetLeavesAHeldNoteTheWholeSweep) {
+TEST(LfoWindows, ANarrowingWindowShrinksAHeldNotesSweepToNothing) {
   const auto swing = [](const Signal& positions) {
     const auto [low, high] = std::ranges::minmax(positions);
     return high - low;
   };
   const float whole = swing(HeldPositions(0, 1));
   EXPECT_GT(whole, 0.9f);
-  EXPECT_NEAR(swing(HeldPositions(0.5, 0.5)), whole, 0.02f);
   EXPECT_NEAR(swing(HeldPositions(0.25, 0.75)), whole / 2, 0.05f) << "the lower half of the swing is below the table";
+  // The bipolar sweep of a window that starts halfway spans twice its width above the middle of the table.
+  for (const double width : {0.25, 0.1, 0.01, 0.001, 0.0})
+    EXPECT_NEAR(swing(HeldPositions(0.5, 0.5 + width)), whole * 2 * width, 0.02f) << width;
 }
 
 TEST(GlobalMatrix, VoicesSmoothTheirRoutesOverTheSetTimeAtAnyRate) {

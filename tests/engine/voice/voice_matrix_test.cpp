@@ -246,7 +246,9 @@ TEST(VoiceMatrix, AnLfoSweepsTheWavetablePositionWithinItsWindow) {
   const float full = swing(0, 1);
   ASSERT_GT(full, 0.9f);
   EXPECT_NEAR(swing(0.25f, 0.5f), full / 4, 0.01f);
-  EXPECT_NEAR(swing(0.4f, 0.4f), full, 1e-5f) << "a window whose ends meet keeps the whole swing";
+  // Narrowing the window shrinks the swing with it, down to none where its ends meet.
+  for (const float width : {0.5f, 0.1f, 0.01f, 0.001f, 0.0f})
+    EXPECT_NEAR(swing(0.5f, 0.5f + width), full * width, 1e-4f) << width;
 }
 
 TEST(VoiceMatrix, AnLfoStartsWhereItsTriggerModeSays) {

@@ -164,15 +164,16 @@ TEST_F(SessionTest, InitLeavesWhatANewInstanceHas) {
   EXPECT_TRUE(rig.Save() == fresh);
 }
 
-TEST_F(SessionTest, ASoundThatComesInEndsTheSoloUnlessTheInstanceWasToldToKeepIt) {
-  for (const bool keep : {false, true}) {
-    if (keep) test::SetEnvironment("KVX_ARPSOLO_KEEP", "1");
+// No setting of the instance or its environment keeps the slot soloed before.
+TEST_F(SessionTest, ASoundThatComesInEndsTheSolo) {
+  for (const bool keepAsked : {false, true}) {
+    if (keepAsked) test::SetEnvironment("KVX_ARPSOLO_KEEP", "1");
     PluginRig rig;
     test::SetEnvironment("KVX_ARPSOLO_KEEP", "");
     const Bytes fresh = rig.Save();
     rig.Plug().GetPerformance().Arps().arp[1].bank.soloPattern = 6;
     ASSERT_TRUE(rig.Restore(fresh));
-    EXPECT_EQ(rig.Plug().GetPerformance().Arps().arp[1].bank.soloPattern, keep ? 6 : ArpPatternBank::kNone) << keep;
+    EXPECT_EQ(rig.Plug().GetPerformance().Arps().arp[1].bank.soloPattern, ArpPatternBank::kNone) << keepAsked;
   }
 }
 

@@ -13,6 +13,8 @@ inline constexpr int kRandomHistoryLength = 16;
 /// The "Keytrack" source is 0 at the centre note and 1 a span above it.
 inline constexpr float kKeytrackCentre = 60, kKeytrackSpan = 67;
 inline constexpr int kNoteCounterPeriod = 16;
+/// Semitones of a full per-note bend on a channel whose range no controller has set.
+inline constexpr int kUsualMpeBendSemitones = 48;
 
 /// The pitch and the marks of each MIDI note.
 struct NoteTables {
@@ -58,8 +60,13 @@ struct PerformanceState {
   float mpePressure = 0;
   float mpeSlide = 0;  ///< -1..1.
 
-  /// Semitones of a full per-note bend, for MIDI channels 1 to 16; 0 stands for the usual 48.
-  std::array<int, 16> mpeBendRange{};
+  /// Semitones of a full per-note bend, for MIDI channels 1 to 16. A range set to 0 is kept: that channel's notes
+  /// do not bend.
+  std::array<int, 16> mpeBendRange = [] {
+    std::array<int, 16> ranges;
+    ranges.fill(kUsualMpeBendSemitones);
+    return ranges;
+  }();
 
   // Of the latest note.
   int lastNote = -1;

@@ -14,7 +14,6 @@ constexpr float kMaxKeyTrackDb = 96;
 constexpr float kVelocityFilterOctaves = 4;
 constexpr float kModWheelCutoffCents = 2400, kSlideCutoffCents = 2400;
 constexpr float kCutoffSmoothingSeconds = 0.0037f;
-constexpr int kUsualNoteBendSemitones = 48;
 constexpr float kVibratoHz = 5, kVibratoCents = 15, kVibratoDb = 0.5f, kShortestVibratoFadeSeconds = 0.05f;
 /// A vibrato no deeper than this is not played.
 constexpr float kLeastVibrato = 0.005f;
@@ -165,7 +164,7 @@ ZoneOffsets SamplerModulation::PerformanceOffsets(const Zone& zone, const Sample
   }
   if (IsMidiChannel(note_.channel)) {
     const int range = performance.mpeBendRange[note_.channel - 1];
-    offsets.pitchCents += expression_.bend * 100 * static_cast<float>(range > 0 ? range : kUsualNoteBendSemitones);
+    offsets.pitchCents += expression_.bend * 100 * static_cast<float>(range);
   }
   if (IsPerNote()) offsets.cutoffCents += (expression_.slide - 0.5f) * kSlideCutoffCents;
   return offsets;

@@ -23,6 +23,9 @@ class WarpStages {
 
  private:
   struct Stage {
+    // A type change fades by the smoothstep of every other change fade, whose ends are as flat as a raised cosine's and
+    // which never strays from it by more than 0.0101, and it takes the amount to the type's neutral point rather than
+    // to 0, at which a bipolar type is at its deepest and the fade would sweep through the whole effect.
     ChangeFade<WarpType> type;
     WarpType knobType = WarpType::Off;
     float target = 0;
