@@ -260,6 +260,11 @@ TEST_F(Overlays, EveryControlsTooltipNamesWhatLiesUnderThePointer) {
     sweep("effects scrolled " + std::to_string(scroll));
     user->Wheel({700, 500}, -3);
   }
+  // The simple view, whose knobs stand for the parameters that the sound uses.
+  user->Click(*scene.Find<editor::KVModeBtn>(editor::KVModeBtn::kSimpleTag));
+  const size_t before = seen.size();
+  sweep("simple view");
+  EXPECT_GT(seen.size(), before) << "the simple view shows controls of its own";
   EXPECT_GT(shown, 300u);
   std::string list;
   for (const std::string& fault : faults) list += fault + "\n";
