@@ -9,6 +9,7 @@
 
 #include "editor/browser/preset_browser.h"
 #include "editor/editor.h"
+#include "editor/fxdisplays/filter_popup.h"
 #include "editor/header/header_controls.h"
 #include "editor/header/history_button.h"
 #include "editor/header/preset_selector.h"
@@ -19,6 +20,9 @@
 #include "editor/skins/skin_editor.h"
 #include "editor/wavebrowser/wave_browser.h"
 #include "editor/wavetable/wt_editor.h"
+#include "editor/widgets/dropdown.h"
+#include "editor/widgets/multi_check.h"
+#include "editor/widgets/switches.h"
 #include "plugin/make_plug.h"
 #include "plugin/ostralune.h"
 #include "support/host/test_host.h"
@@ -156,6 +160,39 @@ TEST_F(OverlayKeys, EachOverlayLetsThePianoPlayUnlessItTakesWhatIsTyped) {
              editor->Context(), Synth().UserPreferences().Stored(), false, [](int) {}, [] {});
        },
        true},
+      {"drop-down list",
+       [&] {
+         for (const ui::Control* c : Controls().pages.Page(0).All())
+           if (dynamic_cast<const editor::Dropdown*>(c) && c->IsVisible() &&
+               scene.ControlAt(c->Bounds().Centre()) == c) {
+             ClickAt(c->Bounds().Centre());
+             break;
+           }
+         EXPECT_NE(dynamic_cast<editor::DropdownList*>(scene.TopPopup()), nullptr) << "no list opened";
+       },
+       [&] { closePopups(); }, true},
+      {"routing check list",
+       [&] {
+         for (const ui::Control* c : Controls().pages.Page(0).All())
+           if (const auto* multi = dynamic_cast<const editor::MultiCheck*>(c);
+               multi && multi->IsCompact() && c->IsVisible() && scene.ControlAt(c->Bounds().Centre()) == c) {
+             ClickAt(c->Bounds().Centre());
+             break;
+           }
+         EXPECT_NE(dynamic_cast<editor::MultiSelectPopup*>(scene.TopPopup()), nullptr) << "no list opened";
+       },
+       [&] { closePopups(); }, true},
+      {"floating filters",
+       [&] {
+         for (const ui::Control* c : Controls().pages.Page(0).All())
+           if (const auto* button = dynamic_cast<const editor::ActionButton*>(c);
+               button && button->Label() == "POP OUT" && c->IsVisible()) {
+             ClickAt(c->Bounds().Centre());
+             break;
+           }
+         EXPECT_NE(dynamic_cast<editor::TripleFilterPopup*>(scene.TopPopup()), nullptr) << "the filters did not float";
+       },
+       [&] { closePopups(); }, true},
       {"main menu", [&] { ClickAt(Controls().header.menu->Bounds().Centre()); }, [&] { closePopups(); }, false},
       {"message box", [&] { ui::ShowMessage(scene.Root(), "Ostralune", "A message"); }, [&] { closePopups(); }, false},
       {"question answered by the pointer only",
