@@ -123,16 +123,14 @@ UnisonPatternMemo::Key UnisonPatternMemo::KeyOf(const UnisonShape& shape) {
           std::bit_cast<std::uint32_t>(shape.power), shape.alternatePan, std::bit_cast<std::uint32_t>(shape.blend)};
 }
 
-UnisonPattern UnisonDisplayTable(const UnisonShape& shape, float detuneCents, float spread,
-                                 const UnisonPattern& drawn) {
+UnisonPattern UnisonDisplayTable(const UnisonShape& shape, float spread, const UnisonPattern& drawn) {
   const bool custom = shape.mode == DetuneMode::Custom;
   const UnisonPattern pattern = custom ? drawn : ComputeUnisonPattern(shape);
-  const float detuneScale = std::sqrt(Clamp01(detuneCents / 1200));
   const float panScale = custom ? 1 : Clamp01(spread);
   UnisonPattern table{};
   for (int copy = 0; copy < shape.count; ++copy)
-    table[copy] = {Clamp(pattern[copy].detune * detuneScale, -1.0f, 1.0f),
-                   Clamp(pattern[copy].pan * panScale, -1.0f, 1.0f), Clamp01(pattern[copy].gain)};
+    table[copy] = {Clamp(pattern[copy].detune, -1.0f, 1.0f), Clamp(pattern[copy].pan * panScale, -1.0f, 1.0f),
+                   Clamp01(pattern[copy].gain)};
   return table;
 }
 

@@ -64,8 +64,8 @@ class UnisonPatternMemo {
   UnisonPattern pattern_{};
 };
 
-/// The pattern as the unison editor shows it: detune scaled by the root of its share of an octave, pan by the spread,
-/// and everything within its range. `drawn` replaces the computed pattern in the custom mode.
-UnisonPattern UnisonDisplayTable(const UnisonShape& shape, float detuneCents, float spread, const UnisonPattern& drawn);
+/// The pattern as it plays, on the scale of the custom tables: detune as a share of the detune amount, pan scaled by
+/// the spread, and everything within its range. `drawn` replaces the computed pattern in the custom mode.
+UnisonPattern UnisonDisplayTable(const UnisonShape& shape, float spread, const UnisonPattern& drawn);
 
 }  // namespace kvnode

@@ -37,17 +37,16 @@ TEST(UnisonPattern, ModesSpaceTheirCopies) {
   EXPECT_EQ(UnisonVoiceOffset({Standard, 6, 1, true}, 3).pan, -1);
 }
 
-TEST(UnisonPattern, TheDisplayTableScalesAndLimits) {
-  const UnisonPattern table = UnisonDisplayTable({DetuneMode::Standard, 4}, 300, 0.5f, {});
+TEST(UnisonPattern, TheDisplayTableShowsWhatPlaysOnTheCustomScale) {
+  // Detune as the share of the detune amount that a copy plays, whatever the amount; pan narrowed by the spread.
+  const UnisonPattern table = UnisonDisplayTable({DetuneMode::Standard, 4}, 0.5f, {});
   EXPECT_NEAR(table[0].gain, 0.5547, 1e-4);
   EXPECT_NEAR(table[2].gain, 0.8321, 1e-4);
-  EXPECT_NEAR(table[2].detune, 0.5, 1e-6);
+  EXPECT_NEAR(table[2].detune, 1, 1e-6);
   EXPECT_NEAR(table[3].pan, -0.5, 1e-6);
   EXPECT_EQ(table[4], UnisonVoiceLayout{});
 
-  EXPECT_NEAR(std::abs(UnisonDisplayTable({DetuneMode::Standard, 5}, 2400, 1, {})[1].detune), 0.5, 1e-6)
-      << "two octaves of detune count as one";
-  const UnisonPattern single = UnisonDisplayTable({DetuneMode::Standard, 1}, 300, 1, {});
+  const UnisonPattern single = UnisonDisplayTable({DetuneMode::Standard, 1}, 1, {});
   EXPECT_EQ(single[0].gain, 1) << "the root of two, within range";
   EXPECT_EQ(single[1], UnisonVoiceLayout{});
 }

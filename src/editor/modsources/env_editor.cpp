@@ -693,8 +693,7 @@ void EnvelopeEditor::DrawMultiPoint(ui::Canvas& canvas) const {
     const auto clip = canvas.Clip(inner);
     DrawCurveBody(canvas, path, playhead_, inner, curve, {170, 95, false, 140, curve.b.WithAlpha(85), 2.6f, 1.5f});
     // Loop region between its two nodes.
-    if (nodes_.LoopOn() && nodes_.Has(nodes_.LoopEnd()) && nodes_.LoopStart() >= 0 &&
-        nodes_.LoopStart() < nodes_.LoopEnd()) {
+    if (nodes_.LoopPlays()) {
       DrawLoopRegion(canvas, Pal(), inner, plot.NodeToScreen(nodes_.Nodes()[static_cast<size_t>(nodes_.LoopStart())]).x,
                      plot.NodeToScreen(nodes_.Nodes()[static_cast<size_t>(nodes_.LoopEnd())]).x);
     }

@@ -12,7 +12,6 @@
 namespace editor {
 namespace {
 
-constexpr int kMultiPointMode = 1;
 constexpr int kCustomLfoShape = 5;  ///< "Custom" in the LFO's "Shape" menu.
 constexpr float kEnvWheelPixels = 26, kLfoWheelPixels = 28;
 
@@ -37,11 +36,8 @@ ShapeGrid ShapeLibraryPanel::Grid() const {
 }
 
 void ShapeLibraryPanel::OnVisibilityChanged(bool visible) {
+  // Showing the library changes nothing of the sound: only a loaded shape does.
   if (!visible) return;
-  ParamEdits* params = Context().Links().params;
-  const auto e = static_cast<size_t>(unit_);
-  if (family_ == Family::Envelope && params && params->Index(kEnvIds.mode[e]) != kMultiPointMode)
-    params->SetPlain(kEnvIds.mode[e], kMultiPointMode);
   if (Folder().empty()) Folder() = PreferredFolder();
   List();
 }
@@ -49,14 +45,6 @@ void ShapeLibraryPanel::OnVisibilityChanged(bool visible) {
 void ShapeLibraryPanel::List() {
   state_.Open(ListShapes(Folder(), family_ == Family::Envelope, family_ == Family::Lfo));
   SetDirty();
-}
-
-void ShapeLibraryPanel::Tick() {
-  // The drawn mode can leave under the panel: undo, automation or a preset. The panel goes with it.
-  const ParamEdits* params = Context().Links().params;
-  if (family_ == Family::Envelope && params &&
-      params->Index(kEnvIds.mode[static_cast<size_t>(unit_)]) != kMultiPointMode)
-    Close();
 }
 
 void ShapeLibraryPanel::Close() {
@@ -81,8 +69,8 @@ bool ShapeLibraryPanel::LoadEntry(int entry) {
   if (family_ == Family::Envelope) {
     EnvNodeList nodes = EnvNodeList::Pull(shapes->EnvelopeShape(unit_));
     if (!nodes.LoadShape(shape.preview)) return false;
-    shapes->StoreEnvelopeShape(unit_, nodes.Commit());
-    shapes->EnvelopeEdited();
+    // The nodes play in the drawn mode, which the loaded shape chooses.
+    shapes->LoadEnvelopeShape(unit_, nodes.Commit());
     return true;
   }
   // The drawing as it is now becomes the LFO's curve, and those very values are what the LFO shows and plays.

@@ -7,8 +7,8 @@ namespace editor {
 
 /// The shape library of one envelope or one LFO, which a page shows over the unit's editor: the drawings of a folder
 /// as tiles; a click loads one into the unit and closes the panel, as do its close box and, for an LFO, the right
-/// button. An envelope's library switches the envelope to its drawn mode when it opens, and closes whenever the
-/// envelope leaves that mode. The "Folder" button picks the folder for every window of the process.
+/// button. Opening it changes nothing of the sound; a shape loaded into an envelope puts the envelope in its drawn
+/// mode. The "Folder" button picks the folder for every window of the process.
 class ShapeLibraryPanel : public Widget {
  public:
   enum class Family { Envelope, Lfo };
@@ -16,7 +16,6 @@ class ShapeLibraryPanel : public Widget {
   ShapeLibraryPanel(EditorContext& context, const ui::Rect& bounds, Family family, int unit);
 
   void OnVisibilityChanged(bool visible) override;
-  void Tick() override;
   void Draw(ui::Canvas& canvas) const override;
   void OnMouseDown(const ui::MouseEvent& event) override;
   void OnMouseOver(const ui::MouseEvent& event) override;

@@ -145,11 +145,12 @@ void OscWaveDisplay::Refresh() {
   const double granularMix = params ? params->Plain(ids.granularMix[osc_]) : 0.0;
 
   // The sample that a sample source plays.
+  // A sample source without a sample plays nothing: it shows no table, and no frames of one.
+  sampleSource_ = params && IsSampleSource(params->Index(ids.source[osc_]));
   std::shared_ptr<const OscSampleSet> samples;
-  if (params && IsSampleSource(params->Index(ids.source[osc_])) && links.voiceSamples.osc)
-    samples = links.voiceSamples.osc(osc_);
+  if (sampleSource_ && links.voiceSamples.osc) samples = links.voiceSamples.osc(osc_);
   if (samples && samples->Count() == 0) samples.reset();
-  distinctFrames_ = FindDistinctFrames(samples.get());
+  distinctFrames_ = sampleSource_ ? samples && samples->Count() > 1 : FindDistinctFrames(nullptr);
   if (setPosDisabled && posDisabled_ != static_cast<int>(!distinctFrames_)) {
     posDisabled_ = !distinctFrames_;
     setPosDisabled(!distinctFrames_);
@@ -208,6 +209,7 @@ void OscWaveDisplay::Refresh() {
                              double(shapeType),
                              double(shapeAmount),
                              double(IsOn()),
+                             double(sampleSource_),
                              double(Bounds().Width() + 7 * Bounds().Height()),
                              double(notice_.size()),
                              double(links_.Signature()),
@@ -231,12 +233,11 @@ void OscWaveDisplay::Refresh() {
   const float share = static_cast<float>(at - lower);
   const OscSampleSet::Overview* overview =
       samples ? &samples->OverviewOf(samples->IndexAt(static_cast<float>(position_))) : nullptr;
-  playsSample_ = overview != nullptr;
   // Grains mixed into a table show it as a sound too: its start and end, its zoom and the grains over it.
-  sampleView_ = (overview || granularMix >= kLeastGranularMix) && !Shows3D();
+  sampleView_ = (sampleSource_ || granularMix >= kLeastGranularMix) && !Shows3D();
   // The spectral morph works on the whole cycle: the frame as the position crossfades it, through the spectrum and
   // back.
-  const bool spectral = !overview && spectralType > 0;
+  const bool spectral = !sampleSource_ && spectralType > 0;
   if (spectral) {
     static FrameTransform transform;
     static std::array<float, kWaveFrameSize> cycle;
@@ -264,6 +265,8 @@ void OscWaveDisplay::Refresh() {
           (*overview)[k] + ((*overview)[k + 1] - (*overview)[k]) * (at - static_cast<float>(k));
     }
     RenderOscillatorPreview(preview, osc_, curve_, false);
+  } else if (sampleSource_) {
+    curve_.fill(0);
   } else {
     // One cycle as the oscillator reads it, from the morphed frame where a morph is chosen: the spectral morph is the
     // oscillator's own, worked on the frame's spectrum, so the preview's likeness of it stays off. Then through its
@@ -297,7 +300,7 @@ void OscWaveDisplay::Refresh() {
     }
   }
   // A modulator whose table is still loading leaves the curve to be drawn again next frame.
-  if (!overview && !ApplyCrossModPreview(links, osc_, curve_)) hash_ = 0;
+  if (!sampleSource_ && !ApplyCrossModPreview(links, osc_, curve_)) hash_ = 0;
   for (float& v : curve_) v = std::clamp(v, -1.0f, 1.0f);
 
   if (overview && samples->Count() >= 2) {
@@ -309,16 +312,18 @@ void OscWaveDisplay::Refresh() {
     title_ = samples->Name();
   } else if (overview && !samples->Files().empty()) {
     title_ = platform::FromPath(platform::ToPath(samples->Files().front()).stem());
+  } else if (sampleSource_) {
+    title_.clear();  // no sample yet: the hint says how to load one
   } else if (wave == kEditorLiveWave && links.tables && !links.tables->OscTableName(osc_).empty()) {
     title_ = links.tables->OscTableName(osc_);  // the file that the oscillator's own table came from
   } else {
     title_ = links.wavetables ? links.wavetables->NameAt(wave) : BuiltinWaveName(wave);
   }
-  if (title_.empty()) title_ = "Sine";
+  if (title_.empty() && !sampleSource_) title_ = "Sine";
   // The frames that the position sweeps, when it sweeps less than the whole table. A single cycle has no frames to
   // sweep (its position slider is disabled), so it shows no range.
   rangeText_.clear();
-  if ((start != 0 || end != 1) && count > 1)
+  if ((start != 0 || end != 1) && count > 1 && !sampleSource_)
     rangeText_ = "Frm " + std::to_string(FrameNumberAt(count, start)) + "-" + std::to_string(FrameNumberAt(count, end));
 }
 

@@ -185,7 +185,7 @@ class OscWaveDisplay : public Widget {
   uint64_t hash_ = 0;
   View3D view3D_;
   bool sampleView_ = false;
-  bool playsSample_ = false;  ///< a sample source, which the arrows do not step through the library
+  bool sampleSource_ = false;  ///< loaded or not; the arrows step tables through the library, not samples
   /// The grains last drawn, and the count that told them apart from the ones before.
   GrainDots grains_;
   std::uint32_t grainsVersion_ = 0;

@@ -62,7 +62,7 @@ void OscWaveDisplay::Draw(ui::Canvas& canvas) const {
 
   // Arrows, power and edit buttons.
   for (const auto& [box, left] : {std::pair{PreviousArrow(), true}, std::pair{NextArrow(), false}}) {
-    if (playsSample_) break;  // a sample is not stepped through the library
+    if (sampleSource_) break;  // a sample is not stepped through the library
     canvas.FillRoundRect(box, 4, kButtonFill);
     const ui::Point c = box.Centre();
     // Centred on the button: the tip and the base each kArrowHalfWidth from its middle.
@@ -118,7 +118,7 @@ void OscWaveDisplay::Draw(ui::Canvas& canvas) const {
       canvas.Text("Drop WAV \u2022 click: library", hint, {8.5f, ui::Rgba(165, 180, 205, 150), ui::Align::Centre});
     // The counter stands in the flat view too, not only in the 3D one: there the cycle drawn is one frame of many, and
     // nothing else on the display says which.
-    if (distinctFrames_ && !sampleView_ && !playsSample_) {
+    if (distinctFrames_ && !sampleView_ && !sampleSource_) {
       const std::string counter =
           std::to_string(FrameNumberAt(frames_.Count(), position_)) + " / " + std::to_string(frames_.Count());
       const ui::Rect box{b.right - 50, b.bottom - 18, b.right - 4, b.bottom - 4};

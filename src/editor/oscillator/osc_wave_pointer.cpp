@@ -59,9 +59,9 @@ void OscWaveDisplay::OnMouseDown(const ui::MouseEvent& event) {
     links.params->Begin(id);
     links.params->SetPlain(id, IsOn() ? 0 : 1);
     links.params->End(id);
-  } else if (!playsSample_ && PreviousArrow().Contains(at)) {
+  } else if (!sampleSource_ && PreviousArrow().Contains(at)) {
     StepWave(-1);
-  } else if (!playsSample_ && NextArrow().Contains(at)) {
+  } else if (!sampleSource_ && NextArrow().Contains(at)) {
     StepWave(+1);
   } else if (DrawButton().Contains(at)) {
     if (auto* popup = dynamic_cast<WavePopup*>(Context().GetScene().Root().FindByTag(TagOf(ControlTag::WavePopup))))

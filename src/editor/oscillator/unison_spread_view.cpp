@@ -41,8 +41,7 @@ UnisonSpread UnisonSpreadOf(const PageLinks& links, int osc) {
                                   .alternatePan = params->IsOn(kUniPan),
                                   .blend = static_cast<float>(params->Plain(kOscIds.uniBlend[n])) * kFromPercent};
   const kvnode::UnisonPattern table =
-      kvnode::UnisonDisplayTable(shape, static_cast<float>(params->Plain(kOscIds.uniDetune[n])),
-                                 static_cast<float>(params->Plain(kOscIds.uniSpread[n])) * kFromPercent, {});
+      kvnode::UnisonDisplayTable(shape, static_cast<float>(params->Plain(kOscIds.uniSpread[n])) * kFromPercent, {});
   for (std::size_t i = 0; i < UnisonSpread::kVoices; ++i) {
     spread.detune[i] = table[i].detune;
     spread.pan[i] = table[i].pan;

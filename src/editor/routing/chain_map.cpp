@@ -18,8 +18,9 @@ constexpr std::array<const char*, ChainMapModel::kSources> kSourceNames{"OSC 1",
 constexpr std::array<ui::Color, ChainMapModel::kSources> kSourceColours{ui::Rgb(80, 180, 255), ui::Rgb(120, 200, 255),
                                                                         ui::Rgb(60, 150, 235), ui::Rgb(255, 170, 90),
                                                                         ui::Rgb(150, 220, 255)};
-constexpr std::array<ParamId, ChainMapModel::kSources> kSourceLevels{kOsc1Level, kOsc1Level + 1, kOsc1Level + 2,
-                                                                     kSampLevel, kNoiseLevel};
+constexpr std::array<ParamId, ChainMapModel::kSources> kSourceLevels{kOsc1Level, kOsc2Level, kOsc3Level, kSampLevel,
+                                                                     kNoiseLevel};
+constexpr double kSilentLevel = 0.001;
 // Each filter's binding of every source: the three oscillators, the sampler and the mini oscillator with the noise.
 constexpr std::array<std::array<ParamId, ChainMapModel::kSources>, 3> kFilterBinds{{
     {kOsc1FiltBind, kOsc2FiltBind, kOsc3FiltBind, kSampToF1, kMiniPlusNzToF1},
@@ -46,14 +47,24 @@ float FittedSize(std::string_view text, float size, float width) {
   return natural > width && natural > 0 ? std::max(8.0f, size * width / natural) : size;
 }
 
-bool SourceActive(const ParamEdits& params, int source) {
-  return std::abs(params.Plain(kSourceLevels[source])) > 0.001;
+/// The larger of the level knob and the level that the modulation makes of it: a level at 0 that a macro raises
+/// sounds.
+double SourceLevel(const ParamEdits& params, const LiveValues* live, int source) {
+  const ParamId id = kSourceLevels[static_cast<size_t>(source)];
+  const double level = std::abs(params.Plain(id));
+  const int destination = live ? live->ModDestFor(id) : 0;
+  if (destination == 0) return level;
+  const float offset = live->Modulation(destination).offset;
+  if (offset == 0 || !std::isfinite(offset)) return level;
+  const double moved = std::clamp(params.Normalized(id) + offset, 0.0, 1.0);
+  return std::max(level, std::abs(params.Facts().ToPlain(id, moved)));
 }
 
 }  // namespace
 
-ChainMapModel ChainMapModel::Of(const ParamEdits& params) {
+ChainMapModel ChainMapModel::Of(const ParamEdits& params, const LiveValues* live) {
   ChainMapModel model;
+  for (int s = 0; s < kSources; ++s) model.active[static_cast<size_t>(s)] = SourceLevel(params, live, s) > kSilentLevel;
   std::array<bool, kSources> sending{};
   const auto consider = [&](Target target) {
     bool any = false;
@@ -85,7 +96,7 @@ ChainMapModel ChainMapModel::Of(const ParamEdits& params) {
       const int send = model.targets[t].sends[s];
       if (send < 0 || !params.IsOn(static_cast<ParamId>(send))) continue;
       if (static_cast<int>(model.links.size()) >= kMaxLinks) break;
-      model.links.push_back({s, t, !SourceActive(params, s)});
+      model.links.push_back({s, t, !model.active[static_cast<size_t>(s)]});
     }
   return model;
 }
@@ -111,7 +122,7 @@ float ChainMap::MaxScroll() const { return std::max(0.0f, model_.Rows() * 34.0f 
 void ChainMap::Tick() {
   const ParamEdits* params = context_.Links().params;
   if (!params || !context_.RedrawDue(*this, 125)) return;
-  ChainMapModel model = ChainMapModel::Of(*params);
+  ChainMapModel model = ChainMapModel::Of(*params, &context_.Live());
   uint32_t hash = 2166136261u;
   const auto mix = [&hash](uint32_t v) { hash = (hash ^ v) * 16777619u; };
   for (const auto& t : model.targets)
@@ -254,7 +265,7 @@ void ChainMap::Draw(ui::Canvas& c) const {
   for (int i = 0; i < ns; ++i) {
     const int s = model_.sources[i];
     const float y = model_.NodeY(top, i, ns);
-    const bool active = params && SourceActive(*params, s), hovered = s == hoverSource_;
+    const bool active = params && model_.active[static_cast<size_t>(s)], hovered = s == hoverSource_;
     const ui::Color colour = kSourceColours[s];
     const float r = hovered ? 10 : 8;
     c.FillRoundRect({b.left + 6, y - 12, i0 - 3, y + 12}, 4, box);

@@ -11,6 +11,7 @@
 namespace editor {
 
 class EditorContext;
+class LiveValues;
 class ParamEdits;
 
 /// What the signal chain map shows: the sources that send sound somewhere, the filters and effects that receive it,
@@ -35,8 +36,11 @@ struct ChainMapModel {
   std::vector<Target> targets;
   std::vector<int> sources;  ///< source ids with a send, ascending
   std::vector<Link> links;
+  /// Each source sounds: its level, as the modulation of the running engine makes it, is above silence.
+  std::array<bool, kSources> active{};
 
-  static ChainMapModel Of(const ParamEdits& params);
+  /// `live`, when given, adds what the modulation makes of each level.
+  static ChainMapModel Of(const ParamEdits& params, const LiveValues* live = nullptr);
   int Rows() const { return std::max<int>({static_cast<int>(sources.size()), static_cast<int>(targets.size()), 2}); }
   float NodeY(float contentTop, int index, int count) const;
 };

@@ -109,6 +109,8 @@ void RemapEditor::Tick() {
         break;
       }
     }
+    // A curve that no route uses has no marker; another route's starts where its source stands now.
+    shownMarker_ = Marker();
     SetDirty();
   }
   // The marker moves only while the instrument sounds, at most eight times a second.
@@ -121,7 +123,10 @@ void RemapEditor::Tick() {
 }
 
 void RemapEditor::Refresh() {
+  // The marker belongs to the route of the curve shown; the next tick finds it again.
   routesRevision_ = ~0u;
+  markedRoute_.reset();
+  shownMarker_.reset();
   points_.clear();
   if (store_)
     for (int i = 0; i < store_->RemapPointCount(curve_); ++i) points_.push_back(store_->RemapPoint(curve_, i));

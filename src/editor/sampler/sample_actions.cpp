@@ -33,7 +33,8 @@ bool SampleActions::HasRange(bool notWhole) const {
 }
 
 bool SampleActions::HasZonesOrPieces() const {
-  return editing_ && (!editing_->Zones().ZoneSnapshot()->zones.empty() || editing_->Slices().HasSlices());
+  return editing_ && (!editing_->Zones().ZoneSnapshot()->zones.empty() || editing_->Slices().HasSlices() ||
+                      editing_->Edits().HasSampleData());
 }
 
 bool SampleActions::HasPieces() const { return editing_ && editing_->Slices().HasSlices(); }

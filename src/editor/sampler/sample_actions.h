@@ -33,6 +33,7 @@ class SampleActions {
   bool CanEdit() const;
   /// Start and End frame a range; `notWhole` asks that it is not the whole sample.
   bool HasRange(bool notWhole) const;
+  /// Zones, pieces, or the sample that a cleared keyboard keeps: there is something to show.
   bool HasZonesOrPieces() const;
   bool HasPieces() const;
   bool Busy() const;

@@ -43,6 +43,12 @@ const std::vector<std::string> kSlopeNames{"12dB", "24dB"}, kNotchNames{"2 Notch
 const std::vector<int> kTypeGlyphs{37, 38, 81, 82, 83, 84}, kSlopeGlyphs{39, 40};
 
 std::vector<std::string> TypeItems(int count) { return {kTypeNames.begin(), kTypeNames.begin() + count}; }
+/// A shortened list offers the first types by their own values, not spread over the whole range.
+std::vector<int> TypeValues(int count) {
+  std::vector<int> values(static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i) values[static_cast<size_t>(i)] = i;
+  return values;
+}
 
 }  // namespace
 
@@ -112,6 +118,7 @@ void FilterSection::Build(ui::Control& page) {
     const bool first = f == 0;
     h.model = AddParamControl(c, page, kFilterIds.model[f], "Model");
     h.type = &page.Add<Dropdown>(c, ui::Rect{}, kFilterIds.type[f], kTypeNames, kTypeGlyphs);
+    h.type->SetValueTable(TypeValues(static_cast<int>(kTypeNames.size())));
     h.slope = &page.Add<Dropdown>(c, ui::Rect{}, kFilterIds.slope[f], kSlopeNames, kSlopeGlyphs);
     h.combFeedback = AddParamKnob(c, page, kFilterIds.combFeedback[f], first ? "CombFB" : name + "Fdbk");
     h.combDamp = AddParamKnob(c, page, kFilterIds.combDamp[f], first ? "CombDmp" : name + "Damp");
@@ -216,7 +223,10 @@ void FilterSection::Sync() {
     SetShown(h.phaserPolarity, on && view.phaser);
     SetShown(h.svfMorph, on && view.svfMorph);
     for (ui::Control* control : {h.vowel, h.vowelMorph, h.formantY}) SetShown(control, on && view.formant);
-    if (static_cast<int>(h.type->Items().size()) != view.typeCount) h.type->SetItems(TypeItems(view.typeCount));
+    if (static_cast<int>(h.type->Items().size()) != view.typeCount) {
+      h.type->SetItems(TypeItems(view.typeCount));
+      h.type->SetValueTable(TypeValues(view.typeCount));
+    }
     const bool notch = h.slope->Items().front().starts_with('2');
     if (notch != view.notchSlopes) {
       h.slope->SetItems(view.notchSlopes ? kNotchNames : kSlopeNames);

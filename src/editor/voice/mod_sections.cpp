@@ -104,6 +104,7 @@ void ShapeButtons::Build(EditorContext& context, ui::Control& page, const Family
           // The library hides itself once a tile is loaded, so it is its own visibility that the button toggles.
           const ui::Control* library = libraries_[static_cast<size_t>(Unit())];
           libraryOpen_ = !(library && !library->IsHidden());
+          shownLibrary_ = nullptr;  // the press decides, whatever closed the library before
           Sync(true);
         },
         ActionButtonStyle{.pressed = family.pressed, .textSize = kSmallShapeButtonText});
@@ -128,13 +129,19 @@ void ShapeButtons::Layout(const ui::Rect& buttons, const ui::Rect& editor) {
 }
 
 void ShapeButtons::Sync(bool shown) {
+  // A library closes itself when a shape is loaded or its X is clicked.
+  if (shownLibrary_ && shownLibrary_->IsHidden()) libraryOpen_ = false;
   const int unit = Unit();
   const bool hasLibrary = unit < static_cast<int>(libraries_.size()) && libraries_[static_cast<size_t>(unit)];
   SetShown(shapes_, shown && hasLibrary);
   SetShown(save_, shown);
   SetShown(load_, shown);
-  for (size_t k = 0; k < libraries_.size(); ++k)
-    SetShown(libraries_[k], shown && libraryOpen_ && static_cast<int>(k) == unit);
+  shownLibrary_ = nullptr;
+  for (size_t k = 0; k < libraries_.size(); ++k) {
+    const bool open = shown && libraryOpen_ && static_cast<int>(k) == unit;
+    SetShown(libraries_[k], open);
+    if (open) shownLibrary_ = libraries_[k];
+  }
 }
 
 int ShapeButtons::Unit() const {

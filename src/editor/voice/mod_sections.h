@@ -48,6 +48,8 @@ class ShapeButtons {
   ActionButton *shapes_ = nullptr, *save_ = nullptr, *load_ = nullptr;
   std::vector<ui::Control*> libraries_;
   bool libraryOpen_ = false;
+  /// The library that the last sync showed: once it has closed itself, none opens over the next unit.
+  const ui::Control* shownLibrary_ = nullptr;
 };
 
 /// The controls of one envelope or LFO: its editor and its knob rows, with a column of choices at the right.

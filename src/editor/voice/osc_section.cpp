@@ -267,8 +267,9 @@ void OscSection::BuildOscillator(ui::Control& page, int osc) {
   // Behind the EQ's faders and knobs, which take the clicks.
   h.eqFrame = AddDisplay(c, page, DisplayKind::OscEqFrame, osc);
   h.items.push_back({h.eqFrame, kOscSubMain});
-  h.eqFaders = {&page.Add<MiniVFader>(c, ui::Rect{}, kOscIds.eqLoMid[n], "LoMid", true),
-                &page.Add<MiniVFader>(c, ui::Rect{}, kOscIds.eqMidHi[n], "MidHi", true)};
+  // Crossover frequencies: their bars rise from the foot of the track.
+  h.eqFaders = {&page.Add<MiniVFader>(c, ui::Rect{}, kOscIds.eqLoMid[n], "LoMid"),
+                &page.Add<MiniVFader>(c, ui::Rect{}, kOscIds.eqMidHi[n], "MidHi")};
   for (ui::Control* fader : h.eqFaders) h.items.push_back({fader, kOscSubMain});
   h.eqFaders[0]->SetTooltip(
       "Lo-Mid: where the Low band ends and the Mid band begins (40 Hz - 1 kHz). Drag up / down (Shift = fine), "

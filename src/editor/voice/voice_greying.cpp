@@ -25,10 +25,23 @@ bool PhaseUnused(const ParamEdits& p, size_t osc) {
   return source >= kSourceGrains && p.Plain(kOscIds.granularMix[osc]) >= kFullMix;
 }
 
+/// Whether the oscillator reads its sample, whole or in grains.
+bool ReadsSample(int source) { return source == kSourceSample || source == 3 || source == 5; }
+
 void AddOscillatorRows(GreyingTable& table) {
-  for (size_t osc = 0; osc < OscParamIds::kCount; ++osc)
+  for (size_t osc = 0; osc < OscParamIds::kCount; ++osc) {
     table.Add({kOscIds.phase[osc], kOscIds.randomPhase[osc]},
               [osc](const ParamEdits& p) { return p.Index(kOscIds.uniPhase[osc]) != 0 || PhaseUnused(p, osc); });
+    // A wavetable or a sample alone plays no grains.
+    table.Add({kOscIds.granularMix[osc], kOscIds.grainDensity[osc], kOscIds.grainSize[osc], kOscIds.grainSpray[osc],
+               kOscIds.grainShape[osc], kOscIds.grainPos[osc], kOscIds.grainScan[osc], kOscIds.grainJitter[osc],
+               kOscIds.grainPitch[osc], kOscIds.grainShimmer[osc], kOscIds.grainReverse[osc], kOscIds.grainSpread[osc]},
+              [osc](const ParamEdits& p) { return p.Index(kOscIds.source[osc]) < kSourceGrains; });
+    // The sample's own settings, while the oscillator plays a table or grains of it.
+    table.Add({kOscIds.loop[osc], kOscIds.root[osc], kOscIds.loopCrossfade[osc], kOscIds.startJitter[osc],
+               kOscIds.sampleStart[osc], kOscIds.sampleEnd[osc]},
+              [osc](const ParamEdits& p) { return !ReadsSample(p.Index(kOscIds.source[osc])); });
+  }
   // A random start phase matters while any oscillator restarts its phases.
   table.Add({kRandomPhase, kStackPhase}, [](const ParamEdits& p) {
     for (ParamId phase : kOscIds.uniPhase)

@@ -118,7 +118,16 @@ int Dropdown::SelectedIndex() const {
   const auto plain = static_cast<int>(std::lround(Context().Params().ToPlain(Param(), Value())));
   for (int i = 0; i < n && i < static_cast<int>(valueTable_.size()); ++i)
     if (valueTable_[static_cast<size_t>(i)] == plain) return i;
-  return 0;
+  return -1;
+}
+
+std::string Dropdown::ShownText() const {
+  const int index = SelectedIndex();
+  if (index >= 0 && index < static_cast<int>(items_.size())) return items_[static_cast<size_t>(index)];
+  // A stored value that no row offers, such as one kept from another filter model, shows as itself.
+  if (index < 0 && HasParamFacts())
+    return Context().Params().DisplayText(Param(), Context().Params().ToPlain(Param(), Value()));
+  return {};
 }
 
 double Dropdown::NormalizedForIndex(int index) const {
@@ -159,7 +168,8 @@ void Dropdown::Draw(ui::Canvas& canvas) const {
   for (const Col col : {Col::Button0, Col::Button1, Col::MenuField, Col::Text5, Col::Text4, Col::Highlight2})
     look.Add(Pal(col));
   look.Add(std::string_view(caption_));
-  if (index < static_cast<int>(items_.size())) look.Add(std::string_view(items_[static_cast<size_t>(index)]));
+  const std::string shown = ShownText();
+  look.Add(index).Add(std::string_view(shown));
   // Its box and arrow are strokes, which cost the graphics driver several passes each.
   kept_.Draw(canvas, DrawArea(), look, IsAttached() ? GetScene().NowMs() : 0,
              [this](ui::Canvas& inner) { DrawDirectly(inner); });
@@ -168,8 +178,7 @@ void Dropdown::Draw(ui::Canvas& canvas) const {
 void Dropdown::DrawDirectly(ui::Canvas& canvas) const {
   const ui::Rect box = FieldBox();
   DrawFieldBox(canvas, Pal(), box, IsHovered(), kFieldRadius);
-  const int index = SelectedIndex();
-  const std::string name = index < static_cast<int>(items_.size()) ? items_[static_cast<size_t>(index)] : std::string();
+  const std::string name = ShownText();
   const FieldTextFit fit = FitText(box, caption_, name, fontSize_);
   ui::Rect text(fit.left, box.top, fit.right, box.bottom);
   if (!caption_.empty()) {
@@ -224,6 +233,15 @@ bool Dropdown::OnWheel(const ui::WheelEvent& event) {
   const int step = event.delta > 0 ? 1 : -1;
   const int current = SelectedIndex();
   int target = current;
+  if (current < 0) {
+    // From a value that no row offers, the first row that can be chosen in the wheel's direction.
+    for (int k = 0; k < n; ++k)
+      if (const int i = step > 0 ? k : n - 1 - k; !IsItemDisabled(i)) {
+        SelectIndex(i);
+        break;
+      }
+    return true;
+  }
   for (int i = current + step; i >= 0 && i < n; i += step)
     if (!IsItemDisabled(i)) {
       target = i;

@@ -56,7 +56,10 @@ class Dropdown : public Widget {
     SetDirty();
   }
 
+  /// The row of the stored value; -1 when a value table is set and offers no row for it.
   int SelectedIndex() const;
+  /// The text in the field: the row's name, or the parameter's own text of a value that no row offers.
+  std::string ShownText() const;
   /// Applies a chosen index, as a click in the list does.
   void SelectIndex(int index);
   bool IsItemDisabled(int index) const { return itemDisabled_ && index >= 0 && itemDisabled_(index); }

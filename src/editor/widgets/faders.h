@@ -67,6 +67,8 @@ class MiniVFader : public Fader {
 
   ui::Rect TrackRect() const;
   float ValueToY(double value) const;
+  /// The value bar grows from the middle of the track, for a signed amount.
+  bool IsBipolar() const { return bipolar_; }
 
   void Draw(ui::Canvas& canvas) const override;
   bool OnWheel(const ui::WheelEvent& event) override;

@@ -59,6 +59,7 @@ class GridSwitch : public Widget {
   int CellAt(ui::Point pos) const;
   ui::Rect CellBox(int cell) const;
   int SelectedCell() const;
+  const std::vector<std::string>& Labels() const { return labels_; }
 
   void Draw(ui::Canvas& canvas) const override;
   void OnMouseDown(const ui::MouseEvent& event) override;

@@ -18,10 +18,13 @@ constexpr int kSincHalfWidth = 16;
 
 using Channel = std::vector<float>;
 
+/// Both channels of a stereo sample, told apart before the first is changed: an edit that changes the length leaves
+/// them unequal until the second follows.
 template <class Change>
 void ForEachChannel(EditedSample& sample, Change change) {
+  const bool stereo = sample.IsStereo();
   change(sample.left);
-  if (sample.IsStereo()) change(sample.right);
+  if (stereo) change(sample.right);
 }
 
 void Keep(EditedSample& sample, std::int64_t first, std::int64_t end) {

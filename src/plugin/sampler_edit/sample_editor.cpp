@@ -46,8 +46,18 @@ std::shared_ptr<const void> SampleIdentity(const kvnode::Zone& zone) {
   return zone.sample;
 }
 
+std::shared_ptr<const void> SampleEditor::EditedIdentity(const kvnode::ZoneSet& set) const {
+  if (set.zones.empty()) return parts_.sound.Sampler().Own().sample;
+  return SampleIdentity(set.zones[0]);
+}
+
 bool SampleEditor::HasSampleData() {
   const auto set = parts_.engine.Inputs().sampler.Snapshot();
+  if (set->zones.empty()) {
+    // A cleared keyboard keeps the user's own sample, which the sample view still shows and an edit maps again.
+    const SamplerStore::OwnSample own = parts_.sound.Sampler().Own();
+    return own.sample && own.sample->FrameCount() > 0;
+  }
   return set->zones.size() == 1 && set->zones[0].FrameCount() > 0;
 }
 
@@ -59,8 +69,8 @@ void SampleEditor::StartSampleEdit(SampleEditKind kind, double a, double b) {
   {
     const std::lock_guard lock(mutex_);
     const auto set = parts_.engine.Inputs().sampler.Snapshot();
-    if (set->zones.size() <= 1 && (set->zones.empty() ? nullptr : SampleIdentity(set->zones[0])) != known_) {
-      known_ = set->zones.empty() ? nullptr : SampleIdentity(set->zones[0]);
+    if (set->zones.size() <= 1 && EditedIdentity(*set) != known_) {
+      known_ = EditedIdentity(*set);
       history_.Clear();
       ++generation_;
     }
@@ -85,14 +95,19 @@ void SampleEditor::StartSampleEdit(SampleEditKind kind, double a, double b) {
 std::optional<EditedSample> SampleEditor::CurrentSample() {
   const auto set = parts_.engine.Inputs().sampler.Snapshot();
   if (set->zones.size() > 1) return std::nullopt;
-  const std::shared_ptr<const void> identity = set->zones.empty() ? nullptr : SampleIdentity(set->zones[0]);
+  const std::shared_ptr<const void> identity = EditedIdentity(*set);
   if (identity != known_) {
     known_ = identity;
     history_.Clear();
     ++generation_;
   }
-  if (set->zones.empty()) return EditedSample();
-  return WholeSampleOf(set->zones[0]);
+  if (!set->zones.empty()) return WholeSampleOf(set->zones[0]);
+  const SamplerStore::OwnSample own = parts_.sound.Sampler().Own();
+  if (!own.sample) return EditedSample();
+  kvnode::Zone kept;
+  kept.sample = own.sample;
+  kept.sampleRate = own.sampleRate;
+  return WholeSampleOf(kept);
 }
 
 Outcome SampleEditor::Run(const Job& job) {
@@ -136,10 +151,13 @@ Outcome SampleEditor::Run(const Job& job) {
 bool SampleEditor::Install(const EditedSample& sample) {
   const auto block = std::make_shared<const kvnode::SampleBlock>(sample.left, sample.right);
   const int root = parts_.plugin.Params().GetInt(kSampRoot);
+  const kvnode::SampleBlockRef ownSample = parts_.sound.Sampler().Own().sample;
   bool installed = false;
   parts_.engine.Inputs().sampler.Edit([&](kvnode::Instrument& instrument) {
     if (instrument.zones.size() > 1) return;
-    if ((instrument.zones.empty() ? nullptr : SampleIdentity(instrument.zones[0])) != known_) return;
+    if ((instrument.zones.empty() ? std::shared_ptr<const void>(ownSample) : SampleIdentity(instrument.zones[0])) !=
+        known_)
+      return;
     kvnode::Zone zone;
     zone.sample = block;
     zone.sampleRate = sample.sampleRate;
@@ -174,12 +192,18 @@ int SampleEditor::CopySampleRange(double a, double b) {
 
 bool SampleEditor::CanUndoSampleEdit() {
   const std::lock_guard lock(mutex_);
-  return history_.CanUndo();
+  return history_.CanUndo() && HistoryIsCurrent();
 }
 
 bool SampleEditor::CanRedoSampleEdit() {
   const std::lock_guard lock(mutex_);
-  return history_.CanRedo();
+  return history_.CanRedo() && HistoryIsCurrent();
+}
+
+bool SampleEditor::HistoryIsCurrent() {
+  // The history goes with the next edit of another sample; until then it has nothing to give back.
+  const auto set = parts_.engine.Inputs().sampler.Snapshot();
+  return set->zones.size() > 1 || EditedIdentity(*set) == known_;
 }
 
 bool SampleEditor::HasSampleClipboard() {

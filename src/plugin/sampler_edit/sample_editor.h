@@ -12,7 +12,8 @@
 
 namespace kvnode {
 struct Zone;
-}
+struct ZoneSet;
+}  // namespace kvnode
 
 /// The destructive edits of the sampler's single sample, with their undo and redo. Each edit runs in the background,
 /// after those asked for before it, and installs its result as the sampler's only zone.
@@ -60,6 +61,11 @@ class SampleEditor {
   };
 
   Outcome Run(const Job& job);
+  /// The sample that edits would change: the single zone's, or with none the user's own sample, which a cleared
+  /// keyboard keeps. With several zones, the first one's.
+  std::shared_ptr<const void> EditedIdentity(const kvnode::ZoneSet& set) const;
+  /// With `mutex_` held. The history belongs to the sample there now.
+  bool HistoryIsCurrent();
   /// With `mutex_` held. The sample as the sampler plays it now; a change that is not ours starts the history again.
   std::optional<EditedSample> CurrentSample();
   /// False when another sound replaced the sample meanwhile, which keeps what it brought.

@@ -118,13 +118,18 @@ void ShapeEdits::StoreEnvelopeShape(int env, const MultiPointEnvData& shape) {
 
 void ShapeEdits::EnvelopeEdited() { Edited(true); }
 
+void ShapeEdits::LoadEnvelopeShape(int env, const MultiPointEnvData& shape) {
+  if (!IsEnvelope(env)) return;
+  inputs_.envShapes[env].Set(shape);
+  plugin_.EditParam(kEnvIds.mode[env], kMultiPointMode, ParamSource::Delegate);
+  Edited(true);
+}
+
 Outcome ShapeEdits::ReadEnvelopeShapeFile(int env, const std::string& path) {
   if (!IsEnvelope(env) || path.empty()) return Error{"No envelope shape file was given."};
   const Result<MultiPointEnvData> file = ::ReadEnvShapeFile(path);
   if (!file) return file.GetError();
-  inputs_.envShapes[env].Set(*file);
-  plugin_.EditParam(kEnvIds.mode[env], kMultiPointMode, ParamSource::Delegate);
-  Edited(true);
+  LoadEnvelopeShape(env, *file);
   return {};
 }
 

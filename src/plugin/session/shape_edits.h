@@ -55,6 +55,8 @@ class ShapeEdits {
   /// with `EnvelopeEdited` when it ends.
   void StoreEnvelopeShape(int env, const MultiPointEnvData& shape);
   void EnvelopeEdited();
+  /// A whole shape from a file or the shape library: the envelope plays it in its drawn mode, one undo step.
+  void LoadEnvelopeShape(int env, const MultiPointEnvData& shape);
   /// Takes the file's shape into envelope 0..5 and switches it to its drawn mode, in one undo step. A file that is
   /// refused changes nothing.
   Outcome ReadEnvelopeShapeFile(int env, const std::string& path);

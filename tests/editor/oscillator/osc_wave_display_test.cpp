@@ -276,6 +276,40 @@ TEST_F(WaveDisplay, ATableOfOneCycleCopiedHasNoPositionToChoose) {
   std::filesystem::remove_all(file.parent_path());
 }
 
+// A sample source that has no sample plays nothing, and the display shows none of the table it does not play: no name
+// from the library, no curve, no frames to count, no arrows that step the library.
+TEST_F(WaveDisplay, ASampleSourceWithoutASampleShowsNoTable) {
+  OscWaveDisplay& wave = Wave(0);
+  bool posDisabled = false;
+  wave.setPosDisabled = [&](bool disabled) { posDisabled = disabled; };
+  Set(kOscIds.wave[0], kGenesisWave);
+  user.Frame(33);
+  ASSERT_TRUE(wave.HasDistinctFrames());
+  const std::string tableName = wave.Title();
+  Set(kOscIds.source[0], 1);
+  user.Frame(33);
+  EXPECT_NE(wave.Title(), tableName);
+  EXPECT_EQ(wave.Title(), "");
+  EXPECT_TRUE(std::ranges::all_of(wave.Curve(), [](float v) { return v == 0; }));
+  EXPECT_FALSE(wave.HasDistinctFrames()) << "no frame counter";
+  EXPECT_TRUE(posDisabled) << "no table position to choose";
+  EXPECT_TRUE(wave.InSampleView());
+  const ui::Image image = user.Screenshot("osc_sample_source_empty");
+  const ui::Rect counter{wave.Bounds().right - 50, wave.Bounds().bottom - 18, wave.Bounds().right - 4,
+                         wave.Bounds().bottom - 4};
+  int lit = 0;
+  for (int y = static_cast<int>(counter.top) + 2; y < static_cast<int>(counter.bottom) - 2; ++y)
+    for (int x = static_cast<int>(counter.left) + 2; x < static_cast<int>(counter.right) - 2; ++x)
+      if (image.At(x, y).r > 150) ++lit;
+  EXPECT_EQ(lit, 0) << "no \"1 / 32\"";
+  user.Click(wave.NextArrow().Centre());
+  EXPECT_EQ(Synth().Params().GetInt(kOscIds.wave[0]), kGenesisWave) << "no arrows";
+
+  Set(kOscIds.source[0], 0);
+  user.Frame(33);
+  EXPECT_EQ(wave.Title(), tableName) << "the table is back with its source";
+}
+
 TEST_F(WaveDisplay, ItsButtonsStepTheWaveAndSwitchTheOscillator) {
   OscWaveDisplay& wave = Wave(1);
   const std::vector<ui::Rect> buttons = {wave.PowerButton(), wave.PreviousArrow(), wave.NextArrow(), wave.EditButton()};

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "editor/fxdisplays/editor_rig.h"
 #include "model/params/param_families.h"
@@ -177,6 +178,30 @@ TEST_F(Unison, AToolDrawsFromTheModesValuesSwitchesToCustomInOneStep) {
   user.RightClick(other.Bounds().Centre());
   user.ChooseMenuItem({"Randomize"});
   EXPECT_NE(Synth().Sound().Matrix().CustomUnison(0).pitch[0], first);
+}
+
+// Outside the custom mode the bars show each copy's share of the detune amount, as the custom tables hold it: a tool
+// that only reorders copies keeps the detune that plays.
+TEST_F(Unison, ToolsKeepTheDetuneThatPlays) {
+  UnisonEditor& unison = Editor(0);
+  Set(kOscIds.unison[0], 16);
+  Set(kOscIds.detuneMode[0], 0);
+  Set(kOscIds.uniDetune[0], 51);
+  user.Frame(33);
+  float widest = 0;
+  for (int i = 0; i < 16; ++i) widest = std::max(widest, std::abs(unison.ValueAt(i)));
+  EXPECT_NEAR(widest, 1, 1e-5) << "the outer copies play the whole 51 cents";
+  for (const char* tool : {"Reverse", "Mirror"}) {
+    Set(kOscIds.detuneMode[0], 0);
+    user.Frame(33);
+    user.RightClick(unison.Bounds().Centre());
+    user.ChooseMenuItem({tool});
+    const kvnode::CustomUnisonTable drawn = Synth().Sound().Matrix().CustomUnison(0);
+    float low = 0, high = 0;
+    for (const float v : drawn.pitch) low = std::min(low, v), high = std::max(high, v);
+    EXPECT_NEAR(low * 51, -51, 0.01) << tool;
+    EXPECT_NEAR(high * 51, 51, 0.01) << tool;
+  }
 }
 
 // The bars are the bars pass's: the copies beyond the count keep their drawing, lit at half their colour.

@@ -10,6 +10,9 @@
 #include "editor/routing/routing_overview.h"
 #include "model/effects/fx_id.h"
 #include "model/params/param_ids.h"
+#include "model/routes/mod_route_list.h"
+#include "model/routes/mod_sources.h"
+#include "model/routes/param_dests.h"
 #include "plugin/make_plug.h"
 #include "plugin/ostralune.h"
 #include "support/host/test_host.h"
@@ -108,6 +111,38 @@ TEST_F(MatrixPage, TheChainMapListsWhatReceivesSoundAndDashesSilentSources) {
   EXPECT_FLOAT_EQ(map->MaxScroll(), 0);
   user.Wheel(map->Bounds().Centre(), -2);
   EXPECT_FLOAT_EQ(map->Scroll(), 0);
+}
+
+// A source sounds by its own level and by what reaches that level: an oscillator at level 0 that a macro raises
+// plays, and each oscillator is judged by its own level.
+TEST_F(MatrixPage, TheChainMapCountsASourceAsSoundingByWhatReachesItsLevel) {
+  auto* map = One<editor::ChainMap>();
+  ASSERT_NE(map, nullptr);
+  const auto inactive = [&](int source) {
+    user.Wait(200);
+    for (const auto& link : map->Model().links)
+      if (link.source == source) return link.inactive;
+    ADD_FAILURE() << "no link from source " << source;
+    return false;
+  };
+  SetFromHost(kOsc2FiltBind, 1);
+  SetFromHost(kOsc2Level, 1);
+  SetFromHost(kOsc3Wave, 0);
+  EXPECT_FALSE(inactive(1)) << "oscillator 2 at full level";
+  SetFromHost(kOsc2Level, 0);
+  SetFromHost(kOsc3Wave, 5);
+  EXPECT_TRUE(inactive(1)) << "oscillator 2 at level 0, whatever oscillator 3 plays";
+
+  SetFromHost(kOsc1Level, 0);
+  EXPECT_TRUE(inactive(0));
+  ModRouteList& routes = Synth().Engine().Inputs().routes;
+  routes.AddMatrixSlot(ModSourceId::Macro1, ModDestForParam(kOsc1Level), 1);
+  host.Set(kEnergy, 1);
+  host.RenderSeconds(0.05);
+  EXPECT_FALSE(inactive(0)) << "the macro raises the level";
+  routes.ClearMatrix();
+  host.RenderSeconds(0.05);
+  EXPECT_TRUE(inactive(0)) << "without the route it is silent again";
 }
 
 TEST_F(MatrixPage, TheChainMapLinksTheSamplerAndTheMiniOscillatorToTheFiltersTheyAreBoundTo) {

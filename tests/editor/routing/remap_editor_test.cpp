@@ -93,6 +93,36 @@ TEST_F(RemapCurves, TheMarkerFollowsTheSourceOfTheFirstRouteThroughTheShownCurve
   EXPECT_FALSE(remap->Marker()) << "curve B has no route";
 }
 
+// The marker is drawn only on a curve that a route uses: not after a tab change to another curve, nor once the route
+// is gone, whether or not the instrument still sounds.
+TEST_F(RemapCurves, TheMarkerIsDrawnOnlyOnACurveThatARouteUses) {
+  const auto markerPixels = [&] {
+    user.Frame();
+    const ui::Image shot = user.Screenshot();
+    const ui::Rect plot = remap->Geometry().Plot();
+    int found = 0;
+    for (int y = static_cast<int>(plot.top); y < static_cast<int>(plot.bottom); ++y)
+      for (int x = static_cast<int>(plot.left); x < static_cast<int>(plot.right); ++x)
+        found += shot.At(x, y) == ui::Rgb(190, 150, 245);  // the marker's centre
+    return found;
+  };
+  ModRouteList& routes = Synth().Engine().Inputs().routes;
+  routes.SetMatrixSlotRemap(routes.AddMatrixSlot(ModSourceId::ModWheel, ModDestId::Pitch, 0.5f), 0);
+  host.NoteOn(60);
+  host.Controller(1, 64);
+  host.RenderSeconds(0.2);
+  EXPECT_GT(markerPixels(), 0);
+  user.Click(remap->Geometry().Tab(1).Centre());
+  EXPECT_EQ(markerPixels(), 0) << "curve B has no route";
+  user.Click(remap->Geometry().Tab(0).Centre());
+  EXPECT_GT(markerPixels(), 0);
+  host.NoteOff(60);
+  host.RenderSeconds(3);
+  user.Frame();
+  routes.ClearMatrix();
+  EXPECT_EQ(markerPixels(), 0) << "the route is gone";
+}
+
 TEST_F(RemapCurves, ASourceWithNoOneValueForTheInstrumentShowsNoMarker) {
   ModRouteList& routes = Synth().Engine().Inputs().routes;
   for (const ModSourceId source : {ModSourceId::NoteNumber, ModSourceId::Filter1Env, ModSourceId::AudioCentroid}) {

@@ -1617,6 +1617,54 @@ TEST_F(SamplerPage, AnInstrumentOfTheLibraryIsNamedByItsFileWhenTheSoundComesBac
   EXPECT_EQ(Synth().Editing().Exports().LoadedSourceStem(), "One");
 }
 
+// A cleared keyboard keeps the sample that the view shows, and its edits: one maps it to the keys again. Undo and
+// Redo belong to the sample they were made on, and are not offered for another that is loaded after it.
+TEST_F(SamplerPage, AfterClearKbdTheShownSampleIsEditedAndUndoFollowsTheSampleLoaded) {
+  DecodedAudio stereo = Loop();
+  for (const float x : stereo.left) stereo.right.push_back(-0.5f * x);
+  ASSERT_TRUE(WriteWavFile(folder / "stereo.wav", stereo, WavDepth::Float32));
+  user.Drop({folder / "stereo.wav"}, View().Bounds().Centre());
+  Settle();
+  user.Click(*Section().Button("Clear Kbd"));
+  Settle();
+  ASSERT_TRUE(Synth().Engine().Inputs().sampler.Snapshot()->zones.empty());
+  const auto zone = [&]() -> std::pair<std::size_t, std::size_t> {
+    const auto set = Synth().Engine().Inputs().sampler.Snapshot();
+    if (set->zones.size() != 1 || !set->zones[0].sample) return {0, 0};
+    return {set->zones[0].sample->Left().size(), set->zones[0].sample->Right().size()};
+  };
+  const auto available = [&](std::string_view label) {
+    const std::span<const editor::ToolSpec> tools = editor::ToolSpecs();
+    const auto found = std::ranges::find_if(tools, [&](const editor::ToolSpec& t) { return t.label == label; });
+    return Section().Toolbar()->IsAvailable(static_cast<int>(found - tools.begin()));
+  };
+  EXPECT_TRUE(available("Normalize"));
+  host.Set({{kSampStart, 0.25}, {kSampEnd, 0.5}});
+  host.Flush();
+  user.Frame();
+  Tool("Delete");
+  Settle();
+  EXPECT_NE(View().Message(), "Load a sample first");
+  EXPECT_EQ(zone(), (std::pair<std::size_t, std::size_t>(72765, 72765))) << "both channels lose the range";
+  Tool("Reverse");
+  Settle();
+  Tool("Undo");
+  Settle();
+  EXPECT_TRUE(available("Undo"));
+  EXPECT_TRUE(available("Redo"));
+
+  WriteTones("one.wav", "two.wav");
+  user.Drop({folder / "one.wav"}, View().Bounds().Centre());
+  Settle();
+  ASSERT_EQ(zone().first, 8000u);
+  EXPECT_FALSE(available("Undo"));
+  EXPECT_FALSE(available("Redo"));
+  Tool("Undo");
+  EXPECT_EQ(View().Message(), "Nothing to undo");
+  Settle();
+  EXPECT_EQ(zone().first, 8000u);
+}
+
 // With an orchestral library, the line names the articulation's file of the section that plays, and the view too.
 TEST_F(SamplerPage, AnOrchestralLibraryIsNamedByTheSectionThatPlays) {
   WriteLoop();

@@ -13,6 +13,7 @@
 #include "editor/keys/octave_box.h"
 #include "editor/links/param_edits.h"
 #include "editor/modsources/live_value_strip.h"
+#include "editor/modsources/shape_library.h"
 #include "editor/modsources/shape_library_panel.h"
 #include "editor/modulation/drag_to_modulate.h"
 #include "editor/oscillator/osc_wave_display.h"
@@ -30,6 +31,7 @@
 #include "editor/voice/voice_geometry.h"
 #include "editor/voice/x_morph_selector.h"
 #include "editor/widgets/dropdown.h"
+#include "editor/widgets/faders.h"
 #include "editor/widgets/frames.h"
 #include "editor/widgets/knob.h"
 #include "editor/widgets/multi_check.h"
@@ -46,6 +48,7 @@
 #include "plugin/ostralune.h"
 #include "support/host/test_host.h"
 #include "support/library_fixture.h"
+#include "support/temp_folder.h"
 #include "support/ui/ui_driver.h"
 #include "ui/canvas.h"
 #include "ui/text.h"
@@ -420,6 +423,42 @@ TEST_F(VoicePage, GreyedControlsFollowTheirRulesAsTheHostChangesParameters) {
   EXPECT_TRUE(control(kFilterIds.resonance[0])->IsInactive());
 }
 
+// A source greys what it makes pointless: grains for a table or a sample alone, the sample's settings and the table
+// position where no sample or no table is read.
+TEST_F(VoicePage, AnOscillatorsSourceGreysWhatItDoesNotPlay) {
+  auto greyed = [&](ParamId id) { return Page().FindByParam(id)->IsInactive(); };
+  const struct {
+    int source;
+    bool grains, sample, position;
+  } cases[] = {{0, true, true, false},  {1, true, false, true},  {2, false, true, false},
+               {3, false, false, true}, {4, false, true, false}, {5, false, false, true}};
+  for (const auto& c : cases) {
+    SetFromHost(kOscIds.source[0], c.source);
+    User().Frame(33);
+    for (ParamId id : {kOscIds.grainDensity[0], kOscIds.grainSize[0], kOscIds.grainShape[0], kOscIds.granularMix[0]})
+      EXPECT_EQ(greyed(id), c.grains) << c.source << " " << id;
+    for (ParamId id : {kOscIds.root[0], kOscIds.loopCrossfade[0], kOscIds.startJitter[0], kOscIds.loop[0]})
+      EXPECT_EQ(greyed(id), c.sample) << c.source << " " << id;
+    EXPECT_EQ(greyed(kOscIds.wtPos[0]), c.position) << "no sample loaded: " << c.source;
+  }
+}
+
+// Only the signed amount grows its bar from the middle: the EQ's crossovers and the velocity rise from the foot.
+TEST_F(VoicePage, OnlyTheSignedMiniFadersGrowFromTheMiddle) {
+  int seen = 0;
+  for (const editor::MiniVFader* fader : editor->GetScene().Root().All<editor::MiniVFader>()) {
+    const ParamId id = static_cast<ParamId>(fader->Param());
+    const bool signedAmount = std::ranges::find(kOscIds.pitch12, id) != kOscIds.pitch12.end();
+    if (std::ranges::find(kOscIds.eqLoMid, id) == kOscIds.eqLoMid.end() &&
+        std::ranges::find(kOscIds.eqMidHi, id) == kOscIds.eqMidHi.end() &&
+        std::ranges::find(kOscIds.velSens, id) == kOscIds.velSens.end() && !signedAmount)
+      continue;
+    EXPECT_EQ(fader->IsBipolar(), signedAmount) << id;
+    ++seen;
+  }
+  EXPECT_EQ(seen, 12);
+}
+
 TEST_F(VoicePage, TheAudioInputsTrackerControlsLightWhileARouteReadsTheAnalysis) {
   auto greyed = [&](ParamId id) { return Page().FindByParam(id)->IsInactive(); };
   ModRouteList& routes = *editor->Context().Links().routes;
@@ -563,6 +602,83 @@ TEST_F(VoicePage, TheShapesButtonOpensTheLibraryAgainOnceItHasClosedItself) {
   EXPECT_EQ(openLibrary(), library) << "one press opens it again";
   User().Click(*shapes);
   EXPECT_EQ(openLibrary(), nullptr);
+}
+
+// A library closed by its X or by a loaded shape stays closed over the next envelope or LFO, after a tab click and
+// after an undo. Showing it changes nothing of the saved sound; the loaded shape puts the envelope in its drawn mode.
+TEST_F(VoicePage, AClosedShapeLibraryStaysClosedAndOpeningOneChangesNothingOfTheSound) {
+  const test::TempFolder shapes;
+  shapes.Write("01_Ramp.svg", "<svg viewBox='0 0 10 10'><path d='M0 10 L10 0'/></svg>");
+  editor::EnvShapeFolder() = editor::LfoShapeFolder() = shapes.Path();
+  const auto openLibrary = [&]() -> ui::Control* {
+    for (const auto& child : Page().Children())
+      if (dynamic_cast<editor::ShapeLibraryPanel*>(child.get()) && !child->IsHidden()) return child.get();
+    return nullptr;
+  };
+  // The strip whose second tab selects the second envelope or LFO: the random sources have six tabs too.
+  const auto strip = [&](int tabs, int& selected) {
+    for (ui::Control* control : Reachable())
+      if (auto* s = dynamic_cast<editor::TabStrip*>(control); s && s->TabCount() == tabs) {
+        selected = 0;
+        User().Click(s->TabCell(1).Centre());
+        if (selected == 1) return s;
+      }
+    return static_cast<editor::TabStrip*>(nullptr);
+  };
+  const struct {
+    int tabs;  // 6 envelopes, 8 LFOs
+    ParamId mode;
+    bool envelope;
+  } families[] = {{6, kEnvIds.mode[1], true}, {8, kLfoIds.shape[1], false}};
+  for (const auto& f : families) {
+    editor::TabStrip* tabs = strip(f.tabs, f.envelope ? Tabs().env : Tabs().lfo);
+    ASSERT_NE(tabs, nullptr) << f.tabs;
+    User().Click(tabs->TabCell(1).Centre());
+    const std::optional<Bytes> before = Synth().SerializeState();
+    const double mode = Synth().Params().Get(f.mode);
+    // The Shapes button belongs to the family's section: the envelopes' is the first of the two.
+    const auto shapesButton = [&] {
+      std::vector<editor::ActionButton*> found;
+      for (ui::Control* control : Reachable())
+        if (auto* button = dynamic_cast<editor::ActionButton*>(control); button && button->Label() == "Shapes")
+          found.push_back(button);
+      EXPECT_EQ(found.size(), 2u);
+      return found.size() == 2 ? found[f.envelope ? 0 : 1] : nullptr;
+    };
+    ASSERT_NE(shapesButton(), nullptr);
+    User().Click(*shapesButton());
+    ui::Control* library = openLibrary();
+    ASSERT_NE(library, nullptr) << f.tabs;
+    User().Frame();
+    EXPECT_EQ(Synth().Params().Get(f.mode), mode) << "showing the library changes no mode";
+    EXPECT_TRUE(Synth().SerializeState() == before) << f.tabs;
+
+    const ui::Rect b = library->Bounds();
+    User().Click((f.envelope ? editor::EnvShapePanel::CloseBox(b) : editor::LfoShapePanel::CloseBox(b)).Centre());
+    EXPECT_EQ(openLibrary(), nullptr);
+    User().Click(tabs->TabCell(2).Centre());
+    EXPECT_EQ(openLibrary(), nullptr) << f.tabs << ": closed by its X, it opens over no other unit";
+    EXPECT_TRUE(Synth().SerializeState() == before) << f.tabs;
+
+    User().Click(tabs->TabCell(1).Centre());
+    User().Click(*shapesButton());
+    ASSERT_NE(openLibrary(), nullptr);
+    const editor::ShapeGrid grid = f.envelope ? editor::ShapeGrid::Envelope(b) : editor::ShapeGrid::Lfo(b);
+    User().Click(grid.Cell(0, 0).Centre());
+    User().Frame();
+    EXPECT_EQ(openLibrary(), nullptr);
+    EXPECT_EQ(Synth().Params().Get(f.mode), f.envelope ? 1 : 5) << "MultiPoint, or Custom";
+    User().Click(tabs->TabCell(3).Centre());
+    EXPECT_EQ(openLibrary(), nullptr) << f.tabs << ": closed by a load, it opens over no other unit";
+    Synth().History().Undo();
+    User().Frame();
+    EXPECT_EQ(openLibrary(), nullptr) << f.tabs << " after an undo";
+    EXPECT_EQ(Synth().Params().Get(f.mode), mode) << "one undo takes the loaded shape back";
+    User().Click(tabs->TabCell(1).Centre());
+    EXPECT_EQ(openLibrary(), nullptr);
+  }
+  editor::EnvShapeFolder().clear();
+  editor::LfoShapeFolder().clear();
 }
 
 TEST_F(VoicePage, DraggingAChipATabOrAMacroLabelOntoAKnobRoutesItsSource) {

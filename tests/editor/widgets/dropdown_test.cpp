@@ -153,10 +153,12 @@ TEST(DropdownValueTable, SyncListsShowMusicalOrderAndWriteTheirValues) {
   EXPECT_EQ(ChooserNames()[33], "Note");
   EXPECT_EQ(ChooserOrder()[33], 8);
 
-  // A value the table lacks shows the first item; an index beyond the table is written as a share of the items.
+  // A value the table lacks marks no row and shows as itself, not as another row; an index beyond the table is
+  // written as a share of the items.
   sync.SetValueTable({0, 5});
   rig.params.values[kSync] = 9 / 31.0;
-  EXPECT_EQ(sync.SelectedIndex(), 0);
+  EXPECT_EQ(sync.SelectedIndex(), -1);
+  EXPECT_EQ(sync.ShownText(), "9");
   sync.SelectIndex(31);
   EXPECT_EQ(rig.Plain(kSync), 31);
 }

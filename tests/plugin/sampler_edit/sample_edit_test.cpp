@@ -125,6 +125,41 @@ TEST(SampleEdits, TrimsCutsAndPastesWithTheMarkersOnTheSameAudio) {
   EXPECT_FALSE(Edit(before, Kind::PasteAtStart, 0, 1, {}));
 }
 
+// Each edit on a stereo sample changes its two channels alike, to one length, and a mono sample stays mono. The
+// right channel mirrors the left, which every edit keeps: the gains are shared, the offsets are each channel's own.
+TEST(SampleEdits, EveryEditKeepsBothChannelsOfAStereoSampleAtOneLength) {
+  const struct {
+    Kind kind;
+    double a, b;
+    std::int64_t frames;  // of 1000
+  } cases[] = {{Kind::Normalize, 0, 1, 1000},   {Kind::RemoveDcOffset, 0, 1, 1000}, {Kind::FadeIn, 0, 1, 1000},
+               {Kind::FadeOut, 0, 1, 1000},     {Kind::TrimToRange, 0.2, 0.7, 500}, {Kind::Reverse, 0, 1, 1000},
+               {Kind::TrimSilence, 0, 1, 320},  {Kind::Gain, -6, 1, 1000},          {Kind::CutRange, 0.25, 0.5, 750},
+               {Kind::CutRange, 0, 0.5, 500},   {Kind::CutRange, 0.5, 1, 500},      {Kind::PasteAtStart, 0.5, 1, 1100},
+               {Kind::PasteAtStart, 0, 1, 1100}};
+  for (const bool stereo : {true, false}) {
+    EditedSample before = Ramp(1000, 10000, stereo);
+    for (int i = 0; i < 1000; ++i) {
+      if (i < 400 || i >= 500) before.left[i] = 0;  // silence round the sound, which Trim Silence cuts
+      if (stereo) before.right[i] = -before.left[i];
+    }
+    for (const auto& c : cases) {
+      const auto edited = Edit(before, c.kind, c.a, c.b, Ramp(100, 10000, true));
+      ASSERT_TRUE(edited) << static_cast<int>(c.kind);
+      const EditedSample& after = edited->sample;
+      EXPECT_EQ(after.Frames(), c.frames) << static_cast<int>(c.kind) << " from " << c.a << " stereo " << stereo;
+      EXPECT_EQ(after.IsStereo(), stereo) << static_cast<int>(c.kind) << " from " << c.a;
+      if (!stereo) {
+        EXPECT_TRUE(after.right.empty());
+        continue;
+      }
+      ASSERT_EQ(after.right.size(), after.left.size()) << static_cast<int>(c.kind) << " from " << c.a;
+      for (std::size_t i = 0; i < after.left.size(); ++i)
+        ASSERT_EQ(after.right[i], -after.left[i]) << static_cast<int>(c.kind) << " from " << c.a << " at " << i;
+    }
+  }
+}
+
 TEST(SampleEdits, MarkersOutOfRangeOrNotANumberAreHeldToTheSample) {
   const EditedSample before = Ramp(1000);
   const struct {
@@ -213,6 +248,47 @@ TEST(SampleEditsInPlugin, UndoGivesBackTheSameBytesAndRedoTheEdit) {
   const auto saved = rig.Plug().Sound().Capture();
   EXPECT_EQ(saved->sampler.sample.left, cut);
   EXPECT_TRUE(saved->sampler.instrument.path.empty());
+}
+
+/// Cuts a quarter from a quarter in, undoes and redoes it: both channels each time.
+void CutUndoRedo(EditRig& rig, const Signal& left, const Signal& right) {
+  const auto channels = [&] {
+    const auto set = rig.Content().Snapshot();
+    EXPECT_EQ(set->zones.size(), 1u);
+    const kvnode::SampleBlock& block = *set->zones[0].sample;
+    return std::pair(std::vector<float>(block.Left().begin(), block.Left().end()),
+                     std::vector<float>(block.Right().begin(), block.Right().end()));
+  };
+  for (const Kind kind : {Kind::CutRange, Kind::Undo, Kind::Redo}) {
+    rig.Edits().StartSampleEdit(kind, 0.25, 0.5);
+    rig.Wait();
+    const auto [l, r] = channels();
+    const std::size_t frames = kind == Kind::Undo ? 88200 : 66150;
+    ASSERT_EQ(l.size(), frames) << static_cast<int>(kind);
+    ASSERT_EQ(r.size(), frames) << static_cast<int>(kind);
+    // Within the steps of 16 bits, as a file holds them.
+    EXPECT_NEAR(l[30000], left[kind == Kind::Undo ? 30000 : 30000 + 22050], 1e-4);
+    EXPECT_NEAR(r[30000], right[kind == Kind::Undo ? 30000 : 30000 + 22050], 1e-4);
+    EXPECT_NEAR(r.back(), right.back(), 1e-4);
+  }
+}
+
+// In memory and played from its file alike.
+TEST(SampleEditsInPlugin, ACutOfAStereoSampleKeepsBothChannelsAndUndoBringsThemBack) {
+  for (const bool streamed : {false, true}) {
+    EditRig rig;
+    const TempFolder folder;
+    const Signal left = WhiteNoise(88200, 0.3), right = WhiteNoise(88200, 0.3, 7);
+    if (streamed) {
+      ASSERT_TRUE(WriteWavFile(folder / "long.wav", {left, right, kRate, {}}, WavDepth::Int16));
+      kvnode::Zone zone = StreamedZone(folder / "long.wav", kRate);
+      ASSERT_TRUE(zone.streamSample);
+      rig.Content().AddZone(std::move(zone));
+    } else {
+      rig.Load(left, right);
+    }
+    ASSERT_NO_FATAL_FAILURE(CutUndoRedo(rig, left, right));
+  }
 }
 
 TEST(SampleEditsInPlugin, EditsAskedForTogetherRunInTheirOrder) {

@@ -1,0 +1,533 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <initializer_list>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <tuple>
+#include <typeinfo>
+#include <utility>
+#include <vector>
+
+#include "editor/editor.h"
+#include "editor/fx/fx_rack.h"
+#include "editor/widgets/dropdown.h"
+#include "editor/widgets/switches.h"
+#include "editor/widgets/tab_strip.h"
+#include "model/effects/fx_sends.h"
+#include "model/params/param_families.h"
+#include "model/routes/mod_route_list.h"
+#include "model/sampler/sampler_content.h"
+#include "model/sampler/zone.h"
+#include "plugin/make_plug.h"
+#include "plugin/ostralune.h"
+#include "support/host/test_host.h"
+#include "support/library_fixture.h"
+#include "support/ui/ui_driver.h"
+#include "ui/dialogs/menu.h"
+
+namespace {
+
+using editor::Dropdown;
+using editor::DropdownList;
+using editor::PageKind;
+
+/// Letters and digits only, in lower case: "12 dB" and "12dB" name one choice.
+std::string Folded(const std::string& text) {
+  std::string folded;
+  for (const unsigned char c : text)
+    if (std::isalnum(c)) folded += static_cast<char>(std::tolower(c));
+  return folded;
+}
+
+/// The first letter of each word, a capital inside a word starting one: "AllPass" gives "ap".
+std::string Initials(const std::string& text) {
+  std::string letters;
+  unsigned char previous = ' ';
+  for (const unsigned char c : text) {
+    if (std::isalnum(c) && (!std::isalnum(previous) || (std::isupper(c) && std::islower(previous))))
+      letters += static_cast<char>(std::tolower(c));
+    previous = c;
+  }
+  return letters;
+}
+
+/// The value among `texts` (a parameter's own text of each of its values) that a row names: the one that reads the
+/// same ("12dB" and "12 dB"), else the one whose initials the row is ("AP" and "AllPass"), else the one alone that
+/// begins as the row does. -1 when the row names none of them, as "Free" names no value of an on/off switch.
+int NamedValue(const std::string& row, const std::vector<std::string>& texts) {
+  const std::string folded = Folded(row);
+  if (folded.empty()) return -1;
+  const auto unique = [&](auto&& same) {
+    int found = -1;
+    for (int v = 0; v < static_cast<int>(texts.size()); ++v)
+      if (same(texts[static_cast<size_t>(v)])) {
+        if (found >= 0) return -2;
+        found = v;
+      }
+    return found;
+  };
+  for (const auto& same : std::initializer_list<std::function<bool(const std::string&)>>{
+           [&](const std::string& t) { return Folded(t) == folded; },
+           [&](const std::string& t) { return Initials(t) == folded; },
+           [&](const std::string& t) { return Folded(t).starts_with(folded); }})
+    if (const int v = unique(same); v != -1) return std::max(v, -1);
+  return -1;
+}
+
+/// Walks every list of the built editor with the real pointer, in every state that changes a list's rows: each row
+/// is clicked open and chosen, the value is read back through the instrument, and the field must then show the row.
+class ChoiceWalk : public test::LibraryFixture {
+ protected:
+  Ostralune& Synth() { return host.Instance<Ostralune>(); }
+  void Set(ParamId id, double plain) {
+    Synth().EditParam(id, plain, ParamSource::Host);
+    Synth().OnParamChangeUI(id, ParamSource::Host);
+    user.Frame();
+  }
+  static bool Seen(const ui::Control& control) {
+    if (!control.IsVisible() || control.Bounds().IsEmpty()) return false;
+    for (const ui::Control* up = control.Parent(); up; up = up->Parent())
+      if (!up->IsVisible() || !up->ChildClip().Contains(control.Bounds().Centre())) return false;
+    return true;
+  }
+  std::vector<Dropdown*> ShownLists() {
+    std::vector<Dropdown*> lists;
+    for (Dropdown* d : editor->GetScene().Root().All<Dropdown>())
+      if (d->Param() != ui::kNoParam && Seen(*d) && d->Items().size() > 1 &&
+          editor->GetScene().ControlAt(d->FieldBox().Centre()) == d)
+        lists.push_back(d);
+    return lists;
+  }
+  std::string NameOf(const Dropdown& d) const {
+    return editor->Context().Params().Name(d.Param()) + " (" + std::to_string(d.Param()) + ")";
+  }
+
+  /// A list by its control, its parameter (the oscillator panels rebind theirs) and its rows.
+  using ListKey = std::tuple<const Dropdown*, int, std::vector<std::string>>;
+  using Shown = std::set<ListKey>;
+  /// Walks the shown lists whose rows have not been walked yet. Within a choice (`parent` set) only the lists that
+  /// the choice brought up or gave other rows, for every choice that does so; `depth` bounds the nesting.
+  void WalkShown(const std::string& state, int depth = 1, const Shown* parent = nullptr) {
+    user.Frame();
+    const std::vector<Dropdown*> lists = ShownLists();
+    Shown here;
+    for (Dropdown* d : lists) here.insert({d, d->Param(), d->Items()});
+    for (Dropdown* d : lists) {
+      const ListKey key{d, d->Param(), d->Items()};
+      if (parent ? parent->contains(key) : !walked_.insert(key).second) continue;
+      WalkList(*d, state, depth, here);
+    }
+    if (parent) return;
+    for (editor::GridSwitch* grid : editor->GetScene().Root().All<editor::GridSwitch>())
+      if (grid->Param() != ui::kNoParam && Seen(*grid) && walkedGrids_.insert({grid, grid->Param()}).second)
+        WalkGrid(*grid, state);
+    for (editor::PowerPill* pill : editor->GetScene().Root().All<editor::PowerPill>())
+      if (pill->Param() != ui::kNoParam && Seen(*pill) &&
+          editor->GetScene().ControlAt(pill->Bounds().Centre()) == pill &&
+          walkedPills_.insert({pill, pill->Param()}).second)
+        WalkPill(*pill, state);
+  }
+
+  /// Each cell of a grid, clicked: the value its label names is stored, and the cell then shows lit.
+  void WalkGrid(editor::GridSwitch& grid, const std::string& state) {
+    const auto id = static_cast<ParamId>(grid.Param());
+    const double before = Synth().Params().Get(id);
+    const std::vector<std::string> texts = ValueTexts(grid.Param());
+    const double lowest = editor->Context().Params().GetRange(grid.Param()).min;
+    const std::string where = state + ": " + editor->Context().Params().Name(grid.Param()) + " grid";
+    std::map<std::vector<double>, std::string> cellOfState;
+    ++grids_;
+    for (int cell = 0; cell < static_cast<int>(grid.Labels().size()); ++cell) {
+      user.Click(grid.CellBox(cell).Centre());
+      user.Frame();
+      const std::string clicked = grid.Labels()[static_cast<size_t>(cell)];
+      const double plain = Synth().Params().Get(id);
+      if (const int named = NamedValue(clicked, texts); named >= 0 && std::lround(plain - lowest) != named)
+        faults_.push_back(where + " cell \"" + clicked + "\" stores \"" +
+                          editor->Context().Params().DisplayText(grid.Param(), plain) + "\"");
+      if (const auto [at, fresh] = cellOfState.insert({AllValues(), clicked}); !fresh)
+        faults_.push_back(where + " cells \"" + at->second + "\" and \"" + clicked + "\" store one state");
+      if (grid.SelectedCell() != cell) faults_.push_back(where + " cell \"" + clicked + "\" is not shown lit");
+    }
+    Set(id, before);
+  }
+
+  /// A switch, clicked twice: it shows what it stores each time, and comes back.
+  void WalkPill(editor::PowerPill& pill, const std::string& state) {
+    const auto id = static_cast<ParamId>(pill.Param());
+    const std::vector<double> before = AllValues();
+    const bool wasOn = pill.IsOn();
+    const std::string where = state + ": " + editor->Context().Params().Name(pill.Param()) + " switch";
+    ++pills_;
+    if (std::getenv("CHOICE_WALK_LOG")) std::printf("%s\n", where.c_str());
+    user.Click(pill.Bounds().Centre());
+    user.Frame();
+    if (!Seen(pill)) return Set(id, before[static_cast<size_t>(id)]);
+    if (pill.IsOn() == wasOn) faults_.push_back(where + " does not change what it shows");
+    if (AllValues() == before) faults_.push_back(where + " stores nothing");
+    user.Click(pill.Bounds().Centre());
+    user.Frame();
+    if (pill.IsOn() != wasOn) faults_.push_back(where + " does not come back");
+    Set(id, before[static_cast<size_t>(id)]);
+  }
+
+  /// The parameter's own text of each of its values, from its lowest; empty for one that is not a short choice.
+  std::vector<std::string> ValueTexts(int param) const {
+    const editor::ParamFacts& facts = editor->Context().Params();
+    const editor::ParamFacts::Range range = facts.GetRange(param);
+    std::vector<std::string> texts;
+    if (range.step <= 0 || range.max - range.min > 512) return texts;
+    for (double v = range.min; v <= range.max + 1e-9; v += range.step) texts.push_back(facts.DisplayText(param, v));
+    return texts;
+  }
+
+  ModRouteList& Routes() { return Synth().Engine().Inputs().routes; }
+  std::vector<double> AllValues() {
+    std::vector<double> values(kNumParams);
+    for (int p = 0; p < kNumParams; ++p) values[static_cast<size_t>(p)] = Synth().Params().Get(static_cast<ParamId>(p));
+    return values;
+  }
+
+  void WalkList(Dropdown& d, const std::string& state, int depth, const Shown& shown) {
+    const auto id = static_cast<ParamId>(d.Param());
+    const double before = Synth().Params().Get(id);
+    const std::vector<std::string> rows = d.ListLabels().size() == d.Items().size() ? d.ListLabels() : d.Items();
+    const std::vector<std::string> texts = ValueTexts(d.Param());
+    const double lowest = editor->Context().Params().GetRange(d.Param()).min;
+    const std::string where = state + ": " + NameOf(d);
+    std::map<std::vector<double>, std::string> rowOfState;
+    ++lists_;
+    if (std::getenv("CHOICE_WALK_LOG")) std::printf("%s (%zu rows)\n", where.c_str(), rows.size());
+    for (int row = 0; row < static_cast<int>(rows.size()); ++row) {
+      if (d.IsItemDisabled(row) || !Seen(d)) continue;
+      user.Click(d.FieldBox().Centre());
+      auto* list = dynamic_cast<DropdownList*>(editor->GetScene().TopPopup());
+      if (!list) {
+        faults_.push_back(where + " opens no list");
+        return;
+      }
+      for (int guard = 0; guard < 64 && (row < list->FirstRow() || row >= list->FirstRow() + list->VisibleRows());
+           ++guard)
+        user.Wheel(list->Box().Centre(), row < list->FirstRow() ? 1.0f : -1.0f);
+      user.Click(list->RowRect(row).Centre());
+      user.Frame();
+      ++rows_;
+      const std::string clicked = rows[static_cast<size_t>(row)];
+      const double plain = Synth().Params().Get(id);
+      const std::string stored = editor->Context().Params().DisplayText(d.Param(), plain);
+      // The row names a value of the parameter: that one is stored.
+      if (const int named = NamedValue(clicked, texts);
+          named >= 0 && std::lround(plain - lowest) != std::lround(named * (texts.size() > 1 ? 1.0 : 0.0)) &&
+          Folded(stored) != Folded(texts[static_cast<size_t>(named)]))
+        faults_.push_back(where + " row \"" + clicked + "\" stores \"" + stored + "\"");
+      // Two rows never store one state; a list may keep its choice over several parameters.
+      if (const auto [at, fresh] = rowOfState.insert({AllValues(), clicked}); !fresh)
+        faults_.push_back(where + " rows \"" + at->second + "\" and \"" + clicked + "\" both store \"" + stored + "\"");
+      if (d.SelectedIndex() != row)
+        faults_.push_back(where + " row \"" + clicked + "\" then shows \"" + d.ShownText() + "\"");
+      // A choice that gives other lists other rows is a state of its own.
+      if (depth > 0) WalkShown(state + " / " + NameOf(d) + " = " + clicked, depth - 1, &shown);
+    }
+    Set(id, before);
+  }
+
+  /// A menu's runs of entries between separators and titles that hold a marked one: the paths of their entries.
+  static void ChoiceRuns(const ui::Menu& menu, std::vector<std::string> prefix,
+                         std::vector<std::vector<std::vector<std::string>>>& runs) {
+    std::vector<std::vector<std::string>> run;
+    bool marked = false;
+    const auto close = [&] {
+      if (marked && run.size() >= 2) runs.push_back(run);
+      run.clear();
+      marked = false;
+    };
+    for (const ui::MenuItem& item : menu.items) {
+      if (item.kind == ui::MenuItem::Kind::Submenu) {
+        std::vector<std::string> path = prefix;
+        path.push_back(item.text);
+        ChoiceRuns(item.submenu, path, runs);
+        continue;
+      }
+      if (item.kind != ui::MenuItem::Kind::Action) {
+        close();
+        continue;
+      }
+      if (!item.IsSelectable()) continue;
+      std::vector<std::string> path = prefix;
+      path.push_back(item.text);
+      run.push_back(path);
+      marked = marked || item.checked;
+    }
+    close();
+  }
+  static const ui::MenuItem* ItemAt(const ui::Menu& menu, const std::vector<std::string>& path, size_t level = 0) {
+    for (const ui::MenuItem& item : menu.items)
+      if (item.text == path[level]) return level + 1 == path.size() ? &item : ItemAt(item.submenu, path, level + 1);
+    return nullptr;
+  }
+  /// The entries of `run` that the menu marks, opened anew on `control`.
+  std::vector<std::string> Marked(ui::Control& control, const std::vector<std::vector<std::string>>& run) {
+    std::vector<std::string> marked;
+    user.RightClick(control.Bounds().Centre());
+    if (const ui::Menu* menu = user.OpenMenu())
+      for (const auto& path : run)
+        if (const ui::MenuItem* item = ItemAt(*menu, path); item && item->checked) marked.push_back(path.back());
+    CloseAll();
+    return marked;
+  }
+  void CloseAll() {
+    for (int guard = 0; guard < 4 && editor->GetScene().TopPopup(); ++guard) user.PressKey(ui::Key::Escape);
+  }
+  static bool Harmful(const std::string& text) {
+    for (const char* word : {"Clear", "Delete", "Remove", "Reset", "Load", "Save", "Learn", "Forget", "Copy", "Paste",
+                             "Export", "Import", "Rename", "\u2026", "..."})
+      if (text.find(word) != std::string::npos) return true;
+    return false;
+  }
+
+  /// The menus that a right click opens: in each run of choices of which one is marked, each is chosen; when the mark
+  /// moves, it must move to the one chosen.
+  void WalkMenus(const std::string& state) {
+    std::vector<ui::Control*> controls;
+    for (ui::Control* c : editor->GetScene().Root().All())
+      if (Seen(*c) && c->HandlesRightClick() && editor->GetScene().ControlAt(c->Bounds().Centre()) == c)
+        controls.push_back(c);
+    for (ui::Control* c : controls) {
+      if (!Seen(*c)) continue;
+      user.RightClick(c->Bounds().Centre());
+      const ui::Menu* menu = user.OpenMenu();
+      if (!menu) {
+        CloseAll();
+        continue;
+      }
+      std::string signature = typeid(*c).name();
+      for (const ui::MenuItem& item : menu->items) signature += "|" + item.text;
+      std::vector<std::vector<std::vector<std::string>>> runs;
+      ChoiceRuns(*menu, {}, runs);
+      CloseAll();
+      if (runs.empty() || !walkedMenus_.insert(signature).second) continue;
+      ++menus_;
+      if (std::getenv("CHOICE_WALK_LOG")) std::printf("%s: menu of %s\n", state.c_str(), NameOfControl(*c).c_str());
+      for (const auto& run : runs) {
+        const std::vector<double> before = AllValues();
+        const std::vector<ModRoute> routesBefore = Routes().CopyModRoutes();
+        for (const auto& path : run) {
+          if (Harmful(path.back()) || !Seen(*c)) continue;
+          const std::vector<std::string> was = Marked(*c, run);
+          user.RightClick(c->Bounds().Centre());
+          if (!user.OpenMenu()) break;
+          user.ChooseMenuItem(path);
+          user.Frame();
+          CloseAll();
+          ++menuChoices_;
+          if (!Seen(*c)) break;
+          const std::vector<std::string> now = Marked(*c, run);
+          // A mark that moves, or a new one, lands on the entry chosen; a switch may take its own away.
+          const bool chosenMarked = std::ranges::find(now, path.back()) != now.end();
+          const bool chosenWas = std::ranges::find(was, path.back()) != was.end();
+          if (now != was && !chosenMarked && !chosenWas) {
+            std::string marks;
+            for (const std::string& m : now) marks += (marks.empty() ? "" : ", ") + m;
+            faults_.push_back(state + ": menu of " + NameOfControl(*c) + " chose \"" + path.back() + "\", marks \"" +
+                              marks + "\"");
+          }
+        }
+        const std::vector<double> after = AllValues();
+        for (int p = 0; p < kNumParams; ++p)
+          if (after[static_cast<size_t>(p)] != before[static_cast<size_t>(p)])
+            Set(static_cast<ParamId>(p), before[static_cast<size_t>(p)]);
+        Routes().Assign(routesBefore);
+      }
+    }
+  }
+  std::string NameOfControl(const ui::Control& c) const {
+    return c.Param() != ui::kNoParam ? editor->Context().Params().Name(c.Param()) : std::string(typeid(c).name());
+  }
+
+  /// Each tab of each tab strip shown, and the strips that a tab brings up, one level deep.
+  void WalkTabs(const std::string& state, int depth = 1) {
+    WalkShown(state);
+    WalkMenus(state);
+    std::vector<editor::TabStrip*> strips;
+    for (editor::TabStrip* strip : editor->GetScene().Root().All<editor::TabStrip>())
+      if (Seen(*strip)) strips.push_back(strip);
+    for (editor::TabStrip* strip : strips)
+      for (int tab = 0; tab < strip->TabCount(); ++tab) {
+        if (!Seen(*strip) || !visitedTabs_.insert({strip, tab}).second) continue;
+        user.Click(strip->TabCell(tab).Centre());
+        const std::string here = state + " / tab " + std::to_string(tab);
+        if (depth > 0)
+          WalkTabs(here, depth - 1);
+        else
+          WalkShown(here);
+      }
+  }
+
+  test::TestHost host{MakePlug};
+  std::unique_ptr<Editor> editor = std::make_unique<Editor>(Synth());
+  test::UiDriver user{editor->GetScene()};
+  Shown walked_;
+  std::set<std::pair<const ui::Control*, int>> walkedGrids_, walkedPills_;
+  std::set<std::string> walkedMenus_;
+  std::set<std::pair<const editor::TabStrip*, int>> visitedTabs_;
+  std::vector<std::string> faults_;
+  int lists_ = 0, rows_ = 0, grids_ = 0, pills_ = 0, menus_ = 0, menuChoices_ = 0;
+};
+
+TEST(ChoiceWalkNames, ARowNamesTheValueItsTextSays) {
+  const std::vector<std::string> types{"LP", "HP", "BP", "Notch", "Peak", "AllPass"};
+  EXPECT_EQ(NamedValue("AP", types), 5);
+  EXPECT_EQ(NamedValue("Notch", types), 3);
+  EXPECT_EQ(NamedValue("12dB", {"12 dB", "24 dB"}), 0);
+  EXPECT_EQ(NamedValue("Free", {"off", "on"}), -1);
+  EXPECT_EQ(NamedValue("Tri", {"Sine", "Triangle"}), 1);
+  EXPECT_EQ(NamedValue("Up Down", {"Up", "UpDn"}), -1) << "a row that only begins as a value does not name it";
+}
+
+TEST_F(ChoiceWalk, EveryRowOfEveryListStoresAndShowsWhatWasClicked) {
+  // Every effect in the rack, so that each card's lists are shown.
+  for (int fx = 0; fx < kNumFx; ++fx)
+    if (const FxSendInfo* sends = FindFxSends(static_cast<FxId>(fx))) Set(sends->masterSwitch, 1);
+  for (PageKind kind : {PageKind::Voice, PageKind::Sampler, PageKind::Matrix}) {
+    editor->Controls().pages.Show(editor::PageIndex(kind));
+    WalkTabs(editor::kPageNames[editor::PageIndex(kind)]);
+  }
+  // The FX page with a card for every effect and the arpeggiators open, scrolled through by the wheel.
+  for (const FxSendInfo& sends : kFxSends) Set(sends.oscSends[0], 1);
+  editor->Controls().pages.Show(editor::PageIndex(PageKind::Fx));
+  editor::FxRackSection* rack = nullptr;
+  for (const auto& section : editor->Controls().pages.Page(PageKind::Fx).Sections())
+    if (auto* found = dynamic_cast<editor::FxRackSection*>(section.get())) rack = found;
+  ASSERT_NE(rack, nullptr);
+  user.Click(*rack->ArpButton());
+  for (int step = 0; step < 60; ++step) {
+    WalkTabs("FX at " + std::to_string(static_cast<int>(rack->Scroller().Offset())));
+    const float before = rack->Scroller().Offset();
+    user.Wheel(rack->Scroller().Viewport().Centre(), -2);
+    if (rack->Scroller().Offset() == before) break;
+  }
+  // The sampler with zones in it: its panels offer what a zone holds.
+  kvnode::Zone zone;
+  zone.sample = std::make_shared<const kvnode::SampleBlock>(std::vector<float>(4000, 0.25f));
+  kvnode::SamplerContent& content = Synth().Engine().Inputs().sampler;
+  content.AddZone(zone);
+  zone.filterType = 2;
+  content.AddZone(zone);
+  host.Idle();
+  editor->Controls().pages.Show(editor::PageIndex(PageKind::Sampler));
+  visitedTabs_.clear();
+  WalkTabs("SAMPLER with zones");
+  // The oscillators' sources change what their panels offer.
+  editor->Controls().pages.Show(editor::PageIndex(PageKind::Voice));
+  for (int osc = 0; osc < 3; ++osc)
+    for (int source = 0; source <= 5; ++source) {
+      Set(kOscIds.source[osc], source);
+      visitedTabs_.clear();
+      WalkTabs("VOICE osc " + std::to_string(osc + 1) + " source " + std::to_string(source), 0);
+    }
+  std::string found;
+  for (const std::string& fault : faults_) found += fault + "\n";
+  EXPECT_TRUE(faults_.empty()) << faults_.size() << " faults:\n" << found;
+  EXPECT_GT(lists_, 50);
+  std::printf("walked %d lists, %d rows, %d grids, %d switches, %d menus, %d menu choices\n", lists_, rows_, grids_,
+              pills_, menus_, menuChoices_);
+}
+
+}  // namespace
+
+namespace {
+
+// A type kept from another filter model, which the shortened list does not offer, shows as itself and marks no row.
+TEST_F(ChoiceWalk, AShortenedTypeListShowsAStoredTypeAsItself) {
+  Set(kFilterIds.type[0], 5);
+  Set(kFilterIds.model[0], 1);  // Ladder: LP, HP, BP
+  editor->Controls().pages.Show(editor::PageIndex(PageKind::Voice));
+  user.Frame();
+  Dropdown* type = nullptr;
+  for (Dropdown* d : editor->GetScene().Root().All<Dropdown>())
+    if (d->Param() == kFilterIds.type[0]) type = d;
+  ASSERT_NE(type, nullptr);
+  ASSERT_EQ(type->Items().size(), 3u);
+  EXPECT_EQ(type->SelectedIndex(), -1);
+  EXPECT_EQ(type->ShownText(), "AllPass");
+  ASSERT_EQ(editor->GetScene().ControlAt(type->FieldBox().Centre()), type);
+  // The wheel moves onto the list's rows again.
+  user.Wheel(type->FieldBox().Centre(), -1);
+  EXPECT_EQ(Synth().Params().Get(kFilterIds.type[0]), 2);
+  EXPECT_EQ(type->ShownText(), "BP");
+}
+
+}  // namespace
+
+namespace {
+
+/// The rule that greys a control: it is lit while `governor` holds `lit`, greyed while it holds `other`.
+struct GreyingRule {
+  ParamId control, governor;
+  double lit, other;
+};
+
+std::vector<GreyingRule> GreyingRules() {
+  std::vector<GreyingRule> rules;
+  for (size_t i = 0; i < LfoParamIds::kCount; ++i) rules.push_back({kLfoIds.rate[i], kLfoIds.sync[i], 0, 3});
+  for (size_t i = 0; i < RandomParamIds::kCount; ++i) rules.push_back({kRandomIds.rate[i], kRandomIds.sync[i], 0, 3});
+  rules.insert(rules.end(), {{kPhaserRate, kPhsSync, 0, 1},        {kPhsLfoShape, kPhsManual, 0, 1},
+                             {kPhaserStereo, kPhsManual, 0, 1},    {kPhsSync, kPhsManual, 0, 1},
+                             {kChorusRate, kChoSync, 0, 1},        {kFlangerRate, kFlgSync, 0, 1},
+                             {kTremoloRate, kTremoloSync, 0, 1},   {kDelayTime, kDelaySync, 0, 1},
+                             {kDelayTimeR, kDelayRMode, 6, 0},     {kEucSteps, kArpPattern, 1, 0},
+                             {kArp2EucPulses, kArp2Pattern, 1, 0}, {kRevSize, kReverbHold, 0, 1},
+                             {kRevAlgorithm, kReverbHold, 0, 1},   {kDelayDrive, kDelayHold, 0, 1},
+                             {kDelCrossFb, kDelayPingPong, 0, 1},  {kGranSpawn, kGranDensity, 0.5, -0.5},
+                             {kRingShape, kRingShifter, 0, 1},     {kRingFreq, kRingSacred, 0, 5},
+                             {kChorusRate, kChorusEnsemble, 0, 1}, {kNoiseSampleMode, kNoiseType, 11, 0},
+                             {kOscIds.voice[1], kVoiceMode, 0, 1}});
+  for (size_t osc = 0; osc < OscParamIds::kCount; ++osc) {
+    rules.push_back({kOscIds.phase[osc], kOscIds.uniPhase[osc], 0, 1});
+    // A source greys what it does not play: a table or a sample alone plays no grains, a table reads no sample.
+    rules.push_back({kOscIds.phase[osc], kOscIds.source[osc], 0, 1});
+    rules.push_back({kOscIds.grainSize[osc], kOscIds.source[osc], 2, 0});
+    rules.push_back({kOscIds.grainShape[osc], kOscIds.source[osc], 3, 1});
+    rules.push_back({kOscIds.root[osc], kOscIds.source[osc], 1, 0});
+    rules.push_back({kOscIds.loopCrossfade[osc], kOscIds.source[osc], 5, 4});
+  }
+  for (size_t e = 0; e < EnvParamIds::kCount; ++e) {
+    rules.push_back({kEnvIds.loop[e], kEnvIds.mode[e], 0, 1});
+    rules.push_back({kEnvIds.attack[e], kEnvIds.mode[e], 0, 1});
+  }
+  for (size_t f = 0; f < FilterParamIds::kCount; ++f)
+    rules.push_back({kFilterIds.resonance[f], kFilterIds.model[f], 0, 2});
+  return rules;
+}
+
+// Each rule of what greys, against the built editor: every control bound to the parameter, on whichever page holds
+// it, takes the state of its governor as the host changes it.
+TEST_F(ChoiceWalk, EveryGreyingRuleGreysEachControlOfItsParameter) {
+  for (const FxSendInfo& sends : kFxSends) Set(sends.oscSends[0], 1);
+  Set(kArpOn, 1);
+  for (const GreyingRule& rule : GreyingRules()) {
+    std::vector<ui::Control*> controls;
+    for (ui::Control* c : editor->GetScene().Root().All())
+      if (c->Param() == rule.control) controls.push_back(c);
+    EXPECT_FALSE(controls.empty()) << "no control for " << rule.control;
+    const double before = Synth().Params().Get(rule.governor);
+    for (const auto& [value, greyed] : {std::pair{rule.other, true}, std::pair{rule.lit, false}}) {
+      Set(rule.governor, value);
+      user.Frame(300);
+      for (const ui::Control* c : controls)
+        EXPECT_EQ(c->IsInactive(), greyed) << editor->Context().Params().Name(rule.control) << " with "
+                                           << editor->Context().Params().Name(rule.governor) << " at " << value;
+    }
+    Set(rule.governor, before);
+  }
+}
+
+}  // namespace

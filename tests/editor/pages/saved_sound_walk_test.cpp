@@ -1,0 +1,270 @@
+// Looking changes nothing: opening and closing the editor's pages, tabs, panels, lists and overlays through the
+// pointer leaves the sound that the plug-in saves byte for byte as it was.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+#include <typeinfo>
+#include <vector>
+
+#include "editor/editor.h"
+#include "editor/fx/fx_arp_card.h"
+#include "editor/header/history_button.h"
+#include "editor/oscillator/osc_wave_display.h"
+#include "editor/oscillator/wave_popup.h"
+#include "editor/pages/control_tags.h"
+#include "editor/routing/remap_editor.h"
+#include "editor/shell/about_overlay.h"
+#include "editor/shell/pages.h"
+#include "editor/shell/preferences_overlay.h"
+#include "editor/wavebrowser/wave_browser.h"
+#include "editor/wavetable/wt_editor.h"
+#include "editor/widgets/dropdown.h"
+#include "editor/widgets/knob.h"
+#include "editor/widgets/multi_check.h"
+#include "editor/widgets/switches.h"
+#include "editor/widgets/tab_strip.h"
+#include "files/audio/wav_writer.h"
+#include "model/effects/fx_sends.h"
+#include "model/params/param_families.h"
+#include "model/routes/mod_route_list.h"
+#include "plugin/make_plug.h"
+#include "plugin/ostralune.h"
+#include "support/host/test_host.h"
+#include "support/library_fixture.h"
+#include "support/temp_folder.h"
+#include "support/ui/ui_driver.h"
+
+namespace {
+
+using editor::PageKind;
+
+class SavedSoundWalk : public test::LibraryFixture {
+ protected:
+  Ostralune& Synth() { return host.Instance<Ostralune>(); }
+  ui::Scene& Scene() { return editor->GetScene(); }
+
+  /// A sound away from Init: a stereo sample in the sampler, effects on, a route and a drawn envelope.
+  void MakeASound() {
+    DecodedAudio stereo;
+    stereo.sampleRate = 44100;
+    for (int i = 0; i < 22050; ++i) {
+      stereo.left.push_back(0.5f * std::sin(i * 0.05f));
+      stereo.right.push_back(0.3f * std::sin(i * 0.031f));
+    }
+    ASSERT_TRUE(WriteWavFile(folder / "stereo.wav", stereo, WavDepth::Float32));
+    Synth().Sound().Sampler().LoadInstrument(folder / "stereo.wav");
+    for (FxId id : {FxId::Phaser, FxId::Delay, FxId::Compressor}) host.Set(FindFxSends(id)->masterSwitch, 1);
+    host.Set({{kSamplerOn, 1}, {kEnvIds.mode[1], 1}, {kArpOn, 1}, {kArpMode, 1}, {kOsc1ToArp, 1}});
+    Synth().Engine().Inputs().routes.AddMatrixSlot(ModSourceId::Lfo1, ModDestId::Pitch, 0.25f);
+    for (int i = 0; i < 200 && Synth().Audio().Conditions().pendingLoadJobs.InUse(); ++i) Settle();
+    Settle();
+    ASSERT_EQ(Synth().Engine().Inputs().sampler.Snapshot()->zones.size(), 1u);
+  }
+  void Settle() {
+    host.Flush();
+    host.Context().FireTimers();
+    user.Frame();
+  }
+  /// Whether the pointer reaches the control at its centre.
+  bool Reached(const ui::Control& control) {
+    return control.IsVisible() && !control.Bounds().IsEmpty() &&
+           Scene().ControlAt(control.Bounds().Centre()) == &control;
+  }
+  template <class T>
+  std::vector<T*> ReachedOnPage() {
+    std::vector<T*> found;
+    for (ui::Control* c : Scene().Root().All())
+      if (auto* t = dynamic_cast<T*>(c); t && Reached(*t)) found.push_back(t);
+    return found;
+  }
+  bool PopupOpen() {
+    for (const auto& child : Scene().Popups().Children())
+      if (child->IsVisible()) return true;
+    return user.OpenMenu() != nullptr;
+  }
+  /// The step is one that the walk took; when the saved sound differs from the one before it, it is named.
+  void Check(const std::string& step) {
+    Settle();
+    ++steps;
+    const std::optional<Bytes> now = Synth().SerializeState();
+    ASSERT_TRUE(now);
+    if (*now == saved) return;
+    size_t at = 0;
+    while (at < now->size() && at < saved.size() && (*now)[at] == saved[at]) ++at;
+    changed.push_back(step + " (from byte " + std::to_string(at) + ")");
+    saved = *now;
+  }
+  /// Each tab of each strip in view, then the one that was chosen; one level deeper for the strips a tab shows.
+  void WalkTabs(const std::string& where, int depth) {
+    for (editor::TabStrip* strip : ReachedOnPage<editor::TabStrip>()) {
+      if (strip == &editor->Controls().pages.Tabs()) continue;
+      const int chosen = static_cast<int>(std::lround(strip->Underline().target));
+      for (int tab = 0; tab < strip->TabCount(); ++tab) {
+        if (!Reached(*strip)) break;
+        const std::string step = where + " tab " + std::to_string(tab) + " of strip at " +
+                                 std::to_string(static_cast<int>(strip->Bounds().left)) + "," +
+                                 std::to_string(static_cast<int>(strip->Bounds().top));
+        user.Click(strip->TabCell(tab).Centre());
+        Check(step);
+        WalkPanels(step);
+        if (depth > 0) {
+          WalkLists(step, false);
+          WalkTabs(step, depth - 1);
+        }
+        // A tab that opens a menu of its own on the right button, such as an oscillator's copy menu.
+        user.RightClick(strip->TabCell(tab).Centre());
+        if (PopupOpen()) user.PressKey(ui::Key::Escape);
+        Check(step + " menu");
+      }
+      if (Reached(*strip)) user.Click(strip->TabCell(chosen).Centre());
+      Check(where + " back");
+    }
+  }
+  /// Every list and chooser in view opens and closes with Escape, choosing nothing; every knob's menu likewise.
+  void WalkLists(const std::string& where, bool knobs = true) {
+    const auto openAndClose = [&](ui::Control& control, bool right, const std::string& what) {
+      if (!Reached(control)) return;
+      right ? user.RightClick(control.Bounds().Centre()) : user.Click(control);
+      const bool opened = PopupOpen();
+      if (opened) user.PressKey(ui::Key::Escape);
+      EXPECT_FALSE(PopupOpen()) << where << ": " << what << " stays open after Escape";
+      Check(where + " " + what + " p" + std::to_string(control.Param()));
+    };
+    for (editor::Dropdown* list : ReachedOnPage<editor::Dropdown>()) openAndClose(*list, false, "list");
+    for (editor::MultiCheck* list : ReachedOnPage<editor::MultiCheck>()) openAndClose(*list, false, "checks");
+    if (knobs)
+      for (editor::Knob* knob : ReachedOnPage<editor::Knob>()) openAndClose(*knob, true, "knob menu");
+  }
+  /// The buttons that show a panel and hide it again.
+  void WalkPanels(const std::string& where) {
+    for (const char* label : {"Shapes", "TWEAK", "Show Pads"}) {
+      for (editor::ActionButton* button : ReachedOnPage<editor::ActionButton>()) {
+        if (button->Label() != label) continue;
+        user.Click(*button);
+        Check(where + " " + label + " open");
+        if (Reached(*button)) user.Click(*button);
+        Check(where + " " + label + " closed");
+      }
+    }
+  }
+  void ChooseFromMainMenu(const std::string& item) {
+    user.Click(*editor->Controls().header.menu);
+    user.ChooseMenuItem({item});
+  }
+
+  test::TempFolder folder;
+  test::TestHost host{MakePlug};
+  std::unique_ptr<Editor> editor = std::make_unique<Editor>(Synth());
+  test::UiDriver user{Scene()};
+  Bytes saved;
+  std::vector<std::string> changed;
+  int steps = 0;
+};
+
+TEST_F(SavedSoundWalk, OpeningAndClosingEveryPageTabPanelListAndOverlayKeepsTheSavedSound) {
+  ASSERT_NO_FATAL_FAILURE(MakeASound());
+  saved = *Synth().SerializeState();
+  const Bytes start = saved;
+  const Pages& pages = editor->Controls().pages;
+  for (int page = 0; page < Pages::kCount; ++page) {
+    user.Click(pages.Tabs().TabCell(page).Centre());
+    ASSERT_EQ(pages.Shown(), page);
+    const std::string where = "page " + std::to_string(page);
+    Check(where);
+    // The rack scrolls to the arpeggiator's card, whose tabs the walk then reaches. The ARP button also turns the
+    // arpeggiator on, which it is already.
+    for (editor::FxArpButton* arp : ReachedOnPage<editor::FxArpButton>()) {
+      user.Click(*arp);
+      Check(where + " arpeggiator card");
+    }
+    WalkTabs(where, 1);
+    WalkPanels(where);
+    WalkLists(where);
+    for (editor::RemapEditor* remap : ReachedOnPage<editor::RemapEditor>()) {
+      for (int curve = 0; curve < kNumRemapCurves; ++curve) {
+        user.Click(remap->Geometry().Tab(curve).Centre());
+        Check(where + " remap curve " + std::to_string(curve));
+      }
+      user.Click(remap->Geometry().Tab(0).Centre());
+      Check(where + " remap curve back");
+    }
+  }
+
+  // The oscillator's wavetable editor and drawn-wave panel, from the VOICE page.
+  user.Click(pages.Tabs().TabCell(editor::PageIndex(PageKind::Voice)).Centre());
+  const std::vector<editor::OscWaveDisplay*> waves = ReachedOnPage<editor::OscWaveDisplay>();
+  ASSERT_FALSE(waves.empty());
+  auto* tables = Scene().Find<editor::KVWtEditor>(editor::TagOf(editor::ControlTag::WavetableEditor));
+  ASSERT_NE(tables, nullptr);
+  user.Click(waves.front()->EditButton().Centre());
+  ASSERT_TRUE(tables->IsOpen());
+  Check("wavetable editor open");
+  user.Click({editor::KVWtEditor::kBounds.right - 24, editor::KVWtEditor::kBounds.top + 20});
+  EXPECT_FALSE(tables->IsOpen());
+  Check("wavetable editor closed");
+  auto* drawn = Scene().Find<editor::WavePopup>(editor::TagOf(editor::ControlTag::WavePopup));
+  ASSERT_NE(drawn, nullptr);
+  for (editor::OscWaveDisplay* wave : waves) {
+    if (wave->DrawButton().IsEmpty()) continue;
+    user.Click(wave->DrawButton().Centre());
+    ASSERT_TRUE(drawn->IsShown());
+    Check("drawn wave open");
+    user.Click(drawn->CloseBox().Centre());
+    EXPECT_FALSE(drawn->IsShown());
+    Check("drawn wave closed");
+  }
+
+  // The wave browser under each oscillator's wave name, closed with Escape.
+  for (editor::OscWaveDisplay* wave : waves) {
+    user.Click(wave->TitleBox().Centre());
+    auto* browser = Scene().Find<editor::WaveBrowser>(editor::TagOf(editor::ControlTag::WaveBrowser));
+    ASSERT_NE(browser, nullptr);
+    EXPECT_TRUE(browser->IsOpen());
+    Check("wave browser open");
+    user.PressKey(ui::Key::Escape);
+    EXPECT_FALSE(browser->IsOpen());
+    Check("wave browser closed");
+  }
+  // The header's vectoroscope opens the Lissajous view and closes it.
+  if (ui::Control* scope = editor->Controls().header.vectoroscope; scope && Reached(*scope)) {
+    for (const char* state : {"open", "closed"}) {
+      user.Click(*scope);
+      Check(std::string("Lissajous ") + state);
+    }
+  }
+
+  // The overlays of the main menu, each opened and closed as the user does: the browser from the menu again, the
+  // preferences by their X, the about box by any click.
+  ChooseFromMainMenu("Preset Browser");
+  Check("preset browser open");
+  ChooseFromMainMenu("Preset Browser");
+  Check("preset browser closed");
+  PreferencesOverlay& preferences = *editor->Controls().overlays.preferences;
+  ChooseFromMainMenu("Preferences\u2026");
+  ASSERT_TRUE(preferences.IsShown());
+  Check("preferences open");
+  user.Click(preferences.CloseRect().Centre());
+  EXPECT_FALSE(preferences.IsShown());
+  Check("preferences closed");
+  AboutOverlay& about = *editor->Controls().overlays.about;
+  ChooseFromMainMenu("About Ostralune\u2026");
+  ASSERT_TRUE(about.IsShown());
+  Check("about open");
+  user.Click(about.PanelRect().Centre());
+  EXPECT_FALSE(about.IsShown());
+  Check("about closed");
+  user.Click(*editor->Controls().header.menu);
+  ASSERT_NE(user.OpenMenu(), nullptr);
+  user.PressKey(ui::Key::Escape);
+  Check("main menu");
+
+  EXPECT_GT(steps, 300);
+  EXPECT_TRUE(changed.empty()) << changed.size() << " steps changed the saved sound, the first: " << changed.front();
+  for (const std::string& step : changed) ADD_FAILURE() << step;
+  EXPECT_TRUE(*Synth().SerializeState() == start);
+}
+
+}  // namespace
