@@ -81,6 +81,13 @@ class OverlayKeys : public test::LibraryFixture {
       test::SetLeftButton(false);
     });
   }
+  /// Clicks the first control of the VOICE page that `picks` and the pointer reaches.
+  void ClickFirst(const std::function<bool(const ui::Control&)>& picks) {
+    for (const ui::Control* c : Controls().pages.Page(0).All())
+      if (picks(*c) && c->IsVisible() && editor->GetScene().ControlAt(c->Bounds().Centre()) == c)
+        return ClickAt(c->Bounds().Centre());
+    ADD_FAILURE() << "no such control";
+  }
   void Key(char key, bool down) {
     Act([=] { test::SetKey(key, down); });
   }
@@ -162,34 +169,25 @@ TEST_F(OverlayKeys, EachOverlayLetsThePianoPlayUnlessItTakesWhatIsTyped) {
        true},
       {"drop-down list",
        [&] {
-         for (const ui::Control* c : Controls().pages.Page(0).All())
-           if (dynamic_cast<const editor::Dropdown*>(c) && c->IsVisible() &&
-               scene.ControlAt(c->Bounds().Centre()) == c) {
-             ClickAt(c->Bounds().Centre());
-             break;
-           }
+         ClickFirst([](const ui::Control& c) { return dynamic_cast<const editor::Dropdown*>(&c) != nullptr; });
          EXPECT_NE(dynamic_cast<editor::DropdownList*>(scene.TopPopup()), nullptr) << "no list opened";
        },
        [&] { closePopups(); }, true},
       {"routing check list",
        [&] {
-         for (const ui::Control* c : Controls().pages.Page(0).All())
-           if (const auto* multi = dynamic_cast<const editor::MultiCheck*>(c);
-               multi && multi->IsCompact() && c->IsVisible() && scene.ControlAt(c->Bounds().Centre()) == c) {
-             ClickAt(c->Bounds().Centre());
-             break;
-           }
+         ClickFirst([](const ui::Control& c) {
+           const auto* multi = dynamic_cast<const editor::MultiCheck*>(&c);
+           return multi && multi->IsCompact();
+         });
          EXPECT_NE(dynamic_cast<editor::MultiSelectPopup*>(scene.TopPopup()), nullptr) << "no list opened";
        },
        [&] { closePopups(); }, true},
       {"floating filters",
        [&] {
-         for (const ui::Control* c : Controls().pages.Page(0).All())
-           if (const auto* button = dynamic_cast<const editor::ActionButton*>(c);
-               button && button->Label() == "POP OUT" && c->IsVisible()) {
-             ClickAt(c->Bounds().Centre());
-             break;
-           }
+         ClickFirst([](const ui::Control& c) {
+           const auto* button = dynamic_cast<const editor::ActionButton*>(&c);
+           return button && button->Label() == "POP OUT";
+         });
          EXPECT_NE(dynamic_cast<editor::TripleFilterPopup*>(scene.TopPopup()), nullptr) << "the filters did not float";
        },
        [&] { closePopups(); }, true},
