@@ -42,11 +42,22 @@ void AddOscillatorRows(GreyingTable& table) {
                kOscIds.sampleStart[osc], kOscIds.sampleEnd[osc]},
               [osc](const ParamEdits& p) { return !ReadsSample(p.Index(kOscIds.source[osc])); });
   }
-  // A random start phase matters while any oscillator restarts its phases.
-  table.Add({kRandomPhase, kStackPhase}, [](const ParamEdits& p) {
+  // A random start phase and the stack's fan matter while any oscillator restarts its phases; the fan also spaces
+  // the copies of a sample that plays whole, restarted or not.
+  const auto allFree = [](const ParamEdits& p) {
     for (ParamId phase : kOscIds.uniPhase)
       if (p.Index(phase) != kUniPhaseFree) return false;
     return true;
+  };
+  table.Add({kRandomPhase}, allFree);
+  table.Add({kStackPhase}, [allFree](const ParamEdits& p) {
+    for (size_t osc = 0; osc < OscParamIds::kCount; ++osc) {
+      const int source = p.Index(kOscIds.source[osc]);
+      const bool wholeSample =
+          source == kSourceSample || (ReadsSample(source) && p.Plain(kOscIds.granularMix[osc]) < kFullMix);
+      if (wholeSample) return false;
+    }
+    return allFree(p);
   });
   for (size_t osc = 0; osc < OscParamIds::kCount; ++osc)
     table.Add({kOscIds.voice[osc]}, [](const ParamEdits& p) { return p.Index(kVoiceMode) != 0; });

@@ -408,7 +408,12 @@ TEST_F(VoicePage, GreyedControlsFollowTheirRulesAsTheHostChangesParameters) {
   auto control = [&](ParamId id) { return Page().FindByParam(id); };
   for (ParamId phase : kOscIds.uniPhase) SetFromHost(phase, 1);
   EXPECT_TRUE(control(kRandomPhase)->IsInactive()) << "all oscillators run freely";
+  EXPECT_TRUE(control(kStackPhase)->IsInactive());
   EXPECT_TRUE(control(kOscIds.phase[0])->IsInactive());
+  SetFromHost(kOscIds.source[1], 1);
+  EXPECT_FALSE(control(kStackPhase)->IsInactive()) << "the fan spaces the copies of a sample, restarted or not";
+  EXPECT_TRUE(control(kRandomPhase)->IsInactive());
+  SetFromHost(kOscIds.source[1], 0);
   SetFromHost(kOscIds.uniPhase[2], 0);
   EXPECT_FALSE(control(kRandomPhase)->IsInactive()) << "oscillator 3 restarts its phases";
   EXPECT_FALSE(control(kOscIds.phase[2])->IsInactive());
