@@ -414,6 +414,14 @@ TEST_F(VoicePage, GreyedControlsFollowTheirRulesAsTheHostChangesParameters) {
   EXPECT_FALSE(control(kStackPhase)->IsInactive()) << "the fan spaces the copies of a sample, restarted or not";
   EXPECT_TRUE(control(kRandomPhase)->IsInactive());
   SetFromHost(kOscIds.source[1], 0);
+  SetFromHost(kOscIds.uniPhase[0], 0);
+  SetFromHost(kOscIds.source[0], 3);
+  SetFromHost(kOscIds.granularMix[0], 0);
+  EXPECT_TRUE(control(kOscIds.phase[0])->IsInactive()) << "grains of the sample mixed in at 0: the sample alone plays";
+  SetFromHost(kOscIds.granularMix[0], 0.5);
+  EXPECT_FALSE(control(kOscIds.phase[0])->IsInactive());
+  SetFromHost(kOscIds.source[0], 0);
+  SetFromHost(kOscIds.uniPhase[0], 1);
   SetFromHost(kOscIds.uniPhase[2], 0);
   EXPECT_FALSE(control(kRandomPhase)->IsInactive()) << "oscillator 3 restarts its phases";
   EXPECT_FALSE(control(kOscIds.phase[2])->IsInactive());
