@@ -262,6 +262,10 @@ TEST(EnvNodes, LoopHandlesStayBeforeTheSustain) {
   list.LoopEndHere(4);
   EXPECT_EQ(list.LoopEnd(), 4);
   EXPECT_TRUE(list.LoopOn());
+  // Stored as chosen, but a held note never reaches that end: neither the engine nor the drawing loops.
+  EXPECT_FALSE(list.LoopPlays());
+  list.LoopEndHere(2);
+  EXPECT_TRUE(list.LoopPlays());
 
   EnvNodeList unusable = ListOf(six, 0);
   unusable.DragLoopStart(3);  // the start cannot pass the end

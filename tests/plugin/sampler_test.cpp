@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <thread>
 
@@ -307,6 +308,31 @@ TEST(SamplerInPlugin, ANoteAfterTheStreamingSwitchPlaysWhole) {
     AwaitLoads(rig);
     EXPECT_TRUE(content.Snapshot()->zones.at(0).IsStreamed());
   }
+}
+
+// Lent no oscillator's stack, a note plays the layer's own, as the sound has it drawn: each copy detuned by up to 50
+// cents, panned, and weighted, the whole at the power of one copy.
+TEST(SamplerInPlugin, WithNoStackLentANotePlaysTheLayersOwn) {
+  constexpr double kHz = 1000, kLevel = 0.2;
+  SamplerPlugin alone(MemoryZone(Sine(kHz, 2 * kRate, kLevel)));
+  const double centred = Rms(Between(alone.Play(60, 1).left, 0.2, 1));
+
+  SamplerPlugin drawn(MemoryZone(Sine(kHz, 2 * kRate, kLevel)));
+  drawn.Plug().Sound().Matrix().EditDrawn([](DrawnSources& sources) {
+    sources.samplerUnison = {};
+    sources.samplerUnison[0] = {.pitch = -1, .pan = -1, .gain = 1};
+    sources.samplerUnison[1] = {.pitch = 0.5f, .pan = 1, .gain = 0.5f};
+  });
+  const StereoAudio sound = drawn.Play(60, 1);
+  const SignalView left = Between(sound.left, 0.2, 1), right = Between(sound.right, 0.2, 1);
+  EXPECT_NEAR(Cents(StrongestHz(left), kHz), -50, 1);
+  // Copies after the first drift a little in pitch.
+  EXPECT_NEAR(Cents(StrongestHz(right), kHz), 25, 4);
+  // A copy panned hard to one side sounds there alone, at the centre's level times the square root of 2.
+  const double balance = 1 / std::sqrt(1 + 0.5 * 0.5);
+  EXPECT_NEAR(Rms(left) / centred, std::sqrt(2) * balance, 0.05);
+  EXPECT_NEAR(Rms(right) / centred, std::sqrt(2) * balance * 0.5, 0.05);
+  EXPECT_LT(Amplitude(left, StrongestHz(right)), 0.01 * Rms(left));
 }
 
 TEST(StreamSample, KeepsOnlyItsEndsAndReopensItsFile) {

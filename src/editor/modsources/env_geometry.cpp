@@ -49,8 +49,7 @@ int MultiPointPlot::HitSegmentHandle(const EnvNodeList& list, ui::Point pos) con
 }
 
 MultiPointPlot::LoopHandle MultiPointPlot::HitLoopHandle(const EnvNodeList& list, ui::Point pos) const {
-  if (!list.LoopOn() || pos.y > area.top + kLoopStrip || !list.Has(list.LoopStart()) || !list.Has(list.LoopEnd()))
-    return LoopHandle::None;
+  if (!list.LoopPlays() || pos.y > area.top + kLoopStrip) return LoopHandle::None;
   const auto near = [&](int node) {
     return std::abs(pos.x - NodeToScreen(list.Nodes()[static_cast<size_t>(node)]).x) <= kLoopReach;
   };

@@ -47,6 +47,7 @@ void EngineInputs::Take(TestParams& params) {
     lfoShapes[lfo].Update();
     data.lfoShape[lfo] = &lfoShapes[lfo].Current();
   }
+  if (samplerUnison.Update()) params.sampler.ownUnison = samplerUnison.Current();
   for (int osc = 0; osc < kNumOscs; ++osc) {
     data.userTableHz[osc] = userTableHz[osc];
     data.oscSample[osc] = TakeSample(oscSamples[osc]);

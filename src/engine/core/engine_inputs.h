@@ -56,6 +56,7 @@ struct EngineInputs {
   std::array<SharedRecord<LfoUserShape>, kNumLfos> lfoShapes;
   SharedRecord<NoteTuning> tuning;
   std::array<SharedRecord<CustomUnisonTable>, kNumOscs> customUnison;
+  SharedRecord<CustomUnisonTable> samplerUnison{{.gain = {1}}};
   SharedRecord<FxOrder> fxOrder;
 
   /// The library, and each oscillator's own table.

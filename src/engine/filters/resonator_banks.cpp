@@ -12,6 +12,15 @@ constexpr float kOpensFromHz = 6000, kOpenAtHz = 14000;
 constexpr float kAllPassHz[SieveBank::kAllPasses] = {300, 800, 2000, 5000}, kAllPassQ = 0.7f;
 constexpr float kNotchRatios[FibInvBank::kNotches] = {1, 1, 2, 3, 5, 8, 13, 21};
 
+bool AnyNotFinite(Float8 x) { return Any(x - x != 0.0f); }
+
+/// A section whose output is not finite gives 0 and starts afresh in those lanes alone.
+Float8 ZeroIfBroken(BiquadBank8::State& state, Float8 output) {
+  const Mask8 broken = !IsFinite(output);
+  ClearLanes(state, broken);
+  return Select(broken, 0.0f, output);
+}
+
 }  // namespace
 
 void ResonatorBank8::Configure(const FilterShape& shape) {
@@ -53,8 +62,17 @@ SieveBank::Coefficients SieveBank::Tune(Float8 hz) const {
 }
 
 Float8 SieveBank::Process(const Coefficients& c, State& state, Float8 x) const {
+  std::array<Float8, SieveSeries::kMostBands> outputs;
   Float8 sum = 0.0f;
-  for (int k = 0; k < c.heardBands; ++k) sum += c.gains[k] * c.bands[k].BandPass(state.bands[k], x);
+  for (int k = 0; k < c.heardBands; ++k) {
+    outputs[k] = c.bands[k].BandPass(state.bands[k], x);
+    sum += c.gains[k] * outputs[k];
+  }
+  // A band that breaks leaves the others ringing.
+  if (AnyNotFinite(sum)) [[unlikely]] {
+    sum = 0.0f;
+    for (int k = 0; k < c.heardBands; ++k) sum += c.gains[k] * ZeroIfBroken(state.bands[k], outputs[k]);
+  }
   return c.wet * Finish(c, state, sum) + c.dry * x;
 }
 
@@ -70,6 +88,7 @@ Float8 SieveBank::Finish(const Coefficients& c, State& state, Float8 sum) const 
     }
     case LowPass: return state.lowPass = Lerp(state.lowPass, sum, c.lowPass);
     case AllPasses:
+      // They take the finite sum of the bands, and the chain of them is cleared whole, as in FibInvBank.
       for (int i = 0; i < kAllPasses; ++i) sum = allPasses_[i].AllPass(state.allPasses[i], sum);
   }
   return sum;
@@ -84,6 +103,7 @@ FibInvBank::Coefficients FibInvBank::Tune(Float8 hz) const {
   return c;
 }
 
+// In a chain a stage that breaks breaks all that follow it, so the filter core clears the lane's chain whole.
 Float8 FibInvBank::Process(const Coefficients& c, State& state, Float8 x) const {
   Float8 y = x;
   for (int k = 0; k < kNotches; ++k) y -= c.depths[k] * c.notches[k].BandPass(state[k], y);
@@ -96,7 +116,12 @@ PhiBank::Coefficients PhiBank::Tune(Float8 hz) const {
 }
 
 Float8 PhiBank::Process(const Coefficients& c, State& state, Float8 x) const {
-  return Lerp(x, state[0].Process(c.lowPass, x).low + c.peakGain * state[1].Process(c.peak, x).band, mix_);
+  Float8 low = state[0].Process(c.lowPass, x).low, peak = state[1].Process(c.peak, x).band;
+  if (AnyNotFinite(low + peak)) [[unlikely]] {
+    low = ZeroIfBroken(state[0], low);
+    peak = ZeroIfBroken(state[1], peak);
+  }
+  return Lerp(x, low + c.peakGain * peak, mix_);
 }
 
 PhiPowBank::Coefficients PhiPowBank::Tune(Float8 hz) const {
@@ -105,6 +130,7 @@ PhiPowBank::Coefficients PhiPowBank::Tune(Float8 hz) const {
   return c;
 }
 
+// As in FibInvBank, a broken stage is cleared with the lane's whole chain.
 Float8 PhiPowBank::Process(const Coefficients& c, State& state, Float8 x) const {
   Float8 y = x;
   for (std::size_t i = 0; i < c.size(); ++i) y = state[i].Process(c[i], y).low;

@@ -13,6 +13,8 @@ constexpr float kLeastDetunePower = 0.1f;
 constexpr float kMostDetunePower = 4;
 constexpr float kLoudestCopy = 1.5f;
 constexpr float kOctavesPerCent = 1.f / 1200;
+/// The detune of a copy of the layer's own stack at the end of its range.
+constexpr float kOwnDetuneCents = 50;
 
 UnisonVoiceLayout DrawnCopy(const CustomUnisonTable& table, int copy) {
   return {table.pitch[copy], table.pan[copy], std::clamp(table.gain[copy], 0.f, 1.f)};
@@ -42,16 +44,28 @@ void LendUnison(const ParamReader& in, int osc, int engineQuality, const CustomU
   }
 }
 
+/// The layer's own stack: each copy detuned by up to 50 cents, panned and weighted as drawn, the whole at the power of
+/// one copy.
+void TakeOwnUnison(const CustomUnisonTable& drawn, SamplerUnisonSettings& own) {
+  own.enabled = true;
+  own.seriesMode = false;
+  own.stack = 0;
+  for (int i = 0; i < kMaxUnisonVoices; ++i) {
+    own.detune[i] = std::clamp(drawn.pitch[i], -1.f, 1.f) * kOwnDetuneCents * kOctavesPerCent;
+    own.pan[i] = std::clamp(drawn.pan[i], -1.f, 1.f);
+    own.gain[i] = std::clamp(drawn.gain[i], 0.f, kLoudestCopy);
+  }
+}
+
 }  // namespace
 
 void MapSamplerLoans(const ParamReader& in, int engineQuality, const std::array<OscSettings, kNumOscs>& oscs,
                      SamplerSettings& sampler) {
-  // Both choices list "Off", then the oscillators. Switching off leaves the values for the notes that still sound.
+  // Both choices list "Off", then the oscillators. The notes that sound keep the stack they started with.
   if (const int osc = in.Int(kSampUnisonOsc) - 1; osc >= 0) {
     LendUnison(in, osc, engineQuality, oscs[osc].unison.custom, sampler.unison);
   } else {
-    sampler.unison.enabled = sampler.unison.seriesMode = false;
-    sampler.unison.stack = 0;
+    TakeOwnUnison(sampler.ownUnison, sampler.unison);
   }
 
   sampler.grains.sourceOsc = in.Int(kSampGranularOsc);

@@ -41,10 +41,9 @@ MultiPointEnvData LaneList::Limited(const MultiPointEnvData& shape, float second
     const float time = i == 0 ? 0 : Max(seconds, limited.nodes[i - 1].time + kShortestSegmentSeconds);
     limited.nodes[i] = {time, Clamp01(node.level), Clamp(FiniteOrZero(node.curve), -1, 1), node.label};
   }
-  const int lastEnd = limited.sustainIndex > 0 ? limited.sustainIndex : limited.count - 1;
-  limited.loopStart = std::clamp(shape.loopStart, 0, lastEnd - 1);
-  limited.loopEnd = std::clamp(shape.loopEnd, limited.loopStart + 1, lastEnd);
-  limited.loopOn = shape.loopOn;
+  limited.loopOn = EnvLoopPlays(shape.loopOn, shape.loopStart, shape.loopEnd, limited.sustainIndex);
+  limited.loopStart = limited.loopOn ? shape.loopStart : 0;
+  limited.loopEnd = limited.loopOn ? shape.loopEnd : 0;
   return limited;
 }
 

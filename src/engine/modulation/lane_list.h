@@ -25,7 +25,8 @@ class LaneList {
   void SetPoints(const MultiPointEnvData& shape, float secondsPerUnit = 1) {
     SetLimitedPoints(Limited(shape, secondsPerUnit));
   }
-  /// The nodes, sustain node and loop as a list keeps them: times multiplied and kept apart, values within range.
+  /// The nodes, sustain node and loop as a list keeps them: times multiplied and kept apart, values within range, and
+  /// the loop off unless it can play (`EnvLoopPlays`).
   static MultiPointEnvData Limited(const MultiPointEnvData& shape, float secondsPerUnit);
   /// `SetPoints` with what `Limited` gave, which lets many lists take one shape for the cost of one.
   void SetLimitedPoints(const MultiPointEnvData& limited);

@@ -88,8 +88,6 @@ void PolySamplerLayer::ResetMidiState() {
 }
 
 void PolySamplerLayer::BeginBlock() {
-  const bool enabled = context_.settings.enabled;
-  if (std::exchange(wasEnabled_, enabled) && !enabled) Reset();
   FollowRootNote();
   FollowTuning();
   if (notes_.FollowArticulation()) Wake();
@@ -126,8 +124,8 @@ void PolySamplerLayer::NoteOn(int key, float velocity, int channel, float cents)
   readouts_.lastKeySwitch = notes_.Selector().LastKeySwitch();
 }
 
+// A key let go while the layer is off is let go all the same: its voice must not sound on when the layer comes back.
 void PolySamplerLayer::NoteOff(int key, int channel, float releaseVelocity) {
-  if (!context_.settings.enabled) return;
   Wake();
   notes_.NoteOff(key, channel, releaseVelocity);
 }
@@ -174,7 +172,8 @@ void PolySamplerLayer::Process(StereoSpan audio) {
   const float noise = notes_.TakeMechanicalNoise();
   if (noise > 0) Wake();
   context_.clock += audio.frames;
-  if (asleep_) return;
+  // Switched off, the layer only stops rendering: its voices, held keys and rooms wait where they are.
+  if (asleep_ || !context_.settings.enabled) return;
 
   const bool snap = std::exchange(snap_, false);
   chunk_.Advance(context_, audio.frames, static_cast<int>(notes_.HeldKeys().count()), softPedal_, snap);

@@ -84,7 +84,7 @@ class PolySamplerLayer {
   int listEpoch_ = 0, instrumentEpoch_ = 0;
   int rootEditGeneration_ = 0, lastPushedRoot_ = -1;
   int tuningVersion_ = -1;
-  bool wasEnabled_ = false, softPedal_ = false;
+  bool softPedal_ = false;
   bool asleep_ = true, snap_ = true;
   int silentFrames_ = 0;
 };

@@ -42,6 +42,7 @@ void SamplerChunk::AdvanceBend(const SamplerContext& context, int frames, bool s
   const float position = context.params.performance.pitchBend;
   const int range = position >= 0 ? context.settings.bendUpSemitones : context.settings.bendDownSemitones;
   const float smoothingMs = context.orchestra.pitchBendSmoothMs;
+  // Without smoothing the bend follows at once: held where it was, it would leave the wheel dead.
   const float step = snap || smoothingMs <= 0.001f ? 1 : context.ChunkCoefficient(smoothingMs * 0.001f, frames);
   bendPosition_ = Approach(bendPosition_, position, step);
   bendCents_ = Approach(bendCents_, position * static_cast<float>(range) * 100, step);

@@ -22,6 +22,8 @@ inline constexpr int kSavedOscs = 3, kSavedEnvelopes = 6, kSavedLfos = 8, kSaved
 struct UnisonPoint {
   float pitch = 0, pan = 0;  ///< -1..1.
   float gain = 0;            ///< 0..1.
+
+  bool operator==(const UnisonPoint&) const = default;
 };
 using UnisonCurve = std::array<UnisonPoint, 16>;
 

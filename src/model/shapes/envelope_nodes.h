@@ -28,6 +28,8 @@ class EnvNodeList {
   int LoopStart() const { return loopStart_; }
   int LoopEnd() const { return loopEnd_; }
   bool LoopOn() const { return loopOn_; }
+  /// The loop is on and a held note plays it, as the engine does (`EnvLoopPlays`); only such a loop is drawn.
+  bool LoopPlays() const { return EnvLoopPlays(loopOn_, loopStart_, loopEnd_, sustain_) && Has(loopEnd_); }
   /// The time shown across the width: 1.2 times the last node's, at least half a second.
   float TimeSpan() const;
 

@@ -32,6 +32,13 @@ struct MultiPointEnvData {
   bool operator==(const MultiPointEnvData&) const = default;
 };
 
+/// Whether a held note loops: the loop is on and runs forward from its start to an end at or before the sustain node,
+/// where the run towards the rest turns back. A loop that ends past the sustain node, or whose start is not before its
+/// end, plays no loop at all rather than some nearby one.
+constexpr bool EnvLoopPlays(bool on, int start, int end, int sustain) {
+  return on && start >= 0 && start < end && end <= sustain;
+}
+
 /// The shape that a new sound starts with: a strike and its dying echoes. Its loop is off, so that a held note rests on
 /// the sustain node once the echoes have died; a loop runs over the range that the user gives it.
 MultiPointEnvData DefaultEnvelopeCurve();

@@ -93,5 +93,7 @@ void MatrixStore::EditDrawn(const std::function<void(DrawnSources&)>& edit) {
   const std::lock_guard lock(mutex_);
   edit(drawn_);
   inputs_.remapTables.Set(RemapTables(drawn_.remapCurves));
+  if (CurveOf(inputs_.samplerUnison.Get()) != drawn_.samplerUnison)
+    inputs_.samplerUnison.Set(TableOf(drawn_.samplerUnison));
   if (inputs_.tuning.Get() != drawn_.tuning.notes) inputs_.tuning.Set(drawn_.tuning.notes);
 }

@@ -7,6 +7,7 @@
 #include "editor/modsources/env_editor.h"
 #include "editor/modsources/env_geometry.h"
 #include "editor/modsources/shape_library.h"
+#include "engine/modulation/lane_list.h"
 #include "files/presets/env_shape_file.h"
 #include "model/params/param_families.h"
 #include "model/routes/mod_route_list.h"
@@ -175,34 +176,32 @@ TEST_F(EnvEditorTest, TheMenuAddsAnAdsrStageAndTheLoopRegion) {
   EXPECT_TRUE(Stored(3).loopOn);
 }
 
-TEST_F(EnvEditorTest, TheEditorsShapePanelLoadsADrawingAndClosesWhenTheModeChanges) {
-  folder.Write("01_Ramp.svg", kRampSvg);
-  editor::EnvShapeFolder() = folder.Path();
-  EnvelopeEditor& e = Editor(4);
-  ASSERT_FALSE(e.IsMultiPoint());
-  e.ShowShapeLibrary();
-  user.Frame();
-  EXPECT_TRUE(e.IsMultiPoint());  // the library belongs to the drawn mode
-  ASSERT_TRUE(e.ShapeLibraryOpen());
-  const int steps = Synth().History().Count();
-  user.Click(editor::ShapeGrid::Envelope(kEditorBounds).Cell(0, 0).Centre());
-  user.Frame();
-  EXPECT_FALSE(e.ShapeLibraryOpen());
-  ASSERT_EQ(Stored(4).count, 2);
-  EXPECT_EQ(Stored(4).nodes[1], (EnvNode{4, 1}));
-  EXPECT_EQ(Synth().History().Count(), steps + 1);
-
-  e.ShowShapeLibrary();
-  user.Frame();
-  ASSERT_TRUE(e.ShapeLibraryOpen());
-  Set(kEnvIds.mode[4], 0);  // automation or undo takes the drawn mode away
-  user.Frame();
-  EXPECT_FALSE(e.ShapeLibraryOpen());
-  const double attack = Synth().Params().Get(kEnvIds.attack[4]);
-  const ui::Point peak = e.Geometry().Corners()[2];
-  user.Drag(peak, {peak.x + 40, peak.y});  // the stages take the pointer again
-  EXPECT_NE(Synth().Params().Get(kEnvIds.attack[4]), attack);
-  editor::EnvShapeFolder().clear();
+// "Loop end here" past the sustain node stores the end as chosen. A held note never reaches it, so the engine plays no
+// loop there, and the editor shows no loop to grab; at the sustain node both loop.
+TEST_F(EnvEditorTest, ALoopEndPastTheSustainNodeIsStoredButLoopsNowhere) {
+  MultiPointEnvData data;
+  data.nodes[0] = {0, 0}, data.nodes[1] = {0.2f, 1}, data.nodes[2] = {0.4f, 0.5f}, data.nodes[3] = {0.6f, 0.8f};
+  data.nodes[4] = {0.8f, 0};
+  data.count = 5;
+  data.sustainIndex = 2;
+  Synth().Shapes().StoreEnvelopeShape(0, data);
+  EnvelopeEditor& e = MultiPoint(0);
+  const struct {
+    int node;
+    bool loops;
+  } cases[] = {{3, false}, {2, true}};
+  for (const auto& c : cases) {
+    const EnvNode& node = data.nodes[static_cast<size_t>(c.node)];
+    user.RightClick(At(e, node.time, node.level));
+    user.ChooseMenuItem({"Loop end here"});
+    user.Frame();
+    EXPECT_EQ(Stored(0).loopEnd, c.node);
+    EXPECT_TRUE(Stored(0).loopOn);
+    EXPECT_EQ(kvnode::LaneList::Limited(Stored(0), 1).loopOn, c.loops) << c.node;
+    const MultiPointPlot plot = e.Plot();
+    const ui::Point handle{plot.NodeToScreen(node).x, plot.area.top + 4};
+    EXPECT_EQ(plot.HitLoopHandle(e.Nodes(), handle) == MultiPointPlot::LoopHandle::End, c.loops) << c.node;
+  }
 }
 
 TEST_F(EnvEditorTest, TheLibraryPanelsLoadIntoTheirEnvelopeOrLfo) {
@@ -221,7 +220,8 @@ TEST_F(EnvEditorTest, TheLibraryPanelsLoadIntoTheirEnvelopeOrLfo) {
   user.Click(editor::ShapeGrid::Envelope(kEditorBounds).Cell(0, 0).Centre());
   user.Frame();
   EXPECT_TRUE(env->IsHidden());
-  EXPECT_EQ(Stored(2).count, 2);
+  ASSERT_EQ(Stored(2).count, 2);
+  EXPECT_EQ(Stored(2).nodes[1], (EnvNode{4, 1})) << "a straight ramp is two nodes, the second at 4 s";
   EXPECT_EQ(Synth().Params().Get(kEnvIds.mode[2]), 1) << "the loaded shape plays";
   EXPECT_EQ(Synth().History().Count(), steps + 1);
   Synth().History().Undo();

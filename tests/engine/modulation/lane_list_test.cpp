@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace kvnode {
 namespace {
 
@@ -64,6 +66,34 @@ TEST(LaneList, ALoopRepeatsUntilTheReleaseWhetherTickedOrSkipped) {
   EXPECT_EQ(peaks, 10);
   ticked.Release();
   EXPECT_EQ(ticked.Advance(165), 0);
+}
+
+// A loop turns back only where the run towards the sustain node passes its end; any other loop plays no loop, and the
+// held note rests on the sustain node instead of on a loop nearby.
+TEST(LaneList, OnlyALoopBeforeTheSustainNodeRepeats) {
+  const struct {
+    const char* name;
+    int loopStart, loopEnd;
+    bool repeats;
+  } cases[] = {
+      {"ends at the sustain node", 1, 3, true}, {"ends before it", 0, 2, true},       {"ends past it", 1, 4, false},
+      {"start at the end", 3, 3, false},        {"start after the end", 3, 1, false}, {"negative start", -1, 3, false}};
+  for (const auto& c : cases) {
+    LaneList list = Started({{0, 0}, {0.05f, 1}, {0.1f, 0.2f}, {0.15f, 0.5f}, {0.25f, 0}}, 3, c.loopStart, c.loopEnd);
+    float lowest = 1, highest = 0;
+    list.Advance(500);
+    for (int i = 0; i < 100; ++i) {
+      const float level = list.Tick();
+      lowest = std::min(lowest, level), highest = std::max(highest, level);
+    }
+    if (c.repeats) {
+      EXPECT_GT(highest - lowest, 0.2f) << c.name;
+    } else {
+      EXPECT_EQ(lowest, 0.5f) << c.name;
+      EXPECT_EQ(highest, 0.5f) << c.name;
+      EXPECT_TRUE(list.IsSteady()) << c.name;
+    }
+  }
 }
 
 TEST(LaneList, NewNodesKeepThePlaceAndASoftTriggerKeepsTheLevel) {

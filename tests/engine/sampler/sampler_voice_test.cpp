@@ -363,6 +363,28 @@ TEST(SamplerVoice, ARateChangeKeepsTheNotesAtTheirPitchAndTheSameRateSilences) {
   }
 }
 
+// Switched off, the layer only stops rendering: a held note goes on from where it stood when the layer comes back,
+// and a key let go meanwhile has let its note go.
+TEST(SamplerVoice, SwitchedOffTheLayerPausesItsNotes) {
+  SamplerRig rig({ToneZone(1000, 4)});
+  rig.On(60);
+  rig.On(72);
+  const Signal before = rig.Render(0.2).left;
+  const double position = rig.readouts.voices[0].position.Get();
+
+  rig.settings.enabled = false;
+  EXPECT_EQ(Peak(rig.Render(0.2).left), 0);
+  rig.Off(72);
+  rig.Render(0.2);
+  EXPECT_EQ(rig.readouts.voices[0].position.Get(), position);
+
+  rig.settings.enabled = true;
+  const Signal after = rig.Render(1.5).left;
+  EXPECT_NEAR(Peak(Between(after, 0, 0.1)), Peak(Between(before, 0.1, 0.2)), 0.02);
+  EXPECT_NEAR(Amplitude(Between(after, 1, 1.5), 1000), kToneLevel, 0.01);
+  EXPECT_LT(Amplitude(Between(after, 1, 1.5), 2000), 0.001);
+}
+
 TEST(SamplerBus, StringsRingInSympathyWithHeldKeys) {
   // Silent but for one click.
   SamplerRig rig({ZoneOf(Impulse(48000, 1000))});

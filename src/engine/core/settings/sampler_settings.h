@@ -135,6 +135,9 @@ struct SamplerSettings {
 
   SamplerEnvelopeSettings env;
   SamplerUnisonSettings unison;
+  /// The layer's own stack, played while it borrows no oscillator's. Part of the saved sound, not of the parameters:
+  /// the engine fills it and the mapping reads it.
+  CustomUnisonTable ownUnison{.gain = {1}};
   SamplerGrainSettings grains;
   OrchestraSettings orchestra;
 };

@@ -1,0 +1,128 @@
+// Switches, types and modes turned away and back under held notes and running effects.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+
+#include "../plugin_rig.h"
+#include "content.h"
+#include "model/effects/fx_sends.h"
+#include "model/params/param_families.h"
+#include "patch.h"
+#include "plugin/ostralune.h"
+
+namespace test {
+namespace {
+
+constexpr double kAwayAt = 0.6, kAwaySeconds = 0.3, kBackSeconds = 1;
+constexpr double kBackAt = kAwayAt + kAwaySeconds, kEnd = kBackAt + kBackSeconds;
+/// Long enough after the switch comes back for every fade it started to end.
+constexpr double kSettledAt = kBackAt + 0.6;
+
+/// Two notes held from the start. With `away`, its value is set at 0.6 s and the value it had comes back at 0.9 s.
+Signal HeldThrough(const Patch& patch, std::optional<Setting> away = std::nullopt) {
+  PluginRig rig({.offline = true});
+  for (const auto load : patch.content) load(rig.Plug());
+  for (const Setting& setting : patch.settings) rig.Set(setting.id, setting.value);
+  rig.Flush();
+  rig.Idle();
+  const double before = away ? rig.Plug().Params().Get(away->id) : 0;
+  rig.NoteOn(60, 100);
+  rig.NoteOn(67, 90);
+  Signal left;
+  const auto render = [&](double seconds) {
+    const StereoAudio audio = rig.RenderSeconds(seconds);
+    left.insert(left.end(), audio.left.begin(), audio.left.end());
+  };
+  render(kAwayAt);
+  if (away) rig.Set(away->id, away->value);
+  render(kAwaySeconds);
+  if (away) rig.Set(away->id, before);
+  render(kBackSeconds);
+  return left;
+}
+
+/// The largest difference between two stretches, against the loudest sample of the first.
+double Differs(SignalView a, SignalView b) { return LargestDifference(a, b) / Peak(a); }
+
+const Patch kLoneSaw = With({{kOsc2Level, 0}, {kOsc3Level, 0}, {kUnison, 1}, {kFilterCutoff, 900}, {kFilterRes, 0.5}});
+const Patch kSamplerAlone = With({{kSamplerOn, 1}, {kOsc1Level, 0}, {kSampPlayMode, 1}});
+const Patch kLoopedZone = kSamplerAlone + Loaded(LoadOneZone);
+
+/// A pure tone, in which a step of the level stands out.
+void LoadSineZone(Ostralune& plug) {
+  kvnode::Zone zone;
+  zone.sample = std::make_shared<const kvnode::SampleBlock>(Sine(440, 2 * static_cast<int>(kRate), 0.3), Signal());
+  zone.sampleRate = kRate;
+  kvnode::Instrument instrument;
+  instrument.AddZone(std::move(zone));
+  plug.Engine().Inputs().sampler.InstallInstrument(std::move(instrument));
+}
+
+/// The saw through one effect on the master bus, with settings that it is heard with.
+Patch ThroughEffect(FxId effect, std::vector<Setting> settings) {
+  const FxSendInfo& fx = *FindFxSends(effect);
+  settings.push_back({fx.onSwitch, 1});
+  settings.push_back({fx.masterSwitch, 1});
+  return With({{kWaveform, 2}}) + With(std::move(settings));
+}
+
+// What a held note, its filters and envelopes, the sampler's voices and an effect's state keep is not lost when a
+// choice is turned away and back: once the switch's own fades have passed, the sound is the one that never changed.
+TEST(SwitchedAwayAndBack, LeavesTheSoundAsIfItHadNotMoved) {
+  const struct {
+    const char* name;
+    Patch patch;
+    Setting away;
+  } cases[] = {
+      {"Filter Type", kLoneSaw, {kFilterType, 1}},
+      {"Filter Model", kLoneSaw, {kFilterModel, 1}},
+      {"Filter Slope", kLoneSaw, {kFilterSlope, 1}},
+      {"Env1 Mode", kLoneSaw, {kEnvIds.mode[0], 1}},
+      {"Waveform", kLoneSaw, {kWaveform, 0}},
+      {"OSC1 Shape", kLoneSaw, {kOsc1Shape, 1}},
+      {"OSC1 PhaseRev", kLoneSaw, {kOsc1PhaseRev, 1}},
+      {"OSC1 Key Hi", kLoneSaw, {kOsc1KeyHi, 0}},
+      {"OSC2 Solo", kLoneSaw, {kOsc2Solo, 1}},
+      {"Oversample", kLoneSaw, {kOversample, 0}},
+      {"Samp Filt", kLoopedZone, {kSampFilt, 1}},
+      {"Samp→F1", kLoopedZone, {kSampToF1, 1}},
+      {"Divisi", kLoopedZone, {kDivisi, 1}},
+      {"Samp Vel Curve", kLoopedZone, {kSampVelCurve, 1}},
+      {"FX Distortion On", ThroughEffect(FxId::Distortion, {{kDistMix, 0.8}, {kTeslaDist, 0.5}}), {kFxDistortionOn, 0}},
+      {"Dist Type", ThroughEffect(FxId::Distortion, {{kDistMix, 0.8}, {kTeslaDist, 0.5}}), {kDistType, 1}},
+      {"Dist MB Mode", ThroughEffect(FxId::Distortion, {{kDistMix, 0.8}, {kTeslaDist, 0.5}}), {kDistMbMode, 1}},
+      {"EQ B3 Type", ThroughEffect(FxId::Eq, {{kEqB3On, 1}, {kEqB3Gain, 9}}), {kEqB3Type, 1}},
+      {"EQ Phase", ThroughEffect(FxId::Eq, {{kEqB3On, 1}, {kEqB3Gain, 9}}), {kEqPhase, 1}},
+      {"FX Phaser On", ThroughEffect(FxId::Phaser, {{kPhaserMix, 0.5}}), {kFxPhaserOn, 0}},
+      {"Phaser Stages", ThroughEffect(FxId::Phaser, {{kPhaserMix, 0.5}}), {kPhaserStages, 0}},
+      {"FX Flanger On", ThroughEffect(FxId::Flanger, {{kFlangerMix, 0.5}}), {kFxFlangerOn, 0}},
+      {"Ring Shape", ThroughEffect(FxId::RingMod, {{kRingMix, 0.5}}), {kRingShape, 1}},
+      {"Wah Type", ThroughEffect(FxId::AutoWah, {{kWahMix, 80}}), {kWahType, 0}},
+      {"Crush Filt Type", ThroughEffect(FxId::Bitcrusher, {{kCrushMix, 0.8}, {kBitCrush, 0.6}}), {kCrushFiltType, 1}},
+      {"Tremolo Shape", ThroughEffect(FxId::Tremolo, {{kTremoloMix, 80}}), {kTremoloShape, 1}},
+      {"Del Reverse", ThroughEffect(FxId::Delay, {{kPiDelay, 0.5}, {kDelayTime, 40}}), {kDelReverse, 1}},
+      {"Gran Shape", ThroughEffect(FxId::Granular, {{kGranMix, 0.5}, {kGranSize, 40}}), {kGranShape, 1}},
+  };
+  for (const auto& c : cases) {
+    const Signal unmoved = HeldThrough(c.patch), moved = HeldThrough(c.patch, c.away);
+    // Else the row would show nothing.
+    EXPECT_GT(Differs(Between(unmoved, kAwayAt, kBackAt), Between(moved, kAwayAt, kBackAt)), 0.05) << c.name;
+    EXPECT_LT(Differs(Between(unmoved, kSettledAt, kEnd), Between(moved, kSettledAt, kEnd)), 1e-3) << c.name;
+  }
+}
+
+// Switched off, the sampler stops: its held notes wait where they stood and go on from there, without a click.
+TEST(SwitchedAwayAndBack, TheSamplerWaitsWithItsHeldNotes) {
+  const Patch sines = kSamplerAlone + Loaded(LoadSineZone);
+  const Signal unmoved = HeldThrough(sines), paused = HeldThrough(sines, Setting{kSamplerOn, 0});
+  EXPECT_LT(Peak(Between(paused, kAwayAt + 0.05, kBackAt)), 1e-3 * Peak(unmoved));
+  EXPECT_LT(
+      Differs(Between(unmoved, kSettledAt - kAwaySeconds, kEnd - kAwaySeconds), Between(paused, kSettledAt, kEnd)),
+      1e-3);
+  EXPECT_LT(LargestStep(paused), 1.2 * LargestStep(unmoved));
+}
+
+}  // namespace
+}  // namespace test
