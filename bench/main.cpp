@@ -1,4 +1,5 @@
 // Measures the built module. docs/performance.md explains the figures.
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -8,8 +9,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <numbers>
 #include <optional>
 #include <string>
@@ -292,6 +296,70 @@ std::vector<Workload> AllWorkloads(const test::TempFolder& library) {
   return all;
 }
 
+long MinorFaults() {
+  rusage usage{};
+  getrusage(RUSAGE_THREAD, &usage);
+  return usage.ru_minflt;
+}
+
+/// The block that starts the notes of a saved sound in an instance that has rendered only the block that waited for
+/// its load, in floor blocks and in microseconds: what a host's first chord meets cold, when this process does nothing
+/// else before it.
+int ReportFreshChord(const std::string& statePath, int notes) {
+  std::ifstream file(statePath, std::ios::binary);
+  const Bytes state((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  const auto chord = [&] {
+    test::TestHost host({.blockFrames = kBlockFrames, .offline = true});
+    host.Restore(state);
+    host.Render(kBlockFrames);
+    for (int key = 0; key < notes; ++key) host.NoteOn(kLowestNote + key);
+    const long faultsBefore = MinorFaults();
+    const double start = Now(CLOCK_THREAD_CPUTIME_ID);
+    RenderNoteOnBlock(host);
+    return std::pair{Now(CLOCK_THREAD_CPUTIME_ID) - start, MinorFaults() - faultsBefore};
+  };
+  const auto [seconds, faults] = chord();
+  // Beside it, the same in a second instance, which meets the process warm.
+  const auto [againSeconds, againFaults] = chord();
+  // The floor's first run in a process meets its own code cold.
+  FloorSeconds();
+  const double floorBlock = Median(Repeat(FloorSeconds, 3)) / kBlocksPerRun;
+  std::printf("  a fresh instance's note-on block: %.2f floor blocks (%.0f us, %ld page faults); a second's %.2f\n",
+              seconds / floorBlock, 1e6 * seconds, faults, againSeconds / floorBlock);
+  return 0;
+}
+
+/// A workload's first chord, measured as above in `runs` processes of their own, in floor blocks; each process's line
+/// is printed when `echo` is set.
+std::vector<double> FreshNoteOnFloors(const Workload& workload, int runs, const test::TempFolder& library, bool echo) {
+  const std::string statePath = library / "fresh.state";
+  std::ofstream(statePath, std::ios::binary)
+      .write(reinterpret_cast<const char*>(workload.state.data()), static_cast<std::streamsize>(workload.state.size()));
+  const std::string command = "'" + std::filesystem::read_symlink("/proc/self/exe").string() + "' 'fresh state' '" +
+                              statePath + "' " + std::to_string(workload.notes);
+  std::vector<double> floors;
+  for (int run = 0; run < runs; ++run) {
+    FILE* child = popen(command.c_str(), "r");
+    char line[256] = "";
+    if (child == nullptr) break;
+    const bool read = std::fgets(line, sizeof line, child) != nullptr;
+    pclose(child);
+    if (!read) break;
+    if (echo) std::printf("%s", line);
+    if (const char* figure = std::strchr(line, ':')) floors.push_back(std::atof(figure + 1));
+  }
+  return floors;
+}
+
+int ReportFreshChords(const std::string& part, int runs, const test::TempFolder& library) {
+  for (const Workload& workload : AllWorkloads(library)) {
+    if (workload.name.find(part) == std::string::npos || workload.notes == 0) continue;
+    std::printf("%s\n", workload.name.c_str());
+    if (FreshNoteOnFloors(workload, runs, library, true).size() != static_cast<std::size_t>(runs)) return 1;
+  }
+  return 0;
+}
+
 int ProfileOnly(const std::string& part, const test::TempFolder& library) {
   if (const char* helpers = std::getenv("BENCH_HELPERS"))
     library.Write("preferences.cfg", std::string("multicoreWorkers=") + helpers + "\n");
@@ -333,6 +401,9 @@ int main(int argc, char** argv) {
   if (argc > 1 && std::string(argv[1]) == "saw") return ReportSaw(OneSawWorkload()), 0;
   if (argc > 2 && std::string(argv[1]) == "instrument")
     return ReportInstrument(argv[2], library.Path(), argc > 3 ? argv[3] : "");
+  if (argc > 3 && std::string(argv[1]) == "fresh state") return ReportFreshChord(argv[2], std::atoi(argv[3]));
+  if (argc > 2 && std::string(argv[1]) == "fresh")
+    return ReportFreshChords(argv[2], argc > 3 ? std::atoi(argv[3]) : 5, library);
   if (argc > 1) return ProfileOnly(argv[1], library);
   ReportFirstInstance();
   std::printf("one floor is %.2f %% of a core\n\n", 100 * Median(Repeat(FloorSeconds)) / kSeconds);
@@ -354,8 +425,12 @@ int main(int argc, char** argv) {
   ReportAgainstSilentOff(initSampler, InitSamplerWorkload(library.Path(), true));
   ReportAgainstSilentOff(InitSawWorkload(), InitSawWorkload(true));
   constexpr double kChordStartGoal = 4.5;
-  for (const Workload& chord : {sampler, initSampler})
+  constexpr int kFreshRuns = 5;
+  for (const Workload& chord : {sampler, initSampler}) {
     Report(chord.name + ": note-on", MeasureBlocks(chord, kRuns).NoteOn(), "floors", kChordStartGoal);
+    const std::vector<double> fresh = FreshNoteOnFloors(chord, kFreshRuns, library, false);
+    Report("  in a fresh instance and process", fresh.empty() ? NAN : Median(fresh), "floors", kChordStartGoal);
+  }
   Report("three helpers, 32 notes", GainFromHelpers(UnisonWorkload(8, 32), library), "x faster", 2);
   ReportSaw(OneSawWorkload());
 }

@@ -3,11 +3,20 @@
 
 Builds a library in a temporary folder (10,000 presets in nested folders, 2,000 wavetables in 100 folders, 500
 instruments), starts the program on a virtual screen of its own with a HOME of its own, works it with the real pointer
-and keys (xdotool) and samples the state of the window's thread from /proc every few milliseconds. For each step it
-prints the longest run in which every sample found the thread running.
+and keys (the X server's test extension, xdotool to find the windows) and samples the state of the window's thread from
+/proc every few milliseconds. For each step it prints the longest run in which every sample found the thread running;
+the time from each input (a press of a key or a button, a step of the wheel) to the first change of the window's
+pixels on the screen whose frame began after it, the worst and the median of the step's inputs, and how many there
+were (+ those that no frame showed); and the processor time that the software renderer's threads (Mesa's llvmpipe)
+and the window's thread took over the step. The pointer is moved before an input and what its hovering draws is let
+reach the screen first.
 
     bench/ui_stalls.py [--program build/linux/Ostralune] [--bench build/linux/bench/bench] [--keep FOLDER]
                        [--instrument FOLDER] [--only STEP]... [--wave-first [also|only]]
+                       [--renderer-threads N] [--cores LIST]
+
+--renderer-threads 2 --cores 2,3 runs it as on a machine without a graphics card: the renderer's threads held to two
+(LP_NUM_THREADS) and the program to two cores.
 
 With --instrument it also loads the instrument in FOLDER (its .sfz file, or the file given) as a user does, in RAM
 mode through the sampler page's Load dialog, and reports the longest run from Enter to a few seconds after the end of
@@ -18,11 +27,12 @@ loads the preset: run each in a program of its own (--only), since a preset load
 out otherwise. The screen's pixels are read from the virtual screen's own file, which also tells when the window shows
 its first frame.
 
-Needs Xvfb and xdotool. The figures are of the machine they ran on: docs/performance.md gives them beside its build.
+Needs Xvfb, xdotool and the X test extension's library (libXtst). The figures are of the machine they ran on: docs/performance.md gives them beside its build.
 """
 
 import argparse
 import array
+import ctypes
 import math
 import mmap
 import os
@@ -177,11 +187,168 @@ class FirstFrame:
             time.sleep(0.004)
 
 
+KEY_NAMES = {" ": "space", ".": "period", "/": "slash", "-": "minus", "_": "underscore"}
+MODIFIERS = {"ctrl": "Control_L", "shift": "Shift_L", "alt": "Alt_L"}
+
+
+class Hand:
+    """The pointer and the keys through the X server's test extension, each input sent at once and its time noted, so
+    that what reaches the screen can be timed from it. Only what should change the screen is noted: presses."""
+
+    def __init__(self, display):
+        self.x11 = ctypes.CDLL("libX11.so.6")
+        self.xtst = ctypes.CDLL("libXtst.so.6")
+        self.x11.XOpenDisplay.restype = ctypes.c_void_p
+        self.x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        self.x11.XStringToKeysym.restype = ctypes.c_ulong
+        self.x11.XStringToKeysym.argtypes = [ctypes.c_char_p]
+        self.x11.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+        self.x11.XFlush.argtypes = [ctypes.c_void_p]
+        self.xtst.XTestFakeMotionEvent.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int, ctypes.c_int,
+                                                   ctypes.c_ulong]
+        self.xtst.XTestFakeButtonEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
+        self.xtst.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
+        self.display = self.x11.XOpenDisplay(display.encode())
+        if not self.display:
+            raise RuntimeError("cannot open the display " + display)
+        self.sent = []
+
+    def move(self, x, y):
+        self.xtst.XTestFakeMotionEvent(self.display, 0, x, y, 0)
+        self.x11.XFlush(self.display)
+
+    def button(self, number):
+        self.xtst.XTestFakeButtonEvent(self.display, number, 1, 0)
+        self.x11.XFlush(self.display)
+        self.sent.append(time.monotonic())
+        self.xtst.XTestFakeButtonEvent(self.display, number, 0, 0)
+        self.x11.XFlush(self.display)
+
+    def code(self, name):
+        keysym = self.x11.XStringToKeysym(MODIFIERS.get(name, name).encode())
+        code = self.x11.XKeysymToKeycode(self.display, keysym)
+        if not code:
+            raise RuntimeError("no key for " + name)
+        return code
+
+    def key(self, combination):
+        """A key by its name ("Return", "a", "ctrl+l"); a capital letter is typed with shift."""
+        *modifiers, name = combination.split("+")
+        if len(name) == 1 and name.isupper():
+            modifiers.append("shift")
+        codes = [self.code(m) for m in modifiers] + [self.code(name)]
+        for code in codes[:-1]:
+            self.xtst.XTestFakeKeyEvent(self.display, code, 1, 0)
+        self.xtst.XTestFakeKeyEvent(self.display, codes[-1], 1, 0)
+        self.x11.XFlush(self.display)
+        self.sent.append(time.monotonic())
+        for code in reversed(codes):
+            self.xtst.XTestFakeKeyEvent(self.display, code, 0, 0)
+        self.x11.XFlush(self.display)
+
+    def take(self):
+        sent, self.sent = self.sent, []
+        return sent
+
+
+class ScreenWatch:
+    """Notes when the window's pixels on the screen change: every other row of its area, compared with the last look,
+    every few milliseconds."""
+
+    def __init__(self, screen):
+        self.screen, self.lock = screen, threading.Lock()
+        self.changes, self.stopped = [], False
+        self.rows = self.look()
+        self.thread = threading.Thread(target=self.watch, daemon=True)
+        self.thread.start()
+
+    def look(self):
+        return [self.screen.row(0, y, WINDOW[0]) for y in range(0, WINDOW[1], 2)]
+
+    def watch(self):
+        while not self.stopped:
+            rows = self.look()
+            if rows != self.rows:
+                with self.lock:
+                    self.changes.append(time.monotonic())
+                self.rows = rows
+            time.sleep(0.001)
+
+    def last_change(self):
+        with self.lock:
+            return self.changes[-1] if self.changes else 0.0
+
+    def wait_still(self, still=0.1, longest=2.0):
+        """Until nothing has changed for `still` seconds, or `longest` have passed."""
+        start = time.monotonic()
+        while time.monotonic() - start < longest and time.monotonic() - max(self.last_change(), start) < still:
+            time.sleep(0.005)
+
+    def take(self):
+        with self.lock:
+            changes, self.changes = self.changes, []
+        return changes
+
+    def stop(self):
+        self.stopped = True
+        self.thread.join()
+
+
+def hand_to_screen(sent, changes):
+    """For each input, the time to the first change of the screen whose frame began after it, in ms; None for one that
+    no frame showed. The window draws a frame after it has taken what came before it: a frame begins as the one before
+    reaches the screen, if an input is waiting then, else at the next input. An input that comes while a frame is
+    under way shows in the next one. An input that changes nothing waits for the next change and counts it."""
+    delays, waiting, before, i = [], [], float("-inf"), 0
+    for change in changes:
+        while i < len(sent) and sent[i] <= before:
+            waiting.append(sent[i])
+            i += 1
+        if not waiting and i < len(sent) and sent[i] < change:
+            waiting.append(sent[i])
+            i += 1
+        delays += [1000 * (change - t) for t in waiting]
+        waiting, before = [], change
+    while i < len(sent) and sent[i] <= before:
+        waiting.append(sent[i])
+        i += 1
+    return delays, len(waiting) + len(sent) - i
+
+
+class ProcessorTime:
+    """The processor time of the program's threads: the software renderer's (Mesa's llvmpipe threads) and the window's."""
+
+    def __init__(self, pid):
+        self.pid, self.tick = pid, os.sysconf("SC_CLK_TCK")
+
+    def read(self):
+        renderer = window = 0.0
+        try:
+            tasks = os.listdir(f"/proc/{self.pid}/task")
+        except OSError:
+            return 0.0, 0.0
+        for tid in tasks:
+            try:
+                with open(f"/proc/{self.pid}/task/{tid}/stat") as f:
+                    stat = f.read()
+            except OSError:
+                continue
+            name = stat[stat.index("(") + 1:stat.rindex(")")]
+            fields = stat.rsplit(")", 1)[1].split()
+            seconds = (int(fields[11]) + int(fields[12])) / self.tick
+            if name.startswith("llvmpipe"):
+                renderer += seconds
+            if tid == str(self.pid):
+                window = seconds
+        return renderer, window
+
+
 class Program:
-    def __init__(self, program, env, started):
+    def __init__(self, program, env, started, cores=None):
         """`started` is given the process's id as soon as it runs."""
         self.env = env
-        self.process = subprocess.Popen([program, "--no-io"], env=env, stdout=subprocess.DEVNULL,
+        held = ["taskset", "-c", cores] if cores else []
+        self.process = subprocess.Popen(held + [program, "--no-io"], env=env, stdout=subprocess.DEVNULL,
                                         stderr=subprocess.DEVNULL)
         started(self.process.pid)
         self.window = None
@@ -195,6 +362,8 @@ class Program:
             raise RuntimeError("the program showed no window")
         self.xdo("windowmove", self.window, "0", "0")
         self.xdo("windowfocus", "--sync", self.window, check=False)
+        self.hand = Hand(env["DISPLAY"])
+        self.screen_watch = None
 
     def xdo(self, *args, check=True):
         result = subprocess.run(["xdotool", *args], env=self.env, capture_output=True, text=True)
@@ -203,20 +372,34 @@ class Program:
         return result.stdout.strip()
 
     def click(self, x, y, button=1):
-        self.xdo("mousemove", "--window", self.window, str(x), str(y), "click", str(button))
+        self.move(x, y)
+        self.hand.button(button)
 
     def move(self, x, y):
-        self.xdo("mousemove", "--window", self.window, str(x), str(y))
+        """Moves the pointer, and waits for what its hovering draws to reach the screen, so that it is not taken for
+        the effect of the input that follows."""
+        self.hand.move(x, y)
+        if self.screen_watch:
+            self.screen_watch.wait_still()
 
     def wheel(self, x, y, steps, down=True):
         self.move(x, y)
-        self.xdo("click", "--repeat", str(steps), "--delay", "8", "5" if down else "4")
+        for step in range(steps):
+            self.hand.button(5 if down else 4)
+            if step + 1 < steps:
+                time.sleep(0.008)
 
     def keys(self, *names):
-        self.xdo("key", "--delay", "30", *names)
+        for i, name in enumerate(names):
+            self.hand.key(name)
+            if i + 1 < len(names):
+                time.sleep(0.03)
 
     def type(self, text):
-        self.xdo("type", "--delay", "40", text)
+        for i, char in enumerate(text):
+            self.hand.key(KEY_NAMES.get(char, char))
+            if i + 1 < len(text):
+                time.sleep(0.04)
 
     def end(self):
         self.process.terminate()
@@ -262,6 +445,10 @@ def steps(p, screen, watch, args):
         p.wheel(*PRESET_ROW, 40)
         p.wheel(*PRESET_ROW, 40, down=False)
 
+    def wheel_past_the_top():
+        # The list stands at its top after the bursts: these steps move nothing.
+        p.wheel(*PRESET_ROW, 30, down=False)
+
     def load_preset():
         p.click(*PRESET_ROW)
         p.keys("Down", "Down", "End", "Home")
@@ -292,7 +479,8 @@ def steps(p, screen, watch, args):
         p.keys("Return")
 
     return [("open the preset browser", preset_browser), ("search and clear it", search),
-            ("wheel bursts over the presets", scroll_presets), ("load presets, End and Home", load_preset),
+            ("wheel bursts over the presets", scroll_presets), ("wheel past the top of the presets", wheel_past_the_top),
+            ("load presets, End and Home", load_preset),
             ("close it", close_presets), ("open it again", preset_browser), ("close it again", close_presets),
             ("open the wave browser", wave_browser),
             ("show all cards", all_waves), ("wheel bursts over the cards", scroll_waves), ("close it", close_waves),
@@ -400,6 +588,8 @@ def load_instrument(p, screen, watch, instrument):
 
 def run(args, library, home, wave_first=False):
     env = dict(os.environ, HOME=home, KVX_LIBRARY_DIR=library, DISPLAY=args.display)
+    if args.renderer_threads:
+        env["LP_NUM_THREADS"] = str(args.renderer_threads)
     # The page shown last is kept beside the library: each run starts where a new user does.
     if os.path.exists(os.path.join(library, "preferences.cfg")):
         os.remove(os.path.join(library, "preferences.cfg"))
@@ -411,7 +601,7 @@ def run(args, library, home, wave_first=False):
         threading.Thread(target=first_frame.wait, args=(screen, watches[0]), daemon=True).start()
 
     start = time.monotonic()
-    p = Program(args.program, env, started)
+    p = Program(args.program, env, started, args.cores)
     watch = watches[0]
     print(f"{'window shown after':34} {1000 * (time.monotonic() - start):8.0f} ms")
     time.sleep(args.settle)
@@ -422,22 +612,36 @@ def run(args, library, home, wave_first=False):
         print(f"{'start-up, after the first frame':34} {watch.take():8.0f} ms")
     else:
         print(f"{'start-up, longest run':34} {watch.take():8.0f} ms   (no first frame seen)")
-    worst = 0.0
+    worst = worst_hand = 0.0
+    p.screen_watch = screen_watch = ScreenWatch(screen)
+    clock = ProcessorTime(p.process.pid)
     chosen = steps(p, screen, watch, args)
     if wave_first:
         # The wave browser's four steps alone: its first opening draws more than later ones, and the full round opens
         # it only after the preset browser.
         first = [name for name, _ in chosen].index("open the wave browser")
         chosen = chosen[first:first + 4]
+    print(f"{'':34} {'longest run':>11} {'hand to screen, worst':>22} {'median':>7} {'inputs':>7} "
+          f"{'renderer':>9} {'window':>7}")
     try:
         for name, action in chosen:
             if args.only and name not in args.only:
                 continue
+            screen_watch.wait_still()
+            p.hand.take()
+            screen_watch.take()
+            renderer_before, window_before = clock.read()
             said = action()
             time.sleep(args.settle)
             longest = watch.take()
+            renderer_after, window_after = clock.read()
+            delays, unshown = hand_to_screen(p.hand.take(), screen_watch.take())
             worst = max(worst, longest)
-            print(f"{name:34} {longest:8.0f} ms")
+            worst_hand = max([worst_hand] + delays)
+            hand = f"{max(delays):19.0f} ms {sorted(delays)[len(delays) // 2]:7.0f}" if delays else f"{'none shown':>22} {'':7}"
+            shown = f"{len(delays)}" + (f"+{unshown}" if unshown else "")
+            print(f"{name:34} {longest:8.0f} ms {hand} {shown:>7} {1000 * (renderer_after - renderer_before):6.0f} ms "
+                  f"{1000 * (window_after - window_before):4.0f} ms")
             if said:
                 print(said)
             if args.shots:
@@ -445,8 +649,9 @@ def run(args, library, home, wave_first=False):
                                env=env, check=False)
     finally:
         watch.stop()
+        screen_watch.stop()
         p.end()
-    print(f"{'worst step after the first frame':34} {worst:8.0f} ms")
+    print(f"{'worst step after the first frame':34} {worst:8.0f} ms {worst_hand:19.0f} ms")
 
 
 def main():
@@ -459,6 +664,9 @@ def main():
     parser.add_argument("--shots", help="a folder for a screenshot after each step")
     parser.add_argument("--instrument", help="an instrument's folder (or file) to load as the last step")
     parser.add_argument("--only", action="append", help="run only the step of this name; may be given again")
+    parser.add_argument("--renderer-threads", type=int,
+                        help="the software renderer's threads (LP_NUM_THREADS), as on a machine without a graphics card")
+    parser.add_argument("--cores", help="the cores the program may run on, as taskset takes them (\"2,3\")")
     parser.add_argument("--wave-first", nargs="?", const="also", choices=("also", "only"),
                         help="start the program again and open the wave browser first (also: after the full round)")
     args = parser.parse_args()

@@ -133,7 +133,7 @@ Editor::Editor(Plugin& plugin)
   if (!synth_) context_.SetLive(link_.live);
   if (synth_) context_.SetLinks(editor::LinksTo(*synth_, paramEdits_, context_.Live(), &modulation_->Host()));
   if (synth_) {
-    modulation_->Hooks().overlayTop = [this] { return overlays_.LowestTop(); };
+    modulation_->Hooks().overlaysCover = [this](const ui::Rect& area) { return overlays_.Covers(area); };
     const Preferences& preferences = synth_->UserPreferences().Stored();
     if (const auto scale = DrawScaleForPreference(preferences.Get(preference::kGuiScalePct)))
       scene_.SetDrawScale(*scale);
@@ -248,8 +248,15 @@ void Editor::BuildWaveBrowser() {
   auto* browser =
       dynamic_cast<editor::WaveBrowser*>(editor::AddDisplay(context_, root, editor::DisplayKind::WaveBrowser));
   if (!browser) return;
-  browser->onOpenChanged = [this](bool open) {
-    open ? overlays_.Register(0) : overlays_.Unregister(0);
+  // Only what its two panels hide is covered: the page beside them stays in plain view.
+  browser->onOpenChanged = [this, browser](bool open) {
+    if (open)
+      overlays_.Register(browser, [browser] {
+        const editor::WaveBrowserPanel panel = browser->Panel();
+        return std::vector{panel.categories, panel.list};
+      });
+    else
+      overlays_.Unregister(browser);
     if (open) RaiseShellOverlays();
   };
 }
@@ -262,9 +269,9 @@ void Editor::BuildWavetableEditor() {
   controls_.overlays.wavetables = wavetables;
   if (!wavetables) return;
   wavetables->SetBounds(editor::KVWtEditor::kBounds);
-  wavetables->onOpenChanged = [this](bool open) {
-    const float top = editor::KVWtEditor::kBounds.top;
-    open ? overlays_.Register(top) : overlays_.Unregister(top);
+  wavetables->onOpenChanged = [this, wavetables](bool open) {
+    open ? overlays_.Register(wavetables, [] { return std::vector{editor::KVWtEditor::kBounds}; })
+         : overlays_.Unregister(wavetables);
     if (open) RaiseShellOverlays();
   };
   root.Add<editor::KVHeaderGuard>(ui::Rect(0, 0, kEditorWidth, editor::KVWtEditor::kBounds.top), *wavetables);
@@ -283,7 +290,12 @@ void Editor::RaiseShellOverlays() {
 void Editor::NoteBrowserOpen(bool open) {
   if (open == browserCounted_) return;
   browserCounted_ = open;
-  open ? overlays_.Register(Pages::kPageRect.top) : overlays_.Unregister(Pages::kPageRect.top);
+  // Counted across a rebuild, which replaces the browser: its entry reads whichever stands.
+  if (!open) return overlays_.Unregister(&browserCounted_);
+  overlays_.Register(&browserCounted_, [this] {
+    const ui::Control* browser = controls_.overlays.browser;
+    return std::vector{browser ? browser->Bounds() : ui::Rect()};
+  });
 }
 
 // The preferences overlay, where the look is chosen, and the preset browser come back after a rebuild; any other
@@ -391,7 +403,8 @@ bool Editor::HandleEditorKey(const ui::KeyEvent& event) {
     if (!context_.Keys().Undo(redo)) redo ? plugin_.Redo() : plugin_.Undo();
     return true;
   }
-  return played;
+  // The open skin editor keeps every key from the host, though the computer keyboard plays under it.
+  return played || scene_.Find<editor::KVSkinEditor>(editor::KVSkinEditor::kTag) != nullptr;
 }
 
 bool Editor::PlayQwertyKey(const ui::KeyEvent& event) {
@@ -420,9 +433,10 @@ bool Editor::PlayQwertyKey(const ui::KeyEvent& event) {
 }
 
 // A menu or a text field that takes the keyboard also takes the releases of the keys that are down, so the computer
-// keyboard lets go of its notes as soon as one does.
+// keyboard lets go of its notes as soon as one does. A browser that is stepped by its arrows takes no typing, and the
+// notes play on under it.
 void Editor::FollowKeyboardOwner() {
-  const bool taken = scene_.Input().WantsKeyboard();
+  const bool taken = scene_.Input().TypingTaken();
   if (taken && !keyboardTaken_) ReleaseQwertyNotes();
   keyboardTaken_ = taken;
 }
@@ -526,7 +540,7 @@ void Editor::TakeListenerRequests() {
   for (std::string& message : std::exchange(pendingMessages_, {}))
     ui::ShowMessage(scene_.Root(), product::kName, std::move(message));
   const bool refresh = std::exchange(refreshRequested_, false);
-  if (refresh) scene_.InvalidateAll();
+  if (refresh) scene_.InvalidateControls();
   ForwardToPages();
   if (refresh) controls_.pages.ForEachSection([](editor::Section& section) { section.Sync(); });
   if (PresetSelector* presets = controls_.header.presets; presets && presets->ShownName() != presetName_)

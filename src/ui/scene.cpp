@@ -96,8 +96,8 @@ void Scene::InvalidateFrom(const Control* source, const Rect& rect) {
   const Rect dirty = rect.Intersection(Bounds());
   if (dirty.IsEmpty()) return;
   dirty_.Add(dirty);
-  // Whose it is: the outermost covering control that holds the source, if any.
-  const Control* cover = nullptr;
+  // Whose it is: the outermost covering control that holds the source, if any, or the scene's own.
+  const Control* cover = source ? nullptr : &root_;
   if (!covering_.empty())
     for (const Control* c = source; c; c = c->parent_)
       if (c->coversBeneath_) cover = c;

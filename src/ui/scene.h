@@ -59,6 +59,10 @@ class Scene {
 
   void Invalidate(const Rect& rect) { InvalidateFrom(nullptr, rect); }
   void InvalidateAll() { Invalidate(Bounds()); }
+  /// Every control drawn again, as if each had asked: what an opaque cover hides of them waits until it shows, and the
+  /// covers themselves are drawn again only where they ask. For a change that the controls show and the scene's look
+  /// does not, such as a new sound.
+  void InvalidateControls() { InvalidateFrom(&root_, Bounds()); }
 
   DialogStyle dialogStyle;
   /// Keys that no control took; false leaves them to the host.
@@ -86,7 +90,8 @@ class Scene {
   /// The covering controls that are shown.
   std::vector<const Control*> CoversShown() const;
   /// What has been made dirty since `TakeDirty` by all but `cover` and the controls inside it; `cover` is only
-  /// compared, and may have been removed since. Call before `TakeDirty`.
+  /// compared, and may have been removed since. Null gives what the covers and the scene itself made dirty, not the
+  /// controls beneath them. Call before `TakeDirty`.
   DirtyRegion DirtyBeside(const Control* cover) const;
   /// Draws as if `hidden`, when there is one, were hidden.
   void DrawWithout(Canvas& canvas, const Control* hidden) const;
@@ -104,7 +109,9 @@ class Scene {
     Rect rect;
   };
 
-  /// What a covering control and those inside it have made dirty; a null control stands for all the others.
+  /// What a covering control and those inside it have made dirty; a null control stands for all the others, and the
+  /// root for what the scene itself was asked to draw again (the whole window, say), which may change what the covers
+  /// show as well as what lies beneath them.
   struct DirtFrom {
     const Control* cover;
     DirtyRegion dirty;

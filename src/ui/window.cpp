@@ -66,6 +66,8 @@ class PuglWindow final : public Window {
   std::unique_ptr<Renderer> renderer_;
   std::unique_ptr<WindowDesktop> desktop_;
   PixelSize size_;
+  PixelSize presentedSize_;  // of the last picture shown
+  bool presentAgain_ = false;
   Viewport viewport_;
   bool busy_ = false;     // inside a handler, which may run a message loop of the system's that pumps again
   bool fitting_ = false;  // the scene follows the window, not the other way round
@@ -157,10 +159,14 @@ void PuglWindow::Handle(const PuglEvent& event) {
   switch (event.type) {
     case PUGL_UPDATE:
       scene_.Tick();
-      if (scene_.NeedsRepaint() || (renderer_ && renderer_->HasWorkLeft())) puglPostRedisplay(view_);
+      if (scene_.NeedsRepaint() || (renderer_ && renderer_->HasWorkLeft()) || presentAgain_) puglPostRedisplay(view_);
       break;
     case PUGL_EXPOSE:
-      if (Paint()) renderer_->Picture().Present();
+      if (!Paint()) break;
+      renderer_->Picture().Present();
+      // The system may show the first picture after a change of size in the window's buffer as it was, cut to its old
+      // size, and nothing draws again while nothing changes: it goes out once more in the next frame.
+      presentAgain_ = std::exchange(presentedSize_, size_) != size_;
       break;
     case PUGL_CONFIGURE:
       // An embedded window changes size only at our own word, and news of that may be stale.

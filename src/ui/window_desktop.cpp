@@ -111,8 +111,10 @@ void WindowDesktop::ViewportChanged() {
 
 void WindowDesktop::WarpTo(Point pixel) { native_->WarpPointer(Whole(pixel.x), Whole(pixel.y)); }
 
+// The pointer goes back to where the drag began, unless it has already been taken out of the window: brought back, it
+// would hover there, showing a tooltip, while the user looks elsewhere.
 void WindowDesktop::SetPointerLocked(bool locked) {
-  if (lock_) WarpTo(lock_->Anchor());
+  if (lock_ && (locked || native_->PointerInside())) WarpTo(lock_->Anchor());
   lock_ = locked ? std::optional(PointerLock(pointer_)) : std::nullopt;
 }
 

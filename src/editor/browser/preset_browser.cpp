@@ -54,8 +54,11 @@ std::string Trimmed(std::string_view text) {
 
 }  // namespace
 
-PresetBrowserLayout::PresetBrowserLayout(const ui::Rect& bounds) : card(bounds.Inset(kCardInset)) {
-  const ui::Rect header = card.TopStrip(kHeaderHeight).Inset(kPad, 8);
+PresetBrowserLayout::PresetBrowserLayout(const ui::Rect& bounds)
+    : card(bounds.Inset(kCardInset)),
+      headerStrip(card.TopStrip(kHeaderHeight)),
+      footerStrip(card.BottomStrip(kFooterHeight)) {
+  const ui::Rect header = headerStrip.Inset(kPad, 8);
   title = header.LeftStrip(kSideWidth - kPad);
   close = header.RightStrip(32);
   favourites = ui::Rect(close.left - 140, header.top, close.left - 12, header.bottom);
@@ -84,6 +87,10 @@ PresetBrowserLayout::PresetBrowserLayout(const ui::Rect& bounds) : card(bounds.I
 ui::Rect PresetBrowserLayout::Row(int visible) const {
   const float top = list.top + kRowHeight * static_cast<float>(visible + 1);
   return {list.left, top, list.right, top + kRowHeight};
+}
+
+ui::Rect PresetBrowserLayout::ListBody() const {
+  return {list.left + 2, Row(0).top, list.right - 2, Row(VisibleRows() - 1).bottom};
 }
 
 ui::Rect PresetBrowserLayout::SideRow(int index) const {
@@ -169,7 +176,7 @@ void KVPresetBrowser::Select(int row) {
   KeepInView(row);
   const FileAction action = IsInit(entry) ? FileAction::Init : FileAction::LoadPreset;
   if (presets_.ChooseFromList(action, entry.path, entry.name)) presets_.Preview().Queue(kPreviewNote, kPreviewMs);
-  SetDirty();
+  SetListDirty(false);
 }
 
 int KVPresetBrowser::SideEntryCount() const {
@@ -179,8 +186,11 @@ int KVPresetBrowser::SideEntryCount() const {
 void KVPresetBrowser::Refilter() {
   PresetIndex& index = presets_.Index();
   generationSeen_ = index.Generation();
-  banks_ = index.Banks();
-  categories_ = index.Categories();
+  std::vector<std::string> banks = index.Banks(), categories = index.Categories();
+  // The side shows the banks and categories, and which of them filter the list.
+  const bool sideChanged = banks != banks_ || categories != categories_;
+  banks_ = std::move(banks);
+  categories_ = std::move(categories);
   rows_ = index.Search({.bank = state_.bank,
                         .category = state_.category,
                         .text = state_.search,
@@ -189,7 +199,21 @@ void KVPresetBrowser::Refilter() {
   if (!Filtered()) rows_.insert(rows_.begin(), PresetEntry{.name = kInitName});
   const int most = std::max(0, static_cast<int>(rows_.size()) - Layout().VisibleRows());
   state_.firstRow = std::clamp(state_.firstRow, 0, most);
-  SetDirty();
+  if (sideChanged)
+    SetDirty();
+  else
+    SetListDirty(true);
+}
+
+void KVPresetBrowser::SetListDirty(bool withHeader) {
+  const PresetBrowserLayout layout = Layout();
+  SetAreaDirty(layout.ListBody());
+  // The shadow of a selected row's name and tags may reach a little out of the description.
+  SetAreaDirty(layout.description.Inset(-2));
+  if (!withHeader) return;
+  // The message of an empty list, which lies among the rows, the count and the search's text.
+  SetAreaDirty({layout.title.left, layout.title.top, layout.search.right, layout.title.bottom});
+  SetAreaDirty(layout.search.Inset(-2));
 }
 
 void KVPresetBrowser::KeepSelectionInView() { KeepInView(SelectedRow()); }
@@ -206,7 +230,7 @@ void KVPresetBrowser::Tick() {
   if (presets_.Index().Generation() != generationSeen_) Refilter();
   if (std::string current = presets_.CurrentPath(); current != currentPathSeen_) {
     currentPathSeen_ = std::move(current);
-    SetDirty();
+    SetListDirty(false);
   }
 }
 
@@ -422,14 +446,20 @@ bool KVPresetBrowser::OnWheel(const ui::WheelEvent& event) {
   if (!IsOpen() || state_.saving) return IsOpen();
   const PresetBrowserLayout layout = Layout();
   const int step = static_cast<int>(event.delta * 3);
+  // A step past either end of a list moves nothing and draws nothing.
   if (layout.side.Contains(event.pos)) {
     const int shown = static_cast<int>(layout.side.Height() / PresetBrowserLayout::kSideRowHeight) - 2;
-    state_.firstSide = std::clamp(state_.firstSide - step, 0, std::max(0, SideEntryCount() - shown));
+    const int first = std::clamp(state_.firstSide - step, 0, std::max(0, SideEntryCount() - shown));
+    if (first == state_.firstSide) return true;
+    state_.firstSide = first;
+    SetAreaDirty(layout.side.Inset(-2));
   } else {
     const int most = std::max(0, static_cast<int>(rows_.size()) - layout.VisibleRows());
-    state_.firstRow = std::clamp(state_.firstRow - step, 0, most);
+    const int first = std::clamp(state_.firstRow - step, 0, most);
+    if (first == state_.firstRow) return true;
+    state_.firstRow = first;
+    SetAreaDirty(layout.ListBody());
   }
-  SetDirty();
   return true;
 }
 
@@ -475,14 +505,44 @@ bool KVPresetBrowser::ListKey(ui::Key key) {
   return true;
 }
 
+KVPresetBrowser::Lit KVPresetBrowser::LitAt(ui::Point pos) const {
+  const PresetBrowserLayout layout = Layout();
+  if (state_.saving) {
+    for (const ui::Rect& box : layout.fields)
+      if (box.Contains(pos)) return {box};
+    for (const ui::Rect& box : {layout.saveConfirm, layout.saveCancel})
+      if (box.Contains(pos)) return {box};
+    return {};
+  }
+  for (const ui::Rect& box :
+       {layout.search, layout.close, layout.exportButton, layout.importButton, layout.saveButton, layout.closeButton})
+    if (box.Contains(pos)) return {box};
+  if (layout.list.Contains(pos)) {
+    for (int visible = 0; visible < layout.VisibleRows(); ++visible)
+      if (const ui::Rect row = layout.Row(visible); row.Contains(pos))
+        return {row.Intersection(layout.ListBody()), layout.StarOf(row).Contains(pos)};
+    return {};
+  }
+  if (layout.side.Contains(pos)) {
+    for (int index = 0; index < SideEntryCount(); ++index)
+      if (const ui::Rect row = SideEntryRect(index).Inset(4, 1); row.Contains(pos)) return {row};
+  }
+  return {};
+}
+
 void KVPresetBrowser::OnMouseOver(const ui::MouseEvent& event) {
+  const Lit before = LitAt(hover_), now = LitAt(event.pos);
   hover_ = event.pos;
-  SetDirty();
+  if (now == before) return;
+  // A box's outline reaches half its width outside it.
+  for (const Lit& lit : {before, now})
+    if (!lit.area.IsEmpty()) SetAreaDirty(lit.area.Inset(-2));
 }
 
 void KVPresetBrowser::OnMouseOut() {
+  const Lit before = LitAt(hover_);
   hover_ = {-1, -1};
-  SetDirty();
+  if (!before.area.IsEmpty()) SetAreaDirty(before.area.Inset(-2));
 }
 
 }  // namespace editor

@@ -38,7 +38,10 @@ struct PresetBrowserLayout {
 
   explicit PresetBrowserLayout(const ui::Rect& bounds);
 
-  ui::Rect card, title, search, favourites, close, side, list, footer, description, saveButton, closeButton;
+  ui::Rect card;
+  /// The strips of the card that hold the header and the footer.
+  ui::Rect headerStrip, footerStrip;
+  ui::Rect title, search, favourites, close, side, list, footer, description, saveButton, closeButton;
   ui::Rect exportButton, importButton;
   ui::Rect form, fields[kFieldCount], saveConfirm, saveCancel;
 
@@ -49,6 +52,9 @@ struct PresetBrowserLayout {
   ui::Rect SideRow(int index) const;
   /// The little arrow of a field that offers a choice of existing names.
   ui::Rect ChoiceOf(int field) const { return fields[field].RightStrip(24); }
+  /// The rows under the column heads with the scroll bar beside them: what a scroll of the list or a new selection
+  /// draws again.
+  ui::Rect ListBody() const;
 };
 
 /// The user's presets over the editor's pages: banks and categories at the side, a search, favourites, the list, and
@@ -104,6 +110,8 @@ class KVPresetBrowser final : public Widget {
   void OnMouseOut() override;
   bool OnWheel(const ui::WheelEvent& event) override;
   bool OnKeyDown(const ui::KeyEvent& event) override;
+  /// Its list takes the arrows; what is typed plays the computer keyboard, until the search line opens.
+  bool TakesTyping() const override { return false; }
 
  private:
   void Refilter();
@@ -125,6 +133,17 @@ class KVPresetBrowser final : public Widget {
   std::string& Field(int field);
   const std::string& Field(int field) const;
 
+  /// What the pointer at `pos` lights, where it lies: a row, a side entry, a button, a box, or nothing. A move that
+  /// leaves it the same draws nothing.
+  struct Lit {
+    ui::Rect area;
+    bool star = false;
+    bool operator==(const Lit&) const = default;
+  };
+  Lit LitAt(ui::Point pos) const;
+  /// The list's rows, the footer's description and the header's count and search: what a new list or selection shows.
+  void SetListDirty(bool withHeader);
+
   void DrawHeader(ui::Canvas& canvas, const PresetBrowserLayout& layout) const;
   void DrawSide(ui::Canvas& canvas, const PresetBrowserLayout& layout) const;
   void DrawList(ui::Canvas& canvas, const PresetBrowserLayout& layout) const;
@@ -132,6 +151,8 @@ class KVPresetBrowser final : public Widget {
   void DrawForm(ui::Canvas& canvas, const PresetBrowserLayout& layout) const;
   void DrawButton(ui::Canvas& canvas, const ui::Rect& box, std::string_view label, bool accent) const;
   ui::Color CardColor() const;
+  /// The ground of the list and of the side.
+  ui::Color ListGround() const;
 
   Ostralune& plugin_;
   PresetActions& presets_;

@@ -36,6 +36,12 @@ void CellText(ui::Canvas& canvas, std::string_view text, const ui::Rect& cell, f
   canvas.Text(ui::Ellipsized(text, width, size, font), cell.Inset(4, 0, 8, 0), LeftText(size, color, font));
 }
 
+// Inside the list's or the side's rounded box, clear of its corners and of its outline's soft edge, its ground hides
+// all beneath it when it is opaque.
+bool InsideGround(const ui::Rect& box, const ui::Rect& clip, ui::Color ground) {
+  return ground.a == 255 && box.Inset(2, kBoxRadius + 2).Contains(clip);
+}
+
 }  // namespace
 
 ui::Color KVPresetBrowser::CardColor() const { return Skin(SkinRole::Panel, Themed(ui::Rgb(26, 29, 36))); }
@@ -46,6 +52,10 @@ ui::Rect KVPresetBrowser::OpaqueArea() const {
 
 void KVPresetBrowser::Draw(ui::Canvas& canvas) const {
   const PresetBrowserLayout layout = Layout();
+  // A repaint of the rows alone, as a scroll or a new selection makes, draws the rows alone.
+  const ui::Rect clip = canvas.ClipRect();
+  if (!state_.saving && InsideGround(layout.list, clip, ListGround())) return DrawList(canvas, layout);
+  if (!state_.saving && InsideGround(layout.side, clip, ListGround())) return DrawSide(canvas, layout);
   const ui::Color highlight = Pal(Col::Highlight0);
   canvas.FillRect(Bounds(), Pal(Col::OverlayShade));
   canvas.Shadow(layout.card, kCardRadius, 22, ui::kBlack.WithAlpha(150));
@@ -54,10 +64,12 @@ void KVPresetBrowser::Draw(ui::Canvas& canvas) const {
   canvas.FillRoundRect(band, {kCardRadius - 2, kCardRadius - 2, 0, 0},
                        ui::Paint::Vertical(band, highlight.WithAlpha(30), highlight.WithAlpha(0)));
   canvas.StrokeRoundRect(layout.card, kCardRadius, highlight.WithAlpha(170), 1.4f);
-  DrawHeader(canvas, layout);
-  DrawSide(canvas, layout);
-  DrawList(canvas, layout);
-  DrawFooter(canvas, layout);
+  // Each part draws inside its own area, and only where it meets the repaint.
+  const auto meets = [&](const ui::Rect& area) { return area.Inset(-2).Intersects(clip); };
+  if (meets(layout.headerStrip)) DrawHeader(canvas, layout);
+  if (meets(layout.side)) DrawSide(canvas, layout);
+  if (meets(layout.list)) DrawList(canvas, layout);
+  if (meets(layout.footerStrip)) DrawFooter(canvas, layout);
   if (state_.saving) DrawForm(canvas, layout);
 }
 
@@ -110,8 +122,10 @@ void KVPresetBrowser::DrawHeader(ui::Canvas& canvas, const PresetBrowserLayout& 
   canvas.Line({cross.right, cross.top}, {cross.left, cross.bottom}, text, {1.8f});
 }
 
+ui::Color KVPresetBrowser::ListGround() const { return Skin(SkinRole::Display, Themed(ui::Rgb(16, 18, 25))); }
+
 void KVPresetBrowser::DrawSide(ui::Canvas& canvas, const PresetBrowserLayout& layout) const {
-  canvas.FillRoundRect(layout.side, kBoxRadius, Skin(SkinRole::Display, Themed(ui::Rgb(16, 18, 25))));
+  canvas.FillRoundRect(layout.side, kBoxRadius, ListGround());
   canvas.StrokeRoundRect(layout.side, kBoxRadius, Pal(Col::Frame0), 1);
   const auto clip = canvas.Clip(layout.side);
   const ui::Color text = Skin(SkinRole::Text, Themed(ui::Rgb(220, 224, 232))), accent = Pal(Col::Accent0);
@@ -138,7 +152,7 @@ void KVPresetBrowser::DrawSide(ui::Canvas& canvas, const PresetBrowserLayout& la
 }
 
 void KVPresetBrowser::DrawList(ui::Canvas& canvas, const PresetBrowserLayout& layout) const {
-  canvas.FillRoundRect(layout.list, kBoxRadius, Skin(SkinRole::Display, Themed(ui::Rgb(16, 18, 25))));
+  canvas.FillRoundRect(layout.list, kBoxRadius, ListGround());
   canvas.StrokeRoundRect(layout.list, kBoxRadius, Pal(Col::Frame0), 1);
   const auto clip = canvas.Clip(layout.list);
   const ui::Color text = Skin(SkinRole::Text, Themed(ui::Rgb(220, 224, 232))), dim = Pal(Col::Text4);
@@ -169,6 +183,7 @@ void KVPresetBrowser::DrawList(ui::Canvas& canvas, const PresetBrowserLayout& la
     if (index >= static_cast<int>(rows_.size())) break;
     const PresetEntry& entry = rows_[static_cast<size_t>(index)];
     const ui::Rect row = layout.Row(visible);
+    if (!row.Intersects(canvas.ClipRect())) continue;
     if (index == selected)
       canvas.FillRect(row.Inset(2, 1), accent.WithAlpha(80));
     else if (row.Contains(hover_) && !state_.saving)

@@ -93,6 +93,7 @@ class BandSpectrumDisplay : public Widget {
   void Draw(ui::Canvas& canvas) const override;
 
   const BandTrails& Trails() const { return trails_; }
+  const CompressorMarks& Marks() const { return marks_; }
   /// The plot's x of a frequency, clamped to the plot.
   float XOf(float hz) const;
   /// The plot's y of a threshold, clamped to the plot.

@@ -17,7 +17,9 @@
 #include "editor/pages/control_tags.h"
 #include "editor/pages/display_families.h"
 #include "editor/pages/display_registry.h"
+#include "engine/effects/dist_crossover.h"
 #include "engine/effects/fx_meters.h"
+#include "engine/mapping/fx_mapping.h"
 
 namespace editor {
 namespace {
@@ -105,19 +107,38 @@ std::unique_ptr<ui::Control> MakeDistortionDisplay(EditorContext& context, int i
   }
 }
 
+/// The meters of a chain that runs the compressor, which hold the values that it runs with; null while none does.
+const kvnode::FxMeters* RunningCompressor(const PageLinks& links) {
+  for (const kvnode::FxMeters* meters : links.rackMeters)
+    if (meters && meters->compressorSplitHz[0].Get() > 0) return meters;
+  return nullptr;
+}
+
+/// Where the compressor splits: as it runs, or, while it rests, as it will from the knobs as they stand.
+std::pair<float, float> CompressorSplitHz(const PageLinks& links) {
+  if (const kvnode::FxMeters* meters = RunningCompressor(links))
+    return {meters->compressorSplitHz[0].Get(), meters->compressorSplitHz[1].Get()};
+  if (!links.params) return {0, 0};
+  const auto lowHz = static_cast<float>(links.params->Plain(kCompXoverLo));
+  const auto highHz = static_cast<float>(links.params->Plain(kCompXoverHi));
+  return kvnode::DistCrossover::SplitFrequencies(lowHz, std::max(highHz, lowHz + kvnode::kLeastCrossoverGapHz));
+}
+
 std::unique_ptr<ui::Control> MakeCompressorDisplay(EditorContext& context, int) {
   const PageLinks& links = context.Links();
   const auto threeBands = [&links] { return links.params && links.params->Index(kCompMultiband) == 1; };
   CompressorMarks marks{
       .thresholdDb =
           [&links, threeBands](int band) {
+            band = std::clamp(band, 0, 2);
+            if (const kvnode::FxMeters* meters = RunningCompressor(links))
+              return meters->compressorThresholdDb[band].Get();
             if (!links.params) return 0.0f;
             constexpr ParamId kBandThresholds[] = {kCompLoThresh, kCompMidThresh, kCompHiThresh};
-            return static_cast<float>(
-                links.params->Plain(threeBands() ? kBandThresholds[std::clamp(band, 0, 2)] : kCompThreshold));
+            return static_cast<float>(links.params->Plain(threeBands() ? kBandThresholds[band] : kCompThreshold));
           },
-      .lowCrossoverHz = [&links] { return links.params ? static_cast<float>(links.params->Plain(kCompXoverLo)) : 0; },
-      .highCrossoverHz = [&links] { return links.params ? static_cast<float>(links.params->Plain(kCompXoverHi)) : 0; },
+      .lowCrossoverHz = [&links] { return CompressorSplitHz(links).first; },
+      .highCrossoverHz = [&links] { return CompressorSplitHz(links).second; },
       .bandMode = [threeBands] { return threeBands() ? 1 : 0; },
   };
   return std::make_unique<BandSpectrumDisplay>(context, ui::Rect{}, BandSpectrumDisplay::Look::Compressor,

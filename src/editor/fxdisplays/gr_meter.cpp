@@ -100,6 +100,21 @@ GrMeter3Band::GrMeter3Band(EditorContext& context, const ui::Rect& bounds, std::
   SetIgnoresMouse(true);
 }
 
+// What the meters showed when they went out of sight is long past: they start again from what is reduced now.
+void GrMeter::OnVisibilityChanged(bool visible) {
+  if (!visible) return;
+  band_ = {};
+  history_.fill(0);
+  historyMost_ = 0;
+  SetDirty();
+}
+
+void GrMeter3Band::OnVisibilityChanged(bool visible) {
+  if (!visible) return;
+  bands_ = {};
+  SetDirty();
+}
+
 void GrMeter3Band::Tick() {
   if (!IsVisible()) return;
   const int count = countBands_ ? std::clamp(countBands_(), 1, 3) : 3;

@@ -36,6 +36,7 @@ class GrMeter : public Widget {
   GrMeter(EditorContext& context, const ui::Rect& bounds, GrSource source, std::string label);
 
   void Tick() override;
+  void OnVisibilityChanged(bool visible) override;
   void Draw(ui::Canvas& canvas) const override;
 
   const GrBand& Band() const { return band_; }
@@ -56,6 +57,7 @@ class GrMeter3Band : public Widget {
                std::function<int()> bands);
 
   void Tick() override;
+  void OnVisibilityChanged(bool visible) override;
   void Draw(ui::Canvas& canvas) const override;
 
   int BandCount() const { return bandCount_; }

@@ -61,6 +61,17 @@ void MasterMeter::Tick() {
   SetDirty();
 }
 
+// What it showed when it went out of sight is long past: it starts again from what sounds now.
+void MasterMeter::OnVisibilityChanged(bool visible) {
+  if (!visible) return;
+  clock_.Restart();
+  for (MeterChannel& channel : channels_) channel.Restart();
+  rms_ = {kMeterFloorDb, kMeterFloorDb};
+  reductionDb_ = 0;
+  correlation_ = 0;
+  SetDirty();
+}
+
 void MasterMeter::Advance() {
   constexpr int64_t kNsPerMs = 1000000;
   const float seconds = clock_.Step(Context().GetScene().NowMs() * kNsPerMs);

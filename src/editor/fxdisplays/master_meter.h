@@ -19,6 +19,7 @@ class MasterMeter : public Widget {
   MasterMeter(EditorContext& context, const ui::Rect& bounds, FrameSource source);
 
   void Tick() override;
+  void OnVisibilityChanged(bool visible) override;
   void Draw(ui::Canvas& canvas) const override;
   void OnMouseDown(const ui::MouseEvent& event) override;
 

@@ -31,6 +31,8 @@ ui::Paint MeterLevelPaint(ui::Point silentEnd, ui::Point top);
 class DrawClock {
  public:
   float Step(int64_t nowNs);
+  /// The next step is a first one again.
+  void Restart() { last_.reset(); }
 
  private:
   std::optional<int64_t> last_;
@@ -42,6 +44,12 @@ class MeterChannel {
  public:
   void Update(float linearPeak, float seconds);
   void ClearClip() { clipped_ = false; }
+  /// Forgets the bar and the held peak, as for a meter that comes back into sight and shows the present; the clip
+  /// light stays until it is cleared.
+  void Restart() {
+    bar_ = hold_ = kMeterFloorDb;
+    heldFor_ = 0;
+  }
 
   float Bar() const { return bar_; }
   float Hold() const { return hold_; }

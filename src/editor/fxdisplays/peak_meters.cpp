@@ -39,6 +39,14 @@ void PeakMeter::Tick() {
   SetDirty();
 }
 
+// What it showed when it went out of sight is long past: it starts again from what sounds now.
+void PeakMeter::OnVisibilityChanged(bool visible) {
+  if (!visible) return;
+  clock_.Restart();
+  for (MeterChannel& channel : channels_) channel.Restart();
+  SetDirty();
+}
+
 void PeakMeter::OnMouseDown(const ui::MouseEvent& /*event*/) {
   for (MeterChannel& channel : channels_) channel.ClearClip();
   SetDirty();

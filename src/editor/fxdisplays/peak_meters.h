@@ -22,6 +22,7 @@ class PeakMeter : public Widget {
   PeakMeter(EditorContext& context, const ui::Rect& bounds, Look look, PeakSource source);
 
   void Tick() override;
+  void OnVisibilityChanged(bool visible) override;
   void Draw(ui::Canvas& canvas) const override;
   void OnMouseDown(const ui::MouseEvent& event) override;
 

@@ -10,12 +10,9 @@
 #include "editor/modsources/curve_strokes.h"
 #include "editor/modsources/env_curve_source.h"
 #include "editor/passes/gl_backdrop.h"
-#include "files/library/preference_keys.h"
-#include "files/library/preferences.h"
 #include "model/engine_readouts.h"
 #include "model/params/param_families.h"
 #include "plugin/session/shape_edits.h"
-#include "ui/dialogs/choosers.h"
 #include "ui/dialogs/menu.h"
 
 namespace editor {
@@ -27,7 +24,6 @@ using LoopHandle = MultiPointPlot::LoopHandle;
 
 constexpr int kMultiPointMode = 1;
 constexpr int kPlayheadFrameMs = 33;
-constexpr float kShapeWheelPixels = 26;
 constexpr float kPanZoomFrom = 1.01f;
 constexpr int kSegmentPieces = 32;
 constexpr float kCornerRadius = 6;
@@ -252,8 +248,7 @@ void EnvelopeEditor::Tick() {
   }
   if (overlay_.Follow(Context())) SetDirty();
   if (!IsMultiPoint()) {
-    // A mode changed by undo, automation or a preset takes the drawn shape's panel and gestures with it.
-    if (panel_.open) panel_.Close(), SetDirty();
+    // A mode changed by undo, automation or a preset takes the drawn shape's gestures with it.
     if (!std::holds_alternative<Idle>(gesture_) && !std::holds_alternative<Dragging>(gesture_) &&
         !std::holds_alternative<CurveDrag>(gesture_))
       gesture_ = Idle{};
@@ -341,7 +336,6 @@ void EnvelopeEditor::ApplyCommand(const std::function<void(EnvNodeList&)>& comma
 }
 
 void EnvelopeEditor::OnMouseDown(const ui::MouseEvent& event) {
-  if (panel_.open && IsMultiPoint()) return ShapePanelDown(event.pos);
   const ui::Rect inner = MultiPointPlot::InnerOf(Bounds());
   if (event.IsLeft() && event.mods.alt && zoom_ > kPanZoomFrom && inner.Contains(event.pos)) {
     gesture_ = Pan{event.pos.x, scroll_};
@@ -491,7 +485,6 @@ void EnvelopeEditor::MultiPointDown(const ui::MouseEvent& event) {
 }
 
 void EnvelopeEditor::OnDoubleClick(const ui::MouseEvent& event) {
-  if (panel_.open && IsMultiPoint()) return ShapePanelDown(event.pos);
   if (IsMultiPoint()) {
     if (const ShapeEdits* shapes = Context().Links().shapes)
       nodes_ = EnvNodeList::Pull(shapes->EnvelopeShape(envelope_));
@@ -545,26 +538,16 @@ void EnvelopeEditor::OnMouseUp(const ui::MouseEvent&) {
 }
 
 void EnvelopeEditor::OnMouseOver(const ui::MouseEvent& event) {
-  if (panel_.open && IsMultiPoint()) {
-    if (panel_.Hover(ShapeGrid::Envelope(Bounds()), event.pos)) SetDirty();
-    return;
-  }
   const Node node = IsMultiPoint() ? Node::None : Geometry().NodeAt(event.pos);
   if (std::exchange(hover_, node) != node) SetDirty();
 }
 
 void EnvelopeEditor::OnMouseOut() {
-  if (std::exchange(panel_.hover, -1) != -1) SetDirty();
   if (std::exchange(hover_, Node::None) != Node::None) SetDirty();
 }
 
 bool EnvelopeEditor::OnWheel(const ui::WheelEvent& event) {
   if (event.delta == 0) return false;
-  if (panel_.open && IsMultiPoint()) {
-    panel_.Wheel(ShapeGrid::Envelope(Bounds()), event.delta, kShapeWheelPixels);
-    SetDirty();
-    return true;
-  }
   if (InsideScrollingContainer(*this)) return false;
   if (event.mods.ctrl && !event.mods.shift) return false;
   if (event.mods.shift) {
@@ -580,10 +563,20 @@ bool EnvelopeEditor::OnWheel(const ui::WheelEvent& event) {
 
 ui::Cursor EnvelopeEditor::CursorAt(ui::Point pos) const {
   if (IsMultiPoint()) {
-    if (panel_.open) return ui::Cursor::Arrow;
     return Plot().HitNode(nodes_, pos) >= 0 ? ui::Cursor::Move : ui::Cursor::Arrow;
   }
   return Geometry().NodeAt(pos) == Node::None ? ui::Cursor::Arrow : ui::Cursor::Hand;
+}
+
+int EnvelopeEditor::ValueIndexAt(ui::Point pos) const {
+  if (IsMultiPoint()) return -1;
+  switch (Geometry().NodeAt(pos)) {
+    case Node::Attack: return EnvelopeBinding::Attack;
+    case Node::Decay: return EnvelopeBinding::Decay;
+    case Node::Release: return EnvelopeBinding::Release;
+    case Node::None: break;
+  }
+  return -1;
 }
 
 void EnvelopeEditor::OpenMultiPointMenu(ui::Point pos, int node) {
@@ -616,52 +609,9 @@ void EnvelopeEditor::OpenMultiPointMenu(ui::Point pos, int node) {
   ui::ShowMenu(*this, std::move(menu), pos);
 }
 
-void EnvelopeEditor::ShowShapeLibrary() {
-  ParamEdits* params = Context().Links().params;
-  if (!params || !Context().Links().shapes) return;
-  if (!IsMultiPoint()) params->SetPlain(kEnvIds.mode[static_cast<size_t>(envelope_)], kMultiPointMode);
-  std::string& folder = EnvShapeFolder();
-  if (folder.empty() && Context().Links().preferences)
-    folder = Context().Links().preferences->GetLibraryFolderPath(preference::kEnvShapes);
-  ReloadShapes(folder);
-  SetDirty();
-}
-
-void EnvelopeEditor::ReloadShapes(const std::string& folder) {
-  panel_.Open(ListShapes(folder, true, false));
-  SetDirty();
-}
-
-void EnvelopeEditor::ChooseShapeFolder() {
-  const Preferences* preferences = Context().Links().preferences;
-  const std::string start = preferences ? preferences->GetLibraryFolderPath(preference::kEnvShapes) : std::string();
-  ui::ChooseFileToOpen(*this, {.title = "Choose a Shape Folder", .folder = start, .extensions = {"svg"}},
-                       [this](const std::string& path) {
-                         if (path.empty()) return;
-                         EnvShapeFolder() = FolderOfChosenFile(path, path);
-                         ReloadShapes(EnvShapeFolder());
-                       });
-}
-
-void EnvelopeEditor::ShapePanelDown(ui::Point pos) {
-  const ShapePanelClick click = EnvShapePanel::Click(panel_, Bounds(), pos);
-  switch (click.kind) {
-    case ShapePanelClick::Close: panel_.Close(); break;
-    case ShapePanelClick::ChooseFolder: ChooseShapeFolder(); break;
-    case ShapePanelClick::Load:
-      ApplyCommand([&](EnvNodeList& l) { l.LoadShape(panel_.entries[static_cast<size_t>(click.entry)].preview); });
-      panel_.Close();
-      break;
-    case ShapePanelClick::Nothing: return;
-  }
-  SetDirty();
-}
-
 void EnvelopeEditor::Draw(ui::Canvas& canvas) const {
   if (!IsMultiPoint()) return DrawDahdsr(canvas);
   DrawMultiPoint(canvas);
-  if (panel_.open)
-    EnvShapePanel::Draw(canvas, panel_, Bounds(), Skin(SkinRole::Frame, Themed(ui::Argb(50, 80, 120, 180))));
 }
 
 void EnvelopeEditor::DrawBackdrop(ui::Canvas& canvas, float zoom) const {

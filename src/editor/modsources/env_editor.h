@@ -8,7 +8,6 @@
 #include <variant>
 
 #include "editor/modsources/env_geometry.h"
-#include "editor/modsources/shape_library.h"
 #include "editor/modsources/source_picture.h"
 #include "editor/passes/gl_backdrop.h"
 #include "editor/widgets/widget.h"
@@ -60,8 +59,8 @@ struct EnvelopeGeometry {
 /// click on the stage makes it straight or bends it. In the "MultiPoint" mode it edits the drawn shape: a click adds a
 /// node and drags it, Alt-click deletes one, Shift-click steps its stage letter, a segment's midpoint bends it, a
 /// double click makes a node the sustain node, the top strip's handles move the loop, and the right button opens the
-/// shape's menu. The wheel zooms, Shift and the wheel or Alt and a drag scroll. The shape library opens over it in the
-/// drawn mode only.
+/// shape's menu. The wheel zooms, Shift and the wheel or Alt and a drag scroll. The page shows the envelope's shape
+/// library, a panel of its own, over it.
 class EnvelopeEditor : public Widget {
  public:
   EnvelopeEditor(EditorContext& context, const ui::Rect& bounds, int envelope);
@@ -78,6 +77,8 @@ class EnvelopeEditor : public Widget {
   bool OnWheel(const ui::WheelEvent& event) override;
   bool HandlesRightClick() const override { return true; }
   ui::Cursor CursorAt(ui::Point pos) const override;
+  /// The stage time of the corner under the pointer, in the parameter form; none elsewhere.
+  int ValueIndexAt(ui::Point pos) const override;
 
   EnvelopeGeometry Geometry() const;
   int Envelope() const { return envelope_; }
@@ -88,10 +89,6 @@ class EnvelopeEditor : public Widget {
   ModSourceId OverlaySource() const { return overlay_.Source(); }
   /// Where the playhead is drawn, while a voice plays.
   std::optional<ui::Point> ShownPlayhead() const { return playhead_; }
-
-  /// Switches the envelope to its drawn mode and lists the shapes of the chosen folder over the editor.
-  void ShowShapeLibrary();
-  bool ShapeLibraryOpen() const { return panel_.open; }
 
  private:
   struct Idle {};
@@ -139,9 +136,6 @@ class EnvelopeEditor : public Widget {
   /// Hands the edited nodes to the instrument; the undo step follows when the gesture ends.
   void Store();
   void RecordUndo();
-  void ReloadShapes(const std::string& folder);
-  void ChooseShapeFolder();
-  void ShapePanelDown(ui::Point pos);
   /// The playhead's marker over its fading trail.
   void DrawPlayhead(ui::Canvas& canvas, ui::Color colour) const;
   /// The shaded panel with its grid, which thickens as the view zooms in.
@@ -155,7 +149,6 @@ class EnvelopeEditor : public Widget {
   EnvNodeList nodes_;
   float zoom_ = 1, scroll_ = 0;
   bool edited_ = false;
-  ShapePanelState panel_;
   /// The latest playhead positions, newest first, in plot coordinates.
   std::array<ui::Point, 32> trail_{};
   int trailHead_ = 0, trailCount_ = 0;

@@ -34,7 +34,9 @@ bool ModulationHooks::AnimTickDue(const ui::Control& control, int periodMs) {
 }
 
 bool ModulationHooks::IsCoveredByOverlay(const ui::Control& control) const {
-  return ::IsCoveredByOverlay(control.Bounds().bottom, overlayTop ? overlayTop() : std::nullopt);
+  // What lies within half a unit of an overlay's edge is taken for hidden.
+  constexpr float kTolerance = 0.5f;
+  return overlaysCover && overlaysCover(control.DrawArea().Inset(kTolerance));
 }
 
 WindowModulation::WindowModulation(editor::EditorContext& context, Ostralune& plugin)

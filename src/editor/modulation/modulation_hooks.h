@@ -26,8 +26,8 @@ class ModulationHooks final : public editor::ControlHooks {
   bool AnimTickDue(const ui::Control& control, int periodMs) override;
   bool IsCoveredByOverlay(const ui::Control& control) const override;
 
-  /// Set by the shell: the top edge below which its open overlays hide the editor, none while none is open.
-  std::function<std::optional<float>()> overlayTop;
+  /// Set by the shell: whether its open overlays hide the whole of an area of the window.
+  std::function<bool(const ui::Rect&)> overlaysCover;
 
  private:
   editor::EditorContext& context_;

@@ -9,16 +9,12 @@ bool StoreTickBucket(int64_t& bucket, int periodMs, int64_t nowMs) {
   return true;
 }
 
-std::optional<float> LowestOverlayTop(int openOverlays, std::span<const float> registeredTops) {
-  if (openOverlays <= 0) return std::nullopt;
-  if (registeredTops.size() < static_cast<size_t>(openOverlays)) return 0.0f;
-  return *std::ranges::min_element(registeredTops);
-}
-
 bool AnimationPacer::AnimTickDue(const void* control, int periodMs, int64_t nowMs, bool covered) {
-  if (covered) return false;
   if (buckets_.size() > kMaxControls) buckets_.clear();
-  return StoreTickBucket(buckets_.try_emplace(control, 0).first->second, periodMs, nowMs);
+  Buckets& buckets = buckets_.try_emplace(control).first->second;
+  // Each pace has a bucket of its own, so that a display just uncovered is due at once.
+  return covered ? StoreTickBucket(buckets.covered, std::max(periodMs, kCoveredPeriodMs), nowMs)
+                 : StoreTickBucket(buckets.shown, periodMs, nowMs);
 }
 
 bool EngineAudibility::IsEngineAudible(const EngineReadouts& readouts, int64_t nowMs) {

@@ -1,8 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
-#include <span>
 #include <unordered_map>
 
 #include "model/engine_readouts.h"
@@ -12,6 +10,9 @@
 
 inline constexpr int kLiveDisplayPeriodMs = 33;
 inline constexpr int kSlowWidgetPeriodMs = 125;
+/// While an overlay covers it, a display is due at most this often whatever period it asks for: what changes beneath a
+/// cover still marks its part of the window's kept picture stale, so that the cover's going shows the present.
+inline constexpr int kCoveredPeriodMs = 250;
 
 /// True once for each new period: when `nowMs / periodMs` differs from `bucket`, which it then becomes. A period
 /// below 1 ms counts as 1 ms.
@@ -20,28 +21,21 @@ inline bool FrameTickDue(int64_t& bucket, int64_t nowMs) {
   return StoreTickBucket(bucket, kLiveDisplayPeriodMs, nowMs);
 }
 
-/// The top edge below which open overlays hide the editor: none while no overlay is open. An overlay that gives no
-/// top edge, such as the about view, covers the whole window.
-std::optional<float> LowestOverlayTop(int openOverlays, std::span<const float> registeredTops);
-
-/// Whether a control whose bottom edge is `bottom` reaches under an open overlay. Its horizontal place is not
-/// looked at.
-inline bool IsCoveredByOverlay(float bottom, std::optional<float> overlayTop) {
-  constexpr float kTolerance = 0.5f;
-  return overlayTop && bottom > *overlayTop + kTolerance;
-}
-
 /// The tick buckets of one window's displays, by control.
 class AnimationPacer {
  public:
   /// Room for the displays of a few editor openings; beyond it all start again, and each is due at its next call.
   static constexpr size_t kMaxControls = 4096;
 
-  /// Whether `control` is due to redraw with the period; never while covered, and then no period is used up.
+  /// Whether `control` is due to redraw with the period, or with `kCoveredPeriodMs` when that is longer while it is
+  /// covered.
   bool AnimTickDue(const void* control, int periodMs, int64_t nowMs, bool covered);
 
  private:
-  std::unordered_map<const void*, int64_t> buckets_;
+  struct Buckets {
+    int64_t shown = 0, covered = 0;
+  };
+  std::unordered_map<const void*, Buckets> buckets_;
 };
 
 /// Whether the engine is sounding right now. It stops being so 400 ms after the last block that the host had

@@ -1,27 +1,37 @@
 #pragma once
 
-#include <optional>
-#include <set>
+#include <functional>
+#include <vector>
 
 #include "editor/widgets/widget.h"
 
 /// The overlays that cover the editor in one window while they are open. Animated displays pause beneath them.
 class ModalOverlays {
  public:
-  bool IsOpen() const { return !tops_.empty(); }
-  size_t OpenCount() const { return tops_.size(); }
-  /// The top edge below which the open overlays hide the editor; none while none is open.
-  std::optional<float> LowestTop() const { return IsOpen() ? std::optional(*tops_.begin()) : std::nullopt; }
-  void Register(float top) { tops_.insert(top); }
-  void Unregister(float top) {
-    if (const auto found = tops_.find(top); found != tops_.end()) tops_.erase(found);
-  }
+  /// The areas of the window that an open overlay hides, asked afresh each time: its panels may change size.
+  using CoveredAreas = std::function<std::vector<ui::Rect>()>;
+
+  bool IsOpen() const { return !open_.empty(); }
+  size_t OpenCount() const { return open_.size(); }
+  /// Whether `area` lies wholly under what the open overlays hide.
+  bool Covers(const ui::Rect& area) const;
+  /// `overlay` names the entry; registering it again replaces its areas.
+  void Register(const void* overlay, CoveredAreas areas);
+  void Unregister(const void* overlay);
 
  private:
-  std::multiset<float> tops_;
+  struct Open {
+    const void* overlay;
+    CoveredAreas areas;
+  };
+  std::vector<Open> open_;
 };
 
-/// An overlay over the editor, hidden until it is toggled, and counted as open while it shows.
+/// Whether `area` lies wholly inside the union of `covers`; an empty area never does.
+bool LiesWithin(const ui::Rect& area, const std::vector<ui::Rect>& covers);
+
+/// An overlay over the editor, hidden until it is toggled, and counted as open while it shows. It hides what lies
+/// within its bounds.
 class ModalOverlay : public editor::Widget {
  public:
   ModalOverlay(editor::EditorContext& context, const ui::Rect& bounds, ModalOverlays& overlays)
@@ -42,5 +52,4 @@ class ModalOverlay : public editor::Widget {
 
   ModalOverlays& overlays_;
   bool shown_ = false, registered_ = false;
-  float registeredTop_ = 0;
 };

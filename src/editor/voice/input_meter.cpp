@@ -41,7 +41,10 @@ AudioInputMeter::~AudioInputMeter() {
 
 void AudioInputMeter::OnVisibilityChanged(bool visible) {
   if (levels_) levels_->active = visible;
-  if (!visible) clock_ = {};
+  clock_ = {};
+  // Back in sight, it shows what comes in now, not what came before it went.
+  if (visible)
+    for (MeterChannel& channel : channels_) channel.Restart();
 }
 
 void AudioInputMeter::Tick() {

@@ -55,7 +55,8 @@ void KVWtEditor::BeginRename(int layer) {
                              FollowSession();
                            },
                        .maxBytes = kMaxLayerNameBytes,
-                       .textSize = 10});
+                       .textSize = 10,
+                       .rightClickCommits = true});
 }
 
 void KVWtEditor::OpenBlendList(const ui::Rect& anchor) {

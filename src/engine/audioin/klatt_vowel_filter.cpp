@@ -7,6 +7,8 @@ namespace {
 
 constexpr double kFormantGainDb = 12, kHighestPeakDb = 8;
 constexpr int kSamplesPerDesign = 8;
+/// Keeps the measured gains finite.
+constexpr double kLeastPower = 1e-30;
 
 int VowelAbove(float vowel) { return std::min(static_cast<int>(vowel) + 1, KlattVowelFilter::kVowels - 1); }
 
@@ -45,22 +47,25 @@ KlattVowelFilter::Cascade KlattVowelFilter::DesignVowel(float vowel) const {
   return cascade;
 }
 
-// The mean gain becomes 0 dB, unless that leaves a peak too high.
+// The mean gain becomes 0 dB, unless that leaves a peak too high. The probes reach as high as at 8 kHz at least: at a
+// lower rate the formants pile up just below half the rate, above its 0.49, and the response repeats beyond it.
 float KlattVowelFilter::MeasureVowelGainDb(int vowel) const {
   constexpr int kPeakProbes = 2048, kMeanProbes = 256;
+  constexpr double kLeastProbedRate = 8000;
   const Cascade cascade = DesignVowel(static_cast<float>(vowel));
   const auto power = [&](double hz) {
     double product = 1;
     for (const BiquadCoefficients& section : cascade) product *= std::norm(section.Response(hz, sampleRate_));
     return product;
   };
-  const double highestHz = 0.49 * sampleRate_;
+  const double probedRate = std::max(sampleRate_, kLeastProbedRate), highestHz = 0.49 * probedRate;
   double peak = 0, mean = 0;
   const auto probePeak = [&](double hz) { peak = std::max(peak, power(std::min(hz, highestHz))); };
   SweepHz(20, highestHz, kPeakProbes, probePeak);
   for (const VowelFormant& formant : kVowelFormants[vowel]) probePeak(formant.hz);
-  SweepHz(50, std::min(0.45 * sampleRate_, 16000.0), kMeanProbes, [&](double hz) { mean += power(hz) / kMeanProbes; });
-  return static_cast<float>(std::min(kHighestPeakDb - 10 * std::log10(peak), -10 * std::log10(mean)));
+  SweepHz(50, std::min(0.45 * probedRate, 16000.0), kMeanProbes, [&](double hz) { mean += power(hz) / kMeanProbes; });
+  return static_cast<float>(std::min(kHighestPeakDb - 10 * std::log10(std::max(peak, kLeastPower)),
+                                     -10 * std::log10(std::max(mean, kLeastPower))));
 }
 
 float KlattVowelFilter::VowelGain(float vowel) const {

@@ -124,12 +124,15 @@ void Engine::RenderIdleSubBlock(int frames) {
   LatchBeatPhase();
   // As in a render, the chains are given the position of the block's first sample, and the clocks move on after
   // them: an effect that syncs to the song then stands where a rendered block would have left it.
-  parts.mixer.AdvanceIdleChains(fxParams_, EffectContext(), frames);
+  parts.mixer.AdvanceIdleChains(fxParams_, EffectContext(frames), frames);
   parts.sampler.AdvanceIdle(frames);
   const int chunkFrames = ControlChunkFrames(parts.sampleRate);
   for (int offset = 0; offset < frames; offset += chunkFrames) {
     parts.modulation.AdvanceFreeRunning(std::min(chunkFrames, frames - offset));
   }
+  // A smoothed offset that the last rendered chunk left short of its routes' value would stay there, on the displays
+  // and in the next note's first chunk.
+  if (parts.modulation.Settle()) readoutsDue_ = true;
   AdvanceClocks(frames);
   readouts_.active = IsActive();
 }
@@ -207,7 +210,7 @@ void Engine::RenderVoices(int offset, int frames) {
 
 bool Engine::MixDown(StereoSpan output) {
   Parts& parts = *parts_;
-  const FxContext& context = EffectContext();
+  const FxContext& context = EffectContext(output.frames);
   const SamplerFeed::Outcome fed =
       parts.samplerFeed.Process(params_, context.analysing, parts.mixer.Source(BusRow::Sampler));
   if (fed.dropped) parts.busFilters.ResetSampler();
@@ -229,14 +232,15 @@ bool Engine::MixDown(StereoSpan output) {
   return result != MasterFinish::Result::Audible;
 }
 
-const FxContext& Engine::EffectContext() {
+const FxContext& Engine::EffectContext(int frames) {
   FxContext& context = parts_->fxContext;
   context.samplePosition = samplePosition_;
   context.songOffset =
       params_.clock.songSample >= 0 ? std::llround(params_.clock.songSample) - samplePosition_ : FxContext::kNoSong;
   context.phraseStart = parts_->notes.PhraseStartTime();
   context.tempoBpm = Min(static_cast<float>(TempoOrDefault(params_.clock.tempoBpm)), kFastestFxTempoBpm);
-  context.impulse = inputs_.reverbImpulse.Take();
+  context.impulse = inputs_.reverbImpulse.TakeKeepingTheLast(frames);
+  context.leavingImpulse = inputs_.reverbImpulse.Leaving();
   context.analysing = monitors_.outputCaptureOn;
   if (const float hz = parts_->voices.LastNoteFrequency(); hz > kLowestTrackingHz) context.trackingHz = hz;
   return context;

@@ -155,7 +155,8 @@ class Engine {
   void ModulateChunk(int offset, int frames);
   void RenderVoices(int offset, int frames);
   bool MixDown(StereoSpan output);
-  const FxContext& EffectContext();
+  /// For a sub-block of `frames`.
+  const FxContext& EffectContext(int frames);
   void AdvanceClocks(int frames);
   void PublishReadouts();
 

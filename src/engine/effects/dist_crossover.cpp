@@ -56,10 +56,15 @@ void DistCrossover::UpdateCoefficients(float lowHz, float highHz) {
   isTuned_ = true;
 }
 
-void DistCrossover::Split(float lowHz, float highHz, StereoSpan input, BandChunks& bands) {
+std::pair<float, float> DistCrossover::SplitFrequencies(float lowHz, float highHz) {
   lowHz = Clamp(lowHz, kLeastLowHz, kMostLowHz);
-  lowHz_.SetTarget(lowHz);
-  highHz_.SetTarget(Clamp(highHz, Max(lowHz + kLeastGapHz, kLeastHighHz), kMostHighHz));
+  return {lowHz, Clamp(highHz, Max(lowHz + kLeastGapHz, kLeastHighHz), kMostHighHz)};
+}
+
+void DistCrossover::Split(float lowHz, float highHz, StereoSpan input, BandChunks& bands) {
+  const auto [low, high] = SplitFrequencies(lowHz, highHz);
+  lowHz_.SetTarget(low);
+  highHz_.SetTarget(high);
   if (!isTuned_ || !lowHz_.Settled() || !highHz_.Settled())
     UpdateCoefficients(lowHz_.Advance(input.frames), highHz_.Advance(input.frames));
 

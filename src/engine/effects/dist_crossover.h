@@ -1,5 +1,7 @@
 #pragma once
 
+#include <utility>
+
 #include "dsp/biquad.h"
 #include "dsp/float8.h"
 #include "engine/effects/glide.h"
@@ -32,6 +34,10 @@ class DistCrossover {
   /// The next frequencies are taken at once; later ones glide.
   void Clear();
   void Split(float lowHz, float highHz, StereoSpan input, BandChunks& bands);
+
+  // Any thread.
+  /// The two frequencies that Split splits at when asked for these.
+  static std::pair<float, float> SplitFrequencies(float lowHz, float highHz);
 
  private:
   /// Every band of either channel is a lane of four sections in series.

@@ -25,6 +25,9 @@ struct FxContext {
   bool analysing = false;  ///< An editor is open, so spectra and band meters are wanted.
   /// The room of the reverb's impulse layer, if one is loaded. It must not be kept.
   const ImpulseSpectrum* impulse = nullptr;
+  /// The room that `impulse` replaced a moment ago, for the layer to fade out of; null when there is none. It must not
+  /// be kept either.
+  const ImpulseSpectrum* leavingImpulse = nullptr;
   /// The compressor's external side-chain, as long as the audio; both null for internal detection.
   const float* keyLeft = nullptr;
   const float* keyRight = nullptr;

@@ -58,8 +58,11 @@ struct FxMeters {
   Relaxed<float> distortionAutoGainDb;
   CoarseSpectrum distortionSpectrum;  ///< Of its output.
   std::array<Relaxed<float>, 3> compressorReductionDb;
-  CoarseSpectrum compressorSpectrum;  ///< Of its input.
-  Relaxed<float> gateReductionDb;     ///< 0..120
+  /// The thresholds that it runs with, modulated: of its three bands, or of its one band three times.
+  std::array<Relaxed<float>, 3> compressorThresholdDb;
+  std::array<Relaxed<float>, 2> compressorSplitHz;  ///< Low and high, as its crossover takes them.
+  CoarseSpectrum compressorSpectrum;                ///< Of its input.
+  Relaxed<float> gateReductionDb;                   ///< 0..120
 };
 
 }  // namespace kvnode

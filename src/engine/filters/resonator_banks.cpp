@@ -1,5 +1,8 @@
 #include "engine/filters/resonator_banks.h"
 
+#include <array>
+#include <bit>
+
 #include "engine/filters/filter_laws.h"
 
 namespace kvnode {
@@ -11,6 +14,32 @@ constexpr float kLowestQ = 4, kQRange = 12;
 constexpr float kOpensFromHz = 6000, kOpenAtHz = 14000;
 constexpr float kAllPassHz[SieveBank::kAllPasses] = {300, 800, 2000, 5000}, kAllPassQ = 0.7f;
 constexpr float kNotchRatios[FibInvBank::kNotches] = {1, 1, 2, 3, 5, 8, 13, 21};
+
+bool AnyNotFinite(Float8 x) { return Any(x - x != 0.0f); }
+
+/// A section whose output is not finite gives 0 and starts afresh in those lanes alone.
+Float8 ZeroIfBroken(BiquadBank8::State& state, Float8 output) {
+  const Mask8 broken = !IsFinite(output);
+  ClearLanes(state, broken);
+  return Select(broken, 0.0f, output);
+}
+
+/// Sections in series: the output of a chain that broke is 0 in those lanes, and each section whose memory it reached
+/// starts afresh there. A section hands its break to those after it before it can be seen, so they start afresh with
+/// it; the sections before it ring on, and so do the lane's other filters.
+template <class Sections>
+Float8 ZeroIfChainBroken(Sections& sections, Float8 output) {
+  if (!AnyNotFinite(output)) [[likely]]
+    return output;
+  for (auto& section : sections) {
+    using Words = std::array<Float8, sizeof(section) / sizeof(Float8)>;
+    const Words words = std::bit_cast<Words>(section);
+    Mask8 broken = !IsFinite(words[0]);
+    for (const Float8 word : words) broken = broken | !IsFinite(word);
+    ClearLanes(section, broken);
+  }
+  return Select(!IsFinite(output), 0.0f, output);
+}
 
 }  // namespace
 
@@ -53,8 +82,17 @@ SieveBank::Coefficients SieveBank::Tune(Float8 hz) const {
 }
 
 Float8 SieveBank::Process(const Coefficients& c, State& state, Float8 x) const {
+  std::array<Float8, SieveSeries::kMostBands> outputs;
   Float8 sum = 0.0f;
-  for (int k = 0; k < c.heardBands; ++k) sum += c.gains[k] * c.bands[k].BandPass(state.bands[k], x);
+  for (int k = 0; k < c.heardBands; ++k) {
+    outputs[k] = c.bands[k].BandPass(state.bands[k], x);
+    sum += c.gains[k] * outputs[k];
+  }
+  // A band that breaks leaves the others ringing.
+  if (AnyNotFinite(sum)) [[unlikely]] {
+    sum = 0.0f;
+    for (int k = 0; k < c.heardBands; ++k) sum += c.gains[k] * ZeroIfBroken(state.bands[k], outputs[k]);
+  }
   return c.wet * Finish(c, state, sum) + c.dry * x;
 }
 
@@ -70,7 +108,9 @@ Float8 SieveBank::Finish(const Coefficients& c, State& state, Float8 sum) const 
     }
     case LowPass: return state.lowPass = Lerp(state.lowPass, sum, c.lowPass);
     case AllPasses:
+      // They take the finite sum of the bands.
       for (int i = 0; i < kAllPasses; ++i) sum = allPasses_[i].AllPass(state.allPasses[i], sum);
+      return ZeroIfChainBroken(state.allPasses, sum);
   }
   return sum;
 }
@@ -87,7 +127,7 @@ FibInvBank::Coefficients FibInvBank::Tune(Float8 hz) const {
 Float8 FibInvBank::Process(const Coefficients& c, State& state, Float8 x) const {
   Float8 y = x;
   for (int k = 0; k < kNotches; ++k) y -= c.depths[k] * c.notches[k].BandPass(state[k], y);
-  return Lerp(x, y, mix_);
+  return Lerp(x, ZeroIfChainBroken(state, y), mix_);
 }
 
 PhiBank::Coefficients PhiBank::Tune(Float8 hz) const {
@@ -96,7 +136,12 @@ PhiBank::Coefficients PhiBank::Tune(Float8 hz) const {
 }
 
 Float8 PhiBank::Process(const Coefficients& c, State& state, Float8 x) const {
-  return Lerp(x, state[0].Process(c.lowPass, x).low + c.peakGain * state[1].Process(c.peak, x).band, mix_);
+  Float8 low = state[0].Process(c.lowPass, x).low, peak = state[1].Process(c.peak, x).band;
+  if (AnyNotFinite(low + peak)) [[unlikely]] {
+    low = ZeroIfBroken(state[0], low);
+    peak = ZeroIfBroken(state[1], peak);
+  }
+  return Lerp(x, low + c.peakGain * peak, mix_);
 }
 
 PhiPowBank::Coefficients PhiPowBank::Tune(Float8 hz) const {
@@ -108,7 +153,7 @@ PhiPowBank::Coefficients PhiPowBank::Tune(Float8 hz) const {
 Float8 PhiPowBank::Process(const Coefficients& c, State& state, Float8 x) const {
   Float8 y = x;
   for (std::size_t i = 0; i < c.size(); ++i) y = state[i].Process(c[i], y).low;
-  return Lerp(x, y, mix_);
+  return Lerp(x, ZeroIfChainBroken(state, y), mix_);
 }
 
 }  // namespace kvnode

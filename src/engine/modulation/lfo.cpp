@@ -90,6 +90,8 @@ void Lfo::SyncToPosition(double phase, int32_t cycle, double cyclesPerSample) {
   SetPhase(phase);
 
   if (cycle == kNoCycle) return;
+  // The transport counts the cycles of the phase; the random values belong to those of the phase with its offset.
+  cycle = AddCycles(cycle, std::floor(UnwrappedPhaseWithOffset()));
   cycleValue_ = DrawForCycle(cycle);
   // One cycle back is only this LFO having wrapped a moment before the transport, and must not cut the glide short.
   const bool continues = cycleIsSynced_ && (cycle >= cycle_ || !jumps);
@@ -148,10 +150,9 @@ float Lfo::DelayFadeGain() const {
   return fade > elapsed ? static_cast<float>(elapsed / fade) : 1;
 }
 
-float Lfo::PhaseWithOffset() const {
-  if (oneShot_) return static_cast<float>(phase_);
-  return static_cast<float>(Wrap(phase_ + phaseOffset_));
-}
+float Lfo::PhaseWithOffset() const { return static_cast<float>(oneShot_ ? phase_ : Wrap(phase_ + phaseOffset_)); }
+
+double Lfo::UnwrappedPhaseWithOffset() const { return oneShot_ ? phase_ : phase_ + phaseOffset_; }
 
 /// A silent step gives 0 in either polarity.
 float Lfo::ValueAt(float phase) const {
@@ -163,7 +164,8 @@ float Lfo::ValueAt(float phase) const {
 /// target by the law and the time of the centre's glide, also across a change of cycle, so it never steps.
 float Lfo::RandomAtOffset(float offset, int side, int samples) {
   if (offset == 0) return sideValue_[side] = Shape(0);
-  const double cyclesAway = cycle_ == kNoCycle ? 0 : std::floor(phase_ + offset);
+  const double read = UnwrappedPhaseWithOffset();
+  const double cyclesAway = cycle_ == kNoCycle ? 0 : std::floor(read + offset) - std::floor(read);
   const float target = cyclesAway == 0 ? cycleValue_ : DrawForCycle(AddCycles(cycle_, cyclesAway));
   if (shape_ == LfoShape::SampleAndHold) return target;
   return sideValue_[side] = Glided(sideValue_[side], target, samples);
@@ -188,16 +190,20 @@ float Lfo::Emit(int samples) {
   return output_;
 }
 
+// A random shape steps where the phase that it is read at, the phase with its offset, begins a cycle. A new offset
+// moves that place without a draw of its own, so turning the offset knob never makes a step.
 void Lfo::MovePhase(double cycles) {
+  const double before = UnwrappedPhaseWithOffset();
   phase_ += cycles;
-  if (phase_ < 1) return;
-  if (oneShot_) {
+  if (phase_ >= 1 && oneShot_) {
     phase_ = 1;
     return;
   }
-  cycle_ = AddCycles(cycle_, std::min(std::floor(phase_), 1e9));
-  cycleValue_ = DrawForCycle(cycle_);
-  phase_ = Wrap(phase_);
+  if (const double passed = std::floor(before + cycles) - std::floor(before); passed > 0) {
+    cycle_ = AddCycles(cycle_, std::min(passed, 1e9));
+    cycleValue_ = DrawForCycle(cycle_);
+  }
+  if (phase_ >= 1) phase_ = Wrap(phase_);
 }
 
 float UnitToFreqRatio(float amount) { return std::exp2(14 * Clamp01(amount) - 10); }

@@ -86,6 +86,8 @@ class Lfo {
   float Glided(float value, float target, int samples) const;
   float Emit(int samples);
   void MovePhase(double cycles);
+  /// 0..2 cycles.
+  double UnwrappedPhaseWithOffset() const;
 
   double sampleRate_ = 44100;
   float glide_ = 0.005f;

@@ -113,6 +113,18 @@ class X11Window final : public NativeWindow {
     XWarpPointer(display_, None, window_, 0, 0, 0, 0, x, y);
   }
 
+  bool PointerInside() override {
+    const WindowErrorTrap trap(display_);
+    Window root = None, child = None;
+    int rootX = 0, rootY = 0, x = 0, y = 0;
+    unsigned mask = 0;
+    XWindowAttributes attributes{};
+    // False from the query: the pointer is on another screen.
+    if (!XQueryPointer(display_, window_, &root, &child, &rootX, &rootY, &x, &y, &mask)) return false;
+    if (!XGetWindowAttributes(display_, window_, &attributes)) return true;
+    return x >= 0 && y >= 0 && x < attributes.width && y < attributes.height;
+  }
+
   std::optional<uint32_t> ScreenPixel(int x, int y) override {
     const WindowErrorTrap trap(display_);
     const Window root = DefaultRootWindow(display_);

@@ -73,6 +73,13 @@ class Win32Window final : public NativeWindow {
     if (ClientToScreen(window_, &point)) SetCursorPos(point.x, point.y);
   }
 
+  bool PointerInside() override {
+    POINT point{};
+    RECT client{};
+    if (!GetCursorPos(&point) || !ScreenToClient(window_, &point) || !GetClientRect(window_, &client)) return true;
+    return PtInRect(&client, point) != 0;
+  }
+
   std::optional<uint32_t> ScreenPixel(int x, int y) override {
     POINT point{x, y};
     const HDC screen = ClientToScreen(window_, &point) ? GetDC(nullptr) : nullptr;

@@ -101,7 +101,11 @@ std::optional<EditedSample> SampleEditor::CurrentSample() {
     history_.Clear();
     ++generation_;
   }
-  if (!set->zones.empty()) return WholeSampleOf(set->zones[0]);
+  return SampleOf(*set);
+}
+
+std::optional<EditedSample> SampleEditor::SampleOf(const kvnode::ZoneSet& set) const {
+  if (!set.zones.empty()) return WholeSampleOf(set.zones[0]);
   const SamplerStore::OwnSample own = parts_.sound.Sampler().Own();
   if (!own.sample) return EditedSample();
   kvnode::Zone kept;
@@ -177,8 +181,9 @@ bool SampleEditor::Install(const EditedSample& sample) {
 
 int SampleEditor::CopySampleRange(double a, double b) {
   const auto set = parts_.engine.Inputs().sampler.Snapshot();
-  if (set->zones.size() != 1) return 0;
-  const std::optional<EditedSample> sample = WholeSampleOf(set->zones[0]);
+  // The single zone's sample, or the one that a cleared keyboard keeps and shows.
+  if (set->zones.size() > 1) return 0;
+  const std::optional<EditedSample> sample = SampleOf(*set);
   if (!sample || sample->Frames() < 2 || !std::isfinite(a) || !std::isfinite(b)) return 0;
   const auto n = static_cast<double>(sample->Frames());
   const std::int64_t s = RoundFrames(n * std::clamp(std::min(a, b), 0.0, 1.0));

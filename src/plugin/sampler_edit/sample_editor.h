@@ -68,6 +68,8 @@ class SampleEditor {
   bool HistoryIsCurrent();
   /// With `mutex_` held. The sample as the sampler plays it now; a change that is not ours starts the history again.
   std::optional<EditedSample> CurrentSample();
+  /// With at most one zone: that zone's whole sample, or with none the user's own; empty when it has none.
+  std::optional<EditedSample> SampleOf(const kvnode::ZoneSet& set) const;
   /// False when another sound replaced the sample meanwhile, which keeps what it brought.
   bool Install(const EditedSample& sample);
 

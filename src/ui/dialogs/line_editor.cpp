@@ -45,7 +45,7 @@ class LineEditor : public Dialog {
   }
 
   void OnMouseDown(const MouseEvent& event) override {
-    if (!edit_.box.Contains(event.pos)) {
+    if (!edit_.box.Contains(event.pos) || (edit_.rightClickCommits && event.IsRight())) {
       GetScene().Input().PassPressOn();
       return Commit();
     }

@@ -25,6 +25,9 @@ struct LineEdit {
   /// For a search field over a list: offered each key first, and taking it when it returns true, so that the list's
   /// keys work while the search is typed. The wheel goes to the owner too.
   std::function<bool(const KeyEvent&)> onOwnerKey = {};
+  /// A right click in the field commits too and goes on to what lies under it: for a name typed over a row whose
+  /// menu that click opens.
+  bool rightClickCommits = false;
 };
 
 /// Lays a text field over `edit.box` and returns at once. The callbacks run only while `owner` is still in its scene.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "ui/gl/gl.h"
 #include "ui/gl/gpu.h"
@@ -83,8 +84,10 @@ bool Renderer::Paint(Scene& scene, const Viewport& viewport, int width, int heig
   // Drawn afresh, beneath and above, when a cover is drawn over the picture as it stands.
   DirtyRegion afresh;
   bool overPicture = false;
+  std::optional<DirtyRegion> shown;
   if (beneath_) {
     MarkStale(scene.DirtyBeside(beneath_->shown));
+    if (!gone) shown = ShownDirt(scene, *kept, beneath_->hidden);
   } else if (cover && std::ranges::find(coversDrawn_, cover) == coversDrawn_.end()) {
     // Shown for the first time, it has not been drawn yet: the picture holds what lies beneath it, but for what has
     // changed since it was drawn. So it is drawn over that picture, with what lies above it, but where something
@@ -109,7 +112,14 @@ bool Renderer::Paint(Scene& scene, const Viewport& viewport, int width, int heig
     return true;
   }
   float repainted = 0;
+  if (shown) {
+    for (const Rect& pixels : shown->Rects()) {
+      repainted += pixels.Width() * pixels.Height();
+      Repaint(picture_, pixels, scene, nullptr);
+    }
+  }
   for (const Rect& rect : dirty.Rects()) {
+    if (shown) break;
     const Rect pixels = viewport.ToPixels(rect);
     repainted += pixels.Width() * pixels.Height();
     if (overPicture) {
@@ -129,6 +139,28 @@ bool Renderer::Paint(Scene& scene, const Viewport& viewport, int width, int heig
     drewMuch_ = drewMuch;
   }
   return true;
+}
+
+DirtyRegion Renderer::ShownDirt(const Scene& scene, const Control& cover, const Rect& hidden) const {
+  DirtyRegion shown;
+  // Beneath a cover that is opaque where it keeps the picture, what the others changed there does not show: it is
+  // stale in the kept picture until the cover goes. The covers' own changes and what lies above them show anywhere.
+  const bool hides = PixelsInside(viewport_, cover.OpaqueArea()).Contains(hidden);
+  const DirtyRegion covers = scene.DirtyBeside(nullptr), others = scene.DirtyBeside(&cover);
+  for (const Rect& rect : covers.Rects()) shown.Add(viewport_.ToPixels(rect));
+  const DirtyRegion above = scene.DrawnAfter(&cover);
+  for (const Rect& rect : others.Rects()) {
+    const Rect pixels = viewport_.ToPixels(rect);
+    if (!hides) {
+      shown.Add(pixels);
+      continue;
+    }
+    AddOutside(shown, pixels, hidden);
+    for (const Rect& over : above.Rects())
+      if (const Rect part = pixels.Intersection(hidden).Intersection(viewport_.ToPixels(over)); !part.IsEmpty())
+        shown.Add(part);
+  }
+  return shown;
 }
 
 void Renderer::Repaint(Framebuffer& picture, const Rect& pixels, Scene& scene, const Control* without) {

@@ -39,6 +39,8 @@ class Renderer {
     int columns = 0, rows = 0;
   };
 
+  /// What of the scene's dirty region shows while `cover` hides `hidden`, in pixels. Call before `TakeDirty`.
+  DirtyRegion ShownDirt(const Scene& scene, const Control& cover, const Rect& hidden) const;
   void Repaint(Framebuffer& picture, const Rect& pixels, Scene& scene, const Control* without);
   /// Draws `first` and what lies above it over the picture as it stands.
   void DrawOver(const Rect& pixels, Scene& scene, const Control& first);

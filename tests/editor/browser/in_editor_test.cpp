@@ -12,6 +12,7 @@
 #include "editor/simple/simple_overlay.h"
 #include "editor/simple/simple_strip.h"
 #include "editor/skins/skin_editor.h"
+#include "editor/theme/palette.h"
 #include "editor/widgets/knob.h"
 #include "files/library/preference_keys.h"
 #include "model/params/param_info.h"
@@ -42,6 +43,21 @@ class InEditor : public test::LibraryFixture {
     editor->GetScene().InvalidateAll();
     EXPECT_TRUE(user->Screenshot().pixels == covered.pixels) << step;
     Browser().SetCoversBeneath(true);
+  }
+  /// What the window shows after partial repaints is what drawing the whole of it anew gives, within the step by
+  /// which a repaint's edge may round a colour otherwise.
+  /// With `uncovered`, the whole window is drawn with the card as a control like any other, nothing kept beneath it.
+  void ExpectAsDrawnWhole(std::string_view step, bool uncovered = false) {
+    const ui::Image shown = user->Screenshot();
+    if (uncovered) Browser().SetCoversBeneath(false);
+    editor->GetScene().InvalidateAll();
+    const ui::Image whole = user->Screenshot();
+    int most = 0;
+    for (size_t i = 0; i < whole.pixels.size(); ++i)
+      for (const auto channel : {&ui::Color::r, &ui::Color::g, &ui::Color::b, &ui::Color::a})
+        most = std::max(most, std::abs(whole.pixels[i].*channel - shown.pixels[i].*channel));
+    EXPECT_LE(most, 1) << step;
+    if (uncovered) Browser().SetCoversBeneath(true);
   }
   void Reopen() {
     user.reset();
@@ -123,6 +139,63 @@ TEST_F(InEditor, TheBrowsersCardHidesThePagesAfterItsListScrolls) {
   user->Wait(40);
   ASSERT_EQ(Browser().State().firstRow, 0);
   ExpectCardOpaque("scrolled back to the top");
+}
+
+// A step of the wheel, a move of the pointer and a new selection draw what they change and nothing where nothing
+// changed; the window then shows what its whole drawing shows, in every theme.
+TEST_F(InEditor, TheBrowsersListDrawsOnlyWhatChanged) {
+  for (int i = 0; i < 60; ++i)
+    ASSERT_TRUE(Synth().Presets().Save(i % 2 ? "Keys" : "Leads", "Sound " + std::to_string(i), {}));
+  const auto walk = [&](const std::string& name) {
+    if (!Browser().IsOpen()) user->Click(editor->Controls().header.presets->IconRect().Centre());
+    while (Synth().Presets().Index().Scanning()) user->Wait(20);
+    user->Wait(40);
+    ASSERT_TRUE(Browser().IsOpen()) << name;
+    const editor::PresetBrowserLayout layout = Browser().Layout();
+    const ui::Point row = layout.Row(3).Centre();
+    user->MoveTo(row);
+    (void)user->TakeRepaint();
+    user->MoveTo(row + ui::Point{60, 3});
+    EXPECT_FALSE(user->TakeRepaint()) << name << ": a move within a row";
+    user->Wheel(row, 40);
+    ASSERT_EQ(Browser().State().firstRow, 0);
+    (void)user->TakeRepaint();
+    user->Wheel(row, 2);
+    EXPECT_FALSE(user->TakeRepaint()) << name << ": a step up at the top of the list";
+    user->Wheel(row, -2);
+    ASSERT_GT(Browser().State().firstRow, 0);
+    ExpectAsDrawnWhole(name + ", scrolled");
+    user->MoveTo(layout.Row(5).Centre());
+    ExpectAsDrawnWhole(name + ", another row lit");
+    user->PressKey(ui::Key::Down);
+    user->Wait(40);
+    ExpectAsDrawnWhole(name + ", a preset chosen by its row");
+    user->MoveTo(layout.closeButton.Centre());
+    ExpectAsDrawnWhole(name + ", a button lit");
+    user->Click(layout.search.Centre());
+    user->Type("Sound 1");
+    user->Wait(40);
+    ExpectAsDrawnWhole(name + ", a search");
+    for (int i = 0; i < 7; ++i) user->PressKey(ui::Key::Backspace);
+    user->PressKey(ui::Key::Enter);
+    user->Wait(40);
+    ExpectAsDrawnWhole(name + ", the search cleared");
+  };
+  for (int theme = 0; theme < editor::kThemeCount; ++theme) {
+    ASSERT_TRUE(Synth().UserPreferences().Stored().Set(preference::kTheme, theme));
+    user->Wait(1300);  // a new theme builds the layout again
+    walk(std::string(editor::ThemeName(theme)));
+  }
+  // At the smallest and the largest scale, and one between, where the rows' edges fall between pixels.
+  for (const int percent : {70, 130, 160}) {
+    ASSERT_TRUE(Synth().UserPreferences().Stored().Set(preference::kGuiScalePct, percent));
+    Reopen();
+    walk(std::to_string(percent) + " %");
+  }
+  // The scene drawn again as a whole, here for larger labels, draws the card again too.
+  editor->GetScene().SetLargeLabels(true);
+  user->Frame();
+  ExpectAsDrawnWhole("larger labels", true);
 }
 
 TEST_F(InEditor, TheSkinEditorAndTheBrowserTakeTurns) {

@@ -78,6 +78,30 @@ TEST_F(DriveDisplays, CompressorMarksSitOnTheirScales) {
   EXPECT_GT(display.XOf(2500), display.XOf(250));
 }
 
+TEST_F(DriveDisplays, CompressorMarksShowWhatTheCompressorRunsWith) {
+  const editor::CompressorMarks& marks = Compressor().Marks();
+  host.Set({{kFxCompressorOn, 1},
+            {kSacredComp, 1},
+            {kOsc1ToComp, 1},
+            {kCompMultiband, 1},
+            {kCompXoverLo, 1000},
+            {kCompXoverHi, 900},
+            {kCompLoThresh, -40},
+            {kEnergy, 1}});
+  host.Flush();
+  // Resting, it shows where the knobs will have it split: the high split at least 50 Hz above the low one.
+  EXPECT_FLOAT_EQ(marks.highCrossoverHz(), 1050);
+  EXPECT_EQ(marks.thresholdDb(0), -40);
+  Synth().Engine().Inputs().routes.AddMatrixSlot(ModSourceId::Macro1, ModDestId::CompLowThreshold, 0.5f);
+  host.NoteOn(60);
+  PlayFrames(3);
+  const kvnode::CompressorSettings& running = Synth().Engine().EffectParams().compressor;
+  ASSERT_GT(running.bands[0].thresholdDb, -40) << "the route moves the threshold";
+  EXPECT_EQ(marks.thresholdDb(0), running.bands[0].thresholdDb);
+  EXPECT_FLOAT_EQ(marks.lowCrossoverHz(), 1000);
+  EXPECT_FLOAT_EQ(marks.highCrossoverHz(), 1050);
+}
+
 TEST_F(DriveDisplays, RestWhileSilentAndRedrawOnAChange) {
   Curve();
   Display(editor::DisplayKind::DistortionDisplay, 1);

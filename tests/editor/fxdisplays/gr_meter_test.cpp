@@ -82,4 +82,22 @@ TEST_F(GrMeters, TheCompressorsWholeReductionTakesItsLoudestBandOnlyWhileItSplit
   EXPECT_FLOAT_EQ(measure(true), GrBand::Share(12));
 }
 
+// Shown again after the reduction has ended, a meter shows none at once, not the reduction of before, falling.
+TEST_F(GrMeters, AMeterBackInSightShowsThePresentReduction) {
+  float reductionDb = 10;
+  auto& meter = editor->Controls().pages.Page(0).Add<editor::GrMeter>(
+      editor->Context(), ui::Rect(10, 100, 60, 200), [&] { return reductionDb; }, "GR");
+  host.NoteOn(60, 110);
+  PlayFrames(5);
+  ASSERT_GT(meter.Band().Level(), 0.4f);
+  editor->Controls().pages.Show(2);
+  reductionDb = 0;
+  PlayFrames(100);
+  editor->Controls().pages.Show(0);
+  user.Frame(33);
+  EXPECT_EQ(meter.Band().Level(), 0);
+  EXPECT_EQ(meter.Band().Hold(), 0);
+  host.NoteOff(60);
+}
+
 }  // namespace

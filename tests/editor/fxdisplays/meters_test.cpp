@@ -105,4 +105,28 @@ TEST_F(Meters, ThePagesPeakMetersFollowTheOutputAndRestInSilence) {
   }
 }
 
+// A page shown again some seconds after the sound stopped shows silence from its first frame, not the level and hold
+// marks of before, falling.
+TEST_F(Meters, MetersBackInSightShowThePresent) {
+  const int fxPage = 2;
+  editor->Controls().pages.Show(fxPage);
+  user.Frame();
+  const editor::PeakMeter& lanes = *editor->Controls().pages.Page(fxPage).All<editor::PeakMeter>().front();
+  const auto masters = editor->Controls().pages.Page(fxPage).All<editor::MasterMeter>();
+  ASSERT_FALSE(masters.empty());
+  const editor::MasterMeter& master = *masters.front();
+  host.NoteOn(60, 110);
+  PlayFrames(10);
+  ASSERT_FALSE(master.Channel(0).Silent());
+  ASSERT_FALSE(lanes.Channel(0).Silent());
+  editor->Controls().pages.Show(0);
+  host.NoteOff(60);
+  PlayFrames(300);
+  editor->Controls().pages.Show(fxPage);
+  user.Frame(33);
+  for (const MeterChannel* channel : {&master.Channel(0), &master.Channel(1), &lanes.Channel(0), &lanes.Channel(1)}) {
+    EXPECT_TRUE(channel->Silent()) << channel->Bar() << " dB, held " << channel->Hold() << " dB";
+  }
+}
+
 }  // namespace

@@ -204,36 +204,6 @@ TEST_F(EnvEditorTest, ALoopEndPastTheSustainNodeIsStoredButLoopsNowhere) {
   }
 }
 
-TEST_F(EnvEditorTest, TheEditorsShapePanelLoadsADrawingAndClosesWhenTheModeChanges) {
-  folder.Write("01_Ramp.svg", kRampSvg);
-  editor::EnvShapeFolder() = folder.Path();
-  EnvelopeEditor& e = Editor(4);
-  ASSERT_FALSE(e.IsMultiPoint());
-  e.ShowShapeLibrary();
-  user.Frame();
-  EXPECT_TRUE(e.IsMultiPoint());  // the library belongs to the drawn mode
-  ASSERT_TRUE(e.ShapeLibraryOpen());
-  const int steps = Synth().History().Count();
-  user.Click(editor::ShapeGrid::Envelope(kEditorBounds).Cell(0, 0).Centre());
-  user.Frame();
-  EXPECT_FALSE(e.ShapeLibraryOpen());
-  ASSERT_EQ(Stored(4).count, 2);
-  EXPECT_EQ(Stored(4).nodes[1], (EnvNode{4, 1}));
-  EXPECT_EQ(Synth().History().Count(), steps + 1);
-
-  e.ShowShapeLibrary();
-  user.Frame();
-  ASSERT_TRUE(e.ShapeLibraryOpen());
-  Set(kEnvIds.mode[4], 0);  // automation or undo takes the drawn mode away
-  user.Frame();
-  EXPECT_FALSE(e.ShapeLibraryOpen());
-  const double attack = Synth().Params().Get(kEnvIds.attack[4]);
-  const ui::Point peak = e.Geometry().Corners()[2];
-  user.Drag(peak, {peak.x + 40, peak.y});  // the stages take the pointer again
-  EXPECT_NE(Synth().Params().Get(kEnvIds.attack[4]), attack);
-  editor::EnvShapeFolder().clear();
-}
-
 TEST_F(EnvEditorTest, TheLibraryPanelsLoadIntoTheirEnvelopeOrLfo) {
   folder.Write("01_Ramp.svg", kRampSvg);
   folder.Write("notes.txt", "not a drawing");
@@ -250,7 +220,8 @@ TEST_F(EnvEditorTest, TheLibraryPanelsLoadIntoTheirEnvelopeOrLfo) {
   user.Click(editor::ShapeGrid::Envelope(kEditorBounds).Cell(0, 0).Centre());
   user.Frame();
   EXPECT_TRUE(env->IsHidden());
-  EXPECT_EQ(Stored(2).count, 2);
+  ASSERT_EQ(Stored(2).count, 2);
+  EXPECT_EQ(Stored(2).nodes[1], (EnvNode{4, 1})) << "a straight ramp is two nodes, the second at 4 s";
   EXPECT_EQ(Synth().Params().Get(kEnvIds.mode[2]), 1) << "the loaded shape plays";
   EXPECT_EQ(Synth().History().Count(), steps + 1);
   Synth().History().Undo();

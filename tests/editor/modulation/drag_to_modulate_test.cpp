@@ -137,12 +137,17 @@ TEST_F(Drag, TheHooksOpenTheMenuOfAParameterAndPaceDisplays) {
 
   EXPECT_TRUE(context.Hooks().AnimTickDue(knob, 33));
   EXPECT_FALSE(context.Hooks().AnimTickDue(knob, 33));
-  hooks.overlayTop = [] { return std::optional<float>(120); };
+  ui::Rect cover(0, 130, 2000, 2000);
+  hooks.overlaysCover = [&](const ui::Rect& area) { return cover.Contains(area); };
+  EXPECT_FALSE(context.Hooks().IsCoveredByOverlay(knob)) << "half of it is in sight";
+  cover.top = 90;
   user.Wait(40);
   EXPECT_TRUE(context.Hooks().IsCoveredByOverlay(knob));
+  EXPECT_TRUE(context.Hooks().AnimTickDue(knob, 33)) << "slowly, beneath the cover";
+  user.Wait(40);
   EXPECT_FALSE(context.Hooks().AnimTickDue(knob, 33));
   EXPECT_FALSE(context.Hooks().IsCoveredByOverlay(chip));
-  hooks.overlayTop = nullptr;
+  hooks.overlaysCover = nullptr;
   EXPECT_TRUE(context.Hooks().AnimTickDue(knob, 33));
 }
 

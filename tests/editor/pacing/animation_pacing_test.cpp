@@ -1,4 +1,5 @@
 #include "editor/pacing/animation_pacing.h"
+#include "editor/shell/modal_overlays.h"
 
 #include <gtest/gtest.h>
 
@@ -21,24 +22,43 @@ TEST(AnimationPacing, ADisplayIsDueOnceAPeriod) {
   EXPECT_TRUE(StoreTickBucket(bucket, -5, 8));
 }
 
-TEST(AnimationPacing, ACoveredDisplayRestsAndIsDueAsSoonAsItIsUncovered) {
+// Beneath a cover a display still follows what it shows, slowly, so that the picture kept of it goes stale.
+TEST(AnimationPacing, ACoveredDisplayIsDueSlowlyAndAtOnceWhenUncovered) {
   AnimationPacer pacer;
   const int display = 0;
-  EXPECT_TRUE(pacer.AnimTickDue(&display, 33, 1000, false));
-  EXPECT_FALSE(pacer.AnimTickDue(&display, 33, 2000, true));
-  EXPECT_TRUE(pacer.AnimTickDue(&display, 33, 2001, false));
-
-  const float tops[] = {700, 640};
-  EXPECT_EQ(LowestOverlayTop(0, tops), std::nullopt);
-  EXPECT_EQ(LowestOverlayTop(2, tops), 640);
-  EXPECT_EQ(LowestOverlayTop(3, tops), 0) << "an overlay without a top edge covers everything";
   const struct {
-    float bottom;
-    std::optional<float> top;
+    int64_t nowMs;
+    bool covered, due;
+  } calls[] = {{1000, false, true}, {1010, true, true},   {1040, true, false}, {1249, true, false}, {1250, true, true},
+               {1251, false, true}, {1253, false, false}, {1254, false, true}, {1300, true, false}, {1500, true, true}};
+  for (const auto& call : calls)
+    EXPECT_EQ(pacer.AnimTickDue(&display, 33, call.nowMs, call.covered), call.due) << call.nowMs;
+}
+
+TEST(AnimationPacing, OnlyWhatOverlaysWhollyHideIsCovered) {
+  const std::vector<ui::Rect> panels = {{100, 100, 300, 500}, {300, 100, 600, 300}};
+  const struct {
+    ui::Rect area;
     bool covered;
-  } cases[] = {
-      {900, std::nullopt, false}, {640.4f, 640, false}, {640.6f, 640, true}, {0.4f, 0, false}, {0.6f, 0, true}};
-  for (const auto& c : cases) EXPECT_EQ(IsCoveredByOverlay(c.bottom, c.top), c.covered) << c.bottom;
+  } cases[] = {{{120, 120, 200, 200}, true},
+               {{250, 150, 400, 250}, true} /* across both panels */,
+               {{350, 250, 450, 350}, false} /* below the shorter one */,
+               {{700, 100, 800, 200}, false},
+               {{90, 120, 200, 200}, false},
+               {{}, false}};
+  for (const auto& c : cases) EXPECT_EQ(LiesWithin(c.area, panels), c.covered) << c.area.left << ", " << c.area.top;
+
+  ModalOverlays overlays;
+  const int browser = 0, about = 0;
+  EXPECT_FALSE(overlays.Covers({120, 120, 200, 200}));
+  overlays.Register(&browser, [&] { return panels; });
+  overlays.Register(&about, [] { return std::vector{ui::Rect(0, 0, 900, 100)}; });
+  EXPECT_EQ(overlays.OpenCount(), 2u);
+  EXPECT_TRUE(overlays.Covers({120, 120, 200, 200}));
+  EXPECT_TRUE(overlays.Covers({150, 20, 200, 200})) << "two overlays together";
+  overlays.Unregister(&browser);
+  EXPECT_FALSE(overlays.Covers({120, 120, 200, 200}));
+  EXPECT_TRUE(overlays.IsOpen());
 }
 
 TEST(AnimationPacing, ManyControlsEmptyTheTableAndStartAgain) {

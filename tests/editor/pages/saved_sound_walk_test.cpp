@@ -10,8 +10,12 @@
 #include <vector>
 
 #include "editor/editor.h"
+#include "editor/editor_size.h"
 #include "editor/fx/fx_arp_card.h"
+#include "editor/fxdisplays/filter_popup.h"
 #include "editor/header/history_button.h"
+#include "editor/modsources/env_editor.h"
+#include "editor/modsources/lfo_display.h"
 #include "editor/oscillator/osc_wave_display.h"
 #include "editor/oscillator/wave_popup.h"
 #include "editor/pages/control_tags.h"
@@ -19,6 +23,8 @@
 #include "editor/shell/about_overlay.h"
 #include "editor/shell/pages.h"
 #include "editor/shell/preferences_overlay.h"
+#include "editor/simple/simple_overlay.h"
+#include "editor/simple/simple_view_host.h"
 #include "editor/wavebrowser/wave_browser.h"
 #include "editor/wavetable/wt_editor.h"
 #include "editor/widgets/dropdown.h"
@@ -26,6 +32,7 @@
 #include "editor/widgets/multi_check.h"
 #include "editor/widgets/switches.h"
 #include "editor/widgets/tab_strip.h"
+#include "editor/zones/zone_matrix.h"
 #include "files/audio/wav_writer.h"
 #include "model/effects/fx_sends.h"
 #include "model/params/param_families.h"
@@ -73,16 +80,17 @@ class SavedSoundWalk : public test::LibraryFixture {
     return control.IsVisible() && !control.Bounds().IsEmpty() &&
            Scene().ControlAt(control.Bounds().Centre()) == &control;
   }
+  /// Those in view of the page, or of the window or view that `scope` names.
   template <class T>
   std::vector<T*> ReachedOnPage() {
     std::vector<T*> found;
-    for (ui::Control* c : Scene().Root().All())
+    for (ui::Control* c : (scope ? scope : &Scene().Root())->All())
       if (auto* t = dynamic_cast<T*>(c); t && Reached(*t)) found.push_back(t);
     return found;
   }
   bool PopupOpen() {
     for (const auto& child : Scene().Popups().Children())
-      if (child->IsVisible()) return true;
+      if (child->IsVisible() && child.get() != scope) return true;
     return user.OpenMenu() != nullptr;
   }
   /// The step is one that the walk took; when the saved sound differs from the one before it, it is named.
@@ -160,6 +168,8 @@ class SavedSoundWalk : public test::LibraryFixture {
   std::unique_ptr<Editor> editor = std::make_unique<Editor>(Synth());
   test::UiDriver user{Scene()};
   Bytes saved;
+  /// A window or view of its own that the walk goes through, such as the filters' window; none for the page.
+  ui::Control* scope = nullptr;
   std::vector<std::string> changed;
   int steps = 0;
 };
@@ -233,6 +243,88 @@ TEST_F(SavedSoundWalk, OpeningAndClosingEveryPageTabPanelListAndOverlayKeepsTheS
     for (const char* state : {"open", "closed"}) {
       user.Click(*scope);
       Check(std::string("Lissajous ") + state);
+    }
+  }
+
+  // The filters' window of their own: its tabs and lists, then its close box.
+  user.Click(pages.Tabs().TabCell(editor::PageIndex(PageKind::Voice)).Centre());
+  editor::ActionButton* popOut = nullptr;
+  for (editor::ActionButton* button : ReachedOnPage<editor::ActionButton>())
+    if (button->Label() == "POP OUT") popOut = button;
+  ASSERT_NE(popOut, nullptr);
+  user.Click(*popOut);
+  editor::TripleFilterPopup* floating = nullptr;
+  for (const auto& child : Scene().Popups().Children())
+    if (auto* f = dynamic_cast<editor::TripleFilterPopup*>(child.get()); f && f->IsVisible()) floating = f;
+  ASSERT_NE(floating, nullptr);
+  Check("filter window open");
+  scope = floating;
+  WalkTabs("filter window", 0);
+  WalkLists("filter window");
+  scope = nullptr;
+  user.Click(floating->CloseRect().Centre());
+  EXPECT_FALSE(floating->IsOpen());
+  Check("filter window closed");
+
+  // Each zone of the matrix chosen by a click on its cells, at both ends of the keys and velocities, then the chosen
+  // zone's own lists and knobs.
+  user.Click(pages.Tabs().TabCell(editor::PageIndex(PageKind::Sampler)).Centre());
+  const std::vector<editor::ZoneMatrix*> matrices = ReachedOnPage<editor::ZoneMatrix>();
+  ASSERT_EQ(matrices.size(), 1u);
+  const ui::Rect cells = matrices[0]->Bounds();
+  for (const float across : {0.05f, 0.5f, 0.95f})
+    for (const float up : {0.1f, 0.9f}) {
+      user.Click({cells.left + across * cells.Width(), cells.top + up * cells.Height()});
+      Check("zone matrix at " + std::to_string(across) + "," + std::to_string(up));
+    }
+  EXPECT_EQ(matrices[0]->SelectedZone(), 0);
+  WalkLists("selected zone");
+
+  // The simple view, by its header button, and back by FULL.
+  user.Click(editor::SimpleViewHost::kSimpleButtonRect.Centre());
+  ASSERT_TRUE(editor->SimpleView().IsOn());
+  Check("simple view");
+  scope = editor->SimpleView().Overlay();
+  ASSERT_NE(scope, nullptr);
+  WalkTabs("simple view", 1);
+  WalkPanels("simple view");
+  WalkLists("simple view");
+  for (editor::OscWaveDisplay* wave : ReachedOnPage<editor::OscWaveDisplay>()) {
+    user.Click(wave->TitleBox().Centre());
+    auto* browser = Scene().Find<editor::WaveBrowser>(editor::TagOf(editor::ControlTag::WaveBrowser));
+    ASSERT_NE(browser, nullptr);
+    EXPECT_TRUE(browser->IsOpen());
+    Check("simple view wave browser open");
+    user.PressKey(ui::Key::Escape);
+    EXPECT_FALSE(browser->IsOpen());
+    Check("simple view wave browser closed");
+  }
+  // The envelope's and the LFO's menus of tools, on the right button, closed with Escape.
+  std::vector<ui::Control*> menus;
+  for (editor::EnvelopeEditor* envelope : ReachedOnPage<editor::EnvelopeEditor>()) menus.push_back(envelope);
+  for (editor::LfoDisplay* lfo : ReachedOnPage<editor::LfoDisplay>()) menus.push_back(lfo);
+  EXPECT_EQ(menus.size(), 2u);
+  for (ui::Control* control : menus) {
+    user.RightClick(control->Bounds().Centre());
+    EXPECT_TRUE(PopupOpen()) << typeid(*control).name();
+    user.PressKey(ui::Key::Escape);
+    Check(std::string("simple view menu of ") + typeid(*control).name());
+  }
+  scope = nullptr;
+  user.Click(editor::SimpleViewHost::kFullButtonRect.Centre());
+  EXPECT_FALSE(editor->SimpleView().IsOn());
+  Check("full view");
+
+  // Every page and its panels again at the smallest and the largest scale.
+  for (const float scale : {kMinEditorScale, kMaxEditorScale, 1.0f}) {
+    Scene().SetDrawScale(scale);
+    const std::string at = "scale " + std::to_string(scale);
+    Check(at);
+    for (int page = 0; page < Pages::kCount; ++page) {
+      user.Click(pages.Tabs().TabCell(page).Centre());
+      ASSERT_EQ(pages.Shown(), page) << at;
+      Check(at + " page " + std::to_string(page));
+      WalkPanels(at + " page " + std::to_string(page));
     }
   }
 

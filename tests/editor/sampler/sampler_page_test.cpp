@@ -47,6 +47,7 @@
 #include "plugin/instruments/instrument_files.h"
 #include "plugin/make_plug.h"
 #include "plugin/ostralune.h"
+#include "plugin/sampler_edit/sample_editor.h"
 #include "support/host/test_host.h"
 #include "support/instrument_fixtures.h"
 #include "support/library_fixture.h"
@@ -172,7 +173,11 @@ class SamplerPage : public test::LibraryFixture {
     user.Drop({WriteLoop()}, View().Bounds().Centre());
     Settle();
     Tool(tool, {item});
-    Settle();
+    // The pieces come in with an idle tick after the cutting thread is done, which a slow machine may not have run yet.
+    for (int i = 0; i < 200 && Synth().Editing().Slices().SliceCount() != pieces; ++i) {
+      Settle();
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     ASSERT_EQ(Synth().Editing().Slices().SliceCount(), pieces);
   }
   /// Writes the instrument `text` as `name`, drops it on the view and waits until it has loaded.
@@ -1642,10 +1647,14 @@ TEST_F(SamplerPage, AfterClearKbdTheShownSampleIsEditedAndUndoFollowsTheSampleLo
   host.Set({{kSampStart, 0.25}, {kSampEnd, 0.5}});
   host.Flush();
   user.Frame();
-  Tool("Delete");
+  Tool("Copy");
+  EXPECT_TRUE(View().Message().starts_with("Copied 0.55 s")) << View().Message();
+  Tool("Cut");
   Settle();
   EXPECT_NE(View().Message(), "Load a sample first");
   EXPECT_EQ(zone(), (std::pair<std::size_t, std::size_t>(72765, 72765))) << "both channels lose the range";
+  EXPECT_EQ(SampleEditor::Clipboard().Frames(), 24255);
+  EXPECT_TRUE(SampleEditor::Clipboard().IsStereo());
   Tool("Reverse");
   Settle();
   Tool("Undo");

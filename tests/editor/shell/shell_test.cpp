@@ -591,7 +591,7 @@ TEST_F(Shell, AnOpenOverlayPausesTheDisplaysItCovers) {
   EXPECT_TRUE(hooks.AnimTickDue(keys, 125));
   editor->OnHostRequestingAboutBox();
   EXPECT_TRUE(hooks.IsCoveredByOverlay(keys));
-  user->Wait(130);
+  EXPECT_TRUE(hooks.AnimTickDue(keys, 125)) << "once in a while beneath it";
   EXPECT_FALSE(hooks.AnimTickDue(keys, 125));
   editor->OnHostRequestingAboutBox();
   EXPECT_FALSE(hooks.IsCoveredByOverlay(keys));

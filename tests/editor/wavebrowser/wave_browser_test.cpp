@@ -11,6 +11,8 @@
 #include "editor/editor_size.h"
 #include "editor/fxdisplays/editor_rig.h"
 #include "editor/header/history_button.h"
+#include "editor/header/preset_selector.h"
+#include "editor/keys/mini_keys.h"
 #include "editor/oscillator/osc_wave_display.h"
 #include "editor/pages/control_tags.h"
 #include "editor/widgets/knob.h"
@@ -796,6 +798,39 @@ TEST_F(Browser, AFrameThatScrollsMakesNoNewWaterfallAndTheCardsGetThemAfter) {
   ASSERT_GT(inSightWithout(), 0) << "the cards the wheel brought show flat";
   for (int i = 0; i < 40 && inSightWithout() > 0; ++i) user.Frame(16);
   EXPECT_EQ(inSightWithout(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The page beside the panels stays in plain view and its displays move on; only what the panels hide rests.
+TEST_F(Browser, OnlyWhatItsPanelsHideCountsAsCovered) {
+  WaveBrowser& browser = OpenFrom(0);
+  ASSERT_TRUE(browser.IsOpen());
+  const editor::ControlHooks& hooks = editor->Context().Hooks();
+  const WaveBrowserPanel panel = browser.Panel();
+  ui::Control& keys = *editor->Controls().keyboard.keys;
+  ASSERT_FALSE(keys.DrawArea().Intersects(panel.panel));
+  EXPECT_FALSE(hooks.IsCoveredByOverlay(keys));
+  EXPECT_FALSE(hooks.IsCoveredByOverlay(*editor->Controls().header.presets));
+  const struct {
+    const char* where;
+    ui::Rect bounds;
+    bool covered;
+  } cases[] = {
+      {"under the list", ui::Rect::Around(panel.list.Centre(), 20, 20), true},
+      {"under the column", ui::Rect::Around(panel.categories.Centre(), 10, 10), true},
+      {"across the list's edge", ui::Rect::Around({panel.list.right, panel.list.Centre().y}, 20, 20), false},
+  };
+  for (const auto& c : cases) {
+    ui::Control& probe = editor->Controls().pages.Page(0).Add<ui::Control>(c.bounds);
+    EXPECT_EQ(hooks.IsCoveredByOverlay(probe), c.covered) << c.where;
+    probe.Remove();
+  }
+  user.PressKey(ui::Key::Escape);
+  ASSERT_FALSE(browser.IsOpen());
+  EXPECT_FALSE(editor->Overlays().IsOpen());
 }
 
 }  // namespace

@@ -106,6 +106,29 @@ TEST_F(WtEditorWindow, ARightClickOnALayersIconsOpensItsMenuAndTheLeftButtonTogg
   EXPECT_EQ(user.OpenMenu(), nullptr);
 }
 
+// While a name is typed over its row, a left click in it goes on typing; a right click keeps the name and opens the
+// row's menu, as it does anywhere else on the row.
+TEST_F(WtEditorWindow, ARightClickOnANameBeingTypedKeepsItAndOpensTheRowsMenu) {
+  Wt().Open(0);
+  Session().AddLayer(std::vector<float>(kWtTableSamples, 0.5f), LayerKind::Generate, 4, false, {}, 1);
+  Wt().SetPage(WtEditorPage::Layers);
+  user.Frame();
+  ui::Point name{};
+  for (const editor::WtRegion& region : Wt().Regions())
+    if (region.layer == 0) name = region.rect.Centre();
+  user.DoubleClick(name);
+  user.Frame();
+  user.Type("Fractal");
+  user.Click(name);
+  user.Type(" Two");
+  EXPECT_EQ(user.OpenMenu(), nullptr);
+  user.RightClick(name);
+  user.Frame();
+  EXPECT_EQ(LayerDisplayName(Session().Layers()[0]), "Fractal Two");
+  ASSERT_NE(user.OpenMenu(), nullptr);
+  user.PressKey(ui::Key::Escape);
+}
+
 TEST_F(WtEditorWindow, BuildsATableFromTheWindowAndUndoesItStepByStep) {
   Wt().Open(0);
   user.Frame();

@@ -13,9 +13,9 @@ namespace kvnode {
 /// One input mode as the input stage runs it, at a volume of 1: the analysis hears each sub-block first.
 template <class Mode>
 struct ModeRig {
-  ModeRig() {
-    analysis.Prepare(test::kRate);
-    mode.Prepare(test::kRate);
+  explicit ModeRig(double sampleRate = test::kRate) {
+    analysis.Prepare(sampleRate);
+    mode.Prepare(sampleRate);
   }
 
   /// `synth` is what the synthesizer plays, which the mode may take and replaces; silence when it is left out.

@@ -40,7 +40,7 @@ TEST(BusRouter, SourcesShareABusWhichStaysWithItsEffects) {
     for (int block = 0; block < 20; ++block) {
       std::array<Block, kVoiceBusRows> buses{{{0, 0}, {0, 0}, {0, 0}, {0, 0}}};
       const std::array inputs{buses[0].Span(), buses[1].Span(), buses[2].Span(), buses[3].Span()};
-      router.Assign({first, second, {}, {}});
+      router.Assign({first, second, {}, {}}, {true, true, false, false});
       const unsigned reached = router.Distribute(0, Block(1, 1).Span(), inputs) |
                                router.Distribute(1, Block(10, 10).Span(), inputs) |
                                router.Distribute(2, Block(0, 0).Span(), inputs);
@@ -64,6 +64,35 @@ TEST(BusRouter, SourcesShareABusWhichStaysWithItsEffects) {
   EXPECT_EQ(router.Owner(1), BusRouter::kNoOwner);
   EXPECT_LT(LargestStep(fed[0]), 0.011);
   for (size_t i = 0; i < fed[0].size(); ++i) ASSERT_NEAR(fed[0][i] + fed[1][i], 11, 1e-4);
+}
+
+TEST(BusRouter, ASourceSharesOnlyTheBusOfALowerSourceThatSounds) {
+  BusRouter router;
+  router.Prepare(kRate);
+  const FxSet reverb = Only(FxId::Reverb);
+  // The second source is at 10 throughout, the first at 1 while it plays.
+  std::array<Signal, 2> fed;
+  const auto run = [&](bool firstPlays) {
+    for (int block = 0; block < 20; ++block) {
+      std::array<Block, kVoiceBusRows> buses{{{0, 0}, {0, 0}, {0, 0}, {0, 0}}};
+      const std::array inputs{buses[0].Span(), buses[1].Span(), buses[2].Span(), buses[3].Span()};
+      router.Assign({reverb, reverb, {}, {}}, {firstPlays, true, false, false});
+      router.Distribute(0, Block(firstPlays ? 1 : 0, 0).Span(), inputs);
+      router.Distribute(1, Block(10, 10).Span(), inputs);
+      for (int bus = 0; bus < 2; ++bus) fed[bus].insert(fed[bus].end(), buses[bus].left.begin(), buses[bus].left.end());
+    }
+    return std::pair(fed[0].back(), fed[1].back());
+  };
+
+  EXPECT_EQ(run(false), std::pair(0.0f, 10.0f));
+  EXPECT_EQ(router.Owner(0), BusRouter::kNoOwner);
+  EXPECT_EQ(router.Owner(1), 1);
+  EXPECT_EQ(run(true), std::pair(11.0f, 0.0f));
+  EXPECT_EQ(router.Owner(1), 0);
+  // The bus it moved to stays with it, and holds what it rang with.
+  EXPECT_EQ(run(false), std::pair(10.0f, 0.0f));
+  EXPECT_EQ(router.BusOf(1), 0);
+  EXPECT_LT(LargestStep(fed[1]), 0.11);
 }
 
 class BusMixerTest : public testing::Test {

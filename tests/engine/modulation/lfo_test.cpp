@@ -166,13 +166,18 @@ TEST(Lfo, ASilentStepIsZeroEvenWhenUnipolar) {
 }
 
 TEST(Lfo, LockedRandomValuesBelongToTheCycleAndFreeOnesToTheVoice) {
-  Lfo a = LfoWith(LfoShape::SampleAndHold, 10), b = a;
-  a.SetSeeds(1, 7);
-  b.SetSeeds(2, 7);
-  EXPECT_NE(a.AdvanceBlock(5000), b.AdvanceBlock(5000));
-  a.SyncToPosition(0.9, 40, -1);
-  b.SyncToPosition(0.1, 41, -1);
-  EXPECT_EQ(a.AdvanceBlock(960), b.Tick());
+  // With an offset too, whose cycles are those of the phase with it.
+  for (const float offset : {0.0f, 0.5f}) {
+    Lfo a = LfoWith(LfoShape::SampleAndHold, 10), b = a;
+    a.SetSeeds(1, 7);
+    b.SetSeeds(2, 7);
+    EXPECT_NE(a.AdvanceBlock(5000), b.AdvanceBlock(5000));
+    a.SetPhaseOffset(offset);
+    b.SetPhaseOffset(offset);
+    a.SyncToPosition(0.9, 40, -1);
+    b.SyncToPosition(0.1, 41, -1);
+    EXPECT_EQ(a.AdvanceBlock(960), b.Tick()) << offset;
+  }
 }
 
 TEST(Lfo, ATempoChangeUnderTheLockDoesNotJump) {
@@ -185,6 +190,24 @@ TEST(Lfo, ATempoChangeUnderTheLockDoesNotJump) {
     ASSERT_NEAR(value, std::exchange(previous, value), 0.01);
   }
   EXPECT_GT(previous, 0.95);
+}
+
+TEST(Lfo, ARandomShapeStepsWhereThePhaseWithItsOffsetBeginsACycleOnEverySide) {
+  // 480 samples a cycle; the offset of half a cycle moves the step to the middle of the phase's cycle, and a side 0.3
+  // of a cycle ahead reads what the centre will hold 144 samples later (145 where a step falls in between).
+  Lfo lfo = LfoWith(LfoShape::SampleAndHold, 100);
+  lfo.SetPhaseOffset(0.5f);
+  std::vector<float> centre, ahead;
+  std::vector<double> steps;
+  for (int i = 0; i < 4800; ++i) {
+    ahead.push_back(lfo.EvaluateAtOffset(0.3f, 0));
+    const double phase = lfo.Phase();
+    centre.push_back(lfo.Tick());
+    if (i > 0 && centre[i] != centre[i - 1]) steps.push_back(phase);
+  }
+  ASSERT_EQ(steps.size(), 10u);
+  for (const double phase : steps) EXPECT_NEAR(phase, 0.5, 1.5 / 480);
+  for (int i = 480; i + 145 < 4800; ++i) ASSERT_TRUE(ahead[i] == centre[i + 144] || ahead[i] == centre[i + 145]) << i;
 }
 
 TEST(Lfo, SmoothRandomGlidesOnBothStereoSides) {

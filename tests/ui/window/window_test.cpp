@@ -147,6 +147,20 @@ TEST_F(Windows, ALockedPointerTravelsFurtherThanTheScreenAndComesBack) {
   EXPECT_EQ(left.scene.Input().MousePos(), pressed);
 }
 
+// The pointer taken out of the window right after the release, before the window has seen the release, stays out:
+// the lock does not bring it back to where the drag began, where it would hover.
+TEST_F(Windows, APointerTakenOutRightAfterALockedDragStaysOut) {
+  left.probe.onDown = [&](const MouseEvent&) { left.probe.LockPointer(); };
+  PressAt(150, 160);
+  Act([] { test::MovePointerBy(0, -20); });
+  test::SetLeftButton(false);
+  test::MovePointer(900, 700);
+  Settle();
+  EXPECT_TRUE(Eventually([&] { return left.probe.log == Log{"down", "up"}; }));
+  Settle();
+  EXPECT_EQ(left.scene.Input().Hovered(), nullptr);
+}
+
 // The second click waits while the window draws, longer than a double click may take, and still counts.
 TEST_F(Windows, ADoubleClickHoldsThoughTheWindowIsSlowToDrawAfterTheFirstClick) {
   constexpr auto kSlowDraw = 800ms;

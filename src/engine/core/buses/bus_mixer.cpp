@@ -70,7 +70,9 @@ void BusMixer::MixSources(const BusSends& sends, const FxParams& params, const F
   for (int bus = 0; bus < kVoiceBusRows; ++bus) inputs[bus] = chunks[bus].Span(frames_);
 
   const BusRouter::PerRow<FxSet> effects = VoiceEffects(sends);
-  router_.Assign(effects);
+  BusRouter::PerRow<bool> sounding;
+  for (int row = 0; row < kVoiceBusRows; ++row) sounding[row] = peaks[row] > 0;
+  router_.Assign(effects, sounding);
   // An input is cleared before the first row that reaches it, or once it turns out that its bus has to run.
   unsigned reached = 0;
   for (int row = 0; row < kVoiceBusRows; ++row) {

@@ -21,11 +21,13 @@ void BusRouter::Reset() {
   for (int row = 0; row < kVoiceBusRows; ++row) rows_[row].bus = rows_[row].target = row;
 }
 
-void BusRouter::Assign(const PerRow<FxSet>& effects) {
+void BusRouter::Assign(const PerRow<FxSet>& effects, const PerRow<bool>& sounding) {
   for (int index = 0; index < kVoiceBusRows; ++index) {
     Row& row = rows_[index];
-    const int first = static_cast<int>(std::ranges::find(effects, effects[index]) - effects.begin());
-    const int owner = effects[index].none() ? kNoOwner : first;
+    int owner = effects[index].none() || !sounding[index] ? kNoOwner : index;
+    for (int lower = 0; lower < owner; ++lower) {
+      if (sounding[lower] && effects[lower] == effects[index]) owner = lower;
+    }
     // When the row it shared a bus with moves on, the running bus stays with the effects it was built for.
     const bool inherits = owner == index && IsMerged(index) && effects[index] == row.effects;
     if (inherits) std::swap(row.bus, rows_[row.owner].bus);

@@ -19,8 +19,9 @@ class BusRouter {
   void Prepare(double sampleRate);
   void Reset();
 
-  /// Decides the routing for a sub-block from each row's effects.
-  void Assign(const PerRow<FxSet>& effects);
+  /// Decides the routing for a sub-block from each row's effects, and whether it holds sound: a source shares the bus
+  /// only of a lower one that sounds, and one that is silent owns none.
+  void Assign(const PerRow<FxSet>& effects, const PerRow<bool>& sounding);
   /// Adds a row's sub-block to the inputs of the buses it feeds. Gives the buses whose inputs it reached, a bit each.
   unsigned Distribute(int row, StereoSpan source, const PerRow<StereoSpan>& busInputs) {
     return Distribute(row, source, source.Peak(), busInputs);
@@ -34,7 +35,7 @@ class BusRouter {
     return (1u << kVoiceBusRows) - 1;
   }
 
-  /// The first row with the same effects, or kNoOwner for a row without any.
+  /// The first sounding row with the same effects, or kNoOwner for a row without any or without sound.
   int Owner(int row) const { return rows_[row].owner; }
   /// Whether the row plays through another row's bus.
   bool IsMerged(int row) const { return Owner(row) != kNoOwner && Owner(row) != row; }

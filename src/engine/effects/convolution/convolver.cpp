@@ -54,7 +54,10 @@ void Convolver::Process(const ImpulseSpectrum* impulse, float mix, StereoSpan au
     delayedDryShare_ = mix > 0 ? 1 : 0;
   }
   const bool fadedOut = mix <= 0 && wetGain_ <= kSilentWetGain && delayedDryShare_ <= kSilentDryShare;
-  if (fadedOut || !impulse || impulse->PartitionCount() < 1) return Empty();
+  if (fadedOut || !impulse || impulse->PartitionCount() < 1) {
+    if (!passesDry_) audio.Clear();
+    return Empty();
+  }
 
   isEmpty_ = false;
   for (int offset = 0; offset < audio.frames;) {
@@ -77,8 +80,8 @@ void Convolver::Exchange(float mix, StereoSpan audio) {
       Channel& channel = channels_[side];
       float& sample = audio.Channel(side)[i];
       const float input = channel.input[kConvolverBlock + position_] = FiniteOrZero(sample);
-      const float dry = Lerp(input, channel.input[position_], delayedDryShare_);
-      sample = dry * (1 - wetGain_) + channel.output[position_] * wetGain_;
+      const float wet = channel.output[position_] * wetGain_;
+      sample = passesDry_ ? Lerp(input, channel.input[position_], delayedDryShare_) * (1 - wetGain_) + wet : wet;
     }
   }
 }

@@ -8,10 +8,18 @@
 
 namespace kvnode {
 
+/// What a convolver gives besides its wet part.
+enum class ConvolverRole {
+  Insert,  ///< Its dry input, in step with the wet part while that is there: it stands in the signal's way.
+  Layer,   ///< Nothing: its output is added to a sound that holds the dry input already.
+};
+
 /// Convolves each channel with its side of an impulse response, in uniform partitions. While it works, the wet and the
 /// dry part of its output are both kConvolverBlock samples late.
 class Convolver {
  public:
+  explicit Convolver(ConvolverRole role = ConvolverRole::Insert) : passesDry_(role == ConvolverRole::Insert) {}
+
   // Set-up thread, audio stopped.
   void Prepare(double sampleRate);
 
@@ -19,8 +27,8 @@ class Convolver {
 
   /// Forgets all input, at little cost. The next Process takes its mix without a fade.
   void Reset();
-  /// Works in place on any length. With no impulse, or once a `mix` of 0 has faded in, the audio stays untouched.
-  /// The impulse is not kept, and may be another at every call.
+  /// Works in place on any length. With no impulse, or once a `mix` of 0 has faded in, the audio stays untouched, or
+  /// becomes silence in a layer. The impulse is not kept, and may be another at every call.
   void Process(const ImpulseSpectrum* impulse, float mix, StereoSpan audio);
 
  private:
@@ -47,6 +55,7 @@ class Convolver {
   bool hasOutput_ = false;
   bool isEmpty_ = true;
   bool takesMixAtOnce_ = true;
+  bool passesDry_;
   float fadeCoefficient_ = 1;
   float wetGain_ = 0;
   float delayedDryShare_ = 0;

@@ -41,6 +41,15 @@ const ImpulseSpectrum* ImpulseStore::Take() {
   return spectrum_.Current();
 }
 
+const ImpulseSpectrum* ImpulseStore::TakeKeepingTheLast(int frames) {
+  if (spectrum_.Update()) {
+    leavingFrames_ = kLeavingFrames;
+  } else if (spectrum_.Previous() && (leavingFrames_ -= frames) <= 0) {
+    spectrum_.ReleasePrevious();
+  }
+  return spectrum_.Current();
+}
+
 void ImpulseStore::PublishSpectrum() {
   const bool sounds = response_ && !response_->left.empty() && sampleRate_ > 0;
   spectrum_.Publish(sounds ? std::make_shared<const ImpulseSpectrum>(*response_, sampleRate_) : nullptr);

@@ -94,7 +94,17 @@ void CompressorEffect::Start(const FxParams& params, const FxContext&, FxStart s
 
 void CompressorEffect::Stop() {
   meters_.compressorReductionDb.fill(0.0f);
+  meters_.compressorThresholdDb.fill(0.0f);
+  meters_.compressorSplitHz.fill(0.0f);
   analyser_.Reset();
+}
+
+void CompressorEffect::ShowSettings(const CompressorSettings& settings) {
+  for (int band = 0; band < kNumCrossoverBands; ++band)
+    meters_.compressorThresholdDb[band] = settings.multiband ? settings.bands[band].thresholdDb : settings.thresholdDb;
+  const auto [lowHz, highHz] = DistCrossover::SplitFrequencies(settings.crossoverLowHz, settings.crossoverHighHz);
+  meters_.compressorSplitHz[0] = lowHz;
+  meters_.compressorSplitHz[1] = highHz;
 }
 
 void CompressorEffect::StartUnits(const FxParams& params, bool inMidSound) {
@@ -113,6 +123,7 @@ void CompressorEffect::StartUnits(const FxParams& params, bool inMidSound) {
 
 void CompressorEffect::Process(const FxParams& params, const FxContext& context, StereoSpan audio) {
   if (context.analysing) analyser_.Push(audio);
+  ShowSettings(params.compressor);
   // A change between one band and three fades to the dry input and back (2 ms, 8 ms), held at the dry input while the
   // new look-ahead lines fill: the units and the crossover start afresh there, and a duck to 35 % would let their jump
   // through. Each unit's own change of topology, vintage or mid/side crossfades from a copy, in either mode.

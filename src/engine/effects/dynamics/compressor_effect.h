@@ -50,6 +50,8 @@ class CompressorEffect : public Effect {
   };
 
   void StartUnits(const FxParams& params, bool inMidSound);
+  /// Tells the editor what the compressor runs with.
+  void ShowSettings(const CompressorSettings& settings);
   void ProcessStretch(const FxParams& params, const FxContext& context, StereoSpan audio);
   /// Without an external key each band listens to itself.
   void ProcessBands(const FxParams& params, std::optional<StereoSpan> externalKey, StereoSpan audio);

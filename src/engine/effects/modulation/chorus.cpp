@@ -62,11 +62,14 @@ void Chorus::Start(const FxParams& params, const FxContext&, FxStart start) {
 }
 
 ChorusCore::Loop Chorus::NextLoop(const ChorusSettings& settings, const ChorusMotion& motion, int frames) {
-  // The fade keeps the jumps of a new topology, and the edge at which the input began, out of the loop.
   const ChunkRamp feedback = gliding_.Next(Gliding::Feedback, FeedbackOf(settings), frames);
   const ChunkRamp brilliance = gliding_.Next(Gliding::Brilliance, Clamp01(settings.brilliance), frames);
   const ChunkRamp bbd = Glide(bbd_, Clamp01(settings.bbd), frames);
-  return {.feedback = {feedback.From() * motion.fade.From(), feedback.To() * motion.fade.To(), frames},
+  // The fade keeps the jumps of a new topology, and the edge at which the input began, out of the loop (see
+  // ChorusMotion::fadesLoop).
+  return {.feedback = motion.fadesLoop
+                          ? ChunkRamp(feedback.From() * motion.fade.From(), feedback.To() * motion.fade.To(), frames)
+                          : feedback,
           .brilliance = brilliance,
           .bbd = bbd,
           .dampingCoefficient = kDamping.Coefficient(brilliance.To(), sampleRate_),

@@ -94,6 +94,7 @@ void ChorusModulator::Start(const ChorusSettings& settings, FxStart start) {
   topology_.JumpTo(Topology::Of(settings));
   gliding_.Reset();
   isFresh_ = true;
+  loopFades_ = false;
   if (start == FxStart::Instant) return;
 
   const ChorusSettings inForce = WithEnsemble(settings);
@@ -151,7 +152,15 @@ void ChorusModulator::RenderSweep(const ChorusSettings& settings, ChorusMotion& 
 }
 
 ChorusMotion ChorusModulator::Update(const ChorusSettings& wanted, float jitter, int frames) {
-  const bool switched = topology_.Follow(Topology::Of(wanted));
+  // A lone voice that stays alone keeps its delay through the fade, and with it its echoes. A fade to or from several
+  // voices dips the loop too, until it is over: their taps jump at the bottom.
+  const Topology wantedTopology = Topology::Of(wanted);
+  if (wantedTopology.voices > 1 || topology_.Current().voices > 1) {
+    loopFades_ = true;
+  } else if (topology_.Fade().IsAtRest()) {
+    loopFades_ = false;
+  }
+  const bool switched = topology_.Follow(wantedTopology);
   ChorusSettings settings = wanted;
   settings.voices = topology_.Current().voices;
   settings.ensemble = topology_.Current().ensemble;
@@ -175,7 +184,8 @@ ChorusMotion ChorusModulator::Update(const ChorusSettings& wanted, float jitter,
                          .flutter = Slew(flutterFactor_, flutter, 1, frames),
                          .throughZero = throughZero,
                          .settledDepth = depth * flutter,
-                         .fade = {fadeBefore, topology_.Fade().Advance(frames), frames}};
+                         .fade = {fadeBefore, topology_.Fade().Advance(frames), frames},
+                         .fadesLoop = loopFades_};
   // The voices of a new topology take their places while nothing is heard.
   isFresh_ = isFresh_ || switched;
   RenderSweep(settings, motion, frames);

@@ -23,8 +23,10 @@ struct ChorusMotion {
   int voices;
   float spread;
   ChunkRamp base, offset, depth, flutter, throughZero;
-  float settledDepth;                      ///< Where depth times flutter is heading.
-  ChunkRamp fade;                          ///< The gain that hides a change of topology.
+  float settledDepth;  ///< Where depth times flutter is heading.
+  ChunkRamp fade;      ///< The gain that hides a change of topology.
+  /// Whether the fade also scales the feedback: not while a lone voice stays alone, whose delay does not move.
+  bool fadesLoop;
   std::array<Float8, kFxChunkSize> sweep;  ///< -1..1
 };
 
@@ -68,6 +70,7 @@ class ChorusModulator {
   RateJitter jitter_;
 
   bool isFresh_ = true;  ///< The slewed values take their targets at once.
+  bool loopFades_ = false;
   float base_ = 0, offset_ = 0, depth_ = 0, flutterFactor_ = 1;
   Float8 sweep_{};
 };

@@ -94,7 +94,8 @@ void Reverb::Process(const FxParams& params, const FxContext& context, StereoSpa
   }
 
   const StereoSpan layer = layerChunk.CopyOf(wet);
-  const ChunkRamp layerGain = layer_.Process(context.impulse, settings.impulseMix, controls.freeze, layer);
+  const ChunkRamp layerGain =
+      layer_.Process(context.impulse, context.leavingImpulse, settings.impulseMix, controls.freeze, layer);
   input_.Process(settings, controls, wet);
   tank_.Process(settings, controls, wet);
   output_.Process(settings, controls, audio, {wet, tank_.NextLevelCompensation(settings, audio.frames)},

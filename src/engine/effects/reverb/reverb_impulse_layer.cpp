@@ -23,16 +23,18 @@ void ReverbImpulseLayer::Start(float mix, FxStart start) {
   mix_.Start(mix, start);
 }
 
-ChunkRamp ReverbImpulseLayer::Process(const ImpulseSpectrum* impulse, float mix, const ChunkRamp& freeze,
-                                      StereoSpan audio) {
-  if (!impulse) mix_.Start(0, FxStart::Instant);
+// The layer brings in only what the room adds, never the dry input: the reverb's output has that already.
+ChunkRamp ReverbImpulseLayer::Process(const ImpulseSpectrum* impulse, const ImpulseSpectrum* leaving, float mix,
+                                      const ChunkRamp& freeze, StereoSpan audio) {
+  const ImpulseSpectrum* room = impulse ? impulse : leaving;
+  if (!room) mix_.Start(0, FxStart::Instant);
   const ChunkRamp gain = mix_.Next(impulse ? mix : 0, audio.frames);
-  if (impulse) {
+  if (room) {
     ApplyGain(audio, [&](int i) { return 1 - freeze(i); });
     alignment_.Process(audio, alignmentFrames_);
   }
   const bool sounds = !gain.IsAlways(0);
-  convolver_.Process(impulse, sounds ? 1 : 0, audio);
+  convolver_.Process(room, sounds ? 1 : 0, audio);
   if (!sounds) audio.Clear();
   return gain;
 }

@@ -14,12 +14,14 @@ class ReverbImpulseLayer {
 
   // Audio thread.
   void Start(float mix, FxStart start);
-  /// Turns the input into the layer's sound, and returns the gain that it is to be given at the very end.
-  ChunkRamp Process(const ImpulseSpectrum* impulse, float mix, const ChunkRamp& freeze, StereoSpan audio);
+  /// Turns the input into the layer's sound, and returns the gain that it is to be given at the very end. Without an
+  /// impulse the layer fades out of the one that is `leaving`, while there is one.
+  ChunkRamp Process(const ImpulseSpectrum* impulse, const ImpulseSpectrum* leaving, float mix, const ChunkRamp& freeze,
+                    StereoSpan audio);
   int TailFrames(const ImpulseSpectrum& impulse) const { return impulse.TailFrames() + alignmentFrames_; }
 
  private:
-  Convolver convolver_;
+  Convolver convolver_{ConvolverRole::Layer};
   LatencyLine alignment_;
   int alignmentFrames_ = 0;
   EffectMix mix_;

@@ -10,6 +10,7 @@
 // After the test framework and the program's own headers, whose names its macros would take.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 #include <algorithm>
 #include <cstring>
@@ -280,6 +281,38 @@ TEST_F(LargeProgram, ItsWindowFitsAndMovesOntoTheMonitorThatHoldsIt) {
   EXPECT_NEAR(frame.x, lower.left + (lower.width - frame.width) / 2, 1);
   EXPECT_EQ(frame.y, lower.top);
   EXPECT_NEAR(sizes->editor.width, sizes->editor.height * 1590.0 / 906, 2);
+}
+
+}  // namespace
+
+namespace {
+
+/// How many pixels of a row of a window show black, from `left` to its right edge.
+int BlackPixelsInRow(Display* display, Window window, int y, int left, int width) {
+  XImage* image = XGetImage(display, window, left, y, static_cast<unsigned>(width - left), 1, AllPlanes, ZPixmap);
+  if (!image) return -1;
+  int black = 0;
+  for (int x = 0; x < width - left; ++x) black += (XGetPixel(image, x, 0) & 0xFFFFFF) == 0;
+  XDestroyImage(image);
+  return black;
+}
+
+// Opened at a stored scale above 1, as the user chose it or as the program stored it after fitting its largest scale to
+// a screen, the bar above the editor is drawn across the whole window, not only as far as the editor's width at 1.
+TEST_F(LargeProgram, ItsBarIsDrawnAcrossTheWholeWindowAtAStoredScale) {
+  for (const int percent : {130, 156}) {
+    ASSERT_TRUE(platform::WriteFileSafely(preferences, AsBytes("guiScalePct=" + std::to_string(percent) + "\n")));
+    const std::optional<Sizes> sizes = StartAndWatch([](const Sizes& now) { return now.frame.width > 1700; });
+    ASSERT_TRUE(sizes) << percent;
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    const std::optional<Window> frame = ShownProgramWindow(display);
+    ASSERT_TRUE(frame);
+    const int barMiddle = sizes->editor.y / 2;
+    ASSERT_GT(barMiddle, 0);
+    EXPECT_EQ(BlackPixelsInRow(display, *frame, barMiddle, 1500, sizes->frame.width), 0) << percent << " %";
+    EXPECT_EQ(program->Stop(), 0);
+    program.reset();
+  }
 }
 
 }  // namespace

@@ -101,6 +101,25 @@ TEST(Chorus, FeedbackRepeatsUntilTheTailIsOverAndBrillianceDullsIt) {
   EXPECT_LT(rig.GainDb(8000, 0.1, 1), 1);
 }
 
+TEST(Chorus, ALoneVoiceKeepsItsEchoesThroughAChangeOfSpacing) {
+  // The echoes 60 ms on, once the wet sound has faded back in, with and without a change 15 ms after the impulse.
+  const auto tail = [](bool changes) {
+    ChorusRig rig;
+    rig.chorus.voices = 1;
+    rig.chorus.feedback = 0.8f;
+    Signal impulse(rig.Frames(0.015));
+    impulse[0] = 0.5f;
+    rig.Run(impulse);
+    if (changes) rig.chorus.sacred = ChorusSacred::Fib;
+    const Signal output = rig.Run(Signal(rig.Frames(0.2)));
+    const SignalView late = Between(output, 0.045, 0.2);
+    return Signal(late.begin(), late.end());
+  };
+  const Signal kept = tail(false), changed = tail(true);
+  EXPECT_GT(Peak(kept), 0.1);
+  EXPECT_LT(LargestDifference(changed, kept), 1e-6 * Peak(kept));
+}
+
 TEST(Chorus, TheBucketBrigadeKeepsTheLevelButDarkensAndSaturates) {
   ChorusRig rig;
   rig.chorus.bbd = 1;

@@ -217,6 +217,60 @@ TEST(Reverb, ImpulseLayerComesEquallyLateAtEveryRateAndIsReversedToo) {
   EXPECT_NEAR(rig.Run(Impulse(30000, 9600 - 557))[28799], 1, 0.02);
 }
 
+/// What the impulse layer adds to a reverb under a steady tone: the difference to the same reverb without it, over
+/// 0.2 s before and 0.2 s after `change`, which comes to the reverb with the layer only.
+template <class Setup, class Change>
+Signal LayerAdds(Setup setup, Change change) {
+  const Signal tone = Sine(300, 9600, 0.3);
+  ReverbRig with, without;
+  setup(with, without);
+  Signal added = with.Run(tone), plain = without.Run(tone);
+  change(with);
+  for (ReverbRig* rig : {&with, &without}) {
+    const Signal after = rig->Run(tone);
+    Signal& whole = rig == &with ? added : plain;
+    whole.insert(whole.end(), after.begin(), after.end());
+  }
+  for (size_t i = 0; i < added.size(); ++i) added[i] -= plain[i];
+  return added;
+}
+
+TEST(Reverb, TheImpulseLayerBringsNoDrySoundInAndFadesOutWhenCleared) {
+  constexpr int kChange = 9600;
+  // A room that answers 1000 samples late: until the layer has heard that much of the tone, it adds nothing.
+  Signal echo(1001);
+  echo.back() = 1;
+  const ImpulseSpectrum room({echo, {}, kRate}, kRate);
+  const auto mixRaised = [&](ReverbRig& with, ReverbRig& without) {
+    with.context.impulse = without.context.impulse = &room;
+    without.reverb.impulseMix = with.reverb.impulseMix = 0;
+  };
+  const auto roomLoaded = [&](ReverbRig& with, ReverbRig& without) {
+    without.reverb.impulseMix = with.reverb.impulseMix = 1;
+  };
+  const Signal raised = LayerAdds(mixRaised, [](ReverbRig& rig) { rig.reverb.impulseMix = 1; });
+  const Signal loaded = LayerAdds(roomLoaded, [&](ReverbRig& rig) { rig.context.impulse = &room; });
+  for (const Signal& added : {raised, loaded}) {
+    EXPECT_LT(Peak(SignalView(added).first(kChange + 1500)), 1e-6);
+    EXPECT_GT(Peak(SignalView(added).last(4800)), 0.05);
+  }
+
+  // Cleared, it fades out of the room that was loaded, as gently as the tone moves.
+  const auto playing = [&](ReverbRig& with, ReverbRig& without) {
+    with.context.impulse = without.context.impulse = &room;
+    with.reverb.impulseMix = 1;
+    without.reverb.impulseMix = 0;
+  };
+  const Signal cleared = LayerAdds(playing, [&](ReverbRig& rig) {
+    rig.context.impulse = nullptr;
+    rig.context.leavingImpulse = &room;
+  });
+  const SignalView before = SignalView(cleared).subspan(kChange / 2, kChange / 2);
+  EXPECT_GT(Peak(before), 0.05);
+  EXPECT_LT(LargestStep(SignalView(cleared).last(kChange + 1)), 1.05 * LargestStep(before));
+  EXPECT_EQ(Peak(SignalView(cleared).last(4800)), 0);
+}
+
 TEST(Reverb, SwitchesDoNotClick) {
   const Change changes[] = {[](auto& r) { r.pattern = ReverbPattern::Garage; },     [](auto& r) { r.room = 2; },
                             [](auto& r) { r.matrix = ReverbMatrix::Householder; },  [](auto& r) { r.hold = true; },

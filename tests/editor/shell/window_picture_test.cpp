@@ -1,0 +1,199 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "editor/browser/preset_browser.h"
+#include "editor/editor_size.h"
+#include "editor/fxdisplays/editor_rig.h"
+#include "editor/oscillator/osc_wave_display.h"
+#include "editor/shell/about_overlay.h"
+#include "editor/shell/preferences_overlay.h"
+#include "editor/wavebrowser/wave_browser.h"
+#include "editor/wavetable/wt_editor.h"
+#include "editor/widgets/knob.h"
+#include "files/library/preference_keys.h"
+#include "model/routes/mod_dests.h"
+#include "model/routes/mod_route_list.h"
+
+namespace {
+
+constexpr int kLevels = 2, kEdgePixels = 24;
+
+/// The window as its repaints, kept pictures and covers left it, against the whole window drawn anew in the same state.
+/// A repaint of part of the window may round a colour a level or two otherwise than the whole window's drawing at the
+/// edges of what it repaints; a control left as it was drawn before differs by far more, over many pixels.
+void ExpectAsWhole(test::UiDriver& user, ui::Scene& scene, const std::string& step) {
+  const ui::Image repainted = user.Screenshot();
+  scene.InvalidateAll();
+  const ui::Image whole = user.Screenshot();
+  ASSERT_EQ(whole.pixels.size(), repainted.pixels.size()) << step;
+  int unlike = 0, most = 0;
+  for (std::size_t i = 0; i < whole.pixels.size(); ++i) {
+    const ui::Color a = whole.pixels[i], b = repainted.pixels[i];
+    const int apart = std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+    unlike += apart > kLevels;
+    most = std::max(most, apart);
+  }
+  EXPECT_LE(unlike, kEdgePixels) << step << " at " << scene.DrawScale() << ": " << unlike
+                                 << " pixels differ by more than " << kLevels << " levels, at most " << most;
+}
+
+/// An instrument whose editor opens in a test.
+class Startup : public test::LibraryFixture {
+ protected:
+  Ostralune& Synth() { return host.Instance<Ostralune>(); }
+  test::TestHost host{MakePlug};
+};
+
+/// Walks the states in which the picture was found to lie.
+class WindowPicture : public test::EditorRig {
+ protected:
+  void ExpectAsWhole(const std::string& step) { ::ExpectAsWhole(user, editor->GetScene(), step); }
+
+  void UseScale(float scale) {
+    editor->GetScene().SetDrawScale(scale);
+    user.Frame();
+    (void)user.Screenshot();
+  }
+  ModRouteList& Routes() { return Synth().Engine().Inputs().routes; }
+  /// Plays the held notes on while the window draws, for about that long.
+  void PlayFor(int milliseconds) { PlayFrames(milliseconds / 33 + 1); }
+  /// Plays until the engine has rendered silence for a while, as after the last note's release.
+  void PlayOut() { PlayFor(3000); }
+};
+
+// Each overlay opened and closed with something changing beneath it, pages shown after a while hidden: the window
+// shows what drawing all of it shows, at the smallest scale, at 1 and at the largest.
+TEST_F(WindowPicture, ShowsWhatTheWholeWindowDrawsInEveryStateWalked) {
+  Routes().AddMatrixSlot(ModSourceId::Lfo1, ModDestId::Filter1Cutoff, 0.6f);
+  Synth().OnParamChangeUI(kFilterCutoff, ParamSource::Host);
+  for (const float scale : {kMinEditorScale, 1.0f, kMaxEditorScale}) {
+    UseScale(scale);
+    ExpectAsWhole("the voice page");
+
+    host.NoteOn(60, 110);
+    PlayFor(400);
+    ExpectAsWhole("a note with a moving LFO");
+    host.NoteOff(60);
+    PlayOut();
+
+    // A sound is loaded under the browser's card, which keeps the page's picture, and its preview note moves the
+    // modulated knob there; the note ends before the card closes, the knob back where it stood before.
+    editor->Controls().overlays.browser->Open();
+    PlayFor(100);
+    host.NoteOn(60, 110);
+    editor->GetScene().InvalidateAll();  // as a sound loaded from the browser makes every control new
+    PlayFor(1500);
+    host.NoteOff(60);
+    PlayOut();
+    editor->Controls().overlays.browser->Close();
+    user.Frame();
+    ExpectAsWhole("the preset browser closed after a note under it");
+
+    host.NoteOn(62, 110);
+    PlayFor(200);
+    editor->Controls().pages.Show(2);
+    PlayFor(300);
+    host.NoteOff(62);
+    PlayFor(300);
+    editor->Controls().pages.Show(0);
+    PlayFor(200);
+    ExpectAsWhole("the voice page shown again while a note ended");
+    PlayOut();
+    editor->Controls().pages.Show(2);
+    user.Frame();
+    ExpectAsWhole("the effects page shown after the sound stopped");
+    editor->Controls().pages.Show(0);
+    user.Frame();
+
+    // The wave browser hides only its panels: beside them the page moves on.
+    auto* wave = editor->GetScene().Root().All<editor::OscWaveDisplay>().front();
+    user.Click(wave->TitleBox().Centre());
+    ASSERT_TRUE(editor->Overlays().IsOpen());
+    host.NoteOn(64, 110);
+    PlayFor(600);
+    ExpectAsWhole("the wave browser open beside a note");
+    host.NoteOff(64);
+    PlayOut();
+    user.PressKey(ui::Key::Escape);
+    user.Frame();
+    ExpectAsWhole("the wave browser closed after the note");
+
+    editor->Controls().overlays.wavetables->Open(0);
+    ASSERT_TRUE(editor->Controls().overlays.wavetables->IsOpen());
+    host.NoteOn(67, 110);
+    PlayFor(500);
+    ExpectAsWhole("the wavetable editor open over a note");
+    host.NoteOff(67);
+    PlayOut();
+    editor->Controls().overlays.wavetables->Close();
+    user.Frame();
+    ExpectAsWhole("the wavetable editor closed after the note");
+
+    editor->Controls().overlays.preferences->Show();
+    ASSERT_TRUE(editor->Overlays().IsOpen());
+    host.NoteOn(69, 110);
+    PlayFor(500);
+    host.NoteOff(69);
+    PlayOut();
+    editor->Controls().overlays.preferences->Close();
+    user.Frame();
+    ExpectAsWhole("the preferences closed after a note under them");
+
+    editor->OnHostRequestingAboutBox();
+    host.NoteOn(65, 110);
+    PlayFor(500);
+    host.NoteOff(65);
+    PlayOut();
+    editor->OnHostRequestingAboutBox();
+    user.Frame();
+    ExpectAsWhole("the about view closed after a note under it");
+  }
+}
+
+// A knob whose modulation moves under the browser's card marks its part of the kept picture stale as it moves, though
+// it is not drawn there, so that the card's going shows where the modulation stands and not where it stood when the
+// picture beneath was last refreshed.
+TEST_F(WindowPicture, AModulatedKnobUnderACoverMarksItsPlaceStale) {
+  Routes().AddMatrixSlot(ModSourceId::Lfo1, ModDestId::Filter1Cutoff, 0.6f);
+  Synth().OnParamChangeUI(kFilterCutoff, ParamSource::Host);
+  const editor::Knob* knob = nullptr;
+  for (const editor::Knob* k : editor->GetScene().Root().All<editor::Knob>())
+    if (k->Param() == kFilterCutoff && k->IsVisible() && !k->Bounds().IsEmpty()) knob = k;
+  ASSERT_NE(knob, nullptr);
+  editor->Controls().overlays.browser->Open();
+  user.Frame();
+  ASSERT_TRUE(editor->Context().Hooks().IsCoveredByOverlay(*knob));
+  (void)user.Screenshot();
+  host.NoteOn(60, 110);
+  int marks = 0;
+  for (int frame = 0; frame < 30; ++frame) {
+    host.Render(1600);
+    user.Frame(33);
+    const ui::DirtyRegion dirty = editor->GetScene().TakeDirty();
+    marks += std::ranges::any_of(dirty.Rects(), [&](const ui::Rect& r) { return r.Contains(knob->Bounds()); });
+    for (const ui::Rect& rect : dirty.Rects()) editor->GetScene().Invalidate(rect);
+    (void)user.Screenshot();
+  }
+  EXPECT_GE(marks, 2) << "about four times a second";
+  EXPECT_LE(marks, 6);
+  host.NoteOff(60);
+}
+
+// A sound whose LFO modulates a knob, there before the window opens, as a kept sound is: the window's first picture
+// is what drawing all of it gives, at each scale.
+TEST_F(Startup, AKeptModulatedSoundIsDrawnWholeInTheFirstPicture) {
+  ModRouteList& routes = Synth().Engine().Inputs().routes;
+  routes.AddMatrixSlot(ModSourceId::Lfo1, ModDestId::Filter1Cutoff, 0.6f);
+  routes.AddMatrixSlot(ModSourceId::Lfo2, ModDestId::Osc1Level, -0.4f);
+  for (const float scale : {kMinEditorScale, 1.0f, kMaxEditorScale}) {
+    (void)Synth().UserPreferences().Stored().Set(preference::kGuiScalePct, static_cast<int>(std::lround(scale * 100)));
+    Editor editor(Synth());
+    test::UiDriver user(editor.GetScene());
+    user.Frame();
+    ExpectAsWhole(user, editor.GetScene(), "the first picture");
+  }
+}
+
+}  // namespace
