@@ -64,11 +64,9 @@ class WindowPicture : public test::EditorRig {
     (void)user.Screenshot();
   }
   ModRouteList& Routes() { return Synth().Engine().Inputs().routes; }
-  /// Plays the held notes on while the window draws, for about that long.
-  void PlayFor(int milliseconds) { PlayFrames(milliseconds / 33 + 1); }
-  /// The same, each frame that asks for it painted as the window paints it, so that what a cover keeps beneath it is
-  /// kept and refreshed as the program does.
-  void PlayPainting(int milliseconds) {
+  /// Plays the held notes on while the window draws, for about that long: each frame that asks for it is painted, as
+  /// the window paints it, so that what a cover keeps beneath it is kept and refreshed as the program does.
+  void PlayFor(int milliseconds) {
     for (int frame = 0; frame < milliseconds / 33 + 1; ++frame) {
       host.Render(1600);
       user.Frame(33);
@@ -180,7 +178,7 @@ TEST_F(WindowPicture, ThePresetBrowserClosedShowsWhatChangedBeneathItsCard) {
   const auto open = [&] {
     user.Click(editor->Controls().header.presets->IconRect().Centre());
     while (Synth().Presets().Index().Scanning()) user.Wait(20);
-    PlayPainting(100);
+    PlayFor(100);
     ASSERT_TRUE(browser.IsOpen());
   };
   const auto close = [&] {
@@ -192,13 +190,13 @@ TEST_F(WindowPicture, ThePresetBrowserClosedShowsWhatChangedBeneathItsCard) {
     UseScale(scale);
     open();
     host.NoteOn(60, 110);
-    PlayPainting(900);
+    PlayFor(900);
     close();
     ExpectAsWhole("closed over a held note");
-    PlayPainting(300);
+    PlayFor(300);
     ExpectAsWhole("the note played on after the close");
     host.NoteOff(60);
-    PlayPainting(3000);
+    PlayOut();
 
     for (const int closeAfterMs : {300, 1500}) {
       open();
@@ -207,34 +205,34 @@ TEST_F(WindowPicture, ThePresetBrowserClosedShowsWhatChangedBeneathItsCard) {
       ASSERT_LT(row, browser.Layout().VisibleRows()) << name;
       user.Click(browser.Layout().Row(static_cast<int>(row)).Centre());
       ASSERT_EQ(Synth().Sound().PresetName(), name);
-      PlayPainting(closeAfterMs);
+      PlayFor(closeAfterMs);
       close();
       ExpectAsWhole("closed " + std::to_string(closeAfterMs) + " ms after a sound loaded from its list");
-      PlayPainting(3000);
+      PlayOut();
       ExpectAsWhole("the preview note ended after the close");
     }
 
     open();
     host.NoteOn(64, 110);
     editor->Controls().pages.Show(2);
-    PlayPainting(400);
+    PlayFor(400);
     editor->Controls().pages.Show(0);
-    PlayPainting(400);
+    PlayFor(400);
     close();
     ExpectAsWhole("closed after pages switched under it over a note");
     host.NoteOff(64);
-    PlayPainting(3000);
+    PlayOut();
   }
   for (const int theme : {1, 0}) {
     open();
     host.NoteOn(62, 110);
     ASSERT_TRUE(Synth().UserPreferences().Stored().Set(preference::kTheme, theme));
-    PlayPainting(1300);  // a new theme builds the layout again
+    PlayFor(1300);  // a new theme builds the layout again
     if (!browser.IsOpen()) open();
     close();
     ExpectAsWhole("closed after a new theme under it, theme " + std::to_string(theme));
     host.NoteOff(62);
-    PlayPainting(3000);
+    PlayOut();
   }
 }
 
