@@ -403,7 +403,8 @@ bool Editor::HandleEditorKey(const ui::KeyEvent& event) {
     if (!context_.Keys().Undo(redo)) redo ? plugin_.Redo() : plugin_.Undo();
     return true;
   }
-  return played;
+  // The open skin editor keeps every key from the host, though the computer keyboard plays under it.
+  return played || scene_.Find<editor::KVSkinEditor>(editor::KVSkinEditor::kTag) != nullptr;
 }
 
 bool Editor::PlayQwertyKey(const ui::KeyEvent& event) {
@@ -432,9 +433,10 @@ bool Editor::PlayQwertyKey(const ui::KeyEvent& event) {
 }
 
 // A menu or a text field that takes the keyboard also takes the releases of the keys that are down, so the computer
-// keyboard lets go of its notes as soon as one does.
+// keyboard lets go of its notes as soon as one does. A browser that is stepped by its arrows takes no typing, and the
+// notes play on under it.
 void Editor::FollowKeyboardOwner() {
-  const bool taken = scene_.Input().WantsKeyboard();
+  const bool taken = scene_.Input().TypingTaken();
   if (taken && !keyboardTaken_) ReleaseQwertyNotes();
   keyboardTaken_ = taken;
 }

@@ -220,6 +220,11 @@ void InputRouter::Wheel(const WheelEvent& event) {
 
 bool InputRouter::WantsKeyboard() const { return KeyPopup() || focused_; }
 
+bool InputRouter::TypingTaken() const {
+  const Control* focused = Focused();
+  return KeyPopup() || (focused && focused->TakesTyping());
+}
+
 Control* InputRouter::KeyPopup() const {
   Control* popup = scene_.TopPopup();
   return popup && popup->TakesKeys() ? popup : nullptr;
@@ -240,7 +245,7 @@ bool InputRouter::OfferKey(const KeyEvent& event, KeyHandler handler) {
     return true;
   }
   Control* focused = Focused();
-  if (focused && ((focused->*handler)(event) || Types(event))) return true;
+  if (focused && ((focused->*handler)(event) || (Types(event) && focused->TakesTyping()))) return true;
   UpdateHover(false);
   for (Control* control = Hovered(); control; control = control->Parent())
     if (control != focused && (control->*handler)(event)) return true;

@@ -48,6 +48,8 @@ class InputRouter {
   Point MousePos() const { return mouse_.pos; }
   /// A pop-up that takes keys is open or a control has the focus, so the host should keep its hands off the keys.
   bool WantsKeyboard() const;
+  /// A pop-up that takes keys is open or the control with the focus takes typing: what is typed is its own.
+  bool TypingTaken() const;
 
   void SetFocus(Control* control);
   void LockPointer();

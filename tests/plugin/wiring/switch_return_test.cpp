@@ -8,6 +8,7 @@
 #include "../plugin_rig.h"
 #include "content.h"
 #include "model/effects/fx_sends.h"
+#include "model/impulse_response.h"
 #include "model/params/param_families.h"
 #include "patch.h"
 #include "plugin/ostralune.h"
@@ -122,6 +123,35 @@ TEST(SwitchedAwayAndBack, TheSamplerWaitsWithItsHeldNotes) {
       Differs(Between(unmoved, kSettledAt - kAwaySeconds, kEnd - kAwaySeconds), Between(paused, kSettledAt, kEnd)),
       1e-3);
   EXPECT_LT(LargestStep(paused), 1.2 * LargestStep(unmoved));
+}
+
+// A room cleared while it sounds fades out of the reverb: what the room added leaves as smoothly as it moves itself.
+TEST(SwitchedAwayAndBack, AClearedRoomFadesOutOfTheReverb) {
+  const Patch patch = ThroughEffect(FxId::Reverb, {{kFibReverb, 0.5}, {kRevIrMix, 1}}) + With({{kWaveform, 0}});
+  // A room that answers 1000 samples late, so that what it adds is a copy of the tone.
+  Signal echo(1001);
+  echo.back() = 1;
+  const auto room = std::make_shared<const ImpulseResponse>(ImpulseResponse{echo, {}, kRate});
+  const auto render = [&](bool clears) {
+    PluginRig rig({.offline = true});
+    for (const Setting& setting : patch.settings) rig.Set(setting.id, setting.value);
+    rig.Plug().Engine().Inputs().reverbImpulse.Load(room);
+    rig.Flush();
+    rig.Idle();
+    rig.NoteOn(60, 100);
+    Signal left = rig.RenderSeconds(kAwayAt).left;
+    if (clears) rig.Plug().Engine().Inputs().reverbImpulse.Load(nullptr);
+    const Signal after = rig.RenderSeconds(kAwaySeconds).left;
+    left.insert(left.end(), after.begin(), after.end());
+    return left;
+  };
+  const Signal kept = render(false), cleared = render(true);
+  Signal removed(kept.size());
+  for (size_t i = 0; i < kept.size(); ++i) removed[i] = kept[i] - cleared[i];
+  const SignalView gone = Between(removed, kAwayAt + 0.1, kBackAt);
+  ASSERT_GT(Peak(gone), 0.02) << "the room sounds";
+  EXPECT_EQ(Peak(Between(removed, 0, kAwayAt - 0.01)), 0);
+  EXPECT_LT(LargestStep(Between(removed, kAwayAt - 0.01, kAwayAt + 0.05)), 1.2 * LargestStep(gone));
 }
 
 }  // namespace
