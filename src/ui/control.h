@@ -103,6 +103,7 @@ class Control {
 
   /// The mouse passes through this control, though not through its children.
   void SetIgnoresMouse(bool ignores) { ignoresMouse_ = ignores; }
+  bool IgnoresMouse() const { return ignoresMouse_; }
   /// Children show, and take the mouse, only inside `ChildClip`.
   void SetClipsChildren(bool clips);
   void SetRedrawsOnHover(bool redraws) { redrawsOnHover_ = redraws; }
@@ -185,7 +186,9 @@ class Control {
   virtual Cursor CursorAt(Point) const { return Cursor::Arrow; }
   /// When false, a right click on a bound value opens the host's menu and the control sees nothing of it.
   virtual bool HandlesRightClick() const { return false; }
-  virtual int ValueIndexAt(Point) const { return 0; }
+  /// Which of its values the part of the control at `pos` edits; -1 where that is none alone, as between the handles of
+  /// a control that edits several.
+  virtual int ValueIndexAt(Point) const { return ValueCount() == 1 ? 0 : -1; }
   /// UTF-8 paths, at least one.
   virtual void OnDrop(std::span<const std::string> /*paths*/, Point) {}
 
@@ -198,6 +201,9 @@ class Control {
   virtual void OnFocusLost() {}
   /// A pop-up that returns false leaves the keys and the text to the scene under it, as if it were not there.
   virtual bool TakesKeys() const { return true; }
+  /// With the focus, a control that returns false takes only the keys it handles: a list that is stepped by its arrows
+  /// leaves what is typed to the scene, as to the computer-keyboard piano.
+  virtual bool TakesTyping() const { return true; }
 
  protected:
   /// Asks for a redraw of that part of its draw area in the next frame.

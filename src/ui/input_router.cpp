@@ -220,6 +220,12 @@ void InputRouter::Wheel(const WheelEvent& event) {
 
 bool InputRouter::WantsKeyboard() const { return KeyPopup() || focused_; }
 
+bool InputRouter::TypingTaken() const {
+  const Control* popup = KeyPopup();
+  const Control* focused = Focused();
+  return (popup && popup->TakesTyping()) || (focused && focused->TakesTyping());
+}
+
 Control* InputRouter::KeyPopup() const {
   Control* popup = scene_.TopPopup();
   return popup && popup->TakesKeys() ? popup : nullptr;
@@ -235,12 +241,11 @@ void InputRouter::SetFocus(Control* control) {
 }
 
 bool InputRouter::OfferKey(const KeyEvent& event, KeyHandler handler) {
-  if (Control* popup = KeyPopup()) {
-    (popup->*handler)(event);
-    return true;
-  }
+  // A pop-up that takes no typing, as a menu, keeps the keys it uses; the others pass the controls under it and go to
+  // the scene's own handler, so the computer-keyboard piano plays on and hears the releases of the keys held down.
+  if (Control* popup = KeyPopup()) return (popup->*handler)(event) || TypingTaken();
   Control* focused = Focused();
-  if (focused && ((focused->*handler)(event) || Types(event))) return true;
+  if (focused && ((focused->*handler)(event) || (Types(event) && focused->TakesTyping()))) return true;
   UpdateHover(false);
   for (Control* control = Hovered(); control; control = control->Parent())
     if (control != focused && (control->*handler)(event)) return true;

@@ -159,6 +159,24 @@ TEST(Rendering, RestsInSilenceAndWakesForANoteOrAChange) {
   EXPECT_EQ(rig.Voices(), 1);
 }
 
+// A route's smoothed offset settles to where its source stands when the engine comes to rest, not where the
+// smoothing had got to: a macro taken back to 0 leaves its destination unmoved, on the displays as in the sound.
+TEST(Rendering, ComesToRestWithTheModulationWhereItsSourcesStand) {
+  PluginRig rig;
+  rig.Set({{kOsc1Level, 0}, {kModSmooth, 20}});
+  rig.Plug().Engine().Inputs().routes.AddMatrixSlot(ModSourceId::Macro1, ModDestId::Osc1Level, 1);
+  const auto offset = [&] {
+    return rig.Plug().Engine().Readouts().destinations[Index(ModDestId::Osc1Level)].offset.Get();
+  };
+  rig.Set(kEnergy, 1);
+  rig.RenderSeconds(0.5);
+  EXPECT_NEAR(offset(), 1, 1e-3);
+  rig.Set(kEnergy, 0);
+  rig.RingOut();
+  EXPECT_EQ(offset(), 0);
+  EXPECT_EQ(rig.Plug().Engine().Params().modOffset[ModDestId::Osc1Level], 0);
+}
+
 // The readouts are published once a host block, after its last sub-block, whether that one renders or idles.
 TEST(Rendering, ReadoutsShowTheEndOfEachHostBlock) {
   PluginRig rig({.blockFrames = 16384});

@@ -110,6 +110,8 @@ class KVPresetBrowser final : public Widget {
   void OnMouseOut() override;
   bool OnWheel(const ui::WheelEvent& event) override;
   bool OnKeyDown(const ui::KeyEvent& event) override;
+  /// Its list takes the arrows; what is typed plays the computer keyboard, until the search line opens.
+  bool TakesTyping() const override { return false; }
 
  private:
   void Refilter();

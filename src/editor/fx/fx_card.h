@@ -47,6 +47,8 @@ struct FxCard {
 
   /// The card's knob, chooser or switch bound to `param`; null when it has none.
   ui::Control* Find(ParamId param) const;
+  /// The equalizer's chooser that stands where `band0Param` stands for the first band, whichever band it shows.
+  Dropdown* FindBandChooser(ParamId band0Param) const;
   /// Every control of the card, for parking it.
   std::vector<ui::Control*> All() const;
 };

@@ -32,6 +32,14 @@ ui::Control* FxCard::Find(ParamId param) const {
   return nullptr;
 }
 
+Dropdown* FxCard::FindBandChooser(ParamId band0Param) const {
+  for (Dropdown* chooser : choosers) {
+    const int offset = chooser->Param() - band0Param;
+    if (offset >= 0 && offset % kFxEqBandStride == 0 && offset / kFxEqBandStride < kFxEqBands) return chooser;
+  }
+  return nullptr;
+}
+
 std::vector<ui::Control*> FxCard::All() const {
   std::vector<ui::Control*> all = {panel,  power,   routing, display, meter,
                                    loadIr, clearIr, heading, compare, bandCaption};
@@ -350,9 +358,10 @@ void LayoutEqCard(CardPlacer& placer) {
   // The selected band's settings over the display's top.
   placer.Put(card.compare, {l + 8, t + 21, l + 50, t + 35});
   placer.Put(card.bandCaption, {l + 58, t + 20, l + 104, t + 38});
-  placer.Put(kEqB0Type, {l + 106, t + 20, l + 168, t + 38});
-  placer.Put(kEqB0Slope, {l + 172, t + 20, l + 228, t + 38});
-  placer.Put(kEqB0Ms, {l + 232, t + 20, l + 294, t + 38});
+  // They show whichever band is selected, so they are found by their place in a band.
+  placer.Put(card.FindBandChooser(kEqB0Type), {l + 106, t + 20, l + 168, t + 38});
+  placer.Put(card.FindBandChooser(kEqB0Slope), {l + 172, t + 20, l + 228, t + 38});
+  placer.Put(card.FindBandChooser(kEqB0Ms), {l + 232, t + 20, l + 294, t + 38});
   placer.PutKnob(kEqTilt, {r - 150, t + 42, r, t + 118});
   placer.PutKnob(kEqPivot, {r - 150, t + 122, r, t + 198});
   placer.Put(kEqAutoGain, {r - 146, t + 206, r - 4, t + 228});

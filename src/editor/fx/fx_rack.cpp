@@ -333,8 +333,8 @@ void FxRackSection::Build(ui::Control& page) {
     knob.onWheel = wheel;
     master_.knobs.push_back(&knob);
   }
+  // The output meter takes a click, which resets its peak readout and clip latch.
   master_.meter = AddDisplay(Context(), *rack_, DisplayKind::LevelMeter, -1);
-  if (master_.meter) master_.meter->SetIgnoresMouse(true);
 }
 
 void FxRackSection::BuildControls(ui::Control& page, Card& card, ParamId onSwitch, std::vector<CheckItem> sources) {
@@ -434,13 +434,8 @@ void FxRackSection::BuildEqExtras(ui::Control& page, Card& card) {
 void FxRackSection::ShowEqBand(int band) {
   Card& card = cards_[FxId::Eq];
   band = std::clamp(band, 0, kFxEqBands - 1);
-  for (Dropdown* chooser : card.choosers)
-    for (ParamId first : {kEqB0Type, kEqB0Slope, kEqB0Ms}) {
-      const int offset = first - kEqB0On;
-      if ((chooser->Param() - kEqB0On) % kFxEqBandStride == offset && chooser->Param() >= kEqB0On &&
-          chooser->Param() < FxEqBandParam(kFxEqBands, kEqB0On))
-        chooser->Bind(FxEqBandParam(band, first));
-    }
+  for (ParamId first : {kEqB0Type, kEqB0Slope, kEqB0Ms})
+    if (Dropdown* chooser = card.FindBandChooser(first)) chooser->Bind(FxEqBandParam(band, first));
   if (auto* caption = dynamic_cast<CardCaption*>(card.bandCaption))
     caption->SetText("Band " + std::to_string(band + 1));
   SyncEqSlope();

@@ -60,6 +60,8 @@ class TripleFilterPopup : public Widget {
   void OnMouseUp(const ui::MouseEvent& event) override;
   void OnMouseOver(const ui::MouseEvent& event) override;
   void OnMouseOut() override;
+  /// It has no keys: the computer keyboard plays on while the filters float in their window.
+  bool TakesKeys() const override { return false; }
 
  private:
   class Trace;

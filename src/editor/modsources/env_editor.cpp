@@ -568,6 +568,17 @@ ui::Cursor EnvelopeEditor::CursorAt(ui::Point pos) const {
   return Geometry().NodeAt(pos) == Node::None ? ui::Cursor::Arrow : ui::Cursor::Hand;
 }
 
+int EnvelopeEditor::ValueIndexAt(ui::Point pos) const {
+  if (IsMultiPoint()) return -1;
+  switch (Geometry().NodeAt(pos)) {
+    case Node::Attack: return EnvelopeBinding::Attack;
+    case Node::Decay: return EnvelopeBinding::Decay;
+    case Node::Release: return EnvelopeBinding::Release;
+    case Node::None: break;
+  }
+  return -1;
+}
+
 void EnvelopeEditor::OpenMultiPointMenu(ui::Point pos, int node) {
   ui::Menu menu;
   const auto command = [this](std::function<void(EnvNodeList&)> edit) {

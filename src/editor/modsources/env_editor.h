@@ -77,6 +77,8 @@ class EnvelopeEditor : public Widget {
   bool OnWheel(const ui::WheelEvent& event) override;
   bool HandlesRightClick() const override { return true; }
   ui::Cursor CursorAt(ui::Point pos) const override;
+  /// The stage time of the corner under the pointer, in the parameter form; none elsewhere.
+  int ValueIndexAt(ui::Point pos) const override;
 
   EnvelopeGeometry Geometry() const;
   int Envelope() const { return envelope_; }

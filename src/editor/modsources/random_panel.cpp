@@ -37,7 +37,7 @@ float RandomPlotMap::Y(float v) const {
 
 RandomPanel::RandomPanel(EditorContext& context, const ui::Rect& bounds, int source)
     : Widget(context, bounds), source_(std::clamp(source, 0, RandomParamIds::kCount - 1)) {
-  SetIgnoresMouse(true);
+  // It only shows, but takes the pointer so that its help can be read.
   SetTooltip(kTips[source_]);
 }
 

@@ -75,7 +75,8 @@ std::string ParamTooltip(int param) {
 
 void FillParamTooltips(ui::Control& root) {
   for (ui::Control* control : root.All()) {
-    if (control->ValueCount() == 0 || !control->Tooltip().empty()) continue;
+    // A control that edits several parameters is not explained by the first of them.
+    if (control->ValueCount() != 1 || !control->Tooltip().empty()) continue;
     const int param = control->Param();
     if (param >= 0 && param < kNumParams) control->SetTooltip(ParamTooltip(param));
   }

@@ -35,9 +35,14 @@ void DrawBanner(ui::Canvas& canvas, float editorWidth, float width, float top, c
     canvas.Text(ui::Ellipsized(text, banner.Width() - 2 * kBannerTextInset, 12), banner, {12, kBannerText});
 }
 
-/// The parameter a control stands for. One that edits several at once, as an envelope's editor or an XY pad does,
-/// has none of its own: the help of the first would describe only a part of it.
-int SoleParam(const ui::Control& control) { return control.ValueCount() == 1 ? control.Param() : ui::kNoParam; }
+/// The parameter that the part of the control under the pointer edits. One that edits several at once, as an
+/// envelope's editor or an XY pad does, names one only over a handle of it: the help of the first would describe only
+/// a part of it.
+int ParamAt(const ui::Control& control, ui::Point pointer) {
+  if (control.ValueCount() == 1) return control.Param();
+  const int index = control.ValueIndexAt(pointer);
+  return index >= 0 && index < control.ValueCount() ? control.Param(index) : ui::kNoParam;
+}
 
 }  // namespace
 
@@ -59,7 +64,7 @@ ui::Control* TooltipOverlay::HoveredControl() const {
 bool TooltipOverlay::FillTexts() {
   const ui::Control* control = hovered_.Get();
   if (!control || !control->IsVisible()) return false;
-  const int param = SoleParam(*control);
+  const int param = ParamAt(*control, GetScene().Input().MousePos());
   const editor::ParamFacts& params = Context().Params();
   if (param >= 0 && params.Exists(param)) {
     if (const auto help = params.HelpFor(param)) {
@@ -101,7 +106,7 @@ bool TooltipOverlay::FillFromFirstChecked(const ui::Control& control) {
 std::string TooltipOverlay::ValueLine() const {
   const ui::Control* control = hovered_.Get();
   if (!control) return {};
-  const int param = SoleParam(*control);
+  const int param = ParamAt(*control, GetScene().Input().MousePos());
   if (param < 0 || param >= kNumParams) return {};
   const auto id = static_cast<ParamId>(param);
   const ParamInfo& info = GetParamInfo(id);

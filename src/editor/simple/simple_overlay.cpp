@@ -1,10 +1,13 @@
 #include "editor/simple/simple_overlay.h"
 
+#include <cmath>
+
 #include "editor/pages/display_kind.h"
 #include "editor/pages/display_registry.h"
 #include "editor/shell/param_tooltips.h"
 #include "editor/simple/simple_layout.h"
 #include "editor/simple/simple_strip.h"
+#include "editor/voice/filter_section.h"
 #include "editor/widgets/frames.h"
 #include "editor/widgets/knob.h"
 #include "model/params/param_families.h"
@@ -143,6 +146,16 @@ void KVSimpleOverlay::Park() {
   if (strip_) strip_->SetHidden(true);
 }
 
+// A filter's type knob reaches only the types that its model plays, as the filter panel's list offers them.
+std::function<int()> KVSimpleOverlay::HighestChoice(int param) const {
+  for (size_t f = 0; f < kFilterIds.type.size(); ++f)
+    if (kFilterIds.type[f] == param)
+      return [this, model = kFilterIds.model[f]] {
+        return FilterModelViewFor(static_cast<int>(std::lround(plugin_.Params().Get(model)))).typeCount - 1;
+      };
+  return {};
+}
+
 void KVSimpleOverlay::LayOut() {
   Park();
   const ui::Rect b = Bounds();
@@ -214,6 +227,7 @@ void KVSimpleOverlay::LayOut() {
       knob.SetLabel(section.kind == SimpleSectionKind::More ? name : SimpleKnobLabel(param, name));
       if (param >= kFirstMacroParam && param <= kLastMacroParam) knob.SetNameSlot(param - kFirstMacroParam);
       knob.SetKnobSize(v.knobDiameter);
+      knob.SetHighestValue(HighestChoice(param));
       const float left = underDisplays ? displayCentres[static_cast<size_t>(k)] - v.cellWidth / 2
                                        : firstCell + static_cast<float>(k) * v.cellWidth;
       knob.SetBounds({left, contentTop, left + v.cellWidth, contentTop + v.cellHeight});

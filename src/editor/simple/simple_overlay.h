@@ -61,6 +61,7 @@ class KVSimpleOverlay final : public Widget {
 
  private:
   void Evaluate();
+  std::function<int()> HighestChoice(int param) const;
   void LayOut();
   void Park();
 

@@ -203,12 +203,12 @@ void KVSkinEditor::OnMouseOut() {
 }
 
 bool KVSkinEditor::OnKeyDown(const ui::KeyEvent& event) {
-  if (event.key == ui::Key::Escape) {
-    if (eyedropper_)
-      EndEyedropper();
-    else if (done_)
-      done_();
-  }
+  // Shortcuts stay here, as before: no undo of the sound reaches past it.
+  if (event.key != ui::Key::Escape) return event.mods.ctrl;
+  if (eyedropper_)
+    EndEyedropper();
+  else if (done_)
+    done_();
   return true;
 }
 

@@ -55,7 +55,10 @@ class KVSkinEditor : public Widget {
   void OnMouseUp(const ui::MouseEvent& event) override;
   void OnMouseOver(const ui::MouseEvent& event) override;
   void OnMouseOut() override;
+  /// Escape ends the eyedropper, else the editing; shortcuts do nothing. The other keys play the computer keyboard, and
+  /// the editor keeps them all from the host while this is open.
   bool OnKeyDown(const ui::KeyEvent& event) override;
+  bool TakesTyping() const override { return false; }
   bool HandlesRightClick() const override { return true; }
 
  private:

@@ -17,16 +17,20 @@ constexpr int kLfoShapeRandom = 4, kLfoShapeNoise = 8;
 /// The oscillator sources: 0 wavetable, 1 sample, 2 and above grains over the wave or the sample.
 constexpr int kSourceSample = 1, kSourceGrains = 2;
 constexpr double kFullMix = 0.9999;
-
-/// The oscillator's phase means nothing while it plays a sample, or grains only.
-bool PhaseUnused(const ParamEdits& p, size_t osc) {
-  const int source = p.Index(kOscIds.source[osc]);
-  if (source == kSourceSample) return true;
-  return source >= kSourceGrains && p.Plain(kOscIds.granularMix[osc]) >= kFullMix;
-}
+/// The granular mix below which no grains sound.
+constexpr double kLeastGrains = 0.001;
 
 /// Whether the oscillator reads its sample, whole or in grains.
 bool ReadsSample(int source) { return source == kSourceSample || source == 3 || source == 5; }
+
+/// The oscillator's phase means nothing while it plays a sample, or grains only. Grains of a sample mixed in at 0
+/// leave the sample alone playing.
+bool PhaseUnused(const ParamEdits& p, size_t osc) {
+  const int source = p.Index(kOscIds.source[osc]);
+  const double mix = p.Plain(kOscIds.granularMix[osc]);
+  if (source == kSourceSample || (ReadsSample(source) && mix < kLeastGrains)) return true;
+  return source >= kSourceGrains && mix >= kFullMix;
+}
 
 void AddOscillatorRows(GreyingTable& table) {
   for (size_t osc = 0; osc < OscParamIds::kCount; ++osc) {
@@ -42,11 +46,22 @@ void AddOscillatorRows(GreyingTable& table) {
                kOscIds.sampleStart[osc], kOscIds.sampleEnd[osc]},
               [osc](const ParamEdits& p) { return !ReadsSample(p.Index(kOscIds.source[osc])); });
   }
-  // A random start phase matters while any oscillator restarts its phases.
-  table.Add({kRandomPhase, kStackPhase}, [](const ParamEdits& p) {
+  // A random start phase and the stack's fan matter while any oscillator restarts its phases; the fan also spaces
+  // the copies of a sample that plays whole, restarted or not.
+  const auto allFree = [](const ParamEdits& p) {
     for (ParamId phase : kOscIds.uniPhase)
       if (p.Index(phase) != kUniPhaseFree) return false;
     return true;
+  };
+  table.Add({kRandomPhase}, allFree);
+  table.Add({kStackPhase}, [allFree](const ParamEdits& p) {
+    for (size_t osc = 0; osc < OscParamIds::kCount; ++osc) {
+      const int source = p.Index(kOscIds.source[osc]);
+      const bool wholeSample =
+          source == kSourceSample || (ReadsSample(source) && p.Plain(kOscIds.granularMix[osc]) < kFullMix);
+      if (wholeSample) return false;
+    }
+    return allFree(p);
   });
   for (size_t osc = 0; osc < OscParamIds::kCount; ++osc)
     table.Add({kOscIds.voice[osc]}, [](const ParamEdits& p) { return p.Index(kVoiceMode) != 0; });

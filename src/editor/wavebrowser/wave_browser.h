@@ -65,6 +65,8 @@ class WaveBrowser final : public Widget {
   void OnMouseOver(const ui::MouseEvent& event) override;
   bool OnWheel(const ui::WheelEvent& event) override;
   bool OnKeyDown(const ui::KeyEvent& event) override;
+  /// Its cards take the arrows, Enter and Space; what is typed plays the computer keyboard.
+  bool TakesTyping() const override { return false; }
   bool HandlesRightClick() const override { return true; }
 
   /// Gives the oscillator the wave: a fresh start for its wavetable document, and its wavetable in place of a sample.

@@ -373,7 +373,8 @@ bool DropdownList::OnWheel(const ui::WheelEvent& event) {
 }
 
 bool DropdownList::OnKeyDown(const ui::KeyEvent& event) {
-  if (event.key == ui::Key::Escape) Close();
+  if (event.key != ui::Key::Escape) return false;
+  Close();
   return true;
 }
 

@@ -130,7 +130,10 @@ class DropdownList : public Widget {
   void OnMouseOver(const ui::MouseEvent& event) override;
   void OnMouseOut() override;
   bool OnWheel(const ui::WheelEvent& event) override;
+  /// Escape closes it. It takes no other key: the computer keyboard plays on while a list is open, and its arrows move
+  /// the piano's octave as they do without it.
   bool OnKeyDown(const ui::KeyEvent& event) override;
+  bool TakesKeys() const override { return false; }
 
  private:
   void ScrollTo(int firstRow);

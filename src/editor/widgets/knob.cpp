@@ -419,7 +419,10 @@ void Knob::OnMouseDrag(const ui::MouseEvent& event) {
       const ParamFacts::Range range = ParamRange();
       gain = (event.mods.shift ? 0.25 : 1) / (dragSensitivity_ * std::max(range.max - range.min, 1.0));
     }
-    SetValueFromUser(std::clamp(Value() - dy * gain, 0.0, 1.0));
+    double next = std::clamp(Value() - dy * gain, 0.0, 1.0);
+    if (highestValue_ && HasParamFacts())
+      next = std::min(next, std::max(Context().Params().ToNormalized(Param(), highestValue_()), Value()));
+    SetValueFromUser(next);
   }
   if (afterDrag) afterDrag();
 }

@@ -39,6 +39,9 @@ class Knob : public Widget {
   void SetStepOrder(std::vector<int> order);
   /// Supplies the plain value that the knob shows in place of the parameter's.
   void SetIndexGetter(std::function<int()> getter);
+  /// The highest plain value that a drag may reach, asked at each step; unset, the parameter's own maximum. A value
+  /// stored above it stays until the knob is turned down.
+  void SetHighestValue(std::function<int()> highest) { highestValue_ = std::move(highest); }
   /// Pixels of vertical motion per unit of the plain value; 0 for the default of 200 px over the range.
   void SetDragSensitivity(float pixelsPerUnit) { dragSensitivity_ = pixelsPerUnit; }
   /// While that parameter is above 0, the value text shows the plain value times its tempo division's length.
@@ -99,6 +102,7 @@ class Knob : public Widget {
   ui::Rect LabelStrip() const;
 
   std::function<int()> indexGetter_;
+  std::function<int()> highestValue_;
   int lastPolledIndex_ = -2;
   std::vector<int> stepOrder_, stepPosition_;
   int dragStartPosition_ = 0;

@@ -269,7 +269,8 @@ void MultiSelectPopup::OnMouseOut() {
 }
 
 bool MultiSelectPopup::OnKeyDown(const ui::KeyEvent& event) {
-  if (event.key == ui::Key::Escape) Close();
+  if (event.key != ui::Key::Escape) return false;
+  Close();
   return true;
 }
 

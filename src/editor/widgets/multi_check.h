@@ -68,7 +68,9 @@ class MultiSelectPopup : public Widget {
   void OnDoubleClick(const ui::MouseEvent& event) override { OnMouseDown(event); }
   void OnMouseOver(const ui::MouseEvent& event) override;
   void OnMouseOut() override;
+  /// Escape closes it. It takes no other key: the computer keyboard plays on while it is open.
   bool OnKeyDown(const ui::KeyEvent& event) override;
+  bool TakesKeys() const override { return false; }
 
  private:
   void DrawHelpTip(ui::Canvas& canvas) const;

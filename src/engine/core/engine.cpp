@@ -130,6 +130,9 @@ void Engine::RenderIdleSubBlock(int frames) {
   for (int offset = 0; offset < frames; offset += chunkFrames) {
     parts.modulation.AdvanceFreeRunning(std::min(chunkFrames, frames - offset));
   }
+  // A smoothed offset that the last rendered chunk left short of its routes' value would stay there, on the displays
+  // and in the next note's first chunk.
+  if (parts.modulation.Settle()) readoutsDue_ = true;
   AdvanceClocks(frames);
   readouts_.active = IsActive();
 }

@@ -1,5 +1,8 @@
 #include "engine/filters/resonator_banks.h"
 
+#include <array>
+#include <bit>
+
 #include "engine/filters/filter_laws.h"
 
 namespace kvnode {
@@ -19,6 +22,23 @@ Float8 ZeroIfBroken(BiquadBank8::State& state, Float8 output) {
   const Mask8 broken = !IsFinite(output);
   ClearLanes(state, broken);
   return Select(broken, 0.0f, output);
+}
+
+/// Sections in series: the output of a chain that broke is 0 in those lanes, and each section whose memory it reached
+/// starts afresh there. A section hands its break to those after it before it can be seen, so they start afresh with
+/// it; the sections before it ring on, and so do the lane's other filters.
+template <class Sections>
+Float8 ZeroIfChainBroken(Sections& sections, Float8 output) {
+  if (!AnyNotFinite(output)) [[likely]]
+    return output;
+  for (auto& section : sections) {
+    using Words = std::array<Float8, sizeof(section) / sizeof(Float8)>;
+    const Words words = std::bit_cast<Words>(section);
+    Mask8 broken = !IsFinite(words[0]);
+    for (const Float8 word : words) broken = broken | !IsFinite(word);
+    ClearLanes(section, broken);
+  }
+  return Select(!IsFinite(output), 0.0f, output);
 }
 
 }  // namespace
@@ -88,8 +108,9 @@ Float8 SieveBank::Finish(const Coefficients& c, State& state, Float8 sum) const 
     }
     case LowPass: return state.lowPass = Lerp(state.lowPass, sum, c.lowPass);
     case AllPasses:
-      // They take the finite sum of the bands, and the chain of them is cleared whole, as in FibInvBank.
+      // They take the finite sum of the bands.
       for (int i = 0; i < kAllPasses; ++i) sum = allPasses_[i].AllPass(state.allPasses[i], sum);
+      return ZeroIfChainBroken(state.allPasses, sum);
   }
   return sum;
 }
@@ -103,11 +124,10 @@ FibInvBank::Coefficients FibInvBank::Tune(Float8 hz) const {
   return c;
 }
 
-// In a chain a stage that breaks breaks all that follow it, so the filter core clears the lane's chain whole.
 Float8 FibInvBank::Process(const Coefficients& c, State& state, Float8 x) const {
   Float8 y = x;
   for (int k = 0; k < kNotches; ++k) y -= c.depths[k] * c.notches[k].BandPass(state[k], y);
-  return Lerp(x, y, mix_);
+  return Lerp(x, ZeroIfChainBroken(state, y), mix_);
 }
 
 PhiBank::Coefficients PhiBank::Tune(Float8 hz) const {
@@ -130,11 +150,10 @@ PhiPowBank::Coefficients PhiPowBank::Tune(Float8 hz) const {
   return c;
 }
 
-// As in FibInvBank, a broken stage is cleared with the lane's whole chain.
 Float8 PhiPowBank::Process(const Coefficients& c, State& state, Float8 x) const {
   Float8 y = x;
   for (std::size_t i = 0; i < c.size(); ++i) y = state[i].Process(c[i], y).low;
-  return Lerp(x, y, mix_);
+  return Lerp(x, ZeroIfChainBroken(state, y), mix_);
 }
 
 }  // namespace kvnode

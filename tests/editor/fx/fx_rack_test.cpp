@@ -12,9 +12,11 @@
 
 #include "editor/arp/arp_pattern_editor.h"
 #include "editor/editor.h"
+#include "editor/editor_size.h"
 #include "editor/fx/chain_strip.h"
 #include "editor/fx/fx_arp_card.h"
 #include "editor/fxdisplays/eq_display.h"
+#include "editor/fxdisplays/eq_geometry.h"
 #include "editor/header/history_button.h"
 #include "editor/links/param_edits.h"
 #include "editor/theme/palette.h"
@@ -873,6 +875,94 @@ TEST_F(FxRack, ChoosingAnEqBandShowsItsSettingsAndItsSwitchesEachTakeTheirBand) 
     user.Frame();
     EXPECT_NE(Value(editor::FxEqBandParam(band, kEqB0On)), before) << band;
   }
+}
+
+// Controls that show another band, tab or effect in turn keep to their own card through every kind of re-layout:
+// effects added, moved and removed, the arpeggiator's card opened and its tabs switched, the page left and shown
+// again, the labels enlarged and the window scaled. No two controls that can be seen overlap.
+TEST_F(FxRack, ReboundControlsStayInTheirCardsThroughEveryRelayout) {
+  Set(kOsc1ToEq, 1);
+  Set(kOsc1ToDelay, 1);
+  const auto& eq = Card(FxId::Eq);
+  auto* display = dynamic_cast<editor::EqDisplay*>(eq.display);
+  ASSERT_NE(display, nullptr);
+  // Band 6 on, where a click on the display finds its handle alone.
+  constexpr int kBand = 5;
+  Set(editor::FxEqBandParam(kBand, kEqB0On), 1);
+  Set(editor::FxEqBandParam(kBand, kEqB0Freq), 2500);
+  Set(editor::FxEqBandParam(kBand, kEqB0Gain), 9);
+  const auto selectBand = [&] {
+    ASSERT_FALSE(eq.rect.IsEmpty());
+    const editor::EqPlot plot(display->Bounds());
+    const kvnode::EqBandSettings band{.on = true, .frequencyHz = 2500, .gainDb = 9};
+    user.Click(editor::EqHandle(plot, band, false));
+    user.Frame();
+    ASSERT_NE(eq.FindBandChooser(kEqB0Type), nullptr);
+    ASSERT_EQ(eq.FindBandChooser(kEqB0Type)->Param(), editor::FxEqBandParam(kBand, kEqB0Type));
+  };
+  const auto check = [&](const std::string& state) {
+    user.Frame();
+    for (const auto& card : Rack().Cards()) {
+      if (!card.info || card.rect.IsEmpty() || !card.panel || card.panel->IsHidden()) continue;
+      const ui::Rect frame = card.panel->Bounds().Inset(-0.5f);
+      for (const ui::Control* control : card.All()) {
+        if (control && !control->IsHidden() && !control->Bounds().IsEmpty()) {
+          EXPECT_TRUE(frame.Contains(control->Bounds()))
+              << state << ": " << card.info->title << " p" << control->Param() << " outside its card";
+        }
+      }
+    }
+    if (!Rack().Arp().Rect().IsEmpty()) {
+      const ui::Rect frame = Rack().Arp().Frame()->Bounds().Inset(-0.5f);
+      for (int arp = 0; arp < 2; ++arp)
+        for (const ui::Control* control : Rack().Arp().Arp(arp).All()) {
+          if (control && !control->IsHidden() && !control->Bounds().IsEmpty()) {
+            EXPECT_TRUE(frame.Contains(control->Bounds()))
+                << state << ": arp " << arp << " p" << control->Param() << " outside its card";
+          }
+        }
+    }
+    const std::vector<const ui::Control*> shown = Clickable();
+    for (size_t i = 0; i < shown.size(); ++i)
+      for (size_t j = i + 1; j < shown.size(); ++j)
+        EXPECT_FALSE(shown[i]->Bounds().Inset(0.5f).Intersects(shown[j]->Bounds().Inset(0.5f)))
+            << state << ": p" << shown[i]->Param() << " / p" << shown[j]->Param();
+  };
+  selectBand();
+  check("band chosen");
+  user.Click(*Rack().ArpButton());
+  check("arpeggiator opened");
+  ASSERT_FALSE(Rack().Arp().Rect().IsEmpty());
+  const editor::TabStrip& arpTabs = *Rack().Arp().Tabs();
+  user.Click(arpTabs.TabCell(1).Centre());
+  check("second arpeggiator shown");
+  Set(kOsc1ToChorus, 1);
+  check("effect added");
+  const editor::ChainStrip& chain = *Rack().Chain();
+  const std::vector<FxId> chips = chain.ChipOrder();
+  const int count = static_cast<int>(chips.size());
+  const auto at = [&](FxId id) { return static_cast<int>(std::ranges::find(chips, id) - chips.begin()); };
+  user.Drag(chain.ChipRect(at(FxId::Eq), count).Centre(), chain.ChipRect(count - 1, count).Centre() + ui::Point{80, 0});
+  for (int frame = 0; frame < 3; ++frame) user.Frame(50);
+  check("equalizer moved last");
+  Set(kOsc1ToDelay, 0);
+  check("effect removed");
+  editor->Controls().pages.Show(editor::PageIndex(PageKind::Voice));
+  user.Frame();
+  editor->Controls().pages.Show(editor::PageIndex(PageKind::Fx));
+  check("page shown again");
+  editor->GetScene().SetLargeLabels(true);
+  check("large labels");
+  for (const float scale : {kMinEditorScale, kMaxEditorScale}) {
+    editor->GetScene().SetDrawScale(scale);
+    check("scale " + std::to_string(scale));
+  }
+  // The equalizer taken out and put back keeps the band it shows.
+  Set(kOsc1ToEq, 0);
+  check("equalizer removed");
+  Set(kOsc1ToEq, 1);
+  check("equalizer back");
+  EXPECT_EQ(eq.FindBandChooser(kEqB0Type)->Param(), editor::FxEqBandParam(kBand, kEqB0Type));
 }
 
 TEST_F(FxRack, TheArpCardSavesAndLoadsThePatternBeingEdited) {

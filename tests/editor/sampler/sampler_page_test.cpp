@@ -173,7 +173,11 @@ class SamplerPage : public test::LibraryFixture {
     user.Drop({WriteLoop()}, View().Bounds().Centre());
     Settle();
     Tool(tool, {item});
-    Settle();
+    // The pieces come in with an idle tick after the cutting thread is done, which a slow machine may not have run yet.
+    for (int i = 0; i < 200 && Synth().Editing().Slices().SliceCount() != pieces; ++i) {
+      Settle();
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     ASSERT_EQ(Synth().Editing().Slices().SliceCount(), pieces);
   }
   /// Writes the instrument `text` as `name`, drops it on the view and waits until it has loaded.

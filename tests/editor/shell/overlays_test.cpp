@@ -1,8 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <set>
+#include <string>
+#include <typeinfo>
+#include <vector>
+
 #include "editor/browser/preset_browser.h"
 #include "editor/header/header_controls.h"
 #include "editor/header/preset_selector.h"
+#include "editor/modsources/env_editor.h"
 #include "editor/shell/mod_drag_overlay.h"
 #include "editor/shell/mod_source_style.h"
 #include "editor/shell/param_tooltips.h"
@@ -130,6 +137,138 @@ TEST_F(Overlays, AControlThatEditsSeveralParametersIsNotExplainedByTheFirst) {
   ASSERT_TRUE(Tooltips().IsBoxShown());
   EXPECT_EQ(Tooltips().Title(), "Info");
   EXPECT_EQ(Tooltips().Text(), "Drag the corners");
+}
+
+// The envelope's editor edits all its stages: over a corner it explains that stage, elsewhere nothing.
+TEST_F(Overlays, TheEnvelopeEditorExplainsTheStageOfTheCornerUnderThePointer) {
+  editor::EnvelopeEditor* envelope = nullptr;
+  for (ui::Control* c : editor->GetScene().Root().All())
+    if (auto* e = dynamic_cast<editor::EnvelopeEditor*>(c); e && e->IsVisible()) envelope = e;
+  ASSERT_NE(envelope, nullptr);
+  const auto corners = envelope->Geometry().Corners();
+  const editor::EnvelopeBinding binding = editor::EnvelopeBinding::Of(envelope->Envelope());
+  const struct {
+    int corner;
+    editor::EnvelopeBinding::Value stage;
+  } cases[] = {
+      {2, editor::EnvelopeBinding::Attack}, {4, editor::EnvelopeBinding::Decay}, {6, editor::EnvelopeBinding::Release}};
+  for (const auto& c : cases) {
+    user->MoveTo({1, 1});
+    user->MoveTo(corners[static_cast<size_t>(c.corner)]);
+    user->Frame(TooltipOverlay::kDelayMs + 20);
+    ASSERT_TRUE(Tooltips().IsBoxShown()) << c.corner;
+    const auto help = editor->Context().Params().HelpFor(binding.ids[c.stage]);
+    ASSERT_TRUE(help);
+    EXPECT_EQ(Tooltips().Title(), help->title) << c.corner;
+    EXPECT_FALSE(Tooltips().ValueLine().empty());
+  }
+  // Between the corners, high over the outline.
+  user->MoveTo({1, 1});
+  user->MoveTo({(corners[2].x + corners[4].x) / 2, envelope->Bounds().top + 4});
+  user->Frame(TooltipOverlay::kDelayMs + 20);
+  EXPECT_FALSE(Tooltips().IsBoxShown()) << Tooltips().Title() << ": " << Tooltips().Text();
+}
+
+// Over every page and tab of the built editor, each control that the pointer can reach shows the help of what lies
+// under the pointer: the parameter it edits there, or its own text, and never that of another parameter. A control
+// whose own text is set shows it.
+TEST_F(Overlays, EveryControlsTooltipNamesWhatLiesUnderThePointer) {
+  ui::Scene& scene = editor->GetScene();
+  const editor::ParamFacts& facts = editor->Context().Params();
+  std::set<const ui::Control*> seen;
+  std::vector<std::string> faults;
+  size_t shown = 0;
+  const auto name = [](const ui::Control& c) {
+    const ui::Rect b = c.Bounds();
+    return std::string(typeid(c).name()) + " p" + std::to_string(c.Param()) + " at " + std::to_string(int(b.left)) +
+           "," + std::to_string(int(b.top));
+  };
+  // A point of the control where the pointer reaches it, if there is one.
+  const auto reach = [&](const ui::Control& c) -> std::optional<ui::Point> {
+    for (const float down : {0.5f, 0.25f, 0.75f, 0.1f, 0.9f})
+      for (const float across : {0.5f, 0.25f, 0.75f, 0.1f, 0.9f})
+        if (const ui::Point p = c.Bounds().At(across, down); scene.ControlAt(p) == &c) return p;
+    return std::nullopt;
+  };
+  const auto sweep = [&](const std::string& state) {
+    user->Frame();
+    std::vector<const ui::Control*> controls;
+    for (const ui::Control* c : scene.Root().All())
+      if (c->IsVisible() && !c->Bounds().IsEmpty() && !seen.contains(c)) controls.push_back(c);
+    for (const ui::Control* c : controls) {
+      if (!c->IsVisible()) continue;
+      const std::optional<ui::Point> at = reach(*c);
+      if (!at) {
+        if (!c->Tooltip().empty() && scene.Bounds().Intersects(c->Bounds()) && !c->IgnoresMouse())
+          faults.push_back(state + ": " + name(*c) + " is covered, its help never shows");
+        if (!c->Tooltip().empty() && c->IgnoresMouse()) {
+          faults.push_back(state + ": " + name(*c) + " takes no pointer, its help never shows");
+          seen.insert(c);
+        }
+        continue;
+      }
+      seen.insert(c);
+      user->MoveTo({1, 1});
+      user->MoveTo(*at);
+      user->Frame(TooltipOverlay::kDelayMs + 20);
+      if (scene.Input().Hovered() != c) continue;  // it opened or moved something as the pointer came
+      const int index = c->ValueCount() == 1 ? 0 : c->ValueIndexAt(*at);
+      const int param = index >= 0 && index < c->ValueCount() ? c->Param(index) : ui::kNoParam;
+      if (!Tooltips().IsBoxShown()) {
+        if (!c->Tooltip().empty()) faults.push_back(state + ": " + name(*c) + " has help that does not show");
+        continue;
+      }
+      ++shown;
+      const std::string& title = Tooltips().Title();
+      if (param >= 0 && facts.Exists(param)) {
+        const auto help = facts.HelpFor(param);
+        if (title != (help ? help->title : facts.Name(param)))
+          faults.push_back(state + ": " + name(*c) + " shows \"" + title + "\"");
+      } else if (!dynamic_cast<const editor::MultiCheck*>(c)) {
+        if (title != "Info" || Tooltips().Text() != c->Tooltip())
+          faults.push_back(state + ": " + name(*c) + " shows \"" + title + "\"");
+        for (int v = 0; v < c->ValueCount(); ++v)
+          if (c->Param(v) >= 0 && Tooltips().Text() == ParamTooltip(c->Param(v)))
+            faults.push_back(state + ": " + name(*c) + " shows the help of its parameter " +
+                             std::to_string(c->Param(v)) + " away from it");
+      }
+    }
+  };
+  for (int page = 0; page < Pages::kCount; ++page) {
+    editor->Controls().pages.Show(page);
+    sweep("page " + std::to_string(page));
+    std::vector<const editor::TabStrip*> strips;
+    for (const ui::Control* c : Controls().pages.Page(page).All())
+      if (const auto* strip = dynamic_cast<const editor::TabStrip*>(c); strip && strip->IsVisible())
+        strips.push_back(strip);
+    for (const editor::TabStrip* strip : strips)
+      for (int tab = 0; tab < strip->TabCount() && strip->IsVisible(); ++tab) {
+        user->Click(strip->TabCell(tab).Centre());
+        sweep("page " + std::to_string(page) + " tab " + std::to_string(tab) + " of " + name(*strip));
+      }
+  }
+  // The effects' cards and the arpeggiator's, as a sound that uses them shows them.
+  const auto set = [&](ParamId id, double plain) {
+    Synth().EditParam(id, plain, ParamSource::Host);
+    Synth().OnParamChangeUI(id, ParamSource::Host);
+  };
+  for (const FxSendInfo& sends : kFxSends) set(sends.oscSends[0], 1);
+  set(kOsc1ToArp, 1);
+  set(kArpMode, 1);
+  editor->Controls().pages.Show(editor::PageIndex(editor::PageKind::Fx));
+  for (int scroll = 0; scroll < 40; ++scroll) {
+    sweep("effects scrolled " + std::to_string(scroll));
+    user->Wheel({700, 500}, -3);
+  }
+  // The simple view, whose knobs stand for the parameters that the sound uses.
+  user->Click(*scene.Find<editor::KVModeBtn>(editor::KVModeBtn::kSimpleTag));
+  const size_t before = seen.size();
+  sweep("simple view");
+  EXPECT_GT(seen.size(), before) << "the simple view shows controls of its own";
+  EXPECT_GT(shown, 300u);
+  std::string list;
+  for (const std::string& fault : faults) list += fault + "\n";
+  EXPECT_TRUE(faults.empty()) << faults.size() << " faults:\n" << list;
 }
 
 // The box stays beside the pointer, however large the control under it, and moves only at the window's edges.

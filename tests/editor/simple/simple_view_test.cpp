@@ -121,6 +121,26 @@ TEST_F(SimpleViewTest, ItShowsWhatTheSoundUsesAndItsKnobsMoveTheirParameters) {
   EXPECT_TRUE(ShownKnobs().empty());
 }
 
+// The filter panel offers a Ladder three types and Smooth four; the type knob of the simple view reaches no more, as
+// a Ladder set to notch or all-pass would play its low-pass under another name.
+TEST_F(SimpleViewTest, AFilterTypeKnobReachesOnlyTheTypesOfItsModel) {
+  constexpr struct { double model, highestType; } kCases[] = {{1, 2}, {6, 3}, {0, 5}};
+  for (const auto& c : kCases) {
+    synth.Params().Set(kFilterModel, c.model);
+    synth.Params().Set(kFilterType, 0);
+    overlay.Show(true);
+    user.Frame();
+    editor::Knob* type = KnobOf(kFilterType);
+    ASSERT_TRUE(type) << c.model;
+    const ui::Point centre = type->Bounds().Centre();
+    user.Drag(centre, centre + ui::Point{0, -400});
+    EXPECT_EQ(synth.Params().Get(kFilterType), c.highestType) << "model " << c.model;
+    user.Drag(centre, centre + ui::Point{0, 400});
+    EXPECT_EQ(synth.Params().Get(kFilterType), 0) << "model " << c.model;
+    overlay.Show(false);
+  }
+}
+
 // Each section brings the displays of what it shows, which the window's registry makes.
 TEST_F(SimpleViewTest, SectionsBringTheDisplaysOfTheirUnits) {
   auto& withDisplays = editor.GetScene().Root().Add<KVSimpleOverlay>(

@@ -47,6 +47,26 @@ TEST_F(DropdownTest, DisabledRowsAndMarginsKeepTheListOpenAndAClickOutsideCloses
   EXPECT_EQ(rig.Plain(kType), 1);
 }
 
+// Escape closes an open list; what is typed passes on to the window's own keys, as the computer keyboard's.
+TEST_F(DropdownTest, EscapeClosesTheListAndOtherKeysPassItBy) {
+  std::vector<ui::Key> reached;
+  rig.scene.onKeyDown = [&reached](const ui::KeyEvent& event) {
+    reached.push_back(event.key);
+    return true;
+  };
+  rig.user.Click(field);
+  ASSERT_TRUE(List());
+  EXPECT_TRUE(rig.user.PressKey(ui::Key('z')));
+  EXPECT_TRUE(rig.user.PressKey(ui::Key::Up));
+  EXPECT_EQ(reached, (std::vector<ui::Key>{ui::Key('z'), ui::Key::Up}));
+  EXPECT_FALSE(rig.scene.Input().TypingTaken());
+  ASSERT_TRUE(List());
+  rig.user.PressKey(ui::Key::Escape);
+  EXPECT_FALSE(List());
+  EXPECT_EQ(reached.size(), 2u);
+  EXPECT_EQ(rig.Plain(kType), 1);
+}
+
 // The list lies over a knob of the page, which the press that chooses a row bares.
 TEST_F(DropdownTest, TheSecondPressOfADoubleClickOnARowWorksNothingBeneath) {
   constexpr int kCutoff = 20;

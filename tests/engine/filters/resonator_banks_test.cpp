@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <limits>
+#include <span>
 
 #include "support/measure.h"
 
@@ -11,32 +14,47 @@ namespace {
 
 using namespace test;
 
-/// Lane 0 of one band turns to NaN in the middle of a tone. Against a bank whose band lost its memory there instead,
-/// every lane sounds the same from the next sample on: the other bands and lanes ring on untouched.
-template <class Bank, class BandOf>
-void ExpectABrokenBandToStartAgainAlone(FilterModel model, BandOf band) {
+/// Lane 0 of the first of some sections turns to NaN in the middle of a tone. Against a bank whose sections lost their
+/// memory there instead, with the tone beside the notches of FibInv, every lane sounds the same from the next sample
+/// on: the other bands and lanes ring on untouched. A band of a sieve or of the Phi bank breaks alone; a section of a
+/// chain takes those after it along, since its NaN reaches them before it can be seen, but not those before it.
+template <class Bank, class SectionsOf>
+void ExpectBrokenSectionsToStartAgainAlone(FilterModel model, SectionsOf sections, float tunedHz = 300) {
   constexpr int kBreaksAt = 500;
   Bank bank;
   bank.Configure({.model = model, .sampleRate = 48000});
-  const typename Bank::Coefficients c = bank.Tune(Float8(300.0f));
+  const typename Bank::Coefficients c = bank.Tune(Float8(tunedHz));
   typename Bank::State broken{}, reference{};
   const Signal tone = Sine(300, 2000, 0.5);
+  float loudest = 0;
   for (int i = 0; i < std::ssize(tone); ++i) {
-    if (i == kBreaksAt) band(broken).bandState[0] = std::numeric_limits<float>::quiet_NaN();
+    if (i == kBreaksAt) sections(broken).front().bandState[0] = std::numeric_limits<float>::quiet_NaN();
     const Float8 heard = bank.Process(c, broken, Float8(tone[i])),
                  expected = bank.Process(c, reference, Float8(tone[i]));
-    if (i == kBreaksAt) band(reference).bandState[0] = band(reference).lowState[0] = 0;
+    if (i == kBreaksAt)
+      for (auto& section : sections(reference)) section.bandState[0] = section.lowState[0] = 0;
     ASSERT_TRUE(All(IsFinite(heard))) << i;
     for (int lane = i == kBreaksAt ? 1 : 0; lane < kLanes; ++lane) ASSERT_EQ(heard[lane], expected[lane]) << i;
+    if (i > kBreaksAt) loudest = std::max(loudest, std::abs(heard[0]));
   }
+  EXPECT_GT(loudest, 0.05) << "the bank is heard";
 }
 
 TEST(ResonatorBanks, ABandThatBreaksStartsAgainAloneWhileTheOthersRingOn) {
   for (const FilterModel model : {FilterModel::Fib, FilterModel::Prime})
-    ExpectABrokenBandToStartAgainAlone<SieveBank>(
-        model, [](SieveBank::State & s) -> auto& { return s.bands[3]; });
-  ExpectABrokenBandToStartAgainAlone<PhiBank>(
-      FilterModel::Phi, [](PhiBank::State & s) -> auto& { return s[1]; });
+    ExpectBrokenSectionsToStartAgainAlone<SieveBank>(
+        model, [](SieveBank::State& s) { return std::span(s.bands).subspan(3, 1); });
+  ExpectBrokenSectionsToStartAgainAlone<PhiBank>(FilterModel::Phi,
+                                                 [](PhiBank::State& s) { return std::span(s).subspan(1); });
+}
+
+TEST(ResonatorBanks, ASectionOfAChainThatBreaksStartsAgainWithThoseAfterIt) {
+  ExpectBrokenSectionsToStartAgainAlone<SieveBank>(
+      FilterModel::Lucas, [](SieveBank::State& s) { return std::span(s.allPasses).subspan(1); });
+  ExpectBrokenSectionsToStartAgainAlone<FibInvBank>(
+      FilterModel::FibInv, [](FibInvBank::State& s) { return std::span(s).subspan(2); }, 440);
+  ExpectBrokenSectionsToStartAgainAlone<PhiPowBank>(FilterModel::PhiPow,
+                                                    [](PhiPowBank::State& s) { return std::span(s).subspan(1); });
 }
 
 }  // namespace

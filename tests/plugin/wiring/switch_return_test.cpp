@@ -8,6 +8,7 @@
 #include "../plugin_rig.h"
 #include "content.h"
 #include "model/effects/fx_sends.h"
+#include "model/impulse_response.h"
 #include "model/params/param_families.h"
 #include "patch.h"
 #include "plugin/ostralune.h"
@@ -47,6 +48,10 @@ Signal HeldThrough(const Patch& patch, std::optional<Setting> away = std::nullop
 double Differs(SignalView a, SignalView b) { return LargestDifference(a, b) / Peak(a); }
 
 const Patch kLoneSaw = With({{kOsc2Level, 0}, {kOsc3Level, 0}, {kUnison, 1}, {kFilterCutoff, 900}, {kFilterRes, 0.5}});
+/// The same saw from the second or the third oscillator, the others at level 0.
+const Patch kSecondSaw = kLoneSaw + With({{kOsc1Level, 0}, {kOsc2Level, 0.8}});
+const Patch kThirdSaw = kLoneSaw + With({{kOsc1Level, 0}, {kOsc3Level, 0.8}});
+const Patch kOscSample = kLoneSaw + With({{kOsc1Source, 1}}) + Loaded(LoadOscSamples);
 const Patch kSamplerAlone = With({{kSamplerOn, 1}, {kOsc1Level, 0}, {kSampPlayMode, 1}});
 const Patch kLoopedZone = kSamplerAlone + Loaded(LoadOneZone);
 
@@ -85,6 +90,10 @@ TEST(SwitchedAwayAndBack, LeavesTheSoundAsIfItHadNotMoved) {
       {"OSC1 PhaseRev", kLoneSaw, {kOsc1PhaseRev, 1}},
       {"OSC1 Key Hi", kLoneSaw, {kOsc1KeyHi, 0}},
       {"OSC2 Solo", kLoneSaw, {kOsc2Solo, 1}},
+      {"OSC1 On", kLoneSaw, {kOsc1On, 0}},
+      {"OSC2 On", kSecondSaw, {kOsc2On, 0}},
+      {"OSC3 On", kThirdSaw, {kOsc3On, 0}},
+      {"OSC1 On, a sample", kOscSample, {kOsc1On, 0}},
       {"Oversample", kLoneSaw, {kOversample, 0}},
       {"Samp Filt", kLoopedZone, {kSampFilt, 1}},
       {"Samp→F1", kLoopedZone, {kSampToF1, 1}},
@@ -122,6 +131,35 @@ TEST(SwitchedAwayAndBack, TheSamplerWaitsWithItsHeldNotes) {
       Differs(Between(unmoved, kSettledAt - kAwaySeconds, kEnd - kAwaySeconds), Between(paused, kSettledAt, kEnd)),
       1e-3);
   EXPECT_LT(LargestStep(paused), 1.2 * LargestStep(unmoved));
+}
+
+// A room cleared while it sounds fades out of the reverb: what the room added leaves as smoothly as it moves itself.
+TEST(SwitchedAwayAndBack, AClearedRoomFadesOutOfTheReverb) {
+  const Patch patch = ThroughEffect(FxId::Reverb, {{kFibReverb, 0.5}, {kRevIrMix, 1}}) + With({{kWaveform, 0}});
+  // A room that answers 1000 samples late, so that what it adds is a copy of the tone.
+  Signal echo(1001);
+  echo.back() = 1;
+  const auto room = std::make_shared<const ImpulseResponse>(ImpulseResponse{echo, {}, kRate});
+  const auto render = [&](bool clears) {
+    PluginRig rig({.offline = true});
+    for (const Setting& setting : patch.settings) rig.Set(setting.id, setting.value);
+    rig.Plug().Engine().Inputs().reverbImpulse.Load(room);
+    rig.Flush();
+    rig.Idle();
+    rig.NoteOn(60, 100);
+    Signal left = rig.RenderSeconds(kAwayAt).left;
+    if (clears) rig.Plug().Engine().Inputs().reverbImpulse.Load(nullptr);
+    const Signal after = rig.RenderSeconds(kAwaySeconds).left;
+    left.insert(left.end(), after.begin(), after.end());
+    return left;
+  };
+  const Signal kept = render(false), cleared = render(true);
+  Signal removed(kept.size());
+  for (size_t i = 0; i < kept.size(); ++i) removed[i] = kept[i] - cleared[i];
+  const SignalView gone = Between(removed, kAwayAt + 0.1, kBackAt);
+  ASSERT_GT(Peak(gone), 0.02) << "the room sounds";
+  EXPECT_EQ(Peak(Between(removed, 0, kAwayAt - 0.01)), 0);
+  EXPECT_LT(LargestStep(Between(removed, kAwayAt - 0.01, kAwayAt + 0.05)), 1.2 * LargestStep(gone));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "engine/core/global/global_matrix.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 #include "dsp/one_pole.h"
@@ -58,6 +59,13 @@ void GlobalMatrix::Evaluate(const SourceFrame& frame, float seconds) {
     params_.modOffset.Set(destination,
                           smooth && !Jumps(destination, target - offset) ? Lerp(offset, target, coefficient) : target);
   }
+}
+
+bool GlobalMatrix::Settle(const SourceFrame& frame) {
+  const auto before = params_.modOffset.Values();
+  smoothing_ = false;
+  Evaluate(frame, 0);
+  return std::memcmp(before.data(), params_.modOffset.Values().data(), sizeof(before)) != 0;
 }
 
 void GlobalMatrix::AddRoute(const ModRoute& route, const SourceFrame& frame) {

@@ -24,6 +24,9 @@ class GlobalMatrix {
   void Evaluate(const SourceFrame& frame, float seconds);
   /// The next chunk takes its offsets without smoothing.
   void Reset() { smoothing_ = false; }
+  /// As the engine comes to rest, where no chunk follows to carry the smoothed offsets on: each takes at once the value
+  /// that its routes give with `frame`. True when one moved.
+  bool Settle(const SourceFrame& frame);
 
   const RouteUsage& Usage() const { return usage_; }
   /// The per-sample coefficient with which the voices smooth their own routes; 0 for none.

@@ -1,6 +1,7 @@
 #include "engine/core/global/global_modulation.h"
 
 #include <cstring>
+#include <utility>
 
 #include "engine/core/global/global_offsets.h"
 #include "engine/core/test_params.h"
@@ -33,6 +34,7 @@ void GlobalModulation::Reset() {
   params_.performance.random = {};
   offsetsApplied_.reset();
   offsetsWritten_.reset();
+  settled_ = false;
 }
 
 void GlobalModulation::SetUp() {
@@ -50,6 +52,7 @@ void GlobalModulation::SetUp() {
 }
 
 void GlobalModulation::AdvanceChunk(int offset, int frames, const Activity& activity) {
+  settled_ = false;
   AdvanceFreeRunning(frames);
   lfos_.Advance(frames, activity.engineActive);
   envelopes_.Advance(frames, activity.voicesSounding);
@@ -63,6 +66,14 @@ void GlobalModulation::AdvanceChunk(int offset, int frames, const Activity& acti
        std::memcmp(offsetsWritten_->data(), params_.modOffset.Values().data(), sizeof(*offsetsWritten_)) != 0)) {
     ApplyOffsets();
   }
+}
+
+bool GlobalModulation::Settle() {
+  if (std::exchange(settled_, true)) return false;
+  frame_.BuildSettled(params_, lfos_);
+  if (!matrix_.Settle(frame_)) return false;
+  ApplyOffsets();
+  return true;
 }
 
 void GlobalModulation::ApplyOffsets() {

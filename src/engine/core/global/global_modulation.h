@@ -36,6 +36,9 @@ class GlobalModulation {
   void AdvanceChunk(int offset, int frames, const Activity& activity);
   /// The sources that run on while the engine sleeps.
   void AdvanceFreeRunning(int frames);
+  /// While the engine sleeps: the glided sources and the smoothed offsets stand where their settings put them, as no
+  /// chunk carries them on. Works once a rest. True when an offset moved, which is then to be published.
+  bool Settle();
   void Publish() const;
 
   GlobalLfos& Lfos() { return lfos_; }
@@ -63,6 +66,8 @@ class GlobalModulation {
   std::optional<uint32_t> offsetsApplied_;
   /// The offsets as they were last applied, to apply them again only where they moved.
   std::optional<std::array<float, kNumModDests>> offsetsWritten_;
+  /// Settled since the last chunk.
+  bool settled_ = false;
 };
 
 }  // namespace kvnode

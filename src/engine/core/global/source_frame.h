@@ -2,6 +2,7 @@
 
 #include <array>
 #include <bitset>
+#include <limits>
 
 #include "model/routes/mod_sources.h"
 
@@ -15,6 +16,10 @@ class SourceFrame {
  public:
   /// Takes the values from `params` and the LFOs, for the chunk of `seconds` at `offset` in the sub-block.
   void Build(const TestParams& params, const GlobalLfos& lfos, int offset, float seconds);
+  /// As `Build`, with each glided source at once at its target.
+  void BuildSettled(const TestParams& params, const GlobalLfos& lfos) {
+    Build(params, lfos, 0, std::numeric_limits<float>::infinity());
+  }
   /// The next frame starts the smoothed sources at their targets.
   void Reset() { *this = {}; }
 

@@ -1,0 +1,250 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <future>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "editor/browser/preset_browser.h"
+#include "editor/editor.h"
+#include "editor/fxdisplays/filter_popup.h"
+#include "editor/header/header_controls.h"
+#include "editor/header/history_button.h"
+#include "editor/header/preset_selector.h"
+#include "editor/keys/mini_keys.h"
+#include "editor/pages/control_tags.h"
+#include "editor/shell/about_overlay.h"
+#include "editor/shell/preferences_overlay.h"
+#include "editor/skins/skin_editor.h"
+#include "editor/wavebrowser/wave_browser.h"
+#include "editor/wavetable/wt_editor.h"
+#include "editor/widgets/dropdown.h"
+#include "editor/widgets/multi_check.h"
+#include "editor/widgets/switches.h"
+#include "plugin/make_plug.h"
+#include "plugin/ostralune.h"
+#include "support/host/test_host.h"
+#include "support/library_fixture.h"
+#include "support/ui/display.h"
+#include "support/ui/host_window.h"
+#include "support/ui/system_user.h"
+#include "ui/dialogs/message.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// The computer-keyboard piano under each overlay, played with the real keyboard and pointer through the window: the
+// lower row's Z is note 48, X 50 and C 52 at the start octave.
+class OverlayKeys : public test::LibraryFixture {
+ protected:
+  static constexpr int kLeft = 20, kTop = 20;
+  /// On the on-screen keyboard, at the foot of the editor.
+  static constexpr ui::Point kMiddleC{70 + 28.5f * (1518.0f / 57), 890};
+  static void SetUpTestSuite() { test::HoldDisplay(); }
+  void SetUp() override {
+    Synth().EditorState().piano.SetEnabled(true, {});
+    ASSERT_TRUE(editor->Open({.parent = host.Handle(), .screenScale = 1}));
+    Settle();
+    // A click on the MACROS heading, which takes no keys, hands the window the keyboard.
+    ClickAt({800, 384});
+  }
+  // A test that stops early leaves no key down on the display for the next.
+  void TearDown() override {
+    for (char key : {'z', 'x', 'c'}) Key(key, false);
+  }
+  Ostralune& Synth() { return synth.Instance<Ostralune>(); }
+  const ShellControls& Controls() { return editor->Controls(); }
+
+  void Pump() {
+    host.Pump();
+    editor->GetWindow().Pump();
+    std::this_thread::sleep_for(4ms);
+  }
+  void Settle() {
+    for (int i = 0; i < 10; ++i) Pump();
+  }
+  /// The user acts while the window runs.
+  void Act(const std::function<void()>& steps) {
+    auto acting = std::async(std::launch::async, steps);
+    while (acting.wait_for(0s) != std::future_status::ready) Pump();
+    acting.get();
+    Settle();
+  }
+  void ClickAt(ui::Point scene) {
+    const int x = kLeft + static_cast<int>(scene.x), y = kTop + static_cast<int>(scene.y);
+    Act([=] { test::MovePointer(x, y); });
+    Act([] {
+      test::SetLeftButton(true);
+      test::SetLeftButton(false);
+    });
+  }
+  /// Clicks the first control of the VOICE page that `picks` and the pointer reaches.
+  void ClickFirst(const std::function<bool(const ui::Control&)>& picks) {
+    for (const ui::Control* c : Controls().pages.Page(0).All())
+      if (picks(*c) && c->IsVisible() && editor->GetScene().ControlAt(c->Bounds().Centre()) == c)
+        return ClickAt(c->Bounds().Centre());
+    ADD_FAILURE() << "no such control";
+  }
+  void Key(char key, bool down) {
+    Act([=] { test::SetKey(key, down); });
+  }
+  /// The notes that the synthesizer holds once it has played what the editor sent.
+  KeySet Held() {
+    synth.Render(64);
+    return Synth().GetPerformance().KeysToShow();
+  }
+
+  test::TestHost synth{MakePlug};
+  test::HostWindow host{kLeft, kTop, 1590, 906};
+  std::unique_ptr<Editor> editor = std::make_unique<Editor>(Synth());
+};
+
+TEST_F(OverlayKeys, ThePianoPlaysUnderTheBrowserAndAChordHeldAsItOpensSoundsOn) {
+  Key('z', true);
+  Key('c', true);
+  ASSERT_TRUE(Held().test(48) && Held().test(52)) << "the piano does not play in the window";
+  ClickAt(Controls().header.presets->IconRect().Centre());
+  ASSERT_TRUE(Controls().overlays.browser->IsOpen());
+  EXPECT_TRUE(Held().test(48) && Held().test(52)) << "opening the browser cut the chord off";
+  Key('z', false);
+  EXPECT_FALSE(Held().test(48));
+  EXPECT_TRUE(Held().test(52));
+  Key('x', true);
+  EXPECT_TRUE(Held().test(50)) << "a key pressed with the browser open plays";
+  Key('x', false);
+  Key('c', false);
+  EXPECT_TRUE(Held().none());
+  EXPECT_TRUE(Controls().overlays.browser->IsOpen());
+}
+
+// Only an overlay that takes what is typed, a text line, stops the piano, and it lets go of the notes as it opens,
+// since the releases then go to it. No overlay lets the pointer through to the on-screen keys.
+TEST_F(OverlayKeys, EachOverlayLetsThePianoPlayUnlessItTakesWhatIsTyped) {
+  ui::Scene& scene = editor->GetScene();
+  const auto closePopups = [&] {
+    while (ui::Control* popup = scene.TopPopup()) popup->Remove();
+  };
+  const struct {
+    const char* overlay;
+    std::function<void()> open, close;
+    bool plays, covers = true;
+  } cases[] = {
+      {"nothing", [] {}, [] {}, true, false},
+      {"preset browser", [&] { ClickAt(Controls().header.presets->IconRect().Centre()); },
+       [&] { Controls().overlays.browser->Close(); }, true},
+      {"preset browser's search line",
+       [&] {
+         ClickAt(Controls().header.presets->IconRect().Centre());
+         // The search field lies in the browser's header, right of its title.
+         const ui::Rect b = Controls().overlays.browser->Bounds();
+         ClickAt({b.left + b.Width() * 0.4f, b.top + 28});
+       },
+       [&] {
+         closePopups();
+         Controls().overlays.browser->Close();
+       },
+       false},
+      {"wave browser",
+       [&] {
+         scene.Find<editor::WaveBrowser>(editor::TagOf(editor::ControlTag::WaveBrowser))->Open(0, {20, 120, 320, 230});
+       },
+       [&] { scene.Find<editor::WaveBrowser>(editor::TagOf(editor::ControlTag::WaveBrowser))->Close(); }, true},
+      {"wavetable editor", [&] { Controls().overlays.wavetables->Open(0); },
+       [&] { Controls().overlays.wavetables->Close(); }, true},
+      {"about", [&] { Controls().overlays.about->Show(); }, [&] { Controls().overlays.about->Close(); }, true},
+      {"preferences", [&] { Controls().overlays.preferences->Show(); },
+       [&] { Controls().overlays.preferences->Close(); }, true},
+      {"skin editor",
+       [&] {
+         editor::ShowSkinEditor(
+             editor->Context(), Synth().UserPreferences().Stored(), true, [](int) {}, [] {});
+       },
+       [&] {
+         editor::ShowSkinEditor(
+             editor->Context(), Synth().UserPreferences().Stored(), false, [](int) {}, [] {});
+       },
+       true},
+      {"drop-down list",
+       [&] {
+         ClickFirst([](const ui::Control& c) { return dynamic_cast<const editor::Dropdown*>(&c) != nullptr; });
+         EXPECT_NE(dynamic_cast<editor::DropdownList*>(scene.TopPopup()), nullptr) << "no list opened";
+       },
+       [&] { closePopups(); }, true},
+      {"routing check list",
+       [&] {
+         ClickFirst([](const ui::Control& c) {
+           const auto* multi = dynamic_cast<const editor::MultiCheck*>(&c);
+           return multi && multi->IsCompact();
+         });
+         EXPECT_NE(dynamic_cast<editor::MultiSelectPopup*>(scene.TopPopup()), nullptr) << "no list opened";
+       },
+       [&] { closePopups(); }, true},
+      {"floating filters",
+       [&] {
+         ClickFirst([](const ui::Control& c) {
+           const auto* button = dynamic_cast<const editor::ActionButton*>(&c);
+           return button && button->Label() == "POP OUT";
+         });
+         EXPECT_NE(dynamic_cast<editor::TripleFilterPopup*>(scene.TopPopup()), nullptr) << "the filters did not float";
+       },
+       [&] { closePopups(); }, true},
+      {"main menu", [&] { ClickAt(Controls().header.menu->Bounds().Centre()); }, [&] { closePopups(); }, true},
+      {"message box", [&] { ui::ShowMessage(scene.Root(), "Ostralune", "A message"); }, [&] { closePopups(); }, true},
+      {"question answered by the pointer only",
+       [&] { ui::AskWithPointer(scene.Root(), "Ostralune", "A question", ui::Buttons::YesNo, [](ui::Answer) {}); },
+       [&] { closePopups(); }, true},
+  };
+  for (const auto& c : cases) {
+    Key('z', true);
+    ASSERT_TRUE(Held().test(48)) << c.overlay;
+    c.open();
+    Settle();
+    EXPECT_EQ(Held().test(48), c.plays) << c.overlay << ": the note held as it opened";
+    Key('x', true);
+    EXPECT_EQ(Held().test(50), c.plays) << c.overlay << ": a key pressed while it is open";
+    Key('x', false);
+    Key('z', false);
+    EXPECT_TRUE(Held().none()) << c.overlay << ": no note hangs";
+    const int x = kLeft + static_cast<int>(kMiddleC.x), y = kTop + static_cast<int>(kMiddleC.y);
+    Act([=] { test::MovePointer(x, y); });
+    Act([] { test::SetLeftButton(true); });
+    // Each overlay covers the on-screen keys, or closes at a press outside it and takes that press.
+    EXPECT_EQ(Held().any(), !c.covers) << c.overlay << ": the on-screen keys under it";
+    Act([] { test::SetLeftButton(false); });
+    EXPECT_TRUE(Held().none()) << c.overlay << ": no note hangs";
+    c.close();
+    Settle();
+    ClickAt({800, 384});
+  }
+}
+
+// A menu and a message box keep the keys they use, and answer them, while the chord held as they opened sounds on and
+// its keys still let it go.
+TEST_F(OverlayKeys, TheMenuAndTheMessageBoxKeepTheirOwnKeysWhileTheChordSoundsOn) {
+  ui::Scene& scene = editor->GetScene();
+  Key('z', true);
+  ClickAt(Controls().header.menu->Bounds().Centre());
+  ASSERT_NE(scene.TopPopup(), nullptr) << "the main menu did not open";
+  Key('c', true);
+  Act([] { test::TapKey('\x1b'); });
+  EXPECT_EQ(scene.TopPopup(), nullptr) << "Escape did not close the menu";
+  EXPECT_TRUE(Held().test(48) && Held().test(52)) << "the chord held over the menu";
+
+  std::optional<ui::Answer> answer;
+  ui::ShowMessage(scene.Root(), "Ostralune", "A question", ui::Buttons::YesNo, [&](ui::Answer a) { answer = a; });
+  Settle();
+  Key('z', false);
+  EXPECT_FALSE(Held().test(48)) << "a key let go under the box";
+  Act([] { test::TapKey('\r'); });
+  EXPECT_EQ(answer, ui::Answer::Yes) << "Enter answers the box";
+  EXPECT_EQ(scene.TopPopup(), nullptr);
+  EXPECT_TRUE(Held().test(52));
+  Key('c', false);
+  EXPECT_TRUE(Held().none());
+}
+
+}  // namespace
