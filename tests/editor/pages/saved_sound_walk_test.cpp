@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -263,7 +264,10 @@ TEST_F(SavedSoundWalk, OpeningAndClosingEveryPageTabPanelListAndOverlayKeepsTheS
   WalkLists("filter window");
   scope = nullptr;
   user.Click(floating->CloseRect().Centre());
-  EXPECT_FALSE(floating->IsOpen());
+  // Closed, the window is taken off the scene's pop-ups: none of them is a filter window any more.
+  EXPECT_TRUE(std::ranges::none_of(Scene().Popups().Children(), [](const auto& child) {
+    return dynamic_cast<editor::TripleFilterPopup*>(child.get()) != nullptr;
+  }));
   Check("filter window closed");
 
   // Each zone of the matrix chosen by a click on its cells, at both ends of the keys and velocities, then the chosen
